@@ -1,0 +1,196 @@
+#include "capture_stream.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "capture_devices.h"
+
+namespace platform {
+namespace {
+
+std::string AlsaText(const std::string& What, int Err) { return What + ": " + snd_strerror(Err); }
+
+// The hardware set-up: interleaved frames of Format, periods of one buffer, at least four of them.
+int ConfigurePcm(snd_pcm_t* Pcm, const TCaptureFormat& Format, uint32_t FramesPerBuffer,
+                 snd_pcm_uframes_t& BufferFrames, std::string& Error) {
+  snd_pcm_hw_params_t* hw;
+  snd_pcm_hw_params_alloca(&hw);
+  int err = snd_pcm_hw_params_any(Pcm, hw);
+  const snd_pcm_format_t format =
+      Format.BitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
+  snd_pcm_uframes_t period = FramesPerBuffer;
+  int dir = 0;
+  BufferFrames = 4 * static_cast<snd_pcm_uframes_t>(FramesPerBuffer);
+  if (err >= 0) err = snd_pcm_hw_params_set_access(Pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
+  if (err >= 0) err = snd_pcm_hw_params_set_format(Pcm, hw, format);
+  if (err >= 0) err = snd_pcm_hw_params_set_channels(Pcm, hw, Format.Channels);
+  if (err >= 0) err = snd_pcm_hw_params_set_rate_resample(Pcm, hw, 1);
+  if (err >= 0) err = snd_pcm_hw_params_set_rate(Pcm, hw, Format.SamplesPerSec, 0);
+  if (err >= 0) err = snd_pcm_hw_params_set_period_size_near(Pcm, hw, &period, &dir);
+  if (err >= 0) err = snd_pcm_hw_params_set_buffer_size_near(Pcm, hw, &BufferFrames);
+  if (err >= 0) err = snd_pcm_hw_params(Pcm, hw);
+  if (err < 0) Error = AlsaText("Capture format not accepted", err);
+  return err;
+}
+
+}  // namespace
+
+std::unique_ptr<TCaptureStream> TCaptureStream::Open(const std::string& PcmName,
+                                                     const TCaptureFormat& Format,
+                                                     uint32_t FramesPerBuffer,
+                                                     std::string& Error) {
+  SilenceAlsaDiagnostics();
+  snd_pcm_t* pcm = nullptr;
+  int err = snd_pcm_open(&pcm, PcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
+  if (err < 0) {
+    Error = AlsaText("Cannot open capture device \"" + PcmName + "\"", err);
+    return nullptr;
+  }
+  snd_pcm_uframes_t bufferFrames = 0;
+  if (ConfigurePcm(pcm, Format, FramesPerBuffer, bufferFrames, Error) < 0) {
+    snd_pcm_close(pcm);
+    return nullptr;
+  }
+  const uint32_t frameBytes = Format.Channels * (Format.BitsPerSample / 8);
+  return std::unique_ptr<TCaptureStream>(
+      new TCaptureStream(pcm, frameBytes, static_cast<uint32_t>(bufferFrames)));
+}
+
+TCaptureStream::TCaptureStream(snd_pcm_t* Pcm, uint32_t FrameBytes, uint32_t MaxReadFrames)
+    : Pcm(Pcm), FrameBytes(FrameBytes), MaxReadFrames(MaxReadFrames),
+      WakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+
+TCaptureStream::~TCaptureStream() {
+  Reset();
+  snd_pcm_close(Pcm);
+  if (WakeFd >= 0) close(WakeFd);
+}
+
+bool TCaptureStream::Prepare(std::string& Error) {
+  const int err = snd_pcm_prepare(Pcm);
+  if (err < 0) Error = AlsaText("Cannot prepare capture", err);
+  return err >= 0;
+}
+
+bool TCaptureStream::StartRecording(std::string& Error) {
+  if (WakeFd < 0) {
+    Error = "Cannot create the capture thread's wake-up event";
+    return false;
+  }
+  const int err = snd_pcm_start(Pcm);
+  if (err < 0) {
+    Error = snd_strerror(err);
+    return false;
+  }
+  Stopping = false;
+  Thread = std::thread(&TCaptureStream::Run, this);
+  return true;
+}
+
+bool TCaptureStream::Queue(int Index, uint8_t* Data, int32_t Bytes, std::string& Error) {
+  {
+    std::lock_guard<std::mutex> guard(Lock);
+    if (!Failure.empty()) {
+      Error = Failure;
+      return false;
+    }
+    Slots.push_back({Index, Data, Bytes});
+  }
+  SlotQueued.notify_one();
+  return true;
+}
+
+void TCaptureStream::Reset() {
+  if (Thread.joinable()) {
+    Stopping = true;
+    SlotQueued.notify_one();
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(WakeFd, &one, sizeof one);
+    Thread.join();
+  }
+  std::lock_guard<std::mutex> guard(Lock);
+  Slots.clear();
+  snd_pcm_drop(Pcm);
+}
+
+void TCaptureStream::Run() {
+  TSlot slot{};
+  while (NextSlot(slot)) {
+    if (!Fill(slot)) return;
+    {
+      std::lock_guard<std::mutex> guard(Lock);
+      Slots.pop_front();  // only now is the buffer the caller's again
+    }
+    if (OnFilled) OnFilled(slot.Index);
+  }
+}
+
+// The oldest queued buffer, once there is one; false when the stream is stopping.
+bool TCaptureStream::NextSlot(TSlot& Slot) {
+  std::unique_lock<std::mutex> guard(Lock);
+  SlotQueued.wait(guard, [this] { return Stopping || !Slots.empty(); });
+  if (Stopping) return false;
+  Slot = Slots.front();
+  return true;
+}
+
+bool TCaptureStream::Fill(const TSlot& Slot) {
+  const uint32_t frames = static_cast<uint32_t>(Slot.Bytes) / FrameBytes;
+  uint32_t done = 0;
+  while (done < frames) {
+    if (Stopping) return false;
+    const snd_pcm_uframes_t ask = std::min(frames - done, MaxReadFrames);
+    const snd_pcm_sframes_t got = snd_pcm_readi(Pcm, Slot.Data + done * FrameBytes, ask);
+    if (got > 0) {
+      done += static_cast<uint32_t>(got);
+    } else if (got == -EAGAIN || got == 0) {
+      if (!WaitReadable()) return false;
+    } else if (got == -EPIPE || got == -ESTRPIPE) {
+      // An overrun (or a suspend) lost samples; the recording goes on from the present.
+      const int err = snd_pcm_recover(Pcm, static_cast<int>(got), 1);
+      if (err < 0 || (snd_pcm_state(Pcm) == SND_PCM_STATE_PREPARED && snd_pcm_start(Pcm) < 0)) {
+        Fail(AlsaText("Capture could not recover from an overrun", err < 0 ? err : -EIO));
+        return false;
+      }
+    } else {
+      Fail(AlsaText("Capture failed", static_cast<int>(got)));
+      return false;
+    }
+  }
+  return true;
+}
+
+// Waits until the PCM has frames or the stream is told to stop; false when stopping or on error.
+bool TCaptureStream::WaitReadable() {
+  const int count = snd_pcm_poll_descriptors_count(Pcm);
+  if (count <= 0) {
+    Fail(AlsaText("Capture cannot be polled", count < 0 ? count : -EIO));
+    return false;
+  }
+  std::vector<pollfd> fds(static_cast<size_t>(count) + 1);
+  snd_pcm_poll_descriptors(Pcm, fds.data(), static_cast<unsigned>(count));
+  fds[static_cast<size_t>(count)] = {WakeFd, POLLIN, 0};
+  for (;;) {
+    if (Stopping) return false;
+    if (poll(fds.data(), fds.size(), -1) < 0) {
+      if (errno == EINTR) continue;
+      Fail(AlsaText("Capture poll failed", -errno));
+      return false;
+    }
+    if (fds[static_cast<size_t>(count)].revents & POLLIN) return !Stopping;
+    unsigned short revents = 0;
+    snd_pcm_poll_descriptors_revents(Pcm, fds.data(), static_cast<unsigned>(count), &revents);
+    if (revents & (POLLIN | POLLERR)) return true;  // a read now gives frames or the error
+  }
+}
+
+void TCaptureStream::Fail(const std::string& Reason) {
+  std::lock_guard<std::mutex> guard(Lock);
+  Failure = Reason;
+}
+
+}  // namespace platform

@@ -1,0 +1,79 @@
+// One open ALSA capture PCM and the thread that fills the buffers queued at it.
+//
+// The thread takes the queued buffers in the order they were queued, fills each one completely
+// (a short read is continued, an overrun is recovered and the recording goes on), and reports it
+// through OnFilled from the capture thread. While no buffer is queued nothing is read, and ALSA
+// drops what it cannot hold, as a sound card does when it has no buffer to fill.
+#pragma once
+
+#include <alsa/asoundlib.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace platform {
+
+struct TCaptureFormat {
+  uint32_t SamplesPerSec;  // frames per second
+  uint16_t Channels;       // 1 or 2, interleaved
+  uint16_t BitsPerSample;  // 8 (unsigned) or 16 (signed little-endian)
+};
+
+class TCaptureStream {
+ public:
+  // Opens PcmName for capture in Format with periods of FramesPerBuffer frames (and room for at
+  // least four of them). Nothing, with the reason in Error, when ALSA refuses.
+  static std::unique_ptr<TCaptureStream> Open(const std::string& PcmName,
+                                              const TCaptureFormat& Format,
+                                              uint32_t FramesPerBuffer, std::string& Error);
+  ~TCaptureStream();  // Reset, then close the PCM
+  TCaptureStream(const TCaptureStream&) = delete;
+  TCaptureStream& operator=(const TCaptureStream&) = delete;
+
+  // Makes the PCM ready to record; false with the reason in Error.
+  bool Prepare(std::string& Error);
+  // Starts recording and the capture thread; false with the reason in Error.
+  bool StartRecording(std::string& Error);
+  // Hands a buffer of Bytes bytes (whole frames) to the thread; it is reported through OnFilled
+  // once full. False with the reason in Error when the recording has failed.
+  bool Queue(int Index, uint8_t* Data, int32_t Bytes, std::string& Error);
+  // Stops the thread, forgets every queued buffer and stops the PCM. The buffers are the caller's
+  // again when this returns.
+  void Reset();
+
+  // Called in the capture thread with the index of every buffer that is full.
+  std::function<void(int Index)> OnFilled;
+
+ private:
+  struct TSlot {
+    int Index;
+    uint8_t* Data;
+    int32_t Bytes;
+  };
+  TCaptureStream(snd_pcm_t* Pcm, uint32_t FrameBytes, uint32_t MaxReadFrames);
+  void Run();
+  bool NextSlot(TSlot& Slot);
+  bool Fill(const TSlot& Slot);
+  bool WaitReadable();
+  void Fail(const std::string& Reason);
+
+  snd_pcm_t* Pcm;
+  const uint32_t FrameBytes;     // bytes of one frame
+  const uint32_t MaxReadFrames;  // ALSA buffer size; no read asks for more
+  int WakeFd;                    // eventfd that interrupts the thread's poll
+  std::thread Thread;
+  std::mutex Lock;  // guards Slots and Failure
+  std::condition_variable SlotQueued;
+  std::deque<TSlot> Slots;
+  std::string Failure;  // why recording stopped; empty while it runs
+  std::atomic<bool> Stopping{false};
+};
+
+}  // namespace platform

@@ -1,0 +1,32 @@
+// Test support: an ALSA configuration of the test's own in which the "default" capture device
+// plays given bytes (raw samples in the format the recorder asks for), through ALSA's "plug" and
+// "file" PCMs over "null". The file PCM delivers as fast as it is read.
+#pragma once
+
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::testing {
+
+class TAlsaFilePcm {
+ public:
+  // A configuration that defines no "default" device at all.
+  TAlsaFilePcm();
+  // A "default" capture device that delivers Signal from its start at every open.
+  explicit TAlsaFilePcm(const std::vector<uint8_t>& Signal);
+  ~TAlsaFilePcm();  // takes ALSA_CONFIG_PATH back
+  TAlsaFilePcm(const TAlsaFilePcm&) = delete;
+  TAlsaFilePcm& operator=(const TAlsaFilePcm&) = delete;
+
+  const std::string& Folder() const { return FolderPath; }  // a fresh folder for the test
+
+ private:
+  void WriteConfig(const std::string& InFile);
+  QTemporaryDir Dir;
+  std::string FolderPath;
+};
+
+}  // namespace platform::testing
