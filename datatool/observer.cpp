@@ -6,15 +6,15 @@ namespace varigon {
 namespace {
 
 // The stored e-mail keeps spam robots from reading the address in the month count files. The
-// byte maps printable ASCII onto printable ASCII, so the stored form never holds a line end.
+// key maps printable ASCII onto bytes from 0x20 up, so the stored form never holds a line end.
 constexpr unsigned char kEmailKey = 0x1F;
 
-bool has_name_before_at(std::string_view email) {
+}  // namespace
+
+bool email_has_name_before_at(std::string_view email) {
   size_t at = email.find('@');
   return at != std::string_view::npos && at >= 2;
 }
-
-}  // namespace
 
 const std::array<std::string_view, 175>& country_list() {
   static const std::array<std::string_view, 175> kCountries = {
@@ -75,7 +75,7 @@ bool observer_check(const ObserverSettings& observer) {
   return observer.city.size() >= 3 && sign_ok && city != "CITY" && city != " " &&
          first_name != "FIRST NAME" && observer.first_name.size() >= 3 && country_chosen &&
          observer.frequency.size() >= 3 && observer.receiver.size() >= 3 &&
-         has_name_before_at(scramble_email(observer.email_scrambled));
+         email_has_name_before_at(scramble_email(observer.email_scrambled));
 }
 
 void normalise_position(ObserverSettings& observer) {

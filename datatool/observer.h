@@ -49,6 +49,9 @@ std::string observer_file_name(std::string_view name);
 // Turns the typed e-mail into its stored form and back (the same operation both ways).
 std::string scramble_email(std::string_view text);
 
+// True when the plain e-mail has at least two characters before its first "@".
+bool email_has_name_before_at(std::string_view email);
+
 // True when the observer page holds enough to run the tool: city, signs of the position, first
 // name, country, frequency, receiver and an e-mail with at least two characters before "@".
 bool observer_check(const ObserverSettings& observer);
