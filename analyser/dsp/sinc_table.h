@@ -1,0 +1,17 @@
+// The sinc table and the 48-tap sinc interpolation between two samples.
+#pragma once
+
+constexpr int SINC_STEPS_PER_CROSSING = 128;
+constexpr int SINC_ZERO_CROSSINGS = 24;
+constexpr int SINC_TABLE_SIZE = SINC_STEPS_PER_CROSSING * SINC_ZERO_CROSSINGS + 1;  // 3073
+
+// S[0] = 1, S[i] = sin(pi*i/128) / (pi*i/128).
+extern double SincTable[SINC_TABLE_SIZE];
+
+// Fills the table the first time it is called (the values never change, so later calls
+// from any thread return at once and readers are never disturbed).
+void SincTable_Init();
+
+// Value at fraction d (clamped to 0..1) between x[0] and x[1], from x[-23] .. x[24],
+// rounding d down to a 128th; no window on the sinc.
+float SincInterpolate(const float* x, double d);
