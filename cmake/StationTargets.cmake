@@ -1,14 +1,20 @@
-# station_test(<name> SOURCES <files...> LIBS <targets...>)
+# station_test(<name> SOURCES <files...> LIBS <targets...> [LABELS <label>])
 # One GoogleTest executable for an area, registered with CTest test by test.
+# The tests see the repository's path as the string macro STATION_SOURCE_DIR.
 function(station_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE STATION_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+  # gtest_discover_tests splits list-valued properties, so each property holds one value.
+  set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  if(ARG_LABELS)
+    list(APPEND properties LABELS ${ARG_LABELS})
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;STATION_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-               LABELS "${ARG_LABELS}"
+    PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()
 

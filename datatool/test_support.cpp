@@ -8,9 +8,7 @@
 namespace varigon::testing {
 
 std::string golden(const std::string& name) {
-  // The build's own record of the source tree stands in when the variable is not passed on.
-  const char* source = std::getenv("STATION_SOURCE_DIR");
-  return std::string(source && *source ? source : STATION_SOURCE_TREE) + "/datatool/testdata/" + name;
+  return std::string(STATION_SOURCE_DIR) + "/datatool/testdata/" + name;
 }
 
 void expand_golden(const std::string& name, const std::string& target,
