@@ -1,0 +1,77 @@
+#include "analyser/common/code_page_tables.h"
+
+#include <array>
+
+namespace {
+
+using CodeTable = std::array<uint32_t, 256>;
+
+// ASCII below, the given upper half above.
+constexpr CodeTable WithAsciiBelow(const std::array<uint32_t, 128>& upper)
+{
+  CodeTable table{};
+  for (uint32_t i = 0; i < 128; ++i) table[i] = i;
+  for (uint32_t i = 0; i < 128; ++i) table[128 + i] = upper[i];
+  return table;
+}
+
+constexpr CodeTable kCodePage850 = WithAsciiBelow({
+    0x00C7, 0x00FC, 0x00E9, 0x00E2, 0x00E4, 0x00E0, 0x00E5, 0x00E7,  // 80
+    0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,  // 88
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9,  // 90
+    0x00FF, 0x00D6, 0x00DC, 0x00F8, 0x00A3, 0x00D8, 0x00D7, 0x0192,  // 98
+    0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,  // A0
+    0x00BF, 0x00AE, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB,  // A8
+    0x2591, 0x2592, 0x2593, 0x2502, 0x2524, 0x00C1, 0x00C2, 0x00C0,  // B0
+    0x00A9, 0x2563, 0x2551, 0x2557, 0x255D, 0x00A2, 0x00A5, 0x2510,  // B8
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x00E3, 0x00C3,  // C0
+    0x255A, 0x2554, 0x2569, 0x2566, 0x2560, 0x2550, 0x256C, 0x00A4,  // C8
+    0x00F0, 0x00D0, 0x00CA, 0x00CB, 0x00C8, 0x0131, 0x00CD, 0x00CE,  // D0
+    0x00CF, 0x2518, 0x250C, 0x2588, 0x2584, 0x00A6, 0x00CC, 0x2580,  // D8
+    0x00D3, 0x00DF, 0x00D4, 0x00D2, 0x00F5, 0x00D5, 0x00B5, 0x00FE,  // E0
+    0x00DE, 0x00DA, 0x00DB, 0x00D9, 0x00FD, 0x00DD, 0x00AF, 0x00B4,  // E8
+    0x00AD, 0x00B1, 0x2017, 0x00BE, 0x00B6, 0x00A7, 0x00F7, 0x00B8,  // F0
+    0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
+});
+
+constexpr std::array<uint32_t, 128> Windows1252UpperHalf()
+{
+  std::array<uint32_t, 128> upper = {
+      0x20AC, 0x25AF, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x808D, 0x017D, 0x808F,  // 88
+      0x8090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x809D, 0x017E, 0x0178,  // 98
+  };
+  // From 0xA0 on Windows-1252 is Latin-1.
+  for (uint32_t i = 0x20; i < 0x80; ++i) upper[i] = 0x80 + i;
+  return upper;
+}
+
+constexpr CodeTable kCodePage1252 = WithAsciiBelow(Windows1252UpperHalf());
+
+// For each byte of `from`, the byte of `to` with the same code point, or `missing`.
+constexpr std::array<uint8_t, 256> Recoding(const CodeTable& from, const CodeTable& to,
+                                            uint8_t missing)
+{
+  std::array<uint8_t, 256> table{};
+  for (int i = 0; i < 256; ++i) {
+    table[i] = missing;
+    for (int j = 0; j < 256; ++j) {
+      if (to[j] == from[i]) {
+        table[i] = static_cast<uint8_t>(j);
+        break;
+      }
+    }
+  }
+  return table;
+}
+
+constexpr std::array<uint8_t, 256> k850To1252 = Recoding(kCodePage850, kCodePage1252, 0xC0);
+constexpr std::array<uint8_t, 256> k1252To850 = Recoding(kCodePage1252, kCodePage850, 0xA8);
+
+}  // namespace
+
+uint32_t CodePage850ToUnicode(uint8_t byte) { return kCodePage850[byte]; }
+uint32_t CodePage1252ToUnicode(uint8_t byte) { return kCodePage1252[byte]; }
+uint8_t CodePageTableAToB(uint8_t byte) { return k850To1252[byte]; }
+uint8_t CodePageTableBToA(uint8_t byte) { return k1252To850[byte]; }
