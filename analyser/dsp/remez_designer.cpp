@@ -248,6 +248,19 @@ bool Converged(const RemezProblem& p, const RemezWork& w) {
   return largest > 1e-50 && (largest - smallest) / largest < 0.0001;
 }
 
+// Moves the extremal frequencies, starting evenly spread over the grid, until the weighted
+// error has (nearly) the same size at all of them. False when that did not happen in time.
+bool RunExchange(const RemezProblem& p, RemezWork& w) {
+  for (int i = 0; i <= p.r; i++) w.ext[i] = (int)((int64_t)i * (p.gridSize - 1) / p.r);
+  for (int iteration = 0; iteration < kMaxIterations; iteration++) {
+    ComputeParameters(p, w);
+    ComputeError(p, w);
+    SearchExtrema(p, w);
+    if (Converged(p, w)) return true;
+  }
+  return false;
+}
+
 // Samples the optimal response at the N/2 + 1 frequencies k/N and undoes the cosine-form factor.
 void SampleResponse(const RemezProblem& p, RemezWork& w) {
   const int n = p.numtaps;
@@ -325,16 +338,7 @@ int RemezDesign(double* h, int numtaps, int numband, const double* bands, const 
   if (type == REMEZ_DIFFERENTIATOR) MakeDifferentiator(p, w);
   ToCosinePolynomialForm(p, w);
 
-  for (int i = 0; i <= p.r; i++) w.ext[i] = (int)((int64_t)i * (p.gridSize - 1) / p.r);
-  int iteration = 0;
-  for (; iteration < kMaxIterations; iteration++) {
-    ComputeParameters(p, w);
-    ComputeError(p, w);
-    SearchExtrema(p, w);
-    if (Converged(p, w)) break;
-  }
-  if (iteration == kMaxIterations)
-    Report(1, "Reached maximum iteration count. Results may be bad.");
+  if (!RunExchange(p, w)) Report(1, "Reached maximum iteration count. Results may be bad.");
 
   ComputeParameters(p, w);
   SampleResponse(p, w);
