@@ -9,8 +9,10 @@
 namespace platform::testing {
 
 std::vector<uint8_t> SoxRaw(const std::string& SoxEffects) {
-  QStringList args{"-q", "-n", "-r", "4000", "-c", "1", "-b", "16", "-e", "signed-integer",
-                   "-L", "-t", "raw", "-"};
+  // The rate is given to the null input too, so that sox synthesises at 4000 Hz itself; -R makes
+  // its noise the same at every run.
+  QStringList args{"-q", "-R", "-r", "4000", "-n", "-r", "4000", "-c", "1", "-b", "16",
+                   "-e", "signed-integer", "-L", "-t", "raw", "-"};
   args += QString::fromStdString(SoxEffects).split(' ', Qt::SkipEmptyParts);
   QProcess sox;
   sox.start("sox", args);

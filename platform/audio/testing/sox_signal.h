@@ -8,8 +8,8 @@
 
 namespace platform::testing {
 
-// Runs sox with "-n" as input, the raw output format and then SoxEffects (for example
-// "synth 3 sine 700"), and gives the bytes it wrote.
+// Runs sox with the null input, the raw output format and then SoxEffects (for example
+// "synth 3 sine 700"), and gives the bytes it wrote. The same effects give the same bytes.
 std::vector<uint8_t> SoxRaw(const std::string& SoxEffects);
 
 // Writes Bytes to Path.
