@@ -158,14 +158,21 @@ TEST_F(QvtEchoDetector, AlertMarksTheNewColumn) {
 TEST_F(QvtEchoDetector, NoCandidateWithoutAPreviousBandOrWithoutARise) {
   Feed(WithTent(Background(), 409));  // the first buffer after a start: the previous band is 0
   EXPECT_FALSE(Detector.PreAlert2);
-  for (int i = 0; i < 5; ++i) Feed(WithTent(Background(), 409));  // a steady carrier
-  EXPECT_FALSE(Detector.PreAlert2);
-  EXPECT_FALSE(Detector.Alert2);
+  for (int i = 0; i < 5; ++i) {  // a steady carrier
+    Feed(WithTent(Background(), 409));
+    EXPECT_FALSE(Detector.PreAlert2) << i;
+    EXPECT_FALSE(Detector.Alert2) << i;
+  }
   // A steady carrier at the top of the band: beyond the band's last entry nothing of the previous
   // band is compared, so it raises no candidate either.
-  for (int i = 0; i < 3; ++i) Feed(WithTent(Background(), 814, 105));
-  EXPECT_GT(Peaks[0][2], 20);  // wide enough to be a candidate
-  EXPECT_FALSE(Detector.PreAlert2);
+  Detector.ClearPreviousBand();  // as at a restart
+  Feed(WithTent(Background(), 814, 105));
+  for (int i = 0; i < 3; ++i) {
+    Feed(WithTent(Background(), 814, 105));
+    EXPECT_GT(Peaks[0][2], 20);  // wide enough to be a candidate
+    EXPECT_FALSE(Detector.PreAlert2) << i;
+    EXPECT_FALSE(Detector.Alert2) << i;
+  }
   EXPECT_TRUE(Host.Records.empty());
 }
 
