@@ -7,7 +7,6 @@
 #pragma once
 
 #include <QImage>
-
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -47,26 +46,26 @@ class TBufferPipeline {
   // Paints the band as the new right-most column of Image2.
   void DrawSpectrumOnCanvas(std::span<const double> Band);
 
-  int32_t FR = 4000;          // samples per second of the capture
-  TDateTime DataDateTime = 0; // UTC time at the start of the last pass
+  int32_t FR = 4000;                   // samples per second of the capture
+  TDateTime DataDateTime = 0;          // UTC time at the start of the last pass
   double SpectrumResol = 0.244140625;  // Hz per bin
   int32_t StartFrequency = 600;        // Hz, the band's edges
   int32_t StopFrequency = 800;
-  int32_t start_bin = 2458;            // bins of the band's edges
+  int32_t start_bin = 2458;  // bins of the band's edges
   int32_t stop_bin = 3277;
   int32_t AmplitudeMin = 0;  // dB: the spectrogram's colour range
   int32_t AmplitudeMax = 40;
-  double PixelHeightR = 1;   // pixels of one painted row
-  double AveragePower = 0;   // dB: the noise level of the last band
+  double PixelHeightR = 1;  // pixels of one painted row
+  double AveragePower = 0;  // dB: the noise level of the last band
   PeaksArrayType Last_PeaksDataArray{};
 
-  std::vector<int32_t> TimeBufferInt;      // the analysis window, oldest sample first
-  std::vector<TksComplex> FFTBuffer;       // the windowed samples, then their transform
-  std::vector<double> PowerSpectrum;       // dB, bins 0..SpectrumBins-1
-  std::vector<double> Selected_Spectrum;   // the band of the last pass
+  std::vector<int32_t> TimeBufferInt;     // the analysis window, oldest sample first
+  std::vector<TksComplex> FFTBuffer;      // the windowed samples, then their transform
+  std::vector<double> PowerSpectrum;      // dB, bins 0..SpectrumBins-1
+  std::vector<double> Selected_Spectrum;  // the band of the last pass
 
-  QImage Image2;          // the spectrogram
-  TPeriodFields Period;   // the period counted; the rollovers move it on
+  QImage Image2;         // the spectrogram
+  TPeriodFields Period;  // the period counted; the rollovers move it on
   TEchoDetector Detector;
 
  private:

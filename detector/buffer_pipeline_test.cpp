@@ -85,7 +85,8 @@ TEST_F(QvtBufferPipeline, WindowSlidesByOneBufferAndStartsFromZeros) {
   }
   Pass(buffer.data());
   const auto& window = Pipeline.TimeBufferInt;
-  EXPECT_TRUE(std::all_of(window.begin(), window.begin() + 12288, [](int32_t s) { return s == 0; }));
+  EXPECT_TRUE(
+      std::all_of(window.begin(), window.begin() + 12288, [](int32_t s) { return s == 0; }));
   EXPECT_EQ(window[12288], -2048);
   EXPECT_EQ(window[16383], 2047);
   Pass(buffer.data());

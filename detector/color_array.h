@@ -3,7 +3,6 @@
 #pragma once
 
 #include <QRgb>
-
 #include <array>
 
 namespace qvt {

@@ -37,8 +37,8 @@ void CivilFromDays(int64_t z, int& Year, int& Month, int& Day) {
 
 TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour, int Minute, int Second,
                          int MilliSecond) {
-  const int64_t days = DaysFromCivil(Year, static_cast<unsigned>(Month),
-                                     static_cast<unsigned>(Day)) + UnixEpochDay;
+  const int64_t days =
+      DaysFromCivil(Year, static_cast<unsigned>(Month), static_cast<unsigned>(Day)) + UnixEpochDay;
   const int64_t ms = ((Hour * 60LL + Minute) * 60 + Second) * 1000 + MilliSecond;
   return static_cast<double>(days) + static_cast<double>(ms) / MSecsPerDay;
 }
@@ -68,8 +68,7 @@ std::string FormatDateTime(TDateTime Value) {
 
 TDateTime SystemUTCTime() {
   using namespace std::chrono;
-  const int64_t ms =
-      duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  const int64_t ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
   return static_cast<double>(UnixEpochDay) + static_cast<double>(ms) / MSecsPerDay;
 }
 

@@ -9,12 +9,12 @@ namespace qvt {
 using TDateTime = double;
 
 struct TDateTimeParts {
-  int Year, Month, Day;              // calendar date
+  int Year, Month, Day;  // calendar date
   int Hour, Minute, Second, MilliSecond;
 };
 
-TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour = 0, int Minute = 0,
-                         int Second = 0, int MilliSecond = 0);
+TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour = 0, int Minute = 0, int Second = 0,
+                         int MilliSecond = 0);
 // The parts of a date-time from 1899-12-30 on, to the nearest millisecond.
 TDateTimeParts DecodeDateTime(TDateTime Value);
 // "yyyy-mm-dd hh:mm:ss": 19 characters.

@@ -6,8 +6,8 @@ namespace qvt {
 
 std::string DetectionRecordLine(const TDetectionRecord& Record) {
   return FormatDateTime(Record.Start) + '\t' + FormatFixed(Record.DurationSeconds, 6, 2) + '\t' +
-         FormatFixed(Record.PeakFrequency, 5, 1) + '\t' + FormatFixed(Record.PeakSN, 5, 1) +
-         '\t' + FormatFixed(Record.PeakWidth, 4, 1) + "\r\n";
+         FormatFixed(Record.PeakFrequency, 5, 1) + '\t' + FormatFixed(Record.PeakSN, 5, 1) + '\t' +
+         FormatFixed(Record.PeakWidth, 4, 1) + "\r\n";
 }
 
 std::string DetectionStatusText(const TDetectionRecord& Record) {
@@ -17,8 +17,7 @@ std::string DetectionStatusText(const TDetectionRecord& Record) {
          ";    Width: " + FormatFixed(Record.PeakWidth, 4, 1) + " [Hz]";
 }
 
-std::string DebugTableRow(TDateTime Now, const PeaksArrayType& Peaks, bool PreAlert2,
-                          bool Alert2) {
+std::string DebugTableRow(TDateTime Now, const PeaksArrayType& Peaks, bool PreAlert2, bool Alert2) {
   std::string row = FormatDateTime(Now) + '\t';
   for (const auto& peak : Peaks) {
     for (int column = 0; column < 3; ++column) row += FormatFixed(peak[column], 5, 1) + '\t';

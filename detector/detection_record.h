@@ -26,7 +26,8 @@ struct TDetectionRecord {
 // "2031-03-09 07:05:33\t  6.14\t699.9\t 23.4\t20.5\r\n"
 std::string DetectionRecordLine(const TDetectionRecord& Record);
 
-// "Latest detection: <start>-><stop>;    Peaking at: <f> [Hz];    S/N: <sn> [dB];    Width: <w> [Hz]"
+// "Latest detection: <start>-><stop>;    Peaking at: <f> [Hz];    S/N: <sn> [dB];    Width: <w>
+// [Hz]"
 std::string DetectionStatusText(const TDetectionRecord& Record);
 
 // The time of writing, then frequency, level and width of each row, then the two alert flags.

@@ -28,7 +28,8 @@ TEST(QvtDetectionRecord, RecordLineBytes) {
 
 TEST(QvtDetectionRecord, StatusTextAndDebugRow) {
   const TDateTime start = EncodeDateTime(2031, 3, 9, 7, 5, 33);
-  const TDetectionRecord record{start, start + 6.144 / 86400, 6, 6.144, 699.853515625, 23.44, 20.51};
+  const TDetectionRecord record{start, start + 6.144 / 86400, 6, 6.144, 699.853515625, 23.44,
+                                20.51};
   EXPECT_EQ(DetectionStatusText(record),
             "Latest detection: 2031-03-09 07:05:33->2031-03-09 07:05:39;    Peaking at: 699.9 [Hz];"
             "    S/N: 23.4 [dB];    Width: 20.5 [Hz]");
@@ -42,7 +43,7 @@ TEST(QvtDetectionRecord, StatusTextAndDebugRow) {
 }
 
 TEST(QvtNumberText, FixedDecimalsTiesToEven) {
-  EXPECT_EQ(FormatFixed(0.125, 5, 2), " 0.12");   // an exact tie goes to the even digit
+  EXPECT_EQ(FormatFixed(0.125, 5, 2), " 0.12");  // an exact tie goes to the even digit
   EXPECT_EQ(FormatFixed(0.375, 5, 2), " 0.38");
   EXPECT_EQ(FormatFixed(-3.25, 5, 1), " -3.2");
   EXPECT_EQ(FormatFixed(12345.678, 4, 1), "12345.7");

@@ -121,8 +121,8 @@ void TEchoDetector::TestForCandidate(std::span<const double> Spectrum, const Pea
     const auto p = static_cast<long>(row[Index]);
     double rise = -std::numeric_limits<double>::infinity();
     for (long q = std::max(0L, p - RiseReach); q <= p + RiseReach && q < bandEnd; ++q) {
-      rise = std::max(rise, Spectrum[static_cast<size_t>(p)] -
-                                Last_Selected_Spectrum[static_cast<size_t>(q)]);
+      rise = std::max(
+          rise, Spectrum[static_cast<size_t>(p)] - Last_Selected_Spectrum[static_cast<size_t>(q)]);
     }
     if (rise > PADeltaPP) PreAlert2 = true;
   }
@@ -150,9 +150,9 @@ void TEchoDetector::EndOfEcho(double AveragePower) {
   MeteorStopDateTime2 = Host.GetUTCTime();
   const double seconds =
       static_cast<double>(Meteorduration2) * SamplesPerBuffer / static_cast<double>(SampleRate);
-  const TDetectionRecord record{MeteorStartDateTime2, MeteorStopDateTime2, Meteorduration2,
-                                seconds,              MeteorPeakFrequency2,
-                                MeteorPeakSN2 - AveragePower, MeteorpeakWidthmax2};
+  const TDetectionRecord record{
+      MeteorStartDateTime2, MeteorStopDateTime2,          Meteorduration2,    seconds,
+      MeteorPeakFrequency2, MeteorPeakSN2 - AveragePower, MeteorpeakWidthmax2};
   Host.WriteDetectionRecord(record, DetectionRecordLine(record));
   Period.DailyMeteorCountArray.at(Period.CurrentHour) += 1;
   Host.ShowDetection(record);

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QImage>
-
 #include <cstdint>
 #include <span>
 #include <string>

@@ -190,8 +190,8 @@ TEST_F(QvtEchoDetector, ConfirmationWithinTwoHertz) {
     detector.CalculatePowerMetrics2(WithTent(Background(), 409), FMin, FMax, FStep, noise, peaks);
     ASSERT_TRUE(detector.PreAlert2);
     EXPECT_DOUBLE_EQ(detector.PAFreq2, FMin + 409 * FStep);
-    detector.CalculatePowerMetrics2(WithTent(Background(), 409 + c.Shift), FMin, FMax, FStep,
-                                    noise, peaks);
+    detector.CalculatePowerMetrics2(WithTent(Background(), 409 + c.Shift), FMin, FMax, FStep, noise,
+                                    peaks);
     EXPECT_EQ(detector.Alert2, c.Confirmed) << c.Shift;
     EXPECT_EQ(host.Pings.size(), c.Confirmed ? 1u : 0u) << c.Shift;
   }

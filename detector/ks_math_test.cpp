@@ -29,7 +29,8 @@ TEST(QvtComplexFFT, SmallTransforms) {
     std::vector<TksComplex> Out;
   };
   std::vector<TksComplex> rotating;
-  for (int n = 0; n < 8; ++n) rotating.push_back({std::cos(-2 * Pi * n / 8), std::sin(-2 * Pi * n / 8)});
+  for (int n = 0; n < 8; ++n)
+    rotating.push_back({std::cos(-2 * Pi * n / 8), std::sin(-2 * Pi * n / 8)});
   std::vector<TksComplex> at1(8), at7(8);
   at1[1] = 8;
   at7[7] = 8;
@@ -66,8 +67,8 @@ TEST(QvtComplexFFT, AgreesWithFftwLongDouble) {
     ComplexFFT(ours.data(), N, sign);
     fftwl_complex* in = fftwl_alloc_complex(N);
     fftwl_complex* out = fftwl_alloc_complex(N);
-    fftwl_plan plan = fftwl_plan_dft_1d(N, in, out, sign >= 0 ? FFTW_BACKWARD : FFTW_FORWARD,
-                                        FFTW_ESTIMATE);
+    fftwl_plan plan =
+        fftwl_plan_dft_1d(N, in, out, sign >= 0 ? FFTW_BACKWARD : FFTW_FORWARD, FFTW_ESTIMATE);
     for (int i = 0; i < N; ++i) {
       in[i][0] = input[i].Re;
       in[i][1] = input[i].Im;

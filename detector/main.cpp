@@ -1,6 +1,5 @@
 // QVT, the detector: one window, one GUI thread, driven by the audio buffers.
 #include <QApplication>
-
 #include <clocale>
 
 #include "main_window.h"

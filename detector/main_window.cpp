@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include <QStatusBar>
-
 #include <cstdio>
 
 #include "detection_record.h"
@@ -46,8 +45,8 @@ void TForm1::Action_StartClick() {
     statusBar()->showMessage("Capturing audio input");
     return;
   }
-  const QString text = "Audio input could not be started: " +
-                       QString::fromStdString(AudioIn1.ErrorMessage);
+  const QString text =
+      "Audio input could not be started: " + QString::fromStdString(AudioIn1.ErrorMessage);
   statusBar()->showMessage(text);
   std::fprintf(stderr, "qvt: %s\n", text.toLocal8Bit().constData());
 }

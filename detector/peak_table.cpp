@@ -38,8 +38,8 @@ double LevelAt(std::span<const double> Spectrum, long I) {
 
 // The edges walk out from the peak over the entries at or above the noise; both end entries
 // count, so one entry above the noise is three entries wide and an empty row one entry.
-double PeakWidth(std::span<const double> Spectrum, double F, double FMin, double FMax,
-                 double FStep, double AveragePower) {
+double PeakWidth(std::span<const double> Spectrum, double F, double FMin, double FMax, double FStep,
+                 double AveragePower) {
   const long last = static_cast<long>(Spectrum.size()) - 4;
   double left = F;
   while (left > FMin && left > 0) {

@@ -8,7 +8,7 @@
 namespace qvt {
 
 struct TPeriodFields {
-  uint16_t CurrentYear = 0;   // the UTC period now being counted
+  uint16_t CurrentYear = 0;  // the UTC period now being counted
   uint16_t CurrentMonth = 0;
   uint16_t CurrentDay = 0;
   uint16_t CurrentHour = 0;
@@ -16,7 +16,7 @@ struct TPeriodFields {
   bool NewMonth = false;
   bool Newday = false;
   bool NewHour = false;
-  int32_t CurrentMeteorCounter = 0;                // detections recorded in the current hour
+  int32_t CurrentMeteorCounter = 0;                 // detections recorded in the current hour
   std::array<int32_t, 24> DailyMeteorCountArray{};  // detections recorded today, per UTC hour
 };
 

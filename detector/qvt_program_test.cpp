@@ -1,8 +1,8 @@
 // The qvt program itself, started as a user starts it.
+#include <gtest/gtest.h>
+
 #include <QProcess>
 #include <QProcessEnvironment>
-
-#include <gtest/gtest.h>
 
 #include "alsa_file_pcm.h"
 
@@ -19,7 +19,8 @@ TEST(QvtProgram, ReportsAMissingCaptureDeviceAndStaysUp) {
   qvt.setProcessEnvironment(env);
   qvt.start(QVT_BINARY, {});
   ASSERT_TRUE(qvt.waitForStarted(10000));
-  EXPECT_FALSE(qvt.waitForFinished(1500)) << "qvt ended: " << qvt.readAllStandardError().toStdString();
+  EXPECT_FALSE(qvt.waitForFinished(1500))
+      << "qvt ended: " << qvt.readAllStandardError().toStdString();
   EXPECT_EQ(qvt.state(), QProcess::Running);
   const std::string errors = qvt.readAllStandardError().toStdString();
   EXPECT_NE(errors.find("qvt: Audio input could not be started: Cannot open capture device "

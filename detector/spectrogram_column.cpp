@@ -46,7 +46,8 @@ double DrawSpectrumColumn(QImage& Image, std::span<const double> V, int Amplitud
     const int b = Round(static_cast<double>(i + 1) * L / R) - 1;
     double level = V[static_cast<size_t>(a)];
     if (L > R) level = *std::max_element(V.begin() + a, V.begin() + b + 1);
-    const QRgb colour = colours[static_cast<size_t>(ColourIndex(level, AmplitudeMin, AmplitudeMax))];
+    const QRgb colour =
+        colours[static_cast<size_t>(ColourIndex(level, AmplitudeMin, AmplitudeMax))];
     // From the row's bottom pixel up to, not including, the next row's bottom pixel.
     const int from = (H - 1) - Round(i * pixelHeight);
     const int to = (H - 1) - Round((i + 1) * pixelHeight);

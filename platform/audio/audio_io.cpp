@@ -1,7 +1,6 @@
 #include "audio_io.h"
 
 #include <QMetaObject>
-
 #include <algorithm>
 #include <new>
 
@@ -16,7 +15,8 @@ TAudioIO::TAudioIO() {
 }
 
 void TAudioIO::MakeWaveFmtConsistent() {
-  FWaveFmtEx.BlockAlign = static_cast<uint16_t>((FWaveFmtEx.BitsPerSample / 8) * FWaveFmtEx.Channels);
+  FWaveFmtEx.BlockAlign =
+      static_cast<uint16_t>((FWaveFmtEx.BitsPerSample / 8) * FWaveFmtEx.Channels);
   FWaveFmtEx.AvgBytesPerSec = FWaveFmtEx.SamplesPerSec * FWaveFmtEx.BlockAlign;
   FBufferSize = FRequestedBufferSize - (FRequestedBufferSize % FWaveFmtEx.BlockAlign);
 }
@@ -108,9 +108,8 @@ bool TAudioIn::Setup() {
   if (pcmName) {
     const TCaptureFormat format{FWaveFmtEx.SamplesPerSec, FWaveFmtEx.Channels,
                                 FWaveFmtEx.BitsPerSample};
-    WaveHandle = TCaptureStream::Open(*pcmName, format,
-                                      static_cast<uint32_t>(FBufferSize / FWaveFmtEx.BlockAlign),
-                                      error);
+    WaveHandle = TCaptureStream::Open(
+        *pcmName, format, static_cast<uint32_t>(FBufferSize / FWaveFmtEx.BlockAlign), error);
   }
   if (!WaveHandle) {
     ErrorMessage = error;
@@ -123,7 +122,11 @@ bool TAudioIn::Setup() {
   WaveDeviceOpen = true;
   if (OnStart) {
     QMetaObject::invokeMethod(
-        &CallBackWin, [this] { if (OnStart) OnStart(this); }, Qt::QueuedConnection);
+        &CallBackWin,
+        [this] {
+          if (OnStart) OnStart(this);
+        },
+        Qt::QueuedConnection);
   }
   InitWaveHeaders();
   if (WaveHdr[0].Data == nullptr) {  // the buffers could not be made; ErrorMessage says why
@@ -205,7 +208,11 @@ void TAudioIn::CloseWaveDevice() {
   WaveDeviceOpen = false;
   if (wasOpen && OnStop) {
     QMetaObject::invokeMethod(
-        &CallBackWin, [this] { if (OnStop) OnStop(this); }, Qt::QueuedConnection);
+        &CallBackWin,
+        [this] {
+          if (OnStop) OnStop(this);
+        },
+        Qt::QueuedConnection);
   }
 }
 

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <QObject>
-
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -23,19 +22,19 @@ class TCaptureStream;
 
 // The PCM wave format as the recorder keeps it.
 struct TWaveFormat {
-  uint16_t FormatTag = 1;        // 1: PCM
-  uint16_t Channels = 1;         // 1 or 2
+  uint16_t FormatTag = 1;  // 1: PCM
+  uint16_t Channels = 1;   // 1 or 2
   uint32_t SamplesPerSec = 22050;
-  uint32_t AvgBytesPerSec = 0;   // SamplesPerSec × BlockAlign
-  uint16_t BlockAlign = 0;       // bytes of one frame
-  uint16_t BitsPerSample = 16;   // 8 or 16
+  uint32_t AvgBytesPerSec = 0;  // SamplesPerSec × BlockAlign
+  uint16_t BlockAlign = 0;      // bytes of one frame
+  uint16_t BitsPerSample = 16;  // 8 or 16
   uint16_t ExtraSize = 0;
 };
 
 // One buffer of the ring as the device sees it.
 struct TWaveHeader {
-  uint8_t* Data = nullptr;  // the buffer's sample memory
-  int32_t BufferLength = 0; // FBufferSize when set up
+  uint8_t* Data = nullptr;   // the buffer's sample memory
+  int32_t BufferLength = 0;  // FBufferSize when set up
 };
 
 // The format and buffer store.
@@ -68,11 +67,11 @@ class TAudioIO {
   std::function<void(TAudioIO* Sender)> OnStart;  // the device has opened
   std::function<void(TAudioIO* Sender)> OnStop;   // the device has closed
 
-  std::string ErrorMessage;     // reason of the last failure
-  bool Active = false;          // open, and a buffer is at the device
-  int32_t FilledBuffers = 0;    // buffers accepted by the handler since the last open
-  int32_t QueuedBuffers = 0;    // buffers now queued at the device
-  int32_t ProcessedBuffers = 0; // buffers returned by the device since the last open
+  std::string ErrorMessage;      // reason of the last failure
+  bool Active = false;           // open, and a buffer is at the device
+  int32_t FilledBuffers = 0;     // buffers accepted by the handler since the last open
+  int32_t QueuedBuffers = 0;     // buffers now queued at the device
+  int32_t ProcessedBuffers = 0;  // buffers returned by the device since the last open
 
  protected:
   void MakeWaveFmtConsistent();
@@ -98,9 +97,9 @@ class TAudioIn : public TAudioIO {
   TAudioIn();
   ~TAudioIn() override;  // closes an open device before its buffers go
 
-  bool Start();     // Setup, then StartIt
-  bool Setup();     // opens the device and makes it ready
-  bool StartIt();   // starts recording and queues every buffer
+  bool Start();    // Setup, then StartIt
+  bool Setup();    // opens the device and makes it ready
+  bool StartIt();  // starts recording and queues every buffer
   bool QueueBuffer();
   bool ProcessBuffer(uint8_t* B, int32_t N);
   void CloseWaveDevice();
@@ -116,9 +115,9 @@ class TAudioIn : public TAudioIO {
  private:
   void BufferFinished(uint64_t Open, int Index);
 
-  QObject CallBackWin;                       // receives the capture thread's notices
-  std::unique_ptr<TCaptureStream> WaveHandle; // the open device
-  uint64_t OpenNumber = 0;                   // counts the opens; tags their notices
+  QObject CallBackWin;                         // receives the capture thread's notices
+  std::unique_ptr<TCaptureStream> WaveHandle;  // the open device
+  uint64_t OpenNumber = 0;                     // counts the opens; tags their notices
 };
 
 }  // namespace platform

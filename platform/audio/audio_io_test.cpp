@@ -90,7 +90,7 @@ class AudioInCapture : public ::testing::Test {
   std::vector<uint8_t> Signal;
   std::unique_ptr<testing::TAlsaFilePcm> Pcm;
   TAudioIn In;
-  std::vector<std::vector<uint8_t>> Handed;                  // every buffer handed on, in order
+  std::vector<std::vector<uint8_t>> Handed;  // every buffer handed on, in order
   std::function<bool(int Count)> Accept = [](int) { return true; };
 };
 
@@ -121,8 +121,8 @@ TEST_F(AudioInCapture, MissingDeviceFailsAndStaysClosed) {
     const char* Reason;
   };
   const Case cases[] = {
-      {false, 0, "\"default\""},                  // ALSA knows no such PCM
-      {true, 7, "No capture device number 7"},   // beyond the enumerated devices
+      {false, 0, "\"default\""},                // ALSA knows no such PCM
+      {true, 7, "No capture device number 7"},  // beyond the enumerated devices
   };
   for (const Case& c : cases) {
     Pcm.reset();
@@ -201,8 +201,8 @@ TEST_F(AudioInCapture, GracefulStopDrainsTheQueueAndCloses) {
   EXPECT_EQ(In.QueuedBuffers, 0);
   EXPECT_FALSE(In.Active);
   ASSERT_TRUE(In.Start()) << In.ErrorMessage;  // a closed recorder starts again
-  ASSERT_TRUE(RunEventsUntil([&] { return Handed.size() >= static_cast<size_t>(handed) + 1; },
-                             10000));
+  ASSERT_TRUE(
+      RunEventsUntil([&] { return Handed.size() >= static_cast<size_t>(handed) + 1; }, 10000));
   EXPECT_EQ(Handed[handed], Segment(0));
 }
 

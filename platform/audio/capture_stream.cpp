@@ -41,8 +41,7 @@ int ConfigurePcm(snd_pcm_t* Pcm, const TCaptureFormat& Format, uint32_t FramesPe
 
 std::unique_ptr<TCaptureStream> TCaptureStream::Open(const std::string& PcmName,
                                                      const TCaptureFormat& Format,
-                                                     uint32_t FramesPerBuffer,
-                                                     std::string& Error) {
+                                                     uint32_t FramesPerBuffer, std::string& Error) {
   SilenceAlsaDiagnostics();
   snd_pcm_t* pcm = nullptr;
   int err = snd_pcm_open(&pcm, PcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
@@ -61,7 +60,9 @@ std::unique_ptr<TCaptureStream> TCaptureStream::Open(const std::string& PcmName,
 }
 
 TCaptureStream::TCaptureStream(snd_pcm_t* Pcm, uint32_t FrameBytes, uint32_t MaxReadFrames)
-    : Pcm(Pcm), FrameBytes(FrameBytes), MaxReadFrames(MaxReadFrames),
+    : Pcm(Pcm),
+      FrameBytes(FrameBytes),
+      MaxReadFrames(MaxReadFrames),
       WakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 TCaptureStream::~TCaptureStream() {

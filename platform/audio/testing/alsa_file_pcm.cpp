@@ -28,7 +28,9 @@ void TAlsaFilePcm::WriteConfig(const std::string& InFile) {
            "  type file\n"
            "  slave.pcm \"nullsink\"\n"
            "  file \"/dev/null\"\n"
-           "  infile \"" << InFile << "\"\n"
+           "  infile \""
+        << InFile
+        << "\"\n"
            "  format \"raw\"\n"
            "}\n";
   }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QTemporaryDir>
-
 #include <cstdint>
 #include <string>
 #include <vector>
