@@ -116,8 +116,8 @@ TEST(QvtEndToEnd, EchoesThroughTheRecorderGiveOneRecordEach) {
   EXPECT_EQ(pipeline.Period.CurrentMeteorCounter, 3);
   EXPECT_EQ(pipeline.Period.DailyMeteorCountArray[7], 3);
   // A detection stands as long as the echo is in one of the 4.096 s analysis windows, less the
-  // candidate's buffer and the windows where too little of it is: the echo's length plus the
-  // same overhang for every echo, to within one buffer.
+  // candidate's buffer and the windows where too little of it is: the echo's length plus at most
+  // two buffers, the same overhang for every echo to within one buffer.
   std::vector<double> overhang;
   const std::regex line(R"(2031-03-09 07:0\d:\d\d\t[ \d]{2}\d\.\d\d\t699\.9)"
                         R"(\t[ \d]{2}\d\.\d\t[ \d]\d\.\d\r\n)");
@@ -129,7 +129,7 @@ TEST(QvtEndToEnd, EchoesThroughTheRecorderGiveOneRecordEach) {
     EXPECT_GE(startSeconds, bursts[i].Start);
     EXPECT_LE(startSeconds, bursts[i].Start + 3 * BufferSeconds);
     EXPECT_GT(r.DurationSeconds, bursts[i].Seconds);
-    EXPECT_LE(r.DurationSeconds, bursts[i].Seconds + 4 * BufferSeconds);
+    EXPECT_LE(r.DurationSeconds, bursts[i].Seconds + 2 * BufferSeconds);
     EXPECT_GT(r.PeakSN, 20);
     overhang.push_back(r.DurationSeconds - bursts[i].Seconds);
   }
