@@ -21,8 +21,8 @@ void SettingsWriter::pair(std::string_view key, std::string_view value) {
 
 void SettingsWriter::line(std::string_view text) { lines_.emplace_back(text); }
 
-void SettingsWriter::write(const std::string& path) const {
-  platform::files::write_file_atomically(path, crlf_text(lines_));
+void SettingsWriter::write(const std::string& path, unsigned mode) const {
+  platform::files::write_file_atomically(path, crlf_text(lines_), mode);
 }
 
 }  // namespace varigon

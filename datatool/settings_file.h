@@ -30,8 +30,8 @@ class SettingsWriter {
   void line(std::string_view text);
   const Lines& lines() const { return lines_; }
 
-  // Replaces the file by these lines (CR LF); throws std::system_error on failure.
-  void write(const std::string& path) const;
+  // Replaces the file by these lines (CR LF), given `mode`; throws std::system_error on failure.
+  void write(const std::string& path, unsigned mode = 0644) const;
 
  private:
   Lines lines_;

@@ -21,6 +21,10 @@ struct ToolState {
   int last_hour = 0;
   int chosen_month = 0;        // the month selectors: 1..12, 0 while they show "Month"
   int chosen_year = 0;         // four digits, 0 while they show "Year"
+  int chart_maximum = -1;      // top of the chart's colour ramp; -1 until a table was shown
+  bool live = false;           // a live mode ran or the clock's month was opened: the upload
+                               // picture is drawn
+  bool month_ready = false;    // a month is loaded for the upload (" No data ! " hidden)
 };
 
 }  // namespace varigon

@@ -1,0 +1,207 @@
+#include "datatool/count_live.h"
+
+#include <exception>
+#include <filesystem>
+
+#include "datatool/color_ini.h"
+#include "datatool/count_sources.h"
+#include "datatool/folders.h"
+#include "datatool/month_count_file.h"
+#include "datatool/month_operations.h"
+#include "datatool/observer_ini.h"
+#include "datatool/process_ini.h"
+#include "platform/process/system_name.h"
+
+namespace varigon {
+namespace {
+
+bool refresh_minute(int minute) { return minute % 10 == 1; }
+
+}  // namespace
+
+std::string client_appli_of(CountSource source) {
+  switch (source) {
+    case CountSource::MonthFile: return "ZAVL FILE";
+    case CountSource::CountExport: return "Audalyx";
+    case CountSource::DetectorFile: break;
+  }
+  return "Kovantis (QVT) file";
+}
+
+std::string process_of(CountSource source) {
+  switch (source) {
+    case CountSource::MonthFile: return "ZAVL FILE";
+    case CountSource::CountExport: return "Audalyx";
+    case CountSource::DetectorFile: break;
+  }
+  return "QVT File";
+}
+
+std::string count_export_name(const ClockReading& now) { return "ZAVL-" + now.yyyy() + now.mm() + ".dat"; }
+
+CountLive::CountLive(ToolState& state, MonthWork& work, Transfers& transfers,
+                     std::function<FtpAccount()> account, CountLiveEvents events)
+    : state_(state), work_(work), transfers_(transfers), account_(std::move(account)), events_(std::move(events)) {}
+
+void CountLive::start(CountSource source, const std::string& source_path) {
+  running_ = false;
+  source_ = source;
+  finished_.reset();
+  finished_upload_.reset();
+  state_.live = true;
+  state_.color.os = platform::process::system_name();
+  state_.color.client_appli = client_appli_of(source);
+  state_.observer.observing_method = client_appli_of(source);
+  state_.process.process = process_of(source);
+  state_.color.source_folder = std::filesystem::path(source_path).parent_path().string();
+  state_.color.distant = true;
+  transfers_.reset_shown_counters();
+  save_process_ini(state_.color.tool_folder, state_.process);
+  save_color_ini(state_.color);
+  save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli, state_.color.os);
+
+  state_.clock = read_clock(work_.clock());
+  last_hour_ = state_.clock.hour;
+  // The detector's start serves the refresh minute it falls in; the others refresh in it.
+  refresh_latch_ = source == CountSource::DetectorFile;
+  if (source == CountSource::MonthFile) {
+    auto month = month_year_from_path(source_path);
+    state_.month_ready = true;
+    state_.table.clear();
+    if (month) std::tie(state_.chosen_month, state_.chosen_year) = *month;
+    work_.open(source_path);
+    running_ = month && month->first == state_.clock.month && month->second == state_.clock.year;
+    if (running_) state_.live_month = state_.clock.month;
+  } else {
+    state_.chosen_month = state_.clock.month;
+    state_.chosen_year = state_.clock.year;
+    state_.live_month = state_.clock.month;
+    std::string month_file = month_count_path(state_, state_.clock.month, state_.clock.year);
+    if (!read_source(source_path, state_.clock.year, state_.clock.month, state_.table)) {
+      // Without a reading, the month's own file holds the best counts known.
+      if (std::filesystem::exists(month_file)) read_month_count_file(month_file, state_.table);
+      else state_.table = MonthTable::no_data();
+    }
+    state_.month_ready = true;
+    work_.save();
+    running_ = true;
+  }
+  if (events_.table_changed) events_.table_changed();
+}
+
+void CountLive::stop() {
+  running_ = false;
+  lamp_ = false;
+}
+
+void CountLive::tick() {
+  if (!running_) return;
+  lamp_ = !lamp_;
+  ClockReading previous = state_.clock;
+  ClockReading now = read_clock(work_.clock());
+  state_.clock = now;
+  if (now.month != state_.live_month) guarded([&] { change_month(previous); });
+  upload_step(now);
+  if (!refresh_minute(now.minute)) {
+    refresh_latch_ = false;
+  } else if (!refresh_latch_) {
+    refresh_latch_ = true;
+    guarded([&] {
+      close_finished_month();
+      refresh();
+    });
+  }
+  if (source_ != CountSource::MonthFile && now.hour != last_hour_) {
+    last_hour_ = now.hour;
+    guarded([&] { refresh(); });
+  }
+}
+
+// The finished month keeps its file as its last refresh wrote it until its last hour has been
+// written by the source: it is written once more and sent at the first refresh minute after.
+void CountLive::change_month(const ClockReading& previous) {
+  finished_ = FinishedMonth{previous.month, previous.year, previous};
+  std::string next = month_count_path(state_, state_.clock.month, state_.clock.year);
+  if (source_ == CountSource::MonthFile && std::filesystem::exists(next)) {
+    // The file this mode shows is written by others: an existing one is shown, never replaced.
+    state_.live_month = state_.clock.month;
+    state_.chosen_month = state_.clock.month;
+    state_.chosen_year = state_.clock.year;
+    work_.open(next);
+  } else {
+    work_.new_month();
+  }
+  if (events_.table_changed) events_.table_changed();
+}
+
+void CountLive::close_finished_month() {
+  if (!finished_) return;
+  FinishedMonth month = *finished_;
+  finished_.reset();
+  MonthTable table = MonthTable::no_data();
+  bool from_source = source_ != CountSource::MonthFile;
+  if (from_source) {
+    std::string path = source_ == CountSource::DetectorFile
+                           ? in_folder(state_.color.source_folder, "Hourly.dat")
+                           : in_folder(state_.color.source_folder, count_export_name(month.last_day));
+    read_source(path, month.year, month.month, table);
+  } else {
+    std::string path = month_count_path(state_, month.month, month.year);
+    if (std::filesystem::exists(path)) read_month_count_file(path, table);
+  }
+  work_.close_month(table, month.month, month.year, month.last_day, from_source);
+  if (state_.color.connection != Connection::NoInternet)
+    finished_upload_ = month_upload_job(state_, account_(), month.month, month.year);
+}
+
+void CountLive::upload_step(const ClockReading& now) {
+  if (finished_upload_ && !transfers_.in_progress()) {
+    transfers_.start(*finished_upload_);
+    finished_upload_.reset();
+  }
+  if (!state_.month_ready || !transfers_.scheduled(now, state_.color)) return;
+  guarded([&] {
+    work_.save_upload_jpegs();
+    transfers_.start(month_upload_job(state_, account_(), now.month, now.year));
+  });
+}
+
+std::string CountLive::source_path_now() const {
+  if (source_ == CountSource::DetectorFile) return in_folder(state_.color.source_folder, "Hourly.dat");
+  return in_folder(state_.color.source_folder, count_export_name(state_.clock));
+}
+
+void CountLive::refresh() {
+  const ClockReading& now = state_.clock;
+  state_.chosen_month = now.month;
+  state_.chosen_year = now.year;
+  if (source_ == CountSource::MonthFile) {
+    std::string path = month_count_path(state_, now.month, now.year);
+    if (std::filesystem::exists(path)) work_.open(path);
+  } else {
+    read_source(source_path_now(), now.year, now.month, state_.table);
+    work_.save();
+  }
+  if (events_.table_changed) events_.table_changed();
+}
+
+bool CountLive::read_source(const std::string& path, int year, int month, MonthTable& table) {
+  SourceRead read = source_ == CountSource::DetectorFile ? read_hourly_dat(path, year, month, table)
+                                                         : read_count_export(path, year, month, table);
+  if (read == SourceRead::Read) return true;
+  if (events_.report)
+    events_.report(path + " is being written; the previous counts are kept until the next refresh.");
+  return false;
+}
+
+// A failed step is reported and the live mode goes on: the next refresh minute or hour tries
+// again.
+void CountLive::guarded(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::exception& error) {
+    if (events_.report) events_.report(error.what());
+  }
+}
+
+}  // namespace varigon

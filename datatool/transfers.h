@@ -1,0 +1,69 @@
+// The uploads of the month's files: the schedule's latch, the counters and texts of the
+// "Internet FTP Transfer" tab, and the worker that sends the files. Used in the GUI thread.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "datatool/clock.h"
+#include "datatool/ftp_settings.h"
+#include "datatool/tool_state.h"
+#include "datatool/upload_schedule.h"
+#include "datatool/upload_worker.h"
+
+namespace varigon {
+
+struct TransferCounters {
+  int done = 0;        // "Transfer done", since the last live start
+  int aborted = 0;     // "Transfer aborted", since the last live start
+  int successful = 0;  // since the program start; the upload latch compares with it
+};
+
+// The month's upload: its picture, then its count file, under their own names.
+UploadJob month_upload_job(const ToolState& state, const FtpAccount& account, int month, int year);
+
+// "Last Transfer : 2021-3-7@0:4": the numbers without leading zeros.
+std::string last_transfer_text(const ClockReading& when);
+std::string transfers_done_text(int done);
+std::string transfers_aborted_text(int aborted);
+// "Files uploaded on zavl server : " and the two names.
+std::string files_uploaded_text(const UploadJob& job);
+
+class Transfers {
+ public:
+  // `changed` is called after every change that the tab shows (start, progress, end).
+  Transfers(UploadWorker& worker, Clock clock, std::function<void()> changed);
+
+  // The schedule at one tick of a live loop: true when an upload is to start now.
+  bool scheduled(const ClockReading& now, const ColorSettings& settings);
+
+  // Sends `job` in the worker; does nothing while another transfer runs.
+  void start(UploadJob job);
+
+  bool in_progress() const { return in_progress_; }
+  int files_sent() const { return files_sent_; }       // files of the running transfer stored
+  const TransferCounters& counters() const { return counters_; }
+  const UploadLatch& latch() const { return latch_; }
+  const std::string& last_transfer() const { return last_transfer_; }  // "" before the first
+  const std::string& last_error() const { return last_error_; }        // of the last aborted one
+  const std::string& uploaded_files() const { return uploaded_files_; }  // after a success
+
+  // A live start: "Transfer done" and "Transfer aborted" back to 0.
+  void reset_shown_counters();
+
+ private:
+  void finished(const UploadJob& job, const UploadOutcome& outcome);
+
+  UploadWorker& worker_;
+  Clock clock_;
+  std::function<void()> changed_;
+  UploadLatch latch_;
+  TransferCounters counters_;
+  bool in_progress_ = false;
+  int files_sent_ = 0;
+  std::string last_transfer_;
+  std::string last_error_;
+  std::string uploaded_files_;
+};
+
+}  // namespace varigon
