@@ -25,7 +25,6 @@ bool TAudioIO::AllocPCMBuffers() {
   try {
     for (int i = 0; i < FNumBuffers; ++i) {
       WaveBuffer[i].assign(static_cast<size_t>(FBufferSize), 0);
-      WaveHdr[i].Data = WaveBuffer[i].data();
     }
   } catch (const std::bad_alloc&) {
     FreePCMBuffers();
@@ -36,27 +35,21 @@ bool TAudioIO::AllocPCMBuffers() {
 }
 
 void TAudioIO::FreePCMBuffers() {
-  for (int i = 0; i < 4; ++i) {
-    std::vector<uint8_t>().swap(WaveBuffer[i]);
-    WaveHdr[i].Data = nullptr;
-  }
+  for (auto& buffer : WaveBuffer) std::vector<uint8_t>().swap(buffer);
 }
 
 // Every buffer of the ring gets exactly FBufferSize bytes: a format changed after the buffers were
 // made can have made the frames larger than what was allocated, or more buffers were asked for.
-void TAudioIO::InitWaveHeaders() {
+// False, with the reason in ErrorMessage, when they cannot be made.
+bool TAudioIO::InitWaveHeaders() {
   MakeWaveFmtConsistent();
   for (int i = 0; i < FNumBuffers; ++i) {
     if (WaveBuffer[i].size() != static_cast<size_t>(FBufferSize)) {
       FreePCMBuffers();
-      AllocPCMBuffers();
-      break;
+      return AllocPCMBuffers();
     }
   }
-  for (int i = 0; i < FNumBuffers; ++i) {
-    WaveHdr[i].Data = WaveBuffer[i].empty() ? nullptr : WaveBuffer[i].data();
-    WaveHdr[i].BufferLength = FBufferSize;
-  }
+  return true;
 }
 
 void TAudioIO::SetBufferSize(int32_t Bytes) {
@@ -128,8 +121,7 @@ bool TAudioIn::Setup() {
         },
         Qt::QueuedConnection);
   }
-  InitWaveHeaders();
-  if (WaveHdr[0].Data == nullptr) {  // the buffers could not be made; ErrorMessage says why
+  if (!InitWaveHeaders()) {
     CloseWaveDevice();
     return false;
   }
@@ -165,7 +157,8 @@ bool TAudioIn::StartIt() {
 
 bool TAudioIn::QueueBuffer() {
   std::string error = "no device is open";
-  if (!WaveHandle || !WaveHandle->Queue(BufIndex, WaveHdr[BufIndex].Data, FBufferSize, error)) {
+  if (!WaveHandle ||
+      !WaveHandle->Queue(BufIndex, WaveBuffer[BufIndex].data(), FBufferSize, error)) {
     ErrorMessage = error;
     StopGracefully();
     return false;
@@ -184,7 +177,7 @@ void TAudioIn::BufferFinished(uint64_t Open, int Index) {
   ProcessedBuffers += 1;
   QueuedBuffers -= 1;
   Active = QueuedBuffers > 0;
-  const bool consumed = ProcessBuffer(WaveHdr[BufIndex].Data, FBufferSize);
+  const bool consumed = ProcessBuffer(WaveBuffer[BufIndex].data(), FBufferSize);
   if (Open != OpenNumber || !WaveDeviceOpen) return;  // the handler stopped the recorder
   if (consumed) QueueBuffer();
   if (!Active) {

@@ -31,12 +31,6 @@ struct TWaveFormat {
   uint16_t ExtraSize = 0;
 };
 
-// One buffer of the ring as the device sees it.
-struct TWaveHeader {
-  uint8_t* Data = nullptr;   // the buffer's sample memory
-  int32_t BufferLength = 0;  // FBufferSize when set up
-};
-
 // The format and buffer store.
 class TAudioIO {
  public:
@@ -77,15 +71,13 @@ class TAudioIO {
   void MakeWaveFmtConsistent();
   bool AllocPCMBuffers();
   void FreePCMBuffers();
-  void InitWaveHeaders();
+  bool InitWaveHeaders();
 
   int32_t FBufferSize = 0;              // usable bytes per buffer: whole frames
   int32_t FRequestedBufferSize = 8192;  // bytes per buffer as asked for
   int32_t FNumBuffers = 4;              // buffers in the ring
-  bool FPaused = false;
   TWaveFormat FWaveFmtEx;
   uint32_t FWaveDevice = 0xFFFFFFFFu;  // -1: the system's choice, as device 0
-  std::array<TWaveHeader, 4> WaveHdr;
   std::array<std::vector<uint8_t>, 4> WaveBuffer;
   int32_t BufIndex = 0;  // next buffer to queue, and so the next to come back
   bool ContinueProcessing = false;

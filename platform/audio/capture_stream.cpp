@@ -12,7 +12,9 @@
 namespace platform {
 namespace {
 
-std::string AlsaText(const std::string& What, int Err) { return What + ": " + snd_strerror(Err); }
+std::string AlsaText(const std::string& What, int Err) {
+  return What + ": " + TWaveInGetErrorText(Err);
+}
 
 // The hardware set-up: interleaved frames of Format, periods of one buffer, at least four of them.
 int ConfigurePcm(snd_pcm_t* Pcm, const TCaptureFormat& Format, uint32_t FramesPerBuffer,
@@ -38,6 +40,8 @@ int ConfigurePcm(snd_pcm_t* Pcm, const TCaptureFormat& Format, uint32_t FramesPe
 }
 
 }  // namespace
+
+std::string TWaveInGetErrorText(int Code) { return std::string(snd_strerror(Code)).substr(0, 256); }
 
 std::unique_ptr<TCaptureStream> TCaptureStream::Open(const std::string& PcmName,
                                                      const TCaptureFormat& Format,
@@ -84,7 +88,7 @@ bool TCaptureStream::StartRecording(std::string& Error) {
   }
   const int err = snd_pcm_start(Pcm);
   if (err < 0) {
-    Error = snd_strerror(err);
+    Error = TWaveInGetErrorText(err);
     return false;
   }
   Stopping = false;

@@ -26,6 +26,9 @@ struct TCaptureFormat {
   uint16_t BitsPerSample;  // 8 (unsigned) or 16 (signed little-endian)
 };
 
+// The capture service's text for an error code (a negative ALSA code), at most 256 characters.
+std::string TWaveInGetErrorText(int Code);
+
 class TCaptureStream {
  public:
   // Opens PcmName for capture in Format with periods of FramesPerBuffer frames (and room for at
