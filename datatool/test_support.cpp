@@ -1,7 +1,12 @@
 #include "datatool/test_support.h"
 
+#include <sys/wait.h>
+
+#include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
 #include "platform/files/shared_file.h"
 
@@ -25,15 +30,81 @@ bool same_bytes(const std::string& a, const std::string& b) {
   return std::system(command.c_str()) == 0;
 }
 
-Clock fixed_clock(int year, int month, int day, int hour, int minute) {
+namespace {
+
+std::chrono::system_clock::time_point utc_moment(int year, int month, int day, int hour, int minute, int second) {
   std::tm utc{};
   utc.tm_year = year - 1900;
   utc.tm_mon = month - 1;
   utc.tm_mday = day;
   utc.tm_hour = hour;
   utc.tm_min = minute;
-  auto moment = std::chrono::system_clock::from_time_t(::timegm(&utc));
+  utc.tm_sec = second;
+  return std::chrono::system_clock::from_time_t(::timegm(&utc));
+}
+
+}  // namespace
+
+Clock fixed_clock(int year, int month, int day, int hour, int minute) {
+  auto moment = utc_moment(year, month, day, hour, minute, 0);
   return [moment] { return moment; };
+}
+
+SettableClock::SettableClock(int year, int month, int day, int hour, int minute, int second)
+    : now_(std::make_shared<std::chrono::system_clock::time_point>(utc_moment(year, month, day, hour, minute, second))) {}
+
+void SettableClock::set(int year, int month, int day, int hour, int minute, int second) {
+  *now_ = utc_moment(year, month, day, hour, minute, second);
+}
+
+Clock SettableClock::clock() const {
+  auto now = now_;
+  return [now] { return *now; };
+}
+
+std::function<void(std::function<void()>)> PostedCalls::poster() {
+  return [this](std::function<void()> call) {
+    std::lock_guard lock(mutex_);
+    calls_.push_back(std::move(call));
+  };
+}
+
+int PostedCalls::run() {
+  std::deque<std::function<void()>> calls;
+  {
+    std::lock_guard lock(mutex_);
+    calls.swap(calls_);
+  }
+  for (auto& call : calls) call();
+  return static_cast<int>(calls.size());
+}
+
+bool PostedCalls::run_until(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    if (run() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return done();
+}
+
+void ensure_application() {
+  if (QApplication::instance()) return;
+  static int argc = 1;
+  static char name[] = "datatool_test";
+  static char* argv[] = {name, nullptr};
+  static QApplication application(argc, argv);
+}
+
+std::string command_output(const std::string& command, int* status) {
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  if (!pipe) return output;
+  char buffer[4096];
+  size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  int result = ::pclose(pipe);
+  if (status) *status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
+  return output;
 }
 
 ObserverSettings sample_observer() {

@@ -1,7 +1,12 @@
 // Helpers shared by the data tool's tests.
 #pragma once
 
+#include <chrono>
+#include <deque>
+#include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 
 #include "datatool/clock.h"
@@ -24,5 +29,37 @@ Clock fixed_clock(int year, int month, int day, int hour, int minute);
 
 // The observer of the golden files, as the tool holds it after loading observer_typed.ini.
 ObserverSettings sample_observer();
+
+// A clock that reads whatever the test last set (UTC).
+class SettableClock {
+ public:
+  SettableClock(int year, int month, int day, int hour, int minute, int second = 0);
+  void set(int year, int month, int day, int hour, int minute, int second = 0);
+  void advance(std::chrono::seconds step) { *now_ += step; }
+  Clock clock() const;
+
+ private:
+  std::shared_ptr<std::chrono::system_clock::time_point> now_;
+};
+
+// Calls posted from other threads, run when the test says so (in place of an event loop).
+class PostedCalls {
+ public:
+  std::function<void(std::function<void()>)> poster();
+  // Runs the calls posted so far; gives how many ran.
+  int run();
+  // Runs calls until `done` holds or five seconds have passed; gives `done`.
+  bool run_until(const std::function<bool()>& done);
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::function<void()>> calls_;
+};
+
+// The one QApplication of the test program, made on first use (off-screen in the tests).
+void ensure_application();
+
+// Gives the output of a command line (stdout), run by the shell; the exit status in `status`.
+std::string command_output(const std::string& command, int* status = nullptr);
 
 }  // namespace varigon::testing
