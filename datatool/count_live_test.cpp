@@ -1,0 +1,208 @@
+#include "datatool/count_live.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "datatool/folders.h"
+#include "datatool/month_count_file.h"
+#include "datatool/month_work.h"
+#include "datatool/test_ftp_server.h"
+#include "datatool/test_support.h"
+#include "datatool/transfers.h"
+#include "datatool/upload_worker.h"
+#include "platform/files/shared_file.h"
+#include "platform/files/temp_folder.h"
+
+namespace varigon {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::files::TempFolder;
+
+std::string hourly_line(int year, int month, int day, int hour, int count) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%04d-%02d-%02d\t%02d\t%3d\r\n", year, month, day, hour, count);
+  return line;
+}
+
+// The detector's way of writing: one whole line per finished hour, appended under its lock.
+void detector_writes(const std::string& path, const std::string& lines) {
+  ASSERT_TRUE(platform::files::append_locked(path, lines, true));
+}
+
+class VarigonCountLive : public ::testing::Test {
+ protected:
+  struct Application {
+    Application() { testing::ensure_application(); }
+  } application;
+  TempFolder tool;
+  TempFolder source;
+  testing::SettableClock clock{2031, 3, 9, 10, 0, 30};
+  ToolState state;
+  testing::PostedCalls posted;
+  FtpAccount account;
+  std::unique_ptr<MonthWork> work;
+  std::unique_ptr<UploadWorker> worker;
+  std::unique_ptr<Transfers> transfers;
+  std::unique_ptr<CountLive> live;
+  std::vector<std::string> reports;
+
+  VarigonCountLive() {
+    make_sub_folders(tool.path());
+    state.color.tool_folder = state.color.source_folder = tool.path();
+    state.observer = testing::sample_observer();
+    work = std::make_unique<MonthWork>(state, clock.clock(), "https://bulletin.example/");
+    worker = std::make_unique<UploadWorker>(posted.poster(), FtpTimeouts{2, 2, 2});
+    transfers = std::make_unique<Transfers>(*worker, clock.clock(), [] {});
+    live = std::make_unique<CountLive>(state, *work, *transfers, [this] { return account; },
+                                       CountLiveEvents{{}, [this](const std::string& m) { reports.push_back(m); }});
+  }
+
+  std::string hourly() const { return source.file("Hourly.dat"); }
+  std::string zavl(int month) const { return tool.file("zavl/Van_der_Berg_Smit_J__0" + std::to_string(month) + "2031zavl.TXT"); }
+  MonthTable month_file(int month) const {
+    MonthTable table = MonthTable::no_data();
+    read_month_count_file(zavl(month), table);
+    return table;
+  }
+
+  // Ticks once a second up to and with the given time, letting each transfer end before the
+  // next tick (the tool's ticks come a second apart; a loopback transfer takes milliseconds).
+  void tick_until(int month, int day, int hour, int minute, int second = 0) {
+    testing::SettableClock target(2031, month, day, hour, minute, second);
+    while (clock.clock()() < target.clock()()) {
+      clock.advance(std::chrono::seconds(1));
+      live->tick();
+      ASSERT_TRUE(posted.run_until([&] { return !transfers->in_progress(); }));
+    }
+  }
+};
+
+TEST_F(VarigonCountLive, DetectorFileRefreshMinutesHourRefreshAndStop) {
+  std::string lines = "Date\tHour\tMeteors\r\n";
+  for (int hour = 0; hour < 9; ++hour) lines += hourly_line(2031, 3, 9, hour, 10 + hour);
+  detector_writes(hourly(), lines);
+  live->start(CountSource::DetectorFile, hourly());
+  ASSERT_TRUE(live->running());
+  EXPECT_EQ(state.color.client_appli, "Kovantis (QVT) file");
+  EXPECT_EQ(state.process.process, "QVT File");
+  EXPECT_EQ(state.color.source_folder, source.path());
+  EXPECT_EQ(month_file(3).at(9, 8), 18) << "the start saves the month at once";
+  EXPECT_EQ(month_file(3).at(9, 9), -1);
+  EXPECT_TRUE(fs::exists(tool.file("img/Van_der_Berg_Smit_J__032031.png")));
+  EXPECT_TRUE(fs::exists(tool.file("img/Van_der_Berg_Smit_J__032031.jpg")));
+
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 9, 19));  // late, within minute 00
+  tick_until(3, 9, 10, 0, 59);
+  EXPECT_EQ(month_file(3).at(9, 9), -1) << "no refresh outside the refresh minutes";
+  tick_until(3, 9, 10, 1, 0);
+  EXPECT_EQ(month_file(3).at(9, 9), 19) << "refresh at minute 01";
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 5, 99));  // a later line for 5 h wins
+  tick_until(3, 9, 10, 1, 59);
+  EXPECT_EQ(month_file(3).at(9, 5), 15) << "one refresh per refresh minute";
+  tick_until(3, 9, 10, 11, 0);
+  EXPECT_EQ(month_file(3).at(9, 5), 99) << "refresh at minute 11";
+
+  tick_until(3, 9, 10, 59, 59);
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 10, 20));
+  tick_until(3, 9, 11, 0, 0);
+  EXPECT_EQ(month_file(3).at(9, 10), 20) << "the new hour refreshes at once";
+  EXPECT_TRUE(reports.empty()) << reports.front();
+
+  live->stop();
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 11, 21));
+  tick_until(3, 9, 12, 1, 0);
+  EXPECT_EQ(month_file(3).at(9, 11), -1) << "nothing after STOP";
+}
+
+TEST_F(VarigonCountLive, MissingSourceIsReportedAndTheModeGoesOn) {
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 1, 5));
+  live->start(CountSource::DetectorFile, hourly());
+  fs::remove(hourly());
+  tick_until(3, 9, 10, 1, 0);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(month_file(3).at(9, 1), 5) << "the month file keeps what it had";
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 1, 6));
+  tick_until(3, 9, 10, 11, 0);
+  EXPECT_EQ(month_file(3).at(9, 1), 6);
+}
+
+// At the month change the new month's file is written with every hour missing; the old month
+// gets its last hour, which the detector writes only after midnight, at the first refresh.
+TEST_F(VarigonCountLive, MonthChangeFinishesTheOldMonthThenStartsTheNewOne) {
+  clock.set(2031, 3, 31, 23, 50, 30);
+  std::string lines;
+  for (int hour = 0; hour < 23; ++hour) lines += hourly_line(2031, 3, 31, hour, hour);
+  detector_writes(hourly(), lines);
+  live->start(CountSource::DetectorFile, hourly());
+  tick_until(4, 1, 0, 0, 0);
+  EXPECT_EQ(state.live_month, 4);
+  EXPECT_EQ(month_file(4), MonthTable::no_data()) << "the new month's first tick";
+  EXPECT_TRUE(fs::exists(tool.file("img/Van_der_Berg_Smit_J__042031.png")));
+  EXPECT_EQ(month_file(3).at(31, 22), 22);
+  EXPECT_EQ(month_file(3).at(31, 23), -1);
+
+  detector_writes(hourly(), hourly_line(2031, 3, 31, 23, 57) + hourly_line(2031, 4, 1, 0, 3));
+  tick_until(4, 1, 0, 1, 0);
+  EXPECT_EQ(month_file(3).at(31, 23), 57) << "the old month's last hour";
+  EXPECT_EQ(month_file(3).at(31, 22), 22);
+  EXPECT_EQ(month_file(4).at(1, 0), 3);
+  EXPECT_EQ(month_file(4).at(31, 23), -1) << "no March counts in April";
+  EXPECT_EQ(state.chosen_month, 4);
+}
+
+TEST_F(VarigonCountLive, CountExportOfTheMonth) {
+  std::string export_path = source.file("ZAVL-203103.dat");
+  platform::files::write_file_atomically(export_path, "2031030907,x,12\r\n2031030908, 4 , 13 \r\n2031020908,1\r\n");
+  live->start(CountSource::CountExport, export_path);
+  EXPECT_EQ(state.color.client_appli, "Audalyx");
+  EXPECT_EQ(month_file(3).at(9, 7), 12);
+  EXPECT_EQ(month_file(3).at(9, 8), 13);
+  platform::files::write_file_atomically(export_path, "2031030907,x,12\r\n2031030909,7\r\n");
+  tick_until(3, 9, 10, 1, 0);
+  EXPECT_EQ(month_file(3).at(9, 9), 7);
+}
+
+// The month-file mode shows the tool's own file of the clock's month as others write it; a
+// file of another month is only shown.
+TEST_F(VarigonCountLive, MonthFileModeRunsOnlyForTheClocksMonth) {
+  MonthTable counts = MonthTable::no_data();
+  counts.set(2, 3, 4);
+  write_month_count_file(zavl(2), counts, 2, state.observer);
+  live->start(CountSource::MonthFile, zavl(2));
+  EXPECT_FALSE(live->running());
+  EXPECT_EQ(state.table.at(2, 3), 4);
+  EXPECT_EQ(state.chosen_month, 2);
+
+  write_month_count_file(zavl(3), counts, 3, state.observer);
+  live->start(CountSource::MonthFile, zavl(3));
+  EXPECT_TRUE(live->running());
+  counts.set(9, 9, 77);
+  write_month_count_file(zavl(3), counts, 3, state.observer);
+  tick_until(3, 9, 10, 1, 0);
+  EXPECT_EQ(state.table.at(9, 9), 77);
+  EXPECT_EQ(month_file(3).at(9, 9), 77) << "this mode never writes the file";
+}
+
+// With the server down, each upload minute gets one attempt: no attempts back to back.
+TEST_F(VarigonCountLive, FailedUploadWaitsForTheNextUploadMinute) {
+  testing::TestFtpServer server;
+  account = server.account();
+  server.stop();
+  state.color.connection = Connection::Dsl;
+  state.color.transfer_step = TransferStep::TenMinutes;
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 1, 5));
+  live->start(CountSource::DetectorFile, hourly());
+  tick_until(3, 9, 10, 4, 59);
+  EXPECT_EQ(transfers->counters().aborted, 1);
+  tick_until(3, 9, 10, 13, 59);
+  EXPECT_EQ(transfers->counters().aborted, 1);
+  tick_until(3, 9, 10, 14, 59);
+  EXPECT_EQ(transfers->counters().aborted, 2);
+  EXPECT_EQ(transfers->counters().done, 0);
+}
+
+}  // namespace
+}  // namespace varigon
