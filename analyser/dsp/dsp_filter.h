@@ -7,13 +7,13 @@ constexpr int kDspFilterMaxOrder = 128;  // highest order a T_DspFilter holds
 // A plain record, embedded by value in its owners and copied freely: the FIR ring position is
 // an index, so a copy keeps working on its own delay line.
 struct T_DspFilter {
-  int count;                           // filter order = coefficients - 1, 0 ... 128
-  int kind;                            // 0 = FIR, any other value = recursive (IIR)
-  int sectionLength;                   // IIR: 0 direct form, 3 biquads, L >= 2 sections of order L-1
-  float a[kDspFilterMaxOrder + 1];     // feed-forward (numerator) coefficients
-  float b[kDspFilterMaxOrder + 1];     // feedback coefficients; b[0] of each section is not read
-  float state[kDspFilterMaxOrder + 1]; // IIR: transposed-form state; FIR: ring of past inputs
-  int ringIndex;                       // FIR: position of the newest input in state
+  int count;                        // filter order = coefficients - 1, 0 ... 128
+  int kind;                         // 0 = FIR, any other value = recursive (IIR)
+  int sectionLength;                // IIR: 0 direct form, 3 biquads, L >= 2 sections of order L-1
+  float a[kDspFilterMaxOrder + 1];  // feed-forward (numerator) coefficients
+  float b[kDspFilterMaxOrder + 1];  // feedback coefficients; b[0] of each section is not read
+  float state[kDspFilterMaxOrder + 1];  // IIR: transposed-form state; FIR: ring of past inputs
+  int ringIndex;                        // FIR: position of the newest input in state
 };
 
 // Clears the delay line (and with clearCoefficients also order, kind, section length and all

@@ -1,0 +1,22 @@
+// Instantiates the kernels for the instruction set of the including source file.
+#pragma once
+
+#include "analyser/dsp/fft_kernels.h"
+#include "analyser/dsp/radix4_engine.h"
+#include "analyser/dsp/real_fft_steps.h"
+#include "analyser/dsp/split_radix_engine.h"
+
+namespace {
+
+void ComplexForwardSplit(float* re, float* im, std::size_t n) {
+  if (n >= 64) {
+    SplitRadixEngine<float, 8, SplitPoints<float>>::Forward({re, im}, n);
+  } else {
+    SplitRadixEngine<float, 1, SplitPoints<float>>::Forward({re, im}, n);
+  }
+}
+
+constexpr FftKernels kKernelSet = {ComplexForwardSplit, Radix4Transform, PackEvenOdd<float, 8>,
+                                   JoinRealSpectrum<float, 8>};
+
+}  // namespace

@@ -1,0 +1,29 @@
+// The vectorised FFT kernels, built twice (for AVX2 with FMA and for the x86-64 baseline) and
+// chosen once for the running processor.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+
+struct FftKernels {
+  // Positive-exponent split-radix transform of n points in two arrays, natural order out.
+  void (*complexForwardSplit)(float* re, float* im, std::size_t n);
+  // Radix-4 transform of n interleaved points: the permutation by the bit-reversal list of m
+  // entries (see FFT4_ComplexForward), then the passes with the twiddle table of n points.
+  void (*radix4Transform)(float* a, std::size_t n, const int* list, int m, const double* twiddles);
+  // Real transform helpers: even/odd samples into re/im, and the join into the full spectrum.
+  void (*packEvenOdd)(float* re, float* im, std::size_t n);
+  void (*joinRealSpectrum)(float* re, float* im, std::size_t n);
+};
+
+const FftKernels& FftKernelsForThisCpu();
+
+// Transform sizes must be powers of two. A debug build stops on any other size; a release
+// build refuses it and the transform leaves the caller's data as they are. Size 0 is refused
+// quietly (nothing to do).
+inline bool FftSizeAccepted(std::size_t n) {
+  if (n == 0) return false;
+  const bool powerOfTwo = (n & (n - 1)) == 0;
+  assert(powerOfTwo && "FFT sizes must be powers of two");
+  return powerOfTwo;
+}

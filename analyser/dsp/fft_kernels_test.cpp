@@ -1,0 +1,64 @@
+#include "analyser/dsp/fft_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "analyser/dsp/fft_test_reference.h"
+#include "analyser/dsp/radix4_bit_reversal.h"
+#include "analyser/dsp/radix4_fft.h"
+
+extern const FftKernels kFftKernelsAvx2;
+extern const FftKernels kFftKernelsBaseline;
+
+namespace {
+
+// Both builds of the kernels, whichever this processor would choose: the baseline one runs on
+// every x86-64 machine, the AVX2 one where the processor has it.
+std::vector<std::pair<const char*, const FftKernels*>> KernelSets() {
+  std::vector<std::pair<const char*, const FftKernels*>> sets = {
+      {"baseline", &kFftKernelsBaseline}};
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) {
+    sets.push_back({"avx2", &kFftKernelsAvx2});
+  }
+  return sets;
+}
+
+TEST(FftKernels, EveryKernelSetMatchesTheReferences) {
+  for (auto [name, kernels] : KernelSets()) {
+    for (int n = 1; n <= (1 << 16); n *= 2) {
+      // Complex split-radix, positive exponent.
+      const ComplexVector x = RandomSignal(n, 51, false);
+      std::vector<float> re(n), im(n);
+      for (int j = 0; j < n; j++) re[j] = (float)x[j].real(), im[j] = (float)x[j].imag();
+      kernels->complexForwardSplit(re.data(), im.data(), n);
+      EXPECT_LT(RelativeError(re.data(), im.data(), ReferenceDft(n, 51, false, +1), n), 1e-5)
+          << name << " split-radix " << n;
+
+      // Radix-4 with its tables and bit-reversal list.
+      std::vector<int> index((int)std::sqrt((double)n) + 2000);
+      std::vector<double> w(std::max(n, 4));
+      FFT4_MakeTwiddleTable(n / 2, index.data(), w.data());
+      std::vector<float> a(2 * n);
+      for (int j = 0; j < n; j++) a[2 * j] = (float)x[j].real(), a[2 * j + 1] = (float)x[j].imag();
+      const int m = BuildBitReversalList(2 * n, index.data() + 2);
+      kernels->radix4Transform(a.data(), n, index.data() + 2, m, w.data());
+      for (int k = 0; k < n; k++) re[k] = a[2 * k], im[k] = a[2 * k + 1];
+      EXPECT_LT(RelativeError(re.data(), im.data(), ReferenceDft(n, 51, false, +1), n), 1e-5)
+          << name << " radix-4 " << n;
+
+      // Real transform: pack, half-size complex transform, join.
+      if (n < 2) continue;
+      const ComplexVector r = RandomSignal(n, 52, true);
+      for (int j = 0; j < n; j++) re[j] = (float)r[j].real();
+      kernels->packEvenOdd(re.data(), im.data(), n);
+      kernels->complexForwardSplit(im.data(), re.data(), n / 2);
+      kernels->joinRealSpectrum(re.data(), im.data(), n);
+      EXPECT_LT(RelativeError(re.data(), im.data(), ReferenceDft(n, 52, true, -1), n), 1e-5)
+          << name << " real " << n;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// Vector helpers of the FFT kernels, on GCC vector extensions: they compile to AVX in the kernel
+// file built for AVX2 and to SSE pairs in the baseline one. Included by the kernel sources
+// only; everything has internal linkage so each build of the kernels keeps its own copy.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+
+namespace {
+
+template <typename T, int W>
+struct SimdOf {
+  typedef T type __attribute__((vector_size(W * sizeof(T))));
+};
+// W lanes of T; W = 1 is a plain one-lane vector, so scalar code paths share the templates.
+template <typename T, int W>
+using Simd = typename SimdOf<T, W>::type;
+
+template <class V, class T>
+inline V LoadV(const T* p) {
+  V v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <class V, class T>
+inline void StoreV(T* p, const V& v) {
+  std::memcpy(p, &v, sizeof v);
+}
+
+// W complex values as a vector of real parts and a vector of imaginary parts.
+template <class V>
+struct CV {
+  V re, im;
+};
+
+template <class V>
+inline CV<V> operator+(const CV<V>& a, const CV<V>& b) {
+  return {a.re + b.re, a.im + b.im};
+}
+template <class V>
+inline CV<V> operator-(const CV<V>& a, const CV<V>& b) {
+  return {a.re - b.re, a.im - b.im};
+}
+template <class V>
+inline CV<V> TimesI(const CV<V>& a) {
+  return {-a.im, a.re};
+}
+template <class V>
+inline CV<V> Conj(const CV<V>& a) {
+  return {a.re, -a.im};
+}
+template <class V>
+inline CV<V> operator*(const CV<V>& a, const CV<V>& w) {
+  return {a.re * w.re - a.im * w.im, a.re * w.im + a.im * w.re};
+}
+
+// Reverses the lane order of a vector of 1 or 8 lanes.
+template <class V>
+inline V Reversed(V v) {
+  if constexpr (sizeof(V) / sizeof(v[0]) == 8) {
+    return __builtin_shuffle(v, Simd<int, 8>{7, 6, 5, 4, 3, 2, 1, 0});
+  } else {
+    static_assert(sizeof(V) == sizeof(v[0]));
+    return v;
+  }
+}
+
+// Transposes 8 rows of 8 floats in place (row r lane c becomes row c lane r).
+template <class V>
+inline void Transpose(V* r) {
+  static_assert(sizeof(V) == 8 * sizeof(float));
+  using M = Simd<int, 8>;
+  const M lo = {0, 8, 1, 9, 4, 12, 5, 13}, hi = {2, 10, 3, 11, 6, 14, 7, 15};
+  const M lo2 = {0, 1, 8, 9, 4, 5, 12, 13}, hi2 = {2, 3, 10, 11, 6, 7, 14, 15};
+  const M lo4 = {0, 1, 2, 3, 8, 9, 10, 11}, hi4 = {4, 5, 6, 7, 12, 13, 14, 15};
+  V t[8], u[8];
+  for (int k = 0; k < 4; k++) {
+    t[2 * k] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lo);
+    t[2 * k + 1] = __builtin_shuffle(r[2 * k], r[2 * k + 1], hi);
+  }
+  for (int k = 0; k < 2; k++) {
+    u[4 * k + 0] = __builtin_shuffle(t[4 * k + 0], t[4 * k + 2], lo2);
+    u[4 * k + 1] = __builtin_shuffle(t[4 * k + 0], t[4 * k + 2], hi2);
+    u[4 * k + 2] = __builtin_shuffle(t[4 * k + 1], t[4 * k + 3], lo2);
+    u[4 * k + 3] = __builtin_shuffle(t[4 * k + 1], t[4 * k + 3], hi2);
+  }
+  for (int k = 0; k < 4; k++) {
+    r[k] = __builtin_shuffle(u[k], u[k + 4], lo4);
+    r[k + 4] = __builtin_shuffle(u[k], u[k + 4], hi4);
+  }
+}
+
+}  // namespace
