@@ -156,7 +156,7 @@ void CountLive::close_finished_month() {
 
 void CountLive::upload_step(const ClockReading& now) {
   if (finished_upload_ && !transfers_.in_progress()) {
-    transfers_.start(*finished_upload_);
+    transfers_.start(*finished_upload_, /*scheduled=*/false);
     finished_upload_.reset();
   }
   if (!state_.month_ready || !transfers_.scheduled(now, state_.color)) return;

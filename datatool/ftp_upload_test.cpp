@@ -153,5 +153,26 @@ TEST(VarigonFtpUpload, TransfersCountAndNameWhatTheyDid) {
   EXPECT_EQ(transfers.counters().successful, 1) << "kept since the program start";
 }
 
+// FTP.INI holds the password: readable by its owner only, created with the account's defaults.
+TEST(VarigonFtpSettings, FileIsTheOwnersOnlyAndReadsBack) {
+  TempFolder tool;
+  FtpAccount first = load_ftp_ini(tool.path());
+  EXPECT_EQ(first, FtpAccount{});
+  EXPECT_EQ(first.password, "quartz");
+  EXPECT_EQ(first.port, 21);
+  EXPECT_EQ(std::filesystem::status(ftp_ini_path(tool.path())).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  FtpAccount changed{"ftp.example.org", 2121, "observer", "pa ss"};
+  save_ftp_ini(tool.path(), changed);
+  EXPECT_EQ(load_ftp_ini(tool.path()), changed);
+  EXPECT_EQ(std::filesystem::status(ftp_ini_path(tool.path())).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  platform::files::write_file_atomically(ftp_ini_path(tool.path()),
+                                         "[FTP SERVER]\r\nhost\r\n[FTP PORT]\r\n99999\r\n", 0600);
+  FtpAccount partial = load_ftp_ini(tool.path());
+  EXPECT_EQ(partial.host, "host");
+  EXPECT_EQ(partial.port, 21) << "a port out of range keeps 21";
+}
+
 }  // namespace
 }  // namespace varigon

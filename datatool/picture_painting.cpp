@@ -10,7 +10,7 @@ QColor to_qcolor(Rgb colour) { return QColor(colour.red, colour.green, colour.bl
 
 QFont picture_font() {
   QFont font("DejaVu Sans");
-  font.setPixelSize(11);
+  font.setPixelSize(10);
   font.setStyleStrategy(QFont::NoAntialias);
   return font;
 }

@@ -14,7 +14,7 @@ namespace varigon {
 
 QColor to_qcolor(Rgb colour);
 
-// The font of both pictures: the canvas's default font at 8 points on a 96-dpi screen.
+// The font of both pictures: the canvas's default font at 8 points (10 pixels high).
 QFont picture_font();
 
 // A rectangle filled with `fill` and outlined in `outline`; corners in any order.

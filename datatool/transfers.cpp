@@ -35,7 +35,7 @@ bool Transfers::scheduled(const ClockReading& now, const ColorSettings& settings
   return !in_progress_ && latch_.upload_now(now, settings, counters_.successful);
 }
 
-void Transfers::start(UploadJob job) {
+void Transfers::start(UploadJob job, bool scheduled) {
   if (in_progress_) return;
   in_progress_ = true;
   files_sent_ = 0;
@@ -46,16 +46,17 @@ void Transfers::start(UploadJob job) {
         files_sent_ = files;
         if (changed_) changed_();
       },
-      [this, sent](const UploadOutcome& outcome) { finished(sent, outcome); });
+      [this, sent, scheduled](const UploadOutcome& outcome) { finished(sent, scheduled, outcome); });
   if (changed_) changed_();
 }
 
-void Transfers::finished(const UploadJob& job, const UploadOutcome& outcome) {
+void Transfers::finished(const UploadJob& job, bool scheduled, const UploadOutcome& outcome) {
   in_progress_ = false;
   files_sent_ = 0;
   if (outcome.success) {
     ++counters_.done;
     ++counters_.successful;
+    if (!scheduled) latch_.keep_armed(counters_.successful - 1, counters_.successful);
     uploaded_files_ = files_uploaded_text(job);
   } else {
     ++counters_.aborted;

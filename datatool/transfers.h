@@ -37,8 +37,9 @@ class Transfers {
   // The schedule at one tick of a live loop: true when an upload is to start now.
   bool scheduled(const ClockReading& now, const ColorSettings& settings);
 
-  // Sends `job` in the worker; does nothing while another transfer runs.
-  void start(UploadJob job);
+  // Sends `job` in the worker; does nothing while another transfer runs. A transfer outside the
+  // schedule (`scheduled` false) leaves the schedule's latch as it was.
+  void start(UploadJob job, bool scheduled = true);
 
   bool in_progress() const { return in_progress_; }
   int files_sent() const { return files_sent_; }       // files of the running transfer stored
@@ -52,7 +53,7 @@ class Transfers {
   void reset_shown_counters();
 
  private:
-  void finished(const UploadJob& job, const UploadOutcome& outcome);
+  void finished(const UploadJob& job, bool scheduled, const UploadOutcome& outcome);
 
   UploadWorker& worker_;
   Clock clock_;

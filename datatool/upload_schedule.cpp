@@ -26,6 +26,10 @@ bool UploadLatch::upload_now(const ClockReading& now, const ColorSettings& setti
   return true;
 }
 
+void UploadLatch::keep_armed(int successful_uploads_before, int successful_uploads_now) {
+  if (armed_at_ == successful_uploads_before) armed_at_ = successful_uploads_now;
+}
+
 void UploadLatch::reset() {
   armed_at_ = 0;
   last_attempt_ = {};

@@ -27,6 +27,10 @@ class UploadLatch {
   // The number of successful uploads remembered at the last re-arm.
   int armed_at() const { return armed_at_; }
 
+  // An upload outside the schedule succeeded: the latch stays as it was before it, so the next
+  // scheduled minute still uploads.
+  void keep_armed(int successful_uploads_before, int successful_uploads_now);
+
   // Back to the state of the program start.
   void reset();
 

@@ -47,14 +47,14 @@ PagesDlg::PagesDlg(WindowOptions options)
   processbar = new QProgressBar;
   processbar->setRange(0, 100);
   processbar->setValue(0);
-  processbar->setFixedWidth(160);
+  processbar->setFixedWidth(90);
   panel->addWidget(new QLabel("Processing"));
   panel->addWidget(new QLabel("Processing data -->"));
   panel->addWidget(processbar);
-  Page_control->setCornerWidget(Panel2, Qt::TopRightCorner);
   setCentralWidget(Page_control);
 
   build_menus();
+  menuBar()->setCornerWidget(Panel2, Qt::TopRightCorner);
   build_timers();
   start_up_window();
   connect_observer_page();
@@ -137,6 +137,9 @@ void PagesDlg::start_up_window() {
   IMG_process_tab->prev->setEnabled(false);
   IMG_process_tab->next->setEnabled(false);
   IMG_process_tab->stop->setEnabled(false);
+  // The picture counting's own commands come with the picture counting.
+  IMG_process_tab->onefilehrofft->setEnabled(false);
+  IMG_process_tab->monthfileprocessing->setEnabled(false);
   AllZAVLfiles1->setEnabled(false);
   startup_ = start_up(state_, options_.start_folder, options_.clock);
   for (const std::string& notice : startup_.notices) desktop_->inform(notice);
@@ -146,6 +149,7 @@ void PagesDlg::start_up_window() {
   } catch (const std::exception& error) {
     report(error.what());
   }
+  ftp_account();  // makes FTP.INI where the station can set the account
   work_ = std::make_unique<MonthWork>(state_, options_.clock, links_.bulletin);
   worker_ = std::make_unique<UploadWorker>(
       [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
@@ -154,6 +158,7 @@ void PagesDlg::start_up_window() {
   count_live_ = std::make_unique<CountLive>(
       state_, *work_, *transfers_, [this] { return ftp_account(); },
       CountLiveEvents{[this] {
+                        show_selectors();
                         show_table();
                         show_pictures();
                         show_file_name();

@@ -1,0 +1,291 @@
+#include "datatool/varigon_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QMenuBar>
+#include <QPixmap>
+#include <chrono>
+#include <cstdio>
+#include <deque>
+#include <filesystem>
+#include <thread>
+
+#include "datatool/color_ini.h"
+#include "datatool/count_colour.h"
+#include "datatool/folders.h"
+#include "datatool/ftp_settings.h"
+#include "datatool/month_count_file.h"
+#include "datatool/observer_ini.h"
+#include "datatool/test_ftp_server.h"
+#include "datatool/test_support.h"
+#include "platform/files/shared_file.h"
+#include "platform/files/temp_folder.h"
+
+namespace varigon {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::files::TempFolder;
+
+// The person at the screen, as the test plays it.
+class FakeDesktop : public Desktop {
+ public:
+  std::deque<std::optional<std::string>> files;  // answers of the open dialogs, in order
+  bool yes = false;
+  std::vector<std::string> messages, urls, programs;
+
+  std::optional<std::string> choose_file(const std::string&, const std::string&) override {
+    if (files.empty()) return std::nullopt;
+    auto file = files.front();
+    files.pop_front();
+    return file;
+  }
+  bool ask_yes_no(const std::string& text) override {
+    messages.push_back(text);
+    return yes;
+  }
+  void inform(const std::string& text) override { messages.push_back(text); }
+  void open_url(const std::string& url) override { urls.push_back(url); }
+  bool start_program(const std::string& path) override {
+    programs.push_back(path);
+    return false;
+  }
+  bool said(const std::string& text) const {
+    return std::find(messages.begin(), messages.end(), text) != messages.end();
+  }
+};
+
+// Lets the window's timers and posted calls run until `done` holds (at most five seconds).
+bool pump_until(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!done() && std::chrono::steady_clock::now() < deadline) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return done();
+}
+
+// Renders a widget off-screen into build/datatool/window-shots, where a person can look at it.
+QImage shot(QWidget* widget, const std::string& name) {
+  QImage image = widget->grab().toImage();
+  fs::create_directories("window-shots");
+  image.save(QString::fromStdString("window-shots/" + name + ".png"));
+  return image;
+}
+
+std::string hourly_line(int year, int month, int day, int hour, int count) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%04d-%02d-%02d\t%02d\t%3d\r\n", year, month, day, hour, count);
+  return line;
+}
+
+class VarigonWindow : public ::testing::Test {
+ protected:
+  VarigonWindow() {
+    testing::ensure_application();
+    fs::copy_file(std::string(STATION_SOURCE_DIR) + "/datatool/no_file.bmp", tool.file("no_file.bmp"));
+  }
+
+  std::unique_ptr<PagesDlg> open_window() {
+    WindowOptions options;
+    options.start_folder = tool.path();
+    options.clock = clock.clock();
+    auto fake = std::make_unique<FakeDesktop>();
+    desktop = fake.get();
+    options.desktop = std::move(fake);
+    options.ftp_timeouts = {2, 2, 2};
+    auto window = std::make_unique<PagesDlg>(std::move(options));
+    window->show();
+    return window;
+  }
+
+  // A station whose observer page is complete.
+  void observer_filled() {
+    write_default_observer_ini(tool.path());
+    save_observer_ini(tool.path(), testing::sample_observer(), " ", "Linux");
+  }
+
+  TempFolder tool;
+  testing::SettableClock clock{2031, 3, 9, 14, 5, 0};
+  FakeDesktop* desktop = nullptr;
+};
+
+TEST_F(VarigonWindow, FirstStartShowsOnlyTheObserverPageAndAsksForIt) {
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return desktop->said("Fill OBSERVER form in first please !"); }));
+  for (int page = PagesDlg::kZavlData; page <= PagesDlg::kInternet; ++page)
+    EXPECT_FALSE(window->Page_control->isTabVisible(page)) << page;
+  EXPECT_TRUE(window->Page_control->isTabVisible(PagesDlg::kObserver));
+  EXPECT_FALSE(window->live_menu->isEnabled());
+  EXPECT_FALSE(window->Panel2->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Varigon v 5.8");
+  EXPECT_EQ(window->size(), QSize(800, 570));
+  EXPECT_EQ(window->minimumSize(), QSize(691, 492));
+  for (const char* file : {"COLOR.INI", "PROCESS.INI", "OBSERVER.INI", "FTP.INI", "LINKS.INI"})
+    EXPECT_TRUE(fs::exists(tool.file(file))) << file;
+  EXPECT_EQ(fs::status(tool.file("FTP.INI")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  shot(window.get(), "observer-first-start");
+}
+
+TEST_F(VarigonWindow, CompleteObserverOpensTheTabsAndTheGridEditsTheTable) {
+  observer_filled();
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  for (int page = PagesDlg::kZavlData; page <= PagesDlg::kInternet; ++page)
+    EXPECT_TRUE(window->Page_control->isTabVisible(page)) << page;
+  EXPECT_TRUE(window->AllZAVLfiles1->isEnabled());
+  EXPECT_EQ(window->observerp->name_edit->text(), "Van_der_Berg_Smit_J_");
+  EXPECT_EQ(window->observerp->long_dedit->text(), "005");
+  EXPECT_EQ(window->TabSheet1->ComboBox3->currentText(), "03");
+  EXPECT_EQ(window->TabSheet1->ComboBox4->currentText(), "2031");
+  shot(window.get(), "observer");
+
+  window->Page_control->setCurrentIndex(PagesDlg::kZavlData);
+  QTableWidget* grid = window->TabSheet1->StringGrid1;
+  grid->item(3, 4)->setText("12");  // day 5, hour 3
+  EXPECT_EQ(window->state().table.at(5, 3), 12);
+  grid->item(3, 4)->setText("1x2");
+  EXPECT_TRUE(desktop->said("'1x2' is not a valid integer value"));
+  EXPECT_EQ(grid->item(3, 4)->text(), "12") << "the refused text is taken back";
+  EXPECT_EQ(window->state().table.at(5, 3), 12);
+
+  window->zavl_factoryClick();
+  std::string file = tool.file("zavl/Van_der_Berg_Smit_J__032031zavl.TXT");
+  MonthTable saved = MonthTable::no_data();
+  read_month_count_file(file, saved);
+  EXPECT_EQ(saved.at(5, 3), 12) << "the edit is in the file";
+  EXPECT_EQ(saved.at(5, 4), 0) << "cells never filled hold the start's 0";
+  EXPECT_TRUE(fs::exists(tool.file("img/Van_der_Berg_Smit_J__032031.png")));
+  shot(window.get(), "zavl-data");
+
+  window->clearClick();
+  EXPECT_EQ(grid->item(3, 4)->text(), "");
+  EXPECT_EQ(window->TabSheet1->ComboBox3->currentText(), "Month");
+  window->zavl_factoryClick();
+  EXPECT_TRUE(desktop->said("Choose the month and the year of the ZAVL file first."));
+  saved = MonthTable::no_data();
+  read_month_count_file(file, saved);
+  EXPECT_EQ(saved.at(5, 3), 12) << "showing or saving after Clear never replaces the file";
+  window->Page_control->setCurrentIndex(PagesDlg::kHuegrid);
+  read_month_count_file(file, saved);
+  EXPECT_EQ(saved.at(5, 3), 12);
+}
+
+// The chain: the detector writes Hourly.dat hour by hour, the tool follows it in the
+// "Kovantis (QVT) -> file hourly.dat" live mode on a set clock, keeps the month count file, the
+// chart and the upload picture, and uploads both files every ten minutes to a real FTP server;
+// at the month change the old month's last hour still reaches the server.
+TEST_F(VarigonWindow, EndToEndDetectorFileToTheFtpServer) {
+  testing::TestFtpServer server;
+  observer_filled();
+  save_ftp_ini(tool.path(), server.account());
+  clock.set(2031, 3, 31, 23, 42, 30);
+  TempFolder qvt;
+  std::string hourly = qvt.file("Hourly.dat");
+  std::string lines = "Date\tHour\tMeteors\r\n";
+  for (int hour = 0; hour < 23; ++hour) lines += hourly_line(2031, 3, 31, hour, 2 * hour + 1);
+  ASSERT_TRUE(platform::files::append_locked(hourly, lines, true));
+
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  window->Page_control->setCurrentIndex(PagesDlg::kInternet);
+  window->internet_sheet->ftp_dsl->click();
+  window->internet_sheet->ftp_10mn->click();
+  ColorSettings saved_color;
+  saved_color.tool_folder = tool.path();
+  load_color_ini(tool.path(), saved_color);
+  EXPECT_EQ(saved_color.connection, Connection::Dsl);
+  EXPECT_EQ(saved_color.transfer_step, TransferStep::TenMinutes);
+
+  desktop->files.push_back(hourly);
+  window->KovantisQVT1Click();
+  ASSERT_TRUE(window->count_live().running());
+  EXPECT_EQ(window->Page_control->currentIndex(), PagesDlg::kHuegrid);
+  EXPECT_TRUE(window->count_live_timer->isActive());
+  EXPECT_TRUE(desktop->said("Do you want AUTORUN Huegrid after next break ?"));
+  EXPECT_FALSE(window->menuBar()->actions().contains(window->live_menu->menuAction()));
+  ASSERT_TRUE(window->LiveMode);
+  EXPECT_EQ(window->LiveMode->text(), "Live mode QVT file is Running !");
+  window->count_live_timer->stop();  // the test gives the ticks, on its clock
+
+  auto run_until = [&](int month, int day, int hour, int minute) {
+    testing::SettableClock target(2031, month, day, hour, minute, 0);
+    while (clock.clock()() < target.clock()()) {
+      clock.advance(std::chrono::seconds(1));
+      window->live_tick();
+      if (!pump_until([&] { return !window->transfers().in_progress(); })) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(run_until(3, 31, 23, 59));
+  EXPECT_EQ(window->transfers().counters().done, 2) << "23:44 and 23:54";
+  ASSERT_TRUE(run_until(4, 1, 0, 0));
+  ASSERT_TRUE(platform::files::append_locked(hourly, hourly_line(2031, 3, 31, 23, 57), false));
+  ASSERT_TRUE(run_until(4, 1, 0, 6));
+  const TransferCounters& counters = window->transfers().counters();
+  EXPECT_EQ(counters.done, 4) << "23:44, 23:54, March finished at 00:01, April at 00:04";
+  EXPECT_EQ(counters.aborted, 0);
+  EXPECT_EQ(window->internet_sheet->Label16->text(), "Transfer done : 4");
+  EXPECT_EQ(window->internet_sheet->Label21->text(), "Last Transfer : 2031-4-1@0:4");
+  EXPECT_EQ(window->internet_sheet->ftp_file->text(),
+            "Files uploaded on zavl server : Van_der_Berg_Smit_J__042031zavl.TXT and Van_der_Berg_Smit_J__042031.jpg");
+
+  for (const char* name : {"Van_der_Berg_Smit_J__032031.jpg", "Van_der_Berg_Smit_J__032031zavl.TXT",
+                           "Van_der_Berg_Smit_J__042031.jpg", "Van_der_Berg_Smit_J__042031zavl.TXT"}) {
+    std::string local = tool.file(std::string(std::string_view(name).ends_with(".jpg") ? "img/" : "zavl/") + name);
+    EXPECT_TRUE(testing::same_bytes(local, server.home() + "/" + name)) << name;
+  }
+  MonthTable march = MonthTable::no_data();
+  read_month_count_file(server.home() + "/Van_der_Berg_Smit_J__032031zavl.TXT", march);
+  EXPECT_EQ(march.at(31, 22), 45);
+  EXPECT_EQ(march.at(31, 23), 57) << "the old month's last hour reached the bulletin";
+  int status = -1;
+  std::string size = testing::command_output(
+      "identify -format '%w %h' '" + server.home() + "/Van_der_Berg_Smit_J__032031.jpg'", &status);
+  EXPECT_EQ(size, "700 220");
+
+  // The Huegrid tab shows the month's chart as it was written; render the main tabs to look at.
+  QImage chart = window->huegrid->colorimg->grab().toImage().convertToFormat(QImage::Format_RGB888);
+  EXPECT_EQ(chart, window->work().pictures().chart().convertToFormat(QImage::Format_RGB888));
+  shot(window.get(), "huegrid");
+  window->Page_control->setCurrentIndex(PagesDlg::kInternet);
+  shot(window.get(), "internet-ftp-transfer");
+  window->Page_control->setCurrentIndex(PagesDlg::kZavlData);
+  shot(window.get(), "zavl-data-live");
+  window->Page_control->setCurrentIndex(PagesDlg::kImageProcessing);
+  shot(window.get(), "image-processing");
+  window->work().pictures().upload().save("window-shots/upload.png");
+
+  // March as the bulletin has it, opened in the window.
+  desktop->files.push_back(server.home() + "/Van_der_Berg_Smit_J__032031zavl.TXT");
+  window->OpenZAVLFile1Click();
+  EXPECT_EQ(window->state().table.at(31, 23), 57);
+  EXPECT_EQ(window->huegrid->zavlname->text(), "Van_der_Berg_Smit_J__032031zavl.TXT");
+  EXPECT_EQ(window->TabSheet1->ComboBox3->currentText(), "03");
+  EXPECT_EQ(window->state().chart_maximum, 57);
+  shot(window.get(), "huegrid-march");
+  window->work().pictures().chart().save("window-shots/chart-march.png");
+}
+
+TEST_F(VarigonWindow, UploadStartRefusedWithoutConnectionOrMonth) {
+  observer_filled();
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  EXPECT_FALSE(window->internet_sheet->ftp_start->isEnabled()) << "no internet connection chosen";
+  window->ftp_startClick();
+  EXPECT_TRUE(desktop->said("Please check Internet Connection type "));
+  window->Page_control->setCurrentIndex(PagesDlg::kInternet);
+  window->internet_sheet->ftp_modem->click();
+  window->ftp_startClick();
+  EXPECT_TRUE(desktop->said("Please select Live processing or ZAVL file to transfer !"));
+  EXPECT_FALSE(window->transfers().in_progress());
+
+  // A cancelled start leaves no live mode running and " No data ! " shown.
+  window->KovantisQVT1Click();
+  EXPECT_FALSE(window->count_live().running());
+  EXPECT_FALSE(window->internet_sheet->ftp_no_live->isHidden());
+}
+
+}  // namespace
+}  // namespace varigon
