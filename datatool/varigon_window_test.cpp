@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QUrl>
 #include <chrono>
 #include <cstdio>
 #include <deque>
@@ -19,6 +20,7 @@
 #include "datatool/observer_ini.h"
 #include "datatool/test_ftp_server.h"
 #include "datatool/test_support.h"
+#include "datatool/web_links.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
 
@@ -266,6 +268,45 @@ TEST_F(VarigonWindow, EndToEndDetectorFileToTheFtpServer) {
   EXPECT_EQ(window->state().chart_maximum, 57);
   shot(window.get(), "huegrid-march");
   window->work().pictures().chart().save("window-shots/chart-march.png");
+}
+
+// An item of the menu bar, or of its menu `menu`, by caption.
+QAction* menu_action(QMainWindow* window, const QString& caption, const QString& menu = {}) {
+  QList<QAction*> actions = window->menuBar()->actions();
+  if (!menu.isEmpty())
+    for (QAction* item : actions)
+      if (item->text() == menu && item->menu()) actions = item->menu()->actions();
+  for (QAction* action : actions)
+    if (action->text() == caption) return action;
+  return nullptr;
+}
+
+TEST_F(VarigonWindow, WebLinksDocumentationAndAboutBox) {
+  observer_filled();
+  auto window = open_window();
+  WebLinks links = load_links_ini(tool.path());
+  for (auto [caption, url] : {std::pair{"Huegrid", links.maker}, {"HROFFT", links.hrofft},
+                              {"Audalyx", links.analyser}, {"Kovantis (QVT)", links.detector},
+                              {"Radio Meteor Observatory's On Line", links.observatories}}) {
+    QAction* action = menu_action(window.get(), caption, "Web Links");
+    ASSERT_TRUE(action) << caption;
+    action->trigger();
+    EXPECT_EQ(desktop->urls.back(), url) << caption;
+  }
+  menu_action(window.get(), "Documentation")->trigger();
+  EXPECT_EQ(desktop->urls.back(),
+            QUrl::fromLocalFile(QString::fromStdString(tool.file("Docs/Varigon v 54 Documentation.pdf"))).toString().toStdString());
+  emit window->observerp->gmaplabellink->linkActivated("map");
+  EXPECT_EQ(desktop->urls.back(), links.map);
+
+  menu_action(window.get(), "About")->trigger();
+  auto* about = window->findChild<AboutBox*>();
+  ASSERT_TRUE(about);
+  EXPECT_TRUE(about->isVisible());
+  EXPECT_FALSE(about->isModal());
+  EXPECT_EQ(about->windowTitle(), "About");
+  EXPECT_EQ(about->size(), QSize(468, 309));
+  shot(about, "about");
 }
 
 TEST_F(VarigonWindow, UploadStartRefusedWithoutConnectionOrMonth) {
