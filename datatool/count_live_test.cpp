@@ -18,14 +18,11 @@
 namespace varigon {
 namespace {
 
+using testing::hourly_line;
+
 namespace fs = std::filesystem;
 using platform::files::TempFolder;
 
-std::string hourly_line(int year, int month, int day, int hour, int count) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%04d-%02d-%02d\t%02d\t%3d\r\n", year, month, day, hour, count);
-  return line;
-}
 
 // The detector's way of writing: one whole line per finished hour, appended under its lock.
 void detector_writes(const std::string& path, const std::string& lines) {

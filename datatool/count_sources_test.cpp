@@ -2,8 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
+#include "datatool/test_support.h"
 #include "platform/files/lock_holder.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
@@ -13,16 +12,9 @@ namespace {
 
 using platform::files::LockHolder;
 using platform::files::TempFolder;
+using testing::hourly_line;
 
 constexpr platform::files::LockRetry kQuick{3, std::chrono::milliseconds(2)};
-
-// One line of Hourly.dat in the detector's layout: date, TAB, hour, TAB, count right-aligned in
-// three characters, CR LF.
-std::string hourly_line(int year, int month, int day, int hour, int count) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%04d-%02d-%02d\t%02d\t%3d\r\n", year, month, day, hour, count);
-  return line;
-}
 
 const std::string kHeader = "Date\tHour\tMeteors\r\n";
 

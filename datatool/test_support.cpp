@@ -45,6 +45,12 @@ std::chrono::system_clock::time_point utc_moment(int year, int month, int day, i
 
 }  // namespace
 
+std::string hourly_line(int year, int month, int day, int hour, int count) {
+  char line[64];
+  std::snprintf(line, sizeof line, "%04d-%02d-%02d\t%02d\t%3d\r\n", year, month, day, hour, count);
+  return line;
+}
+
 Clock fixed_clock(int year, int month, int day, int hour, int minute) {
   auto moment = utc_moment(year, month, day, hour, minute, 0);
   return [moment] { return moment; };

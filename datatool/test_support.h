@@ -30,6 +30,10 @@ Clock fixed_clock(int year, int month, int day, int hour, int minute);
 // The observer of the golden files, as the tool holds it after loading observer_typed.ini.
 ObserverSettings sample_observer();
 
+// One line of Hourly.dat as the detector writes it: date, TAB, hour, TAB, the count right-aligned
+// in three characters, CR LF.
+std::string hourly_line(int year, int month, int day, int hour, int count);
+
 // A clock that reads whatever the test last set (UTC).
 class SettableClock {
  public:

@@ -27,6 +27,8 @@
 namespace varigon {
 namespace {
 
+using testing::hourly_line;
+
 namespace fs = std::filesystem;
 using platform::files::TempFolder;
 
@@ -76,11 +78,6 @@ QImage shot(QWidget* widget, const std::string& name) {
   return image;
 }
 
-std::string hourly_line(int year, int month, int day, int hour, int count) {
-  char line[64];
-  std::snprintf(line, sizeof line, "%04d-%02d-%02d\t%02d\t%3d\r\n", year, month, day, hour, count);
-  return line;
-}
 
 class VarigonWindow : public ::testing::Test {
  protected:
