@@ -68,6 +68,7 @@ void CountLive::start(CountSource source, const std::string& source_path) {
     auto month = month_year_from_path(source_path);
     state_.month_ready = true;
     state_.table.clear();
+    state_.chosen_month = state_.chosen_year = 0;
     if (month) std::tie(state_.chosen_month, state_.chosen_year) = *month;
     work_.open(source_path);
     running_ = month && month->first == state_.clock.month && month->second == state_.clock.year;

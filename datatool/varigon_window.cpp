@@ -52,6 +52,7 @@ PagesDlg::PagesDlg(WindowOptions options)
   panel->addWidget(new QLabel("Processing data -->"));
   panel->addWidget(processbar);
   setCentralWidget(Page_control);
+  statusBar()->setSizeGripEnabled(false);  // made now, so a first report does not move the tabs
 
   build_menus();
   menuBar()->setCornerWidget(Panel2, Qt::TopRightCorner);
