@@ -10,7 +10,6 @@ class Lamp : public QWidget {
  public:
   explicit Lamp(QWidget* parent = nullptr);
   void set_on(bool on);
-  bool on() const { return on_; }
   QSize sizeHint() const override { return {16, 16}; }
 
  protected:

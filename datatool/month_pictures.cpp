@@ -27,10 +27,8 @@ std::string daily_jpeg_file_name(const std::string& observer_name, const ClockRe
 }
 
 MonthPictures::MonthPictures() : chart_(new_chart_picture()), upload_(kUploadWidth, kUploadHeight, QImage::Format_RGB32) {
-  clear_upload();
+  upload_.fill(Qt::white);
 }
-
-void MonthPictures::clear_upload() { upload_.fill(Qt::white); }
 
 void MonthPictures::redraw(const MonthTable& table, int maximum, const ObserverSettings& observer,
                            const ClockReading& date, bool live, const std::string& site_address) {

@@ -35,9 +35,6 @@ class MonthPictures {
   void redraw(const MonthTable& table, int maximum, const ObserverSettings& observer,
               const ClockReading& date, bool live, const std::string& site_address);
 
-  // Clears the upload picture to white (program start).
-  void clear_upload();
-
   // Writes the chart as NAME_MMYYYY.png; gives the path. Throws std::system_error.
   std::string save_chart_png(const std::string& tool_folder, const std::string& observer_name,
                              int month, int year) const;

@@ -23,11 +23,6 @@ void UploadWorker::submit(UploadJob job, Progress progress, Done done) {
   wake_.notify_all();
 }
 
-bool UploadWorker::busy() const {
-  std::lock_guard lock(mutex_);
-  return running_job_ || !queue_.empty();
-}
-
 void UploadWorker::run() {
   for (;;) {
     Entry entry;
@@ -37,16 +32,11 @@ void UploadWorker::run() {
       if (stopping_.load(std::memory_order_acquire)) return;
       entry = std::move(queue_.front());
       queue_.pop_front();
-      running_job_ = true;
     }
     auto progress = [this, &entry](int files_done) {
       if (entry.progress) post_([report = entry.progress, files_done] { report(files_done); });
     };
     UploadOutcome outcome = ftp_put_files(entry.job.account, entry.job.files, progress, stopping_, timeouts_);
-    {
-      std::lock_guard lock(mutex_);
-      running_job_ = false;
-    }
     if (stopping_.load(std::memory_order_acquire)) return;
     post_([done = entry.done, outcome] { done(outcome); });
   }

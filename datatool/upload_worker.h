@@ -34,9 +34,6 @@ class UploadWorker {
   // Queues a job; `progress` and `done` are posted back in order.
   void submit(UploadJob job, Progress progress, Done done);
 
-  // True while a job is queued or running.
-  bool busy() const;
-
  private:
   struct Entry {
     UploadJob job;
@@ -47,10 +44,9 @@ class UploadWorker {
 
   Post post_;
   FtpTimeouts timeouts_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<Entry> queue_;
-  bool running_job_ = false;
   std::atomic<bool> stopping_{false};
   std::thread thread_;
 };

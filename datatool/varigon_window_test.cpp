@@ -1,10 +1,15 @@
 #include "datatool/varigon_window.h"
 
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QStatusBar>
+#include <QTimer>
 #include <QUrl>
 #include <chrono>
 #include <cstdio>
@@ -304,6 +309,56 @@ TEST_F(VarigonWindow, WebLinksDocumentationAndAboutBox) {
   EXPECT_EQ(about->windowTitle(), "About");
   EXPECT_EQ(about->size(), QSize(468, 309));
   shot(about, "about");
+}
+
+// "Start" towards a server that takes the connection and never answers, then towards one with
+// the wrong password: the window's event loop runs on during each transfer, both end as aborted.
+TEST_F(VarigonWindow, FailedTransfersLeaveTheWindowResponsive) {
+  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  socklen_t length = sizeof address;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  FtpAccount silent{"127.0.0.1", ntohs(address.sin_port), "tester", "s3cret-Pass"};
+  save_ftp_ini(tool.path(), silent);
+  observer_filled();
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  window->Page_control->setCurrentIndex(PagesDlg::kInternet);
+  window->internet_sheet->ftp_dsl->click();
+  std::string month_file = tool.file("zavl/Van_der_Berg_Smit_J__032031zavl.TXT");
+  write_month_count_file(month_file, MonthTable::no_data(), 3, testing::sample_observer());
+  desktop->files.push_back(month_file);
+  window->OpenZAVLFile1Click();
+
+  window->ftp_startClick();
+  ASSERT_TRUE(window->transfers().in_progress());
+  EXPECT_FALSE(window->internet_sheet->ftp_start->isEnabled());
+  EXPECT_TRUE(window->internet_sheet->ftp_stop->isEnabled());
+  int timer_ticks = 0;
+  QTimer beat;
+  QObject::connect(&beat, &QTimer::timeout, [&] { ++timer_ticks; });
+  beat.start(20);
+  ASSERT_TRUE(pump_until([&] { return !window->transfers().in_progress(); }));
+  EXPECT_GE(timer_ticks, 20) << "the event loop ran through the whole transfer";
+  EXPECT_EQ(window->internet_sheet->transfertaborded->text(), "Transfer aborted :  : 1");
+  EXPECT_TRUE(window->internet_sheet->ftp_start->isEnabled());
+  ::close(listener);
+
+  testing::TestFtpServer server;
+  FtpAccount wrong = server.account();
+  wrong.password = "wrong-password";
+  save_ftp_ini(tool.path(), wrong);
+  window->ftp_startClick();
+  ASSERT_TRUE(pump_until([&] { return !window->transfers().in_progress(); }));
+  EXPECT_EQ(window->internet_sheet->transfertaborded->text(), "Transfer aborted :  : 2");
+  EXPECT_EQ(window->internet_sheet->Label16->text(), "Transfer done : 0");
+  for (QLabel* label : window->findChildren<QLabel*>())
+    EXPECT_FALSE(label->text().contains("wrong-password") || label->text().contains("s3cret")) << "shown";
+  EXPECT_FALSE(window->statusBar()->currentMessage().contains("wrong-password"));
 }
 
 TEST_F(VarigonWindow, UploadStartRefusedWithoutConnectionOrMonth) {
