@@ -65,13 +65,13 @@ void DEBUG_StartLogfile(const char* path)
   size_t length = std::strlen(path);
   {
     std::lock_guard<std::mutex> lock(g_lock);
-    unlink(path);
     if (length >= sizeof(g_fileName)) {
       // A cut path would name another file; rather no log than a stray one.
       g_fileName[0] = '\0';
       g_active.store(false);
       return;
     }
+    unlink(path);
     std::memcpy(g_fileName, path, length + 1);
     g_lineCount = 0;
     g_active.store(static_cast<unsigned char>(g_fileName[0]) > ' ');

@@ -60,6 +60,16 @@ int OverrunsAtExit(int count)
   return 0;
 }
 
+// Blocks whose headers no longer name their slots: every one is reported at exit.
+int HeadersCorrupted(int count)
+{
+  for (int i = 0; i < count; ++i) {
+    void* block = UTL_NamedMalloc("Start", 8);
+    (static_cast<T_UtlBlockHeader*>(block) - 1)->slot = 999999;
+  }
+  return 0;
+}
+
 // A block whose header names another, occupied slot.
 int ForeignHeader()
 {
@@ -140,6 +150,7 @@ int main(int argc, char** argv)
   if (scenario == "overrun-untagged") return OverrunUntagged();
   if (scenario == "overruns-at-exit") return OverrunsAtExit(count);
   if (scenario == "foreign-header") return ForeignHeader();
+  if (scenario == "headers-corrupted") return HeadersCorrupted(count);
   if (scenario == "refused-sizes") return RefusedSizes();
   if (scenario == "threads") return ThreadedLines(8, 1000);
   if (scenario == "abort") return AbortAfter(count);

@@ -223,6 +223,15 @@ TEST(TrackedHeapExitReport, EndOverrunsAreReportedAtMostTenTimes)
       << run.log;
 }
 
+TEST(TrackedHeapExitReport, CorruptedHeadersAreAllReported)
+{
+  ChildRun run = RunHeapAndLogChild("headers-corrupted", 12);
+  ASSERT_EQ(run.exitCode, 0) << run.stderrText;
+  std::vector<std::string> texts = LogTexts(run);
+  EXPECT_EQ(CountOf(texts, "Memory allocation error in Start: block START corrupted"), 12)
+      << run.log;
+}
+
 TEST(TrackedHeapExitReport, BlockWithAForeignHeaderIsRefusedAndStaysLive)
 {
   ChildRun run = RunHeapAndLogChild("foreign-header");
