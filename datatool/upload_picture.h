@@ -24,8 +24,8 @@ struct UploadPictureContent {
 
 QImage draw_upload_picture(const UploadPictureContent& content);
 
-// The texts of the station's position on the picture, e.g. "5°07 30 East" without blanks:
-// degrees, "°", minutes and seconds trimmed, then " East"/" West" (" South"/" North").
+// The texts of the station's position on the picture: degrees, the degree sign, minutes and
+// seconds, each trimmed, then " East" or " West" (" South" or " North"), e.g. "005°0730 East".
 std::string longitude_text(const ObserverSettings& observer);
 std::string latitude_text(const ObserverSettings& observer);
 
