@@ -163,6 +163,24 @@ TEST_F(VarigonWindow, CompleteObserverOpensTheTabsAndTheGridEditsTheTable) {
   EXPECT_TRUE(fs::exists(tool.file("img/Van_der_Berg_Smit_J__032031.png")));
   shot(window.get(), "zavl-data");
 
+  // The chart's maximum follows its scroll bar; at 0 every count is red.
+  QScrollBar* maximum = window->huegrid->ScrollBar1;
+  EXPECT_EQ(maximum->maximum(), 24);
+  EXPECT_EQ(maximum->value(), 12);
+  auto cell = [&](int day, int hour) {
+    QColor c = window->work().pictures().chart().pixelColor(10 * (day - 1) + 20, 10 * hour + 15);
+    return Rgb{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
+  };
+  EXPECT_EQ(cell(1, 0), count_colour(0, 12));
+  maximum->setValue(0);
+  EXPECT_EQ(window->state().chart_maximum, 0);
+  EXPECT_EQ(cell(1, 0), (Rgb{255, 0, 0}));
+  EXPECT_EQ(cell(5, 3), (Rgb{255, 0, 0}));
+
+  // An e-mail without two characters before "@" locks the month-file live mode.
+  window->observerp->email_edit->setText("j@example.org");
+  EXPECT_FALSE(window->AllZAVLfiles1->isEnabled());
+
   window->clearClick();
   EXPECT_EQ(grid->item(3, 4)->text(), "");
   EXPECT_EQ(window->TabSheet1->ComboBox3->currentText(), "Month");
