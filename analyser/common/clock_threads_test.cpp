@@ -64,16 +64,18 @@ TEST(ClockThreads, RingReaderSeesWholeLinesInOrderWhileTheWriterWrites)
   writer.join();
   EXPECT_EQ(broken, 0);
   EXPECT_EQ(last, kLines - 1);  // the newest line always survives
-  EXPECT_GT(received, 15);
+  EXPECT_GE(received, 15);  // at least the last 15 lines wait when the reader comes late
 }
 
 TEST(ClockThreads, SteeringAndReadersShareTheDisciplinedScale)
 {
   TIM_PrimaryTimeSource = 1;
   TIM_SetReferenceTime(1000.0);
+  // An error beyond 120 s changes nothing but starts the steering's time base here.
+  TIM_DisciplineClock(1000.0, -200.0);
   std::atomic<bool> done{false};
   std::thread soundThread([&done] {
-    for (int i = 0; i < 20000; ++i) TIM_DisciplineClock(1000.0 + i * 0.01, i * 0.01 + 0.5);
+    for (int i = 1; i < 20000; ++i) TIM_DisciplineClock(1000.0 + i * 0.01, i * 0.01 + 0.5);
     done = true;
   });
   int outside = 0;
