@@ -1,7 +1,9 @@
 #include "analyser/dsp/cfft.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "analyser/common/debug_breakpoint.h"
@@ -15,10 +17,48 @@ constexpr int kMinSize = 4;
 constexpr int kMaxSize = 2097152;
 constexpr float kInputLimit = 1e10f;  // I/Q values beyond this are treated as garbage
 
-float CheckedComponent(float v) {
-  if (std::fabs(v) <= kInputLimit) return v;  // false for NaN too
-  DEBUG_Breakpoint();
-  return 0.0f;
+// The per-point loops are built for AVX2 as well, chosen when the program loads.
+#define CFFT_VECTOR_LOOP __attribute__((target_clones("avx2", "default")))
+
+// Replaces the values that are not numbers or lie beyond the limit by 0 and returns how many
+// there were. Compared as magnitude bits, which puts NaN above every number.
+CFFT_VECTOR_LOOP int ReplaceBadValues(float* data, int count) {
+  constexpr std::uint32_t kLimitBits = std::bit_cast<std::uint32_t>(kInputLimit);
+  int replaced = 0;
+  for (int i = 0; i < count; i++) {
+    const bool bad = (std::bit_cast<std::uint32_t>(data[i]) & 0x7fffffffu) > kLimitBits;
+    replaced += bad;
+    data[i] = bad ? 0.0f : data[i];
+  }
+  return replaced;
+}
+
+CFFT_VECTOR_LOOP void WindowIq(float* data, const float* window, int n, double scale) {
+  for (int i = 0; i < n; i++) {
+    const double w = window[i] * scale;
+    data[2 * i] = (float)(data[2 * i] * w);
+    data[2 * i + 1] = (float)(data[2 * i + 1] * w);
+  }
+}
+
+CFFT_VECTOR_LOOP void WindowReal(float* data, const float* window, int n, double scale) {
+  for (int i = 0; i < n; i++) data[i] = (float)(window[i] * (data[i] * scale));
+}
+
+// out[k] = |point k| of the interleaved points, in double precision.
+CFFT_VECTOR_LOOP void Magnitudes(const float* points, int count, float* out) {
+  for (int k = 0; k < count; k++) {
+    const double re = points[2 * k], im = points[2 * k + 1];
+    out[k] = (float)std::sqrt(re * re + im * im);
+  }
+}
+
+// avg = (1 - weight) avg + weight out, and out = avg.
+CFFT_VECTOR_LOOP void AverageInto(float* out, float* avg, int count, double weight) {
+  for (int k = 0; k < count; k++) {
+    avg[k] = (float)((1.0 - weight) * avg[k] + weight * out[k]);
+    out[k] = avg[k];
+  }
 }
 
 }  // namespace
@@ -76,29 +116,32 @@ bool Cfft::Transform(float* data, int avgCount_, int avgBufferIndex, float gain,
 
 void Cfft::ComplexInputSpectrum(float* data, double scale, float* out, int outCount) {
   const int n = fftSize;
-  for (int i = 0; i < n; i++) {
-    const double w = window[i] * scale;
-    data[2 * i] = (float)(CheckedComponent(data[2 * i]) * w);
-    data[2 * i + 1] = (float)(CheckedComponent(data[2 * i + 1]) * w);
-  }
+  for (int replaced = ReplaceBadValues(data, 2 * n); replaced > 0; replaced--) DEBUG_Breakpoint();
+  WindowIq(data, window.get(), n, scale);
   FFT4_ComplexForward(2 * n, data, indexTable.get(), tables.get());
   // The engine's point e - i (mod N) is the usual forward transform at frequency i - e.
   const int bins = std::min(outCount, n), centre = bins / 2;
-  for (int i = 0; i < bins; i++) {
-    const int point = i <= centre ? centre - i : n + centre - i;
-    const float re = data[2 * point], im = data[2 * point + 1];
-    if (complexOutput) {
-      out[2 * i] = re;
-      out[2 * i + 1] = im;
-    } else {
-      PutMagnitude(i, std::sqrt((double)re * re + (double)im * im), out);
+  if (bins <= 0) return;
+  if (complexOutput) {
+    for (int i = 0; i < bins; i++) {
+      const int point = i <= centre ? centre - i : n + centre - i;
+      out[2 * i] = data[2 * point];
+      out[2 * i + 1] = data[2 * point + 1];
     }
+    return;
   }
+  // Bins 0 ... e from the points e down to 0, the bins above from the points N-1 downwards.
+  Magnitudes(data, centre + 1, out);
+  std::reverse(out, out + centre + 1);
+  const int upper = bins - centre - 1;
+  Magnitudes(data + 2 * (n - upper), upper, out + centre + 1);
+  std::reverse(out + centre + 1, out + bins);
+  if (averagingActive) AverageInto(out, currentAvgBuffer, bins, 1.0 / avgCount);
 }
 
 void Cfft::RealInputSpectrum(float* data, double scale, float* out, int outCount) {
   const int n = fftSize;
-  for (int i = 0; i < n; i++) data[i] = (float)(window[i] * (data[i] * scale));
+  WindowReal(data, window.get(), n, scale);
   FFT4_RealForward(n, data, indexTable.get(), tables.get());
   if (complexOutput) {
     // The packed layout as it is: (DC, Nyquist), then (cosine sum, sine sum) per bin.
@@ -106,18 +149,9 @@ void Cfft::RealInputSpectrum(float* data, double scale, float* out, int outCount
     std::memcpy(out, data, sizeof(float) * values);
     return;
   }
-  for (int i = 0; i < outCount && 2 * i < n; i++) {
-    const double re = data[2 * i], im = data[2 * i + 1];
-    PutMagnitude(i, std::sqrt(re * re + im * im), out);
-  }
-}
-
-void Cfft::PutMagnitude(int bin, double magnitude, float* out) {
-  if (averagingActive) {
-    const double k = 1.0 / avgCount;
-    currentAvgBuffer[bin] = (float)((1.0 - k) * currentAvgBuffer[bin] + k * magnitude);
-    out[bin] = currentAvgBuffer[bin];
-  } else {
-    out[bin] = (float)magnitude;
-  }
+  // Bin 0 shows sqrt(DC^2 + Nyquist^2), as packed.
+  const int bins = std::min(outCount, n / 2);
+  if (bins <= 0) return;
+  Magnitudes(data, bins, out);
+  if (averagingActive) AverageInto(out, currentAvgBuffer, bins, 1.0 / avgCount);
 }

@@ -35,7 +35,6 @@ class Cfft {
  private:
   void ComplexInputSpectrum(float* data, double scale, float* out, int outCount);
   void RealInputSpectrum(float* data, double scale, float* out, int outCount);
-  void PutMagnitude(int bin, double magnitude, float* out);
 
   bool averagingActive;                   // this call averages into currentAvgBuffer
   bool complexInput;                      // input blocks are N interleaved I/Q pairs

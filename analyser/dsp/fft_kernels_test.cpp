@@ -9,6 +9,7 @@
 #include "analyser/dsp/radix4_bit_reversal.h"
 #include "analyser/dsp/radix4_fft.h"
 
+extern const FftKernels kFftKernelsAvx512;
 extern const FftKernels kFftKernelsAvx2;
 extern const FftKernels kFftKernelsBaseline;
 
