@@ -99,6 +99,20 @@ TEST(DspFilter, ZeroFilledRecordOutputsZeroAndBadCountsAreMended) {
   EXPECT_EQ(y, (std::vector<float>{2, -4, 6}));
 }
 
+// A cascade of two sections of the given length (section length 3 is the biquad mode).
+T_DspFilter TwoSections(int length, const float* a1, const float* b1, const float* a2,
+                        const float* b2) {
+  T_DspFilter f = ZeroFilter();
+  f.kind = 1;
+  f.sectionLength = length;
+  f.count = 2 * length - 1;
+  for (int k = 0; k < length; k++) {
+    f.a[k] = a1[k], f.b[k] = b1[k];
+    f.a[length + k] = a2[k], f.b[length + k] = b2[k];
+  }
+  return f;
+}
+
 TEST(DspFilter, RecursiveFormsMatchTheDifferenceEquation) {
   // A stable 4th-order lowpass as one direct form, as two biquads, and as two second-order
   // sections of the general cascade (section length 3 is the biquad mode; length 4 gives
@@ -113,14 +127,7 @@ TEST(DspFilter, RecursiveFormsMatchTheDifferenceEquation) {
     return DifferenceEquation(DifferenceEquation(x, a1, b1, o1), a2, b2, o2);
   };
 
-  T_DspFilter biquads = ZeroFilter();
-  biquads.kind = 1;
-  biquads.sectionLength = 3;
-  biquads.count = 5;
-  for (int k = 0; k < 3; k++) {
-    biquads.a[k] = s1a[k], biquads.b[k] = s1b[k];
-    biquads.a[3 + k] = s2a[k], biquads.b[3 + k] = s2b[k];
-  }
+  T_DspFilter biquads = TwoSections(3, s1a, s1b, s2a, s2b);
   std::vector<float> y(400);
   FilterBlock_Float(xf.data(), y.data(), 400, &biquads);
   std::vector<double> ref = cascaded(s1a, s1b, 2, s2a, s2b, 2);
@@ -141,14 +148,7 @@ TEST(DspFilter, RecursiveFormsMatchTheDifferenceEquation) {
 
   const float t1a[4] = {0.3f, 0.1f, -0.2f, 0.05f}, t1b[4] = {1, -0.4f, 0.2f, 0.1f};
   const float t2a[4] = {1, 0.5f, 0, 0}, t2b[4] = {1, -0.6f, 0, 0};
-  T_DspFilter third = ZeroFilter();
-  third.kind = 1;
-  third.sectionLength = 4;
-  third.count = 7;
-  for (int k = 0; k < 4; k++) {
-    third.a[k] = t1a[k], third.b[k] = t1b[k];
-    third.a[4 + k] = t2a[k], third.b[4 + k] = t2b[k];
-  }
+  T_DspFilter third = TwoSections(4, t1a, t1b, t2a, t2b);
   FilterBlock_Float(xf.data(), y.data(), 400, &third);
   ref = cascaded(t1a, t1b, 3, t2a, t2b, 3);
   for (int n = 0; n < 400; n++) ASSERT_NEAR(y[n], ref[n], 1e-5) << n;

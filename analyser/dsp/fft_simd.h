@@ -1,6 +1,6 @@
 // Vector helpers of the FFT kernels, on GCC vector extensions: they compile to AVX in the kernel
-// file built for AVX2 and to SSE pairs in the baseline one. Included by the kernel sources
-// only; everything has internal linkage so each build of the kernels keeps its own copy.
+// files built for AVX2 and AVX-512 and to SSE pairs in the baseline one. Internal to the FFT
+// sources; everything has internal linkage, so each build keeps its own copy.
 #pragma once
 
 #include <cstddef>

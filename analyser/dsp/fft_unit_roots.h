@@ -1,6 +1,6 @@
 // Unit roots for the FFT kernels: exact compile-time values for the fixed leaf kernels, and a
 // generator of root vectors for the larger stages, which compute their twiddles as they run.
-// Included by the kernel sources only.
+// Internal to the FFT sources.
 #pragma once
 
 #include <array>

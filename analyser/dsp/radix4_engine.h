@@ -6,7 +6,7 @@
 // bit reversal taken over the block numbers. With the twiddle table T (N/4 pairs, angle 2 pi/N
 // times the bit-reversed pair number) the twiddle of block 2k is T[k] and of block 2k+1 it is
 // i T[k], so every block reads the table in order. Two stages make one radix-4 pass with
-// w1 = T[k], w2 = T[k]^2 and w3 = w1 w2. Included by the kernel sources only.
+// w1 = T[k], w2 = T[k]^2 and w3 = w1 w2. Internal to the FFT sources.
 #pragma once
 
 #include <cstddef>

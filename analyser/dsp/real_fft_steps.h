@@ -2,7 +2,7 @@
 // the even and odd samples are packed as one complex signal, transformed, separated into their
 // two spectra E and O by conjugate symmetry, and joined by one radix-2 stage
 // X[k] = E[k] + e^(-2 pi i k/n) O[k], X[k + n/2] = E[k] - e^(-2 pi i k/n) O[k]; the upper
-// half of X follows from X[n-k] = conj X[k]. Included by the kernel sources only.
+// half of X follows from X[n-k] = conj X[k]. Internal to the FFT sources.
 #pragma once
 
 #include <cstddef>

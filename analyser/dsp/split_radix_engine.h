@@ -4,7 +4,7 @@
 // the cache; a leaf (at most 256 points) runs radix-4/radix-2 stages with fixed twiddles and,
 // in the vector form, its last three stages as 8-point kernels on transposed 8x8 tiles. The
 // outputs come in bit-reversed order and one permutation at the end puts them in natural order.
-// Included by the kernel sources only.
+// Internal to the FFT sources.
 #pragma once
 
 #include <cassert>
@@ -122,25 +122,13 @@ class SplitRadixEngine {
     }
   }
 
+  // Runs the leaf kernel of the size n (a power of two up to the leaf size).
+  template <std::size_t N = 2>
   static void Leaf(Points x, std::size_t n) {
-    switch (n) {
-      case 2:
-        return LeafOf<2>(x);
-      case 4:
-        return LeafOf<4>(x);
-      case 8:
-        return LeafOf<8>(x);
-      case 16:
-        return LeafOf<16>(x);
-      case 32:
-        return LeafOf<32>(x);
-      case 64:
-        return LeafOf<64>(x);
-      case 128:
-        return LeafOf<128>(x);
-      default:
-        return LeafOf<256>(x);
+    if constexpr (N < kLeafMax) {
+      if (n > N) return Leaf<2 * N>(x, n);
     }
+    LeafOf<N>(x);
   }
 
   template <std::size_t N>
