@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,17 +10,9 @@
 
 #include "analyser/common/code_page_tables.h"
 #include "analyser/common/utf8.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
-
-// A file of our own in the test's temporary folder.
-std::filesystem::path TempFile(const std::string& name)
-{
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/charset_XXXXXX";
-  static std::filesystem::path folder = mkdtemp(pattern.data());
-  return folder / name;
-}
 
 // Runs a command; gives its standard output and whether it exited with 0.
 std::string RunCommand(const std::string& command, bool* ok)
@@ -44,11 +34,12 @@ std::string RunCommand(const std::string& command, bool* ok)
 bool IconvToUnicode(const std::string& charset, const std::string& bytes,
                     std::vector<uint32_t>* codePoints)
 {
-  std::filesystem::path file = TempFile("bytes");
+  platform::files::TempFolder folder;
+  std::string file = folder.file("bytes");
   std::ofstream(file, std::ios::binary) << bytes;
   bool ok = false;
   std::string utf32 =
-      RunCommand("iconv -f " + charset + " -t UTF-32LE " + file.string() + " 2>/dev/null", &ok);
+      RunCommand("iconv -f " + charset + " -t UTF-32LE " + file + " 2>/dev/null", &ok);
   codePoints->clear();
   for (size_t i = 0; i + 4 <= utf32.size(); i += 4) {
     codePoints->push_back(static_cast<uint8_t>(utf32[i]) | static_cast<uint8_t>(utf32[i + 1]) << 8 |
@@ -167,14 +158,15 @@ TEST(Utf8Encoding, ShortestFormsAgreeWithPython)
     ASSERT_GT(length, 0) << c;
     all.append(bytes, static_cast<size_t>(length));
   }
-  std::filesystem::path file = TempFile("all.utf8");
+  platform::files::TempFolder folder;
+  std::string file = folder.file("all.utf8");
   std::ofstream(file, std::ios::binary) << all;
   bool ok = false;
   std::string verdict = RunCommand(
       "/usr/bin/python3 -c \"import sys; d=open(sys.argv[1],'rb').read().decode('utf-8'); "
       "e=''.join(chr(c) for c in range(1,0x110000) if not 0xD800<=c<=0xDFFF); "
       "print('same' if d==e else 'differ')\" " +
-          file.string(),
+          file,
       &ok);
   EXPECT_TRUE(ok);
   EXPECT_EQ(verdict, "same\n");

@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "analyser/common/clock_source.h"
+#include "analyser/common/floor_division.h"
 
 std::atomic<int> TIM_TimeZoneFromOS{1};
 std::atomic<double> TIM_TimeZoneOffset_sec{0.0};
@@ -21,12 +22,6 @@ constexpr int64_t kNanosecondsPerSecond = 1000000000;
 int64_t g_lastSystemTime_ns = 0;
 int64_t g_counterAtLastChange = 0;
 std::mutex g_refinementLock;
-
-int64_t FloorDiv(int64_t a, int64_t b)
-{
-  int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 // Unix seconds of a time in ns, keeping the nanoseconds apart until the end.
 double ToSeconds(int64_t ns)

@@ -5,6 +5,7 @@
 
 #include "analyser/common/calendar.h"
 #include "analyser/common/char_class.h"
+#include "analyser/common/floor_division.h"
 #include "analyser/common/number_parser.h"
 
 namespace {
@@ -20,12 +21,6 @@ constexpr int kMostFractionDigits = 9;
 constexpr int64_t kSecondsPerDay = 86400;
 
 bool IsMonthLetter(char c) { return c == 'M' || c == 'm'; }
-
-int64_t FloorDiv(int64_t a, int64_t b)
-{
-  int64_t q = a / b;
-  return (a % b != 0 && a < 0) ? q - 1 : q;
-}
 
 int64_t PowerOfTen(int exponent)
 {
@@ -318,7 +313,7 @@ const char* UTL_ParseDateTimeFields(const char* text, double referenceSeconds,
     if (year < 1900) year += 1900;
     // Months beyond December count on into the next years.
     year += static_cast<int>(FloorDiv(month - 1, 12));
-    month = static_cast<int>(month - 1 - FloorDiv(month - 1, 12) * 12) + 1;
+    month = static_cast<int>(FloorMod(month - 1, 12)) + 1;
     double result = UTL_CalendarToUnixSeconds(year, month, day, hour, minute, wholeSecond);
     if (result < 0.0) result += 86400.0;
     *unixSeconds = result;
@@ -329,9 +324,9 @@ const char* UTL_ParseDateTimeFields(const char* text, double referenceSeconds,
 int UTL_FormatHHMMSS(int secondsOfDay, char* destination, char separator)
 {
   int64_t s = secondsOfDay;
-  int hours = static_cast<int>(FloorDiv(s, 3600) - FloorDiv(FloorDiv(s, 3600), 24) * 24);
-  int minutes = static_cast<int>(FloorDiv(s, 60) - FloorDiv(s, 3600) * 60);
-  int seconds = static_cast<int>(s - FloorDiv(s, 60) * 60);
+  int hours = static_cast<int>(FloorMod(FloorDiv(s, 3600), 24));
+  int minutes = static_cast<int>(FloorMod(FloorDiv(s, 60), 60));
+  int seconds = static_cast<int>(FloorMod(s, 60));
   char* out = WriteNumber(destination, hours, 2);
   *out++ = separator;
   out = WriteNumber(out, minutes, 2);

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
 #include <string>
+
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -141,10 +141,8 @@ TEST(UTL_FormatDateAndTime, AgreesWithPythonOnRandomTimes)
 {
   std::mt19937_64 random(20231224);
   std::uniform_int_distribution<int64_t> anyMillisecond(0, 4102444800000 - 1);
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/datetime_XXXXXX";
-  std::filesystem::path folder = mkdtemp(pattern.data());
-  std::filesystem::path table = folder / "times.txt";
+  platform::files::TempFolder folder;
+  std::string table = folder.file("times.txt");
   {
     std::ofstream out(table);
     for (int i = 0; i < 10000; ++i) {
@@ -175,9 +173,9 @@ TEST(UTL_FormatDateAndTime, AgreesWithPythonOnRandomTimes)
       "        bad += 1\n"
       "        if bad < 5: print('differ', ms, full, f, named, n)\n"
       "print('bad', bad)\n";
-  std::filesystem::path scriptFile = folder / "check.py";
+  std::string scriptFile = folder.file("check.py");
   std::ofstream(scriptFile) << script;
-  std::string command = "/usr/bin/python3 " + scriptFile.string() + " " + table.string();
+  std::string command = "/usr/bin/python3 " + scriptFile + " " + table;
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
@@ -185,7 +183,6 @@ TEST(UTL_FormatDateAndTime, AgreesWithPythonOnRandomTimes)
   while (std::fgets(chunk, sizeof(chunk), pipe)) output += chunk;
   EXPECT_EQ(pclose(pipe), 0);
   EXPECT_EQ(output, "bad 0\n");
-  std::filesystem::remove_all(folder);
 }
 
 }  // namespace

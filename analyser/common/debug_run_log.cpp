@@ -1,19 +1,21 @@
 #include "analyser/common/debug_run_log.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <string_view>
 
 #include "analyser/common/calendar.h"
 #include "analyser/common/clock_source.h"
 #include "analyser/common/debugger_output.h"
+#include "analyser/common/floor_division.h"
 #include "analyser/common/tracked_heap.h"
+#include "platform/files/shared_file.h"
 
 std::atomic<int> UseOutputDebugString{0};
 
@@ -31,30 +33,15 @@ std::mutex g_lock;
 
 std::atomic<bool> g_active{false};
 
-int64_t FloorDiv(int64_t a, int64_t b)
+// Appends the line as every writer of shared text files does; a file that cannot be written
+// loses the line, the program goes on.
+bool AppendLine(const char* path, const char* line, size_t length)
 {
-  int64_t q = a / b;
-  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
-}
-
-// Appends whole bytes under an exclusive lock, as every writer of shared text files does.
-bool AppendToFile(const char* path, const char* bytes, size_t length)
-{
-  int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
-  flock(fd, LOCK_EX);
-  bool complete = true;
-  while (length > 0) {
-    ssize_t written = write(fd, bytes, length);
-    if (written <= 0) {
-      complete = false;
-      break;
-    }
-    bytes += written;
-    length -= static_cast<size_t>(written);
+  try {
+    return platform::files::append_locked(path, std::string_view(line, length), true);
+  } catch (const std::exception&) {
+    return false;
   }
-  close(fd);
-  return complete;
 }
 
 }  // namespace
@@ -98,7 +85,7 @@ void DEBUG_Printf(const char* format, ...)
   if (g_lineCount > kLastCountedLine) return;
 
   int64_t tenths = FloorDiv(TIM_GetClockSource().readSystemTime_ns(), 100000000);
-  int tenthOfDay = static_cast<int>(tenths - FloorDiv(tenths, kSecondsPerDay * 10) * kSecondsPerDay * 10);
+  int tenthOfDay = static_cast<int>(FloorMod(tenths, kSecondsPerDay * 10));
   int secondOfDay = tenthOfDay / 10;
   char line[kLineBufferSize];
   std::snprintf(line, sizeof(line), "%02d:%02d:%02d.%01d ", secondOfDay / 3600,
@@ -114,6 +101,6 @@ void DEBUG_Printf(const char* format, ...)
   if (static_cast<unsigned char>(g_fileName[0]) > ' ') {
     line[length++] = '\r';
     line[length++] = '\n';
-    if (AppendToFile(g_fileName, line, length)) ++g_lineCount;
+    if (AppendLine(g_fileName, line, length)) ++g_lineCount;
   }
 }

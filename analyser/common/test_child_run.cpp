@@ -5,10 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include "platform/files/temp_folder.h"
 
 extern char** environ;
 
@@ -27,11 +28,9 @@ std::string ReadFile(const std::filesystem::path& path, bool* exists)
 
 ChildRun RunHeapAndLogChild(const std::string& scenario, int count, const std::string& existingLog)
 {
-  const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/heap_and_log_XXXXXX";
-  std::filesystem::path folder = mkdtemp(pattern.data());
-  std::filesystem::path logFile = folder / "debug_run_log.txt";
-  std::filesystem::path errFile = folder / "stderr.txt";
+  platform::files::TempFolder folder;
+  std::filesystem::path logFile = folder.file("debug_run_log.txt");
+  std::filesystem::path errFile = folder.file("stderr.txt");
   if (!existingLog.empty()) std::ofstream(logFile, std::ios::binary) << existingLog;
 
   std::string scenarioText = scenario;
@@ -55,7 +54,6 @@ ChildRun RunHeapAndLogChild(const std::string& scenario, int count, const std::s
   run.log = ReadFile(logFile, &run.logExists);
   bool errExists = false;
   run.stderrText = ReadFile(errFile, &errExists);
-  std::filesystem::remove_all(folder);
   return run;
 }
 
