@@ -48,9 +48,13 @@ TEST(Cfft, RealCosineAndConstantAreCalibrated) {
   for (int i = 0; i < n / 2; i++) EXPECT_NEAR(out[i], i == 3 ? 1 : 0, 1e-6) << i;
 
   std::fill(data.begin(), data.end(), 1.0f);
-  fft.Transform(data.data(), 1, 0, 0.5f, out.data(), n / 2);
-  EXPECT_NEAR(out[0], 1.0, 1e-6);  // DC counts twice, times the gain 0.5
+  fft.Transform(data.data(), 1, 0, 1.0f, out.data(), n / 2);
+  EXPECT_NEAR(out[0], 2.0, 1e-6);  // DC is scaled like every other bin
   for (int i = 1; i < n / 2; i++) EXPECT_NEAR(out[i], 0, 1e-6) << i;
+
+  for (int j = 0; j < n; j++) data[j] = (float)(0.25 * std::cos(2 * kPi * 7 * j / n));
+  fft.Transform(data.data(), 1, 0, 4.0f, out.data(), n / 2);
+  EXPECT_NEAR(out[7], 1.0, 1e-6);  // amplitude times gain
 }
 
 TEST(Cfft, AveragingRisesFromZeroAndNeedsItsBuffer) {

@@ -90,7 +90,7 @@ struct PairTwiddle {
 inline V8 operator*(V8 x, const PairTwiddle& w) { return x * w.re + SwapPairs(x) * w.ims; }
 
 inline PairTwiddle Broadcast(ComplexF t) {
-  return {V8{} + t.re, V8{-t.im, t.im, -t.im, t.im, -t.im, t.im, -t.im, t.im}};
+  return {V8{} + t.re, (V8{} + t.im) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
 }
 inline PairTwiddle PerPoint(V8 t) {
   return {__builtin_shuffle(t, M8{0, 0, 2, 2, 4, 4, 6, 6}),
