@@ -7,7 +7,8 @@ function(station_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE STATION_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # gtest_discover_tests splits list-valued properties, so each property holds one value.
-  set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen)
+  # A hung test fails after two minutes instead of holding up the whole run.
+  set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
   if(ARG_LABELS)
     list(APPEND properties LABELS ${ARG_LABELS})
   endif()

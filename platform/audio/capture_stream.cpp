@@ -91,6 +91,9 @@ bool TCaptureStream::StartRecording(std::string& Error) {
     Error = TWaveInGetErrorText(err);
     return false;
   }
+  // The wake-up of an earlier stop is still counted in the eventfd; a new thread must not see it.
+  uint64_t pending = 0;
+  [[maybe_unused]] const ssize_t n = read(WakeFd, &pending, sizeof pending);
   Stopping = false;
   Thread = std::thread(&TCaptureStream::Run, this);
   return true;
@@ -111,7 +114,12 @@ bool TCaptureStream::Queue(int Index, uint8_t* Data, int32_t Bytes, std::string&
 
 void TCaptureStream::Reset() {
   if (Thread.joinable()) {
-    Stopping = true;
+    {
+      // Set under the lock: a thread between its test of the predicate and its wait would
+      // otherwise miss the notification and never end.
+      std::lock_guard<std::mutex> guard(Lock);
+      Stopping = true;
+    }
     SlotQueued.notify_one();
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(WakeFd, &one, sizeof one);
