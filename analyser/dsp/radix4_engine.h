@@ -122,19 +122,25 @@ inline void TransposePoints(V8& x0, V8& x1, V8& x2, V8& x3) {
 // in bit-reversed order, to the tile of the reversed middle value. The middle bits are the low
 // t-2 bits of k, the middle bit c and the high t-2 bits of j; their reverse comes from the list.
 inline void PermuteTilesByList(float* a, std::size_t n, const int* list, int m) {
-  static constexpr int kRev2[4] = {0, 2, 1, 3};
   unsigned t = 0;
   while ((1 << t) < m) t++;
   const unsigned halfBits = t - 2, middle = (std::size_t)m * m == n ? 0 : 1;
   unsigned shift = 0;  // list[x] >> shift = rev_t(x)
   while (((std::size_t)m << shift) < 2 * n) shift++;
   const std::size_t row = 2 * (n / 4);  // floats between the tile rows
-  auto load = [&](std::size_t b, V8* x) {
-    for (int r = 0; r < 4; r++) x[kRev2[r]] = LoadV<V8>(a + r * row + 8 * b);
-    TransposePoints(x[0], x[1], x[2], x[3]);
+  struct Tile {
+    V8 x0, x1, x2, x3;
   };
-  auto store = [&](std::size_t b, const V8* x) {
-    for (int c = 0; c < 4; c++) StoreV(a + kRev2[c] * row + 8 * b, x[c]);
+  // Rows 0, 1, 2, 3 of a tile are rows 0, 2, 1, 3 (in two bits reversed) of the result.
+  auto load = [&](std::size_t b) {
+    const float* p = a + 8 * b;
+    Tile q = {LoadV<V8>(p), LoadV<V8>(p + 2 * row), LoadV<V8>(p + row), LoadV<V8>(p + 3 * row)};
+    TransposePoints(q.x0, q.x1, q.x2, q.x3);
+    return q;
+  };
+  auto store = [&](std::size_t b, const Tile& q) {
+    float* p = a + 8 * b;
+    StoreV(p, q.x0), StoreV(p + row, q.x2), StoreV(p + 2 * row, q.x1), StoreV(p + 3 * row, q.x3);
   };
   for (std::size_t kl = 0; kl < (std::size_t{1} << halfBits); kl++) {
     const std::size_t revKl = (std::size_t)list[kl] >> shift >> 2;
@@ -144,11 +150,9 @@ inline void PermuteTilesByList(float* a, std::size_t n, const int* list, int m) 
         const std::size_t b = (((kl << middle) | c) << halfBits) | jh;
         const std::size_t rb = (((revJh << middle) | c) << halfBits) | revKl;
         if (rb < b) continue;
-        V8 x[4], y[4];
-        load(b, x);
-        if (rb != b) load(rb, y);
+        const Tile x = load(b);
+        if (rb != b) store(b, load(rb));
         store(rb, x);
-        if (rb != b) store(b, y);
       }
     }
   }
