@@ -14,6 +14,13 @@ class CTrackedHeapFiller {
   ~CTrackedHeapFiller() {
     for (void* block : m_blocks) UTL_free(block);
   }
+  // Gives back `count` slots, so that exactly that many further allocations succeed.
+  void Release(int count) {
+    for (; count > 0 && !m_blocks.empty(); --count) {
+      UTL_free(m_blocks.back());
+      m_blocks.pop_back();
+    }
+  }
   CTrackedHeapFiller(const CTrackedHeapFiller&) = delete;
   CTrackedHeapFiller& operator=(const CTrackedHeapFiller&) = delete;
 
