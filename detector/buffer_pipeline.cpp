@@ -57,10 +57,8 @@ bool TBufferPipeline::AudioIn1BufferFilled(const uint8_t* Buffer, int32_t& Size)
 }
 
 void TBufferPipeline::RunPass(const uint8_t* Buffer, int32_t Size) {
-  Period.NewYear = Period.NewMonth = Period.Newday = Period.NewHour = false;
   Host.RearmWatchdog();
-  DataDateTime = Host.GetUTCTime();
-  CheckRollovers();
+  RunDueRollovers(Host.GetUTCTime());
   SlideWindow(Buffer, Size);
   TransformWindow();
   CutBand();
@@ -72,9 +70,10 @@ void TBufferPipeline::RunPass(const uint8_t* Buffer, int32_t Size) {
                                   AveragePower, Last_PeaksDataArray);
 }
 
-// Year, month, day and hour of the buffer against the period counted, in that order; a rollover
-// moves the period on, so the comparisons after it find no difference.
-void TBufferPipeline::CheckRollovers() {
+// A rollover moves the period on, so the comparisons after it find no difference.
+void TBufferPipeline::RunDueRollovers(TDateTime Now) {
+  Period.NewYear = Period.NewMonth = Period.Newday = Period.NewHour = false;
+  DataDateTime = Now;
   const TDateTimeParts now = DecodeDateTime(DataDateTime);
   if (now.Year != Period.CurrentYear) {
     Period.NewYear = true;

@@ -46,6 +46,11 @@ class TBufferPipeline {
   // Paints the band as the new right-most column of Image2.
   void DrawSpectrumOnCanvas(std::span<const double> Band);
 
+  // The rollovers due at Now, as a pass runs them: the rollover flags cleared, DataDateTime :=
+  // Now, then year, month, day and hour compared with the period counted, in that order. A
+  // restart runs it too, so that the periods that ended since the last buffer are closed.
+  void RunDueRollovers(TDateTime Now);
+
   int32_t FR = 4000;                   // samples per second of the capture
   TDateTime DataDateTime = 0;          // UTC time at the start of the last pass
   double SpectrumResol = 0.244140625;  // Hz per bin
@@ -70,7 +75,6 @@ class TBufferPipeline {
 
  private:
   void RunPass(const uint8_t* Buffer, int32_t Size);
-  void CheckRollovers();
   void SlideWindow(const uint8_t* Buffer, int32_t Size);
   void TransformWindow();
   void CutBand();

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -12,8 +11,8 @@
 #include "alsa_file_pcm.h"
 #include "audio_io.h"
 #include "buffer_pipeline.h"
+#include "echo_recording.h"
 #include "event_wait.h"
-#include "sox_signal.h"
 
 namespace qvt {
 namespace {
@@ -22,43 +21,8 @@ constexpr int Rate = 4000;
 constexpr int32_t BufferBytes = 8192;
 constexpr double BufferSeconds = 1.024;
 
-std::vector<int16_t> Samples(const std::vector<uint8_t>& Raw) {
-  std::vector<int16_t> samples(Raw.size() / 2);
-  std::memcpy(samples.data(), Raw.data(), samples.size() * 2);
-  return samples;
-}
-
-struct TBurst {
-  double Start;    // s from the beginning of the recording
-  double Seconds;  // its length
-};
-
-// A receiver's noise with 700 Hz echoes in it. An echo is a strong tone over a weaker spread of
-// ±20 Hz around it, as the ionised trail's reflection broadens the carrier.
-std::vector<uint8_t> EchoRecording(double Seconds, const std::vector<TBurst>& Bursts) {
-  using platform::testing::SoxRaw;
-  std::vector<int32_t> mix;
-  for (int16_t s : Samples(SoxRaw("synth " + std::to_string(Seconds) + " whitenoise vol 0.005"))) {
-    mix.push_back(s);
-  }
-  for (const TBurst& b : Bursts) {
-    const std::string length = std::to_string(b.Seconds);
-    const auto tone = Samples(SoxRaw("synth " + length + " sine 700 vol 0.3"));
-    const auto spread = Samples(SoxRaw("synth " + length + " whitenoise sinc 680-720 vol 2"));
-    const auto first = static_cast<size_t>(b.Start * Rate);
-    for (size_t i = 0; i < tone.size() && first + i < mix.size(); ++i) {
-      mix[first + i] += tone[i] + spread[i];
-    }
-  }
-  std::vector<uint8_t> raw(mix.size() * 2);
-  for (size_t i = 0; i < mix.size(); ++i) {
-    EXPECT_EQ(mix[i], std::clamp(mix[i], -32768, 32767)) << "clipped at sample " << i;
-    const auto s = static_cast<int16_t>(mix[i]);
-    raw[2 * i] = static_cast<uint8_t>(s & 0xFF);
-    raw[2 * i + 1] = static_cast<uint8_t>((s >> 8) & 0xFF);
-  }
-  return raw;
-}
+using testing::EchoRecording;
+using testing::TBurst;
 
 // The detector's clock runs one buffer on per pass; every record is kept.
 struct TRecordingHost : TDetectorHost {

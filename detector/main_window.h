@@ -1,30 +1,30 @@
 // The detector's main window, for now: the spectrogram of the watched band and a status line,
-// fed by the recorder through the buffer pipeline.
+// driven by the controller.
 #pragma once
 
 #include <QLabel>
 #include <QMainWindow>
+#include <memory>
 
-#include "audio_io.h"
-#include "buffer_pipeline.h"
-#include "detector_host.h"
+#include "detector_controller.h"
+#include "detector_view.h"
 
 namespace qvt {
 
-class TForm1 : public QMainWindow, public TDetectorHost {
+class TForm1 : public QMainWindow, public TDetectorView {
  public:
-  TForm1();
+  // The program folder and the settings file's path.
+  TForm1(const std::string& RootDir, const std::string& SettingsFile);
 
-  void ShowDetection(const TDetectionRecord& Record) override;
+  void ControlsChanged() override;
+  void BufferProcessed() override;
+  void Terminate() override;
+
+ protected:
+  void closeEvent(QCloseEvent* Event) override;
 
  private:
-  void SetUTCStartPeriod();
-  void CreateAudioIn1();
-  void Action_StartClick();
-  bool AudioIn1BufferFilled(uint8_t* Buffer, int32_t& Size);
-
-  TBufferPipeline Pipeline{*this};
-  platform::TAudioIn AudioIn1;
+  std::unique_ptr<TDetectorController> Controller;
   QLabel* Spectrogram;
 };
 

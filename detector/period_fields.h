@@ -4,6 +4,9 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+
+#include "date_time.h"
 
 namespace qvt {
 
@@ -18,6 +21,18 @@ struct TPeriodFields {
   bool NewHour = false;
   int32_t CurrentMeteorCounter = 0;                 // detections recorded in the current hour
   std::array<int32_t, 24> DailyMeteorCountArray{};  // detections recorded today, per UTC hour
+
+  // The period of a UTC date-time: its year, month, day and hour.
+  void SetPeriod(TDateTime Value);
+
+  // The text forms the file names and dates are built from: four digits for the year, two for
+  // the others.
+  std::string CurrentYearStr() const;
+  std::string CurrentMonthStr() const;
+  std::string CurrentDayStr() const;
+  std::string CurrentHourStr() const;
+  // Midnight of the day counted.
+  TDateTime CurrentDate() const;
 };
 
 }  // namespace qvt

@@ -1,0 +1,34 @@
+#include "fake_capture.h"
+
+#include <utility>
+
+namespace qvt::testing {
+
+void TFakeCapture::Configure(const TCaptureSetup& NewSetup, THandler OnBufferFilled) {
+  Setup = NewSetup;
+  Device = NewSetup.WaveDevice;
+  Handler = std::move(OnBufferFilled);
+}
+
+bool TFakeCapture::Start() {
+  ++Starts;
+  if (FailStart) return false;
+  Recording = true;
+  Graceful = false;
+  StartedDevices.push_back(Device);
+  return true;
+}
+
+void TFakeCapture::StopAtOnce() {
+  ++StopsAtOnce;
+  Recording = false;
+}
+
+bool TFakeCapture::Deliver(std::vector<uint8_t> Buffer) {
+  if (!Recording || Graceful) return false;
+  auto size = static_cast<int32_t>(Buffer.size());
+  Handler(Buffer.data(), size);
+  return true;
+}
+
+}  // namespace qvt::testing
