@@ -1,38 +1,21 @@
 #include "datatool/jpeg_file.h"
 
-#include <csetjmp>
-#include <cstdio>
 #include <cstdlib>
-#include <jpeglib.h>
 
 #include <QImage>
 #include <stdexcept>
 
+#include "datatool/jpeg_errors.h"
 #include "platform/files/shared_file.h"
 
 namespace varigon {
 namespace {
 
-// libjpeg reports a fault by calling error_exit, which must not return; it jumps back to the
-// compressor with the message kept, since a C++ exception must not unwind through C frames.
-struct ErrorManager {
-  jpeg_error_mgr manager;  // first, so libjpeg's pointer to it is a pointer to the whole
-  std::jmp_buf fault;
-  char message[JMSG_LENGTH_MAX];
-};
-
-void jump_on_error(j_common_ptr info) {
-  auto* errors = reinterpret_cast<ErrorManager*>(info->err);
-  (*info->err->format_message)(info, errors->message);
-  std::longjmp(errors->fault, 1);
-}
-
 // Owns the compressor and the memory buffer it writes into.
 class Compressor {
  public:
   Compressor() {
-    info_.err = jpeg_std_error(&errors_.manager);
-    errors_.manager.error_exit = jump_on_error;
+    info_.err = jump_on_jpeg_error(errors_);
     jpeg_create_compress(&info_);
     jpeg_mem_dest(&info_, &buffer_, &size_);
   }
@@ -61,7 +44,7 @@ class Compressor {
 
  private:
   jpeg_compress_struct info_{};
-  ErrorManager errors_{};
+  JpegErrors errors_{};
   unsigned char* buffer_ = nullptr;
   unsigned long size_ = 0;
 };

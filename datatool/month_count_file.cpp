@@ -23,13 +23,6 @@ std::string position(const std::string& degrees, const std::string& minutes,
   return zero_padded(leading_integer(trim(degrees)), 3) + kDegreeSign + minutes + seconds + hemisphere;
 }
 
-std::string header_line(int month) {
-  std::string line = kMonthNames.at(month - 1);
-  line += "|";
-  for (int hour = 0; hour < MonthTable::kHours; ++hour) line += " " + zero_padded(hour, 2) + "h|";
-  return line;
-}
-
 std::string day_row(const MonthTable& table, int day) {
   std::string row = " " + zero_padded(day, 2) + "|";
   for (int hour = 0; hour < MonthTable::kHours; ++hour) row += cell_text(table.at(day, hour)) + "|";
@@ -60,6 +53,14 @@ void read_day_row(std::string_view row, MonthTable& table) {
 }
 
 }  // namespace
+
+std::string month_abbreviation(int month) { return kMonthNames.at(month - 1); }
+
+std::string month_header_line(int month) {
+  std::string line = month_abbreviation(month) + "|";
+  for (int hour = 0; hour < MonthTable::kHours; ++hour) line += " " + zero_padded(hour, 2) + "h|";
+  return line;
+}
 
 std::string month_count_file_name(const std::string& observer_name, int month, int year) {
   return month_digits(observer_name, month, year) + "zavl.TXT";
@@ -102,7 +103,7 @@ Lines observer_trailer(const ObserverSettings& observer) {
 }
 
 Lines month_count_lines(const MonthTable& table, int month, const ObserverSettings& observer) {
-  Lines lines{header_line(month)};
+  Lines lines{month_header_line(month)};
   for (int day = 1; day <= MonthTable::kDays; ++day) lines.push_back(day_row(table, day));
   for (std::string& line : observer_trailer(observer)) lines.push_back(std::move(line));
   return lines;

@@ -19,6 +19,12 @@ std::string month_count_file_name(const std::string& observer_name, int month, i
 // NAME_MMYYYY.png, the month's chart picture.
 std::string month_chart_file_name(const std::string& observer_name, int month, int year);
 
+// "jan" .. "dec" for month 1..12.
+std::string month_abbreviation(int month);
+
+// Line 1 of a month file: the month's three letters, then "| 00h| 01h| ... 23h|".
+std::string month_header_line(int month);
+
 // One cell: "??? " for no data, the count left-aligned in four characters with a blank before
 // counts below 100 ("  9" → " 9  ", " 99 ", "999 "), counts from 1000 on as their digits alone.
 std::string cell_text(int32_t count);

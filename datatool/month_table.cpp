@@ -31,4 +31,9 @@ void MonthTable::clear() {
   filled_ = false;
 }
 
+void add_to_cell(MonthTable& table, int day, int hour, int32_t count) {
+  int32_t held = table.at(day, hour);
+  table.set(day, hour, (held < 0 ? 0 : held) + count);
+}
+
 }  // namespace varigon

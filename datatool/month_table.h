@@ -38,6 +38,10 @@ class MonthTable {
   bool filled_ = false;
 };
 
+// Adds `count` echoes to a cell; a cell without data (-1) becomes 0 first, so an hour that had a
+// picture counted has data even when it held no echo.
+void add_to_cell(MonthTable& table, int day, int hour, int32_t count);
+
 // True for day 1..31 and hour 0..23, the cells that the table has.
 constexpr bool valid_cell(int day, int hour) {
   return day >= 1 && day <= MonthTable::kDays && hour >= 0 && hour < MonthTable::kHours;
