@@ -6,6 +6,7 @@ extern const FftKernels kFftKernelsBaseline;
 
 const FftKernels& FftKernelsForThisCpu() {
   static const FftKernels& chosen = []() -> const FftKernels& {
+    __builtin_cpu_init();  // the first transform may run before the static constructors
     if (__builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512vl")) {
       return kFftKernelsAvx512;
     }
