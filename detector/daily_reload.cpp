@@ -60,7 +60,11 @@ TDailyDetections ReadDailyDetections(const std::string& Text, int Year, int Mont
   while (begin != std::string::npos && begin + 1 < Text.size()) {
     ++begin;
     const size_t end = Text.find('\n', begin);
-    std::string_view line(Text.data() + begin, (end == std::string::npos ? Text.size() : end) - begin);
+    if (end == std::string::npos) {  // a line not ended was cut off while it was written
+      result.SkippedLines += 1;
+      break;
+    }
+    std::string_view line(Text.data() + begin, end - begin);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     begin = end;
     const auto fields = Fields(line);

@@ -25,7 +25,8 @@ struct TDailyDetections {
 // The records of a daily file's text (the header line first) for the day Year-Month-Day. A
 // record counts in the hour of its start; one that started on an earlier day (an echo that went
 // on past midnight) was counted in hour 00 when it ended, and counts there again. A line without
-// a start in the record's form or without a peak frequency is skipped.
+// a start in the record's form or without a peak frequency is skipped, and so is a last line
+// without its line end.
 TDailyDetections ReadDailyDetections(const std::string& Text, int Year, int Month, int Day);
 
 }  // namespace qvt

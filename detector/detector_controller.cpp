@@ -49,6 +49,7 @@ TDetectorController::TDetectorController(const std::string& RootDir,
   OneShot(Timer3, SpanRestoreMs, [this] { Timer3Timer(); });
   OneShot(Timer4, EditEndMs, [this] { Timer4Timer(); });
   OneShot(Timer5, WatchdogMs, [this] { Timer5Timer(); });
+  Timer5.setTimerType(Qt::PreciseTimer);  // a coarse timer may fire a quarter second early
 }
 
 TDetectorController::~TDetectorController() { Capture->StopAtOnce(); }

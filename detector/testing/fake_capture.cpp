@@ -12,6 +12,7 @@ void TFakeCapture::Configure(const TCaptureSetup& NewSetup, THandler OnBufferFil
 
 bool TFakeCapture::Start() {
   ++Starts;
+  StartTimes.push_back(std::chrono::steady_clock::now());
   if (FailStart) return false;
   Recording = true;
   Graceful = false;

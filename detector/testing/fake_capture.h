@@ -2,6 +2,7 @@
 // be told to fail its start. It keeps count of what the controller asked of it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ class TFakeCapture : public TCaptureBackEnd {
   std::vector<std::string> Names{"Default capture device", "Test card: Test capture"};
   TCaptureSetup Setup{};
   int Starts = 0;      // starts asked for, failed ones included
+  std::vector<std::chrono::steady_clock::time_point> StartTimes;  // of every start asked for
   int StopsAtOnce = 0;
   bool Recording = false;
   bool Graceful = false;
