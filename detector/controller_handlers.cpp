@@ -1,6 +1,7 @@
 // The handlers of the window's controls: each changes its fields and writes its key at once.
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "detector_controller.h"
 
@@ -51,25 +52,27 @@ void TDetectorController::TrackBar1Change(int32_t Position) {
 // An edit shows its "Save" and locks the other edge; the values the start-up itself sets come
 // before the second debug row and show nothing.
 void TDetectorController::SpinEdit1Change(int32_t Value) {
-  Controls_.SpinEdit1Value = Value;
-  if (Pipeline.Detector.LineCounter >= 2) {
-    Controls_.Panel2Visible = true;
-    Controls_.SpinEdit2Enabled = false;
-  }
-  ControlsChanged();
+  FrequencyEdited(Controls_.SpinEdit1Value, Controls_.Panel2Visible, Controls_.SpinEdit2Enabled,
+                  Value);
 }
 
 void TDetectorController::SpinEdit2Change(int32_t Value) {
-  Controls_.SpinEdit2Value = Value;
+  FrequencyEdited(Controls_.SpinEdit2Value, Controls_.Panel3Visible, Controls_.SpinEdit1Enabled,
+                  Value);
+}
+
+void TDetectorController::FrequencyEdited(int32_t& Edit, bool& SaveVisible, bool& OtherEnabled,
+                                          int32_t Value) {
+  Edit = Value;
   if (Pipeline.Detector.LineCounter >= 2) {
-    Controls_.Panel3Visible = true;
-    Controls_.SpinEdit1Enabled = false;
+    SaveVisible = true;
+    OtherEnabled = false;
   }
   ControlsChanged();
 }
 
 // A lower edge below 0 or above the upper edge gives the present one back; it is stored only
-// when it lies below the upper edge. The restart applies the band.
+// when it lies below the upper edge.
 void TDetectorController::Panel2Click() {
   int32_t& lower = Controls_.SpinEdit1Value;
   const int32_t upper = Controls_.SpinEdit2Value;
@@ -78,11 +81,7 @@ void TDetectorController::Panel2Click() {
     Settings.StartFrequency = lower;
     WriteSetting(keys::SpectrogramFMin, lower);
   }
-  Controls_.SpinEdit1Enabled = false;
-  Controls_.Panel2Visible = false;
-  ControlsChanged();
-  HotRestart();
-  Timer4.start();
+  FrequencySaved(Controls_.SpinEdit1Enabled, Controls_.Panel2Visible);
 }
 
 void TDetectorController::Panel3Click() {
@@ -93,8 +92,13 @@ void TDetectorController::Panel3Click() {
     Settings.StopFrequency = upper;
     WriteSetting(keys::SpectrogramFMax, upper);
   }
-  Controls_.SpinEdit2Enabled = false;
-  Controls_.Panel3Visible = false;
+  FrequencySaved(Controls_.SpinEdit2Enabled, Controls_.Panel3Visible);
+}
+
+// The edit ends 1 s later; the restart applies the band (and reads the settings file again).
+void TDetectorController::FrequencySaved(bool& EditEnabled, bool& SaveVisible) {
+  EditEnabled = false;
+  SaveVisible = false;
   ControlsChanged();
   HotRestart();
   Timer4.start();
@@ -107,11 +111,18 @@ void TDetectorController::Timer4Timer() {
   ControlsChanged();
 }
 
-void TDetectorController::SwitchClick(std::string& Field, TSettingKey Key, size_t Box,
-                                      bool Ticked) {
-  Field = SwitchText(Ticked);
+void TDetectorController::SwitchClick(size_t Box, bool Ticked) {
+  const std::pair<std::string*, TSettingKey> switches[] = {
+      {&Settings.SaveSpectrograms, keys::SaveSpectrograms},
+      {&Settings.SaveHuegrids, keys::SaveHuegrids},
+      {&Settings.SaveDailyRatesCharts, keys::SaveDailyRatesCharts},
+      {&Settings.SaveBurstImages, keys::SaveBurstImages},
+      {&Settings.SaveFMaxCharts, keys::SaveFmaxCharts},
+      {&Settings.SavepingImages, keys::SavePingImages}};
+  const auto& [field, key] = switches[Box];
+  *field = SwitchText(Ticked);
   Controls_.CheckBoxes[Box] = Ticked;
-  WriteSetting(Key, Field);
+  WriteSetting(key, *field);
   ControlsChanged();
 }
 

@@ -17,8 +17,8 @@ std::optional<int> Number(std::string_view Text, size_t First, size_t Count) {
 
 // "yyyy-mm-dd hh:mm:ss", exactly as the record writes it.
 std::optional<TDateTimeParts> ReadStart(std::string_view Text) {
-  if (Text.size() != 19 || Text[4] != '-' || Text[7] != '-' || Text[10] != ' ' ||
-      Text[13] != ':' || Text[16] != ':') {
+  if (Text.size() != 19 || Text[4] != '-' || Text[7] != '-' || Text[10] != ' ' || Text[13] != ':' ||
+      Text[16] != ':') {
     return std::nullopt;
   }
   const auto year = Number(Text, 0, 4), month = Number(Text, 5, 2), day = Number(Text, 8, 2);

@@ -1,18 +1,10 @@
 #include "data_file_writer.h"
 
-#include <sys/stat.h>
+#include <filesystem>
 #include <system_error>
 #include <utility>
 
 namespace qvt {
-namespace {
-
-bool FileExists(const std::string& Path) {
-  struct stat info {};
-  return ::stat(Path.c_str(), &info) == 0;
-}
-
-}  // namespace
 
 TDataFileWriter::TDataFileWriter(TLog Log) : Log(std::move(Log)) {}
 
@@ -34,7 +26,8 @@ void TDataFileWriter::RetryPending() {
 bool TDataFileWriter::Flush(const std::string& Path, TWaiting& Waiting) {
   std::string reason = "a reader keeps the file locked";
   try {
-    const std::string text = FileExists(Path) ? Waiting.Lines : Waiting.Header + Waiting.Lines;
+    const std::string text =
+        std::filesystem::exists(Path) ? Waiting.Lines : Waiting.Header + Waiting.Lines;
     if (platform::files::append_locked(Path, text, /*create=*/true, Retry)) {
       if (Waiting.Reported) Log("The lines that waited are now written to " + Path);
       Pending.erase(Path);
@@ -49,7 +42,7 @@ bool TDataFileWriter::Flush(const std::string& Path, TWaiting& Waiting) {
 }
 
 void EnsureFileWithHeader(const std::string& Path, const std::string& Header) {
-  if (!FileExists(Path)) platform::files::append_locked(Path, Header, /*create=*/true);
+  if (!std::filesystem::exists(Path)) platform::files::append_locked(Path, Header, /*create=*/true);
 }
 
 }  // namespace qvt

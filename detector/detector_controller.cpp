@@ -79,6 +79,7 @@ bool TDetectorController::HotRestart() {
     return true;
   } catch (const std::exception& e) {
     Report(std::string("The restart failed: ") + e.what());
+    if (MeantToRun_) Timer5.start();  // tried again, as a start that failed
     return false;
   }
 }
@@ -169,9 +170,8 @@ void TDetectorController::Read_SN_PeakFandDailyBarChartDatainDailyFile() {
 void TDetectorController::CreateAudioIn1() {
   const TCaptureSetup setup{NumBuffers, TBufferPipeline::AudioInBufferSize / 4,
                             static_cast<uint32_t>(WD), Pipeline.FR, BitsPerSample};
-  Capture->Configure(setup, [this](uint8_t* Buffer, int32_t& Size) {
-    return AudioIn1BufferFilled(Buffer, Size);
-  });
+  Capture->Configure(
+      setup, [this](uint8_t* Buffer, int32_t& Size) { return AudioIn1BufferFilled(Buffer, Size); });
   AudioIn1Created = true;
 }
 
@@ -211,10 +211,10 @@ void TDetectorController::InitMiscellaneousVars() {
   TPeriodFields& period = Pipeline.Period;
   period.NewYear = period.NewMonth = period.Newday = period.NewHour = false;
   detector.PreAlert2 = detector.Alert2 = false;
-  const int32_t position = std::clamp(
-      static_cast<int32_t>(std::nearbyint(TEchoDetector::SensitivityMax * Settings.Sensitivity /
-                                          100.0)),
-      0, TEchoDetector::SensitivityMax);
+  const int32_t position =
+      std::clamp(static_cast<int32_t>(
+                     std::nearbyint(TEchoDetector::SensitivityMax * Settings.Sensitivity / 100.0)),
+                 0, TEchoDetector::SensitivityMax);
   Controls_.TrackBar1Position = position;
   detector.SensitivityPosition = position;
   detector.InterPeaksMin = std::nearbyint(TEchoDetector::SensitivityMax - position) / 100 * 40;
@@ -222,9 +222,10 @@ void TDetectorController::InitMiscellaneousVars() {
   SelectingAudioSource = false;
   Controls_.SpinEdit1Value = Settings.StartFrequency;
   Controls_.SpinEdit2Value = Settings.StopFrequency;
-  Controls_.CheckBoxes = {SwitchOn(Settings.SaveSpectrograms),     SwitchOn(Settings.SaveHuegrids),
-                          SwitchOn(Settings.SaveDailyRatesCharts), SwitchOn(Settings.SaveBurstImages),
-                          SwitchOn(Settings.SaveFMaxCharts),       SwitchOn(Settings.SavepingImages)};
+  Controls_.CheckBoxes = {
+      SwitchOn(Settings.SaveSpectrograms),     SwitchOn(Settings.SaveHuegrids),
+      SwitchOn(Settings.SaveDailyRatesCharts), SwitchOn(Settings.SaveBurstImages),
+      SwitchOn(Settings.SaveFMaxCharts),       SwitchOn(Settings.SavepingImages)};
   ControlsChanged();
 }
 

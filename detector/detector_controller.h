@@ -40,8 +40,8 @@ struct TControls {
   int32_t SpinEdit2Value = 800;
   bool SpinEdit1Enabled = true;
   bool SpinEdit2Enabled = true;
-  bool Panel2Visible = false;  // "Save" of the lower frequency
-  bool Panel3Visible = false;  // "Save" of the upper frequency
+  bool Panel2Visible = false;        // "Save" of the lower frequency
+  bool Panel3Visible = false;        // "Save" of the upper frequency
   std::array<bool, 6> CheckBoxes{};  // CheckBox1..CheckBox6 ticked
   bool ComboBox1Visible = false;     // the audio-input list
   std::vector<std::string> ComboBox1Items;
@@ -88,12 +88,14 @@ class TDetectorController : public TDetectorHost {
   void SpinEdit2Change(int32_t Value);  // the upper frequency edited
   void Panel2Click();                   // "Save" of the lower frequency
   void Panel3Click();                   // "Save" of the upper frequency
-  void CheckBox1Click(bool Ticked) { SwitchClick(Settings.SaveSpectrograms, keys::SaveSpectrograms, 0, Ticked); }
-  void CheckBox2Click(bool Ticked) { SwitchClick(Settings.SaveHuegrids, keys::SaveHuegrids, 1, Ticked); }
-  void CheckBox3Click(bool Ticked) { SwitchClick(Settings.SaveDailyRatesCharts, keys::SaveDailyRatesCharts, 2, Ticked); }
-  void CheckBox4Click(bool Ticked) { SwitchClick(Settings.SaveBurstImages, keys::SaveBurstImages, 3, Ticked); }
-  void CheckBox5Click(bool Ticked) { SwitchClick(Settings.SaveFMaxCharts, keys::SaveFmaxCharts, 4, Ticked); }
-  void CheckBox6Click(bool Ticked) { SwitchClick(Settings.SavepingImages, keys::SavePingImages, 5, Ticked); }
+  // The picture switches, CheckBox1 to CheckBox6: spectrogram captures, month charts, day
+  // rate charts, burst pictures, day frequency charts, ping pictures.
+  void CheckBox1Click(bool Ticked) { SwitchClick(0, Ticked); }
+  void CheckBox2Click(bool Ticked) { SwitchClick(1, Ticked); }
+  void CheckBox3Click(bool Ticked) { SwitchClick(2, Ticked); }
+  void CheckBox4Click(bool Ticked) { SwitchClick(3, Ticked); }
+  void CheckBox5Click(bool Ticked) { SwitchClick(4, Ticked); }
+  void CheckBox6Click(bool Ticked) { SwitchClick(5, Ticked); }
   void Mixer1Click();                   // "Select Audio input": the list of capture devices
   void ComboBox1Select(int32_t Index);  // a device chosen from it
   void Viewprocessinglive1Click() { Pipeline.Detector.ViewProcessing = true; }
@@ -160,7 +162,9 @@ class TDetectorController : public TDetectorHost {
   void InitMainmenu();
   void InitMiscellaneousVars();
   void SpanClick(int32_t Span);
-  void SwitchClick(std::string& Field, TSettingKey Key, size_t Box, bool Ticked);
+  void FrequencyEdited(int32_t& Edit, bool& SaveVisible, bool& OtherEnabled, int32_t Value);
+  void FrequencySaved(bool& EditEnabled, bool& SaveVisible);
+  void SwitchClick(size_t Box, bool Ticked);
   void WriteSetting(TSettingKey Key, const std::string& Value);
   void WriteSetting(TSettingKey Key, int32_t Value) { WriteSetting(Key, std::to_string(Value)); }
   void SavePicture(EPicture Picture, const std::string& Path);

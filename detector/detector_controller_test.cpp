@@ -13,6 +13,7 @@
 #include "detector_scenario.h"
 #include "echo_recording.h"
 #include "event_wait.h"
+#include "platform/files/shared_file.h"
 
 namespace qvt {
 namespace {
@@ -117,6 +118,22 @@ TEST(QvtController, FailedStartIsReportedAndRetried) {
   EXPECT_EQ(s.Capture->Starts, 2);
   EXPECT_EQ(c.StatusText, "Capturing audio input");
   EXPECT_FALSE(c.StartEnabled);
+}
+
+// A restart that fails at a data file is reported and tried again by the watchdog.
+TEST(QvtController, FailedRestartIsTriedAgain) {
+  TDetectorScenario s(At(2031, 3, 9, 7, 0, 0));
+  ASSERT_TRUE(s.Controller->FormCreate());
+  std::filesystem::remove_all(s.Path("data"));
+  platform::files::write_file_atomically(s.Path("data"), "not a folder");
+  EXPECT_FALSE(s.Controller->HotRestart());
+  EXPECT_NE(s.Controller->Controls().StatusText.find("The restart failed: "), std::string::npos);
+  EXPECT_FALSE(s.Capture->Recording);
+  EXPECT_TRUE(s.Controller->Timer5.isActive());
+  std::filesystem::remove(s.Path("data"));
+  s.Controller->Timer5Timer();
+  EXPECT_TRUE(s.Capture->Recording);
+  EXPECT_EQ(s.Read("data/20310309.dat"), testing::GoldenFile("header_detection.dat"));
 }
 
 // While the list is shown nothing restarts; the chosen device is started and stored.
@@ -294,11 +311,11 @@ TEST(QvtController, PicturesOfTheTimersAndOfADetection) {
   EXPECT_FALSE(s.Controller->Timer2.isActive());
   s.Now = At(2031, 3, 9, 7, 5, 59, 900);
   s.Controller->Timer1Timer();
-  EXPECT_EQ(s.View.Calls,
-            (std::vector<std::string>{"SavePicture ZoomedBurst Last_Zoomed_Spectrogram.jpg",
-                                      "SavePicture ZoomedBurst images/" + stamp + "_Burst.jpg",
-                                      "SavePicture Spectrogram Last_Spectrogram.jpg",
-                                      "SavePicture SpectrogramCapture images/203103090705QVT.jpg"}));
+  EXPECT_EQ(s.View.Calls, (std::vector<std::string>{
+                              "SavePicture ZoomedBurst Last_Zoomed_Spectrogram.jpg",
+                              "SavePicture ZoomedBurst images/" + stamp + "_Burst.jpg",
+                              "SavePicture Spectrogram Last_Spectrogram.jpg",
+                              "SavePicture SpectrogramCapture images/203103090705QVT.jpg"}));
   s.Controller->CheckBox1Click(false);
   s.View.Calls.clear();
   s.Controller->Timer1Timer();

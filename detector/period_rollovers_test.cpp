@@ -19,7 +19,9 @@ using testing::GoldenFile;
 using testing::TBurst;
 using testing::TDetectorScenario;
 
-std::string Header(const std::string& Lines = "") { return GoldenFile("header_hourly.dat") + Lines; }
+std::string Header(const std::string& Lines = "") {
+  return GoldenFile("header_hourly.dat") + Lines;
+}
 
 // Count echoes of Seconds each, Gap seconds apart, after 5 s of noise.
 std::vector<uint8_t> Echoes(int Count, double Seconds = 3, double Gap = 7) {
@@ -46,8 +48,8 @@ TEST(QvtDataFiles, StartKeepsExistingFilesButEmptiesTheDebugTable) {
   TDetectorScenario s(At(2031, 3, 9, 7, 4, 30));
   std::filesystem::create_directory(s.Path("data"));
   const std::string hourly = Header("2031-03-09\t06\t  3\r\n");
-  const std::string daily = GoldenFile("header_detection.dat") +
-                            "2031-03-09 06:10:00\t  3.07\t699.9\t 23.4\t20.5\r\n";
+  const std::string daily =
+      GoldenFile("header_detection.dat") + "2031-03-09 06:10:00\t  3.07\t699.9\t 23.4\t20.5\r\n";
   platform::files::write_file_atomically(s.Path("data/Hourly.dat"), hourly);
   platform::files::write_file_atomically(s.Path("data/20310309.dat"), daily);
   platform::files::write_file_atomically(s.Path("debug.csv"), "old rows\r\n");
@@ -169,9 +171,9 @@ TEST(QvtRollovers, YearRolloverWithAnEchoAcrossMidnight) {
   }
   const auto months = s.View.CallsStartingWith("DrawZAVLColoredChart");
   const std::vector<std::string> expectedMonths = {
-      "DrawZAVLColoredChart data/203112.dat",  // the start
-      "DrawZAVLColoredChart data/203112.dat",  // the last hour of 2031
-      "DrawZAVLColoredChart data/203201.dat",  // the new month
+      "DrawZAVLColoredChart data/203112.dat",   // the start
+      "DrawZAVLColoredChart data/203112.dat",   // the last hour of 2031
+      "DrawZAVLColoredChart data/203201.dat",   // the new month
       "DrawZAVLColoredChart data/203201.dat"};  // and again for the new year
   EXPECT_EQ(months, expectedMonths);
 

@@ -21,9 +21,7 @@ using testing::GoldenFile;
 struct TInstalledQvt {
   platform::files::TempFolder Folder;
   std::string Binary = Folder.file("qvt");
-  TInstalledQvt() {
-    std::filesystem::copy_file(QVT_BINARY, Binary);
-  }
+  TInstalledQvt() { std::filesystem::copy_file(QVT_BINARY, Binary); }
   // The file's bytes; empty while it does not exist.
   std::string Read(const std::string& Relative) const {
     const std::string path = Folder.file(Relative);

@@ -144,17 +144,17 @@ TEST(QvtSettings, ValuesTheDetectorCannotWorkWithAreReplacedByTheDefaults) {
     int32_t ExpectDevice, ExpectFMin, ExpectFMax, ExpectYMin, ExpectYMax;
   };
   const TCase cases[] = {
-      {0, 600, 800, 0, 40, 0, 0, 600, 800, 0, 40},        // the defaults themselves
-      {3, 650, 700, -10, 5, 0, 3, 650, 700, -10, 5},      // good values are kept
-      {-1, 600, 800, 0, 40, 1, 0, 600, 800, 0, 40},       // a negative device
-      {0, 800, 600, 0, 40, 1, 0, 600, 800, 0, 40},        // a band that does not rise
-      {0, 700, 700, 0, 40, 1, 0, 600, 800, 0, 40},        // an empty band
-      {0, 700, 701, 0, 40, 1, 0, 600, 800, 0, 40},        // 4 bins, too few for the noise level
-      {0, 700, 702, 0, 40, 0, 0, 700, 702, 0, 40},        // 8 bins are enough
-      {0, -5, 800, 0, 40, 1, 0, 600, 800, 0, 40},         // below 0 Hz
-      {0, 1900, 2100, 0, 40, 1, 0, 600, 800, 0, 40},      // above 2000 Hz
-      {0, 600, 800, 20, 20, 1, 0, 600, 800, 0, 40},       // an empty colour range
-      {-2, 900, 100, 40, 0, 3, 0, 600, 800, 0, 40},       // everything at once
+      {0, 600, 800, 0, 40, 0, 0, 600, 800, 0, 40},    // the defaults themselves
+      {3, 650, 700, -10, 5, 0, 3, 650, 700, -10, 5},  // good values are kept
+      {-1, 600, 800, 0, 40, 1, 0, 600, 800, 0, 40},   // a negative device
+      {0, 800, 600, 0, 40, 1, 0, 600, 800, 0, 40},    // a band that does not rise
+      {0, 700, 700, 0, 40, 1, 0, 600, 800, 0, 40},    // an empty band
+      {0, 700, 701, 0, 40, 1, 0, 600, 800, 0, 40},    // 4 bins, too few for the noise level
+      {0, 700, 702, 0, 40, 0, 0, 700, 702, 0, 40},    // 8 bins are enough
+      {0, -5, 800, 0, 40, 1, 0, 600, 800, 0, 40},     // below 0 Hz
+      {0, 1900, 2100, 0, 40, 1, 0, 600, 800, 0, 40},  // above 2000 Hz
+      {0, 600, 800, 20, 20, 1, 0, 600, 800, 0, 40},   // an empty colour range
+      {-2, 900, 100, 40, 0, 3, 0, 600, 800, 0, 40},   // everything at once
   };
   for (const TCase& c : cases) {
     TQvtSettings s;
@@ -164,8 +164,8 @@ TEST(QvtSettings, ValuesTheDetectorCannotWorkWithAreReplacedByTheDefaults) {
     s.AmplitudeMin = c.YMin;
     s.AmplitudeMax = c.YMax;
     const auto texts = ReplaceInvalidSettings(s, resolution);
-    SCOPED_TRACE(::testing::Message() << c.Device << " " << c.FMin << "-" << c.FMax << " "
-                                      << c.YMin << "-" << c.YMax);
+    SCOPED_TRACE(::testing::Message()
+                 << c.Device << " " << c.FMin << "-" << c.FMax << " " << c.YMin << "-" << c.YMax);
     EXPECT_EQ(static_cast<int32_t>(texts.size()), c.Replaced);
     EXPECT_EQ(s.WaveDevice, c.ExpectDevice);
     EXPECT_EQ(s.StartFrequency, c.ExpectFMin);
@@ -183,12 +183,15 @@ TEST(QvtSettings, InvalidSettingsAreReportedAtTheStart) {
   s.Set(keys::SpectrogramFMax, "800");
   ASSERT_TRUE(s.Controller->FormCreate());
   ASSERT_EQ(s.Log.size(), 2u);
-  EXPECT_EQ(s.Log[0], s.Path("qvt.ini") + ": WaveDevice -1 is not a device number; device 0 is used");
-  EXPECT_EQ(s.Log[1], s.Path("qvt.ini") + ": The band 900-800 Hz cannot be analysed; 600-800 Hz is used");
+  EXPECT_EQ(s.Log[0],
+            s.Path("qvt.ini") + ": WaveDevice -1 is not a device number; device 0 is used");
+  EXPECT_EQ(s.Log[1],
+            s.Path("qvt.ini") + ": The band 900-800 Hz cannot be analysed; 600-800 Hz is used");
   EXPECT_EQ(s.Capture->StartedDevices, std::vector<uint32_t>{0});
   EXPECT_EQ(s.Controller->Pipeline.start_bin, 2458);
   EXPECT_EQ(s.Controller->Pipeline.stop_bin, 3277);
-  EXPECT_EQ(platform::ini::TIniFile(s.Path("qvt.ini")).ReadValue("Charts", "SpectrogramFMin"), "900")
+  EXPECT_EQ(platform::ini::TIniFile(s.Path("qvt.ini")).ReadValue("Charts", "SpectrogramFMin"),
+            "900")
       << "the file keeps what the user wrote";
 }
 

@@ -1,7 +1,8 @@
 #include "detector_scenario.h"
 
-#include <algorithm>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include "echo_recording.h"
 #include "event_wait.h"
@@ -26,9 +27,9 @@ void TDetectorScenario::Set(TSettingKey Key, const std::string& Value) {
 
 void TDetectorScenario::Feed(const std::vector<uint8_t>& Recording) {
   for (size_t at = 0; at + BufferBytes <= Recording.size(); at += BufferBytes) {
-    Capture->Deliver(std::vector<uint8_t>(Recording.begin() + static_cast<std::ptrdiff_t>(at),
-                                          Recording.begin() +
-                                              static_cast<std::ptrdiff_t>(at + BufferBytes)));
+    Capture->Deliver(
+        std::vector<uint8_t>(Recording.begin() + static_cast<std::ptrdiff_t>(at),
+                             Recording.begin() + static_cast<std::ptrdiff_t>(at + BufferBytes)));
     Now += BufferSeconds / 86400;
   }
 }

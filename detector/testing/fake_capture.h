@@ -31,7 +31,7 @@ class TFakeCapture : public TCaptureBackEnd {
   std::string Error;
   std::vector<std::string> Names{"Default capture device", "Test card: Test capture"};
   TCaptureSetup Setup{};
-  int Starts = 0;      // starts asked for, failed ones included
+  int Starts = 0;  // starts asked for, failed ones included
   std::vector<std::chrono::steady_clock::time_point> StartTimes;  // of every start asked for
   int StopsAtOnce = 0;
   bool Recording = false;

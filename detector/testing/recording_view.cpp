@@ -7,13 +7,20 @@ namespace qvt::testing {
 
 std::string PictureName(EPicture Picture) {
   switch (Picture) {
-    case EPicture::FreqChart: return "FreqChart";
-    case EPicture::BarChart: return "BarChart";
-    case EPicture::MonthChart: return "MonthChart";
-    case EPicture::Spectrogram: return "Spectrogram";
-    case EPicture::SpectrogramCapture: return "SpectrogramCapture";
-    case EPicture::ZoomedBurst: return "ZoomedBurst";
-    case EPicture::Ping: return "Ping";
+    case EPicture::FreqChart:
+      return "FreqChart";
+    case EPicture::BarChart:
+      return "BarChart";
+    case EPicture::MonthChart:
+      return "MonthChart";
+    case EPicture::Spectrogram:
+      return "Spectrogram";
+    case EPicture::SpectrogramCapture:
+      return "SpectrogramCapture";
+    case EPicture::ZoomedBurst:
+      return "ZoomedBurst";
+    case EPicture::Ping:
+      return "Ping";
   }
   return "?";
 }

@@ -1,9 +1,8 @@
 #include "platform/ini/ini_file.h"
 
-#include <cerrno>
 #include <charconv>
+#include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -67,11 +66,6 @@ std::optional<std::pair<std::string_view, std::string_view>> KeyAndValue(std::st
   return std::pair{Trim(trimmed.substr(0, equals)), value};
 }
 
-bool FileExists(const std::string& Path) {
-  struct stat info {};
-  return ::stat(Path.c_str(), &info) == 0;
-}
-
 }  // namespace
 
 TIniFile::TIniFile(std::string FileName) : Path(std::move(FileName)) {}
@@ -116,7 +110,7 @@ int32_t TIniFile::ReadInteger(const std::string& Section, const std::string& Key
 void TIniFile::WriteString(const std::string& Section, const std::string& Key,
                            const std::string& Value) {
   std::vector<std::string> lines;
-  if (FileExists(Path)) lines = SplitLines(files::read_whole_file(Path));
+  if (std::filesystem::exists(Path)) lines = SplitLines(files::read_whole_file(Path));
   const std::string entry = Key + "=" + Value;
 
   size_t section = lines.size();

@@ -49,7 +49,7 @@ TEST(IniFileRead, IntegersThatDoNotReadGiveTheDefault) {
                         "trailing=12x\r\nfraction=1.5\r\nhuge=99999999999\r\nlow=-2147483648\r\n");
   const TIniFile ini(path);
   const std::pair<const char*, int32_t> cases[] = {
-      {"plain", 42}, {"signed", -17}, {"plus", 5},    {"blank", 9},         {"word", 9},
+      {"plain", 42},   {"signed", -17}, {"plus", 5}, {"blank", 9},       {"word", 9},
       {"trailing", 9}, {"fraction", 9}, {"huge", 9}, {"low", INT32_MIN}, {"missing", 9}};
   for (const auto& [key, expected] : cases) {
     EXPECT_EQ(ini.ReadInteger("N", key, 9), expected) << key;
@@ -87,9 +87,10 @@ TEST(IniFileWrite, RewritesOneKeyInPlaceAndKeepsEveryOtherLine) {
                         "\n");
   TIniFile ini(path);
   ini.WriteInteger("Audio", "WaveDevice", 4);
-  EXPECT_EQ(read_whole_file(path),
-            "; kept\r\n[audio]\r\nWaveDevice=4\r\nOther=x\r\n\r\n[Charts]\r\nSpectrogramFMin=600\r\n"
-            "\r\n");
+  EXPECT_EQ(
+      read_whole_file(path),
+      "; kept\r\n[audio]\r\nWaveDevice=4\r\nOther=x\r\n\r\n[Charts]\r\nSpectrogramFMin=600\r\n"
+      "\r\n");
   // A new key goes after the last line of its section, before the blank line that ends it.
   ini.WriteString("AUDIO", "Added", "y");
   EXPECT_EQ(read_whole_file(path),
