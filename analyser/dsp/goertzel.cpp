@@ -38,23 +38,51 @@ template <bool kImag, int G>
   }
 }
 
-// All count filters over `samples` inputs. Built once more for AVX2 processors (chosen when
-// the program loads), where the groups run in vector registers at about four times the speed.
 template <bool kImag>
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-__attribute__((target_clones("arch=x86-64-v3", "default")))
-#endif
-void Recurse(T_GoertzelFilter* f, int count, const double* x, int samples) {
+[[gnu::always_inline]] inline void RecurseAll(T_GoertzelFilter* f, int count, const double* x, int samples) {
   constexpr int kGroup = 8;
   int i = 0;
   for (; i + kGroup <= count; i += kGroup) RecurseGroup<kImag, kGroup>(f + i, x, samples);
   for (; i < count; ++i) RecurseGroup<kImag, 1>(f + i, x, samples);
 }
 
+// The recursion over all filters, built for the baseline and for AVX2 with FMA, where the
+// groups run in vector registers at about four times the speed; chosen once, on first use.
+typedef void (*T_Recursion)(T_GoertzelFilter* f, int count, const double* x, int samples);
+
+void RecurseReal(T_GoertzelFilter* f, int count, const double* x, int samples) { RecurseAll<false>(f, count, x, samples); }
+void RecurseImag(T_GoertzelFilter* f, int count, const double* x, int samples) { RecurseAll<true>(f, count, x, samples); }
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2,fma"))) void RecurseRealAvx2(T_GoertzelFilter* f, int count, const double* x, int samples) {
+  RecurseAll<false>(f, count, x, samples);
+}
+__attribute__((target("avx2,fma"))) void RecurseImagAvx2(T_GoertzelFilter* f, int count, const double* x, int samples) {
+  RecurseAll<true>(f, count, x, samples);
+}
+#endif
+
+struct T_Recursions {
+  T_Recursion real;
+  T_Recursion imag;
+};
+
+const T_Recursions& RecursionsForThisCpu() {
+  static const T_Recursions chosen = [] {
+#if defined(__x86_64__) && defined(__GNUC__)
+    __builtin_cpu_init();  // a bank may run before the static constructors
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return T_Recursions{RecurseRealAvx2, RecurseImagAvx2};
+#endif
+    return T_Recursions{RecurseReal, RecurseImag};
+  }();
+  return chosen;
+}
+
 // Runs count filters over `samples` weighted inputs; im null for real input.
 void RunBank(T_GoertzelFilter* f, int count, const double* re, const double* im, int samples) {
-  Recurse<false>(f, count, re, samples);
-  if (im != nullptr) Recurse<true>(f, count, im, samples);
+  const T_Recursions& recursions = RecursionsForThisCpu();
+  recursions.real(f, count, re, samples);
+  if (im != nullptr) recursions.imag(f, count, im, samples);
 }
 
 void TuneFilter(T_GoertzelFilter* f, int bin, int N) {
