@@ -9,6 +9,7 @@
 #include "analyser/dsp/decimator_stage.h"
 #include "analyser/dsp/nco.h"
 #include "analyser/dsp/python_reference.h"
+#include "analyser/dsp/rate_stage_reference.h"
 
 namespace {
 
@@ -129,21 +130,10 @@ void CheckInterpolation(int ratio, int channels) {
   std::vector<float> out(kInputs * ratio * channels);
   ASSERT_EQ(buffer.GetSamples(kInputs * ratio, 0, 0, out.data(), nullptr), kInputs * ratio * channels);
 
-  int twos = 0;
-  int threes = 0;
-  FindBestDecimationFactors(ratio, 12, &twos, &threes);
-  std::string stages = "[";
-  for (int s = 0; s < twos; ++s) stages += "(2, h2),";
-  for (int s = 0; s < threes; ++s) stages += "(3, h3),";
-  stages += "]";
-  std::vector<double> h2(Decimator_Taps2, Decimator_Taps2 + DECIMATOR_TAPS);
-  std::vector<double> h3(Decimator_Taps3, Decimator_Taps3 + DECIMATOR_TAPS);
   const std::vector<double> expected = RunPythonForNumbers(
-      "import numpy\n"
-      "h2 = numpy.array(" + PythonList(h2.data(), DECIMATOR_TAPS) + ")\n"
-      "h3 = numpy.array(" + PythonList(h3.data(), DECIMATOR_TAPS) + ")\n"
+      "import numpy\n" + PythonStages(ratio) +
       "x = numpy.array(" + PythonList(inputs.data(), kInputs) + ")\n"
-      "for r, h in " + stages + ":\n"
+      "for r, h in stages:\n"
       "    held = numpy.repeat(x, r)\n"
       "    x = numpy.convolve(held, h)[:len(held)]\n"
       "for v in x: print(repr(float(v)))\n");
