@@ -1,0 +1,19 @@
+// The settings records and the values the store keeps for other modules.
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/settings_peers.h"
+#include "analyser/settings/user_config.h"
+
+T_MachineConfig MConfig;
+T_UserConfig UConfig;  // zero-filled, padding included, as every checksum needs
+namespace {
+const bool GuardsSet = [] {
+  UConfig.GuardStart = CFG_USER_GUARD_START;
+  UConfig.GuardEnd = CFG_USER_GUARD_END;
+  return true;
+}();
+}  // namespace
+std::atomic<uint32_t> CFG_UpdateRequest{0};
+
+T_CfgPeers CFG_Peers;
+T_CfgCarried CFG_Carried;
+std::atomic<int32_t> TempOutputSampleRate{0};

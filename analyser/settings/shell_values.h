@@ -1,0 +1,41 @@
+// Values of the application shell that the settings store reads: the data-files folder, the
+// desktop rectangle, the instance number and the names of the settings files. The shell sets
+// them at start-up, before the first settings load.
+#pragma once
+
+#include <cstdint>
+
+// Folder of the settings and data files (at most 255 characters): the program's folder, or the
+// folder that a line "data_files = path" of "data_file_paths.txt" in the program's folder names.
+extern char DataFilesFolder[256];
+
+// The desktop, right and bottom inclusive.
+struct T_DesktopRect {
+  int32_t Left, Right, Top, Bottom;
+};
+extern T_DesktopRect DesktopRect;  // 0, 1279, 0, 767 until the shell sets it
+
+extern int InstanceNumber;  // 0 for the first instance, up to 39
+
+// The machine file, the user file and the profile (empty when none was chosen).
+struct T_SettingsFileNames {
+  char Machine[256];
+  char User[256];
+  char Profile[256];
+};
+extern T_SettingsFileNames SettingsFileNames;
+
+// DataFilesFolder from the program's folder (without a trailing "/") and its
+// "data_file_paths.txt"; 1 when that file named the folder, else 0.
+int CFG_InitDataFilesFolder(const char* programFolder);
+
+// "MCONFIG.INI" and "SETTINGS.INI" for instance 0, "MCONFIG%d.INI" and "SETTING%d.INI" with n + 1
+// for instance n > 0; the profile becomes empty.
+void CFG_SetInstanceFileNames(int instance);
+
+// A command-line argument that names a settings file: "m=" and a name sets the machine file,
+// "u=" and a name or a name ending in ".usr" sets the profile. 1 when the argument was one.
+int CFG_TakeSettingsFileArgument(const char* argument);
+
+// The user file that loads and saves mean: the profile when one is set, else the user file.
+const char* CFG_UserFileName();
