@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -92,13 +93,10 @@ TEST(ChirpFilter, DirectMethodMatchesNumpyCorrelate) {
     ASSERT_NEAR(out.re[m + kLength - 1], expected[2 * m], 2e-5) << m;
     ASSERT_NEAR(out.im[m + kLength - 1], expected[2 * m + 1], 2e-5) << m;
   }
-  filter.magnitude_out = 1;
   TChirpFilter again;
   ASSERT_EQ(again.Init(kRate, kSweep, kStart, 0.008), 1);
   const Output magnitude = FilterAll(again, x, nullptr);
-  int peak = 0;
-  for (int n = 0; n < 600; ++n)
-    if (magnitude.re[n] > magnitude.re[peak]) peak = n;
+  const long peak = std::max_element(magnitude.re.begin(), magnitude.re.end()) - magnitude.re.begin();
   EXPECT_EQ(peak, 200 + kLength - 1);
   EXPECT_NEAR(magnitude.re[peak], std::sqrt(kLength) / 2.0, 0.1);
 }
@@ -126,9 +124,7 @@ TEST(ChirpFilter, FftMethodMatchesNumpyCorrelateOneBlockLate) {
   TChirpFilter magnitude;
   ASSERT_EQ(magnitude.Init(kRate, kSweep, kStart, 0.01), 1);
   const Output m = FilterAll(magnitude, re, nullptr);
-  int peak = 0;
-  for (int s = 0; s < 3000; ++s)
-    if (m.re[s] > m.re[peak]) peak = s;
+  const long peak = std::max_element(m.re.begin(), m.re.end()) - m.re.begin();
   EXPECT_EQ(peak, 1000 + n);
   EXPECT_NEAR(m.re[peak], std::sqrt(kLength) / 2.0, 0.1);
 }

@@ -17,6 +17,7 @@
 #include "analyser/dsp/noise_blanker.h"
 #include "analyser/dsp/periodic_averager.h"
 #include "analyser/dsp/phase_ampl_meter.h"
+#include "analyser/dsp/test_block_record.h"
 
 namespace {
 
@@ -94,11 +95,7 @@ TEST(DspBlockThreads, PhaseAmplMeterInitBetweenBlocks) {
   int64_t index = 0;
   const int blocks = RunBoth(
       [&] {
-        T_ChunkInfo info;
-        ChunkInfo_Init(&info);
-        info.PrecSamplingRate = 8000.0;
-        info.NrSamplePoints = 800;
-        info.SampleIndex = index;
+        const T_ChunkInfo info = TestBlockRecord(8000.0, index, 800);
         index += 800;
         PhaseAmplMeter_ProcessSamples(meter.get(), tone.data(), nullptr, &info);
       },
@@ -124,12 +121,8 @@ TEST(DspBlockThreads, PeriodicAveragerDestroyAndReaders) {
   const int blocks = RunBoth(
       [&] {
         std::vector<float> x = Tone(800, 10.0 / 8000.0, 500.0);
-        T_ChunkInfo info;
-        ChunkInfo_Init(&info);
-        info.PrecSamplingRate = 8000.0;
-        info.NrSamplePoints = 800;
+        T_ChunkInfo info = TestBlockRecord(8000.0, index, 800);
         info.ValidityFlags = CHUNK_INFO_CALIBRATOR_OFF;
-        info.UnixDateAndTime = 1700000000.0L + index / 8000.0L;
         index += 800;
         PerAvg_AddSamples(&averager, x.data(), &info);
         finite &= AllFinite(x);

@@ -50,9 +50,8 @@ class CNoiseBlanker {
   // interval's peak before the first one has finished); 0 when not above 0.
   double GetPeak_dBfs() const;
 
-  // Delay line length in samples (0 when there is none) and the gate's gain, for display.
+  // Delay line length in samples, 0 when there is none.
   int GetDelayLength() const { return delay_len; }
-  float GetGain() const { return gain; }
 
  private:
   void UpdateDelayLine();

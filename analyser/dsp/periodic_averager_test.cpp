@@ -6,17 +6,12 @@
 #include <random>
 #include <vector>
 
+#include "analyser/dsp/test_block_record.h"
+
 namespace {
 
-constexpr long double kStart = 1700000000.0L;  // a whole second, UTC
-
 T_ChunkInfo Block(double rate, int64_t index, int n, uint32_t validity = CHUNK_INFO_CALIBRATOR_OFF) {
-  T_ChunkInfo info;
-  ChunkInfo_Init(&info);
-  info.PrecSamplingRate = rate;
-  info.SampleIndex = index;
-  info.NrSamplePoints = static_cast<uint32_t>(n);
-  info.UnixDateAndTime = kStart + index / static_cast<long double>(rate);
+  T_ChunkInfo info = TestBlockRecord(rate, index, n);
   info.ValidityFlags = validity;
   return info;
 }

@@ -9,23 +9,12 @@
 #include <random>
 #include <vector>
 
+#include "analyser/dsp/test_block_record.h"
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr long double kStart = 1700000000.0L;
-
 std::unique_ptr<T_PhaseAmplMeter> NewMeter() { return std::make_unique<T_PhaseAmplMeter>(); }
-
-T_ChunkInfo Block(double rate, int64_t index, int n, uint32_t processing = 0) {
-  T_ChunkInfo info;
-  ChunkInfo_Init(&info);
-  info.PrecSamplingRate = rate;
-  info.SampleIndex = index;
-  info.NrSamplePoints = static_cast<uint32_t>(n);
-  info.UnixDateAndTime = kStart + index / static_cast<long double>(rate);
-  info.ProcessingFlags = processing;
-  return info;
-}
 
 // Feeds samples first ... first+count-1 of signal(i) in blocks of `block`.
 template <typename Signal>
@@ -34,7 +23,7 @@ void Feed(T_PhaseAmplMeter* m, double rate, int64_t first, int64_t count, int bl
   for (int64_t start = first; start < first + count; start += block) {
     const int n = static_cast<int>(std::min<int64_t>(block, first + count - start));
     for (int i = 0; i < n; ++i) x[i] = signal(start + i);
-    const T_ChunkInfo info = Block(rate, start, n);
+    const T_ChunkInfo info = TestBlockRecord(rate, start, n);
     PhaseAmplMeter_ProcessSamples(m, x.data(), nullptr, &info);
   }
 }
@@ -205,7 +194,7 @@ TEST(PhaseAmplMeter, ReadersAndInvalidMeters) {
   EXPECT_EQ(PhaseAmplMeter_GetPhase(invalid.get(), 1), 0.0);
   EXPECT_EQ(PhaseAmplMeter_GetSpectrumBin(invalid.get(), 0), -10000.0);
   float x[10] = {};
-  const T_ChunkInfo info = Block(8000.0, 0, 10);
+  const T_ChunkInfo info = TestBlockRecord(8000.0, 0, 10);
   PhaseAmplMeter_ProcessSamples(invalid.get(), x, nullptr, &info);
   EXPECT_FALSE(PhaseAmplMeter_IsValid(invalid.get()));
 
@@ -223,7 +212,7 @@ TEST(PhaseAmplMeter, ReadersAndInvalidMeters) {
   EXPECT_NEAR(PhaseAmplMeter_GetPhase(m.get(), 1), -7.0 + 2.0 * kPi, 1e-12);
 
   // A block without a usable rate is skipped with status 3.
-  T_ChunkInfo bad = Block(8000.0, 0, 10);
+  T_ChunkInfo bad = TestBlockRecord(8000.0, 0, 10);
   bad.PrecSamplingRate = 0.5;
   PhaseAmplMeter_ProcessSamples(m.get(), x, nullptr, &bad);
   EXPECT_EQ(m->status_code, PAM_STATUS_BAD_RATE);
