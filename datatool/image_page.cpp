@@ -9,7 +9,7 @@ namespace varigon {
 
 ImagePage::ImagePage(QWidget* parent)
     : QWidget(parent),
-      Image1(new QLabel),
+      Image1(new PictureView),
       led1(new Lamp),
       stop(new QPushButton("STOP Live")),
       Edit_f(new QLineEdit),
@@ -27,6 +27,10 @@ ImagePage::ImagePage(QWidget* parent)
       prev(new QPushButton("prev")),
       next(new QPushButton("next")) {
   Edit_echoheigh->setRange(4, 100);
+  Edit_echoheigh->setValue(10);
+  Edit_echoheigh->setWrapping(true);
+  // The height is chosen with the arrows or a selection box, never typed.
+  Edit_echoheigh->findChild<QLineEdit*>()->setReadOnly(true);
   Edit_f->setReadOnly(true);
   auto* view = new QScrollArea;
   view->setWidget(Image1);

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "datatool/lamp.h"
+#include "datatool/picture_view.h"
 
 namespace varigon {
 
@@ -18,7 +19,7 @@ class ImagePage : public QWidget {
  public:
   explicit ImagePage(QWidget* parent = nullptr);
 
-  QLabel* Image1;                    // the picture view
+  PictureView* Image1;               // the picture view
   Lamp* led1;
   QPushButton* stop;                 // "STOP Live"
   QLineEdit* Edit_f;                 // the picture being processed
@@ -27,7 +28,7 @@ class ImagePage : public QWidget {
   QLabel* Label25;                   // "Use HROFFT original count"
   QCheckBox* CheckBoxhrofftoriginal;
   QLabel* Label1imp;                 // "Minimal echo height in pixels"
-  QSpinBox* Edit_echoheigh;          // with its up-down buttons (UpDown2)
+  QSpinBox* Edit_echoheigh;          // read-only, with its up-down buttons (UpDown2), wrapping
   QPushButton* onefilehrofft;        // "Test file"
   QPushButton* reload;               // "Reload"
   QPushButton* monthfileprocessing;  // "Archives Pr"

@@ -64,10 +64,12 @@ PagesDlg::PagesDlg(WindowOptions options)
   connect(Page_control, &QTabWidget::currentChanged, this, &PagesDlg::page_changed);
   Page_control->setCurrentIndex(kObserver);
   observerpShow();
+  if (startup_.autorun_due) autorun();
 }
 
 PagesDlg::~PagesDlg() {
-  // The worker goes first, so no transfer ends into a window being taken apart.
+  // The workers go first, so no transfer or picture run ends into a window being taken apart.
+  run_.reset();
   worker_.reset();
 }
 
@@ -84,9 +86,11 @@ void PagesDlg::build_menus() {
     close();
   });
   live_menu = bar->addMenu("Live");
-  live_menu->addAction("Original HROFFT count")->setEnabled(false);
+  OriginalHROFFTcount1 = live_menu->addAction("Original HROFFT count", this, &PagesDlg::OriginalHROFFTcount1Click);
   QMenu* images = live_menu->addMenu("Huegrid Image processing ( JPG or PNG )");
-  for (const char* mode : {"HROFFT", "Audalyx", "QVT"}) images->addAction(mode)->setEnabled(false);
+  HROFFT3 = images->addAction("HROFFT", this, &PagesDlg::HROFFT3Click);
+  Audalyx2 = images->addAction("Audalyx", this, &PagesDlg::Audalyx2Click);
+  QVT1 = images->addAction("QVT", this, &PagesDlg::QVT1Click);
   QMenu* files = live_menu->addMenu("Huegrid  File Processing ( TXT or DAT )");
   AllZAVLfiles1 = files->addAction("ZAVL -> TXT file", this, &PagesDlg::AllZAVLfiles1Click);
   Audalyx1 = files->addAction("Audalyx -> ZAVL-YYYMM.Dat file", this, &PagesDlg::Audalyx1Click);
@@ -130,6 +134,20 @@ void PagesDlg::build_timers() {
   count_live_timer = new QTimer(this);
   count_live_timer->setInterval(1000);
   connect(count_live_timer, &QTimer::timeout, this, &PagesDlg::live_tick);
+  Timerimgprocessing = new QTimer(this);
+  Timerimgprocessing->setInterval(1000);
+  connect(Timerimgprocessing, &QTimer::timeout, this, &PagesDlg::image_tick);
+  Timer_live_hrofft = new QTimer(this);
+  Timer_live_hrofft->setInterval(1000);
+  connect(Timer_live_hrofft, &QTimer::timeout, this, &PagesDlg::image_tick);
+  Timer_transfer = new QTimer(this);
+  Timer_transfer->setInterval(250);
+  Timer_transfer->setSingleShot(true);
+  connect(Timer_transfer, &QTimer::timeout, this, [this] { image_live_->transfer_check(); });
+  Timerautorun = new QTimer(this);
+  Timerautorun->setInterval(250);
+  Timerautorun->setSingleShot(true);
+  connect(Timerautorun, &QTimer::timeout, this, &PagesDlg::TimerautorunTimer);
 }
 
 // The start: the settings files, folders and clock (startup.h), then the controls that show them.
@@ -138,9 +156,6 @@ void PagesDlg::start_up_window() {
   IMG_process_tab->prev->setEnabled(false);
   IMG_process_tab->next->setEnabled(false);
   IMG_process_tab->stop->setEnabled(false);
-  // The picture counting's own commands come with the picture counting.
-  IMG_process_tab->onefilehrofft->setEnabled(false);
-  IMG_process_tab->monthfileprocessing->setEnabled(false);
   AllZAVLfiles1->setEnabled(false);
   startup_ = start_up(state_, options_.start_folder, options_.clock);
   for (const std::string& notice : startup_.notices) desktop_->inform(notice);
@@ -165,16 +180,16 @@ void PagesDlg::start_up_window() {
                         show_file_name();
                       },
                       [this](const std::string& message) { report(message); }});
+  build_picture_counting();
 
   const ProcessSettings& process = state_.process;
   IMG_process_tab->Edit_echoheigh->setValue(process.echo_height);
   IMG_process_tab->CheckBoxhrofftoriginal->setChecked(process.hrofft_original_count == "Y");
   IMG_process_tab->CheckBox_fileCP->setChecked(process.cp_file == "Y");
   IMG_process_tab->checklog->setChecked(process.log_file == "Y");
-  QPixmap no_file(QString::fromStdString(tool_file("no_file.bmp")));
+  QImage no_file(QString::fromStdString(tool_file("no_file.bmp")));
   if (no_file.isNull()) report("Cannot open " + tool_file("no_file.bmp"));
-  IMG_process_tab->Image1->setPixmap(no_file);
-  IMG_process_tab->Image1->adjustSize();
+  IMG_process_tab->Image1->show_picture(no_file);
 
   FtpPage* ftp = internet_sheet;
   const ColorSettings& color = state_.color;
@@ -385,14 +400,20 @@ void PagesDlg::connect_month_controls() {
     show_pictures();
   });
   connect(IMG_process_tab->stop, &QPushButton::clicked, this, &PagesDlg::stopClick);
-  connect(IMG_process_tab->Edit_echoheigh, &QSpinBox::valueChanged, this,
-          [this](int value) { state_.process.echo_height = value; });
-  connect(IMG_process_tab->CheckBoxhrofftoriginal, &QCheckBox::toggled, this,
-          [this](bool on) { state_.process.hrofft_original_count = on ? "Y" : "N"; });
-  connect(IMG_process_tab->CheckBox_fileCP, &QCheckBox::toggled, this,
-          [this](bool on) { state_.process.cp_file = on ? "Y" : "N"; });
-  connect(IMG_process_tab->checklog, &QCheckBox::toggled, this,
-          [this](bool on) { state_.process.log_file = on ? "Y" : "N"; });
+  connect(IMG_process_tab->Edit_echoheigh, &QSpinBox::valueChanged, this, &PagesDlg::UpDown2Click);
+  connect(IMG_process_tab->CheckBoxhrofftoriginal, &QCheckBox::clicked, this, &PagesDlg::CheckBoxhrofftoriginalClick);
+  auto switch_saved = [this](QCheckBox* box, std::string ProcessSettings::*value) {
+    connect(box, &QCheckBox::clicked, this, [this, value](bool on) {
+      (state_.process.*value).assign(1, on ? 'Y' : 'N');
+      try {
+        save_process_ini(state_.color.tool_folder, state_.process);
+      } catch (const std::exception& error) {
+        desktop_->inform(error.what());
+      }
+    });
+  };
+  switch_saved(IMG_process_tab->CheckBox_fileCP, &ProcessSettings::cp_file);
+  switch_saved(IMG_process_tab->checklog, &ProcessSettings::log_file);
 }
 
 void PagesDlg::zavl_factoryClick() {
@@ -422,6 +443,7 @@ void PagesDlg::OpenZAVLFile1Click() {
   if (path) {
     if (count_live_->source() == CountSource::MonthFile || count_live_->source() == CountSource::CountExport)
       stop_live_timers();
+    if (image_live_->hrofft_count()) stop_image_live();
     state_.color.client_appli = "ZAVL FILE";
     state_.color.source_folder = std::filesystem::path(*path).parent_path().string();
     clearClick();

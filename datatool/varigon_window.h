@@ -14,15 +14,19 @@
 #include <string>
 
 #include "datatool/about_box.h"
+#include "datatool/archive_run.h"
 #include "datatool/clock.h"
 #include "datatool/count_live.h"
 #include "datatool/desktop.h"
 #include "datatool/ftp_client.h"
 #include "datatool/ftp_page.h"
 #include "datatool/huegrid_page.h"
+#include "datatool/image_live.h"
 #include "datatool/image_page.h"
 #include "datatool/month_work.h"
 #include "datatool/observer_page.h"
+#include "datatool/picture_counting.h"
+#include "datatool/picture_run.h"
 #include "datatool/startup.h"
 #include "datatool/tool_state.h"
 #include "datatool/transfers.h"
@@ -52,6 +56,8 @@ class PagesDlg : public QMainWindow {
   MonthWork& work() { return *work_; }
   Transfers& transfers() { return *transfers_; }
   CountLive& count_live() { return *count_live_; }
+  ImageLive& image_live() { return *image_live_; }
+  bool picture_run_going() const { return run_ && run_->running(); }
 
   // Menu commands and buttons, as a click runs them.
   void KovantisQVT1Click();
@@ -63,9 +69,23 @@ class PagesDlg : public QMainWindow {
   void zavl_factoryClick();
   void clearClick();
   void save_obsClick();
+  void HROFFT3Click();
+  void Audalyx2Click();
+  void QVT1Click();
+  void OriginalHROFFTcount1Click();
+  void onefilehrofftClick();
+  void reloadClick();
+  void prevClick();
+  void nextClick();
+  void monthfileprocessingClick();
+  void CheckBoxhrofftoriginalClick(bool ticked);
+  void UpDown2Click(int value);
+  void AudalyxAutoClick();
 
   // One tick of the count live timer.
   void live_tick();
+  // One tick of the image live timers.
+  void image_tick();
 
   QTabWidget* Page_control;
   ObserverPage* observerp;
@@ -80,11 +100,19 @@ class PagesDlg : public QMainWindow {
   QAction* AllZAVLfiles1;     // "ZAVL -> TXT file"
   QAction* Audalyx1;          // "Audalyx -> ZAVL-YYYMM.Dat file"
   QAction* KovantisQVT1;      // "Kovantis (QVT) -> file hourly.dat"
+  QAction* HROFFT3;           // "HROFFT", "Audalyx", "QVT" of the image modes
+  QAction* Audalyx2;
+  QAction* QVT1;
+  QAction* OriginalHROFFTcount1;
   QAction* esp = nullptr;     // appended while a live mode runs
   QAction* LiveMode = nullptr;
   QTimer* timer_go;
   QTimer* no_name_timer;
   QTimer* count_live_timer;   // the timer of the running count live mode
+  QTimer* Timerimgprocessing; // the image live loop
+  QTimer* Timer_live_hrofft;  // the HROFFT count's loop
+  QTimer* Timer_transfer;     // one upload check of the HROFFT count (one shot)
+  QTimer* Timerautorun;       // the autorun's run of an image mode (one shot)
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -128,6 +156,23 @@ class PagesDlg : public QMainWindow {
   void remove_live_menu_items();
   void stop_live_timers();
 
+  // Picture counting: live starts, trial counts, stepping, the archive run and the autorun.
+  void build_picture_counting();
+  void image_live_start(PictureSeries series);
+  CountSettings count_settings() const;
+  PictureKind picture_kind(const std::string& path) const;
+  void lock_picture_controls(bool locked, bool marked_copy_switch);
+  void preview(const std::string& path, bool marked_copy);
+  void step(bool forward);
+  void size_window_to(const std::string& path, bool qvt_keeps_size);
+  void start_source_program(PictureSeries series);
+  void stop_image_live();
+  void picture_shown(const QImage& view);
+  void archive_finished(const std::string& saved);
+  void echo_height_selected(int height);
+  void autorun();
+  void TimerautorunTimer();
+
   // Uploads.
   void apply_connection();
   void save_color_ini_when_shown();
@@ -147,6 +192,10 @@ class PagesDlg : public QMainWindow {
   std::unique_ptr<UploadWorker> worker_;
   std::unique_ptr<Transfers> transfers_;
   std::unique_ptr<CountLive> count_live_;
+  PictureCounting counting_;
+  std::unique_ptr<PictureRun> run_;
+  std::unique_ptr<ImageLive> image_live_;
+  std::unique_ptr<ArchiveRun> archive_;
   AboutBox* about_ = nullptr;
   int current_page_ = kObserver;
   bool upload_prompt_ = true;  // messages about a missing month; automatic runs clear it

@@ -25,6 +25,7 @@ void PagesDlg::live_start_common() {
   state_.live = true;
   state_.color.os = platform::process::system_name();
   stop_live_timers();
+  stop_image_live();
 }
 
 void PagesDlg::ask_autorun() {
@@ -122,6 +123,8 @@ void PagesDlg::live_tick() {
 void PagesDlg::stopClick() {
   for (QTimer* timer : {count_live_timer, no_name_timer, timer_go}) timer->stop();
   count_live_->stop();
+  stop_image_live();
+  if (archive_->running()) archive_->cancel();
   ImagePage* page = IMG_process_tab;
   page->led1->set_on(false);
   huegrid->led2->set_on(false);
@@ -139,7 +142,8 @@ void PagesDlg::stopClick() {
   page->CheckBox_fileCP->setEnabled(true);
   page->CheckBox_fileCP->setChecked(false);
   page->checklog->setChecked(false);
-  page->Image1->setPixmap(QPixmap(QString::fromStdString(tool_file("no_file.bmp"))));
+  page->Image1->show_picture(QImage(QString::fromStdString(tool_file("no_file.bmp"))));
+  page->stop->setText("STOP Live");
   remove_live_menu_items();
   try {
     reset_process_ini(state_.color.tool_folder, state_.process.echo_height);
