@@ -106,10 +106,11 @@ void SkipByteOrderMark(T_QFile* file)
 bool EndsLine(uint8_t byte) { return byte < 14 && byte != kTab; }
 
 // Behind a line end: a further control character below 13 (not TAB) that differs from the
-// line-ending byte belongs to the same line end, when it is in the buffer already.
+// line-ending byte belongs to the same line end. It is looked for in the next block when the
+// buffer ends there, so that lines do not depend on where the blocks of the file end.
 void TakePairedLineEnd(T_QFile* file, uint8_t lineEnd)
 {
-  if (file->position >= file->valid) return;
+  if (file->position >= file->valid && !Refill(file)) return;
   uint8_t next = file->buffer[file->position];
   if (next < 13 && next != kTab && next != lineEnd) {
     ++file->position;

@@ -84,6 +84,8 @@ TEST(QFile, CrLfSplitByTheBufferEndIsOneLineEnd)
 {
   std::string first(QFILE_BUFFER_SIZE - 1, 'a');
   EXPECT_EQ(ReadLines(first + "\r\nb\r\n", QFILE_BUFFER_SIZE), (Lines{first, "b"}));
+  EXPECT_EQ(ReadLines(first + "\r\x01" "b", QFILE_BUFFER_SIZE), (Lines{first, "b"}));
+  EXPECT_EQ(ReadLines(first + "\n\n", QFILE_BUFFER_SIZE), (Lines{first, ""}));
   // A line that runs across the buffer end, then LF CR: a line end and an empty line.
   std::string across(QFILE_BUFFER_SIZE + 10, 'c');
   std::string bytes = std::string(QFILE_BUFFER_SIZE - 5, 'd') + "\n" + across + "\n\rz";

@@ -223,7 +223,8 @@ int UnitKindAt(const char*& p)
       p += 2;
       return UNIT_Hz;
     case 'S':
-      if (p[1] != '/' || p[2] != 'S') return 0;
+      // "S/s" as the unit is written, and "S/S".
+      if (p[1] != '/' || (p[2] != 's' && p[2] != 'S')) return 0;
       p += 3;
       return UNIT_S_per_s;
     case 's': ++p; return UNIT_s;

@@ -58,6 +58,7 @@ double UTL_DecibelToValue(double dB);
 // Reads an optional SI prefix (T G M k m u n p f, stored in `factor` when given, else 1) and a
 // unit at the cursor (blanks skipped) and gives its kind: "%" 2, "V" 3, "W" 4, "Wn" 5, "dB" 8,
 // "dBf"/"dBfs"/"dBF"/"dBFS" 9, "dBV" 10, "dBu"/"dBuV"/"dBµ"/"dBµV" 11, "dBm" 12, "°" 16,
-// "Hz" 17, "s" 18, "S/s" 20. No unit gives 1 and consumes nothing; "?" and a "d" without "B"
-// are consumed and give 0, an "H" without "z" or an "S" without "/S" give 0 unconsumed.
+// "Hz" 17, "s" 18, "S/s" or "S/S" 20. No unit gives 1 and consumes nothing; "?" and a "d"
+// without "B" are consumed and give 0, an "H" without "z" or an "S" without "/s" give 0
+// unconsumed.
 int UTL_ParseUnitWithPrefix(const char** cursor, double* factor);

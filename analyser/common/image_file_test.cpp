@@ -1,0 +1,310 @@
+#include "analyser/common/image_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "analyser/common/test_tools.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+// A picture with smooth areas and a few edges, of an odd size.
+T_Bitmap TestPicture(int width = 97, int height = 61)
+{
+  T_Bitmap picture(width, height, BITMAP_FORMAT);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      int r = 255 * x / (width - 1);
+      int g = 255 * y / (height - 1);
+      int b = static_cast<int>(127.5 + 127.5 * std::sin(x * 0.11 + y * 0.07));
+      if (x > width / 2 && x < width / 2 + 12 && y > 10 && y < 30) r = g = b = 250;
+      picture.setPixel(x, y, qRgb(r, g, b));
+    }
+  }
+  return picture;
+}
+
+// Binary PPM of a 32-bit picture, the form cjpeg reads and djpeg writes.
+std::string Ppm(const T_Bitmap& picture)
+{
+  std::string bytes = "P6\n" + std::to_string(picture.width()) + " " +
+                      std::to_string(picture.height()) + "\n255\n";
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      QRgb pixel = picture.pixel(x, y);
+      bytes += static_cast<char>(qRed(pixel));
+      bytes += static_cast<char>(qGreen(pixel));
+      bytes += static_cast<char>(qBlue(pixel));
+    }
+  }
+  return bytes;
+}
+
+// The pixels of a PPM (P6) or PGM (P5) file as a 32-bit picture.
+T_Bitmap FromNetpbm(const std::string& bytes)
+{
+  int width = 0, height = 0, maximum = 0, used = 0;
+  char kind = bytes.size() > 1 ? bytes[1] : '?';
+  if (std::sscanf(bytes.c_str() + 2, " %d %d %d%n", &width, &height, &maximum, &used) != 3) {
+    return T_Bitmap();
+  }
+  size_t at = 2 + static_cast<size_t>(used) + 1;
+  int channels = kind == '6' ? 3 : 1;
+  T_Bitmap picture(width, height, BITMAP_FORMAT);
+  if (bytes.size() < at + static_cast<size_t>(width * height * channels)) return T_Bitmap();
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x, at += static_cast<size_t>(channels)) {
+      auto byte = [&](int i) { return static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]); };
+      picture.setPixel(x, y, channels == 3 ? qRgb(byte(0), byte(1), byte(2))
+                                           : qRgb(byte(0), byte(0), byte(0)));
+    }
+  }
+  return picture;
+}
+
+T_Bitmap Djpeg(const std::string& path)
+{
+  CommandResult djpeg = RunCommand("djpeg " + ShellQuote(path));
+  EXPECT_EQ(djpeg.exitCode, 0);
+  return FromNetpbm(djpeg.output);
+}
+
+bool SamePixels(const T_Bitmap& a, const T_Bitmap& b)
+{
+  if (a.size() != b.size()) return false;
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = 0; x < a.width(); ++x) {
+      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return false;
+    }
+  }
+  return true;
+}
+
+class ImageFile : public ::testing::Test {
+ protected:
+  std::string File(const std::string& name) const { return folder.file(name); }
+  platform::files::TempFolder folder;
+};
+
+TEST_F(ImageFile, ExtensionChoosesTheFormat)
+{
+  T_Bitmap picture = TestPicture();
+  EXPECT_EQ(IMG_SaveBitmapToFile("capture", 90, &picture), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error: No extension in \"capture\"");
+  std::string gif = File("a.gif");
+  EXPECT_EQ(IMG_SaveBitmapToFile(gif.c_str(), 90, &picture), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error encoding image: Extension \".gif\" unknown !");
+  std::string jpeg = File("a.JPEG");
+  EXPECT_EQ(IMG_SaveBitmapToFile(jpeg.c_str(), 90, &picture), 1);
+  EXPECT_STREQ(IMG_StatusText, "saved as JPEG file");
+  EXPECT_EQ(IMG_SaveBitmapToFile(File("a.Png").c_str(), 90, &picture), 1);
+  EXPECT_STREQ(IMG_StatusText, "saved as PNG file");
+
+  T_Bitmap loaded;
+  EXPECT_EQ(IMG_LoadBitmapFromFile(File("a.Png").c_str(), &loaded), 0);  // PNG is not read
+  EXPECT_STREQ(IMG_StatusText, "Error encoding image: Extension \".Png\" unknown !");
+  std::string missing = File("missing.bmp");
+  EXPECT_EQ(IMG_LoadBitmapFromFile(missing.c_str(), &loaded), 0);
+  EXPECT_EQ(std::string(IMG_StatusText), "File \"" + missing + "\" not found");
+  EXPECT_EQ(IMG_LoadBitmapFromFile("nothing", &loaded), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error: No extension in \"nothing\"");
+  EXPECT_EQ(IMG_LoadBitmapFromFile(jpeg.c_str(), &loaded), 1);
+  EXPECT_STREQ(IMG_StatusText, "loaded JPEG file");
+  EXPECT_TRUE(loaded.isNull() == false);
+  EXPECT_EQ(IMG_SaveBitmapToFile(File("no/such/folder.jpg").c_str(), 90, &picture), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error saving JPEG file");
+}
+
+TEST_F(ImageFile, JpegAtQuality90IsBaselineOptimisedAndClose)
+{
+  T_Bitmap picture = TestPicture();
+  std::string path = File("picture.jpg");
+  ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 90, &picture), 1);
+
+  CommandResult markers = RunCommand("djpeg -verbose -verbose -outfile /dev/null " + ShellQuote(path));
+  ASSERT_EQ(markers.exitCode, 0) << markers.output;
+  EXPECT_NE(markers.output.find("Start Of Frame 0xc0: width=97, height=61, components=3"),
+            std::string::npos)
+      << markers.output;
+  CommandResult identify = RunCommand("identify -verbose " + ShellQuote(path));
+  ASSERT_EQ(identify.exitCode, 0) << identify.output;
+  EXPECT_NE(identify.output.find("Interlace: None"), std::string::npos);
+  EXPECT_NE(identify.output.find("Quality: 90"), std::string::npos);
+
+  // The same encoder settings through cjpeg give the same bytes; without the optimised Huffman
+  // tables the file grows.
+  std::string ppm = File("picture.ppm");
+  WriteWholeFile(ppm, Ppm(picture));
+  CommandResult optimised = RunCommand("cjpeg -quality 90 -optimize " + ShellQuote(ppm));
+  CommandResult plain = RunCommand("cjpeg -quality 90 " + ShellQuote(ppm));
+  std::string ours = ReadWholeFile(path);
+  EXPECT_EQ(ours, optimised.output);
+  EXPECT_LT(ours.size(), plain.output.size());
+
+  // Peak signal-to-noise ratio of djpeg's decoding against the original, computed by numpy.
+  std::string decoded = File("decoded.ppm");
+  WriteWholeFile(decoded, RunCommand("djpeg " + ShellQuote(path)).output);
+  std::string script = File("psnr.py");
+  WriteWholeFile(script,
+                 "import sys, numpy as np\n"
+                 "def load(name):\n"
+                 "    data = open(name, 'rb').read()\n"
+                 "    parts = data.split(maxsplit=4)\n"
+                 "    w, h = int(parts[1]), int(parts[2])\n"
+                 "    return np.frombuffer(data[-w * h * 3:], np.uint8).astype(float)\n"
+                 "a, b = load(sys.argv[1]), load(sys.argv[2])\n"
+                 "mse = np.mean((a - b) ** 2)\n"
+                 "print('%.2f' % (10 * np.log10(255.0 ** 2 / mse)))\n");
+  CommandResult psnr = RunCommand("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(ppm) +
+                                  " " + ShellQuote(decoded));
+  ASSERT_EQ(psnr.exitCode, 0) << psnr.output;
+  EXPECT_GT(std::stod(psnr.output), 35.0) << psnr.output;
+  RecordProperty("psnr_db", psnr.output);
+}
+
+TEST_F(ImageFile, JpegsOfCjpegLoadAsDjpegDecodesThem)
+{
+  T_Bitmap picture = TestPicture(800, 600);
+  std::string ppm = File("source.ppm");
+  WriteWholeFile(ppm, Ppm(picture));
+  const char* options[] = {"-baseline", "-progressive", "-grayscale", "-quality 30 -sample 1x1"};
+  for (const char* option : options) {
+    std::string path = File("cjpeg.jpg");
+    CommandResult cjpeg = RunCommand(std::string("cjpeg ") + option + " -outfile " +
+                                     ShellQuote(path) + " " + ShellQuote(ppm));
+    ASSERT_EQ(cjpeg.exitCode, 0) << cjpeg.output;
+    T_Bitmap loaded;  // without a format of its own
+    ASSERT_EQ(IMG_LoadJpegFile(path.c_str(), &loaded), 1) << option;
+    EXPECT_EQ(loaded.size(), QSize(800, 600));
+    EXPECT_EQ(Bitmap_BitsPerPixel(loaded), 32);
+    EXPECT_TRUE(SamePixels(loaded, Djpeg(path))) << option;
+  }
+}
+
+TEST_F(ImageFile, JpegIntoA16BitBitmapKeepsItsFormat)
+{
+  T_Bitmap picture = TestPicture();
+  std::string path = File("sixteen.jpg");
+  ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 95, &picture), 1);
+  T_Bitmap full = Djpeg(path);
+  for (QImage::Format format : {QImage::Format_RGB16, QImage::Format_RGB555}) {
+    T_Bitmap bitmap(4, 4, format);
+    ASSERT_EQ(IMG_LoadJpegFile(path.c_str(), &bitmap), 1);
+    ASSERT_EQ(bitmap.format(), format);
+    ASSERT_EQ(bitmap.size(), full.size());
+    int greenBits = format == QImage::Format_RGB16 ? 6 : 5;
+    for (int y = 0; y < full.height(); y += 7) {
+      for (int x = 0; x < full.width(); x += 5) {
+        auto word = reinterpret_cast<const uint16_t*>(bitmap.constScanLine(y))[x];
+        QRgb pixel = full.pixel(x, y);
+        uint16_t expected = static_cast<uint16_t>(
+            (qRed(pixel) >> 3) << (5 + greenBits) | (qGreen(pixel) >> (8 - greenBits)) << 5 |
+            qBlue(pixel) >> 3);
+        EXPECT_EQ(word, expected) << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(ImageFile, DamagedJpegsFailCleanly)
+{
+  T_Bitmap picture = TestPicture(200, 150);
+  std::string path = File("whole.jpg");
+  ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 90, &picture), 1);
+  std::string bytes = ReadWholeFile(path);
+  std::string truncated = File("truncated.jpg");
+  std::string header = File("header.jpg");
+  std::string garbage = File("garbage.jpg");
+  std::string huge = File("huge.jpg");
+  WriteWholeFile(truncated, bytes.substr(0, bytes.size() / 2));
+  WriteWholeFile(header, bytes.substr(0, 100));
+  WriteWholeFile(garbage, "this is not a picture");
+  // The frame header claims 65000 x 65000 pixels.
+  std::string big = bytes;
+  size_t sof = big.find("\xFF\xC0");
+  ASSERT_NE(sof, std::string::npos);
+  big[sof + 5] = big[sof + 7] = static_cast<char>(0xFD);
+  big[sof + 6] = big[sof + 8] = static_cast<char>(0xE8);
+  WriteWholeFile(huge, big);
+  for (const std::string& damaged : {truncated, header, garbage, huge, File("absent.jpg")}) {
+    T_Bitmap bitmap(3, 3, BITMAP_FORMAT);
+    bitmap.fill(Qt::green);
+    EXPECT_EQ(IMG_LoadBitmapFromFile(damaged.c_str(), &bitmap), 0) << damaged;
+    EXPECT_STREQ(IMG_StatusText, "Error reading JPEG file");
+    EXPECT_EQ(bitmap.size(), QSize(3, 3));
+    EXPECT_EQ(bitmap.pixel(1, 1), QColor(Qt::green).rgb());
+  }
+}
+
+TEST_F(ImageFile, PngPassesPngcheckAndDecodesPixelExact)
+{
+  T_Bitmap picture = TestPicture();
+  std::string path = File("picture.png");
+  ASSERT_EQ(IMG_SavePngFile(path.c_str(), 0, &picture), 1);
+  EXPECT_STREQ(IMG_StatusText, "saved as PNG file");
+  CommandResult check = RunCommand("pngcheck -v " + ShellQuote(path));
+  EXPECT_EQ(check.exitCode, 0) << check.output;
+  EXPECT_NE(check.output.find("97 x 61 image, 24-bit RGB"), std::string::npos) << check.output;
+  CommandResult decoded = RunCommand("convert " + ShellQuote(path) + " ppm:-");
+  ASSERT_EQ(decoded.exitCode, 0);
+  EXPECT_TRUE(SamePixels(FromNetpbm(decoded.output), picture));
+
+  // A 16-bit bitmap is widened to 8 bits per colour.
+  T_Bitmap sixteen = picture.convertToFormat(QImage::Format_RGB16);
+  ASSERT_EQ(IMG_SavePngFile(path.c_str(), 0, &sixteen), 1);
+  decoded = RunCommand("convert " + ShellQuote(path) + " ppm:-");
+  EXPECT_TRUE(SamePixels(FromNetpbm(decoded.output), sixteen.convertToFormat(BITMAP_FORMAT)));
+}
+
+TEST_F(ImageFile, PngOfUnsuitableBitmaps)
+{
+  std::string path = File("bad.png");
+  T_Bitmap empty;
+  EXPECT_EQ(IMG_SavePngFile(path.c_str(), 0, &empty), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error saving PNG file : bad size");
+  T_Bitmap zero(0, 0, BITMAP_FORMAT);
+  EXPECT_EQ(IMG_SaveBitmapToFile(path.c_str(), 0, &zero), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error saving PNG file : bad size");
+  T_Bitmap indexed(4, 4, QImage::Format_Indexed8);
+  EXPECT_EQ(IMG_SavePngFile(path.c_str(), 0, &indexed), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error saving PNG file : pixel format not supported");
+  T_Bitmap picture = TestPicture();
+  EXPECT_EQ(IMG_SavePngFile(File("no/folder.png").c_str(), 0, &picture), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error saving PNG file : cannot write the file");
+}
+
+TEST_F(ImageFile, WindowsBitmapRoundTripAndNames)
+{
+  T_Bitmap picture = TestPicture();
+  std::string path = File("caf\xE9.bmp");  // the analyser's name in Windows-1252
+  ASSERT_EQ(IMG_SaveBitmapToFile(path.c_str(), 0, &picture), 1);
+  EXPECT_STREQ(IMG_StatusText, "saved as Windoze bitmap");
+  std::string utf8 = File("caf\xC3\xA9.bmp");
+  CommandResult identify = RunCommand("identify " + ShellQuote(utf8));
+  EXPECT_EQ(identify.exitCode, 0) << identify.output;
+  EXPECT_NE(identify.output.find("BMP"), std::string::npos);
+  T_Bitmap loaded(2, 2, QImage::Format_RGB16);
+  ASSERT_EQ(IMG_LoadBitmapFromFile(path.c_str(), &loaded), 1);
+  EXPECT_STREQ(IMG_StatusText, "loaded Windoze bitmap");
+  EXPECT_EQ(Bitmap_BitsPerPixel(loaded), 32);
+  EXPECT_TRUE(SamePixels(loaded, picture));
+
+  // A bitmap from another program, as ImageMagick writes one.
+  std::string foreign = File("foreign.bmp");
+  std::string ppm = File("foreign.ppm");
+  WriteWholeFile(ppm, Ppm(picture));
+  ASSERT_EQ(RunCommand("convert " + ShellQuote(ppm) + " BMP3:" + ShellQuote(foreign)).exitCode, 0);
+  ASSERT_EQ(IMG_LoadBitmapFromFile(foreign.c_str(), &loaded), 1);
+  EXPECT_TRUE(SamePixels(loaded, picture));
+
+  WriteWholeFile(foreign, "BM not really");
+  EXPECT_EQ(IMG_LoadBitmapFromFile(foreign.c_str(), &loaded), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error loading Windoze bitmap file");
+  T_Bitmap empty;
+  EXPECT_EQ(IMG_SaveBitmapToFile(path.c_str(), 0, &empty), 0);
+  EXPECT_STREQ(IMG_StatusText, "Error saving Windoze bitmap file");
+}
+
+}  // namespace
