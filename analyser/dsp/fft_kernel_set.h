@@ -1,6 +1,7 @@
 // Instantiates the kernels for the instruction set of the including source file.
 #pragma once
 
+#include "analyser/dsp/cfft_loops.h"
 #include "analyser/dsp/fft_kernels.h"
 #include "analyser/dsp/radix4_engine.h"
 #include "analyser/dsp/real_fft_steps.h"
@@ -16,7 +17,16 @@ void ComplexForwardSplit(float* re, float* im, std::size_t n) {
   }
 }
 
-constexpr FftKernels kKernelSet = {ComplexForwardSplit, Radix4Transform, PackEvenOdd<float, 8>,
-                                   JoinRealSpectrum<float, 8>};
+constexpr FftKernels kKernelSet = {
+    .complexForwardSplit = ComplexForwardSplit,
+    .radix4Transform = Radix4Transform,
+    .packEvenOdd = PackEvenOdd<float, 8>,
+    .joinRealSpectrum = JoinRealSpectrum<float, 8>,
+    .replaceBadValues = ReplaceBadValues,
+    .windowIq = WindowIq,
+    .windowReal = WindowReal,
+    .magnitudes = Magnitudes,
+    .averageInto = AverageInto,
+};
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The vectorised FFT kernels, built twice (for AVX2 with FMA and for the x86-64 baseline) and
+// The vectorised FFT kernels, built for AVX-512VL, AVX2 with FMA and the x86-64 baseline, and
 // chosen once for the running processor.
 #pragma once
 
@@ -14,6 +14,12 @@ struct FftKernels {
   // Real transform helpers: even/odd samples into re/im, and the join into the full spectrum.
   void (*packEvenOdd)(float* re, float* im, std::size_t n);
   void (*joinRealSpectrum)(float* re, float* im, std::size_t n);
+  // The FFT object's per-point loops (see cfft_loops.h).
+  int (*replaceBadValues)(float* data, int count);
+  void (*windowIq)(float* data, const float* window, int n, double scale);
+  void (*windowReal)(float* data, const float* window, int n, double scale);
+  void (*magnitudes)(const float* points, int count, float* out);
+  void (*averageInto)(float* out, float* avg, int count, double weight);
 };
 
 const FftKernels& FftKernelsForThisCpu();

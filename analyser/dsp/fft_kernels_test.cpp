@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "analyser/dsp/fft_test_reference.h"
@@ -58,6 +59,45 @@ TEST(FftKernels, EveryKernelSetMatchesTheReferences) {
       kernels->joinRealSpectrum(re.data(), im.data(), n);
       EXPECT_LT(RelativeError(re.data(), im.data(), ReferenceDft(n, 52, true, -1), n), 1e-5)
           << name << " real " << n;
+    }
+  }
+}
+
+// The FFT object's loops of every kernel set against the plain formulas.
+TEST(FftKernels, EveryKernelSetRunsTheObjectLoopsAlike) {
+  const int n = 1003;  // not a multiple of any vector length
+  const ComplexVector x = RandomSignal(n, 53, false);
+  std::vector<float> window(n), iq(2 * n);
+  for (int i = 0; i < n; i++) {
+    window[i] = (float)(0.5 + 0.5 * x[i].real());
+    iq[2 * i] = (float)(1e3 * x[i].real()), iq[2 * i + 1] = (float)(1e3 * x[i].imag());
+  }
+  iq[7] = 2e10f, iq[100] = -std::numeric_limits<float>::infinity();
+  iq[501] = std::numeric_limits<float>::quiet_NaN(), iq[900] = 1e10f;  // the limit itself is kept
+  for (auto [name, kernels] : KernelSets()) {
+    std::vector<float> d = iq;
+    EXPECT_EQ(kernels->replaceBadValues(d.data(), 2 * n), 3) << name;
+    EXPECT_EQ(d[7], 0.0f);
+    EXPECT_EQ(d[100], 0.0f);
+    EXPECT_EQ(d[501], 0.0f);
+    EXPECT_EQ(d[900], 1e10f);
+    std::vector<float> w = d;
+    kernels->windowIq(w.data(), window.data(), n, 0.25);
+    for (int i = 0; i < 2 * n; i++) ASSERT_EQ(w[i], (float)(d[i] * (window[i / 2] * 0.25))) << name;
+    std::vector<float> r(d.begin(), d.begin() + n);
+    kernels->windowReal(r.data(), window.data(), n, 0.25);
+    for (int i = 0; i < n; i++) ASSERT_EQ(r[i], (float)(window[i] * (d[i] * 0.25))) << name;
+    std::vector<float> m(n), avg(n, 2.0f);
+    kernels->magnitudes(w.data(), n, m.data());
+    for (int i = 0; i < n; i++) {
+      ASSERT_EQ(m[i], (float)std::sqrt((double)w[2 * i] * w[2 * i] +
+                                       (double)w[2 * i + 1] * w[2 * i + 1]));
+    }
+    std::vector<float> out = m;
+    kernels->averageInto(out.data(), avg.data(), n, 0.25);
+    for (int i = 0; i < n; i++) {
+      ASSERT_EQ(avg[i], (float)(0.75 * 2.0 + 0.25 * m[i])) << name;
+      ASSERT_EQ(out[i], avg[i]) << name;
     }
   }
 }
