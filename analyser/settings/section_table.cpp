@@ -48,7 +48,7 @@ double ReadNumber(const T_CfgKey& key, const T_CfgIo& io, double current)
 {
   const double fallback = NumberDefault(key, io, current) * key.FileScale;
   const std::string text = CFG_ReadString(io.Ini, io.Section, key.Key, "");
-  return CFG_StrToFloatDef(text.c_str(), fallback) / key.FileScale;
+  return CFG_StrToFloatDef(text.c_str(), fallback) * (1.0 / key.FileScale);
 }
 
 void ReadText(const T_CfgKey& key, const T_CfgIo& io, char* field)
