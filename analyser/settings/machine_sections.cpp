@@ -217,11 +217,16 @@ void ReadExtraDevices(T_CfgIo& io)
   }
 }
 
+// A device that is no longer named leaves the file, or the next load would bring it back.
 void WriteExtraDevices(T_CfgIo& io)
 {
   const T_ExtraDevices extra = ExtraDevices(io);
   for (int n = 0; n < CFG_EXTRA_AUDIO_DEVICES; ++n) {
-    if (n > 0 && extra.Devices[n][0] == '\0') continue;
+    if (n > 0 && extra.Devices[n][0] == '\0') {
+      io.Ini.DeleteKey(io.Section, CFG_KeyWithIndex("Dev", n));
+      io.Ini.DeleteKey(io.Section, CFG_KeyWithIndex("Par", n));
+      continue;
+    }
     CFG_WriteString(io.Ini, io.Section, CFG_KeyWithIndex("Dev", n), extra.Devices[n]);
     CFG_WriteString(io.Ini, io.Section, CFG_KeyWithIndex("Par", n), extra.Params[n]);
   }
@@ -291,8 +296,12 @@ void WriteRateTable(T_CfgIo& io)
   const M& m = *io.Records.Machine;
   for (int i = 0; i < 3; ++i) {
     const int rate = m.NominalSampleRates[CFG_STANDARD_RATES + i];
+    const std::string key = CFG_KeyWithIndex("NonStandardSampleRate", i);
+    // An emptied slot leaves the file, or the next load would fill it again.
     if (rate != 0) {
-      CFG_WriteInteger(io.Ini, io.Section, CFG_KeyWithIndex("NonStandardSampleRate", i), rate);
+      CFG_WriteInteger(io.Ini, io.Section, key, rate);
+    } else {
+      io.Ini.DeleteKey(io.Section, key);
     }
   }
   for (int e = 0; e < CFG_RATE_TABLE_SIZE; ++e) {

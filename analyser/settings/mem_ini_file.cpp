@@ -169,6 +169,15 @@ void T_MemIniFile::WriteInteger(std::string_view section, std::string_view key, 
   WriteString(section, key, std::to_string(value));
 }
 
+void T_MemIniFile::DeleteKey(std::string_view section, std::string_view key)
+{
+  for (size_t s = 1; s < Sections.size(); ++s) {
+    if (!SameName(Sections[s].Name, section)) continue;
+    std::erase_if(Sections[s].Lines,
+                  [key](const T_Line& line) { return !line.Key.empty() && SameName(line.Key, key); });
+  }
+}
+
 std::string T_MemIniFile::Text() const
 {
   std::string text;

@@ -39,6 +39,8 @@ class T_MemIniFile {
   // so no text that a setting holds can plant keys of its own in the file.
   void WriteString(std::string_view section, std::string_view key, std::string_view value);
   void WriteInteger(std::string_view section, std::string_view key, int32_t value);
+  // Removes the key (every line of it) from the section; the section stays.
+  void DeleteKey(std::string_view section, std::string_view key);
 
   // The whole content in the file's form.
   std::string Text() const;

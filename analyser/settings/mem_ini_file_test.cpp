@@ -62,6 +62,8 @@ TEST(MemIniFile, UpdateKeepsUntouchedLinesAndAddsKeysAtTheEndOfTheirSection)
   ini.WriteString("first", "b", "new");  // keeps the file's spelling of the key
   ini.WriteInteger("First", "D", 4);     // behind A and B, before the blank line
   ini.WriteString("Third", "E", "five\r\n[Injected]\r\nF=6");
+  ini.WriteInteger("Second", "gone", 1);
+  ini.DeleteKey("SECOND", "Gone");
   ASSERT_EQ(ini.UpdateFile(), 0);
   EXPECT_EQ(read_whole_file(folder.file("b.ini")),
             "top line\r\n[First]\r\n; note\r\nA=1\r\nB =new\r\nD=4\r\n\r\n[Second]\r\nC=3\r\n"

@@ -184,6 +184,19 @@ TEST(MachineSections, ExtraDevicesWrittenWhenNamed)
   EXPECT_NE(text.find("[EXTRA_OUTPUT_DEVICES]\r\nDev0=\r\nPar0=\r\nDev2=hw:2,0\r\nPar2=\r\n\r\n"),
             std::string::npos);
   EXPECT_EQ(text.find("Dev5"), std::string::npos);
+
+  // A device taken out of the list, and an emptied rate slot, leave the file.
+  MConfig.NominalSampleRates[14] = 60000;
+  ASSERT_EQ(CFG_SaveSettings("m.ini", CFG_MASK_MACHINE), 0);
+  MConfig.ExtraOutputDevices[2][0] = '\0';
+  MConfig.NominalSampleRates[14] = 0;
+  ASSERT_EQ(CFG_SaveSettings("m.ini", CFG_MASK_MACHINE), 0);
+  ASSERT_EQ(CFG_LoadSettings("m.ini", CFG_MASK_MACHINE), CFG_LOAD_DONE);
+  EXPECT_STREQ(MConfig.ExtraOutputDevices[2], "");
+  EXPECT_EQ(MConfig.NominalSampleRates[14], 0);
+  const std::string after = read_whole_file(state.File("m.ini"));
+  EXPECT_EQ(after.find("Dev2"), std::string::npos);
+  EXPECT_EQ(after.find("NonStandardSampleRate2"), std::string::npos);
 }
 
 // ---- The radio password ------------------------------------------------------------------------
