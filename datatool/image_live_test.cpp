@@ -63,29 +63,15 @@ class VarigonImageLive : public ::testing::Test {
                                        [this] { return settings; }, events);
   }
 
-  // A detector capture with `echoes` bright lines in its spectrogram box.
+  // Drawn once per test, then copied under the names of the series.
   std::string capture(int echoes) {
     std::string path = drawn.file("capture" + std::to_string(echoes) + ".jpg");
-    if (fs::exists(path)) return path;
-    std::string command = "/usr/bin/convert -size 646x361 xc:'#282828' +antialias -fill white -stroke white";
-    for (int i = 0; i < echoes; ++i) {
-      int x = 100 + 150 * i;
-      command += " -draw 'line " + std::to_string(x) + ",100 " + std::to_string(x) + ",129'";
-    }
-    command += " -quality 95 '" + path + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    if (!fs::exists(path)) testing::draw_capture(path, echoes);
     return path;
   }
-
-  // An HROFFT picture with `runs` yellow marks on its row H - 10.
   std::string hrofft_picture(int runs) {
     std::string path = drawn.file("hrofft" + std::to_string(runs) + ".png");
-    if (fs::exists(path)) return path;
-    std::string command = "/usr/bin/convert -size 640x400 xc:black +antialias -fill yellow -stroke yellow";
-    for (int i = 0; i < runs; ++i)
-      command += " -draw 'line " + std::to_string(50 + 40 * i) + ",390 " + std::to_string(60 + 40 * i) + ",390'";
-    command += " '" + path + "'";
-    EXPECT_EQ(std::system(command.c_str()), 0);
+    if (!fs::exists(path)) testing::draw_hrofft_picture(path, runs);
     return path;
   }
 

@@ -22,7 +22,7 @@ ImagePage::ImagePage(QWidget* parent)
       onefilehrofft(new QPushButton("Test file")),
       reload(new QPushButton("Reload")),
       monthfileprocessing(new QPushButton("Archives Pr")),
-      CheckBox_fileCP(new QCheckBox("Marked copies")),
+      CheckBox_fileCP(new QCheckBox("CP File")),
       checklog(new QCheckBox("Log file")),
       prev(new QPushButton("prev")),
       next(new QPushButton("next")) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <stdexcept>
 #include <thread>
 
 #include "platform/files/shared_file.h"
@@ -99,6 +100,24 @@ void ensure_application() {
   static char name[] = "datatool_test";
   static char* argv[] = {name, nullptr};
   static QApplication application(argc, argv);
+}
+
+void draw_capture(const std::string& path, int echoes) {
+  std::string command = "/usr/bin/convert -size 646x361 xc:'#282828' +antialias -fill white -stroke white";
+  for (int i = 0; i < echoes; ++i) {
+    std::string x = std::to_string(100 + 150 * i);
+    command += " -draw 'line " + x + ",100 " + x + ",129'";
+  }
+  command += " -quality 95 '" + path + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("convert failed: " + command);
+}
+
+void draw_hrofft_picture(const std::string& path, int runs) {
+  std::string command = "/usr/bin/convert -size 640x400 xc:black +antialias -fill yellow -stroke yellow";
+  for (int i = 0; i < runs; ++i)
+    command += " -draw 'line " + std::to_string(50 + 40 * i) + ",390 " + std::to_string(60 + 40 * i) + ",390'";
+  command += " '" + path + "'";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("convert failed: " + command);
 }
 
 std::string command_output(const std::string& command, int* status) {

@@ -63,6 +63,13 @@ class PostedCalls {
 // The one QApplication of the test program, made on first use (off-screen in the tests).
 void ensure_application();
 
+// A detector capture (646 x 361, grey 40) with `echoes` bright lines of 30 rows in its
+// spectrogram box, 150 columns apart from column 100, drawn by ImageMagick as JPEG.
+void draw_capture(const std::string& path, int echoes);
+
+// An HROFFT picture (640 x 400, black) with `runs` yellow marks on its row H - 10, as PNG.
+void draw_hrofft_picture(const std::string& path, int runs);
+
 // Gives the output of a command line (stdout), run by the shell; the exit status in `status`.
 std::string command_output(const std::string& command, int* status = nullptr);
 

@@ -25,6 +25,7 @@
 #include "datatool/observer_ini.h"
 #include "datatool/test_ftp_server.h"
 #include "datatool/test_support.h"
+#include "datatool/window_test_support.h"
 #include "datatool/web_links.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
@@ -37,52 +38,9 @@ using testing::hourly_line;
 namespace fs = std::filesystem;
 using platform::files::TempFolder;
 
-// The person at the screen, as the test plays it.
-class FakeDesktop : public Desktop {
- public:
-  std::deque<std::optional<std::string>> files;  // answers of the open dialogs, in order
-  bool yes = false;
-  std::vector<std::string> messages, urls, programs;
-
-  std::optional<std::string> choose_file(const std::string&, const std::string&) override {
-    if (files.empty()) return std::nullopt;
-    auto file = files.front();
-    files.pop_front();
-    return file;
-  }
-  bool ask_yes_no(const std::string& text) override {
-    messages.push_back(text);
-    return yes;
-  }
-  void inform(const std::string& text) override { messages.push_back(text); }
-  void open_url(const std::string& url) override { urls.push_back(url); }
-  bool start_program(const std::string& path) override {
-    programs.push_back(path);
-    return false;
-  }
-  bool said(const std::string& text) const {
-    return std::find(messages.begin(), messages.end(), text) != messages.end();
-  }
-};
-
-// Lets the window's timers and posted calls run until `done` holds (at most five seconds).
-bool pump_until(const std::function<bool()>& done) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (!done() && std::chrono::steady_clock::now() < deadline) {
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return done();
-}
-
-// Renders a widget off-screen into build/datatool/window-shots, where a person can look at it.
-QImage shot(QWidget* widget, const std::string& name) {
-  QImage image = widget->grab().toImage();
-  fs::create_directories("window-shots");
-  image.save(QString::fromStdString("window-shots/" + name + ".png"));
-  return image;
-}
-
+using testing::FakeDesktop;
+using testing::pump_until;
+using testing::shot;
 
 class VarigonWindow : public ::testing::Test {
  protected:
