@@ -1,10 +1,12 @@
 // The sections of the machine part (T_MachineConfig).
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "analyser/common/clock_source.h"
+#include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/settings/radio_password.h"
 #include "analyser/settings/sample_rates.h"
@@ -111,7 +113,8 @@ constexpr T_CfgKey GpsKeys[] = {
 // ---- MEMORY --------------------------------------------------------------------------------
 
 constexpr T_CfgKey MemoryKeys[] = {
-    CFG_KEY(M, MaxSpectrumBufferSize_RAM_MB, "MaxSpectrumBufferSize_RAM_MB"),
+    // Sizes taken from a file are checked before anything is sized by them.
+    CFG_KEY(M, MaxSpectrumBufferSize_RAM_MB, "MaxSpectrumBufferSize_RAM_MB").Clamp(1, INT32_MAX),
     CFG_KEY(M, UseFileAsSpectrumBuffer, "UseFileAsSpectrumBuffer"),
     CFG_KEY(M, PeriodicallySave, "PeriodicallySave"),
     CFG_KEY(M, MaxSpectrumBufferFileSizeMB, "MaxSpectrumBufferFileSizeMB"),
@@ -152,6 +155,7 @@ void TakeSystemPeers(T_CfgIo& io)
 
 void GiveSystemPeers(T_CfgIo& io)
 {
+  AutoOpenErrorWindow = io.Records.Machine->AutoOpenErrorWindow;
   const T_CfgCarried& carried = *io.Records.Carried;
   if (CFG_Peers.SetHtmlBrowser) CFG_Peers.SetHtmlBrowser(carried.HtmlBrowser);
   if (CFG_Peers.SetEnabledWinampPlugins) {
@@ -249,7 +253,7 @@ std::string OutputDeviceFromOldKey(const T_CfgIo& io)
 }
 
 constexpr T_CfgKey SoundcardKeys[] = {
-    CFG_KEY(M, AudioChunkSize_ms, "AudioChunkSize_ms").Fixed(200),
+    CFG_KEY(M, AudioChunkSize_ms, "AudioChunkSize_ms").Fixed(200).Clamp(1, INT32_MAX),
     CFG_KEY(M, AudioInputDeviceOrDriver, "AudioInputDeviceOrDriver").MaxLen(254)
         .ComputedText(InputDeviceFromOldKey),
     CFG_KEY(M, AudioInputDriverParamStr, "AudioInputDriverParamStr").MaxLen(254).FixedText(""),

@@ -9,6 +9,7 @@
 
 #include "analyser/common/clock_source.h"
 #include "analyser/common/crc16.h"
+#include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/radio_password.h"
@@ -151,6 +152,17 @@ TEST(MachineSections, EdgeCasesOfTheMachineKeys)
   EXPECT_EQ(MConfig.AutoOpenErrorWindow, 1);
   EXPECT_EQ(MConfig.RigPorts[0].Baudrate, 9600);
   EXPECT_EQ(MConfig.RadioAddress, 72);
+  EXPECT_EQ(MConfig.AudioChunkSize_ms, 200);
+
+  // Sizes that would size nothing are raised to 1; the log follows the error-window switch.
+  write_file_atomically(state.File("sizes.ini"),
+                        "[MEMORY]\r\nMaxSpectrumBufferSize_RAM_MB=-64\r\n"
+                        "[SOUNDCARD]\r\nAudioChunkSize_ms=0\r\n[SYSTEM]\r\nAutoOpenErrorWindow=0\r\n");
+  ASSERT_EQ(CFG_LoadSettings("sizes.ini", CFG_MASK_MACHINE), CFG_LOAD_DONE);
+  EXPECT_EQ(MConfig.MaxSpectrumBufferSize_RAM_MB, 1);
+  EXPECT_EQ(MConfig.AudioChunkSize_ms, 1);
+  EXPECT_EQ(AutoOpenErrorWindow.load(), 0);
+  AutoOpenErrorWindow = 1;
 
   // Without the key the measured frequency stays; a value within 10 % is taken.
   MConfig.PerformanceTimerFrequency = 10.2e6;
