@@ -43,12 +43,14 @@ TEST(Crc16, RandomBuffersAgreeWithPythonsCrcHqx)
   }
   WriteWholeFile(data, hex.str());
   std::string script = folder.file("crc.py");
-  WriteWholeFile(script,
-                 "import binascii, sys\n"
-                 "for line in open(sys.argv[1]):\n"
-                 "    m = bytes.fromhex(line.strip())\n"
-                 "    print(binascii.crc_hqx(b'HF' + m[:-2], 0) ^ int.from_bytes(m[-2:], 'big'))\n");
-  CommandResult python = RunCommand("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(data));
+  WriteWholeFile(
+      script,
+      "import binascii, sys\n"
+      "for line in open(sys.argv[1]):\n"
+      "    m = bytes.fromhex(line.strip())\n"
+      "    print(binascii.crc_hqx(b'HF' + m[:-2], 0) ^ int.from_bytes(m[-2:], 'big'))\n");
+  CommandResult python =
+      RunCommand("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(data));
   ASSERT_EQ(python.exitCode, 0) << python.output;
   EXPECT_EQ(python.output, ours.str());
 }

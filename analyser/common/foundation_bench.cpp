@@ -64,8 +64,8 @@ void BM_ErrorHistoryAddMessage(benchmark::State& state)
   T_ErrorHistoryEntry entry;
   int n = 0;
   for (auto _ : state) {
-    ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, 1.7e9 + n, "Audio input: %d samples lost at %.3f s",
-                            n, n * 0.001);
+    ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, 1.7e9 + n,
+                            "Audio input: %d samples lost at %.3f s", n, n * 0.001);
     if (++n % 32 == 0) {
       while (ErrorHistory_GetNextEntry(&entry)) {
       }

@@ -36,7 +36,8 @@ TEST(HitList, FiveHundredEntriesAndClearing)
 {
   T_HitList list;
   HitList_Init(&list);
-  for (int i = 0; i < HITLIST_MAX_ENTRIES; ++i) ASSERT_NE(HitList_Add(&list, i, 0, 1, 1, i), nullptr);
+  for (int i = 0; i < HITLIST_MAX_ENTRIES; ++i)
+    ASSERT_NE(HitList_Add(&list, i, 0, 1, 1, i), nullptr);
   EXPECT_EQ(HitList_Add(&list, 0, 0, 1, 1, 999), nullptr);
   EXPECT_EQ(list.count, 500);
   EXPECT_EQ(HitList_Find(&list, 499, 0)->id, 499);

@@ -56,7 +56,9 @@ T_Bitmap FromNetpbm(const std::string& bytes)
   if (bytes.size() < at + static_cast<size_t>(width * height * channels)) return T_Bitmap();
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x, at += static_cast<size_t>(channels)) {
-      auto byte = [&](int i) { return static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]); };
+      auto byte = [&](int i) {
+        return static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
+      };
       picture.setPixel(x, y, channels == 3 ? qRgb(byte(0), byte(1), byte(2))
                                            : qRgb(byte(0), byte(0), byte(0)));
     }
@@ -123,7 +125,8 @@ TEST_F(ImageFile, JpegAtQuality90IsBaselineOptimisedAndClose)
   std::string path = File("picture.jpg");
   ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 90, &picture), 1);
 
-  CommandResult markers = RunCommand("djpeg -verbose -verbose -outfile /dev/null " + ShellQuote(path));
+  CommandResult markers =
+      RunCommand("djpeg -verbose -verbose -outfile /dev/null " + ShellQuote(path));
   ASSERT_EQ(markers.exitCode, 0) << markers.output;
   EXPECT_NE(markers.output.find("Start Of Frame 0xc0: width=97, height=61, components=3"),
             std::string::npos)

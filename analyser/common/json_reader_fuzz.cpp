@@ -73,7 +73,8 @@ void WriteAndReadBack()
   JSON_ReadString(&p, back.data(), static_cast<int>(back.size()), CHARSET_UTF8);
   // Bytes of 0x80 and above pass as UTF-8 sequences only when they form one.
   bool plain = true;
-  for (size_t i = 0; i < textLength; ++i) plain = plain && static_cast<unsigned char>(text[i]) < 0x80;
+  for (size_t i = 0; i < textLength; ++i)
+    plain = plain && static_cast<unsigned char>(text[i]) < 0x80;
   if (plain) Require(std::strcmp(back.data(), text) == 0);
 }
 

@@ -156,7 +156,8 @@ TEST(JsonReader, StringsWithEscapesInTheChosenCharacterSet)
   std::string rest;
   EXPECT_EQ(ReadString("\"abcdef\",1", 4, CHARSET_UTF8, &rest), "abc");
   EXPECT_EQ(rest, "def\",1");
-  EXPECT_EQ(ReadString("\"ab\xC3\xA9\"", 4, CHARSET_UTF8, &rest), "ab");  // the sequence whole or not
+  // A UTF-8 sequence is taken whole or not at all.
+  EXPECT_EQ(ReadString("\"ab\xC3\xA9\"", 4, CHARSET_UTF8, &rest), "ab");
   EXPECT_EQ(ReadString("  word_1, x", 64, CHARSET_UTF8, &rest), "word_1");
   EXPECT_EQ(rest, ", x");
   EXPECT_EQ(ReadString("\"abc\" tail", 64, CHARSET_UTF8, &rest), "abc");

@@ -96,7 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   bool nearBlockEnd = size > 0 && (data[0] & 1);
   std::string body(reinterpret_cast<const char*>(data), size);
   std::string prefix;
-  if (nearBlockEnd) prefix = std::string(static_cast<size_t>(QFILE_BUFFER_SIZE - 129 + shift), 'p') + '\n';
+  if (nearBlockEnd)
+    prefix = std::string(static_cast<size_t>(QFILE_BUFFER_SIZE - 129 + shift), 'p') + '\n';
   int handle = memfd_create("lines", 0);
   Require(handle >= 0);
   // Every other input also begins the file with the UTF-8 byte-order mark.
@@ -109,7 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
   std::vector<std::string> whole = FileLines(path, 0, static_cast<int>(bytes.size()) + 1);
   Require(whole == expected);
   // With a small maximum every line comes in pieces of at most that size (the filler skipped).
-  FileLines(path, static_cast<int64_t>(bytes.size() - body.size()), 1 + (size > 1 ? data[1] % 16 : 0));
+  FileLines(path, static_cast<int64_t>(bytes.size() - body.size()),
+            1 + (size > 1 ? data[1] % 16 : 0));
   close(handle);
   return 0;
 }

@@ -25,7 +25,9 @@ void ReadHeaderKey(const char* p, T_LogPalette* palette)
 {
   if (ExpectString(&p, "palVersion=")) {
     int version = ParseIntWithBase(&p, 5, 10, PALETTE_VERSION);
-    palette->palVersion = static_cast<uint16_t>(version < 0 ? 0 : version > 0xFFFF ? 0xFFFF : version);
+    palette->palVersion = static_cast<uint16_t>(version < 0        ? 0
+                                                : version > 0xFFFF ? 0xFFFF
+                                                                   : version);
   } else if (ExpectString(&p, "palNumEntries=")) {
     int entries = ParseIntWithBase(&p, 5, 10, palette->palNumEntries);
     palette->palNumEntries = static_cast<uint16_t>(entries < 0 ? 0 : InUse(entries));

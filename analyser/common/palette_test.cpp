@@ -71,8 +71,10 @@ TEST(Palette, HandWrittenFileChangesOnlyWhatItNames)
   T_LogPalette before = palette;
   ASSERT_EQ(Palette_LoadFromFile(path.c_str(), &palette), 1);
   for (int i = 0; i < PALETTE_MAX_ENTRIES; ++i) {
-    uint32_t expected = i == 7 ? 0x00FF0000u : i == 9 ? 0x00FF00AAu : i == 10 ? 0x000000FFu
-                                                                               : before.palPalEntry[i];
+    uint32_t expected = i == 7    ? 0x00FF0000u
+                        : i == 9  ? 0x00FF00AAu
+                        : i == 10 ? 0x000000FFu
+                                  : before.palPalEntry[i];
     EXPECT_EQ(palette.palPalEntry[i], expected) << i;
   }
   EXPECT_EQ(palette.palVersion, before.palVersion);

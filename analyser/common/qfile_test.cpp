@@ -124,7 +124,8 @@ TEST(QFile, RandomWritesAndReadsOfAMebibyteKeepEveryByte)
   ASSERT_EQ(QFile_Open(file.get(), path.c_str(), QFILE_MODE_READ), 1);
   std::string back;
   std::vector<char> buffer(200000);
-  for (int got; (got = QFile_Read(file.get(), buffer.data(), static_cast<int>(random() % 200000 + 1))) > 0;) {
+  for (int got; (got = QFile_Read(file.get(), buffer.data(),
+                                  static_cast<int>(random() % 200000 + 1))) > 0;) {
     back.append(buffer.data(), static_cast<size_t>(got));
   }
   QFile_Close(file.get());

@@ -11,7 +11,8 @@ bool HoldsItems(const T_StrTab* table) { return table && table->magic == STRTAB_
 // n fresh items, or null.
 T_StrTabItem* NewItems(int n)
 {
-  auto* items = static_cast<T_StrTabItem*>(std::calloc(static_cast<size_t>(n), sizeof(T_StrTabItem)));
+  auto* items =
+      static_cast<T_StrTabItem*>(std::calloc(static_cast<size_t>(n), sizeof(T_StrTabItem)));
   if (items) {
     for (int i = 0; i < n; ++i) items[i].colour = STRTAB_NEW_COLOUR;
   }

@@ -14,7 +14,8 @@ CommandResult RunCommand(const std::string& commandLine)
   if (!pipe) throw std::runtime_error("cannot start: " + commandLine);
   char buffer[4096];
   size_t count;
-  while ((count = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) result.output.append(buffer, count);
+  while ((count = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+    result.output.append(buffer, count);
   int status = pclose(pipe);
   if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
   return result;
