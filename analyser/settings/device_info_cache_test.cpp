@@ -83,6 +83,17 @@ TEST_F(DeviceInfoCache, LoadSkipsCommentsAndBadLinesAndStopsAtOneHundred)
   EXPECT_EQ(CFG_FindDeviceInfo("dev98"), nullptr);
 }
 
+TEST_F(DeviceInfoCache, NameWithAQuoteIsWrittenAsItIsAndReadBackCut)
+{
+  const T_AudioDeviceInfo a = Info("say \"hi\" stream", 8000, 1, -5, 0);
+  CFG_UpdateDeviceInfoCache(&a);
+  CFG_SaveDeviceInfoCache();
+  EXPECT_EQ(read_whole_file(CacheFile()), std::string(Header) + "\"say \"hi\" stream\",8000,1,-5,0\r\n");
+  ASSERT_TRUE(CFG_LoadDeviceInfoCache());
+  EXPECT_STREQ(CFG_DeviceInfoCache[0].Name, "say ");
+  EXPECT_EQ(CFG_DeviceInfoCache[0].SampleRate, 0);
+}
+
 TEST_F(DeviceInfoCache, MissingFileGivesAnEmptyTable)
 {
   const T_AudioDeviceInfo a = Info("x", 1);
