@@ -29,29 +29,33 @@ void PictureView::erase_selection() {
   refresh();
 }
 
-void PictureView::mousePressEvent(QMouseEvent* event) {
+void PictureView::press(QPoint at) {
   if (drawn_ && finished_) {
     erase_selection();
     return;
   }
   finished_ = false;
-  start_ = event->position().toPoint();
+  start_ = at;
 }
 
-void PictureView::mouseMoveEvent(QMouseEvent* event) {
+void PictureView::drag_to(QPoint at) {
   if (start_.x() < 0 || finished_) return;
   if (drawn_) draw_box();
-  end_ = event->position().toPoint();
+  end_ = at;
   draw_box();
   drawn_ = true;
   refresh();
   if (echo_height_selected) echo_height_selected(end_.y() - start_.y());
 }
 
-void PictureView::mouseReleaseEvent(QMouseEvent*) {
+void PictureView::release() {
   if (start_.x() < 0) return;
   finished_ = true;
   if (drawn_ && echo_height_selected) echo_height_selected(end_.y() - start_.y());
 }
+
+void PictureView::mousePressEvent(QMouseEvent* event) { press(event->position().toPoint()); }
+void PictureView::mouseMoveEvent(QMouseEvent* event) { drag_to(event->position().toPoint()); }
+void PictureView::mouseReleaseEvent(QMouseEvent*) { release(); }
 
 }  // namespace varigon

@@ -22,6 +22,12 @@ class PictureView : public QLabel {
 
   bool selection_drawn() const { return drawn_; }
 
+  // The mouse on the view, in picture coordinates: a press starts a box (or erases a finished
+  // one), a move drags its corner, the release finishes it.
+  void press(QPoint at);
+  void drag_to(QPoint at);
+  void release();
+
   // Called with the selection's height (end row less start row) while it is dragged and when it
   // is released.
   std::function<void(int height)> echo_height_selected;

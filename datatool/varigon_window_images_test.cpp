@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QMenuBar>
-#include <QMouseEvent>
 #include <QTimer>
 #include <filesystem>
 #include <fstream>
@@ -241,21 +240,17 @@ TEST_F(VarigonWindowImages, SelectionBoxSetsTheEchoHeightAndErasesItself) {
   auto window = open_window();
   PictureView* view = window->IMG_process_tab->Image1;
   view->show_picture(picture);
-  auto mouse = [&](QEvent::Type type, QPoint at) {
-    QMouseEvent event(type, at, view->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(view, &event);
-  };
-  mouse(QEvent::MouseButtonPress, {10, 10});
-  mouse(QEvent::MouseMove, {60, 30});
-  mouse(QEvent::MouseMove, {60, 47});
-  mouse(QEvent::MouseButtonRelease, {60, 47});
+  view->press({10, 10});
+  view->drag_to({60, 30});
+  view->drag_to({60, 47});
+  view->release();
   EXPECT_EQ(window->IMG_process_tab->Edit_echoheigh->value(), 37);
   EXPECT_EQ(window->state().process.echo_height, 37);
   EXPECT_NE(view->picture(), picture);
   ProcessSettings saved;
   load_process_ini(tool.path(), saved);
   EXPECT_NE(saved.echo_height, 37) << "the selection is not written to PROCESS.INI";
-  mouse(QEvent::MouseButtonPress, {100, 100});
+  view->press({100, 100});
   EXPECT_EQ(view->picture(), picture) << "a click erases the finished box";
 }
 
