@@ -1,30 +1,17 @@
-// Capture device numbers and their ALSA names.
-//
-// Device number 0 (and the wave mapper's -1, all bits set) is ALSA's "default" PCM; numbers from 1
-// on are the hardware capture devices in card and device order, opened through the "plug" layer
-// ("plughw:CARD=<id>,DEV=<n>") so that any rate, width and channel count can be asked for.
+// Capture device numbers and their ALSA names (pcm_devices.h holds the numbering rule).
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-#include <vector>
+#include "pcm_devices.h"
 
 namespace platform {
 
-struct TCaptureDevice {
-  std::string PcmName;      // what snd_pcm_open is given
-  std::string Description;  // for people: card and device name
-};
+using TCaptureDevice = TPcmDevice;
 
 // Device 0 first, then every hardware capture device; the index is the device number.
 std::vector<TCaptureDevice> CaptureDevices();
 
-// The ALSA name of a device number, or nothing (with the reason in Error) when there is no such
-// device.
+// The ALSA name of a capture device number, or nothing (with the reason in Error) when there is
+// no such device.
 std::optional<std::string> CaptureDeviceName(uint32_t DeviceNumber, std::string& Error);
-
-// ALSA prints its own diagnostics to stderr; our callers report failures themselves.
-void SilenceAlsaDiagnostics();
 
 }  // namespace platform

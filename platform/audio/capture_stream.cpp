@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "capture_devices.h"
+#include "pcm_devices.h"
 
 namespace platform {
 namespace {
@@ -22,11 +22,11 @@ int ConfigurePcm(snd_pcm_t* Pcm, const TCaptureFormat& Format, uint32_t FramesPe
   snd_pcm_hw_params_t* hw;
   snd_pcm_hw_params_alloca(&hw);
   int err = snd_pcm_hw_params_any(Pcm, hw);
-  const snd_pcm_format_t format =
-      Format.BitsPerSample == 8 ? SND_PCM_FORMAT_U8 : SND_PCM_FORMAT_S16_LE;
+  const snd_pcm_format_t format = PcmSampleFormat(Format.BitsPerSample);
   snd_pcm_uframes_t period = FramesPerBuffer;
   int dir = 0;
   BufferFrames = 4 * static_cast<snd_pcm_uframes_t>(FramesPerBuffer);
+  if (err >= 0 && format == SND_PCM_FORMAT_UNKNOWN) err = -EINVAL;
   if (err >= 0) err = snd_pcm_hw_params_set_access(Pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
   if (err >= 0) err = snd_pcm_hw_params_set_format(Pcm, hw, format);
   if (err >= 0) err = snd_pcm_hw_params_set_channels(Pcm, hw, Format.Channels);
@@ -43,19 +43,33 @@ int ConfigurePcm(snd_pcm_t* Pcm, const TCaptureFormat& Format, uint32_t FramesPe
 
 std::string TWaveInGetErrorText(int Code) { return std::string(snd_strerror(Code)).substr(0, 256); }
 
+snd_pcm_format_t PcmSampleFormat(uint16_t BitsPerSample) {
+  switch (BitsPerSample) {
+    case 8: return SND_PCM_FORMAT_U8;
+    case 16: return SND_PCM_FORMAT_S16_LE;
+    case 24: return SND_PCM_FORMAT_S24_3LE;
+    case 32: return SND_PCM_FORMAT_S32_LE;
+    default: return SND_PCM_FORMAT_UNKNOWN;
+  }
+}
+
 std::unique_ptr<TCaptureStream> TCaptureStream::Open(const std::string& PcmName,
                                                      const TCaptureFormat& Format,
-                                                     uint32_t FramesPerBuffer, std::string& Error) {
+                                                     uint32_t FramesPerBuffer, std::string& Error,
+                                                     int* AlsaCode) {
   SilenceAlsaDiagnostics();
   snd_pcm_t* pcm = nullptr;
   int err = snd_pcm_open(&pcm, PcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
   if (err < 0) {
     Error = AlsaText("Cannot open capture device \"" + PcmName + "\"", err);
+    if (AlsaCode) *AlsaCode = err;
     return nullptr;
   }
   snd_pcm_uframes_t bufferFrames = 0;
-  if (ConfigurePcm(pcm, Format, FramesPerBuffer, bufferFrames, Error) < 0) {
+  err = ConfigurePcm(pcm, Format, FramesPerBuffer, bufferFrames, Error);
+  if (err < 0) {
     snd_pcm_close(pcm);
+    if (AlsaCode) *AlsaCode = err;
     return nullptr;
   }
   const uint32_t frameBytes = Format.Channels * (Format.BitsPerSample / 8);

@@ -22,9 +22,13 @@ namespace platform {
 
 struct TCaptureFormat {
   uint32_t SamplesPerSec;  // frames per second
-  uint16_t Channels;       // 1 or 2, interleaved
-  uint16_t BitsPerSample;  // 8 (unsigned) or 16 (signed little-endian)
+  uint16_t Channels;       // 1 or more, interleaved
+  // 8 (unsigned), 16, 24 (three bytes) or 32: the wider ones signed little-endian
+  uint16_t BitsPerSample;
 };
+
+// The ALSA sample format of a width of TCaptureFormat (8, 16, 24, 32 bits); unknown for others.
+snd_pcm_format_t PcmSampleFormat(uint16_t BitsPerSample);
 
 // The capture service's text for an error code (a negative ALSA code), at most 256 characters.
 std::string TWaveInGetErrorText(int Code);
@@ -32,10 +36,12 @@ std::string TWaveInGetErrorText(int Code);
 class TCaptureStream {
  public:
   // Opens PcmName for capture in Format with periods of FramesPerBuffer frames (and room for at
-  // least four of them). Nothing, with the reason in Error, when ALSA refuses.
+  // least four of them). Nothing, with the reason in Error (and ALSA's negative code in AlsaCode
+  // when one is given), when ALSA refuses.
   static std::unique_ptr<TCaptureStream> Open(const std::string& PcmName,
                                               const TCaptureFormat& Format,
-                                              uint32_t FramesPerBuffer, std::string& Error);
+                                              uint32_t FramesPerBuffer, std::string& Error,
+                                              int* AlsaCode = nullptr);
   ~TCaptureStream();  // Reset, then close the PCM
   TCaptureStream(const TCaptureStream&) = delete;
   TCaptureStream& operator=(const TCaptureStream&) = delete;

@@ -23,13 +23,25 @@ void TAlsaFilePcm::WriteConfig(const std::string& InFile) {
   std::ofstream out(config);
   out << "pcm.nullsink { type null }\n";
   if (!InFile.empty()) {
-    out << "pcm.!default { type plug slave.pcm \"testfile\" }\n"
+    out << "pcm.!default {\n"
+           "  type asym\n"
+           "  capture.pcm { type plug slave.pcm \"testfile\" }\n"
+           "  playback.pcm { type plug slave.pcm \"playbackfile\" }\n"
+           "}\n"
            "pcm.testfile {\n"
            "  type file\n"
            "  slave.pcm \"nullsink\"\n"
            "  file \"/dev/null\"\n"
            "  infile \""
         << InFile
+        << "\"\n"
+           "  format \"raw\"\n"
+           "}\n"
+           "pcm.playbackfile {\n"
+           "  type file\n"
+           "  slave.pcm \"nullsink\"\n"
+           "  file \""
+        << PlaybackFile()
         << "\"\n"
            "  format \"raw\"\n"
            "}\n";

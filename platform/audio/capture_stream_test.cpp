@@ -1,0 +1,64 @@
+#include "capture_stream.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "alsa_file_pcm.h"
+
+namespace platform {
+namespace {
+
+// Waits (a few seconds at most) until the predicate holds.
+template <typename Predicate>
+bool WaitFor(Predicate Done) {
+  for (int i = 0; i < 500 && !Done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return Done();
+}
+
+// The wider sample formats and more than two channels arrive byte for byte as the device holds
+// them.
+TEST(CaptureStream, WideSamplesAndManyChannelsArriveUnchanged) {
+  struct Case {
+    uint16_t Bits, Channels;
+  };
+  for (const Case c : {Case{24, 3}, Case{32, 2}, Case{16, 4}}) {
+    const uint32_t frameBytes = c.Channels * c.Bits / 8u;
+    const uint32_t frames = 256;
+    std::vector<uint8_t> signal(3 * frames * frameBytes);
+    for (size_t i = 0; i < signal.size(); ++i) signal[i] = static_cast<uint8_t>(i * 7 + i / 251);
+    testing::TAlsaFilePcm alsa(signal);
+    std::string error;
+    auto stream = TCaptureStream::Open("default", {8000, c.Channels, c.Bits}, frames, error);
+    ASSERT_TRUE(stream) << error;
+    std::vector<std::vector<uint8_t>> buffers(2, std::vector<uint8_t>(frames * frameBytes));
+    std::atomic<int> filled{0};
+    stream->OnFilled = [&](int) { ++filled; };
+    ASSERT_TRUE(stream->Prepare(error)) << error;
+    for (int i = 0; i < 2; ++i) {
+      ASSERT_TRUE(stream->Queue(i, buffers[i].data(), static_cast<int32_t>(buffers[i].size()), error));
+    }
+    ASSERT_TRUE(stream->StartRecording(error)) << error;
+    ASSERT_TRUE(WaitFor([&] { return filled == 2; }));
+    stream->Reset();
+    const std::vector<uint8_t> expected(signal.begin(), signal.begin() + 2 * frames * frameBytes);
+    std::vector<uint8_t> got = buffers[0];
+    got.insert(got.end(), buffers[1].begin(), buffers[1].end());
+    EXPECT_EQ(got, expected) << c.Bits << " bits, " << c.Channels << " channels";
+  }
+}
+
+TEST(CaptureStream, RefusesAWidthAlsaHasNoFormatFor) {
+  testing::TAlsaFilePcm alsa(std::vector<uint8_t>(4096));
+  std::string error;
+  int code = 0;
+  EXPECT_FALSE(TCaptureStream::Open("default", {8000, 1, 12}, 256, error, &code));
+  EXPECT_EQ(code, -EINVAL);
+  EXPECT_EQ(error, "Capture format not accepted: Invalid argument");
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,82 @@
+#include "jack_client.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <chrono>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "jack_dummy_server.h"
+
+namespace platform {
+namespace {
+
+template <typename Predicate>
+bool WaitFor(Predicate Done) {
+  for (int i = 0; i < 500 && !Done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return Done();
+}
+
+TEST(JackClient, SeesTheServersRatePeriodAndPhysicalPorts) {
+  testing::TJackDummyServer server(32000, 128, 3, 2);
+  EXPECT_EQ(JackServerNames(), std::vector<std::string>{server.Name()});
+  std::string error;
+  auto client = TJackClient::Open(server.Name(), "station", error);
+  ASSERT_TRUE(client) << error;
+  EXPECT_EQ(client->SampleRate(), 32000u);
+  EXPECT_EQ(client->BufferSize(), 128u);
+  EXPECT_EQ(client->CapturePorts(),
+            (std::vector<std::string>{"system:capture_1", "system:capture_2", "system:capture_3"}));
+  EXPECT_EQ(client->PlaybackPorts(),
+            (std::vector<std::string>{"system:playback_1", "system:playback_2"}));
+}
+
+TEST(JackClient, NoServerIsAClearError) {
+  std::string error;
+  EXPECT_FALSE(TJackClient::Open("station_no_such_server", "station", error));
+  EXPECT_EQ(error.rfind("No JACK server \"station_no_such_server\" answers", 0), 0u) << error;
+}
+
+// What one client writes to its output port arrives at another client's input port in the same
+// process cycle, through the server.
+TEST(JackClient, SamplesPassFromOneClientToAnother) {
+  testing::TJackDummyServer server(48000, 256, 2, 2);
+  std::string error;
+  auto source = TJackClient::Open(server.Name(), "source", error);
+  auto sink = TJackClient::Open(server.Name(), "sink", error);
+  ASSERT_TRUE(source && sink) << error;
+  ASSERT_TRUE(source->RegisterPorts(0, 1, error)) << error;
+  ASSERT_TRUE(sink->RegisterPorts(1, 0, error)) << error;
+  std::atomic<uint32_t> counter{0};
+  source->OnProcess = [&](uint32_t frames, const float* const*, float* const* out) {
+    for (uint32_t i = 0; i < frames; ++i) out[0][i] = static_cast<float>(counter++ % 1000) / 1000.0f;
+  };
+  std::mutex lock;
+  std::vector<float> received;
+  sink->OnProcess = [&](uint32_t frames, const float* const* in, float* const*) {
+    std::lock_guard<std::mutex> guard(lock);
+    received.insert(received.end(), in[0], in[0] + frames);
+  };
+  ASSERT_TRUE(source->Activate(error)) << error;
+  ASSERT_TRUE(sink->Activate(error)) << error;
+  ASSERT_TRUE(source->Connect(source->OutputPortName(0), sink->InputPortName(0), error)) << error;
+  ASSERT_TRUE(WaitFor([&] {
+    std::lock_guard<std::mutex> guard(lock);
+    return received.size() > 4096;
+  }));
+  std::lock_guard<std::mutex> guard(lock);
+  // The counter's ramp, from wherever the connection caught it.
+  size_t first = 0;
+  while (first < received.size() && received[first] == 0.0f) ++first;
+  ASSERT_LT(first + 2000, received.size());
+  for (size_t i = first + 1; i < first + 2000; ++i) {
+    const float step = received[i] - received[i - 1];
+    EXPECT_TRUE(std::abs(step - 0.001f) < 1e-5f || std::abs(received[i]) < 1e-6f) << i;
+  }
+}
+
+}  // namespace
+}  // namespace platform

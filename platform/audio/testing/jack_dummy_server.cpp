@@ -1,0 +1,47 @@
+#include "jack_dummy_server.h"
+
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <cstdlib>
+#include <stdexcept>
+
+#include "jack_client.h"
+
+namespace platform::testing {
+
+TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs) {
+  static std::atomic<int> serial{0};
+  ServerName = "station_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
+  Server.setProcessChannelMode(QProcess::MergedChannels);
+  Server.start("jackd", {"--no-realtime", "-n", QString::fromStdString(ServerName), "-d", "dummy",
+                         "-r", QString::number(Rate), "-p", QString::number(Period), "-C",
+                         QString::number(Inputs), "-P", QString::number(Outputs)});
+  if (!Server.waitForStarted(10000)) throw std::runtime_error("jackd does not start");
+  QElapsedTimer clock;
+  clock.start();
+  std::string error;
+  while (!TJackClient::Open(ServerName, "wait", error)) {
+    if (Server.state() != QProcess::Running || clock.elapsed() > 10000) {
+      Server.kill();
+      Server.waitForFinished(5000);
+      throw std::runtime_error("jackd " + ServerName + " does not answer: " +
+                               Server.readAll().toStdString());
+    }
+    QThread::msleep(20);
+  }
+  setenv("JACK_DEFAULT_SERVER", ServerName.c_str(), 1);
+}
+
+TJackDummyServer::~TJackDummyServer() {
+  unsetenv("JACK_DEFAULT_SERVER");
+  Server.terminate();
+  if (!Server.waitForFinished(5000)) {
+    Server.kill();
+    Server.waitForFinished(5000);
+  }
+}
+
+}  // namespace platform::testing

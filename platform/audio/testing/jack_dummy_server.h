@@ -1,0 +1,27 @@
+// Test support: a JACK server of the test's own on the dummy back-end (no hardware; it runs in
+// real time on a timer and its capture ports deliver silence), under a name no other test uses.
+// JACK_DEFAULT_SERVER names it while it lives.
+#pragma once
+
+#include <QProcess>
+#include <string>
+
+namespace platform::testing {
+
+class TJackDummyServer {
+ public:
+  // Starts jackd with Inputs capture and Outputs playback ports at Rate frames per second and
+  // periods of Period frames, and waits until it answers; throws when it does not.
+  TJackDummyServer(int Rate, int Period, int Inputs, int Outputs);
+  ~TJackDummyServer();  // stops the server and takes JACK_DEFAULT_SERVER back
+  TJackDummyServer(const TJackDummyServer&) = delete;
+  TJackDummyServer& operator=(const TJackDummyServer&) = delete;
+
+  const std::string& Name() const { return ServerName; }
+
+ private:
+  std::string ServerName;
+  QProcess Server;
+};
+
+}  // namespace platform::testing
