@@ -141,7 +141,6 @@ std::vector<SerialPortInfo> list_serial_ports(const std::string& sys_class_tty,
     if (::stat(device_link.c_str(), &info) != 0) continue;  // a tty without hardware behind it
     port.device_path = dev_folder + "/" + port.tty;
     port.description = usb_description(device_link);
-    port.occupied = device_occupied(port.device_path);
     ports.push_back(std::move(port));
   }
   std::sort(ports.begin(), ports.end(),

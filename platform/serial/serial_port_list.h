@@ -27,11 +27,11 @@ struct SerialPortInfo {
   std::string tty;            // "ttyS0", "ttyUSB0", ...
   std::string device_path;    // "/dev/ttyUSB0"
   std::string description;    // USB maker and product ("FTDI FT232R USB UART"), may be empty
-  bool occupied = false;      // another process holds the device open, or it cannot be opened
 };
 
 // The ports that have a device behind them (an entry "<tty>/device" under `sys_class_tty`) and a
-// port number, rising by number; each with its description and whether it is occupied.
+// port number, rising by number, each with its description. Whether a port is free costs a look
+// at every process, so it is asked per port (device_occupied).
 std::vector<SerialPortInfo> list_serial_ports(const std::string& sys_class_tty = "/sys/class/tty",
                                               const std::string& dev_folder = "/dev");
 

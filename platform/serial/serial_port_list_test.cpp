@@ -130,10 +130,10 @@ TEST(SerialPortList, DescriptionsAndOccupiedPortsFromAGivenTree) {
   EXPECT_EQ(ports[0].number, 108);
   EXPECT_EQ(ports[0].device_path, dev + "/ttyUSB7");
   EXPECT_EQ(ports[0].description, "FTDI FT232R USB UART");
-  EXPECT_TRUE(ports[0].occupied);
+  EXPECT_TRUE(device_occupied(ports[0].device_path));
   EXPECT_EQ(ports[1].number, 201);
   EXPECT_EQ(ports[1].description, "");
-  EXPECT_FALSE(ports[1].occupied);
+  EXPECT_FALSE(device_occupied(ports[1].device_path));
 
   // Once this process holds the free one too, it is occupied as well.
   int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY);

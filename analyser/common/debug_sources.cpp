@@ -1,0 +1,3 @@
+#include "analyser/common/debug_sources.h"
+
+T_DebugSources DebugSources;

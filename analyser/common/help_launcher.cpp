@@ -1,0 +1,203 @@
+#include "analyser/common/help_launcher.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analyser/common/command_line_words.h"
+#include "analyser/common/file_checks.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/common/text_boundary.h"
+#include "platform/process/program_start.h"
+
+namespace {
+
+constexpr int kHelpBaseSize = 500;
+constexpr int kPageNameSize = 256;
+constexpr int kUrlSize = 800;
+constexpr int kBrowserSize = 512;
+constexpr int kCommandLineSize = 1023;
+constexpr char kDesktopOpen[] = "xdg-open";
+
+char g_helpBase[kHelpBaseSize] = "";
+const void* g_owner = nullptr;
+const T_HelpTopic* g_topics = nullptr;
+int g_topicFileNumber = 0;
+char g_browser[kBrowserSize] = "";
+char g_lastCommandLine[kCommandLineSize] = "";
+
+bool BeginsWith(const char* text, const char* prefix)
+{
+  return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
+}
+
+bool IsWebUrl(const char* text)
+{
+  return BeginsWith(text, "http://") || BeginsWith(text, "https://");
+}
+
+// The only kinds of address the browser is given: others could name a program or an option.
+bool IsOpenableUrl(const char* url)
+{
+  return IsWebUrl(url) || BeginsWith(url, "file://");
+}
+
+// The replacement of a character in a file URL, or null when it stands for itself.
+const char* UrlEscape(char c)
+{
+  switch (c) {
+    case ' ': return "%20";
+    case '!': return "%21";
+    case '#': return "%23";
+    case '$': return "%24";
+    case '%': return "%25";
+    case '&': return "%26";
+    case '\'': return "%27";
+    case '(': return "%28";
+    case ')': return "%29";
+    case '*': return "%2A";
+    case '+': return "%2B";
+    case ',': return "%2C";
+    case ';': return "%3B";
+    case '=': return "%3D";
+    case '?': return "%3F";
+    case '@': return "%40";
+    case '[': return "%5B";
+    case ']': return "%5D";
+    case '\\': return "/";  // a folder separator of a name from elsewhere
+    default: return nullptr;
+  }
+}
+
+// The browser command's words with the URL as the last argument, each in UTF-8.
+std::vector<std::string> BrowserArguments(const char* command, const char* url)
+{
+  std::vector<std::string> arguments;
+  const char* cursor = command;
+  const char* start = nullptr;
+  int length = 0;
+  while (UTL_GetNextArgument(&cursor, &start, &length)) {
+    std::string word(start, static_cast<size_t>(length));
+    UTL_RemoveEnclosingQuotes(word.data());
+    arguments.emplace_back(word.c_str());
+  }
+  arguments.emplace_back(url);
+  for (std::string& argument : arguments) {
+    std::vector<char> utf8(argument.size() * 3 + 1);
+    int n = AnalyserTextToUtf8(argument.c_str(), utf8.data(), static_cast<int>(utf8.size()));
+    argument.assign(utf8.data(), n > 0 ? static_cast<size_t>(n) : 0);
+  }
+  return arguments;
+}
+
+}  // namespace
+
+int HELP_Init(const void* owner, const char* helpFolder, const char* fallbackBase,
+              const T_HelpTopic* topics, int topicFileNumber)
+{
+  g_topicFileNumber = topicFileNumber;
+  const char* base = helpFolder && UTL_FileOrDirExists(helpFolder) == 1 ? helpFolder : fallbackBase;
+  SafeStrCopy(g_helpBase, base ? base : "", sizeof g_helpBase);
+  int length = StrLenMax(g_helpBase, sizeof g_helpBase);
+  if (length == 0 || (g_helpBase[length - 1] != '/' && g_helpBase[length - 1] != '\\')) {
+    SafeStrCat(g_helpBase, "/", sizeof g_helpBase);
+  }
+  g_owner = owner;
+  g_topics = topics;
+  return topics ? 1 : 0;
+}
+
+int HELP_ShowHelpContext(int context)
+{
+  if (!g_topics) return 0;
+  for (const T_HelpTopic* topic = g_topics; topic->context > 0; ++topic) {
+    if (topic->context == context) return HELP_ShowTopicFile(topic->page, topic->anchor);
+  }
+  return 0;
+}
+
+int HELP_ShowTopicFile(const char* pageFile, const char* anchor)
+{
+  char page[kPageNameSize];
+  HELP_InsertTopicFileNumber(pageFile, g_topicFileNumber, page);
+  std::string path = std::string(g_helpBase) + page;
+  return HELP_OpenURLInBrowser(path.c_str(), anchor, 1);
+}
+
+int HELP_InsertTopicFileNumber(const char* name, int number, char* destination)
+{
+  SafeStrCopy(destination, name ? name : "", kPageNameSize - 1);
+  const char* dot = std::strrchr(destination, '.');
+  if (!dot || dot[1] == '\0' || dot - destination < 4 || dot[-2] != 'N' || dot[-1] != 'N') {
+    return 0;
+  }
+  char* digits = destination + (dot - destination) - 2;
+  if (number <= 0) {
+    digits[0] = '0';
+    digits[1] = '1';
+    return 0;
+  }
+  digits[0] = static_cast<char>('0' + number / 10 % 10);
+  digits[1] = static_cast<char>('0' + number % 10);
+  return 1;
+}
+
+int HELP_FileNameToURL(const char* path, char* destination, int size)
+{
+  if (!destination || size < 1) return 0;
+  if (!path) path = "";
+  if (std::strlen(path) <= 3 || IsWebUrl(path) || BeginsWith(path, "file://")) {
+    SafeStrCopy(destination, path, size);
+    return 0;
+  }
+  std::string url = "file://";
+  const char* c = path;
+  if (((c[0] >= 'A' && c[0] <= 'Z') || (c[0] >= 'a' && c[0] <= 'z')) && c[1] == ':') {
+    url += '/';
+    url.append(c, 2);
+    c += 2;
+  }
+  for (; *c; ++c) {
+    const char* escape = UrlEscape(*c);
+    if (escape) url += escape;
+    else url += *c;
+  }
+  SafeStrCopy(destination, url.c_str(), size);
+  return 1;
+}
+
+int HELP_OpenURLInBrowser(const char* urlOrFile, const char* anchor, int encode)
+{
+  char url[kUrlSize];
+  if (encode) HELP_FileNameToURL(urlOrFile, url, sizeof url);
+  else SafeStrCopy(url, urlOrFile ? urlOrFile : "", sizeof url);
+  if (anchor && static_cast<unsigned char>(anchor[0]) > ' ') {
+    SafeStrCat(url, "#", sizeof url);
+    SafeStrCat(url, anchor, sizeof url);
+  }
+  if (!IsOpenableUrl(url)) return 0;
+
+  const char* browser = g_browser[0] != '\0' ? g_browser : kDesktopOpen;
+  std::string commandLine = std::string(browser) + " \"" + url + "\"";
+  SafeStrCopy(g_lastCommandLine, commandLine.c_str(), sizeof g_lastCommandLine);
+  if (platform::process::start_program(BrowserArguments(browser, url))) return 1;
+  if (g_owner && browser != kDesktopOpen) {
+    return platform::process::open_with_desktop(BrowserArguments("", url).back()) ? 1 : 0;
+  }
+  return 0;
+}
+
+void HELP_SetHtmlBrowser(const char* command)
+{
+  SafeStrCopy(g_browser, command ? command : "", kBrowserSize - 1);
+}
+
+const char* HELP_GetHtmlBrowser()
+{
+  return g_browser;
+}
+
+const char* HELP_GetLastCommandLine()
+{
+  return g_lastCommandLine;
+}
