@@ -66,6 +66,13 @@ std::string FormatDateTime(TDateTime Value) {
   return text;
 }
 
+int DaysInMonth(int Year, int Month) {
+  const int next = Month == 12 ? 1 : Month + 1;
+  const int nextYear = Month == 12 ? Year + 1 : Year;
+  return static_cast<int>(DaysFromCivil(nextYear, static_cast<unsigned>(next), 1) -
+                          DaysFromCivil(Year, static_cast<unsigned>(Month), 1));
+}
+
 TDateTime SystemUTCTime() {
   using namespace std::chrono;
   const int64_t ms = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();

@@ -19,6 +19,8 @@ TDateTime EncodeDateTime(int Year, int Month, int Day, int Hour = 0, int Minute 
 TDateTimeParts DecodeDateTime(TDateTime Value);
 // "yyyy-mm-dd hh:mm:ss": 19 characters.
 std::string FormatDateTime(TDateTime Value);
+// The number of days of a month (1..12) of a year: 28 to 31.
+int DaysInMonth(int Year, int Month);
 // The system's UTC clock to the millisecond.
 TDateTime SystemUTCTime();
 

@@ -10,6 +10,7 @@
 
 #include "daily_reload.h"
 #include "detection_record.h"
+#include "minute_marks.h"
 #include "picture_names.h"
 #include "platform/files/shared_file.h"
 
@@ -299,7 +300,14 @@ void TDetectorController::ShowDetection(const TDetectionRecord& Record) {
   ControlsChanged();
 }
 
+void TDetectorController::DrawVerticalLineAndTime() {
+  const TDateTime now = Clock();
+  if (MinuteMarkDue(now, StartDateTime, LastMinute)) DrawMinuteMark(Pipeline.Image2, now);
+}
+
+// A ping picture that could not be made is not saved: the files would show an older echo.
 void TDetectorController::PingPicture(TDateTime Start) {
+  if (!ViewStep("the ping picture", [&] { View->MakePingPicture(Start); })) return;
   SavePicture(EPicture::Ping, Folders.rootdir + "Last_Ping.jpg");
   if (SwitchOn(Settings.SavepingImages)) {
     SavePicture(EPicture::Ping, Folders.ImagesDir + SecondStamp(Start) + "_Ping.jpg");
@@ -325,8 +333,15 @@ void TDetectorController::Timer1Timer() {
   }
 }
 
+// The burst timer is one-shot: a picture that fails is reported, not tried again.
 void TDetectorController::Timer2Timer() {
   Timer2.stop();
+  const QImage zoom = ZoomedBurstPicture(Pipeline.Image2, BurstZone());
+  if (zoom.isNull()) {
+    Report("No burst picture: the peak of the last burst lies outside the band shown");
+    return;
+  }
+  if (!ViewStep("the burst view", [&] { View->ShowZoomedBurst(zoom); })) return;
   SavePicture(EPicture::ZoomedBurst, Folders.rootdir + "Last_Zoomed_Spectrogram.jpg");
   if (SwitchOn(Settings.SaveBurstImages)) {
     SavePicture(EPicture::ZoomedBurst,
@@ -335,15 +350,36 @@ void TDetectorController::Timer2Timer() {
   }
 }
 
+// The cut covers the last two minutes of the spectrogram, a third of the band high around the
+// peak of the burst that started the timer.
+TImageZone TDetectorController::BurstZone() const {
+  const TEchoDetector& d = Pipeline.Detector;
+  const double fMin = Pipeline.StartFrequency;
+  const double fMax = Pipeline.StopFrequency;
+  return {.SpectroWidth = TBufferPipeline::Image2Width,
+          .SpectroHeight = TBufferPipeline::Image2Height,
+          .SpectroWidthDuration = 600,
+          .FMin = fMin,
+          .FMax = fMax,
+          .FPeak = d.Last_Burst_FPeak2,
+          .Span = std::nearbyint((fMax - fMin) * 0.33),
+          .WaitTime = 120,
+          .StartDateTimeStr = d.Last_Burst_StartDateTimestr2,
+          .StoNStr = d.Last_Burst_StoNStr2,
+          .DurationStr = d.Last_Burst_DurationStr2};
+}
+
 void TDetectorController::SavePicture(EPicture Picture, const std::string& Path) {
   ViewStep(Path, [&] { View->SavePicture(Picture, Path); });
 }
 
-void TDetectorController::ViewStep(const std::string& What, const std::function<void()>& Work) {
+bool TDetectorController::ViewStep(const std::string& What, const std::function<void()>& Work) {
   try {
     Work();
+    return true;
   } catch (const std::exception& e) {
     Report(What + ": " + e.what());
+    return false;
   }
 }
 

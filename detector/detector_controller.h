@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "buffer_pipeline.h"
+#include "burst_picture.h"
 #include "capture_backend.h"
 #include "data_files.h"
 #include "detector_host.h"
@@ -121,7 +122,7 @@ class TDetectorController : public TDetectorHost {
   void ANewMonthHasBegun() override { Rollovers.ANewMonthHasBegun(); }
   void ANewDayHasBegun() override { Rollovers.ANewDayHasBegun(); }
   void ANewHourHasBegun() override { Rollovers.ANewHourHasBegun(); }
-  void DrawVerticalLineAndTime() override { View->DrawVerticalLineAndTime(); }
+  void DrawVerticalLineAndTime() override;
   void WriteDetectionRecord(const TDetectionRecord& Record, const std::string& Line) override;
   void ShowDetection(const TDetectionRecord& Record) override;
   bool BurstTimerOn() override { return Timer2.isActive(); }
@@ -168,7 +169,8 @@ class TDetectorController : public TDetectorHost {
   void WriteSetting(TSettingKey Key, const std::string& Value);
   void WriteSetting(TSettingKey Key, int32_t Value) { WriteSetting(Key, std::to_string(Value)); }
   void SavePicture(EPicture Picture, const std::string& Path);
-  void ViewStep(const std::string& What, const std::function<void()>& Work);
+  bool ViewStep(const std::string& What, const std::function<void()>& Work);
+  TImageZone BurstZone() const;
   void Report(const std::string& Text);
   void ControlsChanged() { View->ControlsChanged(); }
 

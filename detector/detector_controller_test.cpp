@@ -303,6 +303,8 @@ TEST(QvtController, PicturesOfTheTimersAndOfADetection) {
   ASSERT_EQ(start.size(), 19u);
   const std::string stamp = start.substr(0, 4) + start.substr(5, 2) + start.substr(8, 2) + "_" +
                             start.substr(11, 2) + start.substr(14, 2) + start.substr(17, 2);
+  EXPECT_EQ(s.View.CallsStartingWith("MakePingPicture"),
+            std::vector<std::string>{"MakePingPicture " + start});
   EXPECT_EQ(s.View.CallsStartingWith("SavePicture Ping"),
             (std::vector<std::string>{"SavePicture Ping Last_Ping.jpg",
                                       "SavePicture Ping images/" + stamp + "_Ping.jpg"}));
@@ -311,11 +313,12 @@ TEST(QvtController, PicturesOfTheTimersAndOfADetection) {
   EXPECT_FALSE(s.Controller->Timer2.isActive());
   s.Now = At(2031, 3, 9, 7, 5, 59, 900);
   s.Controller->Timer1Timer();
-  EXPECT_EQ(s.View.Calls, (std::vector<std::string>{
-                              "SavePicture ZoomedBurst Last_Zoomed_Spectrogram.jpg",
-                              "SavePicture ZoomedBurst images/" + stamp + "_Burst.jpg",
-                              "SavePicture Spectrogram Last_Spectrogram.jpg",
-                              "SavePicture SpectrogramCapture images/203103090705QVT.jpg"}));
+  EXPECT_EQ(s.View.Calls,
+            (std::vector<std::string>{
+                "ShowZoomedBurst 176x147", "SavePicture ZoomedBurst Last_Zoomed_Spectrogram.jpg",
+                "SavePicture ZoomedBurst images/" + stamp + "_Burst.jpg",
+                "SavePicture Spectrogram Last_Spectrogram.jpg",
+                "SavePicture SpectrogramCapture images/203103090705QVT.jpg"}));
   s.Controller->CheckBox1Click(false);
   s.View.Calls.clear();
   s.Controller->Timer1Timer();

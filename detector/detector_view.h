@@ -7,6 +7,7 @@
 // with its next step.
 #pragma once
 
+#include <QImage>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -73,13 +74,16 @@ class TDetectorView {
   // A detection has ended: its point on the frequency chart (the status text is in the controls).
   virtual void ShowDetection(const TDetectionRecord& Record) { (void)Record; }
 
-  // Writes Picture as a JPEG file Path.
+  // The confirmation of a detection that began at Start: the ping picture is made from the time
+  // signal of the present analysis window and shown in the ping view.
+  virtual void MakePingPicture(TDateTime Start) { (void)Start; }
+  // The zoomed picture of the last long detection, shown in the burst view.
+  virtual void ShowZoomedBurst(const QImage& Picture) { (void)Picture; }
+  // Writes Picture (as the window shows it now) as a JPEG file Path.
   virtual void SavePicture(EPicture Picture, const std::string& Path) {
     (void)Picture;
     (void)Path;
   }
-  // The minute mark at the right edge of the spectrogram, after every row of a new column.
-  virtual void DrawVerticalLineAndTime() {}
   // The request to show the processing view was seen.
   virtual void ShowProcessingView() {}
   // "Exit" or the closing of the window: the program is to end.

@@ -4,11 +4,13 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <filesystem>
+#include <regex>
 
 #include "alsa_file_pcm.h"
 #include "detector_scenario.h"
 #include "echo_recording.h"
 #include "event_wait.h"
+#include "jpeg_facts.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
 
@@ -34,6 +36,14 @@ QProcessEnvironment Environment(const platform::testing::TAlsaFilePcm& Alsa) {
   env.insert("QT_QPA_PLATFORM", "offscreen");
   env.insert("ALSA_CONFIG_PATH", QString::fromStdString(Alsa.Folder() + "/asound.conf"));
   return env;
+}
+
+// faketime's library loaded into qvt itself (its wrapper would stand between the test and the
+// program); it reads the start in local time, so Tokyo's 16:59:57 is 07:59:57 UTC.
+void FakeTime(QProcessEnvironment& Env, const std::string& TokyoTime) {
+  Env.insert("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
+  Env.insert("FAKETIME", QString::fromStdString("@" + TokyoTime));
+  Env.insert("TZ", "Asia/Tokyo");  // the detector keeps to UTC whatever the time zone
 }
 
 void Stop(QProcess& Qvt) {
@@ -70,12 +80,8 @@ TEST(QvtProgram, WritesTheHourLineWhenTheHourEnds) {
   TInstalledQvt installed;
   QProcess qvt;
   QProcessEnvironment env = Environment(pcm);
-  // faketime's library loaded into qvt itself (its wrapper would stand between the test and the
-  // program); it reads the start in local time: 16:59:57 in Tokyo is 07:59:57 UTC.
-  env.insert("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
-  env.insert("FAKETIME", "@2031-03-09 16:59:57");
+  FakeTime(env, "2031-03-09 16:59:57");
   env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
-  env.insert("TZ", "Asia/Tokyo");  // the detector keeps to UTC whatever the time zone
   qvt.setProcessEnvironment(env);
   qvt.start(QString::fromStdString(installed.Binary), {});
   ASSERT_TRUE(qvt.waitForStarted(10000));
@@ -87,6 +93,68 @@ TEST(QvtProgram, WritesTheHourLineWhenTheHourEnds) {
   EXPECT_EQ(installed.Read("data/203103.dat"), GoldenFile("header_detection.dat"));
   EXPECT_EQ(installed.Read("data/2031.dat"), GoldenFile("header_detection.dat"));
   Stop(qvt);
+}
+
+// The whole detector from the sound input to the files the data tool reads: echoes in the audio
+// become detection records and the hour's line, and the spectrogram is captured. The clock runs
+// 40 times faster (monotonic time too, so that the timers keep pace): the ten minutes of the
+// capture take 15 s.
+TEST(QvtProgram, DetectsEchoesAndWritesTheFilesAndPicturesTheDataToolReads) {
+  platform::testing::TAlsaFilePcm pcm(testing::EchoRecording(40, {{8, 4}, {20, 7}}));
+  TInstalledQvt installed;
+  platform::files::write_file_atomically(
+      installed.Folder.file("qvt.ini"),
+      "[Audio]\r\nWaveDevice=0\r\n[ImageSaveSettings]\r\nSaveSpectrograms=True\r\n");
+  QProcess qvt;
+  QProcessEnvironment env = Environment(pcm);
+  FakeTime(env, "2031-03-09 16:58:30 x40");
+  qvt.setProcessEnvironment(env);
+  qvt.start(QString::fromStdString(installed.Binary), {});
+  ASSERT_TRUE(qvt.waitForStarted(10000));
+  // The captures in the images folder (not a picture still being written under its temporary
+  // name).
+  const auto captures = [&] {
+    std::vector<std::string> names;
+    std::error_code none;  // until the program has made the folder
+    for (const auto& entry :
+         std::filesystem::directory_iterator(installed.Folder.file("images"), none)) {
+      const std::string name = entry.path().filename().string();
+      if (name.ends_with("QVT.jpg") && !name.starts_with(".")) names.push_back(name);
+    }
+    return names;
+  };
+  EXPECT_TRUE(platform::testing::RunEventsUntil(
+      [&] { return !captures().empty() && !installed.Read("Last_Spectrogram.jpg").empty(); },
+      40000))
+      << qvt.readAllStandardError().toStdString();
+  Stop(qvt);
+
+  const std::string records = installed.Read("data/20310309.dat");
+  const std::regex record(R"(2031-03-09 07:5\d:\d\d\t[ \d]{2}\d\.\d\d\t(6|7)\d\d\.\d)"
+                          R"(\t[ \d]{2}\d\.\d\t[ \d]\d\.\d\r\n)");
+  const std::string header = GoldenFile("header_detection.dat");
+  ASSERT_EQ(records.substr(0, header.size()), header);
+  const std::string lines = records.substr(header.size());
+  EXPECT_EQ(std::distance(std::sregex_iterator(lines.begin(), lines.end(), record),
+                          std::sregex_iterator()),
+            2)
+      << records;
+  EXPECT_EQ(installed.Read("data/203103.dat"), records);
+  EXPECT_EQ(installed.Read("data/2031.dat"), records);
+  EXPECT_EQ(installed.Read("data/Hourly.dat"),
+            GoldenFile("header_hourly.dat") + "2031-03-09\t07\t  2\r\n");
+  const std::vector<std::string> names = captures();
+  ASSERT_EQ(names.size(), 1u);
+  EXPECT_TRUE(std::regex_match(names[0], std::regex(R"(2031030908\d\dQVT\.jpg)"))) << names[0];
+  for (const auto& [name, size] :
+       {std::pair{"images/" + names[0], QSize(646, 361)},
+        std::pair{std::string("Last_Spectrogram.jpg"), QSize(638, 361)}}) {
+    const testing::TJpegFacts facts = testing::InspectJpeg(installed.Folder.file(name));
+    EXPECT_TRUE(facts.Decoded) << name << facts.Messages;
+    EXPECT_EQ(facts.Frame, "0xc0") << name;
+    EXPECT_EQ(facts.Quality, 90) << name;
+    EXPECT_EQ(facts.Picture.size(), size) << name;
+  }
 }
 
 }  // namespace

@@ -15,10 +15,22 @@ TDetectorScenario::TDetectorScenario(TDateTime Start)
   platform::testing::EnsureApplication();  // the controller's timers need one
   auto capture = std::make_unique<TFakeCapture>();
   Capture = capture.get();
-  Controller = std::make_unique<TDetectorController>(Root, Root + "qvt.ini", std::move(capture),
-                                                     [this] { return Now; });
+  Headless = std::make_unique<TDetectorController>(Root, Root + "qvt.ini", std::move(capture),
+                                                   [this] { return Now; });
+  Controller = Headless.get();
   Controller->SetView(View);
   Controller->OnLog = [this](const std::string& Text) { Log.push_back(Text); };
+}
+
+TForm1& TDetectorScenario::OpenWindow() {
+  Headless.reset();
+  auto capture = std::make_unique<TFakeCapture>();
+  Capture = capture.get();
+  Window =
+      std::make_unique<TForm1>(Root, Root + "qvt.ini", std::move(capture), [this] { return Now; });
+  Controller = &Window->Controller();
+  Controller->OnLog = [this](const std::string& Text) { Log.push_back(Text); };
+  return *Window;
 }
 
 void TDetectorScenario::Set(TSettingKey Key, const std::string& Value) {

@@ -58,6 +58,15 @@ void TRecordingView::ClearDayCharts(TDateTime Day) {
   Calls.push_back("ClearDayCharts " + FormatDateTime(Day).substr(0, 10));
 }
 
+void TRecordingView::MakePingPicture(TDateTime Start) {
+  Calls.push_back("MakePingPicture " + FormatDateTime(Start));
+}
+
+void TRecordingView::ShowZoomedBurst(const QImage& Picture) {
+  Calls.push_back("ShowZoomedBurst " + std::to_string(Picture.width()) + "x" +
+                  std::to_string(Picture.height()));
+}
+
 void TRecordingView::SavePicture(EPicture Picture, const std::string& Path) {
   Calls.push_back("SavePicture " + PictureName(Picture) + " " + Relative(Path));
   if (FailingPictures.count(Picture) != 0) throw std::runtime_error("disk full");

@@ -16,7 +16,8 @@ std::string PictureName(EPicture Picture);
 class TRecordingView : public TDetectorView {
  public:
   // Entries such as "SavePicture BarChart images/20310309_Rate.jpg" (paths below the program
-  // folder given), "ShowDayHourlyRates 2031-03-09 0 0 7 ...", "ClearDayCharts 2031-03-10".
+  // folder given), "ShowDayHourlyRates 2031-03-09 0 0 7 ...", "ClearDayCharts 2031-03-10",
+  // "MakePingPicture 2031-03-09 07:05:33", "ShowZoomedBurst 176x147".
   std::vector<std::string> Calls;
   std::set<EPicture> FailingPictures;  // SavePicture throws for these
   bool FailMonthChart = false;         // DrawZAVLColoredChart throws
@@ -38,6 +39,8 @@ class TRecordingView : public TDetectorView {
   void AddHourlyRateBar(TDateTime X, int32_t Count) override;
   void ShowDayHourlyRates(TDateTime Day, const std::array<int32_t, 24>& Counts) override;
   void ClearDayCharts(TDateTime Day) override;
+  void MakePingPicture(TDateTime Start) override;
+  void ShowZoomedBurst(const QImage& Picture) override;
   void SavePicture(EPicture Picture, const std::string& Path) override;
   void Terminate() override { Terminated = true; }
 
