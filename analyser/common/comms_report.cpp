@@ -83,7 +83,7 @@ void SpectraAndSlotLines(std::string& report, const T_RigControlState& rig, doub
                         rig.spectraReceived / seconds));
   }
   for (int slot = 0; slot < 3; ++slot) {
-    const T_RigPortSlotState& s = rig.slots[slot];
+    const T_RigPortSlotState& s = rig.portSlots[slot];
     if (s.garbageBytes >= 2) {
       Line(report, Format("%lu garbage bytes received on '%s'.",
                           static_cast<unsigned long>(s.garbageBytes), kSlotNames[slot]));

@@ -195,8 +195,8 @@ TEST_F(DebugReports, CommsReportOfALanRadio)
   g_rig.pingLatency_ms = 12;
   g_rig.spectraReceived = 50;
   g_rig.firstSpectrumTime = kNow - 10;
-  g_rig.slots[0] = {1, 7, 8};   // one garbage byte is not worth a line
-  g_rig.slots[2] = {5, 0, 0};
+  g_rig.portSlots[0] = {1, 7, 8};   // one garbage byte is not worth a line
+  g_rig.portSlots[2] = {5, 0, 0};
   g_rig.parameters = {{2, "Mode", "", 1, 3, 0, "USB"},
                       {5, "Frequency", "Hz", 2, 0, 7074000.0, ""},
                       {7, "Squelch", "%", 1, static_cast<int32_t>(0x80000001u), 0, ""},

@@ -139,7 +139,7 @@ struct T_RigControlState {
   std::string serialPortInfo;              // port slot 0 ("COM3 rx=... tx=...")
   int32_t spectraReceived;
   double firstSpectrumTime;                // UTC Unix seconds
-  T_RigPortSlotState slots[3];             // radio port, client ports 1 and 2
+  T_RigPortSlotState portSlots[3];             // radio port, client ports 1 and 2
   std::vector<T_RigParameterValue> parameters;  // those with a storage place
 };
 

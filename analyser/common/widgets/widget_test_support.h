@@ -1,0 +1,23 @@
+// Test support of the window tests: the one QApplication on the off-screen platform, pictures
+// of windows kept for a look, and waiting for a modal window to come up.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <string>
+
+void EnsureWidgetApplication();
+
+// Saves the picture as <name>.png in the test's working folder (the build folder) and gives the
+// path, so a person can look at what a test checked.
+std::string SavePicture(const QImage& picture, const std::string& name);
+
+// Once the event loop runs, calls `act` with the top-level widget of the object name as soon as
+// it is shown (waiting at most 5 s).
+void WhenShown(const char* objectName, std::function<void(QWidget*)> act);
+
+// A base of test fixtures whose members are widgets: it makes the application first.
+struct WidgetApplication {
+  WidgetApplication() { EnsureWidgetApplication(); }
+};
