@@ -127,7 +127,7 @@ class TDebugForm : public QWidget {
   int lastPausedState_ = -1;
   bool applySavedStyle_ = true;
   int tick_ = 0;
-  int lastOutCode_ = -1, lastInCode_ = -1;
+  int lastOutCode_ = 0, lastInCode_ = 0;  // error codes shown last; 0 as created
   int lastOutPercent_ = -1, lastInPercent_ = -1;
   int lastRxErrors_ = -1, lastTxErrors_ = -1;
   int lastLostIn_ = -1, lastLostOut_ = -1;

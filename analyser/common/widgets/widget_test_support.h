@@ -3,8 +3,10 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 #include <functional>
+#include <ostream>
 #include <string>
 
 void EnsureWidgetApplication();
@@ -21,3 +23,6 @@ void WhenShown(const char* objectName, std::function<void(QWidget*)> act);
 struct WidgetApplication {
   WidgetApplication() { EnsureWidgetApplication(); }
 };
+
+// Test failures show a QString as its text.
+inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
