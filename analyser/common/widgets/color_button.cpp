@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 
 #include "analyser/common/widgets/edit_control.h"
 
@@ -106,9 +105,9 @@ void TColorButton::DrawButton(QPainter& painter, QRect r)
   }
 
   if (focused && defaultState_) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = given.adjusted(kFocusInset, kFocusInset, -kFocusInset, -kFocusInset);
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
+    // The dotted focus rectangle of the classic desktop.
+    painter.setPen(QPen(colours.color(QPalette::WindowText), 1, Qt::DotLine));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(given.adjusted(kFocusInset, kFocusInset, -kFocusInset - 1, -kFocusInset - 1));
   }
 }

@@ -30,7 +30,9 @@ void WhenShown(const char* objectName, std::function<void(QWidget*)> act)
   auto poll = std::make_shared<std::function<void()>>();
   *poll = [objectName = std::string(objectName), act, tries, poll] {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (widget->objectName() == objectName.c_str() && widget->isVisible()) {
+      bool named = widget->objectName() == objectName.c_str() ||
+                   objectName == widget->metaObject()->className();
+      if (named && widget->isVisible()) {
         act(widget);
         return;
       }

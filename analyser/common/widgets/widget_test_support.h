@@ -15,8 +15,8 @@ void EnsureWidgetApplication();
 // path, so a person can look at what a test checked.
 std::string SavePicture(const QImage& picture, const std::string& name);
 
-// Once the event loop runs, calls `act` with the top-level widget of the object name as soon as
-// it is shown (waiting at most 5 s).
+// Once the event loop runs, calls `act` with the top-level widget of the object name (or of the
+// class name) as soon as it is shown (waiting at most 5 s).
 void WhenShown(const char* objectName, std::function<void(QWidget*)> act);
 
 // A base of test fixtures whose members are widgets: it makes the application first.
