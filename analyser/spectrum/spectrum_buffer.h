@@ -120,6 +120,7 @@ class CSpectrumBuffer {
   bool WriteRecordAt(int64_t offset, const T_SPECTRUM* spectrum);
   void SetFileError(int code, const char* text);
   void ReuseFileHeader();
+  bool ResumeScanBehind(int64_t* offset, T_SPECTRUM* scratch);
   bool EnsureLookupRoom();
   void DropStaleLookupEntries(int64_t first, int64_t end, int64_t index);
   int64_t LookupLimit() const;
@@ -161,7 +162,7 @@ class CSpectrumBuffer {
 };
 
 // Reads the record of the index from the file into the valid record at *holder (replaced when
-// of another type or too small). 1 when read whole.
+// of another type or too small). 1 when the record of that index was read whole.
 int ReadSpectrumFromFile(CSpectrumBuffer* buffer, int64_t index, T_SPECTRUM** holder);
 
 // Writes the record at the buffer's write position (wrapping to the end of the header when it

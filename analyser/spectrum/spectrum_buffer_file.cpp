@@ -185,8 +185,9 @@ int ReadSpectrumFromFile(CSpectrumBuffer* buffer, int64_t index, T_SPECTRUM** ho
   int64_t offset = 0;
   if (b.m_iFileHandle < 0 || !b.GetFileOffsetOfIndex(index, &offset)) return 0;
   T_SPECTRUM stored;
+  // After the file wrapped, an entry may still name an offset that now holds a newer record.
   if (!b.ReadAt(offset, &stored, sizeof(stored)) || stored.dwMagic != SPECTRUM_MAGIC ||
-      !SpectrumHeaderIsSound(&stored)) {
+      !SpectrumHeaderIsSound(&stored) || stored.llRunningIndex != index) {
     return 0;
   }
   T_SPECTRUM* caller = *holder;
@@ -289,7 +290,8 @@ void CSpectrumBuffer::ReuseFileHeader()
   }
   int64_t offset = m_Header.dwHeaderSize;
   T_SPECTRUM scratch;
-  ScanFile(-1, &offset, &scratch);  // no record has index -1: the scan runs to the end
+  ScanFile(-1, &offset, &scratch);  // no record has index -1: the scan runs to the first gap
+  if (ResumeScanBehind(&offset, &scratch)) ScanFile(-1, &offset, &scratch);
   if (m_llHighestIndexInFile >= 0) {
     head = std::max(head, m_llHighestIndexInFile);
     if (m_llHighestIndexInFile >= headerNext || m_llWritePos > m_llFileSize) {
@@ -299,6 +301,35 @@ void CSpectrumBuffer::ReuseFileHeader()
     m_llWritePos = m_Header.dwHeaderSize;
   }
   m_llHeadIndex.store(head, std::memory_order_release);
+}
+
+// The scan stopped at `*offset`, inside the file: there a crash may have cut short the record
+// being written, and the older records of the ring follow behind it. Where its own header, or the
+// size of the newest record met, points at a whole record, the scan can go on there.
+bool CSpectrumBuffer::ResumeScanBehind(int64_t* offset, T_SPECTRUM* scratch)
+{
+  const int64_t stopped = *offset;
+  if (stopped + SPECTRUM_HEADER_SIZE > m_llFileSize) return false;
+  int64_t candidates[2] = {0, 0};
+  if (ReadAt(stopped, scratch, sizeof(*scratch)) && scratch->iHeaderSize == SPECTRUM_HEADER_SIZE &&
+      scratch->iTotalSize >= SPECTRUM_FRAME_SIZE) {
+    candidates[0] = stopped + scratch->iTotalSize;
+  }
+  int64_t newest = 0;
+  int position = 0;
+  if (m_llHighestIndexInFile >= 0 && FindInLookupTable(m_llHighestIndexInFile, &position)) {
+    newest = m_pLookup[m_iLookupStart + position].llFileOffset;
+    candidates[1] = stopped + (m_llHighestRecordEnd - newest);
+  }
+  for (int64_t candidate : candidates) {
+    if (candidate <= stopped || candidate + SPECTRUM_HEADER_SIZE > m_llFileSize) continue;
+    if (ReadAt(candidate, scratch, sizeof(*scratch)) && scratch->dwMagic == SPECTRUM_MAGIC &&
+        SpectrumHeaderIsSound(scratch) && candidate + scratch->iTotalSize <= m_llFileSize) {
+      *offset = candidate;
+      return true;
+    }
+  }
+  return false;
 }
 
 void CSpectrumBuffer::CloseFile()
