@@ -1,10 +1,9 @@
 #include "analyser/common/comms_report.h"
 
-#include <cstdarg>
-#include <cstdio>
 
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/number_pattern.h"
+#include "analyser/common/report_lines.h"
 
 namespace {
 
@@ -14,23 +13,6 @@ constexpr int32_t kInvalidInteger = static_cast<int32_t>(0x80000001u);
 constexpr double kInvalidFloat = -9.9e100;
 constexpr int kModeParameterId = 2;
 constexpr const char* kSlotNames[3] = {"Radio Port", "Client Port #1", "Client Port #2"};
-
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-  char text[512];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  return text;
-}
-
-void Line(std::string& report, const std::string& text)
-{
-  report += text;
-  report += "\r\n";
-}
 
 bool IsStreamDevice(int device)
 {
@@ -46,30 +28,30 @@ void RigLines(std::string& report, const T_RigControlState& rig)
       status += " (UDP-Serial:" + rig.serialStreamState + ", UDP-Audio:" + rig.audioStreamState +
                 ", PollState=" + rig.pollState + ")";
     }
-    Line(report, status);
+    ReportLine(report, status);
     if (rig.linkState == 1) {
-      Line(report, Format("  %ld packets sent, %ld packets rcvd on UDP 'Control' port;",
+      ReportLine(report, ReportFormat("  %ld packets sent, %ld packets rcvd on UDP 'Control' port;",
                           static_cast<long>(rig.controlSent), static_cast<long>(rig.controlReceived)));
-      Line(report, Format("  %ld packets sent, %ld packets rcvd on UDP 'Serial' port;",
+      ReportLine(report, ReportFormat("  %ld packets sent, %ld packets rcvd on UDP 'Serial' port;",
                           static_cast<long>(rig.serialSent), static_cast<long>(rig.serialReceived)));
-      Line(report, Format("  %ld packets sent, %ld packets rcvd on UDP 'Audio' port.",
+      ReportLine(report, ReportFormat("  %ld packets sent, %ld packets rcvd on UDP 'Audio' port.",
                           static_cast<long>(rig.audioSent), static_cast<long>(rig.audioReceived)));
     }
     if (rig.pingLatency_ms > 0) {
-      Line(report, Format("  UDP 'ping' latency = %d ms.", rig.pingLatency_ms));
+      ReportLine(report, ReportFormat("  UDP 'ping' latency = %d ms.", rig.pingLatency_ms));
     }
   } else if (rig.transport == kTransportSerialPort) {
-    Line(report, status + " (" + rig.serialPortInfo + ")");
+    ReportLine(report, status + " (" + rig.serialPortInfo + ")");
   } else {
-    Line(report, status + " (protocol:" + rig.protocolName + ")");
+    ReportLine(report, status + " (protocol:" + rig.protocolName + ")");
   }
 }
 
 void DeviceLines(std::string& report, const char* direction, const std::string& status,
                  const T_SoundFormatInfo& format)
 {
-  Line(report, direction + status);
-  Line(report, Format("  %ld packets rcvd, %ld sent, %ld error(s) .",
+  ReportLine(report, direction + status);
+  ReportLine(report, ReportFormat("  %ld packets rcvd, %ld sent, %ld error(s) .",
                       static_cast<long>(format.packetsReceived),
                       static_cast<long>(format.packetsSent), static_cast<long>(format.errors)));
 }
@@ -78,18 +60,18 @@ void SpectraAndSlotLines(std::string& report, const T_RigControlState& rig, doub
 {
   double seconds = now - rig.firstSpectrumTime;
   if (rig.spectraReceived > 0 && seconds > 1.0) {
-    Line(report, Format("%ld spectra received in %.1lf seconds, %.1f spectra/sec.",
+    ReportLine(report, ReportFormat("%ld spectra received in %.1lf seconds, %.1f spectra/sec.",
                         static_cast<long>(rig.spectraReceived), seconds,
                         rig.spectraReceived / seconds));
   }
   for (int slot = 0; slot < 3; ++slot) {
     const T_RigPortSlotState& s = rig.portSlots[slot];
     if (s.garbageBytes >= 2) {
-      Line(report, Format("%lu garbage bytes received on '%s'.",
+      ReportLine(report, ReportFormat("%lu garbage bytes received on '%s'.",
                           static_cast<unsigned long>(s.garbageBytes), kSlotNames[slot]));
     }
     if (s.messagesReceived > 0 || s.messagesSent > 0) {
-      Line(report, Format("On '%s', %lu messages received, %lu sent.", kSlotNames[slot],
+      ReportLine(report, ReportFormat("On '%s', %lu messages received, %lu sent.", kSlotNames[slot],
                           static_cast<unsigned long>(s.messagesReceived),
                           static_cast<unsigned long>(s.messagesSent)));
     }
@@ -102,15 +84,15 @@ void ParameterLines(std::string& report, const T_RigControlState& rig)
     std::string line = "RigControl: " + p.name + " = ";
     if (p.type == 1) {
       if (p.intValue == kInvalidInteger) continue;
-      line += Format("%d %s", p.intValue, p.unit.c_str());
+      line += ReportFormat("%d %s", p.intValue, p.unit.c_str());
       if (p.id == kModeParameterId) line += "= " + p.modeName;
     } else if (p.type == 2) {
       if (p.floatValue == kInvalidFloat) continue;
-      line += Format("%.1lf %s", p.floatValue, p.unit.c_str());
+      line += ReportFormat("%.1lf %s", p.floatValue, p.unit.c_str());
     } else {
       continue;
     }
-    Line(report, line);
+    ReportLine(report, line);
   }
 }
 
@@ -121,7 +103,7 @@ std::string DebugReport_Comms(const T_DebugSources& sources, double now)
   std::string report;
   char time[48];
   UTL_FormatDateAndTime("YYYY-MM-DD hh:mm:ss.s", now, time);
-  Line(report, std::string(time) + ": Communication status report...");
+  ReportLine(report, std::string(time) + ": Communication status report...");
 
   T_RigControlState rig{};
   bool hasRig = sources.RigControl && sources.RigControl->ReadState;
@@ -143,22 +125,22 @@ std::string DebugReport_Comms(const T_DebugSources& sources, double now)
   T_ShellState shell{};
   if (sources.ReadShell) sources.ReadShell(&shell);
   if (shell.copyDataMessages > 0) {
-    Line(report, Format("WM_COPYDATA messages = %d", shell.copyDataMessages));
+    ReportLine(report, ReportFormat("WM_COPYDATA messages = %d", shell.copyDataMessages));
   }
 
   T_ProcessingState processing{};
   if (sources.ReadProcessing) sources.ReadProcessing(&processing);
   if (processing.packetBuffersSent || processing.packetBuffersReceived ||
       processing.packetBuffersLost) {
-    Line(report, Format("Audio-IP-buffers: Sent=%d, Rcvd=%d, Lost=%d",
+    ReportLine(report, ReportFormat("Audio-IP-buffers: Sent=%d, Rcvd=%d, Lost=%d",
                         processing.packetBuffersSent, processing.packetBuffersReceived,
                         processing.packetBuffersLost));
   }
   if (processing.hasExternalInput) {
-    Line(report, "Ext.Input Buffer: " + FormatPattern(processing.externalRate, 1, 1, 1) +
+    ReportLine(report, "Ext.Input Buffer: " + FormatPattern(processing.externalRate, 1, 1, 1) +
                      " samples/sec,");
-    Line(report, Format("%d bits/sample", processing.externalBits));
-    Line(report, Format("%d channels", processing.externalChannels));
+    ReportLine(report, ReportFormat("%d bits/sample", processing.externalBits));
+    ReportLine(report, ReportFormat("%d channels", processing.externalChannels));
   }
 
   if (hasRig) {

@@ -36,6 +36,10 @@ T_DisplayState g_display;
 T_ShellState g_shell;
 T_RigControlState g_rig;
 
+T_TrafficMonitorFlags g_rigFlags;
+T_RigControlLink g_rigLink = {&g_rigFlags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                              nullptr, [](T_RigControlState* s) { *s = g_rig; }};
+
 T_DebugSources FakeSources()
 {
   T_DebugSources sources;
@@ -176,12 +180,8 @@ TEST_F(DebugReports, MiscReportOfAStreamingAudioDevice)
 
 TEST_F(DebugReports, CommsReportOfALanRadio)
 {
-  T_TrafficMonitorFlags flags;
-  T_RigControlLink link{};
-  link.flags = &flags;
-  link.ReadState = [](T_RigControlState* s) { *s = g_rig; };
   T_DebugSources sources = FakeSources();
-  sources.RigControl = &link;
+  sources.RigControl = &g_rigLink;
   g_rig.statusText = "connected to IC-705";
   g_rig.transport = 8;
   g_rig.linkState = 1;
@@ -239,12 +239,8 @@ TEST_F(DebugReports, CommsReportOfALanRadio)
 
 TEST_F(DebugReports, CommsReportOfOtherTransportsAndWithoutObjects)
 {
-  T_TrafficMonitorFlags flags;
-  T_RigControlLink link{};
-  link.flags = &flags;
-  link.ReadState = [](T_RigControlState* s) { *s = g_rig; };
   T_DebugSources sources = FakeSources();
-  sources.RigControl = &link;
+  sources.RigControl = &g_rigLink;
   g_rig.statusText = "polling";
   g_rig.transport = 10;
   g_rig.serialPortInfo = "COM3 rx=10 tx=20";

@@ -1,58 +1,40 @@
 #include "analyser/common/misc_report.h"
 
 #include <algorithm>
-#include <cstdarg>
-#include <cstdio>
 
 #include "analyser/common/number_pattern.h"
+#include "analyser/common/report_lines.h"
 
 namespace {
 
 constexpr size_t kStatusLength = 80;
 constexpr size_t kPortLength = 70;
 
-std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Format(const char* format, ...)
-{
-  char text[512];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  return text;
-}
-
-void Line(std::string& report, const std::string& text)
-{
-  report += text;
-  report += "\r\n";
-}
-
 std::string Loops(const int32_t (&values)[DEBUG_LOOP_HISTORY])
 {
   std::string text;
-  for (int32_t value : values) text += Format("%ld ", static_cast<long>(value));
+  for (int32_t value : values) text += ReportFormat("%ld ", static_cast<long>(value));
   return text;
 }
 
 std::string Buffer(int usage, int freeSpace, int used)
 {
-  return Format("  Buf: %d %%, free: %d samples, used: %d samples ", usage, freeSpace, used);
+  return ReportFormat("  Buf: %d %%, free: %d samples, used: %d samples ", usage, freeSpace, used);
 }
 
 void InputLines(std::string& report, const T_SoundDeviceState& d)
 {
   const T_SoundStreamStats& s = d.input;
-  Line(report, "Input: " + d.inputStatus.substr(0, kStatusLength) +
+  ReportLine(report, "Input: " + d.inputStatus.substr(0, kStatusLength) +
                    (d.inputOpen ? "" : " (not open)"));
-  Line(report, "  Raw: " + d.inputPort.substr(0, kPortLength));
-  Line(report, Buffer(d.inputUsagePercent, d.inputFreeSpace, d.inputSamplesWaiting));
+  ReportLine(report, "  Raw: " + d.inputPort.substr(0, kPortLength));
+  ReportLine(report, Buffer(d.inputUsagePercent, d.inputFreeSpace, d.inputSamplesWaiting));
   std::string io = "  I/O: ";
   auto nonZero = [&io](int32_t value, const char* format) {
-    if (value != 0) io += Format(format, static_cast<long>(value));
+    if (value != 0) io += ReportFormat(format, static_cast<long>(value));
   };
   auto positive = [&io](int32_t value, const char* format) {
-    if (value > 0) io += Format(format, static_cast<long>(value));
+    if (value > 0) io += ReportFormat(format, static_cast<long>(value));
   };
   nonZero(s.bytesSent, "%ld bytes sent, ");
   nonZero(s.bytesReceived, "%ld bytes rcvd, ");
@@ -62,37 +44,37 @@ void InputLines(std::string& report, const T_SoundDeviceState& d)
   positive(s.framesReceived, "%ld frames rcvd, ");
   positive(s.averageBytesPerFrame, "avrg %ld bytes/frame, ");
   positive(s.garbageBytes, "%ld garbage bytes, ");
-  Line(report, io);
-  Line(report, "       " + Loops(s.bytesPerLoop) + " bytes/loop .");
-  Line(report, Format("  Thd: %ld loops; ", static_cast<long>(s.loops)) +
+  ReportLine(report, io);
+  ReportLine(report, "       " + Loops(s.bytesPerLoop) + " bytes/loop .");
+  ReportLine(report, ReportFormat("  Thd: %ld loops; ", static_cast<long>(s.loops)) +
                    Loops(s.microsecondsPerLoop) + " us/loop .");
-  Line(report, Format(" Rate: %ld byte/sec received, %ld byte/sec sent.",
+  ReportLine(report, ReportFormat(" Rate: %ld byte/sec received, %ld byte/sec sent.",
                       static_cast<long>(s.byteRateReceived), static_cast<long>(s.byteRateSent)));
 }
 
 void OutputLines(std::string& report, const T_SoundDeviceState& d)
 {
   const T_SoundStreamStats& s = d.output;
-  Line(report, "Output: " + d.outputStatus.substr(0, kStatusLength) +
+  ReportLine(report, "Output: " + d.outputStatus.substr(0, kStatusLength) +
                    (d.outputOpen ? "" : " (not open)"));
-  Line(report, "  Raw: " + d.outputPort.substr(0, kPortLength));
-  Line(report, Buffer(d.outputUsagePercent, d.outputFreeSpace, d.outputSamplesWaiting));
-  std::string io = Format("  I/O: %ld bytes sent, %ld rcvd;", static_cast<long>(s.bytesSent),
+  ReportLine(report, "  Raw: " + d.outputPort.substr(0, kPortLength));
+  ReportLine(report, Buffer(d.outputUsagePercent, d.outputFreeSpace, d.outputSamplesWaiting));
+  std::string io = ReportFormat("  I/O: %ld bytes sent, %ld rcvd;", static_cast<long>(s.bytesSent),
                           static_cast<long>(s.bytesReceived));
   if (d.outputDevice == SOUND_DEVICE_UDP) {
-    Line(report, io + Format(" %ld frames sent; avrg %d bytes/frame.",
+    ReportLine(report, io + ReportFormat(" %ld frames sent; avrg %d bytes/frame.",
                              static_cast<long>(s.framesSent), s.averageBytesPerFrame));
   } else if (d.outputDevice == SOUND_DEVICE_TCP) {
-    Line(report, io + Format(" %ld TCP fragments sent; avrg %d bytes/fragment.",
+    ReportLine(report, io + ReportFormat(" %ld TCP fragments sent; avrg %d bytes/fragment.",
                              static_cast<long>(s.framesSent), s.averageBytesPerFrame));
   } else if (d.outputDevice == SOUND_DEVICE_SERIAL_PORT) {
-    Line(report, io + Format(" %ld packets sent, %ld rcvd, %ld SYNCs sent.",
+    ReportLine(report, io + ReportFormat(" %ld packets sent, %ld rcvd, %ld SYNCs sent.",
                              static_cast<long>(s.packetsSent), static_cast<long>(s.packetsReceived),
                              static_cast<long>(s.syncsSent)));
   }
-  Line(report, Format("  Thd: %ld loops; ", static_cast<long>(s.loops)) +
+  ReportLine(report, ReportFormat("  Thd: %ld loops; ", static_cast<long>(s.loops)) +
                    Loops(s.microsecondsPerLoop) + " us/loop .");
-  Line(report, Format(" Rate: %ld byte/sec sent, %ld byte/sec received.",
+  ReportLine(report, ReportFormat(" Rate: %ld byte/sec sent, %ld byte/sec received.",
                       static_cast<long>(s.byteRateSent), static_cast<long>(s.byteRateReceived)));
 }
 
@@ -115,12 +97,12 @@ void ChannelLines(std::string& report, int channel, int fftLength, const T_FftBu
 {
   int frames = buffer.framesBuffered;
   long percent = fftLength < 1 ? 0 : static_cast<long>(frames) * 100 / fftLength;
-  Line(report, Format(" Channel #%d: %d points = %ld %% of FFT size (%d)", channel + 1, fftLength,
+  ReportLine(report, ReportFormat(" Channel #%d: %d points = %ld %% of FFT size (%d)", channel + 1, fftLength,
                       percent, frames));
-  Line(report, "  FFT Decimator chain: M = " + DecimatorChain(buffer));
-  Line(report, "  Output sample rate : " + FormatPattern(buffer.decimatedRate, 1, 1, 3) + " Hz");
-  Line(report, Format("  Buffer usage       : %d of %d samples", frames, buffer.capacity));
-  Line(report, "  Age of samples     : " + FormatPattern(now - buffer.newestFrameTime, 2, 1, 1) +
+  ReportLine(report, "  FFT Decimator chain: M = " + DecimatorChain(buffer));
+  ReportLine(report, "  Output sample rate : " + FormatPattern(buffer.decimatedRate, 1, 1, 3) + " Hz");
+  ReportLine(report, ReportFormat("  Buffer usage       : %d of %d samples", frames, buffer.capacity));
+  ReportLine(report, "  Age of samples     : " + FormatPattern(now - buffer.newestFrameTime, 2, 1, 1) +
                    " .. " + FormatPattern(now - buffer.oldestFrameTime, 2, 1, 1) +
                    " sec (newest, oldest)");
 }
@@ -139,9 +121,9 @@ std::string DebugReport_Misc(const T_DebugSources& sources, const T_MiscReportSe
 
   T_ProcessingState processing{};
   if (sources.ReadProcessing) sources.ReadProcessing(&processing);
-  Line(report, "Processing sample rate: " + FormatPattern(processing.sampleRate, 4, 1, 3) + " Hz");
+  ReportLine(report, "Processing sample rate: " + FormatPattern(processing.sampleRate, 4, 1, 3) + " Hz");
 
-  Line(report, Format("FFT-feeding buffer(s), %d channel(s) : ", settings.activeChannels));
+  ReportLine(report, ReportFormat("FFT-feeding buffer(s), %d channel(s) : ", settings.activeChannels));
   int channels = std::min(settings.activeChannels, DEBUG_FFT_CHANNELS);
   for (int channel = 0; channel < channels; ++channel) {
     T_FftBufferState buffer{};
@@ -152,22 +134,22 @@ std::string DebugReport_Misc(const T_DebugSources& sources, const T_MiscReportSe
 
   T_DisplayState display{};
   if (sources.ReadDisplay) sources.ReadDisplay(&display);
-  Line(report, "Waterfall scroll interval: " + FormatPattern(display.scrollInterval, 1, 1, 3) +
+  ReportLine(report, "Waterfall scroll interval: " + FormatPattern(display.scrollInterval, 1, 1, 3) +
                    " sec");
 
   T_SpectrumBufferState spectra{};
   if (sources.ReadSpectrumBuffer) sources.ReadSpectrumBuffer(&spectra);
-  Line(report, "Spectrum Buffer : " + spectra.lastError);
-  Line(report, Format("  IndexOfLatestEntry : %d", spectra.latestIndex));
-  Line(report, Format("  IndexOfOldestEntry : %d", spectra.firstRamIndex));
-  Line(report, Format("  NumLinesBuffered   : %d,  max = %d", spectra.available, spectra.capacity));
-  Line(report, Format("  RAM usage in kByte : %d", spectra.memoryKB));
+  ReportLine(report, "Spectrum Buffer : " + spectra.lastError);
+  ReportLine(report, ReportFormat("  IndexOfLatestEntry : %d", spectra.latestIndex));
+  ReportLine(report, ReportFormat("  IndexOfOldestEntry : %d", spectra.firstRamIndex));
+  ReportLine(report, ReportFormat("  NumLinesBuffered   : %d,  max = %d", spectra.available, spectra.capacity));
+  ReportLine(report, ReportFormat("  RAM usage in kByte : %d", spectra.memoryKB));
 
   if (settings.oneFile) {
-    Line(report, "Configuration file: " + settings.userFile +
+    ReportLine(report, "Configuration file: " + settings.userFile +
                      " (contains USER- *and* MACHINE-settings)");
   } else {
-    Line(report, "Configuration files: Machine=" + settings.machineFile +
+    ReportLine(report, "Configuration files: Machine=" + settings.machineFile +
                      ", User=" + settings.userFile);
   }
   return report;
