@@ -180,6 +180,8 @@ TDebugForm::TDebugForm(QWidget* owner) : QWidget(owner, Qt::Window)
   PageControl1 = new QTabWidget(this);
   QVBoxLayout* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  // The stored size rules, also below what the pages would like to show in full.
+  layout->setSizeConstraint(QLayout::SetNoConstraint);
   layout->addWidget(PageControl1);
   const char* captions[] = {"Debug", "Error History", "CPU Load", "Misc", "Comms"};
   QWidget* pages[5];
@@ -225,6 +227,8 @@ void TDebugForm::BuildDebugPage(QWidget* page)
   auto label = [page](QLabel** field, const char* name, const char* text) {
     *field = new QLabel(text, page);
     (*field)->setObjectName(name);
+    // Long texts are cut at the window's edge instead of widening the window.
+    (*field)->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   };
   label(&Lab_GraphInfo, "Lab_GraphInfo", "Graphics: ? bit/pixel");
   label(&Lab_AnalyserFftTime, "Lab_AnalyserFftTime", "Analyser FFT calculation time");
@@ -332,19 +336,19 @@ void TDebugForm::BuildCommsPage(QWidget* page)
   buttons->addWidget(more);
   buttons->addWidget(Chk_ShowCAT);
   buttons->addStretch();
-  QHBoxLayout* suppress = new QHBoxLayout;
-  suppress->addWidget(new QLabel("suppress:", page));
+  QGridLayout* suppress = new QGridLayout;
+  suppress->addWidget(new QLabel("suppress:", page), 0, 0);
   for (int i = 0; i < 6; ++i) {
-    Chk_Suppress[i] = new QCheckBox(QString(kSuppressBoxes[i].caption).replace("&&", "&"), page);
+    Chk_Suppress[i] = new QCheckBox(kSuppressBoxes[i].caption, page);
     Chk_Suppress[i]->setToolTip("don't show waveform data - don't flood the log");
-    suppress->addWidget(Chk_Suppress[i]);
+    suppress->addWidget(Chk_Suppress[i], i / 3, 1 + i % 3);
     uint32_t bit = kSuppressBoxes[i].bit;
     connect(Chk_Suppress[i], &QCheckBox::clicked, this, [this, bit](bool on) {
       if (on) TrafficFlags().suppress.fetch_or(bit);
       else TrafficFlags().suppress.fetch_and(~bit);
     });
   }
-  suppress->addStretch();
+  suppress->setColumnStretch(4, 1);
   QVBoxLayout* layout = new QVBoxLayout(page);
   layout->addWidget(RichEd_Comms);
   layout->addLayout(buttons);
@@ -368,7 +372,7 @@ void TDebugForm::BuildMenus()
   PopupMenu1->addAction("&Help", this, [this] { HelpClick(); });
   Menu_CopyToClipboard =
       PopupMenu1->addAction("&Copy to clipboard", this, [this] { MenuCopyToClipboardClick(); });
-  Menu_PauseUpdate = PopupMenu1->addAction("&Pause update (to select lines, for copy & paste)",
+  Menu_PauseUpdate = PopupMenu1->addAction("&Pause update (to select lines, for copy && paste)",
                                            this, [this] { MenuPauseUpdateClick(); });
   Menu_PauseUpdate->setCheckable(true);
   MI_SaveAsRichText = PopupMenu1->addAction("Save log as 'coloured text' (Rich Text Format)", this,
@@ -387,7 +391,7 @@ void TDebugForm::BuildMenus()
       continue;
     }
     QAction* action = PM_TrafficMonitorOptions->addAction(
-        QString(option.caption).replace("&&", "&"), this,
+        option.caption, this,
         [this, option] { ToggleTrafficOption(option.bit, option.columns); });
     action->setCheckable(true);
     action->setData(option.bit | (option.columns ? 0x10000 : 0));

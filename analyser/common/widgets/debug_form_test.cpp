@@ -18,11 +18,13 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
+#include "analyser/common/debug_run_log.h"
 #include "analyser/common/debug_window_requests.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/test_tools.h"
 #include "analyser/common/widgets/debug_window.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
@@ -249,6 +251,40 @@ TEST_F(DebugForm, FindAndSelectFindsALineStillWaitingAndHoldsThePage)
   EXPECT_EQ(DebugWindow_IsPageShown(DEBUG_PAGE_ERROR_HISTORY), 0);
 }
 
+TEST_F(DebugForm, ClosingStoresPlacementPageAndOptions)
+{
+  UConfig.DebugForm.FormStyle = FORM_STYLE_NORMAL;
+  form_->show();
+  EXPECT_TRUE(form_->windowFlags() & Qt::WindowStaysOnTopHint);  // as designed
+  Ticks(1);  // the first visible tick takes the saved style
+  EXPECT_FALSE(form_->windowFlags() & Qt::WindowStaysOnTopHint);
+  form_->MenuStayOnTopClick();
+  EXPECT_TRUE(form_->windowFlags() & Qt::WindowStaysOnTopHint);
+  form_->SelectPage(DEBUG_PAGE_COMMS);
+  form_->Chk_AutoOpen->setChecked(false);
+  form_->Chk_UseOutputDebugString->setChecked(true);
+  form_->setGeometry(140, 120, 610, 310);
+  ErrorHistory_OpenRequest = 1;
+  form_->close();
+  EXPECT_FALSE(form_->isVisible());
+  EXPECT_EQ(UConfig.DebugForm.Left, 140);
+  EXPECT_EQ(UConfig.DebugForm.Width, 610);
+  EXPECT_EQ(UConfig.DebugForm.FormStyle, FORM_STYLE_STAY_ON_TOP);
+  EXPECT_EQ(UConfig.DebugFormActivePage, DEBUG_PAGE_COMMS);
+  EXPECT_EQ(MConfig.AutoOpenErrorWindow, 0);
+  EXPECT_EQ(AutoOpenErrorWindow.load(), 0);
+  EXPECT_EQ(UseOutputDebugString.load(), 1);
+  EXPECT_EQ(ErrorHistory_OpenRequest.load(), 0);
+
+  // A window created again opens on the page of the last close, at its place.
+  TDebugForm again(nullptr);
+  EXPECT_EQ(again.ActivePage(), DEBUG_PAGE_COMMS);
+  EXPECT_EQ(again.geometry(), QRect(140, 120, 610, 310));
+  EXPECT_FALSE(again.Chk_AutoOpen->isChecked());
+  AutoOpenErrorWindow = 1;
+  UseOutputDebugString = 0;
+}
+
 TEST_F(DebugForm, CaptionOfASecondInstance)
 {
   EXPECT_EQ(form_->windowTitle(), "Debugging Display");
@@ -373,6 +409,7 @@ TEST_F(DebugForm, DebugAndCpuLoadPages)
   EXPECT_EQ(form_->Lab_LostBuffersIn->text(), "LostIn=5");
   EXPECT_EQ(form_->Lab_LostBuffersOut->text(), "LostOut=6");
   EXPECT_TRUE(form_->Lab_Allocd->text().startsWith("Alloc'd: "));
+  SavePicture(form_->grab().toImage(), "debug_form_debug_page");
 
   // Two seconds of counter ticks; job j spent j x 10 ms of them.
   for (int job = 0; job < DEBUG_CPU_JOBS; ++job) Fakes::jobTicks[job] = job * 10000000LL;
@@ -417,6 +454,7 @@ TEST_F(DebugForm, TrafficMonitorOnTheCommsPage)
   EXPECT_EQ(lines[0].trimmed(), "Time  Dir  Payload");
   EXPECT_EQ(lines[1].trimmed(), "msg 0");
   EXPECT_EQ(LineBackground(form_->RichEd_Comms, 0), QColor(255, 255, 255));
+  SavePicture(form_->grab().toImage(), "debug_form_comms");
 
   form_->BtnClrCommsClick();
   EXPECT_TRUE(form_->RichEd_Comms->document()->isEmpty());

@@ -19,7 +19,7 @@ void EnsureWidgetApplication()
 
 std::string SavePicture(const QImage& picture, const std::string& name)
 {
-  std::string path = name + ".png";
+  std::string path = QApplication::applicationDirPath().toStdString() + "/" + name + ".png";
   picture.save(QString::fromStdString(path), "PNG");
   return path;
 }

@@ -11,7 +11,7 @@
 
 void EnsureWidgetApplication();
 
-// Saves the picture as <name>.png in the test's working folder (the build folder) and gives the
+// Saves the picture as <name>.png beside the test program (in the build folder) and gives the
 // path, so a person can look at what a test checked.
 std::string SavePicture(const QImage& picture, const std::string& name);
 
