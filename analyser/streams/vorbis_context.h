@@ -60,6 +60,7 @@ struct T_VorbisIOContext {
 
   int headersComplete;
   int vorbisFound;
+  int vorbisSerial;        // serial number of the Vorbis stream once found
   int timestampsWanted;
   int timestampStreamActive;  // reader: found; writer: started
   int headersToWrite;
@@ -175,13 +176,3 @@ struct VorbisIO {
   // Writes the frames still waiting in the packing buffer of a non-compressed output.
   static void FinishOutput(T_VorbisIOContext* c);
 };
-
-// Bytes of one frame of a sample-format code and channel count; 0 for unknown codes.
-int VorbisIO_BytesPerFrame(int sampleFormat, int channels);
-// Text of a libvorbis (or the reader's own) result code.
-const char* VorbisIO_ErrorText(int code);
-// "float64", "float32", "int8", "int16", "int32" or "unknown" for a sample-format code.
-const char* VorbisIO_SampleFormatName(int code);
-// Reads the "format" key of a stream configuration: "ogg"/"vorbis" 3, "uncompressed" 7,
-// "VT_BLOCKs" 8 (file type), with a following ','; defaults 3 and 6.
-void VorbisIO_ParseFormatSpec(const char** cursor, int* fileType, int* sampleFormat);

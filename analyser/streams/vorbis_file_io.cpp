@@ -245,7 +245,7 @@ int C_VorbisFileIO::GetParameterByID(int id) const {
 }
 
 int C_VorbisFileIO::SetParameterByID(int id, int value) {
-  T_VorbisIOContext* c = id == 1 ? VorbisIO::Context(this) : context_;
+  T_VorbisIOContext* c = VorbisIO::Context(this);
   if (c == nullptr) return 0;
   switch (id) {
     case 1:

@@ -45,8 +45,6 @@ void VorbisIO::ClearReaderState(T_VorbisIOContext* c) {
   c->bytesConsumed = 0;
   ChunkInfo_Init(&c->blockInfo);
   c->missingVtBlockReported = 0;
-  c->nominalRate = 0.0;
-  c->streamChannels = 0;
   c->wantedChannels = 0;
   c->framesPerBlock = c->framesLeft = 0;
   c->headersComplete = c->vorbisFound = c->timestampStreamActive = c->headersToWrite = 0;
@@ -113,7 +111,7 @@ int VorbisIO::ReadPages(T_VorbisIOContext* c, int sampleStop) {
       if (c->headersComplete) timeout = (c->openOptions & VORBIS_OPT_NO_WAIT) ? 0 : 1000;
       const int n = ReadInput(c, reinterpret_cast<uint8_t*>(buffer), kPageReadSize, timeout,
                               STREAM_READ_FILL);
-      if (n <= 0) return pages;
+      if (n <= 0) break;  // nothing more now; the kind may still be found below
       if (!c->headersComplete && c->fill < VORBIS_BYTE_BUFFER_SIZE) {
         const uint32_t copy = std::min<uint32_t>(static_cast<uint32_t>(n), VORBIS_BYTE_BUFFER_SIZE - c->fill);
         std::memcpy(c->bytes + c->fill, buffer, copy);
@@ -194,8 +192,13 @@ int VorbisIO::HandlePage(T_VorbisIOContext* c, ogg_page* page) {
       if (packet.bytes == 64) AddTimestamp(c, LoadRecord<T_VtOggBlock>(packet.packet));
     } else if (entry->handler == PACKETS_IGNORED) {
       // a stream of another kind
-    } else if ((!c->vorbisFound || entry->isNew) && HandleVorbisPacket(c, &packet)) {
+    } else if ((!c->vorbisFound || (entry->isNew && serial == c->vorbisSerial)) &&
+               HandleVorbisPacket(c, &packet)) {
+      // Once the Vorbis stream is known, a new entry is taken for it only under its own serial
+      // (its entry was given up to other streams): audio packets of another stream could pass
+      // for Vorbis audio and would be decoded into the samples.
       c->vorbisFound = 1;
+      c->vorbisSerial = serial;
       entry->handler = PACKETS_VORBIS;
       Log(c, STREAM_INFO_LINE, 0.0, "Found vorbis stream, serial %d", serial);
     } else if (!c->timestampStreamActive) {
@@ -341,7 +344,7 @@ int VorbisIO::ReadAndDecodeNonCompressed(T_VorbisIOContext* c, int framesWanted,
   int framesDone = 0;
   for (int pass = 0; pass < 2000; ++pass) {
     bool progress = false;
-    const uint32_t space = VORBIS_BYTE_BUFFER_SIZE - c->fill;
+    const uint32_t space = VORBIS_BYTE_BUFFER_SIZE - (c->fill - c->readPosition);  // read bytes are free
     const bool isFile = QFile_IsOpen(&c->audioFile);
     if (space > 16383 || (space > 0 && isFile)) {
       // Unread bytes move to the start with their position modulo 8, so frames stay aligned.
@@ -523,9 +526,9 @@ int VorbisIO::OpenReading(C_VorbisFileIO* object, const char* name) {
     const int result = ReadAndDecodeNonCompressed(c, 0, 1, nullptr);
     if (result < 0) {
       std::snprintf(object->lastError_, sizeof object->lastError_, "OV error: %s", VorbisIO_ErrorText(result));
-    } else if (!c->headersComplete) {
-      SafeStrCopy(object->lastError_, "OV error: missing headers", sizeof object->lastError_);
     } else {
+      // Without a header yet (a stream joined in the middle of a block) the frames are read in
+      // the format of the last header until the next one comes.
       object->sampleRate_ = c->nominalRate;
       object->channels_ = c->streamChannels;
       int bytes = 0, flags = 0;

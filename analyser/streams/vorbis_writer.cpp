@@ -197,12 +197,36 @@ int VorbisIO::OutputBytes(T_VorbisIOContext* c, const void* bytes, int length) {
 }
 
 void VorbisIO::FinishOutput(T_VorbisIOContext* c) {
-  // The last block of a non-compressed output waits for the next one to begin; a closing
-  // output has no next one.
-  if (c->outputOpen && c->kind == VORBIS_KIND_NONCOMPRESSED && c->fill > 0) {
+  // What the writer still holds would be lost with the file: the last block of a
+  // non-compressed output waits for the next one to begin, and the encoder keeps the audio of
+  // pages not yet full. A closing file has no next block, so both are written out, the Vorbis
+  // stream with its end-of-stream page.
+  if (!c->outputOpen || !QFile_IsOpen(&c->audioFile)) return;
+  if (c->kind == VORBIS_KIND_NONCOMPRESSED && c->fill > 0) {
     OutputBytes(c, c->bytes, static_cast<int>(c->fill));
+    c->fill = 0;
   }
-  c->fill = 0;
+  if (c->kind == VORBIS_KIND_OGG && c->dspInit && c->audioOutInit) {
+    vorbis_analysis_wrote(&c->dsp, 0);
+    while (vorbis_analysis_blockout(&c->dsp, &c->block) == 1) {
+      vorbis_analysis(&c->block, nullptr);
+      vorbis_bitrate_addblock(&c->block);
+      ogg_packet packet;
+      while (vorbis_bitrate_flushpacket(&c->dsp, &packet) == 1) ogg_stream_packetin(&c->audioOut, &packet);
+    }
+    FlushStream(c, &c->audioOut, 1);
+  }
+  if (c->stampOutInit) {
+    // An empty last packet ends the time-stamp stream as well.
+    ogg_packet end{};
+    end.packet = c->bytes;
+    end.bytes = 0;
+    end.e_o_s = 1;
+    end.granulepos = c->framesWritten;
+    end.packetno = ++c->stampPacketNumber;
+    ogg_stream_packetin(&c->stampOut, &end);
+    FlushStream(c, &c->stampOut, 1);
+  }
 }
 
 void VorbisIO::MakeStreamInfoRecord(const T_VorbisIOContext* c, const T_ChunkInfo* info,
