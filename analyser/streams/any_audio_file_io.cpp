@@ -2,6 +2,7 @@
 #include "analyser/streams/any_audio_file_io.h"
 
 #include <cstdarg>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -223,6 +224,15 @@ int C_AnyAudioFileIO::ReadSampleBlocks(int options, int count, float* first, flo
   } else if (IsWaveType(fileType_)) {
     pairs = (options & WAVE_READ_PAIRS) && wave_.GetNrChannels() > 1;
     result = wave_.ReadSampleBlocks(options, count, first, second, out);
+  }
+  if (entry != nullptr) {
+    // The readers put the file's own position and rate into the record; the side file's line
+    // for this block is newer.
+    constexpr size_t gpsStart = offsetof(T_ChunkInfo, GpsUpdateCount);
+    std::memcpy(reinterpret_cast<uint8_t*>(out) + gpsStart,
+                reinterpret_cast<const uint8_t*>(&entry->info) + gpsStart, sizeof *out - gpsStart);
+    if (entry->info.PrecSamplingRate > 0.0) out->PrecSamplingRate = entry->info.PrecSamplingRate;
+    out->RadioFrequency = entry->info.RadioFrequency;
   }
   if (runningRate_ > 0.0 &&
       (out->PrecSamplingRate < 0.9 * runningRate_ || out->PrecSamplingRate > 1.1 * runningRate_)) {

@@ -166,7 +166,8 @@ const T_AuxEntry* AuxFile_FindEntry(T_AuxFile* aux, uint64_t sample) {
     }
     char line[kLineLimit + 1];
     const int length = QFile_ReadLine(&aux->file, line, kLineLimit);
-    if (length < 0) return nullptr;
+    // The last line holds for the rest of the recording.
+    if (length < 0) return aux->current.valid && sample >= aux->current.sampleNumber ? &aux->current : nullptr;
     line[length] = '\0';
     if (line[0] >= '0' && line[0] <= '9') ParseLine(aux, line);
   }

@@ -48,8 +48,8 @@ int AuxFile_WriteDataLine(T_AuxFile* aux, uint32_t sampleNumber, const T_ChunkIn
 // Opens the side file of `mainPath` for reading; 1 or 0.
 int AuxFile_OpenForReading(T_AuxFile* aux, const char* mainPath);
 
-// The entry that covers sample point `sample` of the recording, or null (no side file, no line
-// for it yet, or the end of the side file).
+// The entry that covers sample point `sample` of the recording (the last line covers the rest
+// of the recording), or null (no side file, or no line for it yet).
 const T_AuxEntry* AuxFile_FindEntry(T_AuxFile* aux, uint64_t sample);
 
 void AuxFile_Close(T_AuxFile* aux);
