@@ -2,6 +2,7 @@
 // them build on these declarations.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 // A signal tap of the processing chain: 0 none, 1..24 single taps, a stereo pair the code of its
@@ -17,3 +18,145 @@ struct T_AudioPlaylist {
   int32_t Count;                          // entries in use
   int32_t CurrentIndex;                   // entry being played
 };
+
+// ---- digital-mode engine -------------------------------------------------------------------
+
+inline constexpr int DIGIMODE_CHANNELS = 4;
+
+// The settings of one digital-mode channel. Flags (uint8_t) hold 0 or 1.
+struct T_DigimodeConfig {
+  int32_t Active;
+  TapCode DemodSource1;          // feeds the demodulator
+  int32_t ComplexInput;          // the demodulator takes I and Q
+  TapCode ModulatorDest1;        // where the modulator's output is added
+  TapCode ModulatorDest2;        // the modulator's auxiliary output
+  char DecoderLogfile[256];
+  int32_t OperMode;              // 0 unknown, 1 characters, 2 data blocks, 3 Hell modes
+  int32_t Modulation;            // modulation type code
+  int32_t CodesetNr;             // code set number
+  int32_t BitEncoding;           // 0 unknown, 1 none, 2 differential
+  int32_t UseDecoderNr;          // MSK demodulator
+  int32_t DisableFilters;
+  int32_t SpecialFlags;          // 0x1 minimise gaps in DFCW
+  int32_t Reserved1;
+  uint8_t AutoSwitch2Rx;
+  uint8_t AutoSwitch2Tx;
+  uint8_t HalfDuplex;
+  uint8_t FlipMainAnalyser;
+  double fc_rx;                  // Hz, centre of reception
+  double fc_tx;                  // Hz, centre of transmission
+  double fc_stepwidth;           // Hz, step of the terminal's up/down buttons
+  double f_shift;                // Hz
+  double symbol_rate;            // symbols per second
+  uint8_t rev_keying;
+  int32_t pulse_shaping;         // 0 off, 1 amplitude ramp, 2 slow phase transition
+  double shape_percent;          // of the symbol time
+  double output_level;
+  int32_t special_options;       // auxiliary modulator output
+  int32_t tx_freq_multiplier;
+  int32_t BeaconMode;
+  int32_t TxDelay_ms;
+  int32_t TxIdleTone_Hz;
+  int32_t squelch_thrsh;
+  uint8_t use_afc;
+  uint8_t narrow_afc;
+  double afc_tune_range;         // Hz
+  int32_t AsyncStartBit;
+  int32_t AsyncDataBits;
+  int32_t AsyncParityBit;
+  int32_t AsyncStopBit;
+  int32_t AsyncMsbFirst;
+  int32_t BitSyncAlgo;
+  int32_t PrintDateOrTime;
+  char RejectedMessages[80];     // message types the receive window hides
+  int32_t Reserved2;
+  int32_t ScopeMode;
+  int32_t ScopeHorzOpt;
+  int32_t ScopeVertOpt;
+  int32_t ScopeTrigger;
+  int32_t ScopeUpdateTime;
+  double ScopeHorzSecPerDiv;
+  int32_t ScopeHorzPixelPerDiv;
+  int32_t ChrDisplayMode;
+  int32_t LinefeedAfterPause;
+  int32_t UseSlashZero;
+  struct {
+    char name[256];              // the mode plug-in library
+    uint8_t use_it;
+  } ModeDll;
+  struct {
+    char name[80];
+    int32_t height;              // negative: character height in pixels
+    int32_t style;               // 0x1 bold, 0x2 italic, 0x4 underline
+    int32_t cut_top;             // pixels
+  } HellFont;
+  int32_t Reserved3;
+};
+
+// ---- FFT filter ----------------------------------------------------------------------------
+
+inline constexpr int FFT_FILTER_CURVE_POINTS = 131073;
+
+// The curves of one FFT filter.
+struct T_FilterCurve {
+  uint16_t ChangeCount;          // counts changes of the curve
+  int32_t ResponseLength;        // points in use, at most FFT_FILTER_CURVE_POINTS
+  int32_t FftSize;               // N the curve was made for
+  int32_t FilterType;
+  int32_t Options;
+  double FcHz, BwHz, SwHz, FShiftHz, InvFromHz, InvToHz;
+  float Response[FFT_FILTER_CURVE_POINTS];          // real part of the response
+  float ResponseIm[FFT_FILTER_CURVE_POINTS];        // imaginary part
+  float LimiterThreshold[FFT_FILTER_CURVE_POINTS];  // relative to full scale
+};
+
+// ---- spectrum display ------------------------------------------------------------------------
+
+inline constexpr int MARKER_COUNT = 40;
+
+// Where a frequency marker stands; the interpreter and the mouse request a position that the
+// display then takes over.
+struct T_MarkerState {
+  double CurrentPosition;        // Hz
+  double RequestedPosition;      // Hz
+  int32_t Changed;
+};
+
+// The direction finder's settings, single values of the direction-finding module.
+struct T_RdfSettings {
+  int32_t AntennaSetup;          // 0 E-field and two combined loops, 1 two loops
+  int32_t IntensityScaling;      // 0 linear, 1 dB, 2 square root, 3 linear/logarithmic
+  int32_t IntensitySource;       // 0 E-field, 1 H-field, 2 both
+  int32_t ColourSchemeNr;        // 0 colour wheel, 1 palette
+  int32_t RotationalDir;         // 0 clockwise, 1 counter-clockwise
+  int32_t AngleOffset;           // degrees
+  float ExtraColourSat;
+  int32_t UseCalib;
+  char CalibFile[256];           // the antennas' frequency response
+  float GainFactor;              // the module's own, not stored
+  int32_t NullingCardioid;       // 0 off, 1..3 cardioids
+  float NullDirection;           // degrees
+  float NullDirection2;
+  float NullDirection3;
+  float Null_H_E_Weight;
+  float NullPowerCorr;
+};
+
+// ---- the values of these modules, held here until the modules exist ---------------------------
+
+// The curves of FFT filters 0 and 1.
+extern T_FilterCurve FftFilterCurves[2];
+// Resets filter i's curve for the filter's FFT size in the user settings (FilterFftSize): every
+// field cleared, FftSize = that size, ResponseLength = size + 1 held within 0 ..
+// FFT_FILTER_CURVE_POINTS, Response 1.0 below ResponseLength / 8 and 0.0 above, ResponseIm 0.0
+// and LimiterThreshold 1.0 in every point slot.
+void FftFilter_InitCurve(T_FilterCurve* curve, int filter);
+
+extern T_MarkerState FreqMarkerState[MARKER_COUNT];
+// The frequency read-out cursor 1 was fixed at, Hz.
+extern double PeakDetCursorFreq;
+extern T_RdfSettings RdfSettings;
+// Per function generator of the test generator: set when its frequency, level or switches
+// changed; the chain's generator set-up takes the values of all three and clears the flags.
+inline constexpr int GENERATOR_COUNT = 3;
+extern std::atomic<int32_t> GeneratorParamsChanged[GENERATOR_COUNT];

@@ -109,10 +109,10 @@ double CFG_GetInputSampleRate()
       break;
     case AUDIO_DEVICE_PERSEUS:
       rate = PerseusSampleRateFromIndex(MConfig.PerseusAdcClockFrequency,
-                                        UConfig.PerseusBitstreamNr);
+                                        UConfig.Perseus.BitstreamNr);
       break;
     case AUDIO_DEVICE_SDR_IQ:
-      rate = SDR14_SampleRateForIndex(UConfig.SdrIqFilterNr);
+      rate = SDR14_SampleRateForIndex(UConfig.SdrIq.FilterNr);
       break;
     default:
       break;

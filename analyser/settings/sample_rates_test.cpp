@@ -174,12 +174,12 @@ TEST_F(SampleRates, InputRateByDeviceClass)
   CFG_UpdateDeviceInfoCache(&info);
   EXPECT_EQ(CFG_GetInputSampleRate(), 22050.5);
   SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "Perseus", 256);
-  UConfig.PerseusBitstreamNr = 1;
+  UConfig.Perseus.BitstreamNr = 1;
   EXPECT_EQ(CFG_GetInputSampleRate(), 250000);  // 80 MHz / 320
   MConfig.PerseusAdcClockFrequency = 80e6 + 800;
   EXPECT_EQ(CFG_GetInputSampleRate(), (80e6 + 800) / 320);
   SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "SDR-IQ / SDR-14", 256);
-  UConfig.SdrIqFilterNr = 11;
+  UConfig.SdrIq.FilterNr = 11;
   EXPECT_EQ(CFG_GetInputSampleRate(), 66666667.0 / 16);
 }
 

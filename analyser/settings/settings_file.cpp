@@ -7,6 +7,7 @@
 #include "analyser/common/crc16.h"
 #include "analyser/common/error_codes.h"
 #include "analyser/common/error_history.h"
+#include "analyser/settings/module_records.h"
 #include "analyser/settings/settings_tables.h"
 #include "analyser/settings/settings_values.h"
 #include "analyser/settings/shell_values.h"
@@ -95,7 +96,9 @@ int CFG_LoadSettings(const char* fileName, uint8_t sectionMask)
   // thread ever sees a half-loaded configuration.
   auto machine = std::make_unique<T_MachineConfig>(MConfig);
   auto user = std::make_unique<T_UserConfig>(UConfig);
-  const T_CfgRecords records{machine.get(), user.get(), &CFG_Carried};
+  auto modules = std::make_unique<T_CfgModules>();
+  CFG_TakeModuleRecords(modules.get());
+  const T_CfgRecords records{machine.get(), user.get(), &CFG_Carried, modules.get()};
 
   if (sectionMask & (CFG_MASK_USER | CFG_MASK_LAYOUT)) {
     user->UserConfigAndMachineConfigInOneFile =
@@ -109,6 +112,7 @@ int CFG_LoadSettings(const char* fileName, uint8_t sectionMask)
 
   std::memcpy(&MConfig, machine.get(), sizeof(MConfig));
   std::memcpy(&UConfig, user.get(), sizeof(UConfig));
+  if (sectionMask & CFG_MASK_USER) CFG_GiveModuleRecords(*modules);
   if (sectionMask & CFG_MASK_MACHINE) TakeMachineChecksums();
   if (sectionMask & CFG_MASK_USER) CFG_UserConfigChecksum = CFG_UserChecksum();
   return ini.Status() == 0 ? CFG_LOAD_DONE : -ini.Status();
@@ -117,7 +121,9 @@ int CFG_LoadSettings(const char* fileName, uint8_t sectionMask)
 int CFG_SaveSettings(const char* fileName, uint8_t sectionMask)
 {
   T_MemIniFile ini(FullPath(fileName));
-  const T_CfgRecords records{&MConfig, &UConfig, &CFG_Carried};
+  auto modules = std::make_unique<T_CfgModules>();
+  CFG_TakeModuleRecords(modules.get());
+  const T_CfgRecords records{&MConfig, &UConfig, &CFG_Carried, modules.get()};
   if (sectionMask & CFG_MASK_MACHINE) {
     WriteAbout(ini, records, false);
     CFG_WriteSections(CFG_RecentFilesSections(), ini, records);

@@ -13,5 +13,26 @@ std::span<const T_CfgSection> CFG_MachineSections();
 std::span<const T_CfgSection> CFG_WindowSections();
 // The user part's "GENERAL" section, written ahead of the window sections.
 std::span<const T_CfgSection> CFG_GeneralSections();
-// The other user sections, in file order.
+// The other user sections, in file order: the lists below one after the other.
 std::span<const T_CfgSection> CFG_UserSections();
+
+// "SOUNDCARD" to "SOUND_THREAD": audio sources, receivers, calibrators and recording.
+std::span<const T_CfgSection> CFG_AudioSections();
+// The ten sections of each digital-mode channel, "PTT_VOX" and "DCF77".
+std::span<const T_CfgSection> CFG_DigimodeSections();
+// "SPECTRUM_BUFFER", "FFT_INPUT", "FFT_OUTPUT", "FFT_INPUT2", "FFT_OUTPUT2".
+std::span<const T_CfgSection> CFG_FftSections();
+// "DISPLAY", "DISPLAY2".
+std::span<const T_CfgSection> CFG_DisplaySections();
+// "ColorDF", "TDScope", "TDScope_Chn0", "TDScope_Chn1".
+std::span<const T_CfgSection> CFG_ScopeSections();
+// "FREQ_MARKERS", "SPECTRUM_REF".
+std::span<const T_CfgSection> CFG_MarkerSections();
+// "CAPTURE", "SCHEDULE", "SCHEDULE0" ..., "CONDITIONAL_ACTIONS".
+std::span<const T_CfgSection> CFG_AutomationSections();
+// "CIRCUIT" to "CIRCUIT_BLACKBOX3".
+std::span<const T_CfgSection> CFG_CircuitSections();
+// "GPS_RECEIVER" to "USER_MENU_ITEMS".
+std::span<const T_CfgSection> CFG_ExportSections();
+// "WatchWindow" to "WatchHistoryPlotter", the last of the user part.
+std::span<const T_CfgSection> CFG_WatchSections();

@@ -4,7 +4,11 @@
 #include <cstring>
 
 #include "analyser/common/safe_string.h"
+#include "analyser/common/debug_run_log.h"
+#include "analyser/common/units.h"
 #include "analyser/settings/device_info_cache.h"
+#include "analyser/settings/digimode.h"
+#include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_file.h"
 #include "analyser/settings/settings_peers.h"
@@ -13,6 +17,38 @@
 #include "analyser/settings/user_config.h"
 
 namespace {
+
+// The start-up values of the records of other modules, taken at the first reset (before any test
+// changed them).
+struct T_ModuleStartValues {
+  T_RdfSettings DirectionFinder;
+  T_MacroButton Buttons[CFG_MACRO_BUTTONS];
+};
+const T_ModuleStartValues& ModuleStartValues()
+{
+  static const T_ModuleStartValues values = [] {
+    T_ModuleStartValues v;
+    v.DirectionFinder = RdfSettings;
+    std::memcpy(v.Buttons, MacroButtons, sizeof(MacroButtons));
+    return v;
+  }();
+  return values;
+}
+
+void ResetModuleRecords()
+{
+  std::memset(DigimodeConfig, 0, sizeof(DigimodeConfig));
+  RdfSettings = ModuleStartValues().DirectionFinder;
+  PeakDetCursorFreq = 0.0;
+  std::memset(FreqMarkerState, 0, sizeof(FreqMarkerState));
+  std::memset(FftFilterCurves, 0, sizeof(FftFilterCurves));
+  std::memcpy(MacroButtons, ModuleStartValues().Buttons, sizeof(MacroButtons));
+  std::memset(UserMenuItems, 0, sizeof(UserMenuItems));
+  for (auto& flag : GeneratorParamsChanged) flag = 0;
+  UseOutputDebugString = 0;
+  AdcFullScaleInputVoltage = 1.0;
+  AdcInputImpedance = 600.0;
+}
 
 void ResetSettingsState(const std::string& folder)
 {
@@ -23,6 +59,7 @@ void ResetSettingsState(const std::string& folder)
   std::memset(&CFG_Carried, 0, sizeof(CFG_Carried));
   std::memset(CFG_DeviceInfoCache, 0, sizeof(CFG_DeviceInfoCache));
   CFG_DeviceInfoCacheModified = 0;
+  ResetModuleRecords();
   CFG_Peers = T_CfgPeers{};
   TempOutputSampleRate = 0;
   CFG_UpdateRequest = 0;

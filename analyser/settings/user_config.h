@@ -8,68 +8,16 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "analyser/settings/audio_settings.h"
+#include "analyser/settings/automation_settings.h"
+#include "analyser/settings/circuit_settings.h"
+#include "analyser/settings/scope_settings.h"
+#include "analyser/settings/spectrum_settings.h"
 #include "analyser/settings/window_placement.h"
 
 inline constexpr int32_t CFG_USER_GUARD_START = 1234;
 inline constexpr int32_t CFG_USER_GUARD_END = 4321;
-inline constexpr int CFG_ANALYSERS = 2;
-inline constexpr int CFG_FFT_CHANNELS = 4;
-inline constexpr int CFG_DISPLAY_PARTS = 6;  // display channels 1..4, correlogram, amplitude bar
 inline constexpr int CFG_TERMINALS = 4;      // one terminal window per digital-mode channel
-
-// FFT parameters of one analyser channel.
-struct T_FftParams {
-  int32_t NrOfSamples;      // FFT input length, samples
-  int32_t RateDivisor;      // decimation in front of the FFT
-  int32_t Average;          // FFTs averaged into one output
-  int32_t BinSmoothing;     // smoothing width, FFT bins
-  int32_t WindowFunc;       // window code 0..10 of the FFT class
-  int32_t ComplexFFT;       // 0 real, 1 complex with internal shift, 2 complex with I/Q inputs
-  double CenterFrequency;   // Hz, shift of the FFT pre-processing
-  int32_t PhysicalUnit;     // unit kind of the output values
-  int32_t NeedPhaseInfo;    // 0 normal, 1 direction finder, 2 complex, 3 cross-correlation
-};
-
-// The FFT set-up of one analyser.
-struct T_FftConfig {
-  T_FftParams Params[CFG_FFT_CHANNELS];  // channels 1..4
-  int32_t Same4AllChnls;                 // 1: every channel uses channel 1's parameters
-  int32_t ApplyFOCalib;
-  int32_t TrigOptions;
-  int32_t TriggeredAverages;
-  double LoSweepRate;                    // Hz per second
-  int32_t LoSweepMode;
-  int32_t ConnectSpectrumTo;             // tap codes feeding channels 1..4 (I, then Q)
-  int32_t ConnectSpectrumTo_Q;
-  int32_t ConnectSpectrumCh2To;
-  int32_t ConnectSpectrumCh2To_Q;
-  int32_t ConnectSpectrumCh3To;
-  int32_t ConnectSpectrumCh3To_Q;
-  int32_t ConnectSpectrumCh4To;
-  int32_t ConnectSpectrumCh4To_Q;
-  int32_t AntiAlias;
-};
-
-// Display settings of one part of an analyser's display.
-struct T_SpectrumChannelDisplay {
-  int32_t SpectrumSource;       // 0 own FFT, 1 remote spectrum of a radio
-  double FreqMin;               // Hz, shown range
-  double FreqMax;               // Hz
-  int32_t OnePixelPerBin;
-  double AmplMin;               // in the channel's unit
-  double AmplMax;
-  char WaterColorPalette[256];
-  int32_t VisualAGCMode;
-  double VisualAGCRef;
-  int32_t ColorPalContrast;
-  int32_t ColorPalBrightness;
-  int32_t ColorPalSaturation;
-};
-
-// Display settings of one analyser; the display sections fill the fields ahead of the parts.
-struct T_SpectrumDisplayConfig {
-  T_SpectrumChannelDisplay Channels[CFG_DISPLAY_PARTS];
-};
 
 // One terminal window of a digital-mode channel.
 struct T_TerminalWindowConfig {
@@ -104,17 +52,106 @@ struct T_UserConfig {
   char MenuText[64];            // name of these settings in the user menus, at most 62 characters
   char InfoText[256];           // their description, at most 253 characters
 
-  // What the rate functions read of the audio, receiver and FFT sections.
+  // General options ("GENERAL").
+  int32_t LockWindows;          // the main window's size is fixed
+  int32_t UseMousewheelToZoomOrScroll;
+  int32_t EnableDDE;
+  int32_t DebugFlags;
+  double PrefRxAudioCenterFreq; // Hz, -1 none
+  double PrefTxAudioCenterFreq;
+  char FrequencyListFile[512];  // the frequency lists, at most 510 characters
+  int32_t PlainFreqInputFields;
+  int32_t FreqInputFieldsMinMax;
+  int32_t FreqInputFieldsNumDecimalPlaces;
+  int32_t RigControlFlags;      // 0x2 shows the radio's remote spectrum
+  int32_t CATMonitorFlags;
+
+  // Audio input and output ("SOUNDCARD" and the audio transports).
   int32_t SampleRate;           // nominal input rate, S/s
   int32_t UseDifferentOutputSR; // non-zero: the output runs at its own rate
+  int32_t ResampleToNominalOutputSR;
+  int32_t TEST_JitterFreeTimestamps;
   int32_t NominalOutputSampleRate;
+  int32_t BitsPerSample;        // of the input device: 8, 16 or 24
   int32_t SampleRateDivisor;    // decimation of the input rate
-  int32_t SdrIqFilterNr;        // SDR-IQ / SDR-14 rate index
-  int32_t PerseusBitstreamNr;   // Perseus rate index
+  int32_t InputPreprocFlags;
+  double InputPreprocNCOFreq;   // Hz
+  int32_t ResampleQuality1;     // 0 low, 1 medium, 2 high
+  int32_t ExternalAudioOptions;
+  char AudioInputStreamID[256];
+  char AudioOutputStreamID[256];
+  T_AudioViaIpConfig AudioViaIp;
+  T_AudioFileIoConfig AudioFileIo;
+  int32_t SendAudioViaUDP;
+  char Remote_UDP_Receivers[256];
+  T_WebStreamsConfig WebStreams;
+
+  // Receivers, calibrators, audio files, the spectrum player and the sound thread.
+  T_SdrConfig Sdr;
+  T_SdrIqUserConfig SdrIq;
+  T_PerseusUserConfig Perseus;
+  T_SrCalibratorConfig SrCalibrator;
+  T_FoCalibratorConfig FoCalibrator;
+  T_WaveAnalysisConfig WaveAnalysis;
+  T_WaveSaveConfig WaveSave;
+  T_SpectrumPlayerConfig SpectrumPlayer;
+  T_SoundThreadConfig SoundThread;
+
+  // Transmitter keying and the time-signal decoder.
+  int32_t VoxSource;            // tap code of the VOX's samples
+  int32_t RelayLeadTime;        // ms
+  int32_t FollowUpTime;         // ms
+  int32_t VoxTrigLevel;         // sample magnitude
+  int32_t DigimodePreambleFlags;  // 0x1 no preamble, 0x2 no postamble
+  struct {
+    int32_t Active;
+    double F_center;            // Hz
+  } Dcf77;
+
+  // The spectrum analysers and their displays.
   T_FftConfig Fft[CFG_ANALYSERS];
   T_SpectrumDisplayConfig Display[CFG_ANALYSERS];
   int32_t PeriodicUpdateOvw;
   int32_t MaxSpectrumBufferFftBins;
+  int32_t ReadCursorMode;       // 0 off, 1 two cursors, 2 delta
+  int32_t ReadCursorOpts;
+  int32_t PeakDetCursor;
+  char UserCursorExpr1[256];    // string expression of the read-out cursor
+  char SpectrumRefFileName[256];  // the reference spectrum
+  int32_t SpectrumRefVisible;
+  int32_t SpectrumRefSubtract;
+  int32_t SpectrumRefColor;
+
+  // The time-domain scope (its placement in TDScopeWindow).
+  T_WindowPlacement TDScopeWindow;
+  T_TDScopeConfig TDScope;
+
+  // Automation.
+  T_PeriodicActionConfig PeriodicActions;
+  T_ScreenCaptureConfig Capture;
+  T_ScheduleConfig Schedule;
+  T_ConditionalActionsConfig ConditionalActions;
+
+  // The processing chain's circuit. The coefficient and design files are kept per filter.
+  T_CircuitConfig Circuit;
+  T_CounterTimerConfig CounterTimer;
+  int32_t FilterDisplayOptions; // 0x1 input, 0x2 output spectrum in the filter window
+  char FilterCoeffFile[CFG_FFT_FILTERS][256];
+  char FilterIIR2DesignFile[CFG_FFT_FILTERS][256];
+  char FilterFIR2DesignFile[CFG_FFT_FILTERS][256];
+  T_FftFilterConfig FftFilter[CFG_FFT_FILTERS];
+  T_TestGeneratorConfig Generator;
+  T_BlackboxConfig Blackbox[CFG_BLACKBOXES];
+
+  // GPS, interpreter, exports.
+  T_GpsUserConfig Gps;
+  T_InterpreterConfig Interpreter;
+  T_FftExportConfig FftExport;
+  T_ExpressionExportConfig ExpressionExport;
+
+  // The watch window and its plotter.
+  T_WindowPlacement WatchWindow;
+  T_WatchConfig Watch;
 
   // Main window options.
   int32_t ShowWindowsInTaskBar;
@@ -157,6 +194,11 @@ struct T_UserConfig {
   char EditorFindText[256];     // last search text of the script editor
   T_MonitorScopesConfig MonitorScopes;
   T_WindowPlacement PlaylistWindow;
+
+  // The frequency markers, the last fields of the record.
+  int32_t FreqMarkersHidden;
+  int32_t FreqMarkersShowInScreenshot;
+  T_FreqMarker FreqMarkers[CFG_FREQ_MARKERS];
 
   int32_t GuardEnd;             // CFG_USER_GUARD_END
 };
