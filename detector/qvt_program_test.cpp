@@ -19,10 +19,13 @@ namespace {
 
 using testing::GoldenFile;
 
-// A copy of the program in a fresh folder, which becomes its program folder.
+// A copy of the program in a fresh folder, which becomes its program folder. The copy has a
+// name of its own, so that tests which look for a running "qvt" in the process list (the data
+// tool's) do not find it; its settings file is named after it.
 struct TInstalledQvt {
   platform::files::TempFolder Folder;
-  std::string Binary = Folder.file("qvt");
+  std::string Binary = Folder.file("qvt-under-test");
+  std::string SettingsFile = Folder.file("qvt-under-test.ini");
   TInstalledQvt() { std::filesystem::copy_file(QVT_BINARY, Binary); }
   // The file's bytes; empty while it does not exist.
   std::string Read(const std::string& Relative) const {
@@ -103,7 +106,7 @@ TEST(QvtProgram, DetectsEchoesAndWritesTheFilesAndPicturesTheDataToolReads) {
   platform::testing::TAlsaFilePcm pcm(testing::EchoRecording(40, {{8, 4}, {20, 7}}));
   TInstalledQvt installed;
   platform::files::write_file_atomically(
-      installed.Folder.file("qvt.ini"),
+      installed.SettingsFile,
       "[Audio]\r\nWaveDevice=0\r\n[ImageSaveSettings]\r\nSaveSpectrograms=True\r\n");
   QProcess qvt;
   QProcessEnvironment env = Environment(pcm);
