@@ -6,6 +6,7 @@
 #include <fstream>
 #include <string>
 
+#include "analyser/common/test_tools.h"
 #include "analyser/spectrum/spectrum_test_support.h"
 #include "platform/files/temp_folder.h"
 
@@ -32,11 +33,6 @@ Note After(CSpecEventLog& log, double t)
   return note;
 }
 
-void WriteText(const std::string& path, const std::string& text)
-{
-  std::ofstream(path, std::ios::binary) << text;
-}
-
 TEST(SpecEventLog, SavedNotesMatchTheGoldenFileInTimeOrder)
 {
   platform::files::TempFolder folder;
@@ -49,14 +45,14 @@ TEST(SpecEventLog, SavedNotesMatchTheGoldenFileInTimeOrder)
   const std::string path = folder.file(SPEC_EVENT_LOG_FILE_NAME);
   ASSERT_EQ(log.SaveToFile(path.c_str()), 1);
   EXPECT_EQ(log.IsModified(), 0);
-  EXPECT_EQ(FileBytes(path), FileBytes(TestDataFile("SpecEventLog.txt")));
+  EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(TestDataFile("SpecEventLog.txt")));
   EXPECT_FALSE(std::ifstream(path + ".tmp").good()) << "no temporary file is left";
 
   // The kept name serves the next save.
   ASSERT_EQ(log.AddNote(kThird + 60, 5.0, 0, "later"), 1);
   ASSERT_EQ(log.SaveToFile(nullptr), 1);
-  EXPECT_NE(FileBytes(path).find("[2023-11-15 00:14:20.000]\r\nfr=5.00000000\r\nfl=0\r\nlater\r\n"),
-            std::string::npos);
+  const std::string later = "[2023-11-15 00:14:20.000]\r\nfr=5.00000000\r\nfl=0\r\nlater\r\n";
+  EXPECT_NE(ReadWholeFile(path).find(later), std::string::npos);
 }
 
 TEST(SpecEventLog, ReloadedNotesKeepTheirTimesFrequenciesFlagsAndTexts)
@@ -86,8 +82,8 @@ TEST(SpecEventLog, ReloadedNotesKeepTheirTimesFrequenciesFlagsAndTexts)
   platform::files::TempFolder folder;
   const std::string path = folder.file("merged.txt");
   ASSERT_EQ(log.SaveToFile(path.c_str()), 1);
-  const std::string once = FileBytes(TestDataFile("SpecEventLog.txt"));
-  EXPECT_EQ(FileBytes(path).size(), 2 * once.size());
+  const std::string once = ReadWholeFile(TestDataFile("SpecEventLog.txt"));
+  EXPECT_EQ(ReadWholeFile(path).size(), 2 * once.size());
 }
 
 TEST(SpecEventLog, ReaderFollowsHeadersFlagsAndTextLines)
@@ -97,7 +93,7 @@ TEST(SpecEventLog, ReaderFollowsHeadersFlagsAndTextLines)
   const std::string longLine(300, 'x');
   // LF line ends; a note without "fl=" takes the previous one's flags; a header-like line in a
   // text starts a note; lines before the first note are not notes; long lines are cut.
-  WriteText(path,
+  WriteWholeFile(path,
             "stray line\n"
             "[2023-11-14 22:13:20.000]\n"
             "  fr=100.25\n"
@@ -140,7 +136,7 @@ TEST(SpecEventLog, EqualTimesPutTheNewestNoteFirst)
   EXPECT_EQ(log.IsModified(), 0) << "AddEvent is not the user's note";
   const std::string path = folder.file("equal.txt");
   ASSERT_EQ(log.SaveToFile(path.c_str()), 1);
-  const std::string text = FileBytes(path);
+  const std::string text = ReadWholeFile(path);
   EXPECT_LT(text.find("newer"), text.find("older"));
 }
 
@@ -182,15 +178,15 @@ TEST(SpecEventLog, EmptyOrFailedSavesLeaveTheFileAndTheModifiedFlag)
 {
   platform::files::TempFolder folder;
   const std::string path = folder.file("kept.txt");
-  WriteText(path, "old contents\r\n");
+  WriteWholeFile(path, "old contents\r\n");
   CSpecEventLog log;
   EXPECT_EQ(log.SaveToFile(path.c_str()), 0) << "an empty log writes nothing";
-  EXPECT_EQ(FileBytes(path), "old contents\r\n");
+  EXPECT_EQ(ReadWholeFile(path), "old contents\r\n");
 
   log.AddNote(kFirst, 1.0, 0, "unsaved");
   const std::string folderAsTarget = folder.file("a_folder");
   ASSERT_EQ(mkdir(folderAsTarget.c_str(), 0755), 0);
-  WriteText(folderAsTarget + "/inside.txt", "x");
+  WriteWholeFile(folderAsTarget + "/inside.txt", "x");
   EXPECT_EQ(log.SaveToFile(folderAsTarget.c_str()), 0);
   EXPECT_EQ(log.IsModified(), 1) << "the next save tries again";
   EXPECT_FALSE(std::ifstream(folderAsTarget + ".tmp").good());
@@ -213,7 +209,7 @@ TEST(SpecEventLog, CollectedTextStopsAtItsLimitAndNodesHoldTheirText)
   const std::string path = folder.file("long.txt");
   std::string file = "[2023-11-14 22:13:20.000]\r\nfr=1\r\nfl=0\r\n";
   for (int i = 0; i < 300; ++i) file += std::string(250, 'a' + i % 26) + "\r\n";
-  WriteText(path, file);
+  WriteWholeFile(path, file);
   CSpecEventLog log;
   ASSERT_EQ(log.LoadFromFile(path.c_str()), 1);
   Note note = After(log, 0.0);

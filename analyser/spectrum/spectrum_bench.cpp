@@ -76,3 +76,28 @@ void BM_OneSecondAt100Lines(benchmark::State& state)
 BENCHMARK(BM_OneSecondAt100Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
+
+// Re-opening a wrapped 128 MiB file of small records (64 bins, 432 bytes: about 310,000 of them),
+// as the start-up does: one scan rebuilds the file's offsets.
+void BM_ReopenWrappedFile(benchmark::State& state)
+{
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("SpectrumBuffer.bin");
+  {
+    CSpectrumBuffer writer;
+    writer.Allocate(kRam, path.c_str(), SPEC_DT_FLOAT_ARRAY, 64, kFile, 1);
+    T_SPECTRUM* record = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 64);
+    const int64_t records = (kFile - SPEC_BUFFER_HEADER_SIZE) / record->iTotalSize;
+    for (int64_t i = 0; i < records + records / 2; ++i) writer.AddSpectrum(record);
+    DeleteSpectrum(&record);
+  }
+  for (auto _ : state) {
+    CSpectrumBuffer reader;
+    reader.Allocate(kRam, path.c_str(), SPEC_DT_FLOAT_ARRAY, 64, kFile, 0);
+    int64_t offset = 0;
+    if (!reader.GetFileOffsetOfIndex(reader.GetLatestIndex() - 250000, &offset)) {
+      state.SkipWithError("an old record is not known");
+    }
+  }
+}
+BENCHMARK(BM_ReopenWrappedFile)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -74,7 +74,8 @@ int CSpectrumBuffer::Allocate(int64_t ramBytes, const char* fileName, int dataTy
   } else {
     m_szFileName[0] = '\0';
   }
-  m_iFileCapacity = static_cast<int>(std::min<int64_t>(CeilDiv(m_llMaxFileSize, entrySize), INT32_MAX));
+  m_iFileCapacity =
+      static_cast<int>(std::min<int64_t>(CeilDiv(m_llMaxFileSize, entrySize), INT32_MAX));
   return m_ppPointers ? 1 : 0;
 }
 
@@ -239,7 +240,8 @@ int64_t CSpectrumBuffer::GetNumAvailable()
   Lock lock(m_mutex);
   int64_t n = m_iRamCount;
   if (m_iFileHandle >= 0 && m_Header.dwEntrySize != 0) {
-    int64_t inFile = (int64_t{m_Header.dwMaxFileSize} - m_Header.dwHeaderSize) / m_Header.dwEntrySize;
+    int64_t inFile =
+        (int64_t{m_Header.dwMaxFileSize} - m_Header.dwHeaderSize) / m_Header.dwEntrySize;
     n = std::max(n, inFile);
   }
   return std::min(m_llNextIndex.load(std::memory_order_relaxed), n);
@@ -257,8 +259,8 @@ int CSpectrumBuffer::GetLayoutCode()
 int CSpectrumBuffer::GetMemoryUsageKB()
 {
   Lock lock(m_mutex);
-  int64_t bytes = (m_pRing ? m_llRingSize : 0) +
-                  (m_ppPointers ? int64_t{m_iPointerTableLength} * int64_t{sizeof(T_SPECTRUM*)} : 0);
+  const int64_t pointers = int64_t{m_iPointerTableLength} * int64_t{sizeof(T_SPECTRUM*)};
+  const int64_t bytes = (m_pRing ? m_llRingSize : 0) + (m_ppPointers ? pointers : 0);
   return static_cast<int>((bytes + 1023) / 1024);
 }
 

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <vector>
 
 #include "analyser/spectrum/spectrum_buffer_file_header.h"
 #include "analyser/spectrum/spectrum_record.h"
@@ -122,6 +123,7 @@ class CSpectrumBuffer {
   void ReuseFileHeader();
   bool ResumeScanBehind(int64_t* offset, T_SPECTRUM* scratch);
   bool EnsureLookupRoom();
+  void MergeLookupEntries(std::vector<T_SpecBufferLookupEntry>* met);
   void DropStaleLookupEntries(int64_t first, int64_t end, int64_t index);
   int64_t LookupLimit() const;
   void FillIndexSamples();

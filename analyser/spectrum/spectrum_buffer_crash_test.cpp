@@ -11,6 +11,7 @@
 #include <string>
 
 #include "analyser/spectrum/spectrum_buffer.h"
+#include "analyser/common/test_tools.h"
 #include "analyser/spectrum/spectrum_test_support.h"
 #include "platform/files/temp_folder.h"
 
@@ -120,11 +121,11 @@ TEST(SpectrumBufferCrash, RecordCutShortIsNotTakenForAWholeOne)
   for (const Case& c : cases) {
     platform::files::TempFolder folder;
     const std::string path = FileLeftOpen(folder, 10);
-    std::string bytes = FileBytes(path);
+    std::string bytes = ReadWholeFile(path);
     ASSERT_EQ(bytes.size(), 1696u + 10 * 192) << c.what;
     bytes.resize(1696 + 9 * 192 + c.cut);
     if (c.withoutMagic) std::memset(bytes.data() + 1696 + 9 * 192 + 4, 0, 4);
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    WriteWholeFile(path, bytes);
 
     CSpectrumBuffer buffer;
     buffer.Allocate(0, path.c_str(), SPEC_DT_FLOAT_ARRAY, 16, kSmallMaximum, 0);
@@ -158,9 +159,9 @@ TEST(SpectrumBufferCrash, RecordCutShortInsideAWrappedFileKeepsTheOlderRecordsBe
   T_SPECTRUM* torn = MakeNumberedSpectrum(25, 4);
   torn->llRunningIndex = 25;
   torn->dwMagic = 0;
-  std::string bytes = FileBytes(path);
+  std::string bytes = ReadWholeFile(path);
   bytes.replace(1696 + 5 * 192, 180, RecordBytes(torn).substr(0, 180));
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+  WriteWholeFile(path, bytes);
   DeleteSpectrum(&torn);
 
   CSpectrumBuffer buffer;

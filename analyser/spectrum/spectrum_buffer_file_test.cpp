@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analyser/spectrum/spectrum_buffer.h"
+#include "analyser/common/test_tools.h"
 #include "analyser/spectrum/spectrum_test_support.h"
 #include "platform/files/lock_holder.h"
 #include "platform/files/temp_folder.h"
@@ -62,7 +63,7 @@ TEST(SpectrumBufferFile, WrappedFileMatchesItsGoldenBytes)
     EXPECT_EQ(file.buffer.GetLastErrorText(), std::string());
     file.buffer.CloseFile();
   }
-  EXPECT_EQ(FileBytes(path), FileBytes(TestDataFile("buffer_file_wrapped.bin")));
+  EXPECT_EQ(ReadWholeFile(path), ReadWholeFile(TestDataFile("buffer_file_wrapped.bin")));
 
   const std::string decoded = DecodeWithPython("buffer", path);
   EXPECT_EQ(DecodedValue(decoded, "text"),
@@ -121,13 +122,13 @@ TEST(SpectrumBufferFile, RecordThatWouldPassTheMaximumSizeGoesBehindTheHeader)
     s->dblUnixTime = static_cast<double>(i);
     buffer.AddSpectrum(s);
   }
-  std::string bytes = FileBytes(path);
+  std::string bytes = ReadWholeFile(path);
   EXPECT_EQ(static_cast<int64_t>(bytes.size()), 1696 + fitting * 65712);
   EXPECT_EQ(FieldAt<int64_t>(bytes, 1696 + 64), fitting) << "the last record wrapped";
   EXPECT_EQ(FieldAt<int64_t>(bytes, 1696 + 65712 + 64), 1);
   EXPECT_EQ(FieldAt<uint32_t>(bytes, 88), 1696u) << "the header on disk is the one of the start";
   ASSERT_EQ(buffer.WriteFileHeader(), 1);
-  bytes = FileBytes(path);
+  bytes = ReadWholeFile(path);
   EXPECT_EQ(FieldAt<uint32_t>(bytes, 88), 1696u + 65712u);
   EXPECT_EQ(FieldAt<uint32_t>(bytes, 68), 65712u);
   EXPECT_EQ(FieldAt<int64_t>(bytes, 80), fitting + 1);
@@ -226,6 +227,25 @@ TEST(SpectrumBufferFile, IndexOfAnOverwrittenRecordIsNotAnsweredByANewerOne)
   DeleteSpectrum(&copy);
 }
 
+TEST(SpectrumBufferFile, FileOfMoreRecordsThanTheFirstTableHoldsKeepsEveryOffset)
+{
+  // 100,000 records in the file, 150,000 written: more than the 65,536 entries a table starts
+  // with, before and after the file is re-opened.
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("buffer.bin");
+  const int64_t maximum = FileWithRoomFor(100000);
+  {
+    FileBuffer file(path, maximum, 1);
+    for (int i = 0; i < 150000; ++i) file.Store(i);
+    for (int i : {50000, 60000, 84463, 120000, 149989}) EXPECT_TRUE(file.Holds(i, i)) << i;
+    EXPECT_FALSE(file.Holds(49999, 49999));
+  }
+  FileBuffer reopened(path, maximum, 0);
+  EXPECT_EQ(reopened.buffer.GetLatestIndex(), 149999);
+  for (int i : {50000, 50001, 99999, 100000, 149999}) EXPECT_TRUE(reopened.Holds(i, i)) << i;
+  EXPECT_EQ(reopened.buffer.FindIndexByTime(1000.0 + 61234), 61234);
+}
+
 TEST(SpectrumBufferFile, TimeSearchCoversTheFileAfterItWrapped)
 {
   platform::files::TempFolder folder;
@@ -255,11 +275,11 @@ TEST(SpectrumBufferFile, FileHeldByAnotherProgramLeavesTheRamWorking)
   EXPECT_EQ(file.Store(1), 0);
   EXPECT_TRUE(file.Holds(0, 1));
   EXPECT_EQ(file.buffer.GetCapacity(), 10) << "the pointer table without a file";
-  EXPECT_EQ(FileBytes(path).size(), 1696u) << "nothing was written past the lock";
+  EXPECT_EQ(ReadWholeFile(path).size(), 1696u) << "nothing was written past the lock";
   other.release();
   ASSERT_EQ(file.buffer.OpenFile(path.c_str(), 0), 1);
   EXPECT_EQ(file.Store(2), 0) << "the re-used file's index sequence goes on";
-  EXPECT_EQ(FileBytes(path).size(), 1696u + kRecord);
+  EXPECT_EQ(ReadWholeFile(path).size(), 1696u + kRecord);
 }
 
 TEST(SpectrumBufferFile, RefusedRecordsAndSeeksNameTheirReason)
@@ -311,7 +331,7 @@ TEST(SpectrumBufferFile, OldLayoutWithAShortHeaderIsReadAndContinued)
     bytes += RecordBytes(s);
     DeleteSpectrum(&s);
   }
-  std::ofstream(path, std::ios::binary) << bytes;
+  WriteWholeFile(path, bytes);
   FileBuffer file(path, maximum, 0);
   EXPECT_EQ(file.buffer.GetLatestIndex(), 9);
   for (int i = 0; i < 10; ++i) EXPECT_TRUE(file.Holds(i, i)) << i;

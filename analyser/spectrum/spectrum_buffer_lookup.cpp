@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <vector>
 
 #include "analyser/common/tracked_heap.h"
 #include "analyser/spectrum/spectrum_buffer.h"
@@ -171,32 +172,87 @@ int CSpectrumBuffer::GetFileOffsetOfIndex(int64_t index, int64_t* offset)
   return found;
 }
 
+// Puts the entries a scan met into the table at once: a scan of a wrapped file meets the newer
+// half of the ring first, so entry by entry every older one would move all newer ones.
+void CSpectrumBuffer::MergeLookupEntries(std::vector<T_SpecBufferLookupEntry>* met)
+{
+  auto byIndex = [](const T_SpecBufferLookupEntry& a, const T_SpecBufferLookupEntry& b) {
+    return a.llIndex < b.llIndex;
+  };
+  std::stable_sort(met->begin(), met->end(), byIndex);
+  std::vector<T_SpecBufferLookupEntry> fresh;
+  for (size_t i = 0; i < met->size(); ++i) {
+    const T_SpecBufferLookupEntry& entry = (*met)[i];
+    if (i + 1 < met->size() && (*met)[i + 1].llIndex == entry.llIndex) continue;  // the later
+    int position = 0;
+    if (m_pLookup && FindInLookupTable(entry.llIndex, &position)) {
+      m_pLookup[m_iLookupStart + position].llFileOffset = entry.llFileOffset;
+    } else {
+      fresh.push_back(entry);
+    }
+  }
+  if (fresh.empty()) return;
+  const int64_t total = int64_t{m_iLookupCount} + static_cast<int64_t>(fresh.size());
+  int64_t capacity = std::max(m_iLookupCapacity, SPEC_BUFFER_LOOKUP_DEFAULT);
+  while (capacity < total && capacity < LookupLimit()) capacity *= 2;
+  capacity = std::min(capacity, LookupLimit());
+  // Room for all; beyond the table's limit the oldest go afterwards.
+  const int64_t room = std::max(capacity, total);
+  T_SpecBufferLookupEntry* merged = AllocateEntries(static_cast<int>(room));
+  if (!merged) {
+    for (const T_SpecBufferLookupEntry& entry : fresh) {
+      SetLookupEntry(entry.llIndex, entry.llFileOffset);
+    }
+    return;
+  }
+  const T_SpecBufferLookupEntry* held = m_pLookup ? m_pLookup + m_iLookupStart : merged;
+  const int heldCount = m_pLookup ? m_iLookupCount : 0;
+  std::merge(held, held + heldCount, fresh.begin(), fresh.end(), merged, byIndex);
+  int64_t count = total;
+  if (count > capacity) {
+    std::memmove(merged, merged + (count - capacity), sizeof(*merged) * capacity);
+    count = capacity;
+  }
+  UTL_free(m_pLookup);
+  m_pLookup = merged;
+  m_iLookupCapacity = static_cast<int>(room);
+  m_iLookupStart = 0;
+  m_iLookupCount = static_cast<int>(count);
+}
+
 int CSpectrumBuffer::ScanFile(int64_t wantedIndex, int64_t* offset, T_SPECTRUM* headerScratch)
 {
   Lock lock(m_mutex);
   if (!offset) return 0;
   T_SPECTRUM local;
   T_SPECTRUM* header = headerScratch ? headerScratch : &local;
+  std::vector<T_SpecBufferLookupEntry> met;
+  int found = 0;
   for (;;) {
     const int64_t at = *offset;
-    if (!SeekFile(at)) return 0;
-    if (!ReadAt(at, header, sizeof(T_SPECTRUM)) || header->dwMagic != SPECTRUM_MAGIC) return 0;
+    if (!SeekFile(at)) break;
+    if (!ReadAt(at, header, sizeof(T_SPECTRUM)) || header->dwMagic != SPECTRUM_MAGIC) break;
     // A record that would end behind the data was cut short: it is not a record.
     if (header->iHeaderSize != SPECTRUM_HEADER_SIZE || header->iTotalSize < SPECTRUM_FRAME_SIZE ||
         header->llRunningIndex < 0 || at + header->iTotalSize > m_llFileSize) {
-      return 0;
+      break;
     }
     const int64_t index = header->llRunningIndex;
     if (index >= m_llNextIndex.load(std::memory_order_relaxed)) {
       m_llNextIndex.store(index + 1, std::memory_order_release);
     }
-    SetLookupEntry(index, at);
+    met.push_back({index, at});
     if (m_llLowestIndexInFile < 0 || index < m_llLowestIndexInFile) m_llLowestIndexInFile = index;
     if (m_llHighestIndexInFile < 0 || index > m_llHighestIndexInFile) {
       m_llHighestIndexInFile = index;
       m_llHighestRecordEnd = at + header->iTotalSize;
     }
-    if (index == wantedIndex) return 1;
+    if (index == wantedIndex) {
+      found = 1;
+      break;
+    }
     *offset = at + header->iTotalSize;
   }
+  MergeLookupEntries(&met);
+  return found;
 }

@@ -43,7 +43,8 @@ void FillHeader(T_SPECTRUM* spectrum, int bins, int n, double sampleRate, double
   spectrum->iAvrgCount = params.Average;
   spectrum->iWindowFunc = windowFunction;
   if (chunkInfo) {
-    spectrum->dblUnixTime = static_cast<double>(static_cast<long double>(chunkInfo->UnixDateAndTime));
+    const long double time = chunkInfo->UnixDateAndTime;
+    spectrum->dblUnixTime = static_cast<double>(time);
     spectrum->dblGpsLat = chunkInfo->GpsLatDeg;
     spectrum->dblGpsLon = chunkInfo->GpsLonDeg;
     spectrum->dblGpsMASL = chunkInfo->GpsMASL;

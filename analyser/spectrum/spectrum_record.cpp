@@ -57,8 +57,9 @@ uint32_t ReadTailMagic(const T_SPECTRUM* spectrum)
 
 bool BinIsReadable(const T_SPECTRUM* spectrum, int bin)
 {
-  return SpectrumHeaderIsSound(spectrum) && spectrum->iCompsPerBin >= MinimumComponents(spectrum->iDataType) &&
-         bin >= 0 && bin < spectrum->iNrOfBins;
+  return SpectrumHeaderIsSound(spectrum) &&
+         spectrum->iCompsPerBin >= MinimumComponents(spectrum->iDataType) && bin >= 0 &&
+         bin < spectrum->iNrOfBins;
 }
 
 bool IsDecibelUnit(int unit) { return (unit & 0x18) == 8; }
@@ -163,9 +164,9 @@ void DeleteSpectrum(T_SPECTRUM** holder)
 {
   if (!holder || !*holder) return;
   T_SPECTRUM* spectrum = *holder;
-  bool consistent = spectrum->dwMagic == SPECTRUM_MAGIC &&
-                    spectrum->iTotalSize >= SPECTRUM_FRAME_SIZE &&
-                    spectrum->iTotalSize <= kLargestRecord && ReadTailMagic(spectrum) == SPECTRUM_MAGIC;
+  const bool consistent =
+      spectrum->dwMagic == SPECTRUM_MAGIC && spectrum->iTotalSize >= SPECTRUM_FRAME_SIZE &&
+      spectrum->iTotalSize <= kLargestRecord && ReadTailMagic(spectrum) == SPECTRUM_MAGIC;
   if (!consistent) {
     DEBUG_Printf("PANIC: Tried to delete an inconsistent T_SPECTRUM structure in memory !");
   }

@@ -8,6 +8,7 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/spectrum/float_array.h"
+#include "analyser/common/test_tools.h"
 #include "analyser/spectrum/spectrum_test_support.h"
 #include "platform/files/temp_folder.h"
 
@@ -52,7 +53,7 @@ T_SPECTRUM* MakeGoldenFloatRecord()
 TEST(SpectrumRecord, FloatArrayRecordMatchesItsGoldenBytesAndThePythonReader)
 {
   T_SPECTRUM* s = MakeGoldenFloatRecord();
-  EXPECT_EQ(RecordBytes(s), FileBytes(TestDataFile("record_float_array.bin")));
+  EXPECT_EQ(RecordBytes(s), ReadWholeFile(TestDataFile("record_float_array.bin")));
 
   platform::files::TempFolder folder;
   const std::string decoded = DecodeWithPython("record", WriteRecordFile(folder, s));
@@ -78,7 +79,7 @@ TEST(SpectrumRecord, RdfAndTextLabelRecordsMatchTheirGoldenBytes)
   SpectrumRdfBins(rdf)[0] = {-40.0f, 0, 900};
   SpectrumRdfBins(rdf)[1] = {-35.5f, 1800, 450};
   SpectrumRdfBins(rdf)[2].i16Azimuth = 3599;  // the amplitude keeps its preset
-  EXPECT_EQ(RecordBytes(rdf), FileBytes(TestDataFile("record_rdf.bin")));
+  EXPECT_EQ(RecordBytes(rdf), ReadWholeFile(TestDataFile("record_rdf.bin")));
 
   T_SPECTRUM* text = NewSpectrum(SPEC_DT_TEXT_MESSAGE, 0, 0);
   text->dblUnixTime = 1700000000.0;
@@ -91,7 +92,7 @@ TEST(SpectrumRecord, RdfAndTextLabelRecordsMatchTheirGoldenBytes)
   label->iFontStyle = 1;
   label->dblUnixTime = 1700000000.0;
   std::strcpy(label->szText, "Meteor echo 12:34 \xb5V");
-  EXPECT_EQ(RecordBytes(text), FileBytes(TestDataFile("record_text_label.bin")));
+  EXPECT_EQ(RecordBytes(text), ReadWholeFile(TestDataFile("record_text_label.bin")));
 
   platform::files::TempFolder folder;
   std::string decoded = DecodeWithPython("record", WriteRecordFile(folder, rdf));
@@ -190,7 +191,9 @@ TEST(SpectrumRecord, DestroyedTailIsReportedAndAWrongHeaderIsSilent)
   ASSERT_NE(destroyed, std::string::npos) << log;
   EXPECT_EQ(log.find("PANIC: Someone destroyed", destroyed + 1), std::string::npos)
       << "the wrong magic at offset 4 must not be reported by the check";
-  size_t first = log.find("PANIC: Tried to delete an inconsistent T_SPECTRUM structure in memory !");
+  const std::string deleted =
+      "PANIC: Tried to delete an inconsistent T_SPECTRUM structure in memory !";
+  size_t first = log.find(deleted);
   ASSERT_NE(first, std::string::npos);
   EXPECT_NE(log.find("PANIC: Tried to delete an inconsistent", first + 1), std::string::npos);
   EXPECT_EQ(log.find("dynamic memory blocks were freed"), std::string::npos)

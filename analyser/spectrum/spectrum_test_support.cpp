@@ -3,11 +3,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <fstream>
 #include <sstream>
 
 #include "analyser/common/debug_run_log.h"
+#include "analyser/common/test_tools.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/tracked_heap.h"
 #include "platform/files/temp_folder.h"
@@ -97,18 +96,6 @@ else:
 print('\n'.join(out))
 )PY";
 
-std::string RunCapturing(const std::string& command)
-{
-  std::string output;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[4096];
-    size_t n = 0;
-    while ((n = std::fread(buffer, 1, sizeof(buffer), pipe)) > 0) output.append(buffer, n);
-    ::pclose(pipe);
-  }
-  return output;
-}
-
 }  // namespace
 
 T_SPECTRUM* MakeNumberedSpectrum(int64_t tag, int bins)
@@ -137,8 +124,9 @@ std::string DecodeWithPython(const std::string& mode, const std::string& path)
 {
   platform::files::TempFolder folder;
   const std::string script = folder.file("reader.py");
-  std::ofstream(script) << kReader;
-  return RunCapturing("/usr/bin/python3 '" + script + "' " + mode + " '" + path + "' 2>&1");
+  WriteWholeFile(script, kReader);
+  return RunCommand("/usr/bin/python3 " + ShellQuote(script) + " " + mode + " " + ShellQuote(path))
+      .output;
 }
 
 std::string DecodedValue(const std::string& output, const std::string& key, int occurrence)
@@ -174,15 +162,7 @@ std::string RunLogOfChild(void (*body)())
   }
   int status = 0;
   if (pid > 0) waitpid(pid, &status, 0);
-  return FileBytes(log);
-}
-
-std::string FileBytes(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
+  return ReadWholeFile(log);
 }
 
 std::string RecordBytes(const T_SPECTRUM* spectrum)

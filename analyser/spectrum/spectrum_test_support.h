@@ -30,8 +30,7 @@ std::vector<std::string> DrainMessageLog();
 // Runs `body` in a child process whose debug run log is a fresh file; gives the log's text.
 std::string RunLogOfChild(void (*body)());
 
-// The bytes of a file ("" when it cannot be read) and of a record.
-std::string FileBytes(const std::string& path);
+// The bytes of a record.
 std::string RecordBytes(const T_SPECTRUM* spectrum);
 
 // The path of a file of the area's testdata folder.
