@@ -424,6 +424,8 @@ TEST(VorbisFileIO, OggThroughAByteSourceInSmallPackets) {
   const std::vector<float> expected = ReadStream(fromFile, 512, nullptr, nullptr);
 
   C_VorbisFileIO reader;
+  const std::string logName = folder.file("received.log");
+  reader.SetStreamLogFile(logName.c_str());
   T_StreamByteSource source;
   T_MemoryByteSource memory;
   StreamSource_InitMemory(&source, &memory, reinterpret_cast<const uint8_t*>(bytes.data()),
@@ -431,6 +433,10 @@ TEST(VorbisFileIO, OggThroughAByteSourceInSmallPackets) {
   ASSERT_EQ(reader.InOpenSource(&source, "http://memory/x.ogg", VORBIS_OPT_NO_WAIT), 1)
       << reader.GetLastErrorText();
   EXPECT_EQ(reader.GetConnectionState(), 1);
+  T_StreamLogInfo logInfo;
+  ASSERT_EQ(reader.GetStreamLogInfo(&logInfo), 1);
+  EXPECT_EQ(logInfo.logOpen, 1);
+  EXPECT_STREQ(logInfo.streamName, "http://memory/x.ogg");
   std::vector<float> values;
   for (int tries = 0; tries < 400 && values.size() < expected.size(); ++tries) {
     std::vector<float> a(512);
@@ -446,6 +452,8 @@ TEST(VorbisFileIO, OggThroughAByteSourceInSmallPackets) {
   EXPECT_EQ(reader.SetParameterByID(4, 0), 0);  // a network stream cannot be rewound
   EXPECT_EQ(reader.CloseFile("test over"), 1);
   EXPECT_EQ(memory.closed, 1);
+  // the stream log holds the bytes as they came
+  EXPECT_EQ(ReadWholeFile(logName), bytes.substr(0, static_cast<size_t>(memory.position)));
 }
 
 // Pages of an Ogg file with pages of other logical streams put between them.
@@ -603,6 +611,47 @@ TEST(VorbisFileIO, DamagedAndForeignInputFailsCleanly) {
   cutReader.SetParameterByID(1, 7);
   ASSERT_EQ(cutReader.InOpen(cut.c_str(), 0), 1);
   EXPECT_EQ(ReadStream(cutReader, 256, nullptr, nullptr).size(), 300u);
+}
+
+TEST(VorbisFileIO, CorruptedStreamsAreReadToTheirEndWithoutHarm) {
+  TempFolder folder;
+  const std::string ogg = folder.file("good.ogg");
+  const std::string dat = folder.file("good.dat");
+  C_VorbisFileIO oggWriter, datWriter;
+  WriteStream(oggWriter, ogg, 3, 2, 8000, 4.0, 800, VORBIS_OPT_TIMESTAMPS);
+  WriteStream(datWriter, dat, 7, 2, 8000, 4.0, 800, 0);
+  struct T_Case {
+    std::string original;
+    int type;
+    const char* name;
+  } const cases[] = {{ReadWholeFile(ogg), 3, "bad.ogg"}, {ReadWholeFile(dat), 7, "bad.dat"},
+                     {MakeVtBlockStream(20, 500, 8000, 1.0), 8, "bad.vlfrx"}};
+  uint32_t random = 12345;
+  for (const T_Case& c : cases) {
+    for (int round = 0; round < 20; ++round) {
+      std::string bytes = c.original;
+      for (int flips = 0; flips < 40; ++flips) {
+        random = random * 1103515245u + 12345u;
+        const size_t at = 200 + (random >> 8) % (bytes.size() - 200);
+        bytes[at] = static_cast<char>(bytes[at] ^ (1 << (random % 8)));
+      }
+      WriteWholeFile(folder.file(c.name), bytes);
+      C_VorbisFileIO reader;
+      reader.SetParameterByID(1, c.type);
+      if (!reader.InOpen(folder.file(c.name).c_str(), 0)) continue;
+      std::vector<float> a(800), b(800);
+      int64_t frames = 0;
+      int calls = 0;
+      for (int n; (n = reader.ReadSampleBlocks(800, a.data(), b.data(), nullptr)) > 0 && calls < 1000; ++calls) {
+        frames += n;
+        if (c.type == 3) {  // decoded Vorbis audio, whatever the damage
+          for (int i = 0; i < n; ++i) ASSERT_TRUE(std::isfinite(a[i]));
+        }
+      }
+      EXPECT_LT(calls, 1000) << c.name;  // the end is reached
+      EXPECT_LE(frames, 4 * 8000 * 2) << c.name;
+    }
+  }
 }
 
 TEST(VorbisFileIO, Parameters) {
