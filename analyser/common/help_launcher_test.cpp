@@ -134,4 +134,25 @@ TEST_F(RecordingBrowser, ABrowserCommandWithArguments)
   EXPECT_EQ(HELP_OpenURLInBrowser("https://host/x", nullptr, 0), 0);  // no owner: no fallback
 }
 
+TEST_F(RecordingBrowser, WithoutABrowserTheDesktopOpensTheUrl)
+{
+  // The recorder stands in for xdg-open, found first in the PATH.
+  std::filesystem::create_directories(folder_.file("bin"));
+  std::filesystem::copy_file(script_, folder_.file("bin/xdg-open"));
+  const std::string path = getenv("PATH");
+  setenv("PATH", (folder_.file("bin") + ":" + path).c_str(), 1);
+  HELP_SetHtmlBrowser("");
+  EXPECT_EQ(HELP_OpenURLInBrowser("/doc/page.htm", "part", 1), 1);
+  EXPECT_EQ(Record(), "file:///doc/page.htm#part\ncount=1\n");
+  EXPECT_STREQ(HELP_GetLastCommandLine(), "xdg-open \"file:///doc/page.htm#part\"");
+
+  // A browser that does not start: with an owner window the desktop's "open" takes over.
+  HELP_SetHtmlBrowser(folder_.file("no such browser").c_str());
+  int owner = 0;
+  HELP_Init(&owner, help_.c_str(), nullptr, kTopics, 1);
+  EXPECT_EQ(HELP_OpenURLInBrowser("https://host/x", nullptr, 0), 1);
+  EXPECT_EQ(Record(), "https://host/x\ncount=1\n");
+  setenv("PATH", path.c_str(), 1);
+}
+
 }  // namespace
