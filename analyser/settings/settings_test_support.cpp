@@ -15,6 +15,7 @@
 #include "analyser/settings/settings_values.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "platform/files/shared_file.h"
 
 namespace {
 
@@ -106,5 +107,33 @@ std::string WithoutBuildDate(std::string text)
   const std::string line = std::string("Info2=Compilation date ") + CFG_CompilationDate();
   const size_t at = text.find(line);
   if (at != std::string::npos) text.replace(at, line.size(), "Info2=<date>");
+  return text;
+}
+
+int LoadUserText(const SettingsTestState& state, const std::string& text)
+{
+  static int files = 0;
+  const std::string name = "load" + std::to_string(++files) + ".ini";
+  platform::files::write_file_atomically(state.File(name), text);
+  return CFG_LoadSettings(name.c_str(), CFG_MASK_USER);
+}
+
+T_MemIniFile SaveUser(const SettingsTestState& state)
+{
+  static int files = 0;
+  const std::string name = "save" + std::to_string(++files) + ".ini";
+  CFG_SaveSettings(name.c_str(), CFG_MASK_USER);
+  return T_MemIniFile(state.File(name));
+}
+
+int LoadUserFile(const T_MemIniFile& saved)
+{
+  return CFG_LoadSettings(saved.FileName().c_str(), CFG_MASK_USER);
+}
+
+std::string Digits(size_t length)
+{
+  std::string text;
+  while (text.size() < length) text += static_cast<char>('0' + text.size() % 10);
   return text;
 }

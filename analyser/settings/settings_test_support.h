@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "analyser/settings/mem_ini_file.h"
 #include "platform/files/temp_folder.h"
 
 class SettingsTestState {
@@ -25,3 +26,14 @@ std::string ParseWithConfigParser(const std::string& path);
 
 // The file's text with the "Info2" line of this build replaced by "Info2=<date>".
 std::string WithoutBuildDate(std::string text);
+
+// Loads the user part (mask CFG_MASK_USER) from a file of the test's folder holding `text`;
+// gives what CFG_LoadSettings gave.
+int LoadUserText(const SettingsTestState& state, const std::string& text);
+// Saves the user part (mask CFG_MASK_USER) into a new file of the test's folder and gives that
+// file as an INI object to look into.
+T_MemIniFile SaveUser(const SettingsTestState& state);
+// Loads the user part from a file that SaveUser wrote.
+int LoadUserFile(const T_MemIniFile& saved);
+// A text of `length` characters, "0123456789" repeated.
+std::string Digits(size_t length);
