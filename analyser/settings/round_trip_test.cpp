@@ -306,7 +306,16 @@ TEST(SettingsRoundTrip, RandomValuesComeBackThroughTheTables)
     EXPECT_TRUE(text1 == text2) << "seed " << seed << ", first difference in: "
                                 << text1.substr(at - text1.begin() - std::min<long>(at - text1.begin(), 80), 160);
     if (seed == 1) {
-      for (const std::string& file : {m, u1}) {
+      // Both parts in one file share the sections of both ("SOUNDCARD", "GPS_RECEIVER", ...)
+      // without a key twice, and load the same records, but for the settings name and
+      // description, which such a file does not hold.
+      ASSERT_EQ(CFG_SaveSettings("both.ini", 31), 0);
+      ClearRecords();
+      std::memcpy(UConfig.MenuText, first->User.MenuText, sizeof(UConfig.MenuText));
+      std::memcpy(UConfig.InfoText, first->User.InfoText, sizeof(UConfig.InfoText));
+      ASSERT_EQ(CFG_LoadSettings("both.ini", 31), CFG_LOAD_DONE);
+      ExpectSame(*first, *Take(), seed);
+      for (const std::string& file : {m, u1, std::string("both.ini")}) {
         const std::string parsed = ParseWithConfigParser(state.File(file));
         EXPECT_EQ(parsed.find("ERROR"), std::string::npos) << parsed.substr(0, 300);
       }
