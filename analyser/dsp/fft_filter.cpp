@@ -303,8 +303,8 @@ int CFftFilter::SetInversionRange(double fromHz, double toHz) {
   return 1;
 }
 
-int CFftFilter::SetSpecialRange(int j, int type, double f1, double f2, double p0, double p1,
-                                double p2, double p3) {
+int CFftFilter::SetSpecialRange(int j, int type, double f1, double f2, double p0, double p1, double p2,
+                                double p3) {
   if (j < 0 || j >= FFTFILT_SPECIAL_RANGES) return 0;
   std::lock_guard<std::mutex> guard(Lock);
   SpecialRanges[j] = T_FftFilterSpecialRange{type, f1, f2, {p0, p1, p2, p3}};
@@ -416,6 +416,6 @@ int CFftFilter::FreqDiffToBins(double hz) const {
 // Every array of the frame exists for the current N (the notch arrays are optional).
 bool CFftFilter::FrameReady() const {
   const T_FftFilterArrays& a = Arrays;
-  return a.Size == FftSize && a.Re && a.Im && a.OverlapRe && a.OverlapIm && a.ResponseRe &&
-         a.ResponseIm && a.Window && a.BinFlags && a.NotchGain;
+  return a.Size == FftSize && a.Re && a.Im && a.OverlapRe && a.OverlapIm && a.ResponseRe && a.ResponseIm &&
+         a.Window && a.BinFlags && a.NotchGain;
 }

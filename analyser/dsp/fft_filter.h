@@ -118,8 +118,7 @@ class CFftFilter {
   int SetFreqShift(double hz);
   int SetInversionRange(double fromHz, double toHz);
   // Range j = 0 .. 7; 0 for another j, else 1.
-  int SetSpecialRange(int j, int type, double f1, double f2, double p0, double p1, double p2,
-                      double p3);
+  int SetSpecialRange(int j, int type, double f1, double f2, double p0, double p1, double p2, double p3);
   // The limiter's threshold per bin, magnitudes relative to full scale (count cut to 131072).
   // 1 stored; 0 for no curve, count <= 0 or a failed allocation (no curve then).
   int SetLimiterCurve(const float* curve, int count);
@@ -130,7 +129,8 @@ class CFftFilter {
   void RestartAutoNotchAveraging();
   void SetFilterIndex(int index);
   // Installs (fn not null and no hook yet) or removes (fn is the installed one) a hook; 1 when
-  // the hook changed.
+  // the hook changed. A hook runs in the sound thread inside Process, under the filter's lock:
+  // it may only look at the spectrum, not call the filter.
   int SetInputSpectrumHook(T_FftFilterSpectrumHook fn, bool install);
   int SetOutputSpectrumHook(T_FftFilterSpectrumHook fn, bool install);
   // Refreshes rate, bins, bin width, first-bin frequency, amplitude scale and block counter in
@@ -240,44 +240,44 @@ class CFftFilter {
 
   mutable std::mutex Lock;  // held by Process for a call, by set-up while it swaps
 
-  std::atomic<int> Options{0};           // FFTFILT_OPT_... (bits 14..18 belong to the display)
-  std::atomic<int> DecimationFactor{1};  // 1, 2, 4 .. 256
-  std::atomic<float> Gain{1.0f};         // FullScaleValue of the incoming blocks
+  std::atomic<int> Options{0};              // FFTFILT_OPT_... (bits 14..18 belong to the display)
+  std::atomic<int> DecimationFactor{1};     // 1, 2, 4 .. 256
+  std::atomic<float> Gain{1.0f};            // FullScaleValue of the incoming blocks
   std::atomic<double> SampleRate{11025.0};  // input rate, Hz
 
   T_AutoNotchRange AutoNotchRanges[FFTFILT_AUTO_NOTCH_RANGES] = {};
   T_AutoNotchParameters AutoNotch;
-  int BlockCounter = 0;                  // blocks since construction; odd: sign corrections
-  char PluginFileName[256] = {};         // path of the plug-in loaded last, as given
-  T_FFP_Context Plugin;                  // the record shared with the plug-in
+  int BlockCounter = 0;           // blocks since construction; odd: sign corrections
+  char PluginFileName[256] = {};  // path of the plug-in loaded last, as given
+  T_FFP_Context Plugin;           // the record shared with the plug-in
   T_FftFilterSpecialRange SpecialRanges[FFTFILT_SPECIAL_RANGES] = {};
-  std::atomic<int> NotchBurstCount{0};   // frames skipped as bursts
-  int NotchInitCountdown = 2;            // frames that copy instead of average
+  std::atomic<int> NotchBurstCount{0};  // frames skipped as bursts
+  int NotchInitCountdown = 2;           // frames that copy instead of average
   float NotchAvgTotalPower = 0.0f;
-  std::atomic<int> ComplexInput{0};      // the last call passed inQ
-  std::atomic<int> ComplexOutput{0};     // the last call passed outQ
-  std::atomic<int> Running{0};           // 1: Process filters
-  std::atomic<int> Busy{0};              // 1 while Process is inside a call
-  int HalfSize = 0;                      // N / 2
-  std::atomic<int> FftSize{0};           // N; 0 = not set up
-  std::atomic<int> FillIndex{0};         // input samples of the current half-frame
-  double BlockDuration = 0.0;            // N / rate of the last block, s
-  int OverlapLength = 0;                 // N while arrays exist
+  std::atomic<int> ComplexInput{0};   // the last call passed inQ
+  std::atomic<int> ComplexOutput{0};  // the last call passed outQ
+  std::atomic<int> Running{0};        // 1: Process filters
+  std::atomic<int> Busy{0};           // 1 while Process is inside a call
+  int HalfSize = 0;                   // N / 2
+  std::atomic<int> FftSize{0};        // N; 0 = not set up
+  std::atomic<int> FillIndex{0};      // input samples of the current half-frame
+  double BlockDuration = 0.0;         // N / rate of the last block, s
+  int OverlapLength = 0;              // N while arrays exist
   T_FftFilterArrays Arrays;
-  int ResponseLength = 0;                // points of the response set last
-  float* LimiterCurve = nullptr;         // squared magnitude limit per bin ("FftFiltT")
+  int ResponseLength = 0;         // points of the response set last
+  float* LimiterCurve = nullptr;  // squared magnitude limit per bin ("FftFiltT")
   int LimiterLength = 0;
-  T_ChunkInfoRing ChunkRing;             // input block records, to describe the output
+  T_ChunkInfoRing ChunkRing;                    // input block records, to describe the output
   std::atomic<double> LastProcessingTime{0.0};  // s in the two transforms of the last block
-  int ShiftBins = 0;                     // frequency shift, bins
+  int ShiftBins = 0;                            // frequency shift, bins
   double InvertFromHz = 0.0;
   double InvertToHz = 0.0;
   T_FftFilterSpectrumHook InputSpectrumHook = nullptr;
   T_FftFilterSpectrumHook OutputSpectrumHook = nullptr;
-  int PluginOk = 0;                      // 1 after FFP_Init returned 0 (written under Lock)
-  bool PluginInitCalled = false;         // FFP_Init was called, so FFP_Exit is owed
-  void* PluginModule = nullptr;          // the library, or null
-  void* HostProgram = nullptr;           // handle behind Plugin.HostInstance
+  int PluginOk = 0;               // 1 after FFP_Init returned 0 (written under Lock)
+  bool PluginInitCalled = false;  // FFP_Init was called, so FFP_Exit is owed
+  void* PluginModule = nullptr;   // the library, or null
+  void* HostProgram = nullptr;    // handle behind Plugin.HostInstance
   FFP_InitFn PluginInit = nullptr;
   FFP_ExitFn PluginExit = nullptr;
   FFP_ProcessSpectrumFn PluginProcessSpectrum = nullptr;

@@ -30,7 +30,6 @@ void BM_FftFilter131072At192k(benchmark::State& state) {
   const bool iq = state.range(0) != 0;
   const int options = static_cast<int>(state.range(1)) | (iq ? FFTFILT_OPT_IQ : 0);
   auto curve = std::make_unique<T_FilterCurve>();
-  FilterCurve_Reset(curve.get(), N);
   curve->FilterType = FILTER_TYPE_BANDPASS;
   curve->Options = options;
   curve->ResponseLength = iq ? N : N / 2 + 1;
@@ -61,7 +60,8 @@ void BM_FftFilter131072At192k(benchmark::State& state) {
       ci.NrSamplePoints = static_cast<uint32_t>(block);
       ci.SampleIndex = index;
       ci.UnixDateAndTime = 1700000000.0L + index / static_cast<long double>(rate);
-      filter->Process(i.data() + start, iq ? q.data() + start : nullptr, out.data(), iq ? outQ.data() : nullptr, &ci);
+      filter->Process(i.data() + start, iq ? q.data() + start : nullptr, out.data(),
+                      iq ? outQ.data() : nullptr, &ci);
     }
     benchmark::ClobberMemory();
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();

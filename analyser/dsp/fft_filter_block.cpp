@@ -15,8 +15,10 @@
 void CFftFilter::Bypass(const float* in, const float* inQ, float* out, float* outQ, int n) const {
   if (in != nullptr && out != nullptr && in != out) std::memmove(out, in, sizeof(float) * n);
   if (outQ == nullptr) return;
-  if (inQ == nullptr) std::memset(outQ, 0, sizeof(float) * n);
-  else if (inQ != outQ) std::memmove(outQ, inQ, sizeof(float) * n);
+  if (inQ == nullptr)
+    std::memset(outQ, 0, sizeof(float) * n);
+  else if (inQ != outQ)
+    std::memmove(outQ, inQ, sizeof(float) * n);
 }
 
 // The record of the output, which lags the input by N samples: the description in force at
@@ -103,8 +105,10 @@ int CFftFilter::Process(const float* in, const float* inQ, float* out, float* ou
     ci->PrecSamplingRate /= D;
     ci->SampleIndex = FloorDiv(lagIndex, D);
   }
-  if ((Options & FFTFILT_OPT_IQ_OUTPUT) && ComplexOutput) ci->ProcessingFlags |= CHUNK_INFO_COMPLEX;
-  else ci->ProcessingFlags &= ~CHUNK_INFO_COMPLEX;
+  if ((Options & FFTFILT_OPT_IQ_OUTPUT) && ComplexOutput)
+    ci->ProcessingFlags |= CHUNK_INFO_COMPLEX;
+  else
+    ci->ProcessingFlags &= ~CHUNK_INFO_COMPLEX;
   Busy = 0;
   return 1;
 }
@@ -215,7 +219,8 @@ void CFftFilter::SpectralSteps(int K) {
   if (ShiftBins != 0 && !(options & FFTFILT_OPT_SHIFT_AFTER)) ShiftBinsStep(K, 0, K - 1, -ShiftBins, 1, 0, 0);
   if ((options & FFTFILT_OPT_INVERT) && InvertFromHz != InvertToHz) InvertSpectrum(K);
   if ((options & FFTFILT_OPT_LIMITER) && LimiterCurve != nullptr) ApplyLimiter(K);
-  if ((options & FFTFILT_OPT_AUTO_NOTCH) && Arrays.NotchAvgPower && Arrays.NotchThreshold && Arrays.NotchPower)
+  if ((options & FFTFILT_OPT_AUTO_NOTCH) && Arrays.NotchAvgPower && Arrays.NotchThreshold &&
+      Arrays.NotchPower)
     ApplyAutoNotch(K);
   if (options & FFTFILT_OPT_DENOISER) ApplyDenoiser(K);
 
@@ -314,8 +319,7 @@ void CFftFilter::OverlapAdd(int M) {
 
 // ---- spectral helpers -----------------------------------------------------------------------
 
-void CFftFilter::ShiftBinsStep(int K, int first, int last, int shift, float moved, float source,
-                               float dest) {
+void CFftFilter::ShiftBinsStep(int K, int first, int last, int shift, float moved, float source, float dest) {
   if (K <= 1) return;
   first = std::clamp(first, 0, K - 1);
   last = std::clamp(last, 0, K - 1);

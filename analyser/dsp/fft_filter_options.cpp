@@ -65,7 +65,8 @@ void CFftFilter::ApplyDenoiser(int K) {
   float* const Im = Arrays.Im;
   // The level is relative to the bin magnitude of a full-scale sine, Gain * N / 4.
   const float threshold = static_cast<float>(FftSize) *
-                          (static_cast<float>(std::pow(10.0, 0.05 * AutoNotch.DenoiserLevelDb)) * Gain) * 0.25f;
+                          (static_cast<float>(std::pow(10.0, 0.05 * AutoNotch.DenoiserLevelDb)) * Gain) *
+                          0.25f;
   for (int b = 0; b < K; ++b) {
     const float m = std::sqrt(Re[b] * Re[b] + Im[b] * Im[b]);
     if (!(m > 0.0f)) continue;
@@ -112,8 +113,10 @@ void CFftFilter::ApplyAutoNotch(int K) {
     hw = std::max(1, static_cast<int>(N * 0.5 * p.ANotchWidthHz / fs));
     rw = std::max(2, static_cast<int>(N * 0.5 * p.ANRegionWidthHz / fs));
   }
-  const float F = p.ANotchThresholdDb > 0.0f ? static_cast<float>(std::pow(10.0, 0.1 * p.ANotchThresholdDb)) : 8.0f;
-  const float G = p.ANotchBurstRejectDb > 0.0f ? static_cast<float>(std::pow(10.0, 0.1 * p.ANotchBurstRejectDb)) : 2.0f;
+  const float F =
+      p.ANotchThresholdDb > 0.0f ? static_cast<float>(std::pow(10.0, 0.1 * p.ANotchThresholdDb)) : 8.0f;
+  const float G =
+      p.ANotchBurstRejectDb > 0.0f ? static_cast<float>(std::pow(10.0, 0.1 * p.ANotchBurstRejectDb)) : 2.0f;
 
   const int taperLength = std::clamp(p.ANotchTransitionWidth, 0, kMaxTaper);
   float taper[kMaxTaper];
@@ -174,7 +177,8 @@ void CFftFilter::ApplyAutoNotch(int K) {
 
   for (int b = 0; b < K; ++b) {
     Arrays.NotchGain[b] = 1.0f;
-    flags[b] = static_cast<uint8_t>((flags[b] & FFTFILT_BINFLAG_CENTRE) ? FFTFILT_BINFLAG_PREVIOUS_CENTRE : 0);
+    flags[b] =
+        static_cast<uint8_t>((flags[b] & FFTFILT_BINFLAG_CENTRE) ? FFTFILT_BINFLAG_PREVIOUS_CENTRE : 0);
   }
 
   const bool autoWidth = (Options & FFTFILT_OPT_AUTO_NOTCH_WIDTH) != 0;

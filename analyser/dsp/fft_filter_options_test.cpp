@@ -9,6 +9,7 @@
 #include "analyser/common/tracked_heap.h"
 #include "analyser/dsp/fft_filter.h"
 #include "analyser/dsp/fft_filter_test_support.h"
+#include "analyser/dsp/tracked_heap_filler.h"
 
 namespace {
 
@@ -37,7 +38,8 @@ void Prepare(CFftFilter* f, double rate, int n, int options) {
 }
 
 // Feeds x in one block starting at sample index `at`.
-void Feed(CFftFilter* f, const std::vector<float>& x, double rate, int64_t at, std::vector<float>* y = nullptr) {
+void Feed(CFftFilter* f, const std::vector<float>& x, double rate, int64_t at,
+          std::vector<float>* y = nullptr) {
   std::vector<float> out(x.size());
   T_ChunkInfo ci = TestBlockRecord(rate, at, static_cast<int>(x.size()));
   ASSERT_EQ(f->Process(x.data(), nullptr, out.data(), nullptr, &ci), 1);
@@ -53,8 +55,8 @@ TEST(FftFilterAutoNotch, SteadySineIsNotchedFromTheFirstFrame) {
   CFftFilter f;
   Prepare(&f, fs, N, FFTFILT_OPT_AUTO_NOTCH);
   T_AutoNotchParameters p;
-  p.ANotchWidthHz = 50.0f;        // half-width 2 bins
-  p.ANRegionWidthHz = 200.0f;     // neighbourhood of 8 bins on each side
+  p.ANotchWidthHz = 50.0f;     // half-width 2 bins
+  p.ANRegionWidthHz = 200.0f;  // neighbourhood of 8 bins on each side
   p.ANotchTransitionWidth = 3;
   f.SetAutoNotchParameters(p);
   std::vector<float> x = Tone(20 * N, 300.0 / N, 0.5);  // half of full scale at bin 300
@@ -153,6 +155,25 @@ TEST(FftFilterAutoNotch, DataIsOnlyThereWhileRunningWithItsArrays) {
   plain.SetRunning(wasRunning);
   EXPECT_EQ(plain.GetBinFlags(-1), 0);
   EXPECT_EQ(plain.GetBinFlags(1024), 0);
+}
+
+TEST(FftFilterAutoNotch, NeedsNoMemoryWhileItRuns) {
+  // Everything the options use is made at set-up: with the tracked heap full the notch still
+  // works from the first frame on.
+  constexpr double fs = 6400.0;
+  constexpr int N = 1024;
+  CFftFilter f;
+  Prepare(&f, fs, N, FFTFILT_OPT_AUTO_NOTCH | FFTFILT_OPT_DENOISER | FFTFILT_OPT_LIMITER);
+  const std::vector<float> limits(N / 2 + 1, 4.0f);
+  ASSERT_EQ(f.SetLimiterCurve(limits.data(), static_cast<int>(limits.size())), 1);
+  std::vector<float> x = Tone(8 * N, 160.0 / N, 0.5);
+  AddTo(&x, WhiteNoise(8 * N, 1e-3, 17));
+  CTrackedHeapFiller full;
+  const int blocks = UTL_GetAllocatedBlockCount();
+  Feed(&f, x, fs, 0);
+  EXPECT_EQ(UTL_GetAllocatedBlockCount(), blocks);
+  EXPECT_TRUE(f.GetBinFlags(160) & FFTFILT_BINFLAG_CENTRE);
+  EXPECT_EQ(std::abs(seen.out.back()[160]), 0.0f);
 }
 
 // ---- denoiser -------------------------------------------------------------------------------

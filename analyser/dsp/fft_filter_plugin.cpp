@@ -57,6 +57,7 @@ int CFftFilter::LoadPlugin(const char* path, void* hostWindow) {
     Plugin.ParamsChangeCount = 0;
     Plugin.Reserved6 = 0;
     Plugin.LayoutVersion = FFP_LAYOUT_VERSION;
+    Plugin.InfoText[0] = '\0';  // texts of an earlier plug-in must not be taken for this one's
     Plugin.MessageText[0] = '\0';
     UpdatePluginInfoLocked();
     Plugin.CosineTable = NcoCosineTable;
@@ -130,8 +131,10 @@ void CFftFilter::UnloadPlugin() {
 
 void CFftFilter::SetPluginNoStoredParams(bool none) {
   std::lock_guard<std::mutex> guard(Lock);
-  if (none) Plugin.Flags |= FFP_FLAG_NO_STORED_PARAMS;
-  else Plugin.Flags &= ~FFP_FLAG_NO_STORED_PARAMS;
+  if (none)
+    Plugin.Flags |= FFP_FLAG_NO_STORED_PARAMS;
+  else
+    Plugin.Flags &= ~FFP_FLAG_NO_STORED_PARAMS;
 }
 
 T_FftFilterPluginValues CFftFilter::GetPluginValues() const {
@@ -178,22 +181,23 @@ void CFftFilter::PluginSpectrum(int mode, int K) {
 
 void CFftFilter::PluginTimeDomainAfter(int count) {
   if (!PluginCallsAllowed() || PluginProcessTimeDomain2 == nullptr) return;
-  PluginProcessTimeDomain2(&Plugin, FFP_WHERE_FILTER_OUTPUT, Arrays.Re, ComplexInput ? Arrays.Im : nullptr, count);
+  PluginProcessTimeDomain2(&Plugin, FFP_WHERE_FILTER_OUTPUT, Arrays.Re, ComplexInput ? Arrays.Im : nullptr,
+                           count);
 }
 
 // ---- callers --------------------------------------------------------------------------------
 
-int FFP_CallProcessDisplaySpectrum(CFftFilter* filter, float* spectrum, int nBins, int fftMode,
-                                   int channel, double binWidthHz, double firstBinFreqHz) {
+int FFP_CallProcessDisplaySpectrum(CFftFilter* filter, float* spectrum, int nBins, int fftMode, int channel,
+                                   double binWidthHz, double firstBinFreqHz) {
   if (filter == nullptr || !filter->PluginOk || filter->PluginModule == nullptr ||
       filter->PluginProcessDisplaySpectrum == nullptr)
     return 0;
-  return filter->PluginProcessDisplaySpectrum(&filter->Plugin, spectrum, nBins, fftMode, channel,
-                                              binWidthHz, firstBinFreqHz);
+  return filter->PluginProcessDisplaySpectrum(&filter->Plugin, spectrum, nBins, fftMode, channel, binWidthHz,
+                                              firstBinFreqHz);
 }
 
-int FFP_CallOnDrawSpectrum(CFftFilter* filter, uint32_t* pixels, int bytesPerLine, int width,
-                           int height, int stage) {
+int FFP_CallOnDrawSpectrum(CFftFilter* filter, uint32_t* pixels, int bytesPerLine, int width, int height,
+                           int stage) {
   if (filter == nullptr || !filter->PluginOk || filter->PluginModule == nullptr ||
       filter->PluginOnDrawSpectrum == nullptr)
     return 0;

@@ -10,19 +10,18 @@
 
 // GUI thread. Each does nothing (result 0) unless the filter has a usable plug-in that exports
 // the function; then it gives the export's result.
-int FFP_CallProcessDisplaySpectrum(CFftFilter* filter, float* spectrum, int nBins, int fftMode,
-                                   int channel, double binWidthHz, double firstBinFreqHz);
+int FFP_CallProcessDisplaySpectrum(CFftFilter* filter, float* spectrum, int nBins, int fftMode, int channel,
+                                   double binWidthHz, double firstBinFreqHz);
 // pixels: 32-bit 0xffRRGGBB, `bytesPerLine` apart; stage 0 .. 3 of painting the graph.
-int FFP_CallOnDrawSpectrum(CFftFilter* filter, uint32_t* pixels, int bytesPerLine, int width,
-                           int height, int stage);
+int FFP_CallOnDrawSpectrum(CFftFilter* filter, uint32_t* pixels, int bytesPerLine, int width, int height,
+                           int stage);
 void FFP_CallOnTimer(CFftFilter* filter);
 // reply: FFP_REPLY_SIZE bytes, empty on entry. -6 when the plug-in cannot take commands.
 int FFP_CallExecCmd(CFftFilter* filter, const char* command, char* reply);
 
 // Sound thread: the samples of a chain tap (where = FFP_WHERE_TAP_...) for filter 0's plug-in,
 // with the tap's rate and time from ci, when the plug-in is usable and exports the function.
-void FFP_CallProcessTimeDomain2(CFftFilter* filter, int where, float* i, float* q,
-                                const T_ChunkInfo* ci);
+void FFP_CallProcessTimeDomain2(CFftFilter* filter, int where, float* i, float* q, const T_ChunkInfo* ci);
 
 // Set by the window layer: destroys a control panel (PanelWindow) that a plug-in left open when
 // it was unloaded. Without it such a panel is only forgotten.

@@ -19,7 +19,9 @@ constexpr double kRate = 48000.0;
 constexpr int N = 1024;
 constexpr int H = N / 2;
 
-std::string PluginPath(const char* kind) { return std::string(FFP_TEST_PLUGIN_DIR) + "/ffp_test_" + kind + ".so"; }
+std::string PluginPath(const char* kind) {
+  return std::string(FFP_TEST_PLUGIN_DIR) + "/ffp_test_" + kind + ".so";
+}
 
 class FftFilterPlugin : public ::testing::Test {
  protected:

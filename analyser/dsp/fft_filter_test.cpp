@@ -21,9 +21,11 @@ double MaxAbs(const std::vector<float>& x, size_t from, size_t to) {
 }
 
 // The largest difference between y[k] and sign * x[k - delay] for k = from .. y.size() - 1.
-double DelayError(const std::vector<float>& y, const std::vector<float>& x, int delay, float sign, size_t from) {
+double DelayError(const std::vector<float>& y, const std::vector<float>& x, int delay, float sign,
+                  size_t from) {
   double worst = 0.0;
-  for (size_t k = from; k < y.size(); ++k) worst = std::max(worst, static_cast<double>(std::fabs(y[k] - sign * x[k - delay])));
+  for (size_t k = from; k < y.size(); ++k)
+    worst = std::max(worst, static_cast<double>(std::fabs(y[k] - sign * x[k - delay])));
   return worst;
 }
 
@@ -31,6 +33,20 @@ void SetUpFilter(CFftFilter* f, int options, const std::vector<float>& response)
   f->SetSampleRate(kRate);
   f->SetOptions(options);
   ASSERT_EQ(f->SetResponse(response.data(), static_cast<int>(response.size())), 1);
+}
+
+// The spectra that enter and leave the spectral steps, frame by frame.
+struct T_Frames {
+  std::vector<std::vector<float>> inRe, inIm, outRe, outIm;
+};
+T_Frames frames;
+void KeepInput(const float* re, const float* im, int bins, float) {
+  frames.inRe.emplace_back(re, re + bins);
+  frames.inIm.emplace_back(im, im + bins);
+}
+void KeepOutput(const float* re, const float* im, int bins, float) {
+  frames.outRe.emplace_back(re, re + bins);
+  frames.outIm.emplace_back(im, im + bins);
 }
 
 // ---- the frame and its delay ----------------------------------------------------------------
@@ -95,6 +111,32 @@ TEST(FftFilter, MixedRealAndComplexPaths) {
     const T_FilterRun run = RunFilter(f, x, nullptr, true, 512, kRate);
     EXPECT_NEAR(std::abs(ToneAt(run.i, run.q, -f0, 4 * N, 8 * N)), 0.25, 1e-4);  // Q negated
     EXPECT_LT(std::abs(ToneAt(run.i, run.q, f0, 4 * N, 8 * N)), 1e-4);
+  }
+}
+
+TEST(FftFilter, WindowOnTheOutputAlsoAddsUpToTheInput) {
+  constexpr int N = 1024;
+  const std::vector<float> x = WhiteNoise(10 * N, 0.3, 8);
+  CFftFilter f;
+  SetUpFilter(&f, FFTFILT_OPT_WINDOW_ON_OUTPUT, FlatResponse(N, false));
+  const T_FilterRun run = RunFilter(f, x, nullptr, false, 333, kRate);
+  EXPECT_LT(DelayError(run.i, x, N, 1.0f, N), 2e-6);
+}
+
+TEST(FftFilter, ChirpOptionGivesTheResponseAQuadraticPhase) {
+  constexpr int N = 256;
+  frames = {};
+  CFftFilter f;
+  SetUpFilter(&f, FFTFILT_OPT_CHIRP, FlatResponse(N, false, 0.5f));
+  f.SetInputSpectrumHook(KeepInput, true);
+  f.SetOutputSpectrumHook(KeepOutput, true);
+  RunFilter(f, WhiteNoise(4 * N, 0.3, 9), nullptr, false, 100, kRate);
+  ASSERT_FALSE(frames.outRe.empty());
+  for (int b = 0; b <= N / 2; ++b) {
+    const std::complex<double> in(frames.inRe[2][b], frames.inIm[2][b]);
+    const std::complex<double> out(frames.outRe[2][b], frames.outIm[2][b]);
+    const std::complex<double> gain = std::polar(0.5, 2.0 * std::numbers::pi * (b * b % N) / N);
+    EXPECT_LT(std::abs(out - in * gain), 1e-5 * (1.0 + std::abs(in))) << b;
   }
 }
 
@@ -190,19 +232,6 @@ TEST(FftFilter, OutputRecordDescribesTheSampleNEarlier) {
 }
 
 // ---- spectral steps -------------------------------------------------------------------------
-
-struct T_Frames {
-  std::vector<std::vector<float>> inRe, inIm, outRe, outIm;
-};
-T_Frames frames;
-void KeepInput(const float* re, const float* im, int bins, float) {
-  frames.inRe.emplace_back(re, re + bins);
-  frames.inIm.emplace_back(im, im + bins);
-}
-void KeepOutput(const float* re, const float* im, int bins, float) {
-  frames.outRe.emplace_back(re, re + bins);
-  frames.outIm.emplace_back(im, im + bins);
-}
 
 TEST(FftFilter, ShiftDownByThreeBinsMovesEveryBinAndFlipsEveryOtherBlock) {
   constexpr int N = 1024;
@@ -327,8 +356,13 @@ TEST(FftFilter, NewResponseOfTheSameSizeKeepsTheFrameAnotherSizeRestarts) {
 TEST(FftFilter, ResponseSizesChooseN) {
   struct Case {
     int options, count, n;
-  } cases[] = {{0, 2049, 4096}, {0, 2050, 4096}, {0, 2053, 8192}, {0, 1, 16}, {0, 131073, 262144},
-               {FFTFILT_OPT_IQ_INPUT, 4096, 4096}, {FFTFILT_OPT_IQ_OUTPUT, 4097, 8192},
+  } cases[] = {{0, 2049, 4096},
+               {0, 2050, 4096},
+               {0, 2053, 8192},
+               {0, 1, 16},
+               {0, 131073, 262144},
+               {FFTFILT_OPT_IQ_INPUT, 4096, 4096},
+               {FFTFILT_OPT_IQ_OUTPUT, 4097, 8192},
                {FFTFILT_OPT_IQ_INPUT, 131073, 262144}};
   for (const Case& c : cases) {
     CFftFilter f;
@@ -347,7 +381,8 @@ TEST(FftFilter, ResponseSizesChooseN) {
 
 TEST(FftFilter, SetDecimationTakesPowersOfTwoUpTo256) {
   CFftFilter f;
-  for (const auto& [asked, stored] : {std::pair{3, 1}, {2, 2}, {64, 64}, {256, 256}, {512, 1}, {0, 1}, {-4, 1}, {1, 1}}) {
+  for (const auto& [asked, stored] :
+       {std::pair{3, 1}, {2, 2}, {64, 64}, {256, 256}, {512, 1}, {0, 1}, {-4, 1}, {1, 1}}) {
     EXPECT_EQ(f.SetDecimation(asked), stored) << asked;
     EXPECT_EQ(f.GetDecimation(), stored);
   }
@@ -378,32 +413,36 @@ TEST(FftFilter, FailedAllocationLeavesTheFilterStoppedWithoutArrays) {
 TEST(FftFilter, DecimatedRealOutputKeepsTheLowBandAtTheLowerRate) {
   constexpr int N = 1024;
   constexpr int D = 4;
-  std::vector<float> x = Tone(64 * N, 40.0 / N, 0.8);    // 1875 Hz, kept
-  AddTo(&x, Tone(64 * N, 200.0 / N, 0.5));              // 9375 Hz, above 48000 / 8
-  CFftFilter f;
-  SetUpFilter(&f, 0, FlatResponse(N, false));
-  EXPECT_EQ(f.SetDecimation(D), D);
-  const T_FilterRun run = RunFilter(f, x, nullptr, false, 500, kRate);
-  ASSERT_EQ(run.i.size(), x.size() / D);
-  int64_t expectedIndex = -N / D;
-  for (const T_ChunkInfo& ci : run.records) {
-    EXPECT_DOUBLE_EQ(ci.PrecSamplingRate, kRate / D);
-    if (ci.NrSamplePoints == 0) continue;
-    EXPECT_EQ(ci.SampleIndex, expectedIndex);
-    const double t = static_cast<double>(ci.UnixDateAndTime - kTestStreamStart);
-    EXPECT_NEAR(t, static_cast<double>(expectedIndex * D) / kRate, 1e-9);
-    expectedIndex += ci.NrSamplePoints;
+  std::vector<float> x = Tone(64 * N, 40.0 / N, 0.8);  // 1875 Hz, kept
+  AddTo(&x, Tone(64 * N, 200.0 / N, 0.5));             // 9375 Hz, above 48000 / 8
+  for (const int options : {0, FFTFILT_OPT_WINDOW_ON_OUTPUT}) {
+    SCOPED_TRACE(options);
+    CFftFilter f;
+    SetUpFilter(&f, options, FlatResponse(N, false));
+    EXPECT_EQ(f.SetDecimation(D), D);
+    const T_FilterRun run = RunFilter(f, x, nullptr, false, 500, kRate);
+    ASSERT_EQ(run.i.size(), x.size() / D);
+    int64_t expectedIndex = -N / D;
+    for (const T_ChunkInfo& ci : run.records) {
+      EXPECT_DOUBLE_EQ(ci.PrecSamplingRate, kRate / D);
+      if (ci.NrSamplePoints == 0) continue;
+      EXPECT_EQ(ci.SampleIndex, expectedIndex);
+      const double t = static_cast<double>(ci.UnixDateAndTime - kTestStreamStart);
+      EXPECT_NEAR(t, static_cast<double>(expectedIndex * D) / kRate, 1e-9);
+      expectedIndex += ci.NrSamplePoints;
+    }
+    // At 12000 Hz: 40 bins of 48000/1024 Hz are 40 * 4 / 1024 cycles per output sample; the
+    // removed tone would alias to 12000 - 9375 Hz.
+    const size_t from = 4 * N / D, length = 12 * N;
+    EXPECT_NEAR(std::abs(ToneAt(run.i, {}, 40.0 * D / N, from, length)), 0.4, 2e-3);
+    EXPECT_LT(std::abs(ToneAt(run.i, {}, (1024.0 - 4 * 200.0) / N, from, length)), 1e-4);
+    // The output is the input, decimated and delayed by N input samples.
+    double worst = 0.0;
+    const std::vector<float> kept = Tone(64 * N, 40.0 / N, 0.8);
+    for (size_t j = 2 * N / D; j < run.i.size(); ++j)
+      worst = std::max(worst, static_cast<double>(std::fabs(run.i[j] - kept[j * D - N])));
+    EXPECT_LT(worst, 2e-4);
   }
-  // At 12000 Hz: 40 bins of 48000/1024 Hz are 40 * 4 / 1024 cycles per output sample; the
-  // removed tone would alias to 12000 - 9375 Hz.
-  const size_t from = 4 * N / D, length = 12 * N;
-  EXPECT_NEAR(std::abs(ToneAt(run.i, {}, 40.0 * D / N, from, length)), 0.4, 2e-3);
-  EXPECT_LT(std::abs(ToneAt(run.i, {}, (1024.0 - 4 * 200.0) / N, from, length)), 1e-4);
-  // The output is the input, decimated and delayed by N input samples.
-  double worst = 0.0;
-  const std::vector<float> kept = Tone(64 * N, 40.0 / N, 0.8);
-  for (size_t j = 2 * N / D; j < run.i.size(); ++j) worst = std::max(worst, static_cast<double>(std::fabs(run.i[j] - kept[j * D - N])));
-  EXPECT_LT(worst, 2e-4);
 }
 
 TEST(FftFilter, DecimatedIqOutputKeepsTheBandAroundZero) {
@@ -412,7 +451,7 @@ TEST(FftFilter, DecimatedIqOutputKeepsTheBandAroundZero) {
   std::vector<float> i = Tone(64 * N, 24.0 / N, 0.6);
   std::vector<float> q = Tone(64 * N, 24.0 / N, 0.6, -std::numbers::pi / 2);  // +24 bins
   AddTo(&i, Tone(64 * N, 300.0 / N, 0.3));
-  AddTo(&q, Tone(64 * N, 300.0 / N, -0.3, -std::numbers::pi / 2));            // -300 bins
+  AddTo(&q, Tone(64 * N, 300.0 / N, -0.3, -std::numbers::pi / 2));  // -300 bins
   CFftFilter f;
   SetUpFilter(&f, FFTFILT_OPT_IQ, FlatResponse(N, true));
   f.SetDecimation(D);

@@ -4,12 +4,15 @@
 
 #include <complex>
 #include <cstdint>
+#include <memory>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "analyser/dsp/fft_filter.h"
+#include "analyser/dsp/filter_curve.h"
 #include "analyser/dsp/test_block_record.h"
+#include "analyser/settings/user_config.h"
 
 struct T_FilterRun {
   std::vector<float> i;              // every value delivered, in order
@@ -59,8 +62,8 @@ inline void AddTo(std::vector<float>* x, const std::vector<float>& y) {
 
 // (1/L) sum z[k] e^(-i 2 pi f k) over k = from .. from + L - 1, z = i + j q (q may be empty):
 // for a real cosine of amplitude A at f this is A/2, for a complex exponential A.
-inline std::complex<double> ToneAt(const std::vector<float>& i, const std::vector<float>& q, double cyclesPerSample,
-                                   size_t from, size_t length) {
+inline std::complex<double> ToneAt(const std::vector<float>& i, const std::vector<float>& q,
+                                   double cyclesPerSample, size_t from, size_t length) {
   std::complex<double> sum = 0.0;
   for (size_t k = from; k < from + length; ++k) {
     const std::complex<double> z(i[k], q.empty() ? 0.0 : q[k]);
@@ -72,4 +75,14 @@ inline std::complex<double> ToneAt(const std::vector<float>& i, const std::vecto
 // An all-pass response for the filter's real (n/2 + 1 points) or I/Q (n points) layout.
 inline std::vector<float> FlatResponse(int n, bool iq, float gain = 1.0f) {
   return std::vector<float>(iq ? n : n / 2 + 1, gain);
+}
+
+// A fresh curve for an FFT size, reset as the settings loader does (the settings unchanged).
+inline std::unique_ptr<T_FilterCurve> NewFilterCurve(int fftSize) {
+  auto c = std::make_unique<T_FilterCurve>();
+  const int32_t kept = UConfig.FftFilter[0].FilterFftSize;
+  UConfig.FftFilter[0].FilterFftSize = fftSize;
+  FftFilter_InitCurve(c.get(), 0);
+  UConfig.FftFilter[0].FilterFftSize = kept;
+  return c;
 }

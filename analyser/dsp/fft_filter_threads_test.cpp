@@ -21,7 +21,9 @@ namespace {
 constexpr double kRate = 48000.0;
 constexpr auto kRunTime = std::chrono::milliseconds(400);
 
-std::string PluginPath(const char* kind) { return std::string(FFP_TEST_PLUGIN_DIR) + "/ffp_test_" + kind + ".so"; }
+std::string PluginPath(const char* kind) {
+  return std::string(FFP_TEST_PLUGIN_DIR) + "/ffp_test_" + kind + ".so";
+}
 
 // Streams blocks through the filter (with the chain-tap call of filter 0) until stopped; counts
 // the blocks that were filtered and notes any value that is not a number.
@@ -70,7 +72,8 @@ TEST(FftFilterThreads, ResponsesOptionsAndPluginsChangeWhileBlocksStream) {
     for (int round = 0; round < 12 || std::chrono::steady_clock::now() < end; ++round) {
       const std::vector<float>& r = (round % 3 == 2) ? large : small;
       EXPECT_EQ(filter.SetResponse(r.data(), static_cast<int>(r.size())), 1);
-      filter.SetOptions(iq | ((round & 1) ? FFTFILT_OPT_AUTO_NOTCH | FFTFILT_OPT_LIMITER | FFTFILT_OPT_DENOISER : 0));
+      filter.SetOptions(
+          iq | ((round & 1) ? FFTFILT_OPT_AUTO_NOTCH | FFTFILT_OPT_LIMITER | FFTFILT_OPT_DENOISER : 0));
       filter.SetLimiterCurve(limits.data(), static_cast<int>(limits.size()));
       filter.SetFreqShift(round % 5 * 50.0);
       filter.SetSpecialRange(round % 8, FFTFILT_RANGE_AMPLIFIER, 100.0, 2000.0, 0.9, 1.1, 0, 0);

@@ -1,15 +1,12 @@
-// Filter curves and the response builder.
+// The response builder of the filter curves.
 #include "analyser/dsp/filter_curve.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 #include "analyser/dsp/fft_filter_options.h"
-
-T_FilterCurve FilterCurves[2];
 
 namespace {
 
@@ -30,23 +27,11 @@ bool InEdge(int64_t u, int64_t s) { return s > 0 && u >= -s && u <= s; }
 
 }  // namespace
 
-void FilterCurve_Reset(T_FilterCurve* c, int fftSize) {
-  if (c == nullptr) return;
-  std::memset(c, 0, sizeof *c);
-  c->FftSize = fftSize;
-  c->ResponseLength = std::clamp(fftSize + 1, 0, FILTER_CURVE_POINTS);
-  const int passed = c->ResponseLength / 8;
-  for (int k = 0; k < FILTER_CURVE_POINTS; ++k) {
-    c->Response[k] = k < passed ? 1.0f : 0.0f;
-    c->LimiterThreshold[k] = 1.0f;
-  }
-}
-
 void FilterCurve_BuildResponse(T_FilterCurve* c, double fs) {
   if (c == nullptr) return;
   const int type = c->FilterType;
   if (type < FILTER_TYPE_LOWPASS || type > FILTER_TYPE_BAND_REJECT) return;
-  const int L = std::clamp(c->ResponseLength, 0, FILTER_CURVE_POINTS);
+  const int L = std::clamp(c->ResponseLength, 0, FFT_FILTER_CURVE_POINTS);
   const double rate = std::trunc(fs);
   int64_t centre = L / 4;
   int64_t halfWidth = L / 16;

@@ -18,9 +18,9 @@
 
 namespace {
 
-std::unique_ptr<T_FilterCurve> Curve(int type, int fftSize, double fc, double bw, double sw, int options = 0) {
-  auto c = std::make_unique<T_FilterCurve>();
-  FilterCurve_Reset(c.get(), fftSize);
+std::unique_ptr<T_FilterCurve> Curve(int type, int fftSize, double fc, double bw, double sw,
+                                     int options = 0) {
+  auto c = NewFilterCurve(fftSize);
   c->FilterType = type;
   c->Options = options;
   c->ResponseLength = (options & FFTFILT_OPT_IQ) ? fftSize : fftSize / 2 + 1;
@@ -30,22 +30,26 @@ std::unique_ptr<T_FilterCurve> Curve(int type, int fftSize, double fc, double bw
   return c;
 }
 
-float RaisedSine(int u, int s) { return static_cast<float>((std::sin(u * std::numbers::pi / (2.0 * s)) + 1.0) / 2.0); }
+float RaisedSine(int u, int s) {
+  return static_cast<float>((std::sin(u * std::numbers::pi / (2.0 * s)) + 1.0) / 2.0);
+}
 
 TEST(FilterCurve, ResetGivesAnEighthPassedAndFullLimits) {
   auto c = std::make_unique<T_FilterCurve>();
   c->FcHz = 99.0;
   c->ResponseIm[5] = 3.0f;
-  FilterCurve_Reset(c.get(), 4096);
+  UConfig.FftFilter[1].FilterFftSize = 4096;
+  FftFilter_InitCurve(c.get(), 1);
   EXPECT_EQ(c->FftSize, 4096);
   EXPECT_EQ(c->ResponseLength, 4097);
   EXPECT_EQ(c->FcHz, 0.0);
   EXPECT_EQ(c->Response[511], 1.0f);
   EXPECT_EQ(c->Response[512], 0.0f);
   EXPECT_EQ(c->ResponseIm[5], 0.0f);
-  EXPECT_EQ(c->LimiterThreshold[FILTER_CURVE_POINTS - 1], 1.0f);
-  FilterCurve_Reset(c.get(), 262144);  // more points than a curve holds
-  EXPECT_EQ(c->ResponseLength, FILTER_CURVE_POINTS);
+  EXPECT_EQ(c->LimiterThreshold[FFT_FILTER_CURVE_POINTS - 1], 1.0f);
+  UConfig.FftFilter[1].FilterFftSize = 262144;  // more points than a curve holds
+  FftFilter_InitCurve(c.get(), 1);
+  EXPECT_EQ(c->ResponseLength, FFT_FILTER_CURVE_POINTS);
 }
 
 TEST(FilterCurve, LowpassEdgeIsARaisedSineAroundTheCutoff) {
@@ -140,14 +144,19 @@ TEST(FilterCurve, LowpassMeasuredWithWhiteNoiseMatchesTheCurve) {
   const T_FilterRun run = RunFilter(filter, x, nullptr, false, 1024, fs);
   {
     std::ofstream out(folder.file("out.f32"), std::ios::binary);
-    out.write(reinterpret_cast<const char*>(run.i.data()), static_cast<std::streamsize>(run.i.size() * sizeof(float)));
+    out.write(reinterpret_cast<const char*>(run.i.data()),
+              static_cast<std::streamsize>(run.i.size() * sizeof(float)));
   }
   // |H| per bin of N from the cross spectrum of input and (aligned) output.
   const std::vector<double> db = RunPythonForNumbers(
       "import numpy as np\n"
       "from scipy import signal\n"
-      "x = np.fromfile('" + noise + "', dtype=np.float32).astype(float)\n"
-      "y = np.fromfile('" + folder.file("out.f32") + "', dtype=np.float32).astype(float)\n"
+      "x = np.fromfile('" +
+      noise +
+      "', dtype=np.float32).astype(float)\n"
+      "y = np.fromfile('" +
+      folder.file("out.f32") +
+      "', dtype=np.float32).astype(float)\n"
       "n = 4096\n"
       "x, y = x[:-n], y[n:]\n"
       "f, pxy = signal.csd(x, y, fs=48000, nperseg=n, window='hann')\n"

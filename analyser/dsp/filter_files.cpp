@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMaxLine = 299;          // characters of a line that are read
+constexpr int kMaxLine = 299;  // characters of a line that are read
 constexpr int kMaxEmptyHeaderReads = 10;
 
 // printf's "%g" (general, 6 significant digits) or "%lf" (fixed, 6 decimals), "." always.
@@ -49,19 +49,39 @@ void ReadHeaderValue(int key, const char* cursor, T_FilterCurve* c) {
   SkipSpacesAndExpectChar(&cursor, '=');
   const double value = ParseFloatWithPoint(&cursor, '.');
   auto integer = [value] {
-    return value >= 2147483647.0 ? 2147483647 : (value <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(value));
+    return value >= 2147483647.0 ? 2147483647
+                                 : (value <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(value));
   };
   switch (key) {
-    case kFilterType: c->FilterType = integer(); break;
-    case kOptions: c->Options = integer(); break;
-    case kRespLength: c->ResponseLength = integer(); break;
-    case kFc: c->FcHz = value; break;
-    case kBw: c->BwHz = value; break;
-    case kSw: c->SwHz = value; break;
-    case kFShift: c->FShiftHz = value; break;
-    case kInvFrom: c->InvFromHz = value; break;
-    case kInvTo: c->InvToHz = value; break;
-    default: break;
+    case kFilterType:
+      c->FilterType = integer();
+      break;
+    case kOptions:
+      c->Options = integer();
+      break;
+    case kRespLength:
+      c->ResponseLength = integer();
+      break;
+    case kFc:
+      c->FcHz = value;
+      break;
+    case kBw:
+      c->BwHz = value;
+      break;
+    case kSw:
+      c->SwHz = value;
+      break;
+    case kFShift:
+      c->FShiftHz = value;
+      break;
+    case kInvFrom:
+      c->InvFromHz = value;
+      break;
+    case kInvTo:
+      c->InvToHz = value;
+      break;
+    default:
+      break;
   }
 }
 
@@ -102,11 +122,13 @@ int FilterCtrl_ReadFrsFile(const char* path, T_FilterCurve* c) {
     if (line[0] < 'a' || line[0] > 'z') continue;  // comments and anything else
     const char* cursor = line;
     const int key = ParseKeywordFromList(&cursor, kHeaderKeys);
-    if (key == kArray) arrayFound = true;
-    else if (key >= 0) ReadHeaderValue(key, cursor, c);
+    if (key == kArray)
+      arrayFound = true;
+    else if (key >= 0)
+      ReadHeaderValue(key, cursor, c);
   }
   if (arrayFound) {
-    c->ResponseLength = std::clamp(c->ResponseLength, 0, FILTER_CURVE_POINTS);
+    c->ResponseLength = std::clamp(c->ResponseLength, 0, FFT_FILTER_CURVE_POINTS);
     const int needed = (c->Options & FFTFILT_OPT_IQ) ? c->ResponseLength : 2 * c->ResponseLength - 2;
     int n = 16;
     while (n < needed) n *= 2;
@@ -126,7 +148,7 @@ int FilterCtrl_WriteFrsFile(const char* path, const T_FilterCurve* c) {
   const std::string target = FilterCtrl_SystemPath(path);
   if (target.empty()) return 0;
   std::string text;
-  const int points = std::clamp(c->ResponseLength, 0, FILTER_CURVE_POINTS);
+  const int points = std::clamp(c->ResponseLength, 0, FFT_FILTER_CURVE_POINTS);
   text.reserve(512 + static_cast<size_t>(points) * 40);
   AppendLine(&text, "; Parameters for an FFT filter - saved by Audalyx");
   text.append("; Original filename: \"").append(path).append("\"\r\n");

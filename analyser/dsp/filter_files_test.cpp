@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analyser/common/safe_string.h"
+#include "analyser/dsp/fft_filter_test_support.h"
 #include "analyser/settings/shell_values.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
@@ -27,11 +28,7 @@ class FrsFile : public ::testing::Test {
   }
   void TearDown() override { std::memcpy(DataFilesFolder, savedFolder, sizeof savedFolder); }
 
-  static std::unique_ptr<T_FilterCurve> NewCurve() {
-    auto c = std::make_unique<T_FilterCurve>();
-    FilterCurve_Reset(c.get(), 64);
-    return c;
-  }
+  static std::unique_ptr<T_FilterCurve> NewCurve() { return NewFilterCurve(64); }
   void WriteText(const char* name, const std::string& text) {
     std::ofstream(folder.file(name), std::ios::binary) << text;
   }
@@ -66,8 +63,8 @@ TEST_F(FrsFile, WrittenFileEqualsTheGoldenFile) {
   ASSERT_EQ(FilterCtrl_WriteFrsFile("lowpass.frs", GoldenCurve().get()), 1);
   std::setlocale(LC_NUMERIC, "C");
   const std::string written = platform::files::read_whole_file(folder.file("lowpass.frs"));
-  const std::string golden =
-      platform::files::read_whole_file(std::string(STATION_SOURCE_DIR) + "/analyser/dsp/testdata/lowpass.frs");
+  const std::string golden = platform::files::read_whole_file(std::string(STATION_SOURCE_DIR) +
+                                                              "/analyser/dsp/testdata/lowpass.frs");
   EXPECT_EQ(written, golden);
 }
 
@@ -98,11 +95,16 @@ TEST_F(FrsFile, ReadBackWithinSixDigits) {
   EXPECT_EQ(r->Options, 0x40C);
   EXPECT_EQ(r->ResponseLength, 4097);
   EXPECT_EQ(r->FftSize, 8192);
-  for (const auto& [read, original] : {std::pair{r->FcHz, c->FcHz}, {r->BwHz, c->BwHz}, {r->SwHz, c->SwHz},
-                                       {r->FShiftHz, c->FShiftHz}, {r->InvFromHz, c->InvFromHz},
+  for (const auto& [read, original] : {std::pair{r->FcHz, c->FcHz},
+                                       {r->BwHz, c->BwHz},
+                                       {r->SwHz, c->SwHz},
+                                       {r->FShiftHz, c->FShiftHz},
+                                       {r->InvFromHz, c->InvFromHz},
                                        {r->InvToHz, c->InvToHz}})
     EXPECT_NEAR(read, original, 5e-7);
-  auto close = [](float read, float original) { return std::fabs(read - original) <= 5e-6 * std::fabs(original); };
+  auto close = [](float read, float original) {
+    return std::fabs(read - original) <= 5e-6 * std::fabs(original);
+  };
   for (int k = 0; k < c->ResponseLength; ++k) {
     ASSERT_TRUE(close(r->Response[k], c->Response[k])) << k << " " << r->Response[k] << " " << c->Response[k];
     ASSERT_TRUE(close(r->ResponseIm[k], c->ResponseIm[k])) << k;
@@ -130,7 +132,7 @@ TEST_F(FrsFile, ReadingTakesWhatItFinds) {
   EXPECT_EQ(c->Response[1], 9.0f);          // empty line: unchanged
   EXPECT_EQ(c->ResponseIm[2], 0.125f);
   EXPECT_EQ(c->LimiterThreshold[3], 0.5f);
-  EXPECT_EQ(c->Response[4], 1.0f);          // the file ended early: as it was
+  EXPECT_EQ(c->Response[4], 1.0f);  // the file ended early: as it was
 }
 
 TEST_F(FrsFile, HeaderOnlyFilesAndBadLengths) {
@@ -148,9 +150,9 @@ TEST_F(FrsFile, HeaderOnlyFilesAndBadLengths) {
   for (int k = 0; k < 131100; ++k) huge += "0.5\r\n";
   WriteText("huge.frs", huge);
   ASSERT_EQ(FilterCtrl_ReadFrsFile("huge.frs", c.get()), 1);
-  EXPECT_EQ(c->ResponseLength, FILTER_CURVE_POINTS);
+  EXPECT_EQ(c->ResponseLength, FFT_FILTER_CURVE_POINTS);
   EXPECT_EQ(c->FftSize, 262144);
-  EXPECT_EQ(c->Response[FILTER_CURVE_POINTS - 1], 0.5f);
+  EXPECT_EQ(c->Response[FFT_FILTER_CURVE_POINTS - 1], 0.5f);
 
   WriteText("negative.frs", "resp_length=-20\r\narray=\r\n1\r\n");
   ASSERT_EQ(FilterCtrl_ReadFrsFile("negative.frs", c.get()), 1);

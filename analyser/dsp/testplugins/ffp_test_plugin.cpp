@@ -104,14 +104,14 @@ void FFP_ProcessTimeDomain2(T_FFP_Context* ctx, int32_t where, float*, float*, i
 #endif
 
 #if defined(FFP_TEST_FULL)
-int32_t FFP_ProcessDisplaySpectrum(T_FFP_Context* ctx, float*, int32_t nBins, int32_t, int32_t,
-                                   double, double) {
+int32_t FFP_ProcessDisplaySpectrum(T_FFP_Context* ctx, float*, int32_t nBins, int32_t, int32_t, double,
+                                   double) {
   if (T_FfpTestLog* log = Log(ctx)) ++log->Display;
   return nBins;
 }
 
-int32_t FFP_OnDrawSpectrum(T_FFP_Context* ctx, uint32_t* pixels, int32_t bytesPerLine,
-                           int32_t width, int32_t height, int32_t stage) {
+int32_t FFP_OnDrawSpectrum(T_FFP_Context* ctx, uint32_t* pixels, int32_t bytesPerLine, int32_t width,
+                           int32_t height, int32_t stage) {
   if (T_FfpTestLog* log = Log(ctx)) ++log->Draw;
   // A green dot in the top left and bottom right corners.
   pixels[0] = 0xff00ff00u;
