@@ -5,16 +5,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <vector>
 
 #include "pcm_devices.h"
+#include "pcm_wait.h"
 
 namespace platform {
 namespace {
-
-std::string AlsaText(const std::string& What, int Err) {
-  return What + ": " + TWaveInGetErrorText(Err);
-}
 
 // The hardware set-up: interleaved frames of Format, periods of one buffer, at least four of them.
 int ConfigurePcm(snd_pcm_t* Pcm, const TCaptureFormat& Format, uint32_t FramesPerBuffer,
@@ -193,26 +189,9 @@ bool TCaptureStream::Fill(const TSlot& Slot) {
 
 // Waits until the PCM has frames or the stream is told to stop; false when stopping or on error.
 bool TCaptureStream::WaitReadable() {
-  const int count = snd_pcm_poll_descriptors_count(Pcm);
-  if (count <= 0) {
-    Fail(AlsaText("Capture cannot be polled", count < 0 ? count : -EIO));
-    return false;
-  }
-  std::vector<pollfd> fds(static_cast<size_t>(count) + 1);
-  snd_pcm_poll_descriptors(Pcm, fds.data(), static_cast<unsigned>(count));
-  fds[static_cast<size_t>(count)] = {WakeFd, POLLIN, 0};
-  for (;;) {
-    if (Stopping) return false;
-    if (poll(fds.data(), fds.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      Fail(AlsaText("Capture poll failed", -errno));
-      return false;
-    }
-    if (fds[static_cast<size_t>(count)].revents & POLLIN) return !Stopping;
-    unsigned short revents = 0;
-    snd_pcm_poll_descriptors_revents(Pcm, fds.data(), static_cast<unsigned>(count), &revents);
-    if (revents & (POLLIN | POLLERR)) return true;  // a read now gives frames or the error
-  }
+  const int result = PcmWait(Pcm, WakeFd, POLLIN, Stopping);
+  if (result < 0) Fail(AlsaText("Capture cannot be polled", result));
+  return result > 0;
 }
 
 void TCaptureStream::Fail(const std::string& Reason) {

@@ -8,16 +8,12 @@
 #include <vector>
 
 #include "alsa_file_pcm.h"
+#include "event_wait.h"
 
 namespace platform {
 namespace {
 
-// Waits (a few seconds at most) until the predicate holds.
-template <typename Predicate>
-bool WaitFor(Predicate Done) {
-  for (int i = 0; i < 500 && !Done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return Done();
-}
+using testing::WaitFor;
 
 // The wider sample formats and more than two channels arrive byte for byte as the device holds
 // them.

@@ -9,16 +9,13 @@
 #include <thread>
 #include <vector>
 
+#include "event_wait.h"
 #include "jack_dummy_server.h"
 
 namespace platform {
 namespace {
 
-template <typename Predicate>
-bool WaitFor(Predicate Done) {
-  for (int i = 0; i < 500 && !Done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return Done();
-}
+using testing::WaitFor;
 
 TEST(JackClient, SeesTheServersRatePeriodAndPhysicalPorts) {
   testing::TJackDummyServer server(32000, 128, 3, 2);

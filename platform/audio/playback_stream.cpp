@@ -4,17 +4,12 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
-#include <vector>
-
 #include "capture_stream.h"
 #include "pcm_devices.h"
+#include "pcm_wait.h"
 
 namespace platform {
 namespace {
-
-std::string AlsaText(const std::string& What, int Err) {
-  return What + ": " + TWaveInGetErrorText(Err);
-}
 
 // Two periods of one buffer each: the ring of the caller holds the rest.
 int ConfigurePcm(snd_pcm_t* Pcm, const TPlaybackFormat& Format, uint32_t FramesPerBuffer,
@@ -164,26 +159,9 @@ bool TPlaybackStream::Play(const TSlot& Slot) {
 
 // Waits until the PCM takes frames or the stream is told to stop; false when stopping or on error.
 bool TPlaybackStream::WaitWritable() {
-  const int count = snd_pcm_poll_descriptors_count(Pcm);
-  if (count <= 0) {
-    Fail(AlsaText("Playback cannot be polled", count < 0 ? count : -EIO), count < 0 ? count : -EIO);
-    return false;
-  }
-  std::vector<pollfd> fds(static_cast<size_t>(count) + 1);
-  snd_pcm_poll_descriptors(Pcm, fds.data(), static_cast<unsigned>(count));
-  fds[static_cast<size_t>(count)] = {WakeFd, POLLIN, 0};
-  for (;;) {
-    if (Stopping) return false;
-    if (poll(fds.data(), fds.size(), -1) < 0) {
-      if (errno == EINTR) continue;
-      Fail(AlsaText("Playback poll failed", -errno), -errno);
-      return false;
-    }
-    if (fds[static_cast<size_t>(count)].revents & POLLIN) return !Stopping;
-    unsigned short revents = 0;
-    snd_pcm_poll_descriptors_revents(Pcm, fds.data(), static_cast<unsigned>(count), &revents);
-    if (revents & (POLLOUT | POLLERR)) return true;  // a write now takes frames or gives the error
-  }
+  const int result = PcmWait(Pcm, WakeFd, POLLOUT, Stopping);
+  if (result < 0) Fail(AlsaText("Playback cannot be polled", result), result);
+  return result > 0;
 }
 
 void TPlaybackStream::Fail(const std::string& Reason, int Code) {

@@ -10,15 +10,12 @@
 #include <vector>
 
 #include "alsa_file_pcm.h"
+#include "event_wait.h"
 
 namespace platform {
 namespace {
 
-template <typename Predicate>
-bool WaitFor(Predicate Done) {
-  for (int i = 0; i < 500 && !Done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return Done();
-}
+using testing::WaitFor;
 
 std::vector<uint8_t> ReadFile(const std::string& Path) {
   std::ifstream in(Path, std::ios::binary);

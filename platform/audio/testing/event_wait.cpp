@@ -4,6 +4,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <chrono>
+#include <thread>
 
 namespace platform::testing {
 
@@ -32,6 +34,15 @@ bool RunEventsUntil(const std::function<bool()>& Done, int TimeoutMs) {
 
 void RunEventsFor(int Ms) {
   RunEventsUntil([] { return false; }, Ms);
+}
+
+bool WaitFor(const std::function<bool()>& Done, int TimeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!Done() && clock.elapsed() < TimeoutMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return Done();
 }
 
 }  // namespace platform::testing

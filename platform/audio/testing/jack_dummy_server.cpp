@@ -1,5 +1,7 @@
 #include "jack_dummy_server.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -12,14 +14,19 @@
 
 namespace platform::testing {
 
-TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs) {
+TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs)
+    : LockFd(open("/tmp/station_test_jackd.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
+  if (LockFd < 0 || flock(LockFd, LOCK_EX) != 0) throw std::runtime_error("no JACK test lock");
   static std::atomic<int> serial{0};
   ServerName = "station_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
   Server.setProcessChannelMode(QProcess::MergedChannels);
   Server.start("jackd", {"--no-realtime", "-n", QString::fromStdString(ServerName), "-d", "dummy",
                          "-r", QString::number(Rate), "-p", QString::number(Period), "-C",
                          QString::number(Inputs), "-P", QString::number(Outputs)});
-  if (!Server.waitForStarted(10000)) throw std::runtime_error("jackd does not start");
+  if (!Server.waitForStarted(10000)) {
+    close(LockFd);
+    throw std::runtime_error("jackd does not start");
+  }
   QElapsedTimer clock;
   clock.start();
   std::string error;
@@ -27,6 +34,7 @@ TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs
     if (Server.state() != QProcess::Running || clock.elapsed() > 10000) {
       Server.kill();
       Server.waitForFinished(5000);
+      close(LockFd);
       throw std::runtime_error("jackd " + ServerName + " does not answer: " +
                                Server.readAll().toStdString());
     }
@@ -42,6 +50,7 @@ TJackDummyServer::~TJackDummyServer() {
     Server.kill();
     Server.waitForFinished(5000);
   }
+  close(LockFd);  // the next test's server may start
 }
 
 }  // namespace platform::testing

@@ -1,6 +1,8 @@
 // Test support: a JACK server of the test's own on the dummy back-end (no hardware; it runs in
 // real time on a timer and its capture ports deliver silence), under a name no other test uses.
-// JACK_DEFAULT_SERVER names it while it lives.
+// JACK_DEFAULT_SERVER names it while it lives. JACK keeps one registry of servers for the whole
+// machine, and servers that start at the same moment or too many at once refuse to run; so the
+// servers of tests run one after the other, each holding a lock file for its lifetime.
 #pragma once
 
 #include <QProcess>
@@ -20,6 +22,7 @@ class TJackDummyServer {
   const std::string& Name() const { return ServerName; }
 
  private:
+  int LockFd;  // the lock file, held while the server lives
   std::string ServerName;
   QProcess Server;
 };
