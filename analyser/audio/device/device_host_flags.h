@@ -1,0 +1,12 @@
+// What the device layer reads of the main window: whether "A: " names use the ASIO (JACK)
+// wrapper, and whether the system is about to suspend. The main window sets them.
+#pragma once
+
+#include <atomic>
+
+// 1 unless the command line holds "/noasio" (or "\noasio").
+extern std::atomic<int> AsioEnabled;
+
+// 1 from the system's suspend notice until it has resumed: every polling wait of the device
+// layer ends early meanwhile.
+extern std::atomic<int> SystemSuspended;
