@@ -3,7 +3,6 @@
 // sound thread's start-up.
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/settings_tables.h"
-#include "analyser/settings/settings_values.h"
 
 namespace {
 

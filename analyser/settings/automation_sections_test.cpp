@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "analyser/common/safe_string.h"
@@ -128,12 +129,12 @@ TEST(ConditionalActions, TwoHundredFullPairsRoundTrip)
     a.Then[i][2046] = '\0';
   }
   SafeStrCopy(a.WatchExpression, "peak_f(500,2500),noise_n(500,2500)", 256);
-  const T_ConditionalActionsConfig saved = a;
+  const auto saved = std::make_unique<T_ConditionalActionsConfig>(a);
   T_MemIniFile file = SaveUser(state);
   EXPECT_EQ(file.ReadString("CONDITIONAL_ACTIONS", "THEN199", "").size(), 2046u);
   std::memset(&a, 0, sizeof(a));
   ASSERT_EQ(LoadUserFile(file), CFG_LOAD_DONE);
-  EXPECT_EQ(std::memcmp(&a, &saved, sizeof(a)), 0);
+  EXPECT_EQ(std::memcmp(&a, saved.get(), sizeof(a)), 0);
   const std::string text = platform::files::read_whole_file(file.FileName());
   EXPECT_LT(text.find("\r\nIF0="), text.find("\r\nTHEN0="));
   EXPECT_LT(text.find("\r\nTHEN0="), text.find("\r\nIF1="));

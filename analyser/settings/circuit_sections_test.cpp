@@ -1,6 +1,8 @@
 // The circuit, the counter, the FFT filters with their curves, the generator and the black boxes.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,17 +172,17 @@ TEST(FilterCurves, FullRandomCurveRoundTrips)
     curve.LimiterThreshold[k] = static_cast<float>(point(rng) * 1e-6);
   }
   curve.Response[0] = curve.ResponseIm[0] = curve.LimiterThreshold[0] = 1.0f;
-  const T_FilterCurve sent = curve;
+  const auto sent = std::make_unique<T_FilterCurve>(curve);
   T_MemIniFile saved = SaveUser(state);
   EXPECT_GT(saved.ReadString("FILTER1", "ResponseRe", "").size(), 262144u);
-  curve = T_FilterCurve{};
+  std::memset(&curve, 0, sizeof(curve));
   ASSERT_EQ(LoadUserFile(saved), CFG_LOAD_DONE);
   ASSERT_EQ(curve.ResponseLength, FFT_FILTER_CURVE_POINTS);
   int differences = 0;
   for (int k = 0; k < FFT_FILTER_CURVE_POINTS; ++k) {
-    differences += curve.Response[k] != sent.Response[k];
-    differences += curve.ResponseIm[k] != sent.ResponseIm[k];
-    differences += curve.LimiterThreshold[k] != sent.LimiterThreshold[k];
+    differences += curve.Response[k] != sent->Response[k];
+    differences += curve.ResponseIm[k] != sent->ResponseIm[k];
+    differences += curve.LimiterThreshold[k] != sent->LimiterThreshold[k];
   }
   EXPECT_EQ(differences, 0);
 }

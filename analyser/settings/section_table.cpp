@@ -8,7 +8,6 @@
 #include "analyser/settings/settings_values.h"
 
 void* CFG_UserRecord(const T_CfgRecords& records, int) { return records.User; }
-void* CFG_ModulesRecord(const T_CfgRecords& records, int) { return records.Modules; }
 
 std::string CFG_SectionName(const T_CfgSection& section, int i)
 {

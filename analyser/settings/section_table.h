@@ -152,6 +152,8 @@ enum class T_CfgNaming : uint8_t { BaseThenNumber, NumberFrom0, NumberFrom1 };
 // from the second on ("PeriodicAction", "PeriodicAction2", ...).
 enum class T_CfgKeyNaming : uint8_t { None, Index, IndexFrom1, Ordinal };
 
+// One entry of a section list. Several entries in a row may name one section: the keys of each
+// follow those of the one before, so a section can hold plain keys, key families and keys again.
 struct T_CfgSection {
   const char* Name;
   void* (*Record)(const T_CfgRecords&, int instance);
@@ -172,12 +174,8 @@ struct T_CfgSection {
   int (*KeyCountOf)(const T_CfgRecords&) = nullptr;
 };
 
-// Several entries in a row may name one section: the keys of each follow those of the one
-// before, so a section can hold plain keys, key families and keys again.
-
-// Records of the instances for sections whose rows name their base.
+// The record of sections whose rows lie in the user part.
 void* CFG_UserRecord(const T_CfgRecords& records, int instance);
-void* CFG_ModulesRecord(const T_CfgRecords& records, int instance);
 
 // Name of instance `instance` (0-based within the family) of the section.
 std::string CFG_SectionName(const T_CfgSection& section, int instance);
