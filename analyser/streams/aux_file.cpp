@@ -135,7 +135,7 @@ int AuxFile_WriteDataLine(T_AuxFile* aux, uint32_t sampleNumber, const T_ChunkIn
   if (block->RadioFrequency != 0.0) {
     length += std::snprintf(line + length, sizeof line - length, ",rf=%.12lf", block->RadioFrequency);
   }
-  if (comment != nullptr && comment[0] > ' ' && comment[0] < 127 && length < kCommentStartLimit) {
+  if (comment != nullptr && comment[0] >= ' ' && comment[0] < 127 && length < kCommentStartLimit) {
     line[length++] = ',';
     const int room = kLineLengthLimit - 1 - length;
     length += SafeStrCopy(line + length, comment, room + 1);

@@ -413,6 +413,23 @@ TEST(VorbisFileIO, StreamJoinedInTheMiddleOfABlockFindsTheNextRecord) {
   for (size_t i = 0; i < values.size(); ++i) ASSERT_NEAR(values[i], samples[500 + i], 2.0 / 32767) << i;
 }
 
+TEST(VorbisFileIO, StreamInfoRecordOfOddSizeIsNotTakenAsAHeader) {
+  TempFolder folder;
+  const std::string path = folder.file("odd.dat");
+  C_VorbisFileIO writer;
+  WriteStream(writer, path, 7, 1, 8000, 0.2, 800, 0);
+  std::string bytes = ReadWholeFile(path);
+  const uint32_t odd = 66;
+  bytes.replace(4, 4, reinterpret_cast<const char*>(&odd), 4);
+  WriteWholeFile(path, bytes);
+  C_VorbisFileIO reader;
+  reader.SetParameterByID(1, 7);
+  ASSERT_EQ(reader.InOpen(path.c_str(), 0), 1);
+  const std::vector<float> values = ReadStream(reader, 256, nullptr, nullptr);
+  EXPECT_EQ(reader.GetParameterByID(20), 1);  // the second record only
+  EXPECT_EQ(values.size(), 64u / 2 + 2 * 800);  // the refused record's bytes came as frames
+}
+
 TEST(VorbisFileIO, OggThroughAByteSourceInSmallPackets) {
   TempFolder folder;
   const std::string path = folder.file("packets.ogg");
@@ -534,8 +551,13 @@ TEST(VorbisFileIO, ImplausibleTimeStampsAndGapsAreLogged) {
   T_Log log;
   reader.SetInfoCallback(CollectLine, &log);
   ASSERT_EQ(reader.InOpen(path.c_str(), VORBIS_OPT_TIMESTAMPS), 1);
-  ReadStream(reader, 4800, nullptr, nullptr);
+  std::vector<T_ChunkInfo> infos;
+  ReadStream(reader, 4800, nullptr, &infos);
   EXPECT_TRUE(log.Has("tq_add: timestamps not plausible: d1=1.000100, d2=1.000000 [sec]"));
+  // Frames beyond the last stamp are timed from the oldest one (which knows no jump).
+  ASSERT_GT(infos.size(), 21u);
+  EXPECT_EQ(infos[21].SampleIndex, 100800);
+  EXPECT_NEAR(static_cast<double>(infos[21].UnixDateAndTime - kStart), 2.1, 1e-6);
 }
 
 TEST(VorbisFileIO, OggOutputWaitsForAValidTime) {
