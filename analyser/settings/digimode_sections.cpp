@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/settings/digimode.h"
+#include "analyser/digimodes/digimode_config.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/settings_tables.h"
 
@@ -37,7 +37,7 @@ void DefaultBitEncoding(const T_CfgIo& io, void* field)
 {
   int32_t& encoding = *static_cast<int32_t*>(field);
   const D& channel = *static_cast<const D*>(io.Record);
-  if (encoding == 0) encoding = Digimode_DefaultBitEncoding(channel.CodesetNr, channel.Modulation);
+  if (encoding == 0) encoding = Digimode_TypeMultiplier(channel.CodesetNr);
 }
 
 constexpr T_CfgKey ModesKeys[] = {

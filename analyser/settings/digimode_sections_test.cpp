@@ -5,41 +5,13 @@
 #include <string>
 
 #include "analyser/common/safe_string.h"
-#include "analyser/settings/digimode.h"
+#include "analyser/digimodes/digimode_config.h"
 #include "analyser/settings/settings_file.h"
 #include "analyser/settings/settings_test_support.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/shared_file.h"
 
 namespace {
-
-TEST(Digimode, StartValuesAreSetOnce)
-{
-  Digimode_Init();
-  for (const T_DigimodeConfig& c : DigimodeConfig) {
-    EXPECT_EQ(c.OperMode, 1);
-    EXPECT_EQ(c.Modulation, 8);
-    EXPECT_EQ(c.CodesetNr, 5);
-    EXPECT_EQ(c.fc_rx, 2200.0);
-    EXPECT_EQ(c.fc_tx, 2200.0);
-    EXPECT_EQ(c.f_shift, 170.0);
-    EXPECT_EQ(c.symbol_rate, 31.25);
-    EXPECT_EQ(c.squelch_thrsh, 25);
-    EXPECT_EQ(c.use_afc, 1);
-    EXPECT_EQ(c.AsyncDataBits, 8);
-    EXPECT_EQ(c.ScopeHorzPixelPerDiv, 10);
-    EXPECT_STREQ(c.ModeDll.name, "DemoDll.dll");
-    EXPECT_EQ(c.ModeDll.use_it, 0);
-    EXPECT_EQ(c.BitEncoding, 0);
-    EXPECT_STREQ(c.HellFont.name, "");
-  }
-  DigimodeConfig[2].OperMode = 3;
-  Digimode_Init();
-  EXPECT_EQ(DigimodeConfig[2].OperMode, 3);
-  EXPECT_EQ(Digimode_DefaultBitEncoding(5, 0), 2);
-  EXPECT_EQ(Digimode_DefaultBitEncoding(2, 8), 1);
-  EXPECT_EQ(Digimode_DefaultBitEncoding(0, 8), 1);
-}
 
 TEST(DigimodeSections, BitEncodingByCodeSet)
 {

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <cstdint>
 
+#include "analyser/digimodes/digimode_config.h"
+
 // A signal tap of the processing chain: 0 none, 1..24 single taps, a stereo pair the code of its
 // first tap + 256.
 using TapCode = int32_t;
@@ -17,80 +19,6 @@ struct T_AudioPlaylist {
   char Entries[PLAYLIST_ENTRIES][260];    // files or URLs
   int32_t Count;                          // entries in use
   int32_t CurrentIndex;                   // entry being played
-};
-
-// ---- digital-mode engine -------------------------------------------------------------------
-
-inline constexpr int DIGIMODE_CHANNELS = 4;
-
-// The settings of one digital-mode channel. Flags (uint8_t) hold 0 or 1.
-struct T_DigimodeConfig {
-  int32_t Active;
-  TapCode DemodSource1;          // feeds the demodulator
-  int32_t ComplexInput;          // the demodulator takes I and Q
-  TapCode ModulatorDest1;        // where the modulator's output is added
-  TapCode ModulatorDest2;        // the modulator's auxiliary output
-  char DecoderLogfile[256];
-  int32_t OperMode;              // 0 unknown, 1 characters, 2 data blocks, 3 Hell modes
-  int32_t Modulation;            // modulation type code
-  int32_t CodesetNr;             // code set number
-  int32_t BitEncoding;           // 0 unknown, 1 none, 2 differential
-  int32_t UseDecoderNr;          // MSK demodulator
-  int32_t DisableFilters;
-  int32_t SpecialFlags;          // 0x1 minimise gaps in DFCW
-  int32_t Reserved1;
-  uint8_t AutoSwitch2Rx;
-  uint8_t AutoSwitch2Tx;
-  uint8_t HalfDuplex;
-  uint8_t FlipMainAnalyser;
-  double fc_rx;                  // Hz, centre of reception
-  double fc_tx;                  // Hz, centre of transmission
-  double fc_stepwidth;           // Hz, step of the terminal's up/down buttons
-  double f_shift;                // Hz
-  double symbol_rate;            // symbols per second
-  uint8_t rev_keying;
-  int32_t pulse_shaping;         // 0 off, 1 amplitude ramp, 2 slow phase transition
-  double shape_percent;          // of the symbol time
-  double output_level;
-  int32_t special_options;       // auxiliary modulator output
-  int32_t tx_freq_multiplier;
-  int32_t BeaconMode;
-  int32_t TxDelay_ms;
-  int32_t TxIdleTone_Hz;
-  int32_t squelch_thrsh;
-  uint8_t use_afc;
-  uint8_t narrow_afc;
-  double afc_tune_range;         // Hz
-  int32_t AsyncStartBit;
-  int32_t AsyncDataBits;
-  int32_t AsyncParityBit;
-  int32_t AsyncStopBit;
-  int32_t AsyncMsbFirst;
-  int32_t BitSyncAlgo;
-  int32_t PrintDateOrTime;
-  char RejectedMessages[80];     // message types the receive window hides
-  int32_t Reserved2;
-  int32_t ScopeMode;
-  int32_t ScopeHorzOpt;
-  int32_t ScopeVertOpt;
-  int32_t ScopeTrigger;
-  int32_t ScopeUpdateTime;
-  double ScopeHorzSecPerDiv;
-  int32_t ScopeHorzPixelPerDiv;
-  int32_t ChrDisplayMode;
-  int32_t LinefeedAfterPause;
-  int32_t UseSlashZero;
-  struct {
-    char name[256];              // the mode plug-in library
-    uint8_t use_it;
-  } ModeDll;
-  struct {
-    char name[80];
-    int32_t height;              // negative: character height in pixels
-    int32_t style;               // 0x1 bold, 0x2 italic, 0x4 underline
-    int32_t cut_top;             // pixels
-  } HellFont;
-  int32_t Reserved3;
 };
 
 // ---- FFT filter ----------------------------------------------------------------------------

@@ -9,7 +9,6 @@
 #include <set>
 #include <string>
 
-#include "analyser/settings/digimode.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/sample_rates.h"

@@ -7,7 +7,7 @@
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/units.h"
 #include "analyser/settings/device_info_cache.h"
-#include "analyser/settings/digimode.h"
+#include "analyser/digimodes/digimode_config.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_file.h"
