@@ -20,6 +20,7 @@
 #include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_string_eval.h"
+#include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/shell_values.h"
 
 namespace {
@@ -272,7 +273,7 @@ int TimeZoneOffset(T_CLI_Context*, T_CLI_Value* value)
 
 int RdfAngleOffset(T_CLI_Context*, T_CLI_Value* value)
 {
-  return SetInt(value, CLI_Services.RdfAngleOffset ? CLI_Services.RdfAngleOffset() : 0);
+  return SetInt(value, RdfSettings.AngleOffset);
 }
 
 // Grouped by first letter. Where one name begins another the longer one comes first; "noise"

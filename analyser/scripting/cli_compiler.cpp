@@ -1,7 +1,6 @@
 #include "analyser/scripting/cli_compiler.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "analyser/common/char_class.h"
 #include "analyser/scripting/cli_errors.h"
@@ -16,19 +15,38 @@ struct T_OperatorText {
   int code;
 };
 
-// Two-character operators first, so that ">=" is not read as '>' and '='.
-const T_OperatorText kSymbols[] = {
-    {">=", CLI_OP_GREATER_EQUAL}, {"<=", CLI_OP_LESS_EQUAL}, {"<>", CLI_OP_NOT_EQUAL},
-    {"==", CLI_OP_EQUAL},         {"!=", CLI_OP_NOT_EQUAL},  {"&&", CLI_OP_BOOL_AND},
-    {"||", CLI_OP_BOOL_OR},       {">", CLI_OP_GREATER},     {"<", CLI_OP_LESS},
-    {"=", CLI_OP_EQUAL},          {"&", CLI_OP_BIT_AND},     {"|", CLI_OP_BIT_OR},
-    {"+", CLI_OP_ADD},            {"*", CLI_OP_MULTIPLY},    {"/", CLI_OP_DIVIDE},
-    {"^", CLI_OP_POWER},          {"?", CLI_OP_IF_THEN_ELSE}, {"!", CLI_OP_BOOL_NOT},
-    {"~", CLI_OP_BIT_NOT}};
-
 const T_OperatorText kWords[] = {
     {"AND", CLI_OP_BOOL_AND}, {"OR", CLI_OP_BOOL_OR}, {"MOD", CLI_OP_MODULO},
     {"POW", CLI_OP_POWER}};
+
+// The operator symbol at p and its length; 0 for none. Two characters are taken where they make
+// one operator, so ">=" is not read as '>' and '='.
+int SymbolAt(const char* p, int* length)
+{
+  const char next = p[1];
+  *length = 1;
+  auto two = [length](int code) {
+    *length = 2;
+    return code;
+  };
+  switch (p[0]) {
+    case '>': return next == '=' ? two(CLI_OP_GREATER_EQUAL) : CLI_OP_GREATER;
+    case '<':
+      if (next == '=') return two(CLI_OP_LESS_EQUAL);
+      return next == '>' ? two(CLI_OP_NOT_EQUAL) : CLI_OP_LESS;
+    case '=': return next == '=' ? two(CLI_OP_EQUAL) : CLI_OP_EQUAL;
+    case '!': return next == '=' ? two(CLI_OP_NOT_EQUAL) : CLI_OP_BOOL_NOT;
+    case '&': return next == '&' ? two(CLI_OP_BOOL_AND) : CLI_OP_BIT_AND;
+    case '|': return next == '|' ? two(CLI_OP_BOOL_OR) : CLI_OP_BIT_OR;
+    case '+': return CLI_OP_ADD;
+    case '*': return CLI_OP_MULTIPLY;
+    case '/': return CLI_OP_DIVIDE;
+    case '^': return CLI_OP_POWER;
+    case '?': return CLI_OP_IF_THEN_ELSE;
+    case '~': return CLI_OP_BIT_NOT;
+    default: return 0;
+  }
+}
 
 int KindOf(int code)
 {
@@ -41,7 +59,9 @@ bool IsPrefixOperator(int code) { return code >= CLI_OP_NEGATE && code <= CLI_OP
 
 bool IsStackedOperator(int code)
 {
-  return (code >= CLI_OP_ADD && code <= CLI_OP_POWER) || (code >= CLI_OP_IF_THEN_ELSE && code <= 55);
+  // Codes 52 to 55 are the conditional and its marks.
+  return (code >= CLI_OP_ADD && code <= CLI_OP_POWER) ||
+         (code >= CLI_OP_IF_THEN_ELSE && code <= 55);
 }
 
 const char* ListingName(int code)
@@ -324,14 +344,7 @@ int CLI_TokenizeOperator(T_CLI_Context* context, bool operandBefore, int* kind)
         return word.code;
       }
   } else {
-    for (const T_OperatorText& symbol : kSymbols) {
-      const int n = static_cast<int>(std::strlen(symbol.text));
-      if (std::strncmp(p, symbol.text, n) == 0) {
-        code = symbol.code;
-        length = n;
-        break;
-      }
-    }
+    code = SymbolAt(p, &length);
   }
   if (code == 0) return 0;
   context->cursor = p + length;

@@ -7,8 +7,8 @@
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_value.h"
 
-inline constexpr int CLI_MAX_TOKENS = 40;          // tokens of one compiled expression
-inline constexpr int CLI_OPERATOR_STACK_SIZE = 20;  // compiler operator stack, its bottom mark included
+inline constexpr int CLI_MAX_TOKENS = 40;           // tokens of one compiled expression
+inline constexpr int CLI_OPERATOR_STACK_SIZE = 20;  // entries, the bottom mark included
 inline constexpr int CLI_COMPILER_STEP_LIMIT = 100;
 
 // Operator codes (the int32 of a CLI_TYPE_OPERATOR token).

@@ -91,9 +91,16 @@ void CLI_RegisterHandler(int id, CLI_ComponentHandler handler)
 
 int CLI_MatchComponent(T_CLI_Context* context, int form)
 {
+  // Words stand right at the cursor, prefixes may follow blanks; either way only keywords of
+  // that first letter can match.
+  const char wordStart = *context->cursor;
+  const char* p = context->cursor;
+  while (*p == ' ' || static_cast<unsigned char>(*p) == 0xA0) p++;
+  const char prefixStart = *p;
   for (const T_ComponentEntry& entry : kComponents) {
     const Match match = form == CLI_FORM_STATEMENT ? entry.statement : entry.expression;
-    if (!Matches(context, entry, match)) continue;
+    const char first = match == kPrefix ? prefixStart : wordStart;
+    if (entry.keyword[0] != first || !Matches(context, entry, match)) continue;
     if (entry.optionalPoint && *context->cursor == '.') context->cursor++;
     return entry.handler;
   }

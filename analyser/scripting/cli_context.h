@@ -52,8 +52,9 @@ struct T_CLI_Context {
 };
 
 // The slot's record (slot 0's for a number outside 0..29, with the given number as source_kind),
-// reset and placed on the text (an empty one for null). on_error, skip_brackets, allow_units, in_dialog, line_flags and
-// get_line are kept; unknown_name is emptied and token_start set to the text. Never fails.
+// reset and placed on the text (an empty one for null). on_error, skip_brackets, allow_units,
+// in_dialog, line_flags and get_line are kept; unknown_name is emptied and token_start set to
+// the text. Never fails.
 T_CLI_Context* CLI_GetContext(int slot, const char* text);
 
 // Gives the context back after use; there is nothing to do, it is returned.

@@ -11,7 +11,8 @@
 #include "analyser/scripting/cli_value.h"
 
 inline constexpr int CLI_MAX_EVAL_DEPTH = 20;
-inline constexpr int32_t CLI_INT_ERROR = static_cast<int32_t>(0x80000001);  // CLI_EvalInt's "no int"
+// CLI_EvalInt's result when there is no int.
+inline constexpr int32_t CLI_INT_ERROR = static_cast<int32_t>(0x80000001);
 inline constexpr double CLI_NO_VALUE = 1e300;  // CLI_EvalWithXYZ's result for a failure
 
 // Evaluates into the caller's value (which keeps what the caller prepared for an empty

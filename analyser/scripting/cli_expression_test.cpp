@@ -12,35 +12,13 @@
 
 namespace {
 
-struct Case {
-  const char* text;
-  int error;
-  uint32_t type;
-  double number;       // ints compare their int32, floats their dbl
-  const char* string;  // for string results
-};
+using Case = ExpectedEval;
 
 constexpr uint32_t I = CLI_TYPE_INT;
 constexpr uint32_t F = CLI_TYPE_FLOAT;
 constexpr uint32_t S = CLI_TYPE_STRING;
 constexpr uint32_t V = CLI_TYPE_VOID;
 
-void Check(const Case& c)
-{
-  SCOPED_TRACE(c.text);
-  const EvalResult r = Evaluate(c.text);
-  EXPECT_EQ(r.error, c.error);
-  EXPECT_EQ(r.leakedStrings, 0);
-  if (c.error != CLI_OK) return;
-  EXPECT_EQ(r.type, c.type);
-  if (c.type == I) {
-    EXPECT_EQ(r.integer, static_cast<int32_t>(c.number));
-  } else if (c.type == F) {
-    EXPECT_DOUBLE_EQ(r.number, c.number);
-  } else if (c.type == S) {
-    EXPECT_EQ(r.text, c.string);
-  }
-}
 
 using ExpressionTest = InterpreterTest;
 
@@ -77,7 +55,7 @@ TEST_F(ExpressionTest, ArithmeticPrecedenceAndAssociativity)
       {"-(2) ^ 2", 0, F, 4, ""},  // a prefix operator binds to its operand alone
       {"1 + 2 // comment", 0, I, 3, ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckEval(c);
 }
 
 TEST_F(ExpressionTest, ComparisonLogicAndBitOperators)
@@ -99,7 +77,7 @@ TEST_F(ExpressionTest, ComparisonLogicAndBitOperators)
       {"!3", 0, I, 0, ""},       {"!0.0", 0, I, 1, ""},     {"!0 + 1", 0, I, 2, ""},
       {"~1 & 3", 0, I, 2, ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckEval(c);
 }
 
 TEST_F(ExpressionTest, Conditional)
@@ -119,7 +97,7 @@ TEST_F(ExpressionTest, Conditional)
       {"1 ? 2 : 0 ? 4 : 5", 0, I, 4, ""},  // conditionals chain from the left
       {"1 ? (0 ? 4 : 5) : 6", 0, I, 5, ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckEval(c);
 }
 
 TEST_F(ExpressionTest, Strings)
@@ -149,7 +127,7 @@ TEST_F(ExpressionTest, Strings)
       {"!\"ab\"", 0, S, 0, "ab"},
       {"~\"ab\"", 0, S, 0, "ab"},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckEval(c);
 }
 
 TEST_F(ExpressionTest, JoinedStringsAreCutAtThePoolSize)
@@ -171,7 +149,7 @@ TEST_F(ExpressionTest, NumberLiteralsInExpressions)
       {"1.5e3", 0, F, 1500, ""}, {".25 * 4", 0, F, 1, ""},     {"2e", 0, F, 2, ""},
       {"0.1 + 0.2", 0, F, 0.1 + 0.2, ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckEval(c);
 }
 
 TEST_F(ExpressionTest, WhereAnExpressionEnds)
@@ -224,7 +202,7 @@ TEST_F(ExpressionTest, ErrorsOfEachKind)
       {"\"open", CLI_ERR_STRING_EXPECTED, V, 0, ""},
       {"\"ab\" / 2", CLI_ERR_TYPE_CONFLICT, V, 0, ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckEval(c);
 }
 
 TEST_F(ExpressionTest, NestingAndLengthLimits)

@@ -127,13 +127,13 @@ int CLI_InfixToRpnText(T_CLI_Context* context, T_CLI_Value* value)
   if (!CLI_AllocValueString(kRpnTextSize - 1, value)) return CLI_ERR_OUT_OF_MEMORY;
   const bool open = CLI_SkipChar(context, '(');
   T_CLI_Value tokens[CLI_MAX_TOKENS];
-  for (T_CLI_Value& token : tokens) CLI_InitValue(&token, CLI_TYPE_VOID);
   const int count = CLI_CompileExpression(context, tokens, CLI_MAX_TOKENS);
-  if (count > 0)
+  if (count > 0) {
     CLI_ListRpn(tokens, count, value->str, kRpnTextSize);
-  else
+    CLI_FreeValueArray(tokens, count);
+  } else {
     SafeStrCopy(value->str, CLI_ErrorCodeToString(context, count), kRpnTextSize);
-  CLI_FreeValueArray(tokens, CLI_MAX_TOKENS);
+  }
   // A failed compilation stops anywhere inside; the text up to the closing parenthesis belongs
   // to this call all the same.
   if (open && count < 0) context->cursor += CLI_FindNestingEnd(context->cursor);

@@ -15,11 +15,14 @@
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_lexer.h"
 #include "analyser/scripting/cli_services.h"
+#include "analyser/scripting/cli_spectrum_channel.h"
 #include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_test_support.h"
 #include "analyser/scripting/cli_variables.h"
+#include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -28,30 +31,8 @@ using FunctionTest = InterpreterTest;
 
 constexpr double kPi = 3.141592653589793;
 
-struct Case {
-  const char* text;
-  int error;
-  uint32_t type;
-  double number;
-  const char* string;
-};
+using Case = ExpectedEval;
 
-void Check(const Case& c)
-{
-  SCOPED_TRACE(c.text);
-  const EvalResult r = Evaluate(c.text);
-  EXPECT_EQ(r.error, c.error);
-  EXPECT_EQ(r.leakedStrings, 0);
-  if (c.error != CLI_OK) return;
-  EXPECT_EQ(r.type, c.type);
-  if (c.type == CLI_TYPE_INT) {
-    EXPECT_EQ(r.integer, static_cast<int32_t>(c.number));
-  } else if (c.type == CLI_TYPE_FLOAT) {
-    EXPECT_NEAR(r.number, c.number, 1e-12 * (1 + std::fabs(c.number)));
-  } else {
-    EXPECT_EQ(r.text, c.string);
-  }
-}
 
 constexpr uint32_t I = CLI_TYPE_INT;
 constexpr uint32_t F = CLI_TYPE_FLOAT;
@@ -87,7 +68,7 @@ TEST_F(FunctionTest, ConstantsAndMaths)
       {"sin(foo)", CLI_ERR_FUNC_UNKNOWN, F, 0, ""},
       {"sin(\"a\")", CLI_ERR_TYPE_CONFLICT, F, 0, ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckEval(c);
 }
 
 TEST_F(FunctionTest, TextFunctions)
@@ -117,7 +98,7 @@ TEST_F(FunctionTest, TextFunctions)
       {"NameWithoutPath (\"x\")", CLI_ERR_SYNTAX, S, 0, ""},
       {"NameWithoutPath(\"x\"", CLI_ERR_PARENTHESIS, S, 0, ""},
   };
-  for (const Case& c : cases) Check(c);
+  for (const Case& c : cases) CheckEval(c);
 }
 
 TEST_F(FunctionTest, FileExistsLooksInTheDataFilesFolder)
@@ -149,8 +130,9 @@ TEST_F(FunctionTest, StateFunctions)
   EXPECT_EQ(Evaluate("else").integer, 1);
   EXPECT_EQ(Evaluate("terminating").integer, 0);
   EXPECT_EQ(Evaluate("rdf_angle_offset").integer, 0);
-  CLI_Services.RdfAngleOffset = [] { return 45; };
+  RdfSettings.AngleOffset = 45;
   EXPECT_EQ(Evaluate("rdf_angle_offset").integer, 45);
+  RdfSettings.AngleOffset = 0;
   CLI_DebugValues[3] = 7.5;
   EXPECT_EQ(Evaluate("debug").number, 0.0);
   EXPECT_EQ(Evaluate("debug[3]").number, 7.5);
@@ -184,7 +166,7 @@ TEST_F(FunctionTest, TimesFromTheClockTheContextAndTheSpectrum)
     double time;
     bool valid;
   };
-  CLI_Services.SpectrumIsValid = [](const T_SPECTRUM* s) {
+  CLI_Services.SpectrumIsValid = [](const T_SPECTRUM* s) -> int {
     return reinterpret_cast<const FakeSpectrum*>(s)->valid;
   };
   CLI_Services.SpectrumTime = [](const T_SPECTRUM* s) {
@@ -303,6 +285,19 @@ TEST_F(FunctionTest, EvaluationEntries)
   EXPECT_EQ(CLI_EvalValue(CLI_GetContext(12, "1"), &v), CLI_ERR_STACK_DEPTH);
   EXPECT_EQ(CLI_EvalWithXYZ(CLI_GetContext(12, "1"), 0, 0, 0), CLI_NO_VALUE);
   CLI_RecursionCount = 0;
+}
+
+TEST_F(FunctionTest, SpectrumChannelIndexFollowsTheChannelSetting)
+{
+  const int32_t saved = UConfig.Fft[0].ConnectSpectrumCh2To;
+  UConfig.Fft[0].ConnectSpectrumCh2To = 2;
+  EXPECT_EQ(CLI_LimitChannelIndex(3), 3);
+  EXPECT_EQ(CLI_LimitChannelIndex(0), 0);
+  EXPECT_EQ(CLI_LimitChannelIndex(4), 0);
+  EXPECT_EQ(CLI_LimitChannelIndex(-1), 0);
+  UConfig.Fft[0].ConnectSpectrumCh2To = -1;  // one channel only
+  EXPECT_EQ(CLI_LimitChannelIndex(2), 0);
+  UConfig.Fft[0].ConnectSpectrumCh2To = saved;
 }
 
 // ---- Handlers registered as other modules do ---------------------------------------------

@@ -213,6 +213,9 @@ int CLI_SkipBracketSuffix(T_CLI_Context* context)
 int CLI_CheckStatementKeyword(T_CLI_Context* context)
 {
   SkipSpacesAndTabs(context);
+  const char first = *context->cursor;
+  if (first != 'e' && first != 'i' && first != 'd' && first != 'R' && first != 't' && first != '_')
+    return CLI_STMT_NONE;
   const int index = CLI_MatchKeywordList(context, "enb,event,inc,dec,REM");
   if (index >= 0) return CLI_STMT_ENB + index;
   const char* p = context->cursor;

@@ -267,12 +267,12 @@ int CLI_EvaluateRpn(T_CLI_Context* context, const T_CLI_Value* tokens, int count
 
 int CLI_CompileAndEvaluate(T_CLI_Context* context, T_CLI_Value* result)
 {
+  // The compiler sets up every token it writes and releases them itself when it fails.
   T_CLI_Value tokens[CLI_MAX_TOKENS];
-  for (T_CLI_Value& token : tokens) CLI_InitValue(&token, CLI_TYPE_VOID);
   const int count = CLI_CompileExpression(context, tokens, CLI_MAX_TOKENS);
-  int error = count < 0 ? count : CLI_OK;
-  if (count > 0) error = CLI_EvaluateRpn(context, tokens, count, result);
-  CLI_FreeValueArray(tokens, CLI_MAX_TOKENS);
+  if (count <= 0) return count;
+  const int error = CLI_EvaluateRpn(context, tokens, count, result);
+  CLI_FreeValueArray(tokens, count);
   return error;
 }
 

@@ -1,9 +1,8 @@
 // What the interpreter core needs of modules that are built on top of it: the audio engine, the
-// spectrum module, the main window, the settings not yet held in the user record, and the
-// statement, file and spectrum-function parts of the interpreter itself. Each module fills its
-// entries at start-up, in the GUI thread, before the first script runs; an entry left empty
-// gives the neutral result documented beside it. Component handlers register through
-// cli_component_table.h.
+// spectrum module, and the statement, file and spectrum-function parts of the interpreter
+// itself. Each module fills its entries at start-up, in the GUI thread, before the first script
+// runs; an entry left empty gives the neutral result documented beside it. Component handlers
+// register through cli_component_table.h.
 #pragma once
 
 #include <cstdint>
@@ -24,20 +23,12 @@ struct T_CLI_Services {
 
   // Spectrum module: whether a record carries both validity marks, and its time (UTC Unix
   // seconds). Without them no spectrum is valid.
-  bool (*SpectrumIsValid)(const T_SPECTRUM* spectrum) = nullptr;
+  int (*SpectrumIsValid)(const T_SPECTRUM* spectrum) = nullptr;
   double (*SpectrumTime)(const T_SPECTRUM* spectrum) = nullptr;
   // Spectrum module: the references that hold the newest spectrum of analyser 1 and its
   // companion, the spectra that expressions read by default.
   T_SPECTRUM** DefaultSpectrum = nullptr;
   T_SPECTRUM** DefaultCompanion = nullptr;
-  // Spectrum module: the 40 frequency-marker records, cleared by CLI_Init.
-  void (*ClearFrequencyMarkers)() = nullptr;
-
-  // Settings of the user record that the interpreter reads: the message display bits of section
-  // "INTERPRETER" ("MsgDisplay"; 0 without the entry) and the direction finder's angle offset
-  // (0 without the entry).
-  int (*MsgDisplay)() = nullptr;
-  int (*RdfAngleOffset)() = nullptr;
 
   // Statement execution: a line with the time in front in the command window's message list.
   void (*PrintTimestamped)(int sourceKind, int flag, const char* format, ...) = nullptr;

@@ -3,6 +3,7 @@
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_value.h"
 #include "analyser/scripting/cli_variables.h"
+#include "analyser/settings/neighbour_types.h"
 
 int CLI_RecursionCount;
 char CLI_LastErrorText[CLI_LAST_ERROR_SIZE];
@@ -32,7 +33,10 @@ void CLI_Init()
   CLI_ClearStringPool();
   CLI_ClearVariables();
   CLI_LastErrorText[0] = '\0';
-  Call(CLI_Services.ClearFrequencyMarkers);
+  for (T_MarkerState& marker : FreqMarkerState) {
+    marker = T_MarkerState{};
+    marker.Changed = 1;  // the display takes the cleared markers over
+  }
   CLI_RunningButton = 0;
   for (auto& table : CLI_ButtonColors)
     for (int32_t& colour : table) colour = -1;

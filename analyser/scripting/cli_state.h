@@ -1,8 +1,10 @@
 // The interpreter's global state and its start and end. Every entry point of the interpreter,
 // and every component handler it calls, runs in the GUI thread (timers, window messages and
-// socket notifications posted to the main window), so this state has no lock. No other thread
-// may evaluate or execute scripts; only the formatting functions (cli_number_format.h) and the
-// scanners that work on a caller's own text and context are free of shared state.
+// socket notifications posted to the main window), so this state has no lock, and no other
+// thread may evaluate or execute scripts or register handlers and services. What another thread
+// may call is what keeps no shared state: the number and time formatting (cli_number_format.h,
+// float_pattern.h), CLI_ParseInt, CLI_ParseInt64, CLI_ParseFormattedNumber, CLI_FloatsEqual and
+// CLI_ErrorCodeToString (whose formatted texts live in a buffer per thread).
 #pragma once
 
 #include <cstdint>
@@ -61,7 +63,8 @@ struct T_CLI_RunnerFlags {
 extern T_CLI_RunnerFlags CLI_RunnerFlags;
 
 // Clears, in this order: the recursion counter, the sound duration and the capture request,
-// the string pool, the user variables, CLI_LastErrorText, the frequency markers, the running
+// the string pool, the user variables, CLI_LastErrorText, the frequency markers (each marked
+// changed, so the display takes them over), the running
 // button and both colour tables, the queued events, the diagnostic values and the
 // long-term-average values; then sets up the file slots, the script timers and the flag words.
 // Called once when the main window is created.

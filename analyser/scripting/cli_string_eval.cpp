@@ -12,6 +12,7 @@
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_string_literal.h"
+#include "analyser/settings/user_config.h"
 
 namespace {
 
@@ -50,8 +51,7 @@ int PlainText(T_CLI_Context* context, const char* start, char* piece)
 
 void ReportStringError(T_CLI_Context* context, int error)
 {
-  const int display = CLI_Services.MsgDisplay ? CLI_Services.MsgDisplay() : 0;
-  if (!(display & 3) || !CLI_Services.PrintTimestamped) return;
+  if (!(UConfig.Interpreter.MsgDisplay & 3) || !CLI_Services.PrintTimestamped) return;
   char near[kQuotedNearText + 16] = "";
   if (context->token_start)
     std::snprintf(near, sizeof near, " near \"%.*s\"", kQuotedNearText, context->token_start);
@@ -114,7 +114,8 @@ int CLI_EvalStringExpression(T_CLI_Context* context, char* buffer, int size)
     const char* start = context->cursor;
     char piece[kPieceSize];
     int n = CLI_EvalStringOperand(context, piece, sizeof piece);
-    if (n < 0 && (context->string_mode & CLI_STRING_PLAIN_FALLBACK)) n = PlainText(context, start, piece);
+    if (n < 0 && (context->string_mode & CLI_STRING_PLAIN_FALLBACK))
+      n = PlainText(context, start, piece);
     if (n < 0) {
       ReportStringError(context, n);
       return n;

@@ -9,7 +9,8 @@ namespace {
 // backslash stays as it is.
 char DecodeEscape(char c, int mode)
 {
-  if (c == '"' || c == '\\') return (mode & (CLI_STRING_ESCAPES | CLI_STRING_QUOTE_ESCAPES)) ? c : 0;
+  if (c == '"' || c == '\\')
+    return (mode & (CLI_STRING_ESCAPES | CLI_STRING_QUOTE_ESCAPES)) ? c : 0;
   if (!(mode & CLI_STRING_ESCAPES)) return 0;
   switch (c) {
     case 'n': return '\n';

@@ -1,7 +1,10 @@
 #include "analyser/scripting/cli_test_support.h"
 
+#include <cmath>
+
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_spectrum_source.h"
@@ -24,6 +27,23 @@ EvalResult Evaluate(const std::string& text, int slot)
   CLI_ReleaseContext(context);
   result.leakedStrings = freeBefore - CLI_CountFreeStrings(nullptr);
   return result;
+}
+
+void CheckEval(const ExpectedEval& c)
+{
+  SCOPED_TRACE(c.text);
+  const EvalResult r = Evaluate(c.text);
+  EXPECT_EQ(r.error, c.error);
+  EXPECT_EQ(r.leakedStrings, 0);
+  if (c.error != CLI_OK) return;
+  EXPECT_EQ(r.type, c.type);
+  if (c.type == CLI_TYPE_INT) {
+    EXPECT_EQ(r.integer, static_cast<int32_t>(c.number));
+  } else if (c.type == CLI_TYPE_FLOAT) {
+    EXPECT_NEAR(r.number, c.number, 1e-12 * (1 + std::fabs(c.number)));
+  } else if (c.type == CLI_TYPE_STRING) {
+    EXPECT_EQ(r.text, c.string);
+  }
 }
 
 namespace {

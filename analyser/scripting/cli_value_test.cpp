@@ -11,11 +11,13 @@
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_test_support.h"
 #include "analyser/scripting/cli_typed_array.h"
 #include "analyser/scripting/cli_value.h"
 #include "analyser/scripting/cli_variables.h"
+#include "analyser/settings/neighbour_types.h"
 
 namespace {
 
@@ -328,9 +330,15 @@ TEST_F(ValueTest, InitClearsTheGlobalState)
   CLI_QueuedEventTimes[9] = 1e9;
   CLI_DebugValues[3] = 2;
   CLI_LtaDisplayValues[1] = 5;
+  FreqMarkerState[39] = {1000.0, 1200.0, 0};
   T_CLI_Value held;
   CLI_InitValue(&held, CLI_TYPE_STRING);
   CLI_Init();
+  for (const T_MarkerState& marker : FreqMarkerState) {
+    EXPECT_EQ(marker.CurrentPosition, 0.0);
+    EXPECT_EQ(marker.RequestedPosition, 0.0);
+    EXPECT_EQ(marker.Changed, 1);
+  }
   EXPECT_EQ(CLI_RecursionCount, 0);
   EXPECT_EQ(CLI_SoundDuration_ms, 0);
   EXPECT_STREQ(CLI_CaptureRequest, "");
@@ -342,6 +350,25 @@ TEST_F(ValueTest, InitClearsTheGlobalState)
   EXPECT_EQ(CLI_DebugValues[3], 0.0);
   EXPECT_EQ(CLI_LtaDisplayValues[1], 0.0);
   EXPECT_EQ(CLI_CountFreeStrings(nullptr), CLI_STRING_POOL_SLOTS);
+}
+
+std::string hookOrder;
+
+TEST_F(ValueTest, StartAndEndReachTheModulesThatHookIn)
+{
+  hookOrder.clear();
+  CLI_Services.InitFileSlots = [] { hookOrder += "files "; };
+  CLI_Services.ScriptTimersInit = [] { hookOrder += "timers "; };
+  CLI_Services.ScriptFlagsInit = [] { hookOrder += "flags "; };
+  CLI_Services.ScriptTimersExit = [] { hookOrder += "timers-end "; };
+  CLI_Services.ScriptFlagsExit = [] { hookOrder += "flags-end "; };
+  CLI_Services.CloseAllFiles = [] { hookOrder += "close "; };
+  CLI_Services.ReleaseLongTermAverages = [] { hookOrder += "lta"; };
+  CLI_Init();
+  EXPECT_EQ(hookOrder, "files timers flags ");
+  hookOrder.clear();
+  CLI_Exit();
+  EXPECT_EQ(hookOrder, "timers-end flags-end close lta");
 }
 
 }  // namespace
