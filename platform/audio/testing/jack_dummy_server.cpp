@@ -20,9 +20,11 @@ TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs
   static std::atomic<int> serial{0};
   ServerName = "station_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
   Server.setProcessChannelMode(QProcess::MergedChannels);
-  Server.start("jackd", {"--no-realtime", "-n", QString::fromStdString(ServerName), "-d", "dummy",
-                         "-r", QString::number(Rate), "-p", QString::number(Period), "-C",
-                         QString::number(Inputs), "-P", QString::number(Outputs)});
+  // A temporary server ends when its last client leaves, so a test that crashes takes its server
+  // with it: Keeper stays connected while the server lives.
+  Server.start("jackd", {"--no-realtime", "--temporary", "-n", QString::fromStdString(ServerName),
+                         "-d", "dummy", "-r", QString::number(Rate), "-p", QString::number(Period),
+                         "-C", QString::number(Inputs), "-P", QString::number(Outputs)});
   if (!Server.waitForStarted(10000)) {
     close(LockFd);
     throw std::runtime_error("jackd does not start");
@@ -30,7 +32,7 @@ TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs
   QElapsedTimer clock;
   clock.start();
   std::string error;
-  while (!TJackClient::Open(ServerName, "wait", error)) {
+  while (!(Keeper = TJackClient::Open(ServerName, "keeper", error))) {
     if (Server.state() != QProcess::Running || clock.elapsed() > 10000) {
       Server.kill();
       Server.waitForFinished(5000);
@@ -45,6 +47,7 @@ TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs
 
 TJackDummyServer::~TJackDummyServer() {
   unsetenv("JACK_DEFAULT_SERVER");
+  Keeper.reset();  // the server ends with its last client
   Server.terminate();
   if (!Server.waitForFinished(5000)) {
     Server.kill();

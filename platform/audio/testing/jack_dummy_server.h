@@ -6,7 +6,10 @@
 #pragma once
 
 #include <QProcess>
+#include <memory>
 #include <string>
+
+#include "jack_client.h"
 
 namespace platform::testing {
 
@@ -25,6 +28,7 @@ class TJackDummyServer {
   int LockFd;  // the lock file, held while the server lives
   std::string ServerName;
   QProcess Server;
+  std::unique_ptr<TJackClient> Keeper;  // a client of the test's process for the server's lifetime
 };
 
 }  // namespace platform::testing
