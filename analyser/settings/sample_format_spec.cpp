@@ -21,11 +21,14 @@ constexpr T_FormatName FormatNames[] = {
 
 bool IsWordCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
 
-// Consumes the word when it stands at the cursor as a whole word, letter case ignored.
-bool MatchWord(const char** cursor, const char* word)
+// Consumes the word when it stands at the cursor as a whole word; format names ignore letter
+// case, the ",SYNC" suffix does not (a lower-case ",sync" is left for the caller).
+bool MatchWord(const char** cursor, const char* word, bool ignoreCase)
 {
   const size_t length = std::strlen(word);
-  if (strncasecmp(*cursor, word, length) != 0 || IsWordCharacter((*cursor)[length])) return false;
+  const bool same = ignoreCase ? strncasecmp(*cursor, word, length) == 0
+                               : std::strncmp(*cursor, word, length) == 0;
+  if (!same || IsWordCharacter((*cursor)[length])) return false;
   *cursor += length;
   return true;
 }
@@ -44,7 +47,7 @@ int ParseSampleFormatSpec(const char** cursor)
   if (**cursor == '\0') return 0;
   int code = -1;
   for (const T_FormatName& format : FormatNames) {
-    if (MatchWord(cursor, format.Name)) {
+    if (MatchWord(cursor, format.Name, true)) {
       code = format.Code;
       break;
     }
@@ -55,7 +58,7 @@ int ParseSampleFormatSpec(const char** cursor)
   if (*rest == ',') {
     ++rest;
     SkipBlanks(&rest);
-    if (MatchWord(&rest, "SYNC")) {
+    if (MatchWord(&rest, "SYNC", false)) {
       code += SAMPLE_FORMAT_SYNC_FLAG;
       *cursor = rest;
     }

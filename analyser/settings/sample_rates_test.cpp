@@ -59,7 +59,8 @@ TEST(SampleFormatSpec, NamesAndTheSyncFlag)
     int consumed;
   };
   for (const Case& c : {Case{"", 0, 0}, Case{"  S16", 4, 5}, Case{"s16_be", 6, 6},
-                        Case{"I24 ,  sync", 8 + 0x400, 11}, Case{"U8,", 1, 2},
+                        Case{"I24 ,  SYNC", 8 + 0x400, 11}, Case{"S16,sync", 4, 3},
+                        Case{"U8,", 1, 2},
                         Case{"S16X", -1, 0}, Case{"Ogg", 50, 3}, Case{"GPSDO3", 113, 6},
                         Case{"F32_BE,SYNC rest", 16 + 0x400, 11}}) {
     const char* cursor = c.text;
