@@ -254,13 +254,15 @@ int CPSKDet::BpskBit() const {
 }
 
 // The metrics of the four phase changes of the newest symbol by a four-symbol coherent search,
-// then one Viterbi step.
+// then one Viterbi step. Change s is the modulator's symbol s, which turns z1 into z0 by s
+// quarter turns in this baseband (mixed down at -rx_frequency), so z0 turned back by s lines up
+// with z1 for the true s.
 int CPSKDet::QpskBit() {
   const T_Complex z3{history_i[3], history_q[3]}, z2{history_i[2], history_q[2]};
   const T_Complex z1{history_i[1], history_q[1]}, z0{history_i[0], history_q[0]};
   double best[4] = {};
   for (int s = 0; s < 4; ++s) {
-    const T_Complex c0 = Rotate(z0, s);
+    const T_Complex c0 = Rotate(z0, -s);
     for (int r2 = 0; r2 < 4; ++r2) {
       const T_Complex a = Rotate(z2, r2);
       for (int r1 = 0; r1 < 4; ++r1) {

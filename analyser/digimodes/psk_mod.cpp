@@ -190,9 +190,13 @@ int CPSKMod::NextQpskBit(int* special) {
   }
   const int ch = NextChar();
   if (ch == DIGIMODE_CHAR_IDLE || ch == DIGIMODE_CHAR_EMPTY) return 0;
-  if (ch == DIGIMODE_CHAR_POSTAMBLE) *special = PSK_TO_STATE_ZERO;
-  if (ch == DIGIMODE_CHAR_END) *special = PSK_GO_SILENT;
-  if (*special >= 0) return 0;
+  // The steady carrier of the postamble is the code of 1 bits (the encoder gives "no phase
+  // change" for 11111), so the bits still in the encoder reach the decoder.
+  if (ch == DIGIMODE_CHAR_POSTAMBLE) return 1;
+  if (ch == DIGIMODE_CHAR_END) {
+    *special = PSK_GO_SILENT;
+    return 0;
+  }
   if (cfg->CodesetNr == CODESET_BITS) return ch & 1;
   LoadCharacter(ch);
   return 0;
