@@ -38,7 +38,7 @@ struct T_WebStreamsConfig {
   char AnalysedStream[256];       // URL of the analysed input stream
   int32_t StreamFormat;
   int32_t SaveURLHistory;         // 0: the history is neither read nor written
-  char URLHistory[CFG_URL_HISTORY][256];  // most recently used first
+  char URLHistory[CFG_URL_HISTORY][256];  // oldest first, at most 254 characters; empty: free
   int32_t Options;
   char OutputStreamConfig[256];
   int32_t OutputStreamReconnTime;

@@ -182,7 +182,10 @@ TEST(FreqMarkers, PositionsAndConditionalKeys)
   EXPECT_EQ(saved.ReadString("FREQ_MARKERS", "CurrValue1", ""), "1012.25");
   EXPECT_FALSE(saved.ValueExists("FREQ_MARKERS", "CurrValue2"));
   EXPECT_EQ(saved.ReadString("FREQ_MARKERS", "InfoStr2", ""), "\"carrier\"");
-  EXPECT_FALSE(saved.ValueExists("FREQ_MARKERS", "Name3"));  // unused marker
+  // An unused marker keeps only its empty name, and stays unused.
+  EXPECT_TRUE(saved.ValueExists("FREQ_MARKERS", "Name3"));
+  EXPECT_EQ(saved.ReadString("FREQ_MARKERS", "Name3", "x"), "");
+  EXPECT_FALSE(saved.ValueExists("FREQ_MARKERS", "Color3"));
 
   FreqMarkerState[1] = {5, 6, 0};
   ASSERT_EQ(LoadUserFile(saved), CFG_LOAD_DONE);
@@ -191,7 +194,7 @@ TEST(FreqMarkers, PositionsAndConditionalKeys)
   EXPECT_EQ(FreqMarkerState[1].Changed, 1);
   EXPECT_EQ(FreqMarkerState[0].CurrentPosition, 0);
   EXPECT_EQ(FreqMarkerState[2].CurrentPosition, 0);
-  EXPECT_STREQ(m[3].Name, "#4");
+  EXPECT_STREQ(m[3].Name, "");
 
   ASSERT_EQ(LoadUserText(state, "[FREQ_MARKERS]\r\nName7=x\r\nCurrValue7=12,5\r\n"), CFG_LOAD_DONE);
   EXPECT_EQ(FreqMarkerState[7].CurrentPosition, 0);
@@ -214,8 +217,10 @@ TEST(FreqMarkers, EmptiedMarkerLeavesTheFile)
   EXPECT_EQ(FreqMarkerState[4].CurrentPosition, 0);
   m[4].Name[0] = '\0';
   ASSERT_EQ(CFG_SaveSettings(saved.FileName().c_str(), CFG_MASK_USER), 0);
-  EXPECT_FALSE(T_MemIniFile(saved.FileName()).ValueExists("FREQ_MARKERS", "Name4"));
+  EXPECT_EQ(T_MemIniFile(saved.FileName()).ReadString("FREQ_MARKERS", "Name4", "x"), "");
   EXPECT_FALSE(T_MemIniFile(saved.FileName()).ValueExists("FREQ_MARKERS", "Color4"));
+  ASSERT_EQ(LoadUserFile(saved), CFG_LOAD_DONE);
+  EXPECT_STREQ(m[4].Name, "");
 }
 
 TEST(SpectrumReference, KeysAndLength)

@@ -29,8 +29,9 @@ const M& Marker(const T_CfgIo& io) { return io.Records.User->FreqMarkers[io.KeyI
 std::string NumberedName(const T_CfgIo& io) { return "#" + std::to_string(io.KeyIndex + 1); }
 double TableColour(const T_CfgIo& io) { return CFG_MarkerColours[io.KeyIndex]; }
 
-// A marker without a name is unused and not saved; of its keys only those that hold something
-// are written, and a position only when no function gives it.
+// A marker without a name is unused: only its empty name is saved, so that it stays unused (a
+// missing name reads as "#" and its number). Of a named marker's keys only those that hold
+// something are written, and a position only when no function gives it.
 bool Named(const T_CfgIo& io) { return Marker(io).Name[0] != '\0'; }
 bool HasSetProc(const T_CfgIo& io) { return Named(io) && Marker(io).SetProc[0] != '\0'; }
 bool HasGetFunc(const T_CfgIo& io) { return Named(io) && Marker(io).GetFunc[0] != '\0'; }
@@ -50,8 +51,7 @@ void TakePosition(const T_CfgIo& io, void*)
 }
 
 constexpr T_CfgKey MarkerKeys[] = {
-    CFG_KEY(M, Name, "Name").MaxLen(254).ComputedText(NumberedName).PerKey(sizeof(M))
-        .WriteWhen(Named),
+    CFG_KEY(M, Name, "Name").MaxLen(254).ComputedText(NumberedName).PerKey(sizeof(M)),
     CFG_KEY(M, Type, "Type").MaxLen(254).FixedText("").PerKey(sizeof(M)).WriteWhen(Named),
     CFG_KEY(M, Color, "Color").Computed(TableColour).PerKey(sizeof(M)).WriteWhen(Named),
     CFG_KEY(M, FreqIncludesVFO, "FreqIncludesVFO").Fixed(0).PerKey(sizeof(M)).WriteWhen(Named),

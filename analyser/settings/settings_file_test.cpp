@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <sys/stat.h>
@@ -26,18 +25,6 @@ namespace {
 using platform::files::read_whole_file;
 using platform::files::write_file_atomically;
 
-std::string Golden(const std::string& name)
-{
-  return std::string(STATION_SOURCE_DIR) + "/analyser/settings/testdata/" + name;
-}
-
-// The file's text against the reviewed golden file; STATION_UPDATE_GOLDEN=1 writes it anew.
-void ExpectGoldenFile(const std::string& path, const std::string& golden)
-{
-  const std::string text = WithoutBuildDate(read_whole_file(path));
-  if (std::getenv("STATION_UPDATE_GOLDEN")) write_file_atomically(Golden(golden), text);
-  EXPECT_EQ(text, read_whole_file(Golden(golden)));
-}
 
 void Copy(char* field, int size, const char* text) { SafeStrCopy(field, text, size); }
 #define SET(field, text) Copy(field, sizeof(field), text)
@@ -111,7 +98,7 @@ TEST(MachineSections, GoldenFileAndItsRoundTrip)
   UConfig.MaxSpectrumBufferFftBins = 16384;
   SafeStrCopy(CFG_Carried.HtmlBrowser, "/usr/bin/firefox", sizeof(CFG_Carried.HtmlBrowser));
   ASSERT_EQ(CFG_SaveSettings("MCONFIG.INI", CFG_MASK_MACHINE), 0);
-  ExpectGoldenFile(state.File("MCONFIG.INI"), "MCONFIG.INI");
+  ExpectGoldenText(WithoutBuildDate(read_whole_file(state.File("MCONFIG.INI"))), "MCONFIG.INI");
   EXPECT_EQ(ParseWithConfigParser(state.File("MCONFIG.INI")).find("ERROR"), std::string::npos);
 
   const T_MachineConfig saved = MConfig;

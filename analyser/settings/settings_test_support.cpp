@@ -1,7 +1,12 @@
 #include "analyser/settings/settings_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <set>
 
 #include "analyser/common/safe_string.h"
 #include "analyser/common/debug_run_log.h"
@@ -9,6 +14,8 @@
 #include "analyser/settings/device_info_cache.h"
 #include "analyser/digimodes/digimode_config.h"
 #include "analyser/settings/macro_buttons.h"
+#include "analyser/settings/module_records.h"
+#include "analyser/settings/settings_tables.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_file.h"
 #include "analyser/settings/settings_peers.h"
@@ -92,6 +99,11 @@ std::string ParseWithConfigParser(const std::string& path)
       "    for k, v in p.items(s):\n"
       "        print(\"[%s] %s=%s\" % (s, k, v))\n"
       "' '" + path + "' 2>&1";
+  return CommandOutput(command);
+}
+
+std::string CommandOutput(const std::string& command)
+{
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -107,6 +119,87 @@ std::string WithoutBuildDate(std::string text)
   const std::string line = std::string("Info2=Compilation date ") + CFG_CompilationDate();
   const size_t at = text.find(line);
   if (at != std::string::npos) text.replace(at, line.size(), "Info2=<date>");
+  return text;
+}
+
+std::string ReviewedText(const SettingsTestState& state, const std::string& path)
+{
+  std::string text = WithoutBuildDate(platform::files::read_whole_file(path));
+  const std::string folder = state.Folder().path();
+  for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
+    text.replace(at, folder.size(), "<data>");
+  }
+  return text;
+}
+
+void ExpectGoldenText(const std::string& text, const std::string& golden)
+{
+  const std::string path = std::string(STATION_SOURCE_DIR) + "/analyser/settings/testdata/" + golden;
+  if (std::getenv("STATION_UPDATE_GOLDEN")) platform::files::write_file_atomically(path, text);
+  EXPECT_EQ(text, platform::files::read_whole_file(path)) << golden;
+}
+
+namespace {
+
+// What DifferingKeys gathers while it visits the sections over the first pair of records.
+struct T_KeyComparison {
+  const char* BaseA[2];         // machine and user record of the first pair
+  const char* BaseB[2];
+  size_t Size[2];
+  std::vector<bool> Covered[2]; // bytes some key holds
+  std::set<std::string> Keys;
+};
+
+void CompareKeys(const T_CfgSection& section, T_CfgIo& io, void* context)
+{
+  T_KeyComparison& comparison = *static_cast<T_KeyComparison*>(context);
+  for (const T_CfgKey& key : section.Keys) {
+    const char* field = static_cast<const char*>(CFG_FieldOf(key, io));
+    for (int part = 0; part < 2; ++part) {
+      const char* base = comparison.BaseA[part];
+      if (field < base || field + key.Size > base + comparison.Size[part]) continue;
+      const size_t offset = static_cast<size_t>(field - base);
+      for (size_t i = 0; i < key.Size; ++i) comparison.Covered[part][offset + i] = true;
+      if (std::memcmp(field, comparison.BaseB[part] + offset, key.Size) != 0) {
+        comparison.Keys.insert(io.Section + " " + CFG_KeyName(key, io));
+      }
+    }
+  }
+}
+
+}  // namespace
+
+std::string DifferingKeys(const T_MachineConfig& machineA, const T_UserConfig& userA,
+                          const T_MachineConfig& machineB, const T_UserConfig& userB)
+{
+  auto machine = std::make_unique<T_MachineConfig>(machineA);
+  auto user = std::make_unique<T_UserConfig>(userA);
+  auto modules = std::make_unique<T_CfgModules>();
+  CFG_TakeModuleRecords(modules.get());
+  const T_CfgRecords records{machine.get(), user.get(), &CFG_Carried, modules.get()};
+  T_KeyComparison comparison;
+  comparison.BaseA[0] = reinterpret_cast<const char*>(machine.get());
+  comparison.BaseA[1] = reinterpret_cast<const char*>(user.get());
+  comparison.BaseB[0] = reinterpret_cast<const char*>(&machineB);
+  comparison.BaseB[1] = reinterpret_cast<const char*>(&userB);
+  comparison.Size[0] = sizeof(T_MachineConfig);
+  comparison.Size[1] = sizeof(T_UserConfig);
+  for (int part = 0; part < 2; ++part) comparison.Covered[part].assign(comparison.Size[part], false);
+  T_MemIniFile scratch("");
+  for (auto sections : {CFG_RecentFilesSections(), CFG_MachineSections(), CFG_WindowSections(),
+                        CFG_GeneralSections(), CFG_UserSections()}) {
+    CFG_VisitSections(sections, scratch, records, CompareKeys, &comparison);
+  }
+  std::string text;
+  for (const std::string& key : comparison.Keys) text += key + "\n";
+  for (int part = 0; part < 2; ++part) {
+    for (size_t i = 0; i < comparison.Size[part]; ++i) {
+      if (!comparison.Covered[part][i] &&
+          comparison.BaseA[part][i] != comparison.BaseB[part][i]) {
+        text += std::string(part == 0 ? "machine +" : "user +") + std::to_string(i) + "\n";
+      }
+    }
+  }
   return text;
 }
 

@@ -4,7 +4,9 @@
 
 #include <string>
 
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/mem_ini_file.h"
+#include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 
 class SettingsTestState {
@@ -23,9 +25,22 @@ class SettingsTestState {
 // what it printed: one line "[section] key=value" per key in file order, values as latin-1; or
 // "ERROR: ..." when python refused the file.
 std::string ParseWithConfigParser(const std::string& path);
+// What the shell command printed on its standard output.
+std::string CommandOutput(const std::string& command);
 
 // The file's text with the "Info2" line of this build replaced by "Info2=<date>".
 std::string WithoutBuildDate(std::string text);
+// The file's text as golden files hold it: without the build date, and with the test's data-files
+// folder replaced by "<data>" wherever it stands.
+std::string ReviewedText(const SettingsTestState& state, const std::string& path);
+// The text against the reviewed golden file testdata/<golden>; with STATION_UPDATE_GOLDEN=1 in the
+// environment the golden file is written anew from it instead (to be reviewed before commit).
+void ExpectGoldenText(const std::string& text, const std::string& golden);
+
+// The keys ("SECTION Key") whose fields differ between the two pairs of records, one per line;
+// bytes that no key holds are named by their offset ("user +123"). Empty when the records agree.
+std::string DifferingKeys(const T_MachineConfig& machineA, const T_UserConfig& userA,
+                          const T_MachineConfig& machineB, const T_UserConfig& userB);
 
 // Loads the user part (mask CFG_MASK_USER) from a file of the test's folder holding `text`;
 // gives what CFG_LoadSettings gave.
