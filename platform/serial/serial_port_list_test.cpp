@@ -2,23 +2,17 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
-#include <thread>
 
 #include "platform/files/temp_folder.h"
-
-extern char** environ;
+#include "platform/serial/pty_pair.h"
 
 namespace platform::serial {
 namespace {
@@ -73,27 +67,6 @@ TEST(SerialPortList, ListsThePortsOfThisMachine) {
   EXPECT_EQ(listed, ports_the_shell_finds());
 }
 
-// A pseudo terminal that socat makes and holds open, linked at `link`.
-class SocatPty {
- public:
-  explicit SocatPty(const std::string& link) {
-    std::string spec = "pty,link=" + link + ",raw,echo=0";
-    char* argv[] = {const_cast<char*>("socat"), const_cast<char*>(spec.c_str()),
-                    const_cast<char*>("pty,raw,echo=0"), nullptr};
-    EXPECT_EQ(::posix_spawnp(&pid_, "socat", nullptr, nullptr, argv, environ), 0);
-    for (int i = 0; i < 500 && !fs::exists(link); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-  }
-  ~SocatPty() {
-    ::kill(pid_, SIGTERM);
-    ::waitpid(pid_, nullptr, 0);
-  }
-
- private:
-  pid_t pid_ = 0;
-};
-
 void write_file(const std::string& path, const std::string& text) {
   std::ofstream(path) << text << "\n";
 }
@@ -116,7 +89,8 @@ TEST(SerialPortList, DescriptionsAndOccupiedPortsFromAGivenTree) {
   // ttyS1 has no device: a tty the kernel offers without hardware behind it.
   fs::create_directories(dev);
 
-  SocatPty held(folder.file("held-pty"));
+  testing::PtyPair held(folder.file("held-pty"), folder.file("other-pty"));
+  ASSERT_TRUE(held.ready());
   fs::create_symlink(folder.file("held-pty"), dev + "/ttyUSB7");
   // A pseudo terminal whose other side nobody has opened.
   int master = ::posix_openpt(O_RDWR | O_NOCTTY);
