@@ -4,15 +4,16 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <string>
 
 #include "analyser/common/clock.h"
 #include "analyser/common/line_scanner.h"
+#include "analyser/common/text_boundary.h"
 #include "analyser/common/units.h"
 #include "analyser/dsp/dsp_maths.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_file_paths.h"
 #include "analyser/scripting/cli_function_evaluator.h"
 #include "analyser/scripting/cli_lexer.h"
 #include "analyser/scripting/cli_number_literal.h"
@@ -21,7 +22,6 @@
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_string_eval.h"
 #include "analyser/settings/neighbour_types.h"
-#include "analyser/settings/shell_values.h"
 
 namespace {
 
@@ -196,15 +196,16 @@ int NameWithoutPath(T_CLI_Context* context, T_CLI_Value* value)
   return CLI_SetStringValue(value, ExtractFileNamePart(text)) ? CLI_OK : CLI_ERR_OUT_OF_MEMORY;
 }
 
-// A script's file name: "\" counts as "/", and a relative name lies in the data-files folder.
-std::string ScriptFilePath(const char* name)
+// A file of the data-files folder; names that would leave it name none.
+bool IsDataFile(const char* name)
 {
-  std::string path(name);
-  for (char& c : path)
-    if (c == '\\') c = '/';
-  if (!path.empty() && path[0] != '/' && DataFilesFolder[0])
-    path = std::string(DataFilesFolder) + "/" + path;
-  return path;
+  char path[kTextSize];
+  char systemPath[4 * kTextSize];
+  if (!CLI_ResolveDataFilePath(name, path, sizeof path) ||
+      AnalyserTextToUtf8(path, systemPath, sizeof systemPath) < 0)
+    return false;
+  struct stat status;
+  return stat(systemPath, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
 int FileExists(T_CLI_Context* context, T_CLI_Value* value)
@@ -215,10 +216,7 @@ int FileExists(T_CLI_Context* context, T_CLI_Value* value)
   const int length = StringArgument(context, context->string_mode, text, sizeof text);
   if (length < 0) return length;
   CLI_SkipChar(context, ')');
-  struct stat status;
-  const bool exists = length > 0 && stat(ScriptFilePath(text).c_str(), &status) == 0 &&
-                      !S_ISDIR(status.st_mode);
-  return SetInt(value, exists);
+  return SetInt(value, length > 0 && IsDataFile(text));
 }
 
 int Debug(T_CLI_Context* context, T_CLI_Value* value)

@@ -1,0 +1,74 @@
+// What the statements, the file commands and the spectrum functions of the interpreter need of
+// modules that are built later than the interpreter: the audio engine, the rig control, the
+// spectrum displays, the main window and the command window. Each module fills its entries at
+// start-up, in the GUI thread, before the first script runs. An entry left empty gives the
+// neutral result documented beside it, so the interpreter runs without those modules.
+#pragma once
+
+#include <cstdint>
+
+#include "analyser/scripting/cli_component_table.h"
+
+struct T_SPECTRUM;
+struct T_ChunkInfo;
+struct T_EdGutter;
+
+struct T_CLI_Peers {
+  // ---- Audio engine ----
+  // The nominal sample rate at a tap of the processing chain (S/s); empty: 0.
+  double (*GetNominalSampleRate)(int tap) = nullptr;
+  // The software-defined receiver's oscillator frequency (Hz); empty: 0.
+  double (*GetSdrNcoFrequency)() = nullptr;
+  // The handlers of the statement keywords "event" and "timer" (the script flag words and the
+  // script timers); empty: the keyword gives -7.
+  CLI_ComponentHandler ScriptFlagsEval = nullptr;
+  CLI_ComponentHandler ScriptTimersEval = nullptr;
+
+  // ---- DSP library ----
+  // The handler of the statement keyword "enb"; empty: -7.
+  CLI_ComponentHandler EvalEnbObject = nullptr;
+
+  // ---- Rig control ----
+  // The frequency range of the radio's newest scope sweep, or without a sweep the rig frequency
+  // plus or minus its span (or 500 kHz); non-zero when a sweep gave it. Empty: no radio.
+  int (*RigScopeGetFreqRange)(double* lowerHz, double* upperHz, int* points) = nullptr;
+  // The rig frequency (Hz); empty: 0.
+  double (*GetRigFrequency)() = nullptr;
+  // The tone operation of the sound statement (frequency in Hz, 0 ends the tone).
+  void (*SoundTone)(int frequencyHz) = nullptr;
+
+  // ---- Spectrum displays ----
+  // The newest spectrum of an analyser (0..1) and channel (0..3), or null; empty: null.
+  T_SPECTRUM* (*GetNewestSpectrum)(int analyser, int channel) = nullptr;
+  // Seconds per waterfall line of an analyser; empty: 0.
+  double (*GetWaterfallSecondsPerLine)(int analyser) = nullptr;
+  // Sets up the header of a long-term-average spectrum like analyser 1's spectra (bin width,
+  // frequency of bin 0, FFT length, time) from the first big sample buffer and the chunk
+  // information; 0 when that buffer does not exist. Empty: 0 (no average can be read).
+  int (*SetUpAnalyserSpectrum)(T_SPECTRUM* spectrum, const T_ChunkInfo* chunk) = nullptr;
+
+  // ---- Main window ----
+  // Sends a message of the 4-character type to the window of the class (when not null) or of
+  // the handle; 0 or more when it was delivered. Empty: every send fails.
+  int (*SendIpcMessage)(const char* windowClass, long handle, const char* type,
+                        const char* text) = nullptr;
+  // The terminate request that the main timer acts on.
+  void (*RequestTerminate)() = nullptr;
+  // The desktop's default message beep.
+  void (*Beep)() = nullptr;
+
+  // ---- Command window ----
+  // Appends a line to the window's message list while the window exists and is shown; empty:
+  // messages are dropped.
+  void (*AddMessageLine)(const char* text) = nullptr;
+  // The gutter of the script editor, whose line flags and values mark labels and failed lines;
+  // null: nothing is marked.
+  T_EdGutter* CommandGutter = nullptr;
+};
+
+extern T_CLI_Peers CLI_Peers;
+
+// Registers the handlers and services of the statements, the file commands and the spectrum
+// functions in the interpreter core (cli_component_table.h, cli_services.h). Called once at
+// start-up, before CLI_Init.
+void CLI_RegisterCommandParts();
