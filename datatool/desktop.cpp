@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include "platform/process/process_list.h"
+
 namespace varigon {
 
 std::optional<std::string> QtDesktop::choose_file(const std::string& filter, const std::string& folder) {
@@ -27,6 +29,10 @@ void QtDesktop::inform(const std::string& text) {
 
 void QtDesktop::open_url(const std::string& url) {
   QDesktopServices::openUrl(QUrl(QString::fromStdString(url)));
+}
+
+bool QtDesktop::program_running(const std::string& name) {
+  return platform::process::process_running(name);
 }
 
 bool QtDesktop::start_program(const std::string& path) {

@@ -1,5 +1,5 @@
 // What the window asks of the person at the screen and of the desktop: file choices, questions,
-// messages, web pages and program starts. Tests put a fake in its place.
+// messages, web pages, the process list and program starts. Tests put a fake in its place.
 #pragma once
 
 #include <optional>
@@ -18,12 +18,14 @@ class Desktop {
   virtual bool ask_yes_no(const std::string& text) = 0;  // information icon, Yes and No
   virtual void inform(const std::string& text) = 0;      // information icon, OK
   virtual void open_url(const std::string& url) = 0;     // in the browser
+  // True when a program of that name runs on the machine (`process_running` of platform/process).
+  virtual bool program_running(const std::string& name) = 0;
   // Starts a program without arguments in its own folder; false when it could not start.
   virtual bool start_program(const std::string& path) = 0;
 };
 
 // The real desktop: Qt's dialogs and message boxes over `parent`, the desktop's URL handler,
-// a detached process.
+// the process list in /proc, a detached process.
 class QtDesktop : public Desktop {
  public:
   explicit QtDesktop(QWidget* parent) : parent_(parent) {}
@@ -31,6 +33,7 @@ class QtDesktop : public Desktop {
   bool ask_yes_no(const std::string& text) override;
   void inform(const std::string& text) override;
   void open_url(const std::string& url) override;
+  bool program_running(const std::string& name) override;
   bool start_program(const std::string& path) override;
 
  private:

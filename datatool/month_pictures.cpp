@@ -2,12 +2,12 @@
 
 #include "datatool/folders.h"
 #include "datatool/huegrid_chart.h"
-#include "datatool/jpeg_file.h"
 #include "datatool/month_count_file.h"
 #include "datatool/png_file.h"
 #include "datatool/text.h"
 #include "datatool/upload_picture.h"
 #include "platform/files/shared_file.h"
+#include "platform/jpeg/jpeg_writer.h"
 
 namespace varigon {
 namespace {
@@ -50,12 +50,12 @@ JpegsWritten MonthPictures::save_upload_jpegs(const std::string& tool_folder, co
   written.month_jpeg = img_path(tool_folder, month_jpeg_file_name(observer_name, month, year));
   // A reader that holds the picture (a transfer in progress) keeps the copy it is reading.
   if (!platform::files::file_locked(written.month_jpeg)) {
-    write_jpeg(written.month_jpeg, upload_);
+    platform::jpeg::write_file(written.month_jpeg, upload_);
     written.month_jpeg_written = true;
   }
   if (every_day && now.minute >= 11 && now.minute <= 58) {
     std::string daily = img_path(tool_folder, daily_jpeg_file_name(observer_name, now));
-    write_jpeg(daily, upload_);
+    platform::jpeg::write_file(daily, upload_);
     written.daily_jpeg = daily;
   }
   return written;

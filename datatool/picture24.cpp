@@ -4,11 +4,15 @@
 
 namespace varigon {
 
-Picture24::Picture24(int w, int h) : width(w), height(h) {
+void check_picture_size(int w, int h) {
   if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide || int64_t{w} * h > kMaxPicturePixels)
     throw PictureError("The picture's size " + std::to_string(w) + "x" + std::to_string(h) +
                        " is not one the tool can read (at most " + std::to_string(kMaxPictureSide) +
                        " pixels a side).");
+}
+
+Picture24::Picture24(int w, int h) : width(w), height(h) {
+  check_picture_size(w, h);
   bgr.assign(static_cast<size_t>(w) * h * 3, 0);
 }
 

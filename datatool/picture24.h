@@ -22,6 +22,10 @@ class PictureError : public std::runtime_error {
 inline constexpr int kMaxPictureSide = 16384;
 inline constexpr int64_t kMaxPicturePixels = 40'000'000;
 
+// Throws PictureError when a picture of `width` x `height` is not one the tool reads (a side of 0
+// or beyond kMaxPictureSide, or more than kMaxPicturePixels).
+void check_picture_size(int width, int height);
+
 struct Picture24 {
   int width = 0;              // pixels
   int height = 0;             // rows

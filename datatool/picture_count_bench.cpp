@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <mutex>
 
-#include "datatool/jpeg_file.h"
 #include "datatool/picture_counting.h"
 #include "datatool/picture_run.h"
 #include "platform/files/temp_folder.h"
+#include "platform/jpeg/jpeg_writer.h"
 
 namespace varigon {
 namespace {
@@ -35,7 +35,7 @@ void write_capture(const std::string& path, int echoes) {
   painter.setPen(Qt::white);
   for (int i = 0; i < echoes; ++i) painter.drawLine(60 + 45 * i, 90 + 7 * i, 60 + 45 * i, 130 + 7 * i);
   painter.end();
-  write_jpeg(path, picture);
+  platform::jpeg::write_file(path, picture);
 }
 
 void BM_CountOneCapture(benchmark::State& state) {

@@ -4,9 +4,9 @@
 
 #include "datatool/day_log.h"
 #include "datatool/hrofft_count.h"
-#include "datatool/jpeg_file.h"
 #include "datatool/picture_reader.h"
 #include "datatool/png_file.h"
+#include "platform/jpeg/jpeg_writer.h"
 
 namespace varigon {
 
@@ -35,7 +35,7 @@ CountedPicture PictureCounting::count(const std::string& path, const PictureKind
   if (marked_copy && settings.marked_copy) {
     std::string copy = marked_copy_path(path);
     if (kind.png()) write_png(copy, counted.view);
-    else write_jpeg(copy, counted.view);
+    else platform::jpeg::write_file(copy, counted.view);
     counted.marked_copy = copy;
   }
   return counted;

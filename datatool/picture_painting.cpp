@@ -4,12 +4,15 @@
 #include <QString>
 #include <algorithm>
 
+#include "platform/fonts/font_substitute.h"
+
 namespace varigon {
 
 QColor to_qcolor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
 
 QFont picture_font() {
-  QFont font("DejaVu Sans");
+  // The canvas's default face is none of those with a metric-compatible substitute.
+  QFont font(platform::fonts::kFallbackFamily);
   font.setPixelSize(10);
   font.setStyleStrategy(QFont::NoAntialias);
   return font;

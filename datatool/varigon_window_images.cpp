@@ -14,7 +14,6 @@
 #include "datatool/picture_reader.h"
 #include "datatool/process_ini.h"
 #include "datatool/varigon_window.h"
-#include "platform/process/process_list.h"
 
 namespace varigon {
 
@@ -109,7 +108,7 @@ void PagesDlg::stop_image_live() {
 
 void PagesDlg::start_source_program(PictureSeries series) {
   const SeriesInfo& info = series_info(series);
-  if (!platform::process::process_running(info.program_name)) desktop_->start_program(tool_file(info.program));
+  if (!desktop_->program_running(info.program_name)) desktop_->start_program(tool_file(info.program));
 }
 
 // An analyser screenshot sets the window to its size; the detector's captures leave it as it is.
@@ -138,7 +137,7 @@ void PagesDlg::image_live_start(PictureSeries series) {
   if (std::filesystem::exists(month_file))
     desktop_->inform(month_count_file_name(state_.observer.name, state_.clock.month, state_.clock.year) +
                      "  ZAVL exist !\r\rOnly last day processing");
-  if (!platform::process::process_running(info.program_name) && desktop_->ask_yes_no(info.not_running))
+  if (!desktop_->program_running(info.program_name) && desktop_->ask_yes_no(info.not_running))
     desktop_->start_program(tool_file(info.program));
   ask_autorun();
   try {

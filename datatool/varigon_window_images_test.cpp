@@ -123,6 +123,22 @@ TEST_F(VarigonWindowImages, QvtImageLiveFromTheMenuCatchesUpThenFollowsTheCaptur
   EXPECT_EQ(process.process, "U") << "STOP resets PROCESS.INI";
 }
 
+// The source program is looked for in the process list: one that runs is neither asked about nor
+// started again.
+TEST_F(VarigonWindowImages, ImageLiveStartsItsSourceOnlyWhenItDoesNotRun) {
+  auto window = open_window();
+  const std::string question = "QVT not running under your computer\r\n\r\nDo you want run embedded QVT  ?";
+  desktop->yes = true;
+  desktop->running = {"qvt"};
+  window->QVT1Click();  // no sample chosen: the start ends at the file dialog
+  EXPECT_FALSE(desktop->said(question));
+  EXPECT_TRUE(desktop->programs.empty());
+  desktop->running.clear();
+  window->QVT1Click();
+  EXPECT_TRUE(desktop->said(question));
+  EXPECT_EQ(desktop->programs, std::vector<std::string>{tool.file("QVT/qvt")});
+}
+
 // With [Process] "QVT Img" and [Autorun] "Y" the start resumes the mode: the detector is started,
 // the month so far is counted again and the loop runs.
 TEST_F(VarigonWindowImages, AutorunResumesTheImageModeAndStartsItsSource) {

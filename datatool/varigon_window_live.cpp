@@ -8,7 +8,6 @@
 #include "datatool/count_live.h"
 #include "datatool/process_ini.h"
 #include "datatool/varigon_window.h"
-#include "platform/process/process_list.h"
 #include "platform/process/system_name.h"
 
 namespace varigon {
@@ -92,7 +91,7 @@ void PagesDlg::Audalyx1Click() {
   live_start_common();
   state_.clock = read_clock(options_.clock);
   std::string name = count_export_name(state_.clock);
-  if (!platform::process::process_running("audalyx") &&
+  if (!desktop_->program_running("audalyx") &&
       desktop_->ask_yes_no("Audalyx not running under your computer\r\n\r\nDo you want run embedded Audalyx  ?"))
     desktop_->start_program(tool_file("Audalyx/audalyx"));
   auto path = desktop_->choose_file(".dat files (" + name + ")", state_.color.source_folder);

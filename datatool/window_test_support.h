@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class FakeDesktop : public Desktop {
  public:
   std::deque<std::optional<std::string>> files;  // answers of the open dialogs, in order
   bool yes = false;
+  std::set<std::string> running;  // the process list: names of the programs that run
   std::vector<std::string> messages, urls, programs, filters;
 
   std::optional<std::string> choose_file(const std::string& filter, const std::string&) override {
@@ -35,6 +37,7 @@ class FakeDesktop : public Desktop {
   }
   void inform(const std::string& text) override { messages.push_back(text); }
   void open_url(const std::string& url) override { urls.push_back(url); }
+  bool program_running(const std::string& name) override { return running.count(name) > 0; }
   bool start_program(const std::string& path) override {
     programs.push_back(path);
     return false;

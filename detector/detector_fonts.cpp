@@ -2,20 +2,16 @@
 
 #include <QString>
 #include <cmath>
+#include <string_view>
+
+#include "platform/fonts/font_substitute.h"
 
 namespace qvt {
 
-const char* SubstituteFamily(const char* Face) {
-  const QString face(Face);
-  if (face.compare("Arial", Qt::CaseInsensitive) == 0) return "Liberation Sans";
-  if (face.compare("Courier New", Qt::CaseInsensitive) == 0) return "Liberation Mono";
-  if (face.compare("Times New Roman", Qt::CaseInsensitive) == 0) return "Liberation Serif";
-  return "DejaVu Sans";
-}
-
 QFont DetectorFont(const char* Face, int Points, bool Bold) {
-  const char* family = SubstituteFamily(Face);
-  const double scale = QString(family) == "DejaVu Sans" ? 0.9 : 1.0;
+  const char* family = platform::fonts::substitute_family(Face);
+  const double scale =
+      std::string_view(family) == platform::fonts::kFallbackFamily ? FallbackFontScale : 1.0;
   QFont font(family);
   font.setPixelSize(static_cast<int>(std::nearbyint(Points * 96.0 / 72.0 * scale)));
   if (Bold) {

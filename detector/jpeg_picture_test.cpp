@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "jpeg_facts.h"
 #include "platform/files/temp_folder.h"
+#include "platform/jpeg/testing/jpeg_facts.h"
 
 namespace qvt {
 namespace {
@@ -41,19 +41,19 @@ TEST(QvtJpeg, BaselineColourAtQualityNinetyReadByOtherTools) {
   const std::string path = folder.file("picture.jpg");
   const QImage picture = TestPicture();
   Bmp2Jpeg(picture, path);
-  const testing::TJpegFacts facts = testing::InspectJpeg(path);
-  EXPECT_TRUE(facts.Decoded) << facts.Messages;
-  EXPECT_EQ(facts.Frame, "0xc0") << facts.Messages;
-  EXPECT_EQ(facts.Components, 3);
-  EXPECT_EQ(facts.Quality, 90) << facts.Messages;
-  EXPECT_EQ(facts.Width, 117);
-  EXPECT_EQ(facts.Height, 98);
-  ASSERT_EQ(facts.Picture.size(), picture.size());
-  EXPECT_LT(MeanDifference(facts.Picture, picture), 2.0);
+  const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(path);
+  EXPECT_TRUE(facts.decoded) << facts.messages;
+  EXPECT_EQ(facts.frame, "0xc0") << facts.messages;
+  EXPECT_EQ(facts.components, 3);
+  EXPECT_EQ(facts.quality, 90) << facts.messages;
+  EXPECT_EQ(facts.width, 117);
+  EXPECT_EQ(facts.height, 98);
+  ASSERT_EQ(facts.picture.size(), picture.size());
+  EXPECT_LT(MeanDifference(facts.picture, picture), 2.0);
   // Read back by the detector itself, as it reads its last pictures at a start.
   const QImage again = LoadJpeg(path);
   ASSERT_EQ(again.size(), picture.size());
-  EXPECT_LT(MeanDifference(again, facts.Picture), 0.01);
+  EXPECT_LT(MeanDifference(again, facts.picture), 0.01);
   // Only the picture is left in the folder: it was written under another name and renamed.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()),
                           std::filesystem::directory_iterator()),

@@ -26,9 +26,9 @@
 #include "detector_scenario.h"
 #include "echo_recording.h"
 #include "image_control.h"
-#include "jpeg_facts.h"
 #include "number_text.h"
 #include "platform/files/shared_file.h"
+#include "platform/jpeg/testing/jpeg_facts.h"
 #include "processing_view.h"
 
 namespace qvt {
@@ -142,12 +142,12 @@ TEST(QvtWindow, CaptureHoldsTheSpectrogramWhereTheDataToolLooksForEchoes) {
   s.Controller->Timer1Timer();
   for (const auto& [name, size] : {std::pair{"images/203103090707QVT.jpg", QSize(646, 361)},
                                    std::pair{"Last_Spectrogram.jpg", QSize(638, 361)}}) {
-    const testing::TJpegFacts facts = testing::InspectJpeg(s.Path(name));
-    EXPECT_TRUE(facts.Decoded) << name << facts.Messages;
-    EXPECT_EQ(facts.Frame, "0xc0") << name;
-    EXPECT_EQ(facts.Components, 3) << name;
-    EXPECT_EQ(facts.Quality, 90) << name;
-    EXPECT_EQ(facts.Picture.size(), size) << name;
+    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(s.Path(name));
+    EXPECT_TRUE(facts.decoded) << name << facts.messages;
+    EXPECT_EQ(facts.frame, "0xc0") << name;
+    EXPECT_EQ(facts.components, 3) << name;
+    EXPECT_EQ(facts.quality, 90) << name;
+    EXPECT_EQ(facts.picture.size(), size) << name;
   }
   const varigon::Picture24 picture =
       varigon::decode_jpeg(platform::files::read_whole_file(s.Path("images/203103090707QVT.jpg")));
@@ -179,9 +179,9 @@ TEST(QvtWindow, BurstAndPingPicturesWithTheirNames) {
   ASSERT_TRUE(std::regex_match(start, std::regex("2031-03-09 07:05:0\\d")));
   const std::string stamp = "20310309_0705" + start.substr(17, 2);
   for (const std::string& name : {std::string("Last_Ping.jpg"), "images/" + stamp + "_Ping.jpg"}) {
-    const testing::TJpegFacts facts = testing::InspectJpeg(s.Path(name));
-    EXPECT_TRUE(facts.Decoded) << name << facts.Messages;
-    EXPECT_EQ(facts.Picture.size(), QSize(330, 96)) << name;
+    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(s.Path(name));
+    EXPECT_TRUE(facts.decoded) << name << facts.messages;
+    EXPECT_EQ(facts.picture.size(), QSize(330, 96)) << name;
   }
   EXPECT_EQ(w.Image12->Picture.size(), QSize(330, 96));
 
@@ -190,11 +190,11 @@ TEST(QvtWindow, BurstAndPingPicturesWithTheirNames) {
   EXPECT_EQ(w.Image8->geometry(), QRect(434, 406, 176, 147));
   for (const std::string& name :
        {std::string("Last_Zoomed_Spectrogram.jpg"), "images/" + stamp + "_Burst.jpg"}) {
-    const testing::TJpegFacts facts = testing::InspectJpeg(s.Path(name));
-    EXPECT_TRUE(facts.Decoded) << name << facts.Messages;
-    EXPECT_EQ(facts.Frame, "0xc0") << name;
-    EXPECT_EQ(facts.Quality, 90) << name;
-    EXPECT_EQ(facts.Picture.size(), QSize(176, 147)) << name;
+    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(s.Path(name));
+    EXPECT_TRUE(facts.decoded) << name << facts.messages;
+    EXPECT_EQ(facts.frame, "0xc0") << name;
+    EXPECT_EQ(facts.quality, 90) << name;
+    EXPECT_EQ(facts.picture.size(), QSize(176, 147)) << name;
   }
 
   // A restart shows the last pictures again.
@@ -224,13 +224,13 @@ TEST(QvtWindow, ChartPicturesOfTheRollovers) {
         Picture{"Last_Hourly.jpg", {332, 249}}, Picture{"images/20310331_Rate.jpg", {315, 130}},
         Picture{"images/20310331_FMax.jpg", {320, 129}},
         Picture{"images/203103_col.jpg", {332, 249}}}) {
-    const testing::TJpegFacts facts = testing::InspectJpeg(s.Path(p.Name));
-    EXPECT_TRUE(facts.Decoded) << p.Name << facts.Messages;
-    EXPECT_EQ(facts.Picture.size(), p.Size) << p.Name;
-    EXPECT_EQ(facts.Quality, 90) << p.Name;
+    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(s.Path(p.Name));
+    EXPECT_TRUE(facts.decoded) << p.Name << facts.messages;
+    EXPECT_EQ(facts.picture.size(), p.Size) << p.Name;
+    EXPECT_EQ(facts.quality, 90) << p.Name;
   }
   // March's chart holds its last hour (no echo: colour 0, near black); April's is empty.
-  const QImage march = testing::InspectJpeg(s.Path("images/203103_col.jpg")).Picture;
+  const QImage march = platform::jpeg::testing::inspect_jpeg(s.Path("images/203103_col.jpg")).picture;
   EXPECT_LT(qRed(march.pixel(26 + 8 * 30 + 4, 24 + 8 * 23 + 4)), 40);
   EXPECT_GT(qRed(march.pixel(26 + 8 * 30 + 4, 24 + 8 * 22 + 4)), 150);  // silver: no line
   EXPECT_EQ(w.MaxColor, 0);

@@ -10,9 +10,9 @@
 #include "detector_scenario.h"
 #include "echo_recording.h"
 #include "event_wait.h"
-#include "jpeg_facts.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
+#include "platform/jpeg/testing/jpeg_facts.h"
 
 namespace qvt {
 namespace {
@@ -20,8 +20,8 @@ namespace {
 using testing::GoldenFile;
 
 // A copy of the program in a fresh folder, which becomes its program folder. The copy has a
-// name of its own, so that tests which look for a running "qvt" in the process list (the data
-// tool's) do not find it; its settings file is named after it.
+// name of its own, so that a data tool that runs on the machine does not take it for the station's
+// detector; its settings file is named after it.
 struct TInstalledQvt {
   platform::files::TempFolder Folder;
   std::string Binary = Folder.file("qvt-under-test");
@@ -152,11 +152,11 @@ TEST(QvtProgram, DetectsEchoesAndWritesTheFilesAndPicturesTheDataToolReads) {
   for (const auto& [name, size] :
        {std::pair{"images/" + names[0], QSize(646, 361)},
         std::pair{std::string("Last_Spectrogram.jpg"), QSize(638, 361)}}) {
-    const testing::TJpegFacts facts = testing::InspectJpeg(installed.Folder.file(name));
-    EXPECT_TRUE(facts.Decoded) << name << facts.Messages;
-    EXPECT_EQ(facts.Frame, "0xc0") << name;
-    EXPECT_EQ(facts.Quality, 90) << name;
-    EXPECT_EQ(facts.Picture.size(), size) << name;
+    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(installed.Folder.file(name));
+    EXPECT_TRUE(facts.decoded) << name << facts.messages;
+    EXPECT_EQ(facts.frame, "0xc0") << name;
+    EXPECT_EQ(facts.quality, 90) << name;
+    EXPECT_EQ(facts.picture.size(), size) << name;
   }
 }
 

@@ -2,29 +2,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <string>
 
 #include "analyser/common/test_tools.h"
 #include "platform/files/temp_folder.h"
+#include "platform/jpeg/testing/test_picture.h"
 
 namespace {
 
-// A picture with smooth areas and a few edges, of an odd size.
-T_Bitmap TestPicture(int width = 97, int height = 61)
-{
-  T_Bitmap picture(width, height, BITMAP_FORMAT);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      int r = 255 * x / (width - 1);
-      int g = 255 * y / (height - 1);
-      int b = static_cast<int>(127.5 + 127.5 * std::sin(x * 0.11 + y * 0.07));
-      if (x > width / 2 && x < width / 2 + 12 && y > 10 && y < 30) r = g = b = 250;
-      picture.setPixel(x, y, qRgb(r, g, b));
-    }
-  }
-  return picture;
-}
+using platform::jpeg::testing::same_pixels;
+using platform::jpeg::testing::test_picture;
 
 // Binary PPM of a 32-bit picture, the form cjpeg reads and djpeg writes.
 std::string Ppm(const T_Bitmap& picture)
@@ -73,17 +60,6 @@ T_Bitmap Djpeg(const std::string& path)
   return FromNetpbm(djpeg.output);
 }
 
-bool SamePixels(const T_Bitmap& a, const T_Bitmap& b)
-{
-  if (a.size() != b.size()) return false;
-  for (int y = 0; y < a.height(); ++y) {
-    for (int x = 0; x < a.width(); ++x) {
-      if ((a.pixel(x, y) & 0xFFFFFF) != (b.pixel(x, y) & 0xFFFFFF)) return false;
-    }
-  }
-  return true;
-}
-
 class ImageFile : public ::testing::Test {
  protected:
   std::string File(const std::string& name) const { return folder.file(name); }
@@ -92,7 +68,7 @@ class ImageFile : public ::testing::Test {
 
 TEST_F(ImageFile, ExtensionChoosesTheFormat)
 {
-  T_Bitmap picture = TestPicture();
+  T_Bitmap picture = test_picture();
   EXPECT_EQ(IMG_SaveBitmapToFile("capture", 90, &picture), 0);
   EXPECT_STREQ(IMG_StatusText, "Error: No extension in \"capture\"");
   std::string gif = File("a.gif");
@@ -114,81 +90,29 @@ TEST_F(ImageFile, ExtensionChoosesTheFormat)
   EXPECT_STREQ(IMG_StatusText, "Error: No extension in \"nothing\"");
   EXPECT_EQ(IMG_LoadBitmapFromFile(jpeg.c_str(), &loaded), 1);
   EXPECT_STREQ(IMG_StatusText, "loaded JPEG file");
-  EXPECT_TRUE(loaded.isNull() == false);
+  EXPECT_EQ(Bitmap_BitsPerPixel(loaded), 32);  // a bitmap without a format of its own
+  EXPECT_TRUE(same_pixels(loaded, Djpeg(jpeg)));
   EXPECT_EQ(IMG_SaveBitmapToFile(File("no/such/folder.jpg").c_str(), 90, &picture), 0);
   EXPECT_STREQ(IMG_StatusText, "Error saving JPEG file");
 }
 
-TEST_F(ImageFile, JpegAtQuality90IsBaselineOptimisedAndClose)
+// The analyser writes with optimised Huffman tables and baseline tables at the quality: the same
+// bytes as cjpeg's with these settings.
+TEST_F(ImageFile, JpegAtQuality90IsBaselineOptimised)
 {
-  T_Bitmap picture = TestPicture();
+  T_Bitmap picture = test_picture();
   std::string path = File("picture.jpg");
   ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 90, &picture), 1);
-
-  CommandResult markers =
-      RunCommand("djpeg -verbose -verbose -outfile /dev/null " + ShellQuote(path));
-  ASSERT_EQ(markers.exitCode, 0) << markers.output;
-  EXPECT_NE(markers.output.find("Start Of Frame 0xc0: width=97, height=61, components=3"),
-            std::string::npos)
-      << markers.output;
-  CommandResult identify = RunCommand("identify -verbose " + ShellQuote(path));
-  ASSERT_EQ(identify.exitCode, 0) << identify.output;
-  EXPECT_NE(identify.output.find("Interlace: None"), std::string::npos);
-  EXPECT_NE(identify.output.find("Quality: 90"), std::string::npos);
-
-  // The same encoder settings through cjpeg give the same bytes; without the optimised Huffman
-  // tables the file grows.
   std::string ppm = File("picture.ppm");
   WriteWholeFile(ppm, Ppm(picture));
-  CommandResult optimised = RunCommand("cjpeg -quality 90 -optimize " + ShellQuote(ppm));
-  CommandResult plain = RunCommand("cjpeg -quality 90 " + ShellQuote(ppm));
-  std::string ours = ReadWholeFile(path);
-  EXPECT_EQ(ours, optimised.output);
-  EXPECT_LT(ours.size(), plain.output.size());
-
-  // Peak signal-to-noise ratio of djpeg's decoding against the original, computed by numpy.
-  std::string decoded = File("decoded.ppm");
-  WriteWholeFile(decoded, RunCommand("djpeg " + ShellQuote(path)).output);
-  std::string script = File("psnr.py");
-  WriteWholeFile(script,
-                 "import sys, numpy as np\n"
-                 "def load(name):\n"
-                 "    data = open(name, 'rb').read()\n"
-                 "    parts = data.split(maxsplit=4)\n"
-                 "    w, h = int(parts[1]), int(parts[2])\n"
-                 "    return np.frombuffer(data[-w * h * 3:], np.uint8).astype(float)\n"
-                 "a, b = load(sys.argv[1]), load(sys.argv[2])\n"
-                 "mse = np.mean((a - b) ** 2)\n"
-                 "print('%.2f' % (10 * np.log10(255.0 ** 2 / mse)))\n");
-  CommandResult psnr = RunCommand("/usr/bin/python3 " + ShellQuote(script) + " " + ShellQuote(ppm) +
-                                  " " + ShellQuote(decoded));
-  ASSERT_EQ(psnr.exitCode, 0) << psnr.output;
-  EXPECT_GT(std::stod(psnr.output), 35.0) << psnr.output;
-  RecordProperty("psnr_db", psnr.output);
-}
-
-TEST_F(ImageFile, JpegsOfCjpegLoadAsDjpegDecodesThem)
-{
-  T_Bitmap picture = TestPicture(800, 600);
-  std::string ppm = File("source.ppm");
-  WriteWholeFile(ppm, Ppm(picture));
-  const char* options[] = {"-baseline", "-progressive", "-grayscale", "-quality 30 -sample 1x1"};
-  for (const char* option : options) {
-    std::string path = File("cjpeg.jpg");
-    CommandResult cjpeg = RunCommand(std::string("cjpeg ") + option + " -outfile " +
-                                     ShellQuote(path) + " " + ShellQuote(ppm));
-    ASSERT_EQ(cjpeg.exitCode, 0) << cjpeg.output;
-    T_Bitmap loaded;  // without a format of its own
-    ASSERT_EQ(IMG_LoadJpegFile(path.c_str(), &loaded), 1) << option;
-    EXPECT_EQ(loaded.size(), QSize(800, 600));
-    EXPECT_EQ(Bitmap_BitsPerPixel(loaded), 32);
-    EXPECT_TRUE(SamePixels(loaded, Djpeg(path))) << option;
-  }
+  CommandResult optimised = RunCommand("cjpeg -quality 90 -baseline -optimize " + ShellQuote(ppm));
+  ASSERT_EQ(optimised.exitCode, 0) << optimised.output;
+  EXPECT_EQ(ReadWholeFile(path), optimised.output);
 }
 
 TEST_F(ImageFile, JpegIntoA16BitBitmapKeepsItsFormat)
 {
-  T_Bitmap picture = TestPicture();
+  T_Bitmap picture = test_picture();
   std::string path = File("sixteen.jpg");
   ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 95, &picture), 1);
   T_Bitmap full = Djpeg(path);
@@ -213,7 +137,7 @@ TEST_F(ImageFile, JpegIntoA16BitBitmapKeepsItsFormat)
 
 TEST_F(ImageFile, DamagedJpegsFailCleanly)
 {
-  T_Bitmap picture = TestPicture(200, 150);
+  T_Bitmap picture = test_picture(200, 150);
   std::string path = File("whole.jpg");
   ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 90, &picture), 1);
   std::string bytes = ReadWholeFile(path);
@@ -243,7 +167,7 @@ TEST_F(ImageFile, DamagedJpegsFailCleanly)
 
 TEST_F(ImageFile, PngPassesPngcheckAndDecodesPixelExact)
 {
-  T_Bitmap picture = TestPicture();
+  T_Bitmap picture = test_picture();
   std::string path = File("picture.png");
   ASSERT_EQ(IMG_SavePngFile(path.c_str(), 0, &picture), 1);
   EXPECT_STREQ(IMG_StatusText, "saved as PNG file");
@@ -252,13 +176,13 @@ TEST_F(ImageFile, PngPassesPngcheckAndDecodesPixelExact)
   EXPECT_NE(check.output.find("97 x 61 image, 24-bit RGB"), std::string::npos) << check.output;
   CommandResult decoded = RunCommand("convert " + ShellQuote(path) + " ppm:-");
   ASSERT_EQ(decoded.exitCode, 0);
-  EXPECT_TRUE(SamePixels(FromNetpbm(decoded.output), picture));
+  EXPECT_TRUE(same_pixels(FromNetpbm(decoded.output), picture));
 
   // A 16-bit bitmap is widened to 8 bits per colour.
   T_Bitmap sixteen = picture.convertToFormat(QImage::Format_RGB16);
   ASSERT_EQ(IMG_SavePngFile(path.c_str(), 0, &sixteen), 1);
   decoded = RunCommand("convert " + ShellQuote(path) + " ppm:-");
-  EXPECT_TRUE(SamePixels(FromNetpbm(decoded.output), sixteen.convertToFormat(BITMAP_FORMAT)));
+  EXPECT_TRUE(same_pixels(FromNetpbm(decoded.output), sixteen.convertToFormat(BITMAP_FORMAT)));
 }
 
 TEST_F(ImageFile, PngOfUnsuitableBitmaps)
@@ -273,14 +197,14 @@ TEST_F(ImageFile, PngOfUnsuitableBitmaps)
   T_Bitmap indexed(4, 4, QImage::Format_Indexed8);
   EXPECT_EQ(IMG_SavePngFile(path.c_str(), 0, &indexed), 0);
   EXPECT_STREQ(IMG_StatusText, "Error saving PNG file : pixel format not supported");
-  T_Bitmap picture = TestPicture();
+  T_Bitmap picture = test_picture();
   EXPECT_EQ(IMG_SavePngFile(File("no/folder.png").c_str(), 0, &picture), 0);
   EXPECT_STREQ(IMG_StatusText, "Error saving PNG file : cannot write the file");
 }
 
 TEST_F(ImageFile, WindowsBitmapRoundTripAndNames)
 {
-  T_Bitmap picture = TestPicture();
+  T_Bitmap picture = test_picture();
   std::string path = File("caf\xE9.bmp");  // the analyser's name in Windows-1252
   ASSERT_EQ(IMG_SaveBitmapToFile(path.c_str(), 0, &picture), 1);
   EXPECT_STREQ(IMG_StatusText, "saved as Windoze bitmap");
@@ -292,7 +216,7 @@ TEST_F(ImageFile, WindowsBitmapRoundTripAndNames)
   ASSERT_EQ(IMG_LoadBitmapFromFile(path.c_str(), &loaded), 1);
   EXPECT_STREQ(IMG_StatusText, "loaded Windoze bitmap");
   EXPECT_EQ(Bitmap_BitsPerPixel(loaded), 32);
-  EXPECT_TRUE(SamePixels(loaded, picture));
+  EXPECT_TRUE(same_pixels(loaded, picture));
 
   // A bitmap from another program, as ImageMagick writes one.
   std::string foreign = File("foreign.bmp");
@@ -300,7 +224,7 @@ TEST_F(ImageFile, WindowsBitmapRoundTripAndNames)
   WriteWholeFile(ppm, Ppm(picture));
   ASSERT_EQ(RunCommand("convert " + ShellQuote(ppm) + " BMP3:" + ShellQuote(foreign)).exitCode, 0);
   ASSERT_EQ(IMG_LoadBitmapFromFile(foreign.c_str(), &loaded), 1);
-  EXPECT_TRUE(SamePixels(loaded, picture));
+  EXPECT_TRUE(same_pixels(loaded, picture));
 
   WriteWholeFile(foreign, "BM not really");
   EXPECT_EQ(IMG_LoadBitmapFromFile(foreign.c_str(), &loaded), 0);

@@ -5,9 +5,9 @@
 #include <cmath>
 #include <string>
 
-#include "analyser/common/font_substitute.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
+#include "platform/fonts/font_substitute.h"
 
 namespace {
 
@@ -25,7 +25,7 @@ QFont FontFromDescription(const T_FontDescription& description)
 {
   char face[FONT_NAME_SIZE];
   SafeStrCopy(face, description.faceName, FONT_NAME_SIZE);
-  QFont font(FontFamilyForFace(face));
+  QFont font(platform::fonts::substitute_family(face));
   if (description.height < 0) {
     font.setPixelSize(-description.height);
   } else if (description.height > 0) {
