@@ -2,6 +2,7 @@
 #include "analyser/settings/default_settings.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "analyser/common/clock_source.h"
@@ -65,15 +66,9 @@ void SetMachineValues(T_MachineConfig& m)
   CFG_SetText(m.SpectrumBufferFileName, "SpectrumBuffer.bin");
 }
 
-// What every preset sets first.
-void RunHead(unsigned preset)
+// What every preset sets first, in the record it works on.
+void RunHead(T_UserConfig& u)
 {
-  T_UserConfig& u = UConfig;
-  if (preset == 0) {
-    std::memset(&u, 0, sizeof(u));
-    u.GuardStart = CFG_USER_GUARD_START;
-    u.GuardEnd = CFG_USER_GUARD_END;
-  }
   T_FftConfig& fft = u.Fft[0];
   T_FftParams& channel = fft.Params[0];
   channel.NrOfSamples = 16384;
@@ -126,9 +121,8 @@ void RunHead(unsigned preset)
 }
 
 // What every preset sets last: values that follow from the preset's own.
-void RunTail()
+void RunTail(T_UserConfig& u)
 {
-  T_UserConfig& u = UConfig;
   if (u.GeneratorFSliderMax < 2000) u.GeneratorFSliderMax = u.SampleRate / 2;
   // The read-out cursor shows the time as finely as the waterfall scrolls.
   const double interval = u.Display[0].WaterScrollInterval;
@@ -151,13 +145,23 @@ void CFG_SetMachineDefaults()
 
 void CFG_SetDefaultSettings(unsigned preset, double x, double y)
 {
-  RunHead(preset);
+  if (preset == 0) {
+    // The defaults are made in a cleared record of their own and take the place of the user part
+    // at once, so that the sound thread, which reads the settings meanwhile, never sees a user
+    // part of zeros.
+    auto defaults = std::make_unique<T_UserConfig>();
+    std::memset(defaults.get(), 0, sizeof(T_UserConfig));
+    defaults->GuardStart = CFG_USER_GUARD_START;
+    defaults->GuardEnd = CFG_USER_GUARD_END;
+    RunHead(*defaults);
+    CFG_SetUserDefaults(*defaults);
+    RunTail(*defaults);
+    CFG_CopyRecord(UConfig, *defaults);
+    return;
+  }
+  RunHead(UConfig);
   const int inputClass =
       CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
-  if (preset == 0) {
-    CFG_SetUserDefaults();
-  } else {
-    CFG_RunQuickPreset(preset, x, y, inputClass);
-  }
-  RunTail();
+  CFG_RunQuickPreset(preset, x, y, inputClass);
+  RunTail(UConfig);
 }

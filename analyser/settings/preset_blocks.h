@@ -11,8 +11,9 @@
 #include "analyser/settings/circuit_settings.h"
 #include "analyser/settings/spectrum_settings.h"
 
-// Preset 0: every user default, over a user record that the head has just zero-filled.
-void CFG_SetUserDefaults();
+// Preset 0: every user default, into a zero-filled user record that has had the head.
+struct T_UserConfig;
+void CFG_SetUserDefaults(T_UserConfig& u);
 
 // The block of quick preset 1..21 for an input device of class inputClass; nothing for the
 // presets that have none (5, 6, 9 and numbers above 21).
@@ -40,9 +41,11 @@ void CFG_ConnectSpectrumInputs(T_FftConfig& fft, int channel1, int channel1Q, in
 // gives its position.
 void CFG_SetPresetMarker(int n, const char* name, const char* setProc, const char* getFunc);
 
-// The palette file of a display part, named the way a save writes it (relative to the data-files
-// folder while "UseRelativePaths" is set), so that the settings read back from a file are these.
-void CFG_SetPaletteFile(T_SpectrumChannelDisplay& display, const char* paletteName);
+// The palette file of a display part of the settings, named the way a save writes it (relative to
+// the data-files folder while their "UseRelativePaths" is set), so that the settings read back
+// from a file are these.
+void CFG_SetPaletteFile(const T_UserConfig& settings, T_SpectrumChannelDisplay& display,
+                        const char* paletteName);
 
 // A settings record copied byte for byte, padding included: the checksums of the settings are
 // taken over every byte, and an assignment may leave the padding of the copy as it was.

@@ -16,7 +16,6 @@ namespace {
 
 constexpr int LARGEST_FFT = 262144;
 constexpr int SMALLEST_FFT = 1024;
-constexpr int DECIMATION_STAGES = 12;
 
 // What all four built-in filter records hold.
 constexpr T_FftFilterConfig FilterRecord(int32_t options, double fc, double bw, double sw,
@@ -153,10 +152,11 @@ void CFG_SetPresetMarker(int n, const char* name, const char* setProc, const cha
   CFG_SetText(marker.GetFunc, getFunc);
 }
 
-void CFG_SetPaletteFile(T_SpectrumChannelDisplay& display, const char* paletteName)
+void CFG_SetPaletteFile(const T_UserConfig& settings, T_SpectrumChannelDisplay& display,
+                        const char* paletteName)
 {
   CFG_PaletteFileName(display.WaterColorPalette, sizeof(display.WaterColorPalette), paletteName);
-  if (UConfig.UseRelativePaths) {
+  if (settings.UseRelativePaths) {
     CFG_SetText(display.WaterColorPalette, CFG_PathInProgramDir(display.WaterColorPalette));
   }
 }
@@ -187,7 +187,7 @@ void CFG_ChooseFftSize(int minDecimation, double binWidth)
   while (size > SMALLEST_FFT && decimation(size) < minDecimation) size /= 2;
   T_FftParams& channel = UConfig.Fft[0].Params[0];
   channel.NrOfSamples = size;
-  channel.RateDivisor = FindBestDecimationRatio(decimation(size), DECIMATION_STAGES);
+  channel.RateDivisor = FindBestDecimationRatio(decimation(size), DECIMATOR_MAX_STAGES);
 }
 
 void CFG_EnableFilterPath()

@@ -468,7 +468,7 @@ void NaturalSounds(unsigned preset)
   d.AmplitudeBarRange = 100;
   first.ColorPalContrast = 100;
   first.ColorPalBrightness = 128;
-  CFG_SetPaletteFile(first, "sunrise");
+  CFG_SetPaletteFile(u, first, "sunrise");
   for (T_BlackboxConfig& box : u.Blackbox) box.CompType = 0;
 
   if (preset == 15) {
@@ -547,7 +547,7 @@ void Hydrophone(double variant)
   first.ColorPalBrightness = 128;
   channel.NrOfSamples = 8192;
   d.WaterScrollInterval = 0.1;
-  CFG_SetPaletteFile(first, "sunrise");
+  CFG_SetPaletteFile(u, first, "sunrise");
   for (T_BlackboxConfig& box : u.Blackbox) box.CompType = 0;
 
   const long choice = std::isfinite(variant) ? std::lround(std::clamp(variant, -1.0, 3.0)) : -1;
@@ -564,7 +564,7 @@ void Hydrophone(double variant)
       CFG_SetText(u.MenuText, "PALAOA Stereo");
       u.SoundThread.ADC_Channels = 2;
       d.DrawingOptions = 4096;
-      CFG_SetPaletteFile(first, "stereo3d_cyan_red");
+      CFG_SetPaletteFile(u, first, "stereo3d_cyan_red");
       break;
     default:
       break;

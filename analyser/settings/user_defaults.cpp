@@ -267,7 +267,7 @@ void SetDisplay(T_UserConfig& u)
     channel.ColorPalContrast = 100;
     channel.ColorPalBrightness = 128;
     channel.ColorPalSaturation = 128;
-    CFG_SetPaletteFile(channel, "sunrise");
+    CFG_SetPaletteFile(u, channel, "sunrise");
   }
   u.Fft[0].Params[0].PhysicalUnit = UNIT_dBfs;
   d.Channels[0].OnePixelPerBin = 0;
@@ -593,9 +593,8 @@ void SetSecondAnalyserAndFft(T_UserConfig& u)
 
 }  // namespace
 
-void CFG_SetUserDefaults()
+void CFG_SetUserDefaults(T_UserConfig& u)
 {
-  T_UserConfig& u = UConfig;
   SetGeneralAndAudio(u);
   SetReceivers(u);
   SetExport(u);
