@@ -101,6 +101,9 @@ extern T_DigimodeEngine DigimodeEngine;
 
 // The channel's run-time record, or null for a number outside 0..3.
 t_DigM_Vars* Digimode_Channel(int channel);
+// Clears the mode block, the shared block and both FIFOs and writes their size words and the
+// channel number.
+void Digimode_ClearSharedRecords(t_DigM_Vars& v, int channel);
 
 // ---- life cycle (GUI thread) ----
 

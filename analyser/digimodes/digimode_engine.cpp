@@ -42,19 +42,8 @@ void SetStartValues(T_DigimodeConfig& c) {
   SafeStrCopy(c.ModeDll.name, "DemoDll.dll", sizeof(c.ModeDll.name));
 }
 
-void ClearSharedRecords(t_DigM_Vars& v, int channel) {
-  std::memset(&v.mode_block, 0, sizeof(v.mode_block));
-  std::memset(&v.shared, 0, sizeof(v.shared));
-  std::memset(&v.rx_fifo, 0, sizeof(v.rx_fifo));
-  std::memset(&v.tx_fifo, 0, sizeof(v.tx_fifo));
-  v.mode_block.size = DIGM_MODE_BLOCK_SIZE;
-  v.mode_block.channel = channel;
-  v.shared.size = DIGM_SHARED_BLOCK_SIZE;
-  v.rx_fifo.size = v.tx_fifo.size = DIGM_FIFO_SIZE;
-}
-
 void InitChannel(t_DigM_Vars& v, int channel) {
-  ClearSharedRecords(v, channel);
+  Digimode_ClearSharedRecords(v, channel);
   v.initialised = 1;
   v.mode_block.txrx_state = DIGIMODE_OFF;
   v.mode_block.requested_state = DIGIMODE_KEEP;
@@ -149,6 +138,17 @@ void SetBlockQueueCapacity(t_DigM_Vars& v, double symbol_rate) {
 }
 
 }  // namespace
+
+void Digimode_ClearSharedRecords(t_DigM_Vars& v, int channel) {
+  std::memset(&v.mode_block, 0, sizeof(v.mode_block));
+  std::memset(&v.shared, 0, sizeof(v.shared));
+  std::memset(&v.rx_fifo, 0, sizeof(v.rx_fifo));
+  std::memset(&v.tx_fifo, 0, sizeof(v.tx_fifo));
+  v.mode_block.size = DIGM_MODE_BLOCK_SIZE;
+  v.mode_block.channel = channel;
+  v.shared.size = DIGM_SHARED_BLOCK_SIZE;
+  v.rx_fifo.size = v.tx_fifo.size = DIGM_FIFO_SIZE;
+}
 
 t_DigM_Vars* Digimode_Channel(int channel) {
   if (channel < 0 || channel >= DIGIMODE_CHANNELS) return nullptr;

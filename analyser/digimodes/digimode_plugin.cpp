@@ -29,16 +29,6 @@ void Unbind(t_DigM_Vars& v) {
   v.dll_module = nullptr;
 }
 
-void ClearRecordsForPlugin(t_DigM_Vars& v) {
-  std::memset(&v.mode_block, 0, sizeof(v.mode_block));
-  std::memset(&v.shared, 0, sizeof(v.shared));
-  std::memset(&v.rx_fifo, 0, sizeof(v.rx_fifo));
-  std::memset(&v.tx_fifo, 0, sizeof(v.tx_fifo));
-  v.mode_block.size = DIGM_MODE_BLOCK_SIZE;
-  v.shared.size = DIGM_SHARED_BLOCK_SIZE;
-  v.rx_fifo.size = v.tx_fifo.size = DIGM_FIFO_SIZE;
-}
-
 }  // namespace
 
 bool Digimode_LoadModeDll(int channel, const char* file_name) {
@@ -62,7 +52,7 @@ bool Digimode_LoadModeDll(int channel, const char* file_name) {
     Unbind(*v);
     return false;
   }
-  ClearRecordsForPlugin(*v);
+  Digimode_ClearSharedRecords(*v, channel);
   v->dll_in_use = true;
   Digimode_UpdateModeBlock(channel, 0);
   return true;
