@@ -98,6 +98,8 @@ int ReadList(T_CLI_Context* context, const char* text)
   context->string_mode = CLI_STRING_ESCAPES;
   const int consumed = CLI_ReadValuesFromText(context, text);
   context->string_mode = saved;
+  // A list that failed is passed over up to its ')', so that the expression around goes on.
+  if (consumed < 0) context->cursor += CLI_FindNestingEnd(context->cursor);
   CLI_SkipChar(context, ')');
   return consumed;
 }
