@@ -1,0 +1,51 @@
+// The published component states and their texts.
+#include "analyser/audio/engine/component_states.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+std::atomic<int> g_states[SOUND_COMPONENT_CODES];
+
+const char* const kStateTexts[] = {"passive", "active", "selected", "error",
+                                   "changing", "warning", "missing input", "unknown"};
+
+}  // namespace
+
+void SOUND_SetComponentState(int component, int state) {
+  if (component < 0 || component >= SOUND_COMPONENT_CODES) return;
+  if (g_states[component].load(std::memory_order_relaxed) != state) {
+    g_states[component].store(state, std::memory_order_relaxed);
+  }
+}
+
+int SOUND_GetComponentState(int component) {
+  if (component < 0 || component >= SOUND_COMPONENT_CODES) return COMPONENT_UNKNOWN;
+  return g_states[component].load(std::memory_order_relaxed);
+}
+
+const char* GetComponentStateText(int component) {
+  thread_local char text[40];
+  const int state = SOUND_GetComponentState(component);
+  if (component == COMPONENT_ANALYSER1_INPUT || component == COMPONENT_ANALYSER2_INPUT) {
+    const int analyser = component - COMPONENT_ANALYSER1_INPUT;
+    if (UConfig.Display[analyser].SpectrumActive == 0) return "disabled via config";
+    const int fftSize = UConfig.Fft[analyser].Params[0].NrOfSamples;
+    if (state == COMPONENT_MISSING_INPUT && fftSize > 0) {
+      const int buffer = analyser == 0 ? 0 : 4;
+      const long long percent =
+          100LL * BigBuf_GetNrFramesBuffered(SOUND_BigBuffers[buffer].load()) / fftSize;
+      if (percent < 100) {
+        std::snprintf(text, sizeof text, "filling.. %d %%", static_cast<int>(percent));
+        return text;
+      }
+    }
+  }
+  if (state >= 0 && state <= COMPONENT_UNKNOWN) return kStateTexts[state];
+  std::snprintf(text, sizeof text, "state=%d", state);
+  return text;
+}

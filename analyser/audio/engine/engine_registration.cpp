@@ -1,0 +1,37 @@
+// The sound module's entries in the seams of the filter control, the spectrum records and the
+// interpreter.
+#include "analyser/audio/engine/engine_registration.h"
+
+#include "analyser/audio/engine/big_buffer.h"
+#include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/audio/engine/chain_taps.h"
+#include "analyser/audio/engine/generator_interpreter.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/dsp/filter_control.h"
+#include "analyser/scripting/cli_component_table.h"
+#include "analyser/scripting/cli_peers.h"
+#include "analyser/scripting/cli_services.h"
+#include "analyser/spectrum/spectrum_peers.h"
+
+namespace {
+
+int NewestIndexOfFirstBuffer(int64_t* index) {
+  T_BigBufStatus status;
+  if (index == nullptr || BigBuf_GetStatus(SOUND_BigBuffers[0].load(), &status) == 0) return 0;
+  *index = status.NewestIndex;
+  return 1;
+}
+
+}  // namespace
+
+void SOUND_RegisterWithPeers() {
+  FilterCtrl_Peers.Filters[0] = &SOUND_FftFilters[0];
+  FilterCtrl_Peers.Filters[1] = &SOUND_FftFilters[1];
+  FilterCtrl_Peers.MixerNominalRate = [] { return SOUND_GetNominalSampleRate(TAP_L3); };
+  SPEC_Peers.BigBufGetNcoFrequency = BigBuf_GetNcoFrequency;
+  CLI_Services.GetProcessingSampleRate = GetProcessingSampleRate;
+  CLI_Services.GetNewestBigBufferSampleIndex = NewestIndexOfFirstBuffer;
+  CLI_Peers.GetNominalSampleRate = [](int tap) { return SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap)); };
+  CLI_Peers.GetSdrNcoFrequency = GetSdrNcoFrequency;
+  CLI_RegisterHandler(CLI_HANDLER_GENERATOR, Interp_GeneratorFunc);
+}
