@@ -1,0 +1,51 @@
+// Helpers of the HTTP server's tests: the server on a free loopback port with an owner window
+// that routes its notifications and a timer that ticks it, and a connection whose socket is one
+// end of a socket pair, so that what the engine sends can be read without a client.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/net/message_window.h"
+
+struct T_HttpConnection;
+
+// A port that was free a moment ago (bound to port 0 and read back, then released).
+int FreePort();
+
+class ServerForTest {
+ public:
+  // Starts the server with the root directory; `ticking` runs HttpSrv_OnTimer every 10 ms while
+  // the test runs its event loop.
+  explicit ServerForTest(const std::string& root, bool ticking = true);
+  // Stops the server and puts back the defaults: no application, no options, empty lists.
+  ~ServerForTest();
+  ServerForTest(const ServerForTest&) = delete;
+  ServerForTest& operator=(const ServerForTest&) = delete;
+
+  int port() const { return port_; }
+  std::string url(const std::string& path) const;
+
+ private:
+  platform::net::MessageWindow window_;
+  int port_;
+};
+
+struct PairedConnection {
+  PairedConnection();   // a connection from 10.1.2.3, its peer end non-blocking
+  ~PairedConnection();  // deletes the connection when the engine has not
+  PairedConnection(const PairedConnection&) = delete;
+  PairedConnection& operator=(const PairedConnection&) = delete;
+
+  // True while the engine has not closed and freed the connection.
+  bool open() const;
+  // Everything the engine sent so far.
+  std::string received();
+
+  T_HttpConnection* connection;
+  int socket;  // the engine's end
+  int peer;    // the test's end
+};
+
+// True when a log line of the server holds the text.
+bool ServerLogged(const std::string& text);
