@@ -25,6 +25,9 @@ struct T_DigimodePeers {
   void (*SetTapSampleRates)() = nullptr;
   // Rig control: SetPttLine, the transmitter's PTT output on (1) or off (0).
   void (*SetPttLine)(int on) = nullptr;
+  // Rig control: ScheduleKeyingEvent (event, UTC Unix seconds): 1 PTT on, 2 PTT off, 3 CW key
+  // on, 4 CW key off, carried out when the clock reaches the time. Without it nothing is keyed.
+  void (*ScheduleKeyingEvent)(int event, double unix_time) = nullptr;
   // Interpreter: CLI_RfToAfFrequency (analyser, channel, f, mode) and CLI_FoldAudioFrequency
   // (analyser, unused, f). Without them f is taken as an audio frequency as it stands.
   double (*RfToAfFrequency)(int analyser, int channel, double f, int mode) = nullptr;
