@@ -48,6 +48,7 @@ inline constexpr int SOUND_ERROR_OUTPUT_OVERFLOW = 2117;
 inline constexpr int SOUND_ERROR_OUTPUT_CRITICAL = 2118;
 inline constexpr int SOUND_ERROR_OUTPUT_TIMEOUT = 2119;
 inline constexpr int SOUND_ERROR_OPEN_DEVICE = 2130;
+inline constexpr int SOUND_ERROR_PORT_OCCUPIED = 2131;
 inline constexpr int SOUND_ERROR_PLUGIN = 2140;
 inline constexpr int SOUND_ERROR_ODD_ADDRESS = 2160;
 inline constexpr int SOUND_ERROR_ASIO = 2162;
@@ -246,6 +247,7 @@ class CSound {
   int GetInputBitsPerSample() const { return m_InputFormat.bitsPerSample; }
   int GetInputChannels() const { return m_InputFormat.channels; }
   int GetOutputChannels() const { return m_OutputFormat.channels; }
+  int GetOutputBitsPerSample() const { return m_OutputFormat.bitsPerSample; }
 
   // The driver's buffer switch (asio_wrapper.h): moves samples between the driver's halves and
   // the rings.

@@ -1,0 +1,389 @@
+// Serial-port audio: the opens and closes of both directions and the transport table. The state
+// of each CSound lives here from its first open until both directions are closed again.
+//
+// Sharing: input and output on the same port number use one open port, whichever direction was
+// opened first; the second takes the first one's port and rate without configuring it again.
+// Closing a direction whose port the other shares closes it for both (the log says so).
+#include "analyser/audio/device/com_port_audio.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <map>
+
+#include "analyser/audio/device/com_port_params.h"
+#include "analyser/audio/device/com_port_state.h"
+#include "analyser/audio/device/csound.h"
+#include "analyser/audio/device/device_names.h"
+#include "analyser/audio/device/sound_transports.h"
+#include "analyser/common/com_port_names.h"
+#include "analyser/common/debug_run_log.h"
+#include "analyser/common/error_history.h"
+#include "analyser/common/safe_string.h"
+#include "platform/serial/serial_port_list.h"
+
+namespace {
+
+using platform::serial::PortFailure;
+using platform::serial::PortFailureKind;
+using platform::serial::SerialPort;
+
+constexpr int kHighestNamedPort = 255;
+constexpr int kFastRate = 115199;  // rates above it are worth a line in the log
+
+std::mutex g_lock;  // the registry and the device folder
+std::map<const CSound*, std::unique_ptr<T_ComAudioState>> g_states;
+std::string g_deviceFolder = "/dev";
+
+T_ComAudioState* StateOf(CSound* sound)
+{
+  std::lock_guard<std::mutex> guard(g_lock);
+  std::unique_ptr<T_ComAudioState>& s = g_states[sound];
+  if (!s) {
+    s = std::make_unique<T_ComAudioState>();
+    s->sound = sound;
+  }
+  return s.get();
+}
+
+const T_ComAudioState* FindState(const CSound* sound)
+{
+  std::lock_guard<std::mutex> guard(g_lock);
+  const auto found = g_states.find(sound);
+  return found == g_states.end() ? nullptr : found->second.get();
+}
+
+// Drops the state once neither direction has a port (its threads have been joined by then).
+void ForgetIfUnused(CSound* sound)
+{
+  std::lock_guard<std::mutex> guard(g_lock);
+  const auto found = g_states.find(sound);
+  if (found != g_states.end() && !found->second->inputPort && !found->second->outputPort) {
+    g_states.erase(found);
+  }
+}
+
+std::string DevicePath(int number)
+{
+  std::lock_guard<std::mutex> guard(g_lock);
+  return platform::serial::device_path_of_port(number, g_deviceFolder);
+}
+
+// "COM<n>" (blanks before it allowed), or the number of a "/dev/tty..." device; -1 for neither.
+int PortNumberOfName(const char* name)
+{
+  if (std::strncmp(name, "/dev/", 5) == 0) {
+    const int number = platform::serial::port_number_of_tty(name + 5);
+    return number > 0 ? number : -1;
+  }
+  return ParseComPortNumber(name);
+}
+
+// Leaves the failure in the direction's error code and text and logs `logFormat` with the text.
+void Fail(CSound* sound, bool isInput, int code, int level, const char* logFormat,
+          const char* textFormat, ...) __attribute__((format(printf, 6, 7)));
+
+void Fail(CSound* sound, bool isInput, int code, int level, const char* logFormat,
+          const char* textFormat, ...)
+{
+  char text[SOUND_ERROR_TEXT_SIZE];
+  va_list arguments;
+  va_start(arguments, textFormat);
+  std::vsnprintf(text, sizeof text, textFormat, arguments);
+  va_end(arguments);
+  SafeStrCopy(isInput ? sound->m_InputErrorText : sound->m_OutputErrorText, text, SOUND_ERROR_TEXT_SIZE);
+  (isInput ? sound->m_InputErrorCode : sound->m_OutputErrorCode) = code;
+  ErrorHistory_AddMessage(level, 0, -1, logFormat, text);
+}
+
+// The number of the direction's device name, or the failure when it names no port we can reach.
+int PortNumberOrFail(CSound* sound, bool isInput)
+{
+  const char* name = isInput ? sound->GetStoredInputDeviceName() : sound->GetStoredOutputDeviceName();
+  const int number = PortNumberOfName(name);
+  if (number >= 1 && number <= kHighestNamedPort) return number;
+  Fail(sound, isInput, SOUND_ERROR_COM_INPUT, 20, isInput ? "CSound::InOpen: %s" : "CSound::OutOpen: %s",
+       "Invalid COM port number (%d)", number);
+  return 0;
+}
+
+std::unique_ptr<SerialPort> OpenPort(int number, const char* function, PortFailure* failure)
+{
+  const std::string path = DevicePath(number);
+  DEBUG_Printf("CSound::%s: trying to open %s", function, path.c_str());
+  if (path.empty()) {
+    *failure = {PortFailureKind::Missing, ENOENT, "no such port number"};
+    return nullptr;
+  }
+  return SerialPort::open(path, failure);
+}
+
+void CloseInputComPort(T_ComAudioState* s)
+{
+  if (!s->inputPort) return;
+  CSound* sound = s->sound;
+  const bool shared = s->inputPort == s->outputPort;
+  s->inputValid = false;
+  if (shared) s->outputValid = false;
+  ComAudio_StopReader(s);
+  if (shared) ComAudio_StopWriter(s);
+  char text[64];
+  std::snprintf(text, sizeof text, "CSound: Closed COM%d / input%s", s->inputNumber, shared ? " and output" : "");
+  {
+    std::lock_guard<std::mutex> guard(s->portLock);
+    s->inputPort.reset();
+    if (shared) s->outputPort.reset();
+  }
+  sound->m_InputPort.portOpen = 0;
+  s->inputNumber = 0;
+  if (shared) {
+    sound->m_OutputPort.portOpen = 0;
+    s->outputNumber = 0;
+  }
+  ErrorHistory_AddMessage(10, 0, -1, "%s.", text);
+}
+
+void CloseOutputComPort(T_ComAudioState* s)
+{
+  if (!s->outputPort) return;
+  CSound* sound = s->sound;
+  const bool shared = s->inputPort == s->outputPort;
+  s->outputValid = false;
+  if (shared) s->inputValid = false;
+  ComAudio_StopWriter(s);
+  if (shared) ComAudio_StopReader(s);
+  char text[64];
+  std::snprintf(text, sizeof text, "CSound: Closed COM%d / output%s", s->outputNumber, shared ? " and input" : "");
+  {
+    std::lock_guard<std::mutex> guard(s->portLock);
+    s->outputPort.reset();
+    if (shared) s->inputPort.reset();
+  }
+  sound->m_OutputPort.portOpen = 0;
+  s->outputNumber = 0;
+  if (shared) {
+    sound->m_InputPort.portOpen = 0;
+    s->inputNumber = 0;
+  }
+  ErrorHistory_AddMessage(10, 0, -1, "%s.", text);
+}
+
+void InstallPort(T_ComAudioState* s, bool input, std::shared_ptr<SerialPort> port, int number)
+{
+  std::lock_guard<std::mutex> guard(s->portLock);
+  (input ? s->inputPort : s->outputPort) = std::move(port);
+  (input ? s->inputNumber : s->outputNumber) = number;
+  (input ? s->inputValid : s->outputValid) = true;
+}
+
+// The output that shared the port before the input was opened again takes the new port, and its
+// writer, which ended with the old port, starts again.
+void GiveOutputTheInputPort(T_ComAudioState* s)
+{
+  CSound* sound = s->sound;
+  InstallPort(s, false, s->inputPort, s->inputNumber);
+  sound->m_OutputPort.baud = sound->m_InputPort.baud;
+  sound->m_OutputPort.portOpen = 1;
+  if (!ComAudio_StartWriter(s)) {
+    Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s",
+         "Failed to create thread writing to COM%d", s->outputNumber);
+  }
+}
+
+T_ComParams DefaultParams(int bits, int channels, int format)
+{
+  T_ComParams p;
+  p.bits = bits;
+  p.channels = channels;
+  p.format = format;
+  p.bytesPerFrame = (bits * channels + 7) / 8;
+  return p;
+}
+
+// Opens and configures a port of the input's own; false with the failure stored.
+bool OpenOwnInputPort(T_ComAudioState* s, int number, const T_ComParams& p)
+{
+  CSound* sound = s->sound;
+  PortFailure failure;
+  std::unique_ptr<SerialPort> port = OpenPort(number, "InOpen", &failure);
+  if (!port) {
+    Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::CreateFile failed: %s",
+         "Could not open COM%d : %s", number, failure.text.c_str());
+    return false;
+  }
+  int actual = 0;
+  if (!CSound_ConfigureComPort(*port, p.baud, p.databits, p.parity, p.stopbits, &actual, &failure)) {
+    Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
+         "SetCommState() failed on COM%d : %s", number, failure.text.c_str());
+    return false;
+  }
+  sound->m_InputPort.baud = actual;
+  if (actual > kFastRate) {
+    ErrorHistory_AddMessage(5, 0, -1, "CSound::InOpen: Successfully configured COM%d for %ld baud",
+                            number, static_cast<long>(actual));
+  }
+  InstallPort(s, true, std::move(port), number);
+  return true;
+}
+
+void OpenComInput(CSound* sound, const char* driverParams)
+{
+  T_ComAudioState* s = StateOf(sound);
+  const int number = PortNumberOrFail(sound, true);
+  if (number == 0) return;
+  const bool sharedBefore = s->outputValid && s->outputPort == s->inputPort && s->outputNumber == number;
+  std::snprintf(sound->m_InputPort.portText, sizeof sound->m_InputPort.portText, "COM%d", number);
+  T_ComParams p = DefaultParams(sound->GetInputBitsPerSample(), sound->GetInputChannels(),
+                                sound->m_InputSampleFormat);
+  if (!CSound_ParseComParams(sound, driverParams, true, &p)) return;
+  sound->m_InputSampleFormat = p.format;
+  sound->m_InputBytesPerFrame = p.bytesPerFrame;
+  CloseInputComPort(s);
+  SBP_Init(&s->decoder);
+  if (!sound->AllocInputFifo(p.channels, sound->GetInputBufferSize())) {
+    Fail(sound, true, SOUND_ERROR_MEMORY, 50, "CSound::InOpen / %s", "No memory for the input of COM%d", number);
+    return;
+  }
+  if (s->outputValid && s->outputNumber == number) {
+    InstallPort(s, true, s->outputPort, number);  // the output holds this port already
+    sound->m_InputPort.baud = sound->m_OutputPort.baud;
+  } else if (!OpenOwnInputPort(s, number, p)) {
+    return;
+  } else if (sharedBefore) {
+    GiveOutputTheInputPort(s);
+  }
+  if (!ComAudio_StartReader(s)) {
+    Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
+         "Failed to create thread reading from COM%d", number);
+    CloseInputComPort(s);
+    return;
+  }
+  sound->m_InputPort.portOpen = 1;
+  sound->SetInputOpen(true);
+}
+
+// Opens and configures a port of the output's own; false when it cannot be opened (a port that
+// does not take the settings stays in use with the settings it had).
+bool OpenOwnOutputPort(T_ComAudioState* s, int number, const T_ComParams& p)
+{
+  CSound* sound = s->sound;
+  PortFailure failure;
+  std::unique_ptr<SerialPort> port = OpenPort(number, "OutOpen", &failure);
+  if (!port) {
+    const int code = failure.kind == PortFailureKind::Busy ? SOUND_ERROR_PORT_OCCUPIED : SOUND_ERROR_OPEN_DEVICE;
+    Fail(sound, false, code, 50, "CSound::CreateFile failed: %s", "Could not open COM%d : %s", number,
+         failure.text.c_str());
+    return false;
+  }
+  int actual = 0;
+  if (CSound_ConfigureComPort(*port, p.baud, p.databits, p.parity, p.stopbits, &actual, &failure)) {
+    sound->m_OutputPort.baud = actual;
+    if (actual > kFastRate) {
+      ErrorHistory_AddMessage(5, 0, -1, "CSound::OutOpen: Successfully configured COM%d for %ld baud",
+                              number, static_cast<long>(actual));
+    }
+  } else {
+    char text[SOUND_ERROR_TEXT_SIZE];
+    std::snprintf(text, sizeof text, "SetCommState() failed on COM%d : %s", number, failure.text.c_str());
+    SafeStrCopy(sound->m_OutputErrorText, text, SOUND_ERROR_TEXT_SIZE);
+    ErrorHistory_AddMessage(50, 0, -1, "CSound::OutOpen / %s", text);
+  }
+  InstallPort(s, false, std::move(port), number);
+  return true;
+}
+
+void OpenComOutput(CSound* sound, const char* driverParams)
+{
+  T_ComAudioState* s = StateOf(sound);
+  ComAudio_StopWriter(s);
+  const int number = PortNumberOrFail(sound, false);
+  if (number == 0) return;
+  std::snprintf(sound->m_OutputPort.portText, sizeof sound->m_OutputPort.portText, "COM%d", number);
+  T_ComParams p = DefaultParams(sound->GetOutputBitsPerSample(), sound->GetOutputChannels(),
+                                sound->m_OutputSampleFormat);
+  if (!CSound_ParseComParams(sound, driverParams, false, &p)) return;
+  sound->m_OutputSampleFormat = p.format;
+  sound->m_OutputBytesPerFrame = p.bytesPerFrame;
+  SBP_Init(&s->encoder);
+  s->encoder.bitsPerSample = p.bits;
+  s->encoder.channels = p.channels;
+  s->encoder.sampleRate = sound->GetOutputSampleRate();
+  if (s->inputValid && s->inputNumber == number) {
+    if (s->outputPort && s->outputPort != s->inputPort) {
+      CloseOutputComPort(s);
+      ErrorHistory_AddMessage(10, 0, -1, "CSound: Closed COM%d / now duplicating handle.", number);
+    }
+    InstallPort(s, false, s->inputPort, number);
+    sound->m_OutputPort.baud = sound->m_InputPort.baud;
+  } else {
+    CloseOutputComPort(s);
+    if (!OpenOwnOutputPort(s, number, p)) return;
+  }
+  if (!sound->AllocOutputFifo(p.channels, sound->GetOutputBufferSize())) {
+    Fail(sound, false, SOUND_ERROR_MEMORY, 50, "CSound::OutOpen / %s", "No memory for the output of COM%d", number);
+    CloseOutputComPort(s);
+    return;
+  }
+  if (!ComAudio_StartWriter(s)) {
+    Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s",
+         "Failed to create thread writing to COM%d", number);
+    CloseOutputComPort(s);
+    return;
+  }
+  sound->m_OutputPort.portOpen = 1;
+  sound->SetOutputOpen(true);
+}
+
+void CloseComInput(CSound* sound)
+{
+  T_ComAudioState* s = StateOf(sound);
+  CloseInputComPort(s);
+  ComAudio_StopReader(s);
+  ForgetIfUnused(sound);
+}
+
+void CloseComOutput(CSound* sound)
+{
+  T_ComAudioState* s = StateOf(sound);
+  CloseOutputComPort(s);
+  ComAudio_StopWriter(s);
+  ForgetIfUnused(sound);
+}
+
+const T_SoundStreamTransport kComTransport = {OpenComInput, OpenComOutput, CloseComInput, CloseComOutput};
+
+}  // namespace
+
+void CSound_RegisterComTransport() { CSound_SetStreamTransport(SOUND_KIND_COM, &kComTransport); }
+
+void CSound_SetComDeviceFolder(const std::string& folder)
+{
+  std::lock_guard<std::mutex> guard(g_lock);
+  g_deviceFolder = folder;
+}
+
+int CSound_GetComReaderState(const CSound* sound)
+{
+  const T_ComAudioState* s = FindState(sound);
+  return s ? s->reader.state.load() : 0;
+}
+
+int CSound_GetComWriterState(const CSound* sound)
+{
+  const T_ComAudioState* s = FindState(sound);
+  return s ? s->writer.state.load() : 0;
+}
+
+bool CSound_GetComLoopHistory(const CSound* sound, bool input, int32_t bytes[], int32_t micros[])
+{
+  const T_ComAudioState* s = FindState(sound);
+  if (s == nullptr) return false;
+  const T_ComWorker& worker = input ? s->reader : s->writer;
+  const int loops = input ? sound->m_InputPort.loops : sound->m_OutputPort.loops;
+  for (int i = 0; i < SOUND_COM_LOOP_HISTORY; ++i) {
+    const int slot = (loops + i) % SOUND_COM_LOOP_HISTORY;
+    bytes[i] = worker.bytesPerLoop[slot];
+    micros[i] = worker.microsPerLoop[slot];
+  }
+  return true;
+}
