@@ -1,10 +1,6 @@
-// Snapping measured sample rates to the rates that sound cards and their decimations give.
+// Snapping measured sample rates to the rates that sound cards give.
 #pragma once
 
 // The standard audio rate whose interval holds the rate (5512, 8000, 11025, 12000, 16000, 22050,
 // 32000, 44100, 48000, 96000, 192000); any other rate rounded to an integer.
 int RoundToStandardAudioRate(double rate);
-
-// The first of 17 standard rates divided by 2^a x 3^b (a, b 0..7) that lies within 1 Hz of the
-// rate; the rate unchanged when none does.
-double RoundToDecimatedStandardRate(double rate);

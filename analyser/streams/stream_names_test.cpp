@@ -72,11 +72,6 @@ TEST(StandardRates, SnappingTables) {
   EXPECT_EQ(RoundToStandardAudioRate(47999.2), 48000);
   EXPECT_EQ(RoundToStandardAudioRate(5511.0), 5512);
   EXPECT_EQ(RoundToStandardAudioRate(1234.5), 1235);
-  EXPECT_EQ(RoundToDecimatedStandardRate(47999.6), 48000.0);
-  EXPECT_EQ(RoundToDecimatedStandardRate(16000.2), 16000.0);
-  EXPECT_EQ(RoundToDecimatedStandardRate(44099.0), 44099.0);
-  EXPECT_EQ(RoundToDecimatedStandardRate(5512.0), 5512.5);
-  EXPECT_DOUBLE_EQ(RoundToDecimatedStandardRate(8138.5), 8138.0208740234375);
 }
 
 TEST(StreamFormats, HeaderSearches) {

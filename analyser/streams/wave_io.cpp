@@ -7,13 +7,13 @@
 #include <cstring>
 
 #include "analyser/audio/chunk_info_text.h"
+#include "analyser/audio/engine/standard_rate_snapping.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/string_compare.h"
 #include "analyser/common/tracked_heap.h"
 #include "analyser/streams/audio_file_types.h"
 #include "analyser/streams/byte_order.h"
 #include "analyser/streams/file_date.h"
-#include "analyser/streams/standard_rates.h"
 #include "analyser/streams/stream_type.h"
 #include "analyser/streams/wave_converters.h"
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "analyser/audio/chunk_info_text.h"
+#include "analyser/audio/engine/standard_rate_snapping.h"
 #include "analyser/common/test_tools.h"
 #include "analyser/streams/byte_order.h"
-#include "analyser/streams/standard_rates.h"
 #include "analyser/streams/streams_test_support.h"
 #include "analyser/streams/wave_converters.h"
 #include "platform/files/temp_folder.h"

@@ -1,0 +1,21 @@
+// The audio engine's test fixture.
+#include "analyser/audio/engine/engine_test_support.h"
+
+#include "analyser/audio/engine/sound_peers.h"
+#include "analyser/settings/default_settings.h"
+
+namespace {
+
+void Reset() {
+  CFG_SetMachineDefaults();
+  FileInputRunState.store(0);
+  AnalysedFileSampleRate.store(0.0);
+  MainWindowClosing.store(0);
+  SOUND_Peers = T_SoundPeers{};
+}
+
+}  // namespace
+
+void EngineSettingsTest::SetUp() { Reset(); }
+
+void EngineSettingsTest::TearDown() { Reset(); }
