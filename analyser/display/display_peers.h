@@ -1,0 +1,60 @@
+// What the display module needs of modules that are built later than it: the file analysis of
+// the main window, the main window's state and repaint requests, the radio's band scope, and the
+// painters of the direction-finder and reassigned spectra and of the watch traces. Each module
+// fills its entries at start-up, in the GUI thread. An entry left empty gives the neutral result
+// documented beside it, so the displays run without those modules.
+#pragma once
+
+#include <cstdint>
+
+#include "analyser/common/bitmap.h"
+
+struct T_SPECTRUM;
+struct T_SpectrumDisplayConfig;
+struct T_FreqScaleLayout;
+
+// One pixel of a waterfall line as the colour converters fill it.
+struct T_WaterfallPixel {
+  uint8_t blue;
+  uint8_t green;
+  uint8_t red;
+  uint8_t index;  // palette index 0..255
+};
+
+struct T_DisplayPeers {
+  // ---- File analysis (main window) ----
+  // True while an input file is open and its analysis runs; empty: false.
+  bool (*IsAnalysingAudioFile)() = nullptr;
+  // The analysed file's sample rate (Hz); empty: 0.
+  double (*AnalysedFileSampleRate)() = nullptr;
+  // Seconds per waterfall line that the file analysis set when it opened the file; empty: 0.
+  double (*FileAnalysisSecondsPerLine)() = nullptr;
+
+  // ---- Main window ----
+  // True while the main window closes; empty: false.
+  bool (*IsMainWindowClosing)() = nullptr;
+  // Asks for a repaint of the frequency scale and the waterfall; empty: nothing.
+  void (*RequestScaleAndWaterfallRepaint)() = nullptr;
+
+  // ---- Rig control ----
+  // The frequency range of the radio's newest band-scope sweep: non-zero with the limits when
+  // a sweep exists. Empty: no sweep.
+  int (*RigScopeGetFreqRange)(double* lowerHz, double* upperHz, int* points) = nullptr;
+
+  // ---- Painters of other displays ----
+  // Converts a direction-finder spectrum (data type 4) into the line's pixels; 1 on success.
+  // Empty: 0 (the part is painted as failed).
+  int (*RdfPaintWaterfallLine)(int analyser, const T_SPECTRUM* spectrum,
+                               const T_SpectrumDisplayConfig* displayCfg, int part,
+                               T_WaterfallPixel* pixels, int count) = nullptr;
+  // Converts a reassigned spectrum (data type 5) into the line's pixels; 1 on success.
+  // Empty: 0.
+  int (*ReassignedWaterfallLine)(int analyser, const T_SPECTRUM* spectrum,
+                                 const T_SpectrumDisplayConfig* displayCfg, int channel,
+                                 T_WaterfallPixel* pixels, int count) = nullptr;
+  // Marks the watch window's channels in the amplitude bar of one waterfall line; empty: nothing.
+  void (*DrawWatchTraces)(T_Bitmap* bitmap, int lineIndex, int barStart, int barSize,
+                          double unixTime) = nullptr;
+};
+
+extern T_DisplayPeers SPECDISP_Peers;

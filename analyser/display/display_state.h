@@ -1,0 +1,104 @@
+// The state the analyser's displays share (the display module "SpecDisp"): per analyser the
+// waterfall state and the colour palettes, the read-out cursors, the status-text slots of the
+// main window, the visual-AGC offsets, the radio's sweep limits per channel, the waterfall
+// averaging buffers, the click lists of the display images, the correlator of the correlogram
+// and the peak-hold spectra. GUI thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "analyser/common/hit_list.h"
+#include "analyser/common/palette.h"
+#include "analyser/display/marker_frame.h"
+#include "analyser/dsp/correlator.h"
+#include "analyser/settings/spectrum_settings.h"
+#include "analyser/spectrum/spectrum_record.h"
+
+inline constexpr int SPECDISP_ANALYSERS = CFG_ANALYSERS;    // 2
+inline constexpr int SPECDISP_PARTS = CFG_DISPLAY_PARTS;    // 6: channels 1..4, correlogram, bar
+inline constexpr int SPECDISP_ADJUSTED_PALETTES = 3;        // per analyser
+inline constexpr int SPECDISP_STATUS_SLOTS = 16;
+inline constexpr int SPECDISP_STATUS_SLOT_SIZE = 96;
+inline constexpr int SPECDISP_STATUS_TEXT_MAX = 80;         // characters a slot shows
+inline constexpr int SPECDISP_HIT_LISTS = 5;
+inline constexpr int SPECDISP_PEAK_CHANNELS = 2;
+inline constexpr int SPECDISP_PEAK_COUNTERS = 8;
+inline constexpr int SPECDISP_PENDING_TEXTS = 64;
+inline constexpr double SPECDISP_AGC_NOT_SET = 1e300;       // visual-AGC offset not yet set
+
+// Per-analyser waterfall state. The waterfall update code owns further fields of its own.
+struct T_AnalyserDisplayState {
+  int iSweepCount;             // completed waterfall sweeps
+  int iTriggerState;           // 0..3 of the live analyser pump; 2 = running or capturing
+  int iStartValue;             // 16 from the initialisation
+  int iLineCapacity;           // lines that fit into the waterfall bitmap
+  int iCurrentLine;            // line index, -1 = start again at the first line
+  int iLinesLeft;              // lines left in a triggered sweep
+  double dblNewestLineTime;    // UTC of the newest line, Unix seconds
+  int iLinesDrawn;
+  double dblSecondsPerLine;
+  int iInterpreterLine;        // line number kept for the interpreter, -1 at initialisation
+  int iNewStripRequest;        // non-zero: start a new strip
+  double dblStripStartTimes[4];  // pending strip starts, 0 = free
+};
+
+struct T_ReadoutCursor {
+  int iFlags;                  // 0x1 the cursor is locked
+  double dblAmplitude;         // read at the cursor
+  double dblFrequency;         // Hz
+  double dblTime;              // UTC, Unix seconds
+};
+
+struct T_WaterfallAverage {
+  float* pValues;              // tracked heap block, or null
+  int iSize;                   // floats in pValues
+  int iCount;                  // spectra averaged so far
+};
+
+struct T_PeakHoldChannel {
+  T_SPECTRUM* pOlder;          // covers between h and 2h spectra
+  T_SPECTRUM* pNewer;          // collects the spectra since the last shift
+};
+
+struct T_SpecDispState {
+  T_AnalyserDisplayState Analysers[SPECDISP_ANALYSERS];
+  T_ReadoutCursor Cursors[2];
+  char StatusTexts[SPECDISP_STATUS_SLOTS][SPECDISP_STATUS_SLOT_SIZE];
+  int iStatusSlotShown;
+  double VisualAgcOffsets[SPECDISP_PARTS];     // dB; SPECDISP_AGC_NOT_SET until the first line
+  double ScopeSweepFmin[CFG_FFT_CHANNELS];     // Hz, the radio's scope sweep per display channel
+  double ScopeSweepFmax[CFG_FFT_CHANNELS];
+  T_WaterfallAverage WaterfallAverages[SPECDISP_ANALYSERS];
+  T_HitList HitLists[SPECDISP_HIT_LISTS];
+  T_PeakHoldChannel PeakHold[SPECDISP_PEAK_CHANNELS];
+  // Spectra merged into a channel's newer peak spectrum (entries 0 and 1); -1 = restart.
+  int PeakHoldCounters[SPECDISP_PEAK_COUNTERS];
+  // Per analyser the palettes of the six display channels, and the three adjusted palettes
+  // (contrast and brightness applied) that the colour mapping reads.
+  T_LogPalette Palettes[SPECDISP_ANALYSERS][SPECDISP_PARTS];
+  T_LogPalette AdjustedPalettes[SPECDISP_ANALYSERS][SPECDISP_ADJUSTED_PALETTES];
+  // Waterfall texts waiting for their line, sorted by dblUnixTime.
+  T_SpecTextLabel PendingTexts[SPECDISP_PENDING_TEXTS];
+  int iPendingTextCount;
+  T_MarkerFrame MarkerFrame;
+};
+
+extern T_SpecDispState SpecDispState;
+// The correlator of the correlogram, one for the whole program.
+extern CCorrelator SpecDispCorrelator;
+
+// Clears the module state: visual-AGC offsets not set, peak hold restarted, click lists empty,
+// the interpreter's long-term averages of rows 0 and 1 cleared.
+void SpecDisp_Init();
+// Frees the waterfall averaging buffers and the peak-hold spectra.
+void SpecDisp_Exit();
+void InitAnalyserDisplayState(T_AnalyserDisplayState* state);
+
+// Base palette table n (analyser n / 6, display channel n % 6; 0..11) := the built-in colours:
+// black through blue, purple and red to yellow and white.
+void InitDefaultPalette(int n);
+
+// Slot = code & 15 gets the text (at most 80 characters; null empties it); with code bit 0x10
+// and a slot other than 0 that slot becomes the one shown. Nothing while the main window
+// closes. Returns `text`.
+const char* ShowStatusText(int code, const char* text);
