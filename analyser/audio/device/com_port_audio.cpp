@@ -3,7 +3,8 @@
 //
 // Sharing: input and output on the same port number use one open port, whichever direction was
 // opened first; the second takes the first one's port and rate without configuring it again.
-// Closing a direction whose port the other shares closes it for both (the log says so).
+// Closing a direction whose port the other shares closes it for both (the log says so); the other
+// direction stays open without a port until this one opens again and hands it the new port.
 #include "analyser/audio/device/com_port_audio.h"
 
 #include <cstdarg>
@@ -53,12 +54,13 @@ const T_ComAudioState* FindState(const CSound* sound)
   return found == g_states.end() ? nullptr : found->second.get();
 }
 
-// Drops the state once neither direction has a port (its threads have been joined by then).
+// Drops the state once both directions are closed (their threads have been joined by then).
 void ForgetIfUnused(CSound* sound)
 {
   std::lock_guard<std::mutex> guard(g_lock);
   const auto found = g_states.find(sound);
-  if (found != g_states.end() && !found->second->inputPort && !found->second->outputPort) {
+  const T_ComAudioState* s = found == g_states.end() ? nullptr : found->second.get();
+  if (s && !s->inputPort && !s->outputPort && s->inputNumber == 0 && s->outputNumber == 0) {
     g_states.erase(found);
   }
 }
@@ -69,13 +71,11 @@ std::string DevicePath(int number)
   return platform::serial::device_path_of_port(number, g_deviceFolder);
 }
 
-// "COM<n>" (blanks before it allowed), or the number of a "/dev/tty..." device; -1 for neither.
+// "COM<n>" (blanks before it allowed), or the number of a "/dev/tty..." device (0 when its tty
+// has none); -1 for other names.
 int PortNumberOfName(const char* name)
 {
-  if (std::strncmp(name, "/dev/", 5) == 0) {
-    const int number = platform::serial::port_number_of_tty(name + 5);
-    return number > 0 ? number : -1;
-  }
+  if (std::strncmp(name, "/dev/", 5) == 0) return platform::serial::port_number_of_tty(name + 5);
   return ParseComPortNumber(name);
 }
 
@@ -118,6 +118,8 @@ std::unique_ptr<SerialPort> OpenPort(int number, const char* function, PortFailu
   return SerialPort::open(path, failure);
 }
 
+// Closes the input's port. A port shared with the output is closed for both; the output keeps
+// its port number, so that the next open of the input on that number gives it the port again.
 void CloseInputComPort(T_ComAudioState* s)
 {
   if (!s->inputPort) return;
@@ -135,14 +137,11 @@ void CloseInputComPort(T_ComAudioState* s)
     if (shared) s->outputPort.reset();
   }
   sound->m_InputPort.portOpen = 0;
-  s->inputNumber = 0;
-  if (shared) {
-    sound->m_OutputPort.portOpen = 0;
-    s->outputNumber = 0;
-  }
+  if (shared) sound->m_OutputPort.portOpen = 0;
   ErrorHistory_AddMessage(10, 0, -1, "%s.", text);
 }
 
+// The output twin of CloseInputComPort.
 void CloseOutputComPort(T_ComAudioState* s)
 {
   if (!s->outputPort) return;
@@ -160,11 +159,7 @@ void CloseOutputComPort(T_ComAudioState* s)
     if (shared) s->inputPort.reset();
   }
   sound->m_OutputPort.portOpen = 0;
-  s->outputNumber = 0;
-  if (shared) {
-    sound->m_InputPort.portOpen = 0;
-    s->inputNumber = 0;
-  }
+  if (shared) sound->m_InputPort.portOpen = 0;
   ErrorHistory_AddMessage(10, 0, -1, "%s.", text);
 }
 
@@ -176,8 +171,8 @@ void InstallPort(T_ComAudioState* s, bool input, std::shared_ptr<SerialPort> por
   (input ? s->inputValid : s->outputValid) = true;
 }
 
-// The output that shared the port before the input was opened again takes the new port, and its
-// writer, which ended with the old port, starts again.
+// A direction that is still open but lost its port when the other direction closed the port
+// they shared takes the newly opened port of the other one, and its thread starts again.
 void GiveOutputTheInputPort(T_ComAudioState* s)
 {
   CSound* sound = s->sound;
@@ -187,6 +182,18 @@ void GiveOutputTheInputPort(T_ComAudioState* s)
   if (!ComAudio_StartWriter(s)) {
     Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s",
          "Failed to create thread writing to COM%d", s->outputNumber);
+  }
+}
+
+void GiveInputTheOutputPort(T_ComAudioState* s)
+{
+  CSound* sound = s->sound;
+  InstallPort(s, true, s->outputPort, s->outputNumber);
+  sound->m_InputPort.baud = sound->m_OutputPort.baud;
+  sound->m_InputPort.portOpen = 1;
+  if (!ComAudio_StartReader(s)) {
+    Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
+         "Failed to create thread reading from COM%d", s->inputNumber);
   }
 }
 
@@ -231,7 +238,9 @@ void OpenComInput(CSound* sound, const char* driverParams)
   T_ComAudioState* s = StateOf(sound);
   const int number = PortNumberOrFail(sound, true);
   if (number == 0) return;
-  const bool sharedBefore = s->outputValid && s->outputPort == s->inputPort && s->outputNumber == number;
+  const bool outputLostThePort = sound->IsOutputOpen() && !s->outputPort && s->outputNumber == number;
+  const bool sharedBefore =
+      outputLostThePort || (s->outputValid && s->outputPort == s->inputPort && s->outputNumber == number);
   std::snprintf(sound->m_InputPort.portText, sizeof sound->m_InputPort.portText, "COM%d", number);
   T_ComParams p = DefaultParams(sound->GetInputBitsPerSample(), sound->GetInputChannels(),
                                 sound->m_InputSampleFormat);
@@ -298,6 +307,7 @@ void OpenComOutput(CSound* sound, const char* driverParams)
   ComAudio_StopWriter(s);
   const int number = PortNumberOrFail(sound, false);
   if (number == 0) return;
+  const bool inputLostThePort = sound->IsInputOpen() && !s->inputPort && s->inputNumber == number;
   std::snprintf(sound->m_OutputPort.portText, sizeof sound->m_OutputPort.portText, "COM%d", number);
   T_ComParams p = DefaultParams(sound->GetOutputBitsPerSample(), sound->GetOutputChannels(),
                                 sound->m_OutputSampleFormat);
@@ -318,6 +328,7 @@ void OpenComOutput(CSound* sound, const char* driverParams)
   } else {
     CloseOutputComPort(s);
     if (!OpenOwnOutputPort(s, number, p)) return;
+    if (inputLostThePort) GiveInputTheOutputPort(s);
   }
   if (!sound->AllocOutputFifo(p.channels, sound->GetOutputBufferSize())) {
     Fail(sound, false, SOUND_ERROR_MEMORY, 50, "CSound::OutOpen / %s", "No memory for the output of COM%d", number);
@@ -339,6 +350,7 @@ void CloseComInput(CSound* sound)
   T_ComAudioState* s = StateOf(sound);
   CloseInputComPort(s);
   ComAudio_StopReader(s);
+  s->inputNumber = 0;
   ForgetIfUnused(sound);
 }
 
@@ -347,6 +359,7 @@ void CloseComOutput(CSound* sound)
   T_ComAudioState* s = StateOf(sound);
   CloseOutputComPort(s);
   ComAudio_StopWriter(s);
+  s->outputNumber = 0;
   ForgetIfUnused(sound);
 }
 

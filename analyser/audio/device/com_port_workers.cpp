@@ -21,6 +21,7 @@ namespace {
 using platform::serial::SerialPort;
 
 constexpr int kReadWait_ms = 200;
+constexpr int kRoomWait_ms = 20;  // while received bytes wait for room in the input FIFO
 constexpr int kWriteWait_ms = 10;
 constexpr int kTickWait_ms = 10;
 constexpr int kPacingPeriod_ms = 5;
@@ -49,6 +50,12 @@ void RecordLoop(T_ComWorker& worker, int loop, int64_t* stopwatch, int bytes)
   TIM_StartStopwatch(stopwatch);
 }
 
+bool FifoFull(const T_SoundFifo& fifo)
+{
+  const int next = fifo.head + 1 >= fifo.entries ? 0 : fifo.head + 1;
+  return next == fifo.tail;
+}
+
 void ComReaderThread(T_ComAudioState* s)
 {
   CSound* sound = s->sound;
@@ -57,6 +64,7 @@ void ComReaderThread(T_ComAudioState* s)
   sound->m_InputPort.errors = 0;
   const std::shared_ptr<SerialPort> port = TakePort(s, true);
   int held = 0;
+  bool waitingForRoom = false;  // bytes are held because the input FIFO was full
   int64_t loopWatch;
   TIM_StartStopwatch(&loopWatch);
   while (port && s->reader.state == 2 && s->inputValid && sound->InputFifo().entries > 0) {
@@ -64,7 +72,8 @@ void ComReaderThread(T_ComAudioState* s)
     if (held >= SOUND_COM_RECEIVE_BUFFER) held = 0;  // nothing of it could be converted
     int64_t readWatch;
     TIM_StartStopwatch(&readWatch);
-    const int got = port->read(s->received + held, SOUND_COM_RECEIVE_BUFFER - held, kReadWait_ms);
+    const int got = port->read(s->received + held, SOUND_COM_RECEIVE_BUFFER - held,
+                               waitingForRoom ? kRoomWait_ms : kReadWait_ms);
     s->lastReadDuration_us = static_cast<int>(TIM_ReadStopwatch_us(&readWatch));
     RecordLoop(s->reader, loop, &loopWatch, std::max(got, 0));
     if (got < 0) {
@@ -72,15 +81,18 @@ void ComReaderThread(T_ComAudioState* s)
       std::this_thread::sleep_for(std::chrono::milliseconds(kFailedReadPause_ms));
       continue;
     }
-    if (got == 0) continue;
-    held += got;
-    sound->SetInputRawBytes(s->received, std::min(held, SOUND_RAW_BYTES));
-    sound->UpdateInputTraffic(static_cast<uint32_t>(got));
+    if (got == 0 && !waitingForRoom) continue;
+    if (got > 0) {
+      held += got;
+      sound->SetInputRawBytes(s->received, std::min(held, SOUND_RAW_BYTES));
+      sound->UpdateInputTraffic(static_cast<uint32_t>(got));
+    }
     const int consumed = std::max(
         CSound_ConvertReceivedBytes(sound, &s->decoder, s->received, held, T_FrameCut::SerialPort), 0);
     const int remaining = held - consumed;
     if (remaining > 0 && consumed > 0) std::memmove(s->received, s->received + consumed, static_cast<size_t>(remaining));
     held = std::max(remaining, 0);
+    waitingForRoom = held > 0 && FifoFull(sound->InputFifo());
   }
   s->reader.state = -1;
 }
