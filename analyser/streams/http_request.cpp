@@ -248,7 +248,9 @@ void HttpSrv_ParseRequest(T_HttpConnection* connection, const char* header, int 
     HttpSrv_CloseConnection(connection);
     return;
   }
-  char requestText[HTTP_PATH_SIZE];
+  // The whole request line is searched, so that no parent-folder step hides behind the part
+  // of it that the log keeps.
+  char requestText[HTTP_REQUEST_HEADER_SIZE + 1];
   SafeStrNCopy(requestText, sizeof requestText, cursor, static_cast<int>(lineEnd - cursor));
   if (std::strstr(requestText, "..") != nullptr) {
     HttpSrv_SendErrorAndClose(connection, HTTP_STATUS_BAD_REQUEST);

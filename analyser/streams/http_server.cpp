@@ -346,14 +346,17 @@ bool HttpSrv_StartOnPort(int port, net::MessageWindow* owner, const char* rootDi
     port = service != nullptr ? ntohs(static_cast<uint16_t>(service->s_port)) : 80;
   }
   net::set_reuse_address(socket);  // a restart finds the port free at once
+  // Notifications are asked for last: the socket layer learns that a socket listens when it
+  // starts watching it.
   const char* failure = nullptr;
-  if (!net::async_select(socket, owner, message,
-                         net::kEventRead | net::kEventWrite | net::kEventAccept | net::kEventClose)) {
-    failure = "WSAAsyncSelect() error";
-  } else if (!net::bind_socket(socket, nullptr, static_cast<uint16_t>(port))) {
+  if (!net::bind_socket(socket, nullptr, static_cast<uint16_t>(port))) {
     failure = "bind() error";
   } else if (!net::listen_socket(socket, 5)) {
     failure = "listen() error";
+  } else if (!net::async_select(socket, owner, message,
+                                net::kEventRead | net::kEventWrite | net::kEventAccept |
+                                    net::kEventClose)) {
+    failure = "WSAAsyncSelect() error";
   }
   if (failure != nullptr) {
     HttpSrv_LogSocketError(failure, net::last_error());

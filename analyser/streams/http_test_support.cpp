@@ -12,6 +12,7 @@
 #include "analyser/streams/http_connection.h"
 #include "analyser/streams/http_server.h"
 #include "analyser/streams/http_server_log.h"
+#include "analyser/streams/net_test_support.h"
 #include "event_wait.h"
 #include "platform/net/socket_calls.h"
 
@@ -86,4 +87,13 @@ bool ServerLogged(const std::string& text) {
     if (std::string(HttpSrv_LogLine(i)->text).find(text) != std::string::npos) return true;
   }
   return false;
+}
+
+CommandResult ServeWhile(const std::vector<std::string>& arguments, int timeoutMs) {
+  ChildProcess child(arguments);
+  platform::testing::RunEventsUntil([&] { return !child.running(); }, timeoutMs);
+  CommandResult result;
+  result.exitCode = child.running() ? -1 : child.exit_code();
+  result.output = child.output();
+  return result;
 }

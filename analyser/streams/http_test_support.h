@@ -5,7 +5,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "analyser/common/test_tools.h"
 #include "platform/net/message_window.h"
 
 struct T_HttpConnection;
@@ -46,6 +48,11 @@ struct PairedConnection {
   int socket;  // the engine's end
   int peer;    // the test's end
 };
+
+// Runs a program (curl, a python3 client) as a child while the test's event loop serves its
+// requests, until the child ends or the time is up; its exit code (-1 when it was still running)
+// and what it wrote.
+CommandResult ServeWhile(const std::vector<std::string>& arguments, int timeoutMs = 15000);
 
 // True when a log line of the server holds the text.
 bool ServerLogged(const std::string& text);

@@ -23,6 +23,10 @@ constexpr int kOpcodePong = 10;
 constexpr int kPongFirstByte = 0x8A;
 constexpr int kLongestPing = 124;
 
+// Queues a frame of any length (a pong may be empty) and flushes the send buffer.
+bool QueueFrame(T_HttpConnection* connection, int firstByte, const uint8_t* payload, int length,
+                const uint8_t* maskKey);
+
 }  // namespace
 
 int HttpApp_AcceptWebSocket(T_HttpConnection* connection) {
@@ -92,7 +96,8 @@ int HttpSrv_WsParseFrames(T_HttpConnection* connection, uint8_t* data, int lengt
     }
     const int n = static_cast<int>(payloadLength);
     if (opcode == kOpcodePing) {
-      if (n <= kLongestPing) HttpSrv_WsSendFrame(connection, kPongFirstByte, payload, n, nullptr);
+      // An empty ping is answered too: a peer that pings to keep the connection waits for it.
+      if (n <= kLongestPing) QueueFrame(connection, kPongFirstByte, payload, n, nullptr);
     } else if (opcode != kOpcodeClose && opcode != kOpcodePong) {
       HttpApp_OnWebSocketData(connection, frame[0], n, payload);
     }
@@ -114,6 +119,13 @@ void HttpApp_OnWebSocketData(T_HttpConnection* connection, int firstByte, int le
 bool HttpSrv_WsSendFrame(T_HttpConnection* connection, int firstByte, const uint8_t* payload,
                          int length, const uint8_t* maskKey) {
   if (payload == nullptr || length < 1) return false;
+  return QueueFrame(connection, firstByte, payload, length, maskKey);
+}
+
+namespace {
+
+bool QueueFrame(T_HttpConnection* connection, int firstByte, const uint8_t* payload, int length,
+                const uint8_t* maskKey) {
   if (connection->wsSendFill > 0) HttpSrv_WsFlush(connection);
   if (length + HTTP_WS_FRAME_HEADER_ROOM > HttpSrv_WsGetSendRoom(connection)) return false;
   uint8_t* out = connection->wsSend + connection->wsSendFill;
@@ -125,6 +137,8 @@ bool HttpSrv_WsSendFrame(T_HttpConnection* connection, int firstByte, const uint
   connection->wsSendFill += header + length;
   return HttpSrv_WsFlush(connection);
 }
+
+}  // namespace
 
 bool HttpSrv_WsFlush(T_HttpConnection* connection) {
   if (connection->wsSendFill == 0) return true;

@@ -1,0 +1,315 @@
+// The HTTP server's transport on loopback, driven by curl and python3's http.client, urllib and
+// raw sockets: files, HEAD, index pages, errors, refused paths, header limits, the connection
+// table, the bandwidth budget, idle time-outs and stopping.
+#include "analyser/streams/http_server.h"
+
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analyser/common/clock.h"
+#include "analyser/common/test_tools.h"
+#include "analyser/streams/http_connection.h"
+#include "analyser/streams/http_request.h"
+#include "analyser/streams/http_server_log.h"
+#include "analyser/streams/http_test_support.h"
+#include "analyser/streams/net_test_support.h"
+#include "event_wait.h"
+#include "platform/files/temp_folder.h"
+#include "platform/net/socket_calls.h"
+
+namespace {
+
+namespace net = platform::net;
+using platform::files::TempFolder;
+using platform::testing::RunEventsUntil;
+
+// Sends the chunks (hex) to the port, `gap` seconds apart, then reads until the server closes
+// and prints "reply <hex>" (or "reset" when the server reset the connection).
+const char kRawClient[] = R"(
+import socket, sys, time
+port, gap = int(sys.argv[1]), float(sys.argv[2])
+s = socket.create_connection(('127.0.0.1', port), timeout=10)
+for i, chunk in enumerate(sys.argv[3:]):
+    if i and gap: time.sleep(gap)
+    s.sendall(bytes.fromhex(chunk))
+reply = b''
+try:
+    while True:
+        d = s.recv(65536)
+        if not d: break
+        reply += d
+    print('reply', reply.hex())
+except ConnectionResetError:
+    print('reset', reply.hex())
+)";
+
+std::string Hex(const std::string& bytes) {
+  static const char digits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char c : bytes) {
+    hex += digits[c >> 4];
+    hex += digits[c & 15];
+  }
+  return hex;
+}
+
+std::string Unhex(const std::string& hex) {
+  std::string bytes;
+  for (size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
+class HttpServerTest : public ::testing::Test {
+ protected:
+  HttpServerTest() : root_(folder_.file("root")) {
+    platform::testing::EnsureApplication();
+    RunCommand("mkdir " + ShellQuote(root_));
+  }
+
+  void Start(bool ticking = true) { server_ = std::make_unique<ServerForTest>(root_, ticking); }
+  void Put(const std::string& name, const std::string& bytes) { WriteWholeFile(root_ + "/" + name, bytes); }
+
+  CommandResult Curl(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"curl", "-s", "-S", "--max-time", "10"});
+    return ServeWhile(arguments);
+  }
+
+  // What the server answered to raw request bytes sent in pieces.
+  std::string Raw(const std::vector<std::string>& pieces, double gap = 0.0) {
+    std::vector<std::string> arguments{std::to_string(server_->port()), std::to_string(gap)};
+    for (const std::string& piece : pieces) arguments.push_back(Hex(piece));
+    const CommandResult result = ServeWhile(PythonCommand(kRawClient, arguments));
+    const size_t at = result.output.find(' ');
+    return at == std::string::npos ? "no reply: " + result.output : Unhex(result.output.substr(at + 1, result.output.find('\n') - at - 1));
+  }
+
+  TempFolder folder_;
+  std::string root_;
+  std::unique_ptr<ServerForTest> server_;
+};
+
+TEST_F(HttpServerTest, CurlGetsFilesAndHeadersAndTheIndexPages) {
+  std::string big(300000, '\0');
+  std::mt19937 random(7);
+  for (char& c : big) c = static_cast<char>(random());
+  Put("page.html", "<html>hello</html>");
+  Put("big.bin", big);
+  Put("index.wrx", "receiver page");
+  Start();
+
+  CommandResult page = Curl({"-i", server_->url("/page.html")});
+  EXPECT_EQ(page.exitCode, 0) << page.output;
+  EXPECT_NE(page.output.find("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 18\r\n\r\n"
+                             "<html>hello</html>"),
+            std::string::npos)
+      << page.output;
+  EXPECT_TRUE(ServerLogged("reads " + root_ + "/page.html"));
+
+  // A body far larger than a socket buffer arrives whole and unchanged.
+  const std::string out = folder_.file("big.out");
+  EXPECT_EQ(Curl({"-o", out, server_->url("/big.bin")}).exitCode, 0);
+  EXPECT_EQ(ReadWholeFile(out), big);
+
+  CommandResult head = Curl({"-I", server_->url("/page.html")});
+  EXPECT_EQ(head.exitCode, 0) << head.output;
+  EXPECT_NE(head.output.find("Content-Length: 18"), std::string::npos) << head.output;
+  EXPECT_EQ(head.output.find("hello"), std::string::npos) << head.output;
+  EXPECT_TRUE(ServerLogged("wants 'HEAD' for "));
+
+  // The root path falls back from index.html to the web-receiver page.
+  CommandResult index = Curl({"-i", server_->url("/")});
+  EXPECT_NE(index.output.find("Content-Type: text/html\r\nContent-Length: 13\r\n\r\nreceiver page"),
+            std::string::npos)
+      << index.output;
+  RunEventsUntil([] { return HttpConn_Count() == 0; }, 2000);
+  EXPECT_EQ(HttpConn_Count(), 0);  // every response ends its connection
+}
+
+TEST_F(HttpServerTest, PythonClientsGetPagesAndTheNotFoundAnswer) {
+  Put("data.json", "{\"a\": 1}");
+  Start();
+  const char program[] = R"(
+import http.client, sys, urllib.request, urllib.error
+port = int(sys.argv[1])
+c = http.client.HTTPConnection('127.0.0.1', port, timeout=10)
+c.request('GET', '/data.json')
+r = c.getresponse()
+print('get', r.status, r.getheader('Content-Type'), r.read().decode())
+c = http.client.HTTPConnection('127.0.0.1', port, timeout=10)
+c.request('HEAD', '/data.json')
+r = c.getresponse()
+print('head', r.status, r.getheader('Content-Length'), len(r.read()))
+print('urllib', urllib.request.urlopen('http://127.0.0.1:%d/data.json' % port, timeout=10).read().decode())
+try:
+    urllib.request.urlopen('http://127.0.0.1:%d/missing.txt' % port, timeout=10)
+except urllib.error.HTTPError as e:
+    print('missing', e.code, e.read().decode())
+)";
+  const CommandResult result = ServeWhile(PythonCommand(program, {std::to_string(server_->port())}));
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_NE(result.output.find("get 200 application/json {\"a\": 1}"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("head 200 8 0"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("urllib {\"a\": 1}"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("missing 404 <body><h1>404 Not Found</h1></body>"), std::string::npos)
+      << result.output;
+  EXPECT_TRUE(ServerLogged("404 - " + root_ + "/missing.txt"));
+}
+
+TEST_F(HttpServerTest, UnknownMethodsAndParentStepsAreRefused) {
+  Put("page.html", "inside");
+  WriteWholeFile(folder_.file("secret.txt"), "outside the root");
+  Start();
+  struct Case {
+    std::vector<std::string> curl;
+    const char* status;
+  };
+  const Case cases[] = {
+      {{"-X", "BREW", server_->url("/page.html")}, "501 Not Implemented"},
+      {{"--path-as-is", server_->url("/../secret.txt")}, "400 Bad Request"},
+      {{"--path-as-is", server_->url("/sub/../../secret.txt")}, "400 Bad Request"},
+      {{"-X", "PUT", "--path-as-is", server_->url("/../secret.txt")}, "400 Bad Request"},
+      {{server_->url("/page.html?back=..")}, "400 Bad Request"},
+      // Encoded steps are not decoded into the path: they name a file that is not there.
+      {{"--path-as-is", server_->url("/%2e%2e/secret.txt")}, "404 Not Found"},
+      {{"--path-as-is", server_->url("/%2E%2E%2Fsecret.txt")}, "404 Not Found"},
+      // An absolute path names a file inside the root.
+      {{"--path-as-is", server_->url("/" + folder_.file("secret.txt"))}, "404 Not Found"},
+  };
+  for (const Case& test : cases) {
+    std::vector<std::string> arguments{"-i"};
+    arguments.insert(arguments.end(), test.curl.begin(), test.curl.end());
+    const CommandResult result = Curl(arguments);
+    EXPECT_NE(result.output.find(std::string("HTTP/1.1 ") + test.status), std::string::npos)
+        << test.curl.back() << "\n" << result.output;
+    EXPECT_NE(result.output.find(std::string("<body><h1>") + test.status + "</h1></body>"),
+              std::string::npos)
+        << result.output;
+    EXPECT_EQ(result.output.find("outside the root"), std::string::npos) << result.output;
+  }
+  EXPECT_TRUE(ServerLogged("Unsupported 'method'"));
+
+  // Backslashes are separators too, and a quoted path is checked whole.
+  for (const std::string& request : std::vector<std::string>{"GET /..\\secret.txt HTTP/1.1\r\n\r\n",
+                                    "GET \"/" + std::string(600, 'a') + "/..\" HTTP/1.1\r\n\r\n",
+                                    "get /page.html HTTP/1.1\r\n\r\n"}) {
+    const std::string reply = Raw({request});
+    EXPECT_EQ(reply.find("inside"), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("outside"), std::string::npos) << reply;
+    EXPECT_EQ(reply.rfind("HTTP/1.1 ", 0), 0u) << reply;
+  }
+}
+
+TEST_F(HttpServerTest, HeadersSplitOverPacketsAreAssembledAndOverlongOnesEndTheConnection) {
+  Put("page.txt", "split");
+  Start();
+  const std::string reply =
+      Raw({"GET /pa", "ge.txt HTTP/1.1\r\nHost: x\r", "\n\r\n"}, 0.05);
+  EXPECT_NE(reply.find("Content-Type: text/plain\r\nContent-Length: 5\r\n\r\nsplit"), std::string::npos)
+      << reply;
+
+  const std::string overlong = Raw({"GET /page.txt HTTP/1.1\r\nX-Long: " + std::string(3000, 'a')});
+  EXPECT_EQ(overlong.find("split"), std::string::npos);
+  EXPECT_TRUE(ServerLogged("too long request-header"));
+  RunEventsUntil([] { return HttpConn_Count() == 0; }, 2000);
+  EXPECT_EQ(HttpConn_Count(), 0);
+}
+
+TEST_F(HttpServerTest, TheTwentyFirstConnectionIsClosedAtOnceAndStoppingSendsNothing) {
+  Start();
+  std::vector<int> clients;
+  const long attempts = HttpSrv_GetStats().connectionAttempts;  // counted since the program started
+  for (int i = 0; i < HTTP_MAX_CONNECTIONS + 1; ++i) {
+    const int client = net::create_socket(net::SocketType::stream);
+    net::set_non_blocking(client, true);
+    net::connect_socket(client, {127, 0, 0, 1}, static_cast<uint16_t>(server_->port()));
+    clients.push_back(client);
+    const int expected = std::min(i + 1, HTTP_MAX_CONNECTIONS);
+    RunEventsUntil([&] { return HttpConn_Count() == expected && HttpSrv_GetStats().connectionAttempts == attempts + i + 1;
+    }, 3000);
+  }
+  EXPECT_EQ(HttpConn_Count(), HTTP_MAX_CONNECTIONS);
+  EXPECT_EQ(HttpConn_Peak(), HTTP_MAX_CONNECTIONS);
+  EXPECT_TRUE(ServerLogged("Connection rejected from 127.0.0.1 (too many connections)"));
+
+  HttpSrv_Stop();
+  EXPECT_EQ(HttpConn_Count(), 0);
+  EXPECT_TRUE(ServerLogged("Server Stopped"));
+  for (int client : clients) {
+    char byte;
+    ASSERT_EQ(net::wait_socket(client, true, false, 2000), 1);
+    EXPECT_LE(net::receive_bytes(client, &byte, 1), 0);  // closed, nothing sent
+    net::close_socket(client);
+  }
+}
+
+// A connection over a socket pair with a file response of 1000 bytes.
+struct FileResponse {
+  explicit FileResponse(const std::string& path) {
+    WriteWholeFile(path, std::string(1000, 'x'));
+    T_HttpConnection* c = paired.connection;
+    c->acceptTime = c->lastActivity = c->now = TIM_GetCurrentUnixDateAndTime();
+    snprintf(c->localPath, sizeof c->localPath, "%s", path.c_str());
+    c->contentKind = HTTP_KIND_TEXT;
+    HttpSrv_StartResponse(c);
+  }
+  size_t BodyBytes() {
+    all += paired.received();
+    const size_t end = all.find("\r\n\r\n");
+    return end == std::string::npos ? 0 : all.size() - end - 4;
+  }
+  PairedConnection paired;
+  std::string all;
+};
+
+TEST_F(HttpServerTest, TheBandwidthLimitSpreadsABodyOverTimerTicks) {
+  Start(false);
+  HttpSrv_SetOptions(0, 1);  // 1 kB/s: 51 bytes a call, raised to 64
+  FileResponse limited(folder_.file("limited.txt"));
+  EXPECT_EQ(limited.BodyBytes(), 64u);
+  EXPECT_TRUE(limited.paired.connection->sendPending);
+  const double now = TIM_GetCurrentUnixDateAndTime();
+  HttpSrv_OnTimer(now);
+  EXPECT_EQ(limited.BodyBytes(), 128u);
+  for (int i = 0; i < 20 && limited.paired.open(); ++i) HttpSrv_OnTimer(now);
+  EXPECT_EQ(limited.BodyBytes(), 1000u);
+  EXPECT_FALSE(limited.paired.open());
+
+  HttpSrv_SetOptions(0, 0);
+  FileResponse free(folder_.file("free.txt"));
+  EXPECT_EQ(free.BodyBytes(), 1000u);
+  EXPECT_FALSE(free.paired.open());
+}
+
+TEST_F(HttpServerTest, IdleConnectionsTimeOutAndVanishedFilesAreNotFound) {
+  Start(false);
+  PairedConnection idle;
+  T_HttpConnection* c = idle.connection;
+  const double now = TIM_GetCurrentUnixDateAndTime();
+  c->acceptTime = c->lastActivity = now - 100;
+  HttpSrv_OnTimer(now - 100 + 59);
+  EXPECT_TRUE(idle.open());
+  HttpSrv_OnTimer(now);
+  EXPECT_FALSE(idle.open());
+  EXPECT_NE(idle.received().find("<body><h1>504 Server Timeout</h1></body>"), std::string::npos);
+  EXPECT_TRUE(ServerLogged("to 10.1.2.3 closed due to timeout (1 min after accept)"));
+
+  PairedConnection vanished;
+  vanished.connection->lastActivity = now;
+  snprintf(vanished.connection->localPath, sizeof vanished.connection->localPath, "%s",
+           folder_.file("gone.html").c_str());
+  HttpSrv_StartResponse(vanished.connection);
+  EXPECT_FALSE(vanished.open());
+  EXPECT_NE(vanished.received().find("404 Not Found"), std::string::npos);
+  EXPECT_TRUE(ServerLogged("404 - " + folder_.file("gone.html")));
+}
+
+}  // namespace
