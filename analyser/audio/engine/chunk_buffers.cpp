@@ -85,10 +85,13 @@ int AllocAudioBuffers(int sampleRate) {
 
   bool allOk = true;
   SOUND_Chunks.Paired = Allocate("SndChunk", 4LL * c, &allOk);
+  // The output resampler turns a block of the rate in front of it (tap L5) into one of the
+  // output rate: its chunks grow by that ratio. (Tap L6 already runs at the output rate, so a
+  // ratio against it would never leave room for an up-sampled block.)
   double outputRatio = 0.0;
   if (IsOutputResampled() != 0) {
-    const double l6 = SOUND_GetNominalSampleRate(TAP_L6);
-    if (l6 > 0.0) outputRatio = CFG_GetNominalSampleRate() / l6;
+    const double l5 = SOUND_GetNominalSampleRate(TAP_L5);
+    if (l5 > 0.0) outputRatio = CFG_GetNominalSampleRate() / l5;
   }
   for (int i = 0; i < SOUND_CHANNEL_CHUNKS; ++i) {
     if (i >= 12 && UConfig.SoundThread.ADC_Channels <= 2) continue;
