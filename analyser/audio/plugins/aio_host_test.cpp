@@ -10,6 +10,9 @@
 #include "analyser/audio/plugins/aio_host_calls.h"
 #include "analyser/audio/plugins/testplugins/aio_test_log.h"
 #include "analyser/audio/plugins/testplugins/aio_test_paths.h"
+#include "analyser/common/debug_run_log.h"
+#include "analyser/common/error_history.h"
+#include "analyser/common/tracked_heap.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -77,17 +80,20 @@ TEST_F(AioHost, LibrariesThatDoNotLoadOrDoNotQualifyAreRefused)
   struct Case {
     std::string path;
     int code;
+    const char* text;
   };
   const std::vector<Case> cases = {
-      {folder.file("missing.so"), -12},
-      {folder.file("no_folder/missing.so"), -12},
-      {"libc.so.6", -12},  // a bare name is never looked for in the system's folders
-      {notALibrary, -2},
-      {AioTestLibrary("input_only"), -2},     // input functions alone do not qualify
-      {AioTestLibrary("extio_partial"), -2},  // the ExtIO set lacks SetHWLO
+      {folder.file("missing.so"), -12, "file not found"},
+      {folder.file("no_folder/missing.so"), -12, "file not found"},
+      {"libc.so.6", -12, "file not found"},  // a bare name is never looked for in system folders
+      {notALibrary, -2, "DLL not loaded"},
+      {AioTestLibrary("input_only"), -2, "DLL not loaded"},     // input functions do not qualify
+      {AioTestLibrary("extio_partial"), -2, "DLL not loaded"},  // the ExtIO set lacks SetHWLO
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(AIO_Host_LoadDLL(&host, c.path.c_str()), c.code) << c.path;
+    const int code = AIO_Host_LoadDLL(&host, c.path.c_str());
+    EXPECT_EQ(code, c.code) << c.path;
+    EXPECT_STREQ(AIO_Host_ErrorCodeToString(&host, code), c.text) << c.path;
     EXPECT_FALSE(AIO_Host_IsDLLLoaded(&host)) << c.path;
     EXPECT_EQ(host.Module, nullptr) << c.path;
     EXPECT_STREQ(host.DllPath, c.path.c_str());
@@ -228,6 +234,84 @@ TEST_F(AioHost, AnExtIOLibraryThatDoesNotOpenGivesInputNotOpen)
   float frames[4];
   EXPECT_EQ(AIO_Host_ReadInputSamplePoints(&host, frames, 2, 2, 0, nullptr, nullptr), -14);
   EXPECT_EQ(AioTestLog_Lines(), (Lines{"InitHW", "SetCallback set", "OpenHW"}));
+}
+
+TEST_F(AioHost, AnExtIOLibraryThatDoesNotStartIsReportedInTheMessageLog)
+{
+  T_ErrorHistoryEntry entry;
+  while (ErrorHistory_GetNextEntry(&entry)) {
+  }
+  ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio_no_start").c_str()), 0);
+  double actual = 0;
+  EXPECT_EQ(AIO_Host_OpenAudioInput(&host, "", "", 48000, &actual, 2, 200, 0, 0), -14);
+  EXPECT_FALSE(host.ExtIOStarted.load());
+  EXPECT_EQ(AIO_Host_StartExtIO(&host), 0);
+  ASSERT_EQ(ErrorHistory_GetNextEntry(&entry), 1);
+  EXPECT_EQ(entry.level, 20);
+  EXPECT_NE(std::string(entry.text).find("ExtIO-Host: StartHW() failed !"), std::string::npos)
+      << entry.text;
+  EXPECT_EQ(ErrorHistory_GetNextEntry(&entry), 0);  // StartExtIO only answers 0
+  // No LO was known: the open starts with -1, the wrapper asks the library first.
+  EXPECT_EQ(AioTestLog_LinesStartingWith("StartHW"), (Lines{"StartHW -1", "StartHW 0"}));
+}
+
+// After a close the hardware is started and stopped through the device layer's wrappers; a
+// started library is not started twice, and an unknown LO is asked of the library first.
+TEST_F(AioHost, TheStartAndStopWrappersOfAnExtIOLibrary)
+{
+  ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio").c_str()), 0);
+  AIO_Host_SetLO(&host, 7000000);
+  double actual = 0;
+  ASSERT_EQ(AIO_Host_OpenAudioInput(&host, "", "", 48000, &actual, 2, 200, 0, 0), 0);
+  AIO_Host_CloseAudioInput(&host);
+  AioTestLog_Clear();
+  host.LOChanged.store(false);
+  host.LOFrequency.store(AIO_NO_LO);
+  EXPECT_EQ(AIO_Host_StartExtIO(&host), 1);
+  EXPECT_TRUE(host.ExtIOStarted.load());
+  EXPECT_EQ(AIO_Host_StartExtIO(&host), 1);
+  EXPECT_EQ(AIO_Host_StopExtIO(&host), 1);
+  EXPECT_FALSE(host.ExtIOStarted.load());
+  EXPECT_EQ(AioTestLog_Lines(), (Lines{"GetHWLO", "StartHW 7000000", "StopHW"}));
+}
+
+// The run log follows the host through a load, a refusal and an unload.
+TEST_F(AioHost, TheRunLogNamesEveryStep)
+{
+  platform::files::TempFolder folder;
+  UTL_Init();
+  DEBUG_StartLogfile(folder.file("debug_run_log.txt").c_str());
+  const std::string extio = AioTestLibrary("extio"), inputOnly = AioTestLibrary("input_only");
+  ASSERT_EQ(AIO_Host_LoadDLL(&host, extio.c_str()), 0);
+  AIO_Host_FreeDLL(&host);
+  ASSERT_EQ(AIO_Host_LoadDLL(&host, inputOnly.c_str()), -2);
+  T_AIOHost uninitialised;
+  EXPECT_EQ(AIO_Host_LoadDLL(&uninitialised, extio.c_str()), -22);
+  std::ifstream file(folder.file("debug_run_log.txt"));
+  Lines texts;
+  for (std::string line; std::getline(file, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > 11) texts.push_back(line.substr(11));  // behind "hh:mm:ss.t "
+  }
+  const Lines expected = {
+      "AIO/ExtIO-Host: LoadLibrary(" + extio + ") ok, looking for functions..",
+      "AIO/ExtIO-Host: " + extio + " contains all mandatory ExtIO-functions; ok..",
+      "ExtIO-Host: Calling InitHW() in the DLL...",
+      "InitHW returned: HW=\"Test receiver\", Model=\"Model 1\", Type=3, Rdy=0x1",
+      "ExtIO-Host: Calling 'SetCallback' in the DLL",
+      "ExtIO-Host: Returned from SetCallback.",
+      "ExtIO-Host/FreeDLL: Calling CloseHW in the DLL...",
+      "ExtIO-Host/FreeDLL: Back from CloseHW .",
+      "AIO/ExtIO-Host: Calling FreeLibrary...",
+      "AIO/ExtIO-Host: Survived 'FreeLibrary', hooray.",
+      "AIO/ExtIO-Host: LoadLibrary(" + inputOnly + ") ok, looking for functions..",
+      "AIO/ExtIO-Host: " + inputOnly + " doesn't seem to be an ExtIO-DLL..",
+      "AIO/ExtIO-Host: Calling FreeLibrary...",
+      "AIO/ExtIO-Host: Survived 'FreeLibrary', hooray.",
+      "AIO/ExtIO-Host: Critical error (-22) !",
+  };
+  ASSERT_GE(texts.size(), expected.size() + 1);
+  EXPECT_EQ(Lines(texts.end() - expected.size(), texts.end()), expected);
 }
 
 // The callback's events and blocks, called as a library's thread would.

@@ -7,6 +7,7 @@
  *   EXTIO         an ExtIO receiver: 16-bit I/Q pairs from a thread of its own, 480 pairs every
  *                 10 ms (48 kS/s), pair k = (k mod 32768 - 16384, its negative)
  *   EXTIO_NO_OPEN an ExtIO receiver whose OpenHW fails
+ *   EXTIO_NO_START an ExtIO receiver whose StartHW fails
  *   EXTIO_PARTIAL the ExtIO set without SetHWLO: neither ExtIO nor audio-I/O, refused
  * Every call is noted as one line in the test program's log (AioTestLog_Add, found in the
  * program at run time), written samples through AioTestLog_Samples. */
@@ -160,6 +161,9 @@ void CloseHW(void) { note("CloseHW"); }
 
 int32_t StartHW(int32_t frequency) {
   note("StartHW %d", (int)frequency);
+#if defined(AIO_TEST_EXTIO_NO_START)
+  return -1;
+#endif
   lo = frequency;
   atomic_store(&running, 1);
   pthread_create(&thread, NULL, produce, NULL);
