@@ -118,7 +118,7 @@ bool RequestHeaderStep(T_HttpConnection* connection, T_MultipartState* s) {
     return cr != nullptr;
   }
   if (!AtLineStart(s)) {
-    s->state = 0;
+    if (s->fill >= 2) s->state = 0;  // else the LF behind the CR has not come yet
     return false;
   }
   const int end = LineEnd(s, s->fill - s->markerLength);
