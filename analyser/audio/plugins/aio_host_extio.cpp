@@ -66,7 +66,9 @@ int32_t AIO_Host_ExtIOCallback(int32_t count, int32_t status, float /*iqOffset*/
 
 bool AIO_Host_HasExtIOLO(T_AIOHost* host)
 {
-  return host->Initialised.load() && host->IsExtIO && host->pGetHWLO != nullptr;
+  if (!host->Initialised.load()) return false;
+  T_AIOHostCall call(host);
+  return host->IsExtIO && host->pGetHWLO != nullptr;
 }
 
 int AIO_Host_GetLO(T_AIOHost* host)

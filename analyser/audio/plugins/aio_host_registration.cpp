@@ -8,6 +8,7 @@
 
 #include "analyser/audio/device/sound_transports.h"
 #include "analyser/audio/plugins/aio_host.h"
+#include "analyser/audio/plugins/aio_host_calls.h"
 #include "analyser/settings/settings_peers.h"
 
 namespace {
@@ -42,7 +43,13 @@ int GetLO(void* h) { return AIO_Host_GetLO(Host(h)); }
 int HasExtIOLO(void* h) { return AIO_Host_HasExtIOLO(Host(h)); }
 int StartExtIO(void* h) { return AIO_Host_StartExtIO(Host(h)); }
 int StopExtIO(void* h) { return AIO_Host_StopExtIO(Host(h)); }
-int HardwareType(void* h) { return Host(h)->IsExtIO ? Host(h)->ExtIOHardwareType.load() : 0; }
+int HardwareType(void* h)
+{
+  if (!AIO_Host_IsDLLLoaded(Host(h))) return 0;
+  T_AIOHostCall call(Host(h));
+  return Host(h)->IsExtIO ? Host(h)->ExtIOHardwareType.load() : 0;
+}
+
 const char* HardwareName(void* h) { return Host(h)->ExtIOHardwareName; }
 
 int OpenAudioInput(void* h, const char* arg1, const char* arg2, double rate, double* actualRate,

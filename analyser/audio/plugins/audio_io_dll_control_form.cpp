@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -68,10 +69,10 @@ TAudioIODLLControlForm::TAudioIODLLControlForm(QWidget* parent) : QDialog(parent
   resize(520, 300);
 }
 
-TAudioIODLLControlForm* TAudioIODLLControlForm::Instance()
+TAudioIODLLControlForm* TAudioIODLLControlForm::Instance(QWidget* owner)
 {
-  static TAudioIODLLControlForm* form = nullptr;
-  if (form == nullptr) form = new TAudioIODLLControlForm;
+  static QPointer<TAudioIODLLControlForm> form;
+  if (form == nullptr) form = new TAudioIODLLControlForm(owner);
   return form;
 }
 

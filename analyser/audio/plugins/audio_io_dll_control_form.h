@@ -15,8 +15,9 @@ class TAudioIODLLControlForm : public QDialog {
  public:
   explicit TAudioIODLLControlForm(QWidget* parent = nullptr);
 
-  // The one window, made on first use.
-  static TAudioIODLLControlForm* Instance();
+  // The one window, made on first use as a child of `owner` (the main window), which destroys
+  // it and with it the window's own host and library.
+  static TAudioIODLLControlForm* Instance(QWidget* owner);
 
   // The ".." buttons' work once a file is chosen: the library is tested without its control
   // panel and, when it loads, its path goes into the edit. True when it did.

@@ -63,6 +63,22 @@ TEST_F(AudioIODllControl, TheWindowShowsTheSettingsAndOKWritesThemBack)
   EXPECT_EQ(std::strlen(MConfig.AudioOutputDriverParamStr), 255u);
 }
 
+TEST_F(AudioIODllControl, ThereIsOneWindowMadeOnFirstUseAndGoneWithItsOwner)
+{
+  auto* owner = new QWidget;
+  TAudioIODLLControlForm* form = TAudioIODLLControlForm::Instance(owner);
+  ASSERT_NE(form, nullptr);
+  EXPECT_EQ(TAudioIODLLControlForm::Instance(nullptr), form);
+  EXPECT_EQ(form->parent(), owner);
+  ASSERT_TRUE(form->Control().TestDll(AioTestLibrary("extio"), true, form));  // stays loaded
+  delete owner;
+  EXPECT_EQ(AioTestLog_Lines().back(), "CloseHW");  // the window's host went with it
+  TAudioIODLLControlForm* again = TAudioIODLLControlForm::Instance(nullptr);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->parent(), nullptr);
+  delete again;
+}
+
 TEST_F(AudioIODllControl, CancelLeavesTheSettings)
 {
   TAudioIODLLControlForm form;
