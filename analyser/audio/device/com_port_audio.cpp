@@ -118,50 +118,33 @@ std::unique_ptr<SerialPort> OpenPort(int number, const char* function, PortFailu
   return SerialPort::open(path, failure);
 }
 
-// Closes the input's port. A port shared with the output is closed for both; the output keeps
-// its port number, so that the next open of the input on that number gives it the port again.
-void CloseInputComPort(T_ComAudioState* s)
+// Closes the port of a direction. A port shared with the other direction is closed for both; the
+// other one keeps its port number, so that the next open of this direction on that number gives
+// it the port again.
+void ClosePort(T_ComAudioState* s, bool input)
 {
-  if (!s->inputPort) return;
-  CSound* sound = s->sound;
+  std::shared_ptr<SerialPort>& mine = input ? s->inputPort : s->outputPort;
+  if (!mine) return;
   const bool shared = s->inputPort == s->outputPort;
-  s->inputValid = false;
-  if (shared) s->outputValid = false;
-  ComAudio_StopReader(s);
-  if (shared) ComAudio_StopWriter(s);
+  (input ? s->inputValid : s->outputValid) = false;
+  if (shared) (input ? s->outputValid : s->inputValid) = false;
+  if (input || shared) ComAudio_StopReader(s);
+  if (!input || shared) ComAudio_StopWriter(s);
   char text[64];
-  std::snprintf(text, sizeof text, "CSound: Closed COM%d / input%s", s->inputNumber, shared ? " and output" : "");
+  std::snprintf(text, sizeof text, "CSound: Closed COM%d / %s%s", input ? s->inputNumber : s->outputNumber,
+                input ? "input" : "output", shared ? (input ? " and output" : " and input") : "");
   {
     std::lock_guard<std::mutex> guard(s->portLock);
-    s->inputPort.reset();
-    if (shared) s->outputPort.reset();
+    if (input || shared) s->inputPort.reset();
+    if (!input || shared) s->outputPort.reset();
   }
-  sound->m_InputPort.portOpen = 0;
-  if (shared) sound->m_OutputPort.portOpen = 0;
+  if (input || shared) s->sound->m_InputPort.portOpen = 0;
+  if (!input || shared) s->sound->m_OutputPort.portOpen = 0;
   ErrorHistory_AddMessage(10, 0, -1, "%s.", text);
 }
 
-// The output twin of CloseInputComPort.
-void CloseOutputComPort(T_ComAudioState* s)
-{
-  if (!s->outputPort) return;
-  CSound* sound = s->sound;
-  const bool shared = s->inputPort == s->outputPort;
-  s->outputValid = false;
-  if (shared) s->inputValid = false;
-  ComAudio_StopWriter(s);
-  if (shared) ComAudio_StopReader(s);
-  char text[64];
-  std::snprintf(text, sizeof text, "CSound: Closed COM%d / output%s", s->outputNumber, shared ? " and input" : "");
-  {
-    std::lock_guard<std::mutex> guard(s->portLock);
-    s->outputPort.reset();
-    if (shared) s->inputPort.reset();
-  }
-  sound->m_OutputPort.portOpen = 0;
-  if (shared) sound->m_InputPort.portOpen = 0;
-  ErrorHistory_AddMessage(10, 0, -1, "%s.", text);
-}
+void CloseInputComPort(T_ComAudioState* s) { ClosePort(s, true); }
+void CloseOutputComPort(T_ComAudioState* s) { ClosePort(s, false); }
 
 void InstallPort(T_ComAudioState* s, bool input, std::shared_ptr<SerialPort> port, int number)
 {
@@ -392,11 +375,11 @@ bool CSound_GetComLoopHistory(const CSound* sound, bool input, int32_t bytes[], 
   const T_ComAudioState* s = FindState(sound);
   if (s == nullptr) return false;
   const T_ComWorker& worker = input ? s->reader : s->writer;
-  const int loops = input ? sound->m_InputPort.loops : sound->m_OutputPort.loops;
+  const int loops = worker.loops.load(std::memory_order_relaxed);
   for (int i = 0; i < SOUND_COM_LOOP_HISTORY; ++i) {
     const int slot = (loops + i) % SOUND_COM_LOOP_HISTORY;
-    bytes[i] = worker.bytesPerLoop[slot];
-    micros[i] = worker.microsPerLoop[slot];
+    bytes[i] = worker.bytesPerLoop[slot].load(std::memory_order_relaxed);
+    micros[i] = worker.microsPerLoop[slot].load(std::memory_order_relaxed);
   }
   return true;
 }

@@ -172,11 +172,15 @@ TEST_F(ComAudioTest, SamplesArriveExactInRawFramesAndSevenBitPackets)
       ASSERT_EQ(got[ch].size(), static_cast<size_t>(n));
       EXPECT_EQ(got[ch], std::vector<float>(signal.expected[ch].begin(), signal.expected[ch].begin() + n));
     }
+    in.InClose();  // the threads have ended: their counters may be read
+    out.OutClose();
     EXPECT_EQ(in.m_InputPort.errors, 0);
     EXPECT_EQ(out.m_OutputErrorCode, 0) << out.m_OutputErrorText;
     if (c.format & SAMPLE_FORMAT_SYNC_FLAG) {
       EXPECT_GT(in.m_InputPort.syncs, 0);
-      EXPECT_EQ(in.m_InputPort.syncs, out.m_OutputPort.syncs);
+      // The sender's last pattern may still be on its way.
+      EXPECT_LE(in.m_InputPort.syncs, out.m_OutputPort.syncs);
+      EXPECT_GE(in.m_InputPort.syncs, out.m_OutputPort.syncs - 1);
       EXPECT_EQ(in.m_InputPort.skippedBytes, 0);
     }
     if (c.format == SAMPLE_FORMAT_PACK7) {
@@ -225,6 +229,22 @@ TEST_F(ComAudioTest, OnePortCarriesBothDirections)
   EXPECT_EQ(Receive(b, 2, 100)[0].size(), 100u);  // the rest of before
   const Frames more = Receive(b, 2, 500);
   EXPECT_EQ(more[0], std::vector<float>(again.expected[0].begin(), again.expected[0].begin() + 500));
+
+  // The same from the output's side: b's input lost its port with the output and gets it back
+  // (the frame its reader held goes with the port).
+  EXPECT_EQ(Receive(b, 2, 99)[0].size(), 99u);
+  DrainMessages();
+  b.OutClose();
+  EXPECT_NE(DrainMessages().find("CSound: Closed COM102 / output and input."), std::string::npos);
+  EXPECT_EQ(b.m_InputPort.portOpen, 0);
+  EXPECT_EQ(CSound_GetComReaderState(&b), -1);
+  ASSERT_EQ(b.OutOpen("COM102", params, "", 0, kRate, 16, 2, kBufferFrames, 0), 0) << b.m_OutputErrorText;
+  EXPECT_EQ(b.m_InputPort.portOpen, 1);
+  EXPECT_TRUE(WaitForState(CSound_GetComReaderState, &b, 2));
+  const TestSignal last = MakeSignal(SAMPLE_FORMAT_S16, 2, 300, 10);
+  Send(a, last.sent);
+  const Frames atB2 = Receive(b, 2, 200);
+  EXPECT_EQ(atB2[1], std::vector<float>(last.expected[1].begin(), last.expected[1].begin() + 200));
 }
 
 TEST_F(ComAudioTest, AByteStreamOfAnotherProgramIsRead)
@@ -248,6 +268,7 @@ TEST_F(ComAudioTest, AByteStreamOfAnotherProgramIsRead)
   const Frames got = Receive(in, 1, 2999);
   ASSERT_EQ(got[0].size(), expected.size());
   for (size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(got[0][i], expected[i]) << i;
+  in.InClose();
   EXPECT_EQ(in.m_InputPort.syncs, 1);
   EXPECT_EQ(in.m_InputPort.skippedBytes, 1);
 }

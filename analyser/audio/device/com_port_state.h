@@ -20,8 +20,9 @@ inline constexpr int SOUND_COM_RECEIVE_BUFFER = 32768;
 struct T_ComWorker {
   std::thread thread;
   std::atomic<int> state{0};                    // 0 none, 1 starting, 2 running, 3 stop, -1 ended
-  int32_t bytesPerLoop[SOUND_COM_LOOP_HISTORY] = {};   // indexed by loop count mod 8
-  int32_t microsPerLoop[SOUND_COM_LOOP_HISTORY] = {};
+  std::atomic<int32_t> bytesPerLoop[SOUND_COM_LOOP_HISTORY] = {};  // indexed by loop count mod 8
+  std::atomic<int32_t> microsPerLoop[SOUND_COM_LOOP_HISTORY] = {};
+  std::atomic<int> loops{0};                                        // loops since the start
 };
 
 struct T_ComAudioState {

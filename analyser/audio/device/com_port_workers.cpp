@@ -45,8 +45,9 @@ void EnterRunning(T_ComWorker& worker)
 void RecordLoop(T_ComWorker& worker, int loop, int64_t* stopwatch, int bytes)
 {
   const int slot = loop % SOUND_COM_LOOP_HISTORY;
-  worker.microsPerLoop[slot] = static_cast<int32_t>(TIM_ReadStopwatch_us(stopwatch));
-  worker.bytesPerLoop[slot] = bytes;
+  worker.microsPerLoop[slot].store(static_cast<int32_t>(TIM_ReadStopwatch_us(stopwatch)), std::memory_order_relaxed);
+  worker.bytesPerLoop[slot].store(bytes, std::memory_order_relaxed);
+  worker.loops.store(loop + 1, std::memory_order_relaxed);
   TIM_StartStopwatch(stopwatch);
 }
 
@@ -64,7 +65,9 @@ void ComReaderThread(T_ComAudioState* s)
   sound->m_InputPort.errors = 0;
   const std::shared_ptr<SerialPort> port = TakePort(s, true);
   int held = 0;
-  bool waitingForRoom = false;  // bytes are held because the input FIFO was full
+  // Held bytes are offered again after every read, new bytes or not: they may have waited for room
+  // in the input FIFO. While it is full, the reads wait shorter.
+  bool waitingForRoom = false;
   int64_t loopWatch;
   TIM_StartStopwatch(&loopWatch);
   while (port && s->reader.state == 2 && s->inputValid && sound->InputFifo().entries > 0) {
@@ -81,7 +84,7 @@ void ComReaderThread(T_ComAudioState* s)
       std::this_thread::sleep_for(std::chrono::milliseconds(kFailedReadPause_ms));
       continue;
     }
-    if (got == 0 && !waitingForRoom) continue;
+    if (got == 0 && held == 0) continue;
     if (got > 0) {
       held += got;
       sound->SetInputRawBytes(s->received, std::min(held, SOUND_RAW_BYTES));
