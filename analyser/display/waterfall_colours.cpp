@@ -175,8 +175,9 @@ int StereoColours(int a, const T_SPECTRUM* spectrum, const T_SPECTRUM* second,
   const T_SpectrumChannelDisplay& colours = cfg->Channels[0];
   CBinWalker walker(spectrum, &axis);
   for (int i = 0; i < pixels; ++i) {
-    double m1 = -1;
-    double m2 = -1;
+    // Levels in dB lie below -1, so the maxima start where the other conversions' do.
+    double m1 = kNoMaximum;
+    double m2 = kNoMaximum;
     const bool shown = walker.Pixel(i, [&](int j) {
       m1 = std::max(m1, level(values1, complex, j));
       if (j + (secondComplex ? 1 : 0) < secondEnd) m2 = std::max(m2, level(values2, secondComplex, j));
