@@ -173,12 +173,16 @@ void SenderThread(T_NetAudioState* s)
   while (Running(s->sender) && sound->OutputFifo().entries > 0 && sound->m_OutputBytesPerFrame > 0) {
     TIM_StartStopwatch(&loopStopwatch);
     ++sound->m_OutputPort.loops;
-    const int due = AllDestinationsWritable(s) ? CSound_GetFramesDueForSending(sound, &sendStopwatch) : 0;
-    if (due >= SOUND_NET_MIN_FRAMES) {
-      TIM_StartStopwatch(&sendStopwatch);
+    int due = AllDestinationsWritable(s) ? CSound_GetFramesDueForSending(sound, &sendStopwatch) : 0;
+    if (due >= SOUND_NET_MIN_FRAMES) TIM_StartStopwatch(&sendStopwatch);
+    // What is due may need more than one packet (192 kS/s stereo needs over 500 a second, more
+    // than one per tick); each packet still goes to every destination or to none.
+    while (due >= SOUND_NET_MIN_FRAMES) {
       int frames = 0;
       const int bytes = CSound_ConvertFifoToBytes(sound, &s->encoder, due, packet, sizeof packet, &frames);
       if (bytes > 0) SendToAll(s, packet, bytes);
+      due -= frames;
+      if (frames == 0 || (due >= SOUND_NET_MIN_FRAMES && !AllDestinationsWritable(s))) break;
     }
     if (TIM_ReadStopwatch_us(&loopStopwatch) < 1000) {
       if (s->pacingTimer.WaitForTick(SOUND_NET_PACING_MS)) {
