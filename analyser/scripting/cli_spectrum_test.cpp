@@ -336,6 +336,12 @@ TEST_F(SpectrumFunctionTest, FrequenciesToBins)
 
 TEST_F(SpectrumFunctionTest, VfoOfChannelsFedByTheRadio)
 {
+  UConfig.Fft[0].ConnectSpectrumCh2To = 1;
+  EXPECT_EQ(CLI_HasChannels(2), 1);
+  EXPECT_EQ(CLI_HasChannels(0), 0);
+  UConfig.Fft[0].ConnectSpectrumCh2To = 0;
+  EXPECT_EQ(CLI_HasChannels(2), 0);
+
   UConfig.Display[0].FreqOffset = 100.0;
   EXPECT_EQ(CLI_GetVfoFrequency(0, 0), 100.0);
   UConfig.Sdr.Options |= 0x2;
