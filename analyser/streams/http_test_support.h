@@ -33,6 +33,8 @@ class ServerForTest {
   int port_;
 };
 
+// Destroy one before making the next: a new pair may get the descriptor and the memory of a
+// connection the engine freed, and the old one would take it for its own.
 struct PairedConnection {
   PairedConnection();   // a connection from 10.1.2.3, its peer end non-blocking
   ~PairedConnection();  // deletes the connection when the engine has not
