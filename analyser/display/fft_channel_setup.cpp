@@ -5,18 +5,14 @@
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/common/units.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/display_settings.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
 
-const T_FftConfig& Fft(int a)
-{
-  return UConfig.Fft[std::clamp(a, 0, CFG_ANALYSERS - 1)];
-}
-
 const T_FftParams& Params(int a, int b)
 {
-  return Fft(a).Params[GetFftConfigChannel(a, b)];
+  return FftSettings(a).Params[GetFftConfigChannel(a, b)];
 }
 
 int ConnectedTap(const T_FftConfig& fft, int slot)
@@ -33,7 +29,7 @@ int ConnectedTap(const T_FftConfig& fft, int slot)
 
 int GetFftConfigChannel(int a, int b)
 {
-  const T_FftConfig& fft = Fft(a);
+  const T_FftConfig& fft = FftSettings(a);
   if (fft.Params[0].NeedPhaseInfo == 1 || fft.Same4AllChnls) return 0;
   return std::clamp(b, 0, CFG_FFT_CHANNELS - 1);
 }
@@ -50,7 +46,7 @@ int GetFftRateDivisor(int a, int b)
 
 int GetDisplayFftMode(int a, int b)
 {
-  if (UConfig.Display[std::clamp(a, 0, CFG_ANALYSERS - 1)].CorrelogramVisible) return 2;
+  if (DisplaySettings(a).CorrelogramVisible) return 2;
   return Params(a, b).NeedPhaseInfo;
 }
 
@@ -73,7 +69,7 @@ int GetFreqAxisUnitCode(int, int b)
 
 int GetFftInputChannelCount(int a)
 {
-  const T_FftConfig& fft = Fft(a);
+  const T_FftConfig& fft = FftSettings(a);
   int count = 0;
   for (int slot = 0; slot < CFG_FFT_CHANNELS && ConnectedTap(fft, slot) != 0; ++slot) {
     ++count;
@@ -94,7 +90,7 @@ double GetFftSourceSampleRate(int a, int second)
 {
   if (IsAnalysingAudioFile())
     return SPECDISP_Peers.AnalysedFileSampleRate ? SPECDISP_Peers.AnalysedFileSampleRate() : 0;
-  const T_FftConfig& fft = Fft(a);
+  const T_FftConfig& fft = FftSettings(a);
   const int tap = second ? fft.ConnectSpectrumCh2To : fft.ConnectSpectrumTo;
   return SOUND_GetCalibratedSampleRate(static_cast<uint8_t>(tap));
 }

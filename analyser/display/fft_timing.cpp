@@ -6,16 +6,12 @@
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/display_settings.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
-
-const T_SpectrumDisplayConfig& Display(int a)
-{
-  return UConfig.Display[std::clamp(a, 0, CFG_ANALYSERS - 1)];
-}
 
 // Fraction of an FFT's length between two FFT starts.
 double OverlapFactor(int autoScrollOverlap)
@@ -67,7 +63,7 @@ double AutomaticTimeGrid(double secondsPerLine)
 double GetFftLineInterval(int a)
 {
   const double rate = GetFftSourceSampleRate(a, 0);
-  const T_SpectrumDisplayConfig& display = Display(a);
+  const T_SpectrumDisplayConfig& display = DisplaySettings(a);
   if (rate <= 0) return display.WaterScrollInterval;
   double t = GetFftLength(a, 0) / rate * OverlapFactor(display.AutoScrollOverlap);
   const int divisor = GetFftRateDivisor(a, 0);
@@ -81,14 +77,14 @@ double GetWaterfallSecondsPerLine(int a)
   if (IsAnalysingAudioFile() && (scMode == 1 || scMode == 2))
     return SPECDISP_Peers.FileAnalysisSecondsPerLine ? SPECDISP_Peers.FileAnalysisSecondsPerLine()
                                                      : 0;
-  const T_SpectrumDisplayConfig& display = Display(a);
+  const T_SpectrumDisplayConfig& display = DisplaySettings(a);
   if (display.AutoScrollSpeed) return GetFftLineInterval(a);
   return display.WaterScrollInterval;
 }
 
 double GetTimeGridInterval(int a)
 {
-  const T_SpectrumDisplayConfig& display = Display(a);
+  const T_SpectrumDisplayConfig& display = DisplaySettings(a);
   if ((display.WaterTimeGrid & 0x2) == 0) return display.TimeGridSeconds;
   return AutomaticTimeGrid(GetWaterfallSecondsPerLine(a));
 }

@@ -6,6 +6,7 @@
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/display_settings.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/scripting/cli_spectrum_frequency.h"
@@ -14,18 +15,10 @@
 
 namespace {
 
-constexpr int kStyleGraphOnly = 3;
-constexpr int kMultiStripBit = 0x10;
-
-const T_SpectrumDisplayConfig& Display(int a)
-{
-  return UConfig.Display[std::clamp(a, 0, CFG_ANALYSERS - 1)];
-}
-
 double InputRate(int a, int c)
 {
   if (IsAnalysingAudioFile()) return GetFftSourceSampleRate(a, 0);
-  const T_FftConfig& fft = UConfig.Fft[std::clamp(a, 0, CFG_ANALYSERS - 1)];
+  const T_FftConfig& fft = FftSettings(a);
   const int tap = c == 0 ? fft.ConnectSpectrumTo : fft.ConnectSpectrumCh2To;
   return SOUND_GetCalibratedSampleRate(static_cast<uint8_t>(tap));
 }
@@ -38,16 +31,16 @@ void ChannelRange(int a, int part, double* fmin, double* fmax)
     *fmax = 1;
     return;
   }
-  *fmin = Display(a).Channels[part].FreqMin;
-  *fmax = Display(a).Channels[part].FreqMax;
+  *fmin = DisplaySettings(a).Channels[part].FreqMin;
+  *fmax = DisplaySettings(a).Channels[part].FreqMax;
 }
 
 void AxisRange(int a, int part, int strip, int width, double binWidth, T_FreqAxis* axis)
 {
-  const T_SpectrumDisplayConfig& cfg = Display(a);
+  const T_SpectrumDisplayConfig& cfg = DisplaySettings(a);
   ChannelRange(a, part, &axis->FMin, &axis->FMax);
   if (strip == -1) {
-    if ((cfg.DrawingOptions & kMultiStripBit) && cfg.SpectrumStyleNPos != kStyleGraphOnly) {
+    if ((cfg.DrawingOptions & DRAW_MULTI_STRIP) && cfg.SpectrumStyleNPos != STYLE_GRAPH_ONLY) {
       const double centre = (axis->FMin + axis->FMax) / 2;
       const double span = axis->FMax - axis->FMin;
       double lo = 0;
@@ -78,7 +71,7 @@ int TruncatedPixel(double value)
 void GetDisplayFreqRange(int a, int channel, double* fmin, double* fmax, int bandOfDecimatedFft)
 {
   const int c = std::clamp(channel, 0, CFG_FFT_CHANNELS - 1);
-  const T_SpectrumChannelDisplay& display = Display(a).Channels[c];
+  const T_SpectrumChannelDisplay& display = DisplaySettings(a).Channels[c];
   if (display.SpectrumSource == 1) {
     double lower = 0;
     double upper = 0;
@@ -93,7 +86,7 @@ void GetDisplayFreqRange(int a, int channel, double* fmin, double* fmax, int ban
     }
     return;
   }
-  const T_FftConfig& fft = UConfig.Fft[std::clamp(a, 0, CFG_ANALYSERS - 1)];
+  const T_FftConfig& fft = FftSettings(a);
   const T_FftParams& set = fft.Params[c];
   const T_FftParams& complexSet = fft.Params[c % 2];
   const int divisor = std::max(set.RateDivisor, 1);
@@ -127,7 +120,7 @@ void InitFreqAxis(int a, int part, int strip, int widthPixels, double firstBinFr
   std::memset(axis, 0, sizeof(*axis));
   axis->Width = widthPixels;
   AxisRange(a, part, strip, widthPixels, binWidth, axis);
-  axis->LogScale = part == CFG_CORRELOGRAM_PART ? 0 : (Display(a).LogFreqScale ? 1 : 0);
+  axis->LogScale = part == CFG_CORRELOGRAM_PART ? 0 : (DisplaySettings(a).LogFreqScale ? 1 : 0);
   axis->BinWidth = std::max(binWidth, 1e-6);
   if (axis->LogScale) {
     axis->FMin = std::max(axis->FMin, axis->BinWidth);

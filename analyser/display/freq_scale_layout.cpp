@@ -5,26 +5,12 @@
 
 #include "analyser/common/crc16.h"
 #include "analyser/common/error_history.h"
+#include "analyser/display/display_settings.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
-
-constexpr int kStyleGraphOnly = 3;
-constexpr int kStyle3D = 4;
-constexpr int kMultiStripBit = 0x10;
-constexpr int kStereoColourBit = 0x1000;
-
-const T_SpectrumDisplayConfig& Display(int a)
-{
-  return UConfig.Display[std::clamp(a, 0, CFG_ANALYSERS - 1)];
-}
-
-const T_FftConfig& Fft(int a)
-{
-  return UConfig.Fft[std::clamp(a, 0, CFG_ANALYSERS - 1)];
-}
 
 int PartWeight(const T_SpectrumDisplayConfig& cfg, int k)
 {
@@ -59,44 +45,44 @@ void CheckLayoutTotal(const T_FreqScaleLayout& layout, int total)
 bool IsAmplitudeBarShown(const T_SpectrumDisplayConfig* cfg)
 {
   return cfg->AmplitudeBar && cfg->AmplitudeBarSize > 1 &&
-         cfg->SpectrumStyleNPos != kStyleGraphOnly && cfg->SpectrumStyleNPos != kStyle3D;
+         cfg->SpectrumStyleNPos != STYLE_GRAPH_ONLY && cfg->SpectrumStyleNPos != STYLE_3D;
 }
 
 bool IsCorrelogramShown(const T_SpectrumDisplayConfig* cfg)
 {
   return cfg->CorrelogramVisible && cfg->CorrelogramWidthPercent > 0 &&
-         cfg->SpectrumStyleNPos != kStyle3D;
+         cfg->SpectrumStyleNPos != STYLE_3D;
 }
 
 bool HasSecondChannelPart(int a)
 {
-  const T_SpectrumDisplayConfig& cfg = Display(a);
-  if (cfg.SpectrumStyleNPos == kStyle3D) return false;
+  const T_SpectrumDisplayConfig& cfg = DisplaySettings(a);
+  if (cfg.SpectrumStyleNPos == STYLE_3D) return false;
   if (cfg.SplitFreqScale) return true;
   const int mode = GetDisplayFftMode(a, 0);
-  return Fft(a).ConnectSpectrumCh2To >= 1 && (mode == 0 || mode == 2) &&
-         cfg.SpectrumMathOptions == 0 && (cfg.DrawingOptions & kStereoColourBit) == 0;
+  return FftSettings(a).ConnectSpectrumCh2To >= 1 && (mode == 0 || mode == 2) &&
+         cfg.SpectrumMathOptions == 0 && (cfg.DrawingOptions & DRAW_STEREO_COLOUR) == 0;
 }
 
 bool IsDisplayPartEnabled(int a, int k)
 {
-  const T_FftConfig& fft = Fft(a);
+  const T_FftConfig& fft = FftSettings(a);
   switch (k) {
     case 0: return true;
     case 1: return HasSecondChannelPart(a) || fft.ConnectSpectrumCh2To >= 1;
     case 2: return fft.ConnectSpectrumCh3To > 0;
     case 3: return fft.ConnectSpectrumCh4To > 0;
-    case 4: return IsCorrelogramShown(&Display(a));
-    case 5: return IsAmplitudeBarShown(&Display(a));
+    case 4: return IsCorrelogramShown(&DisplaySettings(a));
+    case 5: return IsAmplitudeBarShown(&DisplaySettings(a));
     default: return false;
   }
 }
 
 int GetFreqScaleCount(int a)
 {
-  const T_SpectrumDisplayConfig& cfg = Display(a);
-  if (cfg.SpectrumStyleNPos == kStyle3D) return 1;
-  int count = std::clamp(CFG_CountActiveChannels(std::clamp(a, 0, CFG_ANALYSERS - 1)) - 1, 0, 3);
+  const T_SpectrumDisplayConfig& cfg = DisplaySettings(a);
+  if (cfg.SpectrumStyleNPos == STYLE_3D) return 1;
+  int count = std::clamp(CFG_CountActiveChannels(DisplayAnalyser(a)) - 1, 0, 3);
   if (HasSecondChannelPart(a)) count = std::max(count, 1);
   if (IsCorrelogramShown(&cfg)) ++count;
   return count;
@@ -109,7 +95,7 @@ void GetStripLayout(const T_SpectrumDisplayConfig* cfg, int width, int height, i
   if (IsAmplitudeBarShown(cfg)) size += cfg->AmplitudeBarSize;
   const int extent = cfg->SpectrumOrient ? height : width;
   if (IsCorrelogramShown(cfg)) size += extent * cfg->CorrelogramWidthPercent / 100;
-  if ((cfg->DrawingOptions & kMultiStripBit) && cfg->SpectrumStyleNPos != kStyleGraphOnly &&
+  if ((cfg->DrawingOptions & DRAW_MULTI_STRIP) && cfg->SpectrumStyleNPos != STYLE_GRAPH_ONLY &&
       size > 4 && extent >= 2 * size) {
     *strips = std::max((size + extent - 4) / size, 1);
     *stripSize = size;
@@ -134,7 +120,7 @@ void SelectLayoutPart(T_FreqScaleLayout* layout, int k)
 
 void GetFreqScaleLayout(int a, int width, int height, int strip, T_FreqScaleLayout* layout)
 {
-  const T_SpectrumDisplayConfig& cfg = Display(a);
+  const T_SpectrumDisplayConfig& cfg = DisplaySettings(a);
   bool enabled[FREQSCALE_PARTS];
   int n = 0;
   for (int k = 0; k < FREQSCALE_PARTS; ++k) n += (enabled[k] = IsDisplayPartEnabled(a, k));
@@ -145,7 +131,7 @@ void GetFreqScaleLayout(int a, int width, int height, int strip, T_FreqScaleLayo
   layout->Right = width - 1;
   layout->Bottom = height - 1;
   layout->ScaleVisible =
-      !(cfg.SpectrumStyleNPos == kStyle3D && (cfg.TDDisplayOptions & 0x10) != 0);
+      !(cfg.SpectrumStyleNPos == STYLE_3D && (cfg.TDDisplayOptions & 0x10) != 0);
 
   int strips = 1;
   int total = cfg.SpectrumOrient ? height : width;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <sstream>
 
+#include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/audio/engine/chain_taps.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/test_tools.h"
 #include "analyser/display/amplitude_scale.h"
@@ -456,6 +458,33 @@ TEST_F(FreqScale, FollowingTheVfo)
   EXPECT_EQ(repaints, 3);
   AdaptDisplayRangeToVfo(0);  // fits now
   EXPECT_EQ(repaints, 3);
+}
+
+TEST_F(FreqScale, RadioFrequenciesAndTheNyquistBand)
+{
+  const double half = SOUND_GetCalibratedSampleRate(TAP_L1) / 2;
+  ASSERT_GT(half, 0);
+  EXPECT_TRUE(IsWithinNyquist(half * 0.99));
+  EXPECT_TRUE(IsWithinNyquist(-half * 0.99));
+  EXPECT_FALSE(IsWithinNyquist(half));
+  EXPECT_FALSE(IsWithinNyquist(-half));
+
+  display.FreqOffset = 7.0e6;  // the radio frequency the scale adds
+  double f = 7.0e6 + 1000;
+  WrapFreqIntoNyquist(&f);
+  EXPECT_EQ(f, 1000);
+  f = -7.0e6 - 1000;
+  WrapFreqIntoNyquist(&f);
+  EXPECT_EQ(f, -1000);
+  f = 3 * 7.0e6;  // at most two steps
+  WrapFreqIntoNyquist(&f);
+  EXPECT_EQ(f, 7.0e6);
+
+  T_FreqAxis axis;
+  InitFreqAxis(0, 0, 0, 800, 0, 5, &axis);
+  EXPECT_EQ(FreqToPixelWrapped(&axis, 7.0e6 + 1000, 2), 200);  // taken off the VFO
+  EXPECT_EQ(FreqToPixelWrapped(&axis, 1000, 2), 200);           // already an audio frequency
+  EXPECT_EQ(FreqToPixelWrapped(&axis, 7.0e6 + 1000, 0), 1400200);
 }
 
 }  // namespace

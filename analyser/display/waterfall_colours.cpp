@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "analyser/common/units.h"
+#include "analyser/display/display_settings.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/freq_axis.h"
@@ -12,7 +13,6 @@
 
 namespace {
 
-constexpr int kStereoColourBit = 0x1000;
 constexpr float kNoMaximum = -1000000.0f;
 
 // The bins each pixel of a line covers: for pixel i, the bins from the previous pixel's bin up
@@ -74,7 +74,7 @@ int ColourIndex(double value, double scale, double offset)
 
 int PhysicalUnitOfPart(int a, int part)
 {
-  const int analyser = std::clamp(a, 0, CFG_ANALYSERS - 1);
+  const int analyser = DisplayAnalyser(a);
   return UConfig.Fft[analyser].Params[GetFftConfigChannel(analyser, part)].PhysicalUnit;
 }
 
@@ -213,7 +213,7 @@ int Fail(T_WaterfallPixel* buffer, int pixels)
 
 int GetAmplitudeRange(int a, int channel, double* min, double* max, int* unit)
 {
-  const int analyser = std::clamp(a, 0, CFG_ANALYSERS - 1);
+  const int analyser = DisplayAnalyser(a);
   const T_SpectrumDisplayConfig& cfg = UConfig.Display[analyser];
   int source = std::clamp(channel, 0, CFG_DISPLAY_PARTS - 1);
   if (!cfg.ChnIndividualContrast && source < 4) source = 0;
@@ -276,7 +276,7 @@ int WaterfallColoursFromSpectrum(int a, const T_SPECTRUM* spectrum,
 {
   if (buffer == nullptr || pixels <= 0) return 0;
   if (!SpectrumHeaderIsSound(spectrum) || spectrum->iNrOfBins < 1) return Fail(buffer, pixels);
-  const bool stereo = (displayCfg->DrawingOptions & kStereoColourBit) != 0 &&
+  const bool stereo = (displayCfg->DrawingOptions & DRAW_STEREO_COLOUR) != 0 &&
                       SpectrumHeaderIsSound(secondChannelValues) &&
                       (secondChannelValues->iDataType == SPEC_DT_FLOAT_ARRAY ||
                        secondChannelValues->iDataType == SPEC_DT_COMPLEX_ARRAY);

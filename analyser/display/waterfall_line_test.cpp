@@ -12,6 +12,7 @@
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/display/freq_scale_layout.h"
+#include "analyser/display/visual_agc.h"
 #include "analyser/display/waterfall_line.h"
 #include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/scripting/cli_spectrum_measures.h"
@@ -350,6 +351,12 @@ TEST_F(WaterfallLine, SlowVisualAgcHoldsTheNoiseFloorAtTheReference)
   T_SPECTRUM* empty = Keep(MakeValueSpectrum(std::vector<float>(), 10.0));
   Draw(&bitmap, 4, {empty});
   EXPECT_NEAR(SpecDispState.VisualAgcOffsets[0], expected, 1e-9);
+  // A restarted history forgets the channel parts' offsets, not the correlogram's.
+  SpecDispState.VisualAgcOffsets[4] = 3;
+  ResetVisualAgc();
+  EXPECT_EQ(SpecDispState.VisualAgcOffsets[0], SPECDISP_AGC_NOT_SET);
+  EXPECT_EQ(SpecDispState.VisualAgcOffsets[3], SPECDISP_AGC_NOT_SET);
+  EXPECT_EQ(SpecDispState.VisualAgcOffsets[4], 3);
 }
 
 }  // namespace

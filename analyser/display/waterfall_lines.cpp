@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analyser/display/display_settings.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -15,7 +16,7 @@ T_AnalyserDisplayState& State(int a)
 
 int GetWaterfallLineCapacity(const T_Bitmap& bitmap, int a)
 {
-  const T_SpectrumDisplayConfig& display = UConfig.Display[std::clamp(a, 0, CFG_ANALYSERS - 1)];
+  const T_SpectrumDisplayConfig& display = DisplaySettings(a);
   if (display.WaterLineWidth < 1) return 0;
   const int extent = display.SpectrumOrient ? bitmap.width() : bitmap.height();
   return extent / display.WaterLineWidth;
@@ -24,7 +25,7 @@ int GetWaterfallLineCapacity(const T_Bitmap& bitmap, int a)
 void ClampWaterfallLineIndex(int a)
 {
   T_AnalyserDisplayState& state = State(a);
-  if ((UConfig.Fft[std::clamp(a, 0, CFG_ANALYSERS - 1)].TrigOptions & 0x3) == 0x3) return;
+  if ((FftSettings(a).TrigOptions & 0x3) == 0x3) return;
   if (state.iCurrentLine < 0 || state.iCurrentLine >= state.iLineCapacity)
     state.iCurrentLine = state.iLineCapacity - 1;
 }
