@@ -18,6 +18,7 @@
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/chunk_buffers.h"
 #include "analyser/audio/engine/component_states.h"
+#include "analyser/audio/engine/engine_registration.h"
 #include "analyser/audio/engine/engine_test_support.h"
 #include "analyser/audio/engine/last_line_report.h"
 #include "analyser/audio/engine/sample_timestamps.h"
@@ -32,8 +33,11 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/tracked_heap.h"
+#include "analyser/dsp/filter_control.h"
+#include "analyser/scripting/cli_services.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_peers.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -414,6 +418,36 @@ TEST_F(SoundModule, StopCommandsOfTheAudioFileExchange) {
   }
   EXPECT_EQ(::stat(stopped.c_str(), &info), 0);
   EXPECT_NE(::stat(skipped.c_str(), &info), 0);
+}
+
+TEST_F(SoundModule, RegistrationFillsTheSeamsOfTheModulesBuiltOnTheEngine) {
+  SOUND_RegisterWithPeers();
+  EXPECT_EQ(FilterCtrl_Peers.Filters[0], &SOUND_FftFilters[0]);
+  EXPECT_EQ(FilterCtrl_Peers.Filters[1], &SOUND_FftFilters[1]);
+  ASSERT_NE(FilterCtrl_Peers.MixerNominalRate, nullptr);
+  EXPECT_EQ(FilterCtrl_Peers.MixerNominalRate(), 48000.0);
+  UConfig.SampleRateDivisor = 2;
+  EXPECT_EQ(FilterCtrl_Peers.MixerNominalRate(), 24000.0);
+  ASSERT_NE(CLI_Services.GetProcessingSampleRate, nullptr);
+  EXPECT_EQ(CLI_Services.GetProcessingSampleRate(TAP_L1), 24000.0);
+
+  BigBuf_Delete(&SOUND_BigBuffers[0]);
+  int64_t index = -5;
+  ASSERT_NE(CLI_Services.GetNewestBigBufferSampleIndex, nullptr);
+  EXPECT_EQ(CLI_Services.GetNewestBigBufferSampleIndex(&index), 0);
+  EXPECT_EQ(index, -5);
+  BigBuf_Setup(&SOUND_BigBuffers[0], TAP_L1, -1, 48000.0, 4, 1000.0, 0.0, BIGBUF_REAL_TO_COMPLEX, 1, 8192);
+  T_ChunkInfo ci;
+  ChunkInfo_Init(&ci);
+  ci.PrecSamplingRate = 48000.0;
+  ci.NrSamplePoints = 1000;
+  const std::vector<float> block(1000, 0.5f);
+  ASSERT_EQ(BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), BIGBUF_PART_FIRST, block.data(), 1000, &ci), 1);
+  EXPECT_EQ(CLI_Services.GetNewestBigBufferSampleIndex(&index), 1);
+  EXPECT_EQ(index, 500);  // 250 complex frames after 4:1
+  ASSERT_NE(SPEC_Peers.BigBufGetNcoFrequency, nullptr);
+  EXPECT_EQ(SPEC_Peers.BigBufGetNcoFrequency(SOUND_BigBuffers[0].load()), 1000.0);
+  BigBuf_Delete(&SOUND_BigBuffers[0]);
 }
 
 TEST(LastLineReport, PrintsEveryTrackerByModule) {
