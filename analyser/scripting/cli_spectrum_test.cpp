@@ -201,7 +201,8 @@ TEST_P(SpectrumAgainstNumpy, MeasurementsMatchTheModel)
 
 INSTANTIATE_TEST_SUITE_P(Units, SpectrumAgainstNumpy,
                          ::testing::Values(NumpyCase{true, 1.0, UNIT_dBfs},
-                                           NumpyCase{false, 2.0, UNIT_V}));
+                                           NumpyCase{false, 2.0, UNIT_V}),
+                         [](const auto& info) { return info.param.decibel ? "Decibel" : "Linear"; });
 
 TEST_F(SpectrumFunctionTest, PeakInterpolationRules)
 {
