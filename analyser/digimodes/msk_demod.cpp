@@ -240,7 +240,8 @@ void C_MSK_Modem::CoherentBoundary() {
   int seconds, micros;
   SplitTime(utc, &seconds, &micros);
   Digimode_PutRxBit(Channel(), static_cast<float>((rx_encoding & 2) ? diff_bit : soft), seconds, micros);
-  TriggerScope();
+  // Each boundary starts a picture that is not yet full.
+  if (shared->scope_count <= shared->scope_wanted) TriggerScope();
   if (ScopeOpen()) {
     float* point = shared->scope_points[shared->scope_count++];
     point[0] = static_cast<float>(i_mark);

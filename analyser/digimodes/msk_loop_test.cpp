@@ -1,6 +1,7 @@
 // MSK modulator into MSK demodulator: raw bits, differentially coded bits and Varicode text sent
 // by one channel, white Gaussian noise added by numpy at a given signal-to-noise ratio (in the
-// bandwidth of the symbol rate), received by another channel.
+// bandwidth of the symbol rate), received by another channel with the frequency discriminator or
+// the coherent demodulator.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +24,8 @@ struct LoopCase {
   int decoder;       // UseDecoderNr
   double snr;        // dB in a bandwidth of the symbol rate
   double maxErrors;  // share of wrong bits (raw bits) allowed
+  int rxEncoding = 0;  // the receiver's BitEncoding when it differs from the sender's
+  double rxOffset = 0.0;  // Hz, the receiver tuned off the sender's centre
 };
 
 class MskLoop : public DigimodeFixture, public ::testing::WithParamInterface<LoopCase> {
@@ -78,9 +81,10 @@ TEST_P(MskLoop, DataComesBackThroughNoise) {
     T_DigimodeConfig& cfg = DigimodeConfig[channel];
     cfg.Modulation = 11;
     cfg.CodesetNr = c.codeset;
-    cfg.BitEncoding = c.encoding;
+    cfg.BitEncoding = channel == 1 && c.rxEncoding != 0 ? c.rxEncoding : c.encoding;
     cfg.UseDecoderNr = c.decoder;
     cfg.fc_rx = cfg.fc_tx = 1000.0;
+    if (channel == 1) cfg.fc_rx += c.rxOffset;
     cfg.symbol_rate = c.symbolRate;
     cfg.AutoSwitch2Rx = 1;
     Restart(channel);
@@ -101,7 +105,9 @@ TEST_P(MskLoop, DataComesBackThroughNoise) {
     ASSERT_GE(received.size(), message.size());
     EXPECT_LE(FewestErrors(message, received), c.maxErrors * message.size()) << received;
   }
-  EXPECT_DOUBLE_EQ(Digimode_Channel(1)->shared.rx_frequency, 1000.0);
+  // The discriminator stays where it was tuned; the coherent demodulator follows a receiver tuned
+  // off the signal by its phase loops, its frequency moving only slowly.
+  EXPECT_NEAR(Digimode_Channel(1)->shared.rx_frequency, 1000.0 + c.rxOffset, c.decoder == 2 ? 0.5 : 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -111,7 +117,12 @@ INSTANTIATE_TEST_SUITE_P(
                       LoopCase{"Bits_11025Hz_100Bd_6dB", 11025.0, 100.0, 0, 1, 0, 6.0, 0.08},
                       LoopCase{"Bits_48000Hz_200Bd_10dB", 48000.0, 200.0, 0, 1, 0, 10.0, 0.01},
                       LoopCase{"Differential_8000Hz_100Bd_10dB", 8000.0, 100.0, 0, 2, 0, 10.0, 0.01},
-                      LoopCase{"Varicode_11025Hz_50Bd_10dB", 11025.0, 50.0, 5, 1, 0, 10.0, 0.0}),
+                      LoopCase{"Varicode_11025Hz_50Bd_10dB", 11025.0, 50.0, 5, 1, 0, 10.0, 0.0},
+                      // The coherent demodulator's differential decision gives the tones of a
+                      // sender without differential coding.
+                      LoopCase{"Coherent_11025Hz_100Bd_10dB", 11025.0, 100.0, 0, 1, 2, 10.0, 0.0, 2},
+                      LoopCase{"Coherent_48000Hz_200Bd_6dB", 48000.0, 200.0, 0, 1, 2, 6.0, 0.03, 2},
+                      LoopCase{"CoherentTuned2HzOff_11025Hz_100Bd_10dB", 11025.0, 100.0, 0, 1, 2, 10.0, 0.0, 2, 2.0}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

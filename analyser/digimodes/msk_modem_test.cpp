@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "analyser/common/error_history.h"
 #include "analyser/digimodes/digimode_test_support.h"
 #include "analyser/digimodes/msk_modem.h"
 #include "analyser/dsp/python_reference.h"
@@ -224,6 +225,77 @@ TEST_F(MskModem, CentreFrequency) {
   EXPECT_DOUBLE_EQ(Modem()->GetFrequency(), 1200.0);
   EXPECT_EQ(DigimodeConfig[0].fc_rx, 1200.0);
   EXPECT_EQ(Modem()->SamplesPerSymbol(), 9);  // a ratio of 12 for the wanted 14: 918.75 / 100 + 0.5
+}
+
+// The tuning scope: the discriminator's trace of frequency, magnitude and decision marks, the
+// coherent demodulator's mark and space integrals, each with its ranges, state and rate.
+TEST_F(MskModem, ScopeTraces) {
+  Configure(0, 1);
+  QueueText(0, "0110");
+  Digimode_SetTxRxState(0, DIGIMODE_TRANSMIT);
+  const std::vector<float> signal = TransmitUntilFinished(0, 11025.0, 0.1, 10.0);
+  for (int decoder : {0, 2}) {
+    DigimodeConfig[1] = DigimodeConfig[0];
+    DigimodeConfig[1].UseDecoderNr = decoder;
+    Restart(1);
+    Digimode_SetTxRxState(1, DIGIMODE_RECEIVE);
+    T_DigimodeSharedBlock& sh = Digimode_Channel(1)->shared;
+    sh.scope_count = 0;
+    sh.scope_wanted = decoder == 0 ? 200 : 50;  // the coherent trace has a point per symbol
+    sh.scope_triggered = 0;
+    ReceiveAll(1, signal, 11025.0);
+    EXPECT_EQ(sh.scope_count, sh.scope_wanted + 1) << decoder;  // up to and including scope_wanted
+    EXPECT_EQ(sh.scope_mask, 2);
+    if (decoder == 0) {
+      EXPECT_EQ(sh.scope_state, DIGM_SCOPE_TIME_TRACE);
+      EXPECT_EQ(sh.scope_components, 3);
+      EXPECT_FLOAT_EQ(sh.scope_min[0], -25.0f);
+      EXPECT_FLOAT_EQ(sh.scope_max[0], 25.0f);
+      EXPECT_FLOAT_EQ(sh.scope_rate, 918.75f);
+      int marks = 0;
+      for (int i = 0; i < sh.scope_count; ++i) marks += sh.scope_points[i][2] == 1.0f;
+      EXPECT_NEAR(marks, 200 / 9.1875, 2.0);  // one decision per symbol of 9.19 points
+      EXPECT_NEAR(std::fabs(sh.scope_points[100][0]), 25.0, 6.0);  // the frequency offset of a tone
+      EXPECT_GE(sh.bit_sync_phase, 0);
+      EXPECT_LT(sh.bit_sync_phase, 100);
+    } else {
+      EXPECT_EQ(sh.scope_state, DIGM_SCOPE_MSK_XY_TRACE);
+      EXPECT_EQ(sh.scope_components, 2);
+      EXPECT_FLOAT_EQ(sh.scope_rate, 11025.0f);
+      EXPECT_EQ(sh.scope_triggered, 0);  // the picture is full
+    }
+  }
+}
+
+// The receiver's lowpass: pass band to the cut-off, the stop band 86 dB down by the weights; a
+// design the designer refuses gives 0 and a message.
+TEST(MskLowpass, DesignAndFailure) {
+  float taps[MSK_LOWPASS_TAPS];
+  ASSERT_EQ(Digimode_DesignRemezLowpass(0.06375, MSK_LOWPASS_TAPS, nullptr, taps), 1);
+  auto gain = [&](double f) {
+    double re = 0.0, im = 0.0;
+    for (int k = 0; k < MSK_LOWPASS_TAPS; ++k) {
+      re += taps[k] * std::cos(2.0 * M_PI * f * k);
+      im -= taps[k] * std::sin(2.0 * M_PI * f * k);
+    }
+    return std::sqrt(re * re + im * im);
+  };
+  EXPECT_NEAR(gain(0.0), 1.0, 0.01);
+  EXPECT_NEAR(gain(0.05), 1.0, 0.01);
+  for (double f = 0.0637 + 3.0 / MSK_LOWPASS_TAPS + 0.002; f <= 0.5; f += 0.01) EXPECT_LT(gain(f), 0.001) << f;
+  double coefs[MSK_LOWPASS_TAPS];
+  EXPECT_EQ(Digimode_DesignRemezLowpass(0.06375, MSK_LOWPASS_TAPS, coefs, nullptr), 1);
+  EXPECT_FLOAT_EQ(static_cast<float>(coefs[50]), taps[50]);
+  // A design too long for the designer's frequency grid.
+  T_ErrorHistoryEntry entry;
+  while (ErrorHistory_GetNextEntry(&entry) != 0) {
+  }
+  std::vector<float> many(1001, 0.5f);
+  EXPECT_EQ(Digimode_DesignRemezLowpass(0.06375, 1001, nullptr, many.data()), 0);
+  EXPECT_EQ(many[500], 0.5f);  // left as it was
+  ASSERT_EQ(ErrorHistory_GetNextEntry(&entry), 1);
+  EXPECT_EQ(entry.level, 10);
+  EXPECT_NE(std::string(entry.text).find("Remez-algorithm failed to create filter: \""), std::string::npos) << entry.text;
 }
 
 }  // namespace
