@@ -134,6 +134,30 @@ TEST_F(HttpServerTest, CurlGetsFilesAndHeadersAndTheIndexPages) {
   EXPECT_EQ(HttpConn_Count(), 0);  // every response ends its connection
 }
 
+TEST_F(HttpServerTest, ASlowReaderGetsAFileLargerThanTheSocketBuffersWhole) {
+  Put("large.bin", std::string(3000000, 'L'));
+  Start();
+  const char program[] = R"(
+import socket, sys, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 32768)
+s.settimeout(10)
+s.connect(('127.0.0.1', int(sys.argv[1])))
+s.sendall(b'GET /large.bin HTTP/1.1\r\n\r\n')
+time.sleep(0.3)
+reply = b''
+while True:
+    d = s.recv(65536)
+    if not d: break
+    reply += d
+body = reply.split(b'\r\n\r\n', 1)[1]
+print('body', len(body), body.count(b'L'))
+)";
+  const CommandResult result = ServeWhile(PythonCommand(program, {std::to_string(server_->port())}));
+  EXPECT_EQ(result.exitCode, 0) << result.output;
+  EXPECT_EQ(result.output, "body 3000000 3000000\n");
+}
+
 TEST_F(HttpServerTest, PythonClientsGetPagesAndTheNotFoundAnswer) {
   Put("data.json", "{\"a\": 1}");
   Start();

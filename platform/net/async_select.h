@@ -9,7 +9,8 @@
 //   kEventRead     data waits; again after the next receive_bytes() while data still waits
 //   kEventAccept   a connection waits at a listener; again after the next accept_connection()
 //   kEventWrite    the socket can send: once when it is connected (at async_select for a socket
-//                  that already is), then after a send_bytes() that would have blocked
+//                  that already is), then after a send_bytes() that would have blocked or
+//                  that sent only part of its bytes
 //   kEventConnect  a connect_socket() that was in progress ended (error half: why it failed)
 //   kEventClose    the peer closed (error 0) or the connection broke (its error)
 // Sockets under notification belong to the window's thread; close them with close_socket().

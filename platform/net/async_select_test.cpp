@@ -182,6 +182,32 @@ TEST(AsyncSelect, WriteComesAgainAfterASendThatWouldHaveBlockedOnceThePeerReads)
   close_socket(listener);
 }
 
+TEST(AsyncSelect, WriteComesAgainAfterASendThatTookOnlyPartOfItsBytes) {
+  platform::testing::EnsureApplication();
+  RecordingWindow recorder;
+  uint16_t port = 0;
+  const int listener = make_listener(&port);
+  const int client = create_socket(SocketType::stream);
+  ASSERT_EQ(connect_socket(client, kLoopback, port), ConnectResult::connected);
+  const int server = accept_connection(listener, nullptr, nullptr);
+  ASSERT_TRUE(async_select(server, &recorder.window, kMessage, kEventWrite));
+  ASSERT_TRUE(recorder.wait_for(server, kEventWrite));
+  // Sends of an odd size until one is short: the socket is full, but no send failed.
+  std::vector<char> block(100003, 'x');
+  long sent;
+  while ((sent = send_bytes(server, block.data(), block.size())) == static_cast<long>(block.size())) {
+  }
+  ASSERT_GT(sent, 0);
+  ASSERT_TRUE(set_non_blocking(client, true));
+  RunEventsFor(30);
+  while (receive_bytes(client, block.data(), block.size()) > 0) {
+  }
+  EXPECT_TRUE(recorder.wait_for(server, kEventWrite, 2));
+  close_socket(server);
+  close_socket(client);
+  close_socket(listener);
+}
+
 TEST(AsyncSelect, AHandlerMayCloseItsSocketAndAClosedWindowGetsNothing) {
   platform::testing::EnsureApplication();
   uint16_t port = 0;

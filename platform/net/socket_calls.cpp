@@ -123,6 +123,10 @@ long send_bytes(int socket, const void* data, size_t length) {
     const int saved = errno;
     if (saved == EAGAIN || saved == EWOULDBLOCK) detail::note_send_blocked(socket);
     set_last_error(error_from_errno(saved));
+  } else if (static_cast<size_t>(sent) < length) {
+    // A short send filled the socket: the next one would block, so the caller waits for the
+    // write notification as after a send that blocked.
+    detail::note_send_blocked(socket);
   }
   return sent;
 }
