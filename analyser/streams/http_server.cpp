@@ -404,19 +404,26 @@ void HttpSrv_OnTimer(double now) {
     return;
   }
   T_Guard guard;
-  for (T_HttpConnection* c = HttpConn_First(); c != nullptr;) {
-    T_HttpConnection* next = HttpConn_Next(c);
-    const int socket = c->socket;
+  // The sockets first: serving one connection may end others (the web receiver drops clients),
+  // so each is looked up again before it is served.
+  int sockets[HTTP_MAX_CONNECTIONS];
+  int count = 0;
+  for (T_HttpConnection* c = HttpConn_First(); c != nullptr && count < HTTP_MAX_CONNECTIONS;
+       c = HttpConn_Next(c)) {
+    sockets[count++] = c->socket;
+  }
+  for (int i = 0; i < count; ++i) {
+    T_HttpConnection* c = HttpConn_FindBySocket(sockets[i]);
+    if (c == nullptr) continue;
     c->now = now;
     if (c->sendPending) {
       ContinueSending(c);
     } else if (c->wsSendFill == 0) {
       HttpApp_WebSocketTick(c);
     }
-    if (HttpConn_FindBySocket(socket) == c && c->lastActivity + HTTPSRV_IDLE_TIMEOUT_S < now) {
+    if (HttpConn_FindBySocket(sockets[i]) == c && c->lastActivity + HTTPSRV_IDLE_TIMEOUT_S < now) {
       HandleTimeout(c);
     }
-    c = next;
   }
 }
 

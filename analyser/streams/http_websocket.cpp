@@ -99,7 +99,9 @@ int HttpSrv_WsParseFrames(T_HttpConnection* connection, uint8_t* data, int lengt
       // An empty ping is answered too: a peer that pings to keep the connection waits for it.
       if (n <= kLongestPing) QueueFrame(connection, kPongFirstByte, payload, n, nullptr);
     } else if (opcode != kOpcodeClose && opcode != kOpcodePong) {
+      const int socket = connection->socket;
       HttpApp_OnWebSocketData(connection, frame[0], n, payload);
+      if (HttpConn_FindBySocket(socket) != connection) return 0;  // the application closed it
     }
     consumed += total;
   }
@@ -112,8 +114,10 @@ void HttpApp_OnWebSocketData(T_HttpConnection* connection, int firstByte, int le
   if (application == nullptr || application->webSocketMessage == nullptr) return;
   const uint8_t behind = payload[length];
   payload[length] = 0;
+  const int socket = connection->socket;
   application->webSocketMessage(connection, firstByte, length, payload);
-  payload[length] = behind;
+  // The payload lies in the connection's buffer, gone when the application closed it.
+  if (HttpConn_FindBySocket(socket) == connection) payload[length] = behind;
 }
 
 bool HttpSrv_WsSendFrame(T_HttpConnection* connection, int firstByte, const uint8_t* payload,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -162,6 +163,35 @@ TEST_F(HttpWebSocketTest, AnUpgradeWithoutKeyIsABadRequest) {
   const char request[] = "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n";
   snprintf(paired.connection->requestHeader, sizeof paired.connection->requestHeader, "%s", request);
   EXPECT_EQ(HttpApp_AcceptWebSocket(paired.connection), HTTP_STATUS_BAD_REQUEST);
+}
+
+// Closes the connection at the message "bye".
+std::vector<std::string> messages;
+const T_HttpApplication kClosingApplication = {
+    nullptr, nullptr, nullptr, nullptr,
+    [](T_HttpConnection* connection, int, int length, uint8_t* payload) {
+      messages.emplace_back(reinterpret_cast<char*>(payload), static_cast<size_t>(length));
+      if (messages.back() == "bye") HttpSrv_CloseConnection(connection);
+    },
+    nullptr, nullptr, nullptr, nullptr,
+};
+
+TEST(HttpWebSocketFrames, FramesAreParsedAsTheyCompleteAndNotAfterTheApplicationClosed) {
+  platform::testing::EnsureApplication();
+  HttpSrv_SetApplication(&kClosingApplication);
+  messages.clear();
+  PairedConnection paired;
+  T_HttpConnection* c = paired.connection;
+  c->state = HTTP_STATE_WEBSOCKET;
+  // Unmasked text frames "hi", "bye", "late", and a frame of 126 bytes whose end has not come.
+  const std::string frames = std::string("\x81\x02hi\x81\x03" "bye\x81\x04late", 13) + "\x81\x7e\x00\x7e" + "abc";
+  std::memcpy(c->wsReceive, frames.data(), frames.size());
+  EXPECT_EQ(HttpSrv_WsParseFrames(c, c->wsReceive, 4), 4);  // "hi" only
+  EXPECT_EQ(messages, std::vector<std::string>{"hi"});
+  EXPECT_EQ(HttpSrv_WsParseFrames(c, c->wsReceive + 4, 7), 0);  // "bye" and half of "late"
+  EXPECT_EQ(messages, (std::vector<std::string>{"hi", "bye"}));
+  EXPECT_FALSE(paired.open());
+  HttpSrv_SetApplication(nullptr);
 }
 
 TEST(HttpWebSocketFrames, TheSendBufferTakesAFrameOnlyWithItsHeaderRoom) {
