@@ -172,7 +172,13 @@ void CloseSocket(int socket)
 int AudioViaTCP_Start(int port, int /*reserved*/, net::MessageWindow* window, unsigned message,
                       T_AudioViaTcpPacketCallback packetCallback, T_AudioViaTcpLogCallback logCallback)
 {
-  for (T_AudioViaTcpClient& c : g_server.clients) FreeSlot(c);
+  // A server that still runs gives up its sockets first, so a second start leaks none.
+  if (g_server.listenSocket != -1) net::close_socket(g_server.listenSocket);
+  g_server.listenSocket = -1;
+  for (T_AudioViaTcpClient& c : g_server.clients) {
+    if (c.socket != -1) net::close_socket(c.socket);
+    FreeSlot(c);
+  }
   g_server.window = window;
   g_server.message = message;
   g_server.packetCallback = packetCallback;

@@ -181,6 +181,13 @@ TEST_F(AudioViaTcpTest, StopClosesEverythingAndAPortInUseIsRefused)
   ASSERT_EQ(AudioViaTCP_Start(0, 0, &window, AUDIO_VIA_TCP_MSG, nullptr, CollectLog), 1);
   EXPECT_TRUE(Logged("Started Audio-via-TCP Server on " + net::own_host_name() + ":" +
                      std::to_string(AudioViaTCP_GetPort())));
+
+  // Started again while it runs: the first listener is closed, its port free again.
+  const int first = AudioViaTCP_GetPort();
+  ASSERT_EQ(AudioViaTCP_Start(0, 0, &window, AUDIO_VIA_TCP_MSG, nullptr, CollectLog), 1);
+  const int probe = net::create_socket(net::SocketType::stream);
+  EXPECT_TRUE(net::bind_socket(probe, nullptr, static_cast<uint16_t>(first)));
+  net::close_socket(probe);
 }
 
 // ---- The message reader ----
