@@ -441,6 +441,10 @@ TEST_F(NetAudioTest, RepeatedDestinationsAreDisabledAndAnOutputWithoutOneIsNotOp
   ASSERT_EQ(OpenOut(out, "udp://127.0.0.1:" + std::to_string(other), "S16"), 0);
   EXPECT_EQ(CSound_GetNetAudioCounters(&out).activeSenders, 1);
 
+  // The port text says UDP whatever the first destination is.
+  ASSERT_EQ(OpenOut(out, "tcp://127.0.0.1:" + std::to_string(FreePort(net::SocketType::stream)), "S16"), 0);
+  EXPECT_STREQ(out.m_OutputPort.portText, ("UDP:" + std::string(std::strchr(out.GetOutputDeviceName() + 6, ':') + 1)).c_str());
+
   // Only an empty host: nothing to send to, not open, no error.
   EXPECT_EQ(OpenOut(out, "udp://:" + std::to_string(port), "S16"), 0);
   EXPECT_FALSE(out.IsOutputOpen());
