@@ -3,7 +3,6 @@
 #include "analyser/digimodes/hell_mod.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "analyser/digimodes/digimode.h"

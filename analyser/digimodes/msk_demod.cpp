@@ -62,8 +62,8 @@ bool C_MSK_Modem::InitRx(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_
   i_mark = i_space = q_mark = q_space = 0.0;
   i_mark_prev = i_space_prev = q_mark_prev = q_space_prev = 0.0;
   prev_x = soft = prev_soft = 0.0;
-  diff_bit = prev_diff_bit = 0;
-  prev_sin_diff = prev_cos_diff = 0.0;
+  diff_bit = 0;
+  prev_cos_diff = 0.0;
 
   prev_angle = 0.0f;
   last_decision = 0.0f;
@@ -147,7 +147,7 @@ void C_MSK_Modem::NonCoherentSample(T_ComplexFloat z) {
   bit_energy[b0] += 0.01f * (1.0f - above) * (e - bit_energy[b0]);
   bit_energy[b1] += 0.01f * above * (e - bit_energy[b1]);
   bit_pos = std::clamp(static_cast<int>(sps * bit_clock / rx_symbol_period), 0, sps - 1);
-  if (bit_pos == (bit_decision + sps / 2) % sps && bit_decision != bit_best) {
+  if (bit_pos == (bit_decision + sps / 2) % sps) {
     bit_decision = bit_best;
     shared->bit_sync_phase = bit_best * 100 / sps;
     shared->reserved112 = 0;
@@ -212,7 +212,6 @@ void C_MSK_Modem::ReceiveCoherent(const float* left, const T_ChunkInfo* chunk) {
       CoherentBoundary();
     }
     prev_x = x;
-    prev_sin_diff = x;
     i_mark += dt * std::cos(phi_mark) * s;
     i_space += dt * std::cos(phi_space) * s;
     q_mark += dt * -std::sin(phi_mark) * s;
@@ -225,7 +224,6 @@ void C_MSK_Modem::ReceiveCoherent(const float* left, const T_ChunkInfo* chunk) {
 // integration spans, the loop errors, and the bit.
 void C_MSK_Modem::CoherentBoundary() {
   soft = i_mark + i_mark_prev - Sign(prev_cos_diff) * (i_space + i_space_prev);
-  prev_diff_bit = diff_bit;
   diff_bit = static_cast<int32_t>(-Sign(soft) * Sign(prev_soft));
   if (Sign(soft) * Sign(prev_soft) < 1.0) {
     err_mark = 0.0;

@@ -154,8 +154,7 @@ class C_MSK_Modem {
   double soft = 0.0;
   double prev_soft = 0.0;
   int32_t diff_bit = 0;
-  int32_t prev_diff_bit = 0;
-  double prev_sin_diff = 0.0, prev_cos_diff = 0.0;
+  double prev_cos_diff = 0.0;                  // cos(phi_mark - phi_space) at the boundary
 };
 
 // The lowpass of the MSK receiver: a Remez design of `taps` coefficients with its pass band up

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <random>
 #include <string>
@@ -375,6 +376,23 @@ TEST_F(Rtcm, ThroughTheMskModem) {
   const std::string text = ReceiveAll(1, audio, 11025.0);
   EXPECT_NE(text.find("Msg1: RefID=321 L=5 Z=40:01.8 S=3 H=0 Corrections:\r  SatID=05"), std::string::npos) << text;
   EXPECT_NEAR(Rtcm_Decoder(1)->GetPrc(29), -0.04, 1e-6);
+}
+
+// The status line: at most 253 characters, counted; a shared block too small for it (a plug-in's
+// older layout) is left alone.
+TEST(SharedPrintf, StatusLine) {
+  static T_DigimodeSharedBlock shared;
+  std::memset(&shared, 0, sizeof(shared));
+  shared.size = DIGM_SHARED_BLOCK_SIZE;
+  Digimode_SharedPrintf(&shared, "Sync %d", 5);
+  EXPECT_STREQ(shared.info_line, "Sync 5");
+  EXPECT_EQ(shared.info_count, 1);
+  Digimode_SharedPrintf(&shared, "%s", std::string(400, 'x').c_str());
+  EXPECT_EQ(std::strlen(shared.info_line), 253u);
+  EXPECT_EQ(shared.info_count, 2);
+  shared.size = DIGM_SHARED_BLOCK_SIZE - 4;
+  Digimode_SharedPrintf(&shared, "not shown");
+  EXPECT_EQ(shared.info_count, 2);
 }
 
 }  // namespace

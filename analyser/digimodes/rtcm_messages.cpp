@@ -1,8 +1,8 @@
 // The RTCM decoder's messages: the header, the rejected types, and the text of the message types
 // it knows (corrections 1 and 9, reference station 3, beacon almanac 7, special message 16).
 #include <cctype>
-#include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "analyser/digimodes/rtcm_dec.h"
@@ -31,7 +31,7 @@ float UdreScale(int health) {
 constexpr const char* kBitRates[8] = {"25 bit/sec",  "50 bit/sec",  "100 bit/sec", "110 bit/sec",
                                       "150 bit/sec", "200 bit/sec", "250 bit/sec", "300 bit/sec"};
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 // minutes and seconds.
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 
 #include "analyser/digimodes/rtcm_dec.h"
 
@@ -13,7 +14,7 @@ constexpr double kB2 = 40408299984661.445;  // b^2, m^2
 constexpr double kE2 = 0.0066943799901413165;
 constexpr double kEp2 = 0.006739496742276434;  // e'^2
 constexpr double kA2Half = 20340315795384.5;   // a^2 / 2
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kPi = std::numbers::pi;
 
 struct T_Dms {
   int degrees, minutes, seconds, tenths;
