@@ -2,8 +2,11 @@
 // (the sound thread) and the GUI thread that unloads. Also run under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -60,66 +63,70 @@ void WaitFor(const std::atomic<long long>& count, long long atLeast)
   }
 }
 
-TEST(AioHostThreads, AnExtIOLibraryUnloadedWhileItCallsBackAndIsRead)
-{
-  AioTestLog_Clear();
+class AioHostThreads : public testing::Test {
+ protected:
+  void SetUp() override
+  {
+    AioTestLog_Clear();
+    AIO_Host_Init(&host);
+  }
+  void TearDown() override { AIO_Host_Exit(&host); }
+
+  // Loads and opens the library, starts the reader and lets it read `frames` frames.
+  void StartReading(const char* library, int openResult, long long frames)
+  {
+    ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary(library).c_str()), 0);
+    double actual = 0;
+    ASSERT_EQ(AIO_Host_OpenAudioInput(&host, "", "", 48000, &actual, 2, 200, 0, 0), openResult);
+    reader = std::make_unique<Reader>(&host, std::string(library) == "extio");
+    WaitFor(reader->delivered, frames);
+    ASSERT_GE(reader->delivered.load(), frames);
+  }
+  // The reader ends with one of the codes, having seen every frame in its place.
+  void ExpectReaderEnded(std::initializer_list<int> results)
+  {
+    ASSERT_TRUE(reader);
+    reader->thread.join();
+    EXPECT_NE(std::find(results.begin(), results.end(), reader->finalResult), results.end())
+        << reader->finalResult;
+    EXPECT_EQ(reader->mismatches, 0) << "first at frame " << reader->firstMismatch << ": "
+                                     << reader->firstValue;
+  }
+
   T_AIOHost host;
-  AIO_Host_Init(&host);
-  ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio").c_str()), 0);
-  double actual = 0;
-  ASSERT_EQ(AIO_Host_OpenAudioInput(&host, "", "", 48000, &actual, 2, 200, 0, 0), 0);
-  Reader reader(&host, true);
-  WaitFor(reader.delivered, 4800);
+  std::unique_ptr<Reader> reader;
+};
+
+TEST_F(AioHostThreads, AnExtIOLibraryUnloadedWhileItCallsBackAndIsRead)
+{
+  StartReading("extio", 0, 4800);
   // Tuning and rate queries from this thread meanwhile, as the GUI does.
   for (int f = 7000000; f < 7000100; f += 10) EXPECT_EQ(AIO_Host_SetLO(&host, f), 0);
   EXPECT_EQ(AIO_Host_GetExtIOSampleRate(&host), 48000);
   AIO_Host_FreeDLL(&host);
-  reader.thread.join();
-  EXPECT_EQ(reader.finalResult, -2);
-  EXPECT_GE(reader.delivered.load(), 4800);
-  EXPECT_EQ(reader.mismatches, 0) << "first at frame " << reader.firstMismatch << ": "
-                                  << reader.firstValue;
+  ExpectReaderEnded({-2});
   const Lines lines = AioTestLog_Lines();
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[lines.size() - 2], "StopHW");
   EXPECT_EQ(lines.back(), "CloseHW");
-  AIO_Host_Exit(&host);
 }
 
-TEST(AioHostThreads, AnAudioIOLibraryUnloadedWhileItIsRead)
+TEST_F(AioHostThreads, AnAudioIOLibraryUnloadedWhileItIsRead)
 {
-  T_AIOHost host;
-  AIO_Host_Init(&host);
-  ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("full").c_str()), 0);
-  double actual = 0;
-  ASSERT_EQ(AIO_Host_OpenAudioInput(&host, "", "", 48000, &actual, 2, 200, 0, 0), 7);
-  Reader reader(&host, false);
-  WaitFor(reader.delivered, 48000);
+  StartReading("full", 7, 48000);
   AIO_Host_FreeDLL(&host);
-  reader.thread.join();
-  EXPECT_EQ(reader.finalResult, -2);
-  EXPECT_EQ(reader.mismatches, 0) << "first at frame " << reader.firstMismatch << ": "
-                                  << reader.firstValue;
-  AIO_Host_Exit(&host);
+  ExpectReaderEnded({-2});
 }
 
 // The end of the host while everything runs: Exit alone stops, closes and frees in order.
-TEST(AioHostThreads, ExitWhileAnExtIOLibraryRuns)
+TEST_F(AioHostThreads, ExitWhileAnExtIOLibraryRuns)
 {
-  T_AIOHost host;
-  AIO_Host_Init(&host);
-  ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio").c_str()), 0);
-  double actual = 0;
-  ASSERT_EQ(AIO_Host_OpenAudioInput(&host, "", "", 48000, &actual, 2, 200, 0, 0), 0);
-  Reader reader(&host, true);
-  WaitFor(reader.delivered, 960);
+  StartReading("extio", 0, 960);
   AIO_Host_Exit(&host);
-  reader.thread.join();
-  EXPECT_LT(reader.finalResult, 0);
-  EXPECT_EQ(reader.mismatches, 0) << "first at frame " << reader.firstMismatch << ": "
-                                  << reader.firstValue;
+  ExpectReaderEnded({-2, -22});  // unusable, or no host any more
   EXPECT_FALSE(AIO_Fifo_IsValid(&host.Fifo));
   EXPECT_EQ(AIO_Host_GetCurrentExtIOHost(), nullptr);
+  EXPECT_EQ(AioTestLog_Lines().back(), "CloseHW");
 }
 
 }  // namespace
