@@ -6,13 +6,30 @@
 
 namespace {
 
-// The ports of this computer as the list gives them.
+// A port's entry without its " (occupied)" mark: other tests running beside this one open and
+// close the computer's ports, so the mark may come and go between two listings.
+std::string WithoutOccupiedMark(std::string entry)
+{
+  const std::string mark = " (occupied)";
+  if (entry.size() >= mark.size() && entry.compare(entry.size() - mark.size(), mark.size(), mark) == 0) {
+    entry.resize(entry.size() - mark.size());
+  }
+  return entry;
+}
+
+std::vector<std::string> WithoutOccupiedMarks(std::vector<std::string> entries)
+{
+  for (std::string& entry : entries) entry = WithoutOccupiedMark(entry);
+  return entries;
+}
+
+// The ports of this computer as the list gives them, without the marks.
 std::vector<std::string> PortsOfThisComputer()
 {
   std::vector<std::string> names;
   char name[80];
   int index = 0;
-  while (GetNextComPortName(&index, name, sizeof name)) names.emplace_back(name);
+  while (GetNextComPortName(&index, name, sizeof name)) names.emplace_back(WithoutOccupiedMark(name));
   return names;
 }
 
@@ -24,14 +41,14 @@ TEST(ComPortChoice, NoneAndThePortsOfTheComputer)
   EXPECT_EQ(ComPort_FillComboBox(&box, 0, nullptr), 1);
   std::vector<std::string> expected = {"NONE"};
   expected.insert(expected.end(), ports.begin(), ports.end());
-  EXPECT_EQ(box.Items, expected);
+  EXPECT_EQ(WithoutOccupiedMarks(box.Items), expected);
   EXPECT_EQ(box.Selected, 0);
   EXPECT_EQ(box.DropDownWidth, 280);
 
   EXPECT_EQ(ComPort_FillComboBox(&box, 0, "NONE"), 1);  // "NONE" is not added twice
-  EXPECT_EQ(box.Items, expected);
+  EXPECT_EQ(WithoutOccupiedMarks(box.Items), expected);
   EXPECT_EQ(ComPort_FillComboBox(&box, 0, "COM5"), 1);  // nor a port name
-  EXPECT_EQ(box.Items, expected);
+  EXPECT_EQ(WithoutOccupiedMarks(box.Items), expected);
 
   EXPECT_EQ(ComPort_FillComboBox(&box, 0, "192.168.0.10:50001"), 1);
   EXPECT_EQ(box.Items.front(), "192.168.0.10:50001");
@@ -49,7 +66,7 @@ TEST(ComPortChoice, AStoredPortThatIsMissingOrPresent)
   if (ports.empty()) GTEST_SKIP() << "this computer has no serial port";
   int number = ParseComPortNumber(ports[0].c_str());
   EXPECT_EQ(ComPort_FillComboBox(&box, number, nullptr), 1);
-  EXPECT_EQ(box.Items[static_cast<size_t>(box.Selected)], ports[0]);
+  EXPECT_EQ(WithoutOccupiedMark(box.Items[static_cast<size_t>(box.Selected)]), ports[0]);
 }
 
 TEST(ComPortChoice, NameToNumber)
