@@ -212,8 +212,12 @@ void Digimode_StartChannel(int channel, int oper_mode) {
   DestroyModems(*v);
   if (v->ask_fsk_mod == nullptr && DigimodeModems.AskFskCreate != nullptr) v->ask_fsk_mod = DigimodeModems.AskFskCreate();
   BuildModems(*v, cfg, oper_mode);
-  if (DigimodeModems.DtmfInitGenerator != nullptr) DigimodeModems.DtmfInitGenerator(rate);
-  if (DigimodeModems.DtmfInitDecoder != nullptr) DigimodeModems.DtmfInitDecoder(rate);
+  if (DigimodeModems.DtmfInitGenerator != nullptr) {
+    DigimodeModems.DtmfInitGenerator(&cfg, &v->mode_block, &v->shared, v->mode_block.output_sample_rate);
+  }
+  if (DigimodeModems.DtmfInitDecoder != nullptr) {
+    DigimodeModems.DtmfInitDecoder(&cfg, &v->mode_block, &v->shared, v->mode_block.input_sample_rate);
+  }
 
   v->rx_frame_state = 0;
   v->rx_frame_bits = 0;

@@ -444,8 +444,12 @@ void InstallFakeModems() {
   m.AsyncDecode = [](CAsyncCoDec*, const float*, const T_ChunkInfo*) { calls.log.push_back("async decode"); };
   m.AsyncStartIndex = [](CAsyncCoDec*) { return 3; };
   m.DemodulateFsk = [](int, const float*, const T_ChunkInfo*) { calls.log.push_back("fsk demodulate"); };
-  m.DtmfInitGenerator = [](double) { calls.log.push_back("dtmf init generator"); };
-  m.DtmfInitDecoder = [](double) { calls.log.push_back("dtmf init decoder"); };
+  m.DtmfInitGenerator = [](T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, double) {
+    calls.log.push_back("dtmf init generator");
+  };
+  m.DtmfInitDecoder = [](T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, double) {
+    calls.log.push_back("dtmf init decoder");
+  };
   m.DtmfDecode = [](int, const float*, const float*, const T_ChunkInfo*) { calls.log.push_back("dtmf decode"); };
   m.DtmfGenerate = [](T_DigimodeConfig*, float*, float*, const T_ChunkInfo*) { calls.log.push_back("dtmf generate"); };
   m.RtcmInit = [](int, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, T_DigimodeFifo*) { calls.log.push_back("rtcm init"); };

@@ -94,8 +94,10 @@ struct T_DigimodeModemHooks {
   void (*DemodulateFsk)(int channel, const float* samples, const T_ChunkInfo* chunk) = nullptr;
 
   // The DTMF modem, one for all channels.
-  void (*DtmfInitGenerator)(double sample_rate) = nullptr;
-  void (*DtmfInitDecoder)(double sample_rate) = nullptr;
+  void (*DtmfInitGenerator)(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
+                            double sample_rate) = nullptr;
+  void (*DtmfInitDecoder)(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
+                          double sample_rate) = nullptr;
   void (*DtmfDecode)(int channel, const float* left, const float* right, const T_ChunkInfo* chunk) = nullptr;
   void (*DtmfGenerate)(T_DigimodeConfig* cfg, float* left, float* right, const T_ChunkInfo* chunk) = nullptr;
 

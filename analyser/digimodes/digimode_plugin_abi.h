@@ -129,7 +129,12 @@ typedef struct T_DigimodeSharedBlock {
   int32_t scope_wanted;         /* points wanted per picture, at most 4095 */
   int32_t scope_state;          /* DIGM_SCOPE_...; handed between threads without a lock */
   int32_t scope_triggered;      /* 1 once the trigger condition was met for this picture */
-  uint8_t reserved131280[308];  /* the demodulators' and the terminal window's own */
+  int32_t scope_stopped;        /* 1 while the user has stopped the scope */
+  int32_t scope_width;          /* pixels of the scope image, written by the terminal */
+  int32_t scope_height;
+  char scope_text[260];         /* shown under a bar picture, NUL-terminated */
+  double scope_marker[3];       /* levels of the bar picture's three markers */
+  int32_t scope_marker_on[3];   /* marker i is drawn when not 0 */
   char info_line[256];          /* the decoder's latest status line, NUL-terminated */
   int32_t info_count;           /* incremented each time info_line is replaced */
 } T_DigimodeSharedBlock;
@@ -196,6 +201,10 @@ static_assert(offsetof(T_DigimodeSharedBlock, scope_count) == 131264, "T_Digimod
 static_assert(offsetof(T_DigimodeSharedBlock, scope_wanted) == 131268, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, scope_state) == 131272, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, scope_triggered) == 131276, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_stopped) == 131280, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_text) == 131292, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_marker) == 131552, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_marker_on) == 131576, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, info_line) == 131588, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, info_count) == 131844, "T_DigimodeSharedBlock layout");
 
