@@ -99,12 +99,13 @@ struct T_SoundStreamPort {
   char portText[12];        // "COM3", "UDP:5000", "TCP:7000"
   int portOpen;             // a port handle or socket exists
   int baud;                 // serial ports: the rate actually set
-  int packets;              // received (input) or sent (output)
-  int errors;               // failed reads or writes
-  int activeSenders;        // output: destinations with a socket
-  int loops;                // of the reader or writer thread
-  int syncs;                // sync patterns found (input) or sent (output)
-  int skippedBytes;         // input: bytes passed over while looking for a sync pattern
+  // The counters are written by the reader or writer thread while status views read them.
+  std::atomic<int> packets;       // received (input) or sent (output)
+  std::atomic<int> errors;        // failed reads or writes
+  int activeSenders;              // output: destinations with a socket
+  std::atomic<int> loops;         // of the reader or writer thread
+  std::atomic<int> syncs;         // sync patterns found (input) or sent (output)
+  std::atomic<int> skippedBytes;  // input: bytes passed over while looking for a sync pattern
   // Seven-bit packet coder of the direction: channels, bits and its three counters (the decoded
   // frames and the second one are shown in the status text).
   int pack7Channels, pack7Bits;

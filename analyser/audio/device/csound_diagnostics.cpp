@@ -196,7 +196,7 @@ void CSound::GetOutputStatusText(char* buf, int size) const
     if (m_OutputDeviceKind == SOUND_KIND_COM) {
       AppendPortState(&cursor, end, m_OutputPort);
     } else {
-      StrAppendFormat(&cursor, end, "%d frames sent", m_OutputPort.packets);
+      StrAppendFormat(&cursor, end, "%d frames sent", m_OutputPort.packets.load());
       if (m_OutputPort.activeSenders > 1) {
         StrAppendFormat(&cursor, end, ", %d senders", m_OutputPort.activeSenders);
       }
@@ -257,9 +257,9 @@ int CSound::GetInputFormatInfo(T_SoundFormatInfo* info) const
     const bool pack7 = (m_InputSampleFormat & SAMPLE_FORMAT_MASK) == SAMPLE_FORMAT_PACK7;
     info->channels = pack7 ? m_InputPort.pack7Channels : m_InputFifo.channels;
     info->bitsPerSample = pack7 ? m_InputPort.pack7Bits : SampleFormat_BitsPerSample(m_InputSampleFormat);
-    info->packetsReceived = pack7 ? m_InputPort.pack7Counters[0] : m_InputPort.packets;
+    info->packetsReceived = pack7 ? m_InputPort.pack7Counters[0] : m_InputPort.packets.load();
     info->packetsSent = pack7 ? m_InputPort.pack7Counters[1] : 0;
-    info->errors = pack7 ? m_InputPort.pack7Counters[2] : m_InputPort.errors;
+    info->errors = pack7 ? m_InputPort.pack7Counters[2] : m_InputPort.errors.load();
   }
   return 1;
 }
@@ -277,8 +277,8 @@ int CSound::GetOutputFormatInfo(T_SoundFormatInfo* info) const
     info->channels = pack7 ? m_OutputPort.pack7Channels : m_OutputFifo.channels;
     info->bitsPerSample = pack7 ? m_OutputPort.pack7Bits : SampleFormat_BitsPerSample(m_OutputSampleFormat);
     info->packetsReceived = pack7 ? m_OutputPort.pack7Counters[0] : 0;
-    info->packetsSent = pack7 ? m_OutputPort.pack7Counters[1] : m_OutputPort.packets;
-    info->errors = pack7 ? m_OutputPort.pack7Counters[2] : m_OutputPort.errors;
+    info->packetsSent = pack7 ? m_OutputPort.pack7Counters[1] : m_OutputPort.packets.load();
+    info->errors = pack7 ? m_OutputPort.pack7Counters[2] : m_OutputPort.errors.load();
   }
   return 1;
 }
