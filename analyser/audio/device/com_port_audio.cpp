@@ -7,7 +7,6 @@
 // direction stays open without a port until this one opens again and hands it the new port.
 #include "analyser/audio/device/com_port_audio.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -17,6 +16,7 @@
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/device/device_names.h"
 #include "analyser/audio/device/sound_transports.h"
+#include "analyser/audio/device/stream_port_failure.h"
 #include "analyser/common/com_port_names.h"
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/error_history.h"
@@ -79,30 +79,13 @@ int PortNumberOfName(const char* name)
   return ParseComPortNumber(name);
 }
 
-// Leaves the failure in the direction's error code and text and logs `logFormat` with the text.
-void Fail(CSound* sound, bool isInput, int code, int level, const char* logFormat,
-          const char* textFormat, ...) __attribute__((format(printf, 6, 7)));
-
-void Fail(CSound* sound, bool isInput, int code, int level, const char* logFormat,
-          const char* textFormat, ...)
-{
-  char text[SOUND_ERROR_TEXT_SIZE];
-  va_list arguments;
-  va_start(arguments, textFormat);
-  std::vsnprintf(text, sizeof text, textFormat, arguments);
-  va_end(arguments);
-  SafeStrCopy(isInput ? sound->m_InputErrorText : sound->m_OutputErrorText, text, SOUND_ERROR_TEXT_SIZE);
-  (isInput ? sound->m_InputErrorCode : sound->m_OutputErrorCode) = code;
-  ErrorHistory_AddMessage(level, 0, -1, logFormat, text);
-}
-
 // The number of the direction's device name, or the failure when it names no port we can reach.
 int PortNumberOrFail(CSound* sound, bool isInput)
 {
   const char* name = isInput ? sound->GetStoredInputDeviceName() : sound->GetStoredOutputDeviceName();
   const int number = PortNumberOfName(name);
   if (number >= 1 && number <= kHighestNamedPort) return number;
-  Fail(sound, isInput, SOUND_ERROR_COM_INPUT, 20, isInput ? "CSound::InOpen: %s" : "CSound::OutOpen: %s",
+  StreamPort_Fail(sound, isInput, SOUND_ERROR_COM_INPUT, 20, isInput ? "CSound::InOpen: %s" : "CSound::OutOpen: %s",
        "Invalid COM port number (%d)", number);
   return 0;
 }
@@ -163,7 +146,7 @@ void GiveOutputTheInputPort(T_ComAudioState* s)
   sound->m_OutputPort.baud = sound->m_InputPort.baud;
   sound->m_OutputPort.portOpen = 1;
   if (!ComAudio_StartWriter(s)) {
-    Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s",
+    StreamPort_Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s",
          "Failed to create thread writing to COM%d", s->outputNumber);
   }
 }
@@ -175,7 +158,7 @@ void GiveInputTheOutputPort(T_ComAudioState* s)
   sound->m_InputPort.baud = sound->m_OutputPort.baud;
   sound->m_InputPort.portOpen = 1;
   if (!ComAudio_StartReader(s)) {
-    Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
+    StreamPort_Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
          "Failed to create thread reading from COM%d", s->inputNumber);
   }
 }
@@ -197,13 +180,13 @@ bool OpenOwnInputPort(T_ComAudioState* s, int number, const T_ComParams& p)
   PortFailure failure;
   std::unique_ptr<SerialPort> port = OpenPort(number, "InOpen", &failure);
   if (!port) {
-    Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::CreateFile failed: %s",
+    StreamPort_Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::CreateFile failed: %s",
          "Could not open COM%d : %s", number, failure.text.c_str());
     return false;
   }
   int actual = 0;
   if (!CSound_ConfigureComPort(*port, p.baud, p.databits, p.parity, p.stopbits, &actual, &failure)) {
-    Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
+    StreamPort_Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
          "SetCommState() failed on COM%d : %s", number, failure.text.c_str());
     return false;
   }
@@ -233,7 +216,7 @@ void OpenComInput(CSound* sound, const char* driverParams)
   CloseInputComPort(s);
   SBP_Init(&s->decoder);
   if (!sound->AllocInputFifo(p.channels, sound->GetInputBufferSize())) {
-    Fail(sound, true, SOUND_ERROR_MEMORY, 50, "CSound::InOpen / %s", "No memory for the input of COM%d", number);
+    StreamPort_Fail(sound, true, SOUND_ERROR_MEMORY, 50, "CSound::InOpen / %s", "No memory for the input of COM%d", number);
     return;
   }
   if (s->outputValid && s->outputNumber == number) {
@@ -245,7 +228,7 @@ void OpenComInput(CSound* sound, const char* driverParams)
     GiveOutputTheInputPort(s);
   }
   if (!ComAudio_StartReader(s)) {
-    Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
+    StreamPort_Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
          "Failed to create thread reading from COM%d", number);
     CloseInputComPort(s);
     return;
@@ -263,7 +246,7 @@ bool OpenOwnOutputPort(T_ComAudioState* s, int number, const T_ComParams& p)
   std::unique_ptr<SerialPort> port = OpenPort(number, "OutOpen", &failure);
   if (!port) {
     const int code = failure.kind == PortFailureKind::Busy ? SOUND_ERROR_PORT_OCCUPIED : SOUND_ERROR_OPEN_DEVICE;
-    Fail(sound, false, code, 50, "CSound::CreateFile failed: %s", "Could not open COM%d : %s", number,
+    StreamPort_Fail(sound, false, code, 50, "CSound::CreateFile failed: %s", "Could not open COM%d : %s", number,
          failure.text.c_str());
     return false;
   }
@@ -314,12 +297,12 @@ void OpenComOutput(CSound* sound, const char* driverParams)
     if (inputLostThePort) GiveInputTheOutputPort(s);
   }
   if (!sound->AllocOutputFifo(p.channels, sound->GetOutputBufferSize())) {
-    Fail(sound, false, SOUND_ERROR_MEMORY, 50, "CSound::OutOpen / %s", "No memory for the output of COM%d", number);
+    StreamPort_Fail(sound, false, SOUND_ERROR_MEMORY, 50, "CSound::OutOpen / %s", "No memory for the output of COM%d", number);
     CloseOutputComPort(s);
     return;
   }
   if (!ComAudio_StartWriter(s)) {
-    Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s",
+    StreamPort_Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s",
          "Failed to create thread writing to COM%d", number);
     CloseOutputComPort(s);
     return;

@@ -2,7 +2,6 @@
 // state of each CSound lives here from its first open until both directions are closed again.
 #include "analyser/audio/device/net_audio.h"
 
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -14,6 +13,7 @@
 #include "analyser/audio/device/net_audio_state.h"
 #include "analyser/audio/device/sample_format.h"
 #include "analyser/audio/device/sound_transports.h"
+#include "analyser/audio/device/stream_port_failure.h"
 #include "analyser/common/error_codes.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/ip_address.h"
@@ -54,23 +54,6 @@ void ForgetIfUnused(CSound* sound)
   if (!anySocket) g_states.erase(found);
 }
 
-// Leaves the failure in the direction's error code and text and logs `logFormat` with the text.
-void Fail(CSound* sound, bool isInput, int code, int level, const char* logFormat,
-          const char* textFormat, ...) __attribute__((format(printf, 6, 7)));
-
-void Fail(CSound* sound, bool isInput, int code, int level, const char* logFormat,
-          const char* textFormat, ...)
-{
-  char text[SOUND_ERROR_TEXT_SIZE];
-  va_list arguments;
-  va_start(arguments, textFormat);
-  std::vsnprintf(text, sizeof text, textFormat, arguments);
-  va_end(arguments);
-  SafeStrCopy(isInput ? sound->m_InputErrorText : sound->m_OutputErrorText, text, SOUND_ERROR_TEXT_SIZE);
-  (isInput ? sound->m_InputErrorCode : sound->m_OutputErrorCode) = code;
-  ErrorHistory_AddMessage(level, 0, -1, logFormat, text);
-}
-
 // One "udp://" or "tcp://" item at the cursor into the endpoint; the characters consumed, 0 when
 // the text holds none (a port outside 1 .. 65535 counts as none: nothing could be reached).
 int ParseEndpoint(const char* cursor, T_NetEndpoint* endpoint)
@@ -94,7 +77,7 @@ bool ParseFormat(CSound* sound, bool isInput, const char* driverParams, int* for
   const char* cursor = driverParams ? driverParams : "";
   *format = ParseSampleFormatSpec(&cursor);
   if (*format <= 0 || !SampleFormat_GetLayout(*format, bits, channels, bytesPerFrame)) {
-    Fail(sound, isInput, SOUND_ERROR_ILLEGAL_PARAMETER, 50, "%s",
+    StreamPort_Fail(sound, isInput, SOUND_ERROR_ILLEGAL_PARAMETER, 50, "%s",
          isInput ? "CSound::InOpen: Bad format specifier in '%s'" : "CSound::OutOpen: Bad format specifier in '%s'",
          driverParams ? driverParams : "");
     return false;
@@ -138,12 +121,12 @@ bool MakeInputSocket(T_NetAudioState* s)
   int error = 0;
   in.socket = INET_CreateOverlappedSocket(in.socketType, &error);
   if (in.socket == -1) {
-    Fail(sound, true, error, 20, "CSound::InOpen: %s", "Failed to create socket (%s)", ErrorCodeToText(error));
+    StreamPort_Fail(sound, true, error, 20, "CSound::InOpen: %s", "Failed to create socket (%s)", ErrorCodeToText(error));
     return false;
   }
   if (in.socketType != INET_SOCKET_DATAGRAM) return true;
   if (const int bound = INET_BindToPort(in.socket, in.port); bound != 0) {
-    Fail(sound, true, kErrorBind, 20, "CSound::InOpen: %s", "Failed to bind UDP port %d (%s) !", in.port,
+    StreamPort_Fail(sound, true, kErrorBind, 20, "CSound::InOpen: %s", "Failed to bind UDP port %d (%s) !", in.port,
          ErrorCodeToText(bound));
     CloseSocket(&in.socket);
     return false;
@@ -152,7 +135,7 @@ bool MakeInputSocket(T_NetAudioState* s)
     if (const int joined = INET_JoinMulticastGroup(in.socket, in.address); joined != 0) {
       char dotted[32];
       IP_FormatAddress(in.address, dotted, sizeof dotted);
-      Fail(sound, true, -joined, 20, "CSound::InOpen: %s !", "Failed to join MULTICAST group %s", dotted);
+      StreamPort_Fail(sound, true, -joined, 20, "CSound::InOpen: %s !", "Failed to join MULTICAST group %s", dotted);
     }
   }
   return true;
@@ -164,14 +147,14 @@ void OpenNetInput(CSound* sound, const char* driverParams)
   CloseInputSocket(s);
   const char* name = sound->GetStoredInputDeviceName();
   if (ParseEndpoint(name, &s->input) == 0) {
-    Fail(sound, true, SOUND_ERROR_ILLEGAL_PARAMETER, 20, "CSound::InOpen: %s", "Invalid Pseudo-URL (%s)", name);
+    StreamPort_Fail(sound, true, SOUND_ERROR_ILLEGAL_PARAMETER, 20, "CSound::InOpen: %s", "Invalid Pseudo-URL (%s)", name);
     return;
   }
   T_NetEndpoint& in = s->input;
   std::snprintf(sound->m_InputPort.portText, sizeof sound->m_InputPort.portText,
                 in.socketType == INET_SOCKET_DATAGRAM ? "UDP:%d" : "TCP:%d", in.port);
   if (!INET_ResolveHost(in.host, in.address)) {
-    Fail(sound, true, SOUND_ERROR_ILLEGAL_PARAMETER, 20, "CSound::InOpen: %s", "Can't resolve host (%s)", in.host);
+    StreamPort_Fail(sound, true, SOUND_ERROR_ILLEGAL_PARAMETER, 20, "CSound::InOpen: %s", "Can't resolve host (%s)", in.host);
     return;
   }
   int format = 0, bits = sound->GetInputBitsPerSample(), channels = sound->GetInputChannels(), bytesPerFrame = 0;
@@ -180,13 +163,13 @@ void OpenNetInput(CSound* sound, const char* driverParams)
   sound->m_InputBytesPerFrame = bytesPerFrame;
   SBP_Init(&s->decoder);
   if (!sound->AllocInputFifo(channels, sound->GetInputBufferSize())) {
-    Fail(sound, true, SOUND_ERROR_MEMORY, 50, "CSound::InOpen / %s", "No memory for the input of %s", name);
+    StreamPort_Fail(sound, true, SOUND_ERROR_MEMORY, 50, "CSound::InOpen / %s", "No memory for the input of %s", name);
     return;
   }
   s->connected = false;
   if (!MakeInputSocket(s)) return;
   if (!NetAudio_StartReceiver(s)) {
-    Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s", "Failed to create thread to receive from %s", name);
+    StreamPort_Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s", "Failed to create thread to receive from %s", name);
     CloseSocket(&in.socket);
     return;
   }
@@ -220,7 +203,7 @@ bool ResolveDestinations(T_NetAudioState* s)
     T_NetEndpoint& d = s->destinations[i];
     if (d.host[0] == '\0') continue;
     if (!INET_ResolveHost(d.host, d.address)) {
-      Fail(s->sound, false, kErrorUnresolvedDestination, 20, "CSound::OutOpen: %s", "Can't resolve destination (%s)",
+      StreamPort_Fail(s->sound, false, kErrorUnresolvedDestination, 20, "CSound::OutOpen: %s", "Can't resolve destination (%s)",
            d.host);
       return false;
     }
@@ -249,7 +232,7 @@ bool MakeOutputSockets(T_NetAudioState* s)
     int error = 0;
     d.socket = INET_CreateOverlappedSocket(d.socketType, &error);
     if (d.socket == -1) {
-      Fail(s->sound, false, error, 20, "CSound::OutOpen: %s", "Failed to create UDP socket (%s)",
+      StreamPort_Fail(s->sound, false, error, 20, "CSound::OutOpen: %s", "Failed to create UDP socket (%s)",
            ErrorCodeToText(error));
       for (T_NetEndpoint& other : s->destinations) CloseSocket(&other.socket);
       return false;
@@ -276,7 +259,7 @@ void OpenNetOutput(CSound* sound, const char* driverParams)
   CloseOutputSockets(s);
   const char* name = sound->GetStoredOutputDeviceName();
   if (!ParseDestinations(s, name)) {
-    Fail(sound, false, SOUND_ERROR_ILLEGAL_PARAMETER, 20, "CSound::OutOpen: %s", "Invalid Pseudo-URL (%s)", name);
+    StreamPort_Fail(sound, false, SOUND_ERROR_ILLEGAL_PARAMETER, 20, "CSound::OutOpen: %s", "Invalid Pseudo-URL (%s)", name);
     return;
   }
   std::snprintf(sound->m_OutputPort.portText, sizeof sound->m_OutputPort.portText, "UDP:%d", s->destinations[0].port);
@@ -290,14 +273,14 @@ void OpenNetOutput(CSound* sound, const char* driverParams)
   s->encoder.channels = channels;
   s->encoder.sampleRate = sound->GetOutputSampleRate();
   if (!sound->AllocOutputFifo(channels, sound->GetOutputBufferSize())) {
-    Fail(sound, false, SOUND_ERROR_MEMORY, 50, "CSound::OutOpen / %s", "No memory for the output to %s", name);
+    StreamPort_Fail(sound, false, SOUND_ERROR_MEMORY, 50, "CSound::OutOpen / %s", "No memory for the output to %s", name);
     return;
   }
   if (!MakeOutputSockets(s)) return;
   sound->m_OutputPort.activeSenders = s->activeSenders;
   if (s->activeSenders == 0) return;  // nothing to send to: not open, and no error
   if (!NetAudio_StartSender(s)) {
-    Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s", "Failed to create thread to send to %s",
+    StreamPort_Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s", "Failed to create thread to send to %s",
          name);
     CloseOutputSockets(s);
     return;
