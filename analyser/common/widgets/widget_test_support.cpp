@@ -4,7 +4,6 @@
 #include <QTimer>
 #include <clocale>
 #include <cstdlib>
-#include <memory>
 
 void EnsureWidgetApplication()
 {
@@ -24,11 +23,17 @@ std::string SavePicture(const QImage& picture, const std::string& name)
   return path;
 }
 
-void WhenShown(const char* objectName, std::function<void(QWidget*)> act)
-{
-  auto tries = std::make_shared<int>(0);
-  auto poll = std::make_shared<std::function<void()>>();
-  *poll = [objectName = std::string(objectName), act, tries, poll] {
+namespace {
+
+// Looks for the widget every 10 ms, 500 times at most; each look schedules a copy of itself with
+// one try more, so nothing keeps itself alive once the widget is found or the tries are over.
+struct ShownPoller {
+  std::string objectName;
+  std::function<void(QWidget*)> act;
+  int tries;
+
+  void operator()() const
+  {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       bool named = widget->objectName() == objectName.c_str() ||
                    objectName == widget->metaObject()->className();
@@ -37,7 +42,13 @@ void WhenShown(const char* objectName, std::function<void(QWidget*)> act)
         return;
       }
     }
-    if (++*tries < 500) QTimer::singleShot(10, *poll);
-  };
-  QTimer::singleShot(0, *poll);
+    if (tries + 1 < 500) QTimer::singleShot(10, ShownPoller{objectName, act, tries + 1});
+  }
+};
+
+}  // namespace
+
+void WhenShown(const char* objectName, std::function<void(QWidget*)> act)
+{
+  QTimer::singleShot(0, ShownPoller{objectName, std::move(act), 0});
 }
