@@ -93,6 +93,15 @@ void DestroyModems(t_DigM_Vars& v) {
 bool IsPsk(int modulation) { return modulation == 4 || modulation == 8 || modulation == 9 || modulation == 10; }
 bool IsAskFsk(int modulation) { return modulation == 2 || modulation == 3 || modulation == 5 || modulation == 13; }
 
+void BuildAsyncCodec(t_DigM_Vars& v, T_DigimodeConfig& cfg, double inputRate) {
+  const T_DigimodeModemHooks& m = DigimodeModems;
+  if (m.AsyncCreate != nullptr) v.async_codec = m.AsyncCreate();
+  if (v.async_codec != nullptr && m.AsyncInit != nullptr) {
+    m.AsyncInit(v.async_codec, &cfg, &v.mode_block, &v.shared, inputRate, cfg.symbol_rate, cfg.CodesetNr,
+                cfg.AsyncStartBit, cfg.AsyncDataBits, cfg.AsyncParityBit, cfg.AsyncStopBit, cfg.AsyncMsbFirst);
+  }
+}
+
 void BuildModems(t_DigM_Vars& v, T_DigimodeConfig& cfg, int oper_mode) {
   const T_DigimodeModemHooks& m = DigimodeModems;
   T_DigimodeModeBlock* mb = &v.mode_block;
@@ -119,12 +128,10 @@ void BuildModems(t_DigM_Vars& v, T_DigimodeConfig& cfg, int oper_mode) {
     if (v.ask_fsk_mod != nullptr && m.AskFskInit != nullptr) {
       m.AskFskInit(v.ask_fsk_mod, &cfg, mb, sh, outputRate, cfg.Modulation, cfg.CodesetNr, cfg.fc_tx, cfg.symbol_rate);
     }
+    // The FSK demodulator's soft bits need the codec to become characters.
+    if (cfg.Modulation == 5) BuildAsyncCodec(v, cfg, inputRate);
   } else if (oper_mode == 1) {
-    if (m.AsyncCreate != nullptr) v.async_codec = m.AsyncCreate();
-    if (v.async_codec != nullptr && m.AsyncInit != nullptr) {
-      m.AsyncInit(v.async_codec, &cfg, mb, sh, inputRate, cfg.symbol_rate, cfg.CodesetNr, cfg.AsyncStartBit,
-                  cfg.AsyncDataBits, cfg.AsyncParityBit, cfg.AsyncStopBit, cfg.AsyncMsbFirst);
-    }
+    BuildAsyncCodec(v, cfg, inputRate);
   }
 }
 

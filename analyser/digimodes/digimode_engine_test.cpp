@@ -471,7 +471,8 @@ TEST_F(Engine, ModulationsReachTheirModems) {
   } cases[] = {
       {1, 0, 5, "async create, async init", "async decode", ""},
       {1, 2, 2, "ask init 2 2 45", "", "ask init 2 2 45, ask start, ask generate"},
-      {1, 5, 2, "ask init 5 2 45", "fsk demodulate", "ask init 5 2 45, ask start, ask generate"},
+      {1, 5, 2, "ask init 5 2 45, async create, async init", "fsk demodulate",
+       "ask init 5 2 45, ask start, ask generate"},
       {1, 13, 2, "ask init 13 2 45", "", "ask init 13 2 45, ask start, ask generate"},
       {1, 7, 12, "async create, async init", "dtmf decode", "dtmf generate"},
       {1, 7, 3, "async create, async init", "", ""},
