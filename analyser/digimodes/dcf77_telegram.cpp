@@ -1,0 +1,131 @@
+// The telegram assembler: framed telegrams (start byte 0x68, the length twice, 0x68 again, then
+// user data, checksum and end byte) collected from a digital-mode channel's received items and
+// turned into one line of text each: a date and time, a text-and-hex dump or a hex dump.
+#include <algorithm>
+#include <cstdio>
+
+#include "analyser/digimodes/dcf77_dec.h"
+
+namespace {
+
+constexpr int TELEGRAM_MAX_ITEMS = 32;
+constexpr int TELEGRAM_TEXT_SIZE = 256;
+constexpr int FLAG_PARITY = 0x2000;
+constexpr int FLAG_ERROR = 0x4000;
+constexpr int START_BYTE = 0x68;
+
+struct T_TelegramState {
+  int position = 0;
+  int items[TELEGRAM_MAX_ITEMS] = {};
+  int length = 0;  // L + 6 bytes
+  char text[TELEGRAM_TEXT_SIZE] = {};
+  int read_position = 0;
+};
+T_TelegramState Telegram;
+
+const char* const WeekdayNames[8] = {"??", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
+
+int Byte(int k) { return Telegram.items[k] & 0xFF; }
+
+// Appends within the text buffer, which always stays terminated.
+void AppendText(int* used, const char* text) {
+  if (*used >= TELEGRAM_TEXT_SIZE - 1) return;
+  const int written = std::snprintf(Telegram.text + *used, TELEGRAM_TEXT_SIZE - *used, "%s", text);
+  if (written > 0) *used = std::min(*used + written, TELEGRAM_TEXT_SIZE - 1);
+}
+
+void Append(int* used, const char* format, int value) {
+  char piece[8];
+  std::snprintf(piece, sizeof piece, format, value);
+  AppendText(used, piece);
+}
+
+void FormatTime() {
+  std::snprintf(Telegram.text, TELEGRAM_TEXT_SIZE, "%s %04d-%02d-%02d %02d:%02d:%02d\r",
+                WeekdayNames[(Byte(11) >> 5) & 7], 2000 + (Byte(13) & 0x7F), Byte(12) & 0x1F,
+                Byte(11) & 0x1F, Byte(10) & 0x1F, Byte(9) & 0x3F, Byte(8) >> 2);
+}
+
+void FormatText(int n) {
+  int used = 0;
+  bool inText = false;
+  for (int k = 0; k < n; ++k) {
+    const int b = Byte(k);
+    if (k > 6 && k < n - 2 && b > 32 && b < 127) {
+      if (!inText) AppendText(&used, "\"");
+      Append(&used, "%c", b);
+      inText = true;
+    } else {
+      if (inText) AppendText(&used, "\" ");
+      Append(&used, "%02X ", b);
+      inText = false;
+    }
+  }
+  AppendText(&used, "\r");
+}
+
+void FormatHex(int n) {
+  int used = 0;
+  for (int k = 0; k < n; ++k) Append(&used, "%02X ", Byte(k));
+  AppendText(&used, "\r");
+}
+
+void FormatTelegram(int n) {
+  Telegram.text[0] = '\0';
+  if (Byte(5) == 0 && Byte(6) == 0 && n == 16) FormatTime();
+  else if (Byte(5) == 0xFF && Byte(6) == 0xFF && n > 10) FormatText(n);
+  else FormatHex(n);
+  Telegram.read_position = 0;
+}
+
+}  // namespace
+
+int Dcf77Dec_PutTelegramByte(int item) {
+  T_TelegramState& t = Telegram;
+  const int b = item & 0xFF;
+  if (t.position < 0) t.position = 0;
+  if (t.position < TELEGRAM_MAX_ITEMS) t.items[t.position] = item;
+  switch (t.position) {
+    case 0:
+      if (b == START_BYTE) t.position = 1;
+      break;
+    case 1:
+      t.length = (item & 0x1F) + 6;
+      t.position = 2;
+      break;
+    case 2:
+      if (b + 6 != t.length &&
+          ((t.items[1] & (FLAG_PARITY | FLAG_ERROR)) != 0 || (t.length > TELEGRAM_MAX_ITEMS && b < 32))) {
+        t.length = b + 6;
+        t.items[1] |= FLAG_PARITY;
+      }
+      t.position = 3;
+      break;
+    case 3:
+      if (b != START_BYTE) t.items[3] |= FLAG_PARITY;
+      t.position = 4;
+      break;
+    case 4:
+    case 5:
+    case 6:
+      ++t.position;
+      break;
+    default:
+      ++t.position;
+      if (t.position >= TELEGRAM_MAX_ITEMS || t.position >= t.length) {
+        t.position = 0;
+        FormatTelegram(std::min(t.length, TELEGRAM_MAX_ITEMS));
+      }
+      break;
+  }
+  return 0;
+}
+
+int Dcf77Dec_GetTelegramChar() {
+  T_TelegramState& t = Telegram;
+  if (t.read_position >= TELEGRAM_TEXT_SIZE - 1) return -1;
+  const unsigned char c = static_cast<unsigned char>(t.text[t.read_position]);
+  if (c == 0 || (c & 0x80) != 0) return -1;
+  ++t.read_position;
+  return c;
+}
