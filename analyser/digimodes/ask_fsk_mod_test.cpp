@@ -4,6 +4,8 @@
 // transmitter and the element duration of a zero rate.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,31 @@ TEST_F(AskFskModulator, CwKeyingMatchesTheModel) {
   EXPECT_GT(r[6], 1.0);
 }
 
+// With pulse shaping over the whole element each change of the key becomes a raised cosine of
+// one element: the dot of 'E' rises through its element and falls through the gap after it,
+// without a step anywhere.
+TEST_F(AskFskModulator, ShapedKeying) {
+  Configure(0, 2, CODESET_MORSE, 800.0, 0.0, 10.0);
+  DigimodeConfig[0].pulse_shaping = 1;
+  DigimodeConfig[0].shape_percent = 100.0;
+  const std::vector<float> x = Send("E", 0.2);
+  ASSERT_GT(x.size(), 3300u);
+  auto peak = [&x](int from, int to) {
+    float p = 0.0f;
+    for (int i = from; i < to; ++i) p = std::max(p, std::fabs(x[i]));
+    return p;
+  };
+  const int dot = 1601, gap = dot + 800;
+  EXPECT_LT(peak(dot, dot + 40), 0.01f) << "the first 5 % of the dot";
+  EXPECT_NEAR(peak(dot + 380, dot + 420), 0.25f, 0.03f) << "the middle of the dot";
+  EXPECT_GT(peak(gap - 40, gap), 0.49f) << "the end of the dot";
+  EXPECT_NEAR(peak(gap + 380, gap + 420), 0.25f, 0.03f) << "the middle of the gap";
+  EXPECT_LT(peak(gap + 760, gap + 800), 0.01f) << "the end of the gap";
+  float step = 0.0f;
+  for (size_t i = 1; i < x.size(); ++i) step = std::max(step, std::fabs(x[i] - x[i - 1]));
+  EXPECT_LT(step, 0.5f * 2.0f * 3.1416f * 800.0f / 8000.0f + 0.01f);
+}
+
 // Slow CW (a dot of 3 s): no preamble, the first dot keys at once; a rate of 0 gives elements of
 // a day.
 TEST_F(AskFskModulator, SlowCwHasNoPreamble) {
@@ -178,6 +205,63 @@ TEST_F(AskFskModulator, FskLoopThroughTheDemodulator) {
     EXPECT_EQ(text.substr(text.size() - std::string(c.text).size()), c.text) << c.baud;
     EXPECT_LE(text.size(), std::string(c.text).size() + 1) << text;
     Digimode_SetTxRxState(0, DIGIMODE_RECEIVE);
+  }
+}
+
+// The keyed segments of I/Q audio as numpy finds them, in order: (the tone's frequency in Hz
+// rounded to 10, 0 for silence; length in samples).
+std::vector<std::pair<int, int>> Segments(const std::vector<float>& i, const std::vector<float>& q) {
+  platform::files::TempFolder folder;
+  WriteFloats(folder.file("i.f32"), i);
+  WriteFloats(folder.file("q.f32"), q);
+  const std::vector<double> r = RunPythonForNumbers(
+      "import numpy as np\n"
+      "fs = 8000.0\n"
+      "i = np.fromfile('" + folder.file("i.f32") + "', dtype='<f4').astype(np.float64)\n"
+      "q = np.fromfile('" + folder.file("q.f32") + "', dtype='<f4').astype(np.float64)\n"
+      "z = i + 1j * q\n"
+      "on = np.abs(z) > 1e-6\n"
+      "f = np.r_[0, np.angle(z[1:] * np.conj(z[:-1])) * fs / (2 * np.pi)]\n"
+      // A change of tone within a run of sound starts a new segment.
+      "label = np.where(on, np.round(f / 10) * 10, 0)\n"
+      "label[1:][on[1:] & ~on[:-1]] = label[np.minimum(np.flatnonzero(on[1:] & ~on[:-1]) + 2, len(f) - 1)]\n"
+      "edges = np.r_[0, np.flatnonzero(np.diff(label)) + 1, len(f)]\n"
+      "for a, b in zip(edges[:-1], edges[1:]):\n"
+      "    if b - a > 2: print(int(np.median(label[a:b])), b - a)\n");
+  std::vector<std::pair<int, int>> out;
+  for (size_t k = 0; k + 1 < r.size(); k += 2) out.emplace_back(static_cast<int>(r[k]), static_cast<int>(r[k + 1]));
+  return out;
+}
+
+// Dual-frequency CW of 'A' at 10 elements per second with a 200 Hz shift around 800 Hz: after
+// the preamble's silent element the dot sounds on 700 Hz and the dash on 900 Hz, each an element
+// long, each after a gap of a third (left out with "minimize gaps" where the element differs
+// from the one before); the stepped keying of Modulation 13 steps down by the shift for the dot
+// and up for the dash.
+TEST_F(AskFskModulator, DualFrequencyAndSteppedKeying) {
+  struct Case {
+    const char* what;
+    int modulation, flags;
+    std::vector<std::pair<int, int>> segments;  // the last one, silence, runs on
+  };
+  const Case cases[] = {
+      {"DFCW", 3, 0, {{0, 1 + 800 + 267}, {700, 800}, {0, 267}, {900, 800}, {0, 0}}},
+      {"DFCW, minimised gaps", 3, 1, {{0, 1 + 800}, {700, 800}, {900, 800}, {0, 0}}},
+      {"stepped", 13, 0, {{0, 1 + 800}, {600, 800}, {1000, 800}, {0, 0}}},
+  };
+  for (const Case& c : cases) {
+    Digimode_SetTxRxState(0, DIGIMODE_RECEIVE);
+    Configure(0, c.modulation, CODESET_MORSE, 800.0, 200.0, 10.0);
+    DigimodeConfig[0].special_options = 2;
+    DigimodeConfig[0].SpecialFlags = c.flags;
+    std::vector<float> q;
+    const std::vector<float> x = Send("A", 0.0, &q);
+    const std::vector<std::pair<int, int>> got = Segments(x, q);
+    ASSERT_EQ(got.size(), c.segments.size()) << c.what;
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_EQ(got[k].first, c.segments[k].first) << c.what << ", segment " << k;
+      if (k + 1 < got.size()) EXPECT_NEAR(got[k].second, c.segments[k].second, 3) << c.what << ", segment " << k;
+    }
   }
 }
 
