@@ -24,6 +24,18 @@ constexpr double kRate = 8000.0;
 
 std::vector<std::pair<int, double>> KeyEvents;
 
+// The I/Q audio saved in the folder, and the numpy lines that read it back as z at fs.
+std::string IqScript(const platform::files::TempFolder& folder, const std::vector<float>& i,
+                     const std::vector<float>& q) {
+  WriteFloats(folder.file("i.f32"), i);
+  WriteFloats(folder.file("q.f32"), q);
+  return "import numpy as np\n"
+         "fs = 8000.0\n"
+         "i = np.fromfile('" + folder.file("i.f32") + "', dtype='<f4').astype(np.float64)\n"
+         "q = np.fromfile('" + folder.file("q.f32") + "', dtype='<f4').astype(np.float64)\n"
+         "z = i + 1j * q\n";
+}
+
 class AskFskModulator : public DigimodeFixture {
  protected:
   AskFskModulator() : DigimodeFixture(kRate) {}
@@ -154,14 +166,9 @@ TEST_F(AskFskModulator, FskTones) {
   std::vector<float> q;
   const std::vector<float> x = Send("RYRY", 0.0, &q);
   platform::files::TempFolder folder;
-  WriteFloats(folder.file("i.f32"), x);
-  WriteFloats(folder.file("q.f32"), q);
   const std::vector<double> r = RunPythonForNumbers(
-      "import numpy as np\n"
-      "fs = 8000.0\n"
-      "i = np.fromfile('" + folder.file("i.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "q = np.fromfile('" + folder.file("q.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "z = (i + 1j * q)[1:]\n"
+      IqScript(folder, x, q) +
+      "z = z[1:]\n"
       "f = np.diff(np.unwrap(np.angle(z))) * fs / (2 * np.pi)\n"
       "mark = np.abs(f - 2285) < 1; space = np.abs(f - 2115) < 1\n"
       "print(np.mean(mark | space), np.mean(mark), np.mean(space), np.max(np.abs(np.abs(z) - 0.5)))\n");
@@ -212,14 +219,8 @@ TEST_F(AskFskModulator, FskLoopThroughTheDemodulator) {
 // rounded to 10, 0 for silence; length in samples).
 std::vector<std::pair<int, int>> Segments(const std::vector<float>& i, const std::vector<float>& q) {
   platform::files::TempFolder folder;
-  WriteFloats(folder.file("i.f32"), i);
-  WriteFloats(folder.file("q.f32"), q);
   const std::vector<double> r = RunPythonForNumbers(
-      "import numpy as np\n"
-      "fs = 8000.0\n"
-      "i = np.fromfile('" + folder.file("i.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "q = np.fromfile('" + folder.file("q.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "z = i + 1j * q\n"
+      IqScript(folder, i, q) +
       "on = np.abs(z) > 1e-6\n"
       "f = np.r_[0, np.angle(z[1:] * np.conj(z[:-1])) * fs / (2 * np.pi)]\n"
       // A change of tone within a run of sound starts a new segment.

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstring>
 
 #include "analyser/digimodes/code_sets.h"
 #include "analyser/digimodes/digimode.h"
