@@ -3,6 +3,7 @@
 // block; from its first decoded minute on, the decoded time must be the true time.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -126,6 +127,31 @@ TEST_P(Dcf77Audio, DecodesToTheTrueTime) {
   EXPECT_EQ(Dcf77Decoder.mode, std::string(c.code) == "msf" ? DCF77_MODE_MSF : DCF77_MODE_DCF77);
   EXPECT_EQ(Dcf77Time.state, DCF77_STATE_VALID);
   EXPECT_GE(Dcf77Decoder.phase_quality, 50);
+}
+
+// One second of a steady tone of amplitude 0.5 at 650 Hz through the decoder.
+void SteadySecond(double* utc) {
+  std::vector<float> tone(static_cast<size_t>(RATE));
+  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 650.0 * i / RATE));
+  T_ChunkInfo chunk = MakeChunk(static_cast<int>(tone.size()), RATE);
+  chunk.UnixDateAndTime = static_cast<long double>(*utc);
+  Dcf77Dec_ProcessSamples(tone.data(), &chunk);
+  *utc += 1.0;
+}
+
+TEST_F(Dcf77Audio, LevelsAreTheToneAmplitudeAndACentreAtZeroLeavesThemUsable) {
+  double utc = 1.8e9;
+  UConfig.Dcf77.F_center = 0.0;  // no peak can be designed there
+  for (int i = 0; i < 3; ++i) SteadySecond(&utc);
+  EXPECT_EQ(Dcf77Dec_GetReferenceLevel(&Dcf77Decoder), 0.0);
+  EXPECT_EQ(Dcf77Dec_GetShortTermLevel(&Dcf77Decoder), 0.0);
+  UConfig.Dcf77.F_center = 650.0;
+  for (int i = 0; i < 11; ++i) SteadySecond(&utc);
+  EXPECT_NEAR(Dcf77Dec_GetReferenceLevel(&Dcf77Decoder), 0.5, 0.01);
+  EXPECT_NEAR(Dcf77Dec_GetShortTermLevel(&Dcf77Decoder), 0.5, 0.01);
+  UConfig.Dcf77.F_center = 1650.0;  // a kHz above the tone: the wide resonator takes a sixth
+  for (int i = 0; i < 11; ++i) SteadySecond(&utc);
+  EXPECT_LT(Dcf77Dec_GetReferenceLevel(&Dcf77Decoder), 0.1);
 }
 
 INSTANTIATE_TEST_SUITE_P(

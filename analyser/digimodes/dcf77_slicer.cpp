@@ -29,6 +29,12 @@ bool EvenParity(const int32_t* bits, int first, int last) {
   return ones % 2 == 0;
 }
 
+// The block a second after `block`, summed in double: a float sum would lose whole blocks once
+// the counter passes 2^24 (under five hours).
+int64_t NextSecond(int64_t block, const T_SlicerTimes& tm) {
+  return static_cast<int64_t>(static_cast<double>(block) + tm.t1);
+}
+
 void PutSymbol(T_Dcf77Decoder* d, char symbol) {
   const int32_t write = d->ring_write.load(std::memory_order_relaxed);
   const int32_t next = (write + 1) % DCF77_RING_CHARS;
@@ -69,7 +75,7 @@ void DecodeMinute(const int32_t* bits, int mode) {
 void MinuteMark(T_Dcf77Decoder* d, const T_SlicerTimes& tm) {
   const int secondsSeen = d->second_index;
   d->second_index = 0;
-  while (d->block_counter - d->second_ref > tm.sec) d->second_ref = static_cast<int64_t>(d->second_ref + tm.t1);
+  while (d->block_counter - d->second_ref > tm.sec) d->second_ref = NextSecond(d->second_ref, tm);
   const int mode = d->mode;
   const bool decode = mode != DCF77_MODE_UNKNOWN && MinuteUsable(d->bits, mode, secondsSeen);
   // While a time stands, a minute that cannot be decoded keeps the old minute reference, so the
@@ -165,7 +171,7 @@ void DropBegan(T_Dcf77Decoder* d, const T_SlicerTimes& tm, double utcOfSample) {
 
 void SecondClock(T_Dcf77Decoder* d, const T_SlicerTimes& tm, double utcOfSample) {
   if (d->block_counter - d->second_ref > tm.sec) {
-    d->second_ref = static_cast<int64_t>(d->second_ref + tm.t1);
+    d->second_ref = NextSecond(d->second_ref, tm);
     ++d->second_index;
   }
   const int64_t sinceMinute = d->block_counter - d->minute_ref;

@@ -112,6 +112,53 @@ TEST_F(Dcf77Slicer, ADropOffTheSecondLowersThePhaseQualityUntilTheReferenceJumps
   EXPECT_EQ((Dcf77Decoder.second_ref - reference) % 1000, 300);
 }
 
+// Three minutes from 10:00 UTC: the third mark decodes 10:03.
+class Dcf77Decoded : public Dcf77Slicer {
+ protected:
+  void SetUp() override {
+    Dcf77Slicer::SetUp();
+    const double start = UTL_CalendarToUnixSeconds(2026, 6, 1, 10, 0, 0);
+    utc = start;
+    for (int m = 0; m < 3; ++m) Minute(DcfBits(start + 60 * (m + 1) + 3600));
+    Second(100);
+    ASSERT_EQ(Dcf77Time.state, DCF77_STATE_VALID);
+    ASSERT_EQ(Dcf77Time.minute, 3);
+  }
+};
+
+TEST_F(Dcf77Decoded, CalibrationTakesTheDecodedTimeAtInPhaseDrops) {
+  Dcf77Time.cal_counter_now = 1234.0;
+  Dcf77Time.cal_state = 1;
+  Second(100);
+  EXPECT_EQ(Dcf77Time.cal_state, 2);
+  const double expected = UTL_CalendarToUnixSeconds(2026, 6, 1, 10, 3, 1);  // at the drop of second 1
+  EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_start, expected);
+  EXPECT_DOUBLE_EQ(Dcf77Time.cal_counter_start, 1234.0);
+  Second(100);
+  EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_now, expected + 1.0);
+  EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_start, expected);
+  Dcf77Time.cal_state = 3;
+  Second(100);
+  EXPECT_EQ(Dcf77Time.cal_state, 4);
+  Second(100);
+  EXPECT_EQ(Dcf77Time.cal_state, 4);
+  EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_now, expected + 2.0);  // not taken in state 4
+}
+
+TEST_F(Dcf77Decoded, ResetRestartsTheSlicerOnly) {
+  Second(100);
+  Dcf77Dec_Reset(&Dcf77Decoder);
+  EXPECT_EQ(Dcf77Decoder.block_counter, 0);
+  EXPECT_EQ(Dcf77Decoder.second_ref, 0);
+  EXPECT_EQ(Dcf77Decoder.minute_ref, 0);
+  EXPECT_EQ(Dcf77Decoder.phase_quality, 0);
+  EXPECT_EQ(Dcf77Decoder.bits[21], 0);
+  EXPECT_EQ(Dcf77Dec_ReadChar(), 0);
+  EXPECT_EQ(Dcf77Decoder.mode, DCF77_MODE_DCF77);
+  EXPECT_EQ(Dcf77Time.minute, 3);
+  EXPECT_EQ(Dcf77Time.state, DCF77_STATE_VALID);
+}
+
 // Minutes sent from one UTC minute on, each announcing the next in CET. From the first decoded
 // minute on (the mode is decided at the first mark after 100 s), the decoded time is read at the
 // end of every second and must be the true time.
@@ -121,12 +168,14 @@ struct MinuteCase {
   int leapMinute = -1;      // this minute ends with a leap second (61 seconds)
   int unmarkedMinute = -1;  // this minute's last second has a drop: no mark at its end
   int corruptMinute = -1;   // one bit of this minute is wrong: its parity fails
+  int64_t startBlock = 0;   // the block counter at the start (a decoder that ran for weeks)
 };
 
 class Dcf77Minutes : public Dcf77Slicer, public ::testing::WithParamInterface<MinuteCase> {};
 
 TEST_P(Dcf77Minutes, DecodedTimeFollowsTheTrueTime) {
   const MinuteCase& c = GetParam();
+  Dcf77Decoder.block_counter = c.startBlock;
   double unixMinute = UTL_CalendarToUnixSeconds(c.year, c.month, c.day, c.hour, c.minute, 0);
   utc = unixMinute;  // the test's own count of seconds, one ahead of Unix time after a leap second
   int checks = 0;
@@ -157,7 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MinuteCase{"YearRollover", 2026, 12, 31, 22, 57},
                       MinuteCase{"LeapSecond", 2016, 12, 31, 23, 57, 2},
                       MinuteCase{"MinuteWithoutItsMark", 2026, 6, 1, 10, 0, -1, 3},
-                      MinuteCase{"ParityError", 2026, 6, 1, 10, 0, -1, -1, 3}),
+                      MinuteCase{"ParityError", 2026, 6, 1, 10, 0, -1, -1, 3},
+                      MinuteCase{"AfterFiftyDays", 2026, 6, 1, 10, 0, -1, -1, -1, int64_t{50} * 86400 * 1000}),
     [](const ::testing::TestParamInfo<MinuteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
