@@ -35,6 +35,8 @@ struct T_DisplayPeers {
   bool (*IsMainWindowClosing)() = nullptr;
   // Asks for a repaint of the frequency scale and the waterfall; empty: nothing.
   void (*RequestScaleAndWaterfallRepaint)() = nullptr;
+  // The display channel (0..5) selected in the main window; empty: 0.
+  int (*SelectedDisplayChannel)() = nullptr;
 
   // ---- Rig control ----
   // The frequency range of the radio's newest band-scope sweep: non-zero with the limits when
