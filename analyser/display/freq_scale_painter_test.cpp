@@ -12,7 +12,9 @@
 
 #include "analyser/common/number_pattern.h"
 #include "analyser/common/test_gui_app.h"
+#include "analyser/display/amplitude_bar_scale.h"
 #include "analyser/display/display_test_support.h"
+#include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/freq_axis.h"
 #include "analyser/display/freq_scale_painter.h"
 #include "analyser/display/freq_scale_size.h"
@@ -230,6 +232,26 @@ TEST_F(FreqScalePainter, GridLinesCutToRowsAndMarkers)
   EXPECT_EQ(LinesAt(Render(400, 40, 0, 4000, 1, 0, 1), 0), full);
 }
 
+TEST_F(FreqScalePainter, LogarithmicAxisByDecades)
+{
+  display.LogFreqScale = 1;
+  const T_Bitmap b = Render(600, 33, 100, 10000, 0, 0);
+  std::vector<int> expected;
+  for (double decade : {100.0, 1000.0})
+    for (int m = 1; m <= 9; ++m) {
+      const double p = std::log(m * decade / 100) * 600 / std::log(100.0);
+      expected.push_back(static_cast<int>(std::floor(p + 0.5)));
+    }
+  EXPECT_EQ(LinesAt(b, 0), expected);
+  // The labels of the long-tick scale stand at the decades.
+  display.FreqScaleOptions = 1;
+  T_Bitmap probe(1, 1, BITMAP_FORMAT);
+  CPlotCanvas canvas(&probe);
+  SelectScaleFont(&canvas);
+  const int h = canvas.TextHeight("1234");
+  EXPECT_EQ(LinesAt(Render(600, 33, 100, 10000), h + 1), (std::vector<int>{0, 300}));
+}
+
 TEST_F(FreqScalePainter, SidewaysAndMirrored)
 {
   const std::vector<int> ticks = ExpectedTicks(0, 4000, 400, FinestStep(4000, 400));
@@ -241,6 +263,42 @@ TEST_F(FreqScalePainter, SidewaysAndMirrored)
   display.SpectrumOrient = 1;
   const T_Bitmap b = Render(60, 400, 0, 4000, 0, 0);
   EXPECT_EQ(LinesAt(b, 0, true), mirrored);  // frequency grows upward
+}
+
+TEST_F(FreqScalePainter, AmplitudeBarScale)
+{
+  display.AmplitudeBar = 1;
+  display.AmplitudeBarSize = 101;
+  display.AmplitudeBarRange = 100;
+  T_FreqScaleLayout layout;
+  GetFreqScaleLayout(0, 400, 33, -1, &layout);
+  const int start = layout.PartStart[FREQSCALE_BAR_PART];
+  ASSERT_EQ(layout.PartSize[FREQSCALE_BAR_PART], 101);
+  auto ticks = [start](int step) {
+    std::vector<int> pixels;
+    for (int v = -100; v <= 100; v += step) pixels.push_back(start + (v + 100) / 2);
+    return pixels;
+  };
+  auto draw = [&](int labels) {
+    T_Bitmap b(400, 33, BITMAP_FORMAT);
+    b.fill(QColor(0x80, 0x80, 0x80));
+    DrawAmplitudeBarScale(0, &display, &b, -1, 0, labels, kBg, kFg);
+    return b;
+  };
+  // -100 .. 100 % on 101 pixels in the 1-2-5 steps of the plots: minor ticks 10 % apart,
+  // labelled majors every 50 %.
+  T_Bitmap b = draw(0);
+  EXPECT_EQ(LinesAt(b, 32), LinesAt(b, 0));  // without labels every line spans the area
+  const std::vector<int> every10 = ticks(10);
+  EXPECT_EQ(LinesAt(b, 0), every10);
+  b = draw(1);
+  EXPECT_EQ(LinesAt(b, 2), every10);
+  EXPECT_EQ(LinesAt(b, 6), ticks(50));
+  EXPECT_EQ(Pixel(b, start - 1, 16), kOutside);  // the channel part stays as it was
+  int ink = 0;
+  for (int x = start; x < start + 101; ++x)
+    for (int y = 9; y < 33; ++y) ink += Pixel(b, x, y) != 0xFFFFFFFF;
+  EXPECT_GT(ink, 10);  // labels below the ticks
 }
 
 TEST_F(FreqScalePainter, ScaleSizeFromTheWidestLabel)
