@@ -43,22 +43,6 @@ T_BarSteps BarSteps(const T_SpectrumDisplayConfig* cfg, bool vertical, int size,
   return s;
 }
 
-int LabelDecimals(double major)
-{
-  const double m = std::fabs(major);
-  if (m >= 1) return 0;
-  if (m >= 0.1) return 1;
-  if (m >= 0.01) return 2;
-  if (m >= 0.001) return 3;
-  return 4;
-}
-
-bool IsMultipleOf(double value, double step)
-{
-  const double q = std::fabs(value / step);
-  return std::fabs(q - std::nearbyint(q)) <= 0.001;
-}
-
 }  // namespace
 
 void DrawAmplitudeBarScale(int a, const T_SpectrumDisplayConfig* cfg, T_Bitmap* bitmap,
@@ -90,7 +74,7 @@ void DrawAmplitudeBarScale(int a, const T_SpectrumDisplayConfig* cfg, T_Bitmap* 
   const T_BarSteps s = BarSteps(cfg, vertical, size, h);
   if (!(std::fabs(s.minor) > 0) || !(s.hi > s.lo)) return;
   const bool log = cfg->AmplitudeBarOpts & AMPLBAR_LOGARITHMIC;
-  const int decimals = LabelDecimals(s.major);
+  const int decimals = ScaleLabelDecimals(s.major);
   const char* suffix = log ? " dB" : " %";
   const double step = std::fabs(s.minor);
   // Along the bar in pixels from its start (its bottom when sideways). The first label keeps
@@ -101,7 +85,7 @@ void DrawAmplitudeBarScale(int a, const T_SpectrumDisplayConfig* cfg, T_Bitmap* 
   const long last = static_cast<long>(std::floor(s.hi / step + 1e-9));
   for (long k = first; k <= last && k - first <= size; ++k) {
     const double v = k * step;
-    const bool major = IsMultipleOf(v, s.major);
+    const bool major = IsTickMultiple(v, s.major);
     if (gridMode && !major) continue;
     const int pixel = static_cast<int>((v - s.lo) * (size - 1) / (s.hi - s.lo) + 0.5);
     const int position = vertical ? end - pixel : start + pixel;

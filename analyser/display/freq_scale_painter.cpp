@@ -95,18 +95,6 @@ void FillPartAndBorder(int a, int part, CPlotCanvas* canvas, const T_ScaleGeomet
 
 std::string Integer(double value) { return FormatPattern(value, 1, 0, 0); }
 
-// Decimals of the label format for a major step: "###0", "####0.0", "###0.00", "##0.000",
-// "#0.0000".
-int LabelDecimals(double major)
-{
-  const double m = std::fabs(major);
-  if (m >= 1) return 0;
-  if (m >= 0.1) return 1;
-  if (m >= 0.01) return 2;
-  if (m >= 0.001) return 3;
-  return 4;
-}
-
 T_TickSteps LogSteps(double* f1, double* f2)
 {
   *f2 = std::max(*f2, 1.0);
@@ -139,13 +127,6 @@ T_TickSteps LinearSteps(double f1, double span, int size, int minSpacing, int la
     if (std::fabs(span / s.major) < 2 && s.minor < s.major) s.major = s.minor;
   }
   return s;
-}
-
-bool IsMultipleOf(double value, double step)
-{
-  if (!(step != 0)) return false;
-  const double q = std::fabs(value / step);
-  return std::fabs(q - std::nearbyint(q)) <= 0.001;
 }
 
 void NextValue(T_TickSteps* s, double* value)
@@ -275,6 +256,23 @@ void SetScaleDrawStyle(CPlotCanvas* canvas, int penFlags, int lineColour, int la
   if (labelBackground >= 0) canvas->brushColour = static_cast<uint32_t>(labelBackground);
 }
 
+int ScaleLabelDecimals(double majorStep)
+{
+  const double m = std::fabs(majorStep);
+  if (m >= 1) return 0;
+  if (m >= 0.1) return 1;
+  if (m >= 0.01) return 2;
+  if (m >= 0.001) return 3;
+  return 4;
+}
+
+bool IsTickMultiple(double value, double step)
+{
+  if (!(step != 0)) return false;
+  const double q = std::fabs(value / step);
+  return std::fabs(q - std::nearbyint(q)) <= 0.001;
+}
+
 void ClampTickRange(int a, int b, int* first, int* last)
 {
   if (a > b) std::swap(a, b);
@@ -331,7 +329,7 @@ void DrawFreqScale(int a, const T_SpectrumDisplayConfig* cfg, const T_FreqAxis* 
   T_TickSteps steps = axis->LogScale
                           ? LogSteps(&f1, &f2)
                           : LinearSteps(f1, span, g.size, minSpacing, labelSpacing, font.h);
-  const int decimals = LabelDecimals(steps.major);
+  const int decimals = ScaleLabelDecimals(steps.major);
   auto format = [&](double v) {
     if (v < 0 && cfg->FreqOffset < 0) v = -v;
     return FormatPattern(v, 1, decimals, decimals);
@@ -362,9 +360,9 @@ void DrawFreqScale(int a, const T_SpectrumDisplayConfig* cfg, const T_FreqAxis* 
     int pixel = FreqToPixelWrapped(axis, tickFreq - radio, 1);
     if (g.mirror) pixel = g.size - 1 - pixel;
     if (pixel < 0 || pixel >= g.size) continue;
-    const bool major = byMarker || IsMultipleOf(value, steps.major);
+    const bool major = byMarker || IsTickMultiple(value, steps.major);
     const bool medium =
-        byMarker || (steps.medium > steps.minor && IsMultipleOf(value, steps.medium));
+        byMarker || (steps.medium > steps.minor && IsTickMultiple(value, steps.medium));
     const int position = g.vertical ? g.end - pixel : g.start + pixel;
 
     if (drawLines && (major || !g.grid)) {

@@ -26,5 +26,10 @@ void SelectScaleFont(CPlotCanvas* canvas);
 // Opaque labels on labelBackground when it is 0 or more, else transparent; with
 // SCALE_PEN_DOTTED a dotted pen and transparent labels. Pen and text in lineColour.
 void SetScaleDrawStyle(CPlotCanvas* canvas, int penFlags, int lineColour, int labelBackground);
+// Decimals of a scale label for a major step: "###0" (0) for steps of 1 or more, "####0.0",
+// "###0.00", "##0.000", else "#0.0000" (4).
+int ScaleLabelDecimals(double majorStep);
+// True when value / step lies within 0.001 of a whole number (never for a step of 0).
+bool IsTickMultiple(double value, double step);
 // Orders a and b and limits first and last into [a, b].
 void ClampTickRange(int a, int b, int* first, int* last);

@@ -123,6 +123,17 @@ T_Bitmap LabelAlone(int width, int height, int x, const std::string& text)
   return b;
 }
 
+TEST(FreqScaleLabels, FormatByMajorStep)
+{
+  const std::pair<double, int> cases[] = {{2000, 0}, {1, 0}, {0.5, 1}, {0.1, 1}, {0.05, 2},
+                                          {0.01, 2}, {0.002, 3}, {0.001, 3}, {0.0005, 4}};
+  for (const auto& [step, decimals] : cases) EXPECT_EQ(ScaleLabelDecimals(step), decimals) << step;
+  EXPECT_TRUE(IsTickMultiple(3000, 1000));
+  EXPECT_TRUE(IsTickMultiple(0.15, 0.05));
+  EXPECT_FALSE(IsTickMultiple(3100, 1000));
+  EXPECT_FALSE(IsTickMultiple(5, 0));
+}
+
 TEST_F(FreqScalePainter, LongTickLabelsAndUnit)
 {
   struct T_Case {
