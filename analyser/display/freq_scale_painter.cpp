@@ -93,8 +93,6 @@ void FillPartAndBorder(int a, int part, CPlotCanvas* canvas, const T_ScaleGeomet
   for (int d = -1; d <= 1; ++d) Line(canvas, g, border + d, 0, Across(g) - 1);
 }
 
-std::string Integer(double value) { return FormatPattern(value, 1, 0, 0); }
-
 T_TickSteps LogSteps(double* f1, double* f2)
 {
   *f2 = std::max(*f2, 1.0);
@@ -144,6 +142,20 @@ void NextValue(T_TickSteps* s, double* value)
   s->minor *= 10;
 }
 
+bool HasMarkerName(const T_FreqMarker& marker)
+{
+  return static_cast<unsigned char>(marker.Name[0]) > ' ';
+}
+
+// Marker images stand in the scale: turned labels then keep to the middle of the strip.
+bool MarkersShownInScale()
+{
+  if (UConfig.FreqMarkersHidden) return false;
+  for (const T_FreqMarker& marker : UConfig.FreqMarkers)
+    if (HasMarkerName(marker)) return true;
+  return false;
+}
+
 enum class MarkerEffect { None, Remove, Place };
 
 // What the first marker not yet handled near the tick does to it.
@@ -152,7 +164,7 @@ MarkerEffect MarkerAtTick(double value, double halfStep, double radio, bool hand
 {
   for (int i = 0; i < CFG_FREQ_MARKERS; ++i) {
     const T_FreqMarker& marker = UConfig.FreqMarkers[i];
-    if (handled[i] || static_cast<unsigned char>(marker.Name[0]) <= ' ') continue;
+    if (handled[i] || !HasMarkerName(marker)) continue;
     const double f = FreqMarkerState[i].CurrentPosition + (marker.FreqIncludesVFO ? 0 : radio);
     if (!(std::fabs(f - value) <= halfStep)) continue;
     const std::string type(marker.Type, strnlen(marker.Type, 3));
@@ -309,7 +321,7 @@ void DrawFreqScale(int a, const T_SpectrumDisplayConfig* cfg, const T_FreqAxis* 
   T_LabelFont font;
   if (labels) {
     SelectScaleFont(&canvas);
-    std::string widest = Integer(f2);
+    std::string widest = FormatPattern(f2, 1, 0, 0);
     if (widest.size() <= 4) widest = "1234";
     font.h = canvas.TextHeight(widest.c_str());
     font.wM = canvas.TextWidth("M");
@@ -346,6 +358,7 @@ void DrawFreqScale(int a, const T_SpectrumDisplayConfig* cfg, const T_FreqAxis* 
   bool handled[CFG_FREQ_MARKERS] = {};
   const bool markersAct = g.grid && markers;
   const bool drawLines = !(g.grid && firstRow < -1);
+  const bool centred = !g.grid && g.angle == 90 && MarkersShownInScale();
   double value = steps.first;
   for (int count = 0; value <= f2 && count <= g.size; ++count, NextValue(&steps, &value)) {
     double tickFreq = value;
@@ -381,7 +394,7 @@ void DrawFreqScale(int a, const T_SpectrumDisplayConfig* cfg, const T_FreqAxis* 
     if (!labels || !major || dir * position <= labelEnd) continue;
     std::string text = format(value);
     if (unitPending) text += std::string(" ") + unit;
-    const int end = DrawLabel(&canvas, g, font, position, dir, markers && !g.grid, text);
+    const int end = DrawLabel(&canvas, g, font, position, dir, centred, text);
     if (end == INT_MIN) continue;
     unitPending = false;
     labelEnd = end + gap;

@@ -202,6 +202,22 @@ TEST_F(FreqScalePainter, RotatedLabelsCoverTheirTicks)
   EXPECT_GT(hidden, 5);
 }
 
+TEST_F(FreqScalePainter, TurnedLabelsCentredBesideMarkerImages)
+{
+  auto lowestInk = [](const T_Bitmap& b) {
+    int lowest = -1;
+    for (int x = 90; x < 110; ++x)
+      for (int y = 0; y < b.height(); ++y)
+        if (Pixel(b, x, y) != 0xFFFFFFFF && Pixel(b, x, y) != kFgRgb) lowest = std::max(lowest, y);
+    return lowest;
+  };
+  EXPECT_GE(lowestInk(Render(600, 60, 0, 24000)), 54);  // at the bottom of the strip
+  std::strcpy(UConfig.FreqMarkers[3].Name, "m");
+  EXPECT_LE(lowestInk(Render(600, 60, 0, 24000)), 48);  // in the middle
+  UConfig.FreqMarkersHidden = 1;
+  EXPECT_GE(lowestInk(Render(600, 60, 0, 24000)), 54);
+}
+
 TEST_F(FreqScalePainter, GridLinesCutToRowsAndMarkers)
 {
   // 0..4000 Hz on 400 pixels: majors every 500 Hz (50 pixels) in the grid.
