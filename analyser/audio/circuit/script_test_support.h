@@ -1,21 +1,18 @@
-// Test support of the script timers and flags: a fresh interpreter with them registered, and a
-// clock that the test sets.
+// Test support of the script timers and flags: the interpreter of the command tests with the
+// timers and flags registered, and its clock moved on by the test.
 #pragma once
 
-#include <string>
+#include "analyser/scripting/cli_command_test_support.h"
 
-#include "analyser/scripting/cli_test_support.h"
-
-class ScriptTest : public InterpreterTest {
+class ScriptTest : public CommandTest {
  protected:
   void SetUp() override;
-  void TearDown() override;
-
-  // Executes the line as a command in a context of the slot; CLI_ExecuteLine's result.
-  static int Run(const std::string& text, int slot = 13);
 
   // The clock: UTC Unix seconds, set or moved on.
   static void SetClock(double unixSeconds);
   static void AdvanceClock(double seconds);
   static double Clock();
+
+ private:
+  static double now_;
 };

@@ -9,7 +9,6 @@
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_value.h"
-#include "analyser/scripting/cli_variables.h"
 
 namespace {
 
@@ -191,10 +190,9 @@ TEST_F(ScriptTimersTest, ScriptsUseTimersInConditionsAndAcrossContexts)
   // Another context (a conditional action in slot 4) sees the same timer.
   ASSERT_EQ(Run("n = n + timer6.expired(1)", 4), CLI_OK);
   ASSERT_EQ(Run("n = n + 10 * timer6.expired(1)"), CLI_OK);
-  int length = 0;
-  const T_CLI_Variable* n = CLI_FindVariable("n", &length);
-  ASSERT_NE(n, nullptr);
-  EXPECT_EQ(n->value.type == CLI_TYPE_INT ? n->value.int32 : n->value.dbl, 1);
+  const EvalResult n = Variable("n");
+  ASSERT_EQ(n.error, CLI_OK);
+  EXPECT_EQ(n.type == CLI_TYPE_INT ? n.integer : n.number, 1);
   // Members after blanks, the no-break space among them.
   EXPECT_EQ(Run("timer6. \xA0restart( 2 )"), CLI_OK);
   EXPECT_NEAR(Value("timer6.value"), 2.0, kTolerance);
