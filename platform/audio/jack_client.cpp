@@ -37,6 +37,7 @@ std::unique_ptr<TJackClient> TJackClient::Open(const std::string& ServerName,
   }
   std::unique_ptr<TJackClient> self(new TJackClient(client));
   jack_set_process_callback(client, &TJackClient::Process, self.get());
+  jack_set_xrun_callback(client, &TJackClient::Xrun, self.get());
   return self;
 }
 
@@ -129,6 +130,11 @@ uint32_t TJackClient::PortLatency(bool Input) const {
   jack_latency_range_t range{};
   jack_port_get_latency_range(ports[0], Input ? JackCaptureLatency : JackPlaybackLatency, &range);
   return range.max;
+}
+
+int TJackClient::Xrun(void* Self) {
+  static_cast<TJackClient*>(Self)->Xruns.fetch_add(1);
+  return 0;
 }
 
 int TJackClient::Process(jack_nframes_t Frames, void* Self) {

@@ -6,6 +6,7 @@
 
 #include <jack/jack.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,9 @@ class TJackClient {
   bool Connect(const std::string& Source, const std::string& Destination, std::string& Error);
 
   uint32_t LastFrameTime() const;   // frames the server had counted when this cycle began
+  // Cycles the server reported as late (xruns) since the client connected: audio of such a cycle
+  // may have been lost by any client of the server.
+  uint32_t XrunCount() const { return Xruns.load(); }
   uint64_t TimeMicroseconds() const;  // the server's clock
   // The latency range in frames of our first input (Capture) or output (Playback) port.
   uint32_t PortLatency(bool Input) const;
@@ -54,10 +58,12 @@ class TJackClient {
  private:
   explicit TJackClient(jack_client_t* Client);
   static int Process(jack_nframes_t Frames, void* Self);
+  static int Xrun(void* Self);
   static std::vector<std::string> PhysicalPorts(jack_client_t* Client, unsigned long Flags);
 
   jack_client_t* Client;
   bool Active = false;
+  std::atomic<uint32_t> Xruns{0};
   std::vector<std::string> Capture;
   std::vector<std::string> Playback;
   std::vector<jack_port_t*> InPorts;

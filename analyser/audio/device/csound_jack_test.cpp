@@ -128,11 +128,20 @@ TEST_F(CSoundJack, SamplesPassThroughTheServerInBothDirections)
     sound.m_InputOverflowCount = 0;
     ASSERT_GT(sound.InRead(dest, 2, 1024, 0, nullptr, &info), 0);
   }
-  while (ch0.size() < 20000) {
-    const int got = sound.InRead(dest, 2, 1024, 0, nullptr, &info);
-    ASSERT_GT(got, 0) << sound.m_InputErrorCode;
-    ch0.insert(ch0.end(), a.begin(), a.begin() + got);
-    ch1.insert(ch1.end(), b.begin(), b.begin() + got);
+  // A loaded machine can miss a server cycle in the middle of the graph (an xrun), and then the
+  // ramps skip by less than a cycle; such a recording is taken again, a few times at most.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    const uint32_t xruns = feeder.client->XrunCount();
+    sound.m_InputOverflowCount = 0;
+    ch0.clear();
+    ch1.clear();
+    while (ch0.size() < 20000) {
+      const int got = sound.InRead(dest, 2, 1024, 0, nullptr, &info);
+      ASSERT_GT(got, 0) << sound.m_InputErrorCode;
+      ch0.insert(ch0.end(), a.begin(), a.begin() + got);
+      ch1.insert(ch1.end(), b.begin(), b.begin() + got);
+    }
+    if (feeder.client->XrunCount() == xruns) break;
   }
   EXPECT_EQ(info.NrChannels, 2);
   EXPECT_TRUE(info.ValidityFlags & CHUNK_INFO_TIME_VALID);
