@@ -23,7 +23,9 @@ struct T_HttpApplication {
                            uint8_t* payload);
   // A connection that served the web receiver closed.
   void (*webReceiverClosed)(T_HttpConnection* connection);
-  // The upload sink: open a file for a part (true when opened), write its data, close it.
+  // The upload sink: open a file for a part (true when opened), write its data, close it. A sink
+  // that writes files resolves the folder it writes into with HttpSrv_ResolveInsideRoot
+  // (http_request.h) and creates the file there without following a link.
   bool (*uploadOpen)(T_HttpConnection* connection, const char* fileName, long contentLength);
   void (*uploadWrite)(T_HttpConnection* connection, const uint8_t* data, int length);
   void (*uploadClose)(T_HttpConnection* connection);

@@ -3,7 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 #include "analyser/common/file_checks.h"
 #include "analyser/common/keyword_table.h"
@@ -277,6 +280,28 @@ void HttpSrv_AnswerUpload(T_HttpConnection* connection) {
   MapLocalPath(connection);
   HttpSrv_ResetResponseHeader(connection);
   Answer(connection, HttpSrv_Notify(HTTP_EVENT_UPLOAD_DONE, connection), connection->requestPath);
+}
+
+namespace {
+
+// realpath's answer as a string; empty when the path cannot be resolved.
+std::string CanonicalPath(const char* path) {
+  const std::unique_ptr<char, decltype(&std::free)> canonical(realpath(path, nullptr), &std::free);
+  return canonical != nullptr ? std::string(canonical.get()) : std::string();
+}
+
+}  // namespace
+
+bool HttpSrv_ResolveInsideRoot(const char* path, std::string* resolved) {
+  resolved->clear();
+  const std::string root = CanonicalPath(HttpSrv_GetStats().rootDirectory);
+  std::string target = CanonicalPath(path);
+  if (root.empty() || target.empty()) return false;
+  // A prefix of the text is not enough: "/srv/pages2" does not lie inside "/srv/pages".
+  const bool inside = target.compare(0, root.size(), root) == 0 &&
+                      (root.back() == '/' || target.size() == root.size() || target[root.size()] == '/');
+  if (inside) *resolved = std::move(target);
+  return inside;
 }
 
 const char* HttpSrv_GetParamName(const T_HttpConnection* connection, int i, char* buffer, int size) {

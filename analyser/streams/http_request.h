@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 struct T_HttpConnection;
 
@@ -29,6 +30,13 @@ inline constexpr uint32_t HTTP_KIND_JSON = 128;
 void HttpSrv_ParseRequest(T_HttpConnection* connection, const char* header, int length);
 // Answers an upload whose closing boundary came: the application's status for event 3.
 void HttpSrv_AnswerUpload(T_HttpConnection* connection);
+
+// The canonical form of an existing file or folder (every symbolic link followed) when it lies
+// inside the server's root directory, the root itself included; false, and `resolved` empty,
+// when it does not exist or lies outside. A request path never names a ".." step, but a link
+// below the root may lead anywhere: every file opened for a request, and every folder an upload
+// writes into, is passed through here and then opened by its resolved path.
+bool HttpSrv_ResolveInsideRoot(const char* path, std::string* resolved);
 
 // Parameter i (0-based) of the query: its name (copied into the buffer) or its value (in the
 // connection's list); null past the last one, and for a value when the parameter has no "=".

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
@@ -73,10 +74,13 @@ void DrainAndClose(int socket, size_t bufferSize) {
   net::close_socket(socket);
 }
 
-// Opens the response file for reading: a regular file only, so that a request can neither block
-// the GUI thread on a pipe nor read a folder.
+// Opens the response file for reading: a regular file inside the root directory only, so that a
+// request can neither block the GUI thread on a pipe, nor read a folder, nor follow a link out
+// of the root. The resolved path holds no link; one put in its place since is not followed.
 int OpenFile(const char* path, long* size) {
-  const int file = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  std::string inside;
+  if (!HttpSrv_ResolveInsideRoot(path, &inside)) return -1;
+  const int file = ::open(inside.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (file < 0) return -1;
   struct stat status {};
   if (fstat(file, &status) != 0 || !S_ISREG(status.st_mode)) {

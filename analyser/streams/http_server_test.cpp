@@ -1,6 +1,6 @@
 // The HTTP server's transport on loopback, driven by curl and python3's http.client, urllib and
-// raw sockets: files, HEAD, index pages, errors, refused paths, header limits, the connection
-// table, the bandwidth budget, idle time-outs and stopping.
+// raw sockets: files, HEAD, index pages, errors, refused paths and links, header limits, the
+// connection table, the bandwidth budget, idle time-outs and stopping.
 #include "analyser/streams/http_server.h"
 
 #include <sys/socket.h>
@@ -11,6 +11,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "analyser/common/clock.h"
@@ -275,6 +276,59 @@ TEST_F(HttpServerTest, TheTwentyFirstConnectionIsClosedAtOnceAndStoppingSendsNot
   }
 }
 
+TEST_F(HttpServerTest, LinksAreFollowedOnlyWhileTheyStayInsideTheRoot) {
+  Put("page.html", "inside");
+  RunCommand("mkdir " + ShellQuote(root_ + "/sub") + " " + ShellQuote(root_ + "2"));
+  Put("sub/note.txt", "linked inside");
+  WriteWholeFile(folder_.file("secret.txt"), "outside the root");
+  WriteWholeFile(root_ + "2/secret.txt", "outside the root");  // beside it, the root's name a prefix
+  const std::pair<std::string, const char*> links[] = {
+      {"/etc", "etclink"},
+      {folder_.path(), "up"},
+      {folder_.file("secret.txt"), "secret.txt"},
+      {"../secret.txt", "relative.txt"},
+      {"../root2", "sibling"},
+      {"sub/../../secret.txt", "stepping.txt"},
+      {"sub", "inlink"},
+      {"sub/note.txt", "note.txt"},
+      {root_ + "/sub/note.txt", "absolute.txt"},
+      {"missing.txt", "dangling.txt"},
+  };
+  for (const auto& [target, name] : links) {
+    ASSERT_EQ(symlink(target.c_str(), (root_ + "/" + name).c_str()), 0) << name;
+  }
+  Start();
+  struct Case {
+    const char* path;
+    const char* reply;  // what the answer holds
+  };
+  const Case cases[] = {
+      {"/etclink/passwd", "404 Not Found"},      {"/up/secret.txt", "404 Not Found"},
+      {"/secret.txt", "404 Not Found"},          {"/relative.txt", "404 Not Found"},
+      {"/sibling/secret.txt", "404 Not Found"},  {"/stepping.txt", "404 Not Found"},
+      {"/dangling.txt", "404 Not Found"},        {"/inlink/note.txt", "200 OK"},
+      {"/note.txt", "200 OK"},                   {"/absolute.txt", "200 OK"},
+      {"/page.html", "200 OK"},
+  };
+  for (const Case& test : cases) {
+    const CommandResult result = Curl({"-i", server_->url(test.path)});
+    EXPECT_NE(result.output.find(std::string("HTTP/1.1 ") + test.reply + "\r\n"), std::string::npos)
+        << test.path << "\n" << result.output;
+    EXPECT_EQ(result.output.find("outside the root"), std::string::npos) << result.output;
+    EXPECT_EQ(result.output.find("root:"), std::string::npos) << result.output;
+  }
+  EXPECT_TRUE(ServerLogged("404 - " + root_ + "/etclink/passwd"));
+
+  // A root reached through a link serves what lies inside it, and only that.
+  const std::string rootLink = folder_.file("rootlink");
+  ASSERT_EQ(symlink(root_.c_str(), rootLink.c_str()), 0);
+  server_.reset();
+  server_ = std::make_unique<ServerForTest>(rootLink);
+  EXPECT_NE(Curl({"-i", server_->url("/inlink/note.txt")}).output.find("\r\n\r\nlinked inside"),
+            std::string::npos);
+  EXPECT_NE(Curl({"-i", server_->url("/etclink/passwd")}).output.find("404 Not Found"), std::string::npos);
+}
+
 // A connection over a socket pair with a file response of 1000 bytes.
 struct FileResponse {
   explicit FileResponse(const std::string& path) {
@@ -297,7 +351,7 @@ struct FileResponse {
 TEST_F(HttpServerTest, TheBandwidthLimitSpreadsABodyOverTimerTicks) {
   Start(false);
   HttpSrv_SetOptions(0, 1);  // 1 kB/s: 51 bytes a call, raised to 64
-  FileResponse limited(folder_.file("limited.txt"));
+  FileResponse limited(root_ + "/limited.txt");
   EXPECT_EQ(limited.BodyBytes(), 64u);
   EXPECT_TRUE(limited.paired.connection->sendPending);
   const double now = TIM_GetCurrentUnixDateAndTime();
@@ -308,7 +362,7 @@ TEST_F(HttpServerTest, TheBandwidthLimitSpreadsABodyOverTimerTicks) {
   EXPECT_FALSE(limited.paired.open());
 
   HttpSrv_SetOptions(0, 0);
-  FileResponse free(folder_.file("free.txt"));
+  FileResponse free(root_ + "/free.txt");
   EXPECT_EQ(free.BodyBytes(), 1000u);
   EXPECT_FALSE(free.paired.open());
 }
