@@ -91,6 +91,20 @@ int OpenFile(const char* path, long* size) {
   return file;
 }
 
+// Closes the connection that has waited longest for its request head, so that a full table
+// still takes a new client: clients that never finish their heads cannot lock everyone out.
+// False when every connection is being served.
+bool MakeRoom() {
+  T_HttpConnection* c = HttpConn_First();  // the list is in the order of accept
+  while (c != nullptr && c->state != HTTP_STATE_NEW) c = HttpConn_Next(c);
+  if (c == nullptr) return false;
+  c->now = Now();
+  HttpSrv_Log(0x113, "Connection #%d to %s closed to make room for a new one (no request %.0f s after accept)",
+              c->number, HttpSrv_IpToText(c->clientAddress), c->now - c->acceptTime);
+  HttpSrv_SendErrorAndClose(c, HTTP_STATUS_UNAVAILABLE);
+  return true;
+}
+
 void Accept() {
   net::Ipv4Address peer{};
   uint16_t port = 0;
@@ -115,7 +129,7 @@ void Accept() {
     net::close_socket(socket);
     return;
   }
-  if (HttpConn_Count() >= HTTP_MAX_CONNECTIONS) {
+  if (HttpConn_Count() >= HTTP_MAX_CONNECTIONS && !MakeRoom()) {
     net::close_socket(socket);
     HttpSrv_Log(0x113, "Connection rejected from %s (too many connections)", HttpSrv_IpToText(address));
     return;
@@ -264,6 +278,13 @@ void ContinueSending(T_HttpConnection* c) {
   } else {
     c->sendPending = 0;
   }
+}
+
+// Idle for too long, or still without its whole request head at the deadline: a client that
+// trickles its head byte by byte keeps the connection from idling, but not past the deadline.
+bool TimedOut(const T_HttpConnection* c, double now) {
+  if (c->lastActivity + HTTPSRV_IDLE_TIMEOUT_S < now) return true;
+  return c->state == HTTP_STATE_NEW && c->acceptTime + HTTPSRV_HEAD_DEADLINE_S < now;
 }
 
 void HandleTimeout(T_HttpConnection* c) {
@@ -425,7 +446,7 @@ void HttpSrv_OnTimer(double now) {
     } else if (c->wsSendFill == 0) {
       HttpApp_WebSocketTick(c);
     }
-    if (HttpConn_FindBySocket(sockets[i]) == c && c->lastActivity + HTTPSRV_IDLE_TIMEOUT_S < now) {
+    if (HttpConn_FindBySocket(sockets[i]) == c && TimedOut(c, now)) {
       HandleTimeout(c);
     }
   }

@@ -15,6 +15,9 @@
 
 inline constexpr unsigned HTTPSRV_MSG = platform::net::kUserMessage + 125;  // 1149
 inline constexpr double HTTPSRV_IDLE_TIMEOUT_S = 60.0;
+// A request head must be complete this long after its connection was accepted, however often its
+// bytes keep the connection from idling.
+inline constexpr double HTTPSRV_HEAD_DEADLINE_S = 60.0;
 inline constexpr int HTTPSRV_CHUNK_SIZE = 4096;
 // Upload bodies are read up to their announced length, which may not exceed this.
 inline constexpr long HTTPSRV_MAX_UPLOAD_BYTES = 16L * 1024 * 1024;
@@ -85,8 +88,8 @@ int HttpSrv_GetListenPort();
 
 // A socket notification: the socket and the event word (async_select.h).
 void HttpSrv_OnSocketMessage(int socket, uint32_t eventWord);
-// The main timer's tick (now: UTC Unix seconds): rate-limited sending, WebSocket service and
-// idle time-outs.
+// The main timer's tick (now: UTC Unix seconds): rate-limited sending, WebSocket service, idle
+// time-outs and the deadline of request heads.
 void HttpSrv_OnTimer(double now);
 
 // Tells the application (events 2, 3, 6: its status) or logs (4, 5: 0).

@@ -1,6 +1,7 @@
 // The HTTP server's transport on loopback, driven by curl and python3's http.client, urllib and
 // raw sockets: files, HEAD, index pages, errors, refused paths and links, header limits, the
-// connection table, the bandwidth budget, idle time-outs and stopping.
+// connection table and clients that trickle their heads, the bandwidth budget, idle time-outs
+// and stopping.
 #include "analyser/streams/http_server.h"
 
 #include <sys/socket.h>
@@ -248,7 +249,74 @@ TEST_F(HttpServerTest, HeadersSplitOverPacketsAreAssembledAndOverlongOnesEndTheC
   EXPECT_EQ(HttpConn_Count(), 0);
 }
 
-TEST_F(HttpServerTest, TheTwentyFirstConnectionIsClosedAtOnceAndStoppingSendsNothing) {
+// Everything a client received until the server closed it.
+std::string ReceiveUntilClosed(int client) {
+  std::string bytes;
+  char buffer[1024];
+  long n = 1;
+  while (n > 0 && net::wait_socket(client, true, false, 2000) == 1) {
+    n = net::receive_bytes(client, buffer, sizeof buffer);
+    if (n > 0) bytes.append(buffer, static_cast<size_t>(n));
+  }
+  return bytes;
+}
+
+// Clients that begin a request head and trickle it on, one byte each time, without ever ending
+// it; the server's clock (ServerClock) moves between their bytes.
+class SlowClients {
+ public:
+  ~SlowClients() {
+    for (const Client& client : clients_) net::close_socket(client.socket);
+  }
+  void Open(int port) {
+    const int socket = net::create_socket(net::SocketType::stream);
+    net::set_non_blocking(socket, true);
+    net::connect_socket(socket, {127, 0, 0, 1}, static_cast<uint16_t>(port));
+    clients_.push_back({socket, "", false, 0});
+  }
+  // Moves the clock by `gap` seconds, `rounds` times, and each time one more byte comes from every
+  // client still connected, all of them received by the server before the next step.
+  void Trickle(ServerClock* clock, double gap, int rounds) {
+    static const std::string kHead = "GET /page.html HTTP/1.1\r\nX-Slow: " + std::string(100, 'a');
+    for (int r = 0; r < rounds; ++r) {
+      clock->advance(gap);
+      Poll();
+      const uint64_t before = HttpSrv_GetStats().bytesReceived;
+      uint64_t sent = 0;
+      for (Client& client : clients_) {
+        if (!client.closed && net::send_bytes(client.socket, &kHead[client.sent], 1) == 1) {
+          ++client.sent;
+          ++sent;
+        }
+      }
+      RunEventsUntil([&] { return HttpSrv_GetStats().bytesReceived == before + sent; }, 3000);
+    }
+  }
+  // Reads what came for every client; a client whose connection the server closed is marked.
+  void Poll() {
+    for (Client& client : clients_) {
+      char buffer[1024];
+      long n;
+      while (!client.closed && (n = net::receive_bytes(client.socket, buffer, sizeof buffer)) >= 0) {
+        client.received.append(buffer, static_cast<size_t>(n));
+        client.closed = n == 0;
+      }
+    }
+  }
+  bool closed(int i) const { return clients_[i].closed; }
+  const std::string& received(int i) const { return clients_[i].received; }
+
+ private:
+  struct Client {
+    int socket;
+    std::string received;
+    bool closed;
+    size_t sent;  // bytes of the head
+  };
+  std::vector<Client> clients_;
+};
+
+TEST_F(HttpServerTest, AFullTableClosesTheOldestUnfinishedHeadForANewcomerAndStoppingSendsNothing) {
   Start();
   std::vector<int> clients;
   const long attempts = HttpSrv_GetStats().connectionAttempts;  // counted since the program started
@@ -263,17 +331,78 @@ TEST_F(HttpServerTest, TheTwentyFirstConnectionIsClosedAtOnceAndStoppingSendsNot
   }
   EXPECT_EQ(HttpConn_Count(), HTTP_MAX_CONNECTIONS);
   EXPECT_EQ(HttpConn_Peak(), HTTP_MAX_CONNECTIONS);
-  EXPECT_TRUE(ServerLogged("Connection rejected from 127.0.0.1 (too many connections)"));
+  EXPECT_EQ(HttpSrv_GetStats().connectionAttempts, attempts + HTTP_MAX_CONNECTIONS + 1);
+  // The first client, which had sent no request, gave its place to the 21st.
+  EXPECT_NE(ReceiveUntilClosed(clients[0]).find("<body><h1>503 Service Unavailable</h1></body>"),
+            std::string::npos);
+  EXPECT_TRUE(ServerLogged("to 127.0.0.1 closed to make room for a new one (no request"));
+  EXPECT_FALSE(ServerLogged("too many connections"));
 
   HttpSrv_Stop();
   EXPECT_EQ(HttpConn_Count(), 0);
   EXPECT_TRUE(ServerLogged("Server Stopped"));
-  for (int client : clients) {
-    char byte;
-    ASSERT_EQ(net::wait_socket(client, true, false, 2000), 1);
-    EXPECT_LE(net::receive_bytes(client, &byte, 1), 0);  // closed, nothing sent
-    net::close_socket(client);
+  for (size_t i = 1; i < clients.size(); ++i) {
+    EXPECT_EQ(ReceiveUntilClosed(clients[i]), "");  // closed, nothing sent
   }
+  for (int client : clients) net::close_socket(client);
+}
+
+TEST_F(HttpServerTest, ATableOfConnectionsBeingServedRefusesTheTwentyFirst) {
+  Start(false);
+  std::vector<std::unique_ptr<PairedConnection>> served;
+  for (int i = 0; i < HTTP_MAX_CONNECTIONS; ++i) {
+    served.push_back(std::make_unique<PairedConnection>());
+    served.back()->connection->state = i % 2 == 0 ? HTTP_STATE_BODY : HTTP_STATE_WEBSOCKET;
+  }
+  const long attempts = HttpSrv_GetStats().connectionAttempts;
+  const int client = net::create_socket(net::SocketType::stream);
+  net::connect_socket(client, {127, 0, 0, 1}, static_cast<uint16_t>(server_->port()));
+  RunEventsUntil([&] { return HttpSrv_GetStats().connectionAttempts == attempts + 1; }, 3000);
+  EXPECT_EQ(ReceiveUntilClosed(client), "");  // closed at once without a reply
+  EXPECT_TRUE(ServerLogged("Connection rejected from 127.0.0.1 (too many connections)"));
+  EXPECT_EQ(HttpConn_Count(), HTTP_MAX_CONNECTIONS);
+  for (const auto& paired : served) EXPECT_TRUE(paired->open());
+  net::close_socket(client);
+}
+
+TEST_F(HttpServerTest, ClientsThatTrickleTheirHeadsLockNobodyOutAndEndAtTheDeadline) {
+  Put("page.html", "inside");
+  ServerClock clock(1.8e9);
+  Start();
+  const long attempts = HttpSrv_GetStats().connectionAttempts;
+  SlowClients slow;
+  for (int i = 0; i < HTTP_MAX_CONNECTIONS; ++i) {
+    slow.Open(server_->port());
+    ASSERT_TRUE(RunEventsUntil([&] { return HttpConn_Count() == i + 1; }, 3000));
+  }
+  // A byte every 5 s from each: none of them is ever idle for the 60 s of the idle time-out.
+  slow.Trickle(&clock, 5.0, 6);
+  EXPECT_EQ(HttpConn_Count(), HTTP_MAX_CONNECTIONS);
+
+  // A normal GET into the full table gets its page: the oldest unfinished head makes room.
+  const CommandResult page = Curl({"-i", server_->url("/page.html")});
+  EXPECT_EQ(page.exitCode, 0) << page.output;
+  EXPECT_NE(page.output.find("HTTP/1.1 200 OK\r\n"), std::string::npos) << page.output;
+  EXPECT_NE(page.output.find("\r\n\r\ninside"), std::string::npos) << page.output;
+  slow.Poll();
+  EXPECT_TRUE(slow.closed(0));
+  EXPECT_NE(slow.received(0).find("503 Service Unavailable"), std::string::npos) << slow.received(0);
+  for (int i = 1; i < HTTP_MAX_CONNECTIONS; ++i) EXPECT_FALSE(slow.closed(i)) << i;
+  EXPECT_TRUE(ServerLogged("to 127.0.0.1 closed to make room for a new one (no request 30 s after accept)"));
+  EXPECT_EQ(HttpConn_Peak(), HTTP_MAX_CONNECTIONS);
+
+  // The rest keep trickling; their heads end at the deadline, 60 s after accept, and not before.
+  slow.Trickle(&clock, 5.0, 6);
+  EXPECT_EQ(HttpConn_Count(), HTTP_MAX_CONNECTIONS - 1);
+  clock.advance(5.0);  // 5 s after their last bytes, 65 s after accept
+  EXPECT_TRUE(RunEventsUntil([] { return HttpConn_Count() == 0; }, 3000));
+  slow.Poll();
+  for (int i = 1; i < HTTP_MAX_CONNECTIONS; ++i) {
+    EXPECT_TRUE(slow.closed(i)) << i;
+    EXPECT_NE(slow.received(i).find("504 Server Timeout"), std::string::npos) << i << slow.received(i);
+  }
+  EXPECT_TRUE(ServerLogged("to 127.0.0.1 closed due to timeout (1 min after accept)"));
+  EXPECT_EQ(HttpSrv_GetStats().connectionAttempts, attempts + HTTP_MAX_CONNECTIONS + 1);
 }
 
 TEST_F(HttpServerTest, LinksAreFollowedOnlyWhileTheyStayInsideTheRoot) {

@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+
 #include "analyser/common/clock.h"
+#include "analyser/common/clock_source.h"
 #include "analyser/streams/http_access.h"
 #include "analyser/streams/http_application.h"
 #include "analyser/streams/http_connection.h"
@@ -81,6 +85,29 @@ std::string PairedConnection::received() {
   while ((n = read(peer, buffer, sizeof buffer)) > 0) bytes.append(buffer, static_cast<size_t>(n));
   return bytes;
 }
+
+namespace {
+
+std::atomic<int64_t> serverTime_ns{0};
+
+// No counter: "now" is the set time exactly, with no fraction added between its steps.
+const T_ClockSource kServerClock = {
+    [] { return serverTime_ns.load(); },
+    [] { return int64_t{0}; },
+    [] { return int64_t{0}; },
+    [](int64_t) { return 0; },
+};
+
+}  // namespace
+
+ServerClock::ServerClock(double unixSeconds) {
+  serverTime_ns = std::llround(unixSeconds * 1e9);
+  TIM_SetClockSource(&kServerClock);
+}
+
+ServerClock::~ServerClock() { TIM_SetClockSource(nullptr); }
+
+void ServerClock::advance(double seconds) { serverTime_ns += std::llround(seconds * 1e9); }
 
 bool ServerLogged(const std::string& text) {
   for (int i = 0; i < HttpSrv_LogCount(); ++i) {

@@ -1,6 +1,7 @@
 // Helpers of the HTTP server's tests: the server on a free loopback port with an owner window
-// that routes its notifications and a timer that ticks it, and a connection whose socket is one
-// end of a socket pair, so that what the engine sends can be read without a client.
+// that routes its notifications and a timer that ticks it, a connection whose socket is one end
+// of a socket pair, so that what the engine sends can be read without a client, and a clock that
+// the test sets.
 #pragma once
 
 #include <memory>
@@ -55,6 +56,18 @@ struct PairedConnection {
 // requests, until the child ends or the time is up; its exit code (-1 when it was still running)
 // and what it wrote.
 CommandResult ServeWhile(const std::vector<std::string>& arguments, int timeoutMs = 15000);
+
+// The time the server reads (through the analyser's clock source) while it lives: it stands
+// still until the test moves it, so minutes of time-outs pass without being waited for.
+class ServerClock {
+ public:
+  explicit ServerClock(double unixSeconds);
+  ~ServerClock();  // the system's clocks again
+  ServerClock(const ServerClock&) = delete;
+  ServerClock& operator=(const ServerClock&) = delete;
+
+  void advance(double seconds);
+};
 
 // True when a log line of the server holds the text.
 bool ServerLogged(const std::string& text);
