@@ -40,20 +40,13 @@ int ReportPathKind(T_ImageKind kind, const char* path, const char* extension)
   return 0;
 }
 
-// The bytes of the picture in the file format `format` ("bmp", "png"); empty when Qt cannot
-// encode it.
-QByteArray Encoded(const QImage& picture, const char* format)
+bool SaveWindowsBitmap(const char* path, const T_Bitmap& bitmap)
 {
+  if (bitmap.isNull()) return false;
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  if (!QImageWriter(&buffer, format).write(picture)) bytes.clear();
-  return bytes;
-}
-
-// Writes the file whole, under a temporary name that is then renamed; false when it cannot.
-bool WriteWhole(const char* path, const QByteArray& bytes)
-{
+  if (!QImageWriter(&buffer, "bmp").write(bitmap)) return false;
   try {
     platform::files::write_file_atomically(AnalyserTextToQString(path).toStdString(),
                                            std::string_view(bytes.constData(), bytes.size()));
@@ -61,32 +54,6 @@ bool WriteWhole(const char* path, const QByteArray& bytes)
     return false;
   }
   return true;
-}
-
-bool SaveWindowsBitmap(const char* path, const T_Bitmap& bitmap)
-{
-  if (bitmap.isNull()) return false;
-  QByteArray bytes = Encoded(bitmap, "bmp");
-  return !bytes.isEmpty() && WriteWhole(path, bytes);
-}
-
-// The red, green and blue of a 32-, 16- or 15-bit bitmap as a 32-bit picture without alpha; a
-// null picture when the memory cannot be had.
-QImage RgbPicture(const T_Bitmap& bitmap)
-{
-  // 15- and 16-bit rows are widened by Qt, each colour's top bits repeated into its low bits; of
-  // 32-bit rows the colour bytes are taken as they are, whatever the fourth byte holds.
-  if (bitmap.format() == BITMAP_FORMAT) return bitmap;
-  if (Bitmap_BitsPerPixel(bitmap) != 32) return bitmap.convertToFormat(BITMAP_FORMAT);
-  QImage rows = bitmap.copy();
-  if (!rows.isNull()) rows.reinterpretAsFormat(BITMAP_FORMAT);
-  return rows;
-}
-
-int FailPng(const char* reason)
-{
-  IMG_SetStatusText("Error saving PNG file : %s", reason);
-  return 0;
 }
 
 bool LoadWindowsBitmap(const QString& path, T_Bitmap* bitmap)
@@ -143,19 +110,5 @@ int IMG_LoadBitmapFromFile(const char* path, T_Bitmap* bitmap)
     return 0;
   }
   IMG_SetStatusText("loaded Windoze bitmap");
-  return 1;
-}
-
-int IMG_SavePngFile(const char* path, int /*quality*/, const T_Bitmap* bitmap)
-{
-  if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return FailPng("bad size");
-  int bits = Bitmap_BitsPerPixel(*bitmap);
-  if (bits != 32 && bits != 16 && bits != 15) return FailPng("pixel format not supported");
-  QImage rgb = RgbPicture(*bitmap);
-  if (rgb.isNull()) return FailPng("low memory");
-  QByteArray bytes = Encoded(rgb, "png");  // 8-bit RGB: Qt writes no alpha for this format
-  if (bytes.isEmpty()) return FailPng("encoder failed");
-  if (!WriteWhole(path, bytes)) return FailPng("cannot write the file");
-  IMG_SetStatusText("saved as PNG file");
   return 1;
 }
