@@ -1,8 +1,8 @@
 #include "datatool/png_chunks.h"
 
 #include <QtEndian>
-#include <array>
 #include <cstdint>
+#include <zlib.h>
 
 #include "datatool/picture24.h"
 
@@ -13,21 +13,11 @@ constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
 
 [[noreturn]] void refuse(const std::string& why) { throw PictureError("PNG: " + why); }
 
-constexpr std::array<uint32_t, 256> kCrcTable = [] {
-  std::array<uint32_t, 256> table{};
-  for (uint32_t i = 0; i < 256; ++i) {
-    uint32_t crc = i;
-    for (int bit = 0; bit < 8; ++bit) crc = crc & 1 ? 0xEDB88320u ^ (crc >> 1) : crc >> 1;
-    table[i] = crc;
-  }
-  return table;
-}();
-
 // The CRC of a chunk, over its type and data.
 uint32_t chunk_crc(std::string_view type_and_data) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (char c : type_and_data) crc = kCrcTable[(crc ^ static_cast<uint8_t>(c)) & 0xFF] ^ (crc >> 8);
-  return crc ^ 0xFFFFFFFF;
+  return static_cast<uint32_t>(
+      crc32(0, reinterpret_cast<const Bytef*>(type_and_data.data()),
+            static_cast<uInt>(type_and_data.size())));
 }
 
 uint32_t big_endian(std::string_view bytes) { return qFromBigEndian<uint32_t>(bytes.data()); }
