@@ -206,7 +206,10 @@ void PagesDlg::start_up_window() {
   show_pictures();
 }
 
-void PagesDlg::report(const std::string& message) { statusBar()->showMessage(QString::fromStdString(message)); }
+void PagesDlg::report(const std::string& message) {
+  statusBar()->showMessage(QString::fromStdString(message));
+  if (options_.log) options_.log(message);
+}
 
 void PagesDlg::save_settings_files() {
   try {
@@ -345,17 +348,19 @@ void PagesDlg::show_file_name() {
              : QString());
 }
 
-// An edit of the grid goes straight into the table; text that is not a whole number is refused.
+// An edit of the grid goes straight into the table; text that is not a whole number, or a count
+// too large for the file's cell, is refused.
 void PagesDlg::grid_edited(int row, int column) {
   QTableWidgetItem* item = TabSheet1->StringGrid1->item(row, column);
   int day = column + 1;
   std::string text = trim(item->text().toStdString());
   auto value = text.empty() ? std::optional<int32_t>(MonthTable::kNoData) : whole_integer(text);
-  if (value && *value >= MonthTable::kNoData) {
+  if (value && *value >= MonthTable::kNoData && fits_cell(*value)) {
     state_.table.set(day, row, *value);
     return;
   }
-  desktop_->inform("'" + text + "' is not a valid integer value");
+  desktop_->inform(value && *value >= MonthTable::kNoData ? count_does_not_fit(day, row, text)
+                                                          : "'" + text + "' is not a valid integer value");
   QSignalBlocker block(TabSheet1->StringGrid1);
   item->setText(state_.table.filled() ? QString::number(state_.table.at(day, row)) : QString());
 }
@@ -455,7 +460,7 @@ void PagesDlg::OpenZAVLFile1Click() {
       if (auto month = month_year_from_path(*path)) std::tie(state_.chosen_month, state_.chosen_year) = *month;
       state_.clock = read_clock(options_.clock);
       if (state_.chosen_month == state_.clock.month && state_.chosen_year == state_.clock.year) state_.live = true;
-      work_->open(*path);
+      for (const std::string& refusal : work_->open(*path)) desktop_->inform(refusal);
     } catch (const std::exception& error) {
       desktop_->inform(error.what());
     }

@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,10 @@ struct WindowOptions {
   Clock clock = computer_clock();
   std::unique_ptr<Desktop> desktop;    // nullptr: the real desktop
   FtpTimeouts ftp_timeouts;
+  // The program's log, which keeps every report of the status line: standard error by default.
+  std::function<void(const std::string&)> log = [](const std::string& text) {
+    std::fprintf(stderr, "varigon: %s\n", text.c_str());
+  };
 };
 
 class PagesDlg : public QMainWindow {
@@ -179,6 +185,7 @@ class PagesDlg : public QMainWindow {
   void transfers_changed();
   FtpAccount ftp_account();
 
+  // A failure or a count not taken: on the status line and in the log.
   void report(const std::string& message);
   void save_settings_files();
   std::string tool_file(const std::string& name) const;

@@ -61,7 +61,7 @@ void PagesDlg::autorun() {
   start_source_program(*series);
   try {
     load_process_ini(state_.color.tool_folder, state_.process);
-    work_->open(month_count_path(state_, now.month, now.year));
+    for (const std::string& refusal : work_->open(month_count_path(state_, now.month, now.year))) report(refusal);
   } catch (const std::exception& error) {
     report(error.what());
   }

@@ -57,6 +57,7 @@ class VarigonWindow : public ::testing::Test {
     desktop = fake.get();
     options.desktop = std::move(fake);
     options.ftp_timeouts = {2, 2, 2};
+    options.log = [this](const std::string& text) { log.push_back(text); };
     auto window = std::make_unique<PagesDlg>(std::move(options));
     window->show();
     return window;
@@ -71,6 +72,7 @@ class VarigonWindow : public ::testing::Test {
   TempFolder tool;
   testing::SettableClock clock{2031, 3, 9, 14, 5, 0};
   FakeDesktop* desktop = nullptr;
+  std::vector<std::string> log;
 };
 
 TEST_F(VarigonWindow, FirstStartShowsOnlyTheObserverPageAndAsksForIt) {
@@ -110,6 +112,14 @@ TEST_F(VarigonWindow, CompleteObserverOpensTheTabsAndTheGridEditsTheTable) {
   grid->item(3, 4)->setText("1x2");
   EXPECT_TRUE(desktop->said("'1x2' is not a valid integer value"));
   EXPECT_EQ(grid->item(3, 4)->text(), "12") << "the refused text is taken back";
+  EXPECT_EQ(window->state().table.at(5, 3), 12);
+
+  grid->item(3, 4)->setText("10000");
+  EXPECT_TRUE(desktop->said("The count 10000 of day 5, 03h does not fit a cell of the month count file (at most "
+                            "9999); the hour keeps its count."));
+  EXPECT_EQ(grid->item(3, 4)->text(), "12");
+  grid->item(3, 4)->setText("99999999999");
+  EXPECT_TRUE(desktop->said("'99999999999' is not a valid integer value"));
   EXPECT_EQ(window->state().table.at(5, 3), 12);
 
   window->zavl_factoryClick();
@@ -246,6 +256,30 @@ TEST_F(VarigonWindow, EndToEndDetectorFileToTheFtpServer) {
   EXPECT_EQ(window->state().chart_maximum, 57);
   shot(window.get(), "huegrid-march");
   window->work().pictures().chart().save("window-shots/chart-march.png");
+}
+
+// What the status line reports, the log keeps: here a detector file left with its header alone.
+TEST_F(VarigonWindow, ReportsGoToTheStatusLineAndTheLog) {
+  observer_filled();
+  TempFolder qvt;
+  std::string hourly = qvt.file("Hourly.dat");
+  ASSERT_TRUE(platform::files::append_locked(hourly, hourly_line(2031, 3, 9, 7, 8), true));
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  desktop->files.push_back(hourly);
+  window->KovantisQVT1Click();
+  ASSERT_TRUE(window->count_live().running());
+  window->count_live_timer->stop();
+  platform::files::write_file_atomically(hourly, "Date\tHour\tMeteors\r\n");
+  clock.set(2031, 3, 9, 15, 0, 0);
+  window->live_tick();
+  std::string said = hourly + " holds no count of 03/2031; the month's counts stay as they were.";
+  EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), said);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), said);
+  MonthTable saved = MonthTable::no_data();
+  read_month_count_file(tool.file("zavl/Van_der_Berg_Smit_J__032031zavl.TXT"), saved);
+  EXPECT_EQ(saved.at(9, 7), 8);
 }
 
 // An item of the menu bar, or of its menu `menu`, by caption.
