@@ -143,6 +143,7 @@ class PagesDlg : public QMainWindow {
   void open_gate();
   void no_name_timerTimer();
   void timer_goTimer();
+  void lock_month_controls();
 
   // The month's views.
   void show_table();
@@ -207,6 +208,7 @@ class PagesDlg : public QMainWindow {
   int current_page_ = kObserver;
   bool upload_prompt_ = true;  // messages about a missing month; automatic runs clear it
   bool showing_ = false;       // the views are being filled: their change events are not edits
+  bool month_controls_open_ = false;  // the gate's start has enabled the month controls
 };
 
 }  // namespace varigon

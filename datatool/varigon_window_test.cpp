@@ -113,7 +113,6 @@ TEST_F(VarigonWindow, CompleteObserverOpensTheTabsAndTheGridEditsTheTable) {
   EXPECT_TRUE(desktop->said("'1x2' is not a valid integer value"));
   EXPECT_EQ(grid->item(3, 4)->text(), "12") << "the refused text is taken back";
   EXPECT_EQ(window->state().table.at(5, 3), 12);
-
   grid->item(3, 4)->setText("10000");
   EXPECT_TRUE(desktop->said("The count 10000 of day 5, 03h does not fit a cell of the month count file (at most "
                             "9999); the hour keeps its count."));
@@ -256,6 +255,54 @@ TEST_F(VarigonWindow, EndToEndDetectorFileToTheFtpServer) {
   EXPECT_EQ(window->state().chart_maximum, 57);
   shot(window.get(), "huegrid-march");
   window->work().pictures().chart().save("window-shots/chart-march.png");
+}
+
+// The item naming the running live mode stands in the menu bar itself, at the window's width and
+// at its smallest, with the processing panel shown: the month-file mode keeps "Live" and
+// "Open ZAVL File" beside it, the widest bar of the count modes.
+TEST_F(VarigonWindow, RunningLiveModeIsShownInTheMenuBar) {
+  observer_filled();
+  std::string month_file = tool.file("zavl/Van_der_Berg_Smit_J__032031zavl.TXT");
+  TempFolder qvt;
+  ASSERT_TRUE(platform::files::append_locked(qvt.file("Hourly.dat"), hourly_line(2031, 3, 9, 7, 8), true));
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  write_month_count_file(month_file, MonthTable::no_data(), 3, testing::sample_observer());
+  desktop->files = {month_file, qvt.file("Hourly.dat")};
+  for (auto start : {&PagesDlg::AllZAVLfiles1Click, &PagesDlg::KovantisQVT1Click}) {
+    (window.get()->*start)();
+    ASSERT_TRUE(window->LiveMode);
+    ASSERT_TRUE(window->count_live().running());
+    EXPECT_TRUE(window->Panel2->isVisible());
+    for (QSize size : {QSize(800, 570), window->minimumSize()}) {
+      window->resize(size);
+      ASSERT_TRUE(pump_until([&] { return window->size() == size; }));
+      EXPECT_TRUE(testing::shown_in_menu_bar(window->menuBar(), window->LiveMode))
+          << window->LiveMode->text().toStdString() << " at " << size.width() << " wide";
+    }
+  }
+  shot(window.get(), "live-mode-menu");
+}
+
+// A first name stored with blanks around it is shown and kept trimmed; blanks do not make a name
+// of two letters long enough for the observer check.
+TEST_F(VarigonWindow, FirstNameIsTrimmedWhenTheObserverPageShowsIt) {
+  write_default_observer_ini(tool.path());
+  ObserverSettings observer = testing::sample_observer();
+  observer.first_name = "  Jean-Marc   ";
+  save_observer_ini(tool.path(), observer, " ", "Linux");
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  EXPECT_EQ(window->observerp->fname_edit->text(), "Jean-Marc");
+  EXPECT_EQ(window->state().observer.first_name, "Jean-Marc");
+  EXPECT_EQ(observer_trailer(window->state().observer)[0], "[Observer]Jean-Marc Van_der_Berg_Smit_J_");
+
+  window.reset();
+  observer.first_name = "  Jo  ";
+  save_observer_ini(tool.path(), observer, " ", "Linux");
+  window = open_window();
+  ASSERT_TRUE(pump_until([&] { return desktop->said("Fill OBSERVER form in first please !"); }));
+  EXPECT_EQ(window->observerp->fname_edit->text(), "Jo");
 }
 
 // What the status line reports, the log keeps: here a detector file left with its header alone.
