@@ -67,6 +67,10 @@ bool TDetectorController::FormCreate() {
     return true;
   } catch (const std::exception& e) {
     Report(std::string("The start-up failed: ") + e.what());
+    // Its cause may pass (a data folder that becomes writable, a disk that gets room): the
+    // watchdog runs it again every 5 s, as a restart that fails, until "Stop".
+    MeantToRun_ = true;
+    Timer5.start();
     return false;
   }
 }
@@ -231,10 +235,11 @@ void TDetectorController::InitMiscellaneousVars() {
 }
 
 // A start that fails is reported and retried by the watchdog every 5 s for as long as the
-// detector is meant to run; "Start" stays enabled meanwhile.
+// detector is meant to run; "Start" stays enabled meanwhile. Before the start-up got as far as
+// the audio input, "Start" runs the start-up again.
 void TDetectorController::Action_StartClick() {
   if (!AudioIn1Created) {
-    Report("Nothing to start: the start-up did not get as far as the audio input");
+    FormCreate();
     return;
   }
   Controls_.StartEnabled = false;

@@ -173,19 +173,37 @@ TEST(QvtController, ExitEndsTheProcessingOfBuffers) {
   EXPECT_EQ(s.View.BuffersProcessed, 1);
 }
 
-TEST(QvtController, ExitAfterAFailedStartUpTouchesNoCapture) {
+// A start-up that fails is shown, keeps the menu as designed and is tried again by the watchdog
+// until its cause is gone; nothing touches the capture that was never made meanwhile.
+TEST(QvtController, FailedStartUpIsRetriedAndTouchesNoCapture) {
   TDetectorScenario s(At(2031, 3, 9, 7, 0, 0));
   std::filesystem::create_directory(s.Path("debug.csv"));  // the debug table cannot be made
   EXPECT_FALSE(s.Controller->FormCreate());
   EXPECT_NE(s.Controller->Controls().StatusText.find("The start-up failed: "), std::string::npos);
   EXPECT_EQ(s.Capture->Starts, 0);
-  EXPECT_FALSE(s.Controller->Timer5.isActive());
   EXPECT_TRUE(s.Controller->Controls().StartEnabled) << "the menu as designed";
-  s.Controller->Action_StartClick();
+  EXPECT_TRUE(s.Controller->Timer5.isActive()) << "tried again";
+  s.Controller->Timer5Timer();
   EXPECT_EQ(s.Capture->Starts, 0);
+  EXPECT_TRUE(s.Controller->Timer5.isActive()) << "and again";
+
+  s.Controller->Action_StopClick();  // no more tries
+  EXPECT_FALSE(s.Controller->Timer5.isActive());
+  std::filesystem::remove(s.Path("debug.csv"));
+  s.Controller->Action_StartClick();  // the start-up, run again
+  EXPECT_TRUE(s.Capture->Recording);
+  EXPECT_EQ(s.Read("debug.csv"), testing::GoldenFile("header_debug.csv"));
+  EXPECT_FALSE(s.Controller->Controls().StartEnabled);
+}
+
+TEST(QvtController, ExitAfterAFailedStartUpTouchesNoCapture) {
+  TDetectorScenario s(At(2031, 3, 9, 7, 0, 0));
+  std::filesystem::create_directory(s.Path("debug.csv"));
+  EXPECT_FALSE(s.Controller->FormCreate());
   s.Controller->Action_ExitClick();
   EXPECT_FALSE(s.Capture->Graceful);
   EXPECT_TRUE(s.View.Terminated);
+  EXPECT_FALSE(s.Controller->Timer5.isActive());
 }
 
 TEST(QvtController, SpanButtonsStartTheColourRangeAtTheNoiseLevel) {
