@@ -122,10 +122,12 @@ void TDetectorController::RunSequence(bool Restart) {
 // Every key of the settings file; what the detector cannot work with is reported and replaced
 // by its default (the file keeps what it holds).
 void TDetectorController::ReadSettings() {
-  Settings = ReadIniFile(appINI);
+  std::vector<std::string> replaced;
+  Settings = ReadIniFile(appINI, &replaced);
   for (const std::string& text : ReplaceInvalidSettings(Settings, Pipeline.SpectrumResol)) {
-    Report(appINI.FileName() + ": " + text);
+    replaced.push_back(text);
   }
+  for (const std::string& text : replaced) Report(appINI.FileName() + ": " + text);
   WD = Settings.WaveDevice;
   Pipeline.AmplitudeMin = Settings.AmplitudeMin;
   Pipeline.AmplitudeMax = Settings.AmplitudeMax;
