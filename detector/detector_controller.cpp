@@ -25,6 +25,8 @@ constexpr int32_t SpanRestoreMs = 5000;
 constexpr int32_t EditEndMs = 1000;
 // After the device is closed, the restart gives it this long before it opens it again.
 constexpr auto RestartPause = std::chrono::milliseconds(500);
+// A stop of the capture that holds the window longer than this is reported.
+constexpr auto LongestStop = std::chrono::milliseconds(1000);
 
 void OneShot(QTimer& Timer, int Ms, std::function<void()> Tick) {
   Timer.setSingleShot(true);
@@ -76,7 +78,7 @@ bool TDetectorController::FormCreate() {
 }
 
 bool TDetectorController::HotRestart() {
-  Capture->StopAtOnce();
+  StopCaptureAtOnce();
   std::this_thread::sleep_for(RestartPause);
   if (!StartedUp) return FormCreate();  // a start-up that failed is run again whole
   try {
@@ -264,7 +266,7 @@ void TDetectorController::Action_StopClick() {
   Controls_.StopEnabled = false;
   Controls_.ExitEnabled = true;
   MeantToRun_ = false;
-  if (AudioIn1Created) Capture->StopAtOnce();
+  if (AudioIn1Created) StopCaptureAtOnce();
   Timer5.stop();
   Controls_.StatusText = "Stopped";
   ControlsChanged();
@@ -279,6 +281,18 @@ void TDetectorController::Action_ExitClick() {
 }
 
 void TDetectorController::FormClose() { Action_ExitClick(); }
+
+// The capture thread is woken wherever it waits, even inside a device read that a stalled feed
+// holds, so a stop is short; should one ever hold the window for long, that is told.
+void TDetectorController::StopCaptureAtOnce() {
+  const auto begin = std::chrono::steady_clock::now();
+  Capture->StopAtOnce();
+  const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - begin);
+  if (held > LongestStop) {
+    Report("Stopping the audio input held the window for " + std::to_string(held.count()) + " ms");
+  }
+}
 
 void TDetectorController::Timer5Timer() {
   Timer5.stop();

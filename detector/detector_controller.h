@@ -159,6 +159,7 @@ class TDetectorController : public TDetectorHost {
   void BindDetectionFiles();
   void Read_SN_PeakFandDailyBarChartDatainDailyFile();
   void CreateAudioIn1();
+  void StopCaptureAtOnce();
   void InitCharts();
   void InitTimers();
   void InitMainmenu();

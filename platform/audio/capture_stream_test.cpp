@@ -4,11 +4,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "alsa_file_pcm.h"
 #include "event_wait.h"
+#include "fifo_feed.h"
 
 namespace platform {
 namespace {
@@ -54,6 +56,37 @@ TEST(CaptureStream, RefusesAWidthAlsaHasNoFormatFor) {
   EXPECT_FALSE(TCaptureStream::Open("default", {8000, 1, 12}, 256, error, &code));
   EXPECT_EQ(code, -EINVAL);
   EXPECT_EQ(error, "Capture format not accepted: Invalid argument");
+}
+
+// A feed that stalls (a FIFO nothing more is written to) holds the capture thread inside ALSA's
+// own read, where neither the wake-up descriptor nor a dropped PCM reaches it: Reset ends it all
+// the same.
+TEST(CaptureStream, ResetEndsAThreadThatAStalledFeedHolds) {
+  testing::TFifoFeed feed;
+  testing::TAlsaFilePcm alsa(feed.Path());
+  const uint32_t frames = 256;
+  std::string error;
+  auto stream = TCaptureStream::Open("default", {4000, 1, 16}, frames, error);
+  ASSERT_TRUE(stream) << error;
+  std::vector<std::vector<uint8_t>> buffers(2, std::vector<uint8_t>(frames * 2));
+  std::atomic<int> filled{0};
+  stream->OnFilled = [&](int) { ++filled; };
+  ASSERT_TRUE(stream->Prepare(error)) << error;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(stream->Queue(i, buffers[i].data(), static_cast<int32_t>(buffers[i].size()), error));
+  }
+  ASSERT_TRUE(stream->StartRecording(error)) << error;
+  feed.Write(std::vector<uint8_t>(frames * 2, 7));  // one buffer, then nothing
+  ASSERT_TRUE(WaitFor([&] { return filled == 1; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the read of the second
+  EXPECT_EQ(buffers[0], std::vector<uint8_t>(frames * 2, 7));
+
+  auto reset = std::async(std::launch::async, [&] { stream->Reset(); });
+  const bool ended = reset.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!ended) feed.Close();  // lets the read return, so that the test ends even when it fails
+  reset.get();
+  EXPECT_TRUE(ended) << "Reset waited for the stalled feed";
+  EXPECT_EQ(filled, 1);
 }
 
 }  // namespace
