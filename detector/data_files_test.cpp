@@ -26,9 +26,8 @@ namespace qvt {
 namespace {
 
 using testing::At;
-using testing::EchoRecording;
+using testing::Echoes;
 using testing::GoldenFile;
-using testing::TBurst;
 using testing::TDetectorScenario;
 
 constexpr size_t Block = 4096;       // bytes of a tmpfs page
@@ -47,13 +46,6 @@ struct TDataDisk {
   std::string Why;  // why there is no disk
   std::unique_ptr<platform::files::SmallDisk> Disk;
 };
-
-// Count echoes of 3 s, 7 s apart, after 5 s of noise.
-std::vector<uint8_t> Echoes(int Count) {
-  std::vector<TBurst> bursts;
-  for (int i = 0; i < Count; ++i) bursts.push_back({5 + i * 10.0, 3});
-  return EchoRecording(5 + Count * 10.0 + 5, bursts);
-}
 
 std::string HourLine(int Day, int Hour, int Count) {
   char line[32];

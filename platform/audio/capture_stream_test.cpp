@@ -17,6 +17,17 @@ namespace {
 
 using testing::WaitFor;
 
+// Makes the stream ready, queues every buffer and starts recording; false with the reason in
+// Error.
+bool Record(TCaptureStream& Stream, std::vector<std::vector<uint8_t>>& Buffers, std::string& Error) {
+  if (!Stream.Prepare(Error)) return false;
+  for (size_t i = 0; i < Buffers.size(); ++i) {
+    const auto bytes = static_cast<int32_t>(Buffers[i].size());
+    if (!Stream.Queue(static_cast<int>(i), Buffers[i].data(), bytes, Error)) return false;
+  }
+  return Stream.StartRecording(Error);
+}
+
 // The wider sample formats and more than two channels arrive byte for byte as the device holds
 // them.
 TEST(CaptureStream, WideSamplesAndManyChannelsArriveUnchanged) {
@@ -35,11 +46,7 @@ TEST(CaptureStream, WideSamplesAndManyChannelsArriveUnchanged) {
     std::vector<std::vector<uint8_t>> buffers(2, std::vector<uint8_t>(frames * frameBytes));
     std::atomic<int> filled{0};
     stream->OnFilled = [&](int) { ++filled; };
-    ASSERT_TRUE(stream->Prepare(error)) << error;
-    for (int i = 0; i < 2; ++i) {
-      ASSERT_TRUE(stream->Queue(i, buffers[i].data(), static_cast<int32_t>(buffers[i].size()), error));
-    }
-    ASSERT_TRUE(stream->StartRecording(error)) << error;
+    ASSERT_TRUE(Record(*stream, buffers, error)) << error;
     ASSERT_TRUE(WaitFor([&] { return filled == 2; }));
     stream->Reset();
     const std::vector<uint8_t> expected(signal.begin(), signal.begin() + 2 * frames * frameBytes);
@@ -71,11 +78,7 @@ TEST(CaptureStream, ResetEndsAThreadThatAStalledFeedHolds) {
   std::vector<std::vector<uint8_t>> buffers(2, std::vector<uint8_t>(frames * 2));
   std::atomic<int> filled{0};
   stream->OnFilled = [&](int) { ++filled; };
-  ASSERT_TRUE(stream->Prepare(error)) << error;
-  for (int i = 0; i < 2; ++i) {
-    ASSERT_TRUE(stream->Queue(i, buffers[i].data(), static_cast<int32_t>(buffers[i].size()), error));
-  }
-  ASSERT_TRUE(stream->StartRecording(error)) << error;
+  ASSERT_TRUE(Record(*stream, buffers, error)) << error;
   feed.Write(std::vector<uint8_t>(frames * 2, 7));  // one buffer, then nothing
   ASSERT_TRUE(WaitFor([&] { return filled == 1; }));
   std::this_thread::sleep_for(std::chrono::milliseconds(200));  // into the read of the second
