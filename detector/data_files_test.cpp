@@ -89,7 +89,7 @@ int32_t Sum(const std::array<int32_t, 24>& PerHour) {
 // The count of 9 March, Hour, as the data tool reads Hourly.dat.
 int32_t DataToolCount(const TDetectorScenario& S, int Hour) {
   varigon::MonthTable table;
-  EXPECT_EQ(varigon::read_hourly_dat(S.Path("data/Hourly.dat"), 2031, 3, table),
+  EXPECT_EQ(varigon::read_hourly_dat(S.Path("data/Hourly.dat"), 2031, 3, table).read,
             varigon::SourceRead::Read);
   return table.at(9, Hour);
 }
