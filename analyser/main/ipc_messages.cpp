@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/startup_state.h"
@@ -102,7 +103,15 @@ bool IPC_CreateMessageWindow(const char* className, T_WindowProc procedure) {
       [proc](const platform::ipc::Message& frame, platform::ipc::ConnectionId from) {
         return Deliver(frame, from, proc);
       });
-  return IpcState.MessageWindow != nullptr;
+  if (IpcState.MessageWindow == nullptr) return false;
+  IpcState.MessageWindow->set_closed_handler([](platform::ipc::ConnectionId connection) {
+    if (IpcState.OnConnectionClosed) IpcState.OnConnectionClosed(connection);
+  });
+  IpcState.MessageWindow->set_refused_handler([](uid_t uid) {
+    ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1, "Refused a message connection of user %u",
+                            static_cast<unsigned>(uid));
+  });
+  return true;
 }
 
 void IPC_DestroyMessageWindow() {

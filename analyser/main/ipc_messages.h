@@ -43,6 +43,8 @@ struct T_IpcState {
   std::unique_ptr<platform::ipc::Endpoint> MessageWindow;
   char szClassName[80] = "";
   int iCopyDataCount = 0;  // WM_COPYDATA messages received
+  // Called when a connection to the message window closed (a DDE conversation ends with it).
+  void (*OnConnectionClosed)(platform::ipc::ConnectionId connection) = nullptr;
   // The audio-message receiver: the result for a message of a type beginning with 'A'.
   int64_t (*OnAudioMessage)(const T_IpcMessage* header, const uint8_t* data, int size) = nullptr;
 };

@@ -209,6 +209,9 @@ void TAudalyx::FormCreate() {
   WSOCK_Init(MainMessageWindow);
   DdeClient_Init(&DdeClient, DdeClient_Callback);
   DdeServer_Init(&DdeServer, PostToDdeClient, DdeServer_Callback);
+  IpcState.OnConnectionClosed = [](platform::ipc::ConnectionId connection) {
+    DdeServer_OnConnectionClosed(&DdeServer, connection);
+  };
   CallPeer(SPECMAIN_Peers.ExportInit);
 
   Info("Initialising sub modules");

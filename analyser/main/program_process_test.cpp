@@ -203,4 +203,32 @@ TEST(Program, SigtermSavesAChangeAndClosesInOrder) {
   EXPECT_NE(log.find("FormClose done", at), std::string::npos);
 }
 
+TEST(Program, DdeConversationsAndTheSpectraVueControl) {
+  TestStation station;
+  WriteWholeFile(station.file("SETTINGS.INI"), "[GENERAL]\r\nEnableDDE=1\r\n");
+  const pid_t program = station.start({});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  const std::string out = station.python("dde_svc_check.py", "Audalyx1");
+  const char* expected[] = {
+      "initiate_audalyx b'audalyx\\x00system\\x00' 1\n",
+      "initiate_other None 0\n",
+      // DDEDATA: fResponse and fRelease, CF_TEXT, no item bytes, 6 bytes in all.
+      "request 0x3e5 b'status\\x00\\x000\\x01\\x00\\x00\\x00'\n",
+      "request_unconnected 0x3e4 0 b'status\\x00'\n",
+      "eleventh False\n",
+      "after_terminate True\n",
+      "after_close True\n",
+      "svc_post SpectraVueExtMsg 80 7100000\n",
+      "svc_fc 7100000\n",
+      "svc_fs 2000000\n",
+      "svc_fs_without_bit31 2000000\n",
+      "svc_rfgain 12\n",
+      "svc_foo ERROR: 'svc.foo' is unknown\n",
+      "svc_pause 48 0\n",
+  };
+  for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  kill(program, SIGTERM);
+  EXPECT_EQ(station.wait(program), 0);
+}
+
 }  // namespace

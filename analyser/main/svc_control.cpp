@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "analyser/common/safe_string.h"
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_errors.h"
@@ -65,8 +66,10 @@ int EvalSvcObject(T_CLI_Context* context, T_CLI_Value* value) {
     SVC_PostCommand(kCommandCodes[command], 0);
     return CLI_OK;
   }
-  char name[40] = "svc.";
-  CLI_ReadIdentifier(context, name + 4, 31);
-  CLI_SetUnknownName(context, name);
+  // The error names the whole "svc." member (the interpreter's own setter keeps only the part
+  // before the point).
+  char name[CLI_NAME_FIELD] = "svc.";
+  CLI_ReadIdentifier(context, name + 4, 35);
+  SafeStrCopy(context->unknown_name, name, sizeof context->unknown_name);
   return CLI_ERR_FUNC_UNKNOWN;
 }

@@ -85,19 +85,30 @@ class Endpoint:
         self.listener.bind(self.path)
         self.listener.listen(16)
 
-    def receive(self, timeout=5.0, answer=1):
-        """The next frame sent to us; a send is answered with `answer`."""
+    def receive(self, timeout=5.0, answer=1, message=None):
+        """The next frame sent to us (of that message number, when given; others are passed
+        over); a send is answered with `answer`."""
         self.listener.settimeout(timeout)
-        try:
-            connection, _ = self.listener.accept()
-        except socket.timeout:
-            return None
-        connection.settimeout(timeout)
-        f = parse(connection.recv(200000))
-        if f['kind'] == SEND:
-            connection.send(frame(RESULT, f['message'], serial=f['serial'], lparam=answer))
-        connection.close()
-        return f
+        while True:
+            try:
+                connection, _ = self.listener.accept()
+            except socket.timeout:
+                return None
+            connection.settimeout(timeout)
+            packet = connection.recv(200000)
+            if not packet:
+                connection.close()
+                continue
+            f = parse(packet)
+            if f['kind'] == SEND:
+                try:
+                    connection.send(frame(RESULT, f['message'], serial=f['serial'],
+                                          lparam=answer))
+                except OSError:
+                    pass
+            connection.close()
+            if message is None or f['message'] == message:
+                return f
 
     def close(self):
         self.listener.close()

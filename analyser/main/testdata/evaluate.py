@@ -8,7 +8,7 @@ me = audalyx_ipc.Endpoint(folder, 'eval-%d' % os.getpid())
 try:
     if audalyx_ipc.copydata(folder, target, 'CLCF', expression.encode('latin-1'), me.name) != 1:
         sys.exit(2)
-    answer = me.receive(timeout=5.0)
+    answer = me.receive(timeout=5.0, message=audalyx_ipc.WM_COPYDATA)
     if answer is None:
         sys.exit(3)
     print(answer['data'].rstrip(b'\0').decode('latin-1'))

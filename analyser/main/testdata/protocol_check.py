@@ -11,7 +11,7 @@ me = ipc.Endpoint(folder, 'client-%d' % os.getpid())
 
 # "CLCF" "1+2" comes back as "3" and its NUL.
 print('clcf_queued', ipc.copydata(folder, target, 'CLCF', b'1+2', me.name))
-answer = me.receive()
+answer = me.receive(message=ipc.WM_COPYDATA)
 print('clcf_type', ipc.struct.pack('<I', answer['data_word']).decode())
 print('clcf_data', repr(answer['data']))
 
@@ -30,7 +30,7 @@ print('version', hex(ipc.copydata(folder, target, '\0\0v\0', b'')))
 print('cmd0', ipc.copydata(folder, target, 'cmd0', b'/w1=1 "/w2 = 2" /w3=4'))
 time.sleep(0.3)
 ipc.copydata(folder, target, 'CLCF', b'w1*100+w2*10+w3', me.name)
-print('words', me.receive()['data'].rstrip(b'\0').decode())
+print('words', me.receive(message=ipc.WM_COPYDATA)['data'].rstrip(b'\0').decode())
 
 # 21 messages at once while none has been processed: 20 are queued, one is refused. They are
 # written on 21 connections while the program is stopped, so it reads them all in one go.
