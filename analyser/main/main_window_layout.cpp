@@ -98,9 +98,10 @@ void TAudalyx::BuildControls() {
   // scale of the spectrum buffer.
   Grp_Spectra = Named(new QGroupBox, "Grp_Spectra");
   Grp_Spectra->setAttribute(Qt::WA_OpaquePaintEvent);
+  Grp_Spectra->setStyleSheet("QGroupBox#Grp_Spectra { background-color: #404040; border: 0; }");
   auto* area = new QVBoxLayout(Grp_Spectra);
   area->setContentsMargins(0, 0, 0, 0);
-  area->setSpacing(0);
+  area->setSpacing(2);  // the images stand apart on the area's grey
   Img_SpectrumPlot = DisplayImage("Img_SpectrumPlot", 120);
   area->addWidget(Img_SpectrumPlot, 1);
   Img_FreqScale1 = DisplayImage("Img_FreqScale1", 24);
