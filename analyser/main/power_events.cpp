@@ -25,11 +25,10 @@ bool AudioDevicesClosed() {
   return SoundDev == nullptr || (!SoundDev->IsInputOpen() && !SoundDev->IsOutputOpen());
 }
 
-TPowerEvents::TPowerEvents() {
-  QDBusConnection bus = QDBusConnection::systemBus();
-  if (!bus.isConnected()) return;
+TPowerEvents::TPowerEvents(const QDBusConnection& bus) : bus_(bus) {
+  if (!bus_.isConnected()) return;
   connected_ =
-      bus.connect(kService, kPath, kManager, "PrepareForSleep", this, SLOT(PrepareForSleep(bool)));
+      bus_.connect(kService, kPath, kManager, "PrepareForSleep", this, SLOT(PrepareForSleep(bool)));
   wait_.setInterval(kPollMs);
   QObject::connect(&wait_, &QTimer::timeout, this, [this] { CheckDevicesClosed(); });
   if (connected_) TakeInhibitor();
@@ -41,7 +40,7 @@ void TPowerEvents::TakeInhibitor() {
   QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kManager, "Inhibit");
   call << QString("sleep") << QString("Audalyx") << QString("Closing the audio devices")
        << QString("delay");
-  const QDBusReply<QDBusUnixFileDescriptor> reply = QDBusConnection::systemBus().call(call);
+  const QDBusReply<QDBusUnixFileDescriptor> reply = bus_.call(call);
   if (reply.isValid()) inhibitor_ = reply.value();
 }
 

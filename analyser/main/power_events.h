@@ -4,6 +4,7 @@
 // with the devices closed. Without a system bus or logind nothing happens.
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusUnixFileDescriptor>
 #include <QObject>
 #include <QTimer>
@@ -12,7 +13,8 @@ class TPowerEvents : public QObject {
   Q_OBJECT
 
  public:
-  TPowerEvents();
+  // Listens on the bus (the system bus unless another is given).
+  explicit TPowerEvents(const QDBusConnection& bus = QDBusConnection::systemBus());
   ~TPowerEvents() override;
   bool connected() const { return connected_; }
   bool holdsInhibitor() const { return inhibitor_.isValid(); }
@@ -25,6 +27,7 @@ class TPowerEvents : public QObject {
   void ReleaseInhibitor();
   void CheckDevicesClosed();
 
+  QDBusConnection bus_;
   bool connected_ = false;
   QDBusUnixFileDescriptor inhibitor_;
   QTimer wait_;
