@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "analyser/audio/device/sound_transports.h"
+#include "analyser/common/error_history.h"
 #include "analyser/common/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/digimode_peers.h"

@@ -38,7 +38,7 @@ bool ForwardToRunningInstance(const std::string& text) {
 }
 
 int RunProgram(QApplication& application) {
-  if (!SplashScreen_OpenAndInitInstance()) return kExitRefused;
+  if (!SplashScreen_OpenAndInitInstance(true)) return kExitRefused;
   SplashScreen_SetCaption("Loading Audalyx");
   SplashScreen_SetTexts("Starting Audalyx", "checking instance...");
   if (!CheckForOtherInstance()) {

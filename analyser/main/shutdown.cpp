@@ -154,7 +154,7 @@ void TAudalyx::FormClose() {
   StartupState.fTerminating = 1;
   MainWindowClosing = 1;
   Timer1->stop();
-  SplashScreen_OpenAndInitInstance();
+  SplashScreen_OpenAndInitInstance(false);
   char caption[40];
   if (n > 0) {
     std::snprintf(caption, sizeof caption, "Closing QX [%d]", n + 1);

@@ -123,8 +123,8 @@ void TSplashWindow::closeEvent(QCloseEvent* event) {
   SplashScreen_Hide();
 }
 
-bool SplashScreen_OpenAndInitInstance() {
-  if (StartupState.fFirstCall) return FirstCall();
+bool SplashScreen_OpenAndInitInstance(bool startUp) {
+  if (startUp && StartupState.fFirstCall) return FirstCall();
   if (StartupState.hSplashWnd == nullptr) MakeSplashWindow();
   SplashScreen_Show();
   return true;

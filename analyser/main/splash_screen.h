@@ -15,9 +15,10 @@ class TSplashWindow : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 };
 
-// On the first call the whole start-up sequence (may end the program: see program_entry.h);
-// on later calls only makes the window when needed and shows it. False when the start must end.
-bool SplashScreen_OpenAndInitInstance();
+// With `startUp`, on its first call, the whole start-up sequence (may end the program: see
+// program_entry.h); otherwise (the shutdown, long operations) only makes the window when needed
+// and shows it. False when the start must end.
+bool SplashScreen_OpenAndInitInstance(bool startUp);
 // Copies the title (at most 79 characters) and the info line (at most 255) that are not null;
 // the info line also goes into the debug run log. Repaints a shown window.
 void SplashScreen_SetTexts(const char* title, const char* info);
