@@ -184,6 +184,7 @@ TAudalyx::TAudalyx(QWidget* owner) : QMainWindow(owner) {
     if (Audalyx) Audalyx->ApplyCommandLineGeometry();
   };
   ProcessCommandLine(0);
+  CFG_Peers.AudioFileOnCommandLine = CmdLine.fPlaylistFromCommandLine;
   Info("main form constructed");
   QObject::connect(Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
 }

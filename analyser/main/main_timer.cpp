@@ -24,6 +24,7 @@
 #include "analyser/main/window_proc.h"
 #include "analyser/settings/audio_settings.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/streams/inet_sockets.h"
 
 namespace {
 
@@ -84,6 +85,10 @@ void TAudalyx::CountdownStep() {
       MainObjects.SpecEventLog.LoadFromFile("SpecEventLog.txt");
       break;
     case 2:
+      if (const int r = INET_Init(); r < 0) {
+        ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1,
+                                "Self-test error in INET_Init, code %d. PLEASE REPORT !", -r);
+      }
       RestoreWindowStatesFromConfig();
       break;
     case 0:

@@ -7,6 +7,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <vector>
 #include <string>
 #include <thread>
 
@@ -50,15 +52,35 @@ struct LockHolder {
   pid_t pid;
 };
 
+// The process of the list that holds the lock of instance number n; -1 when none does.
+pid_t HolderOf(const std::vector<pid_t>& pids, int n) {
+  const std::string lock = "Audalyx" + std::to_string(n) + ".lock";
+  for (const pid_t pid : pids) {
+    std::error_code error;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      if (target.size() >= lock.size() &&
+          target.compare(target.size() - lock.size(), lock.size(), lock) == 0) {
+        return pid;
+      }
+    }
+  }
+  return -1;
+}
+
 TEST(Program, InstanceNumbersComeFromLocksThatACrashFrees) {
   TestStation station;
-  const pid_t first = station.start({});
+  // Three starts at once take the numbers 0, 1 and 2.
+  const std::vector<pid_t> pids = {station.start({}), station.start({}), station.start({})};
   ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
-  const pid_t second = station.start({});
-  const pid_t third = station.start({});
   ASSERT_TRUE(station.waitUntilRunning("Audalyx2"));
   ASSERT_TRUE(station.waitUntilRunning("Audalyx3"));
   EXPECT_EQ(Evaluate(station, "Audalyx3", "1+1"), "2");
+  const pid_t first = HolderOf(pids, 0), second = HolderOf(pids, 1), third = HolderOf(pids, 2);
+  ASSERT_NE(first, -1);
+  ASSERT_NE(second, -1);
+  ASSERT_NE(third, -1);
 
   // The third instance keeps its own files.
   kill(third, SIGTERM);
