@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -111,6 +112,15 @@ TEST_F(MainWindow, WindowNumbers) {
   EXPECT_EQ(GetWindowState(WINDOW_GENERATOR) & WINDOW_VISIBLE, WINDOW_VISIBLE);
   EXPECT_EQ(CloseWindowByNumber(WINDOW_GENERATOR), 1);
   EXPECT_EQ(GetWindowState(WINDOW_GENERATOR), 0);
+}
+
+TEST_F(MainWindow, WithoutATrayTheWindowMinimisesAsUsual) {
+  Open();
+  UConfig.MinimizeToSystemTray = 1;
+  form->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->InTray());
+  EXPECT_FALSE(form->isHidden());
 }
 
 TEST_F(MainWindow, ExitWithoutSavingLeavesEveryFileAsItWas) {
