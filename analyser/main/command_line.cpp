@@ -49,6 +49,19 @@ void AppendToPlaylist(const char* entry) {
   CmdLine.fPlaylistFromCommandLine = 1;
 }
 
+// "m=", "u=" or a ".usr" file: from the own command line only. Another program must not choose
+// the files that the shutdown writes.
+void TakeSettingsFile(int source, const char* argument) {
+  if (source == CMDLINE_FROM_MESSAGE) {
+    ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1,
+                            "Ignored '%s' from another program: settings files are chosen "
+                            "at start only.",
+                            argument);
+  } else {
+    CFG_TakeSettingsFileArgument(argument);
+  }
+}
+
 // "T=", "m=", "u=" and other one-character keys; true when the argument was one.
 bool TakeOneCharacterKey(int source, const char* argument, int length) {
   if (length <= 2 || argument[1] != '=') return false;
@@ -62,15 +75,7 @@ bool TakeOneCharacterKey(int source, const char* argument, int length) {
       if (CmdLine.SetMainCaption) CmdLine.SetMainCaption(value, key == 'T');
     }
   } else if (key == 'm' || key == 'u') {
-    // Another program must not choose the files that the shutdown writes.
-    if (source == CMDLINE_FROM_MESSAGE) {
-      ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1,
-                              "Ignored '%s' from another program: settings files are chosen "
-                              "at start only.",
-                              argument);
-    } else {
-      CFG_TakeSettingsFileArgument(argument);
-    }
+    TakeSettingsFile(source, argument);
   }
   return true;
 }
@@ -135,14 +140,7 @@ void TakeByExtension(int source, const char* argument) {
   if (isAudio || StrNICompare(argument, "http:", 5) == 0) {
     AppendToPlaylist(argument);
   } else if (StrICompare(dot, ".usr") == 0) {
-    if (source == CMDLINE_FROM_MESSAGE) {
-      ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1,
-                              "Ignored '%s' from another program: settings files are chosen "
-                              "at start only.",
-                              argument);
-    } else {
-      CFG_TakeSettingsFileArgument(argument);
-    }
+    TakeSettingsFile(source, argument);
   }
 }
 
