@@ -90,7 +90,7 @@ void CallPeer(void (*peer)()) {
   if (peer) peer();
 }
 
-void MakeMessageWindows(TAudalyx* form) {
+void MakeMessageWindows() {
   MainMessageWindow =
       new platform::net::MessageWindow([](unsigned message, uintptr_t first, intptr_t second) {
         T_WindowMessage m;
@@ -99,7 +99,6 @@ void MakeMessageWindows(TAudalyx* form) {
         m.lParam = second;
         if (WindowProcState.fInstalled) MyWindowProc(m);
       });
-  (void)form;
   char name[40];
   std::snprintf(name, sizeof name, "Audalyx%d", StartupState.iInstanceNr + 1);
   char caption[80];
@@ -169,7 +168,7 @@ TAudalyx::TAudalyx(QWidget* owner) : QMainWindow(owner) {
   setWindowTitle(caption);
   QApplication::setApplicationDisplayName(caption);
   szBaseCaption = caption;
-  MakeMessageWindows(this);
+  MakeMessageWindows();
   Commands.clear();
   CmdLine.iQueuedCommands = 0;
   Info("Parsing command line");
