@@ -13,6 +13,7 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_messages.h"
 #include "analyser/scripting/cli_test_support.h"
+#include "analyser/common/widgets/widget_test_support.h"
 #include "event_wait.h"
 #include "platform/files/temp_folder.h"
 #include "platform/ipc/endpoint.h"
@@ -40,7 +41,7 @@ class IpcMessages : public InterpreterTest {
  protected:
   void SetUp() override {
     InterpreterTest::SetUp();
-    platform::testing::EnsureApplication();
+    EnsureWidgetApplication();  // the main window tests of this program need a QApplication
     StartupState.szIpcFolder = folder.path();
     IPC_Init("Audalyx1");
     client = platform::ipc::Endpoint::Open(

@@ -21,6 +21,7 @@
 #include "analyser/common/test_tools.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/window_proc.h"
+#include "analyser/common/widgets/widget_test_support.h"
 #include "event_wait.h"
 #include "platform/files/temp_folder.h"
 
@@ -78,7 +79,7 @@ int CountContaining(const std::vector<std::string>& lines, const std::string& te
 std::vector<int> suspendCalls;
 
 TEST(PowerEvents, SuspendWaitsForTheDevicesAndResumeReopensThem) {
-  platform::testing::EnsureApplication();
+  EnsureWidgetApplication();  // the main window tests of this program need a QApplication
   platform::files::TempFolder folder;
   const std::string socket = folder.file("bus");
   Child daemon({"/usr/bin/dbus-daemon", "--config-file=" + TestData("system_bus.conf"),
