@@ -62,7 +62,7 @@ int DeliverAudioMessage(intptr_t, intptr_t target, const T_AudioMsgCopyData* mes
 
 // An audio message that arrived: for the receiver when it is enabled and exists.
 int64_t ReceiveAudioMessage(const T_IpcMessage* header, const uint8_t* data, int size) {
-  T_AudioMsgFifo* fifo = SOUND_ReceiveFifo.load();
+  T_AudioMsgFifo* fifo = SoundModule.ReceiveFifo.load();
   if (!UConfig.AudioFileIo.RcvAudioViaCopydata || fifo == nullptr) return 0;
   uint32_t kind = 0;
   std::memcpy(&kind, header->szType, 4);

@@ -15,15 +15,7 @@
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 
-std::atomic<double> SOUND_ProcessingSampleRate{0.0};
-std::atomic<double> SOUND_DisplaySampleRate{0.0};
-std::atomic<double> SOUND_SdrNcoFrequency{0.0};
-std::atomic<int> SOUND_InputRateChanged{0};
-
 namespace {
-
-std::atomic<int> g_ncoWarnings{0};
-std::atomic<double> g_lastSdrRate{0.0};
 
 bool IsFilteredTap(int tap) {
   return tap == TAP_L4 || tap == TAP_R4 || tap == TAP_L5 || tap == TAP_R5 || tap == TAP_L6 ||
@@ -41,7 +33,7 @@ int FilterDecimation(int tap) {
       (UConfig.SoundThread.DigitalFilterBypass & bit) != 0) {
     return 1;
   }
-  const int decimation = SOUND_FftFilters[filter].GetDecimation();
+  const int decimation = SoundModule.FftFilters[filter].GetDecimation();
   return decimation > 1 ? decimation : 1;
 }
 
@@ -50,7 +42,8 @@ bool OutputAtOwnRate() {
 }
 
 int InputDeviceClass() {
-  return CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
+  return CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver,
+                                 MConfig.AudioInputDriverParamStr);
 }
 
 // The first analyser's channel set for a channel index (channel 0 when all share one).
@@ -77,8 +70,8 @@ double SOUND_GetSampleRate(int calibrated, uint8_t tap) {
     if (resample == 1 || resample == 2) r = n;
     if (UConfig.SampleRateDivisor > 1) r /= UConfig.SampleRateDivisor;
   }
-  if (tap != TAP_NONE && UConfig.SrCalibrator.ResampleInputMode > 0 && UConfig.UseDifferentOutputSR != 0 &&
-      UConfig.NominalOutputSampleRate > 0) {
+  if (tap != TAP_NONE && UConfig.SrCalibrator.ResampleInputMode > 0 &&
+      UConfig.UseDifferentOutputSR != 0 && UConfig.NominalOutputSampleRate > 0) {
     r = UConfig.NominalOutputSampleRate;
   }
   if (IsFilteredTap(tap)) {
@@ -103,8 +96,8 @@ double GetCalibratedRateForNominal(int nominal) {
       SOUND_Peers.ReceiverSampleRate != nullptr) {
     const double rate = SOUND_Peers.ReceiverSampleRate(deviceClass);
     if (rate > 0.0) {
-      if (deviceClass == AUDIO_DEVICE_SDR_IQ && g_lastSdrRate.exchange(rate) != rate) {
-        SOUND_InputRateChanged.store(1);
+      if (deviceClass == AUDIO_DEVICE_SDR_IQ && SoundModule.LastSdrRate.exchange(rate) != rate) {
+        SoundModule.InputRateChanged.store(1);
       }
       return rate;
     }
@@ -134,8 +127,9 @@ double GetProcessingSampleRate(int tap) {
     if (rate < 100.0 || rate > 2.0e6) rate = SOUND_GetNominalSampleRate(TAP_L0);
   }
   if (UConfig.SampleRateDivisor > 1) rate /= UConfig.SampleRateDivisor;
-  SOUND_ProcessingSampleRate.store(rate);
-  if (std::fabs(SOUND_DisplaySampleRate.load() - rate) > 250.0) SOUND_DisplaySampleRate.store(rate);
+  SoundModule.ProcessingSampleRate.store(rate);
+  if (std::fabs(SoundModule.DisplaySampleRate.load() - rate) > 250.0)
+    SoundModule.DisplaySampleRate.store(rate);
   if (!IsFilteredTap(tap)) return rate;
   rate /= FilterDecimation(tap);
   if ((tap == TAP_L6 || tap == TAP_R6) && OutputAtOwnRate()) rate = CFG_GetNominalSampleRate();
@@ -145,20 +139,21 @@ double GetProcessingSampleRate(int tap) {
 int IsOutputResampled() {
   GetProcessingSampleRate(TAP_L1);
   if (UConfig.SrCalibrator.ResampleInputMode > 0) return 0;
-  return OutputAtOwnRate() ||
-                 static_cast<int>(std::trunc(SOUND_GetNominalSampleRate(TAP_L1))) != CFG_GetNominalSampleRate()
+  return OutputAtOwnRate() || static_cast<int>(std::trunc(SOUND_GetNominalSampleRate(TAP_L1))) !=
+                                  CFG_GetNominalSampleRate()
              ? 1
              : 0;
 }
 
 double GetSdrNcoFrequency() {
-  const double reported = SOUND_SdrNcoFrequency.load();
+  const double reported = SoundModule.SdrNcoFrequency.load();
   const double configured = UConfig.Sdr.NcoFreqHz;
   if (std::fabs(reported - configured) <= 10.0) return reported;
-  if (g_ncoWarnings.fetch_add(1) < 10) {
-    ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1.0,
-                            "NCO frequency reported by SDR suspiciously far off: %lf, expected %lf Hz",
-                            reported, configured);
+  if (SoundModule.NcoWarnings.fetch_add(1) < 10) {
+    ErrorHistory_AddMessage(
+        ERROR_LEVEL_WARNING, 0, -1.0,
+        "NCO frequency reported by SDR suspiciously far off: %lf, expected %lf Hz", reported,
+        configured);
   }
   return configured;
 }
@@ -170,15 +165,32 @@ void GetChainSampleRateInfo(int i, int* channels, int* length, double* rate, int
   int tap1 = TAP_L1;
   int tap2 = TAP_R1;
   switch (i) {
-    case 0: tap1 = first.ConnectSpectrumTo; tap2 = first.ConnectSpectrumTo_Q; break;
-    case 1: tap1 = first.ConnectSpectrumCh2To; tap2 = first.ConnectSpectrumCh2To_Q; break;
-    case 4: tap1 = second.ConnectSpectrumTo; tap2 = second.ConnectSpectrumTo_Q; break;
-    case 5: tap1 = UConfig.TDScope.Channels[0].ConnectTo; tap2 = -1; break;
-    case 6: tap1 = UConfig.TDScope.Channels[1].ConnectTo; tap2 = -1; break;
-    default: break;
+    case 0:
+      tap1 = first.ConnectSpectrumTo;
+      tap2 = first.ConnectSpectrumTo_Q;
+      break;
+    case 1:
+      tap1 = first.ConnectSpectrumCh2To;
+      tap2 = first.ConnectSpectrumCh2To_Q;
+      break;
+    case 4:
+      tap1 = second.ConnectSpectrumTo;
+      tap2 = second.ConnectSpectrumTo_Q;
+      break;
+    case 5:
+      tap1 = UConfig.TDScope.Channels[0].ConnectTo;
+      tap2 = -1;
+      break;
+    case 6:
+      tap1 = UConfig.TDScope.Channels[1].ConnectTo;
+      tap2 = -1;
+      break;
+    default:
+      break;
   }
   const double fileRate = SOUND_AnalysedFileRate();
-  const double r = fileRate > 0.0 ? fileRate : SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap1));
+  const double r =
+      fileRate > 0.0 ? fileRate : SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap1));
   const int whole = static_cast<int>(std::trunc(r));
   const int g = std::max(RoundUpToFour(whole / 2), 1024);  // half a second
   int n = g;
@@ -213,7 +225,7 @@ void GetChainSampleRateInfo(int i, int* channels, int* length, double* rate, int
 
 void SetChannelNcoFreqs(int analyser) {
   const auto store = [](int buffer, double frequency) {
-    T_BigBuffer* b = SOUND_BigBuffers[buffer].load();
+    T_BigBuffer* b = SoundModule.BigBuffers[buffer].load();
     if (BigBuf_IsValid(b)) b->NcoFrequency.store(frequency);
   };
   if (analyser == 0) {
@@ -235,7 +247,8 @@ int GetTapForComponentInput(int code) {
     return TAP_L5;
   }
   // The generator: the input's rate when it is added to the input, else the output's.
-  if (code >= 35 && code <= 42) return (UConfig.Circuit.ConnectGeneratorToInput & 1) != 0 ? TAP_L1 : TAP_L5;
+  if (code >= 35 && code <= 42)
+    return (UConfig.Circuit.ConnectGeneratorToInput & 1) != 0 ? TAP_L1 : TAP_L5;
   if (code == 25) return UConfig.CounterTimer.Source[0];
   if (code == 27) return UConfig.CounterTimer.Source[1];
   // The digital-mode terminal: its modulator's destination and its decoder's source.

@@ -36,12 +36,12 @@ TEST(RateSnapping, StandardRatesBehindDecimators) {
   const struct {
     double in, out;
   } cases[] = {
-      {47999.6, 48000.0},              // a sound card
-      {16000.2, 16000.0},              // 48000 / 3
-      {44099.0, 44099.0},              // no candidate within 1 Hz
-      {5512.0, 5512.5},                // the first table rate wins over 11025 / 2
-      {8138.5, 8138.0208740234375},    // an SDR-IQ rate
-      {166667.0, 1000000.0 / 6.0},     // 1 MS/s behind a 2:1 and a 3:1 stage
+      {47999.6, 48000.0},                 // a sound card
+      {16000.2, 16000.0},                 // 48000 / 3
+      {44099.0, 44099.0},                 // no candidate within 1 Hz
+      {5512.0, 5512.5},                   // the first table rate wins over 11025 / 2
+      {8138.5, 8138.0208740234375},       // an SDR-IQ rate
+      {166667.0, 1000000.0 / 6.0},        // 1 MS/s behind a 2:1 and a 3:1 stage
       {98039.5, 196078.43235294116 / 2},  // a receiver's rate behind one 2:1 stage
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundToDecimatedStandardRate(c.in), c.out) << c.in;
@@ -96,18 +96,18 @@ TEST_F(ChainRates, CustomRatesAndTheirPlausibility) {
 }
 
 TEST_F(ChainRates, FileAnalysisAndTheFilterDecimation) {
-  FileInputRunState.store(1);
-  AnalysedFileSampleRate.store(22050.0);
+  SoundModule.FileInputRunState.store(1);
+  SoundModule.AnalysedFileSampleRate.store(22050.0);
   for (int tap : {TAP_L0, TAP_L1, TAP_R5, TAP_L6}) {
     EXPECT_EQ(SOUND_GetCalibratedSampleRate(static_cast<uint8_t>(tap)), 22050.0) << tap;
   }
   EXPECT_EQ(GetProcessingSampleRate(TAP_L1), 22050.0);
-  FileInputRunState.store(3);  // the file input has ended
+  SoundModule.FileInputRunState.store(3);  // the file input has ended
   EXPECT_EQ(SOUND_GetNominalSampleRate(TAP_L1), 48000.0);
-  FileInputRunState.store(0);
+  SoundModule.FileInputRunState.store(0);
 
   // Behind a started, decimating FFT filter the rate of its own channel drops.
-  SOUND_FftFilters[1].SetDecimation(4);
+  SoundModule.FftFilters[1].SetDecimation(4);
   UConfig.SoundThread.StartDigitalFilter = 2;
   UConfig.SoundThread.DigitalFilterBypass = 0;
   EXPECT_EQ(SOUND_GetNominalSampleRate(TAP_R4), 12000.0);
@@ -116,20 +116,20 @@ TEST_F(ChainRates, FileAnalysisAndTheFilterDecimation) {
   EXPECT_EQ(GetProcessingSampleRate(TAP_R5), 12000.0);
   UConfig.SoundThread.DigitalFilterBypass = 2;
   EXPECT_EQ(SOUND_GetNominalSampleRate(TAP_R5), 48000.0);
-  SOUND_FftFilters[1].SetDecimation(1);
+  SoundModule.FftFilters[1].SetDecimation(1);
 }
 
 TEST_F(ChainRates, ProcessingRateAndItsDisplayCopy) {
-  SOUND_DisplaySampleRate.store(0.0);
+  SoundModule.DisplaySampleRate.store(0.0);
   EXPECT_EQ(GetProcessingSampleRate(TAP_L1), 48000.0);
-  EXPECT_EQ(SOUND_DisplaySampleRate.load(), 48000.0);
+  EXPECT_EQ(SoundModule.DisplaySampleRate.load(), 48000.0);
   ASSERT_TRUE(SetSampleRateCorrection(48000, 48200.0));
   EXPECT_EQ(GetProcessingSampleRate(TAP_L1), 48200.0);
-  EXPECT_EQ(SOUND_ProcessingSampleRate.load(), 48200.0);
-  EXPECT_EQ(SOUND_DisplaySampleRate.load(), 48000.0);  // moved by less than 250 Hz
+  EXPECT_EQ(SoundModule.ProcessingSampleRate.load(), 48200.0);
+  EXPECT_EQ(SoundModule.DisplaySampleRate.load(), 48000.0);  // moved by less than 250 Hz
   MConfig.CalibratedInputRates[kSlot48k] = 48300.0;
   GetProcessingSampleRate(TAP_L1);
-  EXPECT_EQ(SOUND_DisplaySampleRate.load(), 48300.0);
+  EXPECT_EQ(SoundModule.DisplaySampleRate.load(), 48300.0);
 }
 
 TEST_F(ChainRates, BigBufferParameters) {
@@ -161,13 +161,13 @@ TEST_F(ChainRates, BigBufferParameters) {
   EXPECT_EQ(length, 1004);  // rounded up to a multiple of 4
 
   // While a file is analysed the second analyser's buffer holds one more second of it.
-  FileInputRunState.store(2);
-  AnalysedFileSampleRate.store(8000.0);
+  SoundModule.FileInputRunState.store(2);
+  SoundModule.AnalysedFileSampleRate.store(8000.0);
   GetChainSampleRateInfo(4, nullptr, &length, &rate, &decimation, nullptr, nullptr);
   EXPECT_EQ(length, 4000 + 8000);
   EXPECT_EQ(rate, 8000.0);
   EXPECT_EQ(decimation, 1);
-  FileInputRunState.store(0);
+  SoundModule.FileInputRunState.store(0);
 }
 
 TEST_F(ChainRates, TapsOfComponentInputs) {
@@ -175,8 +175,9 @@ TEST_F(ChainRates, TapsOfComponentInputs) {
   UConfig.Circuit.ConnectGeneratorToInput = 0;
   const struct {
     int code, tap;
-  } cases[] = {{21, TAP_R1}, {100, TAP_R1}, {127, TAP_R1}, {23, TAP_R5}, {204, TAP_L1}, {205, TAP_R5},
-               {22, TAP_L5}, {164, TAP_L1}, {35, TAP_L5}, {25, TAP_L3}, {0, TAP_L1}, {245, TAP_L1}};
+  } cases[] = {{21, TAP_R1},  {100, TAP_R1}, {127, TAP_R1}, {23, TAP_R5},
+               {204, TAP_L1}, {205, TAP_R5}, {22, TAP_L5},  {164, TAP_L1},
+               {35, TAP_L5},  {25, TAP_L3},  {0, TAP_L1},   {245, TAP_L1}};
   for (const auto& c : cases) EXPECT_EQ(GetTapForComponentInput(c.code), c.tap) << c.code;
   UConfig.Circuit.ConnectGeneratorToInput = 1;
   EXPECT_EQ(GetTapForComponentInput(42), TAP_L1);
@@ -184,9 +185,9 @@ TEST_F(ChainRates, TapsOfComponentInputs) {
 
 TEST_F(ChainRates, SdrOscillatorReport) {
   UConfig.Sdr.NcoFreqHz = 7000000.0;
-  SOUND_SdrNcoFrequency.store(7000004.0);
+  SoundModule.SdrNcoFrequency.store(7000004.0);
   EXPECT_EQ(GetSdrNcoFrequency(), 7000004.0);
-  SOUND_SdrNcoFrequency.store(7100000.0);
+  SoundModule.SdrNcoFrequency.store(7100000.0);
   EXPECT_EQ(GetSdrNcoFrequency(), 7000000.0);
 }
 
@@ -222,8 +223,8 @@ TEST_F(ChainRates, GpsPositionOfABlock) {
   EXPECT_EQ(ci.GpsLatDeg, 50.0);
   EXPECT_EQ(ci.GpsLonDeg, -8.5);
 
-  SOUND_Peers.GetGpsPosition = [](double* lat, double* lon, double* height, double* speed, int* count,
-                                  double* fixTime) {
+  SOUND_Peers.GetGpsPosition = [](double* lat, double* lon, double* height, double* speed,
+                                  int* count, double* fixTime) {
     *lat = 52.25;
     *lon = 13.5;
     *height = 40.0;

@@ -9,23 +9,21 @@
 
 namespace {
 
-std::atomic<int> g_states[SOUND_COMPONENT_CODES];
-
-const char* const kStateTexts[] = {"passive", "active", "selected", "error",
+const char* const kStateTexts[] = {"passive",  "active",  "selected",      "error",
                                    "changing", "warning", "missing input", "unknown"};
 
 }  // namespace
 
 void SOUND_SetComponentState(int component, int state) {
   if (component < 0 || component >= SOUND_COMPONENT_CODES) return;
-  if (g_states[component].load(std::memory_order_relaxed) != state) {
-    g_states[component].store(state, std::memory_order_relaxed);
+  if (SoundModule.ComponentStates[component].load(std::memory_order_relaxed) != state) {
+    SoundModule.ComponentStates[component].store(state, std::memory_order_relaxed);
   }
 }
 
 int SOUND_GetComponentState(int component) {
   if (component < 0 || component >= SOUND_COMPONENT_CODES) return COMPONENT_UNKNOWN;
-  return g_states[component].load(std::memory_order_relaxed);
+  return SoundModule.ComponentStates[component].load(std::memory_order_relaxed);
 }
 
 const char* GetComponentStateText(int component) {
@@ -38,7 +36,7 @@ const char* GetComponentStateText(int component) {
     if (state == COMPONENT_MISSING_INPUT && fftSize > 0) {
       const int buffer = analyser == 0 ? 0 : 4;
       const long long percent =
-          100LL * BigBuf_GetNrFramesBuffered(SOUND_BigBuffers[buffer].load()) / fftSize;
+          100LL * BigBuf_GetNrFramesBuffered(SoundModule.BigBuffers[buffer].load()) / fftSize;
       if (percent < 100) {
         std::snprintf(text, sizeof text, "filling.. %d %%", static_cast<int>(percent));
         return text;

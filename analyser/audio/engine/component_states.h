@@ -2,7 +2,7 @@
 // publishes it for the circuit window and the interpreter.
 #pragma once
 
-inline constexpr int SOUND_COMPONENT_CODES = 246;
+#include "analyser/audio/engine/sound_state.h"
 
 // Component states.
 inline constexpr int COMPONENT_PASSIVE = 0;

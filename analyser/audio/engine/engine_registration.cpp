@@ -17,7 +17,8 @@ namespace {
 
 int NewestIndexOfFirstBuffer(int64_t* index) {
   T_BigBufStatus status;
-  if (index == nullptr || BigBuf_GetStatus(SOUND_BigBuffers[0].load(), &status) == 0) return 0;
+  if (index == nullptr || BigBuf_GetStatus(SoundModule.BigBuffers[0].load(), &status) == 0)
+    return 0;
   *index = status.NewestIndex;
   return 1;
 }
@@ -25,13 +26,15 @@ int NewestIndexOfFirstBuffer(int64_t* index) {
 }  // namespace
 
 void SOUND_RegisterWithPeers() {
-  FilterCtrl_Peers.Filters[0] = &SOUND_FftFilters[0];
-  FilterCtrl_Peers.Filters[1] = &SOUND_FftFilters[1];
+  FilterCtrl_Peers.Filters[0] = &SoundModule.FftFilters[0];
+  FilterCtrl_Peers.Filters[1] = &SoundModule.FftFilters[1];
   FilterCtrl_Peers.MixerNominalRate = [] { return SOUND_GetNominalSampleRate(TAP_L3); };
   SPEC_Peers.BigBufGetNcoFrequency = BigBuf_GetNcoFrequency;
   CLI_Services.GetProcessingSampleRate = GetProcessingSampleRate;
   CLI_Services.GetNewestBigBufferSampleIndex = NewestIndexOfFirstBuffer;
-  CLI_Peers.GetNominalSampleRate = [](int tap) { return SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap)); };
+  CLI_Peers.GetNominalSampleRate = [](int tap) {
+    return SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap));
+  };
   CLI_Peers.GetSdrNcoFrequency = GetSdrNcoFrequency;
   CLI_RegisterHandler(CLI_HANDLER_GENERATOR, Interp_GeneratorFunc);
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/test_generator.h"
 #include "analyser/common/units.h"
 #include "analyser/scripting/cli_errors.h"
@@ -19,11 +20,16 @@ enum Member { kAmpl, kFreq, kLevel, kOn, kTriggerCycles };
 double ReadMember(int member, int n) {
   const T_FunctionGeneratorConfig& g = UConfig.Generator.Generators[n];
   switch (member) {
-    case kAmpl: return g.SinAmpl;
-    case kFreq: return g.SinFreq;
-    case kLevel: return UTL_ValueToDecibel(g.SinAmpl);
-    case kOn: return UConfig.SoundThread.StartSignalGenerator != 0 ? 1.0 : 0.0;
-    default: return TestGen.Osc[n].TriggerCycles.load();
+    case kAmpl:
+      return g.SinAmpl;
+    case kFreq:
+      return g.SinFreq;
+    case kLevel:
+      return UTL_ValueToDecibel(g.SinAmpl);
+    case kOn:
+      return UConfig.SoundThread.StartSignalGenerator != 0 ? 1.0 : 0.0;
+    default:
+      return SoundModule.Generator.Osc[n].TriggerCycles.load();
   }
 }
 
@@ -36,9 +42,12 @@ bool WriteMember(int member, int n, double x) {
     return changed;
   };
   switch (member) {
-    case kAmpl: return set(g.SinAmpl, x);
-    case kFreq: return set(g.SinFreq, x);
-    case kLevel: return set(g.SinAmpl, std::pow(10.0, x / 20.0));
+    case kAmpl:
+      return set(g.SinAmpl, x);
+    case kFreq:
+      return set(g.SinFreq, x);
+    case kLevel:
+      return set(g.SinAmpl, std::pow(10.0, x / 20.0));
     case kOn: {
       const int on = x > 0.0 ? 1 : 0;
       const bool changed = UConfig.SoundThread.StartSignalGenerator != on;
@@ -46,7 +55,7 @@ bool WriteMember(int member, int n, double x) {
       return changed;
     }
     default:
-      TestGen.Osc[n].TriggerCycles.store(CLI_TruncateToInt(x));
+      SoundModule.Generator.Osc[n].TriggerCycles.store(CLI_TruncateToInt(x));
       return false;
   }
 }
@@ -79,6 +88,7 @@ int Interp_GeneratorFunc(T_CLI_Context* context, T_CLI_Value* value) {
   const int error = CLI_EvalDouble(context, &x);
   context->allow_units = allowUnits;
   if (error < 0) return error;
-  if (WriteMember(member, n, x) && TestGen_SettingsChangedByScript != nullptr) TestGen_SettingsChangedByScript();
+  if (WriteMember(member, n, x) && TestGen_SettingsChangedByScript != nullptr)
+    TestGen_SettingsChangedByScript();
   return 0;
 }

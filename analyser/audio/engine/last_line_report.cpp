@@ -3,29 +3,21 @@
 
 #include "analyser/common/debug_run_log.h"
 
-std::atomic<int> SOUND_LastLine{0};
-
-namespace {
-
-std::atomic<const std::atomic<int>*> g_trackers[LINE_TRACKERS] = {&SOUND_LastLine};
-
-}  // namespace
-
 void SOUND_RegisterLineTracker(int tracker, const std::atomic<int>* line) {
-  if (tracker >= 0 && tracker < LINE_TRACKERS) g_trackers[tracker].store(line);
+  if (tracker >= 0 && tracker < LINE_TRACKERS) SoundModule.LineTrackers[tracker].store(line);
 }
 
 int SOUND_LineOf(int tracker) {
   if (tracker < 0 || tracker >= LINE_TRACKERS) return 0;
-  const std::atomic<int>* line = g_trackers[tracker].load();
+  const std::atomic<int>* line = SoundModule.LineTrackers[tracker].load();
   return line != nullptr ? line->load(std::memory_order_relaxed) : 0;
 }
 
 void PrintLastLineReport() {
   const auto l = SOUND_LineOf;
   DEBUG_Printf("Last known sourcecode line numbers :");
-  DEBUG_Printf("AudioThd:%d Audio50ms:%d Sound:%d MMSystem:%d", l(LINE_AUDIO_THD), l(LINE_AUDIO_50MS),
-               l(LINE_SOUND), l(LINE_MMSYSTEM));
+  DEBUG_Printf("AudioThd:%d Audio50ms:%d Sound:%d MMSystem:%d", l(LINE_AUDIO_THD),
+               l(LINE_AUDIO_50MS), l(LINE_SOUND), l(LINE_MMSYSTEM));
   DEBUG_Printf("ASIO:%d ASIO_wrapper:%d ASIO_callback:%d", l(LINE_ASIO), l(LINE_ASIO_WRAPPER),
                l(LINE_ASIO_CALLBACK));
   DEBUG_Printf("SpecMain:%d SpecDisp:%d Resample:%d ResampleSubs:%d", l(LINE_SPEC_MAIN),

@@ -29,12 +29,11 @@ void (*SOUND_ConfigurePerseus)() = nullptr;
 
 namespace {
 
-bool g_initialised = false;
-
 void SetUpFrequencyCounter() {
   const T_CounterTimerConfig& c = UConfig.CounterTimer;
   if (SOUND_Peers.FreqCounterInit != nullptr) {
-    SOUND_Peers.FreqCounterInit(c.Mode, c.Options, c.TriggerLevel, c.Hysteresis, c.GateTime, c.HoldoffTime);
+    SOUND_Peers.FreqCounterInit(c.Mode, c.Options, c.TriggerLevel, c.Hysteresis, c.GateTime,
+                                c.HoldoffTime);
   }
 }
 
@@ -56,18 +55,18 @@ void CreateBigBuffers() {
     double nco = 0.0;
     int taps[2] = {0, -1};
     GetChainSampleRateInfo(i, nullptr, &length, &rate, nullptr, &nco, taps);
-    BigBuf_Delete(&SOUND_BigBuffers[i]);
+    BigBuf_Delete(&SoundModule.BigBuffers[i]);
     T_BigBuffer* buffer = BigBuf_Create(rate, 1, length);
     if (buffer == nullptr) {
-      ErrorHistory_AddMessage(ERROR_LEVEL_FATAL, 0, -1.0, "PANIC: cannot allocate sample buffer %d (%d frames)", i,
-                              length);
+      ErrorHistory_AddMessage(ERROR_LEVEL_FATAL, 0, -1.0,
+                              "PANIC: cannot allocate sample buffer %d (%d frames)", i, length);
       DEBUG_Printf("PANIC: cannot allocate sample buffer %d (%d frames)", i, length);
       std::exit(-1);
     }
     buffer->NcoFrequency.store(nco);
     buffer->SourceTap1 = taps[0];
     buffer->SourceTap2 = taps[1];
-    SOUND_BigBuffers[i].store(buffer);
+    SoundModule.BigBuffers[i].store(buffer);
   }
 }
 
@@ -76,30 +75,34 @@ void CreateBigBuffers() {
 void SOUND_InitProcessing() {
   SOUND_PASSED_LINE();
   SoundLock_Create();
-  SOUND_SdrNcoFrequency.store(UConfig.Sdr.NcoFreqHz);
-  if (SOUND_ChunkSize.load() == 0) AllocAudioBuffers(static_cast<int>(SOUND_GetNominalSampleRate(TAP_L1)));
-  if (!g_initialised) {
-    g_initialised = true;
+  SoundModule.SdrNcoFrequency.store(UConfig.Sdr.NcoFreqHz);
+  if (SoundModule.ChunkSize.load() == 0)
+    AllocAudioBuffers(static_cast<int>(SOUND_GetNominalSampleRate(TAP_L1)));
+  if (!SoundModule.Initialised) {
+    SoundModule.Initialised = true;
     const double rate = SOUND_GetCalibratedSampleRate(TAP_L1);
-    for (T_PhaseAmplMeter& meter : SOUND_PhaseAmplMeters) {
+    for (T_PhaseAmplMeter& meter : SoundModule.PhaseAmplMeters) {
       PhaseAmplMeter_Init(&meter, PAM_MODE_DIRECT, rate, 10000.0, 1.0, 10.0, false);
     }
   }
   SOUND_PASSED_LINE();
   SetUpFrequencyCounter();
-  ReinitFifo(&SOUND_ReceiveFifo, SOUND_GetNominalSampleRate(TAP_L1), UConfig.SoundThread.ADC_Channels);
-  ReinitFifo(&SOUND_SendFifo, SOUND_GetNominalSampleRate(TAP_L5), GetProcessingChannelCount());
+  ReinitFifo(&SoundModule.ReceiveFifo, SOUND_GetNominalSampleRate(TAP_L1),
+             UConfig.SoundThread.ADC_Channels);
+  ReinitFifo(&SoundModule.SendFifo, SOUND_GetNominalSampleRate(TAP_L5),
+             GetProcessingChannelCount());
   double calibrated = SOUND_GetCalibratedSampleRate(TAP_L0);
   if (calibrated < 1.0) {
-    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "Config error : Calibrated Sampling Rate = %lf", calibrated);
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
+                            "Config error : Calibrated Sampling Rate = %lf", calibrated);
     calibrated = 1.0;
   }
   if (UConfig.SampleRateDivisor > 1) calibrated /= UConfig.SampleRateDivisor;
-  SOUND_ProcessingSampleRate.store(calibrated);
+  SoundModule.ProcessingSampleRate.store(calibrated);
   InitNcoCosineTable();
   ArbWave_Clear(ARBWAVE_MAX_POINTS);
   ClearSampleTimestamps();
-  TestGen.NoiseSeed = TESTGEN_NOISE_SEED;
+  SoundModule.Generator.NoiseSeed = TESTGEN_NOISE_SEED;
   SOUND_PASSED_LINE();
   CreateBigBuffers();
   SetChannelNcoFreqs(0);
@@ -108,18 +111,20 @@ void SOUND_InitProcessing() {
 }
 
 void SOUND_ApplyConfig() {
-  SOUND_SdrNcoFrequency.store(UConfig.Sdr.NcoFreqHz);
+  SoundModule.SdrNcoFrequency.store(UConfig.Sdr.NcoFreqHz);
   if (UConfig.SrCalibrator.ResampleInputMode > 0) {
     double rate = UConfig.SampleRate;
-    if (UConfig.UseDifferentOutputSR != 0 && UConfig.NominalOutputSampleRate > 0) rate = UConfig.NominalOutputSampleRate;
+    if (UConfig.UseDifferentOutputSR != 0 && UConfig.NominalOutputSampleRate > 0)
+      rate = UConfig.NominalOutputSampleRate;
     int channels = UConfig.SoundThread.ADC_Channels;
     if (UConfig.SrCalibrator.ResampleInputMode == 1 && channels > 1) --channels;
-    Resampler_Init(&SOUND_InputResampler, rate, channels, SOUND_ChunkSize.load());
+    Resampler_Init(&SoundModule.InputResampler, rate, channels, SoundModule.ChunkSize.load());
   }
   SetUpFrequencyCounter();
   const int inputClass =
       CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
-  if (inputClass == AUDIO_DEVICE_PERSEUS && SOUND_ConfigurePerseus != nullptr) SOUND_ConfigurePerseus();
+  if (inputClass == AUDIO_DEVICE_PERSEUS && SOUND_ConfigurePerseus != nullptr)
+    SOUND_ConfigurePerseus();
 }
 
 void SOUND_TerminateAll() {
@@ -138,29 +143,30 @@ void SOUND_TerminateAll() {
     SoundDev = nullptr;
   }
   const auto runStop = [](const std::atomic<int>& started, const char* command) {
-    if (started.load() != 0 && static_cast<unsigned char>(command[0]) > ' ') CFG_RunSettingsCommand(command);
+    if (started.load() != 0 && static_cast<unsigned char>(command[0]) > ' ')
+      CFG_RunSettingsCommand(command);
   };
-  runStop(SOUND_AdcFileConsumerStarted, UConfig.AudioFileIo.CmdToStopADCfile);
-  runStop(SOUND_DacFileProducerStarted, UConfig.AudioFileIo.CmdToStopDACfile);
-  if (SOUND_AudioMsgSocket != platform::net::kInvalidSocket) {
-    platform::net::close_socket(SOUND_AudioMsgSocket);
-    SOUND_AudioMsgSocket = platform::net::kInvalidSocket;
-    SOUND_AudioMsgSocketState = 0;
+  runStop(SoundModule.AdcFileConsumerStarted, UConfig.AudioFileIo.CmdToStopADCfile);
+  runStop(SoundModule.DacFileProducerStarted, UConfig.AudioFileIo.CmdToStopDACfile);
+  if (SoundModule.AudioMsgSocket != platform::net::kInvalidSocket) {
+    platform::net::close_socket(SoundModule.AudioMsgSocket);
+    SoundModule.AudioMsgSocket = platform::net::kInvalidSocket;
+    SoundModule.AudioMsgSocketState = 0;
   }
   progress("Closing audio-resampler ...");
-  Resampler_Free(&SOUND_InputResampler);
+  Resampler_Free(&SoundModule.InputResampler);
   progress("Deleting FFT-feeding buffers ...");
   {
     BigBuf_ChangeGuard guard;
-    for (T_BigBufferRef& buffer : SOUND_BigBuffers) BigBuf_Delete(&buffer);
+    for (T_BigBufferRef& buffer : SoundModule.BigBuffers) BigBuf_Delete(&buffer);
   }
   progress("Deleting audio chunks ...");
   DeleteAudioBuffers();
   progress("Deleting external I/O buffers ...");
-  FreeFifo(&SOUND_ReceiveFifo);
-  FreeFifo(&SOUND_SendFifo);
-  SOUND_InputFile.Shutdown();
-  SOUND_OutputFile.Shutdown();
+  FreeFifo(&SoundModule.ReceiveFifo);
+  FreeFifo(&SoundModule.SendFifo);
+  SoundModule.InputFile.Shutdown();
+  SoundModule.OutputFile.Shutdown();
   if (SoundLock_Exists()) {
     progress("Deleting critical section ...");
     SoundLock_Destroy();

@@ -6,11 +6,8 @@
 
 #include <atomic>
 
-// Main window: the file-input run state (0 none; 1 and 2 a file is being analysed; 3 the file
-// input ended) and the analysed file's sample rate; the closing flag of its close handler.
-extern std::atomic<int> FileInputRunState;
-extern std::atomic<double> AnalysedFileSampleRate;
-extern std::atomic<int> MainWindowClosing;
+// The main window also hands down values: the file-input run state, the analysed file's rate and
+// the closing flag of its close handler (members of SoundModule).
 
 // The rate of the file being analysed: above 0 only while the run state is 1 or 2.
 double SOUND_AnalysedFileRate();

@@ -5,10 +5,9 @@
 #include <numbers>
 
 #include "analyser/audio/engine/arbitrary_waveform.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/dsp/nco.h"
 #include "analyser/settings/user_config.h"
-
-T_TestGenState TestGen;
 
 namespace {
 
@@ -30,10 +29,14 @@ double PhaseOfDay(long double t, double frequency) {
 
 float ShapeValue(int wave, double h) {
   switch (wave) {
-    case TESTGEN_TRIANGLE: return static_cast<float>(h >= 0.5 ? 3.0 - 4.0 * h : 4.0 * h - 1.0);
-    case TESTGEN_SAWTOOTH: return static_cast<float>(2.0 * h - 1.0);
-    case TESTGEN_ARBITRARY: return ArbWave_Sample(static_cast<float>(h));
-    default: return 0.0f;
+    case TESTGEN_TRIANGLE:
+      return static_cast<float>(h >= 0.5 ? 3.0 - 4.0 * h : 4.0 * h - 1.0);
+    case TESTGEN_SAWTOOTH:
+      return static_cast<float>(2.0 * h - 1.0);
+    case TESTGEN_ARBITRARY:
+      return ArbWave_Sample(static_cast<float>(h));
+    default:
+      return 0.0f;
   }
 }
 
@@ -69,8 +72,10 @@ float TestGen_ModulatorValue(int wave, double p, double dutyCycle, bool table, i
     case TESTGEN_SINE:
       if (table) return NcoCosineTable[(static_cast<int>(kTurn * p) + tableOffset) & kTableMask];
       return static_cast<float>(std::sin(kTwoPi * p));
-    case TESTGEN_RECTANGLE: return p >= dutyCycle ? -1.0f : 1.0f;
-    default: return ShapeValue(wave, p);
+    case TESTGEN_RECTANGLE:
+      return p >= dutyCycle ? -1.0f : 1.0f;
+    default:
+      return ShapeValue(wave, p);
   }
 }
 
@@ -85,8 +90,8 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
   const bool locked = (ci->ProcessingFlags & CHUNK_INFO_PHASES_LOCKED_TO_UTC) != 0;
   const long double t = ci->UnixDateAndTime;
   const bool noise = cfg.NoiseOn != 0;
-  const float z = static_cast<float>(std::pow(10.0, 0.05 * cfg.NoiseLevel) * std::sqrt(fs) * 1.41e-5 *
-                                     fullScale / 32767.0);
+  const float z = static_cast<float>(std::pow(10.0, 0.05 * cfg.NoiseLevel) * std::sqrt(fs) *
+                                     1.41e-5 * fullScale / 32767.0);
   const double amDuty = cfg.AmDutyCyclePcnt / 100.0;
   const double fmDuty = cfg.FmDutyCyclePcnt / 100.0;
   if (table) InitNcoCosineTable();
@@ -95,7 +100,7 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
   bool needFm = false;
   for (int o = 0; o < TESTGEN_OSCILLATORS; ++o) {
     T_FunctionGeneratorConfig& setting = UConfig.Generator.Generators[o];
-    T_TestGenOscillator& osc = TestGen.Osc[o];
+    T_TestGenOscillator& osc = SoundModule.Generator.Osc[o];
     osc.Frequency = setting.SinFreq;
     osc.Increment = osc.Frequency * kTurn / fs;
     osc.Amplitude = fullScale * setting.SinAmpl;
@@ -103,30 +108,33 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
     if (triggered) {
       if (setting.Enabled == 0) {
         osc.Phase = 0.0;
-        if (setting.AmMod != 0) TestGen.AmPhase = 0.0;
-        if (setting.FmMod != 0) TestGen.FmPhase = 0.0;
+        if (setting.AmMod != 0) SoundModule.Generator.AmPhase = 0.0;
+        if (setting.FmMod != 0) SoundModule.Generator.FmPhase = 0.0;
       }
       setting.Enabled = 1;
     }
-    if (locked && setting.FmMod == 0 && !triggered) osc.Phase = PhaseOfDay(t, osc.Frequency) * kTurn;
+    if (locked && setting.FmMod == 0 && !triggered)
+      osc.Phase = PhaseOfDay(t, osc.Frequency) * kTurn;
     if (setting.Enabled != 0) {
       needAm = needAm || setting.AmMod != 0;
       needFm = needFm || setting.FmMod != 0;
     }
   }
-  if (locked) TestGen.FmPhase = PhaseOfDay(t, cfg.FmModFreq);
+  if (locked) SoundModule.Generator.FmPhase = PhaseOfDay(t, cfg.FmModFreq);
 
   for (int k = 0; k < n; ++k) {
     float am = 1.0f;
     if (needAm) {
-      TestGen.AmPhase = WrapCycle(TestGen.AmPhase + cfg.AmModFreq / fs);
-      const float m = TestGen_ModulatorValue(cfg.AmModWave, TestGen.AmPhase, amDuty, table, 8192);
+      SoundModule.Generator.AmPhase = WrapCycle(SoundModule.Generator.AmPhase + cfg.AmModFreq / fs);
+      const float m =
+          TestGen_ModulatorValue(cfg.AmModWave, SoundModule.Generator.AmPhase, amDuty, table, 8192);
       am = static_cast<float>(m * cfg.AmModFactor + cfg.AmModCarrier);
     }
     double fmStep = 0.0;
     if (needFm) {
-      TestGen.FmPhase = WrapCycle(TestGen.FmPhase + cfg.FmModFreq / fs);
-      const float e = TestGen_ModulatorValue(cfg.FmModWave, TestGen.FmPhase, fmDuty, table, 0);
+      SoundModule.Generator.FmPhase = WrapCycle(SoundModule.Generator.FmPhase + cfg.FmModFreq / fs);
+      const float e =
+          TestGen_ModulatorValue(cfg.FmModWave, SoundModule.Generator.FmPhase, fmDuty, table, 0);
       fmStep = e * cfg.FmModDeviation * kTurn / fs;
     }
     float sum1 = 0.0f;
@@ -134,7 +142,7 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
     for (int o = 0; o < TESTGEN_OSCILLATORS; ++o) {
       T_FunctionGeneratorConfig& setting = UConfig.Generator.Generators[o];
       if (setting.Enabled == 0) continue;
-      T_TestGenOscillator& osc = TestGen.Osc[o];
+      T_TestGenOscillator& osc = SoundModule.Generator.Osc[o];
       double phi = osc.Phase + osc.Increment + (setting.FmMod != 0 ? fmStep : 0.0);
       bool wrapped = false;
       while (phi < 0.0) {
@@ -156,8 +164,9 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
       sum2 += w * gain;
     }
     if (noise) {
-      TestGen.NoiseSeed = TestGen.NoiseSeed * 3141592621u + 1u;
-      const float value = static_cast<float>(static_cast<int32_t>(TestGen.NoiseSeed)) * z;
+      SoundModule.Generator.NoiseSeed = SoundModule.Generator.NoiseSeed * 3141592621u + 1u;
+      const float value =
+          static_cast<float>(static_cast<int32_t>(SoundModule.Generator.NoiseSeed)) * z;
       sum1 += value;
       sum2 += value;
     }
