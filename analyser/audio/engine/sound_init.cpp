@@ -1,7 +1,8 @@
 // SOUND_InitProcessing, SOUND_ApplyConfig and SOUND_TerminateAll.
 #include "analyser/audio/engine/sound_init.h"
 
-#include <cstdlib>
+#include <cstdio>
+#include <cstring>
 
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/engine/arbitrary_waveform.h"
@@ -9,15 +10,20 @@
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/chunk_buffers.h"
+#include "analyser/audio/engine/processing_chain.h"
+#include "analyser/audio/engine/sound_thread.h"
 #include "analyser/audio/engine/last_line_report.h"
 #include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/audio/engine/sound_lock.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/audio/engine/sound_predicates.h"
 #include "analyser/audio/engine/test_generator.h"
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/error_history.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/dsp/nco.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -47,7 +53,8 @@ void FreeFifo(std::atomic<T_AudioMsgFifo*>* holder) {
   AudioMsg_FreeFifo(&fifo);
 }
 
-void CreateBigBuffers() {
+// False when a buffer could not be made: that is reported and processing stays off.
+bool CreateBigBuffers() {
   BigBuf_ChangeGuard guard;  // readers and the writer keep out until all nine are new
   for (int i = 0; i < SOUND_BIG_BUFFERS; ++i) {
     int length = 0;
@@ -58,15 +65,50 @@ void CreateBigBuffers() {
     BigBuf_Delete(&SoundModule.BigBuffers[i]);
     T_BigBuffer* buffer = BigBuf_Create(rate, 1, length);
     if (buffer == nullptr) {
-      ErrorHistory_AddMessage(ERROR_LEVEL_FATAL, 0, -1.0,
-                              "PANIC: cannot allocate sample buffer %d (%d frames)", i, length);
-      DEBUG_Printf("PANIC: cannot allocate sample buffer %d (%d frames)", i, length);
-      std::exit(-1);
+      char text[128];
+      std::snprintf(text, sizeof text,
+                    "Cannot allocate sample buffer %d (%d frames); processing stays off", i,
+                    length);
+      ErrorHistory_AddMessage(ERROR_LEVEL_FATAL, 0, -1.0, "%s", text);
+      SafeStrCopy(SoundModule.Thread.InputStatus, text, sizeof SoundModule.Thread.InputStatus);
+      SoundModule.Thread.ProcessingDisabled.store(1);
+      return false;
     }
     buffer->NcoFrequency.store(nco);
     buffer->SourceTap1 = taps[0];
     buffer->SourceTap2 = taps[1];
+    buffer->Enabled.store(1);
     SoundModule.BigBuffers[i].store(buffer);
+  }
+  return true;
+}
+
+// Step 4: the chain's state records to their start, the boxes numbered 55 .. 58.
+void InitChainState() {
+  T_ChainState& c = SoundModule.Chain;
+  for (int i = 0; i < SOUND_BLACKBOXES; ++i) {
+    tSoundBlackbox& box = c.Boxes[i];
+    BlackBox_Free(&box);
+    std::memset(&box.Config, 0, sizeof box.Config);  // the first block takes the box's settings
+    box.ComponentNumber = 55 + i;
+    box.ReinitRequested.store(1);
+  }
+  Chain_Reset();
+}
+
+// Step 10: counters, filter blocks and the mixers' Hilbert filter from their settings.
+void ResetChainStages() {
+  T_ChainState& c = SoundModule.Chain;
+  Chain_Reset();
+  c.Stages.InputOverflows.store(0);
+  c.Stages.OutputOverflows.store(0);
+  for (tSoundBlackbox& box : c.Boxes) FilterBlock_Reset(&box.Bandpass, false);
+  DesignHilbertFir(&c.Hilbert, UConfig.Circuit.MixerHilbertLength);
+  for (int i = 0; i < 2; ++i) {
+    const T_FreqMixerConfig& m = UConfig.Circuit.Mixers[i];
+    InitHilbertFilter(&c.Converters[i], static_cast<int>(m.MixerFrequency), m.MixerSideband,
+                      static_cast<uint8_t>(m.MixerDcReject != 0),
+                      static_cast<uint8_t>(m.FreqMixerEnabled != 0));
   }
 }
 
@@ -80,6 +122,7 @@ void SOUND_InitProcessing() {
     AllocAudioBuffers(static_cast<int>(SOUND_GetNominalSampleRate(TAP_L1)));
   if (!SoundModule.Initialised) {
     SoundModule.Initialised = true;
+    InitChainState();
     const double rate = SOUND_GetCalibratedSampleRate(TAP_L1);
     for (T_PhaseAmplMeter& meter : SoundModule.PhaseAmplMeters) {
       PhaseAmplMeter_Init(&meter, PAM_MODE_DIRECT, rate, 10000.0, 1.0, 10.0, false);
@@ -104,7 +147,8 @@ void SOUND_InitProcessing() {
   ClearSampleTimestamps();
   SoundModule.Generator.NoiseSeed = TESTGEN_NOISE_SEED;
   SOUND_PASSED_LINE();
-  CreateBigBuffers();
+  if (!CreateBigBuffers()) return;
+  ResetChainStages();
   SetChannelNcoFreqs(0);
   SetChannelNcoFreqs(1);
   SOUND_PASSED_LINE();
@@ -112,14 +156,20 @@ void SOUND_InitProcessing() {
 
 void SOUND_ApplyConfig() {
   SoundModule.SdrNcoFrequency.store(UConfig.Sdr.NcoFreqHz);
+  // The converters take their enable flags, modes and frequencies from the thread's copy of the
+  // settings at every block; the input resampler is replaced while the thread is parked.
+  const bool parked = SOUND_ParkThread();
   if (UConfig.SrCalibrator.ResampleInputMode > 0) {
     double rate = UConfig.SampleRate;
     if (UConfig.UseDifferentOutputSR != 0 && UConfig.NominalOutputSampleRate > 0)
       rate = UConfig.NominalOutputSampleRate;
     int channels = UConfig.SoundThread.ADC_Channels;
     if (UConfig.SrCalibrator.ResampleInputMode == 1 && channels > 1) --channels;
-    Resampler_Init(&SoundModule.InputResampler, rate, channels, SoundModule.ChunkSize.load());
+    if (parked)
+      Resampler_Init(&SoundModule.InputResampler, rate, channels, SoundModule.ChunkSize.load());
   }
+  if (parked) SOUND_ReleaseThread();
+  SOUND_PublishSettings(false);
   SetUpFrequencyCounter();
   const int inputClass =
       CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
@@ -142,6 +192,13 @@ void SOUND_TerminateAll() {
     delete SoundDev;
     SoundDev = nullptr;
   }
+  if (SoundModule.Initialised) {
+    for (tSoundBlackbox& box : SoundModule.Chain.Boxes) {
+      progress("Deleting DSP blackbox");
+      BlackBox_Free(&box);
+      box.Chirp.FreeBuffers();
+    }
+  }
   const auto runStop = [](const std::atomic<int>& started, const char* command) {
     if (started.load() != 0 && static_cast<unsigned char>(command[0]) > ' ')
       CFG_RunSettingsCommand(command);
@@ -155,6 +212,16 @@ void SOUND_TerminateAll() {
   }
   progress("Closing audio-resampler ...");
   Resampler_Free(&SoundModule.InputResampler);
+  for (T_OutputResampler& r : SoundModule.Chain.OutputConverters) OutputResampler_Close(&r);
+  progress("Closing upsampling buffer ...");
+  SoundModule.Chain.AudioMsgInput.FreeBuffer();
+  progress("Closing decimating buffers...");
+  SoundModule.Chain.Recorder.FreeBuffer();
+  progress("Closing input decimator ...");
+  SoundModule.Chain.InputDecimator.FreeBuffer();
+  SoundModule.Chain.InputDecimatorDivisor = 1;
+  progress("Closing DAC output buffer ...");
+  SoundModule.Chain.DacOutputBuffer.FreeBuffer();
   progress("Deleting FFT-feeding buffers ...");
   {
     BigBuf_ChangeGuard guard;

@@ -316,8 +316,10 @@ TEST_F(SoundModuleTest, ComponentStatesAndTheirTexts) {
   }
   SOUND_SetComponentState(20, 12);
   EXPECT_STREQ(GetComponentStateText(20), "state=12");
-  SOUND_SetComponentState(246, COMPONENT_ACTIVE);  // outside the table: ignored
-  EXPECT_EQ(SOUND_GetComponentState(246), COMPONENT_UNKNOWN);
+  SOUND_SetComponentState(246, COMPONENT_ACTIVE);  // no component: ignored
+  EXPECT_EQ(SOUND_GetComponentState(246), COMPONENT_PASSIVE);
+  EXPECT_EQ(SOUND_GetComponentState(249), 0);  // the thread-ended mark, readable
+  EXPECT_EQ(SOUND_GetComponentState(250), COMPONENT_UNKNOWN);
   EXPECT_EQ(SOUND_GetComponentState(-1), COMPONENT_UNKNOWN);
 
   // The analysers' inputs: switched off, or still filling their first FFT block.
@@ -400,12 +402,24 @@ TEST_F(SoundModuleTest, AnImplausibleCalibratedRateIsReplaced) {
   SOUND_TerminateAll();
 }
 
-using SoundModuleDeathTest = SoundModuleTest;
-
-TEST_F(SoundModuleDeathTest, ABigBufferThatCannotBeMadeEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// The program does not end itself: the failure is reported and processing stays off.
+TEST_F(SoundModuleTest, ABigBufferThatCannotBeMadeIsReportedAndProcessingStaysOff) {
   UConfig.Fft[0].Params[0].NrOfSamples = 1 << 30;  // 4 GB of floats
-  EXPECT_EXIT(SOUND_InitProcessing(), ::testing::ExitedWithCode(255), "");
+  T_ErrorHistoryEntry entry;
+  while (ErrorHistory_GetNextEntry(&entry) != 0) {
+  }
+  SOUND_InitProcessing();
+  bool reported = false;
+  while (ErrorHistory_GetNextEntry(&entry) != 0) {
+    if (std::strstr(entry.text, "Cannot allocate sample buffer 0") != nullptr)
+      reported = entry.level == ERROR_LEVEL_FATAL;
+  }
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(SoundModule.Thread.ProcessingDisabled.load(), 1);
+  EXPECT_NE(std::strstr(SoundModule.Thread.InputStatus, "processing stays off"), nullptr);
+  SoundModule.Thread.ProcessingDisabled.store(0);
+  UConfig.Fft[0].Params[0].NrOfSamples = 1024;
+  SOUND_TerminateAll();
 }
 
 TEST_F(SoundModuleTest, StopCommandsOfTheAudioFileExchange) {

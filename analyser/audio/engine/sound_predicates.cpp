@@ -1,6 +1,7 @@
 // The chain's questions about channels, preprocessing, the output device and file names.
 #include "analyser/audio/engine/sound_predicates.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "analyser/audio/engine/sound_peers.h"
@@ -8,6 +9,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -69,4 +71,12 @@ const char* GetProducerTempFileName(const char* name) {
   const size_t room = sizeof result - static_cast<size_t>(dot - result);
   SafeStrCopy(dot, isTmp ? ".tem" : ".tmp", static_cast<int>(room));
   return result;
+}
+
+void ResolveDataFileName(const char* name, char* out, int size) {
+  if (name == nullptr || name[0] == '/' || DataFilesFolder[0] == '\0') {
+    SafeStrCopy(out, name != nullptr ? name : "", size);
+    return;
+  }
+  std::snprintf(out, static_cast<size_t>(size), "%s/%s", DataFilesFolder, name);
 }

@@ -13,11 +13,22 @@
 #include <cstdint>
 #include <mutex>
 
+#include <condition_variable>
+#include <memory>
+
 #include "analyser/audio/engine/big_buffer.h"
+#include "analyser/audio/engine/chain_stages.h"
+#include "analyser/audio/engine/freq_converter.h"
+#include "analyser/audio/engine/output_resampler.h"
+#include "analyser/audio/engine/sound_blackbox.h"
 #include "analyser/audio/engine/test_generator.h"
+#include "analyser/dsp/decimating_buffer.h"
 #include "analyser/dsp/fft_filter.h"
+#include "analyser/dsp/upsampling_buffer.h"
 #include "analyser/dsp/phase_ampl_meter.h"
 #include "analyser/dsp/sinc_resampler.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/streams/any_audio_file_io.h"
 
 class CSound;
@@ -28,7 +39,11 @@ inline constexpr int SOUND_PHASE_METERS = 10;
 inline constexpr int SOUND_CHANNEL_CHUNKS = 16;
 inline constexpr int SOUND_DIGITAL_OUT_CHUNKS = 4;
 inline constexpr int SOUND_GENERATOR_CHUNKS = 2;
-inline constexpr int SOUND_COMPONENT_CODES = 246;
+inline constexpr int SOUND_COMPONENT_CODES = 246;  // components of the working copy
+inline constexpr int SOUND_COMPONENT_TABLE = 250;  // published entries; 249: thread ended
+inline constexpr int SOUND_COMPONENT_THREAD_ENDED = 249;
+inline constexpr int SOUND_CHAIN_NODES = 22;
+inline constexpr int SOUND_BLACKBOXES = 4;
 inline constexpr int SAMPLE_TIMESTAMPS = 256;
 inline constexpr int ARBWAVE_INFO_SIZE = 300;
 
@@ -85,6 +100,160 @@ struct T_SampleStamp {
 
   void Store(long double t);
   long double Load() const;
+};
+
+// The copies of the settings that the sound thread reads (sound_settings_view.h).
+struct T_SoundSettingsRecords {
+  T_UserConfig U;
+  T_MachineConfig M;
+};
+struct T_SoundSettingsCopies {
+  std::mutex Mutex;                                   // held only for the copies
+  std::unique_ptr<T_SoundSettingsRecords> Published;  // the GUI's last published records
+  std::unique_ptr<T_SoundSettingsRecords> Thread;     // the sound thread's view
+  std::atomic<unsigned> Counter{0};                   // publications so far
+  unsigned ThreadCounter = 0;                         // the publication the thread's view holds
+};
+
+// The continuity record of a tap's time stamps.
+struct T_TapContinuity {
+  double Rate = 0.0;
+  long double ExpectedUtc = -1.0L;  // UTC the next block should carry; -1 unknown
+  std::atomic<int> Errors{0};
+  double LastErrorSeconds = 0.0;
+  long double LastErrorUtc = 0.0L;
+};
+
+// What the processing chain keeps between blocks.
+struct T_ChainState {
+  int ChainChannels = 1;  // 1 or 2
+  tSoundBlackbox Boxes[SOUND_BLACKBOXES];
+  T_FreqConverter Converters[2];  // left, right
+  T_HilbertFir Hilbert;
+  T_ChunkInfo Nodes[SOUND_CHAIN_NODES]{};  // the last block description per circuit node
+  T_TapContinuity Continuity[16];          // by tap code 0 .. 15
+  long double ExpectedInputUtc = -1.0L;
+  long double ResampledExpectedUtc = -1.0L;
+  std::atomic<int64_t> StageTicks[8]{};   // performance-counter totals for the load display
+  T_OutputResampler OutputConverters[2];  // to the DAC rate
+  double OutputRatio = 1.0;               // DAC rate / chain rate of the converters
+  T_ChainStageState Stages;
+  CSoundDecimatingBuffer InputDecimator;  // SampleRateDivisor
+  int InputDecimatorDivisor = 1;
+  CSoundDecimatingBuffer DacOutputBuffer;  // of the DA server (audio exchange through files)
+  CSoundUpsamplingBuffer AudioMsgInput;    // what the file exchange and UDP messages feed
+  CSoundDecimatingBuffer Recorder;         // the recorder's, fed at its source tap
+  std::atomic<int> SrCalReconfigure{0};
+  std::atomic<int> FoCalReconfigure{0};
+  std::atomic<int> MonitorCaptureRequest[2]{};  // input, output monitor: the GUI asks
+  float MonitorCapture[2][1024]{};
+  std::atomic<int> MonitorCaptureCount[2]{};
+  bool RecorderLowSpaceLogged = false;
+  bool FirstRunDone = false;
+};
+
+// The sound thread's state (sound_thread.h).
+struct T_SoundThreadRecord {
+  // Requests the thread reads at the top of its loop.
+  std::atomic<int> Paused{0};     // the GUI opens an input file
+  std::atomic<int> Suspended{0};  // power suspend
+  std::atomic<int> InputRestartRequested{0};
+  std::atomic<int> TerminateRequested{0};
+  std::atomic<int> ProcessingDisabled{0};  // set by the thread, cleared by the main window
+  std::atomic<int> LoopLeft{0};
+  std::atomic<int> ExitCount{0};
+  std::atomic<int> SleepRequest_ms{0};  // one-shot (debug window)
+  // The park handshake: the GUI raises Park and waits until the thread is parked at the top of
+  // its loop, outside any device read; it releases it after its work.
+  std::mutex ParkMutex;
+  std::condition_variable ParkChanged;
+  bool ParkRequested = false;
+  bool Parked = false;
+  bool Started = false;  // resumed (a suspended thread counts as parked)
+  // Counters and clocks.
+  int64_t SampleCounter = 0;  // sample points read since the start
+  std::atomic<double> StreamTime{0.0};
+  long double SampleClock = -1.0L;  // UTC of the next block; -1 until set
+  long double JitterFreeClock = -1.0L;
+  double LastDeviationReport = 0.0;
+  T_SampleStamp PublishedUtc;  // UTC of the last block, for the GUI
+  std::atomic<int> PublishedValid{0};
+  double InputRate = 0.0;  // calibrated input rate in force
+  std::atomic<double> CalibratedInputRate{0.0};
+  int InputChannels = 1;
+  int MaxSamplePoints = 0;
+  std::atomic<int> InputErrors{0};
+  std::atomic<int> ChainFailures{0};
+  int OverloadCount = 0;
+  int InputStopMessages = 0;
+  int ShortWriteMessages = 0;
+  double LastOutputErrorLog = -1e9;
+  int IdleCount = 0;
+  std::atomic<int> Active{0};  // the GUI's mark that the thread works
+  std::atomic<int64_t> Loops{0};
+  std::atomic<int> InputState{0};  // component states of input and output
+  std::atomic<int> OutputState{0};
+  char InputStatus[128] = "";  // shown in the circuit window
+  char OutputStatus[128] = "";
+  int64_t LastInputStopwatch = 0;  // monotonic ns of the last input block
+  int64_t PacingClock = 0;         // monotonic ns the next block is due; 0 none
+  int Drop2112Countdown = 0;
+  bool InputEndedReported = false;
+  bool FirstChainRun = true;
+  std::atomic<int> PendingStates[SOUND_COMPONENT_CODES];  // the working copy of a pass
+  std::atomic<int> OutputRateWanted{0};    // nearest supported output rate after a mismatch
+  T_ChunkInfo Block{};                     // the block record, stamped every loop
+  std::recursive_mutex InputFileLock;      // guards InputFile against the GUI
+  int ParkTimeout_ms = 0;                  // 0: twice the read time-out
+  int StuckWait_ms = 10000;                // how long the end of a thread is awaited
+  std::atomic<int> Overflow2112Blocks{0};  // blocks the device reported input lost for
+  std::atomic<int64_t> BlocksProcessed{0};
+  std::atomic<int64_t> OutputPointsSent{0};  // audio messages
+  intptr_t AudioMsgTarget = 0;               // the endpoint the messages go to; 0 none
+};
+
+// The audio settings check's state (audio_settings.h).
+struct T_AudioSettingsState {
+  std::atomic<int> CalibratorReinitRequested{0};
+  std::atomic<int> BigBufferCheckRequested{0};
+  std::atomic<int> InputOpenFailed{0};   // latch
+  std::atomic<int> OutputOpenFailed{0};  // latch (500)
+  int InputDeviceClass = 0;              // the cached classes of the device names
+  int OutputDeviceClass = 0;
+  T_ChunkAllocation BuffersMadeFor{};
+  int UpdateMessages = 0;
+  int ReinitMessages = 0;
+  int ReceiveErrors = 0;
+  bool LargeDatagramLogged = false;
+  double SocketRetryTime = 0.0;  // a failed UDP socket is tried again at this time
+  int FileExchangeError = 0;     // shown in the configuration dialog
+  bool ConsumerCommandRun = false;
+  bool ProducerCommandRun = false;
+  C_AnyAudioFileIO ExchangeReader;  // the consumed input file
+  C_AnyAudioFileIO ExchangeWriter;  // the produced output file
+  int64_t ExchangeReadIndex = 0;
+  int64_t ExchangeBytesWritten = 0;
+  int Ticks = 0;
+  bool Postponed = false;  // the last update waited for a park
+};
+
+// The recorder's state (recorder.h).
+struct T_RecorderState {
+  std::atomic<int> State{0};  // 0 off .. 5 error
+  int64_t ReadIndex = 0;
+  long double TriggerTime = 0.0L;
+  bool TriggerPending = false;
+  std::atomic<int> RecordingActive{0};
+  bool ErrorLogged = false;
+  double RemainingPostSeconds = 0.0;
+  double PreparedCentre = 0.0;
+  int PreparedComplexPairs = -1;
+  int64_t FftReadIndex = -1;
+  int ConvMode = 0;  // of the recorder's buffer: 0 .. 3
+  int Channels = 1;
+  long double ExpectedUtc = 0.0L;
+  int ReconnectCountdown = -1;
+  char FileName[260] = "";
 };
 
 struct T_SoundModule {
@@ -145,7 +314,7 @@ struct T_SoundModule {
   std::atomic<int> LockDepth{0};  // nesting over all threads
 
   // ---- Component states, time stamps, line trackers ----
-  std::atomic<int> ComponentStates[SOUND_COMPONENT_CODES];
+  std::atomic<int> ComponentStates[SOUND_COMPONENT_TABLE];
   T_SampleStamp Stamps[SAMPLE_TIMESTAMPS];
   std::atomic<int> StampPosition{0};  // the chain pushes; the GUI may clear
   T_SampleStamp LastStamp;
@@ -157,6 +326,14 @@ struct T_SoundModule {
   std::atomic<float> ArbWaveTable[ARBWAVE_MAX_POINTS];
   std::atomic<int> ArbWavePoints{0};
   char ArbWaveInfo[ARBWAVE_INFO_SIZE] = "";
+
+  // ---- The sound thread, the chain, the settings check and the recorder ----
+  T_SoundSettingsCopies Settings;
+  T_ChainState Chain;
+  T_SoundThreadRecord Thread;
+  T_AudioSettingsState Audio;
+  T_RecorderState Rec;
+  class TSoundThread* SoundThread = nullptr;  // made suspended by the start call
 };
 extern T_SoundModule SoundModule;
 
