@@ -169,6 +169,24 @@ void ServeReconnect() {
   }
 }
 
+// The block record of points read from the recorder's buffer. The buffer's own lookup keeps one
+// description per period and, asked for an index whose description a newer block replaced, skips
+// ahead to that block; the recorder reads without it and describes the points itself, so no point
+// is lost.
+T_ChunkInfo DescribeRead(int64_t index, int points, int values) {
+  T_ChunkInfo ci;
+  ChunkInfo_Init(&ci);
+  ChunkInfo_SetGpsPosition(&ci);
+  ci.NrSamplePoints = static_cast<uint32_t>(points);
+  ci.NrChannels = values;
+  ci.SampleIndex = index;
+  ci.PrecSamplingRate = Buffer().GetOutputSampleRate();
+  ci.UnixDateAndTime = Buffer().GetTimestampOfIndex(index);
+  ci.RadioFrequency = GetRecorderRadioFrequency();
+  ci.ValidityFlags = 0x02 | (ci.UnixDateAndTime > 0.0L ? 0x08 : 0);
+  return ci;
+}
+
 // Step 8: what has accumulated, 4096 points a call.
 void WriteOutputs() {
   T_RecorderState& r = R();
@@ -176,12 +194,11 @@ void WriteOutputs() {
   std::vector<float> scratch(static_cast<size_t>(values) * kPointsPerWrite);
   int got = 0;
   do {
-    T_ChunkInfo ci;
-    ChunkInfo_Init(&ci);
-    got = Buffer().GetSamples(kPointsPerWrite, &r.ReadIndex, scratch.data(), nullptr, &ci);
+    const int64_t start = r.ReadIndex;
+    got = Buffer().GetSamples(kPointsPerWrite, &r.ReadIndex, scratch.data(), nullptr, nullptr);
     if (got <= 0) break;
-    ci.NrSamplePoints = static_cast<uint32_t>(got);
-    ci.NrChannels = values;
+    const T_ChunkInfo ci =
+        DescribeRead(r.ReadIndex - got < start ? start : r.ReadIndex - got, got, values);
     if (ci.PrecSamplingRate > 0.0) r.ExpectedUtc = ci.UnixDateAndTime + got / ci.PrecSamplingRate;
     if (SoundModule.OutputFile.IsOutputOpen() != 0) {
       SoundModule.OutputFile.WriteSamples(scratch.data(), &ci, nullptr);

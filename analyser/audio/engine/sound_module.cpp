@@ -13,7 +13,7 @@ void RequestInputStart() {
 }
 
 float* ClearFloats(float* p, int n) {
-  if (n <= 0) return p;
+  if (n <= 0 || p == nullptr) return p;
   std::memset(p, 0, static_cast<size_t>(n) * sizeof(float));
   return p + n;
 }

@@ -26,6 +26,6 @@ void RequestAudioSettingsUpdate();
 void RequestAudioDeviceReinit();
 void RequestInputStart();
 
-// Zeroes n floats and returns the end of the block; copies n floats.
+// Zeroes n floats (none of a null block) and returns the end of the block; copies n floats.
 float* ClearFloats(float* p, int n);
 void CopyFloats(const float* src, float* dst, int n);

@@ -173,7 +173,8 @@ struct T_SoundThreadRecord {
   // Counters and clocks.
   int64_t SampleCounter = 0;  // sample points read since the start
   std::atomic<double> StreamTime{0.0};
-  long double SampleClock = -1.0L;  // UTC of the next block; -1 until set
+  long double SampleClock = -1.0L;     // UTC of the next block; -1 until set
+  long double BlockStartClock = 0.0L;  // the sample clock at the start of this block
   long double JitterFreeClock = -1.0L;
   double LastDeviationReport = 0.0;
   T_SampleStamp PublishedUtc;  // UTC of the last block, for the GUI

@@ -178,11 +178,11 @@ void StampBlock(int chunkSize) {
       }
     }
   }
+  t.BlockStartClock = ci.UnixDateAndTime;
   const double rate = t.InputRate;
   if (rate > 0.0) {
-    const double dt = ci.NrSamplePoints / rate;
-    t.StreamTime.store(t.StreamTime.load() + dt);
-    t.SampleClock += dt;
+    t.StreamTime.store(t.StreamTime.load() + ci.NrSamplePoints / rate);
+    t.SampleClock += ci.NrSamplePoints / static_cast<long double>(rate);
   }
   if (u.SrCalibrator.Enabled != 0 && u.SrCalibrator.MeasureOnly == 0 &&
       SOUND_Peers.SrCalGetMeasuredSampleRate != nullptr) {

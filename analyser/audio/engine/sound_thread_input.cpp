@@ -271,13 +271,16 @@ bool ReadDevice(int chunkSize) {
     Status(t.InputStatus,
            sound->m_InputErrorText[0] != '\0' ? sound->m_InputErrorText : ErrorCodeToText(code));
   }
+  const bool sampleClock = SndU().SoundThread.PrimaryTimeSource == 0;
+  if (got > 0 && sampleClock) ci.UnixDateAndTime = t.BlockStartClock;  // the sample-based clock
   if (got > 0 && code == SOUND_ERROR_INPUT_OVERFLOW) {
     // Input was lost before this block: it is processed and counted, and with the sampling clock
     // as the time source the clock starts again at the block's arrival.
     t.Overflow2112Blocks.fetch_add(1);
-    if (SndU().SoundThread.PrimaryTimeSource == 0) {
-      t.SampleClock = ci.TimeOfArrival;
+    if (sampleClock) {
       ci.UnixDateAndTime = ci.TimeOfArrival;
+      t.SampleClock = static_cast<long double>(ci.TimeOfArrival) +
+                      (t.InputRate > 0.0 ? got / static_cast<long double>(t.InputRate) : 0.0L);
     }
     code = 0;
   }
@@ -326,6 +329,7 @@ bool ReadDeviceInput(T_SoundLoop* loop, int chunkSize) {
   } else {
     got = ReadDevice(chunkSize);
   }
+  loop->Waited = true;
   if (got) {
     t.InputState.store(1);
     loop->GotInput = true;
