@@ -1,6 +1,7 @@
 // Timer1 (10 ms): the start-up countdown, then the duties of every tick that this program has so
 // far: messages from other instances, the command line's requests and queued commands, the
-// splash window's timed texts, the resume of the sound thread and the clock.
+// splash window's timed texts, the resume of the sound thread, the audio engine's service and the
+// clock.
 #include <QApplication>
 #include <QDateTime>
 #include <QLabel>
@@ -8,6 +9,7 @@
 
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_start.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/debug_window_requests.h"
 #include "analyser/common/error_history.h"
@@ -137,6 +139,7 @@ void TAudalyx::Timer1Timer() {
     }
   }
   ResumeSoundThread(iTimerTicks);
+  if (SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists()) SOUND_OnMainTimer();
   ShowClock(this);
   TimerState.fInTimer = false;
 }

@@ -12,6 +12,9 @@
 #include "analyser/audio/engine/last_line_report.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_start.h"
+#include "analyser/audio/engine/sound_thread.h"
+#include "analyser/main/specmain_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
 #include "analyser/common/widgets/debug_window.h"
 #include "analyser/common/window_text.h"
@@ -105,11 +108,22 @@ void RegisterModems() {
 
 }  // namespace
 
+// The sound thread's start, end and power handling for the main window.
+void RegisterSoundThread() {
+  SPECMAIN_Peers.CreateSoundThread = SOUND_CreateThread;
+  SPECMAIN_Peers.ResumeSoundThread = SOUND_ResumeThread;
+  SPECMAIN_Peers.SoundThreadExists = SOUND_ThreadExists;
+  SPECMAIN_Peers.TerminateSoundThread = SOUND_TerminateAndDeleteThread;
+  SPECMAIN_Peers.CloseInputFileLocked = SOUND_CloseInputFileLocked;
+  SPECMAIN_Peers.SuspendAudioDevices = SOUND_SuspendAudioDevices;
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
   AIO_Host_RegisterWithSound();
   SOUND_RegisterWithPeers();
+  RegisterSoundThread();
   SOUND_RegisterLineTracker(LINE_SPEC_MAIN, &SpecMainGuards.iLastLine);
   SOUND_Peers.ShowShutdownProgress = ShowShutdownProgress;
   AudioMsg_Deliver = DeliverAudioMessage;

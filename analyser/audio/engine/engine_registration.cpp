@@ -2,11 +2,14 @@
 // interpreter.
 #include "analyser/audio/engine/engine_registration.h"
 
+#include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/big_buffer.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/generator_interpreter.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/source_selection.h"
+#include "analyser/digimodes/digimode_peers.h"
 #include "analyser/dsp/filter_control.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_peers.h"
@@ -37,4 +40,14 @@ void SOUND_RegisterWithPeers() {
   };
   CLI_Peers.GetSdrNcoFrequency = GetSdrNcoFrequency;
   CLI_RegisterHandler(CLI_HANDLER_GENERATOR, Interp_GeneratorFunc);
+  DigimodePeers.SetTapSampleRates = SetTapSampleRates;
+  DigimodePeers.SelectInputSource = [](bool input, bool output) {
+    SelectInputSource(static_cast<uint8_t>(input), static_cast<uint8_t>(output));
+  };
+  DigimodePeers.ChainInputSampleRate = [] {
+    return SoundModule.SoundThread != nullptr ? GetProcessingSampleRate(TAP_L1) : 0.0;
+  };
+  DigimodePeers.ChainMaxBlockLength = [] {
+    return static_cast<int32_t>(SoundModule.ChunkSize.load());
+  };
 }
