@@ -183,6 +183,14 @@ void SOUND_TerminateAll() {
     if (SOUND_Peers.ShowShutdownProgress != nullptr) SOUND_Peers.ShowShutdownProgress(text);
   };
   SOUND_PASSED_LINE();
+  if (SOUND_Peers.SpectrumPlayerReset != nullptr) SOUND_Peers.SpectrumPlayerReset();
+  if (SoundModule.SoundThread != nullptr && SOUND_TerminateAndDeleteThread() == 0) {
+    // A stuck thread keeps everything it may still touch.
+    char text[64];
+    std::snprintf(text, sizeof text, "DSP-thread stuck in line %d !", SoundModule.LastLine.load());
+    progress(text);
+    return;
+  }
   if (SoundDev != nullptr) {
     progress("Closing input device...");
     SoundDev->InClose();
