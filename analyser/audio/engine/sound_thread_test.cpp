@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,12 @@
 namespace {
 
 using platform::testing::TAlsaFilePcm;
+
+int64_t FileBytes(const std::string& path) {
+  std::error_code error;
+  const auto size = std::filesystem::file_size(path, error);
+  return error ? 0 : static_cast<int64_t>(size);
+}
 
 int64_t DacPoints(const std::vector<T_DacBlock>& blocks) {
   int64_t n = 0;
@@ -77,6 +84,9 @@ TEST_F(SoundThreadTest, WithTheStagesOffPlaybackAndRecordingEqualTheInput) {
     ASSERT_EQ(OpenRecordingFile(TIM_GetCurrentUnixDateAndTime()), 1);
   });
   ASSERT_TRUE(RunUntil([this] { return DacPoints(Blocks()) >= 144000 + 3 * 4096; }));
+  // The playback device writes its file from a thread of its own: wait until it holds the input.
+  const std::string playback = alsa.PlaybackFile();
+  ASSERT_TRUE(RunUntil([&] { return FileBytes(playback) >= 4 * (144000 + 2 * 4096); }));
   Stop();
   ServiceRecorderAndStreamOutput();
   UConfig.WaveSave.Source = 0;
