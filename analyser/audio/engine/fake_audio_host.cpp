@@ -20,6 +20,8 @@ int64_t FakeAudioHost::frame = 0;
 std::vector<float> FakeAudioHost::written;
 int FakeAudioHost::writtenChannels = 0;
 double FakeAudioHost::openedRate = 0.0;
+int64_t FakeAudioHost::window = 0;
+int64_t FakeAudioHost::consumed = 0;
 
 namespace {
 
@@ -56,6 +58,10 @@ int Read(void*, float* frames, int count, int channels, int, T_ChunkInfo*, int* 
     FakeAudioHost::changed.wait(lock, [] { return !FakeAudioHost::block; });
     --FakeAudioHost::readsWaiting;
   }
+  FakeAudioHost::changed.wait(lock, [] {
+    return FakeAudioHost::window <= 0 ||
+           FakeAudioHost::frame - FakeAudioHost::consumed <= FakeAudioHost::window;
+  });
   if (waited != nullptr) *waited = 1;
   if (FakeAudioHost::deviceErrorCode != 0 && SoundModule.Device != nullptr) {
     SoundModule.Device->m_InputErrorCode = FakeAudioHost::deviceErrorCode;
@@ -98,6 +104,8 @@ void FakeAudioHost::Reset() {
   empty = false;
   failOpens = 0;
   frame = 0;
+  window = 0;
+  consumed = 0;
   written.clear();
   writtenChannels = 0;
   g_loaded = false;
@@ -105,9 +113,16 @@ void FakeAudioHost::Reset() {
 
 void FakeAudioHost::Install() { CSound_SetPluginHost(&kHost); }
 
+void FakeAudioHost::Consumed(int64_t frames) {
+  std::lock_guard<std::mutex> lock(mutex);
+  consumed = frames;
+  changed.notify_all();
+}
+
 void FakeAudioHost::Release() {
   std::lock_guard<std::mutex> lock(mutex);
   block = false;
+  window = 0;
   changed.notify_all();
 }
 

@@ -23,6 +23,11 @@ struct FakeAudioHost {
   static std::vector<float> written;  // the output, channels interleaved
   static int writtenChannels;
   static double openedRate;
+  // Reads wait while the input runs more than `window` frames ahead of what the test marked as
+  // consumed (0: never); Release ends the waiting.
+  static int64_t window;
+  static int64_t consumed;
+  static void Consumed(int64_t frames);
 
   static void Reset();
   static void Install();  // as CSound's plug-in host

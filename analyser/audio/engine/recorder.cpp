@@ -254,6 +254,9 @@ int GetRecorderChannelCount() {
   const int source = GetRecorderSource();
   if ((source & 0xFF) == TAP_FFT_INPUT && FftDecimation() >= 2)
     return FftComplexMode() == 1 || FftComplexMode() == 2 ? 2 : 1;
+  // An I/Q pair is written as the buffer converts it: one real channel, or I and Q.
+  if ((source & TAP_PAIR) != 0 && IsRecorderInputComplex() != 0)
+    return UConfig.WaveSave.AsComplexPairs != 0 ? 2 : 1;
   if ((source & TAP_PAIR) != 0) return GetProcessingChannelCount();
   return 1;
 }

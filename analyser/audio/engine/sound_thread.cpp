@@ -295,7 +295,7 @@ void Process(T_SoundLoop* loop, int chunkSize) {
 // Step 15: the idle rule.
 void Idle(T_SoundLoop* loop, int chunkSize) {
   T_SoundThreadRecord& t = T();
-  if (loop->Waited) {
+  if (loop->Waited || loop->ReadBlocked) {
     t.IdleCount = 0;
     return;
   }

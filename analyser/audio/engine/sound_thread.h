@@ -53,7 +53,8 @@ void SOUND_ReleaseThread();
 
 // The sound thread's steps (sound_thread_input.cpp, sound_thread_output.cpp).
 struct T_SoundLoop {
-  bool Waited = false;
+  bool Waited = false;       // slept (pacing, idle): the output need not wait any more
+  bool ReadBlocked = false;  // a device read, which waits for its data: no idle sleep
   bool GotInput = false;
   bool OutputWritten = false;
   bool DidIo = false;  // I/O that does not block: files, FIFOs, network

@@ -3,6 +3,7 @@
 // input, the output's underflow and a rate mismatch.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "analyser/audio/device/sound_transports.h"
 #include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/fake_audio_host.h"
+#include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_init.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_start.h"
@@ -21,6 +23,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -38,6 +41,16 @@ class SoundThreadFaults : public SoundThreadTest {
     T_ErrorHistoryEntry entry;
     while (ErrorHistory_GetNextEntry(&entry) != 0) {
     }
+  }
+  // The input keeps at most two seconds ahead of the recorder (this test runs faster than real
+  // time; the recorder's buffer holds three).
+  void ThrottleToRecorder() {
+    FakeAudioHost::window = 96000;
+    m_OnTick = [] { FakeAudioHost::Consumed(SoundModule.Rec.ReadIndex); };
+  }
+  void StopRun() {
+    FakeAudioHost::Release();
+    Stop();
   }
   void TearDown() override {
     FakeAudioHost::Release();
@@ -197,3 +210,119 @@ TEST_F(SoundThreadFaults, AnOutputRateMismatchReinitialisesTheDevices) {
 }
 
 }  // namespace
+
+namespace {
+
+// The recorder writes tap L1 as 32-bit floats to `path`, from the first block on.
+void RecordFloats(const std::string& path) {
+  UConfig.WaveSave.Source = 1;
+  UConfig.WaveSave.Flags = 0;
+  UConfig.WaveSave.Downsampled = 0;
+  UConfig.WaveSave.BitsPerSample = 32;
+  UConfig.WaveSave.TrigRecorderFileMode = 2;
+  SafeStrCopy(UConfig.WaveSave.TrigRecorderFile, path.c_str(),
+              sizeof UConfig.WaveSave.TrigRecorderFile);
+}
+
+std::vector<float> DecodeFloats(const std::string& wav, const std::string& raw) {
+  RunTool("sox " + wav + " -t raw -e floating-point -b 32 " + raw);
+  std::vector<float> values;
+  FILE* f = std::fopen(raw.c_str(), "rb");
+  if (f == nullptr) return values;
+  float v = 0.0f;
+  while (std::fread(&v, sizeof(float), 1, f) == 1) values.push_back(v);
+  std::fclose(f);
+  return values;
+}
+
+int64_t Points(const std::vector<T_DacBlock>& blocks) {
+  int64_t n = 0;
+  for (const T_DacBlock& b : blocks) n += b.Points;
+  return n;
+}
+
+}  // namespace
+
+// Ten seconds of a ramp while the settings are updated every 100 ms of signal: the output and the
+// recording carry the ramp unchanged.
+TEST_F(SoundThreadFaults, SettingsUpdatesEveryTenthOfASecondKeepTheOutputEqualToTheInput) {
+  platform::files::TempFolder folder;
+  ThrottleToRecorder();
+  RecordFloats(folder.file("rec.wav"));
+  Start([] {
+    ASSERT_GT(PrepareWaveFileOutput(0), 0.0);
+    ASSERT_EQ(OpenRecordingFile(1.0e9), 1);
+  });
+  const int opens = SoundModule.Audio.ReinitMessages;
+  const int served = SoundModule.Audio.UpdateMessages;
+  int64_t next = 4800;
+  int updates = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    const int64_t n = Points(Blocks());
+    if (n >= next) {
+      RequestAudioSettingsUpdate();  // requests between two ticks merge into one
+      while (n >= next) {
+        next += 4800;
+        ++updates;
+      }
+    }
+    return n >= 480000;
+  }));
+  ServiceRecorderAndStreamOutput();
+  StopRun();
+  EXPECT_GE(updates, 99);
+  EXPECT_GE(SoundModule.Audio.UpdateMessages - served, 30);
+  EXPECT_EQ(SoundModule.Audio.ReinitMessages, opens);  // no device was opened again
+  std::vector<float> played;
+  {
+    std::lock_guard<std::mutex> lock(FakeAudioHost::mutex);
+    ASSERT_EQ(FakeAudioHost::writtenChannels, 2);
+    for (size_t i = 0; i < FakeAudioHost::written.size(); i += 2)
+      played.push_back(FakeAudioHost::written[i]);
+  }
+  ASSERT_GE(played.size(), 470000u);
+  for (size_t i = 0; i < played.size(); ++i)
+    ASSERT_EQ(played[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+  const std::vector<float> recorded = DecodeFloats(folder.file("rec.wav"), folder.file("rec.f32"));
+  ASSERT_GE(recorded.size(), 470000u);
+  for (size_t i = 0; i < recorded.size(); ++i)
+    ASSERT_EQ(recorded[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+}
+
+// The same with the devices re-opened every 100 ms: every block reaches the recording once, none
+// from before a re-open, and the sample index keeps rising.
+TEST_F(SoundThreadFaults, DeviceReopensEveryTenthOfASecondLoseNoBlockAndRepeatNone) {
+  platform::files::TempFolder folder;
+  ThrottleToRecorder();
+  RecordFloats(folder.file("rec.wav"));
+  Start([] {
+    ASSERT_GT(PrepareWaveFileOutput(0), 0.0);
+    ASSERT_EQ(OpenRecordingFile(1.0e9), 1);
+  });
+  const int opens = SoundModule.Audio.ReinitMessages;
+  int64_t next = 4800;
+  int reopens = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    const int64_t n = Points(Blocks());
+    if (n >= next) {
+      RequestAudioDeviceReinit();  // requests between two ticks merge into one
+      while (n >= next) {
+        next += 4800;
+        ++reopens;
+      }
+    }
+    return n >= 480000;
+  }));
+  ServiceRecorderAndStreamOutput();
+  StopRun();
+  EXPECT_GE(reopens, 99);
+  EXPECT_GE(SoundModule.Audio.ReinitMessages - opens, 10);
+  const std::vector<T_DacBlock> blocks = Blocks();
+  for (size_t i = 1; i < blocks.size(); ++i) {
+    ASSERT_EQ(blocks[i].SampleIndex, blocks[i - 1].SampleIndex + blocks[i - 1].Points) << i;
+  }
+  const std::vector<float> recorded = DecodeFloats(folder.file("rec.wav"), folder.file("rec.f32"));
+  ASSERT_GE(recorded.size(), 470000u);
+  for (size_t i = 0; i < recorded.size(); ++i)
+    ASSERT_EQ(recorded[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+}

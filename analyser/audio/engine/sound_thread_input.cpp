@@ -329,7 +329,7 @@ bool ReadDeviceInput(T_SoundLoop* loop, int chunkSize) {
   } else {
     got = ReadDevice(chunkSize);
   }
-  loop->Waited = true;
+  loop->ReadBlocked = true;
   if (got) {
     t.InputState.store(1);
     loop->GotInput = true;

@@ -103,7 +103,10 @@ TEST_F(SoundThreadTest, WithTheStagesOffPlaybackAndRecordingEqualTheInput) {
   const int64_t offset = OffsetOf(expected, played, 48000);
   ASSERT_GE(offset, 0) << "the input does not appear in the playback file";
   ASSERT_GE(played.size(), offset + expected.size());
-  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), played.begin() + offset));
+  const auto mismatch = std::mismatch(expected.begin(), expected.end(), played.begin() + offset);
+  EXPECT_TRUE(mismatch.first == expected.end())
+      << "offset " << offset << ", first difference at " << (mismatch.first - expected.begin())
+      << " of " << expected.size();
 
   // The recording holds the input from its first sample: decoded by sox.
   EXPECT_NE(RunTool("soxi -r " + wav).find("48000"), std::string::npos);

@@ -99,6 +99,7 @@ bool SoundThreadTest::RunUntil(const std::function<bool()>& done, double seconds
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
     SOUND_OnMainTimer();
+    if (m_OnTick) m_OnTick();
     std::unique_lock<std::mutex> lock(s_Mutex);
     s_Block.wait_for(lock, std::chrono::milliseconds(2));
   }

@@ -34,6 +34,8 @@ class SoundThreadTest : public EngineSettingsTest {
   bool RunUntil(const std::function<bool()>& done, double seconds = 60.0);
   // Ends the thread and tears the module down.
   void Stop();
+  // Called on every round of RunUntil, after the main-timer service.
+  std::function<void()> m_OnTick;
 
   // The DAC blocks seen so far (copied).
   std::vector<T_DacBlock> Blocks();
