@@ -21,6 +21,7 @@ std::vector<float> FakeAudioHost::written;
 int FakeAudioHost::writtenChannels = 0;
 double FakeAudioHost::openedRate = 0.0;
 int64_t FakeAudioHost::window = 0;
+float (*FakeAudioHost::signal)(int64_t) = nullptr;
 int64_t FakeAudioHost::consumed = 0;
 
 namespace {
@@ -70,7 +71,9 @@ int Read(void*, float* frames, int count, int channels, int, T_ChunkInfo*, int* 
   if (FakeAudioHost::empty) return 0;
   const int n = FakeAudioHost::points > 0 ? std::min(FakeAudioHost::points, count) : count;
   for (int i = 0; i < n; ++i) {
-    const float v = FakeAudioHost::Ramp(FakeAudioHost::frame++);
+    const int64_t f = FakeAudioHost::frame++;
+    const float v =
+        FakeAudioHost::signal != nullptr ? FakeAudioHost::signal(f) : FakeAudioHost::Ramp(f);
     for (int c = 0; c < channels; ++c) frames[i * channels + c] = c == 0 ? v : -v;
   }
   return n;
@@ -106,6 +109,7 @@ void FakeAudioHost::Reset() {
   frame = 0;
   window = 0;
   consumed = 0;
+  signal = nullptr;
   written.clear();
   writtenChannels = 0;
   g_loaded = false;

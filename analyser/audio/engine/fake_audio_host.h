@@ -35,4 +35,6 @@ struct FakeAudioHost {
   // Waits until a read blocks (true), at most `seconds`.
   static bool WaitForBlockedRead(double seconds);
   static float Ramp(int64_t frame);
+  // The input's signal by frame number (Ramp unless set).
+  static float (*signal)(int64_t frame);
 };

@@ -318,7 +318,8 @@ TEST_F(SoundModuleTest, ComponentStatesAndTheirTexts) {
   EXPECT_STREQ(GetComponentStateText(20), "state=12");
   SOUND_SetComponentState(246, COMPONENT_ACTIVE);  // no component: ignored
   EXPECT_EQ(SOUND_GetComponentState(246), COMPONENT_PASSIVE);
-  EXPECT_EQ(SOUND_GetComponentState(249), 0);  // the thread-ended mark, readable
+  SoundModule.ComponentStates[SOUND_COMPONENT_THREAD_ENDED].store(1);  // the thread ended
+  EXPECT_EQ(SOUND_GetComponentState(249), 1);
   EXPECT_EQ(SOUND_GetComponentState(250), COMPONENT_UNKNOWN);
   EXPECT_EQ(SOUND_GetComponentState(-1), COMPONENT_UNKNOWN);
 
