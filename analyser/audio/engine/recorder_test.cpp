@@ -90,7 +90,7 @@ TEST_F(Recorder, ATriggeredRecordingHoldsPreActiveAndPostTime) {
   FakeAudioHost::Reset();
   FakeAudioHost::Install();
   FakeAudioHost::signal = Burst;
-  FakeAudioHost::window = 48000;
+  FakeAudioHost::window = 4096;  // a block ahead of the main timer: it sees the trigger in time
   PlainRunSettings();
   SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "fake.so", sizeof MConfig.AudioInputDeviceOrDriver);
   SafeStrCopy(MConfig.AudioOutputDeviceOrDriver, "fake.so",
@@ -110,8 +110,8 @@ TEST_F(Recorder, ATriggeredRecordingHoldsPreActiveAndPostTime) {
   SafeStrCopy(UConfig.WaveSave.TrigRecorderFile, folder.file("rec_nnnn.wav").c_str(),
               sizeof UConfig.WaveSave.TrigRecorderFile);
   Touch(folder.file("rec_0007.wav"));  // taken: the recording goes to the next free number
-  // The input runs at most a second ahead of what the recorder has taken (or, while it waits for
-  // a trigger, of its buffer's newest point).
+  // The input runs at most a block ahead of what the recorder has taken (or, while it waits for a
+  // trigger, of its buffer's newest point), as it would in real time against 10-ms ticks.
   m_OnTick = [] {
     const int64_t newest = SoundModule.Chain.Recorder.GetTotalSampleCount();
     FakeAudioHost::Consumed(GetRecorderStatus() == 1 ? newest : SoundModule.Rec.ReadIndex);
@@ -125,8 +125,9 @@ TEST_F(Recorder, ATriggeredRecordingHoldsPreActiveAndPostTime) {
   EXPECT_EQ(RunTool("soxi -r " + wav), "48000\n");
   const double seconds = std::stod(RunTool("soxi -D " + wav));
   EXPECT_NEAR(seconds, 1.0 + 1.0 + 2.0, 0.25);
-  // The burst lies one pre-trigger second after the file's start.
-  const std::string stats = RunTool("sox " + wav + " -n trim 0 0.9 stat 2>&1");
+  // The burst lies about one pre-trigger second after the file's start (the start is taken from the
+  // newest point when the main timer sees the trigger).
+  const std::string stats = RunTool("sox " + wav + " -n trim 0 0.75 stat 2>&1");
   EXPECT_NE(stats.find("Maximum amplitude:     0.000000"), std::string::npos) << stats;
   const std::string burst = RunTool("sox " + wav + " -n trim 1.1 0.8 stat 2>&1");
   EXPECT_NE(burst.find("Maximum amplitude:     0.79"), std::string::npos) << burst;

@@ -14,6 +14,7 @@
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/audio/engine/sound_thread.h"
 #include "analyser/audio/engine/sound_thread_test_support.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
@@ -72,9 +73,11 @@ int64_t OffsetOf(const std::vector<int16_t>& a, const std::vector<int16_t>& b, s
 
 TEST_F(SoundThreadTest, WithTheStagesOffPlaybackAndRecordingEqualTheInput) {
   platform::files::TempFolder folder;
+  // Two seconds: the recorder's buffer (three) holds them even if the main timer took none before
+  // the end.
   const std::vector<int16_t> input =
-      SoxSignal(folder.path(), 48000, 2, "synth 3 sine 440 sine 1000 vol 0.45");
-  ASSERT_EQ(input.size(), 2u * 144000);
+      SoxSignal(folder.path(), 48000, 2, "synth 2 sine 440 sine 1000 vol 0.45");
+  ASSERT_EQ(input.size(), 2u * 96000);
   TAlsaFilePcm alsa(BytesOf(input));
   PlainRunSettings();
   const std::string wav = folder.file("rec.wav");
@@ -83,21 +86,22 @@ TEST_F(SoundThreadTest, WithTheStagesOffPlaybackAndRecordingEqualTheInput) {
     ASSERT_GT(PrepareWaveFileOutput(0), 0.0);
     ASSERT_EQ(OpenRecordingFile(TIM_GetCurrentUnixDateAndTime()), 1);
   });
-  ASSERT_TRUE(RunUntil([this] { return DacPoints(Blocks()) >= 144000 + 3 * 4096; }));
+  ASSERT_TRUE(RunUntil([this] { return DacPoints(Blocks()) >= 96000 + 3 * 4096; }));
   // The playback device writes its file from a thread of its own: wait until it holds the input.
   const std::string playback = alsa.PlaybackFile();
-  ASSERT_TRUE(RunUntil([&] { return FileBytes(playback) >= 4 * (144000 + 2 * 4096); }));
-  Stop();
+  ASSERT_TRUE(RunUntil([&] { return FileBytes(playback) >= 4 * (96000 + 2 * 4096); }));
+  ASSERT_EQ(SOUND_TerminateAndDeleteThread(), 1);
   ServiceRecorderAndStreamOutput();
   UConfig.WaveSave.Source = 0;
   ClearRecorderTriggerIfIdle(1);
   ServiceRecorderAndStreamOutput();  // not writing: the file is closed
+  Stop();
 
   // The DAC tap carries the input unchanged; the playback device got every input sample once, in
   // order, through the output layer's conversion.
   const std::vector<float> dac = DacLeft();
-  ASSERT_GE(dac.size(), 144000u);
-  for (size_t i = 0; i < 144000; ++i) ASSERT_EQ(dac[i], input[2 * i] / 32768.0f) << i;
+  ASSERT_GE(dac.size(), 96000u);
+  for (size_t i = 0; i < 96000; ++i) ASSERT_EQ(dac[i], input[2 * i] / 32768.0f) << i;
   const std::vector<int16_t> expected = ThroughOutputConversion(input);
   const std::vector<int16_t> played = ReadRaw16(alsa.PlaybackFile());
   const int64_t offset = OffsetOf(expected, played, 48000);
