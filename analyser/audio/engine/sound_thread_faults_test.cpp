@@ -148,8 +148,7 @@ TEST_F(SoundThreadFaults, ReadErrorsLeadToKickingTheInputAliveAndAReinitialisati
     EXPECT_TRUE(SoundModule.Device->IsInputOpen());
     EXPECT_GE(SoundModule.Audio.ReinitMessages, 2);
     Stop();
-    std::lock_guard<std::mutex> lock(s_Mutex);
-    s_Blocks.clear();
+    ClearBlocks();
   }
 }
 

@@ -117,6 +117,12 @@ std::vector<T_DacBlock> SoundThreadTest::Blocks() {
   return s_Blocks;
 }
 
+void SoundThreadTest::ClearBlocks() {
+  std::lock_guard<std::mutex> lock(s_Mutex);
+  s_Blocks.clear();
+  s_DacLeft.clear();
+}
+
 std::vector<float> SoundThreadTest::DacLeft() {
   std::lock_guard<std::mutex> lock(s_Mutex);
   return s_DacLeft;

@@ -40,6 +40,7 @@ class SoundThreadTest : public EngineSettingsTest {
   // The DAC blocks seen so far (copied).
   std::vector<T_DacBlock> Blocks();
   std::vector<float> DacLeft();
+  void ClearBlocks();
 
  public:
   static std::mutex s_Mutex;
