@@ -16,7 +16,7 @@
 
 inline constexpr int SPECDISP_ANALYSERS = CFG_ANALYSERS;    // 2
 inline constexpr int SPECDISP_PARTS = CFG_DISPLAY_PARTS;    // 6: channels 1..4, correlogram, bar
-inline constexpr int SPECDISP_ADJUSTED_PALETTES = 3;        // per analyser
+inline constexpr int SPECDISP_ADJUSTED_PALETTES = 6;        // per analyser, one per channel
 inline constexpr int SPECDISP_STATUS_SLOTS = 16;
 inline constexpr int SPECDISP_STATUS_SLOT_SIZE = 96;
 inline constexpr int SPECDISP_STATUS_TEXT_MAX = 80;         // characters a slot shows
@@ -73,7 +73,7 @@ struct T_SpecDispState {
   T_PeakHoldChannel PeakHold[SPECDISP_PEAK_CHANNELS];
   // Spectra merged into a channel's newer peak spectrum (entries 0 and 1); -1 = restart.
   int PeakHoldCounters[SPECDISP_PEAK_COUNTERS];
-  // Per analyser the palettes of the six display channels, and the three adjusted palettes
+  // Per analyser the palettes of the six display channels, and their adjusted palettes
   // (contrast and brightness applied) that the colour mapping reads.
   T_LogPalette Palettes[SPECDISP_ANALYSERS][SPECDISP_PARTS];
   T_LogPalette AdjustedPalettes[SPECDISP_ANALYSERS][SPECDISP_ADJUSTED_PALETTES];
