@@ -60,6 +60,26 @@ struct T_PeakHoldChannel {
   T_SPECTRUM* pNewer;          // collects the spectra since the last shift
 };
 
+// The per-line spectrum averages of one row: one slot per waterfall line, each the count of
+// spectra summed and three floats per bin (a plain spectrum uses the first as its sum, a
+// direction spectrum all three as a vector).
+struct T_SpectrumAverageRow {
+  int64_t iAllocatedFloats;    // floats in pValues; 64-bit, so a large waterfall cannot wrap
+  int iLineCount;              // slots
+  int iComponents;             // 3
+  int iSlotLength;             // floats per slot: 3 x bins + 1
+  float* pValues;              // tracked heap block "SpAvrg", or null
+  int iVectorMode;             // 1: direction vectors
+};
+
+// Where the watch traces of the previous waterfall line ended, so the next line connects.
+struct T_WatchTraceState {
+  int iStart;                  // along the strip
+  int iLine;                   // across it: the line's row (or column)
+  int iExtent;
+  int LastPositions[100];      // per watch channel, along the strip
+};
+
 struct T_SpecDispState {
   T_AnalyserDisplayState Analysers[SPECDISP_ANALYSERS];
   T_ReadoutCursor Cursors[2];
@@ -81,6 +101,19 @@ struct T_SpecDispState {
   T_SpecTextLabel PendingTexts[SPECDISP_PENDING_TEXTS];
   int iPendingTextCount;
   T_MarkerFrame MarkerFrame;
+  // The correlogram the graph shows as part 4, and the per-line averages of rows 0 and 1.
+  T_SPECTRUM* pCorrelogram;
+  T_SpectrumAverageRow AverageRows[2];
+  bool fAverageRefusalReported;    // a refused average size was logged (once until one fits)
+  bool fIllegalRateReported;       // a correlogram without a sample rate was logged
+  // The waterfall image's size as the layout last made it, and the bits per pixel of its
+  // bitmaps.
+  int iWaterfallWidth;
+  int iWaterfallHeight;
+  int iWaterfallBitsPerPixel;
+  bool fDisplaysOutdated;          // the main timer redraws the displays
+  int iHotFilterMark;              // filter mark under the mouse (filter x 256 + mark), -1 none
+  T_WatchTraceState WatchTraces;
 };
 
 extern T_SpecDispState SpecDispState;
@@ -90,7 +123,8 @@ extern CCorrelator SpecDispCorrelator;
 // Clears the module state: visual-AGC offsets not set, peak hold restarted, click lists empty,
 // the interpreter's long-term averages of rows 0 and 1 cleared.
 void SpecDisp_Init();
-// Frees the waterfall averaging buffers and the peak-hold spectra.
+// Frees the waterfall averaging buffers, the per-line averages, the correlogram and the
+// peak-hold spectra.
 void SpecDisp_Exit();
 void InitAnalyserDisplayState(T_AnalyserDisplayState* state);
 

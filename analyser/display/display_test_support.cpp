@@ -6,6 +6,8 @@
 #include <sstream>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include "analyser/common/test_tools.h"
 #include "analyser/common/tracked_heap.h"
 #include "analyser/display/display_peers.h"
@@ -23,6 +25,7 @@ double FakeRate() { return AnalysedRate; }
 
 void ResetDisplayTestState()
 {
+  SpecDisp_Exit();
   UTL_Init();
   std::memset(&UConfig, 0, sizeof(UConfig));
   for (T_SpectrumDisplayConfig& display : UConfig.Display) {
@@ -110,6 +113,38 @@ std::vector<uint32_t> ModelLineColours(const std::string& parameters,
   std::string word;
   while (lines >> word) colours.push_back(static_cast<uint32_t>(std::stoul(word, nullptr, 16)));
   return colours;
+}
+
+std::string RunDisplayModel(const std::string& script, const std::string& arguments,
+                            const std::string& input)
+{
+  char path[] = "/tmp/display_model_in_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  close(fd);
+  WriteWholeFile(path, input);
+  const std::string file = std::string(STATION_SOURCE_DIR) + "/analyser/display/testdata/" + script;
+  const CommandResult result = RunCommand("/usr/bin/python3 " + ShellQuote(file) + " " +
+                                          arguments + " < " + ShellQuote(path));
+  std::remove(path);
+  EXPECT_EQ(result.exitCode, 0) << script << ": " << result.output;
+  return result.exitCode == 0 ? result.output : std::string();
+}
+
+std::vector<double> ParseNumbers(const std::string& text)
+{
+  std::vector<double> numbers;
+  std::istringstream words(text);
+  double value = 0;
+  while (words >> value) numbers.push_back(value);
+  return numbers;
+}
+
+std::string MakeTempFolder()
+{
+  char pattern[] = "/tmp/display_test_XXXXXX";
+  const char* folder = mkdtemp(pattern);
+  return folder ? folder : "";
 }
 
 std::vector<uint32_t> BitmapRun(const T_Bitmap& bitmap, int fixed, int start, int count,
