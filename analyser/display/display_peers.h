@@ -9,6 +9,7 @@
 
 #include "analyser/common/bitmap.h"
 
+class CSpectrumBuffer;
 struct T_SPECTRUM;
 struct T_SpectrumDisplayConfig;
 struct T_FreqScaleLayout;
@@ -37,6 +38,8 @@ struct T_DisplayPeers {
   void (*RequestScaleAndWaterfallRepaint)() = nullptr;
   // The display channel (0..5) selected in the main window; empty: 0.
   int (*SelectedDisplayChannel)() = nullptr;
+  // The spectrum buffer of the main window; empty: nothing stored.
+  CSpectrumBuffer* SpectrumBuffer = nullptr;
 
   // ---- Rig control ----
   // The frequency range of the radio's newest band-scope sweep: non-zero with the limits when

@@ -42,6 +42,7 @@ void InitAnalyserDisplayState(T_AnalyserDisplayState* state)
   state->iStartValue = 16;
   state->iCurrentLine = -1;
   state->iInterpreterLine = -1;
+  state->iRedrawLine = -1;
 }
 
 void SpecDisp_Init()

@@ -40,6 +40,13 @@ struct T_AnalyserDisplayState {
   int iInterpreterLine;        // line number kept for the interpreter, -1 at initialisation
   int iNewStripRequest;        // non-zero: start a new strip
   double dblStripStartTimes[4];  // pending strip starts, 0 = free
+  // The redraw of the waterfall from the spectrum buffer: the next line to paint (-1 idle), the
+  // running index of the newest spectrum when it started, and its pending time marks (the
+  // event marker's and the grid label's time, -1 = not looked up yet, and their counters).
+  int iRedrawLine;
+  int64_t llRedrawNewestIndex;
+  double dblPendingMarkTimes[2];
+  int iPendingMarkCounts[2];
 };
 
 struct T_ReadoutCursor {
