@@ -45,6 +45,15 @@ struct T_DisplayPeers {
   // The frequency range of the radio's newest band-scope sweep: non-zero with the limits when
   // a sweep exists. Empty: no sweep.
   int (*RigScopeGetFreqRange)(double* lowerHz, double* upperHz, int* points) = nullptr;
+  // The band scope's display scale and offset and the pitch offset (Hz), after the rig control
+  // refreshed the pitch offset. Empty: scale 1, offsets 0.
+  void (*RigScopeDisplayMapping)(double* scale, double* displayOffset,
+                                 double* pitchOffset) = nullptr;
+
+  // ---- Digital modes ----
+  // 1 and the decoder's frequency (audio Hz) while digital-mode channel 0..3 is enabled; empty:
+  // no decoder marks.
+  int (*DecoderFrequency)(int channel, double* hz) = nullptr;
 
   // ---- Painters of other displays ----
   // Converts a direction-finder spectrum (data type 4) into the line's pixels; 1 on success.

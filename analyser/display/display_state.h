@@ -21,6 +21,12 @@ inline constexpr int SPECDISP_STATUS_SLOTS = 16;
 inline constexpr int SPECDISP_STATUS_SLOT_SIZE = 96;
 inline constexpr int SPECDISP_STATUS_TEXT_MAX = 80;         // characters a slot shows
 inline constexpr int SPECDISP_HIT_LISTS = 5;
+// The click lists: what the painters of the scale and the graph drew that the mouse may hit.
+inline constexpr int HITLIST_SCALE_FREQ_LIST = 0;  // frequency-list ticks on the scale, entry id
+inline constexpr int HITLIST_GRAPH_FREQ_LIST = 1;  // frequency-list labels in the graph
+inline constexpr int HITLIST_FILTER_EDGES = 2;     // filter x 256 + mark (0 zero, 1 lo, 2 hi, 3 band)
+inline constexpr int HITLIST_SCALE_DECODERS = 3;   // decoder ticks on the scale, channel 0..3
+inline constexpr int HITLIST_GRAPH_DECODERS = 4;   // decoder labels in the graph
 inline constexpr int SPECDISP_PEAK_CHANNELS = 2;
 inline constexpr int SPECDISP_PEAK_COUNTERS = 8;
 inline constexpr int SPECDISP_PENDING_TEXTS = 64;
