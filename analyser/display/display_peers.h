@@ -41,6 +41,20 @@ struct T_DisplayPeers {
   // The spectrum buffer of the main window; empty: nothing stored.
   CSpectrumBuffer* SpectrumBuffer = nullptr;
 
+  // The frequency scale was repainted (the buffer overview waits for that); empty: nothing.
+  void (*OnFreqScaleRepainted)() = nullptr;
+
+  // ---- Receivers and the web receiver ----
+  // Send the VFO frequency (NcoFreqHz) to the SDR-14/SDR-IQ or the Perseus receiver: 1 when that
+  // receiver is controlled and took it. Empty: no such receiver.
+  int (*SdrIqApplyVfo)() = nullptr;
+  int (*PerseusApplyVfo)() = nullptr;
+  // Sends a frequency to the radio over the serial rig control; 0 when none is active. Empty: 0.
+  int (*SerialPortsSetRigFrequency)(double hz, int flags) = nullptr;
+  // Refreshes the web receiver's display parameters (forceNotify: tell every client). Empty:
+  // nothing.
+  void (*UpdateWebDisplayParams)(int forceNotify) = nullptr;
+
   // ---- Rig control ----
   // The frequency range of the radio's newest band-scope sweep: non-zero with the limits when
   // a sweep exists. Empty: no sweep.

@@ -57,7 +57,7 @@ class FreqMarks : public ::testing::Test {
     cfg.ScaleFontSize = 8;
     bitmap_ = Blank(400, 40);
     for (T_MarkerState& marker : FreqMarkerState) marker = T_MarkerState{};
-    std::memset(FftFilterCurves, 0, sizeof(T_FilterCurve));
+    std::memset(FftFilterCurves, 0, sizeof(T_FilterCurve) * 2);
   }
   void TearDown() override { FreqList_Free(); }
 
