@@ -1,6 +1,7 @@
 // What the display module needs of modules that are built later than it: the file analysis of
-// the main window, the main window's state and repaint requests, the radio's band scope, and the
-// painters of the direction-finder and reassigned spectra and of the watch traces. Each module
+// the main window, the main window's state and repaint requests, the spectrum buffer, the
+// receivers, the radio and its band scope, the decoders, the watch window, the GPS position
+// format, and the painters of the direction-finder and reassigned spectra. Each module
 // fills its entries at start-up, in the GUI thread. An entry left empty gives the neutral result
 // documented beside it, so the displays run without those modules.
 #pragma once
@@ -80,9 +81,17 @@ struct T_DisplayPeers {
   int (*ReassignedWaterfallLine)(int analyser, const T_SPECTRUM* spectrum,
                                  const T_SpectrumDisplayConfig* displayCfg, int channel,
                                  T_WaterfallPixel* pixels, int count) = nullptr;
-  // Marks the watch window's channels in the amplitude bar of one waterfall line; empty: nothing.
-  void (*DrawWatchTraces)(T_Bitmap* bitmap, int lineIndex, int barStart, int barSize,
-                          double unixTime) = nullptr;
+
+  // ---- Watch window and GPS ----
+  // Watch channel 0..99's plot colour (0x00BBGGRR) and range; 1 when the channel exists. Empty:
+  // no traces.
+  int (*WatchPlotGetChannelInfo)(int channel, uint32_t* colour, double* min, double* max) = nullptr;
+  // The values of the 100 watch channels at a time (or the newest ones); 1 when there are any.
+  // Empty: no traces.
+  int (*WatchPlotGetRecordAtTime)(double unixTime, double values[100]) = nullptr;
+  // A position (1/360000 degree) as text by the GPS position format 0..15, at most 79
+  // characters; empty: no position in the time labels.
+  void (*FormatLatLon)(int format, int latitude, int longitude, char* destination) = nullptr;
 };
 
 extern T_DisplayPeers SPECDISP_Peers;

@@ -53,6 +53,7 @@ struct T_AnalyserDisplayState {
   int64_t llRedrawNewestIndex;
   double dblPendingMarkTimes[2];
   int iPendingMarkCounts[2];
+  int iLabelHeight;            // text height of the last text label written
 };
 
 struct T_ReadoutCursor {
