@@ -9,6 +9,7 @@
 
 #include "analyser/common/hit_list.h"
 #include "analyser/common/palette.h"
+#include "analyser/display/amplitude_extremes.h"
 #include "analyser/display/marker_frame.h"
 #include "analyser/dsp/correlator.h"
 #include "analyser/settings/spectrum_settings.h"
@@ -128,6 +129,12 @@ struct T_SpecDispState {
   bool fDisplaysOutdated;          // the main timer redraws the displays
   int iHotFilterMark;              // filter mark under the mouse (filter x 256 + mark), -1 none
   T_WatchTraceState WatchTraces;
+  // The spectrum graph's automatic amplitude range: the bounds in use for the spectrum parts [0]
+  // and the correlogram [1], and the correlogram's extremes drawn since the last graph (the
+  // spectrum parts' are GraphAmplitudeExtremes).
+  double GraphAmplLower[2];
+  double GraphAmplUpper[2];
+  T_AmplitudeExtremes CorrelogramExtremes;
 };
 
 extern T_SpecDispState SpecDispState;
