@@ -55,7 +55,8 @@ struct T_DisplayForm {
   // The axis of each display part, rebuilt for every spectrum the graph plots.
   T_FreqAxis FreqAxes[CFG_DISPLAY_PARTS];
 
-  // The marker template (an 11 x 11 white triangle, tip down, on the transparent black) and the
+  // The marker template (a white triangle, tip down, on the transparent black of an 11 x 11
+  // picture) and the
   // images of the 40 markers on the scale's parts 0..3, with the colour each was last given
   // (-1: none yet) and the value its position function last gave.
   T_Bitmap Img_FreqMarker0;
@@ -90,6 +91,6 @@ struct T_DisplayForm {
       SetNumericEditText;
 };
 
-// The marker template: white (0xFFFFFF) rows narrowing from 11 pixels at the top to 1 at the
-// bottom, on black.
+// The marker template: 11 x 11 pixels of black with a white (0xFFFFFF) triangle, 9 pixels wide at
+// the top and 1 at its tip, so the top-left pixel is black.
 T_Bitmap MakeFreqMarkerTemplate();

@@ -71,6 +71,11 @@ struct T_DisplayPeers {
   int (*DecoderFrequency)(int channel, double* hz) = nullptr;
 
   // ---- Painters of other displays ----
+  // The direction finder's colour (0x00BBGGRR) of an amplitude and an azimuth (tenths of a
+  // degree); empty: grey.
+  uint32_t (*RdfAmplAzimuthToColor)(double amplitude, int azimuthTenths) = nullptr;
+  // Draws the direction-finding compass into the square of the bitmap; empty: nothing.
+  void (*RdfCompassDraw)(T_Bitmap* bitmap, int left, int top, int size) = nullptr;
   // Converts a direction-finder spectrum (data type 4) into the line's pixels; 1 on success.
   // Empty: 0 (the part is painted as failed).
   int (*RdfPaintWaterfallLine)(int analyser, const T_SPECTRUM* spectrum,
