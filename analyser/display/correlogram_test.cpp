@@ -28,18 +28,11 @@ constexpr double kRate = 8000;
 constexpr int kDelay = 12;    // samples
 constexpr int kStart = 1000;  // of the original's block in the recording
 
-std::vector<std::string> Messages() {
-  std::vector<std::string> lines;
-  T_ErrorHistoryEntry entry;
-  while (ErrorHistory_GetNextEntry(&entry)) lines.push_back(entry.text);
-  return lines;
-}
-
 class Correlogram : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDisplayTestState();
-    Messages();
+    TakeMessages();
     folder_ = MakeTempFolder();
     noisePath_ = folder_ + "/noise.f32";
     const CommandResult sox = RunCommand("sox -n -r 8000 -c 1 -t f32 " + ShellQuote(noisePath_) +
@@ -150,13 +143,13 @@ TEST_F(Correlogram, AMissingRateIsReportedOnceUntilARateReturns) {
   for (int i = 0; i < 3; ++i)
     ASSERT_EQ(CalcCorrelogramSpectrum(&first_, nullptr, &chunk_, kBins, &spectrum_), 1);
   EXPECT_DOUBLE_EQ(spectrum_->dblBinWidth_Hz, 1 / kRate);  // kept from the last good block
-  EXPECT_THAT(Messages(), testing::ElementsAre(testing::HasSubstr(
-                              "SpecDisp: Illegal chunk info (PrecSamplingRate=0)")));
+  EXPECT_THAT(TakeMessages(), testing::ElementsAre(testing::HasSubstr(
+                                  "SpecDisp: Illegal chunk info (PrecSamplingRate=0)")));
   chunk_.PrecSamplingRate = kRate;
   CalcCorrelogramSpectrum(&first_, nullptr, &chunk_, kBins, &spectrum_);
   chunk_.PrecSamplingRate = 0;
   CalcCorrelogramSpectrum(&first_, nullptr, &chunk_, kBins, &spectrum_);
-  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(TakeMessages().size(), 1u);
 }
 
 }  // namespace

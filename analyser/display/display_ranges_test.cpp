@@ -34,13 +34,6 @@ namespace {
 constexpr double kRate = 3000;              // the analysed file's rate
 constexpr double kBinWidth = kRate / 1024;  // 2.93 Hz
 
-std::vector<std::string> Messages() {
-  std::vector<std::string> lines;
-  T_ErrorHistoryEntry entry;
-  while (ErrorHistory_GetNextEntry(&entry)) lines.push_back(entry.text);
-  return lines;
-}
-
 class DisplayRanges : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,7 +57,7 @@ class DisplayRanges : public ::testing::Test {
     };
     for (auto& word : ScriptFlagWords) word = 0;
     SpecDispState.fDisplaysOutdated = false;
-    Messages();
+    TakeMessages();
   }
   void TearDown() override {
     FreqScaleSize = 33;
@@ -175,7 +168,7 @@ TEST_F(DisplayRanges, RequestsThatAreNotNumbersChangeNothing) {
   EXPECT_EQ(channel(0).FreqMax, 1500);
   EXPECT_EQ(channel(0).AmplMin, -100);
   EXPECT_TRUE(controls_.empty());
-  EXPECT_EQ(Messages().size(), 3u);  // one line for each
+  EXPECT_EQ(TakeMessages().size(), 3u);  // one line for each
 }
 
 TEST_F(DisplayRanges, TheScaleImageHoldsTheAxesAndMarksOfEveryPart) {

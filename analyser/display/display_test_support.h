@@ -37,6 +37,8 @@ std::string RunDisplayModel(const std::string& script, const std::string& argume
                             const std::string& input = "");
 // The numbers of a text, in order.
 std::vector<double> ParseNumbers(const std::string& text);
+// The lines waiting in the message log, taken out of it.
+std::vector<std::string> TakeMessages();
 // A fresh folder under /tmp, removed by the caller.
 std::string MakeTempFolder();
 

@@ -31,13 +31,6 @@ uint32_t BaseEntry(int i) {
   return static_cast<uint32_t>(i) | ((255u - i) << 8) | ((i ^ 0x55u) << 16);
 }
 
-std::vector<std::string> Messages() {
-  std::vector<std::string> lines;
-  T_ErrorHistoryEntry entry;
-  while (ErrorHistory_GetNextEntry(&entry)) lines.push_back(entry.text);
-  return lines;
-}
-
 class Palettes : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +40,7 @@ class Palettes : public ::testing::Test {
         Palette_Init(&palette);
         for (int i = 0; i < 256; ++i) palette.palPalEntry[i] = BaseEntry(i);
       }
-    Messages();
+    TakeMessages();
     char pattern[] = "/tmp/palettes_test_XXXXXX";
     folder_ = mkdtemp(pattern);
     std::strcpy(savedFolder_, DataFilesFolder);
@@ -177,7 +170,7 @@ TEST_F(Palettes, PaletteFilesAreReadByConfigparserAndLoadedBackByPathAndFromTheP
     EXPECT_EQ(LoadColorPalette(name.c_str(), &loaded), 1) << name;
     EXPECT_EQ(std::memcmp(&loaded, &written, sizeof(loaded)), 0) << name;
   }
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(TakeMessages().empty());
 }
 
 TEST_F(Palettes, LongPathsAreNotCutOff) {
@@ -216,7 +209,7 @@ TEST_F(Palettes, AMissingPaletteIsReportedAndTheOldOneKept) {
   EXPECT_EQ(LoadColorPalette("/no/such/aurora.pal", &palette), 0);
   EXPECT_EQ(std::memcmp(&palette, &before, sizeof(palette)), 0);
   EXPECT_THAT(
-      Messages(),
+      TakeMessages(),
       testing::ElementsAre(testing::HasSubstr("Color palette '/no/such/aurora.pal' not found.")));
 }
 

@@ -23,18 +23,11 @@ namespace {
 constexpr int kLines = 50;  // the waterfall's capacity: 50 rows of one pixel
 constexpr int kBins = 16;
 
-std::vector<std::string> Messages() {
-  std::vector<std::string> lines;
-  T_ErrorHistoryEntry entry;
-  while (ErrorHistory_GetNextEntry(&entry)) lines.push_back(entry.text);
-  return lines;
-}
-
 class SpectrumAverage : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetDisplayTestState();
-    Messages();
+    TakeMessages();
     SpecDispState.iWaterfallWidth = 400;
     SpecDispState.iWaterfallHeight = kLines;
     RdfSettings.AntennaSetup = 0;
@@ -147,7 +140,7 @@ TEST_F(SpectrumAverage, RowsBeyondOneGibibyteAreRefusedAndReportedOnce) {
   EXPECT_EQ(AccumulateSpectrumAverage(0, 1, input, input), 0);
   EXPECT_EQ(AccumulateSpectrumAverage(0, 2, input, input), 0);
   EXPECT_EQ(SpecDispState.AverageRows[0].pValues, nullptr);
-  EXPECT_THAT(Messages(), testing::ElementsAre(testing::HasSubstr("refused")));
+  EXPECT_THAT(TakeMessages(), testing::ElementsAre(testing::HasSubstr("refused")));
   // A size that fits is taken again, and a later refusal is reported again.
   SpecDispState.iWaterfallHeight = kLines;
   input->iNrOfBins = kBins;
@@ -155,7 +148,7 @@ TEST_F(SpectrumAverage, RowsBeyondOneGibibyteAreRefusedAndReportedOnce) {
   input->iNrOfBins = 2000000;
   SpecDispState.iWaterfallHeight = 20000;
   EXPECT_EQ(AccumulateSpectrumAverage(0, 1, input, input), 0);
-  EXPECT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(TakeMessages().size(), 1u);
   DeleteSpectrum(&input);
 }
 

@@ -40,9 +40,7 @@ class VfoFrequency : public ::testing::Test, public WidgetApplication {
   void SetUp() override {
     ResetDisplayTestState();
     calls = T_Calls{};
-    T_ErrorHistoryEntry entry;
-    while (ErrorHistory_GetNextEntry(&entry)) {
-    }
+    TakeMessages();
     AioTestLog_Clear();
     AIO_Host_RegisterWithSound();
     SoundDev = new CSound;
@@ -144,10 +142,7 @@ TEST_F(VfoFrequency, AFrequencyThatIsNotANumberChangesNothing) {
   EXPECT_EQ(edit_.text(), text);
   EXPECT_EQ(FieldColour(), QColor(0, 255, 0));
   EXPECT_EQ(calls.web, web);
-  int lines = 0;
-  T_ErrorHistoryEntry entry;
-  while (ErrorHistory_GetNextEntry(&entry)) ++lines;
-  EXPECT_EQ(lines, 2);
+  EXPECT_EQ(TakeMessages().size(), 2u);
 }
 
 }  // namespace
