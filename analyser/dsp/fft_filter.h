@@ -289,7 +289,7 @@ class CFftFilter {
   FFP_ExecCmdFn PluginExecCmd = nullptr;
 
   friend int FFP_CallProcessDisplaySpectrum(CFftFilter*, float*, int, int, int, double, double);
-  friend int FFP_CallOnDrawSpectrum(CFftFilter*, uint32_t*, int, int, int, int);
+  friend int FFP_CallOnDrawSpectrum(CFftFilter*, const T_FftFilterDrawInfo*, int);
   friend void FFP_CallOnTimer(CFftFilter*);
   friend int FFP_CallExecCmd(CFftFilter*, const char*, char*);
 };

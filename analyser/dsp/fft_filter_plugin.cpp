@@ -196,12 +196,11 @@ int FFP_CallProcessDisplaySpectrum(CFftFilter* filter, float* spectrum, int nBin
                                               firstBinFreqHz);
 }
 
-int FFP_CallOnDrawSpectrum(CFftFilter* filter, uint32_t* pixels, int bytesPerLine, int width, int height,
-                           int stage) {
-  if (filter == nullptr || !filter->PluginOk || filter->PluginModule == nullptr ||
+int FFP_CallOnDrawSpectrum(CFftFilter* filter, const T_FftFilterDrawInfo* info, int phase) {
+  if (filter == nullptr || info == nullptr || !filter->PluginOk || filter->PluginModule == nullptr ||
       filter->PluginOnDrawSpectrum == nullptr)
     return 0;
-  return filter->PluginOnDrawSpectrum(&filter->Plugin, pixels, bytesPerLine, width, height, stage);
+  return filter->PluginOnDrawSpectrum(&filter->Plugin, info, phase);
 }
 
 void FFP_CallOnTimer(CFftFilter* filter) {

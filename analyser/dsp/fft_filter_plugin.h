@@ -12,9 +12,9 @@
 // the function; then it gives the export's result.
 int FFP_CallProcessDisplaySpectrum(CFftFilter* filter, float* spectrum, int nBins, int fftMode, int channel,
                                    double binWidthHz, double firstBinFreqHz);
-// pixels: 32-bit 0xffRRGGBB, `bytesPerLine` apart; stage 0 .. 3 of painting the graph.
-int FFP_CallOnDrawSpectrum(CFftFilter* filter, uint32_t* pixels, int bytesPerLine, int width, int height,
-                           int stage);
+// The spectrum graph's drawing record (its pixels at offset 80) and the phase 0 .. 4 of painting
+// the graph; the plug-in's result, or 0 without a usable plug-in or hook.
+int FFP_CallOnDrawSpectrum(CFftFilter* filter, const T_FftFilterDrawInfo* info, int phase);
 void FFP_CallOnTimer(CFftFilter* filter);
 // reply: FFP_REPLY_SIZE bytes, empty on entry. -6 when the plug-in cannot take commands.
 int FFP_CallExecCmd(CFftFilter* filter, const char* command, char* reply);

@@ -24,11 +24,17 @@
  *       PluginModule  704  void*: the plug-in's own dlopen handle; null when unloaded
  *       PanelWindow   712  void*: the plug-in's control panel (a QWidget* it created), or null
  *  2. `LayoutVersion` (offset 656, taken from the reserved bytes after `TimeNanosec`) holds
- *     FFP_LAYOUT_VERSION, 1 for this layout, set by the host before FFP_Init. A plug-in built for
+ *     FFP_LAYOUT_VERSION, 2 for this layout, set by the host before FFP_Init. A plug-in built for
  *     another layout returns FFP_INIT_INCOMPATIBLE (-3) from FFP_Init.
- *  3. FFP_OnDrawSpectrum gets the picture it paints into as a pixel pointer, the bytes per line
- *     and the size in pixels instead of a Windows device context. Pixels are 32 bits each,
- *     0xffRRGGBB in native (little-endian) byte order, lines top to bottom.
+ *  3. FFP_OnDrawSpectrum (context, drawing record, phase) gets the record T_FftFilterDrawInfo
+ *     below, 184 bytes with the offsets of the 32-bit interface, and the phase 0 .. 4 of the
+ *     spectrum graph's painting. The two words that held the bitmap and device-context handles
+ *     (offsets 4 and 8) are 0; the picture comes in the first bytes of the zero area instead:
+ *       Pixels        80  uint32_t*: the graph's pixels, 32 bits each, 0xffRRGGBB in native
+ *                         (little-endian) byte order, lines top to bottom
+ *       BytesPerLine  88  int32: bytes from one line to the next
+ *     The size is in Width and Height, the part being painted in Part and its rectangle. Layout
+ *     version 1 passed pixels, bytes per line and size as arguments without the record.
  *
  * All other fields, their offsets and T_FFP_Param (112 bytes) are unchanged; every integer is
  * 32 bits and every real a little-endian IEEE double unless said otherwise. The static_asserts
@@ -44,7 +50,7 @@
 #endif
 
 #define FFP_STRUCT_SIZE 4352
-#define FFP_LAYOUT_VERSION 1
+#define FFP_LAYOUT_VERSION 2
 #define FFP_MAX_PARAMS 32
 #define FFP_HOST_CODE 50
 #define FFP_INIT_OK 0
@@ -74,6 +80,33 @@ typedef struct T_FFP_Param {
   double Value;           /* written by host and plug-in */
   uint8_t Reserved[40];   /* zero */
 } T_FFP_Param;
+
+/* What FFP_OnDrawSpectrum is told about the spectrum graph (184 bytes). Colours are Windows
+ * values 0x00BBGGRR. */
+typedef struct T_FftFilterDrawInfo {
+  int32_t StructSize;        /* 184 */
+  int32_t BitmapHandle;      /* 0 here */
+  int32_t CanvasHandle;      /* 0 here */
+  int32_t Width;             /* of the graph, pixels */
+  int32_t Height;
+  int32_t Part;              /* display part being painted: 0..3 channels, 4 the correlogram */
+  int32_t Left;              /* the part's area: part start (normal) or 0 (sideways) */
+  int32_t Top;               /* 0 (normal) or part start (sideways) */
+  int32_t Right;             /* part end (normal) or width - 1 (sideways) */
+  int32_t Bottom;            /* height - 1 (normal) or part end (sideways) */
+  int32_t Sideways;          /* 1: frequency runs up along y, amplitude along x */
+  int32_t AmplitudeUnit;     /* unit code of the part's amplitudes */
+  double FreqMin;            /* the part's channel FreqMin, Hz (0 for parts 6 and above) */
+  double FreqMax;            /* its FreqMax (1.0 for parts 6 and above) */
+  double AmplMin;            /* bounds of the amplitude axis */
+  double AmplMax;
+  uint32_t* Pixels;          /* the graph's pixels, see point 3 above */
+  int32_t BytesPerLine;
+  uint8_t Reserved[52];      /* zero */
+  int32_t PenColors[8];      /* SpectrumPenColor 0..7 */
+  int32_t BgColor;           /* SpectrumBgColor */
+  int32_t GridColor;         /* SpectrumGridColor */
+} T_FftFilterDrawInfo;
 
 typedef struct T_FFP_Context {
   int32_t StructSize;            /* 4352 */
@@ -129,9 +162,8 @@ typedef void (*FFP_ProcessTimeDomain2Fn)(T_FFP_Context* ctx, int32_t where, floa
 typedef int32_t (*FFP_ProcessDisplaySpectrumFn)(T_FFP_Context* ctx, float* spectrum,
                                                 int32_t nBins, int32_t fftMode, int32_t channel,
                                                 double binWidthHz, double firstBinFreqHz);
-typedef int32_t (*FFP_OnDrawSpectrumFn)(T_FFP_Context* ctx, uint32_t* pixels,
-                                        int32_t bytesPerLine, int32_t width, int32_t height,
-                                        int32_t stage);
+typedef int32_t (*FFP_OnDrawSpectrumFn)(T_FFP_Context* ctx, const T_FftFilterDrawInfo* info,
+                                        int32_t phase);
 typedef void (*FFP_OnTimerFn)(T_FFP_Context* ctx);
 typedef int32_t (*FFP_ExecCmdFn)(T_FFP_Context* ctx, const char* command, char* reply);
 
@@ -144,6 +176,23 @@ static_assert(offsetof(T_FFP_Param, Min) == 48, "T_FFP_Param layout");
 static_assert(offsetof(T_FFP_Param, Max) == 56, "T_FFP_Param layout");
 static_assert(offsetof(T_FFP_Param, Value) == 64, "T_FFP_Param layout");
 static_assert(offsetof(T_FFP_Param, Reserved) == 72, "T_FFP_Param layout");
+
+static_assert(sizeof(T_FftFilterDrawInfo) == 184, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, Width) == 12, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, Part) == 20, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, Left) == 24, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, Bottom) == 36, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, Sideways) == 40, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, AmplitudeUnit) == 44, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, FreqMin) == 48, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, FreqMax) == 56, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, AmplMin) == 64, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, AmplMax) == 72, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, Pixels) == 80, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, BytesPerLine) == 88, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, PenColors) == 144, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, BgColor) == 176, "T_FftFilterDrawInfo layout");
+static_assert(offsetof(T_FftFilterDrawInfo, GridColor) == 180, "T_FftFilterDrawInfo layout");
 
 static_assert(sizeof(T_FFP_Context) == FFP_STRUCT_SIZE, "T_FFP_Context layout");
 static_assert(offsetof(T_FFP_Context, InfoText) == 4, "T_FFP_Context layout");

@@ -180,21 +180,35 @@ TEST_F(FftFilterPlugin, CallModeDecidesWhereTheSpectrumCallRuns) {
   EXPECT_EQ(log.Display, 1);
 }
 
-TEST_F(FftFilterPlugin, DrawingHookPaintsIntoThePixelsItIsGiven) {
+TEST_F(FftFilterPlugin, DrawingHookPaintsIntoThePixelsOfItsRecord) {
   ASSERT_EQ(filter.LoadPlugin(PluginPath("full").c_str(), nullptr), 1);
   constexpr int width = 10, height = 5, stride = 12;  // pixels per line in memory
   std::vector<uint32_t> pixels(stride * height, 0u);
-  EXPECT_EQ(FFP_CallOnDrawSpectrum(&filter, pixels.data(), stride * 4, width, height, 3), 3);
-  EXPECT_EQ(pixels[0], 0xff00ff00u);
-  EXPECT_EQ(pixels[(height - 1) * stride + width - 1], 0xff00ff00u);
-  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xff00ff00u), 2);
+  T_FftFilterDrawInfo info{};
+  info.StructSize = 184;
+  info.Width = width;
+  info.Height = height;
+  info.Part = 1;
+  info.Left = 6;
+  info.Top = 0;
+  info.Right = 9;
+  info.Bottom = height - 1;
+  info.Pixels = pixels.data();
+  info.BytesPerLine = stride * 4;
+  for (int phase = 0; phase <= 4; ++phase) EXPECT_EQ(FFP_CallOnDrawSpectrum(&filter, &info, phase), phase);
+  EXPECT_EQ(log.Draw, 5);
+  EXPECT_EQ(log.DrawPhases, 0x1F);
+  EXPECT_EQ(log.DrawParts, 0x2);
+  // The mark of the last phase: the part's left column.
+  for (int y = 0; y < height; ++y) EXPECT_EQ(pixels[y * stride + 6], 0xff00ff00u) << y;
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0xff00ff00u), height);
 }
 
 TEST_F(FftFilterPlugin, CommandsAndCallersWithoutAUsablePlugin) {
   char reply[FFP_REPLY_SIZE] = "";
   EXPECT_EQ(FFP_CallExecCmd(&filter, "gain=1", reply), -6);
-  std::vector<uint32_t> pixels(4);
-  EXPECT_EQ(FFP_CallOnDrawSpectrum(&filter, pixels.data(), 8, 2, 2, 0), 0);
+  T_FftFilterDrawInfo info{};
+  EXPECT_EQ(FFP_CallOnDrawSpectrum(&filter, &info, 0), 0);
   ASSERT_EQ(filter.LoadPlugin(PluginPath("td2_only").c_str(), nullptr), 1);
   EXPECT_EQ(FFP_CallExecCmd(&filter, "gain=1", reply), -6);  // no FFP_ExecCmd
   filter.UnloadPlugin();

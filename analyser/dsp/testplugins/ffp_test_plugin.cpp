@@ -1,9 +1,10 @@
 // A small FFT-filter plug-in for the tests, built in several variants (FFP_TEST_...):
 //   FULL        every export; a parameter "Gain" multiplies the spectrum; commands
-//               "gain=<v>", "fail" (result 5, no reply), "corrupt", "panel"
+//               "gain=<v>", "fail" (result 5, no reply), "corrupt", "panel"; its drawing hook
+//               marks the part's FreqMin in the graph's last phase
 //   TD2_ONLY    FFP_Init, FFP_Exit and FFP_ProcessTimeDomain2 only
 //   NO_EXIT     FFP_Init and FFP_ProcessSpectrum, no FFP_Exit
-//   BAD_VERSION built for a layout that does not exist (FFP_Init gives -3)
+//   BAD_VERSION built for a layout that does not exist yet (FFP_Init gives -3)
 //   INIT_ERROR  FFP_Init gives 7
 // Every call is noted in the test program's FfpTestHostLog, found through the host handle.
 #include <dlfcn.h>
@@ -43,7 +44,7 @@ int32_t FFP_Init(T_FFP_Context* ctx) {
                        std::fabs(table[4096] - 0.70710678f) < 1e-6f;
   log->OwnModuleOk = ctx->PluginModule != nullptr;
 #if defined(FFP_TEST_BAD_VERSION)
-  if (ctx->LayoutVersion != 2) return FFP_INIT_INCOMPATIBLE;
+  if (ctx->LayoutVersion != FFP_LAYOUT_VERSION + 1) return FFP_INIT_INCOMPATIBLE;
 #elif defined(FFP_TEST_INIT_ERROR)
   return 7;
 #endif
@@ -110,14 +111,25 @@ int32_t FFP_ProcessDisplaySpectrum(T_FFP_Context* ctx, float*, int32_t nBins, in
   return nBins;
 }
 
-int32_t FFP_OnDrawSpectrum(T_FFP_Context* ctx, uint32_t* pixels, int32_t bytesPerLine, int32_t width,
-                           int32_t height, int32_t stage) {
-  if (T_FfpTestLog* log = Log(ctx)) ++log->Draw;
-  // A green dot in the top left and bottom right corners.
-  pixels[0] = 0xff00ff00u;
-  auto* lastLine = reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(pixels) + (height - 1) * bytesPerLine);
-  lastLine[width - 1] = 0xff00ff00u;
-  return stage;
+int32_t FFP_OnDrawSpectrum(T_FFP_Context* ctx, const T_FftFilterDrawInfo* info, int32_t phase) {
+  if (T_FfpTestLog* log = Log(ctx)) {
+    ++log->Draw;
+    log->DrawPhases |= 1 << phase;
+    log->DrawParts |= 1 << info->Part;
+    log->DrawFreqMin = info->FreqMin;
+    log->DrawFreqMax = info->FreqMax;
+  }
+  // In the last phase a green line through the part where its FreqMin lies: its left edge, or
+  // its bottom edge in a sideways graph.
+  if (phase != 4 || info->StructSize != 184 || info->Pixels == nullptr) return phase;
+  auto pixel = [info](int x, int y) -> uint32_t& {
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(info->Pixels) + y * info->BytesPerLine)[x];
+  };
+  if (info->Sideways)
+    for (int x = info->Left; x <= info->Right; ++x) pixel(x, info->Bottom) = 0xff00ff00u;
+  else
+    for (int y = info->Top; y <= info->Bottom; ++y) pixel(info->Left, y) = 0xff00ff00u;
+  return phase;
 }
 
 void FFP_OnTimer(T_FFP_Context* ctx) {
