@@ -19,9 +19,12 @@ elseif(STATION_SANITIZE)
   message(FATAL_ERROR "STATION_SANITIZE is empty, address or thread, not '${STATION_SANITIZE}'")
 endif()
 if(STATION_SANITIZE)
-  # The instrumentation makes g++ warn of values used uninitialised where none is (its manual
-  # says so); the main build keeps the warning.
-  add_compile_options(${station_sanitizer_flags} -fno-omit-frame-pointer -Wno-maybe-uninitialized)
+  # -O1 (after the build type's -O2, so it wins) compiles the folder with about a third less work
+  # and keeps the reports' stacks close to the source; the tests run as fast. Sources with an
+  # optimisation level of their own keep it. The instrumentation makes g++ warn of values used
+  # uninitialised where none is (its manual says so); the main build keeps that warning.
+  add_compile_options(${station_sanitizer_flags} -O1 -fno-omit-frame-pointer
+                      -Wno-maybe-uninitialized)
   add_link_options(${station_sanitizer_flags})
   add_custom_target(sanitized_tests)
 endif()
