@@ -22,6 +22,7 @@
 #include "analyser/main/svc_control.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/window_proc.h"
+#include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/settings/audio_settings.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/inet_sockets.h"
@@ -138,5 +139,6 @@ void TAudalyx::Timer1Timer() {
   }
   ResumeSoundThread(iTimerTicks);
   ShowClock(this);
+  SerialPorts_OnMainTimerTick(iTimerTicks);  // keying timer start, S-meter reads
   TimerState.fInTimer = false;
 }

@@ -30,8 +30,13 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/shutdown.h"
+#include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
+#include "analyser/receivers/gps/gps_dec_object.h"
+#include "analyser/receivers/gps/gps_decoder.h"
+#include "analyser/receivers/rig/rig_registration.h"
+#include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"
@@ -103,6 +108,22 @@ void RegisterModems() {
   };
 }
 
+// The rig control, the serial ports and the GPS decoder: their entries in the other modules' peer
+// tables, and what the main window's start-up and shutdown call of them.
+void RegisterReceivers() {
+  RigControl_RegisterWithPeers();
+  GpsDec_RegisterWithPeers();
+  SPECMAIN_Peers.CopyTrafficMonitorSettings = RigControl_CopyTrafficMonitorSettings;
+  SPECMAIN_Peers.GpsDecInit = [](int mode, int dateRolloverDays) {
+    GpsDec_Init(mode);
+    GpsDec_SetDateRolloverCorrection(dateRolloverDays);
+  };
+  SPECMAIN_Peers.SerialPortsInit = SerialPorts_Init;
+  SPECMAIN_Peers.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
+  SPECMAIN_Peers.SetPttLine = [](int on) { SetPttLine(on); };
+  SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
+}
+
 }  // namespace
 
 void Startup_RegisterModules(TAudalyx* form) {
@@ -116,6 +137,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();
   RegisterModems();
+  RegisterReceivers();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   FilterCtrl_Peers.HostWindow = form;
