@@ -1,5 +1,7 @@
 #include "analyser/main/analysis_state.h"
 
+#include <new>
+
 #include "analyser/main/new_spectra.h"
 #include "analyser/spectrum/spectrum_record.h"
 
@@ -26,4 +28,10 @@ T_SPECTRUM* Analysis_ChannelSpectrum(int channel) {
   T_SPECTRUM*& spectrum = Analysis.Channels[channel].pSpectrum;
   if (spectrum == nullptr) spectrum = NewDefaultSpectrum();
   return spectrum;
+}
+
+void Analysis_Reset() {
+  Analysis_Free();
+  Analysis.~T_AnalysisState();
+  new (&Analysis) T_AnalysisState();
 }

@@ -135,5 +135,7 @@ extern T_AnalysisState Analysis;
 
 // Sizes to zero and deletes what the record owns (FFT objects, arrays, spectra, averages).
 void Analysis_Free();
+// Frees what the record owns and sets every member back to its start value.
+void Analysis_Reset();
 // The display copies and work spectra of the pump, made on first use.
 T_SPECTRUM* Analysis_ChannelSpectrum(int channel);
