@@ -99,9 +99,9 @@ void ExpectSweepFollowed(const T_DisplayForm& form, const std::string& file, int
   T_SPECTRUM* spectrum = NewDefaultSpectrum();
   ASSERT_TRUE(buffer.GetSpectrum(0, &spectrum));
   const double first = spectrum->dblUnixTime;
-  // A sine of half full scale stands at -6 dBfs.
+  // A sine of half full scale stands at -6 dBfs, less at most 1.42 dB between two Hann bins.
   const float* bins = SpectrumFloats(spectrum);
-  EXPECT_NEAR(*std::max_element(bins, bins + spectrum->iNrOfBins), -6.02, 0.5);
+  EXPECT_NEAR(*std::max_element(bins, bins + spectrum->iNrOfBins), -6.02 - 0.71, 0.75);
   std::ostringstream centres;
   std::vector<int> measured;
   const int rows = std::min<int64_t>(lines, form.Img_Waterfall.Bitmap.height());
