@@ -14,6 +14,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/palettes.h"
 #include "analyser/display/peak_hold.h"
 #include "analyser/main/analyser_fft.h"
 #include "analyser/main/analysis_input_buffers.h"
@@ -116,6 +117,13 @@ void AnalyserChanged(bool display, bool fft) {
   ResetPeakHold();
 }
 
+// The adjusted palettes (contrast and brightness) of both analysers' channels.
+void ApplyPalettes() {
+  for (int a = 0; a < CFG_ANALYSERS; ++a)
+    for (int channel = 0; channel < SPECDISP_ADJUSTED_PALETTES; ++channel)
+      BuildAdjustedPalette(a, channel);
+}
+
 }  // namespace
 
 T_AdaptConfigResult AdaptConfig() {
@@ -144,6 +152,7 @@ T_AdaptConfigResult AdaptConfig() {
     AnalyserChanged(display, fft);
     result.fAnalyserChanged = 1;
   }
+  ApplyPalettes();
   MainObjects.Display.fScaleOutdated = true;
   if (!(UConfig.Display[0].DrawingOptions & 0x4000)) RequestDisplayRedraw(0);
   if (AdaptConfigHooks.ApplyFilterConfig) AdaptConfigHooks.ApplyFilterConfig();
