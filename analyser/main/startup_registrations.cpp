@@ -1,5 +1,7 @@
 #include "analyser/main/startup_registrations.h"
 
+#include "analyser/main/analysis_peers.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstring>
@@ -142,5 +144,6 @@ void Startup_RegisterModules(TAudalyx* form) {
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   FilterCtrl_Peers.HostWindow = form;
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
+  Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;
 }

@@ -8,7 +8,7 @@
 namespace {
 
 QPointer<QWidget> g_owner;
-TDebugForm* g_form = nullptr;
+QPointer<TDebugForm> g_form;  // the owner deletes it with itself
 
 int ShowPage(int page)
 {
