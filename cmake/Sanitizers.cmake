@@ -110,3 +110,12 @@ sanitized(thread detector_test FILTER ${detector_threads}-${detector_clocked} EN
 set(datatool_threads *Threads*:VarigonFtpUpload.*:VarigonCountLive.*:VarigonImageLive.*:VarigonWindow*)
 set(datatool_clocked VarigonWindowImages.QvtImageLiveFromTheMenuCatchesUpThenFollowsTheCaptures)
 sanitized(thread datatool_test FILTER ${datatool_threads}-${datatool_clocked} ENVIRONMENT ${tsan})
+
+# Rig control and GPS: what radios, their clients and GPS receivers send is outside input, read by
+# serial and network workers while the GUI thread asks.
+sanitized(address analyser_receivers_rig_test ENVIRONMENT ${asan})
+sanitized(address analyser_receivers_gps_test ENVIRONMENT ${asan})
+sanitized(thread analyser_receivers_rig_test FILTER SerialPortsTest.*:RigControlTest.*:RigTrafficTest.*
+          ENVIRONMENT ${tsan})
+sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverMixTwoFixes
+          ENVIRONMENT ${tsan})
