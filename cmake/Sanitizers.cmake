@@ -83,7 +83,9 @@ sanitized(address platform_net_test ENVIRONMENT ${asan})
 sanitized(address platform_ipc_test ENVIRONMENT ${asan})
 sanitized(address analyser_common_test ENVIRONMENT ${asan})
 sanitized(address analyser_settings_test ENVIRONMENT ${asan})
-sanitized(address analyser_streams_test ENVIRONMENT ${asan})
+sanitized(address analyser_streams_net_test ENVIRONMENT ${asan})
+sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
+sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own
@@ -92,7 +94,9 @@ sanitized(address analyser_streams_test ENVIRONMENT ${asan})
 # archive and trial runs).
 set(tsan TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt)
 sanitized(thread analyser_common_test FILTER *Threads* ENVIRONMENT ${tsan})
-sanitized(thread analyser_dsp_test FILTER *Threads* ENVIRONMENT ${tsan} RATE_STRESS_SECONDS=3)
+sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RATE_STRESS_SECONDS=3)
+sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_engine_test FILTER *Threads*
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/units.h"
 #include "analyser/display/display_state.h"

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/common/error_history.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/display/correlogram.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
-#include "analyser/dsp/cfft.h"
+#include "analyser/dsp/fft/cfft.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/float_array.h"
 #include "analyser/spectrum/spectrum_record.h"

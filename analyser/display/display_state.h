@@ -11,7 +11,7 @@
 #include "analyser/common/palette.h"
 #include "analyser/display/amplitude_extremes.h"
 #include "analyser/display/marker_frame.h"
-#include "analyser/dsp/correlator.h"
+#include "analyser/dsp/filters/correlator.h"
 #include "analyser/settings/spectrum_settings.h"
 #include "analyser/spectrum/spectrum_record.h"
 

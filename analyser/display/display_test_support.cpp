@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "analyser/common/error_history.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/tracked_heap.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"

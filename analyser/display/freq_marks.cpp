@@ -13,7 +13,7 @@
 #include "analyser/display/mark_texts.h"
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/freq_scale_painter.h"
-#include "analyser/dsp/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/settings/user_config.h"

@@ -9,7 +9,7 @@
 #include "analyser/display/freq_marks.h"
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/freq_scale_painter.h"
-#include "analyser/dsp/fft_filter_options.h"
+#include "analyser/dsp/fftfilter/fft_filter_options.h"
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/settings/user_config.h"
 

@@ -13,7 +13,7 @@
 
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/display/display_form.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "analyser/common/test_gui_app.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/display/spectrum_3d.h"
 #include "analyser/plots/plot_canvas.h"

@@ -6,7 +6,7 @@
 #pragma once
 
 #include "analyser/common/bitmap.h"
-#include "analyser/dsp/fft_filter_plugin_abi.h"
+#include "analyser/dsp/fftfilter/fft_filter_plugin_abi.h"
 
 struct T_DisplayForm;
 struct T_SPECTRUM;

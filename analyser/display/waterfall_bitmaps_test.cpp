@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/display/display_form.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"

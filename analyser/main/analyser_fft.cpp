@@ -9,7 +9,7 @@
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/float_array_helpers.h"
 #include "analyser/display/gauss_smooth.h"
-#include "analyser/dsp/fft_filter_plugin.h"
+#include "analyser/dsp/fftfilter/fft_filter_plugin.h"
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/scripting/cli_long_term_average.h"

@@ -4,7 +4,7 @@
 // the settings that shape them change. GUI thread.
 #pragma once
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 // Makes sure channel 0..3's Cfft matches fftLength and window and the settings' complex input
 // and output; a replaced one re-makes the sample buffers and restarts the averaging.

@@ -22,11 +22,11 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
-#include "analyser/streams/inet_client.h"
-#include "analyser/streams/inet_url.h"
-#include "analyser/streams/stream_formats.h"
-#include "analyser/streams/stream_type.h"
-#include "analyser/streams/vorbis_file_io.h"
+#include "analyser/streams/net/inet_client.h"
+#include "analyser/streams/net/inet_url.h"
+#include "analyser/streams/files/stream_formats.h"
+#include "analyser/streams/net/stream_type.h"
+#include "analyser/streams/files/vorbis_file_io.h"
 
 T_SoundThdRing SoundThdRing;
 T_AnalysisInputHooks AnalysisInputHooks;

@@ -13,7 +13,7 @@
 
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/units.h"
 #include "analyser/display/display_form.h"
 #include "analyser/display/display_layout.h"

@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/dsp/cfft.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/dsp/fft/cfft.h"
 #include "analyser/spectrum/float_array.h"
 
 struct T_SPECTRUM;

@@ -1,4 +1,4 @@
-#include "analyser/common/widgets/debug_form.h"
+#include "analyser/main/debug_form.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "analyser/common/widgets/debug_form.h"
+#include "analyser/main/debug_form.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +21,8 @@
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/debug_window_requests.h"
 #include "analyser/common/error_history.h"
-#include "analyser/common/test_tools.h"
-#include "analyser/common/widgets/debug_window.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/main/debug_window.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"

@@ -1,9 +1,9 @@
-#include "analyser/common/widgets/debug_window.h"
+#include "analyser/main/debug_window.h"
 
 #include <QPointer>
 
 #include "analyser/common/debug_window_requests.h"
-#include "analyser/common/widgets/debug_form.h"
+#include "analyser/main/debug_form.h"
 
 namespace {
 

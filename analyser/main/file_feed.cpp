@@ -10,7 +10,7 @@
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/settings/user_config.h"
-#include "analyser/streams/wave_io.h"
+#include "analyser/streams/files/wave_io.h"
 
 namespace {
 

@@ -33,7 +33,7 @@
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
-#include "analyser/streams/inet_sockets.h"
+#include "analyser/streams/net/inet_sockets.h"
 
 T_MainTimerState MainTimer;
 T_MainTimerHooks MainTimerHooks;

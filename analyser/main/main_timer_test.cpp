@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "analyser/common/error_history.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/main/adapt_config.h"

@@ -1,4 +1,4 @@
-#include "analyser/scripting/spec_file.h"
+#include "analyser/scripting/spectrum_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // back into the same or a new record, the reader's rules for headers, types, components, empty
 // and overlong lines and cut-off data; and the buffered line reader under it.
 
-#include "analyser/scripting/spec_file.h"
+#include "analyser/scripting/spectrum_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/scripting/buf_file.h"
 #include "analyser/scripting/cli_command_test_support.h"
 #include "analyser/spectrum/spectrum_record.h"

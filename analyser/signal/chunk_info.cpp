@@ -1,5 +1,5 @@
 // Initialising, copying, advancing and blending block records.
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 #include <algorithm>
 #include <cstring>

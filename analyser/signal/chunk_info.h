@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "analyser/audio/extended_float.h"
+#include "analyser/signal/extended_float.h"
 
 // ValidityFlags bits.
 constexpr uint32_t CHUNK_INFO_RATE_VALID = 0x02;

@@ -1,5 +1,5 @@
 // Storing block records by period and finding the one in force at a sample index.
-#include "analyser/audio/chunk_info_ring.h"
+#include "analyser/signal/chunk_info_ring.h"
 
 #include <cstring>
 

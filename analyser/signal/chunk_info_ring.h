@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 constexpr int CHUNK_INFO_RING_SLOTS = 32;
 

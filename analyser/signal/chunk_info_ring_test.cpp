@@ -1,4 +1,4 @@
-#include "analyser/audio/chunk_info_ring.h"
+#include "analyser/signal/chunk_info_ring.h"
 
 #include <gtest/gtest.h>
 

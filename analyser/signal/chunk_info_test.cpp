@@ -1,4 +1,4 @@
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Formatting and parsing the text form of a block record.
-#include "analyser/audio/chunk_info_text.h"
+#include "analyser/signal/chunk_info_text.h"
 
 #include <charconv>
 #include <cstring>

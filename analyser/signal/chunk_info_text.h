@@ -2,7 +2,7 @@
 // "sr=48000 rf=10100000.000000000 ut=... glat=... glon=... masl=... kmh=...".
 #pragma once
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 // Writes the text form into buffer (cleared first). 0 and nothing written when the
 // buffer is null or not larger than 80 bytes; a text longer than the buffer is cut.

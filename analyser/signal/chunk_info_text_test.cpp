@@ -1,4 +1,4 @@
-#include "analyser/audio/chunk_info_text.h"
+#include "analyser/signal/chunk_info_text.h"
 
 #include <gtest/gtest.h>
 

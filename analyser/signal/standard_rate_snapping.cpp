@@ -1,5 +1,5 @@
 // Standard rates of sound cards and of the receivers' decimated outputs.
-#include "analyser/audio/engine/standard_rate_snapping.h"
+#include "analyser/signal/standard_rate_snapping.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 
 #include <sys/wait.h>
 

@@ -1,13 +1,13 @@
-#include "analyser/dsp/cfft.h"
+#include "analyser/dsp/fft/cfft.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
 #include "analyser/common/debug_breakpoint.h"
-#include "analyser/dsp/fft_kernels.h"
-#include "analyser/dsp/fft_window.h"
-#include "analyser/dsp/radix4_fft.h"
+#include "analyser/dsp/fft/fft_kernels.h"
+#include "analyser/dsp/fft/fft_window.h"
+#include "analyser/dsp/fft/radix4_fft.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/cfft.h"
+#include "analyser/dsp/fft/cfft.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <numbers>
 #include <vector>
 
-#include "analyser/dsp/fft_test_reference.h"
-#include "analyser/dsp/fft_window.h"
+#include "analyser/dsp/fft/fft_test_reference.h"
+#include "analyser/dsp/fft/fft_window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Small numeric building blocks shared by the DSP blocks, the displays and the decoders.
 #pragma once
 
-#include "analyser/dsp/complex_float.h"
+#include "analyser/dsp/fft/complex_float.h"
 
 // Start and stop hooks of the maths module, called by the main window; nothing to do here.
 void SoundMaths_Init();

@@ -1,4 +1,4 @@
-#include "analyser/dsp/dsp_maths.h"
+#include "analyser/dsp/fft/dsp_maths.h"
 
 #include <gtest/gtest.h>
 

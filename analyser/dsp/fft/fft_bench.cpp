@@ -10,9 +10,9 @@
 #include <random>
 #include <vector>
 
-#include "analyser/dsp/cfft.h"
-#include "analyser/dsp/fft_functions.h"
-#include "analyser/dsp/radix4_fft.h"
+#include "analyser/dsp/fft/cfft.h"
+#include "analyser/dsp/fft/fft_functions.h"
+#include "analyser/dsp/fft/radix4_fft.h"
 
 namespace {
 

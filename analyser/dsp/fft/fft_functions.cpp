@@ -1,11 +1,11 @@
-#include "analyser/dsp/fft_functions.h"
+#include "analyser/dsp/fft/fft_functions.h"
 
 #include <numbers>
 #include <utility>
 
-#include "analyser/dsp/fft_kernels.h"
-#include "analyser/dsp/fft_unit_roots.h"
-#include "analyser/dsp/real_fft_steps.h"
+#include "analyser/dsp/fft/fft_kernels.h"
+#include "analyser/dsp/fft/fft_unit_roots.h"
+#include "analyser/dsp/fft/real_fft_steps.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/fft_functions.h"
+#include "analyser/dsp/fft/fft_functions.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <numbers>
 #include <vector>
 
-#include "analyser/dsp/fft_test_reference.h"
-#include "analyser/dsp/split_radix_fft.h"
+#include "analyser/dsp/fft/fft_test_reference.h"
+#include "analyser/dsp/fft/split_radix_fft.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Instantiates the kernels for the instruction set of the including source file.
 #pragma once
 
-#include "analyser/dsp/cfft_loops.h"
-#include "analyser/dsp/fft_kernels.h"
-#include "analyser/dsp/radix4_engine.h"
-#include "analyser/dsp/real_fft_steps.h"
-#include "analyser/dsp/split_radix_engine.h"
+#include "analyser/dsp/fft/cfft_loops.h"
+#include "analyser/dsp/fft/fft_kernels.h"
+#include "analyser/dsp/fft/radix4_engine.h"
+#include "analyser/dsp/fft/real_fft_steps.h"
+#include "analyser/dsp/fft/split_radix_engine.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/fft_kernels.h"
+#include "analyser/dsp/fft/fft_kernels.h"
 
 extern const FftKernels kFftKernelsAvx512;
 extern const FftKernels kFftKernelsAvx2;

@@ -1,4 +1,4 @@
-#include "analyser/dsp/fft_kernels.h"
+#include "analyser/dsp/fft/fft_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <limits>
 #include <vector>
 
-#include "analyser/dsp/fft_test_reference.h"
-#include "analyser/dsp/radix4_bit_reversal.h"
-#include "analyser/dsp/radix4_fft.h"
+#include "analyser/dsp/fft/fft_test_reference.h"
+#include "analyser/dsp/fft/radix4_bit_reversal.h"
+#include "analyser/dsp/fft/radix4_fft.h"
 
 extern const FftKernels kFftKernelsAvx512;
 extern const FftKernels kFftKernelsAvx2;

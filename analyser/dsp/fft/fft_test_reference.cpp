@@ -1,4 +1,4 @@
-#include "analyser/dsp/fft_test_reference.h"
+#include "analyser/dsp/fft/fft_test_reference.h"
 
 #include <fftw3.h>
 

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <type_traits>
 
-#include "analyser/dsp/fft_simd.h"
+#include "analyser/dsp/fft/fft_simd.h"
 
 namespace {
 

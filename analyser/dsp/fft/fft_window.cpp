@@ -1,4 +1,4 @@
-#include "analyser/dsp/fft_window.h"
+#include "analyser/dsp/fft/fft_window.h"
 
 #include <cmath>
 #include <numbers>

@@ -1,11 +1,11 @@
-#include "analyser/dsp/fft_window.h"
+#include "analyser/dsp/fft/fft_window.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/ima_adpcm.h"
+#include "analyser/dsp/fft/ima_adpcm.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/math_errors.h"
+#include "analyser/dsp/fft/math_errors.h"
 
 #include <gtest/gtest.h>
 

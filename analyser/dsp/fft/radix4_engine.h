@@ -11,8 +11,8 @@
 
 #include <cstddef>
 
-#include "analyser/dsp/fft_simd.h"
-#include "analyser/dsp/radix4_bit_reversal.h"
+#include "analyser/dsp/fft/fft_simd.h"
+#include "analyser/dsp/fft/radix4_bit_reversal.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "analyser/dsp/radix4_fft.h"
+#include "analyser/dsp/fft/radix4_fft.h"
 
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "analyser/dsp/fft_kernels.h"
-#include "analyser/dsp/radix4_bit_reversal.h"
+#include "analyser/dsp/fft/fft_kernels.h"
+#include "analyser/dsp/fft/radix4_bit_reversal.h"
 
 void FFT4_MakeTwiddleTable(int nw, int* index, double* w) {
   index[0] = nw;

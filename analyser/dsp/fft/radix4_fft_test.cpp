@@ -1,4 +1,4 @@
-#include "analyser/dsp/radix4_fft.h"
+#include "analyser/dsp/fft/radix4_fft.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "analyser/dsp/fft_test_reference.h"
+#include "analyser/dsp/fft/fft_test_reference.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <cstddef>
 #include <numbers>
 
-#include "analyser/dsp/fft_simd.h"
-#include "analyser/dsp/fft_unit_roots.h"
+#include "analyser/dsp/fft/fft_simd.h"
+#include "analyser/dsp/fft/fft_unit_roots.h"
 
 namespace {
 

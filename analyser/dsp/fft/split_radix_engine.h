@@ -13,8 +13,8 @@
 #include <numbers>
 #include <utility>
 
-#include "analyser/dsp/fft_simd.h"
-#include "analyser/dsp/fft_unit_roots.h"
+#include "analyser/dsp/fft/fft_simd.h"
+#include "analyser/dsp/fft/fft_unit_roots.h"
 
 namespace {
 

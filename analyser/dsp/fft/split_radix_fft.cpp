@@ -1,7 +1,7 @@
-#include "analyser/dsp/split_radix_fft.h"
+#include "analyser/dsp/fft/split_radix_fft.h"
 
-#include "analyser/dsp/fft_kernels.h"
-#include "analyser/dsp/split_radix_engine.h"
+#include "analyser/dsp/fft/fft_kernels.h"
+#include "analyser/dsp/fft/split_radix_engine.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "analyser/dsp/split_radix_fft.h"
+#include "analyser/dsp/fft/split_radix_fft.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "analyser/dsp/fft_test_reference.h"
+#include "analyser/dsp/fft/fft_test_reference.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // CFftFilter: life cycle, set-up and queries.
-#include "analyser/dsp/fft_filter.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
 
 #include <algorithm>
 #include <climits>

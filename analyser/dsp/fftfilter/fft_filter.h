@@ -26,10 +26,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/audio/chunk_info_ring.h"
-#include "analyser/dsp/fft_filter_options.h"
-#include "analyser/dsp/fft_filter_plugin_abi.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/signal/chunk_info_ring.h"
+#include "analyser/dsp/fftfilter/fft_filter_options.h"
+#include "analyser/dsp/fftfilter/fft_filter_plugin_abi.h"
 
 constexpr int FFTFILT_MAX_RESPONSE_POINTS = 131073;
 constexpr int FFTFILT_SPECIAL_RANGES = 8;

@@ -9,9 +9,9 @@
 #include <numbers>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/dsp/fft_filter.h"
-#include "analyser/dsp/filter_curve.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
+#include "analyser/dsp/fftfilter/filter_curve.h"
 
 namespace {
 

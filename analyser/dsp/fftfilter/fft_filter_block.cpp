@@ -7,8 +7,8 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/floor_division.h"
-#include "analyser/dsp/fft_filter.h"
-#include "analyser/dsp/fft_functions.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
+#include "analyser/dsp/fft/fft_functions.h"
 
 // ---- Process ------------------------------------------------------------------------------
 

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/fft_filter.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
 
 namespace {
 

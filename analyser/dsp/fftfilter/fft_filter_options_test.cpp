@@ -1,4 +1,4 @@
-#include "analyser/dsp/fft_filter_options.h"
+#include "analyser/dsp/fftfilter/fft_filter_options.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/fft_filter.h"
-#include "analyser/dsp/fft_filter_test_support.h"
-#include "analyser/dsp/tracked_heap_filler.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
+#include "analyser/dsp/fftfilter/fft_filter_test_support.h"
+#include "analyser/testing/tracked_heap_filler.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 // the lock no call from the sound thread is in progress and none can start: FFP_Exit and
 // closing the library follow without any waiting time. Loading initialises the plug-in while
 // PluginOk is still 0 (the sound thread leaves the record alone then) and sets it afterwards.
-#include "analyser/dsp/fft_filter_plugin.h"
+#include "analyser/dsp/fftfilter/fft_filter_plugin.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,8 +15,8 @@
 
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/dsp/filter_paths.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/fftfilter/filter_paths.h"
+#include "analyser/dsp/rate/nco.h"
 #include "platform/plugin/runtime_library.h"
 
 void (*FFP_DestroyPanelWindow)(void* panel) = nullptr;

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/dsp/fft_filter.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
 
 // GUI thread. Each does nothing (result 0) unless the filter has a usable plug-in that exports
 // the function; then it gives the export's result.

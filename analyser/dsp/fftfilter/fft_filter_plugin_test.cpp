@@ -1,4 +1,4 @@
-#include "analyser/dsp/fft_filter_plugin.h"
+#include "analyser/dsp/fftfilter/fft_filter_plugin.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/dsp/fft_filter_test_support.h"
-#include "analyser/dsp/testplugins/ffp_test_log.h"
+#include "analyser/dsp/fftfilter/fft_filter_test_support.h"
+#include "analyser/dsp/fftfilter/testplugins/ffp_test_log.h"
 #include "analyser/settings/shell_values.h"
 
 namespace {

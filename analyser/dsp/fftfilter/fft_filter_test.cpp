@@ -1,4 +1,4 @@
-#include "analyser/dsp/fft_filter.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
-#include "analyser/dsp/fft_filter_test_support.h"
-#include "analyser/dsp/tracked_heap_filler.h"
+#include "analyser/dsp/fftfilter/fft_filter_test_support.h"
+#include "analyser/testing/tracked_heap_filler.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <random>
 #include <vector>
 
-#include "analyser/dsp/fft_filter.h"
-#include "analyser/dsp/filter_curve.h"
-#include "analyser/dsp/test_block_record.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
+#include "analyser/dsp/fftfilter/filter_curve.h"
+#include "analyser/dsp/filters/test_block_record.h"
 #include "analyser/settings/user_config.h"
 
 struct T_FilterRun {

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "analyser/dsp/fft_filter.h"
-#include "analyser/dsp/fft_filter_plugin.h"
-#include "analyser/dsp/fft_filter_test_support.h"
-#include "analyser/dsp/testplugins/ffp_test_log.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
+#include "analyser/dsp/fftfilter/fft_filter_plugin.h"
+#include "analyser/dsp/fftfilter/fft_filter_test_support.h"
+#include "analyser/dsp/fftfilter/testplugins/ffp_test_log.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The configuration of the two FFT filters and the passband helpers.
-#include "analyser/dsp/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "analyser/dsp/filter_files.h"
+#include "analyser/dsp/fftfilter/filter_files.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 

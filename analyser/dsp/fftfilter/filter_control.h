@@ -4,8 +4,8 @@
 // (result 0). GUI thread.
 #pragma once
 
-#include "analyser/dsp/fft_filter.h"
-#include "analyser/dsp/filter_curve.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
+#include "analyser/dsp/fftfilter/filter_curve.h"
 
 // What the configuration reaches of the rest of the program. Each entry stays null until its
 // owner registers; then that part is left out (no filter, no window) or, for the rate, the

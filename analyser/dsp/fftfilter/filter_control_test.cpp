@@ -1,4 +1,4 @@
-#include "analyser/dsp/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "analyser/common/safe_string.h"
-#include "analyser/dsp/fft_filter_test_support.h"
-#include "analyser/dsp/filter_files.h"
-#include "analyser/dsp/testplugins/ffp_test_log.h"
+#include "analyser/dsp/fftfilter/fft_filter_test_support.h"
+#include "analyser/dsp/fftfilter/filter_files.h"
+#include "analyser/dsp/fftfilter/testplugins/ffp_test_log.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"

@@ -1,12 +1,12 @@
 // The response builder of the filter curves.
-#include "analyser/dsp/filter_curve.h"
+#include "analyser/dsp/fftfilter/filter_curve.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <numbers>
 
-#include "analyser/dsp/fft_filter_options.h"
+#include "analyser/dsp/fftfilter/fft_filter_options.h"
 
 namespace {
 

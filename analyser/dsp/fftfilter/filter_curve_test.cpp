@@ -1,4 +1,4 @@
-#include "analyser/dsp/filter_curve.h"
+#include "analyser/dsp/fftfilter/filter_curve.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "analyser/dsp/fft_filter.h"
-#include "analyser/dsp/fft_filter_test_support.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
+#include "analyser/dsp/fftfilter/fft_filter_test_support.h"
+#include "analyser/testing/python_reference.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Reading and writing ".frs" files.
-#include "analyser/dsp/filter_files.h"
+#include "analyser/dsp/fftfilter/filter_files.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,8 +11,8 @@
 #include "analyser/common/line_scanner.h"
 #include "analyser/common/number_parser.h"
 #include "analyser/common/qfile.h"
-#include "analyser/dsp/fft_filter_options.h"
-#include "analyser/dsp/filter_paths.h"
+#include "analyser/dsp/fftfilter/fft_filter_options.h"
+#include "analyser/dsp/fftfilter/filter_paths.h"
 #include "platform/files/shared_file.h"
 
 namespace {

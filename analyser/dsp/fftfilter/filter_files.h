@@ -9,7 +9,7 @@
 // data-files folder. GUI thread.
 #pragma once
 
-#include "analyser/dsp/filter_curve.h"
+#include "analyser/dsp/fftfilter/filter_curve.h"
 
 // Reads the header values it finds into the curve, and after "array" the points (at most
 // 131073; FftSize follows from their number and the I/Q options). An empty line leaves its point

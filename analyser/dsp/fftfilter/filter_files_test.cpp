@@ -1,4 +1,4 @@
-#include "analyser/dsp/filter_files.h"
+#include "analyser/dsp/fftfilter/filter_files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 
 #include "analyser/common/safe_string.h"
-#include "analyser/dsp/fft_filter_test_support.h"
+#include "analyser/dsp/fftfilter/fft_filter_test_support.h"
 #include "analyser/settings/shell_values.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
@@ -64,7 +64,7 @@ TEST_F(FrsFile, WrittenFileEqualsTheGoldenFile) {
   std::setlocale(LC_NUMERIC, "C");
   const std::string written = platform::files::read_whole_file(folder.file("lowpass.frs"));
   const std::string golden = platform::files::read_whole_file(std::string(STATION_SOURCE_DIR) +
-                                                              "/analyser/dsp/testdata/lowpass.frs");
+                                                              "/analyser/dsp/fftfilter/testdata/lowpass.frs");
   EXPECT_EQ(written, golden);
 }
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/filter_paths.h"
+#include "analyser/dsp/fftfilter/filter_paths.h"
 
 #include <algorithm>
 #include <vector>

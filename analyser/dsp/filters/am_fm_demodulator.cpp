@@ -1,14 +1,14 @@
 // The modulator/demodulator modes of the black box and the de-emphasis lowpass.
-#include "analyser/dsp/am_fm_demodulator.h"
+#include "analyser/dsp/filters/am_fm_demodulator.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "analyser/dsp/dsp_maths.h"
-#include "analyser/dsp/iir_designer.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/fft/dsp_maths.h"
+#include "analyser/dsp/filters/iir_designer.h"
+#include "analyser/dsp/rate/nco.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/dsp/dsp_filter.h"
-#include "analyser/dsp/iir_direct_form.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/dsp/filters/dsp_filter.h"
+#include "analyser/dsp/filters/iir_direct_form.h"
 
 // Values of `mode` (the black box's DeModType).
 constexpr int DEMOD_OFF = 0;

@@ -1,4 +1,4 @@
-#include "analyser/dsp/am_fm_demodulator.h"
+#include "analyser/dsp/filters/am_fm_demodulator.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

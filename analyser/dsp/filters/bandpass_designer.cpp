@@ -1,9 +1,9 @@
-#include "analyser/dsp/bandpass_designer.h"
+#include "analyser/dsp/filters/bandpass_designer.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "analyser/dsp/dsp_filter.h"
+#include "analyser/dsp/filters/dsp_filter.h"
 
 namespace {
 

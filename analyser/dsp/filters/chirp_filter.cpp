@@ -1,12 +1,12 @@
 // The chirp filter: reference chirp, direct correlation and overlap-save fast correlation.
-#include "analyser/dsp/chirp_filter.h"
+#include "analyser/dsp/filters/chirp_filter.h"
 
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/fft_functions.h"
+#include "analyser/dsp/fft/fft_functions.h"
 
 namespace {
 

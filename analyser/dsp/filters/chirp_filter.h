@@ -5,8 +5,8 @@
 // by sample in the sound thread.
 #pragma once
 
-#include "analyser/dsp/complex_float.h"
-#include "analyser/dsp/usage_gate.h"
+#include "analyser/dsp/fft/complex_float.h"
+#include "analyser/common/usage_gate.h"
 
 constexpr int CHIRP_DIRECT_MAX = 64;        // samples: longer chirps use the FFT method
 constexpr int CHIRP_MAX_LENGTH = 1 << 20;   // samples of the longest chirp (FFT of 2^21)

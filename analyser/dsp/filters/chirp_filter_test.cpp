@@ -1,4 +1,4 @@
-#include "analyser/dsp/chirp_filter.h"
+#include "analyser/dsp/filters/chirp_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analyser/dsp/python_reference.h"
-#include "analyser/dsp/tracked_heap_filler.h"
+#include "analyser/testing/python_reference.h"
+#include "analyser/testing/tracked_heap_filler.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The cross-correlator: cross-power spectrum, inverse real FFT and the lag-ordered result.
-#include "analyser/dsp/correlator.h"
+#include "analyser/dsp/filters/correlator.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/fft_functions.h"
+#include "analyser/dsp/fft/fft_functions.h"
 
 namespace {
 

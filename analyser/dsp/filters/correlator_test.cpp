@@ -1,4 +1,4 @@
-#include "analyser/dsp/correlator.h"
+#include "analyser/dsp/filters/correlator.h"
 
 #include <gtest/gtest.h>
 
@@ -6,9 +6,9 @@
 #include <random>
 #include <vector>
 
-#include "analyser/dsp/fft_functions.h"
-#include "analyser/dsp/python_reference.h"
-#include "analyser/dsp/tracked_heap_filler.h"
+#include "analyser/dsp/fft/fft_functions.h"
+#include "analyser/testing/python_reference.h"
+#include "analyser/testing/tracked_heap_filler.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analyser/dsp/goertzel.h"
-#include "analyser/dsp/phase_ampl_meter.h"
+#include "analyser/dsp/filters/goertzel.h"
+#include "analyser/dsp/filters/phase_ampl_meter.h"
 
 namespace {
 

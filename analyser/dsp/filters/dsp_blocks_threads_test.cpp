@@ -11,13 +11,13 @@
 #include <thread>
 #include <vector>
 
-#include "analyser/dsp/chirp_filter.h"
-#include "analyser/dsp/hum_filter.h"
-#include "analyser/dsp/iq_impulse_blanker.h"
-#include "analyser/dsp/noise_blanker.h"
-#include "analyser/dsp/periodic_averager.h"
-#include "analyser/dsp/phase_ampl_meter.h"
-#include "analyser/dsp/test_block_record.h"
+#include "analyser/dsp/filters/chirp_filter.h"
+#include "analyser/dsp/filters/hum_filter.h"
+#include "analyser/dsp/filters/iq_impulse_blanker.h"
+#include "analyser/dsp/filters/noise_blanker.h"
+#include "analyser/dsp/filters/periodic_averager.h"
+#include "analyser/dsp/filters/phase_ampl_meter.h"
+#include "analyser/dsp/filters/test_block_record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/dsp_filter.h"
+#include "analyser/dsp/filters/dsp_filter.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The Goertzel filter bank: set-up, the windowed recursion over segments of the input and the
 // bin values at each block end.
-#include "analyser/dsp/goertzel.h"
+#include "analyser/dsp/filters/goertzel.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "analyser/dsp/complex_float.h"
+#include "analyser/dsp/fft/complex_float.h"
 
 constexpr int GOERTZEL_MAX_FILTERS = 4096;
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/goertzel.h"
+#include "analyser/dsp/filters/goertzel.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "analyser/dsp/nco.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/dsp/rate/nco.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The hum filter: the comb over several hum periods, its period tracking and status texts.
-#include "analyser/dsp/hum_filter.h"
+#include "analyser/dsp/filters/hum_filter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "analyser/dsp/hum_filter.h"
+#include "analyser/dsp/filters/hum_filter.h"
 
 #include <gtest/gtest.h>
 

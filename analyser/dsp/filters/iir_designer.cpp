@@ -1,10 +1,10 @@
-#include "analyser/dsp/iir_designer.h"
+#include "analyser/dsp/filters/iir_designer.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 
-#include "analyser/dsp/dsp_filter.h"
+#include "analyser/dsp/filters/dsp_filter.h"
 
 namespace {
 

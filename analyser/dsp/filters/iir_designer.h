@@ -3,7 +3,7 @@
 // transform followed by a lowpass-to-lowpass or lowpass-to-highpass frequency transform.
 #pragma once
 
-#include "analyser/dsp/iir_direct_form.h"
+#include "analyser/dsp/filters/iir_direct_form.h"
 
 struct T_DspFilter;
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/iir_designer.h"
+#include "analyser/dsp/filters/iir_designer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "analyser/dsp/dsp_filter.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/dsp/filters/dsp_filter.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/iir_direct_form.h"
+#include "analyser/dsp/filters/iir_direct_form.h"
 
 #include <cmath>
 #include <limits>

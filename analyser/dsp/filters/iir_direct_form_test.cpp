@@ -1,4 +1,4 @@
-#include "analyser/dsp/iir_direct_form.h"
+#include "analyser/dsp/filters/iir_direct_form.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "analyser/dsp/iir_designer.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/dsp/filters/iir_designer.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The I/Q impulse blanker: its ring, the trigger with pre- and post-trigger zeroing, and the
 // percentage statistic.
-#include "analyser/dsp/iq_impulse_blanker.h"
+#include "analyser/dsp/filters/iq_impulse_blanker.h"
 
 #include <climits>
 #include <cmath>

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "analyser/dsp/complex_float.h"
+#include "analyser/dsp/fft/complex_float.h"
 
 constexpr int IQB_CHANNEL_REAL = -1;  // a real single-channel block
 constexpr int IQB_CHANNEL_I = 0;      // the in-phase part of an I/Q block (call this first)

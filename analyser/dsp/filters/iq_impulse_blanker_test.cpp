@@ -1,4 +1,4 @@
-#include "analyser/dsp/iq_impulse_blanker.h"
+#include "analyser/dsp/filters/iq_impulse_blanker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The moving average with its one-sample and binned histories.
-#include "analyser/dsp/moving_average_filter.h"
+#include "analyser/dsp/filters/moving_average_filter.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/moving_average_filter.h"
+#include "analyser/dsp/filters/moving_average_filter.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <deque>
 #include <numbers>
 
-#include "analyser/dsp/tracked_heap_filler.h"
+#include "analyser/testing/tracked_heap_filler.h"
 
 TEST(MovingAvrgFilter, AveragesTheLastFewSamples) {
   CMovingAvrgFilter filter;

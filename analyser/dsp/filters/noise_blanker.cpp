@@ -1,6 +1,6 @@
 // The impulse noise blanker of the black box: average power detector, trigger, gain ramp
 // and the delay line that lets the gate close before an impulse reaches the output.
-#include "analyser/dsp/noise_blanker.h"
+#include "analyser/dsp/filters/noise_blanker.h"
 
 #include <algorithm>
 #include <cmath>

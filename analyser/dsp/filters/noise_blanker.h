@@ -6,7 +6,7 @@
 
 #include <atomic>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 constexpr int NOISE_BLANKER_MAX_LINE = 200000;  // samples of the longest delay line
 constexpr int NOISE_BLANKER_MIN_LINE = 10;      // samples of the shortest delay line

@@ -1,4 +1,4 @@
-#include "analyser/dsp/noise_blanker.h"
+#include "analyser/dsp/filters/noise_blanker.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <numbers>
 #include <vector>
 
-#include "analyser/dsp/tracked_heap_filler.h"
+#include "analyser/testing/tracked_heap_filler.h"
 
 namespace {
 

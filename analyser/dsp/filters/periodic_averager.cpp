@@ -1,5 +1,5 @@
 // The periodic averager: bins placed by UTC, learning with fading, removal, and the readers.
-#include "analyser/dsp/periodic_averager.h"
+#include "analyser/dsp/filters/periodic_averager.h"
 
 #include <cmath>
 #include <cstring>

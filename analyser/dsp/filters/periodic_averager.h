@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 constexpr int32_t PERAVG_MAGIC = 0x70710678;
 constexpr int PERAVG_BINS_PER_SAMPLE = 16;

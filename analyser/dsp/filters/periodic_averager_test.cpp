@@ -1,4 +1,4 @@
-#include "analyser/dsp/periodic_averager.h"
+#include "analyser/dsp/filters/periodic_averager.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "analyser/dsp/test_block_record.h"
+#include "analyser/dsp/filters/test_block_record.h"
 
 namespace {
 

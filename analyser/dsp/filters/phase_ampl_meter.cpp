@@ -1,6 +1,6 @@
 // The phase and amplitude meter: configuration, the CW path over the Goertzel bank, the MSK path
 // (mixer, decimator, squaring, FFT), the bin measurement and the getters.
-#include "analyser/dsp/phase_ampl_meter.h"
+#include "analyser/dsp/filters/phase_ampl_meter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include <cstring>
 #include <numbers>
 
-#include "analyser/dsp/dsp_maths.h"
-#include "analyser/dsp/fft_functions.h"
+#include "analyser/dsp/fft/dsp_maths.h"
+#include "analyser/dsp/fft/fft_functions.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/dsp/complex_float.h"
-#include "analyser/dsp/decimator_stage.h"
-#include "analyser/dsp/goertzel.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/dsp/fft/complex_float.h"
+#include "analyser/dsp/rate/decimator_stage.h"
+#include "analyser/dsp/filters/goertzel.h"
 
 constexpr int32_t PAM_MAGIC = 0x31415926;
 

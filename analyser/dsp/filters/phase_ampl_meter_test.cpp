@@ -1,4 +1,4 @@
-#include "analyser/dsp/phase_ampl_meter.h"
+#include "analyser/dsp/filters/phase_ampl_meter.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "analyser/dsp/test_block_record.h"
+#include "analyser/dsp/filters/test_block_record.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/remez_designer.h"
+#include "analyser/dsp/filters/remez_designer.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "analyser/dsp/remez_designer.h"
+#include "analyser/dsp/filters/remez_designer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 constexpr long double kTestStreamStart = 1700000000.0L;  // Unix seconds
 

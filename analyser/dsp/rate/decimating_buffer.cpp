@@ -1,5 +1,5 @@
 // The decimating buffer: processing paths, publication to readers and the readers.
-#include "analyser/dsp/decimating_buffer.h"
+#include "analyser/dsp/rate/decimating_buffer.h"
 
 #include <algorithm>
 #include <climits>
@@ -9,7 +9,7 @@
 #include "analyser/common/debug_breakpoint.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 namespace {
 

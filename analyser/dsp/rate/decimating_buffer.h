@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/audio/chunk_info_ring.h"
-#include "analyser/dsp/decimator_stage.h"
-#include "analyser/dsp/usage_gate.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/signal/chunk_info_ring.h"
+#include "analyser/dsp/rate/decimator_stage.h"
+#include "analyser/common/usage_gate.h"
 
 // Conversion modes (the words are the ones the recorder's log line prints).
 constexpr int DECBUF_REAL_IN_REAL_OUT = 0;        // "real in, real out"

@@ -1,4 +1,4 @@
-#include "analyser/dsp/decimating_buffer.h"
+#include "analyser/dsp/rate/decimating_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "analyser/common/error_history.h"
-#include "analyser/dsp/python_reference.h"
-#include "analyser/dsp/rate_stage_reference.h"
+#include "analyser/testing/python_reference.h"
+#include "analyser/dsp/rate/rate_stage_reference.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Ratio search, chain set-up and the FIR step of the decimator stages.
-#include "analyser/dsp/decimator_stage.h"
+#include "analyser/dsp/rate/decimator_stage.h"
 
 #include <algorithm>
 #include <climits>

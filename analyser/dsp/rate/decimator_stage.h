@@ -1,7 +1,7 @@
 // 2:1 and 3:1 FIR decimator stages and the chains built from them.
 #pragma once
 
-#include "analyser/dsp/complex_float.h"
+#include "analyser/dsp/fft/complex_float.h"
 
 constexpr int DECIMATOR_TAPS = 25;
 constexpr int DECIMATOR_MAX_STAGES = 12;

@@ -1,4 +1,4 @@
-#include "analyser/dsp/decimator_stage.h"
+#include "analyser/dsp/rate/decimator_stage.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Chain set-up and the hold-and-filter step of the interpolator stages.
-#include "analyser/dsp/interpolator_stage.h"
+#include "analyser/dsp/rate/interpolator_stage.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 // 1:2 and 1:3 FIR interpolator stages (the decimator's tables) and their chains.
 #pragma once
 
-#include "analyser/dsp/complex_float.h"
-#include "analyser/dsp/decimator_stage.h"
+#include "analyser/dsp/fft/complex_float.h"
+#include "analyser/dsp/rate/decimator_stage.h"
 
 struct T_InterpolatorStage {
   int Ratio;                            // 1 passes values through; 2 or 3 interpolates

@@ -1,5 +1,5 @@
 // Building the cosine table once and the oscillator step rule.
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 #include <cmath>
 #include <mutex>

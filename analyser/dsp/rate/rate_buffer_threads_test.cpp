@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "analyser/dsp/decimating_buffer.h"
-#include "analyser/dsp/sinc_resampler.h"
-#include "analyser/dsp/upsampling_buffer.h"
+#include "analyser/dsp/rate/decimating_buffer.h"
+#include "analyser/dsp/rate/sinc_resampler.h"
+#include "analyser/dsp/rate/upsampling_buffer.h"
 
 namespace {
 

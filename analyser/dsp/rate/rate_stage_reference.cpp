@@ -1,9 +1,9 @@
-#include "analyser/dsp/rate_stage_reference.h"
+#include "analyser/dsp/rate/rate_stage_reference.h"
 
 #include <vector>
 
-#include "analyser/dsp/decimator_stage.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/dsp/rate/decimator_stage.h"
+#include "analyser/testing/python_reference.h"
 
 std::string PythonStages(int ratio) {
   int twos = 0;

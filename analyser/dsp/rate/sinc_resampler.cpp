@@ -1,6 +1,6 @@
 // The time-stamp-driven resampler: block filtering in the frequency domain, the UTC
 // output grid with its checks, and the output ring.
-#include "analyser/dsp/sinc_resampler.h"
+#include "analyser/dsp/rate/sinc_resampler.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,8 +10,8 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/debug_breakpoint.h"
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/fft_functions.h"
-#include "analyser/dsp/sinc_table.h"
+#include "analyser/dsp/fft/fft_functions.h"
+#include "analyser/dsp/rate/sinc_table.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/dsp/usage_gate.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/common/usage_gate.h"
 
 constexpr int RESAMPLER_BLOCK = 4096;         // input samples per block
 constexpr int RESAMPLER_HALF_BLOCK = 2048;    // new input samples per block

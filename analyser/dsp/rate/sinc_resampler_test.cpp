@@ -1,4 +1,4 @@
-#include "analyser/dsp/sinc_resampler.h"
+#include "analyser/dsp/rate/sinc_resampler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // Building the sinc table once and interpolating with it.
-#include "analyser/dsp/sinc_table.h"
+#include "analyser/dsp/rate/sinc_table.h"
 
 #include <cmath>
 #include <mutex>

@@ -1,11 +1,11 @@
-#include "analyser/dsp/sinc_table.h"
+#include "analyser/dsp/rate/sinc_table.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <vector>
 
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

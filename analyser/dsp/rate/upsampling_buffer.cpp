@@ -1,11 +1,11 @@
 // The upsampling buffer: entering frames, the pull-driven interpolation and the NCO.
-#include "analyser/dsp/upsampling_buffer.h"
+#include "analyser/dsp/rate/upsampling_buffer.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 CSoundUpsamplingBuffer::CSoundUpsamplingBuffer() {
   Interpolator_InitChain(m_chains[0], DECIMATOR_MAX_STAGES, 1, nullptr);

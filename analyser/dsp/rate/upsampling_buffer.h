@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <mutex>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/dsp/interpolator_stage.h"
-#include "analyser/dsp/usage_gate.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/dsp/rate/interpolator_stage.h"
+#include "analyser/common/usage_gate.h"
 
 class CSoundUpsamplingBuffer {
  public:

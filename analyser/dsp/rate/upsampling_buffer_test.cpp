@@ -1,4 +1,4 @@
-#include "analyser/dsp/upsampling_buffer.h"
+#include "analyser/dsp/rate/upsampling_buffer.h"
 
 #include <gtest/gtest.h>
 
@@ -6,10 +6,10 @@
 #include <numbers>
 #include <vector>
 
-#include "analyser/dsp/decimator_stage.h"
-#include "analyser/dsp/nco.h"
-#include "analyser/dsp/python_reference.h"
-#include "analyser/dsp/rate_stage_reference.h"
+#include "analyser/dsp/rate/decimator_stage.h"
+#include "analyser/dsp/rate/nco.h"
+#include "analyser/testing/python_reference.h"
+#include "analyser/dsp/rate/rate_stage_reference.h"
 
 namespace {
 

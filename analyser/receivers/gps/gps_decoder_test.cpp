@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 
 namespace {
 

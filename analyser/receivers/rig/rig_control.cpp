@@ -14,7 +14,7 @@
 #include "analyser/receivers/rig/rig_lan.h"
 #include "analyser/receivers/rig/rig_status.h"
 #include "analyser/receivers/rig/rig_traffic.h"
-#include "analyser/streams/inet_url.h"
+#include "analyser/streams/net/inet_url.h"
 
 T_RigControl RigControl;
 

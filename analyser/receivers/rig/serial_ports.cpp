@@ -20,7 +20,7 @@
 #include "analyser/receivers/rig/rig_traffic.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
-#include "analyser/streams/inet_url.h"
+#include "analyser/streams/net/inet_url.h"
 #include "platform/serial/serial_port_list.h"
 
 namespace {

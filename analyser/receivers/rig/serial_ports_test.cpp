@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analyser/common/clock.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/gps/gps_options.h"
 #include "analyser/receivers/gps/nmea_log.h"

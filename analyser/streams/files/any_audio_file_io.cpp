@@ -1,18 +1,18 @@
 // The audio file and stream facade.
-#include "analyser/streams/any_audio_file_io.h"
+#include "analyser/streams/files/any_audio_file_io.h"
 
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
 
-#include "analyser/audio/chunk_info_text.h"
+#include "analyser/signal/chunk_info_text.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/string_compare.h"
-#include "analyser/streams/standard_rates.h"
-#include "analyser/streams/stream_byte_source.h"
-#include "analyser/streams/stream_type.h"
+#include "analyser/streams/files/standard_rates.h"
+#include "analyser/streams/net/stream_byte_source.h"
+#include "analyser/streams/net/stream_type.h"
 
 namespace {
 

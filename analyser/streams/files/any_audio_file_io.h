@@ -8,11 +8,11 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/streams/audio_text_io.h"
-#include "analyser/streams/aux_file.h"
-#include "analyser/streams/vorbis_file_io.h"
-#include "analyser/streams/wave_io.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/streams/files/audio_text_io.h"
+#include "analyser/streams/files/aux_file.h"
+#include "analyser/streams/files/vorbis_file_io.h"
+#include "analyser/streams/files/wave_io.h"
 
 // Output option bits.
 inline constexpr int AUDIO_OUT_TIMESTAMPS = 0x01;   // time stamps mandatory (streams)

@@ -1,6 +1,6 @@
 // The facade: every writable kind written and read back by name, the side file written while
 // recording and merged into the blocks read, and the facade's own refusals.
-#include "analyser/streams/any_audio_file_io.h"
+#include "analyser/streams/files/any_audio_file_io.h"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/aux_file.h"
-#include "analyser/streams/streams_test_support.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/files/aux_file.h"
+#include "analyser/streams/files/streams_test_support.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // File-type and sample-type names.
-#include "analyser/streams/audio_file_types.h"
+#include "analyser/streams/files/audio_file_types.h"
 
 namespace {
 

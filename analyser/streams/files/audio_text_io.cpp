@@ -1,5 +1,5 @@
 // Reading and writing audio samples as text.
-#include "analyser/streams/audio_text_io.h"
+#include "analyser/streams/files/audio_text_io.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +8,7 @@
 #include "analyser/common/number_parser.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/text_scanner.h"
-#include "analyser/streams/file_date.h"
+#include "analyser/streams/files/file_date.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/common/qfile.h"
 
 class C_AudioTextIO {

@@ -1,13 +1,13 @@
 // Audio text files: the written heading and values, reading headings and odd lines.
-#include "analyser/streams/audio_text_io.h"
+#include "analyser/streams/files/audio_text_io.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/streams_test_support.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/files/streams_test_support.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Writing and reading ".aux" side files.
-#include "analyser/streams/aux_file.h"
+#include "analyser/streams/files/aux_file.h"
 
 #include <cstdio>
 #include <cstring>

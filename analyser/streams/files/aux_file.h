@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/common/qfile.h"
 
 // One parsed line of a side file.

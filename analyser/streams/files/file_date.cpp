@@ -1,5 +1,5 @@
 // File modification times.
-#include "analyser/streams/file_date.h"
+#include "analyser/streams/files/file_date.h"
 
 #include <sys/stat.h>
 

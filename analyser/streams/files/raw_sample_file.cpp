@@ -1,5 +1,5 @@
 // Reading and writing headerless sample files through file descriptors.
-#include "analyser/streams/raw_sample_file.h"
+#include "analyser/streams/files/raw_sample_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,5 +1,5 @@
 // Raw sample files: the four formats against numpy, partial reads, errors.
-#include "analyser/streams/raw_sample_file.h"
+#include "analyser/streams/files/raw_sample_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "analyser/common/error_codes.h"
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/streams_test_support.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/files/streams_test_support.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Standard sample rates of sound cards.
-#include "analyser/streams/standard_rates.h"
+#include "analyser/streams/files/standard_rates.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Time splitting and header searches of the stream formats.
-#include "analyser/streams/stream_formats.h"
+#include "analyser/streams/files/stream_formats.h"
 
 #include <cmath>
 
-#include "analyser/streams/byte_order.h"
+#include "analyser/streams/net/byte_order.h"
 
 void SplitUnixTime(long double unixSeconds, int32_t* seconds, int32_t* nanoseconds) {
   const long double whole = std::trunc(unixSeconds);

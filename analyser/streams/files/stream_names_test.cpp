@@ -5,11 +5,11 @@
 #include <cstring>
 #include <vector>
 
-#include "analyser/streams/audio_file_types.h"
-#include "analyser/streams/byte_order.h"
-#include "analyser/streams/standard_rates.h"
-#include "analyser/streams/stream_formats.h"
-#include "analyser/streams/stream_type.h"
+#include "analyser/streams/files/audio_file_types.h"
+#include "analyser/streams/net/byte_order.h"
+#include "analyser/streams/files/standard_rates.h"
+#include "analyser/streams/files/stream_formats.h"
+#include "analyser/streams/net/stream_type.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "analyser/streams/any_audio_file_io.h"
-#include "analyser/streams/raw_sample_file.h"
-#include "analyser/streams/stream_formats.h"
+#include "analyser/streams/files/any_audio_file_io.h"
+#include "analyser/streams/files/raw_sample_file.h"
+#include "analyser/streams/files/stream_formats.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

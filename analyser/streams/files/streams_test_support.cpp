@@ -1,4 +1,4 @@
-#include "analyser/streams/streams_test_support.h"
+#include "analyser/streams/files/streams_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 
 T_ChunkInfo MakeBlockInfo(int points, int channels, double rate) {
   T_ChunkInfo info;

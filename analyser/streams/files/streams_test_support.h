@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 // A block record of `points` points of `channels` values at `rate`.
 T_ChunkInfo MakeBlockInfo(int points, int channels, double rate);

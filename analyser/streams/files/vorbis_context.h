@@ -6,11 +6,11 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/common/qfile.h"
-#include "analyser/streams/stream_byte_source.h"
-#include "analyser/streams/stream_formats.h"
-#include "analyser/streams/vorbis_file_io.h"
+#include "analyser/streams/net/stream_byte_source.h"
+#include "analyser/streams/files/stream_formats.h"
+#include "analyser/streams/files/vorbis_file_io.h"
 
 // Stream kinds; file types 3, 7 and 8 correspond to 1, 2 and 3.
 inline constexpr int VORBIS_KIND_UNKNOWN = 0;

@@ -1,5 +1,5 @@
 // C_VorbisFileIO: the object, its context, its parameters, closing and the log.
-#include "analyser/streams/vorbis_file_io.h"
+#include "analyser/streams/files/vorbis_file_io.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -12,9 +12,9 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/text_scanner.h"
 #include "analyser/common/tracked_heap.h"
-#include "analyser/streams/audio_file_types.h"
-#include "analyser/streams/stream_type.h"
-#include "analyser/streams/vorbis_context.h"
+#include "analyser/streams/files/audio_file_types.h"
+#include "analyser/streams/net/stream_type.h"
+#include "analyser/streams/files/vorbis_context.h"
 
 C_VorbisFileIO::C_VorbisFileIO()
     : bytesPerSample_(1),

@@ -8,8 +8,8 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/streams/stream_byte_source.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/streams/net/stream_byte_source.h"
 
 // Kinds of lines for the info callback.
 inline constexpr int STREAM_INFO_LINE = 0;

@@ -1,6 +1,6 @@
 // C_VorbisFileIO: Ogg/Vorbis files checked by ogginfo and oggdec, files of oggenc read back, the
 // time-stamp stream, the non-compressed and VT_BLOCK streams, byte sources and damaged input.
-#include "analyser/streams/vorbis_file_io.h"
+#include "analyser/streams/files/vorbis_file_io.h"
 
 #include <gtest/gtest.h>
 #include <ogg/ogg.h>
@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/byte_order.h"
-#include "analyser/streams/stream_formats.h"
-#include "analyser/streams/streams_test_support.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/net/byte_order.h"
+#include "analyser/streams/files/stream_formats.h"
+#include "analyser/streams/files/streams_test_support.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

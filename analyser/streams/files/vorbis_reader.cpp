@@ -11,11 +11,11 @@
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/error_codes.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/streams/audio_file_types.h"
-#include "analyser/streams/byte_order.h"
-#include "analyser/streams/file_date.h"
-#include "analyser/streams/stream_type.h"
-#include "analyser/streams/vorbis_context.h"
+#include "analyser/streams/files/audio_file_types.h"
+#include "analyser/streams/net/byte_order.h"
+#include "analyser/streams/files/file_date.h"
+#include "analyser/streams/net/stream_type.h"
+#include "analyser/streams/files/vorbis_context.h"
 
 namespace {
 

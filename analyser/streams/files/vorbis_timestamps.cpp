@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "analyser/common/clock.h"
-#include "analyser/streams/vorbis_context.h"
+#include "analyser/streams/files/vorbis_context.h"
 
 namespace {
 

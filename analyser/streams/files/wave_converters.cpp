@@ -1,5 +1,5 @@
 // Sample converters of the wave reader.
-#include "analyser/streams/wave_converters.h"
+#include "analyser/streams/files/wave_converters.h"
 
 #include <cstring>
 

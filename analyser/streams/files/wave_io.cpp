@@ -1,21 +1,21 @@
 // Reading and writing wave, raw and SETI files.
-#include "analyser/streams/wave_io.h"
+#include "analyser/streams/files/wave_io.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
-#include "analyser/audio/chunk_info_text.h"
-#include "analyser/audio/engine/standard_rate_snapping.h"
+#include "analyser/signal/chunk_info_text.h"
+#include "analyser/signal/standard_rate_snapping.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/string_compare.h"
 #include "analyser/common/tracked_heap.h"
-#include "analyser/streams/audio_file_types.h"
-#include "analyser/streams/byte_order.h"
-#include "analyser/streams/file_date.h"
-#include "analyser/streams/stream_type.h"
-#include "analyser/streams/wave_converters.h"
+#include "analyser/streams/files/audio_file_types.h"
+#include "analyser/streams/net/byte_order.h"
+#include "analyser/streams/files/file_date.h"
+#include "analyser/streams/net/stream_type.h"
+#include "analyser/streams/files/wave_converters.h"
 
 namespace {
 

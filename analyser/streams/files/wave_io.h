@@ -6,9 +6,9 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/common/qfile.h"
-#include "analyser/streams/wave_format.h"
+#include "analyser/streams/files/wave_format.h"
 
 inline constexpr int WAVE_OUT_OPTION_INFO_CHUNK = 0x02;  // write the "inf1" chunk
 inline constexpr int WAVE_READ_PAIRS = 0x200;            // option: complex pairs per array

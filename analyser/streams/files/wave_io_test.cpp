@@ -1,6 +1,6 @@
 // C_WaveIO against sox, soxi and python's wave module: files we write, files sox makes, and
 // damaged files.
-#include "analyser/streams/wave_io.h"
+#include "analyser/streams/files/wave_io.h"
 
 #include <gtest/gtest.h>
 
@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "analyser/audio/chunk_info_text.h"
-#include "analyser/audio/engine/standard_rate_snapping.h"
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/byte_order.h"
-#include "analyser/streams/streams_test_support.h"
-#include "analyser/streams/wave_converters.h"
+#include "analyser/signal/chunk_info_text.h"
+#include "analyser/signal/standard_rate_snapping.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/net/byte_order.h"
+#include "analyser/streams/files/streams_test_support.h"
+#include "analyser/streams/files/wave_converters.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

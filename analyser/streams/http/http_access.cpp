@@ -1,5 +1,5 @@
 // Block list, automatic blacklist and the request rules.
-#include "analyser/streams/http_access.h"
+#include "analyser/streams/http/http_access.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,9 +13,9 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/string_compare.h"
 #include "analyser/common/string_append.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_server_log.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_server_log.h"
 #include "platform/files/shared_file.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Access control of the HTTP server: the block list's matching, the automatic blacklist's file
 // and its limits, and refused clients on loopback (curl gets no reply at all).
-#include "analyser/streams/http_access.h"
+#include "analyser/streams/http/http_access.h"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "analyser/common/clock.h"
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_server_log.h"
-#include "analyser/streams/http_test_support.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_server_log.h"
+#include "analyser/streams/http/http_test_support.h"
 #include "event_wait.h"
 #include "platform/files/temp_folder.h"
 

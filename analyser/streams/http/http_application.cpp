@@ -1,10 +1,10 @@
 // Dispatch to the HTTP server's application.
-#include "analyser/streams/http_application.h"
+#include "analyser/streams/http/http_application.h"
 
-#include "analyser/streams/http_access.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_websocket.h"
+#include "analyser/streams/http/http_access.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_websocket.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The connection list and the RAM files.
-#include "analyser/streams/http_connection.h"
+#include "analyser/streams/http/http_connection.h"
 
 #include <algorithm>
 #include <chrono>

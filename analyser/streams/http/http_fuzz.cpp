@@ -16,13 +16,13 @@
 #include <cstring>
 #include <string>
 
-#include "analyser/streams/http_access.h"
-#include "analyser/streams/http_application.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_multipart.h"
-#include "analyser/streams/http_request.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_websocket.h"
+#include "analyser/streams/http/http_access.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_multipart.h"
+#include "analyser/streams/http/http_request.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_websocket.h"
 #include "platform/net/message_window.h"
 #include "platform/net/socket_calls.h"
 

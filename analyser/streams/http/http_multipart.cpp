@@ -1,5 +1,5 @@
 // The multipart upload parser and the engine's side of an upload.
-#include "analyser/streams/http_multipart.h"
+#include "analyser/streams/http/http_multipart.h"
 
 #include <algorithm>
 #include <cstring>
@@ -9,11 +9,11 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/string_compare.h"
 #include "analyser/common/text_scanner.h"
-#include "analyser/streams/http_application.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_request.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_text.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_request.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_text.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The multipart upload parser: file names, part data handed to the sink unchanged whatever the
 // pieces it arrives in, malformed forms; and curl uploading files to the server.
-#include "analyser/streams/http_multipart.h"
+#include "analyser/streams/http/http_multipart.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/http_application.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_test_support.h"
-#include "analyser/streams/net_test_support.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_test_support.h"
+#include "analyser/streams/net/net_test_support.h"
 #include "event_wait.h"
 #include "platform/files/temp_folder.h"
 

@@ -1,5 +1,5 @@
 // Parsing requests, mapping them to files, and the replies.
-#include "analyser/streams/http_request.h"
+#include "analyser/streams/http/http_request.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,13 +14,13 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/string_compare.h"
 #include "analyser/common/text_scanner.h"
-#include "analyser/streams/http_access.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_multipart.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_server_log.h"
-#include "analyser/streams/http_text.h"
-#include "analyser/streams/inet_url.h"
+#include "analyser/streams/http/http_access.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_multipart.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_server_log.h"
+#include "analyser/streams/http/http_text.h"
+#include "analyser/streams/net/inet_url.h"
 #include "platform/net/socket_calls.h"
 #include "platform/net/socket_error.h"
 

@@ -1,6 +1,6 @@
 // Requests of the HTTP server on a socket pair: methods, header fields, the query list, the
 // request log line; the content-type and extension tables; the module's text functions.
-#include "analyser/streams/http_request.h"
+#include "analyser/streams/http/http_request.h"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,12 @@
 #include <memory>
 #include <string>
 
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/http_application.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_test_support.h"
-#include "analyser/streams/http_text.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_test_support.h"
+#include "analyser/streams/http/http_text.h"
 #include "event_wait.h"
 #include "platform/files/temp_folder.h"
 

@@ -1,5 +1,5 @@
 // The HTTP server's transport.
-#include "analyser/streams/http_server.h"
+#include "analyser/streams/http/http_server.h"
 
 #include <fcntl.h>
 #include <netdb.h>
@@ -15,14 +15,14 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/streams/http_access.h"
-#include "analyser/streams/http_application.h"
-#include "analyser/streams/http_multipart.h"
-#include "analyser/streams/http_request.h"
-#include "analyser/streams/http_server_log.h"
-#include "analyser/streams/http_text.h"
-#include "analyser/streams/http_websocket.h"
-#include "analyser/streams/inet_errors.h"
+#include "analyser/streams/http/http_access.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/http/http_multipart.h"
+#include "analyser/streams/http/http_request.h"
+#include "analyser/streams/http/http_server_log.h"
+#include "analyser/streams/http/http_text.h"
+#include "analyser/streams/http/http_websocket.h"
+#include "analyser/streams/net/inet_errors.h"
 #include "platform/net/async_select.h"
 #include "platform/net/socket_error.h"
 

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "analyser/streams/http_connection.h"
+#include "analyser/streams/http/http_connection.h"
 #include "platform/net/message_window.h"
 
 inline constexpr unsigned HTTPSRV_MSG = platform::net::kUserMessage + 125;  // 1149

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "analyser/streams/http_server.h"
+#include "analyser/streams/http/http_server.h"
 #include "platform/files/temp_folder.h"
 #include "platform/net/message_window.h"
 #include "platform/net/socket_calls.h"

@@ -1,5 +1,5 @@
 // The server's log ring.
-#include "analyser/streams/http_server_log.h"
+#include "analyser/streams/http/http_server_log.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -2,7 +2,7 @@
 // raw sockets: files, HEAD, index pages, errors, refused paths and links, header limits, the
 // connection table and clients that trickle their heads, the bandwidth budget, idle time-outs
 // and stopping.
-#include "analyser/streams/http_server.h"
+#include "analyser/streams/http/http_server.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "analyser/common/clock.h"
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_request.h"
-#include "analyser/streams/http_server_log.h"
-#include "analyser/streams/http_test_support.h"
-#include "analyser/streams/net_test_support.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_request.h"
+#include "analyser/streams/http/http_server_log.h"
+#include "analyser/streams/http/http_test_support.h"
+#include "analyser/streams/net/net_test_support.h"
 #include "event_wait.h"
 #include "platform/files/temp_folder.h"
 #include "platform/net/socket_calls.h"

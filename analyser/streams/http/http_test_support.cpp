@@ -1,4 +1,4 @@
-#include "analyser/streams/http_test_support.h"
+#include "analyser/streams/http/http_test_support.h"
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -11,12 +11,12 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
-#include "analyser/streams/http_access.h"
-#include "analyser/streams/http_application.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_server_log.h"
-#include "analyser/streams/net_test_support.h"
+#include "analyser/streams/http/http_access.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_server_log.h"
+#include "analyser/streams/net/net_test_support.h"
 #include "event_wait.h"
 #include "platform/net/socket_calls.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/net/message_window.h"
 
 struct T_HttpConnection;

@@ -1,5 +1,5 @@
 // Text functions of the HTTP module.
-#include "analyser/streams/http_text.h"
+#include "analyser/streams/http/http_text.h"
 
 #include <cctype>
 #include <cstdarg>
@@ -8,7 +8,7 @@
 
 #include "analyser/common/number_parser.h"
 #include "analyser/common/string_append.h"
-#include "analyser/streams/http_request.h"
+#include "analyser/streams/http/http_request.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // WebSocket handshake and frames.
-#include "analyser/streams/http_websocket.h"
+#include "analyser/streams/http/http_websocket.h"
 
 #include <cstring>
 
-#include "analyser/streams/http_application.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_request.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_server_log.h"
-#include "analyser/streams/http_text.h"
-#include "analyser/streams/inet_websocket_key.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_request.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_server_log.h"
+#include "analyser/streams/http/http_text.h"
+#include "analyser/streams/net/inet_websocket_key.h"
 #include "platform/net/socket_calls.h"
 #include "platform/net/socket_error.h"
 

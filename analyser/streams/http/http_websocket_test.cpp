@@ -1,7 +1,7 @@
 // WebSocket connections of the HTTP server against a python3 client written here from RFC 6455
 // (handshake, masked frames of every length form, split frames, ping and pong, close, an
 // over-long frame), and the send buffer's limits on a socket pair.
-#include "analyser/streams/http_websocket.h"
+#include "analyser/streams/http/http_websocket.h"
 
 #include <gtest/gtest.h>
 
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "analyser/streams/http_application.h"
-#include "analyser/streams/http_connection.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/http_test_support.h"
-#include "analyser/streams/net_test_support.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_test_support.h"
+#include "analyser/streams/net/net_test_support.h"
 #include "event_wait.h"
 #include "platform/files/temp_folder.h"
 

@@ -1,5 +1,5 @@
 // Base64 encoder and decoder.
-#include "analyser/streams/inet_base64.h"
+#include "analyser/streams/net/inet_base64.h"
 
 namespace {
 

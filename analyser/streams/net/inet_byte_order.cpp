@@ -1,5 +1,5 @@
 // Byte-order readers and writers.
-#include "analyser/streams/inet_byte_order.h"
+#include "analyser/streams/net/inet_byte_order.h"
 
 namespace {
 

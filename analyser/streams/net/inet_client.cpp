@@ -1,5 +1,5 @@
 // The HTTP/TCP stream client.
-#include "analyser/streams/inet_client.h"
+#include "analyser/streams/net/inet_client.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,10 +11,10 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/string_compare.h"
-#include "analyser/streams/inet_errors.h"
-#include "analyser/streams/inet_sockets.h"
-#include "analyser/streams/inet_url.h"
-#include "analyser/streams/stream_type.h"
+#include "analyser/streams/net/inet_errors.h"
+#include "analyser/streams/net/inet_sockets.h"
+#include "analyser/streams/net/inet_url.h"
+#include "analyser/streams/net/stream_type.h"
 #include "platform/net/socket_calls.h"
 #include "platform/net/socket_error.h"
 

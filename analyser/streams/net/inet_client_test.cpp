@@ -1,7 +1,7 @@
 // The socket functions and the stream client against python3 servers on loopback: requests,
 // response headers, raw TCP, sends, failures, and the audio file facade reading http:// and
 // tcp:// streams.
-#include "analyser/streams/inet_client.h"
+#include "analyser/streams/net/inet_client.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
-#include "analyser/streams/any_audio_file_io.h"
-#include "analyser/streams/inet_base64.h"
-#include "analyser/streams/inet_errors.h"
-#include "analyser/streams/inet_sockets.h"
-#include "analyser/streams/net_test_support.h"
-#include "analyser/streams/streams_test_support.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/streams/files/any_audio_file_io.h"
+#include "analyser/streams/net/inet_base64.h"
+#include "analyser/streams/net/inet_errors.h"
+#include "analyser/streams/net/inet_sockets.h"
+#include "analyser/streams/net/net_test_support.h"
+#include "analyser/streams/files/streams_test_support.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

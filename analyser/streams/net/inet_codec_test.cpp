@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "analyser/streams/inet_base64.h"
-#include "analyser/streams/inet_byte_order.h"
-#include "analyser/streams/inet_sha1.h"
-#include "analyser/streams/inet_url.h"
-#include "analyser/streams/inet_websocket_key.h"
-#include "analyser/streams/streams_test_support.h"
+#include "analyser/streams/net/inet_base64.h"
+#include "analyser/streams/net/inet_byte_order.h"
+#include "analyser/streams/net/inet_sha1.h"
+#include "analyser/streams/net/inet_url.h"
+#include "analyser/streams/net/inet_websocket_key.h"
+#include "analyser/streams/files/streams_test_support.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The socket error table.
-#include "analyser/streams/inet_errors.h"
+#include "analyser/streams/net/inet_errors.h"
 
 #include <cstdio>
 

@@ -1,5 +1,5 @@
 // SHA-1 over 64-byte blocks.
-#include "analyser/streams/inet_sha1.h"
+#include "analyser/streams/net/inet_sha1.h"
 
 #include <cstring>
 

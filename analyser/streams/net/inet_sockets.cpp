@@ -1,14 +1,14 @@
 // Socket functions and the module's start-up.
-#include "analyser/streams/inet_sockets.h"
+#include "analyser/streams/net/inet_sockets.h"
 
 #include <cstring>
 
 #include "analyser/common/ip_address.h"
-#include "analyser/streams/inet_base64.h"
-#include "analyser/streams/inet_client.h"
-#include "analyser/streams/inet_errors.h"
-#include "analyser/streams/inet_sha1.h"
-#include "analyser/streams/inet_websocket_key.h"
+#include "analyser/streams/net/inet_base64.h"
+#include "analyser/streams/net/inet_client.h"
+#include "analyser/streams/net/inet_errors.h"
+#include "analyser/streams/net/inet_sha1.h"
+#include "analyser/streams/net/inet_websocket_key.h"
 #include "platform/net/socket_calls.h"
 #include "platform/net/socket_error.h"
 

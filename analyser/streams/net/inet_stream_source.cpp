@@ -4,10 +4,10 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/tracked_heap.h"
-#include "analyser/streams/inet_client.h"
-#include "analyser/streams/inet_errors.h"
-#include "analyser/streams/inet_url.h"
-#include "analyser/streams/stream_byte_source.h"
+#include "analyser/streams/net/inet_client.h"
+#include "analyser/streams/net/inet_errors.h"
+#include "analyser/streams/net/inet_url.h"
+#include "analyser/streams/net/stream_byte_source.h"
 
 namespace {
 

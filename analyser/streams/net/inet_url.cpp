@@ -1,5 +1,5 @@
 // URL splitters and connection kind names.
-#include "analyser/streams/inet_url.h"
+#include "analyser/streams/net/inet_url.h"
 
 #include <cstring>
 

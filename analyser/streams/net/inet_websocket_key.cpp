@@ -1,12 +1,12 @@
 // WebSocket accept value.
-#include "analyser/streams/inet_websocket_key.h"
+#include "analyser/streams/net/inet_websocket_key.h"
 
 #include <cstdint>
 #include <cstring>
 
 #include "analyser/common/safe_string.h"
-#include "analyser/streams/inet_base64.h"
-#include "analyser/streams/inet_sha1.h"
+#include "analyser/streams/net/inet_base64.h"
+#include "analyser/streams/net/inet_sha1.h"
 
 int INET_MakeWebSocketAcceptKey(const char* clientKey, char* outputStart, char* outputEnd) {
   if (clientKey == nullptr || outputStart == nullptr || outputEnd <= outputStart) return 0;

@@ -1,4 +1,4 @@
-#include "analyser/streams/net_test_support.h"
+#include "analyser/streams/net/net_test_support.h"
 
 #include <fcntl.h>
 #include <signal.h>

@@ -1,5 +1,5 @@
 // The URL opener hook and the in-memory byte source.
-#include "analyser/streams/stream_byte_source.h"
+#include "analyser/streams/net/stream_byte_source.h"
 
 #include <algorithm>
 #include <atomic>

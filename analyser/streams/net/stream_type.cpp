@@ -1,5 +1,5 @@
 // Classifying audio sources by name, content and MIME type.
-#include "analyser/streams/stream_type.h"
+#include "analyser/streams/net/stream_type.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,5 +1,5 @@
 // The owner-window socket layer.
-#include "analyser/streams/wsock.h"
+#include "analyser/streams/net/wsock.h"
 
 #include <algorithm>
 #include <chrono>
@@ -11,7 +11,7 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/ip_address.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/streams/inet_errors.h"
+#include "analyser/streams/net/inet_errors.h"
 #include "platform/net/async_select.h"
 #include "platform/net/socket_calls.h"
 #include "platform/net/socket_error.h"

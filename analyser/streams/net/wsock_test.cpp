@@ -1,6 +1,6 @@
 // The owner-window socket layer on loopback: listener, server slots, client slots and their
 // hooks, refusals, error notifications and addresses.
-#include "analyser/streams/wsock.h"
+#include "analyser/streams/net/wsock.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

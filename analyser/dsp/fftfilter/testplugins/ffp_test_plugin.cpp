@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analyser/dsp/fft_filter_plugin_abi.h"
-#include "analyser/dsp/testplugins/ffp_test_log.h"
+#include "analyser/dsp/fftfilter/fft_filter_plugin_abi.h"
+#include "analyser/dsp/fftfilter/testplugins/ffp_test_log.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/testplugins/ffp_test_log.h"
+#include "analyser/dsp/fftfilter/testplugins/ffp_test_log.h"
 
 #include <new>
 
