@@ -1,5 +1,7 @@
 #include "analyser/main/startup_registrations.h"
 
+#include "analyser/main/analysis_peers.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstring>
@@ -14,9 +16,14 @@
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_start.h"
 #include "analyser/audio/engine/sound_thread.h"
+#include "analyser/audio/engine/audio_settings.h"
+#include "analyser/audio/engine/audio_via_tcp.h"
+#include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_settings_view.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
-#include "analyser/common/widgets/debug_window.h"
+#include "analyser/main/debug_window.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
@@ -26,15 +33,20 @@
 #include "analyser/digimodes/msk_modem.h"
 #include "analyser/digimodes/rtcm_dec.h"
 #include "analyser/display/display_peers.h"
-#include "analyser/dsp/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/shutdown.h"
+#include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
+#include "analyser/receivers/gps/gps_dec_object.h"
+#include "analyser/receivers/gps/gps_decoder.h"
+#include "analyser/receivers/rig/rig_registration.h"
+#include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"
@@ -42,7 +54,7 @@
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
-#include "analyser/streams/wsock.h"
+#include "analyser/streams/net/wsock.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
 
@@ -106,6 +118,22 @@ void RegisterModems() {
   };
 }
 
+// The rig control, the serial ports and the GPS decoder: their entries in the other modules' peer
+// tables, and what the main window's start-up and shutdown call of them.
+void RegisterReceivers() {
+  RigControl_RegisterWithPeers();
+  GpsDec_RegisterWithPeers();
+  SPECMAIN_Peers.CopyTrafficMonitorSettings = RigControl_CopyTrafficMonitorSettings;
+  SPECMAIN_Peers.GpsDecInit = [](int mode, int dateRolloverDays) {
+    GpsDec_Init(mode);
+    GpsDec_SetDateRolloverCorrection(dateRolloverDays);
+  };
+  SPECMAIN_Peers.SerialPortsInit = SerialPorts_Init;
+  SPECMAIN_Peers.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
+  SPECMAIN_Peers.SetPttLine = [](int on) { SetPttLine(on); };
+  SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -116,6 +144,22 @@ void RegisterSoundThread() {
   SPECMAIN_Peers.TerminateSoundThread = SOUND_TerminateAndDeleteThread;
   SPECMAIN_Peers.CloseInputFileLocked = SOUND_CloseInputFileLocked;
   SPECMAIN_Peers.SuspendAudioDevices = SOUND_SuspendAudioDevices;
+  // The main timer's service of the running engine: the settings published to the thread before
+  // they are checked, the recorder, the audio-via-TCP server, the input file's lock.
+  SPECMAIN_Peers.CheckAudioSettings = [] {
+    SOUND_PublishSettings(false);
+    CheckAudioSettings();
+  };
+  SPECMAIN_Peers.UpdateAudioSettings = [] { UpdateAudioSettings(); };
+  SPECMAIN_Peers.InitBigBuffers = InitBigBuffers;
+  SPECMAIN_Peers.ServiceRecorderAndStreamOutput = ServiceRecorderAndStreamOutput;
+  SPECMAIN_Peers.GetRecorderStatus = GetRecorderStatus;
+  SPECMAIN_Peers.PrepareWaveFileOutput = [](int flags) {
+    return PrepareWaveFileOutput(flags) > 0.0 ? 1 : 0;
+  };
+  SPECMAIN_Peers.LockInputFile = [] { SoundModule.Thread.InputFileLock.lock(); };
+  SPECMAIN_Peers.UnlockInputFile = [] { SoundModule.Thread.InputFileLock.unlock(); };
+  MainTimerHooks.AudioViaTcpOnTimer = AudioViaTCP_OnTimer;
 }
 
 void Startup_RegisterModules(TAudalyx* form) {
@@ -130,9 +174,11 @@ void Startup_RegisterModules(TAudalyx* form) {
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();
   RegisterModems();
+  RegisterReceivers();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   FilterCtrl_Peers.HostWindow = form;
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
+  Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;
 }

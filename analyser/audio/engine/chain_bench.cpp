@@ -19,7 +19,7 @@
 #include "analyser/audio/engine/sound_lock.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_state.h"
-#include "analyser/dsp/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/settings/default_settings.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"

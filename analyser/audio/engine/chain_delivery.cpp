@@ -14,8 +14,8 @@
 #include "analyser/common/error_history.h"
 #include "analyser/digimodes/dcf77_dec.h"
 #include "analyser/digimodes/digimode.h"
-#include "analyser/digimodes/digimode_config.h"
-#include "analyser/dsp/fft_filter_plugin.h"
+#include "analyser/settings/digimode_config.h"
+#include "analyser/dsp/fftfilter/fft_filter_plugin.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/source_selection.h"
 #include "analyser/digimodes/digimode.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 // What these stages keep between blocks (a member of the sound module's record).
 struct T_ChainStageState {

@@ -11,7 +11,7 @@
 #include "analyser/audio/engine/engine_test_support.h"
 #include "analyser/audio/engine/freq_converter.h"
 #include "analyser/audio/engine/sound_blackbox.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/source_selection.h"
 #include "analyser/digimodes/digimode_peers.h"
-#include "analyser/dsp/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"

@@ -18,7 +18,7 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/tracked_heap.h"
 #include "analyser/digimodes/digimode.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 // under the chain lock.
 #pragma once
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 // The channel chunks of the block buffers by their place in the chain.
 enum T_ChainChunk : int {

@@ -18,7 +18,7 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/file_checks.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/dsp/decimator_stage.h"
+#include "analyser/dsp/rate/decimator_stage.h"
 #include "analyser/scripting/cli_messages.h"
 #include "analyser/scripting/cli_number_format.h"
 #include "analyser/settings/user_config.h"

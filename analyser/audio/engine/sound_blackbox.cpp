@@ -7,8 +7,8 @@
 
 #include "analyser/common/error_history.h"
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/bandpass_designer.h"
-#include "analyser/dsp/iq_impulse_blanker.h"
+#include "analyser/dsp/filters/bandpass_designer.h"
+#include "analyser/dsp/filters/iq_impulse_blanker.h"
 
 namespace {
 

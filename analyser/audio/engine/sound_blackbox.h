@@ -9,12 +9,12 @@
 #include <atomic>
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/dsp/am_fm_demodulator.h"
-#include "analyser/dsp/chirp_filter.h"
-#include "analyser/dsp/dsp_filter.h"
-#include "analyser/dsp/hum_filter.h"
-#include "analyser/dsp/noise_blanker.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/dsp/filters/am_fm_demodulator.h"
+#include "analyser/dsp/filters/chirp_filter.h"
+#include "analyser/dsp/filters/dsp_filter.h"
+#include "analyser/dsp/filters/hum_filter.h"
+#include "analyser/dsp/filters/noise_blanker.h"
 #include "analyser/settings/circuit_settings.h"
 
 static_assert(sizeof(T_BlackboxConfig) == 616);

@@ -19,8 +19,8 @@
 #include "analyser/audio/engine/sound_thread_test_support.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/dsp/filter_control.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 

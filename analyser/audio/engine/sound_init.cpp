@@ -24,7 +24,7 @@
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_command.h"

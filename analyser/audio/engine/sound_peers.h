@@ -7,7 +7,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 // The main window also hands down values: the file-input run state, the analysed file's rate and
 // the closing flag of its close handler (members of SoundModule).

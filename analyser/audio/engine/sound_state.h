@@ -22,14 +22,14 @@
 #include "analyser/audio/engine/output_resampler.h"
 #include "analyser/audio/engine/sound_blackbox.h"
 #include "analyser/audio/engine/test_generator.h"
-#include "analyser/dsp/decimating_buffer.h"
-#include "analyser/dsp/fft_filter.h"
-#include "analyser/dsp/upsampling_buffer.h"
-#include "analyser/dsp/phase_ampl_meter.h"
-#include "analyser/dsp/sinc_resampler.h"
+#include "analyser/dsp/rate/decimating_buffer.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
+#include "analyser/dsp/rate/upsampling_buffer.h"
+#include "analyser/dsp/filters/phase_ampl_meter.h"
+#include "analyser/dsp/rate/sinc_resampler.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
-#include "analyser/streams/any_audio_file_io.h"
+#include "analyser/streams/files/any_audio_file_io.h"
 
 class CSound;
 struct T_AudioMsgFifo;

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/audio/engine/engine_test_support.h"
 
 struct T_DacBlock {

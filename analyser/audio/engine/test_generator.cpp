@@ -6,7 +6,7 @@
 
 #include "analyser/audio/engine/arbitrary_waveform.h"
 #include "analyser/audio/engine/sound_state.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
