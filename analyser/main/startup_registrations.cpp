@@ -147,6 +147,7 @@ void RegisterSoundThread() {
   // The main timer's service of the running engine: the settings published to the thread before
   // they are checked, the recorder, the audio-via-TCP server, the input file's lock.
   SPECMAIN_Peers.CheckAudioSettings = [] {
+    if (!SOUND_ThreadExists()) return;
     SOUND_PublishSettings(false);
     CheckAudioSettings();
   };
