@@ -68,7 +68,7 @@ bool FeedFftInputFromFile(int64_t startIndex, int neededFrames, int framesPerRea
     const int options = complex ? WAVE_READ_PAIRS : 0;
     const int got =
         SoundModule.InputFile.ReadSampleBlocks(options, n, values[0], fed > 1 ? values[1] : nullptr,
-                                         &info, s.szComment, sizeof s.szComment);
+                                               &info, s.szComment, sizeof s.szComment);
     if (got > 0) {
       result = true;
       s.fFileRunning = 1;

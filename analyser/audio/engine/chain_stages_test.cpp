@@ -41,7 +41,8 @@ T_ChunkInfo Block(double rate, int n) {
 TEST_F(Stages, HilbertLengthFromTheSetting) {
   const struct {
     int configured, taps;
-  } cases[] = {{0, 9}, {9, 9}, {10, 9}, {12, 13}, {13, 13}, {37, 37}, {38, 37}, {200, 201}, {300, 201}};
+  } cases[] = {{0, 9},   {9, 9},   {10, 9},    {12, 13},  {13, 13},
+               {37, 37}, {38, 37}, {200, 201}, {300, 201}};
   for (const auto& c : cases) {
     T_HilbertFir fir;
     DesignHilbertFir(&fir, c.configured);
@@ -71,7 +72,8 @@ TEST_F(Stages, SidebandMixersRejectTheImage) {
       InitHilbertFilter(&cvt, static_cast<int>(lo), mode, 0, 1);
       cvt.SampleRate = static_cast<float>(fs);
       std::vector<float> in(n), out(n);
-      for (int i = 0; i < n; ++i) in[i] = static_cast<float>(0.5 * std::cos(2.0 * std::numbers::pi * f / fs * i));
+      for (int i = 0; i < n; ++i)
+        in[i] = static_cast<float>(0.5 * std::cos(2.0 * std::numbers::pi * f / fs * i));
       FreqConverter_Process(&cvt, &fir, in.data(), nullptr, out.data(), nullptr, n);
       const std::vector<float> settled(out.begin() + 64, out.end());
       const double wanted = ToneAmplitude(settled, (mode == 1 ? f - lo : f + lo) / fs);
@@ -141,11 +143,13 @@ TEST_F(Stages, AgcReachesTheTargetLevel) {
     box.Config.AGCMaxGain = c.maxGain_dB;
     const int n = 11025 * 4;
     std::vector<float> in(n), out(n);
-    for (int i = 0; i < n; ++i) in[i] = static_cast<float>(c.amplitude * std::sin(2.0 * std::numbers::pi * 440.0 / fs * i));
+    for (int i = 0; i < n; ++i)
+      in[i] = static_cast<float>(c.amplitude * std::sin(2.0 * std::numbers::pi * 440.0 / fs * i));
     T_ChunkInfo ci = Block(fs, n);
     BlackBox_Agc(in.data(), out.data(), &ci, &box);
     const std::vector<float> tail(out.end() - 11025, out.end());
-    EXPECT_NEAR(ToneAmplitude(tail, 440.0 / fs), c.expected, 0.1 * c.expected) << c.mode << " " << c.amplitude;
+    EXPECT_NEAR(ToneAmplitude(tail, 440.0 / fs), c.expected, 0.1 * c.expected)
+        << c.mode << " " << c.amplitude;
   }
 }
 
@@ -164,7 +168,8 @@ TEST_F(Stages, DelayLineImpulseResponse) {
   std::vector<float> in(n, 0.0f), out(n);
   in[0] = 1.0f;
   T_ChunkInfo ci = Block(1000.0, n);
-  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &ci, &box, false), BLACKBOX_DONE);
+  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &ci, &box, false),
+            BLACKBOX_DONE);
   for (int i = 0; i < n; ++i) {
     float expected = 0.0f;
     if (i == 0) expected = 0.25f;
@@ -176,7 +181,8 @@ TEST_F(Stages, DelayLineImpulseResponse) {
   // A delay shorter than half a sample has no ring: every block is an error.
   box.Config.DelaySeconds = 0.0004;
   BlackBox_Init(&box, 1000.0);
-  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &ci, &box, false), BLACKBOX_ERROR);
+  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &ci, &box, false),
+            BLACKBOX_ERROR);
 }
 
 TEST_F(Stages, ABoxWithNothingOnCopiesAndAddersCountOverflows) {
@@ -184,7 +190,8 @@ TEST_F(Stages, ABoxWithNothingOnCopiesAndAddersCountOverflows) {
   EXPECT_FALSE(BlackBox_IsUsed(&box));
   std::vector<float> in = {0.1f, 0.2f, 0.3f}, out(3);
   T_ChunkInfo ci = Block(1000.0, 3);
-  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &ci, &box, false), BLACKBOX_NOTHING);
+  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &ci, &box, false),
+            BLACKBOX_NOTHING);
   EXPECT_EQ(out, in);
   ci.FullScaleValue = 1.0;
   std::vector<float> dst = {0.9f, -0.9f, 0.0f};
@@ -193,10 +200,12 @@ TEST_F(Stages, ABoxWithNothingOnCopiesAndAddersCountOverflows) {
   Chain_AddScaled(src, dst.data(), 3, 1.0f, &overflows, &ci);
   EXPECT_EQ(overflows.load(), 2);
   EXPECT_FLOAT_EQ(dst[2], 0.5f);
-  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &ci, &box, false), BLACKBOX_NOTHING);
+  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &ci, &box, false),
+            BLACKBOX_NOTHING);
   T_ChunkInfo noRate = Block(0.5, 3);
   box.Config.CompType = BLACKBOX_BANDPASS;
-  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &noRate, &box, false), BLACKBOX_ERROR);
+  EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &noRate, &box, false),
+            BLACKBOX_ERROR);
 }
 
 }  // namespace
