@@ -164,7 +164,8 @@ class CSpectrumBuffer {
 };
 
 // Reads the record of the index from the file into the valid record at *holder (replaced when
-// of another type or too small). 1 when the record of that index was read whole.
+// of another type or too small for the stored bins). 1 when the record of that index was read
+// whole, its tail magic included; otherwise 0, and the record at *holder is still valid.
 int ReadSpectrumFromFile(CSpectrumBuffer* buffer, int64_t index, T_SPECTRUM** holder);
 
 // Writes the record at the buffer's write position (wrapping to the end of the header when it

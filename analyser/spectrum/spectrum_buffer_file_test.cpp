@@ -156,6 +156,40 @@ TEST(SpectrumBufferFile, ReopenedFileContinuesTheIndicesOfTheEarlierRun)
   for (int i = 11; i < 30; ++i) EXPECT_TRUE(second.Holds(i, i)) << i;
 }
 
+// A record read from the file is whole or not taken: one whose tail magic was lost on disk is
+// refused, and the caller's record stays valid for the next read. A record stored with room for
+// more bins than it holds reads back into a holder of another size.
+TEST(SpectrumBufferFile, RecordsReadAreWholeAndLeaveTheHolderValid)
+{
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("SpectrumBuffer.bin");
+  {
+    FileBuffer first(path, FileWithRoomFor(20), 1);
+    for (int i = 0; i < 3; ++i) first.Store(i);
+    T_SPECTRUM* roomy = MakeNumberedSpectrum(3, 2 * kBins);
+    roomy->iNrOfBins = kBins;
+    first.buffer.AddSpectrum(roomy);
+    DeleteSpectrum(&roomy);
+  }
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(SPEC_BUFFER_HEADER_SIZE + 2 * kRecord - 4);  // the tail magic of record 1
+    file.write("\0\0\0\0", 4);
+  }
+  FileBuffer second(path, FileWithRoomFor(20), 0);
+  T_SPECTRUM* copy = NewDefaultSpectrum();
+  EXPECT_EQ(second.buffer.GetSpectrum(1, &copy), 0);
+  EXPECT_EQ(SpectrumIsValid(copy), 1);
+  EXPECT_EQ(second.buffer.GetSpectrum(2, &copy), 1);
+  EXPECT_TRUE(HoldsNumberedValues(copy, 2));
+  T_SPECTRUM* small = NewDefaultSpectrum();
+  EXPECT_EQ(second.buffer.GetSpectrum(3, &small), 1);
+  EXPECT_EQ(SpectrumIsValid(small), 1);
+  EXPECT_TRUE(HoldsNumberedValues(small, 3));
+  DeleteSpectrum(&small);
+  DeleteSpectrum(&copy);
+}
+
 TEST(SpectrumBufferFile, FileOfAnotherMaximumOrAnotherProgramGetsANewHeader)
 {
   struct Case {
