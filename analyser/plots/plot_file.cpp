@@ -35,11 +35,15 @@ int PlotFile_CheckHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t n
   const bool ours = header->headerSize >= PLOT_FILE_MIN_HEADER_SIZE &&
                     std::strncmp(header->magic, PLOT_FILE_MAGIC, sizeof header->magic) == 0;
   if (ours && header->nChannels > PLOT_MAX_CHANNELS) header->nChannels = PLOT_MAX_CHANNELS;
-  // Sizes that no writer gives would put records outside the mapping or into the header.
+  // Sizes that no writer gives would put records outside the mapping or into the header, or
+  // make the file grow to gigabytes when it is mapped.
   const bool describesRing =
-      header->capacity > 0 && header->nChannels > 0 &&
+      header->capacity > 0 && header->capacity <= PLOT_FILE_MAX_CAPACITY &&
+      header->nChannels > 0 &&
       header->recordSize >= static_cast<uint32_t>(PlotRecord_Size(header->nChannels)) &&
-      header->firstRecordOffset >= PLOT_FILE_HEADER_SIZE;
+      header->recordSize <= PLOT_FILE_RECORD_SIZE &&
+      header->firstRecordOffset >= PLOT_FILE_HEADER_SIZE &&
+      header->firstRecordOffset <= PlotFile_RecordOffset(0, PLOT_MAX_CHANNELS);
   if (!ours || !describesRing) {
     PlotFile_InitHeader(header, capacity, nChannels);
     ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1,

@@ -246,6 +246,49 @@ TEST(PlotFile, DamagedHeadersAreReplacedWithAWarning)
   }
 }
 
+// A header that names a ring no writer makes (more slots than the largest ring, records larger
+// than a record of 100 channels, records far behind the header) would make the file grow to
+// gigabytes when it is mapped: it is replaced like a damaged one. The opens run in a child whose
+// files may not grow beyond 16 MiB, so that no fault here can fill the disk.
+TEST(PlotFile, HeadersOfRingsNoWriterMakesAreReplaced)
+{
+  struct Case {
+    const char* what;
+    size_t offset;
+    uint32_t value;
+  } damages[] = {{"more slots than the largest ring", 80, 1000001},
+                 {"records of 2 GiB", 76, 0x7FFFFFFF},
+                 {"records 1 GiB behind the header", 72, 0x40000000}};
+  for (const Case& d : damages) {
+    platform::files::TempFolder folder;
+    const std::string path = folder.file("damaged.plt");
+    {
+      History h;
+      ASSERT_EQ(h.Open(path, 100, 3), 1);
+      h.AppendNumbered(0, 10, 3);
+    }
+    std::string bytes = ReadWholeFile(path);
+    std::memcpy(&bytes[d.offset], &d.value, sizeof d.value);
+    WriteWholeFile(path, bytes);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{16 << 20, 16 << 20};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      History h;
+      const bool replaced = h.Open(path, 200, 5) == 1 && h->header.capacity == 200u &&
+                            h->header.recordSize == PLOT_FILE_RECORD_SIZE &&
+                            AnyLineContains(DrainMessageLog(),
+                                            "Invalid plot file header had to be corrected !");
+      _exit(replaced ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << d.what;
+  }
+}
+
 TEST(PlotFile, StoredCountsBeyondTheLimitsAreHeldWithinThem)
 {
   platform::files::TempFolder folder;
