@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analyser/common/test_tools.h"
 #include "analyser/plots/plot_history.h"
@@ -217,13 +218,21 @@ TEST(PlotFile, AHistoryOnlyViewedLeavesTheStoredHeaderAlone)
 
 TEST(PlotFile, DamagedHeadersAreReplacedWithAWarning)
 {
-  struct Case {
-    const char* what;
+  struct Damage {
     size_t offset;
     uint32_t value;
-  } damages[] = {{"magic", 8, 0x21212121}, {"header size", 0, 71},
-                 {"no slots", 80, 0},      {"no channels", 84, 0},
-                 {"small records", 76, 40}, {"records in the header", 72, 50}};
+  };
+  struct Case {
+    const char* what;
+    std::vector<Damage> bytes;
+  } damages[] = {{"magic", {{8, 0x21212121}}},
+                 {"header size", {{0, 71}}},
+                 {"no slots", {{80, 0}}},
+                 {"no channels", {{84, 0}}},
+                 {"small records", {{76, 40}}},
+                 {"records in the header", {{72, 50}}},
+                 // Not ours: its sizes are not looked at (a channel count this large overflowed).
+                 {"another magic and any channel count", {{8, 0x21212121}, {84, 0x59A00000}}}};
   for (const Case& d : damages) {
     platform::files::TempFolder folder;
     const std::string path = folder.file("damaged.plt");
@@ -233,7 +242,7 @@ TEST(PlotFile, DamagedHeadersAreReplacedWithAWarning)
       h.AppendNumbered(0, 10, 3);
     }
     std::string bytes = ReadWholeFile(path);
-    std::memcpy(&bytes[d.offset], &d.value, sizeof d.value);
+    for (const Damage& damage : d.bytes) std::memcpy(&bytes[damage.offset], &damage.value, 4);
     WriteWholeFile(path, bytes);
     History h;
     ASSERT_EQ(h.Open(path, 200, 5), 1) << d.what;
