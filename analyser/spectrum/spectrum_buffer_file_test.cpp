@@ -298,6 +298,33 @@ TEST(SpectrumBufferFile, TimeSearchCoversTheFileAfterItWrapped)
   EXPECT_EQ(ram->llRunningIndex, 110) << "the RAM search never answers from the file";
 }
 
+// Running indices come from the file and may lie anywhere in the 64-bit range: a search by time
+// between two of them near its top stays between them (their sum overflowed).
+TEST(SpectrumBufferFile, TimeSearchAmongHugeIndicesStaysBetweenThem)
+{
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("buffer.bin");
+  {
+    FileBuffer file(path, FileWithRoomFor(10), 1);
+    for (int i = 0; i < 3; ++i) file.Store(i);
+  }
+  const int64_t first = int64_t{0x6000000000000000};
+  std::string bytes = ReadWholeFile(path);
+  const int64_t next = first + 3;
+  std::memcpy(&bytes[80], &next, sizeof next);
+  std::memset(&bytes[96], 0, SPEC_BUFFER_INDEX_SAMPLES * sizeof(T_SpecBufferIndexSample));
+  for (int i = 0; i < 3; ++i) {
+    const int64_t index = first + i;
+    const size_t at = SPEC_BUFFER_HEADER_SIZE + i * kRecord + offsetof(T_SPECTRUM, llRunningIndex);
+    std::memcpy(&bytes[at], &index, sizeof index);
+  }
+  WriteWholeFile(path, bytes);
+  FileBuffer file(path, FileWithRoomFor(10), 0);
+  ASSERT_EQ(file.buffer.GetLatestIndex(), first + 2);
+  EXPECT_EQ(file.buffer.FindIndexByTime(1001.0), first + 1);
+  EXPECT_EQ(file.buffer.FindIndexByTime(1000.0), first);
+}
+
 TEST(SpectrumBufferFile, FileHeldByAnotherProgramLeavesTheRamWorking)
 {
   platform::files::TempFolder folder;
