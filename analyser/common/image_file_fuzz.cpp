@@ -11,19 +11,18 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-void Load(const char* name, const uint8_t* data, size_t size, QImage::Format format)
-{
+void Load(const char* name, const uint8_t* data, size_t size, QImage::Format format) {
   const std::string path = platform::files::write_fuzz_input(name, data, size);
   T_Bitmap bitmap(3, 2, format);
   bitmap.fill(0x123456);
   const T_Bitmap before = bitmap;
-  const bool loaded = std::string(name) == "fill.jpg" ? IMG_LoadJpegFile(path.c_str(), &bitmap)
-                                                      : IMG_LoadBitmapFromFile(path.c_str(), &bitmap);
+  const bool loaded = std::string(name) == "fill.jpg"
+                          ? IMG_LoadJpegFile(path.c_str(), &bitmap)
+                          : IMG_LoadBitmapFromFile(path.c_str(), &bitmap);
   if (!loaded) {
     Require(bitmap == before);
     return;
@@ -36,8 +35,7 @@ void Load(const char* name, const uint8_t* data, size_t size, QImage::Format for
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Load("picture.bmp", data, size, BITMAP_FORMAT);
   Load("picture.jpg", data, size, BITMAP_FORMAT);
   Load("picture.png", data, size, BITMAP_FORMAT);

@@ -11,13 +11,11 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-T_LogPalette Load(const std::string& path)
-{
+T_LogPalette Load(const std::string& path) {
   T_LogPalette palette;
   Palette_Init(&palette);
   Require(Palette_LoadFromFile(path.c_str(), &palette) == 1);
@@ -27,13 +25,13 @@ T_LogPalette Load(const std::string& path)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const T_LogPalette read = Load(platform::files::write_fuzz_input("colours.pal", data, size));
   const std::string saved = platform::files::fuzz_folder() + "/saved.pal";
   Require(Palette_SaveToIniFile(saved.c_str(), &read) == 1);
   const T_LogPalette again = Load(saved);
   Require(again.palVersion == read.palVersion && again.palNumEntries == read.palNumEntries);
-  Require(std::memcmp(again.palPalEntry, read.palPalEntry, read.palNumEntries * sizeof(uint32_t)) == 0);
+  Require(std::memcmp(again.palPalEntry, read.palPalEntry, read.palNumEntries * sizeof(uint32_t)) ==
+          0);
   return 0;
 }

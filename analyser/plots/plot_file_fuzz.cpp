@@ -17,20 +17,17 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-void LimitFileSize()
-{
+void LimitFileSize() {
   std::signal(SIGXFSZ, SIG_IGN);  // a file that would grow beyond the limit fails to grow
   const rlimit limit{16 << 20, 16 << 20};
   setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-T_PlotRecord Record(double time)
-{
+T_PlotRecord Record(double time) {
   T_PlotRecord record;
   PlotRecord_SetEmpty(&record);
   record.time = time;
@@ -41,8 +38,7 @@ T_PlotRecord Record(double time)
   return record;
 }
 
-void ReadAll(const T_PlotHistory* history)
-{
+void ReadAll(const T_PlotHistory* history) {
   T_PlotRecord record;
   const int count = PlotHistory_RecordCount(history);
   for (int k = 1; k <= count && k <= 300; ++k) {
@@ -53,8 +49,7 @@ void ReadAll(const T_PlotHistory* history)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool limited = (LimitFileSize(), true);
   (void)limited;
   auto plot = std::make_unique<T_Plot>();
@@ -73,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
       const T_PlotRecord record = Record(2e9);
       Require(PlotHistory_Append(history.get(), &record) == 1);
       T_PlotRecord back;
-      Require(PlotHistory_GetRecord(history.get(), PlotHistory_SlotOfAge(history.get(), 1), &back) == 1);
+      Require(PlotHistory_GetRecord(history.get(), PlotHistory_SlotOfAge(history.get(), 1),
+                                    &back) == 1);
       Require(back.time == record.time);
       const int stride = history->recordStride;
       Require(std::memcmp(&back, &record, static_cast<size_t>(stride)) == 0);

@@ -13,15 +13,13 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
 constexpr int kCapacity = 100;
 
-void Import(const std::string& path, const T_Plot& plot)
-{
+void Import(const std::string& path, const T_Plot& plot) {
   auto history = std::make_unique<T_PlotHistory>();
   PlotHistory_Init(history.get());
   history->header.nChannels = static_cast<uint32_t>(plot.nChannels);
@@ -38,8 +36,7 @@ void Import(const std::string& path, const T_Plot& plot)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::unique_ptr<T_Plot> plot = [] {
     auto p = std::make_unique<T_Plot>();
     Plot_SetDefaults(p.get(), nullptr, 8);

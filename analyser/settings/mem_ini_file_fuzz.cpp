@@ -11,8 +11,7 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
@@ -21,15 +20,13 @@ constexpr const char* kSection = "GENERAL";
 constexpr const char* kKey = "Written";
 constexpr const char* kOther = "MenuText";
 
-std::string_view FirstLine(std::string_view text)
-{
+std::string_view FirstLine(std::string_view text) {
   return text.substr(0, text.find_first_of("\r\n"));
 }
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace files = platform::files;
   // The first byte chooses where the written value starts in the input.
   const size_t valueAt = size > 0 ? data[0] % (size + 1) : 0;

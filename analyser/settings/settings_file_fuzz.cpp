@@ -16,8 +16,7 @@ constexpr uint8_t kAllSections = CFG_MASK_MACHINE | CFG_MASK_USER | 4 | CFG_MASK
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool defaults = (CFG_SetMachineDefaults(), true);
   (void)defaults;
   const std::string path = platform::files::write_fuzz_input("SETTINGS.INI", data, size);

@@ -13,17 +13,15 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
 constexpr int kBins = 4;
-constexpr int64_t kRam = 0x400000;   // a small ring, so that reads go to the file
-constexpr int kMostReads = 200;      // records read by index, the newest ones
+constexpr int64_t kRam = 0x400000;  // a small ring, so that reads go to the file
+constexpr int kMostReads = 200;     // records read by index, the newest ones
 
-T_SPECTRUM* Numbered(int64_t tag)
-{
+T_SPECTRUM* Numbered(int64_t tag) {
   T_SPECTRUM* spectrum = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, kBins);
   Require(spectrum != nullptr);
   for (int i = 0; i < kBins; ++i) SpectrumFloats(spectrum)[i] = static_cast<float>(tag * 10 + i);
@@ -31,8 +29,7 @@ T_SPECTRUM* Numbered(int64_t tag)
   return spectrum;
 }
 
-bool HoldsNumbered(const T_SPECTRUM* spectrum, int64_t tag)
-{
+bool HoldsNumbered(const T_SPECTRUM* spectrum, int64_t tag) {
   if (spectrum->iDataType != SPEC_DT_FLOAT_ARRAY || spectrum->iNrOfBins != kBins) return false;
   for (int i = 0; i < kBins; ++i)
     if (SpectrumFloats(spectrum)[i] != static_cast<float>(tag * 10 + i)) return false;
@@ -40,8 +37,7 @@ bool HoldsNumbered(const T_SPECTRUM* spectrum, int64_t tag)
 }
 
 // The maximum size the header names, so that the file is re-used; a default without a header.
-int64_t MaximumOf(const uint8_t* data, size_t size)
-{
+int64_t MaximumOf(const uint8_t* data, size_t size) {
   uint32_t maximum = 0x100000;
   if (size >= offsetof(T_SpecBufferFileHeader, dwMaxFileSize) + sizeof maximum)
     std::memcpy(&maximum, data + offsetof(T_SpecBufferFileHeader, dwMaxFileSize), sizeof maximum);
@@ -50,14 +46,14 @@ int64_t MaximumOf(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string path = platform::files::write_fuzz_input("SpectrumBuffer.bin", data, size);
   CSpectrumBuffer buffer;
   buffer.Allocate(kRam, path.c_str(), SPEC_DT_FLOAT_ARRAY, kBins, MaximumOf(data, size), 0);
   T_SPECTRUM* copy = NewDefaultSpectrum();
   const int64_t latest = buffer.GetLatestIndex();
-  for (int64_t index = latest; index >= 0 && index > latest - kMostReads; --index) buffer.GetSpectrum(index, &copy);
+  for (int64_t index = latest; index >= 0 && index > latest - kMostReads; --index)
+    buffer.GetSpectrum(index, &copy);
   buffer.GetOldestIndex();
   buffer.GetNumAvailable();
   for (double t : {0.0, 1e9, 2e9, 4e9}) buffer.FindIndexByTime(t);

@@ -16,8 +16,7 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
@@ -29,15 +28,14 @@ struct T_Kind {
   int channels;
 };
 
-constexpr T_Kind kKinds[] = {
-    {"a.wav", 0, 0, 0, 0}, {"a.raw", 0, 2, 0, 1}, {"a.raw", 0, 4, 2, 2}, {"a.txt", 0, 0, 0, 0},
-    {"a.dat", 6, 0, 0, 0}, {"a.dat", 7, 0, 0, 0}, {"a.dat", 8, 0, 0, 0}, {"a.ogg", 0, 0, 0, 0}};
+constexpr T_Kind kKinds[] = {{"a.wav", 0, 0, 0, 0}, {"a.raw", 0, 2, 0, 1}, {"a.raw", 0, 4, 2, 2},
+                             {"a.txt", 0, 0, 0, 0}, {"a.dat", 6, 0, 0, 0}, {"a.dat", 7, 0, 0, 0},
+                             {"a.dat", 8, 0, 0, 0}, {"a.ogg", 0, 0, 0, 0}};
 
 constexpr int kBlock = 480;      // sample points asked for at a time
 constexpr int kMostBlocks = 64;  // a fuzzer's file holds no more
 
-void ReadFacade(const T_Kind& kind, const uint8_t* data, size_t size)
-{
+void ReadFacade(const T_Kind& kind, const uint8_t* data, size_t size) {
   const std::string path = platform::files::write_fuzz_input(kind.name, data, size);
   C_AnyAudioFileIO io;
   if (kind.bytesPerSample != 0) {
@@ -54,15 +52,15 @@ void ReadFacade(const T_Kind& kind, const uint8_t* data, size_t size)
     char text[100];
     const int options = (block & 1) ? WAVE_READ_PAIRS : block % 3;
     float* other = block % 4 ? second.data() : nullptr;
-    const int n = io.ReadSampleBlocks(options, kBlock, first.data(), other, &chunk, text, sizeof text);
+    const int n =
+        io.ReadSampleBlocks(options, kBlock, first.data(), other, &chunk, text, sizeof text);
     Require(n <= kBlock);
     if (n <= 0) break;
   }
   io.CloseFile(nullptr);
 }
 
-void ReadRawSampleFile(int format, const std::string& path)
-{
+void ReadRawSampleFile(int format, const std::string& path) {
   CAudioFileReader reader;
   if (reader.Open(path.c_str(), format, 0) != 1) return;
   std::vector<float> samples(kBlock);
@@ -76,13 +74,13 @@ void ReadRawSampleFile(int format, const std::string& path)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   namespace files = platform::files;
   files::write_fuzz_input("a.aux", data, size);
   for (const T_Kind& kind : kKinds) ReadFacade(kind, data, size);
   const std::string path = files::write_fuzz_input("samples.bin", data, size);
-  for (int format : {RAW_SAMPLE_UNSIGNED8, RAW_SAMPLE_INT16, RAW_SAMPLE_FLOAT32, RAW_SAMPLE_FLOAT64})
+  for (int format :
+       {RAW_SAMPLE_UNSIGNED8, RAW_SAMPLE_INT16, RAW_SAMPLE_FLOAT32, RAW_SAMPLE_FLOAT64})
     ReadRawSampleFile(format, path);
   return 0;
 }
