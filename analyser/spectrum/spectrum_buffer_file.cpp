@@ -268,7 +268,8 @@ int CSpectrumBuffer::OpenFile(const char* fileName, int createNew)
               m_Header.dwEntrySize > static_cast<uint32_t>(SPECTRUM_HEADER_SIZE) &&
               m_Header.dwMaxFileSize >= SPEC_BUFFER_HEADER_SIZE &&
               m_Header.dwHeaderSize >= SPEC_BUFFER_OLD_HEADER_SIZE &&
-              m_Header.dwHeaderSize <= SPEC_BUFFER_HEADER_SIZE;
+              m_Header.dwHeaderSize <= SPEC_BUFFER_HEADER_SIZE &&
+              m_Header.llNextIndex >= 0;  // running indices count up from 0: never negative
     }
   }
   if (reuse) {

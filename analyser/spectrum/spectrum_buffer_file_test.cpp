@@ -214,6 +214,16 @@ TEST(SpectrumBufferFile, FileOfAnotherMaximumOrAnotherProgramGetsANewHeader)
          file.write(reinterpret_cast<const char*>(&entry), 4);
        },
        0},
+      // No buffer writes a negative next index; taken, it stored a record with a negative index
+      // (its channel slot outside the table).
+      {"a negative next index", FileWithRoomFor(20),
+       [](const std::string& path) {
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         const int64_t next = -2;
+         file.seekp(80);
+         file.write(reinterpret_cast<const char*>(&next), 8);
+       },
+       0},
       {"a new file asked for", FileWithRoomFor(20), nullptr, 1},
   };
   for (const Case& c : cases) {
@@ -236,6 +246,25 @@ TEST(SpectrumBufferFile, FileOfAnotherMaximumOrAnotherProgramGetsANewHeader)
     EXPECT_EQ(second.Store(100), 0) << c.what;
     EXPECT_TRUE(second.Holds(0, 100)) << c.what;
   }
+}
+
+// A file whose next index is the last one of the 64-bit range: the record stored there takes it,
+// and the next one index 0 (the sum overflowed).
+TEST(SpectrumBufferFile, TheLastIndexWrapsRoundToZero)
+{
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("buffer.bin");
+  {
+    FileBuffer first(path, FileWithRoomFor(20), 1);
+    first.Store(0);
+  }
+  std::string bytes = ReadWholeFile(path);
+  const int64_t next = INT64_MAX;
+  std::memcpy(&bytes[80], &next, sizeof next);
+  WriteWholeFile(path, bytes);
+  FileBuffer second(path, FileWithRoomFor(20), 0);
+  EXPECT_EQ(second.Store(1), INT64_MAX);
+  EXPECT_EQ(second.Store(2), 0);
 }
 
 TEST(SpectrumBufferFile, IndexOfAnOverwrittenRecordIsNotAnsweredByANewerOne)
