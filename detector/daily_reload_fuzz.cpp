@@ -1,8 +1,8 @@
 // libFuzzer target of today's detection file as every start and restart reads it back
 // (ReadDailyDetections) and of the day charts it fills: the points of the detections and the bars
 // of the finished hours. Every record read is counted in one hour. Painting the charts costs
-// far more than the reading, so they are painted for one input in four (its length a multiple
-// of 4), which keeps the fuzzer fast on the parser.
+// far more than the reading (a fourth of the inputs painted gave 70 runs a second, a sixteenth
+// 300), so they are painted for one input in sixteen, its length a multiple of 16.
 #include <cstdint>
 #include <cstdlib>
 #include <numeric>
@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     charts.Series3().AddXY(point.Start, point.PeakFrequency);
   for (int h = 0; h < 23; ++h)
     charts.Series6().AddXY(day + (h + 0.5) / 24, today.PerHour[static_cast<size_t>(h)]);
-  if (size % 4 == 0) {
+  if (size % 16 == 0) {
     charts.Chart2.Picture(qvt::TDetectorCharts::Chart2Size);
     charts.Chart5.Picture(qvt::TDetectorCharts::Chart5Size);
   }
