@@ -63,6 +63,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     buffer.AddSpectrum(spectrum);
     const int64_t index = spectrum->llRunningIndex;
     DeleteSpectrum(&spectrum);
+    // The last index of the range is followed by 0: the indices start again, and the record
+    // stored there is no longer below the next index.
+    if (index == INT64_MAX) continue;
     Require(buffer.GetSpectrum(index, &copy) == 1 && HoldsNumbered(copy, tag));
   }
   buffer.FindIndexByTime(2e9 + 1);
