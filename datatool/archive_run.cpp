@@ -36,7 +36,8 @@ ChosenPicture ArchiveRun::start(const std::string& picture_path, bool& started) 
       }
   RunEvents events;
   events.counted = [this](const RunItem& item, int count, const QImage& view) {
-    add_to_cell(state_.table, item.time.day, item.time.hour, count);
+    auto refused = add_to_cell(state_.table, item.time.day, item.time.hour, count);
+    if (refused && events_.report) events_.report(*refused);
     if (!view.isNull() && events_.picture_shown) events_.picture_shown(view);
   };
   events.day_started = [this](const RunItem& item) {
@@ -64,7 +65,9 @@ void ArchiveRun::finished(bool cancelled) {
     if (cancelled) {
       std::string path = month_count_path(state_, month_, year_);
       state_.table = MonthTable::no_data();
-      if (std::filesystem::exists(path)) work_.open(path);
+      if (std::filesystem::exists(path))
+        for (const std::string& refusal : work_.open(path))
+          if (events_.report) events_.report(refusal);
     } else {
       saved = work_.save();
     }

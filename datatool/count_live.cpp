@@ -77,14 +77,13 @@ void CountLive::start(CountSource source, const std::string& source_path) {
     state_.chosen_month = state_.clock.month;
     state_.chosen_year = state_.clock.year;
     state_.live_month = state_.clock.month;
+    // The month's own file holds the counts known so far; the source's lines go over them.
     std::string month_file = month_count_path(state_, state_.clock.month, state_.clock.year);
-    if (!read_source(source_path, state_.clock.year, state_.clock.month, state_.table)) {
-      // Without a reading, the month's own file holds the best counts known.
-      if (std::filesystem::exists(month_file)) read_month_count_file(month_file, state_.table);
-      else state_.table = MonthTable::no_data();
-    }
+    bool known = std::filesystem::exists(month_file);
+    state_.table = MonthTable::no_data();
+    if (known) say_all(work_.open(month_file));
     state_.month_ready = true;
-    work_.save();
+    if (take_source(source_path, state_.clock.year, state_.clock.month, state_.table) || !known) work_.save();
     running_ = true;
   }
   if (events_.table_changed) events_.table_changed();
@@ -128,7 +127,7 @@ void CountLive::change_month(const ClockReading& previous) {
     state_.live_month = state_.clock.month;
     state_.chosen_month = state_.clock.month;
     state_.chosen_year = state_.clock.year;
-    work_.open(next);
+    say_all(work_.open(next));
   } else {
     work_.new_month();
   }
@@ -139,18 +138,13 @@ void CountLive::close_finished_month() {
   if (!finished_) return;
   FinishedMonth month = *finished_;
   finished_.reset();
+  std::string path = month_count_path(state_, month.month, month.year);
+  bool known = std::filesystem::exists(path);
   MonthTable table = MonthTable::no_data();
+  if (known) say_all(read_month_count_file(path, table));
   bool from_source = source_ != CountSource::MonthFile;
-  if (from_source) {
-    std::string path = source_ == CountSource::DetectorFile
-                           ? in_folder(state_.color.source_folder, "Hourly.dat")
-                           : in_folder(state_.color.source_folder, count_export_name(month.last_day));
-    read_source(path, month.year, month.month, table);
-  } else {
-    std::string path = month_count_path(state_, month.month, month.year);
-    if (std::filesystem::exists(path)) read_month_count_file(path, table);
-  }
-  work_.close_month(table, month.month, month.year, month.last_day, from_source);
+  bool taken = from_source && take_source(source_path_of(month.last_day), month.year, month.month, table);
+  work_.close_month(table, month.month, month.year, month.last_day, taken || (from_source && !known));
   if (state_.color.connection != Connection::NoInternet)
     finished_upload_ = month_upload_job(state_, account_(), month.month, month.year);
 }
@@ -167,9 +161,9 @@ void CountLive::upload_step(const ClockReading& now) {
   });
 }
 
-std::string CountLive::source_path_now() const {
+std::string CountLive::source_path_of(const ClockReading& month) const {
   if (source_ == CountSource::DetectorFile) return in_folder(state_.color.source_folder, "Hourly.dat");
-  return in_folder(state_.color.source_folder, count_export_name(state_.clock));
+  return in_folder(state_.color.source_folder, count_export_name(month));
 }
 
 void CountLive::refresh() {
@@ -178,21 +172,39 @@ void CountLive::refresh() {
   state_.chosen_year = now.year;
   if (source_ == CountSource::MonthFile) {
     std::string path = month_count_path(state_, now.month, now.year);
-    if (std::filesystem::exists(path)) work_.open(path);
-  } else {
-    read_source(source_path_now(), now.year, now.month, state_.table);
+    if (std::filesystem::exists(path)) say_all(work_.open(path));
+  } else if (take_source(source_path_of(now), now.year, now.month, state_.table)) {
     work_.save();
   }
   if (events_.table_changed) events_.table_changed();
 }
 
-bool CountLive::read_source(const std::string& path, int year, int month, MonthTable& table) {
-  SourceRead read = source_ == CountSource::DetectorFile ? read_hourly_dat(path, year, month, table)
-                                                         : read_count_export(path, year, month, table);
-  if (read == SourceRead::Read) return true;
-  if (events_.report)
-    events_.report(path + " is being written; the previous counts are kept until the next refresh.");
-  return false;
+bool CountLive::take_source(const std::string& path, int year, int month, MonthTable& table) {
+  SourceReport read = source_ == CountSource::DetectorFile ? read_hourly_dat(path, year, month, table)
+                                                           : read_count_export(path, year, month, table);
+  for (const std::string& refusal : read.refused) say(path + ": " + refusal);
+  std::string of_month = zero_padded(month, 2) + "/" + std::to_string(year);
+  switch (read.read) {
+    case SourceRead::Busy:
+      say(path + " is being written; the previous counts are kept until the next refresh.");
+      return false;
+    case SourceRead::NoLines:
+      say(path + " holds no count of " + of_month + "; the month's counts stay as they were.");
+      return false;
+    case SourceRead::Read: break;
+  }
+  if (read.lost_hours > 0)
+    say(path + " no longer holds " + std::to_string(read.lost_hours) + " hours of " + of_month +
+        " that the month table has; their counts are kept.");
+  return true;
+}
+
+void CountLive::say(const std::string& message) {
+  if (events_.report) events_.report(message);
+}
+
+void CountLive::say_all(const Lines& messages) {
+  for (const std::string& message : messages) say(message);
 }
 
 // A failed step is reported and the live mode goes on: the next refresh minute or hour tries
@@ -201,7 +213,7 @@ void CountLive::guarded(const std::function<void()>& step) {
   try {
     step();
   } catch (const std::exception& error) {
-    if (events_.report) events_.report(error.what());
+    say(error.what());
   }
 }
 

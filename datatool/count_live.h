@@ -11,6 +11,7 @@
 #include "datatool/clock.h"
 #include "datatool/ftp_settings.h"
 #include "datatool/month_work.h"
+#include "datatool/text.h"
 #include "datatool/tool_state.h"
 #include "datatool/transfers.h"
 
@@ -31,7 +32,8 @@ std::string count_export_name(const ClockReading& now);
 
 struct CountLiveEvents {
   std::function<void()> table_changed;                   // grid, chart and file name to show again
-  std::function<void(const std::string&)> report;        // a refresh that failed, for the status line
+  std::function<void(const std::string&)> report;        // a refresh that failed or took not all, for
+                                                         // the status line and the log
 };
 
 class CountLive {
@@ -64,11 +66,15 @@ class CountLive {
   void change_month(const ClockReading& previous);
   void upload_step(const ClockReading& now);
   void refresh();
-  // False, with the table unchanged, while the writer holds the file.
-  bool read_source(const std::string& path, int year, int month, MonthTable& table);
+  // Takes the source's counts of `month` into `table` and reports what it could not take. True
+  // when the table took them (to be saved); false, with the table unchanged, while the writer
+  // holds the file or when the file holds no count of the month.
+  bool take_source(const std::string& path, int year, int month, MonthTable& table);
   void close_finished_month();
-  std::string source_path_now() const;
+  std::string source_path_of(const ClockReading& month) const;
   void guarded(const std::function<void()>& step);
+  void say(const std::string& message);
+  void say_all(const Lines& messages);
 
   ToolState& state_;
   MonthWork& work_;

@@ -183,6 +183,132 @@ TEST_F(VarigonCountLive, MonthFileModeRunsOnlyForTheClocksMonth) {
   EXPECT_EQ(month_file(3).at(9, 9), 77) << "this mode never writes the file";
 }
 
+// The month so far: 196 hours counted, days 1 to 8 and day 9 up to 03 h.
+MonthTable month_so_far() {
+  MonthTable table = MonthTable::no_data();
+  for (int day = 1; day <= 9; ++day)
+    for (int hour = 0; hour < (day < 9 ? 24 : 4); ++hour) table.set(day, hour, (day * 24 + hour) % 97 + 1);
+  return table;
+}
+
+// The lines of a source as its writer writes them: the detector's Hourly.dat (with its header)
+// or the analyser's count export.
+std::string source_lines(CountSource source, const MonthTable& table, int first_day = 1) {
+  std::string text = source == CountSource::DetectorFile ? "Date\tHour\tMeteors\r\n" : "";
+  char line[64];
+  for (int day = first_day; day <= MonthTable::kDays; ++day)
+    for (int hour = 0; hour < MonthTable::kHours; ++hour) {
+      if (table.at(day, hour) < 0) continue;
+      if (source == CountSource::DetectorFile) {
+        text += hourly_line(2031, 3, day, hour, table.at(day, hour));
+      } else {
+        std::snprintf(line, sizeof line, "2031%02d%02d%02d,%d\r\n", 3, day, hour, table.at(day, hour));
+        text += line;
+      }
+    }
+  return text;
+}
+
+// What a station may find in place of its source file, and the month file it must then hold.
+struct BadSource {
+  const char* what;
+  CountSource source;
+  std::string text;
+  MonthTable expected;      // the month file afterwards: what it held, or that and the source's new hour
+  const char* said;         // a piece of the report
+};
+
+std::string binary_bytes() {
+  std::string bytes;
+  for (int i = 0; i < 4096; ++i) bytes += static_cast<char>((i * 151 + 7) % 256);
+  return bytes;
+}
+
+std::vector<BadSource> bad_sources() {
+  std::vector<BadSource> cases;
+  MonthTable held = month_so_far();
+  MonthTable with_new_hour = held;
+  with_new_hour.set(9, 9, 41);
+  MonthTable new_hour = MonthTable::no_data();
+  new_hour.set(9, 9, 41);
+  for (CountSource source : {CountSource::DetectorFile, CountSource::CountExport}) {
+    cases.push_back({"binary", source, binary_bytes(), held, "holds no count of 03/2031"});
+    cases.push_back({"no line", source, source_lines(source, MonthTable::no_data()), held, "holds no count of 03/2031"});
+    // A file started again on the 9th: what it had before the 9th is lost.
+    MonthTable ninth = with_new_hour;
+    cases.push_back({"lines lost", source, source_lines(source, ninth, 9), with_new_hour,
+                     "no longer holds 192 hours of 03/2031 that the month table has"});
+    std::string too_large = source_lines(source, with_new_hour);
+    too_large += source == CountSource::DetectorFile ? "2031-03-09\t03\t99999999999\r\n" : "2031030903,99999999999\r\n";
+    cases.push_back({"count too large", source, too_large, with_new_hour,
+                     "The count 99999999999 of day 9, 03h does not fit a cell of the month count file"});
+  }
+  return cases;
+}
+
+void PrintTo(const BadSource& c, std::ostream* out) { *out << c.what; }
+
+class VarigonCountLiveBadSource : public VarigonCountLive, public ::testing::WithParamInterface<BadSource> {};
+
+// The source turns bad after the start: the refreshes, the hour refresh, the uploads and a new
+// start leave the month file with every count it held (and what the source still adds), the
+// bulletin gets that file, and the status line says what was not taken.
+TEST_P(VarigonCountLiveBadSource, MonthFileKeepsItsCountsAndSoDoesTheBulletin) {
+  const BadSource& c = GetParam();
+  testing::TestFtpServer server;
+  account = server.account();
+  state.color.connection = Connection::Dsl;
+  state.color.transfer_step = TransferStep::TenMinutes;
+  std::string path = c.source == CountSource::DetectorFile ? hourly() : source.file("ZAVL-203103.dat");
+  platform::files::write_file_atomically(path, source_lines(c.source, month_so_far()));
+  live->start(c.source, path);
+  ASSERT_EQ(month_file(3), month_so_far());
+
+  platform::files::write_file_atomically(path, c.text);
+  tick_until(3, 9, 11, 5, 0);  // refreshes at 10:01, 10:11 ... 10:51, 11:00 and 11:01; uploads at 10:04 ... 11:04
+  EXPECT_EQ(transfers->counters().done, 7);
+  EXPECT_EQ(month_file(3), c.expected);
+  MonthTable sent = MonthTable::no_data();
+  read_month_count_file(server.home() + "/Van_der_Berg_Smit_J__032031zavl.TXT", sent);
+  EXPECT_EQ(sent, c.expected);
+  live->start(c.source, path);
+  EXPECT_EQ(month_file(3), c.expected) << "a start on the bad source";
+  EXPECT_EQ(state.table, c.expected);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_NE(reports.back().find(c.said), std::string::npos) << reports.back();
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, VarigonCountLiveBadSource, ::testing::ValuesIn(bad_sources()),
+                         [](const ::testing::TestParamInfo<BadSource>& info) {
+                           std::string name = std::string(info.param.source == CountSource::DetectorFile ? "Hourly_"
+                                                                                                         : "Export_") +
+                                              info.param.what;
+                           for (char& c : name)
+                             if (c == ' ') c = '_';
+                           return name;
+                         });
+
+// The month ends while the source has lost the month's lines: the finished month's file keeps
+// its counts, and that is what goes to the bulletin.
+TEST_F(VarigonCountLive, FinishedMonthKeepsItsCountsWhenTheSourceLostThem) {
+  testing::TestFtpServer server;
+  account = server.account();
+  state.color.connection = Connection::Dsl;
+  state.color.transfer_step = TransferStep::Hourly;
+  clock.set(2031, 3, 31, 23, 50, 30);
+  detector_writes(hourly(), source_lines(CountSource::DetectorFile, month_so_far()));
+  live->start(CountSource::DetectorFile, hourly());
+  tick_until(4, 1, 0, 0, 30);
+  platform::files::write_file_atomically(hourly(), "Date\tHour\tMeteors\r\n" + hourly_line(2031, 4, 1, 0, 3));
+  tick_until(4, 1, 0, 2, 0);
+  EXPECT_EQ(month_file(3), month_so_far());
+  ASSERT_TRUE(posted.run_until([&] { return transfers->counters().done == 1; }));
+  MonthTable sent = MonthTable::no_data();
+  read_month_count_file(server.home() + "/Van_der_Berg_Smit_J__032031zavl.TXT", sent);
+  EXPECT_EQ(sent, month_so_far());
+  EXPECT_EQ(month_file(4).at(1, 0), 3);
+}
+
 // With the server down, each upload minute gets one attempt: no attempts back to back.
 TEST_F(VarigonCountLive, FailedUploadWaitsForTheNextUploadMinute) {
   testing::TestFtpServer server;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <limits>
 
 #include "datatool/hrofft_count.h"
 #include "datatool/month_table.h"
@@ -84,9 +85,18 @@ TEST(VarigonEchoBoxes, CountsAddToTheirHourAndMakeItObserved) {
   add_to_cell(table, 9, 14, 0);
   EXPECT_EQ(table.at(9, 14), 0) << "-1 and a picture without echoes: the hour is observed";
   add_to_cell(table, 9, 14, 3);
-  add_to_cell(table, 9, 14, 4);
+  EXPECT_EQ(add_to_cell(table, 9, 14, 4), std::nullopt);
   EXPECT_EQ(table.at(9, 14), 7);
   EXPECT_EQ(table.at(9, 15), -1);
+
+  // A sum too large for the month file's cell is refused; the hour keeps its count.
+  table.set(9, 15, 9990);
+  EXPECT_EQ(add_to_cell(table, 9, 15, 9), std::nullopt);
+  EXPECT_EQ(add_to_cell(table, 9, 15, 1),
+            "The count 10000 of day 9, 15h does not fit a cell of the month count file (at most 9999); the hour "
+            "keeps its count.");
+  EXPECT_TRUE(add_to_cell(table, 9, 15, std::numeric_limits<int32_t>::max())) << "no overflow on the way";
+  EXPECT_EQ(table.at(9, 15), 9999);
 }
 
 // An analyser screenshot 640 wide: the box is columns 20..609, the block analysed is the

@@ -102,7 +102,7 @@ void ImageLive::start(PictureSeries series, const std::string& sample_path, bool
   int first_day = 1;
   if (std::filesystem::exists(month_file)) {
     // The days before today stand as the file has them; today is counted again from 00:00.
-    read_month_count_file(month_file, state_.table);
+    say_all(read_month_count_file(month_file, state_.table));
     for (int hour = 0; hour < MonthTable::kHours; ++hour) state_.table.set(now.day, hour, MonthTable::kNoData);
     first_day = now.day;
   }
@@ -131,7 +131,7 @@ void ImageLive::resume_hrofft_count() {
   std::string month_file = month_count_path(state_, now.month, now.year);
   guarded([&] {
     MonthTable table = MonthTable::no_data();
-    if (std::filesystem::exists(month_file)) read_month_count_file(month_file, table);
+    if (std::filesystem::exists(month_file)) say_all(read_month_count_file(month_file, table));
     state_.table = table;
   });
   // The picture of the minute looked for now was counted before the program ended.
@@ -154,7 +154,7 @@ void ImageLive::begin_catch_up(int first_day) {
   if (events_.table_changed) events_.table_changed();
   RunEvents events;
   events.counted = [this](const RunItem& item, int count, const QImage& view) {
-    add_to_cell(state_.table, item.time.day, item.time.hour, count);
+    if (auto refused = add_to_cell(state_.table, item.time.day, item.time.hour, count)) say(*refused);
     counted_.insert(minute_key(item.time));
     if (!view.isNull() && events_.picture_shown) events_.picture_shown(view);
   };
@@ -243,15 +243,15 @@ void ImageLive::count_live_picture(const ClockReading& minute, int64_t key, cons
 void ImageLive::add_to_month(const ClockReading& minute, int count) {
   guarded([&] {
     if (minute.month == state_.chosen_month && minute.year == state_.chosen_year) {
-      add_to_cell(state_.table, minute.day, minute.hour, count);
+      if (auto refused = add_to_cell(state_.table, minute.day, minute.hour, count)) say(*refused);
       if (hrofft_count_) write_hrofft_month_files(state_.color.tool_folder, state_.observer, minute.month, minute.year);
       work_.save();
     } else {
       // A last picture of the month before: into that month's own file, never the new one's.
       std::string path = month_count_path(state_, minute.month, minute.year);
       MonthTable table = MonthTable::no_data();
-      if (std::filesystem::exists(path)) read_month_count_file(path, table);
-      add_to_cell(table, minute.day, minute.hour, count);
+      if (std::filesystem::exists(path)) say_all(read_month_count_file(path, table));
+      if (auto refused = add_to_cell(table, minute.day, minute.hour, count)) say(*refused);
       if (hrofft_count_) write_hrofft_month_files(state_.color.tool_folder, state_.observer, minute.month, minute.year);
       work_.close_month(table, minute.month, minute.year, minute, true);
     }
@@ -288,8 +288,16 @@ void ImageLive::guarded(const std::function<void()>& step) {
   try {
     step();
   } catch (const std::exception& error) {
-    if (events_.report) events_.report(error.what());
+    say(error.what());
   }
+}
+
+void ImageLive::say(const std::string& message) {
+  if (events_.report) events_.report(message);
+}
+
+void ImageLive::say_all(const Lines& messages) {
+  for (const std::string& message : messages) say(message);
 }
 
 }  // namespace varigon

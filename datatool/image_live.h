@@ -20,6 +20,7 @@
 #include "datatool/month_work.h"
 #include "datatool/picture_run.h"
 #include "datatool/picture_series.h"
+#include "datatool/text.h"
 #include "datatool/tool_state.h"
 #include "datatool/transfers.h"
 
@@ -89,6 +90,8 @@ class ImageLive {
   PictureKind kind() const;
   CountSettings count_settings() const;
   void guarded(const std::function<void()>& step);
+  void say(const std::string& message);
+  void say_all(const Lines& messages);
 
   ToolState& state_;
   MonthWork& work_;

@@ -177,6 +177,25 @@ TEST_F(VarigonImageLive, ExistingMonthFileKeepsItsDaysButTodayWhichIsCountedAgai
   EXPECT_EQ(month_file(3).at(8, 10), 7);
 }
 
+// The echoes of a capture that would take its hour past what the month file's cell holds are
+// refused and reported; the hour keeps its count, in the table and in the file.
+TEST_F(VarigonImageLive, CountTooLargeForItsCellIsRefused) {
+  std::string sample = put_capture(3, 9, 13, 54, 1);
+  live->start(PictureSeries::Qvt, sample, false);
+  catch_up();
+  state.table.set(9, 13, 9998);  // as typed into the grid
+  put_capture(3, 9, 13, 55, 2);
+  tick_at(3, 9, 14, 6);
+  EXPECT_EQ(state.table.at(9, 13), 9998);
+  EXPECT_EQ(month_file(3).at(9, 13), 9998);
+  ASSERT_EQ(reports.size(), 1u);
+  EXPECT_EQ(reports[0], "The count 10000 of day 9, 13h does not fit a cell of the month count file (at most 9999); "
+                        "the hour keeps its count.");
+  put_capture(3, 9, 13, 56, 1);
+  tick_at(3, 9, 14, 7);
+  EXPECT_EQ(month_file(3).at(9, 13), 9999) << "a count that fits is still taken";
+}
+
 // For eleven minutes after the month change the loop still finds captures of the month before:
 // they go into that month's file; the new month's file and table are left as they are.
 TEST_F(VarigonImageLive, CaptureOfThePreviousMonthGoesIntoItsOwnFile) {

@@ -1,6 +1,7 @@
 #include "datatool/month_count_file.h"
 
 #include <array>
+#include <stdexcept>
 
 #include "datatool/text.h"
 #include "platform/files/shared_file.h"
@@ -23,9 +24,20 @@ std::string position(const std::string& degrees, const std::string& minutes,
   return zero_padded(leading_integer(trim(degrees)), 3) + kDegreeSign + minutes + seconds + hemisphere;
 }
 
+std::range_error not_written(int day, int hour, int32_t count) {
+  return std::range_error("The month count file is not written: the count " + std::to_string(count) + " of day " +
+                          std::to_string(day) + ", " + zero_padded(hour, 2) + "h does not fit its cell (at most " +
+                          std::to_string(MonthTable::kLargestCount) + ").");
+}
+
+// A count wider than its cell would shift every column after it: such a table is not written.
 std::string day_row(const MonthTable& table, int day) {
   std::string row = " " + zero_padded(day, 2) + "|";
-  for (int hour = 0; hour < MonthTable::kHours; ++hour) row += cell_text(table.at(day, hour)) + "|";
+  for (int hour = 0; hour < MonthTable::kHours; ++hour) {
+    int32_t count = table.at(day, hour);
+    if (!fits_cell(count)) throw not_written(day, hour, count);
+    row += cell_text(count) + "|";
+  }
   return row;
 }
 
@@ -35,7 +47,7 @@ int32_t cell_value(std::string_view cell) {
   return leading_integer(text);
 }
 
-void read_day_row(std::string_view row, MonthTable& table) {
+void read_day_row(std::string_view row, MonthTable& table, Lines& refused) {
   size_t bar = row.find('|');
   if (bar == std::string_view::npos) return;
   auto day = whole_integer(trim(row.substr(0, bar)));
@@ -47,7 +59,10 @@ void read_day_row(std::string_view row, MonthTable& table) {
       table.set(*day, hour, MonthTable::kNoData);
       continue;
     }
-    table.set(*day, hour, cell_value(row.substr(0, bar)));
+    std::string_view cell = row.substr(0, bar);
+    int32_t count = cell_value(cell);
+    if (fits_cell(count)) table.set(*day, hour, count);
+    else refused.push_back(count_does_not_fit(*day, hour, trim(cell)));
     row.remove_prefix(bar + 1);
   }
 }
@@ -114,9 +129,11 @@ void write_month_count_file(const std::string& path, const MonthTable& table, in
   platform::files::write_file_atomically(path, crlf_text(month_count_lines(table, month, observer)));
 }
 
-void read_month_count_file(const std::string& path, MonthTable& table) {
+Lines read_month_count_file(const std::string& path, MonthTable& table) {
   Lines lines = split_lines(platform::files::read_whole_file(path));
-  for (size_t i = 1; i < lines.size() && i <= MonthTable::kDays; ++i) read_day_row(lines[i], table);
+  Lines refused;
+  for (size_t i = 1; i < lines.size() && i <= MonthTable::kDays; ++i) read_day_row(lines[i], table, refused);
+  return refused;
 }
 
 std::optional<std::pair<int, int>> month_year_from_path(const std::string& path) {

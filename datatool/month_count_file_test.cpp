@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "datatool/test_support.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
@@ -37,36 +39,51 @@ TEST(VarigonMonthCountFile, CellsInBothLayouts) {
     const char* text;
   };
   const Case cases[] = {{-1, "??? "}, {-7, "??? "},   {0, " 0  "},   {9, " 9  "},   {10, " 10 "},
-                        {99, " 99 "}, {100, "100 "}, {999, "999 "}, {1000, "1000"}, {9999, "9999"},
-                        {10000, "10000"}, {12345, "12345"}};
+                        {99, " 99 "}, {100, "100 "}, {999, "999 "}, {1000, "1000"}, {9999, "9999"}};
   for (const Case& c : cases) EXPECT_EQ(cell_text(c.count), c.text) << c.count;
 }
 
-TEST(VarigonMonthCountFile, WriteReadWriteIsByteIdenticalToTheGoldenFiles) {
-  struct Case {
-    const char* golden;
-    int month;
-    bool wide;
-  };
-  for (const Case& c : {Case{"zavl_feb.txt", 2, false}, Case{"zavl_wide_dec.txt", 12, true}}) {
-    SCOPED_TRACE(c.golden);
-    TempFolder folder;
-    std::string first = folder.file("first.TXT"), second = folder.file("second.TXT");
-    MonthTable table = sample_table(c.wide);
-    write_month_count_file(first, table, c.month, testing::sample_observer());
-    EXPECT_TRUE(same_bytes(first, golden(c.golden)));
-    Lines lines = split_lines(platform::files::read_whole_file(first));
-    ASSERT_EQ(lines.size(), 49u);
-    if (!c.wide) {
-      for (int day = 1; day <= 31; ++day) EXPECT_EQ(lines[day].size(), 124u) << "day " << day;
-    }
+TEST(VarigonMonthCountFile, WriteReadWriteIsByteIdenticalToTheGoldenFile) {
+  TempFolder folder;
+  std::string first = folder.file("first.TXT"), second = folder.file("second.TXT");
+  MonthTable table = sample_table(false);
+  write_month_count_file(first, table, 2, testing::sample_observer());
+  EXPECT_TRUE(same_bytes(first, golden("zavl_feb.txt")));
+  Lines lines = split_lines(platform::files::read_whole_file(first));
+  ASSERT_EQ(lines.size(), 49u);
+  for (int day = 1; day <= 31; ++day) EXPECT_EQ(lines[day].size(), 124u) << "day " << day;
 
-    MonthTable read;
-    read_month_count_file(golden(c.golden), read);
-    EXPECT_EQ(read, table);
-    write_month_count_file(second, read, c.month, testing::sample_observer());
-    EXPECT_TRUE(same_bytes(second, golden(c.golden)));
+  MonthTable read;
+  EXPECT_TRUE(read_month_count_file(golden("zavl_feb.txt"), read).empty());
+  EXPECT_EQ(read, table);
+  write_month_count_file(second, read, 2, testing::sample_observer());
+  EXPECT_TRUE(same_bytes(second, golden("zavl_feb.txt")));
+}
+
+// A count wider than the four characters of its cell would shift the columns after it: a table
+// that holds one is not written, and such a cell of a file (zavl_wide_dec.txt, from a writer that
+// widened its rows) is not read: each hour keeps its count, and every count is accounted for.
+TEST(VarigonMonthCountFile, CountsWiderThanTheirCellAreNeitherWrittenNorRead) {
+  TempFolder folder;
+  std::string path = folder.file("dec.TXT");
+  write_month_count_file(path, sample_table(false), 12, testing::sample_observer());
+  std::string before = platform::files::read_whole_file(path);
+  try {
+    write_month_count_file(path, sample_table(true), 12, testing::sample_observer());
+    ADD_FAILURE() << "written";
+  } catch (const std::range_error& error) {
+    EXPECT_STREQ(error.what(), "The month count file is not written: the count 12345 of day 15, 12h does not fit "
+                               "its cell (at most 9999).");
   }
+  EXPECT_EQ(platform::files::read_whole_file(path), before);
+
+  MonthTable read = sample_table(false);
+  Lines refused = read_month_count_file(golden("zavl_wide_dec.txt"), read);
+  EXPECT_EQ(read, sample_table(false)) << "every other cell of the two files is the same";
+  EXPECT_EQ(refused, (Lines{"The count 12345 of day 15, 12h does not fit a cell of the month count file (at most "
+                            "9999); the hour keeps its count.",
+                            "The count 10000 of day 20, 00h does not fit a cell of the month count file (at most "
+                            "9999); the hour keeps its count."}));
 }
 
 TEST(VarigonMonthCountFile, TrailerWritesDegreesWithThreeDigitsAndTheHemispheres) {
@@ -99,11 +116,12 @@ TEST(VarigonMonthCountFile, ReaderEdgeCases) {
 
   MonthTable table;
   table.set(4, 0, 42);
-  read_month_count_file(path, table);
+  table.set(3, 3, 6);
+  EXPECT_EQ(read_month_count_file(path, table).size(), 1u);
   EXPECT_EQ(table.at(3, 0), -1);
   EXPECT_EQ(table.at(3, 1), 0);
   EXPECT_EQ(table.at(3, 2), 7);
-  EXPECT_EQ(table.at(3, 3), 12345);
+  EXPECT_EQ(table.at(3, 3), 6) << "too wide for its cell: the hour keeps its count";
   EXPECT_EQ(table.at(3, 4), -4);
   EXPECT_EQ(table.at(3, 5), -1);
   for (int hour = 6; hour < 24; ++hour) EXPECT_EQ(table.at(3, hour), -1) << hour;

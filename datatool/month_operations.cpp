@@ -10,8 +10,8 @@ std::string month_count_path(const ToolState& state, int month, int year) {
                    month_count_file_name(state.observer.name, month, year));
 }
 
-void open_month_count_file(ToolState& state, const std::string& path) {
-  read_month_count_file(path, state.table);
+Lines open_month_count_file(ToolState& state, const std::string& path) {
+  return read_month_count_file(path, state.table);
 }
 
 std::string save_month(ToolState& state) {

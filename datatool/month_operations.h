@@ -6,6 +6,7 @@
 #include <string>
 
 #include "datatool/clock.h"
+#include "datatool/text.h"
 #include "datatool/tool_state.h"
 
 namespace varigon {
@@ -19,8 +20,9 @@ class SaveRefused : public std::runtime_error {
 // The month count file of `month` and `year` in the tool folder's "zavl" folder.
 std::string month_count_path(const ToolState& state, int month, int year);
 
-// Loads a month count file into the table (the days it names). Throws std::system_error.
-void open_month_count_file(ToolState& state, const std::string& path);
+// Loads a month count file into the table (the days it names); gives the messages of the cells
+// refused as too wide. Throws std::system_error.
+Lines open_month_count_file(ToolState& state, const std::string& path);
 
 // Writes the month count file of the chosen month from the table and gives its path. Refused
 // (SaveRefused) while no month and year are chosen or while nothing has filled the table since

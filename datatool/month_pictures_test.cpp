@@ -160,6 +160,24 @@ TEST_F(VarigonMonthPictures, UploadJpegDecodedByDjpeg) {
   expect_near(ppm.at(661, 19), {255, 0, 0}, "top of the colour scale");
 }
 
+// The blue "Hourly count histogram" stands left of the histogram's frame and above its "0",
+// whatever the width of the font: on a day without bars every blue pixel is the label's.
+TEST_F(VarigonMonthPictures, HistogramLabelStaysInItsBox) {
+  ClockReading day_9 = read_clock(testing::fixed_clock(2031, 3, 9, 12, 30));
+  pictures.redraw(fixture_month(), 23, observer, day_9, true, "https://bulletin.example/");
+  QImage picture = pictures.upload();
+  QRect label;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      if (picture.pixel(x, y) == qRgb(0, 0, 255)) label |= QRect(x, y, 1, 1);
+  ASSERT_FALSE(label.isEmpty()) << "the label is drawn";
+  EXPECT_GE(label.left(), 3);
+  EXPECT_GE(label.top(), 170);
+  EXPECT_LT(label.right(), 120) << "left of the frame";
+  EXPECT_LT(label.bottom(), 200) << "above the frame's 0";
+  for (int y = 110; y < 206; ++y) EXPECT_EQ(picture.pixel(120, y), qRgb(0, 0, 0)) << "the frame's left side at " << y;
+}
+
 // The day's copy is written in minutes 11 to 58 when the switch is on, under its own name; the
 // month's JPEG, the one that is sent, always keeps its name.
 TEST_F(VarigonMonthPictures, DailyJpegOnlyInItsMinutesAndUnderItsOwnName) {

@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+#include "datatool/text.h"
+
 namespace varigon {
 
 MonthTable::MonthTable() {
@@ -31,9 +33,18 @@ void MonthTable::clear() {
   filled_ = false;
 }
 
-void add_to_cell(MonthTable& table, int day, int hour, int32_t count) {
+std::string count_does_not_fit(int day, int hour, std::string_view count) {
+  return "The count " + std::string(count) + " of day " + std::to_string(day) + ", " + zero_padded(hour, 2) +
+         "h does not fit a cell of the month count file (at most " + std::to_string(MonthTable::kLargestCount) +
+         "); the hour keeps its count.";
+}
+
+std::optional<std::string> add_to_cell(MonthTable& table, int day, int hour, int32_t count) {
   int32_t held = table.at(day, hour);
-  table.set(day, hour, (held < 0 ? 0 : held) + count);
+  int64_t sum = int64_t{held < 0 ? 0 : held} + count;
+  if (!fits_cell(sum)) return count_does_not_fit(day, hour, std::to_string(sum));
+  table.set(day, hour, static_cast<int32_t>(sum));
+  return std::nullopt;
 }
 
 }  // namespace varigon

@@ -11,10 +11,11 @@ MonthWork::MonthWork(ToolState& state, Clock clock, std::string site_address)
 
 void MonthWork::take_maximum() { state_.chart_maximum = chart_maximum(state_.table); }
 
-void MonthWork::open(const std::string& path) {
-  open_month_count_file(state_, path);
+Lines MonthWork::open(const std::string& path) {
+  Lines refused = open_month_count_file(state_, path);
   take_maximum();
   redraw();
+  return refused;
 }
 
 std::string MonthWork::save() {

@@ -6,6 +6,7 @@
 
 #include "datatool/clock.h"
 #include "datatool/month_pictures.h"
+#include "datatool/text.h"
 #include "datatool/tool_state.h"
 
 namespace varigon {
@@ -18,9 +19,9 @@ class MonthWork {
   const MonthPictures& pictures() const { return pictures_; }
   const Clock& clock() const { return clock_; }
 
-  // Loads a month count file, takes the chart maximum from the table and redraws.
-  // Throws std::system_error.
-  void open(const std::string& path);
+  // Loads a month count file, takes the chart maximum from the table and redraws. Gives the
+  // messages of the cells refused as too wide. Throws std::system_error.
+  Lines open(const std::string& path);
 
   // Writes the chosen month's count file, takes the chart maximum from the table, redraws and
   // writes the chart PNG (and the upload JPEG while live). Gives the count file's path. Throws

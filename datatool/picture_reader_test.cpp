@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -17,18 +18,24 @@ namespace {
 using platform::files::TempFolder;
 using testing::command_output;
 
-// The pixels of a PPM (P6, 8 bits) that another program wrote, as blue, green, red.
+// The pixels of a PPM (P6, 8 or 16 bits) that another program wrote, as blue, green, red; 16-bit
+// samples rounded to the nearest 8-bit value.
 Picture24 from_ppm(const std::string& ppm) {
   int width = 0, height = 0, maximum = 0, consumed = 0;
   EXPECT_EQ(std::sscanf(ppm.c_str(), "P6 %d %d %d%n", &width, &height, &maximum, &consumed), 3);
-  EXPECT_EQ(maximum, 255);
+  EXPECT_TRUE(maximum == 255 || maximum == 65535) << maximum;
+  const size_t bytes = maximum == 255 ? 1 : 2;
   Picture24 picture(width, height);
-  const char* data = ppm.data() + consumed + 1;
-  EXPECT_EQ(ppm.size() - consumed - 1, picture.bgr.size());
+  const auto* data = reinterpret_cast<const uint8_t*>(ppm.data() + consumed + 1);
+  EXPECT_EQ(ppm.size() - consumed - 1, picture.bgr.size() * bytes);
+  auto sample = [&](size_t i) {
+    if (bytes == 1) return data[i];
+    return static_cast<uint8_t>(std::lround((data[2 * i] << 8 | data[2 * i + 1]) / 257.0));
+  };
   for (size_t i = 0; i + 2 < picture.bgr.size(); i += 3) {
-    picture.bgr[i] = static_cast<uint8_t>(data[i + 2]);
-    picture.bgr[i + 1] = static_cast<uint8_t>(data[i + 1]);
-    picture.bgr[i + 2] = static_cast<uint8_t>(data[i]);
+    picture.bgr[i] = sample(i + 2);
+    picture.bgr[i + 1] = sample(i + 1);
+    picture.bgr[i + 2] = sample(i);
   }
   return picture;
 }
@@ -50,6 +57,22 @@ class VarigonPictureReader : public ::testing::Test {
             "-draw 'rectangle 40,5 50,20'",
             "source.png");
   }
+  // A copy of `source` changed by testdata/png_edit.py, as bytes.
+  std::string edited(const std::string& source, const std::string& operation) {
+    std::string target = folder.file("edited.png");
+    std::string command = "/usr/bin/python3 '" + std::string(STATION_SOURCE_DIR) + "/datatool/testdata/png_edit.py' '" +
+                          folder.file(source) + "' '" + target + "' " + operation;
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return platform::files::read_whole_file(target);
+  }
+  // Converts source.png with ImageMagick's `options`, which may end in a format prefix ("PNG8:").
+  void from_source(const std::string& options, const std::string& name) {
+    std::string prefix = options.ends_with(':') ? options.substr(options.rfind(' ') + 1) : "";
+    std::string flags = options.substr(0, options.size() - prefix.size());
+    std::string command =
+        "/usr/bin/convert '" + folder.file("source.png") + "' " + flags + " '" + prefix + folder.file(name) + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
   void convert(const std::string& arguments, const std::string& name) {
     std::string command = "/usr/bin/convert " + arguments + " '" + folder.file(name) + "'";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
@@ -57,42 +80,37 @@ class VarigonPictureReader : public ::testing::Test {
   TempFolder folder;
 };
 
-// Every colour type, bit depth and interlace of PNG decodes to the colours ImageMagick reads.
+// Every colour type, bit depth and interlace of PNG decodes to the colours ImageMagick reads, 16-bit
+// samples rounded to the nearest 8-bit value.
 TEST_F(VarigonPictureReader, PngOfEveryColourTypeReadsAsImageMagickReadsIt) {
   struct Case {
     const char* name;
     const char* options;
     const char* kind;  // as file(1) names it, so each decoder path is really taken
-    int tolerance;     // 16-bit samples are scaled to 8 bits
   };
   const Case cases[] = {
-      {"rgb8.png", "PNG24:", "8-bit/color RGB, non-interlaced", 0},
-      {"rgba8.png", "PNG32:", "8-bit/color RGBA", 0},
-      {"interlaced.png", "-interlace PNG PNG24:", "8-bit/color RGB, interlaced", 0},
-      {"palette8.png", "PNG8:", "8-bit colormap", 0},
-      {"palette4.png", "-colors 9 -define png:bit-depth=4 -define png:color-type=3 ", "4-bit colormap", 0},
-      {"palette2.png", "-colors 3 -define png:bit-depth=2 -define png:color-type=3 ", "2-bit colormap", 0},
-      {"grey1.png", "-colorspace Gray -depth 1 -define png:bit-depth=1 -define png:color-type=0 ", "1-bit grayscale", 0},
-      {"grey2.png", "-colorspace Gray -depth 2 -define png:bit-depth=2 -define png:color-type=0 ", "2-bit grayscale", 0},
-      {"grey4.png", "-colorspace Gray -depth 4 -define png:bit-depth=4 -define png:color-type=0 ", "4-bit grayscale", 0},
-      {"grey8.png", "-colorspace Gray -depth 8 -define png:color-type=0 ", "8-bit grayscale", 0},
-      {"grey16.png", "-colorspace Gray -depth 16 -define png:color-type=0 ", "16-bit grayscale", 1},
-      {"greyalpha8.png", "-colorspace Gray -depth 8 -define png:color-type=4 ", "8-bit gray+alpha", 0},
-      {"rgb16.png", "-depth 16 PNG48:", "16-bit/color RGB", 1},
+      {"rgb8.png", "PNG24:", "8-bit/color RGB, non-interlaced"},
+      {"rgba8.png", "PNG32:", "8-bit/color RGBA"},
+      {"interlaced.png", "-interlace PNG PNG24:", "8-bit/color RGB, interlaced"},
+      {"palette8.png", "PNG8:", "8-bit colormap"},
+      {"palette4.png", "-colors 9 -define png:bit-depth=4 -define png:color-type=3 ", "4-bit colormap"},
+      {"palette2.png", "-colors 3 -define png:bit-depth=2 -define png:color-type=3 ", "2-bit colormap"},
+      {"grey1.png", "-colorspace Gray -depth 1 -define png:bit-depth=1 -define png:color-type=0 ", "1-bit grayscale"},
+      {"grey2.png", "-colorspace Gray -depth 2 -define png:bit-depth=2 -define png:color-type=0 ", "2-bit grayscale"},
+      {"grey4.png", "-colorspace Gray -depth 4 -define png:bit-depth=4 -define png:color-type=0 ", "4-bit grayscale"},
+      {"grey8.png", "-colorspace Gray -depth 8 -define png:color-type=0 ", "8-bit grayscale"},
+      {"grey16.png", "-colorspace Gray -depth 16 -define png:color-type=0 ", "16-bit grayscale"},
+      {"greyalpha8.png", "-colorspace Gray -depth 8 -define png:color-type=4 ", "8-bit gray+alpha"},
+      {"rgb16.png", "-depth 16 PNG48:", "16-bit/color RGB"},
       {"grey_interlaced.png", "-colorspace Gray -depth 8 -interlace PNG -define png:color-type=0 ",
-       "8-bit grayscale, interlaced", 0},
+       "8-bit grayscale, interlaced"},
   };
   for (const Case& c : cases) {
-    std::string options = c.options;
-    std::string prefix = options.ends_with(':') ? options.substr(options.rfind(' ') + 1) : "";
-    std::string flags = prefix.empty() ? options : options.substr(0, options.size() - prefix.size());
-    std::string target = prefix + folder.file(c.name);
-    ASSERT_EQ(std::system(("/usr/bin/convert '" + folder.file("source.png") + "' " + flags + " '" + target + "'").c_str()), 0)
-        << c.name;
+    from_source(c.options, c.name);
     EXPECT_NE(command_output("file -b '" + folder.file(c.name) + "'").find(c.kind), std::string::npos) << c.name;
-    Picture24 reference = from_ppm(command_output("/usr/bin/convert '" + folder.file(c.name) + "' -depth 8 ppm:-"));
+    Picture24 reference = from_ppm(command_output("/usr/bin/convert '" + folder.file(c.name) + "' -depth 16 ppm:-"));
     Picture24 decoded = read_picture(folder.file(c.name));
-    EXPECT_LE(largest_difference(decoded, reference), c.tolerance) << c.name;
+    EXPECT_EQ(largest_difference(decoded, reference), 0) << c.name;
   }
 }
 
@@ -123,10 +141,6 @@ TEST_F(VarigonPictureReader, DamagedCutAndAbsurdFilesAreRefused) {
   std::string damaged = png;
   damaged[damaged.size() / 2] ^= 0x40;
   EXPECT_THROW(decode_png(damaged), PictureError) << "a chunk whose CRC does not match";
-  // A header that claims 100000 x 100000 pixels is refused before anything is allocated.
-  std::string absurd = png;
-  absurd.replace(16, 8, std::string("\x00\x01\x86\xA0\x00\x01\x86\xA0", 8));
-  EXPECT_THROW(decode_png(absurd), PictureError);
   platform::files::write_file_atomically(folder.file("picture.bmp"), png);
   EXPECT_THROW(read_picture(folder.file("picture.bmp")), PictureError) << "only .jpg and .png";
   EXPECT_THROW(read_picture(folder.file("missing.png")), std::system_error);
@@ -135,6 +149,72 @@ TEST_F(VarigonPictureReader, DamagedCutAndAbsurdFilesAreRefused) {
   } catch (const PictureError& error) {
     EXPECT_NE(std::string(error.what()).find("JPEG"), std::string::npos) << error.what();
   }
+}
+
+// Transparency is not read: the colours come as they are stored, also where Qt on its own would
+// blacken the grey or colour a tRNS chunk names, or mis-decode 16-bit colour that has one.
+TEST_F(VarigonPictureReader, PngColoursAreReadAsStoredWhateverTheirAlpha) {
+  struct Case {
+    const char* name;
+    const char* options;
+    const char* fact;  // what pngcheck -v says of the file
+  };
+  const Case cases[] = {
+      {"grey_trns.png", "-colorspace Gray -depth 8 -fill '#808080' -draw 'rectangle 0,0 10,10' -transparent '#808080' "
+       "-define png:color-type=0 -define png:bit-depth=8 ", "chunk tRNS"},
+      {"rgb16_trns.png", "-depth 16 -fill yellow -draw 'rectangle 0,0 10,10' -transparent yellow "
+       "-define png:color-type=2 -define png:bit-depth=16 ", "chunk tRNS"},
+      {"rgb8_trns.png",
+       "-depth 8 -fill yellow -draw 'rectangle 0,0 10,10' -transparent yellow -define png:color-type=2 ", "chunk tRNS"},
+      {"palette_trns.png", "-alpha set -channel A -fx 'i>30?1:0' +channel PNG8:", "chunk tRNS"},
+      {"rgba8_fading.png", "-alpha set -channel A -fx 'i/w' +channel PNG32:", "32-bit RGB+alpha"},
+      {"rgba16_fading.png", "-alpha set -channel A -fx 'i/w' +channel -depth 16 -interlace PNG PNG64:",
+       "64-bit RGB+alpha, interlaced"},
+      {"greyalpha16.png",
+       "-colorspace Gray -alpha set -channel A -fx 'j/h' +channel -depth 16 -define png:color-type=4 ",
+       "32-bit grayscale+alpha"},
+  };
+  for (const Case& c : cases) {
+    from_source(c.options, c.name);
+    EXPECT_NE(command_output("pngcheck -v '" + folder.file(c.name) + "'").find(c.fact), std::string::npos) << c.name;
+    Picture24 stored =
+        from_ppm(command_output("/usr/bin/convert '" + folder.file(c.name) + "' -alpha off -depth 16 ppm:-"));
+    EXPECT_EQ(largest_difference(read_picture(folder.file(c.name)), stored), 0) << c.name;
+  }
+}
+
+// Each refusal names its cause. A size is refused from the header alone: the files given another
+// size still hold the rows of 67 x 41 pixels, so a decoder would fail on them with another cause.
+TEST_F(VarigonPictureReader, PngRefusalsNameTheirCause) {
+  from_source("PNG8:", "palette.png");
+  std::string png = platform::files::read_whole_file(folder.file("source.png"));
+  struct Case {
+    std::string bytes;
+    const char* cause;
+    const char* what;
+  };
+  const Case cases[] = {
+      {edited("source.png", "size 100000 100000"), "size 100000x100000 is not one the tool can read", "an absurd size"},
+      {edited("source.png", "size 16385 1"), "size 16385x1 is not one the tool can read", "a side too long"},
+      {edited("source.png", "size 16384 2442"), "size 16384x2442 is not one the tool can read", "too many pixels"},
+      {edited("source.png", "size 67 42"), "incomplete or damaged picture data", "a row missing"},
+      {edited("source.png", "damage tEXt"), "damaged chunk tEXt", "a text whose CRC does not match"},
+      {edited("palette.png", "palette 4"), "palette index beyond the palette", "a palette cut short"},
+      {png.substr(0, png.size() - 4), "the file ends before its last chunk", "the last CRC missing"},
+      {png.substr(0, png.size() - 13), "the file ends inside a chunk", "cut inside a chunk"},
+      {"GIF89a" + png.substr(6), "not a PNG file", "another signature"},
+  };
+  for (const Case& c : cases) {
+    try {
+      decode_png(c.bytes);
+      ADD_FAILURE() << c.what << " is read";
+    } catch (const PictureError& error) {
+      EXPECT_NE(std::string(error.what()).find(c.cause), std::string::npos) << c.what << ": " << error.what();
+    }
+  }
+  EXPECT_EQ(largest_difference(decode_png(edited("palette.png", "size 67 41")),
+                               read_picture(folder.file("palette.png"))), 0)
+      << "the edit itself leaves a whole file";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// PNG pictures written with zlib: 8-bit RGB, no interlace, every row with filter type 0.
+// PNG pictures written through Qt's image writer (libpng): 8-bit RGB, no interlace.
 #pragma once
 
 #include <string>
@@ -7,10 +7,9 @@ class QImage;
 
 namespace varigon {
 
-// The PNG file's bytes for `image` (any format; taken as 24-bit RGB).
-std::string encode_png(const QImage& image);
-
-// Writes `image` as PNG to `path`, replacing the file whole. Throws std::system_error.
+// Writes `image` (any format; taken as 24-bit RGB) as PNG to `path`, replacing the file whole.
+// Throws std::runtime_error when the picture cannot be encoded, std::system_error when the file
+// cannot be written.
 void write_png(const std::string& path, const QImage& image);
 
 }  // namespace varigon

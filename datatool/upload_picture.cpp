@@ -19,6 +19,10 @@ constexpr int kSmallChartLeft = 385;
 // Windows' default desktop colour, in which the labels of the station's data stand.
 const QColor kLabelColour(58, 110, 165);
 
+// The histogram's label: left of its frame (x = 120) and above the frame's "0" (y = 200). It
+// wraps onto a second line there rather than run into the frame, and is clipped to the box.
+const QRect kHistogramLabelBox(3, 170, 109, 30);
+
 std::string month_name(int month) {
   static constexpr std::array<const char*, 12> kNames = {
       "January", "February", "March",     "April",   "May",      "June",
@@ -78,7 +82,8 @@ void histogram(QPainter& painter, const UploadPictureContent& content) {
   text_at(painter, 200, 105,
           " " + month_name(date.month) + " " + std::to_string(date.day) + " " + std::to_string(date.year) + " ",
           QColor(0, 128, 0));
-  text_at(painter, 3, 170, "Hourly count histogram", Qt::blue);
+  painter.setPen(Qt::blue);
+  painter.drawText(kHistogramLabelBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, "Hourly count histogram");
   text_at(painter, 112, 200, "0", black);
   const std::array<std::pair<int, const char*>, 7> hours = {
       {{121, "0h"}, {160, "4h"}, {200, "8h"}, {240, "12h"}, {280, "16h"}, {320, "20h"}, {360, "24h"}}};

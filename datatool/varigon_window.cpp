@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QSignalBlocker>
 #include <QStatusBar>
+#include <QVBoxLayout>
 #include <QUrl>
 #include <exception>
 #include <filesystem>
@@ -19,6 +20,7 @@
 #include "datatool/process_ini.h"
 #include "datatool/text.h"
 #include "platform/process/system_name.h"
+#include "platform/threads/queued_call.h"
 
 namespace varigon {
 
@@ -51,11 +53,18 @@ PagesDlg::PagesDlg(WindowOptions options)
   panel->addWidget(new QLabel("Processing"));
   panel->addWidget(new QLabel("Processing data -->"));
   panel->addWidget(processbar);
-  setCentralWidget(Page_control);
+  // The panel stands above the tabs, at the right: in the menu bar's corner it would leave the
+  // bar too little room, and the item naming the running live mode would go to its overflow menu.
+  auto* central = new QWidget;
+  auto* column = new QVBoxLayout(central);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(Panel2, 0, Qt::AlignRight);
+  column->addWidget(Page_control, 1);
+  setCentralWidget(central);
   statusBar()->setSizeGripEnabled(false);  // made now, so a first report does not move the tabs
 
   build_menus();
-  menuBar()->setCornerWidget(Panel2, Qt::TopRightCorner);
   build_timers();
   start_up_window();
   connect_observer_page();
@@ -168,7 +177,7 @@ void PagesDlg::start_up_window() {
   ftp_account();  // makes FTP.INI where the station can set the account
   work_ = std::make_unique<MonthWork>(state_, options_.clock, links_.bulletin);
   worker_ = std::make_unique<UploadWorker>(
-      [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
+      [this](std::function<void()> call) { platform::threads::queue_call(this, std::move(call)); },
       options_.ftp_timeouts);
   transfers_ = std::make_unique<Transfers>(*worker_, options_.clock, [this] { transfers_changed(); });
   count_live_ = std::make_unique<CountLive>(
@@ -206,7 +215,10 @@ void PagesDlg::start_up_window() {
   show_pictures();
 }
 
-void PagesDlg::report(const std::string& message) { statusBar()->showMessage(QString::fromStdString(message)); }
+void PagesDlg::report(const std::string& message) {
+  statusBar()->showMessage(QString::fromStdString(message));
+  if (options_.log) options_.log(message);
+}
 
 void PagesDlg::save_settings_files() {
   try {
@@ -277,6 +289,7 @@ void PagesDlg::open_gate() {
 
 void PagesDlg::no_name_timerTimer() {
   no_name_timer->stop();
+  month_controls_open_ = false;
   live_menu->setEnabled(false);
   open_zavl_action->setEnabled(false);
   for (QWidget* control : std::initializer_list<QWidget*>{
@@ -299,7 +312,21 @@ void PagesDlg::timer_goTimer() {
   state_.clock = read_clock(options_.clock);
   state_.live_month = state_.clock.month;
   timer_go->stop();
+  month_controls_open_ = true;
+  lock_month_controls();
   apply_connection();
+}
+
+// A save, a Clear or a month chosen on either tab would take the month from under a live mode
+// or a picture run (a selector of the "Huegrid" tab clears the table until the next refresh),
+// so these controls wait until it has ended. An autorun's run is under way from its start.
+void PagesDlg::lock_month_controls() {
+  bool going = count_live_->running() || image_live_->running() || image_live_->catching_up() ||
+               archive_->running() || Timerautorun->isActive();
+  for (QWidget* control : std::initializer_list<QWidget*>{huegrid->ComboBox1, huegrid->ComboBox2, huegrid->savezavlbt,
+                                                          huegrid->clear, TabSheet1->ComboBox3, TabSheet1->ComboBox4,
+                                                          TabSheet1->Button3, TabSheet1->clear})
+    control->setEnabled(month_controls_open_ && !going);
 }
 
 // ---- The month's views
@@ -345,17 +372,19 @@ void PagesDlg::show_file_name() {
              : QString());
 }
 
-// An edit of the grid goes straight into the table; text that is not a whole number is refused.
+// An edit of the grid goes straight into the table; text that is not a whole number, or a count
+// too large for the file's cell, is refused.
 void PagesDlg::grid_edited(int row, int column) {
   QTableWidgetItem* item = TabSheet1->StringGrid1->item(row, column);
   int day = column + 1;
   std::string text = trim(item->text().toStdString());
   auto value = text.empty() ? std::optional<int32_t>(MonthTable::kNoData) : whole_integer(text);
-  if (value && *value >= MonthTable::kNoData) {
+  if (value && *value >= MonthTable::kNoData && fits_cell(*value)) {
     state_.table.set(day, row, *value);
     return;
   }
-  desktop_->inform("'" + text + "' is not a valid integer value");
+  desktop_->inform(value && *value >= MonthTable::kNoData ? count_does_not_fit(day, row, text)
+                                                          : "'" + text + "' is not a valid integer value");
   QSignalBlocker block(TabSheet1->StringGrid1);
   item->setText(state_.table.filled() ? QString::number(state_.table.at(day, row)) : QString());
 }
@@ -455,7 +484,7 @@ void PagesDlg::OpenZAVLFile1Click() {
       if (auto month = month_year_from_path(*path)) std::tie(state_.chosen_month, state_.chosen_year) = *month;
       state_.clock = read_clock(options_.clock);
       if (state_.chosen_month == state_.clock.month && state_.chosen_year == state_.clock.year) state_.live = true;
-      work_->open(*path);
+      for (const std::string& refusal : work_->open(*path)) desktop_->inform(refusal);
     } catch (const std::exception& error) {
       desktop_->inform(error.what());
     }

@@ -10,6 +10,8 @@
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimer>
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -41,6 +43,10 @@ struct WindowOptions {
   Clock clock = computer_clock();
   std::unique_ptr<Desktop> desktop;    // nullptr: the real desktop
   FtpTimeouts ftp_timeouts;
+  // The program's log, which keeps every report of the status line: standard error by default.
+  std::function<void(const std::string&)> log = [](const std::string& text) {
+    std::fprintf(stderr, "varigon: %s\n", text.c_str());
+  };
 };
 
 class PagesDlg : public QMainWindow {
@@ -137,6 +143,7 @@ class PagesDlg : public QMainWindow {
   void open_gate();
   void no_name_timerTimer();
   void timer_goTimer();
+  void lock_month_controls();
 
   // The month's views.
   void show_table();
@@ -179,6 +186,7 @@ class PagesDlg : public QMainWindow {
   void transfers_changed();
   FtpAccount ftp_account();
 
+  // A failure or a count not taken: on the status line and in the log.
   void report(const std::string& message);
   void save_settings_files();
   std::string tool_file(const std::string& name) const;
@@ -200,6 +208,7 @@ class PagesDlg : public QMainWindow {
   int current_page_ = kObserver;
   bool upload_prompt_ = true;  // messages about a missing month; automatic runs clear it
   bool showing_ = false;       // the views are being filled: their change events are not edits
+  bool month_controls_open_ = false;  // the gate's start has enabled the month controls
 };
 
 }  // namespace varigon

@@ -61,7 +61,7 @@ void PagesDlg::autorun() {
   start_source_program(*series);
   try {
     load_process_ini(state_.color.tool_folder, state_.process);
-    work_->open(month_count_path(state_, now.month, now.year));
+    for (const std::string& refusal : work_->open(month_count_path(state_, now.month, now.year))) report(refusal);
   } catch (const std::exception& error) {
     report(error.what());
   }
@@ -81,6 +81,7 @@ void PagesDlg::autorun() {
   } else {
     Timerautorun->start();
   }
+  lock_month_controls();
 }
 
 // The autorun's run of an image mode: the month so far counted again, then the live loop.
@@ -89,9 +90,10 @@ void PagesDlg::TimerautorunTimer() {
   upload_prompt_ = false;
   huegrid->Label20->clear();
   auto series = series_of_process(state_.process.process);
-  if (!series) return;
-  image_live_->resume_with_run(*series, *series == PictureSeries::Hrofft &&
-                                            IMG_process_tab->CheckBoxhrofftoriginal->isChecked());
+  if (series)
+    image_live_->resume_with_run(*series, *series == PictureSeries::Hrofft &&
+                                              IMG_process_tab->CheckBoxhrofftoriginal->isChecked());
+  lock_month_controls();
 }
 
 }  // namespace varigon

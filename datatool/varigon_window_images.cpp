@@ -14,12 +14,13 @@
 #include "datatool/picture_reader.h"
 #include "datatool/process_ini.h"
 #include "datatool/varigon_window.h"
+#include "platform/threads/queued_call.h"
 
 namespace varigon {
 
 void PagesDlg::build_picture_counting() {
   run_ = std::make_unique<PictureRun>(counting_, [this](std::function<void()> call) {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    platform::threads::queue_call(this, std::move(call));
   });
   auto table_changed = [this] {
     show_selectors();
@@ -40,6 +41,7 @@ void PagesDlg::build_picture_counting() {
   events.live_started = [this](bool hrofft_count) {
     processbar->setValue(0);
     (hrofft_count ? Timer_live_hrofft : Timerimgprocessing)->start();
+    lock_month_controls();
   };
   image_live_ = std::make_unique<ImageLive>(state_, *work_, *transfers_, [this] { return ftp_account(); }, counting_,
                                             *run_, [this] { return count_settings(); }, events);
@@ -104,6 +106,7 @@ void PagesDlg::stop_image_live() {
   for (QTimer* timer : {Timerimgprocessing, Timer_live_hrofft, Timer_transfer, Timerautorun}) timer->stop();
   image_live_->stop();
   IMG_process_tab->led1->set_on(false);
+  lock_month_controls();
 }
 
 void PagesDlg::start_source_program(PictureSeries series) {
@@ -160,6 +163,7 @@ void PagesDlg::image_live_start(PictureSeries series) {
   Page_control->setCurrentIndex(kImageProcessing);
   IMG_process_tab->Edit_f->setText(QString::fromStdString(*sample));
   lock_picture_controls(true, false);
+  lock_month_controls();
   IMG_process_tab->stop->setText("STOP Live");
   append_live_menu_items(info.running_caption);
   {
@@ -323,6 +327,7 @@ void PagesDlg::monthfileprocessingClick() {
     return;
   }
   lock_picture_controls(true, true);
+  lock_month_controls();
   IMG_process_tab->stop->setText("STOP");
   size_window_to(*path, true);
   IMG_process_tab->Edit_f->setText(QString::fromStdString(*path));
@@ -331,6 +336,7 @@ void PagesDlg::monthfileprocessingClick() {
 
 void PagesDlg::archive_finished(const std::string& saved) {
   lock_picture_controls(false, true);
+  lock_month_controls();
   IMG_process_tab->stop->setText("STOP Live");
   IMG_process_tab->stop->setEnabled(false);
   processbar->setValue(0);

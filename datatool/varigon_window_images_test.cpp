@@ -67,6 +67,14 @@ class VarigonWindowImages : public ::testing::Test {
     fs::copy_file(capture(echoes), images.file(name), fs::copy_options::overwrite_existing);
     return images.file(name);
   }
+  // A COLOR.INI whose source folder is the folder of the captures.
+  void sources_in_images() {
+    ColorSettings color;
+    color.tool_folder = tool.path();
+    color.source_folder = images.path();
+    color.os = "Linux";
+    save_color_ini(color);
+  }
   std::string zavl() const { return tool.file("zavl/Van_der_Berg_Smit_J__032031zavl.TXT"); }
   MonthTable month_file() const {
     MonthTable table = MonthTable::no_data();
@@ -105,6 +113,7 @@ TEST_F(VarigonWindowImages, QvtImageLiveFromTheMenuCatchesUpThenFollowsTheCaptur
   EXPECT_EQ(window->state().table.at(9, 13), 2);
   EXPECT_EQ(month_file().at(9, 4), 60);
   EXPECT_TRUE(has_menu_item(*window, "Live mode QVT img is Running !"));
+  EXPECT_TRUE(testing::shown_in_menu_bar(window->menuBar(), window->LiveMode)) << "beside \"Live\" and \"Open ZAVL File\"";
   EXPECT_EQ(window->Page_control->currentIndex(), PagesDlg::kImageProcessing);
   testing::shot(window.get(), "image-processing-qvt-live");
 
@@ -148,11 +157,7 @@ TEST_F(VarigonWindowImages, AutorunResumesTheImageModeAndStartsItsSource) {
   process.nf = "QVT";
   process.wh = " ";  // a [WH] that is no size does not stop the start
   save_process_ini(tool.path(), process);
-  ColorSettings color;
-  color.tool_folder = tool.path();
-  color.source_folder = images.path();
-  color.os = "Linux";
-  save_color_ini(color);
+  sources_in_images();
   fs::create_directories(tool.file("zavl"));
   MonthTable old = MonthTable::no_data();
   old.set(2, 2, 99);
@@ -169,6 +174,36 @@ TEST_F(VarigonWindowImages, AutorunResumesTheImageModeAndStartsItsSource) {
   EXPECT_TRUE(has_menu_item(*window, "Live mode QVT img is Running !"));
   window->image_tick();
   EXPECT_EQ(window->IMG_process_tab->Edit_f->text().toStdString(), images.file("203103091354QVT.jpg"));
+}
+
+// The gate's start of the month controls comes after the autorun; with a resumed mode running,
+// the controls that would take the month from under it (a selector of the "Huegrid" tab clears
+// the table) stay disabled until "STOP Live".
+TEST_F(VarigonWindowImages, MonthControlsStayDisabledWhileAnAutorunModeRuns) {
+  sources_in_images();
+  fs::create_directories(tool.file("zavl"));
+  std::ofstream(images.file("Hourly.dat")) << testing::hourly_line(2031, 3, 9, 7, 8);
+  put_capture(9, 13, 50, 3);
+  for (const char* mode : {"QVT File", "QVT Img"}) {
+    SCOPED_TRACE(mode);
+    ProcessSettings process;
+    process.process = mode;
+    process.autorun = "Y";
+    process.nf = "QVT";
+    save_process_ini(tool.path(), process);
+    write_month_count_file(zavl(), MonthTable::no_data(), 3, testing::sample_observer());
+    auto window = open_window();
+    ASSERT_TRUE(window->AllZAVLfiles1->isEnabled()) << "the gate's start has run";
+    ASSERT_TRUE(pump_until([&] { return window->count_live().running() || window->Timerimgprocessing->isActive(); }, 20));
+    const std::vector<QWidget*> controls = {window->huegrid->ComboBox1, window->huegrid->ComboBox2,
+                                            window->huegrid->savezavlbt, window->huegrid->clear,
+                                            window->TabSheet1->ComboBox3, window->TabSheet1->ComboBox4,
+                                            window->TabSheet1->Button3,   window->TabSheet1->clear};
+    for (QWidget* control : controls) EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_TRUE(window->TabSheet1->StringGrid1->isEnabled()) << "the grid's edits go into the live table";
+    window->stopClick();
+    for (QWidget* control : controls) EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+  }
 }
 
 TEST_F(VarigonWindowImages, AutorunWithoutTheMonthsFileResumesNothing) {
@@ -196,6 +231,7 @@ TEST_F(VarigonWindowImages, AutorunOfTheDetectorFileLeavesTheMenuWithTheRunningM
   for (QAction* action : window->menuBar()->actions()) items << action->text();
   EXPECT_EQ(items, (QStringList{"Exit", "Web Links", "About", "Documentation", QString(13, ' '),
                                 "Live mode QVT file is Running !"}));
+  EXPECT_TRUE(testing::shown_in_menu_bar(window->menuBar(), window->LiveMode));
   EXPECT_EQ(month_file().at(9, 7), 8);
 }
 

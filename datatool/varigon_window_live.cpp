@@ -15,6 +15,7 @@ namespace varigon {
 void PagesDlg::stop_live_timers() {
   count_live_timer->stop();
   count_live_->stop();
+  lock_month_controls();
 }
 
 // First steps of every start: any live mode that ran ends here, also when the start is cancelled.
@@ -56,6 +57,7 @@ void PagesDlg::begin_count_live(CountSource source, const std::string& path, con
     desktop_->inform(error.what());
     show_table();
     show_pictures();
+    lock_month_controls();
     return;
   }
   internet_sheet->ftp_no_live->hide();
@@ -75,6 +77,7 @@ void PagesDlg::begin_count_live(CountSource source, const std::string& path, con
   show_file_name();
   processbar->setValue(0);
   if (count_live_->running()) count_live_timer->start();
+  lock_month_controls();
   Page_control->setCurrentIndex(kHuegrid);
 }
 

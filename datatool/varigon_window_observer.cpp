@@ -51,6 +51,8 @@ void PagesDlg::observerpShow() {
   }
   ObserverSettings& o = state_.observer;
   normalise_position(o);
+  // The field holds the first name trimmed, as it stores what is typed; so does its setting.
+  o.first_name = trim(o.first_name);
   showing_ = true;
   for (const TextField& field : kTextFields) (observerp->*field.edit)->setText(from_cp1252(o.*field.setting));
   observerp->name_edit->setText(from_cp1252(trim(o.name)));

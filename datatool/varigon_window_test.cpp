@@ -57,6 +57,7 @@ class VarigonWindow : public ::testing::Test {
     desktop = fake.get();
     options.desktop = std::move(fake);
     options.ftp_timeouts = {2, 2, 2};
+    options.log = [this](const std::string& text) { log.push_back(text); };
     auto window = std::make_unique<PagesDlg>(std::move(options));
     window->show();
     return window;
@@ -71,6 +72,7 @@ class VarigonWindow : public ::testing::Test {
   TempFolder tool;
   testing::SettableClock clock{2031, 3, 9, 14, 5, 0};
   FakeDesktop* desktop = nullptr;
+  std::vector<std::string> log;
 };
 
 TEST_F(VarigonWindow, FirstStartShowsOnlyTheObserverPageAndAsksForIt) {
@@ -110,6 +112,13 @@ TEST_F(VarigonWindow, CompleteObserverOpensTheTabsAndTheGridEditsTheTable) {
   grid->item(3, 4)->setText("1x2");
   EXPECT_TRUE(desktop->said("'1x2' is not a valid integer value"));
   EXPECT_EQ(grid->item(3, 4)->text(), "12") << "the refused text is taken back";
+  EXPECT_EQ(window->state().table.at(5, 3), 12);
+  grid->item(3, 4)->setText("10000");
+  EXPECT_TRUE(desktop->said("The count 10000 of day 5, 03h does not fit a cell of the month count file (at most "
+                            "9999); the hour keeps its count."));
+  EXPECT_EQ(grid->item(3, 4)->text(), "12");
+  grid->item(3, 4)->setText("99999999999");
+  EXPECT_TRUE(desktop->said("'99999999999' is not a valid integer value"));
   EXPECT_EQ(window->state().table.at(5, 3), 12);
 
   window->zavl_factoryClick();
@@ -248,12 +257,86 @@ TEST_F(VarigonWindow, EndToEndDetectorFileToTheFtpServer) {
   window->work().pictures().chart().save("window-shots/chart-march.png");
 }
 
+// The item naming the running live mode stands in the menu bar itself, at the window's width and
+// at its smallest, with the processing panel shown: the month-file mode keeps "Live" and
+// "Open ZAVL File" beside it, the widest bar of the count modes.
+TEST_F(VarigonWindow, RunningLiveModeIsShownInTheMenuBar) {
+  observer_filled();
+  std::string month_file = tool.file("zavl/Van_der_Berg_Smit_J__032031zavl.TXT");
+  TempFolder qvt;
+  ASSERT_TRUE(platform::files::append_locked(qvt.file("Hourly.dat"), hourly_line(2031, 3, 9, 7, 8), true));
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  write_month_count_file(month_file, MonthTable::no_data(), 3, testing::sample_observer());
+  desktop->files = {month_file, qvt.file("Hourly.dat")};
+  for (auto start : {&PagesDlg::AllZAVLfiles1Click, &PagesDlg::KovantisQVT1Click}) {
+    (window.get()->*start)();
+    ASSERT_TRUE(window->LiveMode);
+    ASSERT_TRUE(window->count_live().running());
+    EXPECT_TRUE(window->Panel2->isVisible());
+    for (QSize size : {QSize(800, 570), window->minimumSize()}) {
+      window->resize(size);
+      ASSERT_TRUE(pump_until([&] { return window->size() == size; }));
+      EXPECT_TRUE(testing::shown_in_menu_bar(window->menuBar(), window->LiveMode))
+          << window->LiveMode->text().toStdString() << " at " << size.width() << " wide";
+    }
+  }
+  shot(window.get(), "live-mode-menu");
+}
+
+// A first name stored with blanks around it is shown and kept trimmed; blanks do not make a name
+// of two letters long enough for the observer check.
+TEST_F(VarigonWindow, FirstNameIsTrimmedWhenTheObserverPageShowsIt) {
+  write_default_observer_ini(tool.path());
+  ObserverSettings observer = testing::sample_observer();
+  observer.first_name = "  Jean-Marc   ";
+  save_observer_ini(tool.path(), observer, " ", "Linux");
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  EXPECT_EQ(window->observerp->fname_edit->text(), "Jean-Marc");
+  EXPECT_EQ(window->state().observer.first_name, "Jean-Marc");
+  EXPECT_EQ(observer_trailer(window->state().observer)[0], "[Observer]Jean-Marc Van_der_Berg_Smit_J_");
+
+  window.reset();
+  observer.first_name = "  Jo  ";
+  save_observer_ini(tool.path(), observer, " ", "Linux");
+  window = open_window();
+  ASSERT_TRUE(pump_until([&] { return desktop->said("Fill OBSERVER form in first please !"); }));
+  EXPECT_EQ(window->observerp->fname_edit->text(), "Jo");
+}
+
+// What the status line reports, the log keeps: here a detector file left with its header alone.
+TEST_F(VarigonWindow, ReportsGoToTheStatusLineAndTheLog) {
+  observer_filled();
+  TempFolder qvt;
+  std::string hourly = qvt.file("Hourly.dat");
+  ASSERT_TRUE(platform::files::append_locked(hourly, hourly_line(2031, 3, 9, 7, 8), true));
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
+  desktop->files.push_back(hourly);
+  window->KovantisQVT1Click();
+  ASSERT_TRUE(window->count_live().running());
+  window->count_live_timer->stop();
+  platform::files::write_file_atomically(hourly, "Date\tHour\tMeteors\r\n");
+  clock.set(2031, 3, 9, 15, 0, 0);
+  window->live_tick();
+  std::string said = hourly + " holds no count of 03/2031; the month's counts stay as they were.";
+  EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), said);
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), said);
+  MonthTable saved = MonthTable::no_data();
+  read_month_count_file(tool.file("zavl/Van_der_Berg_Smit_J__032031zavl.TXT"), saved);
+  EXPECT_EQ(saved.at(9, 7), 8);
+}
+
 // An item of the menu bar, or of its menu `menu`, by caption.
 QAction* menu_action(QMainWindow* window, const QString& caption, const QString& menu = {}) {
   QList<QAction*> actions = window->menuBar()->actions();
-  if (!menu.isEmpty())
-    for (QAction* item : actions)
+  if (!menu.isEmpty()) {
+    QList<QAction*> bar = actions;  // the list looped over is not the one replaced
+    for (QAction* item : bar)
       if (item->text() == menu && item->menu()) actions = item->menu()->actions();
+  }
   for (QAction* action : actions)
     if (action->text() == caption) return action;
   return nullptr;

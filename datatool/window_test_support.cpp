@@ -1,6 +1,8 @@
 #include "datatool/window_test_support.h"
 
 #include <QCoreApplication>
+#include <QMenu>
+#include <QToolButton>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -21,6 +23,18 @@ QImage shot(QWidget* widget, const std::string& name) {
   std::filesystem::create_directories("window-shots");
   image.save(QString::fromStdString("window-shots/" + name + ".png"));
   return image;
+}
+
+bool shown_in_menu_bar(QMenuBar* bar, QAction* item) {
+  QRect place = bar->actionGeometry(item);
+  if (place.isEmpty() || !bar->rect().contains(place)) return false;
+  for (Qt::Corner corner : {Qt::TopLeftCorner, Qt::TopRightCorner}) {
+    QWidget* widget = bar->cornerWidget(corner);
+    if (widget && widget->isVisible() && widget->geometry().intersects(place)) return false;
+  }
+  for (QToolButton* extension : bar->findChildren<QToolButton*>())
+    if (extension->isVisible() && extension->menu() && extension->menu()->actions().contains(item)) return false;
+  return true;
 }
 
 }  // namespace varigon::testing

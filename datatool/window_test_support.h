@@ -2,7 +2,9 @@
 // let run, and off-screen shots of the window.
 #pragma once
 
+#include <QAction>
 #include <QImage>
+#include <QMenuBar>
 #include <QWidget>
 #include <algorithm>
 #include <deque>
@@ -52,5 +54,9 @@ bool pump_until(const std::function<bool()>& done, int seconds = 5);
 
 // Renders a widget off-screen into build/datatool/window-shots, where a person can look at it.
 QImage shot(QWidget* widget, const std::string& name);
+
+// True when the menu bar shows `item` within itself, clear of its corner widget, and not in the
+// overflow menu that a bar too narrow for its items opens from its "»" button.
+bool shown_in_menu_bar(QMenuBar* bar, QAction* item);
 
 }  // namespace varigon::testing

@@ -276,6 +276,15 @@ void PaintWall(QPainter& Painter, const TChart& Chart, const TLayout& Layout) {
   Painter.drawRect(plot.adjusted(0, 0, -1, -1));
 }
 
+// The bottom axis' title centred under the plot, below the labels.
+QRect BottomTitleRect(const TChart& Chart, const TLayout& Layout) {
+  if (Chart.BottomAxis.Title.empty()) return {};
+  const QFontMetrics metrics(Chart.AxisFont);
+  const int width = metrics.horizontalAdvance(QString::fromStdString(Chart.BottomAxis.Title));
+  const int top = Layout.Plot.bottom() + TickLength + LabelGap + metrics.height() + 1;
+  return QRect(Layout.Plot.center().x() - width / 2, top, width, metrics.height());
+}
+
 void PaintBottomAxis(QPainter& Painter, const TChart& Chart, const TLayout& Layout) {
   const TChartAxis& axis = Chart.BottomAxis;
   const QRect& plot = Layout.Plot;
@@ -299,9 +308,8 @@ void PaintBottomAxis(QPainter& Painter, const TChart& Chart, const TLayout& Layo
     }
   }
   if (!axis.Title.empty()) {
-    const QString title = QString::fromStdString(axis.Title);
-    const int ty = y + TickLength + LabelGap + metrics.height() + 1 + metrics.ascent();
-    Painter.drawText(plot.center().x() - metrics.horizontalAdvance(title) / 2, ty, title);
+    const QRect title = BottomTitleRect(Chart, Layout);
+    Painter.drawText(title.left(), title.top() + metrics.ascent(), QString::fromStdString(axis.Title));
   }
 }
 
@@ -397,6 +405,12 @@ QImage TChart::Picture(QSize Size) const {
   QPainter painter(&picture);
   Paint(painter, Size);
   return picture;
+}
+
+QRect TChart::PlotArea(QSize Size) const { return Plan(*this, Size).Plot; }
+
+QRect TChart::BottomAxisTitleRect(QSize Size) const {
+  return BottomAxis.Visible ? BottomTitleRect(*this, Plan(*this, Size)) : QRect();
 }
 
 }  // namespace qvt

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
+#include <QRect>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,10 @@ struct TChart {
   void Paint(QPainter& Painter, QSize Size) const;
   // The chart painted into a picture of Size.
   QImage Picture(QSize Size) const;
+  // Where Paint puts the plot area (back wall and series) and the bottom axis' title (empty
+  // without one) in a chart of Size.
+  QRect PlotArea(QSize Size) const;
+  QRect BottomAxisTitleRect(QSize Size) const;
 };
 
 // A number as an axis label in Format (see TChartAxis::LabelFormat); "." is the decimal point

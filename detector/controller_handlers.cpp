@@ -129,7 +129,7 @@ void TDetectorController::SwitchClick(size_t Box, bool Ticked) {
 // The capture stops while the list is shown, and so does the watchdog: the detector waits for a
 // device to be chosen.
 void TDetectorController::Mixer1Click() {
-  Capture->StopAtOnce();
+  StopCaptureAtOnce();
   Timer5.stop();
   SelectingAudioSource = true;
   Controls_.ComboBox1Items.clear();

@@ -1,6 +1,5 @@
 #include "data_file_writer.h"
 
-#include <filesystem>
 #include <system_error>
 #include <utility>
 
@@ -26,9 +25,8 @@ void TDataFileWriter::RetryPending() {
 bool TDataFileWriter::Flush(const std::string& Path, TWaiting& Waiting) {
   std::string reason = "a reader keeps the file locked";
   try {
-    const std::string text =
-        std::filesystem::exists(Path) ? Waiting.Lines : Waiting.Header + Waiting.Lines;
-    if (platform::files::append_locked(Path, text, /*create=*/true, Retry)) {
+    if (platform::files::append_locked(Path, Waiting.Lines, /*create=*/true, Retry,
+                                       Waiting.Header)) {
       if (Waiting.Reported) Log("The lines that waited are now written to " + Path);
       Pending.erase(Path);
       return true;
@@ -42,7 +40,7 @@ bool TDataFileWriter::Flush(const std::string& Path, TWaiting& Waiting) {
 }
 
 void EnsureFileWithHeader(const std::string& Path, const std::string& Header) {
-  if (!std::filesystem::exists(Path)) platform::files::append_locked(Path, Header, /*create=*/true);
+  platform::files::append_locked(Path, "", /*create=*/true, {}, Header);
 }
 
 }  // namespace qvt

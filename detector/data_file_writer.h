@@ -2,10 +2,12 @@
 // exclusive flock() for the append, then the file is closed), so that the data tool, which reads
 // them under a shared lock, never sees half a line.
 //
-// Lines are never dropped: lines that cannot be written now (the file held by a reader, a full
-// disk, a missing folder) wait, in order, and go out before anything else for that file at the
-// next append or retry. A file missing at an append (deleted while the detector runs) is made
-// again with its header line. Each failure is logged once, and so is its end.
+// Lines are never dropped nor written twice: lines that cannot be written now (the file held by a
+// reader, a full disk, a missing folder) wait, in order, and go out before anything else for that
+// file at the next append or retry; what a failed append wrote of them is taken back first. A
+// file that is missing or empty at an append (deleted while the detector runs, left empty by a
+// full disk) gets its header line in the same write. Each failure is logged once, and so is its
+// end.
 #pragma once
 
 #include <functional>
@@ -49,8 +51,8 @@ class TDataFileWriter {
   std::map<std::string, TWaiting> Pending;
 };
 
-// Makes Path with its Header line when it does not exist; an existing file is left as it is.
-// Throws std::system_error when it cannot be made.
+// Makes Path with its Header line when it does not exist, and gives an empty one its header; a
+// file with lines is left as it is. Throws std::system_error when it cannot be made or written.
 void EnsureFileWithHeader(const std::string& Path, const std::string& Header);
 
 }  // namespace qvt

@@ -26,13 +26,13 @@ class TDataFiles {
   TDataFiles(const TProgramFolders& Folders, TDataFileWriter::TLog Log);
 
   // At program start: the debug table anew with its header, the yearly, monthly and daily files
-  // of the period made with their header when missing, and Hourly.dat likewise. Throws
+  // of the period made with their header when missing or empty, and Hourly.dat likewise. Throws
   // std::system_error when the debug table or a detection file cannot be made; a failure with
   // Hourly.dat is logged (its lines wait for it).
   void SetupDataFiles(const TPeriodFields& Period);
 
-  // The detection files of the period's year, month and day, made with their header when missing.
-  // Throw std::system_error when the file cannot be made; the name is bound anyway.
+  // The detection files of the period's year, month and day, made with their header when missing
+  // or empty. Throw std::system_error when the file cannot be made; the name is bound anyway.
   void BindYearlyFile(const TPeriodFields& Period);
   void BindMonthlyFile(const TPeriodFields& Period);
   void BindDailyFile(const TPeriodFields& Period);

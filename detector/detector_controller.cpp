@@ -25,6 +25,8 @@ constexpr int32_t SpanRestoreMs = 5000;
 constexpr int32_t EditEndMs = 1000;
 // After the device is closed, the restart gives it this long before it opens it again.
 constexpr auto RestartPause = std::chrono::milliseconds(500);
+// A stop of the capture that holds the window longer than this is reported.
+constexpr auto LongestStop = std::chrono::milliseconds(1000);
 
 void OneShot(QTimer& Timer, int Ms, std::function<void()> Tick) {
   Timer.setSingleShot(true);
@@ -67,12 +69,16 @@ bool TDetectorController::FormCreate() {
     return true;
   } catch (const std::exception& e) {
     Report(std::string("The start-up failed: ") + e.what());
+    // Its cause may pass (a data folder that becomes writable, a disk that gets room): the
+    // watchdog runs it again every 5 s, as a restart that fails, until "Stop".
+    MeantToRun_ = true;
+    Timer5.start();
     return false;
   }
 }
 
 bool TDetectorController::HotRestart() {
-  Capture->StopAtOnce();
+  StopCaptureAtOnce();
   std::this_thread::sleep_for(RestartPause);
   if (!StartedUp) return FormCreate();  // a start-up that failed is run again whole
   try {
@@ -118,10 +124,12 @@ void TDetectorController::RunSequence(bool Restart) {
 // Every key of the settings file; what the detector cannot work with is reported and replaced
 // by its default (the file keeps what it holds).
 void TDetectorController::ReadSettings() {
-  Settings = ReadIniFile(appINI);
+  std::vector<std::string> replaced;
+  Settings = ReadIniFile(appINI, &replaced);
   for (const std::string& text : ReplaceInvalidSettings(Settings, Pipeline.SpectrumResol)) {
-    Report(appINI.FileName() + ": " + text);
+    replaced.push_back(text);
   }
+  for (const std::string& text : replaced) Report(appINI.FileName() + ": " + text);
   WD = Settings.WaveDevice;
   Pipeline.AmplitudeMin = Settings.AmplitudeMin;
   Pipeline.AmplitudeMax = Settings.AmplitudeMax;
@@ -231,10 +239,11 @@ void TDetectorController::InitMiscellaneousVars() {
 }
 
 // A start that fails is reported and retried by the watchdog every 5 s for as long as the
-// detector is meant to run; "Start" stays enabled meanwhile.
+// detector is meant to run; "Start" stays enabled meanwhile. Before the start-up got as far as
+// the audio input, "Start" runs the start-up again.
 void TDetectorController::Action_StartClick() {
   if (!AudioIn1Created) {
-    Report("Nothing to start: the start-up did not get as far as the audio input");
+    FormCreate();
     return;
   }
   Controls_.StartEnabled = false;
@@ -257,7 +266,7 @@ void TDetectorController::Action_StopClick() {
   Controls_.StopEnabled = false;
   Controls_.ExitEnabled = true;
   MeantToRun_ = false;
-  if (AudioIn1Created) Capture->StopAtOnce();
+  if (AudioIn1Created) StopCaptureAtOnce();
   Timer5.stop();
   Controls_.StatusText = "Stopped";
   ControlsChanged();
@@ -272,6 +281,18 @@ void TDetectorController::Action_ExitClick() {
 }
 
 void TDetectorController::FormClose() { Action_ExitClick(); }
+
+// The capture thread is woken wherever it waits, even inside a device read that a stalled feed
+// holds, so a stop is short; should one ever hold the window for long, that is told.
+void TDetectorController::StopCaptureAtOnce() {
+  const auto begin = std::chrono::steady_clock::now();
+  Capture->StopAtOnce();
+  const auto held = std::chrono::duration_cast<std::chrono::milliseconds>(
+      std::chrono::steady_clock::now() - begin);
+  if (held > LongestStop) {
+    Report("Stopping the audio input held the window for " + std::to_string(held.count()) + " ms");
+  }
+}
 
 void TDetectorController::Timer5Timer() {
   Timer5.stop();

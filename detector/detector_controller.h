@@ -68,7 +68,8 @@ class TDetectorController : public TDetectorHost {
   // stderr.
   TLog OnLog;
 
-  // The start-up sequence, capture started at its end; false when a step failed (reported).
+  // The start-up sequence, capture started at its end; false when a step failed (reported). A
+  // start-up that failed is run again by the watchdog, as a restart is.
   bool FormCreate();
   // The restart sequence: the capture stopped, 500 ms, the settings and today's counts read
   // again, the periods that ended meanwhile closed, the capture started again.
@@ -158,6 +159,7 @@ class TDetectorController : public TDetectorHost {
   void BindDetectionFiles();
   void Read_SN_PeakFandDailyBarChartDatainDailyFile();
   void CreateAudioIn1();
+  void StopCaptureAtOnce();
   void InitCharts();
   void InitTimers();
   void InitMainmenu();

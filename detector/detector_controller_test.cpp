@@ -5,15 +5,22 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
+#include "alsa_capture.h"
+#include "alsa_file_pcm.h"
 #include "detector_scenario.h"
 #include "echo_recording.h"
 #include "event_wait.h"
+#include "fifo_feed.h"
 #include "platform/files/shared_file.h"
+#include "platform/files/temp_folder.h"
 
 namespace qvt {
 namespace {
@@ -120,6 +127,67 @@ TEST(QvtController, FailedStartIsReportedAndRetried) {
   EXPECT_FALSE(c.StartEnabled);
 }
 
+// The feed stalls (ALSA's capture of a FIFO that nothing more is written to, whose read waits
+// inside ALSA): the watchdog's restart wakes the capture thread instead of waiting for the feed,
+// so the window goes on, and the device reads again after the restart.
+TEST(QvtController, AStalledFeedIsRestartedWithoutHoldingTheWindow) {
+  platform::testing::EnsureApplication();
+  platform::testing::TFifoFeed feed;
+  platform::testing::TAlsaFilePcm alsa(feed.Path());
+  platform::files::TempFolder folder;
+  TDetectorController controller(folder.path() + "/", folder.file("qvt.ini"),
+                                 std::make_unique<TAlsaCapture>());
+  std::vector<std::string> log;
+  controller.OnLog = [&](const std::string& Text) { log.push_back(Text); };
+  const auto noise = testing::EchoRecording(3, {});
+  const std::vector<uint8_t> twoBuffers(noise.begin(), noise.begin() + 2 * 8192);
+  // Should a stop wait for the feed after all, the feed goes on after 40 s, so that the test
+  // ends, and fails.
+  std::atomic<bool> done{false};
+  std::thread rescue([&] {
+    for (int i = 0; !done; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      if (i >= 800 && i % 4 == 0) feed.Write(twoBuffers);
+    }
+  });
+  QElapsedTimer clock;
+  clock.start();
+  qint64 lastTick = 0, longestGap = 0;  // ms between two ticks of the window's event loop
+  QTimer ticker;
+  QObject::connect(&ticker, &QTimer::timeout, [&] {
+    longestGap = std::max(longestGap, clock.elapsed() - lastTick);
+    lastTick = clock.elapsed();
+  });
+  ticker.start(20);
+
+  ASSERT_TRUE(controller.FormCreate());
+  const TDateTime firstStart = controller.StartDateTime;
+  const int32_t& buffers = controller.Pipeline.Detector.LineCounter;  // one debug row a buffer
+  feed.Write(twoBuffers);
+  EXPECT_TRUE(RunEventsUntil([&] { return buffers >= 2; }, 10000));
+  EXPECT_TRUE(RunEventsUntil([&] { return controller.StartDateTime != firstStart; }, 60000))
+      << "the watchdog restarted the detector";
+  feed.Write(twoBuffers);
+  EXPECT_TRUE(RunEventsUntil([&] { return buffers >= 4; }, 10000)) << "the device reads again";
+  controller.Action_StopClick();
+  done = true;
+  rescue.join();
+  EXPECT_LT(longestGap, 10000) << "the restart held the window";
+  EXPECT_TRUE(log.empty()) << log.front();
+}
+
+// Should a stop ever hold the window for long (a device that does not let go), it is told.
+TEST(QvtController, AStopThatHoldsTheWindowIsReported) {
+  TDetectorScenario s(At(2031, 3, 9, 7, 0, 0));
+  ASSERT_TRUE(s.Controller->FormCreate());
+  s.Capture->StopTakes = std::chrono::milliseconds(1200);
+  s.Controller->Action_StopClick();
+  s.Capture->StopTakes = {};
+  ASSERT_EQ(s.Log.size(), 1u);
+  EXPECT_TRUE(s.Log[0].starts_with("Stopping the audio input held the window for 1")) << s.Log[0];
+  EXPECT_TRUE(s.Log[0].ends_with(" ms")) << s.Log[0];
+}
+
 // A restart that fails at a data file is reported and tried again by the watchdog.
 TEST(QvtController, FailedRestartIsTriedAgain) {
   TDetectorScenario s(At(2031, 3, 9, 7, 0, 0));
@@ -173,19 +241,37 @@ TEST(QvtController, ExitEndsTheProcessingOfBuffers) {
   EXPECT_EQ(s.View.BuffersProcessed, 1);
 }
 
-TEST(QvtController, ExitAfterAFailedStartUpTouchesNoCapture) {
+// A start-up that fails is shown, keeps the menu as designed and is tried again by the watchdog
+// until its cause is gone; nothing touches the capture that was never made meanwhile.
+TEST(QvtController, FailedStartUpIsRetriedAndTouchesNoCapture) {
   TDetectorScenario s(At(2031, 3, 9, 7, 0, 0));
   std::filesystem::create_directory(s.Path("debug.csv"));  // the debug table cannot be made
   EXPECT_FALSE(s.Controller->FormCreate());
   EXPECT_NE(s.Controller->Controls().StatusText.find("The start-up failed: "), std::string::npos);
   EXPECT_EQ(s.Capture->Starts, 0);
-  EXPECT_FALSE(s.Controller->Timer5.isActive());
   EXPECT_TRUE(s.Controller->Controls().StartEnabled) << "the menu as designed";
-  s.Controller->Action_StartClick();
+  EXPECT_TRUE(s.Controller->Timer5.isActive()) << "tried again";
+  s.Controller->Timer5Timer();
   EXPECT_EQ(s.Capture->Starts, 0);
+  EXPECT_TRUE(s.Controller->Timer5.isActive()) << "and again";
+
+  s.Controller->Action_StopClick();  // no more tries
+  EXPECT_FALSE(s.Controller->Timer5.isActive());
+  std::filesystem::remove(s.Path("debug.csv"));
+  s.Controller->Action_StartClick();  // the start-up, run again
+  EXPECT_TRUE(s.Capture->Recording);
+  EXPECT_EQ(s.Read("debug.csv"), testing::GoldenFile("header_debug.csv"));
+  EXPECT_FALSE(s.Controller->Controls().StartEnabled);
+}
+
+TEST(QvtController, ExitAfterAFailedStartUpTouchesNoCapture) {
+  TDetectorScenario s(At(2031, 3, 9, 7, 0, 0));
+  std::filesystem::create_directory(s.Path("debug.csv"));
+  EXPECT_FALSE(s.Controller->FormCreate());
   s.Controller->Action_ExitClick();
   EXPECT_FALSE(s.Capture->Graceful);
   EXPECT_TRUE(s.View.Terminated);
+  EXPECT_FALSE(s.Controller->Timer5.isActive());
 }
 
 TEST(QvtController, SpanButtonsStartTheColourRangeAtTheNoiseLevel) {

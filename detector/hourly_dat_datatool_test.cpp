@@ -26,12 +26,12 @@ TEST(QvtHourlyDat, TheDataToolReadsTheCountsBack) {
   ASSERT_TRUE(files.AppendHourLine(period));
 
   varigon::MonthTable table;
-  ASSERT_EQ(varigon::read_hourly_dat(files.HourlyFileName, 2031, 3, table),
+  ASSERT_EQ(varigon::read_hourly_dat(files.HourlyFileName, 2031, 3, table).read,
             varigon::SourceRead::Read);
   for (const auto& [hour, count] : hours) EXPECT_EQ(table.at(9, hour), count) << hour;
   EXPECT_EQ(table.at(9, 10), varigon::MonthTable::kNoData);
   EXPECT_EQ(table.at(1, 0), varigon::MonthTable::kNoData);
-  ASSERT_EQ(varigon::read_hourly_dat(files.HourlyFileName, 2031, 4, table),
+  ASSERT_EQ(varigon::read_hourly_dat(files.HourlyFileName, 2031, 4, table).read,
             varigon::SourceRead::Read);
   EXPECT_EQ(table.at(1, 0), 99);
 }

@@ -25,7 +25,10 @@ const QRect CaptureRect(358, 16, 646, 361);
 // The time signal as the ping picture takes it: from Chart1's place in the panel, as wide as its
 // right edge less 10 and as high as its bottom less 22.
 const QRect PingRect(13, 26, 13 + 327 - 10, 26 + 92 - 22);
-const QPoint PingTextAt(110, 74);
+// The echo's start is written on the picture this far from its left edge, at the top of the
+// time chart's plot: lower down it would cover the axis labels and the axis title.
+constexpr int PingTextLeft = 110;
+constexpr int PingTextBelowPlotTop = 2;
 constexpr int BurstViewTop = 406;
 const QRect BurstFrame(350, 383, 345, 289);  // Image6, over which the burst view is centred
 
@@ -117,11 +120,14 @@ void TForm1::MakePingPicture(TDateTime Start) {
   const QFont font = DetectorFont("Tahoma", 8);
   const QFontMetrics metrics(font);
   const QString text = QString::fromStdString(FormatDateTime(Start) + " UTC ");
+  const int chartTop = Chart1->mapTo(Panel1, QPoint(0, 0)).y() - PingRect.top();
+  const QPoint at(PingTextLeft, chartTop +
+                                    Charts.Chart1.PlotArea(TDetectorCharts::Chart1Size).top() +
+                                    PingTextBelowPlotTop);
   painter.setFont(font);
-  painter.fillRect(QRect(PingTextAt, QSize(metrics.horizontalAdvance(text), metrics.height())),
-                   Qt::white);
+  painter.fillRect(QRect(at, QSize(metrics.horizontalAdvance(text), metrics.height())), Qt::white);
   painter.setPen(Qt::black);
-  painter.drawText(PingTextAt.x(), PingTextAt.y() + metrics.ascent(), text);
+  painter.drawText(at.x(), at.y() + metrics.ascent(), text);
   painter.end();
   Image12->Picture = picture;
   Image12->update();

@@ -21,6 +21,7 @@
 #include <regex>
 
 #include "about_box.h"
+#include "chart_control.h"
 #include "datatool/echo_counter.h"
 #include "datatool/jpeg_reader.h"
 #include "detector_scenario.h"
@@ -203,6 +204,34 @@ TEST(QvtWindow, BurstAndPingPicturesWithTheirNames) {
   ASSERT_TRUE(s.Controller->HotRestart());
   EXPECT_EQ(w.Image8->geometry(), QRect(434, 406, 176, 147));
   EXPECT_EQ(w.Image12->Picture.size(), QSize(330, 96));
+}
+
+// The ping picture's time label stands clear of the time chart's axis title: the pixels the label
+// changes (the picture against the same part of the window without it) lie outside the title.
+TEST(QvtWindow, ThePingTimeLeavesTheAxisTitleFree) {
+  TDetectorScenario s(At(2031, 3, 9, 7, 5, 0));
+  TForm1& w = s.OpenWindow();
+  s.FeedNoise(4);
+  w.MakePingPicture(At(2031, 3, 9, 7, 5, 33));
+  const QRect pingRect(13, 26, 330, 96);
+  const QImage plain = w.CaptureFormPart(pingRect);
+  const QImage& ping = w.Image12->Picture;
+  ASSERT_EQ(ping.size(), plain.size());
+  QRect label;
+  for (int y = 0; y < ping.height(); ++y) {
+    for (int x = 0; x < ping.width(); ++x) {
+      if (ping.pixel(x, y) != plain.pixel(x, y)) label |= QRect(x, y, 1, 1);
+    }
+  }
+  const QPoint chart1 = w.Chart1->mapTo(w.Panel1, QPoint(0, 0)) - pingRect.topLeft();
+  const QRect title =
+      w.Charts.Chart1.BottomAxisTitleRect(TDetectorCharts::Chart1Size).translated(chart1);
+  ASSERT_FALSE(label.isEmpty()) << "the time is written";
+  ASSERT_TRUE(QRect(QPoint(0, 0), ping.size()).contains(title)) << "the title is in the picture";
+  EXPECT_FALSE(label.intersects(title)) << "label " << label.x() << "," << label.y() << " "
+                                        << label.width() << "x" << label.height() << ", title "
+                                        << title.x() << "," << title.y() << " " << title.width()
+                                        << "x" << title.height();
 }
 
 // The month rollover's pictures: the latest charts of the hour, the day's charts and the month

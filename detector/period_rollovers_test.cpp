@@ -15,19 +15,12 @@ namespace {
 
 using testing::At;
 using testing::EchoRecording;
+using testing::Echoes;
 using testing::GoldenFile;
-using testing::TBurst;
 using testing::TDetectorScenario;
 
 std::string Header(const std::string& Lines = "") {
   return GoldenFile("header_hourly.dat") + Lines;
-}
-
-// Count echoes of Seconds each, Gap seconds apart, after 5 s of noise.
-std::vector<uint8_t> Echoes(int Count, double Seconds = 3, double Gap = 7) {
-  std::vector<TBurst> bursts;
-  for (int i = 0; i < Count; ++i) bursts.push_back({5 + i * (Seconds + Gap), Seconds});
-  return EchoRecording(5 + Count * (Seconds + Gap) + 5, bursts);
 }
 
 TEST(QvtDataFiles, FirstStartMakesTheFoldersAndHeaderOnlyFiles) {

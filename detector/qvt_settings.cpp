@@ -1,6 +1,7 @@
 #include "qvt_settings.h"
 
 #include <cmath>
+#include <optional>
 
 namespace qvt {
 namespace {
@@ -8,8 +9,19 @@ namespace {
 constexpr int32_t HighestFrequency = 2000;  // Hz: the upper spin edit's maximum
 constexpr int32_t LeastBandBins = 5;        // the noise level needs this many entries
 
-int32_t ReadInteger(const platform::ini::TIniFile& File, TSettingKey Key, int32_t Default) {
-  return File.ReadInteger(Key.Section, Key.Key, Default);
+// A value that is there but is no whole number in the 32-bit range ("abc", "0x50",
+// "99999999999999999999") gives the default, and says so in Unreadable; a missing or empty one
+// gives it silently.
+int32_t ReadInteger(const platform::ini::TIniFile& File, TSettingKey Key, int32_t Default,
+                    std::vector<std::string>* Unreadable) {
+  const std::optional<std::string> text = File.ReadValue(Key.Section, Key.Key);
+  if (!text || text->empty()) return Default;
+  const std::optional<int32_t> value = platform::ini::ParseInteger(*text);
+  if (!value && Unreadable) {
+    Unreadable->push_back(std::string(Key.Key) + " \"" + *text + "\" is not a whole number; " +
+                          std::to_string(Default) + " is used");
+  }
+  return value.value_or(Default);
 }
 
 std::string ReadText(const platform::ini::TIniFile& File, TSettingKey Key) {
@@ -22,17 +34,20 @@ int32_t Bin(int32_t Frequency, double SpectrumResol) {
 
 }  // namespace
 
-TQvtSettings ReadIniFile(const platform::ini::TIniFile& File) {
+TQvtSettings ReadIniFile(const platform::ini::TIniFile& File,
+                         std::vector<std::string>* Unreadable) {
   const TQvtSettings d;
   TQvtSettings s;
-  s.WaveDevice = ReadInteger(File, keys::WaveDevice, d.WaveDevice);
-  s.SpectrogramAmplitudeSpan =
-      ReadInteger(File, keys::SpectrogramAmplitudeSpan, d.SpectrogramAmplitudeSpan);
-  s.AmplitudeMin = ReadInteger(File, keys::SpectrogramYMin, d.AmplitudeMin);
-  s.AmplitudeMax = ReadInteger(File, keys::SpectrogramYMax, d.AmplitudeMax);
-  s.StartFrequency = ReadInteger(File, keys::SpectrogramFMin, d.StartFrequency);
-  s.StopFrequency = ReadInteger(File, keys::SpectrogramFMax, d.StopFrequency);
-  s.Sensitivity = ReadInteger(File, keys::Sensitivity, d.Sensitivity);
+  const auto number = [&](TSettingKey Key, int32_t Default) {
+    return ReadInteger(File, Key, Default, Unreadable);
+  };
+  s.WaveDevice = number(keys::WaveDevice, d.WaveDevice);
+  s.SpectrogramAmplitudeSpan = number(keys::SpectrogramAmplitudeSpan, d.SpectrogramAmplitudeSpan);
+  s.AmplitudeMin = number(keys::SpectrogramYMin, d.AmplitudeMin);
+  s.AmplitudeMax = number(keys::SpectrogramYMax, d.AmplitudeMax);
+  s.StartFrequency = number(keys::SpectrogramFMin, d.StartFrequency);
+  s.StopFrequency = number(keys::SpectrogramFMax, d.StopFrequency);
+  s.Sensitivity = number(keys::Sensitivity, d.Sensitivity);
   s.SaveBurstImages = ReadText(File, keys::SaveBurstImages);
   s.SaveDailyRatesCharts = ReadText(File, keys::SaveDailyRatesCharts);
   s.SaveFMaxCharts = ReadText(File, keys::SaveFmaxCharts);

@@ -52,8 +52,10 @@ struct TQvtSettings {
 inline bool SwitchOn(const std::string& Text) { return Text == "True"; }
 inline const char* SwitchText(bool On) { return On ? "True" : "False"; }
 
-// Every key in its order; a missing or unreadable value gives its default.
-TQvtSettings ReadIniFile(const platform::ini::TIniFile& File);
+// Every key in its order; a missing or unreadable value gives its default. For each number that
+// is there but cannot be read, Unreadable (when given) gets a text that names it.
+TQvtSettings ReadIniFile(const platform::ini::TIniFile& File,
+                         std::vector<std::string>* Unreadable = nullptr);
 
 // Puts back the defaults of values the detector cannot work with: a negative device number, a
 // band outside 0..2000 Hz, not rising, or of fewer than 5 spectrum bins of SpectrumResol Hz, and a

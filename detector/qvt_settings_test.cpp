@@ -6,6 +6,7 @@
 
 #include <QProcess>
 
+#include "color_array.h"
 #include "detector_scenario.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
@@ -193,6 +194,33 @@ TEST(QvtSettings, InvalidSettingsAreReportedAtTheStart) {
   EXPECT_EQ(platform::ini::TIniFile(s.Path("qvt.ini")).ReadValue("Charts", "SpectrogramFMin"),
             "900")
       << "the file keeps what the user wrote";
+}
+
+// Numbers that cannot be read are reported as the invalid ones are and replaced by their
+// defaults; the widest colour range is used as it is, and the spectrogram paints its middle.
+TEST(QvtSettings, UnreadableNumbersAreReportedAtTheStart) {
+  TDetectorScenario s(At(2031, 3, 9, 7, 0, 0));
+  s.Set(keys::WaveDevice, "abc");
+  s.Set(keys::SpectrogramYMin, "-2147483648");
+  s.Set(keys::SpectrogramYMax, "2147483647");
+  s.Set(keys::SpectrogramFMax, "99999999999999999999");
+  s.Set(keys::Sensitivity, "0x50");
+  ASSERT_TRUE(s.Controller->FormCreate());
+  const std::string file = s.Path("qvt.ini") + ": ";
+  EXPECT_EQ(s.Log, (std::vector<std::string>{
+                       file + "WaveDevice \"abc\" is not a whole number; 0 is used",
+                       file + "SpectrogramFMax \"99999999999999999999\" is not a whole number; 800 is used",
+                       file + "Sensitivity \"0x50\" is not a whole number; 50 is used"}));
+  EXPECT_EQ(s.Capture->StartedDevices, std::vector<uint32_t>{0});
+  EXPECT_EQ(s.Controller->Pipeline.stop_bin, 3277);
+  EXPECT_EQ(s.Controller->Controls().TrackBar1Position, 50);
+  EXPECT_EQ(platform::ini::TIniFile(s.Path("qvt.ini")).ReadValue("Detection", "Sensitivity"), "0x50")
+      << "the file keeps what the user wrote";
+
+  s.FeedNoise(1);
+  const QImage& spectrogram = s.Controller->Pipeline.Image2;
+  const QRgb middle = spectrogram.pixel(spectrogram.width() - 1, spectrogram.height() / 2);
+  EXPECT_TRUE(middle == ColorArray()[127] || middle == ColorArray()[128]);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -28,7 +29,10 @@ void ShiftImageLeft(QImage& Image) {
 int ColourIndex(double Level, int AmplitudeMin, int AmplitudeMax) {
   // A range of no width maps the levels below it to the lowest colour and the rest to the top.
   if (AmplitudeMax == AmplitudeMin) return Level < AmplitudeMin ? 0 : 255;
-  const double c = std::nearbyint((Level - AmplitudeMin) / (AmplitudeMax - AmplitudeMin) * 255);
+  // The width in 64 bits: a range such as INT_MIN..INT_MAX from the settings file is wider
+  // than an int holds.
+  const auto width = static_cast<double>(int64_t{AmplitudeMax} - AmplitudeMin);
+  const double c = std::nearbyint((Level - AmplitudeMin) / width * 255);
   return static_cast<int>(std::clamp(c, 0.0, 255.0));
 }
 

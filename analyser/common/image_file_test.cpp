@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 #include "platform/jpeg/testing/test_picture.h"
 
@@ -178,11 +178,28 @@ TEST_F(ImageFile, PngPassesPngcheckAndDecodesPixelExact)
   ASSERT_EQ(decoded.exitCode, 0);
   EXPECT_TRUE(same_pixels(FromNetpbm(decoded.output), picture));
 
-  // A 16-bit bitmap is widened to 8 bits per colour.
+  // A 16- or 15-bit bitmap is widened to 8 bits per colour; of a 32-bit bitmap with alpha the
+  // colour bytes are written as they are held, without alpha.
   T_Bitmap sixteen = picture.convertToFormat(QImage::Format_RGB16);
-  ASSERT_EQ(IMG_SavePngFile(path.c_str(), 0, &sixteen), 1);
-  decoded = RunCommand("convert " + ShellQuote(path) + " ppm:-");
-  EXPECT_TRUE(same_pixels(FromNetpbm(decoded.output), sixteen.convertToFormat(BITMAP_FORMAT)));
+  T_Bitmap fifteen = picture.convertToFormat(QImage::Format_RGB555);
+  T_Bitmap translucent = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < translucent.height(); ++y) {
+    for (int x = 0; x < translucent.width(); ++x) translucent.scanLine(y)[4 * x + 3] = static_cast<uchar>(3 * x);
+  }
+  T_Bitmap held = translucent.copy();
+  held.reinterpretAsFormat(BITMAP_FORMAT);  // the colour bytes alone
+  const std::pair<const T_Bitmap*, T_Bitmap> cases[] = {
+      {&sixteen, sixteen.convertToFormat(BITMAP_FORMAT)},
+      {&fifteen, fifteen.convertToFormat(BITMAP_FORMAT)},
+      {&translucent, held},
+  };
+  for (const auto& [bitmap, expected] : cases) {
+    ASSERT_EQ(IMG_SavePngFile(path.c_str(), 0, bitmap), 1);
+    check = RunCommand("pngcheck -v " + ShellQuote(path));
+    EXPECT_NE(check.output.find("97 x 61 image, 24-bit RGB"), std::string::npos) << check.output;
+    decoded = RunCommand("convert " + ShellQuote(path) + " ppm:-");
+    EXPECT_TRUE(same_pixels(FromNetpbm(decoded.output), expected)) << bitmap->format();
+  }
 }
 
 TEST_F(ImageFile, PngOfUnsuitableBitmaps)

@@ -50,13 +50,6 @@ int GetDisplayFftMode(int a, int b)
   return Params(a, b).NeedPhaseInfo;
 }
 
-int FftModeToSpectrumType(int mode)
-{
-  if (mode == 1) return 4;
-  if (mode == 2) return 2;
-  return 1;
-}
-
 const char* GetFreqAxisUnitName(int, int b)
 {
   return b == CFG_CORRELOGRAM_PART ? "s" : "Hz";

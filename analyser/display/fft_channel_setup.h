@@ -4,6 +4,9 @@
 // channel b 0..5 (channels 1 to 4, 4 the correlogram, 5 the amplitude bar).
 #pragma once
 
+// FftModeToSpectrumType, the spectrum data type of an FFT output mode, is the spectrum module's.
+#include "analyser/spectrum/spectrum_from_fft.h"
+
 // The parameter set channel b uses: 0 when set 0 is a direction-finder input (its channel pair
 // is one input) or every channel shares set 0, else b (limited to 0..3).
 int GetFftConfigChannel(int a, int b);
@@ -11,8 +14,6 @@ int GetFftLength(int a, int b);
 int GetFftRateDivisor(int a, int b);
 // NeedPhaseInfo of the channel's set; 2 (complex) whenever the correlogram is visible.
 int GetDisplayFftMode(int a, int b);
-// The spectrum data type of an FFT output mode: 1 gives 4, 2 gives 2, others 1.
-int FftModeToSpectrumType(int mode);
 // "s" and 18 for the correlogram (display channel 4), else "Hz" and 17.
 const char* GetFreqAxisUnitName(int a, int b);
 int GetFreqAxisUnitCode(int a, int b);

@@ -166,6 +166,11 @@ TEST(ShellValues, DataFilesFolderFromTheProgramFolder)
                                          "data\r\nother=1\r\n");
   EXPECT_EQ(CFG_InitDataFilesFolder(state.Folder().path().c_str()), 1);
   EXPECT_STREQ(DataFilesFolder, "/srv/audalyx data");
+  platform::files::write_file_atomically(state.File("data_file_paths.txt"),
+                                         "data_files=/first\nfile_info=x\n"
+                                         "\tdata_files = /second\nData_files=/wrong case\n");
+  EXPECT_EQ(CFG_InitDataFilesFolder(state.Folder().path().c_str()), 1);
+  EXPECT_STREQ(DataFilesFolder, "/second") << "the last data_files line wins";
 }
 
 TEST(ShellValues, SettingsFileNamesPerInstanceAndFromTheCommandLine)

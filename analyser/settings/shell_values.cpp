@@ -44,7 +44,9 @@ int CFG_InitDataFilesFolder(const char* programFolder)
   } catch (const std::system_error&) {
     return 0;  // no such file: the program's folder holds the data
   }
+  // With several "data_files" lines the last one wins.
   std::string_view rest(bytes);
+  int found = 0;
   while (!rest.empty()) {
     const size_t end = rest.find('\n');
     std::string_view line = rest.substr(0, end);
@@ -54,10 +56,10 @@ int CFG_InitDataFilesFolder(const char* programFolder)
     if (!path.empty()) {
       SafeStrNCopy(DataFilesFolder, sizeof(DataFilesFolder), path.data(),
                    static_cast<int>(path.size()));
-      return 1;
+      found = 1;
     }
   }
-  return 0;
+  return found;
 }
 
 void CFG_SetInstanceFileNames(int instance)

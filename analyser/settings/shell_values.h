@@ -6,7 +6,8 @@
 #include <cstdint>
 
 // Folder of the settings and data files (at most 255 characters): the program's folder, or the
-// folder that a line "data_files = path" of "data_file_paths.txt" in the program's folder names.
+// folder that the last line "data_files = path" of "data_file_paths.txt" in the program's folder
+// names.
 extern char DataFilesFolder[256];
 
 // The desktop, right and bottom inclusive.

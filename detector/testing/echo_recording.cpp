@@ -46,4 +46,10 @@ std::vector<uint8_t> EchoRecording(double Seconds, const std::vector<TBurst>& Bu
   return raw;
 }
 
+std::vector<uint8_t> Echoes(int Count, double Seconds, double Gap) {
+  std::vector<TBurst> bursts;
+  for (int i = 0; i < Count; ++i) bursts.push_back({5 + i * (Seconds + Gap), Seconds});
+  return EchoRecording(5 + Count * (Seconds + Gap) + 5, bursts);
+}
+
 }  // namespace qvt::testing

@@ -17,4 +17,7 @@ struct TBurst {
 // of ±20 Hz around it, as the ionised trail's reflection broadens the carrier.
 std::vector<uint8_t> EchoRecording(double Seconds, const std::vector<TBurst>& Bursts);
 
+// Count echoes of Seconds each, Gap seconds apart, between 5 s of noise before and after.
+std::vector<uint8_t> Echoes(int Count, double Seconds = 3, double Gap = 7);
+
 }  // namespace qvt::testing

@@ -1,5 +1,6 @@
 #include "fake_capture.h"
 
+#include <thread>
 #include <utility>
 
 namespace qvt::testing {
@@ -23,6 +24,7 @@ bool TFakeCapture::Start() {
 void TFakeCapture::StopAtOnce() {
   ++StopsAtOnce;
   Recording = false;
+  std::this_thread::sleep_for(StopTakes);
 }
 
 bool TFakeCapture::Deliver(std::vector<uint8_t> Buffer) {

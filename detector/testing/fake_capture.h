@@ -34,6 +34,7 @@ class TFakeCapture : public TCaptureBackEnd {
   int Starts = 0;  // starts asked for, failed ones included
   std::vector<std::chrono::steady_clock::time_point> StartTimes;  // of every start asked for
   int StopsAtOnce = 0;
+  std::chrono::milliseconds StopTakes{0};  // how long each stop holds its caller
   bool Recording = false;
   bool Graceful = false;
   std::vector<uint32_t> StartedDevices;  // the device of every start that succeeded

@@ -105,6 +105,7 @@ bool TCaptureStream::StartRecording(std::string& Error) {
   uint64_t pending = 0;
   [[maybe_unused]] const ssize_t n = read(WakeFd, &pending, sizeof pending);
   Stopping = false;
+  Ended = false;
   Thread = std::thread(&TCaptureStream::Run, this);
   return true;
 }
@@ -133,7 +134,7 @@ void TCaptureStream::Reset() {
     SlotQueued.notify_one();
     const uint64_t one = 1;
     [[maybe_unused]] const ssize_t n = write(WakeFd, &one, sizeof one);
-    Thread.join();
+    JoinPcmThread(Thread, Ended);
   }
   std::lock_guard<std::mutex> guard(Lock);
   Slots.clear();
@@ -141,15 +142,16 @@ void TCaptureStream::Reset() {
 }
 
 void TCaptureStream::Run() {
+  AcceptPcmWakeSignal();
   TSlot slot{};
-  while (NextSlot(slot)) {
-    if (!Fill(slot)) return;
+  while (NextSlot(slot) && Fill(slot)) {
     {
       std::lock_guard<std::mutex> guard(Lock);
       Slots.pop_front();  // only now is the buffer the caller's again
     }
     if (OnFilled) OnFilled(slot.Index);
   }
+  Ended = true;
 }
 
 // The oldest queued buffer, once there is one; false when the stream is stopping.
@@ -170,6 +172,8 @@ bool TCaptureStream::Fill(const TSlot& Slot) {
     const snd_pcm_sframes_t got = snd_pcm_readi(Pcm, Slot.Data + done * FrameBytes, ask);
     if (got > 0) {
       done += static_cast<uint32_t>(got);
+    } else if (got == -EINTR) {
+      continue;  // woken to see whether the stream stops
     } else if (got == -EAGAIN || got == 0) {
       if (!WaitReadable()) return false;
     } else if (got == -EPIPE || got == -ESTRPIPE) {
@@ -184,7 +188,9 @@ bool TCaptureStream::Fill(const TSlot& Slot) {
       return false;
     }
   }
-  return true;
+  // A read that a stop broke off still counts its frames, but not all of them hold samples: the
+  // buffer is not handed on.
+  return !Stopping;
 }
 
 // Waits until the PCM has frames or the stream is told to stop; false when stopping or on error.

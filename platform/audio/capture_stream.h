@@ -3,7 +3,9 @@
 // The thread takes the queued buffers in the order they were queued, fills each one completely
 // (a short read is continued, an overrun is recovered and the recording goes on), and reports it
 // through OnFilled from the capture thread. While no buffer is queued nothing is read, and ALSA
-// drops what it cannot hold, as a sound card does when it has no buffer to fill.
+// drops what it cannot hold, as a sound card does when it has no buffer to fill. A stop does not
+// wait for a device that stalls: the thread is woken wherever it waits, in its poll or inside
+// ALSA's own read (pcm_wait.h).
 #pragma once
 
 #include <alsa/asoundlib.h>
@@ -54,7 +56,7 @@ class TCaptureStream {
   // once full. False with the reason in Error when the recording has failed.
   bool Queue(int Index, uint8_t* Data, int32_t Bytes, std::string& Error);
   // Stops the thread, forgets every queued buffer and stops the PCM. The buffers are the caller's
-  // again when this returns.
+  // again when this returns; a device that delivers nothing does not hold it.
   void Reset();
 
   // Called in the capture thread with the index of every buffer that is full.
@@ -83,6 +85,7 @@ class TCaptureStream {
   std::deque<TSlot> Slots;
   std::string Failure;  // why recording stopped; empty while it runs
   std::atomic<bool> Stopping{false};
+  std::atomic<bool> Ended{false};  // the thread has left its loop and touches nothing more
 };
 
 }  // namespace platform

@@ -70,6 +70,32 @@ void write_all(int fd, std::string_view bytes, const std::string& path) {
   }
 }
 
+off_t file_length(int fd, const std::string& path) {
+  struct stat info {};
+  if (::fstat(fd, &info) != 0) fail("Cannot read the length of", path);
+  return info.st_size;
+}
+
+// What the file of `length` bytes needs before an append so that its last line is ended: nothing,
+// LF after a lone CR, else CR LF.
+std::string line_end_missing(int fd, off_t length, const std::string& path) {
+  char last = 0;
+  ssize_t n;
+  do {
+    n = ::pread(fd, &last, 1, length - 1);
+  } while (n < 0 && errno == EINTR);
+  if (n != 1) fail("Cannot read", path);
+  if (last == '\n') return "";
+  return last == '\r' ? "\n" : "\r\n";
+}
+
+// Takes back what a failed write left of itself; the error reported is the write's. Should the
+// cut fail too, the fragment is ended by the next append's line end.
+void cut_back(int fd, off_t length) {
+  while (::ftruncate(fd, length) != 0 && errno == EINTR) {
+  }
+}
+
 }  // namespace
 
 bool file_locked(const std::string& path) {
@@ -85,11 +111,26 @@ std::optional<std::string> read_shared(const std::string& path, LockRetry retry)
   return read_all(file.get(), path);
 }
 
-bool append_locked(const std::string& path, std::string_view text, bool create, LockRetry retry) {
-  int flags = O_WRONLY | O_APPEND | (create ? O_CREAT : 0);
+bool append_locked(const std::string& path, std::string_view text, bool create, LockRetry retry,
+                   std::string_view header) {
+  int flags = O_RDWR | O_APPEND | (create ? O_CREAT : 0);
   Fd file(open_or_throw(path, flags, 0644));
   if (!lock_with_retry(file.get(), LOCK_EX, retry, path)) return false;
-  write_all(file.get(), text, path);
+  // Taken under the lock: no other writer can change the length until the file is closed.
+  const off_t length = file_length(file.get(), path);
+  std::string bytes;
+  if (length == 0) {
+    bytes = header;
+  } else if (!text.empty()) {
+    bytes = line_end_missing(file.get(), length, path);
+  }
+  bytes += text;
+  try {
+    write_all(file.get(), bytes, path);
+  } catch (const std::system_error&) {
+    cut_back(file.get(), length);
+    throw;
+  }
   if (::close(file.release()) != 0) fail("Cannot write", path);
   return true;
 }

@@ -32,7 +32,15 @@ std::optional<std::string> read_shared(const std::string& path, LockRetry retry 
 // having written nothing, when other holders kept the lock through every try. With `create`
 // false a missing file is an error, else it is created (0644). Throws std::system_error when the
 // file cannot be opened or written.
-bool append_locked(const std::string& path, std::string_view text, bool create, LockRetry retry = {});
+//
+// Every append is whole lines, also after a fault. A file that is empty (new, or left empty by
+// a start that failed) gets `header` first, in the same write as the text. A file whose last
+// line has no line end (a writer was cut off in the middle of it) gets CR LF first, so the
+// fragment stays a line of its own that readers pass over instead of one glued to the new text.
+// A write that fails or stops short (a full disk) is cut back to the file's length before it,
+// and only then reported: what failed leaves nothing behind, and a retry writes it once.
+bool append_locked(const std::string& path, std::string_view text, bool create, LockRetry retry = {},
+                   std::string_view header = {});
 
 // Reads a whole file without locking (for files that are only ever replaced whole).
 // Throws std::system_error when the file cannot be opened or read.

@@ -95,16 +95,19 @@ std::string TIniFile::ReadString(const std::string& Section, const std::string& 
   return ReadValue(Section, Key).value_or(Default);
 }
 
+std::optional<int32_t> ParseInteger(std::string_view Text) {
+  if (!Text.empty() && Text.front() == '+') Text.remove_prefix(1);
+  int32_t value = 0;
+  const auto [end, error] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
+  if (Text.empty() || error != std::errc() || end != Text.data() + Text.size()) return std::nullopt;
+  return value;
+}
+
 int32_t TIniFile::ReadInteger(const std::string& Section, const std::string& Key,
                               int32_t Default) const {
   const auto text = ReadValue(Section, Key);
-  if (!text || text->empty()) return Default;
-  std::string_view digits(*text);
-  if (digits.front() == '+') digits.remove_prefix(1);
-  int32_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (error != std::errc() || end != digits.data() + digits.size()) return Default;
-  return value;
+  if (!text) return Default;
+  return ParseInteger(*text).value_or(Default);
 }
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Key,

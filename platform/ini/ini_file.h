@@ -13,8 +13,13 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace platform::ini {
+
+// A value as ReadInteger reads it: a whole decimal number in the 32-bit range, a "+" allowed in
+// front; nothing for any other text.
+std::optional<int32_t> ParseInteger(std::string_view Text);
 
 class TIniFile {
  public:

@@ -17,6 +17,10 @@ TAlsaFilePcm::TAlsaFilePcm(const std::vector<uint8_t>& Signal)
   WriteConfig(inFile);
 }
 
+TAlsaFilePcm::TAlsaFilePcm(const std::string& InFile) : FolderPath(Dir.path().toStdString()) {
+  WriteConfig(InFile);
+}
+
 void TAlsaFilePcm::WriteConfig(const std::string& InFile) {
   if (!Dir.isValid()) throw std::runtime_error("no temporary folder for the ALSA configuration");
   const std::string config = FolderPath + "/asound.conf";

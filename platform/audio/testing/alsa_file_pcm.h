@@ -18,6 +18,9 @@ class TAlsaFilePcm {
   // A "default" capture device that delivers Signal from its start at every open, and a "default"
   // playback device that writes into PlaybackFile().
   explicit TAlsaFilePcm(const std::vector<uint8_t>& Signal);
+  // The same with a capture device that reads InFile as it is at each read (a FIFO: a feed the
+  // test controls, fifo_feed.h).
+  explicit TAlsaFilePcm(const std::string& InFile);
   ~TAlsaFilePcm();  // takes ALSA_CONFIG_PATH back
   TAlsaFilePcm(const TAlsaFilePcm&) = delete;
   TAlsaFilePcm& operator=(const TAlsaFilePcm&) = delete;

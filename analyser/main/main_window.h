@@ -1,0 +1,146 @@
+// TAudalyx: the analyser's main window, built in code; its controls carry the names of the form's
+// components as object names. The constructor and the create handler start the program, the
+// 10-ms Timer1 finishes the start-up in a countdown and then runs the per-tick duties, the close
+// handler runs the shutdown sequence.
+#pragma once
+
+#include <QMainWindow>
+#include <QStringList>
+#include <memory>
+#include <string>
+
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QScrollArea;
+class QScrollBar;
+class QSplitter;
+class QSystemTrayIcon;
+class QTabWidget;
+class QTimer;
+class TPowerEvents;
+class TAudalyx;
+
+// Tells the display form the new size of Grp_Spectra; the main timer re-arranges the images.
+class TDisplayAreaResize : public QObject {
+ public:
+  explicit TDisplayAreaResize(TAudalyx* form);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TAudalyx* form_;
+};
+
+inline constexpr int MAIN_MACRO_BUTTONS = 16;
+
+class TAudalyx : public QMainWindow {
+ public:
+  explicit TAudalyx(QWidget* owner = nullptr);
+  ~TAudalyx() override;
+
+  // The create handler: sub-modules, settings, spectra, palettes, placement, message handling.
+  void FormCreate();
+  // One tick of Timer1.
+  void Timer1Timer();
+  // Asks whether the window may close (ConfirmExit); the shutdown sequence.
+  bool FormCloseQuery();
+  void FormClose();
+  // Closes the window as the close box does; from a signal without the question.
+  void CloseFromSignal();
+  // The geometry that the command line gave (values not given stay as they are).
+  void ApplyCommandLineGeometry();
+
+  void ShowControlPanel(bool show);
+  void ShowMenusAndBorder(bool show);
+  void StorePlacementInConfig();
+  // The text shown in the caption (at most 80 characters); Qt cannot paint into the window frame,
+  // so it joins the window title behind the base caption.
+  void SetCaptionText(const char* text);
+  void PaintCaptionText();
+  // Shows the display form's images at their rectangles in Grp_Spectra.
+  void ShowDisplayImages();
+
+  // The minimise and the tray icon.
+  void AppMinimizeHook();
+  void RestoreFromTray();
+  bool InTray() const;
+
+  // Fields other modules use.
+  int iStartupCountdown = 20;
+  int fCloseWithoutSaving = 0;
+  double dblStartTime = 0.0;
+  QString szBaseCaption;
+  QStringList Commands;
+  char szCaptionText[81] = "";
+  int fCursorTextInCaption = 0;
+  int iGuiUpdateNesting = 1;  // the change handlers of the controls do nothing while above 0
+  std::string szWaterfallShotName;
+  std::string szSpectrumShotName;
+  int iTimerTicks = 0;  // ticks of Timer1 since start
+  int fLayoutChanged = 0;
+
+  // Components of the form.
+  QTimer* Timer1 = nullptr;
+  QWidget* Pnl_Controls = nullptr;
+  QSplitter* HSplit1 = nullptr;
+  QScrollArea* SCB_CtrlsTop = nullptr;
+  QTabWidget* PC_Controls = nullptr;
+  QWidget* TS_Freq = nullptr;
+  QWidget* TS_Time = nullptr;
+  QWidget* TS_Compass = nullptr;
+  QGroupBox* Grp_Cursor = nullptr;
+  QGroupBox* Grp_Color = nullptr;
+  QScrollBar* SBR_Brightness = nullptr;
+  QScrollBar* SBR_Contrast = nullptr;
+  QLabel* Lab_TimeNow = nullptr;
+  QPushButton* ProgressButton = nullptr;
+  QPushButton* Btn_Macro[MAIN_MACRO_BUTTONS] = {};
+  QGroupBox* Grp_Spectra = nullptr;
+  QLabel* Img_SpectrumPlot = nullptr;
+  QLabel* Img_FreqScale1 = nullptr;
+  QLabel* Img_Waterfall = nullptr;
+  QLabel* Img_ColorLegend = nullptr;
+  QLabel* Img_Timescale = nullptr;
+  QLabel* Lab_TimeView = nullptr;
+  QLabel* Img_FreqMarker0 = nullptr;
+  QLabel* MovingCursorText = nullptr;
+  QWidget* Shp_BufferIndicator = nullptr;
+  QWidget* Shp_SpectrumMarkerRect = nullptr;
+  QWidget* BottomControls = nullptr;
+  QMenu* MI_File = nullptr;
+  QMenu* MI_StartStop = nullptr;
+  QMenu* MI_Options = nullptr;
+  QMenu* MI_QSet = nullptr;
+  QMenu* MI_Components = nullptr;
+  QMenu* MI_View = nullptr;
+  QMenu* MI_Help = nullptr;
+  QMenu* MI_Blank = nullptr;
+  QMenu* MI_TrigAudioRec = nullptr;
+  QSystemTrayIcon* TrayIcon = nullptr;
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void BuildControls();
+  void BuildMenus();
+  void ApplyStoredPlacement();
+  void PrepareTrayIcon();
+  void SetHelpContexts();
+  void CountdownStep();
+  friend class TDisplayAreaResize;
+
+  bool closing_ = false;
+  bool fromSignal_ = false;
+  std::unique_ptr<TPowerEvents> power_;
+};
+
+// The 16 macro buttons' default captions and commands (before the settings are read).
+void SetDefaultMacroButtons();
+// The time of the newest analysed spectrum (negative values as 0).
+void SetNewestSpectrumTime(long double t);
+
+// The one main window, null until its constructor ran and after its destruction.
+extern TAudalyx* Audalyx;

@@ -1,0 +1,155 @@
+// The main window made in the test's process as the third instance: its names, its look, what
+// the start-up registered, window numbers, and the shutdown without saving or with a sound
+// thread that does not end.
+#include "analyser/main/main_window.h"
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTimer>
+#include <cstring>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "analyser/audio/device/sound_transports.h"
+#include "analyser/common/error_history.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/digimodes/digimode_peers.h"
+#include "analyser/main/ipc_messages.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/shutdown.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/settings/audio_device_names.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+#include "platform/ipc/window_handles.h"
+
+namespace {
+
+int64_t MtimeOf(const std::string& path) {
+  struct stat st {};
+  if (stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+class MainWindow : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 2;
+    StartupState.fTerminating = 0;
+    StartupState.iExitCode = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 2));
+  }
+  void Open() {
+    form = new TAudalyx();
+    form->FormCreate();
+    form->show();
+  }
+  void TearDown() override {
+    if (form) {
+      form->close();
+      delete form;
+    }
+  }
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+};
+
+TEST_F(MainWindow, TheThirdInstanceHasItsOwnNamesAndLooksAsDesigned) {
+  Open();
+  EXPECT_EQ(form->windowTitle(), QString("Audalyx [3]"));
+  EXPECT_STREQ(IpcState.szClassName, "Audalyx3");
+  EXPECT_TRUE(platform::ipc::IsRunning(StartupState.szIpcFolder, "Audalyx3"));
+  EXPECT_STREQ(SettingsFileNames.Machine, "MCONFIG3.INI");
+  EXPECT_STREQ(SettingsFileNames.User, "SETTING3.INI");
+  for (const char* name : {"Pnl_Controls", "HSplit1", "SCB_CtrlsTop", "PC_Controls", "TS_Freq",
+                           "Grp_Spectra", "Img_SpectrumPlot", "Img_FreqScale1", "Img_Waterfall",
+                           "Img_ColorLegend", "Img_Timescale", "ProgressButton", "Btn_Macro16",
+                           "SBR_Brightness", "Lab_TimeNow", "BottomControls", "Timer1"}) {
+    EXPECT_NE(form->findChild<QObject*>(name), nullptr) << name;
+  }
+  EXPECT_EQ(form->menuBar()->actions().size(), 9);
+  EXPECT_EQ(form->Btn_Macro[0]->text(), QString("Button #1"));
+  form->resize(1024, 700);
+  const QImage picture = form->grab().toImage();
+  SavePicture(picture, "main_window");
+  EXPECT_EQ(picture.width(), 1024);
+}
+
+TEST_F(MainWindow, EveryRegistrationHasTakenEffect) {
+  Open();
+  EXPECT_NE(DigimodeModems.MskCreate, nullptr) << "modems before Digimode_Init";
+  EXPECT_NE(DigimodeModems.HellCreate, nullptr);
+  EXPECT_NE(DigimodeModems.DtmfDecode, nullptr);
+  EXPECT_NE(DigimodeModems.RtcmInit, nullptr);
+  const int udp = CFG_ClassifyAudioDevice("udp://127.0.0.1:4711", "");
+  EXPECT_NE(CSound_GetStreamTransport(udp), nullptr) << "a \"udp://\" input has its transport";
+  EXPECT_NE(CSound_GetPluginHost(), nullptr);
+}
+
+TEST_F(MainWindow, WindowNumbers) {
+  Open();
+  EXPECT_EQ(ShowWindowByNumber(0, 3), 0);
+  EXPECT_EQ(ShowWindowByNumber(20, 3), 0);
+  EXPECT_EQ(ShowWindowByNumber(7, 3), 0) << "a number without a window";
+  EXPECT_EQ(GetWindowState(1) & WINDOW_VISIBLE, WINDOW_VISIBLE);
+  EXPECT_EQ(GetWindowState(2), 0);
+  EXPECT_EQ(ShowNextWindow(0), 1) << "only the main form is open: it is shown again";
+  EXPECT_EQ(ShowWindowByNumber(WINDOW_GENERATOR, 1), 1);
+  EXPECT_EQ(GetWindowState(WINDOW_GENERATOR) & WINDOW_VISIBLE, WINDOW_VISIBLE);
+  EXPECT_EQ(CloseWindowByNumber(WINDOW_GENERATOR), 1);
+  EXPECT_EQ(GetWindowState(WINDOW_GENERATOR), 0);
+}
+
+TEST_F(MainWindow, WithoutATrayTheWindowMinimisesAsUsual) {
+  Open();
+  UConfig.MinimizeToSystemTray = 1;
+  form->showMinimized();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(form->InTray());
+  EXPECT_FALSE(form->isHidden());
+}
+
+TEST_F(MainWindow, ExitWithoutSavingLeavesEveryFileAsItWas) {
+  const char* files[] = {"SETTING3.INI", "MCONFIG3.INI", "SpecEventLog.txt",
+                         "palettes/default.pal"};
+  mkdir(data.file("palettes").c_str(), 0700);
+  for (const char* name : files) WriteWholeFile(data.file(name), "[ABOUT]\r\n");
+  int64_t before[4];
+  for (int i = 0; i < 4; ++i) before[i] = MtimeOf(data.file(files[i]));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Open();
+  UConfig.LeftCtrlWidth += 7;  // changes that a save would write
+  MConfig.ConfirmExit = 0;
+  MainObjects.SpecEventLog.AddEvent(1.7e9, 1000.0, 0, "a note");
+  form->fCloseWithoutSaving = 1;
+  form->close();
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(MtimeOf(data.file(files[i])), before[i]) << files[i];
+  EXPECT_FALSE(StartupState.hInstanceMutex.held()) << "the number is free for the next start";
+  EXPECT_FALSE(platform::ipc::IsRunning(StartupState.szIpcFolder, "Audalyx3"));
+}
+
+TEST_F(MainWindow, AStuckSoundThreadKeepsItsObjectsButTheSettingsAreSaved) {
+  Open();
+  SPECMAIN_Peers.TerminateSoundThread = [] { return 0; };
+  form->close();
+  EXPECT_NE(StartupState.iExitCode, 0);
+  EXPECT_EQ(ShutdownState.fSoundThreadStuck, 1);
+  EXPECT_NE(MainObjects.Spectra.Interpreter[0], nullptr) << "nothing the thread uses is freed";
+  EXPECT_GE(MtimeOf(data.file("SETTING3.INI")), 0) << "the saves still ran";
+}
+
+}  // namespace

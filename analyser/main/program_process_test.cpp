@@ -1,0 +1,256 @@
+// The audalyx program as real processes on the off-screen platform: instance numbers, the
+// hand-over of "/si", a Python client written from the protocol text, and the shutdown.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "analyser/testing/test_tools.h"
+#include "program_test_support.h"
+
+namespace {
+
+bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
+
+// A process that holds instance locks until the test ends.
+struct LockHolder {
+  explicit LockHolder(const TestStation& station, const std::string& numbers = "") {
+    const std::string out = station.file("locks.out");
+    pid = fork();
+    if (pid == 0) {
+      const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(fd, 1);
+      const std::string script =
+          std::string(STATION_SOURCE_DIR) + "/analyser/main/testdata/hold_locks.py";
+      const std::string folder = station.ipc();
+      if (numbers.empty()) {
+        execl("/usr/bin/python3", "python3", script.c_str(), folder.c_str(), nullptr);
+      } else {
+        execl("/usr/bin/python3", "python3", script.c_str(), folder.c_str(), numbers.c_str(),
+              nullptr);
+      }
+      _exit(127);
+    }
+    for (int i = 0; i < 400; ++i) {
+      if (Exists(out) && ReadWholeFile(out).find("held") != std::string::npos) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    }
+  }
+  ~LockHolder() {
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+  pid_t pid;
+};
+
+// The process of the list that holds the lock of instance number n; -1 when none does.
+pid_t HolderOf(const std::vector<pid_t>& pids, int n) {
+  const std::string lock = "Audalyx" + std::to_string(n) + ".lock";
+  for (const pid_t pid : pids) {
+    std::error_code error;
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    for (const auto& fd : std::filesystem::directory_iterator(fds, error)) {
+      const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+      if (target.size() >= lock.size() &&
+          target.compare(target.size() - lock.size(), lock.size(), lock) == 0) {
+        return pid;
+      }
+    }
+  }
+  return -1;
+}
+
+TEST(Program, InstanceNumbersComeFromLocksThatACrashFrees) {
+  TestStation station;
+  // Three starts at once take the numbers 0, 1 and 2.
+  const std::vector<pid_t> pids = {station.start({}), station.start({}), station.start({})};
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx2"));
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx3"));
+  EXPECT_EQ(Evaluate(station, "Audalyx3", "1+1"), "2");
+  const pid_t first = HolderOf(pids, 0), second = HolderOf(pids, 1), third = HolderOf(pids, 2);
+  ASSERT_NE(first, -1);
+  ASSERT_NE(second, -1);
+  ASSERT_NE(third, -1);
+
+  // The third instance keeps its own files.
+  kill(third, SIGTERM);
+  EXPECT_EQ(station.wait(third), 0);
+  EXPECT_TRUE(Exists(station.file("SETTING3.INI")));
+  EXPECT_FALSE(Exists(station.file("SETTINGS.INI"))) << "instance 0 still runs";
+
+  // A crash of instance 0 frees its number for the next start.
+  kill(first, SIGKILL);
+  EXPECT_EQ(station.wait(first), 128 + SIGKILL);
+  const pid_t next = station.start({});
+  EXPECT_TRUE(station.waitUntilRunning("Audalyx1"));
+
+  // "/inst=5" takes number 4; a second start with it is refused.
+  const pid_t fifth = station.start({"/inst=5"});
+  EXPECT_TRUE(station.waitUntilRunning("Audalyx5"));
+  const pid_t again = station.start({"/inst=5"});
+  EXPECT_EQ(station.wait(again), 1);
+  EXPECT_NE(station.errors(again).find("Instance 5 of Audalyx is already running"),
+            std::string::npos)
+      << station.errors(again);
+  for (const pid_t pid : {second, next, fifth}) {
+    kill(pid, SIGTERM);
+    EXPECT_EQ(station.wait(pid), 0);
+  }
+}
+
+TEST(Program, FortyHeldNumbersRefuseTheStart) {
+  TestStation station;
+  LockHolder all(station);
+  const pid_t start = station.start({});
+  EXPECT_EQ(station.wait(start), 1);
+  EXPECT_NE(station.errors(start).find("Too many instances already running"), std::string::npos)
+      << station.errors(start);
+}
+
+TEST(Program, SiHandsTheCommandLineToTheRunningInstance) {
+  TestStation station;
+  // As the only instance, "/si" runs the rest itself.
+  const pid_t first = station.start({"/si", "/v=5"});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  EXPECT_EQ(Evaluate(station, "Audalyx1", "v"), "5");
+  // A later start hands "/v=7" to it and ends.
+  const pid_t forwarder = station.start({"/si", "/v=7"});
+  EXPECT_EQ(station.wait(forwarder), 0);
+  EXPECT_EQ(Evaluate(station, "Audalyx1", "v"), "7");
+  kill(first, SIGTERM);
+  EXPECT_EQ(station.wait(first), 0);
+
+  // Number 0 held by a process that is no instance: nobody takes the command line.
+  LockHolder zero(station, "0");
+  const pid_t orphan = station.start({"/si", "/v=9"});
+  EXPECT_EQ(station.wait(orphan), 1);
+  EXPECT_NE(station.errors(orphan).find("no running instance took the command line"),
+            std::string::npos);
+}
+
+TEST(Program, APythonClientOfTheProtocolText) {
+  TestStation station;
+  const pid_t program = station.start({});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  const std::string out =
+      station.python("protocol_check.py", "Audalyx1 " + std::to_string(program));
+  EXPECT_NE(out.find("clcf_queued 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("clcf_type CLCF\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("clcf_data b'3\\x00'\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("oversized 0x83000001\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("largest 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("count_query 0x82000000 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("version 0x82000001\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("words 124\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("burst 20 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("after_processing 1\n"), std::string::npos) << out;
+  kill(program, SIGTERM);
+  EXPECT_EQ(station.wait(program), 0);
+}
+
+TEST(Program, ConnectionsOfAnotherUserAreRefused) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root to run a client as another user";
+  TestStation station;
+  const pid_t program = station.start({});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  // The folder is opened for the test so that the other user can reach the socket at all.
+  chmod(station.runtime().c_str(), 0755);
+  chmod(station.ipc().c_str(), 0777);
+  chmod((station.ipc() + "/Audalyx1").c_str(), 0777);
+  const CommandResult other = RunCommand(
+      "setpriv --reuid=65534 --regid=65534 --clear-groups env PYTHONPATH=" STATION_SOURCE_DIR
+      "/analyser/main/testdata /usr/bin/python3 " STATION_SOURCE_DIR
+      "/analyser/main/testdata/other_user.py " +
+      station.ipc() + " Audalyx1");
+  EXPECT_EQ(other.output, "refused\n");
+  EXPECT_EQ(Evaluate(station, "Audalyx1", "1+2"), "3") << "the own user is still served";
+  kill(program, SIGTERM);
+  EXPECT_EQ(station.wait(program), 0);
+}
+
+TEST(Program, RegistrationsShowTheirEffect) {
+  TestStation station;
+  const pid_t program = station.start({});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  // The script timers are registered with the interpreter.
+  EXPECT_TRUE(Execute(station, "Audalyx1", "timer0.start(5)"));
+  const std::string value = Evaluate(station, "Audalyx1", "timer0.value");
+  EXPECT_EQ(value.find("ERROR"), std::string::npos) << value;
+  kill(program, SIGTERM);
+  EXPECT_EQ(station.wait(program), 0);
+}
+
+TEST(Program, SigtermSavesAChangeAndClosesInOrder) {
+  TestStation station;
+  WriteWholeFile(station.file("MCONFIG.INI"), "[ABOUT]\r\nInfo1=kept as it is\r\n");
+  struct stat before;
+  stat(station.file("MCONFIG.INI").c_str(), &before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const pid_t program = station.start({"/debug"});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  ASSERT_TRUE(Execute(station, "Audalyx1", "gen[0].freq=1234.5"));
+  EXPECT_EQ(Evaluate(station, "Audalyx1", "gen[0].freq"), "1234.5");
+  kill(program, SIGTERM);
+  EXPECT_EQ(station.wait(program), 0);
+
+  const CommandResult ini = RunCommand(
+      "/usr/bin/python3 -c \"import configparser,sys; c=configparser.ConfigParser(strict=False); "
+      "c.read(sys.argv[1], encoding='latin-1'); "
+      "print([s+'.'+k for s in c.sections() for k,v in c[s].items() if v=='1234.5'])\" " +
+      station.file("SETTINGS.INI"));
+  EXPECT_NE(ini.output.find("sinfreq"), std::string::npos) << ini.output;
+
+  struct stat after;
+  stat(station.file("MCONFIG.INI").c_str(), &after);
+  EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec) << "an unchanged machine part stays";
+  EXPECT_EQ(ReadWholeFile(station.file("MCONFIG.INI")), "[ABOUT]\r\nInfo1=kept as it is\r\n");
+
+  const std::string log = ReadWholeFile(station.file("debug_run_log.txt"));
+  size_t at = 0;
+  for (int stage = 1; stage <= 5; ++stage) {
+    const size_t found = log.find("TERMINATING " + std::to_string(stage), at);
+    ASSERT_NE(found, std::string::npos) << "stage " << stage;
+    at = found;
+  }
+  EXPECT_NE(log.find("FormClose done", at), std::string::npos);
+}
+
+TEST(Program, DdeConversationsAndTheSpectraVueControl) {
+  TestStation station;
+  WriteWholeFile(station.file("SETTINGS.INI"), "[GENERAL]\r\nEnableDDE=1\r\n");
+  const pid_t program = station.start({});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  const std::string out = station.python("dde_svc_check.py", "Audalyx1");
+  const char* expected[] = {
+      "initiate_audalyx b'audalyx\\x00system\\x00' 1\n",
+      "initiate_other None 0\n",
+      // DDEDATA: fResponse and fRelease, CF_TEXT, no item bytes, 6 bytes in all.
+      "request 0x3e5 b'status\\x00\\x000\\x01\\x00\\x00\\x00'\n",
+      "request_unconnected 0x3e4 0 b'status\\x00'\n",
+      "eleventh False\n",
+      "after_terminate True\n",
+      "after_close True\n",
+      "svc_post SpectraVueExtMsg 80 7100000\n",
+      "svc_fc 7100000\n",
+      "svc_fs 2000000\n",
+      "svc_fs_without_bit31 2000000\n",
+      "svc_rfgain 12\n",
+      "svc_foo ERROR: 'svc.foo' is unknown\n",
+      "svc_pause 48 0\n",
+  };
+  for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  kill(program, SIGTERM);
+  EXPECT_EQ(station.wait(program), 0);
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "analyser/main/specmain_peers.h"
+
+T_SpecMainPeers SPECMAIN_Peers;

@@ -1,0 +1,137 @@
+// What the main window asks of modules that are not built into the program yet: receivers, GPS,
+// serial ports, palettes, frequency lists, the playlist, the streams, the sound thread's start and
+// end, and the tool windows that have no window number here. Each module fills its entries at
+// start-up, before the main window is made; an entry left empty is skipped, and where a result is
+// needed the neutral one documented beside the entry is taken.
+#pragma once
+
+class QWidget;
+class TAudalyx;
+
+struct T_SpecMainPeers {
+  // ---- Program entry ----
+  // Creates the forms that exist for the whole run (yes/no, string edit, watch, time-domain
+  // scope, check list, both monitor scopes, command, filter control, second spectrogram).
+  void (*CreateStartupForms)(QWidget* mainForm) = nullptr;
+
+  // ---- Main form construction ----
+  void (*CreateReceiverControls)() = nullptr;  // the SDR-14/SDR-IQ and Perseus control objects
+  void (*ExportInit)() = nullptr;              // the export module
+  void (*RASpInit)() = nullptr;                // the reassigned spectrogram
+  void (*RDFInit)() = nullptr;                 // direction finding
+  void (*AddRecentSettingsFile)(const char* fileName) = nullptr;
+  // The traffic monitor's options and columns of the settings into the rig control.
+  void (*CopyTrafficMonitorSettings)() = nullptr;
+  void (*RdfCompassInit)() = nullptr;
+  void (*WatchResetExportTimer)() = nullptr;
+  void (*GpsDecInit)(int mode, int dateRolloverDays) = nullptr;
+  void (*SerialPortsInit)() = nullptr;
+  void (*SerialPortsOpenAll)() = nullptr;
+  // Loads the configured frequency lists; the number of entries loaded.
+  int (*FreqListLoadFiles)() = nullptr;
+  // The four display channels' 40 frequency-marker images.
+  void (*CreateFrequencyMarkers)(TAudalyx* form) = nullptr;
+  // Loads display channel n's palette file over its built-in palette; builds the adjusted palette.
+  void (*LoadColorPalette)(int channel) = nullptr;
+  void (*BuildAdjustedPalette)(int analyser, int channel) = nullptr;
+  // Sets the input and output float arrays of the four channels to size 0.
+  void (*ClearChannelBuffers)() = nullptr;
+  void (*InitAmplitudeRangeState)() = nullptr;
+  void (*ApplyCursorTextColors)(TAudalyx* form) = nullptr;
+  void (*RedrawCompassImage)(TAudalyx* form) = nullptr;
+  // Loads the playlist file; 1 when loaded.
+  int (*PlaylistLoadFromFile)(const char* fileName) = nullptr;
+
+  // ---- Start-up countdown ----
+  // Creates the sound thread suspended (SOUND_... start call of the audio engine); 1 when it
+  // exists afterwards. Empty: no sound thread is made.
+  int (*CreateSoundThread)() = nullptr;
+  // Resumes the suspended sound thread; 1 when it runs.
+  int (*ResumeSoundThread)() = nullptr;
+  // 1 while the sound thread exists. Empty: none exists.
+  int (*SoundThreadExists)() = nullptr;
+
+  // ---- The sound thread while it runs (main timer, configuration changes, file input) ----
+  // Re-makes the big sample buffers (bit 0x1 the first analyser's, 0x2 the others), handing them
+  // over with the sound thread. Empty: the first analyser's FFT input buffers are set up again
+  // here (no sound thread writes them).
+  void (*InitBigBuffers)(int which) = nullptr;
+  // The audio settings check (requests to update the settings or re-open the devices).
+  void (*CheckAudioSettings)() = nullptr;
+  // Applies the audio settings at once (after a new input was chosen).
+  void (*UpdateAudioSettings)() = nullptr;
+  void (*ServiceRecorderAndStreamOutput)() = nullptr;
+  // The recorder's status 0..7 (the menu bar's icon). Empty: 5 ("not enabled").
+  int (*GetRecorderStatus)() = nullptr;
+  // The sound thread's stop indicator (0 while it runs); its overload flag and the rate an
+  // external source asks for (0 none), and clearing the overload flag. Empty: 0, nothing.
+  int (*SoundThreadStopIndicator)() = nullptr;
+  int (*SoundThreadOverloaded)() = nullptr;
+  void (*ClearSoundThreadOverload)() = nullptr;
+  long (*RequiredSampleRate)() = nullptr;
+  // 1 while the thread made at start-up waits to be resumed. Empty: 0.
+  int (*SoundThreadSuspended)() = nullptr;
+  // Channels the audio processing runs now (1 or 2). Empty: what the settings ask for.
+  int (*ProcessingChannels)() = nullptr;
+  void (*SetHilbertFilterRate)(float rate) = nullptr;
+  int (*PrepareWaveFileOutput)(int flags) = nullptr;
+  // The sound thread's lock of the analysed input file, taken only to swap the opened reader in
+  // and to mark the input stopped. Empty: nothing to lock (no sound thread reads the file).
+  void (*LockInputFile)() = nullptr;
+  void (*UnlockInputFile)() = nullptr;
+
+  // ---- Power ----
+  // Asks the audio engine to close its devices before a suspend (1) and to open them again after
+  // it (0). Empty: the devices stay as they are.
+  void (*SuspendAudioDevices)(int suspend) = nullptr;
+
+  // ---- Shutdown ----
+  void (*HttpServerStop)() = nullptr;  // the built-in HTTP server
+  // The interpreter's program-exit event and one more run of the conditional actions; 1 when
+  // they are active (the shutdown then waits 200 ms for them).
+  int (*RunExitActions)() = nullptr;
+  void (*LoadSpecialRanges)() = nullptr;  // the special frequency ranges of both filters
+  void (*StopAudioRecording)() = nullptr;
+  void (*StopStreams)() = nullptr;  // outbound stream and stream server
+  // Closes the analysed input file or stream with the reason, inside the sound thread's
+  // input-file lock. Empty: the file is closed without a lock (no sound thread can run).
+  void (*CloseInputFileLocked)(const char* reason) = nullptr;
+  void (*CloseStreamWindows)() = nullptr;
+  void (*CloseTerminals)() = nullptr;  // the four terminal windows
+  // Closes the SDR-IQ and Perseus panels (storing their visibility unless `withoutSaving`) and
+  // unloads the Perseus library.
+  void (*CloseReceiverPanels)(int withoutSaving) = nullptr;
+  void (*CloseSpecReplayWindow)() = nullptr;
+  // Closes the command, watch, second spectrogram, time-domain scope, playlist and configuration
+  // windows and both monitor scopes.
+  void (*CloseToolWindows)() = nullptr;
+  void (*SetPttLine)(int on) = nullptr;
+  // Stops the sound thread, waiting at most 10 s: 1 when it ended or none existed, 0 when it is
+  // stuck (it and everything it uses then stay alive). Empty: 1.
+  int (*TerminateSoundThread)() = nullptr;
+  // Saves the palette of display channel 1 when it was modified; clears the flag.
+  void (*SavePaletteIfModified)() = nullptr;
+  void (*DCF77StoreAndClose)(int withoutSaving) = nullptr;  // the time-signal decoder window
+  void (*CloseExportWindow)() = nullptr;
+  // Saves the playlist when it was modified (a playlist of fewer than two entries forgets its
+  // file name instead).
+  void (*SavePlaylistIfModified)() = nullptr;
+  void (*RASpExit)() = nullptr;
+  void (*SerialPortsExit)() = nullptr;
+  void (*DestroyWinampHost)() = nullptr;
+  void (*RDFFree)() = nullptr;
+  void (*FreqListFree)() = nullptr;
+
+  // ---- Tool windows by number (window_numbers.h) ----
+  // Show (flags), close and state of windows 2 .. 18 whose modules are not built into the main
+  // window: gives the result of that Part, 0 when empty.
+  int (*ShowWindow)(int number, int flags) = nullptr;
+  int (*CloseWindow)(int number) = nullptr;
+  int (*WindowState)(int number) = nullptr;
+  // Frees the hidden on-demand windows of those modules.
+  void (*FreeHiddenWindows)() = nullptr;
+  // Lets those windows store their layout and visibility into the settings / restore them.
+  void (*SaveWindowStates)() = nullptr;
+  void (*RestoreWindowStates)() = nullptr;
+};
+extern T_SpecMainPeers SPECMAIN_Peers;

@@ -1,0 +1,171 @@
+#include "analyser/main/window_numbers.h"
+
+#include <QApplication>
+#include <QPointer>
+
+#include "analyser/audio/generator/generator_form.h"
+#include "analyser/audio/plugins/audio_io_dll_control_form.h"
+#include "analyser/common/crc16.h"
+#include "analyser/common/debug_window_requests.h"
+#include "analyser/main/debug_form.h"
+#include "analyser/main/debug_window.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+QPointer<TGeneratorForm> Generator;
+
+int StateOf(const QWidget* window) {
+  if (window == nullptr) return 0;
+  int state = window->isVisible() ? WINDOW_VISIBLE : 0;
+  if (QApplication::activeWindow() == window) state |= WINDOW_ACTIVE;
+  return state;
+}
+
+bool NumberIsPeers(int number) {
+  return number >= 2 && number < WINDOW_COUNT && number != WINDOW_GENERATOR &&
+         number != WINDOW_DEBUG;
+}
+
+void StoreGeometry(const QWidget* window, T_WindowPlacement& p, bool withVisibility) {
+  p.Left = window->x();
+  p.Top = window->y();
+  p.Width = window->width();
+  p.Height = window->height();
+  if (withVisibility) p.Visible = window->isVisible() ? 1 : 0;
+}
+
+}  // namespace
+
+bool ShowGeneratorForm(int flags) {
+  if (flags & 1) {
+    if (Generator == nullptr) Generator = TGeneratorForm::Instance(Audalyx);
+    Generator->show();
+    Generator->raise();
+    return true;
+  }
+  if (Generator != nullptr) {
+    Generator->close();
+    delete Generator;
+  }
+  return false;
+}
+
+bool ShowAudioIODLLControlForm(int) {
+  TAudioIODLLControlForm* form = TAudioIODLLControlForm::Instance(Audalyx);
+  form->show();
+  form->raise();
+  return form->isVisible();
+}
+
+int ShowWindowByNumber(int number, int flags) {
+  if (number == WINDOW_MAIN) {
+    if (Audalyx == nullptr) return 0;
+    Audalyx->show();
+    if (flags & 2) Audalyx->activateWindow();
+    return 1;
+  }
+  if (number == WINDOW_GENERATOR) return ShowGeneratorForm(flags | 1) ? 1 : 0;
+  if (number == WINDOW_DEBUG) {
+    const TDebugForm* debug = DebugWindow_Existing();
+    return DebugWindow_ShowPage(debug ? debug->ActivePage() : DEBUG_PAGE_DEBUG);
+  }
+  if (NumberIsPeers(number) && SPECMAIN_Peers.ShowWindow) {
+    return SPECMAIN_Peers.ShowWindow(number, flags);
+  }
+  return 0;
+}
+
+int CloseWindowByNumber(int number) {
+  if (number == WINDOW_GENERATOR) {
+    ShowGeneratorForm(0);
+    return 1;
+  }
+  if (number == WINDOW_DEBUG) {
+    TDebugForm* debug = DebugWindow_Existing();
+    if (debug == nullptr) return 0;
+    debug->close();
+    return 1;
+  }
+  if (NumberIsPeers(number) && SPECMAIN_Peers.CloseWindow)
+    return SPECMAIN_Peers.CloseWindow(number);
+  return 0;
+}
+
+int GetWindowState(int number) {
+  switch (number) {
+    case WINDOW_MAIN:
+      return StateOf(Audalyx);
+    case WINDOW_GENERATOR:
+      return StateOf(Generator);
+    case WINDOW_DEBUG:
+      return StateOf(DebugWindow_Existing());
+    case 0:
+    case 2:
+    case 11:
+    case 12:
+      return 0;
+    default:
+      if (NumberIsPeers(number) && SPECMAIN_Peers.WindowState) {
+        return SPECMAIN_Peers.WindowState(number);
+      }
+      return 0;
+  }
+}
+
+int ShowNextWindow(int start) {
+  int number = start;
+  if (number == 0) {
+    number = 1;
+    for (int n = 0; n < WINDOW_COUNT; ++n) {
+      if (GetWindowState(n) & WINDOW_ACTIVE) {
+        number = n;
+        break;
+      }
+    }
+  }
+  int state = 0;
+  for (int i = 0; i < WINDOW_COUNT; ++i) {
+    number = (number + 1) % WINDOW_COUNT;
+    state = GetWindowState(number);
+    if (state & WINDOW_VISIBLE) return ShowWindowByNumber(number, 3);
+  }
+  return state;
+}
+
+void FreeHiddenWindows() {
+  if (Generator != nullptr && !Generator->isVisible()) ShowGeneratorForm(0);
+  if (SPECMAIN_Peers.FreeHiddenWindows) SPECMAIN_Peers.FreeHiddenWindows();
+}
+
+void SaveWindowStatesToConfig() {
+  const uint16_t before = CRC16_Block(&UConfig, sizeof UConfig);
+  if (Audalyx) Audalyx->StorePlacementInConfig();
+  if (Generator != nullptr) {
+    StoreGeometry(Generator, UConfig.GeneratorForm, true);
+  } else {
+    UConfig.GeneratorForm.Visible = 0;
+  }
+  if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
+  if (SPECMAIN_Peers.SaveWindowStates) SPECMAIN_Peers.SaveWindowStates();
+  if (CRC16_Block(&UConfig, sizeof UConfig) != before) CFG_UpdateRequest.fetch_or(4);
+}
+
+void RestoreWindowStatesFromConfig() {
+  if (SPECMAIN_Peers.RestoreWindowStates) SPECMAIN_Peers.RestoreWindowStates();
+  const int generator = UConfig.GeneratorForm.Visible;
+  if (generator == 1) {
+    ShowWindowByNumber(WINDOW_GENERATOR, 1);
+  } else if (generator == 0) {
+    CloseWindowByNumber(WINDOW_GENERATOR);
+  }
+  const int debug = UConfig.DebugForm.Visible;
+  if (debug == 1) {
+    ShowWindowByNumber(WINDOW_DEBUG, 1);
+    if (TDebugForm* form = DebugWindow_Existing()) form->RestoreWindowPosition();
+  } else if (debug == 0) {
+    CloseWindowByNumber(WINDOW_DEBUG);
+  }
+}

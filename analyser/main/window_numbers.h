@@ -1,0 +1,28 @@
+// Windows by number (1 the main form ... 19 the debug window): show, close, state, the cycle to
+// the next window, the on-demand windows freed while hidden, the window states saved with the
+// settings and restored from them. Windows of modules that are not built into the main window
+// are reached through SPECMAIN_Peers; a number without a window gives 0.
+#pragma once
+
+inline constexpr int WINDOW_MAIN = 1;
+inline constexpr int WINDOW_GENERATOR = 13;
+inline constexpr int WINDOW_DEBUG = 19;
+inline constexpr int WINDOW_COUNT = 20;
+
+// Bits of a window state.
+inline constexpr int WINDOW_VISIBLE = 1;
+inline constexpr int WINDOW_ACTIVE = 2;
+
+// Flags: bit 0 restores a minimised watch window, bit 1 gives the window the focus. 1 when shown.
+int ShowWindowByNumber(int number, int flags);
+int CloseWindowByNumber(int number);
+int GetWindowState(int number);
+int ShowNextWindow(int start);
+// Bit 0 set: makes the generator window when needed and shows it (true when it exists); clear:
+// closes and frees it (false).
+bool ShowGeneratorForm(int flags);
+// The window that chooses the audio-I/O libraries; true when it is visible.
+bool ShowAudioIODLLControlForm(int direction);
+void FreeHiddenWindows();
+void SaveWindowStatesToConfig();
+void RestoreWindowStatesFromConfig();
