@@ -3,8 +3,8 @@
 // the stepped multi-tone keying (13) and the unmodulated test tone (0). Characters become
 // symbols (bits, Morse elements, gaps), each symbol sets the carrier's amplitude and offset for
 // its duration, optionally with raised-cosine edges, and the keying of an outside transmitter is
-// scheduled on the PTT and CW-key lines. Init, Start and Stop run in the GUI thread, GenerateSamples
-// in the sound thread, both under the channel lock.
+// scheduled on the PTT and CW-key lines. Init, Start and Stop run in the GUI thread,
+// GenerateSamples in the sound thread, both under the channel lock.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,11 @@
 enum {
   ASK_SYM_ZERO = 0,
   ASK_SYM_ONE = 1,
-  ASK_SYM_DOT = 2,           // or mark element
+  ASK_SYM_DOT = 2,  // or mark element
   ASK_SYM_DASH = 3,
   ASK_SYM_ELEMENT_GAP = 4,
   ASK_SYM_CHAR_GAP = 5,
-  ASK_SYM_REPEAT_GAP = 6,    // before a repeated element (dual-frequency CW)
+  ASK_SYM_REPEAT_GAP = 6,  // before a repeated element (dual-frequency CW)
   ASK_SYM_NOTHING = 7,
   ASK_SYM_PREAMBLE = 8,
   ASK_SYM_IDLE = 9,

@@ -83,8 +83,8 @@ struct AudioCase {
   const char* code;                    // "dcf77" or "msf"
   int year, month, day, hour, minute;  // UTC of the first minute sent
   int minutes;
-  double noise;                        // standard deviation against a tone of amplitude 0.5
-  const char* missing = "";            // seconds (from the start) sent without their drop
+  double noise;              // standard deviation against a tone of amplitude 0.5
+  const char* missing = "";  // seconds (from the start) sent without their drop
 };
 
 class Dcf77Audio : public ::testing::TestWithParam<AudioCase> {
@@ -99,12 +99,12 @@ class Dcf77Audio : public ::testing::TestWithParam<AudioCase> {
 TEST_P(Dcf77Audio, DecodesToTheTrueTime) {
   const AudioCase& c = GetParam();
   platform::files::TempFolder folder;
-  const std::string script = "START = (" + std::to_string(c.year) + ", " + std::to_string(c.month) + ", " +
-                             std::to_string(c.day) + ", " + std::to_string(c.hour) + ", " +
-                             std::to_string(c.minute) + ")\nMINUTES = " + std::to_string(c.minutes) +
-                             "\nCODE = '" + c.code + "'\nNOISE = " + std::to_string(c.noise) +
-                             "\nMISSING = [" + c.missing + "]\nOUT = '" + folder.file("signal.f32") + "'\n" +
-                             Generator;
+  const std::string script = "START = (" + std::to_string(c.year) + ", " + std::to_string(c.month) +
+                             ", " + std::to_string(c.day) + ", " + std::to_string(c.hour) + ", " +
+                             std::to_string(c.minute) +
+                             ")\nMINUTES = " + std::to_string(c.minutes) + "\nCODE = '" + c.code +
+                             "'\nNOISE = " + std::to_string(c.noise) + "\nMISSING = [" + c.missing +
+                             "]\nOUT = '" + folder.file("signal.f32") + "'\n" + Generator;
   ASSERT_EQ(RunPythonForNumbers(script).size(), 1u);
   const std::vector<float> audio = ReadFloats(folder.file("signal.f32"));
   ASSERT_EQ(audio.size(), static_cast<size_t>(c.minutes * 60 * RATE));
@@ -132,7 +132,8 @@ TEST_P(Dcf77Audio, DecodesToTheTrueTime) {
 // One second of a steady tone of amplitude 0.5 at 650 Hz through the decoder.
 void SteadySecond(double* utc) {
   std::vector<float> tone(static_cast<size_t>(RATE));
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 650.0 * i / RATE));
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 650.0 * i / RATE));
   T_ChunkInfo chunk = MakeChunk(static_cast<int>(tone.size()), RATE);
   chunk.UnixDateAndTime = static_cast<long double>(*utc);
   Dcf77Dec_ProcessSamples(tone.data(), &chunk);
@@ -156,10 +157,11 @@ TEST_F(Dcf77Audio, LevelsAreTheToneAmplitudeAndACentreAtZeroLeavesThemUsable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, Dcf77Audio,
-    ::testing::Values(AudioCase{"Dcf77OverTheYearEnd", "dcf77", 2026, 12, 31, 22, 58, 4, 0.2},
-                      // A second without its drop makes a false mark; the cut minute is not decoded.
-                      AudioCase{"Dcf77WithAMissingDrop", "dcf77", 2026, 6, 30, 11, 0, 5, 0.2, "150, 200"},
-                      AudioCase{"MsfOverTheYearEnd", "msf", 2026, 12, 31, 23, 57, 5, 0.2}),
+    ::testing::Values(
+        AudioCase{"Dcf77OverTheYearEnd", "dcf77", 2026, 12, 31, 22, 58, 4, 0.2},
+        // A second without its drop makes a false mark; the cut minute is not decoded.
+        AudioCase{"Dcf77WithAMissingDrop", "dcf77", 2026, 6, 30, 11, 0, 5, 0.2, "150, 200"},
+        AudioCase{"MsfOverTheYearEnd", "msf", 2026, 12, 31, 23, 57, 5, 0.2}),
     [](const ::testing::TestParamInfo<AudioCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -72,9 +72,12 @@ void FormatHex(int n) {
 
 void FormatTelegram(int n) {
   Telegram.text[0] = '\0';
-  if (Byte(5) == 0 && Byte(6) == 0 && n == 16) FormatTime();
-  else if (Byte(5) == 0xFF && Byte(6) == 0xFF && n > 10) FormatText(n);
-  else FormatHex(n);
+  if (Byte(5) == 0 && Byte(6) == 0 && n == 16)
+    FormatTime();
+  else if (Byte(5) == 0xFF && Byte(6) == 0xFF && n > 10)
+    FormatText(n);
+  else
+    FormatHex(n);
   Telegram.read_position = 0;
 }
 
@@ -94,8 +97,8 @@ int Dcf77Dec_PutTelegramByte(int item) {
       t.position = 2;
       break;
     case 2:
-      if (b + 6 != t.length &&
-          ((t.items[1] & (FLAG_PARITY | FLAG_ERROR)) != 0 || (t.length > TELEGRAM_MAX_ITEMS && b < 32))) {
+      if (b + 6 != t.length && ((t.items[1] & (FLAG_PARITY | FLAG_ERROR)) != 0 ||
+                                (t.length > TELEGRAM_MAX_ITEMS && b < 32))) {
         t.length = b + 6;
         t.items[1] |= FLAG_PARITY;
       }

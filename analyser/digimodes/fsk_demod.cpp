@@ -28,10 +28,11 @@ double Bandwidth(double symbol_rate, double shift) {
 
 void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
   const T_DigimodeModeBlock& mb = v.mode_block;
-  const T_FskFilterDesign want{mb.rx_center, mb.f_shift, Bandwidth(mb.symbol_rate, mb.f_shift), rate};
+  const T_FskFilterDesign want{mb.rx_center, mb.f_shift, Bandwidth(mb.symbol_rate, mb.f_shift),
+                               rate};
   T_FskFilterDesign& had = Designed[channel];
-  const bool same = want.centre == had.centre && want.shift == had.shift && want.bandwidth == had.bandwidth &&
-                    want.rate == had.rate;
+  const bool same = want.centre == had.centre && want.shift == had.shift &&
+                    want.bandwidth == had.bandwidth && want.rate == had.rate;
   if (same && v.mark_filter.count > 0 && v.space_filter.count > 0) return;
   FilterBlock_Reset(&v.mark_filter, true);
   FilterBlock_Reset(&v.space_filter, true);
@@ -48,15 +49,19 @@ void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
 
 bool Triggered(int trigger, float previous, float v, int i, int start) {
   switch (trigger) {
-    case 1: return !(previous > 0.0f) && v > 0.0f;
-    case 2: return !(previous < 0.0f) && v < 0.0f;
-    case 3: return i == start;
-    default: return true;
+    case 1:
+      return !(previous > 0.0f) && v > 0.0f;
+    case 2:
+      return !(previous < 0.0f) && v < 0.0f;
+    case 3:
+      return i == start;
+    default:
+      return true;
   }
 }
 
-void RecordScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* mark, const float* space, int n,
-                 int start) {
+void RecordScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* mark, const float* space,
+                 int n, int start) {
   T_DigimodeSharedBlock& sh = v.shared;
   std::atomic_ref<int32_t> state(sh.scope_state);
   sh.scope_rate = static_cast<float>(v.mode_block.input_sample_rate);
@@ -72,7 +77,8 @@ void RecordScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* mark,
       state.store(DIGM_SCOPE_XY_TRACE, std::memory_order_release);
     } else if (cfg.ScopeMode == 2) {
       const float x = v.chunk_buffer[i];
-      if (!sh.scope_triggered) sh.scope_triggered = Triggered(cfg.ScopeTrigger, v.scope_prev, x, i, start);
+      if (!sh.scope_triggered)
+        sh.scope_triggered = Triggered(cfg.ScopeTrigger, v.scope_prev, x, i, start);
       v.scope_prev = x;
       if (!sh.scope_triggered) continue;
       float* p = sh.scope_points[sh.scope_count++];
@@ -97,10 +103,13 @@ void Digimode_DemodulateFsk(int channel, const float* samples, const T_ChunkInfo
   if (n < 1 || chunk->NrChannels != 1) return;
   std::lock_guard<std::recursive_mutex> guard(v->lock);
   const T_DigimodeConfig& cfg = DigimodeConfig[channel];
-  float* mark = static_cast<float*>(UTL_NamedMalloc("DigFSK1", n * static_cast<int>(sizeof(float))));
-  float* space = static_cast<float*>(UTL_NamedMalloc("DigFSK2", n * static_cast<int>(sizeof(float))));
+  float* mark =
+      static_cast<float*>(UTL_NamedMalloc("DigFSK1", n * static_cast<int>(sizeof(float))));
+  float* space =
+      static_cast<float*>(UTL_NamedMalloc("DigFSK2", n * static_cast<int>(sizeof(float))));
   if (mark != nullptr && space != nullptr && Digimode_EnsureChunkBuffer(channel, n)) {
-    const double rate = chunk->PrecSamplingRate > 0.0 ? chunk->PrecSamplingRate : v->mode_block.input_sample_rate;
+    const double rate =
+        chunk->PrecSamplingRate > 0.0 ? chunk->PrecSamplingRate : v->mode_block.input_sample_rate;
     if (rate > 0.0) EnsureFilters(channel, *v, rate);
     FilterBlock_Float(samples, mark, n, &v->mark_filter);
     FilterBlock_Float(samples, space, n, &v->space_filter);
