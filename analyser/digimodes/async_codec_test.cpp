@@ -216,6 +216,8 @@ TEST_F(FskDemodulator, TextAtSeveralBaudRates) {
         "        if ch != ' ' and ch in figures and case != 'f': codes.append(0x1B); case = 'f'\n"
         "        if ch != ' ' and ch in letters and case != 'l': codes.append(0x1F); case = 'l'\n"
         "        codes.append(letters[ch] if case == 'l' or ch == ' ' else figures[ch])\n"
+        // A receiver returns to letters at a blank (unshift on space).
+        "        if ch == ' ': case = 'l' if case == 'f' else case\n"
         "else:\n"
         "    codes = [ord(ch) for ch in text]\n"
         // (level, length in bits): 1.5 stop bits after each character.

@@ -127,15 +127,19 @@ class Dcf77Decoded : public Dcf77Slicer {
 };
 
 TEST_F(Dcf77Decoded, CalibrationTakesTheDecodedTimeAtInPhaseDrops) {
-  Dcf77Time.cal_counter_now = 1234.0;
+  // The counter of each in-phase second is the clock module's.
+  SetTestCounter(1234);
   Dcf77Time.cal_state = 1;
   Second(100);
   EXPECT_EQ(Dcf77Time.cal_state, 2);
   const double expected = UTL_CalendarToUnixSeconds(2026, 6, 1, 10, 3, 1);  // at the drop of second 1
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_start, expected);
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_counter_start, 1234.0);
+  SetTestCounter(5678);
   Second(100);
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_now, expected + 1.0);
+  EXPECT_DOUBLE_EQ(Dcf77Time.cal_counter_now, 5678.0);
+  EXPECT_DOUBLE_EQ(Dcf77Time.cal_counter_start, 1234.0);
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_start, expected);
   Dcf77Time.cal_state = 3;
   Second(100);

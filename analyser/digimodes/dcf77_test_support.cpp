@@ -10,10 +10,11 @@
 namespace {
 
 int64_t TestClock_ns = 0;
+int64_t TestCounter = 0;
 
 const T_ClockSource TestClock = {
     [] { return TestClock_ns; },
-    [] { return int64_t{0}; },
+    [] { return TestCounter; },
     [] { return int64_t{0}; },
     [](int64_t) { return 0; },
 };
@@ -27,6 +28,11 @@ void ClearDcf77() {
 
 void SetTestClock(double unixSeconds) {
   TestClock_ns = static_cast<int64_t>(std::llround(unixSeconds * 1e9));
+  TIM_SetClockSource(&TestClock);
+}
+
+void SetTestCounter(int64_t ticks) {
+  TestCounter = ticks;
   TIM_SetClockSource(&TestClock);
 }
 

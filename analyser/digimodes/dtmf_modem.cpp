@@ -250,7 +250,7 @@ void C_DTMF_Modem::OnGoertzelBlock(const T_ComplexFloat* results, int count) {
     prev_level[i] = level[i];
     level[i] = norm > 0.0f ? std::hypot(results[i].re, results[i].im) / norm : 0.0f;
   }
-  const bool bars = cfg == nullptr || cfg->ScopeMode != 2;
+  const bool bars = cfg == nullptr || Digimode_ScopeModeOf(*cfg) != 2;
   if (shared != nullptr) {
     T_DigimodeSharedBlock& sh = *shared;
     const bool drawing =
