@@ -147,6 +147,12 @@ void Digimode_SetTxFreq(int channel, float hz);
 int Digimode_ScopeModeOf(const T_DigimodeConfig& cfg);
 int Digimode_GetScopeMode(int channel);
 
+// The channel's status line and its count, copied under the channel lock (the decoders replace
+// the line in the sound thread). Gives info_count; buffer gets at most size - 1 characters.
+int Digimode_GetInfoLine(int channel, char* buffer, int size);
+// The receive centre as the AFC tracks it, read under the channel lock.
+double Digimode_GetRxFrequency(int channel);
+
 // ---- transmit queues (GUI thread writes, sound thread reads) ----
 
 // Appends to the transmit FIFO without a check for room (test Digimode_IsTxQueueFull first).

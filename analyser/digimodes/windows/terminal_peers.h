@@ -16,6 +16,12 @@ struct T_TerminalPeers {
   void (*RequestFrequencyScaleRepaint)() = nullptr;
   // The program instance's index (0 for the first instance). Empty: 0.
   int (*InstanceIndex)() = nullptr;
+  // The main window as the predefined slow modes judge it: the input's nominal rate (S/s), the
+  // first analyser's frequency resolution (Hz), the display orientation and the waterfall's
+  // scroll time (s); false when it cannot tell. Empty: the main window counts as suited.
+  bool (*MainWindowState)(double* rate, double* bin, int* orientation, double* scroll) = nullptr;
+  // The main window's amplitude bar on (1) or off. Empty: nothing.
+  void (*SetAmplitudeBar)(int on) = nullptr;
 };
 extern T_TerminalPeers TerminalPeers;
 

@@ -47,3 +47,34 @@ class FakeTxEditor : public ITerminalTxEditor {
 
 // The codes queued in the channel's transmit FIFO since the last call (taken out).
 std::string TakeTxCodes(int channel);
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+// A thread that plays the sound thread in 10 ms blocks: the transmit channel's audio (when
+// txChannel >= 0) and then the samples of `input` (when given, instead) go to every receive
+// channel. The transmit audio is kept for outside decoders. Runs faster than real time by
+// `speedup`; stops and joins in its destructor.
+class SoundThreadPlayer {
+ public:
+  SoundThreadPlayer(double rate, int txChannel, std::vector<int> rxChannels,
+                    std::vector<float> input = {}, double speedup = 4.0);
+  ~SoundThreadPlayer();
+  std::vector<float> TransmitAudio();
+  bool InputDone() const { return input_done_; }
+
+ private:
+  void Run();
+  double rate_;
+  int tx_;
+  std::vector<int> rx_;
+  std::vector<float> input_;
+  double speedup_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> input_done_{false};
+  std::mutex mutex_;
+  std::vector<float> transmitted_;
+  std::thread thread_;
+};

@@ -1,0 +1,201 @@
+// Terminals rendered off-screen on a running engine, while a test thread plays the sound thread
+// in 10 ms blocks and the windows' timers run: text typed into one terminal's editor (QTest key
+// clicks) is sent and read back by a second channel or by independent decoders (minimodem,
+// multimon-ng), and a PSK31 signal made by numpy is read by a terminal.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QTextEdit>
+#include <string>
+
+#include "analyser/common/test_tools.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/digimodes/ask_fsk_mod.h"
+#include "analyser/digimodes/async_codec.h"
+#include "analyser/digimodes/code_sets.h"
+#include "analyser/digimodes/digimode_test_support.h"
+#include "analyser/digimodes/dtmf_modem.h"
+#include "analyser/digimodes/windows/terminal_form.h"
+#include "analyser/digimodes/windows/terminal_test_support.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/dsp/python_reference.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+constexpr double RATE = 8000.0;
+
+class TerminalWindow : public DigimodeFixture, public WidgetApplication {
+ protected:
+  TerminalWindow() : DigimodeFixture(RATE) {}
+  void SetUp() override {
+    DigimodeFixture::SetUp();
+    AskFskMod_RegisterWithEngine();
+    AsyncCoDec_RegisterWithEngine();
+    DtmfModem_RegisterWithEngine();
+    TerminalWindows_Register(nullptr);
+    UConfig.Dcf77.Active = 0;
+  }
+  void TearDown() override {
+    Terminals_CloseAll();
+    DigimodeFixture::TearDown();
+  }
+  // Channel n in the mode, with its terminal shown.
+  TTerminalForm* Terminal(int n, int modulation, int codeset, double symbolRate) {
+    T_DigimodeConfig& c = DigimodeConfig[n];
+    c.OperMode = 1;
+    c.Modulation = modulation;
+    c.CodesetNr = codeset;
+    c.symbol_rate = symbolRate;
+    c.fc_rx = c.fc_tx = 1500.0;
+    c.use_afc = 1;
+    c.afc_tune_range = 50.0;
+    c.squelch_thrsh = 10;
+    Restart(n);
+    ShowTerminalForm(n, 1);
+    return TerminalForm(n);
+  }
+  static QString Received(TTerminalForm* form) {
+    return form->findChild<QTextEdit*>("RichEd_Receive")->toPlainText();
+  }
+  static void Type(TTerminalForm* form, const char* text) {
+    QTest::keyClicks(form->findChild<QTextEdit*>("RichEd_Transmit"), text);
+  }
+};
+
+TEST_F(TerminalWindow, Psk31TypedIntoOneTerminalIsReadByAnother) {
+  TTerminalForm* sender = Terminal(0, 8, CODESET_VARICODE, 31.25);
+  TTerminalForm* receiver = Terminal(1, 8, CODESET_VARICODE, 31.25);
+  SoundThreadPlayer sound(RATE, 0, {1}, {}, 6.0);
+  const QString message = "cq cq de dl4abc pse k 73";
+  Type(sender, " ");  // the receiver's squelch opens on the first characters
+  sender->StartTransmit();
+  Type(sender, message.toLatin1().constData());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return Received(receiver).contains(message); }, 60000))
+      << Received(receiver).toStdString();
+  SavePicture(receiver->grab().toImage(), "terminal_psk31_receiver");
+  SavePicture(sender->grab().toImage(), "terminal_psk31_sender");
+}
+
+TEST_F(TerminalWindow, ReadsANumpyPsk31SignalExactly) {
+  // BPSK at 31.25 Bd on 1500 Hz with raised-cosine phase reversals, the Varicode from the
+  // published table, white noise for an Eb/N0 of 10 dB.
+  const std::string text = "the quick brown fox jumps over the lazy dog 0123456789";
+  platform::files::TempFolder folder;
+  const std::vector<double> done = RunPythonForNumbers(
+      "import numpy as np\n"
+      "code = {' "
+      "':'1','a':'1011','b':'1011111','c':'101111','d':'101101','e':'11','f':'111101','g':'1011011'"
+      ",\n"
+      " 'h':'101011','i':'1101','j':'111101011','k':'10111111','l':'11011','m':'111011','n':'1111',"
+      "'o':'111',\n"
+      " 'p':'111111','q':'110111111','r':'10101','s':'10111','t':'101','u':'110111','v':'1111011','"
+      "w':'1101011',\n"
+      " 'x':'11011111','y':'1011101','z':'111010101','0':'10110111','1':'10111101','2':'11101101',"
+      "\n"
+      " '3':'11111111','4':'101110111','5':'101011011','6':'101101011','7':'110101101','8':'"
+      "110101011',\n"
+      " '9':'110110111'}\n"
+      "text = '" +
+      text +
+      "'\n"
+      "bits = '0' * 64 + ''.join(code[c] + '00' for c in text) + '0' * 32\n"
+      "fs, baud, fc = 8000.0, 31.25, 1500.0\n"
+      "n = int(fs / baud)\n"
+      "sym = []\n"
+      "phase = 1.0\n"
+      "for b in bits:\n"
+      "    new = phase if b == '1' else -phase\n"
+      "    k = np.arange(n)\n"
+      "    shape = phase + (new - phase) * (1 - np.cos(np.pi * k / n)) / 2\n"
+      "    sym.append(shape)\n"
+      "    phase = new\n"
+      "env = np.concatenate([np.zeros(int(fs))] + sym + [np.ones(2 * n)])\n"
+      "t = np.arange(len(env)) / fs\n"
+      "x = 0.5 * env * np.cos(2 * np.pi * fc * t)\n"
+      "eb = np.mean((0.5 * np.ones(n)) ** 2) / 2 * n\n"  // energy of a bit at amplitude 0.5
+      "n0 = eb / 10 ** (10 / 10)\n"
+      "x = x + np.random.default_rng(31).normal(0.0, np.sqrt(n0 / 2), len(x))\n"
+      "x.astype('<f4').tofile('" +
+      folder.file("psk31.f32") +
+      "')\n"
+      "print(len(x))\n");
+  ASSERT_EQ(done.size(), 1u);
+  TTerminalForm* receiver = Terminal(1, 8, CODESET_VARICODE, 31.25);
+  {
+    SoundThreadPlayer sound(RATE, -1, {1}, ReadFloats(folder.file("psk31.f32")), 8.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sound.InputDone(); }, 60000));
+    QTest::qWait(500);
+  }
+  const QString got = Received(receiver);
+  // The whole text; the noise before and after the signal may open the squelch for a character
+  // or two.
+  EXPECT_TRUE(got.contains(QString::fromStdString(text))) << got.toStdString();
+  EXPECT_LE(got.size(), static_cast<int>(text.size()) + 6) << got.toStdString();
+}
+
+TEST_F(TerminalWindow, RttyWithFiguresTypedIsPrintedByMinimodem) {
+  TTerminalForm* sender = Terminal(0, 5, CODESET_BAUDOT, 45.45);
+  T_DigimodeConfig& c = DigimodeConfig[0];
+  c.f_shift = 170.0;
+  c.AsyncStartBit = 1;
+  c.AsyncDataBits = 5;
+  c.AsyncStopBit = 2;
+  c.pulse_shaping = 0;
+  c.output_level = 50;
+  Restart(0);
+  std::vector<float> audio;
+  {
+    SoundThreadPlayer sound(RATE, 0, {}, {}, 8.0);
+    sender->StartTransmit();
+    Type(sender, "CQ DE DL4ABC 599 TU 73 ");
+    QTest::qWaitFor([&] { return sender->TxPump().TxPosition() == 23 && Digimode_IsTxIdle(0); },
+                    60000);
+    QTest::qWait(1000);
+    audio = sound.TransmitAudio();
+  }
+  platform::files::TempFolder folder;
+  WriteFloats(folder.file("rtty.f32"), audio);
+  ASSERT_EQ(
+      RunCommand("sox -t raw -e floating-point -b 32 -r 8000 -c 1 " +
+                 ShellQuote(folder.file("rtty.f32")) + " " + ShellQuote(folder.file("rtty.wav")))
+          .exitCode,
+      0);
+  const CommandResult rx = RunCommand("minimodem --rx rtty -q -M 1585 -S 1415 -f " +
+                                      ShellQuote(folder.file("rtty.wav")));
+  EXPECT_NE(rx.output.find("CQ DE DL4ABC 599 TU 73"), std::string::npos) << rx.output;
+}
+
+TEST_F(TerminalWindow, DtmfTypedIsDecodedByMultimon) {
+  TTerminalForm* sender = Terminal(0, 7, 12, 10.0);
+  DigimodeConfig[0].output_level = 50;
+  Restart(0);
+  std::vector<float> audio;
+  {
+    SoundThreadPlayer sound(RATE, 0, {}, {}, 8.0);
+    sender->StartTransmit();
+    Type(sender, "0123456789*#ABCD");
+    QTest::qWaitFor([&] { return sender->TxPump().TxPosition() == 16 && Digimode_IsTxIdle(0); },
+                    60000);
+    QTest::qWait(800);
+    audio = sound.TransmitAudio();
+  }
+  platform::files::TempFolder folder;
+  WriteFloats(folder.file("dtmf.f32"), audio);
+  // multimon-ng reads raw 16-bit samples at 22050 Hz.
+  ASSERT_EQ(
+      RunCommand("sox -t raw -e floating-point -b 32 -r 8000 -c 1 " +
+                 ShellQuote(folder.file("dtmf.f32")) + " -t raw -e signed-integer -b 16 -r 22050 " +
+                 ShellQuote(folder.file("dtmf.raw")))
+          .exitCode,
+      0);
+  const CommandResult rx =
+      RunCommand("multimon-ng -q -a DTMF -t raw " + ShellQuote(folder.file("dtmf.raw")));
+  std::string keys;
+  for (size_t at = 0; (at = rx.output.find("DTMF: ", at)) != std::string::npos; at += 6)
+    keys += rx.output[at + 6];
+  EXPECT_EQ(keys, "0123456789*#ABCD") << rx.output;
+}
+
+}  // namespace
