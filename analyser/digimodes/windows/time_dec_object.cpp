@@ -12,7 +12,8 @@ int EvalTimeDecObject(T_CLI_Context* context, T_CLI_Value* value) {
     if (value == nullptr) return CLI_ERR_READ_ONLY;
     double decoded = 0.0;
     if (!Dcf77Dec_GetDecodedTime(&decoded)) decoded = 0.0;
-    return CLI_SetFloatValue(value, decoded);
+    CLI_SetFloatValue(value, decoded);
+    return CLI_OK;
   }
   return first == 't' ? CLI_ERR_SYNTAX : CLI_ERR_CMD_UNKNOWN;
 }
