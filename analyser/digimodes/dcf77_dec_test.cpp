@@ -42,8 +42,8 @@ def dcf77(t):  # the minute sent from t on, announcing t + 1 minute in CET
     b[36:42] = bcd(n.day, 6); b[42:45] = bcd(n.isoweekday(), 3)
     b[45:50] = bcd(n.month, 5); b[50:58] = bcd(n.year % 100, 8); b[58] = sum(b[36:58]) % 2
     return [[(0, 0.2 if b[s] else 0.1)] for s in range(59)] + [[]]
-def msf(t):  # the minute sent from t on, announcing t + 1 minute (GMT)
-    n = t + datetime.timedelta(minutes=1)
+def msf(t):  # the minute sent from t on, announcing t + 1 minute (GMT, or BST in summer)
+    n = t + datetime.timedelta(minutes=1, hours=1 if SUMMER else 0)
     a = [0] * 60; bb = [0] * 60
     tens = [80, 40, 20, 10]
     a[17:25] = bcd_msb(n.year % 100 // 10 * 10, tens) + bcd_msb(n.year % 10, [8, 4, 2, 1])
@@ -55,6 +55,7 @@ def msf(t):  # the minute sent from t on, announcing t + 1 minute (GMT)
     a[52:60] = [0, 1, 1, 1, 1, 1, 1, 0]
     bb[54] = 1 - sum(a[17:25]) % 2; bb[55] = 1 - sum(a[25:36]) % 2
     bb[56] = 1 - sum(a[36:39]) % 2; bb[57] = 1 - sum(a[39:52]) % 2
+    bb[58] = 1 if SUMMER else 0
     out = [[(0, 0.5)]]
     for s in range(1, 60):
         end = 0.3 if bb[s] else 0.2 if a[s] else 0.1
@@ -85,6 +86,7 @@ struct AudioCase {
   int minutes;
   double noise;                        // standard deviation against a tone of amplitude 0.5
   const char* missing = "";            // seconds (from the start) sent without their drop
+  bool summer = false;                 // MSF: British summer time (58B set, the time one hour ahead)
 };
 
 class Dcf77Audio : public ::testing::TestWithParam<AudioCase> {
@@ -103,7 +105,8 @@ TEST_P(Dcf77Audio, DecodesToTheTrueTime) {
                              std::to_string(c.day) + ", " + std::to_string(c.hour) + ", " +
                              std::to_string(c.minute) + ")\nMINUTES = " + std::to_string(c.minutes) +
                              "\nCODE = '" + c.code + "'\nNOISE = " + std::to_string(c.noise) +
-                             "\nMISSING = [" + c.missing + "]\nOUT = '" + folder.file("signal.f32") + "'\n" +
+                             "\nMISSING = [" + c.missing + "]\nSUMMER = " + (c.summer ? "True" : "False") +
+                             "\nOUT = '" + folder.file("signal.f32") + "'\n" +
                              Generator;
   ASSERT_EQ(RunPythonForNumbers(script).size(), 1u);
   const std::vector<float> audio = ReadFloats(folder.file("signal.f32"));
@@ -159,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(AudioCase{"Dcf77OverTheYearEnd", "dcf77", 2026, 12, 31, 22, 58, 4, 0.2},
                       // A second without its drop makes a false mark; the cut minute is not decoded.
                       AudioCase{"Dcf77WithAMissingDrop", "dcf77", 2026, 6, 30, 11, 0, 5, 0.2, "150, 200"},
-                      AudioCase{"MsfOverTheYearEnd", "msf", 2026, 12, 31, 23, 57, 5, 0.2}),
+                      AudioCase{"MsfOverTheYearEnd", "msf", 2026, 12, 31, 23, 57, 5, 0.2},
+                      // The decoded time is UTC: summer time's hour is taken off.
+                      AudioCase{"MsfInSummerGivesUtc", "msf", 2026, 7, 14, 22, 57, 4, 0.2, "", true}),
     [](const ::testing::TestParamInfo<AudioCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
