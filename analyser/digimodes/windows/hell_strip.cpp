@@ -22,6 +22,7 @@ CHellStrip::CHellStrip(int width)
   font_ = QFont("Liberation Mono");
   font_.setPixelSize(8);
   Clear();
+  SetHeight(0);
 }
 
 void CHellStrip::SetFont(const char* name, int height, int style) {

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <string>
 
@@ -196,6 +198,77 @@ TEST_F(TerminalWindow, DtmfTypedIsDecodedByMultimon) {
   for (size_t at = 0; (at = rx.output.find("DTMF: ", at)) != std::string::npos; at += 6)
     keys += rx.output[at + 6];
   EXPECT_EQ(keys, "0123456789*#ABCD") << rx.output;
+}
+
+}  // namespace
+
+namespace {
+
+// The red characters of the window's lines that contain `text`, line by line.
+std::vector<int> RedCharactersOfLines(QTextEdit* edit, const QString& text) {
+  std::vector<int> reds;
+  for (QTextBlock block = edit->document()->begin(); block.isValid(); block = block.next()) {
+    if (!block.text().contains(text)) continue;
+    int red = 0;
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      if (f.charFormat().foreground().color() == QColor(255, 0, 0)) red += f.length();
+    }
+    reds.push_back(red);
+  }
+  return reds;
+}
+
+TEST_F(TerminalWindow, FramedTimeTelegramsOver8E1FskArePrintedAsTime) {
+  // Two FT 1.2 time telegrams (68 0A 0A 68, ten bytes of user data, checksum, 16) as 8E1 FSK at
+  // 100 Bd made by numpy; the second one's checksum is wrong.
+  platform::files::TempFolder folder;
+  const std::vector<double> done = RunPythonForNumbers(
+      "import numpy as np\n"
+      "def telegram(bad):\n"
+      "    user = [0x53, 0, 0, 0x01, 15 << 2, 30, 9, (2 << 5) | 2, 6, 26]\n"
+      "    s = sum(user) & 0xFF\n"
+      "    return [0x68, 0x0A, 0x0A, 0x68] + user + [s ^ (1 if bad else 0), 0x16]\n"
+      "codes = telegram(False) + telegram(True)\n"
+      "fs, fc, shift, baud = 8000.0, 1500.0, 200.0, 100.0\n"
+      "line = [(1, 30)]\n"
+      "for c in codes:\n"
+      "    data = [(c >> b) & 1 for b in range(8)]\n"
+      "    line += [(b, 1) for b in [0] + data + [sum(data) % 2]] + [(1, 1.5)]\n"
+      "line += [(1, 30)]\n"
+      "f = np.concatenate([np.full(int(round(n * fs / baud)), fc + (shift / 2 if b else -shift / "
+      "2)) for b, n in line])\n"
+      "x = 0.5 * np.sin(2 * np.pi * np.cumsum(f) / fs)\n"
+      "x = x + np.random.default_rng(8).normal(0.0, 0.05, len(x))\n"
+      "x.astype('<f4').tofile('" +
+      folder.file("ft12.f32") +
+      "')\n"
+      "print(len(x))\n");
+  ASSERT_EQ(done.size(), 1u);
+  UConfig.Dcf77.Active = 1;  // the telegram translation belongs to the time-signal decoder
+  TTerminalForm* receiver = Terminal(1, 5, CODESET_ASCII8, 100.0);
+  T_DigimodeConfig& c = DigimodeConfig[1];
+  c.f_shift = 200.0;
+  c.AsyncStartBit = 1;
+  c.AsyncDataBits = 8;
+  c.AsyncParityBit = 1;
+  c.AsyncStopBit = 1;
+  c.ChrDisplayMode = 3;
+  Restart(1);
+  Digimode_SetTxRxState(1, DIGIMODE_RECEIVE);
+  {
+    SoundThreadPlayer sound(RATE, -1, {1}, ReadFloats(folder.file("ft12.f32")), 8.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sound.InputDone(); }, 60000));
+    QTest::qWait(500);
+  }
+  const QString line = "Tu 2026-06-02 09:30:15";
+  EXPECT_EQ(Received(receiver), line + "\n" + line + "\n");
+  const std::vector<int> reds =
+      RedCharactersOfLines(receiver->findChild<QTextEdit*>("RichEd_Receive"), line);
+  ASSERT_EQ(reds.size(), 2u);
+  EXPECT_EQ(reds[0], 0);
+  EXPECT_EQ(reds[1], line.size());
+  UConfig.Dcf77.Active = 0;
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 // to the transmit FIFO for typed text, commands, erased characters and a beacon.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "analyser/common/calendar.h"
 #include "analyser/common/test_tools.h"
+#include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/dcf77_dec.h"
 #include "analyser/digimodes/dcf77_test_support.h"
@@ -14,6 +16,7 @@
 #include "analyser/digimodes/windows/terminal_rx_display.h"
 #include "analyser/digimodes/windows/terminal_test_support.h"
 #include "analyser/digimodes/windows/terminal_tx_pump.h"
+#include "analyser/dsp/python_reference.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 
@@ -241,6 +244,82 @@ TEST_F(TerminalTx, AnInterpreterLineWaitsUntilEverythingBeforeItWasSent) {
   pump.RunPendingCommand();  // idle now: the line runs and the pump goes on
   EXPECT_FALSE(pump.HasPendingCommand());
   EXPECT_EQ(TakeTxCodes(0), "cd");
+}
+
+}  // namespace
+
+namespace {
+
+class HellTransmit : public DigimodeFixture, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    DigimodeFixture::SetUp();
+    DigimodeConfig[0].OperMode = 3;
+    DigimodeConfig[0].symbol_rate = 31.25;
+    Restart();
+  }
+  FakeTxEditor editor;
+  CHellStrip strip;
+  CTerminalTxPump pump{0, &editor, &strip};
+};
+
+TEST_F(HellTransmit, APictureGoesOutAsColumnsOfItsBrightness) {
+  platform::files::TempFolder folder;
+  const std::string bmp = folder.file("picture.bmp");
+  // A 24-bit Windows bitmap written by Python: 20 columns of 12 rows, pixel (x, y) =
+  // (10 x, 200 - 8 y, 5 x + 3 y).
+  ASSERT_EQ(
+      RunPythonForNumbers(
+          "import struct\n"
+          "w, h = 20, 12\n"
+          "row = (w * 3 + 3) // 4 * 4\n"
+          "data = b''\n"
+          "for y in range(h - 1, -1, -1):\n"
+          "    line = b''.join(bytes((5 * x + 3 * y, 200 - 8 * y, 10 * x)) for x in range(w))\n"
+          "    data += line + b'\\0' * (row - w * 3)\n"
+          "head = struct.pack('<2sIHHI', b'BM', 54 + len(data), 0, 0, 54)\n"
+          "info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)\n"
+          "open('" +
+          bmp +
+          "', 'wb').write(head + info + data)\n"
+          "print(1)\n")
+          .size(),
+      1u);
+  editor.Type("<img " + bmp + ">");
+  pump.FillTxBuffer();
+  EXPECT_EQ(pump.TxPosition(), static_cast<int>(editor.text.size()));
+  EXPECT_EQ(strip.Column(), 20);
+  strip.FeedColumns(0);
+  for (int x = 0; x < 20; ++x) {
+    uint8_t block[DIGIMODE_TX_BLOCK_SIZE];
+    ASSERT_TRUE(Digimode_GetTxBlock(0, block)) << x;
+    int32_t rows = 0;
+    std::memcpy(&rows, block, 4);
+    ASSERT_EQ(rows, 12) << x;
+    for (int y = 0; y < rows; ++y) {
+      float brightness = 0.0f;
+      std::memcpy(&brightness, block + 4 + 4 * y, 4);
+      const double expected =
+          (0.30 * (10 * x) + 0.59 * (200 - 8 * y) + 0.11 * (5 * x + 3 * y)) / 255.0;
+      EXPECT_NEAR(brightness, expected, 1e-4) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(Digimode_Channel(0)->hell_pending, 0);
+}
+
+TEST_F(HellTransmit, TextIsDrawnAndABackspaceErasesIt) {
+  editor.Type("AB");
+  pump.FillTxBuffer();
+  const int afterTwo = strip.Column();
+  EXPECT_GT(afterTwo, 0);
+  pump.PutTxChar(8);
+  EXPECT_LT(strip.Column(), afterTwo);
+  EXPECT_GT(strip.Column(), 0);
+  const std::string missing = "<img /no/such/picture.bmp>";
+  editor.Type(missing);
+  pump.FillTxBuffer();  // a picture that cannot be loaded still counts as the command
+  EXPECT_EQ(pump.TxPosition(), static_cast<int>(editor.text.size()));
+  EXPECT_FALSE(pump.StatusText().empty());
 }
 
 }  // namespace
