@@ -4,19 +4,24 @@
 // multimon-ng), and a PSK31 signal made by numpy is read by a terminal.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <string>
 
+#include "analyser/common/calendar.h"
 #include "analyser/common/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/code_sets.h"
+#include "analyser/digimodes/dcf77_dec.h"
+#include "analyser/digimodes/dcf77_test_support.h"
 #include "analyser/digimodes/digimode_test_support.h"
 #include "analyser/digimodes/dtmf_modem.h"
+#include "analyser/digimodes/windows/dcf77_form.h"
 #include "analyser/digimodes/windows/terminal_form.h"
 #include "analyser/digimodes/windows/terminal_test_support.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
@@ -269,6 +274,44 @@ TEST_F(TerminalWindow, FramedTimeTelegramsOver8E1FskArePrintedAsTime) {
   EXPECT_EQ(reds[0], 0);
   EXPECT_EQ(reds[1], line.size());
   UConfig.Dcf77.Active = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerminalWindow, ATimeSignalGivesALineOfSymbolsAMinuteAndTheWindowShowsTheDate) {
+  platform::files::TempFolder folder;
+  const double start = UTL_CalendarToUnixSeconds(2026, 12, 31, 22, 57, 0);
+  std::vector<float> audio =
+      MakeTimeSignal({"dcf77", 2026, 12, 31, 22, 57, 4, 0.2}, folder.file("dcf77.f32"));
+  ASSERT_EQ(audio.size(), 4u * 60 * 8000);
+  UConfig.Dcf77.F_center = 650.0;
+  ClearDcf77();
+  ShowDCF77Form();  // switches the decoder on
+  TTerminalForm* terminal = Terminal(0, 8, CODESET_VARICODE, 31.25);
+  {
+    auto sound = SoundThreadPlayer::TimeSignal(RATE, std::move(audio), start, 16.0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return sound->InputDone(); }, 90000));
+    QTest::qWait(300);
+  }
+  const QStringList lines = Received(terminal).split('\n', Qt::SkipEmptyParts);
+  // Every full minute is one line: 'm' and then 59 symbols of '0' and '1'.
+  int full = 0;
+  for (const QString& line : lines) {
+    if (line.size() == 60 && line[0] == 'm' &&
+        line.mid(1).count('0') + line.mid(1).count('1') == 59)
+      ++full;
+  }
+  EXPECT_GE(full, 2) << Received(terminal).toStdString();
+  auto* date = DCF77Form()->findChild<QLabel*>("Lab_Date");
+  auto* time = DCF77Form()->findChild<QLabel*>("Lab_Time");
+  QTest::qWait(400);
+  EXPECT_EQ(date->text(), "2027-01-01");  // the date DCF77 sends (CET): past midnight already
+  EXPECT_TRUE(time->text().startsWith("23:0"))
+      << time->text().toStdString();  // UTC of the last decoded minute
+  SavePicture(DCF77Form()->grab().toImage(), "dcf77_window");
+  CloseDCF77Form();
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ TEST_F(TerminalRx, RawBitsFromAFileInSlices) {
   EXPECT_EQ(window.text, "\r\n(File error)\r\n");
 }
 
-class TerminalTx : public DigimodeFixture {
+class TerminalTx : public DigimodeFixture, public WidgetApplication {
  protected:
   FakeTxEditor editor;
   CHellStrip strip;

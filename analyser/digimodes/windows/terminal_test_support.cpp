@@ -10,15 +10,18 @@ std::string TakeTxCodes(int channel) {
 
 #include <chrono>
 
+#include "analyser/digimodes/dcf77_dec.h"
 #include "analyser/digimodes/digimode_test_support.h"
 
 SoundThreadPlayer::SoundThreadPlayer(double rate, int txChannel, std::vector<int> rxChannels,
-                                     std::vector<float> input, double speedup)
+                                     std::vector<float> input, double speedup,
+                                     double timeSignalStart)
     : rate_(rate),
       tx_(txChannel),
       rx_(std::move(rxChannels)),
       input_(std::move(input)),
-      speedup_(speedup) {
+      speedup_(speedup),
+      time_signal_start_(timeSignalStart) {
   input_done_ = input_.empty();
   thread_ = std::thread([this] { Run(); });
 }
@@ -26,6 +29,13 @@ SoundThreadPlayer::SoundThreadPlayer(double rate, int txChannel, std::vector<int
 SoundThreadPlayer::~SoundThreadPlayer() {
   stop_ = true;
   thread_.join();
+}
+
+std::unique_ptr<SoundThreadPlayer> SoundThreadPlayer::TimeSignal(double rate,
+                                                                 std::vector<float> input,
+                                                                 double start, double speedup) {
+  return std::make_unique<SoundThreadPlayer>(rate, -1, std::vector<int>{}, std::move(input),
+                                             speedup, start);
 }
 
 std::vector<float> SoundThreadPlayer::TransmitAudio() {
@@ -53,6 +63,10 @@ void SoundThreadPlayer::Run() {
       if (at >= input_.size()) input_done_ = true;
     }
     for (int channel : rx_) Digimode_ProcessRxSamples(channel, block.data(), nullptr, &chunk);
+    if (time_signal_start_ >= 0.0) {
+      chunk.UnixDateAndTime = static_cast<long double>(time_signal_start_ + (at - n) / rate_);
+      Dcf77Dec_ProcessSamples(block.data(), &chunk);
+    }
     chunk.StreamTime += n / rate_;
     next += period;
     std::this_thread::sleep_until(next);

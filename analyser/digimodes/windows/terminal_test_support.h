@@ -49,6 +49,7 @@ class FakeTxEditor : public ITerminalTxEditor {
 std::string TakeTxCodes(int channel);
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -60,7 +61,11 @@ std::string TakeTxCodes(int channel);
 class SoundThreadPlayer {
  public:
   SoundThreadPlayer(double rate, int txChannel, std::vector<int> rxChannels,
-                    std::vector<float> input = {}, double speedup = 4.0);
+                    std::vector<float> input = {}, double speedup = 4.0,
+                    double timeSignalStart = -1.0);
+  // Time-signal audio (from UTC `start`) into the time-signal decoder instead of a channel.
+  static std::unique_ptr<SoundThreadPlayer> TimeSignal(double rate, std::vector<float> input,
+                                                       double start, double speedup);
   ~SoundThreadPlayer();
   std::vector<float> TransmitAudio();
   bool InputDone() const { return input_done_; }
@@ -72,6 +77,7 @@ class SoundThreadPlayer {
   std::vector<int> rx_;
   std::vector<float> input_;
   double speedup_;
+  double time_signal_start_ = -1.0;  // UTC of the first sample; -1: no time signal
   std::atomic<bool> stop_{false};
   std::atomic<bool> input_done_{false};
   std::mutex mutex_;
