@@ -285,6 +285,17 @@ TEST_F(TerminalDialogTest, EveryRowRoundTripsThroughTerminal2sIni) {
   EXPECT_EQ(loaded.at("Ed_Fcenter_RX"), "1234.5");
 }
 
+TEST_F(TerminalDialogTest, AScopeModeOutsideTheListIsKept) {
+  DigimodeConfig[2].ScopeMode = 5;  // automatic, set by the scope's menu
+  T_DialogValues values = TerminalDialog_Load(2);
+  EXPECT_EQ(values.at("Combo_TuneScopeMode"), "-1");  // no item shown
+  ASSERT_TRUE(TerminalDialog_Store(2, values));
+  EXPECT_EQ(DigimodeConfig[2].ScopeMode, 5);
+  values["Combo_TuneScopeMode"] = "2";
+  TerminalDialog_Store(2, values);
+  EXPECT_EQ(DigimodeConfig[2].ScopeMode, 2);
+}
+
 TEST_F(TerminalDialogTest, ADriverLibraryMustExportItsStatusText) {
   TTerminalDialog dialog;
   dialog.SetChannel(0);
