@@ -287,6 +287,7 @@ TEST_F(TerminalDialogTest, EveryRowRoundTripsThroughTerminal2sIni) {
 
 TEST_F(TerminalDialogTest, AScopeModeOutsideTheListIsKept) {
   DigimodeConfig[2].ScopeMode = 5;  // automatic, set by the scope's menu
+  DigimodeConfig[2].BitEncoding = 1;
   T_DialogValues values = TerminalDialog_Load(2);
   EXPECT_EQ(values.at("Combo_TuneScopeMode"), "-1");  // no item shown
   ASSERT_TRUE(TerminalDialog_Store(2, values));
