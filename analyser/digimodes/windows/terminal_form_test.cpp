@@ -59,6 +59,8 @@ class TerminalWindow : public DigimodeFixture, public WidgetApplication {
     c.use_afc = 1;
     c.afc_tune_range = 50.0;
     c.squelch_thrsh = 10;
+    c.ScopeMode = 3;  // bit phase vectors, repainted every 100 ms
+    c.ScopeUpdateTime = 100;
     Restart(n);
     ShowTerminalForm(n, 1);
     return TerminalForm(n);
@@ -81,6 +83,12 @@ TEST_F(TerminalWindow, Psk31TypedIntoOneTerminalIsReadByAnother) {
   Type(sender, message.toLatin1().constData());
   EXPECT_TRUE(QTest::qWaitFor([&] { return Received(receiver).contains(message); }, 60000))
       << Received(receiver).toStdString();
+  // The scope was handed pictures from the sound thread and painted them.
+  const QImage scope = receiver->ScopePicture();
+  int green = 0;
+  for (int y = 0; y < scope.height(); ++y)
+    for (int x = 0; x < scope.width(); ++x) green += QColor(scope.pixel(x, y)) == QColor(0, 255, 0);
+  EXPECT_GT(green, 10);
   SavePicture(receiver->grab().toImage(), "terminal_psk31_receiver");
   SavePicture(sender->grab().toImage(), "terminal_psk31_sender");
 }
