@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 
 #include "analyser/common/image_file.h"
 #include "analyser/common/image_status.h"
@@ -138,5 +139,6 @@ void CHellStrip::FeedColumns(int channel) {
     column_ = std::max(column_ - 1, 0);
     --free;
   }
+  std::lock_guard<std::recursive_mutex> guard(v->lock);
   v->hell_pending = column_;
 }

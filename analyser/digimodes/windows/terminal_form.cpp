@@ -15,7 +15,9 @@
 #include <QTextEdit>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <atomic>
 #include <cstring>
+#include <mutex>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/common/safe_string.h"
@@ -50,14 +52,31 @@ void SetColour(QWidget* w, const QColor& c) {
   w->setPalette(p);
 }
 
-T_DigimodeSharedBlock* Shared(int channel) {
+// What the window reads of the channel's records on a tick, copied under the channel's lock (the
+// sound thread writes them under it).
+struct T_ChannelStatus {
+  int tx_progress = 0, signal_quality = 0, txrx_state = 0, requested_state = 0;
+};
+
+T_ChannelStatus ReadStatus(int channel) {
+  T_ChannelStatus s;
   t_DigM_Vars* v = Digimode_Channel(channel);
-  return v ? &v->shared : nullptr;
+  if (v == nullptr) return s;
+  std::lock_guard<std::recursive_mutex> guard(v->lock);
+  s.tx_progress = v->shared.tx_progress;
+  s.signal_quality = v->shared.signal_quality;
+  s.txrx_state = v->mode_block.txrx_state;
+  s.requested_state = v->mode_block.requested_state;
+  return s;
 }
 
-T_DigimodeModeBlock* Mode(int channel) {
+// Writes a field of the channel's records under its lock.
+template <typename F>
+void Locked(int channel, F change) {
   t_DigM_Vars* v = Digimode_Channel(channel);
-  return v ? &v->mode_block : nullptr;
+  if (v == nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(v->lock);
+  change(*v);
 }
 
 }  // namespace
@@ -258,12 +277,12 @@ QMenu* TTerminalForm::BuildMenus() {
   }
   QMenu* scope = bar->addMenu("Tuning scope");
   QAction* enabled = scope->addAction("Enabled", this, [this] {
-    if (T_DigimodeSharedBlock* sh = Shared(channel_)) sh->scope_stopped = !sh->scope_stopped;
+    Locked(channel_, [](t_DigM_Vars& v) { v.shared.scope_stopped = !v.shared.scope_stopped; });
   });
   enabled->setCheckable(true);
   connect(scope, &QMenu::aboutToShow, this, [this, enabled] {
-    const T_DigimodeSharedBlock* sh = Shared(channel_);
-    const bool stopped = sh && sh->scope_stopped;
+    bool stopped = false;
+    Locked(channel_, [&](t_DigM_Vars& v) { stopped = v.shared.scope_stopped != 0; });
     enabled->setText(stopped ? "Stopped" : "Enabled");
     enabled->setChecked(!stopped);
   });
@@ -297,9 +316,8 @@ void TTerminalForm::showEvent(QShowEvent* event) {
     RefreshFromEngine();
   }
   DigimodeConfig[channel_].Active = 1;
-  const T_DigimodeSharedBlock* sh = Shared(channel_);
-  const T_DigimodeModeBlock* mb = Mode(channel_);
-  if (sh && mb && (sh->tx_progress == 0 || mb->requested_state == 0 || mb->txrx_state == 0)) {
+  const T_ChannelStatus st = ReadStatus(channel_);
+  if (st.tx_progress == 0 || st.requested_state == 0 || st.txrx_state == 0) {
     Digimode_SetTxRxState(channel_, DIGIMODE_RECEIVE);
   }
   ShowFrequencies();
@@ -310,11 +328,10 @@ void TTerminalForm::showEvent(QShowEvent* event) {
 void TTerminalForm::closeEvent(QCloseEvent* event) {
   rx_->StopLogging();
   SaveWindowLayout();
-  if (T_DigimodeModeBlock* mb = Mode(channel_)) {
-    std::lock_guard<std::recursive_mutex> guard(Digimode_Channel(channel_)->lock);
-    mb->txrx_state = 0;
-    mb->requested_state = 0;
-  }
+  Locked(channel_, [](t_DigM_Vars& v) {
+    v.mode_block.txrx_state = 0;
+    v.mode_block.requested_state = 0;
+  });
   if (TerminalPeers.RequestFrequencyScaleRepaint) TerminalPeers.RequestFrequencyScaleRepaint();
   timer_->stop();
   QWidget::closeEvent(event);
@@ -358,10 +375,10 @@ void TTerminalForm::RefreshFromEngine() {
   if (t_DigM_Vars* v = Digimode_Channel(channel_); v && v->dll_in_use) rx_->ShowDigimodeDLLStatus();
   strip_.SetHeight(0);
   DigimodeEngine.hell_font_changed[channel_] = 0;
-  if (T_DigimodeSharedBlock* sh = Shared(channel_)) {
-    sh->scope_width = scope_.width();
-    sh->scope_height = scope_.height();
-  }
+  Locked(channel_, [this](t_DigM_Vars& v) {
+    v.shared.scope_width = scope_.width();
+    v.shared.scope_height = scope_.height();
+  });
   UpdateTitle();
 }
 
@@ -419,11 +436,8 @@ void TTerminalForm::StepTx(double sign) {
   ShowFrequencies();
 }
 
-void TTerminalForm::UpdateSquelchDisplay() {
-  const T_DigimodeSharedBlock* sh = Shared(channel_);
-  if (sh == nullptr) return;
+void TTerminalForm::UpdateSquelchDisplay(int quality) {
   const int h = squelch_panel_->height() - 8;
-  const int quality = sh->signal_quality;
   if (quality != last_quality_) {
     last_quality_ = quality;
     const int c = std::clamp(h * (100 - quality) / 100, 0, h);
@@ -438,10 +452,7 @@ void TTerminalForm::UpdateSquelchDisplay() {
   }
 }
 
-void TTerminalForm::ShowIndicator(bool blink) {
-  const T_DigimodeSharedBlock* sh = Shared(channel_);
-  if (sh == nullptr) return;
-  const int progress = sh->tx_progress;
+void TTerminalForm::ShowIndicator(bool blink, int progress) {
   const int idle = Digimode_IsTxIdle(channel_) ? 1 : 0;
   if (progress == last_progress_ && idle == last_idle_ && !blink) return;
   last_progress_ = progress;
@@ -458,19 +469,40 @@ void TTerminalForm::ShowIndicator(bool blink) {
 
 void TTerminalForm::PaintScopeWhenReady() {
   if (--scope_countdown_ >= 0) return;
-  T_DigimodeSharedBlock* sh = Shared(channel_);
-  if (sh && TuningScope_PictureReady(*sh) && !sh->scope_stopped) {
-    const QSize size = scope_label_->size();
-    if (scope_.size() != size && size.width() > 0 && size.height() > 0)
-      scope_ = scope_.scaled(size);
-    const T_DigimodeConfig& cfg = DigimodeConfig[channel_];
-    PaintTuningScope(*sh, cfg, scope_,
-                     SOUND_GetCalibratedSampleRate(static_cast<uint8_t>(cfg.DemodSource1)));
-    scope_label_->setPixmap(QPixmap::fromImage(scope_));
-    scope_countdown_ = (cfg.ScopeUpdateTime + TERMINAL_TIMER_MS / 2) / TERMINAL_TIMER_MS;
-  } else {
-    scope_countdown_ = 0;
+  t_DigM_Vars* v = Digimode_Channel(channel_);
+  if (v == nullptr) return;
+  // The picture is taken from the block under the channel's lock (the recorders write it under
+  // the same lock in the sound thread) and painted from the copy; the re-arming goes back under
+  // the lock, so the sound thread waits at most for the copy.
+  if (!scope_copy_) scope_copy_ = std::make_unique<T_DigimodeSharedBlock>();
+  T_DigimodeSharedBlock& copy = *scope_copy_;
+  {
+    std::lock_guard<std::recursive_mutex> guard(v->lock);
+    T_DigimodeSharedBlock& sh = v->shared;
+    if (!TuningScope_PictureReady(sh) || sh.scope_stopped) {
+      scope_countdown_ = 0;
+      return;
+    }
+    std::memcpy(&copy, &sh, sizeof copy);
+    std::atomic_ref<int32_t>(sh.scope_state).store(DIGM_SCOPE_DRAWING, std::memory_order_release);
   }
+  const QSize size = scope_label_->size();
+  if (scope_.size() != size && size.width() > 0 && size.height() > 0) scope_ = scope_.scaled(size);
+  const T_DigimodeConfig& cfg = DigimodeConfig[channel_];
+  PaintTuningScope(copy, cfg, scope_,
+                   SOUND_GetCalibratedSampleRate(static_cast<uint8_t>(cfg.DemodSource1)));
+  scope_label_->setPixmap(QPixmap::fromImage(scope_));
+  {
+    std::lock_guard<std::recursive_mutex> guard(v->lock);
+    T_DigimodeSharedBlock& sh = v->shared;
+    sh.scope_width = copy.scope_width;
+    sh.scope_height = copy.scope_height;
+    sh.scope_count = 0;
+    sh.scope_triggered = 0;
+    sh.scope_wanted = copy.scope_wanted;
+    std::atomic_ref<int32_t>(sh.scope_state).store(DIGM_SCOPE_ARMED, std::memory_order_release);
+  }
+  scope_countdown_ = (cfg.ScopeUpdateTime + TERMINAL_TIMER_MS / 2) / TERMINAL_TIMER_MS;
 }
 
 void TTerminalForm::TimerTick() {
@@ -496,7 +528,8 @@ void TTerminalForm::TimerTick() {
     hell_label_->setVisible(cfg.OperMode == 3);
   }
   Digimode_OnTimer(n);
-  UpdateSquelchDisplay();
+  const T_ChannelStatus st = ReadStatus(n);
+  UpdateSquelchDisplay(st.signal_quality);
   bool blink = false;
   if (--blink_countdown_ < 0) {
     blink_countdown_ = (TERMINAL_TIMER_MS / 2 + 500) / TERMINAL_TIMER_MS;
@@ -514,16 +547,15 @@ void TTerminalForm::TimerTick() {
   if (v->switch_delay > 0) v->switch_delay -= TERMINAL_TIMER_MS * 0.001;
   if (cfg.AutoSwitch2Tx && user_typed_ &&
       (!Digimode_IsTxIdle(n) || pump_->TxPosition() < tx_view_->Cursor()) &&
-      v->mode_block.txrx_state != DIGIMODE_TRANSMIT) {
-    v->mode_block.requested_state = DIGIMODE_TRANSMIT;
+      st.txrx_state != DIGIMODE_TRANSMIT) {
+    Locked(n, [](t_DigM_Vars& c) { c.mode_block.requested_state = DIGIMODE_TRANSMIT; });
   }
-  ShowIndicator(blink);
+  ShowIndicator(blink, st.tx_progress);
   rx_->OnTimer(TERMINAL_TIMER_MS, paused_->isChecked());
   ++updating_;
   if (pump_->HasPendingCommand()) {
     pump_->RunPendingCommand();
-  } else if ((v->mode_block.txrx_state == DIGIMODE_TRANSMIT ||
-              v->mode_block.requested_state == DIGIMODE_TRANSMIT) &&
+  } else if ((st.txrx_state == DIGIMODE_TRANSMIT || st.requested_state == DIGIMODE_TRANSMIT) &&
              cfg.OperMode == 3) {
     strip_.FeedColumns(n);
     hell_label_->setPixmap(QPixmap::fromImage(strip_.Image()));
@@ -566,7 +598,7 @@ void TTerminalForm::Receive() {
   if (v == nullptr) return;
   v->test_tone = 0;
   v->rx_from_file = 0;
-  if (v->mode_block.requested_state == DIGIMODE_RECEIVE) {
+  if (ReadStatus(channel_).requested_state == DIGIMODE_RECEIVE) {
     Digimode_SetTxRxState(channel_, DIGIMODE_RECEIVE);
   } else {
     Digimode_StopTransmission(channel_);
@@ -587,9 +619,7 @@ void TTerminalForm::StopChannel() {
 
 void TTerminalForm::OnIndicatorClick() {
   DigimodeConfig[channel_].Active = 1;
-  const T_DigimodeSharedBlock* sh = Shared(channel_);
-  if (sh == nullptr) return;
-  const int progress = sh->tx_progress;
+  const int progress = ReadStatus(channel_).tx_progress;
   if (progress == 0 || progress == 4 || progress > 8) {
     Digimode_SetTxRxState(channel_, DIGIMODE_RECEIVE);
   } else if (progress == 1 || progress == 6) {

@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "analyser/digimodes/digimode_plugin_abi.h"
 #include "analyser/digimodes/windows/hell_strip.h"
 #include "analyser/digimodes/windows/terminal_rx_display.h"
 #include "analyser/digimodes/windows/terminal_text_views.h"
@@ -65,8 +66,8 @@ class TTerminalForm : public QWidget {
   void RefreshFromEngine();
   void ShowFrequencies();
   void UpdateTitle();
-  void UpdateSquelchDisplay();
-  void ShowIndicator(bool blink);
+  void UpdateSquelchDisplay(int quality);
+  void ShowIndicator(bool blink, int progress);
   void PaintScopeWhenReady();
   void OnRxFrequencyEdited();
   void OnTxFrequencyEdited();
@@ -109,6 +110,7 @@ class TTerminalForm : public QWidget {
   QLabel* hell_label_ = nullptr;
   QLineEdit* status_ = nullptr;
   QImage scope_;
+  std::unique_ptr<T_DigimodeSharedBlock> scope_copy_;  // the picture being painted
   CHellStrip strip_;
   std::unique_ptr<CRxTextView> rx_view_;
   std::unique_ptr<CTxEditorView> tx_view_;

@@ -9,6 +9,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <cstring>
 #include <string>
 
 #include "analyser/common/calendar.h"
@@ -64,6 +65,26 @@ class TerminalWindow : public DigimodeFixture, public WidgetApplication {
     Restart(n);
     ShowTerminalForm(n, 1);
     return TerminalForm(n);
+  }
+  // Types the text into the terminal of channel 0 while it transmits, until all of it was sent;
+  // the transmit audio goes into `raw` (floats) and, converted by sox with `format`, into `out`.
+  bool SendTyped(TTerminalForm* sender, const char* text, const std::string& raw,
+                 const std::string& out, const std::string& format) {
+    std::vector<float> audio;
+    {
+      SoundThreadPlayer sound(RATE, 0, {}, {}, 8.0);
+      sender->StartTransmit();
+      Type(sender, text);
+      const int length = static_cast<int>(std::strlen(text));
+      QTest::qWaitFor(
+          [&] { return sender->TxPump().TxPosition() == length && Digimode_IsTxIdle(0); }, 60000);
+      QTest::qWait(1000);
+      audio = sound.TransmitAudio();
+    }
+    WriteFloats(raw, audio);
+    return RunCommand("sox -t raw -e floating-point -b 32 -r 8000 -c 1 " + ShellQuote(raw) + " " +
+                      format + " " + ShellQuote(out))
+               .exitCode == 0;
   }
   static QString Received(TTerminalForm* form) {
     return form->findChild<QTextEdit*>("RichEd_Receive")->toPlainText();
@@ -160,23 +181,9 @@ TEST_F(TerminalWindow, RttyWithFiguresTypedIsPrintedByMinimodem) {
   c.pulse_shaping = 0;
   c.output_level = 50;
   Restart(0);
-  std::vector<float> audio;
-  {
-    SoundThreadPlayer sound(RATE, 0, {}, {}, 8.0);
-    sender->StartTransmit();
-    Type(sender, "CQ DE DL4ABC 599 TU 73 ");
-    QTest::qWaitFor([&] { return sender->TxPump().TxPosition() == 23 && Digimode_IsTxIdle(0); },
-                    60000);
-    QTest::qWait(1000);
-    audio = sound.TransmitAudio();
-  }
   platform::files::TempFolder folder;
-  WriteFloats(folder.file("rtty.f32"), audio);
-  ASSERT_EQ(
-      RunCommand("sox -t raw -e floating-point -b 32 -r 8000 -c 1 " +
-                 ShellQuote(folder.file("rtty.f32")) + " " + ShellQuote(folder.file("rtty.wav")))
-          .exitCode,
-      0);
+  ASSERT_TRUE(SendTyped(sender, "CQ DE DL4ABC 599 TU 73 ", folder.file("rtty.f32"),
+                        folder.file("rtty.wav"), ""));
   const CommandResult rx = RunCommand("minimodem --rx rtty -q -M 1585 -S 1415 -f " +
                                       ShellQuote(folder.file("rtty.wav")));
   EXPECT_NE(rx.output.find("CQ DE DL4ABC 599 TU 73"), std::string::npos) << rx.output;
@@ -186,25 +193,10 @@ TEST_F(TerminalWindow, DtmfTypedIsDecodedByMultimon) {
   TTerminalForm* sender = Terminal(0, 7, 12, 10.0);
   DigimodeConfig[0].output_level = 50;
   Restart(0);
-  std::vector<float> audio;
-  {
-    SoundThreadPlayer sound(RATE, 0, {}, {}, 8.0);
-    sender->StartTransmit();
-    Type(sender, "0123456789*#ABCD");
-    QTest::qWaitFor([&] { return sender->TxPump().TxPosition() == 16 && Digimode_IsTxIdle(0); },
-                    60000);
-    QTest::qWait(800);
-    audio = sound.TransmitAudio();
-  }
   platform::files::TempFolder folder;
-  WriteFloats(folder.file("dtmf.f32"), audio);
   // multimon-ng reads raw 16-bit samples at 22050 Hz.
-  ASSERT_EQ(
-      RunCommand("sox -t raw -e floating-point -b 32 -r 8000 -c 1 " +
-                 ShellQuote(folder.file("dtmf.f32")) + " -t raw -e signed-integer -b 16 -r 22050 " +
-                 ShellQuote(folder.file("dtmf.raw")))
-          .exitCode,
-      0);
+  ASSERT_TRUE(SendTyped(sender, "0123456789*#ABCD", folder.file("dtmf.f32"),
+                        folder.file("dtmf.raw"), "-t raw -e signed-integer -b 16 -r 22050"));
   const CommandResult rx =
       RunCommand("multimon-ng -q -a DTMF -t raw " + ShellQuote(folder.file("dtmf.raw")));
   std::string keys;
