@@ -12,9 +12,19 @@ function(station_test name)
   if(ARG_LABELS)
     list(APPEND properties LABELS ${ARG_LABELS})
   endif()
+  # A sanitizer folder registers only what cmake/Sanitizers.cmake lists for it: a test executable
+  # that is not built there would show up as a test that fails.
+  set(filter "")
+  if(STATION_SANITIZE)
+    station_sanitized_test(${name} filter)
+    if(filter STREQUAL "NOT_LISTED")
+      return()
+    endif()
+  endif()
   include(GoogleTest)
   gtest_discover_tests(${name}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    TEST_FILTER ${filter}
     PROPERTIES ${properties}
     DISCOVERY_TIMEOUT 60)
 endfunction()

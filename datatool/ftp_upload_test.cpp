@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 
 #include "datatool/ftp_client.h"
 #include "datatool/test_ftp_server.h"
@@ -112,7 +113,9 @@ TEST(VarigonFtpUpload, SilentServerEndsAsAbortedWhileTheCallerGoesOn) {
   ASSERT_TRUE(posted.run_until([&] { return !transfers.in_progress(); }));
   EXPECT_EQ(transfers.counters().aborted, 1);
   EXPECT_EQ(transfers.counters().done, 0);
-  EXPECT_NE(transfers.last_error().find("imeout"), std::string::npos) << transfers.last_error();
+  // curl names the limit that ended it: "Timeout was reached" or "Operation timed out after ...".
+  EXPECT_TRUE(std::regex_search(transfers.last_error(), std::regex("[Tt]imeout|timed out")))
+      << transfers.last_error();
   EXPECT_EQ(transfers.last_transfer(), "Last Transfer : 2031-3-9@10:4");
   EXPECT_GE(changes, 2);
   ::close(listener);

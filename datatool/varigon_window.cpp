@@ -20,6 +20,7 @@
 #include "datatool/process_ini.h"
 #include "datatool/text.h"
 #include "platform/process/system_name.h"
+#include "platform/threads/queued_call.h"
 
 namespace varigon {
 
@@ -176,7 +177,7 @@ void PagesDlg::start_up_window() {
   ftp_account();  // makes FTP.INI where the station can set the account
   work_ = std::make_unique<MonthWork>(state_, options_.clock, links_.bulletin);
   worker_ = std::make_unique<UploadWorker>(
-      [this](std::function<void()> call) { QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection); },
+      [this](std::function<void()> call) { platform::threads::queue_call(this, std::move(call)); },
       options_.ftp_timeouts);
   transfers_ = std::make_unique<Transfers>(*worker_, options_.clock, [this] { transfers_changed(); });
   count_live_ = std::make_unique<CountLive>(

@@ -14,12 +14,13 @@
 #include "datatool/picture_reader.h"
 #include "datatool/process_ini.h"
 #include "datatool/varigon_window.h"
+#include "platform/threads/queued_call.h"
 
 namespace varigon {
 
 void PagesDlg::build_picture_counting() {
   run_ = std::make_unique<PictureRun>(counting_, [this](std::function<void()> call) {
-    QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+    platform::threads::queue_call(this, std::move(call));
   });
   auto table_changed = [this] {
     show_selectors();

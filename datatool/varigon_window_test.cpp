@@ -332,9 +332,11 @@ TEST_F(VarigonWindow, ReportsGoToTheStatusLineAndTheLog) {
 // An item of the menu bar, or of its menu `menu`, by caption.
 QAction* menu_action(QMainWindow* window, const QString& caption, const QString& menu = {}) {
   QList<QAction*> actions = window->menuBar()->actions();
-  if (!menu.isEmpty())
-    for (QAction* item : actions)
+  if (!menu.isEmpty()) {
+    QList<QAction*> bar = actions;  // the list looped over is not the one replaced
+    for (QAction* item : bar)
       if (item->text() == menu && item->menu()) actions = item->menu()->actions();
+  }
   for (QAction* action : actions)
     if (action->text() == caption) return action;
   return nullptr;

@@ -12,7 +12,7 @@
 #include <set>
 #include <thread>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 #include "platform/serial/serial_port_list.h"
 

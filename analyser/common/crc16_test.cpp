@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include "analyser/common/calendar.h"
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/debug_window_requests.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/tracked_heap.h"
 #include "platform/files/temp_folder.h"
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

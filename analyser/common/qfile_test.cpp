@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "analyser/common/error_codes.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

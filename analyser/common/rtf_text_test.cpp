@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
 
 // Symbols of the keyer.

@@ -13,7 +13,7 @@
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/code_sets.h"
 #include "analyser/digimodes/digimode_test_support.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"

@@ -9,8 +9,8 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
 
 // The receive FIFO's code for a letters or figures shift.

@@ -11,7 +11,7 @@
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/code_sets.h"
 #include "analyser/digimodes/digimode_test_support.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

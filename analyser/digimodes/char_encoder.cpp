@@ -4,7 +4,7 @@
 #include <cctype>
 
 #include "analyser/digimodes/code_sets.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 constexpr int DCF77_RING_CHARS = 10;     // slots of the slicer's character ring
 constexpr int DCF77_BITS = 60;           // bits of one minute

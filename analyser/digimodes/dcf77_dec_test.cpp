@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/common/calendar.h"
 #include "analyser/digimodes/dcf77_dec.h"
 #include "analyser/digimodes/dcf77_test_support.h"
 #include "analyser/digimodes/digimode_test_support.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 

@@ -7,7 +7,7 @@
 #include "analyser/common/clock_source.h"
 #include "analyser/digimodes/dcf77_dec.h"
 #include "analyser/digimodes/digimode_test_support.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

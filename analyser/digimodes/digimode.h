@@ -18,10 +18,10 @@
 #include <cstdint>
 #include <mutex>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
-#include "analyser/dsp/dsp_filter.h"
+#include "analyser/dsp/filters/dsp_filter.h"
 
 class CPSKMod;
 class CPSKDet;

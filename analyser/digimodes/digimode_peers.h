@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/digimodes/digimode.h"
 
 struct T_DigimodePeers {

@@ -9,7 +9,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/digimode_neighbours.h"
-#include "analyser/dsp/filter_paths.h"
+#include "analyser/dsp/fftfilter/filter_paths.h"
 #include "platform/plugin/runtime_library.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/digimode_peers.h"
 

@@ -7,7 +7,7 @@
 #include "analyser/digimodes/code_sets.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/digimode_peers.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 const float DtmfToneHz[DTMF_TONES] = {697.0f, 770.0f, 852.0f, 941.0f, 1209.0f, 1336.0f, 1477.0f, 1633.0f};
 

@@ -8,10 +8,10 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
-#include "analyser/dsp/goertzel.h"
+#include "analyser/dsp/filters/goertzel.h"
 
 constexpr int DTMF_TONES = 8;
 // Tone i of the bank: rows 0..3, columns 4..7.

@@ -7,8 +7,8 @@
 #include "analyser/common/tracked_heap.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/digimode.h"
-#include "analyser/dsp/bandpass_designer.h"
-#include "analyser/dsp/dsp_filter.h"
+#include "analyser/dsp/filters/bandpass_designer.h"
+#include "analyser/dsp/filters/dsp_filter.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/code_sets.h"

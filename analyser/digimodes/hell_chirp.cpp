@@ -7,7 +7,7 @@
 
 #include "analyser/digimodes/hell_mod.h"
 #include "analyser/digimodes/hell_ramp.h"
-#include "analyser/dsp/fft_functions.h"
+#include "analyser/dsp/fft/fft_functions.h"
 
 void CHellMod::SynthesiseChirpColumn() {
   TakeColumn();

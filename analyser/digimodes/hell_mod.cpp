@@ -8,7 +8,7 @@
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/digimodes/hell_ramp.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
 
 constexpr int HELL_MAX_ROWS = 128;

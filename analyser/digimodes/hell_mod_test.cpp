@@ -13,7 +13,7 @@
 #include "analyser/digimodes/digimode_test_support.h"
 #include "analyser/digimodes/hell_mod.h"
 #include "analyser/digimodes/hell_ramp.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

@@ -10,7 +10,7 @@
 
 #include "analyser/digimodes/digimode_test_support.h"
 #include "analyser/digimodes/msk_modem.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/tracked_heap.h"
 #include "analyser/digimodes/msk_modem.h"
-#include "analyser/dsp/remez_designer.h"
+#include "analyser/dsp/filters/remez_designer.h"
 
 namespace {
 

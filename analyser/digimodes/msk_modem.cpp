@@ -7,7 +7,7 @@
 #include "analyser/digimodes/code_sets.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/digimode_peers.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 

@@ -12,11 +12,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
-#include "analyser/dsp/complex_float.h"
-#include "analyser/dsp/decimating_buffer.h"
+#include "analyser/dsp/fft/complex_float.h"
+#include "analyser/dsp/rate/decimating_buffer.h"
 
 constexpr int MSK_LOWPASS_TAPS = 101;
 constexpr int MSK_MAX_SAMPLES_PER_SYMBOL = 19;

@@ -11,7 +11,7 @@
 #include "analyser/common/error_history.h"
 #include "analyser/digimodes/digimode_test_support.h"
 #include "analyser/digimodes/msk_modem.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"

@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/digimodes/bit_receiver.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
 #include "analyser/digimodes/psk_viterbi.h"
-#include "analyser/dsp/complex_float.h"
-#include "analyser/dsp/decimating_buffer.h"
+#include "analyser/dsp/fft/complex_float.h"
+#include "analyser/dsp/rate/decimating_buffer.h"
 
 constexpr int PSK_MAX_SAMPLES_PER_SYMBOL = 612;
 constexpr int PSK_OQPSK_RING = 100;

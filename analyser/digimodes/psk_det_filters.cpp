@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "analyser/common/error_history.h"
-#include "analyser/dsp/remez_designer.h"
+#include "analyser/dsp/filters/remez_designer.h"
 
 namespace {
 

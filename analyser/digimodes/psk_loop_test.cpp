@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analyser/digimodes/digimode_test_support.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "platform/files/temp_folder.h"
 
 namespace {

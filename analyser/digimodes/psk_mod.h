@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
 #include "analyser/digimodes/psk_shapes.h"
 

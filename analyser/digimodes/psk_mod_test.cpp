@@ -10,7 +10,7 @@
 
 #include "analyser/digimodes/digimode_test_support.h"
 #include "analyser/digimodes/psk_mod.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/digimodes/bit_receiver.h"
 #include "analyser/digimodes/char_encoder.h"
 #include "analyser/digimodes/code_sets.h"

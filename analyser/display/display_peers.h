@@ -1,6 +1,7 @@
 // What the display module needs of modules that are built later than it: the file analysis of
-// the main window, the main window's state and repaint requests, the radio's band scope, and the
-// painters of the direction-finder and reassigned spectra and of the watch traces. Each module
+// the main window, the main window's state and repaint requests, the spectrum buffer, the
+// receivers, the radio and its band scope, the decoders, the watch window, the GPS position
+// format, and the painters of the direction-finder and reassigned spectra. Each module
 // fills its entries at start-up, in the GUI thread. An entry left empty gives the neutral result
 // documented beside it, so the displays run without those modules.
 #pragma once
@@ -9,6 +10,7 @@
 
 #include "analyser/common/bitmap.h"
 
+class CSpectrumBuffer;
 struct T_SPECTRUM;
 struct T_SpectrumDisplayConfig;
 struct T_FreqScaleLayout;
@@ -37,13 +39,43 @@ struct T_DisplayPeers {
   void (*RequestScaleAndWaterfallRepaint)() = nullptr;
   // The display channel (0..5) selected in the main window; empty: 0.
   int (*SelectedDisplayChannel)() = nullptr;
+  // The spectrum buffer of the main window; empty: nothing stored.
+  CSpectrumBuffer* SpectrumBuffer = nullptr;
+
+  // The frequency scale was repainted (the buffer overview waits for that); empty: nothing.
+  void (*OnFreqScaleRepainted)() = nullptr;
+
+  // ---- Receivers and the web receiver ----
+  // Send the VFO frequency (NcoFreqHz) to the SDR-14/SDR-IQ or the Perseus receiver: 1 when that
+  // receiver is controlled and took it. Empty: no such receiver.
+  int (*SdrIqApplyVfo)() = nullptr;
+  int (*PerseusApplyVfo)() = nullptr;
+  // Sends a frequency to the radio over the serial rig control; 0 when none is active. Empty: 0.
+  int (*SerialPortsSetRigFrequency)(double hz, int flags) = nullptr;
+  // Refreshes the web receiver's display parameters (forceNotify: tell every client). Empty:
+  // nothing.
+  void (*UpdateWebDisplayParams)(int forceNotify) = nullptr;
 
   // ---- Rig control ----
   // The frequency range of the radio's newest band-scope sweep: non-zero with the limits when
   // a sweep exists. Empty: no sweep.
   int (*RigScopeGetFreqRange)(double* lowerHz, double* upperHz, int* points) = nullptr;
+  // The band scope's display scale and offset and the pitch offset (Hz), after the rig control
+  // refreshed the pitch offset. Empty: scale 1, offsets 0.
+  void (*RigScopeDisplayMapping)(double* scale, double* displayOffset,
+                                 double* pitchOffset) = nullptr;
+
+  // ---- Digital modes ----
+  // 1 and the decoder's frequency (audio Hz) while digital-mode channel 0..3 is enabled; empty:
+  // no decoder marks.
+  int (*DecoderFrequency)(int channel, double* hz) = nullptr;
 
   // ---- Painters of other displays ----
+  // The direction finder's colour (0x00BBGGRR) of an amplitude and an azimuth (tenths of a
+  // degree); empty: grey.
+  uint32_t (*RdfAmplAzimuthToColor)(double amplitude, int azimuthTenths) = nullptr;
+  // Draws the direction-finding compass into the square of the bitmap; empty: nothing.
+  void (*RdfCompassDraw)(T_Bitmap* bitmap, int left, int top, int size) = nullptr;
   // Converts a direction-finder spectrum (data type 4) into the line's pixels; 1 on success.
   // Empty: 0 (the part is painted as failed).
   int (*RdfPaintWaterfallLine)(int analyser, const T_SPECTRUM* spectrum,
@@ -54,9 +86,17 @@ struct T_DisplayPeers {
   int (*ReassignedWaterfallLine)(int analyser, const T_SPECTRUM* spectrum,
                                  const T_SpectrumDisplayConfig* displayCfg, int channel,
                                  T_WaterfallPixel* pixels, int count) = nullptr;
-  // Marks the watch window's channels in the amplitude bar of one waterfall line; empty: nothing.
-  void (*DrawWatchTraces)(T_Bitmap* bitmap, int lineIndex, int barStart, int barSize,
-                          double unixTime) = nullptr;
+
+  // ---- Watch window and GPS ----
+  // Watch channel 0..99's plot colour (0x00BBGGRR) and range; 1 when the channel exists. Empty:
+  // no traces.
+  int (*WatchPlotGetChannelInfo)(int channel, uint32_t* colour, double* min, double* max) = nullptr;
+  // The values of the 100 watch channels at a time (or the newest ones); 1 when there are any.
+  // Empty: no traces.
+  int (*WatchPlotGetRecordAtTime)(double unixTime, double values[100]) = nullptr;
+  // A position (1/360000 degree) as text by the GPS position format 0..15, at most 79
+  // characters; empty: no position in the time labels.
+  void (*FormatLatLon)(int format, int latitude, int longitude, char* destination) = nullptr;
 };
 
 extern T_DisplayPeers SPECDISP_Peers;

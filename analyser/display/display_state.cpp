@@ -42,6 +42,7 @@ void InitAnalyserDisplayState(T_AnalyserDisplayState* state)
   state->iStartValue = 16;
   state->iCurrentLine = -1;
   state->iInterpreterLine = -1;
+  state->iRedrawLine = -1;
 }
 
 void SpecDisp_Init()
@@ -50,6 +51,7 @@ void SpecDisp_Init()
   for (double& offset : SpecDispState.VisualAgcOffsets) offset = SPECDISP_AGC_NOT_SET;
   for (int& counter : SpecDispState.PeakHoldCounters) counter = -1;
   for (T_HitList& list : SpecDispState.HitLists) HitList_Clear(&list);
+  SpecDispState.iHotFilterMark = -1;
   CLI_InitLongTermAverage(0, 0);
   CLI_InitLongTermAverage(1, 0);
 }
@@ -61,6 +63,11 @@ void SpecDisp_Exit()
     average.pValues = nullptr;
     average.iSize = 0;
   }
+  for (T_SpectrumAverageRow& row : SpecDispState.AverageRows) {
+    UTL_free(row.pValues);
+    row = T_SpectrumAverageRow{};
+  }
+  DeleteSpectrum(&SpecDispState.pCorrelogram);
   for (T_PeakHoldChannel& channel : SpecDispState.PeakHold) {
     DeleteSpectrum(&channel.pOlder);
     DeleteSpectrum(&channel.pNewer);

@@ -9,18 +9,25 @@
 
 #include "analyser/common/hit_list.h"
 #include "analyser/common/palette.h"
+#include "analyser/display/amplitude_extremes.h"
 #include "analyser/display/marker_frame.h"
-#include "analyser/dsp/correlator.h"
+#include "analyser/dsp/filters/correlator.h"
 #include "analyser/settings/spectrum_settings.h"
 #include "analyser/spectrum/spectrum_record.h"
 
 inline constexpr int SPECDISP_ANALYSERS = CFG_ANALYSERS;    // 2
 inline constexpr int SPECDISP_PARTS = CFG_DISPLAY_PARTS;    // 6: channels 1..4, correlogram, bar
-inline constexpr int SPECDISP_ADJUSTED_PALETTES = 3;        // per analyser
+inline constexpr int SPECDISP_ADJUSTED_PALETTES = 6;        // per analyser, one per channel
 inline constexpr int SPECDISP_STATUS_SLOTS = 16;
 inline constexpr int SPECDISP_STATUS_SLOT_SIZE = 96;
 inline constexpr int SPECDISP_STATUS_TEXT_MAX = 80;         // characters a slot shows
 inline constexpr int SPECDISP_HIT_LISTS = 5;
+// The click lists: what the painters of the scale and the graph drew that the mouse may hit.
+inline constexpr int HITLIST_SCALE_FREQ_LIST = 0;  // frequency-list ticks on the scale, entry id
+inline constexpr int HITLIST_GRAPH_FREQ_LIST = 1;  // frequency-list labels in the graph
+inline constexpr int HITLIST_FILTER_EDGES = 2;     // filter x 256 + mark (0 zero, 1 lo, 2 hi, 3 band)
+inline constexpr int HITLIST_SCALE_DECODERS = 3;   // decoder ticks on the scale, channel 0..3
+inline constexpr int HITLIST_GRAPH_DECODERS = 4;   // decoder labels in the graph
 inline constexpr int SPECDISP_PEAK_CHANNELS = 2;
 inline constexpr int SPECDISP_PEAK_COUNTERS = 8;
 inline constexpr int SPECDISP_PENDING_TEXTS = 64;
@@ -40,6 +47,14 @@ struct T_AnalyserDisplayState {
   int iInterpreterLine;        // line number kept for the interpreter, -1 at initialisation
   int iNewStripRequest;        // non-zero: start a new strip
   double dblStripStartTimes[4];  // pending strip starts, 0 = free
+  // The redraw of the waterfall from the spectrum buffer: the next line to paint (-1 idle), the
+  // running index of the newest spectrum when it started, and its pending time marks (the
+  // event marker's and the grid label's time, -1 = not looked up yet, and their counters).
+  int iRedrawLine;
+  int64_t llRedrawNewestIndex;
+  double dblPendingMarkTimes[2];
+  int iPendingMarkCounts[2];
+  int iLabelHeight;            // text height of the last text label written
 };
 
 struct T_ReadoutCursor {
@@ -60,6 +75,26 @@ struct T_PeakHoldChannel {
   T_SPECTRUM* pNewer;          // collects the spectra since the last shift
 };
 
+// The per-line spectrum averages of one row: one slot per waterfall line, each the count of
+// spectra summed and three floats per bin (a plain spectrum uses the first as its sum, a
+// direction spectrum all three as a vector).
+struct T_SpectrumAverageRow {
+  int64_t iAllocatedFloats;    // floats in pValues; 64-bit, so a large waterfall cannot wrap
+  int iLineCount;              // slots
+  int iComponents;             // 3
+  int iSlotLength;             // floats per slot: 3 x bins + 1
+  float* pValues;              // tracked heap block "SpAvrg", or null
+  int iVectorMode;             // 1: direction vectors
+};
+
+// Where the watch traces of the previous waterfall line ended, so the next line connects.
+struct T_WatchTraceState {
+  int iStart;                  // along the strip
+  int iLine;                   // across it: the line's row (or column)
+  int iExtent;
+  int LastPositions[100];      // per watch channel, along the strip
+};
+
 struct T_SpecDispState {
   T_AnalyserDisplayState Analysers[SPECDISP_ANALYSERS];
   T_ReadoutCursor Cursors[2];
@@ -73,7 +108,7 @@ struct T_SpecDispState {
   T_PeakHoldChannel PeakHold[SPECDISP_PEAK_CHANNELS];
   // Spectra merged into a channel's newer peak spectrum (entries 0 and 1); -1 = restart.
   int PeakHoldCounters[SPECDISP_PEAK_COUNTERS];
-  // Per analyser the palettes of the six display channels, and the three adjusted palettes
+  // Per analyser the palettes of the six display channels, and their adjusted palettes
   // (contrast and brightness applied) that the colour mapping reads.
   T_LogPalette Palettes[SPECDISP_ANALYSERS][SPECDISP_PARTS];
   T_LogPalette AdjustedPalettes[SPECDISP_ANALYSERS][SPECDISP_ADJUSTED_PALETTES];
@@ -81,6 +116,25 @@ struct T_SpecDispState {
   T_SpecTextLabel PendingTexts[SPECDISP_PENDING_TEXTS];
   int iPendingTextCount;
   T_MarkerFrame MarkerFrame;
+  // The correlogram the graph shows as part 4, and the per-line averages of rows 0 and 1.
+  T_SPECTRUM* pCorrelogram;
+  T_SpectrumAverageRow AverageRows[2];
+  bool fAverageRefusalReported;    // a refused average size was logged (once until one fits)
+  bool fIllegalRateReported;       // a correlogram without a sample rate was logged
+  // The waterfall image's size as the layout last made it, and the bits per pixel of its
+  // bitmaps.
+  int iWaterfallWidth;
+  int iWaterfallHeight;
+  int iWaterfallBitsPerPixel;
+  bool fDisplaysOutdated;          // the main timer redraws the displays
+  int iHotFilterMark;              // filter mark under the mouse (filter x 256 + mark), -1 none
+  T_WatchTraceState WatchTraces;
+  // The spectrum graph's automatic amplitude range: the bounds in use for the spectrum parts [0]
+  // and the correlogram [1], and the correlogram's extremes drawn since the last graph (the
+  // spectrum parts' are GraphAmplitudeExtremes).
+  double GraphAmplLower[2];
+  double GraphAmplUpper[2];
+  T_AmplitudeExtremes CorrelogramExtremes;
 };
 
 extern T_SpecDispState SpecDispState;
@@ -90,7 +144,8 @@ extern CCorrelator SpecDispCorrelator;
 // Clears the module state: visual-AGC offsets not set, peak hold restarted, click lists empty,
 // the interpreter's long-term averages of rows 0 and 1 cleared.
 void SpecDisp_Init();
-// Frees the waterfall averaging buffers and the peak-hold spectra.
+// Frees the waterfall averaging buffers, the per-line averages, the correlogram and the
+// peak-hold spectra.
 void SpecDisp_Exit();
 void InitAnalyserDisplayState(T_AnalyserDisplayState* state);
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"

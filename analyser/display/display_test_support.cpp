@@ -6,7 +6,10 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "analyser/common/test_tools.h"
+#include <gtest/gtest.h>
+
+#include "analyser/common/error_history.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/tracked_heap.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
@@ -21,8 +24,8 @@ double FakeRate() { return AnalysedRate; }
 
 }  // namespace
 
-void ResetDisplayTestState()
-{
+void ResetDisplayTestState() {
+  SpecDisp_Exit();
   UTL_Init();
   std::memset(&UConfig, 0, sizeof(UConfig));
   for (T_SpectrumDisplayConfig& display : UConfig.Display) {
@@ -48,16 +51,14 @@ void ResetDisplayTestState()
   SpecDisp_Init();
 }
 
-void SetAnalysedFileRate(double rate)
-{
+void SetAnalysedFileRate(double rate) {
   AnalysedRate = rate;
   SPECDISP_Peers.IsAnalysingAudioFile = FakeAnalysing;
   SPECDISP_Peers.AnalysedFileSampleRate = FakeRate;
 }
 
 T_SPECTRUM* MakeValueSpectrum(const std::vector<float>& values, double binWidth, double offsetHz,
-                              int dataType)
-{
+                              int dataType) {
   const int comps = dataType == SPEC_DT_COMPLEX_ARRAY ? 2 : 1;
   const int bins = static_cast<int>(values.size()) / comps;
   T_SPECTRUM* spectrum = NewSpectrum(dataType, comps, bins);
@@ -69,14 +70,12 @@ T_SPECTRUM* MakeValueSpectrum(const std::vector<float>& values, double binWidth,
   return spectrum;
 }
 
-uint32_t TestPaletteEntry(int index)
-{
+uint32_t TestPaletteEntry(int index) {
   return static_cast<uint32_t>(index) | (static_cast<uint32_t>(255 - index) << 8) |
          (static_cast<uint32_t>((37 * index) & 255) << 16);
 }
 
-void FillTestPalettes()
-{
+void FillTestPalettes() {
   for (auto& analyser : SpecDispState.AdjustedPalettes)
     for (T_LogPalette& palette : analyser) {
       Palette_Init(&palette);
@@ -85,8 +84,7 @@ void FillTestPalettes()
 }
 
 std::vector<uint32_t> ModelLineColours(const std::string& parameters,
-                                       const std::vector<float>& values)
-{
+                                       const std::vector<float>& values) {
   char path[] = "/tmp/display_model_XXXXXX";
   const int fd = mkstemp(path);
   if (fd < 0) return {};
@@ -112,9 +110,44 @@ std::vector<uint32_t> ModelLineColours(const std::string& parameters,
   return colours;
 }
 
+std::string RunDisplayModel(const std::string& script, const std::string& arguments,
+                            const std::string& input) {
+  char path[] = "/tmp/display_model_in_XXXXXX";
+  const int fd = mkstemp(path);
+  if (fd < 0) return {};
+  close(fd);
+  WriteWholeFile(path, input);
+  const std::string file = std::string(STATION_SOURCE_DIR) + "/analyser/display/testdata/" + script;
+  const CommandResult result = RunCommand("/usr/bin/python3 " + ShellQuote(file) + " " + arguments +
+                                          " < " + ShellQuote(path));
+  std::remove(path);
+  EXPECT_EQ(result.exitCode, 0) << script << ": " << result.output;
+  return result.exitCode == 0 ? result.output : std::string();
+}
+
+std::vector<double> ParseNumbers(const std::string& text) {
+  std::vector<double> numbers;
+  std::istringstream words(text);
+  double value = 0;
+  while (words >> value) numbers.push_back(value);
+  return numbers;
+}
+
+std::vector<std::string> TakeMessages() {
+  std::vector<std::string> lines;
+  T_ErrorHistoryEntry entry;
+  while (ErrorHistory_GetNextEntry(&entry)) lines.push_back(entry.text);
+  return lines;
+}
+
+std::string MakeTempFolder() {
+  char pattern[] = "/tmp/display_test_XXXXXX";
+  const char* folder = mkdtemp(pattern);
+  return folder ? folder : "";
+}
+
 std::vector<uint32_t> BitmapRun(const T_Bitmap& bitmap, int fixed, int start, int count,
-                                bool column)
-{
+                                bool column) {
   std::vector<uint32_t> run;
   for (int i = start; i < start + count; ++i) {
     const QRgb rgb = column ? bitmap.pixel(fixed, i) : bitmap.pixel(i, fixed);

@@ -31,6 +31,17 @@ uint32_t TestPaletteEntry(int index);  // 0x00BBGGRR
 std::vector<uint32_t> ModelLineColours(const std::string& parameters,
                                        const std::vector<float>& values);
 
+// Runs testdata/<script> with the (already quoted) arguments and the text on its standard input;
+// gives its output, or fails the test and gives "" when it did not exit with 0.
+std::string RunDisplayModel(const std::string& script, const std::string& arguments,
+                            const std::string& input = "");
+// The numbers of a text, in order.
+std::vector<double> ParseNumbers(const std::string& text);
+// The lines waiting in the message log, taken out of it.
+std::vector<std::string> TakeMessages();
+// A fresh folder under /tmp, removed by the caller.
+std::string MakeTempFolder();
+
 // The colours of row y (or column x when `column`) as 0x00RRGGBB words, from `start` on.
 std::vector<uint32_t> BitmapRun(const T_Bitmap& bitmap, int fixed, int start, int count,
                                 bool column = false);

@@ -10,7 +10,7 @@
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/common/error_history.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/display/amplitude_scale.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"

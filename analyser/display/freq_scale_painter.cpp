@@ -252,6 +252,16 @@ int DrawLabel(CPlotCanvas* canvas, const T_ScaleGeometry& g, const T_LabelFont& 
 
 }  // namespace
 
+const T_FreqAxis* PartAxisOrLocal(int a, const T_FreqAxis* axis, int part, int strip, int size,
+                                  T_FreqAxis* local)
+{
+  if (axis != nullptr && axis->Magic == FREQAXIS_MAGIC) return axis;
+  const double binWidth = CFG_GetFftBinWidth(CFG_GetFftInputSampleRate(DisplayAnalyser(a)),
+                                             &FftSettings(a), GetFftConfigChannel(a, part));
+  InitFreqAxis(a, part, strip, size, 0, binWidth, local);
+  return local;
+}
+
 void SelectScaleFont(CPlotCanvas* canvas)
 {
   const T_SpectrumDisplayConfig& cfg = DisplaySettings(0);
@@ -304,12 +314,7 @@ void DrawFreqScale(int a, const T_SpectrumDisplayConfig* cfg, const T_FreqAxis* 
   const T_ScaleGeometry g = Geometry(cfg, layout, *bitmap, gridMode);
 
   T_FreqAxis local;
-  if (axis == nullptr || axis->Magic != FREQAXIS_MAGIC) {
-    const double binWidth = CFG_GetFftBinWidth(CFG_GetFftInputSampleRate(DisplayAnalyser(a)),
-                                               &FftSettings(a), GetFftConfigChannel(a, part));
-    InitFreqAxis(a, part, strip, g.size, 0, binWidth, &local);
-    axis = &local;
-  }
+  axis = PartAxisOrLocal(a, axis, part, strip, g.size, &local);
   const double radio = part == CFG_CORRELOGRAM_PART ? 0 : CLI_GetVfoFrequency(a, part);
   double f1 = axis->FMin + radio;
   double f2 = axis->FMax + radio;

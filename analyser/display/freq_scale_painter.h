@@ -21,6 +21,10 @@ void DrawFreqScale(int a, const T_SpectrumDisplayConfig* cfg, const T_FreqAxis* 
                    int strip, T_Bitmap* bitmap, int gridMode, int labels, int markers,
                    int penFlags, int labelBackground, int lineColour, int firstRow, int lastRow);
 
+// `axis` when it is set up, else `local` set up for the part (`size` pixels) from the bin width of
+// the part's channel.
+const T_FreqAxis* PartAxisOrLocal(int a, const T_FreqAxis* axis, int part, int strip, int size,
+                                  T_FreqAxis* local);
 // The first analyser's ScaleFontName in ScaleFontSize points.
 void SelectScaleFont(CPlotCanvas* canvas);
 // Opaque labels on labelBackground when it is 0 or more, else transparent; with

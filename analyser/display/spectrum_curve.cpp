@@ -15,6 +15,7 @@
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/freq_axis.h"
 #include "analyser/display/freq_scale_layout.h"
+#include "analyser/display/graph_amplitude_range.h"
 #include "analyser/display/palette_index.h"
 #include "analyser/display/waterfall_colours.h"
 #include "analyser/plots/plot_canvas.h"
@@ -125,7 +126,8 @@ void PlotSpectrumCurve(T_Bitmap* bitmap, int penColour, const T_SpectrumDisplayC
   double amplMin = 0;
   double amplMax = 0;
   int unit = 0;
-  GetAmplitudeRange(0, part, &amplMin, &amplMax, &unit);
+  // Pixels follow the graph's bounds (automatic or configured); colours the configured range.
+  GetGraphAmplitudeRange(cfg, part, &amplMin, &amplMax, &unit);
   float scale = 0;
   float base = 0;
   int span = 0;

@@ -235,8 +235,9 @@ void GetColourIndexScale(int channel, double* scale, double* offset)
 
 const T_LogPalette* GetPaletteTable(int a, int channel)
 {
-  if (a < 0 || a >= SPECDISP_ANALYSERS || channel < 0 || channel >= SPECDISP_ADJUSTED_PALETTES)
-    return &SpecDispState.AdjustedPalettes[SPECDISP_ANALYSERS - 1][SPECDISP_ADJUSTED_PALETTES - 1];
+  // An argument out of range never reaches another analyser's tables.
+  if (a < 0 || a >= SPECDISP_ANALYSERS) a = SPECDISP_ANALYSERS - 1;
+  if (channel < 0 || channel >= SPECDISP_ADJUSTED_PALETTES) channel = SPECDISP_ADJUSTED_PALETTES - 1;
   if (!UConfig.Display[a].ChnIndividualContrast && channel == 1) channel = 0;
   return &SpecDispState.AdjustedPalettes[a][channel];
 }

@@ -19,8 +19,8 @@ int GetAmplitudeRange(int a, int channel, double* min, double* max, int* unit);
 // both 0 for an empty range.
 void GetColourIndexScale(int channel, double* scale, double* offset);
 // The adjusted palette of (analyser, channel); channels 0 and 1 share channel 0's unless
-// ChnIndividualContrast; arguments outside analyser 0..1, channel 0..2 give analyser 1's
-// channel 2.
+// ChnIndividualContrast. An analyser outside 0..1 counts as analyser 1, a channel outside 0..5
+// as channel 5 of the same analyser.
 const T_LogPalette* GetPaletteTable(int a, int channel);
 
 // The colour of two levels in min..max: hue from the palette by their ratio (saturation widens

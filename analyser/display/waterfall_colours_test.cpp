@@ -106,9 +106,12 @@ TEST_F(WaterfallColours, RangesAndPalettesOfTheChannels)
   display.ChnIndividualContrast = 0;
   EXPECT_EQ(GetPaletteTable(1, 1), &SpecDispState.AdjustedPalettes[1][0]);
   EXPECT_EQ(GetPaletteTable(1, 2), &SpecDispState.AdjustedPalettes[1][2]);
+  EXPECT_EQ(GetPaletteTable(0, 4), &SpecDispState.AdjustedPalettes[0][4]);
   for (int a : {-1, 2})
-    EXPECT_EQ(GetPaletteTable(a, 0), &SpecDispState.AdjustedPalettes[1][2]);
-  EXPECT_EQ(GetPaletteTable(0, 3), &SpecDispState.AdjustedPalettes[1][2]);
+    EXPECT_EQ(GetPaletteTable(a, 0), &SpecDispState.AdjustedPalettes[1][0]);
+  // A channel out of range stays within its analyser.
+  for (int channel : {-1, 6})
+    EXPECT_EQ(GetPaletteTable(0, channel), &SpecDispState.AdjustedPalettes[0][5]);
 }
 
 TEST_F(WaterfallColours, FailedConversionsPaintBlue)

@@ -10,6 +10,7 @@
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/visual_agc.h"
 #include "analyser/display/waterfall_colours.h"
+#include "analyser/display/watch_traces.h"
 #include "analyser/spectrum/spectrum_record.h"
 
 namespace {
@@ -176,10 +177,12 @@ void DrawWaterfallLine(int a, T_SpectrumDisplayConfig* displayCfg, T_Bitmap* bit
     }
     UTL_free(buffer);
   }
-  if (layout.PartSize[FREQSCALE_BAR_PART] > 0 &&
-      displayCfg->AmplBarShowChannelsFromWatchWindow && SpectrumHeaderIsSound(first) &&
-      SPECDISP_Peers.DrawWatchTraces) {
-    SPECDISP_Peers.DrawWatchTraces(bitmap, lineIndex, layout.PartStart[FREQSCALE_BAR_PART],
-                                   layout.PartSize[FREQSCALE_BAR_PART], first->dblUnixTime);
+  const int barStart = layout.PartStart[FREQSCALE_BAR_PART];
+  const int barSize = layout.PartSize[FREQSCALE_BAR_PART];
+  if (barSize > 0 && displayCfg->AmplBarShowChannelsFromWatchWindow &&
+      SpectrumHeaderIsSound(first)) {
+    const int x = place.vertical ? place.timePos : barStart;
+    const int y = place.vertical ? barStart : place.timePos;
+    DrawWatchTraces(displayCfg, bitmap, x, y, barSize, first->dblUnixTime);
   }
 }

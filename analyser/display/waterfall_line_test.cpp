@@ -310,18 +310,20 @@ TEST_F(WaterfallLine, AmplitudeBarShowsTheInputRanges)
     if (p >= 60 && p <= 70) expected |= 0xFF0000;
     EXPECT_EQ(bitmap.pixel(504 + p, 0) & 0xFFFFFF, expected);
   }
-  // The watch traces are asked for with the bar's place and the spectrum's time.
-  static int calls = 0;
-  static int barStart = 0;
-  calls = 0;
+  // The watch channel of bit 0 at a quarter of its range: a dot at a quarter of the bar.
   display.AmplBarShowChannelsFromWatchWindow = 1;
-  SPECDISP_Peers.DrawWatchTraces = [](T_Bitmap*, int, int start, int, double) {
-    ++calls;
-    barStart = start;
+  SPECDISP_Peers.WatchPlotGetChannelInfo = [](int, uint32_t* colour, double* min, double* max) {
+    *colour = 0xFF00FF;  // magenta
+    *min = 0;
+    *max = 4;
+    return 1;
+  };
+  SPECDISP_Peers.WatchPlotGetRecordAtTime = [](double, double values[100]) {
+    values[0] = 1;
+    return 1;
   };
   Draw(&bitmap, 0, {spectrum});
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(barStart, 504);
+  EXPECT_EQ(bitmap.pixel(504 + 25, 0) & 0xFFFFFF, 0xFF00FFu);
 }
 
 TEST_F(WaterfallLine, SlowVisualAgcHoldsTheNoiseFloorAtTheReference)

@@ -16,9 +16,14 @@ T_AnalyserDisplayState& State(int a)
 
 int GetWaterfallLineCapacity(const T_Bitmap& bitmap, int a)
 {
+  return GetWaterfallLineCapacity(bitmap.width(), bitmap.height(), a);
+}
+
+int GetWaterfallLineCapacity(int width, int height, int a)
+{
   const T_SpectrumDisplayConfig& display = DisplaySettings(a);
   if (display.WaterLineWidth < 1) return 0;
-  const int extent = display.SpectrumOrient ? bitmap.width() : bitmap.height();
+  const int extent = display.SpectrumOrient ? width : height;
   return extent / display.WaterLineWidth;
 }
 

@@ -8,6 +8,8 @@
 // 0 when WaterLineWidth < 1; else the bitmap's height (horizontal frequency axis) or width
 // (vertical axis) divided by WaterLineWidth.
 int GetWaterfallLineCapacity(const T_Bitmap& bitmap, int a);
+// The same for a waterfall of width x height pixels.
+int GetWaterfallLineCapacity(int width, int height, int a);
 // A current line index below 0 or at or beyond the capacity becomes capacity - 1, unless the
 // spectrum is triggered for a single sweep (both bits 0 and 1 of TrigOptions).
 void ClampWaterfallLineIndex(int a);

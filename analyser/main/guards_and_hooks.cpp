@@ -13,7 +13,7 @@
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
-#include "analyser/streams/wsock.h"
+#include "analyser/streams/net/wsock.h"
 
 T_SpecMainGuards SpecMainGuards;
 

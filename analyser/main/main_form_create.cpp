@@ -26,7 +26,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/digimode.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
@@ -43,7 +43,7 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_proc.h"
 #include "analyser/scripting/cli_state.h"
-#include "analyser/scripting/spec_file.h"
+#include "analyser/scripting/spectrum_file.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/default_settings.h"
 #include "analyser/settings/device_info_cache.h"
@@ -56,7 +56,7 @@
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/settings/user_menus.h"
-#include "analyser/streams/wsock.h"
+#include "analyser/streams/net/wsock.h"
 #include "platform/net/message_window.h"
 
 TAudalyx* Audalyx = nullptr;

@@ -2,6 +2,7 @@
 // allocates, the spectrum buffer and the event log of spectrogram notes.
 #pragma once
 
+#include "analyser/display/display_form.h"
 #include "analyser/spectrum/spec_event_log.h"
 #include "analyser/spectrum/spectrum_buffer.h"
 
@@ -27,6 +28,7 @@ struct T_MainObjects {
   long double NewestSpectrumTime = 0;  // UTC of the newest analysed spectrum
   CSpectrumBuffer SpectrumBuffer;
   CSpecEventLog SpecEventLog;
+  T_DisplayForm Display;  // the images the display painters draw into
 };
 extern T_MainObjects MainObjects;
 

@@ -1,55 +1,75 @@
-// Timer1 (10 ms): the start-up countdown, then the duties of every tick that this program has so
-// far: messages from other instances, the command line's requests and queued commands, the
-// splash window's timed texts, the resume of the sound thread and the clock.
+// Timer1 (10 ms): the start-up countdown 7..0, then on every tick the pass of duties: its first
+// half (audio and network housekeeping, command line, streams, hot keys, the sound thread's
+// resume, clock, actions, warnings, recorder icon and the analysis step) and its second half
+// (change detection, repaints, status line, slow duties).
 #include <QApplication>
-#include <QDateTime>
 #include <QLabel>
+#include <QPushButton>
 #include <QTimer>
+#include <cstdio>
 
 #include "analyser/audio/device/csound.h"
+#include "analyser/audio/device/seven_bit_packets.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
-#include "analyser/common/debug_window_requests.h"
 #include "analyser/common/error_history.h"
-#include "analyser/main/command_line.h"
-#include "analyser/main/ipc_messages.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/display/display_layout.h"
+#include "analyser/display/fft_channel_setup.h"
+#include "analyser/display/waterfall_lines.h"
+#include "analyser/main/adapt_config.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_duties.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
-#include "analyser/main/shutdown.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/window_proc.h"
-#include "analyser/settings/audio_settings.h"
+#include "analyser/scripting/cli_state.h"
+#include "analyser/settings/audio_device_names.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
-#include "analyser/streams/inet_sockets.h"
+#include "analyser/streams/net/inet_sockets.h"
+
+T_MainTimerState MainTimer;
+T_MainTimerHooks MainTimerHooks;
 
 namespace {
 
-struct T_TimerState {
-  bool fInTimer = false;
-  int iResumeDone = 0;
-  int64_t iSecondShown = -1;
-};
-T_TimerState TimerState;
+void Splash(const char* text) { SplashScreen_SetTexts(nullptr, text); }
 
-void ShowClock(TAudalyx* form) {
-  const double now = TIM_GetCurrentUnixDateAndTime();
-  const int64_t second = static_cast<int64_t>(now);
-  if (second == TimerState.iSecondShown) return;
-  TimerState.iSecondShown = second;
-  const QDateTime local = QDateTime::fromSecsSinceEpoch(second);
-  form->Lab_TimeNow->setText(local.toString("hh:mm:ss"));
+void OpenSpectrumBuffers(TAudalyx* form) {
+  Splash("opening spectrum buffers");
+  form->ProgressButton->setText("Opening Buffer");
+  form->Img_Timescale->setText("Opening spectrum buffer, may take a couple of seconds..");
+  const int64_t mb = 1 << 20;
+  const char* file = MConfig.UseFileAsSpectrumBuffer ? MConfig.SpectrumBufferFileName : nullptr;
+  MainObjects.SpectrumBuffer.Allocate(MConfig.MaxSpectrumBufferSize_RAM_MB * mb, file,
+                                      FftModeToSpectrumType(GetDisplayFftMode(0, 0)),
+                                      UConfig.MaxSpectrumBufferFftBins,
+                                      MConfig.MaxSpectrumBufferFileSizeMB * mb, 0);
+  MainObjects.SpecEventLog.ClearAll();
+  MainObjects.SpecEventLog.LoadFromFile("SpecEventLog.txt");
+  SpecDispState.Analysers[0].iLineCapacity =
+      GetWaterfallLineCapacity(MainObjects.Display.Img_Waterfall.Bitmap, 0);
+  Splash("init waterfall preview");
+  form->ProgressButton->setText("Buffer-Init done");
+  Splash("Buffer-Init done");
+  form->Img_Timescale->setText("Opening spectrum buffer done.");
 }
 
-// The sound thread made suspended at start-up runs from tick 43 on.
-void ResumeSoundThread(int ticks) {
-  if (TimerState.iResumeDone || (ticks & 3) != 3 || ticks <= 40) return;
-  if (SPECMAIN_Peers.SoundThreadExists == nullptr || !SPECMAIN_Peers.SoundThreadExists()) return;
-  if (SPECMAIN_Peers.ResumeSoundThread) SPECMAIN_Peers.ResumeSoundThread();
-  TimerState.iResumeDone = 1;
+void EndOfInitialisation(TAudalyx* form) {
+  MainTimer_ShowStatus(1, nullptr, 0);
+  form->Img_Timescale->setText("End of initialisation.");
+  SplashScreen_Hide();
+  char info[81];
+  UTL_ShortenString(info, UConfig.InfoText, 80, 70);
+  MainTimer_ShowStatus(2, info, 0);
+  form->iGuiUpdateNesting = 0;  // the controls' change handlers act from now on
 }
 
 }  // namespace
@@ -58,43 +78,51 @@ void TAudalyx::CountdownStep() {
   --iStartupCountdown;
   char text[32];
   std::snprintf(text, sizeof text, "init timer = %d", iStartupCountdown);
-  SplashScreen_SetTexts(nullptr, text);
+  Splash(text);
   switch (iStartupCountdown) {
     case 7:
       if (SoundDev == nullptr) {
-        SplashScreen_SetTexts(nullptr, "creating CSound object");
+        Splash("creating CSound object");
         SoundDev = new CSound();
+      }
+      if (const int errors = SBP_SelfTest(); errors != 0) {
+        ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1,
+                                "Seven-Bit-Packetizer: %d error(s) detected in the unit test !",
+                                errors);
       }
       break;
     case 6:
-      SplashScreen_SetTexts(nullptr, "Redirecting message handlers");
+      Splash("Redirecting message handlers");
       WindowProcState.fInstalled = 1;
       qApp->installEventFilter(new TAppMessageHook(this));
       SVC_Init();
       break;
     case 5:
       if (UConfig.HideBorderAndMenus) ShowMenusAndBorder(false);
+      dblStartTime = TIM_GetCurrentUnixDateAndTime();
       if (UConfig.SoundThread.StartSoundThread && SPECMAIN_Peers.CreateSoundThread &&
           !(SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists())) {
         SPECMAIN_Peers.CreateSoundThread();
-        SplashScreen_SetTexts(nullptr, "Back in main..");
+        Splash("Back in main..");
       }
       break;
     case 3:
-      MainObjects.SpecEventLog.ClearAll();
-      MainObjects.SpecEventLog.LoadFromFile("SpecEventLog.txt");
+      OpenSpectrumBuffers(this);
       break;
     case 2:
       if (const int r = INET_Init(); r < 0) {
         ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1,
                                 "Self-test error in INET_Init, code %d. PLEASE REPORT !", -r);
       }
+      AdaptConfig();
       RestoreWindowStatesFromConfig();
       break;
+    case 1:
+      CLI_RunnerFlags.initialising = 0;
+      ConditionalActions_RaiseEvent(COND_EVENT_INITIALISING);
+      break;
     case 0:
-      Img_Timescale->setText("End of initialisation.");
-      SplashScreen_Hide();
-      iGuiUpdateNesting = 0;  // the controls' change handlers act from now on
+      EndOfInitialisation(this);
       break;
     default:
       break;
@@ -102,41 +130,19 @@ void TAudalyx::CountdownStep() {
 }
 
 void TAudalyx::Timer1Timer() {
-  ++iTimerTicks;
+  ++MainTimer.iGlobalTicks;
+  if (++MainTimer.iTimerTicks > 16383) MainTimer.iTimerTicks = 255;
+  iTimerTicks = MainTimer.iTimerTicks;
   if (iStartupCountdown > 0 && !StartupState.fTerminating) {
     CountdownStep();
     return;
   }
-  if (iGuiUpdateNesting != 0 || StartupState.fTerminating || TimerState.fInTimer) return;
-  TimerState.fInTimer = true;
-  IPC_ProcessReceivedMessages();
-  if (StartupState.fTerminating) {
-    TimerState.fInTimer = false;
-    return;
-  }
-  if (CmdLine.iWaitIndex > 0) {
-    ProcessCommandLine(1);
-  } else if (CmdLine.fQuitRequest || ShutdownState.fCloseRequest) {
-    CmdLine.fQuitRequest = 0;
-    ShutdownState.fCloseRequest = 0;
-    TimerState.fInTimer = false;
-    close();
-    return;
-  }
-  if (CmdLine.fNoMenuRequest) {
-    CmdLine.fNoMenuRequest = 0;
-    ShowMenusAndBorder(false);
-  }
-  CommandLine_RunQueuedCommands();
-  if (ErrorHistory_OpenRequest.exchange(0)) DebugWindow_ShowPage(DEBUG_PAGE_ERROR_HISTORY);
-  if (StartupState.iSplashTime_ms > 0) {
-    StartupState.iSplashTime_ms -= Timer1->interval();
-    if (StartupState.iSplashTime_ms <= 0) {
-      StartupState.iSplashTime_ms = -1;
-      SplashScreen_Hide();
-    }
-  }
-  ResumeSoundThread(iTimerTicks);
-  ShowClock(this);
-  TimerState.fInTimer = false;
+  if (iGuiUpdateNesting != 0 || StartupState.fTerminating || MainTimer.fInTimer) return;
+  MainTimer.fInTimer = true;
+  const double start = TIM_ReadHighResTimer_sec();
+  MainTimer.llTickInterval_us = static_cast<int64_t>((start - MainTimer.dblLastPassStart) * 1e6);
+  MainTimer.dblLastPassStart = start;
+  MainTimer.dblBudgetDeadline = start + (Timer1->interval() >= 100 ? 0.1 : 0.05);
+  if (TimerFirstHalf(this)) TimerSecondHalf(this);
+  MainTimer.fInTimer = false;
 }

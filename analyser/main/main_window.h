@@ -20,6 +20,17 @@ class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
 class TPowerEvents;
+class TAudalyx;
+
+// Tells the display form the new size of Grp_Spectra; the main timer re-arranges the images.
+class TDisplayAreaResize : public QObject {
+ public:
+  explicit TDisplayAreaResize(TAudalyx* form);
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TAudalyx* form_;
+};
 
 inline constexpr int MAIN_MACRO_BUTTONS = 16;
 
@@ -47,6 +58,8 @@ class TAudalyx : public QMainWindow {
   // so it joins the window title behind the base caption.
   void SetCaptionText(const char* text);
   void PaintCaptionText();
+  // Shows the display form's images at their rectangles in Grp_Spectra.
+  void ShowDisplayImages();
 
   // The minimise and the tray icon.
   void AppMinimizeHook();
@@ -89,6 +102,7 @@ class TAudalyx : public QMainWindow {
   QLabel* Img_Waterfall = nullptr;
   QLabel* Img_ColorLegend = nullptr;
   QLabel* Img_Timescale = nullptr;
+  QLabel* Lab_TimeView = nullptr;
   QLabel* Img_FreqMarker0 = nullptr;
   QLabel* MovingCursorText = nullptr;
   QWidget* Shp_BufferIndicator = nullptr;
@@ -116,6 +130,7 @@ class TAudalyx : public QMainWindow {
   void PrepareTrayIcon();
   void SetHelpContexts();
   void CountdownStep();
+  friend class TDisplayAreaResize;
 
   bool closing_ = false;
   bool fromSignal_ = false;

@@ -15,6 +15,12 @@
 
 #include "analyser/main/main_window.h"
 
+#include <QEvent>
+#include <QPixmap>
+
+#include "analyser/display/display_layout.h"
+#include "analyser/main/main_objects.h"
+
 namespace {
 
 template <typename T>
@@ -40,6 +46,33 @@ QScrollBar* ColourSlider(const char* name) {
 }
 
 }  // namespace
+
+TDisplayAreaResize::TDisplayAreaResize(TAudalyx* form) : QObject(form), form_(form) {}
+
+bool TDisplayAreaResize::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::Resize) {
+    T_DisplayForm& d = MainObjects.Display;
+    d.GrpSpectraWidth = form_->Grp_Spectra->width();
+    d.GrpSpectraHeight = form_->Grp_Spectra->height();
+    d.iArrangeRequest |= ARRANGE_RESIZE | ARRANGE_CLEAR_WATERFALL;
+  }
+  return QObject::eventFilter(watched, event);
+}
+
+void TAudalyx::ShowDisplayImages() {
+  const T_DisplayForm& d = MainObjects.Display;
+  const struct {
+    QLabel* label;
+    const T_DisplayImage* image;
+  } images[] = {{Img_SpectrumPlot, &d.Img_SpectrumPlot},
+                {Img_FreqScale1, &d.Img_FreqScale1},
+                {Img_Waterfall, &d.Img_Waterfall}};
+  for (const auto& i : images) {
+    i.label->setGeometry(i.image->Rect);
+    i.label->setVisible(i.image->Visible && !i.image->Bitmap.isNull());
+    if (!i.image->Bitmap.isNull()) i.label->setPixmap(QPixmap::fromImage(i.image->Bitmap));
+  }
+}
 
 void TAudalyx::BuildControls() {
   Timer1 = Named(new QTimer(this), "Timer1");
@@ -94,37 +127,40 @@ void TAudalyx::BuildControls() {
   panel->addWidget(ProgressButton);
   HSplit1->addWidget(Pnl_Controls);
 
-  // The spectrum display area: graph, frequency scale, waterfall with its colour legend, time
-  // scale of the spectrum buffer.
+  // The spectrum display area: the scroll box Grp_Spectra holds the graph, the frequency scale
+  // and the waterfall at the rectangles of the display form; below it the colour legend and the
+  // time scale of the spectrum buffer.
+  auto* display = Named(new QWidget, "Pnl_Display");
+  auto* area = new QVBoxLayout(display);
+  area->setContentsMargins(0, 0, 0, 0);
+  area->setSpacing(2);
   Grp_Spectra = Named(new QGroupBox, "Grp_Spectra");
   Grp_Spectra->setAttribute(Qt::WA_OpaquePaintEvent);
   Grp_Spectra->setStyleSheet("QGroupBox#Grp_Spectra { background-color: #404040; border: 0; }");
-  auto* area = new QVBoxLayout(Grp_Spectra);
-  area->setContentsMargins(0, 0, 0, 0);
-  area->setSpacing(2);  // the images stand apart on the area's grey
-  Img_SpectrumPlot = DisplayImage("Img_SpectrumPlot", 120);
-  area->addWidget(Img_SpectrumPlot, 1);
-  Img_FreqScale1 = DisplayImage("Img_FreqScale1", 24);
-  Img_FreqScale1->setMaximumHeight(24);
-  area->addWidget(Img_FreqScale1);
-  auto* waterfallRow = new QHBoxLayout;
-  Img_Waterfall = DisplayImage("Img_Waterfall", 200);
-  Img_ColorLegend = DisplayImage("Img_ColorLegend", 200);
-  Img_ColorLegend->setFixedWidth(16);
-  waterfallRow->addWidget(Img_Waterfall, 1);
-  waterfallRow->addWidget(Img_ColorLegend);
-  area->addLayout(waterfallRow, 3);
+  Grp_Spectra->installEventFilter(new TDisplayAreaResize(this));
+  Img_SpectrumPlot = DisplayImage("Img_SpectrumPlot", 0);
+  Img_FreqScale1 = DisplayImage("Img_FreqScale1", 0);
+  Img_Waterfall = DisplayImage("Img_Waterfall", 0);
+  for (QLabel* image : {Img_SpectrumPlot, Img_FreqScale1, Img_Waterfall})
+    image->setParent(Grp_Spectra);
+  area->addWidget(Grp_Spectra, 1);
+  auto* bottom = new QHBoxLayout;
   Img_Timescale = DisplayImage("Img_Timescale", 16);
   Img_Timescale->setMaximumHeight(16);
   Img_Timescale->setStyleSheet("background-color: black; color: white;");
-  area->addWidget(Img_Timescale);
+  Img_ColorLegend = DisplayImage("Img_ColorLegend", 16);
+  Img_ColorLegend->setFixedSize(120, 16);
+  bottom->addWidget(Img_Timescale, 1);
+  bottom->addWidget(Img_ColorLegend);
+  area->addLayout(bottom);
+  Lab_TimeView = Named(new QLabel(Img_Timescale), "Lab_TimeView");
   Shp_BufferIndicator = Named(new QWidget(Img_Timescale), "Shp_BufferIndicator");
   Shp_SpectrumMarkerRect = Named(new QWidget(Img_Waterfall), "Shp_SpectrumMarkerRect");
   Img_FreqMarker0 = Named(new QLabel(Img_FreqScale1), "Img_FreqMarker0");
   MovingCursorText = Named(new QLabel(Img_Waterfall), "MovingCursorText");
   MovingCursorText->setAttribute(Qt::WA_TransparentForMouseEvents);
   MovingCursorText->hide();
-  HSplit1->addWidget(Grp_Spectra);
+  HSplit1->addWidget(display);
   HSplit1->setStretchFactor(1, 1);
 
   BottomControls = Named(new QWidget, "BottomControls");

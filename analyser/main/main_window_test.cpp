@@ -17,7 +17,7 @@
 
 #include "analyser/audio/device/sound_transports.h"
 #include "analyser/common/error_history.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/main/ipc_messages.h"

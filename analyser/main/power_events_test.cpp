@@ -18,7 +18,7 @@
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/error_history.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/window_proc.h"
 #include "analyser/common/widgets/widget_test_support.h"

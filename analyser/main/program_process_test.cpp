@@ -14,7 +14,7 @@
 
 #include <gtest/gtest.h>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "program_test_support.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 
 namespace {
 

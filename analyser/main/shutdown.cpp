@@ -21,12 +21,12 @@
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/hit_list.h"
-#include "analyser/common/widgets/debug_form.h"
-#include "analyser/common/widgets/debug_window.h"
+#include "analyser/main/debug_form.h"
+#include "analyser/main/debug_window.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/display/display_state.h"
-#include "analyser/dsp/math_errors.h"
+#include "analyser/dsp/fft/math_errors.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/main_objects.h"
@@ -42,9 +42,9 @@
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
-#include "analyser/streams/http_access.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/wsock.h"
+#include "analyser/streams/http/http_access.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/net/wsock.h"
 
 T_ShutdownState ShutdownState;
 

@@ -51,6 +51,35 @@ struct T_SpecMainPeers {
   // 1 while the sound thread exists. Empty: none exists.
   int (*SoundThreadExists)() = nullptr;
 
+  // ---- The sound thread while it runs (main timer, configuration changes, file input) ----
+  // Re-makes the big sample buffers (bit 0x1 the first analyser's, 0x2 the others), handing them
+  // over with the sound thread. Empty: the first analyser's FFT input buffers are set up again
+  // here (no sound thread writes them).
+  void (*InitBigBuffers)(int which) = nullptr;
+  // The audio settings check (requests to update the settings or re-open the devices).
+  void (*CheckAudioSettings)() = nullptr;
+  // Applies the audio settings at once (after a new input was chosen).
+  void (*UpdateAudioSettings)() = nullptr;
+  void (*ServiceRecorderAndStreamOutput)() = nullptr;
+  // The recorder's status 0..7 (the menu bar's icon). Empty: 5 ("not enabled").
+  int (*GetRecorderStatus)() = nullptr;
+  // The sound thread's stop indicator (0 while it runs); its overload flag and the rate an
+  // external source asks for (0 none), and clearing the overload flag. Empty: 0, nothing.
+  int (*SoundThreadStopIndicator)() = nullptr;
+  int (*SoundThreadOverloaded)() = nullptr;
+  void (*ClearSoundThreadOverload)() = nullptr;
+  long (*RequiredSampleRate)() = nullptr;
+  // 1 while the thread made at start-up waits to be resumed. Empty: 0.
+  int (*SoundThreadSuspended)() = nullptr;
+  // Channels the audio processing runs now (1 or 2). Empty: what the settings ask for.
+  int (*ProcessingChannels)() = nullptr;
+  void (*SetHilbertFilterRate)(float rate) = nullptr;
+  int (*PrepareWaveFileOutput)(int flags) = nullptr;
+  // The sound thread's lock of the analysed input file, taken only to swap the opened reader in
+  // and to mark the input stopped. Empty: nothing to lock (no sound thread reads the file).
+  void (*LockInputFile)() = nullptr;
+  void (*UnlockInputFile)() = nullptr;
+
   // ---- Power ----
   // Asks the audio engine to close its devices before a suspend (1) and to open them again after
   // it (0). Empty: the devices stay as they are.

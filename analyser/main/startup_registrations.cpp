@@ -1,5 +1,7 @@
 #include "analyser/main/startup_registrations.h"
 
+#include "analyser/main/analysis_peers.h"
+
 #include <QApplication>
 #include <QMessageBox>
 #include <cstring>
@@ -13,7 +15,7 @@
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
-#include "analyser/common/widgets/debug_window.h"
+#include "analyser/main/debug_window.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
@@ -26,7 +28,7 @@
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
-#include "analyser/dsp/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
@@ -38,6 +40,10 @@
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
+#include "analyser/receivers/gps/gps_dec_object.h"
+#include "analyser/receivers/gps/gps_decoder.h"
+#include "analyser/receivers/rig/rig_registration.h"
+#include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"
@@ -45,7 +51,7 @@
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
-#include "analyser/streams/wsock.h"
+#include "analyser/streams/net/wsock.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
 
@@ -109,6 +115,22 @@ void RegisterModems() {
   };
 }
 
+// The rig control, the serial ports and the GPS decoder: their entries in the other modules' peer
+// tables, and what the main window's start-up and shutdown call of them.
+void RegisterReceivers() {
+  RigControl_RegisterWithPeers();
+  GpsDec_RegisterWithPeers();
+  SPECMAIN_Peers.CopyTrafficMonitorSettings = RigControl_CopyTrafficMonitorSettings;
+  SPECMAIN_Peers.GpsDecInit = [](int mode, int dateRolloverDays) {
+    GpsDec_Init(mode);
+    GpsDec_SetDateRolloverCorrection(dateRolloverDays);
+  };
+  SPECMAIN_Peers.SerialPortsInit = SerialPorts_Init;
+  SPECMAIN_Peers.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
+  SPECMAIN_Peers.SetPttLine = [](int on) { SetPttLine(on); };
+  SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
+}
+
 // The terminals and the time-signal window: the main window opens them by window number and
 // closes them at shutdown; they reach the splash window and other windows through their peers.
 void RegisterDigimodeWindows(TAudalyx* form) {
@@ -135,9 +157,11 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterWithInterpreter();
   RegisterModems();
   RegisterDigimodeWindows(form);
+  RegisterReceivers();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   FilterCtrl_Peers.HostWindow = form;
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
+  Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;
 }

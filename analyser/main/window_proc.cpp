@@ -19,8 +19,8 @@
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/user_config.h"
-#include "analyser/streams/http_server.h"
-#include "analyser/streams/wsock.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/streams/net/wsock.h"
 
 T_WindowProcState WindowProcState;
 platform::net::MessageWindow* MainMessageWindow = nullptr;

@@ -19,13 +19,6 @@ constexpr char kDefaultFace[] = "Arial";
 // Points of a 96-dpi screen in pixels, rounded as the desktop's MulDiv rounds.
 int PointsToPixels(int points) { return std::max(1, (points * 96 + 36) / 72); }
 
-T_FontDescription DescriptionOf(const char* name, int size)
-{
-  T_FontDescription description{};
-  SafeStrCopy(description.faceName, name[0] ? name : kDefaultFace, FONT_NAME_SIZE);
-  description.height = -PointsToPixels(size);
-  return description;
-}
 
 QColor ToQColor(uint32_t colour) { return QColor::fromRgb(PlotColourToRgb(colour)); }
 
@@ -162,6 +155,14 @@ void CPlotCanvas::FillRect(int left, int top, int right, int bottom)
     uint32_t* row = reinterpret_cast<uint32_t*>(bitmap_->scanLine(y));
     std::fill(row + left, row + right, rgb);
   }
+}
+
+T_FontDescription DescriptionOf(const char* name, int size)
+{
+  T_FontDescription description{};
+  SafeStrCopy(description.faceName, name && name[0] ? name : kDefaultFace, FONT_NAME_SIZE);
+  description.height = -PointsToPixels(size);
+  return description;
 }
 
 void CPlotCanvas::SetFont(const char* name, int size)

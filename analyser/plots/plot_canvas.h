@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "analyser/common/bitmap.h"
+#include "analyser/common/font_description.h"
 
 inline constexpr int PLOT_FONT_NAME_SIZE = 84;  // 83 characters and the NUL
 
@@ -89,6 +90,10 @@ class CPlotCanvas {
   QFont cachedFont_;
   std::optional<QFontMetrics> cachedMetrics_;
 };
+
+// The font description of a Windows face (null or empty: "Arial") in points of a 96-dpi screen,
+// as the canvas draws with it.
+T_FontDescription DescriptionOf(const char* name, int size);
 
 // The Qt colour value (opaque) of a 0x00BBGGRR colour.
 uint32_t PlotColourToRgb(uint32_t colour);

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/plots/plot_history.h"
 #include "analyser/plots/plot_test_support.h"
 #include "platform/files/lock_holder.h"

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "analyser/common/error_history.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 
 T_PlotRecord NumberedRecord(int i, int channels)
 {

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analyser/common/clock.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/plots/plot_text.h"
 #include "analyser/plots/plot_test_support.h"
 #include "platform/files/temp_folder.h"

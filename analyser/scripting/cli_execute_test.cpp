@@ -14,7 +14,7 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_command_test_support.h"
 #include "analyser/scripting/cli_component_table.h"

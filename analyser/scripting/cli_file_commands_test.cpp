@@ -11,7 +11,7 @@
 #include <string>
 
 #include "analyser/common/calendar.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/scripting/cli_command_test_support.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "analyser/common/clock.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 struct T_SPECTRUM;
 

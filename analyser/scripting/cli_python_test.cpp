@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_number_format.h"

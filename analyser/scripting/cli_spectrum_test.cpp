@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/units.h"
 #include "analyser/scripting/cli_command_test_support.h"
 #include "analyser/scripting/cli_errors.h"

@@ -8,7 +8,7 @@
 #include "analyser/common/text_boundary.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/program_path.h"
-#include "analyser/scripting/spec_file.h"
+#include "analyser/scripting/spectrum_file.h"
 #include "platform/process/program_start.h"
 
 int Plotmorph_StartTime_ms = 5000;

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_command_test_support.h"
 #include "analyser/spectrum/spectrum_record.h"

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "analyser/common/units.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/settings_file.h"

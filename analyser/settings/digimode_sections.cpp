@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/settings_tables.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analyser/common/safe_string.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/settings_file.h"
 #include "analyser/settings/settings_test_support.h"
 #include "analyser/settings/user_config.h"

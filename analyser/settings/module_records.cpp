@@ -4,7 +4,7 @@
 
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/units.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/macro_buttons.h"
 
 void CFG_TakeModuleRecords(T_CfgModules* modules)

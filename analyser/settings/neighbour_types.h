@@ -5,7 +5,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 
 // A signal tap of the processing chain: 0 none, 1..24 single taps, a stereo pair the code of its
 // first tap + 256.

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "analyser/common/unit_format.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/default_settings.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/preset_blocks.h"

@@ -10,7 +10,7 @@
 
 #include "analyser/common/safe_string.h"
 #include "analyser/common/units.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/default_settings.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/macro_buttons.h"

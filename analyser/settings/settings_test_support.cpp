@@ -12,7 +12,7 @@
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/units.h"
 #include "analyser/settings/device_info_cache.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/settings_tables.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "analyser/common/units.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/preset_blocks.h"
 #include "analyser/settings/settings_paths.h"

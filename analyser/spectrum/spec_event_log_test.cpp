@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/spectrum/spectrum_test_support.h"
 #include "platform/files/temp_folder.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "analyser/spectrum/spectrum_buffer.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/spectrum/spectrum_test_support.h"
 #include "platform/files/temp_folder.h"
 

@@ -4,7 +4,7 @@
 // position of the audio block, and filled in the form the FFT output mode asks for.
 #pragma once
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/spectrum/spectrum_record.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "analyser/common/units.h"
-#include "analyser/dsp/cfft.h"
+#include "analyser/dsp/fft/cfft.h"
 #include "analyser/settings/user_config.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // is null the conversion works without it (no oscillator frequency, no direction finding).
 #pragma once
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
 

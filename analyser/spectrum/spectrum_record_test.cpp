@@ -8,7 +8,7 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/spectrum/float_array.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/spectrum/spectrum_test_support.h"
 #include "platform/files/temp_folder.h"
 

@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "analyser/common/debug_run_log.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/tracked_heap.h"
 #include "platform/files/temp_folder.h"

@@ -6,6 +6,7 @@
 
 #include "capture_devices.h"
 #include "capture_stream.h"
+#include "platform/threads/queued_call.h"
 
 namespace platform {
 
@@ -109,8 +110,7 @@ bool TAudioIn::Setup() {
     return false;
   }
   WaveHandle->OnFilled = [this, open](int Index) {
-    QMetaObject::invokeMethod(
-        &CallBackWin, [this, open, Index] { BufferFinished(open, Index); }, Qt::QueuedConnection);
+    threads::queue_call(&CallBackWin, [this, open, Index] { BufferFinished(open, Index); });
   };
   WaveDeviceOpen = true;
   if (OnStart) {

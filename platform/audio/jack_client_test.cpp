@@ -41,18 +41,19 @@ TEST(JackClient, NoServerIsAClearError) {
 // process cycle, through the server.
 TEST(JackClient, SamplesPassFromOneClientToAnother) {
   testing::TJackDummyServer server(48000, 256, 2, 2);
+  // What the process callbacks use outlives the clients, whose threads call them until they close.
+  std::atomic<uint32_t> counter{0};
+  std::mutex lock;
+  std::vector<float> received;
   std::string error;
   auto source = TJackClient::Open(server.Name(), "source", error);
   auto sink = TJackClient::Open(server.Name(), "sink", error);
   ASSERT_TRUE(source && sink) << error;
   ASSERT_TRUE(source->RegisterPorts(0, 1, error)) << error;
   ASSERT_TRUE(sink->RegisterPorts(1, 0, error)) << error;
-  std::atomic<uint32_t> counter{0};
   source->OnProcess = [&](uint32_t frames, const float* const*, float* const* out) {
     for (uint32_t i = 0; i < frames; ++i) out[0][i] = static_cast<float>(counter++ % 1000) / 1000.0f;
   };
-  std::mutex lock;
-  std::vector<float> received;
   sink->OnProcess = [&](uint32_t frames, const float* const* in, float* const*) {
     std::lock_guard<std::mutex> guard(lock);
     received.insert(received.end(), in[0], in[0] + frames);

@@ -98,8 +98,8 @@ ConnectResult connect_socket(int socket, const Ipv4Address& address, uint16_t po
   const sockaddr_in socket_address = make_address(&address, port);
   int result;
   do {
-    result = connect(socket, reinterpret_cast<const sockaddr*>(&socket_address),
-                     sizeof socket_address);
+    result =
+        connect(socket, reinterpret_cast<const sockaddr*>(&socket_address), sizeof socket_address);
   } while (result != 0 && errno == EINTR && !is_non_blocking(socket));
   if (result == 0) {
     detail::note_connect_started(socket, true);
@@ -172,6 +172,17 @@ int local_port(int socket) {
   return ntohs(socket_address.sin_port);
 }
 
+bool local_address(int socket, Ipv4Address* address, uint16_t* port) {
+  sockaddr_in socket_address{};
+  socklen_t length = sizeof socket_address;
+  if (getsockname(socket, reinterpret_cast<sockaddr*>(&socket_address), &length) != 0) {
+    fail();
+    return false;
+  }
+  split_address(socket_address, address, port);
+  return true;
+}
+
 bool peer_address(int socket, Ipv4Address* address, uint16_t* port) {
   sockaddr_in socket_address{};
   socklen_t length = sizeof socket_address;
@@ -211,8 +222,7 @@ bool join_multicast_group(int socket, const Ipv4Address& group) {
   ip_mreq request{};
   std::memcpy(&request.imr_multiaddr, group.data(), 4);
   request.imr_interface.s_addr = htonl(INADDR_ANY);
-  return setsockopt(socket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0 ||
-         fail();
+  return setsockopt(socket, IPPROTO_IP, IP_ADD_MEMBERSHIP, &request, sizeof request) == 0 || fail();
 }
 
 std::vector<Ipv4Address> resolve_host(const std::string& name, size_t limit) {

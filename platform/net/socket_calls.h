@@ -49,6 +49,8 @@ bool close_socket(int socket);
 // The port the socket is bound to, or -1.
 int local_port(int socket);
 bool peer_address(int socket, Ipv4Address* address, uint16_t* port);
+// The address and port the socket is bound to (after a connect: the local end of the route).
+bool local_address(int socket, Ipv4Address* address, uint16_t* port);
 
 // The socket's pending error (SO_ERROR) in the layer's numbering; 0 when none.
 int pending_error(int socket);

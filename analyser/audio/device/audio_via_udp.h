@@ -3,7 +3,7 @@
 // Audio goes out by UDP through a "udp://" output device instead (net_audio.h).
 #pragma once
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 class C_AudioViaUDP {
  public:

@@ -19,7 +19,7 @@
 #include <memory>
 #include <mutex>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/audio/device/asio_wrapper.h"
 #include "analyser/audio/device/sound_event.h"
 #include "analyser/common/debug_sources.h"

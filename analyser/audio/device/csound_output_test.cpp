@@ -10,7 +10,7 @@
 
 #include "alsa_file_pcm.h"
 #include "analyser/audio/device/csound.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "sound_test_support.h"
 
 namespace {

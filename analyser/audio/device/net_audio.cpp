@@ -18,9 +18,9 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/ip_address.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/streams/inet_errors.h"
-#include "analyser/streams/inet_sockets.h"
-#include "analyser/streams/inet_url.h"
+#include "analyser/streams/net/inet_errors.h"
+#include "analyser/streams/net/inet_sockets.h"
+#include "analyser/streams/net/inet_url.h"
 #include "platform/net/socket_calls.h"
 
 namespace {

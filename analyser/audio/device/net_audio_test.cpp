@@ -15,7 +15,7 @@
 #include "analyser/audio/device/sample_format.h"
 #include "analyser/audio/device/seven_bit_packets.h"
 #include "analyser/audio/device/sound_test_support.h"
-#include "analyser/streams/net_test_support.h"
+#include "analyser/streams/net/net_test_support.h"
 #include "platform/net/socket_calls.h"
 
 namespace {

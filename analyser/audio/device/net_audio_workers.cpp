@@ -11,8 +11,8 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/streams/inet_errors.h"
-#include "analyser/streams/inet_sockets.h"
+#include "analyser/streams/net/inet_errors.h"
+#include "analyser/streams/net/inet_sockets.h"
 #include "platform/net/socket_calls.h"
 #include "platform/net/socket_error.h"
 

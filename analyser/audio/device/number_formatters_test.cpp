@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analyser/common/format_unsigned.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // without a table an open of that kind fails with an error that says so.
 #pragma once
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 class CSound;
 

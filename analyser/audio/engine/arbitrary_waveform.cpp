@@ -16,7 +16,7 @@
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/settings/user_config.h"
-#include "analyser/streams/any_audio_file_io.h"
+#include "analyser/streams/files/any_audio_file_io.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "analyser/audio/extended_float.h"
+#include "analyser/signal/extended_float.h"
 
 inline constexpr uint32_t AUDIO_MSG_SYNC = 0x80008000;
 inline constexpr int AUDIO_MSG_TYPE1_HEADER = 144;

@@ -9,7 +9,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/ip_address.h"
 #include "analyser/common/string_compare.h"
-#include "analyser/streams/inet_errors.h"
+#include "analyser/streams/net/inet_errors.h"
 #include "platform/net/async_select.h"
 #include "platform/net/socket_calls.h"
 #include "platform/net/socket_error.h"

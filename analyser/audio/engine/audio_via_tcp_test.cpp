@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "analyser/audio/engine/audio_via_tcp_feeder.h"
-#include "analyser/streams/net_test_support.h"
+#include "analyser/streams/net/net_test_support.h"
 #include "event_wait.h"
 #include "platform/net/socket_calls.h"
 

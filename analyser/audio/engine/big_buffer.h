@@ -17,8 +17,8 @@
 #include <atomic>
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
-#include "analyser/dsp/decimator_stage.h"
+#include "analyser/signal/chunk_info.h"
+#include "analyser/dsp/rate/decimator_stage.h"
 
 inline constexpr uint32_t BIGBUF_MAGIC = 0x31415926;
 inline constexpr uint32_t BIGBUF_VALID = 0x20051027;

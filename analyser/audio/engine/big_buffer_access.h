@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "analyser/audio/engine/big_buffer.h"
-#include "analyser/dsp/usage_gate.h"
+#include "analyser/common/usage_gate.h"
 
 // A call's pass through the module's gate. Usable() is true when the gate was open and the
 // buffer is live: the buffer then stays allocated, with its parameters unchanged, until the

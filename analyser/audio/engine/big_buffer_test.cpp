@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "analyser/common/clock.h"
-#include "analyser/dsp/nco.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/dsp/rate/nco.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "analyser/audio/engine/big_buffer.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 namespace {
 

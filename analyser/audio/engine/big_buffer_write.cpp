@@ -8,7 +8,7 @@
 #include "analyser/audio/engine/big_buffer_access.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/common/error_history.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"

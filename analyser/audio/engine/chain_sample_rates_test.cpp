@@ -9,7 +9,7 @@
 #include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
-#include "analyser/audio/engine/standard_rate_snapping.h"
+#include "analyser/signal/standard_rate_snapping.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"

@@ -10,7 +10,7 @@
 #include "analyser/audio/engine/sound_lock.h"
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/iq_impulse_blanker.h"
+#include "analyser/dsp/filters/iq_impulse_blanker.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"

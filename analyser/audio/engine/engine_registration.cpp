@@ -7,7 +7,7 @@
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/generator_interpreter.h"
 #include "analyser/audio/engine/sound_module.h"
-#include "analyser/dsp/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"

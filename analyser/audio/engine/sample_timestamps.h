@@ -2,7 +2,7 @@
 // the GUI thread searches, and the GPS position of a block record.
 #pragma once
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 inline constexpr int SAMPLE_TIMESTAMPS = 256;
 

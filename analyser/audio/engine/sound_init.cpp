@@ -18,7 +18,7 @@
 #include "analyser/audio/engine/test_generator.h"
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/error_history.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_command.h"

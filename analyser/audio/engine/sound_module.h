@@ -6,10 +6,10 @@
 #include <atomic>
 
 #include "analyser/audio/engine/big_buffer.h"
-#include "analyser/dsp/fft_filter.h"
-#include "analyser/dsp/phase_ampl_meter.h"
-#include "analyser/dsp/sinc_resampler.h"
-#include "analyser/streams/any_audio_file_io.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
+#include "analyser/dsp/filters/phase_ampl_meter.h"
+#include "analyser/dsp/rate/sinc_resampler.h"
+#include "analyser/streams/files/any_audio_file_io.h"
 
 class CSound;
 struct T_AudioMsgFifo;

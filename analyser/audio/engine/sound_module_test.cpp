@@ -33,7 +33,7 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/tracked_heap.h"
-#include "analyser/dsp/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/scripting/cli_services.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"

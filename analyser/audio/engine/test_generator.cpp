@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "analyser/audio/engine/arbitrary_waveform.h"
-#include "analyser/dsp/nco.h"
+#include "analyser/dsp/rate/nco.h"
 #include "analyser/settings/user_config.h"
 
 T_TestGenState TestGen;

@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "analyser/audio/chunk_info.h"
+#include "analyser/signal/chunk_info.h"
 
 inline constexpr int TESTGEN_OSCILLATORS = 3;
 inline constexpr int ARBWAVE_MAX_POINTS = 1024;

@@ -16,7 +16,7 @@
 #include "analyser/audio/engine/engine_registration.h"
 #include "analyser/audio/engine/engine_test_support.h"
 #include "analyser/audio/engine/generator_interpreter.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_execute.h"

@@ -17,7 +17,7 @@
  *     host's Qt treats it as opaque and opens windows of its own.
  *  2. Every integer is 32 bits (int32_t), the ExtIO "long" arguments and results included (the
  *     LO frequency in Hz, the sample rate, the hardware type), since "long" is 64 bits here.
- *  3. The chunk info record is T_ChunkInfo of "analyser/audio/chunk_info.h", 256 bytes with fixed
+ *  3. The chunk info record is T_ChunkInfo of "analyser/signal/chunk_info.h", 256 bytes with fixed
  *     offsets; the host passes a pointer to it.
  *  4. The ExtIO callback keeps its four arguments (count, status, IQ offset, data pointer) and
  *     returns int32_t: non-zero while the host takes the data.

@@ -7,7 +7,7 @@
 #include <QTextEdit>
 #include <cstring>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "platform/files/temp_folder.h"
 

@@ -8,9 +8,9 @@
 #include <map>
 #include <string>
 
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/windows/digimode_presets.h"
 #include "analyser/digimodes/windows/terminal_dialog.h"
 #include "analyser/digimodes/windows/terminal_dialog_values.h"

@@ -5,7 +5,7 @@
 #include <functional>
 
 #include "analyser/common/safe_string.h"
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_number_format.h"
 #include "analyser/settings/machine_config.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "analyser/common/calendar.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
@@ -26,7 +26,7 @@
 #include "analyser/digimodes/windows/terminal_form.h"
 #include "analyser/digimodes/windows/terminal_test_support.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 

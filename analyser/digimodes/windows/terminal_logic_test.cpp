@@ -7,7 +7,7 @@
 #include <string>
 
 #include "analyser/common/calendar.h"
-#include "analyser/common/test_tools.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/dcf77_dec.h"
@@ -16,7 +16,7 @@
 #include "analyser/digimodes/windows/terminal_rx_display.h"
 #include "analyser/digimodes/windows/terminal_test_support.h"
 #include "analyser/digimodes/windows/terminal_tx_pump.h"
-#include "analyser/dsp/python_reference.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 

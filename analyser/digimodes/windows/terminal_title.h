@@ -4,7 +4,7 @@
 #include <QColor>
 #include <string>
 
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 
 // "##0.#" + " sym/sec" for 1 or more (or 0), else minutes or seconds per symbol.
 std::string Terminal_FormatSymbolRate(double rate);

@@ -7,7 +7,7 @@
 
 #include <QImage>
 
-#include "analyser/digimodes/digimode_config.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
 
 inline constexpr int SCOPE_BARS = 7;

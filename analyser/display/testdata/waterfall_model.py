@@ -11,21 +11,7 @@ import sys
 
 import numpy as np
 
-
-def read(path):
-    params, values, in_values = {}, [], False
-    for line in open(path):
-        line = line.strip()
-        if not line:
-            continue
-        if in_values:
-            values.append(float(line))
-        elif line == "values":
-            in_values = True
-        else:
-            key, value = line.split("=")
-            params[key] = float(value)
-    return params, np.array(values, dtype=np.float32)
+from model_input import read_parameters as read
 
 
 def palette(index):

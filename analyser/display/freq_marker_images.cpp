@@ -1,0 +1,102 @@
+#include "analyser/display/freq_marker_images.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "analyser/display/display_form.h"
+#include "analyser/display/freq_axis.h"
+#include "analyser/display/freq_marks.h"
+#include "analyser/display/freq_scale_layout.h"
+#include "analyser/display/vfo_follow.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/settings/neighbour_types.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+constexpr uint32_t kTemplateWhite = 0xFFFFFF;
+
+bool Printable(const char* text) { return static_cast<unsigned char>(text[0]) > ' '; }
+
+bool ShownOnScale(const T_FreqMarker& marker) {
+  return Printable(marker.Name) && std::memchr(marker.Type, 's', strnlen(marker.Type, 3));
+}
+
+void HideAll(T_FreqMarkerImage images[DISPLAY_MARKER_PARTS], int from) {
+  for (int k = from; k < DISPLAY_MARKER_PARTS; ++k) images[k].Visible = false;
+}
+
+// Takes the value of the marker's position function; true when it moved the marker.
+bool FollowPositionFunction(T_DisplayForm* form, int i) {
+  const T_FreqMarker& marker = UConfig.FreqMarkers[i];
+  if (!Printable(marker.GetFunc) || form->iDraggedMarker == i) return false;
+  T_MarkerState& state = FreqMarkerState[i];
+  const double value =
+      CLI_EvalExpressionString(CLI_SLOT_EVAL, marker.GetFunc, state.CurrentPosition);
+  form->FreqMarkerFuncValues[i] = value;
+  if (value == state.CurrentPosition) return false;
+  state.CurrentPosition = value;
+  return true;
+}
+
+// The image of marker i on part k, centred on the marker's pixel along the scale.
+void Place(T_DisplayForm* form, int i, int k, const T_FreqScaleLayout& layout, bool recolour) {
+  const T_SpectrumDisplayConfig& cfg = UConfig.Display[0];
+  const T_FreqMarker& marker = UConfig.FreqMarkers[i];
+  const double f = FreqMarkerState[i].CurrentPosition;
+  const int mode = !marker.FreqIncludesVFO && IsWithinNyquist(f) ? 1 : 2;
+  const int start = layout.PartStart[k];
+  const int size = layout.PartSize[k];
+  T_FreqAxis axis;
+  InitFreqAxis(0, k, -1, size, 0, 0, &axis);
+  int pixel = FreqToPixelWrapped(&axis, f, mode);
+  if (cfg.SpectrumMirror) pixel = size - 1 - pixel;
+  pixel = std::clamp(pixel, 0, std::max(size - 1, 0));
+  const bool vertical = cfg.SpectrumOrient != 0;
+  const QRect& scale = form->Img_FreqScale1.Rect;
+  const int across = vertical ? scale.width() : scale.height();
+  const int acrossCentre = std::min(across - 8, across / 2 + 2 * i - 2);
+  const int alongCentre = vertical ? start + size - 1 - pixel : start + pixel;
+  T_FreqMarkerImage& image = form->FreqMarkerImages[i][k];
+  if (recolour || image.Picture.isNull()) {
+    image.Picture = form->Img_FreqMarker0.copy();
+    ReplaceBitmapColor(&image.Picture, kTemplateWhite, static_cast<uint32_t>(marker.Color));
+  }
+  const int w = image.Picture.width();
+  const int h = image.Picture.height();
+  image.TopLeft =
+      vertical ? QPoint(scale.left() + acrossCentre - w / 2, scale.top() + alongCentre - h / 2)
+               : QPoint(scale.left() + alongCentre - w / 2, scale.top() + acrossCentre - h / 2);
+  image.Visible = true;
+  if (image.Hint != marker.Name) image.Hint = marker.Name;
+}
+
+}  // namespace
+
+void UpdateFreqMarkerImages(T_DisplayForm* form, int force) {
+  const T_Bitmap& scale = form->Img_FreqScale1.Bitmap;
+  T_FreqScaleLayout layout{};
+  if (!scale.isNull()) GetFreqScaleLayout(0, scale.width(), scale.height(), -1, &layout);
+  const bool scaleHasParts = !scale.isNull() && layout.PartSize[0] > 0;
+  const int parts = std::min(GetFreqScaleCount(0) + 1, DISPLAY_MARKER_PARTS);
+  for (int i = 0; i < CFG_FREQ_MARKERS; ++i) {
+    const T_FreqMarker& marker = UConfig.FreqMarkers[i];
+    T_FreqMarkerImage* images = form->FreqMarkerImages[i];
+    if (UConfig.FreqMarkersHidden || !scaleHasParts || !ShownOnScale(marker)) {
+      HideAll(images, 0);
+      continue;
+    }
+    T_MarkerState& state = FreqMarkerState[i];
+    if (FollowPositionFunction(form, i)) state.Changed = 1;
+    const bool recolour = form->FreqMarkerColours[i] != marker.Color;
+    if (state.Changed || force || recolour) {
+      for (int k = 0; k < parts; ++k)
+        if (layout.PartSize[k] > 0) Place(form, i, k, layout, recolour);
+      form->FreqMarkerColours[i] = marker.Color;
+      state.Changed = 0;
+    }
+    HideAll(images, parts);
+  }
+}

@@ -1,0 +1,224 @@
+// The passes of the table-driven radix-4 transform on interleaved single-precision points that
+// are already in bit-reversed order. Positive exponent, unscaled, natural order out.
+//
+// The passes run the stages from the shortest span up; at span len a block k of 2 len points
+// turns (a, b) at distance len into (a + b, s (a - b)) with s = e^(2 pi i len rev(k) / N), the
+// bit reversal taken over the block numbers. With the twiddle table T (N/4 pairs, angle 2 pi/N
+// times the bit-reversed pair number) the twiddle of block 2k is T[k] and of block 2k+1 it is
+// i T[k], so every block reads the table in order. Two stages make one radix-4 pass with
+// w1 = T[k], w2 = T[k]^2 and w3 = w1 w2. Internal to the FFT sources.
+#pragma once
+
+#include <cstddef>
+
+#include "analyser/dsp/fft/fft_simd.h"
+#include "analyser/dsp/fft/radix4_bit_reversal.h"
+
+namespace {
+
+struct ComplexF {
+  float re, im;
+};
+
+inline ComplexF TableTwiddle(const double* w, std::size_t k) {
+  if (k == 0) return {1.0f, 0.0f};
+  return {(float)w[2 * k], (float)w[2 * k + 1]};
+}
+
+// w1, w2 and w3 of radix-4 block k, formed in double precision.
+inline void BlockTwiddles(const double* w, std::size_t k, ComplexF* t) {
+  const double c = k ? w[2 * k] : 1.0, s = k ? w[2 * k + 1] : 0.0;
+  const double c2 = c * c - s * s, s2 = 2 * c * s;
+  t[0] = {(float)c, (float)s};
+  t[1] = {(float)c2, (float)s2};
+  t[2] = {(float)(c * c2 - s * s2), (float)(c * s2 + s * c2)};
+}
+
+inline void ScalarButterfly(float* p0, float* p1, float* p2, float* p3, const ComplexF* t) {
+  const float a0r = p0[0], a0i = p0[1], a1r = p1[0], a1i = p1[1];
+  const float a2r = p2[0], a2i = p2[1], a3r = p3[0], a3i = p3[1];
+  const float b0r = a0r + a1r, b0i = a0i + a1i, b2r = a2r + a3r, b2i = a2i + a3i;
+  const float ur = a0r - a1r, ui = a0i - a1i, vr = -(a2i - a3i), vi = a2r - a3r;
+  auto mul = [](float r, float i, ComplexF w, float* out) {
+    out[0] = r * w.re - i * w.im;
+    out[1] = r * w.im + i * w.re;
+  };
+  p0[0] = b0r + b2r;
+  p0[1] = b0i + b2i;
+  mul(ur + vr, ui + vi, t[0], p1);
+  mul(b0r - b2r, b0i - b2i, t[1], p2);
+  mul(ur - vr, ui - vi, t[2], p3);
+}
+
+inline void LastRadix2Scalar(float* a, std::size_t n) {
+  for (std::size_t j = 0; j < n / 2; j++) {
+    float* x = a + 2 * j;
+    float* y = a + 2 * (j + n / 2);
+    const float r = x[0], i = x[1];
+    x[0] = r + y[0], x[1] = i + y[1];
+    y[0] = r - y[0], y[1] = i - y[1];
+  }
+}
+
+inline void Radix4PassesScalar(float* a, std::size_t n, const double* w) {
+  std::size_t len = 1;
+  for (; 4 * len <= n; len *= 4) {
+    for (std::size_t k = 0; k < n / (4 * len); k++) {
+      ComplexF t[3];
+      BlockTwiddles(w, k, t);
+      float* base = a + 8 * len * k;
+      for (std::size_t j = 0; j < len; j++) {
+        float* p = base + 2 * j;
+        ScalarButterfly(p, p + 2 * len, p + 4 * len, p + 6 * len, t);
+      }
+    }
+  }
+  if (len < n) LastRadix2Scalar(a, n);
+}
+
+// Vector form: 4 interleaved points per vector.
+using V8 = Simd<float, 8>;
+using M8 = Simd<int, 8>;
+
+inline V8 SwapPairs(V8 x) { return __builtin_shuffle(x, M8{1, 0, 3, 2, 5, 4, 7, 6}); }
+inline V8 TimesI(V8 x) { return SwapPairs(x) * V8{-1, 1, -1, 1, -1, 1, -1, 1}; }
+
+// A twiddle per point as (real part in both lanes, imaginary part with alternating sign).
+struct PairTwiddle {
+  V8 re, ims;
+};
+inline V8 operator*(V8 x, const PairTwiddle& w) { return x * w.re + SwapPairs(x) * w.ims; }
+
+inline PairTwiddle Broadcast(ComplexF t) {
+  return {V8{} + t.re, (V8{} + t.im) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
+}
+inline PairTwiddle PerPoint(V8 t) {
+  return {__builtin_shuffle(t, M8{0, 0, 2, 2, 4, 4, 6, 6}),
+          __builtin_shuffle(t, M8{1, 1, 3, 3, 5, 5, 7, 7}) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
+}
+
+inline void VectorButterfly(V8& a0, V8& a1, V8& a2, V8& a3, const PairTwiddle* t) {
+  const V8 b0 = a0 + a1, b2 = a2 + a3, u = a0 - a1, v = TimesI(a2 - a3);
+  a0 = b0 + b2;
+  a1 = (u + v) * t[0];
+  a2 = (b0 - b2) * t[1];
+  a3 = (u - v) * t[2];
+}
+
+// Four vectors of four points each, as a 4x4 matrix of points, transposed.
+inline void TransposePoints(V8& x0, V8& x1, V8& x2, V8& x3) {
+  const M8 lo = {0, 1, 8, 9, 4, 5, 12, 13}, hi = {2, 3, 10, 11, 6, 7, 14, 15};
+  const M8 lo4 = {0, 1, 2, 3, 8, 9, 10, 11}, hi4 = {4, 5, 6, 7, 12, 13, 14, 15};
+  const V8 s0 = __builtin_shuffle(x0, x1, lo), s1 = __builtin_shuffle(x0, x1, hi);
+  const V8 s2 = __builtin_shuffle(x2, x3, lo), s3 = __builtin_shuffle(x2, x3, hi);
+  x0 = __builtin_shuffle(s0, s2, lo4);
+  x2 = __builtin_shuffle(s0, s2, hi4);
+  x1 = __builtin_shuffle(s1, s3, lo4);
+  x3 = __builtin_shuffle(s1, s3, hi4);
+}
+
+// The permutation by the list in 4x4 tiles of points: with the index bits split into
+// (top 2, middle, low 2) a tile of one middle value goes, transposed and with rows and lanes
+// in bit-reversed order, to the tile of the reversed middle value. The middle bits are the low
+// t-2 bits of k, the middle bit c and the high t-2 bits of j; their reverse comes from the list.
+inline void PermuteTilesByList(float* a, std::size_t n, const int* list, int m) {
+  unsigned t = 0;
+  while ((1 << t) < m) t++;
+  const unsigned halfBits = t - 2, middle = (std::size_t)m * m == n ? 0 : 1;
+  unsigned shift = 0;  // list[x] >> shift = rev_t(x)
+  while (((std::size_t)m << shift) < 2 * n) shift++;
+  const std::size_t row = 2 * (n / 4);  // floats between the tile rows
+  struct Tile {
+    V8 x0, x1, x2, x3;
+  };
+  // Rows 0, 1, 2, 3 of a tile are rows 0, 2, 1, 3 (in two bits reversed) of the result.
+  auto load = [&](std::size_t b) {
+    const float* p = a + 8 * b;
+    Tile q = {LoadV<V8>(p), LoadV<V8>(p + 2 * row), LoadV<V8>(p + row), LoadV<V8>(p + 3 * row)};
+    TransposePoints(q.x0, q.x1, q.x2, q.x3);
+    return q;
+  };
+  auto store = [&](std::size_t b, const Tile& q) {
+    float* p = a + 8 * b;
+    StoreV(p, q.x0), StoreV(p + row, q.x2), StoreV(p + 2 * row, q.x1), StoreV(p + 3 * row, q.x3);
+  };
+  for (std::size_t kl = 0; kl < (std::size_t{1} << halfBits); kl++) {
+    const std::size_t revKl = (std::size_t)list[kl] >> shift >> 2;
+    for (std::size_t c = 0; c <= middle; c++) {
+      for (std::size_t jh = 0; jh < (std::size_t{1} << halfBits); jh++) {
+        const std::size_t revJh = (std::size_t)list[jh] >> shift >> 2;
+        const std::size_t b = (((kl << middle) | c) << halfBits) | jh;
+        const std::size_t rb = (((revJh << middle) | c) << halfBits) | revKl;
+        if (rb < b) continue;
+        const Tile x = load(b);
+        if (rb != b) store(b, load(rb));
+        store(rb, x);
+      }
+    }
+  }
+}
+
+// The first two passes (spans 1 and 4) on each block of 16 points in registers: the span-1
+// blocks are 4 consecutive points with their own twiddles, so they are transposed and run lane
+// by lane; the span-4 block then has one vector per quarter.
+inline void FirstPassesVector(float* a, std::size_t n, const double* w) {
+  for (std::size_t k = 0; k < n / 4; k += 4) {
+    float* p = a + 8 * k;
+    V8 x0 = LoadV<V8>(p), x1 = LoadV<V8>(p + 8), x2 = LoadV<V8>(p + 16), x3 = LoadV<V8>(p + 24);
+    TransposePoints(x0, x1, x2, x3);
+    V8 w1 = __builtin_convertvector(LoadV<Simd<double, 8>>(w + 2 * k), V8);
+    if (k == 0) w1[0] = 1.0f, w1[1] = 0.0f;
+    const PairTwiddle t1 = PerPoint(w1);
+    const V8 w2 = w1 * t1;
+    const PairTwiddle t[3] = {t1, PerPoint(w2), PerPoint(w2 * t1)};
+    VectorButterfly(x0, x1, x2, x3, t);
+    TransposePoints(x0, x1, x2, x3);
+    ComplexF c[3];
+    BlockTwiddles(w, k / 4, c);
+    const PairTwiddle b[3] = {Broadcast(c[0]), Broadcast(c[1]), Broadcast(c[2])};
+    VectorButterfly(x0, x1, x2, x3, b);
+    StoreV(p, x0), StoreV(p + 8, x1), StoreV(p + 16, x2), StoreV(p + 24, x3);
+  }
+}
+
+inline void BlockPassVector(float* a, std::size_t n, const double* w, std::size_t len) {
+  for (std::size_t k = 0; k < n / (4 * len); k++) {
+    ComplexF c[3];
+    BlockTwiddles(w, k, c);
+    const PairTwiddle t[3] = {Broadcast(c[0]), Broadcast(c[1]), Broadcast(c[2])};
+    float* base = a + 8 * len * k;
+    for (std::size_t j = 0; j < len; j += 4) {
+      float* p = base + 2 * j;
+      V8 x0 = LoadV<V8>(p), x1 = LoadV<V8>(p + 2 * len);
+      V8 x2 = LoadV<V8>(p + 4 * len), x3 = LoadV<V8>(p + 6 * len);
+      VectorButterfly(x0, x1, x2, x3, t);
+      StoreV(p, x0), StoreV(p + 2 * len, x1), StoreV(p + 4 * len, x2), StoreV(p + 6 * len, x3);
+    }
+  }
+}
+
+inline void LastRadix2Vector(float* a, std::size_t n) {
+  float* top = a + n;
+  for (std::size_t j = 0; j < n; j += 8) {
+    const V8 x = LoadV<V8>(a + j), y = LoadV<V8>(top + j);
+    StoreV(a + j, x + y);
+    StoreV(top + j, x - y);
+  }
+}
+
+// The transform of the n points at a (2n floats) in natural order: the permutation by the
+// list of m entries, then the passes with the twiddle table w of n points.
+inline void Radix4Transform(float* a, std::size_t n, const int* list, int m, const double* w) {
+  if (n < 16) {
+    PermuteByList((int)(2 * n), a, list, m);
+    Radix4PassesScalar(a, n, w);
+    return;
+  }
+  PermuteTilesByList(a, n, list, m);
+  FirstPassesVector(a, n, w);
+  std::size_t len = 16;
+  for (; 4 * len <= n; len *= 4) BlockPassVector(a, n, w, len);
+  if (len < n) LastRadix2Vector(a, n);
+}
+
+}  // namespace

@@ -1,0 +1,73 @@
+#include "analyser/dsp/fft/radix4_fft.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "analyser/dsp/fft/fft_kernels.h"
+#include "analyser/dsp/fft/radix4_bit_reversal.h"
+
+void FFT4_MakeTwiddleTable(int nw, int* index, double* w) {
+  index[0] = nw;
+  index[1] = 1;
+  if (nw <= 2 || !FftSizeAccepted(nw)) return;
+  const int nwh = nw >> 1;
+  const double delta = (std::numbers::pi / 4) / nwh;
+  w[0] = 1;
+  w[1] = 0;
+  w[nwh] = w[nwh + 1] = std::cos(delta * nwh);
+  if (nwh <= 2) return;
+  for (int j = 2; j < nwh; j += 2) {
+    const double x = std::cos(delta * j), y = std::sin(delta * j);
+    w[j] = x;
+    w[j + 1] = y;
+    w[nw - j] = y;
+    w[nw - j + 1] = x;
+  }
+  PermuteByList(nw, w, index + 2, BuildBitReversalList(nw, index + 2));
+}
+
+void FFT4_MakeCosineTable(int nc, int* index, double* c) {
+  index[1] = nc;
+  if (nc <= 1) return;
+  const int nch = nc >> 1;
+  const double delta = (std::numbers::pi / 4) / nch;
+  c[0] = std::cos(delta * nch);
+  c[nch] = 0.5 * c[0];
+  for (int j = 1; j < nch; j++) {
+    c[j] = 0.5 * std::cos(delta * j);
+    c[nc - j] = 0.5 * std::sin(delta * j);
+  }
+}
+
+void FFT4_ComplexForward(int n, float* a, int* index, const double* w) {
+  if (n < 2 || !FftSizeAccepted(n)) return;
+  const int m = BuildBitReversalList(n, index + 2);
+  FftKernelsForThisCpu().radix4Transform(a, n / 2, index + 2, m, w);
+}
+
+void FFT4_RealForward(int n, float* a, int* index, const double* w) {
+  if (n < 2 || !FftSizeAccepted(n)) return;
+  const int listLength = BuildBitReversalList(n, index + 2);
+  FftKernelsForThisCpu().radix4Transform(a, n / 2, index + 2, listLength, w);
+  // Separate the spectra of the even and odd values (packed as one complex signal above) and
+  // join them; c[k] = cos(2 pi k / n) / 2.
+  const int nc = index[1];
+  const double* c = w + index[0];
+  const int m = n >> 1;
+  const int ks = m ? 2 * nc / m : 0;
+  for (int j = 2, kk = 0; j < m; j += 2) {
+    const int k = n - j;
+    kk += ks;
+    const float wkr = (float)(0.5 - c[nc - kk]), wki = (float)c[kk];
+    const float xr = a[j] - a[k], xi = a[j + 1] + a[k + 1];
+    const float yr = wkr * xr - wki * xi, yi = wkr * xi + wki * xr;
+    a[j] -= yr;
+    a[j + 1] -= yi;
+    a[k] += yr;
+    a[k + 1] -= yi;
+  }
+  const float t = a[0] - a[1];
+  a[0] += a[1];
+  a[1] = t;
+}

@@ -1,0 +1,92 @@
+// The passes that turn a complex transform of n/2 points into the transform of n real values:
+// the even and odd samples are packed as one complex signal, transformed, separated into their
+// two spectra E and O by conjugate symmetry, and joined by one radix-2 stage
+// X[k] = E[k] + e^(-2 pi i k/n) O[k], X[k + n/2] = E[k] - e^(-2 pi i k/n) O[k]; the upper
+// half of X follows from X[n-k] = conj X[k]. Internal to the FFT sources.
+#pragma once
+
+#include <cstddef>
+#include <numbers>
+
+#include "analyser/dsp/fft/fft_simd.h"
+#include "analyser/dsp/fft/fft_unit_roots.h"
+
+namespace {
+
+// re[m] = re[2m], im[m] = re[2m+1] for m < n/2, in place.
+template <typename T, int W>
+void PackEvenOdd(T* re, T* im, std::size_t n) {
+  using V = Simd<T, W>;
+  std::size_t m = 0;
+  if constexpr (W == 8) {
+    using M = Simd<int, 8>;
+    for (; m + 8 <= n / 2; m += 8) {
+      const V lo = LoadV<V>(re + 2 * m), hi = LoadV<V>(re + 2 * m + 8);
+      StoreV(im + m, __builtin_shuffle(lo, hi, M{1, 3, 5, 7, 9, 11, 13, 15}));
+      StoreV(re + m, __builtin_shuffle(lo, hi, M{0, 2, 4, 6, 8, 10, 12, 14}));
+    }
+  }
+  for (; m < n / 2; m++) {
+    im[m] = re[2 * m + 1];
+    re[m] = re[2 * m];
+  }
+}
+
+// One pair (m, q = n/2 - m) of the join: E = (Z[m] + conj Z[q]) / 2, O = (Z[m] - conj Z[q]) / 2i,
+// P = t O; X[m] = E + P, X[m + n/2] = E - P, X[q] = conj(E - P), X[q + n/2] = conj(E + P).
+template <class V, typename T>
+inline void JoinPair(const CV<V>& zm, const CV<V>& zq, const CV<V>& t, CV<V>* x) {
+  const T half = (T)0.5;
+  const CV<V> e = {half * (zm.re + zq.re), half * (zm.im - zq.im)};
+  const CV<V> o = {half * (zm.im + zq.im), half * (zq.re - zm.re)};
+  const CV<V> p = t * o;
+  x[0] = e + p;
+  x[1] = e - p;
+  x[2] = Conj(x[1]);
+  x[3] = Conj(x[0]);
+}
+
+// Z = transform of the packed signal in re/im [0, n/2) -> the full spectrum X in re/im [0, n).
+template <typename T, int W>
+void JoinRealSpectrum(T* re, T* im, std::size_t n) {
+  const std::size_t h = n / 2;
+  // Bins 0 and n/4 (with n/2 and 3n/4) are real combinations of single values.
+  const T z0r = re[0], z0i = im[0];
+  re[0] = z0r + z0i, im[0] = 0;
+  re[h] = z0r - z0i, im[h] = 0;
+  if (h >= 2) {
+    const T zr = re[h / 2], zi = im[h / 2];
+    im[h / 2] = -zi;
+    re[h + h / 2] = zr, im[h + h / 2] = zi;
+  }
+  const double theta = -2 * std::numbers::pi / (double)n;
+  std::size_t m = 1;
+  if constexpr (W > 1) {
+    using V = Simd<T, W>;
+    RootSequence<T, W> twiddle(theta, m);
+    for (; m + W - 1 < h / 2; m += W) {
+      const std::size_t q = h - m - (W - 1);  // the q of the last lane; lanes run downwards
+      const CV<V> zm = {LoadV<V>(re + m), LoadV<V>(im + m)};
+      const CV<V> zq = {Reversed(LoadV<V>(re + q)), Reversed(LoadV<V>(im + q))};
+      CV<V> x[4];
+      JoinPair<V, T>(zm, zq, twiddle.Next(), x);
+      StoreV(re + m, x[0].re), StoreV(im + m, x[0].im);
+      StoreV(re + m + h, x[1].re), StoreV(im + m + h, x[1].im);
+      StoreV(re + q, Reversed(x[2].re)), StoreV(im + q, Reversed(x[2].im));
+      StoreV(re + q + h, Reversed(x[3].re)), StoreV(im + q + h, Reversed(x[3].im));
+    }
+  }
+  using S = Simd<T, 1>;
+  RootSequence<T, 1> twiddle(theta, m);
+  for (; m < h / 2; m++) {
+    const std::size_t q = h - m;
+    CV<S> x[4];
+    JoinPair<S, T>({S{re[m]}, S{im[m]}}, {S{re[q]}, S{im[q]}}, twiddle.Next(), x);
+    re[m] = x[0].re[0], im[m] = x[0].im[0];
+    re[m + h] = x[1].re[0], im[m + h] = x[1].im[0];
+    re[q] = x[2].re[0], im[q] = x[2].im[0];
+    re[q + h] = x[3].re[0], im[q + h] = x[3].im[0];
+  }
+}
+
+}  // namespace

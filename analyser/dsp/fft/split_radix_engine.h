@@ -1,0 +1,285 @@
+// The table-free split-radix transform: decimation in frequency, in place, positive exponent,
+// unscaled. Above the leaf size one split-radix stage (halves and two quarters) runs per block
+// and the recursion goes depth first, so each leaf is transformed while its data is still in
+// the cache; a leaf (at most 256 points) runs radix-4/radix-2 stages with fixed twiddles and,
+// in the vector form, its last three stages as 8-point kernels on transposed 8x8 tiles. The
+// outputs come in bit-reversed order and one permutation at the end puts them in natural order.
+// Internal to the FFT sources.
+#pragma once
+
+#include <cassert>
+#include <cstddef>
+#include <cstdint>
+#include <numbers>
+#include <utility>
+
+#include "analyser/dsp/fft/fft_simd.h"
+#include "analyser/dsp/fft/fft_unit_roots.h"
+
+namespace {
+
+// Complex points in two arrays (real parts, imaginary parts).
+template <typename T>
+struct SplitPoints {
+  T* re;
+  T* im;
+  SplitPoints Offset(std::size_t j) const { return {re + j, im + j}; }
+  template <class V>
+  CV<V> Load(std::size_t j) const {
+    return {LoadV<V>(re + j), LoadV<V>(im + j)};
+  }
+  template <class V>
+  void Store(std::size_t j, const CV<V>& c) const {
+    StoreV(re + j, c.re);
+    StoreV(im + j, c.im);
+  }
+  void Swap(std::size_t a, std::size_t b) const {
+    std::swap(re[a], re[b]);
+    std::swap(im[a], im[b]);
+  }
+};
+
+// Complex points interleaved in one array (real, imaginary, real, ...); one lane at a time.
+template <typename T>
+struct InterleavedPoints {
+  T* a;
+  InterleavedPoints Offset(std::size_t j) const { return {a + 2 * j}; }
+  template <class V>
+  CV<V> Load(std::size_t j) const {
+    static_assert(sizeof(V) == sizeof(T));
+    return {V{a[2 * j]}, V{a[2 * j + 1]}};
+  }
+  template <class V>
+  void Store(std::size_t j, const CV<V>& c) const {
+    a[2 * j] = c.re[0];
+    a[2 * j + 1] = c.im[0];
+  }
+  void Swap(std::size_t x, std::size_t y) const {
+    std::swap(a[2 * x], a[2 * y]);
+    std::swap(a[2 * x + 1], a[2 * y + 1]);
+  }
+};
+
+constexpr unsigned Log2(std::size_t n) {
+  unsigned p = 0;
+  while ((std::size_t{1} << p) < n) p++;
+  return p;
+}
+
+inline std::size_t ReverseBits(std::size_t x, unsigned bits) {
+  std::uint64_t v = x;
+  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+  v = __builtin_bswap64(v);
+  return bits ? (std::size_t)(v >> (64 - bits)) : 0;
+}
+
+// W lanes per vector: 1 for any layout and size, 8 (floats, split arrays) from 64 points on.
+template <typename T, int W, class Points>
+class SplitRadixEngine {
+  using V = Simd<T, W>;
+  using C = CV<V>;
+  static constexpr std::size_t kLeafMax = 256;
+
+ public:
+  // n points, a power of two (at least 64 for W = 8).
+  static void Forward(Points x, std::size_t n) {
+    assert(W == 1 || n >= 64);
+    if (n < 2) return;
+    Block(x, n);
+    BitReverse(x, n);
+  }
+
+ private:
+  static void Block(Points x, std::size_t n) {
+    if (n <= kLeafMax) {
+      Leaf(x, n);
+      return;
+    }
+    SplitStage(x, n);
+    Block(x, n / 2);
+    Block(x.Offset(n / 2), n / 4);
+    Block(x.Offset(3 * n / 4), n / 4);
+  }
+
+  // The first half gets the even outputs; the quarters, twiddled by w^j and w^3j, the outputs
+  // 4k+1 and 4k+3.
+  static void SplitStage(Points x, std::size_t n) {
+    const std::size_t m = n / 4;
+    using Seed = typename RootSequence<T, W>::Seed;
+    const Seed theta = 2 * std::numbers::pi_v<Seed> / (Seed)n;
+    const Seed c = std::cos(theta), s = std::sin(theta);
+    RootSequence<T, W> w1(c, s), w3(c * (4 * c * c - 3), s * (3 - 4 * s * s));
+    for (std::size_t j = 0; j < m; j += W) {
+      const C a0 = x.template Load<V>(j), a1 = x.template Load<V>(j + m);
+      const C a2 = x.template Load<V>(j + 2 * m), a3 = x.template Load<V>(j + 3 * m);
+      const C d0 = a0 - a2, d1 = TimesI(a1 - a3);
+      x.Store(j, a0 + a2);
+      x.Store(j + m, a1 + a3);
+      x.Store(j + 2 * m, (d0 + d1) * w1.Next());
+      x.Store(j + 3 * m, (d0 - d1) * w3.Next());
+    }
+  }
+
+  // Runs the leaf kernel of the size n (a power of two up to the leaf size).
+  template <std::size_t N = 2>
+  static void Leaf(Points x, std::size_t n) {
+    if constexpr (N < kLeafMax) {
+      if (n > N) return Leaf<2 * N>(x, n);
+    }
+    LeafOf<N>(x);
+  }
+
+  template <std::size_t N>
+  static void LeafOf(Points x) {
+    if constexpr (N >= (std::size_t)W * W) {
+      if constexpr (Log2(N / W) % 2 == 1) {
+        Radix2<N, N>(x);
+        Radix4Levels<N, N / 2>(x);
+      } else {
+        Radix4Levels<N, N>(x);
+      }
+      if constexpr (W > 1) EightPointTiles<N>(x);
+    }
+  }
+
+  template <std::size_t N, std::size_t L>
+  static void Radix4Levels(Points x) {
+    if constexpr (L > (std::size_t)W) {
+      Radix4<N, L>(x);
+      Radix4Levels<N, L / 4>(x);
+    }
+  }
+
+  template <std::size_t N, std::size_t L>
+  static void Radix2(Points x) {
+    using R = LeafRoots<T, L, 1, L / 2>;
+    for (std::size_t b = 0; b < N; b += L) {
+      for (std::size_t j = 0; j < L / 2; j += W) {
+        const C a = x.template Load<V>(b + j), c = x.template Load<V>(b + j + L / 2);
+        const C w = {LoadV<V>(R::re.data() + j), LoadV<V>(R::im.data() + j)};
+        x.Store(b + j, a + c);
+        x.Store(b + j + L / 2, (a - c) * w);
+      }
+    }
+  }
+
+  template <std::size_t N, std::size_t L>
+  static void Radix4(Points x) {
+    constexpr std::size_t q = L / 4;
+    using R1 = LeafRoots<T, L, 1, q>;
+    using R2 = LeafRoots<T, L, 2, q>;
+    using R3 = LeafRoots<T, L, 3, q>;
+    for (std::size_t b = 0; b < N; b += L) {
+      for (std::size_t j = 0; j < q; j += W) {
+        const std::size_t i = b + j;
+        const C a0 = x.template Load<V>(i), a1 = x.template Load<V>(i + q);
+        const C a2 = x.template Load<V>(i + 2 * q), a3 = x.template Load<V>(i + 3 * q);
+        const C t0 = a0 + a2, t1 = a1 + a3, t2 = a0 - a2, t3 = TimesI(a1 - a3);
+        x.Store(i, t0 + t1);
+        if constexpr (q == 1) {  // all twiddles are 1
+          x.Store(i + q, t0 - t1);
+          x.Store(i + 2 * q, t2 + t3);
+          x.Store(i + 3 * q, t2 - t3);
+        } else {
+          const C w1 = {LoadV<V>(R1::re.data() + j), LoadV<V>(R1::im.data() + j)};
+          const C w2 = {LoadV<V>(R2::re.data() + j), LoadV<V>(R2::im.data() + j)};
+          const C w3 = {LoadV<V>(R3::re.data() + j), LoadV<V>(R3::im.data() + j)};
+          x.Store(i + q, (t0 - t1) * w2);
+          x.Store(i + 2 * q, (t2 + t3) * w1);
+          x.Store(i + 3 * q, (t2 - t3) * w3);
+        }
+      }
+    }
+  }
+
+  // The last three stages of every group of 8 points: 8 groups are transposed so that vector
+  // k holds point k of each group, transformed lane-wise, and transposed back.
+  template <std::size_t N>
+  static void EightPointTiles(Points x) {
+    static_assert(W == 8);
+    const T h = (T)0.70710678118654752440L;
+    for (std::size_t b = 0; b < N; b += 64) {
+      C v[8];
+      V re[8], im[8];
+      for (int r = 0; r < 8; r++)
+        re[r] = LoadV<V>(x.re + b + 8 * r), im[r] = LoadV<V>(x.im + b + 8 * r);
+      Transpose(re);
+      Transpose(im);
+      for (int r = 0; r < 8; r++) v[r] = {re[r], im[r]};
+      // 8-point stage: twiddles 1, (1+i)/sqrt2, i, (-1+i)/sqrt2.
+      for (int r = 0; r < 4; r++) {
+        const C a = v[r], c = v[r + 4];
+        v[r] = a + c;
+        v[r + 4] = a - c;
+      }
+      v[5] = {h * (v[5].re - v[5].im), h * (v[5].re + v[5].im)};
+      v[6] = TimesI(v[6]);
+      v[7] = {-h * (v[7].re + v[7].im), h * (v[7].re - v[7].im)};
+      // 4-point stages: twiddles 1, i.
+      for (int g = 0; g < 8; g += 4) {
+        for (int r = 0; r < 2; r++) {
+          const C a = v[g + r], c = v[g + r + 2];
+          v[g + r] = a + c;
+          v[g + r + 2] = a - c;
+        }
+        v[g + 3] = TimesI(v[g + 3]);
+      }
+      for (int g = 0; g < 8; g += 2) {
+        const C a = v[g], c = v[g + 1];
+        v[g] = a + c;
+        v[g + 1] = a - c;
+      }
+      for (int r = 0; r < 8; r++) re[r] = v[r].re, im[r] = v[r].im;
+      Transpose(re);
+      Transpose(im);
+      for (int r = 0; r < 8; r++) StoreV(x.re + b + 8 * r, re[r]), StoreV(x.im + b + 8 * r, im[r]);
+    }
+  }
+
+  static void BitReverse(Points x, std::size_t n) {
+    if constexpr (W == 1) {
+      for (std::size_t i = 0, j = 0; i < n; i++) {
+        if (i < j) x.Swap(i, j);
+        std::size_t bit = n >> 1;
+        for (; j & bit; bit >>= 1) j ^= bit;
+        j |= bit;
+      }
+    } else {
+      BitReverseTiles(x, n);
+    }
+  }
+
+  // Index bits (top 3, middle, low 3): the 8x8 tile of a middle value b goes, transposed and
+  // with rows and lanes in bit-reversed order, to the tile of the reversed middle value. The
+  // real and imaginary arrays are permuted one after the other.
+  static void BitReverseTiles(Points x, std::size_t n) {
+    const unsigned middle = Log2(n) - 6;
+    const std::size_t row = n >> 3;
+    for (T* p : {x.re, x.im}) {
+      for (std::size_t b = 0; b < (std::size_t{1} << middle); b++) {
+        const std::size_t rb = ReverseBits(b, middle);
+        if (rb < b) continue;
+        V t1[8], t2[8];
+        LoadTile(p + 8 * b, row, t1);
+        if (rb != b) LoadTile(p + 8 * rb, row, t2);
+        StoreTile(p + 8 * rb, row, t1);
+        if (rb != b) StoreTile(p + 8 * b, row, t2);
+      }
+    }
+  }
+
+  static void LoadTile(const T* p, std::size_t row, V* t) {
+    static constexpr int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int a = 0; a < 8; a++) t[kRev3[a]] = LoadV<V>(p + a * row);
+    Transpose(t);
+  }
+
+  static void StoreTile(T* p, std::size_t row, const V* t) {
+    static constexpr int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+    for (int c = 0; c < 8; c++) StoreV(p + kRev3[c] * row, t[c]);
+  }
+};
+
+}  // namespace

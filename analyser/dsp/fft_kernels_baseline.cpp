@@ -1,5 +1,0 @@
-// The kernels for every x86-64 processor (SSE2).
-#include "analyser/dsp/fft_kernel_set.h"
-
-extern const FftKernels kFftKernelsBaseline;
-const FftKernels kFftKernelsBaseline = kKernelSet;

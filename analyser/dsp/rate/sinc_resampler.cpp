@@ -1,0 +1,244 @@
+// The time-stamp-driven resampler: block filtering in the frequency domain, the UTC
+// output grid with its checks, and the output ring.
+#include "analyser/dsp/rate/sinc_resampler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "analyser/common/clock.h"
+#include "analyser/common/debug_breakpoint.h"
+#include "analyser/common/tracked_heap.h"
+#include "analyser/dsp/fft/fft_functions.h"
+#include "analyser/dsp/rate/sinc_table.h"
+
+namespace {
+
+constexpr long double kSecondsPerDay = 86400.0L;
+// Time-stamp checks need rate and time both valid and precise.
+constexpr uint32_t kLockedTiming = CHUNK_INFO_RATE_VALID | CHUNK_INFO_RATE_PRECISE | CHUNK_INFO_TIME_VALID |
+                                   CHUNK_INFO_TIME_PRECISE;
+
+void ClearChannels(T_Resampler* r) {
+  for (T_ResamplerChannel& channel : r->Channel) std::memset(&channel, 0, sizeof channel);
+}
+
+// Deviations of the block's time stamp from where the last block ended, in input samples.
+void CheckTimestamp(T_Resampler* r, long double stamp, double rate, uint32_t validityFlags) {
+  if (!(r->ExpectedInputTime > stamp - 3.0L && stamp > 10.0L && (validityFlags & kLockedTiming) == kLockedTiming)) {
+    return;
+  }
+  const double e = static_cast<double>((stamp - r->ExpectedInputTime) * rate);
+  const double now = static_cast<double>(stamp);
+  if (std::fabs(e) > 0.0001) {
+    if (now < r->DisturbanceStart || now - 61.0 > r->DisturbanceStart) r->DisturbanceStart = now;
+    if (now - 60.0 > r->DisturbanceStart) r->DisturbanceStart = now - 60.0;
+  }
+  if (std::fabs(e) > 0.1) {
+    DEBUG_Breakpoint();
+    const double lasting = now - r->DisturbanceStart;
+    if (lasting >= 10.0 && lasting < 100.0) TIM_PrintfToMessageRing(now, "Resampler: bad TS, d=%.3lf samples", e);
+  }
+}
+
+// Weight of bin k for the low-pass at half the output rate (bin f of the 4096-point
+// spectrum): 2 (the gain of the doubled rate), a cos^2 taper over the 32 bins below f,
+// 0 above. Bins from the input's Nyquist frequency (2048) up are the mirrored negative
+// frequencies of the 4096-point transform, so they are 0 as well.
+float BinWeight(const T_Resampler* r, int k, int f) {
+  if (k >= RESAMPLER_HALF_BLOCK || k >= f) return 0.0f;
+  if (k <= f - 33) return 2.0f;
+  return 2.0f * r->Window[RESAMPLER_HALF_BLOCK + 64 * (k - (f - 32))];
+}
+
+void WriteOutput(T_Resampler* r, const float* values) {
+  for (int c = 0; c < r->Channels; ++c) r->Ring[r->WritePos + c] = values[c];
+  r->WritePos += r->Channels;
+  if (r->WritePos >= r->RingLength) r->WritePos = 0;
+  if (r->WritePos == r->ReadPos) {
+    // The ring is full: the oldest unread point gives way, so the ring never looks empty.
+    DEBUG_Breakpoint();
+    r->OutputOverflows.fetch_add(1, std::memory_order_relaxed);
+    r->ReadPos += r->Channels;
+    if (r->ReadPos >= r->RingLength) r->ReadPos = 0;
+  }
+}
+
+// t: time (seconds of the day) of block sample 4095; T: input sample period.
+void ProcessBlock(T_Resampler* r, long double t, long double T) {
+  const long double P = r->OutputPeriod;
+  const long double v = T / 2.0L;      // spacing of the oversampled signal
+  const long double u = 2.0L * P / T;  // output period in oversampled samples
+  const long double w = t - (RESAMPLER_BLOCK - 1) * T;
+  const int f = static_cast<int>(RESAMPLER_HALF_BLOCK * T / P);
+  for (int c = 0; c < r->Channels; ++c) {
+    T_ResamplerChannel& channel = r->Channel[c];
+    float* x = channel.Samples();
+    std::memcpy(channel.SavedHalf, x + RESAMPLER_HALF_BLOCK, sizeof channel.SavedHalf);
+    for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] *= r->Window[i];
+    RealFFT_Float(RESAMPLER_BLOCK, x, channel.BlockIm);
+    for (int k = 0; k <= RESAMPLER_BLOCK; ++k) {
+      const float weight = BinWeight(r, k, f);
+      x[k] *= weight;
+      channel.BlockIm[k] *= weight;
+    }
+    InverseRealFFT_Float(RESAMPLER_OVERSAMPLED, x, channel.BlockIm);
+    for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] += channel.OverlapTail[i];
+    std::memcpy(channel.OverlapTail, x + RESAMPLER_BLOCK, sizeof channel.OverlapTail);
+  }
+
+  long double H = w - 24.0L * v;  // time of oversampled sample -24
+  if (r->DayNumber != r->OutputDay) {
+    // A new UTC day: the next output instant, counted from the new midnight, continues on
+    // the first grid point of the new day at or after it, so no point is lost or repeated.
+    const long double next = r->OutputIndex * P - (r->DayNumber - r->OutputDay) * kSecondsPerDay;
+    r->OutputIndex = static_cast<int64_t>(std::ceil(next / P - 1e-3L));
+  }
+  long double h = r->OutputIndex * P;
+  const long double lead = (h - H) / v;
+  if (lead < -1.5L || lead > u + 0.5L) {
+    r->OutputIndex = static_cast<int64_t>(H / P + 0.5L);
+    h = r->OutputIndex * P;
+  }
+  const double step = static_cast<double>(P / v);
+  float values[2];
+  for (int l = -24; l < RESAMPLER_BLOCK - 24 && r->Gate.StillOpen(); ++l, H += v) {
+    double d = static_cast<double>((h - H) / v);
+    if (d < -0.5) d = 0.0;
+    while (d < 1.0) {
+      for (int c = 0; c < r->Channels; ++c) values[c] = SincInterpolate(r->Channel[c].Samples() + l, d);
+      WriteOutput(r, values);
+      h += P;
+      d += step;
+      ++r->OutputIndex;
+    }
+  }
+  r->NextOutputTime = h;
+  r->OutputDay = r->DayNumber;
+  for (int c = 0; c < r->Channels; ++c) {
+    T_ResamplerChannel& channel = r->Channel[c];
+    float* x = channel.Samples();
+    std::memcpy(channel.Block, x + RESAMPLER_BLOCK - RESAMPLER_HISTORY, RESAMPLER_HISTORY * sizeof(float));
+    std::memcpy(x, channel.SavedHalf, sizeof channel.SavedHalf);
+  }
+  r->InputCount = RESAMPLER_HALF_BLOCK;
+}
+
+bool RatioSupported(const T_Resampler* r, double inputRate) {
+  if (!(inputRate > 0.0) || !std::isfinite(inputRate)) return false;
+  const double ratio = 1.0 / static_cast<double>(r->OutputPeriod * inputRate);
+  return ratio >= RESAMPLER_MIN_RATIO && ratio <= RESAMPLER_MAX_RATIO;
+}
+
+}  // namespace
+
+void Resampler_Init(T_Resampler* r, double outputRate, int channels, int ringSizePoints) {
+  if (r == nullptr) return;
+  r->Gate.Close();
+  SincTable_Init();
+  r->OutputIndex = 0;
+  r->OutputTotal = 0;
+  r->ExpectedInputTime = 0.0L;
+  r->OutputPeriod = 1.0L / outputRate;
+  if (r->Magic.load() == RESAMPLER_MAGIC) {
+    r->Magic.store(0);
+    r->RingLength = 0;
+    UTL_free(r->Ring);
+    r->Ring = nullptr;
+  }
+  if (ringSizePoints <= 0 || !(outputRate > 0.0)) return;
+  r->Channels = std::clamp(channels, 1, 2);
+  r->RingLength = 2 * ringSizePoints + RESAMPLER_OVERSAMPLED;
+  r->Ring = static_cast<float*>(
+      UTL_NamedMalloc("TResamp", static_cast<int>(r->Channels * r->RingLength * sizeof(float))));
+  if (r->Ring == nullptr) {
+    r->RingLength = 0;
+    return;
+  }
+  r->Magic.store(RESAMPLER_MAGIC);
+  ClearChannels(r);
+  r->InputCount = 0;
+  for (int i = 0; i < RESAMPLER_BLOCK; ++i) {
+    const double s = std::sin((i + 0.5) * std::numbers::pi / RESAMPLER_BLOCK);
+    r->Window[i] = static_cast<float>(s * s);
+  }
+  r->Gate.Open();
+}
+
+bool Resampler_IsValid(T_Resampler* r) { return r != nullptr && r->Magic.load() == RESAMPLER_MAGIC; }
+
+int Resampler_ProcessTimestamped(T_Resampler* r, const float* left, const float* right,
+                                 const T_ChunkInfo* chunkInfo) {
+  if (r == nullptr || chunkInfo == nullptr) return 0;
+  CUsageGate::Pass pass(r->Gate);
+  if (!pass.Open() || r->Ring == nullptr) return 0;
+  const double rate = chunkInfo->PrecSamplingRate;
+  if (!RatioSupported(r, rate)) return 0;
+  r->InputRate = rate;
+  const long double T = 1.0L / rate;
+  const long double stamp = chunkInfo->UnixDateAndTime;
+  long double t = std::fmod(stamp, kSecondsPerDay);
+  r->DayNumber = static_cast<int>(stamp / kSecondsPerDay);
+  CheckTimestamp(r, stamp, rate, chunkInfo->ValidityFlags);
+  const int n = static_cast<int>(chunkInfo->NrSamplePoints);
+  r->ExpectedInputTime = stamp + n / static_cast<long double>(rate);
+  const bool stereo = right != nullptr && r->Channels == 2;
+  for (int i = 0; i < n && r->Gate.StillOpen(); ++i, t += T) {
+    r->Channel[0].Samples()[r->InputCount] = left[i];
+    if (stereo) r->Channel[1].Samples()[r->InputCount] = right[i];
+    if (++r->InputCount >= RESAMPLER_BLOCK) ProcessBlock(r, t, T);
+  }
+  return 1;
+}
+
+int Resampler_ReadSamples(T_Resampler* r, float* left, float* right, int count, T_ChunkInfo* chunkInfo) {
+  if (r == nullptr || chunkInfo == nullptr) return 0;
+  CUsageGate::Pass pass(r->Gate);
+  if (!pass.Open() || r->Ring == nullptr) return 0;
+  if (count > chunkInfo->MaxSamplePoints) {
+    DEBUG_Breakpoint();
+    count = chunkInfo->MaxSamplePoints;
+  }
+  if (r->ReadPos >= r->RingLength) r->ReadPos = 0;
+  if (r->WritePos >= r->RingLength) r->WritePos = 0;
+  int buffered = r->WritePos - r->ReadPos;
+  if (buffered < 0) buffered += r->RingLength;
+  if (r->Channels > 1) buffered /= r->Channels;
+  const long double P = r->OutputPeriod;
+  chunkInfo->UnixDateAndTime = r->NextOutputTime - buffered * P + r->OutputDay * kSecondsPerDay;
+  int read = 0;
+  while (read < count && r->ReadPos != r->WritePos && r->Gate.StillOpen()) {
+    if (left != nullptr) left[read] = r->Ring[r->ReadPos];
+    if (right != nullptr && r->Channels == 2) right[read] = r->Ring[r->ReadPos + 1];
+    r->ReadPos += r->Channels;
+    if (r->ReadPos >= r->RingLength) r->ReadPos = 0;
+    ++read;
+  }
+  chunkInfo->NrSamplePoints = static_cast<uint32_t>(read);
+  chunkInfo->SampleIndex = r->OutputTotal;
+  r->OutputTotal += read;
+  if (P > 0.0L) chunkInfo->PrecSamplingRate = static_cast<double>(1.0L / P);
+  return read;
+}
+
+double Resampler_GetRatio(T_Resampler* r) {
+  return Resampler_IsValid(r) ? static_cast<double>(r->InputRate * r->OutputPeriod) : 0.0;
+}
+
+double Resampler_GetOutputRate(T_Resampler* r) {
+  return Resampler_IsValid(r) ? static_cast<double>(1.0L / r->OutputPeriod) : 0.0;
+}
+
+int64_t Resampler_GetOverflowCount(T_Resampler* r) {
+  return r != nullptr ? r->OutputOverflows.load(std::memory_order_relaxed) : 0;
+}
+
+void Resampler_Free(T_Resampler* r) {
+  if (!Resampler_IsValid(r) || r->Ring == nullptr) return;
+  r->Gate.Close();
+  r->Magic.store(0);
+  r->RingLength = 0;
+  UTL_free(r->Ring);
+  r->Ring = nullptr;
+}

@@ -1,0 +1,6 @@
+// What the analysis road tells the display module and the audio engine: whether a file is being
+// analysed, its rate and line interval, the spectrum buffer.
+#pragma once
+
+// Fills the display module's entries of the analysis; called at start-up (and by tests).
+void Analysis_RegisterPeers();

@@ -1,0 +1,268 @@
+// The analysis road without the window: a sox-made linear sweep analysed straight from its WAV
+// and Ogg files (file-input mode 1) into a 1920-pixel waterfall, checked line by line against
+// numpy's spectrum of the same file at the same time; blocks written into the big buffers as
+// the sound thread would, analysed live, and the live waterfall compared with the one rebuilt
+// from the spectrum buffer; the RMS line average and the read-back of a two-channel group.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <vector>
+
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/common/clock.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/common/units.h"
+#include "analyser/display/display_form.h"
+#include "analyser/display/display_layout.h"
+#include "analyser/display/display_state.h"
+#include "analyser/display/display_test_support.h"
+#include "analyser/main/analyser_pump.h"
+#include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_input_buffers.h"
+#include "analyser/main/analysis_peers.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/command_line.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/new_spectra.h"
+#include "analyser/main/waterfall_redraw.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_record.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kFft = 4096;
+constexpr int kWidth = 1920;
+constexpr double kFmax = 24000;
+
+std::string ModelScript() {
+  return std::string(STATION_SOURCE_DIR) + "/analyser/main/testdata/sweep_peaks.py";
+}
+
+// The first analyser as the check asks: 4096-point Hann FFT, channel 0 over 0..24 kHz on
+// 1920 pixels, a scrolling waterfall of 0.1 s lines, a palette whose red tells the index.
+void SetUpAnalyser(T_DisplayForm* form, int height) {
+  ResetDisplayTestState();
+  TIM_Init();
+  FillTestPalettes();
+  UConfig.SampleRate = kRate;
+  UConfig.SampleRateDivisor = 1;
+  T_FftParams& set = UConfig.Fft[0].Params[0];
+  set.NrOfSamples = kFft;
+  set.WindowFunc = 2;
+  set.PhysicalUnit = UNIT_dBfs;
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.SpectrumActive = 1;
+  d.WaterScrollEnabled = 1;
+  d.WaterScrollInterval = 0.1;
+  d.SpectrumStyleNPos = 0;
+  d.FreqScaleFixedSize = 20;
+  d.Channels[0].FreqMax = kFmax;
+  d.Channels[0].AmplMin = -100;
+  d.Channels[0].AmplMax = 0;
+  Analysis_Reset();
+  Analysis_RegisterPeers();
+  MainObjects.SpectrumBuffer.Allocate(64 << 20, nullptr, 1, 8192, 0, 0);
+  form->GrpSpectraWidth = kWidth + 2;
+  form->GrpSpectraHeight = height;
+  ArrangeDisplayImages(form, ARRANGE_CLEAR_WATERFALL);
+  ASSERT_EQ(form->Img_Waterfall.Bitmap.width(), kWidth);
+}
+
+void TearDownAnalyser() {
+  CloseAudioInputFile();
+  Analysis_Free();
+  MainObjects.SpectrumBuffer.Free();
+  for (T_BigBufferRef& buffer : SOUND_BigBuffers) BigBuf_Delete(&buffer);
+  SOUND_InputKind = SOUND_IN_NONE;
+}
+
+// Column of the reddest pixel of waterfall row y.
+int BrightestColumn(const T_Bitmap& bitmap, int y) {
+  const QRgb* row = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+  int best = 0;
+  for (int x = 1; x < bitmap.width(); ++x)
+    if (qRed(row[x]) > qRed(row[best])) best = x;
+  return best;
+}
+
+// Each painted line's brightest column and numpy's column for that line's time; the first
+// spectrum's centre is sample kFft / 2.
+void ExpectSweepFollowed(const T_DisplayForm& form, const std::string& file, int expectedLines) {
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  const int64_t lines = buffer.GetLatestIndex() + 1;
+  ASSERT_NEAR(lines, expectedLines, 1);
+  T_SPECTRUM* spectrum = NewDefaultSpectrum();
+  ASSERT_TRUE(buffer.GetSpectrum(0, &spectrum));
+  const double first = spectrum->dblUnixTime;
+  // A sine of half full scale stands at -6 dBfs, less at most 1.42 dB between two Hann bins.
+  const float* bins = SpectrumFloats(spectrum);
+  EXPECT_NEAR(*std::max_element(bins, bins + spectrum->iNrOfBins), -6.02 - 0.71, 0.75);
+  std::ostringstream centres;
+  std::vector<int> measured;
+  const int rows = std::min<int64_t>(lines, form.Img_Waterfall.Bitmap.height());
+  for (int y = 0; y < rows; ++y) {
+    ASSERT_TRUE(buffer.GetSpectrum(lines - 1 - y, &spectrum));
+    centres << std::llround((spectrum->dblUnixTime - first) * kRate) + kFft / 2 << "\n";
+    measured.push_back(BrightestColumn(form.Img_Waterfall.Bitmap, y));
+  }
+  DeleteSpectrum(&spectrum);
+  WriteWholeFile(file + ".centres", centres.str());
+  const CommandResult model =
+      RunCommand("/usr/bin/python3 " + ShellQuote(ModelScript()) + " " + ShellQuote(file) + " " +
+                 std::to_string(kFft) + " " + std::to_string(kWidth) + " 24000 < " +
+                 ShellQuote(file + ".centres"));
+  ASSERT_EQ(model.exitCode, 0) << model.output;
+  const std::vector<double> expected = ParseNumbers(model.output);
+  ASSERT_EQ(expected.size(), measured.size());
+  int checked = 0;
+  for (size_t y = 0; y < measured.size(); ++y) {
+    if (expected[y] < 0) continue;
+    EXPECT_NEAR(measured[y], expected[y], 2) << "line " << y;
+    ++checked;
+  }
+  EXPECT_GE(checked, expectedLines - 2);
+}
+
+class AnalysisRoad : public ::testing::Test {
+ protected:
+  void TearDown() override { TearDownAnalyser(); }
+  platform::files::TempFolder folder;
+  T_DisplayForm form;
+};
+
+TEST_F(AnalysisRoad, SweepFilesAnalysedDirectlyFollowNumpyInEveryLine) {
+  const std::string wav = folder.file("sweep.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 30 sine 200:3000 vol 0.5")
+          .exitCode,
+      0);
+  const std::string ogg = folder.file("sweep.ogg");
+  ASSERT_EQ(RunCommand("oggenc -Q -o " + ShellQuote(ogg) + " " + ShellQuote(wav)).exitCode, 0);
+  for (const std::string& file : {wav, ogg}) {
+    SCOPED_TRACE(file);
+    SetUpAnalyser(&form, 360);
+    std::strcpy(AudioPlaylist.Entries[0], file.c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+    int ticks = 0;
+    while (AnalyseAudioFileTick(&form) && ++ticks < 20000) {
+    }
+    EXPECT_EQ(Analysis.iFileInputMode, FILE_INPUT_NONE);
+    // 30 s of 0.1 s lines, the last FFT ending inside the file.
+    ExpectSweepFollowed(form, file, (30 * kRate - kFft) / (kRate / 10) + 1);
+    TearDownAnalyser();
+  }
+}
+
+// Writes `seconds` of the sweep into big buffer 0 in blocks of 100 ms, as the sound thread does.
+void WriteSweepBlocks(double startTime, int firstBlock, int blocks) {
+  std::vector<float> values(kRate / 10);
+  for (int b = firstBlock; b < firstBlock + blocks; ++b) {
+    for (size_t i = 0; i < values.size(); ++i) {
+      const double t = (b * values.size() + i) / static_cast<double>(kRate);
+      values[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * (200 * t + 2800 / 60.0 * t * t)));
+    }
+    T_ChunkInfo info;
+    ChunkInfo_Init(&info);
+    info.NrSamplePoints = static_cast<uint32_t>(values.size());
+    info.PrecSamplingRate = kRate;
+    info.SampleIndex = static_cast<int64_t>(b) * values.size();
+    info.UnixDateAndTime = startTime + info.SampleIndex / static_cast<long double>(kRate);
+    info.ValidityFlags = CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID;
+    ASSERT_EQ(BigBuf_WriteSamples(AnalyserInputBuffer(0), BIGBUF_PART_FIRST, values.data(),
+                                  static_cast<int>(values.size()), &info),
+              1);
+  }
+}
+
+TEST_F(AnalysisRoad, LiveBlocksMakeTheWaterfallThatTheBufferRebuildsPixelForPixel) {
+  SetUpAnalyser(&form, 300);
+  UpdateFftInputBuffers(1);
+  ASSERT_NE(AnalyserInputBuffer(0), nullptr);
+  const double start = 1.7e9;
+  // One block per tick, as the sound thread delivers them (the buffer holds about 0.6 s).
+  for (int block = 0; block < 200; ++block) {
+    WriteSweepBlocks(start, block, 1);
+    MainClock = start + (block + 1) * 0.1;
+    UpdateSpectrumDisplays(&form, 9999, PUMP_LIVE);
+  }
+  const int64_t lines = MainObjects.SpectrumBuffer.GetLatestIndex() + 1;
+  // 20 s of input, the acquisition waits for the first block, the last FFT must be complete.
+  EXPECT_NEAR(lines, (20 * kRate - kFft) / (kRate / 10) + 1, 2);
+  EXPECT_EQ(Analysis.iAcquisitionPercent, -1);
+  const T_Bitmap live = form.Img_Waterfall.Bitmap.copy();
+  // Consecutive lines are 0.1 s apart: no block was lost or doubled.
+  T_SPECTRUM* a = NewDefaultSpectrum();
+  T_SPECTRUM* b = NewDefaultSpectrum();
+  for (int64_t i = 1; i < lines; ++i) {
+    ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(i - 1, &a));
+    ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(i, &b));
+    ASSERT_NEAR(b->dblUnixTime - a->dblUnixTime, 0.1, 1e-6) << i;
+  }
+  DeleteSpectrum(&a);
+  DeleteSpectrum(&b);
+
+  form.Img_Waterfall.Bitmap.fill(Qt::black);
+  for (T_Bitmap& back : form.WaterfallBackBuffers)
+    if (!back.isNull()) back.fill(Qt::black);
+  ResetDisplayHistory(&SpecDispState.Analysers[0]);
+  int ticks = 0;
+  while (SpecDispState.Analysers[0].iRedrawLine >= 0 && ++ticks < 1000)
+    RedrawWaterfallFromBuffer(&form);
+  ASSERT_LT(ticks, 1000);
+  const int rows = std::min<int64_t>(lines, live.height());
+  EXPECT_EQ(form.Img_Waterfall.Bitmap.copy(0, 0, kWidth, rows), live.copy(0, 0, kWidth, rows));
+}
+
+TEST(LineAverage, TheRmsOfThreeFftsAndARestartAfterAReallocation) {
+  T_LineAverage average;
+  const float ones[] = {1, 0, 3}, twos[] = {2, 0, 4};
+  LineAverage_Accumulate(ones, &average, 3);
+  LineAverage_Accumulate(twos, &average, 3);
+  LineAverage_Accumulate(twos, &average, 3);
+  float out[3] = {-1, -1, -1};
+  LineAverage_Finish(&average, out, 3);
+  EXPECT_FLOAT_EQ(out[0], std::sqrt(3.0f));
+  EXPECT_FLOAT_EQ(out[1], 0.0f);
+  EXPECT_FLOAT_EQ(out[2], std::sqrt((9 + 16 + 16) / 3.0f));
+  EXPECT_EQ(average.iCount, 0);
+  // A longer line re-allocates: the sum restarts with that line instead of mixing old bins.
+  LineAverage_Accumulate(ones, &average, 3);
+  const float longer[] = {5, 5, 5, 5};
+  LineAverage_Accumulate(longer, &average, 4);
+  EXPECT_EQ(average.iCount, 1);
+  float four[4] = {};
+  LineAverage_Finish(&average, four, 4);
+  EXPECT_FLOAT_EQ(four[0], 5.0f);
+  LineAverage_Free(&average);
+}
+
+TEST_F(AnalysisRoad, ATwoChannelGroupBeginningOneIndexEarlierIsReadBackFromThere) {
+  SetUpAnalyser(&form, 100);
+  UConfig.Fft[0].ConnectSpectrumCh2To = 2;
+  for (int channel : {1, 0, 1, 0}) {
+    T_SPECTRUM* s = MakeValueSpectrum({static_cast<float>(channel)}, 10);
+    s->iChannel = channel;
+    StoreNewSpectrum(s);
+    DeleteSpectrum(&s);
+  }
+  // Stored: 0 channel 1, 1 channel 0, 2 channel 1, 3 channel 0; a line read at 2 starts at 1.
+  int64_t index = 2;
+  T_SPECTRUM* out[4] = {};
+  ASSERT_EQ(GatherLineSpectra(&index, out, 4), 2);
+  EXPECT_EQ(out[0]->iChannel, 0);
+  EXPECT_EQ(out[0]->llRunningIndex, 1);
+  EXPECT_EQ(out[1]->iChannel, 1);
+  EXPECT_EQ(out[1]->llRunningIndex, 2);
+  // A spectrum of channel 7 has no display slot and is stored itself.
+  EXPECT_EQ(GetDisplaySpectrumSlot(0, 2), 2);
+  EXPECT_EQ(GetDisplaySpectrumSlot(0, 7), -1);
+}
+
+}  // namespace

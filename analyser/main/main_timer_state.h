@@ -1,0 +1,77 @@
+// The main timer's own state in one record: the tick counters, the pass's guard and time budget,
+// the countdowns and latches of the per-tick duties, what the status line and the clock showed
+// last, and the values the change detection compares against. GUI thread.
+#pragma once
+
+#include <cstdint>
+
+#include "analyser/display/display_state.h"
+
+inline constexpr int MAIN_STREAM_NO_RECONNECT = -1;
+
+// Hooks of windows and modules the pass serves that are not built into the program yet; an
+// empty entry is skipped (the duty has nothing to do).
+struct T_MainTimerHooks {
+  void (*AudioViaTcpOnTimer)() = nullptr;
+  void (*HttpServerOnTimer)(double now) = nullptr;
+  int (*ScheduleCheckDue)(int localSecond) = nullptr;  // seconds to its next event, -1 none
+  int (*PeriodicActionsCheckDue)(int utcSecond, double now) = nullptr;  // 0 due now
+  // The two non-modal questions; the answer comes back through OnOverloadAnswer and
+  // OnSampleRateAnswer (1 Yes, 0 No or Cancel).
+  void (*AskOverload)(const char* text) = nullptr;
+  void (*AskSampleRate)(const char* text) = nullptr;
+  // Whether another window of this program has the focus (the hot keys of the macro buttons
+  // fire only then while the main window is inactive) and whether a key code is down in it.
+  bool (*OtherWindowOfOursFocused)() = nullptr;
+  bool (*KeyDown)(int virtualKey) = nullptr;
+  void (*CheckMacroButtonHotkeys)(int hotkey) = nullptr;
+};
+extern T_MainTimerHooks MainTimerHooks;
+
+struct T_MainTimerState {
+  int iGlobalTicks = 0;  // every tick, also during the countdown
+  int iTimerTicks = 0;   // every tick; above 16383 it becomes 255
+  bool fInTimer = false;
+  double dblBudgetDeadline = 0;  // high-resolution seconds
+  double dblLastPassStart = 0;
+  int64_t llTickInterval_us = 0;
+  int iGpsClockCountdown = 0;
+  int fGpsClockRefused = 0;
+  int iHotkeyLatch[16] = {};
+  int iStreamReconnect = MAIN_STREAM_NO_RECONNECT;
+  int fWebStreamPanelOpenedAutomatically = 0;
+  int64_t llSecondShown = -1;
+  int iNextEventShown = -1;
+  int fOverloadShown = 0;
+  int fSampleRateAsked = 0;
+  long lAskedRate = 0;
+  int iRecorderStatusShown = -1;
+  int iCaptionCountdown_ms = 0;
+  int iFilePosShown = -1, iFileLenShown = -1, iPlaylistIndexShown = -1;
+  int iCondAccumulator_ms = 0;
+  // Second half.
+  uint16_t wFftCrc = 0, wDisplayCrc = 0;  // CRC16 of the FFT and display records (log lines)
+  double dblCalibratedRateSeen = -1;
+  int64_t llCapacitySeen = -1;
+  int iChannelShown = -1;
+  int iSlowDutyCounter = 0;
+  int iFlushCounter = 0;
+  int iFlushes = 0;  // how often the buffer file was flushed
+  int iStopIndicatorSeen = 0;
+  int iAcquisitionShown = -2;
+  int iStatusTime_ms[SPECDISP_STATUS_SLOTS] = {};  // display time per slot, 0 no limit
+  int iRotationIndex = 0;
+  int iButtonCapacity = 40;  // characters the progress button shows
+  int64_t llFileSecondsShown = -1;
+  int iLoggedKbShown = -1;
+  int iGraphHold_ms = 0;
+  int iCpuLoad = 0;
+  int iRunsDone = 0;  // passes that reached their end
+};
+extern T_MainTimerState MainTimer;
+
+// A status slot with a display time (0: without limit).
+void MainTimer_ShowStatus(int slot, const char* text, int time_ms);
+// The answers of the two non-modal questions.
+void MainTimer_OnOverloadAnswer(int yes);
+void MainTimer_OnSampleRateAnswer(int yes);

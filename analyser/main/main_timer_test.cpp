@@ -1,0 +1,294 @@
+// The main timer driven tick by tick in the test's process: the countdown's steps and the sound
+// thread's resume, the next-event texts, the buffer file's periodic flush, AdaptConfig's change
+// detection, the conditional actions' runner, screen captures, the message ring and a picture
+// of the window analysing the sweep.
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QPushButton>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "analyser/common/error_history.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_test_support.h"
+#include "analyser/main/adapt_config.h"
+#include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/capture_to_file.h"
+#include "analyser/main/command_line.h"
+#include "analyser/main/conditional_actions.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_duties.h"
+#include "analyser/main/main_timer_state.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/main/status_icons.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+struct T_SoundCalls {
+  int createdAtTick = -1;
+  int resumedAtTick = -1;
+  bool exists = false;
+  bool suspended = false;
+};
+T_SoundCalls Sound;
+
+class MainTimerTest : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 2;
+    StartupState.fTerminating = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    Sound = T_SoundCalls();
+    SPECMAIN_Peers.CreateSoundThread = [] {
+      Sound.createdAtTick = MainTimer.iTimerTicks;
+      Sound.exists = Sound.suspended = true;
+      return 1;
+    };
+    SPECMAIN_Peers.SoundThreadExists = [] { return Sound.exists ? 1 : 0; };
+    SPECMAIN_Peers.SoundThreadSuspended = [] { return Sound.suspended ? 1 : 0; };
+    SPECMAIN_Peers.ResumeSoundThread = [] {
+      if (Sound.resumedAtTick < 0) Sound.resumedAtTick = MainTimer.iTimerTicks;
+      Sound.suspended = false;
+      return 1;
+    };
+    MainTimer = T_MainTimerState();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 2));
+    form = new TAudalyx();
+    form->FormCreate();
+    UConfig.SoundThread.StartSoundThread = 1;
+    form->resize(1200, 700);
+    form->show();
+    QCoreApplication::processEvents();
+  }
+  void TearDown() override {
+    CloseAudioInputFile();
+    form->close();
+    delete form;
+    StartupState.hInstanceMutex.release();
+  }
+  void Ticks(int n) {
+    for (int i = 0; i < n; ++i) form->Timer1Timer();
+  }
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+};
+
+TEST_F(MainTimerTest, StepsSevenAndZeroOnTicksThirteenAndTwentyAndTheThreadResumesAtFortyThree) {
+  Ticks(12);
+  EXPECT_EQ(form->iStartupCountdown, 8);
+  Ticks(1);
+  EXPECT_EQ(form->iStartupCountdown, 7) << "step 7 on tick 13";
+  Ticks(7);
+  EXPECT_EQ(form->iStartupCountdown, 0) << "step 0 on tick 20";
+  EXPECT_EQ(form->iGuiUpdateNesting, 0);
+  EXPECT_EQ(Sound.createdAtTick, 15) << "step 5 makes the thread suspended";
+  Ticks(30);
+  EXPECT_EQ(Sound.resumedAtTick, 43);
+  EXPECT_GT(MainTimer.iRunsDone, 20);
+}
+
+TEST_F(MainTimerTest, NineQueuedCommandsRunEightAndTheCountIsReset) {
+  Ticks(20);
+  for (int i = 0; i < 9; ++i) std::snprintf(CmdLine.szQueuedCommands[i % 8], 84, "q%d=%d", i, i);
+  CmdLine.iQueuedCommands = 9;
+  Ticks(1);
+  EXPECT_EQ(CmdLine.iQueuedCommands, 0);
+  for (const char* slot : CmdLine.szQueuedCommands) EXPECT_STREQ(slot, "");
+}
+
+TEST(NextEvent, SecondsBelowAMinuteMinutesRoundedUpNothingFromAnHourLess60s) {
+  char text[40];
+  EXPECT_STREQ(NextEventText(59, text, sizeof text), "Event in 59 sec");
+  EXPECT_STREQ(NextEventText(61, text, sizeof text), "Event in 2 min");
+  EXPECT_STREQ(NextEventText(3539, text, sizeof text), "Event in 59 min");
+  EXPECT_STREQ(NextEventText(3540, text, sizeof text), "");
+  EXPECT_STREQ(NextEventText(0, text, sizeof text), "");
+}
+
+TEST_F(MainTimerTest, PeriodicallySaveThreeFlushesOnEveryThirdWrapOfTheSlowDutyCounter) {
+  Ticks(20);
+  MConfig.PeriodicallySave = 3;
+  MainTimer.iSlowDutyCounter = 0;
+  MainTimer.iFlushCounter = 0;
+  MainTimer.iFlushes = 0;
+  Ticks(80 * 3 - 1);
+  EXPECT_EQ(MainTimer.iFlushes, 0);
+  Ticks(1);
+  EXPECT_EQ(MainTimer.iFlushes, 1);
+  Ticks(80 * 3);
+  EXPECT_EQ(MainTimer.iFlushes, 2);
+}
+
+TEST_F(MainTimerTest, AdaptConfigRebuildsOnlyWhatChanged) {
+  Ticks(20);
+  UConfig.SampleRate = 48000;
+  AdaptConfig();
+  EXPECT_EQ(AdaptConfig().iAudioChangeBits, 0) << "nothing changed";
+  UConfig.SampleRate = 48001;
+  EXPECT_EQ(AdaptConfig().iAudioChangeBits & 0x1, 0) << "a difference of 1 Hz is ignored";
+  UConfig.SampleRate = 48002;
+  EXPECT_EQ(AdaptConfig().iAudioChangeBits & 0x1, 0x1);
+  int reopened = 0;
+  static int* counter = &reopened;
+  AdaptConfigHooks.SerialPortsCloseAll = [] { ++*counter; };
+  MConfig.AudioChunkSize_ms += 1;
+  MConfig.ConfirmExit ^= 1;
+  const T_AdaptConfigResult r = AdaptConfig();
+  EXPECT_EQ(r.fPortsReopened, 1);
+  EXPECT_EQ(reopened, 1) << "several machine settings, the ports re-opened once";
+  EXPECT_EQ(r.iAudioChangeBits & 0x4, 0x4);
+  UConfig.Display[0].SpectrumBgColor ^= 0x10;
+  const T_AdaptConfigResult colour = AdaptConfig();
+  EXPECT_EQ(colour.fAnalyserChanged, 1);
+  EXPECT_EQ(colour.iAudioChangeBits, 0) << "a display colour leaves the audio chain alone";
+  AdaptConfigHooks = T_AdaptConfigHooks();
+}
+
+class ConditionalActionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CondActions = T_CondActionsState();
+    std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
+    TakeMessages();
+  }
+  void Row(int row, const char* condition, const char* action) {
+    std::strcpy(UConfig.ConditionalActions.If[row], condition);
+    std::strcpy(UConfig.ConditionalActions.Then[row], action);
+  }
+};
+
+TEST_F(ConditionalActionsTest, BlankRowsAreSkippedAndOnlyTheTrueRowRuns) {
+  Row(5, "1", "ca5=1");
+  Row(6, "continuation", "ca6=1");
+  Row(7, "0", "ca7=1");
+  RunConditionalActions();
+  EXPECT_EQ(CondActions.iExecuted, 2) << "row 5, and row 6 whose continuation was 1";
+  EXPECT_EQ(CondActions.Flags[5] & 1, 1);
+  EXPECT_EQ(CondActions.Flags[7] & 1, 0);
+}
+
+TEST_F(ConditionalActionsTest, ABreakpointStopsBeforeItsActionAndContinueRunsIt) {
+  Row(2, "1", "bp=1");
+  CondActions.Breakpoint[2] = 1;
+  RunConditionalActions();
+  EXPECT_EQ(CondActions.iExecuted, 0);
+  EXPECT_EQ(CondActions.iResumeRow, 2);
+  CondActions.fPaused = 0;  // the window's Continue
+  RunConditionalActions();
+  EXPECT_EQ(CondActions.iExecuted, 1);
+}
+
+TEST_F(ConditionalActionsTest, AnEventRaisedTwiceIsSeenInExactlyOneRun) {
+  Row(0, "new_spectrum", "seen=1");
+  ConditionalActions_RaiseEvent(COND_EVENT_NEW_SPECTRUM);
+  ConditionalActions_RaiseEvent(COND_EVENT_NEW_SPECTRUM);
+  RunConditionalActions();
+  RunConditionalActions();
+  EXPECT_EQ(CondActions.iExecuted, 1);
+}
+
+TEST_F(ConditionalActionsTest, TheTwentyFirstFailingRowWritesNothingToTheLog) {
+  for (int row = 0; row < 21; ++row) Row(row, "1", "nosuchcommand(1)");
+  RunConditionalActions();
+  const std::vector<std::string> lines = TakeMessages();
+  int reactions = 0;
+  for (const std::string& line : lines) reactions += line.find("in reaction[") != std::string::npos;
+  EXPECT_EQ(reactions, 20);
+  EXPECT_NE(lines.back().find("Won't show more errors"), std::string::npos);
+  RunConditionalActions();
+  EXPECT_TRUE(TakeMessages().empty()) << "each row's error once until it succeeds";
+}
+
+TEST_F(MainTimerTest, CapturesDecodeAtTheDisplaysSizeAndAFailedWriteIsReported) {
+  Ticks(25);
+  const T_DisplayForm& d = MainObjects.Display;
+  const std::string size =
+      std::to_string(d.GrpSpectraWidth) + "x" + std::to_string(d.GrpSpectraHeight);
+  for (const char* name : {"shot.png", "shot.jpg", "shot.bmp"}) {
+    const std::string path = data.file(name);
+    ASSERT_EQ(CaptureScreenToFile(path.c_str(), 90, CAPTURE_FROM_PROGRAM), 1) << name;
+    const CommandResult id = RunCommand("identify -format '%wx%h' " + ShellQuote(path));
+    EXPECT_EQ(id.output, size) << name;
+  }
+  EXPECT_EQ(RunCommand("pngcheck -q " + ShellQuote(data.file("shot.png"))).exitCode, 0);
+  EXPECT_EQ(RunCommand("djpeg " + ShellQuote(data.file("shot.jpg")) + " > /dev/null").exitCode, 0);
+  EXPECT_EQ(std::string(SpecDispState.StatusTexts[3]).rfind("Captured at ", 0), 0u);
+  const std::string missing = data.file("no/such/folder/shot.png");
+  EXPECT_EQ(CaptureScreenToFile(missing.c_str(), 90, CAPTURE_FROM_PROGRAM), 0);
+  EXPECT_STREQ(SpecDispState.StatusTexts[3], "Capture FAILED");
+  EXPECT_EQ(CaptureScreenToFile("/tmp/outside.png", 90, CAPTURE_FROM_OUTSIDE), 0)
+      << "a request from outside may only write into the data folder";
+}
+
+TEST(SoundThreadRing, The257thLineOverwritesTheFirst) {
+  SoundThdRing.iWrite = 0;
+  for (int i = 0; i < 257; ++i) SoundThd_Printf(2, "line %d", i);
+  EXPECT_STREQ(SoundThdRing.Lines[0].text, "line 256");
+  EXPECT_STREQ(SoundThdRing.Lines[1].text, "line 1");
+  EXPECT_EQ(SoundThdRing.iWrite, 1);
+}
+
+TEST(RecorderIcon, StatusesGiveTheirHintsAndAnUnknownOneKeepsTheIcon) {
+  char text[40];
+  EXPECT_STREQ(RecorderStatusHint(0, text, sizeof text), "Recoder off");
+  EXPECT_STREQ(RecorderStatusHint(6, text, sizeof text), "RECORDING");
+  EXPECT_EQ(ShowRecorderStatus(nullptr, 6), 2);
+  EXPECT_EQ(ShowRecorderStatus(nullptr, 0), 0);
+  EXPECT_EQ(ShowRecorderStatus(nullptr, 3), 3);
+  EXPECT_EQ(ShowRecorderStatus(nullptr, 9), 3);
+  EXPECT_STREQ(RecorderStatusHint(9, text, sizeof text), "Recorder: status 9 ??");
+}
+
+TEST_F(MainTimerTest, TheWindowShowsTheSweepOfAnAnalysedFile) {
+  Ticks(21);
+  const std::string wav = data.file("sweep.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 30 sine 200:3000 vol 0.5")
+          .exitCode,
+      0);
+  UConfig.Fft[0].ConnectSpectrumTo = 1;
+  UConfig.Fft[0].Params[0].NrOfSamples = 4096;
+  UConfig.Fft[0].Params[0].WindowFunc = 2;
+  UConfig.Fft[0].Params[0].PhysicalUnit = 9;
+  T_SpectrumDisplayConfig& display = UConfig.Display[0];
+  display.SpectrumActive = 1;
+  display.SpectrumStyleNPos = 1;
+  display.WaterScrollEnabled = 1;
+  display.WaterScrollInterval = 0.1;
+  display.WaterLineWidth = 1;
+  display.Channels[0].FreqMin = 0;
+  display.Channels[0].FreqMax = 4000;
+  display.Channels[0].AmplMin = -100;
+  display.Channels[0].AmplMax = 0;
+  UConfig.WaveAnalysis.WaveAnalysisSp = 1;
+  RequestAdaptConfig();
+  Ticks(2);
+  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  int ticks = 0;
+  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  EXPECT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 250);
+  Ticks(16);
+  QCoreApplication::processEvents();
+  const QImage picture = form->grab().toImage();
+  SavePicture(picture, "main_window_sweep");
+  picture.save("/tmp/main_window_sweep.png");
+  EXPECT_EQ(std::string(SpecDispState.StatusTexts[4]), "File analysis done");
+}
+
+}  // namespace

@@ -1,0 +1,215 @@
+// The second half of the main timer's pass: configuration changes, layout and scale repaints,
+// the channel selection, the waterfall rebuild, the graph, the status line and the slow duties.
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+#include <cstring>
+
+#include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/common/clock.h"
+#include "analyser/common/crc16.h"
+#include "analyser/common/error_history.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/display/display_layout.h"
+#include "analyser/display/freq_scale_image.h"
+#include "analyser/display/spectrum_graph.h"
+#include "analyser/main/adapt_config.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_duties.h"
+#include "analyser/main/main_timer_state.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/new_spectra.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/status_icons.h"
+#include "analyser/main/waterfall_redraw.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+T_DisplayForm& Display() { return MainObjects.Display; }
+
+void ConfigurationChanges(TAudalyx* form) {
+  if (form->iGuiUpdateNesting == 0 && (DisplayUpdateMask & 0x2)) {
+    ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Configuration was modified; \"adapting\"..");
+    AdaptConfig();
+    MainTimer.iChannelShown = -1;
+  }
+  // The records are compared by AdaptConfig's kept copies; the checksums here only follow
+  // changes made without it (a settings file loaded, the dialog) for the layout and the scale.
+  const uint16_t fft = CRC16_Block(&UConfig.Fft[0], sizeof UConfig.Fft[0]);
+  if (fft != MainTimer.wFftCrc) {
+    MainTimer.wFftCrc = fft;
+    Display().iArrangeRequest |= ARRANGE_RESIZE;
+    RequestAudioSettingsUpdate();
+    Display().fScaleOutdated = true;
+  }
+  const uint16_t display = CRC16_Block(&UConfig.Display[0], sizeof UConfig.Display[0]);
+  if (display != MainTimer.wDisplayCrc) {
+    MainTimer.wDisplayCrc = display;
+    Display().fScaleOutdated = true;
+  }
+  const double rate = SOUND_GetCalibratedSampleRate(1);
+  if (rate != MainTimer.dblCalibratedRateSeen) MainTimer.dblCalibratedRateSeen = rate;
+}
+
+void Layout(TAudalyx* form) {
+  T_DisplayForm& d = Display();
+  if (d.iArrangeRequest != 0 || form->fLayoutChanged) {
+    form->fLayoutChanged = 0;
+    ArrangeDisplayImages(&d, d.iArrangeRequest);
+    d.fScaleOutdated = true;
+    if (!(UConfig.Display[0].DrawingOptions & 0x4000)) RequestDisplayRedraw(0);
+    MainTimer.iChannelShown = -1;
+  }
+  if (d.fScaleOutdated) {
+    d.fScaleOutdated = false;
+    UpdateFreqScaleImage(&d, 0);
+  }
+  if (d.iSelectedChannel < 0 || d.iSelectedChannel > 5) d.iSelectedChannel = 0;
+  if (d.iSelectedChannel != MainTimer.iChannelShown) {
+    MainTimer.iChannelShown = d.iSelectedChannel;
+    UpdatePaletteGroupCaption(form);
+  }
+}
+
+void WaterfallAndGraph() {
+  T_DisplayForm& d = Display();
+  if (SpecDispState.fDisplaysOutdated) {
+    SpecDispState.fDisplaysOutdated = false;
+    ResetDisplayHistory(&SpecDispState.Analysers[0]);
+  }
+  if (RedrawWaterfallFromBuffer(&d)) return;
+  if (MainTimer.iGraphHold_ms > 0) {
+    MainTimer.iGraphHold_ms -= 10;
+    if (MainTimer.iGraphHold_ms <= 0) d.fGraphOutdated = true;
+  }
+  if (d.fGraphOutdated) {
+    DrawSpectrumGraph(&d, &d.Img_SpectrumPlot.Bitmap, Analysis.pCursorSpectra[0],
+                      Analysis.pCursorSpectra[1], nullptr, nullptr);
+    d.fGraphOutdated = false;
+  }
+  const int64_t capacity = MainObjects.SpectrumBuffer.GetCapacity();
+  if (capacity != MainTimer.llCapacitySeen) MainTimer.llCapacitySeen = capacity;
+}
+
+void StatusSlotExpiry(int interval) {
+  for (int slot = 0; slot < SPECDISP_STATUS_SLOTS; ++slot) {
+    int& t = MainTimer.iStatusTime_ms[slot];
+    if (t <= 0) continue;
+    t -= interval;
+    if (t <= 0) {
+      t = 0;
+      ShowStatusText(slot, nullptr);
+    }
+  }
+}
+
+void StatusLine(TAudalyx* form) {
+  const int ticks = MainTimer.iTimerTicks;
+  if ((ticks & 15) != 15) return;
+  C_AnyAudioFileIO& f = SOUND_InputFile;
+  char text[96];
+  if (f.IsInputOpen()) {
+    double rate = f.GetSampleRate();
+    if (rate <= 0) rate = std::max(SOUND_ProcessingSampleRate.load(), 1.0);
+    const int64_t seconds = static_cast<int64_t>(f.GetParameterByID(4) / rate);
+    if (seconds != MainTimer.llFileSecondsShown) {
+      MainTimer.llFileSecondsShown = seconds;
+      if (seconds <= 60) {
+        std::snprintf(text, sizeof text, "Read %ld sec", static_cast<long>(seconds));
+      } else {
+        std::snprintf(text, sizeof text, "Read %02d:%02d:%02d", static_cast<int>(seconds / 3600),
+                      static_cast<int>((seconds / 60) % 60), static_cast<int>(seconds % 60));
+      }
+      MainTimer_ShowStatus(4, text, 0);
+      const char* name = f.GetFileNamePtr();
+      const char* slash = std::strrchr(name, '/');
+      UTL_ShortenString(text, slash ? slash + 1 : name, 80, 70);
+      MainTimer_ShowStatus(5, text, 0);
+    }
+  }
+  MainTimer_ShowStatus(8, Analysis.fPaused ? "Analyzer paused" : nullptr, 0);
+  int& shown = SpecDispState.iStatusSlotShown;
+  if (shown >= 1 && shown <= 15) {
+    if (SpecDispState.StatusTexts[shown][0] == '\0') {
+      shown = 0;
+    } else {
+      form->ProgressButton->setText(
+          QString::fromLatin1(SpecDispState.StatusTexts[shown]).left(MainTimer.iButtonCapacity));
+    }
+    return;
+  }
+  if ((ticks & 63) != 63) return;
+  int& r = MainTimer.iRotationIndex;
+  for (int step = 0; step < SPECDISP_STATUS_SLOTS; ++step) {
+    r = (r + 1) % SPECDISP_STATUS_SLOTS;
+    if (SpecDispState.StatusTexts[r][0] != '\0') break;
+  }
+  form->ProgressButton->setText(QString::fromLatin1(SpecDispState.StatusTexts[r]));
+}
+
+void SlowDuties(TAudalyx* form) {
+  if (std::localeconv()->decimal_point[0] != '.') {
+    ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1,
+                            "\"Something\" has set the decimal separator to '%c' ?!!",
+                            std::localeconv()->decimal_point[0]);
+    std::setlocale(LC_NUMERIC, "C");
+  }
+  FreeHiddenWindows();
+  if (++MainTimer.iSlowDutyCounter >= 80) {
+    MainTimer.iSlowDutyCounter = 0;
+    if (MConfig.PeriodicallySave > 0 && ++MainTimer.iFlushCounter >= MConfig.PeriodicallySave) {
+      MainTimer.iFlushCounter = 0;
+      const QString previous = form->ProgressButton->text();
+      form->ProgressButton->setText("FlushBuffer");
+      MainObjects.SpectrumBuffer.FlushFile();
+      ++MainTimer.iFlushes;
+      form->ProgressButton->setText(previous);
+    }
+  }
+  const int stop =
+      SPECMAIN_Peers.SoundThreadStopIndicator ? SPECMAIN_Peers.SoundThreadStopIndicator() : 0;
+  if (stop > MainTimer.iStopIndicatorSeen && Analysis.iFileInputMode == FILE_INPUT_NONE &&
+      SpecDispState.iStatusSlotShown != 12) {
+    MainTimer.iStopIndicatorSeen = stop;
+    MainTimer_ShowStatus(12, "Audio Thread Stopped", 0);
+  }
+  const int acquisition = Analysis.iAcquisitionPercent;
+  if (acquisition != MainTimer.iAcquisitionShown) {
+    MainTimer.iAcquisitionShown = acquisition;
+    char text[40];
+    if (acquisition < 0) {
+      MainTimer_ShowStatus(9, "Acquisition ok", 5000);
+    } else if (acquisition < 100) {
+      std::snprintf(text, sizeof text, "Acquisition: %d %%", acquisition);
+      MainTimer_ShowStatus(9, text, 0);
+    }
+  }
+}
+
+}  // namespace
+
+void MainTimer_ShowStatus(int slot, const char* text, int time_ms) {
+  if (slot < 0 || slot >= SPECDISP_STATUS_SLOTS) return;
+  ShowStatusText(slot, text);
+  MainTimer.iStatusTime_ms[slot] = text ? time_ms : 0;
+}
+
+void TimerSecondHalf(TAudalyx* form) {
+  const int interval = form->Timer1->interval();
+  ConfigurationChanges(form);
+  Layout(form);
+  WaterfallAndGraph();
+  StatusSlotExpiry(interval);
+  StatusLine(form);
+  const bool late = TIM_ReadHighResTimer_sec() > MainTimer.dblBudgetDeadline;
+  if (!late || (MainTimer.iTimerTicks & 31) == 15) SlowDuties(form);
+  form->ShowDisplayImages();
+  ++MainTimer.iRunsDone;
+}

@@ -1,0 +1,62 @@
+#include "analyser/receivers/rig/rig_test_support.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "analyser/receivers/rig/civ_frames.h"
+#include "analyser/receivers/rig/rig_traffic.h"
+
+T_CapturedWrites CapturedWrites;
+
+namespace {
+
+int CaptureWrite(T_RigControl*, int slot, const uint8_t* bytes, int count, int, int* error,
+                 int* elapsed) {
+  CapturedWrites.frames[slot].emplace_back(bytes, bytes + count);
+  *error = 0;
+  *elapsed = 0;
+  return count;
+}
+
+}  // namespace
+
+Bytes HexBytes(const std::string& text) {
+  Bytes bytes;
+  std::istringstream words(text);
+  for (std::string word; words >> word;) {
+    bytes.push_back(static_cast<uint8_t>(std::stoi(word, nullptr, 16)));
+  }
+  return bytes;
+}
+
+std::string HexText(const Bytes& bytes) {
+  std::string text;
+  char field[4];
+  for (uint8_t b : bytes) {
+    std::snprintf(field, sizeof field, text.empty() ? "%02X" : " %02X", b);
+    text += field;
+  }
+  return text;
+}
+
+void ResetCapturingRig(int clientOptions1, int clientOptions2) {
+  const int options[2] = {clientOptions1, clientOptions2};
+  RigControl_Init(&RigControl, CaptureWrite, 2, options);
+  RigControl_SetAddresses(&RigControl, 0x94, 0xE0, RIG_PROTOCOL_CIV);
+  RigControl.connectionKind = RIG_CONN_COM;
+  RigTraffic_Flags().paused = 0;
+  RigTraffic_Flags().options = 0;
+  RigTraffic_Flags().suppress = 0;
+  RigTraffic_Flags().columns = 39;
+  for (auto& slot : CapturedWrites.frames) slot.clear();
+}
+
+void Receive(int slot, const std::string& hex) {
+  const Bytes bytes = HexBytes(hex);
+  RigControl_OnReceivedBytes(&RigControl, slot, RIG_SOURCE_COM, bytes.data(),
+                             static_cast<int>(bytes.size()));
+}
+
+void Tick(int count) {
+  for (int i = 0; i < count; ++i) RigControl_Handler(&RigControl, -2);
+}

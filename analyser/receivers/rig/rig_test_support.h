@@ -1,0 +1,27 @@
+// Test support: a rig control whose slots write into byte queues instead of ports, and helpers
+// to feed frames and run sequencer ticks.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "analyser/receivers/rig/rig_control.h"
+
+using Bytes = std::vector<uint8_t>;
+
+// "FE FE 94 E0 03 FD" into bytes.
+Bytes HexBytes(const std::string& text);
+std::string HexText(const Bytes& bytes);
+
+struct T_CapturedWrites {
+  std::vector<Bytes> frames[RIG_PORT_SLOTS];  // what each slot was sent
+};
+extern T_CapturedWrites CapturedWrites;
+
+// RigControl initialised for CI-V with the IC-7300's address and the capture as its writer.
+void ResetCapturingRig(int clientOptions1 = 0, int clientOptions2 = 0);
+// Feeds bytes as received on a slot.
+void Receive(int slot, const std::string& hex);
+// Runs sequencer ticks of the serial worker.
+void Tick(int count = 1);

@@ -1,0 +1,301 @@
+#include "analyser/receivers/rig/serial_ports.h"
+
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "analyser/common/clock.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/receivers/gps/gps_decoder.h"
+#include "analyser/receivers/gps/gps_options.h"
+#include "analyser/receivers/gps/nmea_log.h"
+#include "analyser/receivers/rig/civ_frames.h"
+#include "analyser/receivers/rig/keying_schedule.h"
+#include "analyser/receivers/rig/rig_status.h"
+#include "analyser/receivers/rig/rig_traffic.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+#include "platform/serial/pty_pair.h"
+
+namespace {
+
+using platform::serial::testing::PtyPair;
+
+// Waits up to `seconds` for the condition, polling.
+template <typename F>
+bool WaitFor(F condition, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+// The emulated radio on the far side of a pseudo-terminal pair, run by python3.
+class EmulatedRadio {
+ public:
+  EmulatedRadio(const std::string& device, const std::string& options) {
+    const std::string command = "python3 " STATION_SOURCE_DIR
+                                "/analyser/receivers/rig/testdata/emulated_radio.py " +
+                                device + " " + options + " --seconds 25 >/dev/null 2>&1 & echo $!";
+    const CommandResult r = RunCommand(command);
+    pid_ = std::atoi(r.output.c_str());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // python has the device open
+  }
+  ~EmulatedRadio() {
+    if (pid_ > 0) RunCommand("kill " + std::to_string(pid_) + " 2>/dev/null");
+  }
+
+ private:
+  int pid_ = 0;
+};
+
+class SerialPortsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::memset(&MConfig, 0, sizeof MConfig);
+    std::memset(&UConfig, 0, sizeof UConfig);
+    MConfig.RadioAddress = 0x94;
+    MConfig.MasterAddress = 0xE0;
+    MConfig.CtrlProtocol = 1;
+    SerialPorts_SetDeviceFolder(folder.path());
+    GpsDec_Init(1);
+  }
+  void TearDown() override {
+    SerialPorts_Exit();
+    SerialPorts_SetModemControl(nullptr);
+    SerialPorts_SetDeviceFolder("/dev");
+  }
+  // COM<n> as the A side of a new pair; the B side's path.
+  std::string Pair(int number) {
+    const std::string tty = number <= 100 ? "ttyS" + std::to_string(number - 1)
+                                          : "ttyUSB" + std::to_string(number - 101);
+    pairs.push_back(std::make_unique<PtyPair>(folder.file(tty), folder.file(tty + "-far")));
+    EXPECT_TRUE(pairs.back()->ready());
+    return pairs.back()->b();
+  }
+  void ConfigureRadio(int slot, int number) {
+    T_SerialPortConfig& c = MConfig.RigPorts[slot];
+    c.PortNumber = number;
+    std::snprintf(c.FullPortName, sizeof c.FullPortName, "COM%d", number);
+    c.Baudrate = 19200;
+    c.SerialDataBits = 8;
+  }
+
+  platform::files::TempFolder folder;
+  std::vector<std::unique_ptr<PtyPair>> pairs;
+};
+
+TEST_F(SerialPortsTest, SequencerRunsAgainstTheEmulatedRadio) {
+  const std::string far = Pair(101);  // a USB adapter: ttyUSB0
+  ConfigureRadio(0, 101);
+  UConfig.RigControlFlags = RIG_FLAG_SPECTRUM_WANTED;
+  EmulatedRadio radio(far, "--garbage");
+  SerialPorts_Init();
+  ASSERT_EQ(SerialPorts_OpenAll(), 1);
+  ASSERT_TRUE(WaitFor([] { return RigControl_GetVfoFrequency(nullptr) == 7074000.0; }, 10));
+  ASSERT_TRUE(WaitFor(
+      [] {
+        std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+        return RigControl.seqState == RIG_SEQ_RUNNING && RigControl.sweepsCompleted > 0;
+      },
+      15));
+  {
+    std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+    EXPECT_EQ(RigControl.modelId, 0x94);
+    EXPECT_EQ(RigControl.state.OpMode, 0x21);
+    EXPECT_EQ(RigControl.ports[0].discardedBytes, 12 + 11);  // garbage, then a foreign frame
+    T_RigScopeSweep sweep;
+    int index = -2;
+    ASSERT_TRUE(RigScope_GetFragment(&RigControl, &index, &sweep));
+    EXPECT_EQ(sweep.points, 500);
+    EXPECT_DOUBLE_EQ(sweep.centreFrequency, 7074000.0);
+  }
+  EXPECT_NE(std::string(RigControl_StatusText(&RigControl)).find("running, rcvd"),
+            std::string::npos);
+  EXPECT_EQ(SerialPort_GetInfoString(0).rfind("COM101: RX=", 0), 0u);
+  EXPECT_EQ(SerialPort_GetInfoString(1), "COM0:not open");
+  EXPECT_EQ(SerialPort_GetInfoString(3), "Illegal port index");
+  // Tuning goes out as a frequency frame and the radio takes it.
+  SerialPorts_SetRigFrequency(14074000.0);
+  EXPECT_TRUE(WaitFor(
+      [] {
+        std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+        return RigControl.ports[0].rxFrames > 0 && RigControl.state.VFOfreq == 14074000.0;
+      },
+      5));
+}
+
+TEST_F(SerialPortsTest, ClosedSlotAndRefusedPorts) {
+  SerialPorts_Init();
+  int error = 0, elapsed = 0;
+  const uint8_t frame[] = {0xFE, 0xFE, 0x94, 0xE0, 0x03, 0xFD};
+  EXPECT_EQ(RadioPort_Write(&RigControl, 0, frame, 6, 0, &error, &elapsed), -1);
+  EXPECT_EQ(error, 6);
+  EXPECT_EQ(RadioPort_Write(&RigControl, 3, frame, 6, 0, &error, &elapsed), 0);
+  // A client configured with the radio's number stays closed; a baud rate of 0 is refused.
+  Pair(3);
+  ConfigureRadio(0, 3);
+  ConfigureRadio(1, 3);
+  ConfigureRadio(2, 3);
+  MConfig.RigPorts[0].Baudrate = 0;
+  SerialPorts_OpenAll();
+  for (int slot = 0; slot < 3; ++slot) {
+    EXPECT_NE(SerialPort_GetInfoString(slot).find("not open"), std::string::npos) << slot;
+  }
+}
+
+// A null-modem cable's modem lines for the PTT port (a pseudo terminal has none).
+class FakeModemLines final : public platform::serial::ModemControl {
+ public:
+  bool get(int, int* bits) override {
+    std::lock_guard<std::mutex> guard(lock);
+    *bits = outputs | TIOCM_CTS;
+    return true;
+  }
+  bool change(int, int bits, bool on) override {
+    std::lock_guard<std::mutex> guard(lock);
+    if (on)
+      outputs |= bits;
+    else
+      outputs &= ~bits;
+    changes.push_back({bits, on, TIM_GetCurrentUnixDateAndTime()});
+    return true;
+  }
+  bool set_break(int, bool) override { return true; }
+  struct Change {
+    int bits;
+    bool on;
+    double time;
+  };
+  std::mutex lock;
+  int outputs = 0;
+  std::vector<Change> changes;
+};
+
+TEST_F(SerialPortsTest, KeyingNeverEarlyInOrderAndBounded) {
+  Pair(2);
+  MConfig.PttPortNumber = 2;
+  MConfig.PttLineNr = 2;    // RTS keys the transmitter
+  MConfig.KeyerLineNr = 3;  // DTR keys CW
+  auto lines = std::make_shared<FakeModemLines>();
+  SerialPorts_SetModemControl(lines);
+  SerialPorts_Init();
+  SerialPorts_OpenAll();
+  ASSERT_TRUE(SerialPort_IsPttPortOpen());
+  EXPECT_EQ(SerialPort_GetCTS(), 1);
+  const double now = TIM_GetCurrentUnixDateAndTime();
+  const double times[] = {now + 0.3, now + 0.5, now + 0.7, now + 0.9};
+  ASSERT_EQ(ScheduleKeyingEvent(1, times[0]), 1);
+  ASSERT_EQ(ScheduleKeyingEvent(3, times[1]), 1);
+  ASSERT_EQ(ScheduleKeyingEvent(4, times[2]), 1);
+  ASSERT_EQ(ScheduleKeyingEvent(2, times[3]), 1);
+  ASSERT_EQ(ScheduleKeyingEvent(1, now + 59), 1);    // waits
+  ASSERT_EQ(ScheduleKeyingEvent(1, now + 60.5), 1);  // discarded at the next call
+  ASSERT_EQ(ScheduleKeyingEvent(4, now - 600), 1);   // ten minutes late: executes
+  SerialPorts_OnMainTimerTick(1);                    // the main timer starts the keying timer
+  EXPECT_EQ(KeyingTimer_GetStats().running, 1);
+  EXPECT_DOUBLE_EQ(KeyingTimer_GetStats().period_s, 0.01);
+  ASSERT_TRUE(WaitFor(
+      [&] {
+        std::lock_guard<std::mutex> guard(lines->lock);
+        return lines->changes.size() >= 5;
+      },
+      5));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::vector<FakeModemLines::Change> changes;
+  {
+    std::lock_guard<std::mutex> guard(lines->lock);
+    changes = lines->changes;
+  }
+  ASSERT_EQ(changes.size(), 5u);
+  EXPECT_EQ(changes[0].bits, TIOCM_DTR);  // the late CW key off first
+  EXPECT_FALSE(changes[0].on);
+  const struct {
+    int bits;
+    bool on;
+  } expected[] = {{TIOCM_RTS, true}, {TIOCM_DTR, true}, {TIOCM_DTR, false}, {TIOCM_RTS, false}};
+  double worst = 0;
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(changes[i + 1].bits, expected[i].bits) << i;
+    EXPECT_EQ(changes[i + 1].on, expected[i].on) << i;
+    const double latency = changes[i + 1].time - times[i];
+    EXPECT_GE(latency, 0.0) << i;  // never early
+    worst = std::max(worst, latency);
+  }
+  std::printf("keying latencies: worst %.1f ms\n", worst * 1000);
+  EXPECT_EQ(KeyingTimer_GetStats().discardedAhead, 1);
+  // 1 waiting at +59 s: the schedule holds 19 more, not 20.
+  int stored = 0;
+  while (ScheduleKeyingEvent(3, now + 50) == 1) ++stored;
+  EXPECT_EQ(stored, 19);
+  // Closing drops DTR and RTS.
+  SetPttLine(1);
+  SerialPort_SetDTR(1);
+  SerialPorts_CloseAll();
+  EXPECT_EQ(lines->outputs & (TIOCM_RTS | TIOCM_DTR), 0);
+}
+
+TEST_F(SerialPortsTest, PseudoTerminalsWithoutModemLinesFailClearly) {
+  Pair(4);
+  MConfig.PttPortNumber = 4;
+  MConfig.PttLineNr = 2;
+  SerialPorts_Init();
+  SerialPorts_OpenAll();
+  ASSERT_TRUE(SerialPort_IsPttPortOpen());
+  EXPECT_EQ(SetPttLine(1), 0);
+  EXPECT_EQ(SerialPort_GetLineStates().rts, 1);  // remembered all the same
+  EXPECT_EQ(SerialPort_GetCTS(), 0);
+}
+
+TEST_F(SerialPortsTest, NmeaThroughTheGpsPortInRandomSplits) {
+  const std::string far = Pair(5);
+  MConfig.GpsPortNumber = 5;
+  MConfig.GpsBaudrate = 4800;
+  std::snprintf(UConfig.Gps.RawLogfile, sizeof UConfig.Gps.RawLogfile, "nmea.txt");
+  std::snprintf(DataFilesFolder, sizeof DataFilesFolder, "%s", folder.path().c_str());
+  GpsOptions_Store(GPS_OPT_NMEA_LOG);
+  SerialPorts_Init();
+  SerialPorts_OpenAll();
+  ASSERT_EQ(GpsPort_GetStats().open, 1);
+  const std::string stream =
+      RunCommand("python3 " STATION_SOURCE_DIR
+                 "/analyser/receivers/gps/testdata/nmea_checksum.py "
+                 "'GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,230394,003.1,W' "
+                 "'GNGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,' "
+                 "| sed 's/$/\\r/'")
+          .output;
+  ASSERT_FALSE(stream.empty());
+  const std::string bytes = "xx garbage\r\n" + stream + "$GPRMC,1235";  // ends truncated
+  const std::string writer =
+      "python3 -c \"import os,random,sys,time\n"
+      "data=open(sys.argv[2],'rb').read();fd=os.open(sys.argv[1],os.O_WRONLY)\n"
+      "i=0\nwhile i<len(data):\n "
+      "n=random.randint(1,9);os.write(fd,data[i:i+n]);i+=n;time.sleep(0.005)\n\" ";
+  WriteWholeFile(folder.file("stream.bin"), bytes);
+  const double before = TIM_ReadHighResTimer_sec();
+  ASSERT_EQ(RunCommand(writer + far + " " + folder.file("stream.bin")).exitCode, 0);
+  ASSERT_TRUE(
+      WaitFor([&] { return GpsPort_GetStats().rxBytes == static_cast<int>(bytes.size()); }, 5));
+  T_GpsDecoderState s;
+  GpsDec_ReadState(&s);
+  EXPECT_EQ(s.nRMC, 1);
+  EXPECT_EQ(s.nGGA, 1);
+  EXPECT_EQ(s.latitude, 17322228);
+  EXPECT_GE(s.receptionTime, before);
+  SerialPorts_Exit();  // closes the log
+  EXPECT_EQ(RunCommand("cmp " + folder.file("stream.bin") + " " + folder.file("nmea.txt")).exitCode,
+            0);
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The private state of C_VorbisFileIO and the inner functions of its reader and writer.
+#pragma once
+
+#include <ogg/ogg.h>
+#include <vorbis/codec.h>
+
+#include <cstdint>
+
+#include "analyser/signal/chunk_info.h"
+#include "analyser/common/qfile.h"
+#include "analyser/streams/net/stream_byte_source.h"
+#include "analyser/streams/files/stream_formats.h"
+#include "analyser/streams/files/vorbis_file_io.h"
+
+// Stream kinds; file types 3, 7 and 8 correspond to 1, 2 and 3.
+inline constexpr int VORBIS_KIND_UNKNOWN = 0;
+inline constexpr int VORBIS_KIND_OGG = 1;
+inline constexpr int VORBIS_KIND_NONCOMPRESSED = 2;
+inline constexpr int VORBIS_KIND_VLFRX = 3;
+
+inline constexpr int VORBIS_BYTE_BUFFER_SIZE = 65536;
+inline constexpr int VORBIS_DECODED_SIZE = 262144;   // float values
+inline constexpr int VORBIS_MAX_LOGICAL_STREAMS = 10;
+inline constexpr int VORBIS_TIMESTAMP_QUEUE = 100;
+inline constexpr int VORBIS_ERROR_TIMEOUT = -140;    // the reader's own time-out code
+
+enum T_PacketHandler { PACKETS_NONE, PACKETS_VORBIS, PACKETS_TIMESTAMPS, PACKETS_IGNORED };
+
+struct T_LogicalStream {
+  int serial;              // -1 = free
+  ogg_stream_state state;
+  T_PacketHandler handler;
+  int age;                 // 10000 when fed last, one less for every page of another stream
+  int isNew;               // no packet handled yet
+};
+
+struct T_VorbisIOContext {
+  C_VorbisFileIO* owner;
+  T_StreamInfoCallback callback;
+  void* userData;
+
+  // Byte buffer: non-compressed frames, and the probe copy of the first bytes of a stream whose
+  // Vorbis headers were not found (yet).
+  uint8_t bytes[VORBIS_BYTE_BUFFER_SIZE];
+  uint32_t fill;
+  uint32_t readPosition;
+  int64_t bytesConsumed;
+
+  T_ChunkInfo blockInfo;   // rate, time and flags from the stream headers
+  int kind;                // VORBIS_KIND_...
+  int missingVtBlockReported;
+  int sampleFormat;        // VT_FORMAT_..., 6 at creation
+  int openOptions;         // VORBIS_OPT_...
+
+  double nominalRate;
+  int streamChannels;
+  int wantedChannels;      // channels per frame in the decoded buffer
+  int framesPerBlock;
+  int framesLeft;          // frames until the next block header
+
+  int headersComplete;
+  int vorbisFound;
+  int vorbisSerial;        // serial number of the Vorbis stream once found
+  int timestampsWanted;
+  int timestampStreamActive;  // reader: found; writer: started
+  int headersToWrite;
+  int connecting;
+  int inputOpen;
+  int outputOpen;
+  int vorbisInfoInit;
+  int dspInit;
+  int blockInit;
+  int commentInit;
+
+  ogg_stream_state audioOut;
+  ogg_stream_state stampOut;
+  int audioOutInit;
+  int stampOutInit;
+  ogg_sync_state sync;
+  int syncInit;
+  vorbis_info info;
+  vorbis_comment comment;
+  vorbis_dsp_state dsp;
+  vorbis_block block;
+  int vorbisHeaderCount;   // 0..3 received
+  int64_t stampPacketNumber;
+
+  T_LogicalStream streams[VORBIS_MAX_LOGICAL_STREAMS];
+  int streamsInUse;
+
+  int64_t framesWritten;
+  int64_t framesAtLastStamp;
+  int bitRate;             // bit/s
+  int bitCounter;          // since the last rate update
+  double lastRateUpdate;
+  double stampLatency;     // s; -1e20 = none
+  int64_t stopwatch;
+  int readTimeoutMs;
+  int waitedMs;            // of the last read; -1 = none
+
+  float decoded[VORBIS_DECODED_SIZE];  // interleaved, wantedChannels per frame
+  int decodedFill;
+  int decodedHighFill;
+  int decodedRead;
+  long double streamStart; // Unix s
+  int startFromFirstStamp;
+
+  T_QFile audioFile;
+  T_QFile logFile;
+  char password[81];
+  char logName[256];
+  int logWanted;
+  int isNetwork;
+  T_StreamByteSource source;
+  int readFlags;
+  int clientTimeoutMs;
+
+  T_VtOggBlock stamps[VORBIS_TIMESTAMP_QUEUE];
+  int stampCount;
+
+  int64_t stampsTotal;     // received or written
+  int64_t framesDecoded;
+  int64_t framesDelivered;
+  int64_t lastStampPosition;
+  long double lastStampTime;
+  int sendFailures;
+  int readerLogLines;
+};
+
+struct T_TimestampLookup {
+  int found;
+  long double time;
+  double rateFactor;
+  const T_VtOggBlock* previous;
+  uint32_t flags;
+  int count;
+};
+
+// The inner functions, with access to the object's fields.
+struct VorbisIO {
+  static T_VorbisIOContext* Context(C_VorbisFileIO* object);
+  static void Log(T_VorbisIOContext* c, int kind, double time, const char* format, ...)
+      __attribute__((format(printf, 4, 5)));
+  static int ReportError(C_VorbisFileIO* object, const char* format, ...)
+      __attribute__((format(printf, 2, 3)));
+  static void ClearReaderState(T_VorbisIOContext* c);
+  static void FreeDecoder(T_VorbisIOContext* c);
+
+  // reader
+  static int ReadInput(T_VorbisIOContext* c, uint8_t* buffer, int length, int timeoutMs,
+                       int flags);
+  static int ReadPages(T_VorbisIOContext* c, int sampleStop);
+  static int HandlePage(T_VorbisIOContext* c, ogg_page* page);
+  static int HandleVorbisPacket(T_VorbisIOContext* c, ogg_packet* packet);
+  static int ReadAndDecodeNonCompressed(T_VorbisIOContext* c, int framesWanted, int channels,
+                                        float* output);
+  static int ParseVtBlock(T_VorbisIOContext* c, const uint8_t* header, int insideStreamInfo);
+  static int ParseStreamInfo(T_VorbisIOContext* c);
+  static int OpenReading(C_VorbisFileIO* object, const char* name);
+
+  // time stamps
+  static void AddTimestamp(T_VorbisIOContext* c, const T_VtOggBlock& stamp);
+  static T_TimestampLookup GetTimestampForSample(const T_VorbisIOContext* c, int64_t frame);
+
+  // writer
+  static int WriteHeaders(T_VorbisIOContext* c);
+  static int WriteTimestamp(T_VorbisIOContext* c, const T_ChunkInfo* info);
+  static int OutputPage(T_VorbisIOContext* c, const ogg_page* page);
+  static int OutputBytes(T_VorbisIOContext* c, const void* bytes, int length);
+  static void FlushStream(T_VorbisIOContext* c, ogg_stream_state* stream, int force);
+  static int PackNonCompressed(T_VorbisIOContext* c, const float* samples, const T_ChunkInfo* info,
+                               int frames, int stride, int taken, double scale);
+  static void MakeStreamInfoRecord(const T_VorbisIOContext* c, const T_ChunkInfo* info,
+                                   int frameIndex, uint8_t* record);
+  static void UpdateBitRate(T_VorbisIOContext* c, double utc);
+  // Writes the frames still waiting in the packing buffer of a non-compressed output.
+  static void FinishOutput(T_VorbisIOContext* c);
+};

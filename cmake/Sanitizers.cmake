@@ -1,0 +1,125 @@
+# Sanitizer variants of a build folder (STATION_SANITIZE), and the one list of what each of them
+# runs.
+#
+#   cmake -S . -B build-asan -G Ninja -DSTATION_SANITIZE=address   AddressSanitizer with UBSan
+#   cmake -S . -B build-tsan -G Ninja -DSTATION_SANITIZE=thread    ThreadSanitizer
+#
+# Every compile and link of such a folder gets the sanitizer's flags, so a test and the child
+# programs and plug-ins it starts are built alike. Only the test executables listed below for the
+# variant are registered with CTest there, each with its selection of tests and its environment;
+# the target sanitized_tests builds just them and what they depend on (scripts/test builds that
+# target only).
+
+if(STATION_SANITIZE STREQUAL "address")
+  # Any report ends the test: UBSan's checks abort instead of printing and going on.
+  set(station_sanitizer_flags -fsanitize=address,undefined -fno-sanitize-recover=all)
+elseif(STATION_SANITIZE STREQUAL "thread")
+  set(station_sanitizer_flags -fsanitize=thread)
+elseif(STATION_SANITIZE)
+  message(FATAL_ERROR "STATION_SANITIZE is empty, address or thread, not '${STATION_SANITIZE}'")
+endif()
+if(STATION_SANITIZE)
+  # -O1 (after the build type's -O2, so it wins) compiles the folder with about a third less work
+  # and keeps the reports' stacks close to the source; the tests run as fast. Sources with an
+  # optimisation level of their own keep it. The instrumentation makes g++ warn of values used
+  # uninitialised where none is (its manual says so); the main build keeps that warning.
+  add_compile_options(${station_sanitizer_flags} -O1 -fno-omit-frame-pointer
+                      -Wno-maybe-uninitialized)
+  add_link_options(${station_sanitizer_flags})
+  add_custom_target(sanitized_tests)
+endif()
+
+# sanitized(<variant> <test executable> [FILTER <gtest filter>] [ENVIRONMENT <NAME=value>...])
+# Runs the executable's tests that match FILTER (all without one) in the build folder of
+# <variant>, with the environment given. station_test reads what is recorded here.
+function(sanitized variant executable)
+  cmake_parse_arguments(ARG "" "FILTER" "ENVIRONMENT" ${ARGN})
+  if(NOT variant STREQUAL STATION_SANITIZE)
+    return()
+  endif()
+  set_property(GLOBAL PROPERTY STATION_SANITIZED_${executable} TRUE)
+  set_property(GLOBAL PROPERTY STATION_SANITIZED_${executable}_FILTER "${ARG_FILTER}")
+  set_property(GLOBAL PROPERTY STATION_SANITIZED_${executable}_ENVIRONMENT ${ARG_ENVIRONMENT})
+  add_dependencies(sanitized_tests ${executable})
+endfunction()
+
+# station_sanitized_test(<test executable> <filter variable>)
+# In a sanitizer folder: sets the filter variable to the executable's selection and makes the
+# executable run under its environment (for the listing of its tests too), or sets it to
+# NOT_LISTED when the variant does not run this executable.
+function(station_sanitized_test executable filter_variable)
+  get_property(listed GLOBAL PROPERTY STATION_SANITIZED_${executable} SET)
+  if(NOT listed)
+    set(${filter_variable} NOT_LISTED PARENT_SCOPE)
+    return()
+  endif()
+  get_property(filter GLOBAL PROPERTY STATION_SANITIZED_${executable}_FILTER)
+  get_property(environment GLOBAL PROPERTY STATION_SANITIZED_${executable}_ENVIRONMENT)
+  # CTest takes one value per property from the test discovery, so the variables go on the
+  # command line that both the discovery and each test run through.
+  set_target_properties(${executable} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${environment}")
+  set(${filter_variable} "${filter}" PARENT_SCOPE)
+endfunction()
+
+# ---------------------------------------------------------------------------------------------
+# AddressSanitizer with UBSan: the two programs, the platform layer they stand on, and the areas
+# that parse outside input (files, INI, pictures, audio, the network). Leaks are reported at exit;
+# the suppressions name outside libraries that keep memory for the life of the process.
+set(asan_options detect_leaks=1:abort_on_error=0)
+set(asan_others UBSAN_OPTIONS=print_stacktrace=1
+  LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/analyser/common/lsan_suppressions.txt)
+set(asan ASAN_OPTIONS=${asan_options} ${asan_others})
+# The detector's program tests preload faketime's library into qvt, ahead of the ASan runtime the
+# program links; it replaces clock functions only, so the runtime's check of the order is off there.
+sanitized(address detector_test
+          ENVIRONMENT ASAN_OPTIONS=${asan_options}:verify_asan_link_order=0 ${asan_others})
+sanitized(address datatool_test ENVIRONMENT ${asan})
+sanitized(address platform_files_test ENVIRONMENT ${asan})
+sanitized(address platform_ini_test ENVIRONMENT ${asan})
+sanitized(address platform_jpeg_test ENVIRONMENT ${asan})
+sanitized(address platform_audio_test ENVIRONMENT ${asan})
+sanitized(address platform_net_test ENVIRONMENT ${asan})
+sanitized(address platform_ipc_test ENVIRONMENT ${asan})
+sanitized(address analyser_common_test ENVIRONMENT ${asan})
+sanitized(address analyser_settings_test ENVIRONMENT ${asan})
+sanitized(address analyser_streams_net_test ENVIRONMENT ${asan})
+sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
+sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
+
+# ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
+# suites named besides drive the detector's and the data tool's threads through the programs' own
+# paths: the capture thread (the recorder, the detector end to end and as a program), the upload
+# worker (uploads, live modes, the window) and the picture runs (image live mode, the window's
+# archive and trial runs).
+set(tsan TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt)
+sanitized(thread analyser_common_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RATE_STRESS_SECONDS=3)
+sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_audio_engine_test FILTER *Threads*
+          ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
+sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread platform_audio_test FILTER *Threads*:CaptureStream.*:AudioInCapture.*
+          ENVIRONMENT ${tsan})
+# Two tests are left out, as they keep to the clock: the detector's echoes at a clock forty times
+# faster than time, and the window's catch-up over 300 pictures within 20 s; ThreadSanitizer
+# slows the programs down more than that allows (the same paths run in the suites' other tests).
+set(detector_threads *Threads*:QvtEndToEnd.*:QvtProgram.*)
+set(detector_clocked QvtProgram.DetectsEchoesAndWritesTheFilesAndPicturesTheDataToolReads)
+sanitized(thread detector_test FILTER ${detector_threads}-${detector_clocked} ENVIRONMENT ${tsan})
+set(datatool_threads *Threads*:VarigonFtpUpload.*:VarigonCountLive.*:VarigonImageLive.*:VarigonWindow*)
+set(datatool_clocked VarigonWindowImages.QvtImageLiveFromTheMenuCatchesUpThenFollowsTheCaptures)
+sanitized(thread datatool_test FILTER ${datatool_threads}-${datatool_clocked} ENVIRONMENT ${tsan})
+
+# Rig control and GPS: what radios, their clients and GPS receivers send is outside input, read by
+# serial and network workers while the GUI thread asks.
+sanitized(address analyser_receivers_rig_test ENVIRONMENT ${asan})
+sanitized(address analyser_receivers_gps_test ENVIRONMENT ${asan})
+sanitized(thread analyser_receivers_rig_test FILTER SerialPortsTest.*:RigControlTest.*:RigTrafficTest.*
+          ENVIRONMENT ${tsan})
+sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverMixTwoFixes
+          ENVIRONMENT ${tsan})
