@@ -8,9 +8,13 @@
 
 namespace varigon {
 
-ArchiveRun::ArchiveRun(ToolState& state, MonthWork& work, PictureRun& run, std::function<CountSettings()> settings,
-                       ArchiveEvents events)
-    : state_(state), work_(work), run_(run), settings_(std::move(settings)), events_(std::move(events)) {}
+ArchiveRun::ArchiveRun(ToolState& state, MonthWork& work, PictureRun& run,
+                       std::function<CountSettings()> settings, ArchiveEvents events)
+    : state_(state),
+      work_(work),
+      run_(run),
+      settings_(std::move(settings)),
+      events_(std::move(events)) {}
 
 ChosenPicture ArchiveRun::start(const std::string& picture_path, bool& started) {
   ChosenPicture chosen = chosen_picture(picture_path);
@@ -51,7 +55,8 @@ ChosenPicture ArchiveRun::start(const std::string& picture_path, bool& started) 
     if (!last_view.isNull() && events_.picture_shown) events_.picture_shown(last_view);
     finished(cancelled);
   };
-  running_ = started = run_.start(std::move(items), chosen.kind, settings_(), false, std::move(events));
+  running_ = started =
+      run_.start(std::move(items), chosen.kind, settings_(), false, std::move(events));
   if (events_.table_changed) events_.table_changed();
   return chosen;
 }

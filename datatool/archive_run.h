@@ -25,8 +25,8 @@ struct ArchiveEvents {
 
 class ArchiveRun {
  public:
-  ArchiveRun(ToolState& state, MonthWork& work, PictureRun& run, std::function<CountSettings()> settings,
-             ArchiveEvents events);
+  ArchiveRun(ToolState& state, MonthWork& work, PictureRun& run,
+             std::function<CountSettings()> settings, ArchiveEvents events);
 
   // Starts the run of the month that `picture_path` names, in its folder and series: the minutes
   // of days 1 to 31. Gives the chosen picture's series. Throws PictureError for a name without a

@@ -23,12 +23,15 @@ TEST(VarigonClock, ReadingsAreUtcWhateverTheTimeZone) {
   EXPECT_EQ(reading.day, 31);
   EXPECT_EQ(reading.hour, 23);
   EXPECT_EQ(reading.minute, 30);
-  EXPECT_EQ(reading.yyyy() + reading.yy() + reading.mm() + reading.dd() + reading.hh() + reading.mn(),
-            "2031310331" "2330");
+  EXPECT_EQ(
+      reading.yyyy() + reading.yy() + reading.mm() + reading.dd() + reading.hh() + reading.mn(),
+      "2031310331"
+      "2330");
 }
 
 TEST(VarigonClock, MillisecondsOfTheReading) {
-  auto moment = std::chrono::system_clock::from_time_t(0) + std::chrono::milliseconds(5 * 3600000 + 7 * 60000 + 9 * 1000 + 250);
+  auto moment = std::chrono::system_clock::from_time_t(0) +
+                std::chrono::milliseconds(5 * 3600000 + 7 * 60000 + 9 * 1000 + 250);
   ClockReading reading = read_clock([moment] { return moment; });
   EXPECT_EQ(reading.year, 1970);
   EXPECT_EQ(reading.mm() + reading.dd() + reading.hh() + reading.mn(), "01010507");

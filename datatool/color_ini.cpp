@@ -11,20 +11,28 @@ namespace {
 
 std::string connection_name(Connection connection) {
   switch (connection) {
-    case Connection::Modem: return "MODEM";
-    case Connection::Dsl: return "DSL";
-    case Connection::NoInternet: break;
+    case Connection::Modem:
+      return "MODEM";
+    case Connection::Dsl:
+      return "DSL";
+    case Connection::NoInternet:
+      break;
   }
   return "NO INTERNET";
 }
 
 std::string step_name(TransferStep step) {
   switch (step) {
-    case TransferStep::TenMinutes: return "10MN";
-    case TransferStep::Hourly: return "HOURLY";
-    case TransferStep::SixHours: return "6H";
-    case TransferStep::TwelveHours: return "12H";
-    case TransferStep::Daily: break;
+    case TransferStep::TenMinutes:
+      return "10MN";
+    case TransferStep::Hourly:
+      return "HOURLY";
+    case TransferStep::SixHours:
+      return "6H";
+    case TransferStep::TwelveHours:
+      return "12H";
+    case TransferStep::Daily:
+      break;
   }
   return "DAILY";
 }
@@ -44,12 +52,18 @@ void take_folder(const std::string& key, const std::string& value, std::string& 
 // [FTP TRANSFER]; gives true when the hour line of the daily transfer follows.
 bool take_transfer_step(const std::string& value, ColorSettings& settings) {
   std::string step = upper(trim(value));
-  if (step.empty() || step == "NO INTERNET") settings.connection = Connection::NoInternet;
-  else if (step == "10MN") settings.transfer_step = TransferStep::TenMinutes;
-  else if (step == "HOURLY") settings.transfer_step = TransferStep::Hourly;
-  else if (step == "6H") settings.transfer_step = TransferStep::SixHours;
-  else if (step == "12H") settings.transfer_step = TransferStep::TwelveHours;
-  else if (step == "DAILY") settings.transfer_step = TransferStep::Daily;
+  if (step.empty() || step == "NO INTERNET")
+    settings.connection = Connection::NoInternet;
+  else if (step == "10MN")
+    settings.transfer_step = TransferStep::TenMinutes;
+  else if (step == "HOURLY")
+    settings.transfer_step = TransferStep::Hourly;
+  else if (step == "6H")
+    settings.transfer_step = TransferStep::SixHours;
+  else if (step == "12H")
+    settings.transfer_step = TransferStep::TwelveHours;
+  else if (step == "DAILY")
+    settings.transfer_step = TransferStep::Daily;
   return step == "DAILY";
 }
 
@@ -98,9 +112,12 @@ std::vector<std::string> load_color_ini(const std::string& folder, ColorSettings
   take_folder("[Distant Directory]", file.value(), settings.source_folder, notices);
   settings.distant = upper(trim(file.value())) == "TRUE";
   std::string connection = upper(trim(file.value()));
-  if (connection == "NO INTERNET") settings.connection = Connection::NoInternet;
-  else if (connection == "MODEM") settings.connection = Connection::Modem;
-  else if (connection == "DSL") settings.connection = Connection::Dsl;
+  if (connection == "NO INTERNET")
+    settings.connection = Connection::NoInternet;
+  else if (connection == "MODEM")
+    settings.connection = Connection::Modem;
+  else if (connection == "DSL")
+    settings.connection = Connection::Dsl;
   if (take_transfer_step(file.value(), settings)) {
     auto hour = whole_integer(trim(file.line()));
     // A damaged hour line falls back to midnight rather than stopping the read.

@@ -13,17 +13,17 @@ enum class Connection { NoInternet, Modem, Dsl };  // "Internet Connection Type"
 enum class TransferStep { Daily, TwelveHours, SixHours, Hourly, TenMinutes };
 
 struct ColorSettings {
-  std::string language = "GB";                    // kept and saved, used nowhere else
-  std::string tool_folder;                        // the folder of the tool's own files
-  std::string source_folder;                      // where the source programs write their files
-  bool distant = false;                           // [Distant]: kept and saved
+  std::string language = "GB";  // kept and saved, used nowhere else
+  std::string tool_folder;      // the folder of the tool's own files
+  std::string source_folder;    // where the source programs write their files
+  bool distant = false;         // [Distant]: kept and saved
   Connection connection = Connection::NoInternet;
   TransferStep transfer_step = TransferStep::Daily;
-  int transfer_hour = 0;                          // hour of the daily transfer, 0..23
-  std::string client_appli = " ";                 // name of the running source, " " when none
-  std::string jpg_every_day;                      // [JPG EVERY DAY]: "YES"/"NO" as last set
-  bool save_jpg_every_day = false;                // the switch "Save JPG every day"
-  std::string os;                                 // operating system's name
+  int transfer_hour = 0;            // hour of the daily transfer, 0..23
+  std::string client_appli = " ";   // name of the running source, " " when none
+  std::string jpg_every_day;        // [JPG EVERY DAY]: "YES"/"NO" as last set
+  bool save_jpg_every_day = false;  // the switch "Save JPG every day"
+  std::string os;                   // operating system's name
 
   bool operator==(const ColorSettings&) const = default;
 };

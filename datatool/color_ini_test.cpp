@@ -138,11 +138,11 @@ TEST_F(VarigonColorIni, FoldersNamedByTheFileMustExistAndBelongToTheUser) {
     bool taken;
   };
   std::vector<Case> cases = {{source_folder(), true},
-                        {source_folder() + "/", true},
-                        {tool.file("missing"), false},
-                        {"C:\\Program Files\\Varigon", false},
-                        {"source", false},
-                        {tool.file("COLOR.INI"), false}};
+                             {source_folder() + "/", true},
+                             {tool.file("missing"), false},
+                             {"C:\\Program Files\\Varigon", false},
+                             {"source", false},
+                             {tool.file("COLOR.INI"), false}};
   if (given_away) cases.push_back({foreign, false});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.folder);

@@ -21,27 +21,39 @@ bool refresh_minute(int minute) { return minute % 10 == 1; }
 
 std::string client_appli_of(CountSource source) {
   switch (source) {
-    case CountSource::MonthFile: return "ZAVL FILE";
-    case CountSource::CountExport: return "Audalyx";
-    case CountSource::DetectorFile: break;
+    case CountSource::MonthFile:
+      return "ZAVL FILE";
+    case CountSource::CountExport:
+      return "Audalyx";
+    case CountSource::DetectorFile:
+      break;
   }
   return "Kovantis (QVT) file";
 }
 
 std::string process_of(CountSource source) {
   switch (source) {
-    case CountSource::MonthFile: return "ZAVL FILE";
-    case CountSource::CountExport: return "Audalyx";
-    case CountSource::DetectorFile: break;
+    case CountSource::MonthFile:
+      return "ZAVL FILE";
+    case CountSource::CountExport:
+      return "Audalyx";
+    case CountSource::DetectorFile:
+      break;
   }
   return "QVT File";
 }
 
-std::string count_export_name(const ClockReading& now) { return "ZAVL-" + now.yyyy() + now.mm() + ".dat"; }
+std::string count_export_name(const ClockReading& now) {
+  return "ZAVL-" + now.yyyy() + now.mm() + ".dat";
+}
 
 CountLive::CountLive(ToolState& state, MonthWork& work, Transfers& transfers,
                      std::function<FtpAccount()> account, CountLiveEvents events)
-    : state_(state), work_(work), transfers_(transfers), account_(std::move(account)), events_(std::move(events)) {}
+    : state_(state),
+      work_(work),
+      transfers_(transfers),
+      account_(std::move(account)),
+      events_(std::move(events)) {}
 
 void CountLive::start(CountSource source, const std::string& source_path) {
   running_ = false;
@@ -58,7 +70,8 @@ void CountLive::start(CountSource source, const std::string& source_path) {
   transfers_.reset_shown_counters();
   save_process_ini(state_.color.tool_folder, state_.process);
   save_color_ini(state_.color);
-  save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli, state_.color.os);
+  save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli,
+                    state_.color.os);
 
   state_.clock = read_clock(work_.clock());
   last_hour_ = state_.clock.hour;
@@ -83,7 +96,8 @@ void CountLive::start(CountSource source, const std::string& source_path) {
     state_.table = MonthTable::no_data();
     if (known) say_all(work_.open(month_file));
     state_.month_ready = true;
-    if (take_source(source_path, state_.clock.year, state_.clock.month, state_.table) || !known) work_.save();
+    if (take_source(source_path, state_.clock.year, state_.clock.month, state_.table) || !known)
+      work_.save();
     running_ = true;
   }
   if (events_.table_changed) events_.table_changed();
@@ -143,8 +157,10 @@ void CountLive::close_finished_month() {
   MonthTable table = MonthTable::no_data();
   if (known) say_all(read_month_count_file(path, table));
   bool from_source = source_ != CountSource::MonthFile;
-  bool taken = from_source && take_source(source_path_of(month.last_day), month.year, month.month, table);
-  work_.close_month(table, month.month, month.year, month.last_day, taken || (from_source && !known));
+  bool taken =
+      from_source && take_source(source_path_of(month.last_day), month.year, month.month, table);
+  work_.close_month(table, month.month, month.year, month.last_day,
+                    taken || (from_source && !known));
   if (state_.color.connection != Connection::NoInternet)
     finished_upload_ = month_upload_job(state_, account_(), month.month, month.year);
 }
@@ -162,7 +178,8 @@ void CountLive::upload_step(const ClockReading& now) {
 }
 
 std::string CountLive::source_path_of(const ClockReading& month) const {
-  if (source_ == CountSource::DetectorFile) return in_folder(state_.color.source_folder, "Hourly.dat");
+  if (source_ == CountSource::DetectorFile)
+    return in_folder(state_.color.source_folder, "Hourly.dat");
   return in_folder(state_.color.source_folder, count_export_name(month));
 }
 
@@ -180,8 +197,9 @@ void CountLive::refresh() {
 }
 
 bool CountLive::take_source(const std::string& path, int year, int month, MonthTable& table) {
-  SourceReport read = source_ == CountSource::DetectorFile ? read_hourly_dat(path, year, month, table)
-                                                           : read_count_export(path, year, month, table);
+  SourceReport read = source_ == CountSource::DetectorFile
+                          ? read_hourly_dat(path, year, month, table)
+                          : read_count_export(path, year, month, table);
   for (const std::string& refusal : read.refused) say(path + ": " + refusal);
   std::string of_month = zero_padded(month, 2) + "/" + std::to_string(year);
   switch (read.read) {
@@ -191,7 +209,8 @@ bool CountLive::take_source(const std::string& path, int year, int month, MonthT
     case SourceRead::NoLines:
       say(path + " holds no count of " + of_month + "; the month's counts stay as they were.");
       return false;
-    case SourceRead::Read: break;
+    case SourceRead::Read:
+      break;
   }
   if (read.lost_hours > 0)
     say(path + " no longer holds " + std::to_string(read.lost_hours) + " hours of " + of_month +

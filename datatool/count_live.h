@@ -31,9 +31,9 @@ std::string process_of(CountSource source);
 std::string count_export_name(const ClockReading& now);
 
 struct CountLiveEvents {
-  std::function<void()> table_changed;                   // grid, chart and file name to show again
-  std::function<void(const std::string&)> report;        // a refresh that failed or took not all, for
-                                                         // the status line and the log
+  std::function<void()> table_changed;             // grid, chart and file name to show again
+  std::function<void(const std::string&)> report;  // a refresh that failed or took not all, for
+                                                   // the status line and the log
 };
 
 class CountLive {

@@ -23,7 +23,6 @@ using testing::hourly_line;
 namespace fs = std::filesystem;
 using platform::files::TempFolder;
 
-
 // The detector's way of writing: one whole line per finished hour, appended under its lock.
 void detector_writes(const std::string& path, const std::string& lines) {
   ASSERT_TRUE(platform::files::append_locked(path, lines, true));
@@ -53,12 +52,15 @@ class VarigonCountLive : public ::testing::Test {
     work = std::make_unique<MonthWork>(state, clock.clock(), "https://bulletin.example/");
     worker = std::make_unique<UploadWorker>(posted.poster(), FtpTimeouts{2, 2, 2});
     transfers = std::make_unique<Transfers>(*worker, clock.clock(), [] {});
-    live = std::make_unique<CountLive>(state, *work, *transfers, [this] { return account; },
-                                       CountLiveEvents{{}, [this](const std::string& m) { reports.push_back(m); }});
+    live = std::make_unique<CountLive>(
+        state, *work, *transfers, [this] { return account; },
+        CountLiveEvents{{}, [this](const std::string& m) { reports.push_back(m); }});
   }
 
   std::string hourly() const { return source.file("Hourly.dat"); }
-  std::string zavl(int month) const { return tool.file("zavl/Van_der_Berg_Smit_J__0" + std::to_string(month) + "2031zavl.TXT"); }
+  std::string zavl(int month) const {
+    return tool.file("zavl/Van_der_Berg_Smit_J__0" + std::to_string(month) + "2031zavl.TXT");
+  }
   MonthTable month_file(int month) const {
     MonthTable table = MonthTable::no_data();
     read_month_count_file(zavl(month), table);
@@ -152,7 +154,8 @@ TEST_F(VarigonCountLive, MonthChangeFinishesTheOldMonthThenStartsTheNewOne) {
 
 TEST_F(VarigonCountLive, CountExportOfTheMonth) {
   std::string export_path = source.file("ZAVL-203103.dat");
-  platform::files::write_file_atomically(export_path, "2031030907,x,12\r\n2031030908, 4 , 13 \r\n2031020908,1\r\n");
+  platform::files::write_file_atomically(
+      export_path, "2031030907,x,12\r\n2031030908, 4 , 13 \r\n2031020908,1\r\n");
   live->start(CountSource::CountExport, export_path);
   EXPECT_EQ(state.color.client_appli, "Audalyx");
   EXPECT_EQ(month_file(3).at(9, 7), 12);
@@ -187,7 +190,8 @@ TEST_F(VarigonCountLive, MonthFileModeRunsOnlyForTheClocksMonth) {
 MonthTable month_so_far() {
   MonthTable table = MonthTable::no_data();
   for (int day = 1; day <= 9; ++day)
-    for (int hour = 0; hour < (day < 9 ? 24 : 4); ++hour) table.set(day, hour, (day * 24 + hour) % 97 + 1);
+    for (int hour = 0; hour < (day < 9 ? 24 : 4); ++hour)
+      table.set(day, hour, (day * 24 + hour) % 97 + 1);
   return table;
 }
 
@@ -202,7 +206,8 @@ std::string source_lines(CountSource source, const MonthTable& table, int first_
       if (source == CountSource::DetectorFile) {
         text += hourly_line(2031, 3, day, hour, table.at(day, hour));
       } else {
-        std::snprintf(line, sizeof line, "2031%02d%02d%02d,%d\r\n", 3, day, hour, table.at(day, hour));
+        std::snprintf(line, sizeof line, "2031%02d%02d%02d,%d\r\n", 3, day, hour,
+                      table.at(day, hour));
         text += line;
       }
     }
@@ -214,8 +219,9 @@ struct BadSource {
   const char* what;
   CountSource source;
   std::string text;
-  MonthTable expected;      // the month file afterwards: what it held, or that and the source's new hour
-  const char* said;         // a piece of the report
+  MonthTable
+      expected;      // the month file afterwards: what it held, or that and the source's new hour
+  const char* said;  // a piece of the report
 };
 
 std::string binary_bytes() {
@@ -233,22 +239,26 @@ std::vector<BadSource> bad_sources() {
   new_hour.set(9, 9, 41);
   for (CountSource source : {CountSource::DetectorFile, CountSource::CountExport}) {
     cases.push_back({"binary", source, binary_bytes(), held, "holds no count of 03/2031"});
-    cases.push_back({"no line", source, source_lines(source, MonthTable::no_data()), held, "holds no count of 03/2031"});
+    cases.push_back({"no line", source, source_lines(source, MonthTable::no_data()), held,
+                     "holds no count of 03/2031"});
     // A file started again on the 9th: what it had before the 9th is lost.
     MonthTable ninth = with_new_hour;
     cases.push_back({"lines lost", source, source_lines(source, ninth, 9), with_new_hour,
                      "no longer holds 192 hours of 03/2031 that the month table has"});
     std::string too_large = source_lines(source, with_new_hour);
-    too_large += source == CountSource::DetectorFile ? "2031-03-09\t03\t99999999999\r\n" : "2031030903,99999999999\r\n";
-    cases.push_back({"count too large", source, too_large, with_new_hour,
-                     "The count 99999999999 of day 9, 03h does not fit a cell of the month count file"});
+    too_large += source == CountSource::DetectorFile ? "2031-03-09\t03\t99999999999\r\n"
+                                                     : "2031030903,99999999999\r\n";
+    cases.push_back(
+        {"count too large", source, too_large, with_new_hour,
+         "The count 99999999999 of day 9, 03h does not fit a cell of the month count file"});
   }
   return cases;
 }
 
 void PrintTo(const BadSource& c, std::ostream* out) { *out << c.what; }
 
-class VarigonCountLiveBadSource : public VarigonCountLive, public ::testing::WithParamInterface<BadSource> {};
+class VarigonCountLiveBadSource : public VarigonCountLive,
+                                  public ::testing::WithParamInterface<BadSource> {};
 
 // The source turns bad after the start: the refreshes, the hour refresh, the uploads and a new
 // start leave the month file with every count it held (and what the source still adds), the
@@ -259,13 +269,16 @@ TEST_P(VarigonCountLiveBadSource, MonthFileKeepsItsCountsAndSoDoesTheBulletin) {
   account = server.account();
   state.color.connection = Connection::Dsl;
   state.color.transfer_step = TransferStep::TenMinutes;
-  std::string path = c.source == CountSource::DetectorFile ? hourly() : source.file("ZAVL-203103.dat");
+  std::string path =
+      c.source == CountSource::DetectorFile ? hourly() : source.file("ZAVL-203103.dat");
   platform::files::write_file_atomically(path, source_lines(c.source, month_so_far()));
   live->start(c.source, path);
   ASSERT_EQ(month_file(3), month_so_far());
 
   platform::files::write_file_atomically(path, c.text);
-  tick_until(3, 9, 11, 5, 0);  // refreshes at 10:01, 10:11 ... 10:51, 11:00 and 11:01; uploads at 10:04 ... 11:04
+  tick_until(
+      3, 9, 11, 5,
+      0);  // refreshes at 10:01, 10:11 ... 10:51, 11:00 and 11:01; uploads at 10:04 ... 11:04
   EXPECT_EQ(transfers->counters().done, 7);
   EXPECT_EQ(month_file(3), c.expected);
   MonthTable sent = MonthTable::no_data();
@@ -280,9 +293,11 @@ TEST_P(VarigonCountLiveBadSource, MonthFileKeepsItsCountsAndSoDoesTheBulletin) {
 
 INSTANTIATE_TEST_SUITE_P(Sources, VarigonCountLiveBadSource, ::testing::ValuesIn(bad_sources()),
                          [](const ::testing::TestParamInfo<BadSource>& info) {
-                           std::string name = std::string(info.param.source == CountSource::DetectorFile ? "Hourly_"
-                                                                                                         : "Export_") +
-                                              info.param.what;
+                           std::string name =
+                               std::string(info.param.source == CountSource::DetectorFile
+                                               ? "Hourly_"
+                                               : "Export_") +
+                               info.param.what;
                            for (char& c : name)
                              if (c == ' ') c = '_';
                            return name;
@@ -299,7 +314,8 @@ TEST_F(VarigonCountLive, FinishedMonthKeepsItsCountsWhenTheSourceLostThem) {
   detector_writes(hourly(), source_lines(CountSource::DetectorFile, month_so_far()));
   live->start(CountSource::DetectorFile, hourly());
   tick_until(4, 1, 0, 0, 30);
-  platform::files::write_file_atomically(hourly(), "Date\tHour\tMeteors\r\n" + hourly_line(2031, 4, 1, 0, 3));
+  platform::files::write_file_atomically(hourly(),
+                                         "Date\tHour\tMeteors\r\n" + hourly_line(2031, 4, 1, 0, 3));
   tick_until(4, 1, 0, 2, 0);
   EXPECT_EQ(month_file(3), month_so_far());
   ASSERT_TRUE(posted.run_until([&] { return transfers->counters().done == 1; }));

@@ -21,9 +21,12 @@ struct HourCount {
 
 HourCount hourly_dat_line(std::string_view line) {
   std::string_view count = positions(line, 15, std::string_view::npos);
-  return {leading_integer(positions(line, 1, 4)), leading_integer(positions(line, 6, 7)),
-          leading_integer(positions(line, 9, 10)), leading_integer(positions(line, 12, 13)),
-          parse_leading_integer(count), count};
+  return {leading_integer(positions(line, 1, 4)),
+          leading_integer(positions(line, 6, 7)),
+          leading_integer(positions(line, 9, 10)),
+          leading_integer(positions(line, 12, 13)),
+          parse_leading_integer(count),
+          count};
 }
 
 HourCount count_export_line(std::string_view line) {
@@ -34,8 +37,12 @@ HourCount count_export_line(std::string_view line) {
     count = line.substr(comma + 1);
     value = parse_leading_integer(trim(count));
   }
-  return {leading_integer(positions(line, 1, 4)), leading_integer(positions(line, 5, 6)),
-          leading_integer(positions(line, 7, 8)), leading_integer(positions(line, 9, 10)), value, count};
+  return {leading_integer(positions(line, 1, 4)),
+          leading_integer(positions(line, 5, 6)),
+          leading_integer(positions(line, 7, 8)),
+          leading_integer(positions(line, 9, 10)),
+          value,
+          count};
 }
 
 // The hours that the month's lines name and the count each gives them.
@@ -46,7 +53,8 @@ struct MonthLines {
 };
 
 // A count too large for its cell leaves the hour the count it holds.
-void take_line(const HourCount& entry, const MonthTable& held, MonthLines& lines, SourceReport& report) {
+void take_line(const HourCount& entry, const MonthTable& held, MonthLines& lines,
+               SourceReport& report) {
   lines.named[entry.day - 1][entry.hour] = true;
   if (fits_cell(*entry.count)) {
     lines.counts.set(entry.day, entry.hour, *entry.count);
@@ -60,9 +68,12 @@ void take_line(const HourCount& entry, const MonthTable& held, MonthLines& lines
 void merge(const MonthLines& lines, MonthTable& table, SourceReport& report) {
   for (int day = 1; day <= MonthTable::kDays; ++day)
     for (int hour = 0; hour < MonthTable::kHours; ++hour) {
-      if (lines.named[day - 1][hour]) table.set(day, hour, lines.counts.at(day, hour));
-      else if (table.at(day, hour) >= 0) ++report.lost_hours;
-      else table.set(day, hour, MonthTable::kNoData);
+      if (lines.named[day - 1][hour])
+        table.set(day, hour, lines.counts.at(day, hour));
+      else if (table.at(day, hour) >= 0)
+        ++report.lost_hours;
+      else
+        table.set(day, hour, MonthTable::kNoData);
     }
 }
 

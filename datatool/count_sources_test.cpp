@@ -22,22 +22,22 @@ TEST(VarigonHourlyDat, TakesTheLinesOfTheMonthByPosition) {
   TempFolder folder;
   std::string path = folder.file("Hourly.dat");
   std::string text = kHeader;
-  text += hourly_line(2031, 2, 28, 23, 50);   // previous month
-  text += hourly_line(2030, 3, 9, 7, 51);     // same month, another year
-  text += hourly_line(2031, 3, 7, 13, 8);     // "  8"
+  text += hourly_line(2031, 2, 28, 23, 50);  // previous month
+  text += hourly_line(2030, 3, 9, 7, 51);    // same month, another year
+  text += hourly_line(2031, 3, 7, 13, 8);    // "  8"
   text += hourly_line(2031, 3, 9, 0, 0);
   text += hourly_line(2031, 3, 9, 7, 7);
-  text += hourly_line(2031, 3, 9, 7, 9);      // the later line wins
+  text += hourly_line(2031, 3, 9, 7, 9);       // the later line wins
   text += hourly_line(2031, 3, 10, 1, 9999);   // the largest count a cell holds
   text += hourly_line(2031, 3, 10, 2, 10000);  // too wide for its cell
   text += "2031-03-10\t03\t99999999999\r\n";   // beyond 32 bits as well
   text += hourly_line(2031, 3, 31, 23, 999);
-  text += "2031-03-32\t05\t  4\r\n";           // no such day
-  text += "2031-03-11\t24\t  4\r\n";           // no such hour
-  text += "2031-03-11\t05\t\r\n";              // no count
-  text += "2031-03\r\n";                       // cut short
-  text += hourly_line(2031, 4, 1, 0, 3);       // next month
-  text += "2031-03-12\t06\t  5";               // not yet ended by the writer
+  text += "2031-03-32\t05\t  4\r\n";      // no such day
+  text += "2031-03-11\t24\t  4\r\n";      // no such hour
+  text += "2031-03-11\t05\t\r\n";         // no count
+  text += "2031-03\r\n";                  // cut short
+  text += hourly_line(2031, 4, 1, 0, 3);  // next month
+  text += "2031-03-12\t06\t  5";          // not yet ended by the writer
   platform::files::write_file_atomically(path, text);
 
   MonthTable table;  // as at start: nothing filled, so its zeros are no counts
@@ -52,11 +52,12 @@ TEST(VarigonHourlyDat, TakesTheLinesOfTheMonthByPosition) {
   EXPECT_EQ(table, expected);
   EXPECT_TRUE(table.filled());
   EXPECT_EQ(report.lost_hours, 0);
-  EXPECT_EQ(report.refused,
-            (Lines{"The count 10000 of day 10, 02h does not fit a cell of the month count file (at most 9999); "
-                   "the hour keeps its count.",
-                   "The count 99999999999 of day 10, 03h does not fit a cell of the month count file (at most 9999); "
-                   "the hour keeps its count."}));
+  EXPECT_EQ(report.refused, (Lines{"The count 10000 of day 10, 02h does not fit a cell of the "
+                                   "month count file (at most 9999); "
+                                   "the hour keeps its count.",
+                                   "The count 99999999999 of day 10, 03h does not fit a cell of "
+                                   "the month count file (at most 9999); "
+                                   "the hour keeps its count."}));
 }
 
 // Files that hold no count of the month leave the table as it was, whatever it held; so does a
@@ -123,7 +124,8 @@ TEST(VarigonHourlyDat, FollowsLinesAppendedUnderTheLock) {
   ASSERT_TRUE(platform::files::append_locked(path, kHeader, true));
   MonthTable table;
   for (int hour = 0; hour < 24; ++hour) {
-    ASSERT_TRUE(platform::files::append_locked(path, hourly_line(2031, 3, 9, hour, hour * 3), false));
+    ASSERT_TRUE(
+        platform::files::append_locked(path, hourly_line(2031, 3, 9, hour, hour * 3), false));
     ASSERT_EQ(read_hourly_dat(path, 2031, 3, table).read, SourceRead::Read);
     EXPECT_EQ(table.at(9, hour), hour * 3);
     if (hour < 23) {
@@ -159,18 +161,18 @@ TEST(VarigonCountExport, CountIsTheLastCommaSeparatedField) {
   std::string path = folder.file("ZAVL-203103.dat");
   std::string text =
       "2031030907,12\r\n"
-      "2031030908,3, 17\r\n"        // two values: the last one
-      "2031030909,  42  \r\n"       // blanks around the number
-      "2031030909,43\r\n"           // the later line wins
-      "2031031010,5,1234567\r\n"    // too wide for its cell
-      "2031031011,5,9999\r\n"       // the widest count
-      "2031021010,5\r\n"            // another month
-      "2030031010,5\r\n"            // another year
-      "2031031011 19\r\n"           // no comma
-      "2031033212,5\r\n"            // no such day
-      "2031031125,5\r\n"            // no such hour
-      "2031031112,\r\n"             // no count
-      "2031031113,6";               // not yet ended
+      "2031030908,3, 17\r\n"      // two values: the last one
+      "2031030909,  42  \r\n"     // blanks around the number
+      "2031030909,43\r\n"         // the later line wins
+      "2031031010,5,1234567\r\n"  // too wide for its cell
+      "2031031011,5,9999\r\n"     // the widest count
+      "2031021010,5\r\n"          // another month
+      "2030031010,5\r\n"          // another year
+      "2031031011 19\r\n"         // no comma
+      "2031033212,5\r\n"          // no such day
+      "2031031125,5\r\n"          // no such hour
+      "2031031112,\r\n"           // no count
+      "2031031113,6";             // not yet ended
   platform::files::write_file_atomically(path, text);
   MonthTable table = MonthTable::no_data();
   table.set(10, 10, 8);

@@ -16,7 +16,7 @@ void create_log_file(const std::string& tool_folder, const ClockReading& date);
 
 // Appends the line of one counted picture to the day log of `date`, creating it first when it is
 // missing. Throws std::system_error.
-void append_day_log(const std::string& tool_folder, const ClockReading& date, const std::string& picture_path,
-                    int count);
+void append_day_log(const std::string& tool_folder, const ClockReading& date,
+                    const std::string& picture_path, int count);
 
 }  // namespace varigon

@@ -31,8 +31,10 @@ TEST(VarigonDayLog, AFullDiskLeavesNoPartOfALine) {
   ASSERT_EQ(earlier.size(), 4094u);
   platform::files::write_file_atomically(path, earlier);
   disk->fill();
-  EXPECT_THROW(append_day_log(disk->path(), kDay, "/images/203103090705QVT.jpg", 7), std::system_error);
-  EXPECT_EQ(platform::files::read_whole_file(path).size(), earlier.size()) << "nothing of the line is left";
+  EXPECT_THROW(append_day_log(disk->path(), kDay, "/images/203103090705QVT.jpg", 7),
+               std::system_error);
+  EXPECT_EQ(platform::files::read_whole_file(path).size(), earlier.size())
+      << "nothing of the line is left";
   disk->make_room();
   append_day_log(disk->path(), kDay, "/images/203103090705QVT.jpg", 7);
   EXPECT_EQ(platform::files::read_whole_file(path), earlier + line);

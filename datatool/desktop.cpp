@@ -11,7 +11,8 @@
 
 namespace varigon {
 
-std::optional<std::string> QtDesktop::choose_file(const std::string& filter, const std::string& folder) {
+std::optional<std::string> QtDesktop::choose_file(const std::string& filter,
+                                                  const std::string& folder) {
   QString chosen = QFileDialog::getOpenFileName(parent_, "Open", QString::fromStdString(folder),
                                                 QString::fromStdString(filter));
   if (chosen.isEmpty()) return std::nullopt;

@@ -14,7 +14,8 @@ class Desktop {
   virtual ~Desktop() = default;
   // An existing file chosen in an open dialog that starts in `folder`; nullopt when cancelled.
   // `filter` is a name and patterns in brackets, for example "ZAVL files (*.TXT)".
-  virtual std::optional<std::string> choose_file(const std::string& filter, const std::string& folder) = 0;
+  virtual std::optional<std::string> choose_file(const std::string& filter,
+                                                 const std::string& folder) = 0;
   virtual bool ask_yes_no(const std::string& text) = 0;  // information icon, Yes and No
   virtual void inform(const std::string& text) = 0;      // information icon, OK
   virtual void open_url(const std::string& url) = 0;     // in the browser
@@ -29,7 +30,8 @@ class Desktop {
 class QtDesktop : public Desktop {
  public:
   explicit QtDesktop(QWidget* parent) : parent_(parent) {}
-  std::optional<std::string> choose_file(const std::string& filter, const std::string& folder) override;
+  std::optional<std::string> choose_file(const std::string& filter,
+                                         const std::string& folder) override;
   bool ask_yes_no(const std::string& text) override;
   void inform(const std::string& text) override;
   void open_url(const std::string& url) override;

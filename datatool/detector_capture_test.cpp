@@ -38,14 +38,18 @@ std::vector<int16_t> samples(const std::vector<uint8_t>& raw) {
 std::vector<uint8_t> echo_recording(double seconds, const std::vector<Burst>& bursts) {
   using platform::testing::SoxRaw;
   std::vector<int32_t> mix;
-  for (int16_t s : samples(SoxRaw("synth " + std::to_string(seconds) + " whitenoise vol 0.005"))) mix.push_back(s);
+  for (int16_t s : samples(SoxRaw("synth " + std::to_string(seconds) + " whitenoise vol 0.005")))
+    mix.push_back(s);
   for (const Burst& b : bursts) {
-    // Faded in and out as a trail's reflection rises and falls, without a click over all frequencies.
+    // Faded in and out as a trail's reflection rises and falls, without a click over all
+    // frequencies.
     std::string fade = " fade t 0.5 " + std::to_string(b.seconds) + " 0.5";
     auto tone = samples(SoxRaw("synth " + std::to_string(b.seconds) + " sine 700 vol 0.3" + fade));
-    auto spread = samples(SoxRaw("synth " + std::to_string(b.seconds) + " whitenoise sinc 690-710 vol 0.5" + fade));
+    auto spread = samples(
+        SoxRaw("synth " + std::to_string(b.seconds) + " whitenoise sinc 690-710 vol 0.5" + fade));
     auto first = static_cast<size_t>(b.start * kRate);
-    for (size_t i = 0; i < tone.size() && first + i < mix.size(); ++i) mix[first + i] += tone[i] + spread[i];
+    for (size_t i = 0; i < tone.size() && first + i < mix.size(); ++i)
+      mix[first + i] += tone[i] + spread[i];
   }
   std::vector<uint8_t> raw(mix.size() * 2);
   for (size_t i = 0; i < mix.size(); ++i) {
@@ -68,7 +72,8 @@ QImage capture_of(const QImage& spectrogram) {
   QImage capture(646, 361, QImage::Format_RGB32);
   capture.fill(Qt::black);
   for (int y = 0; y < spectrogram.height(); ++y)
-    for (int x = 0; x < spectrogram.width(); ++x) capture.setPixel(7 + x, 33 + y, spectrogram.pixel(x, y));
+    for (int x = 0; x < spectrogram.width(); ++x)
+      capture.setPixel(7 + x, 33 + y, spectrogram.pixel(x, y));
   return capture;
 }
 
@@ -88,7 +93,8 @@ TEST(VarigonDetectorCapture, EchoesOfTheDetectorsSpectrogramAreCounted) {
   const int32_t buffer_bytes = qvt::TBufferPipeline::BufferSamples * 2;
   for (int pass = 0; pass < qvt::TBufferPipeline::Image2Width; ++pass) {
     int32_t size = buffer_bytes;
-    pipeline.AudioIn1BufferFilled(recording.data() + static_cast<size_t>(pass) * buffer_bytes, size);
+    pipeline.AudioIn1BufferFilled(recording.data() + static_cast<size_t>(pass) * buffer_bytes,
+                                  size);
     host.now += 1.024 / 86400;
   }
   EXPECT_EQ(pipeline.Period.CurrentMeteorCounter, 4) << "the detector itself saw the four echoes";

@@ -57,7 +57,8 @@ void check_box(const AnalysisBox& box, int width, int height) {
     throw PictureError("The picture (" + size + ") is narrower than the block it is counted in (" +
                        std::to_string(box.right - box.left + 1) + " columns).");
   if (box.bottom - box.top < 1 || box.top < 0)
-    throw PictureError("The picture (" + size + ") is too low to be counted: its box has fewer than two rows.");
+    throw PictureError("The picture (" + size +
+                       ") is too low to be counted: its box has fewer than two rows.");
   if (box.bottom >= height)
     throw PictureError("The picture (" + size + ") has fewer rows than its box needs (row " +
                        std::to_string(box.bottom) + ").");
@@ -81,7 +82,8 @@ int merge_echo_columns(const std::vector<int>& columns, int right, std::vector<i
   return count;
 }
 
-void EchoCounter::fill_grey_store(const Picture24& picture, const PictureKind& kind, const AnalysisBox& box) {
+void EchoCounter::fill_grey_store(const Picture24& picture, const PictureKind& kind,
+                                  const AnalysisBox& box) {
   box_columns_ = box.right - box.left + 1;
   box_rows_ = box.bottom - box.top + 1;
   grey_.resize(static_cast<size_t>(box_columns_) * box_rows_);
@@ -107,7 +109,8 @@ void EchoCounter::fill_grey_store(const Picture24& picture, const PictureKind& k
   }
 }
 
-void EchoCounter::scan_column(int x, const AnalysisBox& box, int echo_height, QImage& view, EchoCount& result) {
+void EchoCounter::scan_column(int x, const AnalysisBox& box, int echo_height, QImage& view,
+                              EchoCount& result) {
   const int k = x - box.left;
   const uint8_t* column = grey_.data() + static_cast<size_t>(k) * box_rows_;
   const int threshold = 3 * means_[k];
@@ -127,12 +130,14 @@ void EchoCounter::scan_column(int x, const AnalysisBox& box, int echo_height, QI
     if (counter == echo_height && !latched_) {
       latched_ = true;
       result.echo_columns.push_back(x);
-      for (int n = 1; n <= echo_height; ++n) set_view_pixel(view, raised_x_[n], raised_y_[n], kYellow);
+      for (int n = 1; n <= echo_height; ++n)
+        set_view_pixel(view, raised_x_[n], raised_y_[n], kYellow);
     }
   }
 }
 
-EchoCount EchoCounter::count(const Picture24& picture, QImage& view, const PictureKind& kind, int echo_height) {
+EchoCount EchoCounter::count(const Picture24& picture, QImage& view, const PictureKind& kind,
+                             int echo_height) {
   std::optional<AnalysisBox> box = analysis_box(kind, picture.width, picture.height);
   if (!box) throw PictureError("Only \".jpg\" and \".png\" pictures are counted.");
   check_box(*box, picture.width, picture.height);
@@ -141,7 +146,8 @@ EchoCount EchoCounter::count(const Picture24& picture, QImage& view, const Pictu
   result.box = *box;
   if (kind.png()) {
     QPainter painter(&view);
-    painter.fillRect(QRect(QPoint(20, view.height() - 29), QPoint(628, view.height() - 1)), Qt::black);
+    painter.fillRect(QRect(QPoint(20, view.height() - 29), QPoint(628, view.height() - 1)),
+                     Qt::black);
   }
   fill_grey_store(picture, kind, *box);
   raised_x_.assign(box_rows_ + 1, 0);
@@ -150,15 +156,18 @@ EchoCount EchoCounter::count(const Picture24& picture, QImage& view, const Pictu
   result.count = merge_echo_columns(result.echo_columns, box->right, &result.echo_ends);
   for (int column : result.echo_ends) draw_marker(view, kind, *box, column);
   QColor background = kind.png() ? QColor(Qt::white) : QColor(Qt::yellow);
-  if (kind.qvt()) write_count_text(view, result.count, {12, 5}, {480, 5}, background);
-  else write_count_text(view, result.count, {12, 58}, {180, 58}, background);
+  if (kind.qvt())
+    write_count_text(view, result.count, {12, 5}, {480, 5}, background);
+  else
+    write_count_text(view, result.count, {12, 58}, {180, 58}, background);
   return result;
 }
 
 void write_count_text(QImage& view, int count, QPoint at, QPoint second, QColor background) {
   QPainter painter(&view);
   painter.setFont(picture_font());
-  text_at(painter, at.x(), at.y(), " Huegrid count : " + std::to_string(count) + " ", Qt::black, &background);
+  text_at(painter, at.x(), at.y(), " Huegrid count : " + std::to_string(count) + " ", Qt::black,
+          &background);
   text_at(painter, second.x(), second.y(), " Last image processing ", Qt::black, &background);
 }
 

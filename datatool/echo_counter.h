@@ -52,7 +52,8 @@ void check_box(const AnalysisBox& box, int width, int height);
 // The echoes that the echo columns (box columns in the order found) make: a column followed by
 // one 1 to 3 columns further (4 to 6 too when `right` is beyond 1000) joins the next echo; any
 // other column, and the last, ends one. `ends` receives the columns that end an echo.
-int merge_echo_columns(const std::vector<int>& columns, int right, std::vector<int>* ends = nullptr);
+int merge_echo_columns(const std::vector<int>& columns, int right,
+                       std::vector<int>* ends = nullptr);
 
 struct EchoCount {
   int count = 0;
@@ -76,12 +77,12 @@ class EchoCounter {
   void fill_grey_store(const Picture24& picture, const PictureKind& kind, const AnalysisBox& box);
   void scan_column(int x, const AnalysisBox& box, int echo_height, QImage& view, EchoCount& result);
 
-  bool latched_ = false;        // kept across columns and pictures
+  bool latched_ = false;  // kept across columns and pictures
   int box_columns_ = 0;
   int box_rows_ = 0;
-  std::vector<uint8_t> grey_;   // the grey store of the current picture, column after column
-  std::vector<int> means_;      // rounded mean of each box column
-  std::vector<int> raised_x_;   // per run counter value, the position that set it
+  std::vector<uint8_t> grey_;  // the grey store of the current picture, column after column
+  std::vector<int> means_;     // rounded mean of each box column
+  std::vector<int> raised_x_;  // per run counter value, the position that set it
   std::vector<int> raised_y_;
 };
 

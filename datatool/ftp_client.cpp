@@ -19,8 +19,10 @@ void global_init_once() {
 bool plain_host(const std::string& host) {
   if (host.empty()) return false;
   if (host.front() == '[')
-    return host.back() == ']' && host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
-  return host.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
+    return host.back() == ']' &&
+           host.find_first_not_of("0123456789abcdefABCDEF:.", 1) == host.size() - 1;
+  return host.find_first_not_of(
+             "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789.-") ==
          std::string::npos;
 }
 
@@ -56,7 +58,8 @@ UploadOutcome put_one(CURL* curl, const FtpAccount& account, const UploadFile& f
   long size = std::ftell(local.get());
   std::rewind(local.get());
   std::unique_ptr<char, decltype(&curl_free)> name(
-      curl_easy_escape(curl, file.remote_name.c_str(), static_cast<int>(file.remote_name.size())), &curl_free);
+      curl_easy_escape(curl, file.remote_name.c_str(), static_cast<int>(file.remote_name.size())),
+      &curl_free);
   std::string url = "ftp://" + account.host + ":" + std::to_string(account.port) + "/" + name.get();
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_READDATA, local.get());
@@ -70,8 +73,8 @@ UploadOutcome put_one(CURL* curl, const FtpAccount& account, const UploadFile& f
 }  // namespace
 
 UploadOutcome ftp_put_files(const FtpAccount& account, const std::vector<UploadFile>& files,
-                            const std::function<void(int)>& files_done, const std::atomic<bool>& cancel,
-                            const FtpTimeouts& timeouts) {
+                            const std::function<void(int)>& files_done,
+                            const std::atomic<bool>& cancel, const FtpTimeouts& timeouts) {
   if (!plain_host(account.host)) return {false, "the FTP server's name is not a host name"};
   global_init_once();
   Easy curl(curl_easy_init(), &curl_easy_cleanup);

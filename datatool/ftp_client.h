@@ -31,7 +31,7 @@ struct FtpTimeouts {
 // Puts `files` in order; stops at the first that fails. `files_done` is called after each
 // file that was stored. The transfer ends early, as failed, once `cancel` is set.
 UploadOutcome ftp_put_files(const FtpAccount& account, const std::vector<UploadFile>& files,
-                            const std::function<void(int)>& files_done, const std::atomic<bool>& cancel,
-                            const FtpTimeouts& timeouts = {});
+                            const std::function<void(int)>& files_done,
+                            const std::atomic<bool>& cancel, const FtpTimeouts& timeouts = {});
 
 }  // namespace varigon

@@ -26,20 +26,20 @@ class FtpPage : public QWidget {
   QRadioButton* ftp_6h;
   QRadioButton* ftp_hourly;
   QRadioButton* ftp_10mn;
-  QComboBox* ftp_hour;          // "0h" to "23h"
+  QComboBox* ftp_hour;  // "0h" to "23h"
   QPushButton* ftp_start;
   QPushButton* ftp_stop;
-  QPushButton* save_jpg_ftp;    // hidden
-  QCheckBox* jpgeveryday;       // hidden
+  QPushButton* save_jpg_ftp;  // hidden
+  QCheckBox* jpgeveryday;     // hidden
   QLabel* ftp_file;
-  QLabel* Label21;              // last transfer
-  QLabel* Label16;              // transfers done
-  QLabel* transfertaborded;     // transfers aborted
-  QLabel* Label23;              // hidden: the latch and the successful transfers
+  QLabel* Label21;           // last transfer
+  QLabel* Label16;           // transfers done
+  QLabel* transfertaborded;  // transfers aborted
+  QLabel* Label23;           // hidden: the latch and the successful transfers
   QProgressBar* ftp_progress;
-  QProgressBar* ftp_live_bar;   // the minute of the live loop
-  QLabel* ftp_no_live;          // " No data ! "
-  QLabel* ftp_img;              // the upload picture
+  QProgressBar* ftp_live_bar;  // the minute of the live loop
+  QLabel* ftp_no_live;         // " No data ! "
+  QLabel* ftp_img;             // the upload picture
 };
 
 }  // namespace varigon

@@ -24,27 +24,34 @@ using testing::TestFtpServer;
 // A picture's bytes and a count file's lines, as the month's upload sends them.
 std::vector<UploadFile> month_files(const TempFolder& folder) {
   std::string jpeg(5000, '\0');
-  for (size_t i = 0; i < jpeg.size(); ++i) jpeg[i] = static_cast<char>(i * 7 + 3);  // every byte value
+  for (size_t i = 0; i < jpeg.size(); ++i)
+    jpeg[i] = static_cast<char>(i * 7 + 3);  // every byte value
   platform::files::write_file_atomically(folder.file("Name_032031.jpg"), jpeg);
-  platform::files::write_file_atomically(folder.file("Name_032031zavl.TXT"), "mar| 00h|\r\n 01|??? |\r\n\xB0\r\n");
-  return {{folder.file("Name_032031.jpg"), "Name_032031.jpg"}, {folder.file("Name_032031zavl.TXT"), "Name_032031zavl.TXT"}};
+  platform::files::write_file_atomically(folder.file("Name_032031zavl.TXT"),
+                                         "mar| 00h|\r\n 01|??? |\r\n\xB0\r\n");
+  return {{folder.file("Name_032031.jpg"), "Name_032031.jpg"},
+          {folder.file("Name_032031zavl.TXT"), "Name_032031zavl.TXT"}};
 }
 
 TEST(VarigonFtpUpload, StoresBothFilesPassiveAndBinaryInTheLoginFolder) {
   TestFtpServer server;
   TempFolder local;
   std::vector<UploadFile> files = month_files(local);
-  platform::files::write_file_atomically(server.home() + "/Name_032031zavl.TXT", "an older, longer copy of the file\r\n");
+  platform::files::write_file_atomically(server.home() + "/Name_032031zavl.TXT",
+                                         "an older, longer copy of the file\r\n");
   std::vector<int> progress;
   std::atomic<bool> cancel{false};
-  UploadOutcome outcome = ftp_put_files(server.account(), files, [&](int n) { progress.push_back(n); }, cancel);
+  UploadOutcome outcome = ftp_put_files(
+      server.account(), files, [&](int n) { progress.push_back(n); }, cancel);
   ASSERT_TRUE(outcome.success) << outcome.error;
   EXPECT_EQ(progress, (std::vector<int>{1, 2}));
   for (const UploadFile& file : files)
-    EXPECT_TRUE(testing::same_bytes(file.local_path, server.home() + "/" + file.remote_name)) << file.remote_name;
+    EXPECT_TRUE(testing::same_bytes(file.local_path, server.home() + "/" + file.remote_name))
+        << file.remote_name;
   std::string log = server.log();
   EXPECT_NE(log.find("TYPE I"), std::string::npos) << log;
-  EXPECT_TRUE(log.find("EPSV") != std::string::npos || log.find("PASV") != std::string::npos) << log;
+  EXPECT_TRUE(log.find("EPSV") != std::string::npos || log.find("PASV") != std::string::npos)
+      << log;
   EXPECT_EQ(log.find("APPE"), std::string::npos) << "the remote file is replaced, not appended to";
   size_t jpeg = log.find("STOR Name_032031.jpg"), zavl = log.find("STOR Name_032031zavl.TXT");
   ASSERT_NE(jpeg, std::string::npos) << log;
@@ -107,7 +114,8 @@ TEST(VarigonFtpUpload, SilentServerEndsAsAbortedWhileTheCallerGoesOn) {
   Transfers transfers(worker, clock.clock(), [&] { ++changes; });
   auto begin = std::chrono::steady_clock::now();
   transfers.start(month_upload_job(state, account, 3, 2031));
-  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200)) << "start does not wait";
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200))
+      << "start does not wait";
   EXPECT_TRUE(transfers.in_progress());
   transfers.start(month_upload_job(state, account, 3, 2031));  // ignored while one runs
   ASSERT_TRUE(posted.run_until([&] { return !transfers.in_progress(); }));
@@ -140,8 +148,10 @@ TEST(VarigonFtpUpload, TransfersCountAndNameWhatTheyDid) {
   ASSERT_TRUE(posted.run_until([&] { return !transfers.in_progress(); }));
   EXPECT_EQ(transfers.counters().done, 1);
   EXPECT_EQ(transfers.counters().successful, 1);
-  EXPECT_EQ(transfers.uploaded_files(), "Files uploaded on zavl server : Name_032031zavl.TXT and Name_032031.jpg");
-  EXPECT_TRUE(testing::same_bytes(tool.file("zavl/Name_032031zavl.TXT"), server.home() + "/Name_032031zavl.TXT"));
+  EXPECT_EQ(transfers.uploaded_files(),
+            "Files uploaded on zavl server : Name_032031zavl.TXT and Name_032031.jpg");
+  EXPECT_TRUE(testing::same_bytes(tool.file("zavl/Name_032031zavl.TXT"),
+                                  server.home() + "/Name_032031zavl.TXT"));
 
   FtpAccount wrong = server.account();
   wrong.password = "wrong";
@@ -163,12 +173,14 @@ TEST(VarigonFtpSettings, FileIsTheOwnersOnlyAndReadsBack) {
   EXPECT_EQ(first, FtpAccount{});
   EXPECT_EQ(first.password, "quartz");
   EXPECT_EQ(first.port, 21);
-  EXPECT_EQ(std::filesystem::status(ftp_ini_path(tool.path())).permissions() & std::filesystem::perms::all,
+  EXPECT_EQ(std::filesystem::status(ftp_ini_path(tool.path())).permissions() &
+                std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   FtpAccount changed{"ftp.example.org", 2121, "observer", "pa ss"};
   save_ftp_ini(tool.path(), changed);
   EXPECT_EQ(load_ftp_ini(tool.path()), changed);
-  EXPECT_EQ(std::filesystem::status(ftp_ini_path(tool.path())).permissions() & std::filesystem::perms::all,
+  EXPECT_EQ(std::filesystem::status(ftp_ini_path(tool.path())).permissions() &
+                std::filesystem::perms::all,
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
   platform::files::write_file_atomically(ftp_ini_path(tool.path()),
                                          "[FTP SERVER]\r\nhost\r\n[FTP PORT]\r\n99999\r\n", 0600);

@@ -13,11 +13,12 @@ constexpr int kMaxDayRows = 151;
 constexpr char kDegreeSign = '\xB0';  // Windows-1252
 
 // The six extra files, in order, and the month count file last.
-constexpr std::array<const char*, 7> kSuffixes = {"zavl_10db.TXT",     "zavl_20db.TXT",     "zavl_30db.TXT",
-                                                  "zavl_len_10db.TXT", "zavl_len_20db.TXT", "zavl_len_30db.TXT",
-                                                  "zavl.TXT"};
-constexpr std::array<const char*, 6> kMethods = {"10dB Count Datas",  "20dB Count Datas",  "30dB Count Datas",
-                                                 "10dB Length Datas", "20dB Length Datas", "30dB Length Datas"};
+constexpr std::array<const char*, 7> kSuffixes = {
+    "zavl_10db.TXT",     "zavl_20db.TXT",     "zavl_30db.TXT", "zavl_len_10db.TXT",
+    "zavl_len_20db.TXT", "zavl_len_30db.TXT", "zavl.TXT"};
+constexpr std::array<const char*, 6> kMethods = {"10dB Count Datas",  "20dB Count Datas",
+                                                 "30dB Count Datas",  "10dB Length Datas",
+                                                 "20dB Length Datas", "30dB Length Datas"};
 constexpr int kMonthCountFile = 6;
 
 // The fields of a day data row split at its first six tabs, each trimmed.
@@ -33,19 +34,20 @@ std::array<std::string, 7> row_fields(std::string_view line) {
 }
 
 Lines extra_trailer(const ObserverSettings& o, const char* method) {
-  return {"[Observer]" + observer_file_name(o.name),
-          "[Country]" + o.country,
-          "[City]" + o.city,
-          "[Longitude]" + o.longitude_degrees + kDegreeSign + o.longitude_minutes + o.longitude_seconds,
-          "[Latitude]" + o.latitude_degrees + kDegreeSign + o.latitude_minutes + o.latitude_seconds,
-          "[Frequencies]" + o.frequency,
-          "[Antenna]" + o.antenna,
-          "[Azimut Antenna]" + o.azimuth,
-          "[Elevation Antenna]" + o.elevation,
-          "[Pre-Amplifier]" + o.pre_amplifier,
-          "[Receiver]" + o.receiver,
-          "[Observing Method]" + o.observing_method + method,
-          "[Remarks]" + o.remarks};
+  return {
+      "[Observer]" + observer_file_name(o.name),
+      "[Country]" + o.country,
+      "[City]" + o.city,
+      "[Longitude]" + o.longitude_degrees + kDegreeSign + o.longitude_minutes + o.longitude_seconds,
+      "[Latitude]" + o.latitude_degrees + kDegreeSign + o.latitude_minutes + o.latitude_seconds,
+      "[Frequencies]" + o.frequency,
+      "[Antenna]" + o.antenna,
+      "[Azimut Antenna]" + o.azimuth,
+      "[Elevation Antenna]" + o.elevation,
+      "[Pre-Amplifier]" + o.pre_amplifier,
+      "[Receiver]" + o.receiver,
+      "[Observing Method]" + o.observing_method + method,
+      "[Remarks]" + o.remarks};
 }
 
 // The cell of `file` for one hour of a day with a day data file. An hour whose six rows are all
@@ -60,10 +62,11 @@ std::string day_cell(const HrofftDay& day, int file, int hour) {
 
 }  // namespace
 
-std::string day_data_path(const std::string& tool_folder, const std::string& observer_name, int day, int month,
-                          int year) {
-  return in_folder(in_folder(tool_folder, "data"), observer_file_name(observer_name) + "_" + month_abbreviation(month) +
-                                                       zero_padded(day, 2) + zero_padded(year, 4) + ".dat");
+std::string day_data_path(const std::string& tool_folder, const std::string& observer_name, int day,
+                          int month, int year) {
+  return in_folder(in_folder(tool_folder, "data"),
+                   observer_file_name(observer_name) + "_" + month_abbreviation(month) +
+                       zero_padded(day, 2) + zero_padded(year, 4) + ".dat");
 }
 
 HrofftDay read_day_data(const std::string& path) {
@@ -74,7 +77,8 @@ HrofftDay read_day_data(const std::string& path) {
     auto hour = parse_leading_integer(fields[0].substr(0, 2));
     if (!hour || *hour < 0 || *hour > 23) continue;
     if (fields[1] == "?") ++day.unknown_rows[*hour];
-    for (int value = 0; value < 6; ++value) day.sums[*hour][value] += leading_integer(fields[value + 1]);
+    for (int value = 0; value < 6; ++value)
+      day.sums[*hour][value] += leading_integer(fields[value + 1]);
   }
   return day;
 }
@@ -88,15 +92,17 @@ std::string hrofft_cell_text(std::optional<int32_t> value) {
   return digits;
 }
 
-std::array<std::string, 7> hrofft_month_file_names(const std::string& observer_name, int month, int year) {
+std::array<std::string, 7> hrofft_month_file_names(const std::string& observer_name, int month,
+                                                   int year) {
   std::array<std::string, 7> names;
-  std::string stem = observer_file_name(observer_name) + "_" + zero_padded(month, 2) + zero_padded(year, 4);
+  std::string stem =
+      observer_file_name(observer_name) + "_" + zero_padded(month, 2) + zero_padded(year, 4);
   for (size_t i = 0; i < names.size(); ++i) names[i] = stem + kSuffixes[i];
   return names;
 }
 
-std::array<Lines, 7> hrofft_month_lines(const std::string& tool_folder, const ObserverSettings& observer, int month,
-                                        int year) {
+std::array<Lines, 7> hrofft_month_lines(const std::string& tool_folder,
+                                        const ObserverSettings& observer, int month, int year) {
   std::array<Lines, 7> files;
   for (Lines& file : files) file.push_back(month_header_line(month));
   for (int d = 1; d <= 31; ++d) {
@@ -106,17 +112,21 @@ std::array<Lines, 7> hrofft_month_lines(const std::string& tool_folder, const Ob
     if (std::filesystem::exists(path)) day = read_day_data(path);
     for (int f = 0; f < 7; ++f) {
       std::string row = label;
-      for (int hour = 0; hour < 24; ++hour) row += "|" + (day ? day_cell(*day, f, hour) : hrofft_cell_text(std::nullopt));
+      for (int hour = 0; hour < 24; ++hour)
+        row += "|" + (day ? day_cell(*day, f, hour) : hrofft_cell_text(std::nullopt));
       files[f].push_back(row + "|");
     }
   }
   for (int f = 0; f < 6; ++f)
-    for (std::string& line : extra_trailer(observer, kMethods[f])) files[f].push_back(std::move(line));
-  for (std::string& line : observer_trailer(observer)) files[kMonthCountFile].push_back(std::move(line));
+    for (std::string& line : extra_trailer(observer, kMethods[f]))
+      files[f].push_back(std::move(line));
+  for (std::string& line : observer_trailer(observer))
+    files[kMonthCountFile].push_back(std::move(line));
   return files;
 }
 
-void write_hrofft_month_files(const std::string& tool_folder, const ObserverSettings& observer, int month, int year) {
+void write_hrofft_month_files(const std::string& tool_folder, const ObserverSettings& observer,
+                              int month, int year) {
   std::array<Lines, 7> files = hrofft_month_lines(tool_folder, observer, month, year);
   std::array<std::string, 7> names = hrofft_month_file_names(observer.name, month, year);
   std::string zavl = in_folder(tool_folder, "zavl");

@@ -15,13 +15,14 @@ namespace varigon {
 
 // One day of a day data file, summed per hour.
 struct HrofftDay {
-  std::array<std::array<int32_t, 6>, 24> sums{};  // per hour: counts 10/20/30 dB, lengths 10/20/30 dB
-  std::array<int, 24> unknown_rows{};             // rows whose 10 dB count is "?"
+  std::array<std::array<int32_t, 6>, 24>
+      sums{};                          // per hour: counts 10/20/30 dB, lengths 10/20/30 dB
+  std::array<int, 24> unknown_rows{};  // rows whose 10 dB count is "?"
 };
 
 // The day data file of a day: NAME_ + "jan".."dec" + DD + YYYY + ".dat" in the "data" folder.
-std::string day_data_path(const std::string& tool_folder, const std::string& observer_name, int day, int month,
-                          int year);
+std::string day_data_path(const std::string& tool_folder, const std::string& observer_name, int day,
+                          int month, int year);
 
 // Reads a day data file: the header line is skipped, each row goes to the hour of its time's
 // first two characters (rows of no hour 0..23 are passed over), "?" values count 0. At most 151
@@ -33,13 +34,15 @@ HrofftDay read_day_data(const std::string& path);
 std::string hrofft_cell_text(std::optional<int32_t> value);
 
 // The names of the seven files of a month, in the order they are written.
-std::array<std::string, 7> hrofft_month_file_names(const std::string& observer_name, int month, int year);
+std::array<std::string, 7> hrofft_month_file_names(const std::string& observer_name, int month,
+                                                   int year);
 
 // The lines of the seven files of `month` and `year` from the day data files found.
-std::array<Lines, 7> hrofft_month_lines(const std::string& tool_folder, const ObserverSettings& observer, int month,
-                                        int year);
+std::array<Lines, 7> hrofft_month_lines(const std::string& tool_folder,
+                                        const ObserverSettings& observer, int month, int year);
 
 // Writes the seven files into the tool folder's "zavl" folder. Throws std::system_error.
-void write_hrofft_month_files(const std::string& tool_folder, const ObserverSettings& observer, int month, int year);
+void write_hrofft_month_files(const std::string& tool_folder, const ObserverSettings& observer,
+                              int month, int year);
 
 }  // namespace varigon

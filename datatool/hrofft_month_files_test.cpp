@@ -41,7 +41,8 @@ TEST(VarigonHrofftMonthFiles, SevenFilesOfAMonthMatchTheirGoldenFiles) {
   EXPECT_EQ(names[0], "Van_der_Berg_Smit_J__032031zavl_10db.TXT");
   EXPECT_EQ(names[6], "Van_der_Berg_Smit_J__032031zavl.TXT");
   for (const std::string& name : names)
-    EXPECT_TRUE(testing::same_bytes(tool.file("zavl/" + name), testing::golden("hrofft/" + name))) << name;
+    EXPECT_TRUE(testing::same_bytes(tool.file("zavl/" + name), testing::golden("hrofft/" + name)))
+        << name;
 
   HrofftDay day = read_day_data(tool.file("data/Van_der_Berg_Smit_J__mar052031.dat"));
   EXPECT_EQ(day.unknown_rows[5], 6);

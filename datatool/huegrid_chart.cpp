@@ -12,7 +12,8 @@ namespace varigon {
 int chart_maximum(const MonthTable& table) {
   int32_t maximum = 0;
   for (int day = 1; day <= MonthTable::kDays; ++day)
-    for (int hour = 0; hour < MonthTable::kHours; ++hour) maximum = std::max(maximum, table.at(day, hour));
+    for (int hour = 0; hour < MonthTable::kHours; ++hour)
+      maximum = std::max(maximum, table.at(day, hour));
   return maximum > 0 ? maximum : 1;
 }
 
@@ -45,8 +46,9 @@ void draw_chart(QImage& picture, const MonthTable& table, int maximum) {
   text_at(painter, 340, 10, std::to_string(maximum) + "  ", Qt::black, &white);
   for (int day = 1; day <= MonthTable::kDays; ++day)
     for (int hour = 0; hour < MonthTable::kHours; ++hour)
-      outlined_rectangle(painter, 10 * (day - 1) + 15, 10 * hour + 10, 10 * day + 15, 10 * hour + 20,
-                         to_qcolor(count_colour(table.at(day, hour), maximum)), Qt::black);
+      outlined_rectangle(painter, 10 * (day - 1) + 15, 10 * hour + 10, 10 * day + 15,
+                         10 * hour + 20, to_qcolor(count_colour(table.at(day, hour), maximum)),
+                         Qt::black);
   for (int hour = 0; hour < MonthTable::kHours; ++hour)
     outlined_rectangle(painter, 330, 10 * hour + 10, 339, 10 * hour + 20,
                        to_qcolor(count_colour(23 - hour, 23)), Qt::black);

@@ -28,8 +28,9 @@ ClockReading day_start(const ClockReading& now, int day) {
 
 }  // namespace
 
-ImageLive::ImageLive(ToolState& state, MonthWork& work, Transfers& transfers, std::function<FtpAccount()> account,
-                     PictureCounting& counting, PictureRun& run, std::function<CountSettings()> settings,
+ImageLive::ImageLive(ToolState& state, MonthWork& work, Transfers& transfers,
+                     std::function<FtpAccount()> account, PictureCounting& counting,
+                     PictureRun& run, std::function<CountSettings()> settings,
                      ImageLiveEvents events)
     : state_(state),
       work_(work),
@@ -71,8 +72,10 @@ void ImageLive::set_mode(PictureSeries series, bool hrofft_count) {
   state_.color.os = platform::process::system_name();
   std::string process = hrofft_count_ ? "HROFFT" : series_info(series).process;
   state_.color.client_appli = state_.process.process = process;
-  state_.observer.observing_method = hrofft_count_ ? "HROFFT count" : series_info(series).observing_method;
-  if (series == PictureSeries::Hrofft) state_.process.hrofft_original_count = hrofft_count_ ? "Y" : "N";
+  state_.observer.observing_method =
+      hrofft_count_ ? "HROFFT count" : series_info(series).observing_method;
+  if (series == PictureSeries::Hrofft)
+    state_.process.hrofft_original_count = hrofft_count_ ? "Y" : "N";
 }
 
 void ImageLive::start(PictureSeries series, const std::string& sample_path, bool hrofft_count) {
@@ -90,7 +93,8 @@ void ImageLive::start(PictureSeries series, const std::string& sample_path, bool
   transfers_.reset_shown_counters();
   save_process_ini(state_.color.tool_folder, state_.process);
   save_color_ini(state_.color);
-  save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli, state_.color.os);
+  save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli,
+                    state_.color.os);
 
   state_.clock = read_clock(work_.clock());
   const ClockReading& now = state_.clock;
@@ -103,7 +107,8 @@ void ImageLive::start(PictureSeries series, const std::string& sample_path, bool
   if (std::filesystem::exists(month_file)) {
     // The days before today stand as the file has them; today is counted again from 00:00.
     say_all(read_month_count_file(month_file, state_.table));
-    for (int hour = 0; hour < MonthTable::kHours; ++hour) state_.table.set(now.day, hour, MonthTable::kNoData);
+    for (int hour = 0; hour < MonthTable::kHours; ++hour)
+      state_.table.set(now.day, hour, MonthTable::kNoData);
     first_day = now.day;
   }
   begin_catch_up(first_day);
@@ -154,7 +159,8 @@ void ImageLive::begin_catch_up(int first_day) {
   if (events_.table_changed) events_.table_changed();
   RunEvents events;
   events.counted = [this](const RunItem& item, int count, const QImage& view) {
-    if (auto refused = add_to_cell(state_.table, item.time.day, item.time.hour, count)) say(*refused);
+    if (auto refused = add_to_cell(state_.table, item.time.day, item.time.hour, count))
+      say(*refused);
     counted_.insert(minute_key(item.time));
     if (!view.isNull() && events_.picture_shown) events_.picture_shown(view);
   };
@@ -171,7 +177,8 @@ void ImageLive::begin_catch_up(int first_day) {
     catch_up_finished(cancelled);
   };
   catching_up_ = run_.start(std::move(items), kind(), count_settings(), true, std::move(events));
-  if (!catching_up_ && events_.report) events_.report("Another picture run is under way; the live mode did not start.");
+  if (!catching_up_ && events_.report)
+    events_.report("Another picture run is under way; the live mode did not start.");
 }
 
 void ImageLive::catch_up_finished(bool cancelled) {
@@ -179,7 +186,8 @@ void ImageLive::catch_up_finished(bool cancelled) {
   if (cancelled) return;
   const ClockReading& now = state_.clock;
   for (int day = now.day + 1; day <= MonthTable::kDays; ++day)
-    for (int hour = 0; hour < MonthTable::kHours; ++hour) state_.table.set(day, hour, MonthTable::kNoData);
+    for (int hour = 0; hour < MonthTable::kHours; ++hour)
+      state_.table.set(day, hour, MonthTable::kNoData);
   guarded([&] { work_.save(); });
   running_ = true;
   if (events_.table_changed) events_.table_changed();
@@ -199,7 +207,8 @@ void ImageLive::tick() {
   lamp_ = !lamp_;
   ClockReading now = read_clock(work_.clock());
   state_.clock = now;
-  if (now.month != state_.live_month) guarded([&] {
+  if (now.month != state_.live_month)
+    guarded([&] {
       work_.new_month();
       if (events_.table_changed) events_.table_changed();
     });
@@ -228,7 +237,8 @@ void ImageLive::tick() {
   }
 }
 
-void ImageLive::count_live_picture(const ClockReading& minute, int64_t key, const std::string& path) {
+void ImageLive::count_live_picture(const ClockReading& minute, int64_t key,
+                                   const std::string& path) {
   try {
     CountedPicture counted = counting_.count(path, kind(), count_settings(), &minute, true);
     counted_.insert(key);
@@ -244,7 +254,9 @@ void ImageLive::add_to_month(const ClockReading& minute, int count) {
   guarded([&] {
     if (minute.month == state_.chosen_month && minute.year == state_.chosen_year) {
       if (auto refused = add_to_cell(state_.table, minute.day, minute.hour, count)) say(*refused);
-      if (hrofft_count_) write_hrofft_month_files(state_.color.tool_folder, state_.observer, minute.month, minute.year);
+      if (hrofft_count_)
+        write_hrofft_month_files(state_.color.tool_folder, state_.observer, minute.month,
+                                 minute.year);
       work_.save();
     } else {
       // A last picture of the month before: into that month's own file, never the new one's.
@@ -252,7 +264,9 @@ void ImageLive::add_to_month(const ClockReading& minute, int count) {
       MonthTable table = MonthTable::no_data();
       if (std::filesystem::exists(path)) say_all(read_month_count_file(path, table));
       if (auto refused = add_to_cell(table, minute.day, minute.hour, count)) say(*refused);
-      if (hrofft_count_) write_hrofft_month_files(state_.color.tool_folder, state_.observer, minute.month, minute.year);
+      if (hrofft_count_)
+        write_hrofft_month_files(state_.color.tool_folder, state_.observer, minute.month,
+                                 minute.year);
       work_.close_month(table, minute.month, minute.year, minute, true);
     }
   });
@@ -263,7 +277,8 @@ void ImageLive::upload_step(const ClockReading& now) {
   if (hrofft_count_) {
     if (now.minute == last_minute_) return;
     last_minute_ = now.minute;
-    if (now.minute % 10 == 4 && state_.color.connection != Connection::NoInternet && events_.transfer_timer)
+    if (now.minute % 10 == 4 && state_.color.connection != Connection::NoInternet &&
+        events_.transfer_timer)
       events_.transfer_timer();
     return;
   }
@@ -276,10 +291,13 @@ void ImageLive::upload_step(const ClockReading& now) {
 
 void ImageLive::transfer_check() {
   ClockReading now = read_clock(work_.clock());
-  if (!state_.month_ready || transfers_.in_progress() || !transfer_due(state_.color, now.hour, now.minute)) return;
+  if (!state_.month_ready || transfers_.in_progress() ||
+      !transfer_due(state_.color, now.hour, now.minute))
+    return;
   guarded([&] {
     work_.save_upload_jpegs();
-    transfers_.start(month_upload_job(state_, account_(), now.month, now.year), /*scheduled=*/false);
+    transfers_.start(month_upload_job(state_, account_(), now.month, now.year),
+                     /*scheduled=*/false);
   });
 }
 

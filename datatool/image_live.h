@@ -27,13 +27,13 @@
 namespace varigon {
 
 struct ImageLiveEvents {
-  std::function<void()> table_changed;                       // grid, chart, selectors, file name
-  std::function<void(const std::string&)> report;            // a step that failed, for the status line
-  std::function<void(const std::string&)> looking_at;        // the picture looked for ("Edit_f")
-  std::function<void(int day)> day_shown;                    // "Day" and its progress bar
-  std::function<void(const QImage&)> picture_shown;          // the last picture counted, marked
-  std::function<void()> transfer_timer;                      // the HROFFT count's upload check is due
-  std::function<void(bool hrofft_count)> live_started;       // the loop's timer is to run now
+  std::function<void()> table_changed;                  // grid, chart, selectors, file name
+  std::function<void(const std::string&)> report;       // a step that failed, for the status line
+  std::function<void(const std::string&)> looking_at;   // the picture looked for ("Edit_f")
+  std::function<void(int day)> day_shown;               // "Day" and its progress bar
+  std::function<void(const QImage&)> picture_shown;     // the last picture counted, marked
+  std::function<void()> transfer_timer;                 // the HROFFT count's upload check is due
+  std::function<void(bool hrofft_count)> live_started;  // the loop's timer is to run now
 };
 
 // How far back a tick looks for pictures not yet counted.
@@ -41,9 +41,9 @@ inline constexpr int kLateWindowMinutes = 60;
 
 class ImageLive {
  public:
-  ImageLive(ToolState& state, MonthWork& work, Transfers& transfers, std::function<FtpAccount()> account,
-            PictureCounting& counting, PictureRun& run, std::function<CountSettings()> settings,
-            ImageLiveEvents events);
+  ImageLive(ToolState& state, MonthWork& work, Transfers& transfers,
+            std::function<FtpAccount()> account, PictureCounting& counting, PictureRun& run,
+            std::function<CountSettings()> settings, ImageLiveEvents events);
 
   // The live start once the sample picture is chosen: the mode's settings are set and saved, the
   // sample's folder becomes the source folder and its name gives the tag; the month table holds
@@ -110,9 +110,9 @@ class ImageLive {
   bool lamp_ = false;
   int last_minute_ = -1;
   int last_day_shown_ = 0;
-  int64_t floor_ = 0;             // the earliest minute the loop may count
-  std::set<int64_t> counted_;     // minutes counted, of the window looked at
-  std::set<int64_t> reported_;    // minutes whose picture failed, reported once
+  int64_t floor_ = 0;           // the earliest minute the loop may count
+  std::set<int64_t> counted_;   // minutes counted, of the window looked at
+  std::set<int64_t> reported_;  // minutes whose picture failed, reported once
   std::string looked_for_;
 };
 

@@ -56,11 +56,14 @@ class VarigonImageLive : public ::testing::Test {
     run = std::make_unique<PictureRun>(counting, posted.poster());
     ImageLiveEvents events;
     events.report = [this](const std::string& m) { reports.push_back(m); };
-    events.looking_at = [this](const std::string& path) { looked_at.push_back(fs::path(path).filename().string()); };
+    events.looking_at = [this](const std::string& path) {
+      looked_at.push_back(fs::path(path).filename().string());
+    };
     events.transfer_timer = [this] { ++transfer_checks; };
     events.live_started = [this](bool) { ++live_starts; };
-    live = std::make_unique<ImageLive>(state, *work, *transfers, [this] { return account; }, counting, *run,
-                                       [this] { return settings; }, events);
+    live = std::make_unique<ImageLive>(
+        state, *work, *transfers, [this] { return account; }, counting, *run,
+        [this] { return settings; }, events);
   }
 
   // Drawn once per test, then copied under the names of the series.
@@ -92,7 +95,9 @@ class VarigonImageLive : public ::testing::Test {
     return images.file(name);
   }
 
-  std::string zavl(int month) const { return tool.file("zavl/Van_der_Berg_Smit_J__0" + std::to_string(month) + "2031zavl.TXT"); }
+  std::string zavl(int month) const {
+    return tool.file("zavl/Van_der_Berg_Smit_J__0" + std::to_string(month) + "2031zavl.TXT");
+  }
   MonthTable month_file(int month) const {
     MonthTable table = MonthTable::no_data();
     read_month_count_file(zavl(month), table);
@@ -103,7 +108,9 @@ class VarigonImageLive : public ::testing::Test {
     live->tick();
     posted.run_until([&] { return !transfers->in_progress(); });
   }
-  void catch_up() { ASSERT_TRUE(posted.run_until([&] { return !live->catching_up(); })); }
+  void catch_up() {
+    ASSERT_TRUE(posted.run_until([&] { return !live->catching_up(); }));
+  }
 };
 
 // Started at 14:05 the catch-up ends with the capture of 13:54; the loop's tick at 14:05 looks
@@ -189,8 +196,10 @@ TEST_F(VarigonImageLive, CountTooLargeForItsCellIsRefused) {
   EXPECT_EQ(state.table.at(9, 13), 9998);
   EXPECT_EQ(month_file(3).at(9, 13), 9998);
   ASSERT_EQ(reports.size(), 1u);
-  EXPECT_EQ(reports[0], "The count 10000 of day 9, 13h does not fit a cell of the month count file (at most 9999); "
-                        "the hour keeps its count.");
+  EXPECT_EQ(
+      reports[0],
+      "The count 10000 of day 9, 13h does not fit a cell of the month count file (at most 9999); "
+      "the hour keeps its count.");
   put_capture(3, 9, 13, 56, 1);
   tick_at(3, 9, 14, 7);
   EXPECT_EQ(month_file(3).at(9, 13), 9999) << "a count that fits is still taken";
@@ -236,12 +245,16 @@ TEST_F(VarigonImageLive, HrofftCountCountsHrofftMarksAndBuildsTheSevenFiles) {
   tick_at(3, 9, 14, 11);
   EXPECT_EQ(looked_at.back(), "HR3103091400.png");
   EXPECT_EQ(state.table.at(9, 14), 1);
-  EXPECT_EQ(month_file(3).at(9, 14), 1) << "the month count file holds the table, written after the seven files";
+  EXPECT_EQ(month_file(3).at(9, 14), 1)
+      << "the month count file holds the table, written after the seven files";
   for (const std::string& name : hrofft_month_file_names(state.observer.name, 3, 2031))
     EXPECT_TRUE(fs::exists(tool.file("zavl/" + name))) << name;
-  Lines ten_db = split_lines(platform::files::read_whole_file(tool.file("zavl/Van_der_Berg_Smit_J__032031zavl_10db.TXT")));
-  Lines golden = split_lines(platform::files::read_whole_file(testing::golden("hrofft/Van_der_Berg_Smit_J__032031zavl_10db.TXT")));
-  EXPECT_EQ(ten_db.at(9), " 09" + golden.at(5).substr(3)) << "day 9's data summed as day 5's golden row";
+  Lines ten_db = split_lines(
+      platform::files::read_whole_file(tool.file("zavl/Van_der_Berg_Smit_J__032031zavl_10db.TXT")));
+  Lines golden = split_lines(platform::files::read_whole_file(
+      testing::golden("hrofft/Van_der_Berg_Smit_J__032031zavl_10db.TXT")));
+  EXPECT_EQ(ten_db.at(9), " 09" + golden.at(5).substr(3))
+      << "day 9's data summed as day 5's golden row";
 
   tick_at(3, 9, 14, 14);
   tick_at(3, 9, 14, 14, 30);
@@ -270,7 +283,8 @@ TEST_F(VarigonImageLive, ResumeCountsTheMonthFromTheFirstAndTheHrofftResumeStart
   live->resume_hrofft_count();
   EXPECT_EQ(live_starts, 2);
   tick_at(3, 9, 14, 11, 1);
-  EXPECT_EQ(state.table.at(9, 14), -1) << "the picture of the minute looked for at the resume counted before";
+  EXPECT_EQ(state.table.at(9, 14), -1)
+      << "the picture of the minute looked for at the resume counted before";
   tick_at(3, 9, 14, 21);
   EXPECT_EQ(state.table.at(9, 14), 1);
 }
@@ -284,7 +298,8 @@ TEST_F(VarigonImageLive, ArchiveRunCountsTheChosenMonthOnly) {
   std::vector<std::string> saved;
   ArchiveEvents events;
   events.finished = [&](const std::string& path) { saved.push_back(path); };
-  ArchiveRun archive(state, *work, *run, [this] { return settings; }, events);
+  ArchiveRun archive(
+      state, *work, *run, [this] { return settings; }, events);
   put_capture(3, 1, 0, 0, 1);
   std::string chosen = put_capture(3, 15, 12, 30, 2);
   put_capture(3, 31, 23, 59, 3);

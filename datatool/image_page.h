@@ -19,13 +19,13 @@ class ImagePage : public QWidget {
  public:
   explicit ImagePage(QWidget* parent = nullptr);
 
-  PictureView* Image1;               // the picture view
+  PictureView* Image1;  // the picture view
   Lamp* led1;
-  QPushButton* stop;                 // "STOP Live"
-  QLineEdit* Edit_f;                 // the picture being processed
+  QPushButton* stop;  // "STOP Live"
+  QLineEdit* Edit_f;  // the picture being processed
   QProgressBar* pb1;
-  QLabel* labelday;                  // "Day"
-  QLabel* Label25;                   // "Use HROFFT original count"
+  QLabel* labelday;  // "Day"
+  QLabel* Label25;   // "Use HROFFT original count"
   QCheckBox* CheckBoxhrofftoriginal;
   QLabel* Label1imp;                 // "Minimal echo height in pixels"
   QSpinBox* Edit_echoheigh;          // read-only, with its up-down buttons (UpDown2), wrapping

@@ -18,9 +18,12 @@ Dms degrees_to_dms(double value) {
   dms.minutes = static_cast<int>(minutes);
   dms.seconds = (minutes - dms.minutes) * 60;
   if (value < 0) {
-    if (dms.degrees != 0) dms.degrees = -dms.degrees;
-    else if (dms.minutes != 0) dms.minutes = -dms.minutes;
-    else dms.seconds = -dms.seconds;
+    if (dms.degrees != 0)
+      dms.degrees = -dms.degrees;
+    else if (dms.minutes != 0)
+      dms.minutes = -dms.minutes;
+    else
+      dms.seconds = -dms.seconds;
   }
   return dms;
 }

@@ -21,12 +21,14 @@ std::string month_digits(const std::string& observer_name, int month, int year) 
 // "[Longitude]005°0730 E": degrees with three digits, minutes and seconds as stored.
 std::string position(const std::string& degrees, const std::string& minutes,
                      const std::string& seconds, const char* hemisphere) {
-  return zero_padded(leading_integer(trim(degrees)), 3) + kDegreeSign + minutes + seconds + hemisphere;
+  return zero_padded(leading_integer(trim(degrees)), 3) + kDegreeSign + minutes + seconds +
+         hemisphere;
 }
 
 std::range_error not_written(int day, int hour, int32_t count) {
-  return std::range_error("The month count file is not written: the count " + std::to_string(count) + " of day " +
-                          std::to_string(day) + ", " + zero_padded(hour, 2) + "h does not fit its cell (at most " +
+  return std::range_error("The month count file is not written: the count " +
+                          std::to_string(count) + " of day " + std::to_string(day) + ", " +
+                          zero_padded(hour, 2) + "h does not fit its cell (at most " +
                           std::to_string(MonthTable::kLargestCount) + ").");
 }
 
@@ -61,8 +63,10 @@ void read_day_row(std::string_view row, MonthTable& table, Lines& refused) {
     }
     std::string_view cell = row.substr(0, bar);
     int32_t count = cell_value(cell);
-    if (fits_cell(count)) table.set(*day, hour, count);
-    else refused.push_back(count_does_not_fit(*day, hour, trim(cell)));
+    if (fits_cell(count))
+      table.set(*day, hour, count);
+    else
+      refused.push_back(count_does_not_fit(*day, hour, trim(cell)));
     row.remove_prefix(bar + 1);
   }
 }
@@ -126,13 +130,15 @@ Lines month_count_lines(const MonthTable& table, int month, const ObserverSettin
 
 void write_month_count_file(const std::string& path, const MonthTable& table, int month,
                             const ObserverSettings& observer) {
-  platform::files::write_file_atomically(path, crlf_text(month_count_lines(table, month, observer)));
+  platform::files::write_file_atomically(path,
+                                         crlf_text(month_count_lines(table, month, observer)));
 }
 
 Lines read_month_count_file(const std::string& path, MonthTable& table) {
   Lines lines = split_lines(platform::files::read_whole_file(path));
   Lines refused;
-  for (size_t i = 1; i < lines.size() && i <= MonthTable::kDays; ++i) read_day_row(lines[i], table, refused);
+  for (size_t i = 1; i < lines.size() && i <= MonthTable::kDays; ++i)
+    read_day_row(lines[i], table, refused);
   return refused;
 }
 

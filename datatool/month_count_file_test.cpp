@@ -38,7 +38,7 @@ TEST(VarigonMonthCountFile, CellsInBothLayouts) {
     int32_t count;
     const char* text;
   };
-  const Case cases[] = {{-1, "??? "}, {-7, "??? "},   {0, " 0  "},   {9, " 9  "},   {10, " 10 "},
+  const Case cases[] = {{-1, "??? "}, {-7, "??? "},  {0, " 0  "},   {9, " 9  "},    {10, " 10 "},
                         {99, " 99 "}, {100, "100 "}, {999, "999 "}, {1000, "1000"}, {9999, "9999"}};
   for (const Case& c : cases) EXPECT_EQ(cell_text(c.count), c.text) << c.count;
 }
@@ -72,18 +72,21 @@ TEST(VarigonMonthCountFile, CountsWiderThanTheirCellAreNeitherWrittenNorRead) {
     write_month_count_file(path, sample_table(true), 12, testing::sample_observer());
     ADD_FAILURE() << "written";
   } catch (const std::range_error& error) {
-    EXPECT_STREQ(error.what(), "The month count file is not written: the count 12345 of day 15, 12h does not fit "
-                               "its cell (at most 9999).");
+    EXPECT_STREQ(error.what(),
+                 "The month count file is not written: the count 12345 of day 15, 12h does not fit "
+                 "its cell (at most 9999).");
   }
   EXPECT_EQ(platform::files::read_whole_file(path), before);
 
   MonthTable read = sample_table(false);
   Lines refused = read_month_count_file(golden("zavl_wide_dec.txt"), read);
   EXPECT_EQ(read, sample_table(false)) << "every other cell of the two files is the same";
-  EXPECT_EQ(refused, (Lines{"The count 12345 of day 15, 12h does not fit a cell of the month count file (at most "
-                            "9999); the hour keeps its count.",
-                            "The count 10000 of day 20, 00h does not fit a cell of the month count file (at most "
-                            "9999); the hour keeps its count."}));
+  EXPECT_EQ(
+      refused,
+      (Lines{"The count 12345 of day 15, 12h does not fit a cell of the month count file (at most "
+             "9999); the hour keeps its count.",
+             "The count 10000 of day 20, 00h does not fit a cell of the month count file (at most "
+             "9999); the hour keeps its count."}));
 }
 
 TEST(VarigonMonthCountFile, TrailerWritesDegreesWithThreeDigitsAndTheHemispheres) {
@@ -94,8 +97,12 @@ TEST(VarigonMonthCountFile, TrailerWritesDegreesWithThreeDigitsAndTheHemispheres
   o.longitude_sign = "+";
   Lines trailer = observer_trailer(o);
   ASSERT_EQ(trailer.size(), 17u);
-  EXPECT_EQ(trailer[3], "[Longitude]012\xB0" "0730 W");
-  EXPECT_EQ(trailer[4], "[Latitude ]005\xB0" "3605 S");
+  EXPECT_EQ(trailer[3],
+            "[Longitude]012\xB0"
+            "0730 W");
+  EXPECT_EQ(trailer[4],
+            "[Latitude ]005\xB0"
+            "3605 S");
   EXPECT_EQ(trailer[15], "[Soft FTP]Varigon v 5.8");
   EXPECT_EQ(trailer[16], "[E]" + o.email_scrambled);
 }
@@ -105,13 +112,13 @@ TEST(VarigonMonthCountFile, ReaderEdgeCases) {
   TempFolder folder;
   std::string path = folder.file("edge.TXT");
   std::string text = "mar| 00h|\r\n";
-  text += " 03|??? |    |  7 |12345|-4||";   // ???, blanks, 7, wide, sign, empty, then no more '|'
-  text += "\r\n 32| 1 | 1 |\r\n";            // no such day
-  text += "x5| 1 | 1 |\r\n";                  // no day label
+  text += " 03|??? |    |  7 |12345|-4||";  // ???, blanks, 7, wide, sign, empty, then no more '|'
+  text += "\r\n 32| 1 | 1 |\r\n";           // no such day
+  text += "x5| 1 | 1 |\r\n";                // no day label
   text += "no bars at all\r\n";
   text += " 5| 8 ";
   for (int hour = 1; hour < 24; ++hour) text += "| 8 ";
-  text += "| 77 | 99 |\n";                    // LF only; text after the 24th '|' is ignored
+  text += "| 77 | 99 |\n";  // LF only; text after the 24th '|' is ignored
   platform::files::write_file_atomically(path, text);
 
   MonthTable table;

@@ -19,14 +19,16 @@ std::string img_path(const std::string& tool_folder, const std::string& name) {
 }  // namespace
 
 std::string month_jpeg_file_name(const std::string& observer_name, int month, int year) {
-  return observer_file_name(observer_name) + "_" + zero_padded(month, 2) + zero_padded(year, 4) + ".jpg";
+  return observer_file_name(observer_name) + "_" + zero_padded(month, 2) + zero_padded(year, 4) +
+         ".jpg";
 }
 
 std::string daily_jpeg_file_name(const std::string& observer_name, const ClockReading& date) {
   return observer_file_name(observer_name) + "_" + date.yyyy() + date.mm() + date.dd() + ".jpg";
 }
 
-MonthPictures::MonthPictures() : chart_(new_chart_picture()), upload_(kUploadWidth, kUploadHeight, QImage::Format_RGB32) {
+MonthPictures::MonthPictures()
+    : chart_(new_chart_picture()), upload_(kUploadWidth, kUploadHeight, QImage::Format_RGB32) {
   upload_.fill(Qt::white);
 }
 
@@ -36,16 +38,17 @@ void MonthPictures::redraw(const MonthTable& table, int maximum, const ObserverS
   draw_chart(chart_, table, maximum);
 }
 
-std::string MonthPictures::save_chart_png(const std::string& tool_folder, const std::string& observer_name,
-                                          int month, int year) const {
+std::string MonthPictures::save_chart_png(const std::string& tool_folder,
+                                          const std::string& observer_name, int month,
+                                          int year) const {
   std::string path = img_path(tool_folder, month_chart_file_name(observer_name, month, year));
   write_png(path, chart_);
   return path;
 }
 
-JpegsWritten MonthPictures::save_upload_jpegs(const std::string& tool_folder, const std::string& observer_name,
-                                              int month, int year, const ClockReading& now,
-                                              bool every_day) const {
+JpegsWritten MonthPictures::save_upload_jpegs(const std::string& tool_folder,
+                                              const std::string& observer_name, int month, int year,
+                                              const ClockReading& now, bool every_day) const {
   JpegsWritten written;
   written.month_jpeg = img_path(tool_folder, month_jpeg_file_name(observer_name, month, year));
   // A reader that holds the picture (a transfer in progress) keeps the copy it is reading.

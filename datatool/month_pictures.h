@@ -44,7 +44,8 @@ class MonthPictures {
   // names stay apart, so the month's JPEG is always the picture that the upload sends.
   // Throws std::system_error.
   JpegsWritten save_upload_jpegs(const std::string& tool_folder, const std::string& observer_name,
-                                 int month, int year, const ClockReading& now, bool every_day) const;
+                                 int month, int year, const ClockReading& now,
+                                 bool every_day) const;
 
  private:
   QImage chart_;

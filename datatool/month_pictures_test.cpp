@@ -20,9 +20,10 @@ using platform::files::TempFolder;
 using testing::command_output;
 
 // Pixels of a PNG as decoded by testdata/png_pixels.py, in the order of `points`.
-std::vector<Rgb> png_pixels(const std::string& path, const std::vector<std::pair<int, int>>& points, int* width,
-                            int* height) {
-  std::string command = "/usr/bin/python3 '" + std::string(STATION_SOURCE_DIR) + "/datatool/testdata/png_pixels.py' '" + path + "'";
+std::vector<Rgb> png_pixels(const std::string& path, const std::vector<std::pair<int, int>>& points,
+                            int* width, int* height) {
+  std::string command = "/usr/bin/python3 '" + std::string(STATION_SOURCE_DIR) +
+                        "/datatool/testdata/png_pixels.py' '" + path + "'";
   for (auto [x, y] : points) command += " " + std::to_string(x) + "," + std::to_string(y);
   int status = -1;
   std::istringstream out(command_output(command, &status));
@@ -62,7 +63,8 @@ class VarigonMonthPictures : public ::testing::Test {
 TEST_F(VarigonMonthPictures, ChartCellsAndScaleOnTheDecodedPng) {
   MonthTable table = fixture_month();
   ASSERT_EQ(chart_maximum(table), 23);
-  pictures.redraw(table, 23, observer, read_clock(testing::fixed_clock(2031, 3, 3, 12, 0)), false, "site");
+  pictures.redraw(table, 23, observer, read_clock(testing::fixed_clock(2031, 3, 3, 12, 0)), false,
+                  "site");
   std::string path = pictures.save_chart_png(tool.path(), observer.name, 3, 2031);
   EXPECT_EQ(path, tool.file("img/Van_der_Berg_Smit_J__032031.png"));
 
@@ -81,8 +83,12 @@ TEST_F(VarigonMonthPictures, ChartCellsAndScaleOnTheDecodedPng) {
   std::vector<std::pair<int, int>> points;
   for (const Cell& c : cells) {
     int left = 10 * (c.day - 1) + 15, top = 10 * c.hour + 10;
-    points.insert(points.end(), {{left + 1, top + 1}, {left + 8, top + 8}, {left, top + 5}, {left + 9, top + 5},
-                                 {left + 5, top}, {left + 5, top + 9}});
+    points.insert(points.end(), {{left + 1, top + 1},
+                                 {left + 8, top + 8},
+                                 {left, top + 5},
+                                 {left + 9, top + 5},
+                                 {left + 5, top},
+                                 {left + 5, top + 9}});
   }
   for (int hour : {0, 12, 23}) points.push_back({334, 10 * hour + 15});  // the colour scale
   points.push_back({200, 252});                                          // below the cells
@@ -95,7 +101,8 @@ TEST_F(VarigonMonthPictures, ChartCellsAndScaleOnTheDecodedPng) {
   for (const Cell& c : cells) {
     EXPECT_EQ(pixels[i++], c.colour) << "first inner pixel of day " << c.day << " hour " << c.hour;
     EXPECT_EQ(pixels[i++], c.colour) << "last inner pixel";
-    for (int side = 0; side < 4; ++side) EXPECT_EQ(pixels[i++], black) << "outline " << side << " of day " << c.day;
+    for (int side = 0; side < 4; ++side)
+      EXPECT_EQ(pixels[i++], black) << "outline " << side << " of day " << c.day;
   }
   EXPECT_EQ(pixels[i++], count_colour(23, 23));
   EXPECT_EQ(pixels[i++], count_colour(11, 23));
@@ -105,11 +112,13 @@ TEST_F(VarigonMonthPictures, ChartCellsAndScaleOnTheDecodedPng) {
 
 // The whole chart as the program writes it equals the picture in memory, pixel for pixel.
 TEST_F(VarigonMonthPictures, PngHoldsThePictureExactly) {
-  pictures.redraw(fixture_month(), 23, observer, read_clock(testing::fixed_clock(2031, 3, 3, 12, 0)), false, "");
+  pictures.redraw(fixture_month(), 23, observer,
+                  read_clock(testing::fixed_clock(2031, 3, 3, 12, 0)), false, "");
   std::string path = pictures.save_chart_png(tool.path(), observer.name, 3, 2031);
   QImage decoded(QString::fromStdString(path));
   ASSERT_FALSE(decoded.isNull());
-  EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB888), pictures.chart().convertToFormat(QImage::Format_RGB888));
+  EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB888),
+            pictures.chart().convertToFormat(QImage::Format_RGB888));
 }
 
 struct Ppm {
@@ -117,7 +126,8 @@ struct Ppm {
   std::string pixels;  // RGB bytes
   Rgb at(int x, int y) const {
     size_t i = 3 * (static_cast<size_t>(y) * width + x);
-    return {static_cast<uint8_t>(pixels[i]), static_cast<uint8_t>(pixels[i + 1]), static_cast<uint8_t>(pixels[i + 2])};
+    return {static_cast<uint8_t>(pixels[i]), static_cast<uint8_t>(pixels[i + 1]),
+            static_cast<uint8_t>(pixels[i + 2])};
   }
 };
 
@@ -138,14 +148,16 @@ Ppm djpeg(const std::string& path) {
 
 void expect_near(Rgb seen, Rgb wanted, const char* what) {
   auto near = [](int a, int b) { return std::abs(a - b) <= 24; };
-  EXPECT_TRUE(near(seen.red, wanted.red) && near(seen.green, wanted.green) && near(seen.blue, wanted.blue))
+  EXPECT_TRUE(near(seen.red, wanted.red) && near(seen.green, wanted.green) &&
+              near(seen.blue, wanted.blue))
       << what << ": " << int(seen.red) << " " << int(seen.green) << " " << int(seen.blue);
 }
 
 TEST_F(VarigonMonthPictures, UploadJpegDecodedByDjpeg) {
   ClockReading day_3 = read_clock(testing::fixed_clock(2031, 3, 3, 12, 30));
   pictures.redraw(fixture_month(), 23, observer, day_3, true, "https://bulletin.example/");
-  JpegsWritten written = pictures.save_upload_jpegs(tool.path(), observer.name, 3, 2031, day_3, false);
+  JpegsWritten written =
+      pictures.save_upload_jpegs(tool.path(), observer.name, 3, 2031, day_3, false);
   EXPECT_EQ(written.month_jpeg, tool.file("img/Van_der_Berg_Smit_J__032031.jpg"));
   EXPECT_TRUE(written.month_jpeg_written);
   EXPECT_FALSE(written.daily_jpeg);
@@ -175,24 +187,30 @@ TEST_F(VarigonMonthPictures, HistogramLabelStaysInItsBox) {
   EXPECT_GE(label.top(), 170);
   EXPECT_LT(label.right(), 120) << "left of the frame";
   EXPECT_LT(label.bottom(), 200) << "above the frame's 0";
-  for (int y = 110; y < 206; ++y) EXPECT_EQ(picture.pixel(120, y), qRgb(0, 0, 0)) << "the frame's left side at " << y;
+  for (int y = 110; y < 206; ++y)
+    EXPECT_EQ(picture.pixel(120, y), qRgb(0, 0, 0)) << "the frame's left side at " << y;
 }
 
 // The day's copy is written in minutes 11 to 58 when the switch is on, under its own name; the
 // month's JPEG, the one that is sent, always keeps its name.
 TEST_F(VarigonMonthPictures, DailyJpegOnlyInItsMinutesAndUnderItsOwnName) {
-  pictures.redraw(fixture_month(), 23, observer, read_clock(testing::fixed_clock(2031, 3, 3, 12, 5)), true, "");
+  pictures.redraw(fixture_month(), 23, observer,
+                  read_clock(testing::fixed_clock(2031, 3, 3, 12, 5)), true, "");
   struct Case {
     int minute;
     bool every_day, daily;
   };
-  for (Case c : {Case{5, true, false}, Case{30, true, true}, Case{59, true, false}, Case{30, false, false}}) {
+  for (Case c : {Case{5, true, false}, Case{30, true, true}, Case{59, true, false},
+                 Case{30, false, false}}) {
     std::filesystem::remove_all(tool.file("img"));
     std::filesystem::create_directory(tool.file("img"));
     ClockReading now = read_clock(testing::fixed_clock(2031, 3, 3, 12, c.minute));
-    JpegsWritten written = pictures.save_upload_jpegs(tool.path(), observer.name, 3, 2031, now, c.every_day);
-    EXPECT_TRUE(std::filesystem::exists(tool.file("img/Van_der_Berg_Smit_J__032031.jpg"))) << c.minute;
-    EXPECT_EQ(std::filesystem::exists(tool.file("img/Van_der_Berg_Smit_J__20310303.jpg")), c.daily) << c.minute;
+    JpegsWritten written =
+        pictures.save_upload_jpegs(tool.path(), observer.name, 3, 2031, now, c.every_day);
+    EXPECT_TRUE(std::filesystem::exists(tool.file("img/Van_der_Berg_Smit_J__032031.jpg")))
+        << c.minute;
+    EXPECT_EQ(std::filesystem::exists(tool.file("img/Van_der_Berg_Smit_J__20310303.jpg")), c.daily)
+        << c.minute;
     EXPECT_EQ(written.daily_jpeg.has_value(), c.daily);
   }
 }
@@ -202,11 +220,13 @@ TEST_F(VarigonMonthPictures, JpegInUseIsKept) {
   platform::files::write_file_atomically(path, "being sent");
   platform::files::LockHolder reader(path, false);
   ClockReading now = read_clock(testing::fixed_clock(2031, 3, 3, 12, 5));
-  JpegsWritten written = pictures.save_upload_jpegs(tool.path(), observer.name, 3, 2031, now, false);
+  JpegsWritten written =
+      pictures.save_upload_jpegs(tool.path(), observer.name, 3, 2031, now, false);
   EXPECT_FALSE(written.month_jpeg_written);
   EXPECT_EQ(platform::files::read_whole_file(path), "being sent");
   reader.release();
-  EXPECT_TRUE(pictures.save_upload_jpegs(tool.path(), observer.name, 3, 2031, now, false).month_jpeg_written);
+  EXPECT_TRUE(pictures.save_upload_jpegs(tool.path(), observer.name, 3, 2031, now, false)
+                  .month_jpeg_written);
 }
 
 }  // namespace

@@ -34,9 +34,9 @@ void MonthTable::clear() {
 }
 
 std::string count_does_not_fit(int day, int hour, std::string_view count) {
-  return "The count " + std::string(count) + " of day " + std::to_string(day) + ", " + zero_padded(hour, 2) +
-         "h does not fit a cell of the month count file (at most " + std::to_string(MonthTable::kLargestCount) +
-         "); the hour keeps its count.";
+  return "The count " + std::string(count) + " of day " + std::to_string(day) + ", " +
+         zero_padded(hour, 2) + "h does not fit a cell of the month count file (at most " +
+         std::to_string(MonthTable::kLargestCount) + "); the hour keeps its count.";
 }
 
 std::optional<std::string> add_to_cell(MonthTable& table, int day, int hour, int32_t count) {

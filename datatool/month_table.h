@@ -12,8 +12,8 @@ namespace varigon {
 
 class MonthTable {
  public:
-  static constexpr int kDays = 31;       // days 1..31, whatever the month's length
-  static constexpr int kHours = 24;      // UTC hours 0..23
+  static constexpr int kDays = 31;   // days 1..31, whatever the month's length
+  static constexpr int kHours = 24;  // UTC hours 0..23
   static constexpr int32_t kNoData = -1;
   // The largest count that a cell of the month count file holds: its four characters. A wider
   // cell would break the file's fixed columns, so no larger count enters the table.

@@ -42,17 +42,19 @@ void MonthWork::clear() {
 }
 
 void MonthWork::redraw() {
-  pictures_.redraw(state_.table, state_.chart_maximum, state_.observer, state_.clock, state_.live, site_address_);
+  pictures_.redraw(state_.table, state_.chart_maximum, state_.observer, state_.clock, state_.live,
+                   site_address_);
   if (state_.live) save_upload_jpegs();
 }
 
 JpegsWritten MonthWork::save_upload_jpegs() {
-  return pictures_.save_upload_jpegs(state_.color.tool_folder, state_.observer.name, state_.clock.month,
-                                     state_.clock.year, read_clock(clock_), state_.color.save_jpg_every_day);
+  return pictures_.save_upload_jpegs(state_.color.tool_folder, state_.observer.name,
+                                     state_.clock.month, state_.clock.year, read_clock(clock_),
+                                     state_.color.save_jpg_every_day);
 }
 
-void MonthWork::close_month(const MonthTable& table, int month, int year, const ClockReading& last_day,
-                            bool write_count_file) {
+void MonthWork::close_month(const MonthTable& table, int month, int year,
+                            const ClockReading& last_day, bool write_count_file) {
   const std::string& tool = state_.color.tool_folder;
   const std::string& name = state_.observer.name;
   if (write_count_file)

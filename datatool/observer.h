@@ -10,28 +10,28 @@ namespace varigon {
 
 struct ObserverSettings {
   std::string first_name = "FIRST NAME";
-  std::string name = "Name";                 // after a load: the file-name form (observer_file_name)
+  std::string name = "Name";  // after a load: the file-name form (observer_file_name)
   std::string country = "-- Select Your Country --";
   std::string city = "CITY";
-  std::string longitude_degrees;             // up to 3 characters
-  std::string longitude_minutes;             // up to 2 characters
-  std::string longitude_seconds;             // up to 2 characters
-  std::string longitude_sign;                // "-" east, "+" west
-  std::string latitude_degrees;              // up to 2 characters
+  std::string longitude_degrees;  // up to 3 characters
+  std::string longitude_minutes;  // up to 2 characters
+  std::string longitude_seconds;  // up to 2 characters
+  std::string longitude_sign;     // "-" east, "+" west
+  std::string latitude_degrees;   // up to 2 characters
   std::string latitude_minutes;
   std::string latitude_seconds;
-  std::string latitude_sign;                 // "+" north, "-" south
-  std::string longitude_decimal;             // as typed
-  std::string latitude_decimal;              // as typed
+  std::string latitude_sign;      // "+" north, "-" south
+  std::string longitude_decimal;  // as typed
+  std::string latitude_decimal;   // as typed
   std::string frequency;
   std::string antenna = "ANTENNA TYPE";
-  std::string azimuth;                       // of the antenna, up to 3 characters
-  std::string elevation;                     // of the antenna, up to 2 characters
+  std::string azimuth;    // of the antenna, up to 3 characters
+  std::string elevation;  // of the antenna, up to 2 characters
   std::string pre_amplifier = "PRE-AMPLIFIER TYPE";
   std::string receiver = "RECEIVER";
   std::string observing_method = "OBSERVING METHOD";
-  std::string remarks = "Computer type ?";   // the computer type
-  std::string email_scrambled;               // [E]: the e-mail in its stored form
+  std::string remarks = "Computer type ?";  // the computer type
+  std::string email_scrambled;              // [E]: the e-mail in its stored form
 
   bool operator==(const ObserverSettings&) const = default;
 };

@@ -44,7 +44,9 @@ SettingsWriter observer_lines(const ObserverSettings& observer) {
 
 }  // namespace
 
-std::string observer_ini_path(const std::string& folder) { return in_folder(folder, "OBSERVER.INI"); }
+std::string observer_ini_path(const std::string& folder) {
+  return in_folder(folder, "OBSERVER.INI");
+}
 
 void write_default_observer_ini(const std::string& folder) {
   ObserverSettings fresh;

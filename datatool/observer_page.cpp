@@ -131,13 +131,15 @@ ObserverPage::ObserverPage(QWidget* parent)
   add("Your email", email_edit);
   grid->addWidget(save_obs, row, 3, Qt::AlignRight);
   ++row;
-  grid->addWidget(hint("Please give a valid e-mail address: the bulletin uses it to contact you and "
-                       "to show your data in its text bulletin.",
-                       "red"),
-                  row, 0, 1, 2);
+  grid->addWidget(
+      hint("Please give a valid e-mail address: the bulletin uses it to contact you and "
+           "to show your data in its text bulletin.",
+           "red"),
+      row, 0, 1, 2);
   grid->addWidget(hint("Please Save here, before quit these form !", "maroon"), row, 2, 1, 2);
   ++row;
-  grid->addWidget(hint("This email is encoded by the soft to avoid spams from our web site", "red"), row, 0, 1, 2);
+  grid->addWidget(hint("This email is encoded by the soft to avoid spams from our web site", "red"),
+                  row, 0, 1, 2);
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(box);

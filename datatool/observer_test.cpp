@@ -21,11 +21,11 @@ TEST(VarigonObserver, CountryListHas175EntriesAndSixteenWithoutTrailingBlank) {
     if (!country.ends_with(' ')) without_blank.insert(country);
   }
   EXPECT_EQ(without_blank,
-            (std::set<std::string_view>{"Bhutan", "Bosnia-Herzegovina", "Columbia", "Croatia",
-                                        "Equatorial Guinea", "French Guiana", "Iran", "Latvian Republic",
-                                        "Luxembourg", "Macedonia Republic", "Russian Federation",
-                                        "Saudi Arabia", "Senegal Republic", "Seychellesis Islands",
-                                        "United Arab Emirates", "Zimbabwe"}));
+            (std::set<std::string_view>{
+                "Bhutan", "Bosnia-Herzegovina", "Columbia", "Croatia", "Equatorial Guinea",
+                "French Guiana", "Iran", "Latvian Republic", "Luxembourg", "Macedonia Republic",
+                "Russian Federation", "Saudi Arabia", "Senegal Republic", "Seychellesis Islands",
+                "United Arab Emirates", "Zimbabwe"}));
   EXPECT_EQ(countries.front(), "Aden ");
   EXPECT_EQ(countries[47], "France ");
   EXPECT_EQ(countries.back(), "Zimbabwe");
@@ -73,10 +73,12 @@ TEST(VarigonObserver, CheckFailsOnEachMissingPiece) {
       {"first-name placeholder", [](ObserverSettings& o) { o.first_name = "First Name"; }},
       {"first name of two characters", [](ObserverSettings& o) { o.first_name = "Jo"; }},
       {"no country chosen", [](ObserverSettings& o) { o.country = "-- Select your Country --"; }},
-      {"placeholder of a new file", [](ObserverSettings& o) { o.country = "-- Select Your Country --"; }},
+      {"placeholder of a new file",
+       [](ObserverSettings& o) { o.country = "-- Select Your Country --"; }},
       {"short frequency", [](ObserverSettings& o) { o.frequency = "50"; }},
       {"short receiver", [](ObserverSettings& o) { o.receiver = "R"; }},
-      {"one character before @", [](ObserverSettings& o) { o.email_scrambled = scramble_email("j@example.org"); }},
+      {"one character before @",
+       [](ObserverSettings& o) { o.email_scrambled = scramble_email("j@example.org"); }},
       {"no @", [](ObserverSettings& o) { o.email_scrambled = scramble_email("jm.example.org"); }},
   };
   for (const Case& c : cases) {

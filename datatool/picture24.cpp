@@ -5,7 +5,8 @@
 namespace varigon {
 
 void check_picture_size(int w, int h) {
-  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide || int64_t{w} * h > kMaxPicturePixels)
+  if (w <= 0 || h <= 0 || w > kMaxPictureSide || h > kMaxPictureSide ||
+      int64_t{w} * h > kMaxPicturePixels)
     throw PictureError("The picture's size " + std::to_string(w) + "x" + std::to_string(h) +
                        " is not one the tool can read (at most " + std::to_string(kMaxPictureSide) +
                        " pixels a side).");

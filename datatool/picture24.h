@@ -27,9 +27,9 @@ inline constexpr int64_t kMaxPicturePixels = 40'000'000;
 void check_picture_size(int width, int height);
 
 struct Picture24 {
-  int width = 0;              // pixels
-  int height = 0;             // rows
-  std::vector<uint8_t> bgr;   // width * height * 3 bytes
+  int width = 0;             // pixels
+  int height = 0;            // rows
+  std::vector<uint8_t> bgr;  // width * height * 3 bytes
 
   Picture24() = default;
   // A black picture; throws PictureError when a side is 0 or beyond kMaxPictureSide.

@@ -30,10 +30,12 @@ void ensure_application() {
 void write_capture(const std::string& path, int echoes) {
   QImage picture(646, 361, QImage::Format_RGB32);
   for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) picture.setPixel(x, y, qRgb(20 + (x * 7 + y * 13) % 30, 10, 40));
+    for (int x = 0; x < picture.width(); ++x)
+      picture.setPixel(x, y, qRgb(20 + (x * 7 + y * 13) % 30, 10, 40));
   QPainter painter(&picture);
   painter.setPen(Qt::white);
-  for (int i = 0; i < echoes; ++i) painter.drawLine(60 + 45 * i, 90 + 7 * i, 60 + 45 * i, 130 + 7 * i);
+  for (int i = 0; i < echoes; ++i)
+    painter.drawLine(60 + 45 * i, 90 + 7 * i, 60 + 45 * i, 130 + 7 * i);
   painter.end();
   platform::jpeg::write_file(path, picture);
 }

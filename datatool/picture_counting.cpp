@@ -23,7 +23,8 @@ CountedPicture PictureCounting::count(const std::string& path, const PictureKind
   counted.view = view_image(picture);
   if (settings.hrofft_count && kind.png()) {
     counted.count = hrofft_original_count(picture);
-    QPainter(&counted.view).fillRect(QRect(QPoint(20, picture.height - 29), QPoint(629, picture.height)), Qt::black);
+    QPainter(&counted.view)
+        .fillRect(QRect(QPoint(20, picture.height - 29), QPoint(629, picture.height)), Qt::black);
     mark_hrofft_count(counted.view, counted.count);
     return counted;  // HROFFT's own count has no day log line and no marked copy
   }
@@ -31,11 +32,14 @@ CountedPicture PictureCounting::count(const std::string& path, const PictureKind
     std::lock_guard lock(mutex_);
     counted.count = counter_.count(picture, counted.view, kind, settings.echo_height).count;
   }
-  if (log_date && settings.day_log) append_day_log(settings.tool_folder, *log_date, path, counted.count);
+  if (log_date && settings.day_log)
+    append_day_log(settings.tool_folder, *log_date, path, counted.count);
   if (marked_copy && settings.marked_copy) {
     std::string copy = marked_copy_path(path);
-    if (kind.png()) write_png(copy, counted.view);
-    else platform::jpeg::write_file(copy, counted.view);
+    if (kind.png())
+      write_png(copy, counted.view);
+    else
+      platform::jpeg::write_file(copy, counted.view);
     counted.marked_copy = copy;
   }
   return counted;

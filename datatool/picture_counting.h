@@ -15,11 +15,11 @@
 namespace varigon {
 
 struct CountSettings {
-  int echo_height = 12;        // minimal echo height in pixels
-  bool hrofft_count = false;   // "Use HROFFT original count": HROFFT's own marks count PNG pictures
-  bool day_log = false;        // "Log file": a line per counted picture in the day log
-  bool marked_copy = false;    // marked copies beside the source pictures
-  std::string tool_folder;     // where the day log is
+  int echo_height = 12;       // minimal echo height in pixels
+  bool hrofft_count = false;  // "Use HROFFT original count": HROFFT's own marks count PNG pictures
+  bool day_log = false;       // "Log file": a line per counted picture in the day log
+  bool marked_copy = false;   // marked copies beside the source pictures
+  std::string tool_folder;    // where the day log is
 };
 
 struct CountedPicture {
@@ -38,8 +38,9 @@ class PictureCounting {
   // copy is written when switched on and `marked_copy` asks for it. HROFFT's own count writes
   // neither. Throws PictureError (not
   // decodable, refused) or std::system_error (file faults).
-  CountedPicture count(const std::string& path, const PictureKind& kind, const CountSettings& settings,
-                       const ClockReading* log_date, bool marked_copy);
+  CountedPicture count(const std::string& path, const PictureKind& kind,
+                       const CountSettings& settings, const ClockReading* log_date,
+                       bool marked_copy);
 
  private:
   std::mutex mutex_;  // the counter's latch and store are used by one count at a time

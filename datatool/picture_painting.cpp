@@ -34,7 +34,8 @@ void text_at(QPainter& painter, int x, int y, const std::string& text, QColor co
   // The pictures' texts are the tool's Windows-1252 bytes.
   QString shown = QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
   QFontMetrics metrics(painter.font());
-  if (background) painter.fillRect(x, y, metrics.horizontalAdvance(shown), metrics.height(), *background);
+  if (background)
+    painter.fillRect(x, y, metrics.horizontalAdvance(shown), metrics.height(), *background);
   painter.setPen(colour);
   painter.drawText(x, y + metrics.ascent(), shown);
 }

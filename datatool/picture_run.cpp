@@ -6,7 +6,8 @@
 
 namespace varigon {
 
-PictureRun::PictureRun(PictureCounting& counting, Post post) : counting_(counting), post_(std::move(post)) {}
+PictureRun::PictureRun(PictureCounting& counting, Post post)
+    : counting_(counting), post_(std::move(post)) {}
 
 PictureRun::~PictureRun() {
   closing_ = true;
@@ -14,19 +15,19 @@ PictureRun::~PictureRun() {
   if (thread_.joinable()) thread_.join();
 }
 
-bool PictureRun::start(std::vector<RunItem> items, PictureKind kind, CountSettings settings, bool marked_copies,
-                       RunEvents events) {
+bool PictureRun::start(std::vector<RunItem> items, PictureKind kind, CountSettings settings,
+                       bool marked_copies, RunEvents events) {
   if (running_) return false;
   if (thread_.joinable()) thread_.join();  // the last run has delivered its end
   running_ = true;
   cancel_ = false;
-  thread_ = std::thread(&PictureRun::run, this, std::move(items), std::move(kind), std::move(settings),
-                        marked_copies, std::move(events));
+  thread_ = std::thread(&PictureRun::run, this, std::move(items), std::move(kind),
+                        std::move(settings), marked_copies, std::move(events));
   return true;
 }
 
-void PictureRun::run(std::vector<RunItem> items, PictureKind kind, CountSettings settings, bool marked_copies,
-                     RunEvents events) {
+void PictureRun::run(std::vector<RunItem> items, PictureKind kind, CountSettings settings,
+                     bool marked_copies, RunEvents events) {
   using Clock = std::chrono::steady_clock;
   auto post = [this](std::function<void()> call) {
     if (!closing_) post_(std::move(call));
@@ -42,7 +43,8 @@ void PictureRun::run(std::vector<RunItem> items, PictureKind kind, CountSettings
     }
     if (!std::filesystem::exists(item.path)) continue;
     try {
-      CountedPicture counted = counting_.count(item.path, kind, settings, &item.time, marked_copies);
+      CountedPicture counted =
+          counting_.count(item.path, kind, settings, &item.time, marked_copies);
       QImage view;
       if (Clock::now() - last_view >= std::chrono::milliseconds(100)) {
         last_view = Clock::now();

@@ -39,8 +39,8 @@ class PictureRun {
 
   // Counts, in order, the items whose picture exists; false (nothing started) while a run is
   // going. A picture that fails to decode is reported and skipped.
-  bool start(std::vector<RunItem> items, PictureKind kind, CountSettings settings, bool marked_copies,
-             RunEvents events);
+  bool start(std::vector<RunItem> items, PictureKind kind, CountSettings settings,
+             bool marked_copies, RunEvents events);
 
   // Ends the run after the picture being counted; `finished` says it was cancelled.
   void cancel() { cancel_ = true; }

@@ -11,24 +11,47 @@
 namespace varigon {
 namespace {
 
-constexpr SeriesInfo kHrofft{"HROFFT Img", "HROFFT Huegrid image processing", "hrofft/HROFFT100f.exe",
-                             "HROFFT100f.exe",
-                             "HROFFT is not running under your computer\r\n\r\nDo you want run embedded HROFFT  ?",
-                             "Live mode HROFFT img is Running !", ".png", 10};
-constexpr SeriesInfo kAudalyx{"Audalyx Img", "Audalyx Huegrid image processing", "Audalyx/audalyx", "audalyx",
-                              "Audalyx not running under your computer\r\n\r\nDo you want run embedded Audalyx  ?",
-                              "Live mode Audalyx img is Running !", ".jpg", 1};
-constexpr SeriesInfo kQvt{"QVT Img", "QVT Huegrid image processing", "QVT/qvt", "qvt",
-                          "QVT not running under your computer\r\n\r\nDo you want run embedded QVT  ?",
-                          "Live mode QVT img is Running !", ".jpg", 1};
+constexpr SeriesInfo kHrofft{
+    "HROFFT Img",
+    "HROFFT Huegrid image processing",
+    "hrofft/HROFFT100f.exe",
+    "HROFFT100f.exe",
+    "HROFFT is not running under your computer\r\n\r\nDo you want run embedded HROFFT  ?",
+    "Live mode HROFFT img is Running !",
+    ".png",
+    10};
+constexpr SeriesInfo kAudalyx{
+    "Audalyx Img",
+    "Audalyx Huegrid image processing",
+    "Audalyx/audalyx",
+    "audalyx",
+    "Audalyx not running under your computer\r\n\r\nDo you want run embedded Audalyx  ?",
+    "Live mode Audalyx img is Running !",
+    ".jpg",
+    1};
+constexpr SeriesInfo kQvt{
+    "QVT Img",
+    "QVT Huegrid image processing",
+    "QVT/qvt",
+    "qvt",
+    "QVT not running under your computer\r\n\r\nDo you want run embedded QVT  ?",
+    "Live mode QVT img is Running !",
+    ".jpg",
+    1};
 
-std::string file_name(const std::string& path) { return std::filesystem::path(path).filename().string(); }
+std::string file_name(const std::string& path) {
+  return std::filesystem::path(path).filename().string();
+}
 
-std::string folder_of(const std::string& path) { return std::filesystem::path(path).parent_path().string(); }
+std::string folder_of(const std::string& path) {
+  return std::filesystem::path(path).parent_path().string();
+}
 
 std::string stamp(const ClockReading& t) { return t.yyyy() + t.mm() + t.dd() + t.hh() + t.mn(); }
 
-std::string short_stamp(const ClockReading& t) { return t.yy() + t.mm() + t.dd() + t.hh() + t.mn(); }
+std::string short_stamp(const ClockReading& t) {
+  return t.yy() + t.mm() + t.dd() + t.hh() + t.mn();
+}
 
 std::optional<int> digits(const std::string& text) {
   for (char c : text)
@@ -37,11 +60,14 @@ std::optional<int> digits(const std::string& text) {
 }
 
 // The minute of a name's digits, refused when they are no date.
-ClockReading stamped_minute(const std::string& year, const std::string& rest, const std::string& name) {
-  auto y = digits(year), mo = digits(rest.substr(0, 2)), d = digits(rest.substr(2, 2)), h = digits(rest.substr(4, 2)),
-       mi = digits(rest.substr(6, 2));
-  if (!y || !mo || !d || !h || !mi || *mo < 1 || *mo > 12 || *d < 1 || *d > 31 || *h > 23 || *mi > 59)
-    throw PictureError("'" + name + "' does not carry the time of a picture (" + year + rest + ").");
+ClockReading stamped_minute(const std::string& year, const std::string& rest,
+                            const std::string& name) {
+  auto y = digits(year), mo = digits(rest.substr(0, 2)), d = digits(rest.substr(2, 2)),
+       h = digits(rest.substr(4, 2)), mi = digits(rest.substr(6, 2));
+  if (!y || !mo || !d || !h || !mi || *mo < 1 || *mo > 12 || *d < 1 || *d > 31 || *h > 23 ||
+      *mi > 59)
+    throw PictureError("'" + name + "' does not carry the time of a picture (" + year + rest +
+                       ").");
   ClockReading t;
   t.year = year.size() == 2 ? 2000 + *y : *y;
   t.month = *mo;
@@ -55,9 +81,12 @@ ClockReading stamped_minute(const std::string& year, const std::string& rest, co
 
 const SeriesInfo& series_info(PictureSeries series) {
   switch (series) {
-    case PictureSeries::Hrofft: return kHrofft;
-    case PictureSeries::Audalyx: return kAudalyx;
-    case PictureSeries::Qvt: break;
+    case PictureSeries::Hrofft:
+      return kHrofft;
+    case PictureSeries::Audalyx:
+      return kAudalyx;
+    case PictureSeries::Qvt:
+      break;
   }
   return kQvt;
 }
@@ -71,9 +100,12 @@ std::optional<PictureSeries> series_of_process(const std::string& process) {
 
 std::string sample_filter(PictureSeries series, const ClockReading& now) {
   switch (series) {
-    case PictureSeries::Hrofft: return "HROFFT files (png) (*" + now.yy() + now.mm() + "*.png)";
-    case PictureSeries::Audalyx: return "Audalyx files (jpg) (" + now.yyyy() + now.mm() + "*.jpg)";
-    case PictureSeries::Qvt: break;
+    case PictureSeries::Hrofft:
+      return "HROFFT files (png) (*" + now.yy() + now.mm() + "*.png)";
+    case PictureSeries::Audalyx:
+      return "Audalyx files (jpg) (" + now.yyyy() + now.mm() + "*.jpg)";
+    case PictureSeries::Qvt:
+      break;
   }
   return "QVT files (jpg) (" + now.yyyy() + now.mm() + "*QVT.jpg)";
 }
@@ -81,9 +113,12 @@ std::string sample_filter(PictureSeries series, const ClockReading& now) {
 std::string sample_tag(PictureSeries series, const std::string& sample_path) {
   std::string name = file_name(sample_path);
   switch (series) {
-    case PictureSeries::Hrofft: return name.substr(0, 2);
-    case PictureSeries::Audalyx: return name.size() >= 6 ? name.substr(name.size() - 6, 2) : std::string();
-    case PictureSeries::Qvt: break;
+    case PictureSeries::Hrofft:
+      return name.substr(0, 2);
+    case PictureSeries::Audalyx:
+      return name.size() >= 6 ? name.substr(name.size() - 6, 2) : std::string();
+    case PictureSeries::Qvt:
+      break;
   }
   return "QVT";
 }
@@ -118,7 +153,8 @@ ClockReading minute_of_key(int64_t key) {
 }
 
 ClockReading picture_time(const ClockReading& now, double offset_days) {
-  double mjd = date_to_mjd(now.day, now.month, now.year, dms_to_degrees(now.hour, now.minute, 0)) - offset_days;
+  double mjd = date_to_mjd(now.day, now.month, now.year, dms_to_degrees(now.hour, now.minute, 0)) -
+               offset_days;
   CalendarDate date = mjd_to_date(mjd);
   Dms time = degrees_to_dms(date.hours);
   ClockReading t;
@@ -147,7 +183,8 @@ ChosenPicture chosen_picture(const std::string& path) {
   chosen.folder = folder_of(path);
   std::string name = file_name(path);
   if (chosen.kind.png()) {
-    if (path.size() < 14) throw PictureError("'" + name + "' does not carry the time of a picture.");
+    if (path.size() < 14)
+      throw PictureError("'" + name + "' does not carry the time of a picture.");
     std::string stamp_text = path.substr(path.size() - 14, 10);
     chosen.time = stamped_minute(stamp_text.substr(0, 2), stamp_text.substr(2), name);
     chosen.png_prefix = chosen.folder + "/" + name.substr(0, 2);

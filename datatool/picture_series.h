@@ -63,10 +63,10 @@ std::string jpeg_name_tag(const std::string& path);
 
 // A picture chosen for an archive run or for stepping, and the series its name belongs to.
 struct ChosenPicture {
-  PictureKind kind;         // extension and name tag
-  std::string folder;       // the picture's folder
-  std::string png_prefix;   // PNG: the folder and the name's first two characters
-  ClockReading time;        // the minute its name carries
+  PictureKind kind;        // extension and name tag
+  std::string folder;      // the picture's folder
+  std::string png_prefix;  // PNG: the folder and the name's first two characters
+  ClockReading time;       // the minute its name carries
 };
 
 // Reads the time and the series from a picture's name: JPEG names begin with YYYYMMDDHHmm and

@@ -28,7 +28,9 @@ ClockReading at(int year, int month, int day, int hour, int minute) {
   return t;
 }
 
-std::string hhmm(const ClockReading& t) { return t.yyyy() + "-" + t.mm() + "-" + t.dd() + " " + t.hh() + ":" + t.mn(); }
+std::string hhmm(const ClockReading& t) {
+  return t.yyyy() + "-" + t.mm() + "-" + t.dd() + " " + t.hh() + ":" + t.mn();
+}
 
 TEST(VarigonPictureSeries, MinuteLookedForByTheLoops) {
   struct Case {
@@ -50,7 +52,8 @@ TEST(VarigonPictureSeries, MinuteLookedForByTheLoops) {
       {at(2031, 3, 9, 10, 10), kHrofftDelay, "2031-03-09 09:59"},
       {at(2031, 4, 1, 0, 5), kHrofftDelay, "2031-03-31 23:54"},
   };
-  for (const Case& c : cases) EXPECT_EQ(hhmm(minute_looked_for(c.now, c.delay)), c.looked_for) << hhmm(c.now);
+  for (const Case& c : cases)
+    EXPECT_EQ(hhmm(minute_looked_for(c.now, c.delay)), c.looked_for) << hhmm(c.now);
   // Every minute of a day: the image loop looks 11 minutes back.
   for (int minute = 0; minute < 24 * 60; ++minute) {
     ClockReading now = minute_of_key(minute_key(at(2031, 3, 9, 0, 0)) + minute);
@@ -83,8 +86,8 @@ TEST(VarigonPictureSeries, ChosenPictureGivesItsMonthAndSeries) {
   EXPECT_EQ(hhmm(hrofft.time), "2021-03-17 07:00") << "year 2000 + yy";
   EXPECT_EQ(hrofft.png_prefix, "/img/HR");
   EXPECT_EQ(series_path(hrofft, at(2021, 3, 31, 23, 50)), "/img/HR2103312350.png");
-  for (const char* name : {"/img/2031AB170705QVT.jpg", "/img/203113170705QVT.jpg", "/img/HRxx03170700.png",
-                           "/img/QVT.jpg", "/img/203103170705QVT.bmp"})
+  for (const char* name : {"/img/2031AB170705QVT.jpg", "/img/203113170705QVT.jpg",
+                           "/img/HRxx03170700.png", "/img/QVT.jpg", "/img/203103170705QVT.bmp"})
     EXPECT_THROW(chosen_picture(name), PictureError) << name;
 }
 
@@ -102,7 +105,8 @@ TEST(VarigonPictureSeries, SteppingStopsAtTheMonthsEdges) {
   EXPECT_EQ(end.edge, "End of Month");
   EXPECT_FALSE(end.path);
   present.insert("/img/203103010000QVT.jpg");
-  EXPECT_EQ(step_picture(chosen, at(2031, 3, 1, 0, 1), false, exists).path, "/img/203103010000QVT.jpg");
+  EXPECT_EQ(step_picture(chosen, at(2031, 3, 1, 0, 1), false, exists).path,
+            "/img/203103010000QVT.jpg");
 }
 
 // The day log: the first picture of a day creates it, later ones append; a preview writes no
@@ -112,9 +116,15 @@ TEST(VarigonPictureCounting, DayLogAndMarkedCopies) {
   TempFolder tool, images;
   ASSERT_FALSE(make_sub_folders(tool.path()));
   std::string one = images.file("203103090705QVT.jpg"), none = images.file("203103090715QVT.jpg");
-  ASSERT_EQ(std::system(("/usr/bin/convert -size 646x361 xc:'#282828' +antialias -fill white -stroke white "
-                         "-draw 'line 300,100 300,129' -quality 95 '" + one + "'").c_str()), 0);
-  ASSERT_EQ(std::system(("/usr/bin/convert -size 646x361 xc:'#282828' -quality 95 '" + none + "'").c_str()), 0);
+  ASSERT_EQ(std::system(
+                ("/usr/bin/convert -size 646x361 xc:'#282828' +antialias -fill white -stroke white "
+                 "-draw 'line 300,100 300,129' -quality 95 '" +
+                 one + "'")
+                    .c_str()),
+            0);
+  ASSERT_EQ(std::system(
+                ("/usr/bin/convert -size 646x361 xc:'#282828' -quality 95 '" + none + "'").c_str()),
+            0);
   PictureCounting counting;
   CountSettings settings;
   settings.tool_folder = tool.path();
@@ -126,7 +136,8 @@ TEST(VarigonPictureCounting, DayLogAndMarkedCopies) {
   EXPECT_EQ(counting.count(none, kind, settings, &day, false).count, 0);
   EXPECT_EQ(counting.count(one, kind, settings, nullptr, false).count, 1) << "a preview";
   EXPECT_EQ(day_log_path(tool.path(), day), tool.file("log/20310309-log.csv"));
-  EXPECT_TRUE(testing::same_bytes(tool.file("log/20310309-log.csv"), testing::golden("day_log_20310309.csv")));
+  EXPECT_TRUE(testing::same_bytes(tool.file("log/20310309-log.csv"),
+                                  testing::golden("day_log_20310309.csv")));
 
   std::string copy = images.file("203103090705QVTCP.jpg");
   EXPECT_EQ(marked_copy_path(one), copy);
@@ -134,9 +145,10 @@ TEST(VarigonPictureCounting, DayLogAndMarkedCopies) {
   EXPECT_FALSE(std::filesystem::exists(images.file("203103090715QVTCP.jpg")));
   // djpeg reads the copy; its marker below the box is yellow, its one-pixel width blurred by the
   // JPEG's halved colour resolution (the background is grey 40).
-  std::string pixel = testing::command_output("djpeg -pnm '" + copy +
-                                              "' | /usr/bin/convert - -format '%[fx:int(255*p{300,310}.r)] "
-                                              "%[fx:int(255*p{300,310}.g)] %[fx:int(255*p{300,310}.b)]' info:");
+  std::string pixel =
+      testing::command_output("djpeg -pnm '" + copy +
+                              "' | /usr/bin/convert - -format '%[fx:int(255*p{300,310}.r)] "
+                              "%[fx:int(255*p{300,310}.g)] %[fx:int(255*p{300,310}.b)]' info:");
   int red = 0, green = 0, blue = 255;
   ASSERT_EQ(std::sscanf(pixel.c_str(), "%d %d %d", &red, &green, &blue), 3) << pixel;
   EXPECT_TRUE(red > 200 && green > 200 && blue < red - 60) << pixel;

@@ -7,7 +7,9 @@
 
 namespace varigon {
 
-PictureView::PictureView(QWidget* parent) : QLabel(parent) { setAlignment(Qt::AlignLeft | Qt::AlignTop); }
+PictureView::PictureView(QWidget* parent) : QLabel(parent) {
+  setAlignment(Qt::AlignLeft | Qt::AlignTop);
+}
 
 void PictureView::show_picture(const QImage& picture) {
   picture_ = picture.convertToFormat(QImage::Format_RGB32);
@@ -19,7 +21,9 @@ void PictureView::show_picture(const QImage& picture) {
 
 void PictureView::refresh() { setPixmap(QPixmap::fromImage(picture_)); }
 
-void PictureView::draw_box() { draw_xor_rectangle(picture_, start_.x(), start_.y(), end_.x(), end_.y(), 1, Qt::red); }
+void PictureView::draw_box() {
+  draw_xor_rectangle(picture_, start_.x(), start_.y(), end_.x(), end_.y(), 1, Qt::red);
+}
 
 void PictureView::erase_selection() {
   if (!drawn_ || !finished_) return;

@@ -42,7 +42,7 @@ class PictureView : public QLabel {
   void refresh();
 
   QImage picture_;
-  QPoint start_{-1, -1};   // x -1: no selection under way
+  QPoint start_{-1, -1};  // x -1: no selection under way
   QPoint end_;
   bool drawn_ = false;     // the box is on the picture
   bool finished_ = false;  // the mouse was released

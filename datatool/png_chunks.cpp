@@ -15,9 +15,8 @@ constexpr std::string_view kSignature("\x89PNG\r\n\x1a\n", 8);
 
 // The CRC of a chunk, over its type and data.
 uint32_t chunk_crc(std::string_view type_and_data) {
-  return static_cast<uint32_t>(
-      crc32(0, reinterpret_cast<const Bytef*>(type_and_data.data()),
-            static_cast<uInt>(type_and_data.size())));
+  return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(type_and_data.data()),
+                                     static_cast<uInt>(type_and_data.size())));
 }
 
 uint32_t big_endian(std::string_view bytes) { return qFromBigEndian<uint32_t>(bytes.data()); }
@@ -54,13 +53,16 @@ CheckedPng check_png_chunks(std::string_view bytes) {
     if (length > bytes.size() - at - 12) refuse("the file ends inside a chunk");
     const std::string_view body = bytes.substr(at + 4, 4 + length);
     const std::string_view type = body.substr(0, 4), data = body.substr(4);
-    if (chunk_crc(body) != big_endian(bytes.substr(at + 8 + length))) refuse("damaged chunk " + std::string(type));
+    if (chunk_crc(body) != big_endian(bytes.substr(at + 8 + length)))
+      refuse("damaged chunk " + std::string(type));
     if (type == "IHDR" && length == 13) {
       depth = static_cast<uint8_t>(data[8]);
       palette_colour = data[9] == 3;
     }
-    if (type == "PLTE" && palette_colour) put_palette(png, data, depth);
-    else if (type != "tRNS") png.file += bytes.substr(at, 12 + length);
+    if (type == "PLTE" && palette_colour)
+      put_palette(png, data, depth);
+    else if (type != "tRNS")
+      png.file += bytes.substr(at, 12 + length);
     at += 12 + length;
     if (type == "IEND") return png;
   }

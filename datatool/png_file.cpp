@@ -15,7 +15,8 @@ void write_png(const std::string& path, const QImage& image) {
   buffer.open(QIODevice::WriteOnly);
   QImageWriter writer(&buffer, "png");
   if (!writer.write(image.convertToFormat(QImage::Format_RGB888)))
-    throw std::runtime_error("PNG: the picture cannot be encoded (" + writer.errorString().toStdString() + ")");
+    throw std::runtime_error("PNG: the picture cannot be encoded (" +
+                             writer.errorString().toStdString() + ")");
   platform::files::write_file_atomically(path, std::string_view(bytes.constData(), bytes.size()));
 }
 

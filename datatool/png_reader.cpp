@@ -13,7 +13,8 @@ namespace {
 
 // Qt decodes into no more memory than its allocation limit: the largest picture the tool reads,
 // in 16-bit colour and alpha, fits.
-constexpr int kAllocationLimitMegabytes = static_cast<int>(kMaxPicturePixels * 8 / (1024 * 1024) + 1);
+constexpr int kAllocationLimitMegabytes =
+    static_cast<int>(kMaxPicturePixels * 8 / (1024 * 1024) + 1);
 
 // The colours of `image` as they are stored, alpha dropped (Qt converts without premultiplying,
 // 16-bit samples rounded to the nearest 8-bit value).
@@ -45,7 +46,8 @@ void check_indices(const QImage& image, int palette_size) {
 
 Picture24 decode_png(std::string_view bytes) {
   const CheckedPng png = check_png_chunks(bytes);
-  QByteArray data = QByteArray::fromRawData(png.file.data(), static_cast<qsizetype>(png.file.size()));
+  QByteArray data =
+      QByteArray::fromRawData(png.file.data(), static_cast<qsizetype>(png.file.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
   QImageReader reader(&buffer, "png");

@@ -41,9 +41,10 @@ TEST(VarigonProcessIni, NewFileResetAndSaveKeepTheirLayout) {
 
 TEST(VarigonProcessIni, ValuesAreReadAsTheyStandExceptTheSwitches) {
   TempFolder tool;
-  write_lines(process_ini_path(tool.path()),
-              {"[HROFFT Original Count]", "y", "[Echo heigt]", " 9 ", "[CP File]", " Y ", "[Log File]", "N",
-               "[Process]", "QVT File", "[Autorun]", "Y", "[NF]", "QVT", "[WH]", "646x361"});
+  write_lines(
+      process_ini_path(tool.path()),
+      {"[HROFFT Original Count]", "y", "[Echo heigt]", " 9 ", "[CP File]", " Y ", "[Log File]", "N",
+       "[Process]", "QVT File", "[Autorun]", "Y", "[NF]", "QVT", "[WH]", "646x361"});
   ProcessSettings read;
   read.hrofft_original_count = "Y";
   load_process_ini(tool.path(), read);
@@ -58,9 +59,10 @@ TEST(VarigonProcessIni, ValuesAreReadAsTheyStandExceptTheSwitches) {
 
 TEST(VarigonProcessIni, DamagedEchoHeightTakesTheDefaultAndTheRestIsRead) {
   TempFolder tool;
-  write_lines(process_ini_path(tool.path()),
-              {"[HROFFT Original Count]", "Y", "[Echo heigt]", "1 2", "[CP File]", "Y", "[Log File]", "Y",
-               "[Process]", "HROFFT", "[Autorun]", "Y"});  // the last two pairs are missing
+  write_lines(
+      process_ini_path(tool.path()),
+      {"[HROFFT Original Count]", "Y", "[Echo heigt]", "1 2", "[CP File]", "Y", "[Log File]", "Y",
+       "[Process]", "HROFFT", "[Autorun]", "Y"});  // the last two pairs are missing
   ProcessSettings read;
   read.nf = "old";
   load_process_ini(tool.path(), read);
@@ -110,8 +112,8 @@ TEST(VarigonObserverIni, NewFileHas48LinesAndReadsAsItsDefaults) {
   EXPECT_EQ(read.email_scrambled, "");
 }
 
-// A new file (48 lines, [Os] after [E]) and a saved one (50 lines, [Client Appli] first) read alike;
-// the name becomes its file-name form and a save writes that form back.
+// A new file (48 lines, [Os] after [E]) and a saved one (50 lines, [Client Appli] first) read
+// alike; the name becomes its file-name form and a save writes that form back.
 TEST(VarigonObserverIni, TypedFileReadsAndSavesWithTheFileNameForm) {
   TempFolder tool;
   std::filesystem::copy_file(golden("observer_typed.ini"), observer_ini_path(tool.path()));
@@ -137,9 +139,9 @@ TEST(VarigonObserverIni, TypedFileReadsAndSavesWithTheFileNameForm) {
 TEST(VarigonObserverIni, DerivedValues) {
   TempFolder tool;
   Lines lines = split_lines(platform::files::read_whole_file(golden("observer_new.ini")));
-  lines[1] = " ";                 // first name of one blank
+  lines[1] = " ";  // first name of one blank
   lines[3] = "  Le Roy-Dubois A.  ";
-  lines[5] = "";                  // no country
+  lines[5] = "";  // no country
   write_lines(observer_ini_path(tool.path()), lines);
   ObserverSettings read;
   load_observer_ini(tool.path(), read);

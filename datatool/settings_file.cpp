@@ -7,7 +7,9 @@ namespace varigon {
 PositionReader::PositionReader(const std::string& path)
     : lines_(split_lines(platform::files::read_whole_file(path))) {}
 
-std::string PositionReader::line() { return next_ < lines_.size() ? lines_[next_++] : (++next_, std::string()); }
+std::string PositionReader::line() {
+  return next_ < lines_.size() ? lines_[next_++] : (++next_, std::string());
+}
 
 std::string PositionReader::value() {
   line();

@@ -62,8 +62,9 @@ void run_steps(ToolState& state, const std::string& start_folder, const Clock& c
   // The tool folder may be another one now; its PROCESS.INI is held to the same limits.
   load_process_ini(state.color.tool_folder, state.process);
   normalise_process_settings(state.process);
-  result.autorun_due = state.process.autorun == "Y" &&
-                       std::filesystem::exists(month_count_path(state, state.clock.month, state.clock.year));
+  result.autorun_due =
+      state.process.autorun == "Y" &&
+      std::filesystem::exists(month_count_path(state, state.clock.month, state.clock.year));
 }
 
 }  // namespace

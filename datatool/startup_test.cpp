@@ -31,11 +31,13 @@ TEST(VarigonStartup, FirstStartMakesFoldersAndSettingsFiles) {
   ASSERT_FALSE(result.error) << *result.error;
   EXPECT_TRUE(result.notices.empty());
   EXPECT_FALSE(result.autorun_due);
-  for (const char* sub : {"data", "hrofft", "img", "zavl", "log"}) EXPECT_TRUE(fs::is_directory(tool.file(sub))) << sub;
+  for (const char* sub : {"data", "hrofft", "img", "zavl", "log"})
+    EXPECT_TRUE(fs::is_directory(tool.file(sub))) << sub;
 
   std::string expected_color = tool.file("expected-color.ini");
-  testing::expand_golden("color_new.ini", expected_color,
-                         {{"@TOOL@", tool.path()}, {"Linux 6.1.0-test", platform::process::system_name()}});
+  testing::expand_golden(
+      "color_new.ini", expected_color,
+      {{"@TOOL@", tool.path()}, {"Linux 6.1.0-test", platform::process::system_name()}});
   EXPECT_TRUE(same_bytes(color_ini_path(tool.path()), expected_color));
   EXPECT_TRUE(same_bytes(process_ini_path(tool.path()), golden("process_started.ini")));
   EXPECT_TRUE(same_bytes(observer_ini_path(tool.path()), golden("observer_new.ini")));
@@ -55,10 +57,11 @@ TEST(VarigonStartup, FirstStartMakesFoldersAndSettingsFiles) {
 TEST(VarigonStartup, ResumesTheLiveModeWhenTheMonthFileExists) {
   TempFolder tool;
   fs::create_directory(tool.file("zavl"));
-  platform::files::write_file_atomically(process_ini_path(tool.path()),
-                                         crlf_text({"[HROFFT Original Count]", "Y", "[Echo heigt]", "200",
-                                                    "[CP File]", "Y", "[Log File]", "?", "[Process]",
-                                                    "QVT File", "[Autorun]", "Y", "[NF]", "QVT", "[WH]", " "}));
+  platform::files::write_file_atomically(
+      process_ini_path(tool.path()),
+      crlf_text({"[HROFFT Original Count]", "Y", "[Echo heigt]", "200", "[CP File]", "Y",
+                 "[Log File]", "?", "[Process]", "QVT File", "[Autorun]", "Y", "[NF]", "QVT",
+                 "[WH]", " "}));
   ToolState first;
   EXPECT_FALSE(start_up(first, tool.path(), kClock).autorun_due) << "no month count file yet";
   EXPECT_EQ(first.process.echo_height, 100);

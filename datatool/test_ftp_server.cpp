@@ -72,6 +72,8 @@ FtpAccount TestFtpServer::account() const {
   return account;
 }
 
-std::string TestFtpServer::log() const { return platform::files::read_whole_file(scratch_.file("server.log")); }
+std::string TestFtpServer::log() const {
+  return platform::files::read_whole_file(scratch_.file("server.log"));
+}
 
 }  // namespace varigon::testing

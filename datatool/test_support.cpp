@@ -21,7 +21,8 @@ void expand_golden(const std::string& name, const std::string& target,
                    const std::map<std::string, std::string>& replacements) {
   std::string text = platform::files::read_whole_file(golden(name));
   for (const auto& [placeholder, value] : replacements)
-    for (size_t at = text.find(placeholder); at != std::string::npos; at = text.find(placeholder, at + value.size()))
+    for (size_t at = text.find(placeholder); at != std::string::npos;
+         at = text.find(placeholder, at + value.size()))
       text.replace(at, placeholder.size(), value);
   platform::files::write_file_atomically(target, text);
 }
@@ -33,7 +34,8 @@ bool same_bytes(const std::string& a, const std::string& b) {
 
 namespace {
 
-std::chrono::system_clock::time_point utc_moment(int year, int month, int day, int hour, int minute, int second) {
+std::chrono::system_clock::time_point utc_moment(int year, int month, int day, int hour, int minute,
+                                                 int second) {
   std::tm utc{};
   utc.tm_year = year - 1900;
   utc.tm_mon = month - 1;
@@ -58,7 +60,8 @@ Clock fixed_clock(int year, int month, int day, int hour, int minute) {
 }
 
 SettableClock::SettableClock(int year, int month, int day, int hour, int minute, int second)
-    : now_(std::make_shared<std::chrono::system_clock::time_point>(utc_moment(year, month, day, hour, minute, second))) {}
+    : now_(std::make_shared<std::chrono::system_clock::time_point>(
+          utc_moment(year, month, day, hour, minute, second))) {}
 
 void SettableClock::set(int year, int month, int day, int hour, int minute, int second) {
   *now_ = utc_moment(year, month, day, hour, minute, second);
@@ -103,7 +106,8 @@ void ensure_application() {
 }
 
 void draw_capture(const std::string& path, int echoes) {
-  std::string command = "/usr/bin/convert -size 646x361 xc:'#282828' +antialias -fill white -stroke white";
+  std::string command =
+      "/usr/bin/convert -size 646x361 xc:'#282828' +antialias -fill white -stroke white";
   for (int i = 0; i < echoes; ++i) {
     std::string x = std::to_string(100 + 150 * i);
     command += " -draw 'line " + x + ",100 " + x + ",129'";
@@ -113,9 +117,11 @@ void draw_capture(const std::string& path, int echoes) {
 }
 
 void draw_hrofft_picture(const std::string& path, int runs) {
-  std::string command = "/usr/bin/convert -size 640x400 xc:black +antialias -fill yellow -stroke yellow";
+  std::string command =
+      "/usr/bin/convert -size 640x400 xc:black +antialias -fill yellow -stroke yellow";
   for (int i = 0; i < runs; ++i)
-    command += " -draw 'line " + std::to_string(50 + 40 * i) + ",390 " + std::to_string(60 + 40 * i) + ",390'";
+    command += " -draw 'line " + std::to_string(50 + 40 * i) + ",390 " +
+               std::to_string(60 + 40 * i) + ",390'";
   command += " '" + path + "'";
   if (std::system(command.c_str()) != 0) throw std::runtime_error("convert failed: " + command);
 }

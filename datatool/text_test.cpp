@@ -10,9 +10,17 @@ TEST(VarigonText, LeadingIntegerTakesBlanksSignAndDigits) {
     const char* text;
     std::optional<int32_t> value;
   };
-  const Case cases[] = {{"  8", 8},        {"1234\t", 1234},    {"-1", -1},        {"+7x", 7},
-                        {"12345", 12345},  {"  ", std::nullopt}, {"", std::nullopt}, {"x9", std::nullopt},
-                        {"- 5", std::nullopt}, {"99999999999", 2147483647}, {"-99999999999", -2147483648}};
+  const Case cases[] = {{"  8", 8},
+                        {"1234\t", 1234},
+                        {"-1", -1},
+                        {"+7x", 7},
+                        {"12345", 12345},
+                        {"  ", std::nullopt},
+                        {"", std::nullopt},
+                        {"x9", std::nullopt},
+                        {"- 5", std::nullopt},
+                        {"99999999999", 2147483647},
+                        {"-99999999999", -2147483648}};
   for (const Case& c : cases) {
     EXPECT_EQ(parse_leading_integer(c.text), c.value) << '"' << c.text << '"';
     EXPECT_EQ(leading_integer(c.text), c.value.value_or(0)) << '"' << c.text << '"';
@@ -29,7 +37,8 @@ TEST(VarigonText, WholeIntegerRefusesAnythingButSignAndDigits) {
 
 TEST(VarigonText, LinesEndWithCrLfOrLf) {
   EXPECT_EQ(split_lines("a\r\nb\nc"), (Lines{"a", "b", "c"}));
-  EXPECT_EQ(split_lines("a\r\nb\nc", false), (Lines{"a", "b"})) << "a line not yet ended is left out";
+  EXPECT_EQ(split_lines("a\r\nb\nc", false), (Lines{"a", "b"}))
+      << "a line not yet ended is left out";
   EXPECT_EQ(split_lines("\r\n \r\n"), (Lines{"", " "}));
   EXPECT_EQ(crlf_text({"x", ""}), "x\r\n\r\n");
   EXPECT_EQ(trim("\t a b \r"), "a b");

@@ -11,20 +11,25 @@ UploadJob month_upload_job(const ToolState& state, const FtpAccount& account, in
   std::string zavl = month_count_file_name(state.observer.name, month, year);
   const std::string& tool = state.color.tool_folder;
   return {account,
-          {{in_folder(in_folder(tool, "img"), jpeg), jpeg}, {in_folder(in_folder(tool, "zavl"), zavl), zavl}}};
+          {{in_folder(in_folder(tool, "img"), jpeg), jpeg},
+           {in_folder(in_folder(tool, "zavl"), zavl), zavl}}};
 }
 
 std::string last_transfer_text(const ClockReading& when) {
   return "Last Transfer : " + std::to_string(when.year) + "-" + std::to_string(when.month) + "-" +
-         std::to_string(when.day) + "@" + std::to_string(when.hour) + ":" + std::to_string(when.minute);
+         std::to_string(when.day) + "@" + std::to_string(when.hour) + ":" +
+         std::to_string(when.minute);
 }
 
 std::string transfers_done_text(int done) { return "Transfer done : " + std::to_string(done); }
 
-std::string transfers_aborted_text(int aborted) { return "Transfer aborted :  : " + std::to_string(aborted); }
+std::string transfers_aborted_text(int aborted) {
+  return "Transfer aborted :  : " + std::to_string(aborted);
+}
 
 std::string files_uploaded_text(const UploadJob& job) {
-  return "Files uploaded on zavl server : " + job.files.at(1).remote_name + " and " + job.files.at(0).remote_name;
+  return "Files uploaded on zavl server : " + job.files.at(1).remote_name + " and " +
+         job.files.at(0).remote_name;
 }
 
 Transfers::Transfers(UploadWorker& worker, Clock clock, std::function<void()> changed)
@@ -46,7 +51,9 @@ void Transfers::start(UploadJob job, bool scheduled) {
         files_sent_ = files;
         if (changed_) changed_();
       },
-      [this, sent, scheduled](const UploadOutcome& outcome) { finished(sent, scheduled, outcome); });
+      [this, sent, scheduled](const UploadOutcome& outcome) {
+        finished(sent, scheduled, outcome);
+      });
   if (changed_) changed_();
 }
 

@@ -42,11 +42,11 @@ class Transfers {
   void start(UploadJob job, bool scheduled = true);
 
   bool in_progress() const { return in_progress_; }
-  int files_sent() const { return files_sent_; }       // files of the running transfer stored
+  int files_sent() const { return files_sent_; }  // files of the running transfer stored
   const TransferCounters& counters() const { return counters_; }
   const UploadLatch& latch() const { return latch_; }
-  const std::string& last_transfer() const { return last_transfer_; }  // "" before the first
-  const std::string& last_error() const { return last_error_; }        // of the last aborted one
+  const std::string& last_transfer() const { return last_transfer_; }    // "" before the first
+  const std::string& last_error() const { return last_error_; }          // of the last aborted one
   const std::string& uploaded_files() const { return uploaded_files_; }  // after a success
 
   // A live start: "Transfer done" and "Transfer aborted" back to 0.

@@ -31,9 +31,13 @@ std::string month_name(int month) {
 }
 
 void station_texts(QPainter& painter, const ObserverSettings& o) {
-  const std::array<std::pair<int, const char*>, 7> left = {
-      {{0, "Observer   :"}, {15, "Country   :"}, {30, "City      :"}, {45, "Antenna   :"},
-       {60, "RF preamp. :"}, {75, "Obs.Method :"}, {90, "Computer  :"}}};
+  const std::array<std::pair<int, const char*>, 7> left = {{{0, "Observer   :"},
+                                                            {15, "Country   :"},
+                                                            {30, "City      :"},
+                                                            {45, "Antenna   :"},
+                                                            {60, "RF preamp. :"},
+                                                            {75, "Obs.Method :"},
+                                                            {90, "Computer  :"}}};
   for (auto [y, label] : left) text_at(painter, 3, y, label, kLabelColour);
   for (auto [y, label] : {std::pair{0, "Location  :"}, {30, "Frequency :"}, {60, "Receiver :"}})
     text_at(painter, 203, y, label, kLabelColour);
@@ -42,7 +46,8 @@ void station_texts(QPainter& painter, const ObserverSettings& o) {
   text_at(painter, 60, 15, o.country, black);
   text_at(painter, 60, 30, o.city, black);
   text_at(painter, 60, 45,
-          o.antenna + "       Az. : " + o.azimuth + kDegree + "  El. : " + o.elevation + kDegree, black);
+          o.antenna + "       Az. : " + o.azimuth + kDegree + "  El. : " + o.elevation + kDegree,
+          black);
   text_at(painter, 60, 60, o.pre_amplifier, black);
   text_at(painter, 60, 90, o.remarks, black);
   text_at(painter, 70, 75, o.observing_method, black);
@@ -55,10 +60,15 @@ void station_texts(QPainter& painter, const ObserverSettings& o) {
 void small_chart(QPainter& painter, const UploadPictureContent& content) {
   const int L = kSmallChartLeft;
   const QColor black = Qt::black;
-  const std::array<std::tuple<int, int, const char*>, 9> labels = {
-      {{L + 22, 0, "1   Days --->"}, {L + 1, 13, "00h"}, {L + 1, 35, " UT"}, {L + 1, 60, "06h"},
-       {L + 1, 108, "12h"}, {L + 1, 155, "18h"}, {L + 1, 195, "23h"}, {L + 132, 0, "15"},
-       {L + 260, 0, "31"}}};
+  const std::array<std::tuple<int, int, const char*>, 9> labels = {{{L + 22, 0, "1   Days --->"},
+                                                                    {L + 1, 13, "00h"},
+                                                                    {L + 1, 35, " UT"},
+                                                                    {L + 1, 60, "06h"},
+                                                                    {L + 1, 108, "12h"},
+                                                                    {L + 1, 155, "18h"},
+                                                                    {L + 1, 195, "23h"},
+                                                                    {L + 132, 0, "15"},
+                                                                    {L + 260, 0, "31"}}};
   for (auto [x, y, text] : labels) text_at(painter, x, y, text, black);
   text_at(painter, L + 282, 195, "0   ", black);
   text_at(painter, L + 282, 108, std::to_string(half_of_maximum(content.maximum)) + " ", black);
@@ -67,8 +77,9 @@ void small_chart(QPainter& painter, const UploadPictureContent& content) {
   outlined_rectangle(painter, L + 22, 15, L + 270, 207, Qt::white, black);
   for (int day = 1; day <= MonthTable::kDays; ++day)
     for (int hour = 0; hour < MonthTable::kHours; ++hour)
-      outlined_rectangle(painter, L + 22 + 8 * (day - 1), 15 + 8 * hour, L + 22 + 8 * day, 23 + 8 * hour,
-                         to_qcolor(count_colour(content.table.at(day, hour), content.maximum)), black);
+      outlined_rectangle(
+          painter, L + 22 + 8 * (day - 1), 15 + 8 * hour, L + 22 + 8 * day, 23 + 8 * hour,
+          to_qcolor(count_colour(content.table.at(day, hour), content.maximum)), black);
   for (int hour = 0; hour < MonthTable::kHours; ++hour)
     outlined_rectangle(painter, L + 272, 15 + 8 * hour, L + 280, 23 + 8 * hour,
                        to_qcolor(count_colour(23 - hour, 23)), black);
@@ -80,13 +91,20 @@ void histogram(QPainter& painter, const UploadPictureContent& content) {
   for (int i = 0; i <= 25; ++i) painter.fillRect(115 + 10 * i, 206, 1, 2, black);
   const ClockReading& date = content.date;
   text_at(painter, 200, 105,
-          " " + month_name(date.month) + " " + std::to_string(date.day) + " " + std::to_string(date.year) + " ",
+          " " + month_name(date.month) + " " + std::to_string(date.day) + " " +
+              std::to_string(date.year) + " ",
           QColor(0, 128, 0));
   painter.setPen(Qt::blue);
-  painter.drawText(kHistogramLabelBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, "Hourly count histogram");
+  painter.drawText(kHistogramLabelBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                   "Hourly count histogram");
   text_at(painter, 112, 200, "0", black);
-  const std::array<std::pair<int, const char*>, 7> hours = {
-      {{121, "0h"}, {160, "4h"}, {200, "8h"}, {240, "12h"}, {280, "16h"}, {320, "20h"}, {360, "24h"}}};
+  const std::array<std::pair<int, const char*>, 7> hours = {{{121, "0h"},
+                                                             {160, "4h"},
+                                                             {200, "8h"},
+                                                             {240, "12h"},
+                                                             {280, "16h"},
+                                                             {320, "20h"},
+                                                             {360, "24h"}}};
   for (auto [x, label] : hours) text_at(painter, x, 207, label, black);
 
   int32_t top = 1;

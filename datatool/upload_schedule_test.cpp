@@ -26,14 +26,21 @@ TEST(VarigonUploadSchedule, TimeStepTable) {
     bool due;
   };
   const Case cases[] = {
-      {TransferStep::SixHours, 0, 6, 4, true},   {TransferStep::SixHours, 0, 6, 5, false},
-      {TransferStep::SixHours, 0, 7, 4, false},  {TransferStep::SixHours, 0, 18, 4, true},
-      {TransferStep::TwelveHours, 0, 12, 4, true}, {TransferStep::TwelveHours, 0, 6, 4, false},
-      {TransferStep::Hourly, 0, 13, 4, true},    {TransferStep::Hourly, 0, 13, 14, false},
-      {TransferStep::TenMinutes, 0, 13, 54, true}, {TransferStep::TenMinutes, 0, 13, 55, false},
+      {TransferStep::SixHours, 0, 6, 4, true},
+      {TransferStep::SixHours, 0, 6, 5, false},
+      {TransferStep::SixHours, 0, 7, 4, false},
+      {TransferStep::SixHours, 0, 18, 4, true},
+      {TransferStep::TwelveHours, 0, 12, 4, true},
+      {TransferStep::TwelveHours, 0, 6, 4, false},
+      {TransferStep::Hourly, 0, 13, 4, true},
+      {TransferStep::Hourly, 0, 13, 14, false},
+      {TransferStep::TenMinutes, 0, 13, 54, true},
+      {TransferStep::TenMinutes, 0, 13, 55, false},
       // The daily upload runs at minute 4 of the hour chosen for it.
-      {TransferStep::Daily, 7, 7, 4, true},      {TransferStep::Daily, 7, 0, 4, false},
-      {TransferStep::Daily, 0, 0, 4, true},      {TransferStep::Daily, 0, 0, 5, false},
+      {TransferStep::Daily, 7, 7, 4, true},
+      {TransferStep::Daily, 7, 0, 4, false},
+      {TransferStep::Daily, 0, 0, 4, true},
+      {TransferStep::Daily, 0, 0, 5, false},
   };
   for (const Case& c : cases)
     EXPECT_EQ(transfer_due(connected(c.step, c.daily_hour), c.hour, c.minute), c.due)
@@ -60,7 +67,8 @@ TEST(VarigonUploadSchedule, LatchReArmsAtMinuteFiveAndRetriesAtTheNextSlot) {
   EXPECT_EQ(latch.armed_at(), 1) << "re-armed at minute 5";
   EXPECT_TRUE(latch.upload_now(at(10, 14), every_10, successes));
   // This one fails: no retry in minute 14, nor before the next slot.
-  for (int minute : {14, 15, 20, 23}) EXPECT_FALSE(latch.upload_now(at(10, minute), every_10, successes)) << minute;
+  for (int minute : {14, 15, 20, 23})
+    EXPECT_FALSE(latch.upload_now(at(10, minute), every_10, successes)) << minute;
   EXPECT_TRUE(latch.upload_now(at(10, 24), every_10, successes));
   // The same minute on another day is another slot.
   ColorSettings daily = connected(TransferStep::Daily, 7);

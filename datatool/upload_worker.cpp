@@ -28,7 +28,8 @@ void UploadWorker::run() {
     Entry entry;
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_.load(std::memory_order_acquire) || !queue_.empty(); });
+      wake_.wait(lock,
+                 [this] { return stopping_.load(std::memory_order_acquire) || !queue_.empty(); });
       if (stopping_.load(std::memory_order_acquire)) return;
       entry = std::move(queue_.front());
       queue_.pop_front();
@@ -36,7 +37,8 @@ void UploadWorker::run() {
     auto progress = [this, &entry](int files_done) {
       if (entry.progress) post_([report = entry.progress, files_done] { report(files_done); });
     };
-    UploadOutcome outcome = ftp_put_files(entry.job.account, entry.job.files, progress, stopping_, timeouts_);
+    UploadOutcome outcome =
+        ftp_put_files(entry.job.account, entry.job.files, progress, stopping_, timeouts_);
     if (stopping_.load(std::memory_order_acquire)) return;
     post_([done = entry.done, outcome] { done(outcome); });
   }

@@ -82,7 +82,9 @@ PagesDlg::~PagesDlg() {
   worker_.reset();
 }
 
-std::string PagesDlg::tool_file(const std::string& name) const { return in_folder(state_.color.tool_folder, name); }
+std::string PagesDlg::tool_file(const std::string& name) const {
+  return in_folder(state_.color.tool_folder, name);
+}
 
 void PagesDlg::build_menus() {
   QMenuBar* bar = menuBar();
@@ -95,7 +97,8 @@ void PagesDlg::build_menus() {
     close();
   });
   live_menu = bar->addMenu("Live");
-  OriginalHROFFTcount1 = live_menu->addAction("Original HROFFT count", this, &PagesDlg::OriginalHROFFTcount1Click);
+  OriginalHROFFTcount1 =
+      live_menu->addAction("Original HROFFT count", this, &PagesDlg::OriginalHROFFTcount1Click);
   QMenu* images = live_menu->addMenu("Huegrid Image processing ( JPG or PNG )");
   HROFFT3 = images->addAction("HROFFT", this, &PagesDlg::HROFFT3Click);
   Audalyx2 = images->addAction("Audalyx", this, &PagesDlg::Audalyx2Click);
@@ -103,7 +106,8 @@ void PagesDlg::build_menus() {
   QMenu* files = live_menu->addMenu("Huegrid  File Processing ( TXT or DAT )");
   AllZAVLfiles1 = files->addAction("ZAVL -> TXT file", this, &PagesDlg::AllZAVLfiles1Click);
   Audalyx1 = files->addAction("Audalyx -> ZAVL-YYYMM.Dat file", this, &PagesDlg::Audalyx1Click);
-  KovantisQVT1 = files->addAction("Kovantis (QVT) -> file hourly.dat", this, &PagesDlg::KovantisQVT1Click);
+  KovantisQVT1 =
+      files->addAction("Kovantis (QVT) -> file hourly.dat", this, &PagesDlg::KovantisQVT1Click);
   open_zavl_action = bar->addAction("Open ZAVL File", this, &PagesDlg::OpenZAVLFile1Click);
 
   QMenu* web = bar->addMenu("Web Links");
@@ -126,8 +130,8 @@ void PagesDlg::build_menus() {
     about_->show();
   });
   bar->addAction("Documentation", this, [this] {
-    desktop_->open_url(QUrl::fromLocalFile(QString::fromStdString(
-                                               tool_file("Docs/Varigon v 54 Documentation.pdf")))
+    desktop_->open_url(QUrl::fromLocalFile(
+                           QString::fromStdString(tool_file("Docs/Varigon v 54 Documentation.pdf")))
                            .toString()
                            .toStdString());
   });
@@ -179,7 +183,8 @@ void PagesDlg::start_up_window() {
   worker_ = std::make_unique<UploadWorker>(
       [this](std::function<void()> call) { platform::threads::queue_call(this, std::move(call)); },
       options_.ftp_timeouts);
-  transfers_ = std::make_unique<Transfers>(*worker_, options_.clock, [this] { transfers_changed(); });
+  transfers_ =
+      std::make_unique<Transfers>(*worker_, options_.clock, [this] { transfers_changed(); });
   count_live_ = std::make_unique<CountLive>(
       state_, *work_, *transfers_, [this] { return ftp_account(); },
       CountLiveEvents{[this] {
@@ -206,7 +211,8 @@ void PagesDlg::start_up_window() {
                              : color.connection == Connection::Dsl ? ftp->ftp_dsl
                                                                    : ftp->no_internet;
   connection->setChecked(true);
-  QRadioButton* steps[] = {ftp->ftp_daily, ftp->ftp_12h, ftp->ftp_6h, ftp->ftp_hourly, ftp->ftp_10mn};
+  QRadioButton* steps[] = {ftp->ftp_daily, ftp->ftp_12h, ftp->ftp_6h, ftp->ftp_hourly,
+                           ftp->ftp_10mn};
   steps[static_cast<int>(color.transfer_step)]->setChecked(true);
   ftp->ftp_hour->setCurrentIndex(color.transfer_hour);
   ftp->jpgeveryday->setChecked(color.save_jpg_every_day);
@@ -224,7 +230,8 @@ void PagesDlg::save_settings_files() {
   try {
     save_process_ini(state_.color.tool_folder, state_.process);
     save_color_ini(state_.color);
-    save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli, state_.color.os);
+    save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli,
+                      state_.color.os);
   } catch (const std::exception& error) {
     desktop_->inform(error.what());
   }
@@ -243,11 +250,21 @@ void PagesDlg::page_changed(int index) {
   if (left == kObserver) observerpExit();
   if (left == kInternet && index != kObserver) observerpShow();
   switch (index) {
-    case kObserver: observerpShow(); break;
-    case kZavlData: state_.color.os = platform::process::system_name(); break;
-    case kHuegrid: huegridShow(); break;
-    case kImageProcessing: IMG_process_tabShow(); break;
-    case kInternet: internet_sheetShow(); break;
+    case kObserver:
+      observerpShow();
+      break;
+    case kZavlData:
+      state_.color.os = platform::process::system_name();
+      break;
+    case kHuegrid:
+      huegridShow();
+      break;
+    case kImageProcessing:
+      IMG_process_tabShow();
+      break;
+    case kInternet:
+      internet_sheetShow();
+      break;
   }
 }
 
@@ -259,8 +276,8 @@ void PagesDlg::huegridShow() {
   huegrid->Label20->setText(QString::fromStdString("Live " + state_.color.client_appli));
   processbar->setValue(0);
   bool ready = state_.month_ready;
-  for (QWidget* control : std::initializer_list<QWidget*>{internet_sheet->save_jpg_ftp, internet_sheet->ftp_start,
-                                                          internet_sheet->jpgeveryday})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           internet_sheet->save_jpg_ftp, internet_sheet->ftp_start, internet_sheet->jpgeveryday})
     control->setEnabled(ready);
   if (!ready && upload_prompt_) desktop_->inform("Please select Live processing or ZAVL file !");
   try {
@@ -293,9 +310,9 @@ void PagesDlg::no_name_timerTimer() {
   live_menu->setEnabled(false);
   open_zavl_action->setEnabled(false);
   for (QWidget* control : std::initializer_list<QWidget*>{
-           internet_sheet->save_jpg_ftp, TabSheet1->Button3, huegrid->savezavlbt, TabSheet1->clear, huegrid->clear,
-           TabSheet1->ComboBox3, TabSheet1->ComboBox4, huegrid->ComboBox1, huegrid->ComboBox2,
-           TabSheet1->StringGrid1, huegrid->ScrollBar1})
+           internet_sheet->save_jpg_ftp, TabSheet1->Button3, huegrid->savezavlbt, TabSheet1->clear,
+           huegrid->clear, TabSheet1->ComboBox3, TabSheet1->ComboBox4, huegrid->ComboBox1,
+           huegrid->ComboBox2, TabSheet1->StringGrid1, huegrid->ScrollBar1})
     control->setEnabled(false);
   Panel2->hide();
   for (int page = kZavlData; page <= kInternet; ++page) Page_control->setTabVisible(page, false);
@@ -305,9 +322,10 @@ void PagesDlg::no_name_timerTimer() {
 void PagesDlg::timer_goTimer() {
   AllZAVLfiles1->setEnabled(true);
   for (QWidget* control : std::initializer_list<QWidget*>{
-           internet_sheet->ftp_start, internet_sheet->jpgeveryday, internet_sheet->save_jpg_ftp, TabSheet1->Button3,
-           TabSheet1->clear, huegrid->clear, huegrid->savezavlbt, TabSheet1->ComboBox3, TabSheet1->ComboBox4,
-           huegrid->ComboBox1, huegrid->ComboBox2, TabSheet1->StringGrid1, huegrid->ScrollBar1})
+           internet_sheet->ftp_start, internet_sheet->jpgeveryday, internet_sheet->save_jpg_ftp,
+           TabSheet1->Button3, TabSheet1->clear, huegrid->clear, huegrid->savezavlbt,
+           TabSheet1->ComboBox3, TabSheet1->ComboBox4, huegrid->ComboBox1, huegrid->ComboBox2,
+           TabSheet1->StringGrid1, huegrid->ScrollBar1})
     control->setEnabled(true);
   state_.clock = read_clock(options_.clock);
   state_.live_month = state_.clock.month;
@@ -323,9 +341,9 @@ void PagesDlg::timer_goTimer() {
 void PagesDlg::lock_month_controls() {
   bool going = count_live_->running() || image_live_->running() || image_live_->catching_up() ||
                archive_->running() || Timerautorun->isActive();
-  for (QWidget* control : std::initializer_list<QWidget*>{huegrid->ComboBox1, huegrid->ComboBox2, huegrid->savezavlbt,
-                                                          huegrid->clear, TabSheet1->ComboBox3, TabSheet1->ComboBox4,
-                                                          TabSheet1->Button3, TabSheet1->clear})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           huegrid->ComboBox1, huegrid->ComboBox2, huegrid->savezavlbt, huegrid->clear,
+           TabSheet1->ComboBox3, TabSheet1->ComboBox4, TabSheet1->Button3, TabSheet1->clear})
     control->setEnabled(month_controls_open_ && !going);
 }
 
@@ -336,8 +354,8 @@ void PagesDlg::show_table() {
   const MonthTable& table = state_.table;
   for (int day = 1; day <= MonthTable::kDays; ++day)
     for (int hour = 0; hour < MonthTable::kHours; ++hour)
-      TabSheet1->StringGrid1->item(hour, day - 1)->setText(table.filled() ? QString::number(table.at(day, hour))
-                                                                          : QString());
+      TabSheet1->StringGrid1->item(hour, day - 1)
+          ->setText(table.filled() ? QString::number(table.at(day, hour)) : QString());
   take_maximum_into_scroll_bar();
 }
 
@@ -368,7 +386,8 @@ void PagesDlg::show_selectors() {
 void PagesDlg::show_file_name() {
   bool chosen = state_.chosen_month >= 1 && state_.chosen_month <= 12 && state_.chosen_year > 0;
   huegrid->zavlname->setText(
-      chosen ? QString::fromStdString(month_count_file_name(state_.observer.name, state_.chosen_month, state_.chosen_year))
+      chosen ? QString::fromStdString(month_count_file_name(
+                   state_.observer.name, state_.chosen_month, state_.chosen_year))
              : QString());
 }
 
@@ -383,8 +402,9 @@ void PagesDlg::grid_edited(int row, int column) {
     state_.table.set(day, row, *value);
     return;
   }
-  desktop_->inform(value && *value >= MonthTable::kNoData ? count_does_not_fit(day, row, text)
-                                                          : "'" + text + "' is not a valid integer value");
+  desktop_->inform(value && *value >= MonthTable::kNoData
+                       ? count_does_not_fit(day, row, text)
+                       : "'" + text + "' is not a valid integer value");
   QSignalBlocker block(TabSheet1->StringGrid1);
   item->setText(state_.table.filled() ? QString::number(state_.table.at(day, row)) : QString());
 }
@@ -430,7 +450,8 @@ void PagesDlg::connect_month_controls() {
   });
   connect(IMG_process_tab->stop, &QPushButton::clicked, this, &PagesDlg::stopClick);
   connect(IMG_process_tab->Edit_echoheigh, &QSpinBox::valueChanged, this, &PagesDlg::UpDown2Click);
-  connect(IMG_process_tab->CheckBoxhrofftoriginal, &QCheckBox::clicked, this, &PagesDlg::CheckBoxhrofftoriginalClick);
+  connect(IMG_process_tab->CheckBoxhrofftoriginal, &QCheckBox::clicked, this,
+          &PagesDlg::CheckBoxhrofftoriginalClick);
   auto switch_saved = [this](QCheckBox* box, std::string ProcessSettings::*value) {
     connect(box, &QCheckBox::clicked, this, [this, value](bool on) {
       (state_.process.*value).assign(1, on ? 'Y' : 'N');
@@ -470,7 +491,8 @@ void PagesDlg::OpenZAVLFile1Click() {
   state_.month_ready = false;
   auto path = desktop_->choose_file("ZAVL files (*.TXT)", state_.color.source_folder);
   if (path) {
-    if (count_live_->source() == CountSource::MonthFile || count_live_->source() == CountSource::CountExport)
+    if (count_live_->source() == CountSource::MonthFile ||
+        count_live_->source() == CountSource::CountExport)
       stop_live_timers();
     if (image_live_->hrofft_count()) stop_image_live();
     state_.color.client_appli = "ZAVL FILE";
@@ -481,9 +503,11 @@ void PagesDlg::OpenZAVLFile1Click() {
     state_.color.distant = true;
     try {
       save_color_ini(state_.color);
-      if (auto month = month_year_from_path(*path)) std::tie(state_.chosen_month, state_.chosen_year) = *month;
+      if (auto month = month_year_from_path(*path))
+        std::tie(state_.chosen_month, state_.chosen_year) = *month;
       state_.clock = read_clock(options_.clock);
-      if (state_.chosen_month == state_.clock.month && state_.chosen_year == state_.clock.year) state_.live = true;
+      if (state_.chosen_month == state_.clock.month && state_.chosen_year == state_.clock.year)
+        state_.live = true;
       for (const std::string& refusal : work_->open(*path)) desktop_->inform(refusal);
     } catch (const std::exception& error) {
       desktop_->inform(error.what());
@@ -491,7 +515,8 @@ void PagesDlg::OpenZAVLFile1Click() {
     show_selectors();
     show_table();
     show_pictures();
-    huegrid->zavlname->setText(QString::fromStdString(trim(std::filesystem::path(*path).filename().string())));
+    huegrid->zavlname->setText(
+        QString::fromStdString(trim(std::filesystem::path(*path).filename().string())));
   }
   processbar->setValue(0);
   Page_control->setCurrentIndex(kHuegrid);

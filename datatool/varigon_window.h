@@ -39,9 +39,9 @@
 namespace varigon {
 
 struct WindowOptions {
-  std::string start_folder;            // the program folder
+  std::string start_folder;  // the program folder
   Clock clock = computer_clock();
-  std::unique_ptr<Desktop> desktop;    // nullptr: the real desktop
+  std::unique_ptr<Desktop> desktop;  // nullptr: the real desktop
   FtpTimeouts ftp_timeouts;
   // The program's log, which keeps every report of the status line: standard error by default.
   std::function<void(const std::string&)> log = [](const std::string& text) {
@@ -103,22 +103,22 @@ class PagesDlg : public QMainWindow {
   QProgressBar* processbar;
   QMenu* live_menu;
   QAction* open_zavl_action;
-  QAction* AllZAVLfiles1;     // "ZAVL -> TXT file"
-  QAction* Audalyx1;          // "Audalyx -> ZAVL-YYYMM.Dat file"
-  QAction* KovantisQVT1;      // "Kovantis (QVT) -> file hourly.dat"
-  QAction* HROFFT3;           // "HROFFT", "Audalyx", "QVT" of the image modes
+  QAction* AllZAVLfiles1;  // "ZAVL -> TXT file"
+  QAction* Audalyx1;       // "Audalyx -> ZAVL-YYYMM.Dat file"
+  QAction* KovantisQVT1;   // "Kovantis (QVT) -> file hourly.dat"
+  QAction* HROFFT3;        // "HROFFT", "Audalyx", "QVT" of the image modes
   QAction* Audalyx2;
   QAction* QVT1;
   QAction* OriginalHROFFTcount1;
-  QAction* esp = nullptr;     // appended while a live mode runs
+  QAction* esp = nullptr;  // appended while a live mode runs
   QAction* LiveMode = nullptr;
   QTimer* timer_go;
   QTimer* no_name_timer;
-  QTimer* count_live_timer;   // the timer of the running count live mode
-  QTimer* Timerimgprocessing; // the image live loop
-  QTimer* Timer_live_hrofft;  // the HROFFT count's loop
-  QTimer* Timer_transfer;     // one upload check of the HROFFT count (one shot)
-  QTimer* Timerautorun;       // the autorun's run of an image mode (one shot)
+  QTimer* count_live_timer;    // the timer of the running count live mode
+  QTimer* Timerimgprocessing;  // the image live loop
+  QTimer* Timer_live_hrofft;   // the HROFFT count's loop
+  QTimer* Timer_transfer;      // one upload check of the HROFFT count (one shot)
+  QTimer* Timerautorun;        // the autorun's run of an image mode (one shot)
 
  protected:
   void closeEvent(QCloseEvent* event) override;

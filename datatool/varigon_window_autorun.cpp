@@ -29,7 +29,8 @@ void PagesDlg::AudalyxAutoClick() {
   live_start_common();
   state_.clock = read_clock(options_.clock);
   ask_autorun();
-  begin_count_live(CountSource::CountExport, in_folder(state_.color.source_folder, count_export_name(state_.clock)),
+  begin_count_live(CountSource::CountExport,
+                   in_folder(state_.color.source_folder, count_export_name(state_.clock)),
                    "Live mode Audalyx count is Running !", true);
 }
 
@@ -39,7 +40,8 @@ void PagesDlg::autorun() {
   const ClockReading now = state_.clock;
   if (process == "ZAVL FILE") {
     begin_count_live(CountSource::MonthFile,
-                     in_folder(state_.color.source_folder, month_count_file_name(state_.observer.name, now.month, now.year)),
+                     in_folder(state_.color.source_folder,
+                               month_count_file_name(state_.observer.name, now.month, now.year)),
                      "Live mode ZAVL is Running !", false);
     return;
   }
@@ -61,7 +63,8 @@ void PagesDlg::autorun() {
   start_source_program(*series);
   try {
     load_process_ini(state_.color.tool_folder, state_.process);
-    for (const std::string& refusal : work_->open(month_count_path(state_, now.month, now.year))) report(refusal);
+    for (const std::string& refusal : work_->open(month_count_path(state_, now.month, now.year)))
+      report(refusal);
   } catch (const std::exception& error) {
     report(error.what());
   }

@@ -15,7 +15,8 @@ namespace varigon {
 namespace {
 
 std::array<QWidget*, 6> period_controls(FtpPage* page) {
-  return {page->ftp_daily, page->ftp_12h, page->ftp_6h, page->ftp_hourly, page->ftp_10mn, page->ftp_hour};
+  return {page->ftp_daily,  page->ftp_12h,  page->ftp_6h,
+          page->ftp_hourly, page->ftp_10mn, page->ftp_hour};
 }
 
 }  // namespace
@@ -35,9 +36,11 @@ void PagesDlg::apply_connection() {
   bool connected = state_.color.connection != Connection::NoInternet;
   bool idle = !transfers_ || !transfers_->in_progress();
   for (QWidget* control : period_controls(page)) control->setEnabled(connected && idle);
-  for (QWidget* control : std::initializer_list<QWidget*>{page->save_jpg_ftp, page->ftp_start, page->jpgeveryday})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{page->save_jpg_ftp, page->ftp_start, page->jpgeveryday})
     control->setEnabled(connected && idle && (state_.month_ready || control != page->ftp_start));
-  for (QWidget* control : std::initializer_list<QWidget*>{page->no_internet, page->ftp_modem, page->ftp_dsl})
+  for (QWidget* control :
+       std::initializer_list<QWidget*>{page->no_internet, page->ftp_modem, page->ftp_dsl})
     control->setEnabled(idle);
   page->ftp1->setEnabled(true);
   page->ftp_stop->setEnabled(!idle);
@@ -92,7 +95,8 @@ void PagesDlg::connect_ftp_page() {
   });
   connect(page->save_jpg_ftp, &QPushButton::clicked, this, [this] {
     if (!state_.month_ready) {
-      if (upload_prompt_) desktop_->inform("Please select Live processing or ZAVL file to transfer !");
+      if (upload_prompt_)
+        desktop_->inform("Please select Live processing or ZAVL file to transfer !");
       return;
     }
     try {
@@ -111,7 +115,8 @@ void PagesDlg::internet_sheetShow() {
     apply_connection();
     if (state_.color.connection != Connection::NoInternet && !state_.month_ready && upload_prompt_)
       desktop_->inform("Please select Live processing or ZAVL file to transfer !");
-    save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli, state_.color.os);
+    save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli,
+                      state_.color.os);
   } catch (const std::exception& error) {
     desktop_->inform(error.what());
   }
@@ -132,7 +137,8 @@ void PagesDlg::ftp_startClick() {
     return;
   }
   if (!state_.month_ready) {
-    if (upload_prompt_) desktop_->inform("Please select Live processing or ZAVL file to transfer !");
+    if (upload_prompt_)
+      desktop_->inform("Please select Live processing or ZAVL file to transfer !");
     return;
   }
   if (transfers_->in_progress()) return;
@@ -142,7 +148,8 @@ void PagesDlg::ftp_startClick() {
     report(error.what());  // the picture on disk is sent as it is
   }
   UploadJob job = month_upload_job(state_, ftp_account(), state_.clock.month, state_.clock.year);
-  internet_sheet->ftp_file->setText(QString::fromStdString("File ready to Transfer : " + job.files.at(0).remote_name));
+  internet_sheet->ftp_file->setText(
+      QString::fromStdString("File ready to Transfer : " + job.files.at(0).remote_name));
   transfers_->start(std::move(job));
 }
 
@@ -152,9 +159,12 @@ void PagesDlg::transfers_changed() {
   page->Label23->setText(QString("%1 %2").arg(t.latch().armed_at()).arg(t.counters().successful));
   if (!t.last_transfer().empty()) page->Label21->setText(QString::fromStdString(t.last_transfer()));
   page->Label16->setText(QString::fromStdString(transfers_done_text(t.counters().done)));
-  page->transfertaborded->setText(QString::fromStdString(transfers_aborted_text(t.counters().aborted)));
-  if (!t.uploaded_files().empty()) page->ftp_file->setText(QString::fromStdString(t.uploaded_files()));
-  if (t.counters().aborted > 0 && !t.last_error().empty()) report("Transfer aborted: " + t.last_error());
+  page->transfertaborded->setText(
+      QString::fromStdString(transfers_aborted_text(t.counters().aborted)));
+  if (!t.uploaded_files().empty())
+    page->ftp_file->setText(QString::fromStdString(t.uploaded_files()));
+  if (t.counters().aborted > 0 && !t.last_error().empty())
+    report("Transfer aborted: " + t.last_error());
   page->ftp_progress->setValue(t.in_progress() ? 25 * (1 + t.files_sent()) : 0);
   apply_connection();
 }

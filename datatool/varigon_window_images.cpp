@@ -31,7 +31,9 @@ void PagesDlg::build_picture_counting() {
   ImageLiveEvents events;
   events.table_changed = table_changed;
   events.report = [this](const std::string& message) { report(message); };
-  events.looking_at = [this](const std::string& path) { IMG_process_tab->Edit_f->setText(QString::fromStdString(path)); };
+  events.looking_at = [this](const std::string& path) {
+    IMG_process_tab->Edit_f->setText(QString::fromStdString(path));
+  };
   events.day_shown = [this](int day) {
     IMG_process_tab->labelday->setText(QString("Day %1").arg(day));
     IMG_process_tab->pb1->setValue(day);
@@ -43,8 +45,9 @@ void PagesDlg::build_picture_counting() {
     (hrofft_count ? Timer_live_hrofft : Timerimgprocessing)->start();
     lock_month_controls();
   };
-  image_live_ = std::make_unique<ImageLive>(state_, *work_, *transfers_, [this] { return ftp_account(); }, counting_,
-                                            *run_, [this] { return count_settings(); }, events);
+  image_live_ = std::make_unique<ImageLive>(
+      state_, *work_, *transfers_, [this] { return ftp_account(); }, counting_, *run_,
+      [this] { return count_settings(); }, events);
   ArchiveEvents archive;
   archive.table_changed = table_changed;
   archive.report = events.report;
@@ -54,15 +57,19 @@ void PagesDlg::build_picture_counting() {
   };
   archive.picture_shown = events.picture_shown;
   archive.finished = [this](const std::string& saved) { archive_finished(saved); };
-  archive_ = std::make_unique<ArchiveRun>(state_, *work_, *run_, [this] { return count_settings(); }, archive);
+  archive_ = std::make_unique<ArchiveRun>(
+      state_, *work_, *run_, [this] { return count_settings(); }, archive);
   IMG_process_tab->pb1->setRange(0, 31);
   ImagePage* page = IMG_process_tab;
   connect(page->onefilehrofft, &QPushButton::clicked, this, &PagesDlg::onefilehrofftClick);
   connect(page->reload, &QPushButton::clicked, this, &PagesDlg::reloadClick);
   connect(page->prev, &QPushButton::clicked, this, &PagesDlg::prevClick);
   connect(page->next, &QPushButton::clicked, this, &PagesDlg::nextClick);
-  connect(page->monthfileprocessing, &QPushButton::clicked, this, &PagesDlg::monthfileprocessingClick);
-  IMG_process_tab->Image1->echo_height_selected = [this](int height) { echo_height_selected(height); };
+  connect(page->monthfileprocessing, &QPushButton::clicked, this,
+          &PagesDlg::monthfileprocessingClick);
+  IMG_process_tab->Image1->echo_height_selected = [this](int height) {
+    echo_height_selected(height);
+  };
 }
 
 CountSettings PagesDlg::count_settings() const {
@@ -88,10 +95,9 @@ void PagesDlg::picture_shown(const QImage& view) {
 // The controls of the counting by hand, locked while a live mode or a run counts.
 void PagesDlg::lock_picture_controls(bool locked, bool marked_copy_switch) {
   ImagePage* page = IMG_process_tab;
-  for (QWidget* control : std::initializer_list<QWidget*>{page->prev, page->next, page->Label25,
-                                                          page->CheckBoxhrofftoriginal, page->Label1imp,
-                                                          page->Edit_echoheigh, page->onefilehrofft, page->reload,
-                                                          page->monthfileprocessing})
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           page->prev, page->next, page->Label25, page->CheckBoxhrofftoriginal, page->Label1imp,
+           page->Edit_echoheigh, page->onefilehrofft, page->reload, page->monthfileprocessing})
     control->setEnabled(!locked);
   if (marked_copy_switch) page->CheckBox_fileCP->setEnabled(!locked);
   if (locked) {
@@ -103,7 +109,8 @@ void PagesDlg::lock_picture_controls(bool locked, bool marked_copy_switch) {
 }
 
 void PagesDlg::stop_image_live() {
-  for (QTimer* timer : {Timerimgprocessing, Timer_live_hrofft, Timer_transfer, Timerautorun}) timer->stop();
+  for (QTimer* timer : {Timerimgprocessing, Timer_live_hrofft, Timer_transfer, Timerautorun})
+    timer->stop();
   image_live_->stop();
   IMG_process_tab->led1->set_on(false);
   lock_month_controls();
@@ -111,7 +118,8 @@ void PagesDlg::stop_image_live() {
 
 void PagesDlg::start_source_program(PictureSeries series) {
   const SeriesInfo& info = series_info(series);
-  if (!desktop_->program_running(info.program_name)) desktop_->start_program(tool_file(info.program));
+  if (!desktop_->program_running(info.program_name))
+    desktop_->start_program(tool_file(info.program));
 }
 
 // An analyser screenshot sets the window to its size; the detector's captures leave it as it is.
@@ -130,7 +138,8 @@ void PagesDlg::image_live_start(PictureSeries series) {
   live_start_common();
   try {
     load_process_ini(state_.color.tool_folder, state_.process);
-    if (series != PictureSeries::Hrofft) load_observer_ini(state_.color.tool_folder, state_.observer);
+    if (series != PictureSeries::Hrofft)
+      load_observer_ini(state_.color.tool_folder, state_.observer);
   } catch (const std::exception& error) {
     desktop_->inform(error.what());
     return;
@@ -138,8 +147,9 @@ void PagesDlg::image_live_start(PictureSeries series) {
   state_.clock = read_clock(options_.clock);
   std::string month_file = month_count_path(state_, state_.clock.month, state_.clock.year);
   if (std::filesystem::exists(month_file))
-    desktop_->inform(month_count_file_name(state_.observer.name, state_.clock.month, state_.clock.year) +
-                     "  ZAVL exist !\r\rOnly last day processing");
+    desktop_->inform(
+        month_count_file_name(state_.observer.name, state_.clock.month, state_.clock.year) +
+        "  ZAVL exist !\r\rOnly last day processing");
   if (!desktop_->program_running(info.program_name) && desktop_->ask_yes_no(info.not_running))
     desktop_->start_program(tool_file(info.program));
   ask_autorun();
@@ -149,9 +159,11 @@ void PagesDlg::image_live_start(PictureSeries series) {
     desktop_->inform(error.what());
   }
   IMG_process_tab->Image1->erase_selection();
-  auto sample = desktop_->choose_file(sample_filter(series, state_.clock), state_.color.source_folder);
+  auto sample =
+      desktop_->choose_file(sample_filter(series, state_.clock), state_.color.source_folder);
   if (!sample) return;
-  bool hrofft_count = series == PictureSeries::Hrofft && IMG_process_tab->CheckBoxhrofftoriginal->isChecked();
+  bool hrofft_count =
+      series == PictureSeries::Hrofft && IMG_process_tab->CheckBoxhrofftoriginal->isChecked();
   try {
     image_live_->start(series, *sample, hrofft_count);
   } catch (const std::exception& error) {
@@ -192,12 +204,15 @@ void PagesDlg::image_tick() {
 }
 
 void PagesDlg::OriginalHROFFTcount1Click() {
-  desktop_->inform("Please use old Huegrid version 3.5 -> 3.1 revised \r\r                              see About");
+  desktop_->inform(
+      "Please use old Huegrid version 3.5 -> 3.1 revised \r\r                              see "
+      "About");
 }
 
 void PagesDlg::CheckBoxhrofftoriginalClick(bool ticked) {
   ImagePage* page = IMG_process_tab;
-  for (QWidget* control : std::initializer_list<QWidget*>{page->CheckBox_fileCP, page->Label1imp, page->Edit_echoheigh})
+  for (QWidget* control : std::initializer_list<QWidget*>{page->CheckBox_fileCP, page->Label1imp,
+                                                          page->Edit_echoheigh})
     control->setVisible(!ticked);
   if (ticked) {
     page->CheckBox_fileCP->setChecked(false);
@@ -240,7 +255,8 @@ void PagesDlg::echo_height_selected(int height) {
 void PagesDlg::preview(const std::string& path, bool marked_copy) {
   Timerimgprocessing->stop();
   try {
-    CountedPicture counted = counting_.count(path, picture_kind(path), count_settings(), nullptr, marked_copy);
+    CountedPicture counted =
+        counting_.count(path, picture_kind(path), count_settings(), nullptr, marked_copy);
     IMG_process_tab->Image1->show_picture(counted.view);
   } catch (const std::exception& error) {
     desktop_->inform(error.what());
@@ -286,8 +302,9 @@ void PagesDlg::step(bool forward) {
   std::string path = page->Edit_f->text().trimmed().toStdString();
   try {
     ChosenPicture chosen = chosen_picture(path);
-    StepResult found = step_picture(chosen, chosen.time, forward,
-                                    [](const std::string& name) { return std::filesystem::exists(name); });
+    StepResult found = step_picture(chosen, chosen.time, forward, [](const std::string& name) {
+      return std::filesystem::exists(name);
+    });
     if (found.path) {
       page->Edit_f->setText(QString::fromStdString(*found.path));
       preview(*found.path, true);

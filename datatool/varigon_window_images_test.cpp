@@ -37,7 +37,8 @@ class VarigonWindowImages : public ::testing::Test {
  protected:
   VarigonWindowImages() {
     testing::ensure_application();
-    fs::copy_file(std::string(STATION_SOURCE_DIR) + "/datatool/no_file.bmp", tool.file("no_file.bmp"));
+    fs::copy_file(std::string(STATION_SOURCE_DIR) + "/datatool/no_file.bmp",
+                  tool.file("no_file.bmp"));
     write_default_observer_ini(tool.path());
     save_observer_ini(tool.path(), testing::sample_observer(), " ", "Linux");
   }
@@ -52,7 +53,8 @@ class VarigonWindowImages : public ::testing::Test {
     options.ftp_timeouts = {2, 2, 2};
     auto window = std::make_unique<PagesDlg>(std::move(options));
     window->show();
-    EXPECT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled() || window->picture_run_going(); }));
+    EXPECT_TRUE(pump_until(
+        [&] { return window->AllZAVLfiles1->isEnabled() || window->picture_run_going(); }));
     return window;
   }
 
@@ -101,7 +103,8 @@ TEST_F(VarigonWindowImages, QvtImageLiveFromTheMenuCatchesUpThenFollowsTheCaptur
   ticker.start(5);
   window->QVT1Click();
   EXPECT_EQ(desktop->filters.back(), "QVT files (jpg) (203103*QVT.jpg)");
-  EXPECT_TRUE(desktop->said("QVT not running under your computer\r\n\r\nDo you want run embedded QVT  ?"));
+  EXPECT_TRUE(
+      desktop->said("QVT not running under your computer\r\n\r\nDo you want run embedded QVT  ?"));
   EXPECT_TRUE(desktop->said("Do you want AUTORUN Huegrid after next break ?"));
   ASSERT_TRUE(window->picture_run_going());
   EXPECT_FALSE(window->IMG_process_tab->onefilehrofft->isEnabled());
@@ -113,13 +116,15 @@ TEST_F(VarigonWindowImages, QvtImageLiveFromTheMenuCatchesUpThenFollowsTheCaptur
   EXPECT_EQ(window->state().table.at(9, 13), 2);
   EXPECT_EQ(month_file().at(9, 4), 60);
   EXPECT_TRUE(has_menu_item(*window, "Live mode QVT img is Running !"));
-  EXPECT_TRUE(testing::shown_in_menu_bar(window->menuBar(), window->LiveMode)) << "beside \"Live\" and \"Open ZAVL File\"";
+  EXPECT_TRUE(testing::shown_in_menu_bar(window->menuBar(), window->LiveMode))
+      << "beside \"Live\" and \"Open ZAVL File\"";
   EXPECT_EQ(window->Page_control->currentIndex(), PagesDlg::kImageProcessing);
   testing::shot(window.get(), "image-processing-qvt-live");
 
   clock.set(2031, 3, 9, 14, 6, 0);
   window->image_tick();
-  EXPECT_EQ(window->IMG_process_tab->Edit_f->text().toStdString(), images.file("203103091355QVT.jpg"));
+  EXPECT_EQ(window->IMG_process_tab->Edit_f->text().toStdString(),
+            images.file("203103091355QVT.jpg"));
   EXPECT_EQ(window->state().table.at(9, 13), 5);
   EXPECT_EQ(month_file().at(9, 13), 5);
 
@@ -136,7 +141,8 @@ TEST_F(VarigonWindowImages, QvtImageLiveFromTheMenuCatchesUpThenFollowsTheCaptur
 // started again.
 TEST_F(VarigonWindowImages, ImageLiveStartsItsSourceOnlyWhenItDoesNotRun) {
   auto window = open_window();
-  const std::string question = "QVT not running under your computer\r\n\r\nDo you want run embedded QVT  ?";
+  const std::string question =
+      "QVT not running under your computer\r\n\r\nDo you want run embedded QVT  ?";
   desktop->yes = true;
   desktop->running = {"qvt"};
   window->QVT1Click();  // no sample chosen: the start ends at the file dialog
@@ -173,7 +179,8 @@ TEST_F(VarigonWindowImages, AutorunResumesTheImageModeAndStartsItsSource) {
   EXPECT_EQ(month_file().at(9, 13), 3);
   EXPECT_TRUE(has_menu_item(*window, "Live mode QVT img is Running !"));
   window->image_tick();
-  EXPECT_EQ(window->IMG_process_tab->Edit_f->text().toStdString(), images.file("203103091354QVT.jpg"));
+  EXPECT_EQ(window->IMG_process_tab->Edit_f->text().toStdString(),
+            images.file("203103091354QVT.jpg"));
 }
 
 // The gate's start of the month controls comes after the autorun; with a resumed mode running,
@@ -194,15 +201,20 @@ TEST_F(VarigonWindowImages, MonthControlsStayDisabledWhileAnAutorunModeRuns) {
     write_month_count_file(zavl(), MonthTable::no_data(), 3, testing::sample_observer());
     auto window = open_window();
     ASSERT_TRUE(window->AllZAVLfiles1->isEnabled()) << "the gate's start has run";
-    ASSERT_TRUE(pump_until([&] { return window->count_live().running() || window->Timerimgprocessing->isActive(); }, 20));
-    const std::vector<QWidget*> controls = {window->huegrid->ComboBox1, window->huegrid->ComboBox2,
-                                            window->huegrid->savezavlbt, window->huegrid->clear,
-                                            window->TabSheet1->ComboBox3, window->TabSheet1->ComboBox4,
-                                            window->TabSheet1->Button3,   window->TabSheet1->clear};
-    for (QWidget* control : controls) EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
-    EXPECT_TRUE(window->TabSheet1->StringGrid1->isEnabled()) << "the grid's edits go into the live table";
+    ASSERT_TRUE(pump_until(
+        [&] { return window->count_live().running() || window->Timerimgprocessing->isActive(); },
+        20));
+    const std::vector<QWidget*> controls = {
+        window->huegrid->ComboBox1, window->huegrid->ComboBox2,   window->huegrid->savezavlbt,
+        window->huegrid->clear,     window->TabSheet1->ComboBox3, window->TabSheet1->ComboBox4,
+        window->TabSheet1->Button3, window->TabSheet1->clear};
+    for (QWidget* control : controls)
+      EXPECT_FALSE(control->isEnabled()) << control->metaObject()->className();
+    EXPECT_TRUE(window->TabSheet1->StringGrid1->isEnabled())
+        << "the grid's edits go into the live table";
     window->stopClick();
-    for (QWidget* control : controls) EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
+    for (QWidget* control : controls)
+      EXPECT_TRUE(control->isEnabled()) << control->metaObject()->className();
   }
 }
 
@@ -239,27 +251,37 @@ TEST_F(VarigonWindowImages, AutorunOfTheDetectorFileLeavesTheMenuWithTheRunningM
 TEST_F(VarigonWindowImages, TrialCountsAndSteppingLeaveTheTableAlone) {
   auto window = open_window();
   std::string screenshot = images.file("203103091405AB.jpg");
-  ASSERT_EQ(std::system(("/usr/bin/convert -size 700x500 xc:'#282828' +antialias -fill white -stroke white "
-                         "-draw 'line 300,100 300,139' -quality 95 '" + screenshot + "'").c_str()), 0);
+  ASSERT_EQ(std::system(
+                ("/usr/bin/convert -size 700x500 xc:'#282828' +antialias -fill white -stroke white "
+                 "-draw 'line 300,100 300,139' -quality 95 '" +
+                 screenshot + "'")
+                    .c_str()),
+            0);
   put_capture(9, 14, 20, 2);
   MonthTable before = window->state().table;
   desktop->files = {screenshot};
   window->onefilehrofftClick();
-  EXPECT_EQ(window->size(), QSize(700 + 130, 500 + 160)) << "a screenshot sizes the window to itself";
+  EXPECT_EQ(window->size(), QSize(700 + 130, 500 + 160))
+      << "a screenshot sizes the window to itself";
   EXPECT_EQ(window->state().process.nf, "AB");
   EXPECT_TRUE(window->IMG_process_tab->reload->isEnabled());
-  EXPECT_EQ(window->IMG_process_tab->Image1->picture().pixel(300, 470), qRgb(255, 255, 0)) << "its marker";
+  EXPECT_EQ(window->IMG_process_tab->Image1->picture().pixel(300, 470), qRgb(255, 255, 0))
+      << "its marker";
   window->reloadClick();
   EXPECT_EQ(window->state().table, before);
 
-  window->IMG_process_tab->Edit_f->setText(QString::fromStdString(images.file("203103091405QVT.jpg")));
+  window->IMG_process_tab->Edit_f->setText(
+      QString::fromStdString(images.file("203103091405QVT.jpg")));
   window->nextClick();
-  EXPECT_EQ(window->IMG_process_tab->Edit_f->text().toStdString(), images.file("203103091420QVT.jpg"));
+  EXPECT_EQ(window->IMG_process_tab->Edit_f->text().toStdString(),
+            images.file("203103091420QVT.jpg"));
   window->nextClick();
   EXPECT_TRUE(desktop->said("End of Month"));
   EXPECT_EQ(window->state().table, before);
   window->OriginalHROFFTcount1Click();
-  EXPECT_TRUE(desktop->said("Please use old Huegrid version 3.5 -> 3.1 revised \r\r                              see About"));
+  EXPECT_TRUE(
+      desktop->said("Please use old Huegrid version 3.5 -> 3.1 revised \r\r                        "
+                    "      see About"));
 
   // Ticking HROFFT's own count hides the echo height and the marked copies; an arrow of the
   // echo height stores it and resets the file's HROFFT switch, the box stays ticked.
@@ -284,7 +306,8 @@ TEST_F(VarigonWindowImages, SelectionBoxSetsTheEchoHeightAndErasesItself) {
   picture.setPixel(30, 20, qRgb(1, 2, 3));
   QImage copy = picture;
   draw_xor_rectangle(copy, 30, 20, 120, 80, 1, Qt::red);
-  EXPECT_EQ(copy.pixel(30, 20), qRgb(~(255 ^ 1) & 255, ~(0 ^ 2) & 255, ~(0 ^ 3) & 255)) << "NOT (pen XOR picture)";
+  EXPECT_EQ(copy.pixel(30, 20), qRgb(~(255 ^ 1) & 255, ~(0 ^ 2) & 255, ~(0 ^ 3) & 255))
+      << "NOT (pen XOR picture)";
   EXPECT_EQ(copy.pixel(60, 50), picture.pixel(60, 50)) << "inside the outline nothing changes";
   draw_xor_rectangle(copy, 120, 80, 30, 20, 1, Qt::red);
   EXPECT_EQ(copy, picture) << "drawn twice, the picture is back";

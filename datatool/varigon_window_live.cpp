@@ -49,8 +49,8 @@ void PagesDlg::remove_live_menu_items() {
   }
 }
 
-void PagesDlg::begin_count_live(CountSource source, const std::string& path, const char* running_caption,
-                                bool remove_live_menus) {
+void PagesDlg::begin_count_live(CountSource source, const std::string& path,
+                                const char* running_caption, bool remove_live_menus) {
   try {
     count_live_->start(source, path);
   } catch (const std::exception& error) {
@@ -84,7 +84,8 @@ void PagesDlg::begin_count_live(CountSource source, const std::string& path, con
 void PagesDlg::KovantisQVT1Click() {
   live_start_common();
   state_.clock = read_clock(options_.clock);
-  auto path = desktop_->choose_file(".dat files (hourly.dat Hourly.dat)", state_.color.source_folder);
+  auto path =
+      desktop_->choose_file(".dat files (hourly.dat Hourly.dat)", state_.color.source_folder);
   if (!path) return;
   ask_autorun();
   begin_count_live(CountSource::DetectorFile, *path, "Live mode QVT file is Running !", true);
@@ -95,7 +96,8 @@ void PagesDlg::Audalyx1Click() {
   state_.clock = read_clock(options_.clock);
   std::string name = count_export_name(state_.clock);
   if (!desktop_->program_running("audalyx") &&
-      desktop_->ask_yes_no("Audalyx not running under your computer\r\n\r\nDo you want run embedded Audalyx  ?"))
+      desktop_->ask_yes_no(
+          "Audalyx not running under your computer\r\n\r\nDo you want run embedded Audalyx  ?"))
     desktop_->start_program(tool_file("Audalyx/audalyx"));
   auto path = desktop_->choose_file(".dat files (" + name + ")", state_.color.source_folder);
   if (!path) return;
@@ -109,7 +111,8 @@ void PagesDlg::AllZAVLfiles1Click() {
   if (path) {
     ask_autorun();
     begin_count_live(CountSource::MonthFile, *path, "Live mode ZAVL is Running !", false);
-    huegrid->zavlname->setText(QString::fromStdString(std::filesystem::path(*path).filename().string()));
+    huegrid->zavlname->setText(
+        QString::fromStdString(std::filesystem::path(*path).filename().string()));
   }
   processbar->setValue(0);
   Page_control->setCurrentIndex(kHuegrid);
@@ -134,9 +137,9 @@ void PagesDlg::stopClick() {
   processbar->setValue(0);
   page->pb1->setValue(0);
   page->labelday->setText("Day");
-  for (QWidget* control : std::initializer_list<QWidget*>{page->Label25, page->CheckBoxhrofftoriginal, page->Label1imp,
-                                                          page->Edit_echoheigh, page->onefilehrofft, page->reload,
-                                                          page->checklog}) {
+  for (QWidget* control : std::initializer_list<QWidget*>{
+           page->Label25, page->CheckBoxhrofftoriginal, page->Label1imp, page->Edit_echoheigh,
+           page->onefilehrofft, page->reload, page->checklog}) {
     control->setEnabled(true);
     control->show();
   }

@@ -54,7 +54,8 @@ void PagesDlg::observerpShow() {
   // The field holds the first name trimmed, as it stores what is typed; so does its setting.
   o.first_name = trim(o.first_name);
   showing_ = true;
-  for (const TextField& field : kTextFields) (observerp->*field.edit)->setText(from_cp1252(o.*field.setting));
+  for (const TextField& field : kTextFields)
+    (observerp->*field.edit)->setText(from_cp1252(o.*field.setting));
   observerp->name_edit->setText(from_cp1252(trim(o.name)));
   observerp->fname_edit->setText(from_cp1252(o.first_name));
   int country = observerp->countryselect->findText(from_cp1252(o.country));
@@ -135,7 +136,8 @@ void PagesDlg::connect_observer_page() {
   connect(page->latgmapedit, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (dots(text) > 1) desktop_->inform("Error in area : Latitude decimal -> 2 dot ?");
   });
-  connect(page->gmaplabellink, &QLabel::linkActivated, this, [this] { desktop_->open_url(links_.map); });
+  connect(page->gmaplabellink, &QLabel::linkActivated, this,
+          [this] { desktop_->open_url(links_.map); });
   connect(page->save_obs, &QPushButton::clicked, this, &PagesDlg::save_obsClick);
 }
 

@@ -46,7 +46,8 @@ class VarigonWindow : public ::testing::Test {
  protected:
   VarigonWindow() {
     testing::ensure_application();
-    fs::copy_file(std::string(STATION_SOURCE_DIR) + "/datatool/no_file.bmp", tool.file("no_file.bmp"));
+    fs::copy_file(std::string(STATION_SOURCE_DIR) + "/datatool/no_file.bmp",
+                  tool.file("no_file.bmp"));
   }
 
   std::unique_ptr<PagesDlg> open_window() {
@@ -88,7 +89,8 @@ TEST_F(VarigonWindow, FirstStartShowsOnlyTheObserverPageAndAsksForIt) {
   EXPECT_EQ(window->minimumSize(), QSize(691, 492));
   for (const char* file : {"COLOR.INI", "PROCESS.INI", "OBSERVER.INI", "FTP.INI", "LINKS.INI"})
     EXPECT_TRUE(fs::exists(tool.file(file))) << file;
-  EXPECT_EQ(fs::status(tool.file("FTP.INI")).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(fs::status(tool.file("FTP.INI")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
   shot(window.get(), "observer-first-start");
 }
 
@@ -114,8 +116,9 @@ TEST_F(VarigonWindow, CompleteObserverOpensTheTabsAndTheGridEditsTheTable) {
   EXPECT_EQ(grid->item(3, 4)->text(), "12") << "the refused text is taken back";
   EXPECT_EQ(window->state().table.at(5, 3), 12);
   grid->item(3, 4)->setText("10000");
-  EXPECT_TRUE(desktop->said("The count 10000 of day 5, 03h does not fit a cell of the month count file (at most "
-                            "9999); the hour keeps its count."));
+  EXPECT_TRUE(desktop->said(
+      "The count 10000 of day 5, 03h does not fit a cell of the month count file (at most "
+      "9999); the hour keeps its count."));
   EXPECT_EQ(grid->item(3, 4)->text(), "12");
   grid->item(3, 4)->setText("99999999999");
   EXPECT_TRUE(desktop->said("'99999999999' is not a valid integer value"));
@@ -136,7 +139,8 @@ TEST_F(VarigonWindow, CompleteObserverOpensTheTabsAndTheGridEditsTheTable) {
   EXPECT_EQ(maximum->value(), 12);
   auto cell = [&](int day, int hour) {
     QColor c = window->work().pictures().chart().pixelColor(10 * (day - 1) + 20, 10 * hour + 15);
-    return Rgb{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()), static_cast<uint8_t>(c.blue())};
+    return Rgb{static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+               static_cast<uint8_t>(c.blue())};
   };
   EXPECT_EQ(cell(1, 0), count_colour(0, 12));
   maximum->setValue(0);
@@ -218,11 +222,14 @@ TEST_F(VarigonWindow, EndToEndDetectorFileToTheFtpServer) {
   EXPECT_EQ(window->internet_sheet->Label16->text(), "Transfer done : 4");
   EXPECT_EQ(window->internet_sheet->Label21->text(), "Last Transfer : 2031-4-1@0:4");
   EXPECT_EQ(window->internet_sheet->ftp_file->text(),
-            "Files uploaded on zavl server : Van_der_Berg_Smit_J__042031zavl.TXT and Van_der_Berg_Smit_J__042031.jpg");
+            "Files uploaded on zavl server : Van_der_Berg_Smit_J__042031zavl.TXT and "
+            "Van_der_Berg_Smit_J__042031.jpg");
 
-  for (const char* name : {"Van_der_Berg_Smit_J__032031.jpg", "Van_der_Berg_Smit_J__032031zavl.TXT",
-                           "Van_der_Berg_Smit_J__042031.jpg", "Van_der_Berg_Smit_J__042031zavl.TXT"}) {
-    std::string local = tool.file(std::string(std::string_view(name).ends_with(".jpg") ? "img/" : "zavl/") + name);
+  for (const char* name :
+       {"Van_der_Berg_Smit_J__032031.jpg", "Van_der_Berg_Smit_J__032031zavl.TXT",
+        "Van_der_Berg_Smit_J__042031.jpg", "Van_der_Berg_Smit_J__042031zavl.TXT"}) {
+    std::string local =
+        tool.file(std::string(std::string_view(name).ends_with(".jpg") ? "img/" : "zavl/") + name);
     EXPECT_TRUE(testing::same_bytes(local, server.home() + "/" + name)) << name;
   }
   MonthTable march = MonthTable::no_data();
@@ -264,7 +271,8 @@ TEST_F(VarigonWindow, RunningLiveModeIsShownInTheMenuBar) {
   observer_filled();
   std::string month_file = tool.file("zavl/Van_der_Berg_Smit_J__032031zavl.TXT");
   TempFolder qvt;
-  ASSERT_TRUE(platform::files::append_locked(qvt.file("Hourly.dat"), hourly_line(2031, 3, 9, 7, 8), true));
+  ASSERT_TRUE(
+      platform::files::append_locked(qvt.file("Hourly.dat"), hourly_line(2031, 3, 9, 7, 8), true));
   auto window = open_window();
   ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
   write_month_count_file(month_file, MonthTable::no_data(), 3, testing::sample_observer());
@@ -295,7 +303,8 @@ TEST_F(VarigonWindow, FirstNameIsTrimmedWhenTheObserverPageShowsIt) {
   ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
   EXPECT_EQ(window->observerp->fname_edit->text(), "Jean-Marc");
   EXPECT_EQ(window->state().observer.first_name, "Jean-Marc");
-  EXPECT_EQ(observer_trailer(window->state().observer)[0], "[Observer]Jean-Marc Van_der_Berg_Smit_J_");
+  EXPECT_EQ(observer_trailer(window->state().observer)[0],
+            "[Observer]Jean-Marc Van_der_Berg_Smit_J_");
 
   window.reset();
   observer.first_name = "  Jo  ";
@@ -346,8 +355,10 @@ TEST_F(VarigonWindow, WebLinksDocumentationAndAboutBox) {
   observer_filled();
   auto window = open_window();
   WebLinks links = load_links_ini(tool.path());
-  for (auto [caption, url] : {std::pair{"Huegrid", links.maker}, {"HROFFT", links.hrofft},
-                              {"Audalyx", links.analyser}, {"Kovantis (QVT)", links.detector},
+  for (auto [caption, url] : {std::pair{"Huegrid", links.maker},
+                              {"HROFFT", links.hrofft},
+                              {"Audalyx", links.analyser},
+                              {"Kovantis (QVT)", links.detector},
                               {"Radio Meteor Observatory's On Line", links.observatories}}) {
     QAction* action = menu_action(window.get(), caption, "Web Links");
     ASSERT_TRUE(action) << caption;
@@ -355,8 +366,11 @@ TEST_F(VarigonWindow, WebLinksDocumentationAndAboutBox) {
     EXPECT_EQ(desktop->urls.back(), url) << caption;
   }
   menu_action(window.get(), "Documentation")->trigger();
-  EXPECT_EQ(desktop->urls.back(),
-            QUrl::fromLocalFile(QString::fromStdString(tool.file("Docs/Varigon v 54 Documentation.pdf"))).toString().toStdString());
+  EXPECT_EQ(
+      desktop->urls.back(),
+      QUrl::fromLocalFile(QString::fromStdString(tool.file("Docs/Varigon v 54 Documentation.pdf")))
+          .toString()
+          .toStdString());
   emit window->observerp->gmaplabellink->linkActivated("map");
   EXPECT_EQ(desktop->urls.back(), links.map);
 
@@ -416,7 +430,8 @@ TEST_F(VarigonWindow, FailedTransfersLeaveTheWindowResponsive) {
   EXPECT_EQ(window->internet_sheet->transfertaborded->text(), "Transfer aborted :  : 2");
   EXPECT_EQ(window->internet_sheet->Label16->text(), "Transfer done : 0");
   for (QLabel* label : window->findChildren<QLabel*>())
-    EXPECT_FALSE(label->text().contains("wrong-password") || label->text().contains("s3cret")) << "shown";
+    EXPECT_FALSE(label->text().contains("wrong-password") || label->text().contains("s3cret"))
+        << "shown";
   EXPECT_FALSE(window->statusBar()->currentMessage().contains("wrong-password"));
 }
 

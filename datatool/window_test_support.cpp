@@ -33,7 +33,8 @@ bool shown_in_menu_bar(QMenuBar* bar, QAction* item) {
     if (widget && widget->isVisible() && widget->geometry().intersects(place)) return false;
   }
   for (QToolButton* extension : bar->findChildren<QToolButton*>())
-    if (extension->isVisible() && extension->menu() && extension->menu()->actions().contains(item)) return false;
+    if (extension->isVisible() && extension->menu() && extension->menu()->actions().contains(item))
+      return false;
   return true;
 }
 

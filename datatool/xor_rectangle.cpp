@@ -13,7 +13,8 @@ void invert_pixel(QImage& picture, int x, int y, QRgb pen) {
 
 }  // namespace
 
-void draw_xor_rectangle(QImage& picture, int left, int top, int right, int bottom, int pen_width, QColor pen) {
+void draw_xor_rectangle(QImage& picture, int left, int top, int right, int bottom, int pen_width,
+                        QColor pen) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
   QRgb colour = pen.rgb();

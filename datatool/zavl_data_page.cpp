@@ -47,7 +47,8 @@ ZavlDataPage::ZavlDataPage(QWidget* parent)
   small.setPixelSize(10);
   StringGrid1->setFont(small);
   for (int hour = 0; hour < MonthTable::kHours; ++hour)
-    for (int day = 0; day < MonthTable::kDays; ++day) StringGrid1->setItem(hour, day, new QTableWidgetItem);
+    for (int day = 0; day < MonthTable::kDays; ++day)
+      StringGrid1->setItem(hour, day, new QTableWidgetItem);
 
   auto* controls = new QHBoxLayout;
   controls->addWidget(new QLabel("Month"));

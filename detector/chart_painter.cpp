@@ -309,7 +309,8 @@ void PaintBottomAxis(QPainter& Painter, const TChart& Chart, const TLayout& Layo
   }
   if (!axis.Title.empty()) {
     const QRect title = BottomTitleRect(Chart, Layout);
-    Painter.drawText(title.left(), title.top() + metrics.ascent(), QString::fromStdString(axis.Title));
+    Painter.drawText(title.left(), title.top() + metrics.ascent(),
+                     QString::fromStdString(axis.Title));
   }
 }
 

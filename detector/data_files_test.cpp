@@ -30,8 +30,8 @@ using testing::Echoes;
 using testing::GoldenFile;
 using testing::TDetectorScenario;
 
-constexpr size_t Block = 4096;       // bytes of a tmpfs page
-constexpr size_t RecordBytes = 45;   // "2031-03-09 07:10:07\t  4.10\t699.9\t 76.9\t58.1\r\n"
+constexpr size_t Block = 4096;        // bytes of a tmpfs page
+constexpr size_t RecordBytes = 45;    // "2031-03-09 07:10:07\t  4.10\t699.9\t 76.9\t58.1\r\n"
 constexpr size_t HourLineBytes = 19;  // "2031-03-09\t07\t  3\r\n"
 
 // The program folder's data folder on a small disk of its own (a link to it in place of the
@@ -94,7 +94,8 @@ int32_t DataToolCount(const TDetectorScenario& S, int Hour) {
   return table.at(9, Hour);
 }
 
-const std::regex RecordLine(R"(2031-03-09 07:1\d:\d\d\t  \d\.\d\d\t(6|7)\d\d\.\d\t[ \d]{2}\d\.\d\t[ \d]\d\.\d)");
+const std::regex RecordLine(
+    R"(2031-03-09 07:1\d:\d\d\t  \d\.\d\d\t(6|7)\d\d\.\d\t[ \d]{2}\d\.\d\t[ \d]\d\.\d)");
 
 // The disk fills while the detector runs, each file one line short of a new block: the records
 // and the hour's line stop short, are taken back and wait; once there is room each goes out
@@ -151,8 +152,10 @@ TEST(QvtDataFiles, AFullDiskCutsNoLineAndWritesEveryLineOnceWhenThereIsRoom) {
 TEST(QvtDataFiles, ALineCutBeforeTheStartStaysALineOfItsOwn) {
   TDetectorScenario s(At(2031, 3, 9, 7, 10, 0));
   std::filesystem::create_directory(s.Path("data"));
-  const std::string hourly = GoldenFile("header_hourly.dat") + HourLine(9, 5, 2) + "2031-03-09\t06\t  ";
-  const std::string daily = GoldenFile("header_detection.dat") + Record(6, 10, 0) + "2031-03-09 06:5";
+  const std::string hourly =
+      GoldenFile("header_hourly.dat") + HourLine(9, 5, 2) + "2031-03-09\t06\t  ";
+  const std::string daily =
+      GoldenFile("header_detection.dat") + Record(6, 10, 0) + "2031-03-09 06:5";
   platform::files::write_file_atomically(s.Path("data/Hourly.dat"), hourly);
   platform::files::write_file_atomically(s.Path("data/20310309.dat"), daily);
   ASSERT_TRUE(s.Controller->FormCreate());

@@ -121,9 +121,9 @@ void TForm1::MakePingPicture(TDateTime Start) {
   const QFontMetrics metrics(font);
   const QString text = QString::fromStdString(FormatDateTime(Start) + " UTC ");
   const int chartTop = Chart1->mapTo(Panel1, QPoint(0, 0)).y() - PingRect.top();
-  const QPoint at(PingTextLeft, chartTop +
-                                    Charts.Chart1.PlotArea(TDetectorCharts::Chart1Size).top() +
-                                    PingTextBelowPlotTop);
+  const QPoint at(
+      PingTextLeft,
+      chartTop + Charts.Chart1.PlotArea(TDetectorCharts::Chart1Size).top() + PingTextBelowPlotTop);
   painter.setFont(font);
   painter.fillRect(QRect(at, QSize(metrics.horizontalAdvance(text), metrics.height())), Qt::white);
   painter.setPen(Qt::black);

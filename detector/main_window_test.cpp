@@ -143,7 +143,8 @@ TEST(QvtWindow, CaptureHoldsTheSpectrogramWhereTheDataToolLooksForEchoes) {
   s.Controller->Timer1Timer();
   for (const auto& [name, size] : {std::pair{"images/203103090707QVT.jpg", QSize(646, 361)},
                                    std::pair{"Last_Spectrogram.jpg", QSize(638, 361)}}) {
-    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(s.Path(name));
+    const platform::jpeg::testing::JpegFacts facts =
+        platform::jpeg::testing::inspect_jpeg(s.Path(name));
     EXPECT_TRUE(facts.decoded) << name << facts.messages;
     EXPECT_EQ(facts.frame, "0xc0") << name;
     EXPECT_EQ(facts.components, 3) << name;
@@ -180,7 +181,8 @@ TEST(QvtWindow, BurstAndPingPicturesWithTheirNames) {
   ASSERT_TRUE(std::regex_match(start, std::regex("2031-03-09 07:05:0\\d")));
   const std::string stamp = "20310309_0705" + start.substr(17, 2);
   for (const std::string& name : {std::string("Last_Ping.jpg"), "images/" + stamp + "_Ping.jpg"}) {
-    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(s.Path(name));
+    const platform::jpeg::testing::JpegFacts facts =
+        platform::jpeg::testing::inspect_jpeg(s.Path(name));
     EXPECT_TRUE(facts.decoded) << name << facts.messages;
     EXPECT_EQ(facts.picture.size(), QSize(330, 96)) << name;
   }
@@ -191,7 +193,8 @@ TEST(QvtWindow, BurstAndPingPicturesWithTheirNames) {
   EXPECT_EQ(w.Image8->geometry(), QRect(434, 406, 176, 147));
   for (const std::string& name :
        {std::string("Last_Zoomed_Spectrogram.jpg"), "images/" + stamp + "_Burst.jpg"}) {
-    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(s.Path(name));
+    const platform::jpeg::testing::JpegFacts facts =
+        platform::jpeg::testing::inspect_jpeg(s.Path(name));
     EXPECT_TRUE(facts.decoded) << name << facts.messages;
     EXPECT_EQ(facts.frame, "0xc0") << name;
     EXPECT_EQ(facts.quality, 90) << name;
@@ -228,10 +231,10 @@ TEST(QvtWindow, ThePingTimeLeavesTheAxisTitleFree) {
       w.Charts.Chart1.BottomAxisTitleRect(TDetectorCharts::Chart1Size).translated(chart1);
   ASSERT_FALSE(label.isEmpty()) << "the time is written";
   ASSERT_TRUE(QRect(QPoint(0, 0), ping.size()).contains(title)) << "the title is in the picture";
-  EXPECT_FALSE(label.intersects(title)) << "label " << label.x() << "," << label.y() << " "
-                                        << label.width() << "x" << label.height() << ", title "
-                                        << title.x() << "," << title.y() << " " << title.width()
-                                        << "x" << title.height();
+  EXPECT_FALSE(label.intersects(title))
+      << "label " << label.x() << "," << label.y() << " " << label.width() << "x" << label.height()
+      << ", title " << title.x() << "," << title.y() << " " << title.width() << "x"
+      << title.height();
 }
 
 // The month rollover's pictures: the latest charts of the hour, the day's charts and the month
@@ -253,13 +256,15 @@ TEST(QvtWindow, ChartPicturesOfTheRollovers) {
         Picture{"Last_Hourly.jpg", {332, 249}}, Picture{"images/20310331_Rate.jpg", {315, 130}},
         Picture{"images/20310331_FMax.jpg", {320, 129}},
         Picture{"images/203103_col.jpg", {332, 249}}}) {
-    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(s.Path(p.Name));
+    const platform::jpeg::testing::JpegFacts facts =
+        platform::jpeg::testing::inspect_jpeg(s.Path(p.Name));
     EXPECT_TRUE(facts.decoded) << p.Name << facts.messages;
     EXPECT_EQ(facts.picture.size(), p.Size) << p.Name;
     EXPECT_EQ(facts.quality, 90) << p.Name;
   }
   // March's chart holds its last hour (no echo: colour 0, near black); April's is empty.
-  const QImage march = platform::jpeg::testing::inspect_jpeg(s.Path("images/203103_col.jpg")).picture;
+  const QImage march =
+      platform::jpeg::testing::inspect_jpeg(s.Path("images/203103_col.jpg")).picture;
   EXPECT_LT(qRed(march.pixel(26 + 8 * 30 + 4, 24 + 8 * 23 + 4)), 40);
   EXPECT_GT(qRed(march.pixel(26 + 8 * 30 + 4, 24 + 8 * 22 + 4)), 150);  // silver: no line
   EXPECT_EQ(w.MaxColor, 0);

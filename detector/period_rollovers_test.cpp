@@ -14,8 +14,8 @@ namespace qvt {
 namespace {
 
 using testing::At;
-using testing::EchoRecording;
 using testing::Echoes;
+using testing::EchoRecording;
 using testing::GoldenFile;
 using testing::TDetectorScenario;
 

@@ -152,7 +152,8 @@ TEST(QvtProgram, DetectsEchoesAndWritesTheFilesAndPicturesTheDataToolReads) {
   for (const auto& [name, size] :
        {std::pair{"images/" + names[0], QSize(646, 361)},
         std::pair{std::string("Last_Spectrogram.jpg"), QSize(638, 361)}}) {
-    const platform::jpeg::testing::JpegFacts facts = platform::jpeg::testing::inspect_jpeg(installed.Folder.file(name));
+    const platform::jpeg::testing::JpegFacts facts =
+        platform::jpeg::testing::inspect_jpeg(installed.Folder.file(name));
     EXPECT_TRUE(facts.decoded) << name << facts.messages;
     EXPECT_EQ(facts.frame, "0xc0") << name;
     EXPECT_EQ(facts.quality, 90) << name;

@@ -207,14 +207,17 @@ TEST(QvtSettings, UnreadableNumbersAreReportedAtTheStart) {
   s.Set(keys::Sensitivity, "0x50");
   ASSERT_TRUE(s.Controller->FormCreate());
   const std::string file = s.Path("qvt.ini") + ": ";
-  EXPECT_EQ(s.Log, (std::vector<std::string>{
-                       file + "WaveDevice \"abc\" is not a whole number; 0 is used",
-                       file + "SpectrogramFMax \"99999999999999999999\" is not a whole number; 800 is used",
-                       file + "Sensitivity \"0x50\" is not a whole number; 50 is used"}));
+  EXPECT_EQ(
+      s.Log,
+      (std::vector<std::string>{
+          file + "WaveDevice \"abc\" is not a whole number; 0 is used",
+          file + "SpectrogramFMax \"99999999999999999999\" is not a whole number; 800 is used",
+          file + "Sensitivity \"0x50\" is not a whole number; 50 is used"}));
   EXPECT_EQ(s.Capture->StartedDevices, std::vector<uint32_t>{0});
   EXPECT_EQ(s.Controller->Pipeline.stop_bin, 3277);
   EXPECT_EQ(s.Controller->Controls().TrackBar1Position, 50);
-  EXPECT_EQ(platform::ini::TIniFile(s.Path("qvt.ini")).ReadValue("Detection", "Sensitivity"), "0x50")
+  EXPECT_EQ(platform::ini::TIniFile(s.Path("qvt.ini")).ReadValue("Detection", "Sensitivity"),
+            "0x50")
       << "the file keeps what the user wrote";
 
   s.FeedNoise(1);

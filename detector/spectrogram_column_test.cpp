@@ -83,11 +83,18 @@ TEST(QvtSpectrogramColumn, LevelsOutsideTheRangeTakeTheEndColours) {
     int Min, Max, Index;
   };
   const Case cases[] = {
-      {-300, 0, 40, 0},  {-0.1, 0, 40, 0}, {0, 0, 40, 0},       {20, 0, 40, 128},  // 127.5 → 128
-      {40, 0, 40, 255},  {95, 0, 40, 255}, {-12, -20, -5, 136}, {9.9, 10, 10, 0},
+      {-300, 0, 40, 0},
+      {-0.1, 0, 40, 0},
+      {0, 0, 40, 0},
+      {20, 0, 40, 128},  // 127.5 → 128
+      {40, 0, 40, 255},
+      {95, 0, 40, 255},
+      {-12, -20, -5, 136},
+      {9.9, 10, 10, 0},
       {10, 10, 10, 255},  // a range of no width: below it, or not
       // The widest range the settings file can give: its width does not fit in an int.
-      {0, INT32_MIN, INT32_MAX, 128}, {-1e9, INT32_MIN, INT32_MAX, 68},
+      {0, INT32_MIN, INT32_MAX, 128},
+      {-1e9, INT32_MIN, INT32_MAX, 68},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ColourIndex(c.Level, c.Min, c.Max), c.Index) << c.Level;

@@ -9,8 +9,7 @@ constexpr double kLargestSeconds = 1e15;
 
 // Floor of a / b for positive b, then the remainder a - b * floor, both exact for the doubles
 // met here: the subtraction of a multiple of b that lies this close to a loses no bits.
-double SplitOff(double a, double b, double* remainder)
-{
+double SplitOff(double a, double b, double* remainder) {
   double q = std::floor(a / b);
   double r = a - q * b;
   // a / b can round up onto a whole number when a lies a hair below a multiple of b.
@@ -28,8 +27,7 @@ double SplitOff(double a, double b, double* remainder)
 }  // namespace
 
 double UTL_CalendarToUnixSeconds(int year, int month, int day, int hour, int minute,
-                                 double second)
-{
+                                 double second) {
   int64_t y = year;
   int64_t m = month;
   if (month <= 2) {
@@ -45,8 +43,7 @@ double UTL_CalendarToUnixSeconds(int year, int month, int day, int hour, int min
   return static_cast<double>((mjd - 40587) * 86400) + hour * 3600.0 + minute * 60.0 + second;
 }
 
-void UTL_DayNumberToDate(int64_t dayNumber, int* year, int* month, int* day)
-{
+void UTL_DayNumberToDate(int64_t dayNumber, int* year, int* month, int* day) {
   // Julian day number, then Tantzen's Gregorian algorithm (CACM 199).
   int64_t j = dayNumber + 2440588 - 1721119;
   int64_t y = (4 * j - 1) / 146097;
@@ -69,8 +66,7 @@ void UTL_DayNumberToDate(int64_t dayNumber, int* year, int* month, int* day)
 }
 
 void UTL_UnixSecondsToCalendar(double unixSeconds, int* year, int* month, int* day, int* hour,
-                               int* minute, double* second)
-{
+                               int* minute, double* second) {
   double t = std::isfinite(unixSeconds) ? unixSeconds : 0.0;
   t = std::fmax(-kLargestSeconds, std::fmin(kLargestSeconds, t));
   double secondsOfDay = 0.0;

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(UTL_CalendarToUnixSeconds, CountsFromTheEpoch)
-{
+TEST(UTL_CalendarToUnixSeconds, CountsFromTheEpoch) {
   EXPECT_EQ(UTL_CalendarToUnixSeconds(1970, 1, 1, 0, 0, 0.0), 0.0);
   EXPECT_EQ(UTL_CalendarToUnixSeconds(2000, 2, 29, 12, 0, 0.5), 951825600.5);
   EXPECT_EQ(UTL_CalendarToUnixSeconds(2023, 12, 24, 18, 30, 5.0), 1703442605.0);
@@ -13,8 +12,7 @@ TEST(UTL_CalendarToUnixSeconds, CountsFromTheEpoch)
   EXPECT_EQ(UTL_CalendarToUnixSeconds(1969, 12, 31, 23, 59, 59.0), -1.0);
 }
 
-TEST(UTL_CalendarToUnixSeconds, FieldsOutOfRangeCountOn)
-{
+TEST(UTL_CalendarToUnixSeconds, FieldsOutOfRangeCountOn) {
   EXPECT_EQ(UTL_CalendarToUnixSeconds(2024, 3, 0, 0, 0, 0.0),
             UTL_CalendarToUnixSeconds(2024, 2, 29, 0, 0, 0.0));
   EXPECT_EQ(UTL_CalendarToUnixSeconds(2024, 1, 1, 25, 0, 0.0),
@@ -25,16 +23,14 @@ TEST(UTL_CalendarToUnixSeconds, FieldsOutOfRangeCountOn)
             UTL_CalendarToUnixSeconds(2024, 1, 1, 0, 0, 0.0));
 }
 
-TEST(UTL_CalendarToUnixSeconds, JulianBeforeTheGregorianReform)
-{
+TEST(UTL_CalendarToUnixSeconds, JulianBeforeTheGregorianReform) {
   // Thursday 4 October 1582 (Julian) was followed by Friday 15 October 1582 (Gregorian).
   EXPECT_EQ(UTL_CalendarToUnixSeconds(1582, 10, 15, 0, 0, 0.0) -
                 UTL_CalendarToUnixSeconds(1582, 10, 4, 0, 0, 0.0),
             86400.0);
 }
 
-TEST(UTL_UnixSecondsToCalendar, SplitsExactly)
-{
+TEST(UTL_UnixSecondsToCalendar, SplitsExactly) {
   struct Case {
     double t;
     int year, month, day, hour, minute;
@@ -42,8 +38,7 @@ TEST(UTL_UnixSecondsToCalendar, SplitsExactly)
   };
   for (const Case& c : {Case{951825600.5, 2000, 2, 29, 12, 0, 0.5},
                         Case{1e9, 2001, 9, 9, 1, 46, 40.0},  // a whole second stays whole
-                        Case{0.0, 1970, 1, 1, 0, 0, 0.0},
-                        Case{-0.25, 1969, 12, 31, 23, 59, 59.75},
+                        Case{0.0, 1970, 1, 1, 0, 0, 0.0}, Case{-0.25, 1969, 12, 31, 23, 59, 59.75},
                         Case{4107542399.0, 2100, 2, 28, 23, 59, 59.0},
                         Case{253402300799.0, 9999, 12, 31, 23, 59, 59.0}}) {
     int year = 0, month = 0, day = 0, hour = 0, minute = 0;

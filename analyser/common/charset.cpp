@@ -7,27 +7,23 @@
 
 namespace {
 
-uint32_t ByteToUnicode(T_CharSet charset, uint8_t byte)
-{
+uint32_t ByteToUnicode(T_CharSet charset, uint8_t byte) {
   return charset == CHARSET_WINDOWS1252 ? CodePage1252ToUnicode(byte) : CodePage850ToUnicode(byte);
 }
 
-uint32_t ReadUtf32Unit(const char* p)
-{
+uint32_t ReadUtf32Unit(const char* p) {
   unsigned char b[4];
   std::memcpy(b, p, 4);
   return uint32_t{b[0]} | uint32_t{b[1]} << 8 | uint32_t{b[2]} << 16 | uint32_t{b[3]} << 24;
 }
 
-void WriteUtf32Unit(char* p, uint32_t unit)
-{
+void WriteUtf32Unit(char* p, uint32_t unit) {
   for (int i = 0; i < 4; ++i) p[i] = static_cast<char>(unit >> (8 * i) & 0xFF);
 }
 
 // Reads the next code point at p (of the given set) and moves p behind it; false at the end of
 // the text (or at a UTF-8 sequence cut by it).
-bool NextCodePoint(const char*& p, T_CharSet charset, uint32_t* codePoint)
-{
+bool NextCodePoint(const char*& p, T_CharSet charset, uint32_t* codePoint) {
   if (charset == CHARSET_UTF32) {
     *codePoint = ReadUtf32Unit(p);
     if (*codePoint == 0) return false;
@@ -40,8 +36,7 @@ bool NextCodePoint(const char*& p, T_CharSet charset, uint32_t* codePoint)
   return true;
 }
 
-uint8_t UnicodeToByte(T_CharSet charset, uint32_t codePoint)
-{
+uint8_t UnicodeToByte(T_CharSet charset, uint32_t codePoint) {
   if (codePoint < 0x80) return static_cast<uint8_t>(codePoint);
   for (int byte = 0x80; byte < 0x100; ++byte) {
     if (ByteToUnicode(charset, static_cast<uint8_t>(byte)) == codePoint) {
@@ -54,8 +49,7 @@ uint8_t UnicodeToByte(T_CharSet charset, uint32_t codePoint)
 }  // namespace
 
 int DecodeTextToCodePoints(const char* text, T_CharSet charset, uint32_t* codePoints,
-                           int maximumCount, int* bytesConsumed)
-{
+                           int maximumCount, int* bytesConsumed) {
   int count = 0;
   const char* p = text;
   if (text && codePoints) {
@@ -70,8 +64,7 @@ int DecodeTextToCodePoints(const char* text, T_CharSet charset, uint32_t* codePo
 }
 
 int EncodeCodePointsToText(const uint32_t* codePoints, int count, T_CharSet charset, char* output,
-                           int size)
-{
+                           int size) {
   if (!output) return 0;
   int unitSize = charset == CHARSET_UTF32 ? 4 : 1;
   if (size < unitSize) return 0;
@@ -101,8 +94,7 @@ int EncodeCodePointsToText(const uint32_t* codePoints, int count, T_CharSet char
   return written;
 }
 
-uint32_t GetCodePointAt(const char* text, T_CharSet charset, int index)
-{
+uint32_t GetCodePointAt(const char* text, T_CharSet charset, int index) {
   if (!text || index < 0) return 0;
   const char* p = text;
   uint32_t codePoint = 0;

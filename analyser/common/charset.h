@@ -9,7 +9,7 @@ inline constexpr T_CharSet CHARSET_CP850 = 0;        // code page 850
 inline constexpr T_CharSet CHARSET_CP850_OEM = 1;    // code page 850 as well
 inline constexpr T_CharSet CHARSET_WINDOWS1252 = 2;  // the analyser's own texts
 inline constexpr T_CharSet CHARSET_UTF8 = 3;
-inline constexpr T_CharSet CHARSET_UTF32 = 4;        // 32-bit little-endian units
+inline constexpr T_CharSet CHARSET_UTF32 = 4;  // 32-bit little-endian units
 
 // Decodes a NUL-terminated text (UTF-32: up to a 0 unit) into at most `maximumCount` code points
 // and stores a 0 behind them when there is room; gives the number stored. `bytesConsumed`, when

@@ -15,8 +15,7 @@
 namespace {
 
 // Runs a command; gives its standard output and whether it exited with 0.
-std::string RunCommand(const std::string& command, bool* ok)
-{
+std::string RunCommand(const std::string& command, bool* ok) {
   std::string output;
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) {
@@ -32,8 +31,7 @@ std::string RunCommand(const std::string& command, bool* ok)
 
 // iconv's Unicode code points of `bytes` in `charset`; false when iconv refuses them.
 bool IconvToUnicode(const std::string& charset, const std::string& bytes,
-                    std::vector<uint32_t>* codePoints)
-{
+                    std::vector<uint32_t>* codePoints) {
   platform::files::TempFolder folder;
   std::string file = folder.file("bytes");
   std::ofstream(file, std::ios::binary) << bytes;
@@ -49,14 +47,12 @@ bool IconvToUnicode(const std::string& charset, const std::string& bytes,
   return ok;
 }
 
-bool IsUndefinedIn1252(int byte)
-{
+bool IsUndefinedIn1252(int byte) {
   return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
 
 // iconv's table of a code page: code point per byte, 0xFFFFFFFF where iconv has none.
-std::vector<uint32_t> IconvTable(const std::string& charset, bool (*undefined)(int))
-{
+std::vector<uint32_t> IconvTable(const std::string& charset, bool (*undefined)(int)) {
   std::string bytes;
   for (int b = 1; b < 256; ++b) {
     if (!undefined(b)) bytes += static_cast<char>(b);
@@ -73,8 +69,7 @@ std::vector<uint32_t> IconvTable(const std::string& charset, bool (*undefined)(i
   return table;
 }
 
-TEST(CodePageTables, AgreeWithIconvOverAll256Bytes)
-{
+TEST(CodePageTables, AgreeWithIconvOverAll256Bytes) {
   std::vector<uint32_t> cp850 = IconvTable("CP850", [](int) { return false; });
   std::vector<uint32_t> cp1252 = IconvTable("CP1252", IsUndefinedIn1252);
   for (int b = 0; b < 256; ++b) {
@@ -89,8 +84,8 @@ TEST(CodePageTables, AgreeWithIconvOverAll256Bytes)
   const int undefinedBytes[] = {0x81, 0x8D, 0x8F, 0x90, 0x9D};
   for (int i = 0; i < 5; ++i) {
     std::vector<uint32_t> unused;
-    EXPECT_FALSE(IconvToUnicode("CP1252", std::string(1, static_cast<char>(undefinedBytes[i])),
-                                &unused));
+    EXPECT_FALSE(
+        IconvToUnicode("CP1252", std::string(1, static_cast<char>(undefinedBytes[i])), &unused));
     EXPECT_EQ(CodePage1252ToUnicode(static_cast<uint8_t>(undefinedBytes[i])), undefinedCodes[i]);
   }
 
@@ -109,8 +104,7 @@ TEST(CodePageTables, AgreeWithIconvOverAll256Bytes)
   }
 }
 
-std::vector<uint32_t> Decoded(const char* text, T_CharSet charset, int* consumed = nullptr)
-{
+std::vector<uint32_t> Decoded(const char* text, T_CharSet charset, int* consumed = nullptr) {
   uint32_t codePoints[64];
   int count = DecodeTextToCodePoints(text, charset, codePoints, 64, consumed);
   return std::vector<uint32_t>(codePoints, codePoints + count);
@@ -118,26 +112,25 @@ std::vector<uint32_t> Decoded(const char* text, T_CharSet charset, int* consumed
 
 using CodePoints = std::vector<uint32_t>;
 
-TEST(Utf8Decoding, ReplacesWhatIsInvalidAndKeepsWhatFollows)
-{
+TEST(Utf8Decoding, ReplacesWhatIsInvalidAndKeepsWhatFollows) {
   struct Case {
     const char* bytes;
     CodePoints expected;
   };
   for (const Case& c : {
-           Case{"\xC3\xA9", {0xE9}},
-           Case{"\xE2\x82\xAC!", {0x20AC, '!'}},
-           Case{"\xF0\x9F\x98\x80", {0x1F600}},
-           Case{"\xC0\x80", {0xFFFD}},                  // over-long NUL
-           Case{"\xE0\x80\xAF", {0xFFFD}},              // over-long "/"
-           Case{"\xED\xA0\x80", {0xFFFD}},              // a surrogate
-           Case{"\xF4\x90\x80\x80", {0xFFFD}},          // above U+10FFFF
-           Case{"\xF8\x88\x80\x80\x80", {0xFFFD}},      // five bytes
-           Case{"\xFC\x84\x80\x80\x80\x80", {0xFFFD}},  // six bytes
-           Case{"a\x80z", {'a', 0xFFFD, 'z'}},          // a stray continuation byte
+           Case{"\xC3\xA9", {0xE9}}, Case{"\xE2\x82\xAC!", {0x20AC, '!'}},
+           Case{"\xF0\x9F\x98\x80", {0x1F600}}, Case{"\xC0\x80", {0xFFFD}},  // over-long NUL
+           Case{"\xE0\x80\xAF", {0xFFFD}},                                   // over-long "/"
+           Case{"\xED\xA0\x80", {0xFFFD}},                                   // a surrogate
+           Case{"\xF4\x90\x80\x80", {0xFFFD}},                               // above U+10FFFF
+           Case{"\xF8\x88\x80\x80\x80", {0xFFFD}},                           // five bytes
+           Case{"\xFC\x84\x80\x80\x80\x80", {0xFFFD}},                       // six bytes
+           Case{"a\x80z", {'a', 0xFFFD, 'z'}},  // a stray continuation byte
            Case{"\xFE\xFF", {0xFFFD, 0xFFFD}},
            Case{"caf\xE9!", {'c', 'a', 'f', 0xFFFD, '!'}},  // broken: the "!" is kept
-           Case{"\xE2\x82" "A", {0xFFFD, 'A'}},
+           Case{"\xE2\x82"
+                "A",
+                {0xFFFD, 'A'}},
            Case{"ok\xE2\x82", {'o', 'k'}},  // cut by the end of the text
        }) {
     EXPECT_EQ(Decoded(c.bytes, CHARSET_UTF8), c.expected) << c.bytes;
@@ -147,8 +140,7 @@ TEST(Utf8Decoding, ReplacesWhatIsInvalidAndKeepsWhatFollows)
   EXPECT_EQ(consumed, 2);
 }
 
-TEST(Utf8Encoding, ShortestFormsAgreeWithPython)
-{
+TEST(Utf8Encoding, ShortestFormsAgreeWithPython) {
   // Every code point but the surrogates, encoded here, must decode in Python to itself.
   std::string all;
   char bytes[8];
@@ -183,8 +175,7 @@ TEST(Utf8Encoding, ShortestFormsAgreeWithPython)
   EXPECT_EQ(expected, 0x110000u);
 }
 
-TEST(Utf8Encoding, ReplacesTheUnencodableAndNeedsRoomForTheNul)
-{
+TEST(Utf8Encoding, ReplacesTheUnencodableAndNeedsRoomForTheNul) {
   char out[8];
   EXPECT_EQ(Utf8EncodeChar(0x20AC, out, 8), 3);
   EXPECT_EQ(std::string(out), "\xE2\x82\xAC");
@@ -194,8 +185,7 @@ TEST(Utf8Encoding, ReplacesTheUnencodableAndNeedsRoomForTheNul)
   EXPECT_EQ(Utf8EncodeChar(0x20AC, out, 3), 0);
 }
 
-TEST(CharSet, EncodesAndDecodesEachSet)
-{
+TEST(CharSet, EncodesAndDecodesEachSet) {
   const CodePoints text = {'a', 0xE9, 0x20AC, 0x2591};
   struct Case {
     T_CharSet charset;
@@ -219,8 +209,7 @@ TEST(CharSet, EncodesAndDecodesEachSet)
   EXPECT_EQ(Decoded(utf32, CHARSET_UTF32), text);
 }
 
-TEST(CharSet, StopsWhereTheOutputEnds)
-{
+TEST(CharSet, StopsWhereTheOutputEnds) {
   const CodePoints text = {0x20AC, 'b', 'c'};
   char out[4];
   EXPECT_EQ(EncodeCodePointsToText(text.data(), 3, CHARSET_UTF8, out, 4), 3);
@@ -236,9 +225,10 @@ TEST(CharSet, StopsWhereTheOutputEnds)
   EXPECT_EQ(codePoints[1], 0u);
 }
 
-TEST(Utf8Text, CountsOffsetsAndSkipsCharacters)
-{
-  const char* text = "a\xC3\xA9\xE2\x82\xAC" "b";  // a é € b
+TEST(Utf8Text, CountsOffsetsAndSkipsCharacters) {
+  const char* text =
+      "a\xC3\xA9\xE2\x82\xAC"
+      "b";  // a é € b
   EXPECT_EQ(Utf8CharCount(text, 100), 4);
   EXPECT_EQ(Utf8CharCount(text, 3), 2);
   EXPECT_EQ(Utf8CharOffset(text, 0), 0);

@@ -24,8 +24,7 @@ int64_t g_counterAtLastChange = 0;
 std::mutex g_refinementLock;
 
 // Unix seconds of a time in ns, keeping the nanoseconds apart until the end.
-double ToSeconds(int64_t ns)
-{
+double ToSeconds(int64_t ns) {
   int64_t seconds = FloorDiv(ns, kNanosecondsPerSecond);
   return static_cast<double>(seconds) +
          static_cast<double>(ns - seconds * kNanosecondsPerSecond) * 1e-9;
@@ -33,8 +32,7 @@ double ToSeconds(int64_t ns)
 
 }  // namespace
 
-double TIM_GetCurrentUnixDateAndTime()
-{
+double TIM_GetCurrentUnixDateAndTime() {
   const T_ClockSource& clocks = TIM_GetClockSource();
   std::lock_guard<std::mutex> lock(g_refinementLock);
   // Read inside the lock, so that one caller's system time is never paired with another's counter.
@@ -43,7 +41,8 @@ double TIM_GetCurrentUnixDateAndTime()
   int64_t frequency = clocks.readCounterFrequency();
   double fraction = 0.0;
   if (frequency != 0 && g_counterAtLastChange != 0) {
-    fraction = static_cast<double>(counter - g_counterAtLastChange) / static_cast<double>(frequency);
+    fraction =
+        static_cast<double>(counter - g_counterAtLastChange) / static_cast<double>(frequency);
   }
   if (systemTime == g_lastSystemTime_ns) {
     fraction = std::fmin(1.0, std::fmax(0.0, fraction));
@@ -55,15 +54,13 @@ double TIM_GetCurrentUnixDateAndTime()
   return ToSeconds(systemTime) + fraction;
 }
 
-double TIM_GetCurrentUTC_sec()
-{
+double TIM_GetCurrentUTC_sec() {
   int64_t milliseconds = FloorDiv(TIM_GetClockSource().readSystemTime_ns(), 1000000);
   int64_t seconds = FloorDiv(milliseconds, 1000);
   return static_cast<double>(seconds) + static_cast<double>(milliseconds - seconds * 1000) * 0.001;
 }
 
-double TIM_GetLocalTimeZoneOffset_sec()
-{
+double TIM_GetLocalTimeZoneOffset_sec() {
   time_t now = static_cast<time_t>(
       FloorDiv(TIM_GetClockSource().readSystemTime_ns(), kNanosecondsPerSecond));
   tm local{};
@@ -71,8 +68,7 @@ double TIM_GetLocalTimeZoneOffset_sec()
   return static_cast<double>(local.tm_gmtoff);
 }
 
-int TIM_SetSystemTimeUTC(double unixSeconds)
-{
+int TIM_SetSystemTimeUTC(double unixSeconds) {
   if (!TIM_SystemClockSettingEnabled.load() || !std::isfinite(unixSeconds)) return 0;
   double wholeSeconds = std::floor(unixSeconds);
   if (std::fabs(wholeSeconds) > 9e9) return 0;
@@ -81,8 +77,7 @@ int TIM_SetSystemTimeUTC(double unixSeconds)
   return TIM_GetClockSource().setSystemTime_ns(ns);
 }
 
-void TIM_Init()
-{
+void TIM_Init() {
   if (TIM_TimeZoneFromOS.load()) TIM_TimeZoneOffset_sec = TIM_GetLocalTimeZoneOffset_sec();
   const T_ClockSource& clocks = TIM_GetClockSource();
   double period = 1.0;
@@ -99,8 +94,7 @@ void TIM_Init()
   TIM_UtcAtCounterZero = utc - static_cast<double>(counter) * period;
 }
 
-int TIM_SetCalibratedCounterFrequency(double ticksPerSecond)
-{
+int TIM_SetCalibratedCounterFrequency(double ticksPerSecond) {
   int64_t nominal = TIM_GetClockSource().readCounterFrequency();
   if (nominal <= 0) return 0;
   double nominalHz = static_cast<double>(nominal);
@@ -112,7 +106,6 @@ int TIM_SetCalibratedCounterFrequency(double ticksPerSecond)
   return 0;
 }
 
-double TIM_ReadHighResTimer_sec()
-{
+double TIM_ReadHighResTimer_sec() {
   return static_cast<double>(TIM_GetClockSource().readCounter()) * TIM_CounterPeriod_sec.load();
 }

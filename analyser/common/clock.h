@@ -9,15 +9,15 @@
 #include <cstdint>
 
 // Module state read by other subsystems; each has one writer at a time.
-extern std::atomic<int> TIM_TimeZoneFromOS;          // 1: TIM_Init takes the offset from the system
-extern std::atomic<double> TIM_TimeZoneOffset_sec;   // local time minus UTC, s, for display
-extern std::atomic<double> TIM_CounterPeriod_sec;    // seconds per counter tick; 1.0 at load
-extern std::atomic<double> TIM_UtcAtCounterZero;     // UTC that belongs to counter value 0
+extern std::atomic<int> TIM_TimeZoneFromOS;         // 1: TIM_Init takes the offset from the system
+extern std::atomic<double> TIM_TimeZoneOffset_sec;  // local time minus UTC, s, for display
+extern std::atomic<double> TIM_CounterPeriod_sec;   // seconds per counter tick; 1.0 at load
+extern std::atomic<double> TIM_UtcAtCounterZero;    // UTC that belongs to counter value 0
 // The disciplined time scale: a disciplined time is a local time stamp + offset + correction.
-extern std::atomic<double> TIM_DiscOffset;           // s
-extern std::atomic<double> TIM_DiscCorrection;       // s
-extern std::atomic<double> TIM_DiscIntegrator;       // steering integrator, -50..+50
-extern std::atomic<double> TIM_DiscLastError;        // s, last error seen by the steering
+extern std::atomic<double> TIM_DiscOffset;      // s
+extern std::atomic<double> TIM_DiscCorrection;  // s
+extern std::atomic<double> TIM_DiscIntegrator;  // steering integrator, -50..+50
+extern std::atomic<double> TIM_DiscLastError;   // s, last error seen by the steering
 // The SOUND_THREAD setting "PrimaryTimeSource" (0: audio sampling clock, 1: system time), which
 // the settings code copies here; 0 leaves the disciplined scale unsteered.
 extern std::atomic<int> TIM_PrimaryTimeSource;

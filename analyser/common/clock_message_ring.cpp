@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kSlots = 16;
-constexpr int kLineSize = 88;  // NUL included
+constexpr int kLineSize = 88;     // NUL included
 constexpr int kStampLength = 23;  // "YYYY-MM-DD hh:mm:ss.ss "
 
 // Guarded by g_ringLock. Empty when both indices are equal, so at most 15 lines wait.
@@ -21,8 +21,7 @@ std::mutex g_ringLock;
 
 }  // namespace
 
-void TIM_PrintfToMessageRing(double unixSeconds, const char* format, ...)
-{
+void TIM_PrintfToMessageRing(double unixSeconds, const char* format, ...) {
   char line[kLineSize];
   char stamp[2 * kStampLength + 1];
   UTL_FormatDateAndTime("YYYY-MM-DD hh:mm:ss.ss ", unixSeconds, stamp);
@@ -39,8 +38,7 @@ void TIM_PrintfToMessageRing(double unixSeconds, const char* format, ...)
   if (g_writeIndex == g_readIndex) g_readIndex = (g_readIndex + 1) % kSlots;
 }
 
-const char* TIM_GetNextRingMessage()
-{
+const char* TIM_GetNextRingMessage() {
   thread_local char copy[kLineSize];
   std::lock_guard<std::mutex> lock(g_ringLock);
   if (g_readIndex == g_writeIndex) return nullptr;

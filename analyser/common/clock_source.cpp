@@ -5,8 +5,7 @@
 
 namespace {
 
-int64_t ReadClock_ns(clockid_t clock)
-{
+int64_t ReadClock_ns(clockid_t clock) {
   timespec ts{};
   clock_gettime(clock, &ts);
   return static_cast<int64_t>(ts.tv_sec) * 1000000000 + ts.tv_nsec;
@@ -19,8 +18,7 @@ int64_t ReadMonotonic_ns() { return ReadClock_ns(CLOCK_MONOTONIC); }
 
 int64_t MonotonicFrequency() { return 1000000000; }
 
-int SetSystemUtc_ns(int64_t utc_ns)
-{
+int SetSystemUtc_ns(int64_t utc_ns) {
   timespec ts{};
   ts.tv_sec = static_cast<time_t>(utc_ns / 1000000000);
   ts.tv_nsec = static_cast<long>(utc_ns % 1000000000);
@@ -38,12 +36,8 @@ std::atomic<const T_ClockSource*> g_source{&kSystemClocks};
 
 }  // namespace
 
-const T_ClockSource& TIM_GetClockSource()
-{
-  return *g_source.load(std::memory_order_acquire);
-}
+const T_ClockSource& TIM_GetClockSource() { return *g_source.load(std::memory_order_acquire); }
 
-void TIM_SetClockSource(const T_ClockSource* source)
-{
+void TIM_SetClockSource(const T_ClockSource* source) {
   g_source.store(source ? source : &kSystemClocks, std::memory_order_release);
 }

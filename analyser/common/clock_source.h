@@ -5,10 +5,10 @@
 #include <cstdint>
 
 struct T_ClockSource {
-  int64_t (*readSystemTime_ns)();         // the computer's UTC clock, ns since 1970-01-01
-  int64_t (*readCounter)();               // free-running high-resolution counter, ticks
-  int64_t (*readCounterFrequency)();      // counter ticks per second; 0 = there is no counter
-  int (*setSystemTime_ns)(int64_t utc_ns); // sets the computer's UTC clock; non-zero on success
+  int64_t (*readSystemTime_ns)();           // the computer's UTC clock, ns since 1970-01-01
+  int64_t (*readCounter)();                 // free-running high-resolution counter, ticks
+  int64_t (*readCounterFrequency)();        // counter ticks per second; 0 = there is no counter
+  int (*setSystemTime_ns)(int64_t utc_ns);  // sets the computer's UTC clock; non-zero on success
 };
 
 // The clocks in use: the system's own unless others were installed.

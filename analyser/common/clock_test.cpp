@@ -22,8 +22,7 @@ struct FakeClocks {
   static int64_t System() { return systemTime_ns; }
   static int64_t Counter() { return counter; }
   static int64_t Frequency() { return frequency; }
-  static int Set(int64_t ns)
-  {
+  static int Set(int64_t ns) {
     setTo_ns = ns;
     return setResult;
   }
@@ -34,8 +33,7 @@ const T_ClockSource kFake = {FakeClocks::System, FakeClocks::Counter, FakeClocks
 
 class Clock : public testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     FakeClocks::systemTime_ns = 1703442605000000000;  // 2023-12-24 18:30:05 UTC
     FakeClocks::counter = 5000000000;
     FakeClocks::frequency = 1000000000;
@@ -43,8 +41,7 @@ class Clock : public testing::Test {
     FakeClocks::setResult = 1;
     TIM_SetClockSource(&kFake);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     TIM_SetClockSource(nullptr);
     TIM_SystemClockSettingEnabled = 0;
     TIM_PrimaryTimeSource = 0;
@@ -54,8 +51,7 @@ class Clock : public testing::Test {
   }
 };
 
-TEST_F(Clock, NowIsRefinedByTheCounterBetweenTicks)
-{
+TEST_F(Clock, NowIsRefinedByTheCounterBetweenTicks) {
   FakeClocks::systemTime_ns += 15600000;  // a new tick
   double tick = 1703442605.0156;
   EXPECT_DOUBLE_EQ(TIM_GetCurrentUnixDateAndTime(), tick);
@@ -70,25 +66,22 @@ TEST_F(Clock, NowIsRefinedByTheCounterBetweenTicks)
   EXPECT_DOUBLE_EQ(TIM_GetCurrentUnixDateAndTime(), tick + 0.0156);
 }
 
-TEST_F(Clock, UtcHasMillisecondResolution)
-{
+TEST_F(Clock, UtcHasMillisecondResolution) {
   FakeClocks::systemTime_ns = 1703442605123456789;
   EXPECT_DOUBLE_EQ(TIM_GetCurrentUTC_sec(), 1703442605.123);
 }
 
-TEST_F(Clock, SettingTheSystemClockIsOffUnlessEnabled)
-{
+TEST_F(Clock, SettingTheSystemClockIsOffUnlessEnabled) {
   EXPECT_EQ(TIM_SetSystemTimeUTC(1703442605.1239), 0);
   EXPECT_EQ(FakeClocks::setTo_ns, -1);
   TIM_SystemClockSettingEnabled = 1;
   EXPECT_EQ(TIM_SetSystemTimeUTC(1703442605.1239), 1);
   EXPECT_EQ(FakeClocks::setTo_ns, 1703442605123000000);  // whole milliseconds
-  FakeClocks::setResult = 0;  // refused by the system
+  FakeClocks::setResult = 0;                             // refused by the system
   EXPECT_EQ(TIM_SetSystemTimeUTC(1703442605.0), 0);
 }
 
-TEST_F(Clock, TimeZoneOffsetFollowsTheSystemZoneAndDaylightSaving)
-{
+TEST_F(Clock, TimeZoneOffsetFollowsTheSystemZoneAndDaylightSaving) {
   const char* old = std::getenv("TZ");
   std::string saved = old ? old : "";
   setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
@@ -112,8 +105,7 @@ TEST_F(Clock, TimeZoneOffsetFollowsTheSystemZoneAndDaylightSaving)
   TIM_TimeZoneFromOS = 1;
 }
 
-TEST_F(Clock, InitTiesTheCounterToUtc)
-{
+TEST_F(Clock, InitTiesTheCounterToUtc) {
   FakeClocks::systemTime_ns = 1703442605500000000;
   TIM_Init();
   EXPECT_DOUBLE_EQ(TIM_CounterPeriod_sec.load(), 1e-9);
@@ -122,8 +114,7 @@ TEST_F(Clock, InitTiesTheCounterToUtc)
   EXPECT_DOUBLE_EQ(TIM_ReadHighResTimer_sec(), 7.5);
 }
 
-TEST_F(Clock, CalibratedFrequencyMustLieWithinTenPercent)
-{
+TEST_F(Clock, CalibratedFrequencyMustLieWithinTenPercent) {
   struct Case {
     double frequency;
     int result;
@@ -140,8 +131,7 @@ TEST_F(Clock, CalibratedFrequencyMustLieWithinTenPercent)
   EXPECT_EQ(TIM_CounterPeriod_sec.load(), 0.5);
 }
 
-TEST_F(Clock, StopwatchesTruncateAndHold64BitValues)
-{
+TEST_F(Clock, StopwatchesTruncateAndHold64BitValues) {
   int64_t stopwatch = 0;
   EXPECT_EQ(TIM_StartStopwatch(&stopwatch), 1);
   FakeClocks::counter += 1999900;  // 1.9999 ms
@@ -162,8 +152,7 @@ TEST_F(Clock, StopwatchesTruncateAndHold64BitValues)
   EXPECT_EQ(TIM_ReadStopwatch_sec(&stopwatch), 0.0);
 }
 
-TEST_F(Clock, DisciplinedTimeAndCounterTicks)
-{
+TEST_F(Clock, DisciplinedTimeAndCounterTicks) {
   TIM_SetReferenceTime(100.0);
   EXPECT_EQ(TIM_ToDisciplinedTime(5.0), 105.0);
   EXPECT_EQ(TIM_FromDisciplinedTime(105.0), 5.0);
@@ -172,8 +161,7 @@ TEST_F(Clock, DisciplinedTimeAndCounterTicks)
   EXPECT_EQ(TIM_TimeToCounterTicks(10.5), int64_t{10500000000});  // beyond 32 bits
 }
 
-TEST_F(Clock, SteeringStepsSmallErrorsAndLeavesLargeOnes)
-{
+TEST_F(Clock, SteeringStepsSmallErrorsAndLeavesLargeOnes) {
   TIM_PrimaryTimeSource = 1;
   TIM_SetReferenceTime(1000.0);
   TIM_DisciplineClock(1010.0, 4.0);  // error 6 s: the correction jumps by it
@@ -206,14 +194,12 @@ TEST_F(Clock, SteeringStepsSmallErrorsAndLeavesLargeOnes)
   EXPECT_EQ(TIM_DiscLastError.load(), 0.0);
 }
 
-void DrainRing()
-{
+void DrainRing() {
   while (TIM_GetNextRingMessage()) {
   }
 }
 
-TEST(ClockMessageRing, DeliversUpToFifteenLinesInOrder)
-{
+TEST(ClockMessageRing, DeliversUpToFifteenLinesInOrder) {
   DrainRing();
   for (int i = 0; i < 15; ++i) TIM_PrintfToMessageRing(1703442605.25, "line %d", i);
   for (int i = 0; i < 15; ++i) {
@@ -224,8 +210,7 @@ TEST(ClockMessageRing, DeliversUpToFifteenLinesInOrder)
   EXPECT_EQ(TIM_GetNextRingMessage(), nullptr);
 }
 
-TEST(ClockMessageRing, AFullRingDropsItsOldestLine)
-{
+TEST(ClockMessageRing, AFullRingDropsItsOldestLine) {
   DrainRing();
   for (int i = 0; i < 17; ++i) TIM_PrintfToMessageRing(0.0, "line %d", i);
   for (int i = 2; i < 17; ++i) {
@@ -236,12 +221,12 @@ TEST(ClockMessageRing, AFullRingDropsItsOldestLine)
   EXPECT_EQ(TIM_GetNextRingMessage(), nullptr);
 }
 
-TEST(ClockMessageRing, CutsLongTextsToTheSlot)
-{
+TEST(ClockMessageRing, CutsLongTextsToTheSlot) {
   DrainRing();
   TIM_PrintfToMessageRing(1703442605.0, "Resampler: bad TS, d=%.3lf samples", 1.5);
   TIM_PrintfToMessageRing(1703442605.0, "%s", std::string(100, 'x').c_str());
-  EXPECT_STREQ(TIM_GetNextRingMessage(), "2023-12-24 18:30:05.00 Resampler: bad TS, d=1.500 samples");
+  EXPECT_STREQ(TIM_GetNextRingMessage(),
+               "2023-12-24 18:30:05.00 Resampler: bad TS, d=1.500 samples");
   const char* longLine = TIM_GetNextRingMessage();
   ASSERT_NE(longLine, nullptr);
   EXPECT_EQ(std::strlen(longLine), 87u);

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(ClockThreads, NowFromManyThreadsStaysConsistent)
-{
+TEST(ClockThreads, NowFromManyThreadsStaysConsistent) {
   std::vector<std::thread> threads;
   std::atomic<int> wrong{0};
   for (int t = 0; t < 8; ++t) {
@@ -31,8 +30,7 @@ TEST(ClockThreads, NowFromManyThreadsStaysConsistent)
   EXPECT_EQ(wrong.load(), 0);
 }
 
-TEST(ClockThreads, RingReaderSeesWholeLinesInOrderWhileTheWriterWrites)
-{
+TEST(ClockThreads, RingReaderSeesWholeLinesInOrderWhileTheWriterWrites) {
   while (TIM_GetNextRingMessage()) {
   }
   constexpr int kLines = 20000;
@@ -51,7 +49,8 @@ TEST(ClockThreads, RingReaderSeesWholeLinesInOrderWhileTheWriterWrites)
     while (const char* line = TIM_GetNextRingMessage()) {
       int sequence = -1;
       char tail[32] = "";
-      if (std::sscanf(line, "2023-12-24 18:30:05.00 sequence %d of the %31s", &sequence, tail) != 2 ||
+      if (std::sscanf(line, "2023-12-24 18:30:05.00 sequence %d of the %31s", &sequence, tail) !=
+              2 ||
           std::string(tail) != "writer" || sequence <= last) {
         ++broken;
       }
@@ -64,11 +63,10 @@ TEST(ClockThreads, RingReaderSeesWholeLinesInOrderWhileTheWriterWrites)
   writer.join();
   EXPECT_EQ(broken, 0);
   EXPECT_EQ(last, kLines - 1);  // the newest line always survives
-  EXPECT_GE(received, 15);  // at least the last 15 lines wait when the reader comes late
+  EXPECT_GE(received, 15);      // at least the last 15 lines wait when the reader comes late
 }
 
-TEST(ClockThreads, SteeringAndReadersShareTheDisciplinedScale)
-{
+TEST(ClockThreads, SteeringAndReadersShareTheDisciplinedScale) {
   TIM_PrimaryTimeSource = 1;
   TIM_SetReferenceTime(1000.0);
   // An error beyond 120 s changes nothing but starts the steering's time base here.

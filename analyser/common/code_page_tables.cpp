@@ -7,8 +7,7 @@ namespace {
 using CodeTable = std::array<uint32_t, 256>;
 
 // ASCII below, the given upper half above.
-constexpr CodeTable WithAsciiBelow(const std::array<uint32_t, 128>& upper)
-{
+constexpr CodeTable WithAsciiBelow(const std::array<uint32_t, 128>& upper) {
   CodeTable table{};
   for (uint32_t i = 0; i < 128; ++i) table[i] = i;
   for (uint32_t i = 0; i < 128; ++i) table[128 + i] = upper[i];
@@ -34,8 +33,7 @@ constexpr CodeTable kCodePage850 = WithAsciiBelow({
     0x00B0, 0x00A8, 0x00B7, 0x00B9, 0x00B3, 0x00B2, 0x25A0, 0x00A0,  // F8
 });
 
-constexpr std::array<uint32_t, 128> Windows1252UpperHalf()
-{
+constexpr std::array<uint32_t, 128> Windows1252UpperHalf() {
   std::array<uint32_t, 128> upper = {
       0x20AC, 0x25AF, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
       0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x808D, 0x017D, 0x808F,  // 88
@@ -51,8 +49,7 @@ constexpr CodeTable kCodePage1252 = WithAsciiBelow(Windows1252UpperHalf());
 
 // For each byte of `from`, the byte of `to` with the same code point, or `missing`.
 constexpr std::array<uint8_t, 256> Recoding(const CodeTable& from, const CodeTable& to,
-                                            uint8_t missing)
-{
+                                            uint8_t missing) {
   std::array<uint8_t, 256> table{};
   for (int i = 0; i < 256; ++i) {
     table[i] = missing;

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(ColourNames, ContrastNamesAndComponents)
-{
+TEST(ColourNames, ContrastNamesAndComponents) {
   EXPECT_EQ(GetContrastColor(0x366464), 0xFFFFFFu);  // 100 + 100 + 54 = 254
   EXPECT_EQ(GetContrastColor(0x376464), 0x000000u);  // 255
   EXPECT_STREQ(ColorToName(0x123456), "#563412");

@@ -14,8 +14,7 @@ constexpr int kFriendlyNameSize = 10;  // sizes above it get the friendly name
 constexpr int kOccupiedSize = 20;      // sizes above it get " (occupied)"
 constexpr char kOccupied[] = " (occupied)";
 
-int ParseDigits(const char** cursor)
-{
+int ParseDigits(const char** cursor) {
   int number = 0;
   while (**cursor >= '0' && **cursor <= '9') {
     if (number < 100000000) number = number * 10 + (**cursor - '0');
@@ -26,8 +25,7 @@ int ParseDigits(const char** cursor)
 
 }  // namespace
 
-int ParseComPortNumber(const char* name)
-{
+int ParseComPortNumber(const char* name) {
   if (!name) return -1;
   while (*name == ' ' || *name == '\t') ++name;
   if (name[0] != 'C' || name[1] != 'O' || name[2] != 'M') return -1;
@@ -38,15 +36,13 @@ int ParseComPortNumber(const char* name)
   return end == '\0' || end == ' ' || end == '(' || end == ':' ? number : -1;
 }
 
-int SameComPort(const char* name1, const char* name2)
-{
+int SameComPort(const char* name1, const char* name2) {
   int number = ParseComPortNumber(name1);
   return number == ParseComPortNumber(name2) ? number : -1;
 }
 
 int GetNextComPortNameIn(const char* sysClassTty, const char* devFolder, int* index, char* buffer,
-                         int size)
-{
+                         int size) {
   if (!index || !buffer || size < kMinimumSize || *index < 0) return 0;
   std::vector<platform::serial::SerialPortInfo> ports =
       platform::serial::list_serial_ports(sysClassTty, devFolder);
@@ -72,7 +68,6 @@ int GetNextComPortNameIn(const char* sysClassTty, const char* devFolder, int* in
   return 1;
 }
 
-int GetNextComPortName(int* index, char* buffer, int size)
-{
+int GetNextComPortName(int* index, char* buffer, int size) {
   return GetNextComPortNameIn("/sys/class/tty", "/dev", index, buffer, size);
 }

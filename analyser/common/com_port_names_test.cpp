@@ -22,15 +22,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ComPortNames, ParseComPortNumber)
-{
+TEST(ComPortNames, ParseComPortNumber) {
   struct Case {
     const char* name;
     int number;
-  } cases[] = {{"COM3", 3},          {" \tCOM3 (USB Serial Port)", 3}, {"COM3:", 3},
-               {"COM-12", 12},       {"COM", 0},                        {"COM(x)", 0},
-               {"com3", -1},         {"COM3x", -1},                     {"LPT1", -1},
-               {"", -1},             {"NONE", -1},                      {"COM3 *INVALID*", 3}};
+  } cases[] = {{"COM3", 3},  {" \tCOM3 (USB Serial Port)", 3},
+               {"COM3:", 3}, {"COM-12", 12},
+               {"COM", 0},   {"COM(x)", 0},
+               {"com3", -1}, {"COM3x", -1},
+               {"LPT1", -1}, {"", -1},
+               {"NONE", -1}, {"COM3 *INVALID*", 3}};
   for (const Case& c : cases) EXPECT_EQ(ParseComPortNumber(c.name), c.number) << c.name;
   EXPECT_EQ(ParseComPortNumber(nullptr), -1);
   EXPECT_EQ(SameComPort("COM3 (occupied)", "COM3"), 3);
@@ -39,8 +40,7 @@ TEST(ComPortNames, ParseComPortNumber)
 }
 
 // The port numbers of the ttys that have a device under /sys/class/tty, found by the shell.
-std::set<int> PortsTheShellFinds()
-{
+std::set<int> PortsTheShellFinds() {
   CommandResult result = RunCommand(
       "for d in /sys/class/tty/*/device; do [ -e \"$d\" ] && basename \"$(dirname \"$d\")\"; "
       "done");
@@ -53,8 +53,7 @@ std::set<int> PortsTheShellFinds()
   return numbers;
 }
 
-TEST(ComPortNames, TheComputersPortsOneByOne)
-{
+TEST(ComPortNames, TheComputersPortsOneByOne) {
   std::set<int> listed;
   char name[80];
   int index = 0;
@@ -76,8 +75,7 @@ TEST(ComPortNames, TheComputersPortsOneByOne)
 // A tree of one USB port whose device is a pseudo terminal that socat holds.
 class HeldUsbPort : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     fs::create_directories(folder_.file("usb/1-1/1-1:1.0"));
     std::ofstream(folder_.file("usb/1-1/product")) << "FT232R USB UART\n";
     std::ofstream(folder_.file("usb/1-1/manufacturer")) << "FTDI\n";
@@ -92,13 +90,11 @@ class HeldUsbPort : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     kill(socat_, SIGTERM);
     waitpid(socat_, nullptr, 0);
   }
-  std::string Name(int size)
-  {
+  std::string Name(int size) {
     char name[128];
     int index = 0;
     EXPECT_EQ(GetNextComPortNameIn(sys_.c_str(), dev_.c_str(), &index, name, size), 1);
@@ -111,12 +107,11 @@ class HeldUsbPort : public ::testing::Test {
   pid_t socat_ = 0;
 };
 
-TEST_F(HeldUsbPort, ListedWithItsFriendlyNameAsOccupied)
-{
+TEST_F(HeldUsbPort, ListedWithItsFriendlyNameAsOccupied) {
   EXPECT_EQ(Name(80), "COM108 (ttyUSB7 FTDI FT232R USB UART) (occupied)");
   EXPECT_EQ(Name(30), "COM108 (ttyUSB7 F) (occupied)");  // the friendly name is cut to fit
-  EXPECT_EQ(Name(21), "COM108 (occupied)");                // no room left for a friendly name
-  EXPECT_EQ(Name(20), "COM108 (ttyUSB7 FT)");  // too small for the occupied mark
+  EXPECT_EQ(Name(21), "COM108 (occupied)");              // no room left for a friendly name
+  EXPECT_EQ(Name(20), "COM108 (ttyUSB7 FT)");            // too small for the occupied mark
   EXPECT_EQ(Name(10), "COM108");
 }
 

@@ -13,8 +13,7 @@ constexpr int kMaximumWords = 100;
 constexpr int kQuoteLookAhead = 2000;
 
 // The arguments the kernel started this program with, each as it was given.
-const std::vector<std::string>& ProgramArguments()
-{
+const std::vector<std::string>& ProgramArguments() {
   static const std::vector<std::string> arguments = [] {
     std::vector<std::string> words;
     FILE* file = std::fopen("/proc/self/cmdline", "rb");
@@ -37,8 +36,7 @@ const std::vector<std::string>& ProgramArguments()
 
 }  // namespace
 
-int UTL_GetNextArgument(const char** cursor, const char** start, int* length)
-{
+int UTL_GetNextArgument(const char** cursor, const char** start, int* length) {
   if (length) *length = 0;
   if (!cursor || !*cursor) return 0;
   const char* c = *cursor;
@@ -56,8 +54,7 @@ int UTL_GetNextArgument(const char** cursor, const char** start, int* length)
   return 1;
 }
 
-int UTL_GetArgumentOfLine(const char* line, int index, int size, char* destination)
-{
+int UTL_GetArgumentOfLine(const char* line, int index, int size, char* destination) {
   if (!line) {
     if (destination && size > 0) destination[0] = '\0';
     return 0;
@@ -75,13 +72,9 @@ int UTL_GetArgumentOfLine(const char* line, int index, int size, char* destinati
   return count;
 }
 
-int UTL_GetCommandLineArgCount()
-{
-  return static_cast<int>(ProgramArguments().size());
-}
+int UTL_GetCommandLineArgCount() { return static_cast<int>(ProgramArguments().size()); }
 
-int UTL_GetCommandLineArg(int index, char* destination, int size)
-{
+int UTL_GetCommandLineArg(int index, char* destination, int size) {
   if (destination && size > 0) destination[0] = '\0';
   const std::vector<std::string>& words = ProgramArguments();
   int count = static_cast<int>(words.size());
@@ -90,8 +83,7 @@ int UTL_GetCommandLineArg(int index, char* destination, int size)
   return count;
 }
 
-void UTL_RemoveEnclosingQuotes(char* text)
-{
+void UTL_RemoveEnclosingQuotes(char* text) {
   if (!text || text[0] != '"') return;
   int length = StrLenMax(text, kQuoteLookAhead);
   if (text[length - 1] != '"') return;

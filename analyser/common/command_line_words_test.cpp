@@ -7,16 +7,15 @@
 
 namespace {
 
-TEST(CommandLineWords, WordsOfALine)
-{
+TEST(CommandLineWords, WordsOfALine) {
   const char* line = "  play \"C:\\my music\\a b.wav\" /si  x\"y z\"w ";
   const char* cursor = line;
   const char* start = nullptr;
   int length = 0;
   std::vector<std::string> words;
   while (UTL_GetNextArgument(&cursor, &start, &length)) words.emplace_back(start, length);
-  EXPECT_EQ(words, (std::vector<std::string>{"play", "\"C:\\my music\\a b.wav\"", "/si",
-                                             "x\"y z\"w"}));
+  EXPECT_EQ(words,
+            (std::vector<std::string>{"play", "\"C:\\my music\\a b.wav\"", "/si", "x\"y z\"w"}));
   EXPECT_EQ(length, 0);
   EXPECT_EQ(*cursor, '\0');
   cursor = nullptr;
@@ -37,8 +36,7 @@ TEST(CommandLineWords, WordsOfALine)
   EXPECT_EQ(UTL_GetArgumentOfLine(many.c_str(), 0, sizeof word, word), 100);
 }
 
-TEST(CommandLineWords, TheProgramsOwnCommandLine)
-{
+TEST(CommandLineWords, TheProgramsOwnCommandLine) {
   int count = UTL_GetCommandLineArgCount();
   ASSERT_GE(count, 1);
   char word[4096];
@@ -48,13 +46,12 @@ TEST(CommandLineWords, TheProgramsOwnCommandLine)
   EXPECT_STREQ(word, "");
 }
 
-TEST(CommandLineWords, RemoveEnclosingQuotes)
-{
+TEST(CommandLineWords, RemoveEnclosingQuotes) {
   struct Case {
     const char* text;
     const char* after;
-  } cases[] = {{"\"abc\"", "abc"}, {"\"abc", "\"abc"}, {"\"", ""}, {"abc\"", "abc\""},
-               {"\"\"", ""},       {"\"a \"b\"\"", "a \"b\""}};
+  } cases[] = {{"\"abc\"", "abc"}, {"\"abc", "\"abc"}, {"\"", ""},
+               {"abc\"", "abc\""}, {"\"\"", ""},       {"\"a \"b\"\"", "a \"b\""}};
   for (const Case& c : cases) {
     char text[32];
     std::strcpy(text, c.text);

@@ -8,8 +8,7 @@
 
 namespace {
 
-void BM_NamedMallocAndFree(benchmark::State& state)
-{
+void BM_NamedMallocAndFree(benchmark::State& state) {
   for (auto _ : state) {
     void* block = UTL_NamedMalloc("Bench", 4096);
     benchmark::DoNotOptimize(block);
@@ -18,22 +17,19 @@ void BM_NamedMallocAndFree(benchmark::State& state)
 }
 BENCHMARK(BM_NamedMallocAndFree);
 
-void BM_CurrentUnixDateAndTime(benchmark::State& state)
-{
+void BM_CurrentUnixDateAndTime(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(TIM_GetCurrentUnixDateAndTime());
 }
 BENCHMARK(BM_CurrentUnixDateAndTime);
 
-void BM_ReadStopwatch_us(benchmark::State& state)
-{
+void BM_ReadStopwatch_us(benchmark::State& state) {
   int64_t stopwatch = 0;
   TIM_StartStopwatch(&stopwatch);
   for (auto _ : state) benchmark::DoNotOptimize(TIM_ReadStopwatch_us(&stopwatch));
 }
 BENCHMARK(BM_ReadStopwatch_us);
 
-void BM_FormatDateAndTime(benchmark::State& state)
-{
+void BM_FormatDateAndTime(benchmark::State& state) {
   char text[64];
   double t = 1703442605.25;
   for (auto _ : state) {
@@ -44,8 +40,7 @@ void BM_FormatDateAndTime(benchmark::State& state)
 }
 BENCHMARK(BM_FormatDateAndTime);
 
-void BM_StrAppendInt(benchmark::State& state)
-{
+void BM_StrAppendInt(benchmark::State& state) {
   char text[32];
   int value = -123456789;
   for (auto _ : state) {

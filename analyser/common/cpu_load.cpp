@@ -12,8 +12,7 @@ namespace {
 T_CpuTimes g_previous{0, 0};
 
 // The first lines of /proc/stat; false when it cannot be read.
-bool ReadStatHead(char* text, size_t size)
-{
+bool ReadStatHead(char* text, size_t size) {
   int handle = open("/proc/stat", O_RDONLY | O_CLOEXEC);
   if (handle < 0) return false;
   ssize_t count;
@@ -28,8 +27,7 @@ bool ReadStatHead(char* text, size_t size)
 
 }  // namespace
 
-bool CpuTimes_Parse(const char* statText, T_CpuTimes* times)
-{
+bool CpuTimes_Parse(const char* statText, T_CpuTimes* times) {
   if (!statText || !times || std::strncmp(statText, "cpu ", 4) != 0) return false;
   // user nice system idle iowait irq softirq steal (guest time is counted in user already)
   uint64_t fields[8] = {};
@@ -53,8 +51,7 @@ bool CpuTimes_Parse(const char* statText, T_CpuTimes* times)
   return true;
 }
 
-float CpuLoad_Between(T_CpuTimes* previous, const T_CpuTimes& current)
-{
+float CpuLoad_Between(T_CpuTimes* previous, const T_CpuTimes& current) {
   float load = 1.0f;
   if (current.total > previous->total) {
     // The kernel's input/output wait count may step back a little; the load stays in 0..1.
@@ -67,8 +64,7 @@ float CpuLoad_Between(T_CpuTimes* previous, const T_CpuTimes& current)
   return load;
 }
 
-float UTL_GetCpuLoad()
-{
+float UTL_GetCpuLoad() {
   char text[1024];
   T_CpuTimes current;
   if (!ReadStatHead(text, sizeof(text)) || !CpuTimes_Parse(text, &current)) return -1.0f;

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(CpuLoad, StatLineAndLoadBetweenTwoReadings)
-{
+TEST(CpuLoad, StatLineAndLoadBetweenTwoReadings) {
   T_CpuTimes times{};
   ASSERT_TRUE(CpuTimes_Parse("cpu  100 5 50 800 45 0 0 0 0 0\ncpu0 1 2 3 4\n", &times));
   EXPECT_EQ(times.idle, 845u);
@@ -28,8 +27,7 @@ TEST(CpuLoad, StatLineAndLoadBetweenTwoReadings)
   EXPECT_FLOAT_EQ(CpuLoad_Between(&previous, T_CpuTimes{990, 1400}), 0.0f);
 }
 
-TEST(CpuLoad, TheComputersOwnCountersGiveAShare)
-{
+TEST(CpuLoad, TheComputersOwnCountersGiveAShare) {
   std::ifstream stat("/proc/stat");
   std::stringstream text;
   text << stat.rdbuf();

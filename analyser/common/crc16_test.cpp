@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(Crc16, KnownValues)
-{
+TEST(Crc16, KnownValues) {
   EXPECT_EQ(CRC16_Block("abc", 3), 0x0D82);
   EXPECT_EQ(CRC16_Block("", 0), 0x4846);
   EXPECT_EQ(CRC16_Block(nullptr, 5), 0x4846);
@@ -21,8 +20,7 @@ TEST(Crc16, KnownValues)
   EXPECT_EQ(CRC16_Update("c", 1, CRC16_Update("ab", 2, CRC16_START)), 0x0D82);
 }
 
-TEST(Crc16, RandomBuffersAgreeWithPythonsCrcHqx)
-{
+TEST(Crc16, RandomBuffersAgreeWithPythonsCrcHqx) {
   // The register takes the message bytes in at its low end, so that the CRC of a message M is
   // python's crc_hqx (which shifts each byte in at the top) of "HF" (the start value 0x4846)
   // followed by M without its last two bytes, XORed with those two bytes.

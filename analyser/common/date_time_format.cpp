@@ -22,21 +22,21 @@ constexpr int64_t kSecondsPerDay = 86400;
 
 bool IsMonthLetter(char c) { return c == 'M' || c == 'm'; }
 
-int64_t PowerOfTen(int exponent)
-{
+int64_t PowerOfTen(int exponent) {
   int64_t value = 1;
   for (int i = 0; i < exponent; ++i) value *= 10;
   return value;
 }
 
 // Letters of the month-name forms MMM, MmM (upper case) and MMm, Mmm (capitalised).
-bool IsMonthName(const char* f) { return f[0] == 'M' && IsMonthLetter(f[1]) && IsMonthLetter(f[2]); }
+bool IsMonthName(const char* f) {
+  return f[0] == 'M' && IsMonthLetter(f[1]) && IsMonthLetter(f[2]);
+}
 
 // Whole-second letters at f ("s" or "ss") and the fraction digits that follow as ".s...".
 int WholeSecondLetters(const char* f) { return f[1] == 's' ? 2 : 1; }
 
-int FractionLetters(const char* f)
-{
+int FractionLetters(const char* f) {
   if (f[0] != '.' || f[1] != 's') return 0;
   int count = 0;
   while (f[1 + count] == 's') ++count;
@@ -44,8 +44,7 @@ int FractionLetters(const char* f)
 }
 
 // The most fraction digits any seconds field of the template asks for.
-int FractionDigitsOf(const char* format)
-{
+int FractionDigitsOf(const char* format) {
   int most = 0;
   for (const char* f = format; *f != '\0';) {
     if (*f != 's') {
@@ -76,8 +75,7 @@ struct SplitTime {
 // Splits a time in whole steps of 10^-digits seconds. The time is first taken to the step it
 // means: one that lies within two units of its last place below a step is that step, so that the
 // rounding of a double never shows as a second (or tenth) less.
-SplitTime Split(double t, int digits)
-{
+SplitTime Split(double t, int digits) {
   if (!std::isfinite(t)) t = 0.0;
   t = std::fmax(kFirstWritable, std::fmin(kLastWritable, t));
   while (digits > 0 && std::fabs(t) * static_cast<double>(PowerOfTen(digits)) > 9e18) --digits;
@@ -104,8 +102,7 @@ SplitTime Split(double t, int digits)
 }
 
 // Writes a value of at least `width` digits (zero-padded); gives the position behind it.
-char* WriteNumber(char* out, int value, int width)
-{
+char* WriteNumber(char* out, int value, int width) {
   char digits[12];
   int count = 0;
   unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
@@ -119,16 +116,14 @@ char* WriteNumber(char* out, int value, int width)
   return out;
 }
 
-char* WriteMonthName(char* out, int month, bool upperCase)
-{
+char* WriteMonthName(char* out, int month, bool upperCase) {
   int index = month < 1 ? 0 : (month - 1) % 12;
   const char* name = upperCase ? kMonthsUpper[index] : kMonthsMixed[index];
   for (int i = 0; i < 3; ++i) *out++ = name[i];
   return out;
 }
 
-int YearLetters(const char* f, bool acceptLowerCase)
-{
+int YearLetters(const char* f, bool acceptLowerCase) {
   int count = 0;
   while (count < 4 && (f[count] == 'Y' || (acceptLowerCase && f[count] == 'y'))) ++count;
   return count;
@@ -138,8 +133,7 @@ int Modulus(int letters) { return letters == 3 ? 1000 : letters == 2 ? 100 : 10;
 
 }  // namespace
 
-void UTL_FormatDateAndTime(const char* format, double unixSeconds, char* destination)
-{
+void UTL_FormatDateAndTime(const char* format, double unixSeconds, char* destination) {
   if (!destination) return;
   char* out = destination;
   if (!format) format = "";
@@ -181,8 +175,7 @@ void UTL_FormatDateAndTime(const char* format, double unixSeconds, char* destina
   *out = '\0';
 }
 
-int UTL_ParseDateAndTime(const char* format, double* unixSeconds, const char** cursor)
-{
+int UTL_ParseDateAndTime(const char* format, double* unixSeconds, const char** cursor) {
   if (!format || !unixSeconds || !cursor || !*cursor) return 1;
   double start = std::isfinite(*unixSeconds) ? *unixSeconds : 0.0;
   // A time before 1970 stands for a time of day alone.
@@ -225,7 +218,8 @@ int UTL_ParseDateAndTime(const char* format, double* unixSeconds, const char** c
       int fractionLetters = FractionLetters(f);
       if (fractionLetters > 0 && *p == '.') {
         ++p;
-        for (double weight = 0.1; IsAsciiDigit(*p); ++p, weight *= 0.1) second += (*p - '0') * weight;
+        for (double weight = 0.1; IsAsciiDigit(*p); ++p, weight *= 0.1)
+          second += (*p - '0') * weight;
         f += fractionLetters + 1;
       }
     } else {
@@ -242,15 +236,14 @@ namespace {
 
 // The free-form reader's fields: day, month, year and hour, minute, second.
 struct LooseFields {
-  int date[3];   // as read: day, month, year; or year, month, day in the year-first form
+  int date[3];  // as read: day, month, year; or year, month, day in the year-first form
   int time[3];
   int dateCount = 0;
   int timeCount = 0;
   bool yearFirst = false;
 };
 
-int ReadDigits(const char*& p)
-{
+int ReadDigits(const char*& p) {
   int64_t value = 0;
   for (; IsAsciiDigit(*p); ++p) {
     value = value * 10 + (*p - '0');
@@ -260,8 +253,8 @@ int ReadDigits(const char*& p)
 }
 
 // Files one number by the character behind it; false when the number is not taken.
-bool TakeNumber(LooseFields& fields, int value, char behind, char dateSeparator, char timeSeparator)
-{
+bool TakeNumber(LooseFields& fields, int value, char behind, char dateSeparator,
+                char timeSeparator) {
   if (behind == timeSeparator ||
       (fields.timeCount > 0 && behind != dateSeparator && behind != '-')) {
     if (fields.timeCount < 3) fields.time[fields.timeCount++] = value;
@@ -277,7 +270,8 @@ bool TakeNumber(LooseFields& fields, int value, char behind, char dateSeparator,
     asDate = true;
   }
   // The day of the year-first form ends with what follows a date, not with another "-".
-  if (!asDate && fields.yearFirst && fields.dateCount == 2 && behind != timeSeparator) asDate = true;
+  if (!asDate && fields.yearFirst && fields.dateCount == 2 && behind != timeSeparator)
+    asDate = true;
   if (!asDate) return false;
   if (fields.dateCount < 3) fields.date[fields.dateCount++] = value;
   return true;
@@ -285,9 +279,8 @@ bool TakeNumber(LooseFields& fields, int value, char behind, char dateSeparator,
 
 }  // namespace
 
-const char* UTL_ParseDateTimeFields(const char* text, double referenceSeconds,
-                                    double* unixSeconds, char dateSeparator, char timeSeparator)
-{
+const char* UTL_ParseDateTimeFields(const char* text, double referenceSeconds, double* unixSeconds,
+                                    char dateSeparator, char timeSeparator) {
   if (!text) return text;
   int year = 0, month = 0, day = 0, hour = 0, minute = 0;
   double second = 0.0;
@@ -321,8 +314,7 @@ const char* UTL_ParseDateTimeFields(const char* text, double referenceSeconds,
   return p;
 }
 
-int UTL_FormatHHMMSS(int secondsOfDay, char* destination, char separator)
-{
+int UTL_FormatHHMMSS(int secondsOfDay, char* destination, char separator) {
   int64_t s = secondsOfDay;
   int hours = static_cast<int>(FloorMod(FloorDiv(s, 3600), 24));
   int minutes = static_cast<int>(FloorMod(FloorDiv(s, 60), 60));

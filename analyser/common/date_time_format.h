@@ -31,8 +31,8 @@ int UTL_ParseDateAndTime(const char* format, double* unixSeconds, const char** c
 // month, year, or year, month, day after a number followed by "-". A year below 1900 counts from
 // 1900. Stores the UTC result when `unixSeconds` is given; gives the position where reading
 // stopped.
-const char* UTL_ParseDateTimeFields(const char* text, double referenceSeconds,
-                                    double* unixSeconds, char dateSeparator, char timeSeparator);
+const char* UTL_ParseDateTimeFields(const char* text, double referenceSeconds, double* unixSeconds,
+                                    char dateSeparator, char timeSeparator);
 
 // "hh<sep>mm<sep>ss" of the seconds of a day (hours taken modulo 24); gives the length written.
 int UTL_FormatHHMMSS(int secondsOfDay, char* destination, char separator);

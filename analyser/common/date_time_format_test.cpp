@@ -12,15 +12,13 @@
 
 namespace {
 
-std::string Formatted(const char* format, double t)
-{
+std::string Formatted(const char* format, double t) {
   char text[128];
   UTL_FormatDateAndTime(format, t, text);
   return text;
 }
 
-TEST(UTL_FormatDateAndTime, WritesEachTemplateForm)
-{
+TEST(UTL_FormatDateAndTime, WritesEachTemplateForm) {
   struct Case {
     const char* format;
     double t;
@@ -49,8 +47,7 @@ TEST(UTL_FormatDateAndTime, WritesEachTemplateForm)
   }
 }
 
-double Parsed(const char* format, double start, const char* text, int* consumed = nullptr)
-{
+double Parsed(const char* format, double start, const char* text, int* consumed = nullptr) {
   const char* cursor = text;
   double t = start;
   EXPECT_EQ(UTL_ParseDateAndTime(format, &t, &cursor), 1);
@@ -58,8 +55,7 @@ double Parsed(const char* format, double start, const char* text, int* consumed 
   return t;
 }
 
-TEST(UTL_ParseDateAndTime, ReadsOverTheTimePassedIn)
-{
+TEST(UTL_ParseDateAndTime, ReadsOverTheTimePassedIn) {
   EXPECT_EQ(Parsed("YYYY-MM-DD hh:mm:ss", 0.0, "2023-12-24 18:30:05"), 1703442605.0);
   // Only the fields of the template change: the date and the seconds stay.
   EXPECT_EQ(Parsed("hh:mm", 1703442605.25, "07:15"), 1703402105.25);
@@ -73,16 +69,14 @@ TEST(UTL_ParseDateAndTime, ReadsOverTheTimePassedIn)
   EXPECT_EQ(Parsed("yyyy", 1703376000.0, "2024"), Parsed("YYYY-MM-DD", 0.0, "2024-12-24"));
 }
 
-TEST(UTL_ParseDateAndTime, MonthNamesPassUpToThreeLetters)
-{
+TEST(UTL_ParseDateAndTime, MonthNamesPassUpToThreeLetters) {
   int consumed = 0;
   EXPECT_EQ(Parsed("Mmm YYYY", 0.0, "Sept 2023", &consumed), 1693526400.0);
   EXPECT_EQ(consumed, 9);  // "Sep", the "t" for the blank of the template, then " 2023"
   EXPECT_EQ(Parsed("MMM", 1703376000.0, "Xyz"), 1703376000.0);  // unknown: the month stays
 }
 
-TEST(UTL_ParseDateAndTime, KeepsTheDateOfAnyStartTime)
-{
+TEST(UTL_ParseDateAndTime, KeepsTheDateOfAnyStartTime) {
   // Before 1970 only the time of day counts.
   EXPECT_EQ(Parsed("hh", -1.0, "05"), 5 * 3600.0 + 59 * 60 + 59);
   // After 2038 the date stays.
@@ -90,15 +84,13 @@ TEST(UTL_ParseDateAndTime, KeepsTheDateOfAnyStartTime)
   EXPECT_EQ(Parsed("YYYY-MM-DD hh:mm:ss", 0.0, "2099-07-01 12:00:00"), 4086590400.0);
 }
 
-TEST(UTL_ParseDateAndTime, OtherTemplateCharactersPassOnlyPrintableOnes)
-{
+TEST(UTL_ParseDateAndTime, OtherTemplateCharactersPassOnlyPrintableOnes) {
   int consumed = 0;
   Parsed("x-", 0.0, "\xE9\x01", &consumed);
   EXPECT_EQ(consumed, 1);  // the 0xE9 is printable, the 0x01 is not
 }
 
-TEST(UTL_FormatHHMMSS, WrapsAtADay)
-{
+TEST(UTL_FormatHHMMSS, WrapsAtADay) {
   char text[16];
   EXPECT_EQ(UTL_FormatHHMMSS(3723, text, ':'), 8);
   EXPECT_STREQ(text, "01:02:03");
@@ -108,16 +100,14 @@ TEST(UTL_FormatHHMMSS, WrapsAtADay)
   EXPECT_STREQ(text, "23_59_59");
 }
 
-double Loose(const char* text, double reference, const char** stop = nullptr)
-{
+double Loose(const char* text, double reference, const char** stop = nullptr) {
   double t = -12345.0;
   const char* end = UTL_ParseDateTimeFields(text, reference, &t, '.', ':');
   if (stop) *stop = end;
   return t;
 }
 
-TEST(UTL_ParseDateTimeFields, ReadsDatesAndTimesInEitherOrder)
-{
+TEST(UTL_ParseDateTimeFields, ReadsDatesAndTimesInEitherOrder) {
   const char* text = "24.12.2023 18:30 rest";
   const char* stop = nullptr;
   EXPECT_EQ(Loose(text, 0.0, &stop), 1703442600.0);
@@ -137,8 +127,7 @@ TEST(UTL_ParseDateTimeFields, ReadsDatesAndTimesInEitherOrder)
 
 // 10 000 random times between 1970 and 2100, in whole milliseconds, formatted here and by
 // Python's datetime, and read back.
-TEST(UTL_FormatDateAndTime, AgreesWithPythonOnRandomTimes)
-{
+TEST(UTL_FormatDateAndTime, AgreesWithPythonOnRandomTimes) {
   std::mt19937_64 random(20231224);
   std::uniform_int_distribution<int64_t> anyMillisecond(0, 4102444800000 - 1);
   platform::files::TempFolder folder;

@@ -8,17 +8,23 @@
 
 namespace {
 
-TEST(NumberPattern, DigitPicturesOfTheWindows)
-{
+TEST(NumberPattern, DigitPicturesOfTheWindows) {
   struct Case {
     double value;
     int integers, minimum, maximum;
     const char* text;
   } cases[] = {
-      {48000, 4, 1, 3, "48000.0"},  {44.1, 4, 1, 3, "0044.1"},   {8000.125, 4, 1, 3, "8000.125"},
-      {1000.00049, 1, 1, 3, "1000.0"}, {5.26, 2, 1, 1, "05.3"},    {-0.04, 2, 1, 1, "00.0"},
-      {-12.5, 1, 2, 2, "-12.50"},   {3.14159, 1, 8, 10, "3.14159000"}, {3.14159265359, 1, 8, 10, "3.1415926536"},
-      {2.0, 1, 8, 10, "2.00000000"}, {12.3456, 1, 2, 2, "12.35"},
+      {48000, 4, 1, 3, "48000.0"},
+      {44.1, 4, 1, 3, "0044.1"},
+      {8000.125, 4, 1, 3, "8000.125"},
+      {1000.00049, 1, 1, 3, "1000.0"},
+      {5.26, 2, 1, 1, "05.3"},
+      {-0.04, 2, 1, 1, "00.0"},
+      {-12.5, 1, 2, 2, "-12.50"},
+      {3.14159, 1, 8, 10, "3.14159000"},
+      {3.14159265359, 1, 8, 10, "3.1415926536"},
+      {2.0, 1, 8, 10, "2.00000000"},
+      {12.3456, 1, 2, 2, "12.35"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(FormatPattern(c.value, c.integers, c.minimum, c.maximum), c.text) << c.value;
@@ -37,13 +43,15 @@ T_ShellState g_shell;
 T_RigControlState g_rig;
 
 T_TrafficMonitorFlags g_rigFlags;
-T_RigControlLink g_rigLink = {&g_rigFlags, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-                              nullptr, [](T_RigControlState* s) { *s = g_rig; }};
+T_RigControlLink g_rigLink = {&g_rigFlags, nullptr, nullptr,
+                              nullptr,     nullptr, nullptr,
+                              nullptr,     nullptr, [](T_RigControlState* s) { *s = g_rig; }};
 
-T_DebugSources FakeSources()
-{
+T_DebugSources FakeSources() {
   T_DebugSources sources;
-  sources.ReadSoundDevice = [](T_SoundDeviceState* s) { return g_hasDevice ? (*s = g_device, 1) : 0; };
+  sources.ReadSoundDevice = [](T_SoundDeviceState* s) {
+    return g_hasDevice ? (*s = g_device, 1) : 0;
+  };
   sources.ReadProcessing = [](T_ProcessingState* s) { *s = g_processing; };
   sources.ReadFftBuffer = [](int channel, T_FftBufferState* s) {
     if (!g_hasBuffer[channel]) return 0;
@@ -58,8 +66,7 @@ T_DebugSources FakeSources()
 
 class DebugReports : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     g_device = {};
     g_hasDevice = false;
     g_processing = {};
@@ -74,8 +81,7 @@ class DebugReports : public ::testing::Test {
 
 constexpr double kNow = 1700000000.0;  // 2023-11-14 22:13:20 UTC
 
-TEST_F(DebugReports, MiscReportWithoutAudioDevice)
-{
+TEST_F(DebugReports, MiscReportWithoutAudioDevice) {
   g_processing.sampleRate = 11025;
   g_hasBuffer[1] = true;  // channel 1 has no buffer: it gets no lines
   T_FftBufferState& b = g_buffers[1];
@@ -127,8 +133,7 @@ TEST_F(DebugReports, MiscReportWithoutAudioDevice)
             std::string::npos);
 }
 
-TEST_F(DebugReports, MiscReportOfAStreamingAudioDevice)
-{
+TEST_F(DebugReports, MiscReportOfAStreamingAudioDevice) {
   g_hasDevice = true;
   T_SoundDeviceState& d = g_device;
   d.inputStatus = "UDP 192.168.0.5:50000, 48 kS/s, 2 * 16 bit/sample";
@@ -158,28 +163,30 @@ TEST_F(DebugReports, MiscReportOfAStreamingAudioDevice)
   d.output.byteRateSent = 8000;
   T_MiscReportSettings settings;
   std::string report = DebugReport_Misc(FakeSources(), settings, kNow);
-  EXPECT_EQ(report.substr(0, report.find("Processing sample rate")),
-            "Input: UDP 192.168.0.5:50000, 48 kS/s, 2 * 16 bit/sample\r\n"
-            "  Raw: UDP port 50000\r\n"
-            "  Buf: 25 %, free: 3000 samples, used: 1000 samples \r\n"
-            "  I/O: 96000 bytes rcvd, 100 packets rcvd, 100 frames rcvd, avrg 960 bytes/frame, \r\n"
-            "       960 961 962 963 964 965 966 967  bytes/loop .\r\n"
-            "  Thd: 42 loops; 0 10 20 30 40 50 60 70  us/loop .\r\n"
-            " Rate: 192000 byte/sec received, 0 byte/sec sent.\r\n"
-            "Output: " + std::string(80, 'x') + " (not open)\r\n"
-            "  Raw: \r\n"
-            "  Buf: 0 %, free: 0 samples, used: 0 samples \r\n"
-            "  I/O: 5000 bytes sent, 0 rcvd; 5 TCP fragments sent; avrg 1000 bytes/fragment.\r\n"
-            "  Thd: 7 loops; 0 1 2 3 4 5 6 7  us/loop .\r\n"
-            " Rate: 8000 byte/sec sent, 0 byte/sec received.\r\n");
+  EXPECT_EQ(
+      report.substr(0, report.find("Processing sample rate")),
+      "Input: UDP 192.168.0.5:50000, 48 kS/s, 2 * 16 bit/sample\r\n"
+      "  Raw: UDP port 50000\r\n"
+      "  Buf: 25 %, free: 3000 samples, used: 1000 samples \r\n"
+      "  I/O: 96000 bytes rcvd, 100 packets rcvd, 100 frames rcvd, avrg 960 bytes/frame, \r\n"
+      "       960 961 962 963 964 965 966 967  bytes/loop .\r\n"
+      "  Thd: 42 loops; 0 10 20 30 40 50 60 70  us/loop .\r\n"
+      " Rate: 192000 byte/sec received, 0 byte/sec sent.\r\n"
+      "Output: " +
+          std::string(80, 'x') +
+          " (not open)\r\n"
+          "  Raw: \r\n"
+          "  Buf: 0 %, free: 0 samples, used: 0 samples \r\n"
+          "  I/O: 5000 bytes sent, 0 rcvd; 5 TCP fragments sent; avrg 1000 bytes/fragment.\r\n"
+          "  Thd: 7 loops; 0 1 2 3 4 5 6 7  us/loop .\r\n"
+          " Rate: 8000 byte/sec sent, 0 byte/sec received.\r\n");
   // A sound card output has no I/O line.
   g_device.outputDevice = 2;
   report = DebugReport_Misc(FakeSources(), settings, kNow);
   EXPECT_EQ(report.find("rcvd;"), std::string::npos);
 }
 
-TEST_F(DebugReports, CommsReportOfALanRadio)
-{
+TEST_F(DebugReports, CommsReportOfALanRadio) {
   T_DebugSources sources = FakeSources();
   sources.RigControl = &g_rigLink;
   g_rig.statusText = "connected to IC-705";
@@ -195,7 +202,7 @@ TEST_F(DebugReports, CommsReportOfALanRadio)
   g_rig.pingLatency_ms = 12;
   g_rig.spectraReceived = 50;
   g_rig.firstSpectrumTime = kNow - 10;
-  g_rig.portSlots[0] = {1, 7, 8};   // one garbage byte is not worth a line
+  g_rig.portSlots[0] = {1, 7, 8};  // one garbage byte is not worth a line
   g_rig.portSlots[2] = {5, 0, 0};
   g_rig.parameters = {{2, "Mode", "", 1, 3, 0, "USB"},
                       {5, "Frequency", "Hz", 2, 0, 7074000.0, ""},
@@ -237,8 +244,7 @@ TEST_F(DebugReports, CommsReportOfALanRadio)
             "RigControl: RF gain = 51 %\r\n");
 }
 
-TEST_F(DebugReports, CommsReportOfOtherTransportsAndWithoutObjects)
-{
+TEST_F(DebugReports, CommsReportOfOtherTransportsAndWithoutObjects) {
   T_DebugSources sources = FakeSources();
   sources.RigControl = &g_rigLink;
   g_rig.statusText = "polling";

@@ -35,8 +35,7 @@ std::atomic<bool> g_active{false};
 
 // Appends the line as every writer of shared text files does; a file that cannot be written
 // loses the line, the program goes on.
-bool AppendLine(const char* path, const char* line, size_t length)
-{
+bool AppendLine(const char* path, const char* line, size_t length) {
   try {
     return platform::files::append_locked(path, std::string_view(line, length), true);
   } catch (const std::exception&) {
@@ -46,8 +45,7 @@ bool AppendLine(const char* path, const char* line, size_t length)
 
 }  // namespace
 
-void DEBUG_StartLogfile(const char* path)
-{
+void DEBUG_StartLogfile(const char* path) {
   if (!path || !*path) return;
   size_t length = std::strlen(path);
   {
@@ -72,13 +70,9 @@ void DEBUG_StartLogfile(const char* path)
                secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
 }
 
-bool DEBUG_IsLogfileActive()
-{
-  return g_active.load();
-}
+bool DEBUG_IsLogfileActive() { return g_active.load(); }
 
-void DEBUG_Printf(const char* format, ...)
-{
+void DEBUG_Printf(const char* format, ...) {
   if (!UTL_IsInitialised()) return;
   // The cap is tested under the lock, so that racing writers cannot pass it together.
   std::lock_guard<std::mutex> lock(g_lock);

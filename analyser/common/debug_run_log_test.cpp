@@ -13,8 +13,7 @@
 namespace {
 
 // "hh:mm:ss.t " at the start of a line.
-bool HasTimePrefix(const std::string& line)
-{
+bool HasTimePrefix(const std::string& line) {
   const char* shape = "99:99:99.9 ";
   if (line.size() < 11) return false;
   for (int i = 0; i < 11; ++i) {
@@ -24,8 +23,7 @@ bool HasTimePrefix(const std::string& line)
   return true;
 }
 
-std::vector<std::string> WholeLines(const ChildRun& run)
-{
+std::vector<std::string> WholeLines(const ChildRun& run) {
   bool unterminated = false;
   std::vector<std::string> lines = SplitCrLfLines(run.log, &unterminated);
   EXPECT_FALSE(unterminated) << "the last line lacks its CR LF";
@@ -36,8 +34,7 @@ std::vector<std::string> WholeLines(const ChildRun& run)
   return lines;
 }
 
-TEST(DebugRunLog, LinesCarryTheUtcTimeOfDayInTenths)
-{
+TEST(DebugRunLog, LinesCarryTheUtcTimeOfDayInTenths) {
   ChildRun run = RunHeapAndLogChild("fixed-time");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> lines = WholeLines(run);
@@ -46,8 +43,7 @@ TEST(DebugRunLog, LinesCarryTheUtcTimeOfDayInTenths)
   EXPECT_EQ(lines[1], "12:34:56.7 at a fixed time");
 }
 
-TEST(DebugRunLog, StartReplacesAnOldFile)
-{
+TEST(DebugRunLog, StartReplacesAnOldFile) {
   ChildRun run = RunHeapAndLogChild("fixed-time", 0, "old line of an earlier run\r\n");
   std::vector<std::string> lines = WholeLines(run);
   ASSERT_FALSE(lines.empty());
@@ -55,8 +51,7 @@ TEST(DebugRunLog, StartReplacesAnOldFile)
   EXPECT_EQ(run.log.find("earlier run"), std::string::npos);
 }
 
-TEST(DebugRunLog, LongTextIsCutAndStillEndsWithCrLf)
-{
+TEST(DebugRunLog, LongTextIsCutAndStillEndsWithCrLf) {
   ChildRun run = RunHeapAndLogChild("long-line");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> lines = WholeLines(run);
@@ -67,8 +62,7 @@ TEST(DebugRunLog, LongTextIsCutAndStillEndsWithCrLf)
   EXPECT_EQ(lines[2].substr(11), "after the long line");
 }
 
-TEST(DebugRunLog, LinesBeforeInitAreLost)
-{
+TEST(DebugRunLog, LinesBeforeInitAreLost) {
   ChildRun run = RunHeapAndLogChild("before-init");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> lines = WholeLines(run);
@@ -78,8 +72,7 @@ TEST(DebugRunLog, LinesBeforeInitAreLost)
   EXPECT_EQ(run.log.find("Logfile created"), std::string::npos);
 }
 
-TEST(DebugRunLog, EveryLineWrittenBeforeACrashIsInTheFile)
-{
+TEST(DebugRunLog, EveryLineWrittenBeforeACrashIsInTheFile) {
   ChildRun run = RunHeapAndLogChild("abort", 300);
   EXPECT_EQ(run.signal, SIGABRT);
   std::vector<std::string> lines = WholeLines(run);
@@ -89,8 +82,7 @@ TEST(DebugRunLog, EveryLineWrittenBeforeACrashIsInTheFile)
   }
 }
 
-TEST(DebugRunLogThreads, EightWritersFillExactly2001WholeLines)
-{
+TEST(DebugRunLogThreads, EightWritersFillExactly2001WholeLines) {
   ChildRun run = RunHeapAndLogChild("threads");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> lines = WholeLines(run);
@@ -105,8 +97,7 @@ TEST(DebugRunLogThreads, EightWritersFillExactly2001WholeLines)
   }
 }
 
-TEST(DebugRunLog, WithoutAFileLinesStillReachTheDebuggerOutput)
-{
+TEST(DebugRunLog, WithoutAFileLinesStillReachTheDebuggerOutput) {
   UTL_Init();
   ASSERT_FALSE(DEBUG_IsLogfileActive());
   UseOutputDebugString = 1;

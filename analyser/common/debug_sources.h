@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-inline constexpr int DEBUG_CPU_JOBS = 21;          // job counters of the processing chain
-inline constexpr int DEBUG_CHAIN_COUNTS = 22;      // counts of the processing stages 0..21
-inline constexpr int DEBUG_LOOP_HISTORY = 8;       // last values per loop of a stream worker
+inline constexpr int DEBUG_CPU_JOBS = 21;      // job counters of the processing chain
+inline constexpr int DEBUG_CHAIN_COUNTS = 22;  // counts of the processing stages 0..21
+inline constexpr int DEBUG_LOOP_HISTORY = 8;   // last values per loop of a stream worker
 inline constexpr int DEBUG_FFT_CHANNELS = 4;
 inline constexpr int DEBUG_MAX_DECIMATOR_STAGES = 16;
 
@@ -27,34 +27,34 @@ struct T_SoundStreamStats {
   int32_t bytesSent, bytesReceived;
   int32_t packetsSent, packetsReceived;
   int32_t syncsReceived, syncsSent;
-  int32_t framesReceived, framesSent;   // frames (UDP) or fragments (TCP)
+  int32_t framesReceived, framesSent;  // frames (UDP) or fragments (TCP)
   int32_t averageBytesPerFrame;
   int32_t garbageBytes;
-  int32_t loops;                                  // of the reader (input) or writer (output)
-  int32_t bytesPerLoop[DEBUG_LOOP_HISTORY];       // the last loops, oldest first
+  int32_t loops;                             // of the reader (input) or writer (output)
+  int32_t bytesPerLoop[DEBUG_LOOP_HISTORY];  // the last loops, oldest first
   int32_t microsecondsPerLoop[DEBUG_LOOP_HISTORY];
-  int32_t byteRateReceived, byteRateSent;         // bytes per second
+  int32_t byteRateReceived, byteRateSent;  // bytes per second
 };
 
 // A device's format and its packet counts (serial, UDP or TCP devices).
 struct T_SoundFormatInfo {
   int32_t channels;
-  double sampleRate;          // S/s
+  double sampleRate;  // S/s
   int32_t bitsPerSample;
   int32_t packetsReceived, packetsSent, errors;
 };
 
 // The audio device object, as the audio engine reports it.
 struct T_SoundDeviceState {
-  int32_t inputErrorCode, outputErrorCode;     // codes of ErrorCodeToText
+  int32_t inputErrorCode, outputErrorCode;  // codes of ErrorCodeToText
   int32_t lostInputBuffers, lostOutputBuffers;
-  int32_t inputDevice, outputDevice;           // device numbers, SOUND_DEVICE_* among them
-  int32_t inputOpen, outputOpen;               // non-zero while open
+  int32_t inputDevice, outputDevice;  // device numbers, SOUND_DEVICE_* among them
+  int32_t inputOpen, outputOpen;      // non-zero while open
   int32_t inputUsagePercent, outputUsagePercent;
   int32_t inputSamplesWaiting, outputSamplesWaiting;
-  int32_t inputFreeSpace, outputFreeSpace;     // samples
-  std::string inputStatus, outputStatus;       // one-line status text of the device
-  std::string inputPort, outputPort;           // COM/UDP/TCP port settings, empty when none
+  int32_t inputFreeSpace, outputFreeSpace;  // samples
+  std::string inputStatus, outputStatus;    // one-line status text of the device
+  std::string inputPort, outputPort;        // COM/UDP/TCP port settings, empty when none
   T_SoundFormatInfo inputFormat, outputFormat;
   T_SoundStreamStats input, output;
 };
@@ -67,43 +67,43 @@ struct T_SoundThreadState {
 
 // Values of the sound module and its processing chain.
 struct T_ProcessingState {
-  std::string pacingThread;                    // "unknown", "Audio-In", "Audio-Out", "ProcThd"
-  int32_t sourceLine;                          // the sound module's last passed source line
-  double lastTimingBreak;                      // UTC Unix seconds
-  int32_t chunkSize;                           // samples; above 0 once processing is set up
-  double sampleRate;                           // processing sample rate, S/s
-  int32_t chainCounts[DEBUG_CHAIN_COUNTS];     // per processing stage
+  std::string pacingThread;                 // "unknown", "Audio-In", "Audio-Out", "ProcThd"
+  int32_t sourceLine;                       // the sound module's last passed source line
+  double lastTimingBreak;                   // UTC Unix seconds
+  int32_t chunkSize;                        // samples; above 0 once processing is set up
+  double sampleRate;                        // processing sample rate, S/s
+  int32_t chainCounts[DEBUG_CHAIN_COUNTS];  // per processing stage
   int32_t packetBuffersSent, packetBuffersReceived, packetBuffersLost;
-  int32_t hasExternalInput;                    // an audio stream delivered by messages
-  double externalRate;                         // its header: S/s, bits, channels
+  int32_t hasExternalInput;  // an audio stream delivered by messages
+  double externalRate;       // its header: S/s, bits, channels
   int32_t externalBits, externalChannels;
 };
 
 // One of the sample buffers that feed the analyser's FFT.
 struct T_FftBufferState {
   int32_t framesBuffered, capacity;
-  double decimatedRate;                        // Hz
-  double newestFrameTime, oldestFrameTime;     // UTC Unix seconds
-  int32_t stages;                              // decimation stages
+  double decimatedRate;                     // Hz
+  double newestFrameTime, oldestFrameTime;  // UTC Unix seconds
+  int32_t stages;                           // decimation stages
   int32_t factors[DEBUG_MAX_DECIMATOR_STAGES];
 };
 
 // The first FFT filter of the processing chain.
 struct T_FftFilterState {
-  int32_t fftSize;            // points
-  double calculationTime;     // s, forward plus inverse FFT
+  int32_t fftSize;         // points
+  double calculationTime;  // s, forward plus inverse FFT
 };
 
 // The spectrum buffer.
 struct T_SpectrumBufferState {
-  std::string lastError;      // empty when none
+  std::string lastError;  // empty when none
   int32_t latestIndex, firstRamIndex, available, capacity, memoryKB;
 };
 
 // The spectrum displays.
 struct T_DisplayState {
-  int32_t bitsPerPixel;       // of the display bitmaps
-  double scrollInterval;      // s between two waterfall lines; 0 while not scrolling
+  int32_t bitsPerPixel;   // of the display bitmaps
+  double scrollInterval;  // s between two waterfall lines; 0 while not scrolling
 };
 
 // The main window.
@@ -118,38 +118,38 @@ struct T_ShellState {
 struct T_RigParameterValue {
   int32_t id;
   std::string name, unit;
-  int32_t type;               // 1 integer, 2 floating point
-  int32_t intValue;           // 0x80000001: invalid
-  double floatValue;          // -9.9e100: invalid
-  std::string modeName;       // for the operating mode (id 2): the name of the value
+  int32_t type;          // 1 integer, 2 floating point
+  int32_t intValue;      // 0x80000001: invalid
+  double floatValue;     // -9.9e100: invalid
+  std::string modeName;  // for the operating mode (id 2): the name of the value
 };
 struct T_RigPortSlotState {
   uint32_t garbageBytes, messagesReceived, messagesSent;
 };
 struct T_RigControlState {
   std::string statusText;
-  int32_t transport;                       // 8 LAN/UDP, 10 serial port, others by protocol name
-  std::string protocolName;                // name of the transport kind
-  int32_t linkState;                       // LAN link: 1 when connected
+  int32_t transport;         // 8 LAN/UDP, 10 serial port, others by protocol name
+  std::string protocolName;  // name of the transport kind
+  int32_t linkState;         // LAN link: 1 when connected
   std::string serialStreamState, audioStreamState, pollState;  // state names
-  int32_t controlSent, controlReceived;    // packets on the UDP ports
+  int32_t controlSent, controlReceived;                        // packets on the UDP ports
   int32_t serialSent, serialReceived;
   int32_t audioSent, audioReceived;
-  int32_t pingLatency_ms;                  // 0 or below: not measured
-  std::string serialPortInfo;              // port slot 0 ("COM3 rx=... tx=...")
+  int32_t pingLatency_ms;      // 0 or below: not measured
+  std::string serialPortInfo;  // port slot 0 ("COM3 rx=... tx=...")
   int32_t spectraReceived;
-  double firstSpectrumTime;                // UTC Unix seconds
-  T_RigPortSlotState portSlots[3];             // radio port, client ports 1 and 2
+  double firstSpectrumTime;                     // UTC Unix seconds
+  T_RigPortSlotState portSlots[3];              // radio port, client ports 1 and 2
   std::vector<T_RigParameterValue> parameters;  // those with a storage place
 };
 
 // Traffic monitor flags shared by the radio control's threads and the window.
 struct T_TrafficMonitorFlags {
-  std::atomic<int> changed{0};          // set on a new message or an option change
-  std::atomic<int> paused{0};           // the ring takes no new messages (full FIFO, error)
-  std::atomic<uint32_t> suppress{0};    // TRAFFIC_SUPPRESS_* bits
-  std::atomic<int32_t> options{0};      // "TrafficMonitorOptions"
-  std::atomic<int32_t> columns{39};     // "TrafficMonitorColumns"
+  std::atomic<int> changed{0};        // set on a new message or an option change
+  std::atomic<int> paused{0};         // the ring takes no new messages (full FIFO, error)
+  std::atomic<uint32_t> suppress{0};  // TRAFFIC_SUPPRESS_* bits
+  std::atomic<int32_t> options{0};    // "TrafficMonitorOptions"
+  std::atomic<int32_t> columns{39};   // "TrafficMonitorColumns"
 };
 
 inline constexpr uint32_t TRAFFIC_SUPPRESS_CIV_ECHOES = 0x2;
@@ -177,7 +177,7 @@ struct T_RigControlLink {
   // The column header for lines of the flags, `width` characters.
   void (*TrafficHeader)(int typeFlags, char* line, int width);
   void (*ClearTraffic)();
-  void (*ClearOmittedCounters)();   // the five counters of omitted messages
+  void (*ClearOmittedCounters)();  // the five counters of omitted messages
   void (*Reconnect)();
   void (*Stop)();
   void (*ReadState)(T_RigControlState* state);
@@ -191,10 +191,10 @@ struct T_DebugSources {
   int (*ReadSoundThread)(T_SoundThreadState* state) = nullptr;  // 0: no sound thread
   void (*RequestSoundThreadSleep)(int milliseconds) = nullptr;  // once, on its next loop
   void (*ReadProcessing)(T_ProcessingState* state) = nullptr;
-  void (*TakeCpuJobTicks)(int64_t ticks[DEBUG_CPU_JOBS]) = nullptr;  // read, then reset to 0
+  void (*TakeCpuJobTicks)(int64_t ticks[DEBUG_CPU_JOBS]) = nullptr;      // read, then reset to 0
   int (*ReadFftBuffer)(int channel, T_FftBufferState* state) = nullptr;  // 0: no buffer
   // DSP library.
-  int (*ReadFftFilter)(T_FftFilterState* state) = nullptr;      // 0: no FFT filter
+  int (*ReadFftFilter)(T_FftFilterState* state) = nullptr;  // 0: no FFT filter
   // Spectrum buffer and displays.
   void (*ReadSpectrumBuffer)(T_SpectrumBufferState* state) = nullptr;
   void (*ReadDisplay)(T_DisplayState* state) = nullptr;
@@ -205,9 +205,9 @@ struct T_DebugSources {
   void (*ShowStatusFor)(double seconds, const char* title, const char* text) = nullptr;
   // Receivers and radio control.
   T_RigControlLink* RigControl = nullptr;
-  int (*ReadSdrErrorText)(std::string* text) = nullptr;         // 0: no SDR-14/SDR-IQ object
+  int (*ReadSdrErrorText)(std::string* text) = nullptr;  // 0: no SDR-14/SDR-IQ object
   void (*SetSdrTestSignal)(int on) = nullptr;
-  int (*ReadPerseusOverflows)(int* count) = nullptr;            // 0: no Perseus object
+  int (*ReadPerseusOverflows)(int* count) = nullptr;  // 0: no Perseus object
 };
 
 extern T_DebugSources DebugSources;

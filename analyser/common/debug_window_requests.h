@@ -12,9 +12,9 @@ inline constexpr int DEBUG_PAGE_COMMS = 4;
 
 // What the debug window offers; each function gives the request's result.
 struct T_DebugWindowService {
-  int (*showPage)(int page);              // create and show the window, then select the page
-  int (*isPageShown)(int page);           // 1 when the window is visible on page 0..4
-  int (*findAndSelect)(const char* text); // find the text in "Error History" and select it
+  int (*showPage)(int page);               // create and show the window, then select the page
+  int (*isPageShown)(int page);            // 1 when the window is visible on page 0..4
+  int (*findAndSelect)(const char* text);  // find the text in "Error History" and select it
 };
 
 // Installs the debug window's service (null removes it). The service must outlive its use.

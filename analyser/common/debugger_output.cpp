@@ -4,8 +4,7 @@
 
 #include <cstring>
 
-void DEBUG_OutputDebugString(const char* text)
-{
+void DEBUG_OutputDebugString(const char* text) {
   char line[1100];
   size_t length = std::strlen(text);
   if (length > sizeof(line) - 1) length = sizeof(line) - 1;

@@ -23,32 +23,28 @@ double g_previousReference = 0.0;
 
 }  // namespace
 
-void TIM_SetReferenceTime(double offset)
-{
+void TIM_SetReferenceTime(double offset) {
   TIM_DiscOffset = offset;
   TIM_DiscCorrection = 0.0;
 }
 
-double TIM_ToDisciplinedTime(double t)
-{
+double TIM_ToDisciplinedTime(double t) {
   return t + TIM_DiscOffset.load() + TIM_DiscCorrection.load();
 }
 
-double TIM_FromDisciplinedTime(double t)
-{
+double TIM_FromDisciplinedTime(double t) {
   return t - TIM_DiscOffset.load() - TIM_DiscCorrection.load();
 }
 
-int64_t TIM_TimeToCounterTicks(double t)
-{
-  double ticks = (TIM_ToDisciplinedTime(t) - TIM_UtcAtCounterZero.load()) / TIM_CounterPeriod_sec.load();
+int64_t TIM_TimeToCounterTicks(double t) {
+  double ticks =
+      (TIM_ToDisciplinedTime(t) - TIM_UtcAtCounterZero.load()) / TIM_CounterPeriod_sec.load();
   // Beyond the range of int64_t there is no counter value to give.
   if (!(std::fabs(ticks) < 9.2e18)) return 0;
   return static_cast<int64_t>(ticks);
 }
 
-void TIM_DisciplineClock(double referenceUtc, double localStamp)
-{
+void TIM_DisciplineClock(double referenceUtc, double localStamp) {
   if (TIM_DiscOffset.load() <= 0.0) TIM_DiscOffset = referenceUtc;
   double correction = TIM_DiscCorrection.load();
   double error = referenceUtc - (localStamp + TIM_DiscOffset.load() + correction);

@@ -94,24 +94,21 @@ constexpr unsigned kFirstUnnamedOwnCode = 2000;
 constexpr int kTextSize = 128;
 constexpr int kLongestSystemText = 126;
 
-const char* TableText(unsigned code)
-{
+const char* TableText(unsigned code) {
   for (const CodeText& entry : kTexts) {
     if (entry.code == code) return entry.text;
   }
   return nullptr;
 }
 
-const char* Unknown(char* buffer, unsigned code)
-{
+const char* Unknown(char* buffer, unsigned code) {
   std::snprintf(buffer, kTextSize, "unknown error #%u", code);
   return buffer;
 }
 
 // The system's text of an errno value, cut to fit, without trailing line ends; null when the
 // system has none.
-const char* SystemText(char* buffer, int errnoValue)
-{
+const char* SystemText(char* buffer, int errnoValue) {
   char message[256];
   const char* text = strerror_r(errnoValue, message, sizeof(message));
   if (!text || std::strncmp(text, "Unknown error", 13) == 0) return nullptr;
@@ -125,8 +122,7 @@ const char* SystemText(char* buffer, int errnoValue)
 
 }  // namespace
 
-const char* ErrorCodeToText(int code)
-{
+const char* ErrorCodeToText(int code) {
   unsigned magnitude = code < 0 ? 0u - static_cast<unsigned>(code) : static_cast<unsigned>(code);
   if (const char* text = TableText(magnitude)) return text;
   thread_local char buffer[kTextSize];
@@ -142,8 +138,7 @@ const char* ErrorCodeToText(int code)
   return text ? text : Unknown(buffer, magnitude);
 }
 
-int ErrorCodeFromErrno(int errnoValue)
-{
+int ErrorCodeFromErrno(int errnoValue) {
   long long error = errnoValue < 0 ? -static_cast<long long>(errnoValue) : errnoValue;
   if (error == 0) return 0;
   // A value the table has no room for still names a Linux error, as an unknown one.
@@ -151,8 +146,7 @@ int ErrorCodeFromErrno(int errnoValue)
   return ERROR_CODE_ERRNO_BASE + static_cast<int>(error);
 }
 
-int ErrorCodeFromAlsa(int alsaResult)
-{
+int ErrorCodeFromAlsa(int alsaResult) {
   if (alsaResult >= 0) return 0;
   long long error = -static_cast<long long>(alsaResult);
   if (error >= SND_ERROR_BEGIN && error < SND_ERROR_BEGIN + 1000) {

@@ -10,36 +10,31 @@
 
 namespace {
 
-TEST(ErrorCodeToText, NamesTableCodesWhateverTheirSign)
-{
+TEST(ErrorCodeToText, NamesTableCodesWhateverTheirSign) {
   struct Case {
     int code;
     const char* text;
   };
-  for (const Case& c : {Case{0, "no error"}, Case{-2181, "Couldn't connect"},
-                        Case{35, "device is synchronous"}, Case{2100, "Memory error"},
-                        Case{-2101, "can't open wave file or COM port for input"},
-                        Case{2131, "failed to open port; maybe OCCUPIED ?"},
-                        Case{2192, "Invalid argument"}}) {
+  for (const Case& c :
+       {Case{0, "no error"}, Case{-2181, "Couldn't connect"}, Case{35, "device is synchronous"},
+        Case{2100, "Memory error"}, Case{-2101, "can't open wave file or COM port for input"},
+        Case{2131, "failed to open port; maybe OCCUPIED ?"}, Case{2192, "Invalid argument"}}) {
     EXPECT_STREQ(ErrorCodeToText(c.code), c.text) << c.code;
   }
 }
 
-TEST(ErrorCodeToText, UnnamedCodesFromTwoThousandUpAreUnknown)
-{
+TEST(ErrorCodeToText, UnnamedCodesFromTwoThousandUpAreUnknown) {
   EXPECT_STREQ(ErrorCodeToText(2120), "unknown error #2120");
   EXPECT_STREQ(ErrorCodeToText(10054), "unknown error #10054");
   EXPECT_STREQ(ErrorCodeToText(-2147483647 - 1), "unknown error #2147483648");
 }
 
-TEST(ErrorCodeToText, CodesBelowTwoThousandAskTheSystem)
-{
+TEST(ErrorCodeToText, CodesBelowTwoThousandAskTheSystem) {
   EXPECT_STREQ(ErrorCodeToText(13), "Permission denied");
   EXPECT_STREQ(ErrorCodeToText(1999), "unknown error #1999");  // the system has no text for it
 }
 
-TEST(ErrorCodeToText, LinuxAndAlsaErrorsMapIntoTheProgramsRange)
-{
+TEST(ErrorCodeToText, LinuxAndAlsaErrorsMapIntoTheProgramsRange) {
   EXPECT_EQ(ErrorCodeFromErrno(ENOENT), 3002);
   EXPECT_EQ(ErrorCodeFromErrno(0), 0);
   EXPECT_STREQ(ErrorCodeToText(ErrorCodeFromErrno(ENOENT)), "No such file or directory");
@@ -53,8 +48,7 @@ TEST(ErrorCodeToText, LinuxAndAlsaErrorsMapIntoTheProgramsRange)
   EXPECT_STREQ(ErrorCodeToText(ErrorCodeFromErrno(2000000)), "unknown error #3000");
 }
 
-TEST(ErrorCodeToTextThreads, EachThreadKeepsItsOwnText)
-{
+TEST(ErrorCodeToTextThreads, EachThreadKeepsItsOwnText) {
   std::vector<std::thread> threads;
   std::vector<int> wrong(8, 0);
   for (int t = 0; t < 8; ++t) {

@@ -37,8 +37,7 @@ int NextSlot(int index) { return (index + 1) % ERROR_HISTORY_SLOTS; }
 
 // A full ring costs the writer nothing but a count; the reader learns the count at the place
 // where the lines went missing.
-void StoreOrCount(int level, const char* text)
-{
+void StoreOrCount(int level, const char* text) {
   std::lock_guard<std::mutex> lock(g_lock);
   if (NextSlot(g_head) == g_tail) {
     ++g_linesLost;
@@ -54,16 +53,14 @@ void StoreOrCount(int level, const char* text)
   g_head = NextSlot(g_head);
 }
 
-void FormatLostLinesNotice(T_ErrorHistoryEntry* entry, int count)
-{
+void FormatLostLinesNotice(T_ErrorHistoryEntry* entry, int count) {
   entry->level = ERROR_LEVEL_WARNING;
-  std::snprintf(entry->text, sizeof(entry->text),
-                "%d message(s) lost: the message log was full", count);
+  std::snprintf(entry->text, sizeof(entry->text), "%d message(s) lost: the message log was full",
+                count);
 }
 
 // Writes the stamp of `unixTime` and a blank; gives its length.
-int FormatStamp(double unixTime, char* destination)
-{
+int FormatStamp(double unixTime, char* destination) {
   int64_t day = static_cast<int64_t>(unixTime / kSecondsPerDay);
   bool newDay;
   {
@@ -80,8 +77,8 @@ int FormatStamp(double unixTime, char* destination)
 
 }  // namespace
 
-void ErrorHistory_AddMessage(int level, int /*reserved*/, double unixTime, const char* format, ...)
-{
+void ErrorHistory_AddMessage(int level, int /*reserved*/, double unixTime, const char* format,
+                             ...) {
   char line[ERROR_HISTORY_TEXT_SIZE];
   if (unixTime == -1.0) unixTime = TIM_GetCurrentUnixDateAndTime();
   int stampLength = 0;
@@ -108,8 +105,7 @@ void ErrorHistory_AddMessage(int level, int /*reserved*/, double unixTime, const
   }
 }
 
-int ErrorHistory_GetNextEntry(T_ErrorHistoryEntry* entry)
-{
+int ErrorHistory_GetNextEntry(T_ErrorHistoryEntry* entry) {
   if (!entry) return 0;
   std::lock_guard<std::mutex> lock(g_lock);
   if (g_tail != g_head) {

@@ -21,21 +21,18 @@ struct Line {
   std::string text;
 };
 
-std::vector<Line> Drain()
-{
+std::vector<Line> Drain() {
   std::vector<Line> lines;
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) lines.push_back({entry.level, entry.text});
   return lines;
 }
 
-double At(int year, int month, int day, int hour, int minute, double second)
-{
+double At(int year, int month, int day, int hour, int minute, double second) {
   return UTL_CalendarToUnixSeconds(year, month, day, hour, minute, second);
 }
 
-TEST(ErrorHistory, StampCarriesTheDateOnlyWhenTheUtcDayChanged)
-{
+TEST(ErrorHistory, StampCarriesTheDateOnlyWhenTheUtcDayChanged) {
   Drain();
   ErrorHistory_AddMessage(5, 0, At(2031, 5, 6, 7, 8, 9), "first of the day");
   ErrorHistory_AddMessage(10, 0, At(2031, 5, 6, 23, 59, 59), "same day");
@@ -47,9 +44,13 @@ TEST(ErrorHistory, StampCarriesTheDateOnlyWhenTheUtcDayChanged)
   ErrorHistory_AddMessage(7, 0, At(2031, 5, 7, 0, 0, 0), "%s %d%%", "formatted", 5);
   std::vector<Line> lines = Drain();
   ASSERT_EQ(lines.size(), 8u);
-  const char* expected[] = {"2031-05-06 07:08:09 first of the day", "23:59:59 same day",
-                            "no stamp", "no stamp either", "12:00:00 still the same day",
-                            "2031-05-05 22:00:00 an older day", "22:00:01 that day again",
+  const char* expected[] = {"2031-05-06 07:08:09 first of the day",
+                            "23:59:59 same day",
+                            "no stamp",
+                            "no stamp either",
+                            "12:00:00 still the same day",
+                            "2031-05-05 22:00:00 an older day",
+                            "22:00:01 that day again",
                             "2031-05-07 00:00:00 formatted 5%"};
   int levels[] = {5, 10, 5, 5, 20, 5, 50, 7};
   for (int i = 0; i < 8; ++i) {
@@ -58,8 +59,7 @@ TEST(ErrorHistory, StampCarriesTheDateOnlyWhenTheUtcDayChanged)
   }
 }
 
-TEST(ErrorHistory, NowIsTheClockReading)
-{
+TEST(ErrorHistory, NowIsTheClockReading) {
   Drain();
   ErrorHistory_AddMessage(5, 0, At(2001, 1, 1, 0, 0, 0), "set the stamp day far back");
   ErrorHistory_AddMessage(5, 0, -1, "now");
@@ -72,8 +72,7 @@ TEST(ErrorHistory, NowIsTheClockReading)
   EXPECT_EQ(lines[1].text.substr(19), " now");
 }
 
-TEST(ErrorHistory, FullRingCountsTheLostLinesAndReportsThemWhereTheyWentMissing)
-{
+TEST(ErrorHistory, FullRingCountsTheLostLinesAndReportsThemWhereTheyWentMissing) {
   Drain();
   for (int i = 1; i <= 64; ++i) ErrorHistory_AddMessage(5, 0, 0, "line %d", i);
   T_ErrorHistoryEntry entry;
@@ -92,8 +91,7 @@ TEST(ErrorHistory, FullRingCountsTheLostLinesAndReportsThemWhereTheyWentMissing)
   EXPECT_TRUE(Drain().empty());
 }
 
-TEST(ErrorHistory, LongLineIsCutToTheSlot)
-{
+TEST(ErrorHistory, LongLineIsCutToTheSlot) {
   Drain();
   std::string text(600, 'x');
   ErrorHistory_AddMessage(5, 0, 0, "%s", text.c_str());
@@ -102,8 +100,7 @@ TEST(ErrorHistory, LongLineIsCutToTheSlot)
   EXPECT_EQ(lines[0].text, std::string(510, 'x'));
 }
 
-TEST(ErrorHistory, ErrorsAskForTheErrorPageWhenThatIsWanted)
-{
+TEST(ErrorHistory, ErrorsAskForTheErrorPageWhenThatIsWanted) {
   struct Case {
     int autoOpen;
     int level;
@@ -126,8 +123,7 @@ TEST(ErrorHistory, ErrorsAskForTheErrorPageWhenThatIsWanted)
 }
 
 // Runs the body in a child process whose debug run log is `log` (the run log is process state).
-void InChildWithRunLog(const std::string& log, void (*body)())
-{
+void InChildWithRunLog(const std::string& log, void (*body)()) {
   pid_t pid = fork();
   ASSERT_GE(pid, 0);
   if (pid == 0) {
@@ -141,8 +137,7 @@ void InChildWithRunLog(const std::string& log, void (*body)())
   ASSERT_TRUE(WIFEXITED(status));
 }
 
-TEST(ErrorHistory, RunLogGetsTheMessageWithoutStampAndUninterpreted)
-{
+TEST(ErrorHistory, RunLogGetsTheMessageWithoutStampAndUninterpreted) {
   platform::files::TempFolder folder;
   std::string log = folder.file("debug_run_log.txt");
   InChildWithRunLog(log, [] {
@@ -165,8 +160,7 @@ TEST(ErrorHistory, RunLogGetsTheMessageWithoutStampAndUninterpreted)
   EXPECT_EQ(lines[3].substr(11), "last");
 }
 
-TEST(ErrorHistory, EmptyMessageIsStoredWithItsStamp)
-{
+TEST(ErrorHistory, EmptyMessageIsStoredWithItsStamp) {
   Drain();
   ErrorHistory_AddMessage(5, 0, At(2031, 5, 8, 1, 2, 3), "%s", "");
   std::vector<Line> lines = Drain();
@@ -176,31 +170,26 @@ TEST(ErrorHistory, EmptyMessageIsStoredWithItsStamp)
 
 struct FakeDebugWindow {
   static inline std::vector<std::string> calls;
-  static int ShowPage(int page)
-  {
+  static int ShowPage(int page) {
     calls.push_back("show " + std::to_string(page));
     return 1;
   }
-  static int IsPageShown(int page)
-  {
+  static int IsPageShown(int page) {
     calls.push_back("shown " + std::to_string(page));
     return page == 1;
   }
-  static int FindAndSelect(const char* text)
-  {
+  static int FindAndSelect(const char* text) {
     calls.push_back(std::string("find ") + text);
     return 1;
   }
 };
 
-TEST(ErrorHistory, DebugWindowRequestsReachTheWindowOnceItServesThem)
-{
+TEST(ErrorHistory, DebugWindowRequestsReachTheWindowOnceItServesThem) {
   EXPECT_EQ(DebugWindow_ShowPage(1), 0);  // no window to create yet
   EXPECT_EQ(DebugWindow_IsPageShown(1), 0);
   EXPECT_EQ(ErrorHistory_FindAndSelect("x"), 0);
 
-  static const T_DebugWindowService service{FakeDebugWindow::ShowPage,
-                                            FakeDebugWindow::IsPageShown,
+  static const T_DebugWindowService service{FakeDebugWindow::ShowPage, FakeDebugWindow::IsPageShown,
                                             FakeDebugWindow::FindAndSelect};
   DebugWindow_SetService(&service);
   FakeDebugWindow::calls.clear();
@@ -210,8 +199,7 @@ TEST(ErrorHistory, DebugWindowRequestsReachTheWindowOnceItServesThem)
   EXPECT_EQ(ErrorHistory_FindAndSelect(nullptr), 0);
   EXPECT_EQ(ErrorHistory_FindAndSelect("needle"), 1);
   DebugWindow_SetService(nullptr);
-  EXPECT_EQ(FakeDebugWindow::calls,
-            (std::vector<std::string>{"show 7", "shown 1", "find needle"}));
+  EXPECT_EQ(FakeDebugWindow::calls, (std::vector<std::string>{"show 7", "shown 1", "find needle"}));
   EXPECT_EQ(DebugWindow_ShowPage(1), 0);
 }
 

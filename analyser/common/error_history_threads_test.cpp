@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(ErrorHistoryThreads, EightWritersKeepTheirOrderAndLoseNothingUncounted)
-{
+TEST(ErrorHistoryThreads, EightWritersKeepTheirOrderAndLoseNothingUncounted) {
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) {
   }

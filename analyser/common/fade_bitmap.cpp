@@ -2,8 +2,7 @@
 
 namespace {
 
-uint8_t FadeByte(int c, int target, int divisor)
-{
+uint8_t FadeByte(int c, int target, int divisor) {
   int faded = c - (c - target) / divisor - 1;
   return static_cast<uint8_t>(faded < 0 ? 0 : faded);
 }
@@ -12,8 +11,7 @@ int ColourByte(int value) { return value < 0 ? 0 : value > 255 ? 255 : value; }
 
 }  // namespace
 
-void FadeBitmapToColor(T_Bitmap* bitmap, int divisor, int red, int green, int blue)
-{
+void FadeBitmapToColor(T_Bitmap* bitmap, int divisor, int red, int green, int blue) {
   if (!bitmap || divisor < 1) return;
   int bits = Bitmap_BitsPerPixel(*bitmap);
   if (bits != 24 && bits != 32) return;

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(FadeBitmap, StepsTowardTheColourIn24And32BitBitmaps)
-{
+TEST(FadeBitmap, StepsTowardTheColourIn24And32BitBitmaps) {
   T_Bitmap white(2, 2, BITMAP_FORMAT);
   white.fill(qRgb(255, 255, 255));
   FadeBitmapToColor(&white, 4, 0, 0, 0);
@@ -30,8 +29,7 @@ TEST(FadeBitmap, StepsTowardTheColourIn24And32BitBitmaps)
   EXPECT_LE(qRed(settle.pixel(0, 0)), 200 - 8);
 }
 
-TEST(FadeBitmap, OtherBitmapsAndDivisorsChangeNothing)
-{
+TEST(FadeBitmap, OtherBitmapsAndDivisorsChangeNothing) {
   T_Bitmap sixteen(2, 2, QImage::Format_RGB16);
   sixteen.fill(qRgb(255, 255, 255));
   T_Bitmap before = sixteen;

@@ -13,15 +13,13 @@ namespace {
 constexpr int kParentPathSize = 255;  // 254 characters and the NUL
 
 // Every stat of a name the user gave goes through the UTF-8 form of the file system.
-int KindOfSystemPath(const char* systemPath)
-{
+int KindOfSystemPath(const char* systemPath) {
   struct stat info;
   if (stat(systemPath, &info) != 0) return 0;
   return S_ISDIR(info.st_mode) ? 1 : 2;
 }
 
-int KindOf(const char* path)
-{
+int KindOf(const char* path) {
   char systemPath[4096];
   if (!path || AnalyserTextToUtf8(path, systemPath, sizeof systemPath) <= 0) return 0;
   if (!std::strpbrk(systemPath, "*?")) return KindOfSystemPath(systemPath);
@@ -34,8 +32,7 @@ int KindOf(const char* path)
   return kind;
 }
 
-const char* LastSeparator(const char* path)
-{
+const char* LastSeparator(const char* path) {
   const char* slash = std::strrchr(path, '/');
   const char* backslash = std::strrchr(path, '\\');
   return slash > backslash ? slash : backslash;
@@ -43,13 +40,9 @@ const char* LastSeparator(const char* path)
 
 }  // namespace
 
-int UTL_FileOrDirExists(const char* path)
-{
-  return KindOf(path);
-}
+int UTL_FileOrDirExists(const char* path) { return KindOf(path); }
 
-int UTL_FileOrParentDirExists(const char* path)
-{
+int UTL_FileOrParentDirExists(const char* path) {
   int kind = KindOf(path);
   if (kind != 0 || !path) return kind;
   char parent[kParentPathSize];
@@ -61,8 +54,7 @@ int UTL_FileOrParentDirExists(const char* path)
   return KindOf(parent) == 1 ? 1 : 0;
 }
 
-int UTL_StripPath(char* path)
-{
+int UTL_StripPath(char* path) {
   if (!path) return 0;
   const char* separator = LastSeparator(path);
   if (!separator || static_cast<unsigned char>(separator[1]) <= ' ') return 0;

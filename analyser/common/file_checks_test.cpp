@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(FileChecks, FilesFoldersAndPatterns)
-{
+TEST(FileChecks, FilesFoldersAndPatterns) {
   platform::files::TempFolder folder;
   std::ofstream(folder.file("x.wav")) << "data";
   EXPECT_EQ(UTL_FileOrDirExists(folder.file("x.wav").c_str()), 2);
@@ -28,15 +27,17 @@ TEST(FileChecks, FilesFoldersAndPatterns)
   EXPECT_EQ(UTL_FileOrParentDirExists("new-file-without-folder.wav"), 0);
 }
 
-TEST(FileChecks, StripPath)
-{
+TEST(FileChecks, StripPath) {
   struct Case {
     const char* path;
     int result;
     const char* after;
-  } cases[] = {{"C:\\audio\\x.wav", 1, "x.wav"}, {"/home/me/audio/x.wav", 1, "x.wav"},
-               {"x.wav", 0, "x.wav"},            {"C:\\audio\\", 0, "C:\\audio\\"},
-               {"/audio/ x.wav", 0, "/audio/ x.wav"}, {"a/b\\c.wav", 1, "c.wav"}};
+  } cases[] = {{"C:\\audio\\x.wav", 1, "x.wav"},
+               {"/home/me/audio/x.wav", 1, "x.wav"},
+               {"x.wav", 0, "x.wav"},
+               {"C:\\audio\\", 0, "C:\\audio\\"},
+               {"/audio/ x.wav", 0, "/audio/ x.wav"},
+               {"a/b\\c.wav", 1, "c.wav"}};
   for (const Case& c : cases) {
     char path[64];
     std::strcpy(path, c.path);

@@ -13,8 +13,7 @@ int RoundHalfUp(double value) { return static_cast<int>(value + 0.5); }
 
 }  // namespace
 
-int FitTextToWidth(QPainter* canvas, const char* text, int width)
-{
+int FitTextToWidth(QPainter* canvas, const char* text, int width) {
   if (!canvas || !text) return 0;
   int length = static_cast<int>(std::strlen(text));
   if (length <= 1) return 0;

@@ -11,15 +11,13 @@ namespace {
 
 class FitText : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     EnsureGuiApplication();
     picture = QImage(10, 10, QImage::Format_RGB32);
     painter.begin(&picture);
   }
   void TearDown() override { painter.end(); }
-  void UseFont(const char* family, int pixels)
-  {
+  void UseFont(const char* family, int pixels) {
     QFont font(family);
     font.setPixelSize(pixels);
     painter.setFont(font);
@@ -28,8 +26,7 @@ class FitText : public ::testing::Test {
   QPainter painter;
 };
 
-TEST_F(FitText, MonospacedTextFitsByWholeCharacters)
-{
+TEST_F(FitText, MonospacedTextFitsByWholeCharacters) {
   UseFont("Liberation Mono", 12);
   int w = painter.fontMetrics().horizontalAdvance("x");
   const char* text = "abcdefghijklmnopqrst";
@@ -41,8 +38,7 @@ TEST_F(FitText, MonospacedTextFitsByWholeCharacters)
   EXPECT_EQ(FitTextToWidth(&painter, "", 100), 0);
 }
 
-TEST_F(FitText, ProportionalTextLandsNearTheWidth)
-{
+TEST_F(FitText, ProportionalTextLandsNearTheWidth) {
   UseFont("DejaVu Sans", 14);
   QFontMetrics metrics = painter.fontMetrics();
   const char* text = "The quick brown fox jumps over the lazy dog, and Wim will fill it in.";

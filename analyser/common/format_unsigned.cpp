@@ -1,7 +1,6 @@
 #include "analyser/common/format_unsigned.h"
 
-int FormatUnsigned(uint32_t value, char* destination, int room, int minimumWidth)
-{
+int FormatUnsigned(uint32_t value, char* destination, int room, int minimumWidth) {
   char digits[10];
   int count = 0;
   do {

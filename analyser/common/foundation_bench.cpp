@@ -17,8 +17,7 @@
 
 namespace {
 
-void BM_Crc16OverTheUserSettingsRecord(benchmark::State& state)
-{
+void BM_Crc16OverTheUserSettingsRecord(benchmark::State& state) {
   std::vector<unsigned char> record(762136);
   for (size_t i = 0; i < record.size(); ++i) record[i] = static_cast<unsigned char>(i * 31);
   for (auto _ : state) {
@@ -29,8 +28,7 @@ void BM_Crc16OverTheUserSettingsRecord(benchmark::State& state)
 }
 BENCHMARK(BM_Crc16OverTheUserSettingsRecord);
 
-void BM_QFileReadLine(benchmark::State& state)
-{
+void BM_QFileReadLine(benchmark::State& state) {
   char path[] = "/tmp/qfile_bench_XXXXXX";
   int handle = mkstemp(path);
   if (handle < 0) {
@@ -59,8 +57,7 @@ void BM_QFileReadLine(benchmark::State& state)
 }
 BENCHMARK(BM_QFileReadLine)->Unit(benchmark::kMillisecond);
 
-void BM_ErrorHistoryAddMessage(benchmark::State& state)
-{
+void BM_ErrorHistoryAddMessage(benchmark::State& state) {
   T_ErrorHistoryEntry entry;
   int n = 0;
   for (auto _ : state) {

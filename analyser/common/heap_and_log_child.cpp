@@ -18,14 +18,12 @@ namespace {
 // 2023-12-24 12:34:56.789 UTC
 int64_t FixedTime_ns() { return 1703421296789000000; }
 
-int Leak()
-{
+int Leak() {
   UTL_NamedMalloc("PlotPts", 100);
   return 0;
 }
 
-int AllFreed(int count)
-{
+int AllFreed(int count) {
   std::vector<void*> blocks;
   for (int i = 0; i < count; ++i) blocks.push_back(UTL_NamedMalloc("Block", 10 * i));
   for (void* block : blocks) UTL_free(block);
@@ -34,16 +32,14 @@ int AllFreed(int count)
   return 0;
 }
 
-int Overrun()
-{
+int Overrun() {
   auto* bytes = static_cast<unsigned char*>(UTL_NamedMalloc("SigGenOut", 16));
   bytes[16] = 0;  // the first guard byte
   UTL_free(bytes);
   return 0;
 }
 
-int OverrunUntagged()
-{
+int OverrunUntagged() {
   auto* bytes = static_cast<unsigned char*>(UTL_NamedMalloc(nullptr, 4));
   bytes[5] = 0;  // the second guard byte
   UTL_free(bytes);
@@ -51,8 +47,7 @@ int OverrunUntagged()
 }
 
 // Blocks damaged behind their end and left allocated: the exit check reports at most 10.
-int OverrunsAtExit(int count)
-{
+int OverrunsAtExit(int count) {
   for (int i = 0; i < count; ++i) {
     auto* bytes = static_cast<unsigned char*>(UTL_NamedMalloc("Damaged", 8));
     bytes[8] = 0xFF;
@@ -61,8 +56,7 @@ int OverrunsAtExit(int count)
 }
 
 // Blocks whose headers no longer name their slots: every one is reported at exit.
-int HeadersCorrupted(int count)
-{
+int HeadersCorrupted(int count) {
   for (int i = 0; i < count; ++i) {
     void* block = UTL_NamedMalloc("Start", 8);
     (static_cast<T_UtlBlockHeader*>(block) - 1)->slot = 999999;
@@ -71,8 +65,7 @@ int HeadersCorrupted(int count)
 }
 
 // A block whose header names another, occupied slot.
-int ForeignHeader()
-{
+int ForeignHeader() {
   void* first = UTL_NamedMalloc("First", 8);
   void* second = UTL_NamedMalloc("Second", 8);
   T_UtlBlockHeader* header = static_cast<T_UtlBlockHeader*>(second) - 1;
@@ -84,15 +77,13 @@ int ForeignHeader()
   return 0;
 }
 
-int RefusedSizes()
-{
+int RefusedSizes() {
   void* negative = UTL_NamedMalloc("Negative", -5);
   void* huge = UTL_NamedMalloc(nullptr, 2147483647);
   return negative == nullptr && huge == nullptr ? 0 : 3;
 }
 
-int ThreadedLines(int threads, int linesPerThread)
-{
+int ThreadedLines(int threads, int linesPerThread) {
   std::vector<std::thread> writers;
   for (int t = 0; t < threads; ++t) {
     writers.emplace_back([t, linesPerThread] {
@@ -103,14 +94,12 @@ int ThreadedLines(int threads, int linesPerThread)
   return 0;
 }
 
-int AbortAfter(int lines)
-{
+int AbortAfter(int lines) {
   for (int i = 0; i < lines; ++i) DEBUG_Printf("line %d before the crash", i);
   std::abort();
 }
 
-int LongLine()
-{
+int LongLine() {
   std::string text(5000, 'x');
   DEBUG_Printf("%s", text.c_str());
   DEBUG_Printf("after the long line");
@@ -119,8 +108,7 @@ int LongLine()
 
 }  // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
   if (argc < 3) return 2;
   std::string scenario = argv[1];
   const char* logFile = argv[2];

@@ -26,52 +26,65 @@ int g_topicFileNumber = 0;
 char g_browser[kBrowserSize] = "";
 char g_lastCommandLine[kCommandLineSize] = "";
 
-bool BeginsWith(const char* text, const char* prefix)
-{
+bool BeginsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
 }
 
-bool IsWebUrl(const char* text)
-{
+bool IsWebUrl(const char* text) {
   return BeginsWith(text, "http://") || BeginsWith(text, "https://");
 }
 
 // The only kinds of address the browser is given: others could name a program or an option.
-bool IsOpenableUrl(const char* url)
-{
-  return IsWebUrl(url) || BeginsWith(url, "file://");
-}
+bool IsOpenableUrl(const char* url) { return IsWebUrl(url) || BeginsWith(url, "file://"); }
 
 // The replacement of a character in a file URL, or null when it stands for itself.
-const char* UrlEscape(char c)
-{
+const char* UrlEscape(char c) {
   switch (c) {
-    case ' ': return "%20";
-    case '!': return "%21";
-    case '#': return "%23";
-    case '$': return "%24";
-    case '%': return "%25";
-    case '&': return "%26";
-    case '\'': return "%27";
-    case '(': return "%28";
-    case ')': return "%29";
-    case '*': return "%2A";
-    case '+': return "%2B";
-    case ',': return "%2C";
-    case ';': return "%3B";
-    case '=': return "%3D";
-    case '?': return "%3F";
-    case '@': return "%40";
-    case '[': return "%5B";
-    case ']': return "%5D";
-    case '\\': return "/";  // a folder separator of a name from elsewhere
-    default: return nullptr;
+    case ' ':
+      return "%20";
+    case '!':
+      return "%21";
+    case '#':
+      return "%23";
+    case '$':
+      return "%24";
+    case '%':
+      return "%25";
+    case '&':
+      return "%26";
+    case '\'':
+      return "%27";
+    case '(':
+      return "%28";
+    case ')':
+      return "%29";
+    case '*':
+      return "%2A";
+    case '+':
+      return "%2B";
+    case ',':
+      return "%2C";
+    case ';':
+      return "%3B";
+    case '=':
+      return "%3D";
+    case '?':
+      return "%3F";
+    case '@':
+      return "%40";
+    case '[':
+      return "%5B";
+    case ']':
+      return "%5D";
+    case '\\':
+      return "/";  // a folder separator of a name from elsewhere
+    default:
+      return nullptr;
   }
 }
 
 // The browser command's words with the URL as the last argument, each in UTF-8.
-std::vector<std::string> BrowserArguments(const char* command, const char* url)
-{
+std::vector<std::string> BrowserArguments(const char* command, const char* url) {
   std::vector<std::string> arguments;
   const char* cursor = command;
   const char* start = nullptr;
@@ -93,8 +106,7 @@ std::vector<std::string> BrowserArguments(const char* command, const char* url)
 }  // namespace
 
 int HELP_Init(const void* owner, const char* helpFolder, const char* fallbackBase,
-              const T_HelpTopic* topics, int topicFileNumber)
-{
+              const T_HelpTopic* topics, int topicFileNumber) {
   g_topicFileNumber = topicFileNumber;
   const char* base = helpFolder && UTL_FileOrDirExists(helpFolder) == 1 ? helpFolder : fallbackBase;
   SafeStrCopy(g_helpBase, base ? base : "", sizeof g_helpBase);
@@ -107,8 +119,7 @@ int HELP_Init(const void* owner, const char* helpFolder, const char* fallbackBas
   return topics ? 1 : 0;
 }
 
-int HELP_ShowHelpContext(int context)
-{
+int HELP_ShowHelpContext(int context) {
   if (!g_topics) return 0;
   for (const T_HelpTopic* topic = g_topics; topic->context > 0; ++topic) {
     if (topic->context == context) return HELP_ShowTopicFile(topic->page, topic->anchor);
@@ -116,16 +127,14 @@ int HELP_ShowHelpContext(int context)
   return 0;
 }
 
-int HELP_ShowTopicFile(const char* pageFile, const char* anchor)
-{
+int HELP_ShowTopicFile(const char* pageFile, const char* anchor) {
   char page[kPageNameSize];
   HELP_InsertTopicFileNumber(pageFile, g_topicFileNumber, page);
   std::string path = std::string(g_helpBase) + page;
   return HELP_OpenURLInBrowser(path.c_str(), anchor, 1);
 }
 
-int HELP_InsertTopicFileNumber(const char* name, int number, char* destination)
-{
+int HELP_InsertTopicFileNumber(const char* name, int number, char* destination) {
   SafeStrCopy(destination, name ? name : "", kPageNameSize - 1);
   const char* dot = std::strrchr(destination, '.');
   if (!dot || dot[1] == '\0' || dot - destination < 4 || dot[-2] != 'N' || dot[-1] != 'N') {
@@ -142,8 +151,7 @@ int HELP_InsertTopicFileNumber(const char* name, int number, char* destination)
   return 1;
 }
 
-int HELP_FileNameToURL(const char* path, char* destination, int size)
-{
+int HELP_FileNameToURL(const char* path, char* destination, int size) {
   if (!destination || size < 1) return 0;
   if (!path) path = "";
   if (std::strlen(path) <= 3 || IsWebUrl(path) || BeginsWith(path, "file://")) {
@@ -159,18 +167,21 @@ int HELP_FileNameToURL(const char* path, char* destination, int size)
   }
   for (; *c; ++c) {
     const char* escape = UrlEscape(*c);
-    if (escape) url += escape;
-    else url += *c;
+    if (escape)
+      url += escape;
+    else
+      url += *c;
   }
   SafeStrCopy(destination, url.c_str(), size);
   return 1;
 }
 
-int HELP_OpenURLInBrowser(const char* urlOrFile, const char* anchor, int encode)
-{
+int HELP_OpenURLInBrowser(const char* urlOrFile, const char* anchor, int encode) {
   char url[kUrlSize];
-  if (encode) HELP_FileNameToURL(urlOrFile, url, sizeof url);
-  else SafeStrCopy(url, urlOrFile ? urlOrFile : "", sizeof url);
+  if (encode)
+    HELP_FileNameToURL(urlOrFile, url, sizeof url);
+  else
+    SafeStrCopy(url, urlOrFile ? urlOrFile : "", sizeof url);
   if (anchor && static_cast<unsigned char>(anchor[0]) > ' ') {
     SafeStrCat(url, "#", sizeof url);
     SafeStrCat(url, anchor, sizeof url);
@@ -187,17 +198,10 @@ int HELP_OpenURLInBrowser(const char* urlOrFile, const char* anchor, int encode)
   return 0;
 }
 
-void HELP_SetHtmlBrowser(const char* command)
-{
+void HELP_SetHtmlBrowser(const char* command) {
   SafeStrCopy(g_browser, command ? command : "", kBrowserSize - 1);
 }
 
-const char* HELP_GetHtmlBrowser()
-{
-  return g_browser;
-}
+const char* HELP_GetHtmlBrowser() { return g_browser; }
 
-const char* HELP_GetLastCommandLine()
-{
-  return g_lastCommandLine;
-}
+const char* HELP_GetLastCommandLine() { return g_lastCommandLine; }

@@ -10,9 +10,9 @@
 
 // One entry of the help-topic table; an entry with a context of 0 or less ends the table.
 struct T_HelpTopic {
-  int32_t context;   // help-context number
-  char page[81];     // page file name ("troubles.htm"), NUL-terminated
-  char anchor[83];   // anchor inside the page, empty for the top of the page
+  int32_t context;  // help-context number
+  char page[81];    // page file name ("troubles.htm"), NUL-terminated
+  char anchor[83];  // anchor inside the page, empty for the top of the page
 };
 static_assert(sizeof(T_HelpTopic) == 168);
 static_assert(offsetof(T_HelpTopic, page) == 4 && offsetof(T_HelpTopic, anchor) == 85);

@@ -13,8 +13,7 @@
 
 namespace {
 
-TEST(HelpLauncher, FileNamesBecomeFileUrls)
-{
+TEST(HelpLauncher, FileNamesBecomeFileUrls) {
   char url[200];
   EXPECT_EQ(HELP_FileNameToURL("C:\\My Help\\a&b.htm", url, sizeof url), 1);
   EXPECT_STREQ(url, "file:///C:/My%20Help/a%26b.htm");
@@ -30,8 +29,7 @@ TEST(HelpLauncher, FileNamesBecomeFileUrls)
   EXPECT_STREQ(url, "file:///a/b");  // cut at the size
 }
 
-TEST(HelpLauncher, TopicFileNumberInPageNames)
-{
+TEST(HelpLauncher, TopicFileNumberInPageNames) {
   char page[256];
   EXPECT_EQ(HELP_InsertTopicFileNumber("manualNN.htm", 7, page), 1);
   EXPECT_STREQ(page, "manual07.htm");
@@ -48,8 +46,7 @@ TEST(HelpLauncher, TopicFileNumberInPageNames)
 // A browser stand-in that records its arguments, one per line, and what it was started as.
 class RecordingBrowser : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     WriteWholeFile(script_, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " +
                                 record_ + ".tmp\nprintf 'count=%d\\n' $# >> " + record_ +
                                 ".tmp\nmv " + record_ + ".tmp " + record_ + "\n");
@@ -58,13 +55,11 @@ class RecordingBrowser : public ::testing::Test {
     std::filesystem::create_directories(help_);
     HELP_Init(nullptr, help_.c_str(), "https://help.invalid/", kTopics, 7);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     HELP_SetHtmlBrowser("");
     HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
   }
-  std::string Record()
-  {
+  std::string Record() {
     for (int i = 0; i < 500 && !std::filesystem::exists(record_); ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -83,10 +78,10 @@ class RecordingBrowser : public ::testing::Test {
   std::string help_ = folder_.file("help");
 };
 
-TEST_F(RecordingBrowser, HelpContextOpensItsPageAtItsAnchor)
-{
-  ASSERT_EQ(help_.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-"),
-            std::string::npos);
+TEST_F(RecordingBrowser, HelpContextOpensItsPageAtItsAnchor) {
+  ASSERT_EQ(
+      help_.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789/._-"),
+      std::string::npos);
   EXPECT_EQ(HELP_ShowHelpContext(2015), 1);
   EXPECT_EQ(Record(), "file://" + help_ + "/troubles.htm#error_history\ncount=1\n");
   EXPECT_EQ(HELP_GetLastCommandLine(),
@@ -98,15 +93,13 @@ TEST_F(RecordingBrowser, HelpContextOpensItsPageAtItsAnchor)
   EXPECT_EQ(HELP_ShowHelpContext(9999), 0);
 }
 
-TEST_F(RecordingBrowser, WithoutTheHelpFolderTheFallbackBase)
-{
+TEST_F(RecordingBrowser, WithoutTheHelpFolderTheFallbackBase) {
   HELP_Init(nullptr, folder_.file("missing").c_str(), "https://help.invalid/pages", kTopics, 1);
   EXPECT_EQ(HELP_ShowHelpContext(2015), 1);
   EXPECT_EQ(Record(), "https://help.invalid/pages/troubles.htm#error_history\ncount=1\n");
 }
 
-TEST_F(RecordingBrowser, AUrlArrivesWholeAndNothingElseRuns)
-{
+TEST_F(RecordingBrowser, AUrlArrivesWholeAndNothingElseRuns) {
   const std::string trap = folder_.file("trap");
   const std::string url = "http://host/a\"; touch " + trap + "; echo \"$(touch " + trap + ")";
   EXPECT_EQ(HELP_OpenURLInBrowser(url.c_str(), nullptr, 1), 1);
@@ -114,8 +107,7 @@ TEST_F(RecordingBrowser, AUrlArrivesWholeAndNothingElseRuns)
   EXPECT_FALSE(std::filesystem::exists(trap));
 }
 
-TEST_F(RecordingBrowser, OnlyFileAndWebUrlsAreOpened)
-{
+TEST_F(RecordingBrowser, OnlyFileAndWebUrlsAreOpened) {
   for (const char* refused : {"javascript:alert(1)", "--help", "mailto:x@y", "ftp://host/x"}) {
     EXPECT_EQ(HELP_OpenURLInBrowser(refused, nullptr, 0), 0) << refused;
   }
@@ -125,8 +117,7 @@ TEST_F(RecordingBrowser, OnlyFileAndWebUrlsAreOpened)
   EXPECT_EQ(Record(), "https://host/page\ncount=1\n");
 }
 
-TEST_F(RecordingBrowser, ABrowserCommandWithArguments)
-{
+TEST_F(RecordingBrowser, ABrowserCommandWithArguments) {
   HELP_SetHtmlBrowser(("\"" + script_ + "\" --new-window").c_str());
   EXPECT_EQ(HELP_OpenURLInBrowser("/doc/a b.htm", "top", 1), 1);
   EXPECT_EQ(Record(), "--new-window\nfile:///doc/a%20b.htm#top\ncount=2\n");
@@ -134,8 +125,7 @@ TEST_F(RecordingBrowser, ABrowserCommandWithArguments)
   EXPECT_EQ(HELP_OpenURLInBrowser("https://host/x", nullptr, 0), 0);  // no owner: no fallback
 }
 
-TEST_F(RecordingBrowser, WithoutABrowserTheDesktopOpensTheUrl)
-{
+TEST_F(RecordingBrowser, WithoutABrowserTheDesktopOpensTheUrl) {
   // The recorder stands in for xdg-open, found first in the PATH.
   std::filesystem::create_directories(folder_.file("bin"));
   std::filesystem::copy_file(script_, folder_.file("bin/xdg-open"));

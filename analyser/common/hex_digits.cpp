@@ -2,8 +2,7 @@
 
 namespace {
 
-void WriteHexDigits(char* buffer, uint32_t value, int count)
-{
+void WriteHexDigits(char* buffer, uint32_t value, int count) {
   for (int i = 0; i < count; ++i) {
     buffer[i] = NibbleToHexChar(static_cast<int>(value >> (4 * (count - 1 - i))));
   }
@@ -12,10 +11,7 @@ void WriteHexDigits(char* buffer, uint32_t value, int count)
 
 }  // namespace
 
-char NibbleToHexChar(int value)
-{
-  return "0123456789ABCDEF"[value & 0xF];
-}
+char NibbleToHexChar(int value) { return "0123456789ABCDEF"[value & 0xF]; }
 
 void ByteToHex2(char* buffer, uint32_t value) { WriteHexDigits(buffer, value, 2); }
 void HexDigits3(char* buffer, uint32_t value) { WriteHexDigits(buffer, value, 3); }

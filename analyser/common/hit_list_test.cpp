@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(HitList, EdgesOverlapsAndEmptyRectangles)
-{
+TEST(HitList, EdgesOverlapsAndEmptyRectangles) {
   T_HitList list;
   HitList_Init(&list);
   EXPECT_EQ(HitList_Find(&list, 0, 0), nullptr);
@@ -32,8 +31,7 @@ TEST(HitList, EdgesOverlapsAndEmptyRectangles)
   EXPECT_EQ(HitList_Find(&list, INT_MIN, 5), nullptr);
 }
 
-TEST(HitList, FiveHundredEntriesAndClearing)
-{
+TEST(HitList, FiveHundredEntriesAndClearing) {
   T_HitList list;
   HitList_Init(&list);
   for (int i = 0; i < HITLIST_MAX_ENTRIES; ++i)

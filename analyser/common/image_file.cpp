@@ -18,8 +18,7 @@ namespace {
 enum class T_ImageKind { kNone, kBitmap, kPng, kJpeg, kUnknown };
 
 // The kind of picture a path names by its extension; `extension` receives the extension.
-T_ImageKind KindOfPath(const char* path, const char** extension)
-{
+T_ImageKind KindOfPath(const char* path, const char** extension) {
   *extension = path ? std::strrchr(path, '.') : nullptr;
   if (!*extension) return T_ImageKind::kNone;
   if (StrICompare(*extension, ".bmp") == 0) return T_ImageKind::kBitmap;
@@ -30,8 +29,7 @@ T_ImageKind KindOfPath(const char* path, const char** extension)
   return T_ImageKind::kUnknown;
 }
 
-int ReportPathKind(T_ImageKind kind, const char* path, const char* extension)
-{
+int ReportPathKind(T_ImageKind kind, const char* path, const char* extension) {
   if (kind == T_ImageKind::kNone) {
     IMG_SetStatusText("Error: No extension in \"%s\"", path ? path : "");
   } else {
@@ -40,8 +38,7 @@ int ReportPathKind(T_ImageKind kind, const char* path, const char* extension)
   return 0;
 }
 
-bool SaveWindowsBitmap(const char* path, const T_Bitmap& bitmap)
-{
+bool SaveWindowsBitmap(const char* path, const T_Bitmap& bitmap) {
   if (bitmap.isNull()) return false;
   QByteArray bytes;
   QBuffer buffer(&bytes);
@@ -56,8 +53,7 @@ bool SaveWindowsBitmap(const char* path, const T_Bitmap& bitmap)
   return true;
 }
 
-bool LoadWindowsBitmap(const QString& path, T_Bitmap* bitmap)
-{
+bool LoadWindowsBitmap(const QString& path, T_Bitmap* bitmap) {
   QImageReader reader(path, "bmp");
   QSize size = reader.size();
   if (!size.isValid() || size.width() > IMG_MAX_SIDE || size.height() > IMG_MAX_SIDE ||
@@ -72,8 +68,7 @@ bool LoadWindowsBitmap(const QString& path, T_Bitmap* bitmap)
 
 }  // namespace
 
-int IMG_SaveBitmapToFile(const char* path, int jpegQuality, const T_Bitmap* bitmap)
-{
+int IMG_SaveBitmapToFile(const char* path, int jpegQuality, const T_Bitmap* bitmap) {
   const char* extension = nullptr;
   T_ImageKind kind = KindOfPath(path, &extension);
   switch (kind) {
@@ -93,8 +88,7 @@ int IMG_SaveBitmapToFile(const char* path, int jpegQuality, const T_Bitmap* bitm
   }
 }
 
-int IMG_LoadBitmapFromFile(const char* path, T_Bitmap* bitmap)
-{
+int IMG_LoadBitmapFromFile(const char* path, T_Bitmap* bitmap) {
   const char* extension = nullptr;
   T_ImageKind kind = KindOfPath(path, &extension);
   if (kind == T_ImageKind::kJpeg) return IMG_LoadJpegFile(path, bitmap);

@@ -16,8 +16,7 @@ namespace {
 constexpr int kPathSize = 4096;
 constexpr platform::jpeg::JpegLimits kLimits{IMG_MAX_SIDE, IMG_MAX_PIXELS};
 
-void LogLibraryError(const platform::jpeg::JpegError& error)
-{
+void LogLibraryError(const platform::jpeg::JpegError& error) {
   if (error.fault() != platform::jpeg::JpegFault::too_large) {
     DEBUG_Printf("libjpeg: %s", error.message().c_str());
   }
@@ -25,8 +24,7 @@ void LogLibraryError(const platform::jpeg::JpegError& error)
 
 // Reads the whole picture as a 32-bit picture; false on any error of the file or the library,
 // a file that ends before the picture does included.
-bool ReadJpeg(const char* systemPath, QImage* picture)
-{
+bool ReadJpeg(const char* systemPath, QImage* picture) {
   try {
     platform::jpeg::JpegPicture decoded = platform::jpeg::read_file(systemPath, kLimits);
     if (!decoded.warning.empty()) DEBUG_Printf("libjpeg: %s", decoded.warning.c_str());
@@ -42,21 +40,18 @@ bool ReadJpeg(const char* systemPath, QImage* picture)
 
 // The top bits of red, green and blue of a 32-bit pixel as x RRRRR GGGGG BBBBB or
 // RRRRR GGGGGG BBBBB.
-uint16_t To15Bit(QRgb pixel)
-{
+uint16_t To15Bit(QRgb pixel) {
   return static_cast<uint16_t>((qRed(pixel) >> 3) << 10 | (qGreen(pixel) >> 3) << 5 |
                                qBlue(pixel) >> 3);
 }
 
-uint16_t To16Bit(QRgb pixel)
-{
+uint16_t To16Bit(QRgb pixel) {
   return static_cast<uint16_t>((qRed(pixel) >> 3) << 11 | (qGreen(pixel) >> 2) << 5 |
                                qBlue(pixel) >> 3);
 }
 
 // Puts the 32-bit picture into the bitmap: 15- and 16-bit bitmaps keep their format.
-void StorePicture(const QImage& picture, T_Bitmap* bitmap)
-{
+void StorePicture(const QImage& picture, T_Bitmap* bitmap) {
   int bits = Bitmap_BitsPerPixel(*bitmap);
   if (bits != 15 && bits != 16) {
     *bitmap = bitmap->isNull() || bitmap->format() == BITMAP_FORMAT
@@ -75,8 +70,7 @@ void StorePicture(const QImage& picture, T_Bitmap* bitmap)
 
 }  // namespace
 
-int IMG_LoadJpegFile(const char* path, T_Bitmap* bitmap)
-{
+int IMG_LoadJpegFile(const char* path, T_Bitmap* bitmap) {
   char systemPath[kPathSize];
   QImage picture;
   bool read = bitmap && AnalyserTextToUtf8(path, systemPath, kPathSize) >= 0 &&
@@ -90,13 +84,13 @@ int IMG_LoadJpegFile(const char* path, T_Bitmap* bitmap)
   return 1;
 }
 
-int IMG_SaveJpegFile(const char* path, int quality, const T_Bitmap* bitmap)
-{
+int IMG_SaveJpegFile(const char* path, int quality, const T_Bitmap* bitmap) {
   char systemPath[kPathSize];
   bool written = false;
   if (bitmap && AnalyserTextToUtf8(path, systemPath, kPathSize) >= 0) {
     try {
-      platform::jpeg::write_file(systemPath, *bitmap, {.quality = quality, .optimise_coding = true});
+      platform::jpeg::write_file(systemPath, *bitmap,
+                                 {.quality = quality, .optimise_coding = true});
       written = true;
     } catch (const platform::jpeg::JpegError& error) {
       LogLibraryError(error);

@@ -14,15 +14,13 @@ namespace {
 
 constexpr int kPathSize = 4096;
 
-void AppendBytes(void* context, void* data, int size)
-{
+void AppendBytes(void* context, void* data, int size) {
   static_cast<std::string*>(context)->append(static_cast<const char*>(data),
                                              static_cast<size_t>(size));
 }
 
 // Red, green and blue of every pixel, row by row; false when the memory cannot be had.
-bool CollectRgb(const T_Bitmap& bitmap, std::vector<unsigned char>* rgb)
-{
+bool CollectRgb(const T_Bitmap& bitmap, std::vector<unsigned char>* rgb) {
   // 15- and 16-bit rows are widened by Qt, each colour's top bits repeated into its low bits.
   QImage rows = Bitmap_BitsPerPixel(bitmap) == 32 ? bitmap : bitmap.convertToFormat(BITMAP_FORMAT);
   if (rows.isNull()) return false;
@@ -44,16 +42,14 @@ bool CollectRgb(const T_Bitmap& bitmap, std::vector<unsigned char>* rgb)
   return true;
 }
 
-int Fail(const char* reason)
-{
+int Fail(const char* reason) {
   IMG_SetStatusText("Error saving PNG file : %s", reason);
   return 0;
 }
 
 }  // namespace
 
-int IMG_SavePngFile(const char* path, int /*quality*/, const T_Bitmap* bitmap)
-{
+int IMG_SavePngFile(const char* path, int /*quality*/, const T_Bitmap* bitmap) {
   if (!bitmap || bitmap->width() <= 0 || bitmap->height() <= 0) return Fail("bad size");
   int bits = Bitmap_BitsPerPixel(*bitmap);
   if (bits != 32 && bits != 16 && bits != 15) return Fail("pixel format not supported");

@@ -14,10 +14,9 @@ using platform::jpeg::testing::same_pixels;
 using platform::jpeg::testing::test_picture;
 
 // Binary PPM of a 32-bit picture, the form cjpeg reads and djpeg writes.
-std::string Ppm(const T_Bitmap& picture)
-{
-  std::string bytes = "P6\n" + std::to_string(picture.width()) + " " +
-                      std::to_string(picture.height()) + "\n255\n";
+std::string Ppm(const T_Bitmap& picture) {
+  std::string bytes =
+      "P6\n" + std::to_string(picture.width()) + " " + std::to_string(picture.height()) + "\n255\n";
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
       QRgb pixel = picture.pixel(x, y);
@@ -30,8 +29,7 @@ std::string Ppm(const T_Bitmap& picture)
 }
 
 // The pixels of a PPM (P6) or PGM (P5) file as a 32-bit picture.
-T_Bitmap FromNetpbm(const std::string& bytes)
-{
+T_Bitmap FromNetpbm(const std::string& bytes) {
   int width = 0, height = 0, maximum = 0, used = 0;
   char kind = bytes.size() > 1 ? bytes[1] : '?';
   if (std::sscanf(bytes.c_str() + 2, " %d %d %d%n", &width, &height, &maximum, &used) != 3) {
@@ -46,15 +44,14 @@ T_Bitmap FromNetpbm(const std::string& bytes)
       auto byte = [&](int i) {
         return static_cast<unsigned char>(bytes[at + static_cast<size_t>(i)]);
       };
-      picture.setPixel(x, y, channels == 3 ? qRgb(byte(0), byte(1), byte(2))
-                                           : qRgb(byte(0), byte(0), byte(0)));
+      picture.setPixel(
+          x, y, channels == 3 ? qRgb(byte(0), byte(1), byte(2)) : qRgb(byte(0), byte(0), byte(0)));
     }
   }
   return picture;
 }
 
-T_Bitmap Djpeg(const std::string& path)
-{
+T_Bitmap Djpeg(const std::string& path) {
   CommandResult djpeg = RunCommand("djpeg " + ShellQuote(path));
   EXPECT_EQ(djpeg.exitCode, 0);
   return FromNetpbm(djpeg.output);
@@ -66,8 +63,7 @@ class ImageFile : public ::testing::Test {
   platform::files::TempFolder folder;
 };
 
-TEST_F(ImageFile, ExtensionChoosesTheFormat)
-{
+TEST_F(ImageFile, ExtensionChoosesTheFormat) {
   T_Bitmap picture = test_picture();
   EXPECT_EQ(IMG_SaveBitmapToFile("capture", 90, &picture), 0);
   EXPECT_STREQ(IMG_StatusText, "Error: No extension in \"capture\"");
@@ -98,8 +94,7 @@ TEST_F(ImageFile, ExtensionChoosesTheFormat)
 
 // The analyser writes with optimised Huffman tables and baseline tables at the quality: the same
 // bytes as cjpeg's with these settings.
-TEST_F(ImageFile, JpegAtQuality90IsBaselineOptimised)
-{
+TEST_F(ImageFile, JpegAtQuality90IsBaselineOptimised) {
   T_Bitmap picture = test_picture();
   std::string path = File("picture.jpg");
   ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 90, &picture), 1);
@@ -110,8 +105,7 @@ TEST_F(ImageFile, JpegAtQuality90IsBaselineOptimised)
   EXPECT_EQ(ReadWholeFile(path), optimised.output);
 }
 
-TEST_F(ImageFile, JpegIntoA16BitBitmapKeepsItsFormat)
-{
+TEST_F(ImageFile, JpegIntoA16BitBitmapKeepsItsFormat) {
   T_Bitmap picture = test_picture();
   std::string path = File("sixteen.jpg");
   ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 95, &picture), 1);
@@ -126,17 +120,16 @@ TEST_F(ImageFile, JpegIntoA16BitBitmapKeepsItsFormat)
       for (int x = 0; x < full.width(); x += 5) {
         auto word = reinterpret_cast<const uint16_t*>(bitmap.constScanLine(y))[x];
         QRgb pixel = full.pixel(x, y);
-        uint16_t expected = static_cast<uint16_t>(
-            (qRed(pixel) >> 3) << (5 + greenBits) | (qGreen(pixel) >> (8 - greenBits)) << 5 |
-            qBlue(pixel) >> 3);
+        uint16_t expected =
+            static_cast<uint16_t>((qRed(pixel) >> 3) << (5 + greenBits) |
+                                  (qGreen(pixel) >> (8 - greenBits)) << 5 | qBlue(pixel) >> 3);
         EXPECT_EQ(word, expected) << x << "," << y;
       }
     }
   }
 }
 
-TEST_F(ImageFile, DamagedJpegsFailCleanly)
-{
+TEST_F(ImageFile, DamagedJpegsFailCleanly) {
   T_Bitmap picture = test_picture(200, 150);
   std::string path = File("whole.jpg");
   ASSERT_EQ(IMG_SaveJpegFile(path.c_str(), 90, &picture), 1);
@@ -165,8 +158,7 @@ TEST_F(ImageFile, DamagedJpegsFailCleanly)
   }
 }
 
-TEST_F(ImageFile, PngPassesPngcheckAndDecodesPixelExact)
-{
+TEST_F(ImageFile, PngPassesPngcheckAndDecodesPixelExact) {
   T_Bitmap picture = test_picture();
   std::string path = File("picture.png");
   ASSERT_EQ(IMG_SavePngFile(path.c_str(), 0, &picture), 1);
@@ -184,7 +176,8 @@ TEST_F(ImageFile, PngPassesPngcheckAndDecodesPixelExact)
   T_Bitmap fifteen = picture.convertToFormat(QImage::Format_RGB555);
   T_Bitmap translucent = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   for (int y = 0; y < translucent.height(); ++y) {
-    for (int x = 0; x < translucent.width(); ++x) translucent.scanLine(y)[4 * x + 3] = static_cast<uchar>(3 * x);
+    for (int x = 0; x < translucent.width(); ++x)
+      translucent.scanLine(y)[4 * x + 3] = static_cast<uchar>(3 * x);
   }
   T_Bitmap held = translucent.copy();
   held.reinterpretAsFormat(BITMAP_FORMAT);  // the colour bytes alone
@@ -202,8 +195,7 @@ TEST_F(ImageFile, PngPassesPngcheckAndDecodesPixelExact)
   }
 }
 
-TEST_F(ImageFile, PngOfUnsuitableBitmaps)
-{
+TEST_F(ImageFile, PngOfUnsuitableBitmaps) {
   std::string path = File("bad.png");
   T_Bitmap empty;
   EXPECT_EQ(IMG_SavePngFile(path.c_str(), 0, &empty), 0);
@@ -219,8 +211,7 @@ TEST_F(ImageFile, PngOfUnsuitableBitmaps)
   EXPECT_STREQ(IMG_StatusText, "Error saving PNG file : cannot write the file");
 }
 
-TEST_F(ImageFile, WindowsBitmapRoundTripAndNames)
-{
+TEST_F(ImageFile, WindowsBitmapRoundTripAndNames) {
   T_Bitmap picture = test_picture();
   std::string path = File("caf\xE9.bmp");  // the analyser's name in Windows-1252
   ASSERT_EQ(IMG_SaveBitmapToFile(path.c_str(), 0, &picture), 1);

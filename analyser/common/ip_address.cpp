@@ -6,8 +6,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/text_scanner.h"
 
-char* IP_FormatAddress(const uint8_t address[4], char* destination, int size)
-{
+char* IP_FormatAddress(const uint8_t address[4], char* destination, int size) {
   if (!destination || size <= 0) return destination;
   if (address[0] == 127 && address[1] == 0 && address[2] == 0 && address[3] == 1) {
     SafeStrCopy(destination, "localhost", size);
@@ -18,8 +17,7 @@ char* IP_FormatAddress(const uint8_t address[4], char* destination, int size)
   return destination;
 }
 
-int IP_ParseAddress(const char** cursor, uint8_t address[4])
-{
+int IP_ParseAddress(const char** cursor, uint8_t address[4]) {
   if (!cursor || !*cursor) return 0;
   const char* p = *cursor;
   if (ExpectKeyword(&p, "localhost")) {

@@ -14,14 +14,12 @@ bool Readable(const char* const* cursor) { return cursor && *cursor; }
 
 bool IsWhitespace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-const char* PastWhitespace(const char* p)
-{
+const char* PastWhitespace(const char* p) {
   while (IsWhitespace(*p)) ++p;
   return p;
 }
 
-int HexValue(char c)
-{
+int HexValue(char c) {
   if (IsAsciiDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -30,23 +28,20 @@ int HexValue(char c)
 
 // The end of a literal: a control character or blank, one of the punctuation characters, or a
 // byte of 0x80 and above.
-bool IsDelimiter(char c)
-{
+bool IsDelimiter(char c) {
   auto byte = static_cast<unsigned char>(c);
   return byte <= ' ' || byte >= 0x80 || std::strchr("\"(),./:;[\\]{}", c) != nullptr;
 }
 
 // The length of a literal word at p when it stands there whole.
-int LiteralLength(const char* p, const char* word)
-{
+int LiteralLength(const char* p, const char* word) {
   size_t length = std::strlen(word);
   return std::strncmp(p, word, length) == 0 && IsDelimiter(p[length]) ? static_cast<int>(length)
-                                                                        : 0;
+                                                                      : 0;
 }
 
 // "-"? digits ("." digits)? ([eE] [+-]? digits)?; the length, 0 without an integer digit.
-int NumberLength(const char* p)
-{
+int NumberLength(const char* p) {
   const char* start = p;
   if (*p == '-') ++p;
   if (!IsAsciiDigit(*p)) return 0;
@@ -77,8 +72,7 @@ struct T_Parse {
 int ParseValueAt(const char** cursor, T_Parse& parse, int* kind, int ownToken);
 
 // A new token for a member or element, or -1 when there is no table or it is full.
-int NewToken(T_Parse& parse, const char* name, int nameLength, const char* value)
-{
+int NewToken(T_Parse& parse, const char* name, int nameLength, const char* value) {
   if (!parse.tokens || *parse.count >= parse.capacity) return -1;
   int index = (*parse.count)++;
   parse.tokens[index] = T_JsonToken{name, nameLength, value, 0, -1, -1};
@@ -87,8 +81,7 @@ int NewToken(T_Parse& parse, const char* name, int nameLength, const char* value
 
 // A member name at p: a string, or with JSON_BARE_IDENTIFIERS a bare identifier; false when
 // there is none.
-bool ReadMemberName(const char** p, int flags, const char** name, int* nameLength)
-{
+bool ReadMemberName(const char** p, int flags, const char** name, int* nameLength) {
   const char* start = PastWhitespace(*p);
   *p = start;
   if (*start == '"') {
@@ -105,8 +98,7 @@ bool ReadMemberName(const char** p, int flags, const char** name, int* nameLengt
 }
 
 // An array or object at the cursor; `ownToken` is the container's own token, -1 for none.
-int ParseContainer(const char** cursor, T_Parse& parse, bool object, int ownToken)
-{
+int ParseContainer(const char** cursor, T_Parse& parse, bool object, int ownToken) {
   const char open = object ? '{' : '[';
   const char close = object ? '}' : ']';
   const char* p = PastWhitespace(*cursor);
@@ -130,8 +122,8 @@ int ParseContainer(const char** cursor, T_Parse& parse, bool object, int ownToke
     }
     const char* name = nullptr;
     int nameLength = 0;
-    if (object && (!ReadMemberName(&p, parse.flags, &name, &nameLength) ||
-                   !JSON_ExpectChar(&p, ':'))) {
+    if (object &&
+        (!ReadMemberName(&p, parse.flags, &name, &nameLength) || !JSON_ExpectChar(&p, ':'))) {
       break;
     }
     int token = NewToken(parse, name, nameLength, PastWhitespace(p));
@@ -155,8 +147,7 @@ int ParseContainer(const char** cursor, T_Parse& parse, bool object, int ownToke
   return length;
 }
 
-int ParseValueAt(const char** cursor, T_Parse& parse, int* kind, int ownToken)
-{
+int ParseValueAt(const char** cursor, T_Parse& parse, int* kind, int ownToken) {
   const char* p = PastWhitespace(*cursor);
   int found = JSON_KIND_NONE;
   int length = 0;
@@ -189,35 +180,30 @@ int ParseValueAt(const char** cursor, T_Parse& parse, int* kind, int ownToken)
 }
 
 // The container's own token as the public functions know it: the last token created.
-int LastToken(const T_JsonToken* tokens, const int* tokenCount)
-{
+int LastToken(const T_JsonToken* tokens, const int* tokenCount) {
   return tokens && tokenCount && *tokenCount > 0 ? *tokenCount - 1 : -1;
 }
 
-T_Parse MakeParse(int flags, T_JsonToken* tokens, int* tokenCount, int capacity)
-{
+T_Parse MakeParse(int flags, T_JsonToken* tokens, int* tokenCount, int capacity) {
   if (!tokenCount || capacity < 0) tokens = nullptr;
   return T_Parse{flags, tokens, tokenCount, capacity, 0};
 }
 
 }  // namespace
 
-char JSON_SkipWhitespace(const char** cursor)
-{
+char JSON_SkipWhitespace(const char** cursor) {
   if (!Readable(cursor)) return '\0';
   *cursor = PastWhitespace(*cursor);
   return **cursor;
 }
 
-int JSON_ExpectChar(const char** parser, char character)
-{
+int JSON_ExpectChar(const char** parser, char character) {
   if (JSON_SkipWhitespace(parser) != character || character == '\0') return 0;
   ++*parser;
   return 1;
 }
 
-int JSON_ScanString(const char** parser)
-{
+int JSON_ScanString(const char** parser) {
   if (!Readable(parser)) return 0;
   const char* start = PastWhitespace(*parser);
   if (*start != '"') return 0;
@@ -239,8 +225,7 @@ int JSON_ScanString(const char** parser)
   return static_cast<int>(p + 1 - start);
 }
 
-int JSON_SkipIdentifier(const char** parser)
-{
+int JSON_SkipIdentifier(const char** parser) {
   if (!Readable(parser) || !IsIdentStartChar(**parser)) return 0;
   const char* p = *parser;
   while (IsIdentChar(*p)) ++p;
@@ -249,9 +234,8 @@ int JSON_SkipIdentifier(const char** parser)
   return length;
 }
 
-int JSON_ParseValue(const char** parser, int flags, int* kind, T_JsonToken* tokens,
-                    int* tokenCount, int capacity)
-{
+int JSON_ParseValue(const char** parser, int flags, int* kind, T_JsonToken* tokens, int* tokenCount,
+                    int capacity) {
   if (kind) *kind = JSON_KIND_NONE;
   if (!Readable(parser)) return 0;
   T_Parse parse = MakeParse(flags, tokens, tokenCount, capacity);
@@ -259,33 +243,29 @@ int JSON_ParseValue(const char** parser, int flags, int* kind, T_JsonToken* toke
 }
 
 int JSON_ParseArray(const char** parser, int flags, T_JsonToken* tokens, int* tokenCount,
-                    int capacity)
-{
+                    int capacity) {
   if (!Readable(parser)) return 0;
   T_Parse parse = MakeParse(flags, tokens, tokenCount, capacity);
   return ParseContainer(parser, parse, false, LastToken(parse.tokens, tokenCount));
 }
 
 int JSON_ParseObject(const char** parser, int flags, T_JsonToken* tokens, int* tokenCount,
-                     int capacity)
-{
+                     int capacity) {
   if (!Readable(parser)) return 0;
   T_Parse parse = MakeParse(flags, tokens, tokenCount, capacity);
   return ParseContainer(parser, parse, true, LastToken(parse.tokens, tokenCount));
 }
 
-int JSON_SkipValueAndExpect(const char** parser, char character)
-{
+int JSON_SkipValueAndExpect(const char** parser, char character) {
   if (JSON_ParseValue(parser, 0, nullptr, nullptr, nullptr, 0) == 0) return 0;
   return JSON_ExpectChar(parser, character);
 }
 
-int JSON_FindToken(const T_JsonToken* tokens, int first, int end, const char* name)
-{
+int JSON_FindToken(const T_JsonToken* tokens, int first, int end, const char* name) {
   if (!tokens || !name || *name == '\0') return -1;
   int length = static_cast<int>(std::strlen(name));
   // Indices only grow along the chain; one that does not ends the walk.
-  for (int i = first; i >= 0 && i < end; i = tokens[i].next > i ? tokens[i].next : -1) {
+  for (int i = first; i >= 0 && i<end; i = tokens[i].next> i ? tokens[i].next : -1) {
     const T_JsonToken& token = tokens[i];
     if (token.name && token.nameLength == length && std::memcmp(token.name, name, length) == 0) {
       return i;
@@ -294,8 +274,7 @@ int JSON_FindToken(const T_JsonToken* tokens, int first, int end, const char* na
   return -1;
 }
 
-const char* JSON_FindKey(const char* objectText, const char* key, int flags, int* index)
-{
+const char* JSON_FindKey(const char* objectText, const char* key, int flags, int* index) {
   if (!objectText || !key) return nullptr;
   const char* p = objectText;
   if (!JSON_ExpectChar(&p, '{')) return nullptr;
@@ -326,8 +305,7 @@ const char* JSON_FindKey(const char* objectText, const char* key, int flags, int
 namespace {
 
 // Four hexadecimal digits at p as a code unit, or -1.
-int32_t ReadCodeUnit(const char* p)
-{
+int32_t ReadCodeUnit(const char* p) {
   int32_t unit = 0;
   for (int i = 0; i < 4; ++i) {
     int digit = HexValue(p[i]);
@@ -339,8 +317,7 @@ int32_t ReadCodeUnit(const char* p)
 
 // The code point of "\uXXXX" at p (a surrogate pair "\uD8xx\uDCxx" joined); moves p behind it.
 // False when four hexadecimal digits do not follow.
-bool ReadEscapedCodePoint(const char*& p, uint32_t* codePoint)
-{
+bool ReadEscapedCodePoint(const char*& p, uint32_t* codePoint) {
   int32_t unit = ReadCodeUnit(p + 2);
   if (unit < 0) return false;
   p += 6;
@@ -356,28 +333,38 @@ bool ReadEscapedCodePoint(const char*& p, uint32_t* codePoint)
   return true;
 }
 
-char EscapedCharacter(char c)
-{
+char EscapedCharacter(char c) {
   switch (c) {
-    case '"': return '"';
-    case '/': return '/';
-    case '\\': return '\\';
-    case 'b': return '\b';
-    case 'f': return '\f';
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return '\0';
+    case '"':
+      return '"';
+    case '/':
+      return '/';
+    case '\\':
+      return '\\';
+    case 'b':
+      return '\b';
+    case 'f':
+      return '\f';
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return '\0';
   }
 }
 
 // Bytes of a UTF-8 sequence of two or more bytes at p, 0 when none begins there.
-int Utf8SequenceLength(const char* p)
-{
+int Utf8SequenceLength(const char* p) {
   auto lead = static_cast<unsigned char>(*p);
-  int length = lead >= 0xFC ? 6 : lead >= 0xF8 ? 5 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3
-               : lead >= 0xC0                                                  ? 2
-                                                                               : 0;
+  int length = lead >= 0xFC   ? 6
+               : lead >= 0xF8 ? 5
+               : lead >= 0xF0 ? 4
+               : lead >= 0xE0 ? 3
+               : lead >= 0xC0 ? 2
+                              : 0;
   int have = 1;
   while (have < length && (static_cast<unsigned char>(p[have]) & 0xC0) == 0x80) ++have;
   return have >= 2 ? have : 0;
@@ -385,8 +372,7 @@ int Utf8SequenceLength(const char* p)
 
 }  // namespace
 
-int JSON_ReadString(const char** cursor, char* destination, int size, T_CharSet charset)
-{
+int JSON_ReadString(const char** cursor, char* destination, int size, T_CharSet charset) {
   if (!destination || size <= 0) return 0;
   destination[0] = '\0';
   if (!Readable(cursor)) return 0;
@@ -404,8 +390,8 @@ int JSON_ReadString(const char** cursor, char* destination, int size, T_CharSet 
     if (*p == '\\') {
       uint32_t codePoint = 0;
       if (p[1] == 'u' && ReadEscapedCodePoint(p, &codePoint)) {
-        int written = EncodeCodePointsToText(&codePoint, 1, charset, destination + stored,
-                                             size - stored);
+        int written =
+            EncodeCodePointsToText(&codePoint, 1, charset, destination + stored, size - stored);
         if (written == 1 && destination[stored] == '\0') written = 0;  // no NUL inside
         stored += written;
         continue;
@@ -436,8 +422,7 @@ int JSON_ReadString(const char** cursor, char* destination, int size, T_CharSet 
   return stored;
 }
 
-int JSON_ReadInt(const char** parser, int defaultValue)
-{
+int JSON_ReadInt(const char** parser, int defaultValue) {
   if (!Readable(parser)) return defaultValue;
   int value = 0;
   int consumed = StrToIntChecked(*parser, &value);
@@ -449,15 +434,13 @@ int JSON_ReadInt(const char** parser, int defaultValue)
 namespace {
 
 // The start of a number in a value text: white space and an opening quote passed.
-const char* NumberStart(const char* text)
-{
+const char* NumberStart(const char* text) {
   const char* p = PastWhitespace(text);
   return *p == '"' ? p + 1 : p;
 }
 
 // The boolean literals of a value text: 1 true, 0 false, -1 neither.
-int BooleanValue(const char* text)
-{
+int BooleanValue(const char* text) {
   const char* p = PastWhitespace(text);
   if (std::strncmp(p, "true", 4) == 0) return 1;
   if (std::strncmp(p, "false", 5) == 0) return 0;
@@ -466,8 +449,7 @@ int BooleanValue(const char* text)
 
 // An optional "e" or "E" with a signed exponent at p; moves p behind it. Gives false (p
 // unchanged) when no exponent stands there.
-bool ReadExponent(const char*& p, int* exponent)
-{
+bool ReadExponent(const char*& p, int* exponent) {
   if (*p != 'e' && *p != 'E') return false;
   const char* q = p + 1;
   bool negative = *q == '-';
@@ -485,8 +467,7 @@ bool ReadExponent(const char*& p, int* exponent)
 
 }  // namespace
 
-int JSON_ReadIntOrBool(const char* text, int defaultValue)
-{
+int JSON_ReadIntOrBool(const char* text, int defaultValue) {
   if (!text) return defaultValue;
   int boolean = BooleanValue(text);
   if (boolean >= 0) return boolean;
@@ -511,8 +492,7 @@ int JSON_ReadIntOrBool(const char* text, int defaultValue)
   return value < INT_MIN ? INT_MIN : value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-double JSON_ReadDoubleOrBool(const char* text, double defaultValue)
-{
+double JSON_ReadDoubleOrBool(const char* text, double defaultValue) {
   if (!text) return defaultValue;
   int boolean = BooleanValue(text);
   if (boolean >= 0) return boolean;
@@ -533,15 +513,16 @@ double JSON_ReadDoubleOrBool(const char* text, double defaultValue)
   return *start == '-' ? -value : value;
 }
 
-void JSON_WriteString(char** cursor, char* end, const char* text)
-{
+void JSON_WriteString(char** cursor, char* end, const char* text) {
   if (!cursor || !*cursor || !end || end - *cursor <= 2) return;
   char* p = *cursor;
   *p++ = '"';
   for (const char* t = text ? text : ""; *t != '\0'; ++t) {
-    char escaped = *t == '\t' ? 't' : *t == '\n' ? 'n' : *t == '\r' ? 'r'
-                   : (*t == '"' || *t == '\\')   ? *t
-                                                 : '\0';
+    char escaped = *t == '\t'                  ? 't'
+                   : *t == '\n'                ? 'n'
+                   : *t == '\r'                ? 'r'
+                   : (*t == '"' || *t == '\\') ? *t
+                                               : '\0';
     if (escaped != '\0') {
       if (end - p <= 3) break;
       *p++ = '\\';

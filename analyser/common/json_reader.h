@@ -28,13 +28,13 @@ inline constexpr int JSON_MAX_DEPTH = 64;  // objects and arrays nested deeper a
 
 // One entry of a caller's token table, in document order.
 struct T_JsonToken {
-  const char* name;  // first character of the member name (behind its quote); null for elements
-  int nameLength;    // characters of the name without quotes; 0 for elements
-  const char* value; // first character of the value
-  int valueLength;   // characters of the value (strings with both quotes, containers whole)
-  int next;          // index behind this token's subtree (its next sibling); -1 when unknown or
-                     // for the last element that is no container
-  int firstChild;    // an object's or array's first member or element, else -1
+  const char* name;   // first character of the member name (behind its quote); null for elements
+  int nameLength;     // characters of the name without quotes; 0 for elements
+  const char* value;  // first character of the value
+  int valueLength;    // characters of the value (strings with both quotes, containers whole)
+  int next;           // index behind this token's subtree (its next sibling); -1 when unknown or
+                      // for the last element that is no container
+  int firstChild;     // an object's or array's first member or element, else -1
 };
 
 // Skips blanks, TABs, CRs and LFs; gives the next character.
@@ -55,8 +55,8 @@ int JSON_SkipIdentifier(const char** parser);
 // `kind` is given. With a token table (`tokens`, the counter of tokens used, `capacity`) the
 // members and elements inside it are recorded; tokens beyond the capacity are not, but the parse
 // still succeeds. A container begun at the cursor takes the last token created as its own.
-int JSON_ParseValue(const char** parser, int flags, int* kind, T_JsonToken* tokens,
-                    int* tokenCount, int capacity);
+int JSON_ParseValue(const char** parser, int flags, int* kind, T_JsonToken* tokens, int* tokenCount,
+                    int capacity);
 
 // The same for an array and an object at the cursor. Empty containers and a trailing comma are
 // accepted; a missing value or separator is an error.

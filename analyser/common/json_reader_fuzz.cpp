@@ -15,15 +15,13 @@ namespace {
 const char* text;   // the input, NUL-terminated
 size_t textLength;  // bytes before the first NUL
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
 void RequireInside(const char* p) { Require(p >= text && p <= text + textLength); }
 
-void CheckTokens(const T_JsonToken* tokens, int count)
-{
+void CheckTokens(const T_JsonToken* tokens, int count) {
   for (int i = 0; i < count; ++i) {
     const T_JsonToken& t = tokens[i];
     RequireInside(t.value);
@@ -34,8 +32,7 @@ void CheckTokens(const T_JsonToken* tokens, int count)
   }
 }
 
-void ParseWithTable(int flags, int capacity)
-{
+void ParseWithTable(int flags, int capacity) {
   std::vector<T_JsonToken> tokens(static_cast<size_t>(capacity) + 1);
   int count = 0;
   const char* p = text;
@@ -48,8 +45,7 @@ void ParseWithTable(int flags, int capacity)
   if (count > 0) Require(JSON_FindToken(tokens.data(), 0, count, "a") < count);
 }
 
-void ReadStrings()
-{
+void ReadStrings() {
   for (T_CharSet charset : {CHARSET_WINDOWS1252, CHARSET_UTF8, CHARSET_CP850, CHARSET_UTF32}) {
     for (int size : {1, 2, 7, 64}) {
       std::vector<char> out(static_cast<size_t>(size) + 8, '\x55');
@@ -62,8 +58,7 @@ void ReadStrings()
   }
 }
 
-void WriteAndReadBack()
-{
+void WriteAndReadBack() {
   std::vector<char> written(2 * textLength + 3);
   char* cursor = written.data();
   JSON_WriteString(&cursor, written.data() + written.size(), text);
@@ -80,8 +75,7 @@ void WriteAndReadBack()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> buffer(data, data + size);
   buffer.push_back('\0');
   text = buffer.data();

@@ -7,14 +7,12 @@
 
 namespace {
 
-int ParseLength(const char* text, int flags = 0, int* kind = nullptr)
-{
+int ParseLength(const char* text, int flags = 0, int* kind = nullptr) {
   const char* p = text;
   return JSON_ParseValue(&p, flags, kind, nullptr, nullptr, 0);
 }
 
-TEST(JsonReader, ValuesTheirKindsAndLengths)
-{
+TEST(JsonReader, ValuesTheirKindsAndLengths) {
   struct Case {
     const char* text;
     int flags;
@@ -54,8 +52,7 @@ TEST(JsonReader, ValuesTheirKindsAndLengths)
   }
 }
 
-TEST(JsonReader, NestingIsLimited)
-{
+TEST(JsonReader, NestingIsLimited) {
   std::string deep = std::string(JSON_MAX_DEPTH, '[') + std::string(JSON_MAX_DEPTH, ']');
   EXPECT_EQ(ParseLength(deep.c_str()), static_cast<int>(deep.size()));
   std::string deeper = "[" + deep + "]";
@@ -64,8 +61,7 @@ TEST(JsonReader, NestingIsLimited)
   EXPECT_EQ(ParseLength(browser.c_str()), 0);
 }
 
-TEST(JsonReader, TokenTableOfAnObject)
-{
+TEST(JsonReader, TokenTableOfAnObject) {
   const char* text = "{\"a\":1,\"b\":[true,null]}";
   T_JsonToken tokens[8];
   int count = 0;
@@ -89,8 +85,7 @@ TEST(JsonReader, TokenTableOfAnObject)
   EXPECT_EQ(JSON_FindToken(tokens, 0, count, ""), -1);
 }
 
-TEST(JsonReader, FullTokenTableLosesTokensButNotTheOnesItHolds)
-{
+TEST(JsonReader, FullTokenTableLosesTokensButNotTheOnesItHolds) {
   const char* text = "{\"a\":[1,2],\"b\":{\"c\":[3]},\"d\":4}";
   T_JsonToken tokens[2];
   int count = 0;
@@ -105,8 +100,7 @@ TEST(JsonReader, FullTokenTableLosesTokensButNotTheOnesItHolds)
   EXPECT_EQ(tokens[1].firstChild, -1);
 }
 
-TEST(JsonReader, FindKeyMatchesWholeNamesOfTheOuterObject)
-{
+TEST(JsonReader, FindKeyMatchesWholeNamesOfTheOuterObject) {
   const char* text = "{\"a\":{\"b\":1},\"b\":2, \"bc\": 3}";
   EXPECT_STREQ(JSON_FindKey(text, "b", 0, nullptr), "2, \"bc\": 3}");
   EXPECT_STREQ(JSON_FindKey(text, "bc", 0, nullptr), "3}");
@@ -129,8 +123,7 @@ TEST(JsonReader, FindKeyMatchesWholeNamesOfTheOuterObject)
                "3}");
 }
 
-std::string ReadString(const char* text, int size, T_CharSet charset, std::string* rest = nullptr)
-{
+std::string ReadString(const char* text, int size, T_CharSet charset, std::string* rest = nullptr) {
   char out[64];
   const char* p = text;
   int length = JSON_ReadString(&p, out, size, charset);
@@ -139,10 +132,13 @@ std::string ReadString(const char* text, int size, T_CharSet charset, std::strin
   return std::string(out, static_cast<size_t>(length));
 }
 
-TEST(JsonReader, StringsWithEscapesInTheChosenCharacterSet)
-{
-  EXPECT_EQ(ReadString("\"A\\u00e9B\"", 64, CHARSET_WINDOWS1252), "A\xE9" "B");
-  EXPECT_EQ(ReadString("\"A\\u00e9B\"", 64, CHARSET_UTF8), "A\xC3\xA9" "B");
+TEST(JsonReader, StringsWithEscapesInTheChosenCharacterSet) {
+  EXPECT_EQ(ReadString("\"A\\u00e9B\"", 64, CHARSET_WINDOWS1252),
+            "A\xE9"
+            "B");
+  EXPECT_EQ(ReadString("\"A\\u00e9B\"", 64, CHARSET_UTF8),
+            "A\xC3\xA9"
+            "B");
   EXPECT_EQ(ReadString("\"\\u20AC\"", 64, CHARSET_WINDOWS1252), "\x80");
   EXPECT_EQ(ReadString("\"\\ud83d\\ude00\"", 64, CHARSET_UTF8), "\xF0\x9F\x98\x80");
   EXPECT_EQ(ReadString("\"\\\"\\/\\\\\\b\\f\\n\\r\\t\"", 64, CHARSET_UTF8), "\"/\\\b\f\n\r\t");
@@ -164,8 +160,7 @@ TEST(JsonReader, StringsWithEscapesInTheChosenCharacterSet)
   EXPECT_EQ(rest, " tail");
 }
 
-TEST(JsonReader, WrittenStringsReadBackUnchanged)
-{
+TEST(JsonReader, WrittenStringsReadBackUnchanged) {
   const char* texts[] = {"C:\\data", "tab\there \"quoted\"\r\n", "", "plain"};
   for (const char* text : texts) {
     char buffer[64];
@@ -193,8 +188,7 @@ TEST(JsonReader, WrittenStringsReadBackUnchanged)
   EXPECT_EQ(cursor, small);
 }
 
-TEST(JsonReader, NumbersAndBooleans)
-{
+TEST(JsonReader, NumbersAndBooleans) {
   const char* p = " -42,";
   EXPECT_EQ(JSON_ReadInt(&p, 7), -42);
   EXPECT_STREQ(p, ",");
@@ -203,25 +197,24 @@ TEST(JsonReader, NumbersAndBooleans)
   struct IntCase {
     const char* text;
     int value;
-  } ints[] = {{"12", 12},     {"\"12\"", 12},   {"12.9", 12},     {"15e2", 1500},
-              {"15e-1", 1},   {"-3E+2", -300},  {"5e-30", 0},     {"1e10", -1},
-              {"true", 1},    {"false", 0},     {"x", -1},        {"99999999999", 2147483647},
+  } ints[] = {{"12", 12},          {"\"12\"", 12},  {"12.9", 12}, {"15e2", 1500},
+              {"15e-1", 1},        {"-3E+2", -300}, {"5e-30", 0}, {"1e10", -1},
+              {"true", 1},         {"false", 0},    {"x", -1},    {"99999999999", 2147483647},
               {"4e9", 2147483647}, {"", -1}};
   for (const IntCase& c : ints) EXPECT_EQ(JSON_ReadIntOrBool(c.text, -1), c.value) << c.text;
 
   struct DoubleCase {
     const char* text;
     double value;
-  } doubles[] = {{"12.5", 12.5},  {"\"-0.25\"", -0.25}, {"1.5e3", 1500.0}, {"1e-98", 1e-98},
-                 {"1e99", -1.0},  {".5", 0.5},          {".", -1.0},       {"true", 1.0},
-                 {"false", 0.0},  {"nan", -1.0}};
+  } doubles[] = {{"12.5", 12.5}, {"\"-0.25\"", -0.25}, {"1.5e3", 1500.0}, {"1e-98", 1e-98},
+                 {"1e99", -1.0}, {".5", 0.5},          {".", -1.0},       {"true", 1.0},
+                 {"false", 0.0}, {"nan", -1.0}};
   for (const DoubleCase& c : doubles) {
     EXPECT_EQ(JSON_ReadDoubleOrBool(c.text, -1.0), c.value) << c.text;
   }
 }
 
-TEST(JsonReader, SkipValueAndExpect)
-{
+TEST(JsonReader, SkipValueAndExpect) {
   const char* p = "[1,{\"x\":2}] : rest";
   EXPECT_EQ(JSON_SkipValueAndExpect(&p, ':'), 1);
   EXPECT_STREQ(p, " rest");

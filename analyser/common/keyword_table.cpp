@@ -11,8 +11,7 @@ struct LookupRule {
 };
 
 // Length of `name` when the text at p begins with it under the rule, else 0.
-int MatchedLength(const char* p, const char* name, const LookupRule& rule)
-{
+int MatchedLength(const char* p, const char* name, const LookupRule& rule) {
   int i = 0;
   for (; name[i] != '\0'; ++i) {
     bool same = rule.ignoreCase ? ToLowerAscii(p[i]) == ToLowerAscii(name[i]) : p[i] == name[i];
@@ -22,8 +21,7 @@ int MatchedLength(const char* p, const char* name, const LookupRule& rule)
   return i;
 }
 
-int Lookup(const char** cursor, const T_KeywordTableEntry* table, const LookupRule& rule)
-{
+int Lookup(const char** cursor, const T_KeywordTableEntry* table, const LookupRule& rule) {
   if (!cursor || !*cursor || !table) return -1;
   const char* p = *cursor;
   if (rule.skipBlanks) {
@@ -41,23 +39,19 @@ int Lookup(const char** cursor, const T_KeywordTableEntry* table, const LookupRu
 
 }  // namespace
 
-int LookupKeywordNoCase(const char** cursor, const T_KeywordTableEntry* table)
-{
+int LookupKeywordNoCase(const char** cursor, const T_KeywordTableEntry* table) {
   return Lookup(cursor, table, {true, true, true});
 }
 
-int LookupKeyword(const char** cursor, const T_KeywordTableEntry* table)
-{
+int LookupKeyword(const char** cursor, const T_KeywordTableEntry* table) {
   return Lookup(cursor, table, {true, false, false});
 }
 
-int LookupKeywordNoCaseAtCursor(const char** cursor, const T_KeywordTableEntry* table)
-{
+int LookupKeywordNoCaseAtCursor(const char** cursor, const T_KeywordTableEntry* table) {
   return Lookup(cursor, table, {false, true, false});
 }
 
-const char* FindNameInTable(const T_KeywordTableEntry* table, int id)
-{
+const char* FindNameInTable(const T_KeywordTableEntry* table, int id) {
   if (!table) return nullptr;
   for (const T_KeywordTableEntry* entry = table; entry->name; ++entry) {
     if (entry->id == id) return entry->name;

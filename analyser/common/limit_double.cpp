@@ -1,7 +1,6 @@
 #include "analyser/common/limit_double.h"
 
-int UTL_LimitDouble(double* value, double minimum, double maximum)
-{
+int UTL_LimitDouble(double* value, double minimum, double maximum) {
   if (!value) return 0;
   if (!(*value >= minimum)) {
     *value = minimum;

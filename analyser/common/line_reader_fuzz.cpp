@@ -18,14 +18,12 @@
 
 namespace {
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
 // The lines of the bytes as the reader's rules give them, without any buffer.
-std::vector<std::string> ReferenceLines(const std::string& bytes)
-{
+std::vector<std::string> ReferenceLines(const std::string& bytes) {
   std::vector<std::string> lines;
   size_t i = 0;
   bool utf8 = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
@@ -64,8 +62,7 @@ std::vector<std::string> ReferenceLines(const std::string& bytes)
 }
 
 // The lines of the file from `start` on, read with the maximum.
-std::vector<std::string> FileLines(const std::string& path, int64_t start, int maximum)
-{
+std::vector<std::string> FileLines(const std::string& path, int64_t start, int maximum) {
   static T_QFile record;  // one for all runs: a fresh 64 KiB per run slows the fuzzer down
   T_QFile* file = &record;
   Require(QFile_Open(file, path.c_str(), QFILE_MODE_READ) == 1);
@@ -88,8 +85,7 @@ std::vector<std::string> FileLines(const std::string& path, int64_t start, int m
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // For every other input a filler line puts the input's start near the end of a block, so
   // that its line ends and UTF-8 sequences meet the buffer's end.
   int shift = size > 0 ? data[0] >> 1 : 0;

@@ -13,22 +13,19 @@ namespace {
 
 bool Readable(const char* const* cursor) { return cursor && *cursor; }
 
-const char* PastBlanksAndTabs(const char* p)
-{
+const char* PastBlanksAndTabs(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
   return p;
 }
 
-bool IsHexDigit(char c)
-{
+bool IsHexDigit(char c) {
   return IsAsciiDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
 // Reads "[sign]digits[.digits]" at the cursor into `value`; false (cursor unchanged) when no
 // digit stands before the point.
 template <typename Float>
-bool ParseDecimalFraction(const char** cursor, Float* value)
-{
+bool ParseDecimalFraction(const char** cursor, Float* value) {
   if (!Readable(cursor)) return false;
   const char* p = PastBlanksAndTabs(*cursor);
   bool negative = *p == '-';
@@ -50,21 +47,16 @@ bool ParseDecimalFraction(const char** cursor, Float* value)
 
 }  // namespace
 
-const char* ExtractFileNamePart(const char* path)
-{
+const char* ExtractFileNamePart(const char* path) {
   if (!path) return path;
   const char* separator = std::strrchr(path, '\\');
   if (!separator) separator = std::strrchr(path, '/');
   return separator ? separator + 1 : path;
 }
 
-int SkipSpaces(const char** cursor)
-{
-  return SkipBlanksAndTabs(cursor);
-}
+int SkipSpaces(const char** cursor) { return SkipBlanksAndTabs(cursor); }
 
-int SkipSpacesAndExpectChar(const char** cursor, char character)
-{
+int SkipSpacesAndExpectChar(const char** cursor, char character) {
   if (!Readable(cursor) || character == '\0') return 0;
   const char* p = PastBlanksAndTabs(*cursor);
   if (*p != character) return 0;
@@ -72,13 +64,11 @@ int SkipSpacesAndExpectChar(const char** cursor, char character)
   return 1;
 }
 
-int ExpectString(const char** cursor, const char* text)
-{
+int ExpectString(const char** cursor, const char* text) {
   return UTL_CheckAndSkipToken(cursor, text);
 }
 
-int ParseKeywordFromList(const char** cursor, const char* list)
-{
+int ParseKeywordFromList(const char** cursor, const char* list) {
   if (!Readable(cursor) || !list || **cursor == '\0') return -1;
   for (int index = 0; *list != '\0'; ++index, list += std::strlen(list) + 1) {
     if (ExpectString(cursor, list)) return index;
@@ -86,8 +76,7 @@ int ParseKeywordFromList(const char** cursor, const char* list)
   return -1;
 }
 
-int ParseIntWithBase(const char** cursor, int maximumDigits, int base, int defaultValue)
-{
+int ParseIntWithBase(const char** cursor, int maximumDigits, int base, int defaultValue) {
   if (!Readable(cursor)) return defaultValue;
   const char* sign = PastBlanksAndTabs(*cursor);
   const char* p = sign;
@@ -109,20 +98,17 @@ int ParseIntWithBase(const char** cursor, int maximumDigits, int base, int defau
   return UTL_ParseInteger(cursor, maximumDigits);
 }
 
-double ParseDouble(const char** cursor, double defaultValue)
-{
+double ParseDouble(const char** cursor, double defaultValue) {
   double value = 0;
   return ParseDecimalFraction(cursor, &value) ? value : defaultValue;
 }
 
-long double ParseLongDouble(const char** cursor, long double defaultValue)
-{
+long double ParseLongDouble(const char** cursor, long double defaultValue) {
   long double value = 0;
   return ParseDecimalFraction(cursor, &value) ? value : defaultValue;
 }
 
-int ParseQuotedString(const char** cursor, char* destination, int maximum)
-{
+int ParseQuotedString(const char** cursor, char* destination, int maximum) {
   if (!Readable(cursor)) return 0;
   const char* p = PastBlanksAndTabs(*cursor);
   if (*p != '"') return 0;
@@ -137,7 +123,6 @@ int ParseQuotedString(const char** cursor, char* destination, int maximum)
   return 1;
 }
 
-int ParseRestOfLine(const char** cursor, char* destination, int size)
-{
+int ParseRestOfLine(const char** cursor, char* destination, int size) {
   return CopyRestOfLine(cursor, destination, size);
 }

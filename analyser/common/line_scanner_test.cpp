@@ -6,16 +6,14 @@
 
 namespace {
 
-TEST(LineScanner, FileNamePart)
-{
+TEST(LineScanner, FileNamePart) {
   EXPECT_STREQ(ExtractFileNamePart("C:\\data/sub\\x.txt"), "x.txt");
   EXPECT_STREQ(ExtractFileNamePart("/home/user/y.pal"), "y.pal");
   EXPECT_STREQ(ExtractFileNamePart("plain"), "plain");
   EXPECT_STREQ(ExtractFileNamePart("dir/"), "");
 }
 
-TEST(LineScanner, SpacesCharactersAndStrings)
-{
+TEST(LineScanner, SpacesCharactersAndStrings) {
   const char* text = " \t x = on";
   const char* p = text;
   EXPECT_EQ(SkipSpacesAndExpectChar(&p, '='), 0);
@@ -28,18 +26,15 @@ TEST(LineScanner, SpacesCharactersAndStrings)
   EXPECT_STREQ(p, "n");
 }
 
-TEST(LineScanner, KeywordFromListTakesTheFirstThatFollows)
-{
+TEST(LineScanner, KeywordFromListTakesTheFirstThatFollows) {
   struct Case {
     const char* list;  // keywords separated by NULs, ended by an empty one
     const char* text;
     int index;
     const char* rest;
   } cases[] = {
-      {"on\0off\0", "off", 1, ""},
-      {"of\0off\0", "off", 0, "f"},
-      {"on\0off\0", " \ton x", 0, " x"},
-      {"on\0off\0", "none", -1, "none"},
+      {"on\0off\0", "off", 1, ""},       {"of\0off\0", "off", 0, "f"},
+      {"on\0off\0", " \ton x", 0, " x"}, {"on\0off\0", "none", -1, "none"},
       {"on\0off\0", "", -1, ""},
   };
   for (const Case& c : cases) {
@@ -52,8 +47,7 @@ TEST(LineScanner, KeywordFromListTakesTheFirstThatFollows)
   EXPECT_EQ(ParseKeywordFromList(nullptr, "on\0"), -1);
 }
 
-TEST(LineScanner, IntegersWithBase)
-{
+TEST(LineScanner, IntegersWithBase) {
   struct Case {
     const char* text;
     int digits;
@@ -81,8 +75,7 @@ TEST(LineScanner, IntegersWithBase)
   }
 }
 
-TEST(LineScanner, DecimalFractionsWithoutExponent)
-{
+TEST(LineScanner, DecimalFractionsWithoutExponent) {
   struct Case {
     const char* text;
     double value;
@@ -100,8 +93,7 @@ TEST(LineScanner, DecimalFractionsWithoutExponent)
   EXPECT_EQ(ParseLongDouble(&p, 0), 3.14159265358979323846264338327950288L);
 }
 
-TEST(LineScanner, QuotedStringAndRestOfLine)
-{
+TEST(LineScanner, QuotedStringAndRestOfLine) {
   char name[6];
   const char* p = "  \"abcdefgh\",next";
   EXPECT_EQ(ParseQuotedString(&p, name, 5), 1);

@@ -8,10 +8,10 @@
 
 // What the report reads of the settings.
 struct T_MiscReportSettings {
-  int activeChannels = 0;                 // connected channel inputs of the first analyser
-  int fftLength[DEBUG_FFT_CHANNELS] = {}; // FFT length of each channel of the first analyser
-  int oneFile = 0;                        // both parts of the settings in the user file
-  std::string machineFile, userFile;      // the file names (the user file: profile or user)
+  int activeChannels = 0;                  // connected channel inputs of the first analyser
+  int fftLength[DEBUG_FFT_CHANNELS] = {};  // FFT length of each channel of the first analyser
+  int oneFile = 0;                         // both parts of the settings in the user file
+  std::string machineFile, userFile;       // the file names (the user file: profile or user)
 };
 
 // The whole report; `now` is the UTC time that the ages of the samples count from.

@@ -14,8 +14,7 @@ constexpr int64_t kBeyondInt = int64_t{INT_MAX} + 2;  // larger than any |int|
 
 // Decimal digits at p (at most maximumDigits, < 0: no limit) as a magnitude held below
 // kBeyondInt; moves p behind them and counts them.
-int64_t ReadDecimal(const char*& p, int maximumDigits, int* digits)
-{
+int64_t ReadDecimal(const char*& p, int maximumDigits, int* digits) {
   int64_t magnitude = 0;
   *digits = 0;
   while (IsAsciiDigit(*p) && *digits != maximumDigits) {
@@ -27,24 +26,21 @@ int64_t ReadDecimal(const char*& p, int maximumDigits, int* digits)
   return magnitude;
 }
 
-int SignedClamped(int64_t magnitude, bool negative)
-{
+int SignedClamped(int64_t magnitude, bool negative) {
   int64_t value = negative ? -magnitude : magnitude;
   if (value < INT_MIN) return INT_MIN;
   if (value > INT_MAX) return INT_MAX;
   return static_cast<int>(value);
 }
 
-int HexValue(char c)
-{
+int HexValue(char c) {
   if (IsAsciiDigit(c)) return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return -1;
 }
 
-uint32_t ReadHex(const char*& p, int maximumDigits, int* digits)
-{
+uint32_t ReadHex(const char*& p, int maximumDigits, int* digits) {
   uint32_t value = 0;
   *digits = 0;
   while (*digits < maximumDigits && HexValue(*p) >= 0) {
@@ -57,8 +53,7 @@ uint32_t ReadHex(const char*& p, int maximumDigits, int* digits)
 
 }  // namespace
 
-int StrToIntChecked(const char* text, int* value)
-{
+int StrToIntChecked(const char* text, int* value) {
   if (value) *value = 0;
   if (!text) return 0;
   const char* p = text;
@@ -72,15 +67,13 @@ int StrToIntChecked(const char* text, int* value)
   return static_cast<int>(p - text);
 }
 
-int StrToIntOrZero(const char* text)
-{
+int StrToIntOrZero(const char* text) {
   int value = 0;
   StrToIntChecked(text, &value);
   return value;
 }
 
-int ParseSignedInt(const char** cursor)
-{
+int ParseSignedInt(const char** cursor) {
   if (!cursor || !*cursor) return 0;
   const char* p = *cursor;
   bool negative = *p == '-';
@@ -92,8 +85,7 @@ int ParseSignedInt(const char** cursor)
   return SignedClamped(magnitude, negative);
 }
 
-int UTL_ParseInteger(const char** cursor, int maximumDigits)
-{
+int UTL_ParseInteger(const char** cursor, int maximumDigits) {
   if (!cursor || !*cursor || maximumDigits <= 0) return 0;
   const char* p = *cursor;
   while (*p == ' ' || *p == '\t') ++p;
@@ -112,8 +104,7 @@ int UTL_ParseInteger(const char** cursor, int maximumDigits)
   return SignedClamped(magnitude, negative);
 }
 
-uint32_t ParseHexDigits(const char** cursor, int maximumDigits)
-{
+uint32_t ParseHexDigits(const char** cursor, int maximumDigits) {
   if (!cursor || !*cursor) return 0;
   int digits = 0;
   const char* p = *cursor;
@@ -133,8 +124,7 @@ struct DecimalDigits {
   int exponent = 0;
   bool any = false;  // a digit was read, leading zeros included
 
-  void Add(char digit, bool fraction)
-  {
+  void Add(char digit, bool fraction) {
     any = true;
     if (count == 0 && digit == '0') {
       if (fraction) --exponent;
@@ -146,8 +136,7 @@ struct DecimalDigits {
     }
   }
 
-  double Value(bool negative) const
-  {
+  double Value(bool negative) const {
     if (count == 0) return negative ? -0.0 : 0.0;
     char text[kSignificantDigits + 16];
     std::snprintf(text, sizeof(text), "%.*se%d", count, digits, exponent);
@@ -162,8 +151,7 @@ struct DecimalDigits {
 
 }  // namespace
 
-double ParseFloatWithPoint(const char** cursor, char decimalPoint)
-{
+double ParseFloatWithPoint(const char** cursor, char decimalPoint) {
   if (!cursor || !*cursor) return 0.0;
   const char* p = *cursor;
   while (*p == ' ') ++p;

@@ -4,8 +4,7 @@
 #include <cstdio>
 
 std::string FormatPattern(double value, int minimumIntegerDigits, int minimumDecimals,
-                          int maximumDecimals)
-{
+                          int maximumDecimals) {
   if (!std::isfinite(value)) return value != value ? "NAN" : (value > 0 ? "INF" : "-INF");
   char digits[400];
   // %f is locale-independent for the point only in the C locale, which the programs keep.

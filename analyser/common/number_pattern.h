@@ -4,8 +4,8 @@
 
 #include <string>
 
-// The value with at least `minimumIntegerDigits` (1 or more) digits in front of the point (leading zeros),
-// rounded to `maximumDecimals` decimals, trailing zeros dropped down to `minimumDecimals`; no
-// point when no decimals remain. "." whatever the locale.
+// The value with at least `minimumIntegerDigits` (1 or more) digits in front of the point (leading
+// zeros), rounded to `maximumDecimals` decimals, trailing zeros dropped down to `minimumDecimals`;
+// no point when no decimals remain. "." whatever the locale.
 std::string FormatPattern(double value, int minimumIntegerDigits, int minimumDecimals,
                           int maximumDecimals);

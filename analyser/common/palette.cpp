@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kLineLength = 80;   // characters of a line that are looked at
+constexpr int kLineLength = 80;  // characters of a line that are looked at
 constexpr int kMaxLines = 65535;
 constexpr int kPathSize = 4096;
 
@@ -21,8 +21,7 @@ enum class T_Section { kNone, kHeader, kColors };
 
 int InUse(int entries) { return entries > PALETTE_MAX_ENTRIES ? PALETTE_MAX_ENTRIES : entries; }
 
-void ReadHeaderKey(const char* p, T_LogPalette* palette)
-{
+void ReadHeaderKey(const char* p, T_LogPalette* palette) {
   if (ExpectString(&p, "palVersion=")) {
     int version = ParseIntWithBase(&p, 5, 10, PALETTE_VERSION);
     palette->palVersion = static_cast<uint16_t>(version < 0        ? 0
@@ -34,8 +33,7 @@ void ReadHeaderKey(const char* p, T_LogPalette* palette)
   }
 }
 
-void ReadColorKey(const char* p, T_LogPalette* palette)
-{
+void ReadColorKey(const char* p, T_LogPalette* palette) {
   if (!ExpectString(&p, "Color")) return;
   int index = ParseIntWithBase(&p, 3, 10, -1);
   if (index < 0 || index >= PALETTE_MAX_ENTRIES || !SkipSpacesAndExpectChar(&p, '=')) return;
@@ -44,16 +42,14 @@ void ReadColorKey(const char* p, T_LogPalette* palette)
 
 }  // namespace
 
-void Palette_Init(T_LogPalette* palette)
-{
+void Palette_Init(T_LogPalette* palette) {
   if (!palette) return;
   std::memset(palette, 0, sizeof(*palette));
   palette->palVersion = PALETTE_VERSION;
   palette->palNumEntries = PALETTE_MAX_ENTRIES;
 }
 
-int Palette_SaveToIniFile(const char* path, const T_LogPalette* palette)
-{
+int Palette_SaveToIniFile(const char* path, const T_LogPalette* palette) {
   if (!path || !palette) return 0;
   int entries = InUse(palette->palNumEntries);
   std::string text;
@@ -77,8 +73,7 @@ int Palette_SaveToIniFile(const char* path, const T_LogPalette* palette)
   return 1;
 }
 
-int Palette_LoadFromFile(const char* path, T_LogPalette* palette)
-{
+int Palette_LoadFromFile(const char* path, T_LogPalette* palette) {
   if (!path || !palette) return 0;
   auto file = std::make_unique<T_QFile>();  // 64 KiB: not on the caller's stack
   if (!QFile_Open(file.get(), path, QFILE_MODE_READ)) return 0;

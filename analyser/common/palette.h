@@ -10,9 +10,9 @@ inline constexpr int PALETTE_MAX_ENTRIES = 256;
 inline constexpr int PALETTE_VERSION = 768;  // 0x300
 
 struct T_LogPalette {
-  uint16_t palVersion;                          // normally 768
-  uint16_t palNumEntries;                       // entries in use, at most 256
-  uint32_t palPalEntry[PALETTE_MAX_ENTRIES];    // red in the low byte, then green, blue, flags
+  uint16_t palVersion;                        // normally 768
+  uint16_t palNumEntries;                     // entries in use, at most 256
+  uint32_t palPalEntry[PALETTE_MAX_ENTRIES];  // red in the low byte, then green, blue, flags
 };
 static_assert(sizeof(T_LogPalette) == 4 + 4 * PALETTE_MAX_ENTRIES);
 

@@ -9,8 +9,7 @@
 
 namespace {
 
-T_LogPalette Rainbow()
-{
+T_LogPalette Rainbow() {
   T_LogPalette palette;
   Palette_Init(&palette);
   for (int i = 0; i < PALETTE_MAX_ENTRIES; ++i) {
@@ -21,8 +20,7 @@ T_LogPalette Rainbow()
   return palette;
 }
 
-TEST(Palette, InitClearsTheEntries)
-{
+TEST(Palette, InitClearsTheEntries) {
   T_LogPalette palette = Rainbow();
   Palette_Init(&palette);
   EXPECT_EQ(palette.palVersion, 768);
@@ -30,8 +28,7 @@ TEST(Palette, InitClearsTheEntries)
   for (uint32_t entry : palette.palPalEntry) EXPECT_EQ(entry, 0u);
 }
 
-TEST(Palette, SavedAndLoadedPaletteRoundTrips)
-{
+TEST(Palette, SavedAndLoadedPaletteRoundTrips) {
   platform::files::TempFolder folder;
   std::string path = folder.file("rainbow.pal");
   T_LogPalette saved = Rainbow();
@@ -53,8 +50,7 @@ TEST(Palette, SavedAndLoadedPaletteRoundTrips)
   }
 }
 
-TEST(Palette, HandWrittenFileChangesOnlyWhatItNames)
-{
+TEST(Palette, HandWrittenFileChangesOnlyWhatItNames) {
   platform::files::TempFolder folder;
   std::string path = folder.file("hand.pal");
   WriteWholeFile(path,
@@ -81,8 +77,7 @@ TEST(Palette, HandWrittenFileChangesOnlyWhatItNames)
   EXPECT_EQ(palette.palNumEntries, before.palNumEntries);
 }
 
-TEST(Palette, EntryCountIsHeldAt256)
-{
+TEST(Palette, EntryCountIsHeldAt256) {
   platform::files::TempFolder folder;
   std::string path = folder.file("count.pal");
   WriteWholeFile(path, "[ColorPaletteHeader]\r\npalVersion=\r\npalNumEntries=300\r\n");

@@ -18,21 +18,18 @@ constexpr uint8_t kCR = '\r';
 constexpr uint8_t kLF = '\n';
 constexpr uint8_t kTab = '\t';
 
-void Clear(T_QFile* file)
-{
+void Clear(T_QFile* file) {
   std::memset(file, 0, sizeof(*file));
   file->handle = -1;
 }
 
-int RecordError(T_QFile* file, int errnoValue)
-{
+int RecordError(T_QFile* file, int errnoValue) {
   file->lastError = ErrorCodeFromErrno(errnoValue);
   return 0;
 }
 
 // Opens the file of an analyser path (Windows-1252) by its UTF-8 name.
-int OpenByName(const char* path, int flags, mode_t permissions)
-{
+int OpenByName(const char* path, int flags, mode_t permissions) {
   char systemPath[PATH_MAX];
   if (AnalyserTextToUtf8(path, systemPath, sizeof(systemPath)) < 0) {
     errno = ENAMETOOLONG;
@@ -42,8 +39,7 @@ int OpenByName(const char* path, int flags, mode_t permissions)
 }
 
 // Takes an open descriptor into the record; a folder is refused.
-int Adopt(T_QFile* file, int handle, const char* path)
-{
+int Adopt(T_QFile* file, int handle, const char* path) {
   if (handle < 0) return RecordError(file, errno);
   struct stat status;
   if (fstat(handle, &status) != 0 || S_ISDIR(status.st_mode)) {
@@ -58,8 +54,7 @@ int Adopt(T_QFile* file, int handle, const char* path)
 }
 
 // Moves the window to `start`, empty, and forgets the state of line reading there.
-void SetEmptyWindow(T_QFile* file, int64_t start)
-{
+void SetEmptyWindow(T_QFile* file, int64_t start) {
   file->bufferStart = start;
   file->bufferEnd = start;
   file->position = 0;
@@ -70,8 +65,7 @@ void SetEmptyWindow(T_QFile* file, int64_t start)
 
 // Moves the window behind the current position and reads the file from there; false at the end
 // of the file or on a read error.
-bool Refill(T_QFile* file)
-{
+bool Refill(T_QFile* file) {
   if (file->dirty) QFile_Flush(file);
   file->bufferStart += file->position;
   file->position = 0;
@@ -84,16 +78,14 @@ bool Refill(T_QFile* file)
   return file->valid > 0;
 }
 
-bool ReadByte(T_QFile* file, uint8_t* byte)
-{
+bool ReadByte(T_QFile* file, uint8_t* byte) {
   if (file->position >= file->valid && !Refill(file)) return false;
   *byte = file->buffer[file->position++];
   return true;
 }
 
 // At the very start of the file: passes a UTF-8 byte-order mark and reads the rest as UTF-8.
-void SkipByteOrderMark(T_QFile* file)
-{
+void SkipByteOrderMark(T_QFile* file) {
   if (file->bufferStart != 0 || file->position != 0) return;
   if (file->valid == 0) Refill(file);
   const uint8_t* b = file->buffer;
@@ -108,8 +100,7 @@ bool EndsLine(uint8_t byte) { return byte < 14 && byte != kTab; }
 // Behind a line end: a further control character below 13 (not TAB) that differs from the
 // line-ending byte belongs to the same line end. It is looked for in the next block when the
 // buffer ends there, so that lines do not depend on where the blocks of the file end.
-void TakePairedLineEnd(T_QFile* file, uint8_t lineEnd)
-{
+void TakePairedLineEnd(T_QFile* file, uint8_t lineEnd) {
   if (file->position >= file->valid && !Refill(file)) return;
   uint8_t next = file->buffer[file->position];
   if (next < 13 && next != kTab && next != lineEnd) {
@@ -120,8 +111,7 @@ void TakePairedLineEnd(T_QFile* file, uint8_t lineEnd)
 
 }  // namespace
 
-int QFile_Open(T_QFile* file, const char* path, int mode)
-{
+int QFile_Open(T_QFile* file, const char* path, int mode) {
   if (!file) return 0;
   Clear(file);
   if (!path) return RecordError(file, EINVAL);
@@ -132,8 +122,7 @@ int QFile_Open(T_QFile* file, const char* path, int mode)
   return Adopt(file, OpenByName(path, flags, 0666), path);
 }
 
-int QFile_Create(T_QFile* file, const char* path, int attributes)
-{
+int QFile_Create(T_QFile* file, const char* path, int attributes) {
   if (!file) return 0;
   Clear(file);
   if (!path) return RecordError(file, EINVAL);
@@ -141,13 +130,9 @@ int QFile_Create(T_QFile* file, const char* path, int attributes)
   return Adopt(file, OpenByName(path, O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, permissions), path);
 }
 
-int QFile_IsOpen(const T_QFile* file)
-{
-  return file && file->isOpen ? 1 : 0;
-}
+int QFile_IsOpen(const T_QFile* file) { return file && file->isOpen ? 1 : 0; }
 
-int QFile_Read(T_QFile* file, void* destination, int count)
-{
+int QFile_Read(T_QFile* file, void* destination, int count) {
   if (!QFile_IsOpen(file) || !destination || count <= 0) return 0;
   auto* out = static_cast<uint8_t*>(destination);
   int delivered = 0;
@@ -162,8 +147,7 @@ int QFile_Read(T_QFile* file, void* destination, int count)
   return delivered;
 }
 
-int QFile_ReadLine(T_QFile* file, char* destination, int maximum)
-{
+int QFile_ReadLine(T_QFile* file, char* destination, int maximum) {
   if (!QFile_IsOpen(file) || !destination || maximum < 1) return -1;
   destination[0] = '\0';
   SkipByteOrderMark(file);
@@ -193,8 +177,7 @@ int QFile_ReadLine(T_QFile* file, char* destination, int maximum)
   return maximum;
 }
 
-int64_t QFile_Seek(T_QFile* file, int64_t offset, int origin)
-{
+int64_t QFile_Seek(T_QFile* file, int64_t offset, int origin) {
   if (!QFile_IsOpen(file)) return -1;
   int64_t current = file->bufferStart + file->position;
   int64_t target;
@@ -224,8 +207,7 @@ int64_t QFile_Seek(T_QFile* file, int64_t offset, int origin)
   return target < 0 ? -1 : target;
 }
 
-int QFile_Flush(T_QFile* file)
-{
+int QFile_Flush(T_QFile* file) {
   if (!QFile_IsOpen(file) || !file->dirty || file->valid <= 0) return 1;
   file->dirty = 0;
   const uint8_t* rest = file->buffer;
@@ -243,8 +225,7 @@ int QFile_Flush(T_QFile* file)
   return 1;
 }
 
-int QFile_Write(T_QFile* file, const void* data, int length)
-{
+int QFile_Write(T_QFile* file, const void* data, int length) {
   if (!file) return 0;
   if (!data || length <= 0) return file->isOpen;
   if (!file->isOpen) return 0;
@@ -268,8 +249,7 @@ int QFile_Write(T_QFile* file, const void* data, int length)
   return allWritten;
 }
 
-int QFile_WriteText(T_QFile* file, const char* text)
-{
+int QFile_WriteText(T_QFile* file, const char* text) {
   if (!text) return QFile_Write(file, nullptr, 0);
   size_t length = std::strlen(text);
   int allWritten = 1;
@@ -282,8 +262,7 @@ int QFile_WriteText(T_QFile* file, const char* text)
   return allWritten & QFile_Write(file, text, static_cast<int>(length));
 }
 
-int QFile_Close(T_QFile* file)
-{
+int QFile_Close(T_QFile* file) {
   if (!file || file->handle < 0) {
     if (file) file->isOpen = 0;
     return 1;

@@ -16,28 +16,28 @@ inline constexpr int QFILE_BUFFER_SIZE = 65536;
 inline constexpr int QFILE_NAME_SIZE = 512;
 
 // Modes of QFile_Open: the access in bits 0-1, and a flag.
-inline constexpr int QFILE_MODE_READ = 0;          // 3 reads as well
+inline constexpr int QFILE_MODE_READ = 0;  // 3 reads as well
 inline constexpr int QFILE_MODE_WRITE = 1;
 inline constexpr int QFILE_MODE_READ_WRITE = 2;
-inline constexpr int QFILE_CREATE_MISSING = 0x4000; // create the file when it does not exist
+inline constexpr int QFILE_CREATE_MISSING = 0x4000;  // create the file when it does not exist
 
 inline constexpr int QFILE_UTF8_MODE = 8;  // value of utf8Mode for files with the byte-order mark
 
 struct T_QFile {
-  int handle;                        // file descriptor; negative when closed
-  char fileName[QFILE_NAME_SIZE];    // the name opened or created (cut to 511), set on success
+  int handle;                      // file descriptor; negative when closed
+  char fileName[QFILE_NAME_SIZE];  // the name opened or created (cut to 511), set on success
   uint8_t buffer[QFILE_BUFFER_SIZE];
-  uint8_t previousByte;              // last byte QFile_ReadLine took: pairs CR and LF across calls
-  int dirty;                         // the buffer holds bytes not yet written
-  int64_t bufferStart;               // file position of buffer[0]
-  int64_t bufferEnd;                 // file position behind the window (bufferStart + valid)
-  int position;                      // read or write index in the buffer
-  int valid;                         // meaningful bytes in the buffer
-  int lastError;                     // program code (ErrorCodeToText) of the last failed open,
-                                     // create or write; 0 = none
-  int isOpen;                        // 1 while open
-  int utf8Mode;                      // QFILE_UTF8_MODE when the file began with EF BB BF, else 0
-  T_Utf8ByteDecoder decoder;         // UTF-8 sequence pending between bytes
+  uint8_t previousByte;       // last byte QFile_ReadLine took: pairs CR and LF across calls
+  int dirty;                  // the buffer holds bytes not yet written
+  int64_t bufferStart;        // file position of buffer[0]
+  int64_t bufferEnd;          // file position behind the window (bufferStart + valid)
+  int position;               // read or write index in the buffer
+  int valid;                  // meaningful bytes in the buffer
+  int lastError;              // program code (ErrorCodeToText) of the last failed open,
+                              // create or write; 0 = none
+  int isOpen;                 // 1 while open
+  int utf8Mode;               // QFILE_UTF8_MODE when the file began with EF BB BF, else 0
+  T_Utf8ByteDecoder decoder;  // UTF-8 sequence pending between bytes
 };
 
 // Clears the record and opens an existing file (mode: see above); with QFILE_CREATE_MISSING a

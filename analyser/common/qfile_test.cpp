@@ -26,8 +26,7 @@ constexpr const char* kUnterminated = "<no NUL>";
 
 // Every result of QFile_ReadLine on a file of `bytes` until the end: the line, or the marker
 // behind a line that was cut at `maximum` (whose NUL must not have been written).
-std::vector<std::string> ReadLines(const std::string& bytes, int maximum)
-{
+std::vector<std::string> ReadLines(const std::string& bytes, int maximum) {
   platform::files::TempFolder folder;
   std::string path = folder.file("lines.txt");
   WriteWholeFile(path, bytes);
@@ -52,8 +51,7 @@ std::vector<std::string> ReadLines(const std::string& bytes, int maximum)
 
 using Lines = std::vector<std::string>;
 
-TEST(QFile, LineEndsBomAndCutLines)
-{
+TEST(QFile, LineEndsBomAndCutLines) {
   struct Case {
     std::string bytes;
     int maximum;
@@ -72,19 +70,27 @@ TEST(QFile, LineEndsBomAndCutLines)
       {"abcd\n", 4, {std::string("abcd") + kUnterminated, ""}},
       {"\xEF\xBB\xBF\xC3\xA9", 80, {"\xE9"}},
       {"\xC3\xA9", 80, {"\xC3\xA9"}},
-      {"\xEF\xBB\xBFx\xE2\x82\xAC\xF0\x9F\x98\x80y\xC3" "Az", 80, {"x\x80\xBFy\xBFz"}},
+      {"\xEF\xBB\xBFx\xE2\x82\xAC\xF0\x9F\x98\x80y\xC3"
+       "Az",
+       80,
+       {"x\x80\xBFy\xBFz"}},
       {"\xEF\xBB\xBF\xBF\xC1\xFF", 80, {"\xBF\xC1\xFF"}},  // they begin no sequence
-      {"\xEF\xBB\xBF" "a\xE9", 80, {"a"}},                 // a sequence cut by the end
+      {"\xEF\xBB\xBF"
+       "a\xE9",
+       80,
+       {"a"}},  // a sequence cut by the end
       {"\xEF\xBB", 80, {"\xEF\xBB"}},
   };
   for (const Case& c : cases) EXPECT_EQ(ReadLines(c.bytes, c.maximum), c.lines) << c.bytes;
 }
 
-TEST(QFile, CrLfSplitByTheBufferEndIsOneLineEnd)
-{
+TEST(QFile, CrLfSplitByTheBufferEndIsOneLineEnd) {
   std::string first(QFILE_BUFFER_SIZE - 1, 'a');
   EXPECT_EQ(ReadLines(first + "\r\nb\r\n", QFILE_BUFFER_SIZE), (Lines{first, "b"}));
-  EXPECT_EQ(ReadLines(first + "\r\x01" "b", QFILE_BUFFER_SIZE), (Lines{first, "b"}));
+  EXPECT_EQ(ReadLines(first + "\r\x01"
+                              "b",
+                      QFILE_BUFFER_SIZE),
+            (Lines{first, "b"}));
   EXPECT_EQ(ReadLines(first + "\n\n", QFILE_BUFFER_SIZE), (Lines{first, ""}));
   // A line that runs across the buffer end, then LF CR: a line end and an empty line.
   std::string across(QFILE_BUFFER_SIZE + 10, 'c');
@@ -97,16 +103,14 @@ TEST(QFile, CrLfSplitByTheBufferEndIsOneLineEnd)
             (Lines{std::string(QFILE_BUFFER_SIZE - 4, 'e') + "\xE9!"}));
 }
 
-std::string RandomBytes(size_t count, unsigned seed)
-{
+std::string RandomBytes(size_t count, unsigned seed) {
   std::mt19937 random(seed);
   std::string bytes(count, '\0');
   for (char& b : bytes) b = static_cast<char>(random() & 0xFF);
   return bytes;
 }
 
-TEST(QFile, RandomWritesAndReadsOfAMebibyteKeepEveryByte)
-{
+TEST(QFile, RandomWritesAndReadsOfAMebibyteKeepEveryByte) {
   platform::files::TempFolder folder;
   std::string path = folder.file("random.bin");
   std::string source = RandomBytes(1 << 20, 7);
@@ -132,8 +136,7 @@ TEST(QFile, RandomWritesAndReadsOfAMebibyteKeepEveryByte)
   EXPECT_EQ(back, source);
 }
 
-TEST(QFile, SparseFileBeyondTwoGibibytesSeeksAndReads)
-{
+TEST(QFile, SparseFileBeyondTwoGibibytesSeeksAndReads) {
   platform::files::TempFolder folder;
   std::string path = folder.file("sparse.bin");
   const int64_t far = (int64_t{3} << 30) + 12345;  // beyond every 32-bit position
@@ -165,8 +168,7 @@ TEST(QFile, SparseFileBeyondTwoGibibytesSeeksAndReads)
   QFile_Close(file.get());
 }
 
-TEST(QFile, SeekInsideTheBufferDoesNotTouchTheFile)
-{
+TEST(QFile, SeekInsideTheBufferDoesNotTouchTheFile) {
   platform::files::TempFolder folder;
   std::string path = folder.file("seek.txt");
   WriteWholeFile(path, "first\nsecond\n");
@@ -190,8 +192,7 @@ TEST(QFile, SeekInsideTheBufferDoesNotTouchTheFile)
   QFile_Close(file.get());
 }
 
-TEST(QFile, ReadWriteModeWritesWhereItRead)
-{
+TEST(QFile, ReadWriteModeWritesWhereItRead) {
   platform::files::TempFolder folder;
   std::string path = folder.file("rw.txt");
   WriteWholeFile(path, "0123456789");
@@ -211,8 +212,7 @@ TEST(QFile, ReadWriteModeWritesWhereItRead)
   EXPECT_EQ(QFile_Write(file.get(), nullptr, 1), 0);
 }
 
-TEST(QFile, OpenAndCreateFailuresAreReportedWithTheirReason)
-{
+TEST(QFile, OpenAndCreateFailuresAreReportedWithTheirReason) {
   platform::files::TempFolder folder;
   auto file = NewRecord();
   std::string missing = folder.file("missing.txt");
@@ -237,8 +237,7 @@ TEST(QFile, OpenAndCreateFailuresAreReportedWithTheirReason)
   EXPECT_EQ(status.st_mode & 0222, 0u);
 }
 
-TEST(QFile, FailedWritesAreReportedNotSilent)
-{
+TEST(QFile, FailedWritesAreReportedNotSilent) {
   auto file = NewRecord();
   ASSERT_EQ(QFile_Open(file.get(), "/dev/full", QFILE_MODE_WRITE), 1);
   EXPECT_EQ(QFile_WriteText(file.get(), "short"), 1);  // still in the buffer
@@ -252,8 +251,7 @@ TEST(QFile, FailedWritesAreReportedNotSilent)
   QFile_Close(file.get());
 }
 
-TEST(QFile, ShortWriteIsFinishedOrReported)
-{
+TEST(QFile, ShortWriteIsFinishedOrReported) {
   platform::files::TempFolder folder;
   std::string path = folder.file("limited.bin");
   pid_t pid = fork();

@@ -3,8 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 
-std::string ReportFormat(const char* format, ...)
-{
+std::string ReportFormat(const char* format, ...) {
   char text[512];
   va_list arguments;
   va_start(arguments, format);
@@ -13,8 +12,7 @@ std::string ReportFormat(const char* format, ...)
   return text;
 }
 
-void ReportLine(std::string& report, const std::string& text)
-{
+void ReportLine(std::string& report, const std::string& text) {
   report += text;
   report += "\r\n";
 }

@@ -21,8 +21,7 @@ int RoundHalfUp(double value) { return static_cast<int>(value + 0.5); }
 
 }  // namespace
 
-QFont FontFromDescription(const T_FontDescription& description)
-{
+QFont FontFromDescription(const T_FontDescription& description) {
   char face[FONT_NAME_SIZE];
   SafeStrCopy(face, description.faceName, FONT_NAME_SIZE);
   QFont font(platform::fonts::substitute_family(face));
@@ -42,8 +41,7 @@ QFont FontFromDescription(const T_FontDescription& description)
 }
 
 void DrawRotatedText(QPainter* canvas, const char* text, const T_FontDescription* font, int x,
-                     int y, double angleDegrees)
-{
+                     int y, double angleDegrees) {
   if (!canvas || !text) return;
   canvas->save();
   if (font) canvas->setFont(FontFromDescription(*font));

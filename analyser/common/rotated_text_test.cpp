@@ -12,8 +12,7 @@
 namespace {
 
 // The box around all dark pixels of a picture; empty when there are none.
-QRect InkBox(const QImage& picture)
-{
+QRect InkBox(const QImage& picture) {
   QRect box;
   for (int y = 0; y < picture.height(); ++y) {
     for (int x = 0; x < picture.width(); ++x) {
@@ -23,8 +22,7 @@ QRect InkBox(const QImage& picture)
   return box;
 }
 
-bool InkIn(const QImage& picture, const QRect& area)
-{
+bool InkIn(const QImage& picture, const QRect& area) {
   for (int y = area.top(); y <= area.bottom(); ++y) {
     for (int x = area.left(); x <= area.right(); ++x) {
       if (picture.rect().contains(x, y) && qGray(picture.pixel(x, y)) < 128) return true;
@@ -35,16 +33,14 @@ bool InkIn(const QImage& picture, const QRect& area)
 
 class RotatedText : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     EnsureGuiApplication();
     std::strcpy(font.faceName, "Courier New");
     font.height = -16;
     font.style = 0;
   }
   // Draws on a white picture and gives it.
-  QImage Draw(const char* text, int x, int y, double angle, int width = 400, int height = 400)
-  {
+  QImage Draw(const char* text, int x, int y, double angle, int width = 400, int height = 400) {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
@@ -56,8 +52,7 @@ class RotatedText : public ::testing::Test {
   T_FontDescription font{};
 };
 
-TEST_F(RotatedText, WindowsFacesBecomeInstalledFonts)
-{
+TEST_F(RotatedText, WindowsFacesBecomeInstalledFonts) {
   T_FontDescription arial{"Arial", -20, FONT_STYLE_BOLD | FONT_STYLE_ITALIC};
   QFont qt = FontFromDescription(arial);
   EXPECT_EQ(QFontInfo(qt).family(), "Liberation Sans");
@@ -73,8 +68,7 @@ TEST_F(RotatedText, WindowsFacesBecomeInstalledFonts)
   EXPECT_NEAR(QFontMetrics(tahoma).height(), 24, 2);  // a positive height is the cell height
 }
 
-TEST_F(RotatedText, HorizontalTextStartsAtItsTopLeftCorner)
-{
+TEST_F(RotatedText, HorizontalTextStartsAtItsTopLeftCorner) {
   QImage picture = Draw("Hello", 50, 60, 0);
   QRect box = InkBox(picture);
   QFontMetrics metrics = Metrics();
@@ -86,8 +80,7 @@ TEST_F(RotatedText, HorizontalTextStartsAtItsTopLeftCorner)
   EXPECT_NEAR(box.right(), 50 + metrics.horizontalAdvance("Hello"), 3);
 }
 
-TEST_F(RotatedText, NinetyDegreesRunsUpwardsAndLineFeedsMoveRight)
-{
+TEST_F(RotatedText, NinetyDegreesRunsUpwardsAndLineFeedsMoveRight) {
   QImage picture = Draw("Hello\r\nWorld", 100, 300, 90);
   QFontMetrics metrics = Metrics();
   int h = metrics.height(), w = metrics.horizontalAdvance("Hello");
@@ -102,8 +95,7 @@ TEST_F(RotatedText, NinetyDegreesRunsUpwardsAndLineFeedsMoveRight)
   EXPECT_FALSE(InkIn(picture, QRect(100 + 2 * h, 0, 400, 400)));
 }
 
-TEST_F(RotatedText, TabsGoToTheNextStopFromTheLineStart)
-{
+TEST_F(RotatedText, TabsGoToTheNextStopFromTheLineStart) {
   QFontMetrics metrics = Metrics();
   int stop = 8 * metrics.horizontalAdvance("M");
   QImage picture = Draw("a\tbb\tc", 0, 0, 0, 3 * stop + 40, 40);
@@ -115,8 +107,7 @@ TEST_F(RotatedText, TabsGoToTheNextStopFromTheLineStart)
                                     stop - metrics.horizontalAdvance("a") - 4, 30)));
 }
 
-TEST_F(RotatedText, LongLinesContinueBehindEachPieceAndTheFontIsRestored)
-{
+TEST_F(RotatedText, LongLinesContinueBehindEachPieceAndTheFontIsRestored) {
   font.height = -4;
   std::string text(300, 'M');
   text[299] = 'W';

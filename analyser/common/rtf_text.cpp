@@ -10,8 +10,7 @@ namespace {
 constexpr uint8_t kUnmapped = 0xBF;  // UnicodeToCp1252's answer for what it cannot hold
 
 // Index of the colour in the table (1-based: entry 0 is the reader's default colour).
-int ColourIndex(std::vector<uint32_t>& table, uint32_t colour)
-{
+int ColourIndex(std::vector<uint32_t>& table, uint32_t colour) {
   auto found = std::find(table.begin(), table.end(), colour);
   if (found == table.end()) {
     table.push_back(colour);
@@ -20,8 +19,7 @@ int ColourIndex(std::vector<uint32_t>& table, uint32_t colour)
   return static_cast<int>(found - table.begin()) + 1;
 }
 
-void AppendCharacter(std::string& rtf, char16_t c)
-{
+void AppendCharacter(std::string& rtf, char16_t c) {
   if (c == '\n') {
     rtf += "\\par\r\n";
   } else if (c == '\\' || c == '{' || c == '}') {
@@ -48,8 +46,7 @@ void AppendCharacter(std::string& rtf, char16_t c)
 
 }  // namespace
 
-std::string RtfFromRuns(const std::vector<T_TextRun>& runs, const char* fontFace, int pointSize)
-{
+std::string RtfFromRuns(const std::vector<T_TextRun>& runs, const char* fontFace, int pointSize) {
   std::vector<uint32_t> colours;
   std::string body;
   for (const T_TextRun& run : runs) {

@@ -9,7 +9,7 @@
 // A stretch of text of one look. Colours are Windows colour values (red in bits 0-7, green 8-15,
 // blue 16-23).
 struct T_TextRun {
-  std::u16string text;   // "\n" ends a paragraph
+  std::u16string text;  // "\n" ends a paragraph
   uint32_t textColour;
   uint32_t backColour;
 };

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(RtfText, ReadByAnotherToolWithItsTextAndColours)
-{
+TEST(RtfText, ReadByAnotherToolWithItsTextAndColours) {
   std::vector<T_TextRun> runs = {
       {u"22:13:20 info {a} \\b\n", 0x000000, 0xFFFFFF},
       {u"warning caf\u00e9 \u20ac \u0416\n", 0x000000, 0x00FFFF},

@@ -2,13 +2,11 @@
 
 #include <cstring>
 
-int SafeStrCopy(char* destination, const char* source, int size)
-{
+int SafeStrCopy(char* destination, const char* source, int size) {
   return SafeStrNCopy(destination, size, source, size);
 }
 
-int SafeStrNCopy(char* destination, int size, const char* source, int n)
-{
+int SafeStrNCopy(char* destination, int size, const char* source, int n) {
   int length = StrLenMax(source, n);
   if (!destination || destination == source) return 0;
   if (length == 0) {
@@ -21,8 +19,7 @@ int SafeStrNCopy(char* destination, int size, const char* source, int n)
   return copied;
 }
 
-void SafeStrCat(char* destination, const char* source, int size)
-{
+void SafeStrCat(char* destination, const char* source, int size) {
   if (!destination || !source || size <= 0) return;
   const void* end = std::memchr(destination, '\0', static_cast<size_t>(size));
   if (!end) return;
@@ -30,20 +27,14 @@ void SafeStrCat(char* destination, const char* source, int size)
   SafeStrNCopy(destination + used, size - used, source, size - used);
 }
 
-int StrLenMax(const char* text, int limit)
-{
+int StrLenMax(const char* text, int limit) {
   if (!text || limit <= 0) return 0;
   return static_cast<int>(strnlen(text, static_cast<size_t>(limit)));
 }
 
-int UTL_strnlen(const char* text, int limit)
-{
-  return StrLenMax(text, limit);
-}
+int UTL_strnlen(const char* text, int limit) { return StrLenMax(text, limit); }
 
-void UTL_ShortenString(char* destination, const char* source, int maximumLength,
-                       int minimumChars)
-{
+void UTL_ShortenString(char* destination, const char* source, int maximumLength, int minimumChars) {
   if (!destination) return;
   if (!source) source = "";
   int length = StrLenMax(source, maximumLength + 1);
@@ -60,8 +51,7 @@ void UTL_ShortenString(char* destination, const char* source, int maximumLength,
   std::memcpy(destination + copied, "..", 3);
 }
 
-int UTL_CopyLine(const char* source, char* destination, int size)
-{
+int UTL_CopyLine(const char* source, char* destination, int size) {
   if (!destination || size <= 0) return 0;
   int copied = 0;
   if (source) {
@@ -75,8 +65,7 @@ int UTL_CopyLine(const char* source, char* destination, int size)
   return copied;
 }
 
-int CopyRestOfLine(const char** cursor, char* destination, int size)
-{
+int CopyRestOfLine(const char** cursor, char* destination, int size) {
   int stored = 0;
   if (cursor && *cursor) {
     const char* p = *cursor;
@@ -94,8 +83,7 @@ namespace {
 
 // Copies `text` with "/" turned into "\" while the write position is before `limit`; sets `cut`
 // when characters were left over.
-int CopyWithBackslashes(const char* text, char* destination, int position, int limit, bool* cut)
-{
+int CopyWithBackslashes(const char* text, char* destination, int position, int limit, bool* cut) {
   for (; *text != '\0'; ++text) {
     if (position >= limit) {
       *cut = true;
@@ -111,8 +99,7 @@ bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 }  // namespace
 
 int MakePathWithBackslashes(const char* directory, const char* fileName, char* destination,
-                            int size)
-{
+                            int size) {
   if (!destination || size <= 2) return 0;
   if (!directory) directory = "";
   if (!fileName) fileName = "";
@@ -137,15 +124,13 @@ int MakePathWithBackslashes(const char* directory, const char* fileName, char* d
 
 namespace {
 
-bool IsQuoted(const char* text, int length)
-{
+bool IsQuoted(const char* text, int length) {
   return length >= 2 && text[0] == '"' && text[length - 1] == '"';
 }
 
 }  // namespace
 
-int StripQuotes(char* buffer, int size)
-{
+int StripQuotes(char* buffer, int size) {
   int length = StrLenMax(buffer, size);
   if (!IsQuoted(buffer, length)) return 0;
   std::memmove(buffer, buffer + 1, static_cast<size_t>(length) - 2);
@@ -153,8 +138,7 @@ int StripQuotes(char* buffer, int size)
   return 1;
 }
 
-int AddQuotes(char* buffer, int size)
-{
+int AddQuotes(char* buffer, int size) {
   int length = StrLenMax(buffer, size);
   if (!buffer || IsQuoted(buffer, length) || length + 2 >= size) return 0;
   std::memmove(buffer + 1, buffer, static_cast<size_t>(length));
@@ -164,8 +148,7 @@ int AddQuotes(char* buffer, int size)
   return 1;
 }
 
-int StrTrimRight(char* text, char character)
-{
+int StrTrimRight(char* text, char character) {
   if (!text || text[0] == '\0') return 0;
   int last = static_cast<int>(std::strlen(text)) - 1;
   while (last > 0 && text[last] == character) text[last--] = '\0';

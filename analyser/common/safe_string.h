@@ -22,8 +22,7 @@ int UTL_strnlen(const char* text, int limit);
 // A source of at most `maximumLength` characters is copied whole. A longer one is copied while at
 // least 3 characters of the maximum remain, and once `minimumChars` are copied only up to the next
 // blank; ".." follows. The destination needs maximumLength + 1 bytes.
-void UTL_ShortenString(char* destination, const char* source, int maximumLength,
-                       int minimumChars);
+void UTL_ShortenString(char* destination, const char* source, int maximumLength, int minimumChars);
 
 // Copies up to the first CR, LF or NUL while room remains; gives the characters copied.
 int UTL_CopyLine(const char* source, char* destination, int size);

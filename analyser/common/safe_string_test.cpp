@@ -12,8 +12,7 @@ namespace {
 // A buffer with a fence of marker bytes behind `size` bytes, to catch writes beyond it.
 struct FencedBuffer {
   explicit FencedBuffer(int size_) : size(size_) { std::memset(bytes, '#', sizeof(bytes)); }
-  bool FenceIntact() const
-  {
+  bool FenceIntact() const {
     for (size_t i = static_cast<size_t>(size); i < sizeof(bytes); ++i) {
       if (bytes[i] != '#') return false;
     }
@@ -23,8 +22,7 @@ struct FencedBuffer {
   char bytes[64];
 };
 
-TEST(SafeStrCopy, CopiesWithinTheSizeAndTerminates)
-{
+TEST(SafeStrCopy, CopiesWithinTheSizeAndTerminates) {
   struct Case {
     const char* source;
     int size;
@@ -43,16 +41,14 @@ TEST(SafeStrCopy, CopiesWithinTheSizeAndTerminates)
   EXPECT_TRUE(zero.FenceIntact());
 }
 
-TEST(SafeStrCopy, OntoItselfChangesNothing)
-{
+TEST(SafeStrCopy, OntoItselfChangesNothing) {
   char text[8] = "same";
   EXPECT_EQ(SafeStrCopy(text, text, sizeof(text)), 0);
   EXPECT_STREQ(text, "same");
   EXPECT_EQ(SafeStrCopy(nullptr, "x", 4), 0);
 }
 
-TEST(SafeStrNCopy, LimitsTheSourceAndMovesOverlapsExactly)
-{
+TEST(SafeStrNCopy, LimitsTheSourceAndMovesOverlapsExactly) {
   char buffer[32] = "abcdefghijklmnop";
   // Destination two bytes ahead of a longer, overlapping source.
   EXPECT_EQ(SafeStrNCopy(buffer + 2, 4, buffer, 100), 3);
@@ -67,8 +63,7 @@ TEST(SafeStrNCopy, LimitsTheSourceAndMovesOverlapsExactly)
   EXPECT_STREQ(limited, "ab");
 }
 
-TEST(SafeStrCat, AppendsWhatFits)
-{
+TEST(SafeStrCat, AppendsWhatFits) {
   struct Case {
     const char* start;
     const char* source;
@@ -88,15 +83,13 @@ TEST(SafeStrCat, AppendsWhatFits)
   EXPECT_EQ(std::string(unterminated, 4), "abcd");
 }
 
-TEST(StrLenMax, StopsAtTheLimit)
-{
+TEST(StrLenMax, StopsAtTheLimit) {
   EXPECT_EQ(StrLenMax("abcdef", 4), 4);
   EXPECT_EQ(StrLenMax("ab", 4), 2);
   EXPECT_EQ(UTL_strnlen(nullptr, 4), 0);
 }
 
-TEST(UTL_ShortenString, CutsAtTheMaximumOrTheFirstBlankAfterTheMinimum)
-{
+TEST(UTL_ShortenString, CutsAtTheMaximumOrTheFirstBlankAfterTheMinimum) {
   struct Case {
     const char* source;
     int maximum;
@@ -114,8 +107,7 @@ TEST(UTL_ShortenString, CutsAtTheMaximumOrTheFirstBlankAfterTheMinimum)
   }
 }
 
-TEST(UTL_CopyLine, StopsAtLineEndsAndTheRoom)
-{
+TEST(UTL_CopyLine, StopsAtLineEndsAndTheRoom) {
   char buffer[8];
   EXPECT_EQ(UTL_CopyLine("abc\r\ndef", buffer, sizeof(buffer)), 3);
   EXPECT_STREQ(buffer, "abc");
@@ -125,8 +117,7 @@ TEST(UTL_CopyLine, StopsAtLineEndsAndTheRoom)
   EXPECT_STREQ(buffer, "");
 }
 
-TEST(CopyRestOfLine, PassesTheExcessAndOneLineEnd)
-{
+TEST(CopyRestOfLine, PassesTheExcessAndOneLineEnd) {
   const char* text = "line one\r\nnext";
   const char* cursor = text;
   char buffer[5];
@@ -144,8 +135,7 @@ TEST(CopyRestOfLine, PassesTheExcessAndOneLineEnd)
   EXPECT_EQ(CopyRestOfLine(&cursor, buffer, sizeof(buffer)), 3);
 }
 
-TEST(MakePathWithBackslashes, JoinsWithOneBackslash)
-{
+TEST(MakePathWithBackslashes, JoinsWithOneBackslash) {
   struct Case {
     const char* directory;
     const char* name;
@@ -153,12 +143,12 @@ TEST(MakePathWithBackslashes, JoinsWithOneBackslash)
     const char* expected;
     int result;
   };
-  for (const Case& c : {Case{"C:/data/", "/x.txt", 32, "C:\\data\\x.txt", 13},
-                        Case{"C:/data", "x.txt", 32, "C:\\data\\x.txt", 13},
-                        Case{"C:\\data", "\\x.txt", 32, "C:\\data\\x.txt", 13},
-                        Case{"C:/data/", "sub/x.txt", 32, "C:\\data\\sub\\x.txt", 17},
-                        Case{"C:/data/", "x.txt", 10, "C:\\data\\", -8},
-                        Case{"C:/data/", "x.txt", 2, "", 0}}) {
+  for (const Case& c :
+       {Case{"C:/data/", "/x.txt", 32, "C:\\data\\x.txt", 13},
+        Case{"C:/data", "x.txt", 32, "C:\\data\\x.txt", 13},
+        Case{"C:\\data", "\\x.txt", 32, "C:\\data\\x.txt", 13},
+        Case{"C:/data/", "sub/x.txt", 32, "C:\\data\\sub\\x.txt", 17},
+        Case{"C:/data/", "x.txt", 10, "C:\\data\\", -8}, Case{"C:/data/", "x.txt", 2, "", 0}}) {
     FencedBuffer buffer(c.size);
     buffer.bytes[0] = '\0';
     EXPECT_EQ(MakePathWithBackslashes(c.directory, c.name, buffer.bytes, c.size), c.result);
@@ -167,8 +157,7 @@ TEST(MakePathWithBackslashes, JoinsWithOneBackslash)
   }
 }
 
-TEST(Quotes, StripAndAdd)
-{
+TEST(Quotes, StripAndAdd) {
   char text[16] = "\"quoted\"";
   EXPECT_EQ(StripQuotes(text, sizeof(text)), 1);
   EXPECT_STREQ(text, "quoted");
@@ -184,8 +173,7 @@ TEST(Quotes, StripAndAdd)
   EXPECT_STREQ(full, "abc");
 }
 
-TEST(StrTrimRight, KeepsTheFirstCharacter)
-{
+TEST(StrTrimRight, KeepsTheFirstCharacter) {
   char text[8] = "abc  ";
   EXPECT_EQ(StrTrimRight(text, ' '), 2);
   EXPECT_STREQ(text, "abc");
@@ -196,8 +184,7 @@ TEST(StrTrimRight, KeepsTheFirstCharacter)
   EXPECT_EQ(StrTrimRight(empty, ' '), 0);
 }
 
-TEST(MemoryBlock, CopiesClearsAndSwaps)
-{
+TEST(MemoryBlock, CopiesClearsAndSwaps) {
   unsigned char a[13], b[13];
   for (int i = 0; i < 13; ++i) {
     a[i] = static_cast<unsigned char>(i);

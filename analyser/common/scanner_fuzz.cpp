@@ -20,26 +20,21 @@
 
 namespace {
 
-const T_KeywordTableEntry kKeywords[] = {{"set", 1}, {"setup", 2}, {"GET", 3}, {"x_y", 4},
-                                         {"", 5},    {nullptr, 0}};
+const T_KeywordTableEntry kKeywords[] = {{"set", 1}, {"setup", 2}, {"GET", 3},
+                                         {"x_y", 4}, {"", 5},      {nullptr, 0}};
 
-const char* text;    // the input, NUL-terminated
-size_t textLength;   // bytes before the first NUL
+const char* text;   // the input, NUL-terminated
+size_t textLength;  // bytes before the first NUL
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
 // A cursor may end anywhere from the start of the text to its NUL, never beyond.
-void RequireInside(const char* cursor)
-{
-  Require(cursor >= text && cursor <= text + textLength);
-}
+void RequireInside(const char* cursor) { Require(cursor >= text && cursor <= text + textLength); }
 
 template <typename Scan>
-void ScanAll(Scan scan)
-{
+void ScanAll(Scan scan) {
   const char* cursor = text;
   for (int step = 0; step < 4096 && *cursor != '\0'; ++step) {
     const char* before = cursor;
@@ -49,8 +44,7 @@ void ScanAll(Scan scan)
   }
 }
 
-void Scanners()
-{
+void Scanners() {
   ScanAll([](const char** c) { SkipBlanksAndTabs(c); });
   ScanAll([](const char** c) { UTL_SkipSpaces(c); });
   ScanAll([](const char** c) { SkipDigits(c); });
@@ -86,8 +80,7 @@ void Scanners()
   StrToIntOrZero(text);
 }
 
-void Tokens()
-{
+void Tokens() {
   std::vector<char> copy(text, text + textLength + 1);
   char* cursor = copy.data();
   while (cursor) {
@@ -96,8 +89,7 @@ void Tokens()
   }
 }
 
-void Dates()
-{
+void Dates() {
   const char* formats[] = {"YYYY-MM-DD hh:mm:ss.sss", "DD-MMM-YYYY", "Mmm YY", "hh:mm",
                            "y.M.D h:m:s.s"};
   for (const char* format : formats) {
@@ -118,8 +110,7 @@ void Dates()
   Require(std::strlen(out.data()) <= 2 * textLength);
 }
 
-void Encodings()
-{
+void Encodings() {
   uint32_t codePoints[256];
   for (T_CharSet charset : {CHARSET_CP850, CHARSET_WINDOWS1252, CHARSET_UTF8}) {
     int consumed = 0;
@@ -140,8 +131,7 @@ void Encodings()
   Require(Utf8CharOffset(text, 7) <= static_cast<int>(textLength));
 }
 
-void CopiesAndSearches()
-{
+void CopiesAndSearches() {
   char small[9];
   int size = textLength > 0 ? static_cast<unsigned char>(text[0]) % 10 : 0;
   SafeStrCopy(small, text, size);
@@ -176,8 +166,7 @@ void CopiesAndSearches()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<char> input(data, data + size);
   input.push_back('\0');
   text = input.data();

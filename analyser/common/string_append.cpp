@@ -6,8 +6,7 @@
 #include "analyser/common/format_unsigned.h"
 #include "analyser/common/hex_digits.h"
 
-int StrAppendChar(char** cursor, char* end, char character)
-{
+int StrAppendChar(char** cursor, char* end, char character) {
   if (!cursor || !*cursor || character == '\0' || *cursor + 1 >= end) return 0;
   char* p = *cursor;
   p[0] = character;
@@ -19,8 +18,7 @@ int StrAppendChar(char** cursor, char* end, char character)
 namespace {
 
 // Appends up to n characters (n < 0: no limit); gives how many were appended.
-int AppendUpTo(char** cursor, char* end, const char* text, int n)
-{
+int AppendUpTo(char** cursor, char* end, const char* text, int n) {
   if (!cursor || !*cursor || !text || *cursor >= end) return 0;
   char* p = *cursor;
   int appended = 0;
@@ -35,20 +33,17 @@ int AppendUpTo(char** cursor, char* end, const char* text, int n)
 
 }  // namespace
 
-char* StrAppendString(char** cursor, char* end, const char* text)
-{
+char* StrAppendString(char** cursor, char* end, const char* text) {
   AppendUpTo(cursor, end, text, -1);
   return cursor ? *cursor : nullptr;
 }
 
-int StrAppendN(char** cursor, char* end, const char* text, int n)
-{
+int StrAppendN(char** cursor, char* end, const char* text, int n) {
   if (n < 0) return 0;
   return AppendUpTo(cursor, end, text, n) == n ? 1 : 0;
 }
 
-int StrAppendInt(char** cursor, char* end, int value)
-{
+int StrAppendInt(char** cursor, char* end, int value) {
   if (!cursor || !*cursor) return 0;
   uint32_t magnitude = static_cast<uint32_t>(value);
   if (value < 0) {
@@ -61,8 +56,7 @@ int StrAppendInt(char** cursor, char* end, int value)
   return digits;
 }
 
-int StrAppendHexDigits(char** cursor, char* end, uint32_t value, int n)
-{
+int StrAppendHexDigits(char** cursor, char* end, uint32_t value, int n) {
   int appended = 0;
   for (int digit = n - 1; digit >= 0; --digit) {
     uint32_t nibble = digit < 8 ? (value >> (4 * digit)) & 0xF : 0;
@@ -71,8 +65,7 @@ int StrAppendHexDigits(char** cursor, char* end, uint32_t value, int n)
   return appended;
 }
 
-void StrAppendFormat(char** cursor, char* end, const char* format, ...)
-{
+void StrAppendFormat(char** cursor, char* end, const char* format, ...) {
   if (!cursor || !*cursor || end - *cursor < 2) return;
   va_list arguments;
   va_start(arguments, format);
@@ -81,14 +74,12 @@ void StrAppendFormat(char** cursor, char* end, const char* format, ...)
   StrSkipToEndBounded(cursor, end);
 }
 
-void StrSkipToEndBounded(char** cursor, char* end)
-{
+void StrSkipToEndBounded(char** cursor, char* end) {
   if (!cursor || !*cursor) return;
   while (*cursor < end - 1 && **cursor != '\0') ++*cursor;
 }
 
-void StrPadWithSpaces(char** cursor, char* end, int column)
-{
+void StrPadWithSpaces(char** cursor, char* end, int column) {
   if (!cursor || !*cursor) return;
   char* p = *cursor;
   char* target = p + (column > 0 ? column : 0);

@@ -13,15 +13,13 @@ namespace {
 
 // A buffer whose end pointer lies `room` bytes behind the cursor, fenced by marker bytes.
 struct AppendBuffer {
-  explicit AppendBuffer(int room_, const char* start = "")
-  {
+  explicit AppendBuffer(int room_, const char* start = "") {
     std::memset(bytes, '#', sizeof(bytes));
     std::strcpy(bytes, start);
     cursor = bytes + std::strlen(start);
     end = cursor + room_;
   }
-  bool FenceIntact() const
-  {
+  bool FenceIntact() const {
     for (const char* p = end; p < bytes + sizeof(bytes); ++p) {
       if (*p != '#') return false;
     }
@@ -33,8 +31,7 @@ struct AppendBuffer {
   char* end;
 };
 
-TEST(FormatUnsigned, WritesDigitsOnlyWhenTheyAndTheNulFit)
-{
+TEST(FormatUnsigned, WritesDigitsOnlyWhenTheyAndTheNulFit) {
   struct Case {
     uint32_t value;
     int room;
@@ -43,8 +40,8 @@ TEST(FormatUnsigned, WritesDigitsOnlyWhenTheyAndTheNulFit)
     int result;
   };
   for (const Case& c : {Case{0, 2, 0, "0", 1}, Case{42, 3, 0, "42", 2}, Case{42, 2, 0, "", 0},
-                        Case{42, 6, 5, "   42", 5}, Case{42, 5, 5, "", 0},
-                        Case{12345, 8, 3, "", 0}, Case{4294967295u, 11, 0, "4294967295", 10}}) {
+                        Case{42, 6, 5, "   42", 5}, Case{42, 5, 5, "", 0}, Case{12345, 8, 3, "", 0},
+                        Case{4294967295u, 11, 0, "4294967295", 10}}) {
     char buffer[16];
     std::memset(buffer, '#', sizeof(buffer));
     buffer[0] = '\0';
@@ -54,8 +51,7 @@ TEST(FormatUnsigned, WritesDigitsOnlyWhenTheyAndTheNulFit)
   }
 }
 
-TEST(StrAppendChar, NeedsRoomForTheNul)
-{
+TEST(StrAppendChar, NeedsRoomForTheNul) {
   AppendBuffer one(1);
   EXPECT_EQ(StrAppendChar(&one.cursor, one.end, 'x'), 0);
   EXPECT_EQ(one.Text(), "");
@@ -68,8 +64,7 @@ TEST(StrAppendChar, NeedsRoomForTheNul)
   EXPECT_TRUE(two.FenceIntact());
 }
 
-TEST(StrAppendString, CutsAtTheEndAndReturnsTheCursor)
-{
+TEST(StrAppendString, CutsAtTheEndAndReturnsTheCursor) {
   AppendBuffer buffer(5, "ab");
   char* result = StrAppendString(&buffer.cursor, buffer.end, "cdefgh");
   EXPECT_EQ(buffer.Text(), "abcdef");
@@ -83,8 +78,7 @@ TEST(StrAppendString, CutsAtTheEndAndReturnsTheCursor)
   EXPECT_EQ(StrAppendString(nullptr, buffer.end, "x"), nullptr);
 }
 
-TEST(StrAppendN, TellsWhetherNCharactersWereAppended)
-{
+TEST(StrAppendN, TellsWhetherNCharactersWereAppended) {
   AppendBuffer roomy(20);
   EXPECT_EQ(StrAppendN(&roomy.cursor, roomy.end, "abcdef", 3), 1);
   EXPECT_EQ(StrAppendN(&roomy.cursor, roomy.end, "xy", 3), 0);
@@ -95,17 +89,16 @@ TEST(StrAppendN, TellsWhetherNCharactersWereAppended)
   EXPECT_TRUE(tight.FenceIntact());
 }
 
-TEST(StrAppendInt, AppendsTheDigitsOnlyWhenAllFit)
-{
+TEST(StrAppendInt, AppendsTheDigitsOnlyWhenAllFit) {
   struct Case {
     int value;
     int room;
     const char* expected;
     int result;
   };
-  for (const Case& c : {Case{-42, 3, "-", 0}, Case{-42, 4, "-42", 2}, Case{42, 2, "", 0},
-                        Case{0, 2, "0", 1}, Case{INT_MIN, 12, "-2147483648", 10},
-                        Case{INT_MAX, 11, "2147483647", 10}}) {
+  for (const Case& c :
+       {Case{-42, 3, "-", 0}, Case{-42, 4, "-42", 2}, Case{42, 2, "", 0}, Case{0, 2, "0", 1},
+        Case{INT_MIN, 12, "-2147483648", 10}, Case{INT_MAX, 11, "2147483647", 10}}) {
     AppendBuffer buffer(c.room);
     EXPECT_EQ(StrAppendInt(&buffer.cursor, buffer.end, c.value), c.result) << c.value;
     EXPECT_EQ(buffer.Text(), c.expected);
@@ -114,8 +107,7 @@ TEST(StrAppendInt, AppendsTheDigitsOnlyWhenAllFit)
   }
 }
 
-TEST(StrAppendHexDigits, WritesTheLowestDigitsUpperCase)
-{
+TEST(StrAppendHexDigits, WritesTheLowestDigitsUpperCase) {
   AppendBuffer buffer(20);
   EXPECT_EQ(StrAppendHexDigits(&buffer.cursor, buffer.end, 0xABCDEF12, 4), 4);
   EXPECT_EQ(StrAppendHexDigits(&buffer.cursor, buffer.end, 0x5, 2), 2);
@@ -125,8 +117,7 @@ TEST(StrAppendHexDigits, WritesTheLowestDigitsUpperCase)
   EXPECT_EQ(tight.Text(), "12");
 }
 
-TEST(StrAppendFormat, CutsToFitAndLeavesTheCursorOnTheNul)
-{
+TEST(StrAppendFormat, CutsToFitAndLeavesTheCursorOnTheNul) {
   AppendBuffer buffer(8, ">");
   StrAppendFormat(&buffer.cursor, buffer.end, "%d-%s", 1234, "abcdef");
   EXPECT_EQ(buffer.Text(), ">1234-ab");
@@ -138,8 +129,7 @@ TEST(StrAppendFormat, CutsToFitAndLeavesTheCursorOnTheNul)
   EXPECT_TRUE(one.FenceIntact());
 }
 
-TEST(StrPadWithSpaces, FillsToTheColumnWithinTheEnd)
-{
+TEST(StrPadWithSpaces, FillsToTheColumnWithinTheEnd) {
   char text[16] = "ab";
   char* cursor = text;
   StrPadWithSpaces(&cursor, nullptr, 5);
@@ -158,8 +148,7 @@ TEST(StrPadWithSpaces, FillsToTheColumnWithinTheEnd)
   EXPECT_EQ(cursor, skip + 1);
 }
 
-TEST(HexDigits, WriteFixedCountsOfUpperCaseDigits)
-{
+TEST(HexDigits, WriteFixedCountsOfUpperCaseDigits) {
   char buffer[12];
   ByteToHex2(buffer, 0x1AF);
   EXPECT_STREQ(buffer, "AF");

@@ -8,8 +8,7 @@ namespace {
 
 const char* OrEmpty(const char* text) { return text ? text : ""; }
 
-int Compare(const char* a, const char* b, int n, bool ignoreCase)
-{
+int Compare(const char* a, const char* b, int n, bool ignoreCase) {
   a = OrEmpty(a);
   b = OrEmpty(b);
   for (int i = 0; n <= 0 || i < n; ++i) {
@@ -22,15 +21,13 @@ int Compare(const char* a, const char* b, int n, bool ignoreCase)
   return 0;
 }
 
-bool SameChar(char a, char b, bool ignoreCase)
-{
+bool SameChar(char a, char b, bool ignoreCase) {
   return ignoreCase ? ToLowerAscii(a) == ToLowerAscii(b) : a == b;
 }
 
 // First index at which the pattern of `patternLength` characters lies within `length` characters
 // of the text, or -1.
-int Find(const char* text, int length, const char* pattern, int patternLength, bool ignoreCase)
-{
+int Find(const char* text, int length, const char* pattern, int patternLength, bool ignoreCase) {
   for (int start = 0; start + patternLength <= length; ++start) {
     int i = 0;
     while (i < patternLength && SameChar(text[start + i], pattern[i], ignoreCase)) ++i;
@@ -45,8 +42,7 @@ int StrNCompare(const char* a, const char* b, int n) { return Compare(a, b, n, f
 int StrNICompare(const char* a, const char* b, int n) { return Compare(a, b, n, true); }
 int StrICompare(const char* a, const char* b) { return Compare(a, b, 0, true); }
 
-int UTL_SameTextWithWildcards(const char* text, const char* pattern)
-{
+int UTL_SameTextWithWildcards(const char* text, const char* pattern) {
   text = OrEmpty(text);
   pattern = OrEmpty(pattern);
   for (; *text != '\0' && *pattern != '\0'; ++text, ++pattern) {
@@ -55,8 +51,7 @@ int UTL_SameTextWithWildcards(const char* text, const char* pattern)
   return *text == '\0' && *pattern == '\0' ? 1 : 0;
 }
 
-int StrCompareWildcard(const char* text, const char* pattern, int ignoreCase)
-{
+int StrCompareWildcard(const char* text, const char* pattern, int ignoreCase) {
   const char* t = OrEmpty(text);
   const char* p = OrEmpty(pattern);
   // Where the last "*" stood and which text position it has taken so far: on a mismatch it takes
@@ -81,8 +76,7 @@ int StrCompareWildcard(const char* text, const char* pattern, int ignoreCase)
   return *p == '\0' ? 0 : 1;
 }
 
-const char* StrFindSubstring(const char* text, const char* pattern, int limit, int flags)
-{
+const char* StrFindSubstring(const char* text, const char* pattern, int limit, int flags) {
   if (!text || !pattern) return nullptr;
   if (flags & 2) {
     if (limit <= 0) limit = 255;
@@ -92,14 +86,12 @@ const char* StrFindSubstring(const char* text, const char* pattern, int limit, i
   return index < 0 ? nullptr : text + index;
 }
 
-const char* StrFindSubstringEnd(const char* text, const char* pattern, int limit, int flags)
-{
+const char* StrFindSubstringEnd(const char* text, const char* pattern, int limit, int flags) {
   const char* found = StrFindSubstring(text, pattern, limit, flags);
   return found ? found + std::strlen(pattern) : nullptr;
 }
 
-int StrFindSubstringIndex(const char* text, const char* pattern, int patternLimit, int flags)
-{
+int StrFindSubstringIndex(const char* text, const char* pattern, int patternLimit, int flags) {
   if (!text || !pattern) return -1;
   int length = 0;
   while (static_cast<unsigned char>(text[length]) >= ' ') ++length;

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(StrNCompare, GivesTheDifferenceWhereItStops)
-{
+TEST(StrNCompare, GivesTheDifferenceWhereItStops) {
   EXPECT_EQ(StrNCompare("abc", "abd", 0), 'c' - 'd');
   EXPECT_EQ(StrNCompare("abc", "abd", 2), 0);
   EXPECT_EQ(StrNCompare("ab", "abc", 0), -'c');
@@ -17,8 +16,7 @@ TEST(StrNCompare, GivesTheDifferenceWhereItStops)
   EXPECT_EQ(StrICompare(nullptr, ""), 0);
 }
 
-TEST(Wildcards, QuestionMarksAndStars)
-{
+TEST(Wildcards, QuestionMarksAndStars) {
   EXPECT_EQ(UTL_SameTextWithWildcards("COM12", "com?2"), 1);
   EXPECT_EQ(UTL_SameTextWithWildcards("COM12", "com?"), 0);
   EXPECT_EQ(UTL_SameTextWithWildcards("COM1", "com?2"), 0);
@@ -39,8 +37,7 @@ TEST(Wildcards, QuestionMarksAndStars)
   }
 }
 
-TEST(StrFindSubstring, SearchesWithinTheLimit)
-{
+TEST(StrFindSubstring, SearchesWithinTheLimit) {
   const char* text = "Hello World";
   EXPECT_EQ(StrFindSubstring(text, "World", 11, 0), text + 6);
   EXPECT_EQ(StrFindSubstring(text, "World", 10, 0), nullptr);
@@ -54,8 +51,7 @@ TEST(StrFindSubstring, SearchesWithinTheLimit)
   EXPECT_EQ(StrFindSubstring(buffer, "cd", 5, 2), nullptr);
 }
 
-TEST(StrFindSubstringIndex, EndsAtTheFirstControlCharacter)
-{
+TEST(StrFindSubstringIndex, EndsAtTheFirstControlCharacter) {
   EXPECT_EQ(StrFindSubstringIndex("key=value", "VALUE", 0, 1), 4);
   EXPECT_EQ(StrFindSubstringIndex("key\r\nvalue", "value", 0, 0), -1);
   EXPECT_EQ(StrFindSubstringIndex("abcdef", "cdX", 2, 0), 2);

@@ -9,8 +9,7 @@ namespace {
 bool HoldsItems(const T_StrTab* table) { return table && table->magic == STRTAB_MAGIC; }
 
 // n fresh items, or null.
-T_StrTabItem* NewItems(int n)
-{
+T_StrTabItem* NewItems(int n) {
   auto* items =
       static_cast<T_StrTabItem*>(std::calloc(static_cast<size_t>(n), sizeof(T_StrTabItem)));
   if (items) {
@@ -21,8 +20,7 @@ T_StrTabItem* NewItems(int n)
 
 }  // namespace
 
-int StrTab_Alloc(T_StrTab* table, int n)
-{
+int StrTab_Alloc(T_StrTab* table, int n) {
   if (!table || n < 1) return 0;
   StrTab_Free(table);  // an earlier item array would be lost otherwise
   table->items = NewItems(n);
@@ -31,8 +29,7 @@ int StrTab_Alloc(T_StrTab* table, int n)
   return table->items ? 1 : 0;
 }
 
-void StrTab_Free(T_StrTab* table)
-{
+void StrTab_Free(T_StrTab* table) {
   if (!HoldsItems(table)) return;
   table->magic = 0;
   for (int i = 0; i < table->count; ++i) std::free(table->items[i].text);
@@ -41,8 +38,7 @@ void StrTab_Free(T_StrTab* table)
   table->count = 0;
 }
 
-int StrTab_Grow(T_StrTab* table, int n)
-{
+int StrTab_Grow(T_StrTab* table, int n) {
   if (!table) return 0;
   if (!HoldsItems(table)) return n < 1 ? 1 : StrTab_Alloc(table, n);
   if (table->count >= n) return 1;
@@ -55,19 +51,14 @@ int StrTab_Grow(T_StrTab* table, int n)
   return 1;
 }
 
-int StrTab_GetCount(const T_StrTab* table)
-{
-  return HoldsItems(table) ? table->count : 0;
-}
+int StrTab_GetCount(const T_StrTab* table) { return HoldsItems(table) ? table->count : 0; }
 
-T_StrTabItem* StrTab_GetItem(T_StrTab* table, int index)
-{
+T_StrTabItem* StrTab_GetItem(T_StrTab* table, int index) {
   if (!HoldsItems(table) || index < 0 || index >= table->count) return nullptr;
   return &table->items[index];
 }
 
-int StrTab_ReserveItemText(T_StrTabItem* item, int n)
-{
+int StrTab_ReserveItemText(T_StrTabItem* item, int n) {
   if (!item || n < 0) return 0;
   if (item->text && item->capacity >= n) {
     item->text[0] = '\0';
@@ -81,8 +72,7 @@ int StrTab_ReserveItemText(T_StrTabItem* item, int n)
   return 1;
 }
 
-int StrTab_SetItemText(T_StrTab* table, int index, const char* text, int flags)
-{
+int StrTab_SetItemText(T_StrTab* table, int index, const char* text, int flags) {
   if (!table || index < 0 || index == INT_MAX) return 0;
   if (index >= StrTab_GetCount(table) && !StrTab_Grow(table, index + 1)) return 0;
   T_StrTabItem* item = &table->items[index];
@@ -90,8 +80,8 @@ int StrTab_SetItemText(T_StrTab* table, int index, const char* text, int flags)
   size_t length = std::strlen(text);
   while (length > 0 && static_cast<unsigned char>(text[length - 1]) < 14) --length;
   if (length > static_cast<size_t>(INT_MAX - 1)) return 0;
-  int wanted = static_cast<int>(length) > STRTAB_MIN_TEXT ? static_cast<int>(length)
-                                                          : STRTAB_MIN_TEXT;
+  int wanted =
+      static_cast<int>(length) > STRTAB_MIN_TEXT ? static_cast<int>(length) : STRTAB_MIN_TEXT;
   if (!StrTab_ReserveItemText(item, wanted)) return 0;
   std::memcpy(item->text, text, length);
   item->text[length] = '\0';
@@ -99,15 +89,13 @@ int StrTab_SetItemText(T_StrTab* table, int index, const char* text, int flags)
   return 1;
 }
 
-const char* StrTab_GetItemText(T_StrTab* table, int index, int* flags)
-{
+const char* StrTab_GetItemText(T_StrTab* table, int index, int* flags) {
   T_StrTabItem* item = StrTab_GetItem(table, index);
   if (flags) *flags = item ? item->flags : 0;
   return item ? item->text : nullptr;
 }
 
-void StrTab_SetAllFlags(T_StrTab* table, int value, int mask)
-{
+void StrTab_SetAllFlags(T_StrTab* table, int value, int mask) {
   if (!HoldsItems(table)) return;
   for (int i = 0; i < table->count; ++i) {
     T_StrTabItem& item = table->items[i];

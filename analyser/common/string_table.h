@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-inline constexpr uint32_t STRTAB_MAGIC = 0x4456514B;  // "DVQK" read as a big-endian number
-inline constexpr int STRTAB_MIN_TEXT = 80;            // characters every text buffer holds
-inline constexpr uint32_t STRTAB_NEW_COLOUR = 0xFFFFFF; // white
+inline constexpr uint32_t STRTAB_MAGIC = 0x4456514B;     // "DVQK" read as a big-endian number
+inline constexpr int STRTAB_MIN_TEXT = 80;               // characters every text buffer holds
+inline constexpr uint32_t STRTAB_NEW_COLOUR = 0xFFFFFF;  // white
 
 struct T_StrTabItem {
   int capacity;     // characters the buffer holds besides its NUL (0: no buffer)

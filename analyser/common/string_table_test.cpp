@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(StringTable, SettingBeyondTheEndGrowsTheTable)
-{
+TEST(StringTable, SettingBeyondTheEndGrowsTheTable) {
   T_StrTab table{};
   EXPECT_EQ(StrTab_Alloc(&table, 0), 0);  // as the command window prepares its table
   EXPECT_EQ(StrTab_GetCount(&table), 0);
@@ -28,8 +27,7 @@ TEST(StringTable, SettingBeyondTheEndGrowsTheTable)
   StrTab_Free(&table);
 }
 
-TEST(StringTable, BuffersHoldAtLeastEightyCharacters)
-{
+TEST(StringTable, BuffersHoldAtLeastEightyCharacters) {
   T_StrTab table{};
   ASSERT_EQ(StrTab_SetItemText(&table, 0, "short\t \x01", 0), 1);
   EXPECT_STREQ(StrTab_GetItemText(&table, 0, nullptr), "short\t ");  // only codes below 14 go
@@ -43,8 +41,7 @@ TEST(StringTable, BuffersHoldAtLeastEightyCharacters)
   StrTab_Free(&table);
 }
 
-TEST(StringTable, GrowingKeepsTheItems)
-{
+TEST(StringTable, GrowingKeepsTheItems) {
   T_StrTab table{};
   ASSERT_EQ(StrTab_Alloc(&table, 2), 1);
   StrTab_SetItemText(&table, 1, "kept", 3);
@@ -64,8 +61,7 @@ TEST(StringTable, GrowingKeepsTheItems)
   StrTab_Free(&table);
 }
 
-TEST(StringTable, FreeTwiceFreesOnce)
-{
+TEST(StringTable, FreeTwiceFreesOnce) {
   T_StrTab table{};
   StrTab_Free(&table);  // never allocated
   ASSERT_EQ(StrTab_SetItemText(&table, 2, "x", 0), 1);
@@ -78,8 +74,7 @@ TEST(StringTable, FreeTwiceFreesOnce)
   StrTab_Free(&table);
 }
 
-TEST(StringTable, AllFlagsUnderAMask)
-{
+TEST(StringTable, AllFlagsUnderAMask) {
   T_StrTab table{};
   StrTab_SetItemText(&table, 0, "a", 0x31);
   StrTab_SetItemText(&table, 1, "b", 0x00);

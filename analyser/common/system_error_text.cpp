@@ -12,8 +12,7 @@ char g_text[kTextSize];
 
 }  // namespace
 
-const char* UTL_GetSystemErrorText(int errorCode)
-{
+const char* UTL_GetSystemErrorText(int errorCode) {
   g_text[0] = '\0';
   int errnoValue = errorCode - ERROR_CODE_ERRNO_BASE;
   if (errnoValue <= 0 || errorCode >= ERROR_CODE_ALSA_BASE) return g_text;

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(SystemErrorText, TheSystemsTextOfAnErrorCode)
-{
+TEST(SystemErrorText, TheSystemsTextOfAnErrorCode) {
   EXPECT_STREQ(UTL_GetSystemErrorText(ErrorCodeFromErrno(ENOENT)), "No such file or directory");
   EXPECT_LE(std::strlen(UTL_GetSystemErrorText(ErrorCodeFromErrno(ENOSPC))), 98u);
   EXPECT_STREQ(UTL_GetSystemErrorText(2181), "");  // a code of the program's own
@@ -19,8 +18,7 @@ TEST(SystemErrorText, TheSystemsTextOfAnErrorCode)
   EXPECT_STREQ(UTL_GetSystemErrorText(0), "");
 }
 
-TEST(LimitDouble, ClampsAndTellsWhetherItDid)
-{
+TEST(LimitDouble, ClampsAndTellsWhetherItDid) {
   double value = 5;
   EXPECT_EQ(UTL_LimitDouble(&value, 0, 10), 0);
   EXPECT_EQ(value, 5);

@@ -15,8 +15,7 @@ extern char** environ;
 
 namespace {
 
-std::string ReadFile(const std::filesystem::path& path, bool* exists)
-{
+std::string ReadFile(const std::filesystem::path& path, bool* exists) {
   std::ifstream in(path, std::ios::binary);
   *exists = static_cast<bool>(in);
   std::ostringstream bytes;
@@ -26,8 +25,8 @@ std::string ReadFile(const std::filesystem::path& path, bool* exists)
 
 }  // namespace
 
-ChildRun RunHeapAndLogChild(const std::string& scenario, int count, const std::string& existingLog)
-{
+ChildRun RunHeapAndLogChild(const std::string& scenario, int count,
+                            const std::string& existingLog) {
   platform::files::TempFolder folder;
   std::filesystem::path logFile = folder.file("debug_run_log.txt");
   std::filesystem::path errFile = folder.file("stderr.txt");
@@ -57,8 +56,7 @@ ChildRun RunHeapAndLogChild(const std::string& scenario, int count, const std::s
   return run;
 }
 
-std::vector<std::string> SplitCrLfLines(const std::string& text, bool* unterminated)
-{
+std::vector<std::string> SplitCrLfLines(const std::string& text, bool* unterminated) {
   std::vector<std::string> lines;
   size_t start = 0;
   *unterminated = false;

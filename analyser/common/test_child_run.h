@@ -6,9 +6,9 @@
 #include <vector>
 
 struct ChildRun {
-  int exitCode = -1;      // the child's exit status, -1 when it did not exit normally
-  int signal = 0;         // the signal that ended it, 0 when it exited
-  std::string log;        // the bytes of the run log file ("" when there is none)
+  int exitCode = -1;  // the child's exit status, -1 when it did not exit normally
+  int signal = 0;     // the signal that ended it, 0 when it exited
+  std::string log;    // the bytes of the run log file ("" when there is none)
   bool logExists = false;
   std::string stderrText;
 };

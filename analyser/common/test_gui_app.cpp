@@ -3,8 +3,7 @@
 #include <QGuiApplication>
 #include <cstdlib>
 
-void EnsureGuiApplication()
-{
+void EnsureGuiApplication() {
   if (QGuiApplication::instance()) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;

@@ -3,8 +3,7 @@
 #include "analyser/common/code_page_tables.h"
 #include "analyser/common/utf8.h"
 
-int AnalyserTextToUtf8(const char* text, char* destination, int size)
-{
+int AnalyserTextToUtf8(const char* text, char* destination, int size) {
   if (!destination || size < 1) return -1;
   destination[0] = '\0';
   if (!text) return 0;

@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(TextBoundary, Windows1252BecomesUtf8)
-{
+TEST(TextBoundary, Windows1252BecomesUtf8) {
   char out[32];
   EXPECT_EQ(AnalyserTextToUtf8("caf\xE9 \x80", out, sizeof(out)), 9);
   EXPECT_STREQ(out, "caf\xC3\xA9 \xE2\x82\xAC");

@@ -10,23 +10,20 @@ constexpr int kMaxDelimiters = 10;
 
 bool Readable(const char* const* cursor) { return cursor && *cursor; }
 
-const char* PastBlanksAndTabs(const char* p)
-{
+const char* PastBlanksAndTabs(const char* p) {
   while (*p == ' ' || *p == '\t') ++p;
   return p;
 }
 
 // Behind the blanks, tabs and `text` at p; null when the text does not follow.
-const char* PastBlanksAndText(const char* p, const char* text)
-{
+const char* PastBlanksAndText(const char* p, const char* text) {
   if (!text) return nullptr;
   p = PastBlanksAndTabs(p);
   size_t length = std::strlen(text);
   return std::strncmp(p, text, length) == 0 ? p + length : nullptr;
 }
 
-bool IsDelimiter(char c, const char* delimiters)
-{
+bool IsDelimiter(char c, const char* delimiters) {
   for (int i = 0; i < kMaxDelimiters && delimiters[i] != '\0'; ++i) {
     if (delimiters[i] == c) return true;
   }
@@ -35,8 +32,7 @@ bool IsDelimiter(char c, const char* delimiters)
 
 }  // namespace
 
-int SkipBlanksAndTabs(const char** cursor)
-{
+int SkipBlanksAndTabs(const char** cursor) {
   if (!Readable(cursor)) return 0;
   const char* p = PastBlanksAndTabs(*cursor);
   int count = static_cast<int>(p - *cursor);
@@ -44,27 +40,21 @@ int SkipBlanksAndTabs(const char** cursor)
   return count;
 }
 
-char UTL_SkipSpaces(const char** cursor)
-{
+char UTL_SkipSpaces(const char** cursor) {
   SkipBlanksAndTabs(cursor);
   return Readable(cursor) ? **cursor : '\0';
 }
 
-int SkipToEnd(const char** cursor)
-{
+int SkipToEnd(const char** cursor) {
   if (!Readable(cursor)) return 0;
   int length = static_cast<int>(std::strlen(*cursor));
   *cursor += length;
   return length;
 }
 
-void UTL_SkipToEndOfString(const char** cursor)
-{
-  SkipToEnd(cursor);
-}
+void UTL_SkipToEndOfString(const char** cursor) { SkipToEnd(cursor); }
 
-int SkipDigits(const char** cursor)
-{
+int SkipDigits(const char** cursor) {
   if (!Readable(cursor)) return 0;
   const char* p = *cursor;
   while (IsAsciiDigit(*p)) ++p;
@@ -73,8 +63,7 @@ int SkipDigits(const char** cursor)
   return count;
 }
 
-int SkipQuotedString(const char** cursor)
-{
+int SkipQuotedString(const char** cursor) {
   if (!Readable(cursor) || **cursor != '"') return 0;
   const char* p = *cursor + 1;
   while (*p != '\0') {
@@ -91,8 +80,7 @@ int SkipQuotedString(const char** cursor)
   return 0;
 }
 
-int SkipToDelimiter(const char** cursor, const char* delimiters, int flags)
-{
+int SkipToDelimiter(const char** cursor, const char* delimiters, int flags) {
   if (!Readable(cursor)) return 0;
   if (!delimiters) delimiters = "";
   const char* p = *cursor;
@@ -105,15 +93,13 @@ int SkipToDelimiter(const char** cursor, const char* delimiters, int flags)
   return count;
 }
 
-int MatchChar(const char** cursor, char character)
-{
+int MatchChar(const char** cursor, char character) {
   if (!Readable(cursor) || character == '\0' || **cursor != character) return 0;
   ++*cursor;
   return 1;
 }
 
-int SkipSpacesAndMatchText(const char** cursor, const char* text)
-{
+int SkipSpacesAndMatchText(const char** cursor, const char* text) {
   if (!Readable(cursor)) return 0;
   const char* p = PastBlanksAndText(*cursor, text);
   if (!p) return 0;
@@ -122,8 +108,7 @@ int SkipSpacesAndMatchText(const char** cursor, const char* text)
   return count;
 }
 
-int MatchTextNoCase(const char** cursor, const char* text)
-{
+int MatchTextNoCase(const char** cursor, const char* text) {
   if (!Readable(cursor) || !text) return 0;
   const char* p = *cursor;
   int length = 0;
@@ -134,8 +119,7 @@ int MatchTextNoCase(const char** cursor, const char* text)
   return length;
 }
 
-int ExpectKeyword(const char** cursor, const char* keyword)
-{
+int ExpectKeyword(const char** cursor, const char* keyword) {
   if (!Readable(cursor) || !keyword || *keyword == '\0') return 0;
   const char* p = *cursor;
   while (*p == ' ') ++p;
@@ -146,8 +130,7 @@ int ExpectKeyword(const char** cursor, const char* keyword)
   return 1;
 }
 
-int UTL_CheckAndSkipToken(const char** cursor, const char* token)
-{
+int UTL_CheckAndSkipToken(const char** cursor, const char* token) {
   if (!Readable(cursor)) return 0;
   const char* p = PastBlanksAndText(*cursor, token);
   if (!p) return 0;
@@ -155,8 +138,7 @@ int UTL_CheckAndSkipToken(const char** cursor, const char* token)
   return 1;
 }
 
-char* StrToken(char** cursor, const char* delimiters)
-{
+char* StrToken(char** cursor, const char* delimiters) {
   if (!cursor || !*cursor) return nullptr;
   char* token = *cursor;
   char* end = token + std::strcspn(token, delimiters ? delimiters : "");

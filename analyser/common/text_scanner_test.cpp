@@ -11,8 +11,7 @@ namespace {
 
 // Runs a scanner on `text`; gives its result and how far the cursor moved.
 template <typename Scan>
-std::pair<int, int> Scanned(const char* text, Scan scan)
-{
+std::pair<int, int> Scanned(const char* text, Scan scan) {
   const char* cursor = text;
   int result = scan(&cursor);
   return {result, static_cast<int>(cursor - text)};
@@ -20,21 +19,18 @@ std::pair<int, int> Scanned(const char* text, Scan scan)
 
 using Result = std::pair<int, int>;
 
-TEST(TextScanner, SkippingFunctionsCountWhatTheyPass)
-{
+TEST(TextScanner, SkippingFunctionsCountWhatTheyPass) {
   EXPECT_EQ(Scanned(" \t x", SkipBlanksAndTabs), Result(3, 3));
   EXPECT_EQ(Scanned("x", SkipBlanksAndTabs), Result(0, 0));
   EXPECT_EQ(Scanned("12345abc", SkipDigits), Result(5, 5));
   EXPECT_EQ(Scanned("abc", SkipToEnd), Result(3, 3));
-  EXPECT_EQ(Scanned("\t z", [](const char** c) { return int{UTL_SkipSpaces(c)}; }),
-            Result('z', 2));
+  EXPECT_EQ(Scanned("\t z", [](const char** c) { return int{UTL_SkipSpaces(c)}; }), Result('z', 2));
   const char* nowhere = nullptr;
   EXPECT_EQ(SkipBlanksAndTabs(&nowhere), 0);
   EXPECT_EQ(SkipBlanksAndTabs(nullptr), 0);
 }
 
-TEST(TextScanner, QuotedStringsCloseAtAnUnescapedQuote)
-{
+TEST(TextScanner, QuotedStringsCloseAtAnUnescapedQuote) {
   EXPECT_EQ(Scanned("\"ab\" rest", SkipQuotedString), Result(4, 4));
   EXPECT_EQ(Scanned(R"("a\"b" rest)", SkipQuotedString), Result(6, 6));
   EXPECT_EQ(Scanned("\"never closed", SkipQuotedString), Result(0, 0));
@@ -42,8 +38,7 @@ TEST(TextScanner, QuotedStringsCloseAtAnUnescapedQuote)
   EXPECT_EQ(Scanned("\"ends in backslash\\", SkipQuotedString), Result(0, 0));
 }
 
-TEST(TextScanner, SkipToDelimiterPassesTheDelimiter)
-{
+TEST(TextScanner, SkipToDelimiterPassesTheDelimiter) {
   auto toComma = [](int flags) {
     return [flags](const char** c) { return SkipToDelimiter(c, ",;", flags); };
   };
@@ -57,8 +52,7 @@ TEST(TextScanner, SkipToDelimiterPassesTheDelimiter)
   EXPECT_EQ(Scanned("abxcd", toEleventh), Result(5, 5));
 }
 
-TEST(TextScanner, MatchingConsumesOnlyOnSuccess)
-{
+TEST(TextScanner, MatchingConsumesOnlyOnSuccess) {
   EXPECT_EQ(Scanned("=1", [](const char** c) { return MatchChar(c, '='); }), Result(1, 1));
   EXPECT_EQ(Scanned("1", [](const char** c) { return MatchChar(c, '='); }), Result(0, 0));
   EXPECT_EQ(Scanned("", [](const char** c) { return MatchChar(c, '\0'); }), Result(0, 0));
@@ -75,8 +69,7 @@ TEST(TextScanner, MatchingConsumesOnlyOnSuccess)
   EXPECT_EQ(Scanned("\t - x", token), Result(0, 0));
 }
 
-TEST(TextScanner, ExpectKeywordWantsAWordBoundary)
-{
+TEST(TextScanner, ExpectKeywordWantsAWordBoundary) {
   auto localhost = [](const char** c) { return ExpectKeyword(c, "localhost"); };
   EXPECT_EQ(Scanned(" localhost:80", localhost), Result(1, 10));
   EXPECT_EQ(Scanned("localhostx", localhost), Result(0, 0));
@@ -87,8 +80,7 @@ TEST(TextScanner, ExpectKeywordWantsAWordBoundary)
   EXPECT_EQ(ExpectKeyword(&text, nullptr), 0);
 }
 
-TEST(StrToken, CutsTokensUntilTheEnd)
-{
+TEST(StrToken, CutsTokensUntilTheEnd) {
   char text[] = "a,bc;;d";
   char* cursor = text;
   EXPECT_STREQ(StrToken(&cursor, ",;"), "a");
@@ -102,8 +94,7 @@ TEST(StrToken, CutsTokensUntilTheEnd)
 const T_KeywordTableEntry kTable[] = {
     {"set", 1}, {"setup", 2}, {"Get", 3}, {"x_y", 4}, {nullptr, 0}};
 
-TEST(KeywordTable, LookupsDifferInCaseWordAndBlanks)
-{
+TEST(KeywordTable, LookupsDifferInCaseWordAndBlanks) {
   auto noCase = [](const char** c) { return LookupKeywordNoCase(c, kTable); };
   EXPECT_EQ(Scanned("  SETUP now", noCase), Result(2, 7));  // "set" is followed by a letter
   EXPECT_EQ(Scanned("\tget(1)", noCase), Result(3, 4));
@@ -116,8 +107,7 @@ TEST(KeywordTable, LookupsDifferInCaseWordAndBlanks)
   EXPECT_EQ(Scanned(" set", atCursor), Result(-1, 0));
 }
 
-TEST(KeywordTable, FindsTheNameOfAnId)
-{
+TEST(KeywordTable, FindsTheNameOfAnId) {
   EXPECT_STREQ(FindNameInTable(kTable, 3), "Get");
   EXPECT_EQ(FindNameInTable(kTable, 9), nullptr);
 }

@@ -41,13 +41,11 @@ std::mutex g_tableLock;
 std::once_flag g_initOnce;
 std::atomic<bool> g_initialised{false};
 
-unsigned char* GuardBytes(const Slot& slot)
-{
+unsigned char* GuardBytes(const Slot& slot) {
   return reinterpret_cast<unsigned char*>(slot.header + 1) + slot.size;
 }
 
-bool GuardsIntact(const Slot& slot)
-{
+bool GuardsIntact(const Slot& slot) {
   const unsigned char* guard = GuardBytes(slot);
   return guard[0] == kGuard1 && guard[1] == kGuard2;
 }
@@ -55,8 +53,7 @@ bool GuardsIntact(const Slot& slot)
 bool HasTag(const Slot& slot) { return slot.tag[0] != '\0'; }
 
 // "<prefix>in <tag><suffix>", the "in <tag>" part only for a tagged block.
-void LogWithTag(const char* prefix, const Slot& slot, const char* suffix)
-{
+void LogWithTag(const char* prefix, const Slot& slot, const char* suffix) {
   char line[64] = "";
   if (HasTag(slot)) {
     std::strcpy(line, "in ");
@@ -65,8 +62,7 @@ void LogWithTag(const char* prefix, const Slot& slot, const char* suffix)
   DEBUG_Printf("%s%s%s", prefix, line, suffix);
 }
 
-int FindFreeSlot()
-{
+int FindFreeSlot() {
   int index = g_nextSlotHint;
   for (int probe = 0; probe < kHintProbes; ++probe) {
     if (index >= UTL_MAX_BLOCKS) index = 0;
@@ -79,8 +75,7 @@ int FindFreeSlot()
   return -1;
 }
 
-void RefuseSize(const char* tag, int size)
-{
+void RefuseSize(const char* tag, int size) {
   char quotedTag[16] = "";
   if (tag && *tag) {
     std::strcpy(quotedTag, " for \"");
@@ -92,8 +87,7 @@ void RefuseSize(const char* tag, int size)
 }
 
 // A damaged block stays allocated for good; tell the leak checker that this is on purpose.
-void KeepDamagedArea([[maybe_unused]] void* raw)
-{
+void KeepDamagedArea([[maybe_unused]] void* raw) {
 #if defined(__SANITIZE_ADDRESS__)
   __lsan_ignore_object(raw);
 #endif
@@ -101,8 +95,7 @@ void KeepDamagedArea([[maybe_unused]] void* raw)
 
 }  // namespace
 
-void UTL_Init()
-{
+void UTL_Init() {
   std::call_once(g_initOnce, [] {
     {
       std::lock_guard<std::mutex> lock(g_tableLock);
@@ -115,13 +108,9 @@ void UTL_Init()
   });
 }
 
-bool UTL_IsInitialised()
-{
-  return g_initialised.load(std::memory_order_acquire);
-}
+bool UTL_IsInitialised() { return g_initialised.load(std::memory_order_acquire); }
 
-void* UTL_NamedMalloc(const char* tag, int size)
-{
+void* UTL_NamedMalloc(const char* tag, int size) {
   if (!UTL_IsInitialised()) {
     UTL_Init();
     if (!UTL_IsInitialised()) return nullptr;
@@ -154,13 +143,9 @@ void* UTL_NamedMalloc(const char* tag, int size)
   return header + 1;
 }
 
-void* UTL_malloc(int size)
-{
-  return UTL_NamedMalloc("", size);
-}
+void* UTL_malloc(int size) { return UTL_NamedMalloc("", size); }
 
-void UTL_free(void* block)
-{
+void UTL_free(void* block) {
   if (!block || !UTL_IsInitialised()) return;
   std::lock_guard<std::mutex> lock(g_tableLock);
   T_UtlBlockHeader* header = static_cast<T_UtlBlockHeader*>(block) - 1;
@@ -175,8 +160,9 @@ void UTL_free(void* block)
     char quotedTag[16] = "\"";
     UTL_AppendTag(quotedTag, slot.tag);
     std::strcat(quotedTag, "\"");
-    DEBUG_Printf("UTL_free: Failed to deallocate block #%d, %s, but address in header doesn't match",
-                 index, quotedTag);
+    DEBUG_Printf(
+        "UTL_free: Failed to deallocate block #%d, %s, but address in header doesn't match", index,
+        quotedTag);
     DEBUG_Breakpoint();
     return;
   }
@@ -194,8 +180,7 @@ void UTL_free(void* block)
   if (g_liveBlocks > 0) --g_liveBlocks;
 }
 
-int UTL_GetAllocatedBlockCount()
-{
+int UTL_GetAllocatedBlockCount() {
   if (!UTL_IsInitialised()) return 0;
   std::lock_guard<std::mutex> lock(g_tableLock);
   int count = 0;
@@ -203,8 +188,7 @@ int UTL_GetAllocatedBlockCount()
   return count;
 }
 
-int64_t UTL_GetAllocatedBytes()
-{
+int64_t UTL_GetAllocatedBytes() {
   if (!UTL_IsInitialised()) return 0;
   std::lock_guard<std::mutex> lock(g_tableLock);
   int64_t bytes = 0;
@@ -214,8 +198,7 @@ int64_t UTL_GetAllocatedBytes()
   return bytes;
 }
 
-int UTL_CheckAllBlocks()
-{
+int UTL_CheckAllBlocks() {
   if (!UTL_IsInitialised()) return 1;
   std::lock_guard<std::mutex> lock(g_tableLock);
   int result = 1;
@@ -237,8 +220,7 @@ int UTL_CheckAllBlocks()
   return result;
 }
 
-void ExitFunction()
-{
+void ExitFunction() {
   if (!UTL_IsInitialised()) return;
   DEBUG_Printf("ExitFunction: Checking memory nodes..");
   UTL_CheckAllBlocks();
@@ -264,8 +246,7 @@ void ExitFunction()
   g_initialised.store(false, std::memory_order_release);
 }
 
-void UTL_AppendTag(char* text, const char* tag)
-{
+void UTL_AppendTag(char* text, const char* tag) {
   size_t length = std::strlen(text);
   for (int i = 0; i < kTagLength && tag[i] != '\0'; ++i) text[length++] = tag[i];
   text[length] = '\0';

@@ -12,14 +12,10 @@
 
 namespace {
 
-int SlotOf(const void* block)
-{
-  return (static_cast<const T_UtlBlockHeader*>(block) - 1)->slot;
-}
+int SlotOf(const void* block) { return (static_cast<const T_UtlBlockHeader*>(block) - 1)->slot; }
 
 // The run log's lines without their "hh:mm:ss.t " prefix.
-std::vector<std::string> LogTexts(const ChildRun& run)
-{
+std::vector<std::string> LogTexts(const ChildRun& run) {
   bool unterminated = false;
   std::vector<std::string> texts;
   for (const std::string& line : SplitCrLfLines(run.log, &unterminated)) {
@@ -29,15 +25,13 @@ std::vector<std::string> LogTexts(const ChildRun& run)
   return texts;
 }
 
-int CountOf(const std::vector<std::string>& texts, const std::string& text)
-{
+int CountOf(const std::vector<std::string>& texts, const std::string& text) {
   int count = 0;
   for (const std::string& t : texts) count += t == text;
   return count;
 }
 
-TEST(TrackedHeap, BlocksAreAlignedAndGuardedForEverySize)
-{
+TEST(TrackedHeap, BlocksAreAlignedAndGuardedForEverySize) {
   for (int size : {0, 1, 7, 8, 15, 16, 17, 100, 4093}) {
     auto* bytes = static_cast<unsigned char*>(UTL_NamedMalloc("Sizes", size));
     ASSERT_NE(bytes, nullptr) << size;
@@ -48,8 +42,7 @@ TEST(TrackedHeap, BlocksAreAlignedAndGuardedForEverySize)
   }
 }
 
-TEST(TrackedHeap, CountsLiveBlocksAndTheirBytes)
-{
+TEST(TrackedHeap, CountsLiveBlocksAndTheirBytes) {
   int blocksBefore = UTL_GetAllocatedBlockCount();
   int64_t bytesBefore = UTL_GetAllocatedBytes();
   void* a = UTL_NamedMalloc("CountA", 100);
@@ -64,8 +57,7 @@ TEST(TrackedHeap, CountsLiveBlocksAndTheirBytes)
   EXPECT_EQ(UTL_GetAllocatedBlockCount(), blocksBefore);
 }
 
-TEST(TrackedHeap, FreedSlotIsHandedOutNext)
-{
+TEST(TrackedHeap, FreedSlotIsHandedOutNext) {
   void* a = UTL_NamedMalloc("SlotA", 8);
   void* b = UTL_NamedMalloc("SlotB", 8);
   int slotOfA = SlotOf(a);
@@ -76,8 +68,7 @@ TEST(TrackedHeap, FreedSlotIsHandedOutNext)
   UTL_free(c);
 }
 
-TEST(TrackedHeap, DamagedBlockIsTakenOutOfTheTableAndItsSlotReused)
-{
+TEST(TrackedHeap, DamagedBlockIsTakenOutOfTheTableAndItsSlotReused) {
   int blocksBefore = UTL_GetAllocatedBlockCount();
   auto* bytes = static_cast<unsigned char*>(UTL_NamedMalloc("SigGenOut", 16));
   int slot = SlotOf(bytes);
@@ -89,8 +80,7 @@ TEST(TrackedHeap, DamagedBlockIsTakenOutOfTheTableAndItsSlotReused)
   UTL_free(next);
 }
 
-TEST(TrackedHeap, TableCheckFindsDamagedHeadersAndEnds)
-{
+TEST(TrackedHeap, TableCheckFindsDamagedHeadersAndEnds) {
   auto* first = static_cast<unsigned char*>(UTL_NamedMalloc("CheckA", 8));
   auto* second = static_cast<unsigned char*>(UTL_NamedMalloc("CheckB", 8));
   EXPECT_EQ(UTL_CheckAllBlocks(), 1);
@@ -110,8 +100,7 @@ TEST(TrackedHeap, TableCheckFindsDamagedHeadersAndEnds)
   UTL_free(second);
 }
 
-TEST(TrackedHeap, RefusesPointersItDidNotHandOut)
-{
+TEST(TrackedHeap, RefusesPointersItDidNotHandOut) {
   int blocksBefore = UTL_GetAllocatedBlockCount();
   // A pointer whose "header" names a slot outside the table, and one naming a free slot.
   alignas(16) unsigned char area[64] = {};
@@ -123,8 +112,7 @@ TEST(TrackedHeap, RefusesPointersItDidNotHandOut)
   EXPECT_EQ(UTL_GetAllocatedBlockCount(), blocksBefore);
 }
 
-TEST(TrackedHeap, NegativeAndUntrackableSizesGiveNull)
-{
+TEST(TrackedHeap, NegativeAndUntrackableSizesGiveNull) {
   int blocksBefore = UTL_GetAllocatedBlockCount();
   EXPECT_EQ(UTL_NamedMalloc("Negative", -1), nullptr);
   EXPECT_EQ(UTL_NamedMalloc("Negative", INT32_MIN), nullptr);
@@ -132,8 +120,7 @@ TEST(TrackedHeap, NegativeAndUntrackableSizesGiveNull)
   EXPECT_EQ(UTL_GetAllocatedBlockCount(), blocksBefore);
 }
 
-TEST(TrackedHeap, FullTableGivesNull)
-{
+TEST(TrackedHeap, FullTableGivesNull) {
   std::vector<void*> blocks;
   int free = UTL_MAX_BLOCKS - UTL_GetAllocatedBlockCount();
   blocks.reserve(free);
@@ -151,8 +138,7 @@ TEST(TrackedHeap, FullTableGivesNull)
   for (void* block : blocks) UTL_free(block);
 }
 
-TEST(TrackedHeapThreads, ConcurrentAllocationsStayIntactAndAreAllReturned)
-{
+TEST(TrackedHeapThreads, ConcurrentAllocationsStayIntactAndAreAllReturned) {
   int blocksBefore = UTL_GetAllocatedBlockCount();
   std::vector<std::thread> workers;
   for (int t = 0; t < 8; ++t) {
@@ -178,8 +164,7 @@ TEST(TrackedHeapThreads, ConcurrentAllocationsStayIntactAndAreAllReturned)
   EXPECT_EQ(UTL_CheckAllBlocks(), 1);
 }
 
-TEST(TrackedHeapExitReport, NamesTheFirstLeakedBlock)
-{
+TEST(TrackedHeapExitReport, NamesTheFirstLeakedBlock) {
   ChildRun run = RunHeapAndLogChild("leak");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> texts = LogTexts(run);
@@ -191,21 +176,20 @@ TEST(TrackedHeapExitReport, NamesTheFirstLeakedBlock)
   EXPECT_EQ(texts[4], "Reached last termination step; closing logfile.");
 }
 
-TEST(TrackedHeapExitReport, CountsThePeakWhenAllWereFreed)
-{
+TEST(TrackedHeapExitReport, CountsThePeakWhenAllWereFreed) {
   ChildRun run = RunHeapAndLogChild("all-freed", 7);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> texts = LogTexts(run);
   EXPECT_EQ(CountOf(texts, "Ok, all 7 dynamic memory blocks were freed."), 1) << run.log;
 }
 
-TEST(TrackedHeapExitReport, GuardOverwriteIsReportedWithItsTag)
-{
+TEST(TrackedHeapExitReport, GuardOverwriteIsReportedWithItsTag) {
   ChildRun run = RunHeapAndLogChild("overrun");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> texts = LogTexts(run);
   // The tag of 9 characters is kept as its first 8.
-  EXPECT_EQ(CountOf(texts, "SERIOUS BUG in SigGenOu: end of alloc-block overwritten"), 1) << run.log;
+  EXPECT_EQ(CountOf(texts, "SERIOUS BUG in SigGenOu: end of alloc-block overwritten"), 1)
+      << run.log;
   EXPECT_EQ(CountOf(texts, "Ok, all 1 dynamic memory blocks were freed."), 1) << run.log;
 
   run = RunHeapAndLogChild("overrun-untagged");
@@ -213,8 +197,7 @@ TEST(TrackedHeapExitReport, GuardOverwriteIsReportedWithItsTag)
   EXPECT_EQ(CountOf(texts, "SERIOUS BUG : end of alloc-block overwritten"), 1) << run.log;
 }
 
-TEST(TrackedHeapExitReport, EndOverrunsAreReportedAtMostTenTimes)
-{
+TEST(TrackedHeapExitReport, EndOverrunsAreReportedAtMostTenTimes) {
   ChildRun run = RunHeapAndLogChild("overruns-at-exit", 12);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> texts = LogTexts(run);
@@ -223,8 +206,7 @@ TEST(TrackedHeapExitReport, EndOverrunsAreReportedAtMostTenTimes)
       << run.log;
 }
 
-TEST(TrackedHeapExitReport, CorruptedHeadersAreAllReported)
-{
+TEST(TrackedHeapExitReport, CorruptedHeadersAreAllReported) {
   ChildRun run = RunHeapAndLogChild("headers-corrupted", 12);
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> texts = LogTexts(run);
@@ -232,20 +214,19 @@ TEST(TrackedHeapExitReport, CorruptedHeadersAreAllReported)
       << run.log;
 }
 
-TEST(TrackedHeapExitReport, BlockWithAForeignHeaderIsRefusedAndStaysLive)
-{
+TEST(TrackedHeapExitReport, BlockWithAForeignHeaderIsRefusedAndStaysLive) {
   ChildRun run = RunHeapAndLogChild("foreign-header");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> texts = LogTexts(run);
-  EXPECT_EQ(CountOf(texts, "UTL_free: Failed to deallocate block #0, \"First\", but address in "
-                           "header doesn't match"),
+  EXPECT_EQ(CountOf(texts,
+                    "UTL_free: Failed to deallocate block #0, \"First\", but address in "
+                    "header doesn't match"),
             1)
       << run.log;
   EXPECT_EQ(CountOf(texts, "WARNING: Name of 1st non-freed block = \"Second\" ."), 1) << run.log;
 }
 
-TEST(TrackedHeapExitReport, RefusedSizesAreLogged)
-{
+TEST(TrackedHeapExitReport, RefusedSizesAreLogged) {
   ChildRun run = RunHeapAndLogChild("refused-sizes");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> texts = LogTexts(run);
@@ -254,8 +235,7 @@ TEST(TrackedHeapExitReport, RefusedSizesAreLogged)
   EXPECT_EQ(CountOf(texts, "UTL_NamedMalloc: refused a block of 2147483647 bytes"), 1) << run.log;
 }
 
-TEST(TrackedHeapExitReport, NothingIsLoggedOrAllocatedAfterTheReport)
-{
+TEST(TrackedHeapExitReport, NothingIsLoggedOrAllocatedAfterTheReport) {
   ChildRun run = RunHeapAndLogChild("after-exit");
   ASSERT_EQ(run.exitCode, 0) << run.stderrText;
   std::vector<std::string> texts = LogTexts(run);

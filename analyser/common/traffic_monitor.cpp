@@ -9,17 +9,15 @@ constexpr int kMaximumWidth = 508;
 constexpr int kMeasuredCharacters = 10;
 constexpr int kMinimumMeasure = 60;  // pixels; a narrower measure is taken as no measure
 
-bool NeedsHeader(const T_TrafficMonitorState& state, int flags)
-{
+bool NeedsHeader(const T_TrafficMonitorState& state, int flags) {
   if ((flags & TRAFFIC_NO_HEADER) || (flags & TRAFFIC_TYPE_MASK) == 0) return false;
-  return state.lastHeaderFlags == -1 || (flags & TRAFFIC_LAN) != (state.lastHeaderFlags & TRAFFIC_LAN) ||
-         (flags & TRAFFIC_HEADER);
+  return state.lastHeaderFlags == -1 ||
+         (flags & TRAFFIC_LAN) != (state.lastHeaderFlags & TRAFFIC_LAN) || (flags & TRAFFIC_HEADER);
 }
 
 }  // namespace
 
-int TrafficMonitor_LineWidth(int editorWidth, int tenCharactersWidth)
-{
+int TrafficMonitor_LineWidth(int editorWidth, int tenCharactersWidth) {
   int width = editorWidth / 11;
   if (tenCharactersWidth >= kMinimumMeasure) {
     width = (editorWidth * kMeasuredCharacters - 300) / tenCharactersWidth;
@@ -28,8 +26,7 @@ int TrafficMonitor_LineWidth(int editorWidth, int tenCharactersWidth)
 }
 
 T_TrafficUpdate TrafficMonitor_Collect(T_TrafficMonitorState* state, const T_RigControlLink& rig,
-                                       int editorLines, int width)
-{
+                                       int editorLines, int width) {
   T_TrafficUpdate update;
   if (!rig.TrafficCount || !rig.FormatTraffic) return update;
   if (state->rebuild) state->cursor = -1;

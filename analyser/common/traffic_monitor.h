@@ -14,15 +14,15 @@ inline constexpr int TRAFFIC_LINES_PER_UPDATE = 100;
 inline constexpr uint32_t TRAFFIC_HEADER_COLOUR = 0xFFFFFF;  // white
 
 struct T_TrafficMonitorState {
-  int cursor = -1;            // read cursor into the traffic ring; -1: from the oldest line
-  int lastHeaderFlags = -1;   // type flags of the last header line; -1: none yet
-  int rebuild = 0;            // lay out all lines anew (after a resize)
-  int editorUsed = 0;         // lines were written into the editor
+  int cursor = -1;           // read cursor into the traffic ring; -1: from the oldest line
+  int lastHeaderFlags = -1;  // type flags of the last header line; -1: none yet
+  int rebuild = 0;           // lay out all lines anew (after a resize)
+  int editorUsed = 0;        // lines were written into the editor
 };
 
 struct T_TrafficLine {
-  std::string text;           // the analyser's text, `width` characters
-  uint32_t backColour;        // Windows colour value
+  std::string text;     // the analyser's text, `width` characters
+  uint32_t backColour;  // Windows colour value
 };
 
 // What the editor has to do, in this order: clear, delete its first lines, append the lines.

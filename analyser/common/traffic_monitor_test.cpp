@@ -14,13 +14,9 @@ struct FakeMessage {
 };
 std::vector<FakeMessage> g_ring;
 
-int FakeCount(int cursor)
-{
-  return static_cast<int>(g_ring.size()) - (cursor < 0 ? 0 : cursor);
-}
+int FakeCount(int cursor) { return static_cast<int>(g_ring.size()) - (cursor < 0 ? 0 : cursor); }
 
-int FakeFormat(int* cursor, char* line, int width, int* flags, uint32_t* colour)
-{
+int FakeFormat(int* cursor, char* line, int width, int* flags, uint32_t* colour) {
   int index = *cursor < 0 ? 0 : *cursor;
   if (index >= static_cast<int>(g_ring.size())) return 0;
   std::snprintf(line, static_cast<size_t>(width) + 1, "%-*s", width, g_ring[index].text.c_str());
@@ -30,14 +26,12 @@ int FakeFormat(int* cursor, char* line, int width, int* flags, uint32_t* colour)
   return 1;
 }
 
-void FakeHeader(int flags, char* line, int width)
-{
+void FakeHeader(int flags, char* line, int width) {
   std::snprintf(line, static_cast<size_t>(width) + 1, "%-*s", width,
                 (flags & TRAFFIC_LAN) ? "LAN header" : "CI-V header");
 }
 
-T_RigControlLink FakeRig()
-{
+T_RigControlLink FakeRig() {
   T_RigControlLink rig{};
   rig.TrafficCount = FakeCount;
   rig.FormatTraffic = FakeFormat;
@@ -45,8 +39,7 @@ T_RigControlLink FakeRig()
   return rig;
 }
 
-std::vector<std::string> Texts(const T_TrafficUpdate& update)
-{
+std::vector<std::string> Texts(const T_TrafficUpdate& update) {
   std::vector<std::string> texts;
   for (const T_TrafficLine& line : update.lines) {
     texts.push_back(line.text.substr(0, line.text.find_last_not_of(' ') + 1));
@@ -54,19 +47,19 @@ std::vector<std::string> Texts(const T_TrafficUpdate& update)
   return texts;
 }
 
-TEST(TrafficMonitor, LineWidthFromTheEditorAndItsFont)
-{
-  EXPECT_EQ(TrafficMonitor_LineWidth(1100, 0), 100);    // no measure: width / 11
-  EXPECT_EQ(TrafficMonitor_LineWidth(1100, 59), 100);   // too narrow a measure counts as none
-  EXPECT_EQ(TrafficMonitor_LineWidth(1000, 70), 138);   // (1000 * 10 - 300) / 70
+TEST(TrafficMonitor, LineWidthFromTheEditorAndItsFont) {
+  EXPECT_EQ(TrafficMonitor_LineWidth(1100, 0), 100);   // no measure: width / 11
+  EXPECT_EQ(TrafficMonitor_LineWidth(1100, 59), 100);  // too narrow a measure counts as none
+  EXPECT_EQ(TrafficMonitor_LineWidth(1000, 70), 138);  // (1000 * 10 - 300) / 70
   EXPECT_EQ(TrafficMonitor_LineWidth(100, 70), 40);
   EXPECT_EQ(TrafficMonitor_LineWidth(10000, 60), 508);
 }
 
-TEST(TrafficMonitor, HeadersBeforeTheFirstLineOfAKindAndWhereAsked)
-{
-  g_ring = {{"civ 1", TRAFFIC_CIV | 1}, {"civ 2", TRAFFIC_CIV | 1},
-            {"lan 1", TRAFFIC_LAN | 2}, {"lan no header", TRAFFIC_LAN | TRAFFIC_NO_HEADER | 3},
+TEST(TrafficMonitor, HeadersBeforeTheFirstLineOfAKindAndWhereAsked) {
+  g_ring = {{"civ 1", TRAFFIC_CIV | 1},
+            {"civ 2", TRAFFIC_CIV | 1},
+            {"lan 1", TRAFFIC_LAN | 2},
+            {"lan no header", TRAFFIC_LAN | TRAFFIC_NO_HEADER | 3},
             {"untyped", TRAFFIC_HEADER},  // low byte 0: never a header
             {"lan again", TRAFFIC_LAN | TRAFFIC_HEADER | 2},
             {"no header wins", TRAFFIC_NO_HEADER | TRAFFIC_HEADER | 1},
@@ -75,10 +68,10 @@ TEST(TrafficMonitor, HeadersBeforeTheFirstLineOfAKindAndWhereAsked)
   T_TrafficUpdate update = TrafficMonitor_Collect(&state, FakeRig(), 1, 50);
   EXPECT_FALSE(update.clear);
   EXPECT_EQ(update.deleteFirstLines, 0);
-  EXPECT_EQ(Texts(update), (std::vector<std::string>{
-                               "CI-V header", "civ 1", "civ 2", "LAN header", "lan 1",
-                               "lan no header", "untyped", "LAN header", "lan again",
-                               "no header wins", "CI-V header", "civ 3"}));
+  EXPECT_EQ(Texts(update),
+            (std::vector<std::string>{"CI-V header", "civ 1", "civ 2", "LAN header", "lan 1",
+                                      "lan no header", "untyped", "LAN header", "lan again",
+                                      "no header wins", "CI-V header", "civ 3"}));
   EXPECT_EQ(update.lines[0].backColour, TRAFFIC_HEADER_COLOUR);
   EXPECT_EQ(update.lines[1].backColour, 0x00FF00u);
   EXPECT_EQ(update.lines[1].text.size(), 50u);
@@ -90,8 +83,7 @@ TEST(TrafficMonitor, HeadersBeforeTheFirstLineOfAKindAndWhereAsked)
   EXPECT_FALSE(update.clear);
 }
 
-TEST(TrafficMonitor, KeepsAtMost2560LinesAndTakes100AtATime)
-{
+TEST(TrafficMonitor, KeepsAtMost2560LinesAndTakes100AtATime) {
   g_ring.assign(300, {"civ", TRAFFIC_CIV | TRAFFIC_NO_HEADER | 1});
   T_TrafficMonitorState state;
   state.cursor = 200;
@@ -102,8 +94,7 @@ TEST(TrafficMonitor, KeepsAtMost2560LinesAndTakes100AtATime)
   EXPECT_EQ(TrafficMonitor_Collect(&state, FakeRig(), 20, 40).deleteFirstLines, 0);
 }
 
-TEST(TrafficMonitor, RebuildLaysOutAllLinesAnewWithAHeader)
-{
+TEST(TrafficMonitor, RebuildLaysOutAllLinesAnewWithAHeader) {
   g_ring = {{"lan 1", TRAFFIC_LAN | 2}, {"lan 2", TRAFFIC_LAN | 2}};
   T_TrafficMonitorState state;
   TrafficMonitor_Collect(&state, FakeRig(), 1, 60);

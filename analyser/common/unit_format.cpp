@@ -11,8 +11,7 @@ constexpr int kNumberBufferSize = 512;  // "%f" of the largest double and its de
 // Prefix letters for the exponents -15 .. 12 in steps of 3.
 constexpr const char* kPrefixes[] = {"f", "p", "n", "u", "m", "", "k", "M", "G", "T"};
 
-void StripTrailingZeros(char* number)
-{
+void StripTrailingZeros(char* number) {
   if (!std::strchr(number, '.')) return;  // the zeros of an integer are digits
   size_t length = std::strlen(number);
   while (length > 1 && number[length - 1] == '0') number[--length] = '\0';
@@ -21,12 +20,10 @@ void StripTrailingZeros(char* number)
 
 // Writes the number text into `room` characters at `out`; a text that is too wide is written in
 // exponent form with as many decimals as fit. Gives the characters written.
-int WriteFitted(char* out, int room, const char* number, double value)
-{
+int WriteFitted(char* out, int room, const char* number, double value) {
   char text[kNumberBufferSize];
   std::snprintf(text, sizeof(text), "%s", number);
-  for (int decimals = 15; static_cast<int>(std::strlen(text)) > room && decimals >= 0;
-       --decimals) {
+  for (int decimals = 15; static_cast<int>(std::strlen(text)) > room && decimals >= 0; --decimals) {
     std::snprintf(text, sizeof(text), "%.*e", decimals, value);
   }
   int length = static_cast<int>(std::strlen(text));
@@ -41,8 +38,7 @@ int WriteFitted(char* out, int room, const char* number, double value)
 }
 
 // The fixed-point text of a non-negative value in a field of n characters.
-void FormatNumberField(char* number, double value, int n, int flags)
-{
+void FormatNumberField(char* number, double value, int n, int flags) {
   if (!std::isfinite(value)) {
     std::snprintf(number, kNumberBufferSize, "%s", std::isnan(value) ? "nan" : "inf");
     return;
@@ -55,8 +51,7 @@ void FormatNumberField(char* number, double value, int n, int flags)
 }
 
 void FormatWithPrefix(char* destination, int width, int flags, double value, const char* unit,
-                      bool scaled)
-{
+                      bool scaled) {
   if (!destination) return;
   char* out = destination;
   int room = width > 0 ? width : 0;
@@ -106,17 +101,14 @@ void FormatWithPrefix(char* destination, int width, int flags, double value, con
   *out = '\0';
 }
 
-bool IsUnscaledKind(T_UnitKind kind)
-{
-  return (kind >= UNIT_dB && kind <= 15) || kind == UNIT_PERCENT || kind == UNIT_deg ||
-         kind == -1;
+bool IsUnscaledKind(T_UnitKind kind) {
+  return (kind >= UNIT_dB && kind <= 15) || kind == UNIT_PERCENT || kind == UNIT_deg || kind == -1;
 }
 
 }  // namespace
 
 void UTL_FormatValueWithUnit(char* destination, int width, int flags, T_UnitKind kind,
-                             double value)
-{
+                             double value) {
   const char* unit = UTL_GetUnitName(kind, 0);
   if (kind == UNIT_TIME_s) {
     double magnitude = std::fabs(value);
@@ -132,13 +124,11 @@ void UTL_FormatValueWithUnit(char* destination, int width, int flags, T_UnitKind
 }
 
 void UTL_FormatFloatWithName(char* destination, int width, int flags, const char* unitName,
-                             double value)
-{
+                             double value) {
   FormatWithPrefix(destination, width, flags, value, unitName, true);
 }
 
-void UTL_FormatDoubleToWidth(double value, char* destination, int width)
-{
+void UTL_FormatDoubleToWidth(double value, char* destination, int width) {
   if (!destination) return;
   char* out = destination;
   int room = width > 0 ? width : 0;

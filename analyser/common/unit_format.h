@@ -5,9 +5,9 @@
 #include "analyser/common/units.h"
 
 // Flags of the number formats.
-inline constexpr int UNIT_FORMAT_FIELD_MASK = 0x0F;   // width of the number field
-inline constexpr int UNIT_FORMAT_BLANK = 0x100;       // a blank between number and prefix
-inline constexpr int UNIT_FORMAT_STRIP_ZEROS = 0x200; // no trailing zeros in the fraction
+inline constexpr int UNIT_FORMAT_FIELD_MASK = 0x0F;    // width of the number field
+inline constexpr int UNIT_FORMAT_BLANK = 0x100;        // a blank between number and prefix
+inline constexpr int UNIT_FORMAT_STRIP_ZEROS = 0x200;  // no trailing zeros in the fraction
 
 // The value with an SI prefix (f p n u m k M G T) and the unit text of the kind: the number field
 // of n characters (flags bits 0-3) holds as many decimals as its integer digits leave. dB kinds

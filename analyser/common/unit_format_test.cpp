@@ -8,8 +8,7 @@
 
 namespace {
 
-std::string WithUnit(int width, int flags, int kind, double value)
-{
+std::string WithUnit(int width, int flags, int kind, double value) {
   char text[128];
   std::memset(text, '#', sizeof(text));
   UTL_FormatValueWithUnit(text, width, flags, kind, value);
@@ -17,8 +16,7 @@ std::string WithUnit(int width, int flags, int kind, double value)
   return text;
 }
 
-TEST(UnitFormat, ValuesWithPrefixAndUnit)
-{
+TEST(UnitFormat, ValuesWithPrefixAndUnit) {
   struct Case {
     int width;
     int flags;
@@ -36,12 +34,12 @@ TEST(UnitFormat, ValuesWithPrefixAndUnit)
       {20, 0x107, UNIT_Hz, 10.1234e6, "10.1234 MHz"},
       {20, 0x304, UNIT_Hz, 1000, "1000 Hz"},  // the zeros of an integer are kept
       {20, 0x304, UNIT_Hz, 1500, "1.5 kHz"},
-      {10, 5, UNIT_PERCENT, 0.5, "0.500%"},   // per cent takes no prefix
+      {10, 5, UNIT_PERCENT, 0.5, "0.500%"},  // per cent takes no prefix
       {10, 5, UNIT_deg, 1234, " 1234\xB0"},  // the number field is padded
       {10, 4, UNIT_V, 0.0, "0.00V"},
       {10, 4, UNIT_V, 2e-18, "0.00V"},
       {10, 4, UNIT_V, 5e-16, "0.50fV"},
-      {6, 5, UNIT_V, 0.00123, "1.230"},        // no room for prefix and unit
+      {6, 5, UNIT_V, 0.00123, "1.230"},         // no room for prefix and unit
       {9, 5, UNIT_S_per_s, 0.00123, "1.230m"},  // the unit does not fit behind the prefix
       {8, 5, UNIT_dB, 123456789.0, "1.23e+08"},
       {3, 5, UNIT_dB, 123456789.0, "###"},
@@ -53,8 +51,7 @@ TEST(UnitFormat, ValuesWithPrefixAndUnit)
   }
 }
 
-TEST(UnitFormat, FloatWithNameAlwaysTakesThePrefix)
-{
+TEST(UnitFormat, FloatWithNameAlwaysTakesThePrefix) {
   char text[32];
   UTL_FormatFloatWithName(text, 20, 260, "Samples", 48000);
   EXPECT_STREQ(text, "48.0 kSamples");
@@ -64,15 +61,14 @@ TEST(UnitFormat, FloatWithNameAlwaysTakesThePrefix)
   EXPECT_STREQ(text, "2.5 kdB");
 }
 
-TEST(UnitFormat, DoubleToWidth)
-{
+TEST(UnitFormat, DoubleToWidth) {
   struct Case {
     double value;
     int width;
     const char* text;
   } cases[] = {
       {3.14159, 6, "3.1416"}, {-3.14159, 6, "-3.142"}, {123.4, 3, "123"},
-      {123456.0, 5, "1e+05"},  {-0.5, 5, "-0.50"},      {9.99, 2, "10"},
+      {123456.0, 5, "1e+05"}, {-0.5, 5, "-0.50"},      {9.99, 2, "10"},
   };
   for (const Case& c : cases) {
     char text[32];

@@ -14,8 +14,7 @@ struct T_Calibration {
   double r;    // input impedance, ohms
 };
 
-T_Calibration CurrentCalibration()
-{
+T_Calibration CurrentCalibration() {
   return {AdcFullScaleInputVoltage.load(std::memory_order_relaxed),
           AdcInputImpedance.load(std::memory_order_relaxed)};
 }
@@ -31,101 +30,133 @@ double MilliwattVolts(const T_Calibration& c) { return std::sqrt(c.r * 0.001); }
 
 double SignedSquareRoot(double x) { return std::copysign(std::sqrt(std::fabs(x)), x); }
 
-double ToUnit(double v, T_UnitKind kind, const T_Calibration& c)
-{
+double ToUnit(double v, T_UnitKind kind, const T_Calibration& c) {
   switch (kind) {
-    case UNIT_PERCENT: return 100.0 * v;
-    case UNIT_V: return v * c.vfs;
-    case UNIT_P_NRM: return (v * c.vfs) * (v * c.vfs) / c.r;
-    case UNIT_P_FS: return v * v;
+    case UNIT_PERCENT:
+      return 100.0 * v;
+    case UNIT_V:
+      return v * c.vfs;
+    case UNIT_P_NRM:
+      return (v * c.vfs) * (v * c.vfs) / c.r;
+    case UNIT_P_FS:
+      return v * v;
     case UNIT_dB:
-    case UNIT_dBV: return Decibel20(v * c.vfs);
-    case UNIT_dBfs: return Decibel20(v);
-    case UNIT_dBuV: return Decibel20(v * MicrovoltScale(c));
-    case UNIT_dBm: return Decibel20(v * c.vfs / MilliwattVolts(c));
-    default: return v;
+    case UNIT_dBV:
+      return Decibel20(v * c.vfs);
+    case UNIT_dBfs:
+      return Decibel20(v);
+    case UNIT_dBuV:
+      return Decibel20(v * MicrovoltScale(c));
+    case UNIT_dBm:
+      return Decibel20(v * c.vfs / MilliwattVolts(c));
+    default:
+      return v;
   }
 }
 
 }  // namespace
 
-const char* UTL_GetUnitName(T_UnitKind kind, int dBfsFlag)
-{
+const char* UTL_GetUnitName(T_UnitKind kind, int dBfsFlag) {
   switch (kind) {
-    case UNIT_V_NRM: return "";
-    case UNIT_PERCENT: return "%";
-    case UNIT_V: return "V";
-    case UNIT_P_NRM: return "W";
-    case UNIT_P_FS: return "Wn";
-    case UNIT_dB: return "dB";
-    case UNIT_dBfs: return dBfsFlag ? "dBfs" : "dB";
-    case UNIT_dBV: return "dBV";
-    case UNIT_dBuV: return "dB\xB5V";
-    case UNIT_dBm: return "dBm";
-    case UNIT_deg: return "\xB0";
-    case UNIT_Hz: return "Hz";
+    case UNIT_V_NRM:
+      return "";
+    case UNIT_PERCENT:
+      return "%";
+    case UNIT_V:
+      return "V";
+    case UNIT_P_NRM:
+      return "W";
+    case UNIT_P_FS:
+      return "Wn";
+    case UNIT_dB:
+      return "dB";
+    case UNIT_dBfs:
+      return dBfsFlag ? "dBfs" : "dB";
+    case UNIT_dBV:
+      return "dBV";
+    case UNIT_dBuV:
+      return "dB\xB5V";
+    case UNIT_dBm:
+      return "dBm";
+    case UNIT_deg:
+      return "\xB0";
+    case UNIT_Hz:
+      return "Hz";
     case UNIT_s:
-    case UNIT_TIME_s: return "s";
-    case UNIT_S_per_s: return "S/s";
-    default: return kind < 0 ? "" : "?";
+    case UNIT_TIME_s:
+      return "s";
+    case UNIT_S_per_s:
+      return "S/s";
+    default:
+      return kind < 0 ? "" : "?";
   }
 }
 
-double UTL_NormalizedToUnit(double v, T_UnitKind kind)
-{
+double UTL_NormalizedToUnit(double v, T_UnitKind kind) {
   return ToUnit(v, kind, CurrentCalibration());
 }
 
-double UTL_UnitToNormalized(double x, T_UnitKind kind)
-{
+double UTL_UnitToNormalized(double x, T_UnitKind kind) {
   T_Calibration c = CurrentCalibration();
   switch (kind) {
-    case UNIT_PERCENT: return x / 100.0;
-    case UNIT_V: return x / c.vfs;
-    case UNIT_P_NRM: return SignedSquareRoot(x * c.r) / c.vfs;
-    case UNIT_P_FS: return SignedSquareRoot(x);
+    case UNIT_PERCENT:
+      return x / 100.0;
+    case UNIT_V:
+      return x / c.vfs;
+    case UNIT_P_NRM:
+      return SignedSquareRoot(x * c.r) / c.vfs;
+    case UNIT_P_FS:
+      return SignedSquareRoot(x);
     case UNIT_dB:
-    case UNIT_dBV: return std::pow(10.0, x / 20.0) / c.vfs;
-    case UNIT_dBfs: return std::pow(10.0, x / 20.0);
-    case UNIT_dBuV: return std::pow(10.0, x / 20.0) / MicrovoltScale(c);
-    case UNIT_dBm: return MilliwattVolts(c) * std::pow(10.0, x / 20.0) / c.vfs;
-    default: return x;
+    case UNIT_dBV:
+      return std::pow(10.0, x / 20.0) / c.vfs;
+    case UNIT_dBfs:
+      return std::pow(10.0, x / 20.0);
+    case UNIT_dBuV:
+      return std::pow(10.0, x / 20.0) / MicrovoltScale(c);
+    case UNIT_dBm:
+      return MilliwattVolts(c) * std::pow(10.0, x / 20.0) / c.vfs;
+    default:
+      return x;
   }
 }
 
-double UTL_PowerToUnit(double p, T_UnitKind kind)
-{
+double UTL_PowerToUnit(double p, T_UnitKind kind) {
   if (!(p >= 1e-100)) p = 1e-100;  // also a NaN
   if (p > 1e100) p = 1e100;
   T_Calibration c = CurrentCalibration();
   switch (kind) {
-    case UNIT_PERCENT: return 100.0 * std::sqrt(p);
-    case UNIT_V: return c.vfs > 0.0 ? std::sqrt(p) * c.vfs : std::sqrt(p);
+    case UNIT_PERCENT:
+      return 100.0 * std::sqrt(p);
+    case UNIT_V:
+      return c.vfs > 0.0 ? std::sqrt(p) * c.vfs : std::sqrt(p);
     case UNIT_P_NRM:
-    case UNIT_P_FS: return p;
+    case UNIT_P_FS:
+      return p;
     case UNIT_dB:
     case UNIT_dBfs:
     case UNIT_dBV:
-    case UNIT_dBm: return Decibel10(p);
+    case UNIT_dBm:
+      return Decibel10(p);
     // The same level as the amplitude of sqrt(p) in dBµV.
-    case UNIT_dBuV: return Decibel10(p) + Decibel20(MicrovoltScale(c));
-    default: return std::sqrt(p);
+    case UNIT_dBuV:
+      return Decibel10(p) + Decibel20(MicrovoltScale(c));
+    default:
+      return std::sqrt(p);
   }
 }
 
-double UTL_ConvertUnit(double value, T_UnitKind fromKind, T_UnitKind toKind)
-{
+double UTL_ConvertUnit(double value, T_UnitKind fromKind, T_UnitKind toKind) {
   if (fromKind == toKind) return value;
   double normalised = fromKind == UNIT_V_NRM ? value : UTL_UnitToNormalized(value, fromKind);
   return UTL_NormalizedToUnit(normalised, toKind);
 }
 
-void UTL_ConvertSampleBlock(T_UnitKind kind, int count, const float* source, float* destination)
-{
+void UTL_ConvertSampleBlock(T_UnitKind kind, int count, const float* source, float* destination) {
   if (!source || !destination) return;
   T_Calibration c = CurrentCalibration();
-  bool converted = (kind >= UNIT_PERCENT && kind <= UNIT_P_FS) ||
-                   (kind >= UNIT_dBfs && kind <= UNIT_dBm);
+  bool converted =
+      (kind >= UNIT_PERCENT && kind <= UNIT_P_FS) || (kind >= UNIT_dBfs && kind <= UNIT_dBm);
   if (kind == UNIT_dB) {
     double vfs = c.vfs < 1e-30 ? 1.0 : c.vfs;
     for (int i = 0; i < count; ++i) {
@@ -141,48 +172,53 @@ void UTL_ConvertSampleBlock(T_UnitKind kind, int count, const float* source, flo
   }
 }
 
-double UTL_GetDecibelOffsetOfUnit(T_UnitKind kind)
-{
+double UTL_GetDecibelOffsetOfUnit(T_UnitKind kind) {
   T_Calibration c = CurrentCalibration();
   switch ((kind % 32 + 32) % 32) {
-    case UNIT_dBV: return Decibel20(c.vfs);
-    case UNIT_dBuV: return Decibel20(c.vfs * 1e6);
-    case UNIT_dBm: return Decibel20(c.vfs / MilliwattVolts(c));
-    default: return 0.0;
+    case UNIT_dBV:
+      return Decibel20(c.vfs);
+    case UNIT_dBuV:
+      return Decibel20(c.vfs * 1e6);
+    case UNIT_dBm:
+      return Decibel20(c.vfs / MilliwattVolts(c));
+    default:
+      return 0.0;
   }
 }
 
-double UTL_ValueToDecibel(double x)
-{
-  return x > 0.0 ? 20.0 * std::log10(x) : -300.0;
-}
+double UTL_ValueToDecibel(double x) { return x > 0.0 ? 20.0 * std::log10(x) : -300.0; }
 
-double UTL_DecibelToValue(double dB)
-{
-  return std::pow(10.0, dB / 20.0);
-}
+double UTL_DecibelToValue(double dB) { return std::pow(10.0, dB / 20.0); }
 
 namespace {
 
-double PrefixFactor(char c)
-{
+double PrefixFactor(char c) {
   switch (c) {
-    case 'T': return 1e12;
-    case 'G': return 1e9;
-    case 'M': return 1e6;
-    case 'k': return 1e3;
-    case 'm': return 1e-3;
-    case 'u': return 1e-6;
-    case 'n': return 1e-9;
-    case 'p': return 1e-12;
-    case 'f': return 1e-15;
-    default: return 0.0;
+    case 'T':
+      return 1e12;
+    case 'G':
+      return 1e9;
+    case 'M':
+      return 1e6;
+    case 'k':
+      return 1e3;
+    case 'm':
+      return 1e-3;
+    case 'u':
+      return 1e-6;
+    case 'n':
+      return 1e-9;
+    case 'p':
+      return 1e-12;
+    case 'f':
+      return 1e-15;
+    default:
+      return 0.0;
   }
 }
 
 // The kind of the unit behind "dB" at p; moves p behind what belongs to it.
-int DecibelKind(const char*& p)
-{
+int DecibelKind(const char*& p) {
   switch (*p) {
     case 'f':
       p += p[1] == 's' ? 2 : 1;
@@ -206,11 +242,14 @@ int DecibelKind(const char*& p)
 }
 
 // The unit at p; moves p behind what was consumed.
-int UnitKindAt(const char*& p)
-{
+int UnitKindAt(const char*& p) {
   switch (*p) {
-    case '%': ++p; return UNIT_PERCENT;
-    case 'V': ++p; return UNIT_V;
+    case '%':
+      ++p;
+      return UNIT_PERCENT;
+    case 'V':
+      ++p;
+      return UNIT_V;
     case 'W':
       if (p[1] == 'n') {
         p += 2;
@@ -227,22 +266,28 @@ int UnitKindAt(const char*& p)
       if (p[1] != '/' || (p[2] != 's' && p[2] != 'S')) return 0;
       p += 3;
       return UNIT_S_per_s;
-    case 's': ++p; return UNIT_s;
-    case '\xB0': ++p; return UNIT_deg;
+    case 's':
+      ++p;
+      return UNIT_s;
+    case '\xB0':
+      ++p;
+      return UNIT_deg;
     case 'd':
       ++p;
       if (*p != 'B') return 0;
       ++p;
       return DecibelKind(p);
-    case '?': ++p; return 0;
-    default: return UNIT_V_NRM;
+    case '?':
+      ++p;
+      return 0;
+    default:
+      return UNIT_V_NRM;
   }
 }
 
 }  // namespace
 
-int UTL_ParseUnitWithPrefix(const char** cursor, double* factor)
-{
+int UTL_ParseUnitWithPrefix(const char** cursor, double* factor) {
   if (factor) *factor = 1.0;
   if (!cursor || !*cursor) return UNIT_V_NRM;
   const char* p = *cursor;

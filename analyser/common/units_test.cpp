@@ -10,20 +10,17 @@ namespace {
 // Calibration of a test, restored afterwards.
 class Calibration {
  public:
-  Calibration(double volts, double ohms)
-  {
+  Calibration(double volts, double ohms) {
     AdcFullScaleInputVoltage = volts;
     AdcInputImpedance = ohms;
   }
-  ~Calibration()
-  {
+  ~Calibration() {
     AdcFullScaleInputVoltage = 1.0;
     AdcInputImpedance = 600.0;
   }
 };
 
-TEST(Units, NamesOfTheKinds)
-{
+TEST(Units, NamesOfTheKinds) {
   EXPECT_STREQ(UTL_GetUnitName(UNIT_V_NRM, 0), "");
   EXPECT_STREQ(UTL_GetUnitName(UNIT_PERCENT, 0), "%");
   EXPECT_STREQ(UTL_GetUnitName(UNIT_P_FS, 0), "Wn");
@@ -38,8 +35,7 @@ TEST(Units, NamesOfTheKinds)
   EXPECT_STREQ(UTL_GetUnitName(-2, 0), "");
 }
 
-TEST(Units, AmplitudeConversionsAndTheirInverses)
-{
+TEST(Units, AmplitudeConversionsAndTheirInverses) {
   Calibration calibration(2.0, 50.0);
   const double v = 0.3;
   struct Case {
@@ -68,8 +64,7 @@ TEST(Units, AmplitudeConversionsAndTheirInverses)
   EXPECT_EQ(UTL_ConvertUnit(7.0, UNIT_dBm, UNIT_dBm), 7.0);
 }
 
-TEST(Units, ValuesNamedByTheirUse)
-{
+TEST(Units, ValuesNamedByTheirUse) {
   EXPECT_DOUBLE_EQ(UTL_UnitToNormalized(50, UNIT_PERCENT), 0.5);
   EXPECT_DOUBLE_EQ(UTL_NormalizedToUnit(0.5, UNIT_PERCENT), 50);
   EXPECT_EQ(UTL_NormalizedToUnit(0, UNIT_dBfs), -200);
@@ -81,8 +76,7 @@ TEST(Units, ValuesNamedByTheirUse)
   EXPECT_NEAR(UTL_NormalizedToUnit(1, UNIT_dBm), 2.218, 0.001);
 }
 
-TEST(Units, PowerRatiosMeanTheSameLevelAsTheirAmplitude)
-{
+TEST(Units, PowerRatiosMeanTheSameLevelAsTheirAmplitude) {
   for (double vfs : {1.0, 0.25, 3.5, 0.0}) {
     Calibration calibration(vfs, 600.0);
     for (double v : {1.0, 0.01, 3e-6}) {
@@ -104,8 +98,7 @@ TEST(Units, PowerRatiosMeanTheSameLevelAsTheirAmplitude)
   EXPECT_DOUBLE_EQ(UTL_PowerToUnit(4, UNIT_Hz), 2);
 }
 
-TEST(Units, SampleBlocksInPlace)
-{
+TEST(Units, SampleBlocksInPlace) {
   Calibration calibration(0.5, 600.0);
   std::vector<float> samples{1.0f, 0.1f, 0.0f, -0.5f};
   UTL_ConvertSampleBlock(UNIT_dB, 4, samples.data(), samples.data());
@@ -128,8 +121,7 @@ TEST(Units, SampleBlocksInPlace)
   EXPECT_NEAR(out[0], 20 * std::log10(0.5), 1e-5);  // a full scale that small counts as 1
 }
 
-TEST(Units, DecibelOffsets)
-{
+TEST(Units, DecibelOffsets) {
   Calibration calibration(2.0, 50.0);
   EXPECT_NEAR(UTL_GetDecibelOffsetOfUnit(UNIT_dBV), 20 * std::log10(2.0), 1e-12);
   EXPECT_NEAR(UTL_GetDecibelOffsetOfUnit(UNIT_dBuV + 32), 20 * std::log10(2e6), 1e-12);
@@ -140,25 +132,43 @@ TEST(Units, DecibelOffsets)
   EXPECT_NEAR(UTL_GetDecibelOffsetOfUnit(UNIT_dBV), 0, 1e-12);
 }
 
-TEST(Units, ParserOfPrefixesAndUnits)
-{
+TEST(Units, ParserOfPrefixesAndUnits) {
   struct Case {
     const char* text;
     int kind;
     double factor;
     int consumed;
   } cases[] = {
-      {"kHz", UNIT_Hz, 1e3, 3},     {"dBuV", UNIT_dBuV, 1, 4},     {"mV", UNIT_V, 1e-3, 2},
-      {"x", UNIT_V_NRM, 1, 0},      {"  %", UNIT_PERCENT, 1, 3},   {"MWn", UNIT_P_FS, 1e6, 3},
-      {"W", UNIT_P_NRM, 1, 1},      {"dBfs", UNIT_dBfs, 1, 4},     {"dBf", UNIT_dBfs, 1, 3},
-      {"dBFS", UNIT_dBfs, 1, 4},    {"dBV", UNIT_dBV, 1, 3},       {"dBm", UNIT_dBm, 1, 3},
-      {"dB\xB5V", UNIT_dBuV, 1, 4}, {"dBu", UNIT_dBuV, 1, 3},      {"dB ", UNIT_dB, 1, 2},
-      {"ms", UNIT_s, 1e-3, 2},      {"\xB0", UNIT_deg, 1, 1},      {"S/s", UNIT_S_per_s, 1, 3},
-      {"kS/s", UNIT_S_per_s, 1e3, 4}, {"S/S", UNIT_S_per_s, 1, 3}, {"Sx", 0, 1, 0},
+      {"kHz", UNIT_Hz, 1e3, 3},
+      {"dBuV", UNIT_dBuV, 1, 4},
+      {"mV", UNIT_V, 1e-3, 2},
+      {"x", UNIT_V_NRM, 1, 0},
+      {"  %", UNIT_PERCENT, 1, 3},
+      {"MWn", UNIT_P_FS, 1e6, 3},
+      {"W", UNIT_P_NRM, 1, 1},
+      {"dBfs", UNIT_dBfs, 1, 4},
+      {"dBf", UNIT_dBfs, 1, 3},
+      {"dBFS", UNIT_dBfs, 1, 4},
+      {"dBV", UNIT_dBV, 1, 3},
+      {"dBm", UNIT_dBm, 1, 3},
+      {"dB\xB5V", UNIT_dBuV, 1, 4},
+      {"dBu", UNIT_dBuV, 1, 3},
+      {"dB ", UNIT_dB, 1, 2},
+      {"ms", UNIT_s, 1e-3, 2},
+      {"\xB0", UNIT_deg, 1, 1},
+      {"S/s", UNIT_S_per_s, 1, 3},
+      {"kS/s", UNIT_S_per_s, 1e3, 4},
+      {"S/S", UNIT_S_per_s, 1, 3},
+      {"Sx", 0, 1, 0},
       {"Hx", 0, 1, 0},
-      {"dx", 0, 1, 1},              {"?", 0, 1, 1},                {"pF", UNIT_V_NRM, 1e-12, 1},
-      {"T", UNIT_V_NRM, 1e12, 1},   {"GHz", UNIT_Hz, 1e9, 3},      {"nV", UNIT_V, 1e-9, 2},
-      {"uV", UNIT_V, 1e-6, 2},      {"fs", UNIT_s, 1e-15, 2},
+      {"dx", 0, 1, 1},
+      {"?", 0, 1, 1},
+      {"pF", UNIT_V_NRM, 1e-12, 1},
+      {"T", UNIT_V_NRM, 1e12, 1},
+      {"GHz", UNIT_Hz, 1e9, 3},
+      {"nV", UNIT_V, 1e-9, 2},
+      {"uV", UNIT_V, 1e-6, 2},
+      {"fs", UNIT_s, 1e-15, 2},
   };
   for (const Case& c : cases) {
     const char* p = c.text;

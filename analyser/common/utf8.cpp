@@ -18,8 +18,7 @@ constexpr LeadForm kLeadForms[] = {
 
 }  // namespace
 
-bool Utf8DecodeChar(const char** cursor, uint32_t* codePoint)
-{
+bool Utf8DecodeChar(const char** cursor, uint32_t* codePoint) {
   const auto* p = reinterpret_cast<const unsigned char*>(*cursor);
   if (p[0] < 0x80) {
     *codePoint = p[0];
@@ -48,8 +47,7 @@ bool Utf8DecodeChar(const char** cursor, uint32_t* codePoint)
   return true;
 }
 
-int Utf8EncodeChar(uint32_t codePoint, char* destination, int room)
-{
+int Utf8EncodeChar(uint32_t codePoint, char* destination, int room) {
   if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
     codePoint = UNICODE_REPLACEMENT;
   }
@@ -76,8 +74,7 @@ int Utf8EncodeChar(uint32_t codePoint, char* destination, int room)
   return length;
 }
 
-int Utf8CharCount(const char* text, int byteLimit)
-{
+int Utf8CharCount(const char* text, int byteLimit) {
   if (!text) return 0;
   int count = 0;
   for (int i = 0; i < byteLimit && text[i] != '\0'; ++i) {
@@ -86,8 +83,7 @@ int Utf8CharCount(const char* text, int byteLimit)
   return count;
 }
 
-int Utf8CharOffset(const char* text, int n)
-{
+int Utf8CharOffset(const char* text, int n) {
   if (!text) return 0;
   int characters = 0;
   int offset = 0;
@@ -98,8 +94,7 @@ int Utf8CharOffset(const char* text, int n)
   return offset;
 }
 
-int Utf8SkipChars(const char** cursor, int n)
-{
+int Utf8SkipChars(const char** cursor, int n) {
   if (!cursor || !*cursor) return n > 0 ? n : 0;
   const char* p = *cursor;
   int skipped = 0;

@@ -14,7 +14,8 @@ inline constexpr uint32_t UNICODE_REPLACEMENT = 0xFFFD;
 bool Utf8DecodeChar(const char** cursor, uint32_t* codePoint);
 
 // Writes the shortest form of a code point (EF BF BD for one above U+10FFFF or a surrogate) when
-// it and a NUL fit the `room` bytes; gives the bytes written without the NUL, 0 when it did not fit.
+// it and a NUL fit the `room` bytes; gives the bytes written without the NUL, 0 when it did not
+// fit.
 int Utf8EncodeChar(uint32_t codePoint, char* destination, int room);
 
 // Characters (bytes that are not 0x80..0xBF) among the first `byteLimit` bytes of a text.

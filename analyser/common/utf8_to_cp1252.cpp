@@ -6,8 +6,7 @@ namespace {
 
 constexpr uint8_t kReplacement = 0xBF;  // the inverted question mark
 
-bool IsUndefinedCp1252Position(int byte)
-{
+bool IsUndefinedCp1252Position(int byte) {
   return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
 }
 
@@ -15,8 +14,7 @@ bool IsContinuation(uint8_t byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
-uint8_t UnicodeToCp1252(uint32_t codePoint)
-{
+uint8_t UnicodeToCp1252(uint32_t codePoint) {
   if (codePoint <= 0xFF) return static_cast<uint8_t>(codePoint);
   for (int byte = 0x80; byte <= 0x9F; ++byte) {
     if (!IsUndefinedCp1252Position(byte) &&
@@ -27,12 +25,12 @@ uint8_t UnicodeToCp1252(uint32_t codePoint)
   return kReplacement;
 }
 
-uint8_t Utf8ByteDecoder_Feed(T_Utf8ByteDecoder* decoder, uint8_t byte)
-{
+uint8_t Utf8ByteDecoder_Feed(T_Utf8ByteDecoder* decoder, uint8_t byte) {
   if (decoder->expected == 0) {
-    int length = byte >= 0xC2 && byte <= 0xDF ? 2 : byte >= 0xE0 && byte <= 0xEF ? 3
-                 : byte >= 0xF0 && byte <= 0xF4                                  ? 4
-                                                                                  : 1;
+    int length = byte >= 0xC2 && byte <= 0xDF   ? 2
+                 : byte >= 0xE0 && byte <= 0xEF ? 3
+                 : byte >= 0xF0 && byte <= 0xF4 ? 4
+                                                : 1;
     if (length == 1) return byte;
     decoder->pending[0] = byte;
     decoder->kept = 1;

@@ -10,9 +10,9 @@ uint8_t UnicodeToCp1252(uint32_t codePoint);
 
 // The decoder's state between bytes; all zero when no sequence is pending.
 struct T_Utf8ByteDecoder {
-  int expected;         // continuation bytes still to come (0..3)
-  int kept;             // bytes of the pending sequence kept so far
-  uint8_t pending[3];   // the lead byte and the continuation bytes before the last one
+  int expected;        // continuation bytes still to come (0..3)
+  int kept;            // bytes of the pending sequence kept so far
+  uint8_t pending[3];  // the lead byte and the continuation bytes before the last one
 };
 
 // Takes one byte; gives the Windows-1252 byte of a completed sequence, 0 while a sequence is

@@ -9,8 +9,7 @@
 
 namespace {
 
-TEST(Utf8ToCp1252, CodePointsAgreeWithPythonsWindows1252Codec)
-{
+TEST(Utf8ToCp1252, CodePointsAgreeWithPythonsWindows1252Codec) {
   // Python's codec knows the characters of 0x80..0x9F; code points up to 255 are bytes of their
   // own here, and everything Windows-1252 lacks is 0xBF.
   platform::files::TempFolder folder;
@@ -37,8 +36,7 @@ TEST(Utf8ToCp1252, CodePointsAgreeWithPythonsWindows1252Codec)
   for (uint32_t cp = 0; cp < 0x100; ++cp) EXPECT_EQ(UnicodeToCp1252(cp), cp);
 }
 
-std::string Decode(const std::string& bytes)
-{
+std::string Decode(const std::string& bytes) {
   T_Utf8ByteDecoder decoder{};
   std::string out;
   for (char c : bytes) {
@@ -48,12 +46,13 @@ std::string Decode(const std::string& bytes)
   return out;
 }
 
-TEST(Utf8ToCp1252, SequencesBrokenOrComplete)
-{
+TEST(Utf8ToCp1252, SequencesBrokenOrComplete) {
   EXPECT_EQ(Decode("\xC3\xA9"), "\xE9");
   EXPECT_EQ(Decode("\xE2\x82\xAC"), "\x80");
   EXPECT_EQ(Decode("\xF0\x9F\x98\x80z"), "\xBFz");
-  EXPECT_EQ(Decode("\xC3" "A"), "\xBF");
+  EXPECT_EQ(Decode("\xC3"
+                   "A"),
+            "\xBF");
   EXPECT_EQ(Decode("\xE2\x41\x82"), "\xBF");  // a broken middle byte spoils the whole
   EXPECT_EQ(Decode("a\x80\xC1\xF5"), "a\x80\xC1\xF5");
   EXPECT_EQ(Decode("\xE2\x80\x99"), "\x92");  // right single quotation mark

@@ -24,8 +24,9 @@ C_ASK_FSK_Mod::C_ASK_FSK_Mod() { InitNcoCosineTable(); }
 
 int C_ASK_FSK_Mod::Channel() const { return mode_block != nullptr ? mode_block->channel : -1; }
 
-void C_ASK_FSK_Mod::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_DigimodeSharedBlock* sh,
-                         double rate, int mod, int code_set, double fc, double rate_of_symbols) {
+void C_ASK_FSK_Mod::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
+                         T_DigimodeSharedBlock* sh, double rate, int mod, int code_set, double fc,
+                         double rate_of_symbols) {
   cfg = config;
   mode_block = mode;
   shared = sh;
@@ -57,7 +58,8 @@ void C_ASK_FSK_Mod::SetSampleRate(double rate) {
 
 void C_ASK_FSK_Mod::SetCentre(double hz) {
   phase_step = (hz + offset) * kTurn / sample_rate;
-  if (mode_block != nullptr && mode_block->tx_freq_multiplier > 0) phase_step *= mode_block->tx_freq_multiplier;
+  if (mode_block != nullptr && mode_block->tx_freq_multiplier > 0)
+    phase_step *= mode_block->tx_freq_multiplier;
 }
 
 int C_ASK_FSK_Mod::Start() {
@@ -85,7 +87,8 @@ int C_ASK_FSK_Mod::Stop() {
 bool C_ASK_FSK_Mod::IsIdle() const {
   if (shared == nullptr) return false;
   const int progress = shared->tx_progress;
-  const bool sending = progress == DIGM_TX_STARTING || progress == DIGM_TX_SENDING || progress == DIGM_TX_STOPPING;
+  const bool sending =
+      progress == DIGM_TX_STARTING || progress == DIGM_TX_SENDING || progress == DIGM_TX_STOPPING;
   return sending && idle_count > symbol_rate * 0.25 + 1.0;
 }
 
@@ -98,7 +101,8 @@ int C_ASK_FSK_Mod::NextChar() {
       progress = DIGM_TX_SENDING;
       idle_count = 0;
       return DIGIMODE_CHAR_IDLE;
-    case 4: return DIGIMODE_CHAR_IDLE;
+    case 4:
+      return DIGIMODE_CHAR_IDLE;
     case DIGM_TX_SENDING: {
       if (mode_block->requested_state == DIGIMODE_RECEIVE) return DIGIMODE_CHAR_IDLE;
       const int ch = Digimode_GetNextTxChar(Channel());
@@ -109,10 +113,16 @@ int C_ASK_FSK_Mod::NextChar() {
       }
       return ch;
     }
-    case DIGM_TX_STOPPING: progress = DIGM_TX_FINISHED; return DIGIMODE_CHAR_END;
-    case 7: progress = DIGM_TX_RECEIVING; return DIGIMODE_CHAR_END;
-    case 8: return DIGIMODE_CHAR_POSTAMBLE;
-    default: return DIGIMODE_CHAR_END;
+    case DIGM_TX_STOPPING:
+      progress = DIGM_TX_FINISHED;
+      return DIGIMODE_CHAR_END;
+    case 7:
+      progress = DIGM_TX_RECEIVING;
+      return DIGIMODE_CHAR_END;
+    case 8:
+      return DIGIMODE_CHAR_POSTAMBLE;
+    default:
+      return DIGIMODE_CHAR_END;
   }
 }
 
@@ -128,7 +138,8 @@ int C_ASK_FSK_Mod::MorseSymbol(int element) {
     return ASK_SYM_REPEAT_GAP;
   }
   if (modulation == 13) {
-    static constexpr int kStepped[4] = {ASK_SYM_NOTHING, ASK_SYM_DOT, ASK_SYM_DASH, ASK_SYM_ELEMENT_GAP};
+    static constexpr int kStepped[4] = {ASK_SYM_NOTHING, ASK_SYM_DOT, ASK_SYM_DASH,
+                                        ASK_SYM_ELEMENT_GAP};
     return kStepped[element];
   }
   if (element == 0) return ASK_SYM_NOTHING;
@@ -170,7 +181,8 @@ int C_ASK_FSK_Mod::NextSymbol() {
       // The line's case is kept by StartShift alone: a blank or CR found in either column must
       // not change it without its shift code being sent.
       int column = std::max(shift_state, 0);
-      pattern = static_cast<uint16_t>(Digimode_EncodeChar(Channel(), codeset, ch, &count, &element, &column));
+      pattern = static_cast<uint16_t>(
+          Digimode_EncodeChar(Channel(), codeset, ch, &count, &element, &column));
       // Many receivers return to letters at a blank ("unshift on space"): a figure after a blank
       // states its case again.
       if (codeset == CODESET_BAUDOT && ch == ' ' && shift_state == 1) shift_state = -1;
@@ -203,14 +215,32 @@ int C_ASK_FSK_Mod::NextSymbol() {
 void C_ASK_FSK_Mod::SetCwSymbol(int symbol, int* event) {
   switch (symbol) {
     case ASK_SYM_ONE:
-    case ASK_SYM_DOT: amplitude = 1.0; *event = ASK_KEY_CW_ON; break;
-    case ASK_SYM_DASH: amplitude = 1.0; symbol_duration *= 3.0; *event = ASK_KEY_CW_ON; break;
+    case ASK_SYM_DOT:
+      amplitude = 1.0;
+      *event = ASK_KEY_CW_ON;
+      break;
+    case ASK_SYM_DASH:
+      amplitude = 1.0;
+      symbol_duration *= 3.0;
+      *event = ASK_KEY_CW_ON;
+      break;
     case ASK_SYM_CHAR_GAP:
-    case ASK_SYM_NOTHING: symbol_duration *= 2.0; *event = ASK_KEY_CW_OFF; break;
-    case ASK_SYM_REPEAT_GAP: *event = 0; break;
-    case ASK_SYM_PREAMBLE: *event = ASK_KEY_PTT_ON; break;
-    case ASK_SYM_END: *event = ASK_KEY_PTT_OFF; break;
-    default: *event = ASK_KEY_CW_OFF; break;  // 0, element gap, idle, none
+    case ASK_SYM_NOTHING:
+      symbol_duration *= 2.0;
+      *event = ASK_KEY_CW_OFF;
+      break;
+    case ASK_SYM_REPEAT_GAP:
+      *event = 0;
+      break;
+    case ASK_SYM_PREAMBLE:
+      *event = ASK_KEY_PTT_ON;
+      break;
+    case ASK_SYM_END:
+      *event = ASK_KEY_PTT_OFF;
+      break;
+    default:
+      *event = ASK_KEY_CW_OFF;
+      break;  // 0, element gap, idle, none
   }
 }
 
@@ -218,12 +248,26 @@ void C_ASK_FSK_Mod::SetDualFrequencySymbol(int symbol, int* event) {
   const double half = cfg->f_shift / 2.0;
   *event = ASK_KEY_CW_OFF;
   switch (symbol) {
-    case ASK_SYM_DOT: offset = -half; amplitude = 1.0; break;
-    case ASK_SYM_DASH: offset = half; amplitude = 1.0; *event = ASK_KEY_CW_ON; break;
-    case ASK_SYM_ELEMENT_GAP: symbol_duration *= 0.6666; break;
-    case ASK_SYM_REPEAT_GAP: symbol_duration /= 3.0; break;
-    case -1: symbol_duration = 0.0; break;
-    default: break;
+    case ASK_SYM_DOT:
+      offset = -half;
+      amplitude = 1.0;
+      break;
+    case ASK_SYM_DASH:
+      offset = half;
+      amplitude = 1.0;
+      *event = ASK_KEY_CW_ON;
+      break;
+    case ASK_SYM_ELEMENT_GAP:
+      symbol_duration *= 0.6666;
+      break;
+    case ASK_SYM_REPEAT_GAP:
+      symbol_duration /= 3.0;
+      break;
+    case -1:
+      symbol_duration = 0.0;
+      break;
+    default:
+      break;
   }
 }
 
@@ -232,10 +276,24 @@ void C_ASK_FSK_Mod::SetFskSymbol(int symbol, int* event) {
   amplitude = 1.0;
   switch (symbol) {
     case ASK_SYM_ONE:
-    case ASK_SYM_DOT: offset = half; *event = ASK_KEY_CW_ON; break;
-    case ASK_SYM_DASH: offset = half; symbol_duration *= 3.0; *event = ASK_KEY_CW_ON; break;
-    case ASK_SYM_CHAR_GAP: offset = -half; symbol_duration *= 2.0; *event = ASK_KEY_CW_OFF; break;
-    default: offset = -half; *event = ASK_KEY_CW_OFF; break;
+    case ASK_SYM_DOT:
+      offset = half;
+      *event = ASK_KEY_CW_ON;
+      break;
+    case ASK_SYM_DASH:
+      offset = half;
+      symbol_duration *= 3.0;
+      *event = ASK_KEY_CW_ON;
+      break;
+    case ASK_SYM_CHAR_GAP:
+      offset = -half;
+      symbol_duration *= 2.0;
+      *event = ASK_KEY_CW_OFF;
+      break;
+    default:
+      offset = -half;
+      *event = ASK_KEY_CW_OFF;
+      break;
   }
 }
 
@@ -253,16 +311,27 @@ void C_ASK_FSK_Mod::SetSteppedSymbol(int symbol, int* event) {
       offset = step_up * cfg->f_shift;
       amplitude = 1.0;
       break;
-    case ASK_SYM_CHAR_GAP: symbol_duration *= 2.0; break;
-    case ASK_SYM_REPEAT_GAP: symbol_duration /= 3.0; break;
-    case ASK_SYM_NOTHING: step_up = step_down = 0; break;
-    case -1: symbol_duration = 0.0; break;
-    default: break;
+    case ASK_SYM_CHAR_GAP:
+      symbol_duration *= 2.0;
+      break;
+    case ASK_SYM_REPEAT_GAP:
+      symbol_duration /= 3.0;
+      break;
+    case ASK_SYM_NOTHING:
+      step_up = step_down = 0;
+      break;
+    case -1:
+      symbol_duration = 0.0;
+      break;
+    default:
+      break;
   }
 }
 
 void C_ASK_FSK_Mod::Key(int event, double time) {
-  if (event == 0 || MConfig.PttPortNumber == 0 || MConfig.KeyerLineNr == 0 || event == last_key_event) return;
+  if (event == 0 || MConfig.PttPortNumber == 0 || MConfig.KeyerLineNr == 0 ||
+      event == last_key_event)
+    return;
   last_key_event = event;
   if (DigimodePeers.ScheduleKeyingEvent != nullptr) {
     DigimodePeers.ScheduleKeyingEvent(event, time + UConfig.RelayLeadTime * 0.001);
@@ -282,10 +351,17 @@ void C_ASK_FSK_Mod::SetSymbol(int symbol, double time) {
       offset = 0.0;
       SetCwSymbol(symbol, &event);
       break;
-    case 3: SetDualFrequencySymbol(symbol, &event); break;
-    case 5: SetFskSymbol(symbol, &event); break;
-    case 13: SetSteppedSymbol(symbol, &event); break;
-    default: break;
+    case 3:
+      SetDualFrequencySymbol(symbol, &event);
+      break;
+    case 5:
+      SetFskSymbol(symbol, &event);
+      break;
+    case 13:
+      SetSteppedSymbol(symbol, &event);
+      break;
+    default:
+      break;
   }
   if (modulation == 3 || modulation == 5 || modulation == 13) SetCentre(centre);
   Key(event, time);
@@ -308,7 +384,8 @@ void C_ASK_FSK_Mod::UpdateRamp() {
 
 float C_ASK_FSK_Mod::Envelope(float level) const {
   const int len = static_cast<int>(ramp.size());
-  if (!cfg->pulse_shaping || len < 2 || !(base_duration > 0.0)) return static_cast<float>(level * amplitude);
+  if (!cfg->pulse_shaping || len < 2 || !(base_duration > 0.0))
+    return static_cast<float>(level * amplitude);
   // Dual-frequency and stepped keying have symbols of a third; their ramps are three times as fast.
   const double speed = modulation == 3 || modulation == 13 ? 3.0 : 1.0;
   const int j = std::clamp(static_cast<int>(len * symbol_time * speed / base_duration), 0, len - 1);
@@ -334,12 +411,14 @@ int C_ASK_FSK_Mod::GenerateSamples(float* left, float* right, int n, const T_Chu
     const int k = static_cast<int>(phase_acc) & kMask;
     const float e = Envelope(level);
     left[i] = e * NcoCosineTable[k];
-    if (right != nullptr && cfg->special_options == 2) right[i] = e * NcoCosineTable[(k - NCO_TABLE_SIZE / 4) & kMask];
+    if (right != nullptr && cfg->special_options == 2)
+      right[i] = e * NcoCosineTable[(k - NCO_TABLE_SIZE / 4) & kMask];
     if (right != nullptr && cfg->special_options == 3) right[i] = level * NcoCosineTable[k];
     symbol_time += sample_period;
     if (symbol_time > symbol_duration) {
       symbol_time -= symbol_duration;
-      if (symbol_time < -2.0 * sample_period || symbol_time > 2.0 * sample_period) symbol_time = 0.0;
+      if (symbol_time < -2.0 * sample_period || symbol_time > 2.0 * sample_period)
+        symbol_time = 0.0;
       prev_amplitude = amplitude;
       SetSymbol(NextSymbol(), blockTime + i * sample_period);
     }
@@ -351,8 +430,9 @@ void AskFskMod_RegisterWithEngine() {
   T_DigimodeModemHooks& m = DigimodeModems;
   m.AskFskCreate = [] { return new C_ASK_FSK_Mod(); };
   m.AskFskDestroy = [](C_ASK_FSK_Mod* modem) { delete modem; };
-  m.AskFskInit = [](C_ASK_FSK_Mod* modem, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb, T_DigimodeSharedBlock* sh,
-                    double rate, int modulation, int codeset, double fc, double symbol_rate) {
+  m.AskFskInit = [](C_ASK_FSK_Mod* modem, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb,
+                    T_DigimodeSharedBlock* sh, double rate, int modulation, int codeset, double fc,
+                    double symbol_rate) {
     modem->Init(cfg, mb, sh, rate, modulation, codeset, fc, symbol_rate);
   };
   m.AskFskStart = [](C_ASK_FSK_Mod* modem) { return modem->Start(); };

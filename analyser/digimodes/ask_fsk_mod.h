@@ -3,8 +3,8 @@
 // the stepped multi-tone keying (13) and the unmodulated test tone (0). Characters become
 // symbols (bits, Morse elements, gaps), each symbol sets the carrier's amplitude and offset for
 // its duration, optionally with raised-cosine edges, and the keying of an outside transmitter is
-// scheduled on the PTT and CW-key lines. Init, Start and Stop run in the GUI thread, GenerateSamples
-// in the sound thread, both under the channel lock.
+// scheduled on the PTT and CW-key lines. Init, Start and Stop run in the GUI thread,
+// GenerateSamples in the sound thread, both under the channel lock.
 #pragma once
 
 #include <cstdint>
@@ -18,11 +18,11 @@
 enum {
   ASK_SYM_ZERO = 0,
   ASK_SYM_ONE = 1,
-  ASK_SYM_DOT = 2,           // or mark element
+  ASK_SYM_DOT = 2,  // or mark element
   ASK_SYM_DASH = 3,
   ASK_SYM_ELEMENT_GAP = 4,
   ASK_SYM_CHAR_GAP = 5,
-  ASK_SYM_REPEAT_GAP = 6,    // before a repeated element (dual-frequency CW)
+  ASK_SYM_REPEAT_GAP = 6,  // before a repeated element (dual-frequency CW)
   ASK_SYM_NOTHING = 7,
   ASK_SYM_PREAMBLE = 8,
   ASK_SYM_IDLE = 9,
@@ -89,8 +89,8 @@ class C_ASK_FSK_Mod {
   int32_t ramp_percent = 0;
   int32_t bits_left = 0;
   int32_t element_bits = 1;
-  int32_t shift_state = -1;        // Baudot case of the line: -1 unknown (start), 0 letters, 1 figures
-  int32_t held_char = -1;          // a character waiting behind its Baudot shift code
+  int32_t shift_state = -1;  // Baudot case of the line: -1 unknown (start), 0 letters, 1 figures
+  int32_t held_char = -1;    // a character waiting behind its Baudot shift code
   uint16_t pattern = 0;
   int32_t pending_symbol = -1;
   int32_t last_symbol = 0;

@@ -31,8 +31,12 @@ std::string IqScript(const platform::files::TempFolder& folder, const std::vecto
   WriteFloats(folder.file("q.f32"), q);
   return "import numpy as np\n"
          "fs = 8000.0\n"
-         "i = np.fromfile('" + folder.file("i.f32") + "', dtype='<f4').astype(np.float64)\n"
-         "q = np.fromfile('" + folder.file("q.f32") + "', dtype='<f4').astype(np.float64)\n"
+         "i = np.fromfile('" +
+         folder.file("i.f32") +
+         "', dtype='<f4').astype(np.float64)\n"
+         "q = np.fromfile('" +
+         folder.file("q.f32") +
+         "', dtype='<f4').astype(np.float64)\n"
          "z = i + 1j * q\n";
 }
 
@@ -44,7 +48,9 @@ class AskFskModulator : public DigimodeFixture {
     AskFskMod_RegisterWithEngine();
     AsyncCoDec_RegisterWithEngine();
     KeyEvents.clear();
-    DigimodePeers.ScheduleKeyingEvent = [](int event, double t) { KeyEvents.emplace_back(event, t); };
+    DigimodePeers.ScheduleKeyingEvent = [](int event, double t) {
+      KeyEvents.emplace_back(event, t);
+    };
     MConfig.PttPortNumber = 0;
     MConfig.KeyerLineNr = 0;
     UConfig.RelayLeadTime = 0;
@@ -76,7 +82,9 @@ class AskFskModulator : public DigimodeFixture {
     double after = -1.0;
     for (double t = 0.0; t < 60.0; t += 400 / kRate) {
       chunk.TimeOfArrival = 1000.0 + t;
-      if (!Digimode_GenerateTxSamples(0, left.data(), q != nullptr ? right.data() : nullptr, &chunk)) break;
+      if (!Digimode_GenerateTxSamples(0, left.data(), q != nullptr ? right.data() : nullptr,
+                                      &chunk))
+        break;
       out.insert(out.end(), left.begin(), left.end());
       if (q != nullptr) q->insert(q->end(), right.begin(), right.end());
       if (after < 0.0 && Digimode_Channel(0)->shared.tx_progress == DIGM_TX_FINISHED) after = t;
@@ -97,7 +105,9 @@ TEST_F(AskFskModulator, CwKeyingMatchesTheModel) {
   const std::vector<double> r = RunPythonForNumbers(
       "import numpy as np\n"
       "fs, f, level = 8000.0, 800.0, 0.5\n"
-      "x = np.fromfile('" + folder.file("cw.f32") + "', dtype='<f4').astype(np.float64)\n"
+      "x = np.fromfile('" +
+      folder.file("cw.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
       "on = np.abs(x) > 0\n"
       "edges = np.flatnonzero(np.diff(on.astype(int))) + 1\n"
       "n = np.arange(len(x))\n"
@@ -166,12 +176,13 @@ TEST_F(AskFskModulator, FskTones) {
   std::vector<float> q;
   const std::vector<float> x = Send("RYRY", 0.0, &q);
   platform::files::TempFolder folder;
-  const std::vector<double> r = RunPythonForNumbers(
-      IqScript(folder, x, q) +
-      "z = z[1:]\n"
-      "f = np.diff(np.unwrap(np.angle(z))) * fs / (2 * np.pi)\n"
-      "mark = np.abs(f - 2285) < 1; space = np.abs(f - 2115) < 1\n"
-      "print(np.mean(mark | space), np.mean(mark), np.mean(space), np.max(np.abs(np.abs(z) - 0.5)))\n");
+  const std::vector<double> r =
+      RunPythonForNumbers(IqScript(folder, x, q) +
+                          "z = z[1:]\n"
+                          "f = np.diff(np.unwrap(np.angle(z))) * fs / (2 * np.pi)\n"
+                          "mark = np.abs(f - 2285) < 1; space = np.abs(f - 2115) < 1\n"
+                          "print(np.mean(mark | space), np.mean(mark), np.mean(space), "
+                          "np.max(np.abs(np.abs(z) - 0.5)))\n");
   ASSERT_EQ(r.size(), 4u);
   EXPECT_GT(r[0], 0.99);
   EXPECT_GT(r[1], 0.2);
@@ -204,7 +215,8 @@ TEST_F(AskFskModulator, FskLoopThroughTheDemodulator) {
     for (size_t at = 0; at + 400 <= x.size(); at += 400) {
       Digimode_ProcessRxSamples(1, x.data() + at, nullptr, &chunk);
       for (int code; (code = Digimode_GetRxChar(1)) >= 0;) {
-        if (code != 0 && code != 0xFF && code != ASYNC_BAUDOT_SHIFT_CODE) text += static_cast<char>(code);
+        if (code != 0 && code != 0xFF && code != ASYNC_BAUDOT_SHIFT_CODE)
+          text += static_cast<char>(code);
       }
     }
     // The receiver may take its filters' settling at the start for a start bit.
@@ -217,20 +229,23 @@ TEST_F(AskFskModulator, FskLoopThroughTheDemodulator) {
 
 // The keyed segments of I/Q audio as numpy finds them, in order: (the tone's frequency in Hz
 // rounded to 10, 0 for silence; length in samples).
-std::vector<std::pair<int, int>> Segments(const std::vector<float>& i, const std::vector<float>& q) {
+std::vector<std::pair<int, int>> Segments(const std::vector<float>& i,
+                                          const std::vector<float>& q) {
   platform::files::TempFolder folder;
-  const std::vector<double> r = RunPythonForNumbers(
-      IqScript(folder, i, q) +
-      "on = np.abs(z) > 1e-6\n"
-      "f = np.r_[0, np.angle(z[1:] * np.conj(z[:-1])) * fs / (2 * np.pi)]\n"
-      // A change of tone within a run of sound starts a new segment.
-      "label = np.where(on, np.round(f / 10) * 10, 0)\n"
-      "label[1:][on[1:] & ~on[:-1]] = label[np.minimum(np.flatnonzero(on[1:] & ~on[:-1]) + 2, len(f) - 1)]\n"
-      "edges = np.r_[0, np.flatnonzero(np.diff(label)) + 1, len(f)]\n"
-      "for a, b in zip(edges[:-1], edges[1:]):\n"
-      "    if b - a > 2: print(int(np.median(label[a:b])), b - a)\n");
+  const std::vector<double> r =
+      RunPythonForNumbers(IqScript(folder, i, q) +
+                          "on = np.abs(z) > 1e-6\n"
+                          "f = np.r_[0, np.angle(z[1:] * np.conj(z[:-1])) * fs / (2 * np.pi)]\n"
+                          // A change of tone within a run of sound starts a new segment.
+                          "label = np.where(on, np.round(f / 10) * 10, 0)\n"
+                          "label[1:][on[1:] & ~on[:-1]] = label[np.minimum(np.flatnonzero(on[1:] & "
+                          "~on[:-1]) + 2, len(f) - 1)]\n"
+                          "edges = np.r_[0, np.flatnonzero(np.diff(label)) + 1, len(f)]\n"
+                          "for a, b in zip(edges[:-1], edges[1:]):\n"
+                          "    if b - a > 2: print(int(np.median(label[a:b])), b - a)\n");
   std::vector<std::pair<int, int>> out;
-  for (size_t k = 0; k + 1 < r.size(); k += 2) out.emplace_back(static_cast<int>(r[k]), static_cast<int>(r[k + 1]));
+  for (size_t k = 0; k + 1 < r.size(); k += 2)
+    out.emplace_back(static_cast<int>(r[k]), static_cast<int>(r[k + 1]));
   return out;
 }
 
@@ -261,7 +276,8 @@ TEST_F(AskFskModulator, DualFrequencyAndSteppedKeying) {
     ASSERT_EQ(got.size(), c.segments.size()) << c.what;
     for (size_t k = 0; k < got.size(); ++k) {
       EXPECT_EQ(got[k].first, c.segments[k].first) << c.what << ", segment " << k;
-      if (k + 1 < got.size()) EXPECT_NEAR(got[k].second, c.segments[k].second, 3) << c.what << ", segment " << k;
+      if (k + 1 < got.size())
+        EXPECT_NEAR(got[k].second, c.segments[k].second, 3) << c.what << ", segment " << k;
     }
   }
 }
@@ -286,7 +302,8 @@ TEST_F(AskFskModulator, KeyingEvents) {
   EXPECT_NEAR(KeyEvents[1].second - KeyEvents[0].second, 0.2, 0.001);
   EXPECT_NEAR(KeyEvents[2].second - KeyEvents[1].second, 0.1, 0.001);
   EXPECT_NEAR(KeyEvents[0].second, 1000.0 + 0.05, 0.001);
-  for (size_t k = 1; k < KeyEvents.size(); ++k) EXPECT_NE(KeyEvents[k].first, KeyEvents[k - 1].first);
+  for (size_t k = 1; k < KeyEvents.size(); ++k)
+    EXPECT_NE(KeyEvents[k].first, KeyEvents[k - 1].first);
   MConfig.PttPortNumber = 0;
   MConfig.KeyerLineNr = 0;
   UConfig.RelayLeadTime = 0;

@@ -6,9 +6,9 @@
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/digimode_peers.h"
 
-void CAsyncCoDec::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_DigimodeSharedBlock* sh,
-                       double sample_rate, double symbol_rate, int code_set, int start, int bits, int parity_kind,
-                       int stops, int msb) {
+void CAsyncCoDec::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
+                       T_DigimodeSharedBlock* sh, double sample_rate, double symbol_rate,
+                       int code_set, int start, int bits, int parity_kind, int stops, int msb) {
   cfg = config;
   mode_block = mode;
   shared = sh;
@@ -73,7 +73,8 @@ void CAsyncCoDec::StopBit(float v) {
   if (char_reg != -1) DeliverChar(char_reg);
   char_reg = -1;
   // A line still at the start level is not taken for the next start bit.
-  if (stop_bits == 0 || start_bit == 0 || (start_bit == 1 && v > 0.0f) || (start_bit == 2 && v < 0.0f)) {
+  if (stop_bits == 0 || start_bit == 0 || (start_bit == 1 && v > 0.0f) ||
+      (start_bit == 2 && v < 0.0f)) {
     state = ASYNC_HUNT;
   }
 }
@@ -141,7 +142,8 @@ int CAsyncCoDec::TranslateBaudot(int code) {
     return ' ' | flags;
   }
   for (const T_BaudotEntry& e : BaudotTable) {
-    if (e.code == c) return static_cast<unsigned char>(baudot_shift ? e.figures : e.letters) | flags;
+    if (e.code == c)
+      return static_cast<unsigned char>(baudot_shift ? e.figures : e.letters) | flags;
   }
   return '~' | flags;
 }
@@ -150,10 +152,11 @@ void AsyncCoDec_RegisterWithEngine() {
   T_DigimodeModemHooks& m = DigimodeModems;
   m.AsyncCreate = [] { return new CAsyncCoDec(); };
   m.AsyncDestroy = [](CAsyncCoDec* codec) { delete codec; };
-  m.AsyncInit = [](CAsyncCoDec* codec, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb, T_DigimodeSharedBlock* sh,
-                   double rate, double symbol_rate, int codeset, int start_bit, int data_bits, int parity,
-                   int stop_bits, int msb_first) {
-    codec->Init(cfg, mb, sh, rate, symbol_rate, codeset, start_bit, data_bits, parity, stop_bits, msb_first);
+  m.AsyncInit = [](CAsyncCoDec* codec, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb,
+                   T_DigimodeSharedBlock* sh, double rate, double symbol_rate, int codeset,
+                   int start_bit, int data_bits, int parity, int stop_bits, int msb_first) {
+    codec->Init(cfg, mb, sh, rate, symbol_rate, codeset, start_bit, data_bits, parity, stop_bits,
+                msb_first);
   };
   m.AsyncDecode = [](CAsyncCoDec* codec, const float* samples, const T_ChunkInfo* chunk) {
     codec->DecodeSamples(samples, chunk);

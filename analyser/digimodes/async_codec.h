@@ -18,7 +18,13 @@ constexpr int ASYNC_BAUDOT_SHIFT_CODE = 2302;
 constexpr int ASYNC_PARITY_ERROR = 0x2000;
 
 // States of the decoder.
-enum { ASYNC_HUNT = 0, ASYNC_START_BIT = 1, ASYNC_DATA_BITS = 2, ASYNC_PARITY_BIT = 3, ASYNC_STOP_BIT = 4 };
+enum {
+  ASYNC_HUNT = 0,
+  ASYNC_START_BIT = 1,
+  ASYNC_DATA_BITS = 2,
+  ASYNC_PARITY_BIT = 3,
+  ASYNC_STOP_BIT = 4
+};
 
 class CAsyncCoDec {
  public:
@@ -29,8 +35,8 @@ class CAsyncCoDec {
   // other values unchecked. stop_bits 0: none, else one is waited for. Data bits are limited to
   // 1..12, below the parity-error mark.
   void Init(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
-            double sample_rate, double symbol_rate, int codeset, int start_bit, int data_bits, int parity,
-            int stop_bits, int msb_first);
+            double sample_rate, double symbol_rate, int codeset, int start_bit, int data_bits,
+            int parity, int stop_bits, int msb_first);
   // One block of the chunk's sample count; a block of more than one value per point is ignored.
   void DecodeSamples(const float* samples, const T_ChunkInfo* chunk);
   // Index within the last block of the sample at which a start bit was found; -1 when none.

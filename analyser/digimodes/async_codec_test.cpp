@@ -26,11 +26,12 @@ class AsyncCodec : public DigimodeFixture {
   // A codec on channel 0's records at 1000 samples per second and 100 bits per second.
   void Init(const Framing& f, int start_bit = 1) {
     t_DigM_Vars* v = Digimode_Channel(0);
-    codec.Init(&DigimodeConfig[0], &v->mode_block, &v->shared, 1000.0, 100.0, f.codeset, start_bit, f.data_bits,
-               f.parity, f.stop_bits, f.msb_first);
+    codec.Init(&DigimodeConfig[0], &v->mode_block, &v->shared, 1000.0, 100.0, f.codeset, start_bit,
+               f.data_bits, f.parity, f.stop_bits, f.msb_first);
   }
   // 10 samples per bit: idle, the start bit, the bits (first on the line first), then idle.
-  static std::vector<float> Line(const std::vector<int>& bits, int idle_before = 5, int idle_after = 30) {
+  static std::vector<float> Line(const std::vector<int>& bits, int idle_before = 5,
+                                 int idle_after = 30) {
     std::vector<float> x(idle_before, 1.0f);
     for (int b : bits) x.insert(x.end(), 10, b ? 1.0f : -1.0f);
     x.insert(x.end(), idle_after, 1.0f);
@@ -122,7 +123,8 @@ TEST_F(AsyncCodec, BaudotShifts) {
   }
   std::vector<int> codes;
   for (auto [code, at] : Feed(Line(bits))) codes.push_back(code);
-  EXPECT_EQ(codes, (std::vector<int>{ASYNC_BAUDOT_SHIFT_CODE, '3', '\n', ASYNC_BAUDOT_SHIFT_CODE, 'E', '\n'}));
+  EXPECT_EQ(codes, (std::vector<int>{ASYNC_BAUDOT_SHIFT_CODE, '3', '\n', ASYNC_BAUDOT_SHIFT_CODE,
+                                     'E', '\n'}));
   EXPECT_EQ(codec.TranslateBaudot(0x2000 | 0x03), 0x2000 | 'A');
   EXPECT_EQ(codec.TranslateBaudot(0x1B), ASYNC_BAUDOT_SHIFT_CODE);
   EXPECT_EQ(codec.TranslateBaudot(0x03), '-');
@@ -190,7 +192,12 @@ TEST_F(FskDemodulator, TextAtSeveralBaudRates) {
     const char* text;
   };
   const Case cases[] = {
-      {"RTTY 45.45 Bd", 2210.0, 170.0, 45.45, {5, 0, 1, 0, CODESET_BAUDOT}, "RYRY CQ DE DL4 599 73"},
+      {"RTTY 45.45 Bd",
+       2210.0,
+       170.0,
+       45.45,
+       {5, 0, 1, 0, CODESET_BAUDOT},
+       "RYRY CQ DE DL4 599 73"},
       {"110 Bd 7E1", 1500.0, 200.0, 110.0, {7, 1, 1, 0, CODESET_ASCII7}, "Hello, world 0123!"},
       {"300 Bd 8N1", 1500.0, 600.0, 300.0, {8, 0, 1, 0, CODESET_ASCII8}, "The quick brown fox 9"},
   };
@@ -200,15 +207,24 @@ TEST_F(FskDemodulator, TextAtSeveralBaudRates) {
     const std::string file = folder.file("fsk.f32");
     const std::vector<double> ok = RunPythonForNumbers(
         "import numpy as np\n"
-        "fs, fc, shift, baud = 8000.0, " + std::to_string(c.centre) + ", " + std::to_string(c.shift) + ", " +
-        std::to_string(c.baud) + "\n"
-        "bits, parity, baudot = " + std::to_string(c.f.data_bits) + ", " + std::to_string(c.f.parity) + ", " +
-        (c.f.codeset == CODESET_BAUDOT ? "True" : "False") + "\n"
-        "text = '" + c.text + "'\n"
-        "letters = {'A':3,'B':0x19,'C':0x0E,'D':9,'E':1,'F':0x0D,'G':0x1A,'H':0x14,'I':6,'J':0x0B,'K':0x0F,\n"
-        "  'L':0x12,'M':0x1C,'N':0x0C,'O':0x18,'P':0x16,'Q':0x17,'R':0x0A,'S':5,'T':0x10,'U':7,'V':0x1E,\n"
+        "fs, fc, shift, baud = 8000.0, " +
+        std::to_string(c.centre) + ", " + std::to_string(c.shift) + ", " + std::to_string(c.baud) +
+        "\n"
+        "bits, parity, baudot = " +
+        std::to_string(c.f.data_bits) + ", " + std::to_string(c.f.parity) + ", " +
+        (c.f.codeset == CODESET_BAUDOT ? "True" : "False") +
+        "\n"
+        "text = '" +
+        c.text +
+        "'\n"
+        "letters = "
+        "{'A':3,'B':0x19,'C':0x0E,'D':9,'E':1,'F':0x0D,'G':0x1A,'H':0x14,'I':6,'J':0x0B,'K':0x0F,\n"
+        "  "
+        "'L':0x12,'M':0x1C,'N':0x0C,'O':0x18,'P':0x16,'Q':0x17,'R':0x0A,'S':5,'T':0x10,'U':7,'V':"
+        "0x1E,\n"
         "  'W':0x13,'X':0x1D,'Y':0x15,'Z':0x11,' ':4}\n"
-        "figures = {'0':0x16,'1':0x17,'2':0x13,'3':1,'4':0x0A,'5':0x10,'6':0x15,'7':7,'8':6,'9':0x18,' ':4}\n"
+        "figures = "
+        "{'0':0x16,'1':0x17,'2':0x13,'3':1,'4':0x0A,'5':0x10,'6':0x15,'7':7,'8':6,'9':0x18,' ':4}\n"
         "codes = []\n"
         "if baudot:\n"
         "    case = None\n"
@@ -224,15 +240,19 @@ TEST_F(FskDemodulator, TextAtSeveralBaudRates) {
         "line = [(1, 20)]\n"
         "for code in codes:\n"
         "    data = [(code >> b) & 1 for b in range(bits)]\n"
-        "    line += [(b, 1) for b in [0] + data + ([sum(data) % 2] if parity == 1 else [])] + [(1, 1.5)]\n"
+        "    line += [(b, 1) for b in [0] + data + ([sum(data) % 2] if parity == 1 else [])] + "
+        "[(1, 1.5)]\n"
         "line += [(1, 20)]\n"
         "ends = np.round(np.cumsum([n for b, n in line]) * fs / baud).astype(int)\n"
-        "sym = np.concatenate([np.full(e - s, b) for (b, n), s, e in zip(line, np.r_[0, ends[:-1]], ends)])\n"
+        "sym = np.concatenate([np.full(e - s, b) for (b, n), s, e in zip(line, np.r_[0, "
+        "ends[:-1]], ends)])\n"
         "f = fc + (sym - 0.5) * shift\n"
         "phase = 2 * np.pi * np.cumsum(f) / fs\n"
         "rng = np.random.default_rng(3)\n"
         "x = 0.5 * np.cos(phase) + rng.normal(0, 0.05, len(phase))\n"
-        "x.astype('<f4').tofile('" + file + "')\n"
+        "x.astype('<f4').tofile('" +
+        file +
+        "')\n"
         "print(len(x))\n");
     ASSERT_EQ(ok.size(), 1u) << c.what;
     EXPECT_EQ(Text(0, ReadFloats(file)), c.text) << c.what;
@@ -244,10 +264,12 @@ TEST_F(FskDemodulator, TextAtSeveralBaudRates) {
 TEST_F(FskDemodulator, ReversedKeyingAndStartTrigger) {
   Configure(1500.0, 200.0, 100.0, {});
   std::vector<float> mark(2048);
-  for (size_t i = 0; i < mark.size(); ++i) mark[i] = static_cast<float>(0.5 * std::cos(2 * M_PI * 1600.0 * i / 8000.0));
+  for (size_t i = 0; i < mark.size(); ++i)
+    mark[i] = static_cast<float>(0.5 * std::cos(2 * M_PI * 1600.0 * i / 8000.0));
   T_ChunkInfo chunk = MakeChunk(256, 8000.0);
   t_DigM_Vars* v = Digimode_Channel(0);
-  for (int at = 0; at < 2048; at += 256) Digimode_ProcessRxSamples(0, mark.data() + at, nullptr, &chunk);
+  for (int at = 0; at < 2048; at += 256)
+    Digimode_ProcessRxSamples(0, mark.data() + at, nullptr, &chunk);
   EXPECT_GT(v->fsk_level, 0.05f);
   EXPECT_GT(v->chunk_buffer[255], 0.05f);
   DigimodeConfig[0].rev_keying = 1;
@@ -261,7 +283,8 @@ TEST_F(FskDemodulator, ReversedKeyingAndStartTrigger) {
   v->shared.scope_wanted = 1000;
   v->shared.scope_triggered = 0;
   v->shared.scope_state = DIGM_SCOPE_ARMED;
-  for (int at = 0; at < 2048; at += 256) Digimode_ProcessRxSamples(0, mark.data() + at, nullptr, &chunk);
+  for (int at = 0; at < 2048; at += 256)
+    Digimode_ProcessRxSamples(0, mark.data() + at, nullptr, &chunk);
   EXPECT_EQ(v->shared.scope_count, 0) << "no start bit, no picture";
   std::vector<float> space(256);
   for (size_t i = 0; i < space.size(); ++i) {
@@ -312,7 +335,8 @@ TEST_F(FskDemodulator, TheAutomaticScopeModeDrawsForEachModulation) {
   sh.scope_count = 0;
   sh.scope_wanted = 100;
   std::vector<float> tone(256);
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 1600.0 * i / 8000.0));
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 1600.0 * i / 8000.0));
   T_ChunkInfo chunk = MakeChunk(256, 8000.0);
   Digimode_ProcessRxSamples(0, tone.data(), nullptr, &chunk);
   EXPECT_EQ(sh.scope_state, DIGM_SCOPE_XY_TRACE);

@@ -21,13 +21,20 @@ struct T_AsyncFormat {
 T_AsyncFormat AsyncFormat(const T_DigimodeConfig& cfg) {
   const bool inverted = cfg.AsyncStartBit == 2;
   switch (cfg.CodesetNr) {
-    case CODESET_MORSE: return {6, 0};
-    case CODESET_BAUDOT: return {5, 0};
-    case CODESET_ASCII7: return {7, inverted ? 0 : 127};
-    case CODESET_ASCII8: return {8, inverted ? 0 : 255};
-    case CODESET_RTCM: return {1, 0};
-    case CODESET_DTMF: return {8, 0};
-    default: return {1, DIGIMODE_CHAR_IDLE};
+    case CODESET_MORSE:
+      return {6, 0};
+    case CODESET_BAUDOT:
+      return {5, 0};
+    case CODESET_ASCII7:
+      return {7, inverted ? 0 : 127};
+    case CODESET_ASCII8:
+      return {8, inverted ? 0 : 255};
+    case CODESET_RTCM:
+      return {1, 0};
+    case CODESET_DTMF:
+      return {8, 0};
+    default:
+      return {1, DIGIMODE_CHAR_IDLE};
   }
 }
 
@@ -78,7 +85,8 @@ bool Digimode_AsyncRxBit(int channel, float bit, int* ch) {
       [[fallthrough]];
     case DATA:
       if (one) {
-        const int position = cfg.AsyncMsbFirst ? format.dataBits - 1 - v->rx_frame_count : v->rx_frame_count;
+        const int position =
+            cfg.AsyncMsbFirst ? format.dataBits - 1 - v->rx_frame_count : v->rx_frame_count;
         v->rx_frame_bits = static_cast<uint16_t>(v->rx_frame_bits | (1u << position));
       }
       if (++v->rx_frame_count < format.dataBits) break;
@@ -92,7 +100,8 @@ bool Digimode_AsyncRxBit(int channel, float bit, int* ch) {
     case PARITY: {
       const int ones = std::popcount(static_cast<unsigned>(v->rx_frame_bits)) + (one ? 1 : 0);
       complete = v->rx_frame_bits;
-      if ((cfg.AsyncParityBit == 1 && (ones & 1)) || (cfg.AsyncParityBit == 2 && !(ones & 1))) complete |= 0x2000;
+      if ((cfg.AsyncParityBit == 1 && (ones & 1)) || (cfg.AsyncParityBit == 2 && !(ones & 1)))
+        complete |= 0x2000;
       EndOfCharacter(*v, cfg);
       break;
     }
@@ -126,9 +135,13 @@ void Digimode_PutRxBit(int channel, float bit, int value1, int value2) {
       break;
     }
     case CODESET_RTCM:
-      if (DigimodeModems.RtcmPutBit != nullptr) DigimodeModems.RtcmPutBit(channel, bit, value1, value2);
+      if (DigimodeModems.RtcmPutBit != nullptr)
+        DigimodeModems.RtcmPutBit(channel, bit, value1, value2);
       break;
-    case CODESET_DTMF: break;
-    default: Digimode_PutRxChar(channel, bit > 0.0f ? '1' : '0'); break;
+    case CODESET_DTMF:
+      break;
+    default:
+      Digimode_PutRxChar(channel, bit > 0.0f ? '1' : '0');
+      break;
   }
 }

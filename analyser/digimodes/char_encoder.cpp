@@ -57,9 +57,11 @@ T_Pattern Baudot(int ch, bool msbFirst, int* shift) {
 // inverted line).
 T_Pattern Ascii(int ch, int dataBits, const T_DigimodeConfig& cfg) {
   const unsigned all = (1u << dataBits) - 1;
-  const unsigned c = ch == DIGIMODE_CHAR_IDLE ? (cfg.AsyncStartBit == 2 ? 0 : all) : static_cast<unsigned>(ch) & all;
+  const unsigned c = ch == DIGIMODE_CHAR_IDLE ? (cfg.AsyncStartBit == 2 ? 0 : all)
+                                              : static_cast<unsigned>(ch) & all;
   T_Pattern p;
-  p.bits = cfg.AsyncMsbFirst ? c << (16 - dataBits) : Digimode_ReverseBits16(static_cast<uint16_t>(c));
+  p.bits =
+      cfg.AsyncMsbFirst ? c << (16 - dataBits) : Digimode_ReverseBits16(static_cast<uint16_t>(c));
   p.count = dataBits;
   p.framed = true;
   return p;
@@ -85,17 +87,28 @@ void Frame(T_Pattern* p, const T_DigimodeConfig& cfg) {
   }
   int parity = -1;
   switch (cfg.AsyncParityBit) {
-    case 1: parity = ones & 1; break;        // even
-    case 2: parity = (ones & 1) ^ 1; break;  // odd
-    case 3: parity = 0; break;
-    case 4: parity = 1; break;
-    default: break;
+    case 1:
+      parity = ones & 1;
+      break;  // even
+    case 2:
+      parity = (ones & 1) ^ 1;
+      break;  // odd
+    case 3:
+      parity = 0;
+      break;
+    case 4:
+      parity = 1;
+      break;
+    default:
+      break;
   }
   if (parity >= 0) {
     if (parity) p->bits |= 0x8000u >> p->count;
     ++p->count;
   }
-  const int stopBits = cfg.AsyncStopBit == 1 ? 1 : (cfg.AsyncStopBit == 2 || cfg.AsyncStopBit == 3) ? 2 : 0;
+  const int stopBits = cfg.AsyncStopBit == 1                              ? 1
+                       : (cfg.AsyncStopBit == 2 || cfg.AsyncStopBit == 3) ? 2
+                                                                          : 0;
   const bool stopLevel = cfg.AsyncStartBit != 2;
   for (int i = 0; i < stopBits; ++i) {
     if (stopLevel) p->bits |= 0x8000u >> p->count;
@@ -105,7 +118,8 @@ void Frame(T_Pattern* p, const T_DigimodeConfig& cfg) {
 
 }  // namespace
 
-int Digimode_EncodeChar(int channel, int codeset, int ch, int* bitCount, int* elementBits, int* shift) {
+int Digimode_EncodeChar(int channel, int codeset, int ch, int* bitCount, int* elementBits,
+                        int* shift) {
   if (channel < 0 || channel >= DIGIMODE_CHANNELS) return 0;
   const T_DigimodeConfig& cfg = DigimodeConfig[channel];
   T_Pattern p;
@@ -114,16 +128,27 @@ int Digimode_EncodeChar(int channel, int codeset, int ch, int* bitCount, int* el
       p.bits = ch > 0 && (ch & 1) ? 0x8000u : 0u;
       p.count = 1;
       break;
-    case CODESET_MORSE: p = Morse(ch); break;
-    case CODESET_BAUDOT: p = Baudot(ch, cfg.AsyncMsbFirst != 0, shift); break;
-    case CODESET_ASCII7: p = Ascii(ch, 7, cfg); break;
-    case CODESET_ASCII8: p = Ascii(ch, 8, cfg); break;
-    case CODESET_VARICODE: p = Varicode(ch); break;
+    case CODESET_MORSE:
+      p = Morse(ch);
+      break;
+    case CODESET_BAUDOT:
+      p = Baudot(ch, cfg.AsyncMsbFirst != 0, shift);
+      break;
+    case CODESET_ASCII7:
+      p = Ascii(ch, 7, cfg);
+      break;
+    case CODESET_ASCII8:
+      p = Ascii(ch, 8, cfg);
+      break;
+    case CODESET_VARICODE:
+      p = Varicode(ch);
+      break;
     case CODESET_PSEUDO_RANDOM:
       p.bits = Digimode_NextPseudoRandomPattern();
       p.count = 8;
       break;
-    default: break;  // no built-in coder: nothing to send
+    default:
+      break;  // no built-in coder: nothing to send
   }
   if (p.framed) Frame(&p, cfg);
   if (bitCount != nullptr) *bitCount = p.count;
@@ -142,7 +167,8 @@ int Digimode_BaudotCase(int ch) {
 int Digimode_EncodeBaudotShift(int channel, int figures, int* bitCount) {
   if (channel < 0 || channel >= DIGIMODE_CHANNELS) return 0;
   const T_DigimodeConfig& cfg = DigimodeConfig[channel];
-  T_Pattern p = BaudotCode(figures ? BAUDOT_FIGURES_SHIFT : BAUDOT_LETTERS_SHIFT, cfg.AsyncMsbFirst != 0);
+  T_Pattern p =
+      BaudotCode(figures ? BAUDOT_FIGURES_SHIFT : BAUDOT_LETTERS_SHIFT, cfg.AsyncMsbFirst != 0);
   Frame(&p, cfg);
   if (bitCount != nullptr) *bitCount = p.count;
   return static_cast<int>(p.bits & 0xFFFFu);

@@ -11,7 +11,8 @@
 //   elementBits  out: bits per element, 2 for Morse, else 1 (may be null)
 //   shift        in/out: Baudot case, 0 letters, 1 figures (may be null)
 // A channel outside 0..3 gives 0 and writes nothing.
-int Digimode_EncodeChar(int channel, int codeset, int ch, int* bitCount, int* elementBits, int* shift);
+int Digimode_EncodeChar(int channel, int codeset, int ch, int* bitCount, int* elementBits,
+                        int* shift);
 
 // Baudot cases: 0 when the character is only in the letters column, 1 when only in the figures
 // column, -1 when in both (blank, CR, LF, NUL) or in none. A sender puts the shift code in front

@@ -85,7 +85,8 @@ constexpr std::array<uint8_t, 2048> BuildReverseTable() {
 constexpr uint16_t MorseWord(const char* elements) {
   uint16_t word = 0;
   int shift = 14;
-  for (const char* p = elements; *p; ++p, shift -= 2) word |= static_cast<uint16_t>((*p == '.' ? 1 : 2) << shift);
+  for (const char* p = elements; *p; ++p, shift -= 2)
+    word |= static_cast<uint16_t>((*p == '.' ? 1 : 2) << shift);
   return static_cast<uint16_t>(word | (3 << shift));
 }
 
@@ -95,15 +96,15 @@ constexpr std::array<uint16_t, 59> BuildMorseTable() {
     const char* elements;
   };
   constexpr Sign signs[] = {
-      {'A', ".-"},     {'B', "-..."},   {'C', "-.-."},   {'D', "-.."},    {'E', "."},
-      {'F', "..-."},   {'G', "--."},    {'H', "...."},   {'I', ".."},     {'J', ".---"},
-      {'K', "-.-"},    {'L', ".-.."},   {'M', "--"},     {'N', "-."},     {'O', "---"},
-      {'P', ".--."},   {'Q', "--.-"},   {'R', ".-."},    {'S', "..."},    {'T', "-"},
-      {'U', "..-"},    {'V', "...-"},   {'W', ".--"},    {'X', "-..-"},   {'Y', "-.--"},
-      {'Z', "--.."},   {'0', "-----"},  {'1', ".----"},  {'2', "..---"},  {'3', "...--"},
-      {'4', "....-"},  {'5', "....."},  {'6', "-...."},  {'7', "--..."},  {'8', "---.."},
-      {'9', "----."},  {'*', "...-.-"}, {'+', ".-.-."},  {',', "--..--"}, {'.', ".-.-.-"},
-      {'/', "-..-."},  {'=', "-...-"},  {'?', "..--.."},
+      {'A', ".-"},    {'B', "-..."},   {'C', "-.-."},   {'D', "-.."},    {'E', "."},
+      {'F', "..-."},  {'G', "--."},    {'H', "...."},   {'I', ".."},     {'J', ".---"},
+      {'K', "-.-"},   {'L', ".-.."},   {'M', "--"},     {'N', "-."},     {'O', "---"},
+      {'P', ".--."},  {'Q', "--.-"},   {'R', ".-."},    {'S', "..."},    {'T', "-"},
+      {'U', "..-"},   {'V', "...-"},   {'W', ".--"},    {'X', "-..-"},   {'Y', "-.--"},
+      {'Z', "--.."},  {'0', "-----"},  {'1', ".----"},  {'2', "..---"},  {'3', "...--"},
+      {'4', "....-"}, {'5', "....."},  {'6', "-...."},  {'7', "--..."},  {'8', "---.."},
+      {'9', "----."}, {'*', "...-.-"}, {'+', ".-.-."},  {',', "--..--"}, {'.', ".-.-.-"},
+      {'/', "-..-."}, {'=', "-...-"},  {'?', "..--.."},
   };
   std::array<uint16_t, 59> table{};
   table[0] = 0xF000;  // space: end of character twice
@@ -119,11 +120,14 @@ constexpr std::array<uint16_t, 256> VaricodeTable = BuildVaricodeTable();
 constexpr std::array<uint8_t, 2048> VaricodeReverseTable = BuildReverseTable();
 constexpr std::array<uint16_t, 59> MorseTable = BuildMorseTable();
 
-int Varicode_PatternLength(uint16_t pattern) { return pattern == 0 ? 0 : 16 - std::countr_zero(pattern); }
+int Varicode_PatternLength(uint16_t pattern) {
+  return pattern == 0 ? 0 : 16 - std::countr_zero(pattern);
+}
 
 uint16_t Digimode_ReverseBits16(uint16_t word) {
   uint16_t reversed = 0;
-  for (int i = 0; i < 16; ++i) reversed = static_cast<uint16_t>(reversed | (((word >> i) & 1) << (15 - i)));
+  for (int i = 0; i < 16; ++i)
+    reversed = static_cast<uint16_t>(reversed | (((word >> i) & 1) << (15 - i)));
   return reversed;
 }
 
@@ -137,12 +141,12 @@ uint16_t Digimode_NextPseudoRandomPattern() {
 }
 
 const T_BaudotEntry BaudotTable[32] = {
-    {0x03, 'A', '-'},  {0x19, 'B', '?'},   {0x0E, 'C', ':'},   {0x09, 'D', '$'},
-    {0x01, 'E', '3'},  {0x0D, 'F', '!'},   {0x1A, 'G', '&'},   {0x14, 'H', '#'},
-    {0x06, 'I', '8'},  {0x0B, 'J', '\''},  {0x0F, 'K', '('},   {0x12, 'L', ')'},
-    {0x1C, 'M', '.'},  {0x0C, 'N', ','},   {0x18, 'O', '9'},   {0x16, 'P', '0'},
-    {0x17, 'Q', '1'},  {0x0A, 'R', '4'},   {0x05, 'S', '\''},  {0x10, 'T', '5'},
-    {0x07, 'U', '7'},  {0x1E, 'V', '='},   {0x13, 'W', '2'},   {0x1D, 'X', '/'},
-    {0x15, 'Y', '6'},  {0x11, 'Z', '+'},   {0x08, '\r', '\r'}, {0x02, '\n', '\n'},
-    {0x1F, '\t', '\t'}, {0x1B, '\n', '\n'}, {0x04, ' ', ' '},  {0x00, '\0', '\0'},
+    {0x03, 'A', '-'},   {0x19, 'B', '?'},   {0x0E, 'C', ':'},   {0x09, 'D', '$'},
+    {0x01, 'E', '3'},   {0x0D, 'F', '!'},   {0x1A, 'G', '&'},   {0x14, 'H', '#'},
+    {0x06, 'I', '8'},   {0x0B, 'J', '\''},  {0x0F, 'K', '('},   {0x12, 'L', ')'},
+    {0x1C, 'M', '.'},   {0x0C, 'N', ','},   {0x18, 'O', '9'},   {0x16, 'P', '0'},
+    {0x17, 'Q', '1'},   {0x0A, 'R', '4'},   {0x05, 'S', '\''},  {0x10, 'T', '5'},
+    {0x07, 'U', '7'},   {0x1E, 'V', '='},   {0x13, 'W', '2'},   {0x1D, 'X', '/'},
+    {0x15, 'Y', '6'},   {0x11, 'Z', '+'},   {0x08, '\r', '\r'}, {0x02, '\n', '\n'},
+    {0x1F, '\t', '\t'}, {0x1B, '\n', '\n'}, {0x04, ' ', ' '},   {0x00, '\0', '\0'},
 };

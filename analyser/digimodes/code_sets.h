@@ -8,7 +8,7 @@
 
 // Code set numbers (CodesetNr).
 enum {
-  CODESET_BITS = 0,           // "Unknown (emit '0' and '1' only)"
+  CODESET_BITS = 0,  // "Unknown (emit '0' and '1' only)"
   CODESET_MORSE = 1,
   CODESET_BAUDOT = 2,
   CODESET_ASCII7 = 3,
@@ -16,7 +16,7 @@ enum {
   CODESET_VARICODE = 5,       // Varicode of PSK31
   CODESET_VARICODE_WSQ2 = 6,  // no built-in coder
   CODESET_PSEUDO_RANDOM = 8,
-  CODESET_RTCM = 11,          // DGPS corrections
+  CODESET_RTCM = 11,  // DGPS corrections
   CODESET_DTMF = 12
 };
 

@@ -7,7 +7,8 @@
 //
 // Threads: the sound thread runs Dcf77Dec_ProcessSamples and is the only writer of both records,
 // except for the new-pulse flag and the calibration state, which the time-signal window clears and
-// steps. Readers take a consistent copy of the time by the update counter (Dcf77Dec_GetDecodedTime).
+// steps. Readers take a consistent copy of the time by the update counter
+// (Dcf77Dec_GetDecodedTime).
 #pragma once
 
 #include <atomic>
@@ -15,8 +16,8 @@
 
 #include "analyser/signal/chunk_info.h"
 
-constexpr int DCF77_RING_CHARS = 10;     // slots of the slicer's character ring
-constexpr int DCF77_BITS = 60;           // bits of one minute
+constexpr int DCF77_RING_CHARS = 10;       // slots of the slicer's character ring
+constexpr int DCF77_BITS = 60;             // bits of one minute
 constexpr double DCF77_BANDWIDTH = 500.0;  // Hz, of the resonator
 
 // Modes: 0 not yet known, 1 DCF77, 2 HBG (DCF77 layout), 3 MSF.
@@ -26,11 +27,11 @@ enum { DCF77_STATE_NONE = 0, DCF77_STATE_VALID = 2, DCF77_STATE_OLD_YEAR = 3 };
 
 struct T_Dcf77Decoder {
   // Resonator.
-  double a0, a1, a2, b1, b2;    // coefficients (all 0 when the centre frequency cannot be used)
-  double x1, x2, y1, y2;        // last two inputs and outputs
+  double a0, a1, a2, b1, b2;  // coefficients (all 0 when the centre frequency cannot be used)
+  double x1, x2, y1, y2;      // last two inputs and outputs
   // Long window: RMS of the last ten one-second blocks.
-  double long_sum;              // sum of squares of the running block
-  int32_t long_count;           // samples in it
+  double long_sum;     // sum of squares of the running block
+  int32_t long_count;  // samples in it
   double long_ring[10];
   int32_t long_index;
   double long_ring_sum;
@@ -40,23 +41,23 @@ struct T_Dcf77Decoder {
   double short_ring[100];
   int32_t short_index;
   double short_ring_sum;
-  double block_rate;            // BR: short blocks per second
+  double block_rate;  // BR: short blocks per second
   // Slicer. Block numbers are 64-bit so that their differences stay valid however long it runs.
-  int64_t block_counter;        // short blocks since the last reset
-  int32_t off_counter;          // short blocks since the carrier was last present, 1-based
-  int32_t integrator;           // debounce, clamped to plus or minus the debounce time
+  int64_t block_counter;  // short blocks since the last reset
+  int32_t off_counter;    // short blocks since the carrier was last present, 1-based
+  int32_t integrator;     // debounce, clamped to plus or minus the debounce time
   int32_t carrier_was_present;
-  int32_t level;                // debounced: 0 carrier dropped, 1 carrier present
+  int32_t level;  // debounced: 0 carrier dropped, 1 carrier present
   int32_t prev_level;
-  int32_t run_length;           // short blocks in the current debounced level
-  int64_t pulse_start;          // block of the last detected carrier drop
-  int64_t second_ref;           // block where the current second began; 0 = none yet
-  int64_t minute_ref;           // block where the current minute began
-  int32_t second_index;         // 0 at a minute mark, +1 a second
+  int32_t run_length;                  // short blocks in the current debounced level
+  int64_t pulse_start;                 // block of the last detected carrier drop
+  int64_t second_ref;                  // block where the current second began; 0 = none yet
+  int64_t minute_ref;                  // block where the current minute began
+  int32_t second_index;                // 0 at a minute mark, +1 a second
   std::atomic<int32_t> phase_quality;  // 0..100 ("Phase Accuracy", %)
   std::atomic<int32_t> new_pulse;      // set at each carrier drop, cleared by the window
-  int32_t bits[DCF77_BITS];     // bit n of the running minute (MSF: its A bit)
-  int32_t bits_b[DCF77_BITS];   // MSF: the B bit of second n
+  int32_t bits[DCF77_BITS];            // bit n of the running minute (MSF: its A bit)
+  int32_t bits_b[DCF77_BITS];          // MSF: the B bit of second n
   std::atomic<int32_t> mode;
   // The slicer's symbols '0', '1', 'm' for the terminal; one writer, one reader.
   char ring[DCF77_RING_CHARS];
@@ -70,13 +71,13 @@ struct T_Dcf77Decoder {
 struct T_Dcf77Time {
   std::atomic<int32_t> update_counter;  // +1 at each minute mark and, while valid, each second
   std::atomic<int32_t> state;
-  std::atomic<int32_t> utc_offset;      // hours (DCF77 layout only)
+  std::atomic<int32_t> utc_offset;  // hours (DCF77 layout only)
   std::atomic<int32_t> hour, minute, second, day, weekday, month, year;  // year includes 2000
   std::atomic<double> utc_of_second_step;  // Unix s of the sample at which `second` last changed
   // Timer calibration against the decoded time (stepped by the time-signal window).
-  std::atomic<int32_t> cal_state;       // 0..4
+  std::atomic<int32_t> cal_state;                          // 0..4
   std::atomic<double> cal_counter_start, cal_counter_now;  // the clock module's counter, ticks
-  std::atomic<double> cal_time_start, cal_time_now;  // Unix s
+  std::atomic<double> cal_time_start, cal_time_now;        // Unix s
 };
 
 extern T_Dcf77Decoder Dcf77Decoder;

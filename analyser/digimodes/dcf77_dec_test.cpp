@@ -20,16 +20,14 @@ namespace {
 
 constexpr double RATE = 8000.0;
 
-
-
 struct AudioCase {
   const char* name;
   const char* code;                    // "dcf77" or "msf"
   int year, month, day, hour, minute;  // UTC of the first minute sent
   int minutes;
-  double noise;                        // standard deviation against a tone of amplitude 0.5
-  const char* missing = "";            // seconds (from the start) sent without their drop
-  bool summer = false;                 // MSF: British summer time (58B set, the time one hour ahead)
+  double noise;              // standard deviation against a tone of amplitude 0.5
+  const char* missing = "";  // seconds (from the start) sent without their drop
+  bool summer = false;       // MSF: British summer time (58B set, the time one hour ahead)
 };
 
 class Dcf77Audio : public ::testing::TestWithParam<AudioCase> {
@@ -44,9 +42,9 @@ class Dcf77Audio : public ::testing::TestWithParam<AudioCase> {
 TEST_P(Dcf77Audio, DecodesToTheTrueTime) {
   const AudioCase& c = GetParam();
   platform::files::TempFolder folder;
-  const std::vector<float> audio = MakeTimeSignal({c.code, c.year, c.month, c.day, c.hour, c.minute, c.minutes, c.noise,
-                                                   c.missing, c.summer},
-                                                  folder.file("signal.f32"));
+  const std::vector<float> audio = MakeTimeSignal(
+      {c.code, c.year, c.month, c.day, c.hour, c.minute, c.minutes, c.noise, c.missing, c.summer},
+      folder.file("signal.f32"));
   ASSERT_EQ(audio.size(), static_cast<size_t>(c.minutes * 60 * RATE));
 
   const double start = UTL_CalendarToUnixSeconds(c.year, c.month, c.day, c.hour, c.minute, 0);
@@ -72,7 +70,8 @@ TEST_P(Dcf77Audio, DecodesToTheTrueTime) {
 // One second of a steady tone of amplitude 0.5 at 650 Hz through the decoder.
 void SteadySecond(double* utc) {
   std::vector<float> tone(static_cast<size_t>(RATE));
-  for (size_t i = 0; i < tone.size(); ++i) tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 650.0 * i / RATE));
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 650.0 * i / RATE));
   T_ChunkInfo chunk = MakeChunk(static_cast<int>(tone.size()), RATE);
   chunk.UnixDateAndTime = static_cast<long double>(*utc);
   Dcf77Dec_ProcessSamples(tone.data(), &chunk);
@@ -96,12 +95,13 @@ TEST_F(Dcf77Audio, LevelsAreTheToneAmplitudeAndACentreAtZeroLeavesThemUsable) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, Dcf77Audio,
-    ::testing::Values(AudioCase{"Dcf77OverTheYearEnd", "dcf77", 2026, 12, 31, 22, 58, 4, 0.2},
-                      // A second without its drop makes a false mark; the cut minute is not decoded.
-                      AudioCase{"Dcf77WithAMissingDrop", "dcf77", 2026, 6, 30, 11, 0, 5, 0.2, "150, 200"},
-                      AudioCase{"MsfOverTheYearEnd", "msf", 2026, 12, 31, 23, 57, 5, 0.2},
-                      // The decoded time is UTC: summer time's hour is taken off.
-                      AudioCase{"MsfInSummerGivesUtc", "msf", 2026, 7, 14, 22, 57, 4, 0.2, "", true}),
+    ::testing::Values(
+        AudioCase{"Dcf77OverTheYearEnd", "dcf77", 2026, 12, 31, 22, 58, 4, 0.2},
+        // A second without its drop makes a false mark; the cut minute is not decoded.
+        AudioCase{"Dcf77WithAMissingDrop", "dcf77", 2026, 6, 30, 11, 0, 5, 0.2, "150, 200"},
+        AudioCase{"MsfOverTheYearEnd", "msf", 2026, 12, 31, 23, 57, 5, 0.2},
+        // The decoded time is UTC: summer time's hour is taken off.
+        AudioCase{"MsfInSummerGivesUtc", "msf", 2026, 7, 14, 22, 57, 4, 0.2, "", true}),
     [](const ::testing::TestParamInfo<AudioCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

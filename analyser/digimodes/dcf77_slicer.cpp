@@ -61,8 +61,8 @@ bool MinuteUsable(const T_Dcf77Decoder* d, int mode, int secondsSeen) {
   const int32_t* bits = d->bits;
   if (mode == DCF77_MODE_MSF) {
     const int32_t* b = d->bits_b;
-    return OddParity(bits, 17, 24, b[54]) && OddParity(bits, 25, 35, b[55]) && OddParity(bits, 36, 38, b[56]) &&
-           OddParity(bits, 39, 51, b[57]);
+    return OddParity(bits, 17, 24, b[54]) && OddParity(bits, 25, 35, b[55]) &&
+           OddParity(bits, 36, 38, b[56]) && OddParity(bits, 39, 51, b[57]);
   }
   return EvenParity(bits, 21, 28) && EvenParity(bits, 29, 35) && EvenParity(bits, 36, 58);
 }
@@ -109,7 +109,8 @@ void CalibrationStep() {
   t.cal_counter_now = static_cast<double>(TIM_GetClockSource().readCounter());
   const int state = t.cal_state;
   if (state == 0 || state == 4) return;
-  t.cal_time_now = UTL_CalendarToUnixSeconds(t.year, t.month, t.day, t.hour - t.utc_offset, t.minute, t.second);
+  t.cal_time_now =
+      UTL_CalendarToUnixSeconds(t.year, t.month, t.day, t.hour - t.utc_offset, t.minute, t.second);
   if (state == 1) {
     t.cal_counter_start = t.cal_counter_now.load();
     t.cal_time_start = t.cal_time_now.load();
@@ -154,7 +155,8 @@ void DropEnded(T_Dcf77Decoder* d, const T_SlicerTimes& tm) {
     PutSymbol(d, 'm');
     d->run_length = 0;
     MinuteMark(d, tm);
-    if (mode == DCF77_MODE_UNKNOWN && d->block_counter > MODE_DECISION_BLOCKS) d->mode = DCF77_MODE_MSF;
+    if (mode == DCF77_MODE_UNKNOWN && d->block_counter > MODE_DECISION_BLOCKS)
+      d->mode = DCF77_MODE_MSF;
   } else {
     PutSymbol(d, '1');
     if (d->second_index < DCF77_BITS) d->bits[d->second_index] = 1;
@@ -171,11 +173,15 @@ void DropBegan(T_Dcf77Decoder* d, const T_SlicerTimes& tm, double utcOfSample) {
     if (distance < tm.deb) {
       const int target = static_cast<int>(100 - distance);
       const int quality = d->phase_quality;
-      if (quality > target && quality > 0) d->phase_quality = quality - 1;
-      else if (quality < target && quality < 100) d->phase_quality = quality + 1;
+      if (quality > target && quality > 0)
+        d->phase_quality = quality - 1;
+      else if (quality < target && quality < 100)
+        d->phase_quality = quality + 1;
       d->second_ref += diff / 8;
-      if (d->second_ref < d->pulse_start) ++d->second_ref;
-      else if (d->second_ref > d->pulse_start) --d->second_ref;
+      if (d->second_ref < d->pulse_start)
+        ++d->second_ref;
+      else if (d->second_ref > d->pulse_start)
+        --d->second_ref;
       if (Dcf77Time.state == DCF77_STATE_VALID && utcOfSample > 0) CalibrationStep();
     } else if (d->phase_quality > 0) {
       d->phase_quality = d->phase_quality - 1;
@@ -184,7 +190,8 @@ void DropBegan(T_Dcf77Decoder* d, const T_SlicerTimes& tm, double utcOfSample) {
     }
   }
   if (d->run_length >= tm.t1) {
-    if (d->mode == DCF77_MODE_UNKNOWN && d->block_counter > MODE_DECISION_BLOCKS) d->mode = DCF77_MODE_DCF77;
+    if (d->mode == DCF77_MODE_UNKNOWN && d->block_counter > MODE_DECISION_BLOCKS)
+      d->mode = DCF77_MODE_DCF77;
     PutSymbol(d, 'm');
     d->run_length = 0;
     MinuteMark(d, tm);
@@ -202,7 +209,8 @@ void SecondClock(T_Dcf77Decoder* d, const T_SlicerTimes& tm, double utcOfSample)
     Dcf77Time.second = s;
     // The time at which this second began, not the block that noticed it: an MSF minute mark is
     // seen only at the end of its half-second drop, and the time read out must not lag by that.
-    Dcf77Time.utc_of_second_step = utcOfSample - (sinceMinute - s * static_cast<double>(tm.t1)) / tm.t1;
+    Dcf77Time.utc_of_second_step =
+        utcOfSample - (sinceMinute - s * static_cast<double>(tm.t1)) / tm.t1;
     if (Dcf77Time.state == DCF77_STATE_VALID) ++Dcf77Time.update_counter;
   }
 }
@@ -220,8 +228,10 @@ void Dcf77Dec_ProcessBlock(T_Dcf77Decoder* d, bool carrierPresent, double utcOfS
     ++d->run_length;
   } else {
     d->prev_level = d->level;
-    if (d->level == 1) DropEnded(d, tm);
-    else DropBegan(d, tm, utcOfSample);
+    if (d->level == 1)
+      DropEnded(d, tm);
+    else
+      DropBegan(d, tm, utcOfSample);
     d->run_length = 0;
   }
   SecondClock(d, tm, utcOfSample);

@@ -57,7 +57,8 @@ int Ones(const std::vector<int>& bits, int first, int last) {
 std::vector<int> DcfBits(double localUnix, bool leap = false) {
   int year, month, day, hour, minute;
   UTL_UnixSecondsToCalendar(localUnix, &year, &month, &day, &hour, &minute, nullptr);
-  const int weekday = static_cast<int>((static_cast<int64_t>(localUnix / 86400) + 3) % 7) + 1;  // 1 Monday
+  const int weekday =
+      static_cast<int>((static_cast<int64_t>(localUnix / 86400) + 3) % 7) + 1;  // 1 Monday
   std::vector<int> bits(leap ? 61 : 60, 0);
   bits[18] = 1;  // CET
   bits[20] = 1;  // start of the time
@@ -86,7 +87,8 @@ TEST_F(Dcf77Slicer, DropsAreSlicedByTheirLengthAndAFullRingDropsSymbols) {
 TEST_F(Dcf77Slicer, ModeStaysUnknownForTheFirstHundredThousandBlocks) {
   const double start = UTL_CalendarToUnixSeconds(2026, 6, 1, 10, 0, 0);
   for (int m = 0; m < 2; ++m) Minute(DcfBits(start + 60 * (m + 1)));
-  EXPECT_EQ(Dcf77Decoder.mode, DCF77_MODE_UNKNOWN);  // marks at 60 s and at 120 s, the second too early
+  EXPECT_EQ(Dcf77Decoder.mode,
+            DCF77_MODE_UNKNOWN);  // marks at 60 s and at 120 s, the second too early
   EXPECT_EQ(Dcf77Time.year, 0);
   EXPECT_FALSE(DecodedTimeAt(utc));
   Second(100);
@@ -133,7 +135,8 @@ TEST_F(Dcf77Decoded, CalibrationTakesTheDecodedTimeAtInPhaseDrops) {
   Dcf77Time.cal_state = 1;
   Second(100);
   EXPECT_EQ(Dcf77Time.cal_state, 2);
-  const double expected = UTL_CalendarToUnixSeconds(2026, 6, 1, 10, 3, 1);  // at the drop of second 1
+  const double expected =
+      UTL_CalendarToUnixSeconds(2026, 6, 1, 10, 3, 1);  // at the drop of second 1
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_start, expected);
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_counter_start, 1234.0);
   SetTestCounter(5678);
@@ -170,10 +173,10 @@ TEST_F(Dcf77Decoded, ResetRestartsTheSlicerOnly) {
 struct MinuteCase {
   const char* name;
   int year, month, day, hour, minute;  // UTC of the first minute sent
-  int leapMinute = -1;      // this minute ends with a leap second (61 seconds)
-  int unmarkedMinute = -1;  // this minute's last second has a drop: no mark at its end
-  int corruptMinute = -1;   // one bit of this minute is wrong: its parity fails
-  int64_t startBlock = 0;   // the block counter at the start (a decoder that ran for weeks)
+  int leapMinute = -1;                 // this minute ends with a leap second (61 seconds)
+  int unmarkedMinute = -1;             // this minute's last second has a drop: no mark at its end
+  int corruptMinute = -1;              // one bit of this minute is wrong: its parity fails
+  int64_t startBlock = 0;  // the block counter at the start (a decoder that ran for weeks)
 };
 
 class Dcf77Minutes : public Dcf77Slicer, public ::testing::WithParamInterface<MinuteCase> {};
@@ -212,7 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MinuteCase{"LeapSecond", 2016, 12, 31, 23, 57, 2},
                       MinuteCase{"MinuteWithoutItsMark", 2026, 6, 1, 10, 0, -1, 3},
                       MinuteCase{"ParityError", 2026, 6, 1, 10, 0, -1, -1, 3},
-                      MinuteCase{"AfterFiftyDays", 2026, 6, 1, 10, 0, -1, -1, -1, int64_t{50} * 86400 * 1000}),
+                      MinuteCase{"AfterFiftyDays", 2026, 6, 1, 10, 0, -1, -1, -1,
+                                 int64_t{50} * 86400 * 1000}),
     [](const ::testing::TestParamInfo<MinuteCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -89,9 +89,12 @@ bool FrameIsSound(int n) {
 void FormatTelegram(int n) {
   Current->text[0] = '\0';
   Current->text_flags = FrameIsSound(n) ? 0 : FLAG_PARITY;
-  if (Byte(5) == 0 && Byte(6) == 0 && n == 16) FormatTime();
-  else if (Byte(5) == 0xFF && Byte(6) == 0xFF && n > 10) FormatText(n);
-  else FormatHex(n);
+  if (Byte(5) == 0 && Byte(6) == 0 && n == 16)
+    FormatTime();
+  else if (Byte(5) == 0xFF && Byte(6) == 0xFF && n > 10)
+    FormatText(n);
+  else
+    FormatHex(n);
   Current->read_position = 0;
 }
 
@@ -113,8 +116,8 @@ int Dcf77Dec_PutTelegramByte(int channel, int item) {
       t.position = 2;
       break;
     case 2:
-      if (b + 6 != t.length &&
-          ((t.items[1] & (FLAG_PARITY | FLAG_ERROR)) != 0 || (t.length > TELEGRAM_MAX_ITEMS && b < 32))) {
+      if (b + 6 != t.length && ((t.items[1] & (FLAG_PARITY | FLAG_ERROR)) != 0 ||
+                                (t.length > TELEGRAM_MAX_ITEMS && b < 32))) {
         t.length = b + 6;
         t.items[1] |= FLAG_PARITY;
       }

@@ -10,7 +10,8 @@ namespace {
 
 std::string Line() {
   std::string text;
-  for (int c = Dcf77Dec_GetTelegramChar(0); c != -1; c = Dcf77Dec_GetTelegramChar(0)) text += static_cast<char>(c);
+  for (int c = Dcf77Dec_GetTelegramChar(0); c != -1; c = Dcf77Dec_GetTelegramChar(0))
+    text += static_cast<char>(c);
   return text;
 }
 
@@ -20,9 +21,11 @@ std::string Feed(const std::vector<int>& items) {
 }
 
 // A time telegram: 68 0A 0A 68, then twelve bytes with bytes 5 and 6 zero.
-std::vector<int> TimeTelegram(int weekday, int year, int month, int day, int hour, int minute, int second) {
-  return {0x68, 0x0A, 0x0A, 0x68, 0x53, 0x00, 0x00, 0x01, second << 2, minute, hour, (weekday << 5) | day,
-          month, year - 2000, 0xC4, 0x16};
+std::vector<int> TimeTelegram(int weekday, int year, int month, int day, int hour, int minute,
+                              int second) {
+  return {0x68,  0x0A,        0x0A,        0x68,   0x53, 0x00,
+          0x00,  0x01,        second << 2, minute, hour, (weekday << 5) | day,
+          month, year - 2000, 0xC4,        0x16};
 }
 
 struct TelegramCase {
@@ -33,9 +36,7 @@ struct TelegramCase {
 
 class Telegrams : public ::testing::TestWithParam<TelegramCase> {};
 
-TEST_P(Telegrams, BecomeTheirLine) {
-  EXPECT_EQ(Feed(GetParam().items), GetParam().line);
-}
+TEST_P(Telegrams, BecomeTheirLine) { EXPECT_EQ(Feed(GetParam().items), GetParam().line); }
 
 std::vector<int> Concat(std::vector<int> a, const std::vector<int>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -52,15 +53,19 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         TelegramCase{"Time", TimeTelegram(2, 2026, 12, 22, 13, 45, 7), "Tu 2026-12-22 13:45:07\r"},
         TelegramCase{"ResynchronisesOnTheNextStartByte",
-                     Concat({0x11, 0x22, 0x16}, TimeTelegram(7, 2027, 1, 3, 0, 0, 59)), "Su 2027-01-03 00:00:59\r"},
+                     Concat({0x11, 0x22, 0x16}, TimeTelegram(7, 2027, 1, 3, 0, 0, 59)),
+                     "Su 2027-01-03 00:00:59\r"},
         TelegramCase{"Text",
-                     {0x68, 0x0B, 0x0B, 0x68, 0x01, 0xFF, 0xFF, 'H', 'i', 0x20, '!', 0x7F, 'x', 'y', 'z', 0x55, 0x16},
+                     {0x68, 0x0B, 0x0B, 0x68, 0x01, 0xFF, 0xFF, 'H', 'i', 0x20, '!', 0x7F, 'x', 'y',
+                      'z', 0x55, 0x16},
                      "68 0B 0B 68 01 FF FF \"Hi\" 20 \"!\" 7F \"xyz\" 55 16 \r"},
-        TelegramCase{"Hex", {0x68, 0x05, 0x05, 0x68, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07},
+        TelegramCase{"Hex",
+                     {0x68, 0x05, 0x05, 0x68, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07},
                      "68 05 05 68 01 02 03 04 05 06 07 \r"},
         // The first length copy counts its low five bits only; the second copy replaces it only
         // when the first carries an error flag or gives more than 32 bytes.
-        TelegramCase{"LengthFromTheLowFiveBits", {0x68, 0x25, 0x0A, 0x68, 0, 0, 0, 0, 0, 0, 0},
+        TelegramCase{"LengthFromTheLowFiveBits",
+                     {0x68, 0x25, 0x0A, 0x68, 0, 0, 0, 0, 0, 0, 0},
                      "68 25 0A 68 00 00 00 00 00 00 00 \r"},
         TelegramCase{"LengthFromAFlaggedFirstCopy",
                      WithFirstLength(0x2005, TimeTelegram(1, 2026, 6, 1, 9, 30, 0)),
@@ -68,7 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         TelegramCase{"LengthOver32FromTheSecondCopy",
                      WithFirstLength(0x1F, TimeTelegram(5, 2026, 6, 5, 9, 30, 0)),
                      "Fr 2026-06-05 09:30:00\r"}),
-    [](const ::testing::TestParamInfo<TelegramCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<TelegramCase>& info) {
+      return std::string(info.param.name);
+    });
 
 TEST(Telegram, IsCutAt32Bytes) {
   std::vector<int> items = {0x68, 0x1F, 0x1F, 0x68};
@@ -82,7 +89,8 @@ TEST(Telegram, IsCutAt32Bytes) {
   }
   EXPECT_EQ(Line(), expected + "\r");
   // The bytes after the cut are dropped until the next start byte.
-  EXPECT_EQ(Feed(Concat(std::vector<int>(items.begin() + 32, items.end()), TimeTelegram(3, 2026, 7, 1, 0, 0, 0))),
+  EXPECT_EQ(Feed(Concat(std::vector<int>(items.begin() + 32, items.end()),
+                        TimeTelegram(3, 2026, 7, 1, 0, 0, 0))),
             "We 2026-07-01 00:00:00\r");
   EXPECT_EQ(Dcf77Dec_GetTelegramChar(0), -1);  // read to its end
 }
@@ -102,7 +110,8 @@ std::vector<int> SoundTimeTelegram() {
 
 std::vector<int> LineOf(int channel) {
   std::vector<int> codes;
-  for (int c = Dcf77Dec_GetTelegramChar(channel); c != -1; c = Dcf77Dec_GetTelegramChar(channel)) codes.push_back(c);
+  for (int c = Dcf77Dec_GetTelegramChar(channel); c != -1; c = Dcf77Dec_GetTelegramChar(channel))
+    codes.push_back(c);
   return codes;
 }
 
@@ -128,7 +137,8 @@ TEST(Telegram, AWrongChecksumOrEndByteMarksTheLine) {
     int index, value;
     int flags;
   };
-  for (const Case& c : {Case{"sound", -1, 0, 0}, Case{"checksum", 14, 0x00, 0x2000}, Case{"end byte", 15, 0x17, 0x2000}}) {
+  for (const Case& c : {Case{"sound", -1, 0, 0}, Case{"checksum", 14, 0x00, 0x2000},
+                        Case{"end byte", 15, 0x17, 0x2000}}) {
     std::vector<int> t = SoundTimeTelegram();
     if (c.index >= 0) t[c.index] = c.value;
     for (int item : t) Dcf77Dec_PutTelegramByte(3, item);

@@ -31,10 +31,10 @@ class CHellMod;
 class CAsyncCoDec;
 
 constexpr int DIGIMODE_FIFO_ENTRIES = DIGM_FIFO_ENTRIES;
-constexpr int DIGIMODE_HISTORY_MAX = 4096;       // receive codes that can count as history
-constexpr int DIGIMODE_TX_BLOCKS = 32;           // slots of the transmit block queue
-constexpr int DIGIMODE_TX_BLOCK_SIZE = 516;      // bytes of one queued block (a Hell column)
-constexpr int DIGIMODE_HELL_TEXT_SIZE = 4096;    // bytes of the Hell transmit text, NUL included
+constexpr int DIGIMODE_HISTORY_MAX = 4096;     // receive codes that can count as history
+constexpr int DIGIMODE_TX_BLOCKS = 32;         // slots of the transmit block queue
+constexpr int DIGIMODE_TX_BLOCK_SIZE = 516;    // bytes of one queued block (a Hell column)
+constexpr int DIGIMODE_HELL_TEXT_SIZE = 4096;  // bytes of the Hell transmit text, NUL included
 
 // Receive/transmit states of Digimode_SetTxRxState (the mode block's txrx_state).
 enum { DIGIMODE_OFF = 0, DIGIMODE_RECEIVE = 1, DIGIMODE_TRANSMIT = 2, DIGIMODE_KEEP = 3 };
@@ -45,39 +45,39 @@ struct t_DigM_Vars {
   int32_t rx_frame_state;
   uint16_t rx_frame_bits;
   int32_t rx_frame_count;
-  int32_t rx_char_total;                 // codes put into the receive FIFO since the start
-  std::atomic<int32_t> started;          // 1 after Digimode_StartChannel, 0 after Digimode_Exit
-  std::atomic<int32_t> rx_from_file;     // not 0: received audio is ignored
-  std::atomic<int32_t> initialised;      // 1 after Digimode_Init
-  std::atomic<int32_t> test_tone;        // not 0: an unmodulated tone at the transmit frequency
-  int32_t last_tx_char;                  // the last result of Digimode_GetNextTxChar
+  int32_t rx_char_total;              // codes put into the receive FIFO since the start
+  std::atomic<int32_t> started;       // 1 after Digimode_StartChannel, 0 after Digimode_Exit
+  std::atomic<int32_t> rx_from_file;  // not 0: received audio is ignored
+  std::atomic<int32_t> initialised;   // 1 after Digimode_Init
+  std::atomic<int32_t> test_tone;     // not 0: an unmodulated tone at the transmit frequency
+  int32_t last_tx_char;               // the last result of Digimode_GetNextTxChar
   char hell_tx_text[DIGIMODE_HELL_TEXT_SIZE];
-  int32_t hell_tx_pos;                   // read position in hell_tx_text
-  std::atomic<int32_t> transmitting;     // 1 in transmit state; only then audio is generated
-  double switch_delay;                   // s; a pending switch waits while this is above 0
-  std::recursive_mutex lock;             // the channel's lock
+  int32_t hell_tx_pos;                // read position in hell_tx_text
+  std::atomic<int32_t> transmitting;  // 1 in transmit state; only then audio is generated
+  double switch_delay;                // s; a pending switch waits while this is above 0
+  std::recursive_mutex lock;          // the channel's lock
   uint8_t tx_blocks[DIGIMODE_TX_BLOCKS][DIGIMODE_TX_BLOCK_SIZE];
-  int32_t tx_block_head;                 // next slot to write
-  int32_t tx_block_tail;                 // next slot to read
-  int32_t tx_block_capacity;             // slots in use of the ring, 2..32
-  int32_t hell_pending;                  // Hell columns still being sent; above 0: not idle
-  T_DigimodeModeBlock mode_block;        // shared with a plug-in
-  T_DigimodeSharedBlock shared;          // shared with a plug-in and the terminal window
+  int32_t tx_block_head;           // next slot to write
+  int32_t tx_block_tail;           // next slot to read
+  int32_t tx_block_capacity;       // slots in use of the ring, 2..32
+  int32_t hell_pending;            // Hell columns still being sent; above 0: not idle
+  T_DigimodeModeBlock mode_block;  // shared with a plug-in
+  T_DigimodeSharedBlock shared;    // shared with a plug-in and the terminal window
   T_DigimodeFifo rx_fifo;
   T_DigimodeFifo tx_fifo;
   // Modems of the channel, null when absent.
-  C_ASK_FSK_Mod* ask_fsk_mod;            // kept across restarts
+  C_ASK_FSK_Mod* ask_fsk_mod;  // kept across restarts
   CPSKMod* psk_mod;
   CPSKDet* psk_det;
   CHellMod* hell_mod;
   C_MSK_Modem* msk_modem;
   CAsyncCoDec* async_codec;
-  float* chunk_buffer;                   // tracked heap block "DigChunk"
-  int32_t chunk_buffer_len;              // floats
-  T_DspFilter mark_filter;               // the filter-based FSK demodulator's filters
+  float* chunk_buffer;       // tracked heap block "DigChunk"
+  int32_t chunk_buffer_len;  // floats
+  T_DspFilter mark_filter;   // the filter-based FSK demodulator's filters
   T_DspFilter space_filter;
-  float fsk_level;                       // its smoothed discriminator output
-  float scope_prev;                      // the previous scope sample, for edge triggers
+  float fsk_level;   // its smoothed discriminator output
+  float scope_prev;  // the previous scope sample, for edge triggers
   // The mode plug-in.
   void* dll_module;
   bool dll_in_use;
@@ -85,12 +85,12 @@ struct t_DigM_Vars {
   DIGM_SetMode_t DIGM_SetMode;
   DIGM_DecodeAudio_t DIGM_DecodeAudio;
   DIGM_GenerateAudio_t DIGM_GenerateAudio;
-  int32_t rx_history_count;              // newest receive codes that count as history, 0..4096
+  int32_t rx_history_count;  // newest receive codes that count as history, 0..4096
 };
 
 struct T_DigimodeEngine {
-  std::atomic<bool> initialised;         // Digimode_Init ran and Digimode_Exit did not
-  std::atomic<bool> running;             // a channel was started since Digimode_Init
+  std::atomic<bool> initialised;  // Digimode_Init ran and Digimode_Exit did not
+  std::atomic<bool> running;      // a channel was started since Digimode_Init
   t_DigM_Vars channels[DIGIMODE_CHANNELS];
   // Set by Digimode_SetHellDefaults and by the interpreter when it changed a setting; the
   // terminal windows read and clear them.
@@ -186,7 +186,8 @@ int Digimode_GetRxHistory(int channel, char* buffer, int max);
 // ---- sound thread ----
 
 // One received block: left and, for two channels or I/Q, right (may be null).
-void Digimode_ProcessRxSamples(int channel, const float* left, const float* right, const T_ChunkInfo* chunk);
+void Digimode_ProcessRxSamples(int channel, const float* left, const float* right,
+                               const T_ChunkInfo* chunk);
 // Fills left (and right, when not null) with the chunk's sample count of transmit audio; true
 // when the channel produced audio.
 bool Digimode_GenerateTxSamples(int channel, float* left, float* right, const T_ChunkInfo* chunk);

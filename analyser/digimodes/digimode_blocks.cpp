@@ -19,8 +19,8 @@ bool BlockFits(const T_ChunkInfo* chunk) {
 }
 
 // The raw input as the scope's trace (Modulation 0), started by the channel's trigger.
-void RecordRawScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* left, const float* right, int n,
-                    double rate, int startIndex) {
+void RecordRawScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* left,
+                    const float* right, int n, double rate, int startIndex) {
   T_DigimodeSharedBlock& sh = v.shared;
   std::atomic_ref<int32_t> state(sh.scope_state);
   sh.scope_wanted = std::min(sh.scope_wanted, DIGM_SCOPE_POINTS - 1);
@@ -33,10 +33,18 @@ void RecordRawScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* le
     sh.scope_rate = static_cast<float>(rate);
     if (!sh.scope_triggered) {
       switch (cfg.ScopeTrigger) {
-        case 1: sh.scope_triggered = !(previous > 0.0f) && x > 0.0f; break;
-        case 2: sh.scope_triggered = !(previous < 0.0f) && x < 0.0f; break;
-        case 3: sh.scope_triggered = i == startIndex; break;
-        default: sh.scope_triggered = 1; break;
+        case 1:
+          sh.scope_triggered = !(previous > 0.0f) && x > 0.0f;
+          break;
+        case 2:
+          sh.scope_triggered = !(previous < 0.0f) && x < 0.0f;
+          break;
+        case 3:
+          sh.scope_triggered = i == startIndex;
+          break;
+        default:
+          sh.scope_triggered = 1;
+          break;
       }
       if (!sh.scope_triggered) continue;
     }
@@ -48,8 +56,8 @@ void RecordRawScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* le
   }
 }
 
-void Demodulate(int channel, t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* left, const float* right,
-                const T_ChunkInfo* chunk) {
+void Demodulate(int channel, t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* left,
+                const float* right, const T_ChunkInfo* chunk) {
   const T_DigimodeModemHooks& m = DigimodeModems;
   const int n = static_cast<int>(chunk->NrSamplePoints);
   const float* q = cfg.ComplexInput ? right : nullptr;
@@ -67,12 +75,14 @@ void Demodulate(int channel, t_DigM_Vars& v, const T_DigimodeConfig& cfg, const 
       if (m.DemodulateFsk != nullptr) m.DemodulateFsk(channel, left, chunk);
       break;
     case 7:
-      if (cfg.CodesetNr == CODESET_DTMF && m.DtmfDecode != nullptr) m.DtmfDecode(channel, left, q, chunk);
+      if (cfg.CodesetNr == CODESET_DTMF && m.DtmfDecode != nullptr)
+        m.DtmfDecode(channel, left, q, chunk);
       break;
     case 8:
     case 9:
     case 10:
-      if (v.psk_det != nullptr) v.shared.rx_frequency = v.psk_det->Process(left, q, chunk, v.shared.rx_frequency);
+      if (v.psk_det != nullptr)
+        v.shared.rx_frequency = v.psk_det->Process(left, q, chunk, v.shared.rx_frequency);
       break;
     case 11:
       if (v.msk_modem != nullptr && m.MskDemodulate != nullptr) {
@@ -80,11 +90,13 @@ void Demodulate(int channel, t_DigM_Vars& v, const T_DigimodeConfig& cfg, const 
         if (m.MskRxFrequency != nullptr) v.shared.rx_frequency = m.MskRxFrequency(v.msk_modem);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
-bool Modulate(t_DigM_Vars& v, T_DigimodeConfig& cfg, float* left, float* right, const T_ChunkInfo* chunk) {
+bool Modulate(t_DigM_Vars& v, T_DigimodeConfig& cfg, float* left, float* right,
+              const T_ChunkInfo* chunk) {
   const T_DigimodeModemHooks& m = DigimodeModems;
   const int n = static_cast<int>(chunk->NrSamplePoints);
   switch (cfg.Modulation) {
@@ -92,7 +104,8 @@ bool Modulate(t_DigM_Vars& v, T_DigimodeConfig& cfg, float* left, float* right, 
     case 3:
     case 5:
     case 13:
-      if (v.ask_fsk_mod != nullptr && m.AskFskGenerate != nullptr) m.AskFskGenerate(v.ask_fsk_mod, left, right, chunk);
+      if (v.ask_fsk_mod != nullptr && m.AskFskGenerate != nullptr)
+        m.AskFskGenerate(v.ask_fsk_mod, left, right, chunk);
       break;
     case 4:
     case 8:
@@ -101,12 +114,15 @@ bool Modulate(t_DigM_Vars& v, T_DigimodeConfig& cfg, float* left, float* right, 
       if (v.psk_mod != nullptr) v.psk_mod->GenerateSamples(left, right, n, chunk);
       break;
     case 7:
-      if (cfg.CodesetNr == CODESET_DTMF && m.DtmfGenerate != nullptr) m.DtmfGenerate(&cfg, left, right, chunk);
+      if (cfg.CodesetNr == CODESET_DTMF && m.DtmfGenerate != nullptr)
+        m.DtmfGenerate(&cfg, left, right, chunk);
       break;
     case 11:
-      if (v.msk_modem != nullptr && m.MskGenerate != nullptr) m.MskGenerate(v.msk_modem, left, right, chunk);
+      if (v.msk_modem != nullptr && m.MskGenerate != nullptr)
+        m.MskGenerate(v.msk_modem, left, right, chunk);
       break;
-    default: break;
+    default:
+      break;
   }
   return true;  // also for modulations that produce nothing
 }
@@ -118,7 +134,8 @@ bool Digimode_EnsureChunkBuffer(int channel, int n) {
   if (v == nullptr || n < 0) return false;
   std::lock_guard<std::recursive_mutex> guard(v->lock);
   if (n <= v->chunk_buffer_len && v->chunk_buffer != nullptr) return true;
-  float* grown = static_cast<float*>(UTL_NamedMalloc("DigChunk", std::max(n, 1) * static_cast<int>(sizeof(float))));
+  float* grown = static_cast<float*>(
+      UTL_NamedMalloc("DigChunk", std::max(n, 1) * static_cast<int>(sizeof(float))));
   if (grown == nullptr) return false;
   UTL_free(v->chunk_buffer);
   v->chunk_buffer = grown;
@@ -126,7 +143,8 @@ bool Digimode_EnsureChunkBuffer(int channel, int n) {
   return true;
 }
 
-void Digimode_ProcessRxSamples(int channel, const float* left, const float* right, const T_ChunkInfo* chunk) {
+void Digimode_ProcessRxSamples(int channel, const float* left, const float* right,
+                               const T_ChunkInfo* chunk) {
   t_DigM_Vars* v = Digimode_Channel(channel);
   if (v == nullptr || left == nullptr || !BlockFits(chunk)) return;
   if (!DigimodeEngine.initialised || v->rx_from_file || !v->started || !v->initialised) return;
@@ -143,7 +161,8 @@ void Digimode_ProcessRxSamples(int channel, const float* left, const float* righ
   }
   // The AFC may follow the signal only so far from the set receive frequency.
   const double f0 = Digimode_RfToAf(cfg.fc_rx, 1);
-  v->shared.rx_frequency = std::clamp(v->shared.rx_frequency, f0 - cfg.afc_tune_range, f0 + cfg.afc_tune_range);
+  v->shared.rx_frequency =
+      std::clamp(v->shared.rx_frequency, f0 - cfg.afc_tune_range, f0 + cfg.afc_tune_range);
 }
 
 bool Digimode_GenerateTxSamples(int channel, float* left, float* right, const T_ChunkInfo* chunk) {
@@ -173,12 +192,14 @@ bool Digimode_GenerateTxSamples(int channel, float* left, float* right, const T_
     return true;
   }
   switch (cfg.OperMode) {
-    case 1: return Modulate(*v, cfg, left, right, chunk);
+    case 1:
+      return Modulate(*v, cfg, left, right, chunk);
     case 3:
       if (v->hell_mod != nullptr && DigimodeModems.HellGenerate != nullptr) {
         DigimodeModems.HellGenerate(v->hell_mod, left, right, chunk);
       }
       return true;
-    default: return false;  // data blocks produce no audio
+    default:
+      return false;  // data blocks produce no audio
   }
 }

@@ -19,9 +19,9 @@ namespace {
 // The values a channel's settings have before any settings file is loaded.
 void SetStartValues(T_DigimodeConfig& c) {
   std::memset(&c, 0, sizeof(c));
-  c.OperMode = 1;                // characters
-  c.Modulation = 8;              // BPSK
-  c.CodesetNr = 5;               // Varicode of PSK31
+  c.OperMode = 1;    // characters
+  c.Modulation = 8;  // BPSK
+  c.CodesetNr = 5;   // Varicode of PSK31
   c.fc_rx = c.fc_tx = 2200.0;
   c.f_shift = 170.0;
   c.symbol_rate = 31.25;
@@ -35,7 +35,7 @@ void SetStartValues(T_DigimodeConfig& c) {
   c.AsyncStartBit = 1;
   c.AsyncDataBits = 8;
   c.AsyncStopBit = 1;
-  c.ScopeMode = 3;               // bit phase vectors
+  c.ScopeMode = 3;  // bit phase vectors
   c.ScopeUpdateTime = 500;
   c.ScopeHorzSecPerDiv = 0.1;
   c.ScopeHorzPixelPerDiv = 10;
@@ -78,11 +78,14 @@ void InitChannel(t_DigM_Vars& v, int channel) {
 
 // The modems a rebuild replaces (the ASK/FSK modulator stays).
 void DestroyModems(t_DigM_Vars& v) {
-  if (v.hell_mod != nullptr && DigimodeModems.HellDestroy != nullptr) DigimodeModems.HellDestroy(v.hell_mod);
+  if (v.hell_mod != nullptr && DigimodeModems.HellDestroy != nullptr)
+    DigimodeModems.HellDestroy(v.hell_mod);
   v.hell_mod = nullptr;
-  if (v.async_codec != nullptr && DigimodeModems.AsyncDestroy != nullptr) DigimodeModems.AsyncDestroy(v.async_codec);
+  if (v.async_codec != nullptr && DigimodeModems.AsyncDestroy != nullptr)
+    DigimodeModems.AsyncDestroy(v.async_codec);
   v.async_codec = nullptr;
-  if (v.msk_modem != nullptr && DigimodeModems.MskDestroy != nullptr) DigimodeModems.MskDestroy(v.msk_modem);
+  if (v.msk_modem != nullptr && DigimodeModems.MskDestroy != nullptr)
+    DigimodeModems.MskDestroy(v.msk_modem);
   v.msk_modem = nullptr;
   delete v.psk_mod;
   v.psk_mod = nullptr;
@@ -90,15 +93,20 @@ void DestroyModems(t_DigM_Vars& v) {
   v.psk_det = nullptr;
 }
 
-bool IsPsk(int modulation) { return modulation == 4 || modulation == 8 || modulation == 9 || modulation == 10; }
-bool IsAskFsk(int modulation) { return modulation == 2 || modulation == 3 || modulation == 5 || modulation == 13; }
+bool IsPsk(int modulation) {
+  return modulation == 4 || modulation == 8 || modulation == 9 || modulation == 10;
+}
+bool IsAskFsk(int modulation) {
+  return modulation == 2 || modulation == 3 || modulation == 5 || modulation == 13;
+}
 
 void BuildAsyncCodec(t_DigM_Vars& v, T_DigimodeConfig& cfg, double inputRate) {
   const T_DigimodeModemHooks& m = DigimodeModems;
   if (m.AsyncCreate != nullptr) v.async_codec = m.AsyncCreate();
   if (v.async_codec != nullptr && m.AsyncInit != nullptr) {
-    m.AsyncInit(v.async_codec, &cfg, &v.mode_block, &v.shared, inputRate, cfg.symbol_rate, cfg.CodesetNr,
-                cfg.AsyncStartBit, cfg.AsyncDataBits, cfg.AsyncParityBit, cfg.AsyncStopBit, cfg.AsyncMsbFirst);
+    m.AsyncInit(v.async_codec, &cfg, &v.mode_block, &v.shared, inputRate, cfg.symbol_rate,
+                cfg.CodesetNr, cfg.AsyncStartBit, cfg.AsyncDataBits, cfg.AsyncParityBit,
+                cfg.AsyncStopBit, cfg.AsyncMsbFirst);
   }
 }
 
@@ -113,20 +121,23 @@ void BuildModems(t_DigM_Vars& v, T_DigimodeConfig& cfg, int oper_mode) {
     v.psk_det = new CPSKDet();
   } else if (oper_mode == 3) {
     if (m.HellCreate != nullptr) v.hell_mod = m.HellCreate();
-    if (v.hell_mod != nullptr && m.HellInit != nullptr) m.HellInit(v.hell_mod, &cfg, mb, sh, inputRate);
+    if (v.hell_mod != nullptr && m.HellInit != nullptr)
+      m.HellInit(v.hell_mod, &cfg, mb, sh, inputRate);
   } else if (oper_mode == 1 && cfg.Modulation == 11) {
     if (m.MskCreate != nullptr) v.msk_modem = m.MskCreate();
     if (v.msk_modem != nullptr && m.MskInitTx != nullptr) {
-      m.MskInitTx(v.msk_modem, &cfg, mb, sh, outputRate, cfg.Modulation, cfg.CodesetNr, cfg.BitEncoding, cfg.fc_tx,
-                  cfg.symbol_rate);
+      m.MskInitTx(v.msk_modem, &cfg, mb, sh, outputRate, cfg.Modulation, cfg.CodesetNr,
+                  cfg.BitEncoding, cfg.fc_tx, cfg.symbol_rate);
     }
     if (v.msk_modem != nullptr && m.MskInitRx != nullptr) {
-      m.MskInitRx(v.msk_modem, &cfg, mb, sh, outputRate, cfg.Modulation, cfg.CodesetNr, cfg.BitEncoding,
-                  cfg.UseDecoderNr, Digimode_RfToAf(cfg.fc_rx, 1), cfg.symbol_rate);
+      m.MskInitRx(v.msk_modem, &cfg, mb, sh, outputRate, cfg.Modulation, cfg.CodesetNr,
+                  cfg.BitEncoding, cfg.UseDecoderNr, Digimode_RfToAf(cfg.fc_rx, 1),
+                  cfg.symbol_rate);
     }
   } else if (oper_mode == 1 && IsAskFsk(cfg.Modulation)) {
     if (v.ask_fsk_mod != nullptr && m.AskFskInit != nullptr) {
-      m.AskFskInit(v.ask_fsk_mod, &cfg, mb, sh, outputRate, cfg.Modulation, cfg.CodesetNr, cfg.fc_tx, cfg.symbol_rate);
+      m.AskFskInit(v.ask_fsk_mod, &cfg, mb, sh, outputRate, cfg.Modulation, cfg.CodesetNr,
+                   cfg.fc_tx, cfg.symbol_rate);
     }
     // The FSK demodulator's soft bits need the codec to become characters.
     if (cfg.Modulation == 5) BuildAsyncCodec(v, cfg, inputRate);
@@ -167,7 +178,9 @@ int Digimode_ArmedProgress(int progress) {
   return (UConfig.DigimodePreambleFlags & 1) ? DIGM_TX_SENDING : DIGM_TX_STARTING;
 }
 
-int Digimode_StoppedProgress(bool noPostamble) { return noPostamble ? DIGM_TX_FINISHED : DIGM_TX_STOPPING; }
+int Digimode_StoppedProgress(bool noPostamble) {
+  return noPostamble ? DIGM_TX_FINISHED : DIGM_TX_STOPPING;
+}
 
 void Digimode_Init() {
   if (DigimodeEngine.initialised) return;
@@ -191,7 +204,8 @@ void Digimode_Exit() {
     v.transmitting = 0;
     v.started = 0;
     DestroyModems(v);
-    if (v.ask_fsk_mod != nullptr && DigimodeModems.AskFskDestroy != nullptr) DigimodeModems.AskFskDestroy(v.ask_fsk_mod);
+    if (v.ask_fsk_mod != nullptr && DigimodeModems.AskFskDestroy != nullptr)
+      DigimodeModems.AskFskDestroy(v.ask_fsk_mod);
     v.ask_fsk_mod = nullptr;
     Digimode_LoadModeDll(n, nullptr);
     UTL_free(v.chunk_buffer);
@@ -217,24 +231,30 @@ void Digimode_StartChannel(int channel, int oper_mode) {
   Digimode_UpdateModeBlock(channel, 0);
 
   DestroyModems(*v);
-  if (v->ask_fsk_mod == nullptr && DigimodeModems.AskFskCreate != nullptr) v->ask_fsk_mod = DigimodeModems.AskFskCreate();
+  if (v->ask_fsk_mod == nullptr && DigimodeModems.AskFskCreate != nullptr)
+    v->ask_fsk_mod = DigimodeModems.AskFskCreate();
   BuildModems(*v, cfg, oper_mode);
   if (DigimodeModems.DtmfInitGenerator != nullptr) {
-    DigimodeModems.DtmfInitGenerator(&cfg, &v->mode_block, &v->shared, v->mode_block.output_sample_rate);
+    DigimodeModems.DtmfInitGenerator(&cfg, &v->mode_block, &v->shared,
+                                     v->mode_block.output_sample_rate);
   }
   if (DigimodeModems.DtmfInitDecoder != nullptr) {
-    DigimodeModems.DtmfInitDecoder(&cfg, &v->mode_block, &v->shared, v->mode_block.input_sample_rate);
+    DigimodeModems.DtmfInitDecoder(&cfg, &v->mode_block, &v->shared,
+                                   v->mode_block.input_sample_rate);
   }
 
   v->rx_frame_state = 0;
   v->rx_frame_bits = 0;
   v->rx_frame_count = 0;
-  if (DigimodeModems.RtcmInit != nullptr) DigimodeModems.RtcmInit(channel, &v->mode_block, &v->shared, &v->rx_fifo);
+  if (DigimodeModems.RtcmInit != nullptr)
+    DigimodeModems.RtcmInit(channel, &v->mode_block, &v->shared, &v->rx_fifo);
   SetBlockQueueCapacity(*v, cfg.symbol_rate);
 
   if (v->psk_det != nullptr) v->psk_det->Init(&cfg, &v->mode_block, &v->shared, rate);
-  if (v->psk_mod != nullptr) v->psk_mod->Init(&cfg, &v->mode_block, &v->shared, rate, cfg.symbol_rate);
-  if (v->mode_block.txrx_state == DIGIMODE_TRANSMIT) Digimode_SetTxRxState(channel, DIGIMODE_TRANSMIT);
+  if (v->psk_mod != nullptr)
+    v->psk_mod->Init(&cfg, &v->mode_block, &v->shared, rate, cfg.symbol_rate);
+  if (v->mode_block.txrx_state == DIGIMODE_TRANSMIT)
+    Digimode_SetTxRxState(channel, DIGIMODE_TRANSMIT);
   DigimodeEngine.running = true;
   v->started = 1;
 }

@@ -127,12 +127,12 @@ TEST_F(Engine, TxQueueHoldsOneSecond) {
     double symbolRate;
     int needed;
   } cases[] = {
-      {1, CODESET_VARICODE, 8, 31.25, 9},   // (31.25 + 0.99) / 4 + 1
+      {1, CODESET_VARICODE, 8, 31.25, 9},  // (31.25 + 0.99) / 4 + 1
       {1, CODESET_BAUDOT, 8, 45.45, 10},
-      {1, CODESET_ASCII8, 8, 300.0, 43},   // 7 bits for 8-bit ASCII too
-      {1, CODESET_BITS, 8, 0.5, 2},        // at least 2
-      {1, 7, 0, 50.0, 11},                 // code set without a coder: 5 bits
-      {1, 7, 8, 50.0, 7},                  // ... or the data bits
+      {1, CODESET_ASCII8, 8, 300.0, 43},    // 7 bits for 8-bit ASCII too
+      {1, CODESET_BITS, 8, 0.5, 2},         // at least 2
+      {1, 7, 0, 50.0, 11},                  // code set without a coder: 5 bits
+      {1, 7, 8, 50.0, 7},                   // ... or the data bits
       {3, CODESET_VARICODE, 8, 31.25, 33},  // other modes count every symbol
   };
   for (const Case& c : cases) {
@@ -163,7 +163,8 @@ TEST_F(Engine, ReceiveFifoAndHistory) {
   EXPECT_EQ(Digimode_GetRxHistory(0, nullptr, 255), 5);
   EXPECT_EQ(Digimode_Channel(0)->rx_char_total, 14);
   std::string read;
-  for (int code; (code = Digimode_GetRxChar(0)) >= 0;) read += code == DIGM_RX_CLEAR_WINDOW ? '|' : static_cast<char>(code);
+  for (int code; (code = Digimode_GetRxChar(0)) >= 0;)
+    read += code == DIGM_RX_CLEAR_WINDOW ? '|' : static_cast<char>(code);
   EXPECT_EQ(read, "old text|hello");
   EXPECT_EQ(Digimode_GetRxHistory(0, text, 255), 5);  // reading does not end the history
 
@@ -406,53 +407,93 @@ CAsyncCoDec* const codec = reinterpret_cast<CAsyncCoDec*>(&modemTokens[3]);
 
 void InstallFakeModems() {
   T_DigimodeModemHooks& m = DigimodeModems;
-  m.AskFskCreate = [] { calls.log.push_back("ask create"); return askFsk; };
-  m.AskFskDestroy = [](C_ASK_FSK_Mod*) { calls.log.push_back("ask destroy"); };
-  m.AskFskInit = [](C_ASK_FSK_Mod*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, double, int modulation,
-                    int codeset, double, double symbolRate) {
-    calls.log.push_back("ask init " + std::to_string(modulation) + " " + std::to_string(codeset) + " " +
-                        std::to_string(static_cast<int>(symbolRate)));
+  m.AskFskCreate = [] {
+    calls.log.push_back("ask create");
+    return askFsk;
   };
-  m.AskFskStart = [](C_ASK_FSK_Mod*) { calls.log.push_back("ask start"); return 1; };
-  m.AskFskStop = [](C_ASK_FSK_Mod*) { calls.log.push_back("ask stop"); return 1; };
+  m.AskFskDestroy = [](C_ASK_FSK_Mod*) { calls.log.push_back("ask destroy"); };
+  m.AskFskInit = [](C_ASK_FSK_Mod*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*,
+                    double, int modulation, int codeset, double, double symbolRate) {
+    calls.log.push_back("ask init " + std::to_string(modulation) + " " + std::to_string(codeset) +
+                        " " + std::to_string(static_cast<int>(symbolRate)));
+  };
+  m.AskFskStart = [](C_ASK_FSK_Mod*) {
+    calls.log.push_back("ask start");
+    return 1;
+  };
+  m.AskFskStop = [](C_ASK_FSK_Mod*) {
+    calls.log.push_back("ask stop");
+    return 1;
+  };
   m.AskFskGenerate = [](C_ASK_FSK_Mod*, float* left, float*, const T_ChunkInfo*) {
     calls.log.push_back("ask generate");
     left[0] = 0.5f;
     return true;
   };
-  m.MskCreate = [] { calls.log.push_back("msk create"); return msk; };
+  m.MskCreate = [] {
+    calls.log.push_back("msk create");
+    return msk;
+  };
   m.MskDestroy = [](C_MSK_Modem*) { calls.log.push_back("msk destroy"); };
-  m.MskInitTx = [](C_MSK_Modem*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, double, int, int, int,
-                   double, double) { calls.log.push_back("msk init tx"); };
-  m.MskInitRx = [](C_MSK_Modem*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, double, int, int, int,
-                   int, double, double) { calls.log.push_back("msk init rx"); };
-  m.MskStart = [](C_MSK_Modem*) { calls.log.push_back("msk start"); return 1; };
-  m.MskDemodulate = [](C_MSK_Modem*, const float*, const float*, const T_ChunkInfo*) { calls.log.push_back("msk demodulate"); };
+  m.MskInitTx = [](C_MSK_Modem*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*,
+                   double, int, int, int, double, double) { calls.log.push_back("msk init tx"); };
+  m.MskInitRx = [](C_MSK_Modem*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*,
+                   double, int, int, int, int, double,
+                   double) { calls.log.push_back("msk init rx"); };
+  m.MskStart = [](C_MSK_Modem*) {
+    calls.log.push_back("msk start");
+    return 1;
+  };
+  m.MskDemodulate = [](C_MSK_Modem*, const float*, const float*, const T_ChunkInfo*) {
+    calls.log.push_back("msk demodulate");
+  };
   m.MskRxFrequency = [](C_MSK_Modem*) { return 2201.0; };
-  m.MskGenerate = [](C_MSK_Modem*, float*, float*, const T_ChunkInfo*) { calls.log.push_back("msk generate"); };
-  m.MskSetNcoFrequency = [](C_MSK_Modem*, double) { calls.log.push_back("msk nco"); return 7; };
-  m.HellCreate = [] { calls.log.push_back("hell create"); return hell; };
+  m.MskGenerate = [](C_MSK_Modem*, float*, float*, const T_ChunkInfo*) {
+    calls.log.push_back("msk generate");
+  };
+  m.MskSetNcoFrequency = [](C_MSK_Modem*, double) {
+    calls.log.push_back("msk nco");
+    return 7;
+  };
+  m.HellCreate = [] {
+    calls.log.push_back("hell create");
+    return hell;
+  };
   m.HellDestroy = [](CHellMod*) { calls.log.push_back("hell destroy"); };
-  m.HellInit = [](CHellMod*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, double) {
-    calls.log.push_back("hell init");
+  m.HellInit = [](CHellMod*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*,
+                  double) { calls.log.push_back("hell init"); };
+  m.HellGenerate = [](CHellMod*, float*, float*, const T_ChunkInfo*) {
+    calls.log.push_back("hell generate");
   };
-  m.HellGenerate = [](CHellMod*, float*, float*, const T_ChunkInfo*) { calls.log.push_back("hell generate"); };
-  m.AsyncCreate = [] { calls.log.push_back("async create"); return codec; };
+  m.AsyncCreate = [] {
+    calls.log.push_back("async create");
+    return codec;
+  };
   m.AsyncDestroy = [](CAsyncCoDec*) { calls.log.push_back("async destroy"); };
-  m.AsyncInit = [](CAsyncCoDec*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, double, double, int,
-                   int, int, int, int, int) { calls.log.push_back("async init"); };
-  m.AsyncDecode = [](CAsyncCoDec*, const float*, const T_ChunkInfo*) { calls.log.push_back("async decode"); };
-  m.AsyncStartIndex = [](CAsyncCoDec*) { return 3; };
-  m.DemodulateFsk = [](int, const float*, const T_ChunkInfo*) { calls.log.push_back("fsk demodulate"); };
-  m.DtmfInitGenerator = [](T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, double) {
-    calls.log.push_back("dtmf init generator");
+  m.AsyncInit = [](CAsyncCoDec*, T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*,
+                   double, double, int, int, int, int, int,
+                   int) { calls.log.push_back("async init"); };
+  m.AsyncDecode = [](CAsyncCoDec*, const float*, const T_ChunkInfo*) {
+    calls.log.push_back("async decode");
   };
+  m.AsyncStartIndex = [](CAsyncCoDec*) { return 3; };
+  m.DemodulateFsk = [](int, const float*, const T_ChunkInfo*) {
+    calls.log.push_back("fsk demodulate");
+  };
+  m.DtmfInitGenerator = [](T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*,
+                           double) { calls.log.push_back("dtmf init generator"); };
   m.DtmfInitDecoder = [](T_DigimodeConfig*, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, double) {
     calls.log.push_back("dtmf init decoder");
   };
-  m.DtmfDecode = [](int, const float*, const float*, const T_ChunkInfo*) { calls.log.push_back("dtmf decode"); };
-  m.DtmfGenerate = [](T_DigimodeConfig*, float*, float*, const T_ChunkInfo*) { calls.log.push_back("dtmf generate"); };
-  m.RtcmInit = [](int, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, T_DigimodeFifo*) { calls.log.push_back("rtcm init"); };
+  m.DtmfDecode = [](int, const float*, const float*, const T_ChunkInfo*) {
+    calls.log.push_back("dtmf decode");
+  };
+  m.DtmfGenerate = [](T_DigimodeConfig*, float*, float*, const T_ChunkInfo*) {
+    calls.log.push_back("dtmf generate");
+  };
+  m.RtcmInit = [](int, T_DigimodeModeBlock*, T_DigimodeSharedBlock*, T_DigimodeFifo*) {
+    calls.log.push_back("rtcm init");
+  };
 }
 
 std::string Joined(const std::vector<std::string>& log) {
@@ -465,9 +506,9 @@ TEST_F(Engine, ModulationsReachTheirModems) {
   InstallFakeModems();
   struct Case {
     int operMode, modulation, codeset;
-    const char* start;    // the calls of a channel start, after the ASK/FSK modulator's creation
-    const char* receive;  // of one received block
-    const char* transmit; // of the switch to transmit and one generated block
+    const char* start;     // the calls of a channel start, after the ASK/FSK modulator's creation
+    const char* receive;   // of one received block
+    const char* transmit;  // of the switch to transmit and one generated block
   } cases[] = {
       {1, 0, 5, "async create, async init", "async decode", ""},
       {1, 2, 2, "ask init 2 2 45", "", "ask init 2 2 45, ask start, ask generate"},
@@ -477,7 +518,8 @@ TEST_F(Engine, ModulationsReachTheirModems) {
       {1, 7, 12, "async create, async init", "dtmf decode", "dtmf generate"},
       {1, 7, 3, "async create, async init", "", ""},
       {1, 8, 5, "", "", ""},  // the built-in PSK modem
-      {1, 11, 5, "msk create, msk init tx, msk init rx", "msk demodulate", "msk init tx, msk start, msk generate"},
+      {1, 11, 5, "msk create, msk init tx, msk init rx", "msk demodulate",
+       "msk init tx, msk start, msk generate"},
       {3, 7, 3, "hell create, hell init", "", "hell generate"},
       {2, 1, 3, "", "", ""},
   };
@@ -492,14 +534,16 @@ TEST_F(Engine, ModulationsReachTheirModems) {
     Restart(1);
     std::vector<std::string> start;
     for (const std::string& line : calls.log) {
-      if (line.find("destroy") == std::string::npos && line.find("dtmf init") == std::string::npos &&
-          line != "rtcm init" && line != "ask create") {
+      if (line.find("destroy") == std::string::npos &&
+          line.find("dtmf init") == std::string::npos && line != "rtcm init" &&
+          line != "ask create") {
         start.push_back(line);
       }
     }
     EXPECT_EQ(Joined(start), c.start) << c.modulation;
     EXPECT_NE(std::find(calls.log.begin(), calls.log.end(), "rtcm init"), calls.log.end());
-    EXPECT_NE(std::find(calls.log.begin(), calls.log.end(), "dtmf init generator"), calls.log.end());
+    EXPECT_NE(std::find(calls.log.begin(), calls.log.end(), "dtmf init generator"),
+              calls.log.end());
 
     std::vector<float> left(256, 0.25f), right(256);
     T_ChunkInfo chunk = MakeChunk(256, Fakes.rate);
@@ -527,7 +571,8 @@ TEST_F(Engine, ModulationsReachTheirModems) {
   std::vector<float> block(256);
   T_ChunkInfo chunk = MakeChunk(256, Fakes.rate);
   Digimode_ProcessRxSamples(1, block.data(), nullptr, &chunk);
-  EXPECT_EQ(Digimode_Channel(1)->shared.rx_frequency, 1100.0);  // 2201 from the modem, held within 100 Hz
+  EXPECT_EQ(Digimode_Channel(1)->shared.rx_frequency,
+            1100.0);  // 2201 from the modem, held within 100 Hz
 }
 
 // A test tone is the ASK/FSK modulator's unmodulated carrier, whatever the mode.
@@ -559,7 +604,8 @@ TEST_F(Engine, RawScopeTrigger) {
     int trigger;
     float first;  // left of the first point recorded
     int points;
-  } cases[] = {{0, -1, 8}, {1, 1, 6}, {2, -1, 4}, {3, 1, 5}};  // 3: the codec's start bit at index 3
+  } cases[] = {
+      {0, -1, 8}, {1, 1, 6}, {2, -1, 4}, {3, 1, 5}};  // 3: the codec's start bit at index 3
   for (const Case& k : cases) {
     c.ScopeTrigger = k.trigger;
     Restart();

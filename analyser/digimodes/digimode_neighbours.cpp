@@ -17,11 +17,13 @@ double Digimode_StartSampleRate() {
 }
 
 double Digimode_RfToAf(double f, int mode) {
-  return DigimodePeers.RfToAfFrequency != nullptr ? DigimodePeers.RfToAfFrequency(0, 0, f, mode) : f;
+  return DigimodePeers.RfToAfFrequency != nullptr ? DigimodePeers.RfToAfFrequency(0, 0, f, mode)
+                                                  : f;
 }
 
 double Digimode_FoldAudio(double f) {
-  return DigimodePeers.FoldAudioFrequency != nullptr ? DigimodePeers.FoldAudioFrequency(0, 0, f) : f;
+  return DigimodePeers.FoldAudioFrequency != nullptr ? DigimodePeers.FoldAudioFrequency(0, 0, f)
+                                                     : f;
 }
 
 void Digimode_SetPtt(int on) {

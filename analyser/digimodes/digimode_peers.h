@@ -54,7 +54,8 @@ struct T_DigimodeModemHooks {
   int (*AskFskStart)(C_ASK_FSK_Mod* modem) = nullptr;  // arms (Digimode_ArmedProgress)
   int (*AskFskStop)(C_ASK_FSK_Mod* modem) = nullptr;   // 2 or 3 to the stop state
   bool (*AskFskIsIdle)(C_ASK_FSK_Mod* modem) = nullptr;
-  bool (*AskFskGenerate)(C_ASK_FSK_Mod* modem, float* left, float* right, const T_ChunkInfo* chunk) = nullptr;
+  bool (*AskFskGenerate)(C_ASK_FSK_Mod* modem, float* left, float* right,
+                         const T_ChunkInfo* chunk) = nullptr;
 
   // MSK modem.
   C_MSK_Modem* (*MskCreate)() = nullptr;
@@ -68,9 +69,11 @@ struct T_DigimodeModemHooks {
   int (*MskStart)(C_MSK_Modem* modem) = nullptr;
   int (*MskStop)(C_MSK_Modem* modem) = nullptr;
   int (*MskSetNcoFrequency)(C_MSK_Modem* modem, double hz) = nullptr;
-  void (*MskDemodulate)(C_MSK_Modem* modem, const float* left, const float* right, const T_ChunkInfo* chunk) = nullptr;
+  void (*MskDemodulate)(C_MSK_Modem* modem, const float* left, const float* right,
+                        const T_ChunkInfo* chunk) = nullptr;
   double (*MskRxFrequency)(C_MSK_Modem* modem) = nullptr;  // the tracked receive frequency
-  void (*MskGenerate)(C_MSK_Modem* modem, float* left, float* right, const T_ChunkInfo* chunk) = nullptr;
+  void (*MskGenerate)(C_MSK_Modem* modem, float* left, float* right,
+                      const T_ChunkInfo* chunk) = nullptr;
 
   // Hellschreiber modem (takes its columns with Digimode_GetTxBlock).
   CHellMod* (*HellCreate)() = nullptr;
@@ -78,14 +81,16 @@ struct T_DigimodeModemHooks {
   void (*HellInit)(CHellMod* modem, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block,
                    T_DigimodeSharedBlock* shared, double sample_rate) = nullptr;
   int (*HellStop)(CHellMod* modem) = nullptr;
-  void (*HellGenerate)(CHellMod* modem, float* left, float* right, const T_ChunkInfo* chunk) = nullptr;
+  void (*HellGenerate)(CHellMod* modem, float* left, float* right,
+                       const T_ChunkInfo* chunk) = nullptr;
 
   // Asynchronous character decoder.
   CAsyncCoDec* (*AsyncCreate)() = nullptr;
   void (*AsyncDestroy)(CAsyncCoDec* codec) = nullptr;
   void (*AsyncInit)(CAsyncCoDec* codec, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block,
-                    T_DigimodeSharedBlock* shared, double sample_rate, double symbol_rate, int codeset,
-                    int start_bit, int data_bits, int parity, int stop_bits, int msb_first) = nullptr;
+                    T_DigimodeSharedBlock* shared, double sample_rate, double symbol_rate,
+                    int codeset, int start_bit, int data_bits, int parity, int stop_bits,
+                    int msb_first) = nullptr;
   void (*AsyncDecode)(CAsyncCoDec* codec, const float* samples, const T_ChunkInfo* chunk) = nullptr;
   // Index, within the last block, of the sample at which a start bit began; -1 when none.
   int (*AsyncStartIndex)(CAsyncCoDec* codec) = nullptr;
@@ -94,12 +99,14 @@ struct T_DigimodeModemHooks {
   void (*DemodulateFsk)(int channel, const float* samples, const T_ChunkInfo* chunk) = nullptr;
 
   // The DTMF modem, one for all channels.
-  void (*DtmfInitGenerator)(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
-                            double sample_rate) = nullptr;
-  void (*DtmfInitDecoder)(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
-                          double sample_rate) = nullptr;
-  void (*DtmfDecode)(int channel, const float* left, const float* right, const T_ChunkInfo* chunk) = nullptr;
-  void (*DtmfGenerate)(T_DigimodeConfig* cfg, float* left, float* right, const T_ChunkInfo* chunk) = nullptr;
+  void (*DtmfInitGenerator)(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block,
+                            T_DigimodeSharedBlock* shared, double sample_rate) = nullptr;
+  void (*DtmfInitDecoder)(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block,
+                          T_DigimodeSharedBlock* shared, double sample_rate) = nullptr;
+  void (*DtmfDecode)(int channel, const float* left, const float* right,
+                     const T_ChunkInfo* chunk) = nullptr;
+  void (*DtmfGenerate)(T_DigimodeConfig* cfg, float* left, float* right,
+                       const T_ChunkInfo* chunk) = nullptr;
 
   // The RTCM decoder of each channel: set up at every channel start, fed by Digimode_PutRxBit.
   void (*RtcmInit)(int channel, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,

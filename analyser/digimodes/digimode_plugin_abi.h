@@ -65,78 +65,78 @@
 
 /* A ring of codes; empty when head equals tail, both advance modulo 4096. */
 typedef struct T_DigimodeFifo {
-  int32_t size;                        /* DIGM_FIFO_SIZE */
-  int32_t head;                        /* next index to write, 0..4095 */
-  int32_t tail;                        /* next index to read, 0..4095 */
-  int32_t entries[DIGM_FIFO_ENTRIES];  /* codes */
+  int32_t size;                       /* DIGM_FIFO_SIZE */
+  int32_t head;                       /* next index to write, 0..4095 */
+  int32_t tail;                       /* next index to read, 0..4095 */
+  int32_t entries[DIGM_FIFO_ENTRIES]; /* codes */
 } T_DigimodeFifo;
 
 /* The channel's mode, refreshed from its settings whenever the channel starts. */
 typedef struct T_DigimodeModeBlock {
-  int32_t size;                 /* DIGM_MODE_BLOCK_SIZE */
+  int32_t size; /* DIGM_MODE_BLOCK_SIZE */
   int32_t reserved4;
-  int32_t OperMode;             /* 0 unspecified, 1 characters, 2 data blocks, 3 Hell modes */
+  int32_t OperMode; /* 0 unspecified, 1 characters, 2 data blocks, 3 Hell modes */
   int32_t CodesetNr;
   int32_t Modulation;
-  int32_t txrx_state;           /* 0 off, 1 receive, 2 transmit, 3 stored unchanged */
-  int32_t requested_state;      /* 1 receive, 2 transmit, 3 none pending */
+  int32_t txrx_state;      /* 0 off, 1 receive, 2 transmit, 3 stored unchanged */
+  int32_t requested_state; /* 1 receive, 2 transmit, 3 none pending */
   int32_t reserved28;
-  double input_sample_rate;     /* Hz */
-  double output_sample_rate;    /* Hz */
-  double rx_center;             /* receive centre, audio Hz */
-  double tx_center;             /* transmit centre, audio Hz */
-  double f_shift;               /* Hz */
-  double symbol_rate;           /* symbols per second */
-  int32_t rev_keying;           /* 0 or 1 */
-  int32_t pulse_shaping;        /* 0 off, 1 amplitude ramp, 2 slow phase transition */
+  double input_sample_rate;  /* Hz */
+  double output_sample_rate; /* Hz */
+  double rx_center;          /* receive centre, audio Hz */
+  double tx_center;          /* transmit centre, audio Hz */
+  double f_shift;            /* Hz */
+  double symbol_rate;        /* symbols per second */
+  int32_t rev_keying;        /* 0 or 1 */
+  int32_t pulse_shaping;     /* 0 off, 1 amplitude ramp, 2 slow phase transition */
   double shape_percent;
-  double output_level;          /* percent */
-  int32_t squelch_thrsh;        /* percent */
-  int32_t use_afc;              /* 0 or 1 */
-  int32_t narrow_afc;           /* 0 or 1 */
+  double output_level;   /* percent */
+  int32_t squelch_thrsh; /* percent */
+  int32_t use_afc;       /* 0 or 1 */
+  int32_t narrow_afc;    /* 0 or 1 */
   int32_t reserved116;
-  double afc_tune_range;        /* Hz */
-  int32_t reserved128[4];       /* 0; the last three were named fields that are always 0 */
+  double afc_tune_range;  /* Hz */
+  int32_t reserved128[4]; /* 0; the last three were named fields that are always 0 */
   int32_t tx_freq_multiplier;
   int32_t reserved148[13];
   int32_t ChrDisplayMode;
   int32_t reserved204;
-  int32_t channel;              /* 0..3 */
+  int32_t channel; /* 0..3 */
   int32_t BitSyncAlgo;
-  char RejectedMessages[80];    /* at most 78 characters, NUL-terminated */
+  char RejectedMessages[80]; /* at most 78 characters, NUL-terminated */
   int32_t reserved296[2];
 } T_DigimodeModeBlock;
 
 /* Status and tuning-scope data of the channel's demodulators, read by the terminal window. */
 typedef struct T_DigimodeSharedBlock {
-  int32_t size;                 /* DIGM_SHARED_BLOCK_SIZE */
-  uint8_t reserved4[36];        /* the demodulators' own */
-  double rx_frequency;          /* receive centre as tracked by AFC, audio Hz */
+  int32_t size;          /* DIGM_SHARED_BLOCK_SIZE */
+  uint8_t reserved4[36]; /* the demodulators' own */
+  double rx_frequency;   /* receive centre as tracked by AFC, audio Hz */
   uint8_t reserved48[40];
-  double afc_offset;            /* mean AFC correction of the last block, Hz */
-  int32_t tx_progress;          /* DIGM_TX_... */
-  int32_t signal_quality;       /* 0..100 */
-  int32_t squelch_open;         /* 1 or 0 */
-  int32_t bit_sync_phase;       /* bit clock within a symbol, percent */
-  int32_t reserved112;          /* written as 0 by the MSK modem */
+  double afc_offset;      /* mean AFC correction of the last block, Hz */
+  int32_t tx_progress;    /* DIGM_TX_... */
+  int32_t signal_quality; /* 0..100 */
+  int32_t squelch_open;   /* 1 or 0 */
+  int32_t bit_sync_phase; /* bit clock within a symbol, percent */
+  int32_t reserved112;    /* written as 0 by the MSK modem */
   float scope_points[DIGM_SCOPE_POINTS][DIGM_SCOPE_COMPONENTS];
-  int32_t scope_components;     /* valid floats per point (2 or 3) */
-  int32_t scope_mask;           /* bit mask of the components shown */
-  float scope_min[DIGM_SCOPE_COMPONENTS];  /* display range of each component */
+  int32_t scope_components;               /* valid floats per point (2 or 3) */
+  int32_t scope_mask;                     /* bit mask of the components shown */
+  float scope_min[DIGM_SCOPE_COMPONENTS]; /* display range of each component */
   float scope_max[DIGM_SCOPE_COMPONENTS];
-  float scope_rate;             /* scope points per second */
-  int32_t scope_count;          /* points written */
-  int32_t scope_wanted;         /* points wanted per picture, at most 4095 */
-  int32_t scope_state;          /* DIGM_SCOPE_...; handed between threads without a lock */
-  int32_t scope_triggered;      /* 1 once the trigger condition was met for this picture */
-  int32_t scope_stopped;        /* 1 while the user has stopped the scope */
-  int32_t scope_width;          /* pixels of the scope image, written by the terminal */
+  float scope_rate;        /* scope points per second */
+  int32_t scope_count;     /* points written */
+  int32_t scope_wanted;    /* points wanted per picture, at most 4095 */
+  int32_t scope_state;     /* DIGM_SCOPE_...; handed between threads without a lock */
+  int32_t scope_triggered; /* 1 once the trigger condition was met for this picture */
+  int32_t scope_stopped;   /* 1 while the user has stopped the scope */
+  int32_t scope_width;     /* pixels of the scope image, written by the terminal */
   int32_t scope_height;
-  char scope_text[260];         /* shown under a bar picture, NUL-terminated */
-  double scope_marker[3];       /* levels of the bar picture's three markers */
-  int32_t scope_marker_on[3];   /* marker i is drawn when not 0 */
-  char info_line[256];          /* the decoder's latest status line, NUL-terminated */
-  int32_t info_count;           /* incremented each time info_line is replaced */
+  char scope_text[260];       /* shown under a bar picture, NUL-terminated */
+  double scope_marker[3];     /* levels of the bar picture's three markers */
+  int32_t scope_marker_on[3]; /* marker i is drawn when not 0 */
+  char info_line[256];        /* the decoder's latest status line, NUL-terminated */
+  int32_t info_count;         /* incremented each time info_line is replaced */
 } T_DigimodeSharedBlock;
 
 /* The exports of a mode plug-in. */
@@ -163,7 +163,8 @@ static_assert(offsetof(T_DigimodeModeBlock, Modulation) == 16, "T_DigimodeModeBl
 static_assert(offsetof(T_DigimodeModeBlock, txrx_state) == 20, "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, requested_state) == 24, "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, input_sample_rate) == 32, "T_DigimodeModeBlock layout");
-static_assert(offsetof(T_DigimodeModeBlock, output_sample_rate) == 40, "T_DigimodeModeBlock layout");
+static_assert(offsetof(T_DigimodeModeBlock, output_sample_rate) == 40,
+              "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, rx_center) == 48, "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, tx_center) == 56, "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, f_shift) == 64, "T_DigimodeModeBlock layout");
@@ -177,35 +178,51 @@ static_assert(offsetof(T_DigimodeModeBlock, use_afc) == 108, "T_DigimodeModeBloc
 static_assert(offsetof(T_DigimodeModeBlock, narrow_afc) == 112, "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, afc_tune_range) == 120, "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, reserved128) == 128, "T_DigimodeModeBlock layout");
-static_assert(offsetof(T_DigimodeModeBlock, tx_freq_multiplier) == 144, "T_DigimodeModeBlock layout");
+static_assert(offsetof(T_DigimodeModeBlock, tx_freq_multiplier) == 144,
+              "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, ChrDisplayMode) == 200, "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, channel) == 208, "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, BitSyncAlgo) == 212, "T_DigimodeModeBlock layout");
 static_assert(offsetof(T_DigimodeModeBlock, RejectedMessages) == 216, "T_DigimodeModeBlock layout");
 
-static_assert(sizeof(T_DigimodeSharedBlock) == DIGM_SHARED_BLOCK_SIZE, "T_DigimodeSharedBlock layout");
+static_assert(sizeof(T_DigimodeSharedBlock) == DIGM_SHARED_BLOCK_SIZE,
+              "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, rx_frequency) == 40, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, afc_offset) == 88, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, tx_progress) == 96, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, signal_quality) == 100, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, signal_quality) == 100,
+              "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, squelch_open) == 104, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, bit_sync_phase) == 108, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, bit_sync_phase) == 108,
+              "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, reserved112) == 112, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, scope_points) == 116, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_components) == 131188, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_mask) == 131192, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_components) == 131188,
+              "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_mask) == 131192,
+              "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, scope_min) == 131196, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, scope_max) == 131228, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_rate) == 131260, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_count) == 131264, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_wanted) == 131268, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_state) == 131272, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_triggered) == 131276, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_stopped) == 131280, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_text) == 131292, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_marker) == 131552, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, scope_marker_on) == 131576, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_rate) == 131260,
+              "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_count) == 131264,
+              "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_wanted) == 131268,
+              "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_state) == 131272,
+              "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_triggered) == 131276,
+              "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_stopped) == 131280,
+              "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_text) == 131292,
+              "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_marker) == 131552,
+              "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, scope_marker_on) == 131576,
+              "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, info_line) == 131588, "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, info_count) == 131844, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, info_count) == 131844,
+              "T_DigimodeSharedBlock layout");
 
 #endif /* ANALYSER_DIGIMODES_DIGIMODE_PLUGIN_ABI_H */

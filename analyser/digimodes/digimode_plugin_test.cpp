@@ -20,10 +20,13 @@ std::string PluginPath(const char* variant) {
 // (and its log) loaded while the engine unloads it.
 class PluginLog {
  public:
-  explicit PluginLog(const std::string& path) : library_(platform::plugin::open_library(path.c_str(), nullptr)) {
+  explicit PluginLog(const std::string& path)
+      : library_(platform::plugin::open_library(path.c_str(), nullptr)) {
     if (library_ == nullptr) return;
-    log_ = reinterpret_cast<const char* (*)()>(platform::plugin::find_symbol(library_, "DIGMTEST_Log"));
-    clear_ = reinterpret_cast<void (*)()>(platform::plugin::find_symbol(library_, "DIGMTEST_ClearLog"));
+    log_ = reinterpret_cast<const char* (*)()>(
+        platform::plugin::find_symbol(library_, "DIGMTEST_Log"));
+    clear_ =
+        reinterpret_cast<void (*)()>(platform::plugin::find_symbol(library_, "DIGMTEST_ClearLog"));
     clear_();
   }
   ~PluginLog() { platform::plugin::close_library(library_); }
@@ -37,7 +40,8 @@ class PluginLog {
   // The first word of every line: the function called.
   std::string Calls() const {
     std::string calls;
-    for (const std::string& line : Lines()) calls += (calls.empty() ? "" : " ") + line.substr(0, line.find(' '));
+    for (const std::string& line : Lines())
+      calls += (calls.empty() ? "" : " ") + line.substr(0, line.find(' '));
     return calls;
   }
 
@@ -70,7 +74,8 @@ TEST_F(ModePlugin, CallsInTheirOrder) {
   EXPECT_EQ(v->psk_det, nullptr);
   // Loading asks for the mode once, the channel start once more.
   const std::string setMode =
-      "SetMode channel=1 param=0 sizes=304,131848,16396,16396 block_channel=1 oper=1 modulation=8 codeset=5 "
+      "SetMode channel=1 param=0 sizes=304,131848,16396,16396 block_channel=1 oper=1 modulation=8 "
+      "codeset=5 "
       "symrate=31.25 rx=1500.0 tx=2200.0 rejected=17,18";
   EXPECT_EQ(log.Lines(), (std::vector<std::string>{setMode, setMode}));
   EXPECT_EQ(Digimode_UpdateModeBlock(1, 0), 17);  // the plug-in's own result
@@ -82,7 +87,7 @@ TEST_F(ModePlugin, CallsInTheirOrder) {
   chunk.UnixDateAndTime = 1700000000.5L;
   Digimode_ProcessRxSamples(1, left.data(), nullptr, &chunk);
   EXPECT_EQ(Digimode_GetRxChar(1), 'a' + 100 % 26);  // the plug-in filled the receive FIFO
-  chunk.NrSamplePoints = Fakes.maxBlock + 1;          // too long: not handed on
+  chunk.NrSamplePoints = Fakes.maxBlock + 1;         // too long: not handed on
   Digimode_ProcessRxSamples(1, left.data(), right.data(), &chunk);
 
   Digimode_SetTxRxState(1, DIGIMODE_TRANSMIT);
@@ -93,11 +98,13 @@ TEST_F(ModePlugin, CallsInTheirOrder) {
   EXPECT_EQ(left[0], 'Q');  // the plug-in took the code from the transmit FIFO itself
   EXPECT_EQ(left[63], 'Q');
   EXPECT_EQ(right[63], -'Q');
-  ASSERT_TRUE(Digimode_GenerateTxSamples(1, left.data(), nullptr, &chunk));  // a second array of its own
+  ASSERT_TRUE(
+      Digimode_GenerateTxSamples(1, left.data(), nullptr, &chunk));  // a second array of its own
   EXPECT_EQ(left[0], -1.0f);
 
   const std::vector<std::string> lines = log.Lines();
-  ASSERT_EQ(log.Calls(), "SetMode SetMode SetMode GetParamString DecodeAudio GenerateAudio GenerateAudio");
+  ASSERT_EQ(log.Calls(),
+            "SetMode SetMode SetMode GetParamString DecodeAudio GenerateAudio GenerateAudio");
   EXPECT_EQ(lines[4], "DecodeAudio n=100 utc=1700000000.500 left0=0.25 right=no state=1");
   EXPECT_EQ(lines[5], "GenerateAudio n=64 seconds=12.500 code=81");
   EXPECT_EQ(lines[6], "GenerateAudio n=64 seconds=12.500 code=-1");
@@ -110,7 +117,8 @@ TEST_F(ModePlugin, CallsInTheirOrder) {
   EXPECT_NE(v->psk_det, nullptr);
   EXPECT_STREQ(Digimode_GetDllParamString(1, 0), "-- no DLL --");
   EXPECT_EQ(Digimode_UpdateModeBlock(1, 0), 4);
-  EXPECT_EQ(log.Calls(), "SetMode SetMode SetMode GetParamString DecodeAudio GenerateAudio GenerateAudio");
+  EXPECT_EQ(log.Calls(),
+            "SetMode SetMode SetMode GetParamString DecodeAudio GenerateAudio GenerateAudio");
   EXPECT_TRUE(Fakes.messages.empty());
 }
 

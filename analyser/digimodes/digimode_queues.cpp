@@ -35,7 +35,8 @@ bool Running() { return DigimodeEngine.initialised && DigimodeEngine.running; }
 void PutRxCode(t_DigM_Vars& v, int code) {
   Push(v.rx_fifo, code);
   ++v.rx_char_total;
-  v.rx_history_count = code == DIGM_RX_CLEAR_WINDOW ? 0 : std::min(v.rx_history_count + 1, DIGIMODE_HISTORY_MAX);
+  v.rx_history_count =
+      code == DIGM_RX_CLEAR_WINDOW ? 0 : std::min(v.rx_history_count + 1, DIGIMODE_HISTORY_MAX);
 }
 
 // Bits of one character of the channel's code set, for the queue's length in time.
@@ -43,14 +44,21 @@ int BitsPerCharacter(const T_DigimodeConfig& cfg) {
   if (cfg.OperMode != 1) return 1;
   switch (cfg.CodesetNr) {
     case CODESET_BITS:
-    case CODESET_DTMF: return 1;
-    case CODESET_MORSE: return 2;
-    case CODESET_BAUDOT: return 5;
+    case CODESET_DTMF:
+      return 1;
+    case CODESET_MORSE:
+      return 2;
+    case CODESET_BAUDOT:
+      return 5;
     case CODESET_ASCII7:
-    case CODESET_ASCII8: return 7;
-    case CODESET_VARICODE: return 4;
-    case CODESET_PSEUDO_RANDOM: return 8;
-    default: return cfg.AsyncDataBits > 0 ? cfg.AsyncDataBits : 5;
+    case CODESET_ASCII8:
+      return 7;
+    case CODESET_VARICODE:
+      return 4;
+    case CODESET_PSEUDO_RANDOM:
+      return 8;
+    default:
+      return cfg.AsyncDataBits > 0 ? cfg.AsyncDataBits : 5;
   }
 }
 
@@ -91,8 +99,8 @@ bool Digimode_TxQueueHoldsOneSecond(int channel) {
   t_DigM_Vars* v = Digimode_Channel(channel);
   if (v == nullptr) return false;
   const T_DigimodeConfig& cfg = DigimodeConfig[channel];
-  const int n = std::clamp(static_cast<int>((cfg.symbol_rate + 0.99) / BitsPerCharacter(cfg) + 1.0), 2,
-                           DIGIMODE_FIFO_ENTRIES);
+  const int n = std::clamp(static_cast<int>((cfg.symbol_rate + 0.99) / BitsPerCharacter(cfg) + 1.0),
+                           2, DIGIMODE_FIFO_ENTRIES);
   std::lock_guard<std::recursive_mutex> guard(v->lock);
   return Count(v->tx_fifo) >= n;
 }
@@ -103,12 +111,15 @@ bool Digimode_IsTxIdle(int channel) {
   std::lock_guard<std::recursive_mutex> guard(v->lock);
   const T_DigimodeConfig& cfg = DigimodeConfig[channel];
   if (Count(v->tx_fifo) != 0) return false;
-  if (cfg.OperMode == 3 && (v->tx_block_head != v->tx_block_tail || v->hell_pending > 0)) return false;
+  if (cfg.OperMode == 3 && (v->tx_block_head != v->tx_block_tail || v->hell_pending > 0))
+    return false;
   const int progress = v->shared.tx_progress;
-  if (progress == DIGM_TX_IDLE || progress == DIGM_TX_RECEIVING || progress == DIGM_TX_FINISHED) return true;
+  if (progress == DIGM_TX_IDLE || progress == DIGM_TX_RECEIVING || progress == DIGM_TX_FINISHED)
+    return true;
   const int m = cfg.Modulation;
   if (m >= 8 && m <= 10 && v->psk_mod != nullptr) return v->psk_mod->IsIdle();
-  if ((m == 2 || m == 3 || m == 5 || m == 13) && v->ask_fsk_mod != nullptr && DigimodeModems.AskFskIsIdle != nullptr) {
+  if ((m == 2 || m == 3 || m == 5 || m == 13) && v->ask_fsk_mod != nullptr &&
+      DigimodeModems.AskFskIsIdle != nullptr) {
     return DigimodeModems.AskFskIsIdle(v->ask_fsk_mod);
   }
   return true;
@@ -127,7 +138,8 @@ int Digimode_GetNextTxChar(int channel) {
     }
   }
   v->last_tx_char = code;
-  if (code != DIGIMODE_CHAR_IDLE && DigimodePeers.OnTxCharTaken != nullptr) DigimodePeers.OnTxCharTaken(channel);
+  if (code != DIGIMODE_CHAR_IDLE && DigimodePeers.OnTxCharTaken != nullptr)
+    DigimodePeers.OnTxCharTaken(channel);
   return code;
 }
 
@@ -157,7 +169,8 @@ bool Digimode_GetTxBlock(int channel, void* record) {
     }
     return true;
   }
-  if (DigimodeConfig[channel].AutoSwitch2Rx && progress != DIGM_TX_IDLE && progress != DIGM_TX_RECEIVING) {
+  if (DigimodeConfig[channel].AutoSwitch2Rx && progress != DIGM_TX_IDLE &&
+      progress != DIGM_TX_RECEIVING) {
     progress = DIGM_TX_FINISHED;
   }
   return false;
@@ -191,7 +204,8 @@ int Digimode_GetRxHistory(int channel, char* buffer, int max) {
   const int n = std::min({v->rx_history_count, DIGIMODE_HISTORY_MAX, max});
   if (buffer != nullptr) {
     const int head = v->rx_fifo.head & kMask;
-    for (int i = 0; i < n; ++i) buffer[i] = static_cast<char>(v->rx_fifo.entries[(head - n + i) & kMask]);
+    for (int i = 0; i < n; ++i)
+      buffer[i] = static_cast<char>(v->rx_fifo.entries[(head - n + i) & kMask]);
     buffer[n] = '\0';
   }
   return n;

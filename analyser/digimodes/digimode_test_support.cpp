@@ -14,7 +14,9 @@ void InstallFakes() {
   DigimodePeers.ChainInputSampleRate = [] { return Fakes.rate; };
   DigimodePeers.ChainMaxBlockLength = [] { return static_cast<int32_t>(Fakes.maxBlock); };
   DigimodePeers.SetPttLine = [](int on) { Fakes.ptt.push_back(on); };
-  DigimodePeers.SelectInputSource = [](bool in, bool out) { Fakes.selections.emplace_back(in, out); };
+  DigimodePeers.SelectInputSource = [](bool in, bool out) {
+    Fakes.selections.emplace_back(in, out);
+  };
   DigimodePeers.SoundCardInAndOut = [] { return Fakes.soundCardInAndOut; };
   DigimodePeers.SetTapSampleRates = [] { ++Fakes.tapUpdates; };
   DigimodePeers.OnTxCharTaken = [](int channel) { ++Fakes.charsTaken[channel]; };
@@ -46,7 +48,9 @@ void DigimodeFixture::TearDown() {
   DigimodeModems = T_DigimodeModemHooks{};
 }
 
-void DigimodeFixture::Restart(int channel) { Digimode_StartChannel(channel, DigimodeConfig[channel].OperMode); }
+void DigimodeFixture::Restart(int channel) {
+  Digimode_StartChannel(channel, DigimodeConfig[channel].OperMode);
+}
 
 T_ChunkInfo MakeChunk(int n, double rate) {
   T_ChunkInfo chunk;
@@ -57,8 +61,8 @@ T_ChunkInfo MakeChunk(int n, double rate) {
   return chunk;
 }
 
-std::vector<float> TransmitUntilFinished(int channel, double rate, double tail, double limit, int block,
-                                         std::vector<float>* aux) {
+std::vector<float> TransmitUntilFinished(int channel, double rate, double tail, double limit,
+                                         int block, std::vector<float>* aux) {
   std::vector<float> out;
   std::vector<float> left(block), right(block);
   const t_DigM_Vars* v = Digimode_Channel(channel);
@@ -66,7 +70,9 @@ std::vector<float> TransmitUntilFinished(int channel, double rate, double tail, 
   T_ChunkInfo chunk = MakeChunk(block, rate);
   for (double t = 0.0; t < limit; t += block / rate) {
     chunk.StreamTime = t;
-    if (!Digimode_GenerateTxSamples(channel, left.data(), aux != nullptr ? right.data() : nullptr, &chunk)) break;
+    if (!Digimode_GenerateTxSamples(channel, left.data(), aux != nullptr ? right.data() : nullptr,
+                                    &chunk))
+      break;
     out.insert(out.end(), left.begin(), left.end());
     if (aux != nullptr) aux->insert(aux->end(), right.begin(), right.end());
     if (after < 0.0 && v->shared.tx_progress == DIGM_TX_FINISHED) after = t;
@@ -103,7 +109,8 @@ std::vector<float> ReadFloats(const std::string& path) {
   if (f == nullptr) return samples;
   float chunk[4096];
   size_t got;
-  while ((got = std::fread(chunk, sizeof(float), 4096, f)) > 0) samples.insert(samples.end(), chunk, chunk + got);
+  while ((got = std::fread(chunk, sizeof(float), 4096, f)) > 0)
+    samples.insert(samples.end(), chunk, chunk + got);
   std::fclose(f);
   return samples;
 }

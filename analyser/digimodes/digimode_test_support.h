@@ -14,12 +14,12 @@
 
 // What the fake neighbours saw.
 struct T_FakeNeighbours {
-  double rate = 11025.0;           // the chain's input rate
-  int maxBlock = 4096;             // the chain's largest block
-  std::vector<int> ptt;            // every SetPttLine
+  double rate = 11025.0;                          // the chain's input rate
+  int maxBlock = 4096;                            // the chain's largest block
+  std::vector<int> ptt;                           // every SetPttLine
   std::vector<std::pair<bool, bool>> selections;  // every SelectInputSource
   bool soundCardInAndOut = false;
-  int tapUpdates = 0;              // SetTapSampleRates calls
+  int tapUpdates = 0;  // SetTapSampleRates calls
   int charsTaken[DIGIMODE_CHANNELS] = {};
   std::vector<std::string> messages;
   // The interpreter's conversion, when a test gives one.
@@ -46,11 +46,12 @@ T_ChunkInfo MakeChunk(int n, double rate);
 
 // The channel's transmit audio, block by block, until its transmission finished (tx_progress 6)
 // and `tail` more seconds were generated, or `limit` seconds passed.
-std::vector<float> TransmitUntilFinished(int channel, double rate, double tail, double limit, int block = 512,
-                                         std::vector<float>* aux = nullptr);
+std::vector<float> TransmitUntilFinished(int channel, double rate, double tail, double limit,
+                                         int block = 512, std::vector<float>* aux = nullptr);
 
 // Every sample through the channel's receiver in blocks; then all received codes.
-std::string ReceiveAll(int channel, const std::vector<float>& samples, double rate, int block = 512);
+std::string ReceiveAll(int channel, const std::vector<float>& samples, double rate,
+                       int block = 512);
 
 // The text queued character by character into the transmit FIFO.
 void QueueText(int channel, const std::string& text);

@@ -25,7 +25,8 @@ TEST_F(EngineThreads, SoundThreadAndGuiThreadShareTheChannels) {
     DigimodeConfig[channel].fc_rx = DigimodeConfig[channel].fc_tx = 1500.0;
     Restart(channel);
   }
-  SafeStrCopy(DigimodeConfig[3].ModeDll.name, (std::string(DIGM_TEST_PLUGIN_DIR) + "/digm_test_full.so").c_str(), 256);
+  SafeStrCopy(DigimodeConfig[3].ModeDll.name,
+              (std::string(DIGM_TEST_PLUGIN_DIR) + "/digm_test_full.so").c_str(), 256);
   Digimode_SetTxRxState(0, DIGIMODE_RECEIVE);
   Digimode_SetTxRxState(1, DIGIMODE_TRANSMIT);
   Digimode_SetTxRxState(3, DIGIMODE_RECEIVE);
@@ -52,8 +53,10 @@ TEST_F(EngineThreads, SoundThreadAndGuiThreadShareTheChannels) {
   size_t sent = 0;
   char history[300];
   int rebuilds = 0;
-  for (int tick = 0; tick < 20000 && (received.find(message) == std::string::npos || rebuilds < 30); ++tick) {
-    while (sent < message.size() && !Digimode_IsTxQueueFull(1) && !Digimode_TxQueueHoldsOneSecond(1)) {
+  for (int tick = 0; tick < 20000 && (received.find(message) == std::string::npos || rebuilds < 30);
+       ++tick) {
+    while (sent < message.size() && !Digimode_IsTxQueueFull(1) &&
+           !Digimode_TxQueueHoldsOneSecond(1)) {
       Digimode_PutTxChar(1, static_cast<unsigned char>(message[sent++]));
     }
     for (int code; (code = Digimode_GetRxChar(0)) >= 0;) received += static_cast<char>(code);

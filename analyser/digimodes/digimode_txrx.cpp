@@ -6,7 +6,9 @@
 
 namespace {
 
-bool IsAskFsk(int modulation) { return modulation == 2 || modulation == 3 || modulation == 5 || modulation == 13; }
+bool IsAskFsk(int modulation) {
+  return modulation == 2 || modulation == 3 || modulation == 5 || modulation == 13;
+}
 
 // A half-duplex channel keeps only the direction it uses; a full-duplex one needs both, unless
 // the sound card serves both already.
@@ -43,8 +45,8 @@ void ArmModulators(t_DigM_Vars& v, T_DigimodeConfig& cfg) {
   auto armAskFsk = [&](int modulation, int codeset, double symbolRate) {
     if (v.ask_fsk_mod == nullptr) return;
     if (m.AskFskInit != nullptr) {
-      m.AskFskInit(v.ask_fsk_mod, &cfg, &mb, &v.shared, mb.output_sample_rate, modulation, codeset, mb.tx_center,
-                   symbolRate);
+      m.AskFskInit(v.ask_fsk_mod, &cfg, &mb, &v.shared, mb.output_sample_rate, modulation, codeset,
+                   mb.tx_center, symbolRate);
     }
     if (m.AskFskStart != nullptr) m.AskFskStart(v.ask_fsk_mod);
   };
@@ -59,8 +61,8 @@ void ArmModulators(t_DigM_Vars& v, T_DigimodeConfig& cfg) {
   }
   if (v.msk_modem != nullptr) {
     if (m.MskInitTx != nullptr) {
-      m.MskInitTx(v.msk_modem, &cfg, &mb, &v.shared, mb.output_sample_rate, mb.Modulation, mb.CodesetNr,
-                  cfg.BitEncoding, mb.tx_center, mb.symbol_rate);
+      m.MskInitTx(v.msk_modem, &cfg, &mb, &v.shared, mb.output_sample_rate, mb.Modulation,
+                  mb.CodesetNr, cfg.BitEncoding, mb.tx_center, mb.symbol_rate);
     }
     if (m.MskStart != nullptr) m.MskStart(v.msk_modem);
   }
@@ -74,8 +76,9 @@ void ToReceive(t_DigM_Vars& v, T_DigimodeConfig& cfg) {
   SelectAudio(cfg, false);
   if (cfg.FlipMainAnalyser) FlipMainAnalyser(false);
   if (v.msk_modem != nullptr && DigimodeModems.MskInitRx != nullptr) {
-    DigimodeModems.MskInitRx(v.msk_modem, &cfg, &mb, &v.shared, mb.output_sample_rate, mb.Modulation, mb.CodesetNr,
-                             cfg.BitEncoding, cfg.UseDecoderNr, mb.rx_center, mb.symbol_rate);
+    DigimodeModems.MskInitRx(v.msk_modem, &cfg, &mb, &v.shared, mb.output_sample_rate,
+                             mb.Modulation, mb.CodesetNr, cfg.BitEncoding, cfg.UseDecoderNr,
+                             mb.rx_center, mb.symbol_rate);
   }
   v.transmitting = 0;
 }
@@ -102,13 +105,18 @@ int Digimode_SetTxRxState(int channel, int state) {
   std::lock_guard<std::recursive_mutex> guard(v->lock);
   T_DigimodeConfig& cfg = DigimodeConfig[channel];
   switch (state) {
-    case DIGIMODE_RECEIVE: ToReceive(*v, cfg); break;
-    case DIGIMODE_TRANSMIT: ToTransmit(*v, cfg); break;
+    case DIGIMODE_RECEIVE:
+      ToReceive(*v, cfg);
+      break;
+    case DIGIMODE_TRANSMIT:
+      ToTransmit(*v, cfg);
+      break;
     case DIGIMODE_OFF:
       v->transmitting = 0;
       Digimode_SetPtt(0);
       break;
-    case DIGIMODE_KEEP: break;
+    case DIGIMODE_KEEP:
+      break;
     default:
       v->mode_block.requested_state = DIGIMODE_KEEP;
       Digimode_SetPtt(0);
@@ -129,7 +137,8 @@ void Digimode_StopTransmission(int channel) {
     return v->shared.tx_progress == DIGM_TX_STARTING || v->shared.tx_progress == DIGM_TX_SENDING;
   };
   if (v->psk_mod != nullptr && sending()) v->psk_mod->Stop();
-  if (v->ask_fsk_mod != nullptr && m.AskFskStop != nullptr && sending()) m.AskFskStop(v->ask_fsk_mod);
+  if (v->ask_fsk_mod != nullptr && m.AskFskStop != nullptr && sending())
+    m.AskFskStop(v->ask_fsk_mod);
   if (v->msk_modem != nullptr && m.MskStop != nullptr && sending()) m.MskStop(v->msk_modem);
   if (v->hell_mod != nullptr && m.HellStop != nullptr && sending()) m.HellStop(v->hell_mod);
 }

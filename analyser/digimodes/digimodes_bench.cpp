@@ -26,14 +26,16 @@ std::vector<float> StartAndSend(int modulation) {
     DigimodeConfig[channel].fc_rx = DigimodeConfig[channel].fc_tx = 1500.0;
     Digimode_StartChannel(channel, 1);
   }
-  for (char c : std::string("CQ CQ de DL0TEST benchmark of the PSK detector at 48 kS/s")) Digimode_PutTxChar(1, c);
+  for (char c : std::string("CQ CQ de DL0TEST benchmark of the PSK detector at 48 kS/s"))
+    Digimode_PutTxChar(1, c);
   Digimode_SetTxRxState(1, DIGIMODE_TRANSMIT);
   std::vector<float> audio(static_cast<size_t>(10 * kRate));
   T_ChunkInfo chunk;
   ChunkInfo_Init(&chunk);
   chunk.NrSamplePoints = 1000;
   chunk.PrecSamplingRate = kRate;
-  for (size_t at = 0; at + 1000 <= audio.size(); at += 1000) Digimode_GenerateTxSamples(1, &audio[at], nullptr, &chunk);
+  for (size_t at = 0; at + 1000 <= audio.size(); at += 1000)
+    Digimode_GenerateTxSamples(1, &audio[at], nullptr, &chunk);
   return audio;
 }
 

@@ -9,7 +9,8 @@
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/dsp/rate/nco.h"
 
-const float DtmfToneHz[DTMF_TONES] = {697.0f, 770.0f, 852.0f, 941.0f, 1209.0f, 1336.0f, 1477.0f, 1633.0f};
+const float DtmfToneHz[DTMF_TONES] = {697.0f,  770.0f,  852.0f,  941.0f,
+                                      1209.0f, 1336.0f, 1477.0f, 1633.0f};
 
 namespace {
 
@@ -85,8 +86,8 @@ C_DTMF_Modem::~C_DTMF_Modem() {
   goertzel.Clear();
 }
 
-void C_DTMF_Modem::InitGenerator(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_DigimodeSharedBlock* sh,
-                                 float sample_rate) {
+void C_DTMF_Modem::InitGenerator(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
+                                 T_DigimodeSharedBlock* sh, float sample_rate) {
   InitNcoCosineTable();
   cfg = config;
   mode_block = mode;
@@ -96,8 +97,8 @@ void C_DTMF_Modem::InitGenerator(T_DigimodeConfig* config, T_DigimodeModeBlock* 
   period = on_time = tone_time = 0.0f;
 }
 
-int C_DTMF_Modem::InitDecoder(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_DigimodeSharedBlock* sh,
-                              float sample_rate) {
+int C_DTMF_Modem::InitDecoder(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
+                              T_DigimodeSharedBlock* sh, float sample_rate) {
   if (sample_rate < 3000.0f) return 0;
   cfg = config;
   mode_block = mode;
@@ -105,7 +106,8 @@ int C_DTMF_Modem::InitDecoder(T_DigimodeConfig* config, T_DigimodeModeBlock* mod
   ready = 1;
   // 2/73 s: one bin is 36.5 Hz wide, so neighbouring tones fall into different bins.
   block_len = static_cast<int>(sample_rate * 2.0 / 73.0 + 0.5);
-  goertzel.Init(block_len, DTMF_TONES, GOERTZEL_HANN | GOERTZEL_TWO_BANKS, sample_rate, 697.0, 73.0);
+  goertzel.Init(block_len, DTMF_TONES, GOERTZEL_HANN | GOERTZEL_TWO_BANKS, sample_rate, 697.0,
+                73.0);
   for (int i = 0; i < DTMF_TONES; ++i) goertzel.SetFrequency(i, DtmfToneHz[i]);
   std::fill(std::begin(prev_level), std::end(prev_level), 0.0f);
   std::fill(std::begin(level), std::end(level), 0.0f);
@@ -129,10 +131,16 @@ int C_DTMF_Modem::NextChar() {
       if (ch == DIGIMODE_CHAR_EMPTY) progress = DIGM_TX_STOPPING;
       return ch;
     }
-    case DIGM_TX_STOPPING: progress = DIGM_TX_FINISHED; return DIGIMODE_CHAR_END;
-    case 7: progress = DIGM_TX_RECEIVING; return DIGIMODE_CHAR_END;
-    case 8: return DIGIMODE_CHAR_POSTAMBLE;
-    default: return DIGIMODE_CHAR_END;
+    case DIGM_TX_STOPPING:
+      progress = DIGM_TX_FINISHED;
+      return DIGIMODE_CHAR_END;
+    case 7:
+      progress = DIGM_TX_RECEIVING;
+      return DIGIMODE_CHAR_END;
+    case 8:
+      return DIGIMODE_CHAR_POSTAMBLE;
+    default:
+      return DIGIMODE_CHAR_END;
   }
 }
 
@@ -154,10 +162,13 @@ void C_DTMF_Modem::StartChar(int ch, float dt, const T_DigimodeConfig& config) {
   }
 }
 
-int C_DTMF_Modem::Generate(float* left, float* right, const T_ChunkInfo* chunk, const T_DigimodeConfig* config) {
-  if (!ready || chunk == nullptr || config == nullptr || shared == nullptr || mode_block == nullptr) return 0;
+int C_DTMF_Modem::Generate(float* left, float* right, const T_ChunkInfo* chunk,
+                           const T_DigimodeConfig* config) {
+  if (!ready || chunk == nullptr || config == nullptr || shared == nullptr || mode_block == nullptr)
+    return 0;
   const int n = static_cast<int>(chunk->NrSamplePoints);
-  const float dt = chunk->PrecSamplingRate > 0.0 ? static_cast<float>(1.0 / chunk->PrecSamplingRate) : 0.0f;
+  const float dt =
+      chunk->PrecSamplingRate > 0.0 ? static_cast<float>(1.0 / chunk->PrecSamplingRate) : 0.0f;
   if (tone_time < 0.0f) tone_time = 0.0f;
   for (int i = 0; i < n; ++i) {
     if (!ready) return 0;
@@ -183,12 +194,15 @@ int C_DTMF_Modem::Generate(float* left, float* right, const T_ChunkInfo* chunk, 
     }
   }
   const int progress = shared->tx_progress;
-  return progress == DIGM_TX_IDLE || progress == DIGM_TX_RECEIVING || progress == DIGM_TX_FINISHED ? 0 : 1;
+  return progress == DIGM_TX_IDLE || progress == DIGM_TX_RECEIVING || progress == DIGM_TX_FINISHED
+             ? 0
+             : 1;
 }
 
 int C_DTMF_Modem::Decode(const float* left, const float* right, const T_ChunkInfo* chunk) {
   if (!ready || left == nullptr || chunk == nullptr) return 0;
-  goertzel.Process(left, right, static_cast<int>(chunk->NrSamplePoints), &C_DTMF_Modem::OnGoertzelBlockThunk, this);
+  goertzel.Process(left, right, static_cast<int>(chunk->NrSamplePoints),
+                   &C_DTMF_Modem::OnGoertzelBlockThunk, this);
   return 1;
 }
 
@@ -199,7 +213,9 @@ void C_DTMF_Modem::OnGoertzelBlockThunk(void* self, const T_ComplexFloat* result
 void C_DTMF_Modem::DrawBars(int count) {
   T_DigimodeSharedBlock& sh = *shared;
   sh.scope_wanted = std::min(sh.scope_wanted, DIGM_SCOPE_POINTS - 1);
-  if (std::atomic_ref<int32_t>(sh.scope_state).load(std::memory_order_acquire) == DIGM_SCOPE_DRAWING) return;
+  if (std::atomic_ref<int32_t>(sh.scope_state).load(std::memory_order_acquire) ==
+      DIGM_SCOPE_DRAWING)
+    return;
   if (sh.scope_count > sh.scope_wanted) return;
   for (int i = 0; i < count; ++i) {
     float* p = sh.scope_points[i];
@@ -228,7 +244,9 @@ void C_DTMF_Modem::ColourBars(int cls, const int* strongest) {
       paint(strongest[0], kGood);
       paint(strongest[1], kGood);
       break;
-    case DTMF_CLASS_ONE_TONE: paint(strongest[0], kGood); break;
+    case DTMF_CLASS_ONE_TONE:
+      paint(strongest[0], kGood);
+      break;
     case DTMF_CLASS_WEAK_SECOND:
       paint(strongest[0], kGood);
       paint(strongest[1], kWeak);
@@ -238,7 +256,8 @@ void C_DTMF_Modem::ColourBars(int cls, const int* strongest) {
       paint(strongest[1], kPairOfThree);
       paint(strongest[2], kIntruder);
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -253,12 +272,13 @@ void C_DTMF_Modem::OnGoertzelBlock(const T_ComplexFloat* results, int count) {
   const bool bars = cfg == nullptr || Digimode_ScopeModeOf(*cfg) != 2;
   if (shared != nullptr) {
     T_DigimodeSharedBlock& sh = *shared;
-    const bool drawing =
-        std::atomic_ref<int32_t>(sh.scope_state).load(std::memory_order_acquire) == DIGM_SCOPE_DRAWING;
+    const bool drawing = std::atomic_ref<int32_t>(sh.scope_state).load(std::memory_order_acquire) ==
+                         DIGM_SCOPE_DRAWING;
     if (!bars) {
       if (!drawing) sh.scope_triggered = 1;
-      if (sh.scope_triggered && !drawing && sh.scope_count >= 0 && sh.scope_count <= sh.scope_wanted &&
-          sh.scope_count < DIGM_SCOPE_POINTS && block_len > 0) {
+      if (sh.scope_triggered && !drawing && sh.scope_count >= 0 &&
+          sh.scope_count <= sh.scope_wanted && sh.scope_count < DIGM_SCOPE_POINTS &&
+          block_len > 0) {
         sh.scope_rate = static_cast<float>(gen_rate / block_len);
         float* p = sh.scope_points[sh.scope_count];
         for (int i = 0; i < DTMF_TONES; ++i) {
@@ -269,7 +289,8 @@ void C_DTMF_Modem::OnGoertzelBlock(const T_ComplexFloat* results, int count) {
         sh.scope_components = DTMF_TONES;
         sh.scope_mask = 0;
         ++sh.scope_count;
-        std::atomic_ref<int32_t>(sh.scope_state).store(DIGM_SCOPE_TIME_TRACE, std::memory_order_release);
+        std::atomic_ref<int32_t>(sh.scope_state)
+            .store(DIGM_SCOPE_TIME_TRACE, std::memory_order_release);
       }
     } else {
       DrawBars(count);
@@ -278,7 +299,8 @@ void C_DTMF_Modem::OnGoertzelBlock(const T_ComplexFloat* results, int count) {
 
   int best[3];
   ThreeStrongest(level, count, best);
-  const float t0 = LevelOf(level, best[0]), t1 = LevelOf(level, best[1]), t2 = LevelOf(level, best[2]);
+  const float t0 = LevelOf(level, best[0]), t1 = LevelOf(level, best[1]),
+              t2 = LevelOf(level, best[2]);
   const int squelch = cfg != nullptr ? cfg->squelch_thrsh : 0;
   const double g = squelch - 100.0;
   const float threshold = static_cast<float>(std::pow(10.0, g * 0.05));
@@ -306,8 +328,8 @@ void C_DTMF_Modem::OnGoertzelBlock(const T_ComplexFloat* results, int count) {
     sh.scope_marker_on[0] = 1;
     sh.scope_text[0] = static_cast<char>(key);
     sh.scope_text[1] = '\0';
-    const bool drawing =
-        std::atomic_ref<int32_t>(sh.scope_state).load(std::memory_order_acquire) == DIGM_SCOPE_DRAWING;
+    const bool drawing = std::atomic_ref<int32_t>(sh.scope_state).load(std::memory_order_acquire) ==
+                         DIGM_SCOPE_DRAWING;
     if (bars && !drawing) {
       ColourBars(cls, best);
       sh.scope_count = sh.scope_wanted = count;
@@ -316,7 +338,8 @@ void C_DTMF_Modem::OnGoertzelBlock(const T_ComplexFloat* results, int count) {
     }
   }
   // A key is reported once, when it ends or changes.
-  if (last_digit != 0 && last_digit != key && mode_block != nullptr) Digimode_PutRxChar(mode_block->channel, last_digit);
+  if (last_digit != 0 && last_digit != key && mode_block != nullptr)
+    Digimode_PutRxChar(mode_block->channel, last_digit);
   last_digit = key;
 }
 
@@ -330,25 +353,27 @@ namespace {
 // Only a channel that uses DTMF takes the modem over; the other channels' starts leave it bound
 // where it is, so that the keys of a DTMF channel do not go to the last channel started.
 bool UsesDtmf(const T_DigimodeConfig* cfg) {
-  return cfg != nullptr && cfg->OperMode == 1 && cfg->Modulation == 7 && cfg->CodesetNr == CODESET_DTMF;
+  return cfg != nullptr && cfg->OperMode == 1 && cfg->Modulation == 7 &&
+         cfg->CodesetNr == CODESET_DTMF;
 }
 
 }  // namespace
 
 void DtmfModem_RegisterWithEngine() {
   T_DigimodeModemHooks& m = DigimodeModems;
-  m.DtmfInitGenerator = [](T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb, T_DigimodeSharedBlock* sh, double rate) {
+  m.DtmfInitGenerator = [](T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb,
+                           T_DigimodeSharedBlock* sh, double rate) {
     if (!UsesDtmf(cfg)) return;
     Dtmf_Modem().InitGenerator(cfg, mb, sh, static_cast<float>(rate));
   };
-  m.DtmfInitDecoder = [](T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb, T_DigimodeSharedBlock* sh, double rate) {
+  m.DtmfInitDecoder = [](T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb, T_DigimodeSharedBlock* sh,
+                         double rate) {
     if (!UsesDtmf(cfg)) return;
     Dtmf_Modem().InitDecoder(cfg, mb, sh, static_cast<float>(rate));
   };
-  m.DtmfDecode = [](int /*channel: the modem is bound to one*/, const float* left, const float* right,
-                    const T_ChunkInfo* chunk) {
-    Dtmf_Modem().Decode(left, right, chunk);
-  };
+  m.DtmfDecode = [](int /*channel: the modem is bound to one*/, const float* left,
+                    const float* right,
+                    const T_ChunkInfo* chunk) { Dtmf_Modem().Decode(left, right, chunk); };
   m.DtmfGenerate = [](T_DigimodeConfig* cfg, float* left, float* right, const T_ChunkInfo* chunk) {
     Dtmf_Modem().Generate(left, right, chunk, cfg);
   };

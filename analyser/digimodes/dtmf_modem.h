@@ -36,11 +36,11 @@ class C_DTMF_Modem {
   C_DTMF_Modem();
   virtual ~C_DTMF_Modem();
 
-  void InitGenerator(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
-                     float sample_rate);
+  void InitGenerator(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block,
+                     T_DigimodeSharedBlock* shared, float sample_rate);
   // 0 with nothing changed for a rate below 3000 Hz, else 1.
-  int InitDecoder(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
-                  float sample_rate);
+  int InitDecoder(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block,
+                  T_DigimodeSharedBlock* shared, float sample_rate);
   // The chunk's sample count into left (and right, when not null). 0 when not ready or when the
   // transmission is idle, receiving or finished afterwards, else 1.
   int Generate(float* left, float* right, const T_ChunkInfo* chunk, const T_DigimodeConfig* config);

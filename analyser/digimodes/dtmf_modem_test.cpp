@@ -36,7 +36,8 @@ class DtmfModem : public DigimodeFixture {
     Digimode_SetTxRxState(channel, DIGIMODE_RECEIVE);
   }
   // Samples of a sum of tones (Hz, amplitude) for the given seconds.
-  std::vector<float> Tones(std::initializer_list<std::pair<double, double>> tones, double seconds) const {
+  std::vector<float> Tones(std::initializer_list<std::pair<double, double>> tones,
+                           double seconds) const {
     std::vector<float> x(static_cast<size_t>(seconds * rate_));
     for (size_t i = 0; i < x.size(); ++i) {
       double v = 0.0;
@@ -74,8 +75,12 @@ TEST_F(DtmfModem48k, EveryKeyMatchesTheModel) {
   const std::vector<double> r = RunPythonForNumbers(
       "import numpy as np\n"
       "fs, L, A = 48000.0, 4800, 0.4\n"
-      "x = np.fromfile('" + folder.file("i.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "y = np.fromfile('" + folder.file("q.f32") + "', dtype='<f4').astype(np.float64)\n"
+      "x = np.fromfile('" +
+      folder.file("i.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
+      "y = np.fromfile('" +
+      folder.file("q.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
       "z = x + 1j * y\n"
       "rows, cols = [697, 770, 852, 941], [1209, 1336, 1477, 1633]\n"
       "pad = ['123A', '456B', '789C', '*0#D']\n"
@@ -83,7 +88,9 @@ TEST_F(DtmfModem48k, EveryKeyMatchesTheModel) {
       "    ch = {'.': '*'}.get(ch, ch.upper())\n"
       "    for r in range(4):\n"
       "        if ch in pad[r]: return rows[r], cols[pad[r].index(ch)]\n"
-      "text = '" + text + "'\n"
+      "text = '" +
+      text +
+      "'\n"
       "worst_fit = worst_amp = worst_on = 0.0\n"
       "for j, ch in enumerate(text, start=1):\n"
       "    seg = z[j * L:(j + 1) * L]\n"
@@ -95,7 +102,8 @@ TEST_F(DtmfModem48k, EveryKeyMatchesTheModel) {
       "    c = np.linalg.lstsq(B, s, rcond=None)[0]\n"
       "    worst_fit = max(worst_fit, np.max(np.abs(s - B @ c)))\n"
       "    worst_amp = max(worst_amp, np.max(np.abs(np.abs(c) - A)))\n"
-      "print(worst_fit, worst_amp, worst_on, np.max(np.abs(z[:L])), np.max(np.abs(z[(len(text) + 1) * L:])),\n"
+      "print(worst_fit, worst_amp, worst_on, np.max(np.abs(z[:L])), np.max(np.abs(z[(len(text) + "
+      "1) * L:])),\n"
       "      int(len(x) >= (len(text) + 1) * L))\n");
   ASSERT_EQ(r.size(), 6u);
   EXPECT_LT(r[0], 2e-3) << "not exactly the key's two tones";
@@ -146,15 +154,20 @@ TEST_F(DtmfModem, KeysThroughNoise) {
       "pad = ['123A', '456B', '789C', '*0#D']\n"
       "rng = np.random.default_rng(7)\n"
       "parts = [np.zeros(800)]\n"
-      "for ch in '" + keys + "':\n"
+      "for ch in '" +
+      keys +
+      "':\n"
       "    r = [i for i in range(4) if ch in pad[i]][0]\n"
       "    t = np.arange(400) / fs\n"
       "    ph = rng.uniform(0, 2 * np.pi, 2)\n"
-      "    parts.append(0.2 * np.cos(2 * np.pi * rows[r] * t + ph[0]) + 0.2 * np.cos(2 * np.pi * cols[pad[r].index(ch)] * t + ph[1]))\n"
+      "    parts.append(0.2 * np.cos(2 * np.pi * rows[r] * t + ph[0]) + 0.2 * np.cos(2 * np.pi * "
+      "cols[pad[r].index(ch)] * t + ph[1]))\n"
       "    parts.append(np.zeros(400))\n"
       "parts.append(np.zeros(800))\n"
       "x = np.concatenate(parts) + rng.normal(0, 0.05, sum(len(p) for p in parts))\n"
-      "x.astype('<f4').tofile('" + folder.file("keys.f32") + "')\n"
+      "x.astype('<f4').tofile('" +
+      folder.file("keys.f32") +
+      "')\n"
       "print(1)\n");
   ASSERT_EQ(ok.size(), 1u);
   const std::vector<float> x = ReadFloats(folder.file("keys.f32"));
@@ -166,8 +179,8 @@ TEST_F(DtmfModem, TwistAndThirdTone) {
   Configure();
   struct Case {
     const char* what;
-    double second_db;   // level of 1477 Hz against 941 Hz
-    double third;       // amplitude of a 770 Hz tone
+    double second_db;  // level of 1477 Hz against 941 Hz
+    double third;      // amplitude of a 770 Hz tone
     const char* keys;
     int cls;
   };
@@ -180,8 +193,8 @@ TEST_F(DtmfModem, TwistAndThirdTone) {
   };
   for (const Case& c : cases) {
     Restart();
-    std::vector<float> x =
-        Tones({{941.0, 0.2}, {1477.0, 0.2 * std::pow(10.0, c.second_db / 20.0)}, {770.0, c.third}}, 0.2);
+    std::vector<float> x = Tones(
+        {{941.0, 0.2}, {1477.0, 0.2 * std::pow(10.0, c.second_db / 20.0)}, {770.0, c.third}}, 0.2);
     EXPECT_EQ(ReceiveAll(0, x, 8000.0, 200), "") << c.what << ": nothing before the key ends";
     EXPECT_EQ(Dtmf_Modem().LastClass(), c.cls) << c.what;
     EXPECT_EQ(ReceiveAll(0, std::vector<float>(800, 0.0f), 8000.0, 200), c.keys) << c.what;
@@ -206,7 +219,8 @@ TEST_F(DtmfModem, DeliveryAndBars) {
   for (int i = 0; i < 8; ++i) {
     const bool tone = i == 1 || i == 5;
     // 1336 Hz lies 0.43 bins beside its bin: the Hann window's scalloping costs about 1 dB.
-    EXPECT_NEAR(sh.scope_points[i][0], tone ? 20.0 * std::log10(0.3) : -100.0, tone ? 1.5 : 75.0) << i;
+    EXPECT_NEAR(sh.scope_points[i][0], tone ? 20.0 * std::log10(0.3) : -100.0, tone ? 1.5 : 75.0)
+        << i;
     EXPECT_FLOAT_EQ(sh.scope_points[i][1], tone ? 0.0f : 0.3f) << i;
     EXPECT_FLOAT_EQ(sh.scope_points[i][2], tone ? 1.0f : 0.7f) << i;
     EXPECT_FLOAT_EQ(sh.scope_points[i][3], tone ? 0.7f : 0.0f) << i;
@@ -219,7 +233,9 @@ TEST_F(DtmfModem, DeliveryAndBars) {
   EXPECT_STREQ(sh.scope_text, "");
   // One tone alone: class 2, nothing delivered, its bar coloured.
   x = Tones({{697.0, 0.3}}, 0.2);
-  EXPECT_EQ(ReceiveAll(0, x, 8000.0, 200) + ReceiveAll(0, std::vector<float>(800, 0.0f), 8000.0, 200), "");
+  EXPECT_EQ(
+      ReceiveAll(0, x, 8000.0, 200) + ReceiveAll(0, std::vector<float>(800, 0.0f), 8000.0, 200),
+      "");
   x = Tones({{697.0, 0.3}}, 0.2);
   ReceiveAll(0, x, 8000.0, 200);
   EXPECT_EQ(Dtmf_Modem().LastClass(), DTMF_CLASS_ONE_TONE);

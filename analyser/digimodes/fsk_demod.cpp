@@ -25,15 +25,17 @@ T_FskFilterDesign Designed[DIGIMODE_CHANNELS];
 // rate to either side, and a filter narrower than that stretches every tone burst into the next
 // bit (at 300 Bd and faster the short mark bits vanished and the framing was lost).
 double Bandwidth(double symbol_rate, double shift) {
-  return std::max({BANDWIDTH_PER_BAUD * symbol_rate, std::min(std::fabs(shift), 1.5 * symbol_rate), 10.0});
+  return std::max(
+      {BANDWIDTH_PER_BAUD * symbol_rate, std::min(std::fabs(shift), 1.5 * symbol_rate), 10.0});
 }
 
 void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
   const T_DigimodeModeBlock& mb = v.mode_block;
-  const T_FskFilterDesign want{mb.rx_center, mb.f_shift, Bandwidth(mb.symbol_rate, mb.f_shift), rate};
+  const T_FskFilterDesign want{mb.rx_center, mb.f_shift, Bandwidth(mb.symbol_rate, mb.f_shift),
+                               rate};
   T_FskFilterDesign& had = Designed[channel];
-  const bool same = want.centre == had.centre && want.shift == had.shift && want.bandwidth == had.bandwidth &&
-                    want.rate == had.rate;
+  const bool same = want.centre == had.centre && want.shift == had.shift &&
+                    want.bandwidth == had.bandwidth && want.rate == had.rate;
   if (same && v.mark_filter.count > 0 && v.space_filter.count > 0) return;
   FilterBlock_Reset(&v.mark_filter, true);
   FilterBlock_Reset(&v.space_filter, true);
@@ -52,15 +54,19 @@ void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
 
 bool Triggered(int trigger, float previous, float v, int i, int start) {
   switch (trigger) {
-    case 1: return !(previous > 0.0f) && v > 0.0f;
-    case 2: return !(previous < 0.0f) && v < 0.0f;
-    case 3: return i == start;
-    default: return true;
+    case 1:
+      return !(previous > 0.0f) && v > 0.0f;
+    case 2:
+      return !(previous < 0.0f) && v < 0.0f;
+    case 3:
+      return i == start;
+    default:
+      return true;
   }
 }
 
-void RecordScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* mark, const float* space, int n,
-                 int start) {
+void RecordScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* mark, const float* space,
+                 int n, int start) {
   T_DigimodeSharedBlock& sh = v.shared;
   std::atomic_ref<int32_t> state(sh.scope_state);
   sh.scope_rate = static_cast<float>(v.mode_block.input_sample_rate);
@@ -77,7 +83,8 @@ void RecordScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* mark,
       state.store(DIGM_SCOPE_XY_TRACE, std::memory_order_release);
     } else if (mode == 2) {
       const float x = v.chunk_buffer[i];
-      if (!sh.scope_triggered) sh.scope_triggered = Triggered(cfg.ScopeTrigger, v.scope_prev, x, i, start);
+      if (!sh.scope_triggered)
+        sh.scope_triggered = Triggered(cfg.ScopeTrigger, v.scope_prev, x, i, start);
       v.scope_prev = x;
       if (!sh.scope_triggered) continue;
       float* p = sh.scope_points[sh.scope_count++];
@@ -102,10 +109,13 @@ void Digimode_DemodulateFsk(int channel, const float* samples, const T_ChunkInfo
   if (n < 1 || chunk->NrChannels != 1) return;
   std::lock_guard<std::recursive_mutex> guard(v->lock);
   const T_DigimodeConfig& cfg = DigimodeConfig[channel];
-  float* mark = static_cast<float*>(UTL_NamedMalloc("DigFSK1", n * static_cast<int>(sizeof(float))));
-  float* space = static_cast<float*>(UTL_NamedMalloc("DigFSK2", n * static_cast<int>(sizeof(float))));
+  float* mark =
+      static_cast<float*>(UTL_NamedMalloc("DigFSK1", n * static_cast<int>(sizeof(float))));
+  float* space =
+      static_cast<float*>(UTL_NamedMalloc("DigFSK2", n * static_cast<int>(sizeof(float))));
   if (mark != nullptr && space != nullptr && Digimode_EnsureChunkBuffer(channel, n)) {
-    const double rate = chunk->PrecSamplingRate > 0.0 ? chunk->PrecSamplingRate : v->mode_block.input_sample_rate;
+    const double rate =
+        chunk->PrecSamplingRate > 0.0 ? chunk->PrecSamplingRate : v->mode_block.input_sample_rate;
     if (rate > 0.0) EnsureFilters(channel, *v, rate);
     FilterBlock_Float(samples, mark, n, &v->mark_filter);
     FilterBlock_Float(samples, space, n, &v->space_filter);

@@ -12,7 +12,8 @@
 void CHellMod::SynthesiseChirpColumn() {
   TakeColumn();
   const int n = column.pixel_count;
-  const int wanted = cfg->symbol_rate > 0.0 ? static_cast<int>(0.9 * sample_rate / cfg->symbol_rate) : 0;
+  const int wanted =
+      cfg->symbol_rate > 0.0 ? static_cast<int>(0.9 * sample_rate / cfg->symbol_rate) : 0;
   int length = HELL_CHIRP_MIN_N;
   while ((length < n || length < wanted) && length < HELL_CHIRP_MAX_N) length *= 2;
   // The column lasts exactly one transform.

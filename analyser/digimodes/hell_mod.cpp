@@ -27,8 +27,8 @@ int TableIndex(float phase) { return std::min(static_cast<int>(phase), NCO_TABLE
 
 }  // namespace
 
-void CHellMod::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_DigimodeSharedBlock* sharedBlock,
-                    double sampleRate) {
+void CHellMod::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
+                    T_DigimodeSharedBlock* sharedBlock, double sampleRate) {
   InitNcoCosineTable();
   cfg = config;
   mode_block = mode;
@@ -71,11 +71,12 @@ double CHellMod::RowFrequency(int row) const {
 
 void CHellMod::UpdateRowSteps() {
   const int n = column.pixel_count;
-  if (n == steps_count && cfg->fc_tx == steps_fc && cfg->f_shift == steps_shift && sample_rate == steps_rate &&
-      cfg->rev_keying == steps_reverse) {
+  if (n == steps_count && cfg->fc_tx == steps_fc && cfg->f_shift == steps_shift &&
+      sample_rate == steps_rate && cfg->rev_keying == steps_reverse) {
     return;
   }
-  for (int a = 0; a < n; ++a) row_step[a] = static_cast<float>(RowFrequency(a) * kTable / sample_rate);
+  for (int a = 0; a < n; ++a)
+    row_step[a] = static_cast<float>(RowFrequency(a) * kTable / sample_rate);
   steps_count = n;
   steps_fc = cfg->fc_tx;
   steps_shift = cfg->f_shift;
@@ -156,7 +157,8 @@ void CHellMod::StartSequentialColumn() {
   lit_index = 0;
   column_sample = 0;
   if (cfg->pulse_shaping != 0) {
-    const int length = std::clamp(static_cast<int>(column_period * sample_rate * cfg->shape_percent * 0.01), 4, 1024);
+    const int length = std::clamp(
+        static_cast<int>(column_period * sample_rate * cfg->shape_percent * 0.01), 4, 1024);
     if (length != ramp_length || ramp_percent != 100.0) {
       Hell_MakeRamp(&ramp, length, 1.0);
       ramp_length = length;
@@ -175,7 +177,8 @@ void CHellMod::SequentialSample(float* left, float* right) {
     while (lit_index < lit_count - 1 && column_time >= lit_end[lit_index]) ++lit_index;
     tone_phase = Advance(tone_phase, row_step[lit_row[lit_index]]);
     amplitude = static_cast<float>(cfg->output_level * 0.01);
-    if (cfg->pulse_shaping != 0 && column_sample < static_cast<int>(ramp.size())) amplitude *= ramp[column_sample];
+    if (cfg->pulse_shaping != 0 && column_sample < static_cast<int>(ramp.size()))
+      amplitude *= ramp[column_sample];
   }
   ++column_sample;
   const int k = TableIndex(tone_phase);
@@ -193,21 +196,29 @@ int CHellMod::GenerateSamples(float* left, float* right, int n) {
   if (right != nullptr) std::fill(right, right + n, 0.0f);
   for (int i = 0; i < n; ++i) {
     switch (mode_block->Modulation) {
-      case 7: ParallelSample(&left[i], q != nullptr ? &q[i] : nullptr); break;
-      case 14: ChirpSample(&left[i], q != nullptr ? &q[i] : nullptr); break;
-      default: SequentialSample(&left[i], q != nullptr ? &q[i] : nullptr); break;
+      case 7:
+        ParallelSample(&left[i], q != nullptr ? &q[i] : nullptr);
+        break;
+      case 14:
+        ChirpSample(&left[i], q != nullptr ? &q[i] : nullptr);
+        break;
+      default:
+        SequentialSample(&left[i], q != nullptr ? &q[i] : nullptr);
+        break;
     }
   }
   const int progress = shared->tx_progress;
-  return progress == DIGM_TX_IDLE || progress == DIGM_TX_RECEIVING || progress == DIGM_TX_FINISHED ? 0 : 1;
+  return progress == DIGM_TX_IDLE || progress == DIGM_TX_RECEIVING || progress == DIGM_TX_FINISHED
+             ? 0
+             : 1;
 }
 
 void HellMod_RegisterWithEngine() {
   T_DigimodeModemHooks& m = DigimodeModems;
   m.HellCreate = [] { return new CHellMod(); };
   m.HellDestroy = [](CHellMod* modem) { delete modem; };
-  m.HellInit = [](CHellMod* modem, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb, T_DigimodeSharedBlock* sh,
-                  double rate) { modem->Init(cfg, mb, sh, rate); };
+  m.HellInit = [](CHellMod* modem, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb,
+                  T_DigimodeSharedBlock* sh, double rate) { modem->Init(cfg, mb, sh, rate); };
   m.HellStop = [](CHellMod* modem) { return modem->Stop(); };
   m.HellGenerate = [](CHellMod* modem, float* left, float* right, const T_ChunkInfo* chunk) {
     modem->GenerateSamples(left, right, static_cast<int>(chunk->NrSamplePoints));

@@ -15,14 +15,14 @@
 #include "analyser/digimodes/digimode_plugin_abi.h"
 
 constexpr int HELL_MAX_ROWS = 128;
-constexpr int HELL_MAX_LIT_ROWS = 64;    // rows of one column the single tone visits
+constexpr int HELL_MAX_LIT_ROWS = 64;  // rows of one column the single tone visits
 constexpr int HELL_CHIRP_MIN_N = 256;
 constexpr int HELL_CHIRP_MAX_N = 262144;
 
 // One column of the picture as the block queue carries it.
 struct T_HellColumn {
-  int32_t pixel_count;            // rows in the column (the modulator uses 2..128)
-  float pixel[HELL_MAX_ROWS];     // brightness 0..1; row 0 is the top of the picture
+  int32_t pixel_count;         // rows in the column (the modulator uses 2..128)
+  float pixel[HELL_MAX_ROWS];  // brightness 0..1; row 0 is the top of the picture
 };
 static_assert(sizeof(T_HellColumn) == 516, "T_HellColumn layout");
 static_assert(offsetof(T_HellColumn, pixel) == 4, "T_HellColumn layout");
@@ -63,10 +63,10 @@ class CHellMod {
   T_DigimodeSharedBlock* shared = nullptr;
   int32_t ready = 0;
   double sample_rate = 11025.0;
-  double column_time = 0.0;       // s into the current column
-  double column_period = 1.0;     // s
+  double column_time = 0.0;    // s into the current column
+  double column_period = 1.0;  // s
   double sample_period = 1.0 / 11025.0;
-  int32_t columns_sent = 0;       // records taken from the queue
+  int32_t columns_sent = 0;  // records taken from the queue
   float gain = 0.0f;
   T_HellColumn column = {};
   T_HellColumn prev_column = {};
@@ -75,7 +75,7 @@ class CHellMod {
   int steps_count = -1;                 // pixel_count, fc_tx, f_shift and rate of row_step
   double steps_fc = 0.0, steps_shift = 0.0, steps_rate = 0.0;
   int steps_reverse = -1;
-  float fade_pos = 0.0f;                // 0..1 through the column
+  float fade_pos = 0.0f;  // 0..1 through the column
   std::vector<float> ramp;
   int ramp_length = 0;
   double ramp_percent = -1.0;
@@ -86,11 +86,11 @@ class CHellMod {
   double lit_end[HELL_MAX_LIT_ROWS] = {};  // s into the column at which each row's share ends
   int lit_index = 0;
   float tone_phase = 0.0f;
-  int column_sample = 0;                   // samples since the column began
+  int column_sample = 0;  // samples since the column began
 
   // Chirped multi-tone.
   int chirp_n = 0;
-  std::vector<float> synth, synth_q;        // the column being played
+  std::vector<float> synth, synth_q;          // the column being played
   std::vector<float> old_synth, old_synth_q;  // the previous raw column, for the cross-fade
   std::vector<float> new_re, new_im;          // work arrays of the inverse FFT
   int play_pos = 0;

@@ -79,7 +79,8 @@ class HellModulator : public DigimodeFixture {
 
   // Sends the columns as the terminal window would (refilling the block queue), until the
   // transmission finished and `tail` seconds more were generated.
-  std::vector<float> Send(const std::vector<T_HellColumn>& columns, std::vector<float>* aux, double tail = 0.0) {
+  std::vector<float> Send(const std::vector<T_HellColumn>& columns, std::vector<float>* aux,
+                          double tail = 0.0) {
     Digimode_SetTxRxState(0, DIGIMODE_TRANSMIT);
     std::vector<float> out, left(200), right(200);
     T_ChunkInfo chunk = MakeChunk(200, kRate);
@@ -150,9 +151,15 @@ TEST_F(HellModulator, ParallelMultiToneMatchesTheModel) {
   const std::vector<double> r = RunPythonForNumbers(
       "import numpy as np\n"
       "fs, cps, fc, span, level, n = 8000.0, 5.0, 1000.0, 500.0, 0.7, 7\n"
-      "left = np.fromfile('" + folder.file("left.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "aux = np.fromfile('" + folder.file("aux.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "pic = np.array(" + PictureLiteral("HEL7") + ", dtype=float)\n"
+      "left = np.fromfile('" +
+      folder.file("left.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
+      "aux = np.fromfile('" +
+      folder.file("aux.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
+      "pic = np.array(" +
+      PictureLiteral("HEL7") +
+      ", dtype=float)\n"
       "freqs = fc + span / 2 - np.arange(n) * span / n\n"
       // Column index of every sample by the modulator's sample clock: column k + 1 of the
       // picture starts after k + 1 column periods.
@@ -167,7 +174,8 @@ TEST_F(HellModulator, ParallelMultiToneMatchesTheModel) {
       "bright[inside] = pic[:, col[inside] - 1].T\n"
       // Each row's tone advances while the column has that row: the blank start has two rows,
       // 250 Hz apart.
-      "inc = np.tile(freqs / fs, (len(left), 1)); inc[col == 0, 2:] = 0; inc[col == 0, 1] = 1000.0 / fs\n"
+      "inc = np.tile(freqs / fs, (len(left), 1)); inc[col == 0, 2:] = 0; inc[col == 0, 1] = 1000.0 "
+      "/ fs\n"
       "phase = 2 * np.pi * np.cumsum(inc, axis=0)\n"
       "expected = level / n * np.sum(bright * np.cos(phase), axis=1)\n"
       "expected_aux = level / n * np.sum(bright * np.sin(phase), axis=1)\n"
@@ -176,9 +184,11 @@ TEST_F(HellModulator, ParallelMultiToneMatchesTheModel) {
       "for k in range(pic.shape[1]):\n"
       "    seg = left[(k + 1) * L + L // 4:(k + 1) * L + 3 * L // 4]\n"
       "    tt = np.arange(len(seg)) / fs\n"
-      "    amp = [2 * abs(np.mean(seg * np.exp(-2j * np.pi * f * tt))) / (level / n) for f in freqs]\n"
+      "    amp = [2 * abs(np.mean(seg * np.exp(-2j * np.pi * f * tt))) / (level / n) for f in "
+      "freqs]\n"
       "    errors += np.sum((np.array(amp) > 0.5) != (pic[:, k] > 0.5))\n"
-      "print(np.max(np.abs(left - expected)), np.max(np.abs(aux - expected_aux)), errors, np.count_nonzero(bright))\n");
+      "print(np.max(np.abs(left - expected)), np.max(np.abs(aux - expected_aux)), errors, "
+      "np.count_nonzero(bright))\n");
   ASSERT_EQ(r.size(), 4u);
   // The cosine table truncates each row's phase to 2 pi / 32768 and the phases are floats.
   EXPECT_LT(r[0], 1e-3) << "left channel";
@@ -196,14 +206,19 @@ TEST_F(HellModulator, ShapedColumnsReadBack) {
   const std::vector<double> r = RunPythonForNumbers(
       "import numpy as np\n"
       "fs, cps, fc, span, level, n = 8000.0, 5.0, 1000.0, 500.0, 0.7, 7\n"
-      "left = np.fromfile('" + folder.file("left.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "pic = np.array(" + PictureLiteral("LEH") + ", dtype=float)\n"
+      "left = np.fromfile('" +
+      folder.file("left.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
+      "pic = np.array(" +
+      PictureLiteral("LEH") +
+      ", dtype=float)\n"
       "freqs = fc + span / 2 - np.arange(n) * span / n\n"
       "L = int(fs / cps); errors = 0; jumps = np.max(np.abs(np.diff(left)))\n"
       "for k in range(pic.shape[1]):\n"
       "    seg = left[(k + 1) * L + L // 2:(k + 2) * L]\n"
       "    tt = np.arange(len(seg)) / fs\n"
-      "    amp = [2 * abs(np.mean(seg * np.exp(-2j * np.pi * f * tt))) / (level / n) for f in freqs]\n"
+      "    amp = [2 * abs(np.mean(seg * np.exp(-2j * np.pi * f * tt))) / (level / n) for f in "
+      "freqs]\n"
       "    errors += np.sum((np.array(amp) > 0.5) != (pic[:, k] > 0.5))\n"
       "print(errors, jumps)\n");
   ASSERT_EQ(r.size(), 2u);
@@ -225,7 +240,9 @@ TEST_F(HellModulator, SequentialToneVisitsLitRows) {
   const std::vector<double> r = RunPythonForNumbers(
       "import numpy as np\n"
       "fs, L = 8000.0, 1600\n"
-      "x = np.fromfile('" + folder.file("left.f32") + "', dtype='<f4').astype(np.float64)[L:2 * L]\n"
+      "x = np.fromfile('" +
+      folder.file("left.f32") +
+      "', dtype='<f4').astype(np.float64)[L:2 * L]\n"
       "def peak(seg):\n"
       "    spec = np.abs(np.fft.rfft(seg * np.hanning(len(seg)), 8 * len(seg)))\n"
       "    return np.argmax(spec) * fs / (8 * len(seg))\n"
@@ -252,9 +269,15 @@ TEST_F(HellModulator, ChirpedColumns) {
   const std::vector<double> r = RunPythonForNumbers(
       "import numpy as np\n"
       "N, fs, level, n = 2048, 8000.0, 0.7, 7\n"
-      "x = np.fromfile('" + folder.file("left.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "q = np.fromfile('" + folder.file("aux.f32") + "', dtype='<f4').astype(np.float64)\n"
-      "pic = np.array(" + PictureLiteral("E") + ", dtype=float)\n"
+      "x = np.fromfile('" +
+      folder.file("left.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
+      "q = np.fromfile('" +
+      folder.file("aux.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
+      "pic = np.array(" +
+      PictureLiteral("E") +
+      ", dtype=float)\n"
       "b0 = int(1000.0 * N / fs); A = level * 0.5 / np.sqrt(2 * n) * 2\n"
       "worst = 0.0\n"
       "for k in range(pic.shape[1]):\n"

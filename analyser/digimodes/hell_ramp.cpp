@@ -18,7 +18,8 @@ void Hell_MakeRamp(std::vector<float>* ramp, int length, double fraction) {
     } else if (i >= end) {
       (*ramp)[i] = 1.0f;
     } else {
-      (*ramp)[i] = static_cast<float>((1.0 - std::cos(std::numbers::pi * (i - start) / (end - start))) / 2.0);
+      (*ramp)[i] = static_cast<float>(
+          (1.0 - std::cos(std::numbers::pi * (i - start) / (end - start))) / 2.0);
     }
   }
 }

@@ -32,9 +32,10 @@ void SplitTime(double utc, int* seconds, int* micros) {
 
 }  // namespace
 
-bool C_MSK_Modem::InitRx(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_DigimodeSharedBlock* sharedBlock,
-                         double sampleRate, int /*modulation*/, int codeSet, int bitEncoding, int decoder,
-                         double centreHz, double symbolRate) {
+bool C_MSK_Modem::InitRx(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
+                         T_DigimodeSharedBlock* sharedBlock, double sampleRate, int /*modulation*/,
+                         int codeSet, int bitEncoding, int decoder, double centreHz,
+                         double symbolRate) {
   cfg = config;
   mode_block = mode;
   shared = sharedBlock;
@@ -47,11 +48,13 @@ bool C_MSK_Modem::InitRx(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_
   rx_centre = centreHz;
   // About 8 decimated samples per symbol.
   const int wanted = std::max(static_cast<int>(rx_sample_rate * rx_symbol_period * 0.125 + 0.5), 1);
-  const bool buffered = decimator.Init(0, rx_sample_rate, wanted, -rx_centre, DECBUF_REAL_IN_REAL_OUT, 1);
+  const bool buffered =
+      decimator.Init(0, rx_sample_rate, wanted, -rx_centre, DECBUF_REAL_IN_REAL_OUT, 1);
   dec_rate = rx_sample_rate / std::max(decimator.GetDecimationRatio(), 1);
   dec_period = 1.0 / dec_rate;
   std::fill(std::begin(lowpass), std::end(lowpass), 0.0f);
-  Digimode_DesignRemezLowpass(0.51 * dec_period / rx_symbol_period, MSK_LOWPASS_TAPS, nullptr, lowpass);
+  Digimode_DesignRemezLowpass(0.51 * dec_period / rx_symbol_period, MSK_LOWPASS_TAPS, nullptr,
+                              lowpass);
   std::fill(std::begin(lowpass_ring), std::end(lowpass_ring), T_ComplexFloat{0.0f, 0.0f});
   lowpass_index = -1;
 
@@ -67,8 +70,8 @@ bool C_MSK_Modem::InitRx(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_
 
   prev_angle = 0.0f;
   last_decision = 0.0f;
-  samples_per_symbol =
-      std::clamp(static_cast<int>(dec_rate * rx_symbol_period + 0.5), 1, MSK_MAX_SAMPLES_PER_SYMBOL);
+  samples_per_symbol = std::clamp(static_cast<int>(dec_rate * rx_symbol_period + 0.5), 1,
+                                  MSK_MAX_SAMPLES_PER_SYMBOL);
   std::fill(std::begin(bit_energy), std::end(bit_energy), 0.0f);
   bit_clock = 0.0;
   bit_pos = bit_best = bit_decision = 0;
@@ -90,33 +93,44 @@ int C_MSK_Modem::Receive(const float* left, const float* right, const T_ChunkInf
   if (cfg == nullptr || shared == nullptr || left == nullptr || chunk == nullptr) return 0;
   utc = static_cast<double>(static_cast<long double>(chunk->UnixDateAndTime));
   switch (algorithm) {
-    case 0: ReceiveNonCoherent(left, right, chunk); return 1;
-    case 2: ReceiveCoherent(left, chunk); return 1;
-    default: return 0;  // (1) and (3) are named in the dialog but receive nothing
+    case 0:
+      ReceiveNonCoherent(left, right, chunk);
+      return 1;
+    case 2:
+      ReceiveCoherent(left, chunk);
+      return 1;
+    default:
+      return 0;  // (1) and (3) are named in the dialog but receive nothing
   }
 }
 
 // The scope takes points while triggered, not being drawn and not full.
 bool C_MSK_Modem::ScopeOpen() {
   shared->scope_wanted = std::min(shared->scope_wanted, DIGM_SCOPE_POINTS - 1);
-  if (!shared->scope_triggered || shared->scope_count > shared->scope_wanted || shared->scope_count < 0) return false;
-  return std::atomic_ref<int32_t>(shared->scope_state).load(std::memory_order_acquire) != DIGM_SCOPE_DRAWING;
+  if (!shared->scope_triggered || shared->scope_count > shared->scope_wanted ||
+      shared->scope_count < 0)
+    return false;
+  return std::atomic_ref<int32_t>(shared->scope_state).load(std::memory_order_acquire) !=
+         DIGM_SCOPE_DRAWING;
 }
 
 void C_MSK_Modem::TriggerScope() {
-  if (std::atomic_ref<int32_t>(shared->scope_state).load(std::memory_order_acquire) != DIGM_SCOPE_DRAWING) {
+  if (std::atomic_ref<int32_t>(shared->scope_state).load(std::memory_order_acquire) !=
+      DIGM_SCOPE_DRAWING) {
     shared->scope_triggered = 1;
   }
 }
 
-void C_MSK_Modem::ReceiveNonCoherent(const float* left, const float* right, const T_ChunkInfo* chunk) {
+void C_MSK_Modem::ReceiveNonCoherent(const float* left, const float* right,
+                                     const T_ChunkInfo* chunk) {
   const int n = static_cast<int>(chunk->NrSamplePoints);
   const int d = std::max(decimator.GetDecimationRatio(), 1);
   const int mode = right != nullptr ? DECBUF_COMPLEX_IN_COMPLEX_OUT : DECBUF_REAL_IN_COMPLEX_OUT;
   if (decimator.GetComplexMode() != mode) decimator.Init(0, rx_sample_rate, d, -rx_centre, mode, 1);
   const size_t floats = static_cast<size_t>((n + d) / d * 2);
   if (work.size() < floats) work.resize(floats);
-  const int produced = decimator.DecimateInto(left, right, mode, chunk, work.data(), nullptr, static_cast<int>(floats));
+  const int produced = decimator.DecimateInto(left, right, mode, chunk, work.data(), nullptr,
+                                              static_cast<int>(floats));
   for (int k = 0; k < produced; ++k) {
     NonCoherentSample({work[2 * k], work[2 * k + 1]});
     utc += dec_period;
@@ -124,7 +138,8 @@ void C_MSK_Modem::ReceiveNonCoherent(const float* left, const float* right, cons
 }
 
 void C_MSK_Modem::NonCoherentSample(T_ComplexFloat z) {
-  if (!(cfg->DisableFilters & 1)) ComplexFIR_Step(MSK_LOWPASS_TAPS, lowpass, lowpass_ring, &lowpass_index, &z);
+  if (!(cfg->DisableFilters & 1))
+    ComplexFIR_Step(MSK_LOWPASS_TAPS, lowpass, lowpass_ring, &lowpass_index, &z);
   // The instantaneous frequency offset from the centre, in Hz, above the centre positive.
   const float a = static_cast<float>(SafeAtan2(z.re, z.im));
   double cycles = (prev_angle - a) / (2.0 * kPi);
@@ -133,7 +148,8 @@ void C_MSK_Modem::NonCoherentSample(T_ComplexFloat z) {
   const float f = static_cast<float>(cycles * dec_rate);
   const float m = std::sqrt(z.re * z.re + z.im * z.im);
   const float magnitude = std::fabs(f);
-  agc_level = magnitude > agc_level ? 0.996f * agc_level + 0.004f * magnitude : 0.999f * agc_level + 0.001f * magnitude;
+  agc_level = magnitude > agc_level ? 0.996f * agc_level + 0.004f * magnitude
+                                    : 0.999f * agc_level + 0.001f * magnitude;
   const float w = agc_level >= 1.0f ? f / agc_level : f;
 
   // Bit clock: the energy of w peaks in the middle of a symbol and dips at tone changes.
@@ -171,7 +187,9 @@ void C_MSK_Modem::NonCoherentSample(T_ComplexFloat z) {
       value = w * last_decision > 0.0f ? std::fabs(w) : -std::fabs(w);  // a tone change is a 0 bit
       last_decision = w;
     } else {
-      value = (rx_encoding & 2) && last_decision > 0.0f ? -w : w;  // differential: a tone change is a 1 bit
+      value = (rx_encoding & 2) && last_decision > 0.0f
+                  ? -w
+                  : w;  // differential: a tone change is a 1 bit
       last_decision = w;
     }
     int seconds, micros;
@@ -191,7 +209,8 @@ void C_MSK_Modem::NonCoherentSample(T_ComplexFloat z) {
     shared->scope_min[2] = 0.0f;
     shared->scope_max[2] = 1.0f;
     shared->scope_rate = static_cast<float>(dec_rate);
-    std::atomic_ref<int32_t>(shared->scope_state).store(DIGM_SCOPE_TIME_TRACE, std::memory_order_release);
+    std::atomic_ref<int32_t>(shared->scope_state)
+        .store(DIGM_SCOPE_TIME_TRACE, std::memory_order_release);
   }
 }
 
@@ -237,7 +256,8 @@ void C_MSK_Modem::CoherentBoundary() {
   q_mark = q_space = 0.0;
   int seconds, micros;
   SplitTime(utc, &seconds, &micros);
-  Digimode_PutRxBit(Channel(), static_cast<float>((rx_encoding & 2) ? diff_bit : soft), seconds, micros);
+  Digimode_PutRxBit(Channel(), static_cast<float>((rx_encoding & 2) ? diff_bit : soft), seconds,
+                    micros);
   // Each boundary starts a picture that is not yet full.
   if (shared->scope_count <= shared->scope_wanted) TriggerScope();
   if (ScopeOpen()) {
@@ -247,7 +267,8 @@ void C_MSK_Modem::CoherentBoundary() {
     shared->scope_components = 2;
     shared->scope_mask = 2;
     shared->scope_rate = static_cast<float>(rx_sample_rate);
-    std::atomic_ref<int32_t>(shared->scope_state).store(DIGM_SCOPE_MSK_XY_TRACE, std::memory_order_release);
+    std::atomic_ref<int32_t>(shared->scope_state)
+        .store(DIGM_SCOPE_MSK_XY_TRACE, std::memory_order_release);
     if (shared->scope_count > shared->scope_wanted) shared->scope_triggered = 0;
   }
   i_mark_prev = i_mark;

@@ -19,12 +19,12 @@ struct LoopCase {
   const char* name;
   double rate;
   double symbolRate;
-  int codeset;       // 0 raw bits, 5 Varicode
-  int encoding;      // 1 none, 2 differential
-  int decoder;       // UseDecoderNr
-  double snr;        // dB in a bandwidth of the symbol rate
-  double maxErrors;  // share of wrong bits (raw bits) allowed
-  int rxEncoding = 0;  // the receiver's BitEncoding when it differs from the sender's
+  int codeset;            // 0 raw bits, 5 Varicode
+  int encoding;           // 1 none, 2 differential
+  int decoder;            // UseDecoderNr
+  double snr;             // dB in a bandwidth of the symbol rate
+  double maxErrors;       // share of wrong bits (raw bits) allowed
+  int rxEncoding = 0;     // the receiver's BitEncoding when it differs from the sender's
   double rxOffset = 0.0;  // Hz, the receiver tuned off the sender's centre
 };
 
@@ -46,19 +46,26 @@ std::string RandomBits() {
 }
 
 // Adds noise in numpy and gives the noisy samples, with a second of noise in front.
-std::vector<float> AddNoise(const std::vector<float>& clean, double rate, double symbolRate, double snr) {
+std::vector<float> AddNoise(const std::vector<float>& clean, double rate, double symbolRate,
+                            double snr) {
   platform::files::TempFolder folder;
   WriteFloats(folder.file("clean.f32"), clean);
   const std::vector<double> done = RunPythonForNumbers(
       "import numpy as np\n"
-      "fs, rb, snr = " + std::to_string(rate) + ", " + std::to_string(symbolRate) + ", " + std::to_string(snr) + "\n"
-      "x = np.fromfile('" + folder.file("clean.f32") + "', dtype='<f4').astype(np.float64)\n"
+      "fs, rb, snr = " +
+      std::to_string(rate) + ", " + std::to_string(symbolRate) + ", " + std::to_string(snr) +
+      "\n"
+      "x = np.fromfile('" +
+      folder.file("clean.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
       "power = np.mean(x ** 2)\n"
       // White noise over 0 .. fs/2 whose share in a bandwidth of rb is power / 10^(snr/10).
       "sigma = np.sqrt(power / 10 ** (snr / 10) * (fs / 2) / rb)\n"
       "x = np.concatenate([np.zeros(int(fs)), x])\n"
       "noisy = x + np.random.default_rng(20241221).normal(0.0, sigma, len(x))\n"
-      "noisy.astype('<f4').tofile('" + folder.file("noisy.f32") + "')\n"
+      "noisy.astype('<f4').tofile('" +
+      folder.file("noisy.f32") +
+      "')\n"
       "print(len(noisy))\n");
   EXPECT_EQ(done.size(), 1u);
   return ReadFloats(folder.file("noisy.f32"));
@@ -89,7 +96,8 @@ TEST_P(MskLoop, DataComesBackThroughNoise) {
     cfg.AutoSwitch2Rx = 1;
     Restart(channel);
   }
-  const std::string message = c.codeset == 5 ? "CQ DGPS de DL0TEST 0123456789 msk test" : RandomBits();
+  const std::string message =
+      c.codeset == 5 ? "CQ DGPS de DL0TEST 0123456789 msk test" : RandomBits();
   QueueText(0, message);
   Digimode_SetTxRxState(0, DIGIMODE_TRANSMIT);
   const std::vector<float> clean = TransmitUntilFinished(0, c.rate, 0.2, 60.0);
@@ -107,22 +115,25 @@ TEST_P(MskLoop, DataComesBackThroughNoise) {
   }
   // The discriminator stays where it was tuned; the coherent demodulator follows a receiver tuned
   // off the signal by its phase loops, its frequency moving only slowly.
-  EXPECT_NEAR(Digimode_Channel(1)->shared.rx_frequency, 1000.0 + c.rxOffset, c.decoder == 2 ? 0.5 : 1e-9);
+  EXPECT_NEAR(Digimode_Channel(1)->shared.rx_frequency, 1000.0 + c.rxOffset,
+              c.decoder == 2 ? 0.5 : 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Snr, MskLoop,
-    ::testing::Values(LoopCase{"Bits_11025Hz_100Bd_20dB", 11025.0, 100.0, 0, 1, 0, 20.0, 0.0},
-                      LoopCase{"Bits_11025Hz_100Bd_10dB", 11025.0, 100.0, 0, 1, 0, 10.0, 0.0},
-                      LoopCase{"Bits_11025Hz_100Bd_6dB", 11025.0, 100.0, 0, 1, 0, 6.0, 0.08},
-                      LoopCase{"Bits_48000Hz_200Bd_10dB", 48000.0, 200.0, 0, 1, 0, 10.0, 0.01},
-                      LoopCase{"Differential_8000Hz_100Bd_10dB", 8000.0, 100.0, 0, 2, 0, 10.0, 0.01},
-                      LoopCase{"Varicode_11025Hz_50Bd_10dB", 11025.0, 50.0, 5, 1, 0, 10.0, 0.0},
-                      // The coherent demodulator's differential decision gives the tones of a
-                      // sender without differential coding.
-                      LoopCase{"Coherent_11025Hz_100Bd_10dB", 11025.0, 100.0, 0, 1, 2, 10.0, 0.0, 2},
-                      LoopCase{"Coherent_48000Hz_200Bd_6dB", 48000.0, 200.0, 0, 1, 2, 6.0, 0.03, 2},
-                      LoopCase{"CoherentTuned2HzOff_11025Hz_100Bd_10dB", 11025.0, 100.0, 0, 1, 2, 10.0, 0.0, 2, 2.0}),
+    ::testing::Values(
+        LoopCase{"Bits_11025Hz_100Bd_20dB", 11025.0, 100.0, 0, 1, 0, 20.0, 0.0},
+        LoopCase{"Bits_11025Hz_100Bd_10dB", 11025.0, 100.0, 0, 1, 0, 10.0, 0.0},
+        LoopCase{"Bits_11025Hz_100Bd_6dB", 11025.0, 100.0, 0, 1, 0, 6.0, 0.08},
+        LoopCase{"Bits_48000Hz_200Bd_10dB", 48000.0, 200.0, 0, 1, 0, 10.0, 0.01},
+        LoopCase{"Differential_8000Hz_100Bd_10dB", 8000.0, 100.0, 0, 2, 0, 10.0, 0.01},
+        LoopCase{"Varicode_11025Hz_50Bd_10dB", 11025.0, 50.0, 5, 1, 0, 10.0, 0.0},
+        // The coherent demodulator's differential decision gives the tones of a
+        // sender without differential coding.
+        LoopCase{"Coherent_11025Hz_100Bd_10dB", 11025.0, 100.0, 0, 1, 2, 10.0, 0.0, 2},
+        LoopCase{"Coherent_48000Hz_200Bd_6dB", 48000.0, 200.0, 0, 1, 2, 6.0, 0.03, 2},
+        LoopCase{"CoherentTuned2HzOff_11025Hz_100Bd_10dB", 11025.0, 100.0, 0, 1, 2, 10.0, 0.0, 2,
+                 2.0}),
     [](const ::testing::TestParamInfo<LoopCase>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -21,15 +21,16 @@ int Digimode_DesignRemezLowpass(double cutoff, int taps, double* coefs, float* c
   const double bands[4] = {0.0, cutoff, cutoff + transition, 0.5};
   const double desired[2] = {1.0, 0.00005};
   const double weights[2] = {1.0, 20.0};
-  double* h = static_cast<double*>(UTL_NamedMalloc("DigiLowP", taps * static_cast<int>(sizeof(double))));
+  double* h =
+      static_cast<double*>(UTL_NamedMalloc("DigiLowP", taps * static_cast<int>(sizeof(double))));
   if (h == nullptr) return 0;
   const bool note = firstDesign.exchange(false);
   if (note) DEBUG_Printf("Calculating Remez filter");
   const bool ok = RemezDesign(h, taps, 2, bands, desired, weights, REMEZ_BANDPASS) >= 0;
   if (note) DEBUG_Printf("Remez filter calculation done");
   if (!ok) {
-    ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1.0, "Remez-algorithm failed to create filter: \"%s\" !",
-                            RemezMessage);
+    ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1.0,
+                            "Remez-algorithm failed to create filter: \"%s\" !", RemezMessage);
   } else {
     for (int i = 0; i < taps; ++i) {
       if (coefs != nullptr) coefs[i] = h[i];

@@ -24,9 +24,9 @@ C_MSK_Modem::~C_MSK_Modem() { ready = 0; }
 
 int C_MSK_Modem::Channel() const { return mode_block != nullptr ? mode_block->channel : -1; }
 
-void C_MSK_Modem::InitTx(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_DigimodeSharedBlock* sharedBlock,
-                         double sampleRate, int /*modulation*/, int codeSet, int bitEncoding, double centreHz,
-                         double symbolRate) {
+void C_MSK_Modem::InitTx(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
+                         T_DigimodeSharedBlock* sharedBlock, double sampleRate, int /*modulation*/,
+                         int codeSet, int bitEncoding, double centreHz, double symbolRate) {
   cfg = config;
   mode_block = mode;
   shared = sharedBlock;
@@ -82,19 +82,26 @@ int C_MSK_Modem::Alternate() {
 int C_MSK_Modem::FetchCharacter() {
   int& progress = shared->tx_progress;
   switch (progress) {
-    case DIGM_TX_STARTING: progress = DIGM_TX_SENDING; return DIGIMODE_CHAR_IDLE;
-    case 4: return DIGIMODE_CHAR_IDLE;
+    case DIGM_TX_STARTING:
+      progress = DIGM_TX_SENDING;
+      return DIGIMODE_CHAR_IDLE;
+    case 4:
+      return DIGIMODE_CHAR_IDLE;
     case DIGM_TX_SENDING: {
       if (mode_block->requested_state == DIGIMODE_RECEIVE) return DIGIMODE_CHAR_EMPTY;
       return Digimode_GetNextTxChar(Channel());
     }
-    case DIGM_TX_STOPPING: progress = DIGM_TX_FINISHED; return DIGIMODE_CHAR_END;
+    case DIGM_TX_STOPPING:
+      progress = DIGM_TX_FINISHED;
+      return DIGIMODE_CHAR_END;
     case 7:
       progress = DIGM_TX_RECEIVING;
       postamble_left = 0;
       return DIGIMODE_CHAR_END;
-    case 8: return DIGIMODE_CHAR_POSTAMBLE;
-    default: return DIGIMODE_CHAR_END;  // idle, receiving or finished
+    case 8:
+      return DIGIMODE_CHAR_POSTAMBLE;
+    default:
+      return DIGIMODE_CHAR_END;  // idle, receiving or finished
   }
 }
 
@@ -124,10 +131,15 @@ int C_MSK_Modem::DataSymbol() {
     pattern = static_cast<uint16_t>(pattern << 2);
     --bits_left;
     switch (element) {
-      case 1: return MSK_SYM_LOW;
-      case 2: return MSK_SYM_HIGH;
-      case 3: pending_symbol = MSK_SYM_END; return MSK_SYM_END;
-      default: return MSK_SYM_NO_CHANGE;
+      case 1:
+        return MSK_SYM_LOW;
+      case 2:
+        return MSK_SYM_HIGH;
+      case 3:
+        pending_symbol = MSK_SYM_END;
+        return MSK_SYM_END;
+      default:
+        return MSK_SYM_NO_CHANGE;
     }
   }
   bits_left = 0;
@@ -183,8 +195,12 @@ void C_MSK_Modem::ApplySymbol(int symbol, int sampleIndex, const T_ChunkInfo* ch
       phase_step = (centre + deviation) * kTableSize / sample_rate;
       ScheduleKey(MSK_KEY_CW_ON, sampleIndex, chunk);
       break;
-    case MSK_SYM_CENTRE: phase_step = centre * kTableSize / sample_rate; break;
-    case MSK_SYM_PTT_ON: ScheduleKey(MSK_KEY_PTT_ON, sampleIndex, chunk); break;
+    case MSK_SYM_CENTRE:
+      phase_step = centre * kTableSize / sample_rate;
+      break;
+    case MSK_SYM_PTT_ON:
+      ScheduleKey(MSK_KEY_PTT_ON, sampleIndex, chunk);
+      break;
     case MSK_SYM_END:
       if (shared->tx_progress > DIGM_TX_RECEIVING) {
         shared->tx_progress = DIGM_TX_FINISHED;
@@ -192,7 +208,8 @@ void C_MSK_Modem::ApplySymbol(int symbol, int sampleIndex, const T_ChunkInfo* ch
         ScheduleKey(MSK_KEY_PTT_OFF, sampleIndex, chunk);
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
@@ -219,7 +236,8 @@ int C_MSK_Modem::GenerateSamples(float* left, float* right, int n, const T_Chunk
     while (phase_acc < 0.0) phase_acc += kTableSize;
     const int k = std::min(static_cast<int>(phase_acc), NCO_TABLE_SIZE - 1);
     left[i] = level * NcoCosineTable[k];
-    if (quadrature) right[i] = level * NcoCosineTable[(k - NCO_TABLE_SIZE / 4) & (NCO_TABLE_SIZE - 1)];
+    if (quadrature)
+      right[i] = level * NcoCosineTable[(k - NCO_TABLE_SIZE / 4) & (NCO_TABLE_SIZE - 1)];
     symbol_clock += sample_period;
     if (symbol_clock > symbol_period) {
       symbol_clock -= symbol_period;
@@ -233,20 +251,21 @@ void MskModem_RegisterWithEngine() {
   T_DigimodeModemHooks& m = DigimodeModems;
   m.MskCreate = [] { return new C_MSK_Modem(); };
   m.MskDestroy = [](C_MSK_Modem* modem) { delete modem; };
-  m.MskInitTx = [](C_MSK_Modem* modem, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb, T_DigimodeSharedBlock* sh,
-                   double rate, int modulation, int codeset, int encoding, double fc, double symbolRate) {
+  m.MskInitTx = [](C_MSK_Modem* modem, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb,
+                   T_DigimodeSharedBlock* sh, double rate, int modulation, int codeset,
+                   int encoding, double fc, double symbolRate) {
     modem->InitTx(cfg, mb, sh, rate, modulation, codeset, encoding, fc, symbolRate);
   };
-  m.MskInitRx = [](C_MSK_Modem* modem, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb, T_DigimodeSharedBlock* sh,
-                   double rate, int modulation, int codeset, int encoding, int decoder, double fc, double symbolRate) {
+  m.MskInitRx = [](C_MSK_Modem* modem, T_DigimodeConfig* cfg, T_DigimodeModeBlock* mb,
+                   T_DigimodeSharedBlock* sh, double rate, int modulation, int codeset,
+                   int encoding, int decoder, double fc, double symbolRate) {
     modem->InitRx(cfg, mb, sh, rate, modulation, codeset, encoding, decoder, fc, symbolRate);
   };
   m.MskStart = [](C_MSK_Modem* modem) { return modem->Start(); };
   m.MskStop = [](C_MSK_Modem* modem) { return modem->Stop(); };
   m.MskSetNcoFrequency = [](C_MSK_Modem* modem, double hz) { return modem->SetNcoFrequency(hz); };
-  m.MskDemodulate = [](C_MSK_Modem* modem, const float* left, const float* right, const T_ChunkInfo* chunk) {
-    modem->Receive(left, right, chunk);
-  };
+  m.MskDemodulate = [](C_MSK_Modem* modem, const float* left, const float* right,
+                       const T_ChunkInfo* chunk) { modem->Receive(left, right, chunk); };
   m.MskRxFrequency = [](C_MSK_Modem* modem) { return modem->GetFrequency(); };
   m.MskGenerate = [](C_MSK_Modem* modem, float* left, float* right, const T_ChunkInfo* chunk) {
     modem->GenerateSamples(left, right, static_cast<int>(chunk->NrSamplePoints), chunk);

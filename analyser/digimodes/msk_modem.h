@@ -25,8 +25,8 @@ constexpr int MSK_POSTAMBLE_SYMBOLS = 16;  // alternating symbols behind it
 
 // Transmit symbols of C_MSK_Modem::NextSymbol.
 enum {
-  MSK_SYM_LOW = 1,        // centre - deviation
-  MSK_SYM_HIGH = 2,       // centre + deviation
+  MSK_SYM_LOW = 1,   // centre - deviation
+  MSK_SYM_HIGH = 2,  // centre + deviation
   MSK_SYM_CENTRE = 3,
   MSK_SYM_PTT_ON = 4,
   MSK_SYM_END = 5,
@@ -46,12 +46,13 @@ class C_MSK_Modem {
   // The transmitter for the channel's records: rates, tones around centre (Hz) at symbol_rate.
   // encoding is BitEncoding (bit 1 differential); code set 5 always sends without it.
   void InitTx(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
-              double sample_rate, int modulation, int codeset, int encoding, double centre, double symbol_rate);
+              double sample_rate, int modulation, int codeset, int encoding, double centre,
+              double symbol_rate);
   // The receiver with demodulator `algorithm`; true when the rates are usable (sample rate at
   // least 1, symbol rate at least 0.1) and the decimating buffer could be set up.
   bool InitRx(T_DigimodeConfig* cfg, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
-              double sample_rate, int modulation, int codeset, int encoding, int algorithm, double centre,
-              double symbol_rate);
+              double sample_rate, int modulation, int codeset, int encoding, int algorithm,
+              double centre, double symbol_rate);
   // Arms a transmission (preamble first) unless one is under way; 1.
   int Start();
   // Ends a transmission that is starting or sending with the postamble; 1.
@@ -98,17 +99,17 @@ class C_MSK_Modem {
   double symbol_period = 100.0;          // s
   double symbol_clock = 0.0;             // s into the current symbol
   double symbol_rate = 0.0;
-  double deviation = 0.0;                // Hz, symbol_rate / 4
-  double centre = 1500.0;                // Hz
-  double phase_acc = 0.0;                // table steps, 0 .. 32768
-  double phase_step = 0.0;               // table steps per sample
+  double deviation = 0.0;   // Hz, symbol_rate / 4
+  double centre = 1500.0;   // Hz
+  double phase_acc = 0.0;   // table steps, 0 .. 32768
+  double phase_step = 0.0;  // table steps per sample
   int32_t preamble_left = 0;
   int32_t postamble_left = 0;
   int32_t bits_left = 0;
   int32_t element_bits = 1;
-  int32_t shift_state = 0;               // Baudot case
-  uint16_t pattern = 0;                  // bits still to send, left-aligned
-  int32_t last_bit = 0;                  // line bit of the last tone: 1 high, 0 low
+  int32_t shift_state = 0;  // Baudot case
+  uint16_t pattern = 0;     // bits still to send, left-aligned
+  int32_t last_bit = 0;     // line bit of the last tone: 1 high, 0 low
   int32_t last_symbol = 0;
   int32_t pending_symbol = MSK_SYM_NO_CHANGE;  // -1 when none
   int32_t last_key_event = 0;
@@ -118,9 +119,9 @@ class C_MSK_Modem {
   // Receiver.
   double rx_sample_rate = 1.0;
   double rx_sample_period = 1.0;
-  double rx_symbol_period = 10.0;        // s
-  double rx_centre = 1500.0;             // Hz, the receiver's own (the transmitter keeps centre)
-  double dec_rate = 1.0;                 // decimated samples per second
+  double rx_symbol_period = 10.0;  // s
+  double rx_centre = 1500.0;       // Hz, the receiver's own (the transmitter keeps centre)
+  double dec_rate = 1.0;           // decimated samples per second
   double dec_period = 1.0;
   int32_t algorithm = 0;
   int32_t rx_codeset = 0;
@@ -134,13 +135,13 @@ class C_MSK_Modem {
   float last_decision = 0.0f;
   int32_t samples_per_symbol = 1;
   float bit_energy[MSK_MAX_SAMPLES_PER_SYMBOL + 1] = {};
-  double bit_clock = 0.0;                // s into the current receive symbol
-  int32_t bit_pos = 0;                   // bin of the current sample
-  int32_t bit_best = 0;                  // bin of the highest energy
-  int32_t bit_decision = 0;              // bin at which the bit is decided
-  bool decided = false;                  // the current symbol had its decision
-  double utc = 0.0;                      // s, time of the current sample
-  std::vector<float> work;               // decimated (re, im) pairs of one block
+  double bit_clock = 0.0;    // s into the current receive symbol
+  int32_t bit_pos = 0;       // bin of the current sample
+  int32_t bit_best = 0;      // bin of the highest energy
+  int32_t bit_decision = 0;  // bin at which the bit is decided
+  bool decided = false;      // the current symbol had its decision
+  double utc = 0.0;          // s, time of the current sample
+  std::vector<float> work;   // decimated (re, im) pairs of one block
 
   // Coherent demodulator.
   double omega_mark = 0.0, omega_space = 0.0;  // rad/s
@@ -154,7 +155,7 @@ class C_MSK_Modem {
   double soft = 0.0;
   double prev_soft = 0.0;
   int32_t diff_bit = 0;
-  double prev_cos_diff = 0.0;                  // cos(phi_mark - phi_space) at the boundary
+  double prev_cos_diff = 0.0;  // cos(phi_mark - phi_space) at the boundary
 };
 
 // The lowpass of the MSK receiver: a Remez design of `taps` coefficients with its pass band up

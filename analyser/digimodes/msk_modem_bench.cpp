@@ -36,7 +36,8 @@ std::vector<float> MskAudio(double symbolRate) {
   ChunkInfo_Init(&chunk);
   chunk.NrSamplePoints = 1000;
   chunk.PrecSamplingRate = kRate;
-  for (size_t at = 0; at + 1000 <= audio.size(); at += 1000) Digimode_GenerateTxSamples(1, &audio[at], nullptr, &chunk);
+  for (size_t at = 0; at + 1000 <= audio.size(); at += 1000)
+    Digimode_GenerateTxSamples(1, &audio[at], nullptr, &chunk);
   return audio;
 }
 
@@ -46,8 +47,8 @@ void BM_MskDemodulator48k(benchmark::State& state) {
   const std::vector<float> audio = MskAudio(symbolRate);
   t_DigM_Vars* v = Digimode_Channel(0);
   C_MSK_Modem modem;
-  modem.InitRx(&DigimodeConfig[0], &v->mode_block, &v->shared, kRate, 11, 0, 1, static_cast<int>(state.range(1)),
-               1500.0, symbolRate);
+  modem.InitRx(&DigimodeConfig[0], &v->mode_block, &v->shared, kRate, 11, 0, 1,
+               static_cast<int>(state.range(1)), 1500.0, symbolRate);
   T_ChunkInfo chunk;
   ChunkInfo_Init(&chunk);
   chunk.NrSamplePoints = 1024;

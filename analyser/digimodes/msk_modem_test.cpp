@@ -44,13 +44,19 @@ class MskModem : public DigimodeFixture {
 
 // The model: the symbol list of the transmission, built from the rules of the mode, then a
 // continuous-phase tone whose frequency follows the symbols, sample clock as the modulator counts.
-std::string ModelScript(const std::string& folder, const std::string& bits, bool varicode, bool differential) {
+std::string ModelScript(const std::string& folder, const std::string& bits, bool varicode,
+                        bool differential) {
   return "import numpy as np\n"
          "fs, rb, fc, level = 11025.0, 100.0, 1000.0, 0.8\n"
-         "left = np.fromfile('" + folder + "/left.f32', dtype='<f4').astype(np.float64)\n"
-         "aux = np.fromfile('" + folder + "/aux.f32', dtype='<f4').astype(np.float64)\n"
-         "bits, varicode, differential = '" + bits + "', " + (varicode ? "True" : "False") + ", " +
-         (differential ? "True" : "False") + "\n"
+         "left = np.fromfile('" +
+         folder +
+         "/left.f32', dtype='<f4').astype(np.float64)\n"
+         "aux = np.fromfile('" +
+         folder +
+         "/aux.f32', dtype='<f4').astype(np.float64)\n"
+         "bits, varicode, differential = '" +
+         bits + "', " + (varicode ? "True" : "False") + ", " + (differential ? "True" : "False") +
+         "\n"
          // Tone numbers: -1 low, +1 high, 0 centre; None keeps the tone.
          "syms = [None]\n"
          "syms += [-1 if k % 2 == 0 else 1 for k in range(64)]\n"
@@ -81,7 +87,8 @@ std::string ModelScript(const std::string& folder, const std::string& bits, bool
          "expected = level * np.cos(phi)\n"
          "expected_aux = level * np.sin(phi)\n"
          // Relative to the centre the phase moves a quarter turn per symbol.
-         "print(len(left), np.max(np.abs(left - expected)), np.max(np.abs(aux - expected_aux)), k, len(syms))\n";
+         "print(len(left), np.max(np.abs(left - expected)), np.max(np.abs(aux - expected_aux)), k, "
+         "len(syms))\n";
 }
 
 struct ModelCase {
@@ -148,7 +155,9 @@ TEST_F(MskModem, TonesAroundTheCentre) {
 TEST_F(MskModem, KeyingEvents) {
   static std::vector<std::pair<int, double>> events;
   events.clear();
-  DigimodePeers.ScheduleKeyingEvent = [](int event, double time) { events.emplace_back(event, time); };
+  DigimodePeers.ScheduleKeyingEvent = [](int event, double time) {
+    events.emplace_back(event, time);
+  };
   UConfig.RelayLeadTime = 50;
   for (int port : {0, 2}) {
     MConfig.PttPortNumber = port;
@@ -282,7 +291,8 @@ TEST(MskLowpass, DesignAndFailure) {
   };
   EXPECT_NEAR(gain(0.0), 1.0, 0.01);
   EXPECT_NEAR(gain(0.05), 1.0, 0.01);
-  for (double f = 0.0637 + 3.0 / MSK_LOWPASS_TAPS + 0.002; f <= 0.5; f += 0.01) EXPECT_LT(gain(f), 0.001) << f;
+  for (double f = 0.0637 + 3.0 / MSK_LOWPASS_TAPS + 0.002; f <= 0.5; f += 0.01)
+    EXPECT_LT(gain(f), 0.001) << f;
   double coefs[MSK_LOWPASS_TAPS];
   EXPECT_EQ(Digimode_DesignRemezLowpass(0.06375, MSK_LOWPASS_TAPS, coefs, nullptr), 1);
   EXPECT_FLOAT_EQ(static_cast<float>(coefs[50]), taps[50]);
@@ -295,7 +305,9 @@ TEST(MskLowpass, DesignAndFailure) {
   EXPECT_EQ(many[500], 0.5f);  // left as it was
   ASSERT_EQ(ErrorHistory_GetNextEntry(&entry), 1);
   EXPECT_EQ(entry.level, 10);
-  EXPECT_NE(std::string(entry.text).find("Remez-algorithm failed to create filter: \""), std::string::npos) << entry.text;
+  EXPECT_NE(std::string(entry.text).find("Remez-algorithm failed to create filter: \""),
+            std::string::npos)
+      << entry.text;
 }
 
 }  // namespace

@@ -29,10 +29,14 @@ struct T_Complex {
 
 T_Complex Rotate(T_Complex z, int quarterTurns) {  // by +90 degrees per turn
   switch (quarterTurns & 3) {
-    case 1: return {-z.im, z.re};
-    case 2: return {-z.re, -z.im};
-    case 3: return {z.im, -z.re};
-    default: return z;
+    case 1:
+      return {-z.im, z.re};
+    case 2:
+      return {-z.re, -z.im};
+    case 3:
+      return {z.im, -z.re};
+    default:
+      return z;
   }
 }
 
@@ -44,8 +48,8 @@ CPSKDet::~CPSKDet() { UTL_free(output); }
 
 int CPSKDet::Channel() const { return mode_block != nullptr ? mode_block->channel : -1; }
 
-bool CPSKDet::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_DigimodeSharedBlock* sharedBlock,
-                   double sampleRate) {
+bool CPSKDet::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
+                   T_DigimodeSharedBlock* sharedBlock, double sampleRate) {
   ready = 0;
   cfg = config;
   mode_block = mode;
@@ -59,7 +63,8 @@ bool CPSKDet::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_Digimo
   const bool ok = decimator.Init(0, sample_rate, wanted, 1000.0, DECBUF_REAL_IN_REAL_OUT, 1);
   const int ratio = std::max(decimator.GetDecimationRatio(), 1);
   dec_period = ratio / sample_rate;
-  samples_per_symbol = std::clamp(static_cast<int>(symbol_period / dec_period), 1, PSK_MAX_SAMPLES_PER_SYMBOL);
+  samples_per_symbol =
+      std::clamp(static_cast<int>(symbol_period / dec_period), 1, PSK_MAX_SAMPLES_PER_SYMBOL);
 
   const double h = dec_period / symbol_period;
   PskDet_DesignFilters(h, 0.5 * h, &wide_coefs, &narrow_coefs);
@@ -67,7 +72,8 @@ bool CPSKDet::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_Digimo
   narrow_ring.assign(narrow_coefs.size(), T_ComplexFloat{0.0f, 0.0f});
   wide_index = narrow_index = -1;  // ComplexFIR_Step starts at the ring's end
 
-  half_symbol = std::min(static_cast<int>(symbol_period * 0.5 * sample_rate / ratio + 0.5), PSK_OQPSK_RING);
+  half_symbol =
+      std::min(static_cast<int>(symbol_period * 0.5 * sample_rate / ratio + 0.5), PSK_OQPSK_RING);
   std::fill(std::begin(oqpsk_ring), std::end(oqpsk_ring), T_ComplexFloat{0.0f, 0.0f});
   oqpsk_pos = 0;
   std::fill(std::begin(history_i), std::end(history_i), 0.0);
@@ -97,7 +103,8 @@ double CPSKDet::GetDecimatedRate() const { return dec_period > 0.0 ? 1.0 / dec_p
 
 bool CPSKDet::EnsureOutput(int floats) {
   if (floats <= output_floats) return true;
-  float* grown = static_cast<float*>(UTL_NamedMalloc("PSK_Det", floats * static_cast<int>(sizeof(float))));
+  float* grown =
+      static_cast<float*>(UTL_NamedMalloc("PSK_Det", floats * static_cast<int>(sizeof(float))));
   if (grown == nullptr) return false;
   UTL_free(output);
   output = grown;
@@ -105,7 +112,8 @@ bool CPSKDet::EnsureOutput(int floats) {
   return true;
 }
 
-double CPSKDet::Process(const float* left, const float* right, const T_ChunkInfo* chunk, double rx_frequency) {
+double CPSKDet::Process(const float* left, const float* right, const T_ChunkInfo* chunk,
+                        double rx_frequency) {
   if (!ready || chunk == nullptr || left == nullptr) return rx_frequency;
   const int n = static_cast<int>(chunk->NrSamplePoints);
   if (rx_frequency != last_rx_frequency) {
@@ -141,8 +149,10 @@ void CPSKDet::ProcessSample(T_ComplexFloat z) {
   }
   T_ComplexFloat w = z;
   T_ComplexFloat nw = z;
-  ComplexFIR_Step(static_cast<int>(wide_ring.size()), wide_coefs.data(), wide_ring.data(), &wide_index, &w);
-  ComplexFIR_Step(static_cast<int>(narrow_ring.size()), narrow_coefs.data(), narrow_ring.data(), &narrow_index, &nw);
+  ComplexFIR_Step(static_cast<int>(wide_ring.size()), wide_coefs.data(), wide_ring.data(),
+                  &wide_index, &w);
+  ComplexFIR_Step(static_cast<int>(narrow_ring.size()), narrow_coefs.data(), narrow_ring.data(),
+                  &narrow_index, &nw);
   wide_i = w.re;
   wide_q = w.im;
   narrow_i = nw.re;
@@ -165,7 +175,8 @@ void CPSKDet::ProcessSample(T_ComplexFloat z) {
 
   if (SymbolClock()) {
     OnDecision();
-    if (std::atomic_ref<int32_t>(shared->scope_state).load(std::memory_order_acquire) != DIGM_SCOPE_DRAWING) {
+    if (std::atomic_ref<int32_t>(shared->scope_state).load(std::memory_order_acquire) !=
+        DIGM_SCOPE_DRAWING) {
       shared->scope_triggered = 1;
     }
   }
@@ -179,7 +190,8 @@ bool CPSKDet::SymbolClock() {
   if (e > 4.0) e = 1.0;
   energy[sample_pos] = 0.99 * energy[sample_pos] + 0.01 * e;
   // The decision point moves only while the clock is half a symbol away from it.
-  if (sample_pos == (samples_per_symbol / 2 + decision_pos) % samples_per_symbol) decision_pos = best_pos;
+  if (sample_pos == (samples_per_symbol / 2 + decision_pos) % samples_per_symbol)
+    decision_pos = best_pos;
   const bool due = sample_pos == decision_pos;
   symbol_clock += dec_period;
   if (symbol_clock < symbol_period) {
@@ -226,7 +238,8 @@ void CPSKDet::MeasureQuality(double theta) {
   if (measured) {
     afc_error = error * 0.08;
     const double a = std::fabs(error);
-    quality_error = a >= quality_error ? 0.99 * quality_error + 0.01 * a : 0.98 * quality_error + 0.02 * a;
+    quality_error =
+        a >= quality_error ? 0.99 * quality_error + 0.01 * a : 0.98 * quality_error + 0.02 * a;
   }
   // A clean idle signal is all reversals; a bare carrier never reverses.
   if (run_reversal > 20) quality_error = 0.1;
@@ -238,7 +251,7 @@ void CPSKDet::MeasureQuality(double theta) {
 // 1 (no phase change) when the strongest hypothesis with z1 and z0 alike is at least as strong
 // as every one with a reversal between them.
 int CPSKDet::BpskBit() const {
-  auto strongest = [this](const int (&patterns)[4][4]) {
+  auto strongest = [this](const int(&patterns)[4][4]) {
     double best = 0.0;
     for (const auto& signs : patterns) {
       double i = 0.0, q = 0.0;

@@ -34,7 +34,8 @@ class CPSKDet {
             double sample_rate);
   // One block of the chunk's sample count: left, and right as Q for a complex input (else
   // null). Gives the new receive frequency (Hz).
-  double Process(const float* left, const float* right, const T_ChunkInfo* chunk, double rx_frequency);
+  double Process(const float* left, const float* right, const T_ChunkInfo* chunk,
+                 double rx_frequency);
   // Decimated samples per second; 0 before Init.
   double GetDecimatedRate() const;
   // Taps of each lowpass (79 fixed or 199 designed).
@@ -58,15 +59,15 @@ class CPSKDet {
   int ready = 0;
   double sample_rate = 1.0;
   double sample_period = 1.0;
-  double dec_period = 0.0;          // s per decimated sample
-  double symbol_period = 0.032;     // s
-  double symbol_clock = 0.0;        // s into the current symbol
-  int samples_per_symbol = 1;       // decimated, at most 612
-  int half_symbol = 0;              // decimated samples in half a symbol
+  double dec_period = 0.0;       // s per decimated sample
+  double symbol_period = 0.032;  // s
+  double symbol_clock = 0.0;     // s into the current symbol
+  int samples_per_symbol = 1;    // decimated, at most 612
+  int half_symbol = 0;           // decimated samples in half a symbol
   CSoundDecimatingBuffer decimator;
   std::vector<float> wide_coefs;
   std::vector<float> narrow_coefs;
-  std::vector<T_ComplexFloat> wide_ring;    // past decimated samples of each filter
+  std::vector<T_ComplexFloat> wide_ring;  // past decimated samples of each filter
   std::vector<T_ComplexFloat> narrow_ring;
   int wide_index = 0;
   int narrow_index = 0;
@@ -76,11 +77,11 @@ class CPSKDet {
   int sample_pos = 0;
   int decision_pos = 0;
   int best_pos = 5;
-  double history_i[4] = {};         // narrow outputs at the last four decisions, newest first
+  double history_i[4] = {};  // narrow outputs at the last four decisions, newest first
   double history_q[4] = {};
   T_ComplexFloat oqpsk_ring[PSK_OQPSK_RING] = {};
   int oqpsk_pos = 0;
-  double afc_error = 0.0;           // phase error x 0.08 of the last decision
+  double afc_error = 0.0;  // phase error x 0.08 of the last decision
   double afc_sum = 0.0;
   int afc_count = 0;
   double last_rx_frequency = 1000.0;
@@ -90,8 +91,8 @@ class CPSKDet {
   CPskViterbi viterbi;
   double symbol_metrics[4] = {};
   T_VaricodeDecoder varicode;
-  double time_sum = 0.0;            // s of decimated samples processed
+  double time_sum = 0.0;  // s of decimated samples processed
   int modulation = 8;
-  float* output = nullptr;          // decimated (re, im) pairs; tracked heap block "PSK_Det"
+  float* output = nullptr;  // decimated (re, im) pairs; tracked heap block "PSK_Det"
   int output_floats = 0;
 };

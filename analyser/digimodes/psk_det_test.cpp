@@ -15,7 +15,8 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // A BPSK idle signal (a phase reversal every symbol, cosine-shaped) or a bare carrier.
-std::vector<float> Reversals(double rate, double f, double seconds, bool reversing, double symbolRate = 31.25) {
+std::vector<float> Reversals(double rate, double f, double seconds, bool reversing,
+                             double symbolRate = 31.25) {
   std::vector<float> x(static_cast<size_t>(rate * seconds));
   for (size_t j = 0; j < x.size(); ++j) {
     const double t = j / rate;
@@ -43,7 +44,8 @@ struct Detector {
 
   double Run(const std::vector<float>& x, double rate, double rx) {
     T_ChunkInfo chunk = MakeChunk(1000, rate);
-    for (size_t at = 0; at + 1000 <= x.size(); at += 1000) rx = det.Process(x.data() + at, nullptr, &chunk, rx);
+    for (size_t at = 0; at + 1000 <= x.size(); at += 1000)
+      rx = det.Process(x.data() + at, nullptr, &chunk, rx);
     return rx;
   }
 };
@@ -56,8 +58,11 @@ TEST_F(PskDetector, FilterChoiceByDecimation) {
     double rate;
     int taps;
     double decimatedRate;
-  } cases[] = {{11025.0, 79, 11025.0 / 18}, {44100.0, 79, 44100.0 / 72}, {8000.0, 199, 8000.0 / 12},
-               {48000.0, 199, 48000.0 / 81}, {96000.0, 199, 96000.0 / 162}};
+  } cases[] = {{11025.0, 79, 11025.0 / 18},
+               {44100.0, 79, 44100.0 / 72},
+               {8000.0, 199, 8000.0 / 12},
+               {48000.0, 199, 48000.0 / 81},
+               {96000.0, 199, 96000.0 / 162}};
   for (const auto& c : cases) {
     Detector d(c.rate);
     EXPECT_EQ(d.det.Taps(), c.taps) << c.rate;

@@ -16,10 +16,10 @@ namespace {
 const std::string kMessage = "CQ CQ de DL0TEST pse k 0123456789 The quick brown fox, jumps!";
 
 struct LoopCase {
-  int modulation;   // 8 BPSK, 9 QPSK, 10 OQPSK
+  int modulation;  // 8 BPSK, 9 QPSK, 10 OQPSK
   double rate;
-  double snr;       // dB in 3 kHz
-  double minimum;   // share of the message's characters that must come back in place
+  double snr;      // dB in 3 kHz
+  double minimum;  // share of the message's characters that must come back in place
   bool afc = true;
 };
 
@@ -48,8 +48,8 @@ std::string LoopName(const ::testing::TestParamInfo<LoopCase>& info) {
   const LoopCase& c = info.param;
   const char* const kinds[] = {"BPSK", "QPSK", "OQPSK"};
   const int snr = static_cast<int>(c.snr);
-  return std::string(kinds[c.modulation - 8]) + "_" + std::to_string(static_cast<int>(c.rate)) + "Hz_" +
-         (snr < 0 ? "minus" : "") + std::to_string(snr < 0 ? -snr : snr) + "dB";
+  return std::string(kinds[c.modulation - 8]) + "_" + std::to_string(static_cast<int>(c.rate)) +
+         "Hz_" + (snr < 0 ? "minus" : "") + std::to_string(snr < 0 ? -snr : snr) + "dB";
 }
 
 TEST_P(PskLoop, MessageComesBackThroughNoise) {
@@ -72,14 +72,20 @@ TEST_P(PskLoop, MessageComesBackThroughNoise) {
   WriteFloats(folder.file("clean.f32"), clean);
   const std::vector<double> done = RunPythonForNumbers(
       "import numpy as np\n"
-      "fs, snr = " + std::to_string(c.rate) + ", " + std::to_string(c.snr) + "\n"
-      "x = np.fromfile('" + folder.file("clean.f32") + "', dtype='<f4').astype(np.float64)\n"
+      "fs, snr = " +
+      std::to_string(c.rate) + ", " + std::to_string(c.snr) +
+      "\n"
+      "x = np.fromfile('" +
+      folder.file("clean.f32") +
+      "', dtype='<f4').astype(np.float64)\n"
       "power = np.mean(x[np.abs(x) > 0] ** 2)\n"
       // White noise over 0 .. fs/2 whose share in 3 kHz is power / 10^(snr/10).
       "sigma = np.sqrt(power / 10 ** (snr / 10) * (fs / 2) / 3000.0)\n"
       "x = np.concatenate([np.zeros(int(fs)), x])\n"
       "noisy = x + np.random.default_rng(20240501).normal(0.0, sigma, len(x))\n"
-      "noisy.astype('<f4').tofile('" + folder.file("noisy.f32") + "')\n"
+      "noisy.astype('<f4').tofile('" +
+      folder.file("noisy.f32") +
+      "')\n"
       "print(len(noisy))\n");
   ASSERT_EQ(done.size(), 1u);
   const std::vector<float> noisy = ReadFloats(folder.file("noisy.f32"));
@@ -98,12 +104,13 @@ TEST_P(PskLoop, MessageComesBackThroughNoise) {
   EXPECT_NEAR(Digimode_Channel(1)->shared.rx_frequency, 1500.0, 2.0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Snr, PskLoop,
-                         ::testing::Values(LoopCase{8, 8000.0, 20.0, 1.0}, LoopCase{8, 8000.0, 0.0, 1.0},
-                                           LoopCase{8, 8000.0, -8.0, 1.0}, LoopCase{8, 8000.0, -12.0, 0.8},
-                                           LoopCase{8, 48000.0, -5.0, 1.0}, LoopCase{8, 11025.0, -5.0, 1.0},
-                                           LoopCase{9, 8000.0, 20.0, 1.0}, LoopCase{9, 8000.0, -5.0, 1.0},
-                                           LoopCase{10, 8000.0, 20.0, 1.0, false}),
-                         LoopName);
+INSTANTIATE_TEST_SUITE_P(
+    Snr, PskLoop,
+    ::testing::Values(LoopCase{8, 8000.0, 20.0, 1.0}, LoopCase{8, 8000.0, 0.0, 1.0},
+                      LoopCase{8, 8000.0, -8.0, 1.0}, LoopCase{8, 8000.0, -12.0, 0.8},
+                      LoopCase{8, 48000.0, -5.0, 1.0}, LoopCase{8, 11025.0, -5.0, 1.0},
+                      LoopCase{9, 8000.0, 20.0, 1.0}, LoopCase{9, 8000.0, -5.0, 1.0},
+                      LoopCase{10, 8000.0, 20.0, 1.0, false}),
+    LoopName);
 
 }  // namespace

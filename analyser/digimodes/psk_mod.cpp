@@ -22,8 +22,8 @@ CPSKMod::CPSKMod() : two_pi(8.0 * std::atan(1.0)), half_pi(2.0 * std::atan(1.0))
 
 int CPSKMod::Channel() const { return mode_block != nullptr ? mode_block->channel : -1; }
 
-void CPSKMod::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_DigimodeSharedBlock* sharedBlock,
-                   double sampleRate, double symbolRate) {
+void CPSKMod::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
+                   T_DigimodeSharedBlock* sharedBlock, double sampleRate, double symbolRate) {
   cfg = config;
   mode_block = mode;
   shared = sharedBlock;
@@ -45,7 +45,8 @@ void CPSKMod::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_Digimo
 
   oqpsk_delay_len = 0;
   if (modulation == 10) {
-    oqpsk_delay_len = static_cast<int>(std::min(sample_rate * 0.5 / symbol_rate + 0.5, double{PSK_OQPSK_DELAY_MAX}));
+    oqpsk_delay_len = static_cast<int>(
+        std::min(sample_rate * 0.5 / symbol_rate + 0.5, double{PSK_OQPSK_DELAY_MAX}));
   }
   oqpsk_delay.assign(std::max(oqpsk_delay_len, 1), 0.0f);
   oqpsk_delay_pos = 0;
@@ -75,7 +76,8 @@ void CPSKMod::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode, T_Digimo
 
 void CPSKMod::SetFrequency(double hz) {
   double f = hz;
-  if (mode_block != nullptr && mode_block->tx_freq_multiplier > 0) f *= mode_block->tx_freq_multiplier;
+  if (mode_block != nullptr && mode_block->tx_freq_multiplier > 0)
+    f *= mode_block->tx_freq_multiplier;
   phase_inc = two_pi * f / sample_rate;
 }
 
@@ -117,7 +119,8 @@ int CPSKMod::NextChar() {
       pos = 0;
       return ch;
     }
-    case 4: return DIGIMODE_CHAR_IDLE;
+    case 4:
+      return DIGIMODE_CHAR_IDLE;
     case DIGM_TX_SENDING: {
       if (mode_block->requested_state == DIGIMODE_RECEIVE) return DIGIMODE_CHAR_IDLE;
       const int ch = Digimode_GetNextTxChar(Channel());
@@ -136,9 +139,12 @@ int CPSKMod::NextChar() {
       return DIGIMODE_CHAR_END;
     case DIGM_TX_IDLE:
     case DIGM_TX_RECEIVING:
-    case DIGM_TX_FINISHED: return DIGIMODE_CHAR_END;
-    case 8: return DIGIMODE_CHAR_POSTAMBLE;
-    default: return 0;
+    case DIGM_TX_FINISHED:
+      return DIGIMODE_CHAR_END;
+    case 8:
+      return DIGIMODE_CHAR_POSTAMBLE;
+    default:
+      return 0;
   }
 }
 
@@ -150,7 +156,8 @@ int CPSKMod::LoadCharacter(int ch) {
     bit_reg = VaricodeTable[static_cast<unsigned>(ch) & 0xFF];
     return 0;  // the second 0 of the gap in front of the character
   }
-  bit_reg = static_cast<uint16_t>(Digimode_EncodeChar(Channel(), codeset, ch, nullptr, nullptr, nullptr));
+  bit_reg =
+      static_cast<uint16_t>(Digimode_EncodeChar(Channel(), codeset, ch, nullptr, nullptr, nullptr));
   return -1;
 }
 
@@ -238,19 +245,25 @@ float CPSKMod::AuxSample(double offset, float si, float delayedQ, int k) const {
   const bool silent = phase_state == PSK_SILENT;
   switch (cfg->special_options) {
     case 1:  // on/off keyed BPSK data
-      if (cfg->pulse_shaping == 1) return aux_state == 2 ? 0.0f : static_cast<float>(std::sin(phase) * amplitude);
+      if (cfg->pulse_shaping == 1)
+        return aux_state == 2 ? 0.0f : static_cast<float>(std::sin(phase) * amplitude);
       if (cfg->pulse_shaping == 2) return static_cast<float>(std::sin(phase + offset) * amplitude);
       return phase_state == 2 ? 0.0f : static_cast<float>(std::sin(phase) * amplitude);
     case 2:  // quadrature output for an I/Q modulator
       if (cfg->pulse_shaping == 1) {
-        if (oqpsk_delay_len > 0) return static_cast<float>((delayedQ * std::sin(phase) + si * std::cos(phase)) * amplitude);
-        return static_cast<float>((si * std::cos(phase) - shape_q[k] * std::sin(phase)) * amplitude);
+        if (oqpsk_delay_len > 0)
+          return static_cast<float>((delayedQ * std::sin(phase) + si * std::cos(phase)) *
+                                    amplitude);
+        return static_cast<float>((si * std::cos(phase) - shape_q[k] * std::sin(phase)) *
+                                  amplitude);
       }
       if (cfg->pulse_shaping == 2) return static_cast<float>(std::cos(phase + offset) * amplitude);
-      return silent ? 0.0f : static_cast<float>(std::cos(phase + phase_state * half_pi) * amplitude);
+      return silent ? 0.0f
+                    : static_cast<float>(std::cos(phase + phase_state * half_pi) * amplitude);
     case 3:  // unmodulated coherent carrier
       return static_cast<float>(std::sin(phase) * amplitude);
-    default: return 0.0f;
+    default:
+      return 0.0f;
   }
 }
 
@@ -260,7 +273,8 @@ void CPSKMod::GenerateSamples(float* left, float* right, int n, const T_ChunkInf
   amplitude = cfg->output_level * 0.7 * 0.01;
   if (chunk != nullptr && (chunk->ProcessingFlags & CHUNK_INFO_PHASES_LOCKED_TO_UTC)) {
     // The carrier phase is tied to UTC within the week.
-    const long double cycles = std::fmod(static_cast<long double>(chunk->UnixDateAndTime), 604800.0L) * cfg->fc_tx;
+    const long double cycles =
+        std::fmod(static_cast<long double>(chunk->UnixDateAndTime), 604800.0L) * cfg->fc_tx;
     phase = two_pi * static_cast<double>(cycles - std::floor(cycles));
   }
   const bool writeAux = right != nullptr && cfg->special_options >= 1 && cfg->special_options <= 3;
@@ -283,13 +297,16 @@ void CPSKMod::GenerateSamples(float* left, float* right, int n, const T_ChunkInf
         out = (q * std::sin(phase) + si * std::cos(phase)) * amplitude;
         break;
       case 2: {
-        const double r = shape_index >= shape_len ? 1.0 : static_cast<double>(shape_index) / shape_len;
+        const double r =
+            shape_index >= shape_len ? 1.0 : static_cast<double>(shape_index) / shape_len;
         offset = r * slow_phase_new + (1.0 - r) * slow_phase_old;
         out = silent ? 0.0 : std::sin(phase + offset) * amplitude;
         if (cfg->special_options == 1) offset = r >= 0.5 ? slow_phase_new : slow_phase_old;
         break;
       }
-      default: out = silent ? 0.0 : std::sin(phase + phase_state * half_pi) * amplitude; break;
+      default:
+        out = silent ? 0.0 : std::sin(phase + phase_state * half_pi) * amplitude;
+        break;
     }
     left[i] = static_cast<float>(out);
     if (!aux_marked && symbol_time >= 0.5 * symbol_period) {

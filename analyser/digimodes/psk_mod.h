@@ -50,40 +50,40 @@ class CPSKMod {
   void NextSymbol();
   float AuxSample(double offset, float si, float delayedQ, int k) const;
 
-  int pos = 0;                                   // index into preamble or postamble
-  int32_t preamble[PSK_PREAMBLE_MAX + 1] = {};   // -3 entries, ended by a 0
+  int pos = 0;                                    // index into preamble or postamble
+  int32_t preamble[PSK_PREAMBLE_MAX + 1] = {};    // -3 entries, ended by a 0
   int32_t postamble[PSK_POSTAMBLE_LEN + 1] = {};  // -2 entries, ended by a 0
-  int idle_count = 0;                            // idle symbols in a row while sending data
+  int idle_count = 0;                             // idle symbols in a row while sending data
   T_DigimodeConfig* cfg = nullptr;
   T_DigimodeModeBlock* mode_block = nullptr;
   T_DigimodeSharedBlock* shared = nullptr;
   double sample_rate = 1.0;
   double symbol_rate = 31.25;
-  double phase = 0.0;                            // radians
-  double amplitude = 0.0;                        // per component
-  double sample_period = 1.0;                    // s
-  double symbol_time = 0.0;                      // s into the current symbol
-  double symbol_period = 0.032;                  // s
-  double phase_inc = 0.0;                        // radians per sample
+  double phase = 0.0;            // radians
+  double amplitude = 0.0;        // per component
+  double sample_period = 1.0;    // s
+  double symbol_time = 0.0;      // s into the current symbol
+  double symbol_period = 0.032;  // s
+  double phase_inc = 0.0;        // radians per sample
   const double two_pi;
   const double half_pi;
-  int shape_len = 1;                             // samples of a keying transition
-  int shape_index = 0;                           // sample index within the current symbol
-  int differential = 1;                          // 1: symbols are phase changes
+  int shape_len = 1;     // samples of a keying transition
+  int shape_index = 0;   // sample index within the current symbol
+  int differential = 1;  // 1: symbols are phase changes
   int modulation = 8;
-  const float* shape_i = nullptr;                // in-phase curve of the current symbol
-  const float* shape_q = nullptr;                // quadrature curve
-  float slow_phase_old = 0.0f;                   // radians, slow phase transition
+  const float* shape_i = nullptr;  // in-phase curve of the current symbol
+  const float* shape_q = nullptr;  // quadrature curve
+  float slow_phase_old = 0.0f;     // radians, slow phase transition
   float slow_phase_new = 0.0f;
   uint8_t phase_state = PSK_SILENT;
   uint8_t last_symbol = PSK_SILENT;
-  uint8_t aux_state = PSK_SILENT;                // phase state in the middle of the symbol
-  int aux_marked = 0;                            // aux_state was sampled in this symbol
-  uint16_t bit_reg = 0;                          // Varicode bits being sent
-  uint16_t qpsk_reg = 0;                         // the QPSK encoder's shift register
-  int extra_zero = 0;                            // one more 0 bit is due after a character
-  int oqpsk_delay_len = 0;                       // half a symbol in samples
+  uint8_t aux_state = PSK_SILENT;  // phase state in the middle of the symbol
+  int aux_marked = 0;              // aux_state was sampled in this symbol
+  uint16_t bit_reg = 0;            // Varicode bits being sent
+  uint16_t qpsk_reg = 0;           // the QPSK encoder's shift register
+  int extra_zero = 0;              // one more 0 bit is due after a character
+  int oqpsk_delay_len = 0;         // half a symbol in samples
   int oqpsk_delay_pos = 0;
-  std::vector<float> oqpsk_delay;                // the Q curve, delayed by half a symbol
-  CPskShapes shapes;                             // this modulator's own curves
+  std::vector<float> oqpsk_delay;  // the Q curve, delayed by half a symbol
+  CPskShapes shapes;               // this modulator's own curves
 };

@@ -38,20 +38,31 @@ class PskModulator : public DigimodeFixture {
 };
 
 // The model: symbols of the transmission, then the waveform, compared with the files.
-std::string ModelScript(const std::string& folder, const std::string& text, int shaping, bool preamble,
-                        bool postamble) {
+std::string ModelScript(const std::string& folder, const std::string& text, int shaping,
+                        bool preamble, bool postamble) {
   return "import numpy as np\n"
          "fs, rb, f0, amp = 8000.0, 31.25, 1000.0, 0.75 * 0.7\n"
-         "left = np.fromfile('" + folder + "/left.f32', dtype='<f4').astype(np.float64)\n"
-         "aux = np.fromfile('" + folder + "/aux.f32', dtype='<f4').astype(np.float64)\n"
-         "text, shaping = " + "'" + text + "', " + std::to_string(shaping) + "\n"
-         "varicode = {'e': '11', 't': '101', ' ': '1', 'C': '10101101', 'Q': '111011101', 'a': '1011'}\n"
+         "left = np.fromfile('" +
+         folder +
+         "/left.f32', dtype='<f4').astype(np.float64)\n"
+         "aux = np.fromfile('" +
+         folder +
+         "/aux.f32', dtype='<f4').astype(np.float64)\n"
+         "text, shaping = " +
+         "'" + text + "', " + std::to_string(shaping) +
+         "\n"
+         "varicode = {'e': '11', 't': '101', ' ': '1', 'C': '10101101', 'Q': '111011101', 'a': "
+         "'1011'}\n"
          // One silent symbol, the ramp up, the preamble of reversals (32 and the one that ends it).
-         "syms = ['off', 'rev'] + (['rev'] * 33 if " + (preamble ? "True" : "False") + " else [])\n"
+         "syms = ['off', 'rev'] + (['rev'] * 33 if " +
+         (preamble ? "True" : "False") +
+         " else [])\n"
          "for ch in text:\n"
          "    syms += ['rev'] + ['keep' if b == '1' else 'rev' for b in varicode[ch]] + ['rev']\n"
          "syms += ['rev']\n"  // the empty queue ends the message
-         "syms += (['to0'] * 32 if " + (postamble ? "True" : "False") + " else []) + ['down']\n"
+         "syms += (['to0'] * 32 if " +
+         (postamble ? "True" : "False") +
+         " else []) + ['down']\n"
          // Symbol lengths as the sample clock counts them.
          "period, T, t, count, lengths = 1.0 / fs, 1.0 / rb, 0.0, 0, []\n"
          "for j in range(len(left)):\n"
@@ -67,7 +78,8 @@ std::string ModelScript(const std::string& folder, const std::string& text, int 
          "c = np.cos(np.pi * i / n)\n"
          "half = i < n // 2\n"
          "curves = {'ZERO': 0 * c, 'ONE': 0 * c + 1, 'MINUS': 0 * c - 1, 'FALL': c, 'RISE': -c,\n"
-         "          'UP': np.where(half, 0, -c), 'DOWN_POS': np.where(half, c, 0), 'DOWN_NEG': np.where(half, -c, 0)}\n"
+         "          'UP': np.where(half, 0, -c), 'DOWN_POS': np.where(half, c, 0), 'DOWN_NEG': "
+         "np.where(half, -c, 0)}\n"
          // States: 0 phase 0, 2 phase 180 degrees, 4 silent.
          "def step(kind, p):\n"
          "    if kind == 'rev': return ({0: 'FALL', 2: 'RISE', 4: 'UP'}[p], 0 if p != 0 else 2)\n"
@@ -75,7 +87,8 @@ std::string ModelScript(const std::string& folder, const std::string& text, int 
          "    if kind == 'to0': return ({0: 'ONE', 2: 'RISE', 4: 'UP'}[p], 0)\n"
          "    if kind == 'down': return ({0: 'DOWN_POS', 2: 'DOWN_NEG', 4: 'ZERO'}[p], 4)\n"
          "    return ('ZERO', 4)\n"
-         "I = np.zeros(len(left)); offset = np.zeros(len(left)); silent = np.zeros(len(left), bool)\n"
+         "I = np.zeros(len(left)); offset = np.zeros(len(left)); silent = np.zeros(len(left), "
+         "bool)\n"
          "p, old, new, at = 4, 0.0, 0.0, 0\n"
          "for k, L in enumerate(lengths):\n"
          "    kind = syms[k] if k < len(syms) else 'off'\n"
@@ -106,7 +119,8 @@ std::string ModelScript(const std::string& folder, const std::string& text, int 
          "if shaping == 2:\n"
          "    expected = np.where(silent, 0, amp * np.sin(phi + offset))\n"
          "    expected_aux = amp * np.cos(phi + offset)\n"
-         "print(len(left), len(aux), np.max(np.abs(left - expected)), np.max(np.abs(aux - expected_aux)),\n"
+         "print(len(left), len(aux), np.max(np.abs(left - expected)), np.max(np.abs(aux - "
+         "expected_aux)),\n"
          "      len(lengths), np.count_nonzero(np.abs(left) > 1e-6))\n";
 }
 
@@ -130,8 +144,8 @@ TEST_P(PskModulatorModel, AudioMatchesTheNumpyModel) {
   platform::files::TempFolder folder;
   WriteFloats(folder.file("left.f32"), left);
   WriteFloats(folder.file("aux.f32"), aux);
-  const std::vector<double> r =
-      RunPythonForNumbers(ModelScript(folder.path(), c.text, c.shaping, !(c.preambleFlags & 1), !(c.preambleFlags & 2)));
+  const std::vector<double> r = RunPythonForNumbers(ModelScript(
+      folder.path(), c.text, c.shaping, !(c.preambleFlags & 1), !(c.preambleFlags & 2)));
   ASSERT_EQ(r.size(), 6u);
   EXPECT_EQ(r[0], left.size());
   EXPECT_EQ(r[1], aux.size());
@@ -141,8 +155,9 @@ TEST_P(PskModulatorModel, AudioMatchesTheNumpyModel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, PskModulatorModel,
-                         ::testing::Values(ModelCase{1, 0, "CQ te"}, ModelCase{1, 3, "eat Q"}, ModelCase{0, 0, "te"},
-                                           ModelCase{2, 0, "Ca t"}, ModelCase{2, 3, "e"}));
+                         ::testing::Values(ModelCase{1, 0, "CQ te"}, ModelCase{1, 3, "eat Q"},
+                                           ModelCase{0, 0, "te"}, ModelCase{2, 0, "Ca t"},
+                                           ModelCase{2, 3, "e"}));
 
 TEST_F(PskModulator, ShapeLengthAndAmplitude) {
   Configure(1);
@@ -174,7 +189,9 @@ TEST_F(PskModulator, CarrierPhaseFollowsUtc) {
     const long double cycles = std::fmod(utc, 604800.0L) * 1000.0L;
     const double start = 2.0 * std::numbers::pi * static_cast<double>(cycles - std::floor(cycles));
     for (int i = 0; i < 64; ++i) {
-      EXPECT_NEAR(right[i], 0.525 * std::sin(start + 2.0 * std::numbers::pi * 1000.0 / kRate * (i + 1)), 1e-5) << i;
+      EXPECT_NEAR(right[i],
+                  0.525 * std::sin(start + 2.0 * std::numbers::pi * 1000.0 / kRate * (i + 1)), 1e-5)
+          << i;
     }
   }
 }
@@ -211,14 +228,16 @@ TEST_F(PskModulator, IdleReport) {
   std::vector<float> block(256);
   T_ChunkInfo chunk = MakeChunk(256, kRate);  // one symbol per block
   int symbols = 0;
-  for (; symbols < 200 && !mod->IsIdle(); ++symbols) Digimode_GenerateTxSamples(0, block.data(), nullptr, &chunk);
+  for (; symbols < 200 && !mod->IsIdle(); ++symbols)
+    Digimode_GenerateTxSamples(0, block.data(), nullptr, &chunk);
   EXPECT_EQ(symbols, 21);  // the ramp up and 20 preamble symbols
   EXPECT_EQ(v->shared.tx_progress, DIGM_TX_STARTING);
   for (symbols = 0; symbols < 200 && v->shared.tx_progress == DIGM_TX_STARTING; ++symbols) {
     Digimode_GenerateTxSamples(0, block.data(), nullptr, &chunk);
   }
   EXPECT_FALSE(mod->IsIdle());
-  for (symbols = 0; symbols < 200 && !mod->IsIdle(); ++symbols) Digimode_GenerateTxSamples(0, block.data(), nullptr, &chunk);
+  for (symbols = 0; symbols < 200 && !mod->IsIdle(); ++symbols)
+    Digimode_GenerateTxSamples(0, block.data(), nullptr, &chunk);
   EXPECT_EQ(symbols, 18);  // idle_count above 31.25 / 2 + 2
 }
 

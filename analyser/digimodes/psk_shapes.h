@@ -16,8 +16,17 @@ constexpr int PSK_GO_SILENT = 4;
 constexpr int PSK_TO_STATE_ZERO = 5;
 
 // The amplitude curves of one transition, n samples each (c(i) = cos(pi i / n)).
-enum T_PskShape { SHAPE_ZERO, SHAPE_ONE, SHAPE_MINUS, SHAPE_FALL, SHAPE_RISE, SHAPE_UP, SHAPE_DOWN_POS,
-                  SHAPE_DOWN_NEG, PSK_SHAPE_COUNT };
+enum T_PskShape {
+  SHAPE_ZERO,
+  SHAPE_ONE,
+  SHAPE_MINUS,
+  SHAPE_FALL,
+  SHAPE_RISE,
+  SHAPE_UP,
+  SHAPE_DOWN_POS,
+  SHAPE_DOWN_NEG,
+  PSK_SHAPE_COUNT
+};
 
 struct T_PskTransition {
   uint8_t i_curve;    // T_PskShape of the in-phase component

@@ -14,10 +14,14 @@ constexpr double kNoChange = 1.5 * kPi;  // the detector's angle of "no phase ch
 // The detector's angle of each encoder output (0, +90, +180, +270 degrees of phase change).
 double OutputAngle(int output, double theta) {
   switch (output) {
-    case 0: return 1.5 * kPi;
-    case 1: return theta >= kPi ? 2.0 * kPi : 0.0;
-    case 2: return 0.5 * kPi;
-    default: return kPi;
+    case 0:
+      return 1.5 * kPi;
+    case 1:
+      return theta >= kPi ? 2.0 * kPi : 0.0;
+    case 2:
+      return 0.5 * kPi;
+    default:
+      return kPi;
   }
 }
 
@@ -38,7 +42,8 @@ int CPskViterbi::StepWith(const double* metrics, double theta) {
   double smallest = 0.0;
   for (int b = 0; b < 32; ++b) {
     const int output = PskQpskEncoder[b];
-    const double m = metrics != nullptr ? metrics[output] : std::fabs(theta - OutputAngle(output, theta));
+    const double m =
+        metrics != nullptr ? metrics[output] : std::fabs(theta - OutputAngle(output, theta));
     branch[b] = metric_[b / 2] + m;
     if (b == 0 || branch[b] < smallest) smallest = branch[b];
   }

@@ -16,7 +16,7 @@ class CPskViterbi {
   // One step; branch metric = metric of the encoder output, from the table or from the angle.
   int StepWith(const double* metrics, double theta);
 
-  double metric_[16] = {};   // path metric of each state
-  uint32_t bits_[16] = {};   // path bits, newest in bit 0
-  uint32_t random_ = 1;      // for the tie of 8 against 8
+  double metric_[16] = {};  // path metric of each state
+  uint32_t bits_[16] = {};  // path bits, newest in bit 0
+  uint32_t random_ = 1;     // for the tie of 8 against 8
 };

@@ -107,11 +107,14 @@ int CRtcmDec::BestPosition() const {
 
 void CRtcmDec::PrintHistogram() {
   char scores[31];
-  for (int i = 0; i < 30; ++i) scores[i] = sync_score[i] > 0 ? static_cast<char>('0' + sync_score[i]) : '.';
+  for (int i = 0; i < 30; ++i)
+    scores[i] = sync_score[i] > 0 ? static_cast<char>('0' + sync_score[i]) : '.';
   scores[30] = '\0';
   char suppressed[24] = "";
-  if (suppressed_count > 0) std::snprintf(suppressed, sizeof(suppressed), " Suppr:%d", suppressed_count);
-  Digimode_SharedPrintf(shared, "Sync-Histogram: %s%s%s", scores, synced ? "" : " NoSync ", suppressed);
+  if (suppressed_count > 0)
+    std::snprintf(suppressed, sizeof(suppressed), " Suppr:%d", suppressed_count);
+  Digimode_SharedPrintf(shared, "Sync-Histogram: %s%s%s", scores, synced ? "" : " NoSync ",
+                        suppressed);
 }
 
 void CRtcmDec::PutBit(int bit, int time_lo, int time_hi) {
@@ -169,10 +172,11 @@ void CRtcmDec::PutWord(uint32_t word) {
 }
 
 void RtcmDec_RegisterWithEngine() {
-  DigimodeModems.RtcmInit = [](int channel, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
-                               T_DigimodeFifo* /*rx_fifo: written through the channel's receive queue*/) {
-    if (CRtcmDec* d = Rtcm_Decoder(channel)) d->Init(mode_block, shared);
-  };
+  DigimodeModems.RtcmInit =
+      [](int channel, T_DigimodeModeBlock* mode_block, T_DigimodeSharedBlock* shared,
+         T_DigimodeFifo* /*rx_fifo: written through the channel's receive queue*/) {
+        if (CRtcmDec* d = Rtcm_Decoder(channel)) d->Init(mode_block, shared);
+      };
   DigimodeModems.RtcmPutBit = [](int channel, float bit, int value1, int value2) {
     if (CRtcmDec* d = Rtcm_Decoder(channel)) d->PutBit(bit > 0.0f ? 1 : 0, value1, value2);
   };

@@ -10,9 +10,9 @@
 
 #include "analyser/digimodes/digimode_plugin_abi.h"
 
-constexpr int RTCM_MAX_WORDS = 64;       // words of one message, header included
-constexpr int RTCM_SATELLITES = 33;      // satellite numbers 0..32
-constexpr int RTCM_VALID_SECONDS = 60;   // a correction's life
+constexpr int RTCM_MAX_WORDS = 64;      // words of one message, header included
+constexpr int RTCM_SATELLITES = 33;     // satellite numbers 0..32
+constexpr int RTCM_VALID_SECONDS = 60;  // a correction's life
 constexpr double RTCM_NO_CORRECTION = -9e99;
 constexpr uint32_t RTCM_PARITY_FAILED = 1u << 30;  // marks a stored word whose parity failed
 constexpr uint32_t RTCM_PREAMBLE = 0x66;
@@ -78,10 +78,10 @@ class CRtcmDec {
   T_DigimodeModeBlock* mode_block = nullptr;
   T_DigimodeSharedBlock* shared = nullptr;
   int32_t enabled = 0;
-  uint32_t word_reg = 0;              // the last 30 bits, the newest in bit 0
-  uint32_t prev_bits = 0;             // bits that left the window (bits 1, 0: D29*, D30*)
-  int32_t bit_pos = 0;                // 0..29
-  int32_t sync_score[30] = {};        // parity successes per position, 0..9
+  uint32_t word_reg = 0;        // the last 30 bits, the newest in bit 0
+  uint32_t prev_bits = 0;       // bits that left the window (bits 1, 0: D29*, D30*)
+  int32_t bit_pos = 0;          // 0..29
+  int32_t sync_score[30] = {};  // parity successes per position, 0..9
   int32_t histogram_countdown = 120;
   int32_t synced = 0;
   int32_t suppressed_count = 0;
@@ -90,8 +90,8 @@ class CRtcmDec {
   float udre_scale = 1.0f;
   int32_t zcount = 0;
   int32_t bit_time[2] = {};
-  double age_clock = 0.0;             // s
-  int32_t suppress = 0;               // the current message is rejected
+  double age_clock = 0.0;  // s
+  int32_t suppress = 0;    // the current message is rejected
   T_RtcmCorrection corrections[RTCM_SATELLITES] = {};
 };
 

@@ -23,9 +23,12 @@ namespace {
 // The data bits (1 = d1 ... 24 = d24) in each parity bit D25 ... D30, and whether it starts from
 // D29* (else D30*) of the word before.
 const std::vector<std::vector<int>> kParityTerms = {
-    {1, 2, 3, 5, 6, 10, 11, 12, 13, 14, 17, 18, 20, 23},     {2, 3, 4, 6, 7, 11, 12, 13, 14, 15, 18, 19, 21, 24},
-    {1, 3, 4, 5, 7, 8, 12, 13, 14, 15, 16, 19, 20, 22},      {2, 4, 5, 6, 8, 9, 13, 14, 15, 16, 17, 20, 21, 23},
-    {1, 3, 5, 6, 7, 9, 10, 14, 15, 16, 17, 18, 21, 22, 24}, {3, 5, 6, 8, 9, 10, 11, 13, 15, 19, 22, 23, 24}};
+    {1, 2, 3, 5, 6, 10, 11, 12, 13, 14, 17, 18, 20, 23},
+    {2, 3, 4, 6, 7, 11, 12, 13, 14, 15, 18, 19, 21, 24},
+    {1, 3, 4, 5, 7, 8, 12, 13, 14, 15, 16, 19, 20, 22},
+    {2, 4, 5, 6, 8, 9, 13, 14, 15, 16, 17, 20, 21, 23},
+    {1, 3, 5, 6, 7, 9, 10, 14, 15, 16, 17, 18, 21, 22, 24},
+    {3, 5, 6, 8, 9, 10, 11, 13, 15, 19, 22, 23, 24}};
 const bool kFromD29[6] = {true, false, true, false, false, true};
 
 struct Encoder {
@@ -46,7 +49,8 @@ struct Encoder {
     d29 = parity[4];
     d30 = parity[5];
   }
-  void Message(int type, int station, int zcount, int sequence, int health, const std::vector<uint32_t>& data) {
+  void Message(int type, int station, int zcount, int sequence, int health,
+               const std::vector<uint32_t>& data) {
     Word(0x66u << 16 | static_cast<uint32_t>(type) << 10 | static_cast<uint32_t>(station));
     Word(static_cast<uint32_t>(zcount) << 11 | static_cast<uint32_t>(sequence) << 8 |
          static_cast<uint32_t>(data.size()) << 3 | static_cast<uint32_t>(health));
@@ -81,14 +85,20 @@ struct Satellite {
 std::vector<uint32_t> Corrections(const std::vector<Satellite>& sats) {
   std::vector<std::pair<uint32_t, int>> fields;
   for (const Satellite& s : sats) {
-    fields.insert(fields.end(), {{s.scale, 1}, {s.udre, 2}, {s.id, 5}, {static_cast<uint32_t>(s.prc) & 0xFFFF, 16},
-                                 {static_cast<uint32_t>(s.rrc) & 0xFF, 8}, {s.iod, 8}});
+    fields.insert(fields.end(), {{s.scale, 1},
+                                 {s.udre, 2},
+                                 {s.id, 5},
+                                 {static_cast<uint32_t>(s.prc) & 0xFFFF, 16},
+                                 {static_cast<uint32_t>(s.rrc) & 0xFF, 8},
+                                 {s.iod, 8}});
   }
   return Pack(fields);
 }
 
-const std::vector<Satellite> kSats = {
-    {0, 0, 5, 1234, -12, 77}, {1, 2, 17, -321, 5, 3}, {0, 1, 29, -2, 127, 200}, {0, 3, 31, 32767, -128, 1}};
+const std::vector<Satellite> kSats = {{0, 0, 5, 1234, -12, 77},
+                                      {1, 2, 17, -321, 5, 3},
+                                      {0, 1, 29, -2, 127, 200},
+                                      {0, 3, 31, 32767, -128, 1}};
 
 class Rtcm : public DigimodeFixture {
  protected:
@@ -103,13 +113,15 @@ class Rtcm : public DigimodeFixture {
   }
   void Configure(int displayMode, const char* rejected = "") {
     DigimodeConfig[0].ChrDisplayMode = displayMode;
-    std::snprintf(DigimodeConfig[0].RejectedMessages, sizeof(DigimodeConfig[0].RejectedMessages), "%s", rejected);
+    std::snprintf(DigimodeConfig[0].RejectedMessages, sizeof(DigimodeConfig[0].RejectedMessages),
+                  "%s", rejected);
     Restart();
   }
   std::string Feed(const std::vector<int>& bits) {
     for (int b : bits) Digimode_PutRxBit(0, b ? 1.0f : -1.0f, 1700000000, 0);
     std::string text;
-    for (int code; (code = Digimode_GetRxChar(0)) >= 0;) text += code == DIGM_RX_DATE_TIME ? '@' : static_cast<char>(code);
+    for (int code; (code = Digimode_GetRxChar(0)) >= 0;)
+      text += code == DIGM_RX_DATE_TIME ? '@' : static_cast<char>(code);
     return text;
   }
   const CRtcmDec& Decoder() { return *Rtcm_Decoder(0); }
@@ -135,11 +147,14 @@ TEST_F(Rtcm, CleanStreamIsDecoded) {
   Configure(0);
   Encoder e;
   e.Noise(47, 3);
-  e.Message(1, 321, 4321, 5, 0, Corrections({kSats[0], kSats[1], kSats[2]}));  // lost to the synchronisation
+  e.Message(1, 321, 4321, 5, 0,
+            Corrections({kSats[0], kSats[1], kSats[2]}));  // lost to the synchronisation
   e.Message(1, 321, 4322, 6, 0, Corrections({kSats[0], kSats[1], kSats[2]}));
   e.Message(9, 321, 4323, 7, 3, Corrections({kSats[3]}));
   // A NUL inside the text shows as '#', in the last word it ends the text.
-  e.Message(16, 321, 4324, 0, 0, Pack({{'D', 8}, {'G', 8}, {0, 8}, {'P', 8}, {'S', 8}, {' ', 8}, {'o', 8}, {'k', 8}, {0, 8}}));
+  e.Message(
+      16, 321, 4324, 0, 0,
+      Pack({{'D', 8}, {'G', 8}, {0, 8}, {'P', 8}, {'S', 8}, {' ', 8}, {'o', 8}, {'k', 8}, {0, 8}}));
   const std::string text = Feed(e.bits);
   EXPECT_TRUE(Decoder().Synced());
   EXPECT_NE(text.find("\r@Msg1: RefID=321 L=5 Z=43:13.2 S=6 H=0 Corrections:"
@@ -184,7 +199,8 @@ TEST_F(Rtcm, HistogramAtSynchronisation) {
     count = sh.info_count;
   }
   ASSERT_EQ(atSync.size(), std::string("Sync-Histogram: ").size() + 30) << atSync;
-  EXPECT_EQ(atSync.substr(16 + 10, 1), "2") << atSync;  // a word ends at every 30th bit after the noise
+  EXPECT_EQ(atSync.substr(16 + 10, 1), "2")
+      << atSync;  // a word ends at every 30th bit after the noise
 }
 
 // One lost bit: the words no longer pass, synchronisation is lost, and found again at the new
@@ -205,8 +221,12 @@ TEST_F(Rtcm, BitSlip) {
   // The message with the slip and the one the boundary moves in are lost; the rest decode at the
   // new boundary, one bit earlier.
   EXPECT_EQ(text.find("RefID=200 L=2 Z=20:00.0 S=0"), std::string::npos) << text;
-  EXPECT_NE(text.find("Msg1: RefID=200 L=2 Z=20:02.4 S=4 H=0 Corrections:\r  SatID=17"), std::string::npos) << text;
-  EXPECT_NE(text.find("Msg1: RefID=200 L=2 Z=20:03.0 S=5 H=0 Corrections:\r  SatID=17"), std::string::npos) << text;
+  EXPECT_NE(text.find("Msg1: RefID=200 L=2 Z=20:02.4 S=4 H=0 Corrections:\r  SatID=17"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("Msg1: RefID=200 L=2 Z=20:03.0 S=5 H=0 Corrections:\r  SatID=17"),
+            std::string::npos)
+      << text;
   EXPECT_TRUE(Decoder().Synced());
 }
 
@@ -238,11 +258,12 @@ TEST_F(Rtcm, ParityErrors) {
   e.Message(1, 10, 100, 2, 0, Corrections({unused, kSats[2], kSats[3]}));
   e.Message(3, 10, 200, 3, 0, Pack({{0, 32}, {0, 32}, {0, 32}}));
   std::vector<int> tail(e.bits.begin() + static_cast<long>(start), e.bits.end());
-  tail[2 * 30 + 20] ^= 1;   // first data word: the first satellite
-  tail[7 * 30 + 27] ^= 1;   // the parity of the next message's header word
+  tail[2 * 30 + 20] ^= 1;  // first data word: the first satellite
+  tail[7 * 30 + 27] ^= 1;  // the parity of the next message's header word
   const std::string text = Feed(tail);
   EXPECT_NE(text.find("Corrections: (ParityError) \r  SatID=29"), std::string::npos) << text;
-  EXPECT_NE(text.find("Msg3: RefID=10 L=4 Z=02:00.0 S=3 H=0  (ParityError) "), std::string::npos) << text;
+  EXPECT_NE(text.find("Msg3: RefID=10 L=4 Z=02:00.0 S=3 H=0  (ParityError) "), std::string::npos)
+      << text;
   EXPECT_EQ(Decoder().GetPrc(23), RTCM_NO_CORRECTION);
   EXPECT_NEAR(Decoder().GetPrc(29), -0.04, 1e-6);
   EXPECT_EQ(Decoder().Correction(29).zcount, 100);
@@ -259,7 +280,8 @@ TEST_F(Rtcm, RejectedMessages) {
   const std::string text = Feed(e.bits);
   EXPECT_EQ(text.find("Msg1"), std::string::npos) << text;
   EXPECT_EQ(text.find("Msg9"), std::string::npos) << text;
-  EXPECT_NE(text.find("\r@Msg5: RefID=10 L=1 Z=00:36.0 S=3 H=0 Data= ABCDEF"), std::string::npos) << text;
+  EXPECT_NE(text.find("\r@Msg5: RefID=10 L=1 Z=00:36.0 S=3 H=0 Data= ABCDEF"), std::string::npos)
+      << text;
   EXPECT_EQ(Decoder().SuppressedCount(), 2);
   EXPECT_NEAR(Decoder().GetPrc(17), -102.72, 1e-3);
   Encoder n;
@@ -292,9 +314,11 @@ TEST_F(Rtcm, DisplayModes) {
   e.Message(1, 10, 0, 0, 0, Corrections({kSats[0]}));
   e.Message(1, 10, 0, 1, 0, Corrections({kSats[0]}));
   Configure(4);
-  EXPECT_NE(Feed(e.bits).find("\r  SatID=05 SF=0 UDRE=0 PRC=+1234 RRC=-12 IOD=77"), std::string::npos);
+  EXPECT_NE(Feed(e.bits).find("\r  SatID=05 SF=0 UDRE=0 PRC=+1234 RRC=-12 IOD=77"),
+            std::string::npos);
   Configure(3);
-  EXPECT_NE(Feed(e.bits).find("Msg1: RefID=10 L=2 Z=00:00.0 S=1 H=0 Data= 0504D2 F44DAA"), std::string::npos);
+  EXPECT_NE(Feed(e.bits).find("Msg1: RefID=10 L=2 Z=00:00.0 S=1 H=0 Data= 0504D2 F44DAA"),
+            std::string::npos);
   Configure(1);
   const std::string words = Feed(e.bits);
   EXPECT_NE(words.find(" *\r"), std::string::npos) << words;
@@ -317,9 +341,12 @@ TEST_F(Rtcm, DisplayModes) {
 TEST_F(Rtcm, ReferenceStationPosition) {
   Configure(0);
   const double a = 6378137.0, e2 = 6.69437999014e-3;
-  const double lat = 52.5 * std::numbers::pi / 180.0, lon = -13.4 * std::numbers::pi / 180.0, h = 100.0;
+  const double lat = 52.5 * std::numbers::pi / 180.0, lon = -13.4 * std::numbers::pi / 180.0,
+               h = 100.0;
   const double n = a / std::sqrt(1.0 - e2 * std::sin(lat) * std::sin(lat));
-  const auto cm = [](double metres) { return static_cast<uint32_t>(static_cast<int32_t>(std::lround(metres * 100.0))); };
+  const auto cm = [](double metres) {
+    return static_cast<uint32_t>(static_cast<int32_t>(std::lround(metres * 100.0)));
+  };
   const uint32_t x = cm((n + h) * std::cos(lat) * std::cos(lon));
   const uint32_t y = cm((n + h) * std::cos(lat) * std::sin(lon));
   const uint32_t z = cm((n * (1.0 - e2) + h) * std::sin(lat));
@@ -327,7 +354,9 @@ TEST_F(Rtcm, ReferenceStationPosition) {
   e.Message(3, 7, 0, 0, 0, Pack({{x, 32}, {y, 32}, {z, 32}}));
   e.Message(3, 7, 0, 1, 0, Pack({{x, 32}, {y, 32}, {z, 32}}));
   const std::string text = Feed(e.bits);
-  EXPECT_NE(text.find("Msg3: RefID=7 L=4 Z=00:00.0 S=1 H=0 N52\xB0" "30'00.0\" W013\xB0" "24'00.0\" h=100.0m"),
+  EXPECT_NE(text.find("Msg3: RefID=7 L=4 Z=00:00.0 S=1 H=0 N52\xB0"
+                      "30'00.0\" W013\xB0"
+                      "24'00.0\" h=100.0m"),
             std::string::npos)
       << text;
 }
@@ -335,21 +364,32 @@ TEST_F(Rtcm, ReferenceStationPosition) {
 // The beacon almanac: position, frequency, identity and the transmission of each beacon.
 TEST_F(Rtcm, BeaconAlmanac) {
   Configure(0);
-  // 47.5 N, 8.25 E (in units of 90 and 180 / 32768 degree: 47 29' 57.8", 8 15' 02.6"), 300 km, 294.5 kHz, health 0, broadcast 725, 100 bit/s, MSK, sync, no FEC.
+  // 47.5 N, 8.25 E (in units of 90 and 180 / 32768 degree: 47 29' 57.8", 8 15' 02.6"), 300 km,
+  // 294.5 kHz, health 0, broadcast 725, 100 bit/s, MSK, sync, no FEC.
   const auto beacon = Pack({{static_cast<uint32_t>(std::lround(47.5 * 32768 / 90)), 16},
-                            {static_cast<uint32_t>(std::lround(8.25 * 32768 / 180)), 16}, {300, 10}, {1045, 12},
-                            {0, 2}, {725, 10}, {2, 3}, {0, 1}, {1, 1}, {0, 1}});
+                            {static_cast<uint32_t>(std::lround(8.25 * 32768 / 180)), 16},
+                            {300, 10},
+                            {1045, 12},
+                            {0, 2},
+                            {725, 10},
+                            {2, 3},
+                            {0, 1},
+                            {1, 1},
+                            {0, 1}});
   Encoder e;
   e.Message(7, 7, 0, 0, 0, beacon);
   e.Message(7, 7, 0, 1, 0, beacon);
   const std::string text = Feed(e.bits);
-  EXPECT_NE(text.find("Beacon Almanac:\r  BcastID=725 Freq=294.5kHz Pos=N47\xB0" "29'57\" E008\xB0" "15'02\" 100 bit/sec MSK sync "),
+  EXPECT_NE(text.find("Beacon Almanac:\r  BcastID=725 Freq=294.5kHz Pos=N47\xB0"
+                      "29'57\" E008\xB0"
+                      "15'02\" 100 bit/sec MSK sync "),
             std::string::npos)
       << text;
 }
 
 // DGPS end to end: RTCM words sent by the MSK modulator as raw bits, with Gaussian noise (about
-// 6 dB in the symbol rate's bandwidth), decoded by the MSK demodulator of a channel set to the RTCM code set.
+// 6 dB in the symbol rate's bandwidth), decoded by the MSK demodulator of a channel set to the RTCM
+// code set.
 TEST_F(Rtcm, ThroughTheMskModem) {
   MskModem_RegisterWithEngine();
   for (int channel : {0, 1}) {
@@ -365,7 +405,8 @@ TEST_F(Rtcm, ThroughTheMskModem) {
   Restart(0);
   Restart(1);
   Encoder e;
-  for (int k = 0; k < 4; ++k) e.Message(1, 321, 4000 + k, k, 0, Corrections({kSats[0], kSats[1], kSats[2]}));
+  for (int k = 0; k < 4; ++k)
+    e.Message(1, 321, 4000 + k, k, 0, Corrections({kSats[0], kSats[1], kSats[2]}));
   for (int b : e.bits) Digimode_PutTxChar(0, b ? '1' : '0');
   Digimode_SetTxRxState(0, DIGIMODE_TRANSMIT);
   std::vector<float> audio = TransmitUntilFinished(0, 11025.0, 0.1, 60.0);
@@ -374,7 +415,9 @@ TEST_F(Rtcm, ThroughTheMskModem) {
   for (float& s : audio) s += noise(gen);
   Digimode_SetTxRxState(1, DIGIMODE_RECEIVE);
   const std::string text = ReceiveAll(1, audio, 11025.0);
-  EXPECT_NE(text.find("Msg1: RefID=321 L=5 Z=40:01.8 S=3 H=0 Corrections:\r  SatID=05"), std::string::npos) << text;
+  EXPECT_NE(text.find("Msg1: RefID=321 L=5 Z=40:01.8 S=3 H=0 Corrections:\r  SatID=05"),
+            std::string::npos)
+      << text;
   EXPECT_NEAR(Rtcm_Decoder(1)->GetPrc(29), -0.04, 1e-6);
 }
 

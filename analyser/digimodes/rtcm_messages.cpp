@@ -19,12 +19,18 @@ int32_t TwosComplement(uint32_t value, int bits) {
 // The factor of the UDRE limits by the station health.
 float UdreScale(int health) {
   switch (health) {
-    case 1: return 0.75f;
-    case 2: return 0.5f;
-    case 3: return 0.3f;
-    case 4: return 0.2f;
-    case 5: return 0.1f;
-    default: return 1.0f;
+    case 1:
+      return 0.75f;
+    case 2:
+      return 0.5f;
+    case 3:
+      return 0.3f;
+    case 4:
+      return 0.2f;
+    case 5:
+      return 0.1f;
+    default:
+      return 1.0f;
   }
 }
 
@@ -55,7 +61,8 @@ bool CRtcmDec::Rejected(int type) const {
     while (p < end && *p == ' ') ++p;
     if (p >= end || !std::isdigit(static_cast<unsigned char>(*p))) break;
     int number = 0;
-    for (int digits = 0; digits < 4 && p < end && std::isdigit(static_cast<unsigned char>(*p)); ++digits, ++p) {
+    for (int digits = 0; digits < 4 && p < end && std::isdigit(static_cast<unsigned char>(*p));
+         ++digits, ++p) {
       number = number * 10 + (*p - '0');
     }
     if (number == type) return true;
@@ -82,8 +89,8 @@ void CRtcmDec::DecodeMessage() {
   if (mode != 2) {
     const int minutes = static_cast<int>(zcount * 0.6 / 60.0);
     const double seconds = zcount * 0.6 - 60.0 * minutes;
-    Print("Msg%d: RefID=%d L=%d Z=%02d:%04.1f S=%d H=%d ", type, station, length, minutes, seconds, sequence,
-          health);
+    Print("Msg%d: RefID=%d L=%d Z=%02d:%04.1f S=%d H=%d ", type, station, length, minutes, seconds,
+          sequence, health);
     if (Failed(0) || Failed(1)) Print(" (ParityError) ");
     bool decoded = false;
     if ((type == 1 || type == 9) && mode != 3) decoded = DecodeCorrections();
@@ -132,15 +139,24 @@ bool CRtcmDec::DecodeCorrections() {
       c.valid_seconds = RTCM_VALID_SECONDS;
     }
     if (mode == 4) {
-      Print("\r  SatID=%02d SF=%d UDRE=%d PRC=%+05d RRC=%+03d IOD=%d", id, scale, udre, prcRaw, rrcRaw, iod);
+      Print("\r  SatID=%02d SF=%d UDRE=%d PRC=%+05d RRC=%+03d IOD=%d", id, scale, udre, prcRaw,
+            rrcRaw, iod);
       continue;
     }
     char limit[24];
     switch (udre) {
-      case 0: std::snprintf(limit, sizeof(limit), "<%gm", udre_scale * 1.0); break;
-      case 1: std::snprintf(limit, sizeof(limit), "<%gm", udre_scale * 4.0); break;
-      case 2: std::snprintf(limit, sizeof(limit), "<%gm", udre_scale * 8.0); break;
-      default: std::snprintf(limit, sizeof(limit), ">%gm", udre_scale * 8.0); break;
+      case 0:
+        std::snprintf(limit, sizeof(limit), "<%gm", udre_scale * 1.0);
+        break;
+      case 1:
+        std::snprintf(limit, sizeof(limit), "<%gm", udre_scale * 4.0);
+        break;
+      case 2:
+        std::snprintf(limit, sizeof(limit), "<%gm", udre_scale * 8.0);
+        break;
+      default:
+        std::snprintf(limit, sizeof(limit), ">%gm", udre_scale * 8.0);
+        break;
     }
     Print("\r  SatID=%02d UDRE:%s PRC=%+6.2fm RRC=%+6.3fm/s IOD=%d ", id, limit, prc, rrc, iod);
   }
@@ -156,7 +172,8 @@ bool CRtcmDec::DecodeReferenceStation() {
   const double z = static_cast<int32_t>(Field(64, 32)) * 0.01;
   if (DisplayMode() == 4) {
     Print("X=%ld Y=%ld Z=%ld", static_cast<long>(static_cast<int32_t>(Field(0, 32))),
-          static_cast<long>(static_cast<int32_t>(Field(32, 32))), static_cast<long>(static_cast<int32_t>(Field(64, 32))));
+          static_cast<long>(static_cast<int32_t>(Field(32, 32))),
+          static_cast<long>(static_cast<int32_t>(Field(64, 32))));
   } else {
     double lat, lon, height;
     Rtcm_EcefToGeodetic(x, y, z, &lat, &lon, &height);
@@ -184,13 +201,15 @@ bool CRtcmDec::DecodeAlmanac() {
     const int sync = static_cast<int>(Field(first + 70, 1));
     const int coding = static_cast<int>(Field(first + 71, 1));
     if (DisplayMode() == 4) {
-      Print("\r  BcastID=%d Freq=%d Lat=%d Lon=%d Baud=%d Mod=%d Syn=%d FEC=%d", id, frequency, lat, lon, rate,
-            modulation, sync, coding);
+      Print("\r  BcastID=%d Freq=%d Lat=%d Lon=%d Baud=%d Mod=%d Syn=%d FEC=%d", id, frequency, lat,
+            lon, rate, modulation, sync, coding);
     } else {
       char position[48];
-      Rtcm_FormatPosition(position, sizeof(position), lat * 90.0 / 32768.0, lon * 180.0 / 32768.0, 0);
-      Print("\r  BcastID=%d Freq=%5.1fkHz Pos=%s %s %s %s%s", id, frequency * 0.1 + 190.0, position, kBitRates[rate],
-            modulation ? "FSK" : "MSK", sync ? "sync " : "async", coding ? " FEC" : "");
+      Rtcm_FormatPosition(position, sizeof(position), lat * 90.0 / 32768.0, lon * 180.0 / 32768.0,
+                          0);
+      Print("\r  BcastID=%d Freq=%5.1fkHz Pos=%s %s %s %s%s", id, frequency * 0.1 + 190.0, position,
+            kBitRates[rate], modulation ? "FSK" : "MSK", sync ? "sync " : "async",
+            coding ? " FEC" : "");
     }
     if (Failed(2 + b) || Failed(3 + b) || Failed(4 + b)) Print(" (ParityError) ");
   }

@@ -48,7 +48,8 @@ void Rtcm_EcefToGeodetic(double x, double y, double z, double* lat, double* lon,
   const double pp = f / (3.0 * k * k * g * g);
   const double q = std::sqrt(1.0 + 2.0 * e4 * pp);
   const double r0 = -(pp * kE2 * p) / (1.0 + q) +
-                    std::sqrt(kA2Half * (1.0 + 1.0 / q) - pp * (1.0 - kE2) * z * z / (q * (1.0 + q)) - pp * p2 / 2.0);
+                    std::sqrt(kA2Half * (1.0 + 1.0 / q) -
+                              pp * (1.0 - kE2) * z * z / (q * (1.0 + q)) - pp * p2 / 2.0);
   const double t = p - kE2 * r0;
   const double u = std::sqrt(t * t + z * z);
   const double v = std::sqrt(t * t + (1.0 - kE2) * z * z);
@@ -71,10 +72,10 @@ void Rtcm_FormatPosition(char* dest, int size, double lat_deg, double lon_deg, i
   const char ns = lat_deg < 0.0 ? 'S' : 'N';
   const char ew = lon_deg < 0.0 ? 'W' : 'E';
   if (format == 0) {
-    std::snprintf(dest, size, "%c%02d\xB0%02d'%02d\" %c%03d\xB0%02d'%02d\"", ns, a.degrees, a.minutes, a.seconds, ew,
-                  o.degrees, o.minutes, o.seconds);
+    std::snprintf(dest, size, "%c%02d\xB0%02d'%02d\" %c%03d\xB0%02d'%02d\"", ns, a.degrees,
+                  a.minutes, a.seconds, ew, o.degrees, o.minutes, o.seconds);
   } else {
-    std::snprintf(dest, size, "%c%02d\xB0%02d'%02d.%d\" %c%03d\xB0%02d'%02d.%d\"", ns, a.degrees, a.minutes, a.seconds,
-                  a.tenths, ew, o.degrees, o.minutes, o.seconds, o.tenths);
+    std::snprintf(dest, size, "%c%02d\xB0%02d'%02d.%d\" %c%03d\xB0%02d'%02d.%d\"", ns, a.degrees,
+                  a.minutes, a.seconds, a.tenths, ew, o.degrees, o.minutes, o.seconds, o.tenths);
   }
 }

@@ -47,28 +47,28 @@ TEST_F(SerialFraming, FramedPatterns) {
     const char* bits;
   };
   const Case cases[] = {
-      {CODESET_ASCII7, 'A', {1, 0, 1, 0}, "010000011"},        // start, LSB first, stop
+      {CODESET_ASCII7, 'A', {1, 0, 1, 0}, "010000011"},  // start, LSB first, stop
       {CODESET_BAUDOT, 'A', {1, 0, 1, 0}, "0110001"},
-      {CODESET_ASCII8, 0xC1, {0, 0, 0, 0}, "10000011"},         // all eight data bits
-      {CODESET_ASCII7, 'A', {1, 1, 1, 0}, "0100000101"},       // even parity: two ones, parity 0
-      {CODESET_ASCII7, 'C', {1, 1, 1, 0}, "01100001 11"},      // three ones, parity 1
-      {CODESET_ASCII7, 'A', {1, 2, 1, 0}, "0100000111"},       // odd parity
-      {CODESET_ASCII7, 'A', {1, 3, 2, 0}, "01000001011"},      // parity always 0, two stop bits
-      {CODESET_ASCII7, 'A', {1, 4, 3, 0}, "01000001111"},      // parity always 1, 1.5 as two
-      {CODESET_ASCII7, 'A', {1, 0, 1, 1}, "010000011"},        // MSB first: 1000001 reads the same
-      {CODESET_ASCII7, 'a', {1, 0, 1, 1}, "011000011"},        // 1100001 MSB first
-      {CODESET_ASCII7, 'A', {2, 0, 1, 0}, "110000010"},        // inverted line: start 1, stop 0
+      {CODESET_ASCII8, 0xC1, {0, 0, 0, 0}, "10000011"},    // all eight data bits
+      {CODESET_ASCII7, 'A', {1, 1, 1, 0}, "0100000101"},   // even parity: two ones, parity 0
+      {CODESET_ASCII7, 'C', {1, 1, 1, 0}, "01100001 11"},  // three ones, parity 1
+      {CODESET_ASCII7, 'A', {1, 2, 1, 0}, "0100000111"},   // odd parity
+      {CODESET_ASCII7, 'A', {1, 3, 2, 0}, "01000001011"},  // parity always 0, two stop bits
+      {CODESET_ASCII7, 'A', {1, 4, 3, 0}, "01000001111"},  // parity always 1, 1.5 as two
+      {CODESET_ASCII7, 'A', {1, 0, 1, 1}, "010000011"},    // MSB first: 1000001 reads the same
+      {CODESET_ASCII7, 'a', {1, 0, 1, 1}, "011000011"},    // 1100001 MSB first
+      {CODESET_ASCII7, 'A', {2, 0, 1, 0}, "110000010"},    // inverted line: start 1, stop 0
       {CODESET_ASCII7, DIGIMODE_CHAR_IDLE, {1, 0, 1, 0}, "011111111"},  // idle: all ones
       {CODESET_ASCII7, DIGIMODE_CHAR_IDLE, {2, 0, 1, 0}, "100000000"},  // inverted: all zeros
       {CODESET_ASCII8, DIGIMODE_CHAR_IDLE, {0, 0, 0, 0}, "11111111"},
-      {CODESET_BAUDOT, 'Z', {1, 0, 2, 1}, "01000111"},         // 0x11 MSB first, two stop bits
+      {CODESET_BAUDOT, 'Z', {1, 0, 2, 1}, "01000111"},  // 0x11 MSB first, two stop bits
       {CODESET_BAUDOT, DIGIMODE_CHAR_IDLE, {1, 0, 1, 0}, "0000001"},  // NUL
-      {CODESET_VARICODE, 'e', {1, 1, 1, 0}, "1100"},           // no framing; the gap is part
+      {CODESET_VARICODE, 'e', {1, 1, 1, 0}, "1100"},                  // no framing; the gap is part
       {CODESET_VARICODE, ' ', {0, 0, 0, 0}, "100"},
       {CODESET_VARICODE, DIGIMODE_CHAR_IDLE, {0, 0, 0, 0}, "0"},
       {CODESET_BITS, '1', {1, 1, 1, 0}, "1"},
       {CODESET_BITS, '0', {1, 1, 1, 0}, "0"},
-      {CODESET_VARICODE_WSQ2, 'A', {1, 0, 1, 0}, ""},          // no built-in coder
+      {CODESET_VARICODE_WSQ2, 'A', {1, 0, 1, 0}, ""},  // no built-in coder
   };
   for (const Case& c : cases) {
     SetFraming(0, c.codeset, c.framing);
@@ -115,7 +115,8 @@ TEST_F(SerialFraming, PseudoRandomPatternsFollowTheSeed) {
   ASSERT_EQ(expected.size(), 5u);
   for (double pattern : expected) {
     int count = 0;
-    EXPECT_EQ(Digimode_EncodeChar(0, CODESET_PSEUDO_RANDOM, 'x', &count, nullptr, nullptr), pattern);
+    EXPECT_EQ(Digimode_EncodeChar(0, CODESET_PSEUDO_RANDOM, 'x', &count, nullptr, nullptr),
+              pattern);
     EXPECT_EQ(count, 8);
   }
 }
@@ -169,7 +170,8 @@ TEST_F(SerialFraming, FramedCharactersComeBack) {
         }
       }
       PutBits(0, idle);
-      EXPECT_EQ(Received(0), expected) << "code set " << codeset << " start " << f.start << " parity " << f.parity;
+      EXPECT_EQ(Received(0), expected)
+          << "code set " << codeset << " start " << f.start << " parity " << f.parity;
     }
   }
 }
@@ -190,8 +192,8 @@ TEST_F(SerialFraming, StopBitsAndIdle) {
   SetFraming(0, CODESET_ASCII8, {1, 0, 2, 0});
   Restart();
   PutBits(0, "1 0 10000010 0 0 1 1 1");  // 'A', two low bits before the two stop bits
-  PutBits(0, "0 11111111 1 1");           // 0xFF, the idle value
-  PutBits(0, "0 01000010 1 1");           // 'B'
+  PutBits(0, "0 11111111 1 1");          // 0xFF, the idle value
+  PutBits(0, "0 01000010 1 1");          // 'B'
   EXPECT_EQ(Received(0), (std::vector<int>{'A', 'B'}));
 }
 
@@ -205,7 +207,7 @@ TEST_F(SerialFraming, SynchronousWithoutStartBit) {
 
 TEST_F(SerialFraming, VaricodeAndRawBits) {
   DigimodeConfig[0].CodesetNr = CODESET_VARICODE;
-  PutBits(0, "1100");  // 'e'
+  PutBits(0, "1100");                                // 'e'
   PutBits(0, "0000 101 00 1 00 1010101011 00 000");  // t, space, NUL (delivered as code 0)
   EXPECT_EQ(Received(0), (std::vector<int>{'e', 't', ' ', 0}));
   DigimodeConfig[0].CodesetNr = CODESET_BITS;
@@ -219,7 +221,9 @@ TEST_F(SerialFraming, VaricodeAndRawBits) {
 TEST_F(SerialFraming, RtcmBitsGoToTheDecoder) {
   static std::vector<std::tuple<int, float, int, int>> bits;
   bits.clear();
-  DigimodeModems.RtcmPutBit = [](int channel, float bit, int a, int b) { bits.emplace_back(channel, bit, a, b); };
+  DigimodeModems.RtcmPutBit = [](int channel, float bit, int a, int b) {
+    bits.emplace_back(channel, bit, a, b);
+  };
   DigimodeConfig[2].CodesetNr = CODESET_RTCM;
   Digimode_PutRxBit(2, 1.0f, 7, 9);
   Digimode_PutRxBit(2, -1.0f, 8, 0);

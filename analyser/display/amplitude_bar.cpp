@@ -5,8 +5,7 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
 
-int AmplBarValueToPixel(const T_FreqScaleLayout* layout, double value)
-{
+int AmplBarValueToPixel(const T_FreqScaleLayout* layout, double value) {
   const int size = layout->PartSize[FREQSCALE_BAR_PART];
   const double range = UConfig.Display[0].AmplitudeBarRange;
   if (range > 0.01) value = value / range * 100;
@@ -18,8 +17,7 @@ int AmplBarValueToPixel(const T_FreqScaleLayout* layout, double value)
 }
 
 uint32_t AmplBarPixelColour(const T_SPECTRUM* spectrum, const T_FreqScaleLayout* layout,
-                            int position)
-{
+                            int position) {
   uint32_t colour = static_cast<uint32_t>(UConfig.Display[0].AmplBarBgColor) & 0xFFFFFF;
   if (!SpectrumHeaderIsSound(spectrum)) return colour;
   const int p = position & 0xFFFF;

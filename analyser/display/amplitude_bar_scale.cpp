@@ -20,8 +20,7 @@ struct T_BarSteps {
   double minor, major;
 };
 
-T_BarSteps BarSteps(const T_SpectrumDisplayConfig* cfg, bool vertical, int size, int h)
-{
+T_BarSteps BarSteps(const T_SpectrumDisplayConfig* cfg, bool vertical, int size, int h) {
   const double r = cfg->AmplitudeBarRange;
   T_BarSteps s{};
   if (cfg->AmplitudeBarOpts & AMPLBAR_LOGARITHMIC) {
@@ -45,10 +44,8 @@ T_BarSteps BarSteps(const T_SpectrumDisplayConfig* cfg, bool vertical, int size,
 
 }  // namespace
 
-void DrawAmplitudeBarScale(int a, const T_SpectrumDisplayConfig* cfg, T_Bitmap* bitmap,
-                           int strip, int gridMode, int labels, int labelBackground,
-                           int lineColour)
-{
+void DrawAmplitudeBarScale(int a, const T_SpectrumDisplayConfig* cfg, T_Bitmap* bitmap, int strip,
+                           int gridMode, int labels, int labelBackground, int lineColour) {
   if (bitmap == nullptr || bitmap->isNull()) return;
   T_FreqScaleLayout layout;
   GetFreqScaleLayout(a, bitmap->width(), bitmap->height(), strip, &layout);
@@ -63,8 +60,10 @@ void DrawAmplitudeBarScale(int a, const T_SpectrumDisplayConfig* cfg, T_Bitmap* 
   CPlotCanvas canvas(bitmap);
   if (!gridMode && labelBackground >= 0) {
     canvas.brushColour = static_cast<uint32_t>(labelBackground);
-    if (vertical) canvas.FillRect(0, start, bitmap->width(), end + 1);
-    else canvas.FillRect(start, 0, end + 1, bitmap->height());
+    if (vertical)
+      canvas.FillRect(0, start, bitmap->width(), end + 1);
+    else
+      canvas.FillRect(start, 0, end + 1, bitmap->height());
   }
   SetScaleDrawStyle(&canvas, 0, lineColour, labelBackground);
   SelectScaleFont(&canvas);
@@ -105,8 +104,10 @@ void DrawAmplitudeBarScale(int a, const T_SpectrumDisplayConfig* cfg, T_Bitmap* 
     const int labelLength = vertical ? h : tw;
     const int labelStart = pixel - labelLength / 2;
     if (labelStart <= labelEnd || labelStart + labelLength > size) continue;
-    if (vertical) canvas.TextOut(10, end - pixel - h / 2, text.c_str());
-    else canvas.TextOut(start + labelStart, 9, text.c_str());
+    if (vertical)
+      canvas.TextOut(10, end - pixel - h / 2, text.c_str());
+    else
+      canvas.TextOut(start + labelStart, 9, text.c_str());
     suffixPending = false;
     labelEnd = labelStart + labelLength - 1 + wM / 2;
   }

@@ -8,6 +8,5 @@
 // Draws the scale of analyser a's bar into `bitmap` (strip -1: the whole image). Grid mode:
 // only major ticks and no background. labelBackground -1 gives transparent labels; colours are
 // 0x00BBGGRR.
-void DrawAmplitudeBarScale(int a, const T_SpectrumDisplayConfig* cfg, T_Bitmap* bitmap,
-                           int strip, int gridMode, int labels, int labelBackground,
-                           int lineColour);
+void DrawAmplitudeBarScale(int a, const T_SpectrumDisplayConfig* cfg, T_Bitmap* bitmap, int strip,
+                           int gridMode, int labels, int labelBackground, int lineColour);

@@ -3,8 +3,7 @@
 #include "analyser/settings/user_config.h"
 
 void GetAmplitudeScale(int width, int height, float amplMin, float amplMax, float* scale,
-                       float* offset, int* pixelSpan)
-{
+                       float* offset, int* pixelSpan) {
   if (amplMax <= amplMin) {
     amplMin = -200;
     amplMax = 200;
@@ -23,8 +22,7 @@ void GetAmplitudeScale(int width, int height, float amplMin, float amplMax, floa
   *pixelSpan = span;
 }
 
-bool AmplitudeToPixel(float value, int* pixel, float scale, float offset, int limit)
-{
+bool AmplitudeToPixel(float value, int* pixel, float scale, float offset, int limit) {
   const float v = value * scale + offset;
   if (!(v >= 0)) {  // NaN too
     *pixel = 0;

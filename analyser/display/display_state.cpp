@@ -22,13 +22,12 @@ struct T_PaletteAnchor {
 
 // The built-in palette's anchor entries; between them the components run linearly.
 constexpr T_PaletteAnchor kDefaultAnchors[] = {
-    {0, 0, 0, 3},       {64, 0, 0, 253},    {65, 2, 0, 255},     {96, 180, 0, 108},
-    {127, 255, 16, 0},  {160, 254, 135, 0}, {191, 255, 248, 0},  {194, 255, 255, 2},
+    {0, 0, 0, 3},         {64, 0, 0, 253},      {65, 2, 0, 255},    {96, 180, 0, 108},
+    {127, 255, 16, 0},    {160, 254, 135, 0},   {191, 255, 248, 0}, {194, 255, 255, 2},
     {224, 254, 255, 129}, {255, 255, 255, 255},
 };
 
-int Interpolate(int a, int b, int step, int steps)
-{
+int Interpolate(int a, int b, int step, int steps) {
   // Rounded to the nearest integer; steps is positive.
   const int num = a * (steps - step) + b * step;
   return (2 * num + steps) / (2 * steps);
@@ -36,8 +35,7 @@ int Interpolate(int a, int b, int step, int steps)
 
 }  // namespace
 
-void InitAnalyserDisplayState(T_AnalyserDisplayState* state)
-{
+void InitAnalyserDisplayState(T_AnalyserDisplayState* state) {
   std::memset(state, 0, sizeof(*state));
   state->iStartValue = 16;
   state->iCurrentLine = -1;
@@ -45,8 +43,7 @@ void InitAnalyserDisplayState(T_AnalyserDisplayState* state)
   state->iRedrawLine = -1;
 }
 
-void SpecDisp_Init()
-{
+void SpecDisp_Init() {
   std::memset(&SpecDispState, 0, sizeof(SpecDispState));
   for (double& offset : SpecDispState.VisualAgcOffsets) offset = SPECDISP_AGC_NOT_SET;
   for (int& counter : SpecDispState.PeakHoldCounters) counter = -1;
@@ -56,8 +53,7 @@ void SpecDisp_Init()
   CLI_InitLongTermAverage(1, 0);
 }
 
-void SpecDisp_Exit()
-{
+void SpecDisp_Exit() {
   for (T_WaterfallAverage& average : SpecDispState.WaterfallAverages) {
     UTL_free(average.pValues);
     average.pValues = nullptr;
@@ -75,8 +71,7 @@ void SpecDisp_Exit()
   ResetPeakHold();
 }
 
-void InitDefaultPalette(int n)
-{
+void InitDefaultPalette(int n) {
   if (n < 0 || n >= SPECDISP_ANALYSERS * SPECDISP_PARTS) return;
   T_LogPalette* palette = &SpecDispState.Palettes[n / SPECDISP_PARTS][n % SPECDISP_PARTS];
   Palette_Init(palette);
@@ -94,8 +89,7 @@ void InitDefaultPalette(int n)
   }
 }
 
-const char* ShowStatusText(int code, const char* text)
-{
+const char* ShowStatusText(int code, const char* text) {
   if (SPECDISP_Peers.IsMainWindowClosing && SPECDISP_Peers.IsMainWindowClosing()) return text;
   const int slot = code & (SPECDISP_STATUS_SLOTS - 1);
   char* destination = SpecDispState.StatusTexts[slot];

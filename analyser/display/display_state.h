@@ -15,37 +15,37 @@
 #include "analyser/settings/spectrum_settings.h"
 #include "analyser/spectrum/spectrum_record.h"
 
-inline constexpr int SPECDISP_ANALYSERS = CFG_ANALYSERS;    // 2
-inline constexpr int SPECDISP_PARTS = CFG_DISPLAY_PARTS;    // 6: channels 1..4, correlogram, bar
-inline constexpr int SPECDISP_ADJUSTED_PALETTES = 6;        // per analyser, one per channel
+inline constexpr int SPECDISP_ANALYSERS = CFG_ANALYSERS;  // 2
+inline constexpr int SPECDISP_PARTS = CFG_DISPLAY_PARTS;  // 6: channels 1..4, correlogram, bar
+inline constexpr int SPECDISP_ADJUSTED_PALETTES = 6;      // per analyser, one per channel
 inline constexpr int SPECDISP_STATUS_SLOTS = 16;
 inline constexpr int SPECDISP_STATUS_SLOT_SIZE = 96;
-inline constexpr int SPECDISP_STATUS_TEXT_MAX = 80;         // characters a slot shows
+inline constexpr int SPECDISP_STATUS_TEXT_MAX = 80;  // characters a slot shows
 inline constexpr int SPECDISP_HIT_LISTS = 5;
 // The click lists: what the painters of the scale and the graph drew that the mouse may hit.
 inline constexpr int HITLIST_SCALE_FREQ_LIST = 0;  // frequency-list ticks on the scale, entry id
 inline constexpr int HITLIST_GRAPH_FREQ_LIST = 1;  // frequency-list labels in the graph
-inline constexpr int HITLIST_FILTER_EDGES = 2;     // filter x 256 + mark (0 zero, 1 lo, 2 hi, 3 band)
-inline constexpr int HITLIST_SCALE_DECODERS = 3;   // decoder ticks on the scale, channel 0..3
-inline constexpr int HITLIST_GRAPH_DECODERS = 4;   // decoder labels in the graph
+inline constexpr int HITLIST_FILTER_EDGES = 2;  // filter x 256 + mark (0 zero, 1 lo, 2 hi, 3 band)
+inline constexpr int HITLIST_SCALE_DECODERS = 3;  // decoder ticks on the scale, channel 0..3
+inline constexpr int HITLIST_GRAPH_DECODERS = 4;  // decoder labels in the graph
 inline constexpr int SPECDISP_PEAK_CHANNELS = 2;
 inline constexpr int SPECDISP_PEAK_COUNTERS = 8;
 inline constexpr int SPECDISP_PENDING_TEXTS = 64;
-inline constexpr double SPECDISP_AGC_NOT_SET = 1e300;       // visual-AGC offset not yet set
+inline constexpr double SPECDISP_AGC_NOT_SET = 1e300;  // visual-AGC offset not yet set
 
 // Per-analyser waterfall state. The waterfall update code owns further fields of its own.
 struct T_AnalyserDisplayState {
-  int iSweepCount;             // completed waterfall sweeps
-  int iTriggerState;           // 0..3 of the live analyser pump; 2 = running or capturing
-  int iStartValue;             // 16 from the initialisation
-  int iLineCapacity;           // lines that fit into the waterfall bitmap
-  int iCurrentLine;            // line index, -1 = start again at the first line
-  int iLinesLeft;              // lines left in a triggered sweep
-  double dblNewestLineTime;    // UTC of the newest line, Unix seconds
+  int iSweepCount;           // completed waterfall sweeps
+  int iTriggerState;         // 0..3 of the live analyser pump; 2 = running or capturing
+  int iStartValue;           // 16 from the initialisation
+  int iLineCapacity;         // lines that fit into the waterfall bitmap
+  int iCurrentLine;          // line index, -1 = start again at the first line
+  int iLinesLeft;            // lines left in a triggered sweep
+  double dblNewestLineTime;  // UTC of the newest line, Unix seconds
   int iLinesDrawn;
   double dblSecondsPerLine;
-  int iInterpreterLine;        // line number kept for the interpreter, -1 at initialisation
-  int iNewStripRequest;        // non-zero: start a new strip
+  int iInterpreterLine;          // line number kept for the interpreter, -1 at initialisation
+  int iNewStripRequest;          // non-zero: start a new strip
   double dblStripStartTimes[4];  // pending strip starts, 0 = free
   // The redraw of the waterfall from the spectrum buffer: the next line to paint (-1 idle), the
   // running index of the newest spectrum when it started, and its pending time marks (the
@@ -54,45 +54,45 @@ struct T_AnalyserDisplayState {
   int64_t llRedrawNewestIndex;
   double dblPendingMarkTimes[2];
   int iPendingMarkCounts[2];
-  int iLabelHeight;            // text height of the last text label written
+  int iLabelHeight;  // text height of the last text label written
 };
 
 struct T_ReadoutCursor {
-  int iFlags;                  // 0x1 the cursor is locked
-  double dblAmplitude;         // read at the cursor
-  double dblFrequency;         // Hz
-  double dblTime;              // UTC, Unix seconds
+  int iFlags;           // 0x1 the cursor is locked
+  double dblAmplitude;  // read at the cursor
+  double dblFrequency;  // Hz
+  double dblTime;       // UTC, Unix seconds
 };
 
 struct T_WaterfallAverage {
-  float* pValues;              // tracked heap block, or null
-  int iSize;                   // floats in pValues
-  int iCount;                  // spectra averaged so far
+  float* pValues;  // tracked heap block, or null
+  int iSize;       // floats in pValues
+  int iCount;      // spectra averaged so far
 };
 
 struct T_PeakHoldChannel {
-  T_SPECTRUM* pOlder;          // covers between h and 2h spectra
-  T_SPECTRUM* pNewer;          // collects the spectra since the last shift
+  T_SPECTRUM* pOlder;  // covers between h and 2h spectra
+  T_SPECTRUM* pNewer;  // collects the spectra since the last shift
 };
 
 // The per-line spectrum averages of one row: one slot per waterfall line, each the count of
 // spectra summed and three floats per bin (a plain spectrum uses the first as its sum, a
 // direction spectrum all three as a vector).
 struct T_SpectrumAverageRow {
-  int64_t iAllocatedFloats;    // floats in pValues; 64-bit, so a large waterfall cannot wrap
-  int iLineCount;              // slots
-  int iComponents;             // 3
-  int iSlotLength;             // floats per slot: 3 x bins + 1
-  float* pValues;              // tracked heap block "SpAvrg", or null
-  int iVectorMode;             // 1: direction vectors
+  int64_t iAllocatedFloats;  // floats in pValues; 64-bit, so a large waterfall cannot wrap
+  int iLineCount;            // slots
+  int iComponents;           // 3
+  int iSlotLength;           // floats per slot: 3 x bins + 1
+  float* pValues;            // tracked heap block "SpAvrg", or null
+  int iVectorMode;           // 1: direction vectors
 };
 
 // Where the watch traces of the previous waterfall line ended, so the next line connects.
 struct T_WatchTraceState {
-  int iStart;                  // along the strip
-  int iLine;                   // across it: the line's row (or column)
+  int iStart;  // along the strip
+  int iLine;   // across it: the line's row (or column)
   int iExtent;
-  int LastPositions[100];      // per watch channel, along the strip
+  int LastPositions[100];  // per watch channel, along the strip
 };
 
 struct T_SpecDispState {
@@ -100,8 +100,8 @@ struct T_SpecDispState {
   T_ReadoutCursor Cursors[2];
   char StatusTexts[SPECDISP_STATUS_SLOTS][SPECDISP_STATUS_SLOT_SIZE];
   int iStatusSlotShown;
-  double VisualAgcOffsets[SPECDISP_PARTS];     // dB; SPECDISP_AGC_NOT_SET until the first line
-  double ScopeSweepFmin[CFG_FFT_CHANNELS];     // Hz, the radio's scope sweep per display channel
+  double VisualAgcOffsets[SPECDISP_PARTS];  // dB; SPECDISP_AGC_NOT_SET until the first line
+  double ScopeSweepFmin[CFG_FFT_CHANNELS];  // Hz, the radio's scope sweep per display channel
   double ScopeSweepFmax[CFG_FFT_CHANNELS];
   T_WaterfallAverage WaterfallAverages[SPECDISP_ANALYSERS];
   T_HitList HitLists[SPECDISP_HIT_LISTS];
@@ -119,15 +119,15 @@ struct T_SpecDispState {
   // The correlogram the graph shows as part 4, and the per-line averages of rows 0 and 1.
   T_SPECTRUM* pCorrelogram;
   T_SpectrumAverageRow AverageRows[2];
-  bool fAverageRefusalReported;    // a refused average size was logged (once until one fits)
-  bool fIllegalRateReported;       // a correlogram without a sample rate was logged
+  bool fAverageRefusalReported;  // a refused average size was logged (once until one fits)
+  bool fIllegalRateReported;     // a correlogram without a sample rate was logged
   // The waterfall image's size as the layout last made it, and the bits per pixel of its
   // bitmaps.
   int iWaterfallWidth;
   int iWaterfallHeight;
   int iWaterfallBitsPerPixel;
-  bool fDisplaysOutdated;          // the main timer redraws the displays
-  int iHotFilterMark;              // filter mark under the mouse (filter x 256 + mark), -1 none
+  bool fDisplaysOutdated;  // the main timer redraws the displays
+  int iHotFilterMark;      // filter mark under the mouse (filter x 256 + mark), -1 none
   T_WatchTraceState WatchTraces;
   // The spectrum graph's automatic amplitude range: the bounds in use for the spectrum parts [0]
   // and the correlogram [1], and the correlogram's extremes drawn since the last graph (the

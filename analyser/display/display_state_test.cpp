@@ -26,8 +26,7 @@ class DisplayState : public ::testing::Test {
   void TearDown() override { SpecDisp_Exit(); }
 };
 
-TEST_F(DisplayState, StartValues)
-{
+TEST_F(DisplayState, StartValues) {
   SpecDispState.HitLists[2].count = 3;
   SpecDispState.VisualAgcOffsets[4] = 7;
   SpecDisp_Init();
@@ -46,8 +45,7 @@ TEST_F(DisplayState, StartValues)
   EXPECT_EQ(state.dblStripStartTimes[3], 0);
 }
 
-TEST_F(DisplayState, BuiltInPaletteRunsThroughItsAnchors)
-{
+TEST_F(DisplayState, BuiltInPaletteRunsThroughItsAnchors) {
   InitDefaultPalette(7);  // analyser 1, channel 1
   const T_LogPalette& palette = SpecDispState.Palettes[1][1];
   EXPECT_EQ(palette.palVersion, 0x300);
@@ -75,8 +73,7 @@ TEST_F(DisplayState, BuiltInPaletteRunsThroughItsAnchors)
   EXPECT_EQ(SpecDispState.Palettes[0][0].palPalEntry[5], 1u);
 }
 
-TEST_F(DisplayState, StatusSlots)
-{
+TEST_F(DisplayState, StatusSlots) {
   const char* text = "abc";
   EXPECT_EQ(ShowStatusText(0x13, text), text);
   EXPECT_STREQ(SpecDispState.StatusTexts[3], "abc");
@@ -94,8 +91,7 @@ TEST_F(DisplayState, StatusSlots)
   EXPECT_STREQ(SpecDispState.StatusTexts[3], "abc");
 }
 
-T_SpecTextLabel Label(double t, const char* text)
-{
+T_SpecTextLabel Label(double t, const char* text) {
   T_SpecTextLabel label;
   SpecTextLabel_Init(&label);
   label.dblUnixTime = t;
@@ -103,18 +99,16 @@ T_SpecTextLabel Label(double t, const char* text)
   return label;
 }
 
-std::string QueuedTexts()
-{
+std::string QueuedTexts() {
   std::string all;
   for (T_SpecTextLabel* l = FindQueuedSpectrogramText(-1e300); l; l = NextQueuedSpectrogramText(l))
     all += std::string(l->szText) + " ";
   return all;
 }
 
-TEST_F(DisplayState, PendingTextsStaySortedByTime)
-{
-  for (const T_SpecTextLabel& label : {Label(10, "a"), Label(30, "c"), Label(20, "b"),
-                                        Label(30, "c2")})
+TEST_F(DisplayState, PendingTextsStaySortedByTime) {
+  for (const T_SpecTextLabel& label :
+       {Label(10, "a"), Label(30, "c"), Label(20, "b"), Label(30, "c2")})
     QueueSpectrogramText(&label);
   EXPECT_EQ(QueuedTexts(), "a b c2 c ");  // a second 30 goes before the first
   EXPECT_STREQ(FindQueuedSpectrogramText(25)->szText, "c2");
@@ -126,8 +120,7 @@ TEST_F(DisplayState, PendingTextsStaySortedByTime)
   EXPECT_GT(SpecDispState.PendingTexts[4].dblUnixTime, 1.6e9);
 }
 
-TEST_F(DisplayState, AFullListOfPendingTextsDropsAnEnd)
-{
+TEST_F(DisplayState, AFullListOfPendingTextsDropsAnEnd) {
   for (int i = 0; i < SPECDISP_PENDING_TEXTS; ++i) {
     const T_SpecTextLabel label = Label(100 + i, std::to_string(i).c_str());
     QueueSpectrogramText(&label);
@@ -146,8 +139,7 @@ TEST_F(DisplayState, AFullListOfPendingTextsDropsAnEnd)
   EXPECT_EQ(FindSpectrogramTextIndex(1e9), 64);
 }
 
-TEST_F(DisplayState, PeakHoldShiftsAfterItsHoldCount)
-{
+TEST_F(DisplayState, PeakHoldShiftsAfterItsHoldCount) {
   UConfig.Display[0].PeakInterval = 10;
   UConfig.Display[0].WaterScrollInterval = 0.5;  // hold count 20
   T_SPECTRUM* spectrum = MakeValueSpectrum({0, 0, 0}, 1.0);
@@ -181,8 +173,7 @@ TEST_F(DisplayState, PeakHoldShiftsAfterItsHoldCount)
   DeleteSpectrum(&spectrum);
 }
 
-TEST_F(DisplayState, GaussianSmoothingMatchesNumpy)
-{
+TEST_F(DisplayState, GaussianSmoothingMatchesNumpy) {
   std::vector<float> values(40, 0.0f);
   values[0] = 5;
   values[17] = 10;
@@ -191,10 +182,10 @@ TEST_F(DisplayState, GaussianSmoothingMatchesNumpy)
   GaussSmoothBins(smoothed.data(), 40, 4);
   std::ostringstream list;
   for (float v : values) list << v << ",";
-  const CommandResult result = RunCommand(
-      "/usr/bin/python3 -c \"import numpy as np\nv=np.array([" + list.str() +
-      "])\nr=4\ni=np.arange(-r,r+1)\nk=np.exp(-(2*i/r)**2)\nk/=k.sum()\n"
-      "print(' '.join('%.7g'%x for x in np.convolve(v,k,'same')))\"");
+  const CommandResult result =
+      RunCommand("/usr/bin/python3 -c \"import numpy as np\nv=np.array([" + list.str() +
+                 "])\nr=4\ni=np.arange(-r,r+1)\nk=np.exp(-(2*i/r)**2)\nk/=k.sum()\n"
+                 "print(' '.join('%.7g'%x for x in np.convolve(v,k,'same')))\"");
   ASSERT_EQ(result.exitCode, 0) << result.output;
   std::istringstream model(result.output);
   for (int j = 0; j < 40; ++j) {
@@ -209,8 +200,7 @@ TEST_F(DisplayState, GaussianSmoothingMatchesNumpy)
   }
 }
 
-TEST_F(DisplayState, SmallDrawingHelpers)
-{
+TEST_F(DisplayState, SmallDrawingHelpers) {
   struct T_Shift {
     uint32_t colour;
     int delta;

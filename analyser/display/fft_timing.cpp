@@ -14,30 +14,27 @@
 namespace {
 
 // Fraction of an FFT's length between two FFT starts.
-double OverlapFactor(int autoScrollOverlap)
-{
+double OverlapFactor(int autoScrollOverlap) {
   switch (autoScrollOverlap) {
-    case 0: return 1.0;
-    case 2: return 0.25;
-    case 3: return 0.125;
-    case 4: return 0.0625;
-    default: return 0.5;
+    case 0:
+      return 1.0;
+    case 2:
+      return 0.25;
+    case 3:
+      return 0.125;
+    case 4:
+      return 0.0625;
+    default:
+      return 0.5;
   }
 }
 
-int RoundHalfUp(double value)
-{
-  return static_cast<int>(value + 0.5);
-}
+int RoundHalfUp(double value) { return static_cast<int>(value + 0.5); }
 
 // True while the file analysis chooses the waterfall's scroll speed itself.
-bool FileSetsScrollSpeed(int scMode)
-{
-  return IsAnalysingAudioFile() && scMode == 1;
-}
+bool FileSetsScrollSpeed(int scMode) { return IsAnalysingAudioFile() && scMode == 1; }
 
-double AutomaticTimeGrid(double secondsPerLine)
-{
+double AutomaticTimeGrid(double secondsPerLine) {
   double e = 100 * secondsPerLine;  // the time 100 lines cover
   if (e > 10) {
     static constexpr double kLimits[] = {20, 40, 120, 600, 1200, 2400, 7200, 18000};
@@ -60,8 +57,7 @@ double AutomaticTimeGrid(double secondsPerLine)
 
 }  // namespace
 
-double GetFftLineInterval(int a)
-{
+double GetFftLineInterval(int a) {
   const double rate = GetFftSourceSampleRate(a, 0);
   const T_SpectrumDisplayConfig& display = DisplaySettings(a);
   if (rate <= 0) return display.WaterScrollInterval;
@@ -71,8 +67,7 @@ double GetFftLineInterval(int a)
   return t;
 }
 
-double GetWaterfallSecondsPerLine(int a)
-{
+double GetWaterfallSecondsPerLine(int a) {
   const int scMode = UConfig.WaveAnalysis.WaveAnalysisScMode;
   if (IsAnalysingAudioFile() && (scMode == 1 || scMode == 2))
     return SPECDISP_Peers.FileAnalysisSecondsPerLine ? SPECDISP_Peers.FileAnalysisSecondsPerLine()
@@ -82,16 +77,14 @@ double GetWaterfallSecondsPerLine(int a)
   return display.WaterScrollInterval;
 }
 
-double GetTimeGridInterval(int a)
-{
+double GetTimeGridInterval(int a) {
   const T_SpectrumDisplayConfig& display = DisplaySettings(a);
   if ((display.WaterTimeGrid & 0x2) == 0) return display.TimeGridSeconds;
   return AutomaticTimeGrid(GetWaterfallSecondsPerLine(a));
 }
 
 void GetFftTimingInfo(const T_FftConfig* fftCfg, const T_SpectrumDisplayConfig* displayCfg,
-                      T_FftTimingInfo* info)
-{
+                      T_FftTimingInfo* info) {
   std::memset(info, 0, sizeof(*info));
   const int taps[] = {fftCfg->ConnectSpectrumTo, fftCfg->ConnectSpectrumCh2To,
                       fftCfg->ConnectSpectrumCh3To, fftCfg->ConnectSpectrumCh4To};

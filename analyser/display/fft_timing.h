@@ -5,17 +5,17 @@
 #include "analyser/settings/spectrum_settings.h"
 
 struct T_FftTimingInfo {
-  int ActiveInputs;          // connected input taps, 0..4
-  int FftLength;             // of the first analyser's first channel
-  int ValuesPerFft;          // input values per FFT (doubled for a complex FFT)
-  int SamplesPerLine;        // samples per waterfall line
-  int SamplesPerStep;        // samples between the starts of two successive FFTs
-  int ValuesPerStep;         // the same in input values (doubled for a complex FFT)
-  double SampleRate[4];      // Hz at each channel's FFT input
-  double SecondsPerFft;      // FFT length / sample rate
-  double SecondsPerLine;     // per waterfall line
-  double SecondsPerStep;     // between two FFTs averaged into one line
-  int FftsPerLine;           // 1, or at least 2 with waterfall averaging
+  int ActiveInputs;       // connected input taps, 0..4
+  int FftLength;          // of the first analyser's first channel
+  int ValuesPerFft;       // input values per FFT (doubled for a complex FFT)
+  int SamplesPerLine;     // samples per waterfall line
+  int SamplesPerStep;     // samples between the starts of two successive FFTs
+  int ValuesPerStep;      // the same in input values (doubled for a complex FFT)
+  double SampleRate[4];   // Hz at each channel's FFT input
+  double SecondsPerFft;   // FFT length / sample rate
+  double SecondsPerLine;  // per waterfall line
+  double SecondsPerStep;  // between two FFTs averaged into one line
+  int FftsPerLine;        // 1, or at least 2 with waterfall averaging
 };
 
 // Seconds between two FFTs of analyser a: FFT length / rate times the overlap factor times the

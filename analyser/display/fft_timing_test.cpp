@@ -16,8 +16,7 @@ class FftTiming : public ::testing::Test {
   void SetUp() override { ResetDisplayTestState(); }
 };
 
-TEST_F(FftTiming, ChannelSetUp)
-{
+TEST_F(FftTiming, ChannelSetUp) {
   T_FftConfig& fft = UConfig.Fft[1];
   for (int k = 0; k < 4; ++k) {
     fft.Params[k].NrOfSamples = 256 << k;
@@ -37,36 +36,36 @@ TEST_F(FftTiming, ChannelSetUp)
   UConfig.Display[1].CorrelogramVisible = 1;
   EXPECT_EQ(GetDisplayFftMode(1, 0), 2);
 
-  for (int mode : {0, 1, 2, 3, 7}) EXPECT_EQ(FftModeToSpectrumType(mode), mode == 1 ? 4 : mode == 2 ? 2 : 1);
+  for (int mode : {0, 1, 2, 3, 7})
+    EXPECT_EQ(FftModeToSpectrumType(mode), mode == 1 ? 4 : mode == 2 ? 2 : 1);
   EXPECT_STREQ(GetFreqAxisUnitName(0, 4), "s");
   EXPECT_STREQ(GetFreqAxisUnitName(0, 1), "Hz");
   EXPECT_EQ(GetFreqAxisUnitCode(0, 4), 18);
   EXPECT_EQ(GetFreqAxisUnitCode(0, 0), 17);
 }
 
-TEST_F(FftTiming, InputChannelCount)
-{
+TEST_F(FftTiming, InputChannelCount) {
   T_FftConfig& fft = UConfig.Fft[0];
   struct T_Case {
     int taps[4];
     int directionFinder;  // NeedPhaseInfo of set 0
     int count;
   };
-  for (const T_Case& c : {T_Case{{1, 0, 0, 0}, 0, 1}, T_Case{{1, 2, 3, 0}, 0, 3},
-                          T_Case{{1, 2, 3, 4}, 0, 4}, T_Case{{1, 0, 3, 4}, 0, 1},
-                          T_Case{{0, 2, 3, 4}, 0, 0}, T_Case{{1, 0, 0, 0}, 1, 2},
-                          T_Case{{1, 2, 3, 4}, 1, 4}}) {
+  for (const T_Case& c :
+       {T_Case{{1, 0, 0, 0}, 0, 1}, T_Case{{1, 2, 3, 0}, 0, 3}, T_Case{{1, 2, 3, 4}, 0, 4},
+        T_Case{{1, 0, 3, 4}, 0, 1}, T_Case{{0, 2, 3, 4}, 0, 0}, T_Case{{1, 0, 0, 0}, 1, 2},
+        T_Case{{1, 2, 3, 4}, 1, 4}}) {
     fft.ConnectSpectrumTo = c.taps[0];
     fft.ConnectSpectrumCh2To = c.taps[1];
     fft.ConnectSpectrumCh3To = c.taps[2];
     fft.ConnectSpectrumCh4To = c.taps[3];
     fft.Params[0].NeedPhaseInfo = c.directionFinder;
-    EXPECT_EQ(GetFftInputChannelCount(0), c.count) << c.taps[0] << c.taps[1] << c.taps[2] << c.taps[3];
+    EXPECT_EQ(GetFftInputChannelCount(0), c.count)
+        << c.taps[0] << c.taps[1] << c.taps[2] << c.taps[3];
   }
 }
 
-TEST_F(FftTiming, LineIntervalAndSecondsPerLine)
-{
+TEST_F(FftTiming, LineIntervalAndSecondsPerLine) {
   SetAnalysedFileRate(48000);
   T_FftConfig& fft = UConfig.Fft[0];
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
@@ -98,8 +97,7 @@ TEST_F(FftTiming, LineIntervalAndSecondsPerLine)
   EXPECT_EQ(GetWaterfallSecondsPerLine(0), 0.125);
 }
 
-TEST_F(FftTiming, AutomaticTimeGrid)
-{
+TEST_F(FftTiming, AutomaticTimeGrid) {
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
   display.TimeGridSeconds = 42;
   EXPECT_EQ(GetTimeGridInterval(0), 42);  // not automatic
@@ -109,18 +107,16 @@ TEST_F(FftTiming, AutomaticTimeGrid)
     double interval;
   };
   for (const T_Grid& g :
-       {T_Grid{0.05, 5}, T_Grid{0.1, 5}, T_Grid{0.2, 30}, T_Grid{0.004, 0.5},
-        T_Grid{0.0001, 0.01}, T_Grid{0.00001, 0.001}, T_Grid{0.0012, 0.1},
-        T_Grid{0.002, 0.2}, T_Grid{0.011, 1}, T_Grid{0.15, 15}, T_Grid{0.3, 30},
-        T_Grid{1, 60}, T_Grid{5, 300}, T_Grid{10, 900}, T_Grid{20, 1800}, T_Grid{50, 3600},
-        T_Grid{100, 10800}, T_Grid{200, 21600}}) {
+       {T_Grid{0.05, 5}, T_Grid{0.1, 5}, T_Grid{0.2, 30}, T_Grid{0.004, 0.5}, T_Grid{0.0001, 0.01},
+        T_Grid{0.00001, 0.001}, T_Grid{0.0012, 0.1}, T_Grid{0.002, 0.2}, T_Grid{0.011, 1},
+        T_Grid{0.15, 15}, T_Grid{0.3, 30}, T_Grid{1, 60}, T_Grid{5, 300}, T_Grid{10, 900},
+        T_Grid{20, 1800}, T_Grid{50, 3600}, T_Grid{100, 10800}, T_Grid{200, 21600}}) {
     display.WaterScrollInterval = g.secondsPerLine;
     EXPECT_NEAR(GetTimeGridInterval(0), g.interval, g.interval * 1e-12) << g.secondsPerLine;
   }
 }
 
-TEST_F(FftTiming, TimingInfoWithAveraging)
-{
+TEST_F(FftTiming, TimingInfoWithAveraging) {
   SetAnalysedFileRate(8000);
   T_FftConfig& fft = UConfig.Fft[0];
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
@@ -170,8 +166,7 @@ TEST_F(FftTiming, TimingInfoWithAveraging)
   EXPECT_EQ(info.SamplesPerLine, 8);
 }
 
-TEST_F(FftTiming, WaterfallLineBookkeeping)
-{
+TEST_F(FftTiming, WaterfallLineBookkeeping) {
   T_Bitmap bitmap(300, 200, BITMAP_FORMAT);
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
   display.WaterLineWidth = 2;

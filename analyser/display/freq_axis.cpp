@@ -15,8 +15,7 @@
 
 namespace {
 
-double InputRate(int a, int c)
-{
+double InputRate(int a, int c) {
   if (IsAnalysingAudioFile()) return GetFftSourceSampleRate(a, 0);
   const T_FftConfig& fft = FftSettings(a);
   const int tap = c == 0 ? fft.ConnectSpectrumTo : fft.ConnectSpectrumCh2To;
@@ -24,8 +23,7 @@ double InputRate(int a, int c)
 }
 
 // The channel's own range, or 0 .. 1 for parts beyond the amplitude bar.
-void ChannelRange(int a, int part, double* fmin, double* fmax)
-{
+void ChannelRange(int a, int part, double* fmin, double* fmax) {
   if (part < 0 || part >= CFG_DISPLAY_PARTS) {
     *fmin = 0;
     *fmax = 1;
@@ -35,8 +33,7 @@ void ChannelRange(int a, int part, double* fmin, double* fmax)
   *fmax = DisplaySettings(a).Channels[part].FreqMax;
 }
 
-void AxisRange(int a, int part, int strip, int width, double binWidth, T_FreqAxis* axis)
-{
+void AxisRange(int a, int part, int strip, int width, double binWidth, T_FreqAxis* axis) {
   const T_SpectrumDisplayConfig& cfg = DisplaySettings(a);
   ChannelRange(a, part, &axis->FMin, &axis->FMax);
   if (strip == -1) {
@@ -51,25 +48,24 @@ void AxisRange(int a, int part, int strip, int width, double binWidth, T_FreqAxi
     }
     return;
   }
-  if (part >= 0 && part < CFG_DISPLAY_PARTS && cfg.Channels[part].OnePixelPerBin &&
-      binWidth != 0) {
+  if (part >= 0 && part < CFG_DISPLAY_PARTS && cfg.Channels[part].OnePixelPerBin && binWidth != 0) {
     const double centre = (axis->FMin + axis->FMax) / 2;
     const double half = width * binWidth / 2;
-    if (std::fabs(centre - half - axis->FMin) <= 2 * std::fabs(binWidth)) axis->FMin = centre - half;
-    if (std::fabs(centre + half - axis->FMax) <= 2 * std::fabs(binWidth)) axis->FMax = centre + half;
+    if (std::fabs(centre - half - axis->FMin) <= 2 * std::fabs(binWidth))
+      axis->FMin = centre - half;
+    if (std::fabs(centre + half - axis->FMax) <= 2 * std::fabs(binWidth))
+      axis->FMax = centre + half;
   }
 }
 
-int TruncatedPixel(double value)
-{
+int TruncatedPixel(double value) {
   // A frequency far off the axis must not overflow the conversion.
   return static_cast<int>(std::clamp(value + 0.5, -1e9, 1e9));
 }
 
 }  // namespace
 
-void GetDisplayFreqRange(int a, int channel, double* fmin, double* fmax, int bandOfDecimatedFft)
-{
+void GetDisplayFreqRange(int a, int channel, double* fmin, double* fmax, int bandOfDecimatedFft) {
   const int c = std::clamp(channel, 0, CFG_FFT_CHANNELS - 1);
   const T_SpectrumChannelDisplay& display = DisplaySettings(a).Channels[c];
   if (display.SpectrumSource == 1) {
@@ -114,9 +110,8 @@ void GetDisplayFreqRange(int a, int channel, double* fmin, double* fmax, int ban
   }
 }
 
-void InitFreqAxis(int a, int part, int strip, int widthPixels, double firstBinFreq,
-                  double binWidth, T_FreqAxis* axis)
-{
+void InitFreqAxis(int a, int part, int strip, int widthPixels, double firstBinFreq, double binWidth,
+                  T_FreqAxis* axis) {
   std::memset(axis, 0, sizeof(*axis));
   axis->Width = widthPixels;
   AxisRange(a, part, strip, widthPixels, binWidth, axis);
@@ -137,8 +132,7 @@ void InitFreqAxis(int a, int part, int strip, int widthPixels, double firstBinFr
   axis->Magic = FREQAXIS_MAGIC;
 }
 
-int PixelToBin(const T_FreqAxis* axis, double pixel)
-{
+int PixelToBin(const T_FreqAxis* axis, double pixel) {
   if (axis == nullptr || axis->Magic != FREQAXIS_MAGIC) return -1;
   const double bin = axis->LogScale ? axis->BinAtFMin * std::exp(pixel / axis->PixPerLn)
                                     : pixel * axis->BinsPerPixel + axis->BinOffset;
@@ -147,17 +141,17 @@ int PixelToBin(const T_FreqAxis* axis, double pixel)
   return static_cast<int>(bin);
 }
 
-double PixelToFreq(const T_FreqAxis* axis, double pixel, int* inside)
-{
+double PixelToFreq(const T_FreqAxis* axis, double pixel, int* inside) {
   double f = axis->FMin;
-  if (axis->LogScale) f = axis->FMin * std::exp(pixel / axis->PixPerLn);
-  else if (axis->Width > 0) f = axis->FMin + pixel * (axis->FMax - axis->FMin) / axis->Width;
+  if (axis->LogScale)
+    f = axis->FMin * std::exp(pixel / axis->PixPerLn);
+  else if (axis->Width > 0)
+    f = axis->FMin + pixel * (axis->FMax - axis->FMin) / axis->Width;
   if (inside) *inside = axis->FMin <= f && f <= axis->FMax;
   return f;
 }
 
-int FreqToPixelWrapped(const T_FreqAxis* axis, double freq, int mode)
-{
+int FreqToPixelWrapped(const T_FreqAxis* axis, double freq, int mode) {
   if (axis == nullptr || axis->Magic != FREQAXIS_MAGIC) return 0;
   if (!(freq <= 1e299) || axis->FMax <= axis->FMin) return 0;
   if (mode == 2) {
@@ -172,8 +166,7 @@ int FreqToPixelWrapped(const T_FreqAxis* axis, double freq, int mode)
 }
 
 int GetFreqAxisAtPixel(const T_SPECTRUM* spectrum, int width, int height, int x, int y,
-                       T_FreqAxis* axis)
-{
+                       T_FreqAxis* axis) {
   T_FreqScaleLayout layout;
   GetFreqScaleLayout(0, width, height, -1, &layout);
   const int position = layout.VerticalFreqAxis ? y : x;

@@ -8,16 +8,16 @@ inline constexpr int FREQAXIS_MAGIC = 1234;
 inline constexpr int FREQAXIS_MAX_BIN = 0x3FFFFF;
 
 struct T_FreqAxis {
-  int LogScale;          // 1 logarithmic, 0 linear (always linear for the correlogram)
-  int Width;             // pixels of the part
-  double FMin;           // Hz (lag seconds for the correlogram) at the first pixel
-  double FMax;           // Hz behind the last pixel
-  double BinWidth;       // Hz per FFT bin of the spectrum drawn, at least 1e-6
-  double PixPerLn;       // log axis: Width / ln(FMax / FMin)
-  double BinAtFMin;      // log axis: FMin / BinWidth
-  double BinOffset;      // linear axis: (FMin - first-bin frequency) / BinWidth + 0.5
-  double BinsPerPixel;   // linear axis: (FMax - FMin) / (Width x BinWidth)
-  int Magic;             // FREQAXIS_MAGIC once initialised
+  int LogScale;         // 1 logarithmic, 0 linear (always linear for the correlogram)
+  int Width;            // pixels of the part
+  double FMin;          // Hz (lag seconds for the correlogram) at the first pixel
+  double FMax;          // Hz behind the last pixel
+  double BinWidth;      // Hz per FFT bin of the spectrum drawn, at least 1e-6
+  double PixPerLn;      // log axis: Width / ln(FMax / FMin)
+  double BinAtFMin;     // log axis: FMin / BinWidth
+  double BinOffset;     // linear axis: (FMin - first-bin frequency) / BinWidth + 0.5
+  double BinsPerPixel;  // linear axis: (FMax - FMin) / (Width x BinWidth)
+  int Magic;            // FREQAXIS_MAGIC once initialised
 };
 
 // The band display channel `channel` of analyser a can show: the radio's sweep for a remote
@@ -27,8 +27,8 @@ void GetDisplayFreqRange(int a, int channel, double* fmin, double* fmax, int ban
 
 // Sets up the axis of display part `part` of analyser a, `widthPixels` wide, for a spectrum
 // whose bin 0 lies at firstBinFreq with bins binWidth apart; strip -1 is the whole image.
-void InitFreqAxis(int a, int part, int strip, int widthPixels, double firstBinFreq,
-                  double binWidth, T_FreqAxis* axis);
+void InitFreqAxis(int a, int part, int strip, int widthPixels, double firstBinFreq, double binWidth,
+                  T_FreqAxis* axis);
 
 // The bin a pixel shows; -1 outside 0 .. 0x3FFFFF or for an axis not set up.
 int PixelToBin(const T_FreqAxis* axis, double pixel);

@@ -12,15 +12,13 @@
 
 namespace {
 
-int PartWeight(const T_SpectrumDisplayConfig& cfg, int k)
-{
+int PartWeight(const T_SpectrumDisplayConfig& cfg, int k) {
   const int weight = k < 4 ? cfg.SplitFreqPercent[k] : cfg.CorrelogramWidthPercent;
   return weight < 1 ? 10 : weight;
 }
 
 // The sizes must fill the image; a mismatch is reported a few times per settings state.
-void CheckLayoutTotal(const T_FreqScaleLayout& layout, int total)
-{
+void CheckLayoutTotal(const T_FreqScaleLayout& layout, int total) {
   static int reports = 0;
   static uint16_t reportedChecksum = 0;
   static bool reportedOnce = false;
@@ -35,27 +33,23 @@ void CheckLayoutTotal(const T_FreqScaleLayout& layout, int total)
   reportedOnce = true;
   reportedChecksum = checksum;
   ++reports;
-  ErrorHistory_AddMessage(10, 0, -1,
-                          "Problem in GetFreqScaleLayout: %d pixels 'total', expected %d !", sum,
-                          total);
+  ErrorHistory_AddMessage(
+      10, 0, -1, "Problem in GetFreqScaleLayout: %d pixels 'total', expected %d !", sum, total);
 }
 
 }  // namespace
 
-bool IsAmplitudeBarShown(const T_SpectrumDisplayConfig* cfg)
-{
+bool IsAmplitudeBarShown(const T_SpectrumDisplayConfig* cfg) {
   return cfg->AmplitudeBar && cfg->AmplitudeBarSize > 1 &&
          cfg->SpectrumStyleNPos != STYLE_GRAPH_ONLY && cfg->SpectrumStyleNPos != STYLE_3D;
 }
 
-bool IsCorrelogramShown(const T_SpectrumDisplayConfig* cfg)
-{
+bool IsCorrelogramShown(const T_SpectrumDisplayConfig* cfg) {
   return cfg->CorrelogramVisible && cfg->CorrelogramWidthPercent > 0 &&
          cfg->SpectrumStyleNPos != STYLE_3D;
 }
 
-bool HasSecondChannelPart(int a)
-{
+bool HasSecondChannelPart(int a) {
   const T_SpectrumDisplayConfig& cfg = DisplaySettings(a);
   if (cfg.SpectrumStyleNPos == STYLE_3D) return false;
   if (cfg.SplitFreqScale) return true;
@@ -64,22 +58,27 @@ bool HasSecondChannelPart(int a)
          cfg.SpectrumMathOptions == 0 && (cfg.DrawingOptions & DRAW_STEREO_COLOUR) == 0;
 }
 
-bool IsDisplayPartEnabled(int a, int k)
-{
+bool IsDisplayPartEnabled(int a, int k) {
   const T_FftConfig& fft = FftSettings(a);
   switch (k) {
-    case 0: return true;
-    case 1: return HasSecondChannelPart(a) || fft.ConnectSpectrumCh2To >= 1;
-    case 2: return fft.ConnectSpectrumCh3To > 0;
-    case 3: return fft.ConnectSpectrumCh4To > 0;
-    case 4: return IsCorrelogramShown(&DisplaySettings(a));
-    case 5: return IsAmplitudeBarShown(&DisplaySettings(a));
-    default: return false;
+    case 0:
+      return true;
+    case 1:
+      return HasSecondChannelPart(a) || fft.ConnectSpectrumCh2To >= 1;
+    case 2:
+      return fft.ConnectSpectrumCh3To > 0;
+    case 3:
+      return fft.ConnectSpectrumCh4To > 0;
+    case 4:
+      return IsCorrelogramShown(&DisplaySettings(a));
+    case 5:
+      return IsAmplitudeBarShown(&DisplaySettings(a));
+    default:
+      return false;
   }
 }
 
-int GetFreqScaleCount(int a)
-{
+int GetFreqScaleCount(int a) {
   const T_SpectrumDisplayConfig& cfg = DisplaySettings(a);
   if (cfg.SpectrumStyleNPos == STYLE_3D) return 1;
   int count = std::clamp(CFG_CountActiveChannels(DisplayAnalyser(a)) - 1, 0, 3);
@@ -89,8 +88,7 @@ int GetFreqScaleCount(int a)
 }
 
 void GetStripLayout(const T_SpectrumDisplayConfig* cfg, int width, int height, int* strips,
-                    int* stripSize)
-{
+                    int* stripSize) {
   int size = cfg->WaterStripPixels + 2;
   if (IsAmplitudeBarShown(cfg)) size += cfg->AmplitudeBarSize;
   const int extent = cfg->SpectrumOrient ? height : width;
@@ -105,21 +103,16 @@ void GetStripLayout(const T_SpectrumDisplayConfig* cfg, int width, int height, i
   }
 }
 
-void ClearFreqScaleLayout(T_FreqScaleLayout* layout)
-{
-  std::memset(layout, 0, sizeof(*layout));
-}
+void ClearFreqScaleLayout(T_FreqScaleLayout* layout) { std::memset(layout, 0, sizeof(*layout)); }
 
-void SelectLayoutPart(T_FreqScaleLayout* layout, int k)
-{
+void SelectLayoutPart(T_FreqScaleLayout* layout, int k) {
   if (k < 0 || k >= FREQSCALE_PARTS) return;
   layout->CurStart = layout->PartStart[k];
   layout->CurSize = layout->PartSize[k];
   layout->CurEnd = layout->CurStart + layout->CurSize;
 }
 
-void GetFreqScaleLayout(int a, int width, int height, int strip, T_FreqScaleLayout* layout)
-{
+void GetFreqScaleLayout(int a, int width, int height, int strip, T_FreqScaleLayout* layout) {
   const T_SpectrumDisplayConfig& cfg = DisplaySettings(a);
   bool enabled[FREQSCALE_PARTS];
   int n = 0;
@@ -130,8 +123,7 @@ void GetFreqScaleLayout(int a, int width, int height, int strip, T_FreqScaleLayo
   layout->VerticalFreqAxis = cfg.SpectrumOrient;
   layout->Right = width - 1;
   layout->Bottom = height - 1;
-  layout->ScaleVisible =
-      !(cfg.SpectrumStyleNPos == STYLE_3D && (cfg.TDDisplayOptions & 0x10) != 0);
+  layout->ScaleVisible = !(cfg.SpectrumStyleNPos == STYLE_3D && (cfg.TDDisplayOptions & 0x10) != 0);
 
   int strips = 1;
   int total = cfg.SpectrumOrient ? height : width;

@@ -11,14 +11,14 @@ inline constexpr int FREQSCALE_BAR_PART = 5;
 inline constexpr int FREQSCALE_GAP = 4;  // pixels between parts; the separator lies inside
 
 struct T_FreqScaleLayout {
-  int ScaleVisible;                  // 0 while the 3D spectrum hides the main scale
-  int VerticalFreqAxis;              // copy of SpectrumOrient
+  int ScaleVisible;                   // 0 while the 3D spectrum hides the main scale
+  int VerticalFreqAxis;               // copy of SpectrumOrient
   int SeparatorPos[FREQSCALE_PARTS];  // pixel of the separator behind the part, or -1
-  int PartStart[FREQSCALE_PARTS];    // first pixel along the frequency direction
-  int PartSize[FREQSCALE_PARTS];     // pixels along the frequency direction, 0 = not shown
-  int CurStart, CurEnd, CurSize;     // the part chosen by SelectLayoutPart
-  int StripCount;                    // 1 without multi-strip
-  int Left, Top, Right, Bottom;      // the bitmap's limits: 0, 0, width - 1, height - 1
+  int PartStart[FREQSCALE_PARTS];     // first pixel along the frequency direction
+  int PartSize[FREQSCALE_PARTS];      // pixels along the frequency direction, 0 = not shown
+  int CurStart, CurEnd, CurSize;      // the part chosen by SelectLayoutPart
+  int StripCount;                     // 1 without multi-strip
+  int Left, Top, Right, Bottom;       // the bitmap's limits: 0, 0, width - 1, height - 1
 };
 
 // Fills the layout of analyser a for a width x height bitmap: strip -1 lays out the whole image

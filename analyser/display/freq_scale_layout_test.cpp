@@ -25,8 +25,7 @@ namespace {
 
 class FreqScale : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     ResetDisplayTestState();
     T_ErrorHistoryEntry entry;
     while (ErrorHistory_GetNextEntry(&entry)) {
@@ -36,16 +35,14 @@ class FreqScale : public ::testing::Test {
   T_FftConfig& fft = UConfig.Fft[0];
 };
 
-std::string Warnings()
-{
+std::string Warnings() {
   std::string all;
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) all += std::string(entry.text) + "\n";
   return all;
 }
 
-std::string Parts(const T_FreqScaleLayout& l)
-{
+std::string Parts(const T_FreqScaleLayout& l) {
   std::ostringstream text;
   for (int k = 0; k < FREQSCALE_PARTS; ++k)
     if (l.PartSize[k] > 0)
@@ -53,14 +50,13 @@ std::string Parts(const T_FreqScaleLayout& l)
   return text.str();
 }
 
-TEST_F(FreqScale, LayoutsOfPartsAndStrips)
-{
+TEST_F(FreqScale, LayoutsOfPartsAndStrips) {
   struct T_Case {
     const char* name;
-    int channels;       // inputs connected
-    int split[2];       // SplitFreqPercent of channels 1 and 2
-    int correlogram;    // CorrelogramWidthPercent, 0 = hidden
-    int bar;            // AmplitudeBarSize, 0 = hidden
+    int channels;     // inputs connected
+    int split[2];     // SplitFreqPercent of channels 1 and 2
+    int correlogram;  // CorrelogramWidthPercent, 0 = hidden
+    int bar;          // AmplitudeBarSize, 0 = hidden
     int vertical;
     int width, height, strip;
     const char* parts;  // part:start+size|separator
@@ -68,12 +64,27 @@ TEST_F(FreqScale, LayoutsOfPartsAndStrips)
   const T_Case cases[] = {
       {"one channel", 1, {0, 0}, 0, 0, 0, 800, 100, -1, "0:0+800|-1 "},
       {"two halves", 2, {25, 25}, 0, 0, 0, 803, 100, -1, "0:0+400|402 1:404+399|-1 "},
-      {"unweighted parts count 10", 2, {0, 30}, 0, 0, 0, 804, 100, -1,
-       "0:0+200|202 1:204+600|-1 "},
+      {"unweighted parts count 10", 2, {0, 30}, 0, 0, 0, 804, 100, -1, "0:0+200|202 1:204+600|-1 "},
       {"bar limited to half", 1, {0, 0}, 0, 300, 0, 200, 50, -1, "0:0+98|100 5:102+98|-1 "},
-      {"channel, correlogram and bar", 2, {40, 40}, 20, 50, 0, 1000, 50, -1,
+      {"channel, correlogram and bar",
+       2,
+       {40, 40},
+       20,
+       50,
+       0,
+       1000,
+       50,
+       -1,
        "0:0+376|378 1:380+375|757 4:759+187|948 5:950+50|-1 "},
-      {"vertical: bar, correlogram, channels", 2, {40, 40}, 20, 50, 1, 50, 1000, -1,
+      {"vertical: bar, correlogram, channels",
+       2,
+       {40, 40},
+       20,
+       50,
+       1,
+       50,
+       1000,
+       -1,
        "0:245+376|623 1:625+375|-1 4:54+187|243 5:0+50|52 "},
   };
   for (const T_Case& c : cases) {
@@ -98,8 +109,7 @@ TEST_F(FreqScale, LayoutsOfPartsAndStrips)
   }
 }
 
-TEST_F(FreqScale, MultiStripWaterfall)
-{
+TEST_F(FreqScale, MultiStripWaterfall) {
   display.DrawingOptions = 0x10;
   display.WaterStripPixels = 100;  // strip size 102
   int strips = 0;
@@ -124,8 +134,7 @@ TEST_F(FreqScale, MultiStripWaterfall)
   EXPECT_EQ(Warnings(), "");
 }
 
-TEST_F(FreqScale, LayoutThatDoesNotAddUpIsReportedOnce)
-{
+TEST_F(FreqScale, LayoutThatDoesNotAddUpIsReportedOnce) {
   fft.ConnectSpectrumCh2To = 2;
   fft.ConnectSpectrumCh3To = 3;
   T_FreqScaleLayout layout;
@@ -133,15 +142,15 @@ TEST_F(FreqScale, LayoutThatDoesNotAddUpIsReportedOnce)
   GetFreqScaleLayout(0, 9, 10, -1, &layout);
   const std::string warnings = Warnings();
   EXPECT_NE(warnings.find("Problem in GetFreqScaleLayout: 0 pixels 'total', expected 9 !\n"),
-            std::string::npos) << warnings;
+            std::string::npos)
+      << warnings;
   EXPECT_EQ(std::count(warnings.begin(), warnings.end(), '\n'), 1);
   display.WaterLineWidth = 2;  // other settings: reported again
   GetFreqScaleLayout(0, 9, 10, -1, &layout);
   EXPECT_NE(Warnings(), "");
 }
 
-TEST_F(FreqScale, PartsAndCounts)
-{
+TEST_F(FreqScale, PartsAndCounts) {
   EXPECT_TRUE(IsDisplayPartEnabled(0, 0));
   EXPECT_FALSE(IsDisplayPartEnabled(0, 1));
   EXPECT_FALSE(IsDisplayPartEnabled(0, 6));
@@ -183,8 +192,7 @@ TEST_F(FreqScale, PartsAndCounts)
 
 // Ticks of round frequencies on axes of several ranges, widths and zooms: the pixel of each
 // tick, and the frequency read back at that pixel (the label), against python's arithmetic.
-TEST_F(FreqScale, TickPositionsAndLabelsOnLinearAndLogarithmicAxes)
-{
+TEST_F(FreqScale, TickPositionsAndLabelsOnLinearAndLogarithmicAxes) {
   struct T_Case {
     double fmin, fmax;
     int width;
@@ -218,8 +226,8 @@ TEST_F(FreqScale, TickPositionsAndLabelsOnLinearAndLogarithmicAxes)
     for (double t : ticks) list << t << ",";
     std::ostringstream script;
     script.precision(17);
-    script << "import math\nfmin,fmax,w,log,bw=" << c.fmin << "," << c.fmax << "," << c.width
-           << "," << c.log << "," << c.binWidth << "\n"
+    script << "import math\nfmin,fmax,w,log,bw=" << c.fmin << "," << c.fmax << "," << c.width << ","
+           << c.log << "," << c.binWidth << "\n"
            << "if log:\n fmin=max(fmin,bw);fmax=max(fmax,4*bw);fmin=max(fmin,fmax*1e-5)\n"
            << "for f in [" << list.str() << "]:\n"
            << " x=math.log(f/fmin)*(w/math.log(fmax/fmin)) if log else (f-fmin)*w/(fmax-fmin)\n"
@@ -242,8 +250,7 @@ TEST_F(FreqScale, TickPositionsAndLabelsOnLinearAndLogarithmicAxes)
   }
 }
 
-TEST_F(FreqScale, AxisSetUpAndConversionLimits)
-{
+TEST_F(FreqScale, AxisSetUpAndConversionLimits) {
   T_FreqAxis axis;
   display.LogFreqScale = 1;
   display.Channels[0].FreqMin = 0;  // a log axis starts at one bin
@@ -297,19 +304,18 @@ TEST_F(FreqScale, AxisSetUpAndConversionLimits)
   display.Channels[0].FreqMax = 4000;
   display.DrawingOptions = 0x10;
   InitFreqAxis(0, 0, -1, 500, 0, 2.0, &axis);
-  EXPECT_EQ(axis.FMin, 0);      // limited to the band
+  EXPECT_EQ(axis.FMin, 0);  // limited to the band
   EXPECT_EQ(axis.FMax, 7500);
 }
 
-TEST_F(FreqScale, VisibleBandOfAChannel)
-{
+TEST_F(FreqScale, VisibleBandOfAChannel) {
   SetAnalysedFileRate(48000);
   double lo = 0;
   double hi = 0;
   GetDisplayFreqRange(0, 0, &lo, &hi, 1);
   EXPECT_EQ(lo, 0);
   EXPECT_EQ(hi, 24000);
-  fft.Params[3].NrOfSamples = 4800;  // the correlogram reads the last parameter set
+  fft.Params[3].NrOfSamples = 4800;        // the correlogram reads the last parameter set
   GetDisplayFreqRange(0, 4, &lo, &hi, 1);  // lag of the correlogram
   EXPECT_DOUBLE_EQ(lo, -0.05);
   EXPECT_DOUBLE_EQ(hi, 0.05);
@@ -347,8 +353,7 @@ TEST_F(FreqScale, VisibleBandOfAChannel)
   EXPECT_DOUBLE_EQ(hi, 50000);
 }
 
-TEST_F(FreqScale, AxisAtThePointer)
-{
+TEST_F(FreqScale, AxisAtThePointer) {
   fft.ConnectSpectrumCh2To = 2;
   T_SPECTRUM* spectrum = MakeValueSpectrum(std::vector<float>(100, 0), 10.0, 0);
   T_FreqAxis axis;
@@ -359,8 +364,7 @@ TEST_F(FreqScale, AxisAtThePointer)
   DeleteSpectrum(&spectrum);
 }
 
-TEST_F(FreqScale, WaterfallPointToPixel)
-{
+TEST_F(FreqScale, WaterfallPointToPixel) {
   T_AnalyserDisplayState& state = SpecDispState.Analysers[0];
   state.iLineCapacity = 100;
   state.dblSecondsPerLine = 1;
@@ -373,7 +377,7 @@ TEST_F(FreqScale, WaterfallPointToPixel)
   display.WaterScrollEnabled = 1;
   ASSERT_EQ(WaterfallPointToPixel(0, 0, 0, 950, 1000, &x, &y), 1);
   EXPECT_EQ(x, 100);
-  EXPECT_EQ(y, 49);  // 99 x (1 - 0.5), truncated
+  EXPECT_EQ(y, 49);                // 99 x (1 - 0.5), truncated
   display.WaterScrollEnabled = 0;  // written round like a ring: 10 + 50 lines
   WaterfallPointToPixel(0, 0, 0, 950, 1000, &x, &y);
   EXPECT_EQ(y, 60);
@@ -402,8 +406,7 @@ TEST_F(FreqScale, WaterfallPointToPixel)
   EXPECT_EQ(WaterfallPointToPixel(0, 0, 0, 950, 1000, &x, &y), 0);
 }
 
-TEST_F(FreqScale, AmplitudeToPixel)
-{
+TEST_F(FreqScale, AmplitudeToPixel) {
   float scale = 0;
   float offset = 0;
   int span = 0;
@@ -429,8 +432,7 @@ TEST_F(FreqScale, AmplitudeToPixel)
   EXPECT_EQ(pixel, 150);
 }
 
-TEST_F(FreqScale, FollowingTheVfo)
-{
+TEST_F(FreqScale, FollowingTheVfo) {
   static int repaints = 0;
   repaints = 0;
   SPECDISP_Peers.RequestScaleAndWaterfallRepaint = [] { ++repaints; };
@@ -460,8 +462,7 @@ TEST_F(FreqScale, FollowingTheVfo)
   EXPECT_EQ(repaints, 3);
 }
 
-TEST_F(FreqScale, RadioFrequenciesAndTheNyquistBand)
-{
+TEST_F(FreqScale, RadioFrequenciesAndTheNyquistBand) {
   const double half = SOUND_GetCalibratedSampleRate(TAP_L1) / 2;
   ASSERT_GT(half, 0);
   EXPECT_TRUE(IsWithinNyquist(half * 0.99));
@@ -483,7 +484,7 @@ TEST_F(FreqScale, RadioFrequenciesAndTheNyquistBand)
   T_FreqAxis axis;
   InitFreqAxis(0, 0, 0, 800, 0, 5, &axis);
   EXPECT_EQ(FreqToPixelWrapped(&axis, 7.0e6 + 1000, 2), 200);  // taken off the VFO
-  EXPECT_EQ(FreqToPixelWrapped(&axis, 1000, 2), 200);           // already an audio frequency
+  EXPECT_EQ(FreqToPixelWrapped(&axis, 1000, 2), 200);          // already an audio frequency
   EXPECT_EQ(FreqToPixelWrapped(&axis, 7.0e6 + 1000, 0), 1400200);
 }
 

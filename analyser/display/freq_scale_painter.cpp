@@ -21,12 +21,12 @@ namespace {
 
 // Where the part lies in the bitmap and how its ticks and labels are laid out.
 struct T_ScaleGeometry {
-  bool vertical;     // frequency along y
+  bool vertical;  // frequency along y
   bool mirror;
   bool grid;
-  bool longTicks;    // ticks of three lengths, labels written along the text line
-  bool hangFromTop;  // styles 1 and 3 put the scale under the graph
-  int angle;         // 0, 90 or 270
+  bool longTicks;        // ticks of three lengths, labels written along the text line
+  bool hangFromTop;      // styles 1 and 3 put the scale under the graph
+  int angle;             // 0, 90 or 270
   int start, size, end;  // the part along the frequency direction, end inclusive
   int width, height;
 };
@@ -44,16 +44,17 @@ struct T_LabelFont {
 };
 
 T_ScaleGeometry Geometry(const T_SpectrumDisplayConfig* cfg, const T_FreqScaleLayout& layout,
-                         const T_Bitmap& bitmap, int gridMode)
-{
+                         const T_Bitmap& bitmap, int gridMode) {
   T_ScaleGeometry g;
   g.vertical = cfg->SpectrumOrient != 0;
   g.mirror = cfg->SpectrumMirror != 0;
   g.grid = gridMode != 0;
   g.longTicks = (cfg->FreqScaleOptions & 1) || g.grid;
   g.hangFromTop = cfg->SpectrumStyleNPos == 1 || cfg->SpectrumStyleNPos == 3;
-  if (g.longTicks) g.angle = g.vertical ? 270 : 0;
-  else g.angle = g.vertical ? 0 : 90;
+  if (g.longTicks)
+    g.angle = g.vertical ? 270 : 0;
+  else
+    g.angle = g.vertical ? 0 : 90;
   g.start = layout.CurStart;
   g.size = layout.CurSize;
   g.end = layout.CurStart + layout.CurSize - 1;
@@ -65,8 +66,7 @@ T_ScaleGeometry Geometry(const T_SpectrumDisplayConfig* cfg, const T_FreqScaleLa
 // Extent across the frequency direction (the tick lines' length).
 int Across(const T_ScaleGeometry& g) { return g.vertical ? g.width : g.height; }
 
-void Line(CPlotCanvas* canvas, const T_ScaleGeometry& g, int along, int from, int to)
-{
+void Line(CPlotCanvas* canvas, const T_ScaleGeometry& g, int along, int from, int to) {
   // The canvas leaves out the end point; the tick lines include it.
   if (g.vertical) {
     canvas->MoveTo(from, along);
@@ -78,23 +78,23 @@ void Line(CPlotCanvas* canvas, const T_ScaleGeometry& g, int along, int from, in
 }
 
 void FillPartAndBorder(int a, int part, CPlotCanvas* canvas, const T_ScaleGeometry& g,
-                       int labelBackground, int lineColour)
-{
+                       int labelBackground, int lineColour) {
   if (labelBackground >= 0) {
     canvas->brushColour = static_cast<uint32_t>(labelBackground);
-    if (g.vertical) canvas->FillRect(0, g.start, g.width, g.end + 1);
-    else canvas->FillRect(g.start, 0, g.end + 1, g.height);
+    if (g.vertical)
+      canvas->FillRect(0, g.start, g.width, g.end + 1);
+    else
+      canvas->FillRect(g.start, 0, g.end + 1, g.height);
   }
-  const bool follows = HasSecondChannelPart(a) ||
-                       (part + 1 < FREQSCALE_PARTS && IsDisplayPartEnabled(a, part + 1));
+  const bool follows =
+      HasSecondChannelPart(a) || (part + 1 < FREQSCALE_PARTS && IsDisplayPartEnabled(a, part + 1));
   if (!follows) return;
   canvas->pen = T_PlotPen{static_cast<uint32_t>(lineColour), 1, PLOT_PEN_SOLID};
   const int border = g.end + 1 + FREQSCALE_GAP / 2;  // the separator between the parts
   for (int d = -1; d <= 1; ++d) Line(canvas, g, border + d, 0, Across(g) - 1);
 }
 
-T_TickSteps LogSteps(double* f1, double* f2)
-{
+T_TickSteps LogSteps(double* f1, double* f2) {
   *f2 = std::max(*f2, 1.0);
   *f1 = std::max(*f1, *f2 * 0.00001);
   T_TickSteps s;
@@ -107,14 +107,13 @@ T_TickSteps LogSteps(double* f1, double* f2)
 }
 
 T_TickSteps LinearSteps(double f1, double span, int size, int minSpacing, int labelSpacing,
-                        int textHeight)
-{
+                        int textHeight) {
   T_TickSteps s{};
   int l = labelSpacing;
   int ticks = 0;
   for (int attempt = 0; attempt < 5; ++attempt) {
-    ticks = Plot_CalcAxisSteps(span, size, std::min(minSpacing, l), l, &s.minor, &s.medium,
-                               &s.major);
+    ticks =
+        Plot_CalcAxisSteps(span, size, std::min(minSpacing, l), l, &s.minor, &s.medium, &s.major);
     if (ticks >= 3 || l < 8) break;
     l = l * 3 / 4;
   }
@@ -127,8 +126,7 @@ T_TickSteps LinearSteps(double f1, double span, int size, int minSpacing, int la
   return s;
 }
 
-void NextValue(T_TickSteps* s, double* value)
-{
+void NextValue(T_TickSteps* s, double* value) {
   if (!s->log) {
     *value += s->minor;
     return;
@@ -142,14 +140,12 @@ void NextValue(T_TickSteps* s, double* value)
   s->minor *= 10;
 }
 
-bool HasMarkerName(const T_FreqMarker& marker)
-{
+bool HasMarkerName(const T_FreqMarker& marker) {
   return static_cast<unsigned char>(marker.Name[0]) > ' ';
 }
 
 // Marker images stand in the scale: turned labels then keep to the middle of the strip.
-bool MarkersShownInScale()
-{
+bool MarkersShownInScale() {
   if (UConfig.FreqMarkersHidden) return false;
   for (const T_FreqMarker& marker : UConfig.FreqMarkers)
     if (HasMarkerName(marker)) return true;
@@ -159,9 +155,8 @@ bool MarkersShownInScale()
 enum class MarkerEffect { None, Remove, Place };
 
 // What the first marker not yet handled near the tick does to it.
-MarkerEffect MarkerAtTick(double value, double halfStep, double radio, bool handled[],
-                          double* freq, int* colour)
-{
+MarkerEffect MarkerAtTick(double value, double halfStep, double radio, bool handled[], double* freq,
+                          int* colour) {
   for (int i = 0; i < CFG_FREQ_MARKERS; ++i) {
     const T_FreqMarker& marker = UConfig.FreqMarkers[i];
     if (handled[i] || !HasMarkerName(marker)) continue;
@@ -183,9 +178,8 @@ MarkerEffect MarkerAtTick(double value, double halfStep, double radio, bool hand
 }
 
 // The first and last pixel across the frequency direction of a tick line.
-void TickExtent(const T_ScaleGeometry& g, bool labels, bool major, bool medium, int h,
-                int* from, int* to)
-{
+void TickExtent(const T_ScaleGeometry& g, bool labels, bool major, bool medium, int h, int* from,
+                int* to) {
   const int across = Across(g);
   *from = 0;
   *to = across - 1;
@@ -206,9 +200,8 @@ void TickExtent(const T_ScaleGeometry& g, bool labels, bool major, bool medium, 
 }
 
 // Draws one label; gives its end along the drawing direction, or INT_MIN when it was not drawn.
-int DrawLabel(CPlotCanvas* canvas, const T_ScaleGeometry& g, const T_LabelFont& font,
-              int position, int dir, bool centredAcross, const std::string& text)
-{
+int DrawLabel(CPlotCanvas* canvas, const T_ScaleGeometry& g, const T_LabelFont& font, int position,
+              int dir, bool centredAcross, const std::string& text) {
   const int tw = canvas->TextWidth(text.c_str());
   const int h = font.h;
   const int across = Across(g);
@@ -241,8 +234,10 @@ int DrawLabel(CPlotCanvas* canvas, const T_ScaleGeometry& g, const T_LabelFont& 
     const int x = position - tw / 2;
     if (x < g.start || x + tw - 1 > g.end) return INT_MIN;
     int y = 0;
-    if (g.grid) y = 1;
-    else if (g.hangFromTop) y = across - h;
+    if (g.grid)
+      y = 1;
+    else if (g.hangFromTop)
+      y = across - h;
     canvas->TextOut(x, y, text.c_str());
     extentStart = x;
     extent = tw;
@@ -253,8 +248,7 @@ int DrawLabel(CPlotCanvas* canvas, const T_ScaleGeometry& g, const T_LabelFont& 
 }  // namespace
 
 const T_FreqAxis* PartAxisOrLocal(int a, const T_FreqAxis* axis, int part, int strip, int size,
-                                  T_FreqAxis* local)
-{
+                                  T_FreqAxis* local) {
   if (axis != nullptr && axis->Magic == FREQAXIS_MAGIC) return axis;
   const double binWidth = CFG_GetFftBinWidth(CFG_GetFftInputSampleRate(DisplayAnalyser(a)),
                                              &FftSettings(a), GetFftConfigChannel(a, part));
@@ -262,24 +256,21 @@ const T_FreqAxis* PartAxisOrLocal(int a, const T_FreqAxis* axis, int part, int s
   return local;
 }
 
-void SelectScaleFont(CPlotCanvas* canvas)
-{
+void SelectScaleFont(CPlotCanvas* canvas) {
   const T_SpectrumDisplayConfig& cfg = DisplaySettings(0);
   canvas->SetFont(cfg.ScaleFontName, cfg.ScaleFontSize > 0 ? cfg.ScaleFontSize : 8);
 }
 
-void SetScaleDrawStyle(CPlotCanvas* canvas, int penFlags, int lineColour, int labelBackground)
-{
+void SetScaleDrawStyle(CPlotCanvas* canvas, int penFlags, int lineColour, int labelBackground) {
   const uint32_t colour = static_cast<uint32_t>(lineColour) & 0xFFFFFF;
-  canvas->pen = T_PlotPen{colour, 1, (penFlags & SCALE_PEN_DOTTED) ? PLOT_PEN_DOTTED
-                                                                  : PLOT_PEN_SOLID};
+  canvas->pen =
+      T_PlotPen{colour, 1, (penFlags & SCALE_PEN_DOTTED) ? PLOT_PEN_DOTTED : PLOT_PEN_SOLID};
   canvas->font.colour = colour;
   canvas->transparentText = labelBackground < 0 || (penFlags & SCALE_PEN_DOTTED);
   if (labelBackground >= 0) canvas->brushColour = static_cast<uint32_t>(labelBackground);
 }
 
-int ScaleLabelDecimals(double majorStep)
-{
+int ScaleLabelDecimals(double majorStep) {
   const double m = std::fabs(majorStep);
   if (m >= 1) return 0;
   if (m >= 0.1) return 1;
@@ -288,24 +279,21 @@ int ScaleLabelDecimals(double majorStep)
   return 4;
 }
 
-bool IsTickMultiple(double value, double step)
-{
+bool IsTickMultiple(double value, double step) {
   if (!(step != 0)) return false;
   const double q = std::fabs(value / step);
   return std::fabs(q - std::nearbyint(q)) <= 0.001;
 }
 
-void ClampTickRange(int a, int b, int* first, int* last)
-{
+void ClampTickRange(int a, int b, int* first, int* last) {
   if (a > b) std::swap(a, b);
   *first = std::clamp(*first, a, b);
   *last = std::clamp(*last, a, b);
 }
 
 void DrawFreqScale(int a, const T_SpectrumDisplayConfig* cfg, const T_FreqAxis* axis, int part,
-                   int strip, T_Bitmap* bitmap, int gridMode, int labels, int markers,
-                   int penFlags, int labelBackground, int lineColour, int firstRow, int lastRow)
-{
+                   int strip, T_Bitmap* bitmap, int gridMode, int labels, int markers, int penFlags,
+                   int labelBackground, int lineColour, int firstRow, int lastRow) {
   if (bitmap == nullptr || bitmap->isNull() || part < 0 || part >= FREQSCALE_PARTS) return;
   T_FreqScaleLayout layout;
   GetFreqScaleLayout(a, bitmap->width(), bitmap->height(), strip, &layout);

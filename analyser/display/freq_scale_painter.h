@@ -18,8 +18,8 @@ inline constexpr int SCALE_PEN_DOTTED = 0x1;  // pen flags of DrawFreqScale
 // `markers` lets the frequency markers act on the grid (grid mode only). labelBackground -1
 // gives transparent labels. Colours are 0x00BBGGRR.
 void DrawFreqScale(int a, const T_SpectrumDisplayConfig* cfg, const T_FreqAxis* axis, int part,
-                   int strip, T_Bitmap* bitmap, int gridMode, int labels, int markers,
-                   int penFlags, int labelBackground, int lineColour, int firstRow, int lastRow);
+                   int strip, T_Bitmap* bitmap, int gridMode, int labels, int markers, int penFlags,
+                   int labelBackground, int lineColour, int firstRow, int lastRow);
 
 // `axis` when it is set up, else `local` set up for the part (`size` pixels) from the bin width of
 // the part's channel.

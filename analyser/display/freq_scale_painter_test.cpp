@@ -31,8 +31,7 @@ constexpr uint32_t kOutside = 0xFF808080;
 
 class FreqScalePainter : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     EnsureGuiApplication();
     ResetDisplayTestState();
     std::strcpy(display.ScaleFontName, "Arial");
@@ -40,8 +39,7 @@ class FreqScalePainter : public ::testing::Test {
     for (T_MarkerState& marker : FreqMarkerState) marker = T_MarkerState{};
   }
   T_Bitmap Render(int width, int height, double fmin, double fmax, int grid = 0, int labels = 1,
-                  int markers = 0, int firstRow = -1, int lastRow = -1)
-  {
+                  int markers = 0, int firstRow = -1, int lastRow = -1) {
     display.Channels[0].FreqMin = fmin;
     display.Channels[0].FreqMax = fmax;
     T_Bitmap bitmap(width, height, BITMAP_FORMAT);
@@ -56,8 +54,7 @@ class FreqScalePainter : public ::testing::Test {
 uint32_t Pixel(const T_Bitmap& b, int x, int y) { return b.pixel(x, y); }
 
 // Columns (or rows) whose pixel at `across` is the line colour.
-std::vector<int> LinesAt(const T_Bitmap& b, int across, bool vertical = false)
-{
+std::vector<int> LinesAt(const T_Bitmap& b, int across, bool vertical = false) {
   std::vector<int> found;
   const int n = vertical ? b.height() : b.width();
   for (int i = 0; i < n; ++i)
@@ -66,8 +63,7 @@ std::vector<int> LinesAt(const T_Bitmap& b, int across, bool vertical = false)
 }
 
 // The finest step of 1, 2 or 5 times a power of ten that keeps ticks 3 pixels apart.
-double FinestStep(double span, int pixels)
-{
+double FinestStep(double span, int pixels) {
   for (int e = -8; e < 12; ++e)
     for (double m : {1.0, 2.0, 5.0}) {
       const double step = m * std::pow(10.0, e);
@@ -77,8 +73,7 @@ double FinestStep(double span, int pixels)
 }
 
 // Pixels of the multiples of `step` in fmin .. fmax on a linear axis `width` pixels wide.
-std::vector<int> ExpectedTicks(double fmin, double fmax, int width, double step)
-{
+std::vector<int> ExpectedTicks(double fmin, double fmax, int width, double step) {
   std::vector<int> pixels;
   for (long k = static_cast<long>(std::ceil(fmin / step - 1e-9));; ++k) {
     const double v = k * step;
@@ -89,14 +84,13 @@ std::vector<int> ExpectedTicks(double fmin, double fmax, int width, double step)
   return pixels;
 }
 
-TEST_F(FreqScalePainter, TickPixelsOfRangesAndWidths)
-{
+TEST_F(FreqScalePainter, TickPixelsOfRangesAndWidths) {
   struct T_Case {
     double fmin, fmax;
     int width;
   };
   const T_Case cases[] = {
-      {0, 24000, 600}, {0, 0.5, 600}, {1000, 1500, 300}, {-2000, 2000, 400},
+      {0, 24000, 600}, {0, 0.5, 600},          {1000, 1500, 300}, {-2000, 2000, 400},
       {0, 4000, 1000}, {14.2e3, 14.35e3, 512}, {0, 1e6, 77},
   };
   for (const T_Case& c : cases) {
@@ -112,8 +106,7 @@ TEST_F(FreqScalePainter, TickPixelsOfRangesAndWidths)
 }
 
 // A label cell of the long-tick scale drawn alone with the same font, for comparison.
-T_Bitmap LabelAlone(int width, int height, int x, const std::string& text)
-{
+T_Bitmap LabelAlone(int width, int height, int x, const std::string& text) {
   T_Bitmap b(width, height, BITMAP_FORMAT);
   b.fill(Qt::white);
   CPlotCanvas canvas(&b);
@@ -123,9 +116,8 @@ T_Bitmap LabelAlone(int width, int height, int x, const std::string& text)
   return b;
 }
 
-TEST(FreqScaleLabels, FormatByMajorStep)
-{
-  const std::pair<double, int> cases[] = {{2000, 0}, {1, 0}, {0.5, 1}, {0.1, 1}, {0.05, 2},
+TEST(FreqScaleLabels, FormatByMajorStep) {
+  const std::pair<double, int> cases[] = {{2000, 0}, {1, 0},     {0.5, 1},   {0.1, 1},   {0.05, 2},
                                           {0.01, 2}, {0.002, 3}, {0.001, 3}, {0.0005, 4}};
   for (const auto& [step, decimals] : cases) EXPECT_EQ(ScaleLabelDecimals(step), decimals) << step;
   EXPECT_TRUE(IsTickMultiple(3000, 1000));
@@ -134,8 +126,7 @@ TEST(FreqScaleLabels, FormatByMajorStep)
   EXPECT_FALSE(IsTickMultiple(5, 0));
 }
 
-TEST_F(FreqScalePainter, LongTickLabelsAndUnit)
-{
+TEST_F(FreqScalePainter, LongTickLabelsAndUnit) {
   struct T_Case {
     double fmin, fmax;
     int width;
@@ -184,8 +175,7 @@ TEST_F(FreqScalePainter, LongTickLabelsAndUnit)
   }
 }
 
-TEST_F(FreqScalePainter, RotatedLabelsCoverTheirTicks)
-{
+TEST_F(FreqScalePainter, RotatedLabelsCoverTheirTicks) {
   const T_Bitmap b = Render(600, 33, 0, 24000);
   // Minor ticks leave 4 pixels free at both edges; majors run over the whole height.
   for (int p : ExpectedTicks(0, 24000, 600, 1000)) {
@@ -202,8 +192,7 @@ TEST_F(FreqScalePainter, RotatedLabelsCoverTheirTicks)
   EXPECT_GT(hidden, 5);
 }
 
-TEST_F(FreqScalePainter, TurnedLabelsCentredBesideMarkerImages)
-{
+TEST_F(FreqScalePainter, TurnedLabelsCentredBesideMarkerImages) {
   auto lowestInk = [](const T_Bitmap& b) {
     int lowest = -1;
     for (int x = 90; x < 110; ++x)
@@ -218,8 +207,7 @@ TEST_F(FreqScalePainter, TurnedLabelsCentredBesideMarkerImages)
   EXPECT_GE(lowestInk(Render(600, 60, 0, 24000)), 54);
 }
 
-TEST_F(FreqScalePainter, GridLinesCutToRowsAndMarkers)
-{
+TEST_F(FreqScalePainter, GridLinesCutToRowsAndMarkers) {
   // 0..4000 Hz on 400 pixels: majors every 500 Hz (50 pixels) in the grid.
   T_Bitmap b = Render(400, 40, 0, 4000, 1, 0, 0, 10, 20);
   const std::vector<int> majors = LinesAt(b, 15);
@@ -243,7 +231,7 @@ TEST_F(FreqScalePainter, GridLinesCutToRowsAndMarkers)
   std::strcpy(UConfig.FreqMarkers[1].Name, "beacon");
   std::strcpy(UConfig.FreqMarkers[1].Type, "w");
   UConfig.FreqMarkers[1].Color = 0x0000FF;  // red
-  const double stepHz = step * 10.0;  // 10 Hz a pixel
+  const double stepHz = step * 10.0;        // 10 Hz a pixel
   FreqMarkerState[0].CurrentPosition = stepHz;
   FreqMarkerState[1].CurrentPosition = 2 * stepHz + 20;
   b = Render(400, 40, 0, 4000, 1, 0, 1);
@@ -259,8 +247,7 @@ TEST_F(FreqScalePainter, GridLinesCutToRowsAndMarkers)
   EXPECT_EQ(LinesAt(Render(400, 40, 0, 4000, 1, 0, 1), 0), full);
 }
 
-TEST_F(FreqScalePainter, LogarithmicAxisByDecades)
-{
+TEST_F(FreqScalePainter, LogarithmicAxisByDecades) {
   display.LogFreqScale = 1;
   const T_Bitmap b = Render(600, 33, 100, 10000, 0, 0);
   std::vector<int> expected;
@@ -279,8 +266,7 @@ TEST_F(FreqScalePainter, LogarithmicAxisByDecades)
   EXPECT_EQ(LinesAt(Render(600, 33, 100, 10000), h + 1), (std::vector<int>{0, 300}));
 }
 
-TEST_F(FreqScalePainter, SidewaysAndMirrored)
-{
+TEST_F(FreqScalePainter, SidewaysAndMirrored) {
   const std::vector<int> ticks = ExpectedTicks(0, 4000, 400, FinestStep(4000, 400));
   display.SpectrumMirror = 1;
   std::vector<int> mirrored;
@@ -292,8 +278,7 @@ TEST_F(FreqScalePainter, SidewaysAndMirrored)
   EXPECT_EQ(LinesAt(b, 0, true), mirrored);  // frequency grows upward
 }
 
-TEST_F(FreqScalePainter, AmplitudeBarScale)
-{
+TEST_F(FreqScalePainter, AmplitudeBarScale) {
   display.AmplitudeBar = 1;
   display.AmplitudeBarSize = 101;
   display.AmplitudeBarRange = 100;
@@ -328,8 +313,7 @@ TEST_F(FreqScalePainter, AmplitudeBarScale)
   EXPECT_GT(ink, 10);  // labels below the ticks
 }
 
-TEST_F(FreqScalePainter, ScaleSizeFromTheWidestLabel)
-{
+TEST_F(FreqScalePainter, ScaleSizeFromTheWidestLabel) {
   T_Bitmap probe(1, 1, BITMAP_FORMAT);
   CPlotCanvas canvas(&probe);
   SelectScaleFont(&canvas);
@@ -349,8 +333,7 @@ TEST_F(FreqScalePainter, ScaleSizeFromTheWidestLabel)
   EXPECT_EQ(FreqScaleSize, 33);
 }
 
-TEST_F(FreqScalePainter, FrequencyUnderAScalePosition)
-{
+TEST_F(FreqScalePainter, FrequencyUnderAScalePosition) {
   // Two channels side by side on 404 pixels: 0..199, the gap, 204..403.
   display.SplitFreqScale = 1;
   UConfig.Fft[0].ConnectSpectrumCh2To = 2;
@@ -362,8 +345,8 @@ TEST_F(FreqScalePainter, FrequencyUnderAScalePosition)
     int part, border;
   };
   const T_Case cases[] = {
-      {0, 0, 0, 0},     {100, 2000, 0, 0}, {199, 3980, 0, 0}, {200, 0, 0, 1},
-      {203, 0, 0, 1},   {204, 1000, 1, 0}, {304, 2000, 1, 0}, {403, 2990, 1, 0},
+      {0, 0, 0, 0},   {100, 2000, 0, 0}, {199, 3980, 0, 0}, {200, 0, 0, 1},
+      {203, 0, 0, 1}, {204, 1000, 1, 0}, {304, 2000, 1, 0}, {403, 2990, 1, 0},
   };
   for (const T_Case& c : cases) {
     int part = -1;

@@ -20,8 +20,7 @@ constexpr int FILTER_EDGES_ON_SCALE = 0x8000;  // FftFilterOptions
 
 }  // namespace
 
-int CalcFreqScaleWidth()
-{
+int CalcFreqScaleWidth() {
   const T_SpectrumDisplayConfig& cfg = DisplaySettings(0);
   if (cfg.FreqScaleFixedSize != 0) return std::max(cfg.FreqScaleFixedSize, 8);
   T_Bitmap scratch(1, 1, BITMAP_FORMAT);
@@ -37,8 +36,7 @@ int CalcFreqScaleWidth()
   return std::max(canvas.TextWidth(text.c_str()), 35);
 }
 
-double FreqScalePixelToFrequency(int width, int height, int x, int y, int* part, int* border)
-{
+double FreqScalePixelToFrequency(int width, int height, int x, int y, int* part, int* border) {
   *part = 0;
   *border = 0;
   const T_SpectrumDisplayConfig& cfg = DisplaySettings(0);
@@ -69,9 +67,7 @@ double FreqScalePixelToFrequency(int width, int height, int x, int y, int* part,
   return 0;
 }
 
-double FreqScalePixelToAbsFrequency(int width, int height, int x, int y, int* part,
-                                    int* border)
-{
+double FreqScalePixelToAbsFrequency(int width, int height, int x, int y, int* part, int* border) {
   const double f = FreqScalePixelToFrequency(width, height, x, y, part, border);
   return f + CLI_GetVfoFrequency(0, *part);
 }

@@ -17,5 +17,4 @@ int CalcFreqScaleWidth();
 // part 0 and no border.
 double FreqScalePixelToFrequency(int width, int height, int x, int y, int* part, int* border);
 // The same plus the radio frequency of the part.
-double FreqScalePixelToAbsFrequency(int width, int height, int x, int y, int* part,
-                                    int* border);
+double FreqScalePixelToAbsFrequency(int width, int height, int x, int y, int* part, int* border);

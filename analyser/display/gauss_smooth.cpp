@@ -5,11 +5,12 @@
 
 #include "analyser/common/tracked_heap.h"
 
-void GaussSmoothBins(float* values, int n, int r)
-{
+void GaussSmoothBins(float* values, int n, int r) {
   if (values == nullptr || r <= 0 || r >= n) return;
-  auto* input = static_cast<float*>(UTL_NamedMalloc("GaussSm", n * static_cast<int>(sizeof(float))));
-  auto* kernel = static_cast<float*>(UTL_NamedMalloc("GaussKrn", (2 * r + 1) * static_cast<int>(sizeof(float))));
+  auto* input =
+      static_cast<float*>(UTL_NamedMalloc("GaussSm", n * static_cast<int>(sizeof(float))));
+  auto* kernel = static_cast<float*>(
+      UTL_NamedMalloc("GaussKrn", (2 * r + 1) * static_cast<int>(sizeof(float))));
   if (input != nullptr && kernel != nullptr) {
     std::memcpy(input, values, n * sizeof(float));
     double sum = 0;

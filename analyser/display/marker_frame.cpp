@@ -3,19 +3,12 @@
 #include <cstring>
 #include <utility>
 
-void ClearMarkerFrame(T_MarkerFrame* frame)
-{
-  std::memset(frame, 0, sizeof(*frame));
-}
+void ClearMarkerFrame(T_MarkerFrame* frame) { std::memset(frame, 0, sizeof(*frame)); }
 
-void NormalizeMarkerFrame(T_MarkerFrame* frame)
-{
+void NormalizeMarkerFrame(T_MarkerFrame* frame) {
   frame->iDragState = 0;
   for (int i = 0; i < 3; ++i)
     if (frame->dblStart[i] > frame->dblEnd[i]) std::swap(frame->dblStart[i], frame->dblEnd[i]);
 }
 
-int MarkerFrameOptionEnabled()
-{
-  return 1;
-}
+int MarkerFrameOptionEnabled() { return 1; }

@@ -2,18 +2,18 @@
 // start and end of its time, frequency and amplitude.
 #pragma once
 
-inline constexpr int MARKER_FRAME_ACTIVE = 0x1;  // iFlags
-inline constexpr int MARKER_FRAME_PLACED = 0x2;  // iFlags: a waterfall marker has its point
+inline constexpr int MARKER_FRAME_ACTIVE = 0x1;      // iFlags
+inline constexpr int MARKER_FRAME_PLACED = 0x2;      // iFlags: a waterfall marker has its point
 inline constexpr int MARKER_FRAME_IN_WATERFALL = 3;  // iKind: a marker in the waterfall
 
 struct T_MarkerFrame {
-  int iFlags;                  // MARKER_FRAME_...; owned by the mouse handlers
-  int iDragState;              // cleared by NormalizeMarkerFrame
-  int iKind;                   // what is marked; MARKER_FRAME_IN_WATERFALL for a waterfall point
-  int iChannel;                // display channel of a waterfall marker
-  double dblStart[3];          // time (UTC, Unix s), frequency (Hz), amplitude
+  int iFlags;          // MARKER_FRAME_...; owned by the mouse handlers
+  int iDragState;      // cleared by NormalizeMarkerFrame
+  int iKind;           // what is marked; MARKER_FRAME_IN_WATERFALL for a waterfall point
+  int iChannel;        // display channel of a waterfall marker
+  double dblStart[3];  // time (UTC, Unix s), frequency (Hz), amplitude
   double dblEnd[3];
-  int iPixelX, iPixelY;        // where a placed waterfall marker lies in the waterfall
+  int iPixelX, iPixelY;  // where a placed waterfall marker lies in the waterfall
 };
 
 void ClearMarkerFrame(T_MarkerFrame* frame);

@@ -9,27 +9,23 @@
 
 namespace {
 
-int HoldCount()
-{
+int HoldCount() {
   const T_SpectrumDisplayConfig& display = UConfig.Display[0];
   if (!(display.WaterScrollInterval > 0)) return 20;
   return static_cast<int>(display.PeakInterval / display.WaterScrollInterval);
 }
 
 // CopySpectrum wants a record to copy into.
-void CopyInto(const T_SPECTRUM* source, T_SPECTRUM** holder)
-{
+void CopyInto(const T_SPECTRUM* source, T_SPECTRUM** holder) {
   if (*holder == nullptr) *holder = NewDefaultSpectrum();
   if (*holder != nullptr) CopySpectrum(source, holder);
 }
 
-void MergeFloats(float* peak, const float* values, int count)
-{
+void MergeFloats(float* peak, const float* values, int count) {
   for (int i = 0; i < count; ++i) peak[i] = std::max(peak[i], values[i]);
 }
 
-void MergeComplex(float* peak, const float* values, int pairs)
-{
+void MergeComplex(float* peak, const float* values, int pairs) {
   for (int i = 0; i < pairs; ++i) {
     const float* v = values + 2 * i;
     float* p = peak + 2 * i;
@@ -40,8 +36,7 @@ void MergeComplex(float* peak, const float* values, int pairs)
   }
 }
 
-void MergeInto(T_SPECTRUM* peak, const T_SPECTRUM* spectrum, int bins)
-{
+void MergeInto(T_SPECTRUM* peak, const T_SPECTRUM* spectrum, int bins) {
   if (peak == nullptr) return;
   const int type = spectrum->iDataType;
   if (type != SPEC_DT_FLOAT_ARRAY && peak->iDataType != type) return;
@@ -69,19 +64,18 @@ void MergeInto(T_SPECTRUM* peak, const T_SPECTRUM* spectrum, int bins)
       for (int i = 0; i < count; ++i) p[i].fltPower = std::max(p[i].fltPower, v[i].fltPower);
       break;
     }
-    default: break;
+    default:
+      break;
   }
 }
 
 }  // namespace
 
-void ResetPeakHold()
-{
+void ResetPeakHold() {
   for (int& counter : SpecDispState.PeakHoldCounters) counter = -1;
 }
 
-void UpdatePeakHold(int channel, const T_SPECTRUM* spectrum)
-{
+void UpdatePeakHold(int channel, const T_SPECTRUM* spectrum) {
   if (channel < 0 || channel >= SPECDISP_PEAK_CHANNELS || !SpectrumIsValid(spectrum)) return;
   T_PeakHoldChannel& pair = SpecDispState.PeakHold[channel];
   int& counter = SpecDispState.PeakHoldCounters[channel];
@@ -98,8 +92,7 @@ void UpdatePeakHold(int channel, const T_SPECTRUM* spectrum)
   }
   ++counter;
   if (pair.pOlder == nullptr || pair.pNewer == nullptr) return;
-  const int bins =
-      std::min({spectrum->iNrOfBins, pair.pOlder->iNrOfBins, pair.pNewer->iNrOfBins});
+  const int bins = std::min({spectrum->iNrOfBins, pair.pOlder->iNrOfBins, pair.pNewer->iNrOfBins});
   MergeInto(pair.pOlder, spectrum, bins);
   MergeInto(pair.pNewer, spectrum, bins);
 }

@@ -7,8 +7,7 @@
 
 namespace {
 
-int QueuedCount()
-{
+int QueuedCount() {
   int count = SpecDispState.iPendingTextCount;
   if (count > SPECDISP_PENDING_TEXTS) count = SPECDISP_PENDING_TEXTS;
   return count < 0 ? 0 : count;
@@ -16,21 +15,21 @@ int QueuedCount()
 
 }  // namespace
 
-int FindSpectrogramTextIndex(double t)
-{
+int FindSpectrogramTextIndex(double t) {
   const T_SpecTextLabel* texts = SpecDispState.PendingTexts;
   int lo = 0;
   int hi = QueuedCount();
   while (lo < hi) {
     const int mid = (lo + hi) / 2;
-    if (texts[mid].dblUnixTime < t) lo = mid + 1;
-    else hi = mid;
+    if (texts[mid].dblUnixTime < t)
+      lo = mid + 1;
+    else
+      hi = mid;
   }
   return lo;
 }
 
-void QueueSpectrogramText(const T_SpecTextLabel* label)
-{
+void QueueSpectrogramText(const T_SpecTextLabel* label) {
   T_SpecTextLabel copy = *label;
   if (copy.dblUnixTime <= 0) copy.dblUnixTime = TIM_GetCurrentUnixDateAndTime();
   T_SpecTextLabel* texts = SpecDispState.PendingTexts;
@@ -48,14 +47,12 @@ void QueueSpectrogramText(const T_SpecTextLabel* label)
   SpecDispState.iPendingTextCount = count + 1;
 }
 
-T_SpecTextLabel* FindQueuedSpectrogramText(double t)
-{
+T_SpecTextLabel* FindQueuedSpectrogramText(double t) {
   const int index = FindSpectrogramTextIndex(t);
   return index < QueuedCount() ? &SpecDispState.PendingTexts[index] : nullptr;
 }
 
-T_SpecTextLabel* NextQueuedSpectrogramText(const T_SpecTextLabel* label)
-{
+T_SpecTextLabel* NextQueuedSpectrogramText(const T_SpecTextLabel* label) {
   const T_SpecTextLabel* texts = SpecDispState.PendingTexts;
   if (label < texts || label >= texts + QueuedCount()) return nullptr;
   const auto next = label - texts + 1;

@@ -32,8 +32,7 @@ struct T_ValueReader {
   int type;
   int unit;  // of the channel's FFT parameter set
 
-  double At(int i) const
-  {
+  double At(int i) const {
     switch (type) {
       case SPEC_DT_COMPLEX_ARRAY: {
         const float* f = SpectrumFloats(spectrum);
@@ -42,41 +41,39 @@ struct T_ValueReader {
       case SPEC_DT_RDF_SPECTRUM:
         return reinterpret_cast<const T_RdfBin*>(SpectrumValueBytes(spectrum))[i].fltAmplitude;
       case SPEC_DT_REASSIGNED_SPECTRUM:
-        return reinterpret_cast<const T_ReassignedBin*>(SpectrumValueBytes(spectrum))[i]
-            .fltPower;
+        return reinterpret_cast<const T_ReassignedBin*>(SpectrumValueBytes(spectrum))[i].fltPower;
       default:
         return SpectrumFloats(spectrum)[i];
     }
   }
   // The extremes in the channel's unit.
-  double Converted(double v) const
-  {
+  double Converted(double v) const {
     if (type == SPEC_DT_COMPLEX_ARRAY && unit != UNIT_V_NRM) return UTL_NormalizedToUnit(v, unit);
     if (type == SPEC_DT_REASSIGNED_SPECTRUM) return UTL_PowerToUnit(v, unit);
     return v;
   }
 };
 
-bool CheckSpectrum(const T_SPECTRUM* spectrum)
-{
+bool CheckSpectrum(const T_SPECTRUM* spectrum) {
   if (!SpectrumIsValid(spectrum)) {
     ErrorHistory_AddMessage(20, 0, -1, "Plot: Invalid SPECTRUM !");
     return false;
   }
   switch (spectrum->iDataType) {
-    case SPEC_DT_UNUSED: return false;
+    case SPEC_DT_UNUSED:
+      return false;
     case SPEC_DT_FLOAT_ARRAY:
     case SPEC_DT_COMPLEX_ARRAY:
     case SPEC_DT_RDF_SPECTRUM:
-    case SPEC_DT_REASSIGNED_SPECTRUM: return true;
+    case SPEC_DT_REASSIGNED_SPECTRUM:
+      return true;
     default:
       ErrorHistory_AddMessage(20, 0, -1, "Plot: Unsupported SPECTRUM data type !");
       return false;
   }
 }
 
-int PixelOf(double value, double offset, float scale, float base)
-{
+int PixelOf(double value, double offset, float scale, float base) {
   const double p = (value + offset) * scale + base;
   if (!(p > 0)) return 0;  // NaN too
   return static_cast<int>(std::min(p, 1e9));
@@ -95,8 +92,7 @@ struct T_CurveState {
   int lastColumn = -1;  // the last column in range, and where it lies
   QPoint lastPlace;
 
-  void Add(int x, int y)
-  {
+  void Add(int x, int y) {
     if (points->size() < capacity) points->emplace_back(x, y);
   }
 };
@@ -105,9 +101,7 @@ struct T_CurveState {
 
 void PlotSpectrumCurve(T_Bitmap* bitmap, int penColour, const T_SpectrumDisplayConfig* cfg,
                        const T_FreqAxis* axis, int part, int partSelector, int drawingOptions,
-                       int trackRange, const T_SPECTRUM* spectrum, double offset,
-                       int valueCount)
-{
+                       int trackRange, const T_SPECTRUM* spectrum, double offset, int valueCount) {
   if (bitmap == nullptr || bitmap->isNull() || spectrum == nullptr || cfg == nullptr) return;
   if (!CheckSpectrum(spectrum)) return;
   T_FreqScaleLayout layout;
@@ -173,9 +167,10 @@ void PlotSpectrumCurve(T_Bitmap* bitmap, int penColour, const T_SpectrumDisplayC
       }
     }
     if (vMin >= kNone) {
-      state.lastPlace = vertical ? QPoint(0, mirror ? layout.CurStart + c : partEnd - c)
-                                 : QPoint(mirror ? layout.CurStart + layout.CurSize - c - 1
-                                                 : layout.CurStart + c, 0);
+      state.lastPlace =
+          vertical
+              ? QPoint(0, mirror ? layout.CurStart + c : partEnd - c)
+              : QPoint(mirror ? layout.CurStart + layout.CurSize - c - 1 : layout.CurStart + c, 0);
       continue;
     }
     vMax = reader.Converted(vMax);
@@ -204,13 +199,17 @@ void PlotSpectrumCurve(T_Bitmap* bitmap, int penColour, const T_SpectrumDisplayC
       if (c - state.lastDrawnColumn < 3 || (drawingOptions & CURVE_FULL_EXTENT)) {
         state.Add(x, y);
         if ((drawingOptions & CURVE_FULL_EXTENT) && yMin != y) {
-          if (vertical) state.Add(yMin, y);
-          else state.Add(x, yMin);
+          if (vertical)
+            state.Add(yMin, y);
+          else
+            state.Add(x, yMin);
         }
       } else if (newBin || last) {
         if (state.havePrevious) {
-          if (vertical) state.Add(state.previous.x(), y);
-          else state.Add(x, state.previous.y());
+          if (vertical)
+            state.Add(state.previous.x(), y);
+          else
+            state.Add(x, state.previous.y());
         }
         // The first bin's level starts the curve, so its step is drawn too.
         state.Add(x, y);
@@ -224,8 +223,10 @@ void PlotSpectrumCurve(T_Bitmap* bitmap, int penColour, const T_SpectrumDisplayC
         if (vertical) {
           const int top = std::min(p.y(), y);
           const int bottom = std::max(p.y(), y);
-          if (cfg->SpectrumStyleNPos == 1) canvas.FillRect(p.x(), top, bitmap->width(), bottom);
-          else canvas.FillRect(0, top, p.x() + 1, bottom);
+          if (cfg->SpectrumStyleNPos == 1)
+            canvas.FillRect(p.x(), top, bitmap->width(), bottom);
+          else
+            canvas.FillRect(0, top, p.x() + 1, bottom);
         } else {
           const int left = std::min(p.x(), x);
           const int right = std::max(p.x(), x);
@@ -245,8 +246,10 @@ void PlotSpectrumCurve(T_Bitmap* bitmap, int penColour, const T_SpectrumDisplayC
   // the first column.
   if (state.havePrevious && state.lastColumn > state.lastDrawnColumn &&
       state.lastColumn - state.lastDrawnColumn >= 3 && !(drawingOptions & CURVE_FULL_EXTENT)) {
-    if (vertical) state.Add(state.previous.x(), state.lastPlace.y());
-    else state.Add(state.lastPlace.x(), state.previous.y());
+    if (vertical)
+      state.Add(state.previous.x(), state.lastPlace.y());
+    else
+      state.Add(state.lastPlace.x(), state.previous.y());
   }
   if (points.size() <= 2) return;
   canvas.pen = T_PlotPen{static_cast<uint32_t>(penColour) & 0xFFFFFF,

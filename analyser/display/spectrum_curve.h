@@ -20,5 +20,4 @@ inline constexpr int CURVE_COARSE = 0x4;       // every 4th pixel column only
 // analyser's configured range of the part. penColour 0x00BBGGRR.
 void PlotSpectrumCurve(T_Bitmap* bitmap, int penColour, const T_SpectrumDisplayConfig* cfg,
                        const T_FreqAxis* axis, int part, int partSelector, int drawingOptions,
-                       int trackRange, const T_SPECTRUM* spectrum, double offset,
-                       int valueCount);
+                       int trackRange, const T_SPECTRUM* spectrum, double offset, int valueCount);

@@ -31,8 +31,7 @@ constexpr uint32_t kBgRgb = 0xFFFFFFFF;
 // 0..4000 Hz on 400 pixels, -100..0 dB on 101 rows: row = -value.
 class SpectrumCurve : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     EnsureGuiApplication();
     ResetDisplayTestState();
     T_ErrorHistoryEntry entry;
@@ -45,22 +44,19 @@ class SpectrumCurve : public ::testing::Test {
   void TearDown() override { DeleteSpectrum(&spectrum); }
 
   void Plot(const std::vector<float>& values, double binWidth, int options = 0,
-            int dataType = SPEC_DT_FLOAT_ARRAY, int track = 0)
-  {
+            int dataType = SPEC_DT_FLOAT_ARRAY, int track = 0) {
     DeleteSpectrum(&spectrum);
     spectrum = MakeValueSpectrum(values, binWidth, 0, dataType);
     Plot(options, track);
   }
-  void Plot(int options = 0, int track = 0)
-  {
+  void Plot(int options = 0, int track = 0) {
     T_FreqAxis axis;
     InitFreqAxis(0, 0, -1, 400, spectrum->dblOffset_Hz, spectrum->dblBinWidth_Hz, &axis);
-    PlotSpectrumCurve(&bitmap, kPen, &UConfig.Display[0], &axis, 0, -1, options, track,
-                      spectrum, 0, spectrum->iNrOfBins * spectrum->iCompsPerBin);
+    PlotSpectrumCurve(&bitmap, kPen, &UConfig.Display[0], &axis, 0, -1, options, track, spectrum, 0,
+                      spectrum->iNrOfBins * spectrum->iCompsPerBin);
   }
   uint32_t At(int x, int y) const { return bitmap.pixel(x, y); }
-  std::vector<int> PenRows(int x) const
-  {
+  std::vector<int> PenRows(int x) const {
     std::vector<int> rows;
     for (int y = 0; y < bitmap.height(); ++y)
       if (At(x, y) == kPenRgb) rows.push_back(y);
@@ -71,21 +67,18 @@ class SpectrumCurve : public ::testing::Test {
   T_SPECTRUM* spectrum = nullptr;
 };
 
-std::string Messages()
-{
+std::string Messages() {
   std::string all;
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) {
     const std::string text = entry.text;  // behind its time stamp
     const size_t at = text.find("Plot");
-    all += std::to_string(entry.level) + " " + text.substr(at == std::string::npos ? 0 : at) +
-           "\n";
+    all += std::to_string(entry.level) + " " + text.substr(at == std::string::npos ? 0 : at) + "\n";
   }
   return all;
 }
 
-TEST_F(SpectrumCurve, DenseBinsReducedToTheColumnMaximum)
-{
+TEST_F(SpectrumCurve, DenseBinsReducedToTheColumnMaximum) {
   // 5 Hz bins, two on every column: column c shows bins 2c - 1 and 2c.
   std::mt19937 random(7);
   std::uniform_real_distribution<float> level(-90, -10);
@@ -98,10 +91,9 @@ TEST_F(SpectrumCurve, DenseBinsReducedToTheColumnMaximum)
   }
 }
 
-TEST_F(SpectrumCurve, ClippedAtTheEdges)
-{
+TEST_F(SpectrumCurve, ClippedAtTheEdges) {
   std::vector<float> values(800, -50);
-  for (int i = 0; i < 200; ++i) values[i] = 20;     // above the axis: the top row
+  for (int i = 0; i < 200; ++i) values[i] = 20;      // above the axis: the top row
   for (int i = 600; i < 800; ++i) values[i] = -300;  // below: the bottom row
   Plot(values, 5);
   EXPECT_EQ(PenRows(50), std::vector<int>{0});
@@ -109,8 +101,7 @@ TEST_F(SpectrumCurve, ClippedAtTheEdges)
   EXPECT_EQ(PenRows(350), std::vector<int>{100});
 }
 
-TEST_F(SpectrumCurve, SparseBinsDrawnAsSteps)
-{
+TEST_F(SpectrumCurve, SparseBinsDrawnAsSteps) {
   // 50 Hz bins, 5 pixels each: bin k covers columns 5k - 2 .. 5k + 2.
   std::vector<float> values(80);
   for (int k = 0; k < 80; ++k) values[k] = k % 2 ? -60 : -20;
@@ -127,8 +118,7 @@ TEST_F(SpectrumCurve, SparseBinsDrawnAsSteps)
   for (int y = 20; y <= 60; ++y) EXPECT_EQ(At(3, y), kPenRgb) << y;
 }
 
-TEST_F(SpectrumCurve, FullExtentOfEachColumn)
-{
+TEST_F(SpectrumCurve, FullExtentOfEachColumn) {
   std::vector<float> values(800);
   for (int i = 0; i < 800; ++i) values[i] = i % 2 ? -90 : -30;
   Plot(values, 5, CURVE_FULL_EXTENT);
@@ -141,8 +131,7 @@ TEST_F(SpectrumCurve, FullExtentOfEachColumn)
   EXPECT_EQ(PenRows(100), std::vector<int>{30});
 }
 
-TEST_F(SpectrumCurve, FilledInThePaletteColours)
-{
+TEST_F(SpectrumCurve, FilledInThePaletteColours) {
   FillTestPalettes();
   std::vector<float> values(800, -40);
   std::fill(values.begin() + 400, values.end(), -70);
@@ -159,8 +148,7 @@ TEST_F(SpectrumCurve, FilledInThePaletteColours)
   EXPECT_EQ(PenRows(300), std::vector<int>{});  // no line over the area
 }
 
-TEST_F(SpectrumCurve, CoarseModeDrawsEveryFourthColumn)
-{
+TEST_F(SpectrumCurve, CoarseModeDrawsEveryFourthColumn) {
   // Columns 4k see the maximum of everything since the previous one, one peak per group, and
   // 4 pixels apart they are drawn as steps.
   std::vector<float> values(800, -80);
@@ -173,8 +161,7 @@ TEST_F(SpectrumCurve, CoarseModeDrawsEveryFourthColumn)
   }
 }
 
-TEST_F(SpectrumCurve, DataTypesInTheChannelsUnit)
-{
+TEST_F(SpectrumCurve, DataTypesInTheChannelsUnit) {
   UConfig.Fft[0].Params[0].PhysicalUnit = UNIT_dBfs;
   // Complex pairs: |z| = 0.0099 is -40.09 dB.
   std::vector<float> pairs;
@@ -209,8 +196,7 @@ TEST_F(SpectrumCurve, DataTypesInTheChannelsUnit)
   EXPECT_NEAR(GraphAmplitudeExtremes.min, dB, 1e-4);
 }
 
-TEST_F(SpectrumCurve, RecordsThatAreNotDrawn)
-{
+TEST_F(SpectrumCurve, RecordsThatAreNotDrawn) {
   const T_Bitmap blank = bitmap;
   spectrum = NewSpectrum(SPEC_DT_TRIPLE_ARRAY, 3, 100);
   spectrum->dblBinWidth_Hz = 40;
@@ -234,13 +220,11 @@ TEST_F(SpectrumCurve, RecordsThatAreNotDrawn)
   PlotSpectrumCurve(&narrow, kPen, &UConfig.Display[0], &axis, 0, -1, 0, 0, spectrum, 0, 100);
   EXPECT_EQ(narrow, narrowBlank);
   InitFreqAxis(0, 0, -1, 400, 0, 5, &axis);
-  PlotSpectrumCurve(&bitmap, kPen, &UConfig.Display[0], &axis, 0, -1, 0, 0, spectrum, 0,
-                    1 << 30);
+  PlotSpectrumCurve(&bitmap, kPen, &UConfig.Display[0], &axis, 0, -1, 0, 0, spectrum, 0, 1 << 30);
   EXPECT_EQ(PenRows(399), std::vector<int>{});
 }
 
-TEST_F(SpectrumCurve, SidewaysAndMirrored)
-{
+TEST_F(SpectrumCurve, SidewaysAndMirrored) {
   std::vector<float> values(800, -40);
   std::fill(values.begin() + 400, values.end(), -70);
   UConfig.Display[0].SpectrumMirror = 1;
@@ -257,14 +241,13 @@ TEST_F(SpectrumCurve, SidewaysAndMirrored)
   EXPECT_EQ(At(30, 399 - 300), kPenRgb);
 }
 
-TEST_F(SpectrumCurve, PaletteOfAPart)
-{
+TEST_F(SpectrumCurve, PaletteOfAPart) {
   SPECDISP_Peers.SelectedDisplayChannel = [] { return 3; };
   struct T_Case {
     int a, channel, individual, palette;
   };
-  const T_Case cases[] = {{0, 2, 0, 0}, {0, 4, 0, 4}, {0, 5, 0, 5}, {0, 2, 1, 2}, {1, 3, 1, 3},
-                          {7, 6, 1, 0}, {0, -1, 1, 3}, {0, -1, 0, 0}};
+  const T_Case cases[] = {{0, 2, 0, 0}, {0, 4, 0, 4}, {0, 5, 0, 5},  {0, 2, 1, 2},
+                          {1, 3, 1, 3}, {7, 6, 1, 0}, {0, -1, 1, 3}, {0, -1, 0, 0}};
   for (const T_Case& c : cases) {
     UConfig.Display[0].ChnIndividualContrast = c.individual;
     UConfig.Display[1].ChnIndividualContrast = c.individual;

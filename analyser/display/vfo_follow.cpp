@@ -17,40 +17,39 @@ constexpr int kScaleFollowsRadio = 0x2;
 double NotedVfo = 0;
 int NotedFollowOption = 0;
 
-void RequestRepaint()
-{
-  if (SPECDISP_Peers.RequestScaleAndWaterfallRepaint) SPECDISP_Peers.RequestScaleAndWaterfallRepaint();
+void RequestRepaint() {
+  if (SPECDISP_Peers.RequestScaleAndWaterfallRepaint)
+    SPECDISP_Peers.RequestScaleAndWaterfallRepaint();
 }
 
 }  // namespace
 
-bool IsWithinNyquist(double freq)
-{
+bool IsWithinNyquist(double freq) {
   const double half = SOUND_GetCalibratedSampleRate(TAP_L1) / 2;
   return -half < freq && freq < half;
 }
 
-void WrapFreqIntoNyquist(double* freq)
-{
+void WrapFreqIntoNyquist(double* freq) {
   const double half = SOUND_GetCalibratedSampleRate(TAP_L1) / 2;
   const double radio = std::fabs(CLI_GetVfoFrequency(0, 0));
   for (int i = 0; i < 2; ++i) {
-    if (*freq >= half) *freq -= radio;
-    else if (*freq <= -half) *freq += radio;
-    else break;
+    if (*freq >= half)
+      *freq -= radio;
+    else if (*freq <= -half)
+      *freq += radio;
+    else
+      break;
   }
 }
 
-void NoteVfoFrequency(double freq)
-{
+void NoteVfoFrequency(double freq) {
   const int option = UConfig.Sdr.Options & kScaleFollowsRadio;
   if (freq != NotedVfo || option != NotedFollowOption) RequestRepaint();
   NotedVfo = freq;
   NotedFollowOption = option;
 }
 
-void AdaptDisplayRangeToVfo(int channel)
-{
+void AdaptDisplayRangeToVfo(int channel) {
   if (channel < 0 || channel >= CFG_DISPLAY_PARTS || !SPECDISP_Peers.RigScopeGetFreqRange) return;
   double lo = 0;
   double hi = 0;

@@ -8,8 +8,7 @@
 #include "analyser/spectrum/spectrum_record.h"
 
 double VisualAgcOffset(const T_SpectrumDisplayConfig* displayCfg, const T_SPECTRUM* spectrum,
-                       int part)
-{
+                       int part) {
   if (part < 0 || part >= SPECDISP_PARTS) return 0;
   const T_SpectrumChannelDisplay& channel = displayCfg->Channels[part];
   if (channel.VisualAGCMode == 0) return 0;
@@ -24,13 +23,14 @@ double VisualAgcOffset(const T_SpectrumDisplayConfig* displayCfg, const T_SPECTR
   const double target = channel.VisualAGCRef - noise;
   if (state == SPECDISP_AGC_NOT_SET) state = target;
   double offset = target;
-  if (channel.VisualAGCMode == 1) offset = 0.02 * target + 0.98 * state;
-  else if (channel.VisualAGCMode == 2) offset = 0.1 * target + 0.9 * state;
+  if (channel.VisualAGCMode == 1)
+    offset = 0.02 * target + 0.98 * state;
+  else if (channel.VisualAGCMode == 2)
+    offset = 0.1 * target + 0.9 * state;
   state = offset;
   return offset;
 }
 
-void ResetVisualAgc()
-{
+void ResetVisualAgc() {
   for (int part = 0; part < 4; ++part) SpecDispState.VisualAgcOffsets[part] = SPECDISP_AGC_NOT_SET;
 }

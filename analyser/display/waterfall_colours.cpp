@@ -20,13 +20,13 @@ constexpr float kNoMaximum = -1000000.0f;
 class CBinWalker {
  public:
   CBinWalker(const T_SPECTRUM* spectrum, const T_FreqAxis* axis)
-      : axis_(axis), comps_(std::max(spectrum->iCompsPerBin, 1)),
+      : axis_(axis),
+        comps_(std::max(spectrum->iCompsPerBin, 1)),
         lastBin_(std::min((spectrum->iNrOfBins - 1) * comps_, FREQAXIS_MAX_BIN)) {}
 
   // False when pixel i shows no bin; otherwise calls visit(index) for every value index.
   template <typename Visit>
-  bool Pixel(int i, Visit visit)
-  {
+  bool Pixel(int i, Visit visit) {
     const int bin = PixelToBin(axis_, i);
     const int g = bin < 0 ? -1 : bin * comps_;
     if (g < 0 || g > lastBin_) {
@@ -51,52 +51,42 @@ class CBinWalker {
   bool first_ = true;
 };
 
-void SetPixel(T_WaterfallPixel* pixel, uint32_t rgb, int index)
-{
+void SetPixel(T_WaterfallPixel* pixel, uint32_t rgb, int index) {
   pixel->red = rgb & 0xFF;
   pixel->green = (rgb >> 8) & 0xFF;
   pixel->blue = (rgb >> 16) & 0xFF;
   pixel->index = static_cast<uint8_t>(index);
 }
 
-void SetBlack(T_WaterfallPixel* pixel)
-{
-  *pixel = T_WaterfallPixel{0, 0, 0, 0};
-}
+void SetBlack(T_WaterfallPixel* pixel) { *pixel = T_WaterfallPixel{0, 0, 0, 0}; }
 
 // Palette index of a value; NaN (a spectrum that is not a number) takes the bottom colour.
-int ColourIndex(double value, double scale, double offset)
-{
+int ColourIndex(double value, double scale, double offset) {
   const double index = value * scale + offset;
   if (!(index >= 0)) return 0;
   return index > 255 ? 255 : static_cast<int>(index);
 }
 
-int PhysicalUnitOfPart(int a, int part)
-{
+int PhysicalUnitOfPart(int a, int part) {
   const int analyser = DisplayAnalyser(a);
   return UConfig.Fft[analyser].Params[GetFftConfigChannel(analyser, part)].PhysicalUnit;
 }
 
-double Magnitude(const float* values, int j)
-{
+double Magnitude(const float* values, int j) {
   return std::sqrt(static_cast<double>(values[j]) * values[j] +
                    static_cast<double>(values[j + 1]) * values[j + 1]);
 }
 
-void SetUpAxis(int a, int part, int pixels, const T_SPECTRUM* spectrum, T_FreqAxis* axis)
-{
+void SetUpAxis(int a, int part, int pixels, const T_SPECTRUM* spectrum, T_FreqAxis* axis) {
   InitFreqAxis(a, part, 0, pixels - 1, spectrum->dblOffset_Hz, spectrum->dblBinWidth_Hz, axis);
 }
 
-bool AgcOn(const T_SpectrumDisplayConfig* cfg, int part)
-{
+bool AgcOn(const T_SpectrumDisplayConfig* cfg, int part) {
   return part >= 0 && part < CFG_DISPLAY_PARTS && cfg->Channels[part].VisualAGCMode != 0;
 }
 
 int FloatColours(int a, const T_SPECTRUM* spectrum, const T_SpectrumDisplayConfig* cfg,
-                 double agcOffset, int part, T_WaterfallPixel* buffer, int pixels)
-{
+                 double agcOffset, int part, T_WaterfallPixel* buffer, int pixels) {
   if (part < 0 || part >= CFG_DISPLAY_PARTS) part = 0;
   T_FreqAxis axis;
   SetUpAxis(a, part, pixels, spectrum, &axis);
@@ -123,8 +113,7 @@ int FloatColours(int a, const T_SPECTRUM* spectrum, const T_SpectrumDisplayConfi
 }
 
 int ComplexColours(int a, const T_SPECTRUM* spectrum, int part, T_WaterfallPixel* buffer,
-                   int pixels)
-{
+                   int pixels) {
   if (part < 0 || part >= CFG_DISPLAY_PARTS) part = 0;
   T_FreqAxis axis;
   SetUpAxis(a, part, pixels, spectrum, &axis);
@@ -150,8 +139,7 @@ int ComplexColours(int a, const T_SPECTRUM* spectrum, int part, T_WaterfallPixel
 
 int StereoColours(int a, const T_SPECTRUM* spectrum, const T_SPECTRUM* second,
                   const T_SpectrumDisplayConfig* cfg, double agcOffset, int part,
-                  T_WaterfallPixel* buffer, int pixels)
-{
+                  T_WaterfallPixel* buffer, int pixels) {
   part %= CFG_DISPLAY_PARTS;
   if (part < 0 || part >= 4) part = 0;
   T_FreqAxis axis;
@@ -180,7 +168,8 @@ int StereoColours(int a, const T_SPECTRUM* spectrum, const T_SPECTRUM* second,
     double m2 = kNoMaximum;
     const bool shown = walker.Pixel(i, [&](int j) {
       m1 = std::max(m1, level(values1, complex, j));
-      if (j + (secondComplex ? 1 : 0) < secondEnd) m2 = std::max(m2, level(values2, secondComplex, j));
+      if (j + (secondComplex ? 1 : 0) < secondEnd)
+        m2 = std::max(m2, level(values2, secondComplex, j));
     });
     if (!shown) {
       SetBlack(&buffer[i]);
@@ -203,29 +192,27 @@ int StereoColours(int a, const T_SPECTRUM* spectrum, const T_SPECTRUM* second,
   return 1;
 }
 
-int Fail(T_WaterfallPixel* buffer, int pixels)
-{
+int Fail(T_WaterfallPixel* buffer, int pixels) {
   for (int i = 0; i < pixels; ++i) buffer[i] = T_WaterfallPixel{255, 0, 0, 0};
   return 0;
 }
 
 }  // namespace
 
-int GetAmplitudeRange(int a, int channel, double* min, double* max, int* unit)
-{
+int GetAmplitudeRange(int a, int channel, double* min, double* max, int* unit) {
   const int analyser = DisplayAnalyser(a);
   const T_SpectrumDisplayConfig& cfg = UConfig.Display[analyser];
   int source = std::clamp(channel, 0, CFG_DISPLAY_PARTS - 1);
   if (!cfg.ChnIndividualContrast && source < 4) source = 0;
   *min = cfg.Channels[source].AmplMin;
   *max = cfg.Channels[source].AmplMax;
-  const int code = channel < 0 || channel == CFG_CORRELOGRAM_PART ? -1 : PhysicalUnitOfPart(analyser, channel);
+  const int code =
+      channel < 0 || channel == CFG_CORRELOGRAM_PART ? -1 : PhysicalUnitOfPart(analyser, channel);
   if (unit) *unit = code;
   return code;
 }
 
-void GetColourIndexScale(int channel, double* scale, double* offset)
-{
+void GetColourIndexScale(int channel, double* scale, double* offset) {
   double min = 0;
   double max = 0;
   GetAmplitudeRange(0, channel, &min, &max, nullptr);
@@ -233,19 +220,18 @@ void GetColourIndexScale(int channel, double* scale, double* offset)
   *offset = max != min ? -255 * min / (max - min) : 0;
 }
 
-const T_LogPalette* GetPaletteTable(int a, int channel)
-{
+const T_LogPalette* GetPaletteTable(int a, int channel) {
   // An argument out of range never reaches another analyser's tables.
   if (a < 0 || a >= SPECDISP_ANALYSERS) a = SPECDISP_ANALYSERS - 1;
-  if (channel < 0 || channel >= SPECDISP_ADJUSTED_PALETTES) channel = SPECDISP_ADJUSTED_PALETTES - 1;
+  if (channel < 0 || channel >= SPECDISP_ADJUSTED_PALETTES)
+    channel = SPECDISP_ADJUSTED_PALETTES - 1;
   if (!UConfig.Display[a].ChnIndividualContrast && channel == 1) channel = 0;
   return &SpecDispState.AdjustedPalettes[a][channel];
 }
 
 void ChannelRatioColour(double level1, double level2, double min, double max,
-                        const T_LogPalette* palette, int brightness, int contrast,
-                        int saturation, int* red, int* green, int* blue)
-{
+                        const T_LogPalette* palette, int brightness, int contrast, int saturation,
+                        int* red, int* green, int* blue) {
   const double d = max - min;
   const double u = d > 0 ? (level1 - min) / d : 0;
   const double v = d > 0 ? (level2 - min) / d : 0;
@@ -273,8 +259,7 @@ void ChannelRatioColour(double level1, double level2, double min, double max,
 int WaterfallColoursFromSpectrum(int a, const T_SPECTRUM* spectrum,
                                  const T_SPECTRUM* secondChannelValues,
                                  const T_SpectrumDisplayConfig* displayCfg, double agcOffset,
-                                 int part, T_WaterfallPixel* buffer, int pixels)
-{
+                                 int part, T_WaterfallPixel* buffer, int pixels) {
   if (buffer == nullptr || pixels <= 0) return 0;
   if (!SpectrumHeaderIsSound(spectrum) || spectrum->iNrOfBins < 1) return Fail(buffer, pixels);
   const bool stereo = (displayCfg->DrawingOptions & DRAW_STEREO_COLOUR) != 0 &&
@@ -284,13 +269,13 @@ int WaterfallColoursFromSpectrum(int a, const T_SPECTRUM* spectrum,
   switch (spectrum->iDataType) {
     case SPEC_DT_FLOAT_ARRAY:
       if (stereo && part != CFG_CORRELOGRAM_PART)
-        return StereoColours(a, spectrum, secondChannelValues, displayCfg, agcOffset, part,
-                             buffer, pixels);
+        return StereoColours(a, spectrum, secondChannelValues, displayCfg, agcOffset, part, buffer,
+                             pixels);
       return FloatColours(a, spectrum, displayCfg, agcOffset, part, buffer, pixels);
     case SPEC_DT_COMPLEX_ARRAY:
       if (stereo)
-        return StereoColours(a, spectrum, secondChannelValues, displayCfg, agcOffset, part,
-                             buffer, pixels);
+        return StereoColours(a, spectrum, secondChannelValues, displayCfg, agcOffset, part, buffer,
+                             pixels);
       return ComplexColours(a, spectrum, part, buffer, pixels);
     case SPEC_DT_RDF_SPECTRUM:
       if (SPECDISP_Peers.RdfPaintWaterfallLine &&
@@ -303,6 +288,7 @@ int WaterfallColoursFromSpectrum(int a, const T_SPECTRUM* spectrum,
                                                  buffer, pixels))
         return 1;
       return Fail(buffer, pixels);
-    default: return Fail(buffer, pixels);
+    default:
+      return Fail(buffer, pixels);
   }
 }

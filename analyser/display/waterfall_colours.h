@@ -26,8 +26,8 @@ const T_LogPalette* GetPaletteTable(int a, int channel);
 // The colour of two levels in min..max: hue from the palette by their ratio (saturation widens
 // it), intensity from their mean with contrast and brightness.
 void ChannelRatioColour(double level1, double level2, double min, double max,
-                        const T_LogPalette* palette, int brightness, int contrast,
-                        int saturation, int* red, int* green, int* blue);
+                        const T_LogPalette* palette, int brightness, int contrast, int saturation,
+                        int* red, int* green, int* blue);
 
 // Fills `pixels` entries with the colours of display part `part` of the spectrum (the second
 // channel's spectrum for the stereo colours may be null); agcOffset (dB) is added while the

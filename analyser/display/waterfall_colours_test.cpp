@@ -17,8 +17,7 @@ namespace {
 
 class WaterfallColours : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     ResetDisplayTestState();
     FillTestPalettes();
   }
@@ -31,23 +30,20 @@ struct T_Rgb {
 };
 
 T_Rgb Ratio(double l1, double l2, int saturation, int brightness = 128, int contrast = 24,
-            double min = -100, double max = 0)
-{
+            double min = -100, double max = 0) {
   T_Rgb c{};
-  ChannelRatioColour(l1, l2, min, max, &SpecDispState.AdjustedPalettes[0][0], brightness,
-                     contrast, saturation, &c.red, &c.green, &c.blue);
+  ChannelRatioColour(l1, l2, min, max, &SpecDispState.AdjustedPalettes[0][0], brightness, contrast,
+                     saturation, &c.red, &c.green, &c.blue);
   return c;
 }
 
-T_Rgb Entry(int index)
-{
+T_Rgb Entry(int index) {
   const uint32_t e = TestPaletteEntry(index);
   return T_Rgb{static_cast<int>(e & 0xFF), static_cast<int>((e >> 8) & 0xFF),
                static_cast<int>((e >> 16) & 0xFF)};
 }
 
-TEST_F(WaterfallColours, RatioColourOfTwoChannels)
-{
+TEST_F(WaterfallColours, RatioColourOfTwoChannels) {
   // Contrast 24 and brightness 128 give intensity 128 at a mean of one half: the palette entry
   // itself. Saturation s = (saturation + 15)^2 / 256 widens the hue: index 127 + 2 s.
   EXPECT_EQ(Ratio(-50, -50, 49), Entry(127));  // equal levels
@@ -61,16 +57,16 @@ TEST_F(WaterfallColours, RatioColourOfTwoChannels)
   const T_Rgb base = Entry(127);
   EXPECT_EQ(dim, (T_Rgb{base.red * 120 / 128, base.green * 120 / 128, base.blue * 120 / 128}));
   const T_Rgb bright = Ratio(-50, -50, 0, 200);  // b = 72 x 287 / 256 + 112 = 192; 16 + 192
-  EXPECT_EQ(bright, (T_Rgb{std::min(base.red * 208 / 128, 255), std::min(base.green * 208 / 128, 255),
-                           std::min(base.blue * 208 / 128, 255)}));
+  EXPECT_EQ(bright,
+            (T_Rgb{std::min(base.red * 208 / 128, 255), std::min(base.green * 208 / 128, 255),
+                   std::min(base.blue * 208 / 128, 255)}));
   EXPECT_EQ(Ratio(-50, -50, 0, 0), (T_Rgb{0, 0, 0}));  // below zero intensity: black
   EXPECT_EQ(Ratio(-50, -50, 0, 128, 24, 5, 5), (T_Rgb{base.red * 112 / 128, base.green * 112 / 128,
-                                                       base.blue * 112 / 128}));  // empty range
+                                                      base.blue * 112 / 128}));  // empty range
   EXPECT_EQ(Ratio(NAN, -50, 49), (T_Rgb{0, 0, 0}));  // no number: no light
 }
 
-TEST_F(WaterfallColours, RangesAndPalettesOfTheChannels)
-{
+TEST_F(WaterfallColours, RangesAndPalettesOfTheChannels) {
   T_SpectrumDisplayConfig& display = UConfig.Display[1];
   for (int k = 0; k < 6; ++k) {
     display.Channels[k].AmplMin = -10.0 * (k + 1);
@@ -107,32 +103,33 @@ TEST_F(WaterfallColours, RangesAndPalettesOfTheChannels)
   EXPECT_EQ(GetPaletteTable(1, 1), &SpecDispState.AdjustedPalettes[1][0]);
   EXPECT_EQ(GetPaletteTable(1, 2), &SpecDispState.AdjustedPalettes[1][2]);
   EXPECT_EQ(GetPaletteTable(0, 4), &SpecDispState.AdjustedPalettes[0][4]);
-  for (int a : {-1, 2})
-    EXPECT_EQ(GetPaletteTable(a, 0), &SpecDispState.AdjustedPalettes[1][0]);
+  for (int a : {-1, 2}) EXPECT_EQ(GetPaletteTable(a, 0), &SpecDispState.AdjustedPalettes[1][0]);
   // A channel out of range stays within its analyser.
   for (int channel : {-1, 6})
     EXPECT_EQ(GetPaletteTable(0, channel), &SpecDispState.AdjustedPalettes[0][5]);
 }
 
-TEST_F(WaterfallColours, FailedConversionsPaintBlue)
-{
+TEST_F(WaterfallColours, FailedConversionsPaintBlue) {
   T_WaterfallPixel pixels[50];
   auto allBlue = [&] {
     for (const T_WaterfallPixel& p : pixels)
       if (p.blue != 255 || p.green != 0 || p.red != 0 || p.index != 0) return false;
     return true;
   };
-  EXPECT_EQ(WaterfallColoursFromSpectrum(0, nullptr, nullptr, &UConfig.Display[0], 0, 0, pixels, 50), 0);
+  EXPECT_EQ(
+      WaterfallColoursFromSpectrum(0, nullptr, nullptr, &UConfig.Display[0], 0, 0, pixels, 50), 0);
   EXPECT_TRUE(allBlue());
   T_SPECTRUM* rdf = NewSpectrum(SPEC_DT_RDF_SPECTRUM, 1, 100);
-  EXPECT_EQ(WaterfallColoursFromSpectrum(0, rdf, nullptr, &UConfig.Display[0], 0, 0, pixels, 50), 0);
+  EXPECT_EQ(WaterfallColoursFromSpectrum(0, rdf, nullptr, &UConfig.Display[0], 0, 0, pixels, 50),
+            0);
   EXPECT_TRUE(allBlue());
   SPECDISP_Peers.RdfPaintWaterfallLine = [](int, const T_SPECTRUM*, const T_SpectrumDisplayConfig*,
                                             int, T_WaterfallPixel* out, int n) {
     for (int i = 0; i < n; ++i) out[i] = T_WaterfallPixel{1, 2, 3, 4};
     return 1;
   };
-  EXPECT_EQ(WaterfallColoursFromSpectrum(0, rdf, nullptr, &UConfig.Display[0], 0, 0, pixels, 50), 1);
+  EXPECT_EQ(WaterfallColoursFromSpectrum(0, rdf, nullptr, &UConfig.Display[0], 0, 0, pixels, 50),
+            1);
   EXPECT_EQ(pixels[49].index, 4);
   static int channelSeen = -1;
   SPECDISP_Peers.ReassignedWaterfallLine = [](int, const T_SPECTRUM*,
@@ -142,17 +139,19 @@ TEST_F(WaterfallColours, FailedConversionsPaintBlue)
     return 1;
   };
   T_SPECTRUM* reassigned = NewSpectrum(SPEC_DT_REASSIGNED_SPECTRUM, 1, 100);
-  EXPECT_EQ(WaterfallColoursFromSpectrum(0, reassigned, nullptr, &UConfig.Display[0], 0, 4, pixels, 50), 1);
+  EXPECT_EQ(
+      WaterfallColoursFromSpectrum(0, reassigned, nullptr, &UConfig.Display[0], 0, 4, pixels, 50),
+      1);
   EXPECT_EQ(channelSeen, 3);  // held in 0..3
   DeleteSpectrum(&rdf);
   DeleteSpectrum(&reassigned);
 }
 
-TEST_F(WaterfallColours, ComplexValuesInTheChannelsUnit)
-{
+TEST_F(WaterfallColours, ComplexValuesInTheChannelsUnit) {
   // Magnitude 0.5 of full scale is -6.02 dBfs: index (-6.02 + 100) x 2.55 = 239.65.
   UConfig.Fft[0].Params[0].PhysicalUnit = 9;
-  T_SPECTRUM* spectrum = MakeValueSpectrum(std::vector<float>(200, 0.0f), 10.0, 0, SPEC_DT_COMPLEX_ARRAY);
+  T_SPECTRUM* spectrum =
+      MakeValueSpectrum(std::vector<float>(200, 0.0f), 10.0, 0, SPEC_DT_COMPLEX_ARRAY);
   float* values = SpectrumFloats(spectrum);
   for (int b = 0; b < 100; ++b) {
     values[2 * b] = 0.3f;
@@ -160,7 +159,9 @@ TEST_F(WaterfallColours, ComplexValuesInTheChannelsUnit)
   }
   UConfig.Display[0].Channels[0].FreqMax = 990;
   T_WaterfallPixel pixels[100];
-  ASSERT_EQ(WaterfallColoursFromSpectrum(0, spectrum, nullptr, &UConfig.Display[0], 0, 0, pixels, 100), 1);
+  ASSERT_EQ(
+      WaterfallColoursFromSpectrum(0, spectrum, nullptr, &UConfig.Display[0], 0, 0, pixels, 100),
+      1);
   for (const T_WaterfallPixel& p : pixels) {
     EXPECT_EQ(p.index, 239);
     EXPECT_EQ(p.red, 239);
@@ -169,8 +170,7 @@ TEST_F(WaterfallColours, ComplexValuesInTheChannelsUnit)
   DeleteSpectrum(&spectrum);
 }
 
-TEST_F(WaterfallColours, StereoColourLineFromTwoChannels)
-{
+TEST_F(WaterfallColours, StereoColourLineFromTwoChannels) {
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
   display.DrawingOptions = 0x1000;
   display.Channels[0].ColorPalSaturation = 49;
@@ -197,8 +197,7 @@ TEST_F(WaterfallColours, StereoColourLineFromTwoChannels)
   DeleteSpectrum(&quiet);
 }
 
-TEST_F(WaterfallColours, AmplitudeBarPixels)
-{
+TEST_F(WaterfallColours, AmplitudeBarPixels) {
   T_FreqScaleLayout layout{};
   layout.PartSize[5] = 100;
   UConfig.Display[0].AmplitudeBarRange = 50;

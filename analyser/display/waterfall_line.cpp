@@ -23,14 +23,21 @@ class CPixelWriter {
  public:
   explicit CPixelWriter(T_Bitmap* bitmap) : bitmap_(bitmap), bits_(Bitmap_BitsPerPixel(*bitmap)) {}
 
-  void Put(int x, int y, const T_WaterfallPixel& p)
-  {
+  void Put(int x, int y, const T_WaterfallPixel& p) {
     uchar* row = bitmap_->scanLine(y);
     switch (bits_) {
-      case 8: row[x] = p.index; break;
-      case 15: Store16(row, x, (p.blue >> 3) | ((p.green << 2) & 0x3E0) | ((p.red << 7) & 0x7C00)); break;
-      case 16: Store16(row, x, (p.blue >> 3) | ((p.green << 3) & 0x7E0) | ((p.red << 8) & 0xF800)); break;
-      case 24: Store24(row + 3 * x, p); break;
+      case 8:
+        row[x] = p.index;
+        break;
+      case 15:
+        Store16(row, x, (p.blue >> 3) | ((p.green << 2) & 0x3E0) | ((p.red << 7) & 0x7C00));
+        break;
+      case 16:
+        Store16(row, x, (p.blue >> 3) | ((p.green << 3) & 0x7E0) | ((p.red << 8) & 0xF800));
+        break;
+      case 24:
+        Store24(row + 3 * x, p);
+        break;
       case 32: {
         // The byte behind the colour is the alpha of the 32-bit formats: opaque.
         uchar* q = row + 4 * x;
@@ -40,18 +47,18 @@ class CPixelWriter {
         q[3] = 0xFF;
         break;
       }
-      default: bitmap_->setPixelColor(x, y, QColor(p.red, p.green, p.blue)); break;
+      default:
+        bitmap_->setPixelColor(x, y, QColor(p.red, p.green, p.blue));
+        break;
     }
   }
 
  private:
-  static void Store16(uchar* row, int x, int value)
-  {
+  static void Store16(uchar* row, int x, int value) {
     const uint16_t v = static_cast<uint16_t>(value);
     std::memcpy(row + 2 * x, &v, 2);
   }
-  void Store24(uchar* q, const T_WaterfallPixel& p) const
-  {
+  void Store24(uchar* q, const T_WaterfallPixel& p) const {
     if (bitmap_->format() == QImage::Format_RGB888) {
       q[0] = p.red;
       q[1] = p.green;
@@ -72,13 +79,12 @@ struct T_LinePlace {
   bool vertical;
   bool mirror;
   int lineWidth;
-  int timePos;     // first row (horizontal axis) or column (vertical axis) of the line
-  int freqLimit;   // last pixel along the frequency direction that may be written
-  int timeLimit;   // last row or column inside the bitmap
+  int timePos;    // first row (horizontal axis) or column (vertical axis) of the line
+  int freqLimit;  // last pixel along the frequency direction that may be written
+  int timeLimit;  // last row or column inside the bitmap
 };
 
-T_LinePlace PlaceLine(const T_SpectrumDisplayConfig* cfg, const T_Bitmap& bitmap, int lineIndex)
-{
+T_LinePlace PlaceLine(const T_SpectrumDisplayConfig* cfg, const T_Bitmap& bitmap, int lineIndex) {
   T_LinePlace place;
   place.vertical = cfg->SpectrumOrient != 0;
   place.mirror = cfg->SpectrumMirror != 0;
@@ -100,8 +106,7 @@ T_LinePlace PlaceLine(const T_SpectrumDisplayConfig* cfg, const T_Bitmap& bitmap
 // start + k, or at start + n - 1 - k when `reversed`; pixels past the buffer's n entries (the
 // gap) repeat the part's edge pixel.
 void WritePart(CPixelWriter* writer, const T_LinePlace& place, int start, int length,
-               const T_WaterfallPixel* buffer, int n, bool reversed)
-{
+               const T_WaterfallPixel* buffer, int n, bool reversed) {
   const int end = std::min(start + length - 1, place.freqLimit);
   for (int pos = std::max(start, 0); pos <= end; ++pos) {
     const int k = std::min(pos - start, n - 1);
@@ -109,32 +114,32 @@ void WritePart(CPixelWriter* writer, const T_LinePlace& place, int start, int le
     for (int t = 0; t < place.lineWidth; ++t) {
       const int timePos = place.timePos + t;
       if (timePos < 0 || timePos > place.timeLimit) continue;
-      if (place.vertical) writer->Put(timePos, pos, pixel);
-      else writer->Put(pos, timePos, pixel);
+      if (place.vertical)
+        writer->Put(timePos, pos, pixel);
+      else
+        writer->Put(pos, timePos, pixel);
     }
   }
 }
 
 void DrawAmplitudeBar(CPixelWriter* writer, const T_LinePlace& place,
                       const T_FreqScaleLayout& layout, const T_SPECTRUM* spectrum,
-                      T_WaterfallPixel* buffer)
-{
+                      T_WaterfallPixel* buffer) {
   const int start = layout.PartStart[FREQSCALE_BAR_PART];
   const int size = layout.PartSize[FREQSCALE_BAR_PART];
   // A vertical bar counts its positions from its far end.
   for (int k = 0; k < size; ++k) {
     const int position = place.vertical ? size - k : k;
     const uint32_t colour = AmplBarPixelColour(spectrum, &layout, position);
-    buffer[k] = T_WaterfallPixel{static_cast<uint8_t>(colour >> 16),
-                                 static_cast<uint8_t>(colour >> 8),
-                                 static_cast<uint8_t>(colour), 255};
+    buffer[k] =
+        T_WaterfallPixel{static_cast<uint8_t>(colour >> 16), static_cast<uint8_t>(colour >> 8),
+                         static_cast<uint8_t>(colour), 255};
   }
   WritePart(writer, place, start, size, buffer, size, false);
 }
 
 const T_SPECTRUM* PartSpectrum(int part, const T_SPECTRUM* const spectra[], int count,
-                               const T_SPECTRUM* correlogram)
-{
+                               const T_SPECTRUM* correlogram) {
   if (part == CFG_CORRELOGRAM_PART) return correlogram;
   if (spectra == nullptr || count < 1) return nullptr;
   if (part < count && spectra[part] != nullptr) return spectra[part];
@@ -143,10 +148,9 @@ const T_SPECTRUM* PartSpectrum(int part, const T_SPECTRUM* const spectra[], int 
 
 }  // namespace
 
-void DrawWaterfallLine(int a, T_SpectrumDisplayConfig* displayCfg, T_Bitmap* bitmap,
-                       int lineIndex, const T_SPECTRUM* const spectra[], int spectrumCount,
-                       const T_SPECTRUM* correlogramSpectrum)
-{
+void DrawWaterfallLine(int a, T_SpectrumDisplayConfig* displayCfg, T_Bitmap* bitmap, int lineIndex,
+                       const T_SPECTRUM* const spectra[], int spectrumCount,
+                       const T_SPECTRUM* correlogramSpectrum) {
   if (bitmap == nullptr || bitmap->isNull() || displayCfg == nullptr) return;
   displayCfg->WaterLineWidth = std::clamp(displayCfg->WaterLineWidth, 1, 2);
   CPixelWriter writer(bitmap);

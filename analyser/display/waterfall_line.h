@@ -14,6 +14,6 @@ inline constexpr int WATERFALL_MAX_LINE_PIXELS = 4096;
 // the spectrum of display part k (0..3; a missing one is spectra[0]), the correlogram part
 // draws correlogramSpectrum, the amplitude bar reads spectra[0]. WaterLineWidth is held in
 // 1..2 in the settings record.
-void DrawWaterfallLine(int a, T_SpectrumDisplayConfig* displayCfg, T_Bitmap* bitmap,
-                       int lineIndex, const T_SPECTRUM* const spectra[], int spectrumCount,
+void DrawWaterfallLine(int a, T_SpectrumDisplayConfig* displayCfg, T_Bitmap* bitmap, int lineIndex,
+                       const T_SPECTRUM* const spectra[], int spectrumCount,
                        const T_SPECTRUM* correlogramSpectrum);

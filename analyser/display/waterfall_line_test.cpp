@@ -22,8 +22,7 @@ namespace {
 
 constexpr uint32_t kUntouched = 0x123456;
 
-T_Bitmap MakeBitmap(int width, int height, QImage::Format format = BITMAP_FORMAT)
-{
+T_Bitmap MakeBitmap(int width, int height, QImage::Format format = BITMAP_FORMAT) {
   T_Bitmap bitmap(width, height, format);
   if (format == QImage::Format_Indexed8) {
     bitmap.setColorCount(256);
@@ -35,8 +34,7 @@ T_Bitmap MakeBitmap(int width, int height, QImage::Format format = BITMAP_FORMAT
 }
 
 void Draw(T_Bitmap* bitmap, int line, std::vector<const T_SPECTRUM*> spectra,
-          const T_SPECTRUM* correlogram = nullptr)
-{
+          const T_SPECTRUM* correlogram = nullptr) {
   DrawWaterfallLine(0, &UConfig.Display[0], bitmap, line, spectra.data(),
                     static_cast<int>(spectra.size()), correlogram);
 }
@@ -56,17 +54,14 @@ struct T_ModelCase {
 
 class WaterfallLine : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     ResetDisplayTestState();
     FillTestPalettes();
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     for (T_SPECTRUM*& s : made_) DeleteSpectrum(&s);
   }
-  T_SPECTRUM* Keep(T_SPECTRUM* s)
-  {
+  T_SPECTRUM* Keep(T_SPECTRUM* s) {
     made_.push_back(s);
     return s;
   }
@@ -75,8 +70,7 @@ class WaterfallLine : public ::testing::Test {
 
 // Levels from far below to far above the range, narrow peaks and a few values that are not
 // numbers.
-std::vector<float> TestLevels(int count, unsigned seed)
-{
+std::vector<float> TestLevels(int count, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> level(-130.0f, 20.0f);
   std::vector<float> values(count);
@@ -86,8 +80,7 @@ std::vector<float> TestLevels(int count, unsigned seed)
   return values;
 }
 
-TEST_F(WaterfallLine, MatchesTheNumpyModelPixelByPixel)
-{
+TEST_F(WaterfallLine, MatchesTheNumpyModelPixelByPixel) {
   const T_ModelCase cases[] = {
       {"one bin per pixel", 800, 5.0, 0, 0, 3995, 800, 0, 0, 0},
       {"many bins per pixel", 4096, 1.0, 0, 0, 4096, 1920, 0, 0, 0},
@@ -137,16 +130,15 @@ TEST_F(WaterfallLine, MatchesTheNumpyModelPixelByPixel)
   }
 }
 
-TEST_F(WaterfallLine, RangeEdgesAndValuesThatAreNoNumbers)
-{
+TEST_F(WaterfallLine, RangeEdgesAndValuesThatAreNoNumbers) {
   // 1024 bins, -100..0 dB: -50 dB is index 127, above the range 255, below it and NaN 0.
   struct T_Level {
     float value;
     int index;
   };
-  for (const T_Level& level : {T_Level{-50, 127}, T_Level{5, 255}, T_Level{-0.2f, 254},
-                               T_Level{-150, 0}, T_Level{NAN, 0}, T_Level{INFINITY, 255},
-                               T_Level{-INFINITY, 0}}) {
+  for (const T_Level& level :
+       {T_Level{-50, 127}, T_Level{5, 255}, T_Level{-0.2f, 254}, T_Level{-150, 0}, T_Level{NAN, 0},
+        T_Level{INFINITY, 255}, T_Level{-INFINITY, 0}}) {
     SCOPED_TRACE(level.value);
     T_SPECTRUM* spectrum = Keep(MakeValueSpectrum(std::vector<float>(1024, level.value), 4.0));
     T_Bitmap bitmap = MakeBitmap(1024, 1);
@@ -158,10 +150,10 @@ TEST_F(WaterfallLine, RangeEdgesAndValuesThatAreNoNumbers)
   }
 }
 
-TEST_F(WaterfallLine, StoresEachBitmapFormatInItsOwnLayout)
-{
+TEST_F(WaterfallLine, StoresEachBitmapFormatInItsOwnLayout) {
   SpecDispState.AdjustedPalettes[0][0].palPalEntry[255] = 0xFFFFFF;  // white at the top
-  SpecDispState.AdjustedPalettes[0][0].palPalEntry[200] = 0x4080C0;  // blue 0x40 green 0x80 red 0xC0
+  SpecDispState.AdjustedPalettes[0][0].palPalEntry[200] =
+      0x4080C0;  // blue 0x40 green 0x80 red 0xC0
   T_SPECTRUM* top = Keep(MakeValueSpectrum(std::vector<float>(256, 10.0f), 16.0));
   // Index 200: (v + 100) x 2.55 = 200 for v = -21.5686...
   T_SPECTRUM* mid = Keep(MakeValueSpectrum(std::vector<float>(256, -21.56f), 16.0));
@@ -183,8 +175,8 @@ TEST_F(WaterfallLine, StoresEachBitmapFormatInItsOwnLayout)
   Draw(&b8, 0, {mid});
   EXPECT_EQ(b8.constScanLine(0)[3], 200);
 
-  for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_BGR888,
-                                QImage::Format_RGB32, QImage::Format_ARGB32}) {
+  for (QImage::Format format : {QImage::Format_RGB888, QImage::Format_BGR888, QImage::Format_RGB32,
+                                QImage::Format_ARGB32}) {
     SCOPED_TRACE(format);
     T_Bitmap bitmap = MakeBitmap(16, 1, format);
     Draw(&bitmap, 0, {mid});
@@ -195,8 +187,7 @@ TEST_F(WaterfallLine, StoresEachBitmapFormatInItsOwnLayout)
   EXPECT_EQ(gray.pixel(3, 0), 0xFFFFFFFFu);  // written through the canvas
 }
 
-TEST_F(WaterfallLine, PlacesTheLineByIndexWidthAndOrientation)
-{
+TEST_F(WaterfallLine, PlacesTheLineByIndexWidthAndOrientation) {
   SpecDispState.AdjustedPalettes[0][0].palPalEntry[255] = 0xFFFFFF;
   T_SPECTRUM* top = Keep(MakeValueSpectrum(std::vector<float>(256, 10.0f), 16.0));
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
@@ -226,8 +217,7 @@ TEST_F(WaterfallLine, PlacesTheLineByIndexWidthAndOrientation)
   EXPECT_EQ(BitmapRun(vertical, 8, 0, 40, true), untouched);
 }
 
-TEST_F(WaterfallLine, MirrorAndVerticalAxisTurnTheFrequencyDirection)
-{
+TEST_F(WaterfallLine, MirrorAndVerticalAxisTurnTheFrequencyDirection) {
   // Bin k at level -100 + k: the palette index grows with the frequency.
   std::vector<float> ramp(100);
   for (int k = 0; k < 100; ++k) ramp[k] = -100.0f + k;
@@ -257,8 +247,7 @@ TEST_F(WaterfallLine, MirrorAndVerticalAxisTurnTheFrequencyDirection)
   EXPECT_EQ(down.pixel(0, 0), plain.pixel(0, 0));
 }
 
-TEST_F(WaterfallLine, TwoChannelPartsWithTheGapBetweenThem)
-{
+TEST_F(WaterfallLine, TwoChannelPartsWithTheGapBetweenThem) {
   UConfig.Fft[0].ConnectSpectrumCh2To = 2;
   UConfig.Display[0].SplitFreqPercent[0] = 25;
   UConfig.Display[0].SplitFreqPercent[1] = 25;
@@ -285,8 +274,7 @@ TEST_F(WaterfallLine, TwoChannelPartsWithTheGapBetweenThem)
   EXPECT_EQ(BitmapRun(failed, 0, 404, 399), std::vector<uint32_t>(399, 0x0000FF));
 }
 
-TEST_F(WaterfallLine, AmplitudeBarShowsTheInputRanges)
-{
+TEST_F(WaterfallLine, AmplitudeBarShowsTheInputRanges) {
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
   display.AmplitudeBar = 1;
   display.AmplitudeBarSize = 100;
@@ -326,8 +314,7 @@ TEST_F(WaterfallLine, AmplitudeBarShowsTheInputRanges)
   EXPECT_EQ(bitmap.pixel(504 + 25, 0) & 0xFFFFFF, 0xFF00FFu);
 }
 
-TEST_F(WaterfallLine, SlowVisualAgcHoldsTheNoiseFloorAtTheReference)
-{
+TEST_F(WaterfallLine, SlowVisualAgcHoldsTheNoiseFloorAtTheReference) {
   T_SpectrumChannelDisplay& channel = UConfig.Display[0].Channels[0];
   channel.VisualAGCMode = 1;
   channel.VisualAGCRef = -100;

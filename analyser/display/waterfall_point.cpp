@@ -9,8 +9,7 @@
 
 T_FreqScaleLayout WaterfallLayout;
 
-int WaterfallPointToPixel(int a, int b, int clamp, double t, double f, int* x, int* y)
-{
+int WaterfallPointToPixel(int a, int b, int clamp, double t, double f, int* x, int* y) {
   if (a < 0 || a >= CFG_ANALYSERS || b < 0 || b >= CFG_DISPLAY_PARTS) return 0;
   const T_SpectrumDisplayConfig& cfg = UConfig.Display[a];
   const T_SpectrumChannelDisplay& channel = cfg.Channels[b];

@@ -56,24 +56,23 @@ constexpr int kLogFolderLength = 200;
 constexpr uint32_t kWhite = 0xFFFFFF;
 
 const char* const kCpuRowTexts[] = {
-    "Thread/Job",        "Input Resampling",   "Input Decimation",   "Input Adder",
-    "Input Blackbox",    "Signal Generator",   "Frequency Mixer",    "Custom Filter",
-    "Digimode Decoder",  "Digimode Encoder",   "FFT Mix+Decimate",   "Wave Save Buffer",
-    "Output Blackbox",   "Output Adder",       "Output Resampling",  "Samplerate Calib",
-    "Phase+Ampl Meters", "Stream out, client", "Stream out, server", "OpenWebRX,audio",
-    "OpenWebRX,spectrum", "FFT Calculation",   "Display Update"};
+    "Thread/Job",         "Input Resampling",   "Input Decimation",   "Input Adder",
+    "Input Blackbox",     "Signal Generator",   "Frequency Mixer",    "Custom Filter",
+    "Digimode Decoder",   "Digimode Encoder",   "FFT Mix+Decimate",   "Wave Save Buffer",
+    "Output Blackbox",    "Output Adder",       "Output Resampling",  "Samplerate Calib",
+    "Phase+Ampl Meters",  "Stream out, client", "Stream out, server", "OpenWebRX,audio",
+    "OpenWebRX,spectrum", "FFT Calculation",    "Display Update"};
 
 struct T_SuppressBox {
   const char* caption;
   uint32_t bit;
 };
-constexpr T_SuppressBox kSuppressBoxes[6] = {
-    {"waveform data", TRAFFIC_SUPPRESS_WAVEFORM},
-    {"CI-V echoes", TRAFFIC_SUPPRESS_CIV_ECHOES},
-    {"UDP 'Control' msgs", TRAFFIC_SUPPRESS_UDP_CONTROL},
-    {"UDP 'Serial' msgs", TRAFFIC_SUPPRESS_UDP_SERIAL},
-    {"UDP 'Audio' msgs", TRAFFIC_SUPPRESS_UDP_AUDIO},
-    {" Idle-msgs && Co", TRAFFIC_SUPPRESS_IDLE}};
+constexpr T_SuppressBox kSuppressBoxes[6] = {{"waveform data", TRAFFIC_SUPPRESS_WAVEFORM},
+                                             {"CI-V echoes", TRAFFIC_SUPPRESS_CIV_ECHOES},
+                                             {"UDP 'Control' msgs", TRAFFIC_SUPPRESS_UDP_CONTROL},
+                                             {"UDP 'Serial' msgs", TRAFFIC_SUPPRESS_UDP_SERIAL},
+                                             {"UDP 'Audio' msgs", TRAFFIC_SUPPRESS_UDP_AUDIO},
+                                             {" Idle-msgs && Co", TRAFFIC_SUPPRESS_IDLE}};
 
 struct T_TrafficOption {
   const char* caption;
@@ -94,20 +93,17 @@ constexpr T_TrafficOption kTrafficOptions[] = {
     {"Show 'SeqB' Number (decoded from UDP payload)", 0x10, true},
     {"Show machine-generated comments, parameter names, etc", 0x20, true}};
 
-QString Text(const std::string& analyserText)
-{
+QString Text(const std::string& analyserText) {
   QString text = AnalyserTextToQString(analyserText.c_str());
   text.replace("\r\n", "\n");
   return text;
 }
 
-void SetLabel(QLabel* label, const QString& text)
-{
+void SetLabel(QLabel* label, const QString& text) {
   if (label->text() != text) label->setText(text);
 }
 
-QTextEdit* LogEditor(QWidget* parent, const char* name, bool wrap)
-{
+QTextEdit* LogEditor(QWidget* parent, const char* name, bool wrap) {
   QTextEdit* editor = new QTextEdit(parent);
   editor->setObjectName(name);
   editor->setFont(QFont("Liberation Mono", 9));
@@ -118,8 +114,7 @@ QTextEdit* LogEditor(QWidget* parent, const char* name, bool wrap)
 }
 
 // Appends one line of text on a background colour at the end of the editor.
-void AppendLine(QTextEdit* editor, const QString& text, uint32_t backColour)
-{
+void AppendLine(QTextEdit* editor, const QString& text, uint32_t backColour) {
   QTextCursor end(editor->document());
   end.movePosition(QTextCursor::End);
   editor->setTextCursor(end);
@@ -128,8 +123,7 @@ void AppendLine(QTextEdit* editor, const QString& text, uint32_t backColour)
   editor->insertPlainText(empty ? text : "\n" + text);
 }
 
-void DeleteFirstLines(QTextEdit* editor, int count)
-{
+void DeleteFirstLines(QTextEdit* editor, int count) {
   if (count <= 0) return;
   if (count >= Edit_GetLineCount(editor)) {
     editor->clear();
@@ -141,19 +135,21 @@ void DeleteFirstLines(QTextEdit* editor, int count)
   cursor.removeSelectedText();
 }
 
-uint32_t LevelColour(int level)
-{
+uint32_t LevelColour(int level) {
   switch (level) {
-    case ERROR_LEVEL_WARNING: return 0x00FFFF;  // yellow
-    case ERROR_LEVEL_ERROR: return 0x0000FF;    // red
-    case ERROR_LEVEL_FATAL: return 0xFF00FF;    // magenta
-    default: return kWhite;
+    case ERROR_LEVEL_WARNING:
+      return 0x00FFFF;  // yellow
+    case ERROR_LEVEL_ERROR:
+      return 0x0000FF;  // red
+    case ERROR_LEVEL_FATAL:
+      return 0xFF00FF;  // magenta
+    default:
+      return kWhite;
   }
 }
 
 // The test mode typed by the user: 0 for anything that is not a whole number.
-int TestMode(const QString& text)
-{
+int TestMode(const QString& text) {
   std::string typed = QStringToAnalyserText(text);
   int value = 0;
   int used = StrToIntChecked(typed.c_str(), &value);
@@ -162,15 +158,13 @@ int TestMode(const QString& text)
   return used > 0 && *rest == '\0' ? value : 0;
 }
 
-void BlockGuiThread(int milliseconds)
-{
+void BlockGuiThread(int milliseconds) {
   std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 }  // namespace
 
-TDebugForm::TDebugForm(QWidget* owner) : QWidget(owner, Qt::Window)
-{
+TDebugForm::TDebugForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   QString caption = "Debugging Display";
   if (InstanceNumber > 0) caption += QString(" [%1]").arg(InstanceNumber + 1);
   setWindowTitle(caption);
@@ -221,8 +215,7 @@ TDebugForm::TDebugForm(QWidget* owner) : QWidget(owner, Qt::Window)
 
 TDebugForm::~TDebugForm() = default;
 
-void TDebugForm::BuildDebugPage(QWidget* page)
-{
+void TDebugForm::BuildDebugPage(QWidget* page) {
   QGridLayout* grid = new QGridLayout(page);
   auto label = [page](QLabel** field, const char* name, const char* text) {
     *field = new QLabel(text, page);
@@ -247,16 +240,11 @@ void TDebugForm::BuildDebugPage(QWidget* page)
   label(&Lab_Allocd, "Lab_Allocd", "Alloc'd:");
   label(&Lab_SdrError, "Lab_SdrError", "SDR:");
   Lab_InStatus->installEventFilter(this);
-  QLabel* rows[][2] = {{Lab_GraphInfo, Lab_Allocd},
-                       {Lab_AnalyserFftTime, nullptr},
-                       {Lab_FilterFftTime, nullptr},
-                       {Lab_InStatus, Lab_LostBuffersIn},
-                       {Lab_OutStatus, Lab_LostBuffersOut},
-                       {Lab_R_Errors, Lab_G_Errors},
-                       {Lab_ThreadLoops, Lab_PaceSetter},
-                       {Lab_TimingBreaks, nullptr},
-                       {Lab_TimerFactor, Lab_TimerOffset},
-                       {Lab_SdrError, nullptr}};
+  QLabel* rows[][2] = {{Lab_GraphInfo, Lab_Allocd},         {Lab_AnalyserFftTime, nullptr},
+                       {Lab_FilterFftTime, nullptr},        {Lab_InStatus, Lab_LostBuffersIn},
+                       {Lab_OutStatus, Lab_LostBuffersOut}, {Lab_R_Errors, Lab_G_Errors},
+                       {Lab_ThreadLoops, Lab_PaceSetter},   {Lab_TimingBreaks, nullptr},
+                       {Lab_TimerFactor, Lab_TimerOffset},  {Lab_SdrError, nullptr}};
   int row = 0;
   for (auto& pair : rows) {
     grid->addWidget(pair[0], row, 0, 1, pair[1] ? 1 : 3);
@@ -278,8 +266,7 @@ void TDebugForm::BuildDebugPage(QWidget* page)
           [](bool on) { UseOutputDebugString = on ? 1 : 0; });
 }
 
-void TDebugForm::BuildErrorHistoryPage(QWidget* page)
-{
+void TDebugForm::BuildErrorHistoryPage(QWidget* page) {
   Ed_ErrorHistory = LogEditor(page, "Ed_ErrorHistory", false);
   QPushButton* erase = new QPushButton("Erase Error History", page);
   Btn_PauseCont = new QPushButton("Pause", page);
@@ -300,8 +287,7 @@ void TDebugForm::BuildErrorHistoryPage(QWidget* page)
   connect(help, &QPushButton::clicked, this, [] { HELP_ShowHelpContext(kHelpErrorHistory); });
 }
 
-void TDebugForm::BuildCpuLoadPage(QWidget* page)
-{
+void TDebugForm::BuildCpuLoadPage(QWidget* page) {
   SG_CpuLoad = new QTableWidget(kCpuRows, 2, page);
   SG_CpuLoad->setObjectName("SG_CpuLoad");
   SG_CpuLoad->horizontalHeader()->hide();
@@ -310,8 +296,9 @@ void TDebugForm::BuildCpuLoadPage(QWidget* page)
   SG_CpuLoad->setEditTriggers(QAbstractItemView::NoEditTriggers);
   Ed_TotalCpuLoad = new QLineEdit(page);
   Ed_TotalCpuLoad->setReadOnly(true);
-  Ed_TotalCpuLoad->setToolTip("Sum of the above, assuming all threads run on a SINGLE CORE CPU "
-                              "(> 100 % possible on multi core systems)");
+  Ed_TotalCpuLoad->setToolTip(
+      "Sum of the above, assuming all threads run on a SINGLE CORE CPU "
+      "(> 100 % possible on multi core systems)");
   QHBoxLayout* total = new QHBoxLayout;
   total->addWidget(new QLabel("Total CPU Load:", page));
   total->addWidget(Ed_TotalCpuLoad);
@@ -322,8 +309,7 @@ void TDebugForm::BuildCpuLoadPage(QWidget* page)
   layout->addLayout(total);
 }
 
-void TDebugForm::BuildCommsPage(QWidget* page)
-{
+void TDebugForm::BuildCommsPage(QWidget* page) {
   RichEd_Comms = LogEditor(page, "RichEd_Comms", false);
   QPushButton* report = new QPushButton("Get a report", page);
   QPushButton* clear = new QPushButton("CLR", page);
@@ -344,8 +330,10 @@ void TDebugForm::BuildCommsPage(QWidget* page)
     suppress->addWidget(Chk_Suppress[i], i / 3, 1 + i % 3);
     uint32_t bit = kSuppressBoxes[i].bit;
     connect(Chk_Suppress[i], &QCheckBox::clicked, this, [this, bit](bool on) {
-      if (on) TrafficFlags().suppress.fetch_or(bit);
-      else TrafficFlags().suppress.fetch_and(~bit);
+      if (on)
+        TrafficFlags().suppress.fetch_or(bit);
+      else
+        TrafficFlags().suppress.fetch_and(~bit);
     });
   }
   suppress->setColumnStretch(4, 1);
@@ -364,8 +352,7 @@ void TDebugForm::BuildCommsPage(QWidget* page)
   });
 }
 
-void TDebugForm::BuildMenus()
-{
+void TDebugForm::BuildMenus() {
   PopupMenu1 = new QMenu(this);
   Menu_StayOnTop = PopupMenu1->addAction("Stay on top", this, [this] { MenuStayOnTopClick(); });
   Menu_StayOnTop->setCheckable(true);
@@ -391,8 +378,7 @@ void TDebugForm::BuildMenus()
       continue;
     }
     QAction* action = PM_TrafficMonitorOptions->addAction(
-        option.caption, this,
-        [this, option] { ToggleTrafficOption(option.bit, option.columns); });
+        option.caption, this, [this, option] { ToggleTrafficOption(option.bit, option.columns); });
     action->setCheckable(true);
     action->setData(option.bit | (option.columns ? 0x10000 : 0));
   }
@@ -408,8 +394,7 @@ void TDebugForm::BuildMenus()
 
 // ---- Placement and life cycle --------------------------------------------------------------
 
-void TDebugForm::RestoreWindowPosition()
-{
+void TDebugForm::RestoreWindowPosition() {
   T_WindowPlacement& placement = UConfig.DebugForm;
   QRect now = geometry();
   T_WindowGeometry window{now.x(), now.y(), now.width(), now.height()};
@@ -418,8 +403,7 @@ void TDebugForm::RestoreWindowPosition()
   setGeometry(window.Left, window.Top, window.Width, window.Height);
 }
 
-void TDebugForm::SaveWindowPosition()
-{
+void TDebugForm::SaveWindowPosition() {
   T_WindowPlacement& placement = UConfig.DebugForm;
   if (!isMinimized() && !isMaximized()) {
     QRect now = geometry();
@@ -432,13 +416,11 @@ void TDebugForm::SaveWindowPosition()
   placement.Visible = isVisible() ? 1 : 0;
 }
 
-int TDebugForm::FormStyle() const
-{
+int TDebugForm::FormStyle() const {
   return (windowFlags() & Qt::WindowStaysOnTopHint) ? FORM_STYLE_STAY_ON_TOP : FORM_STYLE_NORMAL;
 }
 
-void TDebugForm::ApplyFormStyle(int style)
-{
+void TDebugForm::ApplyFormStyle(int style) {
   bool onTop = style == FORM_STYLE_STAY_ON_TOP;
   if (onTop == (FormStyle() == FORM_STYLE_STAY_ON_TOP)) return;
   bool shown = isVisible();
@@ -446,14 +428,12 @@ void TDebugForm::ApplyFormStyle(int style)
   if (shown) show();
 }
 
-void TDebugForm::showEvent(QShowEvent* event)
-{
+void TDebugForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FormShow();
 }
 
-void TDebugForm::FormShow()
-{
+void TDebugForm::FormShow() {
   for (int row = 0; row < kCpuRows; ++row) {
     const char* text = row < static_cast<int>(std::size(kCpuRowTexts)) ? kCpuRowTexts[row] : "";
     SG_CpuLoad->setItem(row, 0, new QTableWidgetItem(text));
@@ -466,8 +446,7 @@ void TDebugForm::FormShow()
   for (int i = 0; i < 6; ++i) Chk_Suppress[i]->setChecked((suppress & kSuppressBoxes[i].bit) != 0);
 }
 
-void TDebugForm::closeEvent(QCloseEvent* event)
-{
+void TDebugForm::closeEvent(QCloseEvent* event) {
   SaveWindowPosition();
   UConfig.DebugFormActivePage = ActivePage();
   int autoOpen = Chk_AutoOpen->isChecked() ? 1 : 0;
@@ -478,8 +457,7 @@ void TDebugForm::closeEvent(QCloseEvent* event)
   event->accept();  // hides the window; it and its timer stay
 }
 
-bool TDebugForm::eventFilter(QObject* watched, QEvent* event)
-{
+bool TDebugForm::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Lab_InStatus && event->type() == QEvent::MouseButtonPress) {
     LabInStatusClick();
     return true;
@@ -490,31 +468,22 @@ bool TDebugForm::eventFilter(QObject* watched, QEvent* event)
   return QWidget::eventFilter(watched, event);
 }
 
-void TDebugForm::SelectPage(int page)
-{
+void TDebugForm::SelectPage(int page) {
   if (page >= DEBUG_PAGE_DEBUG && page <= DEBUG_PAGE_COMMS) PageControl1->setCurrentIndex(page);
 }
 
-int TDebugForm::ActivePage() const
-{
-  return PageControl1->currentIndex();
-}
+int TDebugForm::ActivePage() const { return PageControl1->currentIndex(); }
 
 // ---- The timer -----------------------------------------------------------------------------
 
-T_TrafficMonitorFlags& TDebugForm::TrafficFlags()
-{
+T_TrafficMonitorFlags& TDebugForm::TrafficFlags() {
   T_RigControlLink* rig = DebugSources.RigControl;
   return rig && rig->flags ? *rig->flags : ownTrafficFlags_;
 }
 
-bool TDebugForm::Paused()
-{
-  return paused_ || TrafficFlags().paused.load() != 0;
-}
+bool TDebugForm::Paused() { return paused_ || TrafficFlags().paused.load() != 0; }
 
-void TDebugForm::Timer1Timer()
-{
+void TDebugForm::Timer1Timer() {
   if (isVisible() && applySavedStyle_) {
     if (UConfig.DebugForm.FormStyle >= 0) ApplyFormStyle(UConfig.DebugForm.FormStyle);
     applySavedStyle_ = false;
@@ -541,8 +510,7 @@ void TDebugForm::Timer1Timer()
   }
 }
 
-void TDebugForm::WatchSoundErrors()
-{
+void TDebugForm::WatchSoundErrors() {
   T_SoundDeviceState device{};
   if (!DebugSources.ReadSoundDevice || !DebugSources.ReadSoundDevice(&device)) return;
   if (device.outputErrorCode != lastOutCode_ || device.outputUsagePercent != lastOutPercent_) {
@@ -568,8 +536,7 @@ void TDebugForm::WatchSoundErrors()
   }
 }
 
-void TDebugForm::MoveLogLinesIntoEditor()
-{
+void TDebugForm::MoveLogLinesIntoEditor() {
   DeleteFirstLines(Ed_ErrorHistory, Edit_GetLineCount(Ed_ErrorHistory) - ERROR_HISTORY_MAX_LINES);
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) {
@@ -577,8 +544,7 @@ void TDebugForm::MoveLogLinesIntoEditor()
   }
 }
 
-int TDebugForm::FindAndSelect(const char* text)
-{
+int TDebugForm::FindAndSelect(const char* text) {
   if (!text) return 0;
   MoveLogLinesIntoEditor();
   QTextCursor found = Ed_ErrorHistory->document()->find(AnalyserTextToQString(text));
@@ -591,8 +557,7 @@ int TDebugForm::FindAndSelect(const char* text)
   return 1;
 }
 
-void TDebugForm::UpdateCpuLoad()
-{
+void TDebugForm::UpdateCpuLoad() {
   double period = TIM_CounterPeriod_sec.load();
   double elapsed = TIM_ReadStopwatch_sec(&cpuInterval_);
   if (period <= 0 || elapsed < 1.0) return;
@@ -605,8 +570,7 @@ void TDebugForm::UpdateCpuLoad()
   cpuLoadMeasured_ = true;
 }
 
-void TDebugForm::UpdateDebugLabels()
-{
+void TDebugForm::UpdateDebugLabels() {
   T_ShellState shell{};
   if (DebugSources.ReadShell) DebugSources.ReadShell(&shell);
   SetLabel(Lab_AnalyserFftTime, QString("Analyser FFT calculation time (%1 pts) = ")
@@ -615,10 +579,9 @@ void TDebugForm::UpdateDebugLabels()
                                     " ms");
   T_FftFilterState filter{};
   if (DebugSources.ReadFftFilter && DebugSources.ReadFftFilter(&filter)) {
-    SetLabel(Lab_FilterFftTime, QString("Filter fwd.+inv. FFT calc. time (%1 pts) = ")
-                                        .arg(filter.fftSize) +
-                                    FormatPattern(filter.calculationTime * 1000, 1, 2, 2).c_str() +
-                                    " ms");
+    SetLabel(Lab_FilterFftTime,
+             QString("Filter fwd.+inv. FFT calc. time (%1 pts) = ").arg(filter.fftSize) +
+                 FormatPattern(filter.calculationTime * 1000, 1, 2, 2).c_str() + " ms");
   }
   T_SoundThreadState thread{};
   if (DebugSources.ReadSoundThread && DebugSources.ReadSoundThread(&thread)) {
@@ -675,15 +638,14 @@ void TDebugForm::UpdateDebugLabels()
   }
 }
 
-void TDebugForm::UpdateCpuLoadPage()
-{
+void TDebugForm::UpdateCpuLoadPage() {
   T_ProcessingState processing{};
   if (DebugSources.ReadProcessing) DebugSources.ReadProcessing(&processing);
   if (TIM_CounterPeriod_sec.load() <= 0 || processing.chunkSize <= 0 || !cpuLoadMeasured_) return;
   double total = 0;
   auto show = [this, &total](int row, double percent) {
-    SG_CpuLoad->setItem(row, 1,
-                        new QTableWidgetItem(QString(FormatPattern(percent, 2, 2, 2).c_str()) + " %"));
+    SG_CpuLoad->setItem(
+        row, 1, new QTableWidgetItem(QString(FormatPattern(percent, 2, 2, 2).c_str()) + " %"));
     total += percent;
   };
   for (int job = 1; job <= 20; ++job) show(job, cpuLoad_[job]);
@@ -698,8 +660,7 @@ void TDebugForm::UpdateCpuLoadPage()
   Ed_TotalCpuLoad->setText(FormatPattern(total, 2, 2, 2).c_str());
 }
 
-void TDebugForm::UpdateMiscPage()
-{
+void TDebugForm::UpdateMiscPage() {
   T_MiscReportSettings settings;
   settings.activeChannels = CFG_CountActiveChannels(0);
   for (int channel = 0; channel < DEBUG_FFT_CHANNELS; ++channel) {
@@ -712,8 +673,7 @@ void TDebugForm::UpdateMiscPage()
       Text(DebugReport_Misc(DebugSources, settings, TIM_GetCurrentUnixDateAndTime())));
 }
 
-void TDebugForm::UpdateTrafficMonitor()
-{
+void TDebugForm::UpdateTrafficMonitor() {
   T_RigControlLink* rig = DebugSources.RigControl;
   if (!rig) return;
   int width = TrafficMonitor_LineWidth(RichEd_Comms->viewport()->width(),
@@ -728,8 +688,7 @@ void TDebugForm::UpdateTrafficMonitor()
   Edit_ScrollCaret(RichEd_Comms);
 }
 
-void TDebugForm::UpdateCaptions()
-{
+void TDebugForm::UpdateCaptions() {
   bool paused = Paused();
   lastPausedState_ = paused ? 1 : 0;
   Btn_PauseCont->setText(paused ? "Continue" : "Pause");
@@ -738,13 +697,11 @@ void TDebugForm::UpdateCaptions()
 
 // ---- Handlers --------------------------------------------------------------------------------
 
-void TDebugForm::LabInStatusClick()
-{
+void TDebugForm::LabInStatusClick() {
   if (DebugSources.AcknowledgeInputError) DebugSources.AcknowledgeInputError();
 }
 
-void TDebugForm::BtnTestClick()
-{
+void TDebugForm::BtnTestClick() {
   int mode = TestMode(Ed_TestMode->text());
   if (mode == 0 || mode == 1) {
     if (DebugSources.SetSdrTestSignal) DebugSources.SetSdrTestSignal(mode);
@@ -762,35 +719,28 @@ void TDebugForm::BtnTestClick()
   }
 }
 
-void TDebugForm::BtnPauseContClick()
-{
+void TDebugForm::BtnPauseContClick() {
   paused_ = !paused_;
   UpdateCaptions();
 }
 
-void TDebugForm::BtnEraseErrorHistoryClick()
-{
-  Ed_ErrorHistory->clear();
-}
+void TDebugForm::BtnEraseErrorHistoryClick() { Ed_ErrorHistory->clear(); }
 
-void TDebugForm::BtnClrCommsClick()
-{
+void TDebugForm::BtnClrCommsClick() {
   RichEd_Comms->clear();
   T_RigControlLink* rig = DebugSources.RigControl;
   if (rig && rig->ClearTraffic) rig->ClearTraffic();
   traffic_.editorUsed = 1;
 }
 
-void TDebugForm::BtnGetReportOnCommsClick()
-{
+void TDebugForm::BtnGetReportOnCommsClick() {
   std::string report = DebugReport_Comms(DebugSources, TIM_GetCurrentUTC_sec());
   if (!report.empty() && report.back() == '\n') report.resize(report.size() - 2);  // last CR LF
   AppendLine(RichEd_Comms, Text(report), kWhite);
   traffic_.editorUsed = 1;
 }
 
-void TDebugForm::ChkShowCatClick()
-{
+void TDebugForm::ChkShowCatClick() {
   traffic_.cursor = -1;
   if (Chk_ShowCAT->isChecked()) {
     paused_ = false;
@@ -799,8 +749,7 @@ void TDebugForm::ChkShowCatClick()
   UpdateCaptions();
 }
 
-void TDebugForm::CommsPageResized()
-{
+void TDebugForm::CommsPageResized() {
   if (ActivePage() != DEBUG_PAGE_COMMS || paused_ ||
       !(Chk_ShowCAT->isChecked() || traffic_.editorUsed)) {
     return;
@@ -812,45 +761,47 @@ void TDebugForm::CommsPageResized()
   TrafficFlags().changed = 1;
 }
 
-void TDebugForm::MenuStayOnTopClick()
-{
+void TDebugForm::MenuStayOnTopClick() {
   int style = FormStyle() == FORM_STYLE_STAY_ON_TOP ? FORM_STYLE_NORMAL : FORM_STYLE_STAY_ON_TOP;
   ApplyFormStyle(style);
   Menu_StayOnTop->setChecked(style == FORM_STYLE_STAY_ON_TOP);
   UConfig.DebugForm.FormStyle = style;
 }
 
-QTextEdit* TDebugForm::ActiveLogEditor(const char** baseName) const
-{
+QTextEdit* TDebugForm::ActiveLogEditor(const char** baseName) const {
   QTextEdit* editor = nullptr;
   const char* name = "Unknown";
   switch (ActivePage()) {
-    case DEBUG_PAGE_ERROR_HISTORY: editor = Ed_ErrorHistory, name = "ErrorHistory"; break;
-    case DEBUG_PAGE_MISC: editor = RichEd_Misc, name = "MiscLog"; break;
-    case DEBUG_PAGE_COMMS: editor = RichEd_Comms, name = "TrafficLog"; break;
-    default: break;
+    case DEBUG_PAGE_ERROR_HISTORY:
+      editor = Ed_ErrorHistory, name = "ErrorHistory";
+      break;
+    case DEBUG_PAGE_MISC:
+      editor = RichEd_Misc, name = "MiscLog";
+      break;
+    case DEBUG_PAGE_COMMS:
+      editor = RichEd_Comms, name = "TrafficLog";
+      break;
+    default:
+      break;
   }
   if (baseName) *baseName = name;
   return editor && Edit_GetLineCount(editor) > 1 ? editor : nullptr;
 }
 
-void TDebugForm::MenuCopyToClipboardClick()
-{
+void TDebugForm::MenuCopyToClipboardClick() {
   QTextEdit* editor = ActiveLogEditor(nullptr);
   if (!editor) return;
   if (!editor->textCursor().hasSelection()) editor->selectAll();
   editor->copy();
 }
 
-void TDebugForm::MenuPauseUpdateClick()
-{
+void TDebugForm::MenuPauseUpdateClick() {
   if (paused_) TrafficFlags().paused = 0;
   paused_ = !paused_;
   UpdateCaptions();
 }
 
-int TDebugForm::MiSaveAsRichTextClick()
-{
+int TDebugForm::MiSaveAsRichTextClick() {
   const char* baseName = nullptr;
   QTextEdit* editor = ActiveLogEditor(&baseName);
   if (!editor) return 0;
@@ -872,8 +823,7 @@ int TDebugForm::MiSaveAsRichTextClick()
   return 1;
 }
 
-void TDebugForm::PopupMenu1Popup()
-{
+void TDebugForm::PopupMenu1Popup() {
   Menu_StayOnTop->setChecked(FormStyle() == FORM_STYLE_STAY_ON_TOP);
   Menu_PauseUpdate->setChecked(paused_);
   const char* baseName = nullptr;
@@ -884,8 +834,7 @@ void TDebugForm::PopupMenu1Popup()
       QString("Save as 'coloured text' (Rich Text Format), logfiles/%1").arg(baseName));
 }
 
-void TDebugForm::TrafficOptionsPopup()
-{
+void TDebugForm::TrafficOptionsPopup() {
   T_TrafficMonitorFlags& flags = TrafficFlags();
   for (QAction* action : PM_TrafficMonitorOptions->actions()) {
     if (!action->isCheckable()) continue;
@@ -895,8 +844,7 @@ void TDebugForm::TrafficOptionsPopup()
   }
 }
 
-void TDebugForm::ToggleTrafficOption(int32_t bit, bool columns)
-{
+void TDebugForm::ToggleTrafficOption(int32_t bit, bool columns) {
   T_TrafficMonitorFlags& flags = TrafficFlags();
   std::atomic<int32_t>& word = columns ? flags.columns : flags.options;
   int32_t before = word.fetch_xor(bit);
@@ -910,8 +858,7 @@ void TDebugForm::ToggleTrafficOption(int32_t bit, bool columns)
   flags.changed = 1;
 }
 
-void TDebugForm::MiClearOmittedMessageCountersClick()
-{
+void TDebugForm::MiClearOmittedMessageCountersClick() {
   T_RigControlLink* rig = DebugSources.RigControl;
   if (rig && rig->ClearOmittedCounters) rig->ClearOmittedCounters();
   paused_ = false;
@@ -919,8 +866,7 @@ void TDebugForm::MiClearOmittedMessageCountersClick()
   UpdateCaptions();
 }
 
-void TDebugForm::MiStartRigControlClick()
-{
+void TDebugForm::MiStartRigControlClick() {
   RichEd_Comms->clear();
   traffic_.editorUsed = 1;
   traffic_.cursor = -1;
@@ -931,8 +877,7 @@ void TDebugForm::MiStartRigControlClick()
   if (rig && rig->Reconnect) rig->Reconnect();
 }
 
-void TDebugForm::HelpClick()
-{
+void TDebugForm::HelpClick() {
   int page = ActivePage();
   HELP_ShowHelpContext(page == DEBUG_PAGE_ERROR_HISTORY ? kHelpErrorHistory
                        : page == DEBUG_PAGE_COMMS       ? kHelpComms

@@ -131,7 +131,7 @@ class TDebugForm : public QWidget {
   int lastOutPercent_ = -1, lastInPercent_ = -1;
   int lastRxErrors_ = -1, lastTxErrors_ = -1;
   int lastLostIn_ = -1, lastLostOut_ = -1;
-  int64_t cpuInterval_ = 0;                // stopwatch of the CPU-load interval
-  double cpuLoad_[DEBUG_CPU_JOBS] = {};    // percent of one core
+  int64_t cpuInterval_ = 0;              // stopwatch of the CPU-load interval
+  double cpuLoad_[DEBUG_CPU_JOBS] = {};  // percent of one core
   bool cpuLoadMeasured_ = false;
 };

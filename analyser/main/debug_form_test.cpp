@@ -57,13 +57,11 @@ struct Fakes {
   static inline T_TrafficMonitorFlags flags;
 };
 
-int CountTraffic(int cursor)
-{
+int CountTraffic(int cursor) {
   return static_cast<int>(Fakes::traffic.size()) - (cursor < 0 ? 0 : cursor);
 }
 
-int FormatTraffic(int* cursor, char* line, int width, int* flags, uint32_t* colour)
-{
+int FormatTraffic(int* cursor, char* line, int width, int* flags, uint32_t* colour) {
   int index = *cursor < 0 ? 0 : *cursor;
   if (index >= static_cast<int>(Fakes::traffic.size())) return 0;
   std::snprintf(line, static_cast<size_t>(width) + 1, "%-*s", width,
@@ -74,16 +72,15 @@ int FormatTraffic(int* cursor, char* line, int width, int* flags, uint32_t* colo
   return 1;
 }
 
-void TrafficHeader(int, char* line, int width)
-{
+void TrafficHeader(int, char* line, int width) {
   std::snprintf(line, static_cast<size_t>(width) + 1, "%-*s", width, "Time  Dir  Payload");
 }
 
-T_RigControlLink g_rig = {&Fakes::flags, CountTraffic, FormatTraffic, TrafficHeader,
-                          [] { Fakes::traffic.clear(); }, nullptr, nullptr, nullptr, nullptr};
+T_RigControlLink g_rig = {
+    &Fakes::flags, CountTraffic, FormatTraffic, TrafficHeader, [] { Fakes::traffic.clear(); },
+    nullptr,       nullptr,      nullptr,       nullptr};
 
-void InstallFakes()
-{
+void InstallFakes() {
   Fakes::device = {};
   Fakes::thread = {};
   Fakes::processing = {};
@@ -113,15 +110,13 @@ void InstallFakes()
   DebugSources.RigControl = &g_rig;
 }
 
-void DrainMessageLog()
-{
+void DrainMessageLog() {
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) {
   }
 }
 
-std::vector<QString> Lines(QTextEdit* editor)
-{
+std::vector<QString> Lines(QTextEdit* editor) {
   std::vector<QString> lines;
   for (QTextBlock b = editor->document()->begin(); b.isValid(); b = b.next()) {
     lines.push_back(b.text());
@@ -129,16 +124,14 @@ std::vector<QString> Lines(QTextEdit* editor)
   return lines;
 }
 
-QColor LineBackground(QTextEdit* editor, int line)
-{
+QColor LineBackground(QTextEdit* editor, int line) {
   QTextBlock block = editor->document()->findBlockByNumber(line);
   return block.begin().fragment().charFormat().background().color();
 }
 
 class DebugForm : public ::testing::Test, WidgetApplication {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     TIM_SetClockSource(&kClocks);
     TIM_Init();
     InstallFakes();
@@ -148,8 +141,7 @@ class DebugForm : public ::testing::Test, WidgetApplication {
     std::strcpy(DataFilesFolder, folder_.path().c_str());
     form_ = std::make_unique<TDebugForm>(nullptr);
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     form_.reset();
     DebugSources = T_DebugSources{};
     TIM_SetClockSource(nullptr);
@@ -159,8 +151,7 @@ class DebugForm : public ::testing::Test, WidgetApplication {
   }
   // Messages without a time stamp, so that their lines are known.
   void Log(int level, const char* text) { ErrorHistory_AddMessage(level, 0, 0, "%s", text); }
-  void Ticks(int count)
-  {
+  void Ticks(int count) {
     for (int i = 0; i < count; ++i) form_->Timer1Timer();
   }
 
@@ -168,8 +159,7 @@ class DebugForm : public ::testing::Test, WidgetApplication {
   std::unique_ptr<TDebugForm> form_;
 };
 
-TEST_F(DebugForm, TheHiddenWindowDrainsTheLogAndWatchesTheInputError)
-{
+TEST_F(DebugForm, TheHiddenWindowDrainsTheLogAndWatchesTheInputError) {
   ASSERT_FALSE(form_->isVisible());
   Log(ERROR_LEVEL_INFO, "an info");
   Log(ERROR_LEVEL_WARNING, "a warning");
@@ -188,7 +178,8 @@ TEST_F(DebugForm, TheHiddenWindowDrainsTheLogAndWatchesTheInputError)
   Ticks(1);
   EXPECT_EQ(form_->Lab_InStatus->text(), "InBuff=40% InStat=No such file or directory");
   QString last = Lines(form_->Ed_ErrorHistory).back();
-  EXPECT_TRUE(last.endsWith("SoundErrorIn  changed: No such file or directory")) << last.toStdString();
+  EXPECT_TRUE(last.endsWith("SoundErrorIn  changed: No such file or directory"))
+      << last.toStdString();
   EXPECT_EQ(LineBackground(form_->Ed_ErrorHistory, 4), QColor(255, 0, 0));
 
   // Clicking the input status acknowledges the error; the next tick logs that at level 10.
@@ -202,11 +193,11 @@ TEST_F(DebugForm, TheHiddenWindowDrainsTheLogAndWatchesTheInputError)
   EXPECT_EQ(form_->Ed_ErrorHistory->document()->blockCount(), lines);
 }
 
-TEST_F(DebugForm, TheErrorHistoryKeeps500Lines)
-{
+TEST_F(DebugForm, TheErrorHistoryKeeps500Lines) {
   int written = 0;
   while (written < 500) {
-    for (int i = 0; i < 50; ++i) Log(ERROR_LEVEL_INFO, ("line " + std::to_string(++written)).c_str());
+    for (int i = 0; i < 50; ++i)
+      Log(ERROR_LEVEL_INFO, ("line " + std::to_string(++written)).c_str());
     Ticks(1);
   }
   ASSERT_EQ(form_->Ed_ErrorHistory->document()->blockCount(), 500);
@@ -220,8 +211,7 @@ TEST_F(DebugForm, TheErrorHistoryKeeps500Lines)
   EXPECT_EQ(lines.back(), "line 510");
 }
 
-TEST_F(DebugForm, FindAndSelectFindsALineStillWaitingAndHoldsThePage)
-{
+TEST_F(DebugForm, FindAndSelectFindsALineStillWaitingAndHoldsThePage) {
   DebugWindow_Install(nullptr);
   UConfig.DebugForm.FormStyle = FORM_STYLE_NORMAL;
   Log(ERROR_LEVEL_INFO, "first line");
@@ -251,8 +241,7 @@ TEST_F(DebugForm, FindAndSelectFindsALineStillWaitingAndHoldsThePage)
   EXPECT_EQ(DebugWindow_IsPageShown(DEBUG_PAGE_ERROR_HISTORY), 0);
 }
 
-TEST_F(DebugForm, ClosingStoresPlacementPageAndOptions)
-{
+TEST_F(DebugForm, ClosingStoresPlacementPageAndOptions) {
   UConfig.DebugForm.FormStyle = FORM_STYLE_NORMAL;
   form_->show();
   EXPECT_TRUE(form_->windowFlags() & Qt::WindowStaysOnTopHint);  // as designed
@@ -285,8 +274,7 @@ TEST_F(DebugForm, ClosingStoresPlacementPageAndOptions)
   UseOutputDebugString = 0;
 }
 
-TEST_F(DebugForm, CaptionOfASecondInstance)
-{
+TEST_F(DebugForm, CaptionOfASecondInstance) {
   EXPECT_EQ(form_->windowTitle(), "Debugging Display");
   InstanceNumber = 1;
   TDebugForm second(nullptr);
@@ -294,8 +282,7 @@ TEST_F(DebugForm, CaptionOfASecondInstance)
   EXPECT_EQ(second.windowTitle(), "Debugging Display [2]");
 }
 
-TEST_F(DebugForm, SavesTheMiscLogIntoLogfiles)
-{
+TEST_F(DebugForm, SavesTheMiscLogIntoLogfiles) {
   Fakes::processing.sampleRate = 48000;
   form_->show();
   form_->SelectPage(DEBUG_PAGE_MISC);
@@ -325,8 +312,7 @@ TEST_F(DebugForm, SavesTheMiscLogIntoLogfiles)
   EXPECT_EQ(form_->MiSaveAsRichTextClick(), 0);
 }
 
-TEST_F(DebugForm, AFailedSaveIsLoggedAsAnError)
-{
+TEST_F(DebugForm, AFailedSaveIsLoggedAsAnError) {
   std::strcpy(DataFilesFolder, "/proc/no-such-folder");
   form_->SelectPage(DEBUG_PAGE_ERROR_HISTORY);
   Log(ERROR_LEVEL_INFO, "one");
@@ -336,17 +322,17 @@ TEST_F(DebugForm, AFailedSaveIsLoggedAsAnError)
   T_ErrorHistoryEntry entry;
   ASSERT_EQ(ErrorHistory_GetNextEntry(&entry), 1);
   EXPECT_EQ(entry.level, ERROR_LEVEL_ERROR);
-  EXPECT_TRUE(std::strstr(entry.text, "Couldn't save log as '/proc/no-such-folder/logfiles/"
-                                      "ErrorHistory_20231224_183005.rtf'"))
+  EXPECT_TRUE(std::strstr(entry.text,
+                          "Couldn't save log as '/proc/no-such-folder/logfiles/"
+                          "ErrorHistory_20231224_183005.rtf'"))
       << entry.text;
 }
 
-TEST_F(DebugForm, TestModes)
-{
+TEST_F(DebugForm, TestModes) {
   struct Case {
     const char* typed;
     std::vector<int> sdr, sleeps;
-  } cases[] = {{"200", {}, {}}, {"abc", {0}, {}}, {"1", {1}, {}}, {"0", {0}, {}},
+  } cases[] = {{"200", {}, {}},  {"abc", {0}, {}},  {"1", {1}, {}}, {"0", {0}, {}},
                {"12x", {0}, {}}, {"2", {}, {5000}}, {"4", {}, {}}};
   for (const Case& c : cases) {
     Fakes::sdrTestSignal.clear();
@@ -358,8 +344,7 @@ TEST_F(DebugForm, TestModes)
   }
 }
 
-TEST_F(DebugForm, PauseCaptionsAndReleasingTheTrafficMonitorsPause)
-{
+TEST_F(DebugForm, PauseCaptionsAndReleasingTheTrafficMonitorsPause) {
   Ticks(1);
   EXPECT_EQ(form_->Btn_PauseCont->text(), "Pause");
   EXPECT_EQ(form_->Chk_ShowCAT->text(), "Show CAT traffic");
@@ -380,8 +365,7 @@ TEST_F(DebugForm, PauseCaptionsAndReleasingTheTrafficMonitorsPause)
   form_->TrafficOptionsPopup();
 }
 
-TEST_F(DebugForm, DebugAndCpuLoadPages)
-{
+TEST_F(DebugForm, DebugAndCpuLoadPages) {
   UConfig.Fft[0].Params[0].NrOfSamples = 4096;
   Fakes::shell.fftTime_us = 12346;
   Fakes::shell.fftTimePerLine_us = 1000;
@@ -397,7 +381,8 @@ TEST_F(DebugForm, DebugAndCpuLoadPages)
   Fakes::device.lostOutputBuffers = 6;
   form_->show();
   Ticks(1);
-  EXPECT_EQ(form_->Lab_AnalyserFftTime->text(), "Analyser FFT calculation time (4096 pts) = 12.35 ms");
+  EXPECT_EQ(form_->Lab_AnalyserFftTime->text(),
+            "Analyser FFT calculation time (4096 pts) = 12.35 ms");
   EXPECT_EQ(form_->Lab_ThreadLoops->text(), "Thread loops = 777");
   EXPECT_EQ(form_->Lab_PaceSetter->text(), "Pace Setter = Audio-In  Thread line = 1234");
   EXPECT_EQ(form_->Lab_TimingBreaks->text(),
@@ -428,8 +413,7 @@ TEST_F(DebugForm, DebugAndCpuLoadPages)
   SavePicture(form_->grab().toImage(), "debug_form_cpu_load");
 }
 
-TEST_F(DebugForm, TrafficMonitorOnTheCommsPage)
-{
+TEST_F(DebugForm, TrafficMonitorOnTheCommsPage) {
   for (int i = 0; i < 2600; ++i) Fakes::traffic.push_back({"msg " + std::to_string(i), 0x800 | 1});
   form_->show();
   form_->SelectPage(DEBUG_PAGE_COMMS);
@@ -464,8 +448,7 @@ TEST_F(DebugForm, TrafficMonitorOnTheCommsPage)
             "2023-12-24 18:30:05.0: Communication status report...");
 }
 
-TEST_F(DebugForm, ErrorHistoryRenderedWithItsColours)
-{
+TEST_F(DebugForm, ErrorHistoryRenderedWithItsColours) {
   form_->show();
   form_->SelectPage(DEBUG_PAGE_ERROR_HISTORY);
   Log(ERROR_LEVEL_INFO, "    info");

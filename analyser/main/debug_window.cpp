@@ -10,8 +10,7 @@ namespace {
 QPointer<QWidget> g_owner;
 QPointer<TDebugForm> g_form;  // the owner deletes it with itself
 
-int ShowPage(int page)
-{
+int ShowPage(int page) {
   TDebugForm* form = DebugWindow_Get();
   if (!form) return 0;
   form->show();
@@ -20,13 +19,11 @@ int ShowPage(int page)
   return 1;
 }
 
-int IsPageShown(int page)
-{
+int IsPageShown(int page) {
   return g_form && g_form->isVisible() && g_form->ActivePage() == page ? 1 : 0;
 }
 
-int FindAndSelect(const char* text)
-{
+int FindAndSelect(const char* text) {
   bool created = g_form == nullptr;
   TDebugForm* form = DebugWindow_Get();
   if (!form) return 0;
@@ -39,19 +36,14 @@ const T_DebugWindowService kService = {ShowPage, IsPageShown, FindAndSelect};
 
 }  // namespace
 
-void DebugWindow_Install(QWidget* mainForm)
-{
+void DebugWindow_Install(QWidget* mainForm) {
   g_owner = mainForm;
   DebugWindow_SetService(&kService);
 }
 
-TDebugForm* DebugWindow_Get()
-{
+TDebugForm* DebugWindow_Get() {
   if (!g_form) g_form = new TDebugForm(g_owner);
   return g_form;
 }
 
-TDebugForm* DebugWindow_Existing()
-{
-  return g_form;
-}
+TDebugForm* DebugWindow_Existing() { return g_form; }

@@ -14,22 +14,20 @@
 
 namespace {
 
-constexpr int kTickLength = 8;        // ticks of vertical axes
-constexpr int kLabelGap = 2;          // between a tick's end and its label
-constexpr int kMinTickRoom = 6;       // kept for the ticks of a bottom axis
+constexpr int kTickLength = 8;                            // ticks of vertical axes
+constexpr int kLabelGap = 2;                              // between a tick's end and its label
+constexpr int kMinTickRoom = 6;                           // kept for the ticks of a bottom axis
 constexpr int kEngineeringFlags = UNIT_FORMAT_BLANK | 4;  // 4 digits, a blank before the prefix
 
 bool IsPrintable(char c) { return static_cast<unsigned char>(c) >= ' '; }
 
-void CutSuffix(char* text, const char* suffix)
-{
+void CutSuffix(char* text, const char* suffix) {
   const size_t length = std::strlen(text), cut = std::strlen(suffix);
   if (cut > 0 && length >= cut && std::strcmp(text + length - cut, suffix) == 0)
     text[length - cut] = '\0';
 }
 
-void TrimBlanks(char* text)
-{
+void TrimBlanks(char* text) {
   size_t start = 0;
   while (text[start] == ' ') ++start;
   size_t length = std::strlen(text + start);
@@ -38,20 +36,17 @@ void TrimBlanks(char* text)
 }
 
 // A line with both end points drawn.
-void DrawLine(CPlotCanvas* canvas, int x0, int y0, int x1, int y1)
-{
+void DrawLine(CPlotCanvas* canvas, int x0, int y0, int x1, int y1) {
   canvas->MoveTo(x0, y0);
   canvas->LineTo(x1, y1);
   canvas->SetPixel(x1, y1, canvas->pen.colour);
 }
 
-bool IsMultiple(double v, double step)
-{
+bool IsMultiple(double v, double step) {
   return step > 0 && std::fabs(v / step - std::round(v / step)) < 0.001;
 }
 
-void DrawVertical(CPlotCanvas* canvas, T_PlotAxis* axis, double* step)
-{
+void DrawVertical(CPlotCanvas* canvas, T_PlotAxis* axis, double* step) {
   const T_PlotRect& r = axis->rect;
   const bool labelsLeft = axis->kind < PLOT_AXIS_RIGHT;
   const int x = labelsLeft ? r.right : r.left;
@@ -65,11 +60,11 @@ void DrawVertical(CPlotCanvas* canvas, T_PlotAxis* axis, double* step)
     canvas->TextOutRotated(labelsLeft ? r.left : r.right - h, y, axis->title, 90.0);
   }
   double s = 0.0;
-  Plot_CalcAxisSteps(axis->max - axis->min, axis->pixelEnd - axis->pixelStart, 20, 0, &s,
-                     nullptr, nullptr);
+  Plot_CalcAxisSteps(axis->max - axis->min, axis->pixelEnd - axis->pixelStart, 20, 0, &s, nullptr,
+                     nullptr);
   if (step) *step = s;
-  const int tickEnd = labelsLeft ? std::max(r.left, x - kTickLength)
-                                 : std::min(r.right, x + kTickLength);
+  const int tickEnd =
+      labelsLeft ? std::max(r.left, x - kTickLength) : std::min(r.right, x + kTickLength);
   const int labelLimit = hasTitle ? r.right - h : r.right;  // right edge for kinds 2 and 3
   T_PlotTicks ticks;
   if (!PlotTicks_Init(&ticks, axis->min, axis->max, s, true)) return;
@@ -106,8 +101,7 @@ struct LabelRow {
   bool unitGiven;   // the first label drawn carried the unit
 };
 
-void DrawLabel(LabelRow* row, int x, double v)
-{
+void DrawLabel(LabelRow* row, int x, double v) {
   char text[PLOT_LABEL_SIZE];
   PlotAxis_FormatValue(row->axis, v, row->unitGiven ? 0 : 1, text);
   const int width = row->canvas->TextWidth(text);
@@ -116,14 +110,12 @@ void DrawLabel(LabelRow* row, int x, double v)
     left = row->previousEnd + row->gap;
   left = std::max(left, row->axis->rect.left);
   if (left < row->previousEnd || left + width - 1 > row->rightLimit) return;
-  row->canvas->TextRect(left, row->top, left + width, row->top + row->height, left, row->top,
-                        text);
+  row->canvas->TextRect(left, row->top, left + width, row->top + row->height, left, row->top, text);
   row->previousEnd = left + width;
   row->unitGiven = true;
 }
 
-void DrawHorizontal(CPlotCanvas* canvas, T_PlotAxis* axis, double* step)
-{
+void DrawHorizontal(CPlotCanvas* canvas, T_PlotAxis* axis, double* step) {
   const T_PlotRect& r = axis->rect;
   const bool above = axis->kind < PLOT_AXIS_BOTTOM;
   const int h = canvas->TextHeight("3");
@@ -194,14 +186,12 @@ void DrawHorizontal(CPlotCanvas* canvas, T_PlotAxis* axis, double* step)
 }  // namespace
 
 int PlotAxis_Init(T_PlotAxis* axis, int kind, int left, int top, int right, int bottom,
-                  const char* fontName, int fontSize, double min, double max)
-{
+                  const char* fontName, int fontSize, double min, double max) {
   std::memset(axis, 0, sizeof(*axis));
   axis->rect = {left, top, right, bottom};
   axis->kind = kind;
   axis->visible = 1;
-  SafeStrCopy(axis->fontName, fontName && fontName[0] ? fontName : "Arial",
-              sizeof axis->fontName);
+  SafeStrCopy(axis->fontName, fontName && fontName[0] ? fontName : "Arial", sizeof axis->fontName);
   axis->fontSize = fontSize;
   axis->channelLink = 1;
   axis->flags = 0;
@@ -214,8 +204,7 @@ int PlotAxis_Init(T_PlotAxis* axis, int kind, int left, int top, int right, int 
   return 1;
 }
 
-int PlotAxis_ValueToPixel(const T_PlotAxis* axis, double value, int* pixel)
-{
+int PlotAxis_ValueToPixel(const T_PlotAxis* axis, double value, int* pixel) {
   const double span = axis->max - axis->min;
   if (!(span > 0)) {
     *pixel = axis->pixelStart;
@@ -230,8 +219,7 @@ int PlotAxis_ValueToPixel(const T_PlotAxis* axis, double value, int* pixel)
   return *pixel >= axis->pixelStart && *pixel <= axis->pixelEnd;
 }
 
-void PlotAxis_FormatValue(const T_PlotAxis* axis, double value, int withUnit, char* text)
-{
+void PlotAxis_FormatValue(const T_PlotAxis* axis, double value, int withUnit, char* text) {
   if (axis->flags & PLOT_AXIS_ENGINEERING) {
     UTL_FormatValueWithUnit(text, PLOT_LABEL_SIZE - 1, kEngineeringFlags, axis->unitKind, value);
     if (!withUnit) {
@@ -249,8 +237,7 @@ void PlotAxis_FormatValue(const T_PlotAxis* axis, double value, int withUnit, ch
   if (withUnit && axis->unit[0]) SafeStrCat(text, axis->unit, PLOT_LABEL_SIZE);
 }
 
-int PlotAxis_Draw(CPlotCanvas* bitmap, T_PlotAxis* axis, int fill, double* step)
-{
+int PlotAxis_Draw(CPlotCanvas* bitmap, T_PlotAxis* axis, int fill, double* step) {
   if (!bitmap || !axis) return 0;
   bitmap->SetFont(axis->fontName, axis->fontSize);
   bitmap->pen.width = 1;

@@ -8,10 +8,10 @@
 #include "analyser/plots/plot_rect.h"
 
 // Kinds (where the axis line lies and where its labels go).
-inline constexpr int PLOT_AXIS_LEFT = 0;     // 0, 1: line on the right edge, labels left of it
-inline constexpr int PLOT_AXIS_RIGHT = 2;    // 2, 3: line on the left edge, labels right of it
-inline constexpr int PLOT_AXIS_TOP = 4;      // 4, 5: line on the bottom edge, labels above it
-inline constexpr int PLOT_AXIS_BOTTOM = 6;   // 6, 7: line on the top edge, labels below it
+inline constexpr int PLOT_AXIS_LEFT = 0;    // 0, 1: line on the right edge, labels left of it
+inline constexpr int PLOT_AXIS_RIGHT = 2;   // 2, 3: line on the left edge, labels right of it
+inline constexpr int PLOT_AXIS_TOP = 4;     // 4, 5: line on the bottom edge, labels above it
+inline constexpr int PLOT_AXIS_BOTTOM = 6;  // 6, 7: line on the top edge, labels below it
 inline constexpr int PLOT_AXIS_KINDS = 8;
 
 // Values of channelLink in a plot.
@@ -28,8 +28,8 @@ inline constexpr int PLOT_AXIS_FORMAT_SIZE = 88;
 inline constexpr int PLOT_LABEL_SIZE = 81;  // a label text: 80 characters and the NUL
 
 struct T_PlotAxis {
-  T_PlotRect rect;                           // area of the axis, edges included
-  int32_t kind;                              // 0 … 7, see above
+  T_PlotRect rect;  // area of the axis, edges included
+  int32_t kind;     // 0 … 7, see above
   int32_t visible;
   char fontName[PLOT_FONT_NAME_SIZE];        // Windows face
   int32_t fontSize;                          // points

@@ -17,8 +17,7 @@ namespace {
 
 constexpr int kPoints = 100000;
 
-void EnsureApplication()
-{
+void EnsureApplication() {
   if (QGuiApplication::instance()) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
@@ -28,8 +27,7 @@ void EnsureApplication()
 }
 
 // 100 000 rows of `channels` channels: noisy sines with their min and max.
-void FillArray(CPlotSampleArray* array, int channels)
-{
+void FillArray(CPlotSampleArray* array, int channels) {
   array->Resize(channels, kPoints);
   T_PlotRecord r{};
   for (int i = 0; i < kPoints; ++i) {
@@ -43,8 +41,8 @@ void FillArray(CPlotSampleArray* array, int channels)
 }
 
 struct Scene {
-  Scene(int width, int height, int channels) : bitmap(width, height, BITMAP_FORMAT), canvas(&bitmap)
-  {
+  Scene(int width, int height, int channels)
+      : bitmap(width, height, BITMAP_FORMAT), canvas(&bitmap) {
     EnsureApplication();
     Plot_SetDefaults(plot.get(), "Arial", 8);
     plot->nChannels = channels;
@@ -61,8 +59,7 @@ struct Scene {
   CPlotSampleArray array;
 };
 
-void BM_YtCurveOf100kPoints(benchmark::State& state)
-{
+void BM_YtCurveOf100kPoints(benchmark::State& state) {
   Scene scene(1000, 400, static_cast<int>(state.range(0)));
   for (auto _ : state) {
     Plot_DrawCurves(&scene.canvas, scene.plot.get(), &scene.array, kPoints, 0, 0, 0.0);
@@ -72,8 +69,7 @@ void BM_YtCurveOf100kPoints(benchmark::State& state)
 }
 BENCHMARK(BM_YtCurveOf100kPoints)->Arg(1)->Arg(6)->Unit(benchmark::kMillisecond);
 
-void BM_WholePlotOf100kPoints(benchmark::State& state)
-{
+void BM_WholePlotOf100kPoints(benchmark::State& state) {
   Scene scene(1000, 400, 1);
   for (auto _ : state) {
     Plot_Layout(&scene.canvas, scene.plot.get());
@@ -89,8 +85,7 @@ void BM_WholePlotOf100kPoints(benchmark::State& state)
 }
 BENCHMARK(BM_WholePlotOf100kPoints)->Unit(benchmark::kMillisecond);
 
-void BM_XYCurveOf100kLines(benchmark::State& state)
-{
+void BM_XYCurveOf100kLines(benchmark::State& state) {
   Scene scene(800, 600, 2);
   scene.plot->channels[0].lineStyle = PLOT_LINE_LINES;
   for (int i = 0; i < kPoints; ++i) {  // a Lissajous figure over the whole plot

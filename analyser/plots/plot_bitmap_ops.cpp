@@ -8,8 +8,7 @@
 namespace {
 
 // The part of the rectangle inside the bitmap; false when none.
-bool ClipToBitmap(const CPlotCanvas* bitmap, const T_PlotRect* rect, T_PlotRect* clipped)
-{
+bool ClipToBitmap(const CPlotCanvas* bitmap, const T_PlotRect* rect, T_PlotRect* clipped) {
   if (!bitmap || !rect || !bitmap->Bitmap() || bitmap->Bitmap()->isNull()) return false;
   clipped->left = std::max(rect->left, 0);
   clipped->top = std::max(rect->top, 0);
@@ -18,15 +17,13 @@ bool ClipToBitmap(const CPlotCanvas* bitmap, const T_PlotRect* rect, T_PlotRect*
   return clipped->left <= clipped->right && clipped->top <= clipped->bottom;
 }
 
-uint32_t* Row(CPlotCanvas* bitmap, int y)
-{
+uint32_t* Row(CPlotCanvas* bitmap, int y) {
   return reinterpret_cast<uint32_t*>(bitmap->Bitmap()->scanLine(y));
 }
 
 }  // namespace
 
-void Plot_FillRectInclusive(CPlotCanvas* bitmap, const T_PlotRect* rect, uint32_t colour)
-{
+void Plot_FillRectInclusive(CPlotCanvas* bitmap, const T_PlotRect* rect, uint32_t colour) {
   if (!bitmap || !rect) return;
   const uint32_t brush = bitmap->brushColour;
   bitmap->brushColour = colour;
@@ -34,8 +31,7 @@ void Plot_FillRectInclusive(CPlotCanvas* bitmap, const T_PlotRect* rect, uint32_
   bitmap->brushColour = brush;
 }
 
-void Plot_ScrollAreaLeft(CPlotCanvas* bitmap, const T_PlotRect* area, int n, uint32_t colour)
-{
+void Plot_ScrollAreaLeft(CPlotCanvas* bitmap, const T_PlotRect* area, int n, uint32_t colour) {
   T_PlotRect r;
   if (!ClipToBitmap(bitmap, area, &r)) return;
   LimitInt(&n, 0, r.right - r.left);
@@ -48,8 +44,7 @@ void Plot_ScrollAreaLeft(CPlotCanvas* bitmap, const T_PlotRect* area, int n, uin
   }
 }
 
-void Plot_ScrollAreaDown(CPlotCanvas* bitmap, const T_PlotRect* area, int n, uint32_t colour)
-{
+void Plot_ScrollAreaDown(CPlotCanvas* bitmap, const T_PlotRect* area, int n, uint32_t colour) {
   T_PlotRect r;
   if (!ClipToBitmap(bitmap, area, &r)) return;
   LimitInt(&n, 0, r.bottom - r.top);
@@ -62,15 +57,21 @@ void Plot_ScrollAreaDown(CPlotCanvas* bitmap, const T_PlotRect* area, int n, uin
     std::fill(Row(bitmap, y) + r.left, Row(bitmap, y) + r.right + 1, rgb);
 }
 
-void Plot_SetPenStyle(T_PlotPen* pen, int style)
-{
+void Plot_SetPenStyle(T_PlotPen* pen, int style) {
   switch (style) {
     case 1:
-    case 4: *pen = {pen->colour, 1, PLOT_PEN_SOLID}; break;
+    case 4:
+      *pen = {pen->colour, 1, PLOT_PEN_SOLID};
+      break;
     case 2:
     case 5:
-    case 6: *pen = {pen->colour, 2, PLOT_PEN_SOLID}; break;
-    case 3: *pen = {pen->colour, 1, PLOT_PEN_DOTTED}; break;
-    default: break;
+    case 6:
+      *pen = {pen->colour, 2, PLOT_PEN_SOLID};
+      break;
+    case 3:
+      *pen = {pen->colour, 1, PLOT_PEN_DOTTED};
+      break;
+    default:
+      break;
   }
 }

@@ -19,14 +19,12 @@ constexpr char kDefaultFace[] = "Arial";
 // Points of a 96-dpi screen in pixels, rounded as the desktop's MulDiv rounds.
 int PointsToPixels(int points) { return std::max(1, (points * 96 + 36) / 72); }
 
-
 QColor ToQColor(uint32_t colour) { return QColor::fromRgb(PlotColourToRgb(colour)); }
 
 // Cuts the segment to the rectangle xMin … xMax, yMin … yMax (Liang-Barsky): false when nothing
 // of it lies inside, else the parameters t0 ≤ t1 of the part inside.
-bool ClipSegment(double x0, double y0, double dx, double dy, double xMin, double yMin,
-                 double xMax, double yMax, double* t0, double* t1)
-{
+bool ClipSegment(double x0, double y0, double dx, double dy, double xMin, double yMin, double xMax,
+                 double yMax, double* t0, double* t1) {
   const double p[4] = {-dx, dx, -dy, dy};
   const double q[4] = {x0 - xMin, xMax - x0, y0 - yMin, yMax - y0};
   *t0 = 0.0;
@@ -50,15 +48,16 @@ bool ClipSegment(double x0, double y0, double dx, double dy, double xMin, double
 
 }  // namespace
 
-uint32_t PlotColourToRgb(uint32_t colour)
-{
+uint32_t PlotColourToRgb(uint32_t colour) {
   return 0xFF000000u | ((colour & 0xFFu) << 16) | (colour & 0xFF00u) | ((colour >> 16) & 0xFFu);
 }
 
 CPlotCanvas::CPlotCanvas(T_Bitmap* bitmap)
-    : pen{0, 1, PLOT_PEN_SOLID}, brushColour(0xFFFFFF), font{}, transparentText(false),
-      bitmap_(bitmap)
-{
+    : pen{0, 1, PLOT_PEN_SOLID},
+      brushColour(0xFFFFFF),
+      font{},
+      transparentText(false),
+      bitmap_(bitmap) {
   SafeStrCopy(font.name, kDefaultFace, sizeof font.name);
   font.size = 8;
   if (bitmap_ && !bitmap_->isNull() && bitmap_->format() != BITMAP_FORMAT)
@@ -68,14 +67,12 @@ CPlotCanvas::CPlotCanvas(T_Bitmap* bitmap)
 int CPlotCanvas::Width() const { return bitmap_ ? bitmap_->width() : 0; }
 int CPlotCanvas::Height() const { return bitmap_ ? bitmap_->height() : 0; }
 
-void CPlotCanvas::MoveTo(int x, int y)
-{
+void CPlotCanvas::MoveTo(int x, int y) {
   x_ = x;
   y_ = y;
 }
 
-void CPlotCanvas::LineTo(int x, int y)
-{
+void CPlotCanvas::LineTo(int x, int y) {
   if (pen.width > 1 && pen.style == PLOT_PEN_SOLID)
     DrawWideLine(x_, y_, x, y);
   else
@@ -84,19 +81,16 @@ void CPlotCanvas::LineTo(int x, int y)
   y_ = y;
 }
 
-void CPlotCanvas::PutPixel(int x, int y, uint32_t rgb)
-{
+void CPlotCanvas::PutPixel(int x, int y, uint32_t rgb) {
   if (x < 0 || y < 0 || x >= bitmap_->width() || y >= bitmap_->height()) return;
   reinterpret_cast<uint32_t*>(bitmap_->scanLine(y))[x] = rgb;
 }
 
-void CPlotCanvas::SetPixel(int x, int y, uint32_t colour)
-{
+void CPlotCanvas::SetPixel(int x, int y, uint32_t colour) {
   if (bitmap_ && !bitmap_->isNull()) PutPixel(x, y, PlotColourToRgb(colour));
 }
 
-void CPlotCanvas::DrawThinLine(int x0, int y0, int x1, int y1)
-{
+void CPlotCanvas::DrawThinLine(int x0, int y0, int x1, int y1) {
   if (!bitmap_ || bitmap_->isNull()) return;
   const int w = bitmap_->width(), h = bitmap_->height();
   bool drawEnd = false;  // the end point is left out only where the line really ends
@@ -133,17 +127,14 @@ void CPlotCanvas::DrawThinLine(int x0, int y0, int x1, int y1)
   }
 }
 
-void CPlotCanvas::DrawWideLine(int x0, int y0, int x1, int y1)
-{
+void CPlotCanvas::DrawWideLine(int x0, int y0, int x1, int y1) {
   if (!bitmap_ || bitmap_->isNull()) return;
   QPainter painter(bitmap_);
-  painter.setPen(QPen(ToQColor(pen.colour), pen.width, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+  painter.setPen(QPen(ToQColor(pen.colour), pen.width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   painter.drawLine(x0, y0, x1, y1);
 }
 
-void CPlotCanvas::FillRect(int left, int top, int right, int bottom)
-{
+void CPlotCanvas::FillRect(int left, int top, int right, int bottom) {
   if (!bitmap_ || bitmap_->isNull()) return;
   left = std::max(left, 0);
   top = std::max(top, 0);
@@ -157,22 +148,19 @@ void CPlotCanvas::FillRect(int left, int top, int right, int bottom)
   }
 }
 
-T_FontDescription DescriptionOf(const char* name, int size)
-{
+T_FontDescription DescriptionOf(const char* name, int size) {
   T_FontDescription description{};
   SafeStrCopy(description.faceName, name && name[0] ? name : kDefaultFace, FONT_NAME_SIZE);
   description.height = -PointsToPixels(size);
   return description;
 }
 
-void CPlotCanvas::SetFont(const char* name, int size)
-{
+void CPlotCanvas::SetFont(const char* name, int size) {
   SafeStrCopy(font.name, name && name[0] ? name : kDefaultFace, sizeof font.name);
   font.size = size;
 }
 
-const QFont& CPlotCanvas::CurrentFont()
-{
+const QFont& CPlotCanvas::CurrentFont() {
   if (!cachedMetrics_ || cachedSize_ != font.size ||
       std::strncmp(cachedName_, font.name, sizeof cachedName_) != 0) {
     SafeStrCopy(cachedName_, font.name, sizeof cachedName_);
@@ -183,26 +171,22 @@ const QFont& CPlotCanvas::CurrentFont()
   return cachedFont_;
 }
 
-const QFontMetrics& CPlotCanvas::Metrics()
-{
+const QFontMetrics& CPlotCanvas::Metrics() {
   CurrentFont();
   return *cachedMetrics_;
 }
 
-int CPlotCanvas::TextWidth(const char* text)
-{
+int CPlotCanvas::TextWidth(const char* text) {
   return Metrics().horizontalAdvance(AnalyserTextToQString(text));
 }
 
 int CPlotCanvas::TextHeight(const char*) { return Metrics().height(); }
 
-void CPlotCanvas::TextOut(int x, int y, const char* text)
-{
+void CPlotCanvas::TextOut(int x, int y, const char* text) {
   if (!bitmap_ || bitmap_->isNull() || !text) return;
   const QString string = AnalyserTextToQString(text);
   const QFontMetrics& metrics = Metrics();
-  if (!transparentText)
-    FillRect(x, y, x + metrics.horizontalAdvance(string), y + metrics.height());
+  if (!transparentText) FillRect(x, y, x + metrics.horizontalAdvance(string), y + metrics.height());
   QPainter painter(bitmap_);
   painter.setFont(CurrentFont());
   painter.setPen(ToQColor(font.colour));
@@ -210,8 +194,7 @@ void CPlotCanvas::TextOut(int x, int y, const char* text)
 }
 
 void CPlotCanvas::TextRect(int left, int top, int right, int bottom, int x, int y,
-                           const char* text)
-{
+                           const char* text) {
   if (!bitmap_ || bitmap_->isNull() || !text || left >= right || top >= bottom) return;
   if (!transparentText) FillRect(left, top, right, bottom);
   QPainter painter(bitmap_);
@@ -221,8 +204,7 @@ void CPlotCanvas::TextRect(int left, int top, int right, int bottom, int x, int 
   painter.drawText(QPointF(x, y + Metrics().ascent()), AnalyserTextToQString(text));
 }
 
-void CPlotCanvas::TextOutRotated(int x, int y, const char* text, double angleDegrees)
-{
+void CPlotCanvas::TextOutRotated(int x, int y, const char* text, double angleDegrees) {
   if (!bitmap_ || bitmap_->isNull() || !text) return;
   const T_FontDescription description = DescriptionOf(font.name, font.size);
   QPainter painter(bitmap_);

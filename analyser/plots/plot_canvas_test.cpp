@@ -14,15 +14,14 @@ constexpr unsigned kBlack = 0x000000, kRed = 0x0000FF, kGreen = 0x00FF00, kBlue 
 
 struct Picture {
   explicit Picture(int w = 100, int h = 60, unsigned background = kBlack)
-      : bitmap(w, h, BITMAP_FORMAT), canvas(&bitmap)
-  {
+      : bitmap(w, h, BITMAP_FORMAT), canvas(&bitmap) {
     EnsureGuiApplication();
     bitmap.fill(QColor::fromRgb(PlotColourToRgb(background)));
   }
   unsigned At(int x, int y) const { return PixelColour(bitmap, x, y); }
   // Number of pixels of the colour in the rectangle (edges included).
-  int Count(unsigned colour, int left = 0, int top = 0, int right = INT_MAX, int bottom = INT_MAX) const
-  {
+  int Count(unsigned colour, int left = 0, int top = 0, int right = INT_MAX,
+            int bottom = INT_MAX) const {
     int n = 0;
     for (int y = std::max(top, 0); y <= std::min(bottom, bitmap.height() - 1); ++y)
       for (int x = std::max(left, 0); x <= std::min(right, bitmap.width() - 1); ++x)
@@ -33,8 +32,7 @@ struct Picture {
   CPlotCanvas canvas;
 };
 
-TEST(PlotCanvas, LinesLeaveOutTheirEndPointAndFillsTheirRightAndBottomEdges)
-{
+TEST(PlotCanvas, LinesLeaveOutTheirEndPointAndFillsTheirRightAndBottomEdges) {
   Picture p;
   p.canvas.pen = {kRed, 1, PLOT_PEN_SOLID};
   p.canvas.MoveTo(5, 10);
@@ -63,8 +61,7 @@ TEST(PlotCanvas, LinesLeaveOutTheirEndPointAndFillsTheirRightAndBottomEdges)
   EXPECT_EQ(p.canvas.brushColour, kBlue);
 }
 
-TEST(PlotCanvas, EverythingOutsideTheBitmapIsClipped)
-{
+TEST(PlotCanvas, EverythingOutsideTheBitmapIsClipped) {
   Picture p(100, 60);
   p.canvas.pen = {kRed, 1, PLOT_PEN_SOLID};
   p.canvas.MoveTo(-100000, 5);
@@ -92,8 +89,7 @@ TEST(PlotCanvas, EverythingOutsideTheBitmapIsClipped)
   EXPECT_EQ(empty.Width(), 0);
 }
 
-TEST(PlotCanvas, DottedAndWidePens)
-{
+TEST(PlotCanvas, DottedAndWidePens) {
   Picture p;
   p.canvas.pen = {kRed, 1, PLOT_PEN_DOTTED};
   p.canvas.MoveTo(0, 10);
@@ -118,8 +114,7 @@ TEST(PlotCanvas, DottedAndWidePens)
   EXPECT_EQ(p.canvas.pen.width, 2);
 }
 
-TEST(PlotCanvas, OpaqueTextFillsItsCellTransparentTextOnlyDrawsGlyphs)
-{
+TEST(PlotCanvas, OpaqueTextFillsItsCellTransparentTextOnlyDrawsGlyphs) {
   Picture p(200, 60);
   p.canvas.SetFont("Arial", 8);
   const int w = p.canvas.TextWidth("Hello");
@@ -154,8 +149,7 @@ TEST(PlotCanvas, OpaqueTextFillsItsCellTransparentTextOnlyDrawsGlyphs)
   EXPECT_LT(q.canvas.TextWidth("iiii"), q.canvas.TextWidth("MMMM"));
 }
 
-TEST(PlotCanvas, RotatedTextRunsUpward)
-{
+TEST(PlotCanvas, RotatedTextRunsUpward) {
   Picture p(60, 120);
   p.canvas.font.colour = kRed;
   p.canvas.SetFont("Arial", 10);
@@ -167,15 +161,14 @@ TEST(PlotCanvas, RotatedTextRunsUpward)
   EXPECT_EQ(p.Count(kBlack, 20, 100 - w - 1, 20 + h, 101), (h + 1) * (w + 3) - drawn);
 }
 
-TEST(PlotBitmapOps, ScrollingMovesTheAreaAndFillsTheFreedStrip)
-{
+TEST(PlotBitmapOps, ScrollingMovesTheAreaAndFillsTheFreedStrip) {
   Picture p(20, 10);
   for (int x = 0; x < 20; ++x) p.canvas.SetPixel(x, 4, x * 10);  // a ramp along row 4
   const T_PlotRect area = {2, 2, 11, 6};
   Plot_ScrollAreaLeft(&p.canvas, &area, 3, kBlue);
   for (int x = 2; x <= 8; ++x) EXPECT_EQ(p.At(x, 4), unsigned((x + 3) * 10)) << x;
   for (int x = 9; x <= 11; ++x) EXPECT_EQ(p.At(x, 4), kBlue) << x;
-  EXPECT_EQ(p.At(1, 4), 10u);   // outside the area
+  EXPECT_EQ(p.At(1, 4), 10u);  // outside the area
   EXPECT_EQ(p.At(12, 4), 120u);
   EXPECT_EQ(p.At(5, 1), kBlack);
   Plot_ScrollAreaLeft(&p.canvas, &area, 500, kGreen);  // at most the area's width less one

@@ -13,15 +13,13 @@ namespace {
 constexpr double kNewPassOffset = 0.1;
 
 // Row i of a run of rows from `first`, wrapping at `ring`.
-int RowOf(int first, int i, int ring)
-{
+int RowOf(int first, int i, int ring) {
   const int row = (first + i) % ring;
   return row < 0 ? row + ring : row;
 }
 
 // A line between two points, both drawn, timed.
-void Segment(CPlotCanvas* canvas, int x0, int y0, int x1, int y1)
-{
+void Segment(CPlotCanvas* canvas, int x0, int y0, int x1, int y1) {
   PlotTiming_Begin();
   canvas->MoveTo(x0, y0);
   canvas->LineTo(x1, y1);
@@ -29,8 +27,7 @@ void Segment(CPlotCanvas* canvas, int x0, int y0, int x1, int y1)
   PlotTiming_End();
 }
 
-void Pixel(CPlotCanvas* canvas, int x, int y)
-{
+void Pixel(CPlotCanvas* canvas, int x, int y) {
   PlotTiming_Begin();
   canvas->SetPixel(x, y, canvas->pen.colour);
   PlotTiming_End();
@@ -41,25 +38,23 @@ struct Trace {
   CPlotCanvas* canvas;
   T_Plot* plot;
   int channel;
-  bool fresh;       // nothing to join to
+  bool fresh;  // nothing to join to
   // Below one pixel per sample: the extent of the column being collected.
   bool columnOpen;
   int columnX, columnTop, columnBottom;
 };
 
 // The y of each value kind of a valid sample; values that are not shown take the avg's.
-void SampleYs(const T_Plot* plot, int channel, int diagram, const T_PlotSample& s, int y[3])
-{
+void SampleYs(const T_Plot* plot, int channel, int diagram, const T_PlotSample& s, int y[3]) {
   const int show = plot->channels[channel].show;
   y[PLOT_VALUE_AVG] = Plot_ValueToY(plot, channel, diagram, s.avg);
-  y[PLOT_VALUE_MIN] = show & PLOT_SHOW_MIN ? Plot_ValueToY(plot, channel, diagram, s.min)
-                                           : y[PLOT_VALUE_AVG];
-  y[PLOT_VALUE_MAX] = show & PLOT_SHOW_MAX ? Plot_ValueToY(plot, channel, diagram, s.max)
-                                           : y[PLOT_VALUE_AVG];
+  y[PLOT_VALUE_MIN] =
+      show & PLOT_SHOW_MIN ? Plot_ValueToY(plot, channel, diagram, s.min) : y[PLOT_VALUE_AVG];
+  y[PLOT_VALUE_MAX] =
+      show & PLOT_SHOW_MAX ? Plot_ValueToY(plot, channel, diagram, s.max) : y[PLOT_VALUE_AVG];
 }
 
-void Remember(Trace* t, int x, const int y[3])
-{
+void Remember(Trace* t, int x, const int y[3]) {
   t->plot->lastX[t->channel] = x;
   for (int k = 0; k < 3; ++k) t->plot->lastY[t->channel][k] = y[k];
   t->fresh = false;
@@ -67,8 +62,7 @@ void Remember(Trace* t, int x, const int y[3])
 
 // Draws the collected column; `next` (may be null) is the point that follows it, joined by a
 // line when the column is a single pixel.
-void FlushColumn(Trace* t, const int* next)
-{
+void FlushColumn(Trace* t, const int* next) {
   if (!t->columnOpen) return;
   t->columnOpen = false;
   if (t->columnTop < t->columnBottom)
@@ -79,8 +73,7 @@ void FlushColumn(Trace* t, const int* next)
     Pixel(t->canvas, t->columnX, t->columnTop);
 }
 
-void AddToColumn(Trace* t, int x, const int y[3])
-{
+void AddToColumn(Trace* t, int x, const int y[3]) {
   const int top = std::min({y[0], y[1], y[2]});
   const int bottom = std::max({y[0], y[1], y[2]});
   if (t->columnOpen && x == t->columnX) {
@@ -98,16 +91,14 @@ void AddToColumn(Trace* t, int x, const int y[3])
 }
 
 // A line from the channel's last point of that value kind, or just the point after a restart.
-void SegmentTo(Trace* t, int kind, int x, int y)
-{
+void SegmentTo(Trace* t, int kind, int x, int y) {
   if (t->fresh)
     Pixel(t->canvas, x, y);
   else
     Segment(t->canvas, t->plot->lastX[t->channel], t->plot->lastY[t->channel][kind], x, y);
 }
 
-void DrawPoint(Trace* t, int x, const int y[3])
-{
+void DrawPoint(Trace* t, int x, const int y[3]) {
   const T_PlotChannel& ch = t->plot->channels[t->channel];
   const bool shown[3] = {(ch.show & PLOT_SHOW_MIN) != 0, (ch.show & PLOT_SHOW_MAX) != 0,
                          (ch.show & PLOT_SHOW_AVG) != 0};
@@ -126,9 +117,8 @@ void DrawPoint(Trace* t, int x, const int y[3])
 
 }  // namespace
 
-double Plot_DrawCurves(CPlotCanvas* bitmap, T_Plot* plot, const CPlotSampleArray* array,
-                       int count, int firstRow, int ringRows, double xOffset)
-{
+double Plot_DrawCurves(CPlotCanvas* bitmap, T_Plot* plot, const CPlotSampleArray* array, int count,
+                       int firstRow, int ringRows, double xOffset) {
   PlotTiming_Reset();
   if (xOffset <= kNewPassOffset) plot->restart = 1;
   if (ringRows <= 0) ringRows = firstRow + count;
@@ -175,10 +165,8 @@ double Plot_DrawCurves(CPlotCanvas* bitmap, T_Plot* plot, const CPlotSampleArray
   return PlotTiming_GetMilliseconds();
 }
 
-int Plot_DrawXYCurve(CPlotCanvas* bitmap, T_Plot* plot, const CPlotSampleArray* array,
-                     int xChannel, int yChannel, int count, int firstRow, int ringRows,
-                     T_PlotPointRing* points)
-{
+int Plot_DrawXYCurve(CPlotCanvas* bitmap, T_Plot* plot, const CPlotSampleArray* array, int xChannel,
+                     int yChannel, int count, int firstRow, int ringRows, T_PlotPointRing* points) {
   if (ringRows <= 0) ringRows = firstRow + count;
   if (!bitmap || !array || count <= 0 || ringRows <= 0) return 0;
   if (xChannel < 0 || yChannel < 0 || std::max(xChannel, yChannel) >= array->nChannels) return 0;
@@ -206,8 +194,7 @@ int Plot_DrawXYCurve(CPlotCanvas* bitmap, T_Plot* plot, const CPlotSampleArray* 
 }
 
 int Plot_ErasePoints(CPlotCanvas* bitmap, const T_Plot* plot, int style, int count,
-                     T_PlotPointRing* points)
-{
+                     T_PlotPointRing* points) {
   const int waiting = PlotPointRing_Count(points);
   const int n = std::min(count, waiting);
   if (!bitmap || n <= 0) return 0;

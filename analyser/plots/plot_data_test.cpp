@@ -18,8 +18,7 @@
 
 namespace {
 
-TEST(PlotSampleArray, ResizeRefusesSizesOutsideItsLimitsAndKeepsWhatItHeld)
-{
+TEST(PlotSampleArray, ResizeRefusesSizesOutsideItsLimitsAndKeepsWhatItHeld) {
   CPlotSampleArray array;
   ASSERT_EQ(array.Resize(3, 10), 1);
   const T_PlotRecord record = NumberedRecord(7, 3);
@@ -38,8 +37,7 @@ TEST(PlotSampleArray, ResizeRefusesSizesOutsideItsLimitsAndKeepsWhatItHeld)
   for (int c = 0; c < 3; ++c) EXPECT_TRUE(HoldsNumberedValues(back, 7, c)) << c;
 }
 
-TEST(PlotSampleArray, SameSizesKeepTheRowsOtherSizesClearThem)
-{
+TEST(PlotSampleArray, SameSizesKeepTheRowsOtherSizesClearThem) {
   CPlotSampleArray array;
   ASSERT_EQ(array.Resize(2, 5), 1);
   const T_PlotRecord record = NumberedRecord(3, 2);
@@ -53,8 +51,7 @@ TEST(PlotSampleArray, SameSizesKeepTheRowsOtherSizesClearThem)
   EXPECT_EQ(array.RowSamples(1)[1].avg, 0.0);
 }
 
-TEST(PlotSampleArray, RowsCopyOnlyTheArraysChannelsAndGetRowLeavesTheTime)
-{
+TEST(PlotSampleArray, RowsCopyOnlyTheArraysChannelsAndGetRowLeavesTheTime) {
   CPlotSampleArray array;
   ASSERT_EQ(array.Resize(4, 3), 1);
   const T_PlotRecord full = NumberedRecord(9, 100);
@@ -79,8 +76,7 @@ TEST(PlotSampleArray, RowsCopyOnlyTheArraysChannelsAndGetRowLeavesTheTime)
   EXPECT_EQ(array.RowSamples(0), nullptr);
 }
 
-TEST(PlotSampleArray, BlocksAreTrackedAndTheirTagsNamed)
-{
+TEST(PlotSampleArray, BlocksAreTrackedAndTheirTagsNamed) {
   const int before = UTL_GetAllocatedBlockCount();
   {
     CPlotSampleArray array;
@@ -91,8 +87,7 @@ TEST(PlotSampleArray, BlocksAreTrackedAndTheirTagsNamed)
   EXPECT_EQ(UTL_GetAllocatedBlockCount(), before);
 }
 
-TEST(PlotSampleArray, TheLargestTableIsRefusedCleanlyByTheTrackedHeap)
-{
+TEST(PlotSampleArray, TheLargestTableIsRefusedCleanlyByTheTrackedHeap) {
   // 100 channels of 1,000,000 rows take 3.2 GB, beyond the int sizes of the tracked heap: the
   // array is left empty and can be sized again.
   CPlotSampleArray array;
@@ -104,8 +99,7 @@ TEST(PlotSampleArray, TheLargestTableIsRefusedCleanlyByTheTrackedHeap)
   EXPECT_EQ(array.Resize(100, 10000), 1);
 }
 
-TEST(PlotDescriptor, DefaultsNameColourAndScaleEveryChannel)
-{
+TEST(PlotDescriptor, DefaultsNameColourAndScaleEveryChannel) {
   auto plot = std::make_unique<T_Plot>();
   std::memset(plot.get(), 0x5A, sizeof *plot);
   Plot_SetDefaults(plot.get(), nullptr, -1);
@@ -152,8 +146,7 @@ TEST(PlotDescriptor, DefaultsNameColourAndScaleEveryChannel)
   EXPECT_EQ(plot->axes[5].fontSize, 11);
 }
 
-TEST(PlotPointRing, CountsWaitingPointsAndGivesUpTheOldestWhenFull)
-{
+TEST(PlotPointRing, CountsWaitingPointsAndGivesUpTheOldestWhenFull) {
   EXPECT_EQ(PlotPointRing_Alloc(nullptr, 4), 0);
   EXPECT_EQ(PlotPointRing_Count(nullptr), 0);
   T_PlotPointRing ring{};
@@ -175,8 +168,7 @@ TEST(PlotPointRing, CountsWaitingPointsAndGivesUpTheOldestWhenFull)
   EXPECT_EQ(ring.size, 0);
 }
 
-TEST(PlotLimits, MaximumWinsAndNotANumberBecomesTheMinimum)
-{
+TEST(PlotLimits, MaximumWinsAndNotANumberBecomesTheMinimum) {
   struct Case {
     int value, min, max, expected;
   } ints[] = {{5, 0, 10, 5}, {-3, 0, 10, 0}, {12, 0, 10, 10}, {5, 10, 0, 0}, {-7, 10, 0, 0}};
@@ -196,20 +188,17 @@ TEST(PlotLimits, MaximumWinsAndNotANumberBecomesTheMinimum)
   EXPECT_EQ(d, 0.25);
 }
 
-TEST(PlotSteps, NiceGridStepsFollowTheThresholdTable)
-{
+TEST(PlotSteps, NiceGridStepsFollowTheThresholdTable) {
   struct Case {
     double span, step;
-  } cases[] = {{37, 5},      {0.037, 0.005}, {250, 20},  {0, 1e-17}, {100, 10},   {101, 20},
-               {50.5, 10},   {25, 2},        {7, 1},     {3, 0.5},   {2.5, 0.2},  {1, 0.1},
-               {0.6, 0.1},   {0.3, 0.05},    {0.2, 0.02}, {0.1, 0.01}, {12345, 2000},
-               {-5, 1e-17}};
+  } cases[] = {{37, 5},    {0.037, 0.005}, {250, 20},   {0, 1e-17},  {100, 10},     {101, 20},
+               {50.5, 10}, {25, 2},        {7, 1},      {3, 0.5},    {2.5, 0.2},    {1, 0.1},
+               {0.6, 0.1}, {0.3, 0.05},    {0.2, 0.02}, {0.1, 0.01}, {12345, 2000}, {-5, 1e-17}};
   for (const Case& c : cases)
     EXPECT_NEAR(Plot_NiceGridStep(c.span), c.step, std::fabs(c.step) * 1e-9) << c.span;
 }
 
-TEST(PlotSteps, AxisStepsForTicksAndForLabels)
-{
+TEST(PlotSteps, AxisStepsForTicksAndForLabels) {
   double tick = 0, mid = 0, label = 0;
   EXPECT_EQ(Plot_CalcAxisSteps(10, 200, 20, 0, &tick, &mid, &label), 1);
   EXPECT_DOUBLE_EQ(tick, 1);
@@ -234,7 +223,8 @@ TEST(PlotSteps, AxisStepsForTicksAndForLabels)
       {-10, 200, 20, 0, 1, 5, 10, 1},
   };
   for (const Case& c : cases) {
-    const int n = Plot_CalcAxisSteps(c.range, c.pixels, c.spacing, c.labelWidth, &tick, &mid, &label);
+    const int n =
+        Plot_CalcAxisSteps(c.range, c.pixels, c.spacing, c.labelWidth, &tick, &mid, &label);
     EXPECT_NEAR(tick, c.tick, c.tick * 1e-9) << c.range << " " << c.pixels;
     EXPECT_NEAR(mid, c.mid, c.mid * 1e-9) << c.range << " " << c.pixels;
     EXPECT_NEAR(label, c.label, c.label * 1e-9) << c.range << " " << c.pixels;

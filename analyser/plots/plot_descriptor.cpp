@@ -15,13 +15,11 @@ constexpr uint32_t kPalette[PLOT_PALETTE_SIZE] = {
 
 }  // namespace
 
-uint32_t Plot_DefaultChannelColour(int channel)
-{
+uint32_t Plot_DefaultChannelColour(int channel) {
   return kPalette[(channel % PLOT_PALETTE_SIZE + PLOT_PALETTE_SIZE) % PLOT_PALETTE_SIZE];
 }
 
-void PlotChannel_SetDefaults(T_PlotChannel* channel)
-{
+void PlotChannel_SetDefaults(T_PlotChannel* channel) {
   std::memset(channel, 0, sizeof(*channel));
   channel->show = PLOT_SHOW_MIN | PLOT_SHOW_MAX | PLOT_SHOW_AVG;
   channel->lineStyle = PLOT_LINE_AVG;
@@ -31,8 +29,7 @@ void PlotChannel_SetDefaults(T_PlotChannel* channel)
   channel->rangeMax = 100.0;
 }
 
-void Plot_SetDefaults(T_Plot* plot, const char* fontName, int fontSize)
-{
+void Plot_SetDefaults(T_Plot* plot, const char* fontName, int fontSize) {
   std::memset(plot, 0, sizeof(*plot));
   plot->nChannels = 6;
   plot->split = 0;

@@ -10,8 +10,8 @@
 #include "analyser/plots/plot_rect.h"
 #include "analyser/plots/plot_sample.h"
 
-inline constexpr int PLOT_NAME_SIZE = 16;          // 15 characters and the NUL
-inline constexpr int PLOT_FORMAT_SIZE = 81;        // 80 characters and the NUL
+inline constexpr int PLOT_NAME_SIZE = 16;    // 15 characters and the NUL
+inline constexpr int PLOT_FORMAT_SIZE = 81;  // 80 characters and the NUL
 inline constexpr int PLOT_MAX_DIAGRAMS = 2;
 inline constexpr int PLOT_PALETTE_SIZE = 29;
 
@@ -21,10 +21,10 @@ inline constexpr int32_t PLOT_SHOW_MAX = 2;
 inline constexpr int32_t PLOT_SHOW_AVG = 4;
 
 // T_PlotChannel::lineStyle.
-inline constexpr int32_t PLOT_LINE_NONE = 0;     // channel not drawn
-inline constexpr int32_t PLOT_LINE_DOTS = 1;     // a pixel for each shown value
-inline constexpr int32_t PLOT_LINE_AVG = 2;      // a line for avg, pixels for min and max
-inline constexpr int32_t PLOT_LINE_LINES = 3;    // a line for each shown value
+inline constexpr int32_t PLOT_LINE_NONE = 0;   // channel not drawn
+inline constexpr int32_t PLOT_LINE_DOTS = 1;   // a pixel for each shown value
+inline constexpr int32_t PLOT_LINE_AVG = 2;    // a line for avg, pixels for min and max
+inline constexpr int32_t PLOT_LINE_LINES = 3;  // a line for each shown value
 
 // T_Plot::legendPosition and legendStyle.
 inline constexpr int32_t PLOT_LEGEND_NONE = 0;
@@ -56,44 +56,44 @@ struct T_Plot {
   int32_t firstChannelOfDiagram2;  // with split: channels from here on are in the lower one
   char names[PLOT_MAX_CHANNELS][PLOT_NAME_SIZE];
   char formats[PLOT_MAX_CHANNELS][PLOT_FORMAT_SIZE];  // pictures for CLI_FormatNumber
-  int32_t legendPosition;          // PLOT_LEGEND_NONE … PLOT_LEGEND_BOTTOM
-  int32_t legendStyle;             // PLOT_LEGEND_NUMBERS … PLOT_LEGEND_WIDE_NAMES
-  double lastMarkerTime;           // time of the last time marker
-  double lastLabelTime;            // time of the last labelled marker
+  int32_t legendPosition;                             // PLOT_LEGEND_NONE … PLOT_LEGEND_BOTTOM
+  int32_t legendStyle;    // PLOT_LEGEND_NUMBERS … PLOT_LEGEND_WIDE_NAMES
+  double lastMarkerTime;  // time of the last time marker
+  double lastLabelTime;   // time of the last labelled marker
   T_PlotChannel channels[PLOT_MAX_CHANNELS];
-  char dateFormat[81];             // labels of major markers when the day changes
-  char timeFormat[83];             // labels of the other major markers
+  char dateFormat[81];  // labels of major markers when the day changes
+  char timeFormat[83];  // labels of the other major markers
   int32_t minorMarkerStyle;
   char minorMarkerIntervalText[80];
-  double minorMarkerInterval;      // seconds
+  double minorMarkerInterval;  // seconds
   int32_t majorMarkerStyle;
   char majorMarkerIntervalText[84];
-  double majorMarkerInterval;      // seconds; the owner evaluates the texts into these
-  int32_t gridStyle;               // a style of Plot_SetPenStyle
+  double majorMarkerInterval;  // seconds; the owner evaluates the texts into these
+  int32_t gridStyle;           // a style of Plot_SetPenStyle
   uint32_t backgroundColour;
   uint32_t scaleColour;
   uint32_t textColour;
   uint32_t markerColour;
   int32_t showGrid;
-  double yGridStep;                // tick steps found by the last drawing of the axes
+  double yGridStep;  // tick steps found by the last drawing of the axes
   double xGridStep;
   char legendFontName[PLOT_FONT_NAME_SIZE];
-  int32_t legendFontSize;          // points
+  int32_t legendFontSize;  // points
 
   // Layout results (Plot_Layout).
   int32_t bitmapHeight, bitmapWidth;
-  int32_t plotLeft, plotRight;                 // of the diagram laid out last
+  int32_t plotLeft, plotRight;  // of the diagram laid out last
   int32_t plotTop[PLOT_MAX_DIAGRAMS], plotBottom[PLOT_MAX_DIAGRAMS];
   T_PlotRect plotArea[PLOT_MAX_DIAGRAMS];
   T_PlotRect legendArea[PLOT_MAX_DIAGRAMS];
   T_PlotRect legendEntries[PLOT_MAX_CHANNELS];
 
-  double pixelsPerSample;          // horizontal zoom of Y(t) curves
-  T_PlotAxis axes[PLOT_AXIS_KINDS];  // 0, 1 left Y; 2, 3 right Y; 4, 5 top X; 6, 7 bottom X
-  int32_t layoutDebug;             // areas filled in debug colours
+  double pixelsPerSample;               // horizontal zoom of Y(t) curves
+  T_PlotAxis axes[PLOT_AXIS_KINDS];     // 0, 1 left Y; 2, 3 right Y; 4, 5 top X; 6, 7 bottom X
+  int32_t layoutDebug;                  // areas filled in debug colours
   int32_t lastX[PLOT_MAX_CHANNELS];     // last drawn point of each channel …
   int32_t lastY[PLOT_MAX_CHANNELS][3];  // … and value kind (PLOT_VALUE_)
-  int32_t restart;                 // the next curve drawing does not join the last points
+  int32_t restart;                      // the next curve drawing does not join the last points
 };
 
 // The colour of channel i of a new plot: entry i mod 29 of the palette.

@@ -22,14 +22,12 @@ constexpr unsigned kBlack = 0x000000, kWhite = 0xFFFFFF, kRed = 0x0000FF, kGreen
                    kGrey = 0x808080;
 
 struct Picture {
-  Picture(int w, int h) : bitmap(w, h, BITMAP_FORMAT), canvas(&bitmap)
-  {
+  Picture(int w, int h) : bitmap(w, h, BITMAP_FORMAT), canvas(&bitmap) {
     EnsureGuiApplication();
     bitmap.fill(Qt::black);
   }
   unsigned At(int x, int y) const { return PixelColour(bitmap, x, y); }
-  int Count(unsigned colour, int left, int top, int right, int bottom) const
-  {
+  int Count(unsigned colour, int left, int top, int right, int bottom) const {
     int n = 0;
     for (int y = std::max(top, 0); y <= std::min(bottom, bitmap.height() - 1); ++y)
       for (int x = std::max(left, 0); x <= std::min(right, bitmap.width() - 1); ++x)
@@ -38,8 +36,7 @@ struct Picture {
   }
   int CountAll(unsigned colour) const { return Count(colour, 0, 0, INT_MAX, INT_MAX); }
   // Pixels that are neither of the two colours (text) in the rectangle.
-  int Others(unsigned a, unsigned b, int left, int top, int right, int bottom) const
-  {
+  int Others(unsigned a, unsigned b, int left, int top, int right, int bottom) const {
     int n = 0;
     for (int y = std::max(top, 0); y <= std::min(bottom, bitmap.height() - 1); ++y)
       for (int x = std::max(left, 0); x <= std::min(right, bitmap.width() - 1); ++x)
@@ -53,8 +50,7 @@ struct Picture {
 // A plot of `channels` channels in the range 0 … 100, laid out on the picture: black
 // background, grey scales, no legend unless asked for.
 struct PlotOn {
-  PlotOn(Picture* picture, int channels, int legend = PLOT_LEGEND_NONE) : p(picture)
-  {
+  PlotOn(Picture* picture, int channels, int legend = PLOT_LEGEND_NONE) : p(picture) {
     Plot_SetDefaults(plot.get(), "Arial", 8);
     plot->nChannels = channels;
     plot->legendPosition = legend;
@@ -69,8 +65,7 @@ struct PlotOn {
   const T_PlotRect& Area(int d = 0) const { return plot->plotArea[d]; }
   int Y(double value, int c = 0) const { return Plot_ValueToY(plot.get(), c, 0, value); }
   // Pixels of the colour outside the plot area of diagram 0.
-  int OutsideArea(unsigned colour) const
-  {
+  int OutsideArea(unsigned colour) const {
     const T_PlotRect& a = Area();
     return p->CountAll(colour) - p->Count(colour, a.left, a.top, a.right, a.bottom);
   }
@@ -80,8 +75,7 @@ struct PlotOn {
 
 // Rows of one channel (channels given) with avg values; min = avg - spread, max = avg + spread.
 void FillRows(CPlotSampleArray* array, const std::vector<double>& values, int channels = 1,
-              double spread = 0.0)
-{
+              double spread = 0.0) {
   ASSERT_EQ(array->Resize(channels, static_cast<int>(values.size())), 1);
   for (size_t i = 0; i < values.size(); ++i) {
     T_PlotRecord r = NumberedRecord(0, 0);
@@ -92,8 +86,7 @@ void FillRows(CPlotSampleArray* array, const std::vector<double>& values, int ch
   }
 }
 
-TEST(PlotAxisDraw, AVerticalAxisDrawsItsLineTicksAndLabelsInsideItsArea)
-{
+TEST(PlotAxisDraw, AVerticalAxisDrawsItsLineTicksAndLabelsInsideItsArea) {
   Picture p(120, 240);
   T_PlotAxis axis;
   PlotAxis_Init(&axis, PLOT_AXIS_LEFT, 0, 0, 59, 229, "Arial", 8, 0.0, 10.0);
@@ -113,7 +106,7 @@ TEST(PlotAxisDraw, AVerticalAxisDrawsItsLineTicksAndLabelsInsideItsArea)
     EXPECT_EQ(p.Count(kRed, 51, y, 58, y), 8) << "tick " << k;
     EXPECT_GT(p.Others(kBlack, kRed, 20, y - 5, 49, y + 5), 3) << "label " << k;
   }
-  EXPECT_EQ(p.Count(kRed, 51, 200, 58, 200), 0);  // between two ticks
+  EXPECT_EQ(p.Count(kRed, 51, 200, 58, 200), 0);          // between two ticks
   EXPECT_EQ(p.Others(kBlack, kRed, 50, 0, 119, 239), 0);  // labels end 2 left of the ticks
   EXPECT_EQ(p.Others(kBlack, kRed, 60, 0, 119, 239) + p.Count(kRed, 60, 0, 119, 239), 0);
 
@@ -138,8 +131,7 @@ TEST(PlotAxisDraw, AVerticalAxisDrawsItsLineTicksAndLabelsInsideItsArea)
   EXPECT_EQ(PlotAxis_Draw(&q.canvas, &axis, 0, nullptr), 0);
 }
 
-TEST(PlotAxisDraw, AHorizontalAxisGradesItsTicksAndKeepsItsLabelsApart)
-{
+TEST(PlotAxisDraw, AHorizontalAxisGradesItsTicksAndKeepsItsLabelsApart) {
   Picture p(420, 60);
   T_PlotAxis axis;
   PlotAxis_Init(&axis, PLOT_AXIS_BOTTOM, 0, 10, 419, 49, "Arial", 8, 0.0, 100.0);
@@ -183,8 +175,7 @@ TEST(PlotAxisDraw, AHorizontalAxisGradesItsTicksAndKeepsItsLabelsApart)
   EXPECT_STREQ(text, "3.5");
 }
 
-TEST(PlotAxisDraw, ValuesMapToPixelsOnlyOverAnIncreasingRange)
-{
+TEST(PlotAxisDraw, ValuesMapToPixelsOnlyOverAnIncreasingRange) {
   T_PlotAxis axis;
   PlotAxis_Init(&axis, PLOT_AXIS_BOTTOM, 100, 0, 300, 20, nullptr, 8, 10.0, 20.0);
   EXPECT_STREQ(axis.fontName, "Arial");
@@ -201,8 +192,7 @@ TEST(PlotAxisDraw, ValuesMapToPixelsOnlyOverAnIncreasingRange)
   EXPECT_EQ(pixel, 100);
 }
 
-TEST(PlotLayout, OneDiagramWithItsLegendBelowAndAPercentScale)
-{
+TEST(PlotLayout, OneDiagramWithItsLegendBelowAndAPercentScale) {
   Picture p(640, 480);
   PlotOn on(&p, 6, PLOT_LEGEND_BOTTOM);
   const T_Plot& plot = *on.plot;
@@ -234,8 +224,7 @@ TEST(PlotLayout, OneDiagramWithItsLegendBelowAndAPercentScale)
   EXPECT_GT(plot.legendEntries[6].left, plot.legendEntries[6].right);  // no seventh channel
 }
 
-TEST(PlotLayout, TwoDiagramsShareOneTimeAxisAndALeftLegendStacksItsEntries)
-{
+TEST(PlotLayout, TwoDiagramsShareOneTimeAxisAndALeftLegendStacksItsEntries) {
   Picture p(600, 400);
   PlotOn on(&p, 4, PLOT_LEGEND_LEFT);
   T_Plot& plot = *on.plot;
@@ -275,8 +264,7 @@ TEST(PlotLayout, TwoDiagramsShareOneTimeAxisAndALeftLegendStacksItsEntries)
   SaveTestPicture(p.bitmap, "layout_split");
 }
 
-TEST(PlotCurves, AnAverageCurveAtOnePixelPerSampleHitsItsPixelsAndStaysInsideThePlot)
-{
+TEST(PlotCurves, AnAverageCurveAtOnePixelPerSampleHitsItsPixelsAndStaysInsideThePlot) {
   Picture p(300, 200);
   PlotOn on(&p, 1);
   on.plot->channels[0].show = PLOT_SHOW_AVG;
@@ -299,8 +287,7 @@ TEST(PlotCurves, AnAverageCurveAtOnePixelPerSampleHitsItsPixelsAndStaysInsideThe
   EXPECT_EQ(on.plot->lastX[57], a.right);
 }
 
-TEST(PlotCurves, BelowOnePixelPerSampleEachColumnIsOneVerticalLine)
-{
+TEST(PlotCurves, BelowOnePixelPerSampleEachColumnIsOneVerticalLine) {
   Picture p(300, 200);
   PlotOn on(&p, 1);
   on.plot->pixelsPerSample = 0.5;
@@ -323,8 +310,7 @@ TEST(PlotCurves, BelowOnePixelPerSampleEachColumnIsOneVerticalLine)
   EXPECT_EQ(p.Count(kGreen, a.left + 30, a.top, a.right, a.bottom), 0);
 }
 
-TEST(PlotCurves, MinimumMaximumAndAverageByLineStyle)
-{
+TEST(PlotCurves, MinimumMaximumAndAverageByLineStyle) {
   struct Case {
     int style, show;
     bool linesForAvg, linesForMinMax;
@@ -358,8 +344,7 @@ TEST(PlotCurves, MinimumMaximumAndAverageByLineStyle)
   }
 }
 
-TEST(PlotCurves, ACurveDrawnStepByStepJoinsItsLastPointUntilARestart)
-{
+TEST(PlotCurves, ACurveDrawnStepByStepJoinsItsLastPointUntilARestart) {
   Picture p(200, 200);
   PlotOn on(&p, 1);
   on.plot->channels[0].show = PLOT_SHOW_AVG;
@@ -387,8 +372,7 @@ TEST(PlotCurves, ACurveDrawnStepByStepJoinsItsLastPointUntilARestart)
   EXPECT_EQ(p.CountAll(kGreen), before);
 }
 
-TEST(PlotCurves, RowsOfARingAreReadFromTheFirstRowAndWrap)
-{
+TEST(PlotCurves, RowsOfARingAreReadFromTheFirstRowAndWrap) {
   Picture p(200, 200);
   PlotOn on(&p, 2);
   on.plot->channels[1].show = PLOT_SHOW_AVG;
@@ -404,8 +388,7 @@ TEST(PlotCurves, RowsOfARingAreReadFromTheFirstRowAndWrap)
   EXPECT_EQ(p.CountAll(kRed), 5);
 }
 
-TEST(PlotCurves, XYPointsGoIntoTheRingAndAreErasedOldestFirst)
-{
+TEST(PlotCurves, XYPointsGoIntoTheRingAndAreErasedOldestFirst) {
   Picture p(200, 200);
   PlotOn on(&p, 2);
   on.plot->channels[0].colour = kGreen;
@@ -443,8 +426,7 @@ TEST(PlotCurves, XYPointsGoIntoTheRingAndAreErasedOldestFirst)
   PlotPointRing_Free(&ring);
 }
 
-TEST(PlotMapping, ValuesAndPixelsBothWaysAndWhatLiesUnderAPixel)
-{
+TEST(PlotMapping, ValuesAndPixelsBothWaysAndWhatLiesUnderAPixel) {
   Picture p(400, 300);
   PlotOn on(&p, 3, PLOT_LEGEND_BOTTOM);
   T_Plot& plot = *on.plot;
@@ -490,8 +472,7 @@ TEST(PlotMapping, ValuesAndPixelsBothWaysAndWhatLiesUnderAPixel)
   EXPECT_EQ(value, 0.0);
 }
 
-TEST(PlotTimeMarkers, MinorAndMajorMarkersAtTheirIntervals)
-{
+TEST(PlotTimeMarkers, MinorAndMajorMarkersAtTheirIntervals) {
   Picture p(300, 200);
   PlotOn on(&p, 1);
   T_Plot& plot = *on.plot;
@@ -526,8 +507,7 @@ TEST(PlotTimeMarkers, MinorAndMajorMarkersAtTheirIntervals)
   SaveTestPicture(p.bitmap, "time_markers");
 }
 
-TEST(PlotFrame, LegendEntriesGridAndDebugColours)
-{
+TEST(PlotFrame, LegendEntriesGridAndDebugColours) {
   Picture p(400, 300);
   PlotOn on(&p, 3, PLOT_LEGEND_TOP);
   T_Plot& plot = *on.plot;
@@ -577,8 +557,7 @@ TEST(PlotFrame, LegendEntriesGridAndDebugColours)
 }
 
 // The whole picture of a watch-style plot: legend, scales, grid, markers and three curves.
-TEST(PlotPicture, AFullPlotIsRenderedAndSaved)
-{
+TEST(PlotPicture, AFullPlotIsRenderedAndSaved) {
   Picture p(640, 400);
   PlotOn on(&p, 3, PLOT_LEGEND_BOTTOM);
   T_Plot& plot = *on.plot;
@@ -618,8 +597,8 @@ TEST(PlotPicture, AFullPlotIsRenderedAndSaved)
   EXPECT_GT(p.Count(plot.channels[0].colour, on.Area().left, on.Area().top, on.Area().right,
                     on.Area().bottom),
             500);
-  EXPECT_EQ(on.OutsideArea(plot.channels[1].colour) - p.Count(plot.channels[1].colour, 0,
-                                                               plot.legendArea[0].top, 639, 399),
+  EXPECT_EQ(on.OutsideArea(plot.channels[1].colour) -
+                p.Count(plot.channels[1].colour, 0, plot.legendArea[0].top, 639, 399),
             0);
 }
 

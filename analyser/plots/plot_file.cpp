@@ -10,14 +10,12 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 
-int64_t PlotFile_RecordOffset(int64_t n, int nChannels)
-{
+int64_t PlotFile_RecordOffset(int64_t n, int nChannels) {
   return int64_t{PLOT_FILE_CHANNEL_INFO_SIZE} * nChannels + int64_t{PLOT_FILE_RECORD_SIZE} * n +
          PLOT_FILE_HEADER_SIZE + PLOT_FILE_RESERVED_SIZE;
 }
 
-void PlotFile_InitHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t nChannels)
-{
+void PlotFile_InitHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t nChannels) {
   std::memset(header, 0, sizeof(*header));
   header->headerSize = PLOT_FILE_HEADER_SIZE;
   header->structSize = PLOT_FILE_HEADER_SIZE;
@@ -30,8 +28,7 @@ void PlotFile_InitHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t n
   header->head = 0;
 }
 
-int PlotFile_CheckHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t nChannels)
-{
+int PlotFile_CheckHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t nChannels) {
   const bool ours = header->headerSize >= PLOT_FILE_MIN_HEADER_SIZE &&
                     std::strncmp(header->magic, PLOT_FILE_MAGIC, sizeof header->magic) == 0;
   if (ours && header->nChannels > PLOT_MAX_CHANNELS) header->nChannels = PLOT_MAX_CHANNELS;
@@ -46,13 +43,12 @@ int PlotFile_CheckHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t n
                             "Invalid plot file header had to be corrected !");
     return 0;
   }
-  header->used = std::clamp(header->used, 0, static_cast<int32_t>(std::min<uint32_t>(
-                                                 header->capacity, INT32_MAX)));
+  header->used = std::clamp(header->used, 0,
+                            static_cast<int32_t>(std::min<uint32_t>(header->capacity, INT32_MAX)));
   return 1;
 }
 
-int PlotFile_ReadHeader(int fileHandle, T_PlotFileHeader* header)
-{
+int PlotFile_ReadHeader(int fileHandle, T_PlotFileHeader* header) {
   uint8_t bytes[PLOT_FILE_HEADER_SIZE];
   size_t got = 0;
   while (got < sizeof bytes) {
@@ -65,8 +61,7 @@ int PlotFile_ReadHeader(int fileHandle, T_PlotFileHeader* header)
   return 1;
 }
 
-void PlotFile_InitChannelInfo(T_PlotDataChannelInfo* info, const T_Plot* plot, int index)
-{
+void PlotFile_InitChannelInfo(T_PlotDataChannelInfo* info, const T_Plot* plot, int index) {
   std::memset(info, 0, sizeof(*info));
   info->fileOffset = PLOT_FILE_HEADER_SIZE + PLOT_FILE_CHANNEL_INFO_SIZE * index;
   info->structSize = PLOT_FILE_CHANNEL_INFO_SIZE;

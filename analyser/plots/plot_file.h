@@ -38,16 +38,16 @@ struct T_PlotFileHeader {
 
 // A channel's descriptor (its slot lies in the file's reserved area).
 struct T_PlotDataChannelInfo {
-  uint32_t fileOffset;         // 96 + 200 x channel index
-  uint32_t structSize;         // 200
-  char magic[64];              // PLOT_CHANNEL_INFO_MAGIC, NUL-padded
-  int32_t channelNumber;       // channel index + 1
-  char shortName[16];          // the channel's name (15 characters)
-  char longName[64];           // the same name (63 characters)
-  uint32_t reserved156;        // 0
-  double rangeMin;             // of the channel's display settings
+  uint32_t fileOffset;    // 96 + 200 x channel index
+  uint32_t structSize;    // 200
+  char magic[64];         // PLOT_CHANNEL_INFO_MAGIC, NUL-padded
+  int32_t channelNumber;  // channel index + 1
+  char shortName[16];     // the channel's name (15 characters)
+  char longName[64];      // the same name (63 characters)
+  uint32_t reserved156;   // 0
+  double rangeMin;        // of the channel's display settings
   double rangeMax;
-  uint8_t reserved176[24];     // 0
+  uint8_t reserved176[24];  // 0
 };
 
 static_assert(std::is_standard_layout_v<T_PlotFileHeader>);

@@ -12,19 +12,17 @@
 
 namespace {
 
-constexpr uint32_t kAxisDebugColours[PLOT_AXIS_KINDS] = {
-    0x3F3F3F, 0x003F4F, 0x00007F, 0x003F7F, 0x00CFCF, 0x007F00, 0x7F0000, 0x3F003F};
+constexpr uint32_t kAxisDebugColours[PLOT_AXIS_KINDS] = {0x3F3F3F, 0x003F4F, 0x00007F, 0x003F7F,
+                                                         0x00CFCF, 0x007F00, 0x7F0000, 0x3F003F};
 constexpr char kPercentFormat[] = "##0.# %";
 constexpr int kMinEntryHeightForText = 7;
 
-bool TimeAxisBelowAll(const T_Plot* plot)
-{
+bool TimeAxisBelowAll(const T_Plot* plot) {
   return Plot_AxisShown(&plot->axes[7]) && plot->axes[7].channelLink == PLOT_LINK_TIME;
 }
 
 // The range that a Y axis shows: its channel's, or 0 … 100 for a percent scale.
-void YAxisRange(const T_Plot* plot, int axis, double* min, double* max)
-{
+void YAxisRange(const T_Plot* plot, int axis, double* min, double* max) {
   const int link = plot->axes[axis].channelLink;
   if (link >= 1 && link <= PLOT_MAX_CHANNELS) {
     *min = plot->channels[link - 1].rangeMin;
@@ -36,16 +34,14 @@ void YAxisRange(const T_Plot* plot, int axis, double* min, double* max)
 }
 
 // The diagram's Y axis that a grid follows: the left one unless `usable` rejects it.
-int GridYAxis(const T_Plot* plot, int diagram, bool (*usable)(const T_PlotAxis*))
-{
+int GridYAxis(const T_Plot* plot, int diagram, bool (*usable)(const T_PlotAxis*)) {
   return usable(&plot->axes[diagram]) ? diagram : 2 + diagram;
 }
 
 bool Linked(const T_PlotAxis* axis) { return axis->channelLink >= 0; }
 
 // A vertical axis record over the diagram's plot height for a grid.
-T_PlotAxis GridAxis(const T_Plot* plot, int axis, int diagram)
-{
+T_PlotAxis GridAxis(const T_Plot* plot, int axis, int diagram) {
   T_PlotAxis a = plot->axes[axis];
   YAxisRange(plot, axis, &a.min, &a.max);
   a.pixelStart = plot->plotTop[diagram];
@@ -53,8 +49,8 @@ T_PlotAxis GridAxis(const T_Plot* plot, int axis, int diagram)
   return a;
 }
 
-void HorizontalLines(CPlotCanvas* bitmap, const T_PlotAxis& axis, double step, int left, int right)
-{
+void HorizontalLines(CPlotCanvas* bitmap, const T_PlotAxis& axis, double step, int left,
+                     int right) {
   T_PlotTicks ticks;
   if (!PlotTicks_Init(&ticks, axis.min, axis.max, step, true)) return;
   double v;
@@ -70,8 +66,7 @@ void HorizontalLines(CPlotCanvas* bitmap, const T_PlotAxis& axis, double step, i
 
 uint32_t Plot_AxisDebugColour(int axis) { return kAxisDebugColours[axis & 7]; }
 
-void Plot_ClearBackground(CPlotCanvas* bitmap, const T_Plot* plot)
-{
+void Plot_ClearBackground(CPlotCanvas* bitmap, const T_Plot* plot) {
   const T_PlotRect all = {0, 0, bitmap->Width() - 1, bitmap->Height() - 1};
   Plot_FillRectInclusive(bitmap, &all, plot->backgroundColour);
   if (!plot->layoutDebug) return;
@@ -83,8 +78,7 @@ void Plot_ClearBackground(CPlotCanvas* bitmap, const T_Plot* plot)
     Plot_FillRectInclusive(bitmap, &plot->axes[a].rect, kAxisDebugColours[a]);
 }
 
-void Plot_DrawLegend(CPlotCanvas* bitmap, const T_Plot* plot)
-{
+void Plot_DrawLegend(CPlotCanvas* bitmap, const T_Plot* plot) {
   const uint32_t areaColour = plot->layoutDebug ? PLOT_DEBUG_LEGEND_COLOUR : plot->backgroundColour;
   for (int d = 0; d < Plot_GetNumDiagrams(plot); ++d)
     Plot_FillRectInclusive(bitmap, &plot->legendArea[d], areaColour);
@@ -107,8 +101,7 @@ void Plot_DrawLegend(CPlotCanvas* bitmap, const T_Plot* plot)
   bitmap->transparentText = false;
 }
 
-void Plot_DrawYAxis(CPlotCanvas* bitmap, T_Plot* plot, int axisIndex, int diagram)
-{
+void Plot_DrawYAxis(CPlotCanvas* bitmap, T_Plot* plot, int axisIndex, int diagram) {
   T_PlotAxis& axis = plot->axes[axisIndex];
   YAxisRange(plot, axisIndex, &axis.min, &axis.max);
   const int link = axis.channelLink;
@@ -123,8 +116,7 @@ void Plot_DrawYAxis(CPlotCanvas* bitmap, T_Plot* plot, int axisIndex, int diagra
   bitmap->brushColour = plot->backgroundColour;
 }
 
-void Plot_DrawAxes(CPlotCanvas* bitmap, T_Plot* plot)
-{
+void Plot_DrawAxes(CPlotCanvas* bitmap, T_Plot* plot) {
   bitmap->font.colour = plot->scaleColour;
   bitmap->pen.colour = plot->scaleColour;
   bitmap->brushColour = plot->backgroundColour;
@@ -145,8 +137,7 @@ void Plot_DrawAxes(CPlotCanvas* bitmap, T_Plot* plot)
   }
 }
 
-void Plot_DrawGrid(CPlotCanvas* bitmap, const T_Plot* plot, int diagram)
-{
+void Plot_DrawGrid(CPlotCanvas* bitmap, const T_Plot* plot, int diagram) {
   if (diagram < 0 || diagram >= Plot_GetNumDiagrams(plot)) return;
   Plot_SetPenStyle(&bitmap->pen, 1);
   const T_PlotRect& area = plot->plotArea[diagram];
@@ -156,8 +147,8 @@ void Plot_DrawGrid(CPlotCanvas* bitmap, const T_Plot* plot, int diagram)
   const T_PlotAxis& xAxis =
       Plot_AxisShown(&plot->axes[bottom]) ? plot->axes[bottom] : plot->axes[4 + diagram];
   T_PlotTicks ticks;
-  if (!(xAxis.max > xAxis.min) || !PlotTicks_Init(&ticks, xAxis.min, xAxis.max, plot->xGridStep,
-                                                  false))
+  if (!(xAxis.max > xAxis.min) ||
+      !PlotTicks_Init(&ticks, xAxis.min, xAxis.max, plot->xGridStep, false))
     return;
   double v;
   for (int i = 0; PlotTicks_Get(&ticks, i, &v); ++i) {
@@ -169,8 +160,7 @@ void Plot_DrawGrid(CPlotCanvas* bitmap, const T_Plot* plot, int diagram)
 }
 
 void Plot_DrawHorizontalGrid(CPlotCanvas* bitmap, const T_Plot* plot, int diagram, int newWidth,
-                             int style)
-{
+                             int style) {
   if (diagram < 0 || diagram >= Plot_GetNumDiagrams(plot)) return;
   const T_PlotRect& area = plot->plotArea[diagram];
   const T_PlotAxis axis = GridAxis(plot, GridYAxis(plot, diagram, Linked), diagram);

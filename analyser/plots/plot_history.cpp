@@ -19,12 +19,13 @@
 
 namespace {
 
-const char* SystemText(int errnoValue) { return UTL_GetSystemErrorText(ErrorCodeFromErrno(errnoValue)); }
+const char* SystemText(int errnoValue) {
+  return UTL_GetSystemErrorText(ErrorCodeFromErrno(errnoValue));
+}
 
 // The file of an analyser path, opened for reading and writing (created when missing) and
 // locked against every other opener, as the plot file is not shared; -1 with errno on failure.
-int OpenLocked(const char* path)
-{
+int OpenLocked(const char* path) {
   char name[PATH_MAX];
   if (AnalyserTextToUtf8(path, name, sizeof name) < 0) {
     errno = ENAMETOOLONG;
@@ -41,49 +42,43 @@ int OpenLocked(const char* path)
   return fd;
 }
 
-int64_t LengthOf(int fd)
-{
+int64_t LengthOf(int fd) {
   struct stat status;
   return fstat(fd, &status) == 0 ? static_cast<int64_t>(status.st_size) : 0;
 }
 
 // Bytes to map for the header: 3208 per slot behind the first record; 0 when that cannot be
 // addressed.
-uint64_t MappingSize(const T_PlotFileHeader& header)
-{
+uint64_t MappingSize(const T_PlotFileHeader& header) {
   const unsigned __int128 size =
-      static_cast<unsigned __int128>(header.recordSize) * header.capacity + header.firstRecordOffset;
+      static_cast<unsigned __int128>(header.recordSize) * header.capacity +
+      header.firstRecordOffset;
   return size > static_cast<unsigned __int128>(INT64_MAX) ? 0 : static_cast<uint64_t>(size);
 }
 
-void ReleaseOpen(T_PlotHistory* history)
-{
+void ReleaseOpen(T_PlotHistory* history) {
   if (history->state == PLOT_HISTORY_RAM)
     PlotHistory_FreeRam(history);
   else if (history->state == PLOT_HISTORY_FILE || history->fileHandle != PLOT_INVALID_HANDLE)
     PlotHistory_Close(history);
 }
 
-int FailOpen(T_PlotHistory* history, const char* format, const char* path)
-{
+int FailOpen(T_PlotHistory* history, const char* format, const char* path) {
   ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, format, path);
   PlotHistory_Close(history);
   return 0;
 }
 
-bool HoldsSlot(const T_PlotHistory* history, int slot)
-{
+bool HoldsSlot(const T_PlotHistory* history, int slot) {
   return history->state != PLOT_HISTORY_CLOSED && history->records && slot >= 0 &&
          static_cast<uint32_t>(slot) < history->header.capacity;
 }
 
-const uint8_t* SlotAddress(const T_PlotHistory* history, int slot)
-{
+const uint8_t* SlotAddress(const T_PlotHistory* history, int slot) {
   return history->records + int64_t{slot} * history->recordStride;
 }
 
-double SlotTime(const T_PlotHistory* history, int slot)
-{
+double SlotTime(const T_PlotHistory* history, int slot) {
   double time;
   std::memcpy(&time, SlotAddress(history, slot), sizeof time);
   return time;
@@ -91,15 +86,13 @@ double SlotTime(const T_PlotHistory* history, int slot)
 
 }  // namespace
 
-void PlotHistory_Init(T_PlotHistory* history)
-{
+void PlotHistory_Init(T_PlotHistory* history) {
   std::memset(history, 0, sizeof(*history));
   history->fileHandle = PLOT_INVALID_HANDLE;
 }
 
-int PlotHistory_OpenFile(T_PlotHistory* history, const T_Plot* plot, const char* path,
-                         int capacity, int nChannels, int writable)
-{
+int PlotHistory_OpenFile(T_PlotHistory* history, const T_Plot* plot, const char* path, int capacity,
+                         int nChannels, int writable) {
   if (capacity < PLOT_FILE_MIN_CAPACITY) capacity = PLOT_FILE_MIN_CAPACITY;
   if (nChannels < 1) nChannels = 1;
   if (nChannels > PLOT_MAX_CHANNELS) {
@@ -178,8 +171,7 @@ int PlotHistory_OpenFile(T_PlotHistory* history, const T_Plot* plot, const char*
   return 1;
 }
 
-void PlotHistory_Close(T_PlotHistory* history)
-{
+void PlotHistory_Close(T_PlotHistory* history) {
   if (history->state == PLOT_HISTORY_RAM) PlotHistory_FreeRam(history);
   if (history->state == PLOT_HISTORY_FILE) {
     if (history->writable && history->headerDirty && history->view) {
@@ -203,16 +195,16 @@ void PlotHistory_Close(T_PlotHistory* history)
   history->header.capacity = 0;
 }
 
-void PlotHistory_AllocRam(T_PlotHistory* history, int capacity)
-{
+void PlotHistory_AllocRam(T_PlotHistory* history, int capacity) {
   ReleaseOpen(history);
   const int nChannels =
       std::clamp(static_cast<int>(std::min<uint32_t>(history->header.nChannels, PLOT_MAX_CHANNELS)),
                  1, PLOT_MAX_CHANNELS);
   const int stride = PlotRecord_Size(nChannels);
   const int64_t bytes = int64_t{capacity} * stride;
-  void* block = capacity >= 1 && bytes <= INT_MAX ? UTL_NamedMalloc("PlotChn", static_cast<int>(bytes))
-                                                  : nullptr;
+  void* block = capacity >= 1 && bytes <= INT_MAX
+                    ? UTL_NamedMalloc("PlotChn", static_cast<int>(bytes))
+                    : nullptr;
   if (!block) {
     history->header.capacity = 0;
     history->state = PLOT_HISTORY_CLOSED;
@@ -226,8 +218,7 @@ void PlotHistory_AllocRam(T_PlotHistory* history, int capacity)
   history->state = PLOT_HISTORY_RAM;
 }
 
-void PlotHistory_FreeRam(T_PlotHistory* history)
-{
+void PlotHistory_FreeRam(T_PlotHistory* history) {
   if (history->state != PLOT_HISTORY_RAM) return;
   history->state = PLOT_HISTORY_CLOSED;
   UTL_free(history->records);
@@ -236,8 +227,7 @@ void PlotHistory_FreeRam(T_PlotHistory* history)
   history->header.capacity = 0;
 }
 
-int PlotHistory_GetRecord(const T_PlotHistory* history, int slot, T_PlotRecord* record)
-{
+int PlotHistory_GetRecord(const T_PlotHistory* history, int slot, T_PlotRecord* record) {
   if (!HoldsSlot(history, slot) || slot >= history->header.used) {
     PlotRecord_SetEmpty(record);
     return 0;
@@ -246,16 +236,14 @@ int PlotHistory_GetRecord(const T_PlotHistory* history, int slot, T_PlotRecord* 
   return 1;
 }
 
-int PlotHistory_PutRecord(T_PlotHistory* history, int slot, const T_PlotRecord* record)
-{
+int PlotHistory_PutRecord(T_PlotHistory* history, int slot, const T_PlotRecord* record) {
   if (!HoldsSlot(history, slot)) return 0;
   std::memcpy(history->records + int64_t{slot} * history->recordStride, record,
               history->recordStride);
   return 1;
 }
 
-int PlotHistory_Append(T_PlotHistory* history, const T_PlotRecord* record)
-{
+int PlotHistory_Append(T_PlotHistory* history, const T_PlotRecord* record) {
   T_PlotFileHeader& h = history->header;
   if (h.capacity == 0 || !history->records) return 0;
   const uint32_t slot = h.head >= h.capacity ? 0 : h.head;
@@ -267,23 +255,20 @@ int PlotHistory_Append(T_PlotHistory* history, const T_PlotRecord* record)
   return PlotHistory_PutRecord(history, static_cast<int>(slot), record);
 }
 
-int PlotHistory_SlotOfAge(const T_PlotHistory* history, int k)
-{
+int PlotHistory_SlotOfAge(const T_PlotHistory* history, int k) {
   const int64_t capacity = history->header.capacity;
   const int64_t slot = int64_t{history->header.head} - k;
   if (k >= capacity || k >= history->header.used) return static_cast<int>(slot);
   return static_cast<int>(slot < 0 ? slot + capacity : slot);
 }
 
-int PlotHistory_RecordCount(const T_PlotHistory* history)
-{
+int PlotHistory_RecordCount(const T_PlotHistory* history) {
   if (history->state == PLOT_HISTORY_CLOSED || !history->records) return 0;
   const int64_t most = int64_t{history->header.capacity} - 1;
   return static_cast<int>(std::max<int64_t>(0, std::min<int64_t>(history->header.used, most)));
 }
 
-int PlotHistory_FindByTime(const T_PlotHistory* history, double t)
-{
+int PlotHistory_FindByTime(const T_PlotHistory* history, double t) {
   const int count = PlotHistory_RecordCount(history);
   if (count == 0) return INT32_MAX;
   // Ages 1 … count run from the newest record to the oldest; find the youngest not after t.

@@ -23,18 +23,18 @@ inline constexpr int32_t PLOT_HISTORY_FILE = 2;
 inline constexpr int PLOT_INVALID_HANDLE = -1;
 
 struct T_PlotHistory {
-  int32_t state;               // PLOT_HISTORY_
-  int fileHandle;              // file descriptor of the plot file (locked), or -1
-  uint64_t mappedSize;         // bytes mapped
-  int64_t fileSizeAtOpen;      // the file's length when it was opened
-  int32_t writable;            // the file may be grown and its header written
-  int32_t headerDirty;         // the header copy differs from the header in the file
-  T_PlotFileHeader header;     // capacity, nChannels, used and head of the ring in both states
+  int32_t state;            // PLOT_HISTORY_
+  int fileHandle;           // file descriptor of the plot file (locked), or -1
+  uint64_t mappedSize;      // bytes mapped
+  int64_t fileSizeAtOpen;   // the file's length when it was opened
+  int32_t writable;         // the file may be grown and its header written
+  int32_t headerDirty;      // the header copy differs from the header in the file
+  T_PlotFileHeader header;  // capacity, nChannels, used and head of the ring in both states
   T_PlotDataChannelInfo channelInfo[PLOT_MAX_CHANNELS];  // built when a file is opened
-  uint8_t* view;               // start of the mapped file
-  int32_t channelInfoOffsets[PLOT_MAX_CHANNELS];  // byte offsets of the descriptors' slots
-  int32_t recordStride;        // bytes from one record to the next, 8 + 32 nChannels
-  uint8_t* records;            // record slot 0 (inside the view, or the heap block "PlotChn")
+  uint8_t* view;                                         // start of the mapped file
+  int32_t channelInfoOffsets[PLOT_MAX_CHANNELS];         // byte offsets of the descriptors' slots
+  int32_t recordStride;  // bytes from one record to the next, 8 + 32 nChannels
+  uint8_t* records;      // record slot 0 (inside the view, or the heap block "PlotChn")
 };
 
 // All fields zero, the handle invalid: closed.
@@ -45,8 +45,8 @@ void PlotHistory_Init(T_PlotHistory* history);
 // stored header wins over the requested sizes, except that a writable history grows a smaller
 // capacity to the requested one. The file is held exclusively while it is open. 1 when open;
 // 0, with the reason in the message log, leaves the history closed.
-int PlotHistory_OpenFile(T_PlotHistory* history, const T_Plot* plot, const char* path,
-                         int capacity, int nChannels, int writable);
+int PlotHistory_OpenFile(T_PlotHistory* history, const T_Plot* plot, const char* path, int capacity,
+                         int nChannels, int writable);
 
 // Closes whatever is open; a writable file gets the header copy back when it changed.
 void PlotHistory_Close(T_PlotHistory* history);

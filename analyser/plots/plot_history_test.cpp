@@ -23,20 +23,17 @@ namespace {
 
 // A history with the plot whose channel descriptors it builds.
 struct History {
-  History()
-  {
+  History() {
     Plot_SetDefaults(plot.get(), nullptr, 8);
     PlotHistory_Init(history.get());
     DrainMessageLog();
   }
   ~History() { PlotHistory_Close(history.get()); }
-  int Open(const std::string& path, int capacity, int channels, int writable = 1)
-  {
+  int Open(const std::string& path, int capacity, int channels, int writable = 1) {
     return PlotHistory_OpenFile(history.get(), plot.get(), path.c_str(), capacity, channels,
                                 writable);
   }
-  void AppendNumbered(int from, int to, int channels)
-  {
+  void AppendNumbered(int from, int to, int channels) {
     for (int i = from; i < to; ++i) {
       const T_PlotRecord record = NumberedRecord(i, channels);
       ASSERT_EQ(PlotHistory_Append(history.get(), &record), 1);
@@ -50,31 +47,27 @@ struct History {
 };
 
 template <typename T>
-T FieldAt(const std::string& bytes, size_t offset)
-{
+T FieldAt(const std::string& bytes, size_t offset) {
   T value{};
   std::memcpy(&value, bytes.data() + offset, sizeof(T));
   return value;
 }
 
-std::string Golden(const std::string& name)
-{
+std::string Golden(const std::string& name) {
   const CommandResult result = RunCommand("gzip -dc " + ShellQuote(PlotTestData(name)));
   EXPECT_EQ(result.exitCode, 0) << result.output;
   return result.output;
 }
 
 // Offset of the first differing byte, or -1.
-long FirstDifference(const std::string& a, const std::string& b)
-{
+long FirstDifference(const std::string& a, const std::string& b) {
   const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i)
     if (a[i] != b[i]) return static_cast<long>(i);
   return a.size() == b.size() ? -1 : static_cast<long>(n);
 }
 
-TEST(PlotFile, ANewFileOfFiftySlotsAndNoChannelsGetsTheLeastSizes)
-{
+TEST(PlotFile, ANewFileOfFiftySlotsAndNoChannelsGetsTheLeastSizes) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("plotter0.tmp");
   {
@@ -103,8 +96,7 @@ TEST(PlotFile, ANewFileOfFiftySlotsAndNoChannelsGetsTheLeastSizes)
   EXPECT_EQ(ValueOfKey(out, "used"), "0");
 }
 
-TEST(PlotFile, FilesMatchTheirGoldenBytes)
-{
+TEST(PlotFile, FilesMatchTheirGoldenBytes) {
   struct Case {
     const char* golden;
     int capacity, channels, appends;
@@ -124,8 +116,7 @@ TEST(PlotFile, FilesMatchTheirGoldenBytes)
   }
 }
 
-TEST(PlotFile, TheIndependentReaderFindsEveryRecordOfAWrappedRing)
-{
+TEST(PlotFile, TheIndependentReaderFindsEveryRecordOfAWrappedRing) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("wrapped.plt");
   {
@@ -154,8 +145,7 @@ TEST(PlotFile, TheIndependentReaderFindsEveryRecordOfAWrappedRing)
   EXPECT_EQ(ValueOfKey(out, "age100"), "");
 }
 
-TEST(PlotFile, ReopeningKeepsTheRecordsAndGrowsAWritableRing)
-{
+TEST(PlotFile, ReopeningKeepsTheRecordsAndGrowsAWritableRing) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("grow.plt");
   {
@@ -194,8 +184,7 @@ TEST(PlotFile, ReopeningKeepsTheRecordsAndGrowsAWritableRing)
   EXPECT_EQ(ValueOfKey(out, "used"), "40");
 }
 
-TEST(PlotFile, AHistoryOnlyViewedLeavesTheStoredHeaderAlone)
-{
+TEST(PlotFile, AHistoryOnlyViewedLeavesTheStoredHeaderAlone) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("view.plt");
   {
@@ -215,14 +204,13 @@ TEST(PlotFile, AHistoryOnlyViewedLeavesTheStoredHeaderAlone)
   EXPECT_EQ(FieldAt<double>(after, 1320 + 4 * 40), 1.7e9 + 4);
 }
 
-TEST(PlotFile, DamagedHeadersAreReplacedWithAWarning)
-{
+TEST(PlotFile, DamagedHeadersAreReplacedWithAWarning) {
   struct Case {
     const char* what;
     size_t offset;
     uint32_t value;
-  } damages[] = {{"magic", 8, 0x21212121}, {"header size", 0, 71},
-                 {"no slots", 80, 0},      {"no channels", 84, 0},
+  } damages[] = {{"magic", 8, 0x21212121},  {"header size", 0, 71},
+                 {"no slots", 80, 0},       {"no channels", 84, 0},
                  {"small records", 76, 40}, {"records in the header", 72, 50}};
   for (const Case& d : damages) {
     platform::files::TempFolder folder;
@@ -241,13 +229,13 @@ TEST(PlotFile, DamagedHeadersAreReplacedWithAWarning)
     EXPECT_EQ(h->header.nChannels, 5u) << d.what;
     EXPECT_EQ(h->header.used, 0) << d.what;
     EXPECT_EQ(h->header.firstRecordOffset, 2120u) << d.what;
-    EXPECT_TRUE(AnyLineContains(DrainMessageLog(), "Invalid plot file header had to be corrected !"))
+    EXPECT_TRUE(
+        AnyLineContains(DrainMessageLog(), "Invalid plot file header had to be corrected !"))
         << d.what;
   }
 }
 
-TEST(PlotFile, StoredCountsBeyondTheLimitsAreHeldWithinThem)
-{
+TEST(PlotFile, StoredCountsBeyondTheLimitsAreHeldWithinThem) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("limits.plt");
   {
@@ -271,8 +259,7 @@ TEST(PlotFile, StoredCountsBeyondTheLimitsAreHeldWithinThem)
   EXPECT_TRUE(DrainMessageLog().empty());
 }
 
-TEST(PlotFile, ShortAndTruncatedFilesAreMadeWhole)
-{
+TEST(PlotFile, ShortAndTruncatedFilesAreMadeWhole) {
   platform::files::TempFolder folder;
   const std::string shortFile = folder.file("short.plt");
   WriteWholeFile(shortFile, std::string(40, '\x7F'));
@@ -304,8 +291,7 @@ TEST(PlotFile, ShortAndTruncatedFilesAreMadeWhole)
   EXPECT_EQ(record.samples[0].kind, PLOT_SAMPLE_EMPTY);
 }
 
-TEST(PlotFile, AFileThatCannotBeOpenedLeavesTheHistoryClosedAndTheRamRingTakesOver)
-{
+TEST(PlotFile, AFileThatCannotBeOpenedLeavesTheHistoryClosedAndTheRamRingTakesOver) {
   platform::files::TempFolder folder;
   const std::string locked = folder.file("locked.plt");
   WriteWholeFile(locked, "");
@@ -322,8 +308,8 @@ TEST(PlotFile, AFileThatCannotBeOpenedLeavesTheHistoryClosedAndTheRamRingTakesOv
     EXPECT_EQ(h->fileHandle, PLOT_INVALID_HANDLE);
     EXPECT_EQ(h->header.capacity, 0u);
     const auto lines = DrainMessageLog();
-    EXPECT_TRUE(AnyLineContains(lines, "Can't create \"" + c.path + "\", Windoze says \"" +
-                                           c.reason + "\"."))
+    EXPECT_TRUE(AnyLineContains(
+        lines, "Can't create \"" + c.path + "\", Windoze says \"" + c.reason + "\"."))
         << (lines.empty() ? "" : lines[0]);
     PlotHistory_AllocRam(h.get(), 500);
     EXPECT_EQ(h->state, PLOT_HISTORY_RAM);
@@ -334,19 +320,18 @@ TEST(PlotFile, AFileThatCannotBeOpenedLeavesTheHistoryClosedAndTheRamRingTakesOv
   }
 }
 
-TEST(PlotFile, TooManyChannelsAreLimitedWithAMessage)
-{
+TEST(PlotFile, TooManyChannelsAreLimitedWithAMessage) {
   platform::files::TempFolder folder;
   History h;
   ASSERT_EQ(h.Open(folder.file("many.plt"), 100, 150), 1);
   EXPECT_EQ(h->header.nChannels, 100u);
-  EXPECT_TRUE(AnyLineContains(DrainMessageLog(), "Number of plotter channels limited from 150 to 100 ."));
+  EXPECT_TRUE(
+      AnyLineContains(DrainMessageLog(), "Number of plotter channels limited from 150 to 100 ."));
 }
 
 // In a child whose files may not grow beyond 64 KiB, as on a full disk: the file cannot be
 // extended for the mapping.
-TEST(PlotFile, ARingThatFindsNoRoomOnTheDiskIsRefusedCleanly)
-{
+TEST(PlotFile, ARingThatFindsNoRoomOnTheDiskIsRefusedCleanly) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("full.plt");
   const pid_t child = fork();
@@ -358,8 +343,8 @@ TEST(PlotFile, ARingThatFindsNoRoomOnTheDiskIsRefusedCleanly)
     History h;
     const int opened = h.Open(path, 1000, 6);
     const auto lines = DrainMessageLog();
-    const bool reported = AnyLineContains(
-        lines, "Could not create file mapping object for \"" + path + "\".");
+    const bool reported =
+        AnyLineContains(lines, "Could not create file mapping object for \"" + path + "\".");
     _exit(opened == 0 && reported && h->state == PLOT_HISTORY_CLOSED &&
                   h->fileHandle == PLOT_INVALID_HANDLE
               ? 0
@@ -371,8 +356,7 @@ TEST(PlotFile, ARingThatFindsNoRoomOnTheDiskIsRefusedCleanly)
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-TEST(PlotRing, AppendsWrapAndEverySlotStaysReadable)
-{
+TEST(PlotRing, AppendsWrapAndEverySlotStaysReadable) {
   History h;
   h->header.nChannels = 2;
   PlotHistory_AllocRam(h.get(), 100);
@@ -402,8 +386,7 @@ TEST(PlotRing, AppendsWrapAndEverySlotStaysReadable)
   EXPECT_EQ(PlotHistory_Append(h.get(), &record), 0);
 }
 
-TEST(PlotRing, ASlotWithoutARecordYieldsTheEmptyRecord)
-{
+TEST(PlotRing, ASlotWithoutARecordYieldsTheEmptyRecord) {
   History h;
   h->header.nChannels = 3;
   PlotHistory_AllocRam(h.get(), 200);
@@ -419,8 +402,7 @@ TEST(PlotRing, ASlotWithoutARecordYieldsTheEmptyRecord)
   }
 }
 
-TEST(PlotRing, RamRingsStartClearedAndRefuseImpossibleSizes)
-{
+TEST(PlotRing, RamRingsStartClearedAndRefuseImpossibleSizes) {
   History h;
   h->header.nChannels = 0;  // taken as one channel
   PlotHistory_AllocRam(h.get(), 1000);
@@ -435,8 +417,7 @@ TEST(PlotRing, RamRingsStartClearedAndRefuseImpossibleSizes)
   EXPECT_EQ(h->state, PLOT_HISTORY_CLOSED);
 }
 
-TEST(PlotRing, SearchByTimeFindsTheNewestRecordNotLaterThanTheTime)
-{
+TEST(PlotRing, SearchByTimeFindsTheNewestRecordNotLaterThanTheTime) {
   History h;
   h->header.nChannels = 1;
   PlotHistory_AllocRam(h.get(), 100);
@@ -446,19 +427,17 @@ TEST(PlotRing, SearchByTimeFindsTheNewestRecordNotLaterThanTheTime)
   struct Case {
     double t;
     int slot;
-  } unwrapped[] = {{t0 - 5, 0}, {t0, 0}, {t0 + 0.5, 0}, {t0 + 17, 17}, {t0 + 17.9, 17},
-                   {t0 + 39, 39}, {t0 + 1000, 39}};
+  } unwrapped[] = {{t0 - 5, 0},     {t0, 0},       {t0 + 0.5, 0},  {t0 + 17, 17},
+                   {t0 + 17.9, 17}, {t0 + 39, 39}, {t0 + 1000, 39}};
   for (const Case& c : unwrapped)
     EXPECT_EQ(PlotHistory_FindByTime(h.get(), c.t), c.slot) << c.t - t0;
   h.AppendNumbered(40, 130, 1);  // wrapped: slot s holds record s + 100 (s < 30), else s
   struct Case wrapped[] = {{t0 + 129, 29}, {t0 + 5000, 29}, {t0 + 100, 0}, {t0 + 99.5, 99},
-                           {t0 + 31, 31}, {t0 + 30, 31}, {t0 - 1, 31}};
-  for (const Case& c : wrapped)
-    EXPECT_EQ(PlotHistory_FindByTime(h.get(), c.t), c.slot) << c.t - t0;
+                           {t0 + 31, 31},  {t0 + 30, 31},   {t0 - 1, 31}};
+  for (const Case& c : wrapped) EXPECT_EQ(PlotHistory_FindByTime(h.get(), c.t), c.slot) << c.t - t0;
 }
 
-TEST(PlotRing, TheFileRingFollowsTheSameRules)
-{
+TEST(PlotRing, TheFileRingFollowsTheSameRules) {
   platform::files::TempFolder folder;
   History h;
   ASSERT_EQ(h.Open(folder.file("rules.plt"), 100, 1), 1);

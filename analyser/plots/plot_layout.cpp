@@ -16,39 +16,41 @@ constexpr int kMinPlotGap = 20;  // least room between the two Y axes
 
 bool HasTitle(const T_PlotAxis* axis) { return static_cast<unsigned char>(axis->title[0]) >= ' '; }
 
-bool ChannelInLegend(const T_Plot* plot, int channel, int diagram)
-{
+bool ChannelInLegend(const T_Plot* plot, int channel, int diagram) {
   return Plot_GetDiagramOfChannel(plot, channel) == diagram &&
          plot->channels[channel].lineStyle != PLOT_LINE_NONE;
 }
 
 int ChannelsInUse(const T_Plot* plot) { return std::clamp(plot->nChannels, 0, PLOT_MAX_CHANNELS); }
 
-T_PlotRect LegendArea(const T_Plot* plot, int top, int band, int width, int height)
-{
+T_PlotRect LegendArea(const T_Plot* plot, int top, int band, int width, int height) {
   const int W = plot->bitmapWidth;
   switch (plot->legendPosition) {
-    case PLOT_LEGEND_LEFT: return {0, top, width, top + band - 1};
-    case PLOT_LEGEND_RIGHT: return {W - width, top, W - 1, top + band - 1};
-    case PLOT_LEGEND_TOP: return {0, top, W - 1, top + height - 1};
-    case PLOT_LEGEND_BOTTOM: return {0, top + band - height, W - 1, top + band - 1};
-    default: return PLOT_EMPTY_RECT;
+    case PLOT_LEGEND_LEFT:
+      return {0, top, width, top + band - 1};
+    case PLOT_LEGEND_RIGHT:
+      return {W - width, top, W - 1, top + band - 1};
+    case PLOT_LEGEND_TOP:
+      return {0, top, W - 1, top + height - 1};
+    case PLOT_LEGEND_BOTTOM:
+      return {0, top + band - height, W - 1, top + band - 1};
+    default:
+      return PLOT_EMPTY_RECT;
   }
 }
 
-void KeepInside(T_PlotRect* r, const T_PlotRect& area)
-{
+void KeepInside(T_PlotRect* r, const T_PlotRect& area) {
   r->left = std::clamp(r->left, area.left, std::max(area.left, area.right));
   r->right = std::clamp(r->right, area.left, std::max(area.left, area.right));
   r->top = std::clamp(r->top, area.top, std::max(area.top, area.bottom));
   r->bottom = std::clamp(r->bottom, area.top, std::max(area.top, area.bottom));
 }
 
-void LayoutDiagram(CPlotCanvas* bitmap, T_Plot* plot, int k, int band)
-{
+void LayoutDiagram(CPlotCanvas* bitmap, T_Plot* plot, int k, int band) {
   const int W = plot->bitmapWidth;
   const int c = k * band;
-  const bool timeAxis = Plot_AxisShown(&plot->axes[7]) && plot->axes[7].channelLink == PLOT_LINK_TIME;
+  const bool timeAxis =
+      Plot_AxisShown(&plot->axes[7]) && plot->axes[7].channelLink == PLOT_LINK_TIME;
   T_PlotAxis& bottomAxis = plot->axes[timeAxis ? 7 : 6 + k];
   T_PlotAxis& topAxis = plot->axes[4 + k];
   T_PlotAxis& leftAxis = plot->axes[k];
@@ -116,18 +118,13 @@ void LayoutDiagram(CPlotCanvas* bitmap, T_Plot* plot, int k, int band)
 
 int Plot_GetNumDiagrams(const T_Plot* plot) { return plot->split ? 2 : 1; }
 
-int Plot_GetDiagramOfChannel(const T_Plot* plot, int channel)
-{
+int Plot_GetDiagramOfChannel(const T_Plot* plot, int channel) {
   return plot->split && channel >= plot->firstChannelOfDiagram2 ? 1 : 0;
 }
 
-bool Plot_AxisShown(const T_PlotAxis* axis)
-{
-  return axis->visible && axis->channelLink >= 0;
-}
+bool Plot_AxisShown(const T_PlotAxis* axis) { return axis->visible && axis->channelLink >= 0; }
 
-void Plot_LayoutLegend(CPlotCanvas* bitmap, T_Plot* plot, int diagram, int* width, int* height)
-{
+void Plot_LayoutLegend(CPlotCanvas* bitmap, T_Plot* plot, int diagram, int* width, int* height) {
   bitmap->SetFont(plot->legendFontName, plot->legendFontSize);
   const int m = bitmap->TextWidth("M");
   const int h = bitmap->TextHeight("Q");
@@ -136,7 +133,8 @@ void Plot_LayoutLegend(CPlotCanvas* bitmap, T_Plot* plot, int diagram, int* widt
   for (int c = 0; c < channels; ++c) {
     if (!ChannelInLegend(plot, c, diagram)) continue;
     ++n;
-    if (plot->legendStyle != PLOT_LEGEND_NUMBERS) w = std::max(w, bitmap->TextWidth(plot->names[c]));
+    if (plot->legendStyle != PLOT_LEGEND_NUMBERS)
+      w = std::max(w, bitmap->TextWidth(plot->names[c]));
   }
   if (width || height) {
     int e = w + m / 2, f = h + 2;
@@ -189,8 +187,7 @@ void Plot_LayoutLegend(CPlotCanvas* bitmap, T_Plot* plot, int diagram, int* widt
   }
 }
 
-int Plot_GetYAxisWidth(CPlotCanvas* bitmap, const T_Plot* plot, int axisIndex)
-{
+int Plot_GetYAxisWidth(CPlotCanvas* bitmap, const T_Plot* plot, int axisIndex) {
   const T_PlotAxis& axis = plot->axes[axisIndex];
   bitmap->SetFont(axis.fontName, axis.fontSize);
   int width;
@@ -216,8 +213,7 @@ int Plot_GetYAxisWidth(CPlotCanvas* bitmap, const T_Plot* plot, int axisIndex)
   return width;
 }
 
-void Plot_Layout(CPlotCanvas* bitmap, T_Plot* plot)
-{
+void Plot_Layout(CPlotCanvas* bitmap, T_Plot* plot) {
   plot->bitmapHeight = bitmap->Height();
   plot->bitmapWidth = bitmap->Width();
   for (T_PlotAxis& axis : plot->axes) axis.rect = {0, 0, 0, 0};

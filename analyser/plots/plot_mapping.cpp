@@ -8,8 +8,7 @@ namespace {
 constexpr double kNoValue = -9.99e11;
 
 // The value's place in the channel's range, 0 … 1; false without a range.
-bool RangeFraction(const T_Plot* plot, int channel, double value, double* fraction)
-{
+bool RangeFraction(const T_Plot* plot, int channel, double value, double* fraction) {
   if (channel < 0 || channel >= PLOT_MAX_CHANNELS) return false;
   const T_PlotChannel& ch = plot->channels[channel];
   if (!(ch.rangeMax > ch.rangeMin)) return false;
@@ -20,15 +19,13 @@ bool RangeFraction(const T_Plot* plot, int channel, double value, double* fracti
 
 int DiagramIndex(int diagram) { return diagram == 1 ? 1 : 0; }
 
-double ValueAtY(double min, double max, int top, int bottom, int y)
-{
+double ValueAtY(double min, double max, int top, int bottom, int y) {
   return min + (max - min) * (bottom - y) / (bottom - top);
 }
 
 }  // namespace
 
-int Plot_ValueToY(const T_Plot* plot, int channel, int diagram, double value)
-{
+int Plot_ValueToY(const T_Plot* plot, int channel, int diagram, double value) {
   const int d = DiagramIndex(diagram);
   const int top = plot->plotTop[d], bottom = plot->plotBottom[d];
   double fraction = 0.0;
@@ -36,15 +33,13 @@ int Plot_ValueToY(const T_Plot* plot, int channel, int diagram, double value)
   return bottom - static_cast<int>((bottom - top) * fraction);
 }
 
-int Plot_ValueToX(const T_Plot* plot, int channel, double value)
-{
+int Plot_ValueToX(const T_Plot* plot, int channel, double value) {
   double fraction = 0.0;
   if (channel < plot->nChannels) RangeFraction(plot, channel, value, &fraction);
   return plot->plotLeft + static_cast<int>((plot->plotRight - plot->plotLeft) * fraction);
 }
 
-double Plot_YToValue(const T_Plot* plot, int channel, int diagram, int y)
-{
+double Plot_YToValue(const T_Plot* plot, int channel, int diagram, int y) {
   if (channel < 0 || channel >= PLOT_MAX_CHANNELS || diagram < 0 || diagram > 1) return kNoValue;
   const T_PlotChannel& ch = plot->channels[channel];
   const int top = plot->plotTop[diagram], bottom = plot->plotBottom[diagram];
@@ -52,17 +47,14 @@ double Plot_YToValue(const T_Plot* plot, int channel, int diagram, int y)
   return ValueAtY(ch.rangeMin, ch.rangeMax, top, bottom, y);
 }
 
-int Plot_SampleToX(const T_Plot* plot, int diagram, double n)
-{
-  return plot->plotArea[DiagramIndex(diagram)].left +
-         static_cast<int>(n * plot->pixelsPerSample);
+int Plot_SampleToX(const T_Plot* plot, int diagram, double n) {
+  return plot->plotArea[DiagramIndex(diagram)].left + static_cast<int>(n * plot->pixelsPerSample);
 }
 
 void Plot_RequestFullRedraw(T_Plot* plot) { plot->restart = 1; }
 
 int Plot_HitTest(const T_Plot* plot, int x, int y, int channel, int* index, int* column,
-                 double* value)
-{
+                 double* value) {
   if (index) *index = 0;
   if (column) *column = 0;
   if (value) *value = 0.0;

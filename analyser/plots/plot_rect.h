@@ -10,7 +10,6 @@ struct T_PlotRect {
 // A rectangle that holds no pixel.
 inline constexpr T_PlotRect PLOT_EMPTY_RECT = {0, 0, -1, -1};
 
-inline bool PlotRect_Contains(const T_PlotRect& r, int x, int y)
-{
+inline bool PlotRect_Contains(const T_PlotRect& r, int x, int y) {
   return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
 }

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-void PlotRecord_SetEmpty(T_PlotRecord* record)
-{
+void PlotRecord_SetEmpty(T_PlotRecord* record) {
   std::memset(record, 0, sizeof(*record));
   for (T_PlotSample& sample : record->samples) sample.kind = PLOT_SAMPLE_VALID;
 }

@@ -25,25 +25,26 @@ struct T_PlotSample {
 // The time of one moment and the sample of every channel. A record of n channels takes the first
 // PlotRecord_Size(n) bytes; whole records are always handed out with all 100 samples.
 struct T_PlotRecord {
-  double time;                                 // UTC, Unix seconds
+  double time;  // UTC, Unix seconds
   T_PlotSample samples[PLOT_MAX_CHANNELS];
 };
 
 static_assert(std::endian::native == std::endian::little);  // records are stored as they lie
-static_assert(std::is_standard_layout_v<T_PlotSample> && std::is_trivially_copyable_v<T_PlotSample>);
+static_assert(std::is_standard_layout_v<T_PlotSample> &&
+              std::is_trivially_copyable_v<T_PlotSample>);
 static_assert(sizeof(T_PlotSample) == 32);
 static_assert(offsetof(T_PlotSample, kind) == 0);
 static_assert(offsetof(T_PlotSample, reserved) == 4);
 static_assert(offsetof(T_PlotSample, min) == 8);
 static_assert(offsetof(T_PlotSample, max) == 16);
 static_assert(offsetof(T_PlotSample, avg) == 24);
-static_assert(std::is_standard_layout_v<T_PlotRecord> && std::is_trivially_copyable_v<T_PlotRecord>);
+static_assert(std::is_standard_layout_v<T_PlotRecord> &&
+              std::is_trivially_copyable_v<T_PlotRecord>);
 static_assert(offsetof(T_PlotRecord, samples) == 8);
 static_assert(sizeof(T_PlotRecord) == 3208);
 
 // Bytes of a record of n channels: 8 + 32 n.
-constexpr int PlotRecord_Size(int nChannels)
-{
+constexpr int PlotRecord_Size(int nChannels) {
   return static_cast<int>(offsetof(T_PlotRecord, samples)) +
          nChannels * static_cast<int>(sizeof(T_PlotSample));
 }

@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-double Plot_NiceGridStep(double span)
-{
+double Plot_NiceGridStep(double span) {
   double scale = 1.0;
   for (int i = 0; i < 5 && span < 0.1; ++i) {
     span *= 1000.0;
@@ -17,8 +16,8 @@ double Plot_NiceGridStep(double span)
     double above;
     double step;
   };
-  static constexpr Threshold kTable[] = {{100, 20}, {50, 10}, {25, 5},     {10, 2},
-                                         {5, 1},    {2.5, 0.5}, {1, 0.2},  {0.5, 0.1},
+  static constexpr Threshold kTable[] = {{100, 20},    {50, 10},   {25, 5},  {10, 2},
+                                         {5, 1},       {2.5, 0.5}, {1, 0.2}, {0.5, 0.1},
                                          {0.25, 0.05}, {0.1, 0.02}};
   double step = 0.01;
   for (const Threshold& t : kTable) {
@@ -31,8 +30,7 @@ double Plot_NiceGridStep(double span)
 }
 
 int Plot_CalcAxisSteps(double range, int pixels, int minSpacing, int labelWidth, double* tickStep,
-                       double* midStep, double* labelStep)
-{
+                       double* midStep, double* labelStep) {
   range = std::fabs(range);
   if (!(range >= 1e-6)) range = 1e-6;
   if (pixels < 1) pixels = 1;
@@ -53,23 +51,41 @@ int Plot_CalcAxisSteps(double range, int pixels, int minSpacing, int labelWidth,
   double tick, fine = 0.0, mid, label;
   if (ticksOnly) {
     if (g > 0.5) {
-      tick = 1; mid = 5; label = 10;
+      tick = 1;
+      mid = 5;
+      label = 10;
     } else if (g > 0.2) {
-      tick = 0.5; mid = 5; label = 10;
+      tick = 0.5;
+      mid = 5;
+      label = 10;
     } else if (g > 0.1) {
-      tick = 0.2; mid = 0.5; label = 1;
+      tick = 0.2;
+      mid = 0.5;
+      label = 1;
     } else {
-      tick = 0.1; mid = 0.5; label = 1;
+      tick = 0.1;
+      mid = 0.5;
+      label = 1;
     }
   } else {
     if (g > 0.5) {
-      tick = 0.1; mid = 0.5; label = 1;
+      tick = 0.1;
+      mid = 0.5;
+      label = 1;
     } else if (g > 0.2) {
-      tick = 0.05; fine = 0.05; mid = 0.1; label = 0.5;
+      tick = 0.05;
+      fine = 0.05;
+      mid = 0.1;
+      label = 0.5;
     } else if (g > 0.1) {
-      tick = 0.01; fine = 0.02; mid = 0.1; label = 0.2;
+      tick = 0.01;
+      fine = 0.02;
+      mid = 0.1;
+      label = 0.2;
     } else {
-      tick = 0.01; mid = 0.05; label = 0.1;
+      tick = 0.01;
+      mid = 0.05;
+      label = 0.1;
     }
   }
   tick *= decade;

@@ -26,16 +26,16 @@ struct T_PlotTextFileDef {
   char decimalChar;  // ',' when the separator is ';', else '.'
   char names[PLOT_MAX_CHANNELS][PLOT_NAME_SIZE];      // copied from the plot
   char formats[PLOT_MAX_CHANNELS][PLOT_FORMAT_SIZE];  // copied from the plot
-  int32_t timeColumn;     // 1-based column of the date and time; 0 or less: none
-  char timeFormat[81];    // date and time template; empty: the export's default
-  int32_t nChannels;      // channels to export, copied from the plot
-  int32_t firstRecord;    // slots of the first and last exported record; 0 and -1 together:
-  int32_t lastRecord;     //   the whole history
-  int32_t valueFlags;     // PLOT_TEXT_ bits: the values written per channel
-  int32_t append;         // 1: lines are added to an existing file
+  int32_t timeColumn;   // 1-based column of the date and time; 0 or less: none
+  char timeFormat[81];  // date and time template; empty: the export's default
+  int32_t nChannels;    // channels to export, copied from the plot
+  int32_t firstRecord;  // slots of the first and last exported record; 0 and -1 together:
+  int32_t lastRecord;   //   the whole history
+  int32_t valueFlags;   // PLOT_TEXT_ bits: the values written per channel
+  int32_t append;       // 1: lines are added to an existing file
   char otherTitles[PLOT_MAX_CHANNELS][PLOT_NAME_SIZE];  // titles an import could not place
-  int32_t recognisedColumns;  // channel columns an import recognised
-  int32_t otherCount;         // entries used in otherTitles
+  int32_t recognisedColumns;                            // channel columns an import recognised
+  int32_t otherCount;                                   // entries used in otherTitles
 };
 
 // The last error text of an import or export (255 characters), for the caller to show.

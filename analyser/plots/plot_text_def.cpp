@@ -7,8 +7,7 @@
 char PlotText_ErrorText[256];
 
 void PlotText_InitDef(T_PlotTextFileDef* def, const T_Plot* plot, const char* fileName,
-                      char separator, int timeColumn, const char* timeFormat)
-{
+                      char separator, int timeColumn, const char* timeFormat) {
   std::memset(def, 0, sizeof(*def));
   SafeStrCopy(def->fileName, fileName ? fileName : "", sizeof def->fileName);
   def->separator = separator;
@@ -23,8 +22,7 @@ void PlotText_InitDef(T_PlotTextFileDef* def, const T_Plot* plot, const char* fi
   def->valueFlags = PLOT_TEXT_AVG;
 }
 
-void PlotText_SeparatorFromExtension(T_PlotTextFileDef* def)
-{
+void PlotText_SeparatorFromExtension(T_PlotTextFileDef* def) {
   if (def->separator != 0) return;
   const char* dot = std::strrchr(def->fileName, '.');
   def->separator = dot && strcasecmp(dot, ".csv") == 0 ? ',' : ' ';

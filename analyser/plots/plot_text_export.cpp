@@ -17,17 +17,17 @@ constexpr size_t kMostTitleLength = 250;  // names stop being added behind this
 constexpr char kLineEnd[] = "\r\n";
 
 // The system's text of the file's last error, or `fallback` when there is none.
-void SetErrorText(const T_QFile* file, const char* fallback)
-{
+void SetErrorText(const T_QFile* file, const char* fallback) {
   SafeStrCopy(PlotText_ErrorText, UTL_GetSystemErrorText(file->lastError),
               sizeof PlotText_ErrorText);
   if (!PlotText_ErrorText[0]) SafeStrCopy(PlotText_ErrorText, fallback, sizeof PlotText_ErrorText);
 }
 
-int ChannelsToWrite(const T_PlotTextFileDef* def) { return std::clamp(def->nChannels, 0, PLOT_MAX_CHANNELS); }
+int ChannelsToWrite(const T_PlotTextFileDef* def) {
+  return std::clamp(def->nChannels, 0, PLOT_MAX_CHANNELS);
+}
 
-void AppendValue(std::string* line, const T_PlotTextFileDef* def, int channel, double value)
-{
+void AppendValue(std::string* line, const T_PlotTextFileDef* def, int channel, double value) {
   char text[PLOT_FORMAT_SIZE + 200];
   CLI_FormatNumberWithDecimalChar(def->formats[channel], def->decimalChar, value, text,
                                   sizeof text);
@@ -35,8 +35,7 @@ void AppendValue(std::string* line, const T_PlotTextFileDef* def, int channel, d
 }
 
 std::string RecordLine(const T_PlotTextFileDef* def, const char* timeFormat,
-                       const T_PlotRecord& record)
-{
+                       const T_PlotRecord& record) {
   char time[2 * sizeof def->timeFormat + 1];
   UTL_FormatDateAndTime(timeFormat, record.time, time);
   std::string line = time;
@@ -60,8 +59,7 @@ std::string RecordLine(const T_PlotTextFileDef* def, const char* timeFormat,
 
 // Opens the file for appending; false when it cannot be opened. `empty` tells whether it holds
 // nothing yet.
-bool OpenForAppend(T_QFile* file, const char* name, bool* empty)
-{
+bool OpenForAppend(T_QFile* file, const char* name, bool* empty) {
   if (!QFile_Open(file, name, QFILE_MODE_WRITE)) return false;
   const int64_t end = QFile_Seek(file, 0, 2);
   if (end < 0) {
@@ -74,8 +72,7 @@ bool OpenForAppend(T_QFile* file, const char* name, bool* empty)
 
 }  // namespace
 
-int PlotText_WriteTitleLine(const T_PlotTextFileDef* def, const char* timeTitle, T_QFile* file)
-{
+int PlotText_WriteTitleLine(const T_PlotTextFileDef* def, const char* timeTitle, T_QFile* file) {
   std::string line = timeTitle;
   for (int c = 0; c < ChannelsToWrite(def); ++c) {
     if (line.size() >= kMostTitleLength) break;
@@ -87,8 +84,7 @@ int PlotText_WriteTitleLine(const T_PlotTextFileDef* def, const char* timeTitle,
   return QFile_Write(file, line.data(), static_cast<int>(line.size()));
 }
 
-int ExportTextFile(T_PlotTextFileDef* def, T_PlotHistory* history)
-{
+int ExportTextFile(T_PlotTextFileDef* def, T_PlotHistory* history) {
   PlotText_ErrorText[0] = '\0';
   def->recognisedColumns = 0;
   def->otherCount = 0;
@@ -107,7 +103,7 @@ int ExportTextFile(T_PlotTextFileDef* def, T_PlotHistory* history)
   if (n < 0) n += capacity;
   std::memset(def->otherTitles, 0, sizeof def->otherTitles);
   PlotText_SeparatorFromExtension(def);
-  const char* timeFormat = def->timeFormat[0] ? def->timeFormat
+  const char* timeFormat = def->timeFormat[0]      ? def->timeFormat
                            : def->separator == ' ' ? "YYYY-MM-DD_hh:mm:ss"
                                                    : "YYYY-MM-DD hh:mm:ss";
 

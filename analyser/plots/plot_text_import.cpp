@@ -15,16 +15,15 @@
 
 namespace {
 
-constexpr int kTitleSize = 81;          // a column title: 80 characters
-constexpr int kMostEmptyLines = 10;     // in a row, before the title search gives up
-constexpr int kFileReaderSlot = 5;      // interpreter context of the file readers
+constexpr int kTitleSize = 81;       // a column title: 80 characters
+constexpr int kMostEmptyLines = 10;  // in a row, before the title search gives up
+constexpr int kFileReaderSlot = 5;   // interpreter context of the file readers
 
 bool IsPrintable(char c) { return static_cast<unsigned char>(c) >= ' '; }
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // Letters, digits, '-', ':' and '_'; spaces too unless they separate the columns.
-bool IsTitleChar(char c, char separator)
-{
+bool IsTitleChar(char c, char separator) {
   const auto u = static_cast<unsigned char>(c);
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || c == '-' ||
          c == ':' || c == '_' || (c == ' ' && separator != ' ');
@@ -34,7 +33,7 @@ bool IsTitleChar(char c, char separator)
 struct Columns {
   int channel[PLOT_TEXT_MAX_COLUMNS];  // channel of each column, -1 none
   int recognised;
-  int timeColumn;                      // 1-based; 0 none
+  int timeColumn;  // 1-based; 0 none
   char timeFormat[sizeof(T_PlotTextFileDef::timeFormat)];
   bool startTimeGiven;
   double startTime;
@@ -44,8 +43,7 @@ struct Columns {
 
 // A number at the cursor (blanks first); the cursor moves behind it. Decimal numbers of any size
 // are read whole; other literals ("$FF", "%101", "#12") by the interpreter's reader.
-bool ReadNumber(const char** cursor, double* value)
-{
+bool ReadNumber(const char** cursor, double* value) {
   const char* p = *cursor;
   while (IsBlank(*p)) ++p;
   const char* end = p + std::strlen(p);
@@ -65,8 +63,7 @@ bool ReadNumber(const char** cursor, double* value)
 }
 
 void ClassifyTitle(const T_PlotTextFileDef* def, const char* title, const char* after, int column,
-                   Columns* columns, bool* endOfTitles)
-{
+                   Columns* columns, bool* endOfTitles) {
   const int channels = def->nChannels < PLOT_MAX_CHANNELS ? def->nChannels : PLOT_MAX_CHANNELS;
   for (int c = 0; c < channels; ++c) {
     if (title[0] && std::strcmp(title, def->names[c]) == 0) {
@@ -75,8 +72,9 @@ void ClassifyTitle(const T_PlotTextFileDef* def, const char* title, const char* 
       return;
     }
   }
-  if (columns->timeColumn <= 0 && (strcasecmp(title, "date") == 0 || strcasecmp(title, "time") == 0 ||
-                                   strcasecmp(title, "date_time") == 0)) {
+  if (columns->timeColumn <= 0 &&
+      (strcasecmp(title, "date") == 0 || strcasecmp(title, "time") == 0 ||
+       strcasecmp(title, "date_time") == 0)) {
     columns->timeColumn = column + 1;
     while (IsBlank(*after)) ++after;
     if (*after == '=') {
@@ -100,8 +98,7 @@ void ClassifyTitle(const T_PlotTextFileDef* def, const char* title, const char* 
 
 // Walks a line as a title line; true when it is the title line (it holds the separator or a
 // channel name).
-bool ReadTitleLine(const T_PlotTextFileDef* def, const char* line, Columns* columns)
-{
+bool ReadTitleLine(const T_PlotTextFileDef* def, const char* line, Columns* columns) {
   const char separator = def->separator;
   const bool hasSeparator = std::strchr(line, separator) != nullptr;
   bool endOfTitles = false;
@@ -127,8 +124,7 @@ bool ReadTitleLine(const T_PlotTextFileDef* def, const char* line, Columns* colu
 
 // The values of a channel cell: "v", "v,w" or "v,w,x" (one number only where ',' is the decimal
 // character). v is the min, w (or v) the max, x (or the value before it) the avg.
-void ReadChannelCell(const T_PlotTextFileDef* def, char* cell, T_PlotSample* sample)
-{
+void ReadChannelCell(const T_PlotTextFileDef* def, char* cell, T_PlotSample* sample) {
   double values[3];
   int n = 0;
   if (def->decimalChar == ',') {
@@ -149,8 +145,7 @@ void ReadChannelCell(const T_PlotTextFileDef* def, char* cell, T_PlotSample* sam
   sample->avg = values[n - 1];
 }
 
-bool ReadTimeCell(const T_PlotTextFileDef* def, const char* cell, double* time)
-{
+bool ReadTimeCell(const T_PlotTextFileDef* def, const char* cell, double* time) {
   const char* p = cell;
   while (IsBlank(*p)) ++p;
   if (!*p) return false;
@@ -165,8 +160,7 @@ bool ReadTimeCell(const T_PlotTextFileDef* def, const char* cell, double* time)
 // Splits a data line at the separator (a run of blanks where a space separates) and fills the
 // record from the cells of the known columns.
 void ReadDataLine(const T_PlotTextFileDef* def, const Columns& columns, char* line,
-                  T_PlotRecord* record)
-{
+                  T_PlotRecord* record) {
   const char separator = def->separator;
   char* p = line;
   if (separator == ' ')
@@ -188,16 +182,14 @@ void ReadDataLine(const T_PlotTextFileDef* def, const Columns& columns, char* li
 }
 
 // True when the last line read stopped inside a line of the file (its end was not reached).
-bool LineWasCut(const T_QFile* file)
-{
+bool LineWasCut(const T_QFile* file) {
   return file->previousByte > 13 || file->previousByte == '\t';
 }
 
 // The next line and its length, or -1 at the end of the file. The characters of a longer line
 // behind PLOT_TEXT_LINE_SIZE are read and dropped, so that they never pass for a line of their
 // own.
-int NextLine(T_QFile* file, char* line)
-{
+int NextLine(T_QFile* file, char* line) {
   const int length = QFile_ReadLine(file, line, PLOT_TEXT_LINE_SIZE);
   line[length < 0 ? 0 : length] = '\0';
   if (length == PLOT_TEXT_LINE_SIZE) {
@@ -210,8 +202,7 @@ int NextLine(T_QFile* file, char* line)
 
 }  // namespace
 
-int ImportTextFile(T_PlotTextFileDef* def, T_PlotHistory* history)
-{
+int ImportTextFile(T_PlotTextFileDef* def, T_PlotHistory* history) {
   auto record = std::make_unique<T_PlotRecord>();
   std::memset(record.get(), 0, sizeof *record);
   PlotText_ErrorText[0] = '\0';

@@ -50,8 +50,7 @@ print("ok")
 )PY";
 
 struct Table {
-  Table()
-  {
+  Table() {
     Plot_SetDefaults(plot.get(), nullptr, 8);
     plot->nChannels = 3;
     PlotHistory_Init(history.get());
@@ -60,15 +59,13 @@ struct Table {
     DrainMessageLog();
   }
   ~Table() { PlotHistory_FreeRam(history.get()); }
-  void Append(int from, int to)
-  {
+  void Append(int from, int to) {
     for (int i = from; i < to; ++i) {
       const T_PlotRecord r = NumberedRecord(i, 3);
       PlotHistory_Append(history.get(), &r);
     }
   }
-  T_PlotTextFileDef* Def(const std::string& path, char separator = 0)
-  {
+  T_PlotTextFileDef* Def(const std::string& path, char separator = 0) {
     PlotText_InitDef(def.get(), plot.get(), path.c_str(), separator, 0, nullptr);
     return def.get();
   }
@@ -78,16 +75,14 @@ struct Table {
 };
 
 std::string CheckWithPython(const std::string& path, const std::string& sep, char decimal,
-                            int flags, int first, int count)
-{
+                            int flags, int first, int count) {
   return RunPython(kCheckExport, ShellQuote(path) + " " + ShellQuote(sep) + " " +
                                      ShellQuote(std::string(1, decimal)) + " " +
-                                     std::to_string(flags) + " 3 " + std::to_string(first) +
-                                     " " + std::to_string(count));
+                                     std::to_string(flags) + " 3 " + std::to_string(first) + " " +
+                                     std::to_string(count));
 }
 
-TEST(PlotTextExport, TablesAreReadByPythonForEverySeparator)
-{
+TEST(PlotTextExport, TablesAreReadByPythonForEverySeparator) {
   struct Case {
     const char* name;
     char separator;
@@ -110,12 +105,12 @@ TEST(PlotTextExport, TablesAreReadByPythonForEverySeparator)
     EXPECT_EQ(def->separator, c.pySep[0]);
     EXPECT_EQ(def->decimalChar, c.decimal);
     EXPECT_EQ(CheckWithPython(folder.file(c.name), c.pySep, c.decimal, c.flags, 0, 12), "ok\n")
-        << c.name << " " << c.separator << "\n" << ReadWholeFile(folder.file(c.name));
+        << c.name << " " << c.separator << "\n"
+        << ReadWholeFile(folder.file(c.name));
   }
 }
 
-TEST(PlotTextExport, TheWholeHistoryAndRangesOfSlots)
-{
+TEST(PlotTextExport, TheWholeHistoryAndRangesOfSlots) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("range.csv");
   Table t;
@@ -141,8 +136,7 @@ TEST(PlotTextExport, TheWholeHistoryAndRangesOfSlots)
   EXPECT_EQ(def->lastRecord, 99);
 }
 
-TEST(PlotTextExport, AppendingWritesTheTitleLineOnlyIntoAnEmptyFile)
-{
+TEST(PlotTextExport, AppendingWritesTheTitleLineOnlyIntoAnEmptyFile) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("log.csv");
   WriteWholeFile(path, "");
@@ -166,16 +160,16 @@ TEST(PlotTextExport, AppendingWritesTheTitleLineOnlyIntoAnEmptyFile)
   EXPECT_EQ(CheckWithPython(folder.file("new.csv"), ",", '.', 4, 0, 5), "ok\n");
 }
 
-TEST(PlotTextExport, FailuresAreReportedWithTheSystemsReason)
-{
+TEST(PlotTextExport, FailuresAreReportedWithTheSystemsReason) {
   platform::files::TempFolder folder;
   Table t;
   t.Append(0, 5);
   const std::string path = folder.file("missing/out.csv");
   EXPECT_EQ(ExportTextFile(t.Def(path), t.history.get()), 0);
   EXPECT_STREQ(PlotText_ErrorText, "No such file or directory");
-  EXPECT_TRUE(AnyLineContains(DrainMessageLog(),
-                              "Can't create exported file, Windoze says \"No such file or directory\"."));
+  EXPECT_TRUE(
+      AnyLineContains(DrainMessageLog(),
+                      "Can't create exported file, Windoze says \"No such file or directory\"."));
   // A full disk: /dev/full takes the file but not its lines.
   EXPECT_EQ(ExportTextFile(t.Def("/dev/full"), t.history.get()), 0);
   EXPECT_STREQ(PlotText_ErrorText, "No space left on device");
@@ -185,8 +179,7 @@ TEST(PlotTextExport, FailuresAreReportedWithTheSystemsReason)
 }
 
 // Exports the table and imports it into a fresh history; the records must come back.
-void ExpectRoundTrip(const char* name, char separator, int flags, int records)
-{
+void ExpectRoundTrip(const char* name, char separator, int flags, int records) {
   platform::files::TempFolder folder;
   const std::string path = folder.file(name);
   Table from;
@@ -213,16 +206,14 @@ void ExpectRoundTrip(const char* name, char separator, int flags, int records)
   }
 }
 
-TEST(PlotTextImport, ExportedTablesComeBackWhole)
-{
+TEST(PlotTextImport, ExportedTablesComeBackWhole) {
   ExpectRoundTrip("back.csv", 0, PLOT_TEXT_AVG, 30);
   ExpectRoundTrip("back.txt", 0, PLOT_TEXT_AVG, 30);
   ExpectRoundTrip("back.txt", 0, 7, 30);
   ExpectRoundTrip("back.txt", ';', PLOT_TEXT_AVG, 30);
 }
 
-TEST(PlotTextImport, TitlesNameTheTimeColumnTheChannelsAndTheOthers)
-{
+TEST(PlotTextImport, TitlesNameTheTimeColumnTheChannelsAndTheOthers) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("titles.csv");
   WriteWholeFile(path,
@@ -255,8 +246,7 @@ TEST(PlotTextImport, TitlesNameTheTimeColumnTheChannelsAndTheOthers)
   }
 }
 
-TEST(PlotTextImport, TablesWithoutTimesAreOneSecondApart)
-{
+TEST(PlotTextImport, TablesWithoutTimesAreOneSecondApart) {
   platform::files::TempFolder folder;
   const std::string spaced = folder.file("start.txt");
   WriteWholeFile(spaced, "time=1000   Chn2  Chn0\n  x  1,2,3  9\n 6   4\n");
@@ -291,15 +281,14 @@ TEST(PlotTextImport, TablesWithoutTimesAreOneSecondApart)
   }
 }
 
-TEST(PlotTextImport, WhatCannotBeImported)
-{
+TEST(PlotTextImport, WhatCannotBeImported) {
   platform::files::TempFolder folder;
   Table t;
   T_PlotTextFileDef* def = t.Def(folder.file("missing.csv"));
   EXPECT_EQ(ImportTextFile(def, t.history.get()), 0);
   EXPECT_STREQ(PlotText_ErrorText, "No such file or directory");
-  EXPECT_TRUE(AnyLineContains(DrainMessageLog(),
-                              "Can't open imported file, Windoze says \"No such file or directory\"."));
+  EXPECT_TRUE(AnyLineContains(
+      DrainMessageLog(), "Can't open imported file, Windoze says \"No such file or directory\"."));
   const std::string foreign = folder.file("foreign.csv");
   WriteWholeFile(foreign, "Date,Speed,Height\n2024-01-01,5,6\n");
   def = t.Def(foreign);
@@ -320,8 +309,7 @@ TEST(PlotTextImport, WhatCannotBeImported)
   EXPECT_EQ(t.history->header.used, 0);
 }
 
-TEST(PlotTextImport, OverlongLinesDoNotTurnIntoRecords)
-{
+TEST(PlotTextImport, OverlongLinesDoNotTurnIntoRecords) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("long.txt");
   std::string text = "Chn0 Chn1\r\n1 2";

@@ -8,8 +8,8 @@ constexpr double kEndTolerance = 1e-9;
 
 }  // namespace
 
-bool PlotTicks_Init(T_PlotTicks* ticks, double start, double end, double step, bool notBeforeStart)
-{
+bool PlotTicks_Init(T_PlotTicks* ticks, double start, double end, double step,
+                    bool notBeforeStart) {
   const double span = end - start;
   step = std::fabs(step);
   if (!(step > 0) || span == 0.0 || !std::isfinite(span) || !std::isfinite(step)) return false;
@@ -20,8 +20,7 @@ bool PlotTicks_Init(T_PlotTicks* ticks, double start, double end, double step, b
   return true;
 }
 
-bool PlotTicks_Get(const T_PlotTicks* ticks, int i, double* value)
-{
+bool PlotTicks_Get(const T_PlotTicks* ticks, int i, double* value) {
   if (i < 0 || i >= PLOT_MAX_TICKS) return false;
   const double v = ticks->first + i * ticks->step;
   if (ticks->step > 0 ? v > ticks->end + kEndTolerance : v < ticks->end - kEndTolerance)
@@ -30,8 +29,7 @@ bool PlotTicks_Get(const T_PlotTicks* ticks, int i, double* value)
   return true;
 }
 
-int PlotAxis_ValueToY(const T_PlotAxis* axis, double value)
-{
+int PlotAxis_ValueToY(const T_PlotAxis* axis, double value) {
   return axis->pixelEnd - static_cast<int>((axis->pixelEnd - axis->pixelStart) *
                                            (value - axis->min) / (axis->max - axis->min));
 }

@@ -14,37 +14,42 @@ constexpr int64_t kCycleSeconds = 172800;  // two days
 constexpr double kSecondsPerDay = 86400.0;
 constexpr int kLabelAbovePlotBottom = 8;
 
-int64_t SecondOfCycle(double t)
-{
+int64_t SecondOfCycle(double t) {
   const int64_t seconds = static_cast<int64_t>(std::floor(t));
   return ((seconds % kCycleSeconds) + kCycleSeconds) % kCycleSeconds;
 }
 
 // True when t lies in another interval of the style's marker than the last marker did.
-bool IntervalChanged(int style, double interval, double t, double last)
-{
+bool IntervalChanged(int style, double interval, double t, double last) {
   if (style <= 0 || !(interval >= 1.0) || !(interval < 1e15)) return false;
   const int64_t i = static_cast<int64_t>(interval);
   return SecondOfCycle(t) / i != SecondOfCycle(last) / i;
 }
 
-bool TimeAxisBelowAll(const T_Plot* plot)
-{
+bool TimeAxisBelowAll(const T_Plot* plot) {
   return Plot_AxisShown(&plot->axes[7]) && plot->axes[7].channelLink == PLOT_LINK_TIME;
 }
 
-void DrawTimeMarker(CPlotCanvas* bitmap, const T_Plot* plot, int diagram, int x, int style)
-{
+void DrawTimeMarker(CPlotCanvas* bitmap, const T_Plot* plot, int diagram, int x, int style) {
   const T_PlotRect& area = plot->plotArea[diagram];
   int height;
   switch (style) {
     case 1:
     case 2:
-    case 3: height = area.bottom - area.top + 1; break;
-    case 4: height = 8; break;
-    case 5: height = 16; break;
-    case 6: height = 32; break;
-    default: return;
+    case 3:
+      height = area.bottom - area.top + 1;
+      break;
+    case 4:
+      height = 8;
+      break;
+    case 5:
+      height = 16;
+      break;
+    case 6:
+      height = 32;
+      break;
+    default:
+      return;
   }
   const int top = std::max(area.top, area.bottom - height + 1);
   bitmap->pen.colour = plot->markerColour;
@@ -53,9 +58,9 @@ void DrawTimeMarker(CPlotCanvas* bitmap, const T_Plot* plot, int diagram, int x,
   bitmap->LineTo(x, top - 1);
 }
 
-void DrawTimeMarkerLabel(CPlotCanvas* bitmap, const T_Plot* plot, int diagram, int x, double t)
-{
-  const bool newDay = std::floor(t / kSecondsPerDay) != std::floor(plot->lastLabelTime / kSecondsPerDay);
+void DrawTimeMarkerLabel(CPlotCanvas* bitmap, const T_Plot* plot, int diagram, int x, double t) {
+  const bool newDay =
+      std::floor(t / kSecondsPerDay) != std::floor(plot->lastLabelTime / kSecondsPerDay);
   const char* format = plot->dateFormat[0] && newDay ? plot->dateFormat : plot->timeFormat;
   if (CLI_FormatKind(format) != CLI_FORMAT_DATE_TIME) return;
   char text[264];
@@ -75,14 +80,14 @@ void DrawTimeMarkerLabel(CPlotCanvas* bitmap, const T_Plot* plot, int diagram, i
     bitmap->TextOut(left, textTop, text);
   } else {
     const int left = std::max(plot->plotArea[diagram].left, x - h);
-    bitmap->TextOutRotated(left, plot->plotArea[diagram].bottom - kLabelAbovePlotBottom, text, 90.0);
+    bitmap->TextOutRotated(left, plot->plotArea[diagram].bottom - kLabelAbovePlotBottom, text,
+                           90.0);
   }
   bitmap->transparentText = false;
 }
 
 // x of a marker in the diagram, or -1 when it has none.
-int MarkerX(const T_Plot* plot, int diagram, int fromRight)
-{
+int MarkerX(const T_Plot* plot, int diagram, int fromRight) {
   const T_PlotRect& area = plot->plotArea[diagram];
   const int x = area.right - fromRight;
   return fromRight < 0 || x < area.left ? -1 : x;
@@ -90,8 +95,7 @@ int MarkerX(const T_Plot* plot, int diagram, int fromRight)
 
 }  // namespace
 
-int Plot_CheckTimeMarkers(CPlotCanvas* bitmap, T_Plot* plot, int fromRight, double t)
-{
+int Plot_CheckTimeMarkers(CPlotCanvas* bitmap, T_Plot* plot, int fromRight, double t) {
   const int diagrams = Plot_GetNumDiagrams(plot);
   if (IntervalChanged(plot->majorMarkerStyle, plot->majorMarkerInterval, t, plot->lastMarkerTime)) {
     for (int d = 0; d < diagrams; ++d) {

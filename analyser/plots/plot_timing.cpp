@@ -17,8 +17,7 @@ void PlotTiming_Begin() { g_begin = TIM_GetClockSource().readCounter(); }
 
 void PlotTiming_End() { g_ticks += TIM_GetClockSource().readCounter() - g_begin; }
 
-double PlotTiming_GetMilliseconds()
-{
+double PlotTiming_GetMilliseconds() {
   const int64_t frequency = TIM_GetClockSource().readCounterFrequency();
   if (frequency <= 0) return 999.0;
   return static_cast<double>(g_ticks) * 1000.0 / static_cast<double>(frequency);

@@ -12,8 +12,7 @@ constexpr int kInterruptedRetries = 3;
 
 // Reads the next buffer; a read interrupted by a signal is tried again a few times, any other
 // failure counts as the end of the file, so a refused read can never loop.
-void Refill(T_BufFile* file)
-{
+void Refill(T_BufFile* file) {
   file->pos = 0;
   file->count = 0;
   ssize_t got = -1;
@@ -29,24 +28,21 @@ void Refill(T_BufFile* file)
 }
 
 // The next byte, or -1 at the end.
-int NextByte(T_BufFile* file)
-{
+int NextByte(T_BufFile* file) {
   uint8_t byte = 0;
   return BufFile_ReadBytes(file, 1, &byte) == 1 ? byte : -1;
 }
 
 }  // namespace
 
-void BufFile_Init(T_BufFile* file)
-{
+void BufFile_Init(T_BufFile* file) {
   file->handle = -1;
   file->pos = 0;
   file->count = 0;
   file->eof = 0;
 }
 
-int BufFile_ReadBytes(T_BufFile* file, int n, uint8_t* destination)
-{
+int BufFile_ReadBytes(T_BufFile* file, int n, uint8_t* destination) {
   int copied = 0;
   while (copied < n) {
     if (file->pos >= file->count) {
@@ -61,8 +57,7 @@ int BufFile_ReadBytes(T_BufFile* file, int n, uint8_t* destination)
   return copied;
 }
 
-int BufFile_ReadLine(T_BufFile* file, int n, char* destination)
-{
+int BufFile_ReadLine(T_BufFile* file, int n, char* destination) {
   if (file->handle == -1) return -1;
   int stored = 0;
   while (stored < n) {
@@ -79,8 +74,7 @@ int BufFile_ReadLine(T_BufFile* file, int n, char* destination)
   return stored;
 }
 
-int BufFile_WriteString(int handle, const char* text)
-{
+int BufFile_WriteString(int handle, const char* text) {
   if (handle == -1 || !text) return 0;
   const size_t length = std::strlen(text);
   size_t written = 0;

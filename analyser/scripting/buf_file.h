@@ -8,11 +8,11 @@
 inline constexpr int BUF_FILE_BUFFER_SIZE = 512;
 
 struct T_BufFile {
-  int handle;                          // file descriptor; -1 when no file is open
-  uint32_t eof;                        // 1 once a refill read nothing; only BufFile_Init clears it
+  int handle;    // file descriptor; -1 when no file is open
+  uint32_t eof;  // 1 once a refill read nothing; only BufFile_Init clears it
   uint8_t buffer[BUF_FILE_BUFFER_SIZE];
-  int32_t pos;                         // next unread byte in buffer
-  int32_t count;                       // valid bytes in buffer
+  int32_t pos;    // next unread byte in buffer
+  int32_t count;  // valid bytes in buffer
 };
 
 // handle -1, pos, count and eof 0.

@@ -38,21 +38,18 @@ struct T_Builtin {
   Function function;
 };
 
-int SetInt(T_CLI_Value* value, int32_t n)
-{
+int SetInt(T_CLI_Value* value, int32_t n) {
   CLI_SetIntValue(value, n);
   return CLI_OK;
 }
 
-int SetFloat(T_CLI_Value* value, double x)
-{
+int SetFloat(T_CLI_Value* value, double x) {
   CLI_SetFloatValue(value, x);
   return CLI_OK;
 }
 
 // One numeric argument; a missing '(' is tolerated, and a ')' is taken only behind a '('.
-int Argument(T_CLI_Context* context, double* v)
-{
+int Argument(T_CLI_Context* context, double* v) {
   const bool open = CLI_SkipChar(context, '(');
   if (const int error = CLI_EvalDouble(context, v)) return error;
   if (open) CLI_SkipChar(context, ')');
@@ -60,8 +57,7 @@ int Argument(T_CLI_Context* context, double* v)
 }
 
 template <double (*F)(double)>
-int MathFunction(T_CLI_Context* context, T_CLI_Value* value)
-{
+int MathFunction(T_CLI_Context* context, T_CLI_Value* value) {
   double v = 0.0;
   if (const int error = Argument(context, &v)) return error;
   return SetFloat(value, F(v));
@@ -74,8 +70,7 @@ double NonNegativeSqrt(double v) { return v < 0.0 ? 0.0 : std::sqrt(v); }
 double PositiveLog10(double v) { return v > 0.0 ? std::log10(v) : 0.0; }
 double Truncate(double v) { return std::trunc(v); }
 
-int Decibel(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Decibel(T_CLI_Context* context, T_CLI_Value* value) {
   const bool open = CLI_SkipChar(context, '(');
   double v = 0.0;
   double reference = 1.0;
@@ -86,8 +81,7 @@ int Decibel(T_CLI_Context* context, T_CLI_Value* value)
   return SetFloat(value, reference == 0.0 ? 200.0 : UTL_ValueToDecibel(v / reference));
 }
 
-int Round(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Round(T_CLI_Context* context, T_CLI_Value* value) {
   if (!CLI_PeekChar(context, '(')) return CLI_ERR_ARG_MISSING;
   double v = 0.0;
   if (const int error = Argument(context, &v)) return error;
@@ -95,8 +89,7 @@ int Round(T_CLI_Context* context, T_CLI_Value* value)
 }
 
 // The generator's integers run 0..32767 whatever the C library's RAND_MAX.
-int Random(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Random(T_CLI_Context* context, T_CLI_Value* value) {
   double maximum = 1.0;
   if (CLI_SkipChar(context, '(')) {
     if (const int error = CLI_EvalDouble(context, &maximum)) return error;
@@ -105,8 +98,7 @@ int Random(T_CLI_Context* context, T_CLI_Value* value)
   return SetFloat(value, (std::rand() & 0x7FFF) * maximum / 32767.0);
 }
 
-int Angle(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Angle(T_CLI_Context* context, T_CLI_Value* value) {
   const bool open = CLI_SkipChar(context, '(');
   double re = 0.0;
   double im = 0.0;
@@ -117,28 +109,24 @@ int Angle(T_CLI_Context* context, T_CLI_Value* value)
   return SetFloat(value, SafeAtan2(re, im));
 }
 
-int Now(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Now(T_CLI_Context* context, T_CLI_Value* value) {
   const double overridden = static_cast<double>(context->now_override);
   return SetFloat(value, overridden > 0.0 ? overridden : TIM_GetCurrentUnixDateAndTime());
 }
 
-int SpectrumTime(T_CLI_Context*, T_CLI_Value* value)
-{
+int SpectrumTime(T_CLI_Context*, T_CLI_Value* value) {
   T_SPECTRUM* spectrum = CLI_CurrentSpectrum();
   const bool valid = CLI_SpectrumRefIsValid(&spectrum) && CLI_Services.SpectrumTime;
   return SetFloat(value, valid ? CLI_Services.SpectrumTime(spectrum) : 0.0);
 }
 
-int SampleRate(T_CLI_Context*, T_CLI_Value* value)
-{
+int SampleRate(T_CLI_Context*, T_CLI_Value* value) {
   const auto rate = CLI_Services.GetProcessingSampleRate;
   return SetFloat(value, rate ? rate(1) : 0.0);
 }
 
 // A string expression in the string mode, into buffer.
-int StringArgument(T_CLI_Context* context, int mode, char* buffer, int size)
-{
+int StringArgument(T_CLI_Context* context, int mode, char* buffer, int size) {
   const int saved = context->string_mode;
   context->string_mode = mode;
   const int length = CLI_EvalStringExpression(context, buffer, size);
@@ -146,8 +134,7 @@ int StringArgument(T_CLI_Context* context, int mode, char* buffer, int size)
   return length;
 }
 
-int Val(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Val(T_CLI_Context* context, T_CLI_Value* value) {
   if (*context->cursor != '(') return CLI_ERR_SYNTAX;
   context->cursor++;
   char text[kMostValTextLength + 1];
@@ -165,8 +152,7 @@ int Val(T_CLI_Context* context, T_CLI_Value* value)
   return SetFloat(value, x);
 }
 
-int Str(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Str(T_CLI_Context* context, T_CLI_Value* value) {
   if (*context->cursor != '(') return CLI_ERR_SYNTAX;
   context->cursor++;
   char text[kTextSize];
@@ -175,8 +161,7 @@ int Str(T_CLI_Context* context, T_CLI_Value* value)
   return CLI_SetStringValue(value, text) ? CLI_OK : CLI_ERR_OUT_OF_MEMORY;
 }
 
-int StrLen(T_CLI_Context* context, T_CLI_Value* value)
-{
+int StrLen(T_CLI_Context* context, T_CLI_Value* value) {
   if (!CLI_SkipChar(context, '(')) return CLI_ERR_ARG_MISSING;
   char text[kTextSize];
   const int length = StringArgument(context, CLI_STRING_ESCAPES, text, sizeof text);
@@ -185,8 +170,7 @@ int StrLen(T_CLI_Context* context, T_CLI_Value* value)
   return SetInt(value, length);
 }
 
-int NameWithoutPath(T_CLI_Context* context, T_CLI_Value* value)
-{
+int NameWithoutPath(T_CLI_Context* context, T_CLI_Value* value) {
   if (*context->cursor != '(') return CLI_ERR_SYNTAX;
   context->cursor++;
   char text[kTextSize];
@@ -197,8 +181,7 @@ int NameWithoutPath(T_CLI_Context* context, T_CLI_Value* value)
 }
 
 // A file of the data-files folder; names that would leave it name none.
-bool IsDataFile(const char* name)
-{
+bool IsDataFile(const char* name) {
   char path[kTextSize];
   char systemPath[4 * kTextSize];
   if (!CLI_ResolveDataFilePath(name, path, sizeof path) ||
@@ -208,8 +191,7 @@ bool IsDataFile(const char* name)
   return stat(systemPath, &status) == 0 && !S_ISDIR(status.st_mode);
 }
 
-int FileExists(T_CLI_Context* context, T_CLI_Value* value)
-{
+int FileExists(T_CLI_Context* context, T_CLI_Value* value) {
   if (context->source_kind == CLI_SLOT_REMOTE) return CLI_ERR_REMOTE_DENIED;
   if (!CLI_SkipChar(context, '(')) return CLI_ERR_ARG_MISSING;
   char text[kTextSize];
@@ -219,8 +201,7 @@ int FileExists(T_CLI_Context* context, T_CLI_Value* value)
   return SetInt(value, length > 0 && IsDataFile(text));
 }
 
-int Debug(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Debug(T_CLI_Context* context, T_CLI_Value* value) {
   int64_t newest = 0;
   const auto getNewest = CLI_Services.GetNewestBigBufferSampleIndex;
   if (getNewest && getNewest(&newest)) CLI_DebugValues[5] = static_cast<double>(newest);
@@ -230,27 +211,23 @@ int Debug(T_CLI_Context* context, T_CLI_Value* value)
   return SetFloat(value, CLI_DebugValues[n]);
 }
 
-int FileRead(T_CLI_Context* context, T_CLI_Value* value)
-{
+int FileRead(T_CLI_Context* context, T_CLI_Value* value) {
   if (context->source_kind == CLI_SLOT_REMOTE) return CLI_ERR_REMOTE_DENIED;
   return CLI_CallHandler(CLI_HANDLER_FREAD, context, value);
 }
 
 template <int Id>
-int Served(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Served(T_CLI_Context* context, T_CLI_Value* value) {
   return CLI_CallHandler(Id, context, value);
 }
 
 template <int T_CLI_RunnerFlags::*Flag>
-int RunnerFlag(T_CLI_Context*, T_CLI_Value* value)
-{
+int RunnerFlag(T_CLI_Context*, T_CLI_Value* value) {
   return SetInt(value, CLI_RunnerFlags.*Flag);
 }
 
 template <int N>
-int Constant(T_CLI_Context*, T_CLI_Value* value)
-{
+int Constant(T_CLI_Context*, T_CLI_Value* value) {
   return SetInt(value, N);
 }
 
@@ -259,18 +236,15 @@ int Pi(T_CLI_Context*, T_CLI_Value* value) { return SetFloat(value, 3.1415926535
 int Min(T_CLI_Context* context, T_CLI_Value* value) { return CLI_EvalMinMax(context, 1, value); }
 int Max(T_CLI_Context* context, T_CLI_Value* value) { return CLI_EvalMinMax(context, 2, value); }
 
-int SystemTime(T_CLI_Context*, T_CLI_Value* value)
-{
+int SystemTime(T_CLI_Context*, T_CLI_Value* value) {
   return SetFloat(value, TIM_GetCurrentUTC_sec());
 }
 
-int TimeZoneOffset(T_CLI_Context*, T_CLI_Value* value)
-{
+int TimeZoneOffset(T_CLI_Context*, T_CLI_Value* value) {
   return SetFloat(value, TIM_TimeZoneOffset_sec.load());
 }
 
-int RdfAngleOffset(T_CLI_Context*, T_CLI_Value* value)
-{
+int RdfAngleOffset(T_CLI_Context*, T_CLI_Value* value) {
   return SetInt(value, RdfSettings.AngleOffset);
 }
 
@@ -329,8 +303,7 @@ const T_Builtin kBuiltins[] = {
 
 }  // namespace
 
-int CLI_EvalBuiltinFunction(T_CLI_Context* context, T_CLI_Value* value, bool* matched)
-{
+int CLI_EvalBuiltinFunction(T_CLI_Context* context, T_CLI_Value* value, bool* matched) {
   *matched = false;
   const char first = *context->cursor;
   for (const T_Builtin& builtin : kBuiltins) {

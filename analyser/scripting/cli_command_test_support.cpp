@@ -28,14 +28,10 @@ const T_ClockSource kTestClock = {
 
 }  // namespace
 
-void SpectrumDeleter::operator()(T_SPECTRUM* spectrum) const
-{
-  DeleteSpectrum(&spectrum);
-}
+void SpectrumDeleter::operator()(T_SPECTRUM* spectrum) const { DeleteSpectrum(&spectrum); }
 
 SpectrumPtr MakeFloatSpectrum(const std::vector<float>& values, double binWidth, int unit,
-                              double offset)
-{
+                              double offset) {
   T_SPECTRUM* spectrum = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, static_cast<int>(values.size()));
   spectrum->dblBinWidth_Hz = binWidth;
   spectrum->dblOffset_Hz = offset;
@@ -45,8 +41,7 @@ SpectrumPtr MakeFloatSpectrum(const std::vector<float>& values, double binWidth,
   return SpectrumPtr(spectrum);
 }
 
-void CommandTest::SetUp()
-{
+void CommandTest::SetUp() {
   InterpreterTest::SetUp();
   savedConfig_ = std::make_unique<T_UserConfig>(UConfig);
   savedDataFolder_ = DataFilesFolder;
@@ -61,8 +56,7 @@ void CommandTest::SetUp()
   CLI_Init();
 }
 
-void CommandTest::TearDown()
-{
+void CommandTest::TearDown() {
   CLI_Exit();
   CLI_Peers = T_CLI_Peers{};
   TIM_SetClockSource(nullptr);
@@ -71,8 +65,7 @@ void CommandTest::TearDown()
   InterpreterTest::TearDown();
 }
 
-int CommandTest::Run(const std::string& text, int slot, int line)
-{
+int CommandTest::Run(const std::string& text, int slot, int line) {
   T_CLI_Context* context = CLI_GetContext(slot, text.c_str());
   context->cmd_window_line = line;
   const int result = CLI_ExecuteLine(context);
@@ -80,8 +73,7 @@ int CommandTest::Run(const std::string& text, int slot, int line)
   return result;
 }
 
-EvalResult CommandTest::Variable(const std::string& name)
-{
+EvalResult CommandTest::Variable(const std::string& name) {
   EvalResult result;
   int length = 0;
   const T_CLI_Variable* variable = CLI_FindVariable(name.c_str(), &length);
@@ -96,7 +88,6 @@ EvalResult CommandTest::Variable(const std::string& name)
   return result;
 }
 
-void CommandTest::SetClock(double unixSeconds)
-{
+void CommandTest::SetClock(double unixSeconds) {
   clockNow_ns = static_cast<int64_t>(std::llround(unixSeconds * 1e9));
 }

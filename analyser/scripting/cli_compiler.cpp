@@ -15,14 +15,14 @@ struct T_OperatorText {
   int code;
 };
 
-const T_OperatorText kWords[] = {
-    {"AND", CLI_OP_BOOL_AND}, {"OR", CLI_OP_BOOL_OR}, {"MOD", CLI_OP_MODULO},
-    {"POW", CLI_OP_POWER}};
+const T_OperatorText kWords[] = {{"AND", CLI_OP_BOOL_AND},
+                                 {"OR", CLI_OP_BOOL_OR},
+                                 {"MOD", CLI_OP_MODULO},
+                                 {"POW", CLI_OP_POWER}};
 
 // The operator symbol at p and its length; 0 for none. Two characters are taken where they make
 // one operator, so ">=" is not read as '>' and '='.
-int SymbolAt(const char* p, int* length)
-{
+int SymbolAt(const char* p, int* length) {
   const char next = p[1];
   *length = 1;
   auto two = [length](int code) {
@@ -30,26 +30,37 @@ int SymbolAt(const char* p, int* length)
     return code;
   };
   switch (p[0]) {
-    case '>': return next == '=' ? two(CLI_OP_GREATER_EQUAL) : CLI_OP_GREATER;
+    case '>':
+      return next == '=' ? two(CLI_OP_GREATER_EQUAL) : CLI_OP_GREATER;
     case '<':
       if (next == '=') return two(CLI_OP_LESS_EQUAL);
       return next == '>' ? two(CLI_OP_NOT_EQUAL) : CLI_OP_LESS;
-    case '=': return next == '=' ? two(CLI_OP_EQUAL) : CLI_OP_EQUAL;
-    case '!': return next == '=' ? two(CLI_OP_NOT_EQUAL) : CLI_OP_BOOL_NOT;
-    case '&': return next == '&' ? two(CLI_OP_BOOL_AND) : CLI_OP_BIT_AND;
-    case '|': return next == '|' ? two(CLI_OP_BOOL_OR) : CLI_OP_BIT_OR;
-    case '+': return CLI_OP_ADD;
-    case '*': return CLI_OP_MULTIPLY;
-    case '/': return CLI_OP_DIVIDE;
-    case '^': return CLI_OP_POWER;
-    case '?': return CLI_OP_IF_THEN_ELSE;
-    case '~': return CLI_OP_BIT_NOT;
-    default: return 0;
+    case '=':
+      return next == '=' ? two(CLI_OP_EQUAL) : CLI_OP_EQUAL;
+    case '!':
+      return next == '=' ? two(CLI_OP_NOT_EQUAL) : CLI_OP_BOOL_NOT;
+    case '&':
+      return next == '&' ? two(CLI_OP_BOOL_AND) : CLI_OP_BIT_AND;
+    case '|':
+      return next == '|' ? two(CLI_OP_BOOL_OR) : CLI_OP_BIT_OR;
+    case '+':
+      return CLI_OP_ADD;
+    case '*':
+      return CLI_OP_MULTIPLY;
+    case '/':
+      return CLI_OP_DIVIDE;
+    case '^':
+      return CLI_OP_POWER;
+    case '?':
+      return CLI_OP_IF_THEN_ELSE;
+    case '~':
+      return CLI_OP_BIT_NOT;
+    default:
+      return 0;
   }
 }
 
-int KindOf(int code)
-{
+int KindOf(int code) {
   if (code >= CLI_OP_NEGATE && code <= CLI_OP_BIT_NOT) return CLI_OPERATOR_PREFIX;
   if (code == CLI_OP_IF_THEN_ELSE) return CLI_OPERATOR_CONDITIONAL;
   return CLI_OPERATOR_BINARY;
@@ -57,37 +68,56 @@ int KindOf(int code)
 
 bool IsPrefixOperator(int code) { return code >= CLI_OP_NEGATE && code <= CLI_OP_BIT_NOT; }
 
-bool IsStackedOperator(int code)
-{
+bool IsStackedOperator(int code) {
   // Codes 52 to 55 are the conditional and its marks.
   return (code >= CLI_OP_ADD && code <= CLI_OP_POWER) ||
          (code >= CLI_OP_IF_THEN_ELSE && code <= 55);
 }
 
-const char* ListingName(int code)
-{
+const char* ListingName(int code) {
   switch (code) {
-    case CLI_OP_NEGATE: return "u-";
-    case CLI_OP_BOOL_NOT: return "BOOL_NOT";
-    case CLI_OP_BIT_NOT: return "BIT_NOT";
-    case CLI_OP_ADD: return "+";
-    case CLI_OP_SUBTRACT: return "-";
-    case CLI_OP_MULTIPLY: return "*";
-    case CLI_OP_DIVIDE: return "/";
-    case CLI_OP_MODULO: return "MODULO";
-    case CLI_OP_GREATER_EQUAL: return ">=";
-    case CLI_OP_LESS_EQUAL: return "<=";
-    case CLI_OP_EQUAL: return "==";
-    case CLI_OP_NOT_EQUAL: return "<>";
-    case CLI_OP_GREATER: return ">";
-    case CLI_OP_LESS: return "<";
-    case CLI_OP_BOOL_AND: return "BOOL_AND";
-    case CLI_OP_BOOL_OR: return "BOOL_OR";
-    case CLI_OP_BIT_AND: return "BIT_AND";
-    case CLI_OP_BIT_OR: return "BIT_OR";
-    case CLI_OP_POWER: return "POW";
-    case CLI_OP_IF_THEN_ELSE: return "IF_THEN_ELSE";
-    default: return nullptr;
+    case CLI_OP_NEGATE:
+      return "u-";
+    case CLI_OP_BOOL_NOT:
+      return "BOOL_NOT";
+    case CLI_OP_BIT_NOT:
+      return "BIT_NOT";
+    case CLI_OP_ADD:
+      return "+";
+    case CLI_OP_SUBTRACT:
+      return "-";
+    case CLI_OP_MULTIPLY:
+      return "*";
+    case CLI_OP_DIVIDE:
+      return "/";
+    case CLI_OP_MODULO:
+      return "MODULO";
+    case CLI_OP_GREATER_EQUAL:
+      return ">=";
+    case CLI_OP_LESS_EQUAL:
+      return "<=";
+    case CLI_OP_EQUAL:
+      return "==";
+    case CLI_OP_NOT_EQUAL:
+      return "<>";
+    case CLI_OP_GREATER:
+      return ">";
+    case CLI_OP_LESS:
+      return "<";
+    case CLI_OP_BOOL_AND:
+      return "BOOL_AND";
+    case CLI_OP_BOOL_OR:
+      return "BOOL_OR";
+    case CLI_OP_BIT_AND:
+      return "BIT_AND";
+    case CLI_OP_BIT_OR:
+      return "BIT_OR";
+    case CLI_OP_POWER:
+      return "POW";
+    case CLI_OP_IF_THEN_ELSE:
+      return "IF_THEN_ELSE";
+    default:
+      return nullptr;
   }
 }
 
@@ -95,9 +125,7 @@ const char* ListingName(int code)
 class Compiler {
  public:
   Compiler(T_CLI_Context* context, T_CLI_Value* tokens, int capacity)
-      : context_(context), tokens_(tokens), capacity_(capacity)
-  {
-  }
+      : context_(context), tokens_(tokens), capacity_(capacity) {}
 
   int Run();
 
@@ -124,15 +152,13 @@ class Compiler {
 };
 
 // Refused when the stack already holds 19 entries, or 18 for a conditional, which needs two.
-int Compiler::Push(int code, int needed)
-{
+int Compiler::Push(int code, int needed) {
   if (operatorCount_ > CLI_OPERATOR_STACK_SIZE - 1 - needed) return CLI_ERR_STACK_DEPTH;
   operators_[operatorCount_++] = code;
   return CLI_OK;
 }
 
-int Compiler::Emit(int code)
-{
+int Compiler::Emit(int code) {
   if (count_ >= capacity_) return CLI_ERR_OUT_OF_MEMORY;
   T_CLI_Value* token = &tokens_[count_++];
   CLI_InitValue(token, CLI_TYPE_OPERATOR);
@@ -141,8 +167,7 @@ int Compiler::Emit(int code)
 }
 
 // ':' and ')': operators into the list up to the innermost open mark, which is removed.
-int Compiler::PopUntilMark()
-{
+int Compiler::PopUntilMark() {
   while (operators_[operatorCount_ - 1] != CLI_OP_OPEN) {
     const int top = operators_[operatorCount_ - 1];
     if (top == 0) return CLI_ERR_PARENTHESIS;
@@ -154,8 +179,7 @@ int Compiler::PopUntilMark()
 }
 
 // '?': every operator above the innermost mark goes into the list; the mark stays.
-int Compiler::PopDownToMark()
-{
+int Compiler::PopDownToMark() {
   for (int top = operators_[operatorCount_ - 1]; top != 0 && top != CLI_OP_OPEN;
        top = operators_[operatorCount_ - 1]) {
     operatorCount_--;
@@ -164,13 +188,12 @@ int Compiler::PopDownToMark()
   return CLI_OK;
 }
 
-int Compiler::PopBinary(int code)
-{
+int Compiler::PopBinary(int code) {
   const int priority = CLI_OperatorPriority(code);
   for (;;) {
     const int top = operators_[operatorCount_ - 1];
-    const bool pop = IsPrefixOperator(top) ||
-                     (IsStackedOperator(top) && CLI_OperatorPriority(top) >= priority);
+    const bool pop =
+        IsPrefixOperator(top) || (IsStackedOperator(top) && CLI_OperatorPriority(top) >= priority);
     if (!pop) break;
     operatorCount_--;
     if (const int error = Emit(top)) return error;
@@ -178,8 +201,7 @@ int Compiler::PopBinary(int code)
   return Push(code);
 }
 
-int Compiler::Finish()
-{
+int Compiler::Finish() {
   while (operatorCount_ > 1) {
     const int top = operators_[--operatorCount_];
     if (top == CLI_OP_OPEN) return CLI_ERR_PARENTHESIS;
@@ -188,8 +210,7 @@ int Compiler::Finish()
   return CLI_OK;
 }
 
-int Compiler::NumberLiteral()
-{
+int Compiler::NumberLiteral() {
   if (count_ >= capacity_) return CLI_ERR_OUT_OF_MEMORY;
   T_CLI_Value* token = &tokens_[count_++];
   CLI_InitValue(token, CLI_TYPE_VOID);
@@ -211,8 +232,7 @@ int Compiler::NumberLiteral()
   return CLI_OK;
 }
 
-int Compiler::Operand()
-{
+int Compiler::Operand() {
   if (count_ >= capacity_) return CLI_ERR_OUT_OF_MEMORY;
   T_CLI_Value* token = &tokens_[count_++];
   CLI_InitValue(token, CLI_TYPE_VOID);
@@ -223,8 +243,7 @@ int Compiler::Operand()
   return CLI_OK;
 }
 
-int Compiler::Step(bool* done)
-{
+int Compiler::Step(bool* done) {
   context_->cond_nesting = condNesting_;
   while (*context_->cursor == ' ') context_->cursor++;
   const char* p = context_->cursor;
@@ -271,8 +290,7 @@ int Compiler::Step(bool* done)
   return PopBinary(code);
 }
 
-int Compiler::Run()
-{
+int Compiler::Run() {
   context_->assignment_flag = 0;
   context_->cond_nesting = 0;
   int result = CLI_OK;
@@ -294,33 +312,38 @@ int Compiler::Run()
 
 }  // namespace
 
-int CLI_OperatorPriority(int code)
-{
+int CLI_OperatorPriority(int code) {
   switch (code) {
     case CLI_OP_ADD:
-    case CLI_OP_SUBTRACT: return 4;
+    case CLI_OP_SUBTRACT:
+      return 4;
     case CLI_OP_MULTIPLY:
     case CLI_OP_DIVIDE:
-    case CLI_OP_MODULO: return 5;
+    case CLI_OP_MODULO:
+      return 5;
     case CLI_OP_GREATER_EQUAL:
     case CLI_OP_LESS_EQUAL:
     case CLI_OP_EQUAL:
     case CLI_OP_NOT_EQUAL:
     case CLI_OP_GREATER:
-    case CLI_OP_LESS: return 3;
+    case CLI_OP_LESS:
+      return 3;
     case CLI_OP_BOOL_AND:
     case CLI_OP_BOOL_OR:
     case CLI_OP_BIT_AND:
-    case CLI_OP_BIT_OR: return 2;
-    case CLI_OP_POWER: return 6;
+    case CLI_OP_BIT_OR:
+      return 2;
+    case CLI_OP_POWER:
+      return 6;
     case CLI_OP_IF_THEN_ELSE:
-    case CLI_OP_ELSE: return 1;
-    default: return 0;
+    case CLI_OP_ELSE:
+      return 1;
+    default:
+      return 0;
   }
 }
 
-int CLI_TokenizeOperator(T_CLI_Context* context, bool operandBefore, int* kind)
-{
+int CLI_TokenizeOperator(T_CLI_Context* context, bool operandBefore, int* kind) {
   *kind = 0;
   while (*context->cursor == ' ') context->cursor++;
   const char* p = context->cursor;
@@ -353,14 +376,12 @@ int CLI_TokenizeOperator(T_CLI_Context* context, bool operandBefore, int* kind)
   return code;
 }
 
-int CLI_CompileExpression(T_CLI_Context* context, T_CLI_Value* tokens, int capacity)
-{
+int CLI_CompileExpression(T_CLI_Context* context, T_CLI_Value* tokens, int capacity) {
   Compiler compiler(context, tokens, capacity);
   return compiler.Run();
 }
 
-int CLI_ListRpn(const T_CLI_Value* tokens, int count, char* text, int size)
-{
+int CLI_ListRpn(const T_CLI_Value* tokens, int count, char* text, int size) {
   if (!text || size < 1) return CLI_ERR_STRING_TOO_LONG;
   int used = 0;
   text[0] = '\0';
@@ -375,7 +396,9 @@ int CLI_ListRpn(const T_CLI_Value* tokens, int count, char* text, int size)
       case CLI_TYPE_INT:
         n = std::snprintf(out, room, "%s%ld", separator, static_cast<long>(token.int32));
         break;
-      case CLI_TYPE_FLOAT: n = std::snprintf(out, room, "%s%.1lfd", separator, token.dbl); break;
+      case CLI_TYPE_FLOAT:
+        n = std::snprintf(out, room, "%s%.1lfd", separator, token.dbl);
+        break;
       case CLI_TYPE_STRING:
         n = token.str ? std::snprintf(out, room, "%s\"%s\"", separator, token.str)
                       : std::snprintf(out, room, "%sNULL", separator);
@@ -385,7 +408,9 @@ int CLI_ListRpn(const T_CLI_Value* tokens, int count, char* text, int size)
                 ? std::snprintf(out, room, "%s%s", separator, ListingName(token.int32))
                 : std::snprintf(out, room, "%s?OP%d?", separator, token.int32);
         break;
-      default: n = std::snprintf(out, room, "%s?type%u?", separator, token.type); break;
+      default:
+        n = std::snprintf(out, room, "%s?type%u?", separator, token.type);
+        break;
     }
     used += n < room ? n : room - 1;
   }

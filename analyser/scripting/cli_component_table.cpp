@@ -75,8 +75,7 @@ const T_ComponentEntry kComponents[] = {
 
 CLI_ComponentHandler handlers[CLI_HANDLER_COUNT];
 
-bool Matches(T_CLI_Context* context, const T_ComponentEntry& entry, Match match)
-{
+bool Matches(T_CLI_Context* context, const T_ComponentEntry& entry, Match match) {
   if (match == kWord) return CLI_MatchKeyword(context, entry.keyword);
   if (match == kPrefix) return CLI_MatchPrefix(context, entry.keyword);
   return false;
@@ -84,13 +83,11 @@ bool Matches(T_CLI_Context* context, const T_ComponentEntry& entry, Match match)
 
 }  // namespace
 
-void CLI_RegisterHandler(int id, CLI_ComponentHandler handler)
-{
+void CLI_RegisterHandler(int id, CLI_ComponentHandler handler) {
   if (id >= 0 && id < CLI_HANDLER_COUNT) handlers[id] = handler;
 }
 
-int CLI_MatchComponent(T_CLI_Context* context, int form)
-{
+int CLI_MatchComponent(T_CLI_Context* context, int form) {
   // Words stand right at the cursor, prefixes may follow blanks; either way only keywords of
   // that first letter can match.
   const char wordStart = *context->cursor;
@@ -107,8 +104,7 @@ int CLI_MatchComponent(T_CLI_Context* context, int form)
   return -1;
 }
 
-int CLI_CallHandler(int id, T_CLI_Context* context, T_CLI_Value* value)
-{
+int CLI_CallHandler(int id, T_CLI_Context* context, T_CLI_Value* value) {
   if (id < 0 || id >= CLI_HANDLER_COUNT) return CLI_ERR_COMPONENT_UNKNOWN;
   if (handlers[id]) return handlers[id](context, value);
   if (id < CLI_FIRST_FUNCTION_HANDLER) return CLI_ERR_COMPONENT_UNKNOWN;

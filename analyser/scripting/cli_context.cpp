@@ -8,8 +8,7 @@ T_CLI_Context contexts[CLI_CONTEXT_SLOTS];
 
 }  // namespace
 
-T_CLI_Context* CLI_GetContext(int slot, const char* text)
-{
+T_CLI_Context* CLI_GetContext(int slot, const char* text) {
   T_CLI_Context* context = &contexts[slot >= 0 && slot < CLI_CONTEXT_SLOTS ? slot : 0];
   if (!text) text = "";
   context->cursor = text;
@@ -29,13 +28,9 @@ T_CLI_Context* CLI_GetContext(int slot, const char* text)
   return context;
 }
 
-T_CLI_Context* CLI_ReleaseContext(T_CLI_Context* context)
-{
-  return context;
-}
+T_CLI_Context* CLI_ReleaseContext(T_CLI_Context* context) { return context; }
 
-void CLI_SetUnknownName(T_CLI_Context* context, const char* name)
-{
+void CLI_SetUnknownName(T_CLI_Context* context, const char* name) {
   int n = 0;
   while (name && n < CLI_NAME_FIELD - 1 && IsIdentChar(name[n])) {
     context->unknown_name[n] = name[n];

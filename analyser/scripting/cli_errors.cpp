@@ -44,8 +44,7 @@ thread_local char formatted[80];
 
 }  // namespace
 
-const char* CLI_ErrorCodeToString(T_CLI_Context* context, int code)
-{
+const char* CLI_ErrorCodeToString(T_CLI_Context* context, int code) {
   if (code == CLI_ERR_FUNC_UNKNOWN && context && context->unknown_name[0]) {
     std::snprintf(formatted, sizeof formatted, "'%s' is unknown", context->unknown_name);
     return formatted;

@@ -14,15 +14,13 @@ bool TooDeep() { return CLI_RecursionCount > CLI_MAX_EVAL_DEPTH; }
 
 }  // namespace
 
-int CLI_EvalValue(T_CLI_Context* context, T_CLI_Value* value)
-{
+int CLI_EvalValue(T_CLI_Context* context, T_CLI_Value* value) {
   if (TooDeep()) return CLI_ERR_STACK_DEPTH;
   CLI_DepthGuard guard;
   return CLI_Evaluate(context, value);
 }
 
-int CLI_EvalDouble(T_CLI_Context* context, double* result)
-{
+int CLI_EvalDouble(T_CLI_Context* context, double* result) {
   if (TooDeep()) return CLI_ERR_STACK_DEPTH;
   CLI_DepthGuard guard;
   T_CLI_Value value;
@@ -41,8 +39,7 @@ int CLI_EvalDouble(T_CLI_Context* context, double* result)
   return error;
 }
 
-int32_t CLI_EvalInt(T_CLI_Context* context, int* error)
-{
+int32_t CLI_EvalInt(T_CLI_Context* context, int* error) {
   int unused;
   if (!error) error = &unused;
   *error = CLI_OK;
@@ -61,8 +58,7 @@ int32_t CLI_EvalInt(T_CLI_Context* context, int* error)
   return result;
 }
 
-int CLI_EvalToText(T_CLI_Context* context, char* text, int size)
-{
+int CLI_EvalToText(T_CLI_Context* context, char* text, int size) {
   T_CLI_Value value;
   CLI_InitValue(&value, CLI_TYPE_VOID);
   const int error = CLI_Evaluate(context, &value);
@@ -75,8 +71,7 @@ int CLI_EvalToText(T_CLI_Context* context, char* text, int size)
   return error;
 }
 
-double CLI_EvalExpressionString(int slot, const char* text, double defaultValue)
-{
+double CLI_EvalExpressionString(int slot, const char* text, double defaultValue) {
   T_CLI_Context* context = CLI_GetContext(slot, text);
   if (slot == CLI_SLOT_NUMERIC_ENTRY) {
     context->skip_brackets = 1;
@@ -89,8 +84,7 @@ double CLI_EvalExpressionString(int slot, const char* text, double defaultValue)
   return result;
 }
 
-double CLI_EvalExpressionAnsiString(std::string_view text, double defaultValue)
-{
+double CLI_EvalExpressionAnsiString(std::string_view text, double defaultValue) {
   if (text.empty()) return defaultValue;
   char copy[kMostEntryFieldLength + 1];
   SafeStrNCopy(copy, sizeof copy, text.data(), static_cast<int>(text.size()));
@@ -98,8 +92,7 @@ double CLI_EvalExpressionAnsiString(std::string_view text, double defaultValue)
   return CLI_EvalExpressionString(CLI_SLOT_NUMERIC_ENTRY, copy, defaultValue);
 }
 
-double CLI_EvalWithXYZ(T_CLI_Context* context, double x, double y, double z)
-{
+double CLI_EvalWithXYZ(T_CLI_Context* context, double x, double y, double z) {
   context->x = x;
   context->y = y;
   context->z = z;

@@ -21,8 +21,7 @@ constexpr int kCommandLineSize = 256;  // 255 characters
 
 // The words of the line (a part in double quotes belongs to its word, the quotes removed), as
 // UTF-8 for the system.
-std::vector<std::string> Words(const char* line)
-{
+std::vector<std::string> Words(const char* line) {
   std::vector<std::string> words;
   const char* cursor = line;
   const char* start = nullptr;
@@ -37,16 +36,14 @@ std::vector<std::string> Words(const char* line)
   return words;
 }
 
-void NoteReason(int reason)
-{
+void NoteReason(int reason) {
   SafeStrCopy(CLI_LastErrorText, UTL_GetSystemErrorText(ErrorCodeFromErrno(reason)),
               CLI_LAST_ERROR_SIZE);
 }
 
 }  // namespace
 
-int CLI_ExecCommand(T_CLI_Context* context)
-{
+int CLI_ExecCommand(T_CLI_Context* context) {
   if (!CLI_SkipChar(context, '(')) return CLI_ERR_ARG_MISSING;
   char line[kCommandLineSize];
   const int saved = context->string_mode;

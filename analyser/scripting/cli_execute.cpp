@@ -19,16 +19,14 @@ constexpr int kErrorMessages = 0x3;  // "MsgDisplay" bits of errors and warnings
 constexpr int kQuotedLength = 16;    // characters of the failed statement quoted
 constexpr int kLocationSize = 81;    // 80 characters
 
-int32_t GutterFlags(int line)
-{
+int32_t GutterFlags(int line) {
   T_EdGutter* gutter = CLI_Peers.CommandGutter;
   return gutter ? EdGutter_SetLineFlags(gutter, line, 0, 0) : 0;
 }
 
 // A label at the start of the line: an identifier directly followed by ':' and a blank or the
 // end. The cursor moves behind the ':'.
-bool SkipLabel(T_CLI_Context* context)
-{
+bool SkipLabel(T_CLI_Context* context) {
   const char* p = context->cursor;
   if (!IsAsciiLetter(*p)) return false;
   int n = 0;
@@ -38,15 +36,13 @@ bool SkipLabel(T_CLI_Context* context)
   return true;
 }
 
-void SkipBlanks(T_CLI_Context* context)
-{
+void SkipBlanks(T_CLI_Context* context) {
   while (*context->cursor == ' ') context->cursor++;
 }
 
 bool CommentFollows(const char* p) { return *p == ';' || (p[0] == '/' && p[1] == '/'); }
 
-void Locate(const T_CLI_Context* context, char* location)
-{
+void Locate(const T_CLI_Context* context, char* location) {
   if (context->cond_action_line >= 0)
     std::snprintf(location, kLocationSize, "in cond action line %d",
                   static_cast<int>(context->cond_action_line) + 1);
@@ -59,8 +55,7 @@ void Locate(const T_CLI_Context* context, char* location)
 
 }  // namespace
 
-int CLI_ExecuteLine(T_CLI_Context* context)
-{
+int CLI_ExecuteLine(T_CLI_Context* context) {
   const int line = context->cmd_window_line;
   const bool commandWindow = context->source_kind == CLI_SLOT_SCRIPT;
   CLI_LastErrorText[0] = '\0';
@@ -100,12 +95,12 @@ int CLI_ExecuteLine(T_CLI_Context* context)
       }
     }
     if (print)
-      CLI_PrintTimestamped(context->source_kind, 1, "%s %s",
-                           CLI_LastErrorText[0] ? CLI_LastErrorText
-                                                : CLI_ErrorCodeToString(context, result),
-                           location);
-    if (result != CLI_OK || context->statement_kind == CLI_STMT_REM ||
-        *context->cursor != ':' || context->cursor == start)
+      CLI_PrintTimestamped(
+          context->source_kind, 1, "%s %s",
+          CLI_LastErrorText[0] ? CLI_LastErrorText : CLI_ErrorCodeToString(context, result),
+          location);
+    if (result != CLI_OK || context->statement_kind == CLI_STMT_REM || *context->cursor != ':' ||
+        context->cursor == start)
       break;
   }
   if (CLI_Peers.CommandGutter)
@@ -114,8 +109,7 @@ int CLI_ExecuteLine(T_CLI_Context* context)
   return result;
 }
 
-int CLI_ExecWithXYZ(T_CLI_Context* context, double x, double y, double z)
-{
+int CLI_ExecWithXYZ(T_CLI_Context* context, double x, double y, double z) {
   context->string_mode = CLI_STRING_QUOTE_ESCAPES;
   context->x = x;
   context->y = y;

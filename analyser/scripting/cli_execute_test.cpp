@@ -40,14 +40,12 @@ using ExecuteTest = CommandTest;
 // The script of the running command window, for goto, labels and OnError.
 std::vector<std::string> script;
 
-const char* ScriptLine(T_CLI_Context*, int line)
-{
+const char* ScriptLine(T_CLI_Context*, int line) {
   return line >= 0 && line < static_cast<int>(script.size()) ? script[line].c_str() : nullptr;
 }
 
 // Runs the line as line `line` of a command window that has the script.
-int RunInScript(const std::string& text, int line = 0, T_CLI_Context** used = nullptr)
-{
+int RunInScript(const std::string& text, int line = 0, T_CLI_Context** used = nullptr) {
   T_CLI_Context* context = CLI_GetContext(CLI_SLOT_SCRIPT, text.c_str());
   context->cmd_window_line = line;
   context->get_line = ScriptLine;
@@ -57,8 +55,7 @@ int RunInScript(const std::string& text, int line = 0, T_CLI_Context** used = nu
   return result;
 }
 
-void ExpectVariable(const EvalResult& v, uint32_t type, double number)
-{
+void ExpectVariable(const EvalResult& v, uint32_t type, double number) {
   EXPECT_EQ(v.error, CLI_OK);
   EXPECT_EQ(v.type, type);
   if (type == CLI_TYPE_INT) {
@@ -68,8 +65,7 @@ void ExpectVariable(const EvalResult& v, uint32_t type, double number)
   }
 }
 
-TEST_F(ExecuteTest, StatementsRunUntilTheLineEnds)
-{
+TEST_F(ExecuteTest, StatementsRunUntilTheLineEnds) {
   EXPECT_EQ(Run("a = 1 : b = a + 1 ; c = 3"), CLI_OK);
   ExpectVariable(Variable("a"), I, 1);
   ExpectVariable(Variable("b"), I, 2);
@@ -92,16 +88,15 @@ TEST_F(ExecuteTest, StatementsRunUntilTheLineEnds)
   ExpectVariable(Variable("w"), I, 1);
 }
 
-TEST_F(ExecuteTest, AssignmentsAndTheirErrors)
-{
+TEST_F(ExecuteTest, AssignmentsAndTheirErrors) {
   const struct {
     const char* line;
     int result;
   } cases[] = {
-      {"foo", CLI_ERR_SYNTAX},            // no keyword and no '='
-      {"3 = x", CLI_ERR_SYNTAX},          // a statement that does not begin with a letter
+      {"foo", CLI_ERR_SYNTAX},    // no keyword and no '='
+      {"3 = x", CLI_ERR_SYNTAX},  // a statement that does not begin with a letter
       {"_x = 1", CLI_ERR_SYNTAX},
-      {"a == 1", CLI_ERR_SYNTAX},         // a comparison is no assignment
+      {"a == 1", CLI_ERR_SYNTAX},  // a comparison is no assignment
       {"a = 1 +", CLI_ERR_EXPRESSION_TOO_COMPLEX},
       {"a = foo2", CLI_ERR_FUNC_UNKNOWN},
       {"a = (1", CLI_ERR_PARENTHESIS},
@@ -121,8 +116,7 @@ TEST_F(ExecuteTest, AssignmentsAndTheirErrors)
   EXPECT_EQ(Run("v0 = 7"), CLI_OK);  // an existing one still takes values
 }
 
-TEST_F(ExecuteTest, IncAndDec)
-{
+TEST_F(ExecuteTest, IncAndDec) {
   EXPECT_EQ(Run("n = 5 : dec(n)"), CLI_OK);
   ExpectVariable(Variable("n"), I, 4);
   EXPECT_EQ(Run("inc(k)"), CLI_OK);  // created as a float
@@ -141,8 +135,7 @@ TEST_F(ExecuteTest, IncAndDec)
   ExpectVariable(Variable("k"), F, 2.0);
 }
 
-TEST_F(ExecuteTest, LabelsAreSkippedAndMarked)
-{
+TEST_F(ExecuteTest, LabelsAreSkippedAndMarked) {
   EXPECT_EQ(RunInScript("start: print 1", 3), CLI_OK);
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "1");
@@ -155,14 +148,14 @@ TEST_F(ExecuteTest, LabelsAreSkippedAndMarked)
   ExpectVariable(Variable("b"), I, 3);
 }
 
-TEST_F(ExecuteTest, FailingCommandWindowLineIsReportedAndMarked)
-{
+TEST_F(ExecuteTest, FailingCommandWindowLineIsReportedAndMarked) {
   SetClock(1699920000.0 + 3 * 3600 + 4 * 60 + 5);  // 2023-11-14 03:04:05 UTC
   UConfig.Interpreter.MsgDisplay = 1;
   gutter.lines[6].flags = 0x100;  // a flag of the window that the line keeps
   EXPECT_EQ(Run("a = 1 : foo bar : a = 2", CLI_SLOT_SCRIPT, 6), CLI_ERR_SYNTAX);
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_EQ(messages[0], "03:04:05 Error: syntax error  near \"foo bar : a = 2\" in cmd window line 7");
+  EXPECT_EQ(messages[0],
+            "03:04:05 Error: syntax error  near \"foo bar : a = 2\" in cmd window line 7");
   EXPECT_STREQ(CLI_LastErrorText, "Error: syntax error  near \"foo bar : a = 2\"");
   ExpectVariable(Variable("a"), I, 1);  // no statement runs behind the failure
   EXPECT_EQ(gutter.lines[6].flags, 0x100 | CLI_LINE_FLAG_FAILED);
@@ -189,12 +182,12 @@ TEST_F(ExecuteTest, FailingCommandWindowLineIsReportedAndMarked)
   context = CLI_GetContext(CLI_SLOT_SCRIPT, "x = (");
   CLI_ExecuteLine(context);
   ASSERT_EQ(messages.size(), 2u);
-  EXPECT_EQ(messages[0], "03:04:05 Error: missing parenthesis  near \"x = (\" in cond action line 12");
+  EXPECT_EQ(messages[0],
+            "03:04:05 Error: missing parenthesis  near \"x = (\" in cond action line 12");
   EXPECT_EQ(messages[1], "03:04:05 Error: missing parenthesis  near \"x = (\" in macro line");
 }
 
-TEST_F(ExecuteTest, OnErrorHandlesFailures)
-{
+TEST_F(ExecuteTest, OnErrorHandlesFailures) {
   UConfig.Interpreter.MsgDisplay = 1;
   script = {"OnError handled = 1", "foo"};
   EXPECT_EQ(RunInScript(script[0], 0), CLI_OK);
@@ -218,8 +211,7 @@ TEST_F(ExecuteTest, OnErrorHandlesFailures)
   context->on_error[0] = '\0';
 }
 
-TEST_F(ExecuteTest, GotoFindsLabels)
-{
+TEST_F(ExecuteTest, GotoFindsLabels) {
   script = {"a = 1", "  there: b = 2", "there:x", "there: c = 3", "there:"};
   T_CLI_Context* context = nullptr;
   EXPECT_EQ(RunInScript("goto there", 0, &context), CLI_RESULT_GOTO);
@@ -236,8 +228,7 @@ TEST_F(ExecuteTest, GotoFindsLabels)
   EXPECT_EQ(RunInScript("goto _x"), CLI_ERR_LABEL_NOT_FOUND);
 }
 
-TEST_F(ExecuteTest, PrintWritesItsList)
-{
+TEST_F(ExecuteTest, PrintWritesItsList) {
   EXPECT_EQ(Run("print 1, \"a\"; 2.5"), CLI_OK);
   EXPECT_EQ(Run("print(1, 2) : print \"tab\\there\""), CLI_OK);
   EXPECT_EQ(Run("print"), CLI_OK);
@@ -255,8 +246,7 @@ TEST_F(ExecuteTest, PrintWritesItsList)
   EXPECT_EQ(Run("print 1"), CLI_OK);
 }
 
-TEST_F(ExecuteTest, StatementsOfOtherModules)
-{
+TEST_F(ExecuteTest, StatementsOfOtherModules) {
   static int enbCalls;
   static int timerCalls;
   static std::string timerRest;
@@ -295,8 +285,7 @@ TEST_F(ExecuteTest, StatementsOfOtherModules)
   EXPECT_EQ(Run("wave.x = 1"), CLI_ERR_COMPONENT_UNKNOWN);
 }
 
-TEST_F(ExecuteTest, LineAndModuleKeywords)
-{
+TEST_F(ExecuteTest, LineAndModuleKeywords) {
   const struct {
     int condLine;
     int cmdLine;
@@ -318,8 +307,7 @@ TEST_F(ExecuteTest, LineAndModuleKeywords)
   EXPECT_EQ(Run("__LINE__"), CLI_OK);  // as a statement it does nothing
 }
 
-TEST_F(ExecuteTest, QueuedEvents)
-{
+TEST_F(ExecuteTest, QueuedEvents) {
   SetClock(2000.0);
   EXPECT_EQ(Run("queue_event(now + 5, 0)"), CLI_OK);
   EXPECT_EQ(CLI_QueuedEventTimes[0], 2005.0);
@@ -353,8 +341,7 @@ TEST_F(ExecuteTest, QueuedEvents)
   for (const auto& c : errors) EXPECT_EQ(Run(c.line), c.result) << c.line;
 }
 
-TEST_F(ExecuteTest, SimpleStatements)
-{
+TEST_F(ExecuteTest, SimpleStatements) {
   static int beeps;
   static int terminates;
   static std::vector<int> tones;
@@ -384,8 +371,7 @@ TEST_F(ExecuteTest, SimpleStatements)
   RdfSettings.AngleOffset = 0;
 }
 
-TEST_F(ExecuteTest, SetSystemTime)
-{
+TEST_F(ExecuteTest, SetSystemTime) {
   static std::vector<int64_t> set;
   set.clear();
   static const T_ClockSource clock = {
@@ -417,8 +403,7 @@ TEST_F(ExecuteTest, SetSystemTime)
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(ExecuteTest, SendGoesToOtherWindows)
-{
+TEST_F(ExecuteTest, SendGoesToOtherWindows) {
   struct Sent {
     std::string windowClass;
     long handle;
@@ -450,7 +435,8 @@ TEST_F(ExecuteTest, SendGoesToOtherWindows)
   answer = -26;
   EXPECT_EQ(Run("send(\"Other\", 1) : send(7, 1) : send(7.5, 1)"), CLI_OK);
   ASSERT_EQ(messages.size(), 3u);
-  EXPECT_NE(messages[0].find("Failed to send message to window-class \"Other\""), std::string::npos);
+  EXPECT_NE(messages[0].find("Failed to send message to window-class \"Other\""),
+            std::string::npos);
   EXPECT_NE(messages[1].find("Failed to send message to window-handle #7"), std::string::npos);
   EXPECT_NE(messages[2].find("Failed to send message to (float) window-handle #7"),
             std::string::npos);
@@ -465,8 +451,7 @@ TEST_F(ExecuteTest, SendGoesToOtherWindows)
   EXPECT_NE(messages[0].find("Remote call to \"send\" forbidden"), std::string::npos);
 }
 
-bool WaitForFile(const std::string& path)
-{
+bool WaitForFile(const std::string& path) {
   for (int i = 0; i < 500; i++) {
     struct stat status;
     if (stat(path.c_str(), &status) == 0) return true;
@@ -475,8 +460,7 @@ bool WaitForFile(const std::string& path)
   return false;
 }
 
-TEST_F(ExecuteTest, ExecStartsProgramsWithoutAShell)
-{
+TEST_F(ExecuteTest, ExecStartsProgramsWithoutAShell) {
   // Quotes keep a word together; shell characters mean nothing.
   const std::string line = "touch \\\"" + data.file("a b") + "\\\" " + data.file("c;d|e");
   EXPECT_EQ(Run("exec(\"" + line + "\")"), CLI_OK);
@@ -498,8 +482,7 @@ TEST_F(ExecuteTest, ExecStartsProgramsWithoutAShell)
   EXPECT_NE(stat(data.file("remote").c_str(), &status), 0);
 }
 
-TEST_F(ExecuteTest, ExecWithXYZ)
-{
+TEST_F(ExecuteTest, ExecWithXYZ) {
   T_CLI_Context* context = CLI_GetContext(11, "r = x + y * z : s = \"a\\tb\"");
   context->string_mode = CLI_STRING_ESCAPES;
   EXPECT_EQ(CLI_ExecWithXYZ(context, 1, 2, 3), CLI_OK);
@@ -507,8 +490,7 @@ TEST_F(ExecuteTest, ExecWithXYZ)
   EXPECT_EQ(Variable("s").text, "a\\tb");  // string mode 2: only \" and \\ are escapes
 }
 
-TEST_F(ExecuteTest, ResultTexts)
-{
+TEST_F(ExecuteTest, ResultTexts) {
   const struct {
     const char* text;
     int error;
@@ -532,8 +514,7 @@ TEST_F(ExecuteTest, ResultTexts)
   EXPECT_STREQ(small, "abcde");
 }
 
-TEST_F(ExecuteTest, MessagesAreStampedAndCut)
-{
+TEST_F(ExecuteTest, MessagesAreStampedAndCut) {
   SetClock(86400.0 * 20000 + 23 * 3600 + 59 * 60 + 58.9);
   CLI_PrintTimestamped(13, 0, "value %d", 42);
   CLI_PrintTimestamped(13, 0, "%s", std::string(400, 'y').c_str());
@@ -544,8 +525,7 @@ TEST_F(ExecuteTest, MessagesAreStampedAndCut)
   EXPECT_EQ(messages[2].size(), 2047u);
 }
 
-TEST_F(ExecuteTest, EditorLines)
-{
+TEST_F(ExecuteTest, EditorLines) {
   EnsureWidgetApplication();
   QTextEdit edit;
   edit.setPlainText("first line\n\n" + QString(300, 'x'));

@@ -22,24 +22,20 @@ namespace {
 const char* text;   // the input, NUL-terminated
 size_t textLength;  // bytes before the first NUL
 
-void Require(bool condition)
-{
+void Require(bool condition) {
   if (!condition) std::abort();
 }
 
-void RequireInside(const T_CLI_Context* context)
-{
+void RequireInside(const T_CLI_Context* context) {
   Require(context->cursor >= text && context->cursor <= text + textLength);
 }
 
-void RequireNothingHeld()
-{
+void RequireNothingHeld() {
   Require(CLI_CountFreeStrings(nullptr) == CLI_STRING_POOL_SLOTS);
   Require(CLI_RecursionCount == 0);
 }
 
-T_CLI_Context* Context(uint8_t options)
-{
+T_CLI_Context* Context(uint8_t options) {
   T_CLI_Context* context = CLI_GetContext(options % 20, text);
   context->allow_units = options & 0x20;
   context->skip_brackets = options & 0x40;
@@ -47,8 +43,7 @@ T_CLI_Context* Context(uint8_t options)
   return context;
 }
 
-void Expression(uint8_t options)
-{
+void Expression(uint8_t options) {
   T_CLI_Context* context = Context(options);
   T_CLI_Value value;
   CLI_InitValue(&value, CLI_TYPE_VOID);
@@ -58,8 +53,7 @@ void Expression(uint8_t options)
   RequireNothingHeld();
 }
 
-void Compilation(uint8_t options)
-{
+void Compilation(uint8_t options) {
   T_CLI_Context* context = Context(options);
   T_CLI_Value tokens[CLI_MAX_TOKENS];
   const int count = CLI_CompileExpression(context, tokens, CLI_MAX_TOKENS);
@@ -74,8 +68,7 @@ void Compilation(uint8_t options)
   RequireNothingHeld();
 }
 
-void Texts(uint8_t options)
-{
+void Texts(uint8_t options) {
   char buffer[300];
   T_CLI_Context* context = Context(options);
   const int length = CLI_EvalStringExpression(context, buffer, sizeof buffer);
@@ -90,8 +83,7 @@ void Texts(uint8_t options)
   RequireNothingHeld();
 }
 
-void Patterns(const uint8_t* data, size_t size)
-{
+void Patterns(const uint8_t* data, size_t size) {
   double x = 0;
   if (size >= sizeof x) std::memcpy(&x, data, sizeof x);
   char out[64];
@@ -103,8 +95,7 @@ void Patterns(const uint8_t* data, size_t size)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool initialised = (CLI_Init(), true);
   (void)initialised;
   if (size == 0) return 0;

@@ -19,11 +19,9 @@ constexpr uint32_t F = CLI_TYPE_FLOAT;
 constexpr uint32_t S = CLI_TYPE_STRING;
 constexpr uint32_t V = CLI_TYPE_VOID;
 
-
 using ExpressionTest = InterpreterTest;
 
-TEST_F(ExpressionTest, ArithmeticPrecedenceAndAssociativity)
-{
+TEST_F(ExpressionTest, ArithmeticPrecedenceAndAssociativity) {
   const Case cases[] = {
       {"1 + 2 * 3", 0, I, 7, ""},
       {"(1 + 2) * 3", 0, I, 9, ""},
@@ -58,30 +56,44 @@ TEST_F(ExpressionTest, ArithmeticPrecedenceAndAssociativity)
   for (const Case& c : cases) CheckEval(c);
 }
 
-TEST_F(ExpressionTest, ComparisonLogicAndBitOperators)
-{
+TEST_F(ExpressionTest, ComparisonLogicAndBitOperators) {
   const Case cases[] = {
-      {"3 >= 3", 0, I, 1, ""},   {"3 <= 2", 0, I, 0, ""},   {"2 == 2", 0, I, 1, ""},
-      {"2 = 2", 0, I, 1, ""},    {"2 <> 3", 0, I, 1, ""},   {"2 != 2", 0, I, 0, ""},
-      {"3 > 2", 0, I, 1, ""},    {"3 < 2", 0, I, 0, ""},    {"1 + 1 == 2", 0, I, 1, ""},
+      {"3 >= 3", 0, I, 1, ""},
+      {"3 <= 2", 0, I, 0, ""},
+      {"2 == 2", 0, I, 1, ""},
+      {"2 = 2", 0, I, 1, ""},
+      {"2 <> 3", 0, I, 1, ""},
+      {"2 != 2", 0, I, 0, ""},
+      {"3 > 2", 0, I, 1, ""},
+      {"3 < 2", 0, I, 0, ""},
+      {"1 + 1 == 2", 0, I, 1, ""},
       {"1 < 2 AND 3 > 2", 0, I, 1, ""},
       {"2.5 > 2", 0, I, 1, ""},
       {"1.0 == 1.0 + 1e-15", 0, I, 1, ""},  // floats compare with a tolerance
       {"1.0 <> 1.0 + 1e-12", 0, I, 1, ""},
       {"1 == -1", 0, I, 0, ""},
-      {"1 AND 0", 0, I, 0, ""},  {"1 OR 0", 0, I, 1, ""},   {"1 && 2", 0, I, 1, ""},
-      {"0 || 0", 0, I, 0, ""},   {"0.5 && 1", 0, I, 1, ""}, {"0.0 || 0", 0, I, 0, ""},
-      {"6 & 3", 0, I, 2, ""},    {"6 | 3", 0, I, 7, ""},    {"6.7 & 3.2", 0, I, 2, ""},
+      {"1 AND 0", 0, I, 0, ""},
+      {"1 OR 0", 0, I, 1, ""},
+      {"1 && 2", 0, I, 1, ""},
+      {"0 || 0", 0, I, 0, ""},
+      {"0.5 && 1", 0, I, 1, ""},
+      {"0.0 || 0", 0, I, 0, ""},
+      {"6 & 3", 0, I, 2, ""},
+      {"6 | 3", 0, I, 7, ""},
+      {"6.7 & 3.2", 0, I, 2, ""},
       {"6.7 | 1.2", 0, I, 7, ""},
-      {"~5", 0, I, -6, ""},      {"~5.9", 0, I, -6, ""},    {"!0", 0, I, 1, ""},
-      {"!3", 0, I, 0, ""},       {"!0.0", 0, I, 1, ""},     {"!0 + 1", 0, I, 2, ""},
+      {"~5", 0, I, -6, ""},
+      {"~5.9", 0, I, -6, ""},
+      {"!0", 0, I, 1, ""},
+      {"!3", 0, I, 0, ""},
+      {"!0.0", 0, I, 1, ""},
+      {"!0 + 1", 0, I, 2, ""},
       {"~1 & 3", 0, I, 2, ""},
   };
   for (const Case& c : cases) CheckEval(c);
 }
 
-TEST_F(ExpressionTest, Conditional)
-{
+TEST_F(ExpressionTest, Conditional) {
   const Case cases[] = {
       {"1 ? 2 : 3", 0, I, 2, ""},
       {"0 ? 2 : 3", 0, I, 3, ""},
@@ -100,8 +112,7 @@ TEST_F(ExpressionTest, Conditional)
   for (const Case& c : cases) CheckEval(c);
 }
 
-TEST_F(ExpressionTest, Strings)
-{
+TEST_F(ExpressionTest, Strings) {
   const Case cases[] = {
       {"\"ab\" + \"cd\"", 0, S, 0, "abcd"},
       {"\"ab\" + 1", 0, S, 0, "ab1"},
@@ -130,8 +141,7 @@ TEST_F(ExpressionTest, Strings)
   for (const Case& c : cases) CheckEval(c);
 }
 
-TEST_F(ExpressionTest, JoinedStringsAreCutAtThePoolSize)
-{
+TEST_F(ExpressionTest, JoinedStringsAreCutAtThePoolSize) {
   const std::string piece = "\"" + std::string(255, 'a') + "\"";
   std::string text = piece;
   for (int i = 0; i < 4; i++) text += " + " + piece;
@@ -141,25 +151,24 @@ TEST_F(ExpressionTest, JoinedStringsAreCutAtThePoolSize)
   EXPECT_EQ(r.leakedStrings, 0);
 }
 
-TEST_F(ExpressionTest, NumberLiteralsInExpressions)
-{
+TEST_F(ExpressionTest, NumberLiteralsInExpressions) {
   const Case cases[] = {
-      {"$FF", 0, I, 255, ""},    {"0xff", 0, I, 255, ""},      {"%1010", 0, I, 10, ""},
-      {"#12", 0, I, 12, ""},     {"-$10", 0, I, -16, ""},      {"5 % %11", 0, I, 2, ""},
-      {"1.5e3", 0, F, 1500, ""}, {".25 * 4", 0, F, 1, ""},     {"2e", 0, F, 2, ""},
-      {"0.1 + 0.2", 0, F, 0.1 + 0.2, ""},
+      {"$FF", 0, I, 255, ""},    {"0xff", 0, I, 255, ""},
+      {"%1010", 0, I, 10, ""},   {"#12", 0, I, 12, ""},
+      {"-$10", 0, I, -16, ""},   {"5 % %11", 0, I, 2, ""},
+      {"1.5e3", 0, F, 1500, ""}, {".25 * 4", 0, F, 1, ""},
+      {"2e", 0, F, 2, ""},       {"0.1 + 0.2", 0, F, 0.1 + 0.2, ""},
   };
   for (const Case& c : cases) CheckEval(c);
 }
 
-TEST_F(ExpressionTest, WhereAnExpressionEnds)
-{
+TEST_F(ExpressionTest, WhereAnExpressionEnds) {
   const struct {
     const char* text;
     int value;
     const char* rest;
   } cases[] = {
-      {"3 ) + 4", 3, ") + 4"}, {"3, 4", 3, ", 4"},      {"3; x = 1", 3, "; x = 1"},
+      {"3 ) + 4", 3, ") + 4"}, {"3, 4", 3, ", 4"},          {"3; x = 1", 3, "; x = 1"},
       {"3 ] ", 3, "] "},       {"3 : x = 1", 3, ": x = 1"}, {"3 // four", 3, "// four"},
       {"3\r\n4", 3, "\r\n4"},  {"(1) + 2)", 3, ")"},
   };
@@ -172,15 +181,13 @@ TEST_F(ExpressionTest, WhereAnExpressionEnds)
   }
 }
 
-TEST_F(ExpressionTest, EmptyExpressionLeavesTheResultAsPrepared)
-{
+TEST_F(ExpressionTest, EmptyExpressionLeavesTheResultAsPrepared) {
   EXPECT_EQ(Evaluate("").type, V);
   EXPECT_EQ(Evaluate("   ").error, CLI_OK);
   EXPECT_EQ(Evaluate("// nothing").type, V);
 }
 
-TEST_F(ExpressionTest, ErrorsOfEachKind)
-{
+TEST_F(ExpressionTest, ErrorsOfEachKind) {
   const Case cases[] = {
       {"7 / 0", CLI_ERR_DIV_BY_ZERO, V, 0, ""},
       {"7.0 / 0", CLI_ERR_DIV_BY_ZERO, V, 0, ""},
@@ -198,15 +205,14 @@ TEST_F(ExpressionTest, ErrorsOfEachKind)
       {"1 + [2]", CLI_ERR_CMD_UNKNOWN, V, 0, ""},
       {"1 +\t2", CLI_ERR_CMD_UNKNOWN, V, 0, ""},  // tabs are no blanks of expressions
       {"foo", CLI_ERR_FUNC_UNKNOWN, V, 0, ""},
-      {"AND", CLI_ERR_FUNC_UNKNOWN, V, 0, ""},    // an operator word only behind an operand
+      {"AND", CLI_ERR_FUNC_UNKNOWN, V, 0, ""},  // an operator word only behind an operand
       {"\"open", CLI_ERR_STRING_EXPECTED, V, 0, ""},
       {"\"ab\" / 2", CLI_ERR_TYPE_CONFLICT, V, 0, ""},
   };
   for (const Case& c : cases) CheckEval(c);
 }
 
-TEST_F(ExpressionTest, NestingAndLengthLimits)
-{
+TEST_F(ExpressionTest, NestingAndLengthLimits) {
   auto repeat = [](const std::string& s, int n) {
     std::string out;
     for (int i = 0; i < n; i++) out += s;
@@ -237,8 +243,7 @@ TEST_F(ExpressionTest, NestingAndLengthLimits)
   EXPECT_EQ(Evaluate(repeat("infix2rpn(", 10000)).leakedStrings, 0);
 }
 
-TEST_F(ExpressionTest, CompiledListings)
-{
+TEST_F(ExpressionTest, CompiledListings) {
   const struct {
     const char* text;
     const char* listing;
@@ -265,8 +270,7 @@ TEST_F(ExpressionTest, CompiledListings)
   }
 }
 
-TEST_F(ExpressionTest, ListingOfEveryTokenKind)
-{
+TEST_F(ExpressionTest, ListingOfEveryTokenKind) {
   T_CLI_Value tokens[6];
   CLI_InitValue(&tokens[0], CLI_TYPE_INT);
   tokens[0].int32 = -4;
@@ -287,8 +291,7 @@ TEST_F(ExpressionTest, ListingOfEveryTokenKind)
   CLI_FreeValueArray(tokens, 6);
 }
 
-TEST_F(ExpressionTest, CompilerLeavesTheCursorAndTokenCount)
-{
+TEST_F(ExpressionTest, CompilerLeavesTheCursorAndTokenCount) {
   T_CLI_Context* context = CLI_GetContext(12, "c ? 1 : 2");
   T_CLI_Value tokens[CLI_MAX_TOKENS];
   EXPECT_EQ(CLI_CompileExpression(context, tokens, CLI_MAX_TOKENS), CLI_ERR_FUNC_UNKNOWN);

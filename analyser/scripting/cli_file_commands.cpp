@@ -30,8 +30,7 @@ constexpr useconds_t kLockPause_us = 10000;
 
 bool slotsSetUp = false;
 
-int TakeSlot(T_CLI_Context* context)
-{
+int TakeSlot(T_CLI_Context* context) {
   const char c = *context->cursor;
   if (c < '0' || c > '9') return 0;
   context->cursor++;
@@ -40,8 +39,7 @@ int TakeSlot(T_CLI_Context* context)
 
 bool FileMessages() { return (UConfig.Interpreter.MsgDisplay & kFileActionMessages) != 0; }
 
-int StringExpression(T_CLI_Context* context, int mode, char* buffer, int size)
-{
+int StringExpression(T_CLI_Context* context, int mode, char* buffer, int size) {
   const int saved = context->string_mode;
   context->string_mode = mode;
   const int length = CLI_EvalStringExpression(context, buffer, size);
@@ -49,8 +47,7 @@ int StringExpression(T_CLI_Context* context, int mode, char* buffer, int size)
   return length;
 }
 
-int PrintList(T_CLI_Context* context, char* buffer, int size)
-{
+int PrintList(T_CLI_Context* context, char* buffer, int size) {
   const int saved = context->string_mode;
   context->string_mode = CLI_STRING_ESCAPES;
   const int length = CLI_EvalPrintList(context, buffer, size);
@@ -59,21 +56,22 @@ int PrintList(T_CLI_Context* context, char* buffer, int size)
 }
 
 // The mode letter right behind the ','; -1 for another character.
-int OpenMode(char letter, bool* append)
-{
+int OpenMode(char letter, bool* append) {
   *append = letter == 'a';
   switch (letter) {
     case 'a':
-    case 'w': return QFILE_MODE_READ_WRITE | QFILE_CREATE_MISSING;
-    case 'r': return QFILE_MODE_READ;
-    default: return -1;
+    case 'w':
+      return QFILE_MODE_READ_WRITE | QFILE_CREATE_MISSING;
+    case 'r':
+      return QFILE_MODE_READ;
+    default:
+      return -1;
   }
 }
 
 // Writes the buffered bytes under the exclusive lock of the station's shared files; a reader
 // that holds its shared lock is waited for a little, then the bytes are written all the same.
-bool FlushLocked(T_QFile* file)
-{
+bool FlushLocked(T_QFile* file) {
   bool locked = false;
   for (int i = 0; i < kLockTries && !locked; i++) {
     locked = flock(file->handle, LOCK_EX | LOCK_NB) == 0;
@@ -85,15 +83,13 @@ bool FlushLocked(T_QFile* file)
 }
 
 // The list behind a read that gave nothing is passed over unread.
-void SkipList(T_CLI_Context* context)
-{
+void SkipList(T_CLI_Context* context) {
   if (!CLI_SkipChar(context, '(')) return;
   context->cursor += CLI_FindNestingEnd(context->cursor);
   CLI_SkipChar(context, ')');
 }
 
-int ReadList(T_CLI_Context* context, const char* text)
-{
+int ReadList(T_CLI_Context* context, const char* text) {
   const int saved = context->string_mode;
   context->string_mode = CLI_STRING_ESCAPES;
   const int consumed = CLI_ReadValuesFromText(context, text);
@@ -104,16 +100,14 @@ int ReadList(T_CLI_Context* context, const char* text)
   return consumed;
 }
 
-void SkipTextBlanks(const char** p)
-{
+void SkipTextBlanks(const char** p) {
   while (**p == ' ') (*p)++;
 }
 
 bool IsSeparator(char c) { return c == ';' || c == ':' || c == ',' || c == '\t'; }
 
 // One variable of the read list takes its number from the text; false when it takes none.
-int ReadVariable(T_CLI_Context* context, const char* format, const char** p, bool* taken)
-{
+int ReadVariable(T_CLI_Context* context, const char* format, const char** p, bool* taken) {
   char name[CLI_MAX_NAME_LENGTH + 1];
   CLI_ReadIdentifier(context, name, CLI_MAX_NAME_LENGTH);
   T_CLI_Variable* variable = CLI_GetOrCreateVariable(name, CLI_TYPE_FLOAT);
@@ -134,8 +128,7 @@ int ReadVariable(T_CLI_Context* context, const char* format, const char** p, boo
 
 }  // namespace
 
-void CLI_InitFileSlots()
-{
+void CLI_InitFileSlots() {
   for (CLI_FileSlot& slot : CLI_FileSlots) {
     std::memset(&slot, 0, sizeof slot);
     slot.file.handle = -1;
@@ -143,14 +136,12 @@ void CLI_InitFileSlots()
   slotsSetUp = true;
 }
 
-void CLI_CloseAllFiles()
-{
+void CLI_CloseAllFiles() {
   if (!slotsSetUp) return;
   for (CLI_FileSlot& slot : CLI_FileSlots) QFile_Close(&slot.file);
 }
 
-int CLI_FileOpen(T_CLI_Context* context, void*)
-{
+int CLI_FileOpen(T_CLI_Context* context, void*) {
   CLI_FileSlot& slot = CLI_FileSlots[TakeSlot(context)];
   QFile_Close(&slot.file);
   if (!CLI_SkipChar(context, '(')) return CLI_ERR_ARG_MISSING;
@@ -184,8 +175,7 @@ int CLI_FileOpen(T_CLI_Context* context, void*)
   return CLI_OK;
 }
 
-int CLI_FileClose(T_CLI_Context* context, void*)
-{
+int CLI_FileClose(T_CLI_Context* context, void*) {
   CLI_FileSlot& slot = CLI_FileSlots[TakeSlot(context)];
   if (!QFile_IsOpen(&slot.file)) return CLI_OK;
   QFile_Close(&slot.file);
@@ -194,8 +184,7 @@ int CLI_FileClose(T_CLI_Context* context, void*)
   return CLI_OK;
 }
 
-int CLI_FileRead(T_CLI_Context* context, T_CLI_Value* value, int lineFlag)
-{
+int CLI_FileRead(T_CLI_Context* context, T_CLI_Value* value, int lineFlag) {
   T_QFile* file = &CLI_FileSlots[TakeSlot(context)].file;
   char text[kReadSize];
   int64_t position = 0;
@@ -224,8 +213,7 @@ int CLI_FileRead(T_CLI_Context* context, T_CLI_Value* value, int lineFlag)
   return outcome < 0 ? CLI_ERR_FUNC_FAILED : CLI_OK;
 }
 
-int CLI_FileWrite(int lineFlag, T_CLI_Context* context, void*)
-{
+int CLI_FileWrite(int lineFlag, T_CLI_Context* context, void*) {
   CLI_FileSlot& slot = CLI_FileSlots[TakeSlot(context)];
   if (!CLI_SkipChar(context, '(')) return CLI_ERR_ARG_MISSING;
   char text[kTextSize + 2];
@@ -238,12 +226,12 @@ int CLI_FileWrite(int lineFlag, T_CLI_Context* context, void*)
   }
   if (length == 0) return CLI_OK;
   if (!QFile_IsOpen(&slot.file)) return CLI_ERR_FILE_NOT_OPEN;
-  if (!QFile_Write(&slot.file, text, length) || !FlushLocked(&slot.file)) return CLI_ERR_FUNC_FAILED;
+  if (!QFile_Write(&slot.file, text, length) || !FlushLocked(&slot.file))
+    return CLI_ERR_FUNC_FAILED;
   return CLI_OK;
 }
 
-int CLI_ReadValuesFromText(T_CLI_Context* context, const char* text)
-{
+int CLI_ReadValuesFromText(T_CLI_Context* context, const char* text) {
   const char* p = text;
   char format[kFormatLength + 1] = "";
   for (;;) {

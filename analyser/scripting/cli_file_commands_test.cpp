@@ -28,21 +28,18 @@ using FileCommandTest = CommandTest;
 constexpr uint32_t I = CLI_TYPE_INT;
 constexpr uint32_t F = CLI_TYPE_FLOAT;
 
-void ExpectNumber(const EvalResult& v, uint32_t type, double number)
-{
+void ExpectNumber(const EvalResult& v, uint32_t type, double number) {
   EXPECT_EQ(v.error, CLI_OK);
   EXPECT_EQ(v.type, type);
   EXPECT_DOUBLE_EQ(type == I ? v.integer : v.number, number);
 }
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
   struct stat status;
   return stat(path.c_str(), &status) == 0;
 }
 
-TEST_F(FileCommandTest, AppendWritesWholeLines)
-{
+TEST_F(FileCommandTest, AppendWritesWholeLines) {
   WriteWholeFile(data.file("log.txt"), "first\r\n");
   EXPECT_EQ(Run("fopen(\"log.txt\",a) : fprint(\"n=\", 1 + 2; \"!\") : fclose"), CLI_OK);
   EXPECT_EQ(ReadWholeFile(data.file("log.txt")), "first\r\nn= 3!\r\n");
@@ -52,8 +49,7 @@ TEST_F(FileCommandTest, AppendWritesWholeLines)
   EXPECT_EQ(ReadWholeFile(data.file("log.txt")), "first\r\nn= 3!\r\nx");
 }
 
-TEST_F(FileCommandTest, OpenModes)
-{
+TEST_F(FileCommandTest, OpenModes) {
   WriteWholeFile(data.file("m.txt"), "abcdef\r\n");
   // Read and write from the start, without cutting the rest.
   EXPECT_EQ(Run("fopen(\"m.txt\") : fwrite(\"XY\") : fclose"), CLI_OK);
@@ -72,8 +68,7 @@ TEST_F(FileCommandTest, OpenModes)
   EXPECT_TRUE(Exists(data.file("new.txt")));
 }
 
-TEST_F(FileCommandTest, SlotsAndErrors)
-{
+TEST_F(FileCommandTest, SlotsAndErrors) {
   const struct {
     std::string line;
     int result;
@@ -102,8 +97,7 @@ TEST_F(FileCommandTest, SlotsAndErrors)
   EXPECT_EQ(ReadWholeFile(data.file("one.txt")), "1\r\n2\r\n");
 }
 
-TEST_F(FileCommandTest, LinesOf255CharactersHaveNoLineEnd)
-{
+TEST_F(FileCommandTest, LinesOf255CharactersHaveNoLineEnd) {
   const std::string text255(255, 'a');
   const std::string text254(254, 'b');
   EXPECT_EQ(Run("fopen(\"long.txt\") : fprint(\"" + text255 + "\") : fprint(\"" + text254 +
@@ -112,8 +106,7 @@ TEST_F(FileCommandTest, LinesOf255CharactersHaveNoLineEnd)
   EXPECT_EQ(ReadWholeFile(data.file("long.txt")), text255 + text254 + "\r\n");
 }
 
-TEST_F(FileCommandTest, WrittenLinesReachTheFileAtOnce)
-{
+TEST_F(FileCommandTest, WrittenLinesReachTheFileAtOnce) {
   EXPECT_EQ(Run("fopen(\"count.txt\") : fprint(\"2024-01-01 00;17\")"), CLI_OK);
   EXPECT_EQ(ReadWholeFile(data.file("count.txt")), "2024-01-01 00;17\r\n");
   // A reader that holds the file shared delays the write a little; the line is not lost.
@@ -127,8 +120,7 @@ TEST_F(FileCommandTest, WrittenLinesReachTheFileAtOnce)
   EXPECT_EQ(Run("fwrite(\"x\")"), CLI_ERR_FILE_NOT_OPEN);
 }
 
-TEST_F(FileCommandTest, ReadLinesIntoVariables)
-{
+TEST_F(FileCommandTest, ReadLinesIntoVariables) {
   WriteWholeFile(data.file("in.txt"),
                  "12.5, 7\r\n2001-02-03 04:05\r\n3;4:5\t6\r\n0x1F 9\r\nabc\r\n\r\nlast");
   EXPECT_EQ(Run("fopen(\"in.txt\",r) : freadln(t, n)"), CLI_OK);
@@ -157,8 +149,7 @@ TEST_F(FileCommandTest, ReadLinesIntoVariables)
   EXPECT_EQ(Run("freadln5(z)"), CLI_ERR_FUNC_FAILED);  // a slot that is not open
 }
 
-TEST_F(FileCommandTest, ReadBlocksContinueBehindWhatWasConsumed)
-{
+TEST_F(FileCommandTest, ReadBlocksContinueBehindWhatWasConsumed) {
   WriteWholeFile(data.file("block.txt"), "1 2 3");
   EXPECT_EQ(Run("fopen(\"block.txt\",r) : used = fread(a, b)"), CLI_OK);
   ExpectNumber(Variable("a"), F, 1.0);
@@ -178,8 +169,7 @@ TEST_F(FileCommandTest, ReadBlocksContinueBehindWhatWasConsumed)
   EXPECT_EQ(Run("fopen(\"block.txt\",r) : fread(a ? b)"), CLI_ERR_FUNC_FAILED);
 }
 
-TEST_F(FileCommandTest, MessagesUnderTheFileBit)
-{
+TEST_F(FileCommandTest, MessagesUnderTheFileBit) {
   UConfig.Interpreter.MsgDisplay = 8;
   EXPECT_EQ(Run("fopen(\"x.txt\") : fclose : fclose"), CLI_OK);
   EXPECT_EQ(Run("fopen(\"nofolder/x.txt\")"), CLI_ERR_FILE_NOT_OPEN);
@@ -193,16 +183,15 @@ TEST_F(FileCommandTest, MessagesUnderTheFileBit)
   EXPECT_TRUE(messages.empty());
 }
 
-TEST_F(FileCommandTest, NamesStayInTheDataFilesFolder)
-{
+TEST_F(FileCommandTest, NamesStayInTheDataFilesFolder) {
   platform::files::TempFolder outside;
   WriteWholeFile(outside.file("secret.txt"), "secret");
-  const std::string relativeOut = "../" + outside.path().substr(outside.path().rfind('/') + 1) +
-                                  "/secret.txt";
+  const std::string relativeOut =
+      "../" + outside.path().substr(outside.path().rfind('/') + 1) + "/secret.txt";
   for (const std::string& name :
        {relativeOut, outside.file("secret.txt"), std::string("sub/../../x.txt"),
-        std::string("..\\x.txt"), std::string("/etc/passwd"), std::string(".."),
-        data.path(), data.path() + "/"}) {
+        std::string("..\\x.txt"), std::string("/etc/passwd"), std::string(".."), data.path(),
+        data.path() + "/"}) {
     SCOPED_TRACE(name);
     CLI_LastErrorText[0] = '\0';
     EXPECT_EQ(Run("fopen(\"" + name + "\",r)"), CLI_ERR_FILE_NOT_OPEN);
@@ -227,8 +216,7 @@ TEST_F(FileCommandTest, NamesStayInTheDataFilesFolder)
   EXPECT_EQ(CLI_ResolveDataFilePath("a.txt", path, sizeof path), 0);  // no folder known
 }
 
-TEST_F(FileCommandTest, RequestsOfTheHttpServerUseNoFiles)
-{
+TEST_F(FileCommandTest, RequestsOfTheHttpServerUseNoFiles) {
   WriteWholeFile(data.file("r.txt"), "1\r\n");
   EXPECT_EQ(Run("fopen(\"r.txt\")"), CLI_OK);
   for (const char* line : {"fopen(\"r.txt\")", "fclose", "fprint(1)", "fwrite(1)", "freadln(a)",

@@ -9,8 +9,7 @@
 namespace {
 
 // The parts of a path between its separators, without empty ones and "."; false for a "..".
-bool SplitPath(const std::string& path, std::vector<std::string>* parts)
-{
+bool SplitPath(const std::string& path, std::vector<std::string>* parts) {
   std::string part;
   for (size_t i = 0; i <= path.size(); i++) {
     const char c = i < path.size() ? path[i] : '/';
@@ -29,8 +28,7 @@ bool IsAbsolute(const char* name) { return name[0] == '/' || name[0] == '\\'; }
 
 }  // namespace
 
-int CLI_ResolveDataFilePath(const char* name, char* path, int size)
-{
+int CLI_ResolveDataFilePath(const char* name, char* path, int size) {
   if (path && size > 0) path[0] = '\0';
   if (!name || !name[0] || !path || !DataFilesFolder[0]) return 0;
   std::vector<std::string> folder;

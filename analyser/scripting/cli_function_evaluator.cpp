@@ -18,22 +18,19 @@ namespace {
 constexpr int kLiteralLength = 255;  // characters of a string literal operand
 constexpr int kRpnTextSize = 256;
 
-int StringLiteral(T_CLI_Context* context, T_CLI_Value* value)
-{
+int StringLiteral(T_CLI_Context* context, T_CLI_Value* value) {
   if (!CLI_AllocValueString(kLiteralLength, value)) return CLI_ERR_OUT_OF_MEMORY;
   const int length = CLI_ReadStringLiteral(context, value->str, kLiteralLength);
   return length < 0 ? length : CLI_OK;
 }
 
-int Parenthesised(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Parenthesised(T_CLI_Context* context, T_CLI_Value* value) {
   context->cursor++;
   if (const int error = CLI_EvalValue(context, value)) return error;
   return CLI_SkipChar(context, ')') ? CLI_OK : CLI_ERR_SYNTAX;
 }
 
-int NumberLiteral(T_CLI_Context* context, T_CLI_Value* value)
-{
+int NumberLiteral(T_CLI_Context* context, T_CLI_Value* value) {
   if (const int error = CLI_ParseNumber(context, value)) return error;
   double multiplier = 1.0;
   int unit = CLI_UNIT_NONE;
@@ -45,8 +42,7 @@ int NumberLiteral(T_CLI_Context* context, T_CLI_Value* value)
 }
 
 // The context's argument x, y or z when the name is that single letter.
-bool ContextArgument(T_CLI_Context* context, T_CLI_Value* value)
-{
+bool ContextArgument(T_CLI_Context* context, T_CLI_Value* value) {
   const char* p = context->cursor;
   if ((*p != 'x' && *p != 'y' && *p != 'z') || !CLI_IsDelimiter(static_cast<unsigned char>(p[1])))
     return false;
@@ -55,8 +51,7 @@ bool ContextArgument(T_CLI_Context* context, T_CLI_Value* value)
   return true;
 }
 
-int VariableOrUnknown(T_CLI_Context* context, T_CLI_Value* value)
-{
+int VariableOrUnknown(T_CLI_Context* context, T_CLI_Value* value) {
   int length = 0;
   if (const T_CLI_Variable* variable = CLI_FindVariable(context->cursor, &length)) {
     context->cursor += length;
@@ -66,8 +61,7 @@ int VariableOrUnknown(T_CLI_Context* context, T_CLI_Value* value)
   return CLI_ERR_FUNC_UNKNOWN;
 }
 
-int Name(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Name(T_CLI_Context* context, T_CLI_Value* value) {
   const int kind = CLI_CheckStatementKeyword(context);
   if (kind != CLI_STMT_NONE) {
     context->statement_kind = kind;
@@ -84,8 +78,7 @@ int Name(T_CLI_Context* context, T_CLI_Value* value)
 
 }  // namespace
 
-int CLI_EvalFunction(T_CLI_Context* context, T_CLI_Value* value)
-{
+int CLI_EvalFunction(T_CLI_Context* context, T_CLI_Value* value) {
   if (!value) return CLI_ERR_SYNTAX;
   if (value->type == CLI_TYPE_VOID) {
     value->type = CLI_TYPE_FLOAT;
@@ -101,8 +94,7 @@ int CLI_EvalFunction(T_CLI_Context* context, T_CLI_Value* value)
   return NumberLiteral(context, value);
 }
 
-int CLI_EvalMinMax(T_CLI_Context* context, int mode, T_CLI_Value* value)
-{
+int CLI_EvalMinMax(T_CLI_Context* context, int mode, T_CLI_Value* value) {
   if (value->type == CLI_TYPE_VOID) CLI_SetFloatValue(value, 0.0);
   if (!CLI_SkipChar(context, '(')) return CLI_ERR_PARENTHESIS;
   double result = 0.0;
@@ -117,8 +109,7 @@ int CLI_EvalMinMax(T_CLI_Context* context, int mode, T_CLI_Value* value)
   return CLI_OK;
 }
 
-int CLI_InfixToRpnText(T_CLI_Context* context, T_CLI_Value* value)
-{
+int CLI_InfixToRpnText(T_CLI_Context* context, T_CLI_Value* value) {
   // The compiler calls back into the evaluator for operands, so a nested infix2rpn is counted
   // like the other evaluations; without that an input of many nested calls would exhaust the
   // stack.
@@ -141,7 +132,4 @@ int CLI_InfixToRpnText(T_CLI_Context* context, T_CLI_Value* value)
   return CLI_OK;
 }
 
-int CLI_MatchRfPrefix(T_CLI_Context* context)
-{
-  return CLI_MatchPrefix(context, "rf:");
-}
+int CLI_MatchRfPrefix(T_CLI_Context* context) { return CLI_MatchPrefix(context, "rf:"); }

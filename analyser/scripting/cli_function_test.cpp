@@ -33,34 +33,47 @@ constexpr double kPi = 3.141592653589793;
 
 using Case = ExpectedEval;
 
-
 constexpr uint32_t I = CLI_TYPE_INT;
 constexpr uint32_t F = CLI_TYPE_FLOAT;
 constexpr uint32_t S = CLI_TYPE_STRING;
 
-TEST_F(FunctionTest, ConstantsAndMaths)
-{
+TEST_F(FunctionTest, ConstantsAndMaths) {
   const Case cases[] = {
-      {"FALSE", 0, I, 0, ""},          {"never", 0, I, 0, ""},
-      {"TRUE", 0, I, 1, ""},           {"always", 0, I, 1, ""},
-      {"pi", 0, F, kPi, ""},           {"asin(0.5)", 0, F, std::asin(0.5), ""},
-      {"asin(2)", 0, F, kPi / 2, ""},  {"asin(-7)", 0, F, -kPi / 2, ""},
-      {"sin(pi / 6)", 0, F, 0.5, ""},  {"cos(0)", 0, F, 1, ""},
-      {"sqrt(-4)", 0, F, 0, ""},       {"sqrt(16)", 0, F, 4, ""},
-      {"log(0)", 0, F, 0, ""},         {"log(1000)", 0, F, 3, ""},
-      {"dB(10)", 0, F, 20, ""},        {"dB(1, 0)", 0, F, 200, ""},
-      {"dB(10, 10)", 0, F, 0, ""},     {"dB(0)", 0, F, -300, ""},
-      {"int(-2.7)", 0, F, -2, ""},     {"int(2.7)", 0, F, 2, ""},
-      {"round(2.5)", 0, F, 3, ""},     {"round(-2.5)", 0, F, -2, ""},
-      {"round(-2.6)", 0, F, -3, ""},   {"round 2.5", CLI_ERR_ARG_MISSING, F, 0, ""},
-      {"min(3, 1, 2)", 0, F, 1, ""},   {"max(3, 1, 2)", 0, F, 3, ""},
-      {"max()", 0, F, 0, ""},          {"min(-1)", 0, F, -1, ""},
+      {"FALSE", 0, I, 0, ""},
+      {"never", 0, I, 0, ""},
+      {"TRUE", 0, I, 1, ""},
+      {"always", 0, I, 1, ""},
+      {"pi", 0, F, kPi, ""},
+      {"asin(0.5)", 0, F, std::asin(0.5), ""},
+      {"asin(2)", 0, F, kPi / 2, ""},
+      {"asin(-7)", 0, F, -kPi / 2, ""},
+      {"sin(pi / 6)", 0, F, 0.5, ""},
+      {"cos(0)", 0, F, 1, ""},
+      {"sqrt(-4)", 0, F, 0, ""},
+      {"sqrt(16)", 0, F, 4, ""},
+      {"log(0)", 0, F, 0, ""},
+      {"log(1000)", 0, F, 3, ""},
+      {"dB(10)", 0, F, 20, ""},
+      {"dB(1, 0)", 0, F, 200, ""},
+      {"dB(10, 10)", 0, F, 0, ""},
+      {"dB(0)", 0, F, -300, ""},
+      {"int(-2.7)", 0, F, -2, ""},
+      {"int(2.7)", 0, F, 2, ""},
+      {"round(2.5)", 0, F, 3, ""},
+      {"round(-2.5)", 0, F, -2, ""},
+      {"round(-2.6)", 0, F, -3, ""},
+      {"round 2.5", CLI_ERR_ARG_MISSING, F, 0, ""},
+      {"min(3, 1, 2)", 0, F, 1, ""},
+      {"max(3, 1, 2)", 0, F, 3, ""},
+      {"max()", 0, F, 0, ""},
+      {"min(-1)", 0, F, -1, ""},
       {"min 3", CLI_ERR_PARENTHESIS, F, 0, ""},
       {"max(1, 2", CLI_ERR_PARENTHESIS, F, 0, ""},
       {"max(1, foo)", CLI_ERR_FUNC_UNKNOWN, F, 0, ""},
       {"minimum", CLI_ERR_FUNC_UNKNOWN, F, 0, ""},  // min needs a delimiter
       {"angle(0, 1)", 0, F, kPi / 2, ""},
-      {"angle(-1, 0)", 0, F, kPi, ""}, {"angle(0, 0)", 0, F, 0, ""},
+      {"angle(-1, 0)", 0, F, kPi, ""},
+      {"angle(0, 0)", 0, F, 0, ""},
       {"angle(1)", CLI_ERR_ARG_MISSING, F, 0, ""},
       {"sin 0", 0, F, 0, ""},          // parentheses around one argument may be missing
       {"sqrt 16 + 9", 0, F, 5, ""},    // ... and then the argument is the whole rest
@@ -71,8 +84,7 @@ TEST_F(FunctionTest, ConstantsAndMaths)
   for (const Case& c : cases) CheckEval(c);
 }
 
-TEST_F(FunctionTest, TextFunctions)
-{
+TEST_F(FunctionTest, TextFunctions) {
   const Case cases[] = {
       {"strlen(\"abc\")", 0, I, 3, ""},
       {"strlen(\"a\\nb\")", 0, I, 3, ""},  // read with every escape
@@ -101,8 +113,7 @@ TEST_F(FunctionTest, TextFunctions)
   for (const Case& c : cases) CheckEval(c);
 }
 
-TEST_F(FunctionTest, FileExistsLooksInTheDataFilesFolder)
-{
+TEST_F(FunctionTest, FileExistsLooksInTheDataFilesFolder) {
   platform::files::TempFolder folder;
   WriteWholeFile(folder.file("present.txt"), "x");
   char saved[sizeof DataFilesFolder];
@@ -114,13 +125,11 @@ TEST_F(FunctionTest, FileExistsLooksInTheDataFilesFolder)
   EXPECT_EQ(Evaluate("FileExists(\"" + folder.file("present.txt") + "\")").integer, 1);
   EXPECT_EQ(Evaluate("FileExists(\"" + folder.path() + "\")").integer, 0);  // a folder
   EXPECT_EQ(Evaluate("FileExists \"present.txt\"").error, CLI_ERR_ARG_MISSING);
-  EXPECT_EQ(Evaluate("FileExists(\"present.txt\")", CLI_SLOT_REMOTE).error,
-            CLI_ERR_REMOTE_DENIED);
+  EXPECT_EQ(Evaluate("FileExists(\"present.txt\")", CLI_SLOT_REMOTE).error, CLI_ERR_REMOTE_DENIED);
   std::memcpy(DataFilesFolder, saved, sizeof saved);
 }
 
-TEST_F(FunctionTest, StateFunctions)
-{
+TEST_F(FunctionTest, StateFunctions) {
   CLI_RunnerFlags.new_spectrum = 1;
   CLI_RunnerFlags.initialising = 1;
   CLI_RunnerFlags.else_flag = 1;
@@ -150,8 +159,7 @@ TEST_F(FunctionTest, StateFunctions)
   TIM_TimeZoneOffset_sec = 0.0;
 }
 
-TEST_F(FunctionTest, TimesFromTheClockTheContextAndTheSpectrum)
-{
+TEST_F(FunctionTest, TimesFromTheClockTheContextAndTheSpectrum) {
   const double before = TIM_GetCurrentUnixDateAndTime();
   const double now = Evaluate("now").number;
   EXPECT_GE(now, before - 1e-3);
@@ -188,8 +196,7 @@ TEST_F(FunctionTest, TimesFromTheClockTheContextAndTheSpectrum)
   EXPECT_EQ(CLI_SetSpectrumSource(nullptr, nullptr), &chosenRef);
 }
 
-TEST_F(FunctionTest, RandomNumbersStayInTheirRange)
-{
+TEST_F(FunctionTest, RandomNumbersStayInTheirRange) {
   double sum = 0;
   for (int i = 0; i < 2000; i++) {
     const double x = Evaluate("rand(10)").number;
@@ -203,8 +210,7 @@ TEST_F(FunctionTest, RandomNumbersStayInTheirRange)
   EXPECT_LE(y, 1.0);
 }
 
-TEST_F(FunctionTest, ArgumentsVariablesAndUnknownNames)
-{
+TEST_F(FunctionTest, ArgumentsVariablesAndUnknownNames) {
   T_CLI_Context* context = CLI_GetContext(11, "x + 2 * y - z");
   EXPECT_EQ(CLI_EvalWithXYZ(context, 1, 2, 3), 2.0);
   context = CLI_GetContext(11, "xa");
@@ -223,8 +229,7 @@ TEST_F(FunctionTest, ArgumentsVariablesAndUnknownNames)
   EXPECT_EQ(std::string(context->unknown_name), std::string(39, 'q'));
 }
 
-TEST_F(FunctionTest, NumberLiteralUnitsOnlyWhereAllowed)
-{
+TEST_F(FunctionTest, NumberLiteralUnitsOnlyWhereAllowed) {
   EXPECT_EQ(Evaluate("-5k").error, CLI_ERR_FUNC_UNKNOWN);  // -5, then the unknown name k
   T_CLI_Context* context = CLI_GetContext(20, "-5k + 10m");
   context->allow_units = 1;
@@ -232,9 +237,9 @@ TEST_F(FunctionTest, NumberLiteralUnitsOnlyWhereAllowed)
   const struct {
     const char* text;
     double value;
-  } cases[] = {{"10k", 10000},    {"3.5MHz", 3.5e6},      {"5 dB", 5},     {"7V", 7},
-               {"1000 [Hz]", 1000}, {"2k [Hz] + 1", 2000}, {"x * 2", 42},   {"foo", 21},
-               {"", 0},           {"$10k", 16000}};
+  } cases[] = {
+      {"10k", 10000},        {"3.5MHz", 3.5e6}, {"5 dB", 5}, {"7V", 7}, {"1000 [Hz]", 1000},
+      {"2k [Hz] + 1", 2000}, {"x * 2", 42},     {"foo", 21}, {"", 0},   {"$10k", 16000}};
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(CLI_EvalExpressionString(CLI_SLOT_NUMERIC_ENTRY, c.text, 21), c.value)
         << c.text;
@@ -244,8 +249,7 @@ TEST_F(FunctionTest, NumberLiteralUnitsOnlyWhereAllowed)
   EXPECT_EQ(CLI_EvalExpressionAnsiString("1.5k", 7), 1500.0);
 }
 
-TEST_F(FunctionTest, EvaluationEntries)
-{
+TEST_F(FunctionTest, EvaluationEntries) {
   double d = -1;
   EXPECT_EQ(CLI_EvalDouble(CLI_GetContext(12, "3"), &d), CLI_OK);
   EXPECT_EQ(d, 3.0);
@@ -287,8 +291,7 @@ TEST_F(FunctionTest, EvaluationEntries)
   CLI_RecursionCount = 0;
 }
 
-TEST_F(FunctionTest, SpectrumChannelIndexFollowsTheChannelSetting)
-{
+TEST_F(FunctionTest, SpectrumChannelIndexFollowsTheChannelSetting) {
   const int32_t saved = UConfig.Fft[0].ConnectSpectrumCh2To;
   UConfig.Fft[0].ConnectSpectrumCh2To = 2;
   EXPECT_EQ(CLI_LimitChannelIndex(3), 3);
@@ -304,7 +307,7 @@ TEST_F(FunctionTest, SpectrumChannelIndexFollowsTheChannelSetting)
 
 struct HandlerCall {
   int calls = 0;
-  std::string rest;     // the text behind the keyword when the handler was called
+  std::string rest;  // the text behind the keyword when the handler was called
   bool withValue = false;
   uint32_t typeIn = 0;
   double valueIn = -1;
@@ -313,8 +316,7 @@ struct HandlerCall {
 HandlerCall seen;
 
 // Consumes the rest up to a " + " or the end and gives 42.5.
-int RecordingHandler(T_CLI_Context* context, T_CLI_Value* value)
-{
+int RecordingHandler(T_CLI_Context* context, T_CLI_Value* value) {
   seen.calls++;
   seen.rest = context->cursor;
   seen.withValue = value != nullptr;
@@ -331,15 +333,13 @@ int RecordingHandler(T_CLI_Context* context, T_CLI_Value* value)
 
 class DispatchTest : public InterpreterTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     InterpreterTest::SetUp();
     seen = HandlerCall{};
   }
 };
 
-TEST_F(DispatchTest, ComponentsReachTheirHandlers)
-{
+TEST_F(DispatchTest, ComponentsReachTheirHandlers) {
   const struct {
     const char* text;
     int handler;
@@ -390,8 +390,7 @@ TEST_F(DispatchTest, ComponentsReachTheirHandlers)
   }
 }
 
-TEST_F(DispatchTest, NamesThatAreNoComponentOfExpressions)
-{
+TEST_F(DispatchTest, NamesThatAreNoComponentOfExpressions) {
   for (int id = 0; id < CLI_FIRST_FUNCTION_HANDLER; id++) CLI_RegisterHandler(id, RecordingHandler);
   for (const char* text : {"spx", "counter", "tds", "ca.x", "button", "fftx", "pams"}) {
     SCOPED_TRACE(text);
@@ -400,14 +399,12 @@ TEST_F(DispatchTest, NamesThatAreNoComponentOfExpressions)
   EXPECT_EQ(seen.calls, 1);  // only "pam", which its letters alone name
 }
 
-TEST_F(DispatchTest, UnregisteredComponentIsUnknown)
-{
+TEST_F(DispatchTest, UnregisteredComponentIsUnknown) {
   EXPECT_EQ(Evaluate("spectrum.peak").error, CLI_ERR_COMPONENT_UNKNOWN);
   EXPECT_EQ(Evaluate("wave.x").error, CLI_ERR_COMPONENT_UNKNOWN);
 }
 
-TEST_F(DispatchTest, StatementFormOfTheTable)
-{
+TEST_F(DispatchTest, StatementFormOfTheTable) {
   const struct {
     const char* text;
     int handler;
@@ -440,8 +437,7 @@ TEST_F(DispatchTest, StatementFormOfTheTable)
             CLI_ERR_COMPONENT_UNKNOWN);
 }
 
-TEST_F(DispatchTest, FunctionsServedByOtherParts)
-{
+TEST_F(DispatchTest, FunctionsServedByOtherParts) {
   const struct {
     const char* text;
     int handler;
@@ -477,8 +473,7 @@ TEST_F(DispatchTest, FunctionsServedByOtherParts)
   EXPECT_EQ(Evaluate("fread(a)", CLI_SLOT_REMOTE).error, CLI_ERR_REMOTE_DENIED);
 }
 
-TEST_F(DispatchTest, StatementKeywordsInExpressions)
-{
+TEST_F(DispatchTest, StatementKeywordsInExpressions) {
   EXPECT_EQ(Evaluate("__LINE__").error, CLI_ERR_FUNC_UNKNOWN);
   CLI_RegisterHandler(CLI_HANDLER_STATEMENT_KIND, RecordingHandler);
   EXPECT_EQ(Evaluate("__LINE__ + 1").number, 43.5);

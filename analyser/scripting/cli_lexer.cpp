@@ -10,26 +10,22 @@ constexpr unsigned char kNoBreakSpace = 0xA0;
 
 unsigned char At(const char* p) { return static_cast<unsigned char>(*p); }
 
-void SkipPlainSpaces(T_CLI_Context* context)
-{
+void SkipPlainSpaces(T_CLI_Context* context) {
   while (*context->cursor == ' ') context->cursor++;
 }
 
-void SkipSpacesAndTabs(T_CLI_Context* context)
-{
+void SkipSpacesAndTabs(T_CLI_Context* context) {
   while (*context->cursor == ' ' || *context->cursor == '\t') context->cursor++;
 }
 
 // Length of the keyword: up to its NUL or the ',' that ends a list item.
-int KeywordLength(const char* keyword)
-{
+int KeywordLength(const char* keyword) {
   int n = 0;
   while (keyword[n] && keyword[n] != ',') n++;
   return n;
 }
 
-int ReadName(T_CLI_Context* context, char* buffer, int n, bool label)
-{
+int ReadName(T_CLI_Context* context, char* buffer, int n, bool label) {
   const char* p = context->cursor;
   const bool starts = label ? (IsAsciiLetter(*p) || IsAsciiDigit(*p)) : IsAsciiLetter(*p);
   int count = 0;
@@ -45,46 +41,35 @@ int ReadName(T_CLI_Context* context, char* buffer, int n, bool label)
 
 }  // namespace
 
-int CLI_IsDelimiter(int c)
-{
-  return !IsIdentChar(static_cast<char>(c)) || c >= 128 || c < 0;
-}
+int CLI_IsDelimiter(int c) { return !IsIdentChar(static_cast<char>(c)) || c >= 128 || c < 0; }
 
-int CLI_IsLetter(int c)
-{
-  return c > 0 && c < 128 && IsAsciiLetter(static_cast<char>(c));
-}
+int CLI_IsLetter(int c) { return c > 0 && c < 128 && IsAsciiLetter(static_cast<char>(c)); }
 
-int CLI_SkipSpaces(T_CLI_Context* context)
-{
+int CLI_SkipSpaces(T_CLI_Context* context) {
   while (*context->cursor == ' ' || At(context->cursor) == kNoBreakSpace) context->cursor++;
   return At(context->cursor);
 }
 
-int CLI_SkipChar(T_CLI_Context* context, char c)
-{
+int CLI_SkipChar(T_CLI_Context* context, char c) {
   SkipPlainSpaces(context);
   if (*context->cursor != c || c == '\0') return 0;
   context->cursor++;
   return 1;
 }
 
-int CLI_PeekChar(T_CLI_Context* context, char c)
-{
+int CLI_PeekChar(T_CLI_Context* context, char c) {
   const char* p = context->cursor;
   while (*p == ' ') p++;
   return *p == c && c != '\0';
 }
 
-int CLI_SkipComma(T_CLI_Context* context)
-{
+int CLI_SkipComma(T_CLI_Context* context) {
   if (!CLI_SkipChar(context, ',')) return 0;
   SkipPlainSpaces(context);
   return 1;
 }
 
-int CLI_SkipAssignOp(T_CLI_Context* context)
-{
+int CLI_SkipAssignOp(T_CLI_Context* context) {
   SkipPlainSpaces(context);
   const char* p = context->cursor;
   if (p[0] == '=' && p[1] != '=') {
@@ -98,8 +83,7 @@ int CLI_SkipAssignOp(T_CLI_Context* context)
   return 0;
 }
 
-int CLI_MatchKeyword(T_CLI_Context* context, const char* keyword)
-{
+int CLI_MatchKeyword(T_CLI_Context* context, const char* keyword) {
   const int n = KeywordLength(keyword);
   const char* p = context->cursor;
   for (int i = 0; i < n; i++)
@@ -109,8 +93,7 @@ int CLI_MatchKeyword(T_CLI_Context* context, const char* keyword)
   return 1;
 }
 
-int CLI_MatchKeywordList(T_CLI_Context* context, const char* list)
-{
+int CLI_MatchKeywordList(T_CLI_Context* context, const char* list) {
   for (int index = 0; *list; index++) {
     if (CLI_MatchKeyword(context, list)) return index;
     list += KeywordLength(list);
@@ -119,8 +102,7 @@ int CLI_MatchKeywordList(T_CLI_Context* context, const char* list)
   return -1;
 }
 
-int CLI_MatchPrefix(T_CLI_Context* context, const char* text)
-{
+int CLI_MatchPrefix(T_CLI_Context* context, const char* text) {
   const char* start = context->cursor;
   CLI_SkipSpaces(context);
   const char* p = context->cursor;
@@ -134,18 +116,15 @@ int CLI_MatchPrefix(T_CLI_Context* context, const char* text)
   return 1;
 }
 
-int CLI_ReadIdentifier(T_CLI_Context* context, char* buffer, int n)
-{
+int CLI_ReadIdentifier(T_CLI_Context* context, char* buffer, int n) {
   return ReadName(context, buffer, n, false);
 }
 
-int CLI_ReadLabelName(T_CLI_Context* context, char* buffer, int n)
-{
+int CLI_ReadLabelName(T_CLI_Context* context, char* buffer, int n) {
   return ReadName(context, buffer, n, true);
 }
 
-int CLI_ParseTypeSuffix(T_CLI_Context* context, int defaultType)
-{
+int CLI_ParseTypeSuffix(T_CLI_Context* context, int defaultType) {
   const char* start = context->cursor;
   if (CLI_SkipChar(context, ':')) {
     SkipPlainSpaces(context);
@@ -156,8 +135,7 @@ int CLI_ParseTypeSuffix(T_CLI_Context* context, int defaultType)
   return defaultType;
 }
 
-int CLI_ParseIndexInBrackets(T_CLI_Context* context, int* index, int low, int high)
-{
+int CLI_ParseIndexInBrackets(T_CLI_Context* context, int* index, int low, int high) {
   *index = low;
   if (!CLI_SkipChar(context, '[')) return CLI_OK;
   int error = CLI_OK;
@@ -168,23 +146,20 @@ int CLI_ParseIndexInBrackets(T_CLI_Context* context, int* index, int low, int hi
   return CLI_OK;
 }
 
-int CLI_StrNLen(const char* text, int n)
-{
+int CLI_StrNLen(const char* text, int n) {
   if (!text) return 0;
   int count = 0;
   while (count < n && text[count]) count++;
   return count;
 }
 
-void CLI_BlankControlChars(char* text, int n)
-{
+void CLI_BlankControlChars(char* text, int n) {
   if (!text) return;
   for (int i = 0; i < n && text[i]; i++)
     if (text[i] == '\t' || text[i] == '\r' || text[i] == '\n') text[i] = ' ';
 }
 
-int CLI_FindNestingEnd(const char* text)
-{
+int CLI_FindNestingEnd(const char* text) {
   int parentheses = 0;
   int brackets = 0;
   bool quoted = false;
@@ -202,16 +177,14 @@ int CLI_FindNestingEnd(const char* text)
   return i;
 }
 
-int CLI_SkipBracketSuffix(T_CLI_Context* context)
-{
+int CLI_SkipBracketSuffix(T_CLI_Context* context) {
   SkipSpacesAndTabs(context);
   if (*context->cursor != '[') return 0;
   context->cursor += CLI_FindNestingEnd(context->cursor);
   return 1;
 }
 
-int CLI_CheckStatementKeyword(T_CLI_Context* context)
-{
+int CLI_CheckStatementKeyword(T_CLI_Context* context) {
   SkipSpacesAndTabs(context);
   const char first = *context->cursor;
   if (first != 'e' && first != 'i' && first != 'd' && first != 'R' && first != 't' && first != '_')

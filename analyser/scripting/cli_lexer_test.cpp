@@ -17,8 +17,7 @@ using LexerTest = InterpreterTest;
 
 T_CLI_Context* At(const char* text) { return CLI_GetContext(12, text); }
 
-TEST_F(LexerTest, BlanksAndSingleCharacters)
-{
+TEST_F(LexerTest, BlanksAndSingleCharacters) {
   T_CLI_Context* c = At(" \xA0 x");
   EXPECT_EQ(CLI_SkipSpaces(c), 'x');
   c = At("\xA0x");
@@ -37,14 +36,13 @@ TEST_F(LexerTest, BlanksAndSingleCharacters)
   EXPECT_EQ(CLI_SkipComma(c), 0);
 }
 
-TEST_F(LexerTest, AssignmentOperators)
-{
+TEST_F(LexerTest, AssignmentOperators) {
   const struct {
     const char* text;
     int result;
     const char* rest;
-  } cases[] = {{" = 1", 1, " 1"}, {"== 1", 0, "== 1"}, {" := 1", 1, " 1"}, {": 1", 0, ": 1"},
-               {"1", 0, "1"}};
+  } cases[] = {
+      {" = 1", 1, " 1"}, {"== 1", 0, "== 1"}, {" := 1", 1, " 1"}, {": 1", 0, ": 1"}, {"1", 0, "1"}};
   for (const auto& c : cases) {
     T_CLI_Context* context = At(c.text);
     EXPECT_EQ(CLI_SkipAssignOp(context), c.result) << c.text;
@@ -52,8 +50,7 @@ TEST_F(LexerTest, AssignmentOperators)
   }
 }
 
-TEST_F(LexerTest, KeywordsAndPrefixes)
-{
+TEST_F(LexerTest, KeywordsAndPrefixes) {
   T_CLI_Context* c = At("spa");
   EXPECT_EQ(CLI_MatchKeyword(c, "sp"), 0);
   EXPECT_EQ(CLI_MatchPrefix(c, "sp"), 1);
@@ -78,8 +75,7 @@ TEST_F(LexerTest, KeywordsAndPrefixes)
   EXPECT_EQ(CLI_IsLetter('5'), 0);
 }
 
-TEST_F(LexerTest, IdentifiersLabelsAndTypeSuffixes)
-{
+TEST_F(LexerTest, IdentifiersLabelsAndTypeSuffixes) {
   char name[8];
   T_CLI_Context* c = At("abc_12+");
   EXPECT_EQ(CLI_ReadIdentifier(c, name, 7), 6);
@@ -105,15 +101,18 @@ TEST_F(LexerTest, IdentifiersLabelsAndTypeSuffixes)
   EXPECT_STREQ(c->cursor, ": strings");
 }
 
-TEST_F(LexerTest, IndexInBrackets)
-{
+TEST_F(LexerTest, IndexInBrackets) {
   const struct {
     const char* text;
     int result;
     int index;
-  } cases[] = {{"[3]", 0, 3},         {" [ 1 + 2 ] ", 0, 3}, {"x", 0, 1},
-               {"[0]", CLI_ERR_ARRAY_INDEX, 1}, {"[6]", CLI_ERR_ARRAY_INDEX, 1},
-               {"[3", CLI_ERR_ARRAY_INDEX, 1},  {"[foo]", CLI_ERR_FUNC_UNKNOWN, 1},
+  } cases[] = {{"[3]", 0, 3},
+               {" [ 1 + 2 ] ", 0, 3},
+               {"x", 0, 1},
+               {"[0]", CLI_ERR_ARRAY_INDEX, 1},
+               {"[6]", CLI_ERR_ARRAY_INDEX, 1},
+               {"[3", CLI_ERR_ARRAY_INDEX, 1},
+               {"[foo]", CLI_ERR_FUNC_UNKNOWN, 1},
                {"[]", CLI_ERR_ARRAY_INDEX, 1}};
   for (const auto& c : cases) {
     int index = -7;
@@ -122,8 +121,7 @@ TEST_F(LexerTest, IndexInBrackets)
   }
 }
 
-TEST_F(LexerTest, TextHelpersAndBracketSuffix)
-{
+TEST_F(LexerTest, TextHelpersAndBracketSuffix) {
   EXPECT_EQ(CLI_StrNLen("abcdef", 4), 4);
   EXPECT_EQ(CLI_StrNLen(nullptr, 4), 0);
   char text[] = "a\tb\rc\nd";
@@ -131,7 +129,9 @@ TEST_F(LexerTest, TextHelpersAndBracketSuffix)
   EXPECT_STREQ(text, "a b c\nd");
   EXPECT_EQ(CLI_FindNestingEnd("[a(b)c] d"), 9);
   EXPECT_EQ(CLI_FindNestingEnd("[\")\"] ) tail"), 6);
-  EXPECT_EQ(CLI_FindNestingEnd("ab\xE9" "cd"), 2);
+  EXPECT_EQ(CLI_FindNestingEnd("ab\xE9"
+                               "cd"),
+            2);
   T_CLI_Context* c = At(" \t[Hz]) + 1");
   EXPECT_EQ(CLI_SkipBracketSuffix(c), 1);
   EXPECT_STREQ(c->cursor, ") + 1");
@@ -139,19 +139,18 @@ TEST_F(LexerTest, TextHelpersAndBracketSuffix)
   EXPECT_EQ(CLI_SkipBracketSuffix(c), 0);
 }
 
-TEST_F(LexerTest, StatementKeywords)
-{
+TEST_F(LexerTest, StatementKeywords) {
   const struct {
     const char* text;
     int kind;
     const char* rest;
   } cases[] = {
-      {"enb.tv", CLI_STMT_ENB, ".tv"},      {"\tevent(3)", CLI_STMT_EVENT, "(3)"},
-      {"inc(n)", CLI_STMT_INC, "(n)"},      {"dec (n)", CLI_STMT_DEC, " (n)"},
-      {"REM text", CLI_STMT_REM, " text"},  {"timer3.start", CLI_STMT_TIMER, "3.start"},
-      {"__LINE__", CLI_STMT_LINE, ""},      {"__MODULE__+1", CLI_STMT_MODULE, "+1"},
-      {"rem x", CLI_STMT_NONE, "rem x"},    {"timers", CLI_STMT_NONE, "timers"},
-      {"incr", CLI_STMT_NONE, "incr"},      {"  x", CLI_STMT_NONE, "x"},
+      {"enb.tv", CLI_STMT_ENB, ".tv"},     {"\tevent(3)", CLI_STMT_EVENT, "(3)"},
+      {"inc(n)", CLI_STMT_INC, "(n)"},     {"dec (n)", CLI_STMT_DEC, " (n)"},
+      {"REM text", CLI_STMT_REM, " text"}, {"timer3.start", CLI_STMT_TIMER, "3.start"},
+      {"__LINE__", CLI_STMT_LINE, ""},     {"__MODULE__+1", CLI_STMT_MODULE, "+1"},
+      {"rem x", CLI_STMT_NONE, "rem x"},   {"timers", CLI_STMT_NONE, "timers"},
+      {"incr", CLI_STMT_NONE, "incr"},     {"  x", CLI_STMT_NONE, "x"},
   };
   for (const auto& c : cases) {
     T_CLI_Context* context = At(c.text);
@@ -160,8 +159,7 @@ TEST_F(LexerTest, StatementKeywords)
   }
 }
 
-TEST_F(LexerTest, NumberLiterals)
-{
+TEST_F(LexerTest, NumberLiterals) {
   const struct {
     const char* text;
     uint32_t type;
@@ -203,8 +201,7 @@ TEST_F(LexerTest, NumberLiterals)
   EXPECT_EQ(CLI_ParseNumberAsDouble(At("-2.5")), -2.5);
 }
 
-TEST_F(LexerTest, IntegersOnBarePointers)
-{
+TEST_F(LexerTest, IntegersOnBarePointers) {
   const char* p = " -0x10rest";
   int32_t n = 0;
   EXPECT_EQ(CLI_ParseInt(&p, &n), CLI_OK);
@@ -226,8 +223,7 @@ TEST_F(LexerTest, IntegersOnBarePointers)
   EXPECT_EQ(big, INT64_MAX);
 }
 
-TEST_F(LexerTest, UnitAndMultiplierSuffixes)
-{
+TEST_F(LexerTest, UnitAndMultiplierSuffixes) {
   const struct {
     const char* text;
     int found;
@@ -235,13 +231,13 @@ TEST_F(LexerTest, UnitAndMultiplierSuffixes)
     int unit;
     const char* rest;
   } cases[] = {
-      {"k", 1, 1e3, -1, ""},           {"kHz+1", 1, 1e3, -1, "+1"},  // units behind a multiplier
-      {"MHz", 1, 1e6, -1, ""},         {"mV", 1, 1e-3, -1, ""},      {" dB", 1, 1.0, 8, ""},
-      {"V)", 1, 1.0, 3, ")"},          {"W", 1, 1.0, 4, ""},         {"A", 1, 1.0, 6, ""},
-      {"Hz", 1, 1.0, 17, ""},          {"s", 1, 1.0, 18, ""},        {"sec", 1, 1.0, 18, ""},
-      {"T", 1, 1e12, -1, ""},          {"G", 1, 1e9, -1, ""},        {"u", 1, 1e-6, -1, ""},
-      {"n", 1, 1e-9, -1, ""},          {"p", 1, 1e-12, -1, ""},      {"Hzx", 0, 1.0, -1, "Hzx"},
-      {"x", 0, 1.0, -1, "x"},          {" 5", 0, 1.0, -1, " 5"},     {"secs", 0, 1.0, -1, "secs"},
+      {"k", 1, 1e3, -1, ""},   {"kHz+1", 1, 1e3, -1, "+1"},  // units behind a multiplier
+      {"MHz", 1, 1e6, -1, ""}, {"mV", 1, 1e-3, -1, ""},     {" dB", 1, 1.0, 8, ""},
+      {"V)", 1, 1.0, 3, ")"},  {"W", 1, 1.0, 4, ""},        {"A", 1, 1.0, 6, ""},
+      {"Hz", 1, 1.0, 17, ""},  {"s", 1, 1.0, 18, ""},       {"sec", 1, 1.0, 18, ""},
+      {"T", 1, 1e12, -1, ""},  {"G", 1, 1e9, -1, ""},       {"u", 1, 1e-6, -1, ""},
+      {"n", 1, 1e-9, -1, ""},  {"p", 1, 1e-12, -1, ""},     {"Hzx", 0, 1.0, -1, "Hzx"},
+      {"x", 0, 1.0, -1, "x"},  {" 5", 0, 1.0, -1, " 5"},    {"secs", 0, 1.0, -1, "secs"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -255,8 +251,7 @@ TEST_F(LexerTest, UnitAndMultiplierSuffixes)
   }
 }
 
-TEST_F(LexerTest, NumbersReadByAFormat)
-{
+TEST_F(LexerTest, NumbersReadByAFormat) {
   const struct {
     const char* text;
     const char* format;
@@ -280,8 +275,7 @@ TEST_F(LexerTest, NumbersReadByAFormat)
   }
 }
 
-TEST_F(LexerTest, StringLiteralsAndEscapes)
-{
+TEST_F(LexerTest, StringLiteralsAndEscapes) {
   const struct {
     const char* text;
     int mode;
@@ -312,8 +306,7 @@ TEST_F(LexerTest, StringLiteralsAndEscapes)
   }
 }
 
-TEST_F(LexerTest, OverlongStringLiteralIsCutAndPassed)
-{
+TEST_F(LexerTest, OverlongStringLiteralIsCutAndPassed) {
   const std::string text = "\"" + std::string(300, 'q') + "\" rest";
   T_CLI_Context* context = At(text.c_str());
   char buffer[256];
@@ -322,8 +315,7 @@ TEST_F(LexerTest, OverlongStringLiteralIsCutAndPassed)
   EXPECT_STREQ(context->cursor, " rest");
 }
 
-TEST_F(LexerTest, StringOrIdentifier)
-{
+TEST_F(LexerTest, StringOrIdentifier) {
   char buffer[16];
   T_CLI_Context* context = At(" \"a b\"");
   EXPECT_EQ(CLI_ReadStringOrIdent(context, buffer, 15), 3);
@@ -333,8 +325,7 @@ TEST_F(LexerTest, StringOrIdentifier)
   EXPECT_STREQ(buffer, "name");
 }
 
-TEST_F(LexerTest, TolerantFloatComparison)
-{
+TEST_F(LexerTest, TolerantFloatComparison) {
   EXPECT_EQ(CLI_FloatsEqual(1.0, 1.0 + 1e-15), 1);
   EXPECT_EQ(CLI_FloatsEqual(1.0, 1.0 + 1e-13), 0);
   EXPECT_EQ(CLI_FloatsEqual(1.0, -1.0), 0);

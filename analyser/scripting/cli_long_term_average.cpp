@@ -15,7 +15,7 @@ T_CLI_LtaRow CLI_LtaRows[CLI_LTA_ROWS];
 
 namespace {
 
-constexpr int32_t kNormaliseOption = 0x02;   // LongTermAvrgOptions: AGC before the integration
+constexpr int32_t kNormaliseOption = 0x02;    // LongTermAvrgOptions: AGC before the integration
 constexpr double kHalfLifeDivisor = 41.5884;  // of the decay per waterfall line
 constexpr double kMinimumDt = 0.0001;         // s
 constexpr double kMinimumCount = 0.01;        // spectra before an average can be read
@@ -24,8 +24,7 @@ T_SPECTRUM* rowSpectra[CLI_LTA_READABLE_ROWS];
 
 bool IsRow(int row) { return row >= 0 && row < CLI_LTA_ROWS; }
 
-void ClearStatistics(T_CLI_LtaRow* row)
-{
+void ClearStatistics(T_CLI_LtaRow* row) {
   row->count = 0.0;
   row->built = 0;
   row->referencePower = 0.0;
@@ -34,22 +33,19 @@ void ClearStatistics(T_CLI_LtaRow* row)
 }
 
 // The squared values, and the power each bin adds (without the gain).
-double SumOfSquares(const float* values, int n)
-{
+double SumOfSquares(const float* values, int n) {
   double sum = 0.0;
   for (int i = 0; i < n; i++) sum += double{values[i]} * values[i];
   return sum;
 }
 
-int ValuesRead(int count, int layout)
-{
+int ValuesRead(int count, int layout) {
   if (layout == CLI_LTA_HALF_COMPLEX) return count / 2 * 2;
   if (layout == CLI_LTA_COMPLEX_PAIRS) return 2 * count;
   return count;
 }
 
-void Accumulate(double* accumulator, const float* values, int count, int layout, double gain)
-{
+void Accumulate(double* accumulator, const float* values, int count, int layout, double gain) {
   switch (layout) {
     case CLI_LTA_REAL_VALUES:
       for (int i = 0; i < count; i++) accumulator[i] += gain * values[i] * values[i];
@@ -65,21 +61,20 @@ void Accumulate(double* accumulator, const float* values, int count, int layout,
     case CLI_LTA_POWERS:
       for (int i = 0; i < count; i++) accumulator[i] += gain * values[i];
       break;
-    default: break;
+    default:
+      break;
   }
 }
 
 // The gain that brings this spectrum's power to the one the row keeps.
-double NormalisingGain(T_CLI_LtaRow* row, double power)
-{
+double NormalisingGain(T_CLI_LtaRow* row, double power) {
   if (!(UConfig.Display[0].LongTermAvrgOptions & kNormaliseOption)) return 1.0;
   if (row->count <= 0.001 || row->referencePower <= 0.0) row->referencePower = power;
   // A silent spectrum keeps the gain 1: its power cannot be brought to the reference.
   return row->referencePower > 0.0 && power > 0.0 ? row->referencePower / power : 1.0;
 }
 
-void Decay(T_CLI_LtaRow* row)
-{
+void Decay(T_CLI_LtaRow* row) {
   const double halfLife = UConfig.Display[0].LTAvrgHalfLife;
   const auto secondsPerLine = CLI_Peers.GetWaterfallSecondsPerLine;
   const double dt = secondsPerLine ? secondsPerLine(0) : 0.0;
@@ -91,8 +86,7 @@ void Decay(T_CLI_LtaRow* row)
 
 }  // namespace
 
-void CLI_InitSpectrumStats(T_CLI_LtaRow* row)
-{
+void CLI_InitSpectrumStats(T_CLI_LtaRow* row) {
   if (!row || row->validity == CLI_LTA_ROW_SET_UP) return;
   row->accumulator = nullptr;
   row->capacity = 0;
@@ -101,8 +95,7 @@ void CLI_InitSpectrumStats(T_CLI_LtaRow* row)
   row->validity = CLI_LTA_ROW_SET_UP;
 }
 
-void CLI_InitLongTermAverage(int row, int bins)
-{
+void CLI_InitLongTermAverage(int row, int bins) {
   if (!IsRow(row)) return;
   T_CLI_LtaRow& r = CLI_LtaRows[row];
   if (!r.accumulator && bins > 0) {
@@ -114,8 +107,7 @@ void CLI_InitLongTermAverage(int row, int bins)
   ClearStatistics(&r);
 }
 
-void CLI_ReleaseLongTermAverage(int row)
-{
+void CLI_ReleaseLongTermAverage(int row) {
   if (!IsRow(row)) return;
   T_CLI_LtaRow& r = CLI_LtaRows[row];
   UTL_free(r.accumulator);
@@ -125,8 +117,7 @@ void CLI_ReleaseLongTermAverage(int row)
 }
 
 void CLI_UpdateLongTermAverage(int row, const float* values, int count, int layout,
-                               const T_ChunkInfo* chunk)
-{
+                               const T_ChunkInfo* chunk) {
   if (layout == CLI_LTA_HALF_COMPLEX) row = 0;
   if (row < 0 || row >= CLI_LTA_READABLE_ROWS || !values || count <= 0) return;
   count = std::min(count, CLI_LTA_MAX_BINS);
@@ -147,8 +138,7 @@ void CLI_UpdateLongTermAverage(int row, const float* values, int count, int layo
   r.built = 0;
 }
 
-int CLI_GetLongTermAverageSpectrum(int row)
-{
+int CLI_GetLongTermAverageSpectrum(int row) {
   if (row < 0 || row >= CLI_LTA_READABLE_ROWS) return 0;
   T_CLI_LtaRow& r = CLI_LtaRows[row];
   if (!r.accumulator || !CLI_Peers.SetUpAnalyserSpectrum) return 0;
@@ -175,15 +165,13 @@ int CLI_GetLongTermAverageSpectrum(int row)
   return 1;
 }
 
-T_SPECTRUM* CLI_LongTermAverageSpectrum(int row)
-{
+T_SPECTRUM* CLI_LongTermAverageSpectrum(int row) {
   if (row < 0 || row >= CLI_LTA_READABLE_ROWS) return nullptr;
   if (!CLI_LtaRows[row].built) CLI_GetLongTermAverageSpectrum(row);
   return rowSpectra[row];
 }
 
-void CLI_ReleaseLongTermAverages()
-{
+void CLI_ReleaseLongTermAverages() {
   for (int row = 0; row < CLI_LTA_ROWS; row++) CLI_ReleaseLongTermAverage(row);
   for (T_SPECTRUM*& spectrum : rowSpectra) DeleteSpectrum(&spectrum);
 }

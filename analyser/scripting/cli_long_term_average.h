@@ -12,29 +12,29 @@
 struct T_SPECTRUM;
 
 inline constexpr int CLI_LTA_ROWS = 4;
-inline constexpr int CLI_LTA_READABLE_ROWS = 2;      // rows with a spectrum of their own
+inline constexpr int CLI_LTA_READABLE_ROWS = 2;             // rows with a spectrum of their own
 inline constexpr uint32_t CLI_LTA_ROW_SET_UP = 0x27182818;  // the row is never cleared again
 inline constexpr int CLI_LTA_MAX_BINS = 0x400000;
 
 struct T_CLI_LtaRow {
-  uint32_t validity;       // CLI_LTA_ROW_SET_UP once CLI_InitSpectrumStats ran
-  double count;            // spectra added (decaying with the half-life)
-  double* accumulator;     // summed powers per bin, tracked heap "CliLTAvr"; null: none
-  int capacity;            // doubles the accumulator holds
-  int bins;                // doubles in use
-  int built;               // the row's spectrum holds the current average
-  double referencePower;   // power the normalisation keeps; 0 until the first spectrum
-  double gain;             // factor of the last spectrum added; 1.0 without normalisation
-  T_ChunkInfo chunk;       // of the last spectrum added
+  uint32_t validity;      // CLI_LTA_ROW_SET_UP once CLI_InitSpectrumStats ran
+  double count;           // spectra added (decaying with the half-life)
+  double* accumulator;    // summed powers per bin, tracked heap "CliLTAvr"; null: none
+  int capacity;           // doubles the accumulator holds
+  int bins;               // doubles in use
+  int built;              // the row's spectrum holds the current average
+  double referencePower;  // power the normalisation keeps; 0 until the first spectrum
+  double gain;            // factor of the last spectrum added; 1.0 without normalisation
+  T_ChunkInfo chunk;      // of the last spectrum added
 };
 
 extern T_CLI_LtaRow CLI_LtaRows[CLI_LTA_ROWS];
 
 // Value layouts of CLI_UpdateLongTermAverage.
-inline constexpr int CLI_LTA_REAL_VALUES = 0;      // one amplitude per bin
-inline constexpr int CLI_LTA_HALF_COMPLEX = 1;     // count floats: count / 2 pairs (row 0 only)
-inline constexpr int CLI_LTA_COMPLEX_PAIRS = 2;    // count pairs (2 count floats)
-inline constexpr int CLI_LTA_POWERS = 4;           // one power per bin
+inline constexpr int CLI_LTA_REAL_VALUES = 0;    // one amplitude per bin
+inline constexpr int CLI_LTA_HALF_COMPLEX = 1;   // count floats: count / 2 pairs (row 0 only)
+inline constexpr int CLI_LTA_COMPLEX_PAIRS = 2;  // count pairs (2 count floats)
+inline constexpr int CLI_LTA_POWERS = 4;         // one power per bin
 
 // Clears a row that was never set up (count 0, no accumulator, reference power 0, gain 1.0,
 // chunk information initialised) and marks it set up. The main window calls it for the 4 rows

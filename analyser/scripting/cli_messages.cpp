@@ -19,15 +19,13 @@ namespace {
 constexpr int kSecondsPerDay = 86400;
 constexpr int kEditLineLength = 255;
 
-void Hand(const char* text)
-{
+void Hand(const char* text) {
   if (CLI_Peers.AddMessageLine) CLI_Peers.AddMessageLine(text);
 }
 
 }  // namespace
 
-void CLI_PrintMessage(int, int, const char* format, ...)
-{
+void CLI_PrintMessage(int, int, const char* format, ...) {
   char text[CLI_MESSAGE_SIZE];
   va_list arguments;
   va_start(arguments, format);
@@ -36,8 +34,7 @@ void CLI_PrintMessage(int, int, const char* format, ...)
   Hand(text);
 }
 
-void CLI_PrintTimestamped(int, int, const char* format, ...)
-{
+void CLI_PrintTimestamped(int, int, const char* format, ...) {
   char text[CLI_TIMESTAMPED_LENGTH + 1];
   const double now = TIM_GetCurrentUnixDateAndTime();
   const int secondOfDay = static_cast<int>(std::fmod(std::floor(now), kSecondsPerDay));
@@ -50,8 +47,7 @@ void CLI_PrintTimestamped(int, int, const char* format, ...)
   Hand(text);
 }
 
-int CLI_EvalToResultText(const char* text, char* result, int size)
-{
+int CLI_EvalToResultText(const char* text, char* result, int size) {
   T_CLI_Context* context = CLI_GetContext(CLI_SLOT_EVAL, text);
   T_CLI_Value value;
   CLI_InitValue(&value, CLI_TYPE_VOID);
@@ -72,8 +68,7 @@ int CLI_EvalToResultText(const char* text, char* result, int size)
   return error;
 }
 
-int CLI_GetEditLineText(QTextEdit* edit, int line, char* text, int size)
-{
+int CLI_GetEditLineText(QTextEdit* edit, int line, char* text, int size) {
   char buffer[kEditLineLength + 1];
   const int length = edit ? Edit_GetLineText(edit, line, buffer, sizeof buffer) : -1;
   SafeStrCopy(text, length > 0 ? buffer : "", size);

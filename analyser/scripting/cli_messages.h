@@ -5,8 +5,8 @@
 
 class QTextEdit;
 
-inline constexpr int CLI_MESSAGE_SIZE = 2048;        // 2047 characters of a message
-inline constexpr int CLI_TIMESTAMPED_LENGTH = 300;   // characters of a stamped message
+inline constexpr int CLI_MESSAGE_SIZE = 2048;       // 2047 characters of a message
+inline constexpr int CLI_TIMESTAMPED_LENGTH = 300;  // characters of a stamped message
 
 // Formats the message and hands it to the command window as one line. The source kind and the
 // flag are not looked at.

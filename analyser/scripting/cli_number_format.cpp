@@ -15,8 +15,7 @@ namespace {
 constexpr int kMostTemplateLength = 255;
 constexpr int kMostDateTimeLength = 259;
 
-void FormatDateTime(const char* pattern, int length, double unixSeconds, char* destination)
-{
+void FormatDateTime(const char* pattern, int length, double unixSeconds, char* destination) {
   char format[kMostTemplateLength + 1];
   SafeStrNCopy(format, sizeof format, pattern, length);
   UTL_FormatDateAndTime(format, unixSeconds, destination);
@@ -24,8 +23,7 @@ void FormatDateTime(const char* pattern, int length, double unixSeconds, char* d
 
 }  // namespace
 
-int CLI_FormatKind(const char* pattern)
-{
+int CLI_FormatKind(const char* pattern) {
   if (!pattern) return CLI_FORMAT_NONE;
   if (std::strncmp(pattern, "str(", 4) == 0) return CLI_FORMAT_STR_CALL;
   const char c = pattern[0];
@@ -35,8 +33,7 @@ int CLI_FormatKind(const char* pattern)
   return CLI_FORMAT_NONE;
 }
 
-int CLI_FormatNumber(const char* pattern, double x, char* text, int size)
-{
+int CLI_FormatNumber(const char* pattern, double x, char* text, int size) {
   if (!text || size < 2) return CLI_ERR_STRING_TOO_LONG;
   char result[2 * kMostTemplateLength + 2];
   switch (CLI_FormatKind(pattern)) {
@@ -60,8 +57,7 @@ int CLI_FormatNumber(const char* pattern, double x, char* text, int size)
 }
 
 int CLI_FormatNumberWithDecimalChar(const char* pattern, char decimalChar, double x, char* text,
-                                    int size)
-{
+                                    int size) {
   const int result = CLI_FormatNumber(pattern, x, text, size);
   if (result < 0) return result;
   char* p = text;
@@ -71,8 +67,7 @@ int CLI_FormatNumberWithDecimalChar(const char* pattern, char decimalChar, doubl
   return result;
 }
 
-void CLI_ExpandTimeTags(const char* pattern, char* text, int size, double unixSeconds)
-{
+void CLI_ExpandTimeTags(const char* pattern, char* text, int size, double unixSeconds) {
   if (!text || size < 1) return;
   if (!pattern) pattern = "";
   const int length = static_cast<int>(std::strlen(pattern));

@@ -12,35 +12,30 @@
 
 namespace {
 
-std::string Format(const char* pattern, double x, int size = 64)
-{
+std::string Format(const char* pattern, double x, int size = 64) {
   char text[600];
   const int n = CLI_FormatNumber(pattern, x, text, size);
   return n < 0 ? "error " + std::to_string(n) : std::string(text);
 }
 
-std::string Pattern(const char* pattern, double x)
-{
+std::string Pattern(const char* pattern, double x) {
   char text[600];
   FormatFloatPattern(pattern, x, text, sizeof text);
   return text;
 }
 
-TEST(NumberFormatTest, PatternKinds)
-{
+TEST(NumberFormatTest, PatternKinds) {
   const struct {
     const char* pattern;
     int kind;
-  } cases[] = {{"##0.#", 1},         {"0.00", 1},   {"+#.##", 1}, {".0", 1},
-               {"YYYY-MM-DD", 2},    {"hh:mm", 2},  {"D.M.", 2},  {"s.ss", 2},
-               {"Mmm", 2},           {"mm:ss", 2},  {"str(\"#\", x)", 3},
-               {"abc", 0},           {"", 0},       {"H", 0},     {nullptr, 0}};
+  } cases[] = {{"##0.#", 1},         {"0.00", 1}, {"+#.##", 1}, {".0", 1},  {"YYYY-MM-DD", 2},
+               {"hh:mm", 2},         {"D.M.", 2}, {"s.ss", 2},  {"Mmm", 2}, {"mm:ss", 2},
+               {"str(\"#\", x)", 3}, {"abc", 0},  {"", 0},      {"H", 0},   {nullptr, 0}};
   for (const auto& c : cases)
     EXPECT_EQ(CLI_FormatKind(c.pattern), c.kind) << (c.pattern ? c.pattern : "null");
 }
 
-TEST(NumberFormatTest, NumbersDatesAndOtherPatterns)
-{
+TEST(NumberFormatTest, NumbersDatesAndOtherPatterns) {
   const struct {
     const char* pattern;
     double x;
@@ -68,8 +63,7 @@ TEST(NumberFormatTest, NumbersDatesAndOtherPatterns)
   EXPECT_EQ(CLI_FormatNumber("0", 12345, text, sizeof text), 3);
 }
 
-TEST(NumberFormatTest, OtherDecimalCharacter)
-{
+TEST(NumberFormatTest, OtherDecimalCharacter) {
   char text[32];
   EXPECT_EQ(CLI_FormatNumberWithDecimalChar("##0.#", ',', 12.5, text, sizeof text), 4);
   EXPECT_STREQ(text, "12,5");
@@ -84,8 +78,7 @@ TEST(NumberFormatTest, OtherDecimalCharacter)
   EXPECT_EQ(CLI_FormatNumberWithDecimalChar("0", ',', 1, text, 1), CLI_ERR_STRING_TOO_LONG);
 }
 
-TEST(NumberFormatTest, TimeTagsInFileNames)
-{
+TEST(NumberFormatTest, TimeTagsInFileNames) {
   const double t = 983801250;  // 2001-03-05 14:07:30 UTC
   char text[64];
   CLI_ExpandTimeTags("rec_<YYYYMMDD>_<hhmm>.wav", text, sizeof text, t);
@@ -106,8 +99,7 @@ TEST(NumberFormatTest, TimeTagsInFileNames)
   EXPECT_STREQ(text, "abcdefghi");
 }
 
-TEST(NumberFormatTest, FloatPatternRules)
-{
+TEST(NumberFormatTest, FloatPatternRules) {
   const double inf = std::numeric_limits<double>::infinity();
   const struct {
     const char* pattern;
@@ -125,8 +117,8 @@ TEST(NumberFormatTest, FloatPatternRules)
       {".00", 12.5, "12.50"},
       {"0.00", 1.005, "1.01"},  // read as the 15 digits a user sees
       {"0.0", 0.15, "0.2"},
-      {"0.0", -0.04, "0.0"},    // no sign for a value that rounds to zero
-      {"0.0", -0.05, "-0.1"},   // halves round away from zero
+      {"0.0", -0.04, "0.0"},   // no sign for a value that rounds to zero
+      {"0.0", -0.05, "-0.1"},  // halves round away from zero
       {"0.000", 1.0 / 3, "0.333"},
       {"0.0", 9.96, "10.0"},
       {"#,##0.00", 1234567.891, "1,234,567.89"},

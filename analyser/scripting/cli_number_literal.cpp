@@ -13,8 +13,7 @@ namespace {
 // Larger exponents give infinity or 0 anyway; the limit keeps the sum from overflowing.
 constexpr int kExponentLimit = 100000;
 
-int DigitValue(char c)
-{
+int DigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
@@ -23,16 +22,14 @@ int DigitValue(char c)
 
 // Digits of the base at p, gathered modulo 2^64 (callers take the low 32 bits where they keep an
 // int, so an overlong literal wraps instead of being undefined).
-uint64_t GatherDigits(const char*& p, int base)
-{
+uint64_t GatherDigits(const char*& p, int base) {
   uint64_t n = 0;
   while (DigitValue(*p) < base) n = n * static_cast<uint64_t>(base) + DigitValue(*p++);
   return n;
 }
 
 // The radix of a prefix at p ('$' or "0x" 16, '%' 2, '#' 10), moving p behind it; 10 without.
-int TakeRadixPrefix(const char*& p)
-{
+int TakeRadixPrefix(const char*& p) {
   if (*p == '$') return p++, 16;
   if (p[0] == '0' && p[1] == 'x') return p += 2, 16;
   if (*p == '%') return p++, 2;
@@ -42,8 +39,7 @@ int TakeRadixPrefix(const char*& p)
 
 // The double of a decimal mantissa and exponent at [begin, end), correctly rounded; a number
 // beyond the range of double is infinity, one below it 0.
-double DecimalToDouble(const char* begin, const char* end, int exponent)
-{
+double DecimalToDouble(const char* begin, const char* end, int exponent) {
   double x = 0.0;
   const auto [stop, error] = std::from_chars(begin, end, x, std::chars_format::general);
   if (error == std::errc::result_out_of_range) return exponent > 0 ? HUGE_VAL : 0.0;
@@ -53,8 +49,7 @@ double DecimalToDouble(const char* begin, const char* end, int exponent)
 
 // The decimal body of a literal at p (p behind sign and prefix): integer digits, a fraction
 // behind '.' and digits, an exponent behind 'e' or 'E' when a mantissa digit came first.
-void ReadDecimal(const char*& p, T_CLI_Value* value)
-{
+void ReadDecimal(const char*& p, T_CLI_Value* value) {
   const char* begin = p;
   const uint64_t integer = GatherDigits(p, 10);
   bool anyDigit = p > begin;
@@ -81,8 +76,7 @@ void ReadDecimal(const char*& p, T_CLI_Value* value)
   if (isFloat) value->type = CLI_TYPE_FLOAT;
 }
 
-void ReadNumber(const char*& p, T_CLI_Value* value)
-{
+void ReadNumber(const char*& p, T_CLI_Value* value) {
   CLI_ReleaseValueString(value);
   value->type = CLI_TYPE_INT;
   value->int32 = 0;
@@ -103,8 +97,7 @@ void ReadNumber(const char*& p, T_CLI_Value* value)
 }
 
 template <typename Int>
-void ReadInteger(const char** cursor, Int* value)
-{
+void ReadInteger(const char** cursor, Int* value) {
   using Unsigned = std::make_unsigned_t<Int>;
   const char* p = *cursor;
   while (*p == ' ') p++;
@@ -117,27 +110,44 @@ void ReadInteger(const char** cursor, Int* value)
   *cursor = p;
 }
 
-bool IsMultiplierLetter(char c, double* multiplier)
-{
+bool IsMultiplierLetter(char c, double* multiplier) {
   switch (c) {
-    case 'T': *multiplier = 1e12; return true;
-    case 'G': *multiplier = 1e9; return true;
-    case 'M': *multiplier = 1e6; return true;
-    case 'k': *multiplier = 1e3; return true;
-    case 'm': *multiplier = 1e-3; return true;
-    case 'u': *multiplier = 1e-6; return true;
-    case 'n': *multiplier = 1e-9; return true;
-    case 'p': *multiplier = 1e-12; return true;
-    default: return false;
+    case 'T':
+      *multiplier = 1e12;
+      return true;
+    case 'G':
+      *multiplier = 1e9;
+      return true;
+    case 'M':
+      *multiplier = 1e6;
+      return true;
+    case 'k':
+      *multiplier = 1e3;
+      return true;
+    case 'm':
+      *multiplier = 1e-3;
+      return true;
+    case 'u':
+      *multiplier = 1e-6;
+      return true;
+    case 'n':
+      *multiplier = 1e-9;
+      return true;
+    case 'p':
+      *multiplier = 1e-12;
+      return true;
+    default:
+      return false;
   }
 }
 
 // The unit written at p and followed by a non-letter: its code and length, else -1.
-int UnitAt(const char* p, int* length)
-{
-  static const struct { const char* text; int unit; } kUnits[] = {
-      {"A", CLI_UNIT_A}, {"Hz", CLI_UNIT_HZ}, {"V", CLI_UNIT_V}, {"W", CLI_UNIT_W},
-      {"dB", CLI_UNIT_DB}, {"sec", CLI_UNIT_S}, {"s", CLI_UNIT_S}};
+int UnitAt(const char* p, int* length) {
+  static const struct {
+    const char* text;
+    int unit;
+  } kUnits[] = {{"A", CLI_UNIT_A},   {"Hz", CLI_UNIT_HZ}, {"V", CLI_UNIT_V}, {"W", CLI_UNIT_W},
+                {"dB", CLI_UNIT_DB}, {"sec", CLI_UNIT_S}, {"s", CLI_UNIT_S}};
   for (const auto& unit : kUnits) {
     int n = 0;
     while (unit.text[n] && p[n] == unit.text[n]) n++;
@@ -151,35 +161,30 @@ int UnitAt(const char* p, int* length)
 
 }  // namespace
 
-int CLI_ParseNumber(T_CLI_Context* context, T_CLI_Value* value)
-{
+int CLI_ParseNumber(T_CLI_Context* context, T_CLI_Value* value) {
   if (!value) return CLI_ERR_ARG_MISSING;
   ReadNumber(context->cursor, value);
   return CLI_OK;
 }
 
-int CLI_ParseInt(const char** cursor, int32_t* value)
-{
+int CLI_ParseInt(const char** cursor, int32_t* value) {
   ReadInteger(cursor, value);
   return CLI_OK;
 }
 
-int CLI_ParseInt64(const char** cursor, int64_t* value)
-{
+int CLI_ParseInt64(const char** cursor, int64_t* value) {
   ReadInteger(cursor, value);
   return CLI_OK;
 }
 
-double CLI_ParseNumberAsDouble(T_CLI_Context* context)
-{
+double CLI_ParseNumberAsDouble(T_CLI_Context* context) {
   T_CLI_Value value{};
   if (CLI_ParseNumber(context, &value) != CLI_OK) return 0.0;
   if (value.type == CLI_TYPE_INT) return value.int32;
   return value.type == CLI_TYPE_FLOAT ? value.dbl : 0.0;
 }
 
-int CLI_ParseUnitSuffix(T_CLI_Context* context, double* multiplier, int* unit)
-{
+int CLI_ParseUnitSuffix(T_CLI_Context* context, double* multiplier, int* unit) {
   *multiplier = 1.0;
   *unit = CLI_UNIT_NONE;
   const char* p = context->cursor;
@@ -197,8 +202,7 @@ int CLI_ParseUnitSuffix(T_CLI_Context* context, double* multiplier, int* unit)
   return 1;
 }
 
-int CLI_ParseFormattedNumber(const char** cursor, const char* format, double* number)
-{
+int CLI_ParseFormattedNumber(const char** cursor, const char* format, double* number) {
   *number = 0.0;
   const char first = format ? format[0] : '\0';
   if (first == '\0' || IsAsciiDigit(first) || first == '#' || first == '.') {
@@ -217,8 +221,7 @@ int CLI_ParseFormattedNumber(const char** cursor, const char* format, double* nu
   return CLI_ERR_BAD_FORMAT;
 }
 
-int CLI_FloatsEqual(double a, double b)
-{
+int CLI_FloatsEqual(double a, double b) {
   if (a == b) return 1;
   if ((a < 0 && b > 0) || (a > 0 && b < 0)) return 0;
   return std::fabs(std::fabs(a) - std::fabs(b)) < (std::fabs(a) + std::fabs(b)) * 1e-14;

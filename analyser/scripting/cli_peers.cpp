@@ -13,28 +13,24 @@ T_CLI_Peers CLI_Peers;
 
 namespace {
 
-int FileReadFunction(T_CLI_Context* context, T_CLI_Value* value)
-{
+int FileReadFunction(T_CLI_Context* context, T_CLI_Value* value) {
   const bool line = context->cursor[0] == 'l' && context->cursor[1] == 'n';
   if (line) context->cursor += 2;
   return CLI_FileRead(context, value, line);
 }
 
-int QueuedEvent(T_CLI_Context*, T_CLI_Value* value)
-{
+int QueuedEvent(T_CLI_Context*, T_CLI_Value* value) {
   CLI_SetIntValue(value, CLI_TakeDueQueuedEvent());
   return 0;
 }
 
-int StatementKind(T_CLI_Context* context, T_CLI_Value* value)
-{
+int StatementKind(T_CLI_Context* context, T_CLI_Value* value) {
   return CLI_EvalStatementKind(context->statement_kind, context, value);
 }
 
 }  // namespace
 
-void CLI_RegisterCommandParts()
-{
+void CLI_RegisterCommandParts() {
   CLI_RegisterSpectrumFunctions();
   CLI_RegisterHandler(CLI_HANDLER_FREAD, FileReadFunction);
   CLI_RegisterHandler(CLI_HANDLER_QUEUED_EVENT, QueuedEvent);

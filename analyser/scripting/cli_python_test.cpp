@@ -21,8 +21,7 @@
 namespace {
 
 // The lines python printed for the script.
-std::vector<std::string> RunPython(const std::string& script)
-{
+std::vector<std::string> RunPython(const std::string& script) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("reference.py");
   WriteWholeFile(path, script);
@@ -34,8 +33,7 @@ std::vector<std::string> RunPython(const std::string& script)
   return lines;
 }
 
-std::string PythonString(const std::string& text)
-{
+std::string PythonString(const std::string& text) {
   std::string quoted = "'";
   for (char c : text) quoted += c == '\'' || c == '\\' ? std::string("\\") + c : std::string(1, c);
   return quoted + "'";
@@ -51,19 +49,26 @@ class ExpressionGenerator {
  public:
   explicit ExpressionGenerator(unsigned seed) : random_(seed) {}
 
-  Pair Make(int depth)
-  {
+  Pair Make(int depth) {
     if (depth == 0 || Chance(0.25)) return Literal();
     switch (Pick(9)) {
       case 0:
-      case 1: return Binary(depth, Pick(3) == 0 ? "-" : Pick(2) ? "+" : "*");
-      case 2: return Divide(depth);
-      case 3: return Function(depth);
-      case 4: return Compare(depth);
-      case 5: return Logic(depth);
-      case 6: return Conditional(depth);
-      case 7: return Power(depth);
-      default: return Negate(depth);
+      case 1:
+        return Binary(depth, Pick(3) == 0 ? "-" : Pick(2) ? "+" : "*");
+      case 2:
+        return Divide(depth);
+      case 3:
+        return Function(depth);
+      case 4:
+        return Compare(depth);
+      case 5:
+        return Logic(depth);
+      case 6:
+        return Conditional(depth);
+      case 7:
+        return Power(depth);
+      default:
+        return Negate(depth);
     }
   }
 
@@ -72,27 +77,30 @@ class ExpressionGenerator {
   int Pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
 
   // Float literals only: the interpreter's ints wrap in 32 bits, python's do not.
-  Pair Literal()
-  {
+  Pair Literal() {
     char text[40];
     switch (Pick(3)) {
-      case 0: std::snprintf(text, sizeof text, "%d.%02d", Pick(1000), Pick(100)); break;
-      case 1: std::snprintf(text, sizeof text, "%d.%de%d", Pick(10), Pick(10), Pick(7) - 3); break;
-      default: std::snprintf(text, sizeof text, "0.%d", Pick(100000)); break;
+      case 0:
+        std::snprintf(text, sizeof text, "%d.%02d", Pick(1000), Pick(100));
+        break;
+      case 1:
+        std::snprintf(text, sizeof text, "%d.%de%d", Pick(10), Pick(10), Pick(7) - 3);
+        break;
+      default:
+        std::snprintf(text, sizeof text, "0.%d", Pick(100000));
+        break;
     }
     return {text, text};
   }
 
-  Pair Binary(int depth, const char* op)
-  {
+  Pair Binary(int depth, const char* op) {
     const Pair a = Make(depth - 1), b = Make(depth - 1);
     return {"(" + a.ours + " " + op + " " + b.ours + ")",
             "(" + a.python + " " + op + " " + b.python + ")"};
   }
 
   // A divisor that cannot be 0.
-  Pair Divide(int depth)
-  {
+  Pair Divide(int depth) {
     const Pair a = Make(depth - 1), b = Make(depth - 1);
     if (Chance(0.5))
       return {"(" + a.ours + " / (" + b.ours + " * " + b.ours + " + 0.5))",
@@ -100,19 +108,25 @@ class ExpressionGenerator {
     return {"(" + a.ours + " % 2.5)", "math.fmod(" + a.python + ", 2.5)"};
   }
 
-  Pair Function(int depth)
-  {
+  Pair Function(int depth) {
     const Pair a = Make(depth - 1), b = Make(depth - 1), c = Make(depth - 1);
     const std::string square = "(" + a.ours + " * " + a.ours + " + 1)";
     const std::string pySquare = "(" + a.python + " * " + a.python + " + 1)";
     switch (Pick(10)) {
-      case 0: return {"sin(" + a.ours + ")", "math.sin(" + a.python + ")"};
-      case 1: return {"cos(" + a.ours + ")", "math.cos(" + a.python + ")"};
-      case 2: return {"sqrt" + square, "math.sqrt" + pySquare};
-      case 3: return {"log" + square, "math.log10" + pySquare};
-      case 4: return {"dB" + square, "20 * math.log10" + pySquare};
-      case 5: return {"int(" + a.ours + ")", "float(math.trunc(" + a.python + "))"};
-      case 6: return {"round(" + a.ours + ")", "float(math.floor(" + a.python + " + 0.5))"};
+      case 0:
+        return {"sin(" + a.ours + ")", "math.sin(" + a.python + ")"};
+      case 1:
+        return {"cos(" + a.ours + ")", "math.cos(" + a.python + ")"};
+      case 2:
+        return {"sqrt" + square, "math.sqrt" + pySquare};
+      case 3:
+        return {"log" + square, "math.log10" + pySquare};
+      case 4:
+        return {"dB" + square, "20 * math.log10" + pySquare};
+      case 5:
+        return {"int(" + a.ours + ")", "float(math.trunc(" + a.python + "))"};
+      case 6:
+        return {"round(" + a.ours + ")", "float(math.floor(" + a.python + " + 0.5))"};
       case 7:
         return {"min(" + a.ours + ", " + b.ours + ", " + c.ours + ")",
                 "float(min(" + a.python + ", " + b.python + ", " + c.python + "))"};
@@ -125,8 +139,7 @@ class ExpressionGenerator {
     }
   }
 
-  Pair Compare(int depth)
-  {
+  Pair Compare(int depth) {
     static const char* const ops[] = {"<", ">", "<=", ">="};
     const char* op = ops[Pick(4)];
     const Pair a = Make(depth - 1), b = Make(depth - 1);
@@ -134,33 +147,29 @@ class ExpressionGenerator {
             "int(" + a.python + " " + op + " " + b.python + ")"};
   }
 
-  Pair Logic(int depth)
-  {
+  Pair Logic(int depth) {
     const bool both = Chance(0.5);
     const Pair a = Make(depth - 1), b = Make(depth - 1);
     return {"(" + a.ours + (both ? " && " : " || ") + b.ours + ")",
-            std::string("int((") + a.python + " != 0) " + (both ? "and" : "or") + " (" +
-                b.python + " != 0))"};
+            std::string("int((") + a.python + " != 0) " + (both ? "and" : "or") + " (" + b.python +
+                " != 0))"};
   }
 
   // The condition counts by its truncation toward 0.
-  Pair Conditional(int depth)
-  {
+  Pair Conditional(int depth) {
     const Pair c = Make(depth - 1), a = Make(depth - 1), b = Make(depth - 1);
     return {"(" + c.ours + " ? " + a.ours + " : " + b.ours + ")",
             "(" + a.python + " if math.trunc(" + c.python + ") != 0 else " + b.python + ")"};
   }
 
-  Pair Power(int depth)
-  {
+  Pair Power(int depth) {
     const Pair a = Make(depth - 1);
     const std::string exponent = std::to_string(Pick(4)) + ".5";
     return {"((" + a.ours + " * " + a.ours + " + 1) ^ " + exponent + ")",
             "math.pow(" + a.python + " * " + a.python + " + 1, " + exponent + ")"};
   }
 
-  Pair Negate(int depth)
-  {
+  Pair Negate(int depth) {
     const Pair a = Make(depth - 1);
     return {"-(" + a.ours + ")", "-(" + a.python + ")"};
   }
@@ -168,8 +177,7 @@ class ExpressionGenerator {
   std::mt19937 random_;
 };
 
-double ParseNumber(const std::string& text)
-{
+double ParseNumber(const std::string& text) {
   if (text == "inf") return HUGE_VAL;
   if (text == "-inf") return -HUGE_VAL;
   return std::strtod(text.c_str(), nullptr);
@@ -177,8 +185,7 @@ double ParseNumber(const std::string& text)
 
 using PythonTest = InterpreterTest;
 
-TEST_F(PythonTest, ReadableExpressions)
-{
+TEST_F(PythonTest, ReadableExpressions) {
   const Pair pairs[] = {
       {"2 ^ 0.5 * 3", "math.pow(2, 0.5) * 3"},
       {"sin(1) + cos(2) * 3", "math.sin(1) + math.cos(2) * 3"},
@@ -213,8 +220,7 @@ TEST_F(PythonTest, ReadableExpressions)
   }
 }
 
-TEST_F(PythonTest, RandomExpressions)
-{
+TEST_F(PythonTest, RandomExpressions) {
   ExpressionGenerator generator(20240607);
   std::vector<Pair> pairs;
   // Expressions beyond the compiler's limits (40 tokens, 100 steps) are drawn again.
@@ -247,10 +253,9 @@ TEST_F(PythonTest, RandomExpressions)
   EXPECT_EQ(compared, 400);
 }
 
-TEST_F(PythonTest, NumberPatternsAgreeWithDecimalRounding)
-{
-  const char* const patterns[] = {"0.00", "##0.#", "####0.###", "#0.##", "#,##0.00",
-                                  "000.0#", "0", "#,##0", "0.000", ".00"};
+TEST_F(PythonTest, NumberPatternsAgreeWithDecimalRounding) {
+  const char* const patterns[] = {"0.00",   "##0.#", "####0.###", "#0.##", "#,##0.00",
+                                  "000.0#", "0",     "#,##0",     "0.000", ".00"};
   std::mt19937 random(77);
   std::vector<double> values = {0.0, 0.5, 1.005, 2.675, 0.125, -0.125, 1234567.891, -0.04};
   for (int i = 0; i < 60; i++) {
@@ -294,8 +299,7 @@ def fmt(pattern, x):
     }
 }
 
-TEST_F(PythonTest, DatesAndTimeTagsAgreeWithPythonsCalendar)
-{
+TEST_F(PythonTest, DatesAndTimeTagsAgreeWithPythonsCalendar) {
   std::mt19937 random(5);
   std::vector<double> times = {0, 951782400, 4102444799};  // 1970, 2000-02-29, 2099-12-31
   for (int i = 0; i < 100; i++)

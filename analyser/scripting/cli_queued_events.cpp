@@ -6,8 +6,7 @@
 #include "analyser/scripting/cli_lexer.h"
 #include "analyser/scripting/cli_state.h"
 
-int CLI_QueueEvent(T_CLI_Context* context, void*)
-{
+int CLI_QueueEvent(T_CLI_Context* context, void*) {
   if (!CLI_SkipChar(context, '(')) return CLI_ERR_PARENTHESIS;
   double t1 = 0.0;
   double t2 = 0.0;
@@ -26,8 +25,7 @@ int CLI_QueueEvent(T_CLI_Context* context, void*)
   return CLI_OK;
 }
 
-int CLI_TakeDueQueuedEvent()
-{
+int CLI_TakeDueQueuedEvent() {
   const double now = TIM_GetCurrentUnixDateAndTime();
   int taken = 0;
   for (double& t : CLI_QueuedEventTimes) {

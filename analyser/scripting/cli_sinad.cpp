@@ -7,19 +7,19 @@
 #include "analyser/spectrum/spectrum_record.h"
 
 const CLI_WeightingPoint CLI_Weighting1[] = {
-    {60, -55.7},  {100, -42.5}, {200, -25.1}, {300, -16.3},  {400, -11.2},  {500, -7.7},
-    {600, -5.0},  {700, -2.3},  {800, -1.3},  {900, -0.3},   {1000, 0.0},   {1200, -0.4},
-    {1300, -0.7}, {1500, -1.2}, {1800, -1.3}, {2000, -1.1},  {2500, -1.1},  {2800, -2.0},
-    {3000, -3.0}, {3300, -5.1}, {3500, -7.1}, {4000, -14.6}, {4500, -22.3}, {5000, -28.7},
-    {-1, 0.0},
+    {60, -55.7},  {100, -42.5},  {200, -25.1},  {300, -16.3},  {400, -11.2},
+    {500, -7.7},  {600, -5.0},   {700, -2.3},   {800, -1.3},   {900, -0.3},
+    {1000, 0.0},  {1200, -0.4},  {1300, -0.7},  {1500, -1.2},  {1800, -1.3},
+    {2000, -1.1}, {2500, -1.1},  {2800, -2.0},  {3000, -3.0},  {3300, -5.1},
+    {3500, -7.1}, {4000, -14.6}, {4500, -22.3}, {5000, -28.7}, {-1, 0.0},
 };
 
 const CLI_WeightingPoint CLI_Weighting2[] = {
-    {16.66, -85.0}, {50, -63.0},   {100, -41.0},  {200, -21.0},  {300, -10.6},  {400, -6.3},
-    {500, -3.6},    {600, -2.0},   {700, -0.9},   {800, 0.0},    {900, 0.6},    {1000, 1.0},
-    {1200, 0.0},    {1400, -0.9},  {1600, -1.7},  {1800, -2.4},  {2000, -3.0},  {2500, -4.2},
-    {3000, -5.6},   {3500, -8.5},  {4000, -15.0}, {4500, -25.0}, {5000, -36.0}, {6000, -43.0},
-    {-1, 0.0},
+    {16.66, -85.0}, {50, -63.0},   {100, -41.0},  {200, -21.0},  {300, -10.6},
+    {400, -6.3},    {500, -3.6},   {600, -2.0},   {700, -0.9},   {800, 0.0},
+    {900, 0.6},     {1000, 1.0},   {1200, 0.0},   {1400, -0.9},  {1600, -1.7},
+    {1800, -2.4},   {2000, -3.0},  {2500, -4.2},  {3000, -5.6},  {3500, -8.5},
+    {4000, -15.0},  {4500, -25.0}, {5000, -36.0}, {6000, -43.0}, {-1, 0.0},
 };
 
 namespace {
@@ -28,8 +28,7 @@ constexpr double kLowEdgeHz = 50.0;
 constexpr double kWeightedHighEdgeHz = 5000.0;
 constexpr int kMinNotchBins = 4;
 
-double Line(const CLI_WeightingPoint& a, const CLI_WeightingPoint& b, double f)
-{
+double Line(const CLI_WeightingPoint& a, const CLI_WeightingPoint& b, double f) {
   if (b.frequency == a.frequency) return a.weight;
   return a.weight + (b.weight - a.weight) * (f - a.frequency) / (b.frequency - a.frequency);
 }
@@ -38,8 +37,7 @@ bool InBinRange(int bin) { return bin >= 0 && bin <= CLI_MAX_BIN_INDEX; }
 
 }  // namespace
 
-double CLI_InterpolateWeighting(const CLI_WeightingPoint* table, double f)
-{
+double CLI_InterpolateWeighting(const CLI_WeightingPoint* table, double f) {
   if (table[0].frequency < 0.0 || table[1].frequency < 0.0) return table[0].weight;
   if (f < table[0].frequency) return Line(table[0], table[1], f);
   int i = 0;
@@ -48,9 +46,8 @@ double CLI_InterpolateWeighting(const CLI_WeightingPoint* table, double f)
   return Line(table[i], table[i + 1], f);
 }
 
-double CLI_SinadInRange(T_CLI_Context*, const T_SPECTRUM* spectrum, double f, int mode,
-                        double bw, int weighting)
-{
+double CLI_SinadInRange(T_CLI_Context*, const T_SPECTRUM* spectrum, double f, int mode, double bw,
+                        int weighting) {
   if (!spectrum || !SpectrumIsValid(spectrum) || !(spectrum->dblBinWidth_Hz > 0.0))
     return CLI_NO_MEASUREMENT;
   const double width = spectrum->dblBinWidth_Hz;
@@ -60,8 +57,9 @@ double CLI_SinadInRange(T_CLI_Context*, const T_SPECTRUM* spectrum, double f, in
   if (notchBins < kMinNotchBins) notchBins = kMinNotchBins;
   const int notchLow = signalBin - notchBins / 2;
   const int notchHigh = signalBin + notchBins / 2;
-  const CLI_WeightingPoint* table =
-      weighting == 1 ? CLI_Weighting1 : weighting == 2 ? CLI_Weighting2 : nullptr;
+  const CLI_WeightingPoint* table = weighting == 1   ? CLI_Weighting1
+                                    : weighting == 2 ? CLI_Weighting2
+                                                     : nullptr;
   const int start = CLI_FreqToBinIndex(spectrum, kLowEdgeHz, mode);
   const int end =
       table ? CLI_FreqToBinIndex(spectrum, kWeightedHighEdgeHz, mode) : spectrum->iNrOfBins - 1;

@@ -15,21 +15,18 @@ constexpr size_t kHeaderFromTime = offsetof(T_SPECTRUM, dblUnixTime);
 bool IsFloat(const T_SPECTRUM* s) { return s->iDataType == SPEC_DT_FLOAT_ARRAY; }
 bool IsComplex(const T_SPECTRUM* s) { return s->iDataType == SPEC_DT_COMPLEX_ARRAY; }
 
-bool ReferenceInDecibel(const T_SPECTRUM* r)
-{
+bool ReferenceInDecibel(const T_SPECTRUM* r) {
   return IsFloat(r) && r->iScaleUnit >= 8 && (r->iScaleUnit & 0x18) != 0;
 }
 
-bool ReferenceIsCalibration(const T_SPECTRUM* r)
-{
+bool ReferenceIsCalibration(const T_SPECTRUM* r) {
   return IsComplex(r) && r->iScaleUnit >= 1 && r->iScaleUnit <= 6;
 }
 
 }  // namespace
 
 int CLI_SpectrumArithmetic(const T_SPECTRUM* spectrum, const T_SPECTRUM* reference,
-                           T_SPECTRUM* result)
-{
+                           T_SPECTRUM* result) {
   if (!spectrum || !reference || !result || !SpectrumIsValid(spectrum) ||
       !SpectrumIsValid(reference) || !SpectrumIsValid(result))
     return 0;
@@ -38,12 +35,12 @@ int CLI_SpectrumArithmetic(const T_SPECTRUM* spectrum, const T_SPECTRUM* referen
                 reinterpret_cast<const char*>(spectrum) + kHeaderFromTime,
                 SPECTRUM_HEADER_SIZE - kHeaderFromTime);
   // The result may be smaller than the header it took over claims.
-  const int bins = std::min({result->iNrOfBins, SpectrumGetMaxBins(spectrum),
-                             SpectrumGetMaxBins(result)});
+  const int bins =
+      std::min({result->iNrOfBins, SpectrumGetMaxBins(spectrum), SpectrumGetMaxBins(result)});
   result->iNrOfBins = bins;
   if (result != spectrum) {
-    const int bytes = SpectrumCalcSize(spectrum->iDataType, spectrum->iCompsPerBin, bins) -
-                      SPECTRUM_FRAME_SIZE;
+    const int bytes =
+        SpectrumCalcSize(spectrum->iDataType, spectrum->iCompsPerBin, bins) - SPECTRUM_FRAME_SIZE;
     std::memcpy(SpectrumValueBytes(result), SpectrumValueBytes(spectrum), bytes);
   }
   const bool decibel = ReferenceInDecibel(reference);
@@ -62,8 +59,8 @@ int CLI_SpectrumArithmetic(const T_SPECTRUM* spectrum, const T_SPECTRUM* referen
   for (int i = 0; i < bins; i++) {
     const double position = start + i * step + 0.4999;
     if (!(position >= 0.0 && position < reference->iNrOfBins)) continue;
-    const float level = ref[static_cast<ptrdiff_t>(static_cast<int>(position)) *
-                            reference->iCompsPerBin];
+    const float level =
+        ref[static_cast<ptrdiff_t>(static_cast<int>(position)) * reference->iCompsPerBin];
     float* bin = values + static_cast<ptrdiff_t>(i) * comps;
     double factor = 1.0;
     if (decibel && IsFloat(spectrum)) {

@@ -2,8 +2,7 @@
 
 #include "analyser/settings/user_config.h"
 
-int CLI_LimitChannelIndex(int channel)
-{
+int CLI_LimitChannelIndex(int channel) {
   const bool multiChannel = UConfig.Fft[0].ConnectSpectrumCh2To >= 0;
   return channel >= 0 && channel <= 3 && multiChannel ? channel : 0;
 }

@@ -8,25 +8,25 @@
 
 namespace {
 
-constexpr int kScopeSource = 1;          // SpectrumSource of a channel fed by the radio's scope
+constexpr int kScopeSource = 1;  // SpectrumSource of a channel fed by the radio's scope
 constexpr int32_t kAddReceiverFrequency = 0x2;  // Sdr.Options: add the VFO in the display
 constexpr double kMaxBinWidth = 50000.0;
 
 int Analyser(int analyser) { return analyser == 1 ? 1 : 0; }
 
-int DisplayChannel(int channel) { return channel >= 0 && channel < CFG_DISPLAY_PARTS ? channel : 0; }
+int DisplayChannel(int channel) {
+  return channel >= 0 && channel < CFG_DISPLAY_PARTS ? channel : 0;
+}
 
 bool ReceiverFrequencyAdded() { return (UConfig.Sdr.Options & kAddReceiverFrequency) != 0; }
 
-bool FedByRadioScope(int analyser, int channel)
-{
+bool FedByRadioScope(int analyser, int channel) {
   return UConfig.Display[Analyser(analyser)].Channels[DisplayChannel(channel)].SpectrumSource ==
          kScopeSource;
 }
 
 // The centre of the radio's newest scope sweep; the rig frequency without one.
-double RadioScopeCentre()
-{
+double RadioScopeCentre() {
   if (CLI_Peers.RigScopeGetFreqRange) {
     double lower = 0.0;
     double upper = 0.0;
@@ -37,20 +37,15 @@ double RadioScopeCentre()
   return CLI_Peers.GetRigFrequency ? CLI_Peers.GetRigFrequency() : 0.0;
 }
 
-double HalfNominalRate()
-{
+double HalfNominalRate() {
   return CLI_Peers.GetNominalSampleRate ? 0.5 * CLI_Peers.GetNominalSampleRate(1) : 0.0;
 }
 
 }  // namespace
 
-int CLI_HasChannels(int channel)
-{
-  return UConfig.Fft[0].ConnectSpectrumCh2To > 0 && channel > 0;
-}
+int CLI_HasChannels(int channel) { return UConfig.Fft[0].ConnectSpectrumCh2To > 0 && channel > 0; }
 
-double CLI_GetVfoFrequency(int analyser, int channel)
-{
+double CLI_GetVfoFrequency(int analyser, int channel) {
   channel = DisplayChannel(channel);
   double f = UConfig.Display[Analyser(analyser)].FreqOffset;
   if (channel < 4 && ReceiverFrequencyAdded()) {
@@ -62,8 +57,7 @@ double CLI_GetVfoFrequency(int analyser, int channel)
   return f;
 }
 
-double CLI_GetFreqOffsetOfSpectrum(int analyser, int channel, const T_SPECTRUM* spectrum)
-{
+double CLI_GetFreqOffsetOfSpectrum(int analyser, int channel, const T_SPECTRUM* spectrum) {
   if (!spectrum || !ReceiverFrequencyAdded() || !FedByRadioScope(analyser, channel)) return 0.0;
   if (spectrum->dblVfoFreq_Hz == 0.0) return 0.0;
   const double rig = CLI_Peers.GetRigFrequency ? CLI_Peers.GetRigFrequency() : 0.0;
@@ -71,20 +65,20 @@ double CLI_GetFreqOffsetOfSpectrum(int analyser, int channel, const T_SPECTRUM* 
   return std::fabs(offset) <= 0.01 ? 0.0 : offset;
 }
 
-double CLI_RfToAfFrequency(int analyser, int channel, double f, int mode)
-{
+double CLI_RfToAfFrequency(int analyser, int channel, double f, int mode) {
   const double half = HalfNominalRate();
   if (mode == 2 || (mode != 1 && (f < -half || f > half)))
     f -= CLI_GetVfoFrequency(analyser, channel);
   if (half > 1.0) {
-    if (f < -half) f = -std::fmod(-f, half);
-    else if (f > half) f = std::fmod(f, half);
+    if (f < -half)
+      f = -std::fmod(-f, half);
+    else if (f > half)
+      f = std::fmod(f, half);
   }
   return f;
 }
 
-double CLI_FoldAudioFrequency(int analyser, int, double f)
-{
+double CLI_FoldAudioFrequency(int analyser, int, double f) {
   if (f >= 0.0 && f <= HalfNominalRate()) return f;
   const double shift = UConfig.Fft[Analyser(analyser)].Params[0].CenterFrequency;
   if (f >= shift) return f - shift;
@@ -92,8 +86,7 @@ double CLI_FoldAudioFrequency(int analyser, int, double f)
   return f;
 }
 
-int CLI_FreqToBinIndex(const T_SPECTRUM* spectrum, double f, int mode)
-{
+int CLI_FreqToBinIndex(const T_SPECTRUM* spectrum, double f, int mode) {
   if (!spectrum) return -1;
   const double width = spectrum->dblBinWidth_Hz;
   if (!(width > 0.0 && width <= kMaxBinWidth)) return -1;

@@ -17,20 +17,17 @@ constexpr double kDefaultSinadFrequency = 1000.0;  // Hz
 constexpr double kDefaultSinadBandwidth = 30.0;    // Hz
 
 // A suffix the name may carry; "_rf" is tried before the shorter ones.
-bool Suffix(T_CLI_Context* context, const char* suffix)
-{
+bool Suffix(T_CLI_Context* context, const char* suffix) {
   return CLI_MatchKeyword(context, suffix);
 }
 
 // The evaluator matched the name by its letters; a longer name is none of ours.
-int UnknownName(T_CLI_Context* context)
-{
+int UnknownName(T_CLI_Context* context) {
   CLI_SetUnknownName(context, context->token_start);
   return CLI_ERR_FUNC_UNKNOWN;
 }
 
-bool NameEnds(T_CLI_Context* context)
-{
+bool NameEnds(T_CLI_Context* context) {
   return CLI_IsDelimiter(static_cast<unsigned char>(*context->cursor));
 }
 
@@ -42,15 +39,14 @@ struct T_Range {
 
 // The argument list; *measure tells whether there is something to measure (a range without a
 // spectrum, or on one without bins, gives the result 0 without an error).
-int ReadRange(T_CLI_Context* context, T_Range* range, bool* measure)
-{
+int ReadRange(T_CLI_Context* context, T_Range* range, bool* measure) {
   range->spectrum = CLI_CurrentSpectrum();
   int analyser = 0;
   int channel = 0;
   int error = CLI_GetSpectrumRange(context, &range->spectrum, &analyser, &channel, &range->first,
                                    &range->last);
-  const bool noBins = !range->spectrum || !SpectrumIsValid(range->spectrum) ||
-                      range->spectrum->iNrOfBins <= 0;
+  const bool noBins =
+      !range->spectrum || !SpectrumIsValid(range->spectrum) || range->spectrum->iNrOfBins <= 0;
   if (error == CLI_ERR_FREQ_RANGE && noBins) error = CLI_OK;
   *measure = error == CLI_OK && !noBins;
   CLI_SkipChar(context, ')');
@@ -58,8 +54,7 @@ int ReadRange(T_CLI_Context* context, T_Range* range, bool* measure)
 }
 
 template <typename Measure>
-int Function(T_CLI_Context* context, T_CLI_Value* value, Measure measure)
-{
+int Function(T_CLI_Context* context, T_CLI_Value* value, Measure measure) {
   if (!NameEnds(context)) return UnknownName(context);
   T_Range range{};
   bool measured = false;
@@ -68,12 +63,14 @@ int Function(T_CLI_Context* context, T_CLI_Value* value, Measure measure)
   return CLI_OK;
 }
 
-int Peak(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Peak(T_CLI_Context* context, T_CLI_Value* value) {
   enum { kLevel, kFrequency, kRadioFrequency } what = kLevel;
-  if (Suffix(context, "_rf")) what = kRadioFrequency;
-  else if (Suffix(context, "_f")) what = kFrequency;
-  else Suffix(context, "_a");
+  if (Suffix(context, "_rf"))
+    what = kRadioFrequency;
+  else if (Suffix(context, "_f"))
+    what = kFrequency;
+  else
+    Suffix(context, "_a");
   return Function(context, value, [what](T_CLI_Context*, const T_Range& r) {
     double level = 0.0;
     double frequency = 0.0;
@@ -83,39 +80,34 @@ int Peak(T_CLI_Context* context, T_CLI_Value* value)
   });
 }
 
-int Noise(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Noise(T_CLI_Context* context, T_CLI_Value* value) {
   const int perHz = Suffix(context, "_n");
   return Function(context, value, [perHz](T_CLI_Context*, const T_Range& r) {
     return CLI_NoiseLevelInRange(perHz, r.spectrum, r.first, r.last);
   });
 }
 
-int Average(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Average(T_CLI_Context* context, T_CLI_Value* value) {
   const int perHz = Suffix(context, "_n");
   return Function(context, value, [perHz](T_CLI_Context* c, const T_Range& r) {
     return CLI_AverageInRange(c, perHz, r.spectrum, r.first, r.last);
   });
 }
 
-int Sigma(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Sigma(T_CLI_Context* context, T_CLI_Value* value) {
   return Function(context, value, [](T_CLI_Context* c, const T_Range& r) {
     return CLI_SigmaInRange(c, r.spectrum, r.first, r.last);
   });
 }
 
-int EffectiveValue(T_CLI_Context* context, T_CLI_Value* value)
-{
+int EffectiveValue(T_CLI_Context* context, T_CLI_Value* value) {
   return Function(context, value, [](T_CLI_Context* c, const T_Range& r) {
     return CLI_EffectiveValueInRange(c, r.spectrum, r.first, r.last);
   });
 }
 
 template <bool Elevation>
-int Direction(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Direction(T_CLI_Context* context, T_CLI_Value* value) {
   return Function(context, value, [](T_CLI_Context*, const T_Range& r) {
     double azimuth = 0.0;
     double elevation = 0.0;
@@ -124,8 +116,7 @@ int Direction(T_CLI_Context* context, T_CLI_Value* value)
   });
 }
 
-int Sinad(T_CLI_Context* context, T_CLI_Value* value)
-{
+int Sinad(T_CLI_Context* context, T_CLI_Value* value) {
   const bool open = CLI_SkipChar(context, '(');
   T_SPECTRUM* spectrum = nullptr;
   int analyser = 0;
@@ -154,8 +145,7 @@ int Sinad(T_CLI_Context* context, T_CLI_Value* value)
 
 }  // namespace
 
-void CLI_RegisterSpectrumFunctions()
-{
+void CLI_RegisterSpectrumFunctions() {
   CLI_RegisterHandler(CLI_HANDLER_PEAK, Peak);
   CLI_RegisterHandler(CLI_HANDLER_NOISE, Noise);
   CLI_RegisterHandler(CLI_HANDLER_AVRG, Average);

@@ -17,32 +17,30 @@ constexpr double kLn10 = 2.302585092994046;
 constexpr double kWindow1Correction = 0.8386447500838645;
 constexpr double kWindow2Correction = 0.8181966944853543;
 
-bool HasBins(const T_SPECTRUM* spectrum)
-{
+bool HasBins(const T_SPECTRUM* spectrum) {
   return spectrum && SpectrumIsValid(spectrum) && spectrum->iNrOfBins > 0;
 }
 
-double Magnitude(const T_SPECTRUM* spectrum, int bin) { return SpectrumGetMagnitude(spectrum, bin); }
+double Magnitude(const T_SPECTRUM* spectrum, int bin) {
+  return SpectrumGetMagnitude(spectrum, bin);
+}
 
 double Decibel(double y) { return y > 0.0 ? 20.0 * std::log10(y) : -200.0; }
 
 // A range limited to the spectrum; false for an invalid spectrum.
-bool LimitRange(const T_SPECTRUM* spectrum, int* first, int* last)
-{
+bool LimitRange(const T_SPECTRUM* spectrum, int* first, int* last) {
   return HasBins(spectrum) && SpectrumLimitBinRange(spectrum, first, last);
 }
 
 // A range given in bins: inside 0..0x3FFFFF and ordered, then limited to the spectrum.
-bool CheckedRange(const T_SPECTRUM* spectrum, int first, int* last)
-{
+bool CheckedRange(const T_SPECTRUM* spectrum, int first, int* last) {
   if (first < 0 || *last > CLI_MAX_BIN_INDEX || first > *last || !HasBins(spectrum)) return false;
   *last = std::min(*last, spectrum->iNrOfBins - 1);
   return first <= *last;
 }
 
 // The peak and its neighbour as (f1, y1) < (f2, y2) in dB: the interpolated frequency and level.
-void Interpolate(double f1, double y1, double f2, double y2, double* f, double* y)
-{
+void Interpolate(double f1, double y1, double f2, double y2, double* f, double* y) {
   const double d = y2 - y1;
   if (d > 1.5 * kPeakK) {
     *f = f2;
@@ -62,14 +60,12 @@ bool CLI_IsDecibelUnit(int unit) { return (unit & 0x18) == 8; }
 
 int CLI_DisplayUnit() { return UConfig.Fft[0].Params[0].PhysicalUnit; }
 
-double CLI_DecibelPowerFactor(const T_SPECTRUM* spectrum)
-{
+double CLI_DecibelPowerFactor(const T_SPECTRUM* spectrum) {
   const double scale = spectrum->dblScaleFactor;
   return kLn10 * (scale == 0.0 ? 0.001 : 0.1 * scale);
 }
 
-void CLI_SortValueIndexPairs(CLI_ValueIndexPair* pairs, int n, int ascending)
-{
+void CLI_SortValueIndexPairs(CLI_ValueIndexPair* pairs, int n, int ascending) {
   if (!pairs || n < 2) return;
   // Not a plain quicksort: that recurses once per value on a long run of equal or ordered
   // values (a flat noise floor) and would run out of stack on spectra of many bins.
@@ -80,8 +76,7 @@ void CLI_SortValueIndexPairs(CLI_ValueIndexPair* pairs, int n, int ascending)
 }
 
 int CLI_FindPeakInBins(const T_SPECTRUM* spectrum, int firstBin, int lastBin, double* level,
-                       double* frequency)
-{
+                       double* frequency) {
   *level = 0.0;
   *frequency = 0.0;
   if (!HasBins(spectrum)) return -1;
@@ -120,16 +115,17 @@ int CLI_FindPeakInBins(const T_SPECTRUM* spectrum, int firstBin, int lastBin, do
   }
   const int display = CLI_DisplayUnit();
   if (spectrum->iScaleUnit != display) {
-    if (spectrum->iScaleUnit == UNIT_V_NRM) y = UTL_NormalizedToUnit(y, display);
-    else if (spectrum->iScaleUnit == UNIT_P_FS) y = UTL_PowerToUnit(y, display);
+    if (spectrum->iScaleUnit == UNIT_V_NRM)
+      y = UTL_NormalizedToUnit(y, display);
+    else if (spectrum->iScaleUnit == UNIT_P_FS)
+      y = UTL_PowerToUnit(y, display);
   }
   *level = y;
   *frequency = f + spectrum->dblOffset_Hz;
   return peak;
 }
 
-double CLI_NoiseLevelInRange(int perHz, const T_SPECTRUM* spectrum, int firstBin, int lastBin)
-{
+double CLI_NoiseLevelInRange(int perHz, const T_SPECTRUM* spectrum, int firstBin, int lastBin) {
   if (!LimitRange(spectrum, &firstBin, &lastBin)) return CLI_NO_MEASUREMENT;
   std::vector<CLI_ValueIndexPair> pairs;
   pairs.reserve(lastBin - firstBin + 1);
@@ -150,8 +146,7 @@ double CLI_NoiseLevelInRange(int perHz, const T_SPECTRUM* spectrum, int firstBin
 }
 
 double CLI_AverageInRange(T_CLI_Context*, int perHz, const T_SPECTRUM* spectrum, int firstBin,
-                          int lastBin)
-{
+                          int lastBin) {
   if (!LimitRange(spectrum, &firstBin, &lastBin)) return CLI_NO_MEASUREMENT;
   const int n = lastBin - firstBin + 1;
   const double width = spectrum->dblBinWidth_Hz;
@@ -171,8 +166,7 @@ double CLI_AverageInRange(T_CLI_Context*, int perHz, const T_SPECTRUM* spectrum,
 }
 
 double CLI_EffectiveValueInRange(T_CLI_Context*, const T_SPECTRUM* spectrum, int firstBin,
-                                 int lastBin)
-{
+                                 int lastBin) {
   if (!CheckedRange(spectrum, firstBin, &lastBin)) return CLI_NO_MEASUREMENT;
   const int unit = spectrum->iScaleUnit;
   const double scale = spectrum->dblScaleFactor;
@@ -199,8 +193,7 @@ double CLI_EffectiveValueInRange(T_CLI_Context*, const T_SPECTRUM* spectrum, int
   return result;
 }
 
-double CLI_SigmaInRange(T_CLI_Context*, const T_SPECTRUM* spectrum, int firstBin, int lastBin)
-{
+double CLI_SigmaInRange(T_CLI_Context*, const T_SPECTRUM* spectrum, int firstBin, int lastBin) {
   if (!CheckedRange(spectrum, firstBin, &lastBin)) return CLI_NO_MEASUREMENT;
   const int n = lastBin - firstBin + 1;
   double sum = 0.0;
@@ -214,9 +207,8 @@ double CLI_SigmaInRange(T_CLI_Context*, const T_SPECTRUM* spectrum, int firstBin
   return std::sqrt(squares / n);
 }
 
-int CLI_FindAzimuthElevation(const T_SPECTRUM* spectrum, int firstBin, int lastBin,
-                             double* azimuth, double* elevation)
-{
+int CLI_FindAzimuthElevation(const T_SPECTRUM* spectrum, int firstBin, int lastBin, double* azimuth,
+                             double* elevation) {
   *azimuth = 0.0;
   *elevation = 0.0;
   if (!HasBins(spectrum) || spectrum->iDataType != SPEC_DT_RDF_SPECTRUM ||
@@ -225,8 +217,8 @@ int CLI_FindAzimuthElevation(const T_SPECTRUM* spectrum, int firstBin, int lastB
   int best = firstBin;
   for (int bin = firstBin + 1; bin <= lastBin; bin++)
     if (Magnitude(spectrum, bin) > Magnitude(spectrum, best)) best = bin;
-  const T_RdfBin& rdf =
-      reinterpret_cast<const T_RdfBin*>(SpectrumValueBytes(spectrum))[best * spectrum->iCompsPerBin];
+  const T_RdfBin& rdf = reinterpret_cast<const T_RdfBin*>(
+      SpectrumValueBytes(spectrum))[best * spectrum->iCompsPerBin];
   *azimuth = rdf.i16Azimuth * 0.1;
   *elevation = rdf.i16SecondAngle * 0.1;
   return best;

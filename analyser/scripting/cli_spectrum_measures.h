@@ -55,8 +55,8 @@ double CLI_AverageInRange(T_CLI_Context* context, int perHz, const T_SPECTRUM* s
 // The root of the summed power of the range (amplitude units 1..3, power units 4 and 5 into the
 // calibration's input impedance, dB), corrected for the FFT window (codes 1 and 2).
 // CLI_NO_MEASUREMENT for a range outside 0..0x3FFFFF, a reversed one or another unit.
-double CLI_EffectiveValueInRange(T_CLI_Context* context, const T_SPECTRUM* spectrum,
-                                 int firstBin, int lastBin);
+double CLI_EffectiveValueInRange(T_CLI_Context* context, const T_SPECTRUM* spectrum, int firstBin,
+                                 int lastBin);
 
 // The standard deviation of the range's values (of the whole population); CLI_NO_MEASUREMENT
 // as above.
@@ -65,5 +65,5 @@ double CLI_SigmaInRange(T_CLI_Context* context, const T_SPECTRUM* spectrum, int 
 
 // The strongest bin of the range of a direction-finder spectrum with its azimuth and elevation
 // in degrees; -1 (both 0) for any other spectrum.
-int CLI_FindAzimuthElevation(const T_SPECTRUM* spectrum, int firstBin, int lastBin,
-                             double* azimuth, double* elevation);
+int CLI_FindAzimuthElevation(const T_SPECTRUM* spectrum, int firstBin, int lastBin, double* azimuth,
+                             double* elevation);

@@ -14,8 +14,7 @@
 namespace {
 
 // A frequency with its prefix: "rf:" is made an audio frequency; both prefixes give mode 1.
-int ReadFrequency(T_CLI_Context* context, double* f, int* mode)
-{
+int ReadFrequency(T_CLI_Context* context, double* f, int* mode) {
   const bool rf = CLI_MatchPrefix(context, "rf:");
   const bool af = !rf && CLI_MatchPrefix(context, "af:");
   *mode = rf || af ? 1 : 0;
@@ -28,8 +27,7 @@ bool IsBinIndex(int bin) { return bin >= 0 && bin <= CLI_MAX_BIN_INDEX; }
 
 }  // namespace
 
-int CLI_ParseSpectrumRefDigits(T_CLI_Context* context, int* analyser, int* channel, int* lta)
-{
+int CLI_ParseSpectrumRefDigits(T_CLI_Context* context, int* analyser, int* channel, int* lta) {
   if (!CLI_SkipChar(context, '#')) return 0;
   *lta = CLI_MatchPrefix(context, "LTA");
   int error = CLI_OK;
@@ -53,8 +51,7 @@ int CLI_ParseSpectrumRefDigits(T_CLI_Context* context, int* analyser, int* chann
 }
 
 int CLI_ParseSpectrumRef(T_CLI_Context* context, T_SPECTRUM** spectrum, int* analyser,
-                         int* channel)
-{
+                         int* channel) {
   int lta = 0;
   const int found = CLI_ParseSpectrumRefDigits(context, analyser, channel, &lta);
   if (found <= 0) return found;
@@ -72,9 +69,8 @@ int CLI_ParseSpectrumRef(T_CLI_Context* context, T_SPECTRUM** spectrum, int* ana
   return 1;
 }
 
-int CLI_GetSpectrumRange(T_CLI_Context* context, T_SPECTRUM** spectrum, int* analyser,
-                         int* channel, int* firstBin, int* lastBin)
-{
+int CLI_GetSpectrumRange(T_CLI_Context* context, T_SPECTRUM** spectrum, int* analyser, int* channel,
+                         int* firstBin, int* lastBin) {
   *analyser = 0;
   *channel = 0;
   *firstBin = *lastBin = -1;

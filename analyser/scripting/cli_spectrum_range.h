@@ -22,5 +22,5 @@ int CLI_ParseSpectrumRef(T_CLI_Context* context, T_SPECTRUM** spectrum, int* ana
 // After an optional '(': an optional reference with its ',', then the range, turned into bins of
 // the spectrum (which the reference may replace). -23 with "Error: illegal freq range" for a bin
 // outside the spectrum or a reversed range. The closing ')' is the caller's.
-int CLI_GetSpectrumRange(T_CLI_Context* context, T_SPECTRUM** spectrum, int* analyser,
-                         int* channel, int* firstBin, int* lastBin);
+int CLI_GetSpectrumRange(T_CLI_Context* context, T_SPECTRUM** spectrum, int* analyser, int* channel,
+                         int* firstBin, int* lastBin);

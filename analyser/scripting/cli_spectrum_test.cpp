@@ -37,30 +37,26 @@ constexpr int kBins = 64;
 
 class SpectrumFunctionTest : public CommandTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     CommandTest::SetUp();
     CLI_Services.SpectrumIsValid = SpectrumIsValid;
     CLI_Peers.GetNominalSampleRate = [](int) { return 48000.0; };
     UConfig.Fft[0].Params[0].PhysicalUnit = UNIT_P_FS;  // no conversion of linear powers
     UConfig.Display[0].FreqOffset = 0.0;
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     CLI_SetSpectrumSource(nullptr, nullptr);
     CommandTest::TearDown();
   }
 
   // Expressions read this spectrum from now on.
-  void Select(SpectrumPtr spectrum)
-  {
+  void Select(SpectrumPtr spectrum) {
     selected_ = std::move(spectrum);
     raw_ = selected_.get();
     CLI_SetSpectrumSource(&raw_, nullptr);
   }
 
-  double Number(const std::string& expression)
-  {
+  double Number(const std::string& expression) {
     const EvalResult r = Evaluate(expression);
     EXPECT_EQ(r.error, CLI_OK) << expression << ": " << CLI_LastErrorText;
     return r.number;
@@ -71,8 +67,7 @@ class SpectrumFunctionTest : public CommandTest {
 };
 
 // Levels of a spectrum with a few tones over a noise floor, the same for every run.
-std::vector<float> KnownLevels(bool decibel)
-{
+std::vector<float> KnownLevels(bool decibel) {
   std::mt19937 random(20261221);
   std::normal_distribution<float> noise(0.0f, 3.0f);
   std::vector<float> levels(kBins);
@@ -88,8 +83,7 @@ std::vector<float> KnownLevels(bool decibel)
   return levels;
 }
 
-std::string NumbersLine(const std::vector<float>& values)
-{
+std::string NumbersLine(const std::vector<float>& values) {
   std::string line;
   char number[32];
   for (float v : values) {
@@ -159,17 +153,15 @@ struct NumpyCase {
 class SpectrumAgainstNumpy : public SpectrumFunctionTest,
                              public ::testing::WithParamInterface<NumpyCase> {};
 
-TEST_P(SpectrumAgainstNumpy, MeasurementsMatchTheModel)
-{
+TEST_P(SpectrumAgainstNumpy, MeasurementsMatchTheModel) {
   const NumpyCase c = GetParam();
   const std::vector<float> values = KnownLevels(c.decibel);
   SpectrumPtr spectrum = MakeFloatSpectrum(values, kBinWidth, c.unit);
   spectrum->dblScaleFactor = c.scale;
   Select(std::move(spectrum));
 
-  const std::vector<std::pair<int, int>> ranges = {{0, 63}, {5, 20},  {30, 30}, {10, 11},
-                                                   {40, 63}, {0, 0},  {63, 63}, {11, 14},
-                                                   {28, 33}, {46, 49}};
+  const std::vector<std::pair<int, int>> ranges = {{0, 63}, {5, 20},  {30, 30}, {10, 11}, {40, 63},
+                                                   {0, 0},  {63, 63}, {11, 14}, {28, 33}, {46, 49}};
   WriteWholeFile(data.file("levels.txt"), NumbersLine(values));
   std::string input;
   for (auto [a, b] : ranges) input += std::to_string(a) + " " + std::to_string(b) + "\n";
@@ -177,10 +169,9 @@ TEST_P(SpectrumAgainstNumpy, MeasurementsMatchTheModel)
   WriteWholeFile(data.file("model.py"), kNumpyModel);
   char arguments[128];
   std::snprintf(arguments, sizeof arguments, " %g %g %d < ", kBinWidth, c.scale, c.decibel);
-  const CommandResult python =
-      RunCommand("/usr/bin/python3 " + ShellQuote(data.file("model.py")) + " " +
-                 ShellQuote(data.file("levels.txt")) + arguments +
-                 ShellQuote(data.file("ranges.txt")));
+  const CommandResult python = RunCommand("/usr/bin/python3 " + ShellQuote(data.file("model.py")) +
+                                          " " + ShellQuote(data.file("levels.txt")) + arguments +
+                                          ShellQuote(data.file("ranges.txt")));
   ASSERT_EQ(python.exitCode, 0) << python.output;
 
   std::istringstream lines(python.output);
@@ -202,10 +193,11 @@ TEST_P(SpectrumAgainstNumpy, MeasurementsMatchTheModel)
 INSTANTIATE_TEST_SUITE_P(Units, SpectrumAgainstNumpy,
                          ::testing::Values(NumpyCase{true, 1.0, UNIT_dBfs},
                                            NumpyCase{false, 2.0, UNIT_V}),
-                         [](const auto& info) { return info.param.decibel ? "Decibel" : "Linear"; });
+                         [](const auto& info) {
+                           return info.param.decibel ? "Decibel" : "Linear";
+                         });
 
-TEST_F(SpectrumFunctionTest, PeakInterpolationRules)
-{
+TEST_F(SpectrumFunctionTest, PeakInterpolationRules) {
   struct Case {
     std::vector<float> levels;  // dB
     const char* expression;
@@ -237,8 +229,7 @@ TEST_F(SpectrumFunctionTest, PeakInterpolationRules)
   EXPECT_NEAR(Number("peak_rf(rf:7001000, bw:40)"), 7001010.0, 1e-9);
 }
 
-TEST_F(SpectrumFunctionTest, NoiseTakesTheLowerQuartile)
-{
+TEST_F(SpectrumFunctionTest, NoiseTakesTheLowerQuartile) {
   // Eight bins: the third smallest value (index 2) plus 3 dB; per Hz less 10 log 10 Hz.
   Select(MakeFloatSpectrum({-50, -10, -70, -40, -30, -80, -20, -60}, kBinWidth, UNIT_dB));
   EXPECT_NEAR(Number("noise(0, 70)"), -70.0 + 3.0 + 10.0, 1e-9);
@@ -248,12 +239,11 @@ TEST_F(SpectrumFunctionTest, NoiseTakesTheLowerQuartile)
   EXPECT_NEAR(Number("noise(0, 30)"), -40.0 + 3.0, 1e-5);
 }
 
-TEST_F(SpectrumFunctionTest, ReferencesAndRanges)
-{
+TEST_F(SpectrumFunctionTest, ReferencesAndRanges) {
   SpectrumPtr analyser1[4];
   for (int channel = 0; channel < 4; channel++)
-    analyser1[channel] = MakeFloatSpectrum({-60, -50, -40 - 10.0f * channel, -60}, kBinWidth,
-                                           UNIT_dB);
+    analyser1[channel] =
+        MakeFloatSpectrum({-60, -50, -40 - 10.0f * channel, -60}, kBinWidth, UNIT_dB);
   static T_SPECTRUM* newest[2][4];
   for (int channel = 0; channel < 4; channel++) newest[0][channel] = analyser1[channel].get();
   SpectrumPtr analyser2 = MakeFloatSpectrum({-60, -5, -60, -60}, kBinWidth, UNIT_dB);
@@ -293,8 +283,7 @@ TEST_F(SpectrumFunctionTest, ReferencesAndRanges)
   EXPECT_EQ(Evaluate("peakx(10)").error, CLI_ERR_FUNC_UNKNOWN);
 }
 
-TEST_F(SpectrumFunctionTest, FrequenciesToBins)
-{
+TEST_F(SpectrumFunctionTest, FrequenciesToBins) {
   SpectrumPtr spectrum = MakeFloatSpectrum(std::vector<float>(100, -60), kBinWidth, UNIT_dB);
   SpectrumPtr shifted = MakeFloatSpectrum(std::vector<float>(100, -60), kBinWidth, UNIT_dB, 500.0);
   UConfig.Display[0].FreqOffset = 7000000.0;
@@ -305,15 +294,21 @@ TEST_F(SpectrumFunctionTest, FrequenciesToBins)
     int bin;
   };
   const Case cases[] = {
-      {spectrum.get(), 0.0, 0, 0},    {spectrum.get(), 100.0, 0, 10},
-      {spectrum.get(), 104.9, 0, 10}, {spectrum.get(), 105.0, 0, 11},
-      {spectrum.get(), -4.0, 0, 0},   {spectrum.get(), 994.0, 0, 99},
-      {spectrum.get(), 995.0, 0, -1}, {spectrum.get(), -20.0, 0, 0},
+      {spectrum.get(), 0.0, 0, 0},
+      {spectrum.get(), 100.0, 0, 10},
+      {spectrum.get(), 104.9, 0, 10},
+      {spectrum.get(), 105.0, 0, 11},
+      {spectrum.get(), -4.0, 0, 0},
+      {spectrum.get(), 994.0, 0, 99},
+      {spectrum.get(), 995.0, 0, -1},
+      {spectrum.get(), -20.0, 0, 0},
       {spectrum.get(), -30.0, 0, -1},
-      {shifted.get(), 500.0, 0, 0},   {shifted.get(), 620.0, 0, 12},
+      {shifted.get(), 500.0, 0, 0},
+      {shifted.get(), 620.0, 0, 12},
       {shifted.get(), 400.0, 0, -1},
       // Radio frequencies: above half the sample rate, or by mode 2, less the VFO.
-      {spectrum.get(), 7000250.0, 0, 25}, {spectrum.get(), 7000250.0, 2, 25},
+      {spectrum.get(), 7000250.0, 0, 25},
+      {spectrum.get(), 7000250.0, 2, 25},
       {nullptr, 100.0, 0, -1},
   };
   for (const Case& c : cases)
@@ -335,8 +330,7 @@ TEST_F(SpectrumFunctionTest, FrequenciesToBins)
   EXPECT_EQ(CLI_FoldAudioFrequency(0, 0, -300.0), -300.0);
 }
 
-TEST_F(SpectrumFunctionTest, VfoOfChannelsFedByTheRadio)
-{
+TEST_F(SpectrumFunctionTest, VfoOfChannelsFedByTheRadio) {
   UConfig.Fft[0].ConnectSpectrumCh2To = 1;
   EXPECT_EQ(CLI_HasChannels(2), 1);
   EXPECT_EQ(CLI_HasChannels(0), 0);
@@ -350,7 +344,7 @@ TEST_F(SpectrumFunctionTest, VfoOfChannelsFedByTheRadio)
   CLI_Peers.GetRigFrequency = [] { return 14.0e6; };
   EXPECT_EQ(CLI_GetVfoFrequency(0, 0), 7.0e6 + 100.0);
   EXPECT_EQ(CLI_GetVfoFrequency(0, 9), 7.0e6 + 100.0);  // outside 0..5: channel 0
-  UConfig.Display[0].Channels[1].SpectrumSource = 1;  // the radio's scope
+  UConfig.Display[0].Channels[1].SpectrumSource = 1;    // the radio's scope
   EXPECT_EQ(CLI_GetVfoFrequency(0, 1), 14.0e6 + 100.0);
   CLI_Peers.RigScopeGetFreqRange = [](double* lower, double* upper, int* points) {
     *lower = 14.1e6;
@@ -369,8 +363,7 @@ TEST_F(SpectrumFunctionTest, VfoOfChannelsFedByTheRadio)
 }
 
 // SINAD over 0..6 kHz at 10 Hz a bin with a tone at 1 kHz, from a numpy model of the sums.
-TEST_F(SpectrumFunctionTest, SinadAgainstNumpy)
-{
+TEST_F(SpectrumFunctionTest, SinadAgainstNumpy) {
   std::vector<float> amplitudes(600);
   std::mt19937 random(7);
   std::uniform_real_distribution<float> noise(0.001f, 0.003f);
@@ -413,8 +406,8 @@ print(repr(sinad(100, 4, 599, False)), repr(sinad(100, 10, 599, False)),
   const CommandResult python = RunCommand("/usr/bin/python3 " + ShellQuote(data.file("sinad.py")));
   ASSERT_EQ(python.exitCode, 0) << python.output;
   std::istringstream results(python.output);
-  const char* const expressions[] = {"sinad(#1)", "sinad(#1, 1000, 100)",
-                                     "sinad(#1, 1000, 30, 2)", "sinad(#1, 1500, 60, 7)"};
+  const char* const expressions[] = {"sinad(#1)", "sinad(#1, 1000, 100)", "sinad(#1, 1000, 30, 2)",
+                                     "sinad(#1, 1500, 60, 7)"};
   for (const char* expression : expressions) {
     double expected = 0.0;
     ASSERT_TRUE(results >> expected);
@@ -428,8 +421,7 @@ print(repr(sinad(100, 4, 599, False)), repr(sinad(100, 10, 599, False)),
   EXPECT_EQ(Number("sinad(#1)"), CLI_NO_MEASUREMENT);
 }
 
-TEST_F(SpectrumFunctionTest, WeightingTables)
-{
+TEST_F(SpectrumFunctionTest, WeightingTables) {
   EXPECT_DOUBLE_EQ(CLI_InterpolateWeighting(CLI_Weighting1, 1000.0), 0.0);
   EXPECT_NEAR(CLI_InterpolateWeighting(CLI_Weighting1, 1100.0), -0.2, 1e-12);
   EXPECT_NEAR(CLI_InterpolateWeighting(CLI_Weighting1, 20.0), -55.7 - 13.2, 1e-12);  // extended
@@ -439,8 +431,7 @@ TEST_F(SpectrumFunctionTest, WeightingTables)
   EXPECT_DOUBLE_EQ(CLI_InterpolateWeighting(empty, 100.0), 4.0);
 }
 
-TEST_F(SpectrumFunctionTest, DirectionOfTheStrongestBin)
-{
+TEST_F(SpectrumFunctionTest, DirectionOfTheStrongestBin) {
   T_SPECTRUM* rdf = NewSpectrum(SPEC_DT_RDF_SPECTRUM, 1, 5);
   rdf->dblBinWidth_Hz = kBinWidth;
   const float levels[] = {1, 7, 3, 7, 2};
@@ -458,8 +449,7 @@ TEST_F(SpectrumFunctionTest, DirectionOfTheStrongestBin)
   EXPECT_EQ(azimuth, 0.0);
 }
 
-TEST_F(SpectrumFunctionTest, EffectiveValueAndSigmaByUnitAndWindow)
-{
+TEST_F(SpectrumFunctionTest, EffectiveValueAndSigmaByUnitAndWindow) {
   Select(MakeFloatSpectrum({3, 4}, kBinWidth, UNIT_PERCENT));
   EXPECT_NEAR(Number("veff(0, 10)"), 0.05, 1e-12);
   raw_->iWindowFunc = 1;
@@ -477,8 +467,7 @@ TEST_F(SpectrumFunctionTest, EffectiveValueAndSigmaByUnitAndWindow)
   EXPECT_EQ(CLI_EffectiveValueInRange(nullptr, raw_, -1, 0), CLI_NO_MEASUREMENT);
 }
 
-TEST(SpectrumValueIndexPairs, SortBothWaysAndFlatRuns)
-{
+TEST(SpectrumValueIndexPairs, SortBothWaysAndFlatRuns) {
   std::vector<CLI_ValueIndexPair> pairs = {{3, 0}, {1, 1}, {2, 2}, {1, 3}};
   CLI_SortValueIndexPairs(pairs.data(), 4, 1);
   EXPECT_EQ(pairs[0].value, 1);
@@ -496,8 +485,7 @@ TEST(SpectrumValueIndexPairs, SortBothWaysAndFlatRuns)
 
 class LongTermAverageTest : public SpectrumFunctionTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     SpectrumFunctionTest::SetUp();
     CLI_Peers.SetUpAnalyserSpectrum = [](T_SPECTRUM* spectrum, const T_ChunkInfo*) {
       spectrum->dblBinWidth_Hz = kBinWidth;
@@ -511,22 +499,19 @@ class LongTermAverageTest : public SpectrumFunctionTest {
       CLI_InitSpectrumStats(&row);
     }
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     CLI_ReleaseLongTermAverages();
     SpectrumFunctionTest::TearDown();
   }
 
-  static std::vector<float> RowValues(int row)
-  {
+  static std::vector<float> RowValues(int row) {
     const T_SPECTRUM* s = CLI_LongTermAverageSpectrum(row);
     if (!s) return {};
     return std::vector<float>(SpectrumFloats(s), SpectrumFloats(s) + s->iNrOfBins);
   }
 };
 
-TEST_F(LongTermAverageTest, RowsAccumulatePowersByLayout)
-{
+TEST_F(LongTermAverageTest, RowsAccumulatePowersByLayout) {
   const float amplitudes1[] = {1, 2, 3, 4};
   const float amplitudes2[] = {3, 2, 1, 0};
   CLI_UpdateLongTermAverage(0, amplitudes1, 4, CLI_LTA_REAL_VALUES, nullptr);
@@ -551,8 +536,7 @@ TEST_F(LongTermAverageTest, RowsAccumulatePowersByLayout)
   EXPECT_EQ(CLI_LongTermAverageSpectrum(2), nullptr);
 }
 
-TEST_F(LongTermAverageTest, ScriptsReadARowAsASpectrum)
-{
+TEST_F(LongTermAverageTest, ScriptsReadARowAsASpectrum) {
   UConfig.Fft[0].Params[0].PhysicalUnit = UNIT_dBfs;
   std::vector<float> amplitudes(32, 0.001f);
   amplitudes[10] = 0.5f;
@@ -567,8 +551,7 @@ TEST_F(LongTermAverageTest, ScriptsReadARowAsASpectrum)
   EXPECT_EQ(CLI_GetLongTermAverageSpectrum(0), 0);
 }
 
-TEST_F(LongTermAverageTest, HalfLifeNormalisationAndGrowth)
-{
+TEST_F(LongTermAverageTest, HalfLifeNormalisationAndGrowth) {
   // A half-life of one minute and one waterfall line a second: each update decays the row.
   UConfig.Display[0].LTAvrgHalfLife = 1.0;
   CLI_Peers.GetWaterfallSecondsPerLine = [](int) { return 1.0; };
@@ -613,8 +596,7 @@ TEST_F(LongTermAverageTest, HalfLifeNormalisationAndGrowth)
 
 // ---- Spectrum arithmetic -------------------------------------------------------------------
 
-TEST(SpectrumArithmetic, ReferencesCorrectTheBinsTheyCover)
-{
+TEST(SpectrumArithmetic, ReferencesCorrectTheBinsTheyCover) {
   // A dB reference at 20 Hz a bin, from 100 Hz, on a dB spectrum at 10 Hz a bin from 100 Hz.
   SpectrumPtr spectrum = MakeFloatSpectrum({-10, -20, -30, -40, -50, -60}, 10.0, UNIT_dB, 100.0);
   SpectrumPtr reference = MakeFloatSpectrum({1, 2, 3}, 20.0, UNIT_dB, 100.0);

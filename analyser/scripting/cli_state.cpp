@@ -18,15 +18,13 @@ T_CLI_RunnerFlags CLI_RunnerFlags;
 
 namespace {
 
-void Call(void (*hook)())
-{
+void Call(void (*hook)()) {
   if (hook) hook();
 }
 
 }  // namespace
 
-void CLI_Init()
-{
+void CLI_Init() {
   CLI_RecursionCount = 0;
   CLI_SoundDuration_ms = 0;
   CLI_CaptureRequest[0] = '\0';
@@ -48,8 +46,7 @@ void CLI_Init()
   Call(CLI_Services.ScriptFlagsInit);
 }
 
-void CLI_Exit()
-{
+void CLI_Exit() {
   Call(CLI_Services.ScriptTimersExit);
   Call(CLI_Services.ScriptFlagsExit);
   Call(CLI_Services.CloseAllFiles);

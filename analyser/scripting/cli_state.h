@@ -54,7 +54,7 @@ extern double CLI_LtaDisplayValues[2];
 struct T_CLI_RunnerFlags {
   int initialising;
   int terminating;
-  int else_flag;        // "else"
+  int else_flag;  // "else"
   int continuation;
   int replay_started;
   int new_spectrum;

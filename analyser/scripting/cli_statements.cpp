@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kTextSize = 256;           // print lists and message texts: 255 characters
+constexpr int kTextSize = 256;  // print lists and message texts: 255 characters
 constexpr int kLabelLength = 80;
 constexpr int kOnErrorLength = 79;
 constexpr int kReportedClockFailures = 100;
@@ -36,14 +36,12 @@ struct T_Statement {
 
 int clockFailures;  // SetSystemTime failures reported so far
 
-void SkipBlanks(T_CLI_Context* context)
-{
+void SkipBlanks(T_CLI_Context* context) {
   while (*context->cursor == ' ') context->cursor++;
 }
 
 int WithStringMode(T_CLI_Context* context, int mode, int (*body)(T_CLI_Context*, char*, int),
-                   char* buffer, int size)
-{
+                   char* buffer, int size) {
   const int saved = context->string_mode;
   context->string_mode = mode;
   const int result = body(context, buffer, size);
@@ -51,15 +49,13 @@ int WithStringMode(T_CLI_Context* context, int mode, int (*body)(T_CLI_Context*,
   return result;
 }
 
-int OnError(T_CLI_Context* context)
-{
+int OnError(T_CLI_Context* context) {
   SkipBlanks(context);
   CopyRestOfLine(&context->cursor, context->on_error, kOnErrorLength + 1);
   return CLI_OK;
 }
 
-int SetSystemTime(T_CLI_Context* context)
-{
+int SetSystemTime(T_CLI_Context* context) {
   const bool open = CLI_SkipChar(context, '(');
   double t = 0.0;
   if (const int error = CLI_EvalDouble(context, &t)) return error;
@@ -72,8 +68,7 @@ int SetSystemTime(T_CLI_Context* context)
   return CLI_OK;
 }
 
-int Click(T_CLI_Context*)
-{
+int Click(T_CLI_Context*) {
   if (CLI_Peers.Beep) CLI_Peers.Beep();
   return CLI_OK;
 }
@@ -82,8 +77,7 @@ int Exec(T_CLI_Context* context) { return CLI_ExecCommand(context); }
 
 // The file commands reach outside the program, which requests of the HTTP server may not.
 template <int (*Command)(T_CLI_Context*)>
-int FileCommand(T_CLI_Context* context)
-{
+int FileCommand(T_CLI_Context* context) {
   return context->source_kind == CLI_SLOT_REMOTE ? CLI_ERR_REMOTE_DENIED : Command(context);
 }
 
@@ -92,15 +86,13 @@ int FileClose(T_CLI_Context* context) { return CLI_FileClose(context, nullptr); 
 int FileWrite(T_CLI_Context* context) { return CLI_FileWrite(0, context, nullptr); }
 int FilePrint(T_CLI_Context* context) { return CLI_FileWrite(1, context, nullptr); }
 
-int FileRead(T_CLI_Context* context)
-{
+int FileRead(T_CLI_Context* context) {
   const bool line = context->cursor[0] == 'l' && context->cursor[1] == 'n';
   if (line) context->cursor += 2;
   return CLI_FileRead(context, nullptr, line);
 }
 
-int Goto(T_CLI_Context* context)
-{
+int Goto(T_CLI_Context* context) {
   SkipBlanks(context);
   char label[kLabelLength + 1];
   CLI_ReadLabelName(context, label, kLabelLength);
@@ -110,12 +102,11 @@ int Goto(T_CLI_Context* context)
   return CLI_RESULT_GOTO;
 }
 
-int Print(T_CLI_Context* context)
-{
+int Print(T_CLI_Context* context) {
   const bool open = CLI_SkipChar(context, '(');
   char text[kTextSize];
-  const int length = WithStringMode(context, CLI_STRING_ESCAPES, CLI_EvalPrintList, text,
-                                    sizeof text);
+  const int length =
+      WithStringMode(context, CLI_STRING_ESCAPES, CLI_EvalPrintList, text, sizeof text);
   if (length < 0) return length;
   if (open) CLI_SkipChar(context, ')');
   CLI_PrintMessage(context->source_kind, 0, "%s", text);
@@ -124,8 +115,7 @@ int Print(T_CLI_Context* context)
 
 int QueueEvent(T_CLI_Context* context) { return CLI_QueueEvent(context, nullptr); }
 
-int RdfAngleOffset(T_CLI_Context* context)
-{
+int RdfAngleOffset(T_CLI_Context* context) {
   if (!CLI_SkipAssignOp(context)) return CLI_ERR_SYNTAX;
   int error = CLI_OK;
   const int32_t n = CLI_EvalInt(context, &error);
@@ -135,8 +125,7 @@ int RdfAngleOffset(T_CLI_Context* context)
   return CLI_OK;
 }
 
-void ReportFailedSend(T_CLI_Context* context, const T_CLI_Value& target)
-{
+void ReportFailedSend(T_CLI_Context* context, const T_CLI_Value& target) {
   const int source = context->source_kind;
   if (target.type == CLI_TYPE_STRING)
     CLI_PrintTimestamped(source, 0, "Failed to send message to window-class \"%s\"",
@@ -149,8 +138,7 @@ void ReportFailedSend(T_CLI_Context* context, const T_CLI_Value& target)
                          static_cast<long>(target.int32));
 }
 
-int SendTo(const T_CLI_Value& target, const char* text)
-{
+int SendTo(const T_CLI_Value& target, const char* text) {
   const auto send = CLI_Peers.SendIpcMessage;
   if (!send) return -1;
   if (target.type == CLI_TYPE_STRING) return send(target.str ? target.str : "", -1, "CLEC", text);
@@ -158,8 +146,7 @@ int SendTo(const T_CLI_Value& target, const char* text)
   return send(nullptr, handle, "CLEC", text);
 }
 
-int Send(T_CLI_Context* context)
-{
+int Send(T_CLI_Context* context) {
   if (context->source_kind == CLI_SLOT_REMOTE) {
     CLI_PrintTimestamped(context->source_kind, 0, "Remote call to \"send\" forbidden");
     return CLI_ERR_REMOTE_DENIED;
@@ -185,8 +172,7 @@ int Send(T_CLI_Context* context)
   return result;
 }
 
-int Sound(T_CLI_Context* context)
-{
+int Sound(T_CLI_Context* context) {
   const bool open = CLI_SkipChar(context, '(');
   double frequency = 0.0;
   if (const int error = CLI_EvalDouble(context, &frequency)) return error;
@@ -200,8 +186,7 @@ int Sound(T_CLI_Context* context)
   return CLI_OK;
 }
 
-int Terminate(T_CLI_Context*)
-{
+int Terminate(T_CLI_Context*) {
   if (CLI_Peers.RequestTerminate) CLI_Peers.RequestTerminate();
   return CLI_OK;
 }
@@ -226,8 +211,7 @@ const T_Statement kStatements[] = {
     {"terminate", kWord, Terminate},
 };
 
-bool MatchBuiltin(T_CLI_Context* context, int* result)
-{
+bool MatchBuiltin(T_CLI_Context* context, int* result) {
   const char first = *context->cursor;
   for (const T_Statement& statement : kStatements) {
     if (statement.name[0] != first) continue;
@@ -240,8 +224,7 @@ bool MatchBuiltin(T_CLI_Context* context, int* result)
   return false;
 }
 
-int Assignment(T_CLI_Context* context)
-{
+int Assignment(T_CLI_Context* context) {
   char name[CLI_MAX_NAME_LENGTH + 1];
   if (CLI_ReadIdentifier(context, name, CLI_MAX_NAME_LENGTH) == 0) return CLI_ERR_CMD_UNKNOWN;
   if (!CLI_SkipAssignOp(context)) return CLI_ERR_SYNTAX;
@@ -254,8 +237,7 @@ bool EndsStatement(char c) { return c == '\0' || c == '\r' || c == '\n'; }
 
 }  // namespace
 
-int CLI_ExecuteStatement(T_CLI_Context* context)
-{
+int CLI_ExecuteStatement(T_CLI_Context* context) {
   SkipBlanks(context);
   context->token_start = context->cursor;
   const char* start = context->cursor;
@@ -277,8 +259,7 @@ int CLI_ExecuteStatement(T_CLI_Context* context)
   return Assignment(context);
 }
 
-int CLI_FindLabel(T_CLI_Context* context, const char* name)
-{
+int CLI_FindLabel(T_CLI_Context* context, const char* name) {
   if (!context->get_line || !name || !name[0]) return -1;
   const size_t length = std::strlen(name);
   for (int index = 0;; index++) {

@@ -20,14 +20,12 @@ constexpr int kMostFormatLength = 80;
 constexpr int kPieceSize = CLI_MAX_STRING_LENGTH + 1;
 constexpr int kQuotedNearText = 40;  // characters of the text quoted in an error message
 
-void SkipBlanks(T_CLI_Context* context)
-{
+void SkipBlanks(T_CLI_Context* context) {
   while (*context->cursor == ' ') context->cursor++;
 }
 
 // Appends the piece; -19 when it did not fit whole.
-int Append(char* buffer, int size, int* length, const char* piece, int pieceLength)
-{
+int Append(char* buffer, int size, int* length, const char* piece, int pieceLength) {
   const int room = size - 1 - *length;
   const int n = pieceLength < room ? pieceLength : room;
   std::memcpy(buffer + *length, piece, n);
@@ -37,8 +35,7 @@ int Append(char* buffer, int size, int* length, const char* piece, int pieceLeng
 }
 
 // The operand from where it began, as plain text up to the end of the line.
-int PlainText(T_CLI_Context* context, const char* start, char* piece)
-{
+int PlainText(T_CLI_Context* context, const char* start, char* piece) {
   int n = 0;
   while (start[n] && start[n] != '\r' && start[n] != '\n' && n < kPieceSize - 1) n++;
   std::memcpy(piece, start, n);
@@ -49,8 +46,7 @@ int PlainText(T_CLI_Context* context, const char* start, char* piece)
   return n;
 }
 
-void ReportStringError(T_CLI_Context* context, int error)
-{
+void ReportStringError(T_CLI_Context* context, int error) {
   if (!(UConfig.Interpreter.MsgDisplay & 3) || !CLI_Services.PrintTimestamped) return;
   char near[kQuotedNearText + 16] = "";
   if (context->token_start)
@@ -61,8 +57,7 @@ void ReportStringError(T_CLI_Context* context, int error)
 
 }  // namespace
 
-int CLI_EvalStrCall(T_CLI_Context* context, char* buffer, int size)
-{
+int CLI_EvalStrCall(T_CLI_Context* context, char* buffer, int size) {
   char format[kMostFormatLength + 1] = "";
   if (CLI_PeekChar(context, '"')) {
     const int mode = context->string_mode;
@@ -79,8 +74,7 @@ int CLI_EvalStrCall(T_CLI_Context* context, char* buffer, int size)
   return length;
 }
 
-int CLI_EvalStringOperand(T_CLI_Context* context, char* buffer, int size)
-{
+int CLI_EvalStringOperand(T_CLI_Context* context, char* buffer, int size) {
   if (CLI_RecursionCount > CLI_MAX_STRING_DEPTH) return CLI_ERR_STACK_DEPTH;
   if (!buffer || size < 1) return CLI_ERR_STRING_TOO_LONG;
   CLI_DepthGuard guard;
@@ -102,8 +96,7 @@ int CLI_EvalStringOperand(T_CLI_Context* context, char* buffer, int size)
   return result;
 }
 
-int CLI_EvalStringExpression(T_CLI_Context* context, char* buffer, int size)
-{
+int CLI_EvalStringExpression(T_CLI_Context* context, char* buffer, int size) {
   if (CLI_RecursionCount > CLI_MAX_STRING_DEPTH) return CLI_ERR_STACK_DEPTH;
   if (!buffer || size < 1) return CLI_ERR_STRING_TOO_LONG;
   CLI_DepthGuard guard;
@@ -130,8 +123,7 @@ int CLI_EvalStringExpression(T_CLI_Context* context, char* buffer, int size)
   return length;
 }
 
-int CLI_EvalPrintList(T_CLI_Context* context, char* buffer, int size)
-{
+int CLI_EvalPrintList(T_CLI_Context* context, char* buffer, int size) {
   if (size > CLI_MAX_PRINT_LIST_SIZE) return CLI_ERR_SYNTAX;
   if (!buffer || size < 1) return CLI_ERR_STRING_TOO_LONG;
   buffer[0] = '\0';
@@ -160,8 +152,7 @@ int CLI_EvalPrintList(T_CLI_Context* context, char* buffer, int size)
   }
 }
 
-int CLI_ValueToText(const T_CLI_Value* value, char* text, int size)
-{
+int CLI_ValueToText(const T_CLI_Value* value, char* text, int size) {
   if (!text || size < 8) return 0;
   text[0] = '\0';
   if (!value) return SafeStrCopy(text, "NULL", size);
@@ -170,14 +161,16 @@ int CLI_ValueToText(const T_CLI_Value* value, char* text, int size)
       const int n = std::snprintf(text, size, "%ld", static_cast<long>(value->int32));
       return n < size ? n : size - 1;
     }
-    case CLI_TYPE_FLOAT: return CLI_FormatNumber("####0.###", value->dbl, text, size);
-    case CLI_TYPE_STRING: return SafeStrCopy(text, value->str ? value->str : "", size);
-    default: return 0;
+    case CLI_TYPE_FLOAT:
+      return CLI_FormatNumber("####0.###", value->dbl, text, size);
+    case CLI_TYPE_STRING:
+      return SafeStrCopy(text, value->str ? value->str : "", size);
+    default:
+      return 0;
   }
 }
 
-int CLI_AppendString(char* destination, const char* source, int n, int size)
-{
+int CLI_AppendString(char* destination, const char* source, int n, int size) {
   int length = StrLenMax(destination, size);
   if (!source || length >= size) return length;
   const int sourceLength = StrLenMax(source, n);

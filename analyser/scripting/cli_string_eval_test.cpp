@@ -26,8 +26,7 @@ struct Text {
 };
 
 // Runs a text evaluator of the interpreter on the source in a context of the string mode.
-Text Run(int (*evaluate)(T_CLI_Context*, char*, int), const char* source, int size, int mode)
-{
+Text Run(int (*evaluate)(T_CLI_Context*, char*, int), const char* source, int size, int mode) {
   T_CLI_Context* context = CLI_GetContext(12, source);
   context->string_mode = mode;
   std::vector<char> buffer(size > 0 ? size : 1, '#');
@@ -36,20 +35,17 @@ Text Run(int (*evaluate)(T_CLI_Context*, char*, int), const char* source, int si
           context->cursor};
 }
 
-Text StringExpression(const char* source, int size = 256, int mode = 2)
-{
+Text StringExpression(const char* source, int size = 256, int mode = 2) {
   return Run(CLI_EvalStringExpression, source, size, mode);
 }
 
-Text PrintList(const char* source, int size = 256)
-{
+Text PrintList(const char* source, int size = 256) {
   return Run(CLI_EvalPrintList, source, size, 2);
 }
 
 std::vector<std::string> printed;
 
-void RecordPrint(int /*source*/, int /*flag*/, const char* format, ...)
-{
+void RecordPrint(int /*source*/, int /*flag*/, const char* format, ...) {
   char line[512];
   va_list arguments;
   va_start(arguments, format);
@@ -58,8 +54,7 @@ void RecordPrint(int /*source*/, int /*flag*/, const char* format, ...)
   printed.push_back(line);
 }
 
-TEST_F(StringEvalTest, JoinedOperands)
-{
+TEST_F(StringEvalTest, JoinedOperands) {
   CLI_SetStringValue(&CLI_GetOrCreateVariable("name", CLI_TYPE_STRING)->value, "rx");
   const struct {
     const char* source;
@@ -85,8 +80,7 @@ TEST_F(StringEvalTest, JoinedOperands)
   }
 }
 
-TEST_F(StringEvalTest, FailingOperands)
-{
+TEST_F(StringEvalTest, FailingOperands) {
   EXPECT_EQ(StringExpression("5").result, CLI_ERR_STRING_EXPECTED);
   EXPECT_EQ(StringExpression("\"a\" + sin(1)").result, CLI_ERR_STRING_EXPECTED);
   EXPECT_EQ(StringExpression("foo").result, CLI_ERR_FUNC_UNKNOWN);
@@ -98,8 +92,7 @@ TEST_F(StringEvalTest, FailingOperands)
   EXPECT_EQ(StringExpression("\"abc\"", 4).result, 3);  // exactly fits
 }
 
-TEST_F(StringEvalTest, PlainTextFallbackForFileNames)
-{
+TEST_F(StringEvalTest, PlainTextFallbackForFileNames) {
   const Text t = StringExpression("data\\file name_<hh>.txt", 256, 6);
   EXPECT_EQ(t.result, 23);
   EXPECT_EQ(t.text, "data\\file name_<hh>.txt");
@@ -107,8 +100,7 @@ TEST_F(StringEvalTest, PlainTextFallbackForFileNames)
   EXPECT_EQ(StringExpression("\"a\" + b\r\nnext", 256, 6).text, "ab");
 }
 
-TEST_F(StringEvalTest, ErrorsArePrintedWhenTheMessageBitsAskForIt)
-{
+TEST_F(StringEvalTest, ErrorsArePrintedWhenTheMessageBitsAskForIt) {
   printed.clear();
   CLI_Services.PrintTimestamped = RecordPrint;
   EXPECT_EQ(StringExpression("\"a\" + foo").result, CLI_ERR_FUNC_UNKNOWN);
@@ -123,8 +115,7 @@ TEST_F(StringEvalTest, ErrorsArePrintedWhenTheMessageBitsAskForIt)
   UConfig.Interpreter.MsgDisplay = 0;
 }
 
-TEST_F(StringEvalTest, NestingDepth)
-{
+TEST_F(StringEvalTest, NestingDepth) {
   EXPECT_EQ(StringExpression("NameWithoutPath(NameWithoutPath(\"/a/b\"))").text, "b");
   EXPECT_EQ(StringExpression("NameWithoutPath(NameWithoutPath(NameWithoutPath(\"/a/b\")))").result,
             CLI_ERR_STACK_DEPTH);
@@ -133,22 +124,17 @@ TEST_F(StringEvalTest, NestingDepth)
   EXPECT_EQ(Evaluate(deep).error, CLI_ERR_STACK_DEPTH);
 }
 
-TEST_F(StringEvalTest, PrintLists)
-{
+TEST_F(StringEvalTest, PrintLists) {
   const struct {
     const char* source;
     int result;
     const char* text;
     const char* rest;
   } cases[] = {
-      {"1, 2.5; \"x\"", 6, "1 2.5x", ""},
-      {"1/3, \"a\" + 1", 8, "0.333 a1", ""},
-      {"7 : next", 1, "7", ": next"},
-      {"7) rest", 1, "7", ") rest"},
-      {"7 // note", 1, "7", "// note"},
-      {"", 0, "", ""},
-      {"1 ] 2", CLI_ERR_SYNTAX, "", "] 2"},
-      {"1, foo", CLI_ERR_FUNC_UNKNOWN, "", "foo"},
+      {"1, 2.5; \"x\"", 6, "1 2.5x", ""},   {"1/3, \"a\" + 1", 8, "0.333 a1", ""},
+      {"7 : next", 1, "7", ": next"},       {"7) rest", 1, "7", ") rest"},
+      {"7 // note", 1, "7", "// note"},     {"", 0, "", ""},
+      {"1 ] 2", CLI_ERR_SYNTAX, "", "] 2"}, {"1, foo", CLI_ERR_FUNC_UNKNOWN, "", "foo"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.source);
@@ -162,8 +148,7 @@ TEST_F(StringEvalTest, PrintLists)
   EXPECT_EQ(PrintList("1", CLI_MAX_PRINT_LIST_SIZE).result, 1);
 }
 
-TEST_F(StringEvalTest, ValuesAsText)
-{
+TEST_F(StringEvalTest, ValuesAsText) {
   char text[16] = "unchanged";
   EXPECT_EQ(CLI_ValueToText(nullptr, text, sizeof text), 4);
   EXPECT_STREQ(text, "NULL");
@@ -190,8 +175,7 @@ TEST_F(StringEvalTest, ValuesAsText)
   CLI_FreeValue(&v);
 }
 
-TEST_F(StringEvalTest, BoundedAppend)
-{
+TEST_F(StringEvalTest, BoundedAppend) {
   char text[10] = "ab";
   EXPECT_EQ(CLI_AppendString(text, "cdef", 2, sizeof text), 4);
   EXPECT_STREQ(text, "abcd");

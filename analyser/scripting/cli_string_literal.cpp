@@ -7,23 +7,25 @@ namespace {
 
 // The character that a backslash and `c` stand for under the string mode, or 0 when the
 // backslash stays as it is.
-char DecodeEscape(char c, int mode)
-{
+char DecodeEscape(char c, int mode) {
   if (c == '"' || c == '\\')
     return (mode & (CLI_STRING_ESCAPES | CLI_STRING_QUOTE_ESCAPES)) ? c : 0;
   if (!(mode & CLI_STRING_ESCAPES)) return 0;
   switch (c) {
-    case 'n': return '\n';
-    case 'r': return '\r';
-    case 't': return '\t';
-    default: return 0;
+    case 'n':
+      return '\n';
+    case 'r':
+      return '\r';
+    case 't':
+      return '\t';
+    default:
+      return 0;
   }
 }
 
 }  // namespace
 
-int CLI_ReadStringLiteral(T_CLI_Context* context, char* buffer, int n)
-{
+int CLI_ReadStringLiteral(T_CLI_Context* context, char* buffer, int n) {
   while (*context->cursor == ' ') context->cursor++;
   const char* p = context->cursor;
   if (*p != '"') return CLI_ERR_STRING_EXPECTED;
@@ -49,8 +51,7 @@ int CLI_ReadStringLiteral(T_CLI_Context* context, char* buffer, int n)
   return stored;
 }
 
-int CLI_ReadStringOrIdent(T_CLI_Context* context, char* buffer, int n)
-{
+int CLI_ReadStringOrIdent(T_CLI_Context* context, char* buffer, int n) {
   if (CLI_PeekChar(context, '"')) return CLI_ReadStringLiteral(context, buffer, n);
   while (*context->cursor == ' ') context->cursor++;
   return CLI_ReadIdentifier(context, buffer, n);

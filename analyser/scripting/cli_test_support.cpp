@@ -10,8 +10,7 @@
 #include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/scripting/cli_state.h"
 
-EvalResult Evaluate(const std::string& text, int slot)
-{
+EvalResult Evaluate(const std::string& text, int slot) {
   const int freeBefore = CLI_CountFreeStrings(nullptr);
   T_CLI_Context* context = CLI_GetContext(slot, text.c_str());
   T_CLI_Value value;
@@ -29,8 +28,7 @@ EvalResult Evaluate(const std::string& text, int slot)
   return result;
 }
 
-void CheckEval(const ExpectedEval& c)
-{
+void CheckEval(const ExpectedEval& c) {
   SCOPED_TRACE(c.text);
   const EvalResult r = Evaluate(c.text);
   EXPECT_EQ(r.error, c.error);
@@ -48,8 +46,7 @@ void CheckEval(const ExpectedEval& c)
 
 namespace {
 
-void Reset()
-{
+void Reset() {
   // Resets of a context keep these; a test that set them must not hand them to the next.
   for (int slot = 0; slot < CLI_CONTEXT_SLOTS; slot++) {
     T_CLI_Context* context = CLI_GetContext(slot, "");
@@ -67,13 +64,9 @@ void Reset()
 
 }  // namespace
 
-void InterpreterTest::SetUp()
-{
-  Reset();
-}
+void InterpreterTest::SetUp() { Reset(); }
 
-void InterpreterTest::TearDown()
-{
+void InterpreterTest::TearDown() {
   EXPECT_EQ(CLI_RecursionCount, 0);
   Reset();
 }

@@ -15,7 +15,7 @@ struct EvalResult {
   int32_t integer = 0;
   double number = 0.0;
   std::string text;
-  std::string rest;      // the text from where the cursor stopped
+  std::string rest;       // the text from where the cursor stopped
   int leakedStrings = 0;  // pool slots the evaluation took and did not give back
 };
 

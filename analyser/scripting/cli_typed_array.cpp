@@ -12,8 +12,7 @@ namespace {
 // Elements are copied with memcpy: parameter tables point into packed settings records, where
 // an element need not be aligned for its type.
 template <typename T>
-double Read(const void* data, int index)
-{
+double Read(const void* data, int index) {
   T element;
   std::memcpy(&element, static_cast<const char*>(data) + static_cast<size_t>(index) * sizeof(T),
               sizeof(T));
@@ -21,22 +20,19 @@ double Read(const void* data, int index)
 }
 
 template <typename T>
-void Write(void* data, int index, T element)
-{
+void Write(void* data, int index, T element) {
   std::memcpy(static_cast<char*>(data) + static_cast<size_t>(index) * sizeof(T), &element,
               sizeof(T));
 }
 
 // x truncated toward 0 and held within low..high (both exactly representable as doubles).
-double Clamped(double x, double low, double high)
-{
+double Clamped(double x, double low, double high) {
   if (std::isnan(x)) return 0.0;
   x = std::trunc(x);
   return x < low ? low : x > high ? high : x;
 }
 
-int64_t ClampedInt64(double x)
-{
+int64_t ClampedInt64(double x) {
   if (std::isnan(x)) return 0;
   // 2^63 is the first double beyond int64_t.
   if (x >= 9223372036854775808.0) return INT64_MAX;
@@ -45,8 +41,7 @@ int64_t ClampedInt64(double x)
 }
 
 // Beyond the range of float the element becomes an infinity (the cast alone is undefined there).
-float ToFloat(double x)
-{
+float ToFloat(double x) {
   if (x > FLT_MAX) return HUGE_VALF;
   if (x < -FLT_MAX) return -HUGE_VALF;
   return static_cast<float>(x);
@@ -55,29 +50,41 @@ float ToFloat(double x)
 }  // namespace
 
 int CLI_GetTypedArrayElement(T_CLI_Context* /*context*/, const void* data, int type, int index,
-                             T_CLI_Value* value)
-{
+                             T_CLI_Value* value) {
   if (!value || !data) return CLI_ERR_TYPE_CONFLICT;
   CLI_ReleaseValueString(value);
   double x = 0.0;
   switch (type) {
-    case CLI_ELEMENT_UINT8: x = Read<uint8_t>(data, index); break;
-    case CLI_ELEMENT_INT16: x = Read<int16_t>(data, index); break;
-    case CLI_ELEMENT_INT32: x = Read<int32_t>(data, index); break;
-    case CLI_ELEMENT_INT64: x = Read<int64_t>(data, index); break;
-    case CLI_ELEMENT_FLOAT: x = Read<float>(data, index); break;
-    case CLI_ELEMENT_DOUBLE: x = Read<double>(data, index); break;
+    case CLI_ELEMENT_UINT8:
+      x = Read<uint8_t>(data, index);
+      break;
+    case CLI_ELEMENT_INT16:
+      x = Read<int16_t>(data, index);
+      break;
+    case CLI_ELEMENT_INT32:
+      x = Read<int32_t>(data, index);
+      break;
+    case CLI_ELEMENT_INT64:
+      x = Read<int64_t>(data, index);
+      break;
+    case CLI_ELEMENT_FLOAT:
+      x = Read<float>(data, index);
+      break;
+    case CLI_ELEMENT_DOUBLE:
+      x = Read<double>(data, index);
+      break;
     case CLI_ELEMENT_TEXT:
       return CLI_SetStringValue(value, static_cast<const char*>(data)) ? CLI_OK
-                                                                        : CLI_ERR_OUT_OF_MEMORY;
-    default: return CLI_ERR_TYPE_CONFLICT;
+                                                                       : CLI_ERR_OUT_OF_MEMORY;
+    default:
+      return CLI_ERR_TYPE_CONFLICT;
   }
   CLI_SetFloatValue(value, x);
   return CLI_OK;
 }
 
-int CLI_SetTypedArrayElement(T_CLI_Context* /*context*/, double x, void* data, int type, int index)
-{
+int CLI_SetTypedArrayElement(T_CLI_Context* /*context*/, double x, void* data, int type,
+                             int index) {
   if (!data) return CLI_ERR_TYPE_CONFLICT;
   switch (type) {
     case CLI_ELEMENT_UINT8:
@@ -89,10 +96,17 @@ int CLI_SetTypedArrayElement(T_CLI_Context* /*context*/, double x, void* data, i
     case CLI_ELEMENT_INT32:
       Write(data, index, static_cast<int32_t>(Clamped(x, -2147483647.0, 2147483647.0)));
       break;
-    case CLI_ELEMENT_INT64: Write(data, index, ClampedInt64(x)); break;
-    case CLI_ELEMENT_FLOAT: Write(data, index, ToFloat(x)); break;
-    case CLI_ELEMENT_DOUBLE: Write(data, index, x); break;
-    default: return CLI_ERR_TYPE_CONFLICT;
+    case CLI_ELEMENT_INT64:
+      Write(data, index, ClampedInt64(x));
+      break;
+    case CLI_ELEMENT_FLOAT:
+      Write(data, index, ToFloat(x));
+      break;
+    case CLI_ELEMENT_DOUBLE:
+      Write(data, index, x);
+      break;
+    default:
+      return CLI_ERR_TYPE_CONFLICT;
   }
   return CLI_OK;
 }

@@ -13,22 +13,20 @@
 namespace {
 
 struct T_PoolSlot {
-  int32_t in_use;                          // 0 free, 1 used
+  int32_t in_use;  // 0 free, 1 used
   char text[CLI_MAX_STRING_LENGTH + 1];
 };
 
 T_PoolSlot stringPool[CLI_STRING_POOL_SLOTS];
 
 // The slot whose text is `text`, or -1 for a text outside the pool.
-int PoolSlotOf(const char* text)
-{
+int PoolSlotOf(const char* text) {
   for (int i = 0; i < CLI_STRING_POOL_SLOTS; i++)
     if (stringPool[i].text == text) return i;
   return -1;
 }
 
-int FirstFreePoolSlot()
-{
+int FirstFreePoolSlot() {
   for (int i = 0; i < CLI_STRING_POOL_SLOTS; i++)
     if (!stringPool[i].in_use) return i;
   return -1;
@@ -36,13 +34,9 @@ int FirstFreePoolSlot()
 
 }  // namespace
 
-void CLI_ClearStringPool()
-{
-  std::memset(stringPool, 0, sizeof stringPool);
-}
+void CLI_ClearStringPool() { std::memset(stringPool, 0, sizeof stringPool); }
 
-int CLI_InitValue(T_CLI_Value* value, uint32_t type)
-{
+int CLI_InitValue(T_CLI_Value* value, uint32_t type) {
   if (!value) return 0;
   value->type = type;
   value->dbl = 0.0;
@@ -53,8 +47,7 @@ int CLI_InitValue(T_CLI_Value* value, uint32_t type)
   return 1;
 }
 
-void CLI_ReleaseValueString(T_CLI_Value* value)
-{
+void CLI_ReleaseValueString(T_CLI_Value* value) {
   if (!value) return;
   if (value->str_capacity > 0 && value->str) {
     const int slot = PoolSlotOf(value->str);
@@ -64,8 +57,7 @@ void CLI_ReleaseValueString(T_CLI_Value* value)
   value->str_capacity = 0;
 }
 
-void CLI_FreeValue(T_CLI_Value* value)
-{
+void CLI_FreeValue(T_CLI_Value* value) {
   if (!value) return;
   CLI_ReleaseValueString(value);
   value->type = CLI_TYPE_VOID;
@@ -73,8 +65,7 @@ void CLI_FreeValue(T_CLI_Value* value)
   value->dbl = 0.0;
 }
 
-void CLI_FreeValueArray(T_CLI_Value* values, int n)
-{
+void CLI_FreeValueArray(T_CLI_Value* values, int n) {
   if (!values) return;
   for (int i = 0; i < n; i++) {
     const uint32_t type = values[i].type;
@@ -84,8 +75,7 @@ void CLI_FreeValueArray(T_CLI_Value* values, int n)
   }
 }
 
-int CLI_SetIntValue(T_CLI_Value* value, int32_t n)
-{
+int CLI_SetIntValue(T_CLI_Value* value, int32_t n) {
   if (!value) return 0;
   CLI_ReleaseValueString(value);
   value->type = CLI_TYPE_INT;
@@ -94,8 +84,7 @@ int CLI_SetIntValue(T_CLI_Value* value, int32_t n)
   return 1;
 }
 
-int CLI_SetFloatValue(T_CLI_Value* value, double x)
-{
+int CLI_SetFloatValue(T_CLI_Value* value, double x) {
   if (!value) return 0;
   CLI_ReleaseValueString(value);
   value->type = CLI_TYPE_FLOAT;
@@ -103,8 +92,7 @@ int CLI_SetFloatValue(T_CLI_Value* value, double x)
   return 1;
 }
 
-int CLI_AllocValueString(int n, T_CLI_Value* value)
-{
+int CLI_AllocValueString(int n, T_CLI_Value* value) {
   if (!value) return 0;
   if (!value->str || value->str_capacity < n) {
     if (n > CLI_MAX_STRING_LENGTH) return 0;
@@ -125,8 +113,7 @@ int CLI_AllocValueString(int n, T_CLI_Value* value)
   return 1;
 }
 
-int CLI_SetStringValue(T_CLI_Value* value, const char* text)
-{
+int CLI_SetStringValue(T_CLI_Value* value, const char* text) {
   if (!value) return 0;
   const int length = text ? static_cast<int>(std::strlen(text)) : 0;
   if (!CLI_AllocValueString(length, value)) return 0;
@@ -134,8 +121,7 @@ int CLI_SetStringValue(T_CLI_Value* value, const char* text)
   return 1;
 }
 
-int CLI_CopyValue(T_CLI_Context* /*context*/, const T_CLI_Value* source, T_CLI_Value* target)
-{
+int CLI_CopyValue(T_CLI_Context* /*context*/, const T_CLI_Value* source, T_CLI_Value* target) {
   if (!source || !target || source == target) return CLI_OK;
   switch (source->type) {
     case CLI_TYPE_VOID:
@@ -167,8 +153,7 @@ int CLI_CopyValue(T_CLI_Context* /*context*/, const T_CLI_Value* source, T_CLI_V
   return CLI_OK;
 }
 
-int32_t CLI_TruncateToInt(double x)
-{
+int32_t CLI_TruncateToInt(double x) {
   if (std::isnan(x)) return 0;
   if (x >= 2147483647.0) return INT32_MAX;
   if (x <= -2147483648.0) return INT32_MIN;
@@ -177,8 +162,7 @@ int32_t CLI_TruncateToInt(double x)
 
 namespace {
 
-int ConvertStringToNumber(T_CLI_Value* value, uint32_t type)
-{
+int ConvertStringToNumber(T_CLI_Value* value, uint32_t type) {
   const char* text = value->str ? value->str : "";
   if (type == CLI_TYPE_INT) {
     int32_t n = 0;
@@ -195,8 +179,7 @@ int ConvertStringToNumber(T_CLI_Value* value, uint32_t type)
   return 1;
 }
 
-int ConvertNumberToString(T_CLI_Value* value)
-{
+int ConvertNumberToString(T_CLI_Value* value) {
   char text[48];
   if (value->type == CLI_TYPE_INT)
     std::snprintf(text, sizeof text, "%ld", static_cast<long>(value->int32));
@@ -208,8 +191,7 @@ int ConvertNumberToString(T_CLI_Value* value)
 
 }  // namespace
 
-int CLI_ConvertValue(T_CLI_Value* value, uint32_t type)
-{
+int CLI_ConvertValue(T_CLI_Value* value, uint32_t type) {
   if (!value) return 0;
   if (value->type == type) return 1;
   switch (value->type) {
@@ -235,8 +217,7 @@ int CLI_ConvertValue(T_CLI_Value* value, uint32_t type)
   return 1;
 }
 
-int CLI_CountFreeStrings(T_CLI_Context* /*context*/)
-{
+int CLI_CountFreeStrings(T_CLI_Context* /*context*/) {
   int free = 0;
   for (const T_PoolSlot& slot : stringPool)
     if (!slot.in_use) free++;

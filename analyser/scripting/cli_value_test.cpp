@@ -23,8 +23,7 @@ namespace {
 
 using ValueTest = InterpreterTest;
 
-TEST_F(ValueTest, StringsComeFromThePoolAndGoBack)
-{
+TEST_F(ValueTest, StringsComeFromThePoolAndGoBack) {
   T_CLI_Value v;
   ASSERT_EQ(CLI_InitValue(&v, CLI_TYPE_STRING), 1);
   EXPECT_EQ(v.str_capacity, CLI_MAX_STRING_LENGTH);
@@ -47,8 +46,7 @@ TEST_F(ValueTest, StringsComeFromThePoolAndGoBack)
   EXPECT_EQ(CLI_SetStringValue(nullptr, "a"), 0);
 }
 
-TEST_F(ValueTest, FullPoolRefusesStrings)
-{
+TEST_F(ValueTest, FullPoolRefusesStrings) {
   std::vector<T_CLI_Value> values(CLI_STRING_POOL_SLOTS);
   for (T_CLI_Value& v : values) ASSERT_EQ(CLI_InitValue(&v, CLI_TYPE_STRING), 1);
   T_CLI_Value extra;
@@ -68,8 +66,7 @@ TEST_F(ValueTest, FullPoolRefusesStrings)
   EXPECT_EQ(CLI_CountFreeStrings(nullptr), CLI_STRING_POOL_SLOTS);
 }
 
-TEST_F(ValueTest, TextOutsideThePoolIsCarriedIntoASlot)
-{
+TEST_F(ValueTest, TextOutsideThePoolIsCarriedIntoASlot) {
   char own[] = "outside";
   T_CLI_Value v{CLI_TYPE_STRING, 0, 0, own, 7};
   ASSERT_EQ(CLI_AllocValueString(100, &v), 1);
@@ -87,8 +84,7 @@ TEST_F(ValueTest, TextOutsideThePoolIsCarriedIntoASlot)
   CLI_FreeValue(&v);
 }
 
-TEST_F(ValueTest, CopyByType)
-{
+TEST_F(ValueTest, CopyByType) {
   T_CLI_Value source;
   T_CLI_Value target;
   CLI_InitValue(&target, CLI_TYPE_VOID);
@@ -115,8 +111,7 @@ TEST_F(ValueTest, CopyByType)
   EXPECT_EQ(CLI_CountFreeStrings(nullptr), CLI_STRING_POOL_SLOTS);
 }
 
-TEST_F(ValueTest, Conversions)
-{
+TEST_F(ValueTest, Conversions) {
   T_CLI_Value v;
   CLI_InitValue(&v, CLI_TYPE_VOID);
   CLI_SetIntValue(&v, 7);
@@ -153,8 +148,7 @@ TEST_F(ValueTest, Conversions)
   EXPECT_EQ(CLI_CountFreeStrings(nullptr), CLI_STRING_POOL_SLOTS);
 }
 
-TEST_F(ValueTest, ReleasingArraysSkipsNumbersAndOperators)
-{
+TEST_F(ValueTest, ReleasingArraysSkipsNumbersAndOperators) {
   T_CLI_Value values[3];
   CLI_InitValue(&values[0], CLI_TYPE_STRING);
   CLI_InitValue(&values[1], CLI_TYPE_OPERATOR);
@@ -166,8 +160,7 @@ TEST_F(ValueTest, ReleasingArraysSkipsNumbersAndOperators)
   EXPECT_EQ(CLI_CountFreeStrings(nullptr), CLI_STRING_POOL_SLOTS);
 }
 
-TEST_F(ValueTest, HundredVariablesAndNoMore)
-{
+TEST_F(ValueTest, HundredVariablesAndNoMore) {
   for (int i = 0; i < CLI_VARIABLE_SLOTS; i++) {
     const std::string name = "v" + std::to_string(i);
     ASSERT_NE(CLI_GetOrCreateVariable(name.c_str(), CLI_TYPE_FLOAT), nullptr) << name;
@@ -181,8 +174,7 @@ TEST_F(ValueTest, HundredVariablesAndNoMore)
   EXPECT_EQ(CLI_FindVariable("v42", nullptr), nullptr);
 }
 
-TEST_F(ValueTest, NamesCompareByTheirFirst32Characters)
-{
+TEST_F(ValueTest, NamesCompareByTheirFirst32Characters) {
   const std::string forty = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMN";
   T_CLI_Variable* variable = CLI_GetOrCreateVariable(forty.c_str(), CLI_TYPE_INT);
   ASSERT_NE(variable, nullptr);
@@ -196,8 +188,7 @@ TEST_F(ValueTest, NamesCompareByTheirFirst32Characters)
   EXPECT_EQ(CLI_GetOrCreateVariable("_abc", CLI_TYPE_INT), nullptr);
 }
 
-TEST_F(ValueTest, VariablesMatchWholeNamesOnly)
-{
+TEST_F(ValueTest, VariablesMatchWholeNamesOnly) {
   CLI_GetOrCreateVariable("abc", CLI_TYPE_INT)->value.int32 = 3;
   int length = 0;
   EXPECT_NE(CLI_FindVariable("abc*2", &length), nullptr);
@@ -213,8 +204,7 @@ TEST_F(ValueTest, VariablesMatchWholeNamesOnly)
   EXPECT_EQ(CLI_ReadVariableRef(CLI_GetContext(12, "9")), nullptr);
 }
 
-TEST_F(ValueTest, ContextSlotsAndWhatResetsKeep)
-{
+TEST_F(ValueTest, ContextSlotsAndWhatResetsKeep) {
   T_CLI_Context* context = CLI_GetContext(13, "text");
   std::strcpy(context->on_error, "print \"failed\"");
   context->skip_brackets = 1;
@@ -249,18 +239,37 @@ TEST_F(ValueTest, ContextSlotsAndWhatResetsKeep)
   EXPECT_NE(CLI_GetContext(29, ""), CLI_GetContext(0, ""));
 }
 
-TEST_F(ValueTest, ErrorTexts)
-{
-  const char* const texts[] = {
-      "CLI successful", "syntax error", "function unknown", "function failed",
-      "command unknown", "argument missing", "component name missing",
-      "component name unknown", "illegal argument value", "missing parenthesis",
-      "missing braced array", "bad array index", "variable not found", "label not found",
-      "out of CLI memory", "divide by zero", "numeric overflow", "CLI type conflict",
-      "string expected", "string too long", "exec failed", "stackdepth exceeded",
-      "bad format string", "bad frequency range", "file not open", "no destination for result",
-      "communication failure", "illegal recursive call", "parameter is read-only",
-      "remote access denied"};
+TEST_F(ValueTest, ErrorTexts) {
+  const char* const texts[] = {"CLI successful",
+                               "syntax error",
+                               "function unknown",
+                               "function failed",
+                               "command unknown",
+                               "argument missing",
+                               "component name missing",
+                               "component name unknown",
+                               "illegal argument value",
+                               "missing parenthesis",
+                               "missing braced array",
+                               "bad array index",
+                               "variable not found",
+                               "label not found",
+                               "out of CLI memory",
+                               "divide by zero",
+                               "numeric overflow",
+                               "CLI type conflict",
+                               "string expected",
+                               "string too long",
+                               "exec failed",
+                               "stackdepth exceeded",
+                               "bad format string",
+                               "bad frequency range",
+                               "file not open",
+                               "no destination for result",
+                               "communication failure",
+                               "illegal recursive call",
+                               "parameter is read-only",
+                               "remote access denied"};
   for (int code = 0; code >= -29; code--) EXPECT_STREQ(CLI_ErrorCodeToString(code), texts[-code]);
   EXPECT_STREQ(CLI_ErrorCodeToString(-31), "unknown CLI error code -31");
   EXPECT_STREQ(CLI_ErrorCodeToString(-30), "unknown CLI error code -30");
@@ -273,8 +282,7 @@ TEST_F(ValueTest, ErrorTexts)
   EXPECT_STREQ(CLI_ErrorCodeToString(context, -2), "'foo' is unknown");
 }
 
-TEST_F(ValueTest, TypedArrayElements)
-{
+TEST_F(ValueTest, TypedArrayElements) {
   uint8_t bytes[3] = {0, 0xFB, 0};
   T_CLI_Value v;
   CLI_InitValue(&v, CLI_TYPE_STRING);
@@ -287,14 +295,20 @@ TEST_F(ValueTest, TypedArrayElements)
     double x;
     double stored;
   } cases[] = {
-      {CLI_ELEMENT_UINT8, 300, 127},         {CLI_ELEMENT_UINT8, -300, -128 + 256},
-      {CLI_ELEMENT_UINT8, 5.9, 5},           {CLI_ELEMENT_INT16, 40000, 32767},
-      {CLI_ELEMENT_INT16, -40000, -32768},   {CLI_ELEMENT_INT16, -7.9, -7},
-      {CLI_ELEMENT_INT32, -3e9, -2147483647}, {CLI_ELEMENT_INT32, 3e9, 2147483647},
-      {CLI_ELEMENT_INT32, NAN, 0},           {CLI_ELEMENT_INT64, -9e12, -9e12},
+      {CLI_ELEMENT_UINT8, 300, 127},
+      {CLI_ELEMENT_UINT8, -300, -128 + 256},
+      {CLI_ELEMENT_UINT8, 5.9, 5},
+      {CLI_ELEMENT_INT16, 40000, 32767},
+      {CLI_ELEMENT_INT16, -40000, -32768},
+      {CLI_ELEMENT_INT16, -7.9, -7},
+      {CLI_ELEMENT_INT32, -3e9, -2147483647},
+      {CLI_ELEMENT_INT32, 3e9, 2147483647},
+      {CLI_ELEMENT_INT32, NAN, 0},
+      {CLI_ELEMENT_INT64, -9e12, -9e12},
       {CLI_ELEMENT_INT64, 1e30, 9223372036854775807.0},
       {CLI_ELEMENT_FLOAT, 0.1, static_cast<double>(0.1f)},
-      {CLI_ELEMENT_FLOAT, 1e300, HUGE_VAL},  {CLI_ELEMENT_DOUBLE, 0.1, 0.1},
+      {CLI_ELEMENT_FLOAT, 1e300, HUGE_VAL},
+      {CLI_ELEMENT_DOUBLE, 0.1, 0.1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.type);
@@ -319,8 +333,7 @@ TEST_F(ValueTest, TypedArrayElements)
   CLI_FreeValue(&v);
 }
 
-TEST_F(ValueTest, InitClearsTheGlobalState)
-{
+TEST_F(ValueTest, InitClearsTheGlobalState) {
   CLI_RecursionCount = 3;
   CLI_SoundDuration_ms = 500;
   std::strcpy(CLI_CaptureRequest, "x.jpg");
@@ -354,8 +367,7 @@ TEST_F(ValueTest, InitClearsTheGlobalState)
 
 std::string hookOrder;
 
-TEST_F(ValueTest, StartAndEndReachTheModulesThatHookIn)
-{
+TEST_F(ValueTest, StartAndEndReachTheModulesThatHookIn) {
   hookOrder.clear();
   CLI_Services.InitFileSlots = [] { hookOrder += "files "; };
   CLI_Services.ScriptTimersInit = [] { hookOrder += "timers "; };

@@ -11,16 +11,14 @@ T_CLI_Variable variables[CLI_VARIABLE_SLOTS];
 
 }  // namespace
 
-void CLI_ClearVariables()
-{
+void CLI_ClearVariables() {
   for (T_CLI_Variable& variable : variables) {
     variable.name[0] = '\0';
     std::memset(&variable.value, 0, sizeof variable.value);
   }
 }
 
-T_CLI_Variable* CLI_FindVariable(const char* text, int* matchedLength)
-{
+T_CLI_Variable* CLI_FindVariable(const char* text, int* matchedLength) {
   if (matchedLength) *matchedLength = 0;
   if (!text || !IsAsciiLetter(*text)) return nullptr;
   for (T_CLI_Variable& variable : variables) {
@@ -36,8 +34,7 @@ T_CLI_Variable* CLI_FindVariable(const char* text, int* matchedLength)
   return nullptr;
 }
 
-T_CLI_Variable* CLI_GetOrCreateVariable(const char* name, uint32_t type)
-{
+T_CLI_Variable* CLI_GetOrCreateVariable(const char* name, uint32_t type) {
   if (!name || !IsAsciiLetter(*name)) return nullptr;
   if (T_CLI_Variable* found = CLI_FindVariable(name, nullptr)) return found;
   for (T_CLI_Variable& variable : variables) {
@@ -54,15 +51,13 @@ T_CLI_Variable* CLI_GetOrCreateVariable(const char* name, uint32_t type)
   return nullptr;
 }
 
-T_CLI_Variable* CLI_ReadVariableRef(T_CLI_Context* context)
-{
+T_CLI_Variable* CLI_ReadVariableRef(T_CLI_Context* context) {
   char name[CLI_MAX_NAME_LENGTH + 1];
   if (CLI_ReadIdentifier(context, name, CLI_MAX_NAME_LENGTH) == 0) return nullptr;
   return CLI_GetOrCreateVariable(name, CLI_TYPE_FLOAT);
 }
 
-int CLI_CountFreeVariables(T_CLI_Context* /*context*/)
-{
+int CLI_CountFreeVariables(T_CLI_Context* /*context*/) {
   int free = 0;
   for (const T_CLI_Variable& variable : variables)
     if (!variable.name[0]) free++;

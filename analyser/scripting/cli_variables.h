@@ -9,7 +9,7 @@ inline constexpr int CLI_VARIABLE_SLOTS = 100;
 inline constexpr int CLI_MAX_NAME_LENGTH = 32;
 
 struct T_CLI_Variable {
-  char name[40];      // at most 32 characters, NUL-terminated; empty: a free slot
+  char name[40];  // at most 32 characters, NUL-terminated; empty: a free slot
   T_CLI_Value value;
 };
 

@@ -30,7 +30,7 @@ struct Layout {
   int forcedFrac = 0;        // fraction digits always written (up to the last '0')
   bool thousands = false;
   bool exponent = false;
-  int exponentDigits = 0;    // least number of exponent digits
+  int exponentDigits = 0;  // least number of exponent digits
 };
 
 // A positive number as decimal digits: 0.d1 d2 ... x 10^pointPos.
@@ -54,33 +54,28 @@ struct Digits {
 struct Output {
   char text[kOutputSize];
   int length = 0;
-  void Put(char c)
-  {
+  void Put(char c) {
     if (length < kOutputSize - 1) text[length++] = c;
   }
-  void Put(const char* s)
-  {
+  void Put(const char* s) {
     while (*s) Put(*s++);
   }
 };
 
 bool IsQuote(char c) { return c == '"' || c == '\''; }
 
-bool IsExponentAt(const char* p, const char* end)
-{
+bool IsExponentAt(const char* p, const char* end) {
   return (p[0] == 'E' || p[0] == 'e') && p + 1 < end && (p[1] == '+' || p[1] == '-');
 }
 
 // Position behind the quoted text that starts at p (at its end when it is not closed).
-const char* SkipQuoted(const char* p, const char* end)
-{
+const char* SkipQuoted(const char* p, const char* end) {
   const char quote = *p++;
   while (p < end && *p != quote) p++;
   return p < end ? p + 1 : end;
 }
 
-int SplitSections(const char* pattern, Section* sections)
-{
+int SplitSections(const char* pattern, Section* sections) {
   int count = 0;
   const char* begin = pattern;
   const char* p = pattern;
@@ -99,8 +94,7 @@ int SplitSections(const char* pattern, Section* sections)
   return count;
 }
 
-Layout Analyse(Section section)
-{
+Layout Analyse(Section section) {
   Layout layout;
   const char* p = section.begin;
   const char* end = p + section.length;
@@ -140,8 +134,7 @@ Layout Analyse(Section section)
   return layout;
 }
 
-Decimal ToDecimal(double magnitude)
-{
+Decimal ToDecimal(double magnitude) {
   Decimal d;
   if (magnitude == 0.0) return d;
   char text[40];
@@ -153,8 +146,7 @@ Decimal ToDecimal(double magnitude)
 }
 
 // Keeps the first `keep` digits, rounding half away from zero.
-void RoundTo(Decimal& d, int keep)
-{
+void RoundTo(Decimal& d, int keep) {
   if (keep >= d.count) return;
   if (keep < 0) {
     d.count = 0;
@@ -175,14 +167,12 @@ void RoundTo(Decimal& d, int keep)
   d.pointPos++;
 }
 
-char DigitAt(const Decimal& d, int index)
-{
+char DigitAt(const Decimal& d, int index) {
   return index >= 0 && index < d.count ? d.digits[index] : '0';
 }
 
 // The integer and fraction digits of |x| for the layout, the fraction cut to what is shown.
-Digits MakeDigits(double magnitude, const Layout& layout)
-{
+Digits MakeDigits(double magnitude, const Layout& layout) {
   Digits out;
   Decimal d = ToDecimal(magnitude);
   const int fractionCount = layout.fracPlaceholders;
@@ -221,23 +211,20 @@ Digits MakeDigits(double magnitude, const Layout& layout)
 }
 
 // Integer digit `index` (from the left) and, where a group of three ends, the separator.
-void PutIntegerDigit(Output& out, const Digits& digits, const Layout& layout, int index)
-{
+void PutIntegerDigit(Output& out, const Digits& digits, const Layout& layout, int index) {
   out.Put(digits.integer[index]);
   const int position = digits.integerCount - 1 - index;  // from the right
   if (layout.thousands && !layout.exponent && position > 0 && position % 3 == 0) out.Put(',');
 }
 
-void PutAllIntegerDigits(Output& out, const Digits& digits, const Layout& layout)
-{
+void PutAllIntegerDigits(Output& out, const Digits& digits, const Layout& layout) {
   for (int index = 0; index < digits.integerCount; index++)
     PutIntegerDigit(out, digits, layout, index);
 }
 
 // Writes the digit of integer placeholder k (of n, counted from the left), and in front of the
 // first one every digit the placeholders have no room for.
-void PutIntegerPlaceholder(Output& out, const Digits& digits, const Layout& layout, int k, int n)
-{
+void PutIntegerPlaceholder(Output& out, const Digits& digits, const Layout& layout, int k, int n) {
   const int length = digits.integerCount;
   if (k == 0)
     for (int index = 0; index < length - n; index++) PutIntegerDigit(out, digits, layout, index);
@@ -245,22 +232,20 @@ void PutIntegerPlaceholder(Output& out, const Digits& digits, const Layout& layo
   if (position < length) PutIntegerDigit(out, digits, layout, length - 1 - position);
 }
 
-void PutExponent(Output& out, char letter, char sign, const Digits& digits, const Layout& layout)
-{
+void PutExponent(Output& out, char letter, char sign, const Digits& digits, const Layout& layout) {
   out.Put(letter);
   if (digits.exponent < 0)
     out.Put('-');
   else if (sign == '+')
     out.Put('+');
   char number[16];
-  const int n = FormatUnsigned(static_cast<uint32_t>(std::abs(digits.exponent)), number,
-                               sizeof number, 0);
+  const int n =
+      FormatUnsigned(static_cast<uint32_t>(std::abs(digits.exponent)), number, sizeof number, 0);
   for (int i = n; i < layout.exponentDigits; i++) out.Put('0');
   out.Put(number);
 }
 
-void PutSection(Output& out, Section section, const Layout& layout, const Digits& digits)
-{
+void PutSection(Output& out, Section section, const Layout& layout, const Digits& digits) {
   const char* p = section.begin;
   const char* end = p + section.length;
   bool point = false;
@@ -305,8 +290,7 @@ void PutSection(Output& out, Section section, const Layout& layout, const Digits
 }
 
 // 15 significant digits, an exponent only where the number needs one ("1E20", "2.5E-7").
-void PutGeneral(Output& out, double magnitude)
-{
+void PutGeneral(Output& out, double magnitude) {
   char text[40];
   std::snprintf(text, sizeof text, "%.*g", kSignificantDigits, magnitude);
   for (const char* p = text; *p; p++) {
@@ -324,15 +308,13 @@ void PutGeneral(Output& out, double magnitude)
   }
 }
 
-bool TooLargeForPattern(double magnitude, const Layout& layout)
-{
+bool TooLargeForPattern(double magnitude, const Layout& layout) {
   return !layout.exponent && magnitude >= 1e18;
 }
 
 }  // namespace
 
-int FormatFloatPattern(const char* pattern, double x, char* text, int size)
-{
+int FormatFloatPattern(const char* pattern, double x, char* text, int size) {
   if (!text || size < 1) return 0;
   Output out;
   const double magnitude = std::fabs(x);
@@ -345,8 +327,8 @@ int FormatFloatPattern(const char* pattern, double x, char* text, int size)
     const int count = SplitSections(pattern ? pattern : "", sections);
     Section chosen = sections[0];
     Layout layout = Analyse(chosen);
-    const bool zero = TooLargeForPattern(magnitude, layout) ? false
-                                                            : MakeDigits(magnitude, layout).zero;
+    const bool zero =
+        TooLargeForPattern(magnitude, layout) ? false : MakeDigits(magnitude, layout).zero;
     bool minus = x < 0 && !zero;
     double shown = magnitude;
     if (minus && count >= 2 && sections[1].length > 0) {

@@ -18,25 +18,22 @@ namespace {
 constexpr const char* kTitle = "Audalyx";
 constexpr int kSystemPathSize = 4096;
 
-void ReportFailure(QWidget* owner, const std::string& reason)
-{
-  QMessageBox box(QMessageBox::Warning, kTitle, "Could not launch the Plotmorph.",
-                  QMessageBox::Ok, owner);
+void ReportFailure(QWidget* owner, const std::string& reason) {
+  QMessageBox box(QMessageBox::Warning, kTitle, "Could not launch the Plotmorph.", QMessageBox::Ok,
+                  owner);
   box.setObjectName("PlotmorphFailure");
   box.setInformativeText(AnalyserTextToQString(reason.c_str()));
   box.exec();
 }
 
-bool UserConfirmsEnd(QWidget* owner)
-{
+bool UserConfirmsEnd(QWidget* owner) {
   QMessageBox box(QMessageBox::Question, kTitle, "Click 'OK' after closing the Plotmorph.",
                   QMessageBox::Ok | QMessageBox::Cancel, owner);
   box.setObjectName("PlotmorphDone");
   return box.exec() == QMessageBox::Ok;
 }
 
-std::string NotFoundText()
-{
+std::string NotFoundText() {
   std::string text = "Plotmorph was not found at";
   for (const char* path : PLOTMORPH_FIXED_PATHS) text += std::string(" ") + path + ",";
   return text + " nor as \"" + PLOTMORPH_PROGRAM_NAME + "\" in the folders of PATH.";
@@ -44,8 +41,7 @@ std::string NotFoundText()
 
 }  // namespace
 
-const char* Plotmorph_FindEditor()
-{
+const char* Plotmorph_FindEditor() {
   static std::string found;
   int reason = 0;
   for (const char* path : PLOTMORPH_FIXED_PATHS) {
@@ -56,8 +52,7 @@ const char* Plotmorph_FindEditor()
   return found.c_str();
 }
 
-int Plotmorph_Launch(QWidget* owner, const char* fileName, T_SPECTRUM** spectrum)
-{
+int Plotmorph_Launch(QWidget* owner, const char* fileName, T_SPECTRUM** spectrum) {
   const std::string editor = Plotmorph_FindEditor();
   char systemPath[kSystemPathSize];
   if (editor.empty()) {

@@ -24,16 +24,14 @@ namespace {
 
 class PlotmorphTest : public CommandTest, public WidgetApplication {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     CommandTest::SetUp();
     savedPath_ = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("PATH", programs.path().c_str(), 1);
     savedStartTime_ = Plotmorph_StartTime_ms;
     Plotmorph_StartTime_ms = 0;
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     Plotmorph_StartTime_ms = savedStartTime_;
     setenv("PATH", savedPath_.c_str(), 1);
     CommandTest::TearDown();
@@ -41,8 +39,7 @@ class PlotmorphTest : public CommandTest, public WidgetApplication {
 
   // A stand-in editor: keeps what it was given beside the file, writes its edited curve and
   // then a mark that it has finished.
-  void InstallEditor()
-  {
+  void InstallEditor() {
     const std::string editor = programs.file("plotmorph");
     WriteWholeFile(editor,
                    "#!/bin/sh\n"
@@ -55,8 +52,7 @@ class PlotmorphTest : public CommandTest, public WidgetApplication {
 
   // Answers the box of the object name with the button once the editor has finished (or at
   // once without a mark), noting its texts.
-  void Answer(const char* box, QMessageBox::StandardButton button, const std::string& doneMark)
-  {
+  void Answer(const char* box, QMessageBox::StandardButton button, const std::string& doneMark) {
     WhenShown(box, [this, button, doneMark](QWidget* widget) {
       for (int i = 0; i < 500 && !doneMark.empty() && !FileExists(doneMark); i++)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -67,8 +63,7 @@ class PlotmorphTest : public CommandTest, public WidgetApplication {
     });
   }
 
-  static bool FileExists(const std::string& path)
-  {
+  static bool FileExists(const std::string& path) {
     struct stat status;
     return stat(path.c_str(), &status) == 0;
   }
@@ -82,8 +77,7 @@ class PlotmorphTest : public CommandTest, public WidgetApplication {
   int savedStartTime_ = 0;
 };
 
-TEST_F(PlotmorphTest, EditedCurveIsReadBackOnOk)
-{
+TEST_F(PlotmorphTest, EditedCurveIsReadBackOnOk) {
   InstallEditor();
   const std::string file = data.file("it's a \"curve\".txt");
   T_SPECTRUM* spectrum = MakeFloatSpectrum({1, 2, 3}, 10.0, 9).release();
@@ -98,8 +92,7 @@ TEST_F(PlotmorphTest, EditedCurveIsReadBackOnOk)
   EXPECT_EQ(SpectrumFloats(spectrum)[1], 43.0f);
 }
 
-TEST_F(PlotmorphTest, CancelKeepsTheSpectrum)
-{
+TEST_F(PlotmorphTest, CancelKeepsTheSpectrum) {
   InstallEditor();
   const std::string file = data.file("curve.txt");
   SpectrumPtr spectrum = MakeFloatSpectrum({1, 2, 3}, 10.0, 9);
@@ -110,8 +103,7 @@ TEST_F(PlotmorphTest, CancelKeepsTheSpectrum)
   EXPECT_EQ(SpectrumFloats(raw)[2], 3.0f);
 }
 
-TEST_F(PlotmorphTest, MissingEditorOrFileIsReported)
-{
+TEST_F(PlotmorphTest, MissingEditorOrFileIsReported) {
   SpectrumPtr spectrum = MakeFloatSpectrum({1}, 10.0, 9);
   T_SPECTRUM* raw = spectrum.get();
   EXPECT_STREQ(Plotmorph_FindEditor(), "");

@@ -10,8 +10,7 @@
 namespace {
 
 // 0 for a file that may be run, else the reason.
-int CheckExecutable(const std::string& path)
-{
+int CheckExecutable(const std::string& path) {
   struct stat status;
   if (stat(path.c_str(), &status) != 0) return errno;
   if (S_ISDIR(status.st_mode)) return EACCES;
@@ -20,8 +19,7 @@ int CheckExecutable(const std::string& path)
 
 }  // namespace
 
-std::string FindExecutable(const std::string& program, int* error)
-{
+std::string FindExecutable(const std::string& program, int* error) {
   *error = ENOENT;
   if (program.empty()) return "";
   if (program.find('/') != std::string::npos) {

@@ -20,8 +20,7 @@ namespace {
 
 const char* const kTypical = "(x * 2.5 + 3) / 7 > 1 ? sqrt(x) : log(x + 1)";
 
-void BM_CompileAndEvaluate(benchmark::State& state)
-{
+void BM_CompileAndEvaluate(benchmark::State& state) {
   CLI_Init();
   double x = 0;
   for (auto _ : state) {
@@ -32,8 +31,7 @@ void BM_CompileAndEvaluate(benchmark::State& state)
 }
 BENCHMARK(BM_CompileAndEvaluate);
 
-void BM_CompileOnly(benchmark::State& state)
-{
+void BM_CompileOnly(benchmark::State& state) {
   CLI_Init();
   T_CLI_Value tokens[CLI_MAX_TOKENS];
   for (auto _ : state) {
@@ -45,8 +43,7 @@ void BM_CompileOnly(benchmark::State& state)
 }
 BENCHMARK(BM_CompileOnly);
 
-void BM_StringExpression(benchmark::State& state)
-{
+void BM_StringExpression(benchmark::State& state) {
   CLI_Init();
   char text[256];
   for (auto _ : state) {
@@ -57,8 +54,7 @@ void BM_StringExpression(benchmark::State& state)
 }
 BENCHMARK(BM_StringExpression);
 
-void BM_FormatNumber(benchmark::State& state)
-{
+void BM_FormatNumber(benchmark::State& state) {
   char text[64];
   double x = 1234.5678;
   for (auto _ : state) {
@@ -70,8 +66,7 @@ BENCHMARK(BM_FormatNumber);
 
 // Command lines: assignments and a statement keyword, then a measurement of a spectrum of 1024
 // bins between two frequencies, as a periodic action that counts and measures does.
-void BM_ExecuteLine(benchmark::State& state, const char* line)
-{
+void BM_ExecuteLine(benchmark::State& state, const char* line) {
   CLI_RegisterCommandParts();
   CLI_Services.SpectrumIsValid = SpectrumIsValid;
   CLI_Init();

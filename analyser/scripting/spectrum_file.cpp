@@ -22,27 +22,25 @@
 
 namespace {
 
-constexpr int kFileSlot = 5;             // the context slot of the file readers
+constexpr int kFileSlot = 5;  // the context slot of the file readers
 constexpr int kLineLength = 299;
-constexpr int kMostEmptyLines = 10;      // in a row, before the header scan gives up
+constexpr int kMostEmptyLines = 10;  // in a row, before the header scan gives up
 constexpr int kSystemPathSize = 4096;
 constexpr size_t kHeaderFromTime = offsetof(T_SPECTRUM, dblUnixTime);
 
 const char* const kTypeNames =
     "unused,float_array,complex_array,triple_array,rdf_spectrum,reassigned_spectrum,text_message";
 
-const char* TypeName(int type)
-{
-  static const char* const names[] = {"unused",       "float_array",         "complex_array",
-                                      "triple_array", "rdf_spectrum",        "reassigned_spectrum",
+const char* TypeName(int type) {
+  static const char* const names[] = {"unused",       "float_array",  "complex_array",
+                                      "triple_array", "rdf_spectrum", "reassigned_spectrum",
                                       "text_message"};
   return type >= 0 && type <= SPEC_DT_TEXT_MESSAGE ? names[type] : "unknown";
 }
 
 void Append(std::string* text, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-void Append(std::string* text, const char* format, ...)
-{
+void Append(std::string* text, const char* format, ...) {
   char line[512];
   va_list arguments;
   va_start(arguments, format);
@@ -51,13 +49,11 @@ void Append(std::string* text, const char* format, ...)
   text->append(line, std::min<size_t>(n, sizeof line - 1));
 }
 
-int FloatsInRecord(const T_SPECTRUM* spectrum)
-{
+int FloatsInRecord(const T_SPECTRUM* spectrum) {
   return (spectrum->iTotalSize - SPECTRUM_FRAME_SIZE) / static_cast<int>(sizeof(float));
 }
 
-void AppendValues(std::string* text, const T_SPECTRUM* spectrum, int bins, int comps)
-{
+void AppendValues(std::string* text, const T_SPECTRUM* spectrum, int bins, int comps) {
   if (spectrum->iDataType == SPEC_DT_REASSIGNED_SPECTRUM) {
     const T_ReassignedBin* triples =
         reinterpret_cast<const T_ReassignedBin*>(SpectrumValueBytes(spectrum));
@@ -81,22 +77,28 @@ void AppendValues(std::string* text, const T_SPECTRUM* spectrum, int bins, int c
 }
 
 // A header line of the file into the work header; true at the "array" key.
-bool ParseHeaderLine(T_CLI_Context* c, T_SPECTRUM* work)
-{
+bool ParseHeaderLine(T_CLI_Context* c, T_SPECTRUM* work) {
   const auto number = [c] {
     CLI_SkipChar(c, '=');
     return CLI_ParseNumberAsDouble(c);
   };
   const auto integer = [&number] { return CLI_TruncateToInt(number()); };
-  if (CLI_MatchKeyword(c, "time")) work->dblUnixTime = number();
-  else if (CLI_MatchKeyword(c, "bin_width_hz")) work->dblBinWidth_Hz = number();
-  else if (CLI_MatchKeyword(c, "offset_hz")) work->dblOffset_Hz = number();
-  else if (CLI_MatchKeyword(c, "scale_factor")) work->dblScaleFactor = number();
-  else if (CLI_MatchKeyword(c, "scale_offset")) work->dblScaleOffset = number();
+  if (CLI_MatchKeyword(c, "time"))
+    work->dblUnixTime = number();
+  else if (CLI_MatchKeyword(c, "bin_width_hz"))
+    work->dblBinWidth_Hz = number();
+  else if (CLI_MatchKeyword(c, "offset_hz"))
+    work->dblOffset_Hz = number();
+  else if (CLI_MatchKeyword(c, "scale_factor"))
+    work->dblScaleFactor = number();
+  else if (CLI_MatchKeyword(c, "scale_offset"))
+    work->dblScaleOffset = number();
   else if (CLI_MatchKeyword(c, "nr_of_bins") || CLI_MatchKeyword(c, "iNrOfBins"))
     work->iNrOfBins = integer();
-  else if (CLI_MatchKeyword(c, "scale_unit")) work->iScaleUnit = integer();
-  else if (CLI_MatchKeyword(c, "avrg_count")) work->iAvrgCount = integer();
+  else if (CLI_MatchKeyword(c, "scale_unit"))
+    work->iScaleUnit = integer();
+  else if (CLI_MatchKeyword(c, "avrg_count"))
+    work->iAvrgCount = integer();
   else if (CLI_MatchKeyword(c, "comps_per_bin") || CLI_MatchKeyword(c, "iCompsPerBin"))
     work->iCompsPerBin = std::clamp(integer(), 1, SPECTRUM_MAX_COMPONENTS);
   else if (CLI_MatchKeyword(c, "type")) {
@@ -110,8 +112,7 @@ bool ParseHeaderLine(T_CLI_Context* c, T_SPECTRUM* work)
 }
 
 // Reads the header lines; true when the "array" key was met.
-bool ReadHeader(T_BufFile* file, T_SPECTRUM* work)
-{
+bool ReadHeader(T_BufFile* file, T_SPECTRUM* work) {
   char line[kLineLength + 1];
   int emptyLines = 0;
   while (!file->eof && emptyLines < kMostEmptyLines) {
@@ -129,8 +130,7 @@ bool ReadHeader(T_BufFile* file, T_SPECTRUM* work)
   return false;
 }
 
-void ReadDataLine(const char* line, T_SPECTRUM* spectrum, int a)
-{
+void ReadDataLine(const char* line, T_SPECTRUM* spectrum, int a) {
   T_CLI_Context* c = CLI_GetContext(kFileSlot, line);
   if (spectrum->iDataType == SPEC_DT_REASSIGNED_SPECTRUM) {
     float triple[3];
@@ -156,8 +156,7 @@ void ReadDataLine(const char* line, T_SPECTRUM* spectrum, int a)
   CLI_ReleaseContext(c);
 }
 
-void ReadData(T_BufFile* file, T_SPECTRUM* spectrum)
-{
+void ReadData(T_BufFile* file, T_SPECTRUM* spectrum) {
   const int comps = spectrum->iCompsPerBin;
   const int64_t total = int64_t{comps} * spectrum->iNrOfBins;
   char line[kLineLength + 1];
@@ -170,24 +169,21 @@ void ReadData(T_BufFile* file, T_SPECTRUM* spectrum)
 }
 
 // The type and component count the file's header settles on.
-void SettleType(T_SPECTRUM* work)
-{
+void SettleType(T_SPECTRUM* work) {
   if (work->iDataType == SPEC_DT_REASSIGNED_SPECTRUM) work->iCompsPerBin = 1;
   if (work->iDataType == SPEC_DT_UNUSED)
     work->iDataType = work->iCompsPerBin == 2 ? SPEC_DT_COMPLEX_ARRAY : SPEC_DT_FLOAT_ARRAY;
   work->iNrOfBins = std::clamp(work->iNrOfBins, 0, SPECTRUM_MAX_BINS);
 }
 
-bool Matches(const T_SPECTRUM* spectrum, const T_SPECTRUM& work)
-{
+bool Matches(const T_SPECTRUM* spectrum, const T_SPECTRUM& work) {
   return spectrum->iDataType == work.iDataType && spectrum->iCompsPerBin == work.iCompsPerBin &&
          spectrum->iNrOfBins == work.iNrOfBins;
 }
 
 }  // namespace
 
-int SpecFile_Save(const char* fileName, const T_SPECTRUM* spectrum)
-{
+int SpecFile_Save(const char* fileName, const T_SPECTRUM* spectrum) {
   char systemPath[kSystemPathSize];
   if (!fileName || !spectrum || !SpectrumHeaderIsSound(spectrum) ||
       AnalyserTextToUtf8(fileName, systemPath, sizeof systemPath) <= 0)
@@ -218,8 +214,7 @@ int SpecFile_Save(const char* fileName, const T_SPECTRUM* spectrum)
   return 1;
 }
 
-int SpecFile_Load(const char* fileName, T_SPECTRUM** spectrum)
-{
+int SpecFile_Load(const char* fileName, T_SPECTRUM** spectrum) {
   char systemPath[kSystemPathSize];
   if (!fileName || !spectrum || !*spectrum ||
       AnalyserTextToUtf8(fileName, systemPath, sizeof systemPath) <= 0)

@@ -22,16 +22,14 @@ namespace {
 
 using SpecFileTest = CommandTest;  // the reader parses with the interpreter's scanners
 
-std::string Golden(const std::string& name, const std::string& path)
-{
-  std::string text = ReadWholeFile(std::string(STATION_SOURCE_DIR) +
-                                   "/analyser/scripting/testdata/" + name);
+std::string Golden(const std::string& name, const std::string& path) {
+  std::string text =
+      ReadWholeFile(std::string(STATION_SOURCE_DIR) + "/analyser/scripting/testdata/" + name);
   text.replace(text.find("@PATH@"), 6, path);
   return text;
 }
 
-SpectrumPtr FourBins()
-{
+SpectrumPtr FourBins() {
   SpectrumPtr s = MakeFloatSpectrum({-12.5f, 0.1f, 3.0f, -1234.567f}, 10.766602, 9, -250.0);
   s->dblUnixTime = 1000000000.5;
   s->dblScaleOffset = 0.5;
@@ -40,13 +38,11 @@ SpectrumPtr FourBins()
   return s;
 }
 
-std::vector<float> Floats(const T_SPECTRUM* s, int n)
-{
+std::vector<float> Floats(const T_SPECTRUM* s, int n) {
   return std::vector<float>(SpectrumFloats(s), SpectrumFloats(s) + n);
 }
 
-TEST_F(SpecFileTest, WrittenFilesMatchTheirGoldenBytes)
-{
+TEST_F(SpecFileTest, WrittenFilesMatchTheirGoldenBytes) {
   const std::string path = data.file("four bins.txt");
   SpectrumPtr spectrum = FourBins();
   ASSERT_EQ(SpecFile_Save(path.c_str(), spectrum.get()), 1);
@@ -69,8 +65,7 @@ TEST_F(SpecFileTest, WrittenFilesMatchTheirGoldenBytes)
 
 // An independent reader of the format: CR LF lines, the comment lines, the header keys in their
 // order, "array=", one line per bin and "end".
-TEST_F(SpecFileTest, PythonReadsTheWrittenFile)
-{
+TEST_F(SpecFileTest, PythonReadsTheWrittenFile) {
   const std::string path = data.file("wide.txt");
   T_SPECTRUM* complex = NewSpectrum(SPEC_DT_COMPLEX_ARRAY, 2, 300);
   SpectrumPtr holder(complex);
@@ -115,8 +110,7 @@ print(repr(flat[1]), repr(flat[599]))
   EXPECT_NEAR(last, SpectrumFloats(complex)[599], 1e-9);
 }
 
-TEST_F(SpecFileTest, FilesComeBackIntoTheSameRecord)
-{
+TEST_F(SpecFileTest, FilesComeBackIntoTheSameRecord) {
   const std::string path = data.file("1024.txt");
   SpectrumPtr original = MakeFloatSpectrum(std::vector<float>(1024), 1.5, 9, 25.0);
   float* values = SpectrumFloats(original.get());
@@ -164,8 +158,7 @@ TEST_F(SpecFileTest, FilesComeBackIntoTheSameRecord)
 }
 
 // What the reader makes of hand-written files: (file, data type, components, bins, values).
-TEST_F(SpecFileTest, ReaderRules)
-{
+TEST_F(SpecFileTest, ReaderRules) {
   struct Case {
     std::string text;
     int type;
@@ -184,22 +177,34 @@ TEST_F(SpecFileTest, ReaderRules)
       // Lines ended by CR alone; a key without '='; "unknown" leaves the type to the rule.
       {"nr_of_bins 2\rtype=unknown\rcomps_per_bin=2\rarray=\r1,2\r3,4\r", 2, 2, 2, {1, 2, 3, 4}},
       // Component counts held within 1..8.
-      {"nr_of_bins=1\r\ncomps_per_bin=12\r\narray=\r\n1,2,3,4,5,6,7,8\r\n", 1, 8, 1,
+      {"nr_of_bins=1\r\ncomps_per_bin=12\r\narray=\r\n1,2,3,4,5,6,7,8\r\n",
+       1,
+       8,
+       1,
        {1, 2, 3, 4, 5, 6, 7, 8}},
       {"nr_of_bins=1\r\ncomps_per_bin=0\r\narray=\r\n5\r\n", 1, 1, 1, {5}},
       // A capital letter makes a comment; so does a blank in front.
-      {"nr_of_bins=2\r\nType=complex_array\r\n type=complex_array\r\narray=\r\n1\r\n2\r\n", 1,
-       1, 2, {1, 2}},
+      {"nr_of_bins=2\r\nType=complex_array\r\n type=complex_array\r\narray=\r\n1\r\n2\r\n",
+       1,
+       1,
+       2,
+       {1, 2}},
       // Nine empty lines are passed over.
       {"nr_of_bins=1\r\n" + empty9 + "array=\r\n6\r\n", 1, 1, 1, {6}},
       // A line longer than 299 characters goes on as the next bin's line.
       {"nr_of_bins=2\r\narray=\r\n" + longLine, 1, 1, 2, {1, 2}},
       // An empty line leaves its bin, a missing number reads 0, values beyond the bins are
       // not stored, and a file cut short (here by "end") leaves the rest of the bins.
-      {"nr_of_bins=4\r\ncomps_per_bin=1\r\narray=\r\n1\r\n\r\nx\r\nend\r\n9\r\n", 1, 1, 4,
+      {"nr_of_bins=4\r\ncomps_per_bin=1\r\narray=\r\n1\r\n\r\nx\r\nend\r\n9\r\n",
+       1,
+       1,
+       4,
        {1, -99999, 0, -99999}},
-      {"type=float_array\r\nnr_of_bins=1\r\ncomps_per_bin=2\r\narray=\r\n1,2\r\n3,4\r\n", 1, 2,
-       1, {1, 2}},
+      {"type=float_array\r\nnr_of_bins=1\r\ncomps_per_bin=2\r\narray=\r\n1,2\r\n3,4\r\n",
+       1,
+       2,
+       1,
+       {1, 2}},
   };
   for (const Case& c : cases) {
     const std::string path = data.file("hand.txt");
@@ -234,8 +239,7 @@ TEST_F(SpecFileTest, ReaderRules)
 // ---- The buffered line reader --------------------------------------------------------------
 
 struct OpenedFile {
-  explicit OpenedFile(const std::string& path)
-  {
+  explicit OpenedFile(const std::string& path) {
     BufFile_Init(&file);
     file.handle = open(path.c_str(), O_RDONLY);
   }
@@ -243,8 +247,7 @@ struct OpenedFile {
   T_BufFile file;
 };
 
-TEST(BufFile, LinesOfEveryEndingAcrossBufferRefills)
-{
+TEST(BufFile, LinesOfEveryEndingAcrossBufferRefills) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("lines.txt");
   std::string text = "one\r\ntwo\nthree\rfour\tTAB\r\n\r\n";
@@ -253,8 +256,7 @@ TEST(BufFile, LinesOfEveryEndingAcrossBufferRefills)
   WriteWholeFile(path, text);
   OpenedFile f(path);
   char line[1024];
-  const std::vector<std::string> expected = {"one", "two", "three", "four\tTAB", "", long1,
-                                             "last"};
+  const std::vector<std::string> expected = {"one", "two", "three", "four\tTAB", "", long1, "last"};
   for (const std::string& e : expected) {
     EXPECT_EQ(BufFile_ReadLine(&f.file, 1000, line), static_cast<int>(e.size()));
     EXPECT_EQ(line, e);

@@ -8,30 +8,26 @@
 
 namespace {
 
-bool BeginsNoCase(const char* name, size_t length, const char* prefix, size_t minimumLength)
-{
+bool BeginsNoCase(const char* name, size_t length, const char* prefix, size_t minimumLength) {
   return length >= minimumLength && strncasecmp(name, prefix, std::strlen(prefix)) == 0;
 }
 
-bool EndsNoCase(const char* name, size_t length, const char* suffix)
-{
+bool EndsNoCase(const char* name, size_t length, const char* suffix) {
   const size_t n = std::strlen(suffix);
   return length > n && strcasecmp(name + length - n, suffix) == 0;
 }
 
 // A TCP address carries raw samples when its parameter text names a raw sample format.
-int ClassifyTcp(const char* parameters)
-{
+int ClassifyTcp(const char* parameters) {
   const char* cursor = parameters;
   const int format = ParseSampleFormatSpec(&cursor);
   return format > 0 && IsValidSampleFormat(static_cast<unsigned>(format)) ? AUDIO_DEVICE_TCP
-                                                                           : AUDIO_DEVICE_STREAM;
+                                                                          : AUDIO_DEVICE_STREAM;
 }
 
 }  // namespace
 
-int CFG_ClassifyAudioDevice(const char* name, const char* parameters)
-{
+int CFG_ClassifyAudioDevice(const char* name, const char* parameters) {
   if (name == nullptr) return AUDIO_DEVICE_SOUNDCARD;
   const size_t length = std::strlen(name);
   if (std::strcmp(name, "SDR-IQ / SDR-14") == 0) return AUDIO_DEVICE_SDR_IQ;
@@ -52,31 +48,43 @@ int CFG_ClassifyAudioDevice(const char* name, const char* parameters)
   return AUDIO_DEVICE_SOUNDCARD;
 }
 
-const char* CFG_AudioDeviceTypeName(int code)
-{
+const char* CFG_AudioDeviceTypeName(int code) {
   switch (code) {
-    case AUDIO_DEVICE_SOUNDCARD: return "Soundcard";
-    case AUDIO_DEVICE_SDR_IQ: return "SDR-IQ";
-    case AUDIO_DEVICE_PERSEUS: return "Perseus";
-    case AUDIO_DEVICE_LIBRARY: return "Audio- or ExtIO-DLL";
-    case AUDIO_DEVICE_STREAM: return "Stream via TCP/IP";
-    case AUDIO_DEVICE_UDP: return "Audio via UDP";
-    case AUDIO_DEVICE_SERIAL: return "Serial Port";
-    case AUDIO_DEVICE_TCP: return "Audio via TCP";
-    case AUDIO_DEVICE_NONE: return "None (off)";
-    default: break;
+    case AUDIO_DEVICE_SOUNDCARD:
+      return "Soundcard";
+    case AUDIO_DEVICE_SDR_IQ:
+      return "SDR-IQ";
+    case AUDIO_DEVICE_PERSEUS:
+      return "Perseus";
+    case AUDIO_DEVICE_LIBRARY:
+      return "Audio- or ExtIO-DLL";
+    case AUDIO_DEVICE_STREAM:
+      return "Stream via TCP/IP";
+    case AUDIO_DEVICE_UDP:
+      return "Audio via UDP";
+    case AUDIO_DEVICE_SERIAL:
+      return "Serial Port";
+    case AUDIO_DEVICE_TCP:
+      return "Audio via TCP";
+    case AUDIO_DEVICE_NONE:
+      return "None (off)";
+    default:
+      break;
   }
   thread_local char text[32];
   std::snprintf(text, sizeof(text), "unknown(%d)", code);
   return text;
 }
 
-const char* CFG_ImageFileExtension(int type)
-{
+const char* CFG_ImageFileExtension(int type) {
   switch (type) {
-    case 0: return "bmp";
-    case 1: return "jpg";
-    case 2: return "png";
-    default: return "___";
+    case 0:
+      return "bmp";
+    case 1:
+      return "jpg";
+    case 2:
+      return "png";
+    default:
+      return "___";
   }
 }

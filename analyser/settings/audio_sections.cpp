@@ -13,8 +13,7 @@ using Modules = T_CfgModules;
 
 constexpr T_CfgKey GeneralKeys[] = {
     CFG_KEY(U, UseRelativePaths, "UseRelativePaths"),
-    CFG_KEY(U, UserConfigAndMachineConfigInOneFile, "UserConfigAndMachineConfigInOneFile")
-        .Fixed(0),
+    CFG_KEY(U, UserConfigAndMachineConfigInOneFile, "UserConfigAndMachineConfigInOneFile").Fixed(0),
     CFG_KEY(U, LockWindows, "LockWindows").Fixed(0),
     CFG_KEY(U, UseMousewheelToZoomOrScroll, "UseMousewheelToZoomOrScroll"),
     CFG_KEY(U, EnableDDE, "EnableDDE").Fixed(0),
@@ -59,8 +58,7 @@ constexpr T_CfgKey AudioViaIpKeys[] = {
 };
 
 // The level units need a positive full-scale voltage and impedance.
-void PositiveOr(void* field, double fallback)
-{
+void PositiveOr(void* field, double fallback) {
   double& value = *static_cast<double*>(field);
   if (!(value > 0.0)) value = fallback;
 }
@@ -81,9 +79,11 @@ constexpr T_CfgKey AudioFileIoKeys[] = {
     CFG_KEY(U, AudioFileIo.SendAudioViaCopydata, "SendAudioViaCopydata").Fixed(0),
     CFG_KEY(U, AudioFileIo.SendCopydataTo, "SendCopydataTo").MaxLen(254).FixedText(""),
     CFG_KEY(Modules, AdcFullScaleInputVoltage, "AdcFullScaleInputVoltage")
-        .In(T_CfgBase::Modules).After(PositiveVoltage),
+        .In(T_CfgBase::Modules)
+        .After(PositiveVoltage),
     CFG_KEY(Modules, AdcInputImpedance, "AdcInputImpedance")
-        .In(T_CfgBase::Modules).After(PositiveImpedance),
+        .In(T_CfgBase::Modules)
+        .After(PositiveImpedance),
 };
 
 constexpr T_CfgKey SimpleUdpKeys[] = {
@@ -106,7 +106,10 @@ constexpr T_CfgKey WebStreamHeadKeys[] = {
 bool HistorySaved(const T_CfgIo& io) { return io.Records.User->WebStreams.SaveURLHistory != 0; }
 
 constexpr T_CfgKey UrlHistoryKeys[] = {
-    CFG_KEY(W, URLHistory[0], "URLHistory").MaxLen(254).FixedText("").PerKey(256)
+    CFG_KEY(W, URLHistory[0], "URLHistory")
+        .MaxLen(254)
+        .FixedText("")
+        .PerKey(256)
         .When(HistorySaved),
 };
 
@@ -241,12 +244,9 @@ using SP = T_SpectrumPlayerConfig;
 void* SpectrumPlayer(const T_CfgRecords& records, int) { return &records.User->SpectrumPlayer; }
 
 constexpr T_CfgKey SpectrumPlayerKeys[] = {
-    CFG_KEY(SP, Options, "Options").Fixed(0),
-    CFG_KEY(SP, LoopMode, "LoopMode").Fixed(0),
-    CFG_KEY(SP, Gain_dB, "Gain_dB").Fixed(0),
-    CFG_KEY(SP, FinMin, "FinMin").Fixed(0),
-    CFG_KEY(SP, FinMax, "FinMax").Fixed(3000),
-    CFG_KEY(SP, FoutMin, "FoutMin").Fixed(0),
+    CFG_KEY(SP, Options, "Options").Fixed(0),  CFG_KEY(SP, LoopMode, "LoopMode").Fixed(0),
+    CFG_KEY(SP, Gain_dB, "Gain_dB").Fixed(0),  CFG_KEY(SP, FinMin, "FinMin").Fixed(0),
+    CFG_KEY(SP, FinMax, "FinMax").Fixed(3000), CFG_KEY(SP, FoutMin, "FoutMin").Fixed(0),
 };
 
 // ---- SOUND_THREAD --------------------------------------------------------------------------
@@ -255,8 +255,7 @@ using ST = T_SoundThreadConfig;
 void* SoundThread(const T_CfgRecords& records, int) { return &records.User->SoundThread; }
 
 // Old files tell stereo input by "StereoProcessing"; its value + 1 is the number of channels.
-double ChannelsFromOldKey(const T_CfgIo& io)
-{
+double ChannelsFromOldKey(const T_CfgIo& io) {
   const ST& thread = io.Records.User->SoundThread;
   return io.Ini.ReadInteger(io.Section, "StereoProcessing", thread.ADC_Channels > 1 ? 1 : 0) + 1;
 }
@@ -291,8 +290,11 @@ const T_CfgSection AudioSections[] = {
     {"AUDIO_FILE_IO", CFG_UserRecord, AudioFileIoKeys},
     {"SIMPLE_AUDIO_VIA_UDP", CFG_UserRecord, SimpleUdpKeys},
     {"WEB_STREAMS", WebStreams, WebStreamHeadKeys},
-    {.Name = "WEB_STREAMS", .Record = WebStreams, .Keys = UrlHistoryKeys,
-     .KeyNaming = T_CfgKeyNaming::Index, .KeyCount = CFG_URL_HISTORY},
+    {.Name = "WEB_STREAMS",
+     .Record = WebStreams,
+     .Keys = UrlHistoryKeys,
+     .KeyNaming = T_CfgKeyNaming::Index,
+     .KeyCount = CFG_URL_HISTORY},
     {"WEB_STREAMS", WebStreams, WebStreamTailKeys},
     {"SDR", CFG_UserRecord, SdrKeys},
     {"SDR_IQ", CFG_UserRecord, SdrIqKeys},

@@ -14,8 +14,7 @@
 
 namespace {
 
-TEST(AudioSections, UrlHistoryOnlyWhileItIsSaved)
-{
+TEST(AudioSections, UrlHistoryOnlyWhileItIsSaved) {
   SettingsTestState state;
   SafeStrCopy(UConfig.WebStreams.URLHistory[3], "http://a.example/live", 256);
   ASSERT_EQ(LoadUserText(state, "[WEB_STREAMS]\r\nSaveURLHistory=0\r\nURLHistory3=http://b\r\n"),
@@ -32,8 +31,7 @@ TEST(AudioSections, UrlHistoryOnlyWhileItIsSaved)
   EXPECT_EQ(SaveUser(state).ReadString("WEB_STREAMS", "URLHistory3", "-"), "http://b");
 }
 
-TEST(AudioSections, InputChannelsFromOldAndNewKeys)
-{
+TEST(AudioSections, InputChannelsFromOldAndNewKeys) {
   struct Case {
     const char* Keys;
     int32_t Before;
@@ -61,8 +59,7 @@ TEST(AudioSections, InputChannelsFromOldAndNewKeys)
   }
 }
 
-TEST(AudioSections, ConverterCalibrationIsPositiveAndGoesToTheLevelUnits)
-{
+TEST(AudioSections, ConverterCalibrationIsPositiveAndGoesToTheLevelUnits) {
   struct Case {
     const char* Voltage;
     const char* Impedance;
@@ -87,17 +84,18 @@ TEST(AudioSections, ConverterCalibrationIsPositiveAndGoesToTheLevelUnits)
   EXPECT_EQ(SaveUser(state).ReadString("AUDIO_FILE_IO", "AdcFullScaleInputVoltage", ""), "0.775");
 }
 
-TEST(AudioSections, FileNamesThatAFileCannotClear)
-{
+TEST(AudioSections, FileNamesThatAFileCannotClear) {
   SettingsTestState state;
   SafeStrCopy(UConfig.FrequencyListFile, "frequencies/default.txt", 512);
   SafeStrCopy(UConfig.AudioFileIo.CmdToStartADCfile, "producer --rate 11025", 256);
   SafeStrCopy(UConfig.WaveSave.TrigRecorderFile, "rec_nnnn.wav", 256);
   const std::string longName = Digits(300);
-  ASSERT_EQ(LoadUserText(state, "[GENERAL]\r\nFrequencyListFile=\r\n"
-                                "[AUDIO_FILE_IO]\r\nConsADCfile=" + longName +
-                                "\r\nCmdToStartADCfile=\r\n"
-                                "[WAVE_SAVE]\r\n"),
+  ASSERT_EQ(LoadUserText(state,
+                         "[GENERAL]\r\nFrequencyListFile=\r\n"
+                         "[AUDIO_FILE_IO]\r\nConsADCfile=" +
+                             longName +
+                             "\r\nCmdToStartADCfile=\r\n"
+                             "[WAVE_SAVE]\r\n"),
             CFG_LOAD_DONE);
   EXPECT_STREQ(UConfig.FrequencyListFile, "frequencies/default.txt");
   EXPECT_STREQ(UConfig.AudioFileIo.CmdToStartADCfile, "producer --rate 11025");
@@ -107,8 +105,7 @@ TEST(AudioSections, FileNamesThatAFileCannotClear)
   EXPECT_STREQ(UConfig.FrequencyListFile, "night.txt");
 }
 
-TEST(AudioSections, DefaultsThatFollowOtherValues)
-{
+TEST(AudioSections, DefaultsThatFollowOtherValues) {
   SettingsTestState state;
   UConfig.WaveAnalysis.WaveAnalysisRawFileSampleRate = 8000;
   UConfig.WebStreams.SizeOfDataType = 4;
@@ -125,8 +122,7 @@ TEST(AudioSections, DefaultsThatFollowOtherValues)
   EXPECT_EQ(UConfig.WaveSave.Source, 3);
 }
 
-TEST(AudioSections, SwitchOfTheDebuggerOutputAndPreciseReferenceFrequencies)
-{
+TEST(AudioSections, SwitchOfTheDebuggerOutputAndPreciseReferenceFrequencies) {
   SettingsTestState state;
   ASSERT_EQ(LoadUserText(state, "[GENERAL]\r\nUseOutputDebugString=1\r\n"), CFG_LOAD_DONE);
   EXPECT_EQ(UseOutputDebugString.load(), 1);

@@ -45,11 +45,10 @@ constexpr T_CfgKey CaptureKeys[] = {
 };
 
 // An info definition may stand in the file behind a "$", which is not part of it.
-void ReadInfoDefinition(const T_CfgKey& key, const T_CfgIo& io, void* field)
-{
+void ReadInfoDefinition(const T_CfgKey& key, const T_CfgIo& io, void* field) {
   char* text = static_cast<char*>(field);
-  std::string value = CFG_ReadString(io.Ini, io.Section, CFG_KeyName(key, io),
-                                     std::string("$") + text);
+  std::string value =
+      CFG_ReadString(io.Ini, io.Section, CFG_KeyName(key, io), std::string("$") + text);
   if (!value.empty() && value.front() == '$') value.erase(0, 1);
   const size_t kept = std::min<size_t>(value.size(), key.MaxLength);
   std::memcpy(text, value.data(), kept);
@@ -77,14 +76,12 @@ constexpr T_CfgKey ScheduleKeys[] = {
     CFG_KEY(S, NumEvents, "NumEvents").Fixed(12).Clamp(INT32_MIN, CFG_SCHEDULE_ENTRIES),
 };
 
-void LimitEntries(T_CfgIo& io)
-{
+void LimitEntries(T_CfgIo& io) {
   int32_t& count = static_cast<S*>(io.Record)->NumEvents;
   count = std::min(count, CFG_SCHEDULE_ENTRIES);
 }
 
-int EntriesInUse(const T_CfgRecords& records)
-{
+int EntriesInUse(const T_CfgRecords& records) {
   return std::clamp(records.User->Schedule.NumEvents, 0, CFG_SCHEDULE_ENTRIES);
 }
 
@@ -112,20 +109,35 @@ constexpr T_CfgKey WatchExpressionKeys[] = {
 
 const T_CfgSection AutomationSections[] = {
     {"CAPTURE", Periodic, PeriodicKeys},
-    {.Name = "CAPTURE", .Record = Periodic, .Keys = PeriodicActionKeys,
-     .KeyNaming = T_CfgKeyNaming::Ordinal, .KeyCount = CFG_PERIODIC_ACTIONS},
+    {.Name = "CAPTURE",
+     .Record = Periodic,
+     .Keys = PeriodicActionKeys,
+     .KeyNaming = T_CfgKeyNaming::Ordinal,
+     .KeyCount = CFG_PERIODIC_ACTIONS},
     {"CAPTURE", Capture, CaptureKeys},
-    {.Name = "CAPTURE", .Record = Capture, .Keys = InfoDefinitionKeys,
-     .KeyNaming = T_CfgKeyNaming::Index, .KeyCount = CFG_CAPTURE_INFO_DEFS},
+    {.Name = "CAPTURE",
+     .Record = Capture,
+     .Keys = InfoDefinitionKeys,
+     .KeyNaming = T_CfgKeyNaming::Index,
+     .KeyCount = CFG_CAPTURE_INFO_DEFS},
     {"CAPTURE", Capture, SequenceKeys},
-    {.Name = "CAPTURE", .Record = Capture, .Keys = MacroKeys,
-     .KeyNaming = T_CfgKeyNaming::Index, .KeyCount = CFG_CAPTURE_MACROS},
+    {.Name = "CAPTURE",
+     .Record = Capture,
+     .Keys = MacroKeys,
+     .KeyNaming = T_CfgKeyNaming::Index,
+     .KeyCount = CFG_CAPTURE_MACROS},
     {.Name = "SCHEDULE", .Record = Schedule, .Keys = ScheduleKeys, .BeforeWrite = LimitEntries},
-    {.Name = "SCHEDULE", .Record = Entry, .Keys = EntryKeys, .Naming = T_CfgNaming::NumberFrom0,
+    {.Name = "SCHEDULE",
+     .Record = Entry,
+     .Keys = EntryKeys,
+     .Naming = T_CfgNaming::NumberFrom0,
      .InstanceCount = EntriesInUse},
     {"CONDITIONAL_ACTIONS", Conditional, ConditionalKeys},
-    {.Name = "CONDITIONAL_ACTIONS", .Record = Conditional, .Keys = ConditionKeys,
-     .KeyNaming = T_CfgKeyNaming::Index, .KeyCount = CFG_CONDITIONAL_ACTIONS},
+    {.Name = "CONDITIONAL_ACTIONS",
+     .Record = Conditional,
+     .Keys = ConditionKeys,
+     .KeyNaming = T_CfgKeyNaming::Index,
+     .KeyCount = CFG_CONDITIONAL_ACTIONS},
     {"CONDITIONAL_ACTIONS", Conditional, WatchExpressionKeys},
 };
 

@@ -13,12 +13,12 @@
 
 namespace {
 
-TEST(ScheduleSections, AtMostFiftyEntries)
-{
+TEST(ScheduleSections, AtMostFiftyEntries) {
   SettingsTestState state;
   for (T_ScheduleEntry& entry : UConfig.Schedule.Entries) entry.Time = -1;
-  std::string text = "[SCHEDULE]\r\nNumEvents=80\r\n[SCHEDULE3]\r\n[SCHEDULE49]\r\nTime=3600\r\n"
-                     "ActionCmd=periodic\r\n[SCHEDULE50]\r\nTime=7\r\n";
+  std::string text =
+      "[SCHEDULE]\r\nNumEvents=80\r\n[SCHEDULE3]\r\n[SCHEDULE49]\r\nTime=3600\r\n"
+      "ActionCmd=periodic\r\n[SCHEDULE50]\r\nTime=7\r\n";
   ASSERT_EQ(LoadUserText(state, text), CFG_LOAD_DONE);
   const T_ScheduleConfig& s = UConfig.Schedule;
   EXPECT_EQ(s.NumEvents, 50);
@@ -37,8 +37,7 @@ TEST(ScheduleSections, AtMostFiftyEntries)
   EXPECT_EQ(UConfig.Schedule.NumEvents, 50);
 }
 
-TEST(ScheduleSections, NegativeCountHasNoEntries)
-{
+TEST(ScheduleSections, NegativeCountHasNoEntries) {
   SettingsTestState state;
   UConfig.Schedule.Entries[0].Time = 100;
   ASSERT_EQ(LoadUserText(state, "[SCHEDULE]\r\nNumEvents=-3\r\n[SCHEDULE0]\r\nTime=5\r\n"),
@@ -50,8 +49,7 @@ TEST(ScheduleSections, NegativeCountHasNoEntries)
   EXPECT_EQ(UConfig.Schedule.NumEvents, 12);
 }
 
-TEST(CaptureSections, WholeSecondsNumberedActionsAndInfoTexts)
-{
+TEST(CaptureSections, WholeSecondsNumberedActionsAndInfoTexts) {
   SettingsTestState state;
   T_PeriodicActionConfig& p = UConfig.PeriodicActions;
   p.Time_From = 79200;
@@ -73,8 +71,9 @@ TEST(CaptureSections, WholeSecondsNumberedActionsAndInfoTexts)
   EXPECT_TRUE(saved.ValueExists("CAPTURE", "InfoDef9"));
 
   p.Time_From = 1.75;
-  ASSERT_EQ(LoadUserText(state, "[CAPTURE]\r\nTime_To=3600\r\nInfoDef2=$abc\r\nInfoDef3=$\r\n"
-                                "InfoStk=x\r\nPeriodicAction3=sp.pause=1\r\n"),
+  ASSERT_EQ(LoadUserText(state,
+                         "[CAPTURE]\r\nTime_To=3600\r\nInfoDef2=$abc\r\nInfoDef3=$\r\n"
+                         "InfoStk=x\r\nPeriodicAction3=sp.pause=1\r\n"),
             CFG_LOAD_DONE);
   EXPECT_EQ(p.Time_From, 1);  // the record's time cut to whole seconds
   EXPECT_EQ(p.Time_To, 3600);
@@ -86,8 +85,7 @@ TEST(CaptureSections, WholeSecondsNumberedActionsAndInfoTexts)
   EXPECT_EQ(SaveUser(state).ReadString("CAPTURE", "InfoDef2", ""), "abc");
 }
 
-TEST(CaptureSections, TextLimits)
-{
+TEST(CaptureSections, TextLimits) {
   SettingsTestState state;
   const std::string text = Digits(3000);
   ASSERT_EQ(LoadUserText(state, "[CAPTURE]\r\nPeriodicAction=" + text + "\r\nInfoDef0=" + text +
@@ -99,8 +97,7 @@ TEST(CaptureSections, TextLimits)
   EXPECT_EQ(std::string(UConfig.Capture.Macros[39]), text.substr(0, 254));
 }
 
-TEST(ConditionalActions, LimitsOfTheTable)
-{
+TEST(ConditionalActions, LimitsOfTheTable) {
   SettingsTestState state;
   ASSERT_EQ(LoadUserText(state, "[CONDITIONAL_ACTIONS]\r\nEvalIntv=10\r\nIF17=" + Digits(300) +
                                     "\r\nTHEN17=" + Digits(3000) + "\r\n"),
@@ -116,8 +113,7 @@ TEST(ConditionalActions, LimitsOfTheTable)
 }
 
 // Every pair of conditions and reactions at its greatest length, in 8-bit text, comes back.
-TEST(ConditionalActions, TwoHundredFullPairsRoundTrip)
-{
+TEST(ConditionalActions, TwoHundredFullPairsRoundTrip) {
   SettingsTestState state;
   T_ConditionalActionsConfig& a = UConfig.ConditionalActions;
   a.Active = 3;

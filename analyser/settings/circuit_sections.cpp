@@ -88,14 +88,12 @@ constexpr T_CfgKey FilterDisplayKeys[] = {
 // ---- FILTER0, FILTER1 ----------------------------------------------------------------------
 
 // The curves are reset for the filter's FFT size before its section is read.
-void ResetCurve(T_CfgIo& io)
-{
+void ResetCurve(T_CfgIo& io) {
   FftFilter_InitCurve(&io.Records.Modules->FilterCurves[io.Instance], io.Instance);
 }
 
 // Range 1 counts as active when a file without its flag gives it a real range.
-double RangeGiven(const T_CfgIo& io)
-{
+double RangeGiven(const T_CfgIo& io) {
   const T_FftFilterNotchRange& range = static_cast<const F*>(io.Record)->NotchRanges[0];
   const auto read = [&](const char* key, double current) {
     return CFG_StrToFloatDef(CFG_ReadString(io.Ini, io.Section, key, "").c_str(), current);
@@ -103,29 +101,31 @@ double RangeGiven(const T_CfgIo& io)
   return read("FftANotchFreqRangeStart", range.Start) != read("FftANotchFreqRangeEnd", range.End);
 }
 
-double FourNotchWidths(const T_CfgIo& io) { return 4.0 * static_cast<const F*>(io.Record)->FftANotchWidth; }
+double FourNotchWidths(const T_CfgIo& io) {
+  return 4.0 * static_cast<const F*>(io.Record)->FftANotchWidth;
+}
 
 T_FilterCurve& CurveOf(const T_CfgIo& io) { return io.Records.Modules->FilterCurves[io.Instance]; }
 
 // A curve (its row names the first point) is a run-length float list; a longer list raises the
 // curve's point count.
-void ReadCurve(const T_CfgKey& key, const T_CfgIo& io, void* field)
-{
+void ReadCurve(const T_CfgKey& key, const T_CfgIo& io, void* field) {
   const std::string text = CFG_ReadString(io.Ini, io.Section, CFG_KeyName(key, io), "");
   if (text.empty()) return;
-  const int count = CFG_TextToFloatArray(text.c_str(), static_cast<float*>(field),
-                                         FFT_FILTER_CURVE_POINTS);
+  const int count =
+      CFG_TextToFloatArray(text.c_str(), static_cast<float*>(field), FFT_FILTER_CURVE_POINTS);
   T_FilterCurve& curve = CurveOf(io);
   if (count > curve.ResponseLength) curve.ResponseLength = count;
 }
 
 bool CustomCurve(const T_CfgIo& io) { return static_cast<const F*>(io.Record)->FftFilterType == 0; }
-bool LimiterOn(const T_CfgIo& io) { return (static_cast<const F*>(io.Record)->FftFilterOptions & 0x4) != 0; }
+bool LimiterOn(const T_CfgIo& io) {
+  return (static_cast<const F*>(io.Record)->FftFilterOptions & 0x4) != 0;
+}
 
 // Every point of the curve is written, however long the text grows. A curve not in use is not
 // written but stays in the file, so a custom curve outlives a while of another filter type.
-void WriteCurve(const T_CfgKey& key, const T_CfgIo& io, const void* field)
-{
+void WriteCurve(const T_CfgKey& key, const T_CfgIo& io, const void* field) {
   const bool limiter = std::string_view(key.Key) == "LimiterThrsh";
   if (!(limiter ? LimiterOn(io) : CustomCurve(io))) return;
   const int points = std::clamp(CurveOf(io).ResponseLength, 0, FFT_FILTER_CURVE_POINTS);
@@ -136,13 +136,15 @@ void WriteCurve(const T_CfgKey& key, const T_CfgIo& io, const void* field)
 
 #define FILE_NAME(field, key, name) \
   CFG_KEY(U, field[0], key).In(T_CfgBase::User).MaxLen(254).FixedText(name).PerInstance(256)
-#define NOTCH_RANGE(n, flags, start, end)                        \
-  CFG_KEY(F, NotchRanges[n].Flags, flags).Fixed(0),              \
-  CFG_KEY(F, NotchRanges[n].Start, start),                       \
-  CFG_KEY(F, NotchRanges[n].End, end)
-#define CURVE(field, key) \
-  CFG_KEY(Modules, FilterCurves[0].field[0], key).In(T_CfgBase::Modules) \
-      .PerInstance(sizeof(T_FilterCurve)).ReadAs(ReadCurve).WriteAs(WriteCurve)
+#define NOTCH_RANGE(n, flags, start, end)                                                    \
+  CFG_KEY(F, NotchRanges[n].Flags, flags).Fixed(0), CFG_KEY(F, NotchRanges[n].Start, start), \
+      CFG_KEY(F, NotchRanges[n].End, end)
+#define CURVE(field, key)                         \
+  CFG_KEY(Modules, FilterCurves[0].field[0], key) \
+      .In(T_CfgBase::Modules)                     \
+      .PerInstance(sizeof(T_FilterCurve))         \
+      .ReadAs(ReadCurve)                          \
+      .WriteAs(WriteCurve)
 
 constexpr T_CfgKey FilterKeys[] = {
     FILE_NAME(FilterCoeffFile, "CoeffFile", "default.flt"),
@@ -190,13 +192,14 @@ constexpr T_CfgKey FilterKeys[] = {
     CFG_KEY(F, PluginWinHeight, "PluginWinHeight"),
 };
 
-bool NonZeroParameter(const T_CfgIo& io)
-{
+bool NonZeroParameter(const T_CfgIo& io) {
   return static_cast<const F*>(io.Record)->FFPluginParam[io.KeyIndex] != 0.0;
 }
 
 constexpr T_CfgKey PluginParamKeys[] = {
-    CFG_KEY(F, FFPluginParam[0], "FFPluginParam").Fixed(0).PerKey(sizeof(double))
+    CFG_KEY(F, FFPluginParam[0], "FFPluginParam")
+        .Fixed(0)
+        .PerKey(sizeof(double))
         .WriteWhen(NonZeroParameter),
 };
 
@@ -212,20 +215,28 @@ constexpr T_CfgKey SpecialRangeKeys[] = {
 };
 
 const T_CfgSection FilterSections[] = {
-    {.Name = "FILTER", .Record = Filter, .Keys = FilterKeys, .Naming = T_CfgNaming::NumberFrom0,
+    {.Name = "FILTER",
+     .Record = Filter,
+     .Keys = FilterKeys,
+     .Naming = T_CfgNaming::NumberFrom0,
      .BeforeRead = ResetCurve},
-    {.Name = "FILTER", .Record = Filter, .Keys = PluginParamKeys,
-     .Naming = T_CfgNaming::NumberFrom0, .KeyNaming = T_CfgKeyNaming::Index,
+    {.Name = "FILTER",
+     .Record = Filter,
+     .Keys = PluginParamKeys,
+     .Naming = T_CfgNaming::NumberFrom0,
+     .KeyNaming = T_CfgKeyNaming::Index,
      .KeyCount = CFG_FILTER_PLUGIN_PARAMS},
-    {.Name = "FILTER", .Record = Filter, .Keys = SpecialRangeKeys,
-     .Naming = T_CfgNaming::NumberFrom0, .KeyNaming = T_CfgKeyNaming::Index,
+    {.Name = "FILTER",
+     .Record = Filter,
+     .Keys = SpecialRangeKeys,
+     .Naming = T_CfgNaming::NumberFrom0,
+     .KeyNaming = T_CfgKeyNaming::Index,
      .KeyCount = CFG_FILTER_SPECIAL_RANGES},
 };
 
 // ---- SIGNAL_GENERATOR ----------------------------------------------------------------------
 
-void NonZeroIsOne(const T_CfgIo&, void* field)
-{
+void NonZeroIsOne(const T_CfgIo&, void* field) {
   int32_t& value = *static_cast<int32_t*>(field);
   value = value != 0;
 }
@@ -264,8 +275,7 @@ void GeneratorLoaded(T_CfgIo& io) { io.Records.Modules->GeneratorParamsChanged[i
 // ---- CIRCUIT_BLACKBOX0 .. 3 ----------------------------------------------------------------
 
 // Only black box 0's trigger level of the I/Q impulse blanker is used: every box is saved with it.
-void WriteBlankerLevel(const T_CfgKey& key, const T_CfgIo& io, const void*)
-{
+void WriteBlankerLevel(const T_CfgKey& key, const T_CfgIo& io, const void*) {
   CFG_WriteFloat(io.Ini, io.Section, CFG_KeyName(key, io),
                  io.Records.User->Blackbox[0].EVE_NB_TrigLevel);
 }
@@ -331,17 +341,22 @@ const T_CfgSection HeadSections[] = {
 
 const T_CfgSection TailSections[] = {
     {"SIGNAL_GENERATOR", Generator, GeneratorKeys},
-    {.Name = "SIGNAL_GENERATOR", .Record = Generator, .Keys = FunctionGeneratorKeys,
-     .AfterRead = GeneratorLoaded, .KeyNaming = T_CfgKeyNaming::Index,
+    {.Name = "SIGNAL_GENERATOR",
+     .Record = Generator,
+     .Keys = FunctionGeneratorKeys,
+     .AfterRead = GeneratorLoaded,
+     .KeyNaming = T_CfgKeyNaming::Index,
      .KeyCount = CFG_FUNCTION_GENERATORS},
-    {.Name = "CIRCUIT_BLACKBOX", .Record = Blackbox, .Keys = BlackboxKeys,
-     .Instances = CFG_BLACKBOXES, .Naming = T_CfgNaming::NumberFrom0},
+    {.Name = "CIRCUIT_BLACKBOX",
+     .Record = Blackbox,
+     .Keys = BlackboxKeys,
+     .Instances = CFG_BLACKBOXES,
+     .Naming = T_CfgNaming::NumberFrom0},
 };
 
 }  // namespace
 
-std::span<const T_CfgSection> CFG_CircuitSections()
-{
+std::span<const T_CfgSection> CFG_CircuitSections() {
   static const std::vector<T_CfgSection> sections = [] {
     std::vector<T_CfgSection> list(std::begin(HeadSections), std::end(HeadSections));
     CFG_AppendInstances(list, FilterSections, CFG_FFT_FILTERS);

@@ -16,8 +16,7 @@
 
 namespace {
 
-TEST(CircuitSections, MixersOfOneOrTwoSections)
-{
+TEST(CircuitSections, MixersOfOneOrTwoSections) {
   SettingsTestState state;
   T_CircuitConfig& c = UConfig.Circuit;
   c.Mixers[0] = {1, 1, 700, 3};
@@ -38,8 +37,7 @@ TEST(CircuitSections, MixersOfOneOrTwoSections)
             std::string::npos);
 }
 
-TEST(CircuitSections, CounterAndFilterDefaults)
-{
+TEST(CircuitSections, CounterAndFilterDefaults) {
   struct Case {
     const char* Keys;
     int32_t Flags1;
@@ -48,7 +46,8 @@ TEST(CircuitSections, CounterAndFilterDefaults)
   const Case cases[] = {
       {"FftANotchFreqRangeStart=50\r\nFftANotchFreqRangeEnd=60\r\n", 1, 40},
       {"FftANotchFreqRangeStart=50\r\nFftANotchFreqRangeEnd=50\r\n", 0, 40},
-      {"FftANotchFreqRangeStart=50\r\nFftANotchFreqRangeEnd=60\r\nFftANotchRangeFlags1=0\r\n", 0, 40},
+      {"FftANotchFreqRangeStart=50\r\nFftANotchFreqRangeEnd=60\r\nFftANotchRangeFlags1=0\r\n", 0,
+       40},
       {"FftANotchWidth=5\r\n", 1, 20},  // range as held: 1000 to 1500
       {"FftANotchWidth=5\r\nFftANRegionWidth=33\r\n", 1, 33},
   };
@@ -72,8 +71,7 @@ TEST(CircuitSections, CounterAndFilterDefaults)
   }
 }
 
-TEST(CircuitSections, PluginParametersAndSpecialRanges)
-{
+TEST(CircuitSections, PluginParametersAndSpecialRanges) {
   SettingsTestState state;
   T_FftFilterConfig& f = UConfig.FftFilter[0];
   f.FFPluginParam[3] = 2.5;
@@ -96,15 +94,15 @@ TEST(CircuitSections, PluginParametersAndSpecialRanges)
   EXPECT_EQ(f.SpecialRanges[5].P[2], 0.25);
 }
 
-TEST(FilterCurves, WrittenByFilterTypeAndLimiter)
-{
+TEST(FilterCurves, WrittenByFilterTypeAndLimiter) {
   struct Case {
     int32_t Type;
     int32_t Options;
     bool Response;
     bool Limiter;
   };
-  const Case cases[] = {{0, 0, true, false}, {0, 4, true, true}, {1, 4, false, true}, {3, 0, false, false}};
+  const Case cases[] = {
+      {0, 0, true, false}, {0, 4, true, true}, {1, 4, false, true}, {3, 0, false, false}};
   for (const Case& c : cases) {
     SettingsTestState state;
     UConfig.FftFilter[0].FftFilterType = c.Type;
@@ -118,8 +116,7 @@ TEST(FilterCurves, WrittenByFilterTypeAndLimiter)
 }
 
 // A lowpass file holds no curve: the load gives the reset curve of the filter's FFT size.
-TEST(FilterCurves, ResetForTheFftSizeBeforeTheFilterIsRead)
-{
+TEST(FilterCurves, ResetForTheFftSizeBeforeTheFilterIsRead) {
   SettingsTestState state;
   UConfig.FftFilter[1].FilterFftSize = 64;
   FftFilterCurves[1].Response[3] = 7;
@@ -135,8 +132,7 @@ TEST(FilterCurves, ResetForTheFftSizeBeforeTheFilterIsRead)
   EXPECT_EQ(UConfig.FftFilter[1].FilterFftSize, 1024);
 }
 
-TEST(FilterCurves, LongListsFillAllPointsAndRaiseTheCount)
-{
+TEST(FilterCurves, LongListsFillAllPointsAndRaiseTheCount) {
   SettingsTestState state;
   UConfig.FftFilter[0].FilterFftSize = 1024;
   ASSERT_EQ(LoadUserText(state, "[FILTER0]\r\nResponseRe=e-3,500*200000\r\nResponseIm=e0,1*10\r\n"),
@@ -147,7 +143,8 @@ TEST(FilterCurves, LongListsFillAllPointsAndRaiseTheCount)
   EXPECT_EQ(curve.ResponseIm[9], 1.0f);
   EXPECT_EQ(curve.ResponseIm[10], 0.0f);
   // A shorter list never lowers the count; an empty one changes nothing.
-  ASSERT_EQ(LoadUserText(state, "[FILTER0]\r\nResponseRe=e0,2*5\r\nLimiterThrsh=\r\n"), CFG_LOAD_DONE);
+  ASSERT_EQ(LoadUserText(state, "[FILTER0]\r\nResponseRe=e0,2*5\r\nLimiterThrsh=\r\n"),
+            CFG_LOAD_DONE);
   EXPECT_EQ(curve.ResponseLength, 1025);
   EXPECT_EQ(curve.Response[4], 2.0f);
   EXPECT_EQ(curve.Response[5], 1.0f);
@@ -155,8 +152,7 @@ TEST(FilterCurves, LongListsFillAllPointsAndRaiseTheCount)
 }
 
 // 131073 random points come back every one: the list is written whole, however long.
-TEST(FilterCurves, FullRandomCurveRoundTrips)
-{
+TEST(FilterCurves, FullRandomCurveRoundTrips) {
   SettingsTestState state;
   UConfig.FftFilter[1].FilterFftSize = 262144;
   UConfig.FftFilter[1].FftFilterType = 0;
@@ -189,8 +185,7 @@ TEST(FilterCurves, FullRandomCurveRoundTrips)
 
 // An FFT size from a file that would claim more points than a curve holds: the curve's count
 // stays within its points, so writing it reads nothing beyond them.
-TEST(FilterCurves, SizeFromAFileStaysWithinTheCurve)
-{
+TEST(FilterCurves, SizeFromAFileStaysWithinTheCurve) {
   SettingsTestState state;
   for (const char* size : {"262144", "2147483647", "-7"}) {
     ASSERT_EQ(LoadUserText(state, std::string("[FILTER0]\r\nFilterFftSize=") + size +
@@ -208,12 +203,12 @@ TEST(FilterCurves, SizeFromAFileStaysWithinTheCurve)
   }
 }
 
-TEST(GeneratorSections, SwitchesAndTheChainIsTold)
-{
+TEST(GeneratorSections, SwitchesAndTheChainIsTold) {
   SettingsTestState state;
   UConfig.Generator.Generators[2].SinFreq = 1100;
-  ASSERT_EQ(LoadUserText(state, "[SIGNAL_GENERATOR]\r\nNoiseOn=5\r\nSinFreq1=1000\r\n"
-                                "SinAmpl1=0.1\r\nEnabled0=1\r\n"),
+  ASSERT_EQ(LoadUserText(state,
+                         "[SIGNAL_GENERATOR]\r\nNoiseOn=5\r\nSinFreq1=1000\r\n"
+                         "SinAmpl1=0.1\r\nEnabled0=1\r\n"),
             CFG_LOAD_DONE);
   const T_TestGeneratorConfig& g = UConfig.Generator;
   EXPECT_EQ(g.NoiseOn, 1);
@@ -225,8 +220,7 @@ TEST(GeneratorSections, SwitchesAndTheChainIsTold)
   EXPECT_EQ(SaveUser(state).ReadString("SIGNAL_GENERATOR", "Wave2", ""), "0");
 }
 
-TEST(BlackboxSections, BlankerLevelOfTheFirstBoxAndPreciseValues)
-{
+TEST(BlackboxSections, BlankerLevelOfTheFirstBoxAndPreciseValues) {
   SettingsTestState state;
   UConfig.Blackbox[0].EVE_NB_TrigLevel = 1500;
   UConfig.Blackbox[2].EVE_NB_TrigLevel = 800;
@@ -235,12 +229,14 @@ TEST(BlackboxSections, BlankerLevelOfTheFirstBoxAndPreciseValues)
   UConfig.Blackbox[3].HumFiltStages = 6;
   T_MemIniFile saved = SaveUser(state);
   for (int b = 0; b < CFG_BLACKBOXES; ++b) {
-    EXPECT_EQ(saved.ReadString("CIRCUIT_BLACKBOX" + std::to_string(b), "EVE_NB_TrigLevel", ""), "1500");
+    EXPECT_EQ(saved.ReadString("CIRCUIT_BLACKBOX" + std::to_string(b), "EVE_NB_TrigLevel", ""),
+              "1500");
   }
   EXPECT_EQ(saved.ReadString("CIRCUIT_BLACKBOX1", "DelaySeconds", ""), "0.1234567890123456");
   EXPECT_EQ(saved.ReadString("CIRCUIT_BLACKBOX1", "BandpassFC", ""), "1500.12345679");
-  ASSERT_EQ(LoadUserText(state, "[CIRCUIT_BLACKBOX2]\r\nEVE_NB_TrigLevel=800\r\n"
-                                "[CIRCUIT_BLACKBOX3]\r\nHumFiltFC=60\r\n"),
+  ASSERT_EQ(LoadUserText(state,
+                         "[CIRCUIT_BLACKBOX2]\r\nEVE_NB_TrigLevel=800\r\n"
+                         "[CIRCUIT_BLACKBOX3]\r\nHumFiltFC=60\r\n"),
             CFG_LOAD_DONE);
   EXPECT_EQ(UConfig.Blackbox[2].EVE_NB_TrigLevel, 800);  // each box reads its own
   EXPECT_EQ(UConfig.Blackbox[3].HumFiltStages, 6);

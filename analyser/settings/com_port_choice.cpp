@@ -12,8 +12,7 @@ constexpr int kPortNameSize = 80;
 
 }  // namespace
 
-int ComPort_FillComboBox(T_SelectionList* box, int portNumber, const char* extraText)
-{
+int ComPort_FillComboBox(T_SelectionList* box, int portNumber, const char* extraText) {
   box->DropDownWidth = kDropDownWidth;
   box->Items.clear();
   box->Selected = -1;
@@ -40,8 +39,7 @@ int ComPort_FillComboBox(T_SelectionList* box, int portNumber, const char* extra
   return 0;
 }
 
-int ComPort_NameToNumber(const char* text)
-{
+int ComPort_NameToNumber(const char* text) {
   if (!text || text[0] == '\0' || std::strncmp(text, "NONE", 4) == 0) return 0;
   int number = ParseComPortNumber(text);
   return number < 0 ? 0 : number;

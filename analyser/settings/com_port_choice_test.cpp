@@ -8,33 +8,31 @@ namespace {
 
 // A port's entry without its " (occupied)" mark: other tests running beside this one open and
 // close the computer's ports, so the mark may come and go between two listings.
-std::string WithoutOccupiedMark(std::string entry)
-{
+std::string WithoutOccupiedMark(std::string entry) {
   const std::string mark = " (occupied)";
-  if (entry.size() >= mark.size() && entry.compare(entry.size() - mark.size(), mark.size(), mark) == 0) {
+  if (entry.size() >= mark.size() &&
+      entry.compare(entry.size() - mark.size(), mark.size(), mark) == 0) {
     entry.resize(entry.size() - mark.size());
   }
   return entry;
 }
 
-std::vector<std::string> WithoutOccupiedMarks(std::vector<std::string> entries)
-{
+std::vector<std::string> WithoutOccupiedMarks(std::vector<std::string> entries) {
   for (std::string& entry : entries) entry = WithoutOccupiedMark(entry);
   return entries;
 }
 
 // The ports of this computer as the list gives them, without the marks.
-std::vector<std::string> PortsOfThisComputer()
-{
+std::vector<std::string> PortsOfThisComputer() {
   std::vector<std::string> names;
   char name[80];
   int index = 0;
-  while (GetNextComPortName(&index, name, sizeof name)) names.emplace_back(WithoutOccupiedMark(name));
+  while (GetNextComPortName(&index, name, sizeof name))
+    names.emplace_back(WithoutOccupiedMark(name));
   return names;
 }
 
-TEST(ComPortChoice, NoneAndThePortsOfTheComputer)
-{
+TEST(ComPortChoice, NoneAndThePortsOfTheComputer) {
   std::vector<std::string> ports = PortsOfThisComputer();
   T_SelectionList box;
   box.Items = {"old entry"};
@@ -55,8 +53,7 @@ TEST(ComPortChoice, NoneAndThePortsOfTheComputer)
   EXPECT_EQ(box.Selected, 0);
 }
 
-TEST(ComPortChoice, AStoredPortThatIsMissingOrPresent)
-{
+TEST(ComPortChoice, AStoredPortThatIsMissingOrPresent) {
   T_SelectionList box;
   EXPECT_EQ(ComPort_FillComboBox(&box, 299, nullptr), 0);  // no ttyACM98 here
   EXPECT_EQ(box.Items.back(), "COM299 *INVALID*");
@@ -69,8 +66,7 @@ TEST(ComPortChoice, AStoredPortThatIsMissingOrPresent)
   EXPECT_EQ(WithoutOccupiedMark(box.Items[static_cast<size_t>(box.Selected)]), ports[0]);
 }
 
-TEST(ComPortChoice, NameToNumber)
-{
+TEST(ComPortChoice, NameToNumber) {
   EXPECT_EQ(ComPort_NameToNumber("COM3 (ttyS2)"), 3);
   EXPECT_EQ(ComPort_NameToNumber("COM108 (ttyUSB7 FTDI) (occupied)"), 108);
   EXPECT_EQ(ComPort_NameToNumber("NONE"), 0);

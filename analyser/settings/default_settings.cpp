@@ -15,8 +15,7 @@
 
 namespace {
 
-void SetMachineValues(T_MachineConfig& m)
-{
+void SetMachineValues(T_MachineConfig& m) {
   m.StopBuggingMe = 0;
   m.AutoOpenErrorWindow = 1;
   m.GetTimeZoneFromOS = 1;
@@ -67,8 +66,7 @@ void SetMachineValues(T_MachineConfig& m)
 }
 
 // What every preset sets first, in the record it works on.
-void RunHead(T_UserConfig& u)
-{
+void RunHead(T_UserConfig& u) {
   T_FftConfig& fft = u.Fft[0];
   T_FftParams& channel = fft.Params[0];
   channel.NrOfSamples = 16384;
@@ -121,8 +119,7 @@ void RunHead(T_UserConfig& u)
 }
 
 // What every preset sets last: values that follow from the preset's own.
-void RunTail(T_UserConfig& u)
-{
+void RunTail(T_UserConfig& u) {
   if (u.GeneratorFSliderMax < 2000) u.GeneratorFSliderMax = u.SampleRate / 2;
   // The read-out cursor shows the time as finely as the waterfall scrolls.
   const double interval = u.Display[0].WaterScrollInterval;
@@ -135,16 +132,14 @@ void RunTail(T_UserConfig& u)
 
 }  // namespace
 
-void CFG_SetMachineDefaults()
-{
+void CFG_SetMachineDefaults() {
   std::memset(&MConfig, 0, sizeof(MConfig));
   SetMachineValues(MConfig);
   CFG_SetDefaultSettings(0, 0.0, 0.0);
   CFG_UpdateRequest = 0;
 }
 
-void CFG_SetDefaultSettings(unsigned preset, double x, double y)
-{
+void CFG_SetDefaultSettings(unsigned preset, double x, double y) {
   if (preset == 0) {
     // The defaults are made in a cleared record of their own and take the place of the user part
     // at once, so that the sound thread, which reads the settings meanwhile, never sees a user

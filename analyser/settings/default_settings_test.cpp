@@ -20,10 +20,9 @@
 namespace {
 
 constexpr uint8_t MachineMask = CFG_MASK_MACHINE | CFG_MASK_RECENT_FILES;  // 9
-constexpr uint8_t UserMask = CFG_MASK_USER | 4 | CFG_MASK_WINDOWS;        // 22
+constexpr uint8_t UserMask = CFG_MASK_USER | 4 | CFG_MASK_WINDOWS;         // 22
 
-TEST(DefaultSettings, GoldenFilesOfTheDefaults)
-{
+TEST(DefaultSettings, GoldenFilesOfTheDefaults) {
   SettingsTestState state;
   CFG_SetMachineDefaults();
   ASSERT_EQ(CFG_SaveSettings("MCONFIG.INI", MachineMask), 0);
@@ -38,8 +37,7 @@ TEST(DefaultSettings, GoldenFilesOfTheDefaults)
 
 // The start-up: defaults, then the files read over them. Files saved from the defaults give the
 // defaults back exactly: all three checksums and every byte of both records.
-TEST(DefaultSettings, StartUpFromFilesOfTheDefaultsKeepsEveryChecksum)
-{
+TEST(DefaultSettings, StartUpFromFilesOfTheDefaultsKeepsEveryChecksum) {
   SettingsTestState state;
   CFG_SetMachineDefaults();
   ASSERT_EQ(CFG_SaveSettings("MCONFIG.INI", MachineMask), 0);
@@ -62,8 +60,7 @@ TEST(DefaultSettings, StartUpFromFilesOfTheDefaultsKeepsEveryChecksum)
   EXPECT_EQ(DifferingKeys(machineDefaults, *defaults, MConfig, UConfig), "");
 }
 
-TEST(DefaultSettings, EdgeCasesOfTheUserDefaults)
-{
+TEST(DefaultSettings, EdgeCasesOfTheUserDefaults) {
   SettingsTestState state;
   CFG_UpdateRequest = CFG_UPDATE_ALL;
   UConfig.GuardEnd = 0;
@@ -125,7 +122,8 @@ TEST(DefaultSettings, EdgeCasesOfTheUserDefaults)
   EXPECT_EQ(std::string(UConfig.Capture.SequenceName), folder + "/screenshots/capt");
   EXPECT_EQ(std::string(UConfig.SpectrumRefFileName), folder + "/spectrum.ref");
   EXPECT_STREQ(UConfig.Display[0].Channels[5].WaterColorPalette, "palettes/sunrise.pal");
-  EXPECT_EQ(std::string(UConfig.Interpreter.CommandFileName), folder + "/command_files/testcmd.txt");
+  EXPECT_EQ(std::string(UConfig.Interpreter.CommandFileName),
+            folder + "/command_files/testcmd.txt");
   InstanceNumber = 2;
   CFG_SetDefaultSettings(0, 0, 0);
   EXPECT_EQ(std::string(UConfig.Interpreter.CommandFileName),
@@ -133,8 +131,7 @@ TEST(DefaultSettings, EdgeCasesOfTheUserDefaults)
 }
 
 // Preset 0 clears what an earlier preset or load left; the machine part stays.
-TEST(DefaultSettings, FactorySettingsClearTheUserPartOnly)
-{
+TEST(DefaultSettings, FactorySettingsClearTheUserPartOnly) {
   SettingsTestState state;
   CFG_SetMachineDefaults();
   auto defaults = std::make_unique<T_UserConfig>(UConfig);

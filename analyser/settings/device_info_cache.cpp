@@ -5,8 +5,7 @@
 T_AudioDeviceInfo CFG_DeviceInfoCache[CFG_DEVICE_INFO_ENTRIES];
 int CFG_DeviceInfoCacheModified = 0;
 
-const T_AudioDeviceInfo* CFG_FindDeviceInfo(const char* name)
-{
+const T_AudioDeviceInfo* CFG_FindDeviceInfo(const char* name) {
   if (name == nullptr) return nullptr;
   for (const T_AudioDeviceInfo& entry : CFG_DeviceInfoCache) {
     if (entry.Name[0] != '\0' && std::strcmp(entry.Name, name) == 0) return &entry;
@@ -16,16 +15,14 @@ const T_AudioDeviceInfo* CFG_FindDeviceInfo(const char* name)
 
 namespace {
 
-bool SameInfo(const T_AudioDeviceInfo& a, const T_AudioDeviceInfo& b)
-{
+bool SameInfo(const T_AudioDeviceInfo& a, const T_AudioDeviceInfo& b) {
   return std::strcmp(a.Name, b.Name) == 0 && a.SampleRate == b.SampleRate &&
          a.Channels == b.Channels && a.DeviceType == b.DeviceType && a.IQInfo == b.IQInfo;
 }
 
 }  // namespace
 
-void CFG_UpdateDeviceInfoCache(const T_AudioDeviceInfo* entry)
-{
+void CFG_UpdateDeviceInfoCache(const T_AudioDeviceInfo* entry) {
   if (entry == nullptr) return;
   T_AudioDeviceInfo copy = *entry;
   copy.Name[sizeof(copy.Name) - 1] = '\0';

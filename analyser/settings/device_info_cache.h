@@ -8,11 +8,11 @@
 inline constexpr int CFG_DEVICE_INFO_ENTRIES = 100;
 
 struct T_AudioDeviceInfo {
-  char Name[256];        // stream URL or device name as configured; empty = free entry
-  double SampleRate;     // samples per second
+  char Name[256];     // stream URL or device name as configured; empty = free entry
+  double SampleRate;  // samples per second
   int32_t Channels;
-  int32_t DeviceType;    // class code of CFG_ClassifyAudioDevice
-  int32_t IQInfo;        // 2: the two channels are I and Q
+  int32_t DeviceType;  // class code of CFG_ClassifyAudioDevice
+  int32_t IQInfo;      // 2: the two channels are I and Q
 };
 
 extern T_AudioDeviceInfo CFG_DeviceInfoCache[CFG_DEVICE_INFO_ENTRIES];

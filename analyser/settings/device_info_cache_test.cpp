@@ -21,8 +21,7 @@ constexpr const char* Header =
     "// One line per device.  No need for bloated XML.  This file can safely be deleted.\r\n";
 
 T_AudioDeviceInfo Info(const std::string& name, double rate, int channels = 2, int type = -5,
-                       int iq = 0)
-{
+                       int iq = 0) {
   T_AudioDeviceInfo info{};
   SafeStrCopy(info.Name, name.c_str(), sizeof(info.Name));
   info.SampleRate = rate;
@@ -34,26 +33,21 @@ T_AudioDeviceInfo Info(const std::string& name, double rate, int channels = 2, i
 
 class DeviceInfoCache : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
-    ASSERT_EQ(::mkdir(state.File("configurations").c_str(), 0700), 0);
-  }
+  void SetUp() override { ASSERT_EQ(::mkdir(state.File("configurations").c_str(), 0700), 0); }
   std::string CacheFile() const { return state.File("configurations/audio_stream_info_cache.txt"); }
   SettingsTestState state;
 };
 
-TEST_F(DeviceInfoCache, SavedFileIsTheGoldenText)
-{
+TEST_F(DeviceInfoCache, SavedFileIsTheGoldenText) {
   const T_AudioDeviceInfo a = Info("http://radio.example:8000/live", 44100, 2, -5, 0);
   const T_AudioDeviceInfo b = Info("tcp://sdr:1234", 1.0 / 3.0 * 1e6, 2, -8, 2);
   CFG_UpdateDeviceInfoCache(&a);
   CFG_UpdateDeviceInfoCache(&b);
   EXPECT_STREQ(CFG_DeviceInfoCacheFileName(), CacheFile().c_str());
   CFG_SaveDeviceInfoCache();
-  EXPECT_EQ(read_whole_file(CacheFile()),
-            std::string(Header) +
-                "\"http://radio.example:8000/live\",44100,2,-5,0\r\n"
-                "\"tcp://sdr:1234\",333333.333333,2,-8,2\r\n");
+  EXPECT_EQ(read_whole_file(CacheFile()), std::string(Header) +
+                                              "\"http://radio.example:8000/live\",44100,2,-5,0\r\n"
+                                              "\"tcp://sdr:1234\",333333.333333,2,-8,2\r\n");
   ASSERT_TRUE(CFG_LoadDeviceInfoCache());
   EXPECT_EQ(CFG_DeviceInfoCacheModified, 0);
   const T_AudioDeviceInfo* back = CFG_FindDeviceInfo("tcp://sdr:1234");
@@ -64,8 +58,7 @@ TEST_F(DeviceInfoCache, SavedFileIsTheGoldenText)
   EXPECT_STREQ(CFG_DeviceInfoCache[0].Name, "http://radio.example:8000/live");
 }
 
-TEST_F(DeviceInfoCache, LoadSkipsCommentsAndBadLinesAndStopsAtOneHundred)
-{
+TEST_F(DeviceInfoCache, LoadSkipsCommentsAndBadLinesAndStopsAtOneHundred) {
   write_file_atomically(CacheFile(), Header);
   EXPECT_FALSE(CFG_LoadDeviceInfoCache());
   EXPECT_EQ(CFG_DeviceInfoCache[0].Name[0], '\0');
@@ -83,27 +76,25 @@ TEST_F(DeviceInfoCache, LoadSkipsCommentsAndBadLinesAndStopsAtOneHundred)
   EXPECT_EQ(CFG_FindDeviceInfo("dev98"), nullptr);
 }
 
-TEST_F(DeviceInfoCache, NameWithAQuoteIsWrittenAsItIsAndReadBackCut)
-{
+TEST_F(DeviceInfoCache, NameWithAQuoteIsWrittenAsItIsAndReadBackCut) {
   const T_AudioDeviceInfo a = Info("say \"hi\" stream", 8000, 1, -5, 0);
   CFG_UpdateDeviceInfoCache(&a);
   CFG_SaveDeviceInfoCache();
-  EXPECT_EQ(read_whole_file(CacheFile()), std::string(Header) + "\"say \"hi\" stream\",8000,1,-5,0\r\n");
+  EXPECT_EQ(read_whole_file(CacheFile()),
+            std::string(Header) + "\"say \"hi\" stream\",8000,1,-5,0\r\n");
   ASSERT_TRUE(CFG_LoadDeviceInfoCache());
   EXPECT_STREQ(CFG_DeviceInfoCache[0].Name, "say ");
   EXPECT_EQ(CFG_DeviceInfoCache[0].SampleRate, 0);
 }
 
-TEST_F(DeviceInfoCache, MissingFileGivesAnEmptyTable)
-{
+TEST_F(DeviceInfoCache, MissingFileGivesAnEmptyTable) {
   const T_AudioDeviceInfo a = Info("x", 1);
   CFG_UpdateDeviceInfoCache(&a);
   EXPECT_FALSE(CFG_LoadDeviceInfoCache());
   EXPECT_EQ(CFG_FindDeviceInfo("x"), nullptr);
 }
 
-TEST_F(DeviceInfoCache, UpdatesReplaceOrAppendAndTheOldestGoes)
-{
+TEST_F(DeviceInfoCache, UpdatesReplaceOrAppendAndTheOldestGoes) {
   for (int i = 0; i < 100; ++i) {
     const T_AudioDeviceInfo info = Info("stream" + std::to_string(i), 8000 + i);
     CFG_UpdateDeviceInfoCache(&info);
@@ -127,8 +118,7 @@ TEST_F(DeviceInfoCache, UpdatesReplaceOrAppendAndTheOldestGoes)
   CFG_UpdateDeviceInfoCache(nullptr);
 }
 
-TEST_F(DeviceInfoCache, UnwritableFileLeavesEverythingAsItWas)
-{
+TEST_F(DeviceInfoCache, UnwritableFileLeavesEverythingAsItWas) {
   const T_AudioDeviceInfo a = Info("x", 1);
   CFG_UpdateDeviceInfoCache(&a);
   ASSERT_EQ(::mkdir(CacheFile().c_str(), 0700), 0);  // a folder in the file's place

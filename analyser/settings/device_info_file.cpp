@@ -20,8 +20,7 @@ constexpr const char* Header =
 // Each further field stands behind a comma; a missing one keeps 0.
 bool NextField(const char** cursor) { return SkipSpacesAndExpectChar(cursor, ',') != 0; }
 
-bool ParseEntry(const char* line, T_AudioDeviceInfo* entry)
-{
+bool ParseEntry(const char* line, T_AudioDeviceInfo* entry) {
   const char* cursor = line;
   *entry = T_AudioDeviceInfo{};
   if (!ParseQuotedString(&cursor, entry->Name, sizeof(entry->Name) - 1)) return false;
@@ -38,15 +37,13 @@ bool ParseEntry(const char* line, T_AudioDeviceInfo* entry)
 
 }  // namespace
 
-const char* CFG_DeviceInfoCacheFileName()
-{
+const char* CFG_DeviceInfoCacheFileName() {
   static std::string name;
   name = std::string(CFG_GetSubdirPath("configurations")) + "audio_stream_info_cache.txt";
   return name.c_str();
 }
 
-bool CFG_LoadDeviceInfoCache()
-{
+bool CFG_LoadDeviceInfoCache() {
   std::memset(CFG_DeviceInfoCache, 0, sizeof(CFG_DeviceInfoCache));
   auto file = std::make_unique<T_QFile>();
   int entries = 0;
@@ -65,18 +62,16 @@ bool CFG_LoadDeviceInfoCache()
   return entries > 0;
 }
 
-void CFG_SaveDeviceInfoCache()
-{
+void CFG_SaveDeviceInfoCache() {
   auto file = std::make_unique<T_QFile>();
   if (!QFile_Create(file.get(), CFG_DeviceInfoCacheFileName(), -1)) return;
   QFile_WriteText(file.get(), Header);
   for (const T_AudioDeviceInfo& entry : CFG_DeviceInfoCache) {
     if (entry.Name[0] == '\0') continue;
-    const std::string line = "\"" + std::string(entry.Name) + "\"," +
-                             CFG_FormatFloat(entry.SampleRate) + "," +
-                             std::to_string(entry.Channels) + "," +
-                             std::to_string(entry.DeviceType) + "," + std::to_string(entry.IQInfo) +
-                             "\r\n";
+    const std::string line =
+        "\"" + std::string(entry.Name) + "\"," + CFG_FormatFloat(entry.SampleRate) + "," +
+        std::to_string(entry.Channels) + "," + std::to_string(entry.DeviceType) + "," +
+        std::to_string(entry.IQInfo) + "\r\n";
     QFile_WriteText(file.get(), line.c_str());
   }
   QFile_Close(file.get());

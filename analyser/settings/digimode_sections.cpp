@@ -13,13 +13,11 @@ namespace {
 using D = T_DigimodeConfig;
 using U = T_UserConfig;
 
-void* Channel(const T_CfgRecords& records, int channel)
-{
+void* Channel(const T_CfgRecords& records, int channel) {
   return &records.Modules->Digimode[channel];
 }
 
-std::string LogFileOfChannel(const T_CfgIo& io)
-{
+std::string LogFileOfChannel(const T_CfgIo& io) {
   return "Term" + std::to_string(io.Instance + 1) + ".txt";
 }
 
@@ -33,8 +31,7 @@ constexpr T_CfgKey DigimodeKeys[] = {
 };
 
 // A file that gives no bit encoding takes the code set's own.
-void DefaultBitEncoding(const T_CfgIo& io, void* field)
-{
+void DefaultBitEncoding(const T_CfgIo& io, void* field) {
   int32_t& encoding = *static_cast<int32_t*>(field);
   const D& channel = *static_cast<const D*>(io.Record);
   if (encoding == 0) encoding = Digimode_TypeMultiplier(channel.CodesetNr);
@@ -64,8 +61,7 @@ constexpr T_CfgKey ModesKeys[] = {
 };
 
 // The terminal's frequency buttons need a step of at least 1 mHz.
-void UsableStep(const T_CfgIo&, void* field)
-{
+void UsableStep(const T_CfgIo&, void* field) {
   double& step = *static_cast<double*>(field);
   if (!(step >= 0.001)) step = 1.0;
 }
@@ -95,10 +91,8 @@ constexpr T_CfgKey DetectorKeys[] = {
 };
 
 constexpr T_CfgKey SerialDecoderKeys[] = {
-    CFG_KEY(D, AsyncStartBit, "AsyncStartBit"),
-    CFG_KEY(D, AsyncDataBits, "AsyncDataBits"),
-    CFG_KEY(D, AsyncParityBit, "AsyncParityBit"),
-    CFG_KEY(D, AsyncStopBit, "AsyncStopBit"),
+    CFG_KEY(D, AsyncStartBit, "AsyncStartBit"),   CFG_KEY(D, AsyncDataBits, "AsyncDataBits"),
+    CFG_KEY(D, AsyncParityBit, "AsyncParityBit"), CFG_KEY(D, AsyncStopBit, "AsyncStopBit"),
     CFG_KEY(D, AsyncMsbFirst, "AsyncMsbFirst"),
 };
 
@@ -161,8 +155,7 @@ const T_CfgSection SingleSections[] = {
 
 }  // namespace
 
-std::span<const T_CfgSection> CFG_DigimodeSections()
-{
+std::span<const T_CfgSection> CFG_DigimodeSections() {
   static const std::vector<T_CfgSection> sections = [] {
     std::vector<T_CfgSection> list;
     CFG_AppendInstances(list, ChannelSections, DIGIMODE_CHANNELS);

@@ -13,8 +13,7 @@
 
 namespace {
 
-TEST(DigimodeSections, BitEncodingByCodeSet)
-{
+TEST(DigimodeSections, BitEncodingByCodeSet) {
   struct Case {
     const char* Keys;
     int32_t Encoding;
@@ -34,8 +33,7 @@ TEST(DigimodeSections, BitEncodingByCodeSet)
   }
 }
 
-TEST(DigimodeSections, FrequencyStep)
-{
+TEST(DigimodeSections, FrequencyStep) {
   struct Case {
     const char* Stored;
     double Before;
@@ -48,15 +46,14 @@ TEST(DigimodeSections, FrequencyStep)
   for (const Case& c : cases) {
     SettingsTestState state;
     DigimodeConfig[0].fc_stepwidth = c.Before;
-    ASSERT_EQ(LoadUserText(state, std::string("[AUDIO_FREQUENCIES]\r\nfc_stepwidth=") + c.Stored +
-                                      "\r\n"),
+    ASSERT_EQ(LoadUserText(state,
+                           std::string("[AUDIO_FREQUENCIES]\r\nfc_stepwidth=") + c.Stored + "\r\n"),
               CFG_LOAD_DONE);
     EXPECT_EQ(DigimodeConfig[0].fc_stepwidth, c.Step) << c.Stored << " " << c.Before;
   }
 }
 
-TEST(DigimodeSections, FlagsFixedDefaultsAndTexts)
-{
+TEST(DigimodeSections, FlagsFixedDefaultsAndTexts) {
   SettingsTestState state;
   DigimodeConfig[0].AutoSwitch2Rx = 1;
   DigimodeConfig[0].UseSlashZero = 0;
@@ -65,8 +62,10 @@ TEST(DigimodeSections, FlagsFixedDefaultsAndTexts)
   DigimodeConfig[0].OperMode = 3;
   DigimodeConfig[2].ModeDll.use_it = 1;
   const std::string longName = Digits(300);
-  ASSERT_EQ(LoadUserText(state, "[MODES]\r\nHalfDuplex=5\r\n"
-                                "[MODE_DLL3]\r\nname=" + longName + "\r\nuse_it=7\r\n"),
+  ASSERT_EQ(LoadUserText(state,
+                         "[MODES]\r\nHalfDuplex=5\r\n"
+                         "[MODE_DLL3]\r\nname=" +
+                             longName + "\r\nuse_it=7\r\n"),
             CFG_LOAD_DONE);
   const T_DigimodeConfig& c1 = DigimodeConfig[0];
   EXPECT_EQ(c1.HalfDuplex, 1);
@@ -89,8 +88,7 @@ TEST(DigimodeSections, FlagsFixedDefaultsAndTexts)
 
 // Every channel's ten sections stand in the file, channel after channel, inactive ones too;
 // then PTT_VOX and DCF77.
-TEST(DigimodeSections, AllChannelsWrittenInTheirOrder)
-{
+TEST(DigimodeSections, AllChannelsWrittenInTheirOrder) {
   SettingsTestState state;
   DigimodeConfig[0].Active = 1;
   UConfig.Dcf77.F_center = 77.5;
@@ -98,17 +96,19 @@ TEST(DigimodeSections, AllChannelsWrittenInTheirOrder)
   const std::string text = platform::files::read_whole_file(SaveUser(state).FileName());
   size_t at = 0;
   for (const char* suffix : {"", "2", "3", "4"}) {
-    for (const char* name : {"DIGIMODE", "MODES", "AUDIO_FREQUENCIES", "MODULATION", "DETECTOR",
-                             "SERIAL_DECODER", "RX_CHAR_DISPLAY", "RX_TX_SWITCHING", "MODE_DLL",
-                             "HELL_FONT"}) {
+    for (const char* name :
+         {"DIGIMODE", "MODES", "AUDIO_FREQUENCIES", "MODULATION", "DETECTOR", "SERIAL_DECODER",
+          "RX_CHAR_DISPLAY", "RX_TX_SWITCHING", "MODE_DLL", "HELL_FONT"}) {
       const size_t next = text.find("\r\n[" + std::string(name) + suffix + "]\r\n", at);
       ASSERT_NE(next, std::string::npos) << name << suffix;
       at = next;
     }
   }
-  at = text.find("[PTT_VOX]\r\nVoxSource=0\r\nRelayLeadTime=0\r\nFollowUpTime=0\r\n"
-                 "VoxTrigLevel=1024\r\nDigimodePreambleFlags=0\r\n\r\n[DCF77]\r\nActive=0\r\n"
-                 "F_center=77.5\r\n\r\n[SPECTRUM_BUFFER]", at);
+  at = text.find(
+      "[PTT_VOX]\r\nVoxSource=0\r\nRelayLeadTime=0\r\nFollowUpTime=0\r\n"
+      "VoxTrigLevel=1024\r\nDigimodePreambleFlags=0\r\n\r\n[DCF77]\r\nActive=0\r\n"
+      "F_center=77.5\r\n\r\n[SPECTRUM_BUFFER]",
+      at);
   EXPECT_NE(at, std::string::npos);
 }
 

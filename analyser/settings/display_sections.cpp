@@ -13,7 +13,9 @@ using C = T_SpectrumChannelDisplay;
 using U = T_UserConfig;
 using Modules = T_CfgModules;
 
-void* Display(const T_CfgRecords& records, int analyser) { return &records.User->Display[analyser]; }
+void* Display(const T_CfgRecords& records, int analyser) {
+  return &records.User->Display[analyser];
+}
 
 // Both sections hold the read-out cursor keys; only those of "DISPLAY" count.
 bool FirstAnalyser(const T_CfgIo& io) { return io.Instance == 0; }
@@ -25,9 +27,12 @@ constexpr T_CfgKey DisplayKeys[] = {
     CFG_KEY(U, ReadCursorMode, "ReadCursorMode").In(T_CfgBase::User).ReadWhen(FirstAnalyser),
     CFG_KEY(U, ReadCursorOpts, "ReadCursorOpts").In(T_CfgBase::User).ReadWhen(FirstAnalyser),
     CFG_KEY(U, PeakDetCursor, "PeakDetCursor").In(T_CfgBase::User).ReadWhen(FirstAnalyser),
-    CFG_KEY(Modules, PeakDetCursorFreq, "PeakDetCursorFreq").In(T_CfgBase::Modules)
+    CFG_KEY(Modules, PeakDetCursorFreq, "PeakDetCursorFreq")
+        .In(T_CfgBase::Modules)
         .ReadWhen(FirstAnalyser),
-    CFG_KEY(U, UserCursorExpr1, "UserCursorExpr1").In(T_CfgBase::User).MaxLen(254)
+    CFG_KEY(U, UserCursorExpr1, "UserCursorExpr1")
+        .In(T_CfgBase::User)
+        .MaxLen(254)
         .ReadWhen(FirstAnalyser),
     CFG_KEY(D, Channels[0].SpectrumSource, "SpectrumSource").Fixed(0),
     CFG_KEY(D, Channels[0].FreqMin, "FreqMin"),
@@ -129,8 +134,7 @@ constexpr T_CfgKey DisplayKeys[] = {
 };
 
 // Palette files are written relative to the data-files folder when the user asks for it.
-void WritePalette(const T_CfgKey& key, const T_CfgIo& io, const void* field)
-{
+void WritePalette(const T_CfgKey& key, const T_CfgIo& io, const void* field) {
   const char* name = static_cast<const char*>(field);
   if (io.Records.User->UseRelativePaths) name = CFG_PathInProgramDir(name);
   CFG_WriteString(io.Ini, io.Section, CFG_KeyName(key, io), name);
@@ -138,7 +142,9 @@ void WritePalette(const T_CfgKey& key, const T_CfgIo& io, const void* field)
 
 // The channel records 1 to 6: "WaterColorPalette", "WaterColorPalette2", ...
 constexpr T_CfgKey ChannelKeys[] = {
-    CFG_KEY(D, Channels[0].WaterColorPalette, "WaterColorPalette").MaxLen(254).PerKey(sizeof(C))
+    CFG_KEY(D, Channels[0].WaterColorPalette, "WaterColorPalette")
+        .MaxLen(254)
+        .PerKey(sizeof(C))
         .WriteAs(WritePalette),
     CFG_KEY(D, Channels[0].VisualAGCMode, "VisualAGCMode").PerKey(sizeof(C)),
     CFG_KEY(D, Channels[0].VisualAGCRef, "VisualAGCRef").Fixed(-100).PerKey(sizeof(C)),
@@ -148,8 +154,7 @@ constexpr T_CfgKey ChannelKeys[] = {
 };
 
 // Old files give the scroll interval in milliseconds; a stored interval in seconds wins.
-double ScrollIntervalOfOldFiles(const T_CfgIo& io)
-{
+double ScrollIntervalOfOldFiles(const T_CfgIo& io) {
   const int32_t milliseconds = io.Ini.ReadInteger(io.Section, "WaterScrollTime", -1);
   if (milliseconds > 0) return milliseconds * 0.001;
   return static_cast<const D*>(io.Record)->WaterScrollInterval;
@@ -164,8 +169,7 @@ constexpr T_CfgKey DisplayTailKeys[] = {
 
 // A radio's remote spectrum shown in display channel 1 or 2 of analyser 1 and the rig-control
 // option that asks for it go together.
-void PairRemoteSpectrum(T_CfgIo& io)
-{
+void PairRemoteSpectrum(T_CfgIo& io) {
   if (io.Instance != CFG_ANALYSERS - 1) return;
   U& user = *io.Records.User;
   T_SpectrumChannelDisplay* channels = user.Display[0].Channels;
@@ -178,15 +182,20 @@ void PairRemoteSpectrum(T_CfgIo& io)
 
 const T_CfgSection AnalyserSections[] = {
     {"DISPLAY", Display, DisplayKeys},
-    {.Name = "DISPLAY", .Record = Display, .Keys = ChannelKeys,
-     .KeyNaming = T_CfgKeyNaming::Ordinal, .KeyCount = CFG_DISPLAY_PARTS},
-    {.Name = "DISPLAY", .Record = Display, .Keys = DisplayTailKeys, .AfterRead = PairRemoteSpectrum},
+    {.Name = "DISPLAY",
+     .Record = Display,
+     .Keys = ChannelKeys,
+     .KeyNaming = T_CfgKeyNaming::Ordinal,
+     .KeyCount = CFG_DISPLAY_PARTS},
+    {.Name = "DISPLAY",
+     .Record = Display,
+     .Keys = DisplayTailKeys,
+     .AfterRead = PairRemoteSpectrum},
 };
 
 }  // namespace
 
-std::span<const T_CfgSection> CFG_DisplaySections()
-{
+std::span<const T_CfgSection> CFG_DisplaySections() {
   static const std::vector<T_CfgSection> sections = [] {
     std::vector<T_CfgSection> list;
     CFG_AppendInstances(list, AnalyserSections, CFG_ANALYSERS);

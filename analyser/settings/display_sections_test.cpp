@@ -12,8 +12,7 @@
 
 namespace {
 
-TEST(DisplaySections, ScrollIntervalOfOldFiles)
-{
+TEST(DisplaySections, ScrollIntervalOfOldFiles) {
   struct Case {
     const char* Keys;
     double Interval;
@@ -35,8 +34,7 @@ TEST(DisplaySections, ScrollIntervalOfOldFiles)
   EXPECT_FALSE(SaveUser(state).ValueExists("DISPLAY", "WaterScrollTime"));
 }
 
-TEST(DisplaySections, RemoteSpectrumAndItsRigControlOption)
-{
+TEST(DisplaySections, RemoteSpectrumAndItsRigControlOption) {
   struct Case {
     const char* Keys;
     int32_t FlagsBefore;
@@ -59,8 +57,7 @@ TEST(DisplaySections, RemoteSpectrumAndItsRigControlOption)
   }
 }
 
-TEST(DisplaySections, CursorKeysOfTheFirstDisplayOnly)
-{
+TEST(DisplaySections, CursorKeysOfTheFirstDisplayOnly) {
   SettingsTestState state;
   UConfig.ReadCursorMode = 2;
   UConfig.ReadCursorOpts = 0x28;
@@ -71,9 +68,10 @@ TEST(DisplaySections, CursorKeysOfTheFirstDisplayOnly)
     EXPECT_EQ(saved.ReadString(section, "ReadCursorMode", ""), "2");
     EXPECT_EQ(saved.ReadString(section, "PeakDetCursorFreq", ""), "1234.5");
   }
-  ASSERT_EQ(LoadUserText(state, "[DISPLAY]\r\nReadCursorMode=1\r\nPeakDetCursorFreq=700\r\n"
-                                "[DISPLAY2]\r\nReadCursorMode=0\r\nReadCursorOpts=4\r\n"
-                                "PeakDetCursorFreq=9\r\nUserCursorExpr1=x\r\n"),
+  ASSERT_EQ(LoadUserText(state,
+                         "[DISPLAY]\r\nReadCursorMode=1\r\nPeakDetCursorFreq=700\r\n"
+                         "[DISPLAY2]\r\nReadCursorMode=0\r\nReadCursorOpts=4\r\n"
+                         "PeakDetCursorFreq=9\r\nUserCursorExpr1=x\r\n"),
             CFG_LOAD_DONE);
   EXPECT_EQ(UConfig.ReadCursorMode, 1);
   EXPECT_EQ(UConfig.ReadCursorOpts, 0x28);
@@ -81,8 +79,7 @@ TEST(DisplaySections, CursorKeysOfTheFirstDisplayOnly)
   EXPECT_STREQ(UConfig.UserCursorExpr1, "str(\"hh:mm\",cursor.spectrum.time.local)");
 }
 
-TEST(DisplaySections, ChannelRecordsAndTheCorrelogram)
-{
+TEST(DisplaySections, ChannelRecordsAndTheCorrelogram) {
   SettingsTestState state;
   T_SpectrumDisplayConfig& d = UConfig.Display[0];
   d.Channels[2].VisualAGCRef = -60;
@@ -98,8 +95,9 @@ TEST(DisplaySections, ChannelRecordsAndTheCorrelogram)
   EXPECT_EQ(saved.ReadString("DISPLAY", "CorrelAmplMax", ""), "10");
   EXPECT_EQ(saved.ReadString("DISPLAY", "ColorPalContrast4", ""), "90");
   EXPECT_EQ(saved.ReadString("DISPLAY", "VisualAGCRef6", ""), "0");
-  ASSERT_EQ(LoadUserText(state, "[DISPLAY]\r\nCorrelatorLagMin=-0.5\r\nCorrelatorAmplMax=20\r\n"
-                                "CorrelAmplMin=-99\r\nColorPalContrast4=80\r\n"),
+  ASSERT_EQ(LoadUserText(state,
+                         "[DISPLAY]\r\nCorrelatorLagMin=-0.5\r\nCorrelatorAmplMax=20\r\n"
+                         "CorrelAmplMin=-99\r\nColorPalContrast4=80\r\n"),
             CFG_LOAD_DONE);
   // The display takes the correlogram's ranges from its own channel record, the fifth.
   EXPECT_EQ(d.Channels[CFG_CORRELOGRAM_PART].FreqMin, -0.5);
@@ -111,12 +109,11 @@ TEST(DisplaySections, ChannelRecordsAndTheCorrelogram)
   EXPECT_EQ(d.Channels[3].ColorPalContrast, 80);
 }
 
-TEST(DisplaySections, TextLengthsFontsAndRelativePalettes)
-{
+TEST(DisplaySections, TextLengthsFontsAndRelativePalettes) {
   SettingsTestState state;
   const std::string text = Digits(300);
-  ASSERT_EQ(LoadUserText(state, "[DISPLAY]\r\nScaleFontName=" + text + "\r\nUserTimeLabel=" +
-                                    text + "\r\nTimeGridSource=" + text +
+  ASSERT_EQ(LoadUserText(state, "[DISPLAY]\r\nScaleFontName=" + text + "\r\nUserTimeLabel=" + text +
+                                    "\r\nTimeGridSource=" + text +
                                     "\r\nWaterColorPalette5=" + text + "\r\n"),
             CFG_LOAD_DONE);
   const T_SpectrumDisplayConfig& d = UConfig.Display[0];
@@ -132,13 +129,13 @@ TEST(DisplaySections, TextLengthsFontsAndRelativePalettes)
   const std::string palette = std::string(DataFilesFolder) + "/palettes/sunrise.pal";
   SafeStrCopy(UConfig.Display[1].Channels[1].WaterColorPalette, palette.c_str(), 256);
   UConfig.UseRelativePaths = 1;
-  EXPECT_EQ(SaveUser(state).ReadString("DISPLAY2", "WaterColorPalette2", ""), "palettes/sunrise.pal");
+  EXPECT_EQ(SaveUser(state).ReadString("DISPLAY2", "WaterColorPalette2", ""),
+            "palettes/sunrise.pal");
   UConfig.UseRelativePaths = 0;
   EXPECT_EQ(SaveUser(state).ReadString("DISPLAY2", "WaterColorPalette2", ""), palette);
 }
 
-TEST(FreqMarkers, DefaultsOfAFileWithoutMarkers)
-{
+TEST(FreqMarkers, DefaultsOfAFileWithoutMarkers) {
   SettingsTestState state;
   SafeStrCopy(UConfig.FreqMarkers[5].Type, "sw", 256);
   FreqMarkerState[5].CurrentPosition = 800;
@@ -164,8 +161,7 @@ TEST(FreqMarkers, DefaultsOfAFileWithoutMarkers)
   }
 }
 
-TEST(FreqMarkers, PositionsAndConditionalKeys)
-{
+TEST(FreqMarkers, PositionsAndConditionalKeys) {
   SettingsTestState state;
   T_FreqMarker* m = UConfig.FreqMarkers;
   SafeStrCopy(m[0].Name, "decoder", 256);
@@ -201,8 +197,7 @@ TEST(FreqMarkers, PositionsAndConditionalKeys)
 }
 
 // A marker the user has taken out, or a text emptied, must not come back from the file.
-TEST(FreqMarkers, EmptiedMarkerLeavesTheFile)
-{
+TEST(FreqMarkers, EmptiedMarkerLeavesTheFile) {
   SettingsTestState state;
   T_FreqMarker* m = UConfig.FreqMarkers;
   SafeStrCopy(m[4].Name, "ndb", 256);
@@ -223,8 +218,7 @@ TEST(FreqMarkers, EmptiedMarkerLeavesTheFile)
   EXPECT_STREQ(m[4].Name, "");
 }
 
-TEST(SpectrumReference, KeysAndLength)
-{
+TEST(SpectrumReference, KeysAndLength) {
   SettingsTestState state;
   UConfig.SpectrumRefColor = 0xFF7F7F;
   UConfig.SpectrumRefVisible = 1;

@@ -58,8 +58,7 @@ constexpr T_CfgKey ExportFormatKeys[] = {
     CFG_KEY(X, FileName2, "FileName2").MaxLen(254).FixedText("expt2.txt"),
 };
 
-int ColumnsInUse(const T_CfgRecords& records)
-{
+int ColumnsInUse(const T_CfgRecords& records) {
   return std::clamp(records.User->ExpressionExport.NrOfColumns, 0, CFG_EXPORT_COLUMNS);
 }
 
@@ -82,8 +81,7 @@ constexpr T_CfgKey ExportActionKeys[] = {
 };
 
 // A button without caption and commands leaves no keys; a loaded caption is evaluated once more.
-bool ButtonDefined(const T_CfgIo& io)
-{
+bool ButtonDefined(const T_CfgIo& io) {
   const Mb& button = io.Records.Modules->MacroButtons[io.KeyIndex];
   return button.Exprs[0] != '\0' || button.Commands[0] != '\0';
 }
@@ -93,7 +91,10 @@ void EvaluateOnceMore(const T_CfgIo&, void* field) { *static_cast<int32_t*>(fiel
 constexpr T_CfgKey ButtonKeys[] = {
     CFG_KEY(Mb, Exprs, "Exprs").MaxLen(254).PerKey(sizeof(Mb)).WriteWhen(ButtonDefined),
     CFG_KEY(Mb, Commands, "Commands").MaxLen(254).PerKey(sizeof(Mb)).WriteWhen(ButtonDefined),
-    CFG_KEY(Mb, Options, "Options").Fixed(2).After(EvaluateOnceMore).PerKey(sizeof(Mb))
+    CFG_KEY(Mb, Options, "Options")
+        .Fixed(2)
+        .After(EvaluateOnceMore)
+        .PerKey(sizeof(Mb))
         .WriteWhen(ButtonDefined),
     CFG_KEY(Mb, Hotkey, "Hotkey").Fixed(0).PerKey(sizeof(Mb)).WriteWhen(ButtonDefined),
 };
@@ -110,13 +111,22 @@ const T_CfgSection ExportSections[] = {
     {"INTERPRETER", Interpreter, InterpreterKeys},
     {"EXPORT", FftExport, FftExportKeys},
     {"EXPORT_FORMAT", ExpressionExport, ExportFormatKeys},
-    {.Name = "EXPORT_FORMAT", .Record = ExpressionExport, .Keys = ColumnKeys,
-     .KeyNaming = T_CfgKeyNaming::Index, .KeyCountOf = ColumnsInUse},
+    {.Name = "EXPORT_FORMAT",
+     .Record = ExpressionExport,
+     .Keys = ColumnKeys,
+     .KeyNaming = T_CfgKeyNaming::Index,
+     .KeyCountOf = ColumnsInUse},
     {"EXPORT_ACTIONS", ExpressionExport, ExportActionKeys},
-    {.Name = "MACRO_BUTTONS", .Record = Buttons, .Keys = ButtonKeys,
-     .KeyNaming = T_CfgKeyNaming::Index, .KeyCount = CFG_MACRO_BUTTONS},
-    {.Name = "USER_MENU_ITEMS", .Record = MenuItems, .Keys = MenuItemKeys,
-     .KeyNaming = T_CfgKeyNaming::Index, .KeyCount = CFG_USER_MENU_ITEMS},
+    {.Name = "MACRO_BUTTONS",
+     .Record = Buttons,
+     .Keys = ButtonKeys,
+     .KeyNaming = T_CfgKeyNaming::Index,
+     .KeyCount = CFG_MACRO_BUTTONS},
+    {.Name = "USER_MENU_ITEMS",
+     .Record = MenuItems,
+     .Keys = MenuItemKeys,
+     .KeyNaming = T_CfgKeyNaming::Index,
+     .KeyCount = CFG_USER_MENU_ITEMS},
 };
 
 }  // namespace

@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(ExportSections, NumberOfColumnsAndTheirTexts)
-{
+TEST(ExportSections, NumberOfColumnsAndTheirTexts) {
   struct Case {
     const char* Count;
     int32_t Columns;
@@ -32,9 +31,10 @@ TEST(ExportSections, NumberOfColumnsAndTheirTexts)
     EXPECT_FALSE(saved.ValueExists("EXPORT_FORMAT", "Title" + std::to_string(c.Columns)));
   }
   SettingsTestState state;
-  ASSERT_EQ(LoadUserText(state, "[EXPORT_FORMAT]\r\nNrOfColumns=9\r\nTitle5=" + Digits(30) +
-                                    "\r\nExprs5=" + Digits(100) + "\r\nFormat5=" + Digits(40) + "\r\n"),
-            CFG_LOAD_DONE);
+  ASSERT_EQ(
+      LoadUserText(state, "[EXPORT_FORMAT]\r\nNrOfColumns=9\r\nTitle5=" + Digits(30) +
+                              "\r\nExprs5=" + Digits(100) + "\r\nFormat5=" + Digits(40) + "\r\n"),
+      CFG_LOAD_DONE);
   const T_ExportColumn* columns = UConfig.ExpressionExport.Columns;
   EXPECT_EQ(std::string(columns[5].Title), Digits(19));
   EXPECT_EQ(std::string(columns[5].Exprs), Digits(79));
@@ -47,8 +47,7 @@ TEST(ExportSections, NumberOfColumnsAndTheirTexts)
   EXPECT_EQ(UConfig.ExpressionExport.SeparatorChr, 9);
 }
 
-TEST(ExportSections, DefaultsOfTheFftExportAndTheInterpreter)
-{
+TEST(ExportSections, DefaultsOfTheFftExportAndTheInterpreter) {
   SettingsTestState state;
   UConfig.FftExport.FftExportMaxNrBins = 5;
   UConfig.Interpreter.MsgDisplay = 63;
@@ -62,8 +61,7 @@ TEST(ExportSections, DefaultsOfTheFftExportAndTheInterpreter)
   EXPECT_EQ(SaveUser(state).ReadString("EXPORT", "NextWriteTime", ""), "1700000000.5");
 }
 
-TEST(MacroButtons, OnlyDefinedButtonsAreSaved)
-{
+TEST(MacroButtons, OnlyDefinedButtonsAreSaved) {
   SettingsTestState state;
   T_MacroButton& capture = MacroButtons[0];
   EXPECT_STREQ(capture.Exprs, "\"Capture now\"");
@@ -81,7 +79,8 @@ TEST(MacroButtons, OnlyDefinedButtonsAreSaved)
   EXPECT_EQ(saved.ReadString("MACRO_BUTTONS", "Exprs0", ""), "\"Capture now\"");
 
   SafeStrCopy(MacroButtons[4].Exprs, "\"kept\"", 256);
-  ASSERT_EQ(LoadUserText(state, "[MACRO_BUTTONS]\r\nOptions3=8\r\nExprs2=\"x\"\r\n"), CFG_LOAD_DONE);
+  ASSERT_EQ(LoadUserText(state, "[MACRO_BUTTONS]\r\nOptions3=8\r\nExprs2=\"x\"\r\n"),
+            CFG_LOAD_DONE);
   EXPECT_STREQ(MacroButtons[4].Exprs, "\"kept\"");
   EXPECT_EQ(MacroButtons[3].Options, 9);
   EXPECT_EQ(MacroButtons[2].Options, 3);
@@ -96,14 +95,14 @@ TEST(MacroButtons, OnlyDefinedButtonsAreSaved)
   EXPECT_STREQ(MacroButtons[9].Exprs, "\"before\"");
 }
 
-TEST(MacroButtons, MenuEntries)
-{
+TEST(MacroButtons, MenuEntries) {
   SettingsTestState state;
   UserMenuItems[2].Options = 5;
   ASSERT_EQ(LoadUserText(state, "[USER_MENU_ITEMS]\r\nOptions2=1\r\nCommands4=cfg.load\r\n"),
             CFG_LOAD_DONE);
   EXPECT_EQ(UserMenuItems[2].Options, 5);
-  EXPECT_STREQ(UserMenuItems[0].Exprs, "\"user-defineable entry: use 'Options', 'Customize Menus'\"");
+  EXPECT_STREQ(UserMenuItems[0].Exprs,
+               "\"user-defineable entry: use 'Options', 'Customize Menus'\"");
   EXPECT_STREQ(UserMenuItems[4].Commands, "cfg.load");
   T_MemIniFile saved = SaveUser(state);
   for (int n = 0; n < CFG_USER_MENU_ITEMS; ++n) {

@@ -43,8 +43,7 @@ constexpr T_CfgKey InputKeys[] = {
 
 // Channels 2 to 4 start as copies of channel 1 (its unit and output type as they stand before
 // "FFT_OUTPUT" is read); channel 2 may then differ.
-void CopyChannel1(T_CfgIo& io)
-{
+void CopyChannel1(T_CfgIo& io) {
   F& fft = *static_cast<F*>(io.Record);
   for (int c = 1; c < CFG_FFT_CHANNELS; ++c) fft.Params[c] = fft.Params[0];
 }
@@ -62,43 +61,46 @@ constexpr T_CfgKey InputChannel2Keys[] = {
 };
 
 // Units stand in the file by name ("dBfs", "dB\xB5V", ...); an empty name keeps the unit.
-void ReadUnit(const T_CfgKey& key, const T_CfgIo& io, void* field)
-{
+void ReadUnit(const T_CfgKey& key, const T_CfgIo& io, void* field) {
   const std::string text = CFG_ReadString(io.Ini, io.Section, CFG_KeyName(key, io), "");
   if (text.empty()) return;
   const char* cursor = text.c_str();
   *static_cast<int32_t*>(field) = UTL_ParseUnitWithPrefix(&cursor, nullptr);
 }
 
-void WriteUnit(const T_CfgKey& key, const T_CfgIo& io, const void* field)
-{
+void WriteUnit(const T_CfgKey& key, const T_CfgIo& io, const void* field) {
   CFG_WriteString(io.Ini, io.Section, CFG_KeyName(key, io),
                   UTL_GetUnitName(*static_cast<const int32_t*>(field), 1));
 }
 
 // Old files chose between a logarithmic and a linear spectrum; they count only while the unit
 // is unknown or none.
-void UnitOfOldFiles(const T_CfgIo& io, void* field)
-{
+void UnitOfOldFiles(const T_CfgIo& io, void* field) {
   int32_t& unit = *static_cast<int32_t*>(field);
   const int32_t logarithmic = io.Ini.ReadInteger(io.Section, "LogSpectrum", -1);
   if (unit == 0 || unit == UNIT_V_NRM) unit = logarithmic != 0 ? UNIT_dB : UNIT_V;
 }
 
-double Channel1OutputType(const T_CfgIo& io)
-{
+double Channel1OutputType(const T_CfgIo& io) {
   return static_cast<const F*>(io.Record)->Params[0].NeedPhaseInfo;
 }
 
 constexpr T_CfgKey OutputKeys[] = {
-    CFG_KEY(F, Params[0].PhysicalUnit, "PhysicalUnit").ReadAs(ReadUnit).WriteAs(WriteUnit)
+    CFG_KEY(F, Params[0].PhysicalUnit, "PhysicalUnit")
+        .ReadAs(ReadUnit)
+        .WriteAs(WriteUnit)
         .After(UnitOfOldFiles),
     CFG_KEY(F, Params[0].NeedPhaseInfo, "NeedPhaseInfo"),
-    CFG_KEY(F, Params[1].PhysicalUnit, "PhysicalUnit2").ReadAs(ReadUnit).WriteAs(WriteUnit)
+    CFG_KEY(F, Params[1].PhysicalUnit, "PhysicalUnit2")
+        .ReadAs(ReadUnit)
+        .WriteAs(WriteUnit)
         .When(OwnChannel2),
-    CFG_KEY(F, Params[1].NeedPhaseInfo, "NeedPhaseInfo2").Computed(Channel1OutputType)
+    CFG_KEY(F, Params[1].NeedPhaseInfo, "NeedPhaseInfo2")
+        .Computed(Channel1OutputType)
         .When(OwnChannel2),
-    CFG_KEY(U, Display[0].UserDbOffset, "UserDbOffset").In(T_CfgBase::User).MaxLen(254)
+    CFG_KEY(U, Display[0].UserDbOffset, "UserDbOffset")
+        .In(T_CfgBase::User)
+        .MaxLen(254)
         .PerInstance(sizeof(T_SpectrumDisplayConfig)),
 };
 
@@ -108,14 +110,16 @@ const T_CfgSection SpectrumBufferSections[] = {
 
 const T_CfgSection AnalyserSections[] = {
     {"FFT_INPUT", Analyser, InputKeys},
-    {.Name = "FFT_INPUT", .Record = Analyser, .Keys = InputChannel2Keys, .BeforeRead = CopyChannel1},
+    {.Name = "FFT_INPUT",
+     .Record = Analyser,
+     .Keys = InputChannel2Keys,
+     .BeforeRead = CopyChannel1},
     {"FFT_OUTPUT", Analyser, OutputKeys},
 };
 
 }  // namespace
 
-std::span<const T_CfgSection> CFG_FftSections()
-{
+std::span<const T_CfgSection> CFG_FftSections() {
   static const std::vector<T_CfgSection> sections = [] {
     std::vector<T_CfgSection> list(std::begin(SpectrumBufferSections),
                                    std::end(SpectrumBufferSections));

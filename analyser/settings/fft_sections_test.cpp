@@ -11,13 +11,11 @@
 
 namespace {
 
-T_FftParams Params(int32_t n)
-{
+T_FftParams Params(int32_t n) {
   return {n, n + 1, n + 2, n + 3, n % 11, n % 3, 100.5 * n, UNIT_dBm, n % 4};
 }
 
-void ExpectParams(const T_FftParams& a, const T_FftParams& b, const char* what)
-{
+void ExpectParams(const T_FftParams& a, const T_FftParams& b, const char* what) {
   EXPECT_EQ(a.NrOfSamples, b.NrOfSamples) << what;
   EXPECT_EQ(a.RateDivisor, b.RateDivisor) << what;
   EXPECT_EQ(a.Average, b.Average) << what;
@@ -29,12 +27,12 @@ void ExpectParams(const T_FftParams& a, const T_FftParams& b, const char* what)
   EXPECT_EQ(a.NeedPhaseInfo, b.NeedPhaseInfo) << what;
 }
 
-TEST(FftSections, OneParameterSetForAllChannels)
-{
+TEST(FftSections, OneParameterSetForAllChannels) {
   SettingsTestState state;
-  ASSERT_EQ(LoadUserText(state, "[FFT_INPUT2]\r\nNrOfSamples=4096\r\nWindowFunc=5\r\n"
-                                "NrOfSamples2=512\r\nWindowFunc2=1\r\n"
-                                "[FFT_OUTPUT2]\r\nPhysicalUnit2=V\r\n"),
+  ASSERT_EQ(LoadUserText(state,
+                         "[FFT_INPUT2]\r\nNrOfSamples=4096\r\nWindowFunc=5\r\n"
+                         "NrOfSamples2=512\r\nWindowFunc2=1\r\n"
+                         "[FFT_OUTPUT2]\r\nPhysicalUnit2=V\r\n"),
             CFG_LOAD_DONE);
   const T_FftConfig& fft = UConfig.Fft[1];
   EXPECT_EQ(fft.Same4AllChnls, 1);
@@ -49,8 +47,7 @@ TEST(FftSections, OneParameterSetForAllChannels)
   EXPECT_FALSE(saved.ValueExists("FFT_OUTPUT2", "PhysicalUnit2"));
 }
 
-TEST(FftSections, OwnSecondChannel)
-{
+TEST(FftSections, OwnSecondChannel) {
   SettingsTestState state;
   T_FftConfig& fft = UConfig.Fft[0];
   fft.Same4AllChnls = 0;
@@ -65,15 +62,14 @@ TEST(FftSections, OwnSecondChannel)
   ASSERT_EQ(LoadUserFile(saved), CFG_LOAD_DONE);
   ExpectParams(fft.Params[0], first, "channel 1");
   T_FftParams wanted = second;
-  wanted.Average = first.Average;            // no keys: channel 1's values
+  wanted.Average = first.Average;  // no keys: channel 1's values
   wanted.BinSmoothing = first.BinSmoothing;
   ExpectParams(fft.Params[1], wanted, "channel 2");
   ExpectParams(fft.Params[2], first, "channel 3");
   ExpectParams(fft.Params[3], first, "channel 4");
 }
 
-TEST(FftSections, UnitsByNameAndTheLegacyChoice)
-{
+TEST(FftSections, UnitsByNameAndTheLegacyChoice) {
   struct Case {
     const char* Keys;
     int32_t Before;
@@ -105,14 +101,14 @@ TEST(FftSections, UnitsByNameAndTheLegacyChoice)
   EXPECT_FALSE(saved.ValueExists("FFT_OUTPUT", "LogSpectrum"));
 }
 
-TEST(FftSections, SweepSwitchedOffByAMissingKeyAndTheOffsetExpression)
-{
+TEST(FftSections, SweepSwitchedOffByAMissingKeyAndTheOffsetExpression) {
   SettingsTestState state;
   UConfig.Fft[1].LoSweepRate = 12.5;
   UConfig.Fft[1].LoSweepMode = 1;
   UConfig.Fft[1].ApplyFOCalib = 1;
-  ASSERT_EQ(LoadUserText(state, "[FFT_INPUT2]\r\nRateDivisor=6\r\n"
-                                "[FFT_OUTPUT2]\r\nUserDbOffset=noise_n(200,300)\r\n"),
+  ASSERT_EQ(LoadUserText(state,
+                         "[FFT_INPUT2]\r\nRateDivisor=6\r\n"
+                         "[FFT_OUTPUT2]\r\nUserDbOffset=noise_n(200,300)\r\n"),
             CFG_LOAD_DONE);
   EXPECT_EQ(UConfig.Fft[1].LoSweepRate, 0);
   EXPECT_EQ(UConfig.Fft[1].LoSweepMode, 0);

@@ -7,16 +7,14 @@
 namespace {
 
 // floor(x) as a 64-bit integer, held at the limits of the type.
-int64_t SaturatedFloor(double x)
-{
+int64_t SaturatedFloor(double x) {
   const double lowest = static_cast<double>(std::numeric_limits<int64_t>::min());
   if (!(x > lowest)) return std::numeric_limits<int64_t>::min();  // NaN included
   if (x >= -lowest) return std::numeric_limits<int64_t>::max();
   return static_cast<int64_t>(std::floor(x));
 }
 
-int ScaleExponent(const float* values, int count, int digits)
-{
+int ScaleExponent(const float* values, int count, int digits) {
   float largest = 0.0f;
   for (int i = 0; i < count; ++i) {
     if (values[i] > -1e20f && std::fabs(values[i]) > largest) largest = std::fabs(values[i]);
@@ -28,8 +26,7 @@ int ScaleExponent(const float* values, int count, int digits)
 }
 
 // Up to `maximum` decimal digits at the cursor, as a double.
-double ReadDigits(const char** cursor, int maximum)
-{
+double ReadDigits(const char** cursor, int maximum) {
   double value = 0.0;
   for (int n = 0; n < maximum && **cursor >= '0' && **cursor <= '9'; ++n, ++*cursor) {
     value = value * 10.0 + (**cursor - '0');
@@ -40,8 +37,7 @@ double ReadDigits(const char** cursor, int maximum)
 }  // namespace
 
 int CFG_FloatArrayToText(const float* values, int count, int digits, std::string* text,
-                         size_t limit)
-{
+                         size_t limit) {
   const size_t start = text->size();
   const int exponent = ScaleExponent(values, count, digits);
   *text += "e" + std::to_string(exponent) + ",";
@@ -61,8 +57,7 @@ int CFG_FloatArrayToText(const float* values, int count, int digits, std::string
   return written;
 }
 
-int CFG_TextToFloatArray(const char* text, float* destination, int count)
-{
+int CFG_TextToFloatArray(const char* text, float* destination, int count) {
   if (text == nullptr) return 0;
   double scale = 1.0;
   int stored = 0;

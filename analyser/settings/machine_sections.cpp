@@ -21,8 +21,7 @@ using P = T_SerialPortConfig;
 
 template <size_t N, size_t K>
 constexpr std::array<T_CfgKey, N + K> Join(const std::array<T_CfgKey, N>& a,
-                                           const std::array<T_CfgKey, K>& b)
-{
+                                           const std::array<T_CfgKey, K>& b) {
   std::array<T_CfgKey, N + K> joined{};
   for (size_t i = 0; i < N; ++i) joined[i] = a[i];
   for (size_t i = 0; i < K; ++i) joined[N + i] = b[i];
@@ -64,21 +63,23 @@ constexpr std::array<T_CfgKey, 7> SerialPortKeys = {
     CFG_KEY(P, FlowControl, "FlowControl").Fixed(0),
 };
 
-constexpr auto RadioKeys = Join(SerialPortKeys, std::array<T_CfgKey, 4>{
-    CFG_KEY(M, CtrlProtocol, "CtrlProtocol").In(T_CfgBase::Machine).Fixed(0),
-    CFG_KEY(M, RadioAddress, "RadioAddress").In(T_CfgBase::Machine).Fixed(72),
-    CFG_KEY(M, MasterAddress, "MasterAddress").In(T_CfgBase::Machine).Fixed(224),
-    CFG_KEY(M, RadioUserID, "RadioUserID").In(T_CfgBase::Machine).MaxLen(14).FixedText(""),
-});
+constexpr auto RadioKeys =
+    Join(SerialPortKeys,
+         std::array<T_CfgKey, 4>{
+             CFG_KEY(M, CtrlProtocol, "CtrlProtocol").In(T_CfgBase::Machine).Fixed(0),
+             CFG_KEY(M, RadioAddress, "RadioAddress").In(T_CfgBase::Machine).Fixed(72),
+             CFG_KEY(M, MasterAddress, "MasterAddress").In(T_CfgBase::Machine).Fixed(224),
+             CFG_KEY(M, RadioUserID, "RadioUserID").In(T_CfgBase::Machine).MaxLen(14).FixedText(""),
+         });
 
-constexpr auto DuplicatorKeys = Join(SerialPortKeys, std::array<T_CfgKey, 1>{
-    CFG_KEY(P, ClientOptions, "ClientOptions").Fixed(0),
-});
+constexpr auto DuplicatorKeys =
+    Join(SerialPortKeys, std::array<T_CfgKey, 1>{
+                             CFG_KEY(P, ClientOptions, "ClientOptions").Fixed(0),
+                         });
 
 // An old file holds the password itself: it is taken once, and the next save keeps it in the
 // password file and writes the marker in its place.
-void ReadRadioPassword(T_CfgIo& io)
-{
+void ReadRadioPassword(T_CfgIo& io) {
   char* password = io.Records.Machine->RadioPasswd;
   const std::string text = CFG_ReadString(io.Ini, io.Section, "RadioPasswd", "");
   if (text == CFG_PASSWORD_MARKER) {
@@ -90,8 +91,7 @@ void ReadRadioPassword(T_CfgIo& io)
   SafeStrNCopy(password, sizeof(M::RadioPasswd), text.c_str(), 14);
 }
 
-void WriteRadioPassword(T_CfgIo& io)
-{
+void WriteRadioPassword(T_CfgIo& io) {
   const char* password = io.Records.Machine->RadioPasswd;
   const bool kept = password[0] != '\0' && CFG_StoreRadioPassword(io.Ini.FileName(), password) == 0;
   if (password[0] == '\0') CFG_StoreRadioPassword(io.Ini.FileName(), "");
@@ -120,29 +120,28 @@ constexpr T_CfgKey MemoryKeys[] = {
     CFG_KEY(M, MaxSpectrumBufferFileSizeMB, "MaxSpectrumBufferFileSizeMB"),
     // The user part's value; it is read from the user section "SPECTRUM_BUFFER".
     CFG_KEY(T_UserConfig, MaxSpectrumBufferFftBins, "MaxSpectrumBufferFftBins")
-        .In(T_CfgBase::User).WriteOnly(),
+        .In(T_CfgBase::User)
+        .WriteOnly(),
     CFG_KEY(M, SpectrumBufferFileName, "SpectrumBufferFileName").MaxLen(254),
 };
 
 // ---- SYSTEM --------------------------------------------------------------------------------
 
 // An old file gives the display offset in hours local time minus UTC.
-double DisplayOffsetFromOldKey(const T_CfgIo& io)
-{
-  return -3600.0 * CFG_StrToFloatDef(CFG_ReadString(io.Ini, io.Section, "LocalMinusUTC", "").c_str(), 0.0);
+double DisplayOffsetFromOldKey(const T_CfgIo& io) {
+  return -3600.0 *
+         CFG_StrToFloatDef(CFG_ReadString(io.Ini, io.Section, "LocalMinusUTC", "").c_str(), 0.0);
 }
 
 // The counter frequency must agree with the counter the system reports within 10 %.
-void CheckCounterFrequency(const T_CfgIo&, void* field)
-{
+void CheckCounterFrequency(const T_CfgIo&, void* field) {
   double& frequency = *static_cast<double*>(field);
   const double system = static_cast<double>(TIM_GetClockSource().readCounterFrequency());
   if (system > 0.0 && !(frequency >= 0.9 * system && frequency <= 1.1 * system)) frequency = system;
 }
 
 // The values of the help launcher and the plug-in host go to them, or stay with the store.
-void TakeSystemPeers(T_CfgIo& io)
-{
+void TakeSystemPeers(T_CfgIo& io) {
   T_CfgCarried& carried = *io.Records.Carried;
   if (CFG_Peers.GetHtmlBrowser) {
     SafeStrCopy(carried.HtmlBrowser, CFG_Peers.GetHtmlBrowser(), sizeof(carried.HtmlBrowser));
@@ -153,8 +152,7 @@ void TakeSystemPeers(T_CfgIo& io)
   }
 }
 
-void GiveSystemPeers(T_CfgIo& io)
-{
+void GiveSystemPeers(T_CfgIo& io) {
   AutoOpenErrorWindow = io.Records.Machine->AutoOpenErrorWindow;
   const T_CfgCarried& carried = *io.Records.Carried;
   if (CFG_Peers.SetHtmlBrowser) CFG_Peers.SetHtmlBrowser(carried.HtmlBrowser);
@@ -173,14 +171,18 @@ constexpr T_CfgKey SystemKeys[] = {
     CFG_KEY(M, DailyRtcReference, "DailyRtcReference"),
     // Stored in MHz, held in Hz.
     CFG_KEY(M, PerformanceTimerFrequency, "PerformanceTimerFrequency")
-        .Scale(1e-6).After(CheckCounterFrequency),
+        .Scale(1e-6)
+        .After(CheckCounterFrequency),
     CFG_KEY(M, AudioThreadPriority, "AudioThreadPriority").Fixed(0),
     CFG_KEY(M, DisableOverloadDetection, "DisableOverloadDetection").Fixed(0),
     CFG_KEY(M, ConfirmExit, "ConfirmExit").Fixed(0),
-    CFG_KEY(T_CfgCarried, HtmlBrowser, "HtmlBrowser").In(T_CfgBase::Carried).MaxLen(510)
+    CFG_KEY(T_CfgCarried, HtmlBrowser, "HtmlBrowser")
+        .In(T_CfgBase::Carried)
+        .MaxLen(510)
         .FixedText(""),
     CFG_KEY(T_CfgCarried, AllowedWinampPlugins, "AllowedWinampPlugins")
-        .In(T_CfgBase::Carried).FixedText(""),
+        .In(T_CfgBase::Carried)
+        .FixedText(""),
 };
 
 // ---- HTTP_SERVER, AUDIO_SERVER -------------------------------------------------------------
@@ -205,15 +207,13 @@ struct T_ExtraDevices {
   char (*Params)[256];
 };
 
-T_ExtraDevices ExtraDevices(const T_CfgIo& io)
-{
+T_ExtraDevices ExtraDevices(const T_CfgIo& io) {
   M& m = *io.Records.Machine;
   if (io.Instance == 0) return {m.ExtraInputDevices, m.ExtraInputParams};
   return {m.ExtraOutputDevices, m.ExtraOutputParams};
 }
 
-void ReadExtraDevices(T_CfgIo& io)
-{
+void ReadExtraDevices(T_CfgIo& io) {
   const T_ExtraDevices extra = ExtraDevices(io);
   for (int n = 0; n < CFG_EXTRA_AUDIO_DEVICES; ++n) {
     CFG_ReadStringToBuffer(io.Ini, io.Section, "Dev", n, extra.Devices[n], 256, "");
@@ -222,8 +222,7 @@ void ReadExtraDevices(T_CfgIo& io)
 }
 
 // A device that is no longer named leaves the file, or the next load would bring it back.
-void WriteExtraDevices(T_CfgIo& io)
-{
+void WriteExtraDevices(T_CfgIo& io) {
   const T_ExtraDevices extra = ExtraDevices(io);
   for (int n = 0; n < CFG_EXTRA_AUDIO_DEVICES; ++n) {
     if (n > 0 && extra.Devices[n][0] == '\0') {
@@ -239,25 +238,25 @@ void WriteExtraDevices(T_CfgIo& io)
 // ---- SOUNDCARD -----------------------------------------------------------------------------
 
 // Old files name the devices by number; -2 and -3 were the two receivers.
-std::string InputDeviceFromOldKey(const T_CfgIo& io)
-{
+std::string InputDeviceFromOldKey(const T_CfgIo& io) {
   const int number = io.Ini.ReadInteger(io.Section, "AudioInputDevID", -1);
   if (number == -2) return "SDR-IQ / SDR-14";
   if (number == -3) return "Perseus";
   return std::to_string(number);
 }
 
-std::string OutputDeviceFromOldKey(const T_CfgIo& io)
-{
+std::string OutputDeviceFromOldKey(const T_CfgIo& io) {
   return std::to_string(io.Ini.ReadInteger(io.Section, "AudioOutputDevID", -1));
 }
 
 constexpr T_CfgKey SoundcardKeys[] = {
     CFG_KEY(M, AudioChunkSize_ms, "AudioChunkSize_ms").Fixed(200).Clamp(1, INT32_MAX),
-    CFG_KEY(M, AudioInputDeviceOrDriver, "AudioInputDeviceOrDriver").MaxLen(254)
+    CFG_KEY(M, AudioInputDeviceOrDriver, "AudioInputDeviceOrDriver")
+        .MaxLen(254)
         .ComputedText(InputDeviceFromOldKey),
     CFG_KEY(M, AudioInputDriverParamStr, "AudioInputDriverParamStr").MaxLen(254).FixedText(""),
-    CFG_KEY(M, AudioOutputDeviceOrDriver, "AudioOutputDeviceOrDriver").MaxLen(254)
+    CFG_KEY(M, AudioOutputDeviceOrDriver, "AudioOutputDeviceOrDriver")
+        .MaxLen(254)
         .ComputedText(OutputDeviceFromOldKey),
     CFG_KEY(M, AudioOutputDriverParamStr, "AudioOutputDriverParamStr").MaxLen(254).FixedText(""),
     CFG_KEY(M, InputTimeout_ms, "InputTimeout_ms").Fixed(500),
@@ -265,26 +264,24 @@ constexpr T_CfgKey SoundcardKeys[] = {
     CFG_KEY(M, ASIOOutputSelector, "ASIOOutputSelector").Fixed(3),
 };
 
-std::string CalibKey(const char* prefix, int rate)
-{
+std::string CalibKey(const char* prefix, int rate) {
   char key[32];
   std::snprintf(key, sizeof(key), "%s%05d", prefix, rate);
   return key;
 }
 
 // A calibrated rate is taken only within 0.9 to 1.1 times its nominal rate.
-double ReadCalibratedRate(const T_CfgIo& io, const char* prefix, int rate)
-{
+double ReadCalibratedRate(const T_CfgIo& io, const char* prefix, int rate) {
   const std::string text = CFG_ReadString(io.Ini, io.Section, CalibKey(prefix, rate), "");
   const double value = CFG_StrToFloatDef(text.c_str(), rate);
   return value >= 0.9 * rate && value <= 1.1 * rate ? value : rate;
 }
 
-void ReadRateTable(T_CfgIo& io)
-{
+void ReadRateTable(T_CfgIo& io) {
   M& m = *io.Records.Machine;
   for (int i = 0; i < 3; ++i) {
-    const int rate = io.Ini.ReadInteger(io.Section, CFG_KeyWithIndex("NonStandardSampleRate", i), 0);
+    const int rate =
+        io.Ini.ReadInteger(io.Section, CFG_KeyWithIndex("NonStandardSampleRate", i), 0);
     m.NominalSampleRates[CFG_STANDARD_RATES + i] = CFG_IsStandardSampleRate(rate) ? 0 : rate;
   }
   for (int e = 0; e < CFG_RATE_TABLE_SIZE; ++e) {
@@ -295,8 +292,7 @@ void ReadRateTable(T_CfgIo& io)
   }
 }
 
-void WriteRateTable(T_CfgIo& io)
-{
+void WriteRateTable(T_CfgIo& io) {
   const M& m = *io.Records.Machine;
   for (int i = 0; i < 3; ++i) {
     const int rate = m.NominalSampleRates[CFG_STANDARD_RATES + i];
@@ -336,21 +332,42 @@ const T_CfgSection RecentFilesSections[] = {
 
 const T_CfgSection MachineSections[] = {
     {"PTT_CONTROL", Machine, PttKeys},
-    {.Name = "RADIO_CONTROL", .Record = RigPort, .Keys = RadioKeys,
-     .AfterRead = ReadRadioPassword, .AfterWrite = WriteRadioPassword},
-    {.Name = "COM_PORT_DUPLICATOR", .Record = RigPort, .Keys = DuplicatorKeys, .Instances = 2,
-     .FirstInstance = 1, .Naming = T_CfgNaming::NumberFrom1},
+    {.Name = "RADIO_CONTROL",
+     .Record = RigPort,
+     .Keys = RadioKeys,
+     .AfterRead = ReadRadioPassword,
+     .AfterWrite = WriteRadioPassword},
+    {.Name = "COM_PORT_DUPLICATOR",
+     .Record = RigPort,
+     .Keys = DuplicatorKeys,
+     .Instances = 2,
+     .FirstInstance = 1,
+     .Naming = T_CfgNaming::NumberFrom1},
     {"GPS_RECEIVER", Machine, GpsKeys},
     {"MEMORY", Machine, MemoryKeys},
-    {.Name = "SYSTEM", .Record = Machine, .Keys = SystemKeys, .BeforeRead = TakeSystemPeers,
-     .AfterRead = GiveSystemPeers, .BeforeWrite = TakeSystemPeers},
+    {.Name = "SYSTEM",
+     .Record = Machine,
+     .Keys = SystemKeys,
+     .BeforeRead = TakeSystemPeers,
+     .AfterRead = GiveSystemPeers,
+     .BeforeWrite = TakeSystemPeers},
     {"HTTP_SERVER", Machine, HttpServerKeys},
     {"AUDIO_SERVER", Machine, AudioServerKeys},
-    {.Name = "EXTRA_INPUT_DEVICES", .Record = Machine, .Keys = {}, .AfterRead = ReadExtraDevices,
+    {.Name = "EXTRA_INPUT_DEVICES",
+     .Record = Machine,
+     .Keys = {},
+     .AfterRead = ReadExtraDevices,
      .AfterWrite = WriteExtraDevices},
-    {.Name = "EXTRA_OUTPUT_DEVICES", .Record = Machine, .Keys = {}, .FirstInstance = 1,
-     .AfterRead = ReadExtraDevices, .AfterWrite = WriteExtraDevices},
-    {.Name = "SOUNDCARD", .Record = Machine, .Keys = SoundcardKeys, .AfterRead = ReadRateTable,
+    {.Name = "EXTRA_OUTPUT_DEVICES",
+     .Record = Machine,
+     .Keys = {},
+     .FirstInstance = 1,
+     .AfterRead = ReadExtraDevices,
+     .AfterWrite = WriteExtraDevices},
+    {.Name = "SOUNDCARD",
+     .Record = Machine,
+     .Keys = SoundcardKeys,
+     .AfterRead = ReadRateTable,
      .AfterWrite = WriteRateTable},
     {"SDR_IQ", Machine, SdrIqKeys},
     {"PERSEUS", Machine, PerseusKeys},

@@ -36,15 +36,13 @@ bool Named(const T_CfgIo& io) { return Marker(io).Name[0] != '\0'; }
 bool HasSetProc(const T_CfgIo& io) { return Named(io) && Marker(io).SetProc[0] != '\0'; }
 bool HasGetFunc(const T_CfgIo& io) { return Named(io) && Marker(io).GetFunc[0] != '\0'; }
 bool HasInfo(const T_CfgIo& io) { return Named(io) && Marker(io).InfoStr[0] != '\0'; }
-bool HasOwnPosition(const T_CfgIo& io)
-{
+bool HasOwnPosition(const T_CfgIo& io) {
   return Named(io) && Marker(io).GetFunc[0] == '\0' &&
          io.Records.Modules->Markers[io.KeyIndex].CurrentPosition != 0.0;
 }
 
 // The display takes a loaded position over as its requested one.
-void TakePosition(const T_CfgIo& io, void*)
-{
+void TakePosition(const T_CfgIo& io, void*) {
   T_MarkerState& state = io.Records.Modules->Markers[io.KeyIndex];
   state.RequestedPosition = state.CurrentPosition;
   state.Changed = 1;
@@ -57,8 +55,12 @@ constexpr T_CfgKey MarkerKeys[] = {
     CFG_KEY(M, FreqIncludesVFO, "FreqIncludesVFO").Fixed(0).PerKey(sizeof(M)).WriteWhen(Named),
     CFG_KEY(M, SetProc, "SetProc").MaxLen(254).PerKey(sizeof(M)).WriteWhen(HasSetProc),
     CFG_KEY(M, GetFunc, "GetFunc").MaxLen(254).PerKey(sizeof(M)).WriteWhen(HasGetFunc),
-    CFG_KEY(Modules, Markers[0].CurrentPosition, "CurrValue").In(T_CfgBase::Modules).Fixed(0)
-        .PerKey(sizeof(T_MarkerState)).WriteWhen(HasOwnPosition).After(TakePosition),
+    CFG_KEY(Modules, Markers[0].CurrentPosition, "CurrValue")
+        .In(T_CfgBase::Modules)
+        .Fixed(0)
+        .PerKey(sizeof(T_MarkerState))
+        .WriteWhen(HasOwnPosition)
+        .After(TakePosition),
     CFG_KEY(M, InfoStr, "InfoStr").MaxLen(254).PerKey(sizeof(M)).WriteWhen(HasInfo),
 };
 
@@ -71,8 +73,11 @@ constexpr T_CfgKey SpectrumRefKeys[] = {
 
 const T_CfgSection MarkerSections[] = {
     {"FREQ_MARKERS", CFG_UserRecord, MarkerHeadKeys},
-    {.Name = "FREQ_MARKERS", .Record = Markers, .Keys = MarkerKeys,
-     .KeyNaming = T_CfgKeyNaming::Index, .KeyCount = CFG_FREQ_MARKERS},
+    {.Name = "FREQ_MARKERS",
+     .Record = Markers,
+     .Keys = MarkerKeys,
+     .KeyNaming = T_CfgKeyNaming::Index,
+     .KeyCount = CFG_FREQ_MARKERS},
     {"SPECTRUM_REF", CFG_UserRecord, SpectrumRefKeys},
 };
 

@@ -12,15 +12,13 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string_view Trim(std::string_view text)
-{
+std::string_view Trim(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
   while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
   return text;
 }
 
-bool SameName(std::string_view a, std::string_view b)
-{
+bool SameName(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i) {
     const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
@@ -30,8 +28,7 @@ bool SameName(std::string_view a, std::string_view b)
 }
 
 // The section name of a "[Name]" line.
-bool ParseSectionLine(std::string_view line, std::string_view* name)
-{
+bool ParseSectionLine(std::string_view line, std::string_view* name) {
   line = Trim(line);
   if (line.empty() || line.front() != '[') return false;
   const size_t close = line.find(']');
@@ -40,16 +37,14 @@ bool ParseSectionLine(std::string_view line, std::string_view* name)
   return true;
 }
 
-std::string_view FirstLine(std::string_view text)
-{
+std::string_view FirstLine(std::string_view text) {
   const size_t end = text.find_first_of("\r\n");
   return end == std::string_view::npos ? text : text.substr(0, end);
 }
 
 }  // namespace
 
-T_MemIniFile::T_MemIniFile(std::string fileName) : Path(std::move(fileName))
-{
+T_MemIniFile::T_MemIniFile(std::string fileName) : Path(std::move(fileName)) {
   Sections.push_back(T_Section{});  // the lines before the first section
   try {
     Parse(platform::files::read_whole_file(Path));
@@ -60,8 +55,7 @@ T_MemIniFile::T_MemIniFile(std::string fileName) : Path(std::move(fileName))
 
 bool T_MemIniFile::FileWasMissing() const { return ReadStatus == ErrorCodeFromErrno(ENOENT); }
 
-void T_MemIniFile::Parse(std::string_view bytes)
-{
+void T_MemIniFile::Parse(std::string_view bytes) {
   while (!bytes.empty()) {
     size_t end = bytes.find('\n');
     std::string_view line = bytes.substr(0, end);
@@ -86,8 +80,7 @@ void T_MemIniFile::Parse(std::string_view bytes)
 }
 
 const T_MemIniFile::T_Line* T_MemIniFile::FindLine(std::string_view section,
-                                                   std::string_view key) const
-{
+                                                   std::string_view key) const {
   for (size_t s = 1; s < Sections.size(); ++s) {
     if (!SameName(Sections[s].Name, section)) continue;
     for (const T_Line& line : Sections[s].Lines) {
@@ -97,29 +90,25 @@ const T_MemIniFile::T_Line* T_MemIniFile::FindLine(std::string_view section,
   return nullptr;
 }
 
-bool T_MemIniFile::SectionExists(std::string_view section) const
-{
+bool T_MemIniFile::SectionExists(std::string_view section) const {
   for (size_t s = 1; s < Sections.size(); ++s) {
     if (SameName(Sections[s].Name, section)) return true;
   }
   return false;
 }
 
-bool T_MemIniFile::ValueExists(std::string_view section, std::string_view key) const
-{
+bool T_MemIniFile::ValueExists(std::string_view section, std::string_view key) const {
   return FindLine(section, key) != nullptr;
 }
 
 std::string T_MemIniFile::ReadString(std::string_view section, std::string_view key,
-                                     std::string_view defaultValue) const
-{
+                                     std::string_view defaultValue) const {
   const T_Line* line = FindLine(section, key);
   return line ? line->Text.substr(line->ValueAt) : std::string(defaultValue);
 }
 
 int32_t T_MemIniFile::ReadInteger(std::string_view section, std::string_view key,
-                                  int32_t defaultValue) const
-{
+                                  int32_t defaultValue) const {
   const T_Line* line = FindLine(section, key);
   if (line == nullptr) return defaultValue;
   std::string_view digits = Trim(std::string_view(line->Text).substr(line->ValueAt));
@@ -133,8 +122,7 @@ int32_t T_MemIniFile::ReadInteger(std::string_view section, std::string_view key
 }
 
 void T_MemIniFile::WriteString(std::string_view section, std::string_view key,
-                               std::string_view value)
-{
+                               std::string_view value) {
   key = FirstLine(key);
   value = FirstLine(value);
   T_Section* target = nullptr;
@@ -159,27 +147,25 @@ void T_MemIniFile::WriteString(std::string_view section, std::string_view key,
   // The key goes behind the last line of the section that is not blank.
   size_t at = target->Lines.size();
   while (at > 1 && Trim(target->Lines[at - 1].Text).empty()) --at;
-  target->Lines.insert(target->Lines.begin() + static_cast<std::ptrdiff_t>(at),
-                       T_Line{std::string(key) + "=" + std::string(value), std::string(key),
-                              key.size() + 1});
+  target->Lines.insert(
+      target->Lines.begin() + static_cast<std::ptrdiff_t>(at),
+      T_Line{std::string(key) + "=" + std::string(value), std::string(key), key.size() + 1});
 }
 
-void T_MemIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value)
-{
+void T_MemIniFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
   WriteString(section, key, std::to_string(value));
 }
 
-void T_MemIniFile::DeleteKey(std::string_view section, std::string_view key)
-{
+void T_MemIniFile::DeleteKey(std::string_view section, std::string_view key) {
   for (size_t s = 1; s < Sections.size(); ++s) {
     if (!SameName(Sections[s].Name, section)) continue;
-    std::erase_if(Sections[s].Lines,
-                  [key](const T_Line& line) { return !line.Key.empty() && SameName(line.Key, key); });
+    std::erase_if(Sections[s].Lines, [key](const T_Line& line) {
+      return !line.Key.empty() && SameName(line.Key, key);
+    });
   }
 }
 
-std::string T_MemIniFile::Text() const
-{
+std::string T_MemIniFile::Text() const {
   std::string text;
   for (const T_Section& section : Sections) {
     for (const T_Line& line : section.Lines) text += line.Text + "\r\n";
@@ -187,8 +173,7 @@ std::string T_MemIniFile::Text() const
   return text;
 }
 
-int T_MemIniFile::UpdateFile() const
-{
+int T_MemIniFile::UpdateFile() const {
   if (ReadStatus != 0 && !FileWasMissing()) return ReadStatus;
   try {
     platform::files::write_file_atomically(Path, Text());

@@ -51,12 +51,12 @@ class T_MemIniFile {
 
  private:
   struct T_Line {
-    std::string Text;   // the line as read or written, without its end
-    std::string Key;    // trimmed key of a "Key=Value" line; empty for other lines
-    size_t ValueAt;     // index of the value in Text
+    std::string Text;  // the line as read or written, without its end
+    std::string Key;   // trimmed key of a "Key=Value" line; empty for other lines
+    size_t ValueAt;    // index of the value in Text
   };
   struct T_Section {
-    std::string Name;   // empty for the lines before the first section
+    std::string Name;           // empty for the lines before the first section
     std::vector<T_Line> Lines;  // the header line first (none for the leading part)
   };
 

@@ -16,8 +16,7 @@ using platform::files::read_whole_file;
 using platform::files::TempFolder;
 using platform::files::write_file_atomically;
 
-TEST(MemIniFile, MissingFileReadsEmptyAndIsCreatedByUpdate)
-{
+TEST(MemIniFile, MissingFileReadsEmptyAndIsCreatedByUpdate) {
   TempFolder folder;
   T_MemIniFile ini(folder.file("new.ini"));
   EXPECT_TRUE(ini.FileWasMissing());
@@ -31,8 +30,7 @@ TEST(MemIniFile, MissingFileReadsEmptyAndIsCreatedByUpdate)
   EXPECT_EQ(read_whole_file(folder.file("new.ini")), "[A]\r\nk=-5\r\nu=\r\n\r\n[B]\r\nt=x y\r\n");
 }
 
-TEST(MemIniFile, ReadsNamesInAnyCaseAndValuesByteForByte)
-{
+TEST(MemIniFile, ReadsNamesInAnyCaseAndValuesByteForByte) {
   TempFolder folder;
   write_file_atomically(folder.file("a.ini"),
                         "; comment\n[Sec One]\n  Key = \"quoted\" \nnum= 42 \nbad=4x\n"
@@ -52,8 +50,7 @@ TEST(MemIniFile, ReadsNamesInAnyCaseAndValuesByteForByte)
   EXPECT_TRUE(ini.SectionExists("OTHER"));
 }
 
-TEST(MemIniFile, UpdateKeepsUntouchedLinesAndAddsKeysAtTheEndOfTheirSection)
-{
+TEST(MemIniFile, UpdateKeepsUntouchedLinesAndAddsKeysAtTheEndOfTheirSection) {
   TempFolder folder;
   const std::string original =
       "top line\r\n[First]\r\n; note\r\nA=1\r\nB = old\r\n\r\n[Second]\r\nC=3\r\n";
@@ -70,8 +67,7 @@ TEST(MemIniFile, UpdateKeepsUntouchedLinesAndAddsKeysAtTheEndOfTheirSection)
             "\r\n[Third]\r\nE=five\r\n");
 }
 
-TEST(MemIniFile, FolderInPlaceOfTheFileIsAFailureThatChangesNothing)
-{
+TEST(MemIniFile, FolderInPlaceOfTheFileIsAFailureThatChangesNothing) {
   TempFolder folder;
   ASSERT_EQ(::mkdir(folder.file("d.ini").c_str(), 0700), 0);
   T_MemIniFile ini(folder.file("d.ini"));

@@ -7,8 +7,7 @@
 #include "analyser/settings/digimode_config.h"
 #include "analyser/settings/macro_buttons.h"
 
-void CFG_TakeModuleRecords(T_CfgModules* modules)
-{
+void CFG_TakeModuleRecords(T_CfgModules* modules) {
   std::memset(modules, 0, sizeof(*modules));
   std::memcpy(modules->Digimode, DigimodeConfig, sizeof(DigimodeConfig));
   modules->DirectionFinder = RdfSettings;
@@ -22,8 +21,7 @@ void CFG_TakeModuleRecords(T_CfgModules* modules)
   modules->AdcInputImpedance = AdcInputImpedance.load();
 }
 
-void CFG_GiveModuleRecords(const T_CfgModules& modules)
-{
+void CFG_GiveModuleRecords(const T_CfgModules& modules) {
   std::memcpy(DigimodeConfig, modules.Digimode, sizeof(DigimodeConfig));
   RdfSettings = modules.DirectionFinder;
   PeakDetCursorFreq = modules.PeakDetCursorFreq;

@@ -16,8 +16,8 @@ struct T_CfgModules {
   T_MacroButton MacroButtons[CFG_MACRO_BUTTONS];
   T_MacroButton UserMenuItems[CFG_USER_MENU_ITEMS];
   int32_t UseOutputDebugString;
-  double AdcFullScaleInputVoltage;       // V
-  double AdcInputImpedance;              // ohms
+  double AdcFullScaleInputVoltage;                  // V
+  double AdcInputImpedance;                         // ohms
   int32_t GeneratorParamsChanged[GENERATOR_COUNT];  // 1: the generator's values were loaded
 };
 

@@ -15,10 +15,10 @@ inline constexpr int PLAYLIST_ENTRIES = 1000;
 
 // The audio-file player's playlist.
 struct T_AudioPlaylist {
-  char FileName[256];                     // the playlist file
-  char Entries[PLAYLIST_ENTRIES][260];    // files or URLs
-  int32_t Count;                          // entries in use
-  int32_t CurrentIndex;                   // entry being played
+  char FileName[256];                   // the playlist file
+  char Entries[PLAYLIST_ENTRIES][260];  // files or URLs
+  int32_t Count;                        // entries in use
+  int32_t CurrentIndex;                 // entry being played
 };
 
 // ---- FFT filter ----------------------------------------------------------------------------
@@ -27,9 +27,9 @@ inline constexpr int FFT_FILTER_CURVE_POINTS = 131073;
 
 // The curves of one FFT filter.
 struct T_FilterCurve {
-  uint16_t ChangeCount;          // counts changes of the curve
-  int32_t ResponseLength;        // points in use, at most FFT_FILTER_CURVE_POINTS
-  int32_t FftSize;               // N the curve was made for
+  uint16_t ChangeCount;    // counts changes of the curve
+  int32_t ResponseLength;  // points in use, at most FFT_FILTER_CURVE_POINTS
+  int32_t FftSize;         // N the curve was made for
   int32_t FilterType;
   int32_t Options;
   double FcHz, BwHz, SwHz, FShiftHz, InvFromHz, InvToHz;
@@ -45,25 +45,25 @@ inline constexpr int MARKER_COUNT = 40;
 // Where a frequency marker stands; the interpreter and the mouse request a position that the
 // display then takes over.
 struct T_MarkerState {
-  double CurrentPosition;        // Hz
-  double RequestedPosition;      // Hz
+  double CurrentPosition;    // Hz
+  double RequestedPosition;  // Hz
   int32_t Changed;
 };
 
 // The direction finder's settings, single values of the direction-finding module.
 struct T_RdfSettings {
-  int32_t AntennaSetup;          // 0 E-field and two combined loops, 1 two loops
-  int32_t IntensityScaling;      // 0 linear, 1 dB, 2 square root, 3 linear/logarithmic
-  int32_t IntensitySource;       // 0 E-field, 1 H-field, 2 both
-  int32_t ColourSchemeNr;        // 0 colour wheel, 1 palette
-  int32_t RotationalDir;         // 0 clockwise, 1 counter-clockwise
-  int32_t AngleOffset;           // degrees
+  int32_t AntennaSetup;      // 0 E-field and two combined loops, 1 two loops
+  int32_t IntensityScaling;  // 0 linear, 1 dB, 2 square root, 3 linear/logarithmic
+  int32_t IntensitySource;   // 0 E-field, 1 H-field, 2 both
+  int32_t ColourSchemeNr;    // 0 colour wheel, 1 palette
+  int32_t RotationalDir;     // 0 clockwise, 1 counter-clockwise
+  int32_t AngleOffset;       // degrees
   float ExtraColourSat;
   int32_t UseCalib;
-  char CalibFile[256];           // the antennas' frequency response
-  float GainFactor;              // the module's own, not stored
-  int32_t NullingCardioid;       // 0 off, 1..3 cardioids
-  float NullDirection;           // degrees
+  char CalibFile[256];      // the antennas' frequency response
+  float GainFactor;         // the module's own, not stored
+  int32_t NullingCardioid;  // 0 off, 1..3 cardioids
+  float NullDirection;      // degrees
   float NullDirection2;
   float NullDirection3;
   float Null_H_E_Weight;

@@ -20,8 +20,7 @@ void CFG_SetUserDefaults(T_UserConfig& u);
 void CFG_RunQuickPreset(unsigned preset, double x, double y, int inputClass);
 
 // The input devices that deliver complex I/Q samples: a plug-in library, a Perseus or an SDR-IQ.
-inline bool CFG_IsComplexInputDevice(int inputClass)
-{
+inline bool CFG_IsComplexInputDevice(int inputClass) {
   return inputClass == AUDIO_DEVICE_LIBRARY || inputClass == AUDIO_DEVICE_PERSEUS ||
          inputClass == AUDIO_DEVICE_SDR_IQ;
 }
@@ -50,15 +49,13 @@ void CFG_SetPaletteFile(const T_UserConfig& settings, T_SpectrumChannelDisplay& 
 // A settings record copied byte for byte, padding included: the checksums of the settings are
 // taken over every byte, and an assignment may leave the padding of the copy as it was.
 template <typename T>
-void CFG_CopyRecord(T& destination, const T& source)
-{
+void CFG_CopyRecord(T& destination, const T& source) {
   static_assert(std::is_trivially_copyable_v<T>);
   std::memcpy(&destination, &source, sizeof(T));
 }
 
 // A text default into a fixed text field, cut to the field.
 template <size_t N>
-void CFG_SetText(char (&field)[N], const char* text)
-{
+void CFG_SetText(char (&field)[N], const char* text) {
   SafeStrCopy(field, text, static_cast<int>(N));
 }

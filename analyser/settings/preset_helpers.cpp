@@ -19,8 +19,7 @@ constexpr int SMALLEST_FFT = 1024;
 
 // What all four built-in filter records hold.
 constexpr T_FftFilterConfig FilterRecord(int32_t options, double fc, double bw, double sw,
-                                         double shift)
-{
+                                         double shift) {
   T_FftFilterConfig f{};
   f.FilterFftSize = 65536;
   f.FftSame4All = 1;
@@ -44,8 +43,7 @@ constexpr T_FftFilterConfig FilterRecord(int32_t options, double fc, double bw, 
   return f;
 }
 
-constexpr T_BlackboxConfig BlackboxRecord()
-{
+constexpr T_BlackboxConfig BlackboxRecord() {
   T_BlackboxConfig b{};
   b.CompType = 0;
   b.BandpassFC = 1500;
@@ -104,8 +102,7 @@ constexpr T_FftFilterConfig RecordA = FilterRecord(0x8100, 1500, 3000, 20, 0);
 constexpr T_FftFilterConfig RecordB = FilterRecord(0x2002, 7400, 14000, 1000, 0);
 
 // Input, output and the filter path on, both filters from the record.
-void LoadBandFilter(const T_FftFilterConfig& record, double bandwidth, double centre)
-{
+void LoadBandFilter(const T_FftFilterConfig& record, double bandwidth, double centre) {
   T_UserConfig& u = UConfig;
   u.SoundThread.StartSoundInput = 1;
   u.SoundThread.StartSoundOutput = 1;
@@ -123,29 +120,25 @@ void LoadBandFilter(const T_FftFilterConfig& record, double bandwidth, double ce
 const T_FftFilterConfig CFG_FilterRecordC = FilterRecord(0x0002, 5500, 10000, 500, 40000);
 const T_FftFilterConfig CFG_FilterRecordD = FilterRecord(0x8100, 650, 100, 20, 0);
 
-void CFG_LoadFilterRecord(const T_FftFilterConfig& record)
-{
+void CFG_LoadFilterRecord(const T_FftFilterConfig& record) {
   CFG_CopyRecord(UConfig.FftFilter[0], record);
   CFG_CopyRecord(UConfig.FftFilter[1], record);
 }
 
-void CFG_LoadBlackboxRecord()
-{
+void CFG_LoadBlackboxRecord() {
   static constexpr T_BlackboxConfig record = BlackboxRecord();
   CFG_CopyRecord(UConfig.Blackbox[2], record);
 }
 
 void CFG_ConnectSpectrumInputs(T_FftConfig& fft, int channel1, int channel1Q, int channel2,
-                               int channel2Q)
-{
+                               int channel2Q) {
   fft.ConnectSpectrumTo = channel1;
   fft.ConnectSpectrumTo_Q = channel1Q;
   fft.ConnectSpectrumCh2To = channel2;
   fft.ConnectSpectrumCh2To_Q = channel2Q;
 }
 
-void CFG_SetPresetMarker(int n, const char* name, const char* setProc, const char* getFunc)
-{
+void CFG_SetPresetMarker(int n, const char* name, const char* setProc, const char* getFunc) {
   T_FreqMarker& marker = UConfig.FreqMarkers[n];
   CFG_SetText(marker.Name, name);
   CFG_SetText(marker.SetProc, setProc);
@@ -153,16 +146,14 @@ void CFG_SetPresetMarker(int n, const char* name, const char* setProc, const cha
 }
 
 void CFG_SetPaletteFile(const T_UserConfig& settings, T_SpectrumChannelDisplay& display,
-                        const char* paletteName)
-{
+                        const char* paletteName) {
   CFG_PaletteFileName(display.WaterColorPalette, sizeof(display.WaterColorPalette), paletteName);
   if (settings.UseRelativePaths) {
     CFG_SetText(display.WaterColorPalette, CFG_PathInProgramDir(display.WaterColorPalette));
   }
 }
 
-void CFG_SetFftInputMode(int mode)
-{
+void CFG_SetFftInputMode(int mode) {
   const int inputClass =
       CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
   if (CFG_IsComplexInputDevice(inputClass)) {
@@ -173,14 +164,13 @@ void CFG_SetFftInputMode(int mode)
   }
 }
 
-void CFG_ChooseFftSize(int minDecimation, double binWidth)
-{
+void CFG_ChooseFftSize(int minDecimation, double binWidth) {
   // The decimation that a size gives, held in the integer range for any bin width.
   const auto decimation = [binWidth](int size) {
     const double ratio = std::trunc(UConfig.SampleRate / (size * binWidth));
     if (std::isnan(ratio)) return 0;
-    return static_cast<int>(std::clamp(ratio, static_cast<double>(INT_MIN),
-                                       static_cast<double>(INT_MAX)));
+    return static_cast<int>(
+        std::clamp(ratio, static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
   };
   // When no size reaches the decimation, the smallest size is taken: never one below it.
   int size = LARGEST_FFT;
@@ -190,8 +180,7 @@ void CFG_ChooseFftSize(int minDecimation, double binWidth)
   channel.RateDivisor = FindBestDecimationRatio(decimation(size), DECIMATOR_MAX_STAGES);
 }
 
-void CFG_EnableFilterPath()
-{
+void CFG_EnableFilterPath() {
   T_SoundThreadConfig& thread = UConfig.SoundThread;
   thread.StartSoundInput = 1;
   thread.StartSoundOutput = 1;
@@ -204,19 +193,16 @@ void CFG_EnableFilterPath()
   }
 }
 
-void CFG_ApplyBandFilterPresetA(double bandwidth, double centre)
-{
+void CFG_ApplyBandFilterPresetA(double bandwidth, double centre) {
   LoadBandFilter(RecordA, bandwidth, centre);
   CFG_LoadBlackboxRecord();
 }
 
-void CFG_ApplyBandFilterPresetB(double bandwidth, double centre)
-{
+void CFG_ApplyBandFilterPresetB(double bandwidth, double centre) {
   LoadBandFilter(RecordB, bandwidth, centre);
 }
 
-void CFG_SetupTestGenerator(int start)
-{
+void CFG_SetupTestGenerator(int start) {
   T_UserConfig& u = UConfig;
   for (int i = 0; i < CFG_FUNCTION_GENERATORS; ++i) {
     T_FunctionGeneratorConfig& oscillator = u.Generator.Generators[i];
@@ -232,8 +218,7 @@ void CFG_SetupTestGenerator(int start)
   u.SoundThread.StartSignalGenerator = start;
 }
 
-void CFG_SetDefaultFreqExprs()
-{
+void CFG_SetDefaultFreqExprs() {
   T_UserConfig& u = UConfig;
   CFG_SetPresetMarker(0, "VFO", "filter[0].fft.fs=x-filter[0].fft.fc",
                       "filter[0].fft.fs+filter[0].fft.fc");

@@ -24,47 +24,41 @@ T_SpectrumDisplayConfig& Display() { return UConfig.Display[0]; }
 T_SpectrumChannelDisplay& DisplayChannel(int n) { return UConfig.Display[0].Channels[n]; }
 
 // A number the caller gave, cut toward zero into the integer range.
-int Truncated(double value)
-{
+int Truncated(double value) {
   if (std::isnan(value)) return 0;
-  return static_cast<int>(std::clamp(std::trunc(value), static_cast<double>(INT_MIN),
-                                     static_cast<double>(INT_MAX)));
+  return static_cast<int>(
+      std::clamp(std::trunc(value), static_cast<double>(INT_MIN), static_cast<double>(INT_MAX)));
 }
 
 // The audio centre frequency of the slow modes: the caller's when it is a real frequency.
 double CentreFrequency(double x) { return x >= 10 ? x : 650; }
 
-void SetMenuText(const char* format, int value)
-{
+void SetMenuText(const char* format, int value) {
   std::snprintf(U().MenuText, sizeof(U().MenuText), format, value);
 }
 
 // A sound card runs fast enough for the centre frequency, unless the input comes from a file.
-void RaiseRate(double centre)
-{
+void RaiseRate(double centre) {
   if (U().AudioFileIo.ConsADCactive) return;
   const int rate = CFG_RoundSampleRate(centre + 100);
   if (rate > U().SampleRate) U().SampleRate = rate;
 }
 
 // Channel 1's parameters into channels 2 .. lastChannel (1-based).
-void CopyChannel1(int lastChannel)
-{
+void CopyChannel1(int lastChannel) {
   T_FftConfig& fft = U().Fft[0];
   for (int c = 1; c < lastChannel; ++c) CFG_CopyRecord(fft.Params[c], fft.Params[0]);
 }
 
 // The centre (and the range around it that one pixel per bin gives) of a slow waterfall.
-void ShowOnePixelPerBinAround(double centre)
-{
+void ShowOnePixelPerBinAround(double centre) {
   DisplayChannel(0).OnePixelPerBin = 1;
   DisplayChannel(0).FreqMin = centre;
   DisplayChannel(0).FreqMax = centre;
   CFG_SetOnePixelPerBinSpan(0, 0);
 }
 
-void SlowCwDisplay(double scrollInterval, double timeGrid, double centre)
-{
+void SlowCwDisplay(double scrollInterval, double timeGrid, double centre) {
   T_SpectrumDisplayConfig& d = Display();
   d.WaterScrollInterval = scrollInterval;
   d.AutoScrollSpeed = 1;
@@ -77,8 +71,7 @@ void SlowCwDisplay(double scrollInterval, double timeGrid, double centre)
 
 // ---- Slow CW (QRSS) ------------------------------------------------------------------------
 
-void Qrss1(double f)
-{
+void Qrss1(double f) {
   CFG_SetText(U().MenuText, "\"QRSS 1\"");
   RaiseRate(f);
   T_SpectrumDisplayConfig& d = Display();
@@ -105,8 +98,7 @@ struct T_SlowCwSetUp {
   double TimeGrid;        // s
 };
 
-void SlowCw(const char* menuText, double f, const T_SlowCwSetUp& setUp)
-{
+void SlowCw(const char* menuText, double f, const T_SlowCwSetUp& setUp) {
   CFG_SetText(U().MenuText, menuText);
   RaiseRate(f);
   Display().SpectrumOrient = 1;
@@ -121,8 +113,7 @@ void Qrss3(double f) { SlowCw("\"QRSS 3\"", f, {0, 1, 0.3, false, 0.5, 60}); }
 
 void Qrss10(double f) { SlowCw("\"QRSS 10\"", f, {1, 2, 0.09, true, 1.5, 60}); }
 
-void QrssSlow(double f, double secondsPerDot)
-{
+void QrssSlow(double f, double secondsPerDot) {
   char menuText[sizeof(UConfig.MenuText)];
   std::snprintf(menuText, sizeof(menuText), "\"QRSS %d\"", Truncated(secondsPerDot));
   U().Fft[0].AntiAlias = 1;
@@ -131,8 +122,7 @@ void QrssSlow(double f, double secondsPerDot)
 
 // ---- Fast Morse "tape reader" --------------------------------------------------------------
 
-void MorseTape()
-{
+void MorseTape() {
   CFG_SetText(U().MenuText, "Morse Tape");
   U().SampleRateDivisor = 1;
   T_SpectrumDisplayConfig& d = Display();
@@ -161,8 +151,7 @@ void MorseTape()
 
 // ---- Very slow modes with a calibrated sample rate -----------------------------------------
 
-void CalibratedSlowMode(double stepSeconds, double resolution)
-{
+void CalibratedSlowMode(double stepSeconds, double resolution) {
   T_UserConfig& u = U();
   const int step = std::max(Truncated(stepSeconds), 3);
   const double centre = Channel1().CenterFrequency;
@@ -246,8 +235,7 @@ void CalibratedSlowMode(double stepSeconds, double resolution)
 
 // ---- Narrow CW audio filter ----------------------------------------------------------------
 
-void CwAudioFilter(int inputClass)
-{
+void CwAudioFilter(int inputClass) {
   T_UserConfig& u = U();
   const bool complexInput = CFG_IsComplexInputDevice(inputClass);
   CFG_SetText(u.MenuText, "CW Audio Filter");
@@ -329,8 +317,7 @@ void CwAudioFilter(int inputClass)
 
 // ---- Multi-tone Hellschreiber --------------------------------------------------------------
 
-void MtHell(bool narrow)
-{
+void MtHell(bool narrow) {
   T_UserConfig& u = U();
   CFG_SetText(u.MenuText, narrow ? "MT Hell, 5 Hz" : "MT Hell, 10 Hz");
   u.SampleRateDivisor = 1;
@@ -356,8 +343,7 @@ void MtHell(bool narrow)
 
 // ---- Direct-conversion receivers and the remote spectrum -----------------------------------
 
-void DcReceiver(double sampleRate, bool remoteSpectrum)
-{
+void DcReceiver(double sampleRate, bool remoteSpectrum) {
   T_UserConfig& u = U();
   u.SampleRate = Truncated(sampleRate);
   u.SampleRateDivisor = 1;
@@ -417,8 +403,7 @@ void DcReceiver(double sampleRate, bool remoteSpectrum)
 
 // ---- Natural sounds: sferics and tweeks, animal voices, bats -------------------------------
 
-void NaturalSounds(unsigned preset)
-{
+void NaturalSounds(unsigned preset) {
   T_UserConfig& u = U();
   u.WaveSave.Downsampled = 0;
   u.WaveSave.SampleRate = 22050;
@@ -500,8 +485,7 @@ void NaturalSounds(unsigned preset)
 
 // ---- The PALAOA hydrophone streams ---------------------------------------------------------
 
-void Hydrophone(double variant)
-{
+void Hydrophone(double variant) {
   T_UserConfig& u = U();
   CFG_SetNominalSampleRate(44100);
   u.SampleRateDivisor = 1;
@@ -580,16 +564,14 @@ void Hydrophone(double variant)
 
 // ---- Generator tests -----------------------------------------------------------------------
 
-void SetMacroButton(int n, const char* expression, const char* command)
-{
+void SetMacroButton(int n, const char* expression, const char* command) {
   T_MacroButton& button = MacroButtons[n];
   CFG_SetText(button.Exprs, expression);
   CFG_SetText(button.Commands, command);
   button.Options = 2;
 }
 
-void GeneratorTest(unsigned preset, double tone1, double tone2)
-{
+void GeneratorTest(unsigned preset, double tone1, double tone2) {
   T_UserConfig& u = U();
   u.BitsPerSample = 16;
   T_SoundThreadConfig& thread = u.SoundThread;
@@ -686,28 +668,56 @@ void GeneratorTest(unsigned preset, double tone1, double tone2)
 
 }  // namespace
 
-void CFG_RunQuickPreset(unsigned preset, double x, double y, int inputClass)
-{
+void CFG_RunQuickPreset(unsigned preset, double x, double y, int inputClass) {
   const double f = CentreFrequency(x);
   switch (preset) {
-    case 1: Qrss1(f); break;
-    case 2: Qrss3(f); break;
-    case 3: Qrss10(f); break;
-    case 4: QrssSlow(f, y); break;
-    case 7: MorseTape(); break;
-    case 8: CalibratedSlowMode(x, y); break;
-    case 10: CwAudioFilter(inputClass); break;
-    case 11: MtHell(true); break;
-    case 12: MtHell(false); break;
-    case 13: DcReceiver(x, false); break;
-    case 14: DcReceiver(x, true); break;
+    case 1:
+      Qrss1(f);
+      break;
+    case 2:
+      Qrss3(f);
+      break;
+    case 3:
+      Qrss10(f);
+      break;
+    case 4:
+      QrssSlow(f, y);
+      break;
+    case 7:
+      MorseTape();
+      break;
+    case 8:
+      CalibratedSlowMode(x, y);
+      break;
+    case 10:
+      CwAudioFilter(inputClass);
+      break;
+    case 11:
+      MtHell(true);
+      break;
+    case 12:
+      MtHell(false);
+      break;
+    case 13:
+      DcReceiver(x, false);
+      break;
+    case 14:
+      DcReceiver(x, true);
+      break;
     case 15:
     case 16:
-    case 17: NaturalSounds(preset); break;
-    case 18: Hydrophone(x); break;
+    case 17:
+      NaturalSounds(preset);
+      break;
+    case 18:
+      Hydrophone(x);
+      break;
     case 19:
     case 20:
-    case 21: GeneratorTest(preset, x, y); break;
-    default: break;
+    case 21:
+      GeneratorTest(preset, x, y);
+      break;
+    default:
+      break;
   }
 }

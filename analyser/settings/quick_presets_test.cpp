@@ -33,10 +33,10 @@ struct T_PresetCall {
   double X, Y;
 };
 constexpr T_PresetCall MenuCalls[] = {
-    {1, 5, 0},     {2, 1000, 0},  {3, 650, 0},     {4, 650, 120},    {5, 0, 0},     {6, 0, 0},
-    {7, 0, 0},     {8, 120, 0.002}, {9, 0, 0},     {10, 650, 100},   {11, 0, 0},    {12, 0, 0},
-    {13, 48000, 0}, {14, 11025, 0}, {15, 0, 0},    {16, 0, 0},       {17, 0, 0},    {18, 2, 0},
-    {19, 1200, 1700}, {20, 1000, 0}, {21, 1000, 0},
+    {1, 5, 0},        {2, 1000, 0},    {3, 650, 0},   {4, 650, 120},  {5, 0, 0},  {6, 0, 0},
+    {7, 0, 0},        {8, 120, 0.002}, {9, 0, 0},     {10, 650, 100}, {11, 0, 0}, {12, 0, 0},
+    {13, 48000, 0},   {14, 11025, 0},  {15, 0, 0},    {16, 0, 0},     {17, 0, 0}, {18, 2, 0},
+    {19, 1200, 1700}, {20, 1000, 0},   {21, 1000, 0},
 };
 
 // The display spreads a one-pixel-per-bin range over 600 pixels.
@@ -44,15 +44,13 @@ int DisplayWidth(int, int) { return 600; }
 
 class QuickPresets : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     CFG_Peers.DisplayChannelWidth = DisplayWidth;
     CFG_SetMachineDefaults();
   }
 
   // The user part as saved into the file, as golden files hold it, with LF line ends.
-  std::string Saved(const std::string& name)
-  {
+  std::string Saved(const std::string& name) {
     EXPECT_EQ(CFG_SaveSettings(name.c_str(), UserMask), 0);
     std::string text = ReviewedText(state_, state_.File(name));
     std::string lines;
@@ -63,8 +61,7 @@ class QuickPresets : public ::testing::Test {
   }
 
   // What diff tells about two texts.
-  std::string Diff(const std::string& before, const std::string& after)
-  {
+  std::string Diff(const std::string& before, const std::string& after) {
     write_file_atomically(state_.File("before.txt"), before);
     write_file_atomically(state_.File("after.txt"), after);
     return CommandOutput("/usr/bin/diff '" + state_.File("before.txt") + "' '" +
@@ -74,8 +71,7 @@ class QuickPresets : public ::testing::Test {
   SettingsTestState state_;
 };
 
-TEST_F(QuickPresets, EachPresetChangesWhatItsFixtureShowsAndNothingMoreWhenRunTwice)
-{
+TEST_F(QuickPresets, EachPresetChangesWhatItsFixtureShowsAndNothingMoreWhenRunTwice) {
   const std::string defaults = Saved("defaults.ini");
   for (const T_PresetCall& call : MenuCalls) {
     char name[32];
@@ -90,8 +86,7 @@ TEST_F(QuickPresets, EachPresetChangesWhatItsFixtureShowsAndNothingMoreWhenRunTw
 }
 
 // Presets without a block of their own, and unknown numbers, run only the head and the tail.
-TEST_F(QuickPresets, PresetsWithoutABlockChangeOnlyWhatHeadAndTailSet)
-{
+TEST_F(QuickPresets, PresetsWithoutABlockChangeOnlyWhatHeadAndTailSet) {
   CFG_SetDefaultSettings(99, 1234, 5678);
   const std::string headAndTail = Saved("p99.ini");
   for (unsigned preset : {5u, 6u, 9u, 22u}) {
@@ -105,8 +100,7 @@ TEST_F(QuickPresets, PresetsWithoutABlockChangeOnlyWhatHeadAndTailSet)
   EXPECT_EQ(UConfig.Fft[1].Params[0].NrOfSamples, 8192);
 }
 
-TEST_F(QuickPresets, EdgeCasesOfThePresets)
-{
+TEST_F(QuickPresets, EdgeCasesOfThePresets) {
   // An audio frequency below 10 Hz means the usual 650 Hz; 11025 / (32768 * 0.3) = 1.12 is the
   // first decimation of 1 or more.
   CFG_SetDefaultSettings(1, 5, 0);
@@ -153,8 +147,7 @@ TEST_F(QuickPresets, EdgeCasesOfThePresets)
   EXPECT_EQ(MacroButtons[0].Options, 2);
 }
 
-TEST_F(QuickPresets, PresetsThatBuildOnWhatTheyFind)
-{
+TEST_F(QuickPresets, PresetsThatBuildOnWhatTheyFind) {
   // The MT Hell display centres on the decoder's frequency while it decodes audio.
   DigimodeConfig[0].Active = 1;
   DigimodeConfig[0].fc_rx = 1500;
@@ -188,8 +181,7 @@ TEST_F(QuickPresets, PresetsThatBuildOnWhatTheyFind)
 }
 
 // The narrow CW filter by the kind of input device.
-TEST_F(QuickPresets, CwFilterFollowsTheInputDevice)
-{
+TEST_F(QuickPresets, CwFilterFollowsTheInputDevice) {
   struct Case {
     const char* Device;
     const char* MenuText;
@@ -203,7 +195,8 @@ TEST_F(QuickPresets, CwFilterFollowsTheInputDevice)
   };
   for (const Case& c : cases) {
     CFG_SetMachineDefaults();
-    SafeStrCopy(MConfig.AudioInputDeviceOrDriver, c.Device, sizeof(MConfig.AudioInputDeviceOrDriver));
+    SafeStrCopy(MConfig.AudioInputDeviceOrDriver, c.Device,
+                sizeof(MConfig.AudioInputDeviceOrDriver));
     CFG_SetDefaultSettings(10, 650, 100);
     EXPECT_STREQ(UConfig.MenuText, c.MenuText) << c.Device;
     EXPECT_EQ(UConfig.SampleRate, c.SampleRate) << c.Device;
@@ -221,39 +214,38 @@ TEST_F(QuickPresets, CwFilterFollowsTheInputDevice)
 
 // The FFT size for a bin width: the largest size whose decimation reaches the minimum, never
 // below 1024; the decimation the nearest 2^i * 3^j with i + j <= 12.
-TEST_F(QuickPresets, FftSizeForABinWidth)
-{
+TEST_F(QuickPresets, FftSizeForABinWidth) {
   struct Case {
     int SampleRate, MinDecimation;
     double BinWidth;
     int Size, Decimation;
   } cases[] = {
       {11025, 1, 0.3, 32768, 1},
-      {11025, 2, 0.09, 32768, 3},      // 11025 / (32768 * 0.09) = 3.74 -> 3
-      {192000, 1, 0.001, 262144, 729}, // 732 -> 3^6
-      {8000, 2, 10, 1024, 1},          // no size reaches 2: the smallest, with its 0 -> 1
-      {48000, 5, 1, 8192, 6},          // 5.86 -> 5 -> 6
-      {48000, 50, 1, 1024, 48},        // none reaches 50: 1024 with its 46.9 -> 46 -> 48
-      {11025, 1, 0, 262144, 531441},   // no bin width: the largest ratio of 12 stages
-      {11025, 1, -1, 1024, 1},         // a negative width reaches nothing
-      {262144 * 5, 1, 1, 262144, 6},   // 5 lies between 4 and 6: 6 (i = 1) is met first
-      {262144 * 7, 1, 1, 262144, 6},   // 6 and 8 equally near: 6 first
+      {11025, 2, 0.09, 32768, 3},       // 11025 / (32768 * 0.09) = 3.74 -> 3
+      {192000, 1, 0.001, 262144, 729},  // 732 -> 3^6
+      {8000, 2, 10, 1024, 1},           // no size reaches 2: the smallest, with its 0 -> 1
+      {48000, 5, 1, 8192, 6},           // 5.86 -> 5 -> 6
+      {48000, 50, 1, 1024, 48},         // none reaches 50: 1024 with its 46.9 -> 46 -> 48
+      {11025, 1, 0, 262144, 531441},    // no bin width: the largest ratio of 12 stages
+      {11025, 1, -1, 1024, 1},          // a negative width reaches nothing
+      {262144 * 5, 1, 1, 262144, 6},    // 5 lies between 4 and 6: 6 (i = 1) is met first
+      {262144 * 7, 1, 1, 262144, 6},    // 6 and 8 equally near: 6 first
       {262144 * 17, 1, 1, 262144, 18},
       {262144 * 4096, 1, 2, 262144, 2048},
-      {262144 * 5000, 1, 1, 262144, 5184},   // 2^6 * 3^4
-      {1073741824, 1, 0.5, 262144, 7776},    // 8192 = 2^13 needs 13 stages: 2^5 * 3^5
+      {262144 * 5000, 1, 1, 262144, 5184},  // 2^6 * 3^4
+      {1073741824, 1, 0.5, 262144, 7776},   // 8192 = 2^13 needs 13 stages: 2^5 * 3^5
   };
   for (const Case& c : cases) {
     UConfig.SampleRate = c.SampleRate;
     UConfig.Fft[0].Params[0] = T_FftParams{};
     CFG_ChooseFftSize(c.MinDecimation, c.BinWidth);
     EXPECT_EQ(UConfig.Fft[0].Params[0].NrOfSamples, c.Size) << c.SampleRate << " " << c.BinWidth;
-    EXPECT_EQ(UConfig.Fft[0].Params[0].RateDivisor, c.Decimation) << c.SampleRate << " " << c.BinWidth;
+    EXPECT_EQ(UConfig.Fft[0].Params[0].RateDivisor, c.Decimation)
+        << c.SampleRate << " " << c.BinWidth;
   }
 }
 
-TEST_F(QuickPresets, HelpersOfTheQuickSettingsHandlers)
-{
+TEST_F(QuickPresets, HelpersOfTheQuickSettingsHandlers) {
   UConfig.SoundThread.ADC_Channels = 2;
   CFG_EnableFilterPath();
   EXPECT_EQ(UConfig.SoundThread.StartDigitalFilter, 3);
@@ -288,12 +280,14 @@ TEST_F(QuickPresets, HelpersOfTheQuickSettingsHandlers)
 
   CFG_SetDefaultFreqExprs();
   EXPECT_STREQ(UConfig.FreqMarkers[1].Name, "Zero Beat");
-  EXPECT_STREQ(UConfig.FreqMarkers[2].GetFunc, "filter[0].fft.fs+filter[0].fft.fc+0.5*filter[0].fft.bw");
+  EXPECT_STREQ(UConfig.FreqMarkers[2].GetFunc,
+               "filter[0].fft.fs+filter[0].fft.fc+0.5*filter[0].fft.bw");
   EXPECT_EQ(UConfig.FftFilter[0].FftFilterOptions, 0xA002);
   EXPECT_EQ(UConfig.FftFilter[1].FftFilterOptions, 0xA002);
 
   // A plug-in input delivers complex samples on two channels.
-  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "receiver.dll", sizeof(MConfig.AudioInputDeviceOrDriver));
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "receiver.dll",
+              sizeof(MConfig.AudioInputDeviceOrDriver));
   UConfig.SoundThread.ADC_Channels = 1;
   CFG_SetFftInputMode(1);
   EXPECT_EQ(UConfig.Fft[0].Params[0].ComplexFFT, 2);

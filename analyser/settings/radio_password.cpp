@@ -11,8 +11,7 @@
 namespace {
 
 // The password is kept as hexadecimal digits, so no byte of it can end or split the line.
-std::string ToHex(const char* text)
-{
+std::string ToHex(const char* text) {
   std::string hex;
   for (const char* c = text; *c != '\0'; ++c) {
     char digits[3];
@@ -22,8 +21,7 @@ std::string ToHex(const char* text)
   return hex;
 }
 
-int HexValue(char c)
-{
+int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   return -1;
@@ -31,13 +29,11 @@ int HexValue(char c)
 
 }  // namespace
 
-std::string CFG_PasswordFileName(const std::string& settingsFile)
-{
+std::string CFG_PasswordFileName(const std::string& settingsFile) {
   return settingsFile + ".password";
 }
 
-int CFG_StoreRadioPassword(const std::string& settingsFile, const char* password)
-{
+int CFG_StoreRadioPassword(const std::string& settingsFile, const char* password) {
   const std::string path = CFG_PasswordFileName(settingsFile);
   if (password == nullptr || password[0] == '\0') {
     if (std::remove(path.c_str()) != 0 && errno != ENOENT) return ErrorCodeFromErrno(errno);
@@ -51,8 +47,7 @@ int CFG_StoreRadioPassword(const std::string& settingsFile, const char* password
   return 0;
 }
 
-int CFG_FetchRadioPassword(const std::string& settingsFile, char* password, int size)
-{
+int CFG_FetchRadioPassword(const std::string& settingsFile, char* password, int size) {
   std::string hex;
   try {
     hex = platform::files::read_whole_file(CFG_PasswordFileName(settingsFile));

@@ -30,17 +30,17 @@ class Randomizer {
  public:
   explicit Randomizer(unsigned seed) : rng_(seed) {}
 
-  int32_t Int(int32_t lower, int32_t upper)
-  {
+  int32_t Int(int32_t lower, int32_t upper) {
     return std::uniform_int_distribution<int32_t>(lower, upper)(rng_);
   }
 
   // A value with few digits, as the file holds it.
-  double Number() { return CFG_StrToFloatDef(CFG_FormatFloat(Int(-2000000, 2000000) / 64.0).c_str(), 0); }
+  double Number() {
+    return CFG_StrToFloatDef(CFG_FormatFloat(Int(-2000000, 2000000) / 64.0).c_str(), 0);
+  }
 
   // 8-bit text without line ends, at most `maximum` characters.
-  void Text(char* field, int maximum)
-  {
+  void Text(char* field, int maximum) {
     const int length = Int(0, std::min(maximum, 40));
     for (int i = 0; i < length; ++i) {
       const int c = Int(0, 1) ? Int(0x20, 0x7E) : Int(0xA0, 0xFF);
@@ -49,8 +49,7 @@ class Randomizer {
     field[length] = '\0';
   }
 
-  void Key(const T_CfgKey& key, const T_CfgIo& io)
-  {
+  void Key(const T_CfgKey& key, const T_CfgIo& io) {
     void* field = CFG_FieldOf(key, io);
     switch (key.Type) {
       case T_CfgType::Int: {
@@ -86,22 +85,21 @@ class Randomizer {
   // Every plain row of every instance and key index; the rules that follow a section's keys are
   // applied as a load applies them. Rows read in a form of their own are filled by Fields().
   void Sections(std::span<const T_CfgSection> sections, T_MemIniFile& scratch,
-                const T_CfgRecords& records)
-  {
-    CFG_VisitSections(sections, scratch, records,
-                      [](const T_CfgSection& section, T_CfgIo& io, void* self) {
-                        for (const T_CfgKey& key : section.Keys) {
-                          if (key.Rule != T_CfgRule::ReadWrite || key.ReadValue) continue;
-                          static_cast<Randomizer*>(self)->Key(key, io);
-                        }
-                        if (section.AfterRead) section.AfterRead(io);
-                      },
-                      this);
+                const T_CfgRecords& records) {
+    CFG_VisitSections(
+        sections, scratch, records,
+        [](const T_CfgSection& section, T_CfgIo& io, void* self) {
+          for (const T_CfgKey& key : section.Keys) {
+            if (key.Rule != T_CfgRule::ReadWrite || key.ReadValue) continue;
+            static_cast<Randomizer*>(self)->Key(key, io);
+          }
+          if (section.AfterRead) section.AfterRead(io);
+        },
+        this);
   }
 
   // The fields that the machine sections' hooks read and write.
-  void HookFields(T_MachineConfig& m)
-  {
+  void HookFields(T_MachineConfig& m) {
     for (int n = 0; n < CFG_EXTRA_AUDIO_DEVICES; ++n) {
       Text(m.ExtraInputDevices[n], 254);
       Text(m.ExtraOutputDevices[n], 254);
@@ -120,8 +118,7 @@ class Randomizer {
   }
 
   // The user fields stored in forms of their own, and the values that make their keys appear.
-  void UserFields(T_UserConfig& u, T_CfgModules& modules)
-  {
+  void UserFields(T_UserConfig& u, T_CfgModules& modules) {
     static constexpr int32_t Units[] = {2, 3, 4, 5, 8, 9, 10, 11, 12};
     for (T_FftConfig& fft : u.Fft) {
       for (T_FftParams& params : fft.Params) params.PhysicalUnit = Units[Int(0, 8)];
@@ -161,8 +158,7 @@ struct T_Snapshot {
   T_CfgModules Modules;
 };
 
-std::unique_ptr<T_Snapshot> Take()
-{
+std::unique_ptr<T_Snapshot> Take() {
   auto snapshot = std::make_unique<T_Snapshot>();
   std::memcpy(&snapshot->Machine, &MConfig, sizeof(MConfig));
   std::memcpy(&snapshot->User, &UConfig, sizeof(UConfig));
@@ -172,16 +168,15 @@ std::unique_ptr<T_Snapshot> Take()
 }
 
 // The offset of the first byte in which two records differ, -1 when none: tells the field.
-long FirstDifference(const void* a, const void* b, size_t size)
-{
+long FirstDifference(const void* a, const void* b, size_t size) {
   for (size_t i = 0; i < size; ++i) {
-    if (static_cast<const char*>(a)[i] != static_cast<const char*>(b)[i]) return static_cast<long>(i);
+    if (static_cast<const char*>(a)[i] != static_cast<const char*>(b)[i])
+      return static_cast<long>(i);
   }
   return -1;
 }
 
-void ExpectSame(const T_Snapshot& a, const T_Snapshot& b, unsigned seed)
-{
+void ExpectSame(const T_Snapshot& a, const T_Snapshot& b, unsigned seed) {
   EXPECT_EQ(FirstDifference(&a.Machine, &b.Machine, sizeof(a.Machine)), -1) << "seed " << seed;
   EXPECT_EQ(FirstDifference(&a.User, &b.User, sizeof(a.User)), -1) << "seed " << seed;
   EXPECT_EQ(FirstDifference(&a.Carried, &b.Carried, sizeof(a.Carried)), -1) << "seed " << seed;
@@ -189,8 +184,7 @@ void ExpectSame(const T_Snapshot& a, const T_Snapshot& b, unsigned seed)
 }
 
 // Every stored field cleared; the direction finder's gain, which no section holds, kept.
-void ClearRecords()
-{
+void ClearRecords() {
   std::memset(&MConfig, 0, sizeof(MConfig));
   std::memset(&UConfig, 0, sizeof(UConfig));
   std::memset(&CFG_Carried, 0, sizeof(CFG_Carried));
@@ -203,23 +197,22 @@ void ClearRecords()
 }
 
 // The names of every section the tables go through with the current records.
-std::set<std::string> SectionNames(std::span<const T_CfgSection> sections)
-{
+std::set<std::string> SectionNames(std::span<const T_CfgSection> sections) {
   std::set<std::string> names;
   T_MemIniFile scratch("");
   auto modules = std::make_unique<T_CfgModules>();
   CFG_TakeModuleRecords(modules.get());
   const T_CfgRecords records{&MConfig, &UConfig, &CFG_Carried, modules.get()};
-  CFG_VisitSections(sections, scratch, records,
-                    [](const T_CfgSection&, T_CfgIo& io, void* set) {
-                      static_cast<std::set<std::string>*>(set)->insert(io.Section);
-                    },
-                    &names);
+  CFG_VisitSections(
+      sections, scratch, records,
+      [](const T_CfgSection&, T_CfgIo& io, void* set) {
+        static_cast<std::set<std::string>*>(set)->insert(io.Section);
+      },
+      &names);
   return names;
 }
 
-TEST(SettingsRoundTrip, DefaultsSavedAndLoadedKeepEveryChecksum)
-{
+TEST(SettingsRoundTrip, DefaultsSavedAndLoadedKeepEveryChecksum) {
   SettingsTestState state;
   // The read defaults of every table, as a start-up without files gives them.
   EXPECT_LT(CFG_LoadSettings("MCONFIG.INI", MachineMask), 0);
@@ -254,8 +247,7 @@ TEST(SettingsRoundTrip, DefaultsSavedAndLoadedKeepEveryChecksum)
 // Random values are saved (u1), loaded, saved again (u2) and loaded again: both files are the
 // same byte for byte, so every value written came back into its field, and both loads give the
 // same records. The machine part and the carried values come back exactly as drawn.
-TEST(SettingsRoundTrip, RandomValuesComeBackThroughTheTables)
-{
+TEST(SettingsRoundTrip, RandomValuesComeBackThroughTheTables) {
   SettingsTestState state;
   T_MemIniFile scratch(state.File("scratch.ini"));
   for (unsigned seed = 1; seed <= 25; ++seed) {
@@ -303,7 +295,9 @@ TEST(SettingsRoundTrip, RandomValuesComeBackThroughTheTables)
     const std::string text2 = read_whole_file(state.File(u2));
     const auto at = std::mismatch(text1.begin(), text1.end(), text2.begin(), text2.end()).first;
     EXPECT_TRUE(text1 == text2) << "seed " << seed << ", first difference in: "
-                                << text1.substr(at - text1.begin() - std::min<long>(at - text1.begin(), 80), 160);
+                                << text1.substr(
+                                       at - text1.begin() - std::min<long>(at - text1.begin(), 80),
+                                       160);
     if (seed == 1) {
       // Both parts in one file share the sections of both ("SOUNDCARD", "GPS_RECEIVER", ...)
       // without a key twice, and load the same records, but for the settings name and

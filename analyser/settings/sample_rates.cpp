@@ -8,50 +8,42 @@
 #include "analyser/settings/receiver_rates.h"
 #include "analyser/settings/settings_peers.h"
 
-const int CFG_StandardSampleRates[CFG_STANDARD_RATES] = {
-    5512, 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000, 96000, 192000};
+const int CFG_StandardSampleRates[CFG_STANDARD_RATES] = {5512,  8000,  11025, 12000, 16000, 22050,
+                                                         24000, 32000, 44100, 48000, 96000, 192000};
 
 namespace {
 
 // The standard rates followed by three zero entries, so that a rate of 0 finds index 12.
 int TableRate(int index) { return index < CFG_STANDARD_RATES ? CFG_StandardSampleRates[index] : 0; }
 
-int InputClass()
-{
+int InputClass() {
   return CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver,
                                  MConfig.AudioInputDriverParamStr);
 }
 
-double CalibratedRate(double rate, const double* calibrated)
-{
+double CalibratedRate(double rate, const double* calibrated) {
   const int index = CFG_SampleRateToIndex(static_cast<int>(rate));
   if (index < CFG_STANDARD_RATES) return calibrated[index];
   const int slot = MConfig.NominalSampleRates[index];
   return slot - 100 < rate && rate < slot + 100 ? calibrated[index] : rate;
 }
 
-const T_FftParams& Channel(const T_FftConfig& config, int channel)
-{
+const T_FftParams& Channel(const T_FftConfig& config, int channel) {
   return config.Params[channel >= 0 && channel < CFG_FFT_CHANNELS ? channel : 0];
 }
 
-const T_FftConfig& Analyser(int analyser)
-{
-  return UConfig.Fft[analyser == 1 ? 1 : 0];
-}
+const T_FftConfig& Analyser(int analyser) { return UConfig.Fft[analyser == 1 ? 1 : 0]; }
 
 }  // namespace
 
-bool CFG_IsStandardSampleRate(int rate)
-{
+bool CFG_IsStandardSampleRate(int rate) {
   for (int standard : CFG_StandardSampleRates) {
     if (rate == standard) return true;
   }
   return false;
 }
 
-int CFG_SampleRateToIndex(int rate)
-{
+int CFG_SampleRateToIndex(int rate) {
   for (int i = 0; i < CFG_RATE_TABLE_SIZE; ++i) {
     if (TableRate(i) == rate) return i;
   }
@@ -64,8 +56,7 @@ int CFG_SampleRateToIndex(int rate)
   return CFG_RATE_TABLE_SIZE - 1;
 }
 
-int CFG_IndexToSampleRate(int index)
-{
+int CFG_IndexToSampleRate(int index) {
   int rate = UConfig.SampleRate;
   if (index >= 0 && index < CFG_STANDARD_RATES) rate = CFG_StandardSampleRates[index];
   if (index >= CFG_STANDARD_RATES && index < CFG_RATE_TABLE_SIZE) {
@@ -74,8 +65,7 @@ int CFG_IndexToSampleRate(int index)
   return rate > 0 ? rate : UConfig.SampleRate;
 }
 
-void CFG_SetNominalSampleRate(int rate)
-{
+void CFG_SetNominalSampleRate(int rate) {
   const int kind = InputClass();
   if (kind == AUDIO_DEVICE_SDR_IQ || kind == AUDIO_DEVICE_PERSEUS) {
     UConfig.UseDifferentOutputSR = 1;
@@ -86,17 +76,14 @@ void CFG_SetNominalSampleRate(int rate)
   }
 }
 
-int CFG_GetNominalSampleRate()
-{
+int CFG_GetNominalSampleRate() {
   const int temporary = TempOutputSampleRate.load(std::memory_order_relaxed);
   if (temporary > 0) return temporary;
   if (UConfig.UseDifferentOutputSR == 0) return UConfig.SampleRate;
-  return UConfig.NominalOutputSampleRate > 0 ? UConfig.NominalOutputSampleRate
-                                             : UConfig.SampleRate;
+  return UConfig.NominalOutputSampleRate > 0 ? UConfig.NominalOutputSampleRate : UConfig.SampleRate;
 }
 
-double CFG_GetInputSampleRate()
-{
+double CFG_GetInputSampleRate() {
   double rate = UConfig.SampleRate;
   switch (InputClass()) {
     case AUDIO_DEVICE_TCP:
@@ -108,8 +95,8 @@ double CFG_GetInputSampleRate()
       }
       break;
     case AUDIO_DEVICE_PERSEUS:
-      rate = PerseusSampleRateFromIndex(MConfig.PerseusAdcClockFrequency,
-                                        UConfig.Perseus.BitstreamNr);
+      rate =
+          PerseusSampleRateFromIndex(MConfig.PerseusAdcClockFrequency, UConfig.Perseus.BitstreamNr);
       break;
     case AUDIO_DEVICE_SDR_IQ:
       rate = SDR14_SampleRateForIndex(UConfig.SdrIq.FilterNr);
@@ -120,8 +107,7 @@ double CFG_GetInputSampleRate()
   return rate > 0.0 ? rate : 48000.0;
 }
 
-int CFG_NearestSupportedSampleRate(const char* deviceName, int rate)
-{
+int CFG_NearestSupportedSampleRate(const char* deviceName, int rate) {
   // The nearest of `count` candidate rates (the first of equals).
   const auto nearest = [rate](int count, auto candidate) {
     double best = candidate(0);
@@ -149,18 +135,15 @@ int CFG_NearestSupportedSampleRate(const char* deviceName, int rate)
   }
 }
 
-double CFG_GetCalibratedInputRate(double rate)
-{
+double CFG_GetCalibratedInputRate(double rate) {
   return CalibratedRate(rate, MConfig.CalibratedInputRates);
 }
 
-double CFG_GetCalibratedOutputRate(double rate)
-{
+double CFG_GetCalibratedOutputRate(double rate) {
   return CalibratedRate(rate, MConfig.CalibratedOutputRates);
 }
 
-int CFG_RoundSampleRate(double rate)
-{
+int CFG_RoundSampleRate(double rate) {
   if (rate < 5512) return 11025;
   if (rate < 11025) return 22050;
   if (rate < 23000) return 48000;
@@ -168,31 +151,27 @@ int CFG_RoundSampleRate(double rate)
   return 192000;
 }
 
-double CFG_GetFftInputSampleRate(int)
-{
+double CFG_GetFftInputSampleRate(int) {
   double rate = std::trunc(CFG_GetCalibratedInputRate(CFG_GetInputSampleRate()));
   if (UConfig.SampleRateDivisor > 1) rate /= UConfig.SampleRateDivisor;
   return rate;
 }
 
-double CFG_GetFftBinWidth(double rate, const T_FftConfig* config, int channel)
-{
+double CFG_GetFftBinWidth(double rate, const T_FftConfig* config, int channel) {
   rate = CFG_GetDecimatedRate(rate, config, channel);
   const T_FftParams& params = Channel(config ? *config : UConfig.Fft[0], channel);
   if (params.NrOfSamples >= 4) rate /= params.NrOfSamples;
   return rate;
 }
 
-double CFG_GetDecimatedRate(double rate, const T_FftConfig* config, int channel)
-{
+double CFG_GetDecimatedRate(double rate, const T_FftConfig* config, int channel) {
   if (rate == 0.0) rate = CFG_GetInputSampleRate();
   const T_FftParams& params = Channel(config ? *config : UConfig.Fft[0], channel);
   if (params.RateDivisor >= 1) rate /= params.RateDivisor;
   return rate;
 }
 
-double CFG_GetChannelCenterFreq(int analyser, int channel)
-{
+double CFG_GetChannelCenterFreq(int analyser, int channel) {
   const T_FftConfig& config = Analyser(analyser);
   const T_FftParams& params = Channel(config, channel);
   if (params.RateDivisor <= 1 || (params.ComplexFFT != 1 && params.ComplexFFT != 2)) return 0.0;
@@ -200,8 +179,7 @@ double CFG_GetChannelCenterFreq(int analyser, int channel)
                                              : params.CenterFrequency;
 }
 
-void CFG_SetOnePixelPerBinSpan(int analyser, int channel)
-{
+void CFG_SetOnePixelPerBinSpan(int analyser, int channel) {
   if (CFG_Peers.DisplayChannelWidth == nullptr || channel < 0 || channel >= CFG_DISPLAY_PARTS) {
     return;
   }
@@ -216,8 +194,7 @@ void CFG_SetOnePixelPerBinSpan(int analyser, int channel)
   display.FreqMax = centre + width * bin / 2.0;
 }
 
-int CFG_CountActiveChannels(int analyser)
-{
+int CFG_CountActiveChannels(int analyser) {
   const T_FftConfig& config = Analyser(analyser);
   return (config.ConnectSpectrumTo != 0) + (config.ConnectSpectrumCh2To != 0) +
          (config.ConnectSpectrumCh3To != 0) + (config.ConnectSpectrumCh4To != 0);

@@ -15,32 +15,46 @@
 
 namespace {
 
-TEST(AudioDeviceNames, Classes)
-{
+TEST(AudioDeviceNames, Classes) {
   struct Case {
     const char* name;
     const char* parameters;
     int code;
   };
   for (const Case& c : {
-           Case{"SDR-IQ / SDR-14", "", -2},       Case{"SDR-IQ / SDR-14 ", "", -1},
-           Case{"Perseus", "", -3},               Case{"perseus", "", -1},
-           Case{"C:\\AIO\\INPUT.DLL", "", -4},     Case{"/usr/lib/aio_input.so", "", -4},
-           Case{"extio.SO", "", -4},              Case{".dll", "", -1},
-           Case{"udp://host:1234/x.dll", "", -4},  Case{"COM", "", -1},
-           Case{"COM3", "", -7},                  Case{"com3", "", -1},
-           Case{"/dev/ttyUSB0", "", -7},          Case{"/dev/tty", "", -1},
-           Case{"UDP://10.0.0.1:5000", "", -6},   Case{"udp://", "", -1},
+           Case{"SDR-IQ / SDR-14", "", -2},
+           Case{"SDR-IQ / SDR-14 ", "", -1},
+           Case{"Perseus", "", -3},
+           Case{"perseus", "", -1},
+           Case{"C:\\AIO\\INPUT.DLL", "", -4},
+           Case{"/usr/lib/aio_input.so", "", -4},
+           Case{"extio.SO", "", -4},
+           Case{".dll", "", -1},
+           Case{"udp://host:1234/x.dll", "", -4},
+           Case{"COM", "", -1},
+           Case{"COM3", "", -7},
+           Case{"com3", "", -1},
+           Case{"/dev/ttyUSB0", "", -7},
+           Case{"/dev/tty", "", -1},
+           Case{"UDP://10.0.0.1:5000", "", -6},
+           Case{"udp://", "", -1},
            Case{"http://radio.example/live", "", -5},
-           Case{"tcp://h:1", "S16", -8},          Case{"tcp://h:1", "Ogg", -5},
-           Case{"tcp://h:1", "", -5},             Case{"tcp://h:1", "S16,SYNC", -5},
-           Case{"TCP://h:1", " f32_be", -8},      Case{"tcp://h:1", "IQ12", -8},
-           Case{"rawtcp://x", "PACK7", -8},       Case{"rawtcp://", "S16", -1},
-           Case{"None (off)", "", -9},            Case{"none (", "", -1},
-           Case{"default", "", -1},               Case{"plughw:CARD=PCH,DEV=0", "", -1},
+           Case{"tcp://h:1", "S16", -8},
+           Case{"tcp://h:1", "Ogg", -5},
+           Case{"tcp://h:1", "", -5},
+           Case{"tcp://h:1", "S16,SYNC", -5},
+           Case{"TCP://h:1", " f32_be", -8},
+           Case{"tcp://h:1", "IQ12", -8},
+           Case{"rawtcp://x", "PACK7", -8},
+           Case{"rawtcp://", "S16", -1},
+           Case{"None (off)", "", -9},
+           Case{"none (", "", -1},
+           Case{"default", "", -1},
+           Case{"plughw:CARD=PCH,DEV=0", "", -1},
            Case{"3", "", -1},
        }) {
-    EXPECT_EQ(CFG_ClassifyAudioDevice(c.name, c.parameters), c.code) << c.name << " " << c.parameters;
+    EXPECT_EQ(CFG_ClassifyAudioDevice(c.name, c.parameters), c.code)
+        << c.name << " " << c.parameters;
   }
   EXPECT_EQ(CFG_ClassifyAudioDevice("tcp://h:1", nullptr), -5);
   EXPECT_STREQ(CFG_AudioDeviceTypeName(-4), "Audio- or ExtIO-DLL");
@@ -51,8 +65,7 @@ TEST(AudioDeviceNames, Classes)
   EXPECT_STREQ(CFG_ImageFileExtension(3), "___");
 }
 
-TEST(SampleFormatSpec, NamesAndTheSyncFlag)
-{
+TEST(SampleFormatSpec, NamesAndTheSyncFlag) {
   struct Case {
     const char* text;
     int code;
@@ -60,9 +73,8 @@ TEST(SampleFormatSpec, NamesAndTheSyncFlag)
   };
   for (const Case& c : {Case{"", 0, 0}, Case{"  S16", 4, 5}, Case{"s16_be", 6, 6},
                         Case{"I24 ,  SYNC", 8 + 0x400, 11}, Case{"S16,sync", 4, 3},
-                        Case{"U8,", 1, 2},
-                        Case{"S16X", -1, 0}, Case{"Ogg", 50, 3}, Case{"GPSDO3", 113, 6},
-                        Case{"F32_BE,SYNC rest", 16 + 0x400, 11}}) {
+                        Case{"U8,", 1, 2}, Case{"S16X", -1, 0}, Case{"Ogg", 50, 3},
+                        Case{"GPSDO3", 113, 6}, Case{"F32_BE,SYNC rest", 16 + 0x400, 11}}) {
     const char* cursor = c.text;
     EXPECT_EQ(ParseSampleFormatSpec(&cursor), c.code) << c.text;
     EXPECT_EQ(cursor - c.text, c.consumed) << c.text;
@@ -76,8 +88,7 @@ TEST(SampleFormatSpec, NamesAndTheSyncFlag)
 
 class SampleRates : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     UConfig.SampleRate = 48000;
     for (int e = 0; e < CFG_RATE_TABLE_SIZE; ++e) {
       MConfig.NominalSampleRates[e] = e < CFG_STANDARD_RATES ? CFG_StandardSampleRates[e] : 0;
@@ -88,8 +99,7 @@ class SampleRates : public ::testing::Test {
   SettingsTestState state;
 };
 
-TEST_F(SampleRates, TableIndices)
-{
+TEST_F(SampleRates, TableIndices) {
   EXPECT_EQ(CFG_SampleRateToIndex(44100), 8);
   EXPECT_EQ(CFG_SampleRateToIndex(0), 12);
   EXPECT_EQ(CFG_SampleRateToIndex(12345), 12);  // where it would be stored
@@ -108,8 +118,7 @@ TEST_F(SampleRates, TableIndices)
   EXPECT_FALSE(CFG_IsStandardSampleRate(44000));
 }
 
-TEST_F(SampleRates, NearestSupportedRate)
-{
+TEST_F(SampleRates, NearestSupportedRate) {
   EXPECT_EQ(CFG_NearestSupportedSampleRate("default", 44000), 44100);
   EXPECT_EQ(CFG_NearestSupportedSampleRate("default", 60000), 60000);  // 48000 < 54000
   EXPECT_EQ(CFG_NearestSupportedSampleRate("default", 53000), 48000);  // in 47700..58888
@@ -117,16 +126,15 @@ TEST_F(SampleRates, NearestSupportedRate)
   EXPECT_EQ(CFG_NearestSupportedSampleRate("udp://h:1", 12345), 12345);
   // Rate index 12 (66666667 / 340) is not among the twelve: 66666667 / 420.
   EXPECT_EQ(CFG_NearestSupportedSampleRate("SDR-IQ / SDR-14", 190000), 158730);
-  EXPECT_EQ(CFG_NearestSupportedSampleRate("SDR-IQ / SDR-14", 8000), 8138);      // /8192
-  EXPECT_EQ(CFG_NearestSupportedSampleRate("Perseus", 100000), 96153);  // 80 MHz / 832
+  EXPECT_EQ(CFG_NearestSupportedSampleRate("SDR-IQ / SDR-14", 8000), 8138);  // /8192
+  EXPECT_EQ(CFG_NearestSupportedSampleRate("Perseus", 100000), 96153);       // 80 MHz / 832
   EXPECT_EQ(CFG_NearestSupportedSampleRate("Perseus", 3000000), 2000000);
   EXPECT_EQ(CFG_NearestSupportedSampleRate("aio.so", 22050), 22050);
   CFG_Peers.CheckExtIOSampleRate = [](int) { return 250000; };
   EXPECT_EQ(CFG_NearestSupportedSampleRate("aio.so", 22050), 250000);
 }
 
-TEST_F(SampleRates, CalibratedRates)
-{
+TEST_F(SampleRates, CalibratedRates) {
   MConfig.CalibratedInputRates[9] = 48001.5;
   MConfig.CalibratedOutputRates[9] = 47999.25;
   MConfig.NominalSampleRates[12] = 50000;
@@ -137,8 +145,7 @@ TEST_F(SampleRates, CalibratedRates)
   EXPECT_EQ(CFG_GetCalibratedInputRate(12345), 12345.0);
 }
 
-TEST_F(SampleRates, RateClassesAndNominalRates)
-{
+TEST_F(SampleRates, RateClassesAndNominalRates) {
   EXPECT_EQ(CFG_RoundSampleRate(5511.9), 11025);
   EXPECT_EQ(CFG_RoundSampleRate(5512), 22050);
   EXPECT_EQ(CFG_RoundSampleRate(22999), 48000);
@@ -160,8 +167,7 @@ TEST_F(SampleRates, RateClassesAndNominalRates)
   EXPECT_EQ(CFG_GetNominalSampleRate(), 22050);
 }
 
-TEST_F(SampleRates, InputRateByDeviceClass)
-{
+TEST_F(SampleRates, InputRateByDeviceClass) {
   SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "default", 256);
   EXPECT_EQ(CFG_GetInputSampleRate(), 48000);
   UConfig.SampleRate = 0;
@@ -184,8 +190,7 @@ TEST_F(SampleRates, InputRateByDeviceClass)
   EXPECT_EQ(CFG_GetInputSampleRate(), 66666667.0 / 16);
 }
 
-TEST_F(SampleRates, FftRatesAndBinWidths)
-{
+TEST_F(SampleRates, FftRatesAndBinWidths) {
   T_FftConfig& fft = UConfig.Fft[0];
   fft.Params[0].RateDivisor = 1;
   fft.Params[0].NrOfSamples = 65536;
@@ -206,8 +211,7 @@ TEST_F(SampleRates, FftRatesAndBinWidths)
   EXPECT_EQ(CFG_GetFftInputSampleRate(1), 48001.0);
 }
 
-TEST_F(SampleRates, ChannelCentresAndConnectedChannels)
-{
+TEST_F(SampleRates, ChannelCentresAndConnectedChannels) {
   T_FftConfig& fft = UConfig.Fft[1];
   fft.Params[0].CenterFrequency = 1000;
   fft.Params[2].CenterFrequency = 3000;
@@ -230,8 +234,7 @@ TEST_F(SampleRates, ChannelCentresAndConnectedChannels)
   EXPECT_EQ(CFG_CountActiveChannels(0), 2);
 }
 
-TEST_F(SampleRates, OnePixelPerBin)
-{
+TEST_F(SampleRates, OnePixelPerBin) {
   T_SpectrumChannelDisplay& display = UConfig.Display[0].Channels[1];
   display.FreqMin = 900;
   display.FreqMax = 1100;
@@ -252,8 +255,7 @@ TEST_F(SampleRates, OnePixelPerBin)
   EXPECT_EQ(display.FreqMax, 1200);
 }
 
-TEST(ReceiverRates, ByIndex)
-{
+TEST(ReceiverRates, ByIndex) {
   EXPECT_EQ(PerseusSampleRateFromIndex(0, 0), 125000);
   EXPECT_EQ(PerseusSampleRateFromIndex(-1, 7), 80e6 / 416);
   EXPECT_EQ(PerseusSampleRateFromIndex(100e6, 5), 100e6 / 1664);

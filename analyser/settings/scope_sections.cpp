@@ -10,9 +10,13 @@ using S = T_TDScopeConfig;
 using SC = T_TDScopeChannel;
 using U = T_UserConfig;
 
-void* DirectionFinder(const T_CfgRecords& records, int) { return &records.Modules->DirectionFinder; }
+void* DirectionFinder(const T_CfgRecords& records, int) {
+  return &records.Modules->DirectionFinder;
+}
 void* Scope(const T_CfgRecords& records, int) { return &records.User->TDScope; }
-void* ScopeChannel(const T_CfgRecords& records, int c) { return &records.User->TDScope.Channels[c]; }
+void* ScopeChannel(const T_CfgRecords& records, int c) {
+  return &records.User->TDScope.Channels[c];
+}
 
 constexpr T_CfgKey ColorDfKeys[] = {
     CFG_KEY(R, AntennaSetup, "AntennaSetup"),
@@ -64,14 +68,12 @@ constexpr T_CfgKey ScopeKeys[] = {
 };
 
 // Ranges at the old "unlimited" marks return to usable ones.
-void LowerEndInRange(const T_CfgIo&, void* field)
-{
+void LowerEndInRange(const T_CfgIo&, void* field) {
   double& value = *static_cast<double*>(field);
   if (!(value > -32000.0)) value = -100.0;
 }
 
-void UpperEndInRange(const T_CfgIo&, void* field)
-{
+void UpperEndInRange(const T_CfgIo&, void* field) {
   double& value = *static_cast<double*>(field);
   if (value >= 32000.0) value = 100.0;
 }
@@ -94,15 +96,19 @@ constexpr T_CfgKey ScopeChannelKeys[] = {
     CFG_KEY(SC, UseFOCalib, "UseFOCalib"),
     CFG_KEY(SC, PenColor, "PenColor").Computed(PenColour),
     CFG_KEY(SC, PhzColor, "PhzColor").Computed(PhaseColour),
-    CFG_KEY(U, TDScope.SameLoForPhaseMeters, "SameLoForPhaseMeters").In(T_CfgBase::User)
+    CFG_KEY(U, TDScope.SameLoForPhaseMeters, "SameLoForPhaseMeters")
+        .In(T_CfgBase::User)
         .When(LastChannel),
 };
 
 const T_CfgSection ScopeSections[] = {
     {"ColorDF", DirectionFinder, ColorDfKeys},
     {"TDScope", Scope, ScopeKeys},
-    {.Name = "TDScope_Chn", .Record = ScopeChannel, .Keys = ScopeChannelKeys,
-     .Instances = CFG_TDSCOPE_CHANNELS, .Naming = T_CfgNaming::NumberFrom0},
+    {.Name = "TDScope_Chn",
+     .Record = ScopeChannel,
+     .Keys = ScopeChannelKeys,
+     .Instances = CFG_TDSCOPE_CHANNELS,
+     .Naming = T_CfgNaming::NumberFrom0},
 };
 
 }  // namespace

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(ScopeSections, VerticalRangeLimits)
-{
+TEST(ScopeSections, VerticalRangeLimits) {
   struct Case {
     const char* Min;
     const char* Max;
@@ -36,8 +35,7 @@ TEST(ScopeSections, VerticalRangeLimits)
   }
 }
 
-TEST(ScopeSections, FixedDefaultsAndTheSharedOscillatorKey)
-{
+TEST(ScopeSections, FixedDefaultsAndTheSharedOscillatorKey) {
   SettingsTestState state;
   T_TDScopeConfig& s = UConfig.TDScope;
   s.Channels[0].ZeroDecibelValue = 5;
@@ -66,15 +64,14 @@ TEST(ScopeSections, FixedDefaultsAndTheSharedOscillatorKey)
   EXPECT_EQ(s.SameLoForPhaseMeters, 1);
 }
 
-TEST(DirectionFinder, SinglePrecisionValuesAndDefaults)
-{
+TEST(DirectionFinder, SinglePrecisionValuesAndDefaults) {
   SettingsTestState state;
   EXPECT_EQ(RdfSettings.NullPowerCorr, 0.5f);  // as the module starts
   EXPECT_EQ(RdfSettings.IntensitySource, 2);
   RdfSettings.ExtraColourSat = 0.3f;
-  ASSERT_EQ(LoadUserText(state, "[ColorDF]\r\nNullDirection=45.7\r\nCalibFile=" + Digits(300) +
-                                    "\r\n"),
-            CFG_LOAD_DONE);
+  ASSERT_EQ(
+      LoadUserText(state, "[ColorDF]\r\nNullDirection=45.7\r\nCalibFile=" + Digits(300) + "\r\n"),
+      CFG_LOAD_DONE);
   EXPECT_EQ(RdfSettings.NullDirection, 45.7f);
   EXPECT_EQ(RdfSettings.ExtraColourSat, 0.0f);
   EXPECT_EQ(RdfSettings.NullPowerCorr, 0.5f);

@@ -9,8 +9,7 @@
 
 void* CFG_UserRecord(const T_CfgRecords& records, int) { return records.User; }
 
-std::string CFG_SectionName(const T_CfgSection& section, int i)
-{
+std::string CFG_SectionName(const T_CfgSection& section, int i) {
   const int instance = i + section.NameOffset;
   switch (section.Naming) {
     case T_CfgNaming::NumberFrom0:
@@ -23,8 +22,7 @@ std::string CFG_SectionName(const T_CfgSection& section, int i)
   return CFG_KeyWithOrdinal(section.Name, instance);
 }
 
-void* CFG_FieldOf(const T_CfgKey& key, const T_CfgIo& io)
-{
+void* CFG_FieldOf(const T_CfgKey& key, const T_CfgIo& io) {
   char* base = static_cast<char*>(io.Record);
   if (key.Base == T_CfgBase::Machine) base = reinterpret_cast<char*>(io.Records.Machine);
   if (key.Base == T_CfgBase::User) base = reinterpret_cast<char*>(io.Records.User);
@@ -38,8 +36,7 @@ std::string CFG_KeyName(const T_CfgKey& key, const T_CfgIo& io) { return key.Key
 
 namespace {
 
-std::string KeySuffix(T_CfgKeyNaming naming, int n)
-{
+std::string KeySuffix(T_CfgKeyNaming naming, int n) {
   switch (naming) {
     case T_CfgKeyNaming::Index:
       return std::to_string(n);
@@ -57,11 +54,10 @@ std::string KeySuffix(T_CfgKeyNaming naming, int n)
 
 void CFG_VisitSections(std::span<const T_CfgSection> sections, T_MemIniFile& ini,
                        const T_CfgRecords& records,
-                       void (*visit)(const T_CfgSection&, T_CfgIo&, void* context),
-                       void* context)
-{
+                       void (*visit)(const T_CfgSection&, T_CfgIo&, void* context), void* context) {
   for (const T_CfgSection& section : sections) {
-    const int instances = section.InstanceCount ? section.InstanceCount(records) : section.Instances;
+    const int instances =
+        section.InstanceCount ? section.InstanceCount(records) : section.Instances;
     for (int i = 0; i < instances; ++i) {
       const int instance = section.FirstInstance + i;
       T_CfgIo io{ini, CFG_SectionName(section, i), instance, records,
@@ -81,8 +77,7 @@ void CFG_VisitSections(std::span<const T_CfgSection> sections, T_MemIniFile& ini
 }
 
 void CFG_AppendInstances(std::vector<T_CfgSection>& list, std::span<const T_CfgSection> group,
-                         int instances)
-{
+                         int instances) {
   for (int i = 0; i < instances; ++i) {
     for (T_CfgSection section : group) {
       section.FirstInstance = i;
@@ -95,8 +90,7 @@ void CFG_AppendInstances(std::vector<T_CfgSection>& list, std::span<const T_CfgS
 
 namespace {
 
-double NumberDefault(const T_CfgKey& key, const T_CfgIo& io, double current)
-{
+double NumberDefault(const T_CfgKey& key, const T_CfgIo& io, double current) {
   switch (key.DefaultKind) {
     case T_CfgDefault::Fixed:
       return key.Number;
@@ -109,15 +103,13 @@ double NumberDefault(const T_CfgKey& key, const T_CfgIo& io, double current)
   return current;
 }
 
-double ReadNumber(const T_CfgKey& key, const T_CfgIo& io, double current)
-{
+double ReadNumber(const T_CfgKey& key, const T_CfgIo& io, double current) {
   const double fallback = NumberDefault(key, io, current) * key.FileScale;
   const std::string text = CFG_ReadString(io.Ini, io.Section, CFG_KeyName(key, io), "");
   return CFG_StrToFloatDef(text.c_str(), fallback) * (1.0 / key.FileScale);
 }
 
-void ReadText(const T_CfgKey& key, const T_CfgIo& io, char* field)
-{
+void ReadText(const T_CfgKey& key, const T_CfgIo& io, char* field) {
   const std::string name = CFG_KeyName(key, io);
   std::string text;
   switch (key.DefaultKind) {
@@ -140,15 +132,12 @@ void ReadText(const T_CfgKey& key, const T_CfgIo& io, char* field)
   field[kept] = '\0';
 }
 
-bool Applies(const T_CfgKey& key, const T_CfgIo& io, bool (*condition)(const T_CfgIo&))
-{
-  return (key.Condition == nullptr || key.Condition(io)) &&
-         (condition == nullptr || condition(io));
+bool Applies(const T_CfgKey& key, const T_CfgIo& io, bool (*condition)(const T_CfgIo&)) {
+  return (key.Condition == nullptr || key.Condition(io)) && (condition == nullptr || condition(io));
 }
 
 // A double cut toward zero into the integer range.
-int32_t WholePart(double value)
-{
+int32_t WholePart(double value) {
   if (!(value > INT32_MIN)) return value > 0 ? INT32_MAX : INT32_MIN;  // NaN gives the minimum
   if (value >= INT32_MAX) return INT32_MAX;
   return static_cast<int32_t>(value);
@@ -156,8 +145,7 @@ int32_t WholePart(double value)
 
 }  // namespace
 
-void CFG_ReadKey(const T_CfgKey& key, const T_CfgIo& io)
-{
+void CFG_ReadKey(const T_CfgKey& key, const T_CfgIo& io) {
   if (key.Rule == T_CfgRule::WriteOnly || !Applies(key, io, key.ReadCondition)) return;
   void* field = CFG_FieldOf(key, io);
   if (key.ReadValue != nullptr) {
@@ -169,8 +157,8 @@ void CFG_ReadKey(const T_CfgKey& key, const T_CfgIo& io)
   switch (key.Type) {
     case T_CfgType::Int: {
       int32_t& value = *static_cast<int32_t*>(field);
-      value = io.Ini.ReadInteger(io.Section, name,
-                                 static_cast<int32_t>(NumberDefault(key, io, value)));
+      value =
+          io.Ini.ReadInteger(io.Section, name, static_cast<int32_t>(NumberDefault(key, io, value)));
       if (key.Clamped) CFG_Clamp(value, key.Min, key.Max);
       break;
     }
@@ -206,8 +194,7 @@ void CFG_ReadKey(const T_CfgKey& key, const T_CfgIo& io)
   if (key.AfterRead != nullptr) key.AfterRead(io, field);
 }
 
-void CFG_WriteKey(const T_CfgKey& key, const T_CfgIo& io)
-{
+void CFG_WriteKey(const T_CfgKey& key, const T_CfgIo& io) {
   if (key.Rule == T_CfgRule::ReadOnly || !Applies(key, io, nullptr)) return;
   // A key that is read but not written this time leaves the file, or the next load would bring
   // its old value back.
@@ -232,8 +219,7 @@ void CFG_WriteKey(const T_CfgKey& key, const T_CfgIo& io)
       CFG_WriteInteger(io.Ini, io.Section, name, WholePart(*static_cast<const double*>(field)));
       break;
     case T_CfgType::Float:
-      CFG_WriteFloat(io.Ini, io.Section, name,
-                     *static_cast<const double*>(field) * key.FileScale);
+      CFG_WriteFloat(io.Ini, io.Section, name, *static_cast<const double*>(field) * key.FileScale);
       break;
     case T_CfgType::FloatPrecise:
       CFG_WriteFloatPrecise(io.Ini, io.Section, name,
@@ -252,21 +238,25 @@ void CFG_WriteKey(const T_CfgKey& key, const T_CfgIo& io)
 }
 
 void CFG_ReadSections(std::span<const T_CfgSection> sections, T_MemIniFile& ini,
-                      const T_CfgRecords& records)
-{
-  CFG_VisitSections(sections, ini, records, [](const T_CfgSection& section, T_CfgIo& io, void*) {
-    if (section.BeforeRead) section.BeforeRead(io);
-    for (const T_CfgKey& key : section.Keys) CFG_ReadKey(key, io);
-    if (section.AfterRead) section.AfterRead(io);
-  }, nullptr);
+                      const T_CfgRecords& records) {
+  CFG_VisitSections(
+      sections, ini, records,
+      [](const T_CfgSection& section, T_CfgIo& io, void*) {
+        if (section.BeforeRead) section.BeforeRead(io);
+        for (const T_CfgKey& key : section.Keys) CFG_ReadKey(key, io);
+        if (section.AfterRead) section.AfterRead(io);
+      },
+      nullptr);
 }
 
 void CFG_WriteSections(std::span<const T_CfgSection> sections, T_MemIniFile& ini,
-                       const T_CfgRecords& records)
-{
-  CFG_VisitSections(sections, ini, records, [](const T_CfgSection& section, T_CfgIo& io, void*) {
-    if (section.BeforeWrite) section.BeforeWrite(io);
-    for (const T_CfgKey& key : section.Keys) CFG_WriteKey(key, io);
-    if (section.AfterWrite) section.AfterWrite(io);
-  }, nullptr);
+                       const T_CfgRecords& records) {
+  CFG_VisitSections(
+      sections, ini, records,
+      [](const T_CfgSection& section, T_CfgIo& io, void*) {
+        if (section.BeforeWrite) section.BeforeWrite(io);
+        for (const T_CfgKey& key : section.Keys) CFG_WriteKey(key, io);
+        if (section.AfterWrite) section.AfterWrite(io);
+      },
+      nullptr);
 }

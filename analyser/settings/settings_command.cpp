@@ -10,8 +10,7 @@
 #include "analyser/settings/shell_values.h"
 #include "platform/process/program_start.h"
 
-std::vector<std::string> CFG_CommandToArguments(const char* command)
-{
+std::vector<std::string> CFG_CommandToArguments(const char* command) {
   std::vector<std::string> arguments;
   if (command == nullptr) return arguments;
   std::string word;
@@ -36,20 +35,17 @@ std::vector<std::string> CFG_CommandToArguments(const char* command)
 
 namespace {
 
-bool Executable(const std::string& path)
-{
+bool Executable(const std::string& path) {
   return !path.empty() && ::access(path.c_str(), X_OK) == 0;
 }
 
-std::string InDataFilesFolder(const std::string& name)
-{
+std::string InDataFilesFolder(const std::string& name) {
   return std::string(DataFilesFolder) + "/" + name;
 }
 
 }  // namespace
 
-std::string CFG_FindCommandProgram(const std::string& program)
-{
+std::string CFG_FindCommandProgram(const std::string& program) {
   if (program.empty()) return {};
   if (program.find('/') != std::string::npos) {
     const std::string path = program.front() == '/' ? program : InDataFilesFolder(program);
@@ -69,10 +65,10 @@ std::string CFG_FindCommandProgram(const std::string& program)
   return {};
 }
 
-int CFG_RunSettingsCommand(const char* command)
-{
+int CFG_RunSettingsCommand(const char* command) {
   std::vector<std::string> arguments = CFG_CommandToArguments(command);
-  const std::string program = arguments.empty() ? std::string() : CFG_FindCommandProgram(arguments[0]);
+  const std::string program =
+      arguments.empty() ? std::string() : CFG_FindCommandProgram(arguments[0]);
   int code = 0;
   if (program.empty()) {
     code = ErrorCodeFromErrno(ENOENT);

@@ -24,12 +24,12 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-TEST(SettingsCommand, WordsAndQuotedParts)
-{
+TEST(SettingsCommand, WordsAndQuotedParts) {
   EXPECT_EQ(CFG_CommandToArguments("feedwell -r 48000"), (Words{"feedwell", "-r", "48000"}));
   EXPECT_EQ(CFG_CommandToArguments("  \"/opt/my tools/plot\"\t\"a b\" \"\" x\"y z\"w "),
             (Words{"/opt/my tools/plot", "a b", "", "xy zw"}));
-  EXPECT_EQ(CFG_CommandToArguments("C:\\tools\\x.exe /start"), (Words{"C:\\tools\\x.exe", "/start"}));
+  EXPECT_EQ(CFG_CommandToArguments("C:\\tools\\x.exe /start"),
+            (Words{"C:\\tools\\x.exe", "/start"}));
   EXPECT_EQ(CFG_CommandToArguments(""), Words{});
   EXPECT_EQ(CFG_CommandToArguments(nullptr), Words{});
   EXPECT_EQ(CFG_CommandToArguments("\"unclosed part"), Words{"unclosed part"});
@@ -37,8 +37,7 @@ TEST(SettingsCommand, WordsAndQuotedParts)
 
 // A stored command with shell syntax starts exactly one program, which receives that syntax as
 // plain arguments.
-TEST(SettingsCommand, ShellSyntaxArrivesAsPlainArguments)
-{
+TEST(SettingsCommand, ShellSyntaxArrivesAsPlainArguments) {
   SettingsTestState state;
   const std::string marker = state.File("ran");
   const std::string out = state.File("args");
@@ -67,15 +66,13 @@ TEST(SettingsCommand, ShellSyntaxArrivesAsPlainArguments)
   EXPECT_EQ(words[10], ">");
 }
 
-bool Exists(const std::string& path)
-{
-  struct stat info{};
+bool Exists(const std::string& path) {
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0;
 }
 
 // Waits up to five seconds for a detached child to leave its file.
-bool AppearsSoon(const std::string& path)
-{
+bool AppearsSoon(const std::string& path) {
   for (int i = 0; i < 500 && !Exists(path); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -84,11 +81,11 @@ bool AppearsSoon(const std::string& path)
 
 // The default helper commands name a program of another system: they stay settings, and are not
 // run while no such program exists.
-TEST(SettingsCommand, ProgramsThatDoNotExistAreNotRun)
-{
+TEST(SettingsCommand, ProgramsThatDoNotExistAreNotRun) {
   SettingsTestState state;
   CFG_SetMachineDefaults();
-  for (const char* command : {UConfig.AudioFileIo.CmdToStartADCfile, UConfig.AudioFileIo.CmdToStopADCfile}) {
+  for (const char* command :
+       {UConfig.AudioFileIo.CmdToStartADCfile, UConfig.AudioFileIo.CmdToStopADCfile}) {
     EXPECT_EQ(CFG_CommandToArguments(command).front(), "Feedwell.exe");
     EXPECT_EQ(CFG_FindCommandProgram("Feedwell.exe"), "");
     T_ErrorHistoryEntry drained{};
@@ -107,8 +104,7 @@ TEST(SettingsCommand, ProgramsThatDoNotExistAreNotRun)
 }
 
 // A program beside the settings is found before one of PATH; arguments arrive as they stand.
-TEST(SettingsCommand, ProgramsAreFoundInTheDataFolderThenInPath)
-{
+TEST(SettingsCommand, ProgramsAreFoundInTheDataFolderThenInPath) {
   SettingsTestState state;
   const std::string helper = state.File("helper");
   const std::string script = "#!/bin/sh\nprintf '%s|' \"$@\" > \"$1\"\n";

@@ -28,8 +28,7 @@ constexpr T_CfgKey AboutUserKeys[] = {
 };
 
 // A relative name is in the data-files folder.
-std::string FullPath(const char* fileName)
-{
+std::string FullPath(const char* fileName) {
   std::string name(fileName ? fileName : "");
   if (!name.empty() && name.front() == '/') return name;
   std::string folder(DataFilesFolder);
@@ -38,14 +37,12 @@ std::string FullPath(const char* fileName)
 }
 
 // Old files ("Info1" set, no "FormatVersion") are of version 0.
-void ReadFormatVersion(const T_MemIniFile& ini)
-{
+void ReadFormatVersion(const T_MemIniFile& ini) {
   const bool newFile = ini.ReadString(ABOUT, "Info1", "").empty();
   CFG_FormatVersion = ini.ReadInteger(ABOUT, "FormatVersion", newFile ? 2 : 0);
 }
 
-void WriteAbout(T_MemIniFile& ini, const T_CfgRecords& records, bool withUserKeys)
-{
+void WriteAbout(T_MemIniFile& ini, const T_CfgRecords& records, bool withUserKeys) {
   CFG_WriteInteger(ini, ABOUT, "FormatVersion", 2);
   CFG_WriteString(ini, ABOUT, "Info1", "Configuration file for Audalyx");
   CFG_WriteString(ini, ABOUT, "Info2", std::string("Compilation date ") + CFG_CompilationDate());
@@ -54,8 +51,7 @@ void WriteAbout(T_MemIniFile& ini, const T_CfgRecords& records, bool withUserKey
   for (const T_CfgKey& key : AboutUserKeys) CFG_WriteKey(key, io);
 }
 
-void ReadUserPart(T_MemIniFile& ini, const T_CfgRecords& records)
-{
+void ReadUserPart(T_MemIniFile& ini, const T_CfgRecords& records) {
   ReadFormatVersion(ini);
   const T_CfgIo io{ini, ABOUT, 0, records, records.User};
   for (const T_CfgKey& key : AboutUserKeys) CFG_ReadKey(key, io);
@@ -63,8 +59,7 @@ void ReadUserPart(T_MemIniFile& ini, const T_CfgRecords& records)
   CFG_ReadSections(CFG_UserSections(), ini, records);
 }
 
-void TakeMachineChecksums()
-{
+void TakeMachineChecksums() {
   CFG_MachineConfigChecksum = CFG_MachineChecksum();
   CFG_StoredDeviceNamesChecksum = CFG_DeviceNamesChecksum();
 }
@@ -74,8 +69,7 @@ void TakeMachineChecksums()
 uint16_t CFG_MachineChecksum() { return CRC16_Block(&MConfig, sizeof(MConfig)); }
 uint16_t CFG_UserChecksum() { return CRC16_Block(&UConfig, sizeof(UConfig)); }
 
-uint16_t CFG_DeviceNamesChecksum()
-{
+uint16_t CFG_DeviceNamesChecksum() {
   uint16_t crc = CRC16_String(MConfig.AudioInputDeviceOrDriver, 0);
   crc = CRC16_String(MConfig.AudioInputDriverParamStr, crc);
   crc = CRC16_String(MConfig.AudioOutputDeviceOrDriver, crc);
@@ -84,8 +78,7 @@ uint16_t CFG_DeviceNamesChecksum()
 
 const char* CFG_CompilationDate() { return __DATE__; }
 
-int CFG_LoadSettings(const char* fileName, uint8_t sectionMask)
-{
+int CFG_LoadSettings(const char* fileName, uint8_t sectionMask) {
   T_MemIniFile ini(FullPath(fileName));
   if (ini.Status() != 0) {
     ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1, "Cannot load settings from %s: %s",
@@ -104,7 +97,8 @@ int CFG_LoadSettings(const char* fileName, uint8_t sectionMask)
     user->UserConfigAndMachineConfigInOneFile =
         ini.ReadInteger("GENERAL", "UserConfigAndMachineConfigInOneFile", 0);
   }
-  if (sectionMask & CFG_MASK_RECENT_FILES) CFG_ReadSections(CFG_RecentFilesSections(), ini, records);
+  if (sectionMask & CFG_MASK_RECENT_FILES)
+    CFG_ReadSections(CFG_RecentFilesSections(), ini, records);
   if (sectionMask & (CFG_MASK_MACHINE | CFG_MASK_USER)) ReadFormatVersion(ini);
   if (sectionMask & CFG_MASK_MACHINE) CFG_ReadSections(CFG_MachineSections(), ini, records);
   if (sectionMask & CFG_MASK_WINDOWS) CFG_ReadSections(CFG_WindowSections(), ini, records);
@@ -118,8 +112,7 @@ int CFG_LoadSettings(const char* fileName, uint8_t sectionMask)
   return ini.Status() == 0 ? CFG_LOAD_DONE : -ini.Status();
 }
 
-int CFG_SaveSettings(const char* fileName, uint8_t sectionMask)
-{
+int CFG_SaveSettings(const char* fileName, uint8_t sectionMask) {
   T_MemIniFile ini(FullPath(fileName));
   auto modules = std::make_unique<T_CfgModules>();
   CFG_TakeModuleRecords(modules.get());

@@ -10,7 +10,7 @@ inline constexpr int CFG_MASK_RECENT_FILES = 8;  // load only; saved with the ma
 inline constexpr int CFG_MASK_WINDOWS = 16;      // the window sections
 inline constexpr int CFG_MASK_LAYOUT = 32;       // load only: "UserConfigAndMachineConfigInOneFile"
 
-inline constexpr int CFG_LOAD_DONE = 3583;       // what CFG_LoadSettings gives for a file it read
+inline constexpr int CFG_LOAD_DONE = 3583;  // what CFG_LoadSettings gives for a file it read
 
 // Reads the chosen sections of the file (relative names are in the data-files folder) into fresh
 // copies of the records, which then replace the records at once; every key missing from the file

@@ -25,13 +25,11 @@ namespace {
 using platform::files::read_whole_file;
 using platform::files::write_file_atomically;
 
-
 void Copy(char* field, int size, const char* text) { SafeStrCopy(field, text, size); }
 #define SET(field, text) Copy(field, sizeof(field), text)
 
 // A machine part as a station might hold it.
-void FillMachineConfig(T_MachineConfig& m)
-{
+void FillMachineConfig(T_MachineConfig& m) {
   m.StopBuggingMe = 1;
   m.AutoOpenErrorWindow = 1;
   SET(m.RecentFiles[0], "/home/op/night.usr");
@@ -91,8 +89,7 @@ void FillMachineConfig(T_MachineConfig& m)
 
 // ---- The machine part -------------------------------------------------------------------------
 
-TEST(MachineSections, GoldenFileAndItsRoundTrip)
-{
+TEST(MachineSections, GoldenFileAndItsRoundTrip) {
   SettingsTestState state;
   FillMachineConfig(MConfig);
   UConfig.MaxSpectrumBufferFftBins = 16384;
@@ -110,8 +107,7 @@ TEST(MachineSections, GoldenFileAndItsRoundTrip)
   EXPECT_STREQ(CFG_Carried.HtmlBrowser, "/usr/bin/firefox");
 }
 
-TEST(MachineSections, EdgeCasesOfTheMachineKeys)
-{
+TEST(MachineSections, EdgeCasesOfTheMachineKeys) {
   SettingsTestState state;
   static int64_t counterFrequency = 10000000;  // a counter of 10 MHz
   const T_ClockSource& system = TIM_GetClockSource();
@@ -142,9 +138,10 @@ TEST(MachineSections, EdgeCasesOfTheMachineKeys)
   EXPECT_EQ(MConfig.AudioChunkSize_ms, 200);
 
   // Sizes that would size nothing are raised to 1; the log follows the error-window switch.
-  write_file_atomically(state.File("sizes.ini"),
-                        "[MEMORY]\r\nMaxSpectrumBufferSize_RAM_MB=-64\r\n"
-                        "[SOUNDCARD]\r\nAudioChunkSize_ms=0\r\n[SYSTEM]\r\nAutoOpenErrorWindow=0\r\n");
+  write_file_atomically(
+      state.File("sizes.ini"),
+      "[MEMORY]\r\nMaxSpectrumBufferSize_RAM_MB=-64\r\n"
+      "[SOUNDCARD]\r\nAudioChunkSize_ms=0\r\n[SYSTEM]\r\nAutoOpenErrorWindow=0\r\n");
   ASSERT_EQ(CFG_LoadSettings("sizes.ini", CFG_MASK_MACHINE), CFG_LOAD_DONE);
   EXPECT_EQ(MConfig.MaxSpectrumBufferSize_RAM_MB, 1);
   EXPECT_EQ(MConfig.AudioChunkSize_ms, 1);
@@ -173,8 +170,7 @@ TEST(MachineSections, EdgeCasesOfTheMachineKeys)
   EXPECT_NE(text.find("PerformanceTimerFrequency=9.5\r\n"), std::string::npos);
 }
 
-TEST(MachineSections, ExtraDevicesWrittenWhenNamed)
-{
+TEST(MachineSections, ExtraDevicesWrittenWhenNamed) {
   SettingsTestState state;
   SafeStrCopy(MConfig.ExtraOutputDevices[2], "hw:2,0", 256);
   SafeStrCopy(MConfig.ExtraOutputParams[5], "orphan parameters", 256);
@@ -200,8 +196,7 @@ TEST(MachineSections, ExtraDevicesWrittenWhenNamed)
 
 // ---- The radio password ------------------------------------------------------------------------
 
-TEST(RadioPassword, NeverInTheSettingsFileAndKeptForTheUserOnly)
-{
+TEST(RadioPassword, NeverInTheSettingsFileAndKeptForTheUserOnly) {
   SettingsTestState state;
   SafeStrCopy(MConfig.RadioPasswd, "s3cr=t;x", sizeof(MConfig.RadioPasswd));
   ASSERT_EQ(CFG_SaveSettings("MCONFIG.INI", CFG_MASK_MACHINE), 0);
@@ -223,12 +218,10 @@ TEST(RadioPassword, NeverInTheSettingsFileAndKeptForTheUserOnly)
   MConfig.RadioPasswd[0] = '\0';
   ASSERT_EQ(CFG_SaveSettings("MCONFIG.INI", CFG_MASK_MACHINE), 0);
   EXPECT_NE(::stat(kept.c_str(), &info), 0);
-  EXPECT_NE(read_whole_file(state.File("MCONFIG.INI")).find("RadioPasswd=\r\n"),
-            std::string::npos);
+  EXPECT_NE(read_whole_file(state.File("MCONFIG.INI")).find("RadioPasswd=\r\n"), std::string::npos);
 }
 
-TEST(RadioPassword, OldPlainValueIsTakenOnceAndThenKeptProtected)
-{
+TEST(RadioPassword, OldPlainValueIsTakenOnceAndThenKeptProtected) {
   SettingsTestState state;
   write_file_atomically(state.File("old.ini"),
                         "[RADIO_CONTROL]\r\nRadioPasswd=fifteen chars!!\r\n");
@@ -241,8 +234,7 @@ TEST(RadioPassword, OldPlainValueIsTakenOnceAndThenKeptProtected)
   EXPECT_STREQ(MConfig.RadioPasswd, "fifteen chars!");
 }
 
-TEST(RadioPassword, UnwritablePasswordFileSavesNoPasswordAtAll)
-{
+TEST(RadioPassword, UnwritablePasswordFileSavesNoPasswordAtAll) {
   SettingsTestState state;
   ASSERT_EQ(::mkdir(CFG_PasswordFileName(state.File("m.ini")).c_str(), 0700), 0);
   SafeStrCopy(MConfig.RadioPasswd, "hidden", sizeof(MConfig.RadioPasswd));
@@ -254,8 +246,7 @@ TEST(RadioPassword, UnwritablePasswordFileSavesNoPasswordAtAll)
 
 // ---- Files, masks and the format version ------------------------------------------------------
 
-TEST(SettingsFile, MissingOrUnreadableFilesAreFailures)
-{
+TEST(SettingsFile, MissingOrUnreadableFilesAreFailures) {
   SettingsTestState state;
   MConfig.HttpMaxFileAge_ms = 1000;
   const int missing = CFG_LoadSettings("nothing.ini", CFG_MASK_MACHINE);
@@ -270,8 +261,7 @@ TEST(SettingsFile, MissingOrUnreadableFilesAreFailures)
   EXPECT_LT(CFG_SaveSettings("no/such/folder/x.ini", CFG_MASK_MACHINE), 0);
 }
 
-TEST(SettingsFile, SavesKeepForeignSectionsAndTheOtherPart)
-{
+TEST(SettingsFile, SavesKeepForeignSectionsAndTheOtherPart) {
   SettingsTestState state;
   const std::string foreign = "[FOREIGN]\r\n; kept as it is\r\nweird = spaced value \r\n\r\n";
   write_file_atomically(state.File("both.ini"),
@@ -288,15 +278,15 @@ TEST(SettingsFile, SavesKeepForeignSectionsAndTheOtherPart)
   EXPECT_NE(parsed.find("[MAIN_WINDOW] UnknownKey=1\n"), std::string::npos);
 }
 
-TEST(SettingsFile, AboutKeysByMask)
-{
+TEST(SettingsFile, AboutKeysByMask) {
   SettingsTestState state;
   SafeStrCopy(UConfig.MenuText, "Night watch", sizeof(UConfig.MenuText));
   SafeStrCopy(UConfig.InfoText, "Meteor scatter at 143.05 MHz", sizeof(UConfig.InfoText));
   ASSERT_EQ(CFG_SaveSettings("one.ini", CFG_MASK_MACHINE | CFG_MASK_USER), 0);
   std::string text = WithoutBuildDate(read_whole_file(state.File("one.ini")));
-  EXPECT_EQ(text.substr(0, 80),
-            "[ABOUT]\r\nFormatVersion=2\r\nInfo1=Configuration file for Audalyx\r\nInfo2=<date>\r\n\r\n");
+  EXPECT_EQ(
+      text.substr(0, 80),
+      "[ABOUT]\r\nFormatVersion=2\r\nInfo1=Configuration file for Audalyx\r\nInfo2=<date>\r\n\r\n");
   EXPECT_EQ(text.find("MenuText"), std::string::npos);
   ASSERT_EQ(CFG_SaveSettings("user.ini", CFG_MASK_USER), 0);
   text = WithoutBuildDate(read_whole_file(state.File("user.ini")));
@@ -309,8 +299,7 @@ TEST(SettingsFile, AboutKeysByMask)
   EXPECT_STREQ(UConfig.MenuText, "Night watch");
 }
 
-TEST(SettingsFile, FormatVersionOfOldFiles)
-{
+TEST(SettingsFile, FormatVersionOfOldFiles) {
   SettingsTestState state;
   write_file_atomically(state.File("none.ini"), "[PTT_CONTROL]\r\nFullPortName=$/dev/ttyS1\r\n");
   ASSERT_EQ(CFG_LoadSettings("none.ini", CFG_MASK_MACHINE), CFG_LOAD_DONE);
@@ -325,14 +314,13 @@ TEST(SettingsFile, FormatVersionOfOldFiles)
   EXPECT_STREQ(MConfig.GpsFullPortName, "/dev/ttyS2");
 }
 
-TEST(SettingsFile, LayoutProbeChangesOnlyTheLayoutKey)
-{
+TEST(SettingsFile, LayoutProbeChangesOnlyTheLayoutKey) {
   SettingsTestState state;
   FillMachineConfig(MConfig);
   ASSERT_EQ(CFG_SaveSettings("all.ini", CFG_MASK_MACHINE | CFG_MASK_WINDOWS), 0);
   platform::files::write_file_atomically(
-      state.File("all.ini"),
-      read_whole_file(state.File("all.ini")) + "[GENERAL]\r\nUserConfigAndMachineConfigInOneFile=1\r\n");
+      state.File("all.ini"), read_whole_file(state.File("all.ini")) +
+                                 "[GENERAL]\r\nUserConfigAndMachineConfigInOneFile=1\r\n");
   std::memset(&MConfig, 0, sizeof(MConfig));
   const T_UserConfig userBefore = UConfig;
   ASSERT_EQ(CFG_LoadSettings("all.ini", CFG_MASK_LAYOUT), CFG_LOAD_DONE);
@@ -343,8 +331,7 @@ TEST(SettingsFile, LayoutProbeChangesOnlyTheLayoutKey)
   EXPECT_EQ(std::memcmp(&MConfig, &zero, sizeof(MConfig)), 0);
 }
 
-TEST(SettingsFile, ChecksumsAndFlags)
-{
+TEST(SettingsFile, ChecksumsAndFlags) {
   SettingsTestState state;
   FillMachineConfig(MConfig);
   CFG_MachineConfigChanged = 1;

@@ -8,8 +8,7 @@
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/window_placement.h"
 
-double CFG_StrToFloatDef(const char* text, double fallback)
-{
+double CFG_StrToFloatDef(const char* text, double fallback) {
   if (text == nullptr) return fallback;
   std::string_view number(text);
   const auto blank = [](char c) { return c == ' ' || c == '\t'; };
@@ -28,14 +27,12 @@ double CFG_StrToFloatDef(const char* text, double fallback)
   return value;
 }
 
-int32_t& CFG_SetOrClearBits(bool set, int32_t& flags, int32_t bits)
-{
+int32_t& CFG_SetOrClearBits(bool set, int32_t& flags, int32_t bits) {
   flags = set ? (flags | bits) : (flags & ~bits);
   return flags;
 }
 
-std::string CFG_BitsToList(uint32_t bits)
-{
+std::string CFG_BitsToList(uint32_t bits) {
   std::string text;
   for (int n = 1; n <= 32; ++n) {
     if ((bits & (1u << (n - 1))) == 0) continue;
@@ -45,8 +42,7 @@ std::string CFG_BitsToList(uint32_t bits)
   return text;
 }
 
-uint32_t CFG_ListToBits(const char* text)
-{
+uint32_t CFG_ListToBits(const char* text) {
   uint32_t bits = 0;
   if (text == nullptr) return 0;
   for (int numbers = 0; numbers < 32;) {
@@ -60,21 +56,18 @@ uint32_t CFG_ListToBits(const char* text)
   return bits;
 }
 
-void CFG_Clamp(int32_t& value, int32_t lower, int32_t upper)
-{
+void CFG_Clamp(int32_t& value, int32_t lower, int32_t upper) {
   if (value < lower) value = lower;
   if (value > upper) value = upper;
 }
 
-void CFG_ClampToScreen(int32_t& x, int32_t& y)
-{
+void CFG_ClampToScreen(int32_t& x, int32_t& y) {
   CFG_Clamp(x, DesktopRect.Left, DesktopRect.Right - 24);
   CFG_Clamp(y, DesktopRect.Top, DesktopRect.Bottom - 12);
 }
 
 void CFG_ApplyWindowPlacement(int32_t& left, int32_t& top, int32_t& width, int32_t& height,
-                              T_WindowGeometry* window)
-{
+                              T_WindowGeometry* window) {
   const T_DesktopRect& desk = DesktopRect;
   if (window != nullptr) {
     if (left == CFG_NOT_SET) left = window->Left;
@@ -101,7 +94,6 @@ void CFG_ApplyWindowPlacement(int32_t& left, int32_t& top, int32_t& width, int32
   }
 }
 
-int32_t CFG_PackPortPair(int32_t inPhase, int32_t quadrature)
-{
+int32_t CFG_PackPortPair(int32_t inPhase, int32_t quadrature) {
   return quadrature == inPhase + 1 ? inPhase + 0x100 : inPhase;
 }

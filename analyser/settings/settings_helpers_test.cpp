@@ -15,23 +15,21 @@
 
 namespace {
 
-TEST(SettingsHelpers, TextToFloatWithFallback)
-{
+TEST(SettingsHelpers, TextToFloatWithFallback) {
   struct Case {
     const char* text;
     double expected;
   };
-  for (const Case& c : {Case{"1.5", 1.5}, Case{"", -7}, Case{"abc", -7}, Case{"1,5", -7},
-                        Case{" -2.25 ", -2.25}, Case{"+3", 3}, Case{"1e3", 1000},
-                        Case{".5", 0.5}, Case{"nan", -7}, Case{"inf", -7}, Case{"-", -7},
-                        Case{"1.5x", -7}, Case{"0x10", -7}}) {
+  for (const Case& c :
+       {Case{"1.5", 1.5}, Case{"", -7}, Case{"abc", -7}, Case{"1,5", -7}, Case{" -2.25 ", -2.25},
+        Case{"+3", 3}, Case{"1e3", 1000}, Case{".5", 0.5}, Case{"nan", -7}, Case{"inf", -7},
+        Case{"-", -7}, Case{"1.5x", -7}, Case{"0x10", -7}}) {
     EXPECT_EQ(CFG_StrToFloatDef(c.text, -7), c.expected) << c.text;
   }
   EXPECT_EQ(CFG_StrToFloatDef(nullptr, 4), 4);
 }
 
-TEST(SettingsHelpers, BitListsBothWays)
-{
+TEST(SettingsHelpers, BitListsBothWays) {
   EXPECT_EQ(CFG_BitsToList(0b10011), "1,2,5");
   EXPECT_EQ(CFG_BitsToList(0), "");
   const std::string all = CFG_BitsToList(0xFFFFFFFFu);
@@ -42,9 +40,9 @@ TEST(SettingsHelpers, BitListsBothWays)
     const char* text;
     uint32_t bits;
   };
-  for (const Case& c : {Case{"1, 2,  5", 0b10011}, Case{" ,3", 0b100}, Case{"3-4", 0b100},
-                        Case{"0", 0}, Case{"", 0}, Case{"33,1", 1}, Case{"32", 0x80000000u},
-                        Case{"99999999999,2", 2}}) {
+  for (const Case& c :
+       {Case{"1, 2,  5", 0b10011}, Case{" ,3", 0b100}, Case{"3-4", 0b100}, Case{"0", 0},
+        Case{"", 0}, Case{"33,1", 1}, Case{"32", 0x80000000u}, Case{"99999999999,2", 2}}) {
     EXPECT_EQ(CFG_ListToBits(c.text), c.bits) << c.text;
   }
   // At most 32 numbers count, zeros included.
@@ -53,8 +51,7 @@ TEST(SettingsHelpers, BitListsBothWays)
   EXPECT_EQ(CFG_ListToBits((zeros + "1").c_str()), 0u);
 }
 
-TEST(SettingsHelpers, SetOrClearBitsAndClamps)
-{
+TEST(SettingsHelpers, SetOrClearBitsAndClamps) {
   int32_t flags = 0b0101;
   EXPECT_EQ(CFG_SetOrClearBits(true, flags, 0b0010), 0b0111);
   EXPECT_EQ(CFG_SetOrClearBits(false, flags, 0b0100), 0b0011);
@@ -73,8 +70,7 @@ TEST(SettingsHelpers, SetOrClearBitsAndClamps)
   EXPECT_EQ(CFG_PackPortPair(3, 5), 3);
 }
 
-TEST(SettingsHelpers, WindowPlacementOnTheDesktop)
-{
+TEST(SettingsHelpers, WindowPlacementOnTheDesktop) {
   SettingsTestState state;
   struct Case {
     int instance;
@@ -114,8 +110,7 @@ TEST(SettingsHelpers, WindowPlacementOnTheDesktop)
   EXPECT_EQ(window.Height, 20);
 }
 
-TEST(SettingsPaths, SubfoldersOfTheDataFilesFolder)
-{
+TEST(SettingsPaths, SubfoldersOfTheDataFilesFolder) {
   SettingsTestState state;
   SafeStrCopy(DataFilesFolder, "/srv/data", sizeof(DataFilesFolder));
   const char* first = CFG_GetSubdirPath("palettes");
@@ -138,8 +133,7 @@ TEST(SettingsPaths, SubfoldersOfTheDataFilesFolder)
   EXPECT_EQ(std::string(cut).substr(244, 1), "/");
 }
 
-TEST(SettingsPaths, PathsRelativeToTheDataFilesFolder)
-{
+TEST(SettingsPaths, PathsRelativeToTheDataFilesFolder) {
   SettingsTestState state;
   SafeStrCopy(DataFilesFolder, "/home/op/station/Audalyx", sizeof(DataFilesFolder));
   struct Case {
@@ -156,8 +150,7 @@ TEST(SettingsPaths, PathsRelativeToTheDataFilesFolder)
   }
 }
 
-TEST(ShellValues, DataFilesFolderFromTheProgramFolder)
-{
+TEST(ShellValues, DataFilesFolderFromTheProgramFolder) {
   SettingsTestState state;
   EXPECT_EQ(CFG_InitDataFilesFolder(state.Folder().path().c_str()), 0);
   EXPECT_EQ(std::string(DataFilesFolder), state.Folder().path());
@@ -173,8 +166,7 @@ TEST(ShellValues, DataFilesFolderFromTheProgramFolder)
   EXPECT_STREQ(DataFilesFolder, "/second") << "the last data_files line wins";
 }
 
-TEST(ShellValues, SettingsFileNamesPerInstanceAndFromTheCommandLine)
-{
+TEST(ShellValues, SettingsFileNamesPerInstanceAndFromTheCommandLine) {
   SettingsTestState state;
   CFG_SetInstanceFileNames(0);
   EXPECT_STREQ(SettingsFileNames.Machine, "MCONFIG.INI");

@@ -11,15 +11,13 @@ namespace {
 
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
-void EndWithSeparator(char* buffer, int size)
-{
+void EndWithSeparator(char* buffer, int size) {
   const int length = StrLenMax(buffer, size);
   if (length > 0 && !IsSeparator(buffer[length - 1])) SafeStrCat(buffer, "/", size);
 }
 
 // The parts of a path between separators, empty parts dropped.
-std::vector<std::string_view> SplitFolders(std::string_view path)
-{
+std::vector<std::string_view> SplitFolders(std::string_view path) {
   std::vector<std::string_view> parts;
   size_t begin = 0;
   for (size_t i = 0; i <= path.size(); ++i) {
@@ -33,8 +31,7 @@ std::vector<std::string_view> SplitFolders(std::string_view path)
 
 }  // namespace
 
-const char* CFG_GetSubdirPath(const char* subfolder)
-{
+const char* CFG_GetSubdirPath(const char* subfolder) {
   static char buffers[4][256];
   static int next = 0;
   next = (next + 1) % 4;
@@ -48,8 +45,7 @@ const char* CFG_GetSubdirPath(const char* subfolder)
   return buffer;
 }
 
-const char* CFG_PathInProgramDir(const char* fileName)
-{
+const char* CFG_PathInProgramDir(const char* fileName) {
   static char result[1024];
   const std::string_view file(fileName ? fileName : "");
   if (file.empty() || !IsSeparator(file.front())) {
@@ -72,8 +68,7 @@ const char* CFG_PathInProgramDir(const char* fileName)
   return result;
 }
 
-void CFG_PaletteFileName(char* destination, int size, const char* paletteName)
-{
+void CFG_PaletteFileName(char* destination, int size, const char* paletteName) {
   SafeStrCopy(destination, CFG_GetSubdirPath("palettes"), size);
   SafeStrCat(destination, paletteName, size);
   SafeStrCat(destination, ".pal", size);

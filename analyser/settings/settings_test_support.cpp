@@ -32,8 +32,7 @@ struct T_ModuleStartValues {
   T_RdfSettings DirectionFinder;
   T_MacroButton Buttons[CFG_MACRO_BUTTONS];
 };
-const T_ModuleStartValues& ModuleStartValues()
-{
+const T_ModuleStartValues& ModuleStartValues() {
   static const T_ModuleStartValues values = [] {
     T_ModuleStartValues v;
     v.DirectionFinder = RdfSettings;
@@ -43,8 +42,7 @@ const T_ModuleStartValues& ModuleStartValues()
   return values;
 }
 
-void ResetModuleRecords()
-{
+void ResetModuleRecords() {
   std::memset(DigimodeConfig, 0, sizeof(DigimodeConfig));
   RdfSettings = ModuleStartValues().DirectionFinder;
   PeakDetCursorFreq = 0.0;
@@ -58,8 +56,7 @@ void ResetModuleRecords()
   AdcInputImpedance = 600.0;
 }
 
-void ResetSettingsState(const std::string& folder)
-{
+void ResetSettingsState(const std::string& folder) {
   std::memset(&MConfig, 0, sizeof(MConfig));
   std::memset(&UConfig, 0, sizeof(UConfig));
   UConfig.GuardStart = CFG_USER_GUARD_START;
@@ -84,8 +81,7 @@ void ResetSettingsState(const std::string& folder)
 SettingsTestState::SettingsTestState() { ResetSettingsState(folder_.path()); }
 SettingsTestState::~SettingsTestState() { ResetSettingsState(""); }
 
-std::string ParseWithConfigParser(const std::string& path)
-{
+std::string ParseWithConfigParser(const std::string& path) {
   const std::string command =
       "/usr/bin/python3 -c '"
       "import configparser, sys\n"
@@ -98,12 +94,12 @@ std::string ParseWithConfigParser(const std::string& path)
       "for s in p.sections():\n"
       "    for k, v in p.items(s):\n"
       "        print(\"[%s] %s=%s\" % (s, k, v))\n"
-      "' '" + path + "' 2>&1";
+      "' '" +
+      path + "' 2>&1";
   return CommandOutput(command);
 }
 
-std::string CommandOutput(const std::string& command)
-{
+std::string CommandOutput(const std::string& command) {
   std::string output;
   if (FILE* pipe = ::popen(command.c_str(), "r")) {
     char buffer[4096];
@@ -114,16 +110,14 @@ std::string CommandOutput(const std::string& command)
   return output;
 }
 
-std::string WithoutBuildDate(std::string text)
-{
+std::string WithoutBuildDate(std::string text) {
   const std::string line = std::string("Info2=Compilation date ") + CFG_CompilationDate();
   const size_t at = text.find(line);
   if (at != std::string::npos) text.replace(at, line.size(), "Info2=<date>");
   return text;
 }
 
-std::string ReviewedText(const SettingsTestState& state, const std::string& path)
-{
+std::string ReviewedText(const SettingsTestState& state, const std::string& path) {
   std::string text = WithoutBuildDate(platform::files::read_whole_file(path));
   const std::string folder = state.Folder().path();
   for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at)) {
@@ -132,9 +126,9 @@ std::string ReviewedText(const SettingsTestState& state, const std::string& path
   return text;
 }
 
-void ExpectGoldenText(const std::string& text, const std::string& golden)
-{
-  const std::string path = std::string(STATION_SOURCE_DIR) + "/analyser/settings/testdata/" + golden;
+void ExpectGoldenText(const std::string& text, const std::string& golden) {
+  const std::string path =
+      std::string(STATION_SOURCE_DIR) + "/analyser/settings/testdata/" + golden;
   if (std::getenv("STATION_UPDATE_GOLDEN")) platform::files::write_file_atomically(path, text);
   EXPECT_EQ(text, platform::files::read_whole_file(path)) << golden;
 }
@@ -143,15 +137,14 @@ namespace {
 
 // What DifferingKeys gathers while it visits the sections over the first pair of records.
 struct T_KeyComparison {
-  const char* BaseA[2];         // machine and user record of the first pair
+  const char* BaseA[2];  // machine and user record of the first pair
   const char* BaseB[2];
   size_t Size[2];
-  std::vector<bool> Covered[2]; // bytes some key holds
+  std::vector<bool> Covered[2];  // bytes some key holds
   std::set<std::string> Keys;
 };
 
-void CompareKeys(const T_CfgSection& section, T_CfgIo& io, void* context)
-{
+void CompareKeys(const T_CfgSection& section, T_CfgIo& io, void* context) {
   T_KeyComparison& comparison = *static_cast<T_KeyComparison*>(context);
   for (const T_CfgKey& key : section.Keys) {
     const char* field = static_cast<const char*>(CFG_FieldOf(key, io));
@@ -170,8 +163,7 @@ void CompareKeys(const T_CfgSection& section, T_CfgIo& io, void* context)
 }  // namespace
 
 std::string DifferingKeys(const T_MachineConfig& machineA, const T_UserConfig& userA,
-                          const T_MachineConfig& machineB, const T_UserConfig& userB)
-{
+                          const T_MachineConfig& machineB, const T_UserConfig& userB) {
   auto machine = std::make_unique<T_MachineConfig>(machineA);
   auto user = std::make_unique<T_UserConfig>(userA);
   auto modules = std::make_unique<T_CfgModules>();
@@ -184,7 +176,8 @@ std::string DifferingKeys(const T_MachineConfig& machineA, const T_UserConfig& u
   comparison.BaseB[1] = reinterpret_cast<const char*>(&userB);
   comparison.Size[0] = sizeof(T_MachineConfig);
   comparison.Size[1] = sizeof(T_UserConfig);
-  for (int part = 0; part < 2; ++part) comparison.Covered[part].assign(comparison.Size[part], false);
+  for (int part = 0; part < 2; ++part)
+    comparison.Covered[part].assign(comparison.Size[part], false);
   T_MemIniFile scratch("");
   for (auto sections : {CFG_RecentFilesSections(), CFG_MachineSections(), CFG_WindowSections(),
                         CFG_GeneralSections(), CFG_UserSections()}) {
@@ -194,8 +187,7 @@ std::string DifferingKeys(const T_MachineConfig& machineA, const T_UserConfig& u
   for (const std::string& key : comparison.Keys) text += key + "\n";
   for (int part = 0; part < 2; ++part) {
     for (size_t i = 0; i < comparison.Size[part]; ++i) {
-      if (!comparison.Covered[part][i] &&
-          comparison.BaseA[part][i] != comparison.BaseB[part][i]) {
+      if (!comparison.Covered[part][i] && comparison.BaseA[part][i] != comparison.BaseB[part][i]) {
         text += std::string(part == 0 ? "machine +" : "user +") + std::to_string(i) + "\n";
       }
     }
@@ -203,29 +195,25 @@ std::string DifferingKeys(const T_MachineConfig& machineA, const T_UserConfig& u
   return text;
 }
 
-int LoadUserText(const SettingsTestState& state, const std::string& text)
-{
+int LoadUserText(const SettingsTestState& state, const std::string& text) {
   static int files = 0;
   const std::string name = "load" + std::to_string(++files) + ".ini";
   platform::files::write_file_atomically(state.File(name), text);
   return CFG_LoadSettings(name.c_str(), CFG_MASK_USER);
 }
 
-T_MemIniFile SaveUser(const SettingsTestState& state)
-{
+T_MemIniFile SaveUser(const SettingsTestState& state) {
   static int files = 0;
   const std::string name = "save" + std::to_string(++files) + ".ini";
   CFG_SaveSettings(name.c_str(), CFG_MASK_USER);
   return T_MemIniFile(state.File(name));
 }
 
-int LoadUserFile(const T_MemIniFile& saved)
-{
+int LoadUserFile(const T_MemIniFile& saved) {
   return CFG_LoadSettings(saved.FileName().c_str(), CFG_MASK_USER);
 }
 
-std::string Digits(size_t length)
-{
+std::string Digits(size_t length) {
   std::string text;
   while (text.size() < length) text += static_cast<char>('0' + text.size() % 10);
   return text;

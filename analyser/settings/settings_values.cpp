@@ -6,15 +6,13 @@
 
 int CFG_FormatVersion = 2;
 
-std::string CFG_KeyWithIndex(std::string_view key, int n)
-{
+std::string CFG_KeyWithIndex(std::string_view key, int n) {
   std::string text(key);
   if (n != CFG_NO_INDEX) text += std::to_string(n);
   return text;
 }
 
-std::string CFG_KeyWithOrdinal(std::string_view key, int n)
-{
+std::string CFG_KeyWithOrdinal(std::string_view key, int n) {
   std::string text(key);
   if (n > 0) text += std::to_string(n + 1);
   return text;
@@ -22,11 +20,10 @@ std::string CFG_KeyWithOrdinal(std::string_view key, int n)
 
 namespace {
 
-std::string FormatGeneral(double value, int digits)
-{
+std::string FormatGeneral(double value, int digits) {
   char buffer[64];
-  const auto result = std::to_chars(buffer, buffer + sizeof(buffer), value,
-                                    std::chars_format::general, digits);
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof(buffer), value, std::chars_format::general, digits);
   return std::string(buffer, result.ptr);
 }
 
@@ -36,8 +33,7 @@ std::string CFG_FormatFloat(double value) { return FormatGeneral(value, 12); }
 std::string CFG_FormatFloatPrecise(double value) { return FormatGeneral(value, 16); }
 
 std::string CFG_ReadString(const T_MemIniFile& ini, std::string_view section, std::string_view key,
-                           std::string_view defaultText)
-{
+                           std::string_view defaultText) {
   std::string text = ini.ReadString(section, key, defaultText);
   if (CFG_FormatVersion == 0) {
     if (!text.empty() && text.front() == '$') {
@@ -50,8 +46,7 @@ std::string CFG_ReadString(const T_MemIniFile& ini, std::string_view section, st
 }
 
 void CFG_ReadStringToBuffer(const T_MemIniFile& ini, std::string_view section, std::string_view key,
-                            int index, char* buffer, int size, const char* defaultText)
-{
+                            int index, char* buffer, int size, const char* defaultText) {
   if (size < 2) return;
   const std::string text =
       CFG_ReadString(ini, section, CFG_KeyWithIndex(key, index), defaultText ? defaultText : "");
@@ -60,25 +55,22 @@ void CFG_ReadStringToBuffer(const T_MemIniFile& ini, std::string_view section, s
 }
 
 void CFG_WriteString(T_MemIniFile& ini, std::string_view section, std::string_view key,
-                     std::string_view text)
-{
+                     std::string_view text) {
   ini.WriteString(section, key, text);
 }
 
 void CFG_WriteInteger(T_MemIniFile& ini, std::string_view section, std::string_view key,
-                      int32_t value)
-{
+                      int32_t value) {
   ini.WriteInteger(section, key, value);
 }
 
-void CFG_WriteFloat(T_MemIniFile& ini, std::string_view section, std::string_view key, double value)
-{
+void CFG_WriteFloat(T_MemIniFile& ini, std::string_view section, std::string_view key,
+                    double value) {
   ini.WriteString(section, key, CFG_FormatFloat(value));
 }
 
 void CFG_WriteFloatPrecise(T_MemIniFile& ini, std::string_view section, std::string_view key,
-                           double value)
-{
+                           double value) {
   ini.WriteString(section, key, CFG_FormatFloatPrecise(value));
 }
 
@@ -97,23 +89,20 @@ constexpr T_PlacementKey PlacementKeys[] = {
 }  // namespace
 
 void CFG_ReadWindowPlacement(const T_MemIniFile& ini, std::string_view section,
-                             T_WindowPlacement* placement)
-{
+                             T_WindowPlacement* placement) {
   for (const T_PlacementKey& key : PlacementKeys) {
     placement->*key.Field = ini.ReadInteger(section, key.Key, CFG_NOT_SET);
   }
 }
 
 void CFG_WriteWindowPlacement(T_MemIniFile& ini, std::string_view section,
-                              const T_WindowPlacement& placement)
-{
+                              const T_WindowPlacement& placement) {
   for (const T_PlacementKey& key : PlacementKeys) {
     ini.WriteInteger(section, key.Key, placement.*key.Field);
   }
 }
 
-void CFG_ResetWindowPlacement(T_WindowPlacement* placement)
-{
+void CFG_ResetWindowPlacement(T_WindowPlacement* placement) {
   placement->Left = placement->Top = placement->Width = placement->Height = -1;
   placement->FormStyle = -1;
 }

@@ -37,7 +37,8 @@ void CFG_WriteString(T_MemIniFile& ini, std::string_view section, std::string_vi
                      std::string_view text);
 void CFG_WriteInteger(T_MemIniFile& ini, std::string_view section, std::string_view key,
                       int32_t value);
-void CFG_WriteFloat(T_MemIniFile& ini, std::string_view section, std::string_view key, double value);
+void CFG_WriteFloat(T_MemIniFile& ini, std::string_view section, std::string_view key,
+                    double value);
 void CFG_WriteFloatPrecise(T_MemIniFile& ini, std::string_view section, std::string_view key,
                            double value);
 

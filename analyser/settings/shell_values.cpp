@@ -16,15 +16,13 @@ T_SettingsFileNames SettingsFileNames = {"MCONFIG.INI", "SETTINGS.INI", ""};
 
 namespace {
 
-std::string_view SkipBlanks(std::string_view text)
-{
+std::string_view SkipBlanks(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
   return text;
 }
 
 // The path of a line "data_files = path", or an empty view.
-std::string_view DataFilesLine(std::string_view line)
-{
+std::string_view DataFilesLine(std::string_view line) {
   constexpr std::string_view keyword = "data_files";
   line = SkipBlanks(line);
   if (line.substr(0, keyword.size()) != keyword) return {};
@@ -35,8 +33,7 @@ std::string_view DataFilesLine(std::string_view line)
 
 }  // namespace
 
-int CFG_InitDataFilesFolder(const char* programFolder)
-{
+int CFG_InitDataFilesFolder(const char* programFolder) {
   SafeStrCopy(DataFilesFolder, programFolder, sizeof(DataFilesFolder));
   std::string bytes;
   try {
@@ -62,8 +59,7 @@ int CFG_InitDataFilesFolder(const char* programFolder)
   return found;
 }
 
-void CFG_SetInstanceFileNames(int instance)
-{
+void CFG_SetInstanceFileNames(int instance) {
   if (instance > 0) {
     std::snprintf(SettingsFileNames.Machine, sizeof(SettingsFileNames.Machine), "MCONFIG%d.INI",
                   instance + 1);
@@ -76,8 +72,7 @@ void CFG_SetInstanceFileNames(int instance)
   SettingsFileNames.Profile[0] = '\0';
 }
 
-int CFG_TakeSettingsFileArgument(const char* argument)
-{
+int CFG_TakeSettingsFileArgument(const char* argument) {
   const std::string_view text(argument);
   if (text.substr(0, 2) == "m=") {
     SafeStrCopy(SettingsFileNames.Machine, argument + 2, sizeof(SettingsFileNames.Machine));
@@ -94,7 +89,6 @@ int CFG_TakeSettingsFileArgument(const char* argument)
   return 0;
 }
 
-const char* CFG_UserFileName()
-{
+const char* CFG_UserFileName() {
   return SettingsFileNames.Profile[0] != '\0' ? SettingsFileNames.Profile : SettingsFileNames.User;
 }

@@ -17,8 +17,7 @@ constexpr const char* DefaultStreams[9] = {
 
 }  // namespace
 
-void CFG_AddUrlToHistory(const char* address)
-{
+void CFG_AddUrlToHistory(const char* address) {
   if (address == nullptr || address[0] == '\0') return;
   auto& history = UConfig.WebStreams.URLHistory;
   // The address as an entry holds it (254 characters at most), so that a long one is found again.
@@ -37,7 +36,6 @@ void CFG_AddUrlToHistory(const char* address)
   std::strcpy(history[CFG_URL_HISTORY - 1], stored);
 }
 
-void CFG_AddDefaultUrlsToHistory()
-{
+void CFG_AddDefaultUrlsToHistory() {
   for (const char* address : DefaultStreams) CFG_AddUrlToHistory(address);
 }

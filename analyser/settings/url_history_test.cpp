@@ -11,8 +11,7 @@
 
 namespace {
 
-std::vector<std::string> History()
-{
+std::vector<std::string> History() {
   std::vector<std::string> entries;
   for (const char* entry : UConfig.WebStreams.URLHistory) entries.emplace_back(entry);
   return entries;
@@ -20,8 +19,7 @@ std::vector<std::string> History()
 
 std::string Address(int n) { return "http://radio.example:8000/stream" + std::to_string(n); }
 
-TEST(UrlHistory, KeepsItsOrderAndLength)
-{
+TEST(UrlHistory, KeepsItsOrderAndLength) {
   SettingsTestState state;
   CFG_AddUrlToHistory(Address(1).c_str());
   CFG_AddUrlToHistory(Address(2).c_str());
@@ -69,8 +67,7 @@ TEST(UrlHistory, KeepsItsOrderAndLength)
   EXPECT_EQ(History(), before);
 }
 
-TEST(UrlHistory, BuiltInStreamsComeInTheirOrder)
-{
+TEST(UrlHistory, BuiltInStreamsComeInTheirOrder) {
   SettingsTestState state;
   CFG_AddUrlToHistory(Address(1).c_str());
   CFG_AddUrlToHistory(Address(2).c_str());

@@ -19,8 +19,7 @@ namespace {
 // names another.
 constexpr const char* LOCAL_NETWORK_PEER = "192.168.1.100";
 
-void SetGeneralAndAudio(T_UserConfig& u)
-{
+void SetGeneralAndAudio(T_UserConfig& u) {
   CFG_SetText(u.MenuText, "Default settings");
   MConfig.StopBuggingMe = 0;
   MConfig.AutoOpenErrorWindow = 1;
@@ -73,8 +72,7 @@ void SetGeneralAndAudio(T_UserConfig& u)
   u.SoundThread.IQAdjustPhase = 0;
 }
 
-void SetReceivers(T_UserConfig& u)
-{
+void SetReceivers(T_UserConfig& u) {
   u.Sdr.NcoFreqHz = 10700000;
   u.Sdr.Options = 0;
   u.Sdr.TestToneFreq = 0;
@@ -93,8 +91,7 @@ void SetReceivers(T_UserConfig& u)
   u.MonitorScopes.Placement[1].Visible = 0;
 }
 
-void SetExport(T_UserConfig& u)
-{
+void SetExport(T_UserConfig& u) {
   T_ExpressionExportConfig& x = u.ExpressionExport;
   x.NrOfColumns = 4;
   const struct {
@@ -128,8 +125,7 @@ void SetExport(T_UserConfig& u)
   thread.DigitalFilterBypass = 1;
 }
 
-void SetFilters(T_UserConfig& u)
-{
+void SetFilters(T_UserConfig& u) {
   u.FilterDisplayOptions = 3;
   T_FftFilterConfig& f = u.FftFilter[0];
   f.FilterFftSize = 32768;
@@ -178,8 +174,7 @@ void SetFilters(T_UserConfig& u)
   c.TrigPolarity = 1;
 }
 
-void SetBlackboxes(T_UserConfig& u)
-{
+void SetBlackboxes(T_UserConfig& u) {
   T_BlackboxConfig& b = u.Blackbox[0];
   b.CompType = 0;
   b.BandpassFC = 1500;
@@ -227,8 +222,7 @@ void SetBlackboxes(T_UserConfig& u)
   for (int i = 1; i < CFG_BLACKBOXES; ++i) CFG_CopyRecord(u.Blackbox[i], b);
 }
 
-void SetChain(T_UserConfig& u)
-{
+void SetChain(T_UserConfig& u) {
   u.InputPreprocFlags = 0;
   u.InputPreprocNCOFreq = 0;
   u.SampleRateDivisor = 1;
@@ -255,8 +249,7 @@ void SetChain(T_UserConfig& u)
   u.WaveAnalysis.WaveAnalysisNumThreads = 1;
 }
 
-void SetDisplay(T_UserConfig& u)
-{
+void SetDisplay(T_UserConfig& u) {
   T_SpectrumDisplayConfig& d = u.Display[0];
   d.ChnIndividualContrast = 0;
   for (T_SpectrumChannelDisplay& channel : d.Channels) {
@@ -321,8 +314,7 @@ void SetDisplay(T_UserConfig& u)
   d.TimeGridSeconds = 60;
 }
 
-void SetCalibratorsAndGenerator(T_UserConfig& u)
-{
+void SetCalibratorsAndGenerator(T_UserConfig& u) {
   T_SrCalibratorConfig& sr = u.SrCalibrator;
   sr.Enabled = 0;
   sr.Options = 0;
@@ -377,8 +369,7 @@ void SetCalibratorsAndGenerator(T_UserConfig& u)
   fo.Averages = 200;
 }
 
-void SetRecording(T_UserConfig& u)
-{
+void SetRecording(T_UserConfig& u) {
   u.WaveAnalysis.PlayInLoops = 0;
   u.WaveAnalysis.StopAnalyzerOnEOF = 1;
   u.WaveAnalysis.PlayUpsampled = 1;
@@ -402,8 +393,7 @@ void SetRecording(T_UserConfig& u)
 }
 
 // The digital-mode channels are the engine's records; channels 2 to 4 copy channel 1.
-void SetDigimodesAndKeying(T_UserConfig& u)
-{
+void SetDigimodesAndKeying(T_UserConfig& u) {
   T_DigimodeConfig& channel = DigimodeConfig[0];
   channel.Active = 0;
   channel.DemodSource1 = 1;
@@ -435,8 +425,7 @@ void SetDigimodesAndKeying(T_UserConfig& u)
   c.Gain[7] = 0;
 }
 
-void SetAutomation(T_UserConfig& u)
-{
+void SetAutomation(T_UserConfig& u) {
   T_PeriodicActionConfig& periodic = u.PeriodicActions;
   periodic.Time_From = 0;
   periodic.Time_To = 86399;
@@ -444,7 +433,8 @@ void SetAutomation(T_UserConfig& u)
   periodic.TimerActive = 0;
   CFG_SetText(periodic.Actions[0], "capture");
   T_ScreenCaptureConfig& capture = u.Capture;
-  CFG_SetText(capture.SequenceName, (std::string(CFG_GetSubdirPath("screenshots")) + "capt").c_str());
+  CFG_SetText(capture.SequenceName,
+              (std::string(CFG_GetSubdirPath("screenshots")) + "capt").c_str());
   capture.UseJpegFormat = 1;
   capture.JpegQuality = 50;
   capture.Options = 2;
@@ -453,8 +443,9 @@ void SetAutomation(T_UserConfig& u)
   capture.InfoStk = 1;
   CFG_SetText(capture.InfoDef[0],
               "\"Date=\"+str(\"YYYY-MM-DD\",now)+\" Time=\"+str(\"hh:mm\",now)");
-  CFG_SetText(capture.InfoDef[1], "\"Freq= \"+str(\"###0.#\",water.f_min)+\"...\"+"
-                                  "str(\"###0.#\",water.f_max)+\" Hz\"");
+  CFG_SetText(capture.InfoDef[1],
+              "\"Freq= \"+str(\"###0.#\",water.f_min)+\"...\"+"
+              "str(\"###0.#\",water.f_max)+\" Hz\"");
   u.ConditionalActions.Active = 0;
   u.ConditionalActions.EvalIntv = 200;
 
@@ -469,8 +460,7 @@ void SetAutomation(T_UserConfig& u)
   }
 }
 
-void SetMarkersAndColours(T_UserConfig& u)
-{
+void SetMarkersAndColours(T_UserConfig& u) {
   for (int n = 0; n < CFG_FREQ_MARKERS; ++n) u.FreqMarkers[n].Color = CFG_MarkerColours[n];
   u.FreqMarkersHidden = 1;
   u.FreqMarkersShowInScreenshot = 0;
@@ -513,8 +503,7 @@ void SetMarkersAndColours(T_UserConfig& u)
 
 // The FFT export and the time-domain scope; the watch window's pens are one pixel wide, the
 // narrowest a file can give them.
-void SetFftExportScopeAndPens(T_UserConfig& u)
-{
+void SetFftExportScopeAndPens(T_UserConfig& u) {
   T_FftExportConfig& e = u.FftExport;
   e.FftExportOptions = 0;
   e.FftExportFormat = 0;
@@ -563,8 +552,7 @@ void SetFftExportScopeAndPens(T_UserConfig& u)
 }
 
 // Analyser 2 shows what analyser 1 shows, but stays switched off; both analyse the same way.
-void SetSecondAnalyserAndFft(T_UserConfig& u)
-{
+void SetSecondAnalyserAndFft(T_UserConfig& u) {
   const int32_t secondActive = u.Display[1].SpectrumActive;
   CFG_CopyRecord(u.Display[1], u.Display[0]);
   u.Display[1].SpectrumActive = secondActive;
@@ -593,8 +581,7 @@ void SetSecondAnalyserAndFft(T_UserConfig& u)
 
 }  // namespace
 
-void CFG_SetUserDefaults(T_UserConfig& u)
-{
+void CFG_SetUserDefaults(T_UserConfig& u) {
   SetGeneralAndAudio(u);
   SetReceivers(u);
   SetExport(u);

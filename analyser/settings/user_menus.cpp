@@ -24,30 +24,27 @@ std::string EntrySection(int entry) { return "USER_MENU" + std::to_string(entry)
 
 // The value of the key, or the default, cut to `kept` characters.
 void ReadText(const T_MemIniFile& ini, const std::string& section, const char* key, char* field,
-              int kept, const char* defaultText)
-{
+              int kept, const char* defaultText) {
   const std::string text = ini.ReadString(section, key, defaultText);
   SafeStrNCopy(field, kept + 1, text.c_str(), kept);
 }
 
 // A text that begins with a visible character (code 33 to 127) names something.
-bool Visible(const char* text)
-{
+bool Visible(const char* text) {
   const unsigned char first = static_cast<unsigned char>(text[0]);
   return first >= 33 && first <= 127;
 }
 
 }  // namespace
 
-std::string CFG_UserMenuFileName(int instance)
-{
-  const std::string name = instance > 0 ? "Audalyx_UserDefinedMenus" + std::to_string(instance + 1) + ".ini"
-                                        : "Audalyx_UserDefinedMenus.ini";
+std::string CFG_UserMenuFileName(int instance) {
+  const std::string name = instance > 0
+                               ? "Audalyx_UserDefinedMenus" + std::to_string(instance + 1) + ".ini"
+                               : "Audalyx_UserDefinedMenus.ini";
   return CFG_GetSubdirPath(nullptr) + name;
 }
 
-void CFG_LoadUserMenus()
-{
+void CFG_LoadUserMenus() {
   std::string path = CFG_UserMenuFileName(InstanceNumber);
   if (UTL_FileOrDirExists(path.c_str()) != 2) {
     DEBUG_Printf("Quick Settings menu items in %s not found !", path.c_str());
@@ -67,8 +64,7 @@ void CFG_LoadUserMenus()
   }
 }
 
-int CFG_SaveUserMenus()
-{
+int CFG_SaveUserMenus() {
   T_MemIniFile ini(CFG_UserMenuFileName(InstanceNumber));
   ini.WriteString(ABOUT, "Info1", "User-defined content for Audalyx's \"Quick Settings\" menu");
   ini.WriteString(ABOUT, "Info2", std::string("Compilation date ") + CFG_CompilationDate());
@@ -90,8 +86,7 @@ int CFG_SaveUserMenus()
   return 0;
 }
 
-int CFG_FindUserMenuByName()
-{
+int CFG_FindUserMenuByName() {
   for (int i = 0; i < CFG_USER_DEFINED_MENUS; ++i) {
     const char* text = UserMenuEntries[i].MenuText;
     const unsigned char first = static_cast<unsigned char>(text[0]);

@@ -19,9 +19,10 @@ extern T_UserMenuEntry UserMenuEntries[CFG_USER_DEFINED_MENUS];
 // The full path of the user-menu file of an instance (0-based) in the data-files folder.
 std::string CFG_UserMenuFileName(int instance);
 
-// Reads the entries from this instance's (InstanceNumber) file, or from the first instance's when that is missing
-// (the debug run log names the missing file). Keys the file lacks leave the menu texts and file
-// names as they are, a missing info text reads as empty; without any file nothing changes.
+// Reads the entries from this instance's (InstanceNumber) file, or from the first instance's when
+// that is missing (the debug run log names the missing file). Keys the file lacks leave the menu
+// texts and file names as they are, a missing info text reads as empty; without any file nothing
+// changes.
 void CFG_LoadUserMenus();
 
 // Writes the entries whose menu text and file name both begin with a visible character into this

@@ -26,8 +26,7 @@ class UserMenus : public ::testing::Test {
   void SetUp() override { std::memset(UserMenuEntries, 0, sizeof(UserMenuEntries)); }
   void TearDown() override { std::memset(UserMenuEntries, 0, sizeof(UserMenuEntries)); }
 
-  void Define(int n, const char* menuText, const char* infoText, const char* fileName)
-  {
+  void Define(int n, const char* menuText, const char* infoText, const char* fileName) {
     SafeStrCopy(UserMenuEntries[n].MenuText, menuText, 64);
     SafeStrCopy(UserMenuEntries[n].InfoText, infoText, 255);
     SafeStrCopy(UserMenuEntries[n].Filename, fileName, 255);
@@ -36,14 +35,12 @@ class UserMenus : public ::testing::Test {
   SettingsTestState state_;
 };
 
-std::string Section(int n, const char* menuText, const char* fileName)
-{
-  return "[USER_MENU" + std::to_string(n) + "]\r\nMenuText=" + menuText +
-         "\r\nInfoText=about " + menuText + "\r\nFilename=" + fileName + "\r\n";
+std::string Section(int n, const char* menuText, const char* fileName) {
+  return "[USER_MENU" + std::to_string(n) + "]\r\nMenuText=" + menuText + "\r\nInfoText=about " +
+         menuText + "\r\nFilename=" + fileName + "\r\n";
 }
 
-TEST_F(UserMenus, FileNamesOfTheInstances)
-{
+TEST_F(UserMenus, FileNamesOfTheInstances) {
   const std::string folder = state_.Folder().path() + "/";
   EXPECT_EQ(CFG_UserMenuFileName(0), folder + "Audalyx_UserDefinedMenus.ini");
   EXPECT_EQ(CFG_UserMenuFileName(1), folder + "Audalyx_UserDefinedMenus2.ini");
@@ -51,10 +48,10 @@ TEST_F(UserMenus, FileNamesOfTheInstances)
 }
 
 // The third instance reads its own file, else the first instance's; it always saves its own.
-TEST_F(UserMenus, InstanceFilesWithFallback)
-{
-  write_file_atomically(CFG_UserMenuFileName(0), Section(0, "Meteors", "configurations/meteors.usr") +
-                                                     Section(4, "Sferics", "sferics.usr"));
+TEST_F(UserMenus, InstanceFilesWithFallback) {
+  write_file_atomically(
+      CFG_UserMenuFileName(0),
+      Section(0, "Meteors", "configurations/meteors.usr") + Section(4, "Sferics", "sferics.usr"));
   InstanceNumber = 2;
   CFG_LoadUserMenus();
   EXPECT_STREQ(UserMenuEntries[0].MenuText, "Meteors");
@@ -77,8 +74,7 @@ TEST_F(UserMenus, InstanceFilesWithFallback)
 
 // The missing file of an instance is named in the debug run log (a child process: the run log
 // belongs to the process).
-TEST_F(UserMenus, MissingFileIsNamedInTheRunLog)
-{
+TEST_F(UserMenus, MissingFileIsNamedInTheRunLog) {
   const std::string log = state_.File("debug_run_log.txt");
   InstanceNumber = 1;
   const pid_t child = fork();
@@ -93,18 +89,19 @@ TEST_F(UserMenus, MissingFileIsNamedInTheRunLog)
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   const std::string text = read_whole_file(log);
-  EXPECT_NE(text.find(" Quick Settings menu items in " + CFG_UserMenuFileName(1) + " not found !\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(" Quick Settings menu items in " + CFG_UserMenuFileName(1) + " not found !\r\n"),
+      std::string::npos)
       << text;
 }
 
-TEST_F(UserMenus, KeysTheFileLacksKeepTheEntries)
-{
+TEST_F(UserMenus, KeysTheFileLacksKeepTheEntries) {
   Define(2, "Kept", "old info", "kept.usr");
   Define(3, "Three", "three's info", "three.usr");
   write_file_atomically(CFG_UserMenuFileName(0),
                         "[USER_MENU2]\r\nFilename=new.usr\r\n"
-                        "[USER_MENU3]\r\nMenuText=" + Digits(100) + "\r\nInfoText=" + Digits(300) +
+                        "[USER_MENU3]\r\nMenuText=" +
+                            Digits(100) + "\r\nInfoText=" + Digits(300) +
                             "\r\nFilename=" + Digits(300) + "\r\n");
   CFG_LoadUserMenus();
   EXPECT_STREQ(UserMenuEntries[2].MenuText, "Kept");
@@ -122,8 +119,7 @@ TEST_F(UserMenus, KeysTheFileLacksKeepTheEntries)
   EXPECT_STREQ(UserMenuEntries[2].Filename, "kept.usr");
 }
 
-TEST_F(UserMenus, OnlyEntriesWithVisibleNamesAreSaved)
-{
+TEST_F(UserMenus, OnlyEntriesWithVisibleNamesAreSaved) {
   write_file_atomically(CFG_UserMenuFileName(0),
                         "; kept comment\r\n" + Section(5, "Old", "old.usr") + "[OTHER]\r\nx=1\r\n");
   Define(0, "Meteors", "the meteor set-up", "configurations/meteors.usr");
@@ -152,8 +148,7 @@ TEST_F(UserMenus, OnlyEntriesWithVisibleNamesAreSaved)
       << parsed;
 }
 
-TEST_F(UserMenus, CurrentSettingsFindTheirEntry)
-{
+TEST_F(UserMenus, CurrentSettingsFindTheirEntry) {
   Define(0, "", "", "");
   Define(1, "\xB5V-Meter", "", "a.usr");
   Define(2, "Meteor Scatter", "", "ms.usr");

@@ -3,14 +3,13 @@
 
 #include "analyser/settings/settings_tables.h"
 
-std::span<const T_CfgSection> CFG_UserSections()
-{
+std::span<const T_CfgSection> CFG_UserSections() {
   static const std::vector<T_CfgSection> sections = [] {
     std::vector<T_CfgSection> all;
-    for (auto list : {CFG_AudioSections(), CFG_DigimodeSections(), CFG_FftSections(),
-                      CFG_DisplaySections(), CFG_ScopeSections(), CFG_MarkerSections(),
-                      CFG_AutomationSections(), CFG_CircuitSections(), CFG_ExportSections(),
-                      CFG_WatchSections()}) {
+    for (auto list :
+         {CFG_AudioSections(), CFG_DigimodeSections(), CFG_FftSections(), CFG_DisplaySections(),
+          CFG_ScopeSections(), CFG_MarkerSections(), CFG_AutomationSections(),
+          CFG_CircuitSections(), CFG_ExportSections(), CFG_WatchSections()}) {
       all.insert(all.end(), list.begin(), list.end());
     }
     return all;

@@ -8,8 +8,7 @@
 #include "analyser/settings/settings_tables.h"
 #include "analyser/settings/shell_values.h"
 
-int32_t CFG_WatchChannelColour(int channel)
-{
+int32_t CFG_WatchChannelColour(int channel) {
   static constexpr int32_t Colours[29] = {
       0x0000FF, 0x00FF00, 0xFF3F3F, 0xFF00CF, 0x00FFFF, 0x007FFF, 0xFFFF00, 0x00FFAF,
       0xCF00FF, 0xCFCFCF, 0x5F5FFF, 0xFF7F7F, 0x7FFF7F, 0xFF7FCF, 0x6FCFCF, 0x6FCFFF,
@@ -53,22 +52,31 @@ constexpr T_WatchRow DefaultRows[] = {
 };
 
 template <const char* T_WatchRow::*Column>
-std::string DefaultOfRow(const T_CfgIo& io)
-{
+std::string DefaultOfRow(const T_CfgIo& io) {
   const int n = io.KeyIndex;
   return n < static_cast<int>(std::size(DefaultRows)) ? DefaultRows[n].*Column : "";
 }
 
 constexpr T_CfgKey ChannelKeys[] = {
-    CFG_KEY(W, Channels[0].Title, "Title").MaxLen(38).PerKey(sizeof(Ch))
+    CFG_KEY(W, Channels[0].Title, "Title")
+        .MaxLen(38)
+        .PerKey(sizeof(Ch))
         .ComputedText(DefaultOfRow<&T_WatchRow::Title>),
-    CFG_KEY(W, Channels[0].Expr, "Expr").MaxLen(253).PerKey(sizeof(Ch))
+    CFG_KEY(W, Channels[0].Expr, "Expr")
+        .MaxLen(253)
+        .PerKey(sizeof(Ch))
         .ComputedText(DefaultOfRow<&T_WatchRow::Expr>),
-    CFG_KEY(W, Channels[0].Form, "Form").MaxLen(78).PerKey(sizeof(Ch))
+    CFG_KEY(W, Channels[0].Form, "Form")
+        .MaxLen(78)
+        .PerKey(sizeof(Ch))
         .ComputedText(DefaultOfRow<&T_WatchRow::Form>),
-    CFG_KEY(W, Channels[0].MinV, "MinV").MaxLen(38).PerKey(sizeof(Ch))
+    CFG_KEY(W, Channels[0].MinV, "MinV")
+        .MaxLen(38)
+        .PerKey(sizeof(Ch))
         .ComputedText(DefaultOfRow<&T_WatchRow::MinV>),
-    CFG_KEY(W, Channels[0].MaxV, "MaxV").MaxLen(38).PerKey(sizeof(Ch))
+    CFG_KEY(W, Channels[0].MaxV, "MaxV")
+        .MaxLen(38)
+        .PerKey(sizeof(Ch))
         .ComputedText(DefaultOfRow<&T_WatchRow::MaxV>),
 };
 
@@ -81,8 +89,7 @@ constexpr T_CfgKey ListTailKeys[] = {
     CFG_KEY(W, CmdsAfterScrollStep, "CmdsAfterScrollStep").MaxLen(253).FixedText(""),
 };
 
-std::string InstanceFileName(const char* format)
-{
+std::string InstanceFileName(const char* format) {
   char name[32];
   std::snprintf(name, sizeof(name), format, InstanceNumber);
   return name;
@@ -92,8 +99,7 @@ std::string ExportFileOfInstance(const T_CfgIo&) { return InstanceFileName("plte
 
 // Every instance keeps its own plot data: a standard name of another instance ("plotter0.tmp"
 // to "plotter5.tmp", in any letter case) takes this instance's number, also from 10 on.
-void OwnPlotFile(const T_CfgIo&, void* field)
-{
+void OwnPlotFile(const T_CfgIo&, void* field) {
   char* name = static_cast<char*>(field);
   const std::string text(name);
   const auto lower = [](std::string s) {
@@ -112,11 +118,14 @@ void OwnPlotFile(const T_CfgIo&, void* field)
 constexpr T_CfgKey MemoryKeys[] = {
     CFG_KEY(W, PlotMaxSamples, "PlotMaxSamples").Fixed(2000),
     CFG_KEY(W, PlotMaxChannels, "PlotMaxChannels").Fixed(6),
-    CFG_KEY(W, PlotFileName, "PlotFileName").MaxLen(253).ComputedText(PlotFileOfInstance)
+    CFG_KEY(W, PlotFileName, "PlotFileName")
+        .MaxLen(253)
+        .ComputedText(PlotFileOfInstance)
         .After(OwnPlotFile),
     CFG_KEY(W, PlotExportName, "PlotExportName").MaxLen(253).ComputedText(ExportFileOfInstance),
     CFG_KEY(W, PlotExportTimeColumn, "PlotExportTimeColumn").Fixed(0),
-    CFG_KEY(W, PlotExportTimeFormat, "PlotExportTimeFormat").MaxLen(253)
+    CFG_KEY(W, PlotExportTimeFormat, "PlotExportTimeFormat")
+        .MaxLen(253)
         .FixedText("YYYY-MM-DD hh:mm:ss"),
     CFG_KEY(W, ColumnSeparator, "ColumnSeparator").Fixed(9),
     CFG_KEY(W, PlotExportPeriodic, "PlotExportPeriodic").Fixed(0),
@@ -147,12 +156,22 @@ bool OwnSelection(const T_CfgIo& io) { return ChannelOf(io).ShowWhat != 7; }
 bool OwnStyle(const T_CfgIo& io) { return ChannelOf(io).PenDisplayStyle != 2; }
 
 constexpr T_CfgKey PenKeys[] = {
-    CFG_KEY(W, Channels[0].PenColor, "PenColor").Computed(DefaultColour).PerKey(sizeof(Ch))
+    CFG_KEY(W, Channels[0].PenColor, "PenColor")
+        .Computed(DefaultColour)
+        .PerKey(sizeof(Ch))
         .WriteWhen(OwnColour),
-    CFG_KEY(W, Channels[0].PenWidth, "PenWidth").Fixed(1).Clamp(1, 6).PerKey(sizeof(Ch))
+    CFG_KEY(W, Channels[0].PenWidth, "PenWidth")
+        .Fixed(1)
+        .Clamp(1, 6)
+        .PerKey(sizeof(Ch))
         .WriteWhen(WidePen),
-    CFG_KEY(W, Channels[0].ShowWhat, "ShowWhat").Fixed(7).PerKey(sizeof(Ch)).WriteWhen(OwnSelection),
-    CFG_KEY(W, Channels[0].PenDisplayStyle, "PenDisplayStyle").Fixed(2).PerKey(sizeof(Ch))
+    CFG_KEY(W, Channels[0].ShowWhat, "ShowWhat")
+        .Fixed(7)
+        .PerKey(sizeof(Ch))
+        .WriteWhen(OwnSelection),
+    CFG_KEY(W, Channels[0].PenDisplayStyle, "PenDisplayStyle")
+        .Fixed(2)
+        .PerKey(sizeof(Ch))
         .WriteWhen(OwnStyle),
 };
 
@@ -177,16 +196,25 @@ constexpr T_CfgKey AxisKeys[] = {
 const T_CfgSection WatchSections[] = {
     {"WatchWindow", Watch, WindowKeys},
     {"WatchListAndPlotter", Watch, OptionKeys},
-    {.Name = "WatchList", .Record = Watch, .Keys = ChannelKeys,
-     .KeyNaming = T_CfgKeyNaming::IndexFrom1, .KeyCount = CFG_WATCH_CHANNELS},
+    {.Name = "WatchList",
+     .Record = Watch,
+     .Keys = ChannelKeys,
+     .KeyNaming = T_CfgKeyNaming::IndexFrom1,
+     .KeyCount = CFG_WATCH_CHANNELS},
     {"WatchList", Watch, ListTailKeys},
     {"WatchHistoryMemory", Watch, MemoryKeys},
     {"WatchHistoryPlotter", Watch, PlotterKeys},
-    {.Name = "WatchHistoryPlotter", .Record = Watch, .Keys = PenKeys,
-     .KeyNaming = T_CfgKeyNaming::IndexFrom1, .KeyCount = CFG_WATCH_CHANNELS},
+    {.Name = "WatchHistoryPlotter",
+     .Record = Watch,
+     .Keys = PenKeys,
+     .KeyNaming = T_CfgKeyNaming::IndexFrom1,
+     .KeyCount = CFG_WATCH_CHANNELS},
     {"WatchHistoryPlotter", Watch, LegendKeys},
-    {.Name = "WatchHistoryPlotter", .Record = Watch, .Keys = AxisKeys,
-     .KeyNaming = T_CfgKeyNaming::Index, .KeyCount = CFG_PLOTTER_AXES},
+    {.Name = "WatchHistoryPlotter",
+     .Record = Watch,
+     .Keys = AxisKeys,
+     .KeyNaming = T_CfgKeyNaming::Index,
+     .KeyCount = CFG_PLOTTER_AXES},
 };
 
 }  // namespace

@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(WatchSections, DefaultChannelsOfAFileWithoutAList)
-{
+TEST(WatchSections, DefaultChannelsOfAFileWithoutAList) {
   SettingsTestState state;
   std::strcpy(UConfig.Watch.Channels[50].Title, "old");
   ASSERT_EQ(LoadUserText(state, "[WatchList]\r\nTitle5=" + Digits(50) + "\r\n"), CFG_LOAD_DONE);
@@ -31,8 +30,7 @@ TEST(WatchSections, DefaultChannelsOfAFileWithoutAList)
   EXPECT_FALSE(saved.ValueExists("WatchList", "Title0"));
 }
 
-TEST(WatchSections, PenKeysOnlyWhenTheyDifferFromTheirDefaults)
-{
+TEST(WatchSections, PenKeysOnlyWhenTheyDifferFromTheirDefaults) {
   SettingsTestState state;
   EXPECT_EQ(CFG_WatchChannelColour(0), 255);
   EXPECT_EQ(CFG_WatchChannelColour(29), 255);  // channel 30
@@ -61,22 +59,17 @@ TEST(WatchSections, PenKeysOnlyWhenTheyDifferFromTheirDefaults)
   EXPECT_FALSE(T_MemIniFile(saved.FileName()).ValueExists("WatchHistoryPlotter", "PenWidth12"));
 }
 
-TEST(WatchSections, PlotFilesOfEveryInstance)
-{
+TEST(WatchSections, PlotFilesOfEveryInstance) {
   struct Case {
     int Instance;
     const char* Stored;
     const char* Name;
   };
   const Case cases[] = {
-      {0, nullptr, "plotter0.tmp"},
-      {2, "PLOTTER0.TMP", "PLOTTER2.TMP"},
-      {2, "plotter5.tmp", "plotter2.tmp"},
-      {2, "plotter6.tmp", "plotter6.tmp"},
-      {2, "myplot.tmp", "myplot.tmp"},
-      {12, "plotter0.tmp", "plotter12.tmp"},
-      {12, nullptr, "plotter12.tmp"},
-      {39, "Plotter3.tmp", "Plotter39.tmp"},
+      {0, nullptr, "plotter0.tmp"},        {2, "PLOTTER0.TMP", "PLOTTER2.TMP"},
+      {2, "plotter5.tmp", "plotter2.tmp"}, {2, "plotter6.tmp", "plotter6.tmp"},
+      {2, "myplot.tmp", "myplot.tmp"},     {12, "plotter0.tmp", "plotter12.tmp"},
+      {12, nullptr, "plotter12.tmp"},      {39, "Plotter3.tmp", "Plotter39.tmp"},
   };
   for (const Case& c : cases) {
     SettingsTestState state;
@@ -84,7 +77,8 @@ TEST(WatchSections, PlotFilesOfEveryInstance)
     std::string text = "[WatchHistoryMemory]\r\n";
     if (c.Stored) text += std::string("PlotFileName=") + c.Stored + "\r\n";
     ASSERT_EQ(LoadUserText(state, text), CFG_LOAD_DONE);
-    EXPECT_STREQ(UConfig.Watch.PlotFileName, c.Name) << c.Instance << " " << (c.Stored ? c.Stored : "-");
+    EXPECT_STREQ(UConfig.Watch.PlotFileName, c.Name)
+        << c.Instance << " " << (c.Stored ? c.Stored : "-");
     if (!c.Stored) {
       EXPECT_EQ(std::string(UConfig.Watch.PlotExportName),
                 "pltexpt" + std::to_string(c.Instance) + ".tmp");
@@ -92,8 +86,7 @@ TEST(WatchSections, PlotFilesOfEveryInstance)
   }
 }
 
-TEST(WatchSections, PlotterDefaults)
-{
+TEST(WatchSections, PlotterDefaults) {
   SettingsTestState state;
   UConfig.Watch.AxisAssign[7] = -1;
   UConfig.Watch.Flags = 4;

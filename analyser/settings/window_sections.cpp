@@ -10,7 +10,9 @@ using U = T_UserConfig;
 using S = T_MonitorScopesConfig;
 
 void* User(const T_CfgRecords& records, int) { return records.User; }
-void* Terminal(const T_CfgRecords& records, int channel) { return &records.User->Terminals[channel]; }
+void* Terminal(const T_CfgRecords& records, int channel) {
+  return &records.User->Terminals[channel];
+}
 void* Scopes(const T_CfgRecords& records, int) { return &records.User->MonitorScopes; }
 
 // Every section holds a placement; the section's own placement row comes first.
@@ -31,8 +33,7 @@ constexpr T_CfgKey MainWindowKeys[] = {
 constexpr T_CfgKey CircuitKeys[] = {CFG_PLACEMENT(U, CircuitForm)};
 
 // Windows of later instances stand a little apart, so that they do not cover each other.
-void PlaceCircuitWindow(T_CfgIo& io)
-{
+void PlaceCircuitWindow(T_CfgIo& io) {
   T_WindowPlacement& placement = io.Records.User->CircuitForm;
   if (placement.Left == CFG_NOT_SET) placement.Left = 200 - 8 * InstanceNumber;
   if (placement.Top == CFG_NOT_SET) placement.Top = 100 + 8 * InstanceNumber;
@@ -40,8 +41,7 @@ void PlaceCircuitWindow(T_CfgIo& io)
 
 double HalfSampleRate(const T_CfgIo& io) { return io.Records.User->SampleRate / 2; }
 
-void CheckSliderMaximum(const T_CfgIo& io, void* field)
-{
+void CheckSliderMaximum(const T_CfgIo& io, void* field) {
   int32_t& maximum = *static_cast<int32_t*>(field);
   if (maximum < 2000) maximum = io.Records.User->SampleRate / 2;
 }
@@ -49,7 +49,8 @@ void CheckSliderMaximum(const T_CfgIo& io, void* field)
 constexpr T_CfgKey GeneratorKeys[] = {
     CFG_PLACEMENT(U, GeneratorForm),
     CFG_KEY(U, GeneratorFSliderMin, "FSliderMin").Fixed(0),
-    CFG_KEY(U, GeneratorFSliderMax, "FSliderMax").Computed(HalfSampleRate)
+    CFG_KEY(U, GeneratorFSliderMax, "FSliderMax")
+        .Computed(HalfSampleRate)
         .After(CheckSliderMaximum),
 };
 
@@ -85,13 +86,11 @@ constexpr T_CfgKey HttpServerWindowKeys[] = {
 
 constexpr T_CfgKey PaletteEditorKeys[] = {CFG_PLACEMENT(U, PaletteEditorForm)};
 
-double TrafficOptions(const T_CfgIo&)
-{
+double TrafficOptions(const T_CfgIo&) {
   return CFG_Peers.TrafficMonitorOptions ? CFG_Peers.TrafficMonitorOptions() : 0;
 }
 
-double TrafficColumns(const T_CfgIo&)
-{
+double TrafficColumns(const T_CfgIo&) {
   return CFG_Peers.TrafficMonitorColumns ? CFG_Peers.TrafficMonitorColumns() : 39;
 }
 
@@ -131,8 +130,7 @@ constexpr T_CfgKey MonitorScopeKeys[] = {
 
 // A background in the colour of the grid or the curve would hide them: all colours return to
 // black, grey, green and red. A scope never placed opens hidden below the main window's top.
-void CheckMonitorScope(T_CfgIo& io)
-{
+void CheckMonitorScope(T_CfgIo& io) {
   S& scopes = io.Records.User->MonitorScopes;
   const int i = io.Instance;
   if (scopes.BackgndColor[i] == scopes.GridColor[i] ||
@@ -149,13 +147,13 @@ void CheckMonitorScope(T_CfgIo& io)
 constexpr T_CfgKey PlaylistKeys[] = {
     CFG_PLACEMENT(U, PlaylistWindow),
     CFG_KEY(T_CfgCarried, PlaylistName, "PlaylistName").In(T_CfgBase::Carried).MaxLen(254),
-    CFG_KEY(T_CfgCarried, AnalysedFileName, "AnalysedFileName").In(T_CfgBase::Carried)
+    CFG_KEY(T_CfgCarried, AnalysedFileName, "AnalysedFileName")
+        .In(T_CfgBase::Carried)
         .FixedText(""),
 };
 
 // The playlist's own file name and current entry are what the section stores.
-void TakePlaylist(T_CfgIo& io)
-{
+void TakePlaylist(T_CfgIo& io) {
   const T_AudioPlaylist* playlist = CFG_Peers.Playlist;
   if (playlist == nullptr) return;
   T_CfgCarried& carried = *io.Records.Carried;
@@ -167,8 +165,7 @@ void TakePlaylist(T_CfgIo& io)
               sizeof(carried.AnalysedFileName));
 }
 
-void GivePlaylist(T_CfgIo& io)
-{
+void GivePlaylist(T_CfgIo& io) {
   T_AudioPlaylist* playlist = CFG_Peers.Playlist;
   const T_CfgCarried& carried = *io.Records.Carried;
   if (playlist == nullptr) return;
@@ -195,12 +192,21 @@ const T_CfgSection WindowSections[] = {
     {"DCF77Form", User, Dcf77Keys},
     {"SecondSpectrogram", User, SecondSpectrogramKeys},
     {"CommandForm", User, CommandFormKeys},
-    {.Name = "InputMonitor", .Record = Scopes, .Keys = MonitorScopeKeys,
+    {.Name = "InputMonitor",
+     .Record = Scopes,
+     .Keys = MonitorScopeKeys,
      .AfterRead = CheckMonitorScope},
-    {.Name = "OutputMonitor", .Record = Scopes, .Keys = MonitorScopeKeys, .FirstInstance = 1,
+    {.Name = "OutputMonitor",
+     .Record = Scopes,
+     .Keys = MonitorScopeKeys,
+     .FirstInstance = 1,
      .AfterRead = CheckMonitorScope},
-    {.Name = "Playlist", .Record = User, .Keys = PlaylistKeys, .BeforeRead = TakePlaylist,
-     .AfterRead = GivePlaylist, .BeforeWrite = TakePlaylist},
+    {.Name = "Playlist",
+     .Record = User,
+     .Keys = PlaylistKeys,
+     .BeforeRead = TakePlaylist,
+     .AfterRead = GivePlaylist,
+     .BeforeWrite = TakePlaylist},
 };
 
 }  // namespace

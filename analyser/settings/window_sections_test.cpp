@@ -20,8 +20,7 @@ using platform::files::write_file_atomically;
 T_WindowPlacement Placement(int32_t n) { return {n, n + 1, 400 + n, 300 + n, n % 2, 0}; }
 
 // Window sections as a user might leave them.
-void FillWindows(T_UserConfig& u)
-{
+void FillWindows(T_UserConfig& u) {
   u.MainWindow = Placement(10);
   u.ShowWindowsInTaskBar = 1;
   u.LeftCtrls = 1;
@@ -70,16 +69,15 @@ void FillWindows(T_UserConfig& u)
   u.PlaylistWindow = Placement(150);
 }
 
-TEST(WindowSections, GoldenFileAndItsRoundTrip)
-{
+TEST(WindowSections, GoldenFileAndItsRoundTrip) {
   SettingsTestState state;
   FillWindows(UConfig);
   SafeStrCopy(CFG_Carried.PlaylistName, "tonight.m3u", sizeof(CFG_Carried.PlaylistName));
   ASSERT_EQ(CFG_SaveSettings("SETTINGS.INI", CFG_MASK_WINDOWS), 0);
   const std::string text = read_whole_file(state.File("SETTINGS.INI"));
   if (std::getenv("STATION_UPDATE_GOLDEN")) {
-    write_file_atomically(std::string(STATION_SOURCE_DIR) +
-                              "/analyser/settings/testdata/window_sections.ini", text);
+    write_file_atomically(
+        std::string(STATION_SOURCE_DIR) + "/analyser/settings/testdata/window_sections.ini", text);
   }
   EXPECT_EQ(text, read_whole_file(std::string(STATION_SOURCE_DIR) +
                                   "/analyser/settings/testdata/window_sections.ini"));
@@ -96,8 +94,7 @@ TEST(WindowSections, GoldenFileAndItsRoundTrip)
   EXPECT_EQ(UConfig.FftGraphFmax, 2999.5);
 }
 
-TEST(WindowSections, DefaultsOfAFileWithoutThem)
-{
+TEST(WindowSections, DefaultsOfAFileWithoutThem) {
   SettingsTestState state;
   write_file_atomically(state.File("empty.ini"), "[ABOUT]\r\nFormatVersion=2\r\n");
   UConfig.SampleRate = 48000;
@@ -131,8 +128,7 @@ TEST(WindowSections, DefaultsOfAFileWithoutThem)
   EXPECT_EQ(UConfig.CircuitForm.Top, 100);
 }
 
-TEST(WindowSections, ValuesThatAreCorrectedAfterReading)
-{
+TEST(WindowSections, ValuesThatAreCorrectedAfterReading) {
   SettingsTestState state;
   write_file_atomically(state.File("w.ini"),
                         "[GeneratorForm]\r\nFSliderMax=1500\r\n"
@@ -164,8 +160,7 @@ TEST(WindowSections, ValuesThatAreCorrectedAfterReading)
 T_AudioPlaylist TestPlaylist;
 std::vector<std::string> PlaylistCalls;
 
-TEST(WindowSections, PlaylistAndDebugWindowGoThroughTheirModules)
-{
+TEST(WindowSections, PlaylistAndDebugWindowGoThroughTheirModules) {
   SettingsTestState state;
   std::memset(&TestPlaylist, 0, sizeof(TestPlaylist));
   PlaylistCalls.clear();

@@ -48,7 +48,8 @@ double Blend(double a, double b, double f) { return (1.0 - f) * a + f * b; }
 
 }  // namespace
 
-int ChunkInfo_Interpolate(const T_ChunkInfo* a, const T_ChunkInfo* b, double f, T_ChunkInfo* output) {
+int ChunkInfo_Interpolate(const T_ChunkInfo* a, const T_ChunkInfo* b, double f,
+                          T_ChunkInfo* output) {
   if (output->SizeOfStruct < static_cast<uint32_t>(CHUNK_INFO_SIZE)) return 0;
   const T_ChunkInfo& nearer = f >= 0.5 ? *b : *a;
   T_ChunkInfo result = *output;  // the output may be one of the inputs
@@ -64,8 +65,8 @@ int ChunkInfo_Interpolate(const T_ChunkInfo* a, const T_ChunkInfo* b, double f, 
   constexpr size_t gpsStart = offsetof(T_ChunkInfo, GpsUpdateCount);
   std::memcpy(reinterpret_cast<unsigned char*>(&result) + gpsStart,
               reinterpret_cast<const unsigned char*>(&nearer) + gpsStart, sizeof result - gpsStart);
-  result.MaxSamplePoints = static_cast<int32_t>(std::min(static_cast<uint32_t>(a->MaxSamplePoints),
-                                                         static_cast<uint32_t>(b->MaxSamplePoints)));
+  result.MaxSamplePoints = static_cast<int32_t>(std::min(
+      static_cast<uint32_t>(a->MaxSamplePoints), static_cast<uint32_t>(b->MaxSamplePoints)));
   result.PrecSamplingRate = Blend(a->PrecSamplingRate, b->PrecSamplingRate, f);
   result.AuxValue2 = Blend(a->AuxValue2, b->AuxValue2, f);
   result.TimeOfArrival = Blend(a->TimeOfArrival, b->TimeOfArrival, f);
@@ -73,8 +74,8 @@ int ChunkInfo_Interpolate(const T_ChunkInfo* a, const T_ChunkInfo* b, double f, 
   const long double fl = f;
   result.UnixDateAndTime = (1.0L - fl) * static_cast<long double>(a->UnixDateAndTime) +
                            fl * static_cast<long double>(b->UnixDateAndTime);
-  result.SampleIndex = static_cast<int64_t>((1.0L - fl) * static_cast<long double>(a->SampleIndex) + 0.499L +
-                                            fl * static_cast<long double>(b->SampleIndex));
+  result.SampleIndex = static_cast<int64_t>((1.0L - fl) * static_cast<long double>(a->SampleIndex) +
+                                            0.499L + fl * static_cast<long double>(b->SampleIndex));
   *output = result;
   return 1;
 }

@@ -92,7 +92,8 @@ void ChunkInfo_Copy(const T_ChunkInfo* source, T_ChunkInfo* destination, int siz
 void ChunkInfo_Advance(const T_ChunkInfo* source, double nSamplePoints, T_ChunkInfo* destination);
 
 // Blends a (f = 0) and b (f = 1) into output; 0 when the output is shorter than 256 bytes.
-int ChunkInfo_Interpolate(const T_ChunkInfo* a, const T_ChunkInfo* b, double f, T_ChunkInfo* output);
+int ChunkInfo_Interpolate(const T_ChunkInfo* a, const T_ChunkInfo* b, double f,
+                          T_ChunkInfo* output);
 
 // True when the record carries a GPS position.
 inline bool ChunkInfo_HasPosition(const T_ChunkInfo& record) {

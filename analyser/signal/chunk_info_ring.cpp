@@ -10,7 +10,8 @@ void ChunkInfoRing_Init(T_ChunkInfoRing* ring) {
   ring->CurrentSlot = -1;
 }
 
-T_ChunkInfo* ChunkInfoRing_Store(T_ChunkInfoRing* ring, const T_ChunkInfo* record, double spanSeconds) {
+T_ChunkInfo* ChunkInfoRing_Store(T_ChunkInfoRing* ring, const T_ChunkInfo* record,
+                                 double spanSeconds) {
   if (ring == nullptr || record == nullptr) return nullptr;
   double dt = static_cast<double>(record->SampleIndex - ring->SlotStartIndex);
   if (record->PrecSamplingRate > 0.0) dt /= record->PrecSamplingRate;
@@ -38,7 +39,8 @@ int ChunkInfoRing_Find(const T_ChunkInfoRing* ring, T_ChunkInfo* output, int64_t
   if (ring == nullptr || output == nullptr) return 0;
   const T_ChunkInfo* before = nullptr;
   const T_ChunkInfo* after = nullptr;
-  const int used = ring->UsedSlots < CHUNK_INFO_RING_SLOTS ? ring->UsedSlots : CHUNK_INFO_RING_SLOTS;
+  const int used =
+      ring->UsedSlots < CHUNK_INFO_RING_SLOTS ? ring->UsedSlots : CHUNK_INFO_RING_SLOTS;
   for (int i = 0; i < used; ++i) {
     const T_ChunkInfo& slot = ring->Slots[i];
     if (!IsUsable(slot)) continue;
@@ -62,6 +64,8 @@ int ChunkInfoRing_Find(const T_ChunkInfoRing* ring, T_ChunkInfo* output, int64_t
     return 1;
   }
   const int64_t span = after->SampleIndex - before->SampleIndex;
-  const double f = span != 0 ? static_cast<double>(sampleIndex - before->SampleIndex) / static_cast<double>(span) : 0.0;
+  const double f =
+      span != 0 ? static_cast<double>(sampleIndex - before->SampleIndex) / static_cast<double>(span)
+                : 0.0;
   return ChunkInfo_Interpolate(before, after, f, output);
 }

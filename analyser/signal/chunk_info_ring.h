@@ -27,7 +27,8 @@ void ChunkInfoRing_Init(T_ChunkInfoRing* ring);
 // opened the current slot replaces it; otherwise a new slot is opened, so the ring
 // covers about the last span with one record per 32nd of it. Returns the slot written
 // (null for a null ring or record).
-T_ChunkInfo* ChunkInfoRing_Store(T_ChunkInfoRing* ring, const T_ChunkInfo* record, double spanSeconds);
+T_ChunkInfo* ChunkInfoRing_Store(T_ChunkInfoRing* ring, const T_ChunkInfo* record,
+                                 double spanSeconds);
 
 // Fills output with the description in force at sampleIndex, interpolated between the
 // records around it (or extrapolated from the two newest). 1 found, 0 none.

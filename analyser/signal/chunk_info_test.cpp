@@ -37,7 +37,8 @@ TEST(ChunkInfo, ExtendedTimeKeepsNanosecondsOfPresentDates) {
   // The 10 bytes are the x87 value: exponent word in bytes 8..9, explicit integer bit set.
   EXPECT_EQ(record.UnixDateAndTime.bytes[7] & 0x80, 0x80);
   EXPECT_EQ(record.UnixDateAndTime.bytes[9], 0x40);
-  const long double nanoseconds = (static_cast<long double>(record.UnixDateAndTime) - 1700000000.0L) * 1e9L;
+  const long double nanoseconds =
+      (static_cast<long double>(record.UnixDateAndTime) - 1700000000.0L) * 1e9L;
   EXPECT_NEAR(static_cast<double>(nanoseconds), 123456789.0, 0.5);
 }
 

@@ -29,7 +29,8 @@ struct TextLine {
   // "%020.9Lf": zero-padded to 20 characters.
   void AppendPaddedTime(long double value) {
     char digits[512];
-    const auto result = std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 9);
+    const auto result =
+        std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, 9);
     const size_t length = static_cast<size_t>(result.ptr - digits);
     const bool negative = length > 0 && digits[0] == '-';
     if (negative) Append("-", 1);
@@ -94,14 +95,16 @@ int ChunkInfo_FromText(const char** cursor, T_ChunkInfo* record) {
     switch (ParseKeywordFromList(cursor, kKeys)) {
       case kRate:
         record->PrecSamplingRate = ParseDouble(cursor, record->PrecSamplingRate);
-        if (record->PrecSamplingRate > 0.0) record->ValidityFlags |= CHUNK_INFO_RATE_VALID | CHUNK_INFO_RATE_PRECISE;
+        if (record->PrecSamplingRate > 0.0)
+          record->ValidityFlags |= CHUNK_INFO_RATE_VALID | CHUNK_INFO_RATE_PRECISE;
         break;
       case kRadioFrequency:
         record->RadioFrequency = ParseDouble(cursor, record->RadioFrequency);
         break;
       case kTime:
         record->UnixDateAndTime = ParseLongDouble(cursor, record->UnixDateAndTime);
-        if (record->UnixDateAndTime > 0.0L) record->ValidityFlags |= CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE;
+        if (record->UnixDateAndTime > 0.0L)
+          record->ValidityFlags |= CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE;
         break;
       case kLatitude:
         record->GpsLatDeg = ParseDouble(cursor, record->GpsLatDeg);

@@ -35,9 +35,10 @@ TEST(ChunkInfoText, Golden) {
   record.GpsLonDeg = -7.25;
   record.GpsMASL = 123.45;
   record.GpsVelKmh = 0.04;
-  EXPECT_EQ(Text(record),
-            "sr=48000.1234568 rf=10100000.000000000 ut=1700000000.500000000 glat=51.12346 glon=-7.25000 "
-            "masl=123.5 kmh=0.0");
+  EXPECT_EQ(
+      Text(record),
+      "sr=48000.1234568 rf=10100000.000000000 ut=1700000000.500000000 glat=51.12346 glon=-7.25000 "
+      "masl=123.5 kmh=0.0");
   record.UnixDateAndTime = 12345.25L;  // zero-padded to 20 characters
   record.RadioFrequency = 0.0;
   record.GpsLatDeg = -999.999999;  // a longitude alone is no position
@@ -61,9 +62,11 @@ TEST(ChunkInfoText, AgreesWithPrintf) {
     record.GpsMASL = 9000.0 * sign(random);
     record.GpsVelKmh = 1000.0 * sign(random);
     char expected[1024];
-    std::snprintf(expected, sizeof expected, "sr=%.12lg rf=%.9lf ut=%020.9Lf glat=%.5lf glon=%.5lf masl=%.1lf kmh=%.1lf",
-                  record.PrecSamplingRate, record.RadioFrequency, static_cast<long double>(record.UnixDateAndTime),
-                  record.GpsLatDeg, record.GpsLonDeg, record.GpsMASL, record.GpsVelKmh);
+    std::snprintf(expected, sizeof expected,
+                  "sr=%.12lg rf=%.9lf ut=%020.9Lf glat=%.5lf glon=%.5lf masl=%.1lf kmh=%.1lf",
+                  record.PrecSamplingRate, record.RadioFrequency,
+                  static_cast<long double>(record.UnixDateAndTime), record.GpsLatDeg,
+                  record.GpsLonDeg, record.GpsMASL, record.GpsVelKmh);
     ASSERT_EQ(Text(record), expected);
   }
 }
@@ -144,7 +147,8 @@ TEST(ChunkInfoText, RoundTrip) {
   ASSERT_EQ(ChunkInfo_FromText(&cursor, &parsed), 1);
   EXPECT_EQ(parsed.PrecSamplingRate, record.PrecSamplingRate);
   EXPECT_EQ(parsed.RadioFrequency, record.RadioFrequency);
-  const long double error = static_cast<long double>(parsed.UnixDateAndTime) - 1712345678.123456789L;
+  const long double error =
+      static_cast<long double>(parsed.UnixDateAndTime) - 1712345678.123456789L;
   EXPECT_LT(std::fabs(static_cast<double>(error)), 1e-9);
   EXPECT_EQ(parsed.GpsLatDeg, 48.25);
   EXPECT_EQ(parsed.GpsLonDeg, 11.5);

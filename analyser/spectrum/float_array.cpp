@@ -5,19 +5,16 @@
 
 #include "analyser/common/tracked_heap.h"
 
-bool FloatArray_IsValid(const T_FloatArray* array)
-{
+bool FloatArray_IsValid(const T_FloatArray* array) {
   return array && array->data && array->count != 0 && array->magic1 == FLOAT_ARRAY_MAGIC1 &&
          array->magic2 == FLOAT_ARRAY_MAGIC2;
 }
 
-int FloatArray_GetSize(const T_FloatArray* array)
-{
+int FloatArray_GetSize(const T_FloatArray* array) {
   return FloatArray_IsValid(array) ? static_cast<int>(array->count) : 0;
 }
 
-int FloatArray_SetSize(T_FloatArray* array, int n)
-{
+int FloatArray_SetSize(T_FloatArray* array, int n) {
   if (!array) return 0;
   if (n < 0) n = 0;
   if (n > INT_MAX / static_cast<int>(sizeof(float))) return 0;

@@ -22,13 +22,12 @@
 namespace {
 
 constexpr char kTimeTemplate[] = "YYYY-MM-DD hh:mm:ss.sss";
-constexpr int kMaxLineLength = 255;      // longer lines of the file are cut
-constexpr int kReadLimit = 65535;        // a line is read whole up to this length, then cut
+constexpr int kMaxLineLength = 255;  // longer lines of the file are cut
+constexpr int kReadLimit = 65535;    // a line is read whole up to this length, then cut
 constexpr size_t kMaxCollectedText = 60000;
-constexpr int kMinimumTextRoom = 84;     // every node holds at least this many characters
+constexpr int kMinimumTextRoom = 84;  // every node holds at least this many characters
 
-bool DigitsThenNonDigit(const char* text, int count)
-{
+bool DigitsThenNonDigit(const char* text, int count) {
   for (int i = 0; i < count; ++i) {
     if (text[i] < '0' || text[i] > '9') return false;
   }
@@ -36,16 +35,14 @@ bool DigitsThenNonDigit(const char* text, int count)
 }
 
 // "[YYYY-MM-DD hh:mm", each group of digits exactly that long.
-bool IsNoteHeader(const char* line)
-{
+bool IsNoteHeader(const char* line) {
   return line[0] == '[' && DigitsThenNonDigit(line + 1, 4) && line[5] == '-' &&
          DigitsThenNonDigit(line + 6, 2) && line[8] == '-' && DigitsThenNonDigit(line + 9, 2) &&
          line[11] == ' ' && DigitsThenNonDigit(line + 12, 2) && line[14] == ':' &&
          DigitsThenNonDigit(line + 15, 2);
 }
 
-void CutLineEnds(char* text)
-{
+void CutLineEnds(char* text) {
   size_t length = std::strlen(text);
   while (length > 0 && (text[length - 1] == '\r' || text[length - 1] == '\n')) {
     text[--length] = '\0';
@@ -57,38 +54,34 @@ struct T_PendingNote {
   bool active = false;
   double time = 0.0;
   double frequency = 0.0;
-  int32_t flags = 0;      // kept from note to note: a note without "fl=" takes the previous one's
+  int32_t flags = 0;  // kept from note to note: a note without "fl=" takes the previous one's
   std::string text;
 };
 
 enum class T_ReadState { kOutside, kHead, kText };
 
-void AppendTextLine(std::string* text, const char* line)
-{
+void AppendTextLine(std::string* text, const char* line) {
   if (text->size() >= kMaxCollectedText) return;
   if (!text->empty()) *text += "\r\n";
   *text += line;
 }
 
 // Replaces `path` by `temporary` (both analyser texts).
-bool ReplaceFile(const char* temporary, const char* path)
-{
+bool ReplaceFile(const char* temporary, const char* path) {
   char from[PATH_MAX];
   char to[PATH_MAX];
   return AnalyserTextToUtf8(temporary, from, sizeof(from)) >= 0 &&
          AnalyserTextToUtf8(path, to, sizeof(to)) >= 0 && std::rename(from, to) == 0;
 }
 
-void RemoveFile(const char* path)
-{
+void RemoveFile(const char* path) {
   char name[PATH_MAX];
   if (AnalyserTextToUtf8(path, name, sizeof(name)) >= 0) std::remove(name);
 }
 
 }  // namespace
 
-T_SpecEvent* SpecEvent_New(int textLength)
-{
+T_SpecEvent* SpecEvent_New(int textLength) {
   const int64_t wanted = std::max(textLength, 80);
   if (wanted > INT_MAX - 8) return nullptr;
   const int bufferSize = static_cast<int>(((wanted + 5) / 4) * 4);
@@ -105,15 +98,13 @@ T_SpecEvent* SpecEvent_New(int textLength)
   return event;
 }
 
-void SpecEvent_Free(T_SpecEvent* event)
-{
+void SpecEvent_Free(T_SpecEvent* event) {
   if (!event) return;
   UTL_free(event->text);
   UTL_free(event);
 }
 
-void SpecEvent_FreeList(T_SpecEvent* first)
-{
+void SpecEvent_FreeList(T_SpecEvent* first) {
   while (first) {
     T_SpecEvent* next = first->next;
     SpecEvent_Free(first);
@@ -122,8 +113,7 @@ void SpecEvent_FreeList(T_SpecEvent* first)
 }
 
 int SpecEvent_GetInfo(const T_SpecEvent* event, double* time, double* frequency, int32_t* flags,
-                      char* text, int textSize)
-{
+                      char* text, int textSize) {
   if (!event) return 0;
   if (time) *time = event->time;
   if (frequency) *frequency = event->frequency;
@@ -138,8 +128,7 @@ int SpecEvent_GetInfo(const T_SpecEvent* event, double* time, double* frequency,
   return 1;
 }
 
-int SpecEvent_WriteToFile(T_QFile* file, const T_SpecEvent* event)
-{
+int SpecEvent_WriteToFile(T_QFile* file, const T_SpecEvent* event) {
   if (!file || !event) return 0;
   char time[2 * sizeof(kTimeTemplate) + 1];
   UTL_FormatDateAndTime(kTimeTemplate, event->time, time);
@@ -158,21 +147,18 @@ CSpecEventLog::CSpecEventLog() = default;
 
 CSpecEventLog::~CSpecEventLog() { Clear(); }
 
-void CSpecEventLog::Clear()
-{
+void CSpecEventLog::Clear() {
   SpecEvent_FreeList(m_pFirst);
   m_pFirst = nullptr;
   m_pLast = nullptr;
 }
 
-void CSpecEventLog::ClearAll()
-{
+void CSpecEventLog::ClearAll() {
   Clear();
   m_iModified = 0;
 }
 
-int CSpecEventLog::AddEvent(double time, double frequency, int32_t flags, const char* text)
-{
+int CSpecEventLog::AddEvent(double time, double frequency, int32_t flags, const char* text) {
   const size_t length = text ? std::strlen(text) : 0;
   if (length > INT_MAX / 2) return 0;
   T_SpecEvent* event = SpecEvent_New(std::max(static_cast<int>(length), kMinimumTextRoom));
@@ -204,15 +190,13 @@ int CSpecEventLog::AddEvent(double time, double frequency, int32_t flags, const 
   return 1;
 }
 
-int CSpecEventLog::AddNote(double time, double frequency, int32_t flags, const char* text)
-{
+int CSpecEventLog::AddNote(double time, double frequency, int32_t flags, const char* text) {
   int added = AddEvent(time, frequency, flags, text);
   if (added) m_iModified = 1;
   return added;
 }
 
-int CSpecEventLog::LoadFromFile(const char* fileName)
-{
+int CSpecEventLog::LoadFromFile(const char* fileName) {
   if (fileName && fileName[0]) SafeStrCopy(m_szFileName, fileName, sizeof(m_szFileName));
   auto file = std::make_unique<T_QFile>();  // 64 KiB: not on the caller's stack
   if (!QFile_Open(file.get(), m_szFileName, QFILE_MODE_READ)) return 0;
@@ -259,8 +243,7 @@ int CSpecEventLog::LoadFromFile(const char* fileName)
   return 1;
 }
 
-int CSpecEventLog::SaveToFile(const char* fileName)
-{
+int CSpecEventLog::SaveToFile(const char* fileName) {
   if (fileName && fileName[0]) SafeStrCopy(m_szFileName, fileName, sizeof(m_szFileName));
   if (!m_pFirst || !m_szFileName[0]) return 0;
   // Written beside the file and renamed over it, so a failed save leaves the old notes whole.
@@ -284,18 +267,16 @@ int CSpecEventLog::SaveToFile(const char* fileName)
   return 1;
 }
 
-int CSpecEventLog::FindFirstEventAfter(double t, double* time, double* frequency,
-                                       int32_t* flags, char* text, int textSize)
-{
+int CSpecEventLog::FindFirstEventAfter(double t, double* time, double* frequency, int32_t* flags,
+                                       char* text, int textSize) {
   for (const T_SpecEvent* event = m_pFirst; event; event = event->next) {
     if (event->time > t) return SpecEvent_GetInfo(event, time, frequency, flags, text, textSize);
   }
   return 0;
 }
 
-int CSpecEventLog::FindLastEventBefore(double t, double* time, double* frequency,
-                                       int32_t* flags, char* text, int textSize)
-{
+int CSpecEventLog::FindLastEventBefore(double t, double* time, double* frequency, int32_t* flags,
+                                       char* text, int textSize) {
   for (const T_SpecEvent* event = m_pLast; event; event = event->previous) {
     if (event->time < t) return SpecEvent_GetInfo(event, time, frequency, flags, text, textSize);
   }
@@ -303,8 +284,7 @@ int CSpecEventLog::FindLastEventBefore(double t, double* time, double* frequency
 }
 
 int CSpecEventLog::FindNearestEvent(double t, double* time, double* frequency, int32_t* flags,
-                                    char* text, int textSize)
-{
+                                    char* text, int textSize) {
   const T_SpecEvent* event = m_pFirst;
   if (!event) return 0;
   double previousDifference = -1000000.0;

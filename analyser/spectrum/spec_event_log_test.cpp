@@ -22,19 +22,16 @@ struct Note {
   std::string text;
 };
 
-Note After(CSpecEventLog& log, double t)
-{
+Note After(CSpecEventLog& log, double t) {
   Note note;
   char text[70000];
-  EXPECT_EQ(log.FindFirstEventAfter(t, &note.time, &note.frequency, &note.flags, text,
-                                    sizeof(text)),
-            1);
+  EXPECT_EQ(
+      log.FindFirstEventAfter(t, &note.time, &note.frequency, &note.flags, text, sizeof(text)), 1);
   note.text = text;
   return note;
 }
 
-TEST(SpecEventLog, SavedNotesMatchTheGoldenFileInTimeOrder)
-{
+TEST(SpecEventLog, SavedNotesMatchTheGoldenFileInTimeOrder) {
   platform::files::TempFolder folder;
   CSpecEventLog log;
   EXPECT_EQ(log.IsModified(), 0);
@@ -55,8 +52,7 @@ TEST(SpecEventLog, SavedNotesMatchTheGoldenFileInTimeOrder)
   EXPECT_NE(ReadWholeFile(path).find(later), std::string::npos);
 }
 
-TEST(SpecEventLog, ReloadedNotesKeepTheirTimesFrequenciesFlagsAndTexts)
-{
+TEST(SpecEventLog, ReloadedNotesKeepTheirTimesFrequenciesFlagsAndTexts) {
   CSpecEventLog log;
   ASSERT_EQ(log.LoadFromFile(TestDataFile("SpecEventLog.txt").c_str()), 1);
   EXPECT_EQ(log.IsModified(), 0) << "a load into an empty log changes nothing";
@@ -86,27 +82,26 @@ TEST(SpecEventLog, ReloadedNotesKeepTheirTimesFrequenciesFlagsAndTexts)
   EXPECT_EQ(ReadWholeFile(path).size(), 2 * once.size());
 }
 
-TEST(SpecEventLog, ReaderFollowsHeadersFlagsAndTextLines)
-{
+TEST(SpecEventLog, ReaderFollowsHeadersFlagsAndTextLines) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("notes.txt");
   const std::string longLine(300, 'x');
   // LF line ends; a note without "fl=" takes the previous one's flags; a header-like line in a
   // text starts a note; lines before the first note are not notes; long lines are cut.
   WriteWholeFile(path,
-            "stray line\n"
-            "[2023-11-14 22:13:20.000]\n"
-            "  fr=100.25\n"
-            "text of A\n"
-            "fr=1 is text now\n"
-            "\n"
-            "[2023-11-14 22:13:21.000]\n"
-            "fl=7\n"
-            "[2023-11-14 22:13:22.000]\n"
-            "fr=3\n"
-            "text of C\n"
-            "[2023-11-14 22:13:23.000] in the middle of C's text\n"
-            + longLine + "\n");
+                 "stray line\n"
+                 "[2023-11-14 22:13:20.000]\n"
+                 "  fr=100.25\n"
+                 "text of A\n"
+                 "fr=1 is text now\n"
+                 "\n"
+                 "[2023-11-14 22:13:21.000]\n"
+                 "fl=7\n"
+                 "[2023-11-14 22:13:22.000]\n"
+                 "fr=3\n"
+                 "text of C\n"
+                 "[2023-11-14 22:13:23.000] in the middle of C's text\n" +
+                     longLine + "\n");
   CSpecEventLog log;
   ASSERT_EQ(log.LoadFromFile(path.c_str()), 1);
   Note a = After(log, 0.0);
@@ -127,8 +122,7 @@ TEST(SpecEventLog, ReaderFollowsHeadersFlagsAndTextLines)
   EXPECT_EQ(d.text, std::string(255, 'x')) << "a line of the file is cut at 255 characters";
 }
 
-TEST(SpecEventLog, EqualTimesPutTheNewestNoteFirst)
-{
+TEST(SpecEventLog, EqualTimesPutTheNewestNoteFirst) {
   platform::files::TempFolder folder;
   CSpecEventLog log;
   log.AddEvent(kFirst, 1.0, 0, "older");
@@ -140,8 +134,7 @@ TEST(SpecEventLog, EqualTimesPutTheNewestNoteFirst)
   EXPECT_LT(text.find("newer"), text.find("older"));
 }
 
-TEST(SpecEventLog, SearchesByTimeSkipEqualTimesAndPreferTheLaterNeighbour)
-{
+TEST(SpecEventLog, SearchesByTimeSkipEqualTimesAndPreferTheLaterNeighbour) {
   CSpecEventLog log;
   EXPECT_EQ(log.FindNearestEvent(5.0, nullptr, nullptr, nullptr, nullptr, 0), 0);
   log.AddEvent(100.0, 1.0, 1, "a");
@@ -152,10 +145,9 @@ TEST(SpecEventLog, SearchesByTimeSkipEqualTimesAndPreferTheLaterNeighbour)
     double t;
     int found;  // flags of the note found, 0 for none
   } cases[] = {
-      {0, 100.0, 2}, {0, 99.0, 1}, {0, 300.0, 0},
-      {1, 200.0, 1}, {1, 301.0, 3}, {1, 100.0, 0},
-      {2, 150.0, 2},  // exactly between: the later one
-      {2, 149.0, 1}, {2, 151.0, 2}, {2, 10.0, 1}, {2, 1e9, 3}, {2, 200.0, 2},
+      {0, 100.0, 2}, {0, 99.0, 1},  {0, 300.0, 0}, {1, 200.0, 1}, {1, 301.0, 3},
+      {1, 100.0, 0}, {2, 150.0, 2},  // exactly between: the later one
+      {2, 149.0, 1}, {2, 151.0, 2}, {2, 10.0, 1},  {2, 1e9, 3},   {2, 200.0, 2},
   };
   for (const Case& c : cases) {
     int32_t flags = 0;
@@ -174,8 +166,7 @@ TEST(SpecEventLog, SearchesByTimeSkipEqualTimesAndPreferTheLaterNeighbour)
   EXPECT_EQ(SpecEvent_GetInfo(nullptr, nullptr, nullptr, nullptr, nullptr, 0), 0);
 }
 
-TEST(SpecEventLog, EmptyOrFailedSavesLeaveTheFileAndTheModifiedFlag)
-{
+TEST(SpecEventLog, EmptyOrFailedSavesLeaveTheFileAndTheModifiedFlag) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("kept.txt");
   WriteWholeFile(path, "old contents\r\n");
@@ -203,8 +194,7 @@ TEST(SpecEventLog, EmptyOrFailedSavesLeaveTheFileAndTheModifiedFlag)
   EXPECT_EQ(other.FindNearestEvent(1.0, nullptr, nullptr, nullptr, nullptr, 0), 0);
 }
 
-TEST(SpecEventLog, CollectedTextStopsAtItsLimitAndNodesHoldTheirText)
-{
+TEST(SpecEventLog, CollectedTextStopsAtItsLimitAndNodesHoldTheirText) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("long.txt");
   std::string file = "[2023-11-14 22:13:20.000]\r\nfr=1\r\nfl=0\r\n";

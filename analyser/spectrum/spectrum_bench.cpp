@@ -12,20 +12,17 @@ constexpr int64_t kRam = int64_t{64} << 20;
 constexpr int64_t kFile = int64_t{128} << 20;
 
 struct Bench {
-  explicit Bench(bool withFile)
-  {
+  explicit Bench(bool withFile) {
     const std::string path = folder.file("SpectrumBuffer.bin");
     buffer.Allocate(kRam, withFile ? path.c_str() : nullptr, SPEC_DT_FLOAT_ARRAY, kBins, kFile, 1);
     record = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, kBins);
     copy = NewDefaultSpectrum();
   }
-  ~Bench()
-  {
+  ~Bench() {
     DeleteSpectrum(&record);
     DeleteSpectrum(&copy);
   }
-  void Store()
-  {
+  void Store() {
     record->dblUnixTime += 0.01;
     buffer.AddSpectrum(record);
   }
@@ -35,8 +32,7 @@ struct Bench {
   T_SPECTRUM* copy = nullptr;
 };
 
-void BM_StoreRecord(benchmark::State& state)
-{
+void BM_StoreRecord(benchmark::State& state) {
   Bench bench(state.range(0) != 0);
   for (auto _ : state) bench.Store();
   state.SetItemsProcessed(state.iterations());
@@ -45,8 +41,7 @@ void BM_StoreRecord(benchmark::State& state)
 BENCHMARK(BM_StoreRecord)->ArgName("file")->Arg(0)->Arg(1);
 
 // Reads a record the RAM still holds (file 0) or only the file (file 1).
-void BM_ReadRecord(benchmark::State& state)
-{
+void BM_ReadRecord(benchmark::State& state) {
   const bool fromFile = state.range(0) != 0;
   Bench bench(true);
   for (int i = 0; i < 500; ++i) bench.Store();  // the file holds 511, the RAM 256
@@ -61,8 +56,7 @@ BENCHMARK(BM_ReadRecord)->ArgName("file")->Arg(0)->Arg(1);
 // One second of the analyser's work at 100 lines a second: 100 records stored in RAM and file,
 // and each read back once from an older part of the file (a waterfall scrolled back). The real
 // time per iteration must stay far below one second.
-void BM_OneSecondAt100Lines(benchmark::State& state)
-{
+void BM_OneSecondAt100Lines(benchmark::State& state) {
   Bench bench(true);
   for (int i = 0; i < 500; ++i) bench.Store();
   for (auto _ : state) {
@@ -79,8 +73,7 @@ BENCHMARK(BM_OneSecondAt100Lines)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Re-opening a wrapped 128 MiB file of small records (64 bins, 432 bytes: about 310,000 of them),
 // as the start-up does: one scan rebuilds the file's offsets.
-void BM_ReopenWrappedFile(benchmark::State& state)
-{
+void BM_ReopenWrappedFile(benchmark::State& state) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("SpectrumBuffer.bin");
   {

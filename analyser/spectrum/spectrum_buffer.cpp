@@ -13,8 +13,7 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 namespace {
 
-bool HoldsSpectrum(int dataType)
-{
+bool HoldsSpectrum(int dataType) {
   return dataType >= SPEC_DT_FLOAT_ARRAY && dataType <= SPEC_DT_REASSIGNED_SPECTRUM;
 }
 
@@ -27,8 +26,7 @@ CSpectrumBuffer::CSpectrumBuffer() = default;
 CSpectrumBuffer::~CSpectrumBuffer() { Free(); }
 
 int CSpectrumBuffer::Allocate(int64_t ramBytes, const char* fileName, int dataType, int maxBins,
-                              int64_t maxFileBytes, int createNew)
-{
+                              int64_t maxFileBytes, int createNew) {
   Lock lock(m_mutex);
   const int64_t entrySize = std::max(SpectrumCalcSize(dataType, 0, maxBins), 256);
 
@@ -41,9 +39,8 @@ int CSpectrumBuffer::Allocate(int64_t ramBytes, const char* fileName, int dataTy
     m_llRingSize = m_pRing ? ramSize : 0;
   }
 
-  int length = static_cast<int>(std::clamp<int64_t>(CeilDiv(ramSize, entrySize),
-                                                    SPEC_BUFFER_MIN_POINTERS,
-                                                    SPEC_BUFFER_MAX_POINTERS));
+  int length = static_cast<int>(std::clamp<int64_t>(
+      CeilDiv(ramSize, entrySize), SPEC_BUFFER_MIN_POINTERS, SPEC_BUFFER_MAX_POINTERS));
   if (m_ppPointers && length != m_iPointerTableLength) {
     UTL_free(m_ppPointers);
     m_ppPointers = nullptr;
@@ -79,8 +76,7 @@ int CSpectrumBuffer::Allocate(int64_t ramBytes, const char* fileName, int dataTy
   return m_ppPointers ? 1 : 0;
 }
 
-void CSpectrumBuffer::Free()
-{
+void CSpectrumBuffer::Free() {
   Lock lock(m_mutex);
   CloseFile();
   FreeLookupTable();
@@ -96,8 +92,7 @@ void CSpectrumBuffer::Free()
   m_iFileCapacity = 0;
 }
 
-int CSpectrumBuffer::Clear()
-{
+int CSpectrumBuffer::Clear() {
   Lock lock(m_mutex);
   m_llNextIndex.store(0, std::memory_order_release);
   m_iRamCount = 0;
@@ -108,8 +103,7 @@ int CSpectrumBuffer::Clear()
 }
 
 // Removes every pointer whose record shares a byte with the ring range first..last.
-void CSpectrumBuffer::DropOverlappingPointers(int64_t first, int64_t last)
-{
+void CSpectrumBuffer::DropOverlappingPointers(int64_t first, int64_t last) {
   int kept = 0;
   for (int i = 0; i < m_iRamCount; ++i) {
     T_SPECTRUM* record = m_ppPointers[i];
@@ -125,15 +119,13 @@ void CSpectrumBuffer::DropOverlappingPointers(int64_t first, int64_t last)
   m_iRamCount = kept;
 }
 
-void CSpectrumBuffer::DropOldestPointer()
-{
+void CSpectrumBuffer::DropOldestPointer() {
   if (m_iRamCount <= 0) return;
   std::memmove(m_ppPointers, m_ppPointers + 1, sizeof(T_SPECTRUM*) * (m_iRamCount - 1));
   --m_iRamCount;
 }
 
-void CSpectrumBuffer::AddSpectrum(T_SPECTRUM* spectrum)
-{
+void CSpectrumBuffer::AddSpectrum(T_SPECTRUM* spectrum) {
   Lock lock(m_mutex);
   const int64_t size = SpectrumGetSizeInBytes(spectrum);
   if (size <= 0 || size > m_llRingSize || !m_ppPointers || !m_pRing) return;
@@ -166,8 +158,7 @@ void CSpectrumBuffer::AddSpectrum(T_SPECTRUM* spectrum)
 
 // Position of the index in the pointer table, or -1. The table holds consecutive indices, so the
 // position follows from the first one; a walk covers a table that does not.
-int CSpectrumBuffer::RamPositionOfIndex(int64_t index)
-{
+int CSpectrumBuffer::RamPositionOfIndex(int64_t index) {
   if (m_iRamCount <= 0 || !m_ppPointers[0]) return -1;
   int64_t guess = index - m_ppPointers[0]->llRunningIndex;
   if (guess >= 0 && guess < m_iRamCount && m_ppPointers[guess]->llRunningIndex == index) {
@@ -179,14 +170,12 @@ int CSpectrumBuffer::RamPositionOfIndex(int64_t index)
   return -1;
 }
 
-T_SPECTRUM* CSpectrumBuffer::RamRecordAt(int64_t index)
-{
+T_SPECTRUM* CSpectrumBuffer::RamRecordAt(int64_t index) {
   int position = RamPositionOfIndex(index);
   return position < 0 ? nullptr : m_ppPointers[position];
 }
 
-int CSpectrumBuffer::GetSpectrum(int64_t index, T_SPECTRUM** holder)
-{
+int CSpectrumBuffer::GetSpectrum(int64_t index, T_SPECTRUM** holder) {
   Lock lock(m_mutex);
   if (index < 0 || index > m_llNextIndex.load(std::memory_order_relaxed)) return 0;
   if (T_SPECTRUM* record = RamRecordAt(index)) return CopySpectrum(record, holder);
@@ -194,40 +183,34 @@ int CSpectrumBuffer::GetSpectrum(int64_t index, T_SPECTRUM** holder)
   return 0;
 }
 
-int64_t CSpectrumBuffer::GetLatestIndex() const
-{
+int64_t CSpectrumBuffer::GetLatestIndex() const {
   return m_llNextIndex.load(std::memory_order_acquire) - 1;
 }
 
-int64_t CSpectrumBuffer::GetHeadIndex() const
-{
+int64_t CSpectrumBuffer::GetHeadIndex() const {
   return m_llHeadIndex.load(std::memory_order_acquire);
 }
 
-void CSpectrumBuffer::SetHeadIndex(int64_t index)
-{
+void CSpectrumBuffer::SetHeadIndex(int64_t index) {
   Lock lock(m_mutex);
   if (index < m_llHeadIndex.load(std::memory_order_relaxed)) DEBUG_Breakpoint();
   m_llHeadIndex.store(index, std::memory_order_release);
 }
 
-int64_t CSpectrumBuffer::GetOldestIndex()
-{
+int64_t CSpectrumBuffer::GetOldestIndex() {
   Lock lock(m_mutex);
   int64_t head = m_llHeadIndex.load(std::memory_order_relaxed);
   int64_t oldest = m_iRamCount > 0 ? head - (m_iRamCount - 1) : head;
   return std::max<int64_t>(oldest, 0);
 }
 
-int CSpectrumBuffer::GetFirstRamIndex()
-{
+int CSpectrumBuffer::GetFirstRamIndex() {
   Lock lock(m_mutex);
   return static_cast<int>(
       static_cast<uint32_t>(m_llNextIndex.load(std::memory_order_relaxed) - m_iRamCount));
 }
 
-int64_t CSpectrumBuffer::GetCapacity()
-{
+int64_t CSpectrumBuffer::GetCapacity() {
   Lock lock(m_mutex);
   if (m_iFileHandle >= 0 && m_Header.dwEntrySize != 0) {
     return m_Header.dwMaxFileSize / m_Header.dwEntrySize;
@@ -235,8 +218,7 @@ int64_t CSpectrumBuffer::GetCapacity()
   return m_iPointerTableLength;
 }
 
-int64_t CSpectrumBuffer::GetNumAvailable()
-{
+int64_t CSpectrumBuffer::GetNumAvailable() {
   Lock lock(m_mutex);
   int64_t n = m_iRamCount;
   if (m_iFileHandle >= 0 && m_Header.dwEntrySize != 0) {
@@ -247,8 +229,7 @@ int64_t CSpectrumBuffer::GetNumAvailable()
   return std::min(m_llNextIndex.load(std::memory_order_relaxed), n);
 }
 
-int CSpectrumBuffer::GetLayoutCode()
-{
+int CSpectrumBuffer::GetLayoutCode() {
   Lock lock(m_mutex);
   const int32_t* h = m_iChannelHistory;
   if (h[0] == h[1] && h[1] == h[2]) return 1;
@@ -256,22 +237,19 @@ int CSpectrumBuffer::GetLayoutCode()
   return 4;
 }
 
-int CSpectrumBuffer::GetMemoryUsageKB()
-{
+int CSpectrumBuffer::GetMemoryUsageKB() {
   Lock lock(m_mutex);
   const int64_t pointers = int64_t{m_iPointerTableLength} * int64_t{sizeof(T_SPECTRUM*)};
   const int64_t bytes = (m_pRing ? m_llRingSize : 0) + (m_ppPointers ? pointers : 0);
   return static_cast<int>((bytes + 1023) / 1024);
 }
 
-uint32_t CSpectrumBuffer::GetMaxFileSize()
-{
+uint32_t CSpectrumBuffer::GetMaxFileSize() {
   Lock lock(m_mutex);
   return m_Header.dwMaxFileSize;
 }
 
-const char* CSpectrumBuffer::GetLastErrorText()
-{
+const char* CSpectrumBuffer::GetLastErrorText() {
   Lock lock(m_mutex);
   return m_szLastErrorText;
 }

@@ -24,11 +24,11 @@
 #include "analyser/spectrum/spectrum_buffer_file_header.h"
 #include "analyser/spectrum/spectrum_record.h"
 
-inline constexpr int64_t SPEC_BUFFER_MIN_RAM = 0x500000;     // 5 MiB
-inline constexpr int64_t SPEC_BUFFER_MAX_RAM = 0x40000000;   // 1 GiB
+inline constexpr int64_t SPEC_BUFFER_MIN_RAM = 0x500000;    // 5 MiB
+inline constexpr int64_t SPEC_BUFFER_MAX_RAM = 0x40000000;  // 1 GiB
 inline constexpr int SPEC_BUFFER_MIN_POINTERS = 10;
 inline constexpr int SPEC_BUFFER_MAX_POINTERS = 10000;
-inline constexpr int SPEC_BUFFER_LOOKUP_DEFAULT = 0x10000;   // entries of a table made on demand
+inline constexpr int SPEC_BUFFER_LOOKUP_DEFAULT = 0x10000;  // entries of a table made on demand
 inline constexpr int SPEC_BUFFER_LOOKUP_MINIMUM = 0x8000;
 // The file's offsets are 32-bit fields of its header, so it cannot grow beyond this.
 inline constexpr int64_t SPEC_BUFFER_MAX_FILE_SIZE = 0xFFFFFFFF;
@@ -78,24 +78,24 @@ class CSpectrumBuffer {
   int64_t FindIndexByTime(double unixTime);
 
   // ---- Counters and figures ----
-  int64_t GetLatestIndex() const;        // next index - 1; -1 when nothing is stored
-  int64_t GetHeadIndex() const;          // newest spectrum of data type 1..5
+  int64_t GetLatestIndex() const;  // next index - 1; -1 when nothing is stored
+  int64_t GetHeadIndex() const;    // newest spectrum of data type 1..5
   void SetHeadIndex(int64_t index);
-  int64_t GetOldestIndex();              // head index - (RAM count - 1), not below 0
-  int GetFirstRamIndex();                // low 32 bits of next index - RAM count
-  int64_t GetCapacity();                 // records the file (or else the pointer table) holds
-  int64_t GetNumAvailable();             // records that can be read by index
-  int GetLayoutCode();                   // 1, 2 or 4 channels delivered in turn
+  int64_t GetOldestIndex();   // head index - (RAM count - 1), not below 0
+  int GetFirstRamIndex();     // low 32 bits of next index - RAM count
+  int64_t GetCapacity();      // records the file (or else the pointer table) holds
+  int64_t GetNumAvailable();  // records that can be read by index
+  int GetLayoutCode();        // 1, 2 or 4 channels delivered in turn
   int GetMemoryUsageKB();
-  uint32_t GetMaxFileSize();             // dwMaxFileSize of the header
-  const char* GetLastErrorText();        // the last file error, "" when none
+  uint32_t GetMaxFileSize();       // dwMaxFileSize of the header
+  const char* GetLastErrorText();  // the last file error, "" when none
 
   // ---- The file ----
   int OpenFile(const char* fileName, int createNew);  // 0 when it cannot be opened
-  void CloseFile();                      // writes a changed header first
-  void FlushFile();                      // close and re-open: the header on disk is current
+  void CloseFile();                                   // writes a changed header first
+  void FlushFile();  // close and re-open: the header on disk is current
   int WriteFileHeader();
-  int SeekFile(int64_t offset);          // 1, or 0 beyond the end of the file or on failure
+  int SeekFile(int64_t offset);  // 1, or 0 beyond the end of the file or on failure
 
   // ---- The lookup table of file offsets ----
   void InitLookupTable(int minimumCapacity);
@@ -129,38 +129,38 @@ class CSpectrumBuffer {
   void FillIndexSamples();
 
   mutable std::recursive_mutex m_mutex;
-  std::atomic<int64_t> m_llNextIndex{0};   // index of the next record stored
-  std::atomic<int64_t> m_llHeadIndex{0};   // newest spectrum of data type 1..5
-  int m_iLastErrorCode = 0;                // program code (ErrorCodeToText) of the last failure
+  std::atomic<int64_t> m_llNextIndex{0};  // index of the next record stored
+  std::atomic<int64_t> m_llHeadIndex{0};  // newest spectrum of data type 1..5
+  int m_iLastErrorCode = 0;               // program code (ErrorCodeToText) of the last failure
   char m_szLastErrorText[84] = {};
-  T_SPECTRUM* m_pWorkSpectrum = nullptr;   // scratch record of FindIndexByTime
-  int32_t m_iChannelHistory[3] = {};       // iChannel of the last three spectra, by index mod 3
+  T_SPECTRUM* m_pWorkSpectrum = nullptr;  // scratch record of FindIndexByTime
+  int32_t m_iChannelHistory[3] = {};      // iChannel of the last three spectra, by index mod 3
 
-  T_SPECTRUM** m_ppPointers = nullptr;     // records in the ring, oldest first ("SpecPtrs")
+  T_SPECTRUM** m_ppPointers = nullptr;  // records in the ring, oldest first ("SpecPtrs")
   int m_iPointerTableLength = 0;
   int m_iRamCount = 0;
-  uint8_t* m_pRing = nullptr;              // the ring ("SpecBuff")
+  uint8_t* m_pRing = nullptr;  // the ring ("SpecBuff")
   int64_t m_llRingSize = 0;
   int64_t m_llRingWriteOffset = 0;
 
-  char m_szFileName[1024] = {};            // empty = no file
+  char m_szFileName[1024] = {};  // empty = no file
   int m_iFileHandle = -1;
-  int64_t m_llFilePos = 0;                 // the descriptor's position, to skip needless seeks
-  int64_t m_llWritePos = 0;                // where the next record goes
-  int64_t m_llFileSize = 0;                // the largest end of data known in the file
-  int64_t m_llMaxFileSize = 0;             // the configured maximum, bytes
-  T_SpecBufferFileHeader m_Header = {};    // copy of the file's header
+  int64_t m_llFilePos = 0;               // the descriptor's position, to skip needless seeks
+  int64_t m_llWritePos = 0;              // where the next record goes
+  int64_t m_llFileSize = 0;              // the largest end of data known in the file
+  int64_t m_llMaxFileSize = 0;           // the configured maximum, bytes
+  T_SpecBufferFileHeader m_Header = {};  // copy of the file's header
   int m_iHeaderChanged = 0;
 
   T_SpecBufferLookupEntry* m_pLookup = nullptr;  // "SBufLUT"
   int m_iLookupCapacity = 0;
-  int m_iLookupStart = 0;                  // first entry in use
+  int m_iLookupStart = 0;  // first entry in use
   int m_iLookupCount = 0;
-  int m_iFileCapacity = 0;                 // records of the configured size the file holds
-  int m_iFileScanned = 0;                  // a search scan ran since the table was reset
-  int64_t m_llLowestIndexInFile = -1;      // met while reading record headers; -1 = none
+  int m_iFileCapacity = 0;             // records of the configured size the file holds
+  int m_iFileScanned = 0;              // a search scan ran since the table was reset
+  int64_t m_llLowestIndexInFile = -1;  // met while reading record headers; -1 = none
   int64_t m_llHighestIndexInFile = -1;
-  int64_t m_llHighestRecordEnd = 0;        // end of the record with the highest index met
+  int64_t m_llHighestRecordEnd = 0;  // end of the record with the highest index met
 };
 
 // Reads the record of the index from the file into the valid record at *holder (replaced when

@@ -17,8 +17,7 @@
 
 namespace {
 
-bool Holds(CSpectrumBuffer& buffer, int64_t index)
-{
+bool Holds(CSpectrumBuffer& buffer, int64_t index) {
   T_SPECTRUM* copy = NewDefaultSpectrum();
   bool ok = buffer.GetSpectrum(index, &copy) == 1 && HoldsNumberedValues(copy, index) &&
             copy->llRunningIndex == index;
@@ -26,8 +25,7 @@ bool Holds(CSpectrumBuffer& buffer, int64_t index)
   return ok;
 }
 
-void StoreNumbered(CSpectrumBuffer& buffer, int64_t tag, int bins)
-{
+void StoreNumbered(CSpectrumBuffer& buffer, int64_t tag, int bins) {
   T_SPECTRUM* s = MakeNumberedSpectrum(tag, bins);
   buffer.AddSpectrum(s);
   DeleteSpectrum(&s);
@@ -38,8 +36,7 @@ constexpr int kBins = 0x10000;
 constexpr int64_t kRecord = SPECTRUM_FRAME_SIZE + int64_t{kBins} * 4;
 constexpr int64_t kMaximum = SPEC_BUFFER_HEADER_SIZE + 20 * kRecord + kRecord / 2;
 
-TEST(SpectrumBufferCrash, ChildKilledWhileWritingLeavesEveryWholeRecordReadable)
-{
+TEST(SpectrumBufferCrash, ChildKilledWhileWritingLeavesEveryWholeRecordReadable) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("SpectrumBuffer.bin");
   int pipeEnds[2];
@@ -90,8 +87,7 @@ constexpr int64_t kSmallMaximum = SPEC_BUFFER_HEADER_SIZE + 20 * 192;  // twenty
 
 // A buffer file of `count` whole records of 4 bins, left without a last close (the header on
 // disk is the one written when the file was made).
-std::string FileLeftOpen(const platform::files::TempFolder& folder, int count)
-{
+std::string FileLeftOpen(const platform::files::TempFolder& folder, int count) {
   const std::string path = folder.file("buffer.bin");
   pid_t child = fork();
   if (child == 0) {
@@ -105,8 +101,7 @@ std::string FileLeftOpen(const platform::files::TempFolder& folder, int count)
   return path;
 }
 
-TEST(SpectrumBufferCrash, RecordCutShortIsNotTakenForAWholeOne)
-{
+TEST(SpectrumBufferCrash, RecordCutShortIsNotTakenForAWholeOne) {
   struct Case {
     const char* what;
     int64_t cut;           // bytes of record 9 that reached the file
@@ -150,8 +145,7 @@ TEST(SpectrumBufferCrash, RecordCutShortIsNotTakenForAWholeOne)
   }
 }
 
-TEST(SpectrumBufferCrash, RecordCutShortInsideAWrappedFileKeepsTheOlderRecordsBehindIt)
-{
+TEST(SpectrumBufferCrash, RecordCutShortInsideAWrappedFileKeepsTheOlderRecordsBehindIt) {
   // 25 records: slots 0..4 hold 20..24, slots 5..19 hold 5..19. Record 25 was being written
   // over slot 5 when the program died: its header without the magic and a few values got there.
   platform::files::TempFolder folder;

@@ -21,16 +21,14 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 namespace {
 
-bool HoldsSpectrum(int dataType)
-{
+bool HoldsSpectrum(int dataType) {
   return dataType >= SPEC_DT_FLOAT_ARRAY && dataType <= SPEC_DT_REASSIGNED_SPECTRUM;
 }
 
 // Opens the file of an analyser path (Windows-1252) by its UTF-8 name, for reading and writing,
 // created when missing, and takes the exclusive lock that keeps other programs out. -1 with
 // errno set on failure.
-int OpenExclusive(const char* path)
-{
+int OpenExclusive(const char* path) {
   char systemPath[PATH_MAX];
   if (AnalyserTextToUtf8(path, systemPath, sizeof(systemPath)) < 0) {
     errno = ENAMETOOLONG;
@@ -48,8 +46,7 @@ int OpenExclusive(const char* path)
 }
 
 // Writes all of the vector; false with errno set when the system took less.
-bool WriteAll(int fd, iovec* parts, int count)
-{
+bool WriteAll(int fd, iovec* parts, int count) {
   while (count > 0) {
     ssize_t written = writev(fd, parts, count);
     if (written < 0 && errno == EINTR) continue;
@@ -72,14 +69,12 @@ bool WriteAll(int fd, iovec* parts, int count)
 
 }  // namespace
 
-void CSpectrumBuffer::SetFileError(int code, const char* text)
-{
+void CSpectrumBuffer::SetFileError(int code, const char* text) {
   if (code != 0) m_iLastErrorCode = code;
   SafeStrCopy(m_szLastErrorText, text, sizeof(m_szLastErrorText));
 }
 
-int CSpectrumBuffer::SeekFile(int64_t offset)
-{
+int CSpectrumBuffer::SeekFile(int64_t offset) {
   Lock lock(m_mutex);
   if (m_iFileHandle < 0) return 0;
   if (offset == m_llFilePos) return 1;
@@ -96,8 +91,7 @@ int CSpectrumBuffer::SeekFile(int64_t offset)
   return 1;
 }
 
-bool CSpectrumBuffer::ReadAt(int64_t offset, void* destination, int64_t count)
-{
+bool CSpectrumBuffer::ReadAt(int64_t offset, void* destination, int64_t count) {
   if (!SeekFile(offset)) return false;
   auto* out = static_cast<uint8_t*>(destination);
   int64_t done = 0;
@@ -113,15 +107,13 @@ bool CSpectrumBuffer::ReadAt(int64_t offset, void* destination, int64_t count)
 
 // The record goes out with its front magic word cleared, and the word follows in a write of its
 // own: a record that a crash cut short carries no magic and is never taken for a whole one.
-bool CSpectrumBuffer::WriteRecordAt(int64_t offset, const T_SPECTRUM* spectrum)
-{
+bool CSpectrumBuffer::WriteRecordAt(int64_t offset, const T_SPECTRUM* spectrum) {
   T_SPECTRUM header;
   std::memcpy(&header, spectrum, sizeof(header));
   header.dwMagic = 0;
-  iovec parts[2] = {
-      {&header, sizeof(header)},
-      {const_cast<uint8_t*>(SpectrumValueBytes(spectrum)),
-       static_cast<size_t>(spectrum->iTotalSize - SPECTRUM_HEADER_SIZE)}};
+  iovec parts[2] = {{&header, sizeof(header)},
+                    {const_cast<uint8_t*>(SpectrumValueBytes(spectrum)),
+                     static_cast<size_t>(spectrum->iTotalSize - SPECTRUM_HEADER_SIZE)}};
   if (!WriteAll(m_iFileHandle, parts, 2)) {
     m_llFilePos = -1;
     return false;
@@ -139,8 +131,7 @@ bool CSpectrumBuffer::WriteRecordAt(int64_t offset, const T_SPECTRUM* spectrum)
   return true;
 }
 
-int WriteSpectrumToFile(CSpectrumBuffer* buffer, T_SPECTRUM* spectrum)
-{
+int WriteSpectrumToFile(CSpectrumBuffer* buffer, T_SPECTRUM* spectrum) {
   if (!buffer) return 0;
   Lock lock(buffer->m_mutex);
   CSpectrumBuffer& b = *buffer;
@@ -173,8 +164,7 @@ int WriteSpectrumToFile(CSpectrumBuffer* buffer, T_SPECTRUM* spectrum)
   return 1;
 }
 
-int ReadSpectrumFromFile(CSpectrumBuffer* buffer, int64_t index, T_SPECTRUM** holder)
-{
+int ReadSpectrumFromFile(CSpectrumBuffer* buffer, int64_t index, T_SPECTRUM** holder) {
   if (!buffer) return 0;
   Lock lock(buffer->m_mutex);
   CSpectrumBuffer& b = *buffer;
@@ -215,8 +205,7 @@ int ReadSpectrumFromFile(CSpectrumBuffer* buffer, int64_t index, T_SPECTRUM** ho
   return 1;
 }
 
-int CSpectrumBuffer::OpenFile(const char* fileName, int createNew)
-{
+int CSpectrumBuffer::OpenFile(const char* fileName, int createNew) {
   Lock lock(m_mutex);
   CloseFile();
   m_llFileSize = 0;
@@ -277,8 +266,7 @@ int CSpectrumBuffer::OpenFile(const char* fileName, int createNew)
 // every record from the end of the header to the first gap. A header that a crash left behind
 // is older than the records; the scan then moves the indices and the write position on to the
 // newest whole record, so that nothing written after the header is overwritten first.
-void CSpectrumBuffer::ReuseFileHeader()
-{
+void CSpectrumBuffer::ReuseFileHeader() {
   m_llWritePos = m_Header.dwWritePos;
   const int64_t headerNext = m_Header.llNextIndex;
   m_llNextIndex.store(headerNext, std::memory_order_release);
@@ -306,8 +294,7 @@ void CSpectrumBuffer::ReuseFileHeader()
 // The scan stopped at `*offset`, inside the file: there a crash may have cut short the record
 // being written, and the older records of the ring follow behind it. Where its own header, or the
 // size of the newest record met, points at a whole record, the scan can go on there.
-bool CSpectrumBuffer::ResumeScanBehind(int64_t* offset, T_SPECTRUM* scratch)
-{
+bool CSpectrumBuffer::ResumeScanBehind(int64_t* offset, T_SPECTRUM* scratch) {
   const int64_t stopped = *offset;
   if (stopped + SPECTRUM_HEADER_SIZE > m_llFileSize) return false;
   int64_t candidates[2] = {0, 0};
@@ -332,8 +319,7 @@ bool CSpectrumBuffer::ResumeScanBehind(int64_t* offset, T_SPECTRUM* scratch)
   return false;
 }
 
-void CSpectrumBuffer::CloseFile()
-{
+void CSpectrumBuffer::CloseFile() {
   Lock lock(m_mutex);
   if (m_iFileHandle < 0) return;
   if (m_iHeaderChanged) WriteFileHeader();
@@ -342,16 +328,14 @@ void CSpectrumBuffer::CloseFile()
   m_llFilePos = 0;
 }
 
-void CSpectrumBuffer::FlushFile()
-{
+void CSpectrumBuffer::FlushFile() {
   Lock lock(m_mutex);
   if (m_iFileHandle < 0) return;
   CloseFile();
   OpenFile(m_szFileName, 0);
 }
 
-void CSpectrumBuffer::FillIndexSamples()
-{
+void CSpectrumBuffer::FillIndexSamples() {
   std::memset(m_Header.IndexSamples, 0, sizeof(m_Header.IndexSamples));
   const T_SpecBufferLookupEntry* entries = m_pLookup ? m_pLookup + m_iLookupStart : nullptr;
   const int step = std::max(m_iLookupCount / SPEC_BUFFER_INDEX_SAMPLES, 1);
@@ -362,8 +346,7 @@ void CSpectrumBuffer::FillIndexSamples()
   }
 }
 
-int CSpectrumBuffer::WriteFileHeader()
-{
+int CSpectrumBuffer::WriteFileHeader() {
   Lock lock(m_mutex);
   m_Header.llNextIndex = m_llNextIndex.load(std::memory_order_relaxed);
   m_Header.dwHeaderSize =

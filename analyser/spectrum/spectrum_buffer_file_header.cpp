@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-void SpecBufferFileHeader_Init(T_SpecBufferFileHeader* header, uint32_t maxFileSize)
-{
+void SpecBufferFileHeader_Init(T_SpecBufferFileHeader* header, uint32_t maxFileSize) {
   if (!header) return;
   std::memset(header, 0, sizeof(*header));
   std::memcpy(header->szTextLine, SPEC_BUFFER_TEXT_LINE, sizeof(SPEC_BUFFER_TEXT_LINE) - 1);

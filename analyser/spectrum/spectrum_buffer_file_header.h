@@ -23,14 +23,14 @@ struct T_SpecBufferIndexSample {
 };
 
 struct T_SpecBufferFileHeader {
-  char szTextLine[64];       // SPEC_BUFFER_TEXT_LINE, the rest zero
-  uint32_t dwHeaderSize;     // 1696; 88 in old files; 0 is read as 88
-  uint32_t dwEntrySize;      // bytes of the most recently written record
-  uint32_t dwMaxFileSize;    // bytes
-  uint32_t dwReserved76;     // 0
-  int64_t llNextIndex;       // the buffer's next running index when the header was written
-  uint32_t dwWritePos;       // file offset of the next record
-  uint32_t dwReserved92;     // 0
+  char szTextLine[64];     // SPEC_BUFFER_TEXT_LINE, the rest zero
+  uint32_t dwHeaderSize;   // 1696; 88 in old files; 0 is read as 88
+  uint32_t dwEntrySize;    // bytes of the most recently written record
+  uint32_t dwMaxFileSize;  // bytes
+  uint32_t dwReserved76;   // 0
+  int64_t llNextIndex;     // the buffer's next running index when the header was written
+  uint32_t dwWritePos;     // file offset of the next record
+  uint32_t dwReserved92;   // 0
   T_SpecBufferIndexSample IndexSamples[SPEC_BUFFER_INDEX_SAMPLES];  // every n-th lookup entry
 };
 

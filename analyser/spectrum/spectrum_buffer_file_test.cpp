@@ -19,21 +19,18 @@ constexpr int64_t kRecord = 192;  // a numbered record of 4 bins
 // A buffer whose file holds `records` numbered records of 4 bins; RAM keeps only ten of them
 // when `smallRam` (the pointer table is sized for records of 16 MiB).
 struct FileBuffer {
-  FileBuffer(const std::string& path, int64_t maxFileSize, int createNew, bool smallRam = true)
-  {
+  FileBuffer(const std::string& path, int64_t maxFileSize, int createNew, bool smallRam = true) {
     buffer.Allocate(0, path.c_str(), SPEC_DT_FLOAT_ARRAY, smallRam ? 0x400000 : 16, maxFileSize,
                     createNew);
   }
-  int64_t Store(int64_t tag)
-  {
+  int64_t Store(int64_t tag) {
     T_SPECTRUM* s = MakeNumberedSpectrum(tag, kBins);
     buffer.AddSpectrum(s);
     int64_t index = s->llRunningIndex;
     DeleteSpectrum(&s);
     return index;
   }
-  bool Holds(int64_t index, int64_t tag)
-  {
+  bool Holds(int64_t index, int64_t tag) {
     T_SPECTRUM* copy = NewDefaultSpectrum();
     bool ok = buffer.GetSpectrum(index, &copy) == 1 && HoldsNumberedValues(copy, tag) &&
               copy->llRunningIndex == index;
@@ -46,15 +43,13 @@ struct FileBuffer {
 int64_t FileWithRoomFor(int records) { return SPEC_BUFFER_HEADER_SIZE + records * kRecord; }
 
 template <typename T>
-T FieldAt(const std::string& bytes, size_t offset)
-{
+T FieldAt(const std::string& bytes, size_t offset) {
   T value{};
   std::memcpy(&value, bytes.data() + offset, sizeof(T));
   return value;
 }
 
-TEST(SpectrumBufferFile, WrappedFileMatchesItsGoldenBytes)
-{
+TEST(SpectrumBufferFile, WrappedFileMatchesItsGoldenBytes) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("SpectrumBuffer.bin");
   {
@@ -84,8 +79,7 @@ TEST(SpectrumBufferFile, WrappedFileMatchesItsGoldenBytes)
   EXPECT_EQ(DecodedValue(decoded, "values", 0), "30.0,31.0,32.0,33.0");
 }
 
-TEST(SpectrumBufferFile, PythonReadsEveryRecordOfAFileThatWrappedSeveralTimes)
-{
+TEST(SpectrumBufferFile, PythonReadsEveryRecordOfAFileThatWrappedSeveralTimes) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("buffer.bin");
   FileBuffer file(path, FileWithRoomFor(20), 1);
@@ -108,8 +102,7 @@ TEST(SpectrumBufferFile, PythonReadsEveryRecordOfAFileThatWrappedSeveralTimes)
   EXPECT_EQ(file.Store(57), 57);
 }
 
-TEST(SpectrumBufferFile, RecordThatWouldPassTheMaximumSizeGoesBehindTheHeader)
-{
+TEST(SpectrumBufferFile, RecordThatWouldPassTheMaximumSizeGoesBehindTheHeader) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("big.bin");
   const int64_t maximum = 40 * (int64_t{1} << 20);
@@ -137,8 +130,7 @@ TEST(SpectrumBufferFile, RecordThatWouldPassTheMaximumSizeGoesBehindTheHeader)
   DeleteSpectrum(&s);
 }
 
-TEST(SpectrumBufferFile, ReopenedFileContinuesTheIndicesOfTheEarlierRun)
-{
+TEST(SpectrumBufferFile, ReopenedFileContinuesTheIndicesOfTheEarlierRun) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("SpectrumBuffer.bin");
   {
@@ -156,8 +148,7 @@ TEST(SpectrumBufferFile, ReopenedFileContinuesTheIndicesOfTheEarlierRun)
   for (int i = 11; i < 30; ++i) EXPECT_TRUE(second.Holds(i, i)) << i;
 }
 
-TEST(SpectrumBufferFile, FileOfAnotherMaximumOrAnotherProgramGetsANewHeader)
-{
+TEST(SpectrumBufferFile, FileOfAnotherMaximumOrAnotherProgramGetsANewHeader) {
   struct Case {
     const char* what;
     int64_t reopenedMaximum;
@@ -204,8 +195,7 @@ TEST(SpectrumBufferFile, FileOfAnotherMaximumOrAnotherProgramGetsANewHeader)
   }
 }
 
-TEST(SpectrumBufferFile, IndexOfAnOverwrittenRecordIsNotAnsweredByANewerOne)
-{
+TEST(SpectrumBufferFile, IndexOfAnOverwrittenRecordIsNotAnsweredByANewerOne) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("buffer.bin");
   FileBuffer file(path, FileWithRoomFor(50), 1);  // RAM keeps ten, the file fifty
@@ -227,8 +217,7 @@ TEST(SpectrumBufferFile, IndexOfAnOverwrittenRecordIsNotAnsweredByANewerOne)
   DeleteSpectrum(&copy);
 }
 
-TEST(SpectrumBufferFile, FileOfMoreRecordsThanTheFirstTableHoldsKeepsEveryOffset)
-{
+TEST(SpectrumBufferFile, FileOfMoreRecordsThanTheFirstTableHoldsKeepsEveryOffset) {
   // 100,000 records in the file, 150,000 written: more than the 65,536 entries a table starts
   // with, before and after the file is re-opened.
   platform::files::TempFolder folder;
@@ -246,8 +235,7 @@ TEST(SpectrumBufferFile, FileOfMoreRecordsThanTheFirstTableHoldsKeepsEveryOffset
   EXPECT_EQ(reopened.buffer.FindIndexByTime(1000.0 + 61234), 61234);
 }
 
-TEST(SpectrumBufferFile, TimeSearchCoversTheFileAfterItWrapped)
-{
+TEST(SpectrumBufferFile, TimeSearchCoversTheFileAfterItWrapped) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("buffer.bin");
   FileBuffer file(path, FileWithRoomFor(50), 1);
@@ -256,16 +244,15 @@ TEST(SpectrumBufferFile, TimeSearchCoversTheFileAfterItWrapped)
   struct Case {
     double time;
     int64_t index;
-  } cases[] = {{1085.0, 85}, {1070.0, 70}, {1110.0, 110}, {1085.5, 85}, {1000.0, 70},
-               {1118.0, 118}};
+  } cases[] = {{1085.0, 85}, {1070.0, 70}, {1110.0, 110},
+               {1085.5, 85}, {1000.0, 70}, {1118.0, 118}};
   for (const Case& c : cases) EXPECT_EQ(file.buffer.FindIndexByTime(c.time), c.index) << c.time;
   T_SPECTRUM* ram = file.buffer.FindSpectrumByTime(1085.0);
   ASSERT_NE(ram, nullptr);
   EXPECT_EQ(ram->llRunningIndex, 110) << "the RAM search never answers from the file";
 }
 
-TEST(SpectrumBufferFile, FileHeldByAnotherProgramLeavesTheRamWorking)
-{
+TEST(SpectrumBufferFile, FileHeldByAnotherProgramLeavesTheRamWorking) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("buffer.bin");
   { FileBuffer first(path, FileWithRoomFor(20), 1); }
@@ -282,8 +269,7 @@ TEST(SpectrumBufferFile, FileHeldByAnotherProgramLeavesTheRamWorking)
   EXPECT_EQ(ReadWholeFile(path).size(), 1696u + kRecord);
 }
 
-TEST(SpectrumBufferFile, RefusedRecordsAndSeeksNameTheirReason)
-{
+TEST(SpectrumBufferFile, RefusedRecordsAndSeeksNameTheirReason) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("buffer.bin");
   FileBuffer file(path, FileWithRoomFor(20), 1);
@@ -314,8 +300,7 @@ TEST(SpectrumBufferFile, RefusedRecordsAndSeeksNameTheirReason)
   EXPECT_EQ(huge.GetMaxFileSize(), 0xFFFFFFFFu) << "the header's 32-bit field bounds the file";
 }
 
-TEST(SpectrumBufferFile, OldLayoutWithAShortHeaderIsReadAndContinued)
-{
+TEST(SpectrumBufferFile, OldLayoutWithAShortHeaderIsReadAndContinued) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("old.bin");
   const int64_t maximum = FileWithRoomFor(20);

@@ -18,8 +18,7 @@ using Lock = std::lock_guard<std::recursive_mutex>;
 
 namespace {
 
-T_SpecBufferLookupEntry* AllocateEntries(int capacity)
-{
+T_SpecBufferLookupEntry* AllocateEntries(int capacity) {
   auto* entries = static_cast<T_SpecBufferLookupEntry*>(
       UTL_NamedMalloc("SBufLUT", capacity * static_cast<int>(sizeof(T_SpecBufferLookupEntry))));
   if (entries) std::memset(entries, 0, sizeof(T_SpecBufferLookupEntry) * capacity);
@@ -28,15 +27,13 @@ T_SpecBufferLookupEntry* AllocateEntries(int capacity)
 
 }  // namespace
 
-int64_t CSpectrumBuffer::LookupLimit() const
-{
+int64_t CSpectrumBuffer::LookupLimit() const {
   int64_t records = (m_llMaxFileSize - SPEC_BUFFER_HEADER_SIZE) / SPECTRUM_FRAME_SIZE + 1;
   return std::clamp<int64_t>(records, SPEC_BUFFER_LOOKUP_DEFAULT,
                              INT_MAX / static_cast<int>(sizeof(T_SpecBufferLookupEntry)));
 }
 
-void CSpectrumBuffer::InitLookupTable(int minimumCapacity)
-{
+void CSpectrumBuffer::InitLookupTable(int minimumCapacity) {
   Lock lock(m_mutex);
   m_iLookupStart = 0;
   m_iLookupCount = 0;
@@ -50,8 +47,7 @@ void CSpectrumBuffer::InitLookupTable(int minimumCapacity)
   m_iLookupCapacity = m_pLookup ? capacity : 0;
 }
 
-void CSpectrumBuffer::FreeLookupTable()
-{
+void CSpectrumBuffer::FreeLookupTable() {
   Lock lock(m_mutex);
   UTL_free(m_pLookup);
   m_pLookup = nullptr;
@@ -61,23 +57,20 @@ void CSpectrumBuffer::FreeLookupTable()
   m_iFileScanned = 0;
 }
 
-int CSpectrumBuffer::FindInLookupTable(int64_t index, int* position)
-{
+int CSpectrumBuffer::FindInLookupTable(int64_t index, int* position) {
   Lock lock(m_mutex);
   const T_SpecBufferLookupEntry* first = m_pLookup ? m_pLookup + m_iLookupStart : nullptr;
   const T_SpecBufferLookupEntry* last = first ? first + m_iLookupCount : nullptr;
   const T_SpecBufferLookupEntry* at =
-      std::lower_bound(first, last, index, [](const T_SpecBufferLookupEntry& e, int64_t i) {
-        return e.llIndex < i;
-      });
+      std::lower_bound(first, last, index,
+                       [](const T_SpecBufferLookupEntry& e, int64_t i) { return e.llIndex < i; });
   if (position) *position = static_cast<int>(at - first);
   return at != last && at->llIndex == index ? 1 : 0;
 }
 
 // Makes room for one more entry behind the last: moves the entries to the front of the table,
 // grows it, or lets the oldest eighth go. False only when there is no table.
-bool CSpectrumBuffer::EnsureLookupRoom()
-{
+bool CSpectrumBuffer::EnsureLookupRoom() {
   if (!m_pLookup) return false;
   if (m_iLookupStart + m_iLookupCount < m_iLookupCapacity) return true;
   if (m_iLookupStart > 0 && m_iLookupStart >= m_iLookupCapacity / 4) {
@@ -110,8 +103,7 @@ bool CSpectrumBuffer::EnsureLookupRoom()
   return true;
 }
 
-void CSpectrumBuffer::SetLookupEntry(int64_t index, int64_t offset)
-{
+void CSpectrumBuffer::SetLookupEntry(int64_t index, int64_t offset) {
   Lock lock(m_mutex);
   if (!m_pLookup) {
     m_pLookup = AllocateEntries(SPEC_BUFFER_LOOKUP_DEFAULT);
@@ -134,8 +126,7 @@ void CSpectrumBuffer::SetLookupEntry(int64_t index, int64_t offset)
 }
 
 // A record about to be written over [first, end) of the file replaces the oldest ones there.
-void CSpectrumBuffer::DropStaleLookupEntries(int64_t first, int64_t end, int64_t index)
-{
+void CSpectrumBuffer::DropStaleLookupEntries(int64_t first, int64_t end, int64_t index) {
   while (m_pLookup && m_iLookupCount > 0) {
     const T_SpecBufferLookupEntry& oldest = m_pLookup[m_iLookupStart];
     if (oldest.llIndex == index || oldest.llFileOffset < first || oldest.llFileOffset >= end) {
@@ -146,8 +137,7 @@ void CSpectrumBuffer::DropStaleLookupEntries(int64_t first, int64_t end, int64_t
   }
 }
 
-int CSpectrumBuffer::GetFileOffsetOfIndex(int64_t index, int64_t* offset)
-{
+int CSpectrumBuffer::GetFileOffsetOfIndex(int64_t index, int64_t* offset) {
   Lock lock(m_mutex);
   int64_t start = m_Header.dwHeaderSize ? m_Header.dwHeaderSize : SPEC_BUFFER_HEADER_SIZE;
   if (m_pLookup) {
@@ -160,8 +150,8 @@ int CSpectrumBuffer::GetFileOffsetOfIndex(int64_t index, int64_t* offset)
   } else {
     InitLookupTable(SPEC_BUFFER_LOOKUP_DEFAULT);
   }
-  if (m_llLowestIndexInFile >= 0 && m_llHighestIndexInFile >= 0 &&
-      index >= m_llLowestIndexInFile && index <= m_llHighestIndexInFile) {
+  if (m_llLowestIndexInFile >= 0 && m_llHighestIndexInFile >= 0 && index >= m_llLowestIndexInFile &&
+      index <= m_llHighestIndexInFile) {
     return 0;
   }
   if (m_iFileScanned) return 0;
@@ -174,8 +164,7 @@ int CSpectrumBuffer::GetFileOffsetOfIndex(int64_t index, int64_t* offset)
 
 // Puts the entries a scan met into the table at once: a scan of a wrapped file meets the newer
 // half of the ring first, so entry by entry every older one would move all newer ones.
-void CSpectrumBuffer::MergeLookupEntries(std::vector<T_SpecBufferLookupEntry>* met)
-{
+void CSpectrumBuffer::MergeLookupEntries(std::vector<T_SpecBufferLookupEntry>* met) {
   auto byIndex = [](const T_SpecBufferLookupEntry& a, const T_SpecBufferLookupEntry& b) {
     return a.llIndex < b.llIndex;
   };
@@ -220,8 +209,7 @@ void CSpectrumBuffer::MergeLookupEntries(std::vector<T_SpecBufferLookupEntry>* m
   m_iLookupCount = static_cast<int>(count);
 }
 
-int CSpectrumBuffer::ScanFile(int64_t wantedIndex, int64_t* offset, T_SPECTRUM* headerScratch)
-{
+int CSpectrumBuffer::ScanFile(int64_t wantedIndex, int64_t* offset, T_SPECTRUM* headerScratch) {
   Lock lock(m_mutex);
   if (!offset) return 0;
   T_SPECTRUM local;

@@ -5,8 +5,7 @@
 
 using Lock = std::lock_guard<std::recursive_mutex>;
 
-T_SPECTRUM* CSpectrumBuffer::FindSpectrumByTime(double unixTime)
-{
+T_SPECTRUM* CSpectrumBuffer::FindSpectrumByTime(double unixTime) {
   Lock lock(m_mutex);
   int64_t hi = m_llHeadIndex.load(std::memory_order_relaxed);
   int64_t lo = GetOldestIndex();
@@ -29,8 +28,7 @@ T_SPECTRUM* CSpectrumBuffer::FindSpectrumByTime(double unixTime)
   return record;
 }
 
-int64_t CSpectrumBuffer::FindIndexByTime(double unixTime)
-{
+int64_t CSpectrumBuffer::FindIndexByTime(double unixTime) {
   Lock lock(m_mutex);
   const int64_t head = m_llHeadIndex.load(std::memory_order_relaxed);
   int64_t hi = head;
@@ -51,8 +49,7 @@ int64_t CSpectrumBuffer::FindIndexByTime(double unixTime)
   }
 }
 
-T_SPECTRUM* CSpectrumBuffer::GetNextSpectrum(int64_t* index)
-{
+T_SPECTRUM* CSpectrumBuffer::GetNextSpectrum(int64_t* index) {
   Lock lock(m_mutex);
   if (!index) return nullptr;
   const int64_t head = m_llHeadIndex.load(std::memory_order_relaxed);

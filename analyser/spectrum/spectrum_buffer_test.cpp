@@ -39,17 +39,16 @@ struct RamBuffer {
   CSpectrumBuffer buffer;
 };
 
-TEST(SpectrumBuffer, RamAndPointerTableAreSizedWithinTheirLimits)
-{
+TEST(SpectrumBuffer, RamAndPointerTableAreSizedWithinTheirLimits) {
   struct Case {
     int64_t ram;
     int maxBins;
     int memoryKB;      // ring + pointer table
     int64_t capacity;  // pointer-table length without a file
   } cases[] = {
-      {1 * kMiB, 2048, 5 * 1024 + (627 * 8 + 1023) / 1024, 627},      // raised to 5 MiB
+      {1 * kMiB, 2048, 5 * 1024 + (627 * 8 + 1023) / 1024, 627},            // raised to 5 MiB
       {2000 * kMiB, 2048, 1024 * 1024 + (10000 * 8 + 1023) / 1024, 10000},  // capped at 1 GiB
-      {0, 0x4000, 5 * 1024 + 1, 80},                                  // ceil(5 MiB / 65,712)
+      {0, 0x4000, 5 * 1024 + 1, 80},                                        // ceil(5 MiB / 65,712)
       {0, 16, 5 * 1024 + (10000 * 8 + 1023) / 1024, 10000},
       {0, 0x400000, 32 * 1024 + 1, 10},  // two records of 16 MiB; ten pointers at least
   };
@@ -62,8 +61,7 @@ TEST(SpectrumBuffer, RamAndPointerTableAreSizedWithinTheirLimits)
   EXPECT_EQ(SpectrumCalcSize(SPEC_DT_FLOAT_ARRAY, 0, 0x4000), 65712);
 }
 
-TEST(SpectrumBuffer, StoredRecordsAreReadBackByIndexAndTheCallerKeepsItsRecord)
-{
+TEST(SpectrumBuffer, StoredRecordsAreReadBackByIndexAndTheCallerKeepsItsRecord) {
   RamBuffer ram(0);
   EXPECT_EQ(ram.buffer.GetLatestIndex(), -1);
   T_SPECTRUM* mine = MakeNumberedSpectrum(40, 8);
@@ -94,8 +92,7 @@ TEST(SpectrumBuffer, StoredRecordsAreReadBackByIndexAndTheCallerKeepsItsRecord)
   DeleteSpectrum(&invalid);
 }
 
-TEST(SpectrumBuffer, RecordThatWouldFillTheRestOfTheRingWrapsToItsStart)
-{
+TEST(SpectrumBuffer, RecordThatWouldFillTheRestOfTheRingWrapsToItsStart) {
   // A ring of 5 MiB: records of 1 MiB - 176 bytes of values take slots of exactly 1 MiB, so
   // the fifth would end exactly at the end of the ring and goes to offset 0 instead.
   RamBuffer ram(0, 0x40000);
@@ -108,8 +105,7 @@ TEST(SpectrumBuffer, RecordThatWouldFillTheRestOfTheRingWrapsToItsStart)
   EXPECT_EQ(ram.buffer.GetOldestIndex(), 1);
 }
 
-TEST(SpectrumBuffer, LargeRecordDropsEverySmallRecordItOverlaps)
-{
+TEST(SpectrumBuffer, LargeRecordDropsEverySmallRecordItOverlaps) {
   // Records of 448 bins take 1968 bytes; the 5 MiB ring holds 2664 of them and the pointer
   // table 2665. After 4000 records the second lap has reached 1336 * 1968 bytes, and a record of
   // 1 MiB written there lies over the first lap's records 1336 .. 1868.
@@ -130,8 +126,7 @@ TEST(SpectrumBuffer, LargeRecordDropsEverySmallRecordItOverlaps)
   for (int64_t i = lastDropped + 1; i <= 4000; ++i) ASSERT_TRUE(ram.Holds(i, i)) << i;
 }
 
-TEST(SpectrumBuffer, FullPointerTableDropsTheOldestRecord)
-{
+TEST(SpectrumBuffer, FullPointerTableDropsTheOldestRecord) {
   RamBuffer ram(0, 0x400000);  // ten pointers for records of up to 16 MiB
   ASSERT_EQ(ram.buffer.GetCapacity(), 10);
   for (int i = 0; i < 25; ++i) ram.Store(i, 4);
@@ -142,8 +137,7 @@ TEST(SpectrumBuffer, FullPointerTableDropsTheOldestRecord)
   EXPECT_EQ(ram.buffer.GetFirstRamIndex(), 15);
 }
 
-TEST(SpectrumBuffer, NextSpectrumSkipsTextLabelsAndStopsAtAnUnusedRecord)
-{
+TEST(SpectrumBuffer, NextSpectrumSkipsTextLabelsAndStopsAtAnUnusedRecord) {
   RamBuffer ram(0);
   ram.StoreOfType(SPEC_DT_FLOAT_ARRAY, 1.0);    // 0
   ram.StoreOfType(SPEC_DT_TEXT_MESSAGE, 2.0);   // 1
@@ -177,19 +171,21 @@ TEST(SpectrumBuffer, NextSpectrumSkipsTextLabelsAndStopsAtAnUnusedRecord)
   EXPECT_EQ(s->dblUnixTime, 1.0) << "an index below the oldest becomes the oldest";
 }
 
-TEST(SpectrumBuffer, TimeSearchOfTheRamAfterTheRingWrapped)
-{
-  RamBuffer ram(0, 0x400000);  // ten pointers
+TEST(SpectrumBuffer, TimeSearchOfTheRamAfterTheRingWrapped) {
+  RamBuffer ram(0, 0x400000);                    // ten pointers
   for (int i = 0; i < 37; ++i) ram.Store(i, 4);  // times 1000 .. 1036; RAM holds 27 .. 36
   struct Case {
     double time;
     double found;
   } cases[] = {
-      {1030.0, 1030.0}, {1027.0, 1027.0}, {1034.0, 1034.0},
+      {1030.0, 1030.0},
+      {1027.0, 1027.0},
+      {1034.0, 1034.0},
       {1031.5, 1031.0},  // between two: the earlier neighbour
       {900.0, 1027.0},   // before the oldest: the oldest RAM record at best
       // The search never looks at the head itself, so the newest time finds its neighbour.
-      {1036.0, 1035.0}, {5000.0, 1035.0},
+      {1036.0, 1035.0},
+      {5000.0, 1035.0},
   };
   for (const Case& c : cases) {
     T_SPECTRUM* s = ram.buffer.FindSpectrumByTime(c.time);
@@ -203,8 +199,7 @@ TEST(SpectrumBuffer, TimeSearchOfTheRamAfterTheRingWrapped)
   EXPECT_EQ(single.buffer.FindIndexByTime(1000.0), 0);
 }
 
-TEST(SpectrumBuffer, LayoutCodeCountsTheChannelsDeliveredInTurn)
-{
+TEST(SpectrumBuffer, LayoutCodeCountsTheChannelsDeliveredInTurn) {
   struct Case {
     int channels[3];
     int code;
@@ -225,8 +220,7 @@ TEST(SpectrumBuffer, LayoutCodeCountsTheChannelsDeliveredInTurn)
   }
 }
 
-TEST(SpectrumBuffer, ClearAndReallocationRestartTheIndicesWithAnEmptyRam)
-{
+TEST(SpectrumBuffer, ClearAndReallocationRestartTheIndicesWithAnEmptyRam) {
   RamBuffer ram(0);
   for (int i = 0; i < 5; ++i) ram.Store(i, 4);
   EXPECT_EQ(ram.buffer.Clear(), 1);

@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(SpectrumBufferThreads, CopiesTakenWhileTheBufferIsFilledAreWhole)
-{
+TEST(SpectrumBufferThreads, CopiesTakenWhileTheBufferIsFilledAreWhole) {
   platform::files::TempFolder folder;
   CSpectrumBuffer buffer;
   // Ten records in RAM, two hundred in the file: most reads go to the file.

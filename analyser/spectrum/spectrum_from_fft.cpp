@@ -16,8 +16,7 @@ struct T_FrequencyAxis {
 };
 
 T_FrequencyAxis DeriveFrequencyAxis(int outputMode, int n, double sampleRate,
-                                    const T_FftParams& params, const T_BigBuffer* bigBuffer)
-{
+                                    const T_FftParams& params, const T_BigBuffer* bigBuffer) {
   if (outputMode == FFT_OUTPUT_WHOLE_LENGTH) return {n, 0.0};
   if (params.ComplexFFT == 1 || params.ComplexFFT == 2) {
     double centre = bigBuffer && SPEC_Peers.BigBufGetNcoFrequency
@@ -33,8 +32,7 @@ T_FrequencyAxis DeriveFrequencyAxis(int outputMode, int n, double sampleRate,
 
 void FillHeader(T_SPECTRUM* spectrum, int bins, int n, double sampleRate, double firstBinHz,
                 double vfoFrequency, int windowFunction, double scaleOffset,
-                const T_FftParams& params, const T_ChunkInfo* chunkInfo)
-{
+                const T_FftParams& params, const T_ChunkInfo* chunkInfo) {
   spectrum->iNrOfBins = bins;
   spectrum->iFftLength = n;
   spectrum->dblBinWidth_Hz = sampleRate / n;
@@ -57,13 +55,11 @@ void FillHeader(T_SPECTRUM* spectrum, int bins, int n, double sampleRate, double
 }
 
 // Floats the record's value area holds.
-int FloatCapacity(const T_SPECTRUM* spectrum)
-{
+int FloatCapacity(const T_SPECTRUM* spectrum) {
   return (spectrum->iTotalSize - SPECTRUM_FRAME_SIZE) / static_cast<int>(sizeof(float));
 }
 
-void CopyOrZero(float* destination, const float* values, int count)
-{
+void CopyOrZero(float* destination, const float* values, int count) {
   if (count <= 0) return;
   if (values) {
     std::memcpy(destination, values, sizeof(float) * count);
@@ -74,8 +70,7 @@ void CopyOrZero(float* destination, const float* values, int count)
 
 }  // namespace
 
-int FftModeToSpectrumType(int outputMode)
-{
+int FftModeToSpectrumType(int outputMode) {
   if (outputMode == FFT_OUTPUT_DIRECTION_FINDER) return SPEC_DT_RDF_SPECTRUM;
   if (outputMode == FFT_OUTPUT_COMPLEX) return SPEC_DT_COMPLEX_ARRAY;
   return SPEC_DT_FLOAT_ARRAY;
@@ -83,10 +78,9 @@ int FftModeToSpectrumType(int outputMode)
 
 int SpectrumFromFftOutput(T_SPECTRUM** holder, int outputMode, int windowFunction, int dataType,
                           const float* values, const float* secondValues, int valueCount,
-                          double sampleRate, double vfoFrequency, int fftLength,
-                          double scaleOffset, int analyser, int channel,
-                          const T_BigBuffer* bigBuffer, const T_ChunkInfo* chunkInfo)
-{
+                          double sampleRate, double vfoFrequency, int fftLength, double scaleOffset,
+                          int analyser, int channel, const T_BigBuffer* bigBuffer,
+                          const T_ChunkInfo* chunkInfo) {
   if (!holder || !SpectrumIsValid(*holder)) return 0;
   if (analyser < 0 || analyser >= CFG_ANALYSERS || channel < 0 || channel >= CFG_FFT_CHANNELS) {
     return 0;

@@ -12,7 +12,7 @@
 inline constexpr int FFT_OUTPUT_MAGNITUDES = 0;
 inline constexpr int FFT_OUTPUT_DIRECTION_FINDER = 1;  // magnitudes with phases of two channels
 inline constexpr int FFT_OUTPUT_COMPLEX = 2;
-inline constexpr int FFT_OUTPUT_WHOLE_LENGTH = 4;      // every FFT point a bin from 0 Hz, as given
+inline constexpr int FFT_OUTPUT_WHOLE_LENGTH = 4;  // every FFT point a bin from 0 Hz, as given
 
 // The data type a mode makes by default: 1 -> 4 ("rdf_spectrum"), 2 -> 2 ("complex_array"),
 // every other mode -> 1 ("float_array").
@@ -28,6 +28,6 @@ int FftModeToSpectrumType(int outputMode);
 // The caller sets iChannel, fltInputRange and, for averaged displays, iAvrgCount.
 int SpectrumFromFftOutput(T_SPECTRUM** holder, int outputMode, int windowFunction, int dataType,
                           const float* values, const float* secondValues, int valueCount,
-                          double sampleRate, double vfoFrequency, int fftLength,
-                          double scaleOffset, int analyser, int channel,
-                          const T_BigBuffer* bigBuffer, const T_ChunkInfo* chunkInfo);
+                          double sampleRate, double vfoFrequency, int fftLength, double scaleOffset,
+                          int analyser, int channel, const T_BigBuffer* bigBuffer,
+                          const T_ChunkInfo* chunkInfo);

@@ -14,12 +14,10 @@
 namespace {
 
 // The sample buffer of these tests is only a frequency: the peer reads it back.
-const T_BigBuffer* BufferMixingAt(const double* frequency)
-{
+const T_BigBuffer* BufferMixingAt(const double* frequency) {
   return reinterpret_cast<const T_BigBuffer*>(frequency);
 }
-double FakeNcoFrequency(const T_BigBuffer* buffer)
-{
+double FakeNcoFrequency(const T_BigBuffer* buffer) {
   return *reinterpret_cast<const double*>(buffer);
 }
 
@@ -27,26 +25,22 @@ double FakeNcoFrequency(const T_BigBuffer* buffer)
 class SpectrumFromFft : public ::testing::Test {
  protected:
   SpectrumFromFft() { Reset(); }
-  ~SpectrumFromFft() override
-  {
+  ~SpectrumFromFft() override {
     DeleteSpectrum(&record);
     Reset();
   }
-  static void Reset()
-  {
+  static void Reset() {
     std::memset(&UConfig, 0, sizeof(UConfig));
     SPEC_Peers = T_SpectrumPeers{};
     AdcFullScaleInputVoltage = 1.0;
   }
-  T_FftParams& Params(int analyser = 0, int channel = 0)
-  {
+  T_FftParams& Params(int analyser = 0, int channel = 0) {
     return UConfig.Fft[analyser].Params[channel];
   }
   T_SPECTRUM* record = NewDefaultSpectrum();
 };
 
-TEST_F(SpectrumFromFft, FrequencyAxisFollowsTheFftKindAndTheDecimation)
-{
+TEST_F(SpectrumFromFft, FrequencyAxisFollowsTheFftKindAndTheDecimation) {
   SPEC_Peers.BigBufGetNcoFrequency = FakeNcoFrequency;
   const double nco = 10000.0;
   struct Case {
@@ -94,8 +88,7 @@ TEST_F(SpectrumFromFft, FrequencyAxisFollowsTheFftKindAndTheDecimation)
 }
 
 // A sine of amplitude 0.5 centred on bin 64 of a 1024-point real FFT.
-std::vector<float> SineOnBin64()
-{
+std::vector<float> SineOnBin64() {
   std::vector<float> samples(1024);
   for (int i = 0; i < 1024; ++i) {
     samples[i] = 0.5f * static_cast<float>(std::sin(2.0 * std::numbers::pi * 64.0 * i / 1024.0));
@@ -103,8 +96,7 @@ std::vector<float> SineOnBin64()
   return samples;
 }
 
-TEST_F(SpectrumFromFft, MagnitudesOfARealFftAreStoredInTheChannelsUnit)
-{
+TEST_F(SpectrumFromFft, MagnitudesOfARealFftAreStoredInTheChannelsUnit) {
   Cfft fft(1024, false, false, 0, 1);
   std::vector<float> samples = SineOnBin64();
   std::vector<float> magnitudes(512);
@@ -139,8 +131,7 @@ TEST_F(SpectrumFromFft, MagnitudesOfARealFftAreStoredInTheChannelsUnit)
   EXPECT_EQ(SpectrumFloats(record)[64], magnitudes[64]);
 }
 
-TEST_F(SpectrumFromFft, ComplexOutputBecomesAComplexArray)
-{
+TEST_F(SpectrumFromFft, ComplexOutputBecomesAComplexArray) {
   // An I/Q tone at +3 bins of a 256-point complex FFT.
   Cfft fft(256, true, true, 0, 1);
   std::vector<float> samples(512);
@@ -155,8 +146,8 @@ TEST_F(SpectrumFromFft, ComplexOutputBecomesAComplexArray)
   Params().PhysicalUnit = UNIT_dB;
 
   ASSERT_EQ(record->iDataType, SPEC_DT_FLOAT_ARRAY);
-  ASSERT_EQ(SpectrumFromFftOutput(&record, 2, 0, 0, output.data(), nullptr, 512, 8000.0, 0.0,
-                                  256, 0.0, 0, 0, nullptr, nullptr),
+  ASSERT_EQ(SpectrumFromFftOutput(&record, 2, 0, 0, output.data(), nullptr, 512, 8000.0, 0.0, 256,
+                                  0.0, 0, 0, nullptr, nullptr),
             1)
       << "data type 0 takes the mode's own: the record is made anew as complex";
   EXPECT_EQ(record->iDataType, SPEC_DT_COMPLEX_ARRAY);
@@ -172,21 +163,20 @@ TEST_F(SpectrumFromFft, ComplexOutputBecomesAComplexArray)
   EXPECT_EQ(peak, 128 + 3) << "0 Hz lies in the middle";
 
   T_SPECTRUM* floats = NewDefaultSpectrum();
-  EXPECT_EQ(SpectrumFromFftOutput(&floats, 2, 0, SPEC_DT_FLOAT_ARRAY, output.data(), nullptr,
-                                  512, 8000.0, 0.0, 256, 0.0, 0, 0, nullptr, nullptr),
+  EXPECT_EQ(SpectrumFromFftOutput(&floats, 2, 0, SPEC_DT_FLOAT_ARRAY, output.data(), nullptr, 512,
+                                  8000.0, 0.0, 256, 0.0, 0, 0, nullptr, nullptr),
             0)
       << "a float record cannot take complex values";
   DeleteSpectrum(&floats);
 
-  ASSERT_EQ(SpectrumFromFftOutput(&record, 2, 0, 0, nullptr, nullptr, 100, 8000.0, 0.0, 256, 0.0,
-                                  0, 0, nullptr, nullptr),
+  ASSERT_EQ(SpectrumFromFftOutput(&record, 2, 0, 0, nullptr, nullptr, 100, 8000.0, 0.0, 256, 0.0, 0,
+                                  0, nullptr, nullptr),
             1);
   EXPECT_EQ(record->iNrOfBins, 50) << "as many bins as value pairs";
   for (int i = 0; i < 100; ++i) EXPECT_EQ(SpectrumFloats(record)[i], 0.0f);
 }
 
-TEST_F(SpectrumFromFft, RecordIsStampedWithTheBlocksTimeAndPosition)
-{
+TEST_F(SpectrumFromFft, RecordIsStampedWithTheBlocksTimeAndPosition) {
   T_ChunkInfo chunk;
   ChunkInfo_Init(&chunk);
   chunk.UnixDateAndTime = 1700000000.123456789L;
@@ -209,8 +199,8 @@ TEST_F(SpectrumFromFft, RecordIsStampedWithTheBlocksTimeAndPosition)
 
   T_SPECTRUM* before = record;
   values.assign(8, 2.0f);
-  ASSERT_EQ(SpectrumFromFftOutput(&record, 0, 0, 0, values.data(), nullptr, 8, 1000.0, 0.0, 16,
-                                  0.0, 0, 0, nullptr, nullptr),
+  ASSERT_EQ(SpectrumFromFftOutput(&record, 0, 0, 0, values.data(), nullptr, 8, 1000.0, 0.0, 16, 0.0,
+                                  0, 0, nullptr, nullptr),
             1);
   EXPECT_EQ(record, before) << "a record with room enough is kept";
   EXPECT_EQ(record->iNrOfBins, 8);
@@ -218,8 +208,7 @@ TEST_F(SpectrumFromFft, RecordIsStampedWithTheBlocksTimeAndPosition)
       << "without a block record the time stays";
 }
 
-TEST_F(SpectrumFromFft, DirectionFindingGoesToItsBuilder)
-{
+TEST_F(SpectrumFromFft, DirectionFindingGoesToItsBuilder) {
   std::vector<float> a(2048, 0.5f), b(2048, 0.25f);
   Params().ComplexFFT = 1;
   EXPECT_EQ(SpectrumFromFftOutput(&record, 1, 0, 0, a.data(), b.data(), 2048, 8000.0, 0.0, 1024,
@@ -239,8 +228,8 @@ TEST_F(SpectrumFromFft, DirectionFindingGoesToItsBuilder)
                                       const float* channel0, const float* channel1, double rate,
                                       const T_ChunkInfo*, double offset, double firstBin,
                                       T_FftConfig* config) {
-    call = {options, bins, channel0, channel1, rate, offset, firstBin, config,
-            (*holder)->iDataType};
+    call = {
+        options, bins, channel0, channel1, rate, offset, firstBin, config, (*holder)->iDataType};
     return 1;
   };
   ASSERT_EQ(SpectrumFromFftOutput(&record, 1, 0, 0, a.data(), b.data(), 700, 8000.0, 0.0, 1024,
@@ -255,13 +244,12 @@ TEST_F(SpectrumFromFft, DirectionFindingGoesToItsBuilder)
   EXPECT_EQ(call.firstBin, -4000.0);
   EXPECT_EQ(call.config, &UConfig.Fft[0]);
   EXPECT_EQ(call.dataType, SPEC_DT_RDF_SPECTRUM) << "the mode's own type";
-  EXPECT_EQ(SpectrumFromFftOutput(&record, 1, 0, 0, nullptr, b.data(), 700, 8000.0, 0.0, 1024,
-                                  0.0, 0, 0, nullptr, nullptr),
+  EXPECT_EQ(SpectrumFromFftOutput(&record, 1, 0, 0, nullptr, b.data(), 700, 8000.0, 0.0, 1024, 0.0,
+                                  0, 0, nullptr, nullptr),
             0);
 }
 
-TEST_F(SpectrumFromFft, InvalidHoldersAndSettingsIndicesAreRefused)
-{
+TEST_F(SpectrumFromFft, InvalidHoldersAndSettingsIndicesAreRefused) {
   std::vector<float> values(16, 1.0f);
   T_SPECTRUM* none = nullptr;
   EXPECT_EQ(SpectrumFromFftOutput(&none, 0, 0, 0, values.data(), nullptr, 16, 1000.0, 0.0, 32, 0.0,

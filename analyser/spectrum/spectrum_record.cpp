@@ -19,23 +19,20 @@ namespace {
 
 constexpr int kMessageLimit = 5;
 
-int MinimumComponents(int dataType)
-{
+int MinimumComponents(int dataType) {
   if (dataType == SPEC_DT_TRIPLE_ARRAY) return 3;
   if (dataType == SPEC_DT_COMPLEX_ARRAY) return 2;
   return 1;
 }
 
 // Bytes of one component of the type.
-int ComponentBytes(int dataType)
-{
+int ComponentBytes(int dataType) {
   if (dataType == SPEC_DT_RDF_SPECTRUM) return 8;
   if (dataType == SPEC_DT_REASSIGNED_SPECTRUM) return 12;
   return 4;
 }
 
-int64_t CalcSize64(int dataType, int components, int bins)
-{
+int64_t CalcSize64(int dataType, int components, int bins) {
   if (dataType == SPEC_DT_TEXT_MESSAGE) {
     return SPECTRUM_FRAME_SIZE + static_cast<int64_t>(sizeof(T_SpecTextLabel));
   }
@@ -48,15 +45,13 @@ int64_t CalcSize64(int dataType, int components, int bins)
 constexpr int64_t kLargestRecord =
     SPECTRUM_FRAME_SIZE + int64_t{SPECTRUM_MAX_COMPONENTS} * SPECTRUM_MAX_BINS * 12;
 
-uint32_t ReadTailMagic(const T_SPECTRUM* spectrum)
-{
+uint32_t ReadTailMagic(const T_SPECTRUM* spectrum) {
   uint32_t magic = 0;
   std::memcpy(&magic, reinterpret_cast<const uint8_t*>(spectrum) + spectrum->iTotalSize - 4, 4);
   return magic;
 }
 
-bool BinIsReadable(const T_SPECTRUM* spectrum, int bin)
-{
+bool BinIsReadable(const T_SPECTRUM* spectrum, int bin) {
   return SpectrumHeaderIsSound(spectrum) &&
          spectrum->iCompsPerBin >= MinimumComponents(spectrum->iDataType) && bin >= 0 &&
          bin < spectrum->iNrOfBins;
@@ -64,8 +59,7 @@ bool BinIsReadable(const T_SPECTRUM* spectrum, int bin)
 
 bool IsDecibelUnit(int unit) { return (unit & 0x18) == 8; }
 
-void PresetValues(T_SPECTRUM* spectrum)
-{
+void PresetValues(T_SPECTRUM* spectrum) {
   int64_t components = int64_t{spectrum->iCompsPerBin} * std::max(spectrum->iNrOfBins, 1);
   switch (spectrum->iDataType) {
     case SPEC_DT_FLOAT_ARRAY:
@@ -85,8 +79,7 @@ void PresetValues(T_SPECTRUM* spectrum)
 }
 
 // Bytes of values CopySpectrum moves for the type.
-int64_t CopiedValueBytes(const T_SPECTRUM* source)
-{
+int64_t CopiedValueBytes(const T_SPECTRUM* source) {
   int64_t items = int64_t{source->iCompsPerBin} * source->iNrOfBins;
   switch (source->iDataType) {
     case SPEC_DT_FLOAT_ARRAY:
@@ -106,16 +99,14 @@ int64_t CopiedValueBytes(const T_SPECTRUM* source)
 
 }  // namespace
 
-bool SpectrumHeaderIsSound(const T_SPECTRUM* spectrum)
-{
+bool SpectrumHeaderIsSound(const T_SPECTRUM* spectrum) {
   return spectrum && spectrum->iHeaderSize == SPECTRUM_HEADER_SIZE &&
          spectrum->dwMagic == SPECTRUM_MAGIC && spectrum->iTotalSize <= kLargestRecord &&
          spectrum->iTotalSize >=
              CalcSize64(spectrum->iDataType, spectrum->iCompsPerBin, spectrum->iNrOfBins);
 }
 
-void SpectrumReportRateLimited(const char* text)
-{
+void SpectrumReportRateLimited(const char* text) {
   int count = SpectrumMessageCount.load(std::memory_order_relaxed);
   while (count < kMessageLimit) {
     if (SpectrumMessageCount.compare_exchange_weak(count, count + 1)) {
@@ -125,14 +116,12 @@ void SpectrumReportRateLimited(const char* text)
   }
 }
 
-int SpectrumCalcSize(int dataType, int components, int bins)
-{
+int SpectrumCalcSize(int dataType, int components, int bins) {
   int64_t size = CalcSize64(dataType, components, bins);
   return size > INT32_MAX ? INT32_MAX : static_cast<int>(size);
 }
 
-T_SPECTRUM* NewSpectrum(int dataType, int components, int bins)
-{
+T_SPECTRUM* NewSpectrum(int dataType, int components, int bins) {
   bins = std::clamp(bins, 0, SPECTRUM_MAX_BINS);
   components = std::clamp(components, MinimumComponents(dataType), SPECTRUM_MAX_COMPONENTS);
   int size = SpectrumCalcSize(dataType, components, bins);
@@ -160,8 +149,7 @@ T_SPECTRUM* NewSpectrum(int dataType, int components, int bins)
 
 T_SPECTRUM* NewDefaultSpectrum() { return NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 1); }
 
-void DeleteSpectrum(T_SPECTRUM** holder)
-{
+void DeleteSpectrum(T_SPECTRUM** holder) {
   if (!holder || !*holder) return;
   T_SPECTRUM* spectrum = *holder;
   const bool consistent =
@@ -177,8 +165,7 @@ void DeleteSpectrum(T_SPECTRUM** holder)
   }
 }
 
-int SpectrumIsValid(const T_SPECTRUM* spectrum)
-{
+int SpectrumIsValid(const T_SPECTRUM* spectrum) {
   if (!SpectrumHeaderIsSound(spectrum)) return 0;
   if (ReadTailMagic(spectrum) != SPECTRUM_MAGIC) {
     DEBUG_Printf("PANIC: Someone destroyed a T_SPECTRUM structure in memory !");
@@ -187,13 +174,11 @@ int SpectrumIsValid(const T_SPECTRUM* spectrum)
   return 1;
 }
 
-int SpectrumGetSizeInBytes(const T_SPECTRUM* spectrum)
-{
+int SpectrumGetSizeInBytes(const T_SPECTRUM* spectrum) {
   return SpectrumIsValid(spectrum) ? spectrum->iTotalSize : 0;
 }
 
-int SpectrumGetMaxBins(const T_SPECTRUM* spectrum)
-{
+int SpectrumGetMaxBins(const T_SPECTRUM* spectrum) {
   if (!spectrum || spectrum->iHeaderSize != SPECTRUM_HEADER_SIZE ||
       spectrum->dwMagic != SPECTRUM_MAGIC) {
     return 0;
@@ -202,19 +187,26 @@ int SpectrumGetMaxBins(const T_SPECTRUM* spectrum)
   if (room <= 0) return 0;
   int64_t bins = 0;
   switch (spectrum->iDataType) {
-    case SPEC_DT_FLOAT_ARRAY: bins = room / 4; break;
+    case SPEC_DT_FLOAT_ARRAY:
+      bins = room / 4;
+      break;
     case SPEC_DT_COMPLEX_ARRAY:
-    case SPEC_DT_RDF_SPECTRUM: bins = room / 8; break;
+    case SPEC_DT_RDF_SPECTRUM:
+      bins = room / 8;
+      break;
     case SPEC_DT_TRIPLE_ARRAY:
-    case SPEC_DT_REASSIGNED_SPECTRUM: bins = room / 12; break;
-    case SPEC_DT_TEXT_MESSAGE: return static_cast<int>(room / sizeof(T_SpecTextLabel));
-    default: return 0;
+    case SPEC_DT_REASSIGNED_SPECTRUM:
+      bins = room / 12;
+      break;
+    case SPEC_DT_TEXT_MESSAGE:
+      return static_cast<int>(room / sizeof(T_SpecTextLabel));
+    default:
+      return 0;
   }
   return static_cast<int>(std::min<int64_t>(bins, SPECTRUM_MAX_BINS));
 }
 
-int CopySpectrum(const T_SPECTRUM* source, T_SPECTRUM** holder)
-{
+int CopySpectrum(const T_SPECTRUM* source, T_SPECTRUM** holder) {
   if (!holder) return 0;
   if (source == *holder) return 1;
   if (!SpectrumIsValid(source)) {
@@ -226,8 +218,7 @@ int CopySpectrum(const T_SPECTRUM* source, T_SPECTRUM** holder)
     return 0;
   }
   T_SPECTRUM* destination = *holder;
-  if (destination->iDataType != source->iDataType ||
-      destination->iNrOfBins != source->iNrOfBins ||
+  if (destination->iDataType != source->iDataType || destination->iNrOfBins != source->iNrOfBins ||
       destination->iCompsPerBin != source->iCompsPerBin) {
     DeleteSpectrum(holder);
     *holder = NewSpectrum(source->iDataType, source->iCompsPerBin, source->iNrOfBins);
@@ -248,39 +239,45 @@ int CopySpectrum(const T_SPECTRUM* source, T_SPECTRUM** holder)
   return 1;
 }
 
-double SpectrumGetMagnitude(const T_SPECTRUM* spectrum, int bin)
-{
+double SpectrumGetMagnitude(const T_SPECTRUM* spectrum, int bin) {
   if (!BinIsReadable(spectrum, bin)) return 0.0;
   const int64_t first = int64_t{bin} * spectrum->iCompsPerBin;
   const float* f = SpectrumFloats(spectrum) + first;
   switch (spectrum->iDataType) {
-    case SPEC_DT_FLOAT_ARRAY: return f[0];
-    case SPEC_DT_COMPLEX_ARRAY: return std::sqrt(double{f[0]} * f[0] + double{f[1]} * f[1]);
+    case SPEC_DT_FLOAT_ARRAY:
+      return f[0];
+    case SPEC_DT_COMPLEX_ARRAY:
+      return std::sqrt(double{f[0]} * f[0] + double{f[1]} * f[1]);
     case SPEC_DT_TRIPLE_ARRAY:
       return std::sqrt(double{f[0]} * f[0] + double{f[1]} * f[1] + double{f[2]} * f[2]);
     case SPEC_DT_RDF_SPECTRUM:
       return reinterpret_cast<const T_RdfBin*>(SpectrumValueBytes(spectrum))[first].fltAmplitude;
     case SPEC_DT_REASSIGNED_SPECTRUM:
-      return reinterpret_cast<const T_ReassignedBin*>(SpectrumValueBytes(spectrum))[first]
-          .fltPower;
-    default: return 0.0;
+      return reinterpret_cast<const T_ReassignedBin*>(SpectrumValueBytes(spectrum))[first].fltPower;
+    default:
+      return 0.0;
   }
 }
 
-double SpectrumGetPower(const T_SPECTRUM* spectrum, int bin)
-{
+double SpectrumGetPower(const T_SPECTRUM* spectrum, int bin) {
   if (!BinIsReadable(spectrum, bin)) return 0.0;
   const int64_t first = int64_t{bin} * spectrum->iCompsPerBin;
   const float* f = SpectrumFloats(spectrum) + first;
   double value = 0.0;
   switch (spectrum->iDataType) {
-    case SPEC_DT_FLOAT_ARRAY: value = f[0] * spectrum->dblScaleFactor; break;
-    case SPEC_DT_COMPLEX_ARRAY: return double{f[0]} * f[0] + double{f[1]} * f[1];
+    case SPEC_DT_FLOAT_ARRAY:
+      value = f[0] * spectrum->dblScaleFactor;
+      break;
+    case SPEC_DT_COMPLEX_ARRAY:
+      return double{f[0]} * f[0] + double{f[1]} * f[1];
     case SPEC_DT_TRIPLE_ARRAY:
       return double{f[0]} * f[0] + double{f[1]} * f[1] + double{f[2]} * f[2];
     case SPEC_DT_RDF_SPECTRUM:
-    case SPEC_DT_REASSIGNED_SPECTRUM: value = SpectrumGetMagnitude(spectrum, bin); break;
-    default: return 0.0;
+    case SPEC_DT_REASSIGNED_SPECTRUM:
+      value = SpectrumGetMagnitude(spectrum, bin);
+      break;
+    default:
+      return 0.0;
   }
   int unit = spectrum->iScaleUnit;
   if (IsDecibelUnit(unit)) return std::exp(value * 0.2302585093);
@@ -288,8 +285,7 @@ double SpectrumGetPower(const T_SPECTRUM* spectrum, int bin)
   return value;
 }
 
-double SpectrumGetLevel_dB(const T_SPECTRUM* spectrum, int bin)
-{
+double SpectrumGetLevel_dB(const T_SPECTRUM* spectrum, int bin) {
   double magnitude = SpectrumGetMagnitude(spectrum, bin);
   if (spectrum && IsDecibelUnit(spectrum->iScaleUnit)) return magnitude;
   if (magnitude <= 0.0) return -200.0;
@@ -297,8 +293,7 @@ double SpectrumGetLevel_dB(const T_SPECTRUM* spectrum, int bin)
   return 20.0 * std::log10(magnitude);
 }
 
-int SpectrumLimitBinRange(const T_SPECTRUM* spectrum, int* firstBin, int* lastBin)
-{
+int SpectrumLimitBinRange(const T_SPECTRUM* spectrum, int* firstBin, int* lastBin) {
   if (!firstBin || !lastBin) return 0;
   if (!SpectrumIsValid(spectrum)) {
     *firstBin = 0;
@@ -313,8 +308,7 @@ int SpectrumLimitBinRange(const T_SPECTRUM* spectrum, int* firstBin, int* lastBi
   return 1;
 }
 
-void SpecTextLabel_Init(T_SpecTextLabel* label)
-{
+void SpecTextLabel_Init(T_SpecTextLabel* label) {
   if (!label) return;
   std::memset(label, 0, sizeof(*label));
   label->iTextBufferSize = sizeof(label->szText);

@@ -29,67 +29,67 @@ inline constexpr int SPEC_DT_REASSIGNED_SPECTRUM = 5;  // "reassigned_spectrum":
 inline constexpr int SPEC_DT_TEXT_MESSAGE = 6;         // "text_message": one T_SpecTextLabel
 
 struct T_SPECTRUM {
-  int32_t iHeaderSize;       // always 168
-  uint32_t dwMagic;          // SPECTRUM_MAGIC
-  int32_t iTotalSize;        // bytes of the whole block: header, values and tail
-  uint8_t reserved12[4];     // not copied by CopySpectrum
-  double dblUnixTime;        // UTC, Unix seconds; 0 = unknown
-  double dblGpsLat;          // degrees; -999.999999 = no position
-  double dblGpsLon;          // degrees
-  double dblGpsMASL;         // metres above mean sea level
-  double dblGpsKmh;          // speed, km/h
-  uint8_t reserved56[8];     // 0 from the FFT conversion
-  int64_t llRunningIndex;    // given by the spectrum buffer when the record is stored
-  double dblBinWidth_Hz;     // Hz between bins (a correlogram: seconds per bin)
-  double dblOffset_Hz;       // Hz of bin 0
-  double dblVfoFreq_Hz;      // radio frequency when the spectrum was made; 0 = none
-  int32_t iNrOfBins;         // bins in use
-  int32_t iCompsPerBin;      // components per bin, 1..8
-  int32_t iDataType;         // SPEC_DT_...
-  int32_t iFftLength;        // points of the FFT the spectrum came from
-  int32_t iScaleUnit;        // unit kind of the values (units.h)
+  int32_t iHeaderSize;     // always 168
+  uint32_t dwMagic;        // SPECTRUM_MAGIC
+  int32_t iTotalSize;      // bytes of the whole block: header, values and tail
+  uint8_t reserved12[4];   // not copied by CopySpectrum
+  double dblUnixTime;      // UTC, Unix seconds; 0 = unknown
+  double dblGpsLat;        // degrees; -999.999999 = no position
+  double dblGpsLon;        // degrees
+  double dblGpsMASL;       // metres above mean sea level
+  double dblGpsKmh;        // speed, km/h
+  uint8_t reserved56[8];   // 0 from the FFT conversion
+  int64_t llRunningIndex;  // given by the spectrum buffer when the record is stored
+  double dblBinWidth_Hz;   // Hz between bins (a correlogram: seconds per bin)
+  double dblOffset_Hz;     // Hz of bin 0
+  double dblVfoFreq_Hz;    // radio frequency when the spectrum was made; 0 = none
+  int32_t iNrOfBins;       // bins in use
+  int32_t iCompsPerBin;    // components per bin, 1..8
+  int32_t iDataType;       // SPEC_DT_...
+  int32_t iFftLength;      // points of the FFT the spectrum came from
+  int32_t iScaleUnit;      // unit kind of the values (units.h)
   uint8_t reserved116[4];
-  double dblScaleFactor;     // 1.0 from the FFT conversion
+  double dblScaleFactor;  // 1.0 from the FFT conversion
   double dblScaleOffset;
-  int32_t iAvrgCount;        // FFTs averaged into this spectrum
-  int32_t iWindowFunc;       // FFT window 0..10
-  int32_t iChannel;          // analyser channel 0..3
-  float fltInputRange[4];    // min and max input sample of channel 1, then channel 2, / full scale
+  int32_t iAvrgCount;      // FFTs averaged into this spectrum
+  int32_t iWindowFunc;     // FFT window 0..10
+  int32_t iChannel;        // analyser channel 0..3
+  float fltInputRange[4];  // min and max input sample of channel 1, then channel 2, / full scale
   uint8_t reserved164[4];
 };
 
 // One component of an "rdf_spectrum" (8 bytes).
 struct T_RdfBin {
   float fltAmplitude;
-  int16_t i16Azimuth;        // tenths of a degree, 0..3599
-  int16_t i16SecondAngle;    // 0..900, 900 = 1.0
+  int16_t i16Azimuth;      // tenths of a degree, 0..3599
+  int16_t i16SecondAngle;  // 0..900, 900 = 1.0
 };
 
 // One component of a "reassigned_spectrum" (12 bytes).
 struct T_ReassignedBin {
-  float fltPower;            // normalised power
-  float fltFrequency_Hz;     // reassigned frequency
-  float fltTimeOffset;       // reassigned time offset
+  float fltPower;         // normalised power
+  float fltFrequency_Hz;  // reassigned frequency
+  float fltTimeOffset;    // reassigned time offset
 };
 
 // A waterfall text label: the value area of a "text_message" record (1176 bytes).
 struct T_SpecTextLabel {
-  int32_t iTextBufferSize;   // 1024
+  int32_t iTextBufferSize;  // 1024
   uint8_t reserved4[12];
-  double dblFrequency;       // Hz where the text is drawn
+  double dblFrequency;  // Hz where the text is drawn
   uint8_t reserved24[32];
-  int32_t iDisplayPart;      // part of the waterfall layout; 8 = every part
+  int32_t iDisplayPart;  // part of the waterfall layout; 8 = every part
   uint8_t reserved60[4];
-  char szFontName[40];       // empty = default
+  char szFontName[40];  // empty = default
   uint8_t reserved104[4];
   int32_t iFontSize;
-  int32_t iFontColor;        // -1 = default
-  int32_t iFontStyle;        // style bits
+  int32_t iFontColor;  // -1 = default
+  int32_t iFontStyle;  // style bits
   uint8_t reserved120[8];
-  int32_t iAngle_deg;        // -1 = the layout's default
+  int32_t iAngle_deg;  // -1 = the layout's default
   uint8_t reserved132[4];
-  double dblUnixTime;        // UTC of the waterfall line the text belongs to
-  char szText[1024];         // NUL-terminated, at most 1023 characters
+  double dblUnixTime;  // UTC of the waterfall line the text belongs to
+  char szText[1024];   // NUL-terminated, at most 1023 characters
   uint8_t reserved1168[8];
 };
 
@@ -146,33 +146,26 @@ extern std::atomic<int> SpectrumMessageCount;  // rate-limited messages written 
 
 // ---- The value area -------------------------------------------------------------------------
 
-inline uint8_t* SpectrumValueBytes(T_SPECTRUM* spectrum)
-{
+inline uint8_t* SpectrumValueBytes(T_SPECTRUM* spectrum) {
   return reinterpret_cast<uint8_t*>(spectrum) + SPECTRUM_HEADER_SIZE;
 }
-inline const uint8_t* SpectrumValueBytes(const T_SPECTRUM* spectrum)
-{
+inline const uint8_t* SpectrumValueBytes(const T_SPECTRUM* spectrum) {
   return reinterpret_cast<const uint8_t*>(spectrum) + SPECTRUM_HEADER_SIZE;
 }
 // Types 1..3: the components of bin b start at SpectrumFloats(s) + b * iCompsPerBin.
-inline float* SpectrumFloats(T_SPECTRUM* spectrum)
-{
+inline float* SpectrumFloats(T_SPECTRUM* spectrum) {
   return reinterpret_cast<float*>(SpectrumValueBytes(spectrum));
 }
-inline const float* SpectrumFloats(const T_SPECTRUM* spectrum)
-{
+inline const float* SpectrumFloats(const T_SPECTRUM* spectrum) {
   return reinterpret_cast<const float*>(SpectrumValueBytes(spectrum));
 }
-inline T_RdfBin* SpectrumRdfBins(T_SPECTRUM* spectrum)
-{
+inline T_RdfBin* SpectrumRdfBins(T_SPECTRUM* spectrum) {
   return reinterpret_cast<T_RdfBin*>(SpectrumValueBytes(spectrum));
 }
-inline T_ReassignedBin* SpectrumReassignedBins(T_SPECTRUM* spectrum)
-{
+inline T_ReassignedBin* SpectrumReassignedBins(T_SPECTRUM* spectrum) {
   return reinterpret_cast<T_ReassignedBin*>(SpectrumValueBytes(spectrum));
 }
-inline T_SpecTextLabel* SpectrumTextLabel(T_SPECTRUM* spectrum)
-{
+inline T_SpecTextLabel* SpectrumTextLabel(T_SPECTRUM* spectrum) {
   return reinterpret_cast<T_SpecTextLabel*>(SpectrumValueBytes(spectrum));
 }
 

@@ -15,8 +15,7 @@
 namespace {
 
 // A record's bytes written to a file of its own, for the python reader.
-std::string WriteRecordFile(const platform::files::TempFolder& folder, const T_SPECTRUM* record)
-{
+std::string WriteRecordFile(const platform::files::TempFolder& folder, const T_SPECTRUM* record) {
   const std::string path = folder.file("record.bin");
   FILE* file = std::fopen(path.c_str(), "wb");
   std::fwrite(record, 1, record->iTotalSize, file);
@@ -24,8 +23,7 @@ std::string WriteRecordFile(const platform::files::TempFolder& folder, const T_S
   return path;
 }
 
-T_SPECTRUM* MakeGoldenFloatRecord()
-{
+T_SPECTRUM* MakeGoldenFloatRecord() {
   T_SPECTRUM* s = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 4);
   const float values[] = {-10.5f, -20.25f, 3.0f, 1e-3f};
   std::memcpy(SpectrumFloats(s), values, sizeof(values));
@@ -50,8 +48,7 @@ T_SPECTRUM* MakeGoldenFloatRecord()
   return s;
 }
 
-TEST(SpectrumRecord, FloatArrayRecordMatchesItsGoldenBytesAndThePythonReader)
-{
+TEST(SpectrumRecord, FloatArrayRecordMatchesItsGoldenBytesAndThePythonReader) {
   T_SPECTRUM* s = MakeGoldenFloatRecord();
   EXPECT_EQ(RecordBytes(s), ReadWholeFile(TestDataFile("record_float_array.bin")));
 
@@ -71,8 +68,7 @@ TEST(SpectrumRecord, FloatArrayRecordMatchesItsGoldenBytesAndThePythonReader)
   DeleteSpectrum(&s);
 }
 
-TEST(SpectrumRecord, RdfAndTextLabelRecordsMatchTheirGoldenBytes)
-{
+TEST(SpectrumRecord, RdfAndTextLabelRecordsMatchTheirGoldenBytes) {
   T_SPECTRUM* rdf = NewSpectrum(SPEC_DT_RDF_SPECTRUM, 0, 3);
   rdf->dblUnixTime = 1.5;
   rdf->iScaleUnit = 9;
@@ -108,22 +104,21 @@ TEST(SpectrumRecord, RdfAndTextLabelRecordsMatchTheirGoldenBytes)
   DeleteSpectrum(&text);
 }
 
-TEST(SpectrumRecord, NewSpectrumSizesClampsAndPresets)
-{
+TEST(SpectrumRecord, NewSpectrumSizesClampsAndPresets) {
   struct Case {
     int type, components, bins;
     int size, storedComponents, storedBins;
   } cases[] = {
-      {1, 0, 0, 180, 1, 0},                  // room for one bin
-      {3, 1, 10, 176 + 120, 3, 10},          // three components at least
-      {1, 9, 10, 176 + 8 * 10 * 4, 8, 10},   // eight at most
+      {1, 0, 0, 180, 1, 0},                 // room for one bin
+      {3, 1, 10, 176 + 120, 3, 10},         // three components at least
+      {1, 9, 10, 176 + 8 * 10 * 4, 8, 10},  // eight at most
       {2, 0, 5, 176 + 2 * 5 * 4, 2, 5},
       {4, 0, 5, 176 + 5 * 8, 1, 5},
       {5, 2, 5, 176 + 2 * 5 * 12, 2, 5},
       {6, 0, 77, 1352, 1, 77},
       {1, 0, -3, 180, 1, 0},
       {1, 0, 0x500000, 176 + 0x400000 * 4, 1, 0x400000},
-      {9, 0, 3, 176 + 12, 1, 3},             // an unknown type is sized as floats
+      {9, 0, 3, 176 + 12, 1, 3},  // an unknown type is sized as floats
   };
   for (const Case& c : cases) {
     T_SPECTRUM* s = NewSpectrum(c.type, c.components, c.bins);
@@ -158,8 +153,7 @@ TEST(SpectrumRecord, NewSpectrumSizesClampsAndPresets)
   EXPECT_EQ(SpectrumLiveCount.load(), 0);
 }
 
-TEST(SpectrumRecord, TextRecordCarriesALabelOfNow)
-{
+TEST(SpectrumRecord, TextRecordCarriesALabelOfNow) {
   const double before = TIM_GetCurrentUnixDateAndTime();
   T_SPECTRUM* s = NewSpectrum(SPEC_DT_TEXT_MESSAGE, 0, 0);
   const double after = TIM_GetCurrentUnixDateAndTime();
@@ -174,8 +168,7 @@ TEST(SpectrumRecord, TextRecordCarriesALabelOfNow)
   DeleteSpectrum(&s);
 }
 
-TEST(SpectrumRecord, DestroyedTailIsReportedAndAWrongHeaderIsSilent)
-{
+TEST(SpectrumRecord, DestroyedTailIsReportedAndAWrongHeaderIsSilent) {
   const std::string log = RunLogOfChild([] {
     T_SPECTRUM* s = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 16);
     std::memset(reinterpret_cast<uint8_t*>(s) + s->iTotalSize - 4, 0, 4);
@@ -200,8 +193,7 @@ TEST(SpectrumRecord, DestroyedTailIsReportedAndAWrongHeaderIsSilent)
       << "the child ends with _exit, before the exit report";
 }
 
-TEST(SpectrumRecord, CopyReplacesADestinationOfAnotherSizeAndKeepsItsOwnWords)
-{
+TEST(SpectrumRecord, CopyReplacesADestinationOfAnotherSizeAndKeepsItsOwnWords) {
   T_SPECTRUM* source = MakeNumberedSpectrum(3, 512);
   source->reserved12[0] = 0x55;
   source->llRunningIndex = 99;
@@ -233,8 +225,7 @@ TEST(SpectrumRecord, CopyReplacesADestinationOfAnotherSizeAndKeepsItsOwnWords)
   DeleteSpectrum(&label);
 }
 
-TEST(SpectrumRecord, FailingCopiesAreLoggedFiveTimesPerRun)
-{
+TEST(SpectrumRecord, FailingCopiesAreLoggedFiveTimesPerRun) {
   DrainMessageLog();
   SpectrumMessageCount = 0;
   T_SPECTRUM* good = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 8);
@@ -255,8 +246,7 @@ TEST(SpectrumRecord, FailingCopiesAreLoggedFiveTimesPerRun)
   DeleteSpectrum(&bad);
 }
 
-TEST(SpectrumRecord, MagnitudePowerAndLevelFollowTheTypeAndUnit)
-{
+TEST(SpectrumRecord, MagnitudePowerAndLevelFollowTheTypeAndUnit) {
   struct Case {
     int type, unit;
     float v0, v1, v2;
@@ -265,7 +255,7 @@ TEST(SpectrumRecord, MagnitudePowerAndLevelFollowTheTypeAndUnit)
   } cases[] = {
       {1, 1, 0.5f, 0, 0, 1.0, 0.5, 0.25, 20 * std::log10(0.5)},
       {1, 4, 0.5f, 0, 0, 2.0, 0.5, 1.0, 10 * std::log10(0.5)},
-      {1, 8, -20.0f, 0, 0, 1.0, -20.0, 0.01, -20.0},           // dB: the stored value
+      {1, 8, -20.0f, 0, 0, 1.0, -20.0, 0.01, -20.0},  // dB: the stored value
       {1, 0, 0.0f, 0, 0, 1.0, 0.0, 0.0, -200.0},
       {2, 0, 3.0f, 4.0f, 0, 1.0, 5.0, 25.0, 20 * std::log10(5.0)},
       {3, 0, 1.0f, 2.0f, 2.0f, 1.0, 3.0, 9.0, 20 * std::log10(3.0)},
@@ -299,12 +289,11 @@ TEST(SpectrumRecord, MagnitudePowerAndLevelFollowTheTypeAndUnit)
   DeleteSpectrum(&text);
 }
 
-TEST(SpectrumRecord, MaxBinsFollowTheBlockSize)
-{
+TEST(SpectrumRecord, MaxBinsFollowTheBlockSize) {
   struct Case {
     int type, components, bins, maxBins;
   } cases[] = {{1, 0, 100, 100}, {1, 2, 100, 200}, {2, 0, 100, 100}, {3, 0, 100, 100},
-               {4, 0, 100, 100}, {5, 0, 100, 100}, {6, 0, 0, 1},      {9, 0, 10, 0}};
+               {4, 0, 100, 100}, {5, 0, 100, 100}, {6, 0, 0, 1},     {9, 0, 10, 0}};
   for (const Case& c : cases) {
     T_SPECTRUM* s = NewSpectrum(c.type, c.components, c.bins);
     EXPECT_EQ(SpectrumGetMaxBins(s), c.maxBins) << c.type << " " << c.components;
@@ -313,12 +302,13 @@ TEST(SpectrumRecord, MaxBinsFollowTheBlockSize)
   EXPECT_EQ(SpectrumGetMaxBins(nullptr), 0);
 }
 
-TEST(SpectrumRecord, BinRangeIsLimitedAndOrdered)
-{
+TEST(SpectrumRecord, BinRangeIsLimitedAndOrdered) {
   T_SPECTRUM* s = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 1024);
   struct Case {
     int first, last, limitedFirst, limitedLast;
-  } cases[] = {{-5, 100000, 0, 1023}, {900, 100, 100, 900}, {3, 7, 3, 7},
+  } cases[] = {{-5, 100000, 0, 1023},
+               {900, 100, 100, 900},
+               {3, 7, 3, 7},
                {2000, -4, 0, 1023},  // reversed and outside at both ends: still inside after
                {1500, 1200, 1023, 1023}};
   for (const Case& c : cases) {
@@ -336,8 +326,7 @@ TEST(SpectrumRecord, BinRangeIsLimitedAndOrdered)
   DeleteSpectrum(&s);
 }
 
-TEST(FloatArray, ZeroRecordGrowsKeepsAnEqualSizeAndFreesAtZero)
-{
+TEST(FloatArray, ZeroRecordGrowsKeepsAnEqualSizeAndFreesAtZero) {
   T_FloatArray array = {};
   EXPECT_FALSE(FloatArray_IsValid(&array));
   EXPECT_EQ(FloatArray_GetSize(&array), 0);

@@ -98,8 +98,7 @@ print('\n'.join(out))
 
 }  // namespace
 
-T_SPECTRUM* MakeNumberedSpectrum(int64_t tag, int bins)
-{
+T_SPECTRUM* MakeNumberedSpectrum(int64_t tag, int bins) {
   T_SPECTRUM* spectrum = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, bins);
   if (!spectrum) return nullptr;
   for (int i = 0; i < bins; ++i) SpectrumFloats(spectrum)[i] = static_cast<float>(tag * 10 + i);
@@ -108,8 +107,7 @@ T_SPECTRUM* MakeNumberedSpectrum(int64_t tag, int bins)
   return spectrum;
 }
 
-bool HoldsNumberedValues(const T_SPECTRUM* spectrum, int64_t tag)
-{
+bool HoldsNumberedValues(const T_SPECTRUM* spectrum, int64_t tag) {
   if (!SpectrumIsValid(spectrum) || spectrum->dblUnixTime != 1000.0 + static_cast<double>(tag) ||
       spectrum->iChannel != tag % 2) {
     return false;
@@ -120,8 +118,7 @@ bool HoldsNumberedValues(const T_SPECTRUM* spectrum, int64_t tag)
   return true;
 }
 
-std::string DecodeWithPython(const std::string& mode, const std::string& path)
-{
+std::string DecodeWithPython(const std::string& mode, const std::string& path) {
   platform::files::TempFolder folder;
   const std::string script = folder.file("reader.py");
   WriteWholeFile(script, kReader);
@@ -129,8 +126,7 @@ std::string DecodeWithPython(const std::string& mode, const std::string& path)
       .output;
 }
 
-std::string DecodedValue(const std::string& output, const std::string& key, int occurrence)
-{
+std::string DecodedValue(const std::string& output, const std::string& key, int occurrence) {
   std::istringstream lines(output);
   const std::string prefix = key + "=";
   for (std::string line; std::getline(lines, line);) {
@@ -141,16 +137,14 @@ std::string DecodedValue(const std::string& output, const std::string& key, int 
   return "";
 }
 
-std::vector<std::string> DrainMessageLog()
-{
+std::vector<std::string> DrainMessageLog() {
   std::vector<std::string> lines;
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) lines.push_back(entry.text);
   return lines;
 }
 
-std::string RunLogOfChild(void (*body)())
-{
+std::string RunLogOfChild(void (*body)()) {
   platform::files::TempFolder folder;
   const std::string log = folder.file("debug_run_log.txt");
   pid_t pid = fork();
@@ -165,12 +159,10 @@ std::string RunLogOfChild(void (*body)())
   return ReadWholeFile(log);
 }
 
-std::string RecordBytes(const T_SPECTRUM* spectrum)
-{
+std::string RecordBytes(const T_SPECTRUM* spectrum) {
   return std::string(reinterpret_cast<const char*>(spectrum), spectrum->iTotalSize);
 }
 
-std::string TestDataFile(const std::string& name)
-{
+std::string TestDataFile(const std::string& name) {
   return std::string(STATION_SOURCE_DIR) + "/analyser/spectrum/testdata/" + name;
 }

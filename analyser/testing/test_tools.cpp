@@ -7,8 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-CommandResult RunCommand(const std::string& commandLine)
-{
+CommandResult RunCommand(const std::string& commandLine) {
   CommandResult result;
   FILE* pipe = popen((commandLine + " 2>&1").c_str(), "r");
   if (!pipe) throw std::runtime_error("cannot start: " + commandLine);
@@ -21,15 +20,13 @@ CommandResult RunCommand(const std::string& commandLine)
   return result;
 }
 
-std::string ShellQuote(const std::string& word)
-{
+std::string ShellQuote(const std::string& word) {
   std::string quoted = "'";
   for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
   return quoted + "'";
 }
 
-std::string ReadWholeFile(const std::string& path)
-{
+std::string ReadWholeFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error("cannot read " + path);
   std::ostringstream bytes;
@@ -37,8 +34,7 @@ std::string ReadWholeFile(const std::string& path)
   return bytes.str();
 }
 
-void WriteWholeFile(const std::string& path, const std::string& bytes)
-{
+void WriteWholeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
   if (!out) throw std::runtime_error("cannot write " + path);

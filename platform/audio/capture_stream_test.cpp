@@ -19,7 +19,8 @@ using testing::WaitFor;
 
 // Makes the stream ready, queues every buffer and starts recording; false with the reason in
 // Error.
-bool Record(TCaptureStream& Stream, std::vector<std::vector<uint8_t>>& Buffers, std::string& Error) {
+bool Record(TCaptureStream& Stream, std::vector<std::vector<uint8_t>>& Buffers,
+            std::string& Error) {
   if (!Stream.Prepare(Error)) return false;
   for (size_t i = 0; i < Buffers.size(); ++i) {
     const auto bytes = static_cast<int32_t>(Buffers[i].size());

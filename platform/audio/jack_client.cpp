@@ -20,8 +20,7 @@ void SilenceJackDiagnostics() {
 }  // namespace
 
 std::unique_ptr<TJackClient> TJackClient::Open(const std::string& ServerName,
-                                               const std::string& ClientName,
-                                               std::string& Error) {
+                                               const std::string& ClientName, std::string& Error) {
   SilenceJackDiagnostics();
   jack_status_t status{};
   jack_client_t* client =
@@ -65,10 +64,11 @@ uint32_t TJackClient::BufferSize() const { return jack_get_buffer_size(Client); 
 bool TJackClient::RegisterPorts(int Inputs, int Outputs, std::string& Error) {
   auto add = [&](const char* prefix, unsigned long flags, std::vector<jack_port_t*>& ports) {
     const std::string name = prefix + std::to_string(ports.size() + 1);
-    jack_port_t* port =
-        jack_port_register(Client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0);
-    if (port == nullptr) Error = "JACK refused the port \"" + name + "\"";
-    else ports.push_back(port);
+    jack_port_t* port = jack_port_register(Client, name.c_str(), JACK_DEFAULT_AUDIO_TYPE, flags, 0);
+    if (port == nullptr)
+      Error = "JACK refused the port \"" + name + "\"";
+    else
+      ports.push_back(port);
     return port != nullptr;
   };
   for (int i = 0; i < Inputs; ++i) {

@@ -43,7 +43,7 @@ class TJackClient {
   // Connects two ports by their full names.
   bool Connect(const std::string& Source, const std::string& Destination, std::string& Error);
 
-  uint32_t LastFrameTime() const;   // frames the server had counted when this cycle began
+  uint32_t LastFrameTime() const;  // frames the server had counted when this cycle began
   // Cycles the server reported as late (xruns) since the client connected: audio of such a cycle
   // may have been lost by any client of the server.
   uint32_t XrunCount() const { return Xruns.load(); }

@@ -52,7 +52,8 @@ TEST(JackClient, SamplesPassFromOneClientToAnother) {
   ASSERT_TRUE(source->RegisterPorts(0, 1, error)) << error;
   ASSERT_TRUE(sink->RegisterPorts(1, 0, error)) << error;
   source->OnProcess = [&](uint32_t frames, const float* const*, float* const* out) {
-    for (uint32_t i = 0; i < frames; ++i) out[0][i] = static_cast<float>(counter++ % 1000) / 1000.0f;
+    for (uint32_t i = 0; i < frames; ++i)
+      out[0][i] = static_cast<float>(counter++ % 1000) / 1000.0f;
   };
   sink->OnProcess = [&](uint32_t frames, const float* const* in, float* const*) {
     std::lock_guard<std::mutex> guard(lock);

@@ -65,8 +65,8 @@ std::optional<std::string> PcmDeviceName(TPcmDirection Direction, uint32_t Devic
   const auto devices = PcmDevices(Direction);
   if (DeviceNumber < devices.size()) return devices[DeviceNumber].PcmName;
   Error = std::string(Direction == TPcmDirection::Capture ? "No capture" : "No playback") +
-          " device number " + std::to_string(DeviceNumber) + " (" +
-          std::to_string(devices.size()) + " found)";
+          " device number " + std::to_string(DeviceNumber) + " (" + std::to_string(devices.size()) +
+          " found)";
   return std::nullopt;
 }
 

@@ -47,7 +47,8 @@ int PcmWait(snd_pcm_t* Pcm, int WakeFd, unsigned short Events, const std::atomic
     if (fds[static_cast<size_t>(count)].revents & POLLIN) return Stopping ? 0 : 1;
     unsigned short revents = 0;
     snd_pcm_poll_descriptors_revents(Pcm, fds.data(), static_cast<unsigned>(count), &revents);
-    if (revents & (Events | POLLERR)) return 1;  // the next transfer moves frames or gives the error
+    if (revents & (Events | POLLERR))
+      return 1;  // the next transfer moves frames or gives the error
   }
 }
 

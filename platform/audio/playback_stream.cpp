@@ -37,8 +37,8 @@ int ConfigurePcm(snd_pcm_t* Pcm, const TPlaybackFormat& Format, uint32_t FramesP
 
 std::unique_ptr<TPlaybackStream> TPlaybackStream::Open(const std::string& PcmName,
                                                        const TPlaybackFormat& Format,
-                                                       uint32_t FramesPerBuffer,
-                                                       std::string& Error, int* AlsaCode) {
+                                                       uint32_t FramesPerBuffer, std::string& Error,
+                                                       int* AlsaCode) {
   SilenceAlsaDiagnostics();
   snd_pcm_t* pcm = nullptr;
   int err = snd_pcm_open(&pcm, PcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);

@@ -35,7 +35,8 @@ TEST(PlaybackStream, PlaysQueuedBuffersInOrderOnceRestarted) {
     std::vector<std::vector<uint8_t>> buffers(3, std::vector<uint8_t>(frames * frameBytes));
     std::vector<uint8_t> expected;
     for (size_t b = 0; b < buffers.size(); ++b) {
-      for (size_t i = 0; i < buffers[b].size(); ++i) buffers[b][i] = static_cast<uint8_t>(b * 50 + i * 3);
+      for (size_t i = 0; i < buffers[b].size(); ++i)
+        buffers[b][i] = static_cast<uint8_t>(b * 50 + i * 3);
       expected.insert(expected.end(), buffers[b].begin(), buffers[b].end());
     }
     std::string error;
@@ -48,7 +49,8 @@ TEST(PlaybackStream, PlaysQueuedBuffersInOrderOnceRestarted) {
       ++doneCount;
     };
     for (int i = 0; i < 3; ++i) {
-      ASSERT_TRUE(stream->Queue(i, buffers[i].data(), static_cast<int32_t>(buffers[i].size()), error));
+      ASSERT_TRUE(
+          stream->Queue(i, buffers[i].data(), static_cast<int32_t>(buffers[i].size()), error));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(doneCount, 0) << "played while paused";

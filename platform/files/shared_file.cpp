@@ -150,7 +150,8 @@ void write_file_atomically(const std::string& path, std::string_view bytes, unsi
   try {
     Fd file(fd);
     write_all(file.get(), bytes, temporary);
-    if (::fchmod(file.get(), static_cast<mode_t>(mode)) != 0) fail("Cannot set the mode of", temporary);
+    if (::fchmod(file.get(), static_cast<mode_t>(mode)) != 0)
+      fail("Cannot set the mode of", temporary);
     if (::fsync(file.get()) != 0) fail("Cannot write", temporary);
     if (::close(file.release()) != 0) fail("Cannot write", temporary);
     if (::rename(temporary.c_str(), path.c_str()) != 0) fail("Cannot replace", path);

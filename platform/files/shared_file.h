@@ -15,8 +15,8 @@ namespace platform::files {
 
 // How long a reader keeps trying for its shared lock before it gives up.
 struct LockRetry {
-  int attempts = 20;                                 // tries, the first one included
-  std::chrono::milliseconds pause{10};               // wait between two tries
+  int attempts = 20;                    // tries, the first one included
+  std::chrono::milliseconds pause{10};  // wait between two tries
 };
 
 // True when the file exists and another open file holds a lock on it (a writer in the middle
@@ -39,8 +39,8 @@ std::optional<std::string> read_shared(const std::string& path, LockRetry retry 
 // fragment stays a line of its own that readers pass over instead of one glued to the new text.
 // A write that fails or stops short (a full disk) is cut back to the file's length before it,
 // and only then reported: what failed leaves nothing behind, and a retry writes it once.
-bool append_locked(const std::string& path, std::string_view text, bool create, LockRetry retry = {},
-                   std::string_view header = {});
+bool append_locked(const std::string& path, std::string_view text, bool create,
+                   LockRetry retry = {}, std::string_view header = {});
 
 // Reads a whole file without locking (for files that are only ever replaced whole).
 // Throws std::system_error when the file cannot be opened or read.

@@ -63,14 +63,14 @@ TEST(PlatformFilesLock, AppendStartsALineOfItsOwnAndHeadsAnEmptyFile) {
     const char* after;
   };
   const Case cases[] = {
-      {nullptr, "x\r\n", "H\r\nx\r\n"},       // created with its header, in one write
-      {"", "x\r\n", "H\r\nx\r\n"},            // left empty by a start that failed
-      {"", "", "H\r\n"},                        // only the header
-      {"a\r\n", "x\r\n", "a\r\nx\r\n"},         // a whole last line
+      {nullptr, "x\r\n", "H\r\nx\r\n"},  // created with its header, in one write
+      {"", "x\r\n", "H\r\nx\r\n"},       // left empty by a start that failed
+      {"", "", "H\r\n"},                 // only the header
+      {"a\r\n", "x\r\n", "a\r\nx\r\n"},  // a whole last line
       {"2026-12-27 10", "x\r\n", "2026-12-27 10\r\nx\r\n"},  // cut in the middle of a line
-      {"a\r", "x\r\n", "a\r\nx\r\n"},            // cut between CR and LF
-      {"a\n", "x\r\n", "a\nx\r\n"},               // LF alone ends a line too
-      {"a\r\n", "", "a\r\n"},                    // nothing to write, nothing written
+      {"a\r", "x\r\n", "a\r\nx\r\n"},                        // cut between CR and LF
+      {"a\n", "x\r\n", "a\nx\r\n"},                          // LF alone ends a line too
+      {"a\r\n", "", "a\r\n"},                                // nothing to write, nothing written
       {"a", "", "a"},
   };
   for (const Case& c : cases) {
@@ -78,7 +78,8 @@ TEST(PlatformFilesLock, AppendStartsALineOfItsOwnAndHeadsAnEmptyFile) {
     std::string path = folder.file("Hourly.dat");
     if (c.before) write_plain(path, c.before);
     EXPECT_TRUE(append_locked(path, c.text, true, {}, "H\r\n"));
-    EXPECT_EQ(read_whole_file(path), c.after) << (c.before ? c.before : "(no file)") << " + " << c.text;
+    EXPECT_EQ(read_whole_file(path), c.after)
+        << (c.before ? c.before : "(no file)") << " + " << c.text;
   }
 }
 

@@ -18,12 +18,12 @@
 namespace platform::jpeg {
 
 struct FaultCatcher {
-  jpeg_error_mgr manager;                // first, so that libjpeg's pointer to it points to the whole
-  std::jmp_buf jump;                     // where error_exit returns to
-  JpegFault fault;                       // what went wrong, once it has
-  char message[JMSG_LENGTH_MAX];         // the fault's text
-  char first_warning[JMSG_LENGTH_MAX];   // libjpeg's first warning, "" while there is none
-  int width;                             // the refused frame's size, for JpegFault::too_large
+  jpeg_error_mgr manager;         // first, so that libjpeg's pointer to it points to the whole
+  std::jmp_buf jump;              // where error_exit returns to
+  JpegFault fault;                // what went wrong, once it has
+  char message[JMSG_LENGTH_MAX];  // the fault's text
+  char first_warning[JMSG_LENGTH_MAX];  // libjpeg's first warning, "" while there is none
+  int width;                            // the refused frame's size, for JpegFault::too_large
   int height;
 };
 

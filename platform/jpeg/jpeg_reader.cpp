@@ -91,8 +91,9 @@ JpegPicture read_file(const std::string& path, const JpegLimits& limits) {
 }
 
 QImage rgb32_image(const JpegPicture& picture) {
-  const QImage rows(picture.pixels.data(), picture.width, picture.height, picture.width * 3,
-                    picture.order == ByteOrder::bgr ? QImage::Format_BGR888 : QImage::Format_RGB888);
+  const QImage rows(
+      picture.pixels.data(), picture.width, picture.height, picture.width * 3,
+      picture.order == ByteOrder::bgr ? QImage::Format_BGR888 : QImage::Format_RGB888);
   return rows.convertToFormat(QImage::Format_RGB32);
 }
 

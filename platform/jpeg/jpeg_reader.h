@@ -13,7 +13,7 @@ namespace platform::jpeg {
 // The largest picture a caller takes; a larger frame is refused before anything is allocated for
 // its pixels, so that a damaged header cannot make a program allocate gigabytes.
 struct JpegLimits {
-  int max_side = 65500;  // pixels of width or height (65500 is JPEG's own limit)
+  int max_side = 65500;      // pixels of width or height (65500 is JPEG's own limit)
   long long max_pixels = 0;  // width x height
 };
 

@@ -38,8 +38,8 @@ TEST(JpegReader, CjpegFilesDecodeAsDjpegDecodesThem) {
   files::TempFolder folder;
   const QString ppm = QString::fromStdString(folder.file("source.ppm"));
   ASSERT_TRUE(test_picture(800, 600).save(ppm, "PPM"));
-  const QStringList options[] = {{"-baseline"}, {"-progressive"}, {"-grayscale"},
-                                 {"-quality", "30", "-sample", "1x1"}};
+  const QStringList options[] = {
+      {"-baseline"}, {"-progressive"}, {"-grayscale"}, {"-quality", "30", "-sample", "1x1"}};
   for (const QStringList& option : options) {
     const std::string path = folder.file("cjpeg.jpg");
     int code = 0;
@@ -62,7 +62,8 @@ TEST(JpegReader, CjpegFilesDecodeAsDjpegDecodesThem) {
 // Cut, empty, foreign and absurd data is refused, never half read.
 TEST(JpegReader, TruncatedForeignAndOversizedDataIsRefused) {
   const std::string whole = encode(test_picture(200, 150), {.quality = 90});
-  EXPECT_EQ(fault_of(whole.substr(0, whole.size() / 2)), JpegFault::truncated) << "still being written";
+  EXPECT_EQ(fault_of(whole.substr(0, whole.size() / 2)), JpegFault::truncated)
+      << "still being written";
   EXPECT_EQ(fault_of(whole.substr(0, whole.size() - 2)), JpegFault::truncated) << "no end marker";
   EXPECT_EQ(fault_of(whole.substr(0, 100)), JpegFault::truncated) << "only a part of the header";
   EXPECT_EQ(fault_of(""), JpegFault::library);

@@ -8,8 +8,9 @@
 namespace platform::jpeg {
 
 struct JpegOptions {
-  int quality = 75;              // 1..100; libjpeg takes less than 1 as 1 and more than 100 as 100
-  bool optimise_coding = false;  // Huffman tables made for the picture: a smaller file, the same pixels
+  int quality = 75;  // 1..100; libjpeg takes less than 1 as 1 and more than 100 as 100
+  bool optimise_coding =
+      false;  // Huffman tables made for the picture: a smaller file, the same pixels
 };
 
 // The bytes of a baseline JPEG file of `image` in colour (any format is converted to red, green

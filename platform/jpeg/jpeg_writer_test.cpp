@@ -47,7 +47,8 @@ TEST(JpegWriter, BytesAreWhatCjpegWritesWithTheSameSettings) {
     ASSERT_EQ(code, 0) << c.cjpeg.join(' ').toStdString();
     const std::string ours = encode(picture, c.options);
     EXPECT_TRUE(ours == expected.toStdString())
-        << c.cjpeg.join(' ').toStdString() << ": " << ours.size() << " bytes, cjpeg " << expected.size();
+        << c.cjpeg.join(' ').toStdString() << ": " << ours.size() << " bytes, cjpeg "
+        << expected.size();
     if (c.options.quality == 90 && !c.options.optimise_coding) plain = ours;
     if (c.options.optimise_coding) {
       EXPECT_LT(ours.size(), plain.size()) << "optimised tables are smaller";
@@ -78,16 +79,17 @@ TEST(JpegWriter, BaselineFileReadByOtherToolsAndCloseToTheOriginal) {
   ASSERT_TRUE(picture.save(QString::fromStdString(original), "PPM"));
   ASSERT_TRUE(facts.picture.save(QString::fromStdString(decoded), "PPM"));
   const std::string script = folder.file("psnr.py");
-  files::write_file_atomically(script,
-                               "import sys, numpy as np\n"
-                               "def load(name):\n"
-                               "    data = open(name, 'rb').read()\n"
-                               "    parts = data.split(maxsplit=4)\n"
-                               "    w, h = int(parts[1]), int(parts[2])\n"
-                               "    return np.frombuffer(data[-w * h * 3:], np.uint8).astype(float)\n"
-                               "a, b = load(sys.argv[1]), load(sys.argv[2])\n"
-                               "mse = np.mean((a - b) ** 2)\n"
-                               "print('%.2f' % (10 * np.log10(255.0 ** 2 / mse)))\n");
+  files::write_file_atomically(
+      script,
+      "import sys, numpy as np\n"
+      "def load(name):\n"
+      "    data = open(name, 'rb').read()\n"
+      "    parts = data.split(maxsplit=4)\n"
+      "    w, h = int(parts[1]), int(parts[2])\n"
+      "    return np.frombuffer(data[-w * h * 3:], np.uint8).astype(float)\n"
+      "a, b = load(sys.argv[1]), load(sys.argv[2])\n"
+      "mse = np.mean((a - b) ** 2)\n"
+      "print('%.2f' % (10 * np.log10(255.0 ** 2 / mse)))\n");
   int code = 0;
   const QByteArray psnr =
       run_tool("/usr/bin/python3",

@@ -32,7 +32,7 @@ struct Watch {
   uint64_t serial = 0;       // tells a watch from a later one of the same socket
   QSocketNotifier* reader = nullptr;
   QSocketNotifier* writer = nullptr;
-  int dispatching = 0;       // notifier callbacks of this watch that are running
+  int dispatching = 0;  // notifier callbacks of this watch that are running
 };
 
 // The watches by socket. Only the window's thread changes them; the mutex keeps socket calls of
@@ -56,9 +56,9 @@ void update_notifiers(Watch& watch) {
   const unsigned read_events =
       watch.phase == Phase::listening ? kEventAccept : kEventRead | kEventClose;
   watch.reader->setEnabled(open && (watch.events & read_events) != 0 && watch.read_armed);
-  const bool write_due = watch.phase == Phase::connecting ||
-                         (watch.phase == Phase::connected && watch.write_armed &&
-                          (watch.events & kEventWrite) != 0);
+  const bool write_due =
+      watch.phase == Phase::connecting ||
+      (watch.phase == Phase::connected && watch.write_armed && (watch.events & kEventWrite) != 0);
   watch.writer->setEnabled(write_due);
 }
 

@@ -195,7 +195,8 @@ TEST(AsyncSelect, WriteComesAgainAfterASendThatTookOnlyPartOfItsBytes) {
   // Sends of an odd size until one is short: the socket is full, but no send failed.
   std::vector<char> block(100003, 'x');
   long sent;
-  while ((sent = send_bytes(server, block.data(), block.size())) == static_cast<long>(block.size())) {
+  while ((sent = send_bytes(server, block.data(), block.size())) ==
+         static_cast<long>(block.size())) {
   }
   ASSERT_GT(sent, 0);
   ASSERT_TRUE(set_non_blocking(client, true));

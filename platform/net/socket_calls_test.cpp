@@ -20,10 +20,10 @@ TEST(SocketError, ErrnoAndResolverResultsGetTheNumbersTheCallersKnow) {
     int errno_value;
     int number;
   };
-  const Case cases[] = {{0, 0},         {EAGAIN, 10035},      {EINPROGRESS, 10036},
-                        {ECONNRESET, 10054}, {EPIPE, 10054},  {ECONNREFUSED, 10061},
-                        {EADDRINUSE, 10048}, {EINVAL, 10022}, {EBADF, 10009},
-                        {ENOMEM, 10012},     {ENOSYS, 20038}};
+  const Case cases[] = {
+      {0, 0},         {EAGAIN, 10035},       {EINPROGRESS, 10036}, {ECONNRESET, 10054},
+      {EPIPE, 10054}, {ECONNREFUSED, 10061}, {EADDRINUSE, 10048},  {EINVAL, 10022},
+      {EBADF, 10009}, {ENOMEM, 10012},       {ENOSYS, 20038}};
   for (const Case& c : cases) EXPECT_EQ(error_from_errno(c.errno_value), c.number) << c.errno_value;
   EXPECT_EQ(error_from_lookup(EAI_NONAME), 11001);
   EXPECT_EQ(error_from_lookup(EAI_AGAIN), 11002);

@@ -26,12 +26,12 @@ struct StandardRate {
   unsigned code;
 };
 constexpr std::array<StandardRate, 30> kStandardRates{{
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},
-    {150, B150},       {200, B200},       {300, B300},       {600, B600},
-    {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
-    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
-    {115200, B115200}, {230400, B230400}, {460800, B460800}, {500000, B500000},
-    {576000, B576000}, {921600, B921600}, {1000000, B1000000}, {1152000, B1152000},
+    {50, B50},           {75, B75},           {110, B110},         {134, B134},
+    {150, B150},         {200, B200},         {300, B300},         {600, B600},
+    {1200, B1200},       {1800, B1800},       {2400, B2400},       {4800, B4800},
+    {9600, B9600},       {19200, B19200},     {38400, B38400},     {57600, B57600},
+    {115200, B115200},   {230400, B230400},   {460800, B460800},   {500000, B500000},
+    {576000, B576000},   {921600, B921600},   {1000000, B1000000}, {1152000, B1152000},
     {1500000, B1500000}, {2000000, B2000000}, {2500000, B2500000}, {3000000, B3000000},
     {3500000, B3500000}, {4000000, B4000000},
 }};
@@ -50,19 +50,27 @@ void set_rate(termios2& t, int baud) {
 
 int data_bits_of(tcflag_t cflag) {
   switch (cflag & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
+    case CS5:
+      return 5;
+    case CS6:
+      return 6;
+    case CS7:
+      return 7;
+    default:
+      return 8;
   }
 }
 
 tcflag_t size_flag(int data_bits) {
   switch (data_bits) {
-    case 5: return CS5;
-    case 6: return CS6;
-    case 7: return CS7;
-    default: return CS8;
+    case 5:
+      return CS5;
+    case 6:
+      return CS6;
+    case 7:
+      return CS7;
+    default:
+      return CS8;
   }
 }
 
@@ -74,21 +82,37 @@ Parity parity_of(tcflag_t cflag) {
 
 tcflag_t parity_flags(Parity parity) {
   switch (parity) {
-    case Parity::Odd: return PARENB | PARODD;
-    case Parity::Even: return PARENB;
-    case Parity::Mark: return PARENB | CMSPAR | PARODD;
-    case Parity::Space: return PARENB | CMSPAR;
-    default: return 0;
+    case Parity::Odd:
+      return PARENB | PARODD;
+    case Parity::Even:
+      return PARENB;
+    case Parity::Mark:
+      return PARENB | CMSPAR | PARODD;
+    case Parity::Space:
+      return PARENB | CMSPAR;
+    default:
+      return 0;
   }
 }
 
 PortFailureKind kind_of_errno(int e) {
   switch (e) {
-    case ENOENT: case ENODEV: case ENXIO: case ENOTDIR: return PortFailureKind::Missing;
-    case EBUSY: case EWOULDBLOCK: return PortFailureKind::Busy;
-    case EACCES: case EPERM: case EROFS: return PortFailureKind::Refused;
-    case ENOTTY: return PortFailureKind::NotSerial;
-    default: return PortFailureKind::Failed;
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+    case ENOTDIR:
+      return PortFailureKind::Missing;
+    case EBUSY:
+    case EWOULDBLOCK:
+      return PortFailureKind::Busy;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return PortFailureKind::Refused;
+    case ENOTTY:
+      return PortFailureKind::NotSerial;
+    default:
+      return PortFailureKind::Failed;
   }
 }
 
@@ -96,15 +120,19 @@ void fail(PortFailure* failure, int e, const char* text = nullptr) {
   if (failure == nullptr) return;
   failure->kind = kind_of_errno(e);
   failure->error_number = e;
-  if (text) failure->text = text;
-  else if (failure->kind == PortFailureKind::NotSerial) failure->text = "not a serial port";
-  else failure->text = std::strerror(e);
+  if (text)
+    failure->text = text;
+  else if (failure->kind == PortFailureKind::NotSerial)
+    failure->text = "not a serial port";
+  else
+    failure->text = std::strerror(e);
 }
 
 // Milliseconds left of a time-out that began at `start`, at least 0.
 int remaining_ms(std::chrono::steady_clock::time_point start, int timeout_ms) {
   const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-      std::chrono::steady_clock::now() - start).count();
+                         std::chrono::steady_clock::now() - start)
+                         .count();
   return spent >= timeout_ms ? 0 : timeout_ms - static_cast<int>(spent);
 }
 
@@ -201,8 +229,9 @@ std::optional<LineSettings> SerialPort::settings() const {
   s.parity = parity_of(t.c_cflag);
   s.check_parity = (t.c_iflag & INPCK) != 0;
   s.stop_bits = (t.c_cflag & CSTOPB) ? StopBits::Two : StopBits::One;
-  s.flow = (t.c_cflag & CRTSCTS) ? FlowControl::RtsCts
-           : (t.c_iflag & (IXON | IXOFF)) ? FlowControl::XonXoff : FlowControl::None;
+  s.flow = (t.c_cflag & CRTSCTS)          ? FlowControl::RtsCts
+           : (t.c_iflag & (IXON | IXOFF)) ? FlowControl::XonXoff
+                                          : FlowControl::None;
   return s;
 }
 

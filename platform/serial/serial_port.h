@@ -24,8 +24,8 @@ enum class StopBits { One = 0, OneAndHalf = 1, Two = 2 };
 enum class FlowControl { None = 0, XonXoff = 1, RtsCts = 2 };
 
 struct LineSettings {
-  int baud = 9600;                     // bit/s; standard or any other the driver takes
-  int data_bits = 8;                   // 5..8
+  int baud = 9600;    // bit/s; standard or any other the driver takes
+  int data_bits = 8;  // 5..8
   Parity parity = Parity::None;
   bool check_parity = false;           // drop received bytes with parity errors
   StopBits stop_bits = StopBits::One;  // OneAndHalf: Linux has two stop bits, which a UART
@@ -35,7 +35,7 @@ struct LineSettings {
 
 // The modem lines: outputs as last set, inputs as the port reports them.
 struct ModemLines {
-  bool rts = false, dtr = false;                      // outputs
+  bool rts = false, dtr = false;                           // outputs
   bool cts = false, dsr = false, dcd = false, ri = false;  // inputs
 };
 

@@ -23,10 +23,10 @@ std::string tty_of_port_number(int number);
 std::string device_path_of_port(int number, const std::string& dev_folder = "/dev");
 
 struct SerialPortInfo {
-  int number = 0;             // port number by the rule above
-  std::string tty;            // "ttyS0", "ttyUSB0", ...
-  std::string device_path;    // "/dev/ttyUSB0"
-  std::string description;    // USB maker and product ("FTDI FT232R USB UART"), may be empty
+  int number = 0;           // port number by the rule above
+  std::string tty;          // "ttyS0", "ttyUSB0", ...
+  std::string device_path;  // "/dev/ttyUSB0"
+  std::string description;  // USB maker and product ("FTDI FT232R USB UART"), may be empty
 };
 
 // The ports that have a device behind them (an entry "<tty>/device" under `sys_class_tty`) and a

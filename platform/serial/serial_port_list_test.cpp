@@ -24,9 +24,9 @@ TEST(SerialPortNumbers, OneRuleBetweenPortNumberAndDevice) {
     const char* tty;
     int number;
   };
-  for (const Case& c : {Case{"ttyS0", 1}, Case{"ttyS99", 100}, Case{"ttyUSB0", 101},
-                        Case{"ttyUSB7", 108}, Case{"ttyUSB99", 200}, Case{"ttyACM0", 201},
-                        Case{"ttyACM99", 300}}) {
+  for (const Case& c :
+       {Case{"ttyS0", 1}, Case{"ttyS99", 100}, Case{"ttyUSB0", 101}, Case{"ttyUSB7", 108},
+        Case{"ttyUSB99", 200}, Case{"ttyACM0", 201}, Case{"ttyACM99", 300}}) {
     EXPECT_EQ(port_number_of_tty(c.tty), c.number) << c.tty;
     EXPECT_EQ(tty_of_port_number(c.number), c.tty) << c.number;
   }
@@ -42,8 +42,10 @@ TEST(SerialPortNumbers, OneRuleBetweenPortNumberAndDevice) {
 // The ports under /sys/class/tty that have a device, found by the shell's own globbing.
 std::set<std::string> ports_the_shell_finds() {
   std::set<std::string> ttys;
-  FILE* pipe = ::popen("for d in /sys/class/tty/*/device; do [ -e \"$d\" ] && "
-                       "basename \"$(dirname \"$d\")\"; done", "r");
+  FILE* pipe = ::popen(
+      "for d in /sys/class/tty/*/device; do [ -e \"$d\" ] && "
+      "basename \"$(dirname \"$d\")\"; done",
+      "r");
   char line[256];
   while (pipe && std::fgets(line, sizeof line, pipe)) {
     std::string tty(line);

@@ -45,7 +45,9 @@ std::string real_path(const std::string& link) { return std::filesystem::canonic
 int kernel_rate(const std::string& path) {
   const std::string script =
       "import fcntl, os, struct\n"
-      "fd = os.open('" + path + "', os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)\n"
+      "fd = os.open('" +
+      path +
+      "', os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)\n"
       "b = fcntl.ioctl(fd, 0x802C542A, bytes(44))\n"
       "print(struct.unpack_from('II', b, 36)[1])\n";
   return std::atoi(run("/usr/bin/python3 -c \"" + script + "\"").c_str());
@@ -148,10 +150,14 @@ TEST_F(PtyTest, BytesBothWaysAtSeveralLineSettings) {
     const bool text = c.settings.flow == FlowControl::XonXoff;
     const std::vector<uint8_t> ab = random_bytes(30000, seed++, text);
     const std::vector<uint8_t> ba = random_bytes(20000, seed++, text);
-    std::thread writer([&] { EXPECT_EQ(a->write(ab.data(), static_cast<int>(ab.size()), 5000),
-                                       static_cast<int>(ab.size())); });
-    std::thread back_writer([&] { EXPECT_EQ(b->write(ba.data(), static_cast<int>(ba.size()), 5000),
-                                            static_cast<int>(ba.size())); });
+    std::thread writer([&] {
+      EXPECT_EQ(a->write(ab.data(), static_cast<int>(ab.size()), 5000),
+                static_cast<int>(ab.size()));
+    });
+    std::thread back_writer([&] {
+      EXPECT_EQ(b->write(ba.data(), static_cast<int>(ba.size()), 5000),
+                static_cast<int>(ba.size()));
+    });
     std::vector<uint8_t> at_a;
     std::thread reader([&] { at_a = read_all(*a, ba.size()); });
     EXPECT_EQ(read_all(*b, ab.size()), ab);
@@ -238,15 +244,15 @@ TEST_F(PtyTest, APortThatAnotherProgramHoldsIsBusy) {
     const char* text;
   };
   // socat keeps the terminal open, so the exclusive flag would outlast the holder's close.
-  const Case cases[] = {
-      {"fcntl.flock(fd, fcntl.LOCK_EX)", "pass", "port is in use"},
-      {"fcntl.ioctl(fd, termios.TIOCEXCL)", "fcntl.ioctl(fd, termios.TIOCNXCL)",
-       "port is in use by another program"}};
+  const Case cases[] = {{"fcntl.flock(fd, fcntl.LOCK_EX)", "pass", "port is in use"},
+                        {"fcntl.ioctl(fd, termios.TIOCEXCL)", "fcntl.ioctl(fd, termios.TIOCNXCL)",
+                         "port is in use by another program"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hold);
-    const std::string script = "import fcntl, os, sys, termios\n"
-                               "fd = os.open('" + pair.b() + "', os.O_RDWR | os.O_NOCTTY)\n" +
-                               c.hold + "\nsys.stdin.read()\n" + c.release;
+    const std::string script =
+        "import fcntl, os, sys, termios\n"
+        "fd = os.open('" +
+        pair.b() + "', os.O_RDWR | os.O_NOCTTY)\n" + c.hold + "\nsys.stdin.read()\n" + c.release;
     FILE* holder = ::popen(("/usr/bin/python3 -c \"" + script + "\"").c_str(), "w");
     ASSERT_TRUE(holder);
     PortFailure failure;
@@ -325,8 +331,10 @@ class NullModemCable {
     }
     bool change(int fd, int bits, bool on) override {
       cable_.fds[index_] = fd;
-      if (on) cable_.outputs[index_] |= bits;
-      else cable_.outputs[index_] &= ~bits;
+      if (on)
+        cable_.outputs[index_] |= bits;
+      else
+        cable_.outputs[index_] &= ~bits;
       return true;
     }
     bool set_break(int fd, bool on) override {

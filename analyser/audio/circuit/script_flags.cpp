@@ -11,8 +11,7 @@ namespace {
 constexpr int kBitsPerWord = 16;
 
 // After the comma: 'r', or an expression that requests the clearing when it is not 0.
-int ReadClearRequest(T_CLI_Context* context, bool* clear)
-{
+int ReadClearRequest(T_CLI_Context* context, bool* clear) {
   if (CLI_MatchPrefix(context, "r")) {
     *clear = true;
     return CLI_OK;
@@ -25,8 +24,7 @@ int ReadClearRequest(T_CLI_Context* context, bool* clear)
 
 // The context's bit of the word, cleared in the same atomic step when asked, so that a flag
 // raised by another thread between the test and the clearing cannot be lost.
-bool TestBit(std::atomic<uint16_t>& word, int slot, bool clear)
-{
+bool TestBit(std::atomic<uint16_t>& word, int slot, bool clear) {
   if (slot < 0 || slot >= kBitsPerWord) return false;
   const auto bit = static_cast<uint16_t>(1u << slot);
   if (!clear) return (word.load(std::memory_order_acquire) & bit) != 0;
@@ -35,26 +33,23 @@ bool TestBit(std::atomic<uint16_t>& word, int slot, bool clear)
 
 }  // namespace
 
-void ScriptFlags_Init()
-{
+void ScriptFlags_Init() {
   for (std::atomic<uint16_t>& word : ScriptFlagWords) word.store(0, std::memory_order_release);
 }
 
 void ScriptFlags_Exit() {}
 
-int ScriptFlags_Set(unsigned word, int bits)
-{
+int ScriptFlags_Set(unsigned word, int bits) {
   if (word >= SCRIPT_FLAG_WORDS) return CLI_ERR_ILLEGAL_ARG;
   ScriptFlagWords[word].fetch_or(static_cast<uint16_t>(bits), std::memory_order_acq_rel);
   return CLI_OK;
 }
 
-int ScriptFlags_Eval(T_CLI_Context* context, T_CLI_Value* value)
-{
+int ScriptFlags_Eval(T_CLI_Context* context, T_CLI_Value* value) {
   if (value) value->type = CLI_TYPE_FLOAT;
   if (!CLI_MatchPrefix(context, "(")) return CLI_ERR_ARG_MISSING;
-  const unsigned word = CLI_MatchPrefix(context, "init") ? SCRIPT_FLAG_INIT_EVENTS
-                                                         : SCRIPT_FLAG_EVENTS;
+  const unsigned word =
+      CLI_MatchPrefix(context, "init") ? SCRIPT_FLAG_INIT_EVENTS : SCRIPT_FLAG_EVENTS;
   bool clear = false;
   if (CLI_MatchPrefix(context, ",")) {
     if (const int error = ReadClearRequest(context, &clear)) return error;

@@ -17,8 +17,7 @@ constexpr int kConditionalActions = 4;
 class ScriptFlagsTest : public ScriptTest {
  protected:
   // What an event expression reads in the slot's context; it must succeed as a float.
-  static double Event(const std::string& text, int slot = kCommandWindow)
-  {
+  static double Event(const std::string& text, int slot = kCommandWindow) {
     SCOPED_TRACE(text);
     const EvalResult r = Evaluate(text, slot);
     EXPECT_EQ(r.error, CLI_OK);
@@ -30,8 +29,7 @@ class ScriptFlagsTest : public ScriptTest {
   static uint16_t Word(unsigned index) { return ScriptFlagWords[index].load(); }
 };
 
-TEST_F(ScriptFlagsTest, SetOrsSixteenBitsIntoOneOfTenWords)
-{
+TEST_F(ScriptFlagsTest, SetOrsSixteenBitsIntoOneOfTenWords) {
   EXPECT_EQ(ScriptFlags_Set(1, 0x10003), CLI_OK);
   EXPECT_EQ(ScriptFlags_Set(1, 0x0100), CLI_OK);
   EXPECT_EQ(Word(1), 0x0103);
@@ -47,8 +45,7 @@ TEST_F(ScriptFlagsTest, SetOrsSixteenBitsIntoOneOfTenWords)
   for (unsigned i = 0; i < SCRIPT_FLAG_WORDS; i++) EXPECT_EQ(Word(i), 0) << i;
 }
 
-TEST_F(ScriptFlagsTest, EachContextSeesItsInitEventUntilItAcknowledges)
-{
+TEST_F(ScriptFlagsTest, EachContextSeesItsInitEventUntilItAcknowledges) {
   ScriptFlags_Set(SCRIPT_FLAG_INIT_EVENTS, 0xFFFF);  // as at start-up
   for (int i = 0; i < 3; i++) EXPECT_EQ(Event("event(init)"), 1.0);
   EXPECT_EQ(Event("event(init,r)"), 1.0);
@@ -69,8 +66,7 @@ TEST_F(ScriptFlagsTest, EachContextSeesItsInitEventUntilItAcknowledges)
   EXPECT_EQ(Event("event(init)", 2), 1.0);
 }
 
-TEST_F(ScriptFlagsTest, ExpressionDecidesTheAcknowledge)
-{
+TEST_F(ScriptFlagsTest, ExpressionDecidesTheAcknowledge) {
   ScriptFlags_Set(SCRIPT_FLAG_INIT_EVENTS, 0xFFFF);
   ASSERT_EQ(Run("a = 0"), CLI_OK);
   EXPECT_EQ(Event("event(init, a>0)"), 1.0);
@@ -80,8 +76,7 @@ TEST_F(ScriptFlagsTest, ExpressionDecidesTheAcknowledge)
   EXPECT_EQ(Event("event(init, a>0)"), 0.0);
 }
 
-TEST_F(ScriptFlagsTest, SlotsWithoutABitReadZero)
-{
+TEST_F(ScriptFlagsTest, SlotsWithoutABitReadZero) {
   ScriptFlags_Set(SCRIPT_FLAG_EVENTS, 0xFFFF);
   EXPECT_EQ(Event("event()", 15), 1.0);
   EXPECT_EQ(Event("event(,r)", 16), 0.0);
@@ -89,8 +84,7 @@ TEST_F(ScriptFlagsTest, SlotsWithoutABitReadZero)
   EXPECT_EQ(Word(SCRIPT_FLAG_EVENTS), 0xFFFF);  // and clear nothing
 }
 
-TEST_F(ScriptFlagsTest, ErrorsLeaveTheFlagsAsTheyWere)
-{
+TEST_F(ScriptFlagsTest, ErrorsLeaveTheFlagsAsTheyWere) {
   ScriptFlags_Set(SCRIPT_FLAG_INIT_EVENTS, 0xFFFF);
   const struct {
     const char* text;

@@ -23,15 +23,13 @@ uint16_t Bit(int slot) { return static_cast<uint16_t>(1u << slot); }
 std::atomic<bool> stop{false};  // set when the sound thread is to end, or the interpreter failed
 
 // The sound thread raises its event with every block, as fast as it can.
-void RaiseContinuously()
-{
+void RaiseContinuously() {
   while (!stop.load()) ScriptFlags_Set(SCRIPT_FLAG_EVENTS, Bit(kSoundSlot));
 }
 
 // The GUI raises its event, waits until the interpreter acknowledged it, and again after a
 // pause of varying length, so that its raises fall on every point of the interpreter's work.
-void RaiseAndAwait(std::atomic<bool>* done)
-{
+void RaiseAndAwait(std::atomic<bool>* done) {
   std::minstd_rand random(12345);
   for (int i = 0; i < kRaises && !stop.load(); i++) {
     for (volatile unsigned pause = random() % 2048; pause > 0; pause = pause - 1) {
@@ -45,8 +43,7 @@ void RaiseAndAwait(std::atomic<bool>* done)
 
 using ScriptFlagsThreadsTest = ScriptTest;
 
-TEST_F(ScriptFlagsThreadsTest, RaisesFromOtherThreadsAreNeverLost)
-{
+TEST_F(ScriptFlagsThreadsTest, RaisesFromOtherThreadsAreNeverLost) {
   ScriptFlags_Set(SCRIPT_FLAG_EVENTS, Bit(kIdleSlot));
   stop = false;
   std::atomic<bool> guiDone{false};

@@ -5,8 +5,7 @@
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"
 
-void ScriptTimersAndFlags_Register()
-{
+void ScriptTimersAndFlags_Register() {
   CLI_Services.ScriptTimersInit = ScriptTimers_Init;
   CLI_Services.ScriptTimersExit = ScriptTimers_Exit;
   CLI_Services.ScriptFlagsInit = ScriptFlags_Init;

@@ -5,26 +5,18 @@
 
 double ScriptTest::now_ = 0.0;
 
-void ScriptTest::SetUp()
-{
+void ScriptTest::SetUp() {
   CommandTest::SetUp();
   SetClock(1.7e9);
   ScriptTimersAndFlags_Register();
   CLI_Init();
 }
 
-void ScriptTest::SetClock(double unixSeconds)
-{
+void ScriptTest::SetClock(double unixSeconds) {
   now_ = unixSeconds;
   CommandTest::SetClock(unixSeconds);
 }
 
-void ScriptTest::AdvanceClock(double seconds)
-{
-  SetClock(now_ + seconds);
-}
+void ScriptTest::AdvanceClock(double seconds) { SetClock(now_ + seconds); }
 
-double ScriptTest::Clock()
-{
-  return now_;
-}
+double ScriptTest::Clock() { return now_; }

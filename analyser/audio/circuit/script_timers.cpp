@@ -11,16 +11,14 @@ namespace {
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-bool IsRunning(const T_ScriptTimer& timer)
-{
+bool IsRunning(const T_ScriptTimer& timer) {
   return timer.Expiry > 0.0 && (timer.Flags & SCRIPT_TIMER_ACKNOWLEDGED) == 0;
 }
 
 bool IsDue(const T_ScriptTimer& timer, double now) { return now > timer.Expiry; }
 
 // The timer number at the cursor: one or two digits, held at the last timer.
-int ReadTimerNumber(T_CLI_Context* context)
-{
+int ReadTimerNumber(T_CLI_Context* context) {
   int number = 0;
   for (int i = 0; i < 2 && IsDigit(*context->cursor); i++)
     number = number * 10 + (*context->cursor++ - '0');
@@ -28,16 +26,14 @@ int ReadTimerNumber(T_CLI_Context* context)
 }
 
 // The argument of a member behind its '(' and the closing ')'.
-int ReadArgument(T_CLI_Context* context, double* argument)
-{
+int ReadArgument(T_CLI_Context* context, double* argument) {
   if (const int error = CLI_EvalDouble(context, argument)) return error;
   return CLI_MatchPrefix(context, ")") ? CLI_OK : CLI_ERR_PARENTHESIS;
 }
 
 // expired, expired(x): 1 for a running, due timer. A non-zero x acknowledges such a timer: a
 // one-shot timer reads 0 until it is started again, a periodic one moves on by one interval.
-int Expired(T_CLI_Context* context, T_ScriptTimer& timer, double now, double* result)
-{
+int Expired(T_CLI_Context* context, T_ScriptTimer& timer, double now, double* result) {
   double acknowledge = 0.0;
   if (CLI_MatchPrefix(context, "(")) {
     if (const int error = ReadArgument(context, &acknowledge)) return error;
@@ -58,8 +54,7 @@ int Expired(T_CLI_Context* context, T_ScriptTimer& timer, double now, double* re
 }
 
 // The member at the cursor, applied to the timer; its result in *result.
-int EvalMember(T_CLI_Context* context, T_ScriptTimer& timer, double now, double* result)
-{
+int EvalMember(T_CLI_Context* context, T_ScriptTimer& timer, double now, double* result) {
   *result = 0.0;
   double t = 0.0;
   if (CLI_MatchPrefix(context, "start(")) {
@@ -99,15 +94,13 @@ int EvalMember(T_CLI_Context* context, T_ScriptTimer& timer, double now, double*
 
 }  // namespace
 
-void ScriptTimers_Init()
-{
+void ScriptTimers_Init() {
   for (T_ScriptTimer& timer : ScriptTimers) timer = T_ScriptTimer{};
 }
 
 void ScriptTimers_Exit() {}
 
-int ScriptTimers_Eval(T_CLI_Context* context, T_CLI_Value* value)
-{
+int ScriptTimers_Eval(T_CLI_Context* context, T_CLI_Value* value) {
   const double now = TIM_GetCurrentUnixDateAndTime();
   if (value) value->type = CLI_TYPE_FLOAT;
   T_ScriptTimer& timer = ScriptTimers[ReadTimerNumber(context)];

@@ -17,8 +17,7 @@ constexpr double kTolerance = 1e-6;  // the test clock read as a double
 class ScriptTimersTest : public ScriptTest {
  protected:
   // The value of an expression that must succeed as a float.
-  static double Value(const std::string& text)
-  {
+  static double Value(const std::string& text) {
     SCOPED_TRACE(text);
     const EvalResult r = Evaluate(text, 13);
     EXPECT_EQ(r.error, CLI_OK);
@@ -27,19 +26,20 @@ class ScriptTimersTest : public ScriptTest {
     return r.number;
   }
 
-  static bool SameTimer(const T_ScriptTimer& a, const T_ScriptTimer& b)
-  {
+  static bool SameTimer(const T_ScriptTimer& a, const T_ScriptTimer& b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
   }
 };
 
-TEST_F(ScriptTimersTest, NumberIsHeldAtTheLastTimer)
-{
+TEST_F(ScriptTimersTest, NumberIsHeldAtTheLastTimer) {
   const struct {
     const char* command;
     int timer;
-  } cases[] = {{"timer0.start(5)", 0}, {"timer7.start(5)", 7}, {"timer19.start(5)", 19},
-               {"timer25.start(5)", 19}, {"timer09.start(5)", 9}};
+  } cases[] = {{"timer0.start(5)", 0},
+               {"timer7.start(5)", 7},
+               {"timer19.start(5)", 19},
+               {"timer25.start(5)", 19},
+               {"timer09.start(5)", 9}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     CLI_Init();
@@ -52,8 +52,7 @@ TEST_F(ScriptTimersTest, NumberIsHeldAtTheLastTimer)
   }
 }
 
-TEST_F(ScriptTimersTest, ErrorsLeaveTheTimerAsItWas)
-{
+TEST_F(ScriptTimersTest, ErrorsLeaveTheTimerAsItWas) {
   ASSERT_EQ(Run("timer3.periodic(4)"), CLI_OK);
   AdvanceClock(10);  // due, so that a start or restart would change the expiry
   const T_ScriptTimer before = ScriptTimers[3];
@@ -61,12 +60,12 @@ TEST_F(ScriptTimersTest, ErrorsLeaveTheTimerAsItWas)
     const char* text;
     int error;
   } cases[] = {
-      {"timer3 .start(5)", CLI_ERR_ARG_MISSING},   // a blank before the point
+      {"timer3 .start(5)", CLI_ERR_ARG_MISSING},  // a blank before the point
       {"timer3start(5)", CLI_ERR_ARG_MISSING},
       {"timer3.begin(5)", CLI_ERR_SYNTAX},
-      {"timer3.start 5", CLI_ERR_SYNTAX},          // the member is "start(" as one piece
+      {"timer3.start 5", CLI_ERR_SYNTAX},  // the member is "start(" as one piece
       {"timer3.start(5", CLI_ERR_PARENTHESIS},
-      {"timer3.restart(5 6)", CLI_ERR_SYNTAX},     // the expression's own error
+      {"timer3.restart(5 6)", CLI_ERR_SYNTAX},  // the expression's own error
       {"timer3.periodic(1/0)", CLI_ERR_DIV_BY_ZERO},
       {"timer3.start(\"x\")", CLI_ERR_TYPE_CONFLICT},
       {"timer3.expired(1", CLI_ERR_PARENTHESIS},
@@ -80,8 +79,7 @@ TEST_F(ScriptTimersTest, ErrorsLeaveTheTimerAsItWas)
   }
 }
 
-TEST_F(ScriptTimersTest, StartKeepsAnExpiryNotYetDueRestartMovesIt)
-{
+TEST_F(ScriptTimersTest, StartKeepsAnExpiryNotYetDueRestartMovesIt) {
   const double t0 = Clock();
   ASSERT_EQ(Run("timer0.start(10)"), CLI_OK);
   AdvanceClock(4);
@@ -101,8 +99,7 @@ TEST_F(ScriptTimersTest, StartKeepsAnExpiryNotYetDueRestartMovesIt)
   EXPECT_EQ(ScriptTimers[1].Periodic, 0);
 }
 
-TEST_F(ScriptTimersTest, OneShotReadsExpiredUntilAcknowledged)
-{
+TEST_F(ScriptTimersTest, OneShotReadsExpiredUntilAcknowledged) {
   ASSERT_EQ(Run("timer1.start(2)"), CLI_OK);
   EXPECT_EQ(Value("timer1.expired"), 0.0);
   AdvanceClock(2);
@@ -124,8 +121,7 @@ TEST_F(ScriptTimersTest, OneShotReadsExpiredUntilAcknowledged)
   EXPECT_EQ(Value("timer2.value"), 0.0);
 }
 
-TEST_F(ScriptTimersTest, PeriodicTimerReadsOncePerPeriodWithoutDrift)
-{
+TEST_F(ScriptTimersTest, PeriodicTimerReadsOncePerPeriodWithoutDrift) {
   const double t0 = Clock();
   ASSERT_EQ(Run("timer2.periodic(1)"), CLI_OK);
   int expiries = 0;
@@ -147,8 +143,7 @@ TEST_F(ScriptTimersTest, PeriodicTimerReadsOncePerPeriodWithoutDrift)
   EXPECT_EQ(ScriptTimers[2].Periodic, 1);
 }
 
-TEST_F(ScriptTimersTest, PeriodicTimerFarBehindResumesFromNow)
-{
+TEST_F(ScriptTimersTest, PeriodicTimerFarBehindResumesFromNow) {
   ASSERT_EQ(Run("timer5.periodic(1)"), CLI_OK);
   AdvanceClock(5.5);  // five periods missed
   const double late = Clock();
@@ -166,8 +161,7 @@ TEST_F(ScriptTimersTest, PeriodicTimerFarBehindResumesFromNow)
   EXPECT_NEAR(ScriptTimers[5].Expiry, Clock() + 2, kTolerance);
 }
 
-TEST_F(ScriptTimersTest, StopReturnsToNeverStartedButForTheFlag)
-{
+TEST_F(ScriptTimersTest, StopReturnsToNeverStartedButForTheFlag) {
   ASSERT_EQ(Run("timer4.periodic(3)"), CLI_OK);
   const EvalResult stop = Evaluate("timer4.stop", 13);
   EXPECT_EQ(stop.error, CLI_OK);
@@ -183,8 +177,7 @@ TEST_F(ScriptTimersTest, StopReturnsToNeverStartedButForTheFlag)
   EXPECT_EQ(Value("timer4.periodic(1)"), 0.0);
 }
 
-TEST_F(ScriptTimersTest, ScriptsUseTimersInConditionsAndAcrossContexts)
-{
+TEST_F(ScriptTimersTest, ScriptsUseTimersInConditionsAndAcrossContexts) {
   ASSERT_EQ(Run("timer6.start(1) : n = 0"), CLI_OK);
   AdvanceClock(1.5);
   // Another context (a conditional action in slot 4) sees the same timer.

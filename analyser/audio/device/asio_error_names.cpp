@@ -27,23 +27,20 @@ constexpr T_ErrorName kNames[] = {
 };
 
 constexpr const char* kComNames[] = {
-    "CO_E_NOTINITIALIZED", "CO_E_ALREADYINITIALIZED", "CO_E_CANTDETERMINECLASS",
-    "CO_E_CLASSSTRING",    "CO_E_IIDSTRING",          "CO_E_APPNOTFOUND",
-    "CO_E_APPSINGLEUSE",   "CO_E_ERRORINAPP",         "CO_E_DLLNOTFOUND",
-    "CO_E_ERRORINDLL",     "CO_E_WRONGOSFORAPP",      "CO_E_OBJNOTREG",
-    "CO_E_OBJISREG",       "CO_E_OBJNOTCONNECTED",    "CO_E_APPDIDNTREG ",
-    "CO_E_RELEASED",
+    "CO_E_NOTINITIALIZED", "CO_E_ALREADYINITIALIZED", "CO_E_CANTDETERMINECLASS", "CO_E_CLASSSTRING",
+    "CO_E_IIDSTRING",      "CO_E_APPNOTFOUND",        "CO_E_APPSINGLEUSE",       "CO_E_ERRORINAPP",
+    "CO_E_DLLNOTFOUND",    "CO_E_ERRORINDLL",         "CO_E_WRONGOSFORAPP",      "CO_E_OBJNOTREG",
+    "CO_E_OBJISREG",       "CO_E_OBJNOTCONNECTED",    "CO_E_APPDIDNTREG ",       "CO_E_RELEASED",
 };
 
 constexpr const char* kSecurityNames[] = {
-    "CO_E_FAILEDTOIMPERSONATE", "CO_E_FAILEDTOGETSECCTX", "CO_E_FAILEDTOOPENTHREADTOKEN",
+    "CO_E_FAILEDTOIMPERSONATE",  "CO_E_FAILEDTOGETSECCTX",        "CO_E_FAILEDTOOPENTHREADTOKEN",
     "CO_E_FAILEDTOGETTOKENINFO", "CO_E_TRUSTEEDOESNTMATCHCLIENT",
 };
 
 }  // namespace
 
-const char* AsioWrap_ErrorCodeToName(int32_t code, char* buffer)
-{
+const char* AsioWrap_ErrorCodeToName(int32_t code, char* buffer) {
   const uint32_t u = static_cast<uint32_t>(code);
   const char* name = "unknown error code";
   for (const T_ErrorName& entry : kNames) {

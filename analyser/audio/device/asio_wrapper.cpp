@@ -47,15 +47,13 @@ T_Wrapper g_asio;
 
 void SetErrorText(const std::string& text) { SafeStrCopy(g_asio.errorText, text.c_str(), 256); }
 
-uint32_t SteadyMilliseconds()
-{
+uint32_t SteadyMilliseconds() {
   using namespace std::chrono;
   return static_cast<uint32_t>(
       duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-int32_t ToInt32(float x)
-{
+int32_t ToInt32(float x) {
   const double y = static_cast<double>(x) * 2147483648.0;
   if (!(y > -2147483648.0)) return INT32_MIN;  // NaN too
   if (y >= 2147483647.0) return INT32_MAX;
@@ -64,8 +62,7 @@ int32_t ToInt32(float x)
 
 // One process cycle: the server's float samples become the driver's Int32LSB halves, the user
 // callback runs, and the output halves go back to the server as floats.
-void ProcessCycle(uint32_t frames, const float* const* inputs, float* const* outputs)
-{
+void ProcessCycle(uint32_t frames, const float* const* inputs, float* const* outputs) {
   T_Slot& slot = g_asio.slot;
   T_AsioDriverRecord& r = slot.record;
   const int index = g_asio.doubleBufferIndex;
@@ -85,15 +82,16 @@ void ProcessCycle(uint32_t frames, const float* const* inputs, float* const* out
   r.lastSwitchTime_ms = SteadyMilliseconds();
   if (slot.inUse && slot.hasCallback && slot.callback) slot.callback(&r, index, slot.user);
   for (int i = 0; i < r.outputBuffers; ++i) {
-    const auto* half = static_cast<const int32_t*>(r.bufferInfos[r.inputBuffers + i].buffers[index]);
-    for (uint32_t k = 0; k < n; ++k) outputs[i][k] = static_cast<float>(half[k]) * (1.0f / 2147483648.0f);
+    const auto* half =
+        static_cast<const int32_t*>(r.bufferInfos[r.inputBuffers + i].buffers[index]);
+    for (uint32_t k = 0; k < n; ++k)
+      outputs[i][k] = static_cast<float>(half[k]) * (1.0f / 2147483648.0f);
     std::fill(outputs[i] + n, outputs[i] + frames, 0.0f);
   }
   g_asio.doubleBufferIndex = 1 - index;
 }
 
-void Unload()
-{
+void Unload() {
   if (!g_asio.loaded) return;
   if (g_asio.running) g_asio.client->Deactivate();
   g_asio.running = false;
@@ -103,8 +101,7 @@ void Unload()
   g_asio.slot.record.inputBuffers = g_asio.slot.record.outputBuffers = 0;
 }
 
-void FillChannelInfo(T_AsioChannelInfo* info, int index, bool isInput, const std::string& name)
-{
+void FillChannelInfo(T_AsioChannelInfo* info, int index, bool isInput, const std::string& name) {
   *info = {};
   info->channel = index;
   info->isInput = isInput;
@@ -114,8 +111,7 @@ void FillChannelInfo(T_AsioChannelInfo* info, int index, bool isInput, const std
 }
 
 // The driver's figures, as ASIO's queries give them.
-void QueryDriver(T_AsioDriverRecord& r)
-{
+void QueryDriver(T_AsioDriverRecord& r) {
   const platform::TJackClient& c = *g_asio.client;
   SafeStrCopy(r.driverName, g_asio.loadedName, sizeof r.driverName);
   r.inputChannels = static_cast<int32_t>(c.CapturePorts().size());
@@ -127,8 +123,7 @@ void QueryDriver(T_AsioDriverRecord& r)
 }
 
 // Our ports for every driver channel (at most 32 a direction), their halves and channel records.
-bool CreateBuffers(T_AsioDriverRecord& r)
-{
+bool CreateBuffers(T_AsioDriverRecord& r) {
   platform::TJackClient& c = *g_asio.client;
   const int inputs = std::min(r.inputChannels, ASIO_MAX_BUFFERS_PER_DIRECTION);
   const int outputs = std::min(r.outputChannels, ASIO_MAX_BUFFERS_PER_DIRECTION);
@@ -144,7 +139,8 @@ bool CreateBuffers(T_AsioDriverRecord& r)
     const int channel = isInput ? i : i - inputs;
     r.bufferInfos[i] = {isInput, channel, {}};
     for (int half = 0; half < 2; ++half) {
-      r.bufferInfos[i].buffers[half] = &g_asio.samples[(2 * static_cast<size_t>(i) + half) * r.bufferSize];
+      r.bufferInfos[i].buffers[half] =
+          &g_asio.samples[(2 * static_cast<size_t>(i) + half) * r.bufferSize];
     }
     FillChannelInfo(&r.channelInfos[i], channel, isInput,
                     isInput ? c.CapturePorts()[channel] : c.PlaybackPorts()[channel]);
@@ -159,8 +155,7 @@ bool CreateBuffers(T_AsioDriverRecord& r)
 
 }  // namespace
 
-bool AsioWrap_Init()
-{
+bool AsioWrap_Init() {
   if (g_asio.initialised) return true;
   g_asio.slot.inUse = false;
   DEBUG_Printf("Trying to retrieve ASIO driver names");
@@ -175,8 +170,7 @@ bool AsioWrap_Init()
   return true;
 }
 
-void AsioWrap_Exit()
-{
+void AsioWrap_Exit() {
   if (g_asio.slot.inUse) AsioWrap_Close(0);
   Unload();
   g_asio.initialised = false;
@@ -185,13 +179,11 @@ void AsioWrap_Exit()
 bool AsioWrap_IsInitialised() { return g_asio.initialised; }
 int AsioWrap_GetDriverCount() { return g_asio.driverCount; }
 
-const char* AsioWrap_GetDriverName(int index)
-{
+const char* AsioWrap_GetDriverName(int index) {
   return index >= 0 && index < g_asio.driverCount ? g_asio.driverNames[index] : nullptr;
 }
 
-bool AsioWrap_MakeParams(T_AsioParams* params, int channels, double sampleRate, int bits)
-{
+bool AsioWrap_MakeParams(T_AsioParams* params, int channels, double sampleRate, int bits) {
   const int n = std::clamp(channels, 1, 32);
   const uint32_t mask = n == 32 ? 0xFFFFFFFFu : (1u << n) - 1u;
   *params = {sampleRate, std::clamp(bits, 16, 32), mask, mask};
@@ -199,8 +191,7 @@ bool AsioWrap_MakeParams(T_AsioParams* params, int channels, double sampleRate, 
 }
 
 int AsioWrap_Open(const char* name, const T_AsioParams* params, T_AsioUserCallback callback,
-                  void* user)
-{
+                  void* user) {
   if (name && std::strncmp(name, "A: ", 3) == 0) name += 3;
   if (!g_asio.initialised || name == nullptr) return -1;
   g_asio.errorText[0] = '\0';
@@ -229,7 +220,8 @@ int AsioWrap_Open(const char* name, const T_AsioParams* params, T_AsioUserCallba
   }
   if (std::lround(params->sampleRate) != std::lround(r.sampleRate)) {
     char text[64];
-    std::snprintf(text, sizeof text, "Cannot set %ld samples/second", std::lround(params->sampleRate));
+    std::snprintf(text, sizeof text, "Cannot set %ld samples/second",
+                  std::lround(params->sampleRate));
     SetErrorText(text);
     Unload();
     return -1;
@@ -237,8 +229,8 @@ int AsioWrap_Open(const char* name, const T_AsioParams* params, T_AsioUserCallba
   const int driverBits = AsioWrap_SampleTypeToBits(ASIO_TYPE_INT32_LSB);
   if (r.inputChannels > 0 && driverBits < params->bitsPerSample) {
     char text[64];
-    std::snprintf(text, sizeof text, "Want %d bits/sample but driver uses %d", params->bitsPerSample,
-                  driverBits);
+    std::snprintf(text, sizeof text, "Want %d bits/sample but driver uses %d",
+                  params->bitsPerSample, driverBits);
     SetErrorText(text);
     Unload();
     return -1;
@@ -254,8 +246,7 @@ int AsioWrap_Open(const char* name, const T_AsioParams* params, T_AsioUserCallba
   return 0;
 }
 
-void AsioWrap_Close(int handle)
-{
+void AsioWrap_Close(int handle) {
   if (handle == 0) {
     g_asio.slot.inUse = false;
     g_asio.slot.hasCallback = false;
@@ -263,8 +254,7 @@ void AsioWrap_Close(int handle)
   if (!g_asio.slot.inUse) Unload();
 }
 
-bool AsioWrap_Start(int handle, bool start)
-{
+bool AsioWrap_Start(int handle, bool start) {
   if (!g_asio.initialised || !g_asio.loaded || handle != 0 || !g_asio.slot.inUse) {
     return g_asio.running;
   }
@@ -283,14 +273,12 @@ bool AsioWrap_Start(int handle, bool start)
   return g_asio.running;
 }
 
-bool AsioWrap_CanSampleRate(int handle, double rate)
-{
+bool AsioWrap_CanSampleRate(int handle, double rate) {
   if (handle != 0 || !g_asio.loaded) return true;
   return std::lround(rate) == std::lround(g_asio.client->SampleRate());
 }
 
-const T_AsioChannelInfo* AsioWrap_GetChannelInfo(int handle, int index, bool isInput)
-{
+const T_AsioChannelInfo* AsioWrap_GetChannelInfo(int handle, int index, bool isInput) {
   if (handle != 0 || !g_asio.loaded || index < 0) return nullptr;
   T_AsioDriverRecord& r = g_asio.slot.record;
   if (r.inputBuffers + r.outputBuffers > 0) {
@@ -306,32 +294,49 @@ const T_AsioChannelInfo* AsioWrap_GetChannelInfo(int handle, int index, bool isI
   return info;
 }
 
-int AsioWrap_SampleTypeToBits(int type)
-{
+int AsioWrap_SampleTypeToBits(int type) {
   switch (type) {
-    case 0: case 16: return 16;
-    case 1: case 17: return 24;
-    case 2: case 3: case 8: case 9: case 10: case 11: case 18: case 19:
-    case 24: case 25: case 26: case 27: return 32;
-    case 4: case 20: return 64;
-    case 32: case 33: case 40: return 8;
-    default: return 0;
+    case 0:
+    case 16:
+      return 16;
+    case 1:
+    case 17:
+      return 24;
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 18:
+    case 19:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+      return 32;
+    case 4:
+    case 20:
+      return 64;
+    case 32:
+    case 33:
+    case 40:
+      return 8;
+    default:
+      return 0;
   }
 }
 
-int AsioWrap_GetBitsPerSample(int handle, int index, bool isInput)
-{
+int AsioWrap_GetBitsPerSample(int handle, int index, bool isInput) {
   const T_AsioChannelInfo* info = AsioWrap_GetChannelInfo(handle, index, isInput);
   return info ? AsioWrap_SampleTypeToBits(info->type) : 0;
 }
 
-bool AsioWrap_ShowControlPanel(int)
-{
+bool AsioWrap_ShowControlPanel(int) {
   return false;  // a JACK server has no control panel of its own
 }
 
-T_AsioDriverRecord* AsioWrap_GetDriverRecord(int handle)
-{
+T_AsioDriverRecord* AsioWrap_GetDriverRecord(int handle) {
   return handle == 0 ? &g_asio.slot.record : nullptr;
 }
 

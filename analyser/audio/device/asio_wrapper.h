@@ -37,48 +37,48 @@ inline constexpr int ASIO_MAX_DRIVERS = 10;
 inline constexpr int ASIO_MAX_BUFFERS_PER_DIRECTION = 32;
 
 struct T_AsioChannelInfo {
-  int32_t channel;       // driver channel number
+  int32_t channel;  // driver channel number
   int32_t isInput;
   int32_t isActive;
   int32_t channelGroup;
-  int32_t type;          // ASIO_TYPE_*
-  char name[32];         // the server's port name, cut to 31 characters
+  int32_t type;   // ASIO_TYPE_*
+  char name[32];  // the server's port name, cut to 31 characters
 };
 
 struct T_AsioBufferInfo {
   int32_t isInput;
   int32_t channelNum;
-  void* buffers[2];      // the two halves, bufferSize samples of the channel's type each
+  void* buffers[2];  // the two halves, bufferSize samples of the channel's type each
 };
 
 // Time of the last buffer switch; each value 0 when not valid.
 struct T_AsioTime {
-  uint32_t flags;            // 1 system time valid, 2 sample position valid
-  double systemTime_ns;      // the server's clock
-  double samplePosition;     // frames since the server started
-  double timeCodeSamples;    // no time code here: 0
+  uint32_t flags;          // 1 system time valid, 2 sample position valid
+  double systemTime_ns;    // the server's clock
+  double samplePosition;   // frames since the server started
+  double timeCodeSamples;  // no time code here: 0
 };
 
 struct T_AsioDriverRecord {
   char driverName[32];
-  int32_t inputChannels, outputChannels;              // of the driver
+  int32_t inputChannels, outputChannels;                 // of the driver
   int32_t minSize, maxSize, preferredSize, granularity;  // buffer sizes, frames
-  int32_t bufferSize;                                 // frames per buffer switch
+  int32_t bufferSize;                                    // frames per buffer switch
   double sampleRate;
-  int32_t postOutput;                                 // the driver takes an output-ready call
-  int32_t inputLatency, outputLatency;                // frames
-  int32_t inputBuffers, outputBuffers;                // created, each at most 32
+  int32_t postOutput;                   // the driver takes an output-ready call
+  int32_t inputLatency, outputLatency;  // frames
+  int32_t inputBuffers, outputBuffers;  // created, each at most 32
   T_AsioBufferInfo bufferInfos[2 * ASIO_MAX_BUFFERS_PER_DIRECTION];  // inputs, then outputs
   T_AsioChannelInfo channelInfos[2 * ASIO_MAX_BUFFERS_PER_DIRECTION];
   T_AsioTime lastTime;
-  uint32_t lastSwitchTime_ms;                         // steady clock of the last switch
+  uint32_t lastSwitchTime_ms;  // steady clock of the last switch
 };
 
 // What an open asks for.
 struct T_AsioParams {
   double sampleRate;
-  int bitsPerSample;            // 16 ... 32
-  uint32_t inputChannelMask;    // lowest n bits
+  int bitsPerSample;          // 16 ... 32
+  uint32_t inputChannelMask;  // lowest n bits
   uint32_t outputChannelMask;
 };
 

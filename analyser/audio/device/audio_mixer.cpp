@@ -3,6 +3,10 @@
 #include "analyser/audio/device/csound.h"
 #include "platform/process/program_start.h"
 
-bool ShowAudioInputControl() { return platform::process::start_program({"pavucontrol", "--tab=4"}); }
+bool ShowAudioInputControl() {
+  return platform::process::start_program({"pavucontrol", "--tab=4"});
+}
 
-bool ShowAudioOutputControl() { return platform::process::start_program({"pavucontrol", "--tab=3"}); }
+bool ShowAudioOutputControl() {
+  return platform::process::start_program({"pavucontrol", "--tab=3"});
+}

@@ -12,5 +12,7 @@ class C_AudioViaUDP {
   int IsOpen() const { return 0; }
   // Frames sent of one block: always 0.
   int SendSamples(const float* /*left*/, const float* /*right*/, int /*frames*/,
-                  const T_ChunkInfo* /*info*/) { return 0; }
+                  const T_ChunkInfo* /*info*/) {
+    return 0;
+  }
 };

@@ -36,8 +36,7 @@ std::mutex g_lock;  // the registry and the device folder
 std::map<const CSound*, std::unique_ptr<T_ComAudioState>> g_states;
 std::string g_deviceFolder = "/dev";
 
-T_ComAudioState* StateOf(CSound* sound)
-{
+T_ComAudioState* StateOf(CSound* sound) {
   std::lock_guard<std::mutex> guard(g_lock);
   std::unique_ptr<T_ComAudioState>& s = g_states[sound];
   if (!s) {
@@ -47,16 +46,14 @@ T_ComAudioState* StateOf(CSound* sound)
   return s.get();
 }
 
-const T_ComAudioState* FindState(const CSound* sound)
-{
+const T_ComAudioState* FindState(const CSound* sound) {
   std::lock_guard<std::mutex> guard(g_lock);
   const auto found = g_states.find(sound);
   return found == g_states.end() ? nullptr : found->second.get();
 }
 
 // Drops the state once both directions are closed (their threads have been joined by then).
-void ForgetIfUnused(CSound* sound)
-{
+void ForgetIfUnused(CSound* sound) {
   std::lock_guard<std::mutex> guard(g_lock);
   const auto found = g_states.find(sound);
   const T_ComAudioState* s = found == g_states.end() ? nullptr : found->second.get();
@@ -65,33 +62,31 @@ void ForgetIfUnused(CSound* sound)
   }
 }
 
-std::string DevicePath(int number)
-{
+std::string DevicePath(int number) {
   std::lock_guard<std::mutex> guard(g_lock);
   return platform::serial::device_path_of_port(number, g_deviceFolder);
 }
 
 // "COM<n>" (blanks before it allowed), or the number of a "/dev/tty..." device (0 when its tty
 // has none); -1 for other names.
-int PortNumberOfName(const char* name)
-{
+int PortNumberOfName(const char* name) {
   if (std::strncmp(name, "/dev/", 5) == 0) return platform::serial::port_number_of_tty(name + 5);
   return ParseComPortNumber(name);
 }
 
 // The number of the direction's device name, or the failure when it names no port we can reach.
-int PortNumberOrFail(CSound* sound, bool isInput)
-{
-  const char* name = isInput ? sound->GetStoredInputDeviceName() : sound->GetStoredOutputDeviceName();
+int PortNumberOrFail(CSound* sound, bool isInput) {
+  const char* name =
+      isInput ? sound->GetStoredInputDeviceName() : sound->GetStoredOutputDeviceName();
   const int number = PortNumberOfName(name);
   if (number >= 1 && number <= kHighestNamedPort) return number;
-  StreamPort_Fail(sound, isInput, SOUND_ERROR_COM_INPUT, 20, isInput ? "CSound::InOpen: %s" : "CSound::OutOpen: %s",
-       "Invalid COM port number (%d)", number);
+  StreamPort_Fail(sound, isInput, SOUND_ERROR_COM_INPUT, 20,
+                  isInput ? "CSound::InOpen: %s" : "CSound::OutOpen: %s",
+                  "Invalid COM port number (%d)", number);
   return 0;
 }
 
-std::unique_ptr<SerialPort> OpenPort(int number, const char* function, PortFailure* failure)
-{
+std::unique_ptr<SerialPort> OpenPort(int number, const char* function, PortFailure* failure) {
   const std::string path = DevicePath(number);
   DEBUG_Printf("CSound::%s: trying to open %s", function, path.c_str());
   if (path.empty()) {
@@ -104,8 +99,7 @@ std::unique_ptr<SerialPort> OpenPort(int number, const char* function, PortFailu
 // Closes the port of a direction. A port shared with the other direction is closed for both; the
 // other one keeps its port number, so that the next open of this direction on that number gives
 // it the port again.
-void ClosePort(T_ComAudioState* s, bool input)
-{
+void ClosePort(T_ComAudioState* s, bool input) {
   std::shared_ptr<SerialPort>& mine = input ? s->inputPort : s->outputPort;
   if (!mine) return;
   const bool shared = s->inputPort == s->outputPort;
@@ -114,8 +108,9 @@ void ClosePort(T_ComAudioState* s, bool input)
   if (input || shared) ComAudio_StopReader(s);
   if (!input || shared) ComAudio_StopWriter(s);
   char text[64];
-  std::snprintf(text, sizeof text, "CSound: Closed COM%d / %s%s", input ? s->inputNumber : s->outputNumber,
-                input ? "input" : "output", shared ? (input ? " and output" : " and input") : "");
+  std::snprintf(text, sizeof text, "CSound: Closed COM%d / %s%s",
+                input ? s->inputNumber : s->outputNumber, input ? "input" : "output",
+                shared ? (input ? " and output" : " and input") : "");
   {
     std::lock_guard<std::mutex> guard(s->portLock);
     if (input || shared) s->inputPort.reset();
@@ -129,8 +124,7 @@ void ClosePort(T_ComAudioState* s, bool input)
 void CloseInputComPort(T_ComAudioState* s) { ClosePort(s, true); }
 void CloseOutputComPort(T_ComAudioState* s) { ClosePort(s, false); }
 
-void InstallPort(T_ComAudioState* s, bool input, std::shared_ptr<SerialPort> port, int number)
-{
+void InstallPort(T_ComAudioState* s, bool input, std::shared_ptr<SerialPort> port, int number) {
   std::lock_guard<std::mutex> guard(s->portLock);
   (input ? s->inputPort : s->outputPort) = std::move(port);
   (input ? s->inputNumber : s->outputNumber) = number;
@@ -139,32 +133,29 @@ void InstallPort(T_ComAudioState* s, bool input, std::shared_ptr<SerialPort> por
 
 // A direction that is still open but lost its port when the other direction closed the port
 // they shared takes the newly opened port of the other one, and its thread starts again.
-void GiveOutputTheInputPort(T_ComAudioState* s)
-{
+void GiveOutputTheInputPort(T_ComAudioState* s) {
   CSound* sound = s->sound;
   InstallPort(s, false, s->inputPort, s->inputNumber);
   sound->m_OutputPort.baud = sound->m_InputPort.baud;
   sound->m_OutputPort.portOpen = 1;
   if (!ComAudio_StartWriter(s)) {
     StreamPort_Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s",
-         "Failed to create thread writing to COM%d", s->outputNumber);
+                    "Failed to create thread writing to COM%d", s->outputNumber);
   }
 }
 
-void GiveInputTheOutputPort(T_ComAudioState* s)
-{
+void GiveInputTheOutputPort(T_ComAudioState* s) {
   CSound* sound = s->sound;
   InstallPort(s, true, s->outputPort, s->outputNumber);
   sound->m_InputPort.baud = sound->m_OutputPort.baud;
   sound->m_InputPort.portOpen = 1;
   if (!ComAudio_StartReader(s)) {
     StreamPort_Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
-         "Failed to create thread reading from COM%d", s->inputNumber);
+                    "Failed to create thread reading from COM%d", s->inputNumber);
   }
 }
 
-T_ComParams DefaultParams(int bits, int channels, int format)
-{
+T_ComParams DefaultParams(int bits, int channels, int format) {
   T_ComParams p;
   p.bits = bits;
   p.channels = channels;
@@ -174,20 +165,20 @@ T_ComParams DefaultParams(int bits, int channels, int format)
 }
 
 // Opens and configures a port of the input's own; false with the failure stored.
-bool OpenOwnInputPort(T_ComAudioState* s, int number, const T_ComParams& p)
-{
+bool OpenOwnInputPort(T_ComAudioState* s, int number, const T_ComParams& p) {
   CSound* sound = s->sound;
   PortFailure failure;
   std::unique_ptr<SerialPort> port = OpenPort(number, "InOpen", &failure);
   if (!port) {
     StreamPort_Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::CreateFile failed: %s",
-         "Could not open COM%d : %s", number, failure.text.c_str());
+                    "Could not open COM%d : %s", number, failure.text.c_str());
     return false;
   }
   int actual = 0;
-  if (!CSound_ConfigureComPort(*port, p.baud, p.databits, p.parity, p.stopbits, &actual, &failure)) {
+  if (!CSound_ConfigureComPort(*port, p.baud, p.databits, p.parity, p.stopbits, &actual,
+                               &failure)) {
     StreamPort_Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
-         "SetCommState() failed on COM%d : %s", number, failure.text.c_str());
+                    "SetCommState() failed on COM%d : %s", number, failure.text.c_str());
     return false;
   }
   sound->m_InputPort.baud = actual;
@@ -199,14 +190,14 @@ bool OpenOwnInputPort(T_ComAudioState* s, int number, const T_ComParams& p)
   return true;
 }
 
-void OpenComInput(CSound* sound, const char* driverParams)
-{
+void OpenComInput(CSound* sound, const char* driverParams) {
   T_ComAudioState* s = StateOf(sound);
   const int number = PortNumberOrFail(sound, true);
   if (number == 0) return;
-  const bool outputLostThePort = sound->IsOutputOpen() && !s->outputPort && s->outputNumber == number;
-  const bool sharedBefore =
-      outputLostThePort || (s->outputValid && s->outputPort == s->inputPort && s->outputNumber == number);
+  const bool outputLostThePort =
+      sound->IsOutputOpen() && !s->outputPort && s->outputNumber == number;
+  const bool sharedBefore = outputLostThePort || (s->outputValid && s->outputPort == s->inputPort &&
+                                                  s->outputNumber == number);
   std::snprintf(sound->m_InputPort.portText, sizeof sound->m_InputPort.portText, "COM%d", number);
   T_ComParams p = DefaultParams(sound->GetInputBitsPerSample(), sound->GetInputChannels(),
                                 sound->m_InputSampleFormat);
@@ -216,7 +207,8 @@ void OpenComInput(CSound* sound, const char* driverParams)
   CloseInputComPort(s);
   SBP_Init(&s->decoder);
   if (!sound->AllocInputFifo(p.channels, sound->GetInputBufferSize())) {
-    StreamPort_Fail(sound, true, SOUND_ERROR_MEMORY, 50, "CSound::InOpen / %s", "No memory for the input of COM%d", number);
+    StreamPort_Fail(sound, true, SOUND_ERROR_MEMORY, 50, "CSound::InOpen / %s",
+                    "No memory for the input of COM%d", number);
     return;
   }
   if (s->outputValid && s->outputNumber == number) {
@@ -229,7 +221,7 @@ void OpenComInput(CSound* sound, const char* driverParams)
   }
   if (!ComAudio_StartReader(s)) {
     StreamPort_Fail(sound, true, SOUND_ERROR_COM_INPUT, 50, "CSound::InOpen / %s",
-         "Failed to create thread reading from COM%d", number);
+                    "Failed to create thread reading from COM%d", number);
     CloseInputComPort(s);
     return;
   }
@@ -239,27 +231,29 @@ void OpenComInput(CSound* sound, const char* driverParams)
 
 // Opens and configures a port of the output's own; false when it cannot be opened (a port that
 // does not take the settings stays in use with the settings it had).
-bool OpenOwnOutputPort(T_ComAudioState* s, int number, const T_ComParams& p)
-{
+bool OpenOwnOutputPort(T_ComAudioState* s, int number, const T_ComParams& p) {
   CSound* sound = s->sound;
   PortFailure failure;
   std::unique_ptr<SerialPort> port = OpenPort(number, "OutOpen", &failure);
   if (!port) {
-    const int code = failure.kind == PortFailureKind::Busy ? SOUND_ERROR_PORT_OCCUPIED : SOUND_ERROR_OPEN_DEVICE;
-    StreamPort_Fail(sound, false, code, 50, "CSound::CreateFile failed: %s", "Could not open COM%d : %s", number,
-         failure.text.c_str());
+    const int code =
+        failure.kind == PortFailureKind::Busy ? SOUND_ERROR_PORT_OCCUPIED : SOUND_ERROR_OPEN_DEVICE;
+    StreamPort_Fail(sound, false, code, 50, "CSound::CreateFile failed: %s",
+                    "Could not open COM%d : %s", number, failure.text.c_str());
     return false;
   }
   int actual = 0;
   if (CSound_ConfigureComPort(*port, p.baud, p.databits, p.parity, p.stopbits, &actual, &failure)) {
     sound->m_OutputPort.baud = actual;
     if (actual > kFastRate) {
-      ErrorHistory_AddMessage(5, 0, -1, "CSound::OutOpen: Successfully configured COM%d for %ld baud",
-                              number, static_cast<long>(actual));
+      ErrorHistory_AddMessage(5, 0, -1,
+                              "CSound::OutOpen: Successfully configured COM%d for %ld baud", number,
+                              static_cast<long>(actual));
     }
   } else {
     char text[SOUND_ERROR_TEXT_SIZE];
-    std::snprintf(text, sizeof text, "SetCommState() failed on COM%d : %s", number, failure.text.c_str());
+    std::snprintf(text, sizeof text, "SetCommState() failed on COM%d : %s", number,
+                  failure.text.c_str());
     SafeStrCopy(sound->m_OutputErrorText, text, SOUND_ERROR_TEXT_SIZE);
     ErrorHistory_AddMessage(50, 0, -1, "CSound::OutOpen / %s", text);
   }
@@ -267,8 +261,7 @@ bool OpenOwnOutputPort(T_ComAudioState* s, int number, const T_ComParams& p)
   return true;
 }
 
-void OpenComOutput(CSound* sound, const char* driverParams)
-{
+void OpenComOutput(CSound* sound, const char* driverParams) {
   T_ComAudioState* s = StateOf(sound);
   ComAudio_StopWriter(s);
   const int number = PortNumberOrFail(sound, false);
@@ -297,13 +290,14 @@ void OpenComOutput(CSound* sound, const char* driverParams)
     if (inputLostThePort) GiveInputTheOutputPort(s);
   }
   if (!sound->AllocOutputFifo(p.channels, sound->GetOutputBufferSize())) {
-    StreamPort_Fail(sound, false, SOUND_ERROR_MEMORY, 50, "CSound::OutOpen / %s", "No memory for the output of COM%d", number);
+    StreamPort_Fail(sound, false, SOUND_ERROR_MEMORY, 50, "CSound::OutOpen / %s",
+                    "No memory for the output of COM%d", number);
     CloseOutputComPort(s);
     return;
   }
   if (!ComAudio_StartWriter(s)) {
     StreamPort_Fail(sound, false, SOUND_ERROR_OUTPUT_THREAD, 50, "CSound::OutOpen / %s",
-         "Failed to create thread writing to COM%d", number);
+                    "Failed to create thread writing to COM%d", number);
     CloseOutputComPort(s);
     return;
   }
@@ -311,8 +305,7 @@ void OpenComOutput(CSound* sound, const char* driverParams)
   sound->SetOutputOpen(true);
 }
 
-void CloseComInput(CSound* sound)
-{
+void CloseComInput(CSound* sound) {
   T_ComAudioState* s = StateOf(sound);
   CloseInputComPort(s);
   ComAudio_StopReader(s);
@@ -320,8 +313,7 @@ void CloseComInput(CSound* sound)
   ForgetIfUnused(sound);
 }
 
-void CloseComOutput(CSound* sound)
-{
+void CloseComOutput(CSound* sound) {
   T_ComAudioState* s = StateOf(sound);
   CloseOutputComPort(s);
   ComAudio_StopWriter(s);
@@ -329,32 +321,29 @@ void CloseComOutput(CSound* sound)
   ForgetIfUnused(sound);
 }
 
-const T_SoundStreamTransport kComTransport = {OpenComInput, OpenComOutput, CloseComInput, CloseComOutput};
+const T_SoundStreamTransport kComTransport = {OpenComInput, OpenComOutput, CloseComInput,
+                                              CloseComOutput};
 
 }  // namespace
 
 void CSound_RegisterComTransport() { CSound_SetStreamTransport(SOUND_KIND_COM, &kComTransport); }
 
-void CSound_SetComDeviceFolder(const std::string& folder)
-{
+void CSound_SetComDeviceFolder(const std::string& folder) {
   std::lock_guard<std::mutex> guard(g_lock);
   g_deviceFolder = folder;
 }
 
-int CSound_GetComReaderState(const CSound* sound)
-{
+int CSound_GetComReaderState(const CSound* sound) {
   const T_ComAudioState* s = FindState(sound);
   return s ? s->reader.state.load() : 0;
 }
 
-int CSound_GetComWriterState(const CSound* sound)
-{
+int CSound_GetComWriterState(const CSound* sound) {
   const T_ComAudioState* s = FindState(sound);
   return s ? s->writer.state.load() : 0;
 }
 
-bool CSound_GetComLoopHistory(const CSound* sound, bool input, int32_t bytes[], int32_t micros[])
-{
+bool CSound_GetComLoopHistory(const CSound* sound, bool input, int32_t bytes[], int32_t micros[]) {
   const T_ComAudioState* s = FindState(sound);
   if (s == nullptr) return false;
   const T_ComWorker& worker = input ? s->reader : s->writer;

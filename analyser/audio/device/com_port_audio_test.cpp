@@ -32,8 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kRate = 8000;
 constexpr int kBufferFrames = 1024;
 
-int ThreadCount()
-{
+int ThreadCount() {
   int count = 0;
   if (DIR* tasks = ::opendir("/proc/self/task")) {
     while (const dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
@@ -42,8 +41,7 @@ int ThreadCount()
   return count;
 }
 
-std::string DrainMessages()
-{
+std::string DrainMessages() {
   std::string all;
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) all += std::string(entry.text) + "\n";
@@ -51,24 +49,22 @@ std::string DrainMessages()
 }
 
 // Waits up to 1 s for a thread's state word.
-bool WaitForState(int (*state)(const CSound*), const CSound* sound, int wanted)
-{
-  for (int i = 0; i < 200 && state(sound) != wanted; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+bool WaitForState(int (*state)(const CSound*), const CSound* sound, int wanted) {
+  for (int i = 0; i < 200 && state(sound) != wanted; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
   return state(sound) == wanted;
 }
 
 class ComAudioTest : public SoundDeviceTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     ASSERT_TRUE(pair.ready());
     std::filesystem::create_symlink(std::filesystem::canonical(pair.a()), folder.file("ttyUSB0"));
     std::filesystem::create_symlink(std::filesystem::canonical(pair.b()), folder.file("ttyUSB1"));
     CSound_RegisterComTransport();
     CSound_SetComDeviceFolder(folder.path());
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     CSound_SetComDeviceFolder("/dev");
     SoundDeviceTest::TearDown();
   }
@@ -78,8 +74,7 @@ class ComAudioTest : public SoundDeviceTest {
 };
 
 // Writes the frames through OutWrite in blocks, as the sound thread does.
-void Send(CSound& out, const Frames& frames)
-{
+void Send(CSound& out, const Frames& frames) {
   const int n = static_cast<int>(frames[0].size());
   for (int at = 0; at < n; at += 256) {
     const int count = std::min(256, n - at);
@@ -89,8 +84,7 @@ void Send(CSound& out, const Frames& frames)
 }
 
 // Reads `n` frames of `channels` channels through InRead, waiting up to 5 s.
-Frames Receive(CSound& in, int channels, int n)
-{
+Frames Receive(CSound& in, int channels, int n) {
   Frames got(static_cast<size_t>(channels), std::vector<float>(static_cast<size_t>(n)));
   float* dest[2] = {got[0].data(), channels > 1 ? got[1].data() : nullptr};
   int done = 0;
@@ -111,8 +105,7 @@ struct TestSignal {
   Frames sent, expected;
 };
 
-TestSignal MakeSignal(int format, int channels, int n, unsigned seed)
-{
+TestSignal MakeSignal(int format, int channels, int n, unsigned seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> value(-1.0f, 1.0f);
   TestSignal s{Frames(static_cast<size_t>(channels)), Frames(static_cast<size_t>(channels))};
@@ -138,8 +131,7 @@ TestSignal MakeSignal(int format, int channels, int n, unsigned seed)
   return s;
 }
 
-TEST_F(ComAudioTest, SamplesArriveExactInRawFramesAndSevenBitPackets)
-{
+TEST_F(ComAudioTest, SamplesArriveExactInRawFramesAndSevenBitPackets) {
   struct Case {
     const char* params;
     int format, channels;
@@ -156,7 +148,9 @@ TEST_F(ComAudioTest, SamplesArriveExactInRawFramesAndSevenBitPackets)
   for (const Case& c : cases) {
     SCOPED_TRACE(c.params);
     CSound in, out;
-    ASSERT_EQ(in.InOpen("COM102", c.params, nullptr, nullptr, kRate, 16, c.channels, kBufferFrames, 0, 0), 0)
+    ASSERT_EQ(
+        in.InOpen("COM102", c.params, nullptr, nullptr, kRate, 16, c.channels, kBufferFrames, 0, 0),
+        0)
         << in.m_InputErrorText;
     ASSERT_EQ(out.OutOpen("COM101", c.params, "", 0, kRate, 16, c.channels, kBufferFrames, 0), 0)
         << out.m_OutputErrorText;
@@ -170,7 +164,8 @@ TEST_F(ComAudioTest, SamplesArriveExactInRawFramesAndSevenBitPackets)
     for (int ch = 0; ch < c.channels; ++ch) {
       SCOPED_TRACE(ch);
       ASSERT_EQ(got[ch].size(), static_cast<size_t>(n));
-      EXPECT_EQ(got[ch], std::vector<float>(signal.expected[ch].begin(), signal.expected[ch].begin() + n));
+      EXPECT_EQ(got[ch],
+                std::vector<float>(signal.expected[ch].begin(), signal.expected[ch].begin() + n));
     }
     in.InClose();  // the threads have ended: their counters may be read
     out.OutClose();
@@ -191,20 +186,23 @@ TEST_F(ComAudioTest, SamplesArriveExactInRawFramesAndSevenBitPackets)
   }
 }
 
-TEST_F(ComAudioTest, OnePortCarriesBothDirections)
-{
+TEST_F(ComAudioTest, OnePortCarriesBothDirections) {
   const char* params = "115200,8-N-1,S16,2";
   CSound a, b;
   ASSERT_EQ(a.InOpen("COM101", params, nullptr, nullptr, kRate, 16, 2, kBufferFrames, 0, 0), 0);
-  ASSERT_EQ(a.OutOpen("COM101", params, "", 0, kRate, 16, 2, kBufferFrames, 0), 0) << a.m_OutputErrorText;
+  ASSERT_EQ(a.OutOpen("COM101", params, "", 0, kRate, 16, 2, kBufferFrames, 0), 0)
+      << a.m_OutputErrorText;
   // b opens its output first; its input then takes the output's port.
-  ASSERT_EQ(b.OutOpen("/dev/ttyUSB1", params, "", 0, kRate, 16, 2, kBufferFrames, 0), 0) << b.m_OutputErrorText;
-  ASSERT_EQ(b.InOpen("/dev/ttyUSB1", params, nullptr, nullptr, kRate, 16, 2, kBufferFrames, 0, 0), 0)
+  ASSERT_EQ(b.OutOpen("/dev/ttyUSB1", params, "", 0, kRate, 16, 2, kBufferFrames, 0), 0)
+      << b.m_OutputErrorText;
+  ASSERT_EQ(b.InOpen("/dev/ttyUSB1", params, nullptr, nullptr, kRate, 16, 2, kBufferFrames, 0, 0),
+            0)
       << b.m_InputErrorText;
   EXPECT_STREQ(b.m_InputPort.portText, "COM102");
   EXPECT_EQ(b.m_InputPort.baud, 115200);
 
-  const TestSignal ab = MakeSignal(SAMPLE_FORMAT_S16, 2, 1100, 7), ba = MakeSignal(SAMPLE_FORMAT_S16, 2, 1100, 8);
+  const TestSignal ab = MakeSignal(SAMPLE_FORMAT_S16, 2, 1100, 7),
+                   ba = MakeSignal(SAMPLE_FORMAT_S16, 2, 1100, 8);
   std::thread sender([&] { Send(b, ba.sent); });
   Send(a, ab.sent);
   sender.join();
@@ -228,7 +226,8 @@ TEST_F(ComAudioTest, OnePortCarriesBothDirections)
   Send(a, again.sent);
   EXPECT_EQ(Receive(b, 2, 100)[0].size(), 100u);  // the rest of before
   const Frames more = Receive(b, 2, 500);
-  EXPECT_EQ(more[0], std::vector<float>(again.expected[0].begin(), again.expected[0].begin() + 500));
+  EXPECT_EQ(more[0],
+            std::vector<float>(again.expected[0].begin(), again.expected[0].begin() + 500));
 
   // The same from the output's side: b's input lost its port with the output and gets it back
   // (the frame its reader held goes with the port).
@@ -238,7 +237,8 @@ TEST_F(ComAudioTest, OnePortCarriesBothDirections)
   EXPECT_NE(DrainMessages().find("CSound: Closed COM102 / output and input."), std::string::npos);
   EXPECT_EQ(b.m_InputPort.portOpen, 0);
   EXPECT_EQ(CSound_GetComReaderState(&b), -1);
-  ASSERT_EQ(b.OutOpen("COM102", params, "", 0, kRate, 16, 2, kBufferFrames, 0), 0) << b.m_OutputErrorText;
+  ASSERT_EQ(b.OutOpen("COM102", params, "", 0, kRate, 16, 2, kBufferFrames, 0), 0)
+      << b.m_OutputErrorText;
   EXPECT_EQ(b.m_InputPort.portOpen, 1);
   EXPECT_TRUE(WaitForState(CSound_GetComReaderState, &b, 2));
   const TestSignal last = MakeSignal(SAMPLE_FORMAT_S16, 2, 300, 10);
@@ -247,15 +247,18 @@ TEST_F(ComAudioTest, OnePortCarriesBothDirections)
   EXPECT_EQ(atB2[1], std::vector<float>(last.expected[1].begin(), last.expected[1].begin() + 200));
 }
 
-TEST_F(ComAudioTest, AByteStreamOfAnotherProgramIsRead)
-{
+TEST_F(ComAudioTest, AByteStreamOfAnotherProgramIsRead) {
   CSound in;
-  ASSERT_EQ(in.InOpen("COM102", "38400,8-N-1,S16,SYNC,1", nullptr, nullptr, kRate, 16, 1, kBufferFrames, 0, 0), 0);
+  ASSERT_EQ(in.InOpen("COM102", "38400,8-N-1,S16,SYNC,1", nullptr, nullptr, kRate, 16, 1,
+                      kBufferFrames, 0, 0),
+            0);
   // python3 writes the last byte of a cut sample, the sync pattern and 16-bit samples,
   // little-endian.
   const std::string script =
       "import os, struct\n"
-      "fd = os.open('" + pair.a() + "', os.O_WRONLY | os.O_NOCTTY)\n"
+      "fd = os.open('" +
+      pair.a() +
+      "', os.O_WRONLY | os.O_NOCTTY)\n"
       "v = [((i * 7919) % 60001) - 30000 for i in range(3100)]\n"
       "v = [x for x in v if x & 0xFF != 0x80][:3000]\n"
       "os.write(fd, b'\\x11' + b'\\x00\\x80' + struct.pack('<%dh' % len(v), *v))\n";
@@ -273,10 +276,10 @@ TEST_F(ComAudioTest, AByteStreamOfAnotherProgramIsRead)
   EXPECT_EQ(in.m_InputPort.skippedBytes, 1);
 }
 
-TEST_F(ComAudioTest, BusyMissingAndBadlyNamedPortsAreRefused)
-{
+TEST_F(ComAudioTest, BusyMissingAndBadlyNamedPortsAreRefused) {
   CSound holder, other;
-  ASSERT_EQ(holder.InOpen("COM101", "9600", nullptr, nullptr, kRate, 16, 1, kBufferFrames, 0, 0), 0);
+  ASSERT_EQ(holder.InOpen("COM101", "9600", nullptr, nullptr, kRate, 16, 1, kBufferFrames, 0, 0),
+            0);
 
   struct Case {
     const char* device;
@@ -286,10 +289,13 @@ TEST_F(ComAudioTest, BusyMissingAndBadlyNamedPortsAreRefused)
     const char* text;
   };
   const Case cases[] = {
-      {"COM101", "9600", false, SOUND_ERROR_PORT_OCCUPIED, "Could not open COM101 : port is in use"},
+      {"COM101", "9600", false, SOUND_ERROR_PORT_OCCUPIED,
+       "Could not open COM101 : port is in use"},
       {"COM101", "9600", true, SOUND_ERROR_COM_INPUT, "Could not open COM101 : port is in use"},
-      {"COM5", "9600", false, SOUND_ERROR_OPEN_DEVICE, "Could not open COM5 : No such file or directory"},
-      {"COM5", "9600", true, SOUND_ERROR_COM_INPUT, "Could not open COM5 : No such file or directory"},
+      {"COM5", "9600", false, SOUND_ERROR_OPEN_DEVICE,
+       "Could not open COM5 : No such file or directory"},
+      {"COM5", "9600", true, SOUND_ERROR_COM_INPUT,
+       "Could not open COM5 : No such file or directory"},
       {"COM0", "9600", true, SOUND_ERROR_COM_INPUT, "Invalid COM port number (0)"},
       {"COM256", "9600", false, SOUND_ERROR_COM_INPUT, "Invalid COM port number (256)"},
       {"/dev/ttyAMA0", "9600", true, SOUND_ERROR_COM_INPUT, "Invalid COM port number (0)"},
@@ -298,8 +304,10 @@ TEST_F(ComAudioTest, BusyMissingAndBadlyNamedPortsAreRefused)
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.device) + (c.input ? " input" : " output"));
-    const int result = c.input ? other.InOpen(c.device, c.params, nullptr, nullptr, kRate, 16, 1, kBufferFrames, 0, 0)
-                               : other.OutOpen(c.device, c.params, "", 0, kRate, 16, 1, kBufferFrames, 0);
+    const int result =
+        c.input
+            ? other.InOpen(c.device, c.params, nullptr, nullptr, kRate, 16, 1, kBufferFrames, 0, 0)
+            : other.OutOpen(c.device, c.params, "", 0, kRate, 16, 1, kBufferFrames, 0);
     EXPECT_EQ(result, c.code);
     EXPECT_STREQ(c.input ? other.m_InputErrorText : other.m_OutputErrorText, c.text);
     EXPECT_FALSE(c.input ? other.IsInputOpen() : other.IsOutputOpen());
@@ -308,14 +316,16 @@ TEST_F(ComAudioTest, BusyMissingAndBadlyNamedPortsAreRefused)
   }
 }
 
-TEST_F(ComAudioTest, StopAndRestartLeaveNoThreadBehind)
-{
+TEST_F(ComAudioTest, StopAndRestartLeaveNoThreadBehind) {
   const int before = ThreadCount();
   CSound in, out;
   for (int round = 0; round < 3; ++round) {
     SCOPED_TRACE(round);
-    ASSERT_EQ(in.InOpen("COM102", "115200,8-N-1,S16,1", nullptr, nullptr, kRate, 16, 1, kBufferFrames, 0, 0), 0);
-    ASSERT_EQ(out.OutOpen("COM101", "115200,8-N-1,S16,1", "", 0, kRate, 16, 1, kBufferFrames, 0), 0);
+    ASSERT_EQ(in.InOpen("COM102", "115200,8-N-1,S16,1", nullptr, nullptr, kRate, 16, 1,
+                        kBufferFrames, 0, 0),
+              0);
+    ASSERT_EQ(out.OutOpen("COM101", "115200,8-N-1,S16,1", "", 0, kRate, 16, 1, kBufferFrames, 0),
+              0);
     EXPECT_EQ(ThreadCount(), before + 3);  // reader, writer and its pacing timer
     const TestSignal signal = MakeSignal(SAMPLE_FORMAT_S16, 1, 300, 20 + round);
     Send(out, signal.sent);

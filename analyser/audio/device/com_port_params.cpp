@@ -19,8 +19,7 @@ namespace {
 int Fail(CSound* sound, bool isInput, int level, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
-int Fail(CSound* sound, bool isInput, int level, const char* format, ...)
-{
+int Fail(CSound* sound, bool isInput, int level, const char* format, ...) {
   char text[SOUND_ERROR_TEXT_SIZE];
   va_list arguments;
   va_start(arguments, format);
@@ -33,34 +32,40 @@ int Fail(CSound* sound, bool isInput, int level, const char* format, ...)
   return 0;
 }
 
-int ParityOfLetter(char c)
-{
+int ParityOfLetter(char c) {
   switch (c) {
-    case 'E': case 'e': return 2;
-    case 'M': case 'm': return 3;
-    case 'N': case 'n': return 0;
-    case 'O': case 'o': return 1;
-    default: return -1;
+    case 'E':
+    case 'e':
+      return 2;
+    case 'M':
+    case 'm':
+      return 3;
+    case 'N':
+    case 'n':
+      return 0;
+    case 'O':
+    case 'o':
+      return 1;
+    default:
+      return -1;
   }
 }
 
 // Stop bits "1.5" (tried before "1"), "1" and "2" as their codes 1, 0, 2; -1 for anything else.
-int ParseStopBits(const char** cursor)
-{
+int ParseStopBits(const char** cursor) {
   if (MatchTextNoCase(cursor, "1.5")) return 1;
   if (MatchChar(cursor, '1')) return 0;
   if (MatchChar(cursor, '2')) return 2;
   return -1;
 }
 
-bool LayoutGivesFrameSize(int format)
-{
+bool LayoutGivesFrameSize(int format) {
   const int plain = format & SAMPLE_FORMAT_MASK;
-  return plain == SAMPLE_FORMAT_IQ12 || plain == SAMPLE_FORMAT_GPSDO3 || plain == SAMPLE_FORMAT_PACK7;
+  return plain == SAMPLE_FORMAT_IQ12 || plain == SAMPLE_FORMAT_GPSDO3 ||
+         plain == SAMPLE_FORMAT_PACK7;
 }
 
-int SevenBitFrameLength(int bits, int channels)
-{
+int SevenBitFrameLength(int bits, int channels) {
   T_SBP_Buffer b;
   SBP_Init(&b);
   b.bitsPerSample = bits;
@@ -70,8 +75,7 @@ int SevenBitFrameLength(int bits, int channels)
 
 }  // namespace
 
-int CSound_ParseComParams(CSound* sound, const char* params, bool isInput, T_ComParams* out)
-{
+int CSound_ParseComParams(CSound* sound, const char* params, bool isInput, T_ComParams* out) {
   const char* function = isInput ? "InOpen" : "OutOpen";
   const char* text = params ? params : "";
   const char* cursor = text;
@@ -103,7 +107,8 @@ int CSound_ParseComParams(CSound* sound, const char* params, bool isInput, T_Com
   SkipBlanksAndTabs(&cursor);
   if (MatchChar(&cursor, ',')) {
     const int format = ParseSampleFormatSpec(&cursor);
-    if (format <= 0 || !SampleFormat_GetLayout(format, &out->bits, &out->channels, &out->bytesPerFrame)) {
+    if (format <= 0 ||
+        !SampleFormat_GetLayout(format, &out->bits, &out->channels, &out->bytesPerFrame)) {
       return Fail(sound, isInput, 50, "CSound::%s: Unknown sample format specifier in '%s'",
                   function, text);
     }
@@ -121,10 +126,9 @@ int CSound_ParseComParams(CSound* sound, const char* params, bool isInput, T_Com
   return 1;
 }
 
-bool CSound_ConfigureComPort(platform::serial::SerialPort& port, int baud, int databits,
-                             int parity, int stopbits, int* actualBaud,
-                             platform::serial::PortFailure* failure)
-{
+bool CSound_ConfigureComPort(platform::serial::SerialPort& port, int baud, int databits, int parity,
+                             int stopbits, int* actualBaud,
+                             platform::serial::PortFailure* failure) {
   using namespace platform::serial;
   LineSettings s = port.settings().value_or(LineSettings{});
   if (baud > 0) s.baud = std::max(baud, 300);

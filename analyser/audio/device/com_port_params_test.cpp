@@ -14,16 +14,14 @@
 
 namespace {
 
-std::string DrainMessages()
-{
+std::string DrainMessages() {
   std::string all;
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) all += std::string(entry.text) + "\n";
   return all;
 }
 
-TEST(ComPortParams, ParsesRateFramingFormatAndChannels)
-{
+TEST(ComPortParams, ParsesRateFramingFormatAndChannels) {
   struct Case {
     const char* text;
     T_ComParams defaults;  // what the open gives (bits, channels, the format held before)
@@ -33,13 +31,21 @@ TEST(ComPortParams, ParsesRateFramingFormatAndChannels)
   const Case cases[] = {
       {"115200,8-N-1,S16,SYNC,2", {0, 8, -1, 0, 0, 16, 1, 2}, {115200, 8, 0, 0, s16Sync, 16, 2, 4}},
       // Without framing: 8 data bits, one stop bit, the port's parity; the format held before.
-      {"115200", {0, 8, -1, 0, SAMPLE_FORMAT_S24, 24, 1, 3}, {115200, 8, -1, 0, SAMPLE_FORMAT_S24, 24, 1, 3}},
+      {"115200",
+       {0, 8, -1, 0, SAMPLE_FORMAT_S24, 24, 1, 3},
+       {115200, 8, -1, 0, SAMPLE_FORMAT_S24, 24, 1, 3}},
       {" 9600 , 7-E-2 ,U8", {0, 8, -1, 0, 0, 16, 2, 4}, {9600, 7, 2, 2, SAMPLE_FORMAT_U8, 8, 2, 2}},
-      {"57600,8O1.5,S24_BE,4", {0, 8, -1, 0, 0, 16, 1, 2}, {57600, 8, 1, 1, SAMPLE_FORMAT_S24_BE, 24, 4, 12}},
+      {"57600,8O1.5,S24_BE,4",
+       {0, 8, -1, 0, 0, 16, 1, 2},
+       {57600, 8, 1, 1, SAMPLE_FORMAT_S24_BE, 24, 4, 12}},
       {"1200,5-m-1,S32", {0, 8, -1, 0, 0, 16, 1, 2}, {1200, 5, 3, 0, SAMPLE_FORMAT_S32, 32, 1, 4}},
       // Seven-bit packets: one header byte and 2 x 24 bits in 7-bit bytes; 4 channels need 14.
-      {"500000,8-N-1,PACK7", {0, 8, -1, 0, 0, 16, 1, 2}, {500000, 8, 0, 0, SAMPLE_FORMAT_PACK7, 24, 2, 8}},
-      {"500000,8-N-1,PACK7,4", {0, 8, -1, 0, 0, 16, 1, 2}, {500000, 8, 0, 0, SAMPLE_FORMAT_PACK7, 24, 4, 15}},
+      {"500000,8-N-1,PACK7",
+       {0, 8, -1, 0, 0, 16, 1, 2},
+       {500000, 8, 0, 0, SAMPLE_FORMAT_PACK7, 24, 2, 8}},
+      {"500000,8-N-1,PACK7,4",
+       {0, 8, -1, 0, 0, 16, 1, 2},
+       {500000, 8, 0, 0, SAMPLE_FORMAT_PACK7, 24, 4, 15}},
   };
   CSound sound;
   for (const Case& c : cases) {
@@ -58,8 +64,7 @@ TEST(ComPortParams, ParsesRateFramingFormatAndChannels)
   EXPECT_EQ(sound.m_InputErrorCode, 0);
 }
 
-TEST(ComPortParams, BadTextsFailWithTheirMessage)
-{
+TEST(ComPortParams, BadTextsFailWithTheirMessage) {
   struct Case {
     const char* text;
     bool input;
@@ -70,7 +75,8 @@ TEST(ComPortParams, BadTextsFailWithTheirMessage)
       {"fast", false, "CSound::OutOpen: Bad serial bitrate in parameter string 'fast'"},
       {"9600,8-X-1", true, "CSound::InOpen: Unknown parity bit option in '9600,8-X-1'"},
       {"9600,8-N-3", false, "CSound::OutOpen: Bad number of stopbits in '9600,8-N-3'"},
-      {"9600,8-N-1,S17", true, "CSound::InOpen: Unknown sample format specifier in '9600,8-N-1,S17'"},
+      {"9600,8-N-1,S17", true,
+       "CSound::InOpen: Unknown sample format specifier in '9600,8-N-1,S17'"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -78,15 +84,15 @@ TEST(ComPortParams, BadTextsFailWithTheirMessage)
     DrainMessages();
     T_ComParams p;
     EXPECT_EQ(CSound_ParseComParams(&sound, c.text, c.input, &p), 0);
-    EXPECT_EQ((c.input ? sound.m_InputErrorCode : sound.m_OutputErrorCode), SOUND_ERROR_ILLEGAL_PARAMETER);
+    EXPECT_EQ((c.input ? sound.m_InputErrorCode : sound.m_OutputErrorCode),
+              SOUND_ERROR_ILLEGAL_PARAMETER);
     EXPECT_EQ((c.input ? sound.m_OutputErrorCode : sound.m_InputErrorCode), 0);
     EXPECT_STREQ(c.input ? sound.m_InputErrorText : sound.m_OutputErrorText, c.message);
     EXPECT_NE(DrainMessages().find(c.message), std::string::npos);
   }
 }
 
-TEST(ComPortParams, ConfiguringAPortSetsRawModeAndTheRate)
-{
+TEST(ComPortParams, ConfiguringAPortSetsRawModeAndTheRate) {
   platform::files::TempFolder folder;
   platform::serial::testing::PtyPair pair(folder.file("a"), folder.file("b"));
   ASSERT_TRUE(pair.ready());
@@ -103,7 +109,8 @@ TEST(ComPortParams, ConfiguringAPortSetsRawModeAndTheRate)
                         Case{0, 8, 0, 0, 250000, platform::serial::StopBits::One}}) {
     SCOPED_TRACE(c.baud);
     int actual = 0;
-    ASSERT_TRUE(CSound_ConfigureComPort(*port, c.baud, c.databits, c.parity, c.stopbits, &actual, &failure))
+    ASSERT_TRUE(
+        CSound_ConfigureComPort(*port, c.baud, c.databits, c.parity, c.stopbits, &actual, &failure))
         << failure.text;
     EXPECT_EQ(actual, c.expectedBaud);
     const auto settings = port->settings();

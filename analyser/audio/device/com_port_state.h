@@ -19,10 +19,10 @@ inline constexpr int SOUND_COM_RECEIVE_BUFFER = 32768;
 // One reader or writer thread.
 struct T_ComWorker {
   std::thread thread;
-  std::atomic<int> state{0};                    // 0 none, 1 starting, 2 running, 3 stop, -1 ended
+  std::atomic<int> state{0};  // 0 none, 1 starting, 2 running, 3 stop, -1 ended
   std::atomic<int32_t> bytesPerLoop[SOUND_COM_LOOP_HISTORY] = {};  // indexed by loop count mod 8
   std::atomic<int32_t> microsPerLoop[SOUND_COM_LOOP_HISTORY] = {};
-  std::atomic<int> loops{0};                                        // loops since the start
+  std::atomic<int> loops{0};  // loops since the start
 };
 
 struct T_ComAudioState {
@@ -32,13 +32,13 @@ struct T_ComAudioState {
   std::mutex portLock;
   std::shared_ptr<platform::serial::SerialPort> inputPort, outputPort;
   std::atomic<bool> inputValid{false}, outputValid{false};
-  int inputNumber = 0, outputNumber = 0;        // port numbers, 0 while closed
+  int inputNumber = 0, outputNumber = 0;  // port numbers, 0 while closed
 
   T_ComWorker reader, writer;
-  uint8_t received[SOUND_COM_RECEIVE_BUFFER];   // the reader thread's bytes not yet converted
-  T_SBP_Buffer decoder, encoder;                // for input and for output
+  uint8_t received[SOUND_COM_RECEIVE_BUFFER];  // the reader thread's bytes not yet converted
+  T_SBP_Buffer decoder, encoder;               // for input and for output
   CSoundPacingTimer pacingTimer;
-  int64_t sendStopwatch = 0;                    // last conversion of FIFO frames for sending
+  int64_t sendStopwatch = 0;  // last conversion of FIFO frames for sending
   std::atomic<int> lastReadDuration_us{0}, lastWriteDuration_us{0}, timerLatency_us{0};
 };
 

@@ -27,38 +27,33 @@ constexpr int kTickWait_ms = 10;
 constexpr int kPacingPeriod_ms = 5;
 constexpr int kFailedReadPause_ms = 50;  // a port that failed fails again at once
 
-std::shared_ptr<SerialPort> TakePort(T_ComAudioState* s, bool input)
-{
+std::shared_ptr<SerialPort> TakePort(T_ComAudioState* s, bool input) {
   std::lock_guard<std::mutex> guard(s->portLock);
   return input ? s->inputPort : s->outputPort;
 }
 
 // The thread's own step to 2, unless a stop came before it ran.
-void EnterRunning(T_ComWorker& worker)
-{
+void EnterRunning(T_ComWorker& worker) {
   int starting = 1;
   worker.state.compare_exchange_strong(starting, 2);
 }
 
-
 // Counts a loop and keeps what it did in the rings of the worker.
-void RecordLoop(T_ComWorker& worker, int loop, int64_t* stopwatch, int bytes)
-{
+void RecordLoop(T_ComWorker& worker, int loop, int64_t* stopwatch, int bytes) {
   const int slot = loop % SOUND_COM_LOOP_HISTORY;
-  worker.microsPerLoop[slot].store(static_cast<int32_t>(TIM_ReadStopwatch_us(stopwatch)), std::memory_order_relaxed);
+  worker.microsPerLoop[slot].store(static_cast<int32_t>(TIM_ReadStopwatch_us(stopwatch)),
+                                   std::memory_order_relaxed);
   worker.bytesPerLoop[slot].store(bytes, std::memory_order_relaxed);
   worker.loops.store(loop + 1, std::memory_order_relaxed);
   TIM_StartStopwatch(stopwatch);
 }
 
-bool FifoFull(const T_SoundFifo& fifo)
-{
+bool FifoFull(const T_SoundFifo& fifo) {
   const int next = fifo.head + 1 >= fifo.entries ? 0 : fifo.head + 1;
   return next == fifo.tail;
 }
 
-void ComReaderThread(T_ComAudioState* s)
-{
+void ComReaderThread(T_ComAudioState* s) {
   CSound* sound = s->sound;
   EnterRunning(s->reader);
   sound->m_InputPort.loops = 0;
@@ -91,22 +86,24 @@ void ComReaderThread(T_ComAudioState* s)
       sound->UpdateInputTraffic(static_cast<uint32_t>(got));
     }
     const int consumed = std::max(
-        CSound_ConvertReceivedBytes(sound, &s->decoder, s->received, held, T_FrameCut::SerialPort), 0);
+        CSound_ConvertReceivedBytes(sound, &s->decoder, s->received, held, T_FrameCut::SerialPort),
+        0);
     const int remaining = held - consumed;
-    if (remaining > 0 && consumed > 0) std::memmove(s->received, s->received + consumed, static_cast<size_t>(remaining));
+    if (remaining > 0 && consumed > 0)
+      std::memmove(s->received, s->received + consumed, static_cast<size_t>(remaining));
     held = std::max(remaining, 0);
     waitingForRoom = held > 0 && FifoFull(sound->InputFifo());
   }
   s->reader.state = -1;
 }
 
-void StoreWriteFailure(T_ComAudioState* s, int errnoValue)
-{
+void StoreWriteFailure(T_ComAudioState* s, int errnoValue) {
   CSound* sound = s->sound;
   if (sound->m_OutputErrorCode != 0) return;
   const int code = ErrorCodeFromErrno(errnoValue);
   char text[SOUND_ERROR_TEXT_SIZE];
-  std::snprintf(text, sizeof text, "Could not write to COM%d : %s", s->outputNumber, ErrorCodeToText(code));
+  std::snprintf(text, sizeof text, "Could not write to COM%d : %s", s->outputNumber,
+                ErrorCodeToText(code));
   SafeStrCopy(sound->m_OutputErrorText, text, SOUND_ERROR_TEXT_SIZE);
   sound->m_OutputErrorCode = code;
   ErrorHistory_AddMessage(50, 0, -1, "CSound::AudioViaCOM failed: %s", text);
@@ -122,8 +119,7 @@ struct T_PendingWrite {
 };
 
 // Writes what is left of the conversion; false when the port failed (errno set).
-bool WriteSome(SerialPort& port, T_PendingWrite& w, T_ComAudioState* s)
-{
+bool WriteSome(SerialPort& port, T_PendingWrite& w, T_ComAudioState* s) {
   const int n = port.write_some(w.bytes + w.written, w.length - w.written);
   if (n < 0) return false;
   w.written += n;
@@ -134,8 +130,7 @@ bool WriteSome(SerialPort& port, T_PendingWrite& w, T_ComAudioState* s)
   return true;
 }
 
-void AudioViaCOM(T_ComAudioState* s)
-{
+void AudioViaCOM(T_ComAudioState* s) {
   CSound* sound = s->sound;
   EnterRunning(s->writer);
   sound->m_OutputPort.loops = 0;
@@ -149,15 +144,16 @@ void AudioViaCOM(T_ComAudioState* s)
   bool tick = false;
   int64_t loopWatch;
   TIM_StartStopwatch(&loopWatch);
-  while (port && s->writer.state == 2 && s->outputValid && entries > 0 &&
-         fifo.entries == entries && fifo.channels == channels) {
+  while (port && s->writer.state == 2 && s->outputValid && entries > 0 && fifo.entries == entries &&
+         fifo.channels == channels) {
     const int loop = sound->m_OutputPort.loops++;
     RecordLoop(s->writer, loop, &loopWatch, 0);
     const int due = w.pending() ? 0 : CSound_GetFramesDueForSending(sound, &s->sendStopwatch);
     if (tick && due > 0) {
       TIM_StartStopwatch(&s->sendStopwatch);
       int frames = 0;
-      w.length = CSound_ConvertFifoToBytes(sound, &s->encoder, due, w.bytes, sizeof w.bytes, &frames);
+      w.length =
+          CSound_ConvertFifoToBytes(sound, &s->encoder, due, w.bytes, sizeof w.bytes, &frames);
       w.written = 0;
       if (w.length > 0) {
         tick = false;
@@ -184,16 +180,14 @@ void AudioViaCOM(T_ComAudioState* s)
   s->writer.state = -1;
 }
 
-void StopWorker(T_ComWorker& worker)
-{
+void StopWorker(T_ComWorker& worker) {
   for (int state = worker.state; state == 1 || state == 2;) {
     if (worker.state.compare_exchange_weak(state, 3)) break;
   }
   if (worker.thread.joinable()) worker.thread.join();
 }
 
-bool StartWorker(T_ComWorker& worker, void (*procedure)(T_ComAudioState*), T_ComAudioState* s)
-{
+bool StartWorker(T_ComWorker& worker, void (*procedure)(T_ComAudioState*), T_ComAudioState* s) {
   StopWorker(worker);  // joins a thread that ended by itself
   worker.state = 1;
   try {
@@ -209,8 +203,7 @@ bool StartWorker(T_ComWorker& worker, void (*procedure)(T_ComAudioState*), T_Com
 
 bool ComAudio_StartReader(T_ComAudioState* s) { return StartWorker(s->reader, ComReaderThread, s); }
 
-bool ComAudio_StartWriter(T_ComAudioState* s)
-{
+bool ComAudio_StartWriter(T_ComAudioState* s) {
   // The timer runs before the thread, which looks once whether it has one.
   if (!s->pacingTimer.Start(kPacingPeriod_ms)) {
     ErrorHistory_AddMessage(10, 0, -1, "CSound: No pacing timer for COM%d; sending every 5 ms.",
@@ -223,8 +216,7 @@ bool ComAudio_StartWriter(T_ComAudioState* s)
 
 void ComAudio_StopReader(T_ComAudioState* s) { StopWorker(s->reader); }
 
-void ComAudio_StopWriter(T_ComAudioState* s)
-{
+void ComAudio_StopWriter(T_ComAudioState* s) {
   StopWorker(s->writer);
   s->pacingTimer.Stop();
 }

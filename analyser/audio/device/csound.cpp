@@ -17,16 +17,14 @@
 #include "capture_stream.h"
 #include "playback_stream.h"
 
-CSound::CSound()
-{
+CSound::CSound() {
   if (const T_SoundPluginHost* host = CSound_GetPluginHost()) {
     m_InputHost = host->Create();
     m_OutputHost = host->Create();
   }
 }
 
-CSound::~CSound()
-{
+CSound::~CSound() {
   CloseInputTransport(m_InputDeviceKind);
   CloseOutputTransport(m_OutputDeviceKind);
   if (m_InputOpen) InClose();
@@ -50,8 +48,7 @@ CSound::~CSound()
   UTL_free(m_Interleave);
 }
 
-void CSound::Start()
-{
+void CSound::Start() {
   const T_SoundPluginHost* host = CSound_GetPluginHost();
   if (host && m_InputHost && host->IsDLLLoaded(m_InputHost)) host->StartExtIO(m_InputHost);
   if (m_AsioFlags != 0 && m_AsioHandle >= 0) {
@@ -62,39 +59,33 @@ void CSound::Start()
   }
 }
 
-void CSound::StopInputHardware()
-{
+void CSound::StopInputHardware() {
   const T_SoundPluginHost* host = CSound_GetPluginHost();
   if (host && m_InputHost && host->IsDLLLoaded(m_InputHost)) host->StopExtIO(m_InputHost);
 }
 
-bool CSound::CanGetExtIOFrequency()
-{
+bool CSound::CanGetExtIOFrequency() {
   const T_SoundPluginHost* host = CSound_GetPluginHost();
   return host && m_InputHost && host->HasExtIOLO(m_InputHost);
 }
 
-int CSound::GetExtIOFrequency()
-{
+int CSound::GetExtIOFrequency() {
   const T_SoundPluginHost* host = CSound_GetPluginHost();
   return host && m_InputHost ? host->GetLO(m_InputHost) : 0;
 }
 
-int CSound::SetExtIOFrequency(int hz)
-{
+int CSound::SetExtIOFrequency(int hz) {
   m_ExtIOFrequency = hz;
   const T_SoundPluginHost* host = CSound_GetPluginHost();
   return host && m_InputHost ? host->SetLO(m_InputHost, hz) : 0;
 }
 
-double CSound::GetInputBufferDuration() const
-{
+double CSound::GetInputBufferDuration() const {
   const int rate = GetInputSampleRate();
   return rate > 0 ? static_cast<double>(m_InputBufferSize) / rate : 0.0;
 }
 
-void CSound::CloseAsioDirection(int flag)
-{
+void CSound::CloseAsioDirection(int flag) {
   if (!(m_AsioFlags & flag)) return;
   m_AsioFlags &= ~flag;
   if (m_AsioFlags == 0 && m_AsioHandle >= 0) {
@@ -104,8 +95,7 @@ void CSound::CloseAsioDirection(int flag)
 }
 
 bool CSound::AllocRing(T_SoundRing& ring, const T_SoundWaveFormat& format, int bufferSize,
-                       const char* tag)
-{
+                       const char* tag) {
   int bytes = 0, count = 0;
   CSound_CalcBufferSizes(static_cast<int>(format.samplesPerSec), format.blockAlign, bufferSize,
                          &bytes, &count);
@@ -132,8 +122,7 @@ bool CSound::AllocRing(T_SoundRing& ring, const T_SoundWaveFormat& format, int b
 }
 
 bool CSound::AllocFifo(T_SoundFifo& fifo, uint8_t*& memory, int channels, int bufferSize,
-                       const char* tag, const char* failure)
-{
+                       const char* tag, const char* failure) {
   if (memory) {
     fifo.channels = fifo.entries = 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(10));  // a thread still inside ends
@@ -158,21 +147,18 @@ bool CSound::AllocFifo(T_SoundFifo& fifo, uint8_t*& memory, int channels, int bu
   return true;
 }
 
-bool CSound::AllocInputFifo(int channels, int bufferSize)
-{
+bool CSound::AllocInputFifo(int channels, int bufferSize) {
   return AllocFifo(m_InputFifo, m_InFifoMemory, channels, bufferSize, "TSoundIn",
                    "CSound: Failed to allocate input buffers.");
 }
 
-bool CSound::AllocOutputFifo(int channels, int bufferSize)
-{
+bool CSound::AllocOutputFifo(int channels, int bufferSize) {
   return AllocFifo(m_OutputFifo, m_OutFifoMemory, channels, bufferSize, "TSoundOut",
                    "CSound: Failed to allocate output buffers.");
 }
 
 void CSound::GetOutputFifoSnapshot(int* fill, double* time, double* sampleRate,
-                                   long double* timestamp) const
-{
+                                   long double* timestamp) const {
   std::lock_guard<std::mutex> guard(m_OutputFifoLock);
   if (fill) *fill = m_FifoFillAtLastWrite;
   if (time) *time = m_TimeOfLastWrite;
@@ -180,41 +166,54 @@ void CSound::GetOutputFifoSnapshot(int* fill, double* time, double* sampleRate,
   if (timestamp) *timestamp = m_EncoderTimestamp;
 }
 
-T_SoundWaveFormat CSound_MakeWaveFormat(int sampleRate, int bitsPerSample, int channels)
-{
+T_SoundWaveFormat CSound_MakeWaveFormat(int sampleRate, int bitsPerSample, int channels) {
   const int blockAlign = channels * (bitsPerSample / 8);
-  return {1, static_cast<uint16_t>(channels), static_cast<uint32_t>(sampleRate),
-          static_cast<uint32_t>(blockAlign * sampleRate), static_cast<uint16_t>(blockAlign),
-          static_cast<uint16_t>(bitsPerSample), 0};
+  return {1,
+          static_cast<uint16_t>(channels),
+          static_cast<uint32_t>(sampleRate),
+          static_cast<uint32_t>(blockAlign * sampleRate),
+          static_cast<uint16_t>(blockAlign),
+          static_cast<uint16_t>(bitsPerSample),
+          0};
 }
 
-long double CSound_GetUnixTimeNow()
-{
+long double CSound_GetUnixTimeNow() {
   return static_cast<long double>(TIM_GetClockSource().readSystemTime_ns()) / 1e9L;
 }
 
-int CSound_AioErrorToSoundError(int result)
-{
+int CSound_AioErrorToSoundError(int result) {
   switch (result) {
-    case -17: return SOUND_ERROR_ILLEGAL_PARAMETER;
-    case -15: return SOUND_ERROR_OUTPUT_NOT_OPEN;
-    case -14: return SOUND_ERROR_INPUT_NOT_OPEN;
-    default: return result < 0 ? SOUND_ERROR_PLUGIN : 0;
+    case -17:
+      return SOUND_ERROR_ILLEGAL_PARAMETER;
+    case -15:
+      return SOUND_ERROR_OUTPUT_NOT_OPEN;
+    case -14:
+      return SOUND_ERROR_INPUT_NOT_OPEN;
+    default:
+      return result < 0 ? SOUND_ERROR_PLUGIN : 0;
   }
 }
 
-int CSound_AioOutputErrorToSoundError(int result)
-{
+int CSound_AioOutputErrorToSoundError(int result) {
   switch (result) {
-    case -21: case -14: case -12: return SOUND_ERROR_INPUT_NOT_OPEN;
-    case -20: case -18: case -17: case -15: return SOUND_ERROR_OUTPUT_NOT_OPEN;
-    case -11: case -10: return SOUND_ERROR_DATA_TYPE;
-    default: return SOUND_ERROR_PLUGIN;
+    case -21:
+    case -14:
+    case -12:
+      return SOUND_ERROR_INPUT_NOT_OPEN;
+    case -20:
+    case -18:
+    case -17:
+    case -15:
+      return SOUND_ERROR_OUTPUT_NOT_OPEN;
+    case -11:
+    case -10:
+      return SOUND_ERROR_DATA_TYPE;
+    default:
+      return SOUND_ERROR_PLUGIN;
   }
 }
 
-float* CSound_InterleavePair(const float* left, const float* right, int frames, float* dest)
-{
+float* CSound_InterleavePair(const float* left, const float* right, int frames, float* dest) {
   for (int i = 0; i < frames; ++i) {
     dest[2 * i] = left[i];
     dest[2 * i + 1] = right[i];

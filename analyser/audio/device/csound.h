@@ -61,7 +61,7 @@ inline constexpr int SOUND_ASIO_OUTPUT = 2;
 
 // The PCM wave format of one direction.
 struct T_SoundWaveFormat {
-  uint16_t formatTag;       // 1: PCM
+  uint16_t formatTag;  // 1: PCM
   uint16_t channels;
   uint32_t samplesPerSec;
   uint32_t avgBytesPerSec;  // samplesPerSec × blockAlign
@@ -74,9 +74,9 @@ struct T_SoundWaveFormat {
 // the read position (output) of the driver's callback.
 struct T_SoundBufferHeader {
   uint8_t* data;
-  int length;                     // bytes
+  int length;  // bytes
   std::atomic<int> bytesRecorded;
-  std::atomic<bool> queued;       // at the playback device and not yet played
+  std::atomic<bool> queued;  // at the playback device and not yet played
 };
 
 // Per input buffer: its index and the UTC (Unix seconds) at which it completed.
@@ -90,15 +90,15 @@ struct T_SoundTraffic {
   uint32_t totalBytes;
   uint32_t intervalBytes;
   uint32_t bytesPerSecond;
-  bool started;        // the stopwatch runs
-  int64_t stopwatch;   // high-resolution counter at the start of the interval
+  bool started;       // the stopwatch runs
+  int64_t stopwatch;  // high-resolution counter at the start of the interval
 };
 
 // What the serial and network transports keep of one direction for the texts and counters.
 struct T_SoundStreamPort {
-  char portText[12];        // "COM3", "UDP:5000", "TCP:7000"
-  int portOpen;             // a port handle or socket exists
-  int baud;                 // serial ports: the rate actually set
+  char portText[12];  // "COM3", "UDP:5000", "TCP:7000"
+  int portOpen;       // a port handle or socket exists
+  int baud;           // serial ports: the rate actually set
   // The counters are written by the reader or writer thread while status views read them.
   std::atomic<int> packets;       // received (input) or sent (output)
   std::atomic<int> errors;        // failed reads or writes
@@ -125,8 +125,8 @@ struct T_SoundRing {
 struct T_SoundFifo {
   int channels = 0;
   int entries = 0;
-  std::atomic<int> head{0};   // written by the producer only
-  std::atomic<int> tail{0};   // written by the consumer only
+  std::atomic<int> head{0};  // written by the producer only
+  std::atomic<int> tail{0};  // written by the consumer only
 };
 
 class CSound {
@@ -145,8 +145,8 @@ class CSound {
              const char* pluginArg2, int sampleRate, int bitsPerSample, int channels,
              int bufferSizeFrames, int sampleLimit, int startAsio);
   // Opens the output; `ignored` is not used. 0 or an error code.
-  int OutOpen(const char* deviceName, const char* driverParams, const char* pluginArg,
-              int ignored, int sampleRate, int bitsPerSample, int channels, int bufferSizeFrames,
+  int OutOpen(const char* deviceName, const char* driverParams, const char* pluginArg, int ignored,
+              int sampleRate, int bitsPerSample, int channels, int bufferSizeFrames,
               int sampleLimit);
   void InClose();
   void OutClose();
@@ -260,13 +260,13 @@ class CSound {
   std::atomic<int> m_OutputErrorCode{0};
   char m_InputErrorText[SOUND_ERROR_TEXT_SIZE] = {};
   char m_OutputErrorText[SOUND_ERROR_TEXT_SIZE] = {};
-  std::atomic<int> m_InputOverflowCount{0};     // since the last ClearDiagnosticCounters
+  std::atomic<int> m_InputOverflowCount{0};  // since the last ClearDiagnosticCounters
   std::atomic<int> m_OutputUnderflowCount{0};
-  int m_TimestampResyncs = 0;                   // input time-stamp jumps of 0.25 s or more
-  int m_LastOutputWait_ms = 0;                  // of the last FIFO write
-  int m_InputNetErrorMessages = 0;              // socket errors logged; logging stops at 10
+  int m_TimestampResyncs = 0;       // input time-stamp jumps of 0.25 s or more
+  int m_LastOutputWait_ms = 0;      // of the last FIFO write
+  int m_InputNetErrorMessages = 0;  // socket errors logged; logging stops at 10
   int m_OutputNetErrorMessages = 0;
-  int m_InputSampleFormat = 0;                  // of a serial or network device
+  int m_InputSampleFormat = 0;  // of a serial or network device
   int m_OutputSampleFormat = 0;
   int m_InputBytesPerFrame = 0, m_OutputBytesPerFrame = 0;
   T_SoundStreamPort m_InputPort = {}, m_OutputPort = {};
@@ -280,7 +280,8 @@ class CSound {
                       const char** waveName);
   int OpenAsioInput(const char* name, int channels);
   int OpenWaveInput(const char* name);
-  int ReadFromPlugin(float* dest[], int n, int frames, int waitMs, int* waitedMs, T_ChunkInfo* info);
+  int ReadFromPlugin(float* dest[], int n, int frames, int waitMs, int* waitedMs,
+                     T_ChunkInfo* info);
   int ReadFromFifo(float* dest[], int n, int frames, int waitMs, int* waitedMs, T_ChunkInfo* info);
   int ReadFromRing(float* dest[], int n, int frames, T_ChunkInfo* info);
   uint8_t* GetInputBlock(bool wait, T_SoundBufferInfo** bufferInfo);
@@ -294,10 +295,10 @@ class CSound {
   void StoreOutputErrorIfNone(int code);
   int OpenAsioOutput(const char* name, int channels);
   int OpenWaveOutput(const char* name);
-  int WriteToPlugin(const float* left, const float* right, int frames, int timeoutMs,
-                    int* waitedMs, const T_ChunkInfo* info);
-  int WriteToRing(const float* left, const float* right, int frames, int timeoutMs,
-                  int* waitedMs, const T_ChunkInfo* info);
+  int WriteToPlugin(const float* left, const float* right, int frames, int timeoutMs, int* waitedMs,
+                    const T_ChunkInfo* info);
+  int WriteToRing(const float* left, const float* right, int frames, int timeoutMs, int* waitedMs,
+                  const T_ChunkInfo* info);
   const float* Interleave(const float* left, const float* right, int frames, int* channels);
   bool WaitForFreeOutputBuffer(int timeoutMs, int* waited);
   void OnOutputBufferDone(int index);
@@ -307,27 +308,28 @@ class CSound {
   // Shared.
   // Sizes the ring for the format and buffer size; a held block of another size is freed first.
   // False when memory is short.
-  bool AllocRing(T_SoundRing& ring, const T_SoundWaveFormat& format, int bufferSize, const char* tag);
-  bool AllocFifo(T_SoundFifo& fifo, uint8_t*& memory, int channels, int bufferSize,
-                 const char* tag, const char* failure);
+  bool AllocRing(T_SoundRing& ring, const T_SoundWaveFormat& format, int bufferSize,
+                 const char* tag);
+  bool AllocFifo(T_SoundFifo& fifo, uint8_t*& memory, int channels, int bufferSize, const char* tag,
+                 const char* failure);
   void CloseAsioDirection(int flag);
 
   // Input members.
-  void* m_InputHost = nullptr;                 // plug-in host of the input library
-  bool m_InputViaExtIOSoundcard = false;       // ExtIO library whose samples come by sound card
-  int m_ExtIOFrequency = 0;                    // Hz, last LO handed to the input library
+  void* m_InputHost = nullptr;            // plug-in host of the input library
+  bool m_InputViaExtIOSoundcard = false;  // ExtIO library whose samples come by sound card
+  int m_ExtIOFrequency = 0;               // Hz, last LO handed to the input library
   int m_InputTimeout_ms = 500;
   std::atomic<int> m_InputBuffersReceived{0};  // since construction; 0 lengthens the first wait
   int m_InputBytePosition = 0;                 // in the reader's buffer
   int m_InputSampleLimit = 0;                  // frames; 0 = none
   int64_t m_InputFramesCounted = 0;
-  long double m_InputTimestamp = 0.0L;         // UTC of the next frame delivered
-  int m_InputBufferSize = 0;                   // frames, as given to the open
+  long double m_InputTimestamp = 0.0L;  // UTC of the next frame delivered
+  int m_InputBufferSize = 0;            // frames, as given to the open
   T_SoundWaveFormat m_InputFormat = {};
   T_SoundRing m_Input;
-  std::atomic<int> m_InputProducer{0};         // written by the callbacks only
-  std::atomic<int> m_InputConsumer{0};         // written by the reader only
-  std::atomic<int> m_InputFilled{0};           // buffers complete and not yet handed back
+  std::atomic<int> m_InputProducer{0};  // written by the callbacks only
+  std::atomic<int> m_InputConsumer{0};  // written by the reader only
+  std::atomic<int> m_InputFilled{0};    // buffers complete and not yet handed back
   T_SoundBufferInfo m_InputBufferInfos[SOUND_MAX_RING_BUFFERS] = {};
   T_SoundFifo m_InputFifo;
   uint8_t* m_InFifoMemory = nullptr;
@@ -347,22 +349,22 @@ class CSound {
 
   // Output members.
   void* m_OutputHost = nullptr;
-  bool m_OutputPaused = false;                 // opened paused, until half of the ring is queued
+  bool m_OutputPaused = false;  // opened paused, until half of the ring is queued
   int m_OutputBytePosition = 0;
   int m_OutputSampleLimit = 0;
   int64_t m_OutputFramesCounted = 0;
   int m_OutputBufferSize = 0;
-  double m_OutputLatency = 0.0;                // s
+  double m_OutputLatency = 0.0;  // s
   T_SoundWaveFormat m_OutputFormat = {};
   T_SoundRing m_Output;
-  std::atomic<int> m_OutputProducer{0};        // written by the writer only
-  std::atomic<int> m_OutputDone{0};            // written by the callbacks only
+  std::atomic<int> m_OutputProducer{0};  // written by the writer only
+  std::atomic<int> m_OutputDone{0};      // written by the callbacks only
   T_SoundFifo m_OutputFifo;
   uint8_t* m_OutFifoMemory = nullptr;
-  int m_FifoFillAtLastWrite = 0;               // under m_OutputFifoLock
+  int m_FifoFillAtLastWrite = 0;  // under m_OutputFifoLock
   double m_TimeOfLastWrite = 0.0;
-  double m_EncoderSampleRate = 0.0;            // of the last block with a valid rate
-  long double m_EncoderTimestamp = 0.0L;       // of the last block with a valid time
+  double m_EncoderSampleRate = 0.0;       // of the last block with a valid rate
+  long double m_EncoderTimestamp = 0.0L;  // of the last block with a valid time
   mutable std::mutex m_OutputFifoLock;
   std::atomic<bool> m_OutputOpen{false};
   std::atomic<bool> m_OutputWaiting{false};
@@ -374,11 +376,11 @@ class CSound {
   uint8_t m_OutputRawBytes[SOUND_RAW_BYTES] = {};
   int m_OutputRawCount = 0;
   std::unique_ptr<platform::TPlaybackStream> m_WaveOut;
-  float* m_Interleave = nullptr;               // 2 floats a frame; grows, never shrinks
+  float* m_Interleave = nullptr;  // 2 floats a frame; grows, never shrinks
   int m_InterleaveFrames = 0;
 
   // The driver.
-  std::atomic<int> m_AsioFlags{0};             // SOUND_ASIO_INPUT, SOUND_ASIO_OUTPUT
+  std::atomic<int> m_AsioFlags{0};  // SOUND_ASIO_INPUT, SOUND_ASIO_OUTPUT
   int m_AsioHandle = -1;
 };
 

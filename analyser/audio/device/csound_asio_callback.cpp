@@ -14,25 +14,24 @@ namespace {
 
 // A run of frames inside one ring buffer.
 struct T_Segment {
-  int buffer;       // ring buffer index
-  int position;     // byte position in it
+  int buffer;    // ring buffer index
+  int position;  // byte position in it
   int frames;
-  int firstFrame;   // index of the first of these frames in the driver's half
+  int firstFrame;  // index of the first of these frames in the driver's half
 };
 
 struct T_Walk {
   T_Segment segments[SOUND_MAX_RING_BUFFERS + 1];
   int count = 0;
   int framesPlaced = 0;
-  int completed = 0;      // ring buffers filled (input) or used up (output)
-  int lastBuffer = 0;     // where the walk ended
+  int completed = 0;   // ring buffers filled (input) or used up (output)
+  int lastBuffer = 0;  // where the walk ended
   int lastPosition = 0;
 };
 
 // Plans where n frames of `block` bytes go, from (buffer, position) on through at most `available`
 // buffers of `bytes` bytes in a ring of `count`.
-T_Walk PlanWalk(int buffer, int position, int n, int block, int bytes, int count, int available)
-{
+T_Walk PlanWalk(int buffer, int position, int n, int block, int bytes, int count, int available) {
   T_Walk walk;
   if (position >= bytes) position = 0;
   while (walk.framesPlaced < n && available > 0 && walk.count <= SOUND_MAX_RING_BUFFERS) {
@@ -54,29 +53,41 @@ T_Walk PlanWalk(int buffer, int position, int n, int block, int bytes, int count
 }
 
 // The driver types whose samples the rings carry, at their widths.
-bool CarriesSamples(int type, int bits)
-{
-  return (type == ASIO_TYPE_INT16_LSB && bits == 16) || (type == ASIO_TYPE_INT24_LSB && bits == 24) ||
-         (type == ASIO_TYPE_INT32_LSB && bits == 32);
+bool CarriesSamples(int type, int bits) {
+  return (type == ASIO_TYPE_INT16_LSB && bits == 16) ||
+         (type == ASIO_TYPE_INT24_LSB && bits == 24) || (type == ASIO_TYPE_INT32_LSB && bits == 32);
 }
 
 // Bytes of one zero sample of a type that gets silence; 0 for types left alone.
-int SilenceBytes(int type)
-{
+int SilenceBytes(int type) {
   switch (type) {
-    case 0: return 2;
-    case 1: return 3;
-    case 2: case 3: case 8: case 9: case 10: case 11: case 19:
-    case 24: case 25: case 26: case 27: return 4;
-    case 4: case 20: return 8;
-    default: return 0;
+    case 0:
+      return 2;
+    case 1:
+      return 3;
+    case 2:
+    case 3:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
+    case 19:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+      return 4;
+    case 4:
+    case 20:
+      return 8;
+    default:
+      return 0;
   }
 }
 
 }  // namespace
 
-void CSound_AsioBufferSwitch(T_AsioDriverRecord* record, int index, void* sound)
-{
+void CSound_AsioBufferSwitch(T_AsioDriverRecord* record, int index, void* sound) {
   auto* s = static_cast<CSound*>(sound);
   if (s == nullptr || record == nullptr || s->m_AsioFlags == 0) return;
   const int n = record->bufferSize;
@@ -132,7 +143,8 @@ void CSound_AsioBufferSwitch(T_AsioDriverRecord* record, int index, void* sound)
         s->m_InputOverflow = true;
         ++s->m_InputOverflowCount;
       }
-      if (s->m_InputFilled < inCount) s->m_Input.headers[walk.lastBuffer].bytesRecorded = walk.lastPosition;
+      if (s->m_InputFilled < inCount)
+        s->m_Input.headers[walk.lastBuffer].bytesRecorded = walk.lastPosition;
       if (walk.completed > 0 && s->m_InputWaiting.exchange(false)) s->m_InputEvent.Set();
     }
   }
@@ -171,7 +183,8 @@ void CSound_AsioBufferSwitch(T_AsioDriverRecord* record, int index, void* sound)
       }
       m <<= 1;
     }
-    if (walk.completed < queued) s->m_Output.headers[walk.lastBuffer].bytesRecorded = walk.lastPosition;
+    if (walk.completed < queued)
+      s->m_Output.headers[walk.lastBuffer].bytesRecorded = walk.lastPosition;
     for (int k = 0; k < walk.completed; ++k) {
       const int next = (s->m_OutputDone + 1) % outCount;
       s->m_OutputDone = next;

@@ -17,8 +17,7 @@ constexpr int kFrames = 64;
 
 // A driver record of three inputs and two outputs of the given types, halves of 8 bytes a sample.
 struct FakeDriver {
-  explicit FakeDriver(std::vector<int> inputs, std::vector<int> outputs)
-  {
+  explicit FakeDriver(std::vector<int> inputs, std::vector<int> outputs) {
     record.bufferSize = kFrames;
     record.inputBuffers = static_cast<int>(inputs.size());
     record.outputBuffers = static_cast<int>(outputs.size());
@@ -26,27 +25,28 @@ struct FakeDriver {
     halves.assign(static_cast<size_t>(total) * 2, std::vector<uint8_t>(kFrames * 8, 0xAA));
     for (int i = 0; i < total; ++i) {
       const bool isInput = i < record.inputBuffers;
-      record.bufferInfos[i] = {isInput, isInput ? i : i - record.inputBuffers,
+      record.bufferInfos[i] = {isInput,
+                               isInput ? i : i - record.inputBuffers,
                                {halves[2 * i].data(), halves[2 * i + 1].data()}};
       record.channelInfos[i].type = isInput ? inputs[i] : outputs[i - record.inputBuffers];
     }
   }
-  int32_t* Int32(int buffer, int half) { return reinterpret_cast<int32_t*>(halves[2 * buffer + half].data()); }
+  int32_t* Int32(int buffer, int half) {
+    return reinterpret_cast<int32_t*>(halves[2 * buffer + half].data());
+  }
   T_AsioDriverRecord record{};
   std::vector<std::vector<uint8_t>> halves;
 };
 
 class CSoundBufferSwitch : public SoundDeviceTest {
  protected:
-  void TearDown() override
-  {
+  void TearDown() override {
     AsioWrap_Exit();
     SoundDeviceTest::TearDown();
   }
 };
 
-TEST_F(CSoundBufferSwitch, ChannelsFollowTheMaskAndOnlyInt32LsbCarriesSamplesAt32Bits)
-{
+TEST_F(CSoundBufferSwitch, ChannelsFollowTheMaskAndOnlyInt32LsbCarriesSamplesAt32Bits) {
   platform::testing::TJackDummyServer server(kRate, 256, 2, 2);
   CSound sound;
   sound.SetInputChannelMask(0b110);
@@ -83,12 +83,13 @@ TEST_F(CSoundBufferSwitch, ChannelsFollowTheMaskAndOnlyInt32LsbCarriesSamplesAt3
   // The last switch's output halves: silence in the float channel, the right samples in the other.
   const int last = (switches - 1) % 2;
   const std::vector<uint8_t> zeros(kFrames * 4, 0);
-  EXPECT_EQ(std::vector<uint8_t>(driver.halves[2 * 3 + last].begin(), driver.halves[2 * 3 + last].begin() + kFrames * 4), zeros);
+  EXPECT_EQ(std::vector<uint8_t>(driver.halves[2 * 3 + last].begin(),
+                                 driver.halves[2 * 3 + last].begin() + kFrames * 4),
+            zeros);
   EXPECT_EQ(driver.Int32(4, last)[0], static_cast<int32_t>(-24575) * 65536);
 }
 
-TEST_F(CSoundBufferSwitch, AnInputTypeTheRingCannotTakeDeliversNothing)
-{
+TEST_F(CSoundBufferSwitch, AnInputTypeTheRingCannotTakeDeliversNothing) {
   platform::testing::TJackDummyServer server(kRate, 256, 2, 2);
   CSound sound;
   const std::string name = "A: " + server.Name();
@@ -104,8 +105,7 @@ TEST_F(CSoundBufferSwitch, AnInputTypeTheRingCannotTakeDeliversNothing)
 }
 
 // Input that finds the ring full is dropped and counted; reading goes on with what is there.
-TEST_F(CSoundBufferSwitch, AFullRingReportsTheOverflowAndKeepsItsBuffers)
-{
+TEST_F(CSoundBufferSwitch, AFullRingReportsTheOverflowAndKeepsItsBuffers) {
   platform::testing::TJackDummyServer server(kRate, 256, 2, 2);
   CSound sound;
   const std::string name = "A: " + server.Name();
@@ -123,12 +123,12 @@ TEST_F(CSoundBufferSwitch, AFullRingReportsTheOverflowAndKeepsItsBuffers)
   float* dest[1] = {got.data()};
   ASSERT_EQ(sound.InRead(dest, 1, capacity, 0, nullptr, nullptr), capacity);
   EXPECT_EQ(sound.m_InputErrorCode, 2112);
-  for (int i = 0; i < capacity; i += 97) EXPECT_EQ(got[i], static_cast<float>(i << 8) / 2147483648.0f) << i;
+  for (int i = 0; i < capacity; i += 97)
+    EXPECT_EQ(got[i], static_cast<float>(i << 8) / 2147483648.0f) << i;
 }
 
 // Output that finds nothing queued plays silence and counts the underflow once.
-TEST_F(CSoundBufferSwitch, AnEmptyOutputRingPlaysSilenceAndReportsTheUnderflow)
-{
+TEST_F(CSoundBufferSwitch, AnEmptyOutputRingPlaysSilenceAndReportsTheUnderflow) {
   platform::testing::TJackDummyServer server(kRate, 256, 2, 2);
   CSound sound;
   const std::string name = "A: " + server.Name();

@@ -13,20 +13,17 @@
 
 namespace {
 
-bool IsStreamKind(int kind)
-{
+bool IsStreamKind(int kind) {
   return kind == SOUND_KIND_COM || kind == SOUND_KIND_UDP || kind == SOUND_KIND_TCP;
 }
 
 int Modulo(int a, int count) { return count > 0 ? (a % count + count) % count : 0; }
 
-int PercentRoundedUp(int64_t part, int64_t whole)
-{
+int PercentRoundedUp(int64_t part, int64_t whole) {
   return whole > 0 ? static_cast<int>((part * 100 + whole - 1) / whole) : 0;
 }
 
-void UpdateTraffic(T_SoundTraffic& t, uint32_t bytes)
-{
+void UpdateTraffic(T_SoundTraffic& t, uint32_t bytes) {
   t.totalBytes += bytes;
   t.intervalBytes += bytes;
   if (!t.started) {
@@ -45,8 +42,7 @@ void UpdateTraffic(T_SoundTraffic& t, uint32_t bytes)
 
 // "<name>, <rate> S/s, <channels> * <bits> bit/sample" with the name cut to size - 33 characters.
 void AppendStatusHead(char** cursor, char* end, int size, const char* name, int rate, int channels,
-                      int bits)
-{
+                      int bits) {
   const int room = size - 33;
   const int length = static_cast<int>(std::strlen(name));
   if (length > room) {
@@ -55,13 +51,14 @@ void AppendStatusHead(char** cursor, char* end, int size, const char* name, int 
   } else {
     StrAppendString(cursor, end, name);
   }
-  if (rate > 99999) StrAppendFormat(cursor, end, ", %d kS/s", rate / 1000);
-  else StrAppendFormat(cursor, end, ", %d S/s", rate);
+  if (rate > 99999)
+    StrAppendFormat(cursor, end, ", %d kS/s", rate / 1000);
+  else
+    StrAppendFormat(cursor, end, ", %d S/s", rate);
   StrAppendFormat(cursor, end, ", %d * %d bit/sample", channels, bits);
 }
 
-void AppendFormatName(char** cursor, char* end, int format, const T_SoundStreamPort& port)
-{
+void AppendFormatName(char** cursor, char* end, int format, const T_SoundStreamPort& port) {
   StrAppendString(cursor, end, SampleFormat_GetName(format));
   if (format & SAMPLE_FORMAT_SYNC_FLAG) StrAppendString(cursor, end, ",SYNC");
   if ((format & SAMPLE_FORMAT_MASK) == SAMPLE_FORMAT_PACK7) {
@@ -69,16 +66,16 @@ void AppendFormatName(char** cursor, char* end, int format, const T_SoundStreamP
   }
 }
 
-void AppendPortState(char** cursor, char* end, const T_SoundStreamPort& port)
-{
-  if (!port.portOpen) StrAppendString(cursor, end, "PORT NOT OPEN");
-  else StrAppendFormat(cursor, end, "%d baud", port.baud);
+void AppendPortState(char** cursor, char* end, const T_SoundStreamPort& port) {
+  if (!port.portOpen)
+    StrAppendString(cursor, end, "PORT NOT OPEN");
+  else
+    StrAppendFormat(cursor, end, "%d baud", port.baud);
 }
 
 // Groups of `group` bytes, each shown last byte first and followed by a blank; with frame > 0 one
 // more blank after every `frame` groups.
-void HexDump(char* buf, int size, const uint8_t* bytes, int count, int group, int frame)
-{
+void HexDump(char* buf, int size, const uint8_t* bytes, int count, int group, int frame) {
   char* cursor = buf;
   char* end = buf + size;
   if (group <= 0) return;
@@ -94,39 +91,33 @@ void HexDump(char* buf, int size, const uint8_t* bytes, int count, int group, in
 void CSound::UpdateInputTraffic(uint32_t bytes) { UpdateTraffic(m_InputTraffic, bytes); }
 void CSound::UpdateOutputTraffic(uint32_t bytes) { UpdateTraffic(m_OutputTraffic, bytes); }
 
-void CSound::SetInputRawBytes(const uint8_t* bytes, int count)
-{
+void CSound::SetInputRawBytes(const uint8_t* bytes, int count) {
   m_InputRawCount = std::clamp(count, 0, SOUND_RAW_BYTES);
   std::memcpy(m_InputRawBytes, bytes, static_cast<size_t>(m_InputRawCount));
 }
 
-void CSound::SetOutputRawBytes(const uint8_t* bytes, int count)
-{
+void CSound::SetOutputRawBytes(const uint8_t* bytes, int count) {
   m_OutputRawCount = std::clamp(count, 0, SOUND_RAW_BYTES);
   std::memcpy(m_OutputRawBytes, bytes, static_cast<size_t>(m_OutputRawCount));
 }
 
-int CSound::GetInputBufferCapacity() const
-{
+int CSound::GetInputBufferCapacity() const {
   if (IsStreamKind(m_InputDeviceKind)) return m_InputFifo.entries;
   return m_InputBytesPerFrame > 0 ? m_Input.count * (m_Input.bytes / m_InputBytesPerFrame) : 0;
 }
 
-int CSound::GetNumSamplesInInputBuffer() const
-{
+int CSound::GetNumSamplesInInputBuffer() const {
   if (IsStreamKind(m_InputDeviceKind)) {
     return Modulo(m_InputFifo.head - m_InputFifo.tail, m_InputFifo.entries);
   }
   return m_InputBytesPerFrame > 0 ? m_InputFilled * (m_Input.bytes / m_InputBytesPerFrame) : 0;
 }
 
-int CSound::GetFreeInputBufferSpace() const
-{
+int CSound::GetFreeInputBufferSpace() const {
   return GetInputBufferCapacity() - GetNumSamplesInInputBuffer();
 }
 
-int CSound::GetInputBufferUsagePercent() const
-{
+int CSound::GetInputBufferUsagePercent() const {
   if (IsStreamKind(m_InputDeviceKind)) {
     return PercentRoundedUp(GetNumSamplesInInputBuffer(), GetInputBufferCapacity());
   }
@@ -134,32 +125,29 @@ int CSound::GetInputBufferUsagePercent() const
   return PercentRoundedUp(m_InputFilled, m_Input.count);
 }
 
-int CSound::GetOutputBufferCapacity() const
-{
+int CSound::GetOutputBufferCapacity() const {
   if (IsStreamKind(m_OutputDeviceKind)) return m_OutputFifo.entries;
   return m_OutputBytesPerFrame > 0 ? m_Output.count * (m_Output.bytes / m_OutputBytesPerFrame) : 0;
 }
 
-int CSound::GetNumSamplesInOutputBuffer() const
-{
+int CSound::GetNumSamplesInOutputBuffer() const {
   if (IsStreamKind(m_OutputDeviceKind)) {
     return Modulo(m_OutputFifo.head - m_OutputFifo.tail, m_OutputFifo.entries);
   }
-  return m_OutputBytesPerFrame > 0 ? QueuedOutputBuffers() * (m_Output.bytes / m_OutputBytesPerFrame) : 0;
+  return m_OutputBytesPerFrame > 0
+             ? QueuedOutputBuffers() * (m_Output.bytes / m_OutputBytesPerFrame)
+             : 0;
 }
 
-int CSound::GetFreeOutputBufferSpace() const
-{
+int CSound::GetFreeOutputBufferSpace() const {
   return GetOutputBufferCapacity() - GetNumSamplesInOutputBuffer();
 }
 
-int CSound::GetOutputBufferUsagePercent() const
-{
+int CSound::GetOutputBufferUsagePercent() const {
   return PercentRoundedUp(GetNumSamplesInOutputBuffer(), GetOutputBufferCapacity());
 }
 
-void CSound::GetInputStatusText(char* buf, int size) const
-{
+void CSound::GetInputStatusText(char* buf, int size) const {
   if (buf == nullptr || size <= 0) return;
   buf[0] = '\0';
   if (size <= 40) return;
@@ -182,8 +170,7 @@ void CSound::GetInputStatusText(char* buf, int size) const
   StrAppendChar(&cursor, end, '.');
 }
 
-void CSound::GetOutputStatusText(char* buf, int size) const
-{
+void CSound::GetOutputStatusText(char* buf, int size) const {
   if (buf == nullptr || size <= 0) return;
   buf[0] = '\0';
   if (size <= 40) return;
@@ -207,8 +194,7 @@ void CSound::GetOutputStatusText(char* buf, int size) const
   StrAppendChar(&cursor, end, '.');
 }
 
-void CSound::GetInputPortText(char* buf, int size) const
-{
+void CSound::GetInputPortText(char* buf, int size) const {
   if (buf == nullptr || size <= 0) return;
   buf[0] = '\0';
   if (size <= 40) return;
@@ -216,13 +202,12 @@ void CSound::GetInputPortText(char* buf, int size) const
     HexDump(buf, size, m_InputRawBytes, m_InputRawCount, m_InputBytesPerFrame, 0);
   } else if (m_Input.memory && m_Input.count > 0) {
     const int channels = m_InputFormat.channels;
-    HexDump(buf, size, m_Input.memory, m_Input.bytes * m_Input.count, m_InputFormat.bitsPerSample / 8,
-            channels > 1 ? channels : 0);
+    HexDump(buf, size, m_Input.memory, m_Input.bytes * m_Input.count,
+            m_InputFormat.bitsPerSample / 8, channels > 1 ? channels : 0);
   }
 }
 
-void CSound::GetOutputPortText(char* buf, int size) const
-{
+void CSound::GetOutputPortText(char* buf, int size) const {
   if (buf == nullptr || size <= 0) return;
   buf[0] = '\0';
   if (size <= 40) return;
@@ -235,8 +220,7 @@ void CSound::GetOutputPortText(char* buf, int size) const
   }
 }
 
-const char* CSound::GetInputDeviceName(int maxChars) const
-{
+const char* CSound::GetInputDeviceName(int maxChars) const {
   const int length = static_cast<int>(std::strlen(m_InputDeviceName));
   if (maxChars <= 0 || maxChars >= length) return m_InputDeviceName;
   static thread_local char shortened[41];
@@ -246,8 +230,7 @@ const char* CSound::GetInputDeviceName(int maxChars) const
   return shortened;
 }
 
-int CSound::GetInputFormatInfo(T_SoundFormatInfo* info) const
-{
+int CSound::GetInputFormatInfo(T_SoundFormatInfo* info) const {
   if (info == nullptr) return 0;
   *info = {};
   info->channels = m_InputFormat.channels;
@@ -256,7 +239,8 @@ int CSound::GetInputFormatInfo(T_SoundFormatInfo* info) const
   if (IsStreamKind(m_InputDeviceKind)) {
     const bool pack7 = (m_InputSampleFormat & SAMPLE_FORMAT_MASK) == SAMPLE_FORMAT_PACK7;
     info->channels = pack7 ? m_InputPort.pack7Channels : m_InputFifo.channels;
-    info->bitsPerSample = pack7 ? m_InputPort.pack7Bits : SampleFormat_BitsPerSample(m_InputSampleFormat);
+    info->bitsPerSample =
+        pack7 ? m_InputPort.pack7Bits : SampleFormat_BitsPerSample(m_InputSampleFormat);
     info->packetsReceived = pack7 ? m_InputPort.pack7Counters[0] : m_InputPort.packets.load();
     info->packetsSent = pack7 ? m_InputPort.pack7Counters[1] : 0;
     info->errors = pack7 ? m_InputPort.pack7Counters[2] : m_InputPort.errors.load();
@@ -264,8 +248,7 @@ int CSound::GetInputFormatInfo(T_SoundFormatInfo* info) const
   return 1;
 }
 
-int CSound::GetOutputFormatInfo(T_SoundFormatInfo* info) const
-{
+int CSound::GetOutputFormatInfo(T_SoundFormatInfo* info) const {
   if (info == nullptr) return 0;
   *info = {};
   info->channels = m_OutputFormat.channels;
@@ -275,7 +258,8 @@ int CSound::GetOutputFormatInfo(T_SoundFormatInfo* info) const
     const bool pack7 = m_OutputDeviceKind == SOUND_KIND_COM &&
                        (m_OutputSampleFormat & SAMPLE_FORMAT_MASK) == SAMPLE_FORMAT_PACK7;
     info->channels = pack7 ? m_OutputPort.pack7Channels : m_OutputFifo.channels;
-    info->bitsPerSample = pack7 ? m_OutputPort.pack7Bits : SampleFormat_BitsPerSample(m_OutputSampleFormat);
+    info->bitsPerSample =
+        pack7 ? m_OutputPort.pack7Bits : SampleFormat_BitsPerSample(m_OutputSampleFormat);
     info->packetsReceived = pack7 ? m_OutputPort.pack7Counters[0] : 0;
     info->packetsSent = pack7 ? m_OutputPort.pack7Counters[1] : m_OutputPort.packets.load();
     info->errors = pack7 ? m_OutputPort.pack7Counters[2] : m_OutputPort.errors.load();
@@ -283,8 +267,7 @@ int CSound::GetOutputFormatInfo(T_SoundFormatInfo* info) const
   return 1;
 }
 
-void CSound::ClearDiagnosticCounters()
-{
+void CSound::ClearDiagnosticCounters() {
   m_InputOverflowCount = 0;
   m_OutputUnderflowCount = 0;
   for (T_SoundStreamPort* port : {&m_InputPort, &m_OutputPort}) {

@@ -15,8 +15,7 @@
 
 namespace {
 
-std::string Text(void (CSound::*get)(char*, int) const, const CSound& sound, int size)
-{
+std::string Text(void (CSound::*get)(char*, int) const, const CSound& sound, int size) {
   std::string buffer(static_cast<size_t>(size), '#');
   (sound.*get)(buffer.data(), size);
   return buffer.c_str();
@@ -24,8 +23,7 @@ std::string Text(void (CSound::*get)(char*, int) const, const CSound& sound, int
 
 class CSoundDiagnostics : public SoundDeviceTest {};
 
-TEST_F(CSoundDiagnostics, StatusTextsOfASoundCard)
-{
+TEST_F(CSoundDiagnostics, StatusTextsOfASoundCard) {
   std::vector<uint8_t> signal;
   for (int i = 0; i < 20000; ++i) signal.insert(signal.end(), {0x34, 0x12, 0x78, 0x56});
   platform::testing::TAlsaFilePcm alsa(signal);
@@ -34,7 +32,8 @@ TEST_F(CSoundDiagnostics, StatusTextsOfASoundCard)
   EXPECT_EQ(Text(&CSound::GetInputStatusText, sound, 80),
             "0 default (wave-In), 192 kS/s, 2 * 16 bit/sample.");
   // The name is cut to size - 33 characters and ends in "..".
-  EXPECT_EQ(Text(&CSound::GetInputStatusText, sound, 45), "0 default .., 192 kS/s, 2 * 16 bit/sample.");
+  EXPECT_EQ(Text(&CSound::GetInputStatusText, sound, 45),
+            "0 default .., 192 kS/s, 2 * 16 bit/sample.");
   EXPECT_EQ(Text(&CSound::GetInputStatusText, sound, 40), "");
   EXPECT_EQ(Text(&CSound::GetOutputStatusText, sound, 40), "");
   // The ring's bytes, each sample shown last byte first, a blank more after each frame.
@@ -56,8 +55,7 @@ TEST_F(CSoundDiagnostics, StatusTextsOfASoundCard)
   EXPECT_DOUBLE_EQ(sound.GetInputBufferDuration(), 4096.0 / 192000);
 }
 
-TEST_F(CSoundDiagnostics, StatusTextsOfSerialAndNetworkDevices)
-{
+TEST_F(CSoundDiagnostics, StatusTextsOfSerialAndNetworkDevices) {
   CSound_SetStreamTransport(SOUND_KIND_COM, &FakeTransport::table);
   CSound_SetStreamTransport(SOUND_KIND_UDP, &FakeTransport::table);
   CSound sound;
@@ -72,14 +70,17 @@ TEST_F(CSoundDiagnostics, StatusTextsOfSerialAndNetworkDevices)
   sound.m_InputPort.pack7Counters[1] = 3;
   EXPECT_EQ(Text(&CSound::GetInputStatusText, sound, 100),
             "COM3, 48000 S/s, 2 * 16 bit/sample, PORT NOT OPEN, PACK7, cnt=12,3.");
-  ASSERT_EQ(sound.OutOpen("udp://10.0.0.2:5000,udp://10.0.0.3:5000", "S24_BE", nullptr, 0, 96000, 24, 1, 100, 0), 0);
+  ASSERT_EQ(sound.OutOpen("udp://10.0.0.2:5000,udp://10.0.0.3:5000", "S24_BE", nullptr, 0, 96000,
+                          24, 1, 100, 0),
+            0);
   sound.m_OutputSampleFormat = SAMPLE_FORMAT_S24_BE;
   sound.m_OutputPort.packets = 17;
   sound.m_OutputPort.activeSenders = 2;
   sound.m_OutputPort.errors = 4;
-  EXPECT_EQ(Text(&CSound::GetOutputStatusText, sound, 120),
-            "udp://10.0.0.2:5000,udp://10.0.0.3:5000, 96000 S/s, 1 * 24 bit/sample, 17 frames sent, "
-            "2 senders, S24_BE.");
+  EXPECT_EQ(
+      Text(&CSound::GetOutputStatusText, sound, 120),
+      "udp://10.0.0.2:5000,udp://10.0.0.3:5000, 96000 S/s, 1 * 24 bit/sample, 17 frames sent, "
+      "2 senders, S24_BE.");
   T_SoundFormatInfo info;
   ASSERT_EQ(sound.GetOutputFormatInfo(&info), 1);
   EXPECT_EQ(info.channels, 1);
@@ -112,8 +113,7 @@ struct FakeCounter {
   static int Set(int64_t) { return 0; }
 };
 
-TEST_F(CSoundDiagnostics, TrafficRatesStartWithTheFirstUpdateAndFollowEachSecond)
-{
+TEST_F(CSoundDiagnostics, TrafficRatesStartWithTheFirstUpdateAndFollowEachSecond) {
   const T_ClockSource clocks = {FakeCounter::System, FakeCounter::Counter, FakeCounter::Frequency,
                                 FakeCounter::Set};
   TIM_SetClockSource(&clocks);
@@ -132,8 +132,7 @@ TEST_F(CSoundDiagnostics, TrafficRatesStartWithTheFirstUpdateAndFollowEachSecond
 }
 
 // The mixer is started without a shell; a missing program is reported.
-TEST_F(CSoundDiagnostics, TheMixerLaunchersStartTheVolumeControl)
-{
+TEST_F(CSoundDiagnostics, TheMixerLaunchersStartTheVolumeControl) {
   char folder[] = "/tmp/sound_mixer_XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string script = std::string(folder) + "/pavucontrol";

@@ -32,36 +32,48 @@ namespace {
 void Sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // One sample of a ring buffer as a float of full scale ±1.0; widths without a conversion give 0.
-float RingSampleToFloat(const uint8_t* p, int bits)
-{
+float RingSampleToFloat(const uint8_t* p, int bits) {
   switch (bits) {
-    case 8: return (static_cast<int>(p[0]) - 128) * (1.0f / 128.0f);
-    case 16: return static_cast<int16_t>(p[0] | p[1] << 8) * (1.0f / 32768.0f);
+    case 8:
+      return (static_cast<int>(p[0]) - 128) * (1.0f / 128.0f);
+    case 16:
+      return static_cast<int16_t>(p[0] | p[1] << 8) * (1.0f / 32768.0f);
     case 24: {
-      const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8;
+      const int32_t s =
+          static_cast<int32_t>(static_cast<uint32_t>(p[0] << 8 | p[1] << 16 | p[2] << 24)) >> 8;
       return static_cast<float>(s) * (1.0f / 8388608.0f);
     }
     case 32: {
-      const int32_t s = static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                                             static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+      const int32_t s = static_cast<int32_t>(
+          static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+          static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
       return static_cast<float>(s) * (1.0f / 2147483648.0f);
     }
-    default: return 0.0f;
+    default:
+      return 0.0f;
   }
 }
 
 // The bits a driver channel's sample type stands for, with the warning for an asked width that it
 // does not deliver; 0 for types the input cannot take.
-int BitsOfDriverInput(int type, int askedBits)
-{
+int BitsOfDriverInput(int type, int askedBits) {
   const char* name = nullptr;
   int bits = AsioWrap_SampleTypeToBits(type);
   switch (type) {
-    case ASIO_TYPE_INT32_MSB20: name = "Int32MSB20"; break;
-    case ASIO_TYPE_INT32_MSB24: name = "Int32MSB24"; break;
-    case ASIO_TYPE_INT16_LSB: name = "Int16LSB"; break;
-    case ASIO_TYPE_INT24_LSB: name = "Int24LSB"; break;
-    default: break;
+    case ASIO_TYPE_INT32_MSB20:
+      name = "Int32MSB20";
+      break;
+    case ASIO_TYPE_INT32_MSB24:
+      name = "Int32MSB24";
+      break;
+    case ASIO_TYPE_INT16_LSB:
+      name = "Int16LSB";
+      break;
+    case ASIO_TYPE_INT24_LSB:
+      name = "Int24LSB";
+      break;
+    default:
+      break;
   }
   if (name && askedBits != bits) {
     ErrorHistory_AddMessage(10, 0, -1,
@@ -73,20 +85,17 @@ int BitsOfDriverInput(int type, int askedBits)
 
 }  // namespace
 
-void CSound::SetInputError(int code, const char* text)
-{
+void CSound::SetInputError(int code, const char* text) {
   m_InputErrorCode = code;
   if (text) SafeStrCopy(m_InputErrorText, text, SOUND_ERROR_TEXT_SIZE);
 }
 
-void CSound::CloseInputTransport(int kind)
-{
+void CSound::CloseInputTransport(int kind) {
   if (const T_SoundStreamTransport* t = CSound_GetStreamTransport(kind)) t->CloseInput(this);
 }
 
 // Step 1 of an open: everything of the previous input is closed and the counters start again.
-void CSound::ForgetInput()
-{
+void CSound::ForgetInput() {
   CloseInputTransport(m_InputDeviceKind);
   if (m_InputOpen) InClose();
   m_WaveIn.reset();
@@ -108,8 +117,7 @@ void CSound::ForgetInput()
 
 int CSound::InOpen(const char* deviceName, const char* driverParams, const char* pluginArg1,
                    const char* pluginArg2, int sampleRate, int bitsPerSample, int channels,
-                   int bufferSizeFrames, int sampleLimit, int startAsio)
-{
+                   int bufferSizeFrames, int sampleLimit, int startAsio) {
   if (deviceName == nullptr) deviceName = "";
   ForgetInput();
   m_InputPreciseRate = sampleRate;
@@ -141,7 +149,9 @@ int CSound::InOpen(const char* deviceName, const char* driverParams, const char*
     if (transport == nullptr) {
       char text[96];
       std::snprintf(text, sizeof text, "No %s audio transport in this program",
-                    kind == SOUND_KIND_COM ? "serial-port" : kind == SOUND_KIND_UDP ? "UDP" : "TCP");
+                    kind == SOUND_KIND_COM   ? "serial-port"
+                    : kind == SOUND_KIND_UDP ? "UDP"
+                                             : "TCP");
       SetInputError(SOUND_ERROR_COM_INPUT, text);
       ErrorHistory_AddMessage(20, 0, -1, "CSound::InOpen: %s", text);
       return m_InputErrorCode;
@@ -160,7 +170,8 @@ int CSound::InOpen(const char* deviceName, const char* driverParams, const char*
     return SOUND_ERROR_MEMORY;
   }
   const int rate = std::max(sampleRate, 1);
-  m_InputTimeout_ms = std::max(m_InputTimeout_ms, static_cast<int>(1000.0 * bufferSizeFrames / rate + 20));
+  m_InputTimeout_ms =
+      std::max(m_InputTimeout_ms, static_cast<int>(1000.0 * bufferSizeFrames / rate + 20));
   m_InputSampleLimit = sampleLimit;
   m_WaveInStarted = false;
 
@@ -184,8 +195,7 @@ int CSound::InOpen(const char* deviceName, const char* driverParams, const char*
 // An audio-I/O or ExtIO library. For an ExtIO library whose samples arrive through a sound card,
 // *waveName becomes that card's name and the open goes on with it (result 0, the ExtIO flag set).
 int CSound::OpenInputPlugin(const char* driverParams, const char* arg1, const char* arg2,
-                            const char** waveName)
-{
+                            const char** waveName) {
   const T_SoundPluginHost* host = CSound_GetPluginHost();
   if (host == nullptr || m_InputHost == nullptr) {
     SetInputError(SOUND_ERROR_INPUT_NOT_OPEN, "No audio-I/O library host in this program");
@@ -223,17 +233,17 @@ int CSound::OpenInputPlugin(const char* driverParams, const char* arg1, const ch
     DEBUG_Printf("CSound::InOpen: Using ExtIO with soundcard, device name: %s", soundcard);
   } else {
     const char* hardware = host->GetExtIOHardwareName(m_InputHost);
-    SafeStrCopy(soundcard, hardware && strcasecmp(hardware, "SoftRock Si570") == 0
-                               ? "FiFiSDR Soundcard" : "-1",
-                sizeof soundcard);
+    SafeStrCopy(
+        soundcard,
+        hardware && strcasecmp(hardware, "SoftRock Si570") == 0 ? "FiFiSDR Soundcard" : "-1",
+        sizeof soundcard);
     DEBUG_Printf("CSound::InOpen: Using ExtIO with soundcard, guessed device name: %s", soundcard);
   }
   *waveName = soundcard;
   return 0;
 }
 
-int CSound::OpenAsioInput(const char* name, int channels)
-{
+int CSound::OpenAsioInput(const char* name, int channels) {
   if (!AsioWrap_IsInitialised()) AsioWrap_Init();
   T_AsioParams params;
   AsioWrap_MakeParams(&params, channels, m_InputFormat.samplesPerSec, m_InputFormat.bitsPerSample);
@@ -259,20 +269,20 @@ int CSound::OpenAsioInput(const char* name, int channels)
       SafeStrCopy(m_InputErrorText, "ASIO data type not supported", SOUND_ERROR_TEXT_SIZE);
     }
     m_InputFormat = CSound_MakeWaveFormat(static_cast<int>(m_InputFormat.samplesPerSec),
-                                         m_InputFormat.bitsPerSample, m_InputFormat.channels);
+                                          m_InputFormat.bitsPerSample, m_InputFormat.channels);
     m_InputBytesPerFrame = m_InputFormat.blockAlign;
   }
   return 0;
 }
 
-int CSound::OpenWaveInput(const char* name)
-{
+int CSound::OpenWaveInput(const char* name) {
   SOUND_VerboseDeviceLookup = 1;
   int id = InputDeviceNameToDeviceID(name);
   if (id < 0) id = -1;
-  DEBUG_Printf("CSound::InOpen: Trying to open \"%s\", ID #%d, %d Hz, %d bit, %d channel(s), for input.",
-               name, id, static_cast<int>(m_InputFormat.samplesPerSec), m_InputFormat.bitsPerSample,
-               m_InputFormat.channels);
+  DEBUG_Printf(
+      "CSound::InOpen: Trying to open \"%s\", ID #%d, %d Hz, %d bit, %d channel(s), for input.",
+      name, id, static_cast<int>(m_InputFormat.samplesPerSec), m_InputFormat.bitsPerSample,
+      m_InputFormat.channels);
   std::string error;
   int alsaCode = 0;
   const auto pcm = platform::PcmDeviceName(platform::TPcmDirection::Capture,
@@ -281,8 +291,8 @@ int CSound::OpenWaveInput(const char* name)
     const platform::TCaptureFormat format{m_InputFormat.samplesPerSec, m_InputFormat.channels,
                                           m_InputFormat.bitsPerSample};
     m_WaveIn = platform::TCaptureStream::Open(
-        *pcm, format, static_cast<uint32_t>(m_Input.bytes / std::max(m_InputBytesPerFrame, 1)), error,
-        &alsaCode);
+        *pcm, format, static_cast<uint32_t>(m_Input.bytes / std::max(m_InputBytesPerFrame, 1)),
+        error, &alsaCode);
   }
   if (!m_WaveIn) {
     SetInputError(pcm ? ErrorCodeFromAlsa(alsaCode) : SOUND_ERROR_BAD_DEVICE_ID, error.c_str());
@@ -313,8 +323,7 @@ int CSound::OpenWaveInput(const char* name)
   return 0;
 }
 
-void CSound::InClose()
-{
+void CSound::InClose() {
   if (m_InputDeviceKind == SOUND_KIND_COM) CloseInputTransport(SOUND_KIND_COM);
   if (m_InputOpen && m_InputWaiting) {
     m_InputOpen = false;
@@ -332,8 +341,7 @@ void CSound::InClose()
 }
 
 // The capture thread's (or the driver's) notice that the buffer at the producer index is full.
-void CSound::OnInputBufferFilled()
-{
+void CSound::OnInputBufferFilled() {
   if (m_Input.count <= 0) return;
   const int producer = m_InputProducer;
   T_SoundBufferHeader& h = m_Input.headers[producer];
@@ -349,8 +357,7 @@ void CSound::OnInputBufferFilled()
   if (m_InputWaiting.exchange(false)) m_InputEvent.Set();
 }
 
-bool CSound::WaitForInputBuffer(int ms)
-{
+bool CSound::WaitForInputBuffer(int ms) {
   if (m_InputFilled > 0) return true;
   m_InputWaiting = true;
   int64_t stopwatch;
@@ -368,7 +375,8 @@ bool CSound::WaitForInputBuffer(int ms)
   }
   if (m_InputFilled == 0) {
     m_InputErrorCode = SOUND_ERROR_INPUT_TIMEOUT;
-    if (m_InputErrorText[0] == '\0') SafeStrCopy(m_InputErrorText, "Timed out waiting for input", SOUND_ERROR_TEXT_SIZE);
+    if (m_InputErrorText[0] == '\0')
+      SafeStrCopy(m_InputErrorText, "Timed out waiting for input", SOUND_ERROR_TEXT_SIZE);
     return false;
   }
   return true;
@@ -376,8 +384,7 @@ bool CSound::WaitForInputBuffer(int ms)
 
 // The reader's buffer; a used-up one is handed back first. Null without a ring, or when no buffer
 // is ready (after waiting, when allowed).
-uint8_t* CSound::GetInputBlock(bool wait, T_SoundBufferInfo** bufferInfo)
-{
+uint8_t* CSound::GetInputBlock(bool wait, T_SoundBufferInfo** bufferInfo) {
   if (m_Input.memory == nullptr || m_Input.count <= 0) return nullptr;
   int consumer = m_InputConsumer;
   if (consumer < 0 || consumer >= m_Input.count) consumer = 0;
@@ -388,7 +395,8 @@ uint8_t* CSound::GetInputBlock(bool wait, T_SoundBufferInfo** bufferInfo)
       std::string error;
       const bool queued = m_WaveIn->Queue(consumer, h.data, h.length, error);
       if (m_FirstAddBuffer) {
-        DEBUG_Printf("First call of waveInAddBuffer() during audio input; result=%d", queued ? 0 : 1);
+        DEBUG_Printf("First call of waveInAddBuffer() during audio input; result=%d",
+                     queued ? 0 : 1);
         m_FirstAddBuffer = false;
       }
       if (!queued) SetInputError(ErrorCodeFromAlsa(-EIO), error.c_str());
@@ -403,8 +411,7 @@ uint8_t* CSound::GetInputBlock(bool wait, T_SoundBufferInfo** bufferInfo)
   return m_Input.headers[consumer].data;
 }
 
-void CSound::StampInputBlock(const T_SoundBufferInfo& buffer, T_ChunkInfo* info)
-{
+void CSound::StampInputBlock(const T_SoundBufferInfo& buffer, T_ChunkInfo* info) {
   if (info == nullptr || m_InputBufferSize <= 0) return;
   long double t = buffer.completedUtc;
   const double rate = m_InputPreciseRate;
@@ -426,8 +433,7 @@ void CSound::StampInputBlock(const T_SoundBufferInfo& buffer, T_ChunkInfo* info)
 }
 
 int CSound::InRead(float* dest[], int nDest, int frames, int waitMs, int* waitedMs,
-                   T_ChunkInfo* info)
-{
+                   T_ChunkInfo* info) {
   int n = std::min({static_cast<int>(m_InputFormat.channels), nDest, 4});
   while (n > 1 && dest[n - 1] == nullptr) --n;
   if (!m_InputOpen) {
@@ -460,12 +466,12 @@ int CSound::InRead(float* dest[], int nDest, int frames, int waitMs, int* waited
 }
 
 int CSound::ReadFromPlugin(float* dest[], int n, int frames, int waitMs, int* waitedMs,
-                           T_ChunkInfo* info)
-{
+                           T_ChunkInfo* info) {
   const T_SoundPluginHost* host = CSound_GetPluginHost();
   auto* block = static_cast<float*>(UTL_NamedMalloc("TSoundIn", frames * n * 4));
   if (block == nullptr) return -1;
-  const int result = host->ReadInputSamplePoints(m_InputHost, block, frames, n, waitMs, info, waitedMs);
+  const int result =
+      host->ReadInputSamplePoints(m_InputHost, block, frames, n, waitMs, info, waitedMs);
   if (result < 0) {
     m_InputErrorCode = CSound_AioErrorToSoundError(result);
   } else {
@@ -485,8 +491,7 @@ int CSound::ReadFromPlugin(float* dest[], int n, int frames, int waitMs, int* wa
 }
 
 int CSound::ReadFromFifo(float* dest[], int n, int frames, int waitMs, int* waitedMs,
-                         T_ChunkInfo* info)
-{
+                         T_ChunkInfo* info) {
   m_InputWaiting = true;
   const int64_t bytes = static_cast<int64_t>(m_InputFifo.channels) * 4 * m_InputFifo.entries;
   if (m_InFifoMemory[bytes] != SOUND_FIFO_END_MARKER) {
@@ -521,8 +526,7 @@ int CSound::ReadFromFifo(float* dest[], int n, int frames, int waitMs, int* wait
   return done;
 }
 
-int CSound::ReadFromRing(float* dest[], int n, int frames, T_ChunkInfo* info)
-{
+int CSound::ReadFromRing(float* dest[], int n, int frames, T_ChunkInfo* info) {
   if (m_InputOverflow.exchange(false)) m_InputErrorCode = SOUND_ERROR_INPUT_OVERFLOW;
   if (m_InputFilled <= 0) {
     const int timeout = m_InputBuffersReceived == 0 ? 4 * m_InputTimeout_ms : m_InputTimeout_ms;
@@ -555,7 +559,8 @@ int CSound::ReadFromRing(float* dest[], int n, int frames, T_ChunkInfo* info)
   if (info) info->FullScaleValue = 1.0;
   if (m_InputBytePosition >= m_Input.bytes) GetInputBlock(false, nullptr);
   m_InputFramesCounted += frames;
-  if (m_InputPreciseRate > 0) m_InputTimestamp += frames / static_cast<long double>(m_InputPreciseRate);
+  if (m_InputPreciseRate > 0)
+    m_InputTimestamp += frames / static_cast<long double>(m_InputPreciseRate);
   if (m_InputSampleLimit > 0 && m_InputFramesCounted >= m_InputSampleLimit) {
     InClose();
     return 0;

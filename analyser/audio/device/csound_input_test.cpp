@@ -20,14 +20,12 @@ constexpr int kRate = 8000;
 constexpr int kBufferFrames = 256;  // rings of 4 buffers of 1024 frames at 16-bit stereo
 
 // A signal that differs from frame to frame and channel to channel.
-int64_t Pattern(int frame, int channel, int bits)
-{
+int64_t Pattern(int frame, int channel, int bits) {
   const int64_t span = int64_t{1} << bits;
   return (frame * 7919LL + channel * 104729LL) % span - span / 2;
 }
 
-std::vector<uint8_t> PatternBytes(int frames, int channels, int bits)
-{
+std::vector<uint8_t> PatternBytes(int frames, int channels, int bits) {
   std::vector<int64_t> samples;
   for (int i = 0; i < frames; ++i) {
     for (int c = 0; c < channels; ++c) samples.push_back(Pattern(i, c, bits));
@@ -41,8 +39,7 @@ std::vector<uint8_t> PatternBytes(int frames, int channels, int bits)
 
 // Reads `total` frames in reads of `chunk` into `n` destinations of the channels asked for.
 std::vector<std::vector<float>> ReadAll(CSound& sound, int n, int total, int chunk,
-                                        T_ChunkInfo* info = nullptr)
-{
+                                        T_ChunkInfo* info = nullptr) {
   std::vector<std::vector<float>> out(4);
   std::vector<std::vector<float>> part(4, std::vector<float>(chunk, -9.0f));
   for (int done = 0; done < total;) {
@@ -61,18 +58,20 @@ class CSoundInput : public SoundDeviceTest {};
 
 // Every width arrives with its own scale; every channel goes to its own destination, and a
 // device's data pass through the ring in order across its buffers.
-TEST_F(CSoundInput, SamplesOfEveryWidthReachTheirDestinations)
-{
+TEST_F(CSoundInput, SamplesOfEveryWidthReachTheirDestinations) {
   struct Case {
     int bits, channels;
     float scale;
   };
-  for (const Case c : {Case{16, 2, 1.0f / 32768}, Case{8, 2, 1.0f / 128}, Case{24, 1, 1.0f / 8388608},
-                       Case{32, 3, 1.0f / 2147483648.0f}, Case{16, 4, 1.0f / 32768}}) {
+  for (const Case c :
+       {Case{16, 2, 1.0f / 32768}, Case{8, 2, 1.0f / 128}, Case{24, 1, 1.0f / 8388608},
+        Case{32, 3, 1.0f / 2147483648.0f}, Case{16, 4, 1.0f / 32768}}) {
     const int frames = 5000;
     TAlsaFilePcm alsa(PatternBytes(frames + 4096, c.channels, c.bits));
     CSound sound;
-    ASSERT_EQ(sound.InOpen("default", "", nullptr, nullptr, kRate, c.bits, c.channels, kBufferFrames, 0, 0), 0)
+    ASSERT_EQ(sound.InOpen("default", "", nullptr, nullptr, kRate, c.bits, c.channels,
+                           kBufferFrames, 0, 0),
+              0)
         << sound.m_InputErrorText;
     EXPECT_STREQ(sound.GetInputDeviceName(0), "0 default (wave-In)");
     const auto got = ReadAll(sound, c.channels, frames, 333);
@@ -86,8 +85,7 @@ TEST_F(CSoundInput, SamplesOfEveryWidthReachTheirDestinations)
   }
 }
 
-TEST_F(CSoundInput, AMonoDeviceFillsTheFirstDestinationAndOneDestinationGetsTheLeftChannel)
-{
+TEST_F(CSoundInput, AMonoDeviceFillsTheFirstDestinationAndOneDestinationGetsTheLeftChannel) {
   {
     TAlsaFilePcm alsa(PatternBytes(8000, 1, 16));
     CSound sound;
@@ -109,8 +107,7 @@ TEST_F(CSoundInput, AMonoDeviceFillsTheFirstDestinationAndOneDestinationGetsTheL
 
 // The reads stamp their blocks: rate handshake, UTC of the first frame from the completion time of
 // its buffer, steered slowly, resynchronised after a jump.
-TEST_F(CSoundInput, BlocksCarryRateAndTime)
-{
+TEST_F(CSoundInput, BlocksCarryRateAndTime) {
   const int64_t t0 = 1700000000LL * 1000000000LL;
   const FakeUtc utc(t0);
   TAlsaFilePcm alsa(PatternBytes(20000, 1, 16));
@@ -123,7 +120,8 @@ TEST_F(CSoundInput, BlocksCarryRateAndTime)
   float* dest[1] = {buffer};
   ASSERT_EQ(sound.InRead(dest, 1, 400, 0, nullptr, &info), 400);
   EXPECT_EQ(info.PrecSamplingRate, kRate);
-  EXPECT_EQ(info.ValidityFlags & (CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE),
+  EXPECT_EQ(info.ValidityFlags &
+                (CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE),
             CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID);
   EXPECT_EQ(info.NrSamplePoints, 400u);
   EXPECT_EQ(info.NrChannels, 1);
@@ -160,15 +158,15 @@ TEST_F(CSoundInput, BlocksCarryRateAndTime)
 
 // A file device delivers as fast as it is read: all buffers fill before the first read, which
 // reports the overflow, and reading then goes on without losing a frame.
-TEST_F(CSoundInput, AnOverflowIsReportedAndReadingGoesOn)
-{
+TEST_F(CSoundInput, AnOverflowIsReportedAndReadingGoesOn) {
   TAlsaFilePcm alsa(PatternBytes(20000, 2, 16));
   CSound sound;
   ASSERT_EQ(sound.InOpen("default", "", nullptr, nullptr, kRate, 16, 2, kBufferFrames, 0, 0), 0);
   float left[100], right[100];
   float* dest[2] = {left, right};
   ASSERT_EQ(sound.InRead(dest, 2, 100, 0, nullptr, nullptr), 100);
-  ASSERT_TRUE(platform::testing::WaitFor([&] { return sound.GetInputBufferUsagePercent() == 100; }));
+  ASSERT_TRUE(
+      platform::testing::WaitFor([&] { return sound.GetInputBufferUsagePercent() == 100; }));
   EXPECT_EQ(sound.GetNumSamplesInInputBuffer(), 4 * 1024);
   EXPECT_EQ(sound.GetFreeInputBufferSpace(), 0);
   EXPECT_EQ(sound.m_InputOverflowCount, 1);
@@ -176,11 +174,11 @@ TEST_F(CSoundInput, AnOverflowIsReportedAndReadingGoesOn)
   EXPECT_EQ(sound.m_InputErrorCode, 2112);
   sound.m_InputErrorCode = 0;
   const auto rest = ReadAll(sound, 2, 12000, 1000);
-  for (int i = 0; i < 12000; i += 997) EXPECT_EQ(rest[1][i], Pattern(200 + i, 1, 16) / 32768.0f) << i;
+  for (int i = 0; i < 12000; i += 997)
+    EXPECT_EQ(rest[1][i], Pattern(200 + i, 1, 16) / 32768.0f) << i;
 }
 
-TEST_F(CSoundInput, TheReadThatReachesTheSampleLimitClosesTheInput)
-{
+TEST_F(CSoundInput, TheReadThatReachesTheSampleLimitClosesTheInput) {
   TAlsaFilePcm alsa(PatternBytes(20000, 1, 16));
   CSound sound;
   ASSERT_EQ(sound.InOpen("default", "", nullptr, nullptr, kRate, 16, 1, kBufferFrames, 1000, 0), 0);
@@ -193,8 +191,7 @@ TEST_F(CSoundInput, TheReadThatReachesTheSampleLimitClosesTheInput)
   EXPECT_EQ(sound.m_InputErrorCode, 2111);
 }
 
-TEST_F(CSoundInput, OpenFailuresLeaveTheInputClosed)
-{
+TEST_F(CSoundInput, OpenFailuresLeaveTheInputClosed) {
   TAlsaFilePcm withDevice(PatternBytes(100, 1, 16));
   CSound sound;
   EXPECT_EQ(sound.InOpen("default", "", nullptr, nullptr, kRate, 16, 1, 0, 0, 0), 2164);
@@ -206,7 +203,8 @@ TEST_F(CSoundInput, OpenFailuresLeaveTheInputClosed)
   TAlsaFilePcm withoutDevice;
   const int code = sound.InOpen("default", "", nullptr, nullptr, kRate, 16, 1, 256, 0, 0);
   EXPECT_GT(code, 3000);  // ALSA's error, mapped into the program's range
-  EXPECT_EQ(std::string(sound.m_InputErrorText).rfind("Cannot open capture device \"default\"", 0), 0u)
+  EXPECT_EQ(std::string(sound.m_InputErrorText).rfind("Cannot open capture device \"default\"", 0),
+            0u)
       << sound.m_InputErrorText;
   EXPECT_FALSE(sound.IsInputOpen());
   float buffer[10];
@@ -216,8 +214,7 @@ TEST_F(CSoundInput, OpenFailuresLeaveTheInputClosed)
 }
 
 // With the drivers switched off ("/noasio") an "A: " name opens the default sound card.
-TEST_F(CSoundInput, WithoutDriversADriverNameOpensTheDefaultDevice)
-{
+TEST_F(CSoundInput, WithoutDriversADriverNameOpensTheDefaultDevice) {
   AsioEnabled = 0;
   TAlsaFilePcm alsa(PatternBytes(4000, 1, 16));
   CSound sound;

@@ -24,8 +24,7 @@ constexpr int kPeriod = 256;  // frames of a server cycle
 
 class CSoundJack : public SoundDeviceTest {
  protected:
-  void TearDown() override
-  {
+  void TearDown() override {
     AsioWrap_Exit();
     SoundDeviceTest::TearDown();
   }
@@ -34,8 +33,7 @@ class CSoundJack : public SoundDeviceTest {
 // A client of the test's own that plays two ramps and records two inputs.
 class Feeder {
  public:
-  explicit Feeder(const std::string& server)
-  {
+  explicit Feeder(const std::string& server) {
     std::string error;
     client = TJackClient::Open(server, "feeder", error);
     EXPECT_TRUE(client) << error;
@@ -54,8 +52,7 @@ class Feeder {
   // Exact through the driver's 32-bit integers.
   static float Ramp0(uint64_t k) { return static_cast<float>(k % 97 + 1) / 128.0f; }
   static float Ramp1(uint64_t k) { return -static_cast<float>(k % 89 + 1) / 256.0f; }
-  size_t Received()
-  {
+  size_t Received() {
     std::lock_guard<std::mutex> guard(lock);
     return received[0].size();
   }
@@ -70,8 +67,8 @@ class Feeder {
 // cycle that the loaded machine missed (a JACK xrun) skips whole periods of the server; a few of
 // those are allowed, any other step is not. phaseOf gives a value's step, or -1.
 template <typename PhaseOf>
-void ExpectRamp(const std::vector<float>& values, size_t first, size_t count, int period, PhaseOf phaseOf)
-{
+void ExpectRamp(const std::vector<float>& values, size_t first, size_t count, int period,
+                PhaseOf phaseOf) {
   int skips = 0;
   for (size_t i = first + 1; i < first + count; ++i) {
     const int a = phaseOf(values[i - 1]), b = phaseOf(values[i]);
@@ -85,8 +82,7 @@ void ExpectRamp(const std::vector<float>& values, size_t first, size_t count, in
   EXPECT_LE(skips, 3);
 }
 
-size_t FirstNonZero(const std::vector<float>& v)
-{
+size_t FirstNonZero(const std::vector<float>& v) {
   size_t i = 0;
   while (i < v.size() && v[i] == 0.0f) ++i;
   return i;
@@ -94,28 +90,33 @@ size_t FirstNonZero(const std::vector<float>& v)
 
 // Input mask 0b110: driver inputs 1 and 2 feed channels 0 and 1, input 0 is skipped. The output
 // shares the driver, and what CSound writes arrives at another client.
-TEST_F(CSoundJack, SamplesPassThroughTheServerInBothDirections)
-{
+TEST_F(CSoundJack, SamplesPassThroughTheServerInBothDirections) {
   TJackDummyServer server(kRate, kPeriod, 3, 2);
   CSound sound;
   sound.SetInputChannelMask(0b110);
   const std::string name = "A: " + server.Name();
   ASSERT_EQ(sound.InOpen(name.c_str(), "", nullptr, nullptr, kRate, 16, 2, 1024, 0, 1), 0)
       << sound.m_InputErrorText;
-  EXPECT_EQ(std::string(sound.GetInputDeviceName(0)), server.Name() + ":system:capture_1 (ASIO chn)");
+  EXPECT_EQ(std::string(sound.GetInputDeviceName(0)),
+            server.Name() + ":system:capture_1 (ASIO chn)");
   EXPECT_EQ(sound.GetInputBitsPerSample(), 32);  // what the driver delivers
   const int handle = sound.GetAudioIOHandle();
   ASSERT_EQ(handle, 0);
-  ASSERT_EQ(sound.OutOpen(name.c_str(), "", nullptr, 0, kRate, 16, 2, 1024, 0), 0) << sound.m_OutputErrorText;
+  ASSERT_EQ(sound.OutOpen(name.c_str(), "", nullptr, 0, kRate, 16, 2, 1024, 0), 0)
+      << sound.m_OutputErrorText;
   EXPECT_EQ(sound.GetAudioIOHandle(), handle);  // one driver for both directions
   sound.Start();
 
   Feeder feeder(server.Name());
   std::string error;
-  ASSERT_TRUE(feeder.client->Connect(feeder.client->OutputPortName(0), "Audalyx:in_2", error)) << error;
-  ASSERT_TRUE(feeder.client->Connect(feeder.client->OutputPortName(1), "Audalyx:in_3", error)) << error;
-  ASSERT_TRUE(feeder.client->Connect("Audalyx:out_1", feeder.client->InputPortName(0), error)) << error;
-  ASSERT_TRUE(feeder.client->Connect("Audalyx:out_2", feeder.client->InputPortName(1), error)) << error;
+  ASSERT_TRUE(feeder.client->Connect(feeder.client->OutputPortName(0), "Audalyx:in_2", error))
+      << error;
+  ASSERT_TRUE(feeder.client->Connect(feeder.client->OutputPortName(1), "Audalyx:in_3", error))
+      << error;
+  ASSERT_TRUE(feeder.client->Connect("Audalyx:out_1", feeder.client->InputPortName(0), error))
+      << error;
+  ASSERT_TRUE(feeder.client->Connect("Audalyx:out_2", feeder.client->InputPortName(1), error))
+      << error;
 
   // Input: both ramps arrive, each in its channel, frame after frame. What the ring held while
   // the feeder was being connected may have overflowed; it is read away first.
@@ -160,7 +161,8 @@ TEST_F(CSoundJack, SamplesPassThroughTheServerInBothDirections)
   // Output: 32-bit samples of the 16-bit value, so x arrives as trunc(x × 32767) / 32768.
   std::vector<float> left(1024), right(1024, -0.5f);
   for (int block = 0; block < 24; ++block) {
-    for (int i = 0; i < 1024; ++i) left[i] = static_cast<float>((block * 1024 + i) % 50 + 1) / 64.0f;
+    for (int i = 0; i < 1024; ++i)
+      left[i] = static_cast<float>((block * 1024 + i) % 50 + 1) / 64.0f;
     ASSERT_EQ(sound.OutWrite(left.data(), right.data(), 1024, 1000, nullptr, nullptr), 1024)
         << sound.m_OutputErrorCode;
   }
@@ -183,8 +185,7 @@ TEST_F(CSoundJack, SamplesPassThroughTheServerInBothDirections)
 }
 
 // One driver serves both directions: it stays open while either direction uses it.
-TEST_F(CSoundJack, TheDriverStaysOpenWhileADirectionUsesIt)
-{
+TEST_F(CSoundJack, TheDriverStaysOpenWhileADirectionUsesIt) {
   TJackDummyServer server(kRate, 256, 2, 2);
   CSound sound;
   const std::string name = "A: " + server.Name();
@@ -203,8 +204,7 @@ TEST_F(CSoundJack, TheDriverStaysOpenWhileADirectionUsesIt)
 }
 
 // A driver that is open but not started delivers nothing and takes nothing.
-TEST_F(CSoundJack, WithoutStartReadsTimeOutAndTheOutputRingFills)
-{
+TEST_F(CSoundJack, WithoutStartReadsTimeOutAndTheOutputRingFills) {
   TJackDummyServer server(kRate, 256, 2, 2);
   CSound sound;
   const std::string name = "A: " + server.Name();
@@ -232,11 +232,12 @@ TEST_F(CSoundJack, WithoutStartReadsTimeOutAndTheOutputRingFills)
   EXPECT_FALSE(sound.IsOutputOpen());
 }
 
-TEST_F(CSoundJack, DriverOpenFailuresAreReportedWithTheWrappersText)
-{
+TEST_F(CSoundJack, DriverOpenFailuresAreReportedWithTheWrappersText) {
   TJackDummyServer server(kRate, 256, 2, 2);
   CSound sound;
-  EXPECT_EQ(sound.InOpen("A: station_no_such_server", "", nullptr, nullptr, kRate, 16, 2, 1024, 0, 0), 2162);
+  EXPECT_EQ(
+      sound.InOpen("A: station_no_such_server", "", nullptr, nullptr, kRate, 16, 2, 1024, 0, 0),
+      2162);
   EXPECT_STREQ(sound.m_InputErrorText, "Failed to load driver (station_no_such_server)");
   EXPECT_FALSE(sound.IsInputOpen());
   const std::string name = "A: " + server.Name();
@@ -245,8 +246,7 @@ TEST_F(CSoundJack, DriverOpenFailuresAreReportedWithTheWrappersText)
   EXPECT_FALSE(sound.IsOutputOpen());
 }
 
-TEST_F(CSoundJack, TheDriverListNamesTheServerAndItsChannels)
-{
+TEST_F(CSoundJack, TheDriverListNamesTheServerAndItsChannels) {
   TJackDummyServer server(kRate, 512, 3, 2);
   AsioWrap_Exit();
   ASSERT_TRUE(AsioWrap_Init());
@@ -271,8 +271,7 @@ TEST_F(CSoundJack, TheDriverListNamesTheServerAndItsChannels)
   AsioWrap_Close(0);
 }
 
-TEST_F(CSoundJack, WrapperTables)
-{
+TEST_F(CSoundJack, WrapperTables) {
   T_AsioParams p;
   EXPECT_TRUE(AsioWrap_MakeParams(&p, 2, 48000, 24));
   EXPECT_EQ(p.inputChannelMask, 3u);
@@ -282,8 +281,9 @@ TEST_F(CSoundJack, WrapperTables)
   struct Bits {
     int type, bits;
   };
-  for (const Bits b : {Bits{0, 16}, Bits{16, 16}, Bits{1, 24}, Bits{17, 24}, Bits{10, 32}, Bits{19, 32},
-                       Bits{27, 32}, Bits{4, 64}, Bits{20, 64}, Bits{40, 8}, Bits{5, 0}, Bits{21, 0}}) {
+  for (const Bits b :
+       {Bits{0, 16}, Bits{16, 16}, Bits{1, 24}, Bits{17, 24}, Bits{10, 32}, Bits{19, 32},
+        Bits{27, 32}, Bits{4, 64}, Bits{20, 64}, Bits{40, 8}, Bits{5, 0}, Bits{21, 0}}) {
     EXPECT_EQ(AsioWrap_SampleTypeToBits(b.type), b.bits) << b.type;
   }
   struct Name {
@@ -291,12 +291,14 @@ TEST_F(CSoundJack, WrapperTables)
     const char* name;
   };
   char buffer[40];
-  for (const Name n : {Name{0, "ASE_OK"}, Name{0x3F4847A0, "ASE_SUCCESS"}, Name{-1000, "ASE_NotPresent"},
-                       Name{-995, "ASE_NoSampleClock"}, Name{-994, "ASE_NoMemory"},
-                       Name{static_cast<int32_t>(0x80070057u), "E_INVALIDARG"},
-                       Name{static_cast<int32_t>(0x800401FEu), "CO_E_APPDIDNTREG "},
-                       Name{static_cast<int32_t>(0x80010127u), "CO_E_TRUSTEEDOESNTMATCHCLIENT"},
-                       Name{static_cast<int32_t>(0x80010128u), "unknown error code"}, Name{-993, "unknown error code"}}) {
+  for (const Name n :
+       {Name{0, "ASE_OK"}, Name{0x3F4847A0, "ASE_SUCCESS"}, Name{-1000, "ASE_NotPresent"},
+        Name{-995, "ASE_NoSampleClock"}, Name{-994, "ASE_NoMemory"},
+        Name{static_cast<int32_t>(0x80070057u), "E_INVALIDARG"},
+        Name{static_cast<int32_t>(0x800401FEu), "CO_E_APPDIDNTREG "},
+        Name{static_cast<int32_t>(0x80010127u), "CO_E_TRUSTEEDOESNTMATCHCLIENT"},
+        Name{static_cast<int32_t>(0x80010128u), "unknown error code"},
+        Name{-993, "unknown error code"}}) {
     EXPECT_STREQ(AsioWrap_ErrorCodeToName(n.code, buffer), n.name) << n.code;
     EXPECT_STREQ(buffer, n.name);
   }

@@ -29,8 +29,7 @@ namespace {
 void Sleep_ms(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // x × gain truncated toward zero and clamped.
-int32_t Scaled(float x, float gain, float offset, int32_t low, int32_t high)
-{
+int32_t Scaled(float x, float gain, float offset, int32_t low, int32_t high) {
   const double y = static_cast<double>(x * gain + offset);
   if (!(y >= low)) return low;  // a NaN too
   if (y >= high) return high;
@@ -38,8 +37,7 @@ int32_t Scaled(float x, float gain, float offset, int32_t low, int32_t high)
 }
 
 // One output sample of a ring buffer, written little-endian.
-void PutRingSample(uint8_t* p, int bits, float x, float fullScale)
-{
+void PutRingSample(uint8_t* p, int bits, float x, float fullScale) {
   const float s = fullScale > 0 ? fullScale : 1.0f;
   switch (bits) {
     case 8:
@@ -70,22 +68,19 @@ void PutRingSample(uint8_t* p, int bits, float x, float fullScale)
 
 }  // namespace
 
-void CSound::SetOutputError(int code, const char* text)
-{
+void CSound::SetOutputError(int code, const char* text) {
   m_OutputErrorCode = code;
   if (text) SafeStrCopy(m_OutputErrorText, text, SOUND_ERROR_TEXT_SIZE);
 }
 
-void CSound::StoreOutputErrorIfNone(int code)
-{
+void CSound::StoreOutputErrorIfNone(int code) {
   int none = 0;
   m_OutputErrorCode.compare_exchange_strong(none, code);
 }
 
 int CSound::OutOpen(const char* deviceName, const char* driverParams, const char* pluginArg,
                     int /*ignored*/, int sampleRate, int bitsPerSample, int channels,
-                    int bufferSizeFrames, int sampleLimit)
-{
+                    int bufferSizeFrames, int sampleLimit) {
   if (deviceName == nullptr) deviceName = "";
   CloseOutputTransport(m_OutputDeviceKind);
   if (m_OutputOpen) OutClose();
@@ -118,8 +113,11 @@ int CSound::OutOpen(const char* deviceName, const char* driverParams, const char
     if (transport == nullptr) {
       char text[96];
       std::snprintf(text, sizeof text, "No %s audio transport in this program",
-                    kind == SOUND_KIND_COM ? "serial-port" : kind == SOUND_KIND_UDP ? "UDP" : "TCP");
-      SetOutputError(kind == SOUND_KIND_COM ? SOUND_ERROR_OPEN_DEVICE : SOUND_ERROR_OUTPUT_THREAD, text);
+                    kind == SOUND_KIND_COM   ? "serial-port"
+                    : kind == SOUND_KIND_UDP ? "UDP"
+                                             : "TCP");
+      SetOutputError(kind == SOUND_KIND_COM ? SOUND_ERROR_OPEN_DEVICE : SOUND_ERROR_OUTPUT_THREAD,
+                     text);
       ErrorHistory_AddMessage(20, 0, -1, "CSound::OutOpen: %s", text);
       return m_OutputErrorCode;
     }
@@ -133,7 +131,8 @@ int CSound::OutOpen(const char* deviceName, const char* driverParams, const char
     if (kind == SOUND_KIND_PLUGIN) {
       const T_SoundPluginHost* host = CSound_GetPluginHost();
       if (host == nullptr || m_OutputHost == nullptr ||
-          (!host->IsDLLLoaded(m_OutputHost) && host->LoadDLL(m_OutputHost, m_OutputDeviceName) < 0)) {
+          (!host->IsDLLLoaded(m_OutputHost) &&
+           host->LoadDLL(m_OutputHost, m_OutputDeviceName) < 0)) {
         SetOutputError(SOUND_ERROR_OUTPUT_NOT_OPEN, "Couldn't load AUDIO_IO DLL");
         return m_OutputErrorCode;
       }
@@ -156,11 +155,11 @@ int CSound::OutOpen(const char* deviceName, const char* driverParams, const char
   return 0;
 }
 
-int CSound::OpenAsioOutput(const char* name, int channels)
-{
+int CSound::OpenAsioOutput(const char* name, int channels) {
   if (!AsioWrap_IsInitialised()) AsioWrap_Init();
   T_AsioParams params;
-  AsioWrap_MakeParams(&params, channels, m_OutputFormat.samplesPerSec, m_OutputFormat.bitsPerSample);
+  AsioWrap_MakeParams(&params, channels, m_OutputFormat.samplesPerSec,
+                      m_OutputFormat.bitsPerSample);
   if (m_AsioHandle < 0) {
     m_AsioHandle = AsioWrap_Open(name, &params, CSound_AsioBufferSwitch, this);
     if (m_AsioHandle < 0) SafeStrCopy(m_OutputErrorText, AsioWrap_GetErrorText(), 80);
@@ -175,27 +174,34 @@ int CSound::OpenAsioOutput(const char* name, int channels)
   m_AsioFlags |= SOUND_ASIO_OUTPUT;
   if (const T_AsioChannelInfo* info = AsioWrap_GetChannelInfo(m_AsioHandle, 0, false)) {
     switch (info->type) {
-      case ASIO_TYPE_INT16_LSB: m_OutputFormat.bitsPerSample = 16; break;
-      case ASIO_TYPE_INT24_LSB: m_OutputFormat.bitsPerSample = 24; break;
-      case ASIO_TYPE_INT32_LSB: m_OutputFormat.bitsPerSample = 32; break;
-      default: SafeStrCopy(m_OutputErrorText, "ASIO data type not supported", SOUND_ERROR_TEXT_SIZE);
+      case ASIO_TYPE_INT16_LSB:
+        m_OutputFormat.bitsPerSample = 16;
+        break;
+      case ASIO_TYPE_INT24_LSB:
+        m_OutputFormat.bitsPerSample = 24;
+        break;
+      case ASIO_TYPE_INT32_LSB:
+        m_OutputFormat.bitsPerSample = 32;
+        break;
+      default:
+        SafeStrCopy(m_OutputErrorText, "ASIO data type not supported", SOUND_ERROR_TEXT_SIZE);
     }
     m_OutputFormat = CSound_MakeWaveFormat(static_cast<int>(m_OutputFormat.samplesPerSec),
-                                         m_OutputFormat.bitsPerSample, m_OutputFormat.channels);
+                                           m_OutputFormat.bitsPerSample, m_OutputFormat.channels);
     m_OutputBytesPerFrame = m_OutputFormat.blockAlign;
   }
   return 0;
 }
 
-int CSound::OpenWaveOutput(const char* name)
-{
+int CSound::OpenWaveOutput(const char* name) {
   SOUND_VerboseDeviceLookup = 1;
   int id = OutputDeviceNameToDeviceID(name);
   if (id < 0) id = -1;
-  DEBUG_Printf("CSound::OutOpen: Trying to open \"%s\", ID #%d, %d Hz, %d bit, %d channel(s), "
-               "BlockAlign=%d, for output.",
-               name, id, static_cast<int>(m_OutputFormat.samplesPerSec),
-               m_OutputFormat.bitsPerSample, m_OutputFormat.channels, m_OutputFormat.blockAlign);
+  DEBUG_Printf(
+      "CSound::OutOpen: Trying to open \"%s\", ID #%d, %d Hz, %d bit, %d channel(s), "
+      "BlockAlign=%d, for output.",
+      name, id, static_cast<int>(m_OutputFormat.samplesPerSec), m_OutputFormat.bitsPerSample,
+      m_OutputFormat.channels, m_OutputFormat.blockAlign);
   int bytes = 0, count = 0;
   CSound_CalcBufferSizes(static_cast<int>(m_OutputFormat.samplesPerSec), m_OutputBytesPerFrame,
                          m_OutputBufferSize, &bytes, &count);
@@ -214,7 +220,8 @@ int CSound::OpenWaveOutput(const char* name)
     const int code = pcm ? ErrorCodeFromAlsa(alsaCode) : SOUND_ERROR_BAD_DEVICE_ID;
     SetOutputError(code, error.c_str());
     OutClose();
-    ErrorHistory_AddMessage(20, 0, -1, "CSound::OutOpen: opening the output failed, \"%s\" .. I surrender !",
+    ErrorHistory_AddMessage(20, 0, -1,
+                            "CSound::OutOpen: opening the output failed, \"%s\" .. I surrender !",
                             ErrorCodeToText(code));
     return code;
   }
@@ -222,13 +229,11 @@ int CSound::OpenWaveOutput(const char* name)
   return 0;
 }
 
-void CSound::CloseOutputTransport(int kind)
-{
+void CSound::CloseOutputTransport(int kind) {
   if (const T_SoundStreamTransport* t = CSound_GetStreamTransport(kind)) t->CloseOutput(this);
 }
 
-void CSound::OutClose()
-{
+void CSound::OutClose() {
   CloseOutputTransport(m_OutputDeviceKind);
   m_OutputOpen = false;
   if (m_WaveOut) {
@@ -242,8 +247,7 @@ void CSound::OutClose()
 }
 
 // The playback thread's notice that the oldest queued buffer has been played.
-void CSound::OnOutputBufferDone(int index)
-{
+void CSound::OnOutputBufferDone(int index) {
   if (m_Output.count <= 0) return;
   m_Output.headers[index].queued = false;
   UpdateOutputTraffic(static_cast<uint32_t>(m_Output.headers[index].length));
@@ -251,14 +255,12 @@ void CSound::OnOutputBufferDone(int index)
   if (m_OutputWaiting.exchange(false)) m_OutputEvent.Set();
 }
 
-int CSound::QueuedOutputBuffers() const
-{
+int CSound::QueuedOutputBuffers() const {
   const int count = m_Output.count;
   return count > 0 ? ((m_OutputProducer - m_OutputDone) % count + count) % count : 0;
 }
 
-const float* CSound::Interleave(const float* left, const float* right, int frames, int* channels)
-{
+const float* CSound::Interleave(const float* left, const float* right, int frames, int* channels) {
   *channels = 1;
   if (right == nullptr) return left;
   if (frames > m_InterleaveFrames) {
@@ -273,8 +275,7 @@ const float* CSound::Interleave(const float* left, const float* right, int frame
 }
 
 int CSound::OutWrite(const float* left, const float* right, int frames, int timeoutMs,
-                     int* waitedMs, const T_ChunkInfo* info)
-{
+                     int* waitedMs, const T_ChunkInfo* info) {
   if (waitedMs) *waitedMs = 0;
   if (!m_OutputOpen) {
     m_OutputErrorCode = SOUND_ERROR_OUTPUT_NOT_OPEN;
@@ -299,8 +300,7 @@ int CSound::OutWrite(const float* left, const float* right, int frames, int time
 }
 
 int CSound::WriteToPlugin(const float* left, const float* right, int frames, int timeoutMs,
-                          int* waitedMs, const T_ChunkInfo* info)
-{
+                          int* waitedMs, const T_ChunkInfo* info) {
   const T_SoundPluginHost* host = CSound_GetPluginHost();
   int channels = 1;
   const float* data = Interleave(left, right, frames, &channels);
@@ -314,12 +314,12 @@ int CSound::WriteToPlugin(const float* left, const float* right, int frames, int
 }
 
 int CSound::WriteToRing(const float* left, const float* right, int frames, int timeoutMs,
-                        int* waitedMs, const T_ChunkInfo* info)
-{
+                        int* waitedMs, const T_ChunkInfo* info) {
   const int count = m_Output.count;
   if (m_Output.memory == nullptr || count <= 0 || !m_OutputOpen) return 0;
   if (timeoutMs <= 0 && (m_OutputProducer + 1) % count == m_OutputDone) return 0;
-  const float fullScale = info && info->FullScaleValue > 0 ? static_cast<float>(info->FullScaleValue) : 1.0f;
+  const float fullScale =
+      info && info->FullScaleValue > 0 ? static_cast<float>(info->FullScaleValue) : 1.0f;
   const int bits = m_OutputFormat.bitsPerSample;
   const int sampleBytes = bits / 8;
   const int channels = m_OutputFormat.channels;
@@ -350,8 +350,7 @@ int CSound::WriteToRing(const float* left, const float* right, int frames, int t
 
 // True once a buffer is free; with a playback device the buffer after the producer must also be
 // back from it.
-bool CSound::WaitForFreeOutputBuffer(int timeoutMs, int* waited)
-{
+bool CSound::WaitForFreeOutputBuffer(int timeoutMs, int* waited) {
   const int count = m_Output.count;
   auto full = [&] {
     const int next = (m_OutputProducer + 1) % count;
@@ -383,8 +382,7 @@ bool CSound::WaitForFreeOutputBuffer(int timeoutMs, int* waited)
   return !full();
 }
 
-int CSound::SubmitOutputBuffer(int timeoutMs)
-{
+int CSound::SubmitOutputBuffer(int timeoutMs) {
   const int count = m_Output.count;
   if (count <= 0) {
     StoreOutputErrorIfNone(SOUND_ERROR_OUTPUT_NOT_OPEN);
@@ -420,14 +418,14 @@ int CSound::SubmitOutputBuffer(int timeoutMs)
   }
   const int rate = GetOutputSampleRate();
   if (rate > 0 && m_OutputBytesPerFrame > 0) {
-    m_OutputLatency = static_cast<double>(QueuedOutputBuffers()) * (m_Output.bytes / m_OutputBytesPerFrame) / rate;
+    m_OutputLatency = static_cast<double>(QueuedOutputBuffers()) *
+                      (m_Output.bytes / m_OutputBytesPerFrame) / rate;
   }
   return waited;
 }
 
 int CSound::WriteToFifo(const float* samples, int frames, int step, int timeoutMs,
-                        const T_ChunkInfo* info)
-{
+                        const T_ChunkInfo* info) {
   T_SoundFifo& fifo = m_OutputFifo;
   if (step <= 0 || fifo.channels <= 0 || m_OutFifoMemory == nullptr) return -SOUND_ERROR_MEMORY;
   const int c = std::min(step, fifo.channels);
@@ -448,8 +446,8 @@ int CSound::WriteToFifo(const float* samples, int frames, int step, int timeoutM
   if (timeoutMs > 0 && free < frames) {
     int64_t stopwatch;
     TIM_StartStopwatch(&stopwatch);
-    for (int i = 0; i < (timeoutMs + 9) / 10 && free < frames &&
-                    TIM_ReadStopwatch_ms(&stopwatch) < timeoutMs;
+    for (int i = 0;
+         i < (timeoutMs + 9) / 10 && free < frames && TIM_ReadStopwatch_ms(&stopwatch) < timeoutMs;
          ++i) {
       Sleep_ms(5);
       free = capacity - fill();
@@ -469,8 +467,8 @@ int CSound::WriteToFifo(const float* samples, int frames, int step, int timeoutM
   float* memory = OutputFifoMemory();
   int head = fifo.head.load(std::memory_order_relaxed);
   for (int i = 0; i < frames; ++i) {
-    std::memcpy(memory + static_cast<size_t>(head) * fifo.channels, samples + static_cast<size_t>(i) * step,
-                static_cast<size_t>(c) * sizeof(float));
+    std::memcpy(memory + static_cast<size_t>(head) * fifo.channels,
+                samples + static_cast<size_t>(i) * step, static_cast<size_t>(c) * sizeof(float));
     head = head + 1 >= fifo.entries ? 0 : head + 1;
     fifo.head.store(head, std::memory_order_release);
   }

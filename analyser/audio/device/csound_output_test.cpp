@@ -22,8 +22,7 @@ constexpr int kBufferFrames = 256;  // rings of 4 buffers of 1024 frames (16-bit
 
 // What numpy makes of the values at a width, gain and offset: single-precision scaling,
 // clipping, truncation, little-endian bytes (32 bits: the 16-bit value in the upper half).
-std::vector<uint8_t> NumpyRingBytes(const std::vector<float>& x, int bits, float fullScale)
-{
+std::vector<uint8_t> NumpyRingBytes(const std::vector<float>& x, int bits, float fullScale) {
   std::string list;
   for (float v : x) {
     uint32_t u;
@@ -32,22 +31,27 @@ std::vector<uint8_t> NumpyRingBytes(const std::vector<float>& x, int bits, float
   }
   const std::string script =
       "import numpy as np\n"
-      "x = np.array([" + list + "], dtype=np.uint32).view(np.float32)\n"
-      "bits, s = " + std::to_string(bits) + ", np.float32(" + std::to_string(fullScale) + ")\n"
+      "x = np.array([" +
+      list +
+      "], dtype=np.uint32).view(np.float32)\n"
+      "bits, s = " +
+      std::to_string(bits) + ", np.float32(" + std::to_string(fullScale) +
+      ")\n"
       "full = {8: 127, 16: 32767, 24: 8388607, 32: 32767}[bits]\n"
-      "low, high = {8: (0, 255), 16: (-32768, 32767), 24: (-8388607, 8388607), 32: (-32768, 32767)}[bits]\n"
+      "low, high = {8: (0, 255), 16: (-32768, 32767), 24: (-8388607, 8388607), 32: (-32768, "
+      "32767)}[bits]\n"
       "y = x * (np.float32(full) / s) + np.float32(127 if bits == 8 else 0)\n"
       "v = np.trunc(np.clip(y.astype(np.float64), low, high)).astype(np.int64)\n"
       "if bits == 32: v = v * 65536\n"
       "size = bits // 8\n"
-      "print(' '.join(str(b) for i in v for b in (int(i) & ((1 << (8 * size)) - 1)).to_bytes(size, 'little')))\n";
+      "print(' '.join(str(b) for i in v for b in (int(i) & ((1 << (8 * size)) - 1)).to_bytes(size, "
+      "'little')))\n";
   std::vector<uint8_t> bytes;
   for (double b : RunPythonForNumbers(script)) bytes.push_back(static_cast<uint8_t>(b));
   return bytes;
 }
 
-std::vector<float> TestValues(int n, int salt)
-{
+std::vector<float> TestValues(int n, int salt) {
   std::vector<float> v;
   const float special[] = {0.0f, 1.0f, -1.0f, 0.5f, -0.5f, 1.5f, -1.5f, 0.99999f, -3e-5f, 3e-5f};
   uint32_t seed = 99u + salt;
@@ -58,21 +62,19 @@ std::vector<float> TestValues(int n, int salt)
   return v;
 }
 
-void WaitUntilPlayed(const CSound& sound)
-{
+void WaitUntilPlayed(const CSound& sound) {
   EXPECT_TRUE(platform::testing::WaitFor([&] { return sound.GetNumSamplesInOutputBuffer() == 0; }));
 }
 
 class CSoundOutput : public SoundDeviceTest {};
 
-TEST_F(CSoundOutput, StereoSamplesOfEveryWidthReachTheDeviceConvertedLikeNumpyDoes)
-{
+TEST_F(CSoundOutput, StereoSamplesOfEveryWidthReachTheDeviceConvertedLikeNumpyDoes) {
   struct Case {
     int bits;
     float fullScale;
   };
-  for (const Case c : {Case{16, 1.0f}, Case{16, 2.0f}, Case{8, 1.0f}, Case{24, 1.0f}, Case{32, 1.0f},
-                       Case{24, 0.5f}}) {
+  for (const Case c : {Case{16, 1.0f}, Case{16, 2.0f}, Case{8, 1.0f}, Case{24, 1.0f},
+                       Case{32, 1.0f}, Case{24, 0.5f}}) {
     TAlsaFilePcm alsa(std::vector<uint8_t>{});
     CSound sound;
     ASSERT_EQ(sound.OutOpen("default", "", nullptr, 0, kRate, c.bits, 2, kBufferFrames, 0), 0)
@@ -83,7 +85,8 @@ TEST_F(CSoundOutput, StereoSamplesOfEveryWidthReachTheDeviceConvertedLikeNumpyDo
     ChunkInfo_Init(&info);
     info.FullScaleValue = c.fullScale;
     for (int at = 0; at < frames; at += 512) {
-      ASSERT_EQ(sound.OutWrite(left.data() + at, right.data() + at, 512, 1000, nullptr, &info), 512);
+      ASSERT_EQ(sound.OutWrite(left.data() + at, right.data() + at, 512, 1000, nullptr, &info),
+                512);
     }
     WaitUntilPlayed(sound);
     sound.OutClose();
@@ -91,13 +94,13 @@ TEST_F(CSoundOutput, StereoSamplesOfEveryWidthReachTheDeviceConvertedLikeNumpyDo
     for (int i = 0; i < frames; ++i) interleaved.insert(interleaved.end(), {left[i], right[i]});
     const std::vector<uint8_t> expected = NumpyRingBytes(interleaved, c.bits, c.fullScale);
     ASSERT_EQ(expected.size(), static_cast<size_t>(frames) * 2 * c.bits / 8);
-    EXPECT_EQ(ReadBytes(alsa.PlaybackFile()), expected) << c.bits << " bits, full scale " << c.fullScale;
+    EXPECT_EQ(ReadBytes(alsa.PlaybackFile()), expected)
+        << c.bits << " bits, full scale " << c.fullScale;
   }
 }
 
 // Without a right channel the left one plays on both, except at 24 bits, where it is silent.
-TEST_F(CSoundOutput, AStereoWriteWithoutRightChannel)
-{
+TEST_F(CSoundOutput, AStereoWriteWithoutRightChannel) {
   for (int bits : {16, 24, 8, 32}) {
     TAlsaFilePcm alsa(std::vector<uint8_t>{});
     CSound sound;
@@ -118,8 +121,7 @@ TEST_F(CSoundOutput, AStereoWriteWithoutRightChannel)
   }
 }
 
-TEST_F(CSoundOutput, FullScaleAndSilenceAtEachWidth)
-{
+TEST_F(CSoundOutput, FullScaleAndSilenceAtEachWidth) {
   EXPECT_EQ(NumpyRingBytes({1.0f}, 16, 1.0f), (std::vector<uint8_t>{0xFF, 0x7F}));
   EXPECT_EQ(NumpyRingBytes({1.0f}, 32, 1.0f), (std::vector<uint8_t>{0x00, 0x00, 0xFF, 0x7F}));
   EXPECT_EQ(NumpyRingBytes({0.0f}, 8, 1.0f), (std::vector<uint8_t>{127}));
@@ -132,12 +134,12 @@ TEST_F(CSoundOutput, FullScaleAndSilenceAtEachWidth)
   sound.OutClose();
   const std::vector<uint8_t> played = ReadBytes(alsa.PlaybackFile());
   ASSERT_GE(played.size(), 4u);
-  EXPECT_EQ(std::vector<uint8_t>(played.begin(), played.begin() + 4), (std::vector<uint8_t>{0, 0, 0xFF, 0x7F}));
+  EXPECT_EQ(std::vector<uint8_t>(played.begin(), played.begin() + 4),
+            (std::vector<uint8_t>{0, 0, 0xFF, 0x7F}));
 }
 
 // Playback waits until half of the ring is queued, then plays all of it.
-TEST_F(CSoundOutput, PlaybackStartsOnceHalfTheRingIsQueued)
-{
+TEST_F(CSoundOutput, PlaybackStartsOnceHalfTheRingIsQueued) {
   TAlsaFilePcm alsa(std::vector<uint8_t>{});
   CSound sound;
   ASSERT_EQ(sound.OutOpen("default", "", nullptr, 0, kRate, 16, 2, kBufferFrames, 0), 0);
@@ -158,8 +160,7 @@ TEST_F(CSoundOutput, PlaybackStartsOnceHalfTheRingIsQueued)
   EXPECT_EQ(ReadBytes(alsa.PlaybackFile()).size(), 2u * 4096);
 }
 
-TEST_F(CSoundOutput, ZeroFramesOrTheSampleLimitCloseTheOutput)
-{
+TEST_F(CSoundOutput, ZeroFramesOrTheSampleLimitCloseTheOutput) {
   TAlsaFilePcm alsa(std::vector<uint8_t>{});
   CSound sound;
   const std::vector<float> samples(600, 0.1f);
@@ -175,8 +176,7 @@ TEST_F(CSoundOutput, ZeroFramesOrTheSampleLimitCloseTheOutput)
   EXPECT_FALSE(sound.IsOutputOpen());
 }
 
-TEST_F(CSoundOutput, OpenFailuresLeaveTheOutputClosed)
-{
+TEST_F(CSoundOutput, OpenFailuresLeaveTheOutputClosed) {
   TAlsaFilePcm withoutDevice;
   CSound sound;
   EXPECT_EQ(sound.OutOpen("default", "", nullptr, 0, kRate, 16, 1, 0, 0), 2164);
@@ -184,7 +184,8 @@ TEST_F(CSoundOutput, OpenFailuresLeaveTheOutputClosed)
   const int code = sound.OutOpen("default", "", nullptr, 0, kRate, 16, 1, 256, 0);
   EXPECT_GT(code, 3000);
   EXPECT_EQ(sound.m_OutputErrorCode, code);
-  EXPECT_EQ(std::string(sound.m_OutputErrorText).rfind("Cannot open playback device \"default\"", 0), 0u)
+  EXPECT_EQ(
+      std::string(sound.m_OutputErrorText).rfind("Cannot open playback device \"default\"", 0), 0u)
       << sound.m_OutputErrorText;
   EXPECT_FALSE(sound.IsOutputOpen());
 }

@@ -24,8 +24,7 @@ struct FakeHost {
   static inline std::vector<float> written;
   static inline bool isLoaded = false;
 
-  static void Reset()
-  {
+  static void Reset() {
     loaded = arg1 = arg2 = outArg = client = "";
     loadResult = openResult = readResult = hardwareType = lo = channelsRead = channelsWritten = 0;
     writeResult = 1;
@@ -36,8 +35,7 @@ struct FakeHost {
   }
   static void* Create() { return &loaded; }
   static void Destroy(void*) {}
-  static int Load(void*, const char* path)
-  {
+  static int Load(void*, const char* path) {
     loaded = path;
     isLoaded = loadResult >= 0;
     return loadResult;
@@ -51,63 +49,63 @@ struct FakeHost {
   static int Stop(void*) { return 1; }
   static int HardwareType(void*) { return hardwareType; }
   static const char* HardwareName(void*) { return hardwareName; }
-  static int OpenIn(void*, const char* a1, const char* a2, double, double* actual, int)
-  {
+  static int OpenIn(void*, const char* a1, const char* a2, double, double* actual, int) {
     arg1 = a1 ? a1 : "";
     arg2 = a2 ? a2 : "";
     if (returnedRate > 0) *actual = returnedRate;
     return openResult;
   }
   // Frames of n values: frame i, channel c holds i + c / 10.
-  static int Read(void*, float* frames, int count, int channels, int, T_ChunkInfo*, int* waited)
-  {
+  static int Read(void*, float* frames, int count, int channels, int, T_ChunkInfo*, int* waited) {
     channelsRead = channels;
     if (waited) *waited = 7;
     if (readResult < 0) return readResult;
     const int n = readResult > 0 ? readResult : count;
     for (int i = 0; i < n && i < count; ++i) {
-      for (int c = 0; c < channels; ++c) frames[i * channels + c] = static_cast<float>(i) + c / 10.0f;
+      for (int c = 0; c < channels; ++c)
+        frames[i * channels + c] = static_cast<float>(i) + c / 10.0f;
     }
     return n;
   }
   static void CloseIn(void*) {}
-  static int OpenOut(void*, const char* arg, const char* clientName, double, int)
-  {
+  static int OpenOut(void*, const char* arg, const char* clientName, double, int) {
     outArg = arg ? arg : "";
     client = clientName;
     return openResult;
   }
-  static int Write(void*, const float* frames, int count, int channels, int, const T_ChunkInfo*, int*)
-  {
+  static int Write(void*, const float* frames, int count, int channels, int, const T_ChunkInfo*,
+                   int*) {
     channelsWritten = channels;
     written.assign(frames, frames + count * channels);
     return writeResult;
   }
   static void CloseOut(void*) {}
-  static const char* Text(void*, int code) { return code == -20 ? "cannot write yet" : "general error"; }
+  static const char* Text(void*, int code) {
+    return code == -20 ? "cannot write yet" : "general error";
+  }
 };
 
 const T_SoundPluginHost kHost = {
-    FakeHost::Create, FakeHost::Destroy, FakeHost::Load, FakeHost::Free, FakeHost::IsLoaded,
-    FakeHost::SetLO, FakeHost::GetLO, FakeHost::HasLO, FakeHost::Start, FakeHost::Stop,
-    FakeHost::HardwareType, FakeHost::HardwareName, FakeHost::OpenIn, FakeHost::Read,
-    FakeHost::CloseIn, FakeHost::OpenOut, FakeHost::Write, FakeHost::CloseOut, FakeHost::Text,
+    FakeHost::Create,   FakeHost::Destroy,  FakeHost::Load,         FakeHost::Free,
+    FakeHost::IsLoaded, FakeHost::SetLO,    FakeHost::GetLO,        FakeHost::HasLO,
+    FakeHost::Start,    FakeHost::Stop,     FakeHost::HardwareType, FakeHost::HardwareName,
+    FakeHost::OpenIn,   FakeHost::Read,     FakeHost::CloseIn,      FakeHost::OpenOut,
+    FakeHost::Write,    FakeHost::CloseOut, FakeHost::Text,
 };
 
 class CSoundPlugin : public SoundDeviceTest {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     FakeHost::Reset();
     CSound_SetPluginHost(&kHost);
   }
 };
 
-TEST_F(CSoundPlugin, ALibraryInputIsLoadedOpenedAndReadFrameByFrame)
-{
+TEST_F(CSoundPlugin, ALibraryInputIsLoadedOpenedAndReadFrameByFrame) {
   CSound sound;
   sound.SetExtIOFrequency(7100000);
-  ASSERT_EQ(sound.InOpen("/opt/radio/libaio.so", "", "stream 1", "extra", 48000, 16, 2, 1024, 0, 0), 0);
+  ASSERT_EQ(sound.InOpen("/opt/radio/libaio.so", "", "stream 1", "extra", 48000, 16, 2, 1024, 0, 0),
+            0);
   EXPECT_EQ(FakeHost::loaded, "/opt/radio/libaio.so");
   EXPECT_EQ(FakeHost::arg1, "stream 1");
   EXPECT_EQ(FakeHost::arg2, "extra");
@@ -129,8 +127,7 @@ TEST_F(CSoundPlugin, ALibraryInputIsLoadedOpenedAndReadFrameByFrame)
   EXPECT_EQ(sound.InRead(dest, 2, 8, 100, &waited, &info), 8);
 }
 
-TEST_F(CSoundPlugin, TheLibrarysRateIsRoundedAndItsErrorsMapped)
-{
+TEST_F(CSoundPlugin, TheLibrarysRateIsRoundedAndItsErrorsMapped) {
   CSound sound;
   FakeHost::returnedRate = 47999.6;
   ASSERT_EQ(sound.InOpen("x.dll", "", nullptr, nullptr, 44100, 16, 1, 512, 0, 0), 0);
@@ -147,15 +144,14 @@ TEST_F(CSoundPlugin, TheLibrarysRateIsRoundedAndItsErrorsMapped)
     EXPECT_EQ(CSound_AioErrorToSoundError(m.result), m.code);
   }
   EXPECT_EQ(CSound_AioErrorToSoundError(3), 0);
-  for (const Map m : {Map{-21, 2111}, Map{-14, 2111}, Map{-12, 2111}, Map{-20, 2115}, Map{-18, 2115},
-                      Map{-17, 2115}, Map{-15, 2115}, Map{-11, 2105}, Map{-10, 2105}, Map{-1, 2140},
-                      Map{0, 2140}}) {
+  for (const Map m : {Map{-21, 2111}, Map{-14, 2111}, Map{-12, 2111}, Map{-20, 2115},
+                      Map{-18, 2115}, Map{-17, 2115}, Map{-15, 2115}, Map{-11, 2105},
+                      Map{-10, 2105}, Map{-1, 2140}, Map{0, 2140}}) {
     EXPECT_EQ(CSound_AioOutputErrorToSoundError(m.result), m.code) << m.result;
   }
 }
 
-TEST_F(CSoundPlugin, LibraryOpenFailures)
-{
+TEST_F(CSoundPlugin, LibraryOpenFailures) {
   CSound sound;
   FakeHost::loadResult = -12;
   EXPECT_EQ(sound.InOpen("gone.so", "", nullptr, nullptr, 48000, 16, 1, 512, 0, 0), 2140);
@@ -176,8 +172,7 @@ TEST_F(CSoundPlugin, LibraryOpenFailures)
   EXPECT_FALSE(sound.IsOutputOpen());
 }
 
-TEST_F(CSoundPlugin, ALibraryOutputGetsStereoInterleavedAndMonoAlone)
-{
+TEST_F(CSoundPlugin, ALibraryOutputGetsStereoInterleavedAndMonoAlone) {
   CSound sound;
   ASSERT_EQ(sound.OutOpen("out.so", "", "id 3", 0, 48000, 16, 2, 512, 0), 0);
   EXPECT_EQ(FakeHost::outArg, "id 3");
@@ -197,8 +192,7 @@ TEST_F(CSoundPlugin, ALibraryOutputGetsStereoInterleavedAndMonoAlone)
 
 // An ExtIO library whose samples come through a sound card: the library tunes, the card (here the
 // test's ALSA device) delivers, and every block carries the library's LO frequency.
-TEST_F(CSoundPlugin, AnExtIOLibraryWithSoundCardReadsTheCard)
-{
+TEST_F(CSoundPlugin, AnExtIOLibraryWithSoundCardReadsTheCard) {
   std::vector<uint8_t> signal;
   for (int i = 0; i < 8000; ++i) signal.insert(signal.end(), {static_cast<uint8_t>(i), 0x10});
   platform::testing::TAlsaFilePcm alsa(signal);
@@ -225,10 +219,10 @@ TEST_F(CSoundPlugin, AnExtIOLibraryWithSoundCardReadsTheCard)
 
 class CSoundTransports : public SoundDeviceTest {};
 
-TEST_F(CSoundTransports, WithoutATransportSerialAndNetworkDevicesDoNotOpen)
-{
+TEST_F(CSoundTransports, WithoutATransportSerialAndNetworkDevicesDoNotOpen) {
   CSound sound;
-  EXPECT_EQ(sound.InOpen("COM3", "115200,8-N-1,S16", nullptr, nullptr, 8000, 16, 1, 512, 0, 0), 2101);
+  EXPECT_EQ(sound.InOpen("COM3", "115200,8-N-1,S16", nullptr, nullptr, 8000, 16, 1, 512, 0, 0),
+            2101);
   EXPECT_STREQ(sound.m_InputErrorText, "No serial-port audio transport in this program");
   EXPECT_EQ(sound.OutOpen("udp://127.0.0.1:5000", "S16", nullptr, 0, 8000, 16, 1, 512, 0), 2108);
   EXPECT_STREQ(sound.m_OutputErrorText, "No UDP audio transport in this program");
@@ -237,11 +231,11 @@ TEST_F(CSoundTransports, WithoutATransportSerialAndNetworkDevicesDoNotOpen)
 
 // The input FIFO that a network receiver fills: whole frames in order, a wait bounded by waitMs,
 // and the end marker watched.
-TEST_F(CSoundTransports, TheInputFifoDeliversWhatTheReceiverEntered)
-{
+TEST_F(CSoundTransports, TheInputFifoDeliversWhatTheReceiverEntered) {
   CSound_SetStreamTransport(SOUND_KIND_UDP, &FakeTransport::table);
   CSound sound;
-  ASSERT_EQ(sound.InOpen("udp://0.0.0.0:5000", "S16,SYNC", nullptr, nullptr, 8000, 16, 2, 100, 0, 0), 0);
+  ASSERT_EQ(
+      sound.InOpen("udp://0.0.0.0:5000", "S16,SYNC", nullptr, nullptr, 8000, 16, 2, 100, 0, 0), 0);
   EXPECT_EQ(FakeTransport::inputOpens, 1);
   EXPECT_EQ(FakeTransport::lastParams, "S16,SYNC");
   T_SoundFifo& fifo = sound.InputFifo();
@@ -280,8 +274,7 @@ TEST_F(CSoundTransports, TheInputFifoDeliversWhatTheReceiverEntered)
 }
 
 // The output FIFO that a sender drains: frames that fit are taken, an overflow is reported once.
-TEST_F(CSoundTransports, TheOutputFifoTakesWhatFitsAndReportsAnOverflow)
-{
+TEST_F(CSoundTransports, TheOutputFifoTakesWhatFitsAndReportsAnOverflow) {
   CSound_SetStreamTransport(SOUND_KIND_UDP, &FakeTransport::table);
   CSound sound;
   ASSERT_EQ(sound.OutOpen("udp://127.0.0.1:5000", "S16", nullptr, 0, 8000, 16, 2, 50, 0), 0);
@@ -296,7 +289,8 @@ TEST_F(CSoundTransports, TheOutputFifoTakesWhatFitsAndReportsAnOverflow)
   EXPECT_EQ(sound.OutputFifoMemory()[2 * 79 + 1], -0.5f);
   EXPECT_EQ(sound.OutWrite(left.data(), right.data(), 80, 0, nullptr, &info), 20);  // what fits
   EXPECT_EQ(sound.m_OutputErrorCode, 2117);
-  EXPECT_STREQ(sound.m_OutputErrorText, "Output buffer overflow, UDP:5000, free=20, needed=80 samples");
+  EXPECT_STREQ(sound.m_OutputErrorText,
+               "Output buffer overflow, UDP:5000, free=20, needed=80 samples");
   int fill = 0;
   double rate = 0;
   long double stamp = 0;

@@ -11,26 +11,22 @@ int SOUND_VerboseDeviceLookup = 0;
 
 namespace {
 
-bool EndsWithNoCase(const char* name, const char* suffix, size_t minimumLength)
-{
+bool EndsWithNoCase(const char* name, const char* suffix, size_t minimumLength) {
   const size_t length = std::strlen(name), n = std::strlen(suffix);
   return length >= minimumLength && length >= n && strcasecmp(name + length - n, suffix) == 0;
 }
 
-bool BeginsWithNoCase(const char* name, const char* prefix)
-{
+bool BeginsWithNoCase(const char* name, const char* prefix) {
   return strncasecmp(name, prefix, std::strlen(prefix)) == 0;
 }
 
-bool IsLibraryName(const char* name)
-{
+bool IsLibraryName(const char* name) {
   const char* dot = std::strrchr(name, '.');
   return dot && (strcasecmp(dot, ".dll") == 0 || strcasecmp(dot, ".so") == 0);
 }
 
 // Kinds that the lookups hand back unchanged, the library names included.
-bool IsSpecialKind(const char* name, int kind, bool output)
-{
+bool IsSpecialKind(const char* name, int kind, bool output) {
   if (kind == SOUND_KIND_ASIO || kind == SOUND_KIND_SDR_IQ || kind == SOUND_KIND_PERSEUS ||
       kind == SOUND_KIND_PLUGIN || kind == SOUND_KIND_COM) {
     return true;
@@ -40,15 +36,13 @@ bool IsSpecialKind(const char* name, int kind, bool output)
 
 bool IsEndBlankOr(char c, char other) { return c == '\0' || c == ' ' || c == other; }
 
-bool SameName(const T_WaveDeviceName& device, const char* rest)
-{
+bool SameName(const T_WaveDeviceName& device, const char* rest) {
   return device.name == rest || (!device.altName.empty() && device.altName == rest);
 }
 
 // The rules for one device that is not an exact match.
 void MatchInputGuesses(const std::string& deviceName, const char* rest, size_t restLength,
-                       bool perfect, int number, int* chosen, int* guess)
-{
+                       bool perfect, int number, int* chosen, int* guess) {
   const char* n = deviceName.c_str();
   if (!perfect) {
     const char* trimmed = n;
@@ -71,16 +65,14 @@ void MatchInputGuesses(const std::string& deviceName, const char* rest, size_t r
   }
 }
 
-void LogLookupStart(const char* function, const char* name, const char* direction, size_t count)
-{
+void LogLookupStart(const char* function, const char* name, const char* direction, size_t count) {
   if (SOUND_VerboseDeviceLookup) {
     DEBUG_Printf("%s('%s') enumerating %d %s devices:", function, name, static_cast<int>(count),
                  direction);
   }
 }
 
-void LogDevice(int number, const T_WaveDeviceName& device)
-{
+void LogDevice(int number, const T_WaveDeviceName& device) {
   // The plug layer converts to whatever the card takes, so every device accepts every format.
   if (SOUND_VerboseDeviceLookup) {
     DEBUG_Printf("  Device #%d is '%s', formats=0x%08lX, ok", number, device.name.c_str(),
@@ -89,8 +81,7 @@ void LogDevice(int number, const T_WaveDeviceName& device)
 }
 
 void LogLookupResult(const char* function, bool perfect, int number,
-                     const std::vector<T_WaveDeviceName>& devices)
-{
+                     const std::vector<T_WaveDeviceName>& devices) {
   if (SOUND_VerboseDeviceLookup && number >= 0 && number < static_cast<int>(devices.size())) {
     DEBUG_Printf(perfect ? "%s: Perfect match for device #%d = '%s' ."
                          : "%s: No perfect match; best guess is device #%d = '%s' .",
@@ -99,8 +90,7 @@ void LogLookupResult(const char* function, bool perfect, int number,
   SOUND_VerboseDeviceLookup = 0;
 }
 
-std::vector<T_WaveDeviceName> WaveDevices(platform::TPcmDirection direction)
-{
+std::vector<T_WaveDeviceName> WaveDevices(platform::TPcmDirection direction) {
   std::vector<T_WaveDeviceName> devices;
   for (const platform::TPcmDevice& device : platform::PcmDevices(direction)) {
     devices.push_back({device.Description, device.PcmName});
@@ -110,8 +100,7 @@ std::vector<T_WaveDeviceName> WaveDevices(platform::TPcmDirection direction)
 
 }  // namespace
 
-const char* CSound_ClassifyDeviceName(const char* name, int* kind)
-{
+const char* CSound_ClassifyDeviceName(const char* name, int* kind) {
   int k = 0;
   const char* rest = name ? name : "";
   if (IsLibraryName(rest)) {
@@ -123,7 +112,8 @@ const char* CSound_ClassifyDeviceName(const char* name, int* kind)
     k = SOUND_KIND_SDR_IQ;
   } else if (std::strcmp(rest, "Perseus") == 0) {
     k = SOUND_KIND_PERSEUS;
-  } else if ((std::strncmp(rest, "COM", 3) == 0 && std::isdigit(static_cast<unsigned char>(rest[3]))) ||
+  } else if ((std::strncmp(rest, "COM", 3) == 0 &&
+              std::isdigit(static_cast<unsigned char>(rest[3]))) ||
              (std::strncmp(rest, "/dev/tty", 8) == 0 && rest[8] != '\0')) {
     k = SOUND_KIND_COM;
   } else if (BeginsWithNoCase(rest, "udp://")) {
@@ -150,8 +140,7 @@ const char* CSound_ClassifyDeviceName(const char* name, int* kind)
   return rest;
 }
 
-int SoundDevice_MatchInputName(const char* name, const std::vector<T_WaveDeviceName>& devices)
-{
+int SoundDevice_MatchInputName(const char* name, const std::vector<T_WaveDeviceName>& devices) {
   static const char kFunction[] = "InputDeviceNameToDeviceID";
   int kind = 0;
   const char* rest = CSound_ClassifyDeviceName(name, &kind);
@@ -191,8 +180,7 @@ int SoundDevice_MatchInputName(const char* name, const std::vector<T_WaveDeviceN
   return chosen >= 0 ? chosen : guess;
 }
 
-int SoundDevice_MatchOutputName(const char* name, const std::vector<T_WaveDeviceName>& devices)
-{
+int SoundDevice_MatchOutputName(const char* name, const std::vector<T_WaveDeviceName>& devices) {
   static const char kFunction[] = "OutputDeviceNameToDeviceID";
   int kind = 0;
   const char* rest = CSound_ClassifyDeviceName(name, &kind);
@@ -217,12 +205,10 @@ int SoundDevice_MatchOutputName(const char* name, const std::vector<T_WaveDevice
   return chosen;
 }
 
-int InputDeviceNameToDeviceID(const char* name)
-{
+int InputDeviceNameToDeviceID(const char* name) {
   return SoundDevice_MatchInputName(name, WaveDevices(platform::TPcmDirection::Capture));
 }
 
-int OutputDeviceNameToDeviceID(const char* name)
-{
+int OutputDeviceNameToDeviceID(const char* name) {
   return SoundDevice_MatchOutputName(name, WaveDevices(platform::TPcmDirection::Playback));
 }

@@ -10,14 +10,14 @@
 
 // Device kinds; a value of -1 or more is a wave device number (-1: the default device).
 inline constexpr int SOUND_KIND_DEFAULT = -1;
-inline constexpr int SOUND_KIND_SDR_IQ = -2;        // SDR-IQ / SDR-14 receiver
-inline constexpr int SOUND_KIND_PERSEUS = -3;       // Perseus receiver
-inline constexpr int SOUND_KIND_PLUGIN = -4;        // audio-I/O or ExtIO library
-inline constexpr int SOUND_KIND_ASIO = -5;          // "A: " and a driver (a JACK server here)
-inline constexpr int SOUND_KIND_COM = -6;           // serial port
+inline constexpr int SOUND_KIND_SDR_IQ = -2;   // SDR-IQ / SDR-14 receiver
+inline constexpr int SOUND_KIND_PERSEUS = -3;  // Perseus receiver
+inline constexpr int SOUND_KIND_PLUGIN = -4;   // audio-I/O or ExtIO library
+inline constexpr int SOUND_KIND_ASIO = -5;     // "A: " and a driver (a JACK server here)
+inline constexpr int SOUND_KIND_COM = -6;      // serial port
 inline constexpr int SOUND_KIND_UDP = -7;
 inline constexpr int SOUND_KIND_TCP = -8;
-inline constexpr int SOUND_KIND_NET_STREAM = -9;    // a stream that the stream client reads
+inline constexpr int SOUND_KIND_NET_STREAM = -9;  // a stream that the stream client reads
 
 // Non-zero: the next device-number lookup writes each of its steps to the debug run log; the
 // lookup clears it. Both opens set it.

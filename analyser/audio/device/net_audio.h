@@ -19,8 +19,8 @@
 class CSound;
 
 inline constexpr int SOUND_NET_MAX_DESTINATIONS = 4;
-inline constexpr int SOUND_NET_PACKET_BYTES = 1460;   // one Ethernet payload
-inline constexpr int SOUND_NET_MIN_FRAMES = 8;        // fewer frames due are not worth a packet
+inline constexpr int SOUND_NET_PACKET_BYTES = 1460;  // one Ethernet payload
+inline constexpr int SOUND_NET_MIN_FRAMES = 8;       // fewer frames due are not worth a packet
 inline constexpr int SOUND_NET_PACING_MS = 2;
 
 // Installs the transport in CSound (once at start-up, before CSound is made).
@@ -28,14 +28,14 @@ void CSound_RegisterNetTransport();
 
 // What the transport counts for one CSound (zero without an open of that direction).
 struct T_NetAudioCounters {
-  int receiverState;        // 0 none, 1 starting, 2 running, 3 stop requested, -1 ended
+  int receiverState;  // 0 none, 1 starting, 2 running, 3 stop requested, -1 ended
   int senderState;
   int packetsReceived;      // receives that brought bytes
   int packetsSent;          // packets sent on a destination
   int averageReceivedSize;  // bytes, (average x 15 + n) / 16
   int averageSentSize;
-  int droppedBytes;         // received bytes given up because they could not be converted in time
-  int activeSenders;        // destinations with a socket
-  bool inputConnected;      // a TCP input is connected (a UDP input always counts as connected)
+  int droppedBytes;     // received bytes given up because they could not be converted in time
+  int activeSenders;    // destinations with a socket
+  bool inputConnected;  // a TCP input is connected (a UDP input always counts as connected)
 };
 T_NetAudioCounters CSound_GetNetAudioCounters(const CSound* sound);

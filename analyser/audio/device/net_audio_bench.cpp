@@ -1,7 +1,8 @@
 // CPU time that audio over UDP costs per second of audio: a CSound output sends 192 kS/s stereo
 // to a CSound input over loopback, the benchmark's thread playing the sound thread that writes a
-// block of 10 ms to the output and reads the input every 10 ms, as a sound card would pace it. The time counted is that of the whole process (sender,
-// pacing timer, receiver and the writing and reading thread).
+// block of 10 ms to the output and reads the input every 10 ms, as a sound card would pace it. The
+// time counted is that of the whole process (sender, pacing timer, receiver and the writing and
+// reading thread).
 #include <benchmark/benchmark.h>
 #include <time.h>
 
@@ -17,18 +18,16 @@ namespace {
 namespace net = platform::net;
 
 constexpr int kRate = 192000;
-constexpr int kBlock = 1920;            // 10 ms
+constexpr int kBlock = 1920;  // 10 ms
 constexpr int kBufferFrames = 32768;
 
-double ProcessCpuSeconds()
-{
+double ProcessCpuSeconds() {
   timespec t;
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
 }
 
-int FreeUdpPort()
-{
+int FreeUdpPort() {
   const int s = net::create_socket(net::SocketType::datagram);
   net::bind_socket(s, nullptr, 0);
   const int port = net::local_port(s);
@@ -36,8 +35,7 @@ int FreeUdpPort()
   return port;
 }
 
-void Stream(benchmark::State& state, const char* format)
-{
+void Stream(benchmark::State& state, const char* format) {
   CSound_RegisterNetTransport();
   const std::string name = "udp://127.0.0.1:" + std::to_string(FreeUdpPort());
   CSound in, out;
@@ -74,7 +72,8 @@ void Stream(benchmark::State& state, const char* format)
     cpu += ProcessCpuSeconds() - start;
     received += got;
   }
-  state.counters["cpu_ms_per_audio_s"] = received > 0 ? 1000.0 * cpu / (static_cast<double>(received) / kRate) : 0.0;
+  state.counters["cpu_ms_per_audio_s"] =
+      received > 0 ? 1000.0 * cpu / (static_cast<double>(received) / kRate) : 0.0;
   state.counters["frames_received"] = static_cast<double>(received);
   state.counters["bytes_dropped"] = CSound_GetNetAudioCounters(&in).droppedBytes;
   state.counters["input_overflows"] = in.m_InputOverflowCount.load();
@@ -85,7 +84,10 @@ void BM_NetAudio192kStereoF32Sync(benchmark::State& state) { Stream(state, "F32,
 void BM_NetAudio192kStereoPack7(benchmark::State& state) { Stream(state, "PACK7"); }
 
 BENCHMARK(BM_NetAudio192kStereoS16)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_NetAudio192kStereoF32Sync)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NetAudio192kStereoF32Sync)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_NetAudio192kStereoPack7)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

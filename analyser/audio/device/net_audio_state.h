@@ -19,8 +19,8 @@ inline constexpr int SOUND_NET_HOST_SIZE = 84;
 struct T_NetEndpoint {
   int port = 0;
   char host[SOUND_NET_HOST_SIZE] = {};
-  uint8_t address[4] = {};   // 0.0.0.0: unused destination
-  int socketType = 0;        // INET_SOCKET_STREAM or INET_SOCKET_DATAGRAM
+  uint8_t address[4] = {};  // 0.0.0.0: unused destination
+  int socketType = 0;       // INET_SOCKET_STREAM or INET_SOCKET_DATAGRAM
   int socket = -1;
 };
 

@@ -27,8 +27,7 @@ constexpr int kRate = 48000;
 constexpr int kBufferFrames = 4096;
 constexpr int kTail = 16;  // frames sent behind those a test compares
 
-int FreePort(net::SocketType type)
-{
+int FreePort(net::SocketType type) {
   const int s = net::create_socket(type);
   EXPECT_TRUE(net::bind_socket(s, nullptr, 0));
   const int port = net::local_port(s);
@@ -36,8 +35,7 @@ int FreePort(net::SocketType type)
   return port;
 }
 
-int ThreadCount()
-{
+int ThreadCount() {
   int n = 0;
   if (DIR* d = opendir("/proc/self/task")) {
     while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
@@ -47,8 +45,7 @@ int ThreadCount()
 }
 
 // Interleaved frames of random values within full scale.
-std::vector<float> RandomFrames(int frames, int channels, unsigned seed)
-{
+std::vector<float> RandomFrames(int frames, int channels, unsigned seed) {
   std::mt19937 generator(seed);
   std::uniform_real_distribution<float> value(-0.99f, 0.99f);
   std::vector<float> v(static_cast<size_t>(frames * channels));
@@ -58,8 +55,7 @@ std::vector<float> RandomFrames(int frames, int channels, unsigned seed)
 
 // What the receiving side gives for the values after the format's coding: the samples a perfect
 // transport delivers.
-std::vector<float> AfterCoding(int format, const std::vector<float>& values, int channels)
-{
+std::vector<float> AfterCoding(int format, const std::vector<float>& values, int channels) {
   std::vector<float> out(values.size());
   if ((format & SAMPLE_FORMAT_MASK) == SAMPLE_FORMAT_PACK7) {
     for (size_t i = 0; i < values.size(); i += static_cast<size_t>(channels)) {
@@ -82,8 +78,7 @@ std::vector<float> AfterCoding(int format, const std::vector<float>& values, int
 }
 
 // Writes the frames into the output in blocks, as the sound thread does.
-void Send(CSound& out, const std::vector<float>& values, int channels)
-{
+void Send(CSound& out, const std::vector<float>& values, int channels) {
   const int frames = static_cast<int>(values.size()) / channels;
   std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
   for (int i = 0; i < frames; ++i) {
@@ -93,13 +88,14 @@ void Send(CSound& out, const std::vector<float>& values, int channels)
   for (int at = 0; at < frames; at += 480) {
     const int n = std::min(480, frames - at);
     int waited = 0;
-    ASSERT_EQ(out.OutWrite(left.data() + at, channels > 1 ? right.data() + at : nullptr, n, 500, &waited, nullptr), n);
+    ASSERT_EQ(out.OutWrite(left.data() + at, channels > 1 ? right.data() + at : nullptr, n, 500,
+                           &waited, nullptr),
+              n);
   }
 }
 
 // Reads frames until `frames` have come or nothing came for a while; interleaved.
-std::vector<float> Receive(CSound& in, int frames, int channels)
-{
+std::vector<float> Receive(CSound& in, int frames, int channels) {
   std::vector<float> left(static_cast<size_t>(frames)), right(static_cast<size_t>(frames));
   int got = 0, idle = 0;
   while (got < frames && idle < 300) {
@@ -125,13 +121,13 @@ class NetAudioTest : public SoundDeviceTest {
  protected:
   void SetUp() override { CSound_RegisterNetTransport(); }
 
-  int OpenIn(CSound& in, const std::string& name, const std::string& params, int channels = 2)
-  {
-    return in.InOpen(name.c_str(), params.c_str(), nullptr, nullptr, kRate, 16, channels, kBufferFrames, 0, 0);
+  int OpenIn(CSound& in, const std::string& name, const std::string& params, int channels = 2) {
+    return in.InOpen(name.c_str(), params.c_str(), nullptr, nullptr, kRate, 16, channels,
+                     kBufferFrames, 0, 0);
   }
-  int OpenOut(CSound& out, const std::string& name, const std::string& params, int channels = 2)
-  {
-    return out.OutOpen(name.c_str(), params.c_str(), nullptr, 0, kRate, 16, channels, kBufferFrames, 0);
+  int OpenOut(CSound& out, const std::string& name, const std::string& params, int channels = 2) {
+    return out.OutOpen(name.c_str(), params.c_str(), nullptr, 0, kRate, 16, channels, kBufferFrames,
+                       0);
   }
 };
 
@@ -165,12 +161,20 @@ struct RoundTrip {
   int channels;
 };
 
-TEST_F(NetAudioTest, OutputToInputDeliversEveryFrameExactlyInEachFormat)
-{
+TEST_F(NetAudioTest, OutputToInputDeliversEveryFrameExactlyInEachFormat) {
   const RoundTrip cases[] = {
-      {"udp", "S16", 2},       {"udp", "S16,SYNC", 2}, {"udp", "U8", 1},         {"udp", "S24_BE,SYNC", 2},
-      {"udp", "F32", 2},       {"udp", "S32,SYNC", 1}, {"udp", "PACK7", 2},      {"tcp", "S16", 2},
-      {"tcp", "S24,SYNC", 2},  {"tcp", "PACK7", 2},    {"multicast", "S16,SYNC", 2}, {"multicast", "PACK7", 2},
+      {"udp", "S16", 2},
+      {"udp", "S16,SYNC", 2},
+      {"udp", "U8", 1},
+      {"udp", "S24_BE,SYNC", 2},
+      {"udp", "F32", 2},
+      {"udp", "S32,SYNC", 1},
+      {"udp", "PACK7", 2},
+      {"tcp", "S16", 2},
+      {"tcp", "S24,SYNC", 2},
+      {"tcp", "PACK7", 2},
+      {"multicast", "S16,SYNC", 2},
+      {"multicast", "PACK7", 2},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(std::string(c.transport) + " " + c.params);
@@ -240,8 +244,7 @@ except socket.timeout:
     pass
 )";
 
-std::vector<std::string> Lines(const std::string& text)
-{
+std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   size_t at = 0;
   while (at < text.size()) {
@@ -252,25 +255,26 @@ std::vector<std::string> Lines(const std::string& text)
   return lines;
 }
 
-std::vector<uint8_t> FromHex(const std::string& hex)
-{
+std::vector<uint8_t> FromHex(const std::string& hex) {
   std::vector<uint8_t> bytes;
-  for (size_t i = 0; i + 1 < hex.size(); i += 2) bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  for (size_t i = 0; i + 1 < hex.size(); i += 2)
+    bytes.push_back(static_cast<uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
   return bytes;
 }
 
-TEST_F(NetAudioTest, APythonReceiverGetsSyncedPacketsOfWholeFrames)
-{
+TEST_F(NetAudioTest, APythonReceiverGetsSyncedPacketsOfWholeFrames) {
   ChildProcess receiver(PythonCommand(kUdpReceiver));
   const int port = receiver.read_port(5000);
   ASSERT_GT(port, 0);
   CSound out;
-  ASSERT_EQ(OpenOut(out, "udp://127.0.0.1:" + std::to_string(port), "S16,SYNC"), 0) << out.m_OutputErrorText;
+  ASSERT_EQ(OpenOut(out, "udp://127.0.0.1:" + std::to_string(port), "S16,SYNC"), 0)
+      << out.m_OutputErrorText;
   const std::vector<float> sent = RandomFrames(2400 + kTail, 2, 11);
   Send(out, sent, 2);
   ASSERT_TRUE(receiver.wait(10000));
   std::vector<uint8_t> expected(sent.size() * 2);
-  SampleFormat_FromFloat(SAMPLE_FORMAT_S16, sent.data(), static_cast<int>(sent.size()), expected.data());
+  SampleFormat_FromFloat(SAMPLE_FORMAT_S16, sent.data(), static_cast<int>(sent.size()),
+                         expected.data());
 
   std::vector<uint8_t> stream;
   int datagrams = 0;
@@ -321,11 +325,11 @@ else:
     time.sleep(0.5)
 )";
 
-TEST_F(NetAudioTest, APythonSenderIsReadAndLostBytesAreSkippedAtTheNextSync)
-{
+TEST_F(NetAudioTest, APythonSenderIsReadAndLostBytesAreSkippedAtTheNextSync) {
   CSound in;
   const int port = FreePort(net::SocketType::datagram);
-  ASSERT_EQ(OpenIn(in, "udp://127.0.0.1:" + std::to_string(port), "S16,SYNC"), 0) << in.m_InputErrorText;
+  ASSERT_EQ(OpenIn(in, "udp://127.0.0.1:" + std::to_string(port), "S16,SYNC"), 0)
+      << in.m_InputErrorText;
   ChildProcess sender(PythonCommand(kPythonSender, {"udp", std::to_string(port)}));
   ASSERT_TRUE(sender.wait(10000));
   // 31 datagrams; the cut frames of 10 of them are lost (their first byte is skipped at the next
@@ -351,8 +355,7 @@ TEST_F(NetAudioTest, APythonSenderIsReadAndLostBytesAreSkippedAtTheNextSync)
   EXPECT_EQ(CSound_GetNetAudioCounters(&in).packetsReceived, 31);
 }
 
-TEST_F(NetAudioTest, ATcpInputReadsAPythonServerWhosePiecesCutFrames)
-{
+TEST_F(NetAudioTest, ATcpInputReadsAPythonServerWhosePiecesCutFrames) {
   ChildProcess server(PythonCommand(kPythonSender, {"tcp", "0"}));
   const int port = server.read_port(5000);
   ASSERT_GT(port, 0);
@@ -396,8 +399,7 @@ for s in udp + [tcp]:
     print(got[s].hex(), flush=True)
 )";
 
-TEST_F(NetAudioTest, FourDestinationsReceiveTheSameBytes)
-{
+TEST_F(NetAudioTest, FourDestinationsReceiveTheSameBytes) {
   ChildProcess receivers(PythonCommand(kFourReceivers));
   ASSERT_GT(receivers.read_port(5000), 0);
   const std::string portLine = receivers.output().substr(receivers.output().find("port ") + 5);
@@ -408,8 +410,9 @@ TEST_F(NetAudioTest, FourDestinationsReceiveTheSameBytes)
     ports.push_back(std::stoi(portLine.substr(at), &used));
     at += used;
   }
-  const std::string name = "udp://127.0.0.1:" + std::to_string(ports[0]) + ", udp://localhost:" +
-                           std::to_string(ports[1]) + ",udp://127.0.0.1:" + std::to_string(ports[2]) +
+  const std::string name = "udp://127.0.0.1:" + std::to_string(ports[0]) +
+                           ", udp://localhost:" + std::to_string(ports[1]) +
+                           ",udp://127.0.0.1:" + std::to_string(ports[2]) +
                            " , tcp://127.0.0.1:" + std::to_string(ports[3]);
   CSound out;
   ASSERT_EQ(OpenOut(out, name, "S16,SYNC"), 0) << out.m_OutputErrorText;
@@ -427,8 +430,7 @@ TEST_F(NetAudioTest, FourDestinationsReceiveTheSameBytes)
   for (int i = 1; i < 4; ++i) EXPECT_EQ(streams[i], streams[0]) << "destination " << i;
 }
 
-TEST_F(NetAudioTest, RepeatedDestinationsAreDisabledAndAnOutputWithoutOneIsNotOpen)
-{
+TEST_F(NetAudioTest, RepeatedDestinationsAreDisabledAndAnOutputWithoutOneIsNotOpen) {
   const int port = FreePort(net::SocketType::datagram);
   CSound out;
   const std::string once = "udp://127.0.0.1:" + std::to_string(port);
@@ -442,8 +444,11 @@ TEST_F(NetAudioTest, RepeatedDestinationsAreDisabledAndAnOutputWithoutOneIsNotOp
   EXPECT_EQ(CSound_GetNetAudioCounters(&out).activeSenders, 1);
 
   // The port text says UDP whatever the first destination is.
-  ASSERT_EQ(OpenOut(out, "tcp://127.0.0.1:" + std::to_string(FreePort(net::SocketType::stream)), "S16"), 0);
-  EXPECT_STREQ(out.m_OutputPort.portText, ("UDP:" + std::string(std::strchr(out.GetOutputDeviceName() + 6, ':') + 1)).c_str());
+  ASSERT_EQ(
+      OpenOut(out, "tcp://127.0.0.1:" + std::to_string(FreePort(net::SocketType::stream)), "S16"),
+      0);
+  EXPECT_STREQ(out.m_OutputPort.portText,
+               ("UDP:" + std::string(std::strchr(out.GetOutputDeviceName() + 6, ':') + 1)).c_str());
 
   // Only an empty host: nothing to send to, not open, no error.
   EXPECT_EQ(OpenOut(out, "udp://:" + std::to_string(port), "S16"), 0);
@@ -451,8 +456,7 @@ TEST_F(NetAudioTest, RepeatedDestinationsAreDisabledAndAnOutputWithoutOneIsNotOp
   EXPECT_EQ(CSound_GetNetAudioCounters(&out).activeSenders, 0);
 }
 
-TEST_F(NetAudioTest, OpenFailuresSayWhatWentWrong)
-{
+TEST_F(NetAudioTest, OpenFailuresSayWhatWentWrong) {
   struct Case {
     bool input;
     const char* name;
@@ -462,8 +466,10 @@ TEST_F(NetAudioTest, OpenFailuresSayWhatWentWrong)
   };
   const Case cases[] = {
       {true, "udp://127.0.0.1", "S16", 2164, "Invalid Pseudo-URL (udp://127.0.0.1)"},
-      {true, "tcp://no-such-host.invalid:5000", "S16", 2164, "Can't resolve host (no-such-host.invalid)"},
-      {true, "udp://127.0.0.1:5000", "NOPE", 2164, "CSound::InOpen: Bad format specifier in 'NOPE'"},
+      {true, "tcp://no-such-host.invalid:5000", "S16", 2164,
+       "Can't resolve host (no-such-host.invalid)"},
+      {true, "udp://127.0.0.1:5000", "NOPE", 2164,
+       "CSound::InOpen: Bad format specifier in 'NOPE'"},
       {false, "udp://", "S16", 2164, "Invalid Pseudo-URL (udp://)"},
       {false, "udp://127.0.0.1:5000,udp://no-such-host.invalid:5001", "S16", 2187,
        "Can't resolve destination (no-such-host.invalid)"},
@@ -484,20 +490,23 @@ TEST_F(NetAudioTest, OpenFailuresSayWhatWentWrong)
   const int port = net::local_port(holder);
   CSound in;
   EXPECT_EQ(OpenIn(in, "udp://127.0.0.1:" + std::to_string(port), "S16"), 2188);
-  EXPECT_EQ(std::string(in.m_InputErrorText).rfind("Failed to bind UDP port " + std::to_string(port), 0), 0u)
+  EXPECT_EQ(
+      std::string(in.m_InputErrorText).rfind("Failed to bind UDP port " + std::to_string(port), 0),
+      0u)
       << in.m_InputErrorText;
   net::close_socket(holder);
 }
 
-TEST_F(NetAudioTest, AnInputThatIsNotReadGivesUpBytesAndCountsThem)
-{
+TEST_F(NetAudioTest, AnInputThatIsNotReadGivesUpBytesAndCountsThem) {
   CSound in;
   const int port = FreePort(net::SocketType::datagram);
-  ASSERT_EQ(in.InOpen(("udp://127.0.0.1:" + std::to_string(port)).c_str(), "S16", nullptr, nullptr, kRate, 16, 2,
-                      1024, 0, 0), 0);
+  ASSERT_EQ(in.InOpen(("udp://127.0.0.1:" + std::to_string(port)).c_str(), "S16", nullptr, nullptr,
+                      kRate, 16, 2, 1024, 0, 0),
+            0);
   // 2049 FIFO entries of 4 bytes; far more arrives than it holds while nobody reads.
   const int s = net::create_socket(net::SocketType::datagram);
-  ASSERT_EQ(net::connect_socket(s, {127, 0, 0, 1}, static_cast<uint16_t>(port)), net::ConnectResult::connected);
+  ASSERT_EQ(net::connect_socket(s, {127, 0, 0, 1}, static_cast<uint16_t>(port)),
+            net::ConnectResult::connected);
   const std::vector<uint8_t> datagram(1400, 0x11);
   for (int i = 0; i < 60; ++i) {
     net::send_bytes(s, datagram.data(), datagram.size());
@@ -508,8 +517,7 @@ TEST_F(NetAudioTest, AnInputThatIsNotReadGivesUpBytesAndCountsThem)
   net::close_socket(s);
 }
 
-TEST_F(NetAudioTest, ClosingEndsEveryThreadOfTheTransport)
-{
+TEST_F(NetAudioTest, ClosingEndsEveryThreadOfTheTransport) {
   const int before = ThreadCount();
   for (int round = 0; round < 3; ++round) {
     CSound in, out, tcpIn;
@@ -517,10 +525,13 @@ TEST_F(NetAudioTest, ClosingEndsEveryThreadOfTheTransport)
     ASSERT_EQ(OpenIn(in, "udp://127.0.0.1:" + std::to_string(port), "S16"), 0);
     ASSERT_EQ(OpenOut(out, "udp://127.0.0.1:" + std::to_string(port), "PACK7"), 0);
     // A TCP input whose server is missing keeps trying to connect until it is closed.
-    ASSERT_EQ(OpenIn(tcpIn, "tcp://127.0.0.1:" + std::to_string(FreePort(net::SocketType::stream)), "S16"), 0);
+    ASSERT_EQ(OpenIn(tcpIn, "tcp://127.0.0.1:" + std::to_string(FreePort(net::SocketType::stream)),
+                     "S16"),
+              0);
     EXPECT_EQ(ThreadCount(), before + 4);  // receiver, sender and its timer, receiver
     EXPECT_TRUE(WaitFor([&] {
-      return CSound_GetNetAudioCounters(&out).senderState == 2 && CSound_GetNetAudioCounters(&in).receiverState == 2;
+      return CSound_GetNetAudioCounters(&out).senderState == 2 &&
+             CSound_GetNetAudioCounters(&in).receiverState == 2;
     }));
     if (round == 0) {
       in.InClose();  // the socket and its receiver stay until the next open or the end

@@ -20,10 +20,10 @@ namespace net = platform::net;
 
 namespace {
 
-constexpr int kMaxErrorMessages = 10;      // logged socket errors per direction and device name
+constexpr int kMaxErrorMessages = 10;  // logged socket errors per direction and device name
 constexpr int kConnectedWaitMs = 10;
 constexpr int kUnconnectedWaitMs = 50;
-constexpr int kMinimumFifoBytes = 1024;    // a smaller input FIFO is not worth receiving into
+constexpr int kMinimumFifoBytes = 1024;  // a smaller input FIFO is not worth receiving into
 
 int Average(int average, int n) { return (average * 15 + n) / 16; }
 
@@ -32,8 +32,7 @@ int FifoBytes(const T_SoundFifo& fifo) { return fifo.entries * fifo.channels * 4
 bool Running(const T_NetWorker& w) { return w.state.load(std::memory_order_acquire) == 2; }
 
 // The thread's first step: running, unless a stop came before it ran.
-bool EnterRunning(T_NetWorker& w)
-{
+bool EnterRunning(T_NetWorker& w) {
   int starting = 1;
   if (w.state.compare_exchange_strong(starting, 2)) return true;
   w.state = -1;
@@ -41,8 +40,7 @@ bool EnterRunning(T_NetWorker& w)
 }
 
 // A receive or send failure to the direction's error text and the log, at most 10 times.
-void ReportSocketError(CSound* sound, bool isInput, int number, const char* logFormat, int result)
-{
+void ReportSocketError(CSound* sound, bool isInput, int number, const char* logFormat, int result) {
   int& logged = isInput ? sound->m_InputNetErrorMessages : sound->m_OutputNetErrorMessages;
   if (logged >= kMaxErrorMessages) return;
   ++logged;
@@ -57,8 +55,7 @@ void ReportSocketError(CSound* sound, bool isInput, int number, const char* logF
 
 // The peer of a TCP input went away or refused it: a fresh socket connects again, so that the
 // stream resumes when the sender comes back.
-void RenewInputSocket(T_NetAudioState* s)
-{
+void RenewInputSocket(T_NetAudioState* s) {
   net::close_socket(s->input.socket);
   int error = 0;
   s->input.socket = INET_CreateOverlappedSocket(s->input.socketType, &error);
@@ -66,8 +63,7 @@ void RenewInputSocket(T_NetAudioState* s)
 }
 
 // TCP: starts or completes the connect of the input; true once it is connected.
-bool ConnectInput(T_NetAudioState* s, bool* connecting)
-{
+bool ConnectInput(T_NetAudioState* s, bool* connecting) {
   T_NetEndpoint& in = s->input;
   if (!*connecting) {
     const int result = INET_ConnectEx(in.socket, in.address, in.port);
@@ -89,28 +85,28 @@ bool ConnectInput(T_NetAudioState* s, bool* connecting)
 }
 
 // Converts the held bytes and keeps what could not be converted yet.
-int ConvertHeld(T_NetAudioState* s, int held)
-{
+int ConvertHeld(T_NetAudioState* s, int held) {
   CSound* sound = s->sound;
   sound->SetInputRawBytes(s->received, std::min(held, SOUND_RAW_BYTES));
-  const int consumed = std::max(0, CSound_ConvertReceivedBytes(sound, &s->decoder, s->received, held,
-                                                               T_FrameCut::Network));
+  const int consumed = std::max(
+      0, CSound_ConvertReceivedBytes(sound, &s->decoder, s->received, held, T_FrameCut::Network));
   const int remaining = held - consumed;
   if (remaining > SOUND_NET_KEEP_LIMIT) {
     s->droppedBytes += remaining;
     return 0;
   }
-  if (remaining > 0 && consumed > 0) std::memmove(s->received, s->received + consumed, static_cast<size_t>(remaining));
+  if (remaining > 0 && consumed > 0)
+    std::memmove(s->received, s->received + consumed, static_cast<size_t>(remaining));
   return remaining;
 }
 
-void ReceiverThread(T_NetAudioState* s)
-{
+void ReceiverThread(T_NetAudioState* s) {
   CSound* sound = s->sound;
   if (!EnterRunning(s->receiver)) return;
   int held = 0;
   bool connecting = false;
-  while (Running(s->receiver) && FifoBytes(sound->InputFifo()) >= kMinimumFifoBytes && s->input.socket != -1) {
+  while (Running(s->receiver) && FifoBytes(sound->InputFifo()) >= kMinimumFifoBytes &&
+         s->input.socket != -1) {
     ++sound->m_InputPort.loops;
     if (held >= SOUND_NET_RECEIVE_BUFFER) held = 0;
     if (!s->connected) {
@@ -129,7 +125,8 @@ void ReceiverThread(T_NetAudioState* s)
       RenewInputSocket(s);
       held = 0;
     } else if (n < 0 && net::last_error() != net::kErrorWouldBlock) {
-      ReportSocketError(sound, true, net::last_error(), "CSound::ReceiverThread failed (%d): %s", static_cast<int>(n));
+      ReportSocketError(sound, true, net::last_error(), "CSound::ReceiverThread failed (%d): %s",
+                        static_cast<int>(n));
       if (s->input.socketType == INET_SOCKET_STREAM) RenewInputSocket(s);
     }
   }
@@ -138,16 +135,14 @@ void ReceiverThread(T_NetAudioState* s)
 
 // Every destination with a socket can take a packet now (a TCP connect has completed); the
 // check stops at the first that cannot, so a packet goes to all destinations or to none.
-bool AllDestinationsWritable(const T_NetAudioState* s)
-{
+bool AllDestinationsWritable(const T_NetAudioState* s) {
   for (const T_NetEndpoint& d : s->destinations) {
     if (d.socket != -1 && INET_WaitForConnect(d.socket) != 1) return false;
   }
   return true;
 }
 
-void SendToAll(T_NetAudioState* s, const uint8_t* packet, int bytes)
-{
+void SendToAll(T_NetAudioState* s, const uint8_t* packet, int bytes) {
   for (const T_NetEndpoint& d : s->destinations) {
     if (d.socket == -1) continue;
     const long sent = net::send_bytes(d.socket, packet, static_cast<size_t>(bytes));
@@ -163,14 +158,14 @@ void SendToAll(T_NetAudioState* s, const uint8_t* packet, int bytes)
   }
 }
 
-void SenderThread(T_NetAudioState* s)
-{
+void SenderThread(T_NetAudioState* s) {
   CSound* sound = s->sound;
   if (!EnterRunning(s->sender)) return;
   int64_t sendStopwatch = 0, loopStopwatch = 0;
   TIM_StartStopwatch(&sendStopwatch);
   uint8_t packet[SOUND_NET_PACKET_BYTES];
-  while (Running(s->sender) && sound->OutputFifo().entries > 0 && sound->m_OutputBytesPerFrame > 0) {
+  while (Running(s->sender) && sound->OutputFifo().entries > 0 &&
+         sound->m_OutputBytesPerFrame > 0) {
     TIM_StartStopwatch(&loopStopwatch);
     ++sound->m_OutputPort.loops;
     int due = AllDestinationsWritable(s) ? CSound_GetFramesDueForSending(sound, &sendStopwatch) : 0;
@@ -179,7 +174,8 @@ void SenderThread(T_NetAudioState* s)
     // than one per tick); each packet still goes to every destination or to none.
     while (due >= SOUND_NET_MIN_FRAMES) {
       int frames = 0;
-      const int bytes = CSound_ConvertFifoToBytes(sound, &s->encoder, due, packet, sizeof packet, &frames);
+      const int bytes =
+          CSound_ConvertFifoToBytes(sound, &s->encoder, due, packet, sizeof packet, &frames);
       if (bytes > 0) SendToAll(s, packet, bytes);
       due -= frames;
       if (frames == 0 || (due >= SOUND_NET_MIN_FRAMES && !AllDestinationsWritable(s))) break;
@@ -194,8 +190,7 @@ void SenderThread(T_NetAudioState* s)
 }
 
 template <typename Procedure>
-bool Start(T_NetWorker& w, Procedure procedure, T_NetAudioState* s)
-{
+bool Start(T_NetWorker& w, Procedure procedure, T_NetAudioState* s) {
   w.state = 1;
   try {
     w.thread = std::thread(procedure, s);
@@ -206,8 +201,7 @@ bool Start(T_NetWorker& w, Procedure procedure, T_NetAudioState* s)
   return true;
 }
 
-void Stop(T_NetWorker& w)
-{
+void Stop(T_NetWorker& w) {
   const int state = w.state.load();
   if (state != 0 && state != -1) w.state = 3;
   if (w.thread.joinable()) w.thread.join();
@@ -216,14 +210,12 @@ void Stop(T_NetWorker& w)
 
 }  // namespace
 
-bool NetAudio_StartReceiver(T_NetAudioState* s)
-{
+bool NetAudio_StartReceiver(T_NetAudioState* s) {
   NetAudio_StopReceiver(s);
   return Start(s->receiver, ReceiverThread, s);
 }
 
-bool NetAudio_StartSender(T_NetAudioState* s)
-{
+bool NetAudio_StartSender(T_NetAudioState* s) {
   NetAudio_StopSender(s);
   if (!s->pacingTimer.Start(SOUND_NET_PACING_MS)) return false;
   if (Start(s->sender, SenderThread, s)) return true;
@@ -233,8 +225,7 @@ bool NetAudio_StartSender(T_NetAudioState* s)
 
 void NetAudio_StopReceiver(T_NetAudioState* s) { Stop(s->receiver); }
 
-void NetAudio_StopSender(T_NetAudioState* s)
-{
+void NetAudio_StopSender(T_NetAudioState* s) {
   s->pacingTimer.Stop();
   Stop(s->sender);
 }

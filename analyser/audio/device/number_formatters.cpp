@@ -9,8 +9,7 @@ constexpr uint64_t kPowersOfTen[8] = {1, 10, 100, 1000, 10000, 100000, 1000000, 
 
 // |x| x 10^decimals rounded half up, from the float's sign, exponent and mantissa; false when
 // |x| is 2^31 or more.
-bool ScaledMagnitude(float x, int decimals, uint64_t* scaled)
-{
+bool ScaledMagnitude(float x, int decimals, uint64_t* scaled) {
   uint32_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   const int exponent = static_cast<int>((bits >> 23) & 0xFF);
@@ -33,8 +32,7 @@ bool ScaledMagnitude(float x, int decimals, uint64_t* scaled)
 }
 
 // The decimal digits of v, least significant first; their count.
-int DigitsReversed(uint64_t v, char* digits)
-{
+int DigitsReversed(uint64_t v, char* digits) {
   int count = 0;
   do {
     digits[count++] = static_cast<char>('0' + v % 10);
@@ -45,8 +43,7 @@ int DigitsReversed(uint64_t v, char* digits)
 
 }  // namespace
 
-void FormatUnsignedZeroPadded(unsigned value, char* buf, int n)
-{
+void FormatUnsignedZeroPadded(unsigned value, char* buf, int n) {
   if (n <= 0) {
     buf[0] = '\0';
     return;
@@ -58,8 +55,7 @@ void FormatUnsignedZeroPadded(unsigned value, char* buf, int n)
   buf[n] = '\0';
 }
 
-int FormatFloatFixed(float x, char* buf, int size, int intWidth, int decimals)
-{
+int FormatFloatFixed(float x, char* buf, int size, int intWidth, int decimals) {
   if (size <= 7) return -1;
   if (decimals < 0) decimals = 0;
   if (decimals > 7) decimals = 7;

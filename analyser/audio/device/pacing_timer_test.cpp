@@ -3,8 +3,7 @@
 
 #include <gtest/gtest.h>
 
-TEST(PacingTimer, TicksWhileRunningAndStopsWhenAsked)
-{
+TEST(PacingTimer, TicksWhileRunningAndStopsWhenAsked) {
   CSoundPacingTimer timer;
   EXPECT_FALSE(timer.WaitForTick(20));  // not started
   for (int period : {5, 2}) {

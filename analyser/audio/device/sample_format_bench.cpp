@@ -10,8 +10,7 @@ namespace {
 
 constexpr int kSamples = 2 * 192000;
 
-std::vector<float> Signal()
-{
+std::vector<float> Signal() {
   std::vector<float> x(kSamples);
   uint32_t seed = 1;
   for (float& v : x) {
@@ -21,8 +20,7 @@ std::vector<float> Signal()
   return x;
 }
 
-void FromFloat(benchmark::State& state)
-{
+void FromFloat(benchmark::State& state) {
   const int code = static_cast<int>(state.range(0));
   const std::vector<float> x = Signal();
   std::vector<uint8_t> bytes(kSamples * 4);
@@ -34,8 +32,7 @@ void FromFloat(benchmark::State& state)
   state.SetLabel(SampleFormat_GetName(code));
 }
 
-void ToFloat(benchmark::State& state)
-{
+void ToFloat(benchmark::State& state) {
   const int code = static_cast<int>(state.range(0));
   const std::vector<float> x = Signal();
   std::vector<uint8_t> bytes(kSamples * 4);
@@ -49,8 +46,7 @@ void ToFloat(benchmark::State& state)
   state.SetLabel(SampleFormat_GetName(code));
 }
 
-void Formats(benchmark::internal::Benchmark* b)
-{
+void Formats(benchmark::internal::Benchmark* b) {
   for (int code : {SAMPLE_FORMAT_U8, SAMPLE_FORMAT_S16, SAMPLE_FORMAT_S16_BE, SAMPLE_FORMAT_S24,
                    SAMPLE_FORMAT_U32, SAMPLE_FORMAT_S32_BE, SAMPLE_FORMAT_F32}) {
     b->Arg(code);

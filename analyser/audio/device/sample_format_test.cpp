@@ -10,18 +10,16 @@
 
 namespace {
 
-const char* const kPlainFormats[] = {"U8",  "S8",     "U16",    "S16",    "U16_BE", "S16_BE",
-                                     "U24", "S24",    "U24_BE", "S24_BE", "U32",    "S32",
-                                     "U32_BE", "S32_BE", "F32", "F32_BE"};
+const char* const kPlainFormats[] = {"U8",     "S8",     "U16",    "S16",    "U16_BE", "S16_BE",
+                                     "U24",    "S24",    "U24_BE", "S24_BE", "U32",    "S32",
+                                     "U32_BE", "S32_BE", "F32",    "F32_BE"};
 
-int CodeOf(const char* name)
-{
+int CodeOf(const char* name) {
   const char* cursor = name;
   return ParseSampleFormatSpec(&cursor);
 }
 
-uint32_t BitsOf(float x)
-{
+uint32_t BitsOf(float x) {
   uint32_t u;
   std::memcpy(&u, &x, 4);
   return u;
@@ -35,17 +33,16 @@ def layout(name):
     return m.group(1), int(m.group(2)) // 8, '>' if m.group(3) else '<'
 )";
 
-TEST(SampleFormat, SpecifiersParseAsTheNamesSay)
-{
+TEST(SampleFormat, SpecifiersParseAsTheNamesSay) {
   struct Case {
     const char* text;
     int code;
     const char* rest;
   };
   const Case cases[] = {
-      {"s16", 4, ""},           {"S16,SYNC", 0x404, ""},  {"S16,2", 4, ",2"},
-      {"U16_BE", 5, ""},        {" f32 , SYNC,2", 0x40F, ",2"}, {"I24", 8, ""},
-      {"PACK7", 114, ""},       {"S16X", -1, "S16X"},     {"S17", -1, "S17"},
+      {"s16", 4, ""},     {"S16,SYNC", 0x404, ""},        {"S16,2", 4, ",2"},
+      {"U16_BE", 5, ""},  {" f32 , SYNC,2", 0x40F, ",2"}, {"I24", 8, ""},
+      {"PACK7", 114, ""}, {"S16X", -1, "S16X"},           {"S17", -1, "S17"},
   };
   for (const Case& c : cases) {
     const char* cursor = c.text;
@@ -58,8 +55,7 @@ TEST(SampleFormat, SpecifiersParseAsTheNamesSay)
   EXPECT_EQ(SampleFormat_GetLayout(-1 & SAMPLE_FORMAT_MASK, nullptr, nullptr, nullptr), 0);
 }
 
-TEST(SampleFormat, NamesBitsFramesAndLayouts)
-{
+TEST(SampleFormat, NamesBitsFramesAndLayouts) {
   for (int i = 0; i < 16; ++i) {
     const int code = CodeOf(kPlainFormats[i]);
     EXPECT_EQ(code, i + 1);
@@ -99,23 +95,31 @@ TEST(SampleFormat, NamesBitsFramesAndLayouts)
   EXPECT_FALSE(IsValidSampleFormat(50));
 }
 
-TEST(SampleFormat, SyncPatternsAreValuesTheWritersNeverProduce)
-{
+TEST(SampleFormat, SyncPatternsAreValuesTheWritersNeverProduce) {
   struct Case {
     const char* name;
     std::vector<uint8_t> bytes;
   };
   const Case cases[] = {
-      {"U8", {0xFF}},           {"S8", {0x80}},           {"U16", {0xFF, 0xFF}},
-      {"U16_BE", {0xFF, 0xFF}}, {"S16", {0x00, 0x80}},    {"S16_BE", {0x80, 0x00}},
-      {"U24", {0xFF, 0xFF, 0xFF}}, {"S24", {0, 0, 0x80}}, {"S24_BE", {0x80, 0, 0}},
-      {"U32", {0xFF, 0xFF, 0xFF, 0xFF}}, {"F32_BE", {0xFF, 0xFF, 0xFF, 0xFF}},
-      {"S32", {0, 0, 0, 0x80}}, {"S32_BE", {0x80, 0, 0, 0}},
+      {"U8", {0xFF}},
+      {"S8", {0x80}},
+      {"U16", {0xFF, 0xFF}},
+      {"U16_BE", {0xFF, 0xFF}},
+      {"S16", {0x00, 0x80}},
+      {"S16_BE", {0x80, 0x00}},
+      {"U24", {0xFF, 0xFF, 0xFF}},
+      {"S24", {0, 0, 0x80}},
+      {"S24_BE", {0x80, 0, 0}},
+      {"U32", {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"F32_BE", {0xFF, 0xFF, 0xFF, 0xFF}},
+      {"S32", {0, 0, 0, 0x80}},
+      {"S32_BE", {0x80, 0, 0, 0}},
   };
   for (const Case& c : cases) {
     const int code = CodeOf(c.name) | SAMPLE_FORMAT_SYNC_FLAG;
     uint8_t out[8] = {};
-    ASSERT_EQ(SampleFormat_GetSyncPattern(code, out, out + 8), static_cast<int>(c.bytes.size())) << c.name;
+    ASSERT_EQ(SampleFormat_GetSyncPattern(code, out, out + 8), static_cast<int>(c.bytes.size()))
+        << c.name;
     EXPECT_EQ(std::vector<uint8_t>(out, out + c.bytes.size()), c.bytes) << c.name;
     EXPECT_EQ(SampleFormat_GetSyncPattern(code & SAMPLE_FORMAT_MASK, out, out + 8), 0) << c.name;
   }
@@ -136,8 +140,7 @@ TEST(SampleFormat, SyncPatternsAreValuesTheWritersNeverProduce)
   EXPECT_EQ(std::vector<uint8_t>(u24, u24 + 3), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF}));
 }
 
-TEST(SampleFormat, U8CentresAt127)
-{
+TEST(SampleFormat, U8CentresAt127) {
   const float x[] = {0.0f, 1.0f, -1.0f};
   uint8_t out[3];
   EXPECT_EQ(SampleFormat_FromFloat(CodeOf("U8"), x, 3, out), out + 3);
@@ -151,8 +154,7 @@ TEST(SampleFormat, U8CentresAt127)
   EXPECT_EQ(back[2], -1.0f);
 }
 
-TEST(SampleFormat, FormatsWithoutConverterConvertNothing)
-{
+TEST(SampleFormat, FormatsWithoutConverterConvertNothing) {
   const float x[4] = {0.5f, 0.5f, 0.5f, 0.5f};
   uint8_t bytes[16] = {1, 2, 3, 4};
   float y[4] = {7, 7, 7, 7};
@@ -165,11 +167,11 @@ TEST(SampleFormat, FormatsWithoutConverterConvertNothing)
 }
 
 // Every value numpy computes in single precision, clipped and truncated, in each byte order.
-TEST(SampleFormat, FromFloatMatchesNumpy)
-{
-  std::vector<float> x = {-1e10f, -2.0f, -1.0000001f, -1.0f, -0.99999994f, -0.5f, -1e-7f, -0.0f,
-                          0.0f,   1e-7f, 0.25f,       1.0f / 3, 0.5f,        0.7f,  0.99999994f,
-                          1.0f,   1.0000001f, 2.0f, 1e10f, 4.6566e-10f, -3.0518e-5f, 3.0518e-5f};
+TEST(SampleFormat, FromFloatMatchesNumpy) {
+  std::vector<float> x = {-1e10f, -2.0f,       -1.0000001f, -1.0f,     -0.99999994f, -0.5f,
+                          -1e-7f, -0.0f,       0.0f,        1e-7f,     0.25f,        1.0f / 3,
+                          0.5f,   0.7f,        0.99999994f, 1.0f,      1.0000001f,   2.0f,
+                          1e10f,  4.6566e-10f, -3.0518e-5f, 3.0518e-5f};
   uint32_t seed = 12345;
   for (int i = 0; i < 40; ++i) {
     seed = seed * 1103515245u + 12345u;
@@ -179,25 +181,29 @@ TEST(SampleFormat, FromFloatMatchesNumpy)
   for (float v : x) bits += std::to_string(BitsOf(v)) + ",";
   std::string names;
   for (const char* n : kPlainFormats) names += std::string("'") + n + "',";
-  const std::string script = std::string(kPythonFormats) + "x = np.array([" + bits +
-                             "], dtype=np.uint32).view(np.float32)\n"
-                             "for name in [" + names + "]:\n"
-                             "    kind, size, order = layout(name)\n"
-                             "    if kind == 'F':\n"
-                             "        raw = x.astype(order + 'f4').tobytes()\n"
-                             "    else:\n"
-                             "        full = np.float32(2 ** (8 * size - 1) - 1)\n"
-                             "        if kind == 'U':\n"
-                             "            y = (x * full + full).astype(np.float64)\n"
-                             "            top = 254.0 if size == 1 else 65534.0 if size == 2 else 2.0 ** (8 * size) - 1\n"
-                             "            v = np.trunc(np.clip(y, 0.0, top)).astype(np.int64)\n"
-                             "        else:\n"
-                             "            y = (x * full).astype(np.float64)\n"
-                             "            top = 2 ** (8 * size - 1) - 1\n"
-                             "            v = np.trunc(np.clip(y, -top, top)).astype(np.int64)\n"
-                             "        v = v & ((1 << (8 * size)) - 1)\n"
-                             "        raw = b''.join(int(i).to_bytes(size, 'big' if order == '>' else 'little') for i in v)\n"
-                             "    print(' '.join(str(b) for b in raw))\n";
+  const std::string script =
+      std::string(kPythonFormats) + "x = np.array([" + bits +
+      "], dtype=np.uint32).view(np.float32)\n"
+      "for name in [" +
+      names +
+      "]:\n"
+      "    kind, size, order = layout(name)\n"
+      "    if kind == 'F':\n"
+      "        raw = x.astype(order + 'f4').tobytes()\n"
+      "    else:\n"
+      "        full = np.float32(2 ** (8 * size - 1) - 1)\n"
+      "        if kind == 'U':\n"
+      "            y = (x * full + full).astype(np.float64)\n"
+      "            top = 254.0 if size == 1 else 65534.0 if size == 2 else 2.0 ** (8 * size) - 1\n"
+      "            v = np.trunc(np.clip(y, 0.0, top)).astype(np.int64)\n"
+      "        else:\n"
+      "            y = (x * full).astype(np.float64)\n"
+      "            top = 2 ** (8 * size - 1) - 1\n"
+      "            v = np.trunc(np.clip(y, -top, top)).astype(np.int64)\n"
+      "        v = v & ((1 << (8 * size)) - 1)\n"
+      "        raw = b''.join(int(i).to_bytes(size, 'big' if order == '>' else 'little') for i in "
+      "v)\n"
+      "    print(' '.join(str(b) for b in raw))\n";
   const std::vector<double> expected = RunPythonForNumbers(script);
   size_t at = 0;
   for (const char* name : kPlainFormats) {
@@ -216,8 +222,7 @@ TEST(SampleFormat, FromFloatMatchesNumpy)
   EXPECT_EQ(at, expected.size());
 }
 
-TEST(SampleFormat, ToFloatMatchesNumpy)
-{
+TEST(SampleFormat, ToFloatMatchesNumpy) {
   std::vector<int> bytes;
   uint32_t seed = 777;
   for (int i = 0; i < 4 * 64; ++i) {
@@ -233,24 +238,29 @@ TEST(SampleFormat, ToFloatMatchesNumpy)
   for (int b : bytes) list += std::to_string(b) + ",";
   std::string names;
   for (const char* n : kPlainFormats) names += std::string("'") + n + "',";
-  const std::string script = std::string(kPythonFormats) + "raw = bytes([" + list + "])\n"
-                             "for name in [" + names + "]:\n"
-                             "    kind, size, order = layout(name)\n"
-                             "    n = len(raw) // size\n"
-                             "    if kind == 'F':\n"
-                             "        y = np.frombuffer(raw[:n * size], dtype=order + 'f4').astype(np.float32)\n"
-                             "    else:\n"
-                             "        u = [int.from_bytes(raw[i * size:(i + 1) * size], 'big' if order == '>' else 'little') for i in range(n)]\n"
-                             "        bits = 8 * size\n"
-                             "        s = [v - (1 << bits) if v >> (bits - 1) else v for v in u]\n"
-                             "        full = 2 ** (bits - 1) - 1\n"
-                             "        if size == 4:\n"
-                             "            w = [v - 2 ** 31 for v in u] if kind == 'U' else s\n"
-                             "            y = np.array(w, dtype=np.int64).astype(np.float32) * np.float32(2.0 ** -31)\n"
-                             "        else:\n"
-                             "            w = [v - full for v in u] if kind == 'U' else s\n"
-                             "            y = np.array(w, dtype=np.float32) / np.float32(full)\n"
-                             "    print(' '.join(repr(float(v)) for v in y))\n";
+  const std::string script =
+      std::string(kPythonFormats) + "raw = bytes([" + list +
+      "])\n"
+      "for name in [" +
+      names +
+      "]:\n"
+      "    kind, size, order = layout(name)\n"
+      "    n = len(raw) // size\n"
+      "    if kind == 'F':\n"
+      "        y = np.frombuffer(raw[:n * size], dtype=order + 'f4').astype(np.float32)\n"
+      "    else:\n"
+      "        u = [int.from_bytes(raw[i * size:(i + 1) * size], 'big' if order == '>' else "
+      "'little') for i in range(n)]\n"
+      "        bits = 8 * size\n"
+      "        s = [v - (1 << bits) if v >> (bits - 1) else v for v in u]\n"
+      "        full = 2 ** (bits - 1) - 1\n"
+      "        if size == 4:\n"
+      "            w = [v - 2 ** 31 for v in u] if kind == 'U' else s\n"
+      "            y = np.array(w, dtype=np.int64).astype(np.float32) * np.float32(2.0 ** -31)\n"
+      "        else:\n"
+      "            w = [v - full for v in u] if kind == 'U' else s\n"
+      "            y = np.array(w, dtype=np.float32) / np.float32(full)\n"
+      "    print(' '.join(repr(float(v)) for v in y))\n";
   const std::vector<double> expected = RunPythonForNumbers(script);
   std::vector<uint8_t> raw(bytes.begin(), bytes.end());
   size_t at = 0;

@@ -19,16 +19,14 @@ int PacketClass(uint8_t header) { return (header >> kClassShift) & 3; }
 uint32_t LowBits(uint32_t value, int n) { return n >= 32 ? value : value & ((1u << n) - 1u); }
 
 // The factor between a sample of +-1.0 and its field; 0 for widths that carry no sample.
-double SampleScale(int bits)
-{
+double SampleScale(int bits) {
   if (bits == 21) return kFixedPointOne;
   if (bits < 2 || bits > 32) return 0.0;
   return std::ldexp(1.0, bits - 1) - 1.0;
 }
 
 // Encodings 1 and 3 carry x + 1.0, which fills the field as an unsigned value.
-uint32_t SampleToField(float x, int bits, double offset)
-{
+uint32_t SampleToField(float x, int bits, double offset) {
   const double scale = SampleScale(bits);
   if (scale <= 0) return 0;
   const double v = std::trunc((std::clamp(static_cast<double>(x), -1.0, 1.0) + offset) * scale);
@@ -37,23 +35,20 @@ uint32_t SampleToField(float x, int bits, double offset)
   return static_cast<uint32_t>(static_cast<int64_t>(std::min(v, largest)));
 }
 
-float FieldToSample(int32_t v, int bits)
-{
+float FieldToSample(int32_t v, int bits) {
   const double scale = SampleScale(bits);
   return scale > 0 ? static_cast<float>(v / scale) : 0.0f;
 }
 
 // Moves a bit position on by d bits, over bit 7 of a byte.
-int Advance(int position, int d)
-{
+int Advance(int position, int d) {
   position += d;
   return (position & 7) == 7 ? position + 1 : position;
 }
 
 // The payload length of the packet at data[0] (header byte) and its header length; false when
 // the bytes that tell it have not all arrived.
-bool PayloadLength(const uint8_t* data, unsigned available, int h, unsigned* n)
-{
+bool PayloadLength(const uint8_t* data, unsigned available, int h, unsigned* n) {
   const int field = data[0] & 31;
   if (field == kLongForm) {
     if (available < 3) return false;
@@ -74,8 +69,7 @@ bool PayloadLength(const uint8_t* data, unsigned available, int h, unsigned* n)
 }
 
 // The offset of the first header byte in data[1 .. end), or 0 when there is none.
-unsigned NextHeaderWithin(const uint8_t* data, unsigned end)
-{
+unsigned NextHeaderWithin(const uint8_t* data, unsigned end) {
   for (unsigned i = 1; i < end; ++i) {
     if (data[i] & PACKET_HEADER_FLAGS) return i;
   }
@@ -83,14 +77,12 @@ unsigned NextHeaderWithin(const uint8_t* data, unsigned end)
 }
 
 // Payload bits of one sample frame in the current format.
-unsigned FrameBits(const T_SBP_Buffer* b)
-{
+unsigned FrameBits(const T_SBP_Buffer* b) {
   const int channels = std::clamp(b->channels, 0, 4);
   return static_cast<unsigned>(channels * std::clamp(b->bitsPerSample, 0, 32));
 }
 
-void ReadSampleFormat(T_SBP_Buffer* b, unsigned n)
-{
+void ReadSampleFormat(T_SBP_Buffer* b, unsigned n) {
   if (n < 6) return;
   b->bitsPerSample = static_cast<int>(SBP_ReadBits(b, 7));
   b->channels = static_cast<int>(SBP_ReadBits(b, 7));
@@ -100,8 +92,7 @@ void ReadSampleFormat(T_SBP_Buffer* b, unsigned n)
   b->sampleRate = SBP_FixedPoint21ToDouble(intPart, fraction);
 }
 
-void DispatchPacket(T_SBP_Buffer* b, const uint8_t* p, int h, unsigned n)
-{
+void DispatchPacket(T_SBP_Buffer* b, const uint8_t* p, int h, unsigned n) {
   b->readSource = p + h;
   b->readBitPos = 0;
   b->readEndBitPos = static_cast<int>(8 * n);
@@ -123,21 +114,18 @@ void DispatchPacket(T_SBP_Buffer* b, const uint8_t* p, int h, unsigned n)
 
 }  // namespace
 
-void SBP_Init(T_SBP_Buffer* b)
-{
+void SBP_Init(T_SBP_Buffer* b) {
   std::memset(b, 0, sizeof *b);
   b->readSource = b->packet;
   b->writeBuffer = b->packet;
   b->writeLimitBitPos = SBP_WRITE_LIMIT_BITS;
 }
 
-int SBP_GetHeaderLength(uint8_t headerByte)
-{
+int SBP_GetHeaderLength(uint8_t headerByte) {
   return 1 + ((headerByte & 31) == kLongForm ? 2 : 0) + (PacketClass(headerByte) == 1 ? 1 : 0);
 }
 
-void SBP_BeginPacket(T_SBP_Buffer* b, int type)
-{
+void SBP_BeginPacket(T_SBP_Buffer* b, int type) {
   uint8_t* p = b->writeBuffer = b->packet;
   int length;
   if (type >= 1 && type <= 3) {
@@ -161,16 +149,17 @@ void SBP_BeginPacket(T_SBP_Buffer* b, int type)
   b->writeLimitBitPos = SBP_WRITE_LIMIT_BITS;
 }
 
-void SBP_WriteBits(T_SBP_Buffer* b, uint32_t value, int nBits)
-{
+void SBP_WriteBits(T_SBP_Buffer* b, uint32_t value, int nBits) {
   int pos = b->writeBitPos;
   while (pos < b->writeLimitBitPos && nBits > 0) {
     uint8_t& byte = b->writeBuffer[pos >> 3];
     const int shift = pos & 7;
     const int d = std::min(nBits, 7 - shift);
     const uint8_t bits = static_cast<uint8_t>(LowBits(value, d) << shift);
-    if (shift == 0) byte = bits;  // a field that starts a byte owns all of it
-    else byte |= bits;
+    if (shift == 0)
+      byte = bits;  // a field that starts a byte owns all of it
+    else
+      byte |= bits;
     nBits -= d;
     value >>= d;
     pos = Advance(pos, d);
@@ -178,8 +167,7 @@ void SBP_WriteBits(T_SBP_Buffer* b, uint32_t value, int nBits)
   b->writeBitPos = pos;
 }
 
-int SBP_EndPacket(T_SBP_Buffer* b)
-{
+int SBP_EndPacket(T_SBP_Buffer* b) {
   uint8_t* p = b->writeBuffer;
   const int total = (b->writeBitPos + 7) / 8;
   const int payload = total - SBP_GetHeaderLength(p[0]);
@@ -195,8 +183,7 @@ int SBP_EndPacket(T_SBP_Buffer* b)
   return total;
 }
 
-int SBP_WriteSampleFormat(T_SBP_Buffer* b)
-{
+int SBP_WriteSampleFormat(T_SBP_Buffer* b) {
   SBP_BeginPacket(b, SBP_TYPE_SAMPLE_FORMAT);
   SBP_WriteBits(b, static_cast<uint32_t>(b->bitsPerSample), 7);
   SBP_WriteBits(b, static_cast<uint32_t>(b->channels), 7);
@@ -208,8 +195,7 @@ int SBP_WriteSampleFormat(T_SBP_Buffer* b)
   return SBP_EndPacket(b);
 }
 
-int SBP_WriteSampleFrame(T_SBP_Buffer* b)
-{
+int SBP_WriteSampleFrame(T_SBP_Buffer* b) {
   SBP_BeginPacket(b, SBP_TYPE_SAMPLE_FRAME);
   const int n = std::min(b->channels, 4);
   const double offset = (b->sampleEncoding == 1 || b->sampleEncoding == 3) ? 1.0 : 0.0;
@@ -219,8 +205,7 @@ int SBP_WriteSampleFrame(T_SBP_Buffer* b)
   return SBP_EndPacket(b);
 }
 
-uint32_t SBP_ReadBits(T_SBP_Buffer* b, int nBits)
-{
+uint32_t SBP_ReadBits(T_SBP_Buffer* b, int nBits) {
   uint32_t value = 0;
   int got = 0;
   int pos = b->readBitPos;
@@ -236,15 +221,13 @@ uint32_t SBP_ReadBits(T_SBP_Buffer* b, int nBits)
   return value;
 }
 
-int32_t SBP_ReadSignedBits(T_SBP_Buffer* b, int nBits)
-{
+int32_t SBP_ReadSignedBits(T_SBP_Buffer* b, int nBits) {
   uint32_t v = SBP_ReadBits(b, nBits);
   if (nBits > 0 && nBits < 32 && (v & (1u << (nBits - 1)))) v |= ~((1u << nBits) - 1u);
   return static_cast<int32_t>(v);
 }
 
-int SBP_DecodeSampleFrame(T_SBP_Buffer* b)
-{
+int SBP_DecodeSampleFrame(T_SBP_Buffer* b) {
   const int n = std::min(b->channels, 4);
   for (int c = 0; c < n; ++c) {
     b->frame[c] = FieldToSample(SBP_ReadSignedBits(b, b->bitsPerSample), b->bitsPerSample);
@@ -253,8 +236,7 @@ int SBP_DecodeSampleFrame(T_SBP_Buffer* b)
 }
 
 unsigned SBP_ParseStream(T_SBP_Buffer* b, const uint8_t* data, unsigned length,
-                         T_SBP_FrameCallback callback, void* userData)
-{
+                         T_SBP_FrameCallback callback, void* userData) {
   b->frameCallback = callback;
   b->callbackUserData = userData;
   unsigned pos = 0;
@@ -295,16 +277,14 @@ unsigned SBP_ParseStream(T_SBP_Buffer* b, const uint8_t* data, unsigned length,
   return foundPacket ? endOfLastPacket : length;
 }
 
-int SBP_DoubleToFixedPoint21(double x, int* intPart, int* fraction)
-{
+int SBP_DoubleToFixedPoint21(double x, int* intPart, int* fraction) {
   const double whole = std::trunc(x);
   *intPart = static_cast<int>(whole);
   *fraction = static_cast<int>(std::trunc((x - whole) * kFixedPointOne));
   return *fraction;
 }
 
-double SBP_FixedPoint21ToDouble(int intPart, int fraction)
-{
+double SBP_FixedPoint21ToDouble(int intPart, int fraction) {
   if (fraction == 0) return intPart;
   return intPart + fraction * (1.0 / kFixedPointOne);
 }
@@ -312,8 +292,7 @@ double SBP_FixedPoint21ToDouble(int intPart, int fraction)
 namespace {
 
 // Bit fields of many widths must keep bit 7 of every byte clear and read back as written.
-int TestBitFields(T_SBP_Buffer* b, std::mt19937& random)
-{
+int TestBitFields(T_SBP_Buffer* b, std::mt19937& random) {
   int errors = 0;
   uint32_t values[256];
   int widths[256];
@@ -341,8 +320,9 @@ int TestBitFields(T_SBP_Buffer* b, std::mt19937& random)
     for (int i = 0; i < SBP_BUFFER_SIZE; ++i) {
       if (b->packet[i] & PACKET_HEADER_FLAGS) {
         ErrorHistory_AddMessage(20, 0, -1,
-            "Error testing SevenBitPackets : PACKET_HEADER_FLAGS accidentally set at byte offset %d, valued = 0x%02X",
-            i, b->packet[i]);
+                                "Error testing SevenBitPackets : PACKET_HEADER_FLAGS accidentally "
+                                "set at byte offset %d, valued = 0x%02X",
+                                i, b->packet[i]);
         ++errors;
       }
     }
@@ -353,10 +333,9 @@ int TestBitFields(T_SBP_Buffer* b, std::mt19937& random)
       const uint32_t got = SBP_ReadBits(b, widths[i]);
       const uint32_t expected = LowBits(values[i], widths[i]);
       if (got != expected) {
-        ErrorHistory_AddMessage(20, 0, -1,
-                                "Error testing SevenBitPackets : Read %d-bit-group 0x%lX, expected 0x%lX",
-                                widths[i], static_cast<unsigned long>(got),
-                                static_cast<unsigned long>(expected));
+        ErrorHistory_AddMessage(
+            20, 0, -1, "Error testing SevenBitPackets : Read %d-bit-group 0x%lX, expected 0x%lX",
+            widths[i], static_cast<unsigned long>(got), static_cast<unsigned long>(expected));
         ++errors;
       }
     }
@@ -364,28 +343,27 @@ int TestBitFields(T_SBP_Buffer* b, std::mt19937& random)
   return errors;
 }
 
-int TestFixedPoint()
-{
+int TestFixedPoint() {
   int errors = 0;
   const double x = -1048575.000001;
   int intPart = 0, fraction = 0;
   SBP_DoubleToFixedPoint21(x, &intPart, &fraction);
   if (intPart != -1048575 || fraction != -1) {
-    ErrorHistory_AddMessage(20, 0, -1, "Error in SBP_DoubleToFixedPoint21(%.12lg) : got int=%ld, fract=%ld / 2^21",
-                            x, static_cast<long>(intPart), static_cast<long>(fraction));
+    ErrorHistory_AddMessage(
+        20, 0, -1, "Error in SBP_DoubleToFixedPoint21(%.12lg) : got int=%ld, fract=%ld / 2^21", x,
+        static_cast<long>(intPart), static_cast<long>(fraction));
     ++errors;
   }
   const double back = SBP_FixedPoint21ToDouble(intPart, fraction);
   if (std::fabs(back - x) > 1e-6) {
-    ErrorHistory_AddMessage(20, 0, -1, "Error in SBP_FixedPoint21ToDouble() : got %.12lg, expected %.12lg .",
-                            back, x);
+    ErrorHistory_AddMessage(
+        20, 0, -1, "Error in SBP_FixedPoint21ToDouble() : got %.12lg, expected %.12lg .", back, x);
     ++errors;
   }
   return errors;
 }
 
-int TestSampleFormatPackets(T_SBP_Buffer* b)
-{
+int TestSampleFormatPackets(T_SBP_Buffer* b) {
   int errors = 0;
   const double rates[2] = {48000.0, 48000.123456};
   const int lengths[2] = {8, 11};
@@ -397,7 +375,8 @@ int TestSampleFormatPackets(T_SBP_Buffer* b)
     const int length = SBP_WriteSampleFormat(b);
     if (length != lengths[pass]) {
       ErrorHistory_AddMessage(20, 0, -1,
-                              "Error testing SevenBitPackets : Bad 'Audio-Sample-Format' packet length (%d, expected: %d)",
+                              "Error testing SevenBitPackets : Bad 'Audio-Sample-Format' packet "
+                              "length (%d, expected: %d)",
                               length, lengths[pass]);
       ++errors;
     }
@@ -406,9 +385,11 @@ int TestSampleFormatPackets(T_SBP_Buffer* b)
     SBP_ParseStream(b, b->packet, SBP_BUFFER_SIZE, nullptr, nullptr);
     if (b->bitsPerSample != 24 || b->channels != 4 || b->sampleEncoding != 0 ||
         std::fabs(b->sampleRate - rates[pass]) > 1e-6) {
-      ErrorHistory_AddMessage(20, 0, -1,
-                              "Error testing SevenBitPackets : Bad data in decoded 'Audio-Sample-Format': %d bits, %d chns, %.12lg Samp/sec; expected %.12lg",
-                              b->bitsPerSample, b->channels, b->sampleRate, rates[pass]);
+      ErrorHistory_AddMessage(
+          20, 0, -1,
+          "Error testing SevenBitPackets : Bad data in decoded 'Audio-Sample-Format': %d bits, %d "
+          "chns, %.12lg Samp/sec; expected %.12lg",
+          b->bitsPerSample, b->channels, b->sampleRate, rates[pass]);
       ++errors;
     }
   }
@@ -417,8 +398,7 @@ int TestSampleFormatPackets(T_SBP_Buffer* b)
 
 }  // namespace
 
-int SBP_SelfTest()
-{
+int SBP_SelfTest() {
   T_SBP_Buffer b;
   SBP_Init(&b);
   std::mt19937 random(static_cast<uint32_t>(std::time(nullptr)));

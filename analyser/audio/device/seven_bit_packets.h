@@ -29,8 +29,8 @@ inline constexpr int SBP_WRITE_LIMIT_BITS = 8 * SBP_BUFFER_SIZE;
 
 // Packet types of SBP_BeginPacket.
 inline constexpr int SBP_TYPE_SAMPLE_FORMAT = 1;
-inline constexpr int SBP_TYPE_SAMPLE_FRAME = -2;   // class 0, short form
-inline constexpr int SBP_TYPE_SAMPLE_LONG = -3;    // class 0, long form
+inline constexpr int SBP_TYPE_SAMPLE_FRAME = -2;  // class 0, short form
+inline constexpr int SBP_TYPE_SAMPLE_LONG = -3;   // class 0, long form
 
 struct T_SBP_Buffer;
 // Called for every decoded sample frame; its result is SBP_DecodeSampleFrame's.
@@ -40,22 +40,22 @@ struct T_SBP_Buffer {
   uint8_t packet[SBP_BUFFER_SIZE];  // packet being built, or a copy of the one last parsed
   const uint8_t* readSource;        // payload being read
   int readBitPos;
-  int readEndBitPos;                // payload bytes x 8
+  int readEndBitPos;  // payload bytes x 8
   uint8_t* writeBuffer;
   int writeBitPos;
-  int writeLimitBitPos;             // SBP_WRITE_LIMIT_BITS
+  int writeLimitBitPos;  // SBP_WRITE_LIMIT_BITS
   int bitsPerSample;
   int channels;
-  int sampleEncoding;               // 0 signed; 1 and 3 offset by +1.0 before scaling
-  double sampleRate;                // S/s
-  long double timestamp;            // UTC of the next frame, kept by the device layer
-  float frame[4];                   // values of one frame, full scale +-1
+  int sampleEncoding;     // 0 signed; 1 and 3 offset by +1.0 before scaling
+  double sampleRate;      // S/s
+  long double timestamp;  // UTC of the next frame, kept by the device layer
+  float frame[4];         // values of one frame, full scale +-1
   T_SBP_FrameCallback frameCallback;
   void* callbackUserData;
   int packetsParsed;
   int packetsBuilt;
   int bytesOutsidePackets;
-  int lastPacketLength;             // bytes of the last packet built
+  int lastPacketLength;  // bytes of the last packet built
 };
 
 // Zeroes the record; the read and write pointers point to its own packet buffer.

@@ -11,8 +11,7 @@ namespace {
 
 constexpr int kFrames = 4096;
 
-std::vector<float> Signal()
-{
+std::vector<float> Signal() {
   std::vector<float> x(2 * kFrames);
   for (int i = 0; i < kFrames; ++i) {
     x[2 * i] = static_cast<float>(0.8 * std::sin(0.013 * i));
@@ -21,8 +20,7 @@ std::vector<float> Signal()
   return x;
 }
 
-std::vector<uint8_t> Encode(T_SBP_Buffer* b, const std::vector<float>& x)
-{
+std::vector<uint8_t> Encode(T_SBP_Buffer* b, const std::vector<float>& x) {
   std::vector<uint8_t> stream;
   stream.reserve(8 * kFrames);
   for (int i = 0; i < kFrames; ++i) {
@@ -34,16 +32,14 @@ std::vector<uint8_t> Encode(T_SBP_Buffer* b, const std::vector<float>& x)
   return stream;
 }
 
-void InitStereo24(T_SBP_Buffer* b)
-{
+void InitStereo24(T_SBP_Buffer* b) {
   SBP_Init(b);
   b->bitsPerSample = 24;
   b->channels = 2;
   b->sampleRate = 48000.0;
 }
 
-void BM_SevenBitEncode(benchmark::State& state)
-{
+void BM_SevenBitEncode(benchmark::State& state) {
   const std::vector<float> x = Signal();
   T_SBP_Buffer b;
   InitStereo24(&b);
@@ -63,14 +59,12 @@ void BM_SevenBitEncode(benchmark::State& state)
 }
 BENCHMARK(BM_SevenBitEncode);
 
-int CountFrame(void* user, T_SBP_Buffer* b)
-{
+int CountFrame(void* user, T_SBP_Buffer* b) {
   *static_cast<float*>(user) += b->frame[0] + b->frame[1];
   return 1;
 }
 
-void BM_SevenBitDecode(benchmark::State& state)
-{
+void BM_SevenBitDecode(benchmark::State& state) {
   const std::vector<float> x = Signal();
   T_SBP_Buffer encoder;
   InitStereo24(&encoder);
@@ -79,7 +73,8 @@ void BM_SevenBitDecode(benchmark::State& state)
   InitStereo24(&decoder);
   float sum = 0;
   for (auto _ : state) {
-    SBP_ParseStream(&decoder, stream.data(), static_cast<unsigned>(stream.size()), CountFrame, &sum);
+    SBP_ParseStream(&decoder, stream.data(), static_cast<unsigned>(stream.size()), CountFrame,
+                    &sum);
     benchmark::DoNotOptimize(sum);
   }
   state.SetItemsProcessed(state.iterations() * 2 * kFrames);

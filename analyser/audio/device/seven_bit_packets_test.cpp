@@ -18,16 +18,15 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void DrainMessageLog()
-{
+void DrainMessageLog() {
   T_ErrorHistoryEntry entry;
-  while (ErrorHistory_GetNextEntry(&entry)) {}
+  while (ErrorHistory_GetNextEntry(&entry)) {
+  }
 }
 
 Bytes Packet(const T_SBP_Buffer& b, int length) { return Bytes(b.packet, b.packet + length); }
 
-Bytes FramePacket(int bits, int channels, const float* values, int encoding = 0)
-{
+Bytes FramePacket(int bits, int channels, const float* values, int encoding = 0) {
   T_SBP_Buffer b;
   SBP_Init(&b);
   b.bitsPerSample = bits;
@@ -38,8 +37,7 @@ Bytes FramePacket(int bits, int channels, const float* values, int encoding = 0)
   return length > 0 ? Packet(b, length) : Bytes();
 }
 
-Bytes FormatPacket(int bits, int channels, double rate)
-{
+Bytes FormatPacket(int bits, int channels, double rate) {
   T_SBP_Buffer b;
   SBP_Init(&b);
   b.bitsPerSample = bits;
@@ -51,8 +49,7 @@ Bytes FormatPacket(int bits, int channels, double rate)
 // Collects what the parser decodes.
 struct Decoded {
   std::vector<std::vector<float>> frames;
-  static int OnFrame(void* user, T_SBP_Buffer* b)
-  {
+  static int OnFrame(void* user, T_SBP_Buffer* b) {
     auto* self = static_cast<Decoded*>(user);
     self->frames.emplace_back(b->frame, b->frame + std::min(b->channels, 4));
     return 1;
@@ -61,8 +58,7 @@ struct Decoded {
 
 // Offers `stream` to the parser in pieces of random size, keeping what it does not consume, as a
 // reader of a serial port does.
-Decoded ParseInPieces(T_SBP_Buffer* b, const Bytes& stream, unsigned seed)
-{
+Decoded ParseInPieces(T_SBP_Buffer* b, const Bytes& stream, unsigned seed) {
   Decoded decoded;
   std::mt19937 random(seed);
   Bytes held;
@@ -79,24 +75,21 @@ Decoded ParseInPieces(T_SBP_Buffer* b, const Bytes& stream, unsigned seed)
 }
 
 // What the decoder gives for x at a width: the truncated field over the same scale.
-float Quantised(float x, int bits)
-{
+float Quantised(float x, int bits) {
   const double scale = bits == 21 ? 1048576.0 : std::ldexp(1.0, bits - 1) - 1.0;
   double v = std::trunc(std::fmax(-1.0, std::fmin(1.0, x)) * scale);
   if (bits == 21) v = std::fmin(v, 1048575.0);
   return static_cast<float>(v / scale);
 }
 
-TEST(SevenBitPackets, SelfTestFindsNoError)
-{
+TEST(SevenBitPackets, SelfTestFindsNoError) {
   DrainMessageLog();
   EXPECT_EQ(SBP_SelfTest(), 0);
   T_ErrorHistoryEntry entry;
   EXPECT_EQ(ErrorHistory_GetNextEntry(&entry), 0) << entry.text;
 }
 
-TEST(SevenBitPackets, BitFieldsFillSevenBitsOfEachByte)
-{
+TEST(SevenBitPackets, BitFieldsFillSevenBitsOfEachByte) {
   T_SBP_Buffer b;
   SBP_Init(&b);
   SBP_WriteBits(&b, 0x7F, 7);
@@ -119,8 +112,7 @@ TEST(SevenBitPackets, BitFieldsFillSevenBitsOfEachByte)
   EXPECT_EQ(SBP_ReadBits(&b, 8), 0u);
 }
 
-TEST(SevenBitPackets, GoldenPackets)
-{
+TEST(SevenBitPackets, GoldenPackets) {
   // 24 bits, 4 channels, 48000 S/s: class 1 with 6 payload bytes, type 1, then 24, 4, 0 in
   // 7 bits each and 48000 = 0 + 119 x 128 + 2 x 16384 in three 7-bit groups.
   EXPECT_EQ(FormatPacket(24, 4, 48000.0), (Bytes{0xA6, 0x01, 0x18, 0x04, 0x00, 0x00, 0x77, 0x02}));
@@ -145,13 +137,13 @@ TEST(SevenBitPackets, GoldenPackets)
   EXPECT_EQ(SBP_EndPacket(&b), 5);
   EXPECT_EQ(Packet(b, 5), (Bytes{0xBF, 0x01, 0x00, 77, 0x01}));
   EXPECT_EQ(b.packetsBuilt, 2);
-  for (const auto& [header, length] : {std::pair{0x81, 1}, {0xA1, 2}, {0x9F, 3}, {0xBF, 4}, {0xC5, 1}}) {
+  for (const auto& [header, length] :
+       {std::pair{0x81, 1}, {0xA1, 2}, {0x9F, 3}, {0xBF, 4}, {0xC5, 1}}) {
     EXPECT_EQ(SBP_GetHeaderLength(static_cast<uint8_t>(header)), length) << header;
   }
 }
 
-TEST(SevenBitPackets, SampleFramesMatchAnIndependentPacker)
-{
+TEST(SevenBitPackets, SampleFramesMatchAnIndependentPacker) {
   struct Case {
     int bits, channels, encoding;
   };
@@ -164,7 +156,9 @@ TEST(SevenBitPackets, SampleFramesMatchAnIndependentPacker)
         for (int i = 0; i < 6; ++i) {
           std::vector<float> v(static_cast<size_t>(channels));
           for (float& x : v) {
-            x = i == 0 ? 1.0f : i == 1 ? -1.0f : std::ldexp(static_cast<float>(random() % 2600000), -21) - 0.62f;
+            x = i == 0   ? 1.0f
+                : i == 1 ? -1.0f
+                         : std::ldexp(static_cast<float>(random() % 2600000), -21) - 0.62f;
           }
           cases.push_back({bits, channels, encoding});
           values.push_back(v);
@@ -182,7 +176,8 @@ TEST(SevenBitPackets, SampleFramesMatchAnIndependentPacker)
       list += item;
     }
     list += "]),";
-    const Bytes p = FramePacket(cases[i].bits, cases[i].channels, values[i].data(), cases[i].encoding);
+    const Bytes p =
+        FramePacket(cases[i].bits, cases[i].channels, values[i].data(), cases[i].encoding);
     ours.insert(ours.end(), p.begin(), p.end());
   }
   const std::string script =
@@ -203,15 +198,16 @@ TEST(SevenBitPackets, SampleFramesMatchAnIndependentPacker)
       "            if pos % 8 == 7: pos += 1\n"
       "    out[0] |= len(out) - 1\n"
       "    return out\n"
-      "for bits, enc, xs in [" + list + "]:\n"
+      "for bits, enc, xs in [" +
+      list +
+      "]:\n"
       "    print(*packet(bits, enc, xs))\n";
   const std::vector<double> theirs = RunPythonForNumbers(script);
   ASSERT_EQ(theirs.size(), ours.size());
   for (size_t i = 0; i < ours.size(); ++i) ASSERT_EQ(ours[i], theirs[i]) << "byte " << i;
 }
 
-TEST(SevenBitPackets, FramesComeBackExactThroughThePiecewiseParser)
-{
+TEST(SevenBitPackets, FramesComeBackExactThroughThePiecewiseParser) {
   for (int bits : {8, 12, 16, 21, 24}) {
     for (int channels : {1, 2, 4}) {
       SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(channels) + " channels");
@@ -232,7 +228,8 @@ TEST(SevenBitPackets, FramesComeBackExactThroughThePiecewiseParser)
       stream.insert(stream.end(), text, text + 5);
       T_SBP_Buffer b;
       SBP_Init(&b);
-      const Decoded decoded = ParseInPieces(&b, stream, static_cast<unsigned>(bits * 10 + channels));
+      const Decoded decoded =
+          ParseInPieces(&b, stream, static_cast<unsigned>(bits * 10 + channels));
       EXPECT_EQ(decoded.frames, sent);
       EXPECT_EQ(b.bitsPerSample, bits);
       EXPECT_EQ(b.channels, channels);
@@ -243,8 +240,7 @@ TEST(SevenBitPackets, FramesComeBackExactThroughThePiecewiseParser)
   }
 }
 
-TEST(SevenBitPackets, TheParserWaitsForWholePackets)
-{
+TEST(SevenBitPackets, TheParserWaitsForWholePackets) {
   T_SBP_Buffer b;
   SBP_Init(&b);
   // Bytes without bit 7 before the first header are skipped and counted.
@@ -272,8 +268,7 @@ TEST(SevenBitPackets, TheParserWaitsForWholePackets)
   EXPECT_EQ(SBP_ParseStream(&b, noise.data(), 3, nullptr, nullptr), 3u);
 }
 
-TEST(SevenBitPackets, FixedPointPairs)
-{
+TEST(SevenBitPackets, FixedPointPairs) {
   int intPart = 0, fraction = 0;
   EXPECT_EQ(SBP_DoubleToFixedPoint21(-1048575.000001, &intPart, &fraction), -1);
   EXPECT_EQ(intPart, -1048575);
@@ -287,8 +282,7 @@ TEST(SevenBitPackets, FixedPointPairs)
 
 // A stream of frames 0, 1, 2, ... (the frame number in a 16-bit field of one channel), so that a
 // decoded frame tells which one it was.
-Bytes NumberedStream(int frames)
-{
+Bytes NumberedStream(int frames) {
   Bytes stream = FormatPacket(16, 1, 8000.0);
   for (int i = 0; i < frames; ++i) {
     const float x = (static_cast<float>(i) + 0.5f) / 32767.0f;  // truncates to i
@@ -298,15 +292,14 @@ Bytes NumberedStream(int frames)
   return stream;
 }
 
-std::vector<int> FrameNumbers(const Decoded& decoded)
-{
+std::vector<int> FrameNumbers(const Decoded& decoded) {
   std::vector<int> numbers;
-  for (const auto& f : decoded.frames) numbers.push_back(static_cast<int>(std::lround(f[0] * 32767.0f)));
+  for (const auto& f : decoded.frames)
+    numbers.push_back(static_cast<int>(std::lround(f[0] * 32767.0f)));
   return numbers;
 }
 
-std::vector<int> AllBut(int frames, std::vector<int> missing)
-{
+std::vector<int> AllBut(int frames, std::vector<int> missing) {
   std::vector<int> numbers;
   for (int i = 0; i < frames; ++i) {
     if (std::find(missing.begin(), missing.end(), i) == missing.end()) numbers.push_back(i);
@@ -314,8 +307,7 @@ std::vector<int> AllBut(int frames, std::vector<int> missing)
   return numbers;
 }
 
-TEST(SevenBitPackets, ResynchronisesAfterLostAndCorruptedBytes)
-{
+TEST(SevenBitPackets, ResynchronisesAfterLostAndCorruptedBytes) {
   constexpr int kFrames = 200;
   const Bytes clean = NumberedStream(kFrames);
   const size_t first = clean.size() - 4 * kFrames;  // frame k's packet starts at first + 4k
@@ -326,20 +318,31 @@ TEST(SevenBitPackets, ResynchronisesAfterLostAndCorruptedBytes)
   };
   const Case cases[] = {
       {"a payload byte of frame 50 lost",
-       [](Bytes& s, size_t f) { s.erase(s.begin() + static_cast<long>(f + 4 * 50 + 2)); }, {50}},
+       [](Bytes& s, size_t f) { s.erase(s.begin() + static_cast<long>(f + 4 * 50 + 2)); },
+       {50}},
       {"the header of frame 80 lost",
-       [](Bytes& s, size_t f) { s.erase(s.begin() + static_cast<long>(f + 4 * 80)); }, {80}},
+       [](Bytes& s, size_t f) { s.erase(s.begin() + static_cast<long>(f + 4 * 80)); },
+       {80}},
       {"frame 10 cut after its header and frame 11 lost whole",
-       [](Bytes& s, size_t f) { s.erase(s.begin() + static_cast<long>(f + 4 * 10 + 1),
-                                        s.begin() + static_cast<long>(f + 4 * 12)); }, {10, 11}},
+       [](Bytes& s, size_t f) {
+         s.erase(s.begin() + static_cast<long>(f + 4 * 10 + 1),
+                 s.begin() + static_cast<long>(f + 4 * 12));
+       },
+       {10, 11}},
       {"a payload byte of frame 120 turned into a header",
-       [](Bytes& s, size_t f) { s[f + 4 * 120 + 1] |= 0x80; }, {120}},
+       [](Bytes& s, size_t f) { s[f + 4 * 120 + 1] |= 0x80; },
+       {120}},
       {"a payload byte of frame 33 turned into a header of length 0",
-       [](Bytes& s, size_t f) { s[f + 4 * 33 + 2] = 0x80; }, {33}},
+       [](Bytes& s, size_t f) { s[f + 4 * 33 + 2] = 0x80; },
+       {33}},
       {"the header of frame 150 cleared to a data byte",
-       [](Bytes& s, size_t f) { s[f + 4 * 150] &= 0x7F; }, {150}},
+       [](Bytes& s, size_t f) { s[f + 4 * 150] &= 0x7F; },
+       {150}},
       {"noise between frames 60 and 61",
-       [](Bytes& s, size_t f) { s.insert(s.begin() + static_cast<long>(f + 4 * 61), {0x12, 0x7F, 0x00}); }, {}},
+       [](Bytes& s, size_t f) {
+         s.insert(s.begin() + static_cast<long>(f + 4 * 61), {0x12, 0x7F, 0x00});
+       },
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -4,8 +4,7 @@
 
 namespace {
 
-TEST(SoundBufferSizes, RingsHoldTwiceTheBufferAndATenthOfASecond)
-{
+TEST(SoundBufferSizes, RingsHoldTwiceTheBufferAndATenthOfASecond) {
   struct Case {
     int rate, bytesPerFrame, frames, size, count;
   };
@@ -24,12 +23,11 @@ TEST(SoundBufferSizes, RingsHoldTwiceTheBufferAndATenthOfASecond)
   }
 }
 
-TEST(SoundBufferSizes, ChannelMasksKeepEnoughBitsOrTakeTheLowest)
-{
+TEST(SoundBufferSizes, ChannelMasksKeepEnoughBitsOrTakeTheLowest) {
   EXPECT_EQ(CountSetBits(0), 0);
   EXPECT_EQ(CountSetBits(0xFFFFFFFFu), 32);
   EXPECT_EQ(CountSetBits(0b10110), 3);
-  EXPECT_EQ(CSound_AdjustChannelMask(0b110, 2), 0b110u);   // two bits for two channels: kept
+  EXPECT_EQ(CSound_AdjustChannelMask(0b110, 2), 0b110u);  // two bits for two channels: kept
   EXPECT_EQ(CSound_AdjustChannelMask(0b100, 2), 0b11u);
   EXPECT_EQ(CSound_AdjustChannelMask(3, 4), 0xFu);
   EXPECT_EQ(CSound_AdjustChannelMask(3, 32), 0xFFFFFFFFu);

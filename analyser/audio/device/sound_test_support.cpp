@@ -9,17 +9,16 @@
 #include "analyser/audio/device/device_names.h"
 #include "analyser/common/clock_source.h"
 
-std::vector<uint8_t> ReadBytes(const std::string& path)
-{
+std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-std::vector<uint8_t> LittleEndian(const std::vector<int64_t>& samples, int bytes)
-{
+std::vector<uint8_t> LittleEndian(const std::vector<int64_t>& samples, int bytes) {
   std::vector<uint8_t> out;
   for (int64_t s : samples) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(s) >> (8 * i)));
+    for (int i = 0; i < bytes; ++i)
+      out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(s) >> (8 * i)));
   }
   return out;
 }
@@ -38,8 +37,7 @@ const T_ClockSource kFakeUtcSource = {FakeSystemTime, Counter, Frequency, SetTim
 
 }  // namespace
 
-FakeUtc::FakeUtc(int64_t utc_ns)
-{
+FakeUtc::FakeUtc(int64_t utc_ns) {
   g_system = &TIM_GetClockSource();
   g_fakeUtc = utc_ns;
   TIM_SetClockSource(&kFakeUtcSource);
@@ -47,19 +45,18 @@ FakeUtc::FakeUtc(int64_t utc_ns)
 
 FakeUtc::~FakeUtc() { TIM_SetClockSource(nullptr); }
 
-void SoundDeviceTest::TearDown()
-{
+void SoundDeviceTest::TearDown() {
   AsioEnabled = 1;
   SystemSuspended = 0;
-  for (int kind : {SOUND_KIND_COM, SOUND_KIND_UDP, SOUND_KIND_TCP}) CSound_SetStreamTransport(kind, nullptr);
+  for (int kind : {SOUND_KIND_COM, SOUND_KIND_UDP, SOUND_KIND_TCP})
+    CSound_SetStreamTransport(kind, nullptr);
   CSound_SetPluginHost(nullptr);
   FakeTransport::Reset();
 }
 
 namespace {
 
-void OpenFakeInput(CSound* sound, const char* params)
-{
+void OpenFakeInput(CSound* sound, const char* params) {
   ++FakeTransport::inputOpens;
   FakeTransport::lastParams = params ? params : "";
   if (FakeTransport::failWith != 0) {
@@ -72,8 +69,7 @@ void OpenFakeInput(CSound* sound, const char* params)
   sound->SetInputOpen(true);
 }
 
-void OpenFakeOutput(CSound* sound, const char* params)
-{
+void OpenFakeOutput(CSound* sound, const char* params) {
   ++FakeTransport::outputOpens;
   FakeTransport::lastParams = params ? params : "";
   if (FakeTransport::failWith != 0) {
@@ -86,14 +82,12 @@ void OpenFakeOutput(CSound* sound, const char* params)
   sound->SetOutputOpen(true);
 }
 
-void CloseFakeInput(CSound* sound)
-{
+void CloseFakeInput(CSound* sound) {
   ++FakeTransport::inputCloses;
   sound->m_InputPort.portOpen = 0;
 }
 
-void CloseFakeOutput(CSound* sound)
-{
+void CloseFakeOutput(CSound* sound) {
   ++FakeTransport::outputCloses;
   sound->m_OutputPort.portOpen = 0;
 }
@@ -103,8 +97,7 @@ void CloseFakeOutput(CSound* sound)
 const T_SoundStreamTransport FakeTransport::table = {OpenFakeInput, OpenFakeOutput, CloseFakeInput,
                                                      CloseFakeOutput};
 
-void FakeTransport::Reset()
-{
+void FakeTransport::Reset() {
   inputOpens = outputOpens = inputCloses = outputCloses = failWith = 0;
   lastParams.clear();
 }

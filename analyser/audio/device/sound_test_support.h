@@ -35,7 +35,7 @@ class SoundDeviceTest : public testing::Test {
 // open, so that tests drive the FIFO themselves.
 struct FakeTransport {
   static inline int inputOpens = 0, outputOpens = 0, inputCloses = 0, outputCloses = 0;
-  static inline int failWith = 0;           // non-zero: the opens fail with this code
+  static inline int failWith = 0;  // non-zero: the opens fail with this code
   static inline std::string lastParams;
   static const T_SoundStreamTransport table;
   static void Reset();

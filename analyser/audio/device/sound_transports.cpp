@@ -9,21 +9,18 @@ namespace {
 std::atomic<const T_SoundStreamTransport*> g_streamTransports[3];  // kinds -6, -7, -8
 std::atomic<const T_SoundPluginHost*> g_pluginHost{nullptr};
 
-std::atomic<const T_SoundStreamTransport*>* Slot(int kind)
-{
+std::atomic<const T_SoundStreamTransport*>* Slot(int kind) {
   if (kind > SOUND_KIND_COM || kind < SOUND_KIND_TCP) return nullptr;
   return &g_streamTransports[SOUND_KIND_COM - kind];
 }
 
 }  // namespace
 
-void CSound_SetStreamTransport(int kind, const T_SoundStreamTransport* transport)
-{
+void CSound_SetStreamTransport(int kind, const T_SoundStreamTransport* transport) {
   if (auto* slot = Slot(kind)) slot->store(transport);
 }
 
-const T_SoundStreamTransport* CSound_GetStreamTransport(int kind)
-{
+const T_SoundStreamTransport* CSound_GetStreamTransport(int kind) {
   auto* slot = Slot(kind);
   return slot ? slot->load() : nullptr;
 }

@@ -37,7 +37,7 @@ struct T_SoundPluginHost {
   int (*HasExtIOLO)(void* host);
   int (*StartExtIO)(void* host);
   int (*StopExtIO)(void* host);
-  int (*GetExtIOHardwareType)(void* host);          // 4: samples come through a sound card
+  int (*GetExtIOHardwareType)(void* host);  // 4: samples come through a sound card
   const char* (*GetExtIOHardwareName)(void* host);
   int (*OpenAudioInput)(void* host, const char* arg1, const char* arg2, double rate,
                         double* actualRate, int channels);

@@ -15,8 +15,7 @@ bool IsSevenBitPackets(int format) { return (format & SAMPLE_FORMAT_MASK) == SAM
 
 int Next(int index, int entries) { return index + 1 >= entries ? 0 : index + 1; }
 
-void CopyCoderCounters(const T_SBP_Buffer& coder, T_SoundStreamPort* port)
-{
+void CopyCoderCounters(const T_SBP_Buffer& coder, T_SoundStreamPort* port) {
   port->pack7Channels = coder.channels;
   port->pack7Bits = coder.bitsPerSample;
   port->pack7Counters[0] = coder.packetsParsed;
@@ -25,16 +24,14 @@ void CopyCoderCounters(const T_SBP_Buffer& coder, T_SoundStreamPort* port)
 }
 
 // Whether another frame may be cut from `remaining` bytes.
-bool FrameMayBeCut(int remaining, int frameBytes, int syncBytes, T_FrameCut cut)
-{
+bool FrameMayBeCut(int remaining, int frameBytes, int syncBytes, T_FrameCut cut) {
   if (cut == T_FrameCut::Network && syncBytes == 0) return remaining >= frameBytes;
   return remaining > frameBytes + std::max(syncBytes - 1, 0);
 }
 
 }  // namespace
 
-int CSound_DecodedFrameToFifo(void* userData, T_SBP_Buffer* decoder)
-{
+int CSound_DecodedFrameToFifo(void* userData, T_SBP_Buffer* decoder) {
   auto* sound = static_cast<CSound*>(userData);
   T_SoundFifo& fifo = sound->InputFifo();
   float* memory = sound->InputFifoMemory();
@@ -50,8 +47,7 @@ int CSound_DecodedFrameToFifo(void* userData, T_SBP_Buffer* decoder)
 }
 
 int CSound_ConvertReceivedBytes(CSound* sound, T_SBP_Buffer* decoder, const uint8_t* data,
-                                int length, T_FrameCut cut)
-{
+                                int length, T_FrameCut cut) {
   const int format = sound->m_InputSampleFormat;
   if (IsSevenBitPackets(format)) {
     const unsigned consumed = SBP_ParseStream(decoder, data, static_cast<unsigned>(length),
@@ -74,7 +70,8 @@ int CSound_ConvertReceivedBytes(CSound* sound, T_SBP_Buffer* decoder, const uint
     if (syncBytes > 0) {
       int found = -1;
       for (int i = 0; i < frameBytes && found < 0; ++i) {
-        if (std::memcmp(data + position + i, pattern, static_cast<size_t>(syncBytes)) == 0) found = i;
+        if (std::memcmp(data + position + i, pattern, static_cast<size_t>(syncBytes)) == 0)
+          found = i;
       }
       if (found >= 0) {
         ++sound->m_InputPort.syncs;
@@ -95,15 +92,15 @@ int CSound_ConvertReceivedBytes(CSound* sound, T_SBP_Buffer* decoder, const uint
   return position;
 }
 
-int CSound_GetFramesDueForSending(CSound* sound, const int64_t* sendStopwatch)
-{
+int CSound_GetFramesDueForSending(CSound* sound, const int64_t* sendStopwatch) {
   int fill = 0;
   sound->GetOutputFifoSnapshot(&fill, nullptr, nullptr, nullptr);
   const T_SoundFifo& fifo = sound->OutputFifo();
   if (fifo.entries <= 0) return 0;
   const int available =
       ((fifo.head.load() - fifo.tail.load()) % fifo.entries + fifo.entries) % fifo.entries;
-  int due = static_cast<int>(sound->GetOutputSampleRate() * TIM_ReadStopwatch_sec(sendStopwatch) + 0.5);
+  int due =
+      static_cast<int>(sound->GetOutputSampleRate() * TIM_ReadStopwatch_sec(sendStopwatch) + 0.5);
   const int bufferSize = sound->GetOutputBufferSize();
   if (fill > 0 && bufferSize > 0 && due > 0) {
     due += static_cast<int>(static_cast<unsigned>(due) * static_cast<unsigned>(fill) /
@@ -112,9 +109,8 @@ int CSound_GetFramesDueForSending(CSound* sound, const int64_t* sendStopwatch)
   return std::min(available, due);
 }
 
-int CSound_ConvertFifoToBytes(CSound* sound, T_SBP_Buffer* encoder, int maxFrames,
-                              uint8_t* buffer, int bufferSize, int* frames)
-{
+int CSound_ConvertFifoToBytes(CSound* sound, T_SBP_Buffer* encoder, int maxFrames, uint8_t* buffer,
+                              int bufferSize, int* frames) {
   const int format = sound->m_OutputSampleFormat;
   const bool pack7 = IsSevenBitPackets(format);
   int bytes = SampleFormat_GetSyncPattern(format, buffer, buffer + bufferSize);
@@ -153,7 +149,8 @@ int CSound_ConvertFifoToBytes(CSound* sound, T_SBP_Buffer* encoder, int maxFrame
         bytes += length;
       } else {
         if (frameBytes <= 0 || bytes + frameBytes > bufferSize) break;
-        if (SampleFormat_FromFloat(format, frame, channels, buffer + bytes) == buffer + bytes) break;
+        if (SampleFormat_FromFloat(format, frame, channels, buffer + bytes) == buffer + bytes)
+          break;
         bytes += frameBytes;
       }
       tail = Next(tail, fifo.entries);

@@ -40,5 +40,5 @@ int CSound_GetFramesDueForSending(CSound* sound, const int64_t* sendStopwatch);
 // sample format (a sync pattern first when the format has its SYNC bit; for seven-bit packets a
 // sample-format packet first, built by `encoder`). The frames taken go to *frames; the bytes
 // written are the result.
-int CSound_ConvertFifoToBytes(CSound* sound, T_SBP_Buffer* encoder, int maxFrames,
-                              uint8_t* buffer, int bufferSize, int* frames);
+int CSound_ConvertFifoToBytes(CSound* sound, T_SBP_Buffer* encoder, int maxFrames, uint8_t* buffer,
+                              int bufferSize, int* frames);

@@ -20,19 +20,16 @@ class StreamFifoBytesTest : public SoundDeviceTest {
   void SetUp() override { CSound_SetStreamTransport(SOUND_KIND_COM, &FakeTransport::table); }
 
   // An input of two channels whose FIFO holds bufferSize x 2 frames.
-  void OpenInput(int format, int bufferSize)
-  {
+  void OpenInput(int format, int bufferSize) {
     ASSERT_EQ(sound.InOpen("COM1", "", nullptr, nullptr, 8000, 16, 2, bufferSize, 0, 0), 0);
     sound.m_InputSampleFormat = format;
   }
-  void OpenOutput(int format, int bufferSize)
-  {
+  void OpenOutput(int format, int bufferSize) {
     ASSERT_EQ(sound.OutOpen("COM1", "", "", 0, 8000, 16, 2, bufferSize, 0), 0);
     sound.m_OutputSampleFormat = format;
   }
   // The frames waiting in the input FIFO, each as its two values.
-  std::vector<std::vector<float>> TakeInput()
-  {
+  std::vector<std::vector<float>> TakeInput() {
     std::vector<std::vector<float>> frames;
     T_SoundFifo& fifo = sound.InputFifo();
     for (int t = fifo.tail; t != fifo.head; t = (t + 1) % fifo.entries) {
@@ -49,8 +46,7 @@ class StreamFifoBytesTest : public SoundDeviceTest {
 
 std::vector<float> S16Frame(int left, int right) { return {left / 32767.0f, right / 32767.0f}; }
 
-TEST_F(StreamFifoBytesTest, SyncPatternsRealignFramesAndCountSkippedBytes)
-{
+TEST_F(StreamFifoBytesTest, SyncPatternsRealignFramesAndCountSkippedBytes) {
   OpenInput(SAMPLE_FORMAT_S16 | SAMPLE_FORMAT_SYNC_FLAG, 64);
   const std::vector<uint8_t> bytes = {
       0x11, 0x22, 0x00, 0x80,  // two bytes of a cut frame, then the sync pattern
@@ -60,18 +56,17 @@ TEST_F(StreamFifoBytesTest, SyncPatternsRealignFramesAndCountSkippedBytes)
       0x07, 0x01, 0x08, 0x01,  // 263, 264
       0x09, 0x01, 0x0A, 0x01,  // 265, 266: waits for a byte more
   };
-  const int consumed = CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(),
-                                                   static_cast<int>(bytes.size()), T_FrameCut::SerialPort);
+  const int consumed = CSound_ConvertReceivedBytes(
+      &sound, &coder, bytes.data(), static_cast<int>(bytes.size()), T_FrameCut::SerialPort);
   EXPECT_EQ(consumed, 20);
   EXPECT_EQ(TakeInput(), (std::vector<std::vector<float>>{S16Frame(257, 514), S16Frame(261, 262),
-                                                           S16Frame(263, 264)}));
+                                                          S16Frame(263, 264)}));
   EXPECT_EQ(sound.m_InputPort.syncs, 2);
   EXPECT_EQ(sound.m_InputPort.skippedBytes, 4);
   EXPECT_EQ(sound.m_InputPort.packets, 3);
 }
 
-TEST_F(StreamFifoBytesTest, SerialPortsWaitForAByteMoreThanTheFrameNetworksDoNot)
-{
+TEST_F(StreamFifoBytesTest, SerialPortsWaitForAByteMoreThanTheFrameNetworksDoNot) {
   OpenInput(SAMPLE_FORMAT_S16, 64);
   const std::vector<uint8_t> two = {0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00};
   EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, two.data(), 8, T_FrameCut::SerialPort), 4);
@@ -80,17 +75,17 @@ TEST_F(StreamFifoBytesTest, SerialPortsWaitForAByteMoreThanTheFrameNetworksDoNot
   EXPECT_EQ(TakeInput(), (std::vector<std::vector<float>>{S16Frame(1, 2), S16Frame(3, 4)}));
 }
 
-TEST_F(StreamFifoBytesTest, AFullFifoStopsTheConversion)
-{
+TEST_F(StreamFifoBytesTest, AFullFifoStopsTheConversion) {
   OpenInput(SAMPLE_FORMAT_S8, 2);  // 5 entries: 4 frames fit
   const std::vector<uint8_t> bytes(40, 0x10);
-  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(), 40, T_FrameCut::SerialPort), 8);
+  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(), 40, T_FrameCut::SerialPort),
+            8);
   EXPECT_EQ(TakeInput().size(), 4u);
-  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(), 40, T_FrameCut::SerialPort), 8);
+  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(), 40, T_FrameCut::SerialPort),
+            8);
 }
 
-TEST_F(StreamFifoBytesTest, FramesGoOutBehindTheSyncPatternAndNoneIsLostWhenTheBufferIsFull)
-{
+TEST_F(StreamFifoBytesTest, FramesGoOutBehindTheSyncPatternAndNoneIsLostWhenTheBufferIsFull) {
   OpenOutput(SAMPLE_FORMAT_S16 | SAMPLE_FORMAT_SYNC_FLAG, 16);
   std::vector<float> samples;
   for (int k = 1; k <= 6; ++k) samples.push_back((k + 0.5f) / 32767.0f);  // k after truncation
@@ -104,13 +99,13 @@ TEST_F(StreamFifoBytesTest, FramesGoOutBehindTheSyncPatternAndNoneIsLostWhenTheB
             (std::vector<uint8_t>{0x00, 0x80, 1, 0, 2, 0, 3, 0, 4, 0}));
   EXPECT_EQ(CSound_ConvertFifoToBytes(&sound, &coder, 10, buffer, sizeof buffer, &frames), 6);
   EXPECT_EQ(frames, 1);
-  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6), (std::vector<uint8_t>{0x00, 0x80, 5, 0, 6, 0}));
+  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 6),
+            (std::vector<uint8_t>{0x00, 0x80, 5, 0, 6, 0}));
   EXPECT_EQ(sound.m_OutputPort.syncs, 2);
   EXPECT_EQ(sound.m_OutputPort.packets, 3);
 }
 
-TEST_F(StreamFifoBytesTest, SevenBitPacketsStartWithTheFormatAndComeBackExact)
-{
+TEST_F(StreamFifoBytesTest, SevenBitPacketsStartWithTheFormatAndComeBackExact) {
   OpenOutput(SAMPLE_FORMAT_PACK7, 16);
   OpenInput(SAMPLE_FORMAT_PACK7, 16);
   SBP_Init(&coder);
@@ -124,21 +119,24 @@ TEST_F(StreamFifoBytesTest, SevenBitPacketsStartWithTheFormatAndComeBackExact)
   const int bytes = CSound_ConvertFifoToBytes(&sound, &coder, 10, buffer, sizeof buffer, &frames);
   EXPECT_EQ(frames, 3);
   ASSERT_EQ(bytes, 8 + 3 * 8);  // the format packet, then one packet of 7 payload bytes per frame
-  EXPECT_EQ(buffer[0], 0xA6);    // class 1, 6 payload bytes
-  EXPECT_EQ(buffer[1], 1);       // sample format
+  EXPECT_EQ(buffer[0], 0xA6);   // class 1, 6 payload bytes
+  EXPECT_EQ(buffer[1], 1);      // sample format
   for (int i = 0; i < 3; ++i) EXPECT_EQ(buffer[8 + 8 * i], 0x87);  // class 0, 7 payload bytes
-  EXPECT_EQ(sound.m_OutputPort.pack7Counters[1], 4);  // packets built
+  EXPECT_EQ(sound.m_OutputPort.pack7Counters[1], 4);               // packets built
 
   T_SBP_Buffer decoder;
   SBP_Init(&decoder);
   // The header byte of a packet still to come stays unconsumed.
   buffer[bytes] = 0xA6;
-  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &decoder, buffer, bytes + 1, T_FrameCut::SerialPort), bytes);
+  EXPECT_EQ(
+      CSound_ConvertReceivedBytes(&sound, &decoder, buffer, bytes + 1, T_FrameCut::SerialPort),
+      bytes);
   std::vector<std::vector<float>> expected;
   for (int i = 0; i < 3; ++i) {
     std::vector<float> frame;
     for (int c = 0; c < 2; ++c) {
-      frame.push_back(static_cast<float>(std::trunc(static_cast<double>(samples[2 * i + c]) * 8388607.0) / 8388607.0));
+      frame.push_back(static_cast<float>(
+          std::trunc(static_cast<double>(samples[2 * i + c]) * 8388607.0) / 8388607.0));
     }
     expected.push_back(frame);
   }
@@ -148,8 +146,7 @@ TEST_F(StreamFifoBytesTest, SevenBitPacketsStartWithTheFormatAndComeBackExact)
   EXPECT_EQ(sound.m_InputPort.pack7Channels, 2);
 }
 
-TEST_F(StreamFifoBytesTest, AFullerFifoIsDrainedFaster)
-{
+TEST_F(StreamFifoBytesTest, AFullerFifoIsDrainedFaster) {
   OpenOutput(SAMPLE_FORMAT_S16, 1000);
   const std::vector<float> block(2 * 1000, 0.0f);
   const T_ClockSource& clock = TIM_GetClockSource();

@@ -24,7 +24,9 @@ std::atomic<float> g_table[ARBWAVE_MAX_POINTS];
 std::atomic<int> g_points{0};
 char g_info[ARBWAVE_INFO_SIZE] = "";
 
-bool Printable(const char* text) { return text != nullptr && static_cast<unsigned char>(text[0]) > ' '; }
+bool Printable(const char* text) {
+  return text != nullptr && static_cast<unsigned char>(text[0]) > ' ';
+}
 
 }  // namespace
 
@@ -81,7 +83,8 @@ bool TestGen_LoadArbWaveformFile(const char* path) {
   int n = file.GetParameterByID(5);
   if (n < 1) n = ARBWAVE_MAX_POINTS;
   if (n > ARBWAVE_MAX_POINTS) {
-    std::snprintf(g_info, sizeof g_info, "Waveform truncated from %d to %d samples .", n, ARBWAVE_MAX_POINTS);
+    std::snprintf(g_info, sizeof g_info, "Waveform truncated from %d to %d samples .", n,
+                  ARBWAVE_MAX_POINTS);
     n = ARBWAVE_MAX_POINTS;
   }
   ArbWave_Clear(n);
@@ -120,7 +123,8 @@ bool TestGen_SaveArbWaveformFile(const char* path) {
 
 void TestGen_ReloadArbWaveform() {
   const T_TestGeneratorConfig& cfg = UConfig.Generator;
-  if (Printable(cfg.ArbitraryWaveformFormula)) TestGen_FillArbWaveformFromFormula(cfg.ArbitraryWaveformFormula);
+  if (Printable(cfg.ArbitraryWaveformFormula))
+    TestGen_FillArbWaveformFromFormula(cfg.ArbitraryWaveformFormula);
   if (cfg.LoadAWFromFile != 0 && Printable(cfg.ArbitraryWaveformFile)) {
     TestGen_LoadArbWaveformFile(cfg.ArbitraryWaveformFile);
   }

@@ -23,7 +23,8 @@ int FreeSpace(const T_AudioMsgFifo* fifo) { return std::max(kMaxWaiting - Waitin
 // Stores `frames` frames of `channels` wire values each, converted by `value`.
 template <typename Sample, typename Convert>
 int PutWire(T_AudioMsgFifo* fifo, int frames, int channels, const Sample* data, Convert value) {
-  if (fifo == nullptr || data == nullptr || channels < 1 || channels > AUDIO_MSG_MAX_CHANNELS) return 0;
+  if (fifo == nullptr || data == nullptr || channels < 1 || channels > AUDIO_MSG_MAX_CHANNELS)
+    return 0;
   const int n = std::min(std::max(frames, 0), FreeSpace(fifo));
   const int64_t start = fifo->WriteIndex.load(std::memory_order_relaxed);
   for (int k = 0; k < n; ++k) {
@@ -35,7 +36,9 @@ int PutWire(T_AudioMsgFifo* fifo, int frames, int channels, const Sample* data, 
 }
 
 uint8_t To8(float x) { return static_cast<uint8_t>(std::clamp((x + 1.0f) * 127.0f, 0.0f, 255.0f)); }
-int16_t To16(float x) { return static_cast<int16_t>(std::clamp(x * 32767.0f, -32767.0f, 32767.0f)); }
+int16_t To16(float x) {
+  return static_cast<int16_t>(std::clamp(x * 32767.0f, -32767.0f, 32767.0f));
+}
 
 }  // namespace
 
@@ -66,9 +69,13 @@ void AudioMsg_FreeFifo(T_AudioMsgFifo** pp) {
   *pp = nullptr;
 }
 
-int AudioMsg_GetFramesWaiting(const T_AudioMsgFifo* fifo) { return fifo != nullptr ? Waiting(fifo) : 0; }
+int AudioMsg_GetFramesWaiting(const T_AudioMsgFifo* fifo) {
+  return fifo != nullptr ? Waiting(fifo) : 0;
+}
 
-int AudioMsg_GetFreeSpace(const T_AudioMsgFifo* fifo) { return fifo != nullptr ? FreeSpace(fifo) : 0; }
+int AudioMsg_GetFreeSpace(const T_AudioMsgFifo* fifo) {
+  return fifo != nullptr ? FreeSpace(fifo) : 0;
+}
 
 int AudioMsg_ReadFrames(T_AudioMsgFifo* fifo, int n, float* left, float* right) {
   if (fifo == nullptr || left == nullptr) return 0;
@@ -184,9 +191,11 @@ int AudioMsg_GetTimeOfReadPosition(const T_AudioMsgFifo* fifo, long double* out)
     copies[i].utc = static_cast<long double>(slot.UtcHi.load(std::memory_order_acquire)) +
                     slot.UtcLo.load(std::memory_order_acquire);
     // A slot being rewritten counts as absent.
-    copies[i].valid = before != 0 && (before & 1) == 0 && slot.Sequence.load(std::memory_order_relaxed) == before;
+    copies[i].valid =
+        before != 0 && (before & 1) == 0 && slot.Sequence.load(std::memory_order_relaxed) == before;
   }
-  const int newer = copies[0].valid && (!copies[1].valid || copies[0].index > copies[1].index) ? 0 : 1;
+  const int newer =
+      copies[0].valid && (!copies[1].valid || copies[0].index > copies[1].index) ? 0 : 1;
   const double rate = fifo->SampleRate.load();
   if (!copies[newer].valid || !(rate > 0.0)) return 0;
   const int64_t frames = fifo->ReadIndex.load(std::memory_order_relaxed) - copies[newer].index;

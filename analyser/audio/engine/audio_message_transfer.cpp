@@ -17,7 +17,7 @@ T_AudioMsgDeliver AudioMsg_Deliver = nullptr;
 
 namespace {
 
-constexpr int kFullWaits = 10;       // the sender waits at most 10 x 50 ms for room
+constexpr int kFullWaits = 10;  // the sender waits at most 10 x 50 ms for room
 constexpr auto kFullWait = std::chrono::milliseconds(50);
 
 // What a header says about its samples.
@@ -46,7 +46,8 @@ bool ReadFormat(const uint8_t* m, int size, T_Format* f) {
     if (size < AUDIO_MSG_TYPE2_HEADER) return false;
     T_AudioMsgType2 fields;
     std::memcpy(&fields, m, sizeof fields);
-    *f = {fields.SampleRate, fields.BitsPerSample, fields.Channels, fields.AuxWord, AUDIO_MSG_TYPE2_HEADER};
+    *f = {fields.SampleRate, fields.BitsPerSample, fields.Channels, fields.AuxWord,
+          AUDIO_MSG_TYPE2_HEADER};
     return true;
   }
   return false;
@@ -87,12 +88,18 @@ int AnswerRequest(const T_AudioMsgFifo* fifo, const uint8_t* m, int size) {
   T_AudioMsgType4 request;
   std::memcpy(&request, m, sizeof request);
   switch (request.Parameter) {
-    case AUDIO_MSG_ASK_ALIVE: return 1;
-    case AUDIO_MSG_ASK_CHANNELS: return AudioMsg_GetChannels(fifo);
-    case AUDIO_MSG_ASK_SAMPLE_RATE: return static_cast<int>(std::lround(AudioMsg_GetSampleRate(fifo)));
-    case AUDIO_MSG_ASK_FREE_SPACE: return AudioMsg_GetFreeSpace(fifo);
-    case AUDIO_MSG_ASK_WAITING: return AudioMsg_GetFramesWaiting(fifo);
-    default: return 0;
+    case AUDIO_MSG_ASK_ALIVE:
+      return 1;
+    case AUDIO_MSG_ASK_CHANNELS:
+      return AudioMsg_GetChannels(fifo);
+    case AUDIO_MSG_ASK_SAMPLE_RATE:
+      return static_cast<int>(std::lround(AudioMsg_GetSampleRate(fifo)));
+    case AUDIO_MSG_ASK_FREE_SPACE:
+      return AudioMsg_GetFreeSpace(fifo);
+    case AUDIO_MSG_ASK_WAITING:
+      return AudioMsg_GetFramesWaiting(fifo);
+    default:
+      return 0;
   }
 }
 
@@ -107,7 +114,8 @@ void TakeFormat(T_AudioMsgFifo* fifo, const T_Format& f) {
 
 int AudioMsg_GetMessageBytes(const T_AudioMsgHeader* header, int size) {
   T_Format f;
-  if (header == nullptr || !ReadFormat(reinterpret_cast<const uint8_t*>(header), size, &f)) return 0;
+  if (header == nullptr || !ReadFormat(reinterpret_cast<const uint8_t*>(header), size, &f))
+    return 0;
   int32_t frames = 0;
   std::memcpy(&frames, reinterpret_cast<const uint8_t*>(header) + (header->Type == 2 ? 28 : 40), 4);
   return f.bits * f.channels / 8 * frames;
@@ -151,7 +159,8 @@ int AudioMsg_OnDatagram(T_AudioMsgFifo* fifo, const void* data, int size) {
                      (header.Type == 2 && header.HeaderSize == AUDIO_MSG_TYPE2_HEADER) ||
                      (header.Type == 3 && header.HeaderSize == AUDIO_MSG_TYPE3_HEADER);
   T_Format f;
-  if (header.Sync != AUDIO_MSG_SYNC || !known || !ReadFormat(m, size, &f) || !FormatUsable(f)) return 0;
+  if (header.Sync != AUDIO_MSG_SYNC || !known || !ReadFormat(m, size, &f) || !FormatUsable(f))
+    return 0;
   TakeFormat(fifo, f);
   // The samples follow the header of the datagram's own type.
   const int frames = (size - f.headerSize) / (f.bits / 8 * f.channels);
@@ -159,7 +168,8 @@ int AudioMsg_OnDatagram(T_AudioMsgFifo* fifo, const void* data, int size) {
 }
 
 int AudioMsg_SendViaCopyData(T_AudioMsgFifo* fifo, intptr_t own, intptr_t target, int bits) {
-  if (fifo == nullptr || own == 0 || target == 0 || own == target || AudioMsg_Deliver == nullptr) return 0;
+  if (fifo == nullptr || own == 0 || target == 0 || own == target || AudioMsg_Deliver == nullptr)
+    return 0;
   const int bytesPerFrame = bits / 8 * AudioMsg_GetChannels(fifo);
   if (bytesPerFrame <= 0) return 0;
   const int n = std::min(AudioMsg_GetFramesWaiting(fifo), AUDIO_MSG_COPYDATA_BYTES / bytesPerFrame);
@@ -169,13 +179,14 @@ int AudioMsg_SendViaCopyData(T_AudioMsgFifo* fifo, intptr_t own, intptr_t target
   h.SampleRate = AudioMsg_GetSampleRate(fifo);
   h.Channels = AudioMsg_GetChannels(fifo);
   h.AuxWord = fifo->AuxWord.load();
-  const T_AudioMsgCopyData message{AUDIO_MSG_COPYDATA_ID,
-                                   static_cast<uint32_t>(AUDIO_MSG_TYPE3_HEADER + bytesPerFrame * frames),
-                                   &fifo->Out};
+  const T_AudioMsgCopyData message{
+      AUDIO_MSG_COPYDATA_ID, static_cast<uint32_t>(AUDIO_MSG_TYPE3_HEADER + bytesPerFrame * frames),
+      &fifo->Out};
   return AudioMsg_Deliver(own, target, &message);
 }
 
-int AudioMsg_SendRequest(intptr_t own, intptr_t target, int parameter, int a, int b, int c, const char* text) {
+int AudioMsg_SendRequest(intptr_t own, intptr_t target, int parameter, int a, int b, int c,
+                         const char* text) {
   if (own == 0 || target == 0 || own == target || AudioMsg_Deliver == nullptr) return 0;
   T_AudioMsgType4 request{};
   request.Header = {AUDIO_MSG_SYNC, AUDIO_MSG_TYPE4_SIZE, 4, 0};
@@ -223,14 +234,17 @@ int AudioMsg_SendViaUdp(T_AudioMsgFifo* fifo, int socket, const char* host, int 
   while (AudioMsg_GetFramesWaiting(fifo) > 0) {
     const int frames = AudioMsg_TakeWireSamples(fifo, framesPerDatagram, 16);
     fields.Frames = frames;
-    std::memcpy(header.Fields, reinterpret_cast<const uint8_t*>(&fields) + 16, sizeof header.Fields);
+    std::memcpy(header.Fields, reinterpret_cast<const uint8_t*>(&fields) + 16,
+                sizeof header.Fields);
     std::memcpy(datagram, &header, sizeof header);
     const int bytes = frames * channels * 2;
     std::memcpy(datagram + AUDIO_MSG_TYPE1_HEADER, fifo->Out.Samples, static_cast<size_t>(bytes));
-    const long sent = platform::net::send_bytes(socket, datagram, static_cast<size_t>(AUDIO_MSG_TYPE1_HEADER + bytes));
+    const long sent = platform::net::send_bytes(
+        socket, datagram, static_cast<size_t>(AUDIO_MSG_TYPE1_HEADER + bytes));
     if (sent != AUDIO_MSG_TYPE1_HEADER + bytes) {
       if (fifo->UdpFailures.fetch_add(1) < 9) {
-        ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "Failed to send to UDP socket, error %d",
+        ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
+                                "Failed to send to UDP socket, error %d",
                                 platform::net::last_error());
       }
       return 0;

@@ -25,7 +25,7 @@ inline constexpr uintptr_t AUDIO_MSG_COPYDATA_ID = 65;  // 'A': the kind of ever
 inline constexpr int32_t AUDIO_MSG_SENDER_WORD = 2;     // the sender word of our messages
 
 // Parameters of a type-4 request.
-inline constexpr int AUDIO_MSG_ASK_ALIVE = 0;        // answer 1
+inline constexpr int AUDIO_MSG_ASK_ALIVE = 0;  // answer 1
 inline constexpr int AUDIO_MSG_ASK_CHANNELS = 1;
 inline constexpr int AUDIO_MSG_ASK_SAMPLE_RATE = 2;  // rounded to an integer
 inline constexpr int AUDIO_MSG_ASK_FREE_SPACE = 4;   // frames
@@ -33,33 +33,33 @@ inline constexpr int AUDIO_MSG_ASK_WAITING = 5;      // frames
 
 // Natural alignment gives the wire offsets (pinned below); the values are little-endian.
 struct T_AudioMsgHeader {
-  uint32_t Sync;         // AUDIO_MSG_SYNC
-  uint32_t HeaderSize;   // bytes before the samples: 144, 40, 336 or 120
-  uint32_t Type;         // 1, 2, 3 (audio) or 4 (parameter request)
+  uint32_t Sync;        // AUDIO_MSG_SYNC
+  uint32_t HeaderSize;  // bytes before the samples: 144, 40, 336 or 120
+  uint32_t Type;        // 1, 2, 3 (audio) or 4 (parameter request)
   uint32_t Reserved;
 };
 
 // Type 3, what this program sends.
 struct T_AudioMsgType3 {
   T_AudioMsgHeader Header;
-  double SampleRate;       // frames per second
-  int32_t BitsPerSample;   // 8, 16 or 32
-  int32_t Channels;        // 1 .. 4
+  double SampleRate;      // frames per second
+  int32_t BitsPerSample;  // 8, 16 or 32
+  int32_t Channels;       // 1 .. 4
   uint8_t Reserved1[8];
-  int32_t Frames;          // frames in this message
-  int32_t AuxWord;         // copied by the receiver into its FIFO header
+  int32_t Frames;   // frames in this message
+  int32_t AuxWord;  // copied by the receiver into its FIFO header
   uint8_t Reserved2[4];
-  int32_t SenderWord;      // AUDIO_MSG_SENDER_WORD in our messages
+  int32_t SenderWord;  // AUDIO_MSG_SENDER_WORD in our messages
   uint8_t Reserved3[88];
-  T_Float80 Utc;           // Unix seconds of the first frame; 0 in our messages
+  T_Float80 Utc;  // Unix seconds of the first frame; 0 in our messages
   uint8_t Reserved4[182];
 };
 
 // Type 1: bytes 16 .. 59 as in type 3, then a text.
 struct T_AudioMsgType1 {
   T_AudioMsgHeader Header;
-  uint8_t Fields[44];      // SampleRate .. SenderWord of type 3
-  char Text[80];           // NUL-terminated
+  uint8_t Fields[44];  // SampleRate .. SenderWord of type 3
+  char Text[80];       // NUL-terminated
   uint8_t Reserved[4];
 };
 
@@ -76,7 +76,7 @@ struct T_AudioMsgType2 {
 // Type 4, a parameter request without samples.
 struct T_AudioMsgType4 {
   T_AudioMsgHeader Header;
-  int32_t Parameter;       // AUDIO_MSG_ASK_...
+  int32_t Parameter;  // AUDIO_MSG_ASK_...
   int32_t Args[3];
   char Text[80];
   uint8_t Reserved[8];
@@ -105,8 +105,8 @@ static_assert(offsetof(T_AudioMsgType4, Text) == 32);
 // What the inter-process layer carries: the message kind, its bytes and their count (the
 // fields of a window system's copy-data record).
 struct T_AudioMsgCopyData {
-  uintptr_t Kind;          // AUDIO_MSG_COPYDATA_ID
-  uint32_t Size;           // bytes
+  uintptr_t Kind;  // AUDIO_MSG_COPYDATA_ID
+  uint32_t Size;   // bytes
   const void* Data;
 };
 
@@ -128,7 +128,7 @@ struct T_AudioMsgTimeSlot {
 };
 
 struct T_AudioMsgFifo {
-  T_AudioMsgOutgoing Out;    // the next message; its header is written when it is built
+  T_AudioMsgOutgoing Out;  // the next message; its header is written when it is built
   // The stream's format: set by the writer from received headers or by the owner, read by
   // both sides.
   std::atomic<double> SampleRate;
@@ -166,7 +166,7 @@ int AudioMsg_TakeWireSamples(T_AudioMsgFifo* fifo, int n, int bits);
 
 void AudioMsg_SetSampleRate(T_AudioMsgFifo* fifo, double rate);  // only a rate above 0
 double AudioMsg_GetSampleRate(const T_AudioMsgFifo* fifo);
-int AudioMsg_SetChannels(T_AudioMsgFifo* fifo, int n);            // clamped to 1 .. 4
+int AudioMsg_SetChannels(T_AudioMsgFifo* fifo, int n);  // clamped to 1 .. 4
 int AudioMsg_GetChannels(const T_AudioMsgFifo* fifo);
 
 // Writer: the UTC of the frame at the current write index.
@@ -194,7 +194,8 @@ extern T_AudioMsgDeliver AudioMsg_Deliver;
 // target. The target's answer, 0 when nothing was sent.
 int AudioMsg_SendViaCopyData(T_AudioMsgFifo* fifo, intptr_t own, intptr_t target, int bits);
 // A type-4 request; the target's answer (0 when not sent).
-int AudioMsg_SendRequest(intptr_t own, intptr_t target, int parameter, int a, int b, int c, const char* text);
+int AudioMsg_SendRequest(intptr_t own, intptr_t target, int parameter, int a, int b, int c,
+                         const char* text);
 int AudioMsg_AskFreeSpace(intptr_t own, intptr_t target);
 int AudioMsg_AskSampleRate(intptr_t own, intptr_t target);
 int AudioMsg_AskChannels(intptr_t own, intptr_t target);

@@ -64,7 +64,8 @@ class AudioMessages : public ::testing::Test {
   }
 
   static int Deliver(T_AudioMsgFifo* fifo, const std::vector<uint8_t>& m) {
-    const T_AudioMsgCopyData message{AUDIO_MSG_COPYDATA_ID, static_cast<uint32_t>(m.size()), m.data()};
+    const T_AudioMsgCopyData message{AUDIO_MSG_COPYDATA_ID, static_cast<uint32_t>(m.size()),
+                                     m.data()};
     return AudioMsg_OnReceive(fifo, &message);
   }
 
@@ -274,7 +275,8 @@ TEST_F(AudioMessages, RoundTripInMemoryAtEveryBitCount) {
   EXPECT_EQ(AudioMsg_SendViaCopyData(send_, kSenderEndpoint, kSenderEndpoint, 16), 0);
   EXPECT_EQ(AudioMsg_SendViaCopyData(send_, kSenderEndpoint, 0, 16), 0);
   EXPECT_EQ(AudioMsg_GetFramesWaiting(send_), 10);
-  EXPECT_EQ(AudioMsg_AskFreeSpace(kSenderEndpoint, kReceiverEndpoint), AudioMsg_GetFreeSpace(receive_));
+  EXPECT_EQ(AudioMsg_AskFreeSpace(kSenderEndpoint, kReceiverEndpoint),
+            AudioMsg_GetFreeSpace(receive_));
   EXPECT_EQ(AudioMsg_AskChannels(kSenderEndpoint, kReceiverEndpoint), 2);
   EXPECT_EQ(AudioMsg_AskSampleRate(kSenderEndpoint, kReceiverEndpoint), 48000);
   EXPECT_EQ(AudioMsg_SendRequest(kSenderEndpoint, kSenderEndpoint, 0, 0, 0, 0, nullptr), 0);

@@ -36,16 +36,14 @@ T_Server g_server;
 
 void FreeSlot(T_AudioViaTcpClient& c) { c = {}; }
 
-T_AudioViaTcpClient* FindSlot(int socket)
-{
+T_AudioViaTcpClient* FindSlot(int socket) {
   for (T_AudioViaTcpClient& c : g_server.clients) {
     if (c.socket == socket && socket != -1) return &c;
   }
   return nullptr;
 }
 
-void CloseSlot(T_AudioViaTcpClient& c)
-{
+void CloseSlot(T_AudioViaTcpClient& c) {
   AudioViaTCP_Log("Closing socket %d, ti=%.1f s, rcvd=%ld, sent=%ld byte.", c.socket,
                   static_cast<double>(TIM_ReadStopwatch_ms(&c.acceptStopwatch)) * 0.001,
                   c.bytesReceived, c.bytesSent);
@@ -57,8 +55,7 @@ void CloseSlot(T_AudioViaTcpClient& c)
   FreeSlot(c);
 }
 
-void SendPage(T_AudioViaTcpClient& c, const char* title)
-{
+void SendPage(T_AudioViaTcpClient& c, const char* title) {
   char page[160];
   const int n = std::snprintf(page, sizeof page, "<body><h1>%s</h1></body>", title);
   const long sent = net::send_bytes(c.socket, page, static_cast<size_t>(n));
@@ -68,12 +65,12 @@ void SendPage(T_AudioViaTcpClient& c, const char* title)
   }
 }
 
-void Accept()
-{
+void Accept() {
   net::Ipv4Address peer{};
   const int s = net::accept_connection(g_server.listenSocket, &peer, nullptr);
   if (s == net::kInvalidSocket) {
-    if (net::last_error() != net::kErrorWouldBlock) AudioViaTCP_LogSocketError("accept() error", net::last_error());
+    if (net::last_error() != net::kErrorWouldBlock)
+      AudioViaTCP_LogSocketError("accept() error", net::last_error());
     return;
   }
   if (!net::async_select(s, g_server.window, g_server.message,
@@ -103,8 +100,7 @@ void Accept()
   AudioViaTCP_Log("Connection accepted on socket %d from %s", s, peerText);
 }
 
-void AnswerRequest(T_AudioViaTcpClient& c, const char* request)
-{
+void AnswerRequest(T_AudioViaTcpClient& c, const char* request) {
   if (StrNICompare(request, "GET_AUDIO", 9) == 0) {
     c.requestState = AUDIO_VIA_TCP_GET_AUDIO;
     AudioViaTCP_Log("AudioViaTCP accepted GET_AUDIO request");
@@ -120,8 +116,7 @@ void AnswerRequest(T_AudioViaTcpClient& c, const char* request)
 }
 
 // False when the slot was closed.
-bool ReceiveOrClose(T_AudioViaTcpClient& c, void* buffer, int size, long* received)
-{
+bool ReceiveOrClose(T_AudioViaTcpClient& c, void* buffer, int size, long* received) {
   *received = net::receive_bytes(c.socket, buffer, static_cast<size_t>(size));
   if (*received >= 0) {
     c.bytesReceived += *received;
@@ -133,8 +128,7 @@ bool ReceiveOrClose(T_AudioViaTcpClient& c, void* buffer, int size, long* receiv
   return false;
 }
 
-void ReceiveMessages(T_AudioViaTcpClient& c)
-{
+void ReceiveMessages(T_AudioViaTcpClient& c) {
   static uint8_t chunk[kReceiveChunk];
   for (;;) {
     long n = 0;
@@ -143,12 +137,12 @@ void ReceiveMessages(T_AudioViaTcpClient& c)
   }
 }
 
-void Read(int socket)
-{
+void Read(int socket) {
   T_AudioViaTcpClient* c = FindSlot(socket);
   if (c == nullptr) {
     char drain[256];
-    while (net::receive_bytes(socket, drain, sizeof drain) > 0) {}
+    while (net::receive_bytes(socket, drain, sizeof drain) > 0) {
+    }
     net::close_socket(socket);
     return;
   }
@@ -162,16 +156,15 @@ void Read(int socket)
   if (c->requestState == AUDIO_VIA_TCP_WAITING && n > 0) AnswerRequest(*c, request);
 }
 
-void CloseSocket(int socket)
-{
+void CloseSocket(int socket) {
   if (T_AudioViaTcpClient* c = FindSlot(socket)) CloseSlot(*c);
 }
 
 }  // namespace
 
 int AudioViaTCP_Start(int port, int /*reserved*/, net::MessageWindow* window, unsigned message,
-                      T_AudioViaTcpPacketCallback packetCallback, T_AudioViaTcpLogCallback logCallback)
-{
+                      T_AudioViaTcpPacketCallback packetCallback,
+                      T_AudioViaTcpLogCallback logCallback) {
   // A server that still runs gives up its sockets first, so a second start leaks none.
   if (g_server.listenSocket != -1) net::close_socket(g_server.listenSocket);
   g_server.listenSocket = -1;
@@ -195,8 +188,9 @@ int AudioViaTCP_Start(int port, int /*reserved*/, net::MessageWindow* window, un
     failedStep = "bind() error";
   } else if (!net::listen_socket(s, SOMAXCONN)) {
     failedStep = "listen() error";
-  } else if (!net::async_select(s, window, message,
-                                net::kEventRead | net::kEventWrite | net::kEventAccept | net::kEventClose)) {
+  } else if (!net::async_select(
+                 s, window, message,
+                 net::kEventRead | net::kEventWrite | net::kEventAccept | net::kEventClose)) {
     failedStep = "WSAAsyncSelect() error";
   }
   if (failedStep) {
@@ -206,12 +200,12 @@ int AudioViaTCP_Start(int port, int /*reserved*/, net::MessageWindow* window, un
     return 0;
   }
   g_server.listenSocket = s;
-  AudioViaTCP_Log("Started Audio-via-TCP Server on %s:%d", net::own_host_name().c_str(), net::local_port(s));
+  AudioViaTCP_Log("Started Audio-via-TCP Server on %s:%d", net::own_host_name().c_str(),
+                  net::local_port(s));
   return 1;
 }
 
-void AudioViaTCP_StopServer()
-{
+void AudioViaTCP_StopServer() {
   g_server.packetCallback = nullptr;
   if (g_server.listenSocket != -1) net::close_socket(g_server.listenSocket);
   g_server.listenSocket = -1;
@@ -225,28 +219,33 @@ void AudioViaTCP_StopServer()
 
 int AudioViaTCP_IsRunning() { return g_server.listenSocket != -1 ? 1 : 0; }
 
-int AudioViaTCP_GetPort()
-{
+int AudioViaTCP_GetPort() {
   return g_server.listenSocket != -1 ? net::local_port(g_server.listenSocket) : -1;
 }
 
-void AudioViaTCP_OnSocketEvent(int socket, uint32_t eventWord)
-{
+void AudioViaTCP_OnSocketEvent(int socket, uint32_t eventWord) {
   ++g_server.reentry;
   switch (net::event_of(eventWord)) {
-    case net::kEventAccept: Accept(); break;
-    case net::kEventRead: Read(socket); break;
-    case net::kEventWrite: break;  // nothing is ever queued for a client
-    case net::kEventClose: CloseSocket(socket); break;
-    default: break;
+    case net::kEventAccept:
+      Accept();
+      break;
+    case net::kEventRead:
+      Read(socket);
+      break;
+    case net::kEventWrite:
+      break;  // nothing is ever queued for a client
+    case net::kEventClose:
+      CloseSocket(socket);
+      break;
+    default:
+      break;
   }
   --g_server.reentry;
 }
 
 void AudioViaTCP_OnSocketEvent2(uintptr_t /*first*/, intptr_t /*second*/) {}
 
-void AudioViaTCP_OnTimer()
-{
+void AudioViaTCP_OnTimer() {
   if (g_server.reentry != 0) return;
   for (T_AudioViaTcpClient& c : g_server.clients) {
     if (c.socket != -1) c.serviceFlag = false;
@@ -257,8 +256,7 @@ void AudioViaTCP_Init() {}
 
 const T_AudioViaTcpClient* AudioViaTCP_Clients() { return g_server.clients; }
 
-void AudioViaTCP_Log(const char* format, ...)
-{
+void AudioViaTCP_Log(const char* format, ...) {
   if (g_server.logCallback == nullptr) return;
   char line[AUDIO_VIA_TCP_LOG_LINE];
   va_list arguments;
@@ -268,7 +266,6 @@ void AudioViaTCP_Log(const char* format, ...)
   g_server.logCallback(line);
 }
 
-void AudioViaTCP_LogSocketError(const char* text, int errorCode)
-{
+void AudioViaTCP_LogSocketError(const char* text, int errorCode) {
   AudioViaTCP_Log("%s : %s", text, WSOCK_ErrorText(errorCode));
 }

@@ -31,11 +31,11 @@ inline constexpr int AUDIO_VIA_TCP_GET_AUDIO = 1;
 inline constexpr int AUDIO_VIA_TCP_MESSAGES = 2;
 
 struct T_AudioViaTcpClient {
-  int socket = -1;              // -1: free slot
-  int requestState = 0;         // AUDIO_VIA_TCP_...
-  T_AudioViaTcpParser parser{}; // of request state 2
-  bool serviceFlag = false;     // cleared by the timer service and on close
-  int64_t acceptStopwatch = 0;  // high-resolution counter at the accept
+  int socket = -1;               // -1: free slot
+  int requestState = 0;          // AUDIO_VIA_TCP_...
+  T_AudioViaTcpParser parser{};  // of request state 2
+  bool serviceFlag = false;      // cleared by the timer service and on close
+  int64_t acceptStopwatch = 0;   // high-resolution counter at the accept
   long bytesReceived = 0;
   long bytesSent = 0;
 };
@@ -43,8 +43,9 @@ struct T_AudioViaTcpClient {
 // Listens on `port` of every local address (0: one the system chooses) with notifications as
 // `message` to `window`. `reserved` is not used. Both callbacks may be null. 1 listening, 0 failed
 // (logged).
-int AudioViaTCP_Start(int port, int reserved, platform::net::MessageWindow* window, unsigned message,
-                      T_AudioViaTcpPacketCallback packetCallback, T_AudioViaTcpLogCallback logCallback);
+int AudioViaTCP_Start(int port, int reserved, platform::net::MessageWindow* window,
+                      unsigned message, T_AudioViaTcpPacketCallback packetCallback,
+                      T_AudioViaTcpLogCallback logCallback);
 // Closes the listener and every connection and logs "Audio-via-TCP Server Stopped".
 void AudioViaTCP_StopServer();
 int AudioViaTCP_IsRunning();

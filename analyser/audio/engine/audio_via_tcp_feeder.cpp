@@ -8,16 +8,14 @@ namespace {
 T_AudioViaTcpFeeder g_feeder;
 
 // A float outside the 16-bit range has no defined integer conversion, hence the limit.
-int16_t ToInt16(double x)
-{
+int16_t ToInt16(double x) {
   if (std::isnan(x)) return 0;
   return static_cast<int16_t>(std::clamp(std::trunc(x), -32768.0, 32767.0));
 }
 
 template <typename Sample>
 void Feed(double sampleRate, double blockTime, int channels, int frames, const Sample* left,
-          const Sample* right)
-{
+          const Sample* right) {
   if (left == nullptr || frames <= 0) return;
   const bool stereo = channels >= 2 && right != nullptr;
   int head = g_feeder.head;
@@ -38,14 +36,12 @@ void Feed(double sampleRate, double blockTime, int channels, int frames, const S
 }  // namespace
 
 void AudioViaTCP_FeedSamples(double sampleRate, double blockTime, int channels, int frames,
-                             const float* left, const float* right)
-{
+                             const float* left, const float* right) {
   Feed(sampleRate, blockTime, channels, frames, left, right);
 }
 
 void AudioViaTCP_FeedSamples(double sampleRate, double blockTime, int channels, int frames,
-                             const double* left, const double* right)
-{
+                             const double* left, const double* right) {
   Feed(sampleRate, blockTime, channels, frames, left, right);
 }
 

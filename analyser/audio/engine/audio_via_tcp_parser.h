@@ -15,11 +15,11 @@ using T_AudioViaTcpPacketCallback = void (*)(const T_AudioMsgHeader* header, con
                                              int length);
 
 struct T_AudioViaTcpParser {
-  int state;                                // 0 looking for the sync word, 1 header, 2 samples
-  uint8_t header[AUDIO_MSG_TYPE3_HEADER];   // the largest header
-  int collected;                            // bytes of the header or the samples so far
-  int payloadLength;                        // sample bytes the header announced
-  uint8_t* payload;                         // where the samples go (AUDIO_VIA_TCP_MAX_PAYLOAD bytes)
+  int state;                               // 0 looking for the sync word, 1 header, 2 samples
+  uint8_t header[AUDIO_MSG_TYPE3_HEADER];  // the largest header
+  int collected;                           // bytes of the header or the samples so far
+  int payloadLength;                       // sample bytes the header announced
+  uint8_t* payload;                        // where the samples go (AUDIO_VIA_TCP_MAX_PAYLOAD bytes)
 };
 
 // Clears the parser; `payload` is the caller's buffer of AUDIO_VIA_TCP_MAX_PAYLOAD bytes (it may be

@@ -22,16 +22,14 @@ using platform::testing::RunEventsUntil;
 std::vector<std::string> logLines;
 void CollectLog(const char* line) { logLines.emplace_back(line); }
 
-bool Logged(const std::string& prefix)
-{
+bool Logged(const std::string& prefix) {
   for (const std::string& line : logLines) {
     if (line.rfind(prefix, 0) == 0) return true;
   }
   return false;
 }
 
-std::string DumpLog()
-{
+std::string DumpLog() {
   std::string all;
   for (const std::string& line : logLines) all += line + "\n";
   return all;
@@ -69,8 +67,7 @@ for s in clients:
 
 class AudioViaTcpTest : public ::testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     platform::testing::EnsureApplication();
     logLines.clear();
     ASSERT_EQ(AudioViaTCP_Start(0, 0, &window, AUDIO_VIA_TCP_MSG, nullptr, CollectLog), 1);
@@ -80,9 +77,9 @@ class AudioViaTcpTest : public ::testing::Test {
   void TearDown() override { AudioViaTCP_StopServer(); }
 
   // Runs the clients while the event loop serves them; the lines they printed.
-  std::vector<std::string> RunClients(int count, const std::string& request)
-  {
-    ChildProcess clients(PythonCommand(kClients, {std::to_string(port), std::to_string(count), request}));
+  std::vector<std::string> RunClients(int count, const std::string& request) {
+    ChildProcess clients(
+        PythonCommand(kClients, {std::to_string(port), std::to_string(count), request}));
     EXPECT_TRUE(RunEventsUntil([&] { return !clients.running(); }, 20000));
     EXPECT_EQ(clients.exit_code(), 0) << clients.output();
     std::vector<std::string> lines;
@@ -98,21 +95,20 @@ class AudioViaTcpTest : public ::testing::Test {
     return lines;
   }
 
-  int OccupiedSlots()
-  {
+  int OccupiedSlots() {
     int n = 0;
     for (int i = 0; i < AUDIO_VIA_TCP_SLOTS; ++i) n += AudioViaTCP_Clients()[i].socket != -1;
     return n;
   }
 
   net::MessageWindow window{[](unsigned message, uintptr_t first, intptr_t second) {
-    if (message == AUDIO_VIA_TCP_MSG) AudioViaTCP_OnSocketEvent(static_cast<int>(first), static_cast<uint32_t>(second));
+    if (message == AUDIO_VIA_TCP_MSG)
+      AudioViaTCP_OnSocketEvent(static_cast<int>(first), static_cast<uint32_t>(second));
   }};
   int port = -1;
 };
 
-TEST_F(AudioViaTcpTest, EveryRequestGetsItsPageAndTheConnectionCloses)
-{
+TEST_F(AudioViaTcpTest, EveryRequestGetsItsPageAndTheConnectionCloses) {
   struct Case {
     const char* request;
     const char* page;
@@ -120,10 +116,14 @@ TEST_F(AudioViaTcpTest, EveryRequestGetsItsPageAndTheConnectionCloses)
   };
   const Case cases[] = {
       {"GET /index.html HTTP/1.1\r\nHost: x\r\n\r\n",
-       "'<body><h1>400 Bad Request - this is not an HTTP server !</h1></body>'", "AudioViaTCP rejected GET-request"},
-      {"get_audio\r\n", "'<body><h1>404 Not Found</h1></body>'", "AudioViaTCP accepted GET_AUDIO request"},
-      {"GET_AUDIO", "'<body><h1>404 Not Found</h1></body>'", "AudioViaTCP accepted GET_AUDIO request"},
-      {"HELLO\r\n", "'<body><h1>501 Not Implemented</h1></body>'", "AudioViaTCP rejected unknown request"},
+       "'<body><h1>400 Bad Request - this is not an HTTP server !</h1></body>'",
+       "AudioViaTCP rejected GET-request"},
+      {"get_audio\r\n", "'<body><h1>404 Not Found</h1></body>'",
+       "AudioViaTCP accepted GET_AUDIO request"},
+      {"GET_AUDIO", "'<body><h1>404 Not Found</h1></body>'",
+       "AudioViaTCP accepted GET_AUDIO request"},
+      {"HELLO\r\n", "'<body><h1>501 Not Implemented</h1></body>'",
+       "AudioViaTCP rejected unknown request"},
   };
   for (const Case& c : cases) {
     logLines.clear();
@@ -133,36 +133,37 @@ TEST_F(AudioViaTcpTest, EveryRequestGetsItsPageAndTheConnectionCloses)
     EXPECT_TRUE(Logged(c.logLine)) << c.request << DumpLog();
     EXPECT_TRUE(RunEventsUntil([&] { return OccupiedSlots() == 0; }, 2000));
     // The close line: seconds since the accept with one decimal, bytes both ways.
-    const std::regex closeLine(R"(Closing socket \d+, ti=\d+\.\d s, rcvd=(\d+), sent=(\d+) byte\.)");
+    const std::regex closeLine(
+        R"(Closing socket \d+, ti=\d+\.\d s, rcvd=(\d+), sent=(\d+) byte\.)");
     std::smatch m;
     bool found = false;
     for (const std::string& line : logLines) {
       if (std::regex_match(line, m, closeLine)) {
         found = true;
         EXPECT_EQ(std::stol(m[1]), static_cast<long>(std::strlen(c.request)));
-        EXPECT_EQ(std::stol(m[2]), static_cast<long>(c.page[0] == '\'' ? std::strlen(c.page) - 2 : 0));
+        EXPECT_EQ(std::stol(m[2]),
+                  static_cast<long>(c.page[0] == '\'' ? std::strlen(c.page) - 2 : 0));
       }
     }
     EXPECT_TRUE(found) << c.request;
   }
 }
 
-TEST_F(AudioViaTcpTest, TheEleventhClientIsRefusedAndLogged)
-{
+TEST_F(AudioViaTcpTest, TheEleventhClientIsRefusedAndLogged) {
   const std::vector<std::string> received = RunClients(11, "");
   ASSERT_EQ(received.size(), 11u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(received[i], "b'<still open>'") << i;
   EXPECT_TRUE(received[10] == "b''" || received[10] == "b'<reset>'") << received[10];
   EXPECT_TRUE(Logged("Connection rejected from localhost (too many connections)"));
   int accepted = 0;
-  for (const std::string& line : logLines) accepted += line.rfind("Connection accepted on socket ", 0) == 0;
+  for (const std::string& line : logLines)
+    accepted += line.rfind("Connection accepted on socket ", 0) == 0;
   EXPECT_EQ(accepted, 10);
   // The ten clients have gone; their slots are free again.
   EXPECT_TRUE(RunEventsUntil([&] { return OccupiedSlots() == 0; }, 3000));
 }
 
-TEST_F(AudioViaTcpTest, StopClosesEverythingAndAPortInUseIsRefused)
-{
+TEST_F(AudioViaTcpTest, StopClosesEverythingAndAPortInUseIsRefused) {
   const int busyPort = port;
   AudioViaTCP_StopServer();
   EXPECT_EQ(AudioViaTCP_IsRunning(), 0);
@@ -193,15 +194,14 @@ TEST_F(AudioViaTcpTest, StopClosesEverythingAndAPortInUseIsRefused)
 // ---- The message reader ----
 
 std::vector<std::string> packets;
-void CollectPacket(const T_AudioMsgHeader* header, const uint8_t* payload, int length)
-{
+void CollectPacket(const T_AudioMsgHeader* header, const uint8_t* payload, int length) {
   packets.push_back(std::to_string(header->Type) + ":" + std::to_string(length) + ":" +
-                    std::string(reinterpret_cast<const char*>(payload ? payload : reinterpret_cast<const uint8_t*>("")),
+                    std::string(reinterpret_cast<const char*>(
+                                    payload ? payload : reinterpret_cast<const uint8_t*>("")),
                                 static_cast<size_t>(length)));
 }
 
-std::vector<uint8_t> Type3Message(int frames, int bits, int channels, const std::string& samples)
-{
+std::vector<uint8_t> Type3Message(int frames, int bits, int channels, const std::string& samples) {
   T_AudioMsgType3 h{};
   h.Header = {AUDIO_MSG_SYNC, AUDIO_MSG_TYPE3_HEADER, 3, 0};
   h.SampleRate = 48000.0;
@@ -214,8 +214,7 @@ std::vector<uint8_t> Type3Message(int frames, int bits, int channels, const std:
   return m;
 }
 
-std::vector<uint8_t> Type2Message(int frames, const std::string& samples)
-{
+std::vector<uint8_t> Type2Message(int frames, const std::string& samples) {
   T_AudioMsgType2 h{};
   h.Header = {AUDIO_MSG_SYNC, AUDIO_MSG_TYPE2_HEADER, 2, 0};
   h.SampleRate = 8000.0;
@@ -228,12 +227,12 @@ std::vector<uint8_t> Type2Message(int frames, const std::string& samples)
   return m;
 }
 
-TEST(AudioViaTcpParser, FindsMessagesInAStreamFedInPiecesOfAnySize)
-{
+TEST(AudioViaTcpParser, FindsMessagesInAStreamFedInPiecesOfAnySize) {
   std::vector<uint8_t> stream = {0x00, 0x80, 0x00, 0x12, 0x34};  // junk with half a sync word
   // A header whose type does not fit its size is passed over.
   T_AudioMsgHeader wrong = {AUDIO_MSG_SYNC, AUDIO_MSG_TYPE2_HEADER, 3, 0};
-  stream.insert(stream.end(), reinterpret_cast<uint8_t*>(&wrong), reinterpret_cast<uint8_t*>(&wrong) + 16);
+  stream.insert(stream.end(), reinterpret_cast<uint8_t*>(&wrong),
+                reinterpret_cast<uint8_t*>(&wrong) + 16);
   for (const auto& m : {Type3Message(3, 16, 2, "abcdefghijkl"), Type2Message(5, "vwxyz"),
                         Type3Message(0, 16, 1, "")}) {
     stream.insert(stream.end(), m.begin(), m.end());
@@ -253,8 +252,7 @@ TEST(AudioViaTcpParser, FindsMessagesInAStreamFedInPiecesOfAnySize)
   }
 }
 
-TEST(AudioViaTcpParser, AnAnnouncedLengthIsLimited)
-{
+TEST(AudioViaTcpParser, AnAnnouncedLengthIsLimited) {
   static uint8_t payload[AUDIO_VIA_TCP_MAX_PAYLOAD];
   T_AudioViaTcpParser parser;
   AudioViaTCP_InitParser(&parser, payload);
@@ -272,15 +270,15 @@ TEST(AudioViaTcpParser, AnAnnouncedLengthIsLimited)
 
 // ---- The feeder ----
 
-TEST(AudioViaTcpFeeder, KeepsTruncatedLimitedSamplesInterleavedWithRateAndTime)
-{
+TEST(AudioViaTcpFeeder, KeepsTruncatedLimitedSamplesInterleavedWithRateAndTime) {
   const int start = AudioViaTCP_Feeder().head;
   const float left[] = {1.9f, -1.9f, 40000.0f, -1e9f};
   const float right[] = {100.5f, -100.5f, -40000.0f, 32767.9f};
   AudioViaTCP_FeedSamples(48000.0, 1234.5, 2, 4, left, right);
   const T_AudioViaTcpFeeder& f = AudioViaTCP_Feeder();
   const int16_t expected[] = {1, 100, -1, -100, 32767, -32768, -32768, 32767};
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(f.values[(start + i) % AUDIO_VIA_TCP_FEEDER_VALUES], expected[i]) << i;
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(f.values[(start + i) % AUDIO_VIA_TCP_FEEDER_VALUES], expected[i]) << i;
   EXPECT_EQ(f.channels, 2);
   EXPECT_EQ(f.sampleRate, 48000.0);
   EXPECT_EQ(f.timeAfterBlock, 1234.5);

@@ -47,7 +47,7 @@ void DeleteClosed(T_BigBufferRef* ref) {
 
 int ValuesPerFrameFor(int channels, int complexMode) {
   return complexMode == BIGBUF_REAL_TO_COMPLEX || complexMode == BIGBUF_COMPLEX ? 2 * channels
-                                                                                 : channels;
+                                                                                : channels;
 }
 
 // The newest values that fit into the new ring keep their index.
@@ -165,10 +165,10 @@ void BigBuf_ResetChunkInfos(T_BigBuffer* buffer) {
 int BigBuf_Resize(T_BigBuffer* buffer, unsigned framesWanted) {
   BigBuf_ChangeGuard guard;
   if (!BigBuf_IsLive(buffer)) return 0;
-  const uint64_t wanted = buffer->ComplexMode == BIGBUF_REAL_TO_COMPLEX ||
-                                  buffer->ComplexMode == BIGBUF_COMPLEX
-                              ? 2ULL * framesWanted
-                              : framesWanted;
+  const uint64_t wanted =
+      buffer->ComplexMode == BIGBUF_REAL_TO_COMPLEX || buffer->ComplexMode == BIGBUF_COMPLEX
+          ? 2ULL * framesWanted
+          : framesWanted;
   if (wanted == buffer->BufferLength) return 1;
   if (wanted > UINT32_MAX / 2) return 0;
   float* ring = AllocateRing(static_cast<uint32_t>(wanted));
@@ -189,23 +189,25 @@ int BigBuf_IsEnabled(const T_BigBuffer* buffer) {
 int BigBuf_GetLengthInFrames(const T_BigBuffer* buffer) {
   BigBufAccess access(buffer);
   if (!access.Usable()) return 0;
-  const bool complex = buffer->ComplexMode == BIGBUF_REAL_TO_COMPLEX || buffer->ComplexMode == BIGBUF_COMPLEX;
+  const bool complex =
+      buffer->ComplexMode == BIGBUF_REAL_TO_COMPLEX || buffer->ComplexMode == BIGBUF_COMPLEX;
   return static_cast<int>(complex ? buffer->BufferLength / 2 : buffer->BufferLength);
 }
 
 int BigBuf_GetNrFramesBuffered(const T_BigBuffer* buffer) {
   BigBufAccess access(buffer);
   if (!access.Usable()) return 0;
-  const int64_t held = std::min<int64_t>(buffer->WriteIndex.load(std::memory_order_acquire),
-                                         buffer->BufferLength);
+  const int64_t held =
+      std::min<int64_t>(buffer->WriteIndex.load(std::memory_order_acquire), buffer->BufferLength);
   return static_cast<int>(buffer->ValuesPerFrame >= 2 ? held / buffer->ValuesPerFrame : held);
 }
 
 int BigBuf_GetCapacity(const T_BigBuffer* buffer) {
   BigBufAccess access(buffer);
   if (!access.Usable()) return 0;
-  return static_cast<int>(buffer->ValuesPerFrame >= 2 ? buffer->BufferLength / buffer->ValuesPerFrame
-                                                      : buffer->BufferLength);
+  return static_cast<int>(buffer->ValuesPerFrame >= 2
+                              ? buffer->BufferLength / buffer->ValuesPerFrame
+                              : buffer->BufferLength);
 }
 
 double BigBuf_GetDecimatedSampleRate(const T_BigBuffer* buffer) {

@@ -23,82 +23,82 @@
 inline constexpr uint32_t BIGBUF_MAGIC = 0x31415926;
 inline constexpr uint32_t BIGBUF_VALID = 0x20051027;
 inline constexpr int BIGBUF_CHUNK_SLOTS = 256;
-inline constexpr int BIGBUF_MIN_LENGTH = 8192;          // frames at least (BigBuf_Create)
-inline constexpr int BIGBUF_DEFAULT_LENGTH = 73728;     // frames when a set-up asks for less
-inline constexpr int BIGBUF_MAX_DECIMATION = 531441;    // 3^12
+inline constexpr int BIGBUF_MIN_LENGTH = 8192;        // frames at least (BigBuf_Create)
+inline constexpr int BIGBUF_DEFAULT_LENGTH = 73728;   // frames when a set-up asks for less
+inline constexpr int BIGBUF_MAX_DECIMATION = 531441;  // 3^12
 
 // ComplexMode values.
-inline constexpr int BIGBUF_REAL = 0;               // real in, real out
-inline constexpr int BIGBUF_REAL_TO_COMPLEX = 1;    // real in, mixed by the NCO, complex out
-inline constexpr int BIGBUF_COMPLEX = 2;            // I and Q in, mixed, complex out
+inline constexpr int BIGBUF_REAL = 0;             // real in, real out
+inline constexpr int BIGBUF_REAL_TO_COMPLEX = 1;  // real in, mixed by the NCO, complex out
+inline constexpr int BIGBUF_COMPLEX = 2;          // I and Q in, mixed, complex out
 
 // `part` of BigBuf_WriteSamples.
-inline constexpr int BIGBUF_PART_FIRST = 0;         // the only (real) or the I component
-inline constexpr int BIGBUF_PART_Q = 1;             // the Q component of a mode-2 buffer
-inline constexpr int BIGBUF_PART_INTERLEAVED = 2;   // interleaved I/Q pairs
+inline constexpr int BIGBUF_PART_FIRST = 0;        // the only (real) or the I component
+inline constexpr int BIGBUF_PART_Q = 1;            // the Q component of a mode-2 buffer
+inline constexpr int BIGBUF_PART_INTERLEAVED = 2;  // interleaved I/Q pairs
 
 // Options of BigBuf_ReadSamples.
-inline constexpr uint8_t BIGBUF_READ_CATCH_UP = 0x01;      // a too old index moves to the oldest
+inline constexpr uint8_t BIGBUF_READ_CATCH_UP = 0x01;  // a too old index moves to the oldest
 inline constexpr uint8_t BIGBUF_READ_ALL_OR_NOTHING = 0x02;
 
 // One block description; the words are copied under the slot's sequence counter so that a
 // reader never takes a half-rewritten record.
 struct T_BigBufChunkSlot {
-  std::atomic<uint32_t> Sequence;                   // odd while the writer rewrites the slot
+  std::atomic<uint32_t> Sequence;  // odd while the writer rewrites the slot
   std::atomic<uint64_t> Words[sizeof(T_ChunkInfo) / 8];
 };
 
 struct T_BigBuffer {
-  std::atomic<uint32_t> Magic;          // BIGBUF_MAGIC while allocated; 0 from deletion on
+  std::atomic<uint32_t> Magic;  // BIGBUF_MAGIC while allocated; 0 from deletion on
   // Published by the writer under PublishSequence (odd while it publishes).
   std::atomic<uint32_t> PublishSequence;
-  std::atomic<int64_t> WriteIndex;      // values written since the last reset (complex frame: 2)
-  std::atomic<double> StreamTimeNewest; // stream time just after the newest frame
-  std::atomic<double> UnixTimeNewestHi; // UTC just after the newest frame, as the exact sum
-  std::atomic<double> UnixTimeNewestLo; //   Hi + Lo of an extended-precision value
-  std::atomic<double> InputSampleRate;  // frames per second at the input (the last block's)
+  std::atomic<int64_t> WriteIndex;       // values written since the last reset (complex frame: 2)
+  std::atomic<double> StreamTimeNewest;  // stream time just after the newest frame
+  std::atomic<double> UnixTimeNewestHi;  // UTC just after the newest frame, as the exact sum
+  std::atomic<double> UnixTimeNewestLo;  //   Hi + Lo of an extended-precision value
+  std::atomic<double> InputSampleRate;   // frames per second at the input (the last block's)
   std::atomic<double> DecimatedSampleRate;  // InputSampleRate / Decimation
-  std::atomic<int64_t> WriteLimit;      // index the block in progress may write up to
+  std::atomic<int64_t> WriteLimit;          // index the block in progress may write up to
   std::atomic<double> PcTimeNewest;     // PC clock's UTC at the end of the last write + its span
   std::atomic<int64_t> OverrunCount;    // reads that found values overwritten before them
   std::atomic<int32_t> LastWriteCount;  // frames (real) or values (complex) of the last write
 
-  std::atomic<int32_t> UserWord;        // alignment request of the chain set-up; -1 none
-  std::atomic<int32_t> Enabled;         // 1: the chain writes this buffer
-  std::atomic<uint32_t> ValidMarker;    // BIGBUF_VALID while data and parameters agree
-  std::atomic<double> NcoFrequency;     // Hz by which modes 1 and 2 shift the spectrum down
+  std::atomic<int32_t> UserWord;      // alignment request of the chain set-up; -1 none
+  std::atomic<int32_t> Enabled;       // 1: the chain writes this buffer
+  std::atomic<uint32_t> ValidMarker;  // BIGBUF_VALID while data and parameters agree
+  std::atomic<double> NcoFrequency;   // Hz by which modes 1 and 2 shift the spectrum down
 
   // Changed only while the module's gate is closed.
-  int32_t SourceTap1;                   // tap code of the first component (real or I)
-  int32_t SourceTap2;                   // tap code of Q in mode 2; -1 none
-  int32_t ComplexMode;                  // BIGBUF_REAL ...
-  int32_t Decimation;                   // 1 .. 531441, the product of the stage ratios
-  double SweepRate;                     // Hz per second of the NCO; 0 fixed
-  int32_t NrStages;                     // stages in use (ratio 2 or 3 first)
-  uint32_t BufferLength;                // values the ring holds (frames x ValuesPerFrame)
-  float* Data;                          // the ring, tracked heap "BigBufDa"
-  int32_t ValuesPerFrame;               // channels, doubled in modes 1 and 2
+  int32_t SourceTap1;      // tap code of the first component (real or I)
+  int32_t SourceTap2;      // tap code of Q in mode 2; -1 none
+  int32_t ComplexMode;     // BIGBUF_REAL ...
+  int32_t Decimation;      // 1 .. 531441, the product of the stage ratios
+  double SweepRate;        // Hz per second of the NCO; 0 fixed
+  int32_t NrStages;        // stages in use (ratio 2 or 3 first)
+  uint32_t BufferLength;   // values the ring holds (frames x ValuesPerFrame)
+  float* Data;             // the ring, tracked heap "BigBufDa"
+  int32_t ValuesPerFrame;  // channels, doubled in modes 1 and 2
 
   // The writer's own state.
-  double SweepOffset;                   // Hz accumulated by the sweep since the last set-up
-  double NcoPhase;                      // cosine-table units, 0 <= phase < 32768
+  double SweepOffset;  // Hz accumulated by the sweep since the last set-up
+  double NcoPhase;     // cosine-table units, 0 <= phase < 32768
   T_DecimatorStage Stages[DECIMATOR_MAX_STAGES];
-  uint32_t SplitState;                  // mode 2 halves held: bit 0 I, bit 1 Q
-  float* SplitBuffer;                   // the held half (untagged heap block)
-  int32_t SplitBufferSize;              // floats it holds; 0 none
-  int32_t SplitHeldValues;              // values of the held half
-  int64_t SplitSampleIndex;             // SampleIndex and StreamTime of the held half's block
+  uint32_t SplitState;       // mode 2 halves held: bit 0 I, bit 1 Q
+  float* SplitBuffer;        // the held half (untagged heap block)
+  int32_t SplitBufferSize;   // floats it holds; 0 none
+  int32_t SplitHeldValues;   // values of the held half
+  int64_t SplitSampleIndex;  // SampleIndex and StreamTime of the held half's block
   double SplitStreamTime;
-  int32_t LastGpsUpdateCount;           // GpsUpdateCount of the block that opened the slot
-  int64_t LastSlotIndex;                // WriteIndex at which the current slot was opened
-  int32_t CurrentChunkSlot;             // slot written last; -1 none
+  int32_t LastGpsUpdateCount;  // GpsUpdateCount of the block that opened the slot
+  int64_t LastSlotIndex;       // WriteIndex at which the current slot was opened
+  int32_t CurrentChunkSlot;    // slot written last; -1 none
 
   T_BigBufChunkSlot ChunkSlots[BIGBUF_CHUNK_SLOTS];  // SampleIndex = value index; -1 empty
 };
 
 struct T_BigBufStatus {
-  int64_t NewestIndex;          // = WriteIndex
-  int64_t OldestIndex;          // oldest value index still in the ring
+  int64_t NewestIndex;  // = WriteIndex
+  int64_t OldestIndex;  // oldest value index still in the ring
   int32_t ValuesPerFrame;
   double StreamTimeNewest;
   double StreamTimeOldest;

@@ -35,8 +35,7 @@ static_assert(sizeof(T_ChunkInfo) % 8 == 0);
 }  // namespace
 
 BigBufAccess::BigBufAccess(const T_BigBuffer* buffer)
-    : m_pass(g_gate.gate),
-      m_usable(m_pass.Open() && BigBuf_IsLive(buffer)) {}
+    : m_pass(g_gate.gate), m_usable(m_pass.Open() && BigBuf_IsLive(buffer)) {}
 
 bool BigBuf_IsLive(const T_BigBuffer* buffer) {
   return IsLive(buffer) && buffer->Magic.load() == BIGBUF_MAGIC;

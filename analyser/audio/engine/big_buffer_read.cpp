@@ -94,7 +94,8 @@ int BigBuf_GetStatus(const T_BigBuffer* buffer, T_BigBufStatus* status) {
 
 int64_t BigBuf_TimeToIndex(const T_BigBufStatus* st, long double unixTime) {
   if (st == nullptr) return 0;
-  int64_t d = static_cast<int64_t>((st->UnixTimeNewest - unixTime) * st->DecimatedSampleRate + 0.5L);
+  int64_t d =
+      static_cast<int64_t>((st->UnixTimeNewest - unixTime) * st->DecimatedSampleRate + 0.5L);
   if (st->ComplexMode != 0) d *= 2;
   if (d < 0) d = 0;
   return std::max(st->NewestIndex - d, st->OldestIndex);
@@ -104,7 +105,8 @@ int BigBuf_ReadSamples(T_BigBuffer* b, uint8_t options, int nValues, int64_t* pI
                        T_ChunkInfo* ciOut, float* dst) {
   if (dst == nullptr || pIndex == nullptr) return 0;
   BigBufAccess access(b);
-  if (!access.Usable() || b->Data == nullptr || b->BufferLength == 0 || b->ValuesPerFrame < 1) return 0;
+  if (!access.Usable() || b->Data == nullptr || b->BufferLength == 0 || b->ValuesPerFrame < 1)
+    return 0;
   int64_t idx = *pIndex;
   if (IsComplexMode(b->ComplexMode)) {
     if ((idx & 1) != 0) ++idx;

@@ -35,7 +35,8 @@ struct Ring {
   T_BigBufferRef ref{nullptr};
   Ring(double rate, int decimation, double nco, int mode, int frames, double sweep = 0.0) {
     InitNcoCosineTable();
-    BigBuf_Setup(&ref, 1, mode == BIGBUF_COMPLEX ? 2 : -1, rate, decimation, nco, sweep, mode, 1, frames);
+    BigBuf_Setup(&ref, 1, mode == BIGBUF_COMPLEX ? 2 : -1, rate, decimation, nco, sweep, mode, 1,
+                 frames);
   }
   ~Ring() { BigBuf_Delete(&ref); }
   T_BigBuffer* operator->() const { return ref.load(); }
@@ -95,7 +96,8 @@ TEST(BigBuffer, SetupDecimationAndRestarts) {
   Ring ten(48000.0, 10, 0.0, BIGBUF_REAL, 20000);
   std::vector<float> x = Ramp(4800, 0.0f);
   T_ChunkInfo ci = Block(48000.0, 4800, 0);
-  for (T_BigBuffer* b : {six.get(), ten.get()}) ASSERT_EQ(BigBuf_WriteSamples(b, 0, x.data(), 4800, &ci), 1);
+  for (T_BigBuffer* b : {six.get(), ten.get()})
+    ASSERT_EQ(BigBuf_WriteSamples(b, 0, x.data(), 4800, &ci), 1);
   EXPECT_EQ(six->WriteIndex.load(), 800);
   EXPECT_EQ(ten->WriteIndex.load(), 533);
   BigBuf_Setup(&six.ref, 1, -1, 48000.0, 6, 0.0, 0.0, BIGBUF_REAL, 1, 20000);
@@ -192,9 +194,11 @@ TEST(BigBuffer, ComplexHalvesAndPairs) {
   T_ChunkInfo a = Block(48000.0, 1024, 5000);
   T_ChunkInfo b = Block(48000.0, 1024, 6024);
   ASSERT_EQ(BigBuf_WriteSamples(ring.get(), BIGBUF_PART_Q, q.data(), 1024, &a), 1);
-  ASSERT_EQ(BigBuf_WriteSamples(ring.get(), BIGBUF_PART_Q, i.data(), 1024, &b), 1);  // replaces a's Q
+  ASSERT_EQ(BigBuf_WriteSamples(ring.get(), BIGBUF_PART_Q, i.data(), 1024, &b),
+            1);  // replaces a's Q
   EXPECT_EQ(ring->WriteIndex.load(), 4096);
-  ASSERT_EQ(BigBuf_WriteSamples(ring.get(), BIGBUF_PART_FIRST, q.data(), 1024, &a), 1);  // held, no partner
+  ASSERT_EQ(BigBuf_WriteSamples(ring.get(), BIGBUF_PART_FIRST, q.data(), 1024, &a),
+            1);  // held, no partner
   EXPECT_EQ(ring->WriteIndex.load(), 4096);
   ASSERT_EQ(BigBuf_WriteSamples(ring.get(), BIGBUF_PART_Q, i.data(), 1024, &a), 1);  // completes a
   EXPECT_EQ(ring->WriteIndex.load(), 6144);
@@ -255,7 +259,8 @@ TEST(BigBuffer, ReadOptionsAndEdges) {
   EXPECT_EQ(BigBuf_GetOverrunCount(ring.get()), 2);
   // All or nothing.
   idx = written - 5;
-  EXPECT_EQ(BigBuf_ReadSamples(ring.get(), BIGBUF_READ_ALL_OR_NOTHING, 10, &idx, nullptr, out.data()), 0);
+  EXPECT_EQ(
+      BigBuf_ReadSamples(ring.get(), BIGBUF_READ_ALL_OR_NOTHING, 10, &idx, nullptr, out.data()), 0);
   EXPECT_EQ(idx, written - 5);
   EXPECT_EQ(BigBuf_ReadSamples(ring.get(), 0, 10, &idx, nullptr, out.data()), 5);
   EXPECT_EQ(idx, written);
@@ -381,19 +386,31 @@ std::string DecimatorScript(const std::string& input, int decimation, double nco
   const std::vector<double> taps2(Decimator_Taps2, Decimator_Taps2 + DECIMATOR_TAPS);
   const std::vector<double> taps3(Decimator_Taps3, Decimator_Taps3 + DECIMATOR_TAPS);
   return "import numpy as np\n"
-         "x = np.array(" + input + ", dtype=np.float64)\n"
-         "h2 = np.array(" + PythonList(taps2.data(), DECIMATOR_TAPS) + ")\n"
-         "h3 = np.array(" + PythonList(taps3.data(), DECIMATOR_TAPS) + ")\n"
-         "d = " + std::to_string(decimation) + "\n"
+         "x = np.array(" +
+         input +
+         ", dtype=np.float64)\n"
+         "h2 = np.array(" +
+         PythonList(taps2.data(), DECIMATOR_TAPS) +
+         ")\n"
+         "h3 = np.array(" +
+         PythonList(taps3.data(), DECIMATOR_TAPS) +
+         ")\n"
+         "d = " +
+         std::to_string(decimation) +
+         "\n"
          "ratios = []\n"
          "while d % 2 == 0:\n  ratios.append(2); d //= 2\n"
          "while d % 3 == 0:\n  ratios.append(3); d //= 3\n"
          "k = np.arange(1, len(x) + 1)\n"
-         "y = x * np.exp(-2j * np.pi * " + std::to_string(ncoHz) + " * k / " + std::to_string(rate) + ")\n"
+         "y = x * np.exp(-2j * np.pi * " +
+         std::to_string(ncoHz) + " * k / " + std::to_string(rate) +
+         ")\n"
          "for r in ratios:\n"
          "  h = h2 if r == 2 else h3\n"
          "  y = np.convolve(y, h)[:len(y)][r - 1::r]\n"
-         "out = np.column_stack([y.real, y.imag]).ravel() if " + (complexOut ? "True" : "False") + " else y.real\n"
+         "out = np.column_stack([y.real, y.imag]).ravel() if " +
+         (complexOut ? "True" : "False") +
+         " else y.real\n"
          "print(' '.join(repr(float(v)) for v in out))\n";
 }
 
@@ -402,8 +419,11 @@ TEST(BigBuffer, DecimatedReadsAgainstNumpy) {
     int mode;
     int decimation;
     double nco;
-  } cases[] = {{BIGBUF_REAL, 6, 0.0}, {BIGBUF_REAL, 8, 0.0}, {BIGBUF_REAL_TO_COMPLEX, 12, 1500.0},
-               {BIGBUF_REAL_TO_COMPLEX, 4, -700.0}, {BIGBUF_REAL_TO_COMPLEX, 1, 3000.0}};
+  } cases[] = {{BIGBUF_REAL, 6, 0.0},
+               {BIGBUF_REAL, 8, 0.0},
+               {BIGBUF_REAL_TO_COMPLEX, 12, 1500.0},
+               {BIGBUF_REAL_TO_COMPLEX, 4, -700.0},
+               {BIGBUF_REAL_TO_COMPLEX, 1, 3000.0}};
   constexpr double kRate = 48000.0;
   constexpr int kPoints = 6000;
   std::vector<float> x(kPoints);
@@ -426,8 +446,8 @@ TEST(BigBuffer, DecimatedReadsAgainstNumpy) {
     ASSERT_EQ(BigBuf_ReadSamples(ring.get(), 0, values, &idx, &info, got.data()), values);
     EXPECT_DOUBLE_EQ(info.PrecSamplingRate, kRate / c.decimation);
     EXPECT_EQ(info.RadioFrequency, 7.0e6 + (c.decimation > 1 ? c.nco : 0.0));
-    const std::vector<double> want =
-        RunPythonForNumbers(DecimatorScript(Floats(x), c.decimation, c.nco, kRate, c.mode != BIGBUF_REAL));
+    const std::vector<double> want = RunPythonForNumbers(
+        DecimatorScript(Floats(x), c.decimation, c.nco, kRate, c.mode != BIGBUF_REAL));
     ASSERT_EQ(want.size(), got.size()) << c.decimation;
     // Single-precision stages and a 32768-entry table against double precision.
     for (int k = 0; k < values; ++k) ASSERT_NEAR(got[k], want[k], 3e-4) << c.decimation << " " << k;

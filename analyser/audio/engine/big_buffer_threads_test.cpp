@@ -55,16 +55,19 @@ void ReadAndCheck(T_BigBuffer* buffer, uint8_t options, int64_t* index, std::vec
                   ReaderReport* report) {
   T_ChunkInfo info;
   const int64_t from = *index;
-  const int n = BigBuf_ReadSamples(buffer, options, static_cast<int>(dst->size()), index, &info, dst->data());
+  const int n =
+      BigBuf_ReadSamples(buffer, options, static_cast<int>(dst->size()), index, &info, dst->data());
   if (n <= 0) return;
   const int64_t first = *index - n;
   T_BigBufStatus status;
-  if (BigBuf_GetStatus(buffer, &status) == 1 && *index > status.NewestIndex) ++report->beyondPublished;
+  if (BigBuf_GetStatus(buffer, &status) == 1 && *index > status.NewestIndex)
+    ++report->beyondPublished;
   for (int k = 0; k < n; ++k) {
     if ((*dst)[k] != ValueOf(first + k)) ++report->wrongValues;
   }
   const long double expected = kStart + first / static_cast<long double>(kRate);
-  if (info.SampleIndex != first || std::fabs(static_cast<double>(info.UnixDateAndTime - expected)) > 1e-6 ||
+  if (info.SampleIndex != first ||
+      std::fabs(static_cast<double>(info.UnixDateAndTime - expected)) > 1e-6 ||
       (first != from && (options & BIGBUF_READ_CATCH_UP) == 0)) {
     ++report->wrongTimes;
   }
@@ -202,7 +205,8 @@ TEST(BigBufferThreads, SetUpChangesWhileWritingAndReading) {
     while (!done) {
       T_BigBuffer* buffer = ref.load();
       T_ChunkInfo info;
-      const int n = BigBuf_ReadSamples(buffer, BIGBUF_READ_CATCH_UP, 4096, &index, &info, dst.data());
+      const int n =
+          BigBuf_ReadSamples(buffer, BIGBUF_READ_CATCH_UP, 4096, &index, &info, dst.data());
       if (n > 0) valuesRead += n;
       T_BigBufStatus status;
       BigBuf_GetStatus(buffer, &status);
@@ -214,7 +218,8 @@ TEST(BigBufferThreads, SetUpChangesWhileWritingAndReading) {
   for (int round = 0; Clock::now() < end; ++round) {
     switch (round % 4) {
       case 0:  // in place, other decimation and oscillator
-        BigBuf_Setup(&ref, 1, -1, kRate, 1 + round % 7, 1000.0, 0.0, BIGBUF_REAL_TO_COMPLEX, 1, 16384);
+        BigBuf_Setup(&ref, 1, -1, kRate, 1 + round % 7, 1000.0, 0.0, BIGBUF_REAL_TO_COMPLEX, 1,
+                     16384);
         break;
       case 1:  // replaced: more values per frame
         BigBuf_Setup(&ref, 1, -1, kRate, 1, 0.0, 0.0, BIGBUF_REAL, 1, 16384 + round);

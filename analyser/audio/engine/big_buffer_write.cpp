@@ -20,7 +20,8 @@ bool IsComplexMode(int mode) { return mode == BIGBUF_REAL_TO_COMPLEX || mode == 
 // Keeps the current slot while the block carries the same GPS fix and lies within a 256th of the
 // ring behind it; otherwise the next slot takes a copy of the block's description.
 void StoreDescription(T_BigBuffer* b, const T_ChunkInfo* ci, int64_t writeIndex) {
-  const int64_t step = (static_cast<int64_t>(b->BufferLength) + BIGBUF_CHUNK_SLOTS - 1) / BIGBUF_CHUNK_SLOTS;
+  const int64_t step =
+      (static_cast<int64_t>(b->BufferLength) + BIGBUF_CHUNK_SLOTS - 1) / BIGBUF_CHUNK_SLOTS;
   const bool keep = ci->GpsUpdateCount == b->LastGpsUpdateCount && b->LastGpsUpdateCount > 0 &&
                     b->CurrentChunkSlot >= 0 && b->LastSlotIndex <= writeIndex &&
                     writeIndex <= b->LastSlotIndex + step;
@@ -64,8 +65,8 @@ Oscillator SetUpOscillator(const T_BigBuffer* b, const T_ChunkInfo* ci, double r
   if (osc.phase < 0.0) osc.phase = 0.0;
   if ((ci->ProcessingFlags & CHUNK_INFO_PHASES_LOCKED_TO_UTC) != 0 && b->SweepRate == 0.0) {
     // Locked to UTC: the phase of the magnitude, which matches the negated increment.
-    const long double cycles =
-        std::fmod(static_cast<long double>(ci->UnixDateAndTime), 86400.0L) * std::fabs(static_cast<long double>(nco));
+    const long double cycles = std::fmod(static_cast<long double>(ci->UnixDateAndTime), 86400.0L) *
+                               std::fabs(static_cast<long double>(nco));
     osc.phase = WrapPhase(static_cast<double>((cycles - std::trunc(cycles)) * kTurn));
   }
   return osc;
@@ -73,7 +74,8 @@ Oscillator SetUpOscillator(const T_BigBuffer* b, const T_ChunkInfo* ci, double r
 
 // The scratch array of a split block holds at least nValues floats, or none.
 void PrepareScratch(T_BigBuffer* b, int part, int nValues) {
-  const bool needed = b->ComplexMode == BIGBUF_COMPLEX && (part == BIGBUF_PART_FIRST || part == BIGBUF_PART_Q) && nValues > 0;
+  const bool needed = b->ComplexMode == BIGBUF_COMPLEX &&
+                      (part == BIGBUF_PART_FIRST || part == BIGBUF_PART_Q) && nValues > 0;
   if (b->SplitBuffer != nullptr && (!needed || b->SplitBufferSize < nValues)) {
     UTL_free(b->SplitBuffer);
     b->SplitBuffer = nullptr;
@@ -195,8 +197,10 @@ const float* PairHalves(T_BigBuffer* b, int part, const float* src, int* n, cons
 
 }  // namespace
 
-int BigBuf_WriteSamples(T_BigBuffer* b, int part, const float* src, int nValues, const T_ChunkInfo* ci) {
-  if (ci == nullptr || !(ci->PrecSamplingRate > 0.0) || ci->NrSamplePoints < 1 || src == nullptr) return 0;
+int BigBuf_WriteSamples(T_BigBuffer* b, int part, const float* src, int nValues,
+                        const T_ChunkInfo* ci) {
+  if (ci == nullptr || !(ci->PrecSamplingRate > 0.0) || ci->NrSamplePoints < 1 || src == nullptr)
+    return 0;
   if (part < BIGBUF_PART_FIRST || part > BIGBUF_PART_INTERLEAVED) return 0;
   BigBufAccess access(b);
   if (!access.Usable() || b->ValidMarker.load(std::memory_order_relaxed) != BIGBUF_VALID ||
@@ -205,7 +209,8 @@ int BigBuf_WriteSamples(T_BigBuffer* b, int part, const float* src, int nValues,
   }
   // Only a mode-2 buffer takes a Q half or interleaved pairs.
   if (b->ComplexMode != BIGBUF_COMPLEX && part != BIGBUF_PART_FIRST) return 0;
-  int n = static_cast<int>(std::min<int64_t>(ci->NrSamplePoints, part == BIGBUF_PART_INTERLEAVED ? nValues / 2 : nValues));
+  int n = static_cast<int>(std::min<int64_t>(
+      ci->NrSamplePoints, part == BIGBUF_PART_INTERLEAVED ? nValues / 2 : nValues));
   if (n < 1) return 0;
   const double rate = ci->PrecSamplingRate;
   const int64_t writeIndex = b->WriteIndex.load(std::memory_order_relaxed);
@@ -254,12 +259,13 @@ int BigBuf_WriteSamples(T_BigBuffer* b, int part, const float* src, int nValues,
 
   b->NcoPhase = osc.phase;
   const double span = ci->NrSamplePoints / rate;
-  b->PcTimeNewest.store(TIM_ReadHighResTimer_sec() + TIM_UtcAtCounterZero.load(std::memory_order_relaxed) +
-                            n / rate,
-                        std::memory_order_relaxed);
+  b->PcTimeNewest.store(
+      TIM_ReadHighResTimer_sec() + TIM_UtcAtCounterZero.load(std::memory_order_relaxed) + n / rate,
+      std::memory_order_relaxed);
   b->LastWriteCount.store(count, std::memory_order_relaxed);
   BigBuf_PublishNewest(b, T_BigBufNewest{writeIndex + added, ci->StreamTime + span,
-                                         static_cast<long double>(ci->UnixDateAndTime) + ci->NrSamplePoints / static_cast<long double>(rate),
+                                         static_cast<long double>(ci->UnixDateAndTime) +
+                                             ci->NrSamplePoints / static_cast<long double>(rate),
                                          rate, rate / b->Decimation});
   b->WriteLimit.store(writeIndex + added, std::memory_order_relaxed);
   return 1;

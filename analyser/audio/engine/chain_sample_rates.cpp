@@ -50,7 +50,8 @@ bool OutputAtOwnRate() {
 }
 
 int InputDeviceClass() {
-  return CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
+  return CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver,
+                                 MConfig.AudioInputDriverParamStr);
 }
 
 // The first analyser's channel set for a channel index (channel 0 when all share one).
@@ -77,8 +78,8 @@ double SOUND_GetSampleRate(int calibrated, uint8_t tap) {
     if (resample == 1 || resample == 2) r = n;
     if (UConfig.SampleRateDivisor > 1) r /= UConfig.SampleRateDivisor;
   }
-  if (tap != TAP_NONE && UConfig.SrCalibrator.ResampleInputMode > 0 && UConfig.UseDifferentOutputSR != 0 &&
-      UConfig.NominalOutputSampleRate > 0) {
+  if (tap != TAP_NONE && UConfig.SrCalibrator.ResampleInputMode > 0 &&
+      UConfig.UseDifferentOutputSR != 0 && UConfig.NominalOutputSampleRate > 0) {
     r = UConfig.NominalOutputSampleRate;
   }
   if (IsFilteredTap(tap)) {
@@ -145,8 +146,8 @@ double GetProcessingSampleRate(int tap) {
 int IsOutputResampled() {
   GetProcessingSampleRate(TAP_L1);
   if (UConfig.SrCalibrator.ResampleInputMode > 0) return 0;
-  return OutputAtOwnRate() ||
-                 static_cast<int>(std::trunc(SOUND_GetNominalSampleRate(TAP_L1))) != CFG_GetNominalSampleRate()
+  return OutputAtOwnRate() || static_cast<int>(std::trunc(SOUND_GetNominalSampleRate(TAP_L1))) !=
+                                  CFG_GetNominalSampleRate()
              ? 1
              : 0;
 }
@@ -156,9 +157,10 @@ double GetSdrNcoFrequency() {
   const double configured = UConfig.Sdr.NcoFreqHz;
   if (std::fabs(reported - configured) <= 10.0) return reported;
   if (g_ncoWarnings.fetch_add(1) < 10) {
-    ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1.0,
-                            "NCO frequency reported by SDR suspiciously far off: %lf, expected %lf Hz",
-                            reported, configured);
+    ErrorHistory_AddMessage(
+        ERROR_LEVEL_WARNING, 0, -1.0,
+        "NCO frequency reported by SDR suspiciously far off: %lf, expected %lf Hz", reported,
+        configured);
   }
   return configured;
 }
@@ -170,15 +172,32 @@ void GetChainSampleRateInfo(int i, int* channels, int* length, double* rate, int
   int tap1 = TAP_L1;
   int tap2 = TAP_R1;
   switch (i) {
-    case 0: tap1 = first.ConnectSpectrumTo; tap2 = first.ConnectSpectrumTo_Q; break;
-    case 1: tap1 = first.ConnectSpectrumCh2To; tap2 = first.ConnectSpectrumCh2To_Q; break;
-    case 4: tap1 = second.ConnectSpectrumTo; tap2 = second.ConnectSpectrumTo_Q; break;
-    case 5: tap1 = UConfig.TDScope.Channels[0].ConnectTo; tap2 = -1; break;
-    case 6: tap1 = UConfig.TDScope.Channels[1].ConnectTo; tap2 = -1; break;
-    default: break;
+    case 0:
+      tap1 = first.ConnectSpectrumTo;
+      tap2 = first.ConnectSpectrumTo_Q;
+      break;
+    case 1:
+      tap1 = first.ConnectSpectrumCh2To;
+      tap2 = first.ConnectSpectrumCh2To_Q;
+      break;
+    case 4:
+      tap1 = second.ConnectSpectrumTo;
+      tap2 = second.ConnectSpectrumTo_Q;
+      break;
+    case 5:
+      tap1 = UConfig.TDScope.Channels[0].ConnectTo;
+      tap2 = -1;
+      break;
+    case 6:
+      tap1 = UConfig.TDScope.Channels[1].ConnectTo;
+      tap2 = -1;
+      break;
+    default:
+      break;
   }
   const double fileRate = SOUND_AnalysedFileRate();
-  const double r = fileRate > 0.0 ? fileRate : SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap1));
+  const double r =
+      fileRate > 0.0 ? fileRate : SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap1));
   const int whole = static_cast<int>(std::trunc(r));
   const int g = std::max(RoundUpToFour(whole / 2), 1024);  // half a second
   int n = g;
@@ -235,7 +254,8 @@ int GetTapForComponentInput(int code) {
     return TAP_L5;
   }
   // The generator: the input's rate when it is added to the input, else the output's.
-  if (code >= 35 && code <= 42) return (UConfig.Circuit.ConnectGeneratorToInput & 1) != 0 ? TAP_L1 : TAP_L5;
+  if (code >= 35 && code <= 42)
+    return (UConfig.Circuit.ConnectGeneratorToInput & 1) != 0 ? TAP_L1 : TAP_L5;
   if (code == 25) return UConfig.CounterTimer.Source[0];
   if (code == 27) return UConfig.CounterTimer.Source[1];
   // The digital-mode terminal: its modulator's destination and its decoder's source.

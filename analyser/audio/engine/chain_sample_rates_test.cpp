@@ -36,12 +36,12 @@ TEST(RateSnapping, StandardRatesBehindDecimators) {
   const struct {
     double in, out;
   } cases[] = {
-      {47999.6, 48000.0},              // a sound card
-      {16000.2, 16000.0},              // 48000 / 3
-      {44099.0, 44099.0},              // no candidate within 1 Hz
-      {5512.0, 5512.5},                // the first table rate wins over 11025 / 2
-      {8138.5, 8138.0208740234375},    // an SDR-IQ rate
-      {166667.0, 1000000.0 / 6.0},     // 1 MS/s behind a 2:1 and a 3:1 stage
+      {47999.6, 48000.0},                 // a sound card
+      {16000.2, 16000.0},                 // 48000 / 3
+      {44099.0, 44099.0},                 // no candidate within 1 Hz
+      {5512.0, 5512.5},                   // the first table rate wins over 11025 / 2
+      {8138.5, 8138.0208740234375},       // an SDR-IQ rate
+      {166667.0, 1000000.0 / 6.0},        // 1 MS/s behind a 2:1 and a 3:1 stage
       {98039.5, 196078.43235294116 / 2},  // a receiver's rate behind one 2:1 stage
   };
   for (const auto& c : cases) EXPECT_DOUBLE_EQ(RoundToDecimatedStandardRate(c.in), c.out) << c.in;
@@ -175,8 +175,9 @@ TEST_F(ChainRates, TapsOfComponentInputs) {
   UConfig.Circuit.ConnectGeneratorToInput = 0;
   const struct {
     int code, tap;
-  } cases[] = {{21, TAP_R1}, {100, TAP_R1}, {127, TAP_R1}, {23, TAP_R5}, {204, TAP_L1}, {205, TAP_R5},
-               {22, TAP_L5}, {164, TAP_L1}, {35, TAP_L5}, {25, TAP_L3}, {0, TAP_L1}, {245, TAP_L1}};
+  } cases[] = {{21, TAP_R1},  {100, TAP_R1}, {127, TAP_R1}, {23, TAP_R5},
+               {204, TAP_L1}, {205, TAP_R5}, {22, TAP_L5},  {164, TAP_L1},
+               {35, TAP_L5},  {25, TAP_L3},  {0, TAP_L1},   {245, TAP_L1}};
   for (const auto& c : cases) EXPECT_EQ(GetTapForComponentInput(c.code), c.tap) << c.code;
   UConfig.Circuit.ConnectGeneratorToInput = 1;
   EXPECT_EQ(GetTapForComponentInput(42), TAP_L1);
@@ -222,8 +223,8 @@ TEST_F(ChainRates, GpsPositionOfABlock) {
   EXPECT_EQ(ci.GpsLatDeg, 50.0);
   EXPECT_EQ(ci.GpsLonDeg, -8.5);
 
-  SOUND_Peers.GetGpsPosition = [](double* lat, double* lon, double* height, double* speed, int* count,
-                                  double* fixTime) {
+  SOUND_Peers.GetGpsPosition = [](double* lat, double* lon, double* height, double* speed,
+                                  int* count, double* fixTime) {
     *lat = 52.25;
     *lon = 13.5;
     *height = 40.0;

@@ -96,7 +96,8 @@ int AllocAudioBuffers(int sampleRate) {
   for (int i = 0; i < SOUND_CHANNEL_CHUNKS; ++i) {
     if (i >= 12 && UConfig.SoundThread.ADC_Channels <= 2) continue;
     int64_t size = c;
-    if ((i == 10 || i == 11 || i == 14) && outputRatio > 1.0) size = static_cast<int64_t>(c * (outputRatio + 0.1));
+    if ((i == 10 || i == 11 || i == 14) && outputRatio > 1.0)
+      size = static_cast<int64_t>(c * (outputRatio + 0.1));
     SOUND_Chunks.Channel[i] = Allocate("SndChunk", size, &allOk);
     SOUND_Chunks.ChannelSize[i] = SOUND_Chunks.Channel[i] != nullptr ? static_cast<int>(size) : 0;
   }

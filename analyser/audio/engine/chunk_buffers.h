@@ -12,19 +12,19 @@ inline constexpr int SOUND_DIGITAL_OUT_CHUNKS = 4;
 inline constexpr int SOUND_GENERATOR_CHUNKS = 2;
 
 struct T_SoundChunkBuffers {
-  float* Paired;                               // 4 x chunk size floats, "SndChunk"
-  float* Channel[SOUND_CHANNEL_CHUNKS];        // "SndChunk"
-  int ChannelSize[SOUND_CHANNEL_CHUNKS];       // floats of each; 0 none
-  float* Silence;                              // "Silence"
-  float* DigitalOut[SOUND_DIGITAL_OUT_CHUNKS]; // "SndDigOu"
-  float* GeneratorOut[SOUND_GENERATOR_CHUNKS]; // "SigGenOut"
+  float* Paired;                                // 4 x chunk size floats, "SndChunk"
+  float* Channel[SOUND_CHANNEL_CHUNKS];         // "SndChunk"
+  int ChannelSize[SOUND_CHANNEL_CHUNKS];        // floats of each; 0 none
+  float* Silence;                               // "Silence"
+  float* DigitalOut[SOUND_DIGITAL_OUT_CHUNKS];  // "SndDigOu"
+  float* GeneratorOut[SOUND_GENERATOR_CHUNKS];  // "SigGenOut"
 };
 extern T_SoundChunkBuffers SOUND_Chunks;
 
 // Sample points per block in force; 0 while there are no buffers or they are being replaced.
 extern std::atomic<int> SOUND_ChunkSize;
-extern int SOUND_CompleteChunkSize;   // chunk size of the last allocation in which all succeeded
-extern int SOUND_NominalChunkSize;    // the size before the resampler's headroom
+extern int SOUND_CompleteChunkSize;  // chunk size of the last allocation in which all succeeded
+extern int SOUND_NominalChunkSize;   // the size before the resampler's headroom
 // The parameters of the last allocation.
 struct T_ChunkAllocation {
   int Rate;

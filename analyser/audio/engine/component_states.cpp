@@ -11,7 +11,7 @@ namespace {
 
 std::atomic<int> g_states[SOUND_COMPONENT_CODES];
 
-const char* const kStateTexts[] = {"passive", "active", "selected", "error",
+const char* const kStateTexts[] = {"passive",  "active",  "selected",      "error",
                                    "changing", "warning", "missing input", "unknown"};
 
 }  // namespace

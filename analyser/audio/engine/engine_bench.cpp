@@ -36,16 +36,18 @@ void WriteAndRead(benchmark::State& state, int mode, int decimation, double nco)
   for (auto _ : state) {
     BigBuf_WriteSamples(left.load(), 0, l.data(), kBlock, &info);
     BigBuf_WriteSamples(right.load(), 0, r.data(), kBlock, &info);
-    benchmark::DoNotOptimize(BigBuf_ReadSamples(left.load(), BIGBUF_READ_CATCH_UP, static_cast<int>(dst.size()),
-                                                &readLeft, &description, dst.data()));
-    benchmark::DoNotOptimize(BigBuf_ReadSamples(right.load(), BIGBUF_READ_CATCH_UP, static_cast<int>(dst.size()),
-                                                &readRight, &description, dst.data()));
+    benchmark::DoNotOptimize(BigBuf_ReadSamples(left.load(), BIGBUF_READ_CATCH_UP,
+                                                static_cast<int>(dst.size()), &readLeft,
+                                                &description, dst.data()));
+    benchmark::DoNotOptimize(BigBuf_ReadSamples(right.load(), BIGBUF_READ_CATCH_UP,
+                                                static_cast<int>(dst.size()), &readRight,
+                                                &description, dst.data()));
     info.SampleIndex += kBlock;
     info.StreamTime += kBlock / kRate;
   }
   // One iteration is 10 ms of stereo audio: seconds of audio per second of one core.
-  state.counters["realtime_factor"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
+  state.counters["realtime_factor"] = benchmark::Counter(
+      static_cast<double>(state.iterations()) * kBlock / kRate, benchmark::Counter::kIsRate);
   state.SetItemsProcessed(state.iterations() * kBlock * 2);
   BigBuf_Delete(&left);
   BigBuf_Delete(&right);
@@ -55,7 +57,9 @@ void BM_RealStereo(benchmark::State& state) { WriteAndRead(state, BIGBUF_REAL, 1
 void BM_MixedAndDecimatedBy16Stereo(benchmark::State& state) {
   WriteAndRead(state, BIGBUF_REAL_TO_COMPLEX, 16, 12000.0);
 }
-void BM_MixedStereo(benchmark::State& state) { WriteAndRead(state, BIGBUF_REAL_TO_COMPLEX, 1, 12000.0); }
+void BM_MixedStereo(benchmark::State& state) {
+  WriteAndRead(state, BIGBUF_REAL_TO_COMPLEX, 1, 12000.0);
+}
 
 }  // namespace
 

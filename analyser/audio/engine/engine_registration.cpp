@@ -31,7 +31,9 @@ void SOUND_RegisterWithPeers() {
   SPEC_Peers.BigBufGetNcoFrequency = BigBuf_GetNcoFrequency;
   CLI_Services.GetProcessingSampleRate = GetProcessingSampleRate;
   CLI_Services.GetNewestBigBufferSampleIndex = NewestIndexOfFirstBuffer;
-  CLI_Peers.GetNominalSampleRate = [](int tap) { return SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap)); };
+  CLI_Peers.GetNominalSampleRate = [](int tap) {
+    return SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap));
+  };
   CLI_Peers.GetSdrNcoFrequency = GetSdrNcoFrequency;
   CLI_RegisterHandler(CLI_HANDLER_GENERATOR, Interp_GeneratorFunc);
 }

@@ -19,11 +19,16 @@ enum Member { kAmpl, kFreq, kLevel, kOn, kTriggerCycles };
 double ReadMember(int member, int n) {
   const T_FunctionGeneratorConfig& g = UConfig.Generator.Generators[n];
   switch (member) {
-    case kAmpl: return g.SinAmpl;
-    case kFreq: return g.SinFreq;
-    case kLevel: return UTL_ValueToDecibel(g.SinAmpl);
-    case kOn: return UConfig.SoundThread.StartSignalGenerator != 0 ? 1.0 : 0.0;
-    default: return TestGen.Osc[n].TriggerCycles.load();
+    case kAmpl:
+      return g.SinAmpl;
+    case kFreq:
+      return g.SinFreq;
+    case kLevel:
+      return UTL_ValueToDecibel(g.SinAmpl);
+    case kOn:
+      return UConfig.SoundThread.StartSignalGenerator != 0 ? 1.0 : 0.0;
+    default:
+      return TestGen.Osc[n].TriggerCycles.load();
   }
 }
 
@@ -36,9 +41,12 @@ bool WriteMember(int member, int n, double x) {
     return changed;
   };
   switch (member) {
-    case kAmpl: return set(g.SinAmpl, x);
-    case kFreq: return set(g.SinFreq, x);
-    case kLevel: return set(g.SinAmpl, std::pow(10.0, x / 20.0));
+    case kAmpl:
+      return set(g.SinAmpl, x);
+    case kFreq:
+      return set(g.SinFreq, x);
+    case kLevel:
+      return set(g.SinAmpl, std::pow(10.0, x / 20.0));
     case kOn: {
       const int on = x > 0.0 ? 1 : 0;
       const bool changed = UConfig.SoundThread.StartSignalGenerator != on;
@@ -79,6 +87,7 @@ int Interp_GeneratorFunc(T_CLI_Context* context, T_CLI_Value* value) {
   const int error = CLI_EvalDouble(context, &x);
   context->allow_units = allowUnits;
   if (error < 0) return error;
-  if (WriteMember(member, n, x) && TestGen_SettingsChangedByScript != nullptr) TestGen_SettingsChangedByScript();
+  if (WriteMember(member, n, x) && TestGen_SettingsChangedByScript != nullptr)
+    TestGen_SettingsChangedByScript();
   return 0;
 }

@@ -24,8 +24,8 @@ int SOUND_LineOf(int tracker) {
 void PrintLastLineReport() {
   const auto l = SOUND_LineOf;
   DEBUG_Printf("Last known sourcecode line numbers :");
-  DEBUG_Printf("AudioThd:%d Audio50ms:%d Sound:%d MMSystem:%d", l(LINE_AUDIO_THD), l(LINE_AUDIO_50MS),
-               l(LINE_SOUND), l(LINE_MMSYSTEM));
+  DEBUG_Printf("AudioThd:%d Audio50ms:%d Sound:%d MMSystem:%d", l(LINE_AUDIO_THD),
+               l(LINE_AUDIO_50MS), l(LINE_SOUND), l(LINE_MMSYSTEM));
   DEBUG_Printf("ASIO:%d ASIO_wrapper:%d ASIO_callback:%d", l(LINE_ASIO), l(LINE_ASIO_WRAPPER),
                l(LINE_ASIO_CALLBACK));
   DEBUG_Printf("SpecMain:%d SpecDisp:%d Resample:%d ResampleSubs:%d", l(LINE_SPEC_MAIN),

@@ -29,7 +29,8 @@ struct T_Stamp {
       const uint32_t s = sequence.load(std::memory_order_acquire);
       const double h = hi.load(std::memory_order_acquire);
       const double l = lo.load(std::memory_order_acquire);
-      if ((s & 1) == 0 && sequence.load(std::memory_order_relaxed) == s) return static_cast<long double>(h) + l;
+      if ((s & 1) == 0 && sequence.load(std::memory_order_relaxed) == s)
+        return static_cast<long double>(h) + l;
     }
   }
 };

@@ -34,7 +34,8 @@ bool g_initialised = false;
 void SetUpFrequencyCounter() {
   const T_CounterTimerConfig& c = UConfig.CounterTimer;
   if (SOUND_Peers.FreqCounterInit != nullptr) {
-    SOUND_Peers.FreqCounterInit(c.Mode, c.Options, c.TriggerLevel, c.Hysteresis, c.GateTime, c.HoldoffTime);
+    SOUND_Peers.FreqCounterInit(c.Mode, c.Options, c.TriggerLevel, c.Hysteresis, c.GateTime,
+                                c.HoldoffTime);
   }
 }
 
@@ -59,8 +60,8 @@ void CreateBigBuffers() {
     BigBuf_Delete(&SOUND_BigBuffers[i]);
     T_BigBuffer* buffer = BigBuf_Create(rate, 1, length);
     if (buffer == nullptr) {
-      ErrorHistory_AddMessage(ERROR_LEVEL_FATAL, 0, -1.0, "PANIC: cannot allocate sample buffer %d (%d frames)", i,
-                              length);
+      ErrorHistory_AddMessage(ERROR_LEVEL_FATAL, 0, -1.0,
+                              "PANIC: cannot allocate sample buffer %d (%d frames)", i, length);
       DEBUG_Printf("PANIC: cannot allocate sample buffer %d (%d frames)", i, length);
       std::exit(-1);
     }
@@ -77,7 +78,8 @@ void SOUND_InitProcessing() {
   SOUND_PASSED_LINE();
   SoundLock_Create();
   SOUND_SdrNcoFrequency.store(UConfig.Sdr.NcoFreqHz);
-  if (SOUND_ChunkSize.load() == 0) AllocAudioBuffers(static_cast<int>(SOUND_GetNominalSampleRate(TAP_L1)));
+  if (SOUND_ChunkSize.load() == 0)
+    AllocAudioBuffers(static_cast<int>(SOUND_GetNominalSampleRate(TAP_L1)));
   if (!g_initialised) {
     g_initialised = true;
     const double rate = SOUND_GetCalibratedSampleRate(TAP_L1);
@@ -87,11 +89,13 @@ void SOUND_InitProcessing() {
   }
   SOUND_PASSED_LINE();
   SetUpFrequencyCounter();
-  ReinitFifo(&SOUND_ReceiveFifo, SOUND_GetNominalSampleRate(TAP_L1), UConfig.SoundThread.ADC_Channels);
+  ReinitFifo(&SOUND_ReceiveFifo, SOUND_GetNominalSampleRate(TAP_L1),
+             UConfig.SoundThread.ADC_Channels);
   ReinitFifo(&SOUND_SendFifo, SOUND_GetNominalSampleRate(TAP_L5), GetProcessingChannelCount());
   double calibrated = SOUND_GetCalibratedSampleRate(TAP_L0);
   if (calibrated < 1.0) {
-    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "Config error : Calibrated Sampling Rate = %lf", calibrated);
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
+                            "Config error : Calibrated Sampling Rate = %lf", calibrated);
     calibrated = 1.0;
   }
   if (UConfig.SampleRateDivisor > 1) calibrated /= UConfig.SampleRateDivisor;
@@ -111,7 +115,8 @@ void SOUND_ApplyConfig() {
   SOUND_SdrNcoFrequency.store(UConfig.Sdr.NcoFreqHz);
   if (UConfig.SrCalibrator.ResampleInputMode > 0) {
     double rate = UConfig.SampleRate;
-    if (UConfig.UseDifferentOutputSR != 0 && UConfig.NominalOutputSampleRate > 0) rate = UConfig.NominalOutputSampleRate;
+    if (UConfig.UseDifferentOutputSR != 0 && UConfig.NominalOutputSampleRate > 0)
+      rate = UConfig.NominalOutputSampleRate;
     int channels = UConfig.SoundThread.ADC_Channels;
     if (UConfig.SrCalibrator.ResampleInputMode == 1 && channels > 1) --channels;
     Resampler_Init(&SOUND_InputResampler, rate, channels, SOUND_ChunkSize.load());
@@ -119,7 +124,8 @@ void SOUND_ApplyConfig() {
   SetUpFrequencyCounter();
   const int inputClass =
       CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
-  if (inputClass == AUDIO_DEVICE_PERSEUS && SOUND_ConfigurePerseus != nullptr) SOUND_ConfigurePerseus();
+  if (inputClass == AUDIO_DEVICE_PERSEUS && SOUND_ConfigurePerseus != nullptr)
+    SOUND_ConfigurePerseus();
 }
 
 void SOUND_TerminateAll() {
@@ -138,7 +144,8 @@ void SOUND_TerminateAll() {
     SoundDev = nullptr;
   }
   const auto runStop = [](const std::atomic<int>& started, const char* command) {
-    if (started.load() != 0 && static_cast<unsigned char>(command[0]) > ' ') CFG_RunSettingsCommand(command);
+    if (started.load() != 0 && static_cast<unsigned char>(command[0]) > ' ')
+      CFG_RunSettingsCommand(command);
   };
   runStop(SOUND_AdcFileConsumerStarted, UConfig.AudioFileIo.CmdToStopADCfile);
   runStop(SOUND_DacFileProducerStarted, UConfig.AudioFileIo.CmdToStopDACfile);

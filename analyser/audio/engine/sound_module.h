@@ -19,9 +19,9 @@ inline constexpr int SOUND_PHASE_METERS = 10;
 
 // Input kinds.
 inline constexpr int SOUND_IN_NONE = 0;
-inline constexpr int SOUND_IN_ADC = 1;             // sound card
-inline constexpr int SOUND_IN_PLUGIN = 3;          // audio-I/O plug-in library
-inline constexpr int SOUND_IN_AD_SERVER = 4;       // audio exchanged through files
+inline constexpr int SOUND_IN_ADC = 1;        // sound card
+inline constexpr int SOUND_IN_PLUGIN = 3;     // audio-I/O plug-in library
+inline constexpr int SOUND_IN_AD_SERVER = 4;  // audio exchanged through files
 inline constexpr int SOUND_IN_AUDIO_FILE = 6;
 inline constexpr int SOUND_IN_STREAM = 7;
 inline constexpr int SOUND_IN_COM_PORT = 8;
@@ -37,13 +37,13 @@ inline constexpr int SOUND_OUT_AUDIO_MESSAGES = 11;
 // Request flags: written by any thread, served by the audio settings check of the main timer.
 extern std::atomic<int> SOUND_SettingsUpdateRequested;
 extern std::atomic<int> SOUND_DeviceReinitRequested;  // no output is written while it is set
-extern std::atomic<int> SOUND_InputRunning;           // the analysis input runs; the thread clears it
+extern std::atomic<int> SOUND_InputRunning;  // the analysis input runs; the thread clears it
 void RequestAudioSettingsUpdate();
 void RequestAudioDeviceReinit();
 void RequestInputStart();
 
-extern std::atomic<int> SOUND_InputKind;       // SOUND_IN_...
-extern std::atomic<int> SOUND_OutputKind;      // SOUND_OUT_...
+extern std::atomic<int> SOUND_InputKind;   // SOUND_IN_...
+extern std::atomic<int> SOUND_OutputKind;  // SOUND_OUT_...
 extern std::atomic<int> SOUND_OutputStarted;
 // The sound thread's output counters, cleared when the output is selected.
 extern std::atomic<int> SOUND_OutputBlocksWritten;
@@ -60,11 +60,11 @@ extern CSound* SoundDev;
 
 // Static objects of the chain.
 extern T_BigBufferRef SOUND_BigBuffers[SOUND_BIG_BUFFERS];
-extern CFftFilter SOUND_FftFilters[2];                  // one per channel
+extern CFftFilter SOUND_FftFilters[2];  // one per channel
 extern T_PhaseAmplMeter SOUND_PhaseAmplMeters[SOUND_PHASE_METERS];
-extern C_AnyAudioFileIO SOUND_InputFile;                // analysed file or stream
+extern C_AnyAudioFileIO SOUND_InputFile;  // analysed file or stream
 extern C_AnyAudioFileIO SOUND_OutputFile;
-extern T_Resampler SOUND_InputResampler;                // to the nominal rate, when calibrating
+extern T_Resampler SOUND_InputResampler;  // to the nominal rate, when calibrating
 // The audio-message FIFOs of the sound thread (null until made).
 extern std::atomic<T_AudioMsgFifo*> SOUND_ReceiveFifo;
 extern std::atomic<T_AudioMsgFifo*> SOUND_SendFifo;

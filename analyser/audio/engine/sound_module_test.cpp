@@ -64,7 +64,8 @@ class SoundModule : public EngineSettingsTest {
   }
   static void SetDevices(const char* input, const char* output) {
     SafeStrCopy(MConfig.AudioInputDeviceOrDriver, input, sizeof MConfig.AudioInputDeviceOrDriver);
-    SafeStrCopy(MConfig.AudioOutputDeviceOrDriver, output, sizeof MConfig.AudioOutputDeviceOrDriver);
+    SafeStrCopy(MConfig.AudioOutputDeviceOrDriver, output,
+                sizeof MConfig.AudioOutputDeviceOrDriver);
   }
 };
 
@@ -79,11 +80,11 @@ TEST_F(SoundModule, ChunkSizeFromRateAndBlockTime) {
   const struct {
     int milliseconds, minimizeLatency, resampleMode, chunk;
   } cases[] = {
-      {50, 0, 0, 4096},     // 4096 x 1000 / 48000 = 85 >= 50
-      {50, 1, 0, 1024},     // at most 20 ms
-      {5000, 0, 0, 131072}, // taken as 2000 ms
-      {3, 0, 0, 512},       // taken as 10 ms
-      {20, 0, 1, 1280},     // 1024 + a quarter for the input resampler
+      {50, 0, 0, 4096},      // 4096 x 1000 / 48000 = 85 >= 50
+      {50, 1, 0, 1024},      // at most 20 ms
+      {5000, 0, 0, 131072},  // taken as 2000 ms
+      {3, 0, 0, 512},        // taken as 10 ms
+      {20, 0, 1, 1280},      // 1024 + a quarter for the input resampler
   };
   for (const auto& c : cases) {
     MConfig.AudioChunkSize_ms = c.milliseconds;
@@ -122,7 +123,8 @@ TEST_F(SoundModule, ChannelChunksForChannelsAndOutputResampling) {
   UConfig.NominalOutputSampleRate = 96000;
   ASSERT_EQ(IsOutputResampled(), 1);
   ASSERT_EQ(AllocAudioBuffers(48000), 1);
-  for (int i : {10, 11, 14}) EXPECT_EQ(SOUND_Chunks.ChannelSize[i], static_cast<int>(1024 * 2.1)) << i;
+  for (int i : {10, 11, 14})
+    EXPECT_EQ(SOUND_Chunks.ChannelSize[i], static_cast<int>(1024 * 2.1)) << i;
   EXPECT_EQ(SOUND_Chunks.ChannelSize[9], 1024);
   // Through the input divider the same holds without a different output rate.
   UConfig.UseDifferentOutputSR = 0;
@@ -179,8 +181,10 @@ TEST_F(SoundModule, InputAndOutputKinds) {
     const char* input;
     int kind;
     bool reopen;  // a device that must run is not open
-  } inputs[] = {{"default", SOUND_IN_ADC, true},   {"udp://10.0.0.1:4000", SOUND_IN_UDP, false},
-                {"tcp://host:5000", SOUND_IN_TCP, false}, {"COM3", SOUND_IN_COM_PORT, true},
+  } inputs[] = {{"default", SOUND_IN_ADC, true},
+                {"udp://10.0.0.1:4000", SOUND_IN_UDP, false},
+                {"tcp://host:5000", SOUND_IN_TCP, false},
+                {"COM3", SOUND_IN_COM_PORT, true},
                 {"libaudio.so", SOUND_IN_PLUGIN, true}};
   for (const auto& c : inputs) {
     SetDevices(c.input, "None (off)");
@@ -281,8 +285,9 @@ TEST(SoundServices, ProducerTempNamesAndFloatCopies) {
   const struct {
     const char* name;
     const char* temp;
-  } cases[] = {{"out.wav", "out.tmp"},         {"out.tmp", "out.tem"},      {"noextension", "noextension"},
-               {"dir.d/file", "dir.d/file"},   {"a.b/c.raw", "a.b/c.tmp"},  {"", ""}};
+  } cases[] = {{"out.wav", "out.tmp"},         {"out.tmp", "out.tem"},
+               {"noextension", "noextension"}, {"dir.d/file", "dir.d/file"},
+               {"a.b/c.raw", "a.b/c.tmp"},     {"", ""}};
   for (const auto& c : cases) EXPECT_STREQ(GetProducerTempFileName(c.name), c.temp) << c.name;
   const std::string longName = std::string(300, 'x') + ".wav";
   EXPECT_EQ(std::strlen(GetProducerTempFileName(longName.c_str())), 255u);
@@ -300,7 +305,8 @@ TEST(SoundServices, ProducerTempNamesAndFloatCopies) {
 }
 
 TEST_F(SoundModule, ComponentStatesAndTheirTexts) {
-  const char* const texts[] = {"passive", "active", "selected", "error", "changing", "warning", "missing input", "unknown"};
+  const char* const texts[] = {"passive",  "active",  "selected",      "error",
+                               "changing", "warning", "missing input", "unknown"};
   for (int state = 0; state <= COMPONENT_UNKNOWN; ++state) {
     SOUND_SetComponentState(20, state);
     EXPECT_EQ(SOUND_GetComponentState(20), state);
@@ -323,10 +329,13 @@ TEST_F(SoundModule, ComponentStatesAndTheirTexts) {
   ci.PrecSamplingRate = 48000.0;
   ci.NrSamplePoints = 1024;
   const std::vector<float> block(1024, 0.25f);
-  ASSERT_EQ(BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), BIGBUF_PART_FIRST, block.data(), 1024, &ci), 1);
+  ASSERT_EQ(
+      BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), BIGBUF_PART_FIRST, block.data(), 1024, &ci),
+      1);
   SOUND_SetComponentState(COMPONENT_ANALYSER1_INPUT, COMPONENT_MISSING_INPUT);
   EXPECT_STREQ(GetComponentStateText(COMPONENT_ANALYSER1_INPUT), "filling.. 25 %");
-  for (int i = 0; i < 3; ++i) BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), 0, block.data(), 1024, &ci);
+  for (int i = 0; i < 3; ++i)
+    BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), 0, block.data(), 1024, &ci);
   EXPECT_STREQ(GetComponentStateText(COMPONENT_ANALYSER1_INPUT), "missing input");
   BigBuf_Delete(&SOUND_BigBuffers[0]);
 }
@@ -436,13 +445,16 @@ TEST_F(SoundModule, RegistrationFillsTheSeamsOfTheModulesBuiltOnTheEngine) {
   ASSERT_NE(CLI_Services.GetNewestBigBufferSampleIndex, nullptr);
   EXPECT_EQ(CLI_Services.GetNewestBigBufferSampleIndex(&index), 0);
   EXPECT_EQ(index, -5);
-  BigBuf_Setup(&SOUND_BigBuffers[0], TAP_L1, -1, 48000.0, 4, 1000.0, 0.0, BIGBUF_REAL_TO_COMPLEX, 1, 8192);
+  BigBuf_Setup(&SOUND_BigBuffers[0], TAP_L1, -1, 48000.0, 4, 1000.0, 0.0, BIGBUF_REAL_TO_COMPLEX, 1,
+               8192);
   T_ChunkInfo ci;
   ChunkInfo_Init(&ci);
   ci.PrecSamplingRate = 48000.0;
   ci.NrSamplePoints = 1000;
   const std::vector<float> block(1000, 0.5f);
-  ASSERT_EQ(BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), BIGBUF_PART_FIRST, block.data(), 1000, &ci), 1);
+  ASSERT_EQ(
+      BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), BIGBUF_PART_FIRST, block.data(), 1000, &ci),
+      1);
   EXPECT_EQ(CLI_Services.GetNewestBigBufferSampleIndex(&index), 1);
   EXPECT_EQ(index, 500);  // 250 complex frames after 4:1
   ASSERT_NE(SPEC_Peers.BigBufGetNcoFrequency, nullptr);
@@ -466,10 +478,12 @@ TEST(LastLineReport, PrintsEveryTrackerByModule) {
       ::testing::ExitedWithCode(0), "");
   const std::string text = ReadFile(log);
   EXPECT_NE(text.find("Last known sourcecode line numbers :\r\n"), std::string::npos);
-  EXPECT_NE(text.find(" AudioThd:77 Audio50ms:0 Sound:0 MMSystem:0\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" AudioThd:77 Audio50ms:0 Sound:0 MMSystem:0\r\n"), std::string::npos)
+      << text;
   EXPECT_NE(text.find(" ASIO:0 ASIO_wrapper:0 ASIO_callback:0\r\n"), std::string::npos);
   EXPECT_NE(text.find(" SpecMain:0 SpecDisp:0 Resample:0 ResampleSubs:0\r\n"), std::string::npos);
-  EXPECT_NE(text.find(" Filterkit:0 FftFilt:812 SdrUsb:0 SdrTcp:0 SdrFifo:0\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" Filterkit:0 FftFilt:812 SdrUsb:0 SdrTcp:0 SdrFifo:0\r\n"),
+            std::string::npos);
   EXPECT_NE(text.find(" SRCalib:0 CircuitW:0\r\n"), std::string::npos);
   EXPECT_NE(text.find(" Perseus:0 PerseusUSB:0\r\n"), std::string::npos);
 }

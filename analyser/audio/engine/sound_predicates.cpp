@@ -12,17 +12,20 @@
 namespace {
 
 int InputClass() {
-  return CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
+  return CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver,
+                                 MConfig.AudioInputDriverParamStr);
 }
 
 int OutputClass() {
-  return CFG_ClassifyAudioDevice(MConfig.AudioOutputDeviceOrDriver, MConfig.AudioOutputDriverParamStr);
+  return CFG_ClassifyAudioDevice(MConfig.AudioOutputDeviceOrDriver,
+                                 MConfig.AudioOutputDriverParamStr);
 }
 
 }  // namespace
 
 int GetProcessingChannelCount() {
-  return UConfig.SoundThread.ADC_Channels < 2 || UConfig.SrCalibrator.ResampleInputMode == 1 ? 1 : 2;
+  return UConfig.SoundThread.ADC_Channels < 2 || UConfig.SrCalibrator.ResampleInputMode == 1 ? 1
+                                                                                             : 2;
 }
 
 int IsInputPreprocessingActive() {
@@ -35,7 +38,8 @@ int IsInputPreprocessingActive() {
 int UsesOutputDevice() {
   const int runState = FileInputRunState.load(std::memory_order_relaxed);
   if (runState != 0 && runState != 3) return 0;
-  if (UConfig.AudioFileIo.ProdDACactive != 0 || UConfig.AudioFileIo.SendAudioViaCopydata != 0) return 0;
+  if (UConfig.AudioFileIo.ProdDACactive != 0 || UConfig.AudioFileIo.SendAudioViaCopydata != 0)
+    return 0;
   if ((UConfig.AudioViaIp.Options & (0x2 | 0x8)) != 0) return 0;
   const int deviceClass = OutputClass();
   return deviceClass != AUDIO_DEVICE_SDR_IQ && deviceClass != AUDIO_DEVICE_PERSEUS ? 1 : 0;

@@ -28,11 +28,16 @@ int InputKindFor(int deviceClass) {
     return SOUND_IN_AUDIO_MESSAGES;
   }
   switch (deviceClass) {
-    case AUDIO_DEVICE_TCP: return SOUND_IN_TCP;
-    case AUDIO_DEVICE_SERIAL: return SOUND_IN_COM_PORT;
-    case AUDIO_DEVICE_UDP: return SOUND_IN_UDP;
-    case AUDIO_DEVICE_LIBRARY: return SOUND_IN_PLUGIN;
-    default: return SOUND_IN_ADC;
+    case AUDIO_DEVICE_TCP:
+      return SOUND_IN_TCP;
+    case AUDIO_DEVICE_SERIAL:
+      return SOUND_IN_COM_PORT;
+    case AUDIO_DEVICE_UDP:
+      return SOUND_IN_UDP;
+    case AUDIO_DEVICE_LIBRARY:
+      return SOUND_IN_PLUGIN;
+    default:
+      return SOUND_IN_ADC;
   }
 }
 
@@ -52,7 +57,8 @@ bool IsInputDeviceOpen() {
   const int deviceClass =
       CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
   if (deviceClass == AUDIO_DEVICE_PERSEUS || deviceClass == AUDIO_DEVICE_SDR_IQ) {
-    return SOUND_Peers.ReceiverIsRunning != nullptr && SOUND_Peers.ReceiverIsRunning(deviceClass) != 0;
+    return SOUND_Peers.ReceiverIsRunning != nullptr &&
+           SOUND_Peers.ReceiverIsRunning(deviceClass) != 0;
   }
   return SoundDev != nullptr && SoundDev->IsInputOpen();
 }
@@ -70,7 +76,8 @@ void SelectInputSource(uint8_t selectInput, uint8_t selectOutput) {
     RequestInputStart();
     const int kind = InputKindFor(inClass);
     SOUND_InputKind.store(kind);
-    if ((kind == SOUND_IN_ADC || kind == SOUND_IN_PLUGIN || kind == SOUND_IN_COM_PORT) && !IsInputDeviceOpen()) {
+    if ((kind == SOUND_IN_ADC || kind == SOUND_IN_PLUGIN || kind == SOUND_IN_COM_PORT) &&
+        !IsInputDeviceOpen()) {
       reopen = true;
     }
   } else {

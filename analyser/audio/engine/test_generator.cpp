@@ -30,10 +30,14 @@ double PhaseOfDay(long double t, double frequency) {
 
 float ShapeValue(int wave, double h) {
   switch (wave) {
-    case TESTGEN_TRIANGLE: return static_cast<float>(h >= 0.5 ? 3.0 - 4.0 * h : 4.0 * h - 1.0);
-    case TESTGEN_SAWTOOTH: return static_cast<float>(2.0 * h - 1.0);
-    case TESTGEN_ARBITRARY: return ArbWave_Sample(static_cast<float>(h));
-    default: return 0.0f;
+    case TESTGEN_TRIANGLE:
+      return static_cast<float>(h >= 0.5 ? 3.0 - 4.0 * h : 4.0 * h - 1.0);
+    case TESTGEN_SAWTOOTH:
+      return static_cast<float>(2.0 * h - 1.0);
+    case TESTGEN_ARBITRARY:
+      return ArbWave_Sample(static_cast<float>(h));
+    default:
+      return 0.0f;
   }
 }
 
@@ -69,8 +73,10 @@ float TestGen_ModulatorValue(int wave, double p, double dutyCycle, bool table, i
     case TESTGEN_SINE:
       if (table) return NcoCosineTable[(static_cast<int>(kTurn * p) + tableOffset) & kTableMask];
       return static_cast<float>(std::sin(kTwoPi * p));
-    case TESTGEN_RECTANGLE: return p >= dutyCycle ? -1.0f : 1.0f;
-    default: return ShapeValue(wave, p);
+    case TESTGEN_RECTANGLE:
+      return p >= dutyCycle ? -1.0f : 1.0f;
+    default:
+      return ShapeValue(wave, p);
   }
 }
 
@@ -85,8 +91,8 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
   const bool locked = (ci->ProcessingFlags & CHUNK_INFO_PHASES_LOCKED_TO_UTC) != 0;
   const long double t = ci->UnixDateAndTime;
   const bool noise = cfg.NoiseOn != 0;
-  const float z = static_cast<float>(std::pow(10.0, 0.05 * cfg.NoiseLevel) * std::sqrt(fs) * 1.41e-5 *
-                                     fullScale / 32767.0);
+  const float z = static_cast<float>(std::pow(10.0, 0.05 * cfg.NoiseLevel) * std::sqrt(fs) *
+                                     1.41e-5 * fullScale / 32767.0);
   const double amDuty = cfg.AmDutyCyclePcnt / 100.0;
   const double fmDuty = cfg.FmDutyCyclePcnt / 100.0;
   if (table) InitNcoCosineTable();
@@ -108,7 +114,8 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
       }
       setting.Enabled = 1;
     }
-    if (locked && setting.FmMod == 0 && !triggered) osc.Phase = PhaseOfDay(t, osc.Frequency) * kTurn;
+    if (locked && setting.FmMod == 0 && !triggered)
+      osc.Phase = PhaseOfDay(t, osc.Frequency) * kTurn;
     if (setting.Enabled != 0) {
       needAm = needAm || setting.AmMod != 0;
       needFm = needFm || setting.FmMod != 0;

@@ -22,16 +22,16 @@ inline constexpr int TESTGEN_SAWTOOTH = 3;
 inline constexpr int TESTGEN_ARBITRARY = 4;
 
 struct T_TestGenOscillator {
-  double Frequency;                 // Hz, of the last block
-  double Phase;                     // cosine-table units, 0 <= phase < 32768
-  double Increment;                 // table units per sample
-  double Amplitude;                 // full scale x the setting
-  std::atomic<int> TriggerCycles;   // > 0: (re)start from phase 0 and stop after that many cycles
+  double Frequency;                // Hz, of the last block
+  double Phase;                    // cosine-table units, 0 <= phase < 32768
+  double Increment;                // table units per sample
+  double Amplitude;                // full scale x the setting
+  std::atomic<int> TriggerCycles;  // > 0: (re)start from phase 0 and stop after that many cycles
 };
 
 struct T_TestGenState {
   T_TestGenOscillator Osc[TESTGEN_OSCILLATORS];
-  double AmPhase;                   // cycles, 0 <= phase < 1
+  double AmPhase;  // cycles, 0 <= phase < 1
   double FmPhase;
   uint32_t NoiseSeed;
 };

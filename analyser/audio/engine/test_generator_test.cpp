@@ -63,7 +63,8 @@ class TestGenerator : public EngineSettingsTest {
       ci.PrecSamplingRate = fs;
       ci.NrSamplePoints = static_cast<uint32_t>(n);
       ci.FullScaleValue = fullScale;
-      TestGen_GenerateBlock(out.data() + b * n, second != nullptr ? second->data() + b * n : nullptr, &ci);
+      TestGen_GenerateBlock(out.data() + b * n,
+                            second != nullptr ? second->data() + b * n : nullptr, &ci);
     }
     return out;
   }
@@ -78,10 +79,16 @@ class TestGenerator : public EngineSettingsTest {
   static double ModelError(const std::vector<float>& signal, const std::string& model) {
     const std::vector<double> r = RunPythonForNumbers(
         "import numpy as np\n"
-        "x = np.array(" + List(signal) + ")\n"
-        "fs = " + std::to_string(kFs) + "\n"
+        "x = np.array(" +
+        List(signal) +
+        ")\n"
+        "fs = " +
+        std::to_string(kFs) +
+        "\n"
         "k = np.arange(1, len(x) + 1, dtype=np.float64)\n"
-        "m = " + model + "\n"
+        "m = " +
+        model +
+        "\n"
         "print(np.max(np.abs(x - m)))\n");
     return r.size() == 1 ? r[0] : 1e9;
   }
@@ -92,12 +99,16 @@ TEST_F(TestGenerator, SineFrequencyAmplitudeAndContinuityAcrossBlocks) {
   Osc(2) = {3100.0, 0.25, 1, 0, 0, TESTGEN_SINE};
   // Blocks of an odd length, so that no block starts at a whole period.
   const std::vector<float> x = Generate(6, 997, nullptr, kFs, 2.0);
-  EXPECT_LT(ModelError(x, "2 * (0.5 * np.cos(2*np.pi*1000*k/fs) + 0.25 * np.cos(2*np.pi*3100*k/fs))"), 2e-5);
+  EXPECT_LT(
+      ModelError(x, "2 * (0.5 * np.cos(2*np.pi*1000*k/fs) + 0.25 * np.cos(2*np.pi*3100*k/fs))"),
+      2e-5);
 
   // numpy finds the two tones at their frequencies and amplitudes in the spectrum.
   const std::vector<double> r = RunPythonForNumbers(
       "import numpy as np\n"
-      "x = np.array(" + List(x) + ")\n"
+      "x = np.array(" +
+      List(x) +
+      ")\n"
       "n = len(x); w = np.hanning(n)\n"
       "s = np.abs(np.fft.rfft(x * w, 16 * n)) * 2 / np.sum(w)\n"
       "f = np.fft.rfftfreq(16 * n, 1/48000.0)\n"
@@ -121,7 +132,9 @@ TEST_F(TestGenerator, TabledSinesAndQuadraturePairs) {
   // 1/32768 of a turn).
   const std::vector<double> r = RunPythonForNumbers(
       "import numpy as np\n"
-      "z = np.array(" + List(i) + ") + 1j * np.array(" + List(q) + ")\n"
+      "z = np.array(" +
+      List(i) + ") + 1j * np.array(" + List(q) +
+      ")\n"
       "print(np.max(np.abs(np.abs(z) - 0.8)))\n"
       "d = np.angle(z[1:] * np.conj(z[:-1])) * 48000 / (2*np.pi)\n"
       "print(np.mean(d), np.max(np.abs(d - np.mean(d))))\n");
@@ -144,7 +157,8 @@ TEST_F(TestGenerator, AmplitudeAndFrequencyModulation) {
   UConfig.Generator.AmModCarrier = 0.6;
   UConfig.Generator.AmModWave = TESTGEN_SINE;
   const std::vector<float> am = Generate(5, 960);
-  EXPECT_LT(ModelError(am, "(0.4*np.sin(2*np.pi*50*k/fs) + 0.6) * 0.5 * np.cos(2*np.pi*2000*k/fs)"), 2e-5);
+  EXPECT_LT(ModelError(am, "(0.4*np.sin(2*np.pi*50*k/fs) + 0.6) * 0.5 * np.cos(2*np.pi*2000*k/fs)"),
+            2e-5);
 
   SetUp();
   Osc(0) = {3000.0, 1.0, 1, 0, 1, TESTGEN_SINE};
@@ -153,11 +167,12 @@ TEST_F(TestGenerator, AmplitudeAndFrequencyModulation) {
   UConfig.Generator.FmModWave = TESTGEN_TRIANGLE;
   const std::vector<float> fm = Generate(10, 480);
   // The phase is the sum of the steps: the carrier's plus the deviation shaped by the modulator.
-  EXPECT_LT(ModelError(fm,
-                       "np.cos(2*np.pi/32768 * np.mod(np.cumsum(3000*32768/fs + "
-                       "np.where(np.mod(7*k/fs,1) >= 0.5, 3 - 4*np.mod(7*k/fs,1), 4*np.mod(7*k/fs,1) - 1)"
-                       " * 500*32768/fs), 32768))"),
-            2e-4);
+  EXPECT_LT(
+      ModelError(fm,
+                 "np.cos(2*np.pi/32768 * np.mod(np.cumsum(3000*32768/fs + "
+                 "np.where(np.mod(7*k/fs,1) >= 0.5, 3 - 4*np.mod(7*k/fs,1), 4*np.mod(7*k/fs,1) - 1)"
+                 " * 500*32768/fs), 32768))"),
+      2e-4);
 }
 
 TEST_F(TestGenerator, NoiseFollowsItsSeedAndLevel) {
@@ -170,14 +185,19 @@ TEST_F(TestGenerator, NoiseFollowsItsSeedAndLevel) {
   std::snprintf(z, sizeof z, "%.17g", std::pow(10.0, -1.0) * std::sqrt(kFs) * 1.41e-5 / 32767.0);
   const std::vector<double> r = RunPythonForNumbers(
       "import numpy as np\n"
-      "x = np.array(" + List(x) + ")\n"
+      "x = np.array(" +
+      List(x) +
+      ")\n"
       "s = 1234568; m = []\n"
       "for i in range(len(x)):\n"
       "    s = (s * 3141592621 + 1) % (1 << 32)\n"
-      "    m.append((s - (1 << 32) if s >= (1 << 31) else s) * " + std::string(z) + ")\n"
+      "    m.append((s - (1 << 32) if s >= (1 << 31) else s) * " +
+      std::string(z) +
+      ")\n"
       "m = np.array(m)\n"
       "print(np.max(np.abs(x - m)) / np.max(np.abs(m)))\n"
-      "print(np.std(x) / (" + std::string(z) + " * 2**31 / np.sqrt(3)))\n");
+      "print(np.std(x) / (" +
+      std::string(z) + " * 2**31 / np.sqrt(3)))\n");
   ASSERT_EQ(r.size(), 2u);
   EXPECT_LT(r[0], 1e-5);
   EXPECT_NEAR(r[1], 1.0, 0.1);  // uniform over the 32-bit range
@@ -260,7 +280,8 @@ TEST_F(TestGenerator, ArbitraryWaveformFromAFormula) {
   EXPECT_EQ(ArbWave_GetPoint(512), 0.0f);
   EXPECT_NEAR(ArbWave_Sample(0.25f), -0.5f, 1e-6);
   // Between the last point and the first the curve runs back to the start.
-  EXPECT_NEAR(ArbWave_Sample(1023.5f / 1024), (ArbWave_GetPoint(1023) + ArbWave_GetPoint(0)) / 2, 1e-6);
+  EXPECT_NEAR(ArbWave_Sample(1023.5f / 1024), (ArbWave_GetPoint(1023) + ArbWave_GetPoint(0)) / 2,
+              1e-6);
   EXPECT_NEAR(ArbWave_Sample(0.9999999f), ArbWave_GetPoint(0), 1e-3);
   // A phase that rounds up to a whole cycle in single precision stays on the table.
   EXPECT_EQ(ArbWave_Sample(1.0f), ArbWave_GetPoint(0));
@@ -268,11 +289,13 @@ TEST_F(TestGenerator, ArbitraryWaveformFromAFormula) {
   // The arbitrary waveform as an oscillator's shape.
   Osc(0) = {100.0, 1.0, 1, 0, 0, TESTGEN_ARBITRARY};
   const std::vector<float> x = Generate(1, 100, nullptr, 8000.0);
-  for (int k = 0; k < 79; ++k) ASSERT_NEAR(x[static_cast<size_t>(k)], 2.0 * (k + 1) / 80.0 - 1.0, 1e-3) << k;
+  for (int k = 0; k < 79; ++k)
+    ASSERT_NEAR(x[static_cast<size_t>(k)], 2.0 * (k + 1) / 80.0 - 1.0, 1e-3) << k;
 
   ASSERT_EQ(TestGen_FillArbWaveformFromFormula("x+"), 1);
   EXPECT_EQ(ArbWave_GetPoint(5), 0.0f);
-  EXPECT_EQ(std::string(TestGen_GetArbWaveInfo()).rfind("CalcError: ", 0), 0u) << TestGen_GetArbWaveInfo();
+  EXPECT_EQ(std::string(TestGen_GetArbWaveInfo()).rfind("CalcError: ", 0), 0u)
+      << TestGen_GetArbWaveInfo();
 }
 
 TEST_F(TestGenerator, ArbitraryWaveformFilesReadAndWrittenByPython) {
@@ -281,7 +304,9 @@ TEST_F(TestGenerator, ArbitraryWaveformFilesReadAndWrittenByPython) {
   // 2000 points of a 16-bit mono wave file written by python's own wave module.
   const std::vector<double> made = RunPythonForNumbers(
       "import wave, struct\n"
-      "w = wave.open('" + in + "', 'wb')\n"
+      "w = wave.open('" +
+      in +
+      "', 'wb')\n"
       "w.setnchannels(1); w.setsampwidth(2); w.setframerate(8000)\n"
       "w.writeframes(b''.join(struct.pack('<h', (i * 37) % 65536 - 32768) for i in range(2000)))\n"
       "w.close(); print(1)\n");
@@ -296,12 +321,15 @@ TEST_F(TestGenerator, ArbitraryWaveformFilesReadAndWrittenByPython) {
   // Written back: python reads the points as 16-bit samples at the processing rate.
   UConfig.SampleRate = 22050;
   ArbWave_Clear(300);
-  for (int i = 0; i < 300; ++i) ArbWave_SetPoint(i, static_cast<float>(std::sin(2 * M_PI * i / 300.0) * 0.5));
+  for (int i = 0; i < 300; ++i)
+    ArbWave_SetPoint(i, static_cast<float>(std::sin(2 * M_PI * i / 300.0) * 0.5));
   const std::string out = folder.file("arb.wav");
   ASSERT_TRUE(TestGen_SaveArbWaveformFile(out.c_str()));
   const std::vector<double> back = RunPythonForNumbers(
       "import wave, struct\n"
-      "w = wave.open('" + out + "', 'rb')\n"
+      "w = wave.open('" +
+      out +
+      "', 'rb')\n"
       "print(w.getnchannels(), w.getsampwidth(), w.getframerate(), w.getnframes())\n"
       "d = struct.unpack('<%dh' % w.getnframes(), w.readframes(w.getnframes()))\n"
       "print(d[75], d[225])\n");

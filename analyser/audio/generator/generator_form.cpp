@@ -48,9 +48,9 @@ QPointer<TGeneratorForm> g_form;
 
 constexpr int kHelpContext = 700;
 constexpr int kHelpWhat = 702;
-constexpr int kUnsetPosition = -19;    // a stored coordinate below this is "not set"
-constexpr int kStayOnTop = 1;           // the placement's form style of a window kept on top
-constexpr int kAmUnitBit = 1;           // SignalGeneratorUnits: AM modulator as a period
+constexpr int kUnsetPosition = -19;  // a stored coordinate below this is "not set"
+constexpr int kStayOnTop = 1;        // the placement's form style of a window kept on top
+constexpr int kAmUnitBit = 1;        // SignalGeneratorUnits: AM modulator as a period
 constexpr int kFmUnitBit = 2;
 const char* const kWaveNames[] = {"sine", "rectangle", "triangle", "sawtooth", "arbitrary"};
 const char* const kFileFilter = "Wave files (*.wav)|*.WAV|Audio Text files (*.txt)|*.TXT";
@@ -92,7 +92,8 @@ QString DialogFilter() {
 
 QString StartFolder() {
   const char* file = UConfig.Generator.ArbitraryWaveformFile;
-  if (static_cast<unsigned char>(file[0]) > ' ') return QFileInfo(AnalyserTextToQString(file)).absolutePath();
+  if (static_cast<unsigned char>(file[0]) > ' ')
+    return QFileInfo(AnalyserTextToQString(file)).absolutePath();
   return AnalyserTextToQString(CFG_GetSubdirPath("waveforms"));
 }
 
@@ -147,8 +148,8 @@ QWidget* TGeneratorForm::MakeOscillatorRow(int i) {
   auto* row = new QWidget;
   auto* grid = new QHBoxLayout(row);
   grid->setContentsMargins(0, 0, 0, 0);
-  for (QWidget* w : std::initializer_list<QWidget*>{c.On, c.AM, c.FM, c.Wave, c.Freq, new QLabel("Hz"), c.Level,
-                                                   new QLabel("dB")}) {
+  for (QWidget* w : std::initializer_list<QWidget*>{c.On, c.AM, c.FM, c.Wave, c.Freq,
+                                                    new QLabel("Hz"), c.Level, new QLabel("dB")}) {
     grid->addWidget(w);
   }
   grid->addWidget(c.Slider, 1);
@@ -159,7 +160,8 @@ QWidget* TGeneratorForm::MakeOscillatorRow(int i) {
   connect(c.Wave, &QComboBox::currentIndexChanged, this, changed);
   connect(c.Freq, &QLineEdit::editingFinished, this, [this, i] { OnFrequencyEdited(i); });
   connect(c.Level, &QLineEdit::editingFinished, this, [this, i] { OnLevelEdited(i); });
-  connect(c.Slider, &QSlider::valueChanged, this, [this, i](int position) { OnSliderMoved(i, position); });
+  connect(c.Slider, &QSlider::valueChanged, this,
+          [this, i](int position) { OnSliderMoved(i, position); });
   return row;
 }
 
@@ -174,7 +176,8 @@ QWidget* TGeneratorForm::MakeGeneratorsPage() {
   Pnl_OnOff->setObjectName("Pnl_OnOff");
   Pnl_OnOff->setMinimumWidth(100);
   connect(Pnl_OnOff, &QPushButton::clicked, this, [this] {
-    UConfig.SoundThread.StartSignalGenerator = UConfig.SoundThread.StartSignalGenerator != 0 ? 0 : 1;
+    UConfig.SoundThread.StartSignalGenerator =
+        UConfig.SoundThread.StartSignalGenerator != 0 ? 0 : 1;
     RefreshFromSettings();
   });
   auto* top = new QHBoxLayout;
@@ -224,10 +227,12 @@ QWidget* TGeneratorForm::MakeGeneratorsPage() {
   modulators->addWidget(new QLabel("%"), 1, 7);
   modulators->addWidget(Cb_FmWave, 1, 8);
   layout->addLayout(modulators);
-  for (QLineEdit* edit : {Ed_AmFreq, Ed_AmFactor, Ed_AmCarrier, Ed_AmDuty, Ed_FmFreq, Ed_FmDeviation, Ed_FmDuty}) {
+  for (QLineEdit* edit :
+       {Ed_AmFreq, Ed_AmFactor, Ed_AmCarrier, Ed_AmDuty, Ed_FmFreq, Ed_FmDeviation, Ed_FmDuty}) {
     connect(edit, &QLineEdit::editingFinished, this, changed);
   }
-  for (QComboBox* list : {Cb_AmWave, Cb_FmWave}) connect(list, &QComboBox::currentIndexChanged, this, changed);
+  for (QComboBox* list : {Cb_AmWave, Cb_FmWave})
+    connect(list, &QComboBox::currentIndexChanged, this, changed);
   const auto toggleUnit = [this](int bit) {
     if (Updating()) return;
     ReadControlsIntoSettings();
@@ -250,7 +255,8 @@ QWidget* TGeneratorForm::MakeGeneratorsPage() {
   bottom->addWidget(new QLabel("Noise Generator"));
   bottom->addWidget(Ed_NoiseLevel);
   bottom->addWidget(new QLabel("dB / sqrt(Hz)"));
-  for (QCheckBox* box : {Chk_NoiseOn, Chk_UseTable, Chk_PttOn, Chk_GpsPhaseLock}) bottom->addWidget(box);
+  for (QCheckBox* box : {Chk_NoiseOn, Chk_UseTable, Chk_PttOn, Chk_GpsPhaseLock})
+    bottom->addWidget(box);
   auto* what = new QPushButton("What ?!");
   connect(what, &QPushButton::clicked, this, [] { HELP_ShowHelpContext(kHelpWhat); });
   bottom->addWidget(what);
@@ -319,7 +325,8 @@ QWidget* TGeneratorForm::MakeWaveformPage() {
   Lab_WaveInfo = new QLabel;
   Lab_WaveInfo->setObjectName("Lab_WaveInfo");
   auto* row = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{Rb_EditPoints, Rb_EditLines, fill}) row->addWidget(w);
+  for (QWidget* w : std::initializer_list<QWidget*>{Rb_EditPoints, Rb_EditLines, fill})
+    row->addWidget(w);
   row->addWidget(Ed_Formula, 1);
   row->addWidget(load);
   row->addWidget(save);
@@ -346,7 +353,8 @@ void TGeneratorForm::RefreshFromSettings() {
     Osc[i].AM->setChecked(o.AmMod != 0);
     Osc[i].FM->setChecked(o.FmMod != 0);
     Osc[i].Wave->setCurrentIndex(o.Wave);
-    Osc[i].Level->setText(QString::number(static_cast<int>(std::lround(20.0 * std::log10(std::max(o.SinAmpl, 1e-15))))));
+    Osc[i].Level->setText(QString::number(
+        static_cast<int>(std::lround(20.0 * std::log10(std::max(o.SinAmpl, 1e-15))))));
     RefreshOscillatorFrequency(i);
   }
   UConfig.Generator.AmModWave = WaveCode(g.AmModWave);
@@ -394,7 +402,8 @@ void TGeneratorForm::RefreshOscillatorFrequency(int i) {
   --updating_;
 }
 
-double TGeneratorForm::ModulatorFrequency(const QLineEdit* edit, bool asPeriod, double previous) const {
+double TGeneratorForm::ModulatorFrequency(const QLineEdit* edit, bool asPeriod,
+                                          double previous) const {
   const std::string text = Text(edit);
   if (!asPeriod) return CLI_EvalExpressionString(CLI_SLOT_NUMERIC_ENTRY, text.c_str(), previous);
   const double period = GenText_ToNumber(text.c_str(), GenUnits_FrequencyToPeriod(previous));
@@ -425,7 +434,8 @@ void TGeneratorForm::ReadControlsIntoSettings() {
 void TGeneratorForm::OnFrequencyEdited(int i) {
   if (Updating()) return;
   T_FunctionGeneratorConfig& o = UConfig.Generator.Generators[i];
-  o.SinFreq = CLI_EvalExpressionString(CLI_SLOT_NUMERIC_ENTRY, Text(Osc[i].Freq).c_str(), o.SinFreq);
+  o.SinFreq =
+      CLI_EvalExpressionString(CLI_SLOT_NUMERIC_ENTRY, Text(Osc[i].Freq).c_str(), o.SinFreq);
   RefreshOscillatorFrequency(i);
 }
 
@@ -440,7 +450,8 @@ void TGeneratorForm::OnLevelEdited(int i) {
 
 void TGeneratorForm::OnSliderMoved(int i, int position) {
   if (Updating()) return;
-  const double f = GenSlider_FrequencyAt(position, UConfig.GeneratorFSliderMin, UConfig.GeneratorFSliderMax);
+  const double f =
+      GenSlider_FrequencyAt(position, UConfig.GeneratorFSliderMin, UConfig.GeneratorFSliderMax);
   UConfig.Generator.Generators[i].SinFreq = f;
   ++updating_;
   Osc[i].Freq->setText(Number(f, 2));
@@ -448,11 +459,16 @@ void TGeneratorForm::OnSliderMoved(int i, int position) {
 }
 
 void TGeneratorForm::ApplySliderRange() {
-  const double typedMin = GenText_ToNumber(Text(Ed_FSliderMin).c_str(), UConfig.GeneratorFSliderMin);
-  const double typedMax = GenText_ToNumber(Text(Ed_FSliderMax).c_str(), UConfig.GeneratorFSliderMax);
-  const T_GenSliderRange r = GenSlider_CheckRange(typedMin, typedMax, SampleRate(), UConfig.Generator.IQOutput != 0);
+  const double typedMin =
+      GenText_ToNumber(Text(Ed_FSliderMin).c_str(), UConfig.GeneratorFSliderMin);
+  const double typedMax =
+      GenText_ToNumber(Text(Ed_FSliderMax).c_str(), UConfig.GeneratorFSliderMax);
+  const T_GenSliderRange r =
+      GenSlider_CheckRange(typedMin, typedMax, SampleRate(), UConfig.Generator.IQOutput != 0);
   const auto colour = [&r](QLineEdit* edit, bool clipped) {
-    edit->setStyleSheet(clipped ? "background-color: #FFBFBF;" : r.Empty ? "background-color: yellow;" : "");
+    edit->setStyleSheet(clipped   ? "background-color: #FFBFBF;"
+                        : r.Empty ? "background-color: yellow;"
+                                  : "");
   };
   colour(Ed_FSliderMin, r.FminClipped);
   colour(Ed_FSliderMax, r.FmaxClipped);
@@ -464,8 +480,8 @@ void TGeneratorForm::ApplySliderRange() {
 void TGeneratorForm::OnIqOutputToggled(bool on) {
   if (Updating()) return;
   UConfig.Generator.IQOutput = on ? 1 : 0;
-  const double fmin = GenSlider_FminAfterIqChange(GenText_ToNumber(Text(Ed_FSliderMin).c_str(), 0.0),
-                                                  UConfig.GeneratorFSliderMax, on);
+  const double fmin = GenSlider_FminAfterIqChange(
+      GenText_ToNumber(Text(Ed_FSliderMin).c_str(), 0.0), UConfig.GeneratorFSliderMax, on);
   ++updating_;
   Ed_FSliderMin->setText(QString::number(static_cast<int>(fmin)));
   --updating_;
@@ -474,7 +490,8 @@ void TGeneratorForm::OnIqOutputToggled(bool on) {
 
 void TGeneratorForm::FillFromFormula() {
   T_TestGeneratorConfig& g = UConfig.Generator;
-  SafeStrCopy(g.ArbitraryWaveformFormula, Text(Ed_Formula).c_str(), sizeof g.ArbitraryWaveformFormula);
+  SafeStrCopy(g.ArbitraryWaveformFormula, Text(Ed_Formula).c_str(),
+              sizeof g.ArbitraryWaveformFormula);
   TestGen_FillArbWaveformFromFormula(g.ArbitraryWaveformFormula);
   g.LoadAWFromFile = 0;
   Lab_WaveInfo->setText(AnalyserTextToQString(TestGen_GetArbWaveInfo()));
@@ -483,7 +500,8 @@ void TGeneratorForm::FillFromFormula() {
 
 void TGeneratorForm::LoadWaveformFile(const QString& path) {
   T_TestGeneratorConfig& g = UConfig.Generator;
-  SafeStrCopy(g.ArbitraryWaveformFile, QStringToAnalyserText(path).c_str(), sizeof g.ArbitraryWaveformFile);
+  SafeStrCopy(g.ArbitraryWaveformFile, QStringToAnalyserText(path).c_str(),
+              sizeof g.ArbitraryWaveformFile);
   g.LoadAWFromFile = 1;
   if (TestGen_LoadArbWaveformFile(g.ArbitraryWaveformFile)) {
     Lab_WaveInfo->setText(QString("Loaded %1 samples from file.").arg(ArbWave_GetPointCount()));
@@ -495,7 +513,8 @@ void TGeneratorForm::LoadWaveformFile(const QString& path) {
 
 void TGeneratorForm::SaveWaveformFile(const QString& path) {
   T_TestGeneratorConfig& g = UConfig.Generator;
-  SafeStrCopy(g.ArbitraryWaveformFile, QStringToAnalyserText(path).c_str(), sizeof g.ArbitraryWaveformFile);
+  SafeStrCopy(g.ArbitraryWaveformFile, QStringToAnalyserText(path).c_str(),
+              sizeof g.ArbitraryWaveformFile);
   g.LoadAWFromFile = 1;
   if (!TestGen_SaveArbWaveformFile(g.ArbitraryWaveformFile)) {
     Lab_WaveInfo->setText(AnalyserTextToQString(TestGen_GetArbWaveInfo()));
@@ -555,8 +574,10 @@ void TGeneratorForm::StorePlacement() {
   p.Width = width();
   p.Height = height();
   p.Visible = isVisible() ? 1 : 0;
-  UConfig.GeneratorFSliderMin = static_cast<int32_t>(GenText_ToNumber(Text(Ed_FSliderMin).c_str(), 0.0));
-  UConfig.GeneratorFSliderMax = static_cast<int32_t>(GenText_ToNumber(Text(Ed_FSliderMax).c_str(), 10000.0));
+  UConfig.GeneratorFSliderMin =
+      static_cast<int32_t>(GenText_ToNumber(Text(Ed_FSliderMin).c_str(), 0.0));
+  UConfig.GeneratorFSliderMax =
+      static_cast<int32_t>(GenText_ToNumber(Text(Ed_FSliderMax).c_str(), 10000.0));
 }
 
 void TGeneratorForm::RestorePlacement() {
@@ -569,7 +590,8 @@ void TGeneratorForm::RestorePlacement() {
   if (p.FormStyle == kStayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
-TArbWavePicture::TArbWavePicture(TGeneratorForm* form, QWidget* parent) : QWidget(parent), form_(form) {}
+TArbWavePicture::TArbWavePicture(TGeneratorForm* form, QWidget* parent)
+    : QWidget(parent), form_(form) {}
 
 QImage TArbWavePicture::Render() const {
   QImage picture(size(), QImage::Format_RGB32);
@@ -601,7 +623,8 @@ void TArbWavePicture::mousePressEvent(QMouseEvent* event) {
 void TArbWavePicture::mouseMoveEvent(QMouseEvent* event) {
   if (!drawing_ || !form_->Rb_EditPoints->isChecked()) return;
   const QPoint now = event->position().toPoint();
-  if (ArbWave_DrawSegment(last_.x(), last_.y(), now.x(), now.y(), width(), height())) form_->WaveformChanged();
+  if (ArbWave_DrawSegment(last_.x(), last_.y(), now.x(), now.y(), width(), height()))
+    form_->WaveformChanged();
   last_ = now;
 }
 

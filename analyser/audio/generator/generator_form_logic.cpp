@@ -15,7 +15,9 @@ constexpr int kMinPicture = 9;
 
 }  // namespace
 
-int GenSlider_Max(double fmax) { return fmax > 0.0 ? static_cast<int>(std::trunc(10.0 * fmax)) : 0; }
+int GenSlider_Max(double fmax) {
+  return fmax > 0.0 ? static_cast<int>(std::trunc(10.0 * fmax)) : 0;
+}
 
 int GenSlider_PositionOf(double f, double fmin, double fmax) {
   if (fmax <= fmin) return 0;
@@ -31,7 +33,8 @@ double GenSlider_FrequencyAt(int position, double fmin, double fmax) {
 T_GenSliderRange GenSlider_CheckRange(double fmin, double fmax, double sampleRate, bool iqOutput) {
   const double nyquist = sampleRate / 2.0;
   const double lowest = iqOutput ? -nyquist : 0.0;
-  T_GenSliderRange range{std::clamp(fmin, lowest, nyquist), std::min(fmax, nyquist), false, false, false};
+  T_GenSliderRange range{std::clamp(fmin, lowest, nyquist), std::min(fmax, nyquist), false, false,
+                         false};
   range.FminClipped = range.Fmin != fmin;
   range.FmaxClipped = range.Fmax != fmax;
   range.Empty = range.Fmin >= range.Fmax;

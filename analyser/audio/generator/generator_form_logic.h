@@ -16,11 +16,11 @@ double GenSlider_FrequencyAt(int position, double fmin, double fmax);
 
 // ---- The slider range typed on the "Options" page ----
 struct T_GenSliderRange {
-  double Fmin;        // Hz, as it is taken over
+  double Fmin;  // Hz, as it is taken over
   double Fmax;
-  bool FminClipped;   // the typed value lay outside what the rate allows (edit turns red)
+  bool FminClipped;  // the typed value lay outside what the rate allows (edit turns red)
   bool FmaxClipped;
-  bool Empty;         // Fmin >= Fmax (edit turns yellow)
+  bool Empty;  // Fmin >= Fmax (edit turns yellow)
 };
 // Fmin down to -fs/2 with I/Q output, else to 0; both at most fs/2.
 T_GenSliderRange GenSlider_CheckRange(double fmin, double fmax, double sampleRate, bool iqOutput);

@@ -34,9 +34,9 @@ TEST(GeneratorFormLogic, FrequencySliders) {
   EXPECT_EQ(GenSlider_Max(10000.0), 100000);
   EXPECT_EQ(GenSlider_Max(-5.0), 0);
   EXPECT_EQ(GenSlider_PositionOf(1000.0, 0.0, 10000.0), 10000);
-  EXPECT_EQ(GenSlider_PositionOf(-50.0, 0.0, 10000.0), 0);       // clamped
+  EXPECT_EQ(GenSlider_PositionOf(-50.0, 0.0, 10000.0), 0);  // clamped
   EXPECT_EQ(GenSlider_PositionOf(20000.0, 0.0, 10000.0), 100000);
-  EXPECT_EQ(GenSlider_PositionOf(500.0, 1000.0, 1000.0), 0);      // an empty range
+  EXPECT_EQ(GenSlider_PositionOf(500.0, 1000.0, 1000.0), 0);  // an empty range
   EXPECT_EQ(GenSlider_PositionOf(0.0, -5000.0, 5000.0), 25000);
   EXPECT_DOUBLE_EQ(GenSlider_FrequencyAt(12345, 0.0, 10000.0), 1234.5);
   EXPECT_DOUBLE_EQ(GenSlider_FrequencyAt(0, -5000.0, 5000.0), -5000.0);
@@ -249,10 +249,10 @@ TEST_F(GeneratorWindow, ArbitraryWaveformPage) {
   const int bottom = picture->height() - 1;
   // Lines: from the press to the release.
   form->Rb_EditLines->setChecked(true);
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton, Qt::LeftButton,
-                    Qt::NoModifier);
-  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(right, bottom), QPointF(right, bottom), Qt::LeftButton,
-                      Qt::NoButton, Qt::NoModifier);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(right, bottom), QPointF(right, bottom),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(picture, &press);
   QCoreApplication::sendEvent(picture, &release);
   ASSERT_EQ(ArbWave_GetPointCount(), 1024);

@@ -6,20 +6,17 @@
 
 namespace {
 
-bool Valid(const T_AIO_Fifo* f)
-{
+bool Valid(const T_AIO_Fifo* f) {
   return f->magic1 == AIO_FIFO_MAGIC1 && f->magic2 == AIO_FIFO_MAGIC2 && f->channels >= 1 &&
          f->channels <= 8 && f->capacity > 0 && f->data != nullptr;
 }
 
-int Available(const T_AIO_Fifo* f)
-{
+int Available(const T_AIO_Fifo* f) {
   int n = f->writeIndex - f->readIndex;
   return n < 0 ? n + f->capacity : n;
 }
 
-void Release(T_AIO_Fifo* f)
-{
+void Release(T_AIO_Fifo* f) {
   f->magic1 = f->magic2 = 0;
   f->capacity = 0;
   UTL_free(f->data);
@@ -27,8 +24,7 @@ void Release(T_AIO_Fifo* f)
 }
 
 // Sample value of the ExtIO hardware type at pair index i, component c.
-float Sample(const uint8_t* data, int hardwareType, int index)
-{
+float Sample(const uint8_t* data, int hardwareType, int index) {
   switch (hardwareType) {
     case EXTIO_HWT_USB_INT16:
     case EXTIO_HWT_USB_INT16B: {
@@ -55,8 +51,7 @@ float Sample(const uint8_t* data, int hardwareType, int index)
   }
 }
 
-bool KnownType(int hardwareType)
-{
+bool KnownType(int hardwareType) {
   return hardwareType == EXTIO_HWT_USB_INT16 || hardwareType == EXTIO_HWT_USB_INT16B ||
          hardwareType == EXTIO_HWT_USB_INT24 || hardwareType == EXTIO_HWT_USB_INT32 ||
          hardwareType == EXTIO_HWT_USB_FLOAT32;
@@ -66,8 +61,7 @@ bool KnownType(int hardwareType)
 
 bool AIO_Fifo_IsValid(const T_AIO_Fifo* fifo) { return fifo && Valid(fifo); }
 
-int AIO_Fifo_Init(T_AIO_Fifo* fifo, int capacity, int channels)
-{
+int AIO_Fifo_Init(T_AIO_Fifo* fifo, int capacity, int channels) {
   if (fifo == nullptr || channels < 1 || channels > 8 || capacity < AIO_FIFO_MIN_FRAMES ||
       static_cast<int64_t>(capacity) * channels > AIO_FIFO_MAX_VALUES) {
     return 0;
@@ -93,27 +87,23 @@ int AIO_Fifo_Init(T_AIO_Fifo* fifo, int capacity, int channels)
 
 // The gate replaces the pause that once had to let a callback inside finish: whoever is inside
 // holds it, so the memory goes only after they have left.
-void AIO_Fifo_Free(T_AIO_Fifo* fifo)
-{
+void AIO_Fifo_Free(T_AIO_Fifo* fifo) {
   if (fifo == nullptr) return;
   std::lock_guard<std::mutex> gate(fifo->gate);
   if (Valid(fifo)) Release(fifo);
 }
 
-int AIO_Fifo_GetNumFramesAvailable(T_AIO_Fifo* fifo)
-{
+int AIO_Fifo_GetNumFramesAvailable(T_AIO_Fifo* fifo) {
   std::lock_guard<std::mutex> gate(fifo->gate);
   return Valid(fifo) ? Available(fifo) : 0;
 }
 
-int AIO_Fifo_GetNumFramesFree(T_AIO_Fifo* fifo)
-{
+int AIO_Fifo_GetNumFramesFree(T_AIO_Fifo* fifo) {
   std::lock_guard<std::mutex> gate(fifo->gate);
   return Valid(fifo) ? fifo->capacity - Available(fifo) - 1 : 0;
 }
 
-int AIO_Fifo_WriteExtIOBlock(T_AIO_Fifo* fifo, const void* data, int frames, int hardwareType)
-{
+int AIO_Fifo_WriteExtIOBlock(T_AIO_Fifo* fifo, const void* data, int frames, int hardwareType) {
   if (data == nullptr || frames <= 0 || !KnownType(hardwareType)) return 0;
   std::lock_guard<std::mutex> gate(fifo->gate);
   if (!Valid(fifo) || frames > fifo->capacity - Available(fifo) - 1) return 0;
@@ -130,8 +120,7 @@ int AIO_Fifo_WriteExtIOBlock(T_AIO_Fifo* fifo, const void* data, int frames, int
   return 1;
 }
 
-int AIO_Fifo_Read(T_AIO_Fifo* fifo, float* dest, int frames, int channels)
-{
+int AIO_Fifo_Read(T_AIO_Fifo* fifo, float* dest, int frames, int channels) {
   if (dest == nullptr || frames <= 0 || channels <= 0) return 0;
   std::lock_guard<std::mutex> gate(fifo->gate);
   if (!Valid(fifo)) return 0;

@@ -10,8 +10,7 @@
 
 namespace {
 
-TEST(AioFifo, InitKeepsItsLimitsAndAFifoOfTheSameGeometry)
-{
+TEST(AioFifo, InitKeepsItsLimitsAndAFifoOfTheSameGeometry) {
   T_AIO_Fifo fifo;
   EXPECT_EQ(AIO_Fifo_Init(&fifo, 15, 2), 0);
   EXPECT_EQ(AIO_Fifo_Init(&fifo, 16, 0), 0);
@@ -43,8 +42,7 @@ struct Conversion {
   float expected[4];
 };
 
-TEST(AioFifo, EveryHardwareTypeIsScaledToFullScaleOne)
-{
+TEST(AioFifo, EveryHardwareTypeIsScaledToFullScaleOne) {
   auto le32 = [](int32_t v) {
     uint8_t b[4];
     std::memcpy(b, &v, 4);
@@ -58,11 +56,18 @@ TEST(AioFifo, EveryHardwareTypeIsScaledToFullScaleOne)
   float f[4] = {0.25f, -1.5f, 3e-7f, 1.0f};
   std::vector<uint8_t> floats(reinterpret_cast<uint8_t*>(f), reinterpret_cast<uint8_t*>(f) + 16);
   const std::vector<Conversion> cases = {
-      {1, {0x00, 0x80, 0xff, 0x7f, 0x00, 0x40, 0x01, 0x00}, {-1.0f, 32767 / 32768.0f, 0.5f, 1 / 32768.0f}},
-      {3, {0x00, 0x80, 0xff, 0x7f, 0x00, 0x40, 0x01, 0x00}, {-1.0f, 32767 / 32768.0f, 0.5f, 1 / 32768.0f}},
-      {5, {0x00, 0x00, 0x80, 0xff, 0xff, 0x7f, 0xff, 0xff, 0xff, 0x00, 0x00, 0x40},
+      {1,
+       {0x00, 0x80, 0xff, 0x7f, 0x00, 0x40, 0x01, 0x00},
+       {-1.0f, 32767 / 32768.0f, 0.5f, 1 / 32768.0f}},
+      {3,
+       {0x00, 0x80, 0xff, 0x7f, 0x00, 0x40, 0x01, 0x00},
+       {-1.0f, 32767 / 32768.0f, 0.5f, 1 / 32768.0f}},
+      {5,
+       {0x00, 0x00, 0x80, 0xff, 0xff, 0x7f, 0xff, 0xff, 0xff, 0x00, 0x00, 0x40},
        {-1.0f, 8388607 / 8388608.0f, -1 / 8388608.0f, 0.5f}},
-      {6, cat({le32(INT32_MIN), le32(0x40000000), le32(-0x40000000), le32(0)}), {-1.0f, 0.5f, -0.5f, 0.0f}},
+      {6,
+       cat({le32(INT32_MIN), le32(0x40000000), le32(-0x40000000), le32(0)}),
+       {-1.0f, 0.5f, -0.5f, 0.0f}},
       {7, floats, {0.25f, -1.5f, 3e-7f, 1.0f}},
   };
   for (const Conversion& c : cases) {
@@ -71,19 +76,20 @@ TEST(AioFifo, EveryHardwareTypeIsScaledToFullScaleOne)
     ASSERT_EQ(AIO_Fifo_WriteExtIOBlock(&fifo, c.bytes.data(), 2, c.type), 1) << c.type;
     float out[4] = {9, 9, 9, 9};
     ASSERT_EQ(AIO_Fifo_Read(&fifo, out, 2, 2), 2);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(out[i], c.expected[i]) << "type " << c.type << " value " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_EQ(out[i], c.expected[i]) << "type " << c.type << " value " << i;
     AIO_Fifo_Free(&fifo);
   }
   T_AIO_Fifo fifo;
   ASSERT_EQ(AIO_Fifo_Init(&fifo, 16, 2), 1);
-  EXPECT_EQ(AIO_Fifo_WriteExtIOBlock(&fifo, floats.data(), 2, 4), 0);  // sound-card type: no data here
+  EXPECT_EQ(AIO_Fifo_WriteExtIOBlock(&fifo, floats.data(), 2, 4),
+            0);  // sound-card type: no data here
   EXPECT_EQ(AIO_Fifo_WriteExtIOBlock(&fifo, floats.data(), 2, 2), 0);
   EXPECT_EQ(AIO_Fifo_GetNumFramesAvailable(&fifo), 0);
   AIO_Fifo_Free(&fifo);
 }
 
-TEST(AioFifo, ABlockThatDoesNotFitIsDroppedWholeAndReadsWrapAround)
-{
+TEST(AioFifo, ABlockThatDoesNotFitIsDroppedWholeAndReadsWrapAround) {
   T_AIO_Fifo fifo;
   ASSERT_EQ(AIO_Fifo_Init(&fifo, 16, 2), 1);
   std::vector<int16_t> block(2 * 10);

@@ -44,13 +44,11 @@ constexpr T_CodeText kCodeTexts[] = {
 };
 
 template <typename T>
-void Find(void* module, const char* name, T* entry)
-{
+void Find(void* module, const char* name, T* entry) {
   *entry = reinterpret_cast<T>(platform::plugin::find_symbol(module, name));
 }
 
-void FindAudioIOFunctions(T_AIOHost* h)
-{
+void FindAudioIOFunctions(T_AIOHost* h) {
   Find(h->Module, "AIO_ErrorCodeToString", &h->pAIO_ErrorCodeToString);
   Find(h->Module, "AIO_GetWinampParams", &h->pAIO_GetWinampParams);
   Find(h->Module, "AIO_GetOutputParams", &h->pAIO_GetOutputParams);
@@ -66,8 +64,7 @@ void FindAudioIOFunctions(T_AIOHost* h)
   Find(h->Module, "AIO_CanReadInput", &h->pAIO_CanReadInput);
 }
 
-void FindExtIOFunctions(T_AIOHost* h)
-{
+void FindExtIOFunctions(T_AIOHost* h) {
   Find(h->Module, "InitHW", &h->pInitHW);
   Find(h->Module, "OpenHW", &h->pOpenHW);
   Find(h->Module, "CloseHW", &h->pCloseHW);
@@ -90,8 +87,7 @@ void FindExtIOFunctions(T_AIOHost* h)
   Find(h->Module, "GetFilters", &h->pGetFilters);
 }
 
-void ClearAudioIOFunctions(T_AIOHost* h)
-{
+void ClearAudioIOFunctions(T_AIOHost* h) {
   h->pAIO_ErrorCodeToString = nullptr;
   h->pAIO_GetWinampParams = nullptr;
   h->pAIO_GetOutputParams = nullptr;
@@ -107,8 +103,7 @@ void ClearAudioIOFunctions(T_AIOHost* h)
   h->pAIO_CanReadInput = nullptr;
 }
 
-void ClearExtIO(T_AIOHost* h)
-{
+void ClearExtIO(T_AIOHost* h) {
   h->pInitHW = nullptr;
   h->pOpenHW = nullptr;
   h->pCloseHW = nullptr;
@@ -133,15 +128,13 @@ void ClearExtIO(T_AIOHost* h)
   h->ExtIOStarted.store(false);
 }
 
-bool HasMandatoryExtIOFunctions(const T_AIOHost* h)
-{
-  return h->pInitHW && h->pCloseHW && h->pOpenHW && h->pStartHW && h->pStopHW &&
-         h->pSetCallback && h->pSetHWLO && h->pGetStatus;
+bool HasMandatoryExtIOFunctions(const T_AIOHost* h) {
+  return h->pInitHW && h->pCloseHW && h->pOpenHW && h->pStartHW && h->pStopHW && h->pSetCallback &&
+         h->pSetHWLO && h->pGetStatus;
 }
 
 // The library becomes this host's ExtIO library unless another host holds the callback.
-void TakeExtIO(T_AIOHost* h)
-{
+void TakeExtIO(T_AIOHost* h) {
   DEBUG_Printf("AIO/ExtIO-Host: %s contains all mandatory ExtIO-functions; ok..", h->DllPath);
   if (!AIO_Host_ClaimExtIOCallback(h)) return;
   h->IsExtIO = true;
@@ -154,8 +147,8 @@ void TakeExtIO(T_AIOHost* h)
   h->ExtIOHardwareName[EXTIO_NAME_SIZE - 1] = h->ExtIOHardwareModel[EXTIO_NAME_SIZE - 1] = '\0';
   h->ExtIOHardwareType.store(type);
   h->ExtIOReady = (ready & 0xFF) != 0;
-  DEBUG_Printf("InitHW returned: HW=\"%s\", Model=\"%s\", Type=%d, Rdy=0x%lX",
-               h->ExtIOHardwareName, h->ExtIOHardwareModel, static_cast<int>(type),
+  DEBUG_Printf("InitHW returned: HW=\"%s\", Model=\"%s\", Type=%d, Rdy=0x%lX", h->ExtIOHardwareName,
+               h->ExtIOHardwareModel, static_cast<int>(type),
                static_cast<unsigned long>(static_cast<uint32_t>(ready)));
   DEBUG_Printf("ExtIO-Host: Calling 'SetCallback' in the DLL");
   AIO_TRACK();
@@ -166,8 +159,7 @@ void TakeExtIO(T_AIOHost* h)
 
 // Only the named file is opened: a missing one is "file not found", any other failure "DLL
 // not loaded".
-int OpenModule(T_AIOHost* h, const char* path)
-{
+int OpenModule(T_AIOHost* h, const char* path) {
   std::string reason;
   h->Module = platform::plugin::open_library(path, &reason);
   if (h->Module != nullptr) return 0;
@@ -182,14 +174,12 @@ int OpenModule(T_AIOHost* h, const char* path)
 
 }  // namespace
 
-int AIO_Host_CriticalError(int code)
-{
+int AIO_Host_CriticalError(int code) {
   DEBUG_Printf("AIO/ExtIO-Host: Critical error (%d) !", code);
   return code;
 }
 
-void AIO_Host_Init(T_AIOHost* host)
-{
+void AIO_Host_Init(T_AIOHost* host) {
   host->DllPath[0] = '\0';
   host->NestingCount.store(0);
   host->ReadersInside.store(0);
@@ -211,8 +201,7 @@ void AIO_Host_Init(T_AIOHost* host)
   host->Initialised.store(true);
 }
 
-void AIO_Host_Exit(T_AIOHost* host)
-{
+void AIO_Host_Exit(T_AIOHost* host) {
   if (!host->Initialised.load()) return;
   if (host->Module != nullptr || AIO_Host_GetCurrentExtIOHost() == host) AIO_Host_FreeDLL(host);
   host->Usable.store(false);
@@ -223,8 +212,7 @@ void AIO_Host_Exit(T_AIOHost* host)
   std::lock_guard<std::recursive_mutex> lastCall(host->Lock);
 }
 
-int AIO_Host_LoadDLL(T_AIOHost* host, const char* path)
-{
+int AIO_Host_LoadDLL(T_AIOHost* host, const char* path) {
   if (!host->Initialised.load()) return AIO_Host_CriticalError(AIO_ERROR_NOT_INITIALIZED);
   if (path == nullptr) path = "";
   T_AIOHostCall call(host);
@@ -252,8 +240,7 @@ int AIO_Host_LoadDLL(T_AIOHost* host, const char* path)
   return AIO_ERROR_DLL_NOT_LOADED;
 }
 
-void AIO_Host_FreeDLL(T_AIOHost* host)
-{
+void AIO_Host_FreeDLL(T_AIOHost* host) {
   if (!host->Initialised.load()) {
     AIO_Host_CriticalError(AIO_ERROR_NOT_INITIALIZED);
     return;
@@ -292,13 +279,11 @@ void AIO_Host_FreeDLL(T_AIOHost* host)
   }
 }
 
-bool AIO_Host_IsDLLLoaded(T_AIOHost* host)
-{
+bool AIO_Host_IsDLLLoaded(T_AIOHost* host) {
   return host->Initialised.load() && host->Usable.load();
 }
 
-const char* AIO_Host_ErrorCodeToString(T_AIOHost* host, int code)
-{
+const char* AIO_Host_ErrorCodeToString(T_AIOHost* host, int code) {
   if (host && host->Initialised.load()) {
     T_AIOHostCall call(host);
     if (host->Usable.load() && host->pAIO_ErrorCodeToString) {
@@ -315,7 +300,6 @@ const char* AIO_Host_ErrorCodeToString(T_AIOHost* host, int code)
   return "unknown error code - DLL unloaded ?";
 }
 
-void AIO_Host_WaitForReaders(T_AIOHost* host)
-{
+void AIO_Host_WaitForReaders(T_AIOHost* host) {
   while (host->ReadersInside.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }

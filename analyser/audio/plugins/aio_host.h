@@ -26,13 +26,13 @@ inline constexpr int AIO_NO_LO = -1;                  // LO frequency not known
 // Frames of 32-bit floats between the ExtIO callback (the single writer) and the reader. The
 // gate guards the geometry and the data against a re-allocation while either side is inside.
 struct T_AIO_Fifo {
-  int channels = 0;            // 1 .. 8
-  int capacity = 0;            // frames
-  int writeIndex = 0;          // frames; moved by the writer only
-  int readIndex = 0;           // frames; moved by the reader only
-  uint32_t magic1 = 0;         // AIO_FIFO_MAGIC1 while valid
-  float* data = nullptr;       // capacity x channels floats (tracked heap, tag "AIObuf")
-  uint32_t magic2 = 0;         // AIO_FIFO_MAGIC2 while valid
+  int channels = 0;       // 1 .. 8
+  int capacity = 0;       // frames
+  int writeIndex = 0;     // frames; moved by the writer only
+  int readIndex = 0;      // frames; moved by the reader only
+  uint32_t magic1 = 0;    // AIO_FIFO_MAGIC1 while valid
+  float* data = nullptr;  // capacity x channels floats (tracked heap, tag "AIObuf")
+  uint32_t magic2 = 0;    // AIO_FIFO_MAGIC2 while valid
   std::mutex gate;
 };
 
@@ -53,11 +53,11 @@ int AIO_Fifo_WriteExtIOBlock(T_AIO_Fifo* fifo, const void* data, int frames, int
 int AIO_Fifo_Read(T_AIO_Fifo* fifo, float* dest, int frames, int channels);
 
 struct T_AIOHost {
-  char DllPath[256];           // the library loaded last, or tried last
-  T_AIO_Fifo Fifo;             // ExtIO input
-  std::recursive_mutex Lock;   // around the library calls
-  std::atomic<int> NestingCount{0};    // calls inside the lock
-  std::atomic<int> ReadersInside{0};   // ExtIO reads waiting on the FIFO outside the lock
+  char DllPath[256];                  // the library loaded last, or tried last
+  T_AIO_Fifo Fifo;                    // ExtIO input
+  std::recursive_mutex Lock;          // around the library calls
+  std::atomic<int> NestingCount{0};   // calls inside the lock
+  std::atomic<int> ReadersInside{0};  // ExtIO reads waiting on the FIFO outside the lock
   std::atomic<bool> Initialised{false};
 
   // Audio-I/O entry points, null when not exported.
@@ -75,8 +75,8 @@ struct T_AIOHost {
   T_AIO_ReadInputSamplePoints pAIO_ReadInputSamplePoints;
   T_AIO_CanReadInput pAIO_CanReadInput;
 
-  std::atomic<bool> Usable{false};     // the loaded library qualified
-  int ControlPanelState;               // nothing sets it: stays 0
+  std::atomic<bool> Usable{false};  // the loaded library qualified
+  int ControlPanelState;            // nothing sets it: stays 0
 
   // Set by the ExtIO callback, consumed by the settings handler and AIO_Host_GetLO.
   std::atomic<bool> SampleRateChanged{false};  // status 100
@@ -84,16 +84,16 @@ struct T_AIOHost {
   std::atomic<bool> StopRequested{false};      // status 108
   std::atomic<bool> StartRequested{false};     // status 107
 
-  void* Module;                        // dlopen handle, null when none
-  int InputHandle;                     // AIO_INVALID_HANDLE = none
+  void* Module;     // dlopen handle, null when none
+  int InputHandle;  // AIO_INVALID_HANDLE = none
   int OutputHandle;
-  double SampleRate;                   // Hz, of the input
-  std::atomic<int> LOFrequency{AIO_NO_LO};   // Hz
-  std::atomic<int> ExtIOBlockSize{0};  // I/Q pairs per callback, from StartHW
+  double SampleRate;                        // Hz, of the input
+  std::atomic<int> LOFrequency{AIO_NO_LO};  // Hz
+  std::atomic<int> ExtIOBlockSize{0};       // I/Q pairs per callback, from StartHW
 
-  bool IsExtIO;                        // this host holds the ExtIO callback
-  bool ExtIOReady;                     // low byte of InitHW's result
-  bool ExtIOOpened;                    // OpenHW succeeded
+  bool IsExtIO;      // this host holds the ExtIO callback
+  bool ExtIOReady;   // low byte of InitHW's result
+  bool ExtIOOpened;  // OpenHW succeeded
   std::atomic<bool> ExtIOStarted{false};
   std::atomic<int> ExtIOHardwareType{0};  // from InitHW
   char ExtIOHardwareName[EXTIO_NAME_SIZE];
@@ -157,11 +157,10 @@ int AIO_Host_ShowControlPanel(T_AIOHost* host, void* window, void* reserved, int
                               int y);
 
 // ---- Streams ----
-int AIO_Host_OpenAudioOutput(T_AIOHost* host, const char* arg, const char* clientName,
-                             double rate, int channels, int a, int b);
-int AIO_Host_WriteOutputSamplePoints(T_AIOHost* host, const float* frames, int count,
-                                     int channels, int timeoutMs, const T_ChunkInfo* info,
-                                     int* waitedMs);
+int AIO_Host_OpenAudioOutput(T_AIOHost* host, const char* arg, const char* clientName, double rate,
+                             int channels, int a, int b);
+int AIO_Host_WriteOutputSamplePoints(T_AIOHost* host, const float* frames, int count, int channels,
+                                     int timeoutMs, const T_ChunkInfo* info, int* waitedMs);
 void AIO_Host_CloseAudioOutput(T_AIOHost* host);
 int AIO_Host_OpenAudioInput(T_AIOHost* host, const char* arg1, const char* arg2, double rate,
                             double* actualRate, int channels, int a, int b, int c);

@@ -9,8 +9,7 @@
 
 namespace {
 
-void BM_ExtIOBlockThroughTheFifo(benchmark::State& state)
-{
+void BM_ExtIOBlockThroughTheFifo(benchmark::State& state) {
   const int pairs = static_cast<int>(state.range(0));
   T_AIO_Fifo fifo;
   AIO_Fifo_Init(&fifo, 192000, 2);

@@ -9,13 +9,11 @@
 // Holds the host's lock and counts the call as inside.
 class T_AIOHostCall {
  public:
-  explicit T_AIOHostCall(T_AIOHost* host) : host_(host)
-  {
+  explicit T_AIOHostCall(T_AIOHost* host) : host_(host) {
     host_->Lock.lock();
     host_->NestingCount.fetch_add(1);
   }
-  ~T_AIOHostCall()
-  {
+  ~T_AIOHostCall() {
     host_->NestingCount.fetch_sub(1);
     host_->Lock.unlock();
   }

@@ -13,15 +13,23 @@ std::atomic<T_AIOHost*> g_CurrentExtIOHost{nullptr};
 // Callbacks between their look at the current host and their return; an unload waits for 0.
 std::atomic<int> g_CallbacksInside{0};
 
-void NoteEvent(T_AIOHost* host, int status)
-{
+void NoteEvent(T_AIOHost* host, int status) {
   switch (status) {
-    case EXTIO_STATUS_SR_CHANGED: host->SampleRateChanged.store(true); break;
+    case EXTIO_STATUS_SR_CHANGED:
+      host->SampleRateChanged.store(true);
+      break;
     case EXTIO_STATUS_LO_CHANGED:
-    case EXTIO_STATUS_LO_CHANGED_LOCKED: host->LOChanged.store(true); break;
-    case EXTIO_STATUS_START: host->StartRequested.store(true); break;
-    case EXTIO_STATUS_STOP: host->StopRequested.store(true); break;
-    default: break;
+    case EXTIO_STATUS_LO_CHANGED_LOCKED:
+      host->LOChanged.store(true);
+      break;
+    case EXTIO_STATUS_START:
+      host->StartRequested.store(true);
+      break;
+    case EXTIO_STATUS_STOP:
+      host->StopRequested.store(true);
+      break;
+    default:
+      break;
   }
 }
 
@@ -29,22 +37,19 @@ void NoteEvent(T_AIOHost* host, int status)
 
 T_AIOHost* AIO_Host_GetCurrentExtIOHost() { return g_CurrentExtIOHost.load(); }
 
-bool AIO_Host_ClaimExtIOCallback(T_AIOHost* host)
-{
+bool AIO_Host_ClaimExtIOCallback(T_AIOHost* host) {
   T_AIOHost* none = nullptr;
   return g_CurrentExtIOHost.compare_exchange_strong(none, host) || none == host;
 }
 
-void AIO_Host_ReleaseExtIOCallback(T_AIOHost* host)
-{
+void AIO_Host_ReleaseExtIOCallback(T_AIOHost* host) {
   T_AIOHost* expected = host;
   if (!g_CurrentExtIOHost.compare_exchange_strong(expected, nullptr)) return;
   while (g_CallbacksInside.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Runs on the library's thread, without the host's lock: the FIFO's gate is all it takes.
-int32_t AIO_Host_ExtIOCallback(int32_t count, int32_t status, float /*iqOffset*/, void* data)
-{
+int32_t AIO_Host_ExtIOCallback(int32_t count, int32_t status, float /*iqOffset*/, void* data) {
   g_CallbacksInside.fetch_add(1);
   T_AIOHost* host = g_CurrentExtIOHost.load();
   int32_t result = 0;
@@ -64,15 +69,13 @@ int32_t AIO_Host_ExtIOCallback(int32_t count, int32_t status, float /*iqOffset*/
   return result;
 }
 
-bool AIO_Host_HasExtIOLO(T_AIOHost* host)
-{
+bool AIO_Host_HasExtIOLO(T_AIOHost* host) {
   if (!host->Initialised.load()) return false;
   T_AIOHostCall call(host);
   return host->IsExtIO && host->pGetHWLO != nullptr;
 }
 
-int AIO_Host_GetLO(T_AIOHost* host)
-{
+int AIO_Host_GetLO(T_AIOHost* host) {
   if (!host->Initialised.load()) return AIO_Host_CriticalError(AIO_ERROR_NOT_INITIALIZED);
   T_AIOHostCall call(host);
   const bool changed = host->LOChanged.exchange(false);
@@ -84,8 +87,7 @@ int AIO_Host_GetLO(T_AIOHost* host)
   return host->LOFrequency.load();
 }
 
-int AIO_Host_SetLO(T_AIOHost* host, int frequency)
-{
+int AIO_Host_SetLO(T_AIOHost* host, int frequency) {
   if (!host->Initialised.load()) return AIO_Host_CriticalError(AIO_ERROR_NOT_INITIALIZED);
   host->LOFrequency.store(frequency);
   T_ExtIO_GetHWLO getLO = nullptr;
@@ -110,8 +112,7 @@ int AIO_Host_SetLO(T_AIOHost* host, int frequency)
   return 0;
 }
 
-int AIO_Host_GetExtIOSampleRate(T_AIOHost* host)
-{
+int AIO_Host_GetExtIOSampleRate(T_AIOHost* host) {
   if (!host->Initialised.load()) return 0;
   T_AIOHostCall call(host);
   if (!host->IsExtIO || host->pGetHWSR == nullptr) return 0;
@@ -121,22 +122,22 @@ int AIO_Host_GetExtIOSampleRate(T_AIOHost* host)
   return rate;
 }
 
-int AIO_Host_CheckExtIOSampleRate(T_AIOHost* host, int wantedRate)
-{
+int AIO_Host_CheckExtIOSampleRate(T_AIOHost* host, int wantedRate) {
   const int rate = host ? AIO_Host_GetExtIOSampleRate(host) : 0;
   return rate > 0 ? rate : wantedRate;
 }
 
-int AIO_Host_CallStartHW(T_AIOHost* host)
-{
+int AIO_Host_CallStartHW(T_AIOHost* host) {
   T_AIOHostCall call(host);
   DEBUG_Printf("ExtIO-Host: Calling 'StartHW' in the DLL.");
   host->ExtIOBlockSize.store(0);
   AIO_TRACK();
   const int pairs = host->pStartHW(host->LOFrequency.load());
   AIO_TRACK();
-  DEBUG_Printf("ExtIO-Host: Back from 'StartHW', which promised to deliver %d I/Q-pairs per "
-               "callback .", pairs);
+  DEBUG_Printf(
+      "ExtIO-Host: Back from 'StartHW', which promised to deliver %d I/Q-pairs per "
+      "callback .",
+      pairs);
   if (pairs >= 0) {
     host->ExtIOBlockSize.store(pairs);
     host->ExtIOStarted.store(true);
@@ -144,8 +145,7 @@ int AIO_Host_CallStartHW(T_AIOHost* host)
   return pairs;
 }
 
-int AIO_Host_StartExtIO(T_AIOHost* host)
-{
+int AIO_Host_StartExtIO(T_AIOHost* host) {
   if (!host->Initialised.load()) return 0;
   T_AIOHostCall call(host);
   if (!host->IsExtIO) return 1;
@@ -155,8 +155,7 @@ int AIO_Host_StartExtIO(T_AIOHost* host)
   return AIO_Host_CallStartHW(host) < 0 ? 0 : 1;
 }
 
-int AIO_Host_StopExtIO(T_AIOHost* host)
-{
+int AIO_Host_StopExtIO(T_AIOHost* host) {
   if (!host->Initialised.load()) return 1;
   T_AIOHostCall call(host);
   if (host->IsExtIO && host->pStopHW) {

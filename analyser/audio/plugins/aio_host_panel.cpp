@@ -4,8 +4,7 @@
 
 // The library's windows are called without the lock: they may run a loop of their own for a
 // while, and the sound thread must not wait for them.
-int AIO_Host_ShowAboutBox(T_AIOHost* host, void* window)
-{
+int AIO_Host_ShowAboutBox(T_AIOHost* host, void* window) {
   if (!AIO_Host_IsDLLLoaded(host) || host->pAIO_ShowAboutBox == nullptr) {
     return AIO_ERROR_NOT_IMPLEMENTED;
   }
@@ -15,20 +14,17 @@ int AIO_Host_ShowAboutBox(T_AIOHost* host, void* window)
   return result;
 }
 
-bool AIO_Host_HasControlPanel(T_AIOHost* host)
-{
+bool AIO_Host_HasControlPanel(T_AIOHost* host) {
   return AIO_Host_IsDLLLoaded(host) &&
          (host->pAIO_ShowControlPanel != nullptr || (host->IsExtIO && host->pShowGUI != nullptr));
 }
 
-int AIO_Host_GetControlPanelState(T_AIOHost* host)
-{
+int AIO_Host_GetControlPanelState(T_AIOHost* host) {
   return AIO_Host_HasControlPanel(host) ? host->ControlPanelState : 0;
 }
 
 int AIO_Host_ShowControlPanel(T_AIOHost* host, void* window, void* reserved, int action, int x,
-                              int y)
-{
+                              int y) {
   if (!AIO_Host_IsDLLLoaded(host)) return AIO_ERROR_NOT_IMPLEMENTED;
   if (host->pAIO_ShowControlPanel) {
     AIO_TRACK();

@@ -19,16 +19,14 @@ std::vector<T_AIOHost*> g_DeviceHosts;  // made by Create, GUI thread only
 
 T_AIOHost* Host(void* h) { return static_cast<T_AIOHost*>(h); }
 
-void* Create()
-{
+void* Create() {
   auto* host = new T_AIOHost;
   AIO_Host_Init(host);
   g_DeviceHosts.push_back(host);
   return host;
 }
 
-void Destroy(void* h)
-{
+void Destroy(void* h) {
   g_DeviceHosts.erase(std::remove(g_DeviceHosts.begin(), g_DeviceHosts.end(), Host(h)),
                       g_DeviceHosts.end());
   AIO_Host_Exit(Host(h));
@@ -43,8 +41,7 @@ int GetLO(void* h) { return AIO_Host_GetLO(Host(h)); }
 int HasExtIOLO(void* h) { return AIO_Host_HasExtIOLO(Host(h)); }
 int StartExtIO(void* h) { return AIO_Host_StartExtIO(Host(h)); }
 int StopExtIO(void* h) { return AIO_Host_StopExtIO(Host(h)); }
-int HardwareType(void* h)
-{
+int HardwareType(void* h) {
   if (!AIO_Host_IsDLLLoaded(Host(h))) return 0;
   T_AIOHostCall call(Host(h));
   return Host(h)->IsExtIO ? Host(h)->ExtIOHardwareType.load() : 0;
@@ -53,29 +50,25 @@ int HardwareType(void* h)
 const char* HardwareName(void* h) { return Host(h)->ExtIOHardwareName; }
 
 int OpenAudioInput(void* h, const char* arg1, const char* arg2, double rate, double* actualRate,
-                   int channels)
-{
-  return AIO_Host_OpenAudioInput(Host(h), arg1, arg2, rate, actualRate, channels, kOpenConstant,
-                                 0, 0);
+                   int channels) {
+  return AIO_Host_OpenAudioInput(Host(h), arg1, arg2, rate, actualRate, channels, kOpenConstant, 0,
+                                 0);
 }
 
 int ReadInput(void* h, float* frames, int count, int channels, int timeoutMs, T_ChunkInfo* info,
-              int* waitedMs)
-{
+              int* waitedMs) {
   return AIO_Host_ReadInputSamplePoints(Host(h), frames, count, channels, timeoutMs, info,
                                         waitedMs);
 }
 
 void CloseAudioInput(void* h) { AIO_Host_CloseAudioInput(Host(h)); }
 
-int OpenAudioOutput(void* h, const char* arg, const char* clientName, double rate, int channels)
-{
+int OpenAudioOutput(void* h, const char* arg, const char* clientName, double rate, int channels) {
   return AIO_Host_OpenAudioOutput(Host(h), arg, clientName, rate, channels, kOpenConstant, 0);
 }
 
 int WriteOutput(void* h, const float* frames, int count, int channels, int timeoutMs,
-                const T_ChunkInfo* info, int* waitedMs)
-{
+                const T_ChunkInfo* info, int* waitedMs) {
   return AIO_Host_WriteOutputSamplePoints(Host(h), frames, count, channels, timeoutMs, info,
                                           waitedMs);
 }
@@ -84,28 +77,25 @@ void CloseAudioOutput(void* h) { AIO_Host_CloseAudioOutput(Host(h)); }
 const char* ErrorText(void* h, int code) { return AIO_Host_ErrorCodeToString(Host(h), code); }
 
 const T_SoundPluginHost kTable = {
-    Create,      Destroy,        LoadDLL,      FreeDLL,        IsDLLLoaded,     SetLO,
-    GetLO,       HasExtIOLO,     StartExtIO,   StopExtIO,      HardwareType,    HardwareName,
-    OpenAudioInput, ReadInput,   CloseAudioInput, OpenAudioOutput, WriteOutput, CloseAudioOutput,
-    ErrorText,
+    Create,          Destroy,      LoadDLL,          FreeDLL,    IsDLLLoaded,
+    SetLO,           GetLO,        HasExtIOLO,       StartExtIO, StopExtIO,
+    HardwareType,    HardwareName, OpenAudioInput,   ReadInput,  CloseAudioInput,
+    OpenAudioOutput, WriteOutput,  CloseAudioOutput, ErrorText,
 };
 
 // Only the host that holds the ExtIO callback has hardware with a rate of its own.
-int CheckExtIOSampleRate(int wantedRate)
-{
+int CheckExtIOSampleRate(int wantedRate) {
   return AIO_Host_CheckExtIOSampleRate(AIO_Host_GetCurrentExtIOHost(), wantedRate);
 }
 
 }  // namespace
 
-void AIO_Host_RegisterWithSound()
-{
+void AIO_Host_RegisterWithSound() {
   CSound_SetPluginHost(&kTable);
   CFG_Peers.CheckExtIOSampleRate = CheckExtIOSampleRate;
 }
 
-T_AIOHost* AIO_Host_FindDeviceHost(const char* dllPath)
-{
+T_AIOHost* AIO_Host_FindDeviceHost(const char* dllPath) {
   if (dllPath == nullptr || dllPath[0] == '\0') return nullptr;
   for (T_AIOHost* host : g_DeviceHosts) {
     if (AIO_Host_IsDLLLoaded(host) && strcasecmp(host->DllPath, dllPath) == 0) return host;

@@ -14,8 +14,7 @@ constexpr int kWaitStepMs = 20;
 constexpr int kStartDelayMs = 500;  // between OpenHW and StartHW: some hardware needs it
 
 // The ExtIO input's open: OpenHW once, the hardware's rate, one second of FIFO, StartHW.
-int OpenExtIOInput(T_AIOHost* host, double* rate)
-{
+int OpenExtIOInput(T_AIOHost* host, double* rate) {
   {
     T_AIOHostCall call(host);
     if (!host->ExtIOOpened && !host->ExtIOStarted.load() && host->pOpenHW) {
@@ -45,8 +44,7 @@ int OpenExtIOInput(T_AIOHost* host, double* rate)
 // Waits in steps while the FIFO holds fewer frames than wanted, then reads. The reader is
 // counted as inside, so an unload waits for it; it leaves early once the host is unusable.
 int ReadExtIOInput(T_AIOHost* host, float* frames, int count, int channels, int timeoutMs,
-                   int* waitedMs)
-{
+                   int* waitedMs) {
   int waited = 0;
   while (AIO_Fifo_GetNumFramesAvailable(&host->Fifo) < count && timeoutMs > 0 &&
          host->Usable.load()) {
@@ -62,12 +60,12 @@ int ReadExtIOInput(T_AIOHost* host, float* frames, int count, int channels, int 
 
 }  // namespace
 
-int AIO_Host_OpenAudioOutput(T_AIOHost* host, const char* arg, const char* clientName,
-                             double rate, int channels, int a, int b)
-{
+int AIO_Host_OpenAudioOutput(T_AIOHost* host, const char* arg, const char* clientName, double rate,
+                             int channels, int a, int b) {
   if (!host->Initialised.load()) return AIO_Host_CriticalError(AIO_ERROR_NOT_INITIALIZED);
   T_AIOHostCall call(host);
-  if (!host->Usable.load() || host->pAIO_OpenAudioOutput == nullptr) return AIO_ERROR_DLL_NOT_LOADED;
+  if (!host->Usable.load() || host->pAIO_OpenAudioOutput == nullptr)
+    return AIO_ERROR_DLL_NOT_LOADED;
   AIO_TRACK();
   const int result = host->pAIO_OpenAudioOutput(arg, clientName, rate, channels, a, b);
   AIO_TRACK();
@@ -75,25 +73,22 @@ int AIO_Host_OpenAudioOutput(T_AIOHost* host, const char* arg, const char* clien
   return result;
 }
 
-int AIO_Host_WriteOutputSamplePoints(T_AIOHost* host, const float* frames, int count,
-                                     int channels, int timeoutMs, const T_ChunkInfo* info,
-                                     int* waitedMs)
-{
+int AIO_Host_WriteOutputSamplePoints(T_AIOHost* host, const float* frames, int count, int channels,
+                                     int timeoutMs, const T_ChunkInfo* info, int* waitedMs) {
   if (!host->Initialised.load()) return AIO_Host_CriticalError(AIO_ERROR_NOT_INITIALIZED);
   T_AIOHostCall call(host);
   if (!host->Usable.load() || host->OutputHandle < 0) return AIO_ERROR_OUTPUT_NOT_OPEN;
   if (host->pAIO_WriteOutputSamplePoints == nullptr) return AIO_ERROR_DLL_NOT_LOADED;
   int32_t waited = 0;
   AIO_TRACK();
-  const int result = host->pAIO_WriteOutputSamplePoints(host->OutputHandle, frames, count,
-                                                        channels, timeoutMs, info, &waited);
+  const int result = host->pAIO_WriteOutputSamplePoints(host->OutputHandle, frames, count, channels,
+                                                        timeoutMs, info, &waited);
   AIO_TRACK();
   if (waitedMs) *waitedMs = waited;
   return result;
 }
 
-void AIO_Host_CloseAudioOutput(T_AIOHost* host)
-{
+void AIO_Host_CloseAudioOutput(T_AIOHost* host) {
   if (!host->Initialised.load()) return;
   T_AIOHostCall call(host);
   if (host->OutputHandle >= 0 && host->pAIO_CloseAudioOutput) {
@@ -105,8 +100,7 @@ void AIO_Host_CloseAudioOutput(T_AIOHost* host)
 }
 
 int AIO_Host_OpenAudioInput(T_AIOHost* host, const char* arg1, const char* arg2, double rate,
-                            double* actualRate, int channels, int a, int b, int c)
-{
+                            double* actualRate, int channels, int a, int b, int c) {
   if (!host->Initialised.load()) return AIO_Host_CriticalError(AIO_ERROR_NOT_INITIALIZED);
   if (!host->Usable.load()) return AIO_Host_CriticalError(AIO_ERROR_DLL_NOT_LOADED);
   T_AIOHostCall call(host);
@@ -130,8 +124,7 @@ int AIO_Host_OpenAudioInput(T_AIOHost* host, const char* arg1, const char* arg2,
 }
 
 int AIO_Host_ReadInputSamplePoints(T_AIOHost* host, float* frames, int count, int channels,
-                                   int timeoutMs, T_ChunkInfo* info, int* waitedMs)
-{
+                                   int timeoutMs, T_ChunkInfo* info, int* waitedMs) {
   if (!host->Initialised.load()) return AIO_Host_CriticalError(AIO_ERROR_NOT_INITIALIZED);
   {
     T_AIOHostCall call(host);
@@ -152,8 +145,7 @@ int AIO_Host_ReadInputSamplePoints(T_AIOHost* host, float* frames, int count, in
   return ReadExtIOInput(host, frames, count, channels, timeoutMs, waitedMs);
 }
 
-void AIO_Host_CloseAudioInput(T_AIOHost* host)
-{
+void AIO_Host_CloseAudioInput(T_AIOHost* host) {
   if (!host->Initialised.load()) return;
   T_AIOHostCall call(host);
   if (host->InputHandle >= 0 && host->pAIO_CloseAudioInput) {

@@ -21,8 +21,7 @@ using Lines = std::vector<std::string>;
 
 class AioHost : public testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     AioTestLog_Clear();
     AIO_Host_Init(&host);
   }
@@ -31,23 +30,21 @@ class AioHost : public testing::Test {
   T_AIOHost host;
 };
 
-TEST_F(AioHost, CodesHaveTheHostsTextsUnlessTheLibraryHasItsOwn)
-{
+TEST_F(AioHost, CodesHaveTheHostsTextsUnlessTheLibraryHasItsOwn) {
   struct Case {
     int code;
     const char* text;
   };
-  for (const Case c : {Case{0, "no error"}, Case{-1, "general error"}, Case{-2, "DLL not loaded"},
-                       Case{-3, "DLL not compatible"}, Case{-4, "function not implemented"},
-                       Case{-5, "invalid parameter"}, Case{-6, "out of resources"},
-                       Case{-10, "format not supported"}, Case{-11, "samplerate not supported"},
-                       Case{-12, "file not found"}, Case{-14, "input not open"},
-                       Case{-15, "output not open"}, Case{-17, "invalid handle"},
-                       Case{-18, "cancelled by user"}, Case{-20, "cannot write yet"},
-                       Case{-21, "cannot read yet"},
-                       Case{-7, "unknown error code - DLL unloaded ?"},
-                       Case{-22, "unknown error code - DLL unloaded ?"},
-                       Case{5, "positive results are no errors"}}) {
+  for (const Case c :
+       {Case{0, "no error"}, Case{-1, "general error"}, Case{-2, "DLL not loaded"},
+        Case{-3, "DLL not compatible"}, Case{-4, "function not implemented"},
+        Case{-5, "invalid parameter"}, Case{-6, "out of resources"},
+        Case{-10, "format not supported"}, Case{-11, "samplerate not supported"},
+        Case{-12, "file not found"}, Case{-14, "input not open"}, Case{-15, "output not open"},
+        Case{-17, "invalid handle"}, Case{-18, "cancelled by user"}, Case{-20, "cannot write yet"},
+        Case{-21, "cannot read yet"}, Case{-7, "unknown error code - DLL unloaded ?"},
+        Case{-22, "unknown error code - DLL unloaded ?"},
+        Case{5, "positive results are no errors"}}) {
     EXPECT_STREQ(AIO_Host_ErrorCodeToString(&host, c.code), c.text) << c.code;
   }
   ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("full").c_str()), 0);
@@ -57,8 +54,7 @@ TEST_F(AioHost, CodesHaveTheHostsTextsUnlessTheLibraryHasItsOwn)
   EXPECT_STREQ(AIO_Host_ErrorCodeToString(&host, -20), "cannot write yet");
 }
 
-TEST(AioHostRecord, UsedBeforeInitItRefusesEverything)
-{
+TEST(AioHostRecord, UsedBeforeInitItRefusesEverything) {
   T_AIOHost host;
   float frames[4];
   double rate = 0;
@@ -72,8 +68,7 @@ TEST(AioHostRecord, UsedBeforeInitItRefusesEverything)
   AIO_Host_Exit(&host);
 }
 
-TEST_F(AioHost, LibrariesThatDoNotLoadOrDoNotQualifyAreRefused)
-{
+TEST_F(AioHost, LibrariesThatDoNotLoadOrDoNotQualifyAreRefused) {
   platform::files::TempFolder folder;
   const std::string notALibrary = folder.file("notes.so");
   std::ofstream(notALibrary) << "not a shared object\n";
@@ -102,8 +97,7 @@ TEST_F(AioHost, LibrariesThatDoNotLoadOrDoNotQualifyAreRefused)
   EXPECT_EQ(AIO_Host_GetCurrentExtIOHost(), nullptr);
 }
 
-TEST_F(AioHost, AnAudioIOLibraryGetsItsCallsInOrderWithTheirArguments)
-{
+TEST_F(AioHost, AnAudioIOLibraryGetsItsCallsInOrderWithTheirArguments) {
   float frames[8] = {};
   double actual = 0;
   T_ChunkInfo* noInfo = nullptr;
@@ -137,13 +131,11 @@ TEST_F(AioHost, AnAudioIOLibraryGetsItsCallsInOrderWithTheirArguments)
                    "AIO_CloseAudioInput 7",
                    "AIO_OpenAudioOutput arg=id 3 client=Audalyx rate=44100.000 channels=2 200 0",
                    "AIO_WriteOutputSamplePoints 5 count=4 channels=2 timeout=100 info=null",
-                   "AIO_CloseAudioOutput 5",
-                   "AIO_ShowControlPanel window=set (nil) 1 0 0",
+                   "AIO_CloseAudioOutput 5", "AIO_ShowControlPanel window=set (nil) 1 0 0",
                    "AIO_ShowAboutBox window=null"}));
 }
 
-TEST_F(AioHost, FailedOpensLeaveNoHandle)
-{
+TEST_F(AioHost, FailedOpensLeaveNoHandle) {
   float frames[4] = {};
   double actual = 0;
   ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("open_fails").c_str()), 0);
@@ -158,8 +150,7 @@ TEST_F(AioHost, FailedOpensLeaveNoHandle)
 }
 
 // The whole life of an ExtIO library: what the host calls and what comes through the FIFO.
-TEST_F(AioHost, AnExtIOLibraryIsInitialisedOpenedStartedTunedStoppedAndClosed)
-{
+TEST_F(AioHost, AnExtIOLibraryIsInitialisedOpenedStartedTunedStoppedAndClosed) {
   ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio").c_str()), 0);
   EXPECT_EQ(AIO_Host_GetCurrentExtIOHost(), &host);
   EXPECT_TRUE(host.IsExtIO && host.ExtIOReady);
@@ -176,7 +167,8 @@ TEST_F(AioHost, AnExtIOLibraryIsInitialisedOpenedStartedTunedStoppedAndClosed)
 
   std::vector<float> frames(2 * 4800);
   int waited = 0;
-  ASSERT_EQ(AIO_Host_ReadInputSamplePoints(&host, frames.data(), 4800, 2, 2000, nullptr, &waited), 4800);
+  ASSERT_EQ(AIO_Host_ReadInputSamplePoints(&host, frames.data(), 4800, 2, 2000, nullptr, &waited),
+            4800);
   EXPECT_GT(waited, 0);
   EXPECT_EQ(waited % 20, 0);
   for (int k = 0; k < 4800; ++k) {
@@ -211,8 +203,7 @@ TEST_F(AioHost, AnExtIOLibraryIsInitialisedOpenedStartedTunedStoppedAndClosed)
                    "ShowGUI", "HideGUI", "StopHW", "CloseHW"}));
 }
 
-TEST_F(AioHost, ASecondExtIOLibraryIsNeitherInitialisedNorGivenTheCallback)
-{
+TEST_F(AioHost, ASecondExtIOLibraryIsNeitherInitialisedNorGivenTheCallback) {
   ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio").c_str()), 0);
   T_AIOHost second;
   AIO_Host_Init(&second);
@@ -223,11 +214,11 @@ TEST_F(AioHost, ASecondExtIOLibraryIsNeitherInitialisedNorGivenTheCallback)
   EXPECT_EQ(AioTestLog_Lines(), (Lines{"InitHW", "SetCallback set"}));
   // Loading again frees first; the library is the current one's still.
   ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio").c_str()), 0);
-  EXPECT_EQ(AioTestLog_Lines(), (Lines{"InitHW", "SetCallback set", "CloseHW", "InitHW", "SetCallback set"}));
+  EXPECT_EQ(AioTestLog_Lines(),
+            (Lines{"InitHW", "SetCallback set", "CloseHW", "InitHW", "SetCallback set"}));
 }
 
-TEST_F(AioHost, AnExtIOLibraryThatDoesNotOpenGivesInputNotOpen)
-{
+TEST_F(AioHost, AnExtIOLibraryThatDoesNotOpenGivesInputNotOpen) {
   ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio_no_open").c_str()), 0);
   double actual = 0;
   EXPECT_EQ(AIO_Host_OpenAudioInput(&host, "", "", 48000, &actual, 2, 200, 0, 0), -14);
@@ -236,8 +227,7 @@ TEST_F(AioHost, AnExtIOLibraryThatDoesNotOpenGivesInputNotOpen)
   EXPECT_EQ(AioTestLog_Lines(), (Lines{"InitHW", "SetCallback set", "OpenHW"}));
 }
 
-TEST_F(AioHost, AnExtIOLibraryThatDoesNotStartIsReportedInTheMessageLog)
-{
+TEST_F(AioHost, AnExtIOLibraryThatDoesNotStartIsReportedInTheMessageLog) {
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry)) {
   }
@@ -257,8 +247,7 @@ TEST_F(AioHost, AnExtIOLibraryThatDoesNotStartIsReportedInTheMessageLog)
 
 // After a close the hardware is started and stopped through the device layer's wrappers; a
 // started library is not started twice, and an unknown LO is asked of the library first.
-TEST_F(AioHost, TheStartAndStopWrappersOfAnExtIOLibrary)
-{
+TEST_F(AioHost, TheStartAndStopWrappersOfAnExtIOLibrary) {
   ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio").c_str()), 0);
   AIO_Host_SetLO(&host, 7000000);
   double actual = 0;
@@ -276,8 +265,7 @@ TEST_F(AioHost, TheStartAndStopWrappersOfAnExtIOLibrary)
 }
 
 // The run log follows the host through a load, a refusal and an unload.
-TEST_F(AioHost, TheRunLogNamesEveryStep)
-{
+TEST_F(AioHost, TheRunLogNamesEveryStep) {
   platform::files::TempFolder folder;
   UTL_Init();
   DEBUG_StartLogfile(folder.file("debug_run_log.txt").c_str());
@@ -315,8 +303,7 @@ TEST_F(AioHost, TheRunLogNamesEveryStep)
 }
 
 // The callback's events and blocks, called as a library's thread would.
-TEST_F(AioHost, TheCallbackSetsFlagsStoresBlocksAndAnswersOnlyForACurrentHost)
-{
+TEST_F(AioHost, TheCallbackSetsFlagsStoresBlocksAndAnswersOnlyForACurrentHost) {
   const int16_t block[8] = {100, -100, 200, -200, 300, -300, 400, -400};
   EXPECT_EQ(AIO_Host_ExtIOCallback(4, 0, 0.0f, const_cast<int16_t*>(block)), 0);  // no host yet
   ASSERT_EQ(AIO_Host_LoadDLL(&host, AioTestLibrary("extio").c_str()), 0);
@@ -324,9 +311,10 @@ TEST_F(AioHost, TheCallbackSetsFlagsStoresBlocksAndAnswersOnlyForACurrentHost)
     int status;
     std::atomic<bool> T_AIOHost::*flag;
   };
-  for (const Event e : {Event{100, &T_AIOHost::SampleRateChanged}, Event{101, &T_AIOHost::LOChanged},
-                        Event{104, &T_AIOHost::LOChanged}, Event{107, &T_AIOHost::StartRequested},
-                        Event{108, &T_AIOHost::StopRequested}}) {
+  for (const Event e :
+       {Event{100, &T_AIOHost::SampleRateChanged}, Event{101, &T_AIOHost::LOChanged},
+        Event{104, &T_AIOHost::LOChanged}, Event{107, &T_AIOHost::StartRequested},
+        Event{108, &T_AIOHost::StopRequested}}) {
     (host.*e.flag).store(false);
     EXPECT_EQ(AIO_Host_ExtIOCallback(-1, e.status, 0.0f, nullptr), 1);
     EXPECT_TRUE((host.*e.flag).load()) << e.status;
@@ -336,7 +324,8 @@ TEST_F(AioHost, TheCallbackSetsFlagsStoresBlocksAndAnswersOnlyForACurrentHost)
   EXPECT_EQ(AIO_Host_ExtIOCallback(2, 0, 0.0f, const_cast<int16_t*>(block)), 1);
   EXPECT_EQ(AIO_Fifo_GetNumFramesAvailable(&host.Fifo), 2);
   host.ExtIOBlockSize.store(4);
-  EXPECT_EQ(AIO_Host_ExtIOCallback(99, 0, 0.0f, const_cast<int16_t*>(block)), 1);  // the count is not the amount
+  EXPECT_EQ(AIO_Host_ExtIOCallback(99, 0, 0.0f, const_cast<int16_t*>(block)),
+            1);  // the count is not the amount
   EXPECT_EQ(AIO_Fifo_GetNumFramesAvailable(&host.Fifo), 6);
   host.ExtIOHardwareType.store(1);  // type 1 takes blocks of status 2 only
   EXPECT_EQ(AIO_Host_ExtIOCallback(4, 0, 0.0f, const_cast<int16_t*>(block)), 1);

@@ -62,26 +62,24 @@ typedef struct T_ChunkInfo T_ChunkInfo;
 /* ---- Audio-I/O library ---- */
 typedef const char* (*T_AIO_ErrorCodeToString)(int32_t code);
 typedef int32_t (*T_AIO_ShowAboutBox)(void* window);
-typedef int32_t (*T_AIO_ShowControlPanel)(void* window, void* reserved, int32_t action,
-                                          int32_t x, int32_t y);
+typedef int32_t (*T_AIO_ShowControlPanel)(void* window, void* reserved, int32_t action, int32_t x,
+                                          int32_t y);
 typedef int32_t (*T_AIO_GetWinampParams)(void* p1, void* p2, void* p3, void* p4);
 typedef int32_t (*T_AIO_GetOutputParams)(int32_t a, int32_t b, int32_t c);
 /* (plug-in argument, client name, sample rate, channels, 200, 0) -> handle >= 0 or a code. */
-typedef int32_t (*T_AIO_OpenAudioOutput)(const char* arg, const char* clientName,
-                                         double sampleRate, int32_t channels, int32_t a,
-                                         int32_t b);
+typedef int32_t (*T_AIO_OpenAudioOutput)(const char* arg, const char* clientName, double sampleRate,
+                                         int32_t channels, int32_t a, int32_t b);
 typedef void (*T_AIO_CloseAudioOutput)(int32_t handle);
 typedef int32_t (*T_AIO_CanWriteOutput)(int32_t handle);
 /* Frames interleaved by channel; -> frames written (> 0) or a code. */
-typedef int32_t (*T_AIO_WriteOutputSamplePoints)(int32_t handle, const float* frames,
-                                                 int32_t count, int32_t channels,
-                                                 int32_t timeoutMs, const T_ChunkInfo* info,
-                                                 int32_t* waitedMs);
+typedef int32_t (*T_AIO_WriteOutputSamplePoints)(int32_t handle, const float* frames, int32_t count,
+                                                 int32_t channels, int32_t timeoutMs,
+                                                 const T_ChunkInfo* info, int32_t* waitedMs);
 /* (argument 1, argument 2, wanted rate, actual rate out, channels, 200, 0, 0) -> handle >= 0
  * or a code; the library writes the rate it delivers into *actualRate. */
 typedef int32_t (*T_AIO_OpenAudioInput)(const char* arg1, const char* arg2, double sampleRate,
-                                        double* actualRate, int32_t channels, int32_t a,
-                                        int32_t b, int32_t c);
+                                        double* actualRate, int32_t channels, int32_t a, int32_t b,
+                                        int32_t c);
 typedef void (*T_AIO_CloseAudioInput)(int32_t handle);
 typedef int32_t (*T_AIO_ReadInputSamplePoints)(int32_t handle, float* frames, int32_t count,
                                                int32_t channels, int32_t timeoutMs,

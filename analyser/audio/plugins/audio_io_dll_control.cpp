@@ -9,8 +9,7 @@ namespace {
 
 constexpr int kTextSize = 256;  // 255 characters and the NUL
 
-void Store(char* destination, const std::string& text)
-{
+void Store(char* destination, const std::string& text) {
   SafeStrCopy(destination, text.c_str(), kTextSize);
 }
 
@@ -20,27 +19,23 @@ CAudioIODllControl::CAudioIODllControl() { AIO_Host_Init(&ownHost_); }
 
 CAudioIODllControl::~CAudioIODllControl() { AIO_Host_Exit(&ownHost_); }
 
-T_AudioIODllNames CAudioIODllControl::ReadSettings()
-{
+T_AudioIODllNames CAudioIODllControl::ReadSettings() {
   return {MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr,
           MConfig.AudioOutputDeviceOrDriver, MConfig.AudioOutputDriverParamStr};
 }
 
-void CAudioIODllControl::WriteSettings(const T_AudioIODllNames& names)
-{
+void CAudioIODllControl::WriteSettings(const T_AudioIODllNames& names) {
   Store(MConfig.AudioInputDeviceOrDriver, names.InputDll);
   Store(MConfig.AudioInputDriverParamStr, names.InputStreamID);
   Store(MConfig.AudioOutputDeviceOrDriver, names.OutputDll);
   Store(MConfig.AudioOutputDriverParamStr, names.OutputStreamID);
 }
 
-std::string CAudioIODllControl::FileSelectorTitle(bool input)
-{
+std::string CAudioIODllControl::FileSelectorTitle(bool input) {
   return std::string("Load an Audio-I/O-DLL for ") + (input ? "Input" : "Output");
 }
 
-bool CAudioIODllControl::ShowPanelOrAbout(T_AIOHost* host, void* window)
-{
+bool CAudioIODllControl::ShowPanelOrAbout(T_AIOHost* host, void* window) {
   const int result = AIO_Host_ShowControlPanel(host, window, nullptr, AIO_SHOW, 0, 0);
   lines_.push_back(std::string("ControlPanel: ") + AIO_Host_ErrorCodeToString(host, result));
   if (result == AIO_ERROR_NOT_IMPLEMENTED) {
@@ -50,8 +45,7 @@ bool CAudioIODllControl::ShowPanelOrAbout(T_AIOHost* host, void* window)
   return result == 0;
 }
 
-bool CAudioIODllControl::TestDll(const std::string& name, bool withControlPanel, void* window)
-{
+bool CAudioIODllControl::TestDll(const std::string& name, bool withControlPanel, void* window) {
   lines_.clear();
   const std::string prefix = "Test " + name + " : ";
   if (T_AIOHost* deviceHost = AIO_Host_FindDeviceHost(name.c_str())) {

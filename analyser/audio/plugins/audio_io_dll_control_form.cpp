@@ -20,16 +20,14 @@ namespace {
 constexpr int kHelpContext = 235;
 constexpr int kMaxChars = 255;
 
-QLineEdit* MakeEdit(const char* objectName)
-{
+QLineEdit* MakeEdit(const char* objectName) {
   auto* edit = new QLineEdit;
   edit->setObjectName(objectName);
   edit->setMaxLength(kMaxChars);
   return edit;
 }
 
-QPushButton* MakeButton(const char* caption, const char* hint)
-{
+QPushButton* MakeButton(const char* caption, const char* hint) {
   auto* button = new QPushButton(caption);
   if (hint) button->setToolTip(hint);
   return button;
@@ -39,8 +37,7 @@ std::string Text(const QLineEdit* edit) { return QStringToAnalyserText(edit->tex
 
 }  // namespace
 
-TAudioIODLLControlForm::TAudioIODLLControlForm(QWidget* parent) : QDialog(parent)
-{
+TAudioIODLLControlForm::TAudioIODLLControlForm(QWidget* parent) : QDialog(parent) {
   setObjectName("AudioIODLLControlForm");
   setWindowTitle("Audio-I/O-DLL Selection for Audalyx");
   Ed_InputDLLName = MakeEdit("Ed_InputDLLName");
@@ -69,15 +66,13 @@ TAudioIODLLControlForm::TAudioIODLLControlForm(QWidget* parent) : QDialog(parent
   resize(520, 300);
 }
 
-TAudioIODLLControlForm* TAudioIODLLControlForm::Instance(QWidget* owner)
-{
+TAudioIODLLControlForm* TAudioIODLLControlForm::Instance(QWidget* owner) {
   static QPointer<TAudioIODLLControlForm> form;
   if (form == nullptr) form = new TAudioIODLLControlForm(owner);
   return form;
 }
 
-QWidget* TAudioIODLLControlForm::MakeDirectionRow(bool input)
-{
+QWidget* TAudioIODLLControlForm::MakeDirectionRow(bool input) {
   auto* row = new QWidget;
   auto* grid = new QGridLayout(row);
   grid->setContentsMargins(0, 0, 0, 0);
@@ -97,8 +92,7 @@ QWidget* TAudioIODLLControlForm::MakeDirectionRow(bool input)
   return row;
 }
 
-void TAudioIODLLControlForm::showEvent(QShowEvent* event)
-{
+void TAudioIODLLControlForm::showEvent(QShowEvent* event) {
   const T_AudioIODllNames names = CAudioIODllControl::ReadSettings();
   Ed_InputDLLName->setText(AnalyserTextToQString(names.InputDll.c_str()));
   Ed_InputStreamID->setText(AnalyserTextToQString(names.InputStreamID.c_str()));
@@ -107,20 +101,17 @@ void TAudioIODLLControlForm::showEvent(QShowEvent* event)
   QDialog::showEvent(event);
 }
 
-void TAudioIODLLControlForm::OnOK()
-{
+void TAudioIODLLControlForm::OnOK() {
   CAudioIODllControl::WriteSettings({Text(Ed_InputDLLName), Text(Ed_InputStreamID),
                                      Text(Ed_OutputDLLName), Text(Ed_OutputStreamID)});
   accept();
 }
 
 // Libraries here are shared objects; ".dll" names of older settings are offered as well.
-void TAudioIODLLControlForm::ChooseFile(bool input)
-{
+void TAudioIODLLControlForm::ChooseFile(bool input) {
   QLineEdit* edit = input ? Ed_InputDLLName : Ed_OutputDLLName;
   QFileDialog dialog(this, QString::fromStdString(CAudioIODllControl::FileSelectorTitle(input)),
-                     QApplication::applicationDirPath(),
-                     "Audio-I/O-DLLs (*.so *.dll *.DLL *.SO)");
+                     QApplication::applicationDirPath(), "Audio-I/O-DLLs (*.so *.dll *.DLL *.SO)");
   dialog.setObjectName("AudioIODLLFileDialog");
   dialog.setOption(QFileDialog::DontUseNativeDialog);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -130,22 +121,19 @@ void TAudioIODLLControlForm::ChooseFile(bool input)
   TakeChosenFile(input, dialog.selectedFiles().first());
 }
 
-bool TAudioIODLLControlForm::TakeChosenFile(bool input, const QString& path)
-{
+bool TAudioIODLLControlForm::TakeChosenFile(bool input, const QString& path) {
   const bool loaded = control_.TestDll(QStringToAnalyserText(path), false, this);
   ShowLines();
   if (loaded) (input ? Ed_InputDLLName : Ed_OutputDLLName)->setText(path);
   return loaded;
 }
 
-void TAudioIODLLControlForm::TestWithControlPanel(bool input)
-{
+void TAudioIODLLControlForm::TestWithControlPanel(bool input) {
   control_.TestDll(Text(input ? Ed_InputDLLName : Ed_OutputDLLName), true, this);
   ShowLines();
 }
 
-void TAudioIODLLControlForm::ShowLines()
-{
+void TAudioIODLLControlForm::ShowLines() {
   Mem_TestResult->clear();
   for (const std::string& line : control_.Lines()) {
     Mem_TestResult->appendPlainText(AnalyserTextToQString(line.c_str()));

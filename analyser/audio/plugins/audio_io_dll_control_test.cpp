@@ -24,8 +24,7 @@ using Lines = std::vector<std::string>;
 
 class AudioIODllControl : public testing::Test, public WidgetApplication {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     AioTestLog_Clear();
     std::strcpy(MConfig.AudioInputDeviceOrDriver, "/opt/radio/in.so");
     std::strcpy(MConfig.AudioInputDriverParamStr, "stream 1");
@@ -34,8 +33,7 @@ class AudioIODllControl : public testing::Test, public WidgetApplication {
   }
 };
 
-TEST_F(AudioIODllControl, TheWindowShowsTheSettingsAndOKWritesThemBack)
-{
+TEST_F(AudioIODllControl, TheWindowShowsTheSettingsAndOKWritesThemBack) {
   TAudioIODLLControlForm form;
   form.show();
   EXPECT_EQ(form.windowTitle(), "Audio-I/O-DLL Selection for Audalyx");
@@ -63,8 +61,7 @@ TEST_F(AudioIODllControl, TheWindowShowsTheSettingsAndOKWritesThemBack)
   EXPECT_EQ(std::strlen(MConfig.AudioOutputDriverParamStr), 255u);
 }
 
-TEST_F(AudioIODllControl, ThereIsOneWindowMadeOnFirstUseAndGoneWithItsOwner)
-{
+TEST_F(AudioIODllControl, ThereIsOneWindowMadeOnFirstUseAndGoneWithItsOwner) {
   auto* owner = new QWidget;
   TAudioIODLLControlForm* form = TAudioIODLLControlForm::Instance(owner);
   ASSERT_NE(form, nullptr);
@@ -79,8 +76,7 @@ TEST_F(AudioIODllControl, ThereIsOneWindowMadeOnFirstUseAndGoneWithItsOwner)
   delete again;
 }
 
-TEST_F(AudioIODllControl, CancelLeavesTheSettings)
-{
+TEST_F(AudioIODllControl, CancelLeavesTheSettings) {
   TAudioIODLLControlForm form;
   form.show();
   form.Ed_InputStreamID->setText("changed");
@@ -96,8 +92,7 @@ struct TestCase {
   bool staysLoaded;  // the control panel opened
 };
 
-TEST_F(AudioIODllControl, TestingALibraryReportsWhatItHasAndOpensItsPanelOrAboutBox)
-{
+TEST_F(AudioIODllControl, TestingALibraryReportsWhatItHasAndOpensItsPanelOrAboutBox) {
   const std::vector<TestCase> cases = {
       {"full", {"OK", "ControlPanel: test library: some code"}, true},
       {"no_panel", {"OK", "ControlPanel: function not implemented", "AboutBox: no error"}, false},
@@ -126,8 +121,7 @@ TEST_F(AudioIODllControl, TestingALibraryReportsWhatItHasAndOpensItsPanelOrAbout
   EXPECT_EQ(AioTestLog_Lines(), Lines{});
 }
 
-TEST_F(AudioIODllControl, TheFileSelectorTakesALibraryThatLoadsAndRefusesOneThatDoesNot)
-{
+TEST_F(AudioIODllControl, TheFileSelectorTakesALibraryThatLoadsAndRefusesOneThatDoesNot) {
   TAudioIODLLControlForm form;
   form.show();
   const QString full = QString::fromStdString(AioTestLibrary("full"));
@@ -149,8 +143,7 @@ TEST_F(AudioIODllControl, TheFileSelectorTakesALibraryThatLoadsAndRefusesOneThat
   EXPECT_EQ(form.Mem_TestResult->toPlainText(), "Test " + inputOnly + " : ERROR\nDLL not loaded");
 }
 
-TEST_F(AudioIODllControl, ALibraryInUseIsTestedThroughTheDeviceLayersHost)
-{
+TEST_F(AudioIODllControl, ALibraryInUseIsTestedThroughTheDeviceLayersHost) {
   AIO_Host_RegisterWithSound();
   {
     CSound sound;

@@ -17,20 +17,17 @@ using Lines = std::vector<std::string>;
 
 class CSoundWithAioHost : public testing::Test {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     AioTestLog_Clear();
     AIO_Host_RegisterWithSound();
   }
-  void TearDown() override
-  {
+  void TearDown() override {
     CSound_SetPluginHost(nullptr);
     CFG_Peers.CheckExtIOSampleRate = nullptr;
   }
 };
 
-TEST_F(CSoundWithAioHost, InputSamplesArriveExactlyAsTheLibraryGaveThem)
-{
+TEST_F(CSoundWithAioHost, InputSamplesArriveExactlyAsTheLibraryGaveThem) {
   CSound sound;
   const std::string library = AioTestLibrary("full");
   ASSERT_EQ(sound.InOpen(library.c_str(), "", "stream 1", "extra", 48000, 16, 2, 1024, 0, 0), 0)
@@ -51,8 +48,7 @@ TEST_F(CSoundWithAioHost, InputSamplesArriveExactlyAsTheLibraryGaveThem)
   EXPECT_EQ(AioTestLog_Lines().back(), "AIO_CloseAudioInput 7");
 }
 
-TEST_F(CSoundWithAioHost, OutputSamplesReachTheLibraryExactlyAndInterleaved)
-{
+TEST_F(CSoundWithAioHost, OutputSamplesReachTheLibraryExactlyAndInterleaved) {
   CSound sound;
   const std::string library = AioTestLibrary("full");
   ASSERT_EQ(sound.OutOpen(library.c_str(), "", "id 3", 0, 48000, 16, 2, 512, 0), 0)
@@ -72,8 +68,7 @@ TEST_F(CSoundWithAioHost, OutputSamplesReachTheLibraryExactlyAndInterleaved)
                    "AIO_CloseAudioOutput 5"}));
 }
 
-TEST_F(CSoundWithAioHost, AnExtIOReceiverIsTunedReadExactlyAndClosedWithTheDevice)
-{
+TEST_F(CSoundWithAioHost, AnExtIOReceiverIsTunedReadExactlyAndClosedWithTheDevice) {
   {
     CSound sound;
     sound.SetExtIOFrequency(7050000);

@@ -13,8 +13,7 @@ constexpr int kCustomColours = 16;
 
 }  // namespace
 
-int RunColorDialog(QWidget* owner, const char* caption, uint32_t* colour)
-{
+int RunColorDialog(QWidget* owner, const char* caption, uint32_t* colour) {
   if (!colour) return 0;
   QColorDialog dialog(WindowsColourToQColor(*colour), owner);
   dialog.setWindowTitle(AnalyserTextToQString(caption));
@@ -26,8 +25,7 @@ int RunColorDialog(QWidget* owner, const char* caption, uint32_t* colour)
   return 1;
 }
 
-bool RunBrowseForFolderDialog(QWidget* owner, const char* title, char* path, int size)
-{
+bool RunBrowseForFolderDialog(QWidget* owner, const char* title, char* path, int size) {
   if (!path) return false;
   QFileDialog dialog(owner, AnalyserTextToQString(title), AnalyserTextToQString(path));
   dialog.setFileMode(QFileDialog::Directory);

@@ -18,8 +18,7 @@ class Choosers : public ::testing::Test, WidgetApplication {
   QWidget owner_;
 };
 
-TEST_F(Choosers, ColourChosenOrCancelled)
-{
+TEST_F(Choosers, ColourChosenOrCancelled) {
   uint32_t colour = 0x336699;
   QString title;
   QColor firstCustom;
@@ -43,8 +42,7 @@ TEST_F(Choosers, ColourChosenOrCancelled)
   EXPECT_EQ(colour, 0x0080FFu);  // red in the low byte
 }
 
-TEST_F(Choosers, FolderChosenOrCancelled)
-{
+TEST_F(Choosers, FolderChosenOrCancelled) {
   platform::files::TempFolder folder;
   std::filesystem::create_directory(folder.file("sub"));
   char path[512];

@@ -13,8 +13,7 @@ constexpr int kFocusInset = 4;
 
 TColorButton::TColorButton(QWidget* owner) : QPushButton(owner) {}
 
-void TColorButton::SetColour(uint32_t* field, uint32_t colour)
-{
+void TColorButton::SetColour(uint32_t* field, uint32_t colour) {
   if (*field == colour) return;
   *field = colour;
   update();
@@ -24,21 +23,18 @@ void TColorButton::SetBackColor(uint32_t colour) { SetColour(&backColor_, colour
 void TColorButton::SetForeColor(uint32_t colour) { SetColour(&foreColor_, colour); }
 void TColorButton::SetHoverColor(uint32_t colour) { SetColour(&hoverColor_, colour); }
 
-QColor TColorButton::Resolve(uint32_t colour) const
-{
+QColor TColorButton::Resolve(uint32_t colour) const {
   if (colour == CL_BTN_FACE) return palette().color(QPalette::Button);
   if (colour == CL_BTN_TEXT) return palette().color(QPalette::ButtonText);
   return WindowsColourToQColor(colour);
 }
 
-void TColorButton::changeEvent(QEvent* event)
-{
+void TColorButton::changeEvent(QEvent* event) {
   QPushButton::changeEvent(event);
   if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange) update();
 }
 
-void TColorButton::focusInEvent(QFocusEvent* event)
-{
+void TColorButton::focusInEvent(QFocusEvent* event) {
   QPushButton::focusInEvent(event);
   if (!defaultState_) {
     defaultState_ = true;
@@ -46,8 +42,7 @@ void TColorButton::focusInEvent(QFocusEvent* event)
   }
 }
 
-void TColorButton::focusOutEvent(QFocusEvent* event)
-{
+void TColorButton::focusOutEvent(QFocusEvent* event) {
   QPushButton::focusOutEvent(event);
   if (defaultState_) {
     defaultState_ = false;
@@ -55,14 +50,12 @@ void TColorButton::focusOutEvent(QFocusEvent* event)
   }
 }
 
-void TColorButton::paintEvent(QPaintEvent*)
-{
+void TColorButton::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   DrawButton(painter, rect());
 }
 
-void TColorButton::DrawButton(QPainter& painter, QRect r)
-{
+void TColorButton::DrawButton(QPainter& painter, QRect r) {
   const QRect given = r;
   const QPalette& colours = palette();
   const bool focused = hasFocus();

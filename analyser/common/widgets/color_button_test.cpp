@@ -15,20 +15,18 @@ class CountingButton : public TColorButton {
   int paintings = 0;
 
  protected:
-  void paintEvent(QPaintEvent* event) override
-  {
+  void paintEvent(QPaintEvent* event) override {
     ++paintings;
     TColorButton::paintEvent(event);
   }
 };
 
-constexpr uint32_t kRed = 0x0000FF;   // Windows colour values
+constexpr uint32_t kRed = 0x0000FF;  // Windows colour values
 constexpr uint32_t kBlue = 0xFF0000;
 constexpr uint32_t kGreen = 0x00FF00;
 
 // The box around the pixels of the colour.
-QRect PixelsOf(const QImage& image, QColor colour)
-{
+QRect PixelsOf(const QImage& image, QColor colour) {
   QRect box;
   for (int y = 0; y < image.height(); ++y) {
     for (int x = 0; x < image.width(); ++x) {
@@ -40,8 +38,7 @@ QRect PixelsOf(const QImage& image, QColor colour)
 
 class ColorButton : public ::testing::Test, WidgetApplication {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     button_.setText("M1");
     button_.setFont(QFont("Liberation Sans", 12, QFont::Bold));
     button_.resize(80, 30);
@@ -51,8 +48,7 @@ class ColorButton : public ::testing::Test, WidgetApplication {
     button_.show();
     QApplication::processEvents();
   }
-  QImage Picture(const char* name)
-  {
+  QImage Picture(const char* name) {
     QImage picture = button_.grab().toImage();
     SavePicture(picture, name);
     return picture;
@@ -61,8 +57,7 @@ class ColorButton : public ::testing::Test, WidgetApplication {
   CountingButton button_;
 };
 
-TEST_F(ColorButton, FaceAndCaptionInTheirColours)
-{
+TEST_F(ColorButton, FaceAndCaptionInTheirColours) {
   EXPECT_EQ(TColorButton().BackColor(), CL_BTN_FACE);
   EXPECT_EQ(TColorButton().ForeColor(), CL_BTN_TEXT);
   QImage picture = Picture("color_button");
@@ -77,8 +72,7 @@ TEST_F(ColorButton, FaceAndCaptionInTheirColours)
   EXPECT_EQ(picture.pixel(79, 29), button_.palette().color(QPalette::Shadow).rgb());
 }
 
-TEST_F(ColorButton, TheFocusedButtonHasAFrameAndAFocusRectangle)
-{
+TEST_F(ColorButton, TheFocusedButtonHasAFrameAndAFocusRectangle) {
   QWidget form;
   TColorButton* button = new TColorButton(&form);
   button->setText("M2");
@@ -98,8 +92,7 @@ TEST_F(ColorButton, TheFocusedButtonHasAFrameAndAFocusRectangle)
   EXPECT_EQ(picture.pixel(6, 6), QColor(255, 0, 0).rgb());
 }
 
-TEST_F(ColorButton, RepaintsOnlyWhenAColourChanges)
-{
+TEST_F(ColorButton, RepaintsOnlyWhenAColourChanges) {
   QImage before = button_.grab().toImage();
   QApplication::processEvents();
   QApplication::processEvents();
@@ -119,8 +112,7 @@ TEST_F(ColorButton, RepaintsOnlyWhenAColourChanges)
   EXPECT_EQ(button_.grab().toImage().pixel(5, 5), qRgb(0, 255, 0));
 }
 
-TEST_F(ColorButton, ADisabledButtonShowsItsCaptionEmbossed)
-{
+TEST_F(ColorButton, ADisabledButtonShowsItsCaptionEmbossed) {
   button_.setEnabled(false);
   QImage picture = Picture("color_button_disabled");
   EXPECT_EQ(picture.pixel(5, 5), QColor(255, 0, 0).rgb());
@@ -132,8 +124,7 @@ TEST_F(ColorButton, ADisabledButtonShowsItsCaptionEmbossed)
   EXPECT_EQ(light.bottomRight() - dark.bottomRight(), QPoint(1, 1));  // the embossed shadow
 }
 
-TEST_F(ColorButton, APressedButtonMovesFaceAndCaption)
-{
+TEST_F(ColorButton, APressedButtonMovesFaceAndCaption) {
   QRect up = PixelsOf(button_.grab().toImage(), QColor(0, 0, 255));
   button_.setDown(true);
   QImage picture = Picture("color_button_pressed");

@@ -20,20 +20,17 @@
 
 namespace {
 
-QTextBlock BlockOf(QTextEdit* control, int line)
-{
+QTextBlock BlockOf(QTextEdit* control, int line) {
   return control ? control->document()->findBlockByNumber(line) : QTextBlock();
 }
 
-bool HasRtfExtension(const char* fileName)
-{
+bool HasRtfExtension(const char* fileName) {
   const char* dot = std::strrchr(fileName, '.');
   return dot && StrICompare(dot, ".rtf") == 0;
 }
 
 // The document as runs of one text and background colour each; a line end closes its run.
-std::vector<T_TextRun> DocumentRuns(QTextEdit* control)
-{
+std::vector<T_TextRun> DocumentRuns(QTextEdit* control) {
   std::vector<T_TextRun> runs;
   for (QTextBlock block = control->document()->begin(); block.isValid(); block = block.next()) {
     for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment) {
@@ -53,8 +50,7 @@ std::vector<T_TextRun> DocumentRuns(QTextEdit* control)
   return runs;
 }
 
-std::string PlainText(QTextEdit* control)
-{
+std::string PlainText(QTextEdit* control) {
   std::string text;
   for (QTextBlock block = control->document()->begin(); block.isValid(); block = block.next()) {
     text += QStringToAnalyserText(block.text());
@@ -65,8 +61,7 @@ std::string PlainText(QTextEdit* control)
 
 }  // namespace
 
-void Edit_SetSel(QTextEdit* control, int start, int end)
-{
+void Edit_SetSel(QTextEdit* control, int start, int end) {
   if (!control) return;
   QTextCursor cursor = control->textCursor();
   int last = control->document()->characterCount() - 1;
@@ -75,29 +70,24 @@ void Edit_SetSel(QTextEdit* control, int start, int end)
   control->setTextCursor(cursor);
 }
 
-int Edit_GetLineCount(QTextEdit* control)
-{
+int Edit_GetLineCount(QTextEdit* control) {
   return control ? control->document()->blockCount() : 0;
 }
 
-int Edit_LineFromChar(QTextEdit* control, int characterIndex)
-{
+int Edit_LineFromChar(QTextEdit* control, int characterIndex) {
   return control ? control->document()->findBlock(characterIndex).blockNumber() : 0;
 }
 
-int Edit_LineIndex(QTextEdit* control, int line)
-{
+int Edit_LineIndex(QTextEdit* control, int line) {
   QTextBlock block = BlockOf(control, line);
   return block.isValid() ? block.position() : -1;
 }
 
-void Edit_ScrollCaret(QTextEdit* control)
-{
+void Edit_ScrollCaret(QTextEdit* control) {
   if (control) control->ensureCursorVisible();
 }
 
-int Edit_GetFirstVisibleLine(QTextEdit* control)
-{
+int Edit_GetFirstVisibleLine(QTextEdit* control) {
   if (!control) return 0;
   QTextBlock block = control->cursorForPosition(QPoint(0, 0)).block();
   // A hit exactly on the boundary of two lines names the upper one, which is out of view.
@@ -108,15 +98,13 @@ int Edit_GetFirstVisibleLine(QTextEdit* control)
   return block.blockNumber();
 }
 
-void Edit_SetCaretLineCol(QTextEdit* control, int line, int column)
-{
+void Edit_SetCaretLineCol(QTextEdit* control, int line, int column) {
   int start = Edit_LineIndex(control, line);
   if (start < 0) return;
   Edit_SetSel(control, start + column, start + column);
 }
 
-int Edit_LineColFromPoint(QTextEdit* control, int screenX, int screenY, int* line, int* column)
-{
+int Edit_LineColFromPoint(QTextEdit* control, int screenX, int screenY, int* line, int* column) {
   if (line) *line = 0;
   if (column) *column = 0;
   if (!control) return 0;
@@ -127,8 +115,7 @@ int Edit_LineColFromPoint(QTextEdit* control, int screenX, int screenY, int* lin
   return 1;
 }
 
-int Edit_GetLineText(QTextEdit* control, int line, char* buffer, int size)
-{
+int Edit_GetLineText(QTextEdit* control, int line, char* buffer, int size) {
   if (!buffer || size < 2) return -1;
   QTextBlock block = BlockOf(control, line);
   std::string text = block.isValid() ? QStringToAnalyserText(block.text()) : std::string();
@@ -140,22 +127,20 @@ int Edit_GetLineText(QTextEdit* control, int line, char* buffer, int size)
   return static_cast<int>(text.size()) >= size - 1 ? size - 1 : static_cast<int>(text.size());
 }
 
-void RichEdit_SetSelBackColour(QTextEdit* control, uint32_t colour)
-{
+void RichEdit_SetSelBackColour(QTextEdit* control, uint32_t colour) {
   if (!control) return;
   QTextCharFormat format;
   format.setBackground(WindowsColourToQColor(colour));
   control->mergeCurrentCharFormat(format);
 }
 
-int RichEdit_SaveToFile(QTextEdit* control, const char* fileName)
-{
+int RichEdit_SaveToFile(QTextEdit* control, const char* fileName) {
   if (!control || !fileName) return 0;
-  std::string bytes = HasRtfExtension(fileName)
-                          ? RtfFromRuns(DocumentRuns(control),
-                                        control->font().family().toUtf8().constData(),
-                                        control->font().pointSize())
-                          : PlainText(control);
+  std::string bytes =
+      HasRtfExtension(fileName)
+          ? RtfFromRuns(DocumentRuns(control), control->font().family().toUtf8().constData(),
+                        control->font().pointSize())
+          : PlainText(control);
   try {
     platform::files::write_file_atomically(AnalyserTextToQString(fileName).toStdString(), bytes);
   } catch (const std::system_error&) {
@@ -164,8 +149,7 @@ int RichEdit_SaveToFile(QTextEdit* control, const char* fileName)
   return 1;
 }
 
-int RichEdit_GetLineHeight(QTextEdit* control, int line)
-{
+int RichEdit_GetLineHeight(QTextEdit* control, int line) {
   if (!control) return 0;
   QTextBlock block = BlockOf(control, line);
   if (!block.isValid()) block = control->document()->begin();
@@ -177,18 +161,15 @@ int RichEdit_GetLineHeight(QTextEdit* control, int line)
   return qRound(rect.height());
 }
 
-int RichEdit_GetScrollPosY(QTextEdit* control)
-{
+int RichEdit_GetScrollPosY(QTextEdit* control) {
   return control ? control->verticalScrollBar()->value() : 0;
 }
 
-QColor WindowsColourToQColor(uint32_t colour)
-{
+QColor WindowsColourToQColor(uint32_t colour) {
   return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
 }
 
-uint32_t QColorToWindowsColour(const QColor& colour)
-{
+uint32_t QColorToWindowsColour(const QColor& colour) {
   return static_cast<uint32_t>(colour.red()) | static_cast<uint32_t>(colour.green()) << 8 |
          static_cast<uint32_t>(colour.blue()) << 16;
 }

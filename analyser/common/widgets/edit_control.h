@@ -8,7 +8,7 @@
 class QColor;
 class QTextEdit;
 
-void Edit_SetSel(QTextEdit* control, int start, int end);   // anchor at start, caret at end
+void Edit_SetSel(QTextEdit* control, int start, int end);  // anchor at start, caret at end
 int Edit_GetLineCount(QTextEdit* control);
 int Edit_LineFromChar(QTextEdit* control, int characterIndex);  // zero-based line
 int Edit_LineIndex(QTextEdit* control, int line);  // first character of the line, -1 beyond

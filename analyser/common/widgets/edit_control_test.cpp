@@ -15,8 +15,7 @@ namespace {
 
 class EditControl : public ::testing::Test, WidgetApplication {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     EnsureWidgetApplication();
     edit_.resize(400, 200);
     edit_.setLineWrapMode(QTextEdit::NoWrap);
@@ -26,8 +25,7 @@ class EditControl : public ::testing::Test, WidgetApplication {
   QTextEdit edit_;
 };
 
-TEST_F(EditControl, LinesAndCharacters)
-{
+TEST_F(EditControl, LinesAndCharacters) {
   EXPECT_EQ(Edit_GetLineCount(&edit_), 4);
   EXPECT_EQ(Edit_LineIndex(&edit_, 1), 6);
   EXPECT_EQ(Edit_LineIndex(&edit_, 4), -1);
@@ -40,8 +38,7 @@ TEST_F(EditControl, LinesAndCharacters)
   EXPECT_EQ(Edit_GetFirstVisibleLine(&edit_), 0);
 }
 
-TEST_F(EditControl, LineText)
-{
+TEST_F(EditControl, LineText) {
   char buffer[16];
   EXPECT_EQ(Edit_GetLineText(&edit_, 2, buffer, sizeof buffer), -1);  // an empty line
   EXPECT_STREQ(buffer, "");
@@ -58,8 +55,7 @@ TEST_F(EditControl, LineText)
   EXPECT_STREQ(buffer, "caf\xE9 \x80");  // the analyser's Windows-1252 text
 }
 
-TEST_F(EditControl, LineAndColumnOfAScreenPoint)
-{
+TEST_F(EditControl, LineAndColumnOfAScreenPoint) {
   QTextCursor third(edit_.document());
   third.setPosition(Edit_LineIndex(&edit_, 1) + 2);
   QRect box = edit_.cursorRect(third);
@@ -72,8 +68,7 @@ TEST_F(EditControl, LineAndColumnOfAScreenPoint)
   EXPECT_EQ(line, 0);
 }
 
-TEST_F(EditControl, SavedAsRichOrPlainTextByTheExtension)
-{
+TEST_F(EditControl, SavedAsRichOrPlainTextByTheExtension) {
   edit_.clear();
   RichEdit_SetSelBackColour(&edit_, 0x00FFFF);
   edit_.insertPlainText("warning line");
@@ -94,8 +89,7 @@ TEST_F(EditControl, SavedAsRichOrPlainTextByTheExtension)
   EXPECT_EQ(RichEdit_SaveToFile(&edit_, folder.file("missing/log.rtf").c_str()), 0);
 }
 
-TEST_F(EditControl, LineHeightAndScrollPosition)
-{
+TEST_F(EditControl, LineHeightAndScrollPosition) {
   QString lines;
   for (int i = 0; i < 100; ++i) lines += QString("line %1\n").arg(i);
   edit_.setPlainText(lines);

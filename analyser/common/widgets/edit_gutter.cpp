@@ -22,8 +22,7 @@ const QColor kArrowFill(127, 255, 127);
 bool HasLine(int line) { return line >= 0 && line < EDGUTTER_LINES; }
 
 void PaintRow(QPainter& painter, const T_EdGutter& gutter, int line, int y, int lineHeight,
-              int textHeight, int leftMargin)
-{
+              int textHeight, int leftMargin) {
   const int w = gutter.bitmap->width();
   char number[16];
   std::snprintf(number, sizeof number, "%03d", line + 1);
@@ -38,8 +37,14 @@ void PaintRow(QPainter& painter, const T_EdGutter& gutter, int line, int y, int 
     painter.drawEllipse(QRect(QPoint(w - 12, f - 7), QPoint(w + 1, f + 6)));
   }
   if (line == gutter.currentLine) {
-    QPolygon arrow({{w - 5, c}, {w - 5, c - 3}, {w - 1, f}, {w - 5, c + 7}, {w - 5, f + 2},
-                    {w - 10, f + 2}, {w - 10, c}, {w - 5, c}});
+    QPolygon arrow({{w - 5, c},
+                    {w - 5, c - 3},
+                    {w - 1, f},
+                    {w - 5, c + 7},
+                    {w - 5, f + 2},
+                    {w - 10, f + 2},
+                    {w - 10, c},
+                    {w - 5, c}});
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(kArrowFill);
     painter.drawPolygon(arrow);
@@ -54,28 +59,24 @@ void PaintRow(QPainter& painter, const T_EdGutter& gutter, int line, int y, int 
 
 }  // namespace
 
-void EdGutter_Init(T_EdGutter* gutter, T_Bitmap* bitmap, QTextEdit* edit)
-{
+void EdGutter_Init(T_EdGutter* gutter, T_Bitmap* bitmap, QTextEdit* edit) {
   std::memset(gutter, 0, sizeof *gutter);
   gutter->bitmap = bitmap;
   gutter->edit = edit;
 }
 
-void EdGutter_Clear(T_EdGutter* gutter)
-{
+void EdGutter_Clear(T_EdGutter* gutter) {
   std::memset(gutter->lines, 0, sizeof gutter->lines);
   gutter->repaint = 1;
 }
 
-void EdGutter_SetCurrentLine(T_EdGutter* gutter, int line)
-{
+void EdGutter_SetCurrentLine(T_EdGutter* gutter, int line) {
   if (line == gutter->currentLine) return;
   gutter->currentLine = line;
   gutter->repaint = 1;
 }
 
-int32_t EdGutter_SetLineFlags(T_EdGutter* gutter, int line, int32_t value, int32_t mask)
-{
+int32_t EdGutter_SetLineFlags(T_EdGutter* gutter, int line, int32_t value, int32_t mask) {
   if (!HasLine(line)) return 0;
   int32_t old = gutter->lines[line].flags;
   int32_t flags = (old & ~mask) | (value & mask);
@@ -86,15 +87,13 @@ int32_t EdGutter_SetLineFlags(T_EdGutter* gutter, int line, int32_t value, int32
   return old;
 }
 
-void EdGutter_SetLineValue(T_EdGutter* gutter, int line, int32_t value)
-{
+void EdGutter_SetLineValue(T_EdGutter* gutter, int line, int32_t value) {
   if (!HasLine(line) || gutter->lines[line].value == value) return;
   gutter->lines[line].value = value;
   gutter->repaint = 1;
 }
 
-void EdGutter_Paint(T_EdGutter* gutter)
-{
+void EdGutter_Paint(T_EdGutter* gutter) {
   gutter->repaint = 0;
   if (!gutter->bitmap || !gutter->edit || gutter->bitmap->isNull()) return;
   T_Bitmap& bitmap = *gutter->bitmap;

@@ -17,18 +17,18 @@ inline constexpr int32_t EDGUTTER_FLAG_MARK = 0x20;  // draws the red dot
 
 struct T_EdGutterLine {
   int32_t flags;
-  int32_t value;              // not 0: the yellow triangle
+  int32_t value;  // not 0: the yellow triangle
 };
 
 struct T_EdGutter {
   T_EdGutterLine lines[EDGUTTER_LINES];
-  T_Bitmap* bitmap;           // painted into; owned by the command window
-  QTextEdit* edit;            // the script editor; owned by the command window
-  int currentLine;            // gets the arrow; a number outside the script for none
-  int firstVisibleLine;       // of the editor at the last painting
-  int repaint;                // set by every change of the picture, cleared by EdGutter_Paint
-  int lineHeight;             // pixels, at the last painting
-  int lineCount;              // of the editor at the last painting
+  T_Bitmap* bitmap;      // painted into; owned by the command window
+  QTextEdit* edit;       // the script editor; owned by the command window
+  int currentLine;       // gets the arrow; a number outside the script for none
+  int firstVisibleLine;  // of the editor at the last painting
+  int repaint;           // set by every change of the picture, cleared by EdGutter_Paint
+  int lineHeight;        // pixels, at the last painting
+  int lineCount;         // of the editor at the last painting
 };
 
 // Clears the whole record (current line 0, no repaint pending) and keeps bitmap and editor.

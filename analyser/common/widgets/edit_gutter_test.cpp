@@ -11,8 +11,7 @@
 
 namespace {
 
-TEST(EdGutter, LineFlagsValuesAndTheRepaintFlag)
-{
+TEST(EdGutter, LineFlagsValuesAndTheRepaintFlag) {
   auto gutter = std::make_unique<T_EdGutter>();
   EdGutter_Init(gutter.get(), nullptr, nullptr);
   EXPECT_EQ(gutter->currentLine, 0);
@@ -48,8 +47,7 @@ TEST(EdGutter, LineFlagsValuesAndTheRepaintFlag)
 
 class GutterPicture : public ::testing::Test, WidgetApplication {
  protected:
-  void SetUp() override
-  {
+  void SetUp() override {
     edit_.setFont(QFont("Liberation Mono", 10));
     edit_.setLineWrapMode(QTextEdit::NoWrap);
     edit_.resize(300, 150);
@@ -58,8 +56,7 @@ class GutterPicture : public ::testing::Test, WidgetApplication {
     EdGutter_Init(gutter_.get(), &bitmap_, &edit_);
   }
   // True when the row band [top, top + height) of the digits' columns holds dark pixels.
-  bool DarkIn(int top, int height)
-  {
+  bool DarkIn(int top, int height) {
     for (int y = std::max(top, 0); y < std::min(top + height, bitmap_.height()); ++y) {
       for (int x = 0; x < bitmap_.width() - 14; ++x) {
         if (qGray(bitmap_.pixel(x, y)) < 100) return true;
@@ -67,8 +64,7 @@ class GutterPicture : public ::testing::Test, WidgetApplication {
     }
     return false;
   }
-  int Centre(int row)
-  {
+  int Centre(int row) {
     int textHeight = QFontMetrics(edit_.font()).boundingRect("Yy").height();
     return row * gutter_->lineHeight + gutter_->lineHeight / 8 + textHeight / 2;
   }
@@ -78,8 +74,7 @@ class GutterPicture : public ::testing::Test, WidgetApplication {
   std::unique_ptr<T_EdGutter> gutter_;
 };
 
-TEST_F(GutterPicture, NumbersDotArrowAndTriangle)
-{
+TEST_F(GutterPicture, NumbersDotArrowAndTriangle) {
   edit_.setPlainText("a = 1\nb = 2\nc = 3");
   EdGutter_SetLineValue(gutter_.get(), 0, 5);
   EdGutter_SetLineFlags(gutter_.get(), 1, EDGUTTER_FLAG_MARK, EDGUTTER_FLAG_MARK);
@@ -94,14 +89,13 @@ TEST_F(GutterPicture, NumbersDotArrowAndTriangle)
   // Numbers 001 to 004: one row more than the script has lines, none below.
   for (int row = 0; row < 4; ++row) EXPECT_TRUE(DarkIn(row * h, h)) << row;
   EXPECT_FALSE(DarkIn(4 * h, 2 * h));
-  EXPECT_EQ(bitmap_.pixel(w - 5, Centre(0) + 4), qRgb(255, 255, 0));     // value: triangle
-  EXPECT_EQ(bitmap_.pixel(w - 5, Centre(1) + 2), qRgb(255, 63, 63));     // mark: red dot
-  EXPECT_EQ(bitmap_.pixel(w - 8, Centre(2) + 2), qRgb(127, 255, 127));   // current: arrow
-  EXPECT_EQ(bitmap_.pixel(w - 5, Centre(3) + 2), qRgb(192, 192, 255));   // line 4: nothing
+  EXPECT_EQ(bitmap_.pixel(w - 5, Centre(0) + 4), qRgb(255, 255, 0));    // value: triangle
+  EXPECT_EQ(bitmap_.pixel(w - 5, Centre(1) + 2), qRgb(255, 63, 63));    // mark: red dot
+  EXPECT_EQ(bitmap_.pixel(w - 8, Centre(2) + 2), qRgb(127, 255, 127));  // current: arrow
+  EXPECT_EQ(bitmap_.pixel(w - 5, Centre(3) + 2), qRgb(192, 192, 255));  // line 4: nothing
 }
 
-TEST_F(GutterPicture, NumbersMoveWithHalfScrolledText)
-{
+TEST_F(GutterPicture, NumbersMoveWithHalfScrolledText) {
   QString lines;
   for (int i = 0; i < 60; ++i) lines += QString("line %1\n").arg(i);
   edit_.setPlainText(lines);
@@ -111,12 +105,11 @@ TEST_F(GutterPicture, NumbersMoveWithHalfScrolledText)
   edit_.verticalScrollBar()->setValue(h / 2);
   EdGutter_Paint(gutter_.get());
   SavePicture(bitmap_, "gutter_half_scrolled");
-  EXPECT_TRUE(DarkIn(0, 2));   // the first number is cut by the top edge
+  EXPECT_TRUE(DarkIn(0, 2));  // the first number is cut by the top edge
   EXPECT_EQ(gutter_->firstVisibleLine, 0);
 }
 
-TEST_F(GutterPicture, LinesFrom5000OnHaveNumbersButNoMarks)
-{
+TEST_F(GutterPicture, LinesFrom5000OnHaveNumbersButNoMarks) {
   QString lines;
   for (int i = 0; i < 5010; ++i) lines += "x\n";
   edit_.setPlainText(lines);
@@ -129,9 +122,9 @@ TEST_F(GutterPicture, LinesFrom5000OnHaveNumbersButNoMarks)
   EdGutter_Paint(gutter_.get());
   SavePicture(bitmap_, "gutter_beyond_5000");
   const int w = bitmap_.width();
-  EXPECT_EQ(bitmap_.pixel(w - 5, Centre(1) + 2), qRgb(255, 63, 63));   // line 4999
+  EXPECT_EQ(bitmap_.pixel(w - 5, Centre(1) + 2), qRgb(255, 63, 63));  // line 4999
   for (int row = 2; row < 6; ++row) {
-    EXPECT_TRUE(DarkIn(row * h, h)) << row;                              // 5001 .. 5004
+    EXPECT_TRUE(DarkIn(row * h, h)) << row;  // 5001 .. 5004
     EXPECT_EQ(bitmap_.pixel(w - 5, Centre(row) + 2), qRgb(192, 192, 255)) << row;
   }
 }

@@ -25,8 +25,9 @@ class TInputBox : public QDialog {
  public:
   TInputBox(QWidget* owner, const char* caption, const char* first, const char* second,
             const char* initial, int flags, int helpContext)
-      : QDialog(owner), first_(AnalyserTextToQString(first)), second_(AnalyserTextToQString(second))
-  {
+      : QDialog(owner),
+        first_(AnalyserTextToQString(first)),
+        second_(AnalyserTextToQString(second)) {
     setWindowTitle(AnalyserTextToQString(caption));
     setFixedSize(kWidth, kHeight);
     int okX = helpContext ? (kWidth - 256) / 2 : (kWidth + kButtonWidth - 256) / 2;
@@ -56,8 +57,7 @@ class TInputBox : public QDialog {
   const QString& Text() const { return text_; }
 
  protected:
-  void paintEvent(QPaintEvent*) override
-  {
+  void paintEvent(QPaintEvent*) override {
     if (width() <= 50 || height() <= 50) return;
     QPainter painter(this);
     painter.fillRect(rect(), QColor(224, 224, 240));
@@ -68,8 +68,7 @@ class TInputBox : public QDialog {
   }
 
  private:
-  QPushButton* Button(const char* caption, int x)
-  {
+  QPushButton* Button(const char* caption, int x) {
     QPushButton* button = new QPushButton(caption, this);
     button->setObjectName(caption);
     button->setAutoDefault(false);
@@ -84,9 +83,8 @@ class TInputBox : public QDialog {
 }  // namespace
 
 int RunInputBox(QWidget* owner, const char* caption, const char* firstLabel,
-                const char* secondLabel, const char* initialText, int flags, char* result,
-                int size, int helpContext)
-{
+                const char* secondLabel, const char* initialText, int flags, char* result, int size,
+                int helpContext) {
   if (!owner || g_running) return 2;
   g_running = true;
   TInputBox box(owner, caption, firstLabel, secondLabel, initialText, flags, helpContext);

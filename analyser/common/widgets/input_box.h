@@ -15,5 +15,5 @@ inline constexpr int INPUT_BOX_TEXT_SIZE = 80;      // 79 characters and the NUL
 // 79 characters, at most size - 1 copied) in `result`; 2 for "Cancel"; 0 when the box was closed
 // by its window's close button; 2 at once without an owner or while another box is open.
 int RunInputBox(QWidget* owner, const char* caption, const char* firstLabel,
-                const char* secondLabel, const char* initialText, int flags, char* result,
-                int size, int helpContext);
+                const char* secondLabel, const char* initialText, int flags, char* result, int size,
+                int helpContext);

@@ -13,15 +13,13 @@ class InputBox : public ::testing::Test, WidgetApplication {
  protected:
   void SetUp() override { owner_.show(); }
   int Run(const char* initial, int flags, int helpContext, std::function<void(QWidget*)> act,
-          int size = sizeof(result_))
-  {
+          int size = sizeof(result_)) {
     WhenShown("InputBox", act);
     return RunInputBox(&owner_, "Caption", "first label", "second label", initial, flags, result_,
                        size, helpContext);
   }
   static QLineEdit* Field(QWidget* box) { return box->findChild<QLineEdit*>("field"); }
-  static QPushButton* Button(QWidget* box, const char* name)
-  {
+  static QPushButton* Button(QWidget* box, const char* name) {
     return box->findChild<QPushButton*>(name);
   }
 
@@ -29,20 +27,20 @@ class InputBox : public ::testing::Test, WidgetApplication {
   char result_[INPUT_BOX_TEXT_SIZE] = "unchanged";
 };
 
-TEST_F(InputBox, OkGivesTheTypedText)
-{
+TEST_F(InputBox, OkGivesTheTypedText) {
   QImage picture;
   int x[3] = {};
-  EXPECT_EQ(Run("12", 0, 0, [&](QWidget* box) {
-              picture = box->grab().toImage();
-              x[0] = Button(box, "Ok")->x();
-              x[1] = Button(box, "Cancel")->x();
-              EXPECT_EQ(Button(box, "Help"), nullptr);
-              EXPECT_EQ(Field(box)->text(), "12");
-              EXPECT_EQ(Field(box)->geometry(), QRect(16, 88, 460, 24));
-              Field(box)->setText("hello");
-              Button(box, "Ok")->click();
-            }),
+  EXPECT_EQ(Run("12", 0, 0,
+                [&](QWidget* box) {
+                  picture = box->grab().toImage();
+                  x[0] = Button(box, "Ok")->x();
+                  x[1] = Button(box, "Cancel")->x();
+                  EXPECT_EQ(Button(box, "Help"), nullptr);
+                  EXPECT_EQ(Field(box)->text(), "12");
+                  EXPECT_EQ(Field(box)->geometry(), QRect(16, 88, 460, 24));
+                  Field(box)->setText("hello");
+                  Button(box, "Ok")->click();
+                }),
             1);
   EXPECT_STREQ(result_, "hello");
   EXPECT_EQ(x[0], 154);
@@ -52,26 +50,29 @@ TEST_F(InputBox, OkGivesTheTypedText)
   EXPECT_EQ(picture.pixel(300, 20), qRgb(224, 224, 240));
   EXPECT_EQ(picture.pixel(300, 150), qRgb(224, 224, 240));
 
-  EXPECT_EQ(Run("", 0, 0, [](QWidget* box) {
-              Field(box)->setText("longer text");
-              Button(box, "Ok")->click();
-            }, 5),
+  EXPECT_EQ(Run(
+                "", 0, 0,
+                [](QWidget* box) {
+                  Field(box)->setText("longer text");
+                  Button(box, "Ok")->click();
+                },
+                5),
             1);
   EXPECT_STREQ(result_, "long");  // at most size - 1 characters
 }
 
-TEST_F(InputBox, DigitsOnlyAndTheHelpButton)
-{
+TEST_F(InputBox, DigitsOnlyAndTheHelpButton) {
   int x[3] = {};
-  EXPECT_EQ(Run("12", INPUT_BOX_DIGITS_ONLY, 2015, [&](QWidget* box) {
-              Field(box)->end(false);
-              Field(box)->insert("x");  // refused by the validator
-              Field(box)->insert("3");
-              x[0] = Button(box, "Ok")->x();
-              x[1] = Button(box, "Cancel")->x();
-              x[2] = Button(box, "Help")->x();
-              Button(box, "Ok")->click();
-            }),
+  EXPECT_EQ(Run("12", INPUT_BOX_DIGITS_ONLY, 2015,
+                [&](QWidget* box) {
+                  Field(box)->end(false);
+                  Field(box)->insert("x");  // refused by the validator
+                  Field(box)->insert("3");
+                  x[0] = Button(box, "Ok")->x();
+                  x[1] = Button(box, "Cancel")->x();
+                  x[2] = Button(box, "Help")->x();
+                  Button(box, "Ok")->click();
+                }),
             1);
   EXPECT_STREQ(result_, "123");
   EXPECT_EQ(x[0], 122);
@@ -79,14 +80,14 @@ TEST_F(InputBox, DigitsOnlyAndTheHelpButton)
   EXPECT_EQ(x[2], 314);
 }
 
-TEST_F(InputBox, CancelCloseAndOneBoxAtATime)
-{
+TEST_F(InputBox, CancelCloseAndOneBoxAtATime) {
   int second = -1;
-  EXPECT_EQ(Run("text", 0, 0, [&](QWidget* box) {
-              char other[8];
-              second = RunInputBox(&owner_, "again", nullptr, nullptr, "", 0, other, 8, 0);
-              Button(box, "Cancel")->click();
-            }),
+  EXPECT_EQ(Run("text", 0, 0,
+                [&](QWidget* box) {
+                  char other[8];
+                  second = RunInputBox(&owner_, "again", nullptr, nullptr, "", 0, other, 8, 0);
+                  Button(box, "Cancel")->click();
+                }),
             2);
   EXPECT_EQ(second, 2);
   EXPECT_STREQ(result_, "unchanged");

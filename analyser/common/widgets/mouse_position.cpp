@@ -4,8 +4,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
-int GetMousePosIfDesktopActive(int* x, int* y)
-{
+int GetMousePosIfDesktopActive(int* x, int* y) {
   if (x) *x = 0;
   if (y) *y = 0;
   if (!QGuiApplication::primaryScreen()) return 0;

@@ -8,8 +8,7 @@
 
 namespace {
 
-TEST(MousePosition, ThePointersScreenPosition)
-{
+TEST(MousePosition, ThePointersScreenPosition) {
   EnsureWidgetApplication();
   QCursor::setPos(120, 45);
   int x = -1, y = -1;

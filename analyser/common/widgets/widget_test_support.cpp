@@ -5,8 +5,7 @@
 #include <clocale>
 #include <cstdlib>
 
-void EnsureWidgetApplication()
-{
+void EnsureWidgetApplication() {
   if (QApplication::instance()) return;
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   static int argc = 1;
@@ -16,8 +15,7 @@ void EnsureWidgetApplication()
   std::setlocale(LC_NUMERIC, "C");
 }
 
-std::string SavePicture(const QImage& picture, const std::string& name)
-{
+std::string SavePicture(const QImage& picture, const std::string& name) {
   std::string path = QApplication::applicationDirPath().toStdString() + "/" + name + ".png";
   picture.save(QString::fromStdString(path), "PNG");
   return path;
@@ -32,8 +30,7 @@ struct ShownPoller {
   std::function<void(QWidget*)> act;
   int tries;
 
-  void operator()() const
-  {
+  void operator()() const {
     for (QWidget* widget : QApplication::topLevelWidgets()) {
       bool named = widget->objectName() == objectName.c_str() ||
                    objectName == widget->metaObject()->className();
@@ -48,7 +45,6 @@ struct ShownPoller {
 
 }  // namespace
 
-void WhenShown(const char* objectName, std::function<void(QWidget*)> act)
-{
+void WhenShown(const char* objectName, std::function<void(QWidget*)> act) {
   QTimer::singleShot(0, ShownPoller{objectName, std::move(act), 0});
 }

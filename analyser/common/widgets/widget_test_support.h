@@ -25,4 +25,6 @@ struct WidgetApplication {
 };
 
 // Test failures show a QString as its text.
-inline void PrintTo(const QString& text, std::ostream* out) { *out << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* out) {
+  *out << '"' << text.toStdString() << '"';
+}

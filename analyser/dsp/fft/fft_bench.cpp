@@ -87,9 +87,8 @@ void BM_Ours_Cfft_Transform(benchmark::State& state) {
   const int values = complexInput ? 2 * n : n;
   const std::vector<float> src = RandomFloats(values);
   std::vector<float> data(values), out(n);
-  TimeFresh(state, {{data.data(), src.data()}}, values, [&] {
-    fft.Transform(data.data(), 1, 0, 1.0f, out.data(), complexInput ? n : n / 2);
-  });
+  TimeFresh(state, {{data.data(), src.data()}}, values,
+            [&] { fft.Transform(data.data(), 1, 0, 1.0f, out.data(), complexInput ? n : n / 2); });
 }
 
 unsigned Planning(const benchmark::State& state) {
@@ -99,8 +98,8 @@ unsigned Planning(const benchmark::State& state) {
 void BM_Fftw_Complex(benchmark::State& state) {
   const int n = Points(state);
   float* a = fftwf_alloc_real(2 * n);
-  fftwf_plan plan = fftwf_plan_dft_1d(n, (fftwf_complex*)a, (fftwf_complex*)a, FFTW_FORWARD,
-                                      Planning(state));
+  fftwf_plan plan =
+      fftwf_plan_dft_1d(n, (fftwf_complex*)a, (fftwf_complex*)a, FFTW_FORWARD, Planning(state));
   const std::vector<float> src = RandomFloats(2 * n);
   TimeFresh(state, {{a, src.data()}}, 2 * n, [&] { fftwf_execute(plan); });
   fftwf_destroy_plan(plan);
@@ -113,8 +112,7 @@ void BM_Fftw_ComplexSplit(benchmark::State& state) {
   float* re = fftwf_alloc_real(n);
   float* im = fftwf_alloc_real(n);
   fftwf_iodim dim = {n, 1, 1};
-  fftwf_plan plan =
-      fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, re, im, re, im, Planning(state));
+  fftwf_plan plan = fftwf_plan_guru_split_dft(1, &dim, 0, nullptr, re, im, re, im, Planning(state));
   const std::vector<float> sre = RandomFloats(n), sim = RandomFloats(n);
   TimeFresh(state, {{re, sre.data()}, {im, sim.data()}}, n, [&] { fftwf_execute(plan); });
   fftwf_destroy_plan(plan);

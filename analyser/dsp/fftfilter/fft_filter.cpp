@@ -84,9 +84,11 @@ void CFftFilter::SetRunning(int running) {
 void CFftFilter::KillArrays(T_FftFilterArrays* a) const {
   const int n = a->Size;
   if (a->Re != nullptr && a->Re[n] != FFTFILT_GUARD_RE)
-    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "CFftFilter::KillBuffers : Memory corruption [A]");
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
+                            "CFftFilter::KillBuffers : Memory corruption [A]");
   if (a->Im != nullptr && a->Im[n] != FFTFILT_GUARD_IM)
-    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "CFftFilter::KillBuffers : Memory corruption [B]");
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
+                            "CFftFilter::KillBuffers : Memory corruption [B]");
   Free(a->Re);
   Free(a->Im);
   Free(a->OverlapRe);
@@ -303,8 +305,8 @@ int CFftFilter::SetInversionRange(double fromHz, double toHz) {
   return 1;
 }
 
-int CFftFilter::SetSpecialRange(int j, int type, double f1, double f2, double p0, double p1, double p2,
-                                double p3) {
+int CFftFilter::SetSpecialRange(int j, int type, double f1, double f2, double p0, double p1,
+                                double p2, double p3) {
   if (j < 0 || j >= FFTFILT_SPECIAL_RANGES) return 0;
   std::lock_guard<std::mutex> guard(Lock);
   SpecialRanges[j] = T_FftFilterSpecialRange{type, f1, f2, {p0, p1, p2, p3}};
@@ -416,6 +418,6 @@ int CFftFilter::FreqDiffToBins(double hz) const {
 // Every array of the frame exists for the current N (the notch arrays are optional).
 bool CFftFilter::FrameReady() const {
   const T_FftFilterArrays& a = Arrays;
-  return a.Size == FftSize && a.Re && a.Im && a.OverlapRe && a.OverlapIm && a.ResponseRe && a.ResponseIm &&
-         a.Window && a.BinFlags && a.NotchGain;
+  return a.Size == FftSize && a.Re && a.Im && a.OverlapRe && a.OverlapIm && a.ResponseRe &&
+         a.ResponseIm && a.Window && a.BinFlags && a.NotchGain;
 }

@@ -118,7 +118,8 @@ class CFftFilter {
   int SetFreqShift(double hz);
   int SetInversionRange(double fromHz, double toHz);
   // Range j = 0 .. 7; 0 for another j, else 1.
-  int SetSpecialRange(int j, int type, double f1, double f2, double p0, double p1, double p2, double p3);
+  int SetSpecialRange(int j, int type, double f1, double f2, double p0, double p1, double p2,
+                      double p3);
   // The limiter's threshold per bin, magnitudes relative to full scale (count cut to 131072).
   // 1 stored; 0 for no curve, count <= 0 or a failed allocation (no curve then).
   int SetLimiterCurve(const float* curve, int count);
@@ -176,7 +177,9 @@ class CFftFilter {
   int GetFftSize() const { return FftSize.load(std::memory_order_relaxed); }
   int GetNumBins() const;
   double GetBinWidth() const;
-  double GetLastProcessingTime() const { return LastProcessingTime.load(std::memory_order_relaxed); }
+  double GetLastProcessingTime() const {
+    return LastProcessingTime.load(std::memory_order_relaxed);
+  }
   int GetOptions() const { return Options.load(std::memory_order_relaxed); }
   int GetDecimation() const { return DecimationFactor.load(std::memory_order_relaxed); }
   double GetSampleRate() const { return SampleRate.load(std::memory_order_relaxed); }

@@ -67,7 +67,8 @@ void BM_FftFilter131072At192k(benchmark::State& state) {
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   }
   state.counters["realtime_percent"] = 100.0 * seconds / static_cast<double>(state.iterations());
-  state.SetLabel(iq ? "I/Q in and out, one second per iteration" : "real, one second per iteration");
+  state.SetLabel(iq ? "I/Q in and out, one second per iteration"
+                    : "real, one second per iteration");
 }
 BENCHMARK(BM_FftFilter131072At192k)
     ->Args({0, 0})

@@ -38,7 +38,8 @@ void CFftFilter::DescribeOutput(T_ChunkInfo* ci, int64_t lagIndex, long double t
   }
 }
 
-int CFftFilter::Process(const float* in, const float* inQ, float* out, float* outQ, T_ChunkInfo* ci) {
+int CFftFilter::Process(const float* in, const float* inQ, float* out, float* outQ,
+                        T_ChunkInfo* ci) {
   if (ci == nullptr || in == nullptr || out == nullptr) return 0;
   const double r0 = ci->PrecSamplingRate;
   if (!(r0 >= 1.0)) return 0;
@@ -206,7 +207,8 @@ void CFftFilter::SpectralSteps(int K) {
     switch (r.Type & 0xF) {
       case FFTFILT_RANGE_SHIFTER:
         ShiftBinsStep(K, FreqToBin(r.F1Hz), FreqToBin(r.F2Hz), FreqDiffToBins(r.P[0]),
-                      static_cast<float>(r.P[1]), static_cast<float>(r.P[2]), static_cast<float>(r.P[3]));
+                      static_cast<float>(r.P[1]), static_cast<float>(r.P[2]),
+                      static_cast<float>(r.P[3]));
         break;
       case FFTFILT_RANGE_AMPLIFIER:
         GainRamp(K, FreqToBin(r.F1Hz), FreqToBin(r.F2Hz), static_cast<float>(r.P[0]),
@@ -216,7 +218,8 @@ void CFftFilter::SpectralSteps(int K) {
         break;
     }
   }
-  if (ShiftBins != 0 && !(options & FFTFILT_OPT_SHIFT_AFTER)) ShiftBinsStep(K, 0, K - 1, -ShiftBins, 1, 0, 0);
+  if (ShiftBins != 0 && !(options & FFTFILT_OPT_SHIFT_AFTER))
+    ShiftBinsStep(K, 0, K - 1, -ShiftBins, 1, 0, 0);
   if ((options & FFTFILT_OPT_INVERT) && InvertFromHz != InvertToHz) InvertSpectrum(K);
   if ((options & FFTFILT_OPT_LIMITER) && LimiterCurve != nullptr) ApplyLimiter(K);
   if ((options & FFTFILT_OPT_AUTO_NOTCH) && Arrays.NotchAvgPower && Arrays.NotchThreshold &&
@@ -243,7 +246,8 @@ void CFftFilter::SpectralSteps(int K) {
     Im[b] = re * I[b] + im * R[b];
   }
 
-  if (ShiftBins != 0 && (options & FFTFILT_OPT_SHIFT_AFTER)) ShiftBinsStep(K, 0, K - 1, ShiftBins, 1, 0, 0);
+  if (ShiftBins != 0 && (options & FFTFILT_OPT_SHIFT_AFTER))
+    ShiftBinsStep(K, 0, K - 1, ShiftBins, 1, 0, 0);
   if (ComplexOutput && (options & FFTFILT_OPT_REJECT_NEGATIVE)) {
     std::fill(Re, Re + FftSize / 2, 0.0f);
     std::fill(Im, Im + FftSize / 2, 0.0f);
@@ -319,7 +323,8 @@ void CFftFilter::OverlapAdd(int M) {
 
 // ---- spectral helpers -----------------------------------------------------------------------
 
-void CFftFilter::ShiftBinsStep(int K, int first, int last, int shift, float moved, float source, float dest) {
+void CFftFilter::ShiftBinsStep(int K, int first, int last, int shift, float moved, float source,
+                               float dest) {
   if (K <= 1) return;
   first = std::clamp(first, 0, K - 1);
   last = std::clamp(last, 0, K - 1);
@@ -350,7 +355,8 @@ void CFftFilter::GainRamp(int K, int first, int last, float g1, float g2) {
   last = std::clamp(last, 0, K - 1);
   if (first > last) std::swap(first, last);
   for (int b = first; b <= last; ++b) {
-    const float x = last == first ? 0.5f : static_cast<float>(b - first) / static_cast<float>(last - first);
+    const float x =
+        last == first ? 0.5f : static_cast<float>(b - first) / static_cast<float>(last - first);
     const float g = (1.0f - x) * g1 + x * g2;
     Arrays.Re[b] *= g;
     Arrays.Im[b] *= g;

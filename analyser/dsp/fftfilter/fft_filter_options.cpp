@@ -20,7 +20,8 @@ constexpr int kMaxTaper = 100;
 int CFftFilter::SetLimiterCurve(const float* curve, int count) {
   if (count > kLimiterMaxPoints) count = kLimiterMaxPoints;
   if (curve == nullptr || count <= 0) return 0;
-  auto* fresh = static_cast<float*>(UTL_NamedMalloc("FftFiltT", count * static_cast<int>(sizeof(float))));
+  auto* fresh =
+      static_cast<float*>(UTL_NamedMalloc("FftFiltT", count * static_cast<int>(sizeof(float))));
   if (fresh != nullptr) {
     // A curve value 1.0 is the bin magnitude of a full-scale sine through the Hann window.
     const double scale = static_cast<double>(Gain) * FftSize * 0.25;
@@ -64,9 +65,9 @@ void CFftFilter::ApplyDenoiser(int K) {
   float* const Re = Arrays.Re;
   float* const Im = Arrays.Im;
   // The level is relative to the bin magnitude of a full-scale sine, Gain * N / 4.
-  const float threshold = static_cast<float>(FftSize) *
-                          (static_cast<float>(std::pow(10.0, 0.05 * AutoNotch.DenoiserLevelDb)) * Gain) *
-                          0.25f;
+  const float threshold =
+      static_cast<float>(FftSize) *
+      (static_cast<float>(std::pow(10.0, 0.05 * AutoNotch.DenoiserLevelDb)) * Gain) * 0.25f;
   for (int b = 0; b < K; ++b) {
     const float m = std::sqrt(Re[b] * Re[b] + Im[b] * Im[b]);
     if (!(m > 0.0f)) continue;
@@ -113,10 +114,12 @@ void CFftFilter::ApplyAutoNotch(int K) {
     hw = std::max(1, static_cast<int>(N * 0.5 * p.ANotchWidthHz / fs));
     rw = std::max(2, static_cast<int>(N * 0.5 * p.ANRegionWidthHz / fs));
   }
-  const float F =
-      p.ANotchThresholdDb > 0.0f ? static_cast<float>(std::pow(10.0, 0.1 * p.ANotchThresholdDb)) : 8.0f;
-  const float G =
-      p.ANotchBurstRejectDb > 0.0f ? static_cast<float>(std::pow(10.0, 0.1 * p.ANotchBurstRejectDb)) : 2.0f;
+  const float F = p.ANotchThresholdDb > 0.0f
+                      ? static_cast<float>(std::pow(10.0, 0.1 * p.ANotchThresholdDb))
+                      : 8.0f;
+  const float G = p.ANotchBurstRejectDb > 0.0f
+                      ? static_cast<float>(std::pow(10.0, 0.1 * p.ANotchBurstRejectDb))
+                      : 2.0f;
 
   const int taperLength = std::clamp(p.ANotchTransitionWidth, 0, kMaxTaper);
   float taper[kMaxTaper];
@@ -150,7 +153,8 @@ void CFftFilter::ApplyAutoNotch(int K) {
     total += pw;
   }
   const float frameTotal = static_cast<float>(total);
-  NotchAvgTotalPower = NotchInitCountdown > 0 ? frameTotal : (1.0f - a) * NotchAvgTotalPower + a * frameTotal;
+  NotchAvgTotalPower =
+      NotchInitCountdown > 0 ? frameTotal : (1.0f - a) * NotchAvgTotalPower + a * frameTotal;
   if (G * NotchAvgTotalPower > frameTotal) {
     if (NotchInitCountdown > 0) {
       std::memcpy(avg, power, sizeof(float) * K);
@@ -177,8 +181,8 @@ void CFftFilter::ApplyAutoNotch(int K) {
 
   for (int b = 0; b < K; ++b) {
     Arrays.NotchGain[b] = 1.0f;
-    flags[b] =
-        static_cast<uint8_t>((flags[b] & FFTFILT_BINFLAG_CENTRE) ? FFTFILT_BINFLAG_PREVIOUS_CENTRE : 0);
+    flags[b] = static_cast<uint8_t>(
+        (flags[b] & FFTFILT_BINFLAG_CENTRE) ? FFTFILT_BINFLAG_PREVIOUS_CENTRE : 0);
   }
 
   const bool autoWidth = (Options & FFTFILT_OPT_AUTO_NOTCH_WIDTH) != 0;
@@ -236,7 +240,8 @@ int CFftFilter::GetBinFlags(int bin) {
 
 float CFftFilter::GetNotchAvgPower(int bin) {
   std::lock_guard<std::mutex> guard(Lock);
-  if (!Running || FftSize <= 0 || Arrays.NotchAvgPower == nullptr || bin < 0 || bin >= FftSize) return 0.0f;
+  if (!Running || FftSize <= 0 || Arrays.NotchAvgPower == nullptr || bin < 0 || bin >= FftSize)
+    return 0.0f;
   return Arrays.NotchAvgPower[bin];
 }
 
@@ -253,12 +258,14 @@ int NotchArray(bool available, int n, float* array, int* count, float** values) 
 
 int CFftFilter::GetNotchAvgSpectrum(int* count, float** values) {
   std::lock_guard<std::mutex> guard(Lock);
-  const bool available = Running && FftSize > 0 && Arrays.Re != nullptr && Arrays.NotchAvgPower != nullptr;
+  const bool available =
+      Running && FftSize > 0 && Arrays.Re != nullptr && Arrays.NotchAvgPower != nullptr;
   return NotchArray(available, FftSize, Arrays.NotchAvgPower, count, values);
 }
 
 int CFftFilter::GetNotchThresholds(int* count, float** values) {
   std::lock_guard<std::mutex> guard(Lock);
-  const bool available = Running && FftSize > 0 && Arrays.Re != nullptr && Arrays.NotchAvgPower != nullptr;
+  const bool available =
+      Running && FftSize > 0 && Arrays.Re != nullptr && Arrays.NotchAvgPower != nullptr;
   return NotchArray(available, FftSize, Arrays.NotchThreshold, count, values);
 }

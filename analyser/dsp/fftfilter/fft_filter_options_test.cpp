@@ -24,8 +24,12 @@ std::vector<std::complex<float>> Bins(const float* re, const float* im, int bins
   for (int b = 0; b < bins; ++b) v[b] = {re[b], im[b]};
   return v;
 }
-void SeeInput(const float* re, const float* im, int bins, float) { seen.in.push_back(Bins(re, im, bins)); }
-void SeeOutput(const float* re, const float* im, int bins, float) { seen.out.push_back(Bins(re, im, bins)); }
+void SeeInput(const float* re, const float* im, int bins, float) {
+  seen.in.push_back(Bins(re, im, bins));
+}
+void SeeOutput(const float* re, const float* im, int bins, float) {
+  seen.out.push_back(Bins(re, im, bins));
+}
 
 void Prepare(CFftFilter* f, double rate, int n, int options) {
   seen = {};
@@ -71,11 +75,14 @@ TEST(FftFilterAutoNotch, SteadySineIsNotchedFromTheFirstFrame) {
     const auto& out = seen.out[frame];
     for (int b = 298; b <= 302; ++b) EXPECT_EQ(std::abs(out[b]), 0.0f) << b;
     for (int i = 0; i < 3; ++i) {
-      EXPECT_NEAR(std::abs(out[297 - i]), taper[i] * std::abs(in[297 - i]), 1e-6 * std::abs(in[297 - i]));
-      EXPECT_NEAR(std::abs(out[303 + i]), taper[i] * std::abs(in[303 + i]), 1e-6 * std::abs(in[303 + i]));
+      EXPECT_NEAR(std::abs(out[297 - i]), taper[i] * std::abs(in[297 - i]),
+                  1e-6 * std::abs(in[297 - i]));
+      EXPECT_NEAR(std::abs(out[303 + i]), taper[i] * std::abs(in[303 + i]),
+                  1e-6 * std::abs(in[303 + i]));
     }
     EXPECT_EQ(out[250], in[250]);
-    if (frame == 0) Feed(&f, std::vector<float>(x.begin() + H + 1, x.begin() + 2 * H + 1), fs, H + 1);
+    if (frame == 0)
+      Feed(&f, std::vector<float>(x.begin() + H + 1, x.begin() + 2 * H + 1), fs, H + 1);
   }
   EXPECT_EQ(f.GetBinFlags(300), FFTFILT_BINFLAG_CENTRE | FFTFILT_BINFLAG_PREVIOUS_CENTRE);
   EXPECT_EQ(f.GetBinFlags(290), 0);

@@ -81,12 +81,14 @@ int CFftFilter::LoadPlugin(const char* path, void* hostWindow) {
   PluginProcessSpectrum = Export<FFP_ProcessSpectrumFn>(library, "FFP_ProcessSpectrum");
   PluginProcessTimeDomain = Export<FFP_ProcessTimeDomainFn>(library, "FFP_ProcessTimeDomain");
   PluginProcessTimeDomain2 = Export<FFP_ProcessTimeDomain2Fn>(library, "FFP_ProcessTimeDomain2");
-  PluginProcessDisplaySpectrum = Export<FFP_ProcessDisplaySpectrumFn>(library, "FFP_ProcessDisplaySpectrum");
+  PluginProcessDisplaySpectrum =
+      Export<FFP_ProcessDisplaySpectrumFn>(library, "FFP_ProcessDisplaySpectrum");
   PluginOnDrawSpectrum = Export<FFP_OnDrawSpectrumFn>(library, "FFP_OnDrawSpectrum");
   PluginOnTimer = Export<FFP_OnTimerFn>(library, "FFP_OnTimer");
   PluginExecCmd = Export<FFP_ExecCmdFn>(library, "FFP_ExecCmd");
 
-  const bool processes = PluginProcessSpectrum || PluginProcessTimeDomain || PluginProcessTimeDomain2;
+  const bool processes =
+      PluginProcessSpectrum || PluginProcessTimeDomain || PluginProcessTimeDomain2;
   if (PluginInit == nullptr || PluginExit == nullptr || !processes) {
     UnloadPlugin();
     SafeStrCopy(Plugin.MessageText, "Missing function in filter plugin", sizeof Plugin.MessageText);
@@ -96,9 +98,11 @@ int CFftFilter::LoadPlugin(const char* path, void* hostWindow) {
   PluginInitCalled = true;
   const int32_t result = PluginInit(&Plugin);
   if (result == FFP_INIT_INCOMPATIBLE)
-    SafeStrCopy(Plugin.MessageText, "Error: PLUGIN VERSION INCOMPATIBLE !", sizeof Plugin.MessageText);
+    SafeStrCopy(Plugin.MessageText, "Error: PLUGIN VERSION INCOMPATIBLE !",
+                sizeof Plugin.MessageText);
   else if (result != FFP_INIT_OK)
-    std::snprintf(Plugin.MessageText, sizeof Plugin.MessageText, "Error code %d in FFP_Init()", result);
+    std::snprintf(Plugin.MessageText, sizeof Plugin.MessageText, "Error code %d in FFP_Init()",
+                  result);
   std::lock_guard<std::mutex> guard(Lock);
   Plugin.Flags &= ~FFP_FLAG_NO_STORED_PARAMS;
   PluginOk = result == FFP_INIT_OK ? 1 : 0;
@@ -115,7 +119,8 @@ void CFftFilter::UnloadPlugin() {
   if (PluginInitCalled && PluginExit != nullptr) PluginExit(&Plugin);
   PluginInitCalled = false;
   if (Plugin.PanelWindow != nullptr) {
-    if (DEBUG_IsLogfileActive()) DEBUG_Printf("FFT filter plugin didn't destroy its control panel !");
+    if (DEBUG_IsLogfileActive())
+      DEBUG_Printf("FFT filter plugin didn't destroy its control panel !");
     if (FFP_DestroyPanelWindow != nullptr) FFP_DestroyPanelWindow(Plugin.PanelWindow);
     Plugin.PanelWindow = nullptr;
   }
@@ -175,30 +180,31 @@ void CFftFilter::PluginTimeDomainBefore() {
 }
 
 void CFftFilter::PluginSpectrum(int mode, int K) {
-  if (PluginOk && PluginModule != nullptr && PluginProcessSpectrum != nullptr && Plugin.CallMode == mode)
+  if (PluginOk && PluginModule != nullptr && PluginProcessSpectrum != nullptr &&
+      Plugin.CallMode == mode)
     PluginProcessSpectrum(&Plugin, Arrays.Re, Arrays.Im, K);
 }
 
 void CFftFilter::PluginTimeDomainAfter(int count) {
   if (!PluginCallsAllowed() || PluginProcessTimeDomain2 == nullptr) return;
-  PluginProcessTimeDomain2(&Plugin, FFP_WHERE_FILTER_OUTPUT, Arrays.Re, ComplexInput ? Arrays.Im : nullptr,
-                           count);
+  PluginProcessTimeDomain2(&Plugin, FFP_WHERE_FILTER_OUTPUT, Arrays.Re,
+                           ComplexInput ? Arrays.Im : nullptr, count);
 }
 
 // ---- callers --------------------------------------------------------------------------------
 
-int FFP_CallProcessDisplaySpectrum(CFftFilter* filter, float* spectrum, int nBins, int fftMode, int channel,
-                                   double binWidthHz, double firstBinFreqHz) {
+int FFP_CallProcessDisplaySpectrum(CFftFilter* filter, float* spectrum, int nBins, int fftMode,
+                                   int channel, double binWidthHz, double firstBinFreqHz) {
   if (filter == nullptr || !filter->PluginOk || filter->PluginModule == nullptr ||
       filter->PluginProcessDisplaySpectrum == nullptr)
     return 0;
-  return filter->PluginProcessDisplaySpectrum(&filter->Plugin, spectrum, nBins, fftMode, channel, binWidthHz,
-                                              firstBinFreqHz);
+  return filter->PluginProcessDisplaySpectrum(&filter->Plugin, spectrum, nBins, fftMode, channel,
+                                              binWidthHz, firstBinFreqHz);
 }
 
 int FFP_CallOnDrawSpectrum(CFftFilter* filter, const T_FftFilterDrawInfo* info, int phase) {
-  if (filter == nullptr || info == nullptr || !filter->PluginOk || filter->PluginModule == nullptr ||
-      filter->PluginOnDrawSpectrum == nullptr)
+  if (filter == nullptr || info == nullptr || !filter->PluginOk ||
+      filter->PluginModule == nullptr || filter->PluginOnDrawSpectrum == nullptr)
     return 0;
   return filter->PluginOnDrawSpectrum(&filter->Plugin, info, phase);
 }
@@ -217,10 +223,12 @@ int FFP_CallExecCmd(CFftFilter* filter, const char* command, char* reply) {
   return filter->PluginExecCmd(&filter->Plugin, command, reply);
 }
 
-void FFP_CallProcessTimeDomain2(CFftFilter* filter, int where, float* i, float* q, const T_ChunkInfo* ci) {
+void FFP_CallProcessTimeDomain2(CFftFilter* filter, int where, float* i, float* q,
+                                const T_ChunkInfo* ci) {
   if (filter == nullptr || ci == nullptr) return;
   std::lock_guard<std::mutex> guard(filter->Lock);
-  if (!filter->PluginOk || filter->PluginModule == nullptr || filter->PluginProcessTimeDomain2 == nullptr)
+  if (!filter->PluginOk || filter->PluginModule == nullptr ||
+      filter->PluginProcessTimeDomain2 == nullptr)
     return;
   T_FFP_Context& ctx = filter->Plugin;
   const long double t = ci->UnixDateAndTime;

@@ -74,77 +74,77 @@
 
 /* One parameter of the plug-in; it exists when Name[0] is above a blank. */
 typedef struct T_FFP_Param {
-  char Name[48];          /* set by the plug-in in FFP_Init */
-  double Min;             /* range of Value */
+  char Name[48]; /* set by the plug-in in FFP_Init */
+  double Min;    /* range of Value */
   double Max;
-  double Value;           /* written by host and plug-in */
-  uint8_t Reserved[40];   /* zero */
+  double Value;         /* written by host and plug-in */
+  uint8_t Reserved[40]; /* zero */
 } T_FFP_Param;
 
 /* What FFP_OnDrawSpectrum is told about the spectrum graph (184 bytes). Colours are Windows
  * values 0x00BBGGRR. */
 typedef struct T_FftFilterDrawInfo {
-  int32_t StructSize;        /* 184 */
-  int32_t BitmapHandle;      /* 0 here */
-  int32_t CanvasHandle;      /* 0 here */
-  int32_t Width;             /* of the graph, pixels */
+  int32_t StructSize;   /* 184 */
+  int32_t BitmapHandle; /* 0 here */
+  int32_t CanvasHandle; /* 0 here */
+  int32_t Width;        /* of the graph, pixels */
   int32_t Height;
-  int32_t Part;              /* display part being painted: 0..3 channels, 4 the correlogram */
-  int32_t Left;              /* the part's area: part start (normal) or 0 (sideways) */
-  int32_t Top;               /* 0 (normal) or part start (sideways) */
-  int32_t Right;             /* part end (normal) or width - 1 (sideways) */
-  int32_t Bottom;            /* height - 1 (normal) or part end (sideways) */
-  int32_t Sideways;          /* 1: frequency runs up along y, amplitude along x */
-  int32_t AmplitudeUnit;     /* unit code of the part's amplitudes */
-  double FreqMin;            /* the part's channel FreqMin, Hz (0 for parts 6 and above) */
-  double FreqMax;            /* its FreqMax (1.0 for parts 6 and above) */
-  double AmplMin;            /* bounds of the amplitude axis */
+  int32_t Part;          /* display part being painted: 0..3 channels, 4 the correlogram */
+  int32_t Left;          /* the part's area: part start (normal) or 0 (sideways) */
+  int32_t Top;           /* 0 (normal) or part start (sideways) */
+  int32_t Right;         /* part end (normal) or width - 1 (sideways) */
+  int32_t Bottom;        /* height - 1 (normal) or part end (sideways) */
+  int32_t Sideways;      /* 1: frequency runs up along y, amplitude along x */
+  int32_t AmplitudeUnit; /* unit code of the part's amplitudes */
+  double FreqMin;        /* the part's channel FreqMin, Hz (0 for parts 6 and above) */
+  double FreqMax;        /* its FreqMax (1.0 for parts 6 and above) */
+  double AmplMin;        /* bounds of the amplitude axis */
   double AmplMax;
-  uint32_t* Pixels;          /* the graph's pixels, see point 3 above */
+  uint32_t* Pixels; /* the graph's pixels, see point 3 above */
   int32_t BytesPerLine;
-  uint8_t Reserved[52];      /* zero */
-  int32_t PenColors[8];      /* SpectrumPenColor 0..7 */
-  int32_t BgColor;           /* SpectrumBgColor */
-  int32_t GridColor;         /* SpectrumGridColor */
+  uint8_t Reserved[52]; /* zero */
+  int32_t PenColors[8]; /* SpectrumPenColor 0..7 */
+  int32_t BgColor;      /* SpectrumBgColor */
+  int32_t GridColor;    /* SpectrumGridColor */
 } T_FftFilterDrawInfo;
 
 typedef struct T_FFP_Context {
-  int32_t StructSize;            /* 4352 */
-  char InfoText[260];            /* plug-in: its description, NUL-terminated */
-  char MessageText[256];         /* host (load errors) and plug-in: the last message */
-  int32_t MessageCount;          /* plug-in: incremented to post MessageText */
-  int32_t ClearRequest;          /* plug-in: 1 asks the window to clear its message list */
-  double SampleRate;             /* host: input rate of the filter (or of the chain tap), Hz */
-  double BinWidth;               /* host: Hz per bin, rate / N; 1.0 when undefined */
-  double FirstBinFreq;           /* host: Hz of bin 0: -rate/2 for complex data, else 0 */
-  double AmplitudeScale;         /* host: bin magnitude of a full-scale sine, Gain * N / 4 */
+  int32_t StructSize;    /* 4352 */
+  char InfoText[260];    /* plug-in: its description, NUL-terminated */
+  char MessageText[256]; /* host (load errors) and plug-in: the last message */
+  int32_t MessageCount;  /* plug-in: incremented to post MessageText */
+  int32_t ClearRequest;  /* plug-in: 1 asks the window to clear its message list */
+  double SampleRate;     /* host: input rate of the filter (or of the chain tap), Hz */
+  double BinWidth;       /* host: Hz per bin, rate / N; 1.0 when undefined */
+  double FirstBinFreq;   /* host: Hz of bin 0: -rate/2 for complex data, else 0 */
+  double AmplitudeScale; /* host: bin magnitude of a full-scale sine, Gain * N / 4 */
   uint8_t Reserved1[16];
-  double AuxValue;               /* host: AuxValue2 of the last block record */
+  double AuxValue; /* host: AuxValue2 of the last block record */
   uint8_t Reserved2[40];
-  int32_t NumBins;               /* host: K of the spectra: N for complex data, else N/2 + 1 */
-  int32_t HostCode;              /* host: always FFP_HOST_CODE */
-  int32_t BlockCounter;          /* host: filter blocks processed */
-  int32_t FilterIndex;           /* host: 0 (left / I) or 1 (right / Q) */
-  int32_t CallMode;              /* host: FFP_CALL_NEVER, FFP_CALL_FIRST or FFP_CALL_LAST */
-  int32_t Flags;                 /* host: FFP_FLAG_NO_STORED_PARAMS during FFP_Init */
-  int32_t TimeSec;               /* host: UTC of the current block, Unix seconds (floor) */
-  int32_t TimeNanosec;           /* host: fraction of that second, ns */
-  int32_t LayoutVersion;         /* host: FFP_LAYOUT_VERSION (Linux layout) */
-  uint8_t Reserved3[20];         /* 16 reserved bytes and 4 that align the pointers */
-  const float* CosineTable;      /* host: cos(2 pi i / 32768), i = 0 .. 32767 */
-  void* HostInstance;            /* host: dlopen(NULL) handle of the host program */
-  void* HostWindow;              /* host: main window (QWidget*), or null */
-  void* PluginModule;            /* host: the plug-in's dlopen handle, null when unloaded */
-  void* PanelWindow;             /* plug-in: its control panel, or null */
+  int32_t NumBins;          /* host: K of the spectra: N for complex data, else N/2 + 1 */
+  int32_t HostCode;         /* host: always FFP_HOST_CODE */
+  int32_t BlockCounter;     /* host: filter blocks processed */
+  int32_t FilterIndex;      /* host: 0 (left / I) or 1 (right / Q) */
+  int32_t CallMode;         /* host: FFP_CALL_NEVER, FFP_CALL_FIRST or FFP_CALL_LAST */
+  int32_t Flags;            /* host: FFP_FLAG_NO_STORED_PARAMS during FFP_Init */
+  int32_t TimeSec;          /* host: UTC of the current block, Unix seconds (floor) */
+  int32_t TimeNanosec;      /* host: fraction of that second, ns */
+  int32_t LayoutVersion;    /* host: FFP_LAYOUT_VERSION (Linux layout) */
+  uint8_t Reserved3[20];    /* 16 reserved bytes and 4 that align the pointers */
+  const float* CosineTable; /* host: cos(2 pi i / 32768), i = 0 .. 32767 */
+  void* HostInstance;       /* host: dlopen(NULL) handle of the host program */
+  void* HostWindow;         /* host: main window (QWidget*), or null */
+  void* PluginModule;       /* host: the plug-in's dlopen handle, null when unloaded */
+  void* PanelWindow;        /* plug-in: its control panel, or null */
   uint8_t Reserved4[20];
-  int32_t PanelX;                /* host and plug-in: placement of the control panel */
+  int32_t PanelX; /* host and plug-in: placement of the control panel */
   int32_t PanelY;
   int32_t PanelWidth;
   int32_t PanelHeight;
   uint8_t Reserved5[4];
   T_FFP_Param Params[FFP_MAX_PARAMS];
-  int32_t ParamsChangeCount;     /* plug-in: incremented when it renamed or re-ranged params */
-  int32_t Reserved6;             /* host: 0 before FFP_Init */
+  int32_t ParamsChangeCount; /* plug-in: incremented when it renamed or re-ranged params */
+  int32_t Reserved6;         /* host: 0 before FFP_Init */
 } T_FFP_Context;
 
 #ifdef __cplusplus
@@ -159,9 +159,9 @@ typedef void (*FFP_ProcessSpectrumFn)(T_FFP_Context* ctx, float* re, float* im, 
 typedef void (*FFP_ProcessTimeDomainFn)(T_FFP_Context* ctx, float* i, float* q, int32_t n);
 typedef void (*FFP_ProcessTimeDomain2Fn)(T_FFP_Context* ctx, int32_t where, float* i, float* q,
                                          int32_t n);
-typedef int32_t (*FFP_ProcessDisplaySpectrumFn)(T_FFP_Context* ctx, float* spectrum,
-                                                int32_t nBins, int32_t fftMode, int32_t channel,
-                                                double binWidthHz, double firstBinFreqHz);
+typedef int32_t (*FFP_ProcessDisplaySpectrumFn)(T_FFP_Context* ctx, float* spectrum, int32_t nBins,
+                                                int32_t fftMode, int32_t channel, double binWidthHz,
+                                                double firstBinFreqHz);
 typedef int32_t (*FFP_OnDrawSpectrumFn)(T_FFP_Context* ctx, const T_FftFilterDrawInfo* info,
                                         int32_t phase);
 typedef void (*FFP_OnTimerFn)(T_FFP_Context* ctx);

@@ -44,7 +44,9 @@ class FftFilterPlugin : public ::testing::Test {
     position += n;
     return y;
   }
-  std::string Message() const { return const_cast<CFftFilter&>(filter).GetPluginContext()->MessageText; }
+  std::string Message() const {
+    return const_cast<CFftFilter&>(filter).GetPluginContext()->MessageText;
+  }
 
   CFftFilter filter;
   int64_t position = 0;
@@ -195,7 +197,8 @@ TEST_F(FftFilterPlugin, DrawingHookPaintsIntoThePixelsOfItsRecord) {
   info.Bottom = height - 1;
   info.Pixels = pixels.data();
   info.BytesPerLine = stride * 4;
-  for (int phase = 0; phase <= 4; ++phase) EXPECT_EQ(FFP_CallOnDrawSpectrum(&filter, &info, phase), phase);
+  for (int phase = 0; phase <= 4; ++phase)
+    EXPECT_EQ(FFP_CallOnDrawSpectrum(&filter, &info, phase), phase);
   EXPECT_EQ(log.Draw, 5);
   EXPECT_EQ(log.DrawPhases, 0x1F);
   EXPECT_EQ(log.DrawParts, 0x2);

@@ -16,7 +16,8 @@ constexpr double kRate = 48000.0;
 
 double MaxAbs(const std::vector<float>& x, size_t from, size_t to) {
   double m = 0.0;
-  for (size_t k = from; k < to && k < x.size(); ++k) m = std::max(m, std::fabs(static_cast<double>(x[k])));
+  for (size_t k = from; k < to && k < x.size(); ++k)
+    m = std::max(m, std::fabs(static_cast<double>(x[k])));
   return m;
 }
 
@@ -299,8 +300,11 @@ TEST(FftFilter, SpecialRangesShiftAndAmplifyTheirBands) {
   CFftFilter f;
   SetUpFilter(&f, 0, FlatResponse(N, false));
   // Bins 90 .. 110 at half gain; bins 20 .. 40 moved 5 bins up (source cleared).
-  EXPECT_EQ(f.SetSpecialRange(0, FFTFILT_RANGE_AMPLIFIER, 90 * binHz, 110 * binHz, 0.5, 0.5, 0, 0), 1);
-  EXPECT_EQ(f.SetSpecialRange(1, FFTFILT_RANGE_SHIFTER, 20 * binHz, 40 * binHz, 5 * binHz + 1, 1, 0, 0), 1);
+  EXPECT_EQ(f.SetSpecialRange(0, FFTFILT_RANGE_AMPLIFIER, 90 * binHz, 110 * binHz, 0.5, 0.5, 0, 0),
+            1);
+  EXPECT_EQ(
+      f.SetSpecialRange(1, FFTFILT_RANGE_SHIFTER, 20 * binHz, 40 * binHz, 5 * binHz + 1, 1, 0, 0),
+      1);
   EXPECT_EQ(f.SetSpecialRange(8, FFTFILT_RANGE_AMPLIFIER, 0, 1, 0, 0, 0, 0), 0);
   const T_FilterRun run = RunFilter(f, x, nullptr, false, 512, kRate);
   EXPECT_NEAR(std::abs(ToneAt(run.i, {}, 100.0 / N, 4 * N, 8 * N)), 0.1, 1e-3);

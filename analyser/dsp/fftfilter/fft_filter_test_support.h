@@ -23,15 +23,16 @@ struct T_FilterRun {
 
 // Runs x (and xq as Q input when given) through the filter in blocks of `block` samples; with
 // complexOut a Q output is asked for. Keeps what each block delivered (its record's count).
-inline T_FilterRun RunFilter(CFftFilter& filter, const std::vector<float>& x, const std::vector<float>* xq,
-                             bool complexOut, int block, double rate) {
+inline T_FilterRun RunFilter(CFftFilter& filter, const std::vector<float>& x,
+                             const std::vector<float>* xq, bool complexOut, int block,
+                             double rate) {
   T_FilterRun run;
   std::vector<float> out(block), outQ(block);
   for (size_t start = 0; start < x.size(); start += block) {
     const int n = static_cast<int>(std::min<size_t>(block, x.size() - start));
     T_ChunkInfo ci = TestBlockRecord(rate, static_cast<int64_t>(start), n);
-    const int result = filter.Process(x.data() + start, xq ? xq->data() + start : nullptr, out.data(),
-                                      complexOut ? outQ.data() : nullptr, &ci);
+    const int result = filter.Process(x.data() + start, xq ? xq->data() + start : nullptr,
+                                      out.data(), complexOut ? outQ.data() : nullptr, &ci);
     run.results.push_back(result);
     run.records.push_back(ci);
     const int delivered = result == 1 ? static_cast<int>(ci.NrSamplePoints) : n;
@@ -41,10 +42,12 @@ inline T_FilterRun RunFilter(CFftFilter& filter, const std::vector<float>& x, co
   return run;
 }
 
-inline std::vector<float> Tone(int n, double cyclesPerSample, double amplitude, double phase = 0.0) {
+inline std::vector<float> Tone(int n, double cyclesPerSample, double amplitude,
+                               double phase = 0.0) {
   std::vector<float> x(n);
   for (int k = 0; k < n; ++k)
-    x[k] = static_cast<float>(amplitude * std::cos(2.0 * std::numbers::pi * cyclesPerSample * k + phase));
+    x[k] = static_cast<float>(amplitude *
+                              std::cos(2.0 * std::numbers::pi * cyclesPerSample * k + phase));
   return x;
 }
 

@@ -73,7 +73,8 @@ TEST(FftFilterThreads, ResponsesOptionsAndPluginsChangeWhileBlocksStream) {
       const std::vector<float>& r = (round % 3 == 2) ? large : small;
       EXPECT_EQ(filter.SetResponse(r.data(), static_cast<int>(r.size())), 1);
       filter.SetOptions(
-          iq | ((round & 1) ? FFTFILT_OPT_AUTO_NOTCH | FFTFILT_OPT_LIMITER | FFTFILT_OPT_DENOISER : 0));
+          iq |
+          ((round & 1) ? FFTFILT_OPT_AUTO_NOTCH | FFTFILT_OPT_LIMITER | FFTFILT_OPT_DENOISER : 0));
       filter.SetLimiterCurve(limits.data(), static_cast<int>(limits.size()));
       filter.SetFreqShift(round % 5 * 50.0);
       filter.SetSpecialRange(round % 8, FFTFILT_RANGE_AMPLIFIER, 100.0, 2000.0, 0.9, 1.1, 0, 0);

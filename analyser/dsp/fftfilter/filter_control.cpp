@@ -20,7 +20,9 @@ bool SameForAll() { return UConfig.FftFilter[0].FftSame4All != 0; }
 
 CFftFilter* Filter(int i) { return ValidIndex(i) ? FilterCtrl_Peers.Filters[i] : nullptr; }
 
-bool HasPassband(int type) { return type >= FILTER_TYPE_LOWPASS && type <= FILTER_TYPE_BAND_REJECT; }
+bool HasPassband(int type) {
+  return type >= FILTER_TYPE_LOWPASS && type <= FILTER_TYPE_BAND_REJECT;
+}
 
 void AddMessage(const std::string& line) {
   if (FilterCtrl_Peers.AddPluginMessage != nullptr) FilterCtrl_Peers.AddPluginMessage(line.c_str());
@@ -51,7 +53,8 @@ void LoadConfiguredPlugin(CFftFilter* f, const T_FftFilterConfig& s) {
     if (FilterCtrl_Peers.ClearPluginMessages != nullptr) FilterCtrl_Peers.ClearPluginMessages();
     AddMessage(std::string("Error loading ") + s.FftFilterPlugin);
     if (ctx->MessageText[0] != '\0') {
-      if (FilterCtrl_Peers.ShowPluginMessage != nullptr) FilterCtrl_Peers.ShowPluginMessage(ctx->MessageText);
+      if (FilterCtrl_Peers.ShowPluginMessage != nullptr)
+        FilterCtrl_Peers.ShowPluginMessage(ctx->MessageText);
       AddMessage(ctx->MessageText);
     }
   }
@@ -93,7 +96,8 @@ int ApplyConfig(bool readFilterFiles) {
 }  // namespace
 
 double FilterCtrl_MixerRate() {
-  if (FilterCtrl_Peers.MixerNominalRate != nullptr) return std::trunc(FilterCtrl_Peers.MixerNominalRate());
+  if (FilterCtrl_Peers.MixerNominalRate != nullptr)
+    return std::trunc(FilterCtrl_Peers.MixerNominalRate());
   double rate = CFG_GetInputSampleRate();
   if (UConfig.SampleRateDivisor > 1) rate /= UConfig.SampleRateDivisor;
   return std::trunc(rate);
@@ -120,12 +124,12 @@ bool FilterCtrl_ConfigToCurves() {
     const T_FftFilterConfig& s = UConfig.FftFilter[SameForAll() ? 0 : i];
     T_FilterCurve& c = FftFilterCurves[i];
     const int n = s.FilterFftSize;
-    const int length =
-        std::clamp((s.FftFilterOptions & FFTFILT_OPT_IQ) ? n : n / 2 + 1, 0, FFT_FILTER_CURVE_POINTS);
-    const bool differs = c.FftSize != n || c.Options != s.FftFilterOptions || c.FcHz != s.FftFilterFC ||
-                         c.BwHz != s.FftFilterBW || c.SwHz != s.FftFilterSW || c.FShiftHz != s.FftFreqShift ||
-                         c.InvFromHz != s.FftInvertFrom || c.InvToHz != s.FftInvertTo ||
-                         c.ResponseLength != length;
+    const int length = std::clamp((s.FftFilterOptions & FFTFILT_OPT_IQ) ? n : n / 2 + 1, 0,
+                                  FFT_FILTER_CURVE_POINTS);
+    const bool differs =
+        c.FftSize != n || c.Options != s.FftFilterOptions || c.FcHz != s.FftFilterFC ||
+        c.BwHz != s.FftFilterBW || c.SwHz != s.FftFilterSW || c.FShiftHz != s.FftFreqShift ||
+        c.InvFromHz != s.FftInvertFrom || c.InvToHz != s.FftInvertTo || c.ResponseLength != length;
     c.FftSize = n;
     c.Options = s.FftFilterOptions;
     c.FcHz = s.FftFilterFC;
@@ -216,7 +220,8 @@ void FilterCtrl_ApplyCurveToFilter(int i) {
   f->SetOptions(s.FftFilterOptions);
   f->SetDecimation(s.DecimateOutputSRateBy);
   f->SetResponse(c.Response, c.ResponseLength);
-  if (s.FftFilterOptions & FFTFILT_OPT_LIMITER) f->SetLimiterCurve(c.LimiterThreshold, c.ResponseLength);
+  if (s.FftFilterOptions & FFTFILT_OPT_LIMITER)
+    f->SetLimiterCurve(c.LimiterThreshold, c.ResponseLength);
   ApplyPlugin(f, s);
 
   // The automatic notch of both filters follows filter 0's settings.
@@ -239,7 +244,8 @@ void FilterCtrl_ApplyCurveToFilter(int i) {
   f->SetFreqShift(c.FShiftHz);
   f->SetInversionRange(s.FftInvertFrom, s.FftInvertTo);
   f->RestartAutoNotchAveraging();
-  if (FilterCtrl_Peers.RefreshPluginParameters != nullptr) FilterCtrl_Peers.RefreshPluginParameters();
+  if (FilterCtrl_Peers.RefreshPluginParameters != nullptr)
+    FilterCtrl_Peers.RefreshPluginParameters();
 }
 
 int FilterCtrl_ApplyConfig() { return ApplyConfig(true); }
@@ -280,8 +286,8 @@ bool FilterCtrl_GetPassband(int i, double* lo, double* hi, double* zero) {
 int FilterCtrl_SetPassbandEdges(int i, double lo, double hi, double zero) {
   if (!ValidIndex(i)) return 0;
   T_FftFilterConfig& s = UConfig.FftFilter[i];
-  int options =
-      s.FftFilterOptions & ~(FFTFILT_OPT_INVERT | FFTFILT_OPT_SHIFT_AFTER | FFTFILT_OPT_REJECT_NEGATIVE);
+  int options = s.FftFilterOptions &
+                ~(FFTFILT_OPT_INVERT | FFTFILT_OPT_SHIFT_AFTER | FFTFILT_OPT_REJECT_NEGATIVE);
   const double width = hi - lo;
   double fc, shift, invTo;
   if (lo >= zero) {  // upper sideband: shifted down by zero

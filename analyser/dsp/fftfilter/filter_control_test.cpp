@@ -272,7 +272,8 @@ TEST_F(FilterControl, PluginFromTheSettingsWithItsMessages) {
   EXPECT_EQ(filters[0].GetPluginValues().PanelX, 120);
 
   const std::string incompatible = PluginPath("bad_version");
-  SafeStrCopy(Settings(0).FftFilterPlugin, incompatible.c_str(), sizeof Settings(0).FftFilterPlugin);
+  SafeStrCopy(Settings(0).FftFilterPlugin, incompatible.c_str(),
+              sizeof Settings(0).FftFilterPlugin);
   FilterCtrl_ApplyConfig();
   EXPECT_EQ(FfpTestHostLog.Exit, 1);
   ASSERT_EQ(messages.size(), 2u);

@@ -63,7 +63,8 @@ TEST(FilterCurve, LowpassEdgeIsARaisedSineAroundTheCutoff) {
 
   auto h = Curve(FILTER_TYPE_HIGHPASS, 4096, 3000.0, 0.0, 100.0);
   FilterCurve_BuildResponse(h.get(), 48000.0);
-  for (int k = 0; k < c->ResponseLength; ++k) ASSERT_FLOAT_EQ(h->Response[k], 1.0f - c->Response[k]) << k;
+  for (int k = 0; k < c->ResponseLength; ++k)
+    ASSERT_FLOAT_EQ(h->Response[k], 1.0f - c->Response[k]) << k;
 }
 
 TEST(FilterCurve, BandEdgesWithoutSlopeAreExclusive) {
@@ -85,7 +86,8 @@ TEST(FilterCurve, BandEdgesWithoutSlopeAreExclusive) {
 }
 
 TEST(FilterCurve, IqCurvesStartAtMinusHalfTheRate) {
-  // 8000 points at 6 Hz: 0 Hz is point 4000; a bandpass of 600 Hz around +300 Hz passes 0 .. 600 Hz.
+  // 8000 points at 6 Hz: 0 Hz is point 4000; a bandpass of 600 Hz around +300 Hz passes 0 .. 600
+  // Hz.
   auto c = Curve(FILTER_TYPE_BANDPASS, 8000, 300.0, 600.0, 0.0, FFTFILT_OPT_IQ_INPUT);
   FilterCurve_BuildResponse(c.get(), 48000.9);  // the integer part of the rate counts
   EXPECT_EQ(c->Response[4000], 0.0f);

@@ -39,18 +39,31 @@ void AppendKey(std::string* text, const char* key, double value) {
   text->append("\r\n");
 }
 
-enum HeaderKey { kFilterType, kOptions, kRespLength, kFc, kBw, kSw, kFShift, kInvFrom, kInvTo, kArray };
+enum HeaderKey {
+  kFilterType,
+  kOptions,
+  kRespLength,
+  kFc,
+  kBw,
+  kSw,
+  kFShift,
+  kInvFrom,
+  kInvTo,
+  kArray
+};
 
 // The keys in the order they are tried (each is matched as a prefix of the line).
 constexpr const char kHeaderKeys[] =
-    "filter_type\0options\0resp_length\0fc_hz\0bw_hz\0sw_hz\0fshift_hz\0inv_from_hz\0inv_to_hz\0array\0";
+    "filter_type\0options\0resp_length\0fc_hz\0bw_hz\0sw_hz\0fshift_hz\0inv_from_hz\0inv_to_"
+    "hz\0array\0";
 
 void ReadHeaderValue(int key, const char* cursor, T_FilterCurve* c) {
   SkipSpacesAndExpectChar(&cursor, '=');
   const double value = ParseFloatWithPoint(&cursor, '.');
   auto integer = [value] {
-    return value >= 2147483647.0 ? 2147483647
-                                 : (value <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(value));
+    return value >= 2147483647.0
+               ? 2147483647
+               : (value <= -2147483648.0 ? -2147483647 - 1 : static_cast<int>(value));
   };
   switch (key) {
     case kFilterType:
@@ -129,7 +142,8 @@ int FilterCtrl_ReadFrsFile(const char* path, T_FilterCurve* c) {
   }
   if (arrayFound) {
     c->ResponseLength = std::clamp(c->ResponseLength, 0, FFT_FILTER_CURVE_POINTS);
-    const int needed = (c->Options & FFTFILT_OPT_IQ) ? c->ResponseLength : 2 * c->ResponseLength - 2;
+    const int needed =
+        (c->Options & FFTFILT_OPT_IQ) ? c->ResponseLength : 2 * c->ResponseLength - 2;
     int n = 16;
     while (n < needed) n *= 2;
     c->FftSize = n;

@@ -63,8 +63,8 @@ TEST_F(FrsFile, WrittenFileEqualsTheGoldenFile) {
   ASSERT_EQ(FilterCtrl_WriteFrsFile("lowpass.frs", GoldenCurve().get()), 1);
   std::setlocale(LC_NUMERIC, "C");
   const std::string written = platform::files::read_whole_file(folder.file("lowpass.frs"));
-  const std::string golden = platform::files::read_whole_file(std::string(STATION_SOURCE_DIR) +
-                                                              "/analyser/dsp/fftfilter/testdata/lowpass.frs");
+  const std::string golden = platform::files::read_whole_file(
+      std::string(STATION_SOURCE_DIR) + "/analyser/dsp/fftfilter/testdata/lowpass.frs");
   EXPECT_EQ(written, golden);
 }
 
@@ -106,7 +106,8 @@ TEST_F(FrsFile, ReadBackWithinSixDigits) {
     return std::fabs(read - original) <= 5e-6 * std::fabs(original);
   };
   for (int k = 0; k < c->ResponseLength; ++k) {
-    ASSERT_TRUE(close(r->Response[k], c->Response[k])) << k << " " << r->Response[k] << " " << c->Response[k];
+    ASSERT_TRUE(close(r->Response[k], c->Response[k]))
+        << k << " " << r->Response[k] << " " << c->Response[k];
     ASSERT_TRUE(close(r->ResponseIm[k], c->ResponseIm[k])) << k;
     ASSERT_TRUE(close(r->LimiterThreshold[k], c->LimiterThreshold[k])) << k;
   }

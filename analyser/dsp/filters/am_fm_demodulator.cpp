@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kTurn = NCO_TABLE_SIZE;          // table units per turn
+constexpr double kTurn = NCO_TABLE_SIZE;  // table units per turn
 constexpr int kTableMask = NCO_TABLE_SIZE - 1;
 constexpr int kThreeQuarters = 3 * NCO_TABLE_SIZE / 4;
 constexpr double kPi = std::numbers::pi;
@@ -26,9 +26,9 @@ struct T_ModeLabels {
 };
 constexpr T_ModeLabels kModeLabels[DEMOD_MODE_COUNT] = {
     {"Modulator/Demodulator [off]", "OFF"}, {"Ampl Demodulator", "ampl-dem"},
-    {"Freq Demodulator", "freq-dem"},        {"Phase Demodulator", "phase-dem"},
-    {"Ampl Modulator", "ampl-mod"},          {"Freq Modulator", "freq-mod"},
-    {"Phase Modulator", "phase-mod"},        {"Frequency shifter", "FR-shift"},
+    {"Freq Demodulator", "freq-dem"},       {"Phase Demodulator", "phase-dem"},
+    {"Ampl Modulator", "ampl-mod"},         {"Freq Modulator", "freq-mod"},
+    {"Phase Modulator", "phase-mod"},       {"Frequency shifter", "FR-shift"},
 };
 
 // Brings a phase in table units into [0, 32768). A phase that is not finite (a modulating
@@ -69,8 +69,8 @@ double CAmFmDeModulator::StepFor(double frequency) const {
 
 void CAmFmDeModulator::AdvanceNco() { phase = WrapPhase(phase + phase_inc); }
 
-int CAmFmDeModulator::Init(int newMode, int newOptions, double newFs, double newFc, double newBandwidth,
-                           double newFactor, double carrierLevel) {
+int CAmFmDeModulator::Init(int newMode, int newOptions, double newFs, double newFc,
+                           double newBandwidth, double newFactor, double carrierLevel) {
   InitNcoCosineTable();
   fc = newFc;
   fs = newFs;
@@ -104,7 +104,8 @@ int CAmFmDeModulator::Init(int newMode, int newOptions, double newFs, double new
   return 1;
 }
 
-int CAmFmDeModulator::Process(const float* inRe, const float* inIm, float* out, const T_ChunkInfo* chunkInfo) {
+int CAmFmDeModulator::Process(const float* inRe, const float* inIm, float* out,
+                              const T_ChunkInfo* chunkInfo) {
   if (chunkInfo == nullptr) return 0;
   const int n = static_cast<int>(chunkInfo->NrSamplePoints);
   fs = chunkInfo->PrecSamplingRate;
@@ -235,7 +236,8 @@ void CAmFmDeModulator::ShiftFrequency(const float* in, float* out, int n, int* r
   }
 }
 
-void LowpassFirstOrder(const float* in, float* out, int count, float* state, double tau, double fs) {
+void LowpassFirstOrder(const float* in, float* out, int count, float* state, double tau,
+                       double fs) {
   double alpha = 1.0;
   if (fs > 0.0 && tau > 0.0) {
     const double dt = 1.0 / fs;

@@ -38,7 +38,8 @@ class CAmFmDeModulator {
   // direct-form filters and the phase demodulator's previous phase. Always 1.
   //   fs: sample rate in Hz; fc: NCO frequency in Hz; bandwidth in Hz; factor: modulation
   //   factor; carrierLevel: carrier amplitude as a fraction of full scale (32767).
-  int Init(int mode, int options, double fs, double fc, double bandwidth, double factor, double carrierLevel);
+  int Init(int mode, int options, double fs, double fc, double bandwidth, double factor,
+           double carrierLevel);
 
   // Processes the block's NrSamplePoints samples from inRe (and inIm for an I/Q block, used by
   // the frequency and phase demodulators only) into out, which may be inRe. The sample rate

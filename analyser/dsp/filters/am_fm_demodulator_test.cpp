@@ -17,20 +17,23 @@ constexpr double kRate = 8000.0;
 
 std::vector<float> Tone(double frequency, int n, double amplitude = 1000.0, double rate = kRate) {
   std::vector<float> x(n);
-  for (int i = 0; i < n; ++i) x[i] = static_cast<float>(amplitude * std::cos(2.0 * kPi * frequency * i / rate));
+  for (int i = 0; i < n; ++i)
+    x[i] = static_cast<float>(amplitude * std::cos(2.0 * kPi * frequency * i / rate));
   return x;
 }
 
 // Runs x through the demodulator in blocks of 500 samples (the last one shorter), in place.
-std::vector<float> RunBlocks(CAmFmDeModulator& demod, std::vector<float> x, const std::vector<float>* im = nullptr,
-                             double rate = kRate, int* results = nullptr) {
+std::vector<float> RunBlocks(CAmFmDeModulator& demod, std::vector<float> x,
+                             const std::vector<float>* im = nullptr, double rate = kRate,
+                             int* results = nullptr) {
   T_ChunkInfo info;
   ChunkInfo_Init(&info);
   info.PrecSamplingRate = rate;
   int all = 1;
   for (size_t start = 0; start < x.size(); start += 500) {
     info.NrSamplePoints = static_cast<uint32_t>(std::min<size_t>(500, x.size() - start));
-    all &= demod.Process(x.data() + start, im ? im->data() + start : nullptr, x.data() + start, &info);
+    all &=
+        demod.Process(x.data() + start, im ? im->data() + start : nullptr, x.data() + start, &info);
   }
   if (results) *results = all;
   return x;
@@ -54,11 +57,15 @@ std::vector<double> PeakByNumpy(const std::vector<float>& x, size_t from, double
   std::vector<double> tail(x.begin() + static_cast<long>(from), x.end());
   return RunPythonForNumbers(
       "import numpy as np\n"
-      "x = np.array(" + PythonList(tail.data(), static_cast<int>(tail.size())) + ")\n"
+      "x = np.array(" +
+      PythonList(tail.data(), static_cast<int>(tail.size())) +
+      ")\n"
       "s = np.abs(np.fft.rfft(x * np.hanning(len(x))))\n"
       "f = np.fft.rfftfreq(len(x), 1.0 / 8000)\n"
       "k = int(np.argmax(s))\n"
-      "j = int(np.argmin(np.abs(f - " + std::to_string(other) + ")))\n"
+      "j = int(np.argmin(np.abs(f - " +
+      std::to_string(other) +
+      ")))\n"
       "print(f[k], 20 * np.log10(s[k] / max(s[j - 2:j + 3].max(), 1e-30)))\n");
 }
 
@@ -80,13 +87,14 @@ TEST(AmFmDeModulator, FrequencyDemodulatorGivesTheOffsetInCyclesPerSample) {
     bool complexInput;
     double expected;
   };
-  for (const Case& c : {Case{1100, false, 0.0125}, Case{900, false, -0.0125}, Case{1100, true, 0.0125},
-                        Case{900, true, -0.0125}}) {
+  for (const Case& c : {Case{1100, false, 0.0125}, Case{900, false, -0.0125},
+                        Case{1100, true, 0.0125}, Case{900, true, -0.0125}}) {
     CAmFmDeModulator demod;
     demod.Init(DEMOD_FREQ_DEMOD, 0, kRate, 1000.0, 0.0, 1.0, 1.0);
     std::vector<float> re = Tone(c.tone, 8000);
     std::vector<float> im(re.size());
-    for (size_t i = 0; i < im.size(); ++i) im[i] = static_cast<float>(1000.0 * std::sin(2.0 * kPi * c.tone * i / kRate));
+    for (size_t i = 0; i < im.size(); ++i)
+      im[i] = static_cast<float>(1000.0 * std::sin(2.0 * kPi * c.tone * i / kRate));
     const std::vector<float> out = RunBlocks(demod, re, c.complexInput ? &im : nullptr);
     SCOPED_TRACE(c.tone);
     EXPECT_NEAR(MeanOf(out, 2000), c.expected, 2e-5);
@@ -124,7 +132,8 @@ TEST(AmFmDeModulator, AmplitudeModulatorWithoutModulationIsThePureCarrier) {
   demod.Init(DEMOD_AMPL_MOD, 0, kRate, 1000.0, 3000.0, 0.0, 1.0);
   const std::vector<float> out = RunBlocks(demod, Tone(300.0, 2000));
   // The NCO advances before each output sample.
-  for (int i = 0; i < 2000; ++i) ASSERT_NEAR(out[i], 32767.0 * std::cos(2.0 * kPi * 1000.0 * (i + 1) / kRate), 8.0);
+  for (int i = 0; i < 2000; ++i)
+    ASSERT_NEAR(out[i], 32767.0 * std::cos(2.0 * kPi * 1000.0 * (i + 1) / kRate), 8.0);
 }
 
 TEST(AmFmDeModulator, FrequencyModulatorHoldsTheOscillatorBelowZeroFrequency) {
@@ -137,7 +146,8 @@ TEST(AmFmDeModulator, FrequencyModulatorHoldsTheOscillatorBelowZeroFrequency) {
   for (int i = 501; i < 1000; ++i) ASSERT_EQ(out[i], out[500]);
   EXPECT_NE(out[1001], out[1000]);
   // Without modulation the output is the carrier at fc.
-  for (int i = 0; i < 500; ++i) ASSERT_NEAR(out[i], 32767.0 * std::cos(2.0 * kPi * 1000.0 * (i + 1) / kRate), 8.0);
+  for (int i = 0; i < 500; ++i)
+    ASSERT_NEAR(out[i], 32767.0 * std::cos(2.0 * kPi * 1000.0 * (i + 1) / kRate), 8.0);
 }
 
 TEST(AmFmDeModulator, PhaseModulatorShiftsByFactorTimesPiPerUnit) {
@@ -177,7 +187,8 @@ TEST(AmFmDeModulator, AmplitudeDemodulatorRectifiesAndSmooths) {
   CAmFmDeModulator demod;
   demod.Init(DEMOD_AMPL_DEMOD, 0, kRate, 0.0, 400.0, 1.0, 1.0);
   int results = 0;
-  const std::vector<float> out = RunBlocks(demod, std::vector<float>(3000, -100.0f), nullptr, kRate, &results);
+  const std::vector<float> out =
+      RunBlocks(demod, std::vector<float>(3000, -100.0f), nullptr, kRate, &results);
   EXPECT_EQ(results, 1);
   EXPECT_NEAR(out.back(), 100.0, 1e-3);
 

@@ -8,28 +8,36 @@
 namespace {
 
 const T_BandpassPrototype kPrototypes[BANDPASS_TYPE_COUNT] = {
-    {"10th order Bessel", 10,
+    {"10th order Bessel",
+     10,
      {1.9335, 0.8684, 1.8478, 1.6669, 1.3649},
      {0.2424, 2.2996, 0.7295, 1.2248, 1.7388}},
-    {"10th order Butterworth", 10,
+    {"10th order Butterworth",
+     10,
      {0.9877, 0.891, 0.7071, 0.454, 0.1564},
      {0.1564, 0.454, 0.7071, 0.891, 0.9877}},
-    {"8th order Chebyshev, 0.1 dB passband ripple", 8,
+    {"8th order Chebyshev, 0.1 dB passband ripple",
+     8,
      {0.3058, 0.2592, 0.1732, 0.06082},
      {0.1952, 0.5558, 0.8319, 0.9812}},
-    {"8th order Chebyshev, 1 dB passband ripple", 8,
+    {"8th order Chebyshev, 1 dB passband ripple",
+     8,
      {0.1737, 0.1473, 0.0984, 0.03456},
      {0.1956, 0.5571, 0.8337, 0.9836}},
-    {"10th order linear phase, 0.5 \xB0 phase ripple", 10,
+    {"10th order linear phase, 0.5 \xB0 phase ripple",
+     10,
      {0.5249, 0.5193, 0.5051, 0.4741, 0.3708},
      {0.3487, 1.0429, 1.7261, 2.385, 2.994}},
-    {nullptr, 10,
+    {nullptr,
+     10,
      {0.7592, 0.7467, 0.7159, 0.6475, 0.4777},
      {0.3413, 1.0195, 1.6836, 2.3198, 2.9128}},
-    {"10th order Gaussian response to - 6 dB", 10,
+    {"10th order Gaussian response to - 6 dB",
+     10,
      {0.3384, 0.3164, 0.2677, 0.1849, 0.06706},
      {0.2101, 0.618, 0.9852, 1.2745, 1.4389}},
-    {"10th order Gaussian response to - 12 dB", 10,
+    {"10th order Gaussian response to - 12 dB",
+     10,
      {0.4535, 0.4352, 0.3886, 0.2908, 0.1136},
      {0.2794, 0.8289, 1.3448, 1.7837, 2.0599}},
 };
@@ -39,8 +47,8 @@ constexpr int kSectionLimit = 126;  // a section may not start at this coefficie
 // Writes the two-pole resonator at f0 with bandwidth b0 as section s, scaled by the inverse of
 // the ideal resonator's relative response at fc.
 void StoreResonator(T_DspFilter& filter, int s, double f0, double b0, double fc, double fs) {
-  const double g = std::sqrt((fc * b0) * (fc * b0) + (f0 * f0 - fc * fc) * (f0 * f0 - fc * fc)) /
-                   (fc * b0);
+  const double g =
+      std::sqrt((fc * b0) * (fc * b0) + (f0 * f0 - fc * fc) * (f0 * f0 - fc * fc)) / (fc * b0);
   const double phi = 2.0 * std::numbers::pi * f0 / fs;
   const double radius = 1.0 - 3.0 * b0 / fs;
   const double cosPhi = std::cos(phi);

@@ -149,7 +149,7 @@ TEST(BandpassDesigner, InvalidArgumentsAreRefusedAndLeaveTheFilterAlone) {
     double fc, bw, fs;
     int type, result;
   } const cases[] = {
-      {kFc, kBw, kFs, 8, BANDPASS_UNKNOWN_TYPE},   {kFc, kBw, kFs, -1, BANDPASS_UNKNOWN_TYPE},
+      {kFc, kBw, kFs, 8, BANDPASS_UNKNOWN_TYPE},    {kFc, kBw, kFs, -1, BANDPASS_UNKNOWN_TYPE},
       {kFc, 0, kFs, 1, BANDPASS_BAD_WIDTH_OR_RATE}, {kFc, -5, kFs, 1, BANDPASS_BAD_WIDTH_OR_RATE},
       {kFc, kBw, 0, 1, BANDPASS_BAD_WIDTH_OR_RATE}, {kFc, nan, kFs, 1, BANDPASS_BAD_WIDTH_OR_RATE},
       {0, kBw, kFs, 1, BANDPASS_BAD_QUALITY},       {-10, kBw, kFs, 1, BANDPASS_BAD_QUALITY},

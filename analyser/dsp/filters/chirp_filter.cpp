@@ -56,7 +56,8 @@ int TChirpFilter::Init(double fs, double rate, double startFreq, double length) 
   if (chirp == nullptr || ring == nullptr) return 0;
   for (int i = 0; i < L; ++i) {
     const double t = i / fs;
-    const double phi = std::numbers::pi * t * (2.0 * startFreq + t * rate);  // 2 pi (f0 t + rate t^2 / 2)
+    const double phi =
+        std::numbers::pi * t * (2.0 * startFreq + t * rate);  // 2 pi (f0 t + rate t^2 / 2)
     chirp[i] = {static_cast<float>(std::cos(phi)), static_cast<float>(std::sin(phi))};
   }
   if (Prepare() == 0) return 0;
@@ -66,9 +67,11 @@ int TChirpFilter::Init(double fs, double rate, double startFreq, double length) 
 
 int TChirpFilter::Prepare() {
   double sum = 0.0;
-  for (int i = 0; i < L; ++i) sum += std::sqrt(static_cast<double>(chirp[i].re) * chirp[i].re + chirp[i].im * chirp[i].im);
+  for (int i = 0; i < L; ++i)
+    sum += std::sqrt(static_cast<double>(chirp[i].re) * chirp[i].re + chirp[i].im * chirp[i].im);
   if (sum > 0.0) {
-    const float scale = static_cast<float>(1.0 / std::sqrt(sum));  // unit energy for unit magnitudes
+    const float scale =
+        static_cast<float>(1.0 / std::sqrt(sum));  // unit energy for unit magnitudes
     for (int i = 0; i < L; ++i) chirp[i] = {chirp[i].re * scale, chirp[i].im * scale};
   }
   ring_pos = 0;

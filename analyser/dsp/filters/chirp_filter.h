@@ -8,8 +8,8 @@
 #include "analyser/dsp/fft/complex_float.h"
 #include "analyser/common/usage_gate.h"
 
-constexpr int CHIRP_DIRECT_MAX = 64;        // samples: longer chirps use the FFT method
-constexpr int CHIRP_MAX_LENGTH = 1 << 20;   // samples of the longest chirp (FFT of 2^21)
+constexpr int CHIRP_DIRECT_MAX = 64;       // samples: longer chirps use the FFT method
+constexpr int CHIRP_MAX_LENGTH = 1 << 20;  // samples of the longest chirp (FFT of 2^21)
 
 class TChirpFilter {
  public:
@@ -43,22 +43,22 @@ class TChirpFilter {
   void Correlate();
   void FreeAll();
 
-  CUsageGate gate;                     // open while ready; FreeBuffers waits for Process to leave
-  int ring_pos = 0;                    // direct method: the oldest sample in the ring
-  int fft_mode = 0;                    // 1 when the FFT method is prepared
-  T_ComplexFloat* chirp = nullptr;     // L values, tracked heap "ChirpFC"
-  int L = 0;                           // chirp length, samples
-  float* ring = nullptr;               // L floats, "ChirpFQ": input history of the direct method
-  int N = 0;                           // FFT size
-  int M = 0;                           // N - L + 1: new samples per block
+  CUsageGate gate;                  // open while ready; FreeBuffers waits for Process to leave
+  int ring_pos = 0;                 // direct method: the oldest sample in the ring
+  int fft_mode = 0;                 // 1 when the FFT method is prepared
+  T_ComplexFloat* chirp = nullptr;  // L values, tracked heap "ChirpFC"
+  int L = 0;                        // chirp length, samples
+  float* ring = nullptr;            // L floats, "ChirpFQ": input history of the direct method
+  int N = 0;                        // FFT size
+  int M = 0;                        // N - L + 1: new samples per block
   int in_pos = 0;
   int out_pos = 0;
-  T_ComplexFloat* overlap = nullptr;   // L - 1 values, "ChirpOL"
+  T_ComplexFloat* overlap = nullptr;  // L - 1 values, "ChirpOL"
   int overlap_len = 0;
-  float* spec_re = nullptr;            // N floats each, "ChirpFR", "ChirpFI": FFT of the chirp
+  float* spec_re = nullptr;  // N floats each, "ChirpFR", "ChirpFI": FFT of the chirp
   float* spec_im = nullptr;
-  float* out_re = nullptr;             // "ChirpSR", "ChirpSI": result block being read out
+  float* out_re = nullptr;  // "ChirpSR", "ChirpSI": result block being read out
   float* out_im = nullptr;
-  float* in_re = nullptr;              // "ChirpIR", "ChirpII": input block being filled
+  float* in_re = nullptr;  // "ChirpIR", "ChirpII": input block being filled
   float* in_im = nullptr;
 };

@@ -44,17 +44,23 @@ Output FilterAll(TChirpFilter& filter, const std::vector<float>& re, const std::
 
 // numpy.correlate of the signal with the unit-energy reference chirp (conjugated or not), the
 // 'valid' part, as re, im pairs.
-std::vector<double> NumpyCorrelation(const std::vector<float>& re, const std::vector<float>* im, int length,
-                                     bool conjugateChirp) {
+std::vector<double> NumpyCorrelation(const std::vector<float>& re, const std::vector<float>* im,
+                                     int length, bool conjugateChirp) {
   std::vector<double> r(re.begin(), re.end()), i(re.size(), 0.0);
   if (im) i.assign(im->begin(), im->end());
   return RunPythonForNumbers(
       "import numpy as np\n"
-      "t = np.arange(" + std::to_string(length) + ") / 8000.0\n"
+      "t = np.arange(" +
+      std::to_string(length) +
+      ") / 8000.0\n"
       "c = np.exp(1j * np.pi * t * (2 * 500.0 + t * 50000.0))\n"
       "c = c / np.sqrt(np.sum(np.abs(c)))\n"
-      "x = np.array(" + PythonList(r.data(), (int)r.size()) + ") + 1j * np.array(" + PythonList(i.data(), (int)i.size()) + ")\n"
-      "for v in np.correlate(x, " + (conjugateChirp ? "c" : "np.conj(c)") + ", 'valid'): print(v.real, v.imag)\n");
+      "x = np.array(" +
+      PythonList(r.data(), (int)r.size()) + ") + 1j * np.array(" +
+      PythonList(i.data(), (int)i.size()) +
+      ")\n"
+      "for v in np.correlate(x, " +
+      (conjugateChirp ? "c" : "np.conj(c)") + ", 'valid'): print(v.real, v.imag)\n");
 }
 
 }  // namespace
@@ -96,7 +102,8 @@ TEST(ChirpFilter, DirectMethodMatchesNumpyCorrelate) {
   TChirpFilter again;
   ASSERT_EQ(again.Init(kRate, kSweep, kStart, 0.008), 1);
   const Output magnitude = FilterAll(again, x, nullptr);
-  const long peak = std::max_element(magnitude.re.begin(), magnitude.re.end()) - magnitude.re.begin();
+  const long peak =
+      std::max_element(magnitude.re.begin(), magnitude.re.end()) - magnitude.re.begin();
   EXPECT_EQ(peak, 200 + kLength - 1);
   EXPECT_NEAR(magnitude.re[peak], std::sqrt(kLength) / 2.0, 0.1);
 }
@@ -132,7 +139,7 @@ TEST(ChirpFilter, FftMethodMatchesNumpyCorrelateOneBlockLate) {
 TEST(ChirpFilter, NotReadyWritesNothing) {
   TChirpFilter filter;
   float out = -1.0f, outIm = -1.0f;
-  EXPECT_EQ(filter.Process(1.0f, 0.0f, &out, &outIm), 0);  // never set up
+  EXPECT_EQ(filter.Process(1.0f, 0.0f, &out, &outIm), 0);     // never set up
   EXPECT_EQ(filter.Init(kRate, kSweep, kStart, 0.00001), 0);  // shorter than a sample
   EXPECT_EQ(filter.Process(1.0f, 0.0f, &out, &outIm), 0);
   EXPECT_EQ(filter.Init(kRate, kSweep, kStart, 1e6), 0);  // longer than the longest chirp

@@ -27,8 +27,8 @@ void CCorrelator::FreeBuffers() {
   work_size = result_cap = result_len = 0;
 }
 
-int CCorrelator::Compute(const float* spec1, const float* spec2, double scale, int count, int firstBin, int lastBin,
-                         int mode) {
+int CCorrelator::Compute(const float* spec1, const float* spec2, double scale, int count,
+                         int firstBin, int lastBin, int mode) {
   if (spec1 == nullptr) return CORREL_NO_SPECTRUM;
   if (count < CORREL_MIN_COUNT) return CORREL_TOO_SHORT;
   if (firstBin < 0 || firstBin >= count || lastBin < 0 || lastBin >= count) return CORREL_BAD_BINS;

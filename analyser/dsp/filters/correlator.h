@@ -6,12 +6,12 @@
 
 // Results of Compute.
 constexpr int CORREL_OK = 1;
-constexpr int CORREL_NO_SPECTRUM = -1;   // spec1 missing
-constexpr int CORREL_TOO_SHORT = -2;     // count < 64
-constexpr int CORREL_BAD_BINS = -3;      // first or last bin outside 0 ... count-1
-constexpr int CORREL_BAD_MODE = -4;      // any mode but 0
-constexpr int CORREL_NO_WORK = -5;       // the work arrays could not be allocated
-constexpr int CORREL_NO_RESULT = -6;     // the result array could not be allocated
+constexpr int CORREL_NO_SPECTRUM = -1;  // spec1 missing
+constexpr int CORREL_TOO_SHORT = -2;    // count < 64
+constexpr int CORREL_BAD_BINS = -3;     // first or last bin outside 0 ... count-1
+constexpr int CORREL_BAD_MODE = -4;     // any mode but 0
+constexpr int CORREL_NO_WORK = -5;      // the work arrays could not be allocated
+constexpr int CORREL_NO_RESULT = -6;    // the result array could not be allocated
 
 constexpr int CORREL_MIN_COUNT = 64;
 
@@ -26,7 +26,8 @@ class CCorrelator {
   // twice. Bins firstBin ... lastBin take part, all others count as 0. The result is scaled by
   // count * 100 * 21762, divided by scale when that is above 1. Mode 0 is the only one there
   // is. CORREL_OK or one of the negative codes above.
-  int Compute(const float* spec1, const float* spec2, double scale, int count, int firstBin, int lastBin, int mode);
+  int Compute(const float* spec1, const float* spec2, double scale, int count, int firstBin,
+              int lastBin, int mode);
 
   // The lags held run from GetMinLag to GetMaxLag, both included; empty (0, -1) before the
   // first computation.
@@ -38,10 +39,10 @@ class CCorrelator {
   void FreeBuffers();
 
  private:
-  float* work_re = nullptr;    // tracked heap "CorrelF1"
-  float* work_im = nullptr;    // "CorrelF2"
-  int work_size = 0;           // complex values the work arrays are sized for
-  float* result = nullptr;     // "CorrelCo"
-  int result_cap = 0;          // floats in result
-  int result_len = 0;          // FFT length of the last computation (2 h)
+  float* work_re = nullptr;  // tracked heap "CorrelF1"
+  float* work_im = nullptr;  // "CorrelF2"
+  int work_size = 0;         // complex values the work arrays are sized for
+  float* result = nullptr;   // "CorrelCo"
+  int result_cap = 0;        // floats in result
+  int result_len = 0;        // FFT length of the last computation (2 h)
 };

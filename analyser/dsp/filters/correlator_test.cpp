@@ -86,8 +86,12 @@ TEST(Correlator, FindsTheLagOfADelayedCopyLikeNumpy) {
   const std::vector<double> a(s1.begin(), s1.end()), b(s2.begin(), s2.end());
   const std::vector<double> expected = RunPythonForNumbers(
       "import numpy as np\n"
-      "a = np.array(" + PythonList(a.data(), 2048) + ")\n"
-      "b = np.array(" + PythonList(b.data(), 2048) + ")\n"
+      "a = np.array(" +
+      PythonList(a.data(), 2048) +
+      ")\n"
+      "b = np.array(" +
+      PythonList(b.data(), 2048) +
+      ")\n"
       "x1 = a[0::2] + 1j * a[1::2]\n"
       "x2 = b[0::2] + 1j * b[1::2]\n"
       "r = np.fft.irfft(np.append(x1 * np.conj(x2), 0), 2048) * 1024 * 100 * 21762 / 32767\n"
@@ -125,7 +129,8 @@ TEST(Correlator, RefusesBadArguments) {
   EXPECT_EQ(c.Compute(spec.data(), nullptr, 1.0, 128, 128, 127, 0), CORREL_BAD_BINS);
   EXPECT_EQ(c.Compute(spec.data(), nullptr, 1.0, 128, 0, 128, 0), CORREL_BAD_BINS);
   EXPECT_EQ(c.Compute(spec.data(), nullptr, 1.0, 128, -1, 12, 0), CORREL_BAD_BINS);
-  for (int mode : {1, 2, 3, 4, 7, -1}) EXPECT_EQ(c.Compute(spec.data(), nullptr, 1.0, 128, 0, 127, mode), CORREL_BAD_MODE);
+  for (int mode : {1, 2, 3, 4, 7, -1})
+    EXPECT_EQ(c.Compute(spec.data(), nullptr, 1.0, 128, 0, 127, mode), CORREL_BAD_MODE);
   EXPECT_EQ(c.GetMaxLag(), -1);
 }
 

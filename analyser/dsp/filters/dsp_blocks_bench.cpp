@@ -16,7 +16,8 @@ namespace {
 std::vector<float> TestTone(int rate, double frequency) {
   std::vector<float> x(rate);
   for (int i = 0; i < rate; ++i)
-    x[i] = static_cast<float>(10000.0 * std::sin(2.0 * std::numbers::pi * frequency * i / rate) + 37.0 * ((i * 7919) % 13 - 6));
+    x[i] = static_cast<float>(10000.0 * std::sin(2.0 * std::numbers::pi * frequency * i / rate) +
+                              37.0 * ((i * 7919) % 13 - 6));
   return x;
 }
 
@@ -31,12 +32,17 @@ void BM_GoertzelBank4096(benchmark::State& state) {
   const int block = rate / 100;
   for (auto _ : state) {
     for (int start = 0; start < rate; start += block)
-      bank->Process(re.data() + start, complexInput ? im.data() + start : nullptr, block, nullptr, nullptr);
+      bank->Process(re.data() + start, complexInput ? im.data() + start : nullptr, block, nullptr,
+                    nullptr);
     benchmark::ClobberMemory();
   }
   state.SetLabel("one second of audio per iteration");
 }
-BENCHMARK(BM_GoertzelBank4096)->Args({48000, 0})->Args({48000, 1})->Args({192000, 0})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GoertzelBank4096)
+    ->Args({48000, 0})
+    ->Args({48000, 1})
+    ->Args({192000, 0})
+    ->Unit(benchmark::kMillisecond);
 
 // The phase and amplitude meter on a real tap: CW with a 1 Hz bandwidth (10 Goertzel bins at
 // 10 s averaging), CW over 400 Hz (the bank's 4096 bins), and MSK (mixer, decimator, FFT).

@@ -45,7 +45,8 @@ int RunBoth(Sound sound, Other other) {
 
 std::vector<float> Tone(int n, double cyclesPerSample, double amplitude) {
   std::vector<float> x(n);
-  for (int i = 0; i < n; ++i) x[i] = static_cast<float>(amplitude * std::sin(2.0 * kPi * cyclesPerSample * i));
+  for (int i = 0; i < n; ++i)
+    x[i] = static_cast<float>(amplitude * std::sin(2.0 * kPi * cyclesPerSample * i));
   return x;
 }
 
@@ -75,10 +76,19 @@ TEST(DspBlockThreads, HumFilterSetUpBetweenBlocks) {
       },
       [&](int round) {
         switch (round % 4) {
-          case 0: filter.Stop(); break;
-          case 1: filter.Init(8000.0, HUM_TRACK_V12, 2 + round % 5, 0.1, 5.0, 1.0, 0.02); break;
-          case 2: filter.SetHumFrequency(50.5); break;
-          default: EXPECT_NE(filter.GetStatsText(), nullptr); filter.GetTrackingText(); filter.GetHumFrequency();
+          case 0:
+            filter.Stop();
+            break;
+          case 1:
+            filter.Init(8000.0, HUM_TRACK_V12, 2 + round % 5, 0.1, 5.0, 1.0, 0.02);
+            break;
+          case 2:
+            filter.SetHumFrequency(50.5);
+            break;
+          default:
+            EXPECT_NE(filter.GetStatsText(), nullptr);
+            filter.GetTrackingText();
+            filter.GetHumFrequency();
         }
         std::this_thread::yield();
       });
@@ -129,9 +139,15 @@ TEST(DspBlockThreads, PeriodicAveragerDestroyAndReaders) {
       },
       [&](int round) {
         switch (round % 4) {
-          case 0: PerAvg_Destroy(&averager); break;
-          case 1: PerAvg_Init(&averager, 8000.0, 0.1); break;
-          case 2: PerAvg_Clear(&averager); break;
+          case 0:
+            PerAvg_Destroy(&averager);
+            break;
+          case 1:
+            PerAvg_Init(&averager, 8000.0, 0.1);
+            break;
+          case 2:
+            PerAvg_Clear(&averager);
+            break;
           default:
             for (int i = 0; i < 100; ++i) PerAvg_GetBin(&averager, i * 37);
         }
@@ -152,7 +168,8 @@ TEST(DspBlockThreads, ChirpFilterFreedWhileFiltering) {
       [&] {
         for (int i = 0; i < 256; ++i) {
           float out = 0.0f;
-          if (filter.Process(std::sin(0.3f * i), 0.0f, &out, nullptr) == 1) finite &= std::isfinite(out);
+          if (filter.Process(std::sin(0.3f * i), 0.0f, &out, nullptr) == 1)
+            finite &= std::isfinite(out);
         }
       },
       [&](int round) {

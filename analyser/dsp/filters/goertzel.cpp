@@ -39,7 +39,8 @@ template <bool kImag, int G>
 }
 
 template <bool kImag>
-[[gnu::always_inline]] inline void RecurseAll(T_GoertzelFilter* f, int count, const double* x, int samples) {
+[[gnu::always_inline]] inline void RecurseAll(T_GoertzelFilter* f, int count, const double* x,
+                                              int samples) {
   constexpr int kGroup = 8;
   int i = 0;
   for (; i + kGroup <= count; i += kGroup) RecurseGroup<kImag, kGroup>(f + i, x, samples);
@@ -50,14 +51,20 @@ template <bool kImag>
 // groups run in vector registers at about four times the speed; chosen once, on first use.
 typedef void (*T_Recursion)(T_GoertzelFilter* f, int count, const double* x, int samples);
 
-void RecurseReal(T_GoertzelFilter* f, int count, const double* x, int samples) { RecurseAll<false>(f, count, x, samples); }
-void RecurseImag(T_GoertzelFilter* f, int count, const double* x, int samples) { RecurseAll<true>(f, count, x, samples); }
-
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2,fma"))) void RecurseRealAvx2(T_GoertzelFilter* f, int count, const double* x, int samples) {
+void RecurseReal(T_GoertzelFilter* f, int count, const double* x, int samples) {
   RecurseAll<false>(f, count, x, samples);
 }
-__attribute__((target("avx2,fma"))) void RecurseImagAvx2(T_GoertzelFilter* f, int count, const double* x, int samples) {
+void RecurseImag(T_GoertzelFilter* f, int count, const double* x, int samples) {
+  RecurseAll<true>(f, count, x, samples);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2,fma"))) void RecurseRealAvx2(T_GoertzelFilter* f, int count,
+                                                         const double* x, int samples) {
+  RecurseAll<false>(f, count, x, samples);
+}
+__attribute__((target("avx2,fma"))) void RecurseImagAvx2(T_GoertzelFilter* f, int count,
+                                                         const double* x, int samples) {
   RecurseAll<true>(f, count, x, samples);
 }
 #endif
@@ -71,7 +78,8 @@ const T_Recursions& RecursionsForThisCpu() {
   static const T_Recursions chosen = [] {
 #if defined(__x86_64__) && defined(__GNUC__)
     __builtin_cpu_init();  // a bank may run before the static constructors
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma")) return T_Recursions{RecurseRealAvx2, RecurseImagAvx2};
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"))
+      return T_Recursions{RecurseRealAvx2, RecurseImagAvx2};
 #endif
     return T_Recursions{RecurseReal, RecurseImag};
   }();
@@ -127,7 +135,8 @@ void CGoertzel::Clear() {
   fs = f0 = df = 0.0;
 }
 
-int CGoertzel::Init(int newN, int numFilters, int newFlags, double newFs, double newF0, double newDf) {
+int CGoertzel::Init(int newN, int numFilters, int newFlags, double newFs, double newF0,
+                    double newDf) {
   if (!(newFs > 0.0) || numFilters < 1 || numFilters > GOERTZEL_MAX_FILTERS) return 0;
   InitNcoCosineTable();
   N = newN;
@@ -184,7 +193,8 @@ void CGoertzel::FinishBlock(int bank, bool complexInput) {
   }
 }
 
-int CGoertzel::Process(const float* re, const float* im, int count, T_GoertzelCallback callback, void* userData) {
+int CGoertzel::Process(const float* re, const float* im, int count, T_GoertzelCallback callback,
+                       void* userData) {
   if (N <= 0) return 0;
   const bool complexInput = im != nullptr;
   const bool windowed = (flags & (GOERTZEL_HANN | GOERTZEL_TAPER)) != 0;
@@ -196,7 +206,8 @@ int CGoertzel::Process(const float* re, const float* im, int count, T_GoertzelCa
     for (int b = 0; b < ActiveBanks(); ++b) segment = std::min(segment, N - phase[b]);
     for (int b = 0; b < ActiveBanks(); ++b) {
       for (int t = 0; t < segment; ++t) {
-        const double w = windowed ? TaperWindowValue(flags, static_cast<double>(phase[b] + t) / N) : 1.0;
+        const double w =
+            windowed ? TaperWindowValue(flags, static_cast<double>(phase[b] + t) / N) : 1.0;
         weighted_re[t] = w * re[done + t];
         if (complexInput) weighted_im[t] = w * im[done + t];
       }

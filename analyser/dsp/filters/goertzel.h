@@ -17,10 +17,10 @@ constexpr int GOERTZEL_TWO_BANKS = 0x04;  // a second bank, half a block later
 
 // One filter of a bank. omega = 2 pi bin / N.
 struct T_GoertzelFilter {
-  double coef;   // 2 cos(omega)
-  double s1;     // recursion state of the real part of the input
+  double coef;  // 2 cos(omega)
+  double s1;    // recursion state of the real part of the input
   double s2;
-  double s1q;    // recursion state of the imaginary part
+  double s1q;  // recursion state of the imaginary part
   double s2q;
   double sin_w;  // sin(omega)
   double cos_w;  // cos(omega)
@@ -66,7 +66,8 @@ class CGoertzel {
   // Runs count samples of re (and im for I/Q input; null for real input) through every filter
   // of the active banks, calling callback (when given) at each block end of a bank. Returns the
   // number of blocks finished, 0 when N is not above 0.
-  int Process(const float* re, const float* im, int count, T_GoertzelCallback callback, void* userData);
+  int Process(const float* re, const float* im, int count, T_GoertzelCallback callback,
+              void* userData);
 
  private:
   static constexpr int kSegment = 256;  // samples windowed and filtered in one go
@@ -81,9 +82,9 @@ class CGoertzel {
   int phase[2] = {0, 0};                            // positions of the banks within their blocks
   int num_filters = 0;
   int flags = 0;
-  double fs = 0.0;  // Hz
-  double f0 = 0.0;  // Hz, filter 0
-  double df = 0.0;  // Hz, spacing
+  double fs = 0.0;               // Hz
+  double f0 = 0.0;               // Hz, filter 0
+  double df = 0.0;               // Hz, spacing
   double weighted_re[kSegment];  // windowed input of the segment in progress
   double weighted_im[kSegment];
 };

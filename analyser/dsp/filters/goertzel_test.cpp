@@ -35,14 +35,17 @@ std::vector<float> Noise(int n, unsigned seed) {
 }
 
 // numpy's FFT of (re + j im) * w, every bin, as re, im pairs.
-std::vector<double> NumpyFft(const std::vector<float>& re, const std::vector<float>* im, const std::vector<double>& w) {
+std::vector<double> NumpyFft(const std::vector<float>& re, const std::vector<float>* im,
+                             const std::vector<double>& w) {
   std::vector<double> r(re.begin(), re.end()), i(re.size(), 0.0);
   if (im) i.assign(im->begin(), im->end());
-  return RunPythonForNumbers("import numpy as np\n"
-                             "x = (np.array(" + PythonList(r.data(), (int)r.size()) + ") + 1j * np.array(" +
-                             PythonList(i.data(), (int)i.size()) + ")) * np.array(" +
-                             PythonList(w.data(), (int)w.size()) + ")\n"
-                             "for v in np.fft.fft(x): print(v.real, v.imag)\n");
+  return RunPythonForNumbers(
+      "import numpy as np\n"
+      "x = (np.array(" +
+      PythonList(r.data(), (int)r.size()) + ") + 1j * np.array(" +
+      PythonList(i.data(), (int)i.size()) + ")) * np.array(" + PythonList(w.data(), (int)w.size()) +
+      ")\n"
+      "for v in np.fft.fft(x): print(v.real, v.imag)\n");
 }
 
 }  // namespace
@@ -90,9 +93,11 @@ TEST(Goertzel, BinsEqualTheFftOfTheBlock) {
     bool complexInput;
     int flags;
   };
-  for (const Case& c : {Case{false, 0}, Case{true, 0}, Case{false, GOERTZEL_HANN}, Case{true, GOERTZEL_TAPER}}) {
+  for (const Case& c :
+       {Case{false, 0}, Case{true, 0}, Case{false, GOERTZEL_HANN}, Case{true, GOERTZEL_TAPER}}) {
     std::vector<double> w(kN);
-    for (int n = 0; n < kN; ++n) w[n] = (c.flags & 3) ? TaperWindowValue(c.flags, static_cast<double>(n) / kN) : 1.0;
+    for (int n = 0; n < kN; ++n)
+      w[n] = (c.flags & 3) ? TaperWindowValue(c.flags, static_cast<double>(n) / kN) : 1.0;
     const std::vector<double> fft = NumpyFft(re, c.complexInput ? &im : nullptr, w);
     ASSERT_EQ(fft.size(), 2u * kN);
     CGoertzel bank;
@@ -147,7 +152,8 @@ TEST(Goertzel, SineOnItsBinGivesHalfTheBlockTimesTheAmplitude) {
   CGoertzel bank;
   ASSERT_EQ(bank.Init(kN, 3, 0, 8000.0, 990.0, 10.0), 1);  // bins 99, 100, 101
   std::vector<float> x(4 * kN);
-  for (int n = 0; n < 4 * kN; ++n) x[n] = static_cast<float>(3.0 * std::sin(2.0 * kPi * 1000.0 * n / 8000.0 + 0.3));
+  for (int n = 0; n < 4 * kN; ++n)
+    x[n] = static_cast<float>(3.0 * std::sin(2.0 * kPi * 1000.0 * n / 8000.0 + 0.3));
   Collected got;
   EXPECT_EQ(bank.Process(x.data(), nullptr, 4 * kN, Collect, &got), 4);
   for (const auto& bins : got.blocks) {
@@ -182,7 +188,8 @@ TEST(Goertzel, TaperWindowValues) {
   EXPECT_EQ(TaperWindowValue(GOERTZEL_TAPER, 0.0), 0.0f);
   EXPECT_EQ(TaperWindowValue(0, 0.0), 1.0f);
   for (double x = 0.0; x <= 1.0; x += 0.001)
-    ASSERT_NEAR(TaperWindowValue(GOERTZEL_HANN, x), 0.5 * (1.0 - std::cos(2.0 * kPi * x)), 3e-4) << x;
+    ASSERT_NEAR(TaperWindowValue(GOERTZEL_HANN, x), 0.5 * (1.0 - std::cos(2.0 * kPi * x)), 3e-4)
+        << x;
 }
 
 TEST(Goertzel, StepAdvancesBothRecursions) {

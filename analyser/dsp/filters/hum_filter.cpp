@@ -43,8 +43,8 @@ void CHumFilter::Stop() {
   FreeLine();
 }
 
-int CHumFilter::Init(double newFs, int trackAlgo, int newStages, double trkCycle, double endStopPercent,
-                     double newSlew, double periodSeconds) {
+int CHumFilter::Init(double newFs, int trackAlgo, int newStages, double trkCycle,
+                     double endStopPercent, double newSlew, double periodSeconds) {
   std::lock_guard<std::mutex> guard(lock);
   stopped = 1;
   if (!(newFs >= 1.0) || !(periodSeconds > 0.0)) return 0;
@@ -75,7 +75,8 @@ int CHumFilter::Init(double newFs, int trackAlgo, int newStages, double trkCycle
   if (length != line_len) FreeLine();
   if (length <= 1) return 0;
   if (line == nullptr) {
-    line = static_cast<float*>(UTL_NamedMalloc("HumFilt", length * static_cast<int>(sizeof(float))));
+    line =
+        static_cast<float*>(UTL_NamedMalloc("HumFilt", length * static_cast<int>(sizeof(float))));
     if (line == nullptr) return 0;
     line_len = length;
     mask = length - 1;

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <mutex>
 
-constexpr int HUM_TRACK_OFF = 0;       // "Tracking OFF"
-constexpr int HUM_TRACK_V11 = 11;      // "Version 1.1"
-constexpr int HUM_TRACK_V12 = 12;      // "Version 1.2" (any other non-zero value tracks like it)
-constexpr int HUM_TEXT_SIZE = 128;     // bytes of each status text
+constexpr int HUM_TRACK_OFF = 0;    // "Tracking OFF"
+constexpr int HUM_TRACK_V11 = 11;   // "Version 1.1"
+constexpr int HUM_TRACK_V12 = 12;   // "Version 1.2" (any other non-zero value tracks like it)
+constexpr int HUM_TEXT_SIZE = 128;  // bytes of each status text
 
 class CHumFilter {
  public:
@@ -27,8 +27,8 @@ class CHumFilter {
   // nominal hum period in s. Sizes and clears the delay line. 1; 0 (filter stopped) for a rate
   // below 1 Hz, a period that is not above 0, a line of one sample or less, or a line that
   // cannot be allocated.
-  int Init(double fs, int trackAlgo, int stages, double trkCycle, double endStopPercent, double slew,
-           double periodSeconds);
+  int Init(double fs, int trackAlgo, int stages, double trkCycle, double endStopPercent,
+           double slew, double periodSeconds);
   // Stops the filter and frees its delay line.
   void Stop();
 
@@ -64,35 +64,35 @@ class CHumFilter {
   void EndOfCycle();
   void FreeLine();
 
-  std::mutex lock;            // between Process and set-up or the readers in other threads
-  float fs = 0.0f;            // sample rate, Hz
-  int stopped = 1;            // 1 while stopped
+  std::mutex lock;  // between Process and set-up or the readers in other threads
+  float fs = 0.0f;  // sample rate, Hz
+  int stopped = 1;  // 1 while stopped
   int track_algo = HUM_TRACK_V11;
-  int ext_freq = 0;           // 1 after the frequency was set from outside: no tracking
-  float* line = nullptr;      // delay line, tracked heap "HumFilt"
-  int line_len = 0;           // samples, a power of two
+  int ext_freq = 0;       // 1 after the frequency was set from outside: no tracking
+  float* line = nullptr;  // delay line, tracked heap "HumFilt"
+  int line_len = 0;       // samples, a power of two
   int write_pos = 0;
-  int mask = 0;               // line_len - 1
-  int subtract = 0;           // 1: output = input - comb average; 0: pass the input
-  int stages = 0;             // periods averaged
-  float period = 0.0f;        // current hum period, samples
-  float period_s = 0.0f;      // nominal hum period, s
-  float adj = 0.0f;           // last tracking correction, ms
-  float period_max = 0.0f;    // end stops, samples
+  int mask = 0;             // line_len - 1
+  int subtract = 0;         // 1: output = input - comb average; 0: pass the input
+  int stages = 0;           // periods averaged
+  float period = 0.0f;      // current hum period, samples
+  float period_s = 0.0f;    // nominal hum period, s
+  float adj = 0.0f;         // last tracking correction, ms
+  float period_max = 0.0f;  // end stops, samples
   float period_min = 0.0f;
-  float pow_lo = 0.0f;        // smoothed powers at period - width, period, period + width
+  float pow_lo = 0.0f;  // smoothed powers at period - width, period, period + width
   float pow_mid = 0.0f;
   float pow_hi = 0.0f;
-  float width = 1.0f;         // tracking probe distance, samples, 0.1 ... 100
-  float trk_cycle = 0.0f;     // tracking cycle, s
-  int cycle_len = 0;          // tracking cycle, samples
-  float slew = 0.0f;          // slew rate
-  float stat_sumsq = 0.0f;    // input's sum of squares over the last cycle
-  float stat_peak = 0.0f;     // input's peak magnitude over the last cycle
-  float out_lo = 0.0f;        // previous comb outputs (11) or their leaky sums (others)
+  float width = 1.0f;       // tracking probe distance, samples, 0.1 ... 100
+  float trk_cycle = 0.0f;   // tracking cycle, s
+  int cycle_len = 0;        // tracking cycle, samples
+  float slew = 0.0f;        // slew rate
+  float stat_sumsq = 0.0f;  // input's sum of squares over the last cycle
+  float stat_peak = 0.0f;   // input's peak magnitude over the last cycle
+  float out_lo = 0.0f;      // previous comb outputs (11) or their leaky sums (others)
   float out_mid = 0.0f;
   float out_hi = 0.0f;
-  float cur_sumsq = 0.0f;     // statistics of the running cycle
+  float cur_sumsq = 0.0f;  // statistics of the running cycle
   float cur_peak = 0.0f;
   int cycle_count = 0;
   char stats_text[HUM_TEXT_SIZE] = "";

@@ -17,7 +17,8 @@ std::vector<float> Hum(double f, int n, double rate = kRate) {
   std::vector<float> x(n);
   for (int i = 0; i < n; ++i) {
     const double t = i / rate;
-    x[i] = static_cast<float>(1000.0 * std::sin(2 * kPi * f * t) + 300.0 * std::sin(2 * kPi * 3 * f * t + 1.0) +
+    x[i] = static_cast<float>(1000.0 * std::sin(2 * kPi * f * t) +
+                              300.0 * std::sin(2 * kPi * 3 * f * t + 1.0) +
                               100.0 * std::sin(2 * kPi * 5 * f * t + 2.0));
   }
   return x;
@@ -32,7 +33,9 @@ double Rms(const std::vector<float>& x, size_t from, size_t to) {
 // Filters x in blocks of 400 samples, in place.
 std::vector<float> Filter(CHumFilter& filter, std::vector<float> x) {
   for (size_t start = 0; start < x.size(); start += 400) {
-    EXPECT_EQ(filter.Process(x.data() + start, x.data() + start, static_cast<int>(std::min<size_t>(400, x.size() - start))), 1);
+    EXPECT_EQ(filter.Process(x.data() + start, x.data() + start,
+                             static_cast<int>(std::min<size_t>(400, x.size() - start))),
+              1);
   }
   return x;
 }
@@ -107,7 +110,7 @@ TEST(HumFilter, SampleRateChangesOnlyBeyondTenPercent) {
   EXPECT_DOUBLE_EQ(filter.GetHumFrequency(), 50.0);
   EXPECT_EQ(filter.UpdateSampleRate(24000.0), 1);
   EXPECT_DOUBLE_EQ(filter.GetHumFrequency(), 25.0);  // the period in samples stays
-  EXPECT_EQ(filter.GetLineLength(), 8192);  // 4 * (1008 + 101) rounded up
+  EXPECT_EQ(filter.GetLineLength(), 8192);           // 4 * (1008 + 101) rounded up
 }
 
 TEST(HumFilter, StatusTextsFollowTheTrackingCycle) {
@@ -121,7 +124,9 @@ TEST(HumFilter, StatusTextsFollowTheTrackingCycle) {
   EXPECT_NEAR(rms, Rms(hum, 0, hum.size()), 10.0);
   EXPECT_GT(peak, rms);
   double low = 0, high = 0, balance = 0, width = 0;
-  ASSERT_EQ(std::sscanf(filter.GetTrackingText(), "low=%lf high=%lf bal=%lf%% wid=%lf", &low, &high, &balance, &width), 4)
+  ASSERT_EQ(std::sscanf(filter.GetTrackingText(), "low=%lf high=%lf bal=%lf%% wid=%lf", &low, &high,
+                        &balance, &width),
+            4)
       << filter.GetTrackingText();
   EXPECT_GE(width, 0.1);
   EXPECT_LE(width, 100.0);
@@ -149,9 +154,9 @@ TEST(HumFilter, StoppedOrFailedFilterWritesNothing) {
   EXPECT_EQ(filter.Process(x.data(), out.data(), 100), 0);
   EXPECT_EQ(out, std::vector<float>(100, -1.0f));
 
-  EXPECT_EQ(filter.Init(0.5, HUM_TRACK_V11, 4, 1.0, 5.0, 1.0, 0.02), 0);      // rate below 1
-  EXPECT_EQ(filter.Init(kRate, HUM_TRACK_V11, 0, 1.0, 5.0, 1.0, 0.02), 0);    // no stages
-  EXPECT_EQ(filter.Init(kRate, HUM_TRACK_V11, 4, 1.0, 5.0, 1.0, 0.0), 0);     // no period
+  EXPECT_EQ(filter.Init(0.5, HUM_TRACK_V11, 4, 1.0, 5.0, 1.0, 0.02), 0);          // rate below 1
+  EXPECT_EQ(filter.Init(kRate, HUM_TRACK_V11, 0, 1.0, 5.0, 1.0, 0.02), 0);        // no stages
+  EXPECT_EQ(filter.Init(kRate, HUM_TRACK_V11, 4, 1.0, 5.0, 1.0, 0.0), 0);         // no period
   EXPECT_EQ(filter.Init(kRate, HUM_TRACK_V11, 1 << 20, 1.0, 5.0, 1.0, 0.02), 0);  // line too long
   EXPECT_EQ(filter.Process(x.data(), out.data(), 100), 0);
 }

@@ -74,10 +74,10 @@ Designed DesignBoth(const Design& d) {
 }
 
 const std::vector<Design> kDesigns = {
-    {2, 0.1, false, 0},           {4, 0.25, false, 0.5},        {6, 0.05, false, 10},
-    {10, 0.25, false, 0},         {10, 0.25, false, 10},        {10, 0.25, true, 10},
-    {8, 0.4, true, 0},            {10, 0.1, true, 20},          {12, 0.45, false, 29, 1e-7},
-    {16, 0.05, true, 1, 2e-5},    {20, 0.15, false, 5, 1e-4},
+    {2, 0.1, false, 0},        {4, 0.25, false, 0.5},      {6, 0.05, false, 10},
+    {10, 0.25, false, 0},      {10, 0.25, false, 10},      {10, 0.25, true, 10},
+    {8, 0.4, true, 0},         {10, 0.1, true, 20},        {12, 0.45, false, 29, 1e-7},
+    {16, 0.05, true, 1, 2e-5}, {20, 0.15, false, 5, 1e-4},
 };
 
 constexpr int kFrequencies = 101;  // 0 .. 0.5 in steps of 0.005
@@ -105,8 +105,8 @@ def response(n, fc, hp, ripple):
     return abs(H) / abs(ref[0])
 )";
   for (const Design& d : designs)
-    s += "print(*map(repr, response(" + std::to_string(d.np) + ", " + std::to_string(d.fc) +
-         ", " + (d.highpass ? "True" : "False") + ", " + std::to_string(d.ripple) + ")))\n";
+    s += "print(*map(repr, response(" + std::to_string(d.np) + ", " + std::to_string(d.fc) + ", " +
+         (d.highpass ? "True" : "False") + ", " + std::to_string(d.ripple) + ")))\n";
   return s;
 }
 
@@ -120,13 +120,14 @@ TEST(IirDesigner, ResponsesMatchScipyOnTableOfDesigns) {
   ASSERT_EQ(reference.size(), kDesigns.size() * kFrequencies) << "python3 with scipy did not run";
   for (size_t k = 0; k < kDesigns.size(); k++) {
     const Design& d = kDesigns[k];
-    SCOPED_TRACE(testing::Message() << "np " << d.np << " fc " << d.fc << " highpass "
-                                    << d.highpass << " ripple " << d.ripple);
+    SCOPED_TRACE(testing::Message() << "np " << d.np << " fc " << d.fc << " highpass " << d.highpass
+                                    << " ripple " << d.ripple);
     const Designed got = DesignBoth(d);
     EXPECT_EQ(SectionCount(got.sections), d.np / 2);
     for (int i = 0; i < kFrequencies; i++) {
       const double f = 0.005 * i, theirs = reference[k * kFrequencies + i];
-      EXPECT_NEAR(std::abs(Response(got.direct, f)), theirs, d.directTolerance) << "direct, f " << f;
+      EXPECT_NEAR(std::abs(Response(got.direct, f)), theirs, d.directTolerance)
+          << "direct, f " << f;
       EXPECT_NEAR(std::abs(Response(got.sections, f)), theirs, 1e-5) << "sections, f " << f;
     }
   }
@@ -213,7 +214,8 @@ TEST(IirDesigner, SectionPolesLieOnTheButterworthCircleAtTheirAngles) {
       const Complex analog = (z - 1.0) / ((z + 1.0) * std::tan(std::numbers::pi * fc));
       EXPECT_NEAR(std::abs(analog), 1.0, 1e-5) << s;
       EXPECT_NEAR(std::atan2(std::fabs(analog.imag()), -analog.real()),
-                  (2 * s + 1) * std::numbers::pi / (2 * np), 1e-5) << s;
+                  (2 * s + 1) * std::numbers::pi / (2 * np), 1e-5)
+          << s;
     }
   }
 }

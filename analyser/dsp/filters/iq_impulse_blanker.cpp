@@ -66,7 +66,8 @@ int CIqImpulseBlanker::SetMaxBlockSize(int maxPoints) {
 int CIqImpulseBlanker::ProcessIQ(int channel, double fs, const float* in, float* out, int n) {
   if (n <= 0) return 1;
   std::lock_guard<std::mutex> lock(m_lock);
-  const bool knownChannel = channel == IQB_CHANNEL_REAL || channel == IQB_CHANNEL_I || channel == IQB_CHANNEL_Q;
+  const bool knownChannel =
+      channel == IQB_CHANNEL_REAL || channel == IQB_CHANNEL_I || channel == IQB_CHANNEL_Q;
   if (!knownChannel || m_ring == nullptr || 3 * static_cast<int64_t>(n) > m_mask + 1) {
     PassThrough(in, out, n);
     return 0;

@@ -57,13 +57,13 @@ class CIqImpulseBlanker {
   void BlankNewEntries(bool complexBlock, int w, int n, int pre, int post);
   void UpdateStatistic(double fs, int n);
 
-  std::mutex m_lock;                  // between the sound thread and set-up
-  T_ComplexFloat* m_ring = nullptr;   // tracked heap "IqbRing"
-  int m_mask = 0;                     // ring entries - 1
-  int m_writeIndex = 0;               // where the next block is written
-  int m_countdown = 0;                // samples still to be zeroed after the last trigger
-  int m_total = 0;                    // samples seen since the last statistic
-  int m_blanked = 0;                  // samples zeroed since the last statistic
+  std::mutex m_lock;                 // between the sound thread and set-up
+  T_ComplexFloat* m_ring = nullptr;  // tracked heap "IqbRing"
+  int m_mask = 0;                    // ring entries - 1
+  int m_writeIndex = 0;              // where the next block is written
+  int m_countdown = 0;               // samples still to be zeroed after the last trigger
+  int m_total = 0;                   // samples seen since the last statistic
+  int m_blanked = 0;                 // samples zeroed since the last statistic
 };
 
 // The program's one blanker (the chain's first stage).

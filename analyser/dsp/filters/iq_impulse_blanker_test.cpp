@@ -21,7 +21,8 @@ std::vector<float> Signal(int n, const std::vector<int>& impulses, float level =
 std::vector<float> RunReal(CIqImpulseBlanker& nb, const std::vector<float>& x, int block) {
   std::vector<float> out(x.size());
   for (size_t start = 0; start < x.size(); start += block) {
-    EXPECT_EQ(nb.ProcessIQ(IQB_CHANNEL_REAL, kRate, x.data() + start, out.data() + start, block), 1);
+    EXPECT_EQ(nb.ProcessIQ(IQB_CHANNEL_REAL, kRate, x.data() + start, out.data() + start, block),
+              1);
   }
   return out;
 }
@@ -94,8 +95,10 @@ TEST(IqImpulseBlanker, ComplexBlocksBlankBothParts) {
   im[1000] = 1100.0f;
   std::vector<float> outRe(re.size()), outIm(im.size());
   for (int start = 0; start < 2048; start += kBlock) {
-    ASSERT_EQ(nb.ProcessIQ(IQB_CHANNEL_I, kRate, re.data() + start, outRe.data() + start, kBlock), 1);
-    ASSERT_EQ(nb.ProcessIQ(IQB_CHANNEL_Q, kRate, im.data() + start, outIm.data() + start, kBlock), 1);
+    ASSERT_EQ(nb.ProcessIQ(IQB_CHANNEL_I, kRate, re.data() + start, outRe.data() + start, kBlock),
+              1);
+    ASSERT_EQ(nb.ProcessIQ(IQB_CHANNEL_Q, kRate, im.data() + start, outIm.data() + start, kBlock),
+              1);
   }
   for (int i = 2 * kBlock; i < 2048; ++i) {
     const int source = i - 2 * kBlock;
@@ -175,7 +178,8 @@ TEST(IqImpulseBlanker, ClearRangeCountsWhatItZeroes) {
   // are still empty.
   nb.ClearRange(7990, 8010);
   std::vector<float> more(1000);
-  nb.ProcessIQ(IQB_CHANNEL_REAL, kRate, Signal(1000, {}).data(), more.data(), 1000);  // counts > 8000
+  nb.ProcessIQ(IQB_CHANNEL_REAL, kRate, Signal(1000, {}).data(), more.data(),
+               1000);  // counts > 8000
   EXPECT_DOUBLE_EQ(nb.pcnt.load(), 10 * 100.0 / 9000.0);
 }
 
@@ -184,6 +188,7 @@ TEST(IqImpulseBlanker, ProgramBlankerIsShared) {
   EXPECT_EQ(&IqImpulseBlanker(), &IqImpulseBlanker());
   std::vector<float> x = Signal(300, {});
   const std::vector<float> original = x;
-  for (int block = 0; block < 3; ++block) NoiseBlanker_ProcessIQ(IQB_CHANNEL_REAL, kRate, x.data(), x.data(), 300);
+  for (int block = 0; block < 3; ++block)
+    NoiseBlanker_ProcessIQ(IQB_CHANNEL_REAL, kRate, x.data(), x.data(), 300);
   EXPECT_EQ(x, original);  // in place: the third call returns the first block
 }

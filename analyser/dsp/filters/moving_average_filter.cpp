@@ -28,7 +28,8 @@ void CMovingAvrgFilter::SetLength(int n) {
   length = n;
   bin_size = size;
   UTL_free(history);
-  history = static_cast<double*>(UTL_NamedMalloc("MovgAvFi", entries * static_cast<int>(sizeof(double))));
+  history =
+      static_cast<double*>(UTL_NamedMalloc("MovgAvFi", entries * static_cast<int>(sizeof(double))));
   bins = history != nullptr ? entries : 0;
   Clear();
 }

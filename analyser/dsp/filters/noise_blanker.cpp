@@ -78,7 +78,8 @@ void CNoiseBlanker::UpdateDelayLine() {
   const int length = std::clamp(ramp_len + pre_len, NOISE_BLANKER_MIN_LINE, NOISE_BLANKER_MAX_LINE);
   if (length != delay_len) FreeBuffer();
   if (delay == nullptr) {
-    delay = static_cast<float*>(UTL_NamedMalloc("NoiseBlk", length * static_cast<int>(sizeof(float))));
+    delay =
+        static_cast<float*>(UTL_NamedMalloc("NoiseBlk", length * static_cast<int>(sizeof(float))));
     if (delay != nullptr) {
       std::memset(delay, 0, sizeof(float) * length);
       delay_len = length;

@@ -57,27 +57,27 @@ class CNoiseBlanker {
   void UpdateDelayLine();
   void FreeBuffer();
 
-  float fs = 1.0f;                 // sample rate, Hz
-  float* delay = nullptr;          // delay line, tracked heap "NoiseBlk"
-  int delay_len = 0;               // samples in the line
-  int delay_pos = 0;               // write index
+  float fs = 1.0f;         // sample rate, Hz
+  float* delay = nullptr;  // delay line, tracked heap "NoiseBlk"
+  int delay_len = 0;       // samples in the line
+  int delay_pos = 0;       // write index
   // The levels are published once per block for readers in other threads.
   std::atomic<double> avrg{0.0};        // average power, squared sample units
   std::atomic<double> full_scale{1.0};  // full-scale sample value of the last block
   double peak_time = 0.0;               // seconds into the current 60 s peak interval
   std::atomic<double> peak_prev{0.0};   // peak power of the last finished interval
   std::atomic<double> peak_cur{0.0};    // peak power of the current interval
-  float gain = 1.0f;               // the gate's gain, 0 ... 1
-  float trig_factor = 20.0f;       // trigger level as a power ratio
-  float rise_tc = 5.0f;            // average detector time constant above the average, s
-  float fall_tc = 0.0f;            // ... below the average, s; 0 = rise_tc
-  float pre_time = 0.0f;           // blanking before the trigger, s
-  float post_time = 0.0f;          // blanking after the trigger, s
-  float ramp_time = 0.0f;          // gain ramp time, s
-  int ramp_len = 1;                // samples
-  int ramp_pos = 0;                // 0 ... ramp_len - 1
-  int ramp_dir = 0;                // -1 closing, +1 opening, 0 still
-  int hold = 0;                    // samples left before re-opening
-  int pre_len = 0;                 // samples
-  int post_len = 0;                // samples
+  float gain = 1.0f;                    // the gate's gain, 0 ... 1
+  float trig_factor = 20.0f;            // trigger level as a power ratio
+  float rise_tc = 5.0f;                 // average detector time constant above the average, s
+  float fall_tc = 0.0f;                 // ... below the average, s; 0 = rise_tc
+  float pre_time = 0.0f;                // blanking before the trigger, s
+  float post_time = 0.0f;               // blanking after the trigger, s
+  float ramp_time = 0.0f;               // gain ramp time, s
+  int ramp_len = 1;                     // samples
+  int ramp_pos = 0;                     // 0 ... ramp_len - 1
+  int ramp_dir = 0;                     // -1 closing, +1 opening, 0 still
+  int hold = 0;                         // samples left before re-opening
+  int pre_len = 0;                      // samples
+  int post_len = 0;                     // samples
 };

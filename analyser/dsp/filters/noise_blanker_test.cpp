@@ -22,7 +22,8 @@ T_ChunkInfo Block(int n, double fullScale = 1.0) {
 }
 
 // The black box's set-up order.
-void Configure(CNoiseBlanker& nb, float ramp, float trigger_dB, float pre, float post, float tc = 5.0f) {
+void Configure(CNoiseBlanker& nb, float ramp, float trigger_dB, float pre, float post,
+               float tc = 5.0f) {
   nb.Init(1, kRate);
   nb.SetRampTime(ramp);
   nb.SetTriggerLevel_dB(trigger_dB);
@@ -128,7 +129,8 @@ TEST(NoiseBlanker, LevelsInDecibelsRelativeToFullScale) {
   CNoiseBlanker nb;
   Configure(nb, 0.01f, 30.0f, 0.0f, 0.0f, 0.1f);
   std::vector<float> sine(16000);
-  for (size_t i = 0; i < sine.size(); ++i) sine[i] = static_cast<float>(32767.0 * std::sin(0.3 * i));
+  for (size_t i = 0; i < sine.size(); ++i)
+    sine[i] = static_cast<float>(32767.0 * std::sin(0.3 * i));
   Blank(nb, sine, 32767.0);
   EXPECT_NEAR(nb.GetAverage_dBfs(), -3.01, 0.1);
   EXPECT_NEAR(nb.GetPeak_dBfs(), 0.0, 0.01);

@@ -10,7 +10,9 @@ namespace {
 
 constexpr int kNeighbourReach = 15;  // bins searched on each side of an empty bin
 
-bool Valid(const T_PeriodicAverager& a) { return a.magic == PERAVG_MAGIC && a.bins != nullptr && a.count > 0; }
+bool Valid(const T_PeriodicAverager& a) {
+  return a.magic == PERAVG_MAGIC && a.bins != nullptr && a.count > 0;
+}
 
 // Average of the nearest filled bins around the empty bin i, searching outwards.
 double Smoothed(const T_PeriodicAverager& a, int i) {
@@ -34,10 +36,13 @@ double Average(const T_PeriodicAverager& a, int i) {
 }
 
 // Bins of the period per second of signal (rate * 16 unless the bin count was limited).
-double BinsPerSecond(const T_PeriodicAverager& a) { return a.period > 0.0 ? a.count / a.period : 0.0; }
+double BinsPerSecond(const T_PeriodicAverager& a) {
+  return a.period > 0.0 ? a.count / a.period : 0.0;
+}
 
 bool TimingTrusted(uint32_t validity) {
-  constexpr uint32_t kPrecise = CHUNK_INFO_RATE_PRECISE | CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE;
+  constexpr uint32_t kPrecise =
+      CHUNK_INFO_RATE_PRECISE | CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE;
   return (validity & CHUNK_INFO_CALIBRATOR_OFF) != 0 || (validity & kPrecise) == kPrecise;
 }
 
@@ -125,7 +130,8 @@ int PerAvg_AddSamples(T_PeriodicAverager* a, float* samples, const T_ChunkInfo* 
   a->rate = chunkInfo->PrecSamplingRate;
   const int count = a->count;
   const long double utc = chunkInfo->UnixDateAndTime;
-  double g = static_cast<double>(count * (std::fmod(utc, static_cast<long double>(a->period)) / a->period));
+  double g = static_cast<double>(count *
+                                 (std::fmod(utc, static_cast<long double>(a->period)) / a->period));
   if (!(g >= 0.0 && g < count)) g = 0.0;  // a time before 1970 or one that is not a number
   const double step = count / (a->period * a->rate);
   const int n = static_cast<int>(chunkInfo->NrSamplePoints);

@@ -25,13 +25,13 @@ struct T_PeriodicAveragerBin {
 };
 
 struct T_PeriodicAverager {
-  double rate = 0.0;                         // Hz, of the last block
-  double period = 0.0;                       // s
-  T_PeriodicAveragerBin* bins = nullptr;     // `count` bins, tracked heap "PPRmvAV"
-  int32_t count = 0;                         // number of bins
-  double position = 0.0;                     // bin position after the last sample processed
-  int32_t magic = 0;                         // PERAVG_MAGIC when valid
-  std::mutex lock;                           // between the sound thread and the window
+  double rate = 0.0;                      // Hz, of the last block
+  double period = 0.0;                    // s
+  T_PeriodicAveragerBin* bins = nullptr;  // `count` bins, tracked heap "PPRmvAV"
+  int32_t count = 0;                      // number of bins
+  double position = 0.0;                  // bin position after the last sample processed
+  int32_t magic = 0;                      // PERAVG_MAGIC when valid
+  std::mutex lock;                        // between the sound thread and the window
 };
 
 // (Re)starts the averager for a rate (Hz) and a period (s): bins = rate * 16 * period,

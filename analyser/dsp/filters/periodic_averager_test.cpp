@@ -10,7 +10,8 @@
 
 namespace {
 
-T_ChunkInfo Block(double rate, int64_t index, int n, uint32_t validity = CHUNK_INFO_CALIBRATOR_OFF) {
+T_ChunkInfo Block(double rate, int64_t index, int n,
+                  uint32_t validity = CHUNK_INFO_CALIBRATOR_OFF) {
   T_ChunkInfo info = TestBlockRecord(rate, index, n);
   info.ValidityFlags = validity;
   return info;
@@ -19,7 +20,8 @@ T_ChunkInfo Block(double rate, int64_t index, int n, uint32_t validity = CHUNK_I
 // Feeds `seconds` of signal(i) through the averager at 8000 Hz in blocks of 800; returns the
 // output.
 template <typename Signal>
-std::vector<float> Feed(T_PeriodicAverager& a, int seconds, Signal signal, uint32_t validity = CHUNK_INFO_CALIBRATOR_OFF) {
+std::vector<float> Feed(T_PeriodicAverager& a, int seconds, Signal signal,
+                        uint32_t validity = CHUNK_INFO_CALIBRATOR_OFF) {
   std::vector<float> out;
   for (int64_t start = 0; start < 8000 * seconds; start += 800) {
     std::vector<float> block(800);
@@ -52,7 +54,8 @@ TEST(PeriodicAverager, LearnsAndRemovesAPulseOncePerSecond) {
   for (float& v : noiseSamples) v = noise(random);
   auto signal = [&](int64_t i) {
     const int inSecond = static_cast<int>(i % 8000);
-    const float pulse = inSecond >= 1234 && inSecond < 1254 ? 3000.0f * std::sin(0.3f * (inSecond - 1234)) : 0.0f;
+    const float pulse =
+        inSecond >= 1234 && inSecond < 1254 ? 3000.0f * std::sin(0.3f * (inSecond - 1234)) : 0.0f;
     return pulse + noiseSamples[i];
   };
   const std::vector<float> out = Feed(a, 12, signal);
@@ -106,7 +109,7 @@ TEST(PeriodicAverager, EmptyBinsBorrowFromNeighboursAndIndicesWrap) {
   EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, 640 - 15), 5.0);
   EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, 640 + 16), 0.0);
   EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, 1264), 7.0);
-  EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, -16), 7.0);       // = bin 1264
+  EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, -16), 7.0);  // = bin 1264
   EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, 1280 + 640), 5.0);
 }
 
@@ -117,11 +120,13 @@ TEST(PeriodicAverager, UntrustedTimingCorrectsWithoutLearning) {
   ASSERT_EQ(PerAvg_Init(&a, 8000.0, 1.0), 128000);
   Feed(a, 1, [](int64_t) { return 10.0f; });
   const uint32_t noPreciseTime = CHUNK_INFO_RATE_PRECISE | CHUNK_INFO_TIME_VALID;
-  const std::vector<float> out = Feed(a, 1, [](int64_t) { return 50.0f; }, noPreciseTime);
+  const std::vector<float> out = Feed(
+      a, 1, [](int64_t) { return 50.0f; }, noPreciseTime);
   for (float v : out) ASSERT_FLOAT_EQ(v, 40.0f);
   EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, 5000), 10.0);
   const uint32_t precise = noPreciseTime | CHUNK_INFO_TIME_PRECISE;
-  Feed(a, 1, [](int64_t) { return 50.0f; }, precise);
+  Feed(
+      a, 1, [](int64_t) { return 50.0f; }, precise);
   EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, 5000), 30.0);
 }
 

@@ -19,11 +19,15 @@ constexpr int kStages = DECIMATOR_MAX_STAGES;
 constexpr double kSecondsPerDay = 86400.0;
 
 // A new value differs from the stored one when it lies outside a relative 1e-4 around it.
-bool Differs(double value, double stored) { return value * 0.9999 > stored || stored > value * 1.0001; }
+bool Differs(double value, double stored) {
+  return value * 0.9999 > stored || stored > value * 1.0001;
+}
 
 double Fraction(long double x) { return static_cast<double>(x - std::floor(x)); }
 
-double Power(const T_ComplexFloat& c) { return static_cast<double>(c.re) * c.re + static_cast<double>(c.im) * c.im; }
+double Power(const T_ComplexFloat& c) {
+  return static_cast<double>(c.re) * c.re + static_cast<double>(c.im) * c.im;
+}
 
 void ShowStatus(T_PhaseAmplMeterState& m, int code, int textId, const char* text) {
   m.status_code = code;
@@ -67,7 +71,8 @@ bool MeasureBin(T_PhaseAmplMeterState& m, int i, T_BinMeasurement* out) {
   double delta = SafeAtan2(static_cast<double>(x.re) * p.re + static_cast<double>(x.im) * p.im,
                            static_cast<double>(x.im) * p.re - static_cast<double>(x.re) * p.im);
   if (std::fabs(delta) > 0.75 * kPi && i > 0 && i < PAM_MAX_DFT - 1) {
-    const double lower = Power(m.bins_cur[i - 1]), upper = Power(m.bins_cur[i + 1]), here = Power(x);
+    const double lower = Power(m.bins_cur[i - 1]), upper = Power(m.bins_cur[i + 1]),
+                 here = Power(x);
     if (here > lower && here > upper) {
       if (lower > upper && delta > 0.0) {
         delta -= kTwoPi;
@@ -87,9 +92,11 @@ bool MeasureBin(T_PhaseAmplMeterState& m, int i, T_BinMeasurement* out) {
   }
   out->frequency = delta / (kTwoPi * blockSeconds);
 
-  const long double t = m.utc_lock ? m.block_tod : m.block_index / static_cast<long double>(m.block_rate);
+  const long double t =
+      m.utc_lock ? m.block_tod : m.block_index / static_cast<long double>(m.block_rate);
   const double phi = -kTwoPi * Fraction(t * m.freq_nominal);
-  out->phase = SafeAtan2(x.re * std::cos(phi) - x.im * std::sin(phi), x.re * std::sin(phi) + x.im * std::cos(phi));
+  out->phase = SafeAtan2(x.re * std::cos(phi) - x.im * std::sin(phi),
+                         x.re * std::sin(phi) + x.im * std::cos(phi));
   m.bin_phase = out->phase;
   return true;
 }
@@ -128,7 +135,8 @@ void CwBlockDone(void* user, const T_ComplexFloat* results, int count) {
 
 // Feeds the bank piece by piece, each piece ending at the latest at the end of the block being
 // filled, so that every block gets the time of its own centre.
-void ProcessCw(T_PhaseAmplMeter& m, const float* re, const float* im, const T_ChunkInfo& info, double rate) {
+void ProcessCw(T_PhaseAmplMeter& m, const float* re, const float* im, const T_ChunkInfo& info,
+               double rate) {
   const int n = static_cast<int>(info.NrSamplePoints);
   const long double utc = info.UnixDateAndTime;
   for (int done = 0; done < n;) {
@@ -140,7 +148,8 @@ void ProcessCw(T_PhaseAmplMeter& m, const float* re, const float* im, const T_Ch
     m.block_tod = std::fmod(centre, static_cast<long double>(kSecondsPerDay));
     m.block_rate = rate;
     m.block_index = info.SampleIndex + done + toEnd - size / 2;
-    if (m.goertzel.Process(re + done, im != nullptr ? im + done : nullptr, piece, CwBlockDone, &m) > 0) {
+    if (m.goertzel.Process(re + done, im != nullptr ? im + done : nullptr, piece, CwBlockDone, &m) >
+        0) {
       m.goertzel.SetSampleRate(rate);  // follows the input rate from block to block
       m.rate = rate;
       m.N = m.goertzel.GetBlockSize();
@@ -186,10 +195,12 @@ void MskBlockDone(T_PhaseAmplMeterState& m) {
 
 // One decimated mixer output: squared, windowed into the FFT block.
 void MskSample(T_PhaseAmplMeterState& m, T_ComplexFloat v) {
-  const double re = static_cast<double>(v.re) * v.re - static_cast<double>(v.im) * v.im;  // (m - j l)^2
+  const double re =
+      static_cast<double>(v.re) * v.re - static_cast<double>(v.im) * v.im;  // (m - j l)^2
   const double im = -2.0 * static_cast<double>(v.re) * v.im;
   if (m.dft_pos < 0 || m.dft_pos >= m.N) m.dft_pos = 0;
-  const double weight = m.N < 5 ? 1.0 : TaperWindowValue(GOERTZEL_HANN, static_cast<double>(m.dft_pos) / m.N);
+  const double weight =
+      m.N < 5 ? 1.0 : TaperWindowValue(GOERTZEL_HANN, static_cast<double>(m.dft_pos) / m.N);
   m.dft_re[m.dft_pos] = static_cast<float>(re * weight);
   m.dft_im[m.dft_pos] = static_cast<float>(im * weight);
   if (++m.dft_pos < m.N) return;
@@ -201,11 +212,13 @@ void MskSample(T_PhaseAmplMeterState& m, T_ComplexFloat v) {
   MskBlockDone(m);
 }
 
-void ProcessMsk(T_PhaseAmplMeterState& m, const float* re, const float* im, const T_ChunkInfo& info, double rate) {
+void ProcessMsk(T_PhaseAmplMeterState& m, const float* re, const float* im, const T_ChunkInfo& info,
+                double rate) {
   m.block_rate = m.decim > 1 ? rate / m.decim : rate;
   const double step = kTwoPi * m.freq_nominal / rate;
   if (m.utc_lock) {
-    const long double tod = std::fmod(static_cast<long double>(info.UnixDateAndTime), static_cast<long double>(kSecondsPerDay));
+    const long double tod = std::fmod(static_cast<long double>(info.UnixDateAndTime),
+                                      static_cast<long double>(kSecondsPerDay));
     m.nco_phase = kTwoPi * Fraction(tod * m.freq_nominal);
   }
   const int n = static_cast<int>(info.NrSamplePoints);
@@ -217,7 +230,8 @@ void ProcessMsk(T_PhaseAmplMeterState& m, const float* re, const float* im, cons
     if (im == nullptr) {
       mixed = {static_cast<float>(re[k] * c), static_cast<float>(re[k] * s)};
     } else {
-      mixed = {static_cast<float>(re[k] * c + im[k] * s), static_cast<float>(re[k] * s - im[k] * c)};
+      mixed = {static_cast<float>(re[k] * c + im[k] * s),
+               static_cast<float>(re[k] * s - im[k] * c)};
     }
     T_ComplexFloat decimated;
     if (Decimator_ChainStep(m.decimator, kStages, mixed, &decimated)) MskSample(m, decimated);
@@ -230,8 +244,8 @@ T_PhaseAmplMeter::T_PhaseAmplMeter() {
   std::memset(static_cast<T_PhaseAmplMeterState*>(this), 0, sizeof(T_PhaseAmplMeterState));
 }
 
-void PhaseAmplMeter_Init(T_PhaseAmplMeter* meter, int mode, double inputRate, double frequency, double bandwidth,
-                         double avgTime, bool force) {
+void PhaseAmplMeter_Init(T_PhaseAmplMeter* meter, int mode, double inputRate, double frequency,
+                         double bandwidth, double avgTime, bool force) {
   if (meter == nullptr) return;
   std::lock_guard<std::mutex> guard(meter->lock);
   T_PhaseAmplMeterState& m = *meter;
@@ -251,8 +265,8 @@ void PhaseAmplMeter_Init(T_PhaseAmplMeter* meter, int mode, double inputRate, do
     effective = 1.5 * bandwidth;
     m.msk_shift = bandwidth;
   }
-  changed |= Differs(frequency, m.freq_nominal) || Differs(avgTime, m.avg_time) || Differs(effective, m.bandwidth) ||
-             mode != m.mode;
+  changed |= Differs(frequency, m.freq_nominal) || Differs(avgTime, m.avg_time) ||
+             Differs(effective, m.bandwidth) || mode != m.mode;
   if (!(inputRate >= 1.0)) {
     m.status_code = PAM_STATUS_BAD_RATE;
     return;
@@ -291,9 +305,11 @@ void PhaseAmplMeter_Init(T_PhaseAmplMeter* meter, int mode, double inputRate, do
   }
   if (mode == PAM_MODE_CW) {
     const double df = m.rate / m.N;
-    const int bins = std::clamp(static_cast<int>(std::min(m.bandwidth / df + 0.499, 1e9)), 3, GOERTZEL_MAX_FILTERS);
+    const int bins = std::clamp(static_cast<int>(std::min(m.bandwidth / df + 0.499, 1e9)), 3,
+                                GOERTZEL_MAX_FILTERS);
     const double firstFilter = m.freq_start - ((bins - 1) / 2) * df;
-    if (m.N != meter->goertzel.GetBlockSize() || bins != meter->goertzel.GetNumFilters()) changed = true;
+    if (m.N != meter->goertzel.GetBlockSize() || bins != meter->goertzel.GetNumFilters())
+      changed = true;
     m.nbins = bins;
     if (changed) {
       meter->goertzel.Init(m.N, bins, GOERTZEL_HANN, m.rate, firstFilter, df);
@@ -365,7 +381,8 @@ double PhaseAmplMeter_GetSpectrumBin(T_PhaseAmplMeter* meter, int i) {
   if (meter == nullptr) return -10000.0;
   std::lock_guard<std::mutex> guard(meter->lock);
   T_BinMeasurement bin;
-  if (meter->magic != PAM_MAGIC || i < 0 || i >= PAM_MAX_DFT || i >= meter->nbins || !MeasureBin(*meter, i, &bin))
+  if (meter->magic != PAM_MAGIC || i < 0 || i >= PAM_MAX_DFT || i >= meter->nbins ||
+      !MeasureBin(*meter, i, &bin))
     return -10000.0;
   return bin.amplitude;
 }

@@ -41,46 +41,46 @@ struct T_PhaseAmplPeak {
 
 // The meter's plain state; a forced Init clears all of it.
 struct T_PhaseAmplMeterState {
-  int32_t magic;            // PAM_MAGIC when initialised
-  int32_t mode;             // PAM_MODE_...
-  int32_t decim;            // ratio of the input decimator chain
-  double freq_nominal;      // Hz, the carrier to measure
-  double avg_time;          // s, 1 ... 300
-  double rate;              // Hz the measurement works at (CW: input rate; else input / decim)
-  double block_time;        // s, N / rate
-  double input_rate;        // Hz, refreshed from every block
-  double bandwidth;         // Hz, measuring bandwidth (MSK: 1.5 x the given value)
-  int32_t utc_lock;         // 1 when the last block's time was locked to UTC
-  double ampl_db;           // dB; -999 after a full initialisation
-  double phase;             // rad, accumulated deviation from the nominal frequency
-  double abs_phase;         // rad, strongest bin's phase against the nominal carrier (CW)
-  double nco_phase;         // rad, mixer phase (MSK)
+  int32_t magic;        // PAM_MAGIC when initialised
+  int32_t mode;         // PAM_MODE_...
+  int32_t decim;        // ratio of the input decimator chain
+  double freq_nominal;  // Hz, the carrier to measure
+  double avg_time;      // s, 1 ... 300
+  double rate;          // Hz the measurement works at (CW: input rate; else input / decim)
+  double block_time;    // s, N / rate
+  double input_rate;    // Hz, refreshed from every block
+  double bandwidth;     // Hz, measuring bandwidth (MSK: 1.5 x the given value)
+  int32_t utc_lock;     // 1 when the last block's time was locked to UTC
+  double ampl_db;       // dB; -999 after a full initialisation
+  double phase;         // rad, accumulated deviation from the nominal frequency
+  double abs_phase;     // rad, strongest bin's phase against the nominal carrier (CW)
+  double nco_phase;     // rad, mixer phase (MSK)
   T_DecimatorStage decimator[DECIMATOR_MAX_STAGES];
   long double block_tod;       // s, time of day of the current block's centre (CW)
   long double prev_block_tod;  // s, the same for the previous block
-  double block_rate;        // Hz, rate belonging to the current block
-  int64_t block_index;      // sample index of the current block's centre (CW)
-  double freq_measured;     // Hz
-  int32_t status_code;      // PAM_STATUS_...
+  double block_rate;           // Hz, rate belonging to the current block
+  int64_t block_index;         // sample index of the current block's centre (CW)
+  double freq_measured;        // Hz
+  int32_t status_code;         // PAM_STATUS_...
   char status_text[32];
-  int32_t status_id;        // PAM_TEXT_... of status_text
-  int32_t status_changes;   // counts every change of status_text
+  int32_t status_id;       // PAM_TEXT_... of status_text
+  int32_t status_changes;  // counts every change of status_text
   int32_t blocks_done;
-  int32_t dft_mode;         // 1 in MSK mode
+  int32_t dft_mode;           // 1 in MSK mode
   float dft_re[PAM_MAX_DFT];  // FFT input block (MSK)
   float dft_im[PAM_MAX_DFT];
   T_ComplexFloat spectrum[PAM_MAX_DFT];  // FFT result, negative frequencies first
-  int32_t nbins;            // bins measured (CW: Goertzel filters; MSK: N)
+  int32_t nbins;                         // bins measured (CW: Goertzel filters; MSK: N)
   T_ComplexFloat bins_cur[PAM_MAX_DFT];
   T_ComplexFloat bins_prev[PAM_MAX_DFT];
-  int32_t N;                // block length, samples (after decimation in MSK mode)
-  int32_t dft_pos;          // write position in the FFT input block
-  int32_t block_count;      // blocks measured since the last change of settings
+  int32_t N;            // block length, samples (after decimation in MSK mode)
+  int32_t dft_pos;      // write position in the FFT input block
+  int32_t block_count;  // blocks measured since the last change of settings
   T_PhaseAmplPeak peaks[PAM_MAX_PEAKS];
-  int32_t npeaks;           // 1 (CW) or 2 (MSK)
-  double bin_phase;         // phase output of the last bin measurement, rad
-  double freq_start;        // Hz, centre filter (CW); 0 in MSK mode
-  double msk_shift;         // Hz, spacing of the two lines of the squared MSK signal
+  int32_t npeaks;     // 1 (CW) or 2 (MSK)
+  double bin_phase;   // phase output of the last bin measurement, rad
+  double freq_start;  // Hz, centre filter (CW); 0 in MSK mode
+  double msk_shift;   // Hz, spacing of the two lines of the squared MSK signal
 };
 
 struct T_PhaseAmplMeter : T_PhaseAmplMeterState {
@@ -95,8 +95,8 @@ struct T_PhaseAmplMeter : T_PhaseAmplMeterState {
 // the line spacing, e.g. the bit rate), averaging time (s). The running measurement is kept
 // unless something changed beyond the nearly-equal tolerance (1e-4) or force is set. An input
 // rate below 1 Hz leaves the measurement as it was with status PAM_STATUS_BAD_RATE.
-void PhaseAmplMeter_Init(T_PhaseAmplMeter* meter, int mode, double inputRate, double frequency, double bandwidth,
-                         double avgTime, bool force);
+void PhaseAmplMeter_Init(T_PhaseAmplMeter* meter, int mode, double inputRate, double frequency,
+                         double bandwidth, double avgTime, bool force);
 bool PhaseAmplMeter_IsValid(T_PhaseAmplMeter* meter);
 // Consumes the block's NrSamplePoints samples: re only for a real tap, re and im for an I/Q tap.
 void PhaseAmplMeter_ProcessSamples(T_PhaseAmplMeter* meter, const float* re, const float* im,

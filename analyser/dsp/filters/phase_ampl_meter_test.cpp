@@ -18,7 +18,8 @@ std::unique_ptr<T_PhaseAmplMeter> NewMeter() { return std::make_unique<T_PhaseAm
 
 // Feeds samples first ... first+count-1 of signal(i) in blocks of `block`.
 template <typename Signal>
-void Feed(T_PhaseAmplMeter* m, double rate, int64_t first, int64_t count, int block, Signal signal) {
+void Feed(T_PhaseAmplMeter* m, double rate, int64_t first, int64_t count, int block,
+          Signal signal) {
   std::vector<float> x(block);
   for (int64_t start = first; start < first + count; start += block) {
     const int n = static_cast<int>(std::min<int64_t>(block, first + count - start));
@@ -49,7 +50,9 @@ TEST(PhaseAmplMeter, CwMeasuresATone) {
   EXPECT_EQ(PhaseAmplMeter_GetAmplitude_dB(m.get()), -999.0);
 
   const double amplitude = 1000.0;
-  auto tone = [&](int64_t i) { return static_cast<float>(amplitude * std::cos(2.0 * kPi * 1000.02 * i / 48000.0 + 0.4)); };
+  auto tone = [&](int64_t i) {
+    return static_cast<float>(amplitude * std::cos(2.0 * kPi * 1000.02 * i / 48000.0 + 0.4));
+  };
   Feed(m.get(), 48000.0, 0, 480000, 4800, tone);
   EXPECT_EQ(m->blocks_done, 1);
   EXPECT_EQ(PhaseAmplMeter_GetFrequency(m.get()), 0.0);  // one block is not enough
@@ -68,7 +71,8 @@ TEST(PhaseAmplMeter, CwMeasuresATone) {
     previousPhase = phase;
   }
   EXPECT_NEAR(PhaseAmplMeter_GetSpectrumBin(m.get(), 4), 20.0 * std::log10(amplitude), 0.3);
-  EXPECT_LT(PhaseAmplMeter_GetSpectrumBin(m.get(), 0), PhaseAmplMeter_GetSpectrumBin(m.get(), 4) - 20.0);
+  EXPECT_LT(PhaseAmplMeter_GetSpectrumBin(m.get(), 0),
+            PhaseAmplMeter_GetSpectrumBin(m.get(), 4) - 20.0);
 }
 
 // The absolute phase follows the carrier's own phase against the nominal carrier: the same
@@ -79,8 +83,9 @@ TEST(PhaseAmplMeter, AbsolutePhaseFollowsTheCarrier) {
     auto m = NewMeter();
     PhaseAmplMeter_Init(m.get(), PAM_MODE_CW, 8000.0, 1000.0, 1.0, 1.0, false);
     const double shift = 0.5 * k;
-    Feed(m.get(), 8000.0, 0, 8000 * 3, 800,
-         [&](int64_t i) { return static_cast<float>(100.0 * std::cos(2.0 * kPi * 1000.0 * i / 8000.0 + shift)); });
+    Feed(m.get(), 8000.0, 0, 8000 * 3, 800, [&](int64_t i) {
+      return static_cast<float>(100.0 * std::cos(2.0 * kPi * 1000.0 * i / 8000.0 + shift));
+    });
     readings[k] = PhaseAmplMeter_GetAbsPhase(m.get(), 1);
     EXPECT_NEAR(PhaseAmplMeter_GetFrequency(m.get()), 1000.0, 1e-6);
   }
@@ -102,7 +107,8 @@ TEST(PhaseAmplMeter, SettingsAreLimited) {
 TEST(PhaseAmplMeter, NearlyEqualSettingsKeepTheMeasurement) {
   auto m = NewMeter();
   PhaseAmplMeter_Init(m.get(), PAM_MODE_CW, 8000.0, 1000.0, 1.0, 1.0, false);
-  Feed(m.get(), 8000.0, 0, 8000 * 2, 800, [](int64_t i) { return static_cast<float>(std::sin(0.785 * i)); });
+  Feed(m.get(), 8000.0, 0, 8000 * 2, 800,
+       [](int64_t i) { return static_cast<float>(std::sin(0.785 * i)); });
   ASSERT_EQ(m->block_count, 2);
   m->status_id = 0;  // so that a restart shows its text again
   PhaseAmplMeter_Init(m.get(), PAM_MODE_CW, 8000.0, 1000.05, 1.0, 1.0, false);
@@ -123,14 +129,19 @@ TEST(PhaseAmplMeter, NearlyEqualSettingsKeepTheMeasurement) {
 TEST(PhaseAmplMeter, NewBlockLengthRestartsTheBlockCount) {
   auto m = NewMeter();
   PhaseAmplMeter_Init(m.get(), PAM_MODE_CW, 48000.0, 1000.0, 1.0, 10.0, false);
-  auto tone = [](int64_t i) { return static_cast<float>(100.0 * std::cos(2.0 * kPi * 1000.02 * i / 48000.0)); };
+  auto tone = [](int64_t i) {
+    return static_cast<float>(100.0 * std::cos(2.0 * kPi * 1000.02 * i / 48000.0));
+  };
   Feed(m.get(), 48000.0, 0, 480000 * 2, 4800, tone);
   ASSERT_NEAR(PhaseAmplMeter_GetFrequency(m.get()), 1000.02, 1e-5);
-  PhaseAmplMeter_Init(m.get(), PAM_MODE_CW, 48004.0, 1000.0, 1.0, 10.0, false);  // 83 ppm: nearly equal
+  PhaseAmplMeter_Init(m.get(), PAM_MODE_CW, 48004.0, 1000.0, 1.0, 10.0,
+                      false);  // 83 ppm: nearly equal
   EXPECT_EQ(m->N, 480040);
   EXPECT_EQ(m->block_count, 0);
   EXPECT_EQ(m->status_code, PAM_STATUS_COLLECTING);
-  auto faster = [](int64_t i) { return static_cast<float>(100.0 * std::cos(2.0 * kPi * 1000.03 * i / 48004.0)); };
+  auto faster = [](int64_t i) {
+    return static_cast<float>(100.0 * std::cos(2.0 * kPi * 1000.03 * i / 48004.0));
+  };
   Feed(m.get(), 48004.0, 960000, 480040, 4800, faster);
   EXPECT_NEAR(PhaseAmplMeter_GetFrequency(m.get()), 1000.02, 1e-5);  // nothing new measured yet
   Feed(m.get(), 48004.0, 960000 + 480040, 480040, 4800, faster);
@@ -178,7 +189,8 @@ TEST(PhaseAmplMeter, MskWaitsForItsSecondBlock) {
   auto m = NewMeter();
   PhaseAmplMeter_Init(m.get(), PAM_MODE_MSK, 8000.0, 1000.0, 100.0, 2.0, false);
   // 1024 decimated values of 27 input samples each: one block.
-  Feed(m.get(), 8000.0, 0, 1024 * 27 + 100, 1000, [](int64_t i) { return static_cast<float>(std::sin(0.8 * i)); });
+  Feed(m.get(), 8000.0, 0, 1024 * 27 + 100, 1000,
+       [](int64_t i) { return static_cast<float>(std::sin(0.8 * i)); });
   EXPECT_EQ(m->blocks_done, 1);
   EXPECT_EQ(m->status_code, PAM_STATUS_WAITING);
   EXPECT_STREQ(m->status_text, "Waiting for next block (DFT)");
@@ -227,7 +239,8 @@ TEST(PhaseAmplMeter, ReadersAndInvalidMeters) {
 TEST(PhaseAmplMeter, DirectModeMeasuresNothing) {
   auto m = NewMeter();
   PhaseAmplMeter_Init(m.get(), PAM_MODE_DIRECT, 8000.0, 10000.0, 1.0, 10.0, true);
-  Feed(m.get(), 8000.0, 0, 8000, 800, [](int64_t i) { return static_cast<float>(std::sin(0.1 * i)); });
+  Feed(m.get(), 8000.0, 0, 8000, 800,
+       [](int64_t i) { return static_cast<float>(std::sin(0.1 * i)); });
   EXPECT_EQ(m->blocks_done, 0);
   EXPECT_EQ(PhaseAmplMeter_GetFrequency(m.get()), 0.0);
   EXPECT_EQ(PhaseAmplMeter_GetAmplitude_dB(m.get()), -999.0);

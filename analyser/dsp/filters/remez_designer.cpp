@@ -318,8 +318,7 @@ int RemezDesign(double* h, int numtaps, int numband, const double* bands, const 
 
   // No taps or no bands leave nothing to design: the grid counts as empty.
   int gridSize = (numtaps < 1 || numband < 1) ? 0 : PredictGridSize(p.r, numband, bands);
-  if (gridSize < numband || gridSize < 1)
-    return RefuseSmallGrid(gridSize);
+  if (gridSize < numband || gridSize < 1) return RefuseSmallGrid(gridSize);
   if (gridSize > kMaxGridSize)
     return Report(REMEZ_GRID_TOO_LARGE, "Suspiciously large gridsize. Results are invalid.");
   if (!p.evenSymmetry) gridSize--;
@@ -330,8 +329,7 @@ int RemezDesign(double* h, int numtaps, int numband, const double* bands, const 
     return Report(REMEZ_NO_MEMORY, "Not enough memory for the work arrays.");
   const int filled = BuildGrid(p, numband, bands, desired, weights, w, gridSize + 1);
   p.gridSize = std::min(gridSize, filled);
-  if (p.gridSize < 1)
-    return RefuseSmallGrid(p.gridSize);
+  if (p.gridSize < 1) return RefuseSmallGrid(p.gridSize);
   if (!p.evenSymmetry && numtaps % 2 != 0 && w.grid[p.gridSize - 1] > 0.5 - p.delta)
     w.grid[p.gridSize - 1] = 0.5 - p.delta;
 

@@ -25,8 +25,9 @@ struct RemezCase {
 };
 
 const char* ScipyType(int type) {
-  return type == REMEZ_BANDPASS ? "bandpass" : type == REMEZ_DIFFERENTIATOR ? "differentiator"
-                                                                            : "hilbert";
+  return type == REMEZ_BANDPASS         ? "bandpass"
+         : type == REMEZ_DIFFERENTIATOR ? "differentiator"
+                                        : "hilbert";
 }
 
 double FirMagnitude(const std::vector<double>& h, double f) {
@@ -55,7 +56,11 @@ const std::vector<RemezCase> kScipyTable = {
     {"lowpass64", 64, {0, 0.2, 0.25, 0.5}, {1, 0}, {1, 1}, REMEZ_BANDPASS},
     {"bandpass31", 31, {0, 0.1, 0.2, 0.3, 0.35, 0.5}, {0, 1, 0}, {10, 1, 10}, REMEZ_BANDPASS},
     {"highpass41", 41, {0, 0.2, 0.3, 0.5}, {0, 1}, {1, 1}, REMEZ_BANDPASS},
-    {"digimode_lowpass", 65, {0, 0.05, 0.05 + 3.0 / 65, 0.5}, {1, 0.00005}, {1, 20},
+    {"digimode_lowpass",
+     65,
+     {0, 0.05, 0.05 + 3.0 / 65, 0.5},
+     {1, 0.00005},
+     {1, 20},
      REMEZ_BANDPASS},
     {"hilbert31", 31, {0.05, 0.45}, {1}, {1}, REMEZ_HILBERT},
     {"hilbert32", 32, {0.05, 0.5}, {1}, {1}, REMEZ_HILBERT, 5e-4},
@@ -105,7 +110,8 @@ TEST(RemezDesign, MatchesScipyOnTableOfDesigns) {
 // A differentiator's desired gain is its slope: |H(f)| = 2 f in the pass band.
 TEST(RemezDesign, DifferentiatorResponseRisesWithFrequency) {
   const std::vector<double> h = Design(kScipyTable.back());
-  for (double f : {0.05, 0.1, 0.2, 0.3}) EXPECT_NEAR(FirMagnitude(h, f), 2.0 * f, 0.05 * 2.0 * f) << f;
+  for (double f : {0.05, 0.1, 0.2, 0.3})
+    EXPECT_NEAR(FirMagnitude(h, f), 2.0 * f, 0.05 * 2.0 * f) << f;
   EXPECT_LT(FirMagnitude(h, 0.4), 0.01);
 }
 
@@ -144,12 +150,18 @@ TEST(RemezDesign, RefusesGridsOutsideTheirLimitsAndLeavesTapsAlone) {
       {255, {0, 0.5}, REMEZ_GRID_TOO_LARGE, "Suspiciously large gridsize. Results are invalid."},
       // r = 126: 2016 points
       {251, {0, 0.5}, REMEZ_GRID_TOO_LARGE, "Suspiciously large gridsize. Results are invalid."},
-      {63, {0.2, 0.2}, REMEZ_GRID_TOO_SMALL,
+      {63,
+       {0.2, 0.2},
+       REMEZ_GRID_TOO_SMALL,
        "Suspiciously small gridsize (0). Results may be invalid."},
       // one point from the first band (0.6 / 1024 wide), none from the second: fewer than bands
-      {63, {0.1, 0.1 + 0.6 / 1024, 0.3, 0.3}, REMEZ_GRID_TOO_SMALL,
+      {63,
+       {0.1, 0.1 + 0.6 / 1024, 0.3, 0.3},
+       REMEZ_GRID_TOO_SMALL,
        "Suspiciously small gridsize (1). Results may be invalid."},
-      {0, {0, 0.5}, REMEZ_GRID_TOO_SMALL,
+      {0,
+       {0, 0.5},
+       REMEZ_GRID_TOO_SMALL,
        "Suspiciously small gridsize (0). Results may be invalid."},
   };
   for (const Refusal& c : cases) {
@@ -176,8 +188,8 @@ TEST(RemezDesign, GridOfExactly2000PointsIsDesigned) {
 
 // An empty band adds no grid point and moves no point of another band.
 TEST(RemezDesign, EmptyFirstBandLeavesTheOtherBandsAsTheyAre) {
-  const RemezCase withEmpty{"e", 31, {0.1, 0.1, 0, 0.1, 0.2, 0.5}, {0, 1, 0}, {1, 1, 1},
-                            REMEZ_BANDPASS};
+  const RemezCase withEmpty{"e",       31,        {0.1, 0.1, 0, 0.1, 0.2, 0.5},
+                            {0, 1, 0}, {1, 1, 1}, REMEZ_BANDPASS};
   const RemezCase plain{"p", 31, {0, 0.1, 0.2, 0.5}, {1, 0}, {1, 1}, REMEZ_BANDPASS};
   int result = 0;
   const std::vector<double> h = Design(withEmpty, &result);

@@ -45,16 +45,19 @@ CSoundDecimatingBuffer::CSoundDecimatingBuffer() {
 
 CSoundDecimatingBuffer::~CSoundDecimatingBuffer() { FreeBuffer(); }
 
-bool CSoundDecimatingBuffer::Init(int ringSizePoints, double inputSampleRate, int wantedRatio, double ncoFrequency,
-                                  int conversionMode, int channels) {
+bool CSoundDecimatingBuffer::Init(int ringSizePoints, double inputSampleRate, int wantedRatio,
+                                  double ncoFrequency, int conversionMode, int channels) {
   m_gate.Close();
   InitNcoCosineTable();
   channels = std::clamp(channels, 1, 2);
-  if (conversionMode < DECBUF_REAL_IN_REAL_OUT || conversionMode > DECBUF_COMPLEX_IN_REAL_OUT) return false;
-  const bool complexInput = conversionMode == DECBUF_COMPLEX_IN_COMPLEX_OUT || conversionMode == DECBUF_COMPLEX_IN_REAL_OUT;
+  if (conversionMode < DECBUF_REAL_IN_REAL_OUT || conversionMode > DECBUF_COMPLEX_IN_REAL_OUT)
+    return false;
+  const bool complexInput = conversionMode == DECBUF_COMPLEX_IN_COMPLEX_OUT ||
+                            conversionMode == DECBUF_COMPLEX_IN_REAL_OUT;
   if (complexInput && channels == 2) return false;
   wantedRatio = std::max(wantedRatio, 1);
-  m_ratio = std::max(Decimator_InitChain(m_chains[0], DECIMATOR_MAX_STAGES, wantedRatio, &m_activeStages), 1);
+  m_ratio = std::max(
+      Decimator_InitChain(m_chains[0], DECIMATOR_MAX_STAGES, wantedRatio, &m_activeStages), 1);
   Decimator_InitChain(m_chains[1], DECIMATOR_MAX_STAGES, m_ratio, nullptr);
   m_inputRate = inputSampleRate;
   m_outputRate = inputSampleRate / m_ratio;
@@ -67,7 +70,8 @@ bool CSoundDecimatingBuffer::Init(int ringSizePoints, double inputSampleRate, in
   m_ncoFrequency.store(ncoFrequency);
   m_mode = conversionMode;
   m_channels = channels;
-  const bool complexOutput = conversionMode == DECBUF_COMPLEX_IN_COMPLEX_OUT || conversionMode == DECBUF_REAL_IN_COMPLEX_OUT;
+  const bool complexOutput = conversionMode == DECBUF_COMPLEX_IN_COMPLEX_OUT ||
+                             conversionMode == DECBUF_REAL_IN_COMPLEX_OUT;
   m_components = complexOutput ? 2 * channels : channels;
   const long long length = static_cast<long long>(std::max(ringSizePoints, 0)) * m_components;
   if (length > INT_MAX / static_cast<long long>(sizeof(float))) return false;
@@ -77,7 +81,8 @@ bool CSoundDecimatingBuffer::Init(int ringSizePoints, double inputSampleRate, in
     m_ringLength = 0;
   }
   if (length > 0 && m_ring == nullptr) {
-    m_ring = static_cast<float*>(UTL_NamedMalloc("SoundDec", static_cast<int>(length * sizeof(float))));
+    m_ring =
+        static_cast<float*>(UTL_NamedMalloc("SoundDec", static_cast<int>(length * sizeof(float))));
     if (m_ring == nullptr) return false;
   }
   m_ringLength = static_cast<int>(length);
@@ -98,8 +103,8 @@ void CSoundDecimatingBuffer::FreeBuffer() {
 }
 
 int CSoundDecimatingBuffer::Decimate(const float* left, const float* right, int conversionMode,
-                                     const T_ChunkInfo* chunkInfo, float* output, float* output2, int outputPosition,
-                                     int outputSize) {
+                                     const T_ChunkInfo* chunkInfo, float* output, float* output2,
+                                     int outputPosition, int outputSize) {
   if (chunkInfo == nullptr) return DECBUF_NO_CHUNK_INFO;
   CUsageGate::Pass pass(m_gate);
   // Channels are known only once initialised, so a buffer never set up gives "not initialised".
@@ -116,8 +121,8 @@ int CSoundDecimatingBuffer::DecimateInPlace(float* left, float* right, int conve
 }
 
 int CSoundDecimatingBuffer::DecimateInto(const float* left, const float* right, int conversionMode,
-                                         const T_ChunkInfo* chunkInfo, float* output, float* output2,
-                                         int outputSize) {
+                                         const T_ChunkInfo* chunkInfo, float* output,
+                                         float* output2, int outputSize) {
   return Decimate(left, right, conversionMode, chunkInfo, output, output2, 0, outputSize);
 }
 
@@ -128,15 +133,18 @@ bool CSoundDecimatingBuffer::EnterSamples(const float* left, const float* right,
   if (!pass.Open() || m_ring == nullptr || m_ringLength <= 0 || m_channels <= 0) return false;
   if (conversionMode != m_mode) return false;
   if (!(chunkInfo->PrecSamplingRate > 0.0)) {
-    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "DecBuffer.EnterSamples: Illegal chunk info (PrecSamplingRate=0)");
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
+                            "DecBuffer.EnterSamples: Illegal chunk info (PrecSamplingRate=0)");
   }
   long long position = (m_totalCount.load(std::memory_order_relaxed) * m_components) % m_ringLength;
   if (position < 0 || position >= m_ringLength) position = 0;
-  return DecimateBlock(left, right, chunkInfo, m_ring, nullptr, static_cast<int>(position), m_ringLength) > 0;
+  return DecimateBlock(left, right, chunkInfo, m_ring, nullptr, static_cast<int>(position),
+                       m_ringLength) > 0;
 }
 
-int CSoundDecimatingBuffer::DecimateBlock(const float* left, const float* right, const T_ChunkInfo* chunkInfo,
-                                          float* output, float* output2, int position, int size) {
+int CSoundDecimatingBuffer::DecimateBlock(const float* left, const float* right,
+                                          const T_ChunkInfo* chunkInfo, float* output,
+                                          float* output2, int position, int size) {
   const int64_t total = m_totalCount.load(std::memory_order_relaxed);
   const int n = static_cast<int>(chunkInfo->NrSamplePoints);
   T_ChunkInfo record = *chunkInfo;
@@ -168,7 +176,8 @@ int CSoundDecimatingBuffer::DecimateBlock(const float* left, const float* right,
   // Publication: data (above), then count and time, then the block counter.
   const bool rateKnown = chunkInfo->PrecSamplingRate > 0.0;
   const long double start = chunkInfo->UnixDateAndTime;
-  const double endTime = rateKnown ? static_cast<double>(start + n / chunkInfo->PrecSamplingRate) : 0.0;
+  const double endTime =
+      rateKnown ? static_cast<double>(start + n / chunkInfo->PrecSamplingRate) : 0.0;
   // The counter is odd while count and time change, so a reader that saw either of them
   // change also sees the counter move.
   m_blockCounter.fetch_add(1, std::memory_order_relaxed);
@@ -180,13 +189,16 @@ int CSoundDecimatingBuffer::DecimateBlock(const float* left, const float* right,
     std::lock_guard<std::mutex> lock(m_chunkLock);
     stored->SizeOfStruct = CHUNK_INFO_SIZE;
   }
-  if (!rateKnown) ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "DecimatingBuffer: Illegal chunk info (PrecSamplingRate=0)");
+  if (!rateKnown)
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
+                            "DecimatingBuffer: Illegal chunk info (PrecSamplingRate=0)");
   return produced;
 }
 
 // Ratio 1, real, no NCO: the values are copied as they come.
-int CSoundDecimatingBuffer::CopyBlock(const float* left, const float* right, const T_ChunkInfo& info, float* output,
-                                      float* output2, int position, int size) {
+int CSoundDecimatingBuffer::CopyBlock(const float* left, const float* right,
+                                      const T_ChunkInfo& info, float* output, float* output2,
+                                      int position, int size) {
   const int n = static_cast<int>(info.NrSamplePoints);
   for (int i = 0; i < n; ++i) {
     if (m_channels == 1) {
@@ -219,8 +231,8 @@ int CSoundDecimatingBuffer::CopyBlock(const float* left, const float* right, con
 
 // Real, no NCO, ratio above 1: two channels travel as one complex value through the
 // first chain, one channel as its real part.
-int CSoundDecimatingBuffer::ChainBlock(const float* left, const float* right, int n, float* output, float* output2,
-                                       int position, int size) {
+int CSoundDecimatingBuffer::ChainBlock(const float* left, const float* right, int n, float* output,
+                                       float* output2, int position, int size) {
   int produced = 0;
   for (int i = 0; i < n; ++i) {
     T_ComplexFloat value;
@@ -250,17 +262,20 @@ int CSoundDecimatingBuffer::ChainBlock(const float* left, const float* right, in
 
 // NCO, complex input or complex output: each channel is mixed and decimated on its own
 // chain; real output takes the real part after a quarter-turn rotation per output.
-int CSoundDecimatingBuffer::MixBlock(const float* left, const float* right, int n, float* output, float* output2,
-                                     int position, int size) {
-  const bool complexInput = m_mode == DECBUF_COMPLEX_IN_COMPLEX_OUT || m_mode == DECBUF_COMPLEX_IN_REAL_OUT;
-  const bool complexOutput = m_mode == DECBUF_COMPLEX_IN_COMPLEX_OUT || m_mode == DECBUF_REAL_IN_COMPLEX_OUT;
+int CSoundDecimatingBuffer::MixBlock(const float* left, const float* right, int n, float* output,
+                                     float* output2, int position, int size) {
+  const bool complexInput =
+      m_mode == DECBUF_COMPLEX_IN_COMPLEX_OUT || m_mode == DECBUF_COMPLEX_IN_REAL_OUT;
+  const bool complexOutput =
+      m_mode == DECBUF_COMPLEX_IN_COMPLEX_OUT || m_mode == DECBUF_REAL_IN_COMPLEX_OUT;
   const int passes = m_mode == DECBUF_COMPLEX_IN_COMPLEX_OUT ? 1 : m_channels;
   const bool twoArrays = m_channels == 2 && output2 != nullptr;
   double increment = 0.0;
   int quadrature = 0;
   if (m_ncoActive && m_inputRate > 0.0) {
     if (!(m_ncoPhase >= 0.0)) m_ncoPhase = 0.0;
-    NcoPhaseIncrement(m_ncoFrequency.load(std::memory_order_relaxed) / m_inputRate, &quadrature, &increment);
+    NcoPhaseIncrement(m_ncoFrequency.load(std::memory_order_relaxed) / m_inputRate, &quadrature,
+                      &increment);
   }
   int produced = 0;
   for (int i = 0; i < n; ++i) {
@@ -315,9 +330,13 @@ int CSoundDecimatingBuffer::MixBlock(const float* left, const float* right, int 
 
 // --- readers ---
 
-int64_t CSoundDecimatingBuffer::GetTotalSampleCount() const { return m_totalCount.load(std::memory_order_acquire); }
+int64_t CSoundDecimatingBuffer::GetTotalSampleCount() const {
+  return m_totalCount.load(std::memory_order_acquire);
+}
 
-int CSoundDecimatingBuffer::PointsInRing() const { return m_components > 0 ? m_ringLength / m_components : 0; }
+int CSoundDecimatingBuffer::PointsInRing() const {
+  return m_components > 0 ? m_ringLength / m_components : 0;
+}
 
 int CSoundDecimatingBuffer::GetBufferSize() {
   CUsageGate::Pass pass(m_gate);
@@ -382,7 +401,9 @@ int CSoundDecimatingBuffer::GetComponentsPerPoint() {
   return pass.Open() ? m_components : 0;
 }
 
-int64_t CSoundDecimatingBuffer::GetOverrunCount() const { return m_overruns.load(std::memory_order_relaxed); }
+int64_t CSoundDecimatingBuffer::GetOverrunCount() const {
+  return m_overruns.load(std::memory_order_relaxed);
+}
 
 namespace {
 
@@ -397,7 +418,8 @@ int64_t OldestRecordIndex(const T_ChunkInfoRing& ring) {
   int64_t oldest = -1;
   for (int i = 0; i < ring.UsedSlots && i < CHUNK_INFO_RING_SLOTS; ++i) {
     const T_ChunkInfo& slot = ring.Slots[i];
-    if (slot.SizeOfStruct != static_cast<uint32_t>(CHUNK_INFO_SIZE) || slot.NrSamplePoints == 0) continue;
+    if (slot.SizeOfStruct != static_cast<uint32_t>(CHUNK_INFO_SIZE) || slot.NrSamplePoints == 0)
+      continue;
     if (oldest < 0 || slot.SampleIndex < oldest) oldest = slot.SampleIndex;
   }
   return oldest;
@@ -418,8 +440,8 @@ bool CSoundDecimatingBuffer::FindChunkInfo(T_ChunkInfo* chunkInfo, int64_t* inde
   return ChunkInfoRing_Find(&m_chunkRing, chunkInfo, *index) != 0;
 }
 
-int CSoundDecimatingBuffer::GetSamples(int count, int64_t* index, float* floatOutput, int16_t* shortOutput,
-                                       T_ChunkInfo* chunkInfo) {
+int CSoundDecimatingBuffer::GetSamples(int count, int64_t* index, float* floatOutput,
+                                       int16_t* shortOutput, T_ChunkInfo* chunkInfo) {
   CUsageGate::Pass pass(m_gate);
   if (!pass.Open() || m_components <= 0 || m_ringLength == 0 || m_ring == nullptr) return -1;
   const int64_t points = PointsInRing();

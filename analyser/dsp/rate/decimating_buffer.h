@@ -38,8 +38,8 @@ class CSoundDecimatingBuffer {
   // the ring cannot be allocated or the mode cannot be served (modes 1 and 3 take one
   // I/Q pair per point, so they are refused with two channels); the buffer then stays
   // uninitialised.
-  bool Init(int ringSizePoints, double inputSampleRate, int wantedRatio, double ncoFrequency, int conversionMode,
-            int channels);
+  bool Init(int ringSizePoints, double inputSampleRate, int wantedRatio, double ncoFrequency,
+            int conversionMode, int channels);
   // Frequency of the NCO from the next block on (only where Init switched it on). 1.
   int SetNcoFrequency(double frequency);
 
@@ -47,14 +47,16 @@ class CSoundDecimatingBuffer {
   // from outputPosition on, wrapping at outputSize floats. left holds one channel, or
   // interleaved values when right is null. Returns output points produced or one of the
   // DECBUF_ codes.
-  int Decimate(const float* left, const float* right, int conversionMode, const T_ChunkInfo* chunkInfo, float* output,
-               float* output2, int outputPosition, int outputSize);
+  int Decimate(const float* left, const float* right, int conversionMode,
+               const T_ChunkInfo* chunkInfo, float* output, float* output2, int outputPosition,
+               int outputSize);
   // Output over the input (separate channel arrays, real output only).
   int DecimateInPlace(float* left, float* right, int conversionMode, const T_ChunkInfo* chunkInfo);
-  int DecimateInto(const float* left, const float* right, int conversionMode, const T_ChunkInfo* chunkInfo,
-                   float* output, float* output2, int outputSize);
+  int DecimateInto(const float* left, const float* right, int conversionMode,
+                   const T_ChunkInfo* chunkInfo, float* output, float* output2, int outputSize);
   // Decimates into the own ring. True when at least one point was produced.
-  bool EnterSamples(const float* left, const float* right, int conversionMode, const T_ChunkInfo* chunkInfo);
+  bool EnterSamples(const float* left, const float* right, int conversionMode,
+                    const T_ChunkInfo* chunkInfo);
   // Releases the ring after waiting for readers to leave.
   void FreeBuffer();
 
@@ -78,20 +80,22 @@ class CSoundDecimatingBuffer {
   // description exists, -1 when not set up or *index is ahead of the writer (*index is
   // then set to the total count). A reader that fell behind the ring continues at the
   // oldest point kept; GetOverrunCount counts those events.
-  int GetSamples(int count, int64_t* index, float* floatOutput, int16_t* shortOutput, T_ChunkInfo* chunkInfo);
+  int GetSamples(int count, int64_t* index, float* floatOutput, int16_t* shortOutput,
+                 T_ChunkInfo* chunkInfo);
   // UTC (Unix seconds) of an output point, consistent with the writer's last block.
   long double GetTimestampOfIndex(int64_t index);
   // Reads that lost points because the writer overwrote them first.
   int64_t GetOverrunCount() const;
 
  private:
-  int DecimateBlock(const float* left, const float* right, const T_ChunkInfo* chunkInfo, float* output,
-                    float* output2, int position, int size);
-  int CopyBlock(const float* left, const float* right, const T_ChunkInfo& info, float* output, float* output2,
-                int position, int size);
-  int ChainBlock(const float* left, const float* right, int n, float* output, float* output2, int position,
-                 int size);
-  int MixBlock(const float* left, const float* right, int n, float* output, float* output2, int position, int size);
+  int DecimateBlock(const float* left, const float* right, const T_ChunkInfo* chunkInfo,
+                    float* output, float* output2, int position, int size);
+  int CopyBlock(const float* left, const float* right, const T_ChunkInfo& info, float* output,
+                float* output2, int position, int size);
+  int ChainBlock(const float* left, const float* right, int n, float* output, float* output2,
+                 int position, int size);
+  int MixBlock(const float* left, const float* right, int n, float* output, float* output2,
+               int position, int size);
   bool FindChunkInfo(T_ChunkInfo* chunkInfo, int64_t* index, int64_t total);
   int PointsInRing() const;
 
@@ -111,7 +115,7 @@ class CSoundDecimatingBuffer {
   float* m_ring = nullptr;  // tracked heap block "SoundDec"
   // Published by the writer, in this order: data, total count, end time, block counter.
   std::atomic<int64_t> m_totalCount{0};
-  std::atomic<double> m_endTime{0.0};      // UTC just after the last input point entered
+  std::atomic<double> m_endTime{0.0};       // UTC just after the last input point entered
   std::atomic<uint32_t> m_blockCounter{0};  // odd while the writer publishes a block
   // Index up to which the block in progress may write; readers treat points older than
   // this minus the ring as overwritten.

@@ -53,7 +53,8 @@ TEST(DecimatingBuffer, TwoChannelComplexInputIsRefused) {
   EXPECT_FALSE(buffer.Init(100, 48000.0, 1, 0.0, 4, 1));
   const T_ChunkInfo info = Block(4, 48000.0);
   float data[8] = {};
-  EXPECT_EQ(buffer.DecimateInPlace(data, nullptr, DECBUF_COMPLEX_IN_COMPLEX_OUT, &info), DECBUF_NOT_INITIALISED);
+  EXPECT_EQ(buffer.DecimateInPlace(data, nullptr, DECBUF_COMPLEX_IN_COMPLEX_OUT, &info),
+            DECBUF_NOT_INITIALISED);
   EXPECT_TRUE(buffer.Init(100, 48000.0, 1, 0.0, DECBUF_COMPLEX_IN_COMPLEX_OUT, 1));
   EXPECT_TRUE(buffer.Init(100, 48000.0, 1, 0.0, DECBUF_REAL_IN_COMPLEX_OUT, 2));
 }
@@ -144,7 +145,8 @@ TEST(DecimatingBuffer, ReadersGetTheDataWithTheirBlockRecord) {
   EXPECT_EQ(read.SampleIndex, 50);
   EXPECT_EQ(read.RadioFrequency, 7.001e6);
   EXPECT_EQ(read.PrecSamplingRate, 8000.0);
-  EXPECT_NEAR(static_cast<double>(static_cast<long double>(read.UnixDateAndTime) - 1000.0L), 50.0 / 8000.0, 1e-12);
+  EXPECT_NEAR(static_cast<double>(static_cast<long double>(read.UnixDateAndTime) - 1000.0L),
+              50.0 / 8000.0, 1e-12);
 
   // Older than the ring: continues at the oldest point kept, and says so.
   index = 0;
@@ -162,8 +164,9 @@ TEST(DecimatingBuffer, ReadersGetTheDataWithTheirBlockRecord) {
 TEST(DecimatingBuffer, SixteenBitReadsSaturate) {
   CSoundDecimatingBuffer buffer;
   ASSERT_TRUE(buffer.Init(16, 8000.0, 1, 0.0, DECBUF_REAL_IN_REAL_OUT, 1));
-  const float values[] = {40000.0f, -40000.0f, 32767.9f, -32767.9f, -32768.0f, std::numeric_limits<float>::quiet_NaN(),
-                          1.9f,     -1.9f,     0.0f};
+  const float values[] = {40000.0f,  -40000.0f, 32767.9f,
+                          -32767.9f, -32768.0f, std::numeric_limits<float>::quiet_NaN(),
+                          1.9f,      -1.9f,     0.0f};
   const int16_t expected[] = {32767, -32767, 32767, -32767, -32767, -32767, 1, -1, 0};
   const int n = sizeof values / sizeof values[0];
   const T_ChunkInfo info = Block(n, 8000.0);
@@ -210,8 +213,10 @@ TEST(DecimatingBuffer, ABlockWithoutRateIsReportedAndStillDecimated) {
     lines.push_back(entry.text);
   }
   ASSERT_EQ(lines.size(), 2u);
-  EXPECT_NE(lines[0].find("DecBuffer.EnterSamples: Illegal chunk info (PrecSamplingRate=0)"), std::string::npos);
-  EXPECT_NE(lines[1].find("DecimatingBuffer: Illegal chunk info (PrecSamplingRate=0)"), std::string::npos);
+  EXPECT_NE(lines[0].find("DecBuffer.EnterSamples: Illegal chunk info (PrecSamplingRate=0)"),
+            std::string::npos);
+  EXPECT_NE(lines[1].find("DecimatingBuffer: Illegal chunk info (PrecSamplingRate=0)"),
+            std::string::npos);
 }
 
 TEST(DecimatingBuffer, ZeroNcoFrequencyStillRotatesRealOutput) {
@@ -234,8 +239,10 @@ void CheckNcoPath(int mode, int ratio) {
   constexpr double kNco = 1500.0;  // 1024 table units per sample: exact
   CSoundDecimatingBuffer buffer;
   ASSERT_TRUE(buffer.Init(0, kRate, ratio, kNco, mode, 1));
-  const bool complexIn = mode == DECBUF_COMPLEX_IN_COMPLEX_OUT || mode == DECBUF_COMPLEX_IN_REAL_OUT;
-  const bool complexOut = mode == DECBUF_COMPLEX_IN_COMPLEX_OUT || mode == DECBUF_REAL_IN_COMPLEX_OUT;
+  const bool complexIn =
+      mode == DECBUF_COMPLEX_IN_COMPLEX_OUT || mode == DECBUF_COMPLEX_IN_REAL_OUT;
+  const bool complexOut =
+      mode == DECBUF_COMPLEX_IN_COMPLEX_OUT || mode == DECBUF_REAL_IN_COMPLEX_OUT;
   std::vector<double> i(kInputs);
   std::vector<double> q(kInputs);
   std::vector<float> left(kInputs);
@@ -247,22 +254,30 @@ void CheckNcoPath(int mode, int ratio) {
   }
   std::vector<float> out(2 * kInputs);
   const T_ChunkInfo info = Block(kInputs, kRate);
-  const int produced = buffer.DecimateInto(left.data(), complexIn ? right.data() : nullptr, mode, &info, out.data(),
-                                           nullptr, static_cast<int>(out.size()));
+  const int produced =
+      buffer.DecimateInto(left.data(), complexIn ? right.data() : nullptr, mode, &info, out.data(),
+                          nullptr, static_cast<int>(out.size()));
   ASSERT_EQ(produced, kInputs / ratio);
   const std::vector<double> expected = RunPythonForNumbers(
-      "import numpy\n" + PythonStages(ratio) +
-      "i = numpy.array(" + PythonList(i.data(), kInputs) + ")\n"
-      "q = numpy.array(" + PythonList(q.data(), kInputs) + ")\n"
+      "import numpy\n" + PythonStages(ratio) + "i = numpy.array(" + PythonList(i.data(), kInputs) +
+      ")\n"
+      "q = numpy.array(" +
+      PythonList(q.data(), kInputs) +
+      ")\n"
       "n = numpy.arange(1, len(i) + 1)\n"
       "k = (n * 1024) % 32768\n"
-      "table = numpy.cos(2 * numpy.pi * numpy.arange(32768) / 32768).astype(numpy.float32).astype(float)\n"
+      "table = numpy.cos(2 * numpy.pi * numpy.arange(32768) / "
+      "32768).astype(numpy.float32).astype(float)\n"
       "c = table[k]\n"
       "s = -table[(k + 0x6000) % 32768]\n"
-      "x = (i * c + q * s) + 1j * (i * s - q * c) if " + (complexIn ? "True" : "False") + " else i * c + 1j * i * s\n"
+      "x = (i * c + q * s) + 1j * (i * s - q * c) if " +
+      (complexIn ? "True" : "False") +
+      " else i * c + 1j * i * s\n"
       "for r, h in stages:\n"
       "    x = numpy.convolve(x, h)[:len(x)][r - 1::r]\n"
-      "if " + (complexOut ? "True" : "False") + ":\n"
+      "if " +
+      (complexOut ? "True" : "False") +
+      ":\n"
       "    values = numpy.column_stack([x.real, x.imag]).ravel()\n"
       "else:\n"
       "    m = numpy.arange(1, len(x) + 1) % 4\n"
@@ -270,7 +285,8 @@ void CheckNcoPath(int mode, int ratio) {
       "for v in values: print(repr(float(v)))\n");
   const int values = produced * (complexOut ? 2 : 1);
   ASSERT_EQ(expected.size(), static_cast<size_t>(values));
-  for (int v = 0; v < values; ++v) ASSERT_NEAR(out[v], expected[v], 2e-5) << "mode " << mode << " value " << v;
+  for (int v = 0; v < values; ++v)
+    ASSERT_NEAR(out[v], expected[v], 2e-5) << "mode " << mode << " value " << v;
 }
 
 TEST(DecimatingBuffer, NcoPathsMatchNumpy) {
@@ -289,13 +305,15 @@ TEST(DecimatingBuffer, RealOutputIsCentredAtAQuarterOfTheOutputRate) {
   CSoundDecimatingBuffer buffer;
   ASSERT_TRUE(buffer.Init(0, kRate, kRatio, 5000.0, DECBUF_REAL_IN_REAL_OUT, 1));
   std::vector<float> data(kInputs);
-  for (int n = 0; n < kInputs; ++n) data[n] = static_cast<float>(std::cos(2 * std::numbers::pi * 5200.0 * n / kRate));
+  for (int n = 0; n < kInputs; ++n)
+    data[n] = static_cast<float>(std::cos(2 * std::numbers::pi * 5200.0 * n / kRate));
   const T_ChunkInfo info = Block(kInputs, kRate);
   const int produced = buffer.DecimateInPlace(data.data(), nullptr, 0, &info);
   ASSERT_EQ(produced, kInputs / kRatio);
   auto power = [&](double f) {
     std::complex<double> sum = 0.0;
-    for (int m = 100; m < produced; ++m) sum += static_cast<double>(data[m]) * std::polar(1.0, -2 * std::numbers::pi * f * m / 8000.0);
+    for (int m = 100; m < produced; ++m)
+      sum += static_cast<double>(data[m]) * std::polar(1.0, -2 * std::numbers::pi * f * m / 8000.0);
     return std::norm(sum);
   };
   const double peak = power(1800.0);
@@ -317,7 +335,9 @@ TEST(DecimatingBuffer, TwoChannelsTravelAsOneComplexValue) {
   std::vector<float> outLeft(100);
   std::vector<float> outRight(100);
   const T_ChunkInfo info = Block(400, 48000.0);
-  ASSERT_EQ(stereo.DecimateInto(left.data(), right.data(), 0, &info, outLeft.data(), outRight.data(), 100), 100);
+  ASSERT_EQ(stereo.DecimateInto(left.data(), right.data(), 0, &info, outLeft.data(),
+                                outRight.data(), 100),
+            100);
   std::vector<float> monoLeft = left;
   std::vector<float> monoRight = right;
   ASSERT_EQ(mono.DecimateInPlace(monoLeft.data(), nullptr, 0, &info), 100);

@@ -7,10 +7,10 @@
 
 // Taps 0 .. 12; tap 24-k equals tap k.
 const float Decimator_Taps2[DECIMATOR_TAPS] = {
-    -0.00108688162f, -0.00367797352f, -0.00479204115f, 0.00129370752f, 0.0145245111f,
-    0.021145599f,    0.0027634115f,   -0.0369726531f,  -0.056773223f,  -0.00416151714f,
-    0.128367871f,    0.275162816f,    0.339561164f,    0.275162816f,   0.128367871f,
-    -0.00416151714f, -0.056773223f,   -0.0369726531f,  0.0027634115f,  0.021145599f,
+    -0.00108688162f, -0.00367797352f, -0.00479204115f, 0.00129370752f,  0.0145245111f,
+    0.021145599f,    0.0027634115f,   -0.0369726531f,  -0.056773223f,   -0.00416151714f,
+    0.128367871f,    0.275162816f,    0.339561164f,    0.275162816f,    0.128367871f,
+    -0.00416151714f, -0.056773223f,   -0.0369726531f,  0.0027634115f,   0.021145599f,
     0.0145245111f,   0.00129370752f,  -0.00479204115f, -0.00367797352f, -0.00108688162f};
 
 const float Decimator_Taps3[DECIMATOR_TAPS] = {
@@ -34,7 +34,8 @@ Factors SearchRatio(int wantedRatio, int maxStages) {
   // A candidate above twice the wanted ratio is farther from it than 1 is, and so are
   // all larger ones: stopping there keeps the products far from overflow.
   // Ratios beyond the int range are not candidates.
-  const long long limit = std::min(2LL * (wantedRatio > 1 ? wantedRatio : 1), static_cast<long long>(INT_MAX));
+  const long long limit =
+      std::min(2LL * (wantedRatio > 1 ? wantedRatio : 1), static_cast<long long>(INT_MAX));
   long long powerOfTwo = 1;
   for (int i = 0; i <= maxStages && powerOfTwo <= limit; ++i, powerOfTwo *= 2) {
     long long value = powerOfTwo;
@@ -67,7 +68,8 @@ void FindBestDecimationFactors(int wantedRatio, int maxStages, int* twos, int* t
   *threes = factors.threes;
 }
 
-int Decimator_InitChain(T_DecimatorStage* stages, int stageCount, int wantedRatio, int* activeStages) {
+int Decimator_InitChain(T_DecimatorStage* stages, int stageCount, int wantedRatio,
+                        int* activeStages) {
   const Factors factors = SearchRatio(wantedRatio, stageCount);
   int ratio = 1;
   for (int s = 0; s < stageCount; ++s) {
@@ -109,7 +111,8 @@ bool Decimator_StageStep(T_DecimatorStage* stage, T_ComplexFloat value, T_Comple
   return true;
 }
 
-bool Decimator_ChainStep(T_DecimatorStage* stages, int stageCount, T_ComplexFloat value, T_ComplexFloat* out) {
+bool Decimator_ChainStep(T_DecimatorStage* stages, int stageCount, T_ComplexFloat value,
+                         T_ComplexFloat* out) {
   for (int s = 0; s < stageCount; ++s) {
     if (!Decimator_StageStep(&stages[s], value, &value)) return false;
   }

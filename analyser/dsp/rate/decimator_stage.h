@@ -12,11 +12,11 @@ extern const float Decimator_Taps2[DECIMATOR_TAPS];
 extern const float Decimator_Taps3[DECIMATOR_TAPS];
 
 struct T_DecimatorStage {
-  int Ratio;                             // 1 passes values through; 2 or 3 decimates
-  int Count;                             // inputs taken since the last output, 0 .. Ratio-1
-  T_ComplexFloat Ring[DECIMATOR_TAPS];   // delay line
-  int WritePos;                          // entry of the newest input; moves downwards
-  const float* Coeffs;                   // Decimator_Taps2 or Decimator_Taps3
+  int Ratio;                            // 1 passes values through; 2 or 3 decimates
+  int Count;                            // inputs taken since the last output, 0 .. Ratio-1
+  T_ComplexFloat Ring[DECIMATOR_TAPS];  // delay line
+  int WritePos;                         // entry of the newest input; moves downwards
+  const float* Coeffs;                  // Decimator_Taps2 or Decimator_Taps3
 };
 
 // The ratio 2^i * 3^j (i + j <= maxStages) nearest to wanted; of two equally near ones
@@ -28,7 +28,8 @@ void FindBestDecimationFactors(int wantedRatio, int maxStages, int* twos, int* t
 // Resets stageCount stages and gives the first i stages ratio 2 and the next j ratio 3
 // for the ratio FindBestDecimationRatio picks; the rest pass. Returns the product of the
 // stage ratios and stores i + j in *activeStages when that is not null.
-int Decimator_InitChain(T_DecimatorStage* stages, int stageCount, int wantedRatio, int* activeStages);
+int Decimator_InitChain(T_DecimatorStage* stages, int stageCount, int wantedRatio,
+                        int* activeStages);
 
 // Enters one value into a stage. True and the filtered value in *out when the stage
 // produces an output for this input (a pass stage always does).
@@ -36,4 +37,5 @@ bool Decimator_StageStep(T_DecimatorStage* stage, T_ComplexFloat value, T_Comple
 
 // Offers one value to the first stage and each output to the next one, over stageCount
 // stages. True and the chain's output in *out when the last stage produced one.
-bool Decimator_ChainStep(T_DecimatorStage* stages, int stageCount, T_ComplexFloat value, T_ComplexFloat* out);
+bool Decimator_ChainStep(T_DecimatorStage* stages, int stageCount, T_ComplexFloat value,
+                         T_ComplexFloat* out);

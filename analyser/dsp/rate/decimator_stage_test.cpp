@@ -15,13 +15,28 @@ TEST(DecimatorRatio, NearestReachableRatio) {
   struct Case {
     int wanted, stages, expected;
   } cases[] = {
-      {5, 12, 6},    {7, 12, 6},      {10, 12, 9},       {1000000, 12, 531441}, {0, 12, 1}, {-7, 12, 1},
-      {1, 12, 1},    {2, 12, 2},      {4, 12, 4},        {12, 12, 12},          {17, 12, 18},
-      {4096, 12, 4096}, {5000, 12, 5184}, {9, 1, 3},      {100, 2, 9},           {3, 0, 1}, {1000000000, 12, 531441},
+      {5, 12, 6},
+      {7, 12, 6},
+      {10, 12, 9},
+      {1000000, 12, 531441},
+      {0, 12, 1},
+      {-7, 12, 1},
+      {1, 12, 1},
+      {2, 12, 2},
+      {4, 12, 4},
+      {12, 12, 12},
+      {17, 12, 18},
+      {4096, 12, 4096},
+      {5000, 12, 5184},
+      {9, 1, 3},
+      {100, 2, 9},
+      {3, 0, 1},
+      {1000000000, 12, 531441},
       {2147483647, 40, 2066242608},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(FindBestDecimationRatio(c.wanted, c.stages), c.expected) << c.wanted << " in " << c.stages;
+    EXPECT_EQ(FindBestDecimationRatio(c.wanted, c.stages), c.expected)
+        << c.wanted << " in " << c.stages;
   }
 }
 
@@ -82,7 +97,9 @@ void CheckResponse(int ratio, const float* taps) {
   std::vector<double> tapValues(taps, taps + DECIMATOR_TAPS);
   const std::vector<double> reference = RunPythonForNumbers(
       "import numpy\n"
-      "h = numpy.array(" + PythonList(tapValues.data(), DECIMATOR_TAPS) + ")\n"
+      "h = numpy.array(" +
+      PythonList(tapValues.data(), DECIMATOR_TAPS) +
+      ")\n"
       "for v in numpy.abs(numpy.fft.fft(h, 512))[:256]: print(repr(float(v)))\n");
   ASSERT_EQ(reference.size(), static_cast<size_t>(kBins));
   for (int bin = 0; bin < kBins; bin += 3) {
@@ -94,7 +111,9 @@ void CheckResponse(int ratio, const float* taps) {
     for (int n = 0; n < 40 * ratio; ++n) {
       const std::complex<double> x = std::polar(1.0, 2.0 * std::numbers::pi * f * n);
       T_ComplexFloat y;
-      if (!Decimator_StageStep(&stage[0], {static_cast<float>(x.real()), static_cast<float>(x.imag())}, &y)) continue;
+      if (!Decimator_StageStep(&stage[0],
+                               {static_cast<float>(x.real()), static_cast<float>(x.imag())}, &y))
+        continue;
       if (n < DECIMATOR_TAPS) continue;  // delay line still filling
       magnitude = std::hypot(y.re, y.im);
       EXPECT_NEAR(magnitude, reference[bin], 2e-6) << "ratio " << ratio << " bin " << bin;
@@ -114,7 +133,8 @@ TEST(DecimatorChain, PassStagesAndChainOutputRate) {
   Decimator_InitChain(stages, DECIMATOR_MAX_STAGES, 6, nullptr);
   int outputs = 0;
   T_ComplexFloat y;
-  for (int n = 0; n < 600; ++n) outputs += Decimator_ChainStep(stages, DECIMATOR_MAX_STAGES, {1.0f, 0.0f}, &y);
+  for (int n = 0; n < 600; ++n)
+    outputs += Decimator_ChainStep(stages, DECIMATOR_MAX_STAGES, {1.0f, 0.0f}, &y);
   EXPECT_EQ(outputs, 100);
   // DC through both stages settles at the product of their gains.
   EXPECT_NEAR(y.re, 1.0111 * 0.9976, 2e-4);

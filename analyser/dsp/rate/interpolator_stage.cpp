@@ -24,7 +24,8 @@ T_ComplexFloat Filter(const T_InterpolatorStage& stage) {
 
 }  // namespace
 
-int Interpolator_InitChain(T_InterpolatorStage* stages, int stageCount, int wantedRatio, int* activeStages) {
+int Interpolator_InitChain(T_InterpolatorStage* stages, int stageCount, int wantedRatio,
+                           int* activeStages) {
   int twos = 0;
   int threes = 0;
   FindBestDecimationFactors(wantedRatio, stageCount, &twos, &threes);

@@ -16,7 +16,8 @@ struct T_InterpolatorStage {
 // Sets up a chain as Decimator_InitChain does (same ratio search and tables). Returns
 // the product of the stage ratios; *activeStages (when not null) gets the stages with
 // ratio 2 or 3, which come first.
-int Interpolator_InitChain(T_InterpolatorStage* stages, int stageCount, int wantedRatio, int* activeStages);
+int Interpolator_InitChain(T_InterpolatorStage* stages, int stageCount, int wantedRatio,
+                           int* activeStages);
 
 // Enters one value: the stage holds it for Ratio outputs and low-pass filters them.
 void Interpolator_StageInput(T_InterpolatorStage* stage, T_ComplexFloat value);

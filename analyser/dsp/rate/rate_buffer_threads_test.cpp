@@ -91,7 +91,8 @@ TEST(DecimatingBufferThreads, WriterAt192kAndALaggingReader) {
       T_ChunkInfo info;
       ChunkInfo_Init(&info);
       const int64_t before = index;
-      const int n = buffer->GetSamples(static_cast<int>(values.size()), &index, values.data(), nullptr, &info);
+      const int n = buffer->GetSamples(static_cast<int>(values.size()), &index, values.data(),
+                                       nullptr, &info);
       const int64_t published = buffer->GetTotalSampleCount();
       if (n <= 0) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -100,9 +101,11 @@ TEST(DecimatingBufferThreads, WriterAt192kAndALaggingReader) {
       const int64_t first = index - n;
       if (first != before) ++report.skips;
       if (index > published) ++report.beyondPublished;
-      if (info.SampleIndex != first || info.NrSamplePoints != static_cast<uint32_t>(n)) ++report.wrongRecords;
+      if (info.SampleIndex != first || info.NrSamplePoints != static_cast<uint32_t>(n))
+        ++report.wrongRecords;
       const long double expected = kStart + first / static_cast<long double>(kWriterRate);
-      if (std::fabs(static_cast<double>(static_cast<long double>(info.UnixDateAndTime) - expected)) > 1e-6) {
+      if (std::fabs(static_cast<double>(static_cast<long double>(info.UnixDateAndTime) -
+                                        expected)) > 1e-6) {
         ++report.wrongTimes;
       }
       // The time of a point still in the ring (the writer may move on meanwhile).
@@ -117,8 +120,9 @@ TEST(DecimatingBufferThreads, WriterAt192kAndALaggingReader) {
   });
   writer.join();
   reader.join();
-  std::printf("read %lld points, %lld skips, %lld overruns\n", static_cast<long long>(report.pointsRead),
-              static_cast<long long>(report.skips), static_cast<long long>(buffer->GetOverrunCount()));
+  std::printf("read %lld points, %lld skips, %lld overruns\n",
+              static_cast<long long>(report.pointsRead), static_cast<long long>(report.skips),
+              static_cast<long long>(buffer->GetOverrunCount()));
 
   EXPECT_GT(report.pointsRead, static_cast<int64_t>(seconds * kWriterRate / 3));
   EXPECT_EQ(report.wrongValues, 0);

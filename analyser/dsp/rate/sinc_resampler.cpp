@@ -17,8 +17,8 @@ namespace {
 
 constexpr long double kSecondsPerDay = 86400.0L;
 // Time-stamp checks need rate and time both valid and precise.
-constexpr uint32_t kLockedTiming = CHUNK_INFO_RATE_VALID | CHUNK_INFO_RATE_PRECISE | CHUNK_INFO_TIME_VALID |
-                                   CHUNK_INFO_TIME_PRECISE;
+constexpr uint32_t kLockedTiming = CHUNK_INFO_RATE_VALID | CHUNK_INFO_RATE_PRECISE |
+                                   CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE;
 
 void ClearChannels(T_Resampler* r) {
   for (T_ResamplerChannel& channel : r->Channel) std::memset(&channel, 0, sizeof channel);
@@ -26,7 +26,8 @@ void ClearChannels(T_Resampler* r) {
 
 // Deviations of the block's time stamp from where the last block ended, in input samples.
 void CheckTimestamp(T_Resampler* r, long double stamp, double rate, uint32_t validityFlags) {
-  if (!(r->ExpectedInputTime > stamp - 3.0L && stamp > 10.0L && (validityFlags & kLockedTiming) == kLockedTiming)) {
+  if (!(r->ExpectedInputTime > stamp - 3.0L && stamp > 10.0L &&
+        (validityFlags & kLockedTiming) == kLockedTiming)) {
     return;
   }
   const double e = static_cast<double>((stamp - r->ExpectedInputTime) * rate);
@@ -38,7 +39,8 @@ void CheckTimestamp(T_Resampler* r, long double stamp, double rate, uint32_t val
   if (std::fabs(e) > 0.1) {
     DEBUG_Breakpoint();
     const double lasting = now - r->DisturbanceStart;
-    if (lasting >= 10.0 && lasting < 100.0) TIM_PrintfToMessageRing(now, "Resampler: bad TS, d=%.3lf samples", e);
+    if (lasting >= 10.0 && lasting < 100.0)
+      TIM_PrintfToMessageRing(now, "Resampler: bad TS, d=%.3lf samples", e);
   }
 }
 
@@ -107,7 +109,8 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
     double d = static_cast<double>((h - H) / v);
     if (d < -0.5) d = 0.0;
     while (d < 1.0) {
-      for (int c = 0; c < r->Channels; ++c) values[c] = SincInterpolate(r->Channel[c].Samples() + l, d);
+      for (int c = 0; c < r->Channels; ++c)
+        values[c] = SincInterpolate(r->Channel[c].Samples() + l, d);
       WriteOutput(r, values);
       h += P;
       d += step;
@@ -119,7 +122,8 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
   for (int c = 0; c < r->Channels; ++c) {
     T_ResamplerChannel& channel = r->Channel[c];
     float* x = channel.Samples();
-    std::memcpy(channel.Block, x + RESAMPLER_BLOCK - RESAMPLER_HISTORY, RESAMPLER_HISTORY * sizeof(float));
+    std::memcpy(channel.Block, x + RESAMPLER_BLOCK - RESAMPLER_HISTORY,
+                RESAMPLER_HISTORY * sizeof(float));
     std::memcpy(x, channel.SavedHalf, sizeof channel.SavedHalf);
   }
   r->InputCount = RESAMPLER_HALF_BLOCK;
@@ -166,7 +170,9 @@ void Resampler_Init(T_Resampler* r, double outputRate, int channels, int ringSiz
   r->Gate.Open();
 }
 
-bool Resampler_IsValid(T_Resampler* r) { return r != nullptr && r->Magic.load() == RESAMPLER_MAGIC; }
+bool Resampler_IsValid(T_Resampler* r) {
+  return r != nullptr && r->Magic.load() == RESAMPLER_MAGIC;
+}
 
 int Resampler_ProcessTimestamped(T_Resampler* r, const float* left, const float* right,
                                  const T_ChunkInfo* chunkInfo) {
@@ -192,7 +198,8 @@ int Resampler_ProcessTimestamped(T_Resampler* r, const float* left, const float*
   return 1;
 }
 
-int Resampler_ReadSamples(T_Resampler* r, float* left, float* right, int count, T_ChunkInfo* chunkInfo) {
+int Resampler_ReadSamples(T_Resampler* r, float* left, float* right, int count,
+                          T_ChunkInfo* chunkInfo) {
   if (r == nullptr || chunkInfo == nullptr) return 0;
   CUsageGate::Pass pass(r->Gate);
   if (!pass.Open() || r->Ring == nullptr) return 0;

@@ -13,11 +13,11 @@
 #include "analyser/signal/chunk_info.h"
 #include "analyser/common/usage_gate.h"
 
-constexpr int RESAMPLER_BLOCK = 4096;         // input samples per block
-constexpr int RESAMPLER_HALF_BLOCK = 2048;    // new input samples per block
-constexpr int RESAMPLER_OVERSAMPLED = 8192;   // samples of a block at twice the input rate
-constexpr int RESAMPLER_HISTORY = 48;         // oversampled samples kept before a block
-constexpr int RESAMPLER_MAGIC = 0x69314718;   // set while a ring exists
+constexpr int RESAMPLER_BLOCK = 4096;        // input samples per block
+constexpr int RESAMPLER_HALF_BLOCK = 2048;   // new input samples per block
+constexpr int RESAMPLER_OVERSAMPLED = 8192;  // samples of a block at twice the input rate
+constexpr int RESAMPLER_HISTORY = 48;        // oversampled samples kept before a block
+constexpr int RESAMPLER_MAGIC = 0x69314718;  // set while a ring exists
 // Output rate / input rate outside this range is refused (the band edge of the low-pass
 // would fall outside the spectrum).
 constexpr double RESAMPLER_MIN_RATIO = 1.0 / 64.0;
@@ -27,31 +27,31 @@ struct T_ResamplerChannel {
   float Block[RESAMPLER_HISTORY + RESAMPLER_OVERSAMPLED];  // history, then the block (real part)
   float BlockIm[RESAMPLER_OVERSAMPLED];                    // imaginary part
   float SavedHalf[RESAMPLER_HALF_BLOCK];                   // input samples 2048..4095 of the block
-  float OverlapTail[RESAMPLER_BLOCK];                      // second half of the last oversampled block
-  float* Samples() { return Block + RESAMPLER_HISTORY; }   // block index 0; -48 .. -1 is the history
+  float OverlapTail[RESAMPLER_BLOCK];  // second half of the last oversampled block
+  float* Samples() { return Block + RESAMPLER_HISTORY; }  // block index 0; -48 .. -1 is the history
 };
 
 struct T_Resampler {
-  long double OutputPeriod;     // P = 1 / output rate, seconds
-  double InputRate;             // PrecSamplingRate of the last block entered
-  float* Ring;                  // output ring, channel values interleaved ("TResamp")
-  int Channels;                 // 1 or 2
-  int RingLength;               // floats: 2 * ring size in points + 8192
-  int WritePos;                 // float offsets, advancing by the channel count
+  long double OutputPeriod;  // P = 1 / output rate, seconds
+  double InputRate;          // PrecSamplingRate of the last block entered
+  float* Ring;               // output ring, channel values interleaved ("TResamp")
+  int Channels;              // 1 or 2
+  int RingLength;            // floats: 2 * ring size in points + 8192
+  int WritePos;              // float offsets, advancing by the channel count
   int ReadPos;
-  int64_t OutputIndex;          // grid number of the next output sample
-  int64_t OutputTotal;          // points handed out by Resampler_ReadSamples
-  long double NextOutputTime;   // seconds of the UTC day of the next output sample
-  int DayNumber;                // whole UTC days of the last block entered
-  int OutputDay;                // UTC day that NextOutputTime counts in
+  int64_t OutputIndex;            // grid number of the next output sample
+  int64_t OutputTotal;            // points handed out by Resampler_ReadSamples
+  long double NextOutputTime;     // seconds of the UTC day of the next output sample
+  int DayNumber;                  // whole UTC days of the last block entered
+  int OutputDay;                  // UTC day that NextOutputTime counts in
   long double ExpectedInputTime;  // UnixDateAndTime the next block should carry
-  double DisturbanceStart;      // Unix s: start of the current run of time-stamp deviations
+  double DisturbanceStart;        // Unix s: start of the current run of time-stamp deviations
   std::atomic<int64_t> OutputOverflows;  // output points that overwrote unread ones
-  CUsageGate Gate;              // open while running; Free and Init wait for calls inside
+  CUsageGate Gate;                       // open while running; Free and Init wait for calls inside
   T_ResamplerChannel Channel[2];
-  int InputCount;               // input samples in the block buffers, 0 .. 4095
+  int InputCount;                 // input samples in the block buffers, 0 .. 4095
   float Window[RESAMPLER_BLOCK];  // sin^2((i + 0.5) * pi / 4096)
-  std::atomic<int> Magic;       // RESAMPLER_MAGIC while a ring exists
+  std::atomic<int> Magic;         // RESAMPLER_MAGIC while a ring exists
 };
 
 // Sets the output rate and allocates a ring of ringSizePoints (plus 8192) points for
@@ -65,7 +65,8 @@ int Resampler_ProcessTimestamped(T_Resampler* resampler, const float* left, cons
                                  const T_ChunkInfo* chunkInfo);
 // Reads up to count (at most chunkInfo->MaxSamplePoints) output points; the chunk info
 // gets their number, index, rate and the UTC of the first one. Returns points read.
-int Resampler_ReadSamples(T_Resampler* resampler, float* left, float* right, int count, T_ChunkInfo* chunkInfo);
+int Resampler_ReadSamples(T_Resampler* resampler, float* left, float* right, int count,
+                          T_ChunkInfo* chunkInfo);
 double Resampler_GetRatio(T_Resampler* resampler);
 double Resampler_GetOutputRate(T_Resampler* resampler);
 // Output points that overwrote unread ones (the oldest unread point is dropped each time).

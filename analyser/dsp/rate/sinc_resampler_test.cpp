@@ -29,10 +29,11 @@ class ResamplerRun {
 
   // Enters `points` samples of signal(t) taken at stamp + n / stampedRate... at the real
   // times stamp + n / trueRate (the rate the block claims is stampedRate).
-  int Enter(const std::function<double(long double)>& signal, long double stamp, int points, double stampedRate,
-            double trueRate, uint32_t flags = 0x1E) {
+  int Enter(const std::function<double(long double)>& signal, long double stamp, int points,
+            double stampedRate, double trueRate, uint32_t flags = 0x1E) {
     std::vector<float> left(points);
-    for (int n = 0; n < points; ++n) left[n] = static_cast<float>(signal(stamp + n / static_cast<long double>(trueRate)));
+    for (int n = 0; n < points; ++n)
+      left[n] = static_cast<float>(signal(stamp + n / static_cast<long double>(trueRate)));
     T_ChunkInfo info;
     ChunkInfo_Init(&info);
     info.NrSamplePoints = static_cast<uint32_t>(points);
@@ -48,7 +49,8 @@ class ResamplerRun {
     T_ChunkInfo info;
     ChunkInfo_Init(&info);
     info.MaxSamplePoints = static_cast<int>(left.size());
-    const int n = Resampler_ReadSamples(m_resampler.get(), left.data(), nullptr, static_cast<int>(left.size()), &info);
+    const int n = Resampler_ReadSamples(m_resampler.get(), left.data(), nullptr,
+                                        static_cast<int>(left.size()), &info);
     EXPECT_EQ(info.NrSamplePoints, static_cast<uint32_t>(n));
     EXPECT_EQ(info.PrecSamplingRate, m_outputRate);
     const long double first = info.UnixDateAndTime;
@@ -84,13 +86,16 @@ constexpr size_t kFadeIn = 2100;
 // Lines of the clock's message ring that the resampler wrote since the last call.
 int BadTimestampLines() {
   int lines = 0;
-  while (const char* line = TIM_GetNextRingMessage()) lines += std::string(line).find("Resampler: bad TS, d=") != std::string::npos;
+  while (const char* line = TIM_GetNextRingMessage())
+    lines += std::string(line).find("Resampler: bad TS, d=") != std::string::npos;
   return lines;
 }
 
-double WorstError(const ResamplerRun& run, const std::function<double(long double)>& signal, size_t from) {
+double WorstError(const ResamplerRun& run, const std::function<double(long double)>& signal,
+                  size_t from) {
   double worst = 0.0;
-  for (size_t i = from; i < run.values.size(); ++i) worst = std::max(worst, std::fabs(run.values[i] - signal(run.times[i])));
+  for (size_t i = from; i < run.values.size(); ++i)
+    worst = std::max(worst, std::fabs(run.values[i] - signal(run.times[i])));
   return worst;
 }
 
@@ -115,7 +120,9 @@ TEST(Resampler, CalibratedInputComesOutOnTheExactGrid) {
   // A 1 kHz tone from a sound card that really runs at 48000.5 S/s (and says so).
   constexpr double kTrueRate = 48000.5;
   const long double start = 1700000000.25L;
-  const auto tone = [start](long double t) { return 0.5 * std::sin(static_cast<double>(2 * kPi * 1000 * (t - start))); };
+  const auto tone = [start](long double t) {
+    return 0.5 * std::sin(static_cast<double>(2 * kPi * 1000 * (t - start)));
+  };
   ResamplerRun run(48000.0);
   long double stamp = start;
   for (int block = 0; block < 200; ++block) {  // about 4.3 s
@@ -137,7 +144,8 @@ TEST(Resampler, CalibratedInputComesOutOnTheExactGrid) {
   std::vector<double> phases;
   std::complex<double> sum = 0.0;
   for (size_t i = 4800; i < run.values.size(); ++i) {
-    sum += static_cast<double>(run.values[i]) * std::polar(1.0, -2 * std::numbers::pi * 1000.0 * i / 48000.0);
+    sum += static_cast<double>(run.values[i]) *
+           std::polar(1.0, -2 * std::numbers::pi * 1000.0 * i / 48000.0);
     if ((i + 1) % 480 == 0) {
       phases.push_back(std::arg(sum));
       sum = 0.0;
@@ -166,7 +174,8 @@ TEST(Resampler, EqualRatesGiveADelayedCopy) {
   const long double start = 1700000000.0L;
   const auto tones = [](long double t) {
     const double s = static_cast<double>(std::fmod(t, 1000.0L));
-    return 0.3 * std::sin(2 * std::numbers::pi * 440.0 * s) + 0.2 * std::cos(2 * std::numbers::pi * 3000.0 * s);
+    return 0.3 * std::sin(2 * std::numbers::pi * 440.0 * s) +
+           0.2 * std::cos(2 * std::numbers::pi * 3000.0 * s);
   };
   BadTimestampLines();
   ResamplerRun run(48000.0);
@@ -209,7 +218,9 @@ TEST(Resampler, LastingTimestampDeviationsAreReportedAfter10Seconds) {
 
 TEST(Resampler, ATimeStampJumpResynchronisesTheGrid) {
   const long double start = 1700000000.0L;
-  const auto tone = [start](long double t) { return 0.5 * std::sin(static_cast<double>(2 * kPi * 700 * (t - start))); };
+  const auto tone = [start](long double t) {
+    return 0.5 * std::sin(static_cast<double>(2 * kPi * 700 * (t - start)));
+  };
   BadTimestampLines();
   ResamplerRun run(48000.0);
   long double stamp = start;
@@ -237,7 +248,8 @@ TEST(Resampler, ATimeStampJumpResynchronisesTheGrid) {
   EXPECT_EQ(steps, 1);
   // The output is the tone at its time stamps before the jump and, after two blocks that
   // mix both time bases, behind it; the time stamps stay on the grid.
-  for (size_t i = kFadeIn; i < atJump; ++i) ASSERT_NEAR(run.values[i], tone(run.times[i]), 3e-3) << i;
+  for (size_t i = kFadeIn; i < atJump; ++i)
+    ASSERT_NEAR(run.values[i], tone(run.times[i]), 3e-3) << i;
   EXPECT_LT(WorstError(run, tone, atJump + 3 * 4096), 3e-3);
   const long double m = std::fmod(run.times.back(), kDay) * 48000.0L;
   EXPECT_NEAR(static_cast<double>(m - std::nearbyint(m)), 0.0, 1e-4);
@@ -249,7 +261,9 @@ TEST(Resampler, MidnightKeepsTheDay) {
   // blocks already carry the new one.
   const long double midnight = 19700.0L * kDay;
   const long double start = midnight - 1.5L;
-  const auto tone = [start](long double t) { return 0.5 * std::sin(static_cast<double>(2 * kPi * 500 * (t - start))); };
+  const auto tone = [start](long double t) {
+    return 0.5 * std::sin(static_cast<double>(2 * kPi * 500 * (t - start)));
+  };
   const long double P = 1.0L / 48000.0L;
   for (int size : {480, 700, 1024}) {
     for (int cadence = 1; cadence <= 4; ++cadence) {
@@ -276,11 +290,11 @@ TEST(Resampler, RatiosOutsideTheSupportedRangeAreRefused) {
     double inputRate;
     int expected;
   } cases[] = {
-      {48000.0, 12000.0, 1},       // 4
-      {48000.0, 11999.0, 0},       // above 4
-      {750.0, 48000.0, 1},         // 1/64
-      {749.0, 48000.0, 0},         // below 1/64
-      {48000.0, 0.0, 0},           // rate unknown
+      {48000.0, 12000.0, 1},  // 4
+      {48000.0, 11999.0, 0},  // above 4
+      {750.0, 48000.0, 1},    // 1/64
+      {749.0, 48000.0, 0},    // below 1/64
+      {48000.0, 0.0, 0},      // rate unknown
       {48000.0, -48000.0, 0},
   };
   for (const Case& c : cases) {
@@ -294,7 +308,9 @@ TEST(Resampler, UpsamplingLeavesNoMirrorImages) {
   // 21 kHz at 44.1 kS/s to 48 kS/s: the output band reaches 24 kHz, beyond the input's
   // 22.05 kHz, where the mirror of the tone at 44.1 - 21 = 23.1 kHz must not appear.
   const long double start = 1700000000.0L;
-  const auto tone = [start](long double t) { return 0.5 * std::sin(static_cast<double>(2 * kPi * 21000 * (t - start))); };
+  const auto tone = [start](long double t) {
+    return 0.5 * std::sin(static_cast<double>(2 * kPi * 21000 * (t - start)));
+  };
   ResamplerRun run(48000.0);
   for (int block = 0; block < 40; ++block) {
     run.Enter(tone, start + block * 1024 / 44100.0L, 1024, 44100.0, 44100.0);
@@ -305,7 +321,8 @@ TEST(Resampler, UpsamplingLeavesNoMirrorImages) {
     std::complex<double> sum = 0.0;
     const size_t n = 24000;
     for (size_t i = 0; i < n; ++i) {
-      sum += static_cast<double>(run.values[5000 + i]) * std::polar(1.0, -2 * std::numbers::pi * f * i / 48000.0);
+      sum += static_cast<double>(run.values[5000 + i]) *
+             std::polar(1.0, -2 * std::numbers::pi * f * i / 48000.0);
     }
     return std::abs(sum) / n;
   };
@@ -316,11 +333,14 @@ TEST(Resampler, UpsamplingLeavesNoMirrorImages) {
 TEST(Resampler, AFullRingDropsTheOldestAndCounts) {
   ResamplerRun run(48000.0, 1, 100);  // ring of 2 * 100 + 8192 points
   const long double start = 1700000000.0L;
-  const auto ramp = [start](long double t) { return std::sin(static_cast<double>(2 * kPi * 200 * (t - start))); };
-  for (int block = 0; block < 30; ++block) run.Enter(ramp, start + block * 1024 / 48000.0L, 1024, 48000.0, 48000.0);
+  const auto ramp = [start](long double t) {
+    return std::sin(static_cast<double>(2 * kPi * 200 * (t - start)));
+  };
+  for (int block = 0; block < 30; ++block)
+    run.Enter(ramp, start + block * 1024 / 48000.0L, 1024, 48000.0, 48000.0);
   const int64_t produced = run.resampler()->OutputIndex;
   EXPECT_GT(Resampler_GetOverflowCount(run.resampler()), 10000);
-  EXPECT_EQ(run.Read(), 8391);  // the newest points; one place stays free
+  EXPECT_EQ(run.Read(), 8391);                // the newest points; one place stays free
   EXPECT_LT(WorstError(run, ramp, 0), 3e-3);  // the first block is long gone
   EXPECT_GT(produced, 0);
 }

@@ -23,7 +23,8 @@ TEST(SincInterpolate, EndsGiveTheSamplesAndTheMiddleMatchesTheFormula) {
   SincTable_Init();
   std::vector<float> signal(48);
   std::vector<double> values(48);
-  for (int i = 0; i < 48; ++i) values[i] = signal[i] = static_cast<float>(std::sin(0.37 * i) + 0.2 * std::cos(1.1 * i));
+  for (int i = 0; i < 48; ++i)
+    values[i] = signal[i] = static_cast<float>(std::sin(0.37 * i) + 0.2 * std::cos(1.1 * i));
   const float* x = signal.data() + 23;  // x[-23] .. x[24]
   EXPECT_NEAR(SincInterpolate(x, 0.0), x[0], 1e-6);
   EXPECT_NEAR(SincInterpolate(x, 1.0), x[1], 1e-6);
@@ -32,11 +33,14 @@ TEST(SincInterpolate, EndsGiveTheSamplesAndTheMiddleMatchesTheFormula) {
   // d is taken in steps of 1/128, rounded down: 0.3 uses 38/128.
   const std::vector<double> reference = RunPythonForNumbers(
       "import numpy\n"
-      "x = numpy.array(" + PythonList(values.data(), 48) + ")\n"
+      "x = numpy.array(" +
+      PythonList(values.data(), 48) +
+      ")\n"
       "for d in (0.3, 0.5, 0.99):\n"
       "    k = int(128 * d) / 128.0\n"
       "    i = numpy.arange(24)\n"
-      "    print(repr(float(numpy.sum(x[23 - i] * numpy.sinc(i + k) + x[24 + i] * numpy.sinc(i + 1 - k)))))\n");
+      "    print(repr(float(numpy.sum(x[23 - i] * numpy.sinc(i + k) + x[24 + i] * numpy.sinc(i + 1 "
+      "- k)))))\n");
   ASSERT_EQ(reference.size(), 3u);
   EXPECT_NEAR(SincInterpolate(x, 0.3), reference[0], 2e-6);
   EXPECT_NEAR(SincInterpolate(x, 0.5), reference[1], 2e-6);

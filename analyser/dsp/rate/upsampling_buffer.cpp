@@ -15,8 +15,8 @@ CSoundUpsamplingBuffer::CSoundUpsamplingBuffer() {
 
 CSoundUpsamplingBuffer::~CSoundUpsamplingBuffer() { FreeBuffer(); }
 
-bool CSoundUpsamplingBuffer::Init(int ringSizePoints, float outputSampleRate, int ratio, float ncoFrequency,
-                                  int layout, int channels) {
+bool CSoundUpsamplingBuffer::Init(int ringSizePoints, float outputSampleRate, int ratio,
+                                  float ncoFrequency, int layout, int channels) {
   m_gate.Close();
   InitNcoCosineTable();
   ChunkInfo_Init(&m_chunkInfo);
@@ -40,7 +40,8 @@ bool CSoundUpsamplingBuffer::Init(int ringSizePoints, float outputSampleRate, in
   if (ringSizePoints < 0) return false;
   const long long length = (static_cast<long long>(ringSizePoints) + 1) * m_storedComponents;
   if (length * static_cast<long long>(sizeof(float)) > 0x7fffffffLL) return false;
-  m_ring = static_cast<float*>(UTL_NamedMalloc("SoundUps", static_cast<int>(length * sizeof(float))));
+  m_ring =
+      static_cast<float*>(UTL_NamedMalloc("SoundUps", static_cast<int>(length * sizeof(float))));
   if (m_ring == nullptr) return false;
   m_ringLength = static_cast<int>(length);
   m_gate.Open();
@@ -80,7 +81,8 @@ int CSoundUpsamplingBuffer::Enter(const Sample* frames, int pointCount, int sour
                                   const T_ChunkInfo* chunkInfo, bool sixteenBit) {
   if (pointCount <= 0) return 0;
   CUsageGate::Pass pass(m_gate);
-  if (!pass.Open() || m_ring == nullptr || sourceChannels <= 0 || sourceChannels > m_channels) return 0;
+  if (!pass.Open() || m_ring == nullptr || sourceChannels <= 0 || sourceChannels > m_channels)
+    return 0;
   int write = m_writePos.load(std::memory_order_relaxed);
   const int read = m_readPos.load(std::memory_order_acquire);
   // The producer cannot move the consumer's position, so what does not fit is dropped.
@@ -88,7 +90,8 @@ int CSoundUpsamplingBuffer::Enter(const Sample* frames, int pointCount, int sour
   if (entered < pointCount) m_dropped.fetch_add(pointCount - entered, std::memory_order_relaxed);
   for (int p = 0; p < entered; ++p) {
     for (int c = 0; c < m_channels; ++c) {
-      const float value = c < sourceChannels ? static_cast<float>(frames[p * sourceChannels + c]) : 0.0f;
+      const float value =
+          c < sourceChannels ? static_cast<float>(frames[p * sourceChannels + c]) : 0.0f;
       if (m_storeComplex) {
         if (write + 2 > m_ringLength) write = 0;
         m_ring[write++] = value;
@@ -115,15 +118,16 @@ int CSoundUpsamplingBuffer::EnterSamples(const float* frames, int pointCount, in
   return Enter(frames, pointCount, m_channels, chunkInfo, false);
 }
 
-int CSoundUpsamplingBuffer::EnterSamples16(const int16_t* frames, int pointCount, int sourceChannels,
-                                           const T_ChunkInfo* chunkInfo) {
+int CSoundUpsamplingBuffer::EnterSamples16(const int16_t* frames, int pointCount,
+                                           int sourceChannels, const T_ChunkInfo* chunkInfo) {
   return Enter(frames, pointCount, sourceChannels, chunkInfo, true);
 }
 
 int CSoundUpsamplingBuffer::GetOutputCount() {
   CUsageGate::Pass pass(m_gate);
   if (!pass.Open() || m_ringLength <= 0) return 0;
-  const int used = UsedFloats(m_writePos.load(std::memory_order_acquire), m_readPos.load(std::memory_order_relaxed));
+  const int used = UsedFloats(m_writePos.load(std::memory_order_acquire),
+                              m_readPos.load(std::memory_order_relaxed));
   long long count = static_cast<long long>(used) * m_ratio;
   if (m_storedComponents > 1) count /= m_storedComponents;
   return static_cast<int>(std::min<long long>(count, m_ringLength));
@@ -231,7 +235,8 @@ int CSoundUpsamplingBuffer::ReadMixed(int count, int inputPoints, int read, floa
     const int k = static_cast<int>(m_ncoPhase);
     const float c = NcoCosineTable[k];
     const float s = NcoCosineTable[(k + quadrature) % NCO_TABLE_SIZE];
-    for (int ch = 0; ch < m_channels && written < wanted; ++ch) output[written++] = out[ch].re * c + out[ch].im * s;
+    for (int ch = 0; ch < m_channels && written < wanted; ++ch)
+      output[written++] = out[ch].re * c + out[ch].im * s;
   }
   m_readPos.store(read, std::memory_order_release);
   return written;
@@ -247,4 +252,6 @@ int CSoundUpsamplingBuffer::GetChannelCount() {
   return pass.Open() ? m_channels : 0;
 }
 
-int64_t CSoundUpsamplingBuffer::GetDroppedCount() const { return m_dropped.load(std::memory_order_relaxed); }
+int64_t CSoundUpsamplingBuffer::GetDroppedCount() const {
+  return m_dropped.load(std::memory_order_relaxed);
+}

@@ -22,7 +22,8 @@ class CSoundUpsamplingBuffer {
   // nearest 2^i*3^j. Layout 0: real values; 1: as 0 announcing complex output; 2 and 3:
   // entered values are stored as complex pairs and mixed by the NCO on the way out.
   // Waits until no producer or consumer call is inside. False when allocation fails.
-  bool Init(int ringSizePoints, float outputSampleRate, int ratio, float ncoFrequency, int layout, int channels);
+  bool Init(int ringSizePoints, float outputSampleRate, int ratio, float ncoFrequency, int layout,
+            int channels);
   void FreeBuffer();
 
   // --- producer thread ---
@@ -34,7 +35,8 @@ class CSoundUpsamplingBuffer {
   // The same from 16-bit frames of sourceChannels values (a source with fewer channels
   // than the buffer fills the rest with 0; more channels are refused). Without a chunk
   // info the stored one's SampleIndex becomes the new count of 16-bit points entered.
-  int EnterSamples16(const int16_t* frames, int pointCount, int sourceChannels, const T_ChunkInfo* chunkInfo);
+  int EnterSamples16(const int16_t* frames, int pointCount, int sourceChannels,
+                     const T_ChunkInfo* chunkInfo);
   // Points that can still be entered.
   int GetFreeSpace();
 
@@ -56,7 +58,8 @@ class CSoundUpsamplingBuffer {
   int FreeFloats(int write, int read) const;
   int UsedFloats(int write, int read) const;
   template <typename Sample>
-  int Enter(const Sample* frames, int pointCount, int sourceChannels, const T_ChunkInfo* chunkInfo, bool sixteenBit);
+  int Enter(const Sample* frames, int pointCount, int sourceChannels, const T_ChunkInfo* chunkInfo,
+            bool sixteenBit);
   bool Pull(int* inputPoints, int* read, T_ComplexFloat out[2]);
   int ReadCopy(int count, int read, float* output);
   int ReadInterpolated(int count, int inputPoints, int read, float* output);
@@ -67,13 +70,13 @@ class CSoundUpsamplingBuffer {
   double m_outputRate = 0.0;
   double m_inputRate = 0.0;
   int m_ratio = 1;
-  std::mutex m_infoLock;      // the stored chunk info and the write position go out together
-  T_ChunkInfo m_chunkInfo;    // describes the last block entered
-  int m_ringLength = 0;       // floats
-  float* m_ring = nullptr;    // tracked heap block "SoundUps"
+  std::mutex m_infoLock;    // the stored chunk info and the write position go out together
+  T_ChunkInfo m_chunkInfo;  // describes the last block entered
+  int m_ringLength = 0;     // floats
+  float* m_ring = nullptr;  // tracked heap block "SoundUps"
   int m_channels = 1;
-  int m_storedComponents = 1;  // per stored point
-  int m_outputComponents = 1;  // per output point
+  int m_storedComponents = 1;      // per stored point
+  int m_outputComponents = 1;      // per output point
   std::atomic<int> m_writePos{0};  // float offsets; each is written by one side only
   std::atomic<int> m_readPos{0};
   int64_t m_totalEntered = 0;  // points entered through the 16-bit entry

@@ -128,19 +128,22 @@ void CheckInterpolation(int ratio, int channels) {
   ASSERT_EQ(buffer.EnterSamples(frames.data(), kInputs, 0, nullptr), kInputs);
   EXPECT_EQ(buffer.GetOutputCount(), kInputs * ratio);
   std::vector<float> out(kInputs * ratio * channels);
-  ASSERT_EQ(buffer.GetSamples(kInputs * ratio, 0, 0, out.data(), nullptr), kInputs * ratio * channels);
+  ASSERT_EQ(buffer.GetSamples(kInputs * ratio, 0, 0, out.data(), nullptr),
+            kInputs * ratio * channels);
 
-  const std::vector<double> expected = RunPythonForNumbers(
-      "import numpy\n" + PythonStages(ratio) +
-      "x = numpy.array(" + PythonList(inputs.data(), kInputs) + ")\n"
-      "for r, h in stages:\n"
-      "    held = numpy.repeat(x, r)\n"
-      "    x = numpy.convolve(held, h)[:len(held)]\n"
-      "for v in x: print(repr(float(v)))\n");
+  const std::vector<double> expected =
+      RunPythonForNumbers("import numpy\n" + PythonStages(ratio) + "x = numpy.array(" +
+                          PythonList(inputs.data(), kInputs) +
+                          ")\n"
+                          "for r, h in stages:\n"
+                          "    held = numpy.repeat(x, r)\n"
+                          "    x = numpy.convolve(held, h)[:len(held)]\n"
+                          "for v in x: print(repr(float(v)))\n");
   ASSERT_EQ(expected.size(), static_cast<size_t>(kInputs * ratio));
   for (int i = 0; i < kInputs * ratio; ++i) {
     for (int c = 0; c < channels; ++c) {
-      ASSERT_NEAR(out[i * channels + c], expected[i] * (c + 1), 2e-6 * (c + 1)) << "ratio " << ratio << " at " << i;
+      ASSERT_NEAR(out[i * channels + c], expected[i] * (c + 1), 2e-6 * (c + 1))
+          << "ratio " << ratio << " at " << i;
     }
   }
 }

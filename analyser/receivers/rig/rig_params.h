@@ -18,45 +18,46 @@ inline constexpr int RIG_PARAM_DOUBLE = 2;
   X(2, OpMode, "", int32_t, 0)                                                                          \
   X(3, FilterBW, "Hz", int32_t, 0)                                                                      \
   X(4, DataMode, "", int32_t, 0)                                                                        \
-  X(10, transmitting, "", int32_t, 0) X(11, ATU_enabled, "", int32_t, 0) X(                             \
-      12, XFC_pressed, "", int32_t, 0) X(13, TX_freq, "Hz", int32_t,                                    \
-                                         0) X(14, RptrTone, "Hz", double,                               \
-                                              0) X(15, ToneSquelch, "Hz", double,                       \
-                                                   0) X(20, ScopeMode, "", int32_t, 0)                  \
-      X(21, ScopeSpan, "Hz", double, 0) X(22, ScopeAtt, "dB", double, 0) X(                             \
-          23,                                                                                           \
-          ScopeRef,                                                                                     \
-          "dB",                                                                                         \
-          double,                                                                                       \
-          0) X(24, ScopeEdge, "", int32_t,                                                              \
-               0) X(25, ScopeHold, "", int32_t, 0)                                                      \
-          X(26, ScopeSpeed, "", int32_t, 0) X(30, AudioVolume, "%", int32_t, 0) X(                      \
-              31,                                                                                       \
-              RFGain,                                                                                   \
-              "%", int32_t,                                                                             \
-              0) X(32, SquelchLevelSet, "%", int32_t,                                                   \
-                   0) X(33, NoiseReduction, "%", int32_t, 0)                                            \
-              X(34, PassbandT1, "%", int32_t, 0) X(35, PassbandT2, "%", int32_t, 0) X(                  \
-                  36,                                                                                   \
-                  CW_Pitch,                                                                             \
-                  "Hz",                                                                                 \
-                  int32_t,                                                                              \
-                  0) X(37, PowerSet, "%", int32_t,                                                      \
-                       0) X(38, MicGain, "%", int32_t, 0)                                               \
-                  X(39, KeyerSpeed, "%", int32_t, 0) X(40, NotchPos, "%", int32_t, 0) X(                \
-                      41,                                                                               \
-                      CompSet,                                                                          \
-                      "%", int32_t,                                                                     \
-                      0) X(42, BkInDelay, "%", int32_t, 0)                                              \
-                      X(43, NoiseBlanker, "%", int32_t, 0) X(44, MonitorGain, "%", int32_t, 0) X(       \
-                          45,                                                                           \
-                          VoxGain,                                                                      \
+  X(10, transmitting, "", int32_t, 0)                                                                   \
+  X(11, ATU_enabled, "", int32_t, 0) X(12, XFC_pressed, "", int32_t, 0) X(                              \
+      13, TX_freq, "Hz", int32_t, 0) X(14, RptrTone, "Hz", double, 0) X(15, ToneSquelch, "Hz",          \
+                                                                        double, 0)                      \
+      X(20, ScopeMode, "", int32_t, 0) X(21, ScopeSpan, "Hz", double, 0) X(                             \
+          22, ScopeAtt, "dB", double,                                                                   \
+          0) X(23, ScopeRef, "dB", double,                                                              \
+               0) X(24, ScopeEdge, "", int32_t, 0)                                                      \
+          X(25, ScopeHold, "", int32_t, 0) X(26, ScopeSpeed, "", int32_t, 0) X(                         \
+              30,                                                                                       \
+              AudioVolume,                                                                              \
+              "%",                                                                                      \
+              int32_t,                                                                                  \
+              0) X(31, RFGain, "%", int32_t,                                                            \
+                   0) X(32, SquelchLevelSet, "%", int32_t, 0)                                           \
+              X(33, NoiseReduction, "%", int32_t, 0) X(34, PassbandT1, "%", int32_t, 0) X(              \
+                  35,                                                                                   \
+                  PassbandT2,                                                                           \
+                  "%", int32_t,                                                                         \
+                  0) X(36, CW_Pitch, "Hz", int32_t, 0)                                                  \
+                  X(37, PowerSet, "%", int32_t, 0) X(38, MicGain, "%", int32_t, 0) X(                   \
+                      39,                                                                               \
+                      KeyerSpeed,                                                                       \
+                      "%",                                                                              \
+                      int32_t,                                                                          \
+                      0) X(40, NotchPos, "%", int32_t,                                                  \
+                           0) X(41, CompSet, "%", int32_t, 0)                                           \
+                      X(42, BkInDelay, "%", int32_t, 0) X(43, NoiseBlanker, "%", int32_t, 0) X(         \
+                          44,                                                                           \
+                          MonitorGain,                                                                  \
                           "%", int32_t,                                                                 \
-                          0) X(46, AntiVoxGain, "%", int32_t,                                           \
-                               0) X(47, Brightness, "%", int32_t, 0)                                    \
-                          X(50, SquelchStatus, "", int32_t,                                             \
-                            1) X(51, SMeterLevel, "dB", int32_t,                                        \
-                                 1) X(52, PowerMeter, "%", int32_t, 1)                                  \
+                          0) X(45, VoxGain, "%", int32_t,                                               \
+                               0) X(46, AntiVoxGain, "%", int32_t, 0)                                   \
+                          X(47, Brightness, "%", int32_t, 0) X(                                         \
+                              50,                                                                       \
+                              SquelchStatus,                                                            \
+                              "",                                                                       \
+                              int32_t,                                                                  \
+                              1) X(51, SMeterLevel, "dB", int32_t,                                      \
+                                   1) X(52, PowerMeter, "%", int32_t, 1)                                \
                               X(53, SWRMeter, "%", int32_t, 1) X(54, ALCMeter, "%", int32_t, 1) X(      \
                                   55,                                                                   \
                                   CompMeter,                                                            \

@@ -20,13 +20,16 @@ constexpr int kInfoTextSize = 1024;
 constexpr int kTimeout = 2000;  // ms to connect a URL whose type is to be found
 
 bool IsWaveType(int type) {
-  return type == AUDIO_FILE_TYPE_RAW || type == AUDIO_FILE_TYPE_WAVE || type == AUDIO_FILE_TYPE_SETI;
+  return type == AUDIO_FILE_TYPE_RAW || type == AUDIO_FILE_TYPE_WAVE ||
+         type == AUDIO_FILE_TYPE_SETI;
 }
 bool IsStreamType(int type) {
   return type == AUDIO_FILE_TYPE_OGG || type == AUDIO_FILE_TYPE_UNCOMPRESSED ||
          type == AUDIO_FILE_TYPE_VT_BLOCKS;
 }
-bool IsPluginType(int type) { return type == AUDIO_FILE_TYPE_PLUGIN || type == AUDIO_FILE_TYPE_MP3; }
+bool IsPluginType(int type) {
+  return type == AUDIO_FILE_TYPE_PLUGIN || type == AUDIO_FILE_TYPE_MP3;
+}
 
 }  // namespace
 
@@ -86,13 +89,17 @@ void C_AnyAudioFileIO::SetStreamLogFile(const char* name) {
   vorbis_.SetStreamLogFile(name);
 }
 
-int C_AnyAudioFileIO::GetStreamInfo(T_StreamLogInfo* info) { return vorbis_.GetStreamLogInfo(info); }
+int C_AnyAudioFileIO::GetStreamInfo(T_StreamLogInfo* info) {
+  return vorbis_.GetStreamLogInfo(info);
+}
 
 int C_AnyAudioFileIO::GetStreamState() {
   return IsStreamType(fileType_) ? vorbis_.GetConnectionState() : 0;
 }
 
-int C_AnyAudioFileIO::GetStreamBitRate() { return IsStreamType(fileType_) ? vorbis_.GetBitrate() : 0; }
+int C_AnyAudioFileIO::GetStreamBitRate() {
+  return IsStreamType(fileType_) ? vorbis_.GetBitrate() : 0;
+}
 
 int64_t C_AnyAudioFileIO::GetNrSamplesSent() {
   return IsStreamType(fileType_) ? vorbis_.GetNrSamplesWritten() : sendCounter_;
@@ -102,7 +109,8 @@ int C_AnyAudioFileIO::DetectNetworkType() {
   T_StreamByteSource source;
   if (StreamSource_OpenUrl(path_, kTimeout, &source) < 0) return AUDIO_FILE_TYPE_NETWORK;
   const int type = INET_GetStreamTypeFromMIME(source.contentType, AUDIO_FILE_TYPE_NONE);
-  if (type == AUDIO_FILE_TYPE_NONE) SetError("Cannot guess file type from \"%s\"", source.contentType);
+  if (type == AUDIO_FILE_TYPE_NONE)
+    SetError("Cannot guess file type from \"%s\"", source.contentType);
   char reason[80];
   std::snprintf(reason, sizeof reason, "after type detection ('%s')", INET_StreamTypeToMIME(type));
   if (source.close != nullptr) source.close(source.context, reason);
@@ -189,7 +197,8 @@ void C_AnyAudioFileIO::TakeInfoText(const char* infoText) {
   }
   SetFrequencyOffset(stored.RadioFrequency);
   stored.SampleIndex = 0;
-  if (const char* marker = std::strstr(infoText, " auxfile="); marker != nullptr && marker[9] == '1') {
+  if (const char* marker = std::strstr(infoText, " auxfile=");
+      marker != nullptr && marker[9] == '1') {
     aux_.expected = 1;
   }
 }
@@ -199,7 +208,8 @@ int C_AnyAudioFileIO::ReadSampleBlocks(int options, int count, float* first, flo
   T_ChunkInfo local;
   ChunkInfo_Init(&local);
   T_ChunkInfo* out = info != nullptr ? info : &local;
-  if (out->SizeOfStruct == 0 || out->SizeOfStruct > CHUNK_INFO_SIZE) out->SizeOfStruct = CHUNK_INFO_SIZE;
+  if (out->SizeOfStruct == 0 || out->SizeOfStruct > CHUNK_INFO_SIZE)
+    out->SizeOfStruct = CHUNK_INFO_SIZE;
   if (text != nullptr && textSize > 0) text[0] = '\0';
   const T_AuxEntry* entry = AuxFile_FindEntry(&aux_, static_cast<uint64_t>(pointCount_));
   if (entry != nullptr) {
@@ -254,7 +264,8 @@ int C_AnyAudioFileIO::OutOpen(const char* path, int typeHint, int openMode, int 
   CloseFile(nullptr);
   errorText_[0] = '\0';
   if (firstBlock == nullptr) return SetError("missing chunk info");
-  if (channels < 1 || channels > 8 || bitsPerSample < 8 || bitsPerSample > 64 || bitsPerSample % 8 != 0) {
+  if (channels < 1 || channels > 8 || bitsPerSample < 8 || bitsPerSample > 64 ||
+      bitsPerSample % 8 != 0) {
     return SetError("output-options not supported");
   }
   headerToWrite_ = 1;
@@ -296,13 +307,15 @@ int C_AnyAudioFileIO::WriteHeader(const T_ChunkInfo* firstBlock) {
   return IsWaveType(fileType_) ? wave_.WriteHeader(firstBlock, text) : 1;
 }
 
-int C_AnyAudioFileIO::WriteSamples(const float* samples, const T_ChunkInfo* info, const char* comment) {
+int C_AnyAudioFileIO::WriteSamples(const float* samples, const T_ChunkInfo* info,
+                                   const char* comment) {
   if (info == nullptr) return 0;
   if (headerToWrite_) {
     WriteHeader(info);
     headerToWrite_ = 0;
   }
-  if (info->GpsUpdateCount != lastGpsCount_ && positionInterval_ != 0.0 && QFile_IsOpen(&aux_.file)) {
+  if (info->GpsUpdateCount != lastGpsCount_ && positionInterval_ != 0.0 &&
+      QFile_IsOpen(&aux_.file)) {
     AuxFile_WriteDataLine(&aux_, static_cast<uint32_t>(pointCount_), info, nominalRate_, comment);
     lastGpsCount_ = info->GpsUpdateCount;
   }
@@ -319,7 +332,8 @@ void C_AnyAudioFileIO::SetComment(const char* text) {
 }
 
 int C_AnyAudioFileIO::CloseFile(const char* reason) {
-  int closed = wave_.IsInputOpen() || wave_.IsOutputOpen() || text_.IsInputOpen() || text_.IsOutputOpen();
+  int closed =
+      wave_.IsInputOpen() || wave_.IsOutputOpen() || text_.IsInputOpen() || text_.IsOutputOpen();
   wave_.CloseFile();
   text_.CloseFile();
   closed |= vorbis_.CloseFile(reason);
@@ -451,7 +465,8 @@ int C_AnyAudioFileIO::IsOutputOpen() {
 }
 
 int C_AnyAudioFileIO::IsSampleFormatFixed() {
-  if (IsStreamType(fileType_) || fileType_ == AUDIO_FILE_TYPE_TEXT || fileType_ == AUDIO_FILE_TYPE_PLUGIN) {
+  if (IsStreamType(fileType_) || fileType_ == AUDIO_FILE_TYPE_TEXT ||
+      fileType_ == AUDIO_FILE_TYPE_PLUGIN) {
     return 1;
   }
   return IsWaveType(fileType_) ? wave_.IsSampleFormatFixed() : 0;

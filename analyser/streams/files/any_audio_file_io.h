@@ -89,12 +89,12 @@ class C_AnyAudioFileIO {
   int outChannels_;
   int outBytesPerPoint_;
   int64_t sendCounter_;
-  int64_t pointCount_;         // read since InOpen or written since OutOpen
-  int lastGpsCount_;           // last GpsUpdateCount written to the side file
+  int64_t pointCount_;  // read since InOpen or written since OutOpen
+  int lastGpsCount_;    // last GpsUpdateCount written to the side file
   double nominalRate_;
   double runningRate_;
-  double positionInterval_;    // the side file is written only while it is not 0
-  long double runningUtc_;     // of the next point to be read
+  double positionInterval_;  // the side file is written only while it is not 0
+  long double runningUtc_;   // of the next point to be read
   double runningSeconds_;
   double recordingStart_;
   char errorText_[84];
@@ -107,5 +107,5 @@ class C_AnyAudioFileIO {
   C_WaveIO wave_;
   C_AudioTextIO text_;
   C_VorbisFileIO vorbis_;
-  T_AuxFile aux_;              // aux_.current.info is the stored block record of the file
+  T_AuxFile aux_;  // aux_.current.info is the stored block record of the file
 };

@@ -34,7 +34,8 @@ std::vector<float> Record(C_AnyAudioFileIO& io, const std::string& path, int hin
   T_ChunkInfo first = MakeBlockInfo(480, channels, 48000.0);
   first.ValidityFlags = 0x1E;
   first.UnixDateAndTime = kStart;
-  EXPECT_EQ(io.OutOpen(path.c_str(), hint, 0, options, bits, channels, &first, interval, separator), 1)
+  EXPECT_EQ(io.OutOpen(path.c_str(), hint, 0, options, bits, channels, &first, interval, separator),
+            1)
       << ErrorOf(io);
   for (int k = 0; k < 10; ++k) {
     T_ChunkInfo info = first;
@@ -98,21 +99,20 @@ TEST_P(FacadeRoundTrip, WrittenFileIsReadBackByItsName) {
   EXPECT_EQ(reader.GetNrSamplesWritten(), static_cast<int64_t>(left.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, FacadeRoundTrip,
-                         ::testing::Values(T_Kind{"a.wav", 0, 16, 1.0 / 16000},
-                                           T_Kind{"a.wav", 0, 24, 1e-6},
-                                           T_Kind{"a.wav", 0, 32, 1e-7},
-                                           T_Kind{"a.raw", 0, 16, 1.0 / 16000},
-                                           T_Kind{"a.txt", 0, 16, 1.0 / 16000},
-                                           T_Kind{"a.dat", 7, 16, 1.0 / 16000},
-                                           T_Kind{"a.ogg", 0, 16, 0.05}));
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, FacadeRoundTrip,
+    ::testing::Values(T_Kind{"a.wav", 0, 16, 1.0 / 16000}, T_Kind{"a.wav", 0, 24, 1e-6},
+                      T_Kind{"a.wav", 0, 32, 1e-7}, T_Kind{"a.raw", 0, 16, 1.0 / 16000},
+                      T_Kind{"a.txt", 0, 16, 1.0 / 16000}, T_Kind{"a.dat", 7, 16, 1.0 / 16000},
+                      T_Kind{"a.ogg", 0, 16, 0.05}));
 
 TEST(AnyAudioFileIO, SideFileIsWrittenWhileRecordingAndMergedWhenRead) {
   TempFolder folder;
   const std::string path = folder.file("gps.wav");
   C_AnyAudioFileIO writer;
   writer.SetComment("station A");
-  Record(writer, path, 0, 16, 1, AUDIO_OUT_INFO_HEADER | AUDIO_OUT_AUX_FILE, 1.0, 59, "note, with commas");
+  Record(writer, path, 0, 16, 1, AUDIO_OUT_INFO_HEADER | AUDIO_OUT_AUX_FILE, 1.0, 59,
+         "note, with commas");
   const std::string aux = ReadWholeFile(folder.file("gps.aux"));
   EXPECT_EQ(aux,
             "; Audalyx auxiliary data file for \"gps.wav\"\r\n"
@@ -165,7 +165,7 @@ TEST(AnyAudioFileIO, SideFileLinesAndRatesFromThem) {
   WriteWholeFile(folder.file("rates.aux"),
                  "; header\r\n;columns\r\n"
                  "0\t1.0\t10\t20\t30\t40\tsr=52800\r\n"
-                 "960\t2.0\t11\t21\t31\r\n"              // four separators: skipped
+                 "960\t2.0\t11\t21\t31\r\n"  // four separators: skipped
                  "1440\t3.0\t12\t22\t32\t42\tsr=53760\trf=7000000\r\n"
                  "2400\t4.0\t13\t23\t33\t43\tsome text\r\n");
   C_AnyAudioFileIO reader;
@@ -176,9 +176,13 @@ TEST(AnyAudioFileIO, SideFileLinesAndRatesFromThem) {
     double radioFrequency;
     const char* text;
   } const expected[] = {
-      {10, 52800, 0, ""}, {10, 52800, 0, ""}, {10, 52800, 0, ""},
-      {12, 48000, 7000000, ""}, {12, 48000, 7000000, ""},      // 12 % off: the file's rate
-      {13, 48000, 7000000, "some text"}, {13, 48000, 7000000, "some text"},
+      {10, 52800, 0, ""},
+      {10, 52800, 0, ""},
+      {10, 52800, 0, ""},
+      {12, 48000, 7000000, ""},
+      {12, 48000, 7000000, ""},  // 12 % off: the file's rate
+      {13, 48000, 7000000, "some text"},
+      {13, 48000, 7000000, "some text"},
   };
   std::vector<float> a(480);
   for (const T_Expect& e : expected) {
@@ -249,9 +253,12 @@ TEST(AuxFile, NamesNeverReplaceTheRecording) {
     const char* path;
     const char* aux;
   } const cases[] = {
-      {"rec.wav", "rec.aux"},          {"dir.v1/rec", "dir.v1/rec.aux"},
-      {"rec", "rec.aux"},              {"rec.aux", "rec.aux.aux"},
-      {"c:\\data.x\\rec", "c:\\data.x\\rec.aux"}, {".hidden", ".hidden.aux"},
+      {"rec.wav", "rec.aux"},
+      {"dir.v1/rec", "dir.v1/rec.aux"},
+      {"rec", "rec.aux"},
+      {"rec.aux", "rec.aux.aux"},
+      {"c:\\data.x\\rec", "c:\\data.x\\rec.aux"},
+      {".hidden", ".hidden.aux"},
   };
   for (const T_Case& c : cases) {
     ASSERT_EQ(AuxFileNameOf(c.path, name, sizeof name), 1);

@@ -36,18 +36,31 @@ const char* C_AnyAudioFile_GetTypeNameAndFilter(int type, const char** filter,
 
 const char* SampleTypeToString(int bytesPerSample, int dataTypeFlags) {
   switch (bytesPerSample | (dataTypeFlags << 4)) {
-    case 1: return "int8";
-    case 2: return "int16";
-    case 3: return "int24";
-    case 4: return "int32";
-    case 8: return "int64";
-    case 17: return "uns8";
-    case 18: return "uns16";
-    case 19: return "uns24";
-    case 20: return "uns32";
-    case 24: return "uns64";
-    case 36: return "float32";
-    case 40: return "float64";
-    default: return "???";
+    case 1:
+      return "int8";
+    case 2:
+      return "int16";
+    case 3:
+      return "int24";
+    case 4:
+      return "int32";
+    case 8:
+      return "int64";
+    case 17:
+      return "uns8";
+    case 18:
+      return "uns16";
+    case 19:
+      return "uns24";
+    case 20:
+      return "uns32";
+    case 24:
+      return "uns64";
+    case 36:
+      return "float32";
+    case 40:
+      return "float64";
+    default:
+      return "???";
   }
 }

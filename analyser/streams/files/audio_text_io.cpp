@@ -93,8 +93,10 @@ int C_AudioTextIO::ReadSampleBlocks(int /*options*/, int count, float* first, fl
     line[length] = '\0';
     if (!((line[0] >= '0' && line[0] <= '9') || line[0] == '-')) continue;
     const char* cursor = line;
-    if (first != nullptr) first[points] = static_cast<float>(UTL_ParseInteger(&cursor, kValueDigits));
-    if (second != nullptr) second[points] = static_cast<float>(UTL_ParseInteger(&cursor, kValueDigits));
+    if (first != nullptr)
+      first[points] = static_cast<float>(UTL_ParseInteger(&cursor, kValueDigits));
+    if (second != nullptr)
+      second[points] = static_cast<float>(UTL_ParseInteger(&cursor, kValueDigits));
     ++points;
   }
   return points;
@@ -118,9 +120,10 @@ int C_AudioTextIO::OutOpen(const char* path, int writeMode, int bitsPerSample, i
   if (!QFile_Create(&file_, path, -1)) return Fail("_open failed");
   if (writeMode == 1) {
     char heading[200];
-    std::snprintf(heading, sizeof heading,
-                  "BITSPERSAMPLE:\t%d\r\nCHANNELS:\t%d\r\nSAMPLERATE:\t%d\r\nNORMALIZED:\tFALSE\r\n",
-                  16, channels, static_cast<int>(sampleRate + 0.5f));
+    std::snprintf(
+        heading, sizeof heading,
+        "BITSPERSAMPLE:\t%d\r\nCHANNELS:\t%d\r\nSAMPLERATE:\t%d\r\nNORMALIZED:\tFALSE\r\n", 16,
+        channels, static_cast<int>(sampleRate + 0.5f));
     if (!QFile_WriteText(&file_, heading)) {
       QFile_Close(&file_);
       return Fail("_open failed");
@@ -143,7 +146,8 @@ int C_AudioTextIO::WriteSamples(const float* samples, const T_ChunkInfo* info) {
     for (int ch = 0; ch < channels_; ++ch) {
       if (ch > 0) line[length++] = separator_;
       // Not limited to 16 bits, only to what the number can hold.
-      const double scaled = ch < taken ? std::clamp(point[ch] * 32767.0, -2147483647.0, 2147483647.0) : 0.0;
+      const double scaled =
+          ch < taken ? std::clamp(point[ch] * 32767.0, -2147483647.0, 2147483647.0) : 0.0;
       const int value = static_cast<int>(scaled);
       length += std::snprintf(line + length, sizeof line - length, "%d", value);
     }
@@ -167,15 +171,23 @@ int C_AudioTextIO::CloseFile() {
 
 int C_AudioTextIO::GetParameterByID(int id) const {
   switch (id) {
-    case 1: return writeMode_;
-    case 2: return static_cast<int>(dataStart_ / 1024);
-    case 3: return channels_;
-    case 4: return pointsRead_;
-    case 5: return totalPoints_;
-    case 6: return channels_ * bitsPerSample_ / 8;
+    case 1:
+      return writeMode_;
+    case 2:
+      return static_cast<int>(dataStart_ / 1024);
+    case 3:
+      return channels_;
+    case 4:
+      return pointsRead_;
+    case 5:
+      return totalPoints_;
+    case 6:
+      return channels_ * bitsPerSample_ / 8;
     case 10:
     case 20:
-    case 21: return 0;
-    default: return -1;
+    case 21:
+      return 0;
+    default:
+      return -1;
   }
 }

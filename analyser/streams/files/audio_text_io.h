@@ -40,7 +40,9 @@ class C_AudioTextIO {
   double GetFrequencyOffset() const { return frequencyOffset_; }
   void SetFrequencyOffset(double hz) { frequencyOffset_ = hz; }
   int GetNrChannels() const { return channels_; }
-  void SetNrChannels(int channels) { if (channels >= 1 && channels <= 2) channels_ = channels; }
+  void SetNrChannels(int channels) {
+    if (channels >= 1 && channels <= 2) channels_ = channels;
+  }
   int GetBitsPerSample() const { return bitsPerSample_; }
   void SetBitsPerSample(int bits) { bitsPerSample_ = bits; }
   double GetRecordingStartTime() const { return startTime_; }
@@ -54,19 +56,19 @@ class C_AudioTextIO {
  private:
   int Fail(const char* text);
 
-  double startTime_;       // Unix seconds
-  int writeMode_;          // 1 = heading written
-  char separator_;         // between the values of a line
+  double startTime_;  // Unix seconds
+  int writeMode_;     // 1 = heading written
+  char separator_;    // between the values of a line
   char errorText_[84];
   int inputOpen_;
   int outputOpen_;
   double sampleRate_;
   double frequencyOffset_;
-  int channels_;           // 1 after construction
-  int bitsPerSample_;      // 16 after construction
+  int channels_;       // 1 after construction
+  int bitsPerSample_;  // 16 after construction
   T_QFile file_;
-  int64_t dataStart_;      // offset of the first data line
+  int64_t dataStart_;  // offset of the first data line
   int64_t position_;
-  int pointsRead_;         // stays 0: the text gives no cheap position
-  int totalPoints_;        // "SAMPLES:", -1 without it
+  int pointsRead_;   // stays 0: the text gives no cheap position
+  int totalPoints_;  // "SAMPLES:", -1 without it
 };

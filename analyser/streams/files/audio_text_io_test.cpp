@@ -30,7 +30,8 @@ TEST(AudioTextIO, WrittenFileHasItsHeadingAndScaledValues) {
             "BITSPERSAMPLE:\t16\r\nCHANNELS:\t2\r\nSAMPLERATE:\t8000\r\nNORMALIZED:\tFALSE\r\n"
             "32767\t49150\r\n-32766\t0\r\n-32767\t0\r\n");
   // numpy reads the same numbers
-  EXPECT_EQ(RunPython("import sys, numpy as np\nprint(np.loadtxt(sys.argv[1], skiprows=4).astype(int).tolist())\n",
+  EXPECT_EQ(RunPython("import sys, numpy as np\nprint(np.loadtxt(sys.argv[1], "
+                      "skiprows=4).astype(int).tolist())\n",
                       ShellQuote(path)),
             "[[32767, 49150], [-32766, 0], [-32767, 0]]\n");
 
@@ -53,9 +54,9 @@ TEST(AudioTextIO, BareNumbersAndOddLines) {
                  "  SAMPLES:\t 4\n"
                  "some remark\n"
                  "12\n"
-                 " 13\n"            // a leading blank: skipped
-                 "123456789 5\n"    // nine digits: cut after eight, the rest is the next value
-                 "7,8\n"            // a comma ends the line for the reader
+                 " 13\n"          // a leading blank: skipped
+                 "123456789 5\n"  // nine digits: cut after eight, the rest is the next value
+                 "7,8\n"          // a comma ends the line for the reader
                  "-5\t6\n");
   C_AudioTextIO reader;
   reader.SetSampleRate(500.0);
@@ -66,7 +67,8 @@ TEST(AudioTextIO, BareNumbersAndOddLines) {
   EXPECT_EQ(reader.GetSampleRate(), 500.0);
   std::vector<float> a(10), b(10);
   ASSERT_EQ(reader.ReadSampleBlocks(0, 10, a.data(), b.data()), 4);
-  EXPECT_EQ(std::vector<float>(a.begin(), a.begin() + 4), (std::vector<float>{12, 12345678, 7, -5}));
+  EXPECT_EQ(std::vector<float>(a.begin(), a.begin() + 4),
+            (std::vector<float>{12, 12345678, 7, -5}));
   EXPECT_EQ(std::vector<float>(b.begin(), b.begin() + 4), (std::vector<float>{0, 9, 0, 6}));
 }
 
@@ -89,7 +91,8 @@ TEST(AudioTextIO, FailuresAndLimits) {
   ASSERT_EQ(io.OutOpen("/dev/full", 0, 16, 1, 8000.0f), 1);
   std::vector<float> many(30000, 0.5f);
   T_ChunkInfo big = MakeBlockInfo(30000, 1, 8000.0);
-  EXPECT_EQ(io.WriteSamples(many.data(), &big), -1);  // the full disk shows when the buffer is written
+  EXPECT_EQ(io.WriteSamples(many.data(), &big),
+            -1);  // the full disk shows when the buffer is written
   EXPECT_FALSE(io.IsOutputOpen());
 }
 

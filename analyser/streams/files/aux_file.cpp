@@ -116,7 +116,8 @@ int AuxFile_Create(T_AuxFile* aux, const char* mainPath, const char* comment, ch
   std::snprintf(line, sizeof line, "; Audalyx auxiliary data file for \"%s\"\r\n",
                 ExtractFileNamePart(mainPath));
   QFile_WriteText(&aux->file, line);
-  std::snprintf(line, sizeof line, ";sample_nr,unix_date_sec,latitude_d,longitude_d,h_m_asl,sp_kmh%s\r\n",
+  std::snprintf(line, sizeof line,
+                ";sample_nr,unix_date_sec,latitude_d,longitude_d,h_m_asl,sp_kmh%s\r\n",
                 comment != nullptr ? comment : "");
   ReplaceCommas(line, separator);
   return QFile_WriteText(&aux->file, line);
@@ -126,14 +127,17 @@ int AuxFile_WriteDataLine(T_AuxFile* aux, uint32_t sampleNumber, const T_ChunkIn
                           double nominalRate, const char* comment) {
   if (!QFile_IsOpen(&aux->file)) return 0;
   char line[kLineLimit + 8];
-  int length = std::snprintf(line, sizeof line, "%010lu,%013.2lf,%+010.6lf,%+011.6lf,%+07.1lf,%+06.1lf",
-                             static_cast<unsigned long>(sampleNumber), block->GpsFixTime,
-                             block->GpsLatDeg, block->GpsLonDeg, block->GpsMASL, block->GpsVelKmh);
+  int length =
+      std::snprintf(line, sizeof line, "%010lu,%013.2lf,%+010.6lf,%+011.6lf,%+07.1lf,%+06.1lf",
+                    static_cast<unsigned long>(sampleNumber), block->GpsFixTime, block->GpsLatDeg,
+                    block->GpsLonDeg, block->GpsMASL, block->GpsVelKmh);
   if (block->PrecSamplingRate > 0.0 && block->PrecSamplingRate != nominalRate) {
-    length += std::snprintf(line + length, sizeof line - length, ",sr=%.12lg", block->PrecSamplingRate);
+    length +=
+        std::snprintf(line + length, sizeof line - length, ",sr=%.12lg", block->PrecSamplingRate);
   }
   if (block->RadioFrequency != 0.0) {
-    length += std::snprintf(line + length, sizeof line - length, ",rf=%.12lf", block->RadioFrequency);
+    length +=
+        std::snprintf(line + length, sizeof line - length, ",rf=%.12lf", block->RadioFrequency);
   }
   if (comment != nullptr && comment[0] >= ' ' && comment[0] < 127 && length < kCommentStartLimit) {
     line[length++] = ',';
@@ -148,14 +152,15 @@ int AuxFile_WriteDataLine(T_AuxFile* aux, uint32_t sampleNumber, const T_ChunkIn
 
 int AuxFile_OpenForReading(T_AuxFile* aux, const char* mainPath) {
   char name[512];
-  return AuxFileNameOf(mainPath, name, sizeof name) && QFile_Open(&aux->file, name, QFILE_MODE_READ);
+  return AuxFileNameOf(mainPath, name, sizeof name) &&
+         QFile_Open(&aux->file, name, QFILE_MODE_READ);
 }
 
 const T_AuxEntry* AuxFile_FindEntry(T_AuxFile* aux, uint64_t sample) {
   if (!QFile_IsOpen(&aux->file)) return nullptr;
   for (;;) {
-    if (aux->current.valid &&
-        (sample < aux->current.sampleNumber || (aux->ahead.valid && sample < aux->ahead.sampleNumber))) {
+    if (aux->current.valid && (sample < aux->current.sampleNumber ||
+                               (aux->ahead.valid && sample < aux->ahead.sampleNumber))) {
       return &aux->current;
     }
     if (aux->ahead.valid) {
@@ -167,7 +172,8 @@ const T_AuxEntry* AuxFile_FindEntry(T_AuxFile* aux, uint64_t sample) {
     char line[kLineLimit + 1];
     const int length = QFile_ReadLine(&aux->file, line, kLineLimit);
     // The last line holds for the rest of the recording.
-    if (length < 0) return aux->current.valid && sample >= aux->current.sampleNumber ? &aux->current : nullptr;
+    if (length < 0)
+      return aux->current.valid && sample >= aux->current.sampleNumber ? &aux->current : nullptr;
     line[length] = '\0';
     if (line[0] >= '0' && line[0] <= '9') ParseLine(aux, line);
   }

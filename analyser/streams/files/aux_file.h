@@ -19,8 +19,8 @@ struct T_AuxEntry {
 
 struct T_AuxFile {
   T_QFile file;
-  int expected;     // the recording's header says a side file exists
-  char separator;   // column separator of lines 2 and later
+  int expected;        // the recording's header says a side file exists
+  char separator;      // column separator of lines 2 and later
   T_AuxEntry current;  // its record is the recording's stored block record
   T_AuxEntry ahead;
   int linesRead;

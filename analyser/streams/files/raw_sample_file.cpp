@@ -53,10 +53,14 @@ bool WriteFully(int handle, const void* buffer, int64_t length) {
 
 const char* ReaderTag(int formatCode) {
   switch (formatCode) {
-    case RAW_SAMPLE_UNSIGNED8: return "AudioRd1";
-    case RAW_SAMPLE_INT16: return "AudioRd2";
-    case RAW_SAMPLE_FLOAT32: return "AudioRd3";
-    default: return "AudioRd6";
+    case RAW_SAMPLE_UNSIGNED8:
+      return "AudioRd1";
+    case RAW_SAMPLE_INT16:
+      return "AudioRd2";
+    case RAW_SAMPLE_FLOAT32:
+      return "AudioRd3";
+    default:
+      return "AudioRd6";
   }
 }
 
@@ -107,11 +111,16 @@ void FromFloat(int formatCode, float v, unsigned char* sample) {
 
 int RawSampleFile_BytesPerSample(int formatCode) {
   switch (formatCode) {
-    case RAW_SAMPLE_UNSIGNED8: return 1;
-    case RAW_SAMPLE_INT16: return 2;
-    case RAW_SAMPLE_FLOAT32: return 4;
-    case RAW_SAMPLE_FLOAT64: return 8;
-    default: return 0;
+    case RAW_SAMPLE_UNSIGNED8:
+      return 1;
+    case RAW_SAMPLE_INT16:
+      return 2;
+    case RAW_SAMPLE_FLOAT32:
+      return 4;
+    case RAW_SAMPLE_FLOAT64:
+      return 8;
+    default:
+      return 0;
   }
 }
 

@@ -34,10 +34,12 @@ TEST(RawSampleFile, WrittenFormatsAreReadByNumpyAndBack) {
     CAudioFileWriter writer;
     ASSERT_EQ(writer.Open(path.c_str(), c.code, 0), 1);
     EXPECT_NE(writer.WriteSamples(values.data(), static_cast<int>(values.size())), 0);
-    EXPECT_EQ(writer.GetByteCount(), static_cast<int64_t>(values.size()) * RawSampleFile_BytesPerSample(c.code));
+    EXPECT_EQ(writer.GetByteCount(),
+              static_cast<int64_t>(values.size()) * RawSampleFile_BytesPerSample(c.code));
     EXPECT_EQ(writer.Close(), 1);
     const std::string program = std::string("import sys, numpy as np\n") +
-                                "a = np.fromfile(sys.argv[1], '" + c.numpyType + "')\n"
+                                "a = np.fromfile(sys.argv[1], '" + c.numpyType +
+                                "')\n"
                                 "print('[' + ', '.join(str(x) for x in a.tolist()) + ']')\n";
     EXPECT_EQ(RunPython(program, ShellQuote(path)), std::string(c.expected) + "\n") << c.code;
 

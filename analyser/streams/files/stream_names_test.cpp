@@ -19,12 +19,24 @@ TEST(StreamType, FromNames) {
     int hint;
     int type;
   } const cases[] = {
-      {"a.VLFRX", 0, 8},         {"a.DAT", 7, 7},     {"a.DAT", 0, 1},   {"a.dat", 6, 6},
-      {"rawtcp://host:1", 0, 11}, {"rawtcp://host:1", 7, 7}, {"http://h/x.ogg", 0, 3},
-      {"http://host/stream", 0, 11}, {"x.wav", 0, 2}, {"x.OGA", 0, 3}, {"list.m3u", 0, 10},
-      {"song.mp3", 0, 9},         {"noext", 4, 4},     {"x.txt", 0, 4},   {"x.raw", 2, 1},
+      {"a.VLFRX", 0, 8},
+      {"a.DAT", 7, 7},
+      {"a.DAT", 0, 1},
+      {"a.dat", 6, 6},
+      {"rawtcp://host:1", 0, 11},
+      {"rawtcp://host:1", 7, 7},
+      {"http://h/x.ogg", 0, 3},
+      {"http://host/stream", 0, 11},
+      {"x.wav", 0, 2},
+      {"x.OGA", 0, 3},
+      {"list.m3u", 0, 10},
+      {"song.mp3", 0, 9},
+      {"noext", 4, 4},
+      {"x.txt", 0, 4},
+      {"x.raw", 2, 1},
   };
-  for (const T_Case& c : cases) EXPECT_EQ(INET_GetStreamTypeFromName(c.name, c.hint), c.type) << c.name;
+  for (const T_Case& c : cases)
+    EXPECT_EQ(INET_GetStreamTypeFromName(c.name, c.hint), c.type) << c.name;
 }
 
 TEST(StreamType, FromDataAndMime) {
@@ -55,9 +67,11 @@ TEST(AudioFileTypes, NamesAndFilters) {
   EXPECT_STREQ(C_AnyAudioFile_GetTypeNameAndFilter(8, &filter, &extension),
                "VLF-RX streams with VT_BLOCKs (*.vlfrx)|*.vlfrx");
   EXPECT_STREQ(extension, "vlfrx");
-  EXPECT_STREQ(C_AnyAudioFile_GetTypeNameAndFilter(5, &filter, &extension), "Unknown / binary (*.bin)|*.bin");
+  EXPECT_STREQ(C_AnyAudioFile_GetTypeNameAndFilter(5, &filter, &extension),
+               "Unknown / binary (*.bin)|*.bin");
   EXPECT_STREQ(extension, "bin");
-  EXPECT_STREQ(C_AnyAudioFile_GetTypeNameAndFilter(42, nullptr, nullptr), "Unknown / binary (*.bin)|*.bin");
+  EXPECT_STREQ(C_AnyAudioFile_GetTypeNameAndFilter(42, nullptr, nullptr),
+               "Unknown / binary (*.bin)|*.bin");
   EXPECT_STREQ(SampleTypeToString(2, 0), "int16");
   EXPECT_STREQ(SampleTypeToString(1, 1), "uns8");
   EXPECT_STREQ(SampleTypeToString(4, 2), "float32");
@@ -82,7 +96,7 @@ TEST(StreamFormats, HeaderSearches) {
   record.recordType = STREAM_INFO_TYPE;
   StoreRecord(buffer.data() + 300, record);
   EXPECT_EQ(FindRawStreamHeader(buffer.data(), 400), 300);
-  EXPECT_EQ(FindRawStreamHeader(buffer.data(), 315), -1);  // fewer than 16 bytes left
+  EXPECT_EQ(FindRawStreamHeader(buffer.data(), 315), -1);      // fewer than 16 bytes left
   EXPECT_EQ(FindRawStreamHeader(buffer.data() + 2, 398), -1);  // not 4-byte aligned any more
 
   std::vector<uint8_t> blocks(200, 0);

@@ -28,9 +28,14 @@ struct T_Format {
 };
 
 constexpr T_Format kFormats[] = {
-    {"wave16.wav", 0, 16, 0}, {"wave24.wav", 0, 24, 0},    {"wave32.wav", 0, 32, 0},
-    {"raw16.raw", 0, 16, 0},  {"text.txt", 0, 16, 0},       {"vorbis.ogg", 0, 16, 0},
-    {"stream16.dat", 7, 16, VT_FORMAT_INT16}, {"stream32.dat", 7, 32, VT_FORMAT_FLOAT32},
+    {"wave16.wav", 0, 16, 0},
+    {"wave24.wav", 0, 24, 0},
+    {"wave32.wav", 0, 32, 0},
+    {"raw16.raw", 0, 16, 0},
+    {"text.txt", 0, 16, 0},
+    {"vorbis.ogg", 0, 16, 0},
+    {"stream16.dat", 7, 16, VT_FORMAT_INT16},
+    {"stream32.dat", 7, 32, VT_FORMAT_FLOAT32},
 };
 
 platform::files::TempFolder& Folder() {
@@ -66,7 +71,8 @@ int64_t FileSize(const std::string& path) {
 
 void SetCounters(benchmark::State& state, const std::string& path) {
   const double audioSeconds = static_cast<double>(kBlocks) * kBlock / kRate;
-  state.counters["audio_s_per_s"] = benchmark::Counter(audioSeconds * state.iterations(), benchmark::Counter::kIsRate);
+  state.counters["audio_s_per_s"] =
+      benchmark::Counter(audioSeconds * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["file_MB"] = static_cast<double>(FileSize(path)) / 1e6;
 }
 
@@ -77,11 +83,13 @@ void WriteFormat(benchmark::State& state) {
   for (auto _ : state) {
     C_AnyAudioFileIO writer;
     T_ChunkInfo first = BlockInfo(0);
-    writer.OutOpen(path.c_str(), format.hint, 0, AUDIO_OUT_INFO_HEADER, format.bits, kChannels, &first, 0.0, 9);
+    writer.OutOpen(path.c_str(), format.hint, 0, AUDIO_OUT_INFO_HEADER, format.bits, kChannels,
+                   &first, 0.0, 9);
     if (format.hint == 7) writer.SetParameterByID(21, format.sampleFormat);
     for (int k = 0; k < kBlocks; ++k) {
       const T_ChunkInfo info = BlockInfo(k);
-      if (writer.WriteSamples(blocks[k % 4].data(), &info, nullptr) != kBlock) state.SkipWithError("write failed");
+      if (writer.WriteSamples(blocks[k % 4].data(), &info, nullptr) != kBlock)
+        state.SkipWithError("write failed");
     }
     writer.CloseFile(nullptr);
   }
@@ -105,12 +113,14 @@ void ReadFormat(benchmark::State& state) {
       reader.SetNrChannels(2);
       reader.SetSampleRate(kRate);
     }
-    if (!reader.InOpen(path.c_str(), format.hint, 0, nullptr, 0)) state.SkipWithError("open failed");
+    if (!reader.InOpen(path.c_str(), format.hint, 0, nullptr, 0))
+      state.SkipWithError("open failed");
     int64_t frames = 0;
     for (;;) {
       T_ChunkInfo info;
       ChunkInfo_Init(&info);
-      const int n = reader.ReadSampleBlocks(0, kBlock, left.data(), right.data(), &info, nullptr, 0);
+      const int n =
+          reader.ReadSampleBlocks(0, kBlock, left.data(), right.data(), &info, nullptr, 0);
       if (n <= 0) break;
       frames += n;
     }
@@ -130,7 +140,8 @@ void RawSampleFiles(benchmark::State& state) {
   for (auto _ : state) {
     CAudioFileWriter writer;
     writer.Open(path.c_str(), code, 0);
-    for (int k = 0; k < kBlocks; ++k) writer.WriteSamples(block.data(), static_cast<int>(block.size()));
+    for (int k = 0; k < kBlocks; ++k)
+      writer.WriteSamples(block.data(), static_cast<int>(block.size()));
     writer.Close();
     CAudioFileReader reader;
     reader.Open(path.c_str(), code, 0);
@@ -155,7 +166,8 @@ void ReadVtBlocks(benchmark::State& state) {
       block.blockSize = kBlock;
       block.channels = kChannels;
       block.sampleRate = kRate;
-      SplitUnixTime(1700000000.0L + static_cast<long double>(k) * kBlock / kRate, &block.seconds, &block.nanoseconds);
+      SplitUnixTime(1700000000.0L + static_cast<long double>(k) * kBlock / kRate, &block.seconds,
+                    &block.nanoseconds);
       block.valid = 1;
       block.frames = kBlock;
       block.rateFactor = 1.0;
@@ -170,7 +182,9 @@ void ReadVtBlocks(benchmark::State& state) {
     if (!reader.InOpen(path.c_str(), 0, 0, nullptr, 0)) state.SkipWithError("open failed");
     int64_t frames = 0;
     int n;
-    while ((n = reader.ReadSampleBlocks(0, kBlock, left.data(), right.data(), nullptr, nullptr, 0)) > 0) frames += n;
+    while ((n = reader.ReadSampleBlocks(0, kBlock, left.data(), right.data(), nullptr, nullptr,
+                                        0)) > 0)
+      frames += n;
     if (frames != static_cast<int64_t>(kBlocks) * kBlock) state.SkipWithError("file read short");
   }
   state.SetLabel("blocks.vlfrx");
@@ -179,8 +193,20 @@ void ReadVtBlocks(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(WriteFormat)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(ReadFormat)->DenseRange(0, 7)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WriteFormat)
+    ->DenseRange(0, 7)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(ReadFormat)
+    ->DenseRange(0, 7)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(ReadVtBlocks)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(RawSampleFiles)->Arg(RAW_SAMPLE_INT16)->Arg(RAW_SAMPLE_FLOAT32)->Iterations(1)
-    ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(RawSampleFiles)
+    ->Arg(RAW_SAMPLE_INT16)
+    ->Arg(RAW_SAMPLE_FLOAT32)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -19,19 +19,19 @@ inline constexpr int VORBIS_KIND_NONCOMPRESSED = 2;
 inline constexpr int VORBIS_KIND_VLFRX = 3;
 
 inline constexpr int VORBIS_BYTE_BUFFER_SIZE = 65536;
-inline constexpr int VORBIS_DECODED_SIZE = 262144;   // float values
+inline constexpr int VORBIS_DECODED_SIZE = 262144;  // float values
 inline constexpr int VORBIS_MAX_LOGICAL_STREAMS = 10;
 inline constexpr int VORBIS_TIMESTAMP_QUEUE = 100;
-inline constexpr int VORBIS_ERROR_TIMEOUT = -140;    // the reader's own time-out code
+inline constexpr int VORBIS_ERROR_TIMEOUT = -140;  // the reader's own time-out code
 
 enum T_PacketHandler { PACKETS_NONE, PACKETS_VORBIS, PACKETS_TIMESTAMPS, PACKETS_IGNORED };
 
 struct T_LogicalStream {
-  int serial;              // -1 = free
+  int serial;  // -1 = free
   ogg_stream_state state;
   T_PacketHandler handler;
-  int age;                 // 10000 when fed last, one less for every page of another stream
-  int isNew;               // no packet handled yet
+  int age;    // 10000 when fed last, one less for every page of another stream
+  int isNew;  // no packet handled yet
 };
 
 struct T_VorbisIOContext {
@@ -46,21 +46,21 @@ struct T_VorbisIOContext {
   uint32_t readPosition;
   int64_t bytesConsumed;
 
-  T_ChunkInfo blockInfo;   // rate, time and flags from the stream headers
-  int kind;                // VORBIS_KIND_...
+  T_ChunkInfo blockInfo;  // rate, time and flags from the stream headers
+  int kind;               // VORBIS_KIND_...
   int missingVtBlockReported;
-  int sampleFormat;        // VT_FORMAT_..., 6 at creation
-  int openOptions;         // VORBIS_OPT_...
+  int sampleFormat;  // VT_FORMAT_..., 6 at creation
+  int openOptions;   // VORBIS_OPT_...
 
   double nominalRate;
   int streamChannels;
-  int wantedChannels;      // channels per frame in the decoded buffer
+  int wantedChannels;  // channels per frame in the decoded buffer
   int framesPerBlock;
-  int framesLeft;          // frames until the next block header
+  int framesLeft;  // frames until the next block header
 
   int headersComplete;
   int vorbisFound;
-  int vorbisSerial;        // serial number of the Vorbis stream once found
+  int vorbisSerial;  // serial number of the Vorbis stream once found
   int timestampsWanted;
   int timestampStreamActive;  // reader: found; writer: started
   int headersToWrite;
@@ -82,7 +82,7 @@ struct T_VorbisIOContext {
   vorbis_comment comment;
   vorbis_dsp_state dsp;
   vorbis_block block;
-  int vorbisHeaderCount;   // 0..3 received
+  int vorbisHeaderCount;  // 0..3 received
   int64_t stampPacketNumber;
 
   T_LogicalStream streams[VORBIS_MAX_LOGICAL_STREAMS];
@@ -90,19 +90,19 @@ struct T_VorbisIOContext {
 
   int64_t framesWritten;
   int64_t framesAtLastStamp;
-  int bitRate;             // bit/s
-  int bitCounter;          // since the last rate update
+  int bitRate;     // bit/s
+  int bitCounter;  // since the last rate update
   double lastRateUpdate;
-  double stampLatency;     // s; -1e20 = none
+  double stampLatency;  // s; -1e20 = none
   int64_t stopwatch;
   int readTimeoutMs;
-  int waitedMs;            // of the last read; -1 = none
+  int waitedMs;  // of the last read; -1 = none
 
   float decoded[VORBIS_DECODED_SIZE];  // interleaved, wantedChannels per frame
   int decodedFill;
   int decodedHighFill;
   int decodedRead;
-  long double streamStart; // Unix s
+  long double streamStart;  // Unix s
   int startFromFirstStamp;
 
   T_QFile audioFile;
@@ -118,7 +118,7 @@ struct T_VorbisIOContext {
   T_VtOggBlock stamps[VORBIS_TIMESTAMP_QUEUE];
   int stampCount;
 
-  int64_t stampsTotal;     // received or written
+  int64_t stampsTotal;  // received or written
   int64_t framesDecoded;
   int64_t framesDelivered;
   int64_t lastStampPosition;
@@ -147,8 +147,7 @@ struct VorbisIO {
   static void FreeDecoder(T_VorbisIOContext* c);
 
   // reader
-  static int ReadInput(T_VorbisIOContext* c, uint8_t* buffer, int length, int timeoutMs,
-                       int flags);
+  static int ReadInput(T_VorbisIOContext* c, uint8_t* buffer, int length, int timeoutMs, int flags);
   static int ReadPages(T_VorbisIOContext* c, int sampleStop);
   static int HandlePage(T_VorbisIOContext* c, ogg_page* page);
   static int HandleVorbisPacket(T_VorbisIOContext* c, ogg_packet* packet);

@@ -210,10 +210,14 @@ int C_VorbisFileIO::GetConnectionState() const {
 int C_VorbisFileIO::GetStreamType() const {
   if (context_ == nullptr) return 0;
   switch (context_->kind) {
-    case VORBIS_KIND_OGG: return 3;
-    case VORBIS_KIND_NONCOMPRESSED: return 7;
-    case VORBIS_KIND_VLFRX: return 8;
-    default: return 0;
+    case VORBIS_KIND_OGG:
+      return 3;
+    case VORBIS_KIND_NONCOMPRESSED:
+      return 7;
+    case VORBIS_KIND_VLFRX:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -221,26 +225,42 @@ int C_VorbisFileIO::GetParameterByID(int id) const {
   const T_VorbisIOContext* c = context_;
   if (c == nullptr) return -1;
   switch (id) {
-    case 1: return GetStreamType();
-    case 2: return static_cast<int>(bytesTransferred_ / 1024);
-    case 3: return channels_;
-    case 4: return framesRead_;
-    case 5: return parameter5_;
-    case 6: return bytesPerSample_ * channels_;
-    case 10: return c->source.connectionLost;
-    case 20: return static_cast<int>(static_cast<uint32_t>(c->stampsTotal));
+    case 1:
+      return GetStreamType();
+    case 2:
+      return static_cast<int>(bytesTransferred_ / 1024);
+    case 3:
+      return channels_;
+    case 4:
+      return framesRead_;
+    case 5:
+      return parameter5_;
+    case 6:
+      return bytesPerSample_ * channels_;
+    case 10:
+      return c->source.connectionLost;
+    case 20:
+      return static_cast<int>(static_cast<uint32_t>(c->stampsTotal));
     case 21:
       if (sampleFormatFlags_ & SAMPLE_TYPE_FLOAT) {
-        return bytesPerSample_ == 4 ? VT_FORMAT_FLOAT32 : bytesPerSample_ == 8 ? VT_FORMAT_FLOAT64 : 0;
+        return bytesPerSample_ == 4   ? VT_FORMAT_FLOAT32
+               : bytesPerSample_ == 8 ? VT_FORMAT_FLOAT64
+                                      : 0;
       }
       switch (bytesPerSample_) {
-        case 1: return VT_FORMAT_INT8;
-        case 2: return VT_FORMAT_INT16;
-        case 4: return VT_FORMAT_INT32;
-        default: return 0;
+        case 1:
+          return VT_FORMAT_INT8;
+        case 2:
+          return VT_FORMAT_INT16;
+        case 4:
+          return VT_FORMAT_INT32;
+        default:
+          return 0;
       }
-    case 22: return c->waitedMs;
-    default: return -1;
+    case 22:
+      return c->waitedMs;
+    default:
+      return -1;
   }
 }
 
@@ -250,10 +270,17 @@ int C_VorbisFileIO::SetParameterByID(int id, int value) {
   switch (id) {
     case 1:
       switch (value) {
-        case AUDIO_FILE_TYPE_OGG: c->kind = VORBIS_KIND_OGG; return 1;
-        case AUDIO_FILE_TYPE_UNCOMPRESSED: c->kind = VORBIS_KIND_NONCOMPRESSED; return 1;
-        case AUDIO_FILE_TYPE_VT_BLOCKS: c->kind = VORBIS_KIND_VLFRX; return 1;
-        default: return 0;
+        case AUDIO_FILE_TYPE_OGG:
+          c->kind = VORBIS_KIND_OGG;
+          return 1;
+        case AUDIO_FILE_TYPE_UNCOMPRESSED:
+          c->kind = VORBIS_KIND_NONCOMPRESSED;
+          return 1;
+        case AUDIO_FILE_TYPE_VT_BLOCKS:
+          c->kind = VORBIS_KIND_VLFRX;
+          return 1;
+        default:
+          return 0;
       }
     case 4:
       if (c->isNetwork || !QFile_IsOpen(&c->audioFile)) return 0;
@@ -269,16 +296,33 @@ int C_VorbisFileIO::SetParameterByID(int id, int value) {
       const int code = value & static_cast<int>(VT_FORMAT_MASK);
       c->sampleFormat = code;
       switch (code) {
-        case VT_FORMAT_FLOAT64: bytesPerSample_ = 8; sampleFormatFlags_ = SAMPLE_TYPE_FLOAT; break;
-        case VT_FORMAT_FLOAT32: bytesPerSample_ = 4; sampleFormatFlags_ = SAMPLE_TYPE_FLOAT; break;
-        case VT_FORMAT_INT8: bytesPerSample_ = 1; sampleFormatFlags_ = 0; break;
-        case VT_FORMAT_INT16: bytesPerSample_ = 2; sampleFormatFlags_ = 0; break;
-        case VT_FORMAT_INT32: bytesPerSample_ = 4; sampleFormatFlags_ = 0; break;
-        default: return 0;
+        case VT_FORMAT_FLOAT64:
+          bytesPerSample_ = 8;
+          sampleFormatFlags_ = SAMPLE_TYPE_FLOAT;
+          break;
+        case VT_FORMAT_FLOAT32:
+          bytesPerSample_ = 4;
+          sampleFormatFlags_ = SAMPLE_TYPE_FLOAT;
+          break;
+        case VT_FORMAT_INT8:
+          bytesPerSample_ = 1;
+          sampleFormatFlags_ = 0;
+          break;
+        case VT_FORMAT_INT16:
+          bytesPerSample_ = 2;
+          sampleFormatFlags_ = 0;
+          break;
+        case VT_FORMAT_INT32:
+          bytesPerSample_ = 4;
+          sampleFormatFlags_ = 0;
+          break;
+        default:
+          return 0;
       }
       return 1;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
@@ -286,14 +330,16 @@ double C_VorbisFileIO::GetDoubleParameterByID(int id) const {
   const T_VorbisIOContext* c = context_;
   if (c == nullptr) return -1e20;
   switch (id) {
-    case 25: return c->stampLatency;
+    case 25:
+      return c->stampLatency;
     case 26: {
       const int waiting = c->decodedFill - c->decodedRead;
       const int channels = std::max(c->wantedChannels, 1);
       if (waiting <= 0 || c->nominalRate <= 0.0) return 0.0;
       return waiting / (c->nominalRate * channels);
     }
-    default: return -1e20;
+    default:
+      return -1e20;
   }
 }
 
@@ -334,49 +380,78 @@ int C_VorbisFileIO::GetFirstReceivedBytes(uint8_t* buffer, int size) const {
 
 int VorbisIO_BytesPerFrame(int sampleFormat, int channels) {
   switch (sampleFormat) {
-    case VT_FORMAT_FLOAT64: return channels * 8;
-    case VT_FORMAT_FLOAT32: return channels * 4;
-    case VT_FORMAT_INT8: return channels;
-    case VT_FORMAT_INT16: return channels * 2;
-    case VT_FORMAT_INT32: return channels * 4;
-    default: return 0;
+    case VT_FORMAT_FLOAT64:
+      return channels * 8;
+    case VT_FORMAT_FLOAT32:
+      return channels * 4;
+    case VT_FORMAT_INT8:
+      return channels;
+    case VT_FORMAT_INT16:
+      return channels * 2;
+    case VT_FORMAT_INT32:
+      return channels * 4;
+    default:
+      return 0;
   }
 }
 
 const char* VorbisIO_ErrorText(int code) {
   switch (code) {
-    case 0: return "ok (no error)";
-    case -1: return "FALSE / info not available";
-    case -2: return "End of file";
-    case -3: return "lost packet(s)";
-    case -128: return "media read error";
-    case -129: return "internal fault";
-    case -130: return "feature not implemented";
-    case -131: return "invalid argument value";
-    case -132: return "not a Vorbis file/stream/packet";
-    case -133: return "invalid Vorbis bitstream header";
-    case -134: return "Vorbis version mismatch";
-    case -135: return "packet is no audio data";
-    case -136: return "invalid packet submitted";
-    case -137: return "invalid stream section / bad link";
-    case -138: return "bitstream is not seekable";
-    case VORBIS_ERROR_TIMEOUT: return "timeout";
-    default: break;
+    case 0:
+      return "ok (no error)";
+    case -1:
+      return "FALSE / info not available";
+    case -2:
+      return "End of file";
+    case -3:
+      return "lost packet(s)";
+    case -128:
+      return "media read error";
+    case -129:
+      return "internal fault";
+    case -130:
+      return "feature not implemented";
+    case -131:
+      return "invalid argument value";
+    case -132:
+      return "not a Vorbis file/stream/packet";
+    case -133:
+      return "invalid Vorbis bitstream header";
+    case -134:
+      return "Vorbis version mismatch";
+    case -135:
+      return "packet is no audio data";
+    case -136:
+      return "invalid packet submitted";
+    case -137:
+      return "invalid stream section / bad link";
+    case -138:
+      return "bitstream is not seekable";
+    case VORBIS_ERROR_TIMEOUT:
+      return "timeout";
+    default:
+      break;
   }
   thread_local char text[48];
-  std::snprintf(text, sizeof text, code < 0 ? "unknown error code (%d)" : "Code %d is not an error !",
-                code);
+  std::snprintf(text, sizeof text,
+                code < 0 ? "unknown error code (%d)" : "Code %d is not an error !", code);
   return text;
 }
 
 const char* VorbisIO_SampleFormatName(int code) {
   switch (code & static_cast<int>(VT_FORMAT_MASK)) {
-    case VT_FORMAT_FLOAT64: return "float64";
-    case VT_FORMAT_FLOAT32: return "float32";
-    case VT_FORMAT_INT8: return "int8";
-    case VT_FORMAT_INT16: return "int16";
-    case VT_FORMAT_INT32: return "int32";
-    default: return "unknown";
+    case VT_FORMAT_FLOAT64:
+      return "float64";
+    case VT_FORMAT_FLOAT32:
+      return "float32";
+    case VT_FORMAT_INT8:
+      return "int8";
+    case VT_FORMAT_INT16:
+      return "int16";
+    case VT_FORMAT_INT32:
+      return "int32";
+    default:
+      return "unknown";
   }
 }
 

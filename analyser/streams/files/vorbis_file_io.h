@@ -25,9 +25,9 @@ inline constexpr int VORBIS_OPT_NO_WAIT = 0x08;     // reader: no waiting once t
 
 struct T_StreamLogInfo {
   char logFileName[256];
-  char streamName[256];   // file name or URL
+  char streamName[256];  // file name or URL
   int logOpen;
-  int fileType;           // as parameter 1
+  int fileType;  // as parameter 1
   int logSizeKiB;
 };
 
@@ -98,22 +98,22 @@ class C_VorbisFileIO {
   friend struct T_VorbisIOContext;
   friend struct VorbisIO;  // the inner functions of the reader and the writer
 
-  int bytesPerSample_;            // 1 at construction
-  unsigned sampleFormatFlags_;    // SAMPLE_TYPE_FLOAT
-  int channels_;                  // 1 at construction
+  int bytesPerSample_;          // 1 at construction
+  unsigned sampleFormatFlags_;  // SAMPLE_TYPE_FLOAT
+  int channels_;                // 1 at construction
   unsigned bytesTransferred_;
   unsigned bytesTransferredPeak_;
   uint8_t firstBytes_[4096];
   int firstByteCount_;
-  int maxFramesPerDecode_;        // largest number of frames one Vorbis decode step gave
-  T_VorbisIOContext* context_;    // null until first needed
+  int maxFramesPerDecode_;      // largest number of frames one Vorbis decode step gave
+  T_VorbisIOContext* context_;  // null until first needed
   int endOfInput_;
-  double sampleRate_;             // 11025 at construction
+  double sampleRate_;  // 11025 at construction
   double frequencyOffset_;
   long double nextExpectedTime_;  // of an output's next frame; 0 = none
   char fileName_[256];
   int framesRead_;
-  int parameter5_;                // 1024 after InOpen
+  int parameter5_;  // 1024 after InOpen
   char lastError_[256];
 };
 

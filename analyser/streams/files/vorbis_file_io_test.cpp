@@ -60,12 +60,14 @@ std::vector<float> WriteStream(C_VorbisFileIO& writer, const std::string& path, 
   const int frames = static_cast<int>(seconds * rate);
   const std::vector<float> samples = MakeSines(frames, channels, rate, 441.0, 0.5);
   EXPECT_EQ(writer.SetParameterByID(1, type), 1);
-  EXPECT_EQ(writer.OutOpen(path.c_str(), options, channels, rate, 0.5f, 0.0), 1) << writer.GetLastErrorText();
+  EXPECT_EQ(writer.OutOpen(path.c_str(), options, channels, rate, 0.5f, 0.0), 1)
+      << writer.GetLastErrorText();
   const double blockRate = measuredRate > 0.0 ? measuredRate : rate;
   for (int first = 0; first < frames; first += block) {
     const int n = std::min(block, frames - first);
     T_ChunkInfo info = TimedBlock(n, channels, blockRate, first);
-    EXPECT_EQ(writer.WriteSamples(samples.data() + static_cast<size_t>(first) * channels, &info), n);
+    EXPECT_EQ(writer.WriteSamples(samples.data() + static_cast<size_t>(first) * channels, &info),
+              n);
   }
   EXPECT_EQ(writer.CloseFile(nullptr), 1);
   return samples;
@@ -79,7 +81,8 @@ std::vector<float> ReadStream(C_VorbisFileIO& reader, int block, std::vector<flo
   for (;;) {
     T_ChunkInfo info;
     ChunkInfo_Init(&info);
-    const int n = reader.ReadSampleBlocks(block, a.data(), second != nullptr ? b.data() : nullptr, &info);
+    const int n =
+        reader.ReadSampleBlocks(block, a.data(), second != nullptr ? b.data() : nullptr, &info);
     if (n <= 0) break;
     first.insert(first.end(), a.begin(), a.begin() + n);
     if (second != nullptr) second->insert(second->end(), b.begin(), b.begin() + n);
@@ -122,7 +125,8 @@ TEST(VorbisFileIO, WrittenOggIsAcceptedByOgginfoAndDecodedByOggdec) {
   TempFolder folder;
   const std::string path = folder.file("out.ogg");
   C_VorbisFileIO writer;
-  const std::vector<float> samples = WriteStream(writer, path, 3, 2, 48000, 2.0, 4800, VORBIS_OPT_TIMESTAMPS);
+  const std::vector<float> samples =
+      WriteStream(writer, path, 3, 2, 48000, 2.0, 4800, VORBIS_OPT_TIMESTAMPS);
   int code = 0;
   const std::string info = RunTool("ogginfo " + ShellQuote(path), &code);
   EXPECT_EQ(code, 0) << info;
@@ -140,7 +144,8 @@ TEST(VorbisFileIO, WrittenOggIsAcceptedByOgginfoAndDecodedByOggdec) {
       "w = wave.open(sys.argv[1])\n"
       "a = np.frombuffer(w.readframes(w.getnframes()), np.int16).reshape(-1, 2) / 32768.0\n"
       "t = np.arange(len(a))\n"
-      "err = [np.sqrt(np.mean((a[1000:90000, c] - 0.5 * np.sin(2 * np.pi * 441.0 * (c + 1) * t[1000:90000] / 48000.0)) ** 2)) for c in range(2)]\n"
+      "err = [np.sqrt(np.mean((a[1000:90000, c] - 0.5 * np.sin(2 * np.pi * 441.0 * (c + 1) * "
+      "t[1000:90000] / 48000.0)) ** 2)) for c in range(2)]\n"
       "print(w.getframerate(), w.getnchannels(), len(a) >= 96000, max(err) < 0.01)\n";
   EXPECT_EQ(RunPython(program, ShellQuote(wav)), "48000 2 True True\n");
 }
@@ -197,7 +202,9 @@ TEST(VorbisFileIO, TimeStampStreamRoundTrips) {
     const T_ChunkInfo& info = infos[k];
     EXPECT_EQ(info.SampleIndex, static_cast<int64_t>(k * 4800));
     EXPECT_EQ(info.ValidityFlags & 0x0E, 0x0Eu);
-    EXPECT_NEAR(static_cast<double>(info.UnixDateAndTime - (kStart + k * 4800 / 48000.5L)), 0.0, 2e-6) << k;
+    EXPECT_NEAR(static_cast<double>(info.UnixDateAndTime - (kStart + k * 4800 / 48000.5L)), 0.0,
+                2e-6)
+        << k;
     EXPECT_NEAR(info.PrecSamplingRate, 48000.5, 1e-6);
     EXPECT_EQ(info.GpsLatDeg, 52.5);
     EXPECT_EQ(info.GpsLonDeg, 13.25);
@@ -220,7 +227,8 @@ TEST(VorbisFileIO, OggencFilesAreReadWithinTheCodecsError) {
   const std::string wav = folder.file("sox.wav");
   const std::string ogg = folder.file("oggenc.ogg");
   int code = 0;
-  RunTool("sox -n -r 44100 -c 2 -b 16 " + ShellQuote(wav) + " synth 1 sine 500 sine 700 gain -6", &code);
+  RunTool("sox -n -r 44100 -c 2 -b 16 " + ShellQuote(wav) + " synth 1 sine 500 sine 700 gain -6",
+          &code);
   ASSERT_EQ(code, 0);
   RunTool("oggenc -Q -q 6 -o " + ShellQuote(ogg) + " " + ShellQuote(wav), &code);
   ASSERT_EQ(code, 0);
@@ -246,7 +254,8 @@ TEST(VorbisFileIO, OggencFilesAreReadWithinTheCodecsError) {
   EXPECT_LT(Rms(right, refRight, 1000, 43000), 0.005);
   // Without time stamps a block's time counts from the start by its index.
   EXPECT_EQ(infos[0].ValidityFlags & 0x08u, 0u);
-  EXPECT_NEAR(static_cast<double>(infos[3].UnixDateAndTime - infos[0].UnixDateAndTime), 3 * 1024 / 44100.0, 1e-9);
+  EXPECT_NEAR(static_cast<double>(infos[3].UnixDateAndTime - infos[0].UnixDateAndTime),
+              3 * 1024 / 44100.0, 1e-9);
 }
 
 TEST(VorbisFileIO, StereoStreamReadWithOneArrayGivesTheFirstChannel) {
@@ -268,16 +277,18 @@ TEST(VorbisFileIO, NonCompressedStreamRoundTripsSamplesAndTimes) {
   struct T_Case {
     int format;
     double step;  // quantisation of the format
-  } const cases[] = {{VT_FORMAT_INT16, 2.0 / 32767}, {VT_FORMAT_INT8, 2.0 / 127},
-                     {VT_FORMAT_INT32, 1e-9}, {VT_FORMAT_FLOAT32, 0.0}, {VT_FORMAT_FLOAT64, 0.0}};
+  } const cases[] = {{VT_FORMAT_INT16, 2.0 / 32767},
+                     {VT_FORMAT_INT8, 2.0 / 127},
+                     {VT_FORMAT_INT32, 1e-9},
+                     {VT_FORMAT_FLOAT32, 0.0},
+                     {VT_FORMAT_FLOAT64, 0.0}};
   // (integers are written with full scale 2^n - 1 and read with 2^n: a step at most)
   for (const T_Case& c : cases) {
     const std::string path = folder.file("nc" + std::to_string(c.format) + ".dat");
     C_VorbisFileIO writer;
     writer.SetParameterByID(21, c.format);
     const std::vector<float> samples = WriteStream(writer, path, 7, 2, 8000, 1.0, 800, 0, 8000.25);
-    EXPECT_EQ(ReadWholeFile(path).size(),
-              10 * (64 + 800u * VorbisIO_BytesPerFrame(c.format, 2)));
+    EXPECT_EQ(ReadWholeFile(path).size(), 10 * (64 + 800u * VorbisIO_BytesPerFrame(c.format, 2)));
 
     C_VorbisFileIO reader;
     T_Log log;
@@ -296,7 +307,9 @@ TEST(VorbisFileIO, NonCompressedStreamRoundTripsSamplesAndTimes) {
     }
     ASSERT_EQ(infos.size(), 10u);
     for (size_t k = 0; k < infos.size(); ++k) {
-      EXPECT_NEAR(static_cast<double>(infos[k].UnixDateAndTime - (kStart + k * 800 / 8000.25L)), 0.0, 2e-9) << k;
+      EXPECT_NEAR(static_cast<double>(infos[k].UnixDateAndTime - (kStart + k * 800 / 8000.25L)),
+                  0.0, 2e-9)
+          << k;
       EXPECT_EQ(infos[k].ValidityFlags & 0x08u, 0x08u);
     }
     EXPECT_EQ(reader.GetParameterByID(20), 10);
@@ -379,7 +392,8 @@ TEST(VorbisFileIO, VtBlockStreamsFromAFileAndFromMemory) {
     }
     ASSERT_EQ(values.size(), 1000u) << chunk;
     for (int k = 0; k < 5; ++k) {
-      for (int i = 0; i < 200; ++i) ASSERT_EQ(values[k * 200 + i], (k * 1000 + i) / 32768.0f) << k << " " << i;
+      for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(values[k * 200 + i], (k * 1000 + i) / 32768.0f) << k << " " << i;
     }
     EXPECT_FALSE(log.Has("Missing VT_BLOCK"));
     EXPECT_FALSE(log.Has("not plausible"));
@@ -402,7 +416,8 @@ TEST(VorbisFileIO, StreamJoinedInTheMiddleOfABlockFindsTheNextRecord) {
   T_MemoryByteSource memory;
   StreamSource_InitMemory(&source, &memory, reinterpret_cast<const uint8_t*>(bytes.data()) + skip,
                           static_cast<int64_t>(bytes.size() - skip), 0);
-  ASSERT_EQ(reader.InOpenSource(&source, "joined", VORBIS_OPT_NO_WAIT), 1) << reader.GetLastErrorText();
+  ASSERT_EQ(reader.InOpenSource(&source, "joined", VORBIS_OPT_NO_WAIT), 1)
+      << reader.GetLastErrorText();
   std::vector<float> values;
   for (int tries = 0; tries < 20; ++tries) {
     std::vector<float> a(256);
@@ -410,7 +425,8 @@ TEST(VorbisFileIO, StreamJoinedInTheMiddleOfABlockFindsTheNextRecord) {
     values.insert(values.end(), a.begin(), a.begin() + std::max(n, 0));
   }
   ASSERT_EQ(values.size(), 2400u - 500u);
-  for (size_t i = 0; i < values.size(); ++i) ASSERT_NEAR(values[i], samples[500 + i], 2.0 / 32767) << i;
+  for (size_t i = 0; i < values.size(); ++i)
+    ASSERT_NEAR(values[i], samples[500 + i], 2.0 / 32767) << i;
 }
 
 TEST(VorbisFileIO, StreamInfoRecordOfOddSizeIsNotTakenAsAHeader) {
@@ -426,7 +442,7 @@ TEST(VorbisFileIO, StreamInfoRecordOfOddSizeIsNotTakenAsAHeader) {
   reader.SetParameterByID(1, 7);
   ASSERT_EQ(reader.InOpen(path.c_str(), 0), 1);
   const std::vector<float> values = ReadStream(reader, 256, nullptr, nullptr);
-  EXPECT_EQ(reader.GetParameterByID(20), 1);  // the second record only
+  EXPECT_EQ(reader.GetParameterByID(20), 1);    // the second record only
   EXPECT_EQ(values.size(), 64u / 2 + 2 * 800);  // the refused record's bytes came as frames
 }
 
@@ -612,7 +628,8 @@ TEST(VorbisFileIO, DamagedAndForeignInputFailsCleanly) {
   }
   C_VorbisFileIO reader;
   EXPECT_EQ(reader.InOpen(folder.file("missing.ogg").c_str(), 0), 0);
-  EXPECT_EQ(std::string(reader.GetLastErrorText()), "Couldn't open '" + folder.file("missing.ogg") + "' for reading");
+  EXPECT_EQ(std::string(reader.GetLastErrorText()),
+            "Couldn't open '" + folder.file("missing.ogg") + "' for reading");
   EXPECT_EQ(reader.InOpen("http://127.0.0.1:1/x.ogg", 0), 0);
   EXPECT_STREQ(reader.GetLastErrorText(), "Couldn't open URL: Socket function n/a");
 
@@ -646,7 +663,8 @@ TEST(VorbisFileIO, CorruptedStreamsAreReadToTheirEndWithoutHarm) {
     std::string original;
     int type;
     const char* name;
-  } const cases[] = {{ReadWholeFile(ogg), 3, "bad.ogg"}, {ReadWholeFile(dat), 7, "bad.dat"},
+  } const cases[] = {{ReadWholeFile(ogg), 3, "bad.ogg"},
+                     {ReadWholeFile(dat), 7, "bad.dat"},
                      {MakeVtBlockStream(20, 500, 8000, 1.0), 8, "bad.vlfrx"}};
   uint32_t random = 12345;
   for (const T_Case& c : cases) {
@@ -664,7 +682,9 @@ TEST(VorbisFileIO, CorruptedStreamsAreReadToTheirEndWithoutHarm) {
       std::vector<float> a(800), b(800);
       int64_t frames = 0;
       int calls = 0;
-      for (int n; (n = reader.ReadSampleBlocks(800, a.data(), b.data(), nullptr)) > 0 && calls < 1000; ++calls) {
+      for (int n;
+           (n = reader.ReadSampleBlocks(800, a.data(), b.data(), nullptr)) > 0 && calls < 1000;
+           ++calls) {
         frames += n;
         if (c.type == 3) {  // decoded Vorbis audio, whatever the damage
           for (int i = 0; i < n; ++i) ASSERT_TRUE(std::isfinite(a[i]));

@@ -26,10 +26,14 @@ constexpr int kMaxStreamChannels = 64;
 
 const char* KindName(int kind) {
   switch (kind) {
-    case VORBIS_KIND_OGG: return "OggVorbis";
-    case VORBIS_KIND_NONCOMPRESSED: return "NonCompr.";
-    case VORBIS_KIND_VLFRX: return "VLF-RX";
-    default: return "unknown";
+    case VORBIS_KIND_OGG:
+      return "OggVorbis";
+    case VORBIS_KIND_NONCOMPRESSED:
+      return "NonCompr.";
+    case VORBIS_KIND_VLFRX:
+      return "VLF-RX";
+    default:
+      return "unknown";
   }
 }
 
@@ -84,12 +88,14 @@ int VorbisIO::ReadInput(T_VorbisIOContext* c, uint8_t* buffer, int length, int t
     c->logWanted = 0;
   }
   if (object->firstByteCount_ < static_cast<int>(sizeof object->firstBytes_)) {
-    const int copy = std::min(n, static_cast<int>(sizeof object->firstBytes_) - object->firstByteCount_);
+    const int copy =
+        std::min(n, static_cast<int>(sizeof object->firstBytes_) - object->firstByteCount_);
     std::memcpy(object->firstBytes_ + object->firstByteCount_, buffer, static_cast<size_t>(copy));
     object->firstByteCount_ += copy;
   }
   object->bytesTransferred_ += static_cast<unsigned>(n);
-  object->bytesTransferredPeak_ = std::max(object->bytesTransferredPeak_, object->bytesTransferred_);
+  object->bytesTransferredPeak_ =
+      std::max(object->bytesTransferredPeak_, object->bytesTransferred_);
   return n;
 }
 
@@ -113,7 +119,8 @@ int VorbisIO::ReadPages(T_VorbisIOContext* c, int sampleStop) {
                               STREAM_READ_FILL);
       if (n <= 0) break;  // nothing more now; the kind may still be found below
       if (!c->headersComplete && c->fill < VORBIS_BYTE_BUFFER_SIZE) {
-        const uint32_t copy = std::min<uint32_t>(static_cast<uint32_t>(n), VORBIS_BYTE_BUFFER_SIZE - c->fill);
+        const uint32_t copy =
+            std::min<uint32_t>(static_cast<uint32_t>(n), VORBIS_BYTE_BUFFER_SIZE - c->fill);
         std::memcpy(c->bytes + c->fill, buffer, copy);
         c->fill += copy;
       }
@@ -184,7 +191,8 @@ int VorbisIO::HandlePage(T_VorbisIOContext* c, ogg_page* page) {
       Log(c, STREAM_INFO_LINE, 0.0, "Received VT_OGG_HDR, serial %d, %d chans, %d S/s", serial,
           header.channels, header.sampleRate);
     } else if (packet.bytes == 64 && magic == VT_OGG_BLK_MAGIC) {
-      if (c->stampsTotal == 0) Log(c, STREAM_INFO_LINE, 0.0, "Received 1st VT_OGG_BLK, serial %d", serial);
+      if (c->stampsTotal == 0)
+        Log(c, STREAM_INFO_LINE, 0.0, "Received 1st VT_OGG_BLK, serial %d", serial);
       AddTimestamp(c, LoadRecord<T_VtOggBlock>(packet.packet));
     } else if (entry->handler == PACKETS_VORBIS) {
       HandleVorbisPacket(c, &packet);
@@ -344,7 +352,8 @@ int VorbisIO::ReadAndDecodeNonCompressed(T_VorbisIOContext* c, int framesWanted,
   int framesDone = 0;
   for (int pass = 0; pass < 2000; ++pass) {
     bool progress = false;
-    const uint32_t space = VORBIS_BYTE_BUFFER_SIZE - (c->fill - c->readPosition);  // read bytes are free
+    const uint32_t space =
+        VORBIS_BYTE_BUFFER_SIZE - (c->fill - c->readPosition);  // read bytes are free
     const bool isFile = QFile_IsOpen(&c->audioFile);
     if (space > 16383 || (space > 0 && isFile)) {
       // Unread bytes move to the start with their position modulo 8, so frames stay aligned.
@@ -358,7 +367,9 @@ int VorbisIO::ReadAndDecodeNonCompressed(T_VorbisIOContext* c, int framesWanted,
       int flags = STREAM_READ_FILL;
       if (c->framesDecoded > 0) {
         flags = 0;
-        timeout = (c->openOptions & VORBIS_OPT_NO_WAIT) ? 0 : std::max(c->readTimeoutMs - ElapsedMs(c), 0);
+        timeout = (c->openOptions & VORBIS_OPT_NO_WAIT)
+                      ? 0
+                      : std::max(c->readTimeoutMs - ElapsedMs(c), 0);
       }
       if (room > 0) {
         const int n = ReadInput(c, c->bytes + c->fill, room, timeout, flags);
@@ -377,7 +388,8 @@ int VorbisIO::ReadAndDecodeNonCompressed(T_VorbisIOContext* c, int framesWanted,
         if (taken > 0) progress = true;
         headerRejected = taken == 0;
       } else if ((c->kind == VORBIS_KIND_VLFRX || c->bytesConsumed == 0) &&
-                 (word & 0xFFFF) == VT_BLOCK_MAGIC && ParseVtBlock(c, c->bytes + c->readPosition, 0)) {
+                 (word & 0xFFFF) == VT_BLOCK_MAGIC &&
+                 ParseVtBlock(c, c->bytes + c->readPosition, 0)) {
         progress = true;
       } else if (c->kind == VORBIS_KIND_VLFRX && !c->missingVtBlockReported) {
         c->missingVtBlockReported = 1;
@@ -402,11 +414,22 @@ int VorbisIO::ReadAndDecodeNonCompressed(T_VorbisIOContext* c, int framesWanted,
         float value = 0.0f;
         if (ch < used) {
           switch (c->sampleFormat) {
-            case VT_FORMAT_FLOAT64: value = static_cast<float>(LoadRecord<double>(frame + 8 * ch)); break;
-            case VT_FORMAT_FLOAT32: value = LoadRecord<float>(frame + 4 * ch); break;
-            case VT_FORMAT_INT8: value = static_cast<int8_t>(frame[ch]) * (1.0f / 128.0f); break;
-            case VT_FORMAT_INT16: value = LoadRecord<int16_t>(frame + 2 * ch) * (1.0f / 32768.0f); break;
-            default: value = static_cast<float>(LoadRecord<int32_t>(frame + 4 * ch) * (1.0 / 2147483648.0)); break;
+            case VT_FORMAT_FLOAT64:
+              value = static_cast<float>(LoadRecord<double>(frame + 8 * ch));
+              break;
+            case VT_FORMAT_FLOAT32:
+              value = LoadRecord<float>(frame + 4 * ch);
+              break;
+            case VT_FORMAT_INT8:
+              value = static_cast<int8_t>(frame[ch]) * (1.0f / 128.0f);
+              break;
+            case VT_FORMAT_INT16:
+              value = LoadRecord<int16_t>(frame + 2 * ch) * (1.0f / 32768.0f);
+              break;
+            default:
+              value =
+                  static_cast<float>(LoadRecord<int32_t>(frame + 4 * ch) * (1.0 / 2147483648.0));
+              break;
           }
         }
         out[ch] = value;
@@ -450,7 +473,8 @@ int C_VorbisFileIO::InOpen(const char* nameOrUrl, int options) {
     const int result = StreamSource_OpenUrl(nameOrUrl, 2000, &source);
     if (result < 0) {
       CloseFile("to re-open");
-      std::snprintf(lastError_, sizeof lastError_, "Couldn't open URL: %s", ErrorCodeToText(result));
+      std::snprintf(lastError_, sizeof lastError_, "Couldn't open URL: %s",
+                    ErrorCodeToText(result));
       return 0;
     }
     return InOpenSource(&source, nameOrUrl, options);
@@ -525,7 +549,8 @@ int VorbisIO::OpenReading(C_VorbisFileIO* object, const char* name) {
   if (c->kind == VORBIS_KIND_NONCOMPRESSED || c->kind == VORBIS_KIND_VLFRX) {
     const int result = ReadAndDecodeNonCompressed(c, 0, 1, nullptr);
     if (result < 0) {
-      std::snprintf(object->lastError_, sizeof object->lastError_, "OV error: %s", VorbisIO_ErrorText(result));
+      std::snprintf(object->lastError_, sizeof object->lastError_, "OV error: %s",
+                    VorbisIO_ErrorText(result));
     } else {
       // Without a header yet (a stream joined in the middle of a block) the frames are read in
       // the format of the last header until the next one comes.
@@ -542,7 +567,8 @@ int VorbisIO::OpenReading(C_VorbisFileIO* object, const char* name) {
     c->syncInit = 1;
     const int result = ReadPages(c, 0);
     if (result < 0) {
-      std::snprintf(object->lastError_, sizeof object->lastError_, "OV error: %s", VorbisIO_ErrorText(result));
+      std::snprintf(object->lastError_, sizeof object->lastError_, "OV error: %s",
+                    VorbisIO_ErrorText(result));
     } else if (!c->headersComplete) {
       SafeStrCopy(object->lastError_, "OV error: missing headers", sizeof object->lastError_);
     } else {
@@ -586,12 +612,14 @@ int C_VorbisFileIO::ReadSampleBlocks(int count, float* first, float* second, T_C
     info->NrChannels = perFrame;
     info->ValidityFlags = c->blockInfo.ValidityFlags;
     info->ProcessingFlags = c->blockInfo.ProcessingFlags;
-    info->PrecSamplingRate = c->blockInfo.PrecSamplingRate > 0.0 ? c->blockInfo.PrecSamplingRate : sampleRate_;
+    info->PrecSamplingRate =
+        c->blockInfo.PrecSamplingRate > 0.0 ? c->blockInfo.PrecSamplingRate : sampleRate_;
   }
   c->readTimeoutMs = sampleRate_ > 0.0 ? static_cast<int>(count * 1000.0 / sampleRate_) : 100;
   TIM_StartStopwatch(&c->stopwatch);
   int delivered = 0;
-  for (int pass = 0; pass < 2000 && delivered < count && !endOfInput_ && c->streamChannels > 0; ++pass) {
+  for (int pass = 0; pass < 2000 && delivered < count && !endOfInput_ && c->streamChannels > 0;
+       ++pass) {
     const int available = (c->decodedFill - c->decodedRead) / perFrame;
     const int n = std::min(available, count - delivered);
     const float* in = c->decoded + c->decodedRead;
@@ -603,13 +631,15 @@ int C_VorbisFileIO::ReadSampleBlocks(int count, float* first, float* second, T_C
     delivered += n;
     if (delivered >= count || (count - delivered < 16 && delivered > 0)) break;
     const int waiting = c->decodedFill - c->decodedRead;
-    std::memmove(c->decoded, c->decoded + c->decodedRead, sizeof(float) * static_cast<size_t>(waiting));
+    std::memmove(c->decoded, c->decoded + c->decodedRead,
+                 sizeof(float) * static_cast<size_t>(waiting));
     c->decodedFill = waiting;
     c->decodedRead = 0;
     const int before = c->decodedFill;
     if (c->kind == VORBIS_KIND_NONCOMPRESSED || c->kind == VORBIS_KIND_VLFRX) {
       const int room = (VORBIS_DECODED_SIZE - c->decodedFill) / perFrame;
-      const int frames = VorbisIO::ReadAndDecodeNonCompressed(c, room, perFrame, c->decoded + c->decodedFill);
+      const int frames =
+          VorbisIO::ReadAndDecodeNonCompressed(c, room, perFrame, c->decoded + c->decodedFill);
       c->decodedFill += frames * perFrame;
     } else {
       VorbisIO::ReadPages(c, 1);
@@ -635,7 +665,8 @@ int C_VorbisFileIO::ReadSampleBlocks(int count, float* first, float* second, T_C
       info->ValidityFlags |= CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID;
       if (c->nominalRate > 0.0 && stamp.rateFactor > 0.9 && stamp.rateFactor < 1.1) {
         info->PrecSamplingRate = stamp.rateFactor * c->nominalRate;
-        info->ValidityFlags |= CHUNK_INFO_RATE_VALID | CHUNK_INFO_RATE_PRECISE | CHUNK_INFO_TIME_VALID;
+        info->ValidityFlags |=
+            CHUNK_INFO_RATE_VALID | CHUNK_INFO_RATE_PRECISE | CHUNK_INFO_TIME_VALID;
       }
       info->GpsUpdateCount = stamp.count;
       info->GpsLatDeg = stamp.previous->latitude;
@@ -644,7 +675,8 @@ int C_VorbisFileIO::ReadSampleBlocks(int count, float* first, float* second, T_C
       info->GpsVelKmh = 0.0;
       info->GpsFixTime = static_cast<double>(stamp.time);
     } else {
-      info->ValidityFlags &= ~(CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE | CHUNK_INFO_RATE_PRECISE);
+      info->ValidityFlags &=
+          ~(CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE | CHUNK_INFO_RATE_PRECISE);
       const long double offset = c->nominalRate > 0.0 ? firstIndex / c->nominalRate : 0.0;
       info->UnixDateAndTime = c->streamStart + offset;
       info->StreamTime = static_cast<double>(offset);

@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr int kEncodeChunk = 1024;          // frames handed to the encoder at a time
-constexpr int kMinStampInterval = 16384;    // frames between time stamps, at least
+constexpr int kEncodeChunk = 1024;        // frames handed to the encoder at a time
+constexpr int kMinStampInterval = 16384;  // frames between time stamps, at least
 constexpr int kSocketFunctionUnavailable = 2191;
 
 template <typename T>
@@ -78,8 +78,10 @@ int C_VorbisFileIO::OutOpen(const char* path, int options, int channels, int sam
 
   vorbis_info_init(&c->info);
   c->vorbisInfoInit = 1;
-  if (const int result = vorbis_encode_setup_vbr(&c->info, channels, sampleRate, quality); result != 0) {
-    return VorbisIO::ReportError(this, "Error in vorbis_encode_init: %s", VorbisIO_ErrorText(result));
+  if (const int result = vorbis_encode_setup_vbr(&c->info, channels, sampleRate, quality);
+      result != 0) {
+    return VorbisIO::ReportError(this, "Error in vorbis_encode_init: %s",
+                                 VorbisIO_ErrorText(result));
   }
   // Every channel is coded on its own: coupled channels would mix the noise of both.
   int coupling = 0;
@@ -122,10 +124,12 @@ int VorbisIO::WriteHeaders(T_VorbisIOContext* c) {
   c->audioOutInit = 1;
   if (c->timestampsWanted) {
     if (const int result = ogg_stream_init(&c->stampOut, 1); result != 0) {
-      return ReportError(object, "Can't init ogg-stream #2 (timestamps): %s", VorbisIO_ErrorText(result));
+      return ReportError(object, "Can't init ogg-stream #2 (timestamps): %s",
+                         VorbisIO_ErrorText(result));
     }
     c->stampOutInit = 1;
-    T_VtOggHeader header{VT_OGG_HDR_MAGIC, c->streamChannels, static_cast<int32_t>(c->nominalRate), 0};
+    T_VtOggHeader header{VT_OGG_HDR_MAGIC, c->streamChannels, static_cast<int32_t>(c->nominalRate),
+                         0};
     uint8_t bytes[sizeof header];
     StoreRecord(bytes, header);
     ogg_packet packet{};
@@ -188,7 +192,8 @@ int VorbisIO::OutputPage(T_VorbisIOContext* c, const ogg_page* page) {
 
 int VorbisIO::OutputBytes(T_VorbisIOContext* c, const void* bytes, int length) {
   if (!QFile_IsOpen(&c->audioFile)) {
-    Log(c, STREAM_ERROR_LINE, 0.0, "Failed to send: %s", ErrorCodeToText(kSocketFunctionUnavailable));
+    Log(c, STREAM_ERROR_LINE, 0.0, "Failed to send: %s",
+        ErrorCodeToText(kSocketFunctionUnavailable));
     return 0;
   }
   c->bitCounter += 8 * length;
@@ -212,7 +217,8 @@ void VorbisIO::FinishOutput(T_VorbisIOContext* c) {
       vorbis_analysis(&c->block, nullptr);
       vorbis_bitrate_addblock(&c->block);
       ogg_packet packet;
-      while (vorbis_bitrate_flushpacket(&c->dsp, &packet) == 1) ogg_stream_packetin(&c->audioOut, &packet);
+      while (vorbis_bitrate_flushpacket(&c->dsp, &packet) == 1)
+        ogg_stream_packetin(&c->audioOut, &packet);
     }
     FlushStream(c, &c->audioOut, 1);
   }
@@ -250,9 +256,8 @@ void VorbisIO::MakeStreamInfoRecord(const T_VorbisIOContext* c, const T_ChunkInf
   StoreRecord(bytes, record);
 }
 
-int VorbisIO::PackNonCompressed(T_VorbisIOContext* c, const float* samples,
-                                const T_ChunkInfo* info, int frames, int stride, int taken,
-                                double scale) {
+int VorbisIO::PackNonCompressed(T_VorbisIOContext* c, const float* samples, const T_ChunkInfo* info,
+                                int frames, int stride, int taken, double scale) {
   if (c->framesPerBlock < 16) c->framesPerBlock = frames;
   const int frameBytes = VorbisIO_BytesPerFrame(c->sampleFormat, c->streamChannels);
   if (frameBytes <= 0) return 0;
@@ -275,11 +280,21 @@ int VorbisIO::PackNonCompressed(T_VorbisIOContext* c, const float* samples,
     for (int ch = 0; ch < c->streamChannels; ++ch) {
       const double v = ch < taken ? point[ch] * scale : 0.0;
       switch (c->sampleFormat) {
-        case VT_FORMAT_FLOAT64: StoreRecord(out + 8 * ch, v); break;
-        case VT_FORMAT_FLOAT32: StoreRecord(out + 4 * ch, static_cast<float>(v)); break;
-        case VT_FORMAT_INT8: out[ch] = static_cast<uint8_t>(Limit<int8_t>(v * 127.0, 127.0)); break;
-        case VT_FORMAT_INT16: StoreRecord(out + 2 * ch, Limit<int16_t>(v * 32767.0, 32767.0)); break;
-        default: StoreRecord(out + 4 * ch, Limit<int32_t>(v * 2147483648.0, 2147483647.0)); break;
+        case VT_FORMAT_FLOAT64:
+          StoreRecord(out + 8 * ch, v);
+          break;
+        case VT_FORMAT_FLOAT32:
+          StoreRecord(out + 4 * ch, static_cast<float>(v));
+          break;
+        case VT_FORMAT_INT8:
+          out[ch] = static_cast<uint8_t>(Limit<int8_t>(v * 127.0, 127.0));
+          break;
+        case VT_FORMAT_INT16:
+          StoreRecord(out + 2 * ch, Limit<int16_t>(v * 32767.0, 32767.0));
+          break;
+        default:
+          StoreRecord(out + 4 * ch, Limit<int32_t>(v * 2147483648.0, 2147483647.0));
+          break;
       }
     }
     c->fill += static_cast<uint32_t>(frameBytes);
@@ -308,7 +323,8 @@ int C_VorbisFileIO::WriteSamples(const float* samples, const T_ChunkInfo* info) 
   if ((flags & locked) == locked || (flags & CHUNK_INFO_CALIBRATOR_OFF)) {
     if (!(flags & CHUNK_INFO_CALIBRATOR_OFF) && nextExpectedTime_ != 0.0L) {
       const double dt = static_cast<double>(info->UnixDateAndTime - nextExpectedTime_);
-      if (std::fabs(dt) > 20e-6) VorbisIO::Log(c, STREAM_ERROR_LINE, utc, "WriteSamples: TS gap, dt=%.3lf sec", dt);
+      if (std::fabs(dt) > 20e-6)
+        VorbisIO::Log(c, STREAM_ERROR_LINE, utc, "WriteSamples: TS gap, dt=%.3lf sec", dt);
     }
     const double rate = info->PrecSamplingRate;
     nextExpectedTime_ = info->UnixDateAndTime + (rate > 0.0 ? frames / rate : 0.0);
@@ -333,7 +349,8 @@ int C_VorbisFileIO::WriteSamples(const float* samples, const T_ChunkInfo* info) 
       c->framesAtLastStamp = c->framesWritten;
     }
   }
-  if (!(c->outputOpen && frames > 0 && taken > 0 && info->FullScaleValue > 0.0 && samples != nullptr)) {
+  if (!(c->outputOpen && frames > 0 && taken > 0 && info->FullScaleValue > 0.0 &&
+        samples != nullptr)) {
     VorbisIO::Log(c, STREAM_ERROR_LINE, utc, "Cannot send, invalid params");
     return -3;
   }
@@ -346,7 +363,8 @@ int C_VorbisFileIO::WriteSamples(const float* samples, const T_ChunkInfo* info) 
         float* out = buffer[ch];
         if (ch < taken) {
           const float* in = samples + static_cast<int64_t>(start) * stride + ch;
-          for (int i = 0; i < chunk; ++i) out[i] = static_cast<float>(in[static_cast<int64_t>(i) * stride] * scale);
+          for (int i = 0; i < chunk; ++i)
+            out[i] = static_cast<float>(in[static_cast<int64_t>(i) * stride] * scale);
         } else {
           std::fill(out, out + chunk, 0.0f);
         }

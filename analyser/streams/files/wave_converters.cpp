@@ -16,8 +16,7 @@ int Int24At(const uint8_t* sample) {
 
 // Distributes the channels of every point as the mode says; `value(point, channel)` reads one.
 template <typename ReadValue>
-void Distribute(int points, int channels, int mode, float* first, float* second,
-                ReadValue value) {
+void Distribute(int points, int channels, int mode, float* first, float* second, ReadValue value) {
   auto channel = [channels](int c) { return c < channels ? c : channels - 1; };
   for (int i = 0; i < points; ++i) {
     if (mode == WAVE_CONV_PAIRS) {
@@ -58,13 +57,12 @@ float WaveConv_Int24LE(const uint8_t* sample) {
 void WaveConv_Int24Block(const uint8_t* source, int points, int channels, int mode,
                          double /*factor*/, float* first, float* second) {
   const int stride = 3 * channels;
-  Distribute(points, channels, mode, first, second, [&](int i, int c) {
-    return WaveConv_Int24LE(source + i * stride + 3 * c);
-  });
+  Distribute(points, channels, mode, first, second,
+             [&](int i, int c) { return WaveConv_Int24LE(source + i * stride + 3 * c); });
 }
 
-void WaveConv_Float32Block(const uint8_t* source, int points, int channels, int mode,
-                           double factor, float* first, float* second) {
+void WaveConv_Float32Block(const uint8_t* source, int points, int channels, int mode, double factor,
+                           float* first, float* second) {
   const int stride = 4 * channels;
   Distribute(points, channels, mode, first, second, [&](int i, int c) {
     float v;
@@ -73,8 +71,8 @@ void WaveConv_Float32Block(const uint8_t* source, int points, int channels, int 
   });
 }
 
-void WaveConv_Float64Block(const uint8_t* source, int points, int channels, int mode,
-                           double factor, float* first, float* second) {
+void WaveConv_Float64Block(const uint8_t* source, int points, int channels, int mode, double factor,
+                           float* first, float* second) {
   const int stride = 8 * channels;
   Distribute(points, channels, mode, first, second, [&](int i, int c) {
     double v;

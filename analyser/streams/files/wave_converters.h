@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-inline constexpr int WAVE_CONV_PLAIN = 1;    // channel 1 to the first array, 2 to the second
-inline constexpr int WAVE_CONV_PAIRS = 2;    // channels 1 and 2 interleaved in the first array,
-                                             // 3 and 4 in the second
+inline constexpr int WAVE_CONV_PLAIN = 1;  // channel 1 to the first array, 2 to the second
+inline constexpr int WAVE_CONV_PAIRS = 2;  // channels 1 and 2 interleaved in the first array,
+                                           // 3 and 4 in the second
 
 // One 16-bit sample: unsigned little-endian, signed big-endian, unsigned big-endian.
 float WaveConv_Uns16LE(const uint8_t* sample);
@@ -19,7 +19,7 @@ float WaveConv_Int24LE(const uint8_t* sample);
 // by `factor`; the 24-bit converter ignores it.
 void WaveConv_Int24Block(const uint8_t* source, int points, int channels, int mode, double factor,
                          float* first, float* second);
-void WaveConv_Float32Block(const uint8_t* source, int points, int channels, int mode,
-                           double factor, float* first, float* second);
-void WaveConv_Float64Block(const uint8_t* source, int points, int channels, int mode,
-                           double factor, float* first, float* second);
+void WaveConv_Float32Block(const uint8_t* source, int points, int channels, int mode, double factor,
+                           float* first, float* second);
+void WaveConv_Float64Block(const uint8_t* source, int points, int channels, int mode, double factor,
+                           float* first, float* second);

@@ -251,7 +251,8 @@ int C_WaveIO::CheckFormat(bool rateFromInfo) {
   }
   bytesPerSample_ = bits / 8;
   if (bits == 8 && !(dataTypeFlags_ & SAMPLE_TYPE_FLOAT)) dataTypeFlags_ = SAMPLE_TYPE_UNSIGNED;
-  if (bits == 16 && format_.blockAlign == 1) format_.blockAlign = static_cast<uint16_t>(2 * format_.channels);
+  if (bits == 16 && format_.blockAlign == 1)
+    format_.blockAlign = static_cast<uint16_t>(2 * format_.channels);
   return 1;
 }
 
@@ -282,8 +283,8 @@ void C_WaveIO::BuildOutputFormat(int bits, int channels) {
   }
 }
 
-int C_WaveIO::OutOpen(const char* path, int fileType, int openMode, int options,
-                      int bitsPerSample, int channels, const T_ChunkInfo* firstBlock) {
+int C_WaveIO::OutOpen(const char* path, int fileType, int openMode, int options, int bitsPerSample,
+                      int channels, const T_ChunkInfo* firstBlock) {
   CloseFile();
   errorText_[0] = '\0';
   if (firstBlock == nullptr || path == nullptr) return 0;
@@ -352,7 +353,7 @@ int C_WaveIO::WriteHeader(const T_ChunkInfo* firstBlock, const char* infoText) {
   std::memcpy(riff.waveId, "WAVE", 4);
   QFile_Write(&file_, &riff, sizeof riff);
   const int formatSize = format_.formatTag == WAVE_FORMAT_EXTENSIBLE ? WAVE_EXTENSIBLE_FORMAT_SIZE
-                                                                      : WAVE_PLAIN_FORMAT_SIZE;
+                                                                     : WAVE_PLAIN_FORMAT_SIZE;
   PutChunkHeader(&file_, "fmt ", static_cast<uint32_t>(formatSize));
   QFile_Write(&file_, &format_, formatSize);
   if (dataTypeFlags_ & SAMPLE_TYPE_FLOAT) {
@@ -466,7 +467,8 @@ int C_WaveIO::CloseFile() {
   const int wasOutput = outputOpen_;
   if (outputOpen_ && QFile_IsOpen(&file_) && dataStart_ > 8) {
     // Chunk sizes are 32-bit; a recording beyond 4 GiB keeps the largest size that fits.
-    const auto dataSize = static_cast<uint32_t>(std::min<int64_t>(dataSize_, UINT32_MAX - dataStart_));
+    const auto dataSize =
+        static_cast<uint32_t>(std::min<int64_t>(dataSize_, UINT32_MAX - dataStart_));
     QFile_Seek(&file_, dataStart_ - 8, 0);
     PutChunkHeader(&file_, "data", dataSize);
     T_RiffHeader riff;
@@ -542,13 +544,17 @@ int C_WaveIO::ConvertPoints(int options, int points, float* first, float* second
   if (size >= 3) {
     const int mode = pairs ? WAVE_CONV_PAIRS : WAVE_CONV_PLAIN;
     if (size == 3) WaveConv_Int24Block(buffer_, points, channels, mode, 1.0, first, second);
-    if (size == 4) WaveConv_Float32Block(buffer_, points, channels, mode, floatFactor_, first, second);
-    if (size == 8) WaveConv_Float64Block(buffer_, points, channels, mode, floatFactor_, first, second);
+    if (size == 4)
+      WaveConv_Float32Block(buffer_, points, channels, mode, floatFactor_, first, second);
+    if (size == 8)
+      WaveConv_Float64Block(buffer_, points, channels, mode, floatFactor_, first, second);
     return points;
   }
   int firstChannel = options & WAVE_READ_CHANNEL_MASK;
   if (firstChannel >= channels) firstChannel = 0;
-  auto channel = [channels, firstChannel](int k) { return std::min(firstChannel + k, channels - 1); };
+  auto channel = [channels, firstChannel](int k) {
+    return std::min(firstChannel + k, channels - 1);
+  };
   auto value = [&](int i, int c) -> float {
     const uint8_t* sample = buffer_ + static_cast<int64_t>(i) * align + c * size;
     if (size == 1) {
@@ -592,26 +598,37 @@ int C_WaveIO::ReadRawBytes(uint8_t* buffer, int byteCount) {
 int C_WaveIO::GetParameterByID(int id) {
   const int align = format_.blockAlign;
   switch (id) {
-    case 1: return fileType_;
-    case 2: return static_cast<int>((highestPosition_ + 1023) / 1024);
-    case 3: return GetNrChannels();
+    case 1:
+      return fileType_;
+    case 2:
+      return static_cast<int>((highestPosition_ + 1023) / 1024);
+    case 3:
+      return GetNrChannels();
     case 4:
       if (!inputOpen_ && !outputOpen_) return -1;
       return align > 0 ? static_cast<int>((currentOffset_ - dataStart_) / align) : -1;
-    case 5: return align > 0 ? static_cast<int>(dataSize_ / align) : 0;
-    case 6: return align;
+    case 5:
+      return align > 0 ? static_cast<int>(dataSize_ / align) : 0;
+    case 6:
+      return align;
     case 21: {
       if (dataTypeFlags_ & SAMPLE_TYPE_FLOAT) return bytesPerSample_ == 4 ? 2 : 0;
       switch (bytesPerSample_) {
-        case 1: return 4;
-        case 2: return 6;
-        case 4: return 8;
-        default: return 0;
+        case 1:
+          return 4;
+        case 2:
+          return 6;
+        case 4:
+          return 8;
+        default:
+          return 0;
       }
     }
     case 10:
-    case 20: return 0;
-    default: return -1;
+    case 20:
+      return 0;
+    default:
+      return -1;
   }
 }
 
@@ -635,7 +652,8 @@ int C_WaveIO::SetParameterByID(int id, int value) {
       currentOffset_ = dataStart_ + offset;
       return 1;
     }
-    default: return 0;
+    default:
+      return 0;
   }
 }
 

@@ -51,7 +51,10 @@ class C_WaveIO {
 
   int GetParameterByID(int id);
   int SetParameterByID(int id, int value);
-  double GetParameterDoubleByID(int id) { (void)id; return -1e20; }
+  double GetParameterDoubleByID(int id) {
+    (void)id;
+    return -1e20;
+  }
 
   bool IsInputOpen() const { return inputOpen_ != 0; }
   bool IsOutputOpen() const { return outputOpen_ != 0; }
@@ -87,30 +90,30 @@ class C_WaveIO {
 
   T_RiffHeader riff_;
   T_WaveFormat format_;
-  T_ChunkInfo fileInfo_;          // from the "inf1" chunk
-  double startTime_;              // Unix seconds of the first sample point
-  int fileType_;                  // 1, 2 or 6
-  int openMode_;                  // 1 = append
-  int options_;                   // WAVE_OUT_OPTION_...
+  T_ChunkInfo fileInfo_;  // from the "inf1" chunk
+  double startTime_;      // Unix seconds of the first sample point
+  int fileType_;          // 1, 2 or 6
+  int openMode_;          // 1 = append
+  int options_;           // WAVE_OUT_OPTION_...
   char errorText_[84];
   int inputOpen_;
   int outputOpen_;
-  double sampleRate_;             // 11025 after construction
-  double frequencyOffset_;        // Hz
-  int bytesPerSample_;            // 1 after construction
-  int dataTypeFlags_;             // SAMPLE_TYPE_...
-  int bitsForWriting_;            // 16 after construction
-  int channelsForWriting_;        // 1 after construction
-  int channelsForReading_;        // headerless files
-  double floatFactor_;            // multiplier of floating-point samples read
+  double sampleRate_;       // 11025 after construction
+  double frequencyOffset_;  // Hz
+  int bytesPerSample_;      // 1 after construction
+  int dataTypeFlags_;       // SAMPLE_TYPE_...
+  int bitsForWriting_;      // 16 after construction
+  int channelsForWriting_;  // 1 after construction
+  int channelsForReading_;  // headerless files
+  double floatFactor_;      // multiplier of floating-point samples read
   T_QFile file_;
-  int64_t highestPosition_;       // highest file position reached
-  int64_t factOffset_;            // 0 = no "fact" chunk
+  int64_t highestPosition_;  // highest file position reached
+  int64_t factOffset_;       // 0 = no "fact" chunk
   int64_t dataStart_;
   int64_t currentOffset_;
-  int64_t dataSize_;              // bytes of sample data
+  int64_t dataSize_;  // bytes of sample data
   char fileName_[256];
   int headerToWrite_;
-  uint8_t* buffer_;               // conversion buffer (tracked heap)
+  uint8_t* buffer_;  // conversion buffer (tracked heap)
   int64_t bufferSize_;
 };

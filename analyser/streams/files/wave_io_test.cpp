@@ -63,14 +63,15 @@ TEST_P(WrittenWaveFile, IsReadBySoxAndPythonWithTheWrittenValues) {
 
   int code = 0;
   std::string soxi = RunTool("soxi -r " + ShellQuote(path) + " && soxi -c " + ShellQuote(path) +
-                                       " && soxi -b " + ShellQuote(path) + " && soxi -s " +
-                                       ShellQuote(path) + " && soxi -e " + ShellQuote(path),
-                                   &code);
+                                 " && soxi -b " + ShellQuote(path) + " && soxi -s " +
+                                 ShellQuote(path) + " && soxi -e " + ShellQuote(path),
+                             &code);
   ASSERT_EQ(code, 0) << soxi;
   // sox notes that the extensible form of float files has no extra field behind its
   // extension (it has none to carry), and reads them all the same.
   const std::string note = "soxi WARN wav: wave header missing extended part of fmt chunk\n";
-  if (format.bits == 32 && soxi.find(note) != std::string::npos) soxi.erase(soxi.find(note), note.size());
+  if (format.bits == 32 && soxi.find(note) != std::string::npos)
+    soxi.erase(soxi.find(note), note.size());
   EXPECT_EQ(soxi, "48000\n" + std::to_string(format.channels) + "\n" + std::to_string(format.bits) +
                       "\n1000\n" + format.soxEncoding + "\n");
   EXPECT_NE(RunTool("sox --i -t " + ShellQuote(path), &code).find("wav\n"), std::string::npos);
@@ -85,7 +86,8 @@ TEST_P(WrittenWaveFile, IsReadBySoxAndPythonWithTheWrittenValues) {
     const double v = samples[i];
     switch (format.bits) {
       case 8:
-        ASSERT_EQ(std::lround(decoded[i] * 128.0 + 128.0), static_cast<long>(127.0 * v + 127.0)) << i;
+        ASSERT_EQ(std::lround(decoded[i] * 128.0 + 128.0), static_cast<long>(127.0 * v + 127.0))
+            << i;
         break;
       case 16:
         ASSERT_EQ(std::lround(decoded[i] * 32768.0), static_cast<long>(32767.0 * v)) << i;
@@ -107,13 +109,14 @@ TEST_P(WrittenWaveFile, IsReadBySoxAndPythonWithTheWrittenValues) {
         "a = np.frombuffer(data, np.uint8 if bits == 8 else np.int16).astype(np.int64)\n"
         "t = np.arange(w.getnframes())\n"
         "ch = w.getnchannels()\n"
-        "ref = np.stack([0.9 * np.sin(2 * np.pi * 997.0 * (c + 1) * t / 48000.0) for c in range(ch)], 1)"
+        "ref = np.stack([0.9 * np.sin(2 * np.pi * 997.0 * (c + 1) * t / 48000.0) for c in "
+        "range(ch)], 1)"
         ".astype(np.float32).astype(np.float64).reshape(-1)\n"
         "want = np.trunc(127.0 * ref + 127.0) if bits == 8 else np.trunc(32767.0 * ref)\n"
         "print(w.getframerate(), ch, bits, w.getnframes(), int(np.max(np.abs(a - want))))\n";
-    EXPECT_EQ(RunPython(program, ShellQuote(path)),
-              "48000 " + std::to_string(format.channels) + " " + std::to_string(format.bits) +
-                  " 1000 0\n");
+    EXPECT_EQ(RunPython(program, ShellQuote(path)), "48000 " + std::to_string(format.channels) +
+                                                        " " + std::to_string(format.bits) +
+                                                        " 1000 0\n");
   }
 }
 
@@ -160,8 +163,11 @@ TEST_P(SoxMadeWaveFile, IsReadExactlyAsSoxReadsIt) {
   for (int i = 0; i < frames; ++i) {
     if (format.bits == 8) {
       // 8-bit data counts from 127 here and from 128 in sox: the stored bytes must agree.
-      ASSERT_EQ(std::lround(left[i] * 127.0 + 127.0), std::lround(reference[2 * i] * 128.0 + 128.0)) << i;
-      ASSERT_EQ(std::lround(right[i] * 127.0 + 127.0), std::lround(reference[2 * i + 1] * 128.0 + 128.0)) << i;
+      ASSERT_EQ(std::lround(left[i] * 127.0 + 127.0), std::lround(reference[2 * i] * 128.0 + 128.0))
+          << i;
+      ASSERT_EQ(std::lround(right[i] * 127.0 + 127.0),
+                std::lround(reference[2 * i + 1] * 128.0 + 128.0))
+          << i;
     } else {
       ASSERT_EQ(left[i], reference[2 * i]) << i;
       ASSERT_EQ(right[i], reference[2 * i + 1]) << i;
@@ -171,7 +177,8 @@ TEST_P(SoxMadeWaveFile, IsReadExactlyAsSoxReadsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, SoxMadeWaveFile,
-                         ::testing::Values(T_SoxFormat{"-c 2 -b 8", 8}, T_SoxFormat{"-c 2 -b 16", 16},
+                         ::testing::Values(T_SoxFormat{"-c 2 -b 8", 8},
+                                           T_SoxFormat{"-c 2 -b 16", 16},
                                            T_SoxFormat{"-c 2 -b 24", 24},
                                            T_SoxFormat{"-c 2 -b 32 -e floating-point", 32}));
 
@@ -288,7 +295,8 @@ TEST(WaveIO, WaveNameWithoutRiffIsRefusedWhileARawNameIsReadAsRaw) {
   ASSERT_EQ(reader.InOpen(folder.file("x.raw").c_str(), 0, nullptr, 0), 1);
   EXPECT_EQ(reader.GetParameterByID(1), 1);
   EXPECT_EQ(reader.GetParameterByID(5), 3);
-  EXPECT_EQ(ReadAll(reader, 3), (std::vector<float>{100 / 32768.0f, -200 / 32768.0f, 300 / 32768.0f}));
+  EXPECT_EQ(ReadAll(reader, 3),
+            (std::vector<float>{100 / 32768.0f, -200 / 32768.0f, 300 / 32768.0f}));
 }
 
 TEST(WaveIO, RawFormatsFollowTheDataTypeFlags) {
@@ -357,7 +365,9 @@ TEST(WaveIO, ThirtyTwoBitIntegerFilesAreAcceptedButNotRead) {
   TempFolder folder;
   const std::string path = folder.file("int32.wav");
   int code = 0;
-  RunTool("sox -n -r 8000 -c 1 -b 32 -e signed-integer " + ShellQuote(path) + " synth 0.01 sine 100", &code);
+  RunTool(
+      "sox -n -r 8000 -c 1 -b 32 -e signed-integer " + ShellQuote(path) + " synth 0.01 sine 100",
+      &code);
   ASSERT_EQ(code, 0);
   C_WaveIO reader;
   ASSERT_EQ(reader.InOpen(path.c_str(), 0, nullptr, 0), 1) << reader.GetLastErrorText();
@@ -423,7 +433,7 @@ TEST(WaveIO, AppendingContinuesBehindTheData) {
 
 struct T_Damage {
   const char* name;
-  size_t offset;      // where the bytes are replaced; npos: the file is cut to `cut` bytes
+  size_t offset;  // where the bytes are replaced; npos: the file is cut to `cut` bytes
   std::string bytes;
   size_t cut;
   const char* error;

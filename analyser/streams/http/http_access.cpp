@@ -76,7 +76,9 @@ uint32_t ParseAddress(const char** cursor) {
   return address;
 }
 
-bool StartsWithDigit(const std::string& line) { return !line.empty() && line[0] >= '0' && line[0] <= '9'; }
+bool StartsWithDigit(const std::string& line) {
+  return !line.empty() && line[0] >= '0' && line[0] <= '9';
+}
 
 void LogDenial(uint32_t address, const char* why) {
   if (address != lastDenied) {

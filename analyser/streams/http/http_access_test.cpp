@@ -20,7 +20,9 @@ namespace {
 
 using platform::files::TempFolder;
 
-uint32_t Address(unsigned a, unsigned b, unsigned c, unsigned d) { return a | b << 8 | c << 16 | d << 24; }
+uint32_t Address(unsigned a, unsigned b, unsigned c, unsigned d) {
+  return a | b << 8 | c << 16 | d << 24;
+}
 
 int LogLinesWith(const std::string& text) {
   int n = 0;
@@ -53,18 +55,21 @@ class HttpAccessTest : public ::testing::Test {
 };
 
 TEST_F(HttpAccessTest, BlockListEntriesMatchAllOctetsOrTheLastThree) {
-  WriteWholeFile(folder_.file("list.txt"), "# my list\r\n0.2.3.4\r\n10.20.30.40\nnot an address\r7.7.7.7");
+  WriteWholeFile(folder_.file("list.txt"),
+                 "# my list\r\n0.2.3.4\r\n10.20.30.40\nnot an address\r7.7.7.7");
   EXPECT_EQ(IpBlock_LoadFile(folder_.file("list.txt").c_str()), 2);  // the last line has no end
   struct Case {
     uint32_t address;
     bool allowed;
   };
   const Case cases[] = {
-      {Address(9, 2, 3, 4), false},     {Address(10, 2, 3, 4), false},  {Address(10, 2, 3, 5), true},
-      {Address(10, 20, 30, 40), false}, {Address(11, 20, 30, 40), true}, {Address(7, 7, 7, 7), true},
+      {Address(9, 2, 3, 4), false},    {Address(10, 2, 3, 4), false},
+      {Address(10, 2, 3, 5), true},    {Address(10, 20, 30, 40), false},
+      {Address(11, 20, 30, 40), true}, {Address(7, 7, 7, 7), true},
   };
   for (const Case& test : cases) {
-    EXPECT_EQ(HttpSrv_CheckClientAddress(test.address), test.allowed) << HttpSrv_IpToText(test.address);
+    EXPECT_EQ(HttpSrv_CheckClientAddress(test.address), test.allowed)
+        << HttpSrv_IpToText(test.address);
   }
   const T_AutoBlacklistEntry* entry = Find(Address(9, 2, 3, 4));
   ASSERT_NE(entry, nullptr);
@@ -127,7 +132,8 @@ TEST_F(HttpAccessTest, BlockedPeersOnLoopbackGetNoReply) {
   EXPECT_TRUE(ServerLogged("Loaded 1 entries from " + folder_.file("ci-badguys.txt")));
   const long blocked = HttpSrv_GetStats().blockedConnections;
   for (int i = 0; i < 2; ++i) {
-    const CommandResult result = ServeWhile({"curl", "-s", "--max-time", "10", "-i", server.url("/page.html")});
+    const CommandResult result =
+        ServeWhile({"curl", "-s", "--max-time", "10", "-i", server.url("/page.html")});
     EXPECT_NE(result.exitCode, 0);
     EXPECT_EQ(result.output, "");
   }
@@ -165,15 +171,19 @@ TEST_F(HttpAccessTest, ProbingRequestsBlacklistTheClient) {
     EXPECT_TRUE(ServerLogged("Auto-blackisted IP 127.0.0.1 (see 'Statistics')")) << test.reason;
     EXPECT_TRUE(ServerLogged("(now blacklisted) : hdr[")) << test.reason;
     // The next request of the client is refused at once.
-    EXPECT_EQ(ServeWhile({"curl", "-s", "-i", "--max-time", "10", server.url("/page.html")}).output, "");
-    EXPECT_TRUE(ServerLogged("Connection denied from IP 127.0.0.1 (auto-blacklisted)")) << test.reason;
+    EXPECT_EQ(ServeWhile({"curl", "-s", "-i", "--max-time", "10", server.url("/page.html")}).output,
+              "");
+    EXPECT_TRUE(ServerLogged("Connection denied from IP 127.0.0.1 (auto-blacklisted)"))
+        << test.reason;
   }
   // A plain request is served, and the list was saved where the server keeps it.
   AutoBlacklist_Clear();
   AutoBlacklist_Add(Address(6, 6, 6, 6), "tried PHP");
-  EXPECT_NE(ServeWhile({"curl", "-s", server.url("/page.html")}).output.find("page"), std::string::npos);
+  EXPECT_NE(ServeWhile({"curl", "-s", server.url("/page.html")}).output.find("page"),
+            std::string::npos);
   HttpSrv_SaveAutoBlacklist();
-  EXPECT_NE(ReadWholeFile(folder_.file("qx_auto_blacklist.txt")).find("6.6.6.6"), std::string::npos);
+  EXPECT_NE(ReadWholeFile(folder_.file("qx_auto_blacklist.txt")).find("6.6.6.6"),
+            std::string::npos);
 }
 
 }  // namespace

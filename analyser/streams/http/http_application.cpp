@@ -23,7 +23,8 @@ const T_HttpApplication* HttpSrv_GetApplication() { return application; }
 
 int HttpApp_OnEvent(T_HttpConnection* connection, int event) {
   const auto onEvent = Get(&T_HttpApplication::onEvent);
-  return onEvent != nullptr ? onEvent(connection, event) : HttpSrv_FileServerEvent(connection, event);
+  return onEvent != nullptr ? onEvent(connection, event)
+                            : HttpSrv_FileServerEvent(connection, event);
 }
 
 int HttpApp_TimeoutQuery(T_HttpConnection* connection) {
@@ -67,8 +68,9 @@ int HttpSrv_FileServerEvent(T_HttpConnection* connection, int event) {
   connection->ramResponse = connection->openEnded = 0;
   int status = HTTP_STATUS_OK;
   if (connection->upgradeBits & HTTP_UPGRADE_WEBSOCKET) {
-    status = (connection->connectionBits & HTTP_CONNECTION_UPGRADE) ? HttpApp_AcceptWebSocket(connection)
-                                                                    : HTTP_STATUS_OK;
+    status = (connection->connectionBits & HTTP_CONNECTION_UPGRADE)
+                 ? HttpApp_AcceptWebSocket(connection)
+                 : HTTP_STATUS_OK;
   }
   return HttpSrv_BlacklistAfterPages(connection, status, false);
 }

@@ -132,7 +132,8 @@ bool HttpConn_RamFileAppendText(T_HttpConnection* connection, const char* text) 
 }
 
 uint8_t* HttpConn_RamFileGetWriteSpace(T_HttpConnection* connection, int* size) {
-  const int room = connection->ramBuffer != nullptr ? connection->ramSize - connection->ramLength : 0;
+  const int room =
+      connection->ramBuffer != nullptr ? connection->ramSize - connection->ramLength : 0;
   *size = room;
   return room > 0 ? connection->ramBuffer + connection->ramLength : nullptr;
 }

@@ -7,8 +7,8 @@
 #include "platform/net/socket_calls.h"
 
 inline constexpr int HTTP_MAX_CONNECTIONS = 20;
-inline constexpr int HTTP_PATH_SIZE = 512;           // request and local path, NUL included
-inline constexpr int HTTP_QUERY_SIZE = 254;          // 253 characters of decoded parameters
+inline constexpr int HTTP_PATH_SIZE = 512;   // request and local path, NUL included
+inline constexpr int HTTP_QUERY_SIZE = 254;  // 253 characters of decoded parameters
 inline constexpr int HTTP_REQUEST_HEADER_SIZE = 2048;
 inline constexpr int HTTP_RESPONSE_HEADER_SIZE = 1024;
 inline constexpr int HTTP_WS_BUFFER_SIZE = 2048;
@@ -42,17 +42,17 @@ inline constexpr unsigned HTTP_UPGRADE_H2C = 0x4;
 
 // Where the multipart parser of an upload stands.
 struct T_MultipartState {
-  int state;                    // 0 stopped, 1 request header lines, 2 part data, 3 part header
-  int requestLinePassed;        // the request line in front of the header lines is behind us
+  int state;              // 0 stopped, 1 request header lines, 2 part data, 3 part header
+  int requestLinePassed;  // the request line in front of the header lines is behind us
   char window[HTTP_MULTIPART_WINDOW + 1];  // the bytes being looked at, kept NUL-terminated
   int fill;
   char marker[HTTP_MULTIPART_MARKER_SIZE];  // CR LF "--" boundary
-  int markerLength;             // 0: no boundary known yet
-  uint32_t requestContentType;  // content-type bit of the request
-  uint32_t partContentType;     // of the current part
-  int disposition;              // 1 "form-data", 2 "attachment"
-  long contentLength;           // of the request, -1 when none
-  long bodyBytes;               // body bytes the parser was given (behind the request header)
+  int markerLength;                         // 0: no boundary known yet
+  uint32_t requestContentType;              // content-type bit of the request
+  uint32_t partContentType;                 // of the current part
+  int disposition;                          // 1 "form-data", 2 "attachment"
+  long contentLength;                       // of the request, -1 when none
+  long bodyBytes;  // body bytes the parser was given (behind the request header)
 };
 
 struct T_HttpConnection;
@@ -61,30 +61,30 @@ using T_HttpRefill = bool (*)(T_HttpConnection* connection);
 
 struct T_HttpConnection {
   T_HttpConnection* next;
-  char requestPath[HTTP_PATH_SIZE];     // the path token of the request line
-  char queryList[HTTP_QUERY_SIZE];      // "name=value" texts, each NUL-terminated, "" at the end
+  char requestPath[HTTP_PATH_SIZE];  // the path token of the request line
+  char queryList[HTTP_QUERY_SIZE];   // "name=value" texts, each NUL-terminated, "" at the end
   int paramsWithValue;
-  char localPath[HTTP_PATH_SIZE];       // the file the request maps to
-  int method;                           // HTTP_METHOD_...
-  uint32_t contentKind;                 // request Content-Type bit, then the response kind
-  long requestContentLength;            // -1 when absent
-  long responseLength;                  // bytes
-  int state;                            // HTTP_STATE_...
-  char httpVersion[8];                  // for responses: "1.1"
+  char localPath[HTTP_PATH_SIZE];  // the file the request maps to
+  int method;                      // HTTP_METHOD_...
+  uint32_t contentKind;            // request Content-Type bit, then the response kind
+  long requestContentLength;       // -1 when absent
+  long responseLength;             // bytes
+  int state;                       // HTTP_STATE_...
+  char httpVersion[8];             // for responses: "1.1"
   unsigned connectionBits, upgradeBits;
   int requestHeaderLength;
   char requestHeader[HTTP_REQUEST_HEADER_SIZE + 1];
   int responseHeaderLength, responseHeaderSent;
   char responseHeader[HTTP_RESPONSE_HEADER_SIZE + 1];
-  int audioStream;                      // the audio stream page's connection
-  uint32_t clientAddress;               // IPv4, first octet in the lowest byte
+  int audioStream;         // the audio stream page's connection
+  uint32_t clientAddress;  // IPv4, first octet in the lowest byte
   // Uploads.
   char uploadNames[HTTP_UPLOAD_FILES][HTTP_PATH_SIZE];  // 8.3 names of the files of a form
   int uploadFilesDone;
-  int uploadNameUsable;                 // the current part has a usable file name
-  int uploadFileOpen;                   // the sink opened a file for the current part
+  int uploadNameUsable;  // the current part has a usable file name
+  int uploadFileOpen;    // the sink opened a file for the current part
   int closingBoundarySeen;
-  int imageSlot;                        // of the screen image page
+  int imageSlot;  // of the screen image page
   // WebSocket buffers; the receive buffer has a spare byte that terminates a payload at its end.
   uint8_t wsReceive[HTTP_WS_BUFFER_SIZE + 1];
   int wsReceiveFill;
@@ -93,26 +93,26 @@ struct T_HttpConnection {
   double acceptTime, lastActivity, now;  // UTC, Unix seconds
   T_MultipartState multipart;
   // RAM file.
-  int ramResponse;                      // the response comes from the RAM file
-  int openEnded;                        // no Content-Length: the body goes on while data comes
+  int ramResponse;  // the response comes from the RAM file
+  int openEnded;    // no Content-Length: the body goes on while data comes
   uint8_t* ramBuffer;
   int ramSize, ramLength, ramReadPosition;
   T_HttpRefill refill;
-  int64_t streamCursor;                 // for the refill callback
+  int64_t streamCursor;  // for the refill callback
   int socket;
-  int number;                           // 0 .. 999, wrapping
+  int number;  // 0 .. 999, wrapping
   platform::net::Ipv4Address peerAddress;
   uint16_t peerPort;
-  int notifyOnClose;                    // the application wants event 6
-  int sendPending;                      // the body sender spent its budget: more on the next tick
+  int notifyOnClose;  // the application wants event 6
+  int sendPending;    // the body sender spent its budget: more on the next tick
   int notifyWebReceiverOnClose;
   int servesWebReceiver;
-  int64_t acceptTicks;                  // ms of the system's tick count at accept
+  int64_t acceptTicks;  // ms of the system's tick count at accept
   uint32_t bytesReceived;
   uint32_t bodyBytesSent;
   uint64_t allBytesSent;
-  int file;                             // response file, -1 when none
-  int64_t filePosition;                 // of the next body byte
+  int file;              // response file, -1 when none
+  int64_t filePosition;  // of the next body byte
 };
 
 // A new zero-filled connection at the end of the list, or null (20 exist, or no memory).

@@ -40,13 +40,20 @@ void CheckPiece(T_HttpConnection*, const uint8_t* data, int length) {
 
 void CheckMessage(T_HttpConnection* connection, int, int length, uint8_t* payload) {
   Require(length >= 0 && length <= HTTP_WS_MAX_PAYLOAD && payload[length] == 0);
-  Require(payload >= connection->wsReceive && payload + length <= connection->wsReceive + HTTP_WS_BUFFER_SIZE);
+  Require(payload >= connection->wsReceive &&
+          payload + length <= connection->wsReceive + HTTP_WS_BUFFER_SIZE);
 }
 
 const T_HttpApplication kCheckingApplication = {
-    nullptr, nullptr, nullptr, [](T_HttpConnection*) { return 0; }, CheckMessage, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    [](T_HttpConnection*) { return 0; },
+    CheckMessage,
+    nullptr,
     [](T_HttpConnection*, const char* name, long) { return std::strlen(name) <= 12; },
-    CheckPiece, nullptr,
+    CheckPiece,
+    nullptr,
 };
 
 char root[] = "/tmp/http-fuzz-XXXXXX";
@@ -109,7 +116,8 @@ struct Paired {
 void Request(const uint8_t* data, size_t size) {
   Paired paired;
   T_HttpConnection* c = paired.connection;
-  const int length = static_cast<int>(size < HTTP_REQUEST_HEADER_SIZE ? size : HTTP_REQUEST_HEADER_SIZE);
+  const int length =
+      static_cast<int>(size < HTTP_REQUEST_HEADER_SIZE ? size : HTTP_REQUEST_HEADER_SIZE);
   std::memcpy(c->requestHeader, data, static_cast<size_t>(length));
   c->requestHeader[length] = '\0';
   c->requestHeaderLength = length;
@@ -125,7 +133,9 @@ void Multipart(const uint8_t* data, size_t size) {
   HttpSrv_MultipartInit(&c->multipart);
   for (size_t at = 1; at < size; at += piece) {
     const size_t n = size - at < piece ? size - at : piece;
-    if (!HttpSrv_ParseMultipart(c, &c->multipart, reinterpret_cast<const char*>(data + at), static_cast<int>(n))) break;
+    if (!HttpSrv_ParseMultipart(c, &c->multipart, reinterpret_cast<const char*>(data + at),
+                                static_cast<int>(n)))
+      break;
     Require(c->multipart.fill >= 0 && c->multipart.fill <= HTTP_MULTIPART_WINDOW);
     Require(c->uploadFilesDone >= 0 && c->uploadFilesDone <= HTTP_UPLOAD_FILES);
   }
@@ -140,7 +150,8 @@ void Frames(const uint8_t* data, size_t size) {
   const int socket = paired.socket;
   const int consumed = HttpSrv_WsParseFrames(c, c->wsReceive, length);
   Require(consumed >= 0 && consumed <= length);
-  if (HttpConn_FindBySocket(socket) == c) Require(c->wsSendFill >= 0 && c->wsSendFill <= HTTP_WS_BUFFER_SIZE);
+  if (HttpConn_FindBySocket(socket) == c)
+    Require(c->wsSendFill >= 0 && c->wsSendFill <= HTTP_WS_BUFFER_SIZE);
 }
 
 }  // namespace
@@ -150,10 +161,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)started;
   if (size < 1) return 0;
   switch (data[0] % 3) {
-    case 0: Request(data + 1, size - 1); break;
-    case 1: Multipart(data + 1, size - 1); break;
-    default: Frames(data + 1, size - 1); break;
+    case 0:
+      Request(data + 1, size - 1);
+      break;
+    case 1:
+      Multipart(data + 1, size - 1);
+      break;
+    default:
+      Frames(data + 1, size - 1);
+      break;
   }
-  AutoBlacklist_Clear();  // a blacklisted harness address would change no parsing, only fill the table
+  AutoBlacklist_Clear();  // a blacklisted harness address would change no parsing, only fill the
+                          // table
   return 0;
 }

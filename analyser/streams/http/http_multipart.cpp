@@ -51,7 +51,8 @@ bool TakeRequestContentType(T_HttpConnection* connection, T_MultipartState* s, c
       s->requestContentType != HTTP_CONTENT_MULTIPART) {
     return false;
   }
-  const char* boundary = StrFindSubstringEnd(value, " boundary=", static_cast<int>(lineEnd - value), 0);
+  const char* boundary =
+      StrFindSubstringEnd(value, " boundary=", static_cast<int>(lineEnd - value), 0);
   if (boundary == nullptr) return false;
   const int length = static_cast<int>(lineEnd - boundary);
   if (length < 1 || length > kBoundaryLimit) return false;
@@ -74,7 +75,8 @@ void TakeDisposition(T_HttpConnection* connection, T_MultipartState* s, const ch
   }
   HttpSrv_SkipBlanksBounded(&cursor, lineEnd);
   if (*cursor != ';' || connection->uploadFilesDone >= HTTP_UPLOAD_FILES) return;
-  const char* name = StrFindSubstringEnd(cursor, " filename=", static_cast<int>(lineEnd - cursor), 0);
+  const char* name =
+      StrFindSubstringEnd(cursor, " filename=", static_cast<int>(lineEnd - cursor), 0);
   if (name == nullptr) return;
   char raw[HTTP_PATH_SIZE];
   const bool quoted = *name == '"';
@@ -112,8 +114,8 @@ bool TakeLine(T_HttpConnection* connection, T_MultipartState* s, int end, bool r
 bool RequestHeaderStep(T_HttpConnection* connection, T_MultipartState* s) {
   if (!s->requestLinePassed) {
     const void* cr = std::memchr(s->window, '\r', static_cast<size_t>(s->fill));
-    HttpSrv_MultipartConsume(s, cr != nullptr ? static_cast<int>(static_cast<const char*>(cr) - s->window)
-                                              : s->fill);
+    HttpSrv_MultipartConsume(
+        s, cr != nullptr ? static_cast<int>(static_cast<const char*>(cr) - s->window) : s->fill);
     s->requestLinePassed = cr != nullptr;
     return cr != nullptr;
   }
@@ -200,10 +202,15 @@ bool PartHeaderStep(T_HttpConnection* connection, T_MultipartState* s) {
 
 bool Step(T_HttpConnection* connection, T_MultipartState* s) {
   switch (s->state) {
-    case 1: return RequestHeaderStep(connection, s);
-    case 2: return DataStep(connection, s);
-    case 3: return PartHeaderStep(connection, s);
-    default: s->state = 0; return false;
+    case 1:
+      return RequestHeaderStep(connection, s);
+    case 2:
+      return DataStep(connection, s);
+    case 3:
+      return PartHeaderStep(connection, s);
+    default:
+      s->state = 0;
+      return false;
   }
 }
 
@@ -253,8 +260,8 @@ int HttpSrv_MultipartConsume(T_MultipartState* state, int n) {
   return state->fill - state->markerLength;
 }
 
-bool HttpSrv_ParseMultipart(T_HttpConnection* connection, T_MultipartState* state,
-                            const char* data, int length) {
+bool HttpSrv_ParseMultipart(T_HttpConnection* connection, T_MultipartState* state, const char* data,
+                            int length) {
   int offset = 0;
   while (offset < length && state->state != 0) {
     if (state->fill > kHalfWindow) state->fill = kHalfWindow;

@@ -12,8 +12,8 @@ struct T_MultipartState;
 void HttpSrv_MultipartInit(T_MultipartState* state);
 // Feeds bytes (first the request as received, request line and header included, then the rest
 // of the body): true while the body is well-formed so far, false when the parser stopped.
-bool HttpSrv_ParseMultipart(T_HttpConnection* connection, T_MultipartState* state,
-                            const char* data, int length);
+bool HttpSrv_ParseMultipart(T_HttpConnection* connection, T_MultipartState* state, const char* data,
+                            int length);
 // The first position of the whole boundary marker with at least one byte behind it, or -1.
 int HttpSrv_MultipartFindBoundary(const T_MultipartState* state);
 // Removes the first n bytes of the window; gives the bytes that can be used without cutting a

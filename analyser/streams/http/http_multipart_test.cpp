@@ -30,7 +30,8 @@ const T_HttpApplication kStoringApplication = {
     [](T_HttpConnection* connection, int event) {
       if (event != HTTP_EVENT_UPLOAD_DONE) return HttpSrv_FileServerEvent(connection, event);
       HttpConn_RamFileAlloc(connection, 64);
-      HttpConn_RamFileAppendText(connection, ("stored " + std::to_string(connection->uploadFilesDone)).c_str());
+      HttpConn_RamFileAppendText(connection,
+                                 ("stored " + std::to_string(connection->uploadFilesDone)).c_str());
       connection->ramResponse = 1;
       return HTTP_STATUS_CREATED;
     },
@@ -70,8 +71,8 @@ std::string Form(const std::string& boundary, const std::vector<Part>& parts) {
             "\r\nContent-Type: application/octet-stream\r\n\r\n" + part.data + "\r\n";
   }
   body += "--" + boundary + "--\r\n";
-  return "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=" + boundary +
-         "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  return "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Type: multipart/form-data; boundary=" +
+         boundary + "\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
 class HttpMultipartTest : public ::testing::Test {
@@ -92,7 +93,8 @@ class HttpMultipartTest : public ::testing::Test {
     bool wellFormed = true;
     for (size_t at = 0; at < request.size() && wellFormed; at += piece) {
       const std::string chunk = request.substr(at, piece);
-      wellFormed = HttpSrv_ParseMultipart(c, &c->multipart, chunk.data(), static_cast<int>(chunk.size()));
+      wellFormed =
+          HttpSrv_ParseMultipart(c, &c->multipart, chunk.data(), static_cast<int>(chunk.size()));
     }
     return wellFormed;
   }
@@ -125,7 +127,8 @@ TEST_F(HttpMultipartTest, FilesArriveWholeWithShortNamesInAnyPieces) {
 TEST_F(HttpMultipartTest, TheTwentyFirstFileGetsNoNameAndFormsWithoutBoundaryFail) {
   std::vector<Part> parts;
   for (int i = 0; i < 21; ++i) {
-    parts.push_back({"form-data; name=\"f\"; filename=\"f" + std::to_string(i) + ".txt\"", "data " + std::to_string(i)});
+    parts.push_back({"form-data; name=\"f\"; filename=\"f" + std::to_string(i) + ".txt\"",
+                     "data " + std::to_string(i)});
   }
   ASSERT_TRUE(Feed(Form("xyz", parts), 100));
   ASSERT_EQ(names.size(), 20u);
@@ -163,10 +166,11 @@ TEST_F(HttpMultipartTest, CurlUploadsFilesToTheServer) {
   WriteWholeFile(folder.file("small.txt"), "small file\n");
   ServerForTest server(folder.path());
   HttpSrv_SetApplication(&kStoringApplication);
-  const CommandResult result = ServeWhile(
-      {"curl", "-s", "-S", "-i", "--max-time", "10", "-H", "Expect:", "-F", "big=@" + folder.file("big.bin"),
-       "-F", "note=hello", "-F", "small=@" + folder.file("small.txt") + ";filename=my long file name.txt",
-       server.url("/upload")});
+  const CommandResult result =
+      ServeWhile({"curl", "-s", "-S", "-i", "--max-time", "10", "-H", "Expect:", "-F",
+                  "big=@" + folder.file("big.bin"), "-F", "note=hello", "-F",
+                  "small=@" + folder.file("small.txt") + ";filename=my long file name.txt",
+                  server.url("/upload")});
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_NE(result.output.find("200 OK"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("stored 2"), std::string::npos) << result.output;
@@ -196,9 +200,9 @@ for request in sys.argv[2:]:
 )";
   const std::string head = "POST /u HTTP/1.1|Content-Type: multipart/form-data; boundary=q|";
   const CommandResult result = ServeWhile(PythonCommand(
-      client, {std::to_string(server.port()), head + "|--q|",
-               head + "Content-Length: 20000000||--q|",
-               head + "Content-Length: 50||--q|Content-Disposition: form-data; name=a||x|"}));
+      client,
+      {std::to_string(server.port()), head + "|--q|", head + "Content-Length: 20000000||--q|",
+       head + "Content-Length: 50||--q|Content-Disposition: form-data; name=a||x|"}));
   EXPECT_EQ(result.output,
             "reply HTTP/1.1 400 Bad Request\nreply HTTP/1.1 507 Insufficient Storage\n"
             "reply HTTP/1.1 400 Bad Request\n");

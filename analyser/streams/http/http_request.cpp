@@ -31,15 +31,28 @@ namespace {
 constexpr int kRootLimit = 491;
 
 enum T_Field {
-  FIELD_HOST = 1, FIELD_USER_AGENT, FIELD_ACCEPT, FIELD_ACCEPT_LANGUAGE, FIELD_ACCEPT_ENCODING,
-  FIELD_DNT, FIELD_CONNECTION, FIELD_REFERER, FIELD_CONTENT_TYPE, FIELD_CONTENT_LENGTH,
-  FIELD_CONTENT_DISPOSITION, FIELD_ALLOW_ORIGIN, FIELD_UPGRADE
+  FIELD_HOST = 1,
+  FIELD_USER_AGENT,
+  FIELD_ACCEPT,
+  FIELD_ACCEPT_LANGUAGE,
+  FIELD_ACCEPT_ENCODING,
+  FIELD_DNT,
+  FIELD_CONNECTION,
+  FIELD_REFERER,
+  FIELD_CONTENT_TYPE,
+  FIELD_CONTENT_LENGTH,
+  FIELD_CONTENT_DISPOSITION,
+  FIELD_ALLOW_ORIGIN,
+  FIELD_UPGRADE
 };
 
 constexpr T_KeywordTableEntry kMethods[] = {
-    {"GET ", HTTP_METHOD_GET},         {"POST ", HTTP_METHOD_POST},
-    {"PUT ", HTTP_METHOD_PUT},         {"DELETE ", HTTP_METHOD_DELETE},
-    {"OPTIONS ", HTTP_METHOD_OPTIONS}, {"HEAD ", HTTP_METHOD_HEAD},
+    {"GET ", HTTP_METHOD_GET},
+    {"POST ", HTTP_METHOD_POST},
+    {"PUT ", HTTP_METHOD_PUT},
+    {"DELETE ", HTTP_METHOD_DELETE},
+    {"OPTIONS ", HTTP_METHOD_OPTIONS},
+    {"HEAD ", HTTP_METHOD_HEAD},
     {nullptr, 0},
 };
 
@@ -99,22 +112,45 @@ constexpr T_KeywordTableEntry kUpgradeTokens[] = {
 };
 
 constexpr const char* kErrorTexts[] = {
-    "200 OK", "201 Created", "202 Accepted", "204 No Content", "301 Moved Permanently",
-    "302 Moved Temporarily", "304 Not Modified", "400 Bad Request", "401 Unauthorized",
-    "403 Forbidden", "404 Not Found", "500 Internal Server Error", "501 Not Implemented",
-    "502 Bad Gateway", "503 Service Unavailable", "504 Server Timeout", "101 Switching Protocols",
-    "507 Insufficient Storage", "451 Unavailable/Suspicious", "403 Forbidden", "409 Conflict",
+    "200 OK",
+    "201 Created",
+    "202 Accepted",
+    "204 No Content",
+    "301 Moved Permanently",
+    "302 Moved Temporarily",
+    "304 Not Modified",
+    "400 Bad Request",
+    "401 Unauthorized",
+    "403 Forbidden",
+    "404 Not Found",
+    "500 Internal Server Error",
+    "501 Not Implemented",
+    "502 Bad Gateway",
+    "503 Service Unavailable",
+    "504 Server Timeout",
+    "101 Switching Protocols",
+    "507 Insufficient Storage",
+    "451 Unavailable/Suspicious",
+    "403 Forbidden",
+    "409 Conflict",
 };
 
 const char* MethodWords(int method) {
   switch (method) {
-    case HTTP_METHOD_GET: return "reads ";
-    case HTTP_METHOD_POST: return "wants to POST ";
-    case HTTP_METHOD_PUT: return "wants to PUT ";
-    case HTTP_METHOD_DELETE: return "wants to DELETE ";
-    case HTTP_METHOD_OPTIONS: return "wants OPTIONS for ";
-    case HTTP_METHOD_HEAD: return "wants 'HEAD' for ";
-    default: return "didn't specify a method for ";
+    case HTTP_METHOD_GET:
+      return "reads ";
+    case HTTP_METHOD_POST:
+      return "wants to POST ";
+    case HTTP_METHOD_PUT:
+      return "wants to PUT ";
+    case HTTP_METHOD_DELETE:
+      return "wants to DELETE ";
+    case HTTP_METHOD_OPTIONS:
+      return "wants OPTIONS for ";
+    case HTTP_METHOD_HEAD:
+      return "wants 'HEAD' for ";
+    default:
+      return "didn't specify a method for ";
   }
 }
 
@@ -170,9 +206,14 @@ void ParseFields(T_HttpConnection* connection, const char* lineEnd, const char* 
       case FIELD_UPGRADE:
         connection->upgradeBits |= HttpSrv_ParseTokenList(&cursor, valueEnd, kUpgradeTokens);
         break;
-      case FIELD_CONTENT_TYPE: connection->contentKind = HttpSrv_ContentTypeBit(cursor); break;
-      case FIELD_CONTENT_LENGTH: connection->requestContentLength = StrToIntOrZero(cursor); break;
-      default: break;
+      case FIELD_CONTENT_TYPE:
+        connection->contentKind = HttpSrv_ContentTypeBit(cursor);
+        break;
+      case FIELD_CONTENT_LENGTH:
+        connection->requestContentLength = StrToIntOrZero(cursor);
+        break;
+      default:
+        break;
     }
     p = next;
   }
@@ -298,13 +339,15 @@ bool HttpSrv_ResolveInsideRoot(const char* path, std::string* resolved) {
   std::string target = CanonicalPath(path);
   if (root.empty() || target.empty()) return false;
   // A prefix of the text is not enough: "/srv/pages2" does not lie inside "/srv/pages".
-  const bool inside = target.compare(0, root.size(), root) == 0 &&
-                      (root.back() == '/' || target.size() == root.size() || target[root.size()] == '/');
+  const bool inside =
+      target.compare(0, root.size(), root) == 0 &&
+      (root.back() == '/' || target.size() == root.size() || target[root.size()] == '/');
   if (inside) *resolved = std::move(target);
   return inside;
 }
 
-const char* HttpSrv_GetParamName(const T_HttpConnection* connection, int i, char* buffer, int size) {
+const char* HttpSrv_GetParamName(const T_HttpConnection* connection, int i, char* buffer,
+                                 int size) {
   const char* parameter = connection->queryList;
   for (int k = 0; k < i && *parameter != '\0'; ++k) parameter += std::strlen(parameter) + 1;
   if (*parameter == '\0' || parameter >= connection->queryList + sizeof connection->queryList) {
@@ -417,9 +460,9 @@ uint32_t HttpSrv_KindFromExtension(const char* extension) {
     uint32_t kind;
   };
   static constexpr T_Kind kKinds[] = {
-      {"htm", HTTP_KIND_HTML}, {"html", HTTP_KIND_HTML}, {"txt", HTTP_KIND_TEXT},
-      {"css", HTTP_KIND_CSS},  {"wrx", HTTP_KIND_WEB_RECEIVER}, {"jpg", HTTP_KIND_JPEG},
-      {"ogg", HTTP_KIND_OGG},  {"oga", HTTP_KIND_OGG}, {"js", HTTP_KIND_JAVASCRIPT},
+      {"htm", HTTP_KIND_HTML},  {"html", HTTP_KIND_HTML},        {"txt", HTTP_KIND_TEXT},
+      {"css", HTTP_KIND_CSS},   {"wrx", HTTP_KIND_WEB_RECEIVER}, {"jpg", HTTP_KIND_JPEG},
+      {"ogg", HTTP_KIND_OGG},   {"oga", HTTP_KIND_OGG},          {"js", HTTP_KIND_JAVASCRIPT},
       {"json", HTTP_KIND_JSON},
   };
   for (const T_Kind& entry : kKinds) {
@@ -430,14 +473,23 @@ uint32_t HttpSrv_KindFromExtension(const char* extension) {
 
 const char* HttpSrv_MimeType(uint32_t kind) {
   switch (kind) {
-    case HTTP_KIND_HTML: case HTTP_KIND_WEB_RECEIVER: return "text/html";
-    case HTTP_KIND_TEXT: return "text/plain";
-    case HTTP_KIND_CSS: return "text/css";
-    case HTTP_KIND_JPEG: return "image/jpeg";
-    case HTTP_KIND_OGG: return "audio/ogg";
-    case HTTP_KIND_JAVASCRIPT: return "application/javascript";
-    case HTTP_KIND_JSON: return "application/json";
-    default: return "application/octet-stream";
+    case HTTP_KIND_HTML:
+    case HTTP_KIND_WEB_RECEIVER:
+      return "text/html";
+    case HTTP_KIND_TEXT:
+      return "text/plain";
+    case HTTP_KIND_CSS:
+      return "text/css";
+    case HTTP_KIND_JPEG:
+      return "image/jpeg";
+    case HTTP_KIND_OGG:
+      return "audio/ogg";
+    case HTTP_KIND_JAVASCRIPT:
+      return "application/javascript";
+    case HTTP_KIND_JSON:
+      return "application/json";
+    default:
+      return "application/octet-stream";
   }
 }
 

@@ -14,7 +14,7 @@ inline constexpr uint32_t HTTP_CONTENT_MULTIPART_FORM = 0x10000;
 inline constexpr uint32_t HTTP_CONTENT_MULTIPART = 0x20000;
 
 // Content kinds of responses, from the local path's extension.
-inline constexpr uint32_t HTTP_KIND_OTHER = 0;    // application/octet-stream
+inline constexpr uint32_t HTTP_KIND_OTHER = 0;  // application/octet-stream
 inline constexpr uint32_t HTTP_KIND_HTML = 1;
 inline constexpr uint32_t HTTP_KIND_TEXT = 2;
 inline constexpr uint32_t HTTP_KIND_CSS = 4;

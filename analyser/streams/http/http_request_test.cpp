@@ -32,8 +32,15 @@ struct Seen {
 } seen;
 
 int Record(T_HttpConnection* c, int) {
-  seen = {c->method, c->requestContentLength, c->connectionBits, c->upgradeBits,
-          c->contentKind, c->localPath, "", c->paramsWithValue, 1};
+  seen = {c->method,
+          c->requestContentLength,
+          c->connectionBits,
+          c->upgradeBits,
+          c->contentKind,
+          c->localPath,
+          "",
+          c->paramsWithValue,
+          1};
   for (const char* p = c->queryList; *p != '\0'; p += std::strlen(p) + 1) {
     seen.listBytes += static_cast<int>(std::strlen(p)) + 1;
   }
@@ -121,14 +128,16 @@ TEST_F(HttpRequestTest, FieldNamesIgnoreCaseButMethodsDoNot) {
   EXPECT_TRUE(ServerLogged("Application refused to send /Page.JSON HTTP/1.1 : forbidden"));
 
   Renew();
-  EXPECT_NE(Parse("get /page.html HTTP/1.1\r\n\r\n").find("501 Not Implemented"), std::string::npos);
+  EXPECT_NE(Parse("get /page.html HTTP/1.1\r\n\r\n").find("501 Not Implemented"),
+            std::string::npos);
   EXPECT_FALSE(paired_->open());
 }
 
 TEST_F(HttpRequestTest, HeaderFieldsAreFoundAtLineStartsOnly) {
   T_HttpConnection* c = paired_->connection;
-  snprintf(c->requestHeader, sizeof c->requestHeader, "%s",
-           "GET / HTTP/1.1\r\nX-Sec-WebSocket-Key: wrong\r\nsec-websocket-key:   right value \r\n\r\n");
+  snprintf(
+      c->requestHeader, sizeof c->requestHeader, "%s",
+      "GET / HTTP/1.1\r\nX-Sec-WebSocket-Key: wrong\r\nsec-websocket-key:   right value \r\n\r\n");
   char value[64];
   ASSERT_TRUE(HttpSrv_GetHeaderField(c, "Sec-WebSocket-Key", value, sizeof value));
   EXPECT_STREQ(value, "right value ");
@@ -142,21 +151,23 @@ TEST(HttpTables, ContentTypesAndExtensions) {
     const char* value;
     uint32_t bit;
   };
-  for (const Type& t : {Type{"text/html; charset=ISO-8859-1", 0x4}, Type{"text/htmlx", 0x8},
-                        Type{"\"text\"", 0x1}, Type{"\"text/h\"", 0}, Type{"Text/html", 0},
-                        Type{"multipart/form-data; boundary=x", 0x10000}, Type{"application/jsonp", 0x2000},
-                        Type{"text/xml; charset=utf-8", 0x1}}) {  // "text" comes first
+  for (const Type& t :
+       {Type{"text/html; charset=ISO-8859-1", 0x4}, Type{"text/htmlx", 0x8}, Type{"\"text\"", 0x1},
+        Type{"\"text/h\"", 0}, Type{"Text/html", 0},
+        Type{"multipart/form-data; boundary=x", 0x10000}, Type{"application/jsonp", 0x2000},
+        Type{"text/xml; charset=utf-8", 0x1}}) {  // "text" comes first
     EXPECT_EQ(HttpSrv_ContentTypeBit(t.value), t.bit) << t.value;
   }
   struct Kind {
     const char* extension;
     const char* mime;
   };
-  for (const Kind& k : {Kind{".HTML", "text/html"}, Kind{"htm", "text/html"}, Kind{".wrx", "text/html"},
-                        Kind{"txt", "text/plain"}, Kind{".css", "text/css"}, Kind{".jpg", "image/jpeg"},
-                        Kind{".oga", "audio/ogg"}, Kind{"js", "application/javascript"},
-                        Kind{".json", "application/json"}, Kind{".png", "application/octet-stream"},
-                        Kind{"", "application/octet-stream"}}) {
+  for (const Kind& k :
+       {Kind{".HTML", "text/html"}, Kind{"htm", "text/html"}, Kind{".wrx", "text/html"},
+        Kind{"txt", "text/plain"}, Kind{".css", "text/css"}, Kind{".jpg", "image/jpeg"},
+        Kind{".oga", "audio/ogg"}, Kind{"js", "application/javascript"},
+        Kind{".json", "application/json"}, Kind{".png", "application/octet-stream"},
+        Kind{"", "application/octet-stream"}}) {
     EXPECT_STREQ(HttpSrv_MimeType(HttpSrv_KindFromExtension(k.extension)), k.mime) << k.extension;
   }
   EXPECT_STREQ(HttpSrv_ErrorText(99), "500 Internal Server Error");
@@ -194,8 +205,8 @@ TEST(HttpText, WritersStayWithinTheirLimit) {
   HttpSrv_EscapeHtml(escaped, "a<b>&c", sizeof escaped);
   EXPECT_STREQ(escaped, "a&lt;b&gt;");  // at most n - 4 characters, and no entity cut in two
   char shortName[13];
-  for (const auto& [path, name] : {std::pair{"C:\\x\\my long file name.txt", "my_long_.txt"},
-                                   std::pair{"README", "README"}}) {
+  for (const auto& [path, name] :
+       {std::pair{"C:\\x\\my long file name.txt", "my_long_.txt"}, std::pair{"README", "README"}}) {
     HttpSrv_MakeShortFileName(shortName, path);
     EXPECT_STREQ(shortName, name) << path;
   }

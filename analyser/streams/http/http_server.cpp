@@ -53,7 +53,9 @@ int64_t TickCountMs() {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool HasBody(const T_HttpConnection* c) { return c->file >= 0 || (c->ramResponse && c->ramBuffer != nullptr); }
+bool HasBody(const T_HttpConnection* c) {
+  return c->file >= 0 || (c->ramResponse && c->ramBuffer != nullptr);
+}
 
 void CloseFile(T_HttpConnection* c) {
   if (c->file >= 0) ::close(c->file);
@@ -99,8 +101,10 @@ bool MakeRoom() {
   while (c != nullptr && c->state != HTTP_STATE_NEW) c = HttpConn_Next(c);
   if (c == nullptr) return false;
   c->now = Now();
-  HttpSrv_Log(0x113, "Connection #%d to %s closed to make room for a new one (no request %.0f s after accept)",
-              c->number, HttpSrv_IpToText(c->clientAddress), c->now - c->acceptTime);
+  HttpSrv_Log(
+      0x113,
+      "Connection #%d to %s closed to make room for a new one (no request %.0f s after accept)",
+      c->number, HttpSrv_IpToText(c->clientAddress), c->now - c->acceptTime);
   HttpSrv_SendErrorAndClose(c, HTTP_STATUS_UNAVAILABLE);
   return true;
 }
@@ -131,7 +135,8 @@ void Accept() {
   }
   if (HttpConn_Count() >= HTTP_MAX_CONNECTIONS && !MakeRoom()) {
     net::close_socket(socket);
-    HttpSrv_Log(0x113, "Connection rejected from %s (too many connections)", HttpSrv_IpToText(address));
+    HttpSrv_Log(0x113, "Connection rejected from %s (too many connections)",
+                HttpSrv_IpToText(address));
     return;
   }
   T_HttpConnection* c = HttpConn_Create(socket, peer, port);
@@ -153,8 +158,9 @@ void ReadRequestHeader(T_HttpConnection* c) {
     HttpSrv_CloseConnection(c);
     return;
   }
-  const long n = net::receive_bytes(c->socket, c->requestHeader + c->requestHeaderLength,
-                                    static_cast<size_t>(HTTP_REQUEST_HEADER_SIZE - c->requestHeaderLength));
+  const long n =
+      net::receive_bytes(c->socket, c->requestHeader + c->requestHeaderLength,
+                         static_cast<size_t>(HTTP_REQUEST_HEADER_SIZE - c->requestHeaderLength));
   if (n < 0) {
     if (net::last_error() != net::kErrorWouldBlock) {
       HttpSrv_LogSocketError("recv()", net::last_error());
@@ -163,7 +169,8 @@ void ReadRequestHeader(T_HttpConnection* c) {
     return;
   }
   HttpSrv_CountReceived(c, n);
-  c->requestHeaderLength = std::min(c->requestHeaderLength + static_cast<int>(n), HTTP_REQUEST_HEADER_SIZE);
+  c->requestHeaderLength =
+      std::min(c->requestHeaderLength + static_cast<int>(n), HTTP_REQUEST_HEADER_SIZE);
   c->requestHeader[c->requestHeaderLength] = '\0';
   if (std::strstr(c->requestHeader, "\r\n\r\n") != nullptr) {
     c->state = HTTP_STATE_ANSWERING;
@@ -176,8 +183,8 @@ void ReadRequestHeader(T_HttpConnection* c) {
 }
 
 void ReadUploadBody(T_HttpConnection* c) {
-  const long wanted = std::min<long>(HTTP_MULTIPART_WINDOW,
-                                     c->requestContentLength - c->multipart.bodyBytes);
+  const long wanted =
+      std::min<long>(HTTP_MULTIPART_WINDOW, c->requestContentLength - c->multipart.bodyBytes);
   if (wanted <= 0) return;
   char buffer[HTTP_MULTIPART_WINDOW];
   const long n = net::receive_bytes(c->socket, buffer, static_cast<size_t>(wanted));
@@ -214,7 +221,8 @@ void ReadWebSocket(T_HttpConnection* c) {
   const int socket = c->socket;
   const int consumed = HttpSrv_WsParseFrames(c, c->wsReceive, c->wsReceiveFill);
   if (HttpConn_FindBySocket(socket) != c) return;  // the frames ended the connection
-  std::memmove(c->wsReceive, c->wsReceive + consumed, static_cast<size_t>(c->wsReceiveFill - consumed));
+  std::memmove(c->wsReceive, c->wsReceive + consumed,
+               static_cast<size_t>(c->wsReceiveFill - consumed));
   c->wsReceiveFill -= consumed;
 }
 
@@ -226,10 +234,17 @@ void OnRead(int socket) {
   }
   c->now = c->lastActivity = Now();
   switch (c->state) {
-    case HTTP_STATE_NEW: ReadRequestHeader(c); break;
-    case HTTP_STATE_UPLOAD: ReadUploadBody(c); break;
-    case HTTP_STATE_WEBSOCKET: ReadWebSocket(c); break;
-    default: break;  // the data waits in the socket
+    case HTTP_STATE_NEW:
+      ReadRequestHeader(c);
+      break;
+    case HTTP_STATE_UPLOAD:
+      ReadUploadBody(c);
+      break;
+    case HTTP_STATE_WEBSOCKET:
+      ReadWebSocket(c);
+      break;
+    default:
+      break;  // the data waits in the socket
   }
 }
 
@@ -266,7 +281,8 @@ void OnClose(int socket, int error) {
   }
   if (c->connectionBits & HTTP_CONNECTION_KEEP_ALIVE) {
     char text[80];
-    std::snprintf(text, sizeof text, "Socket %d closed by remote client despite KEEP_ALIVE", socket);
+    std::snprintf(text, sizeof text, "Socket %d closed by remote client despite KEEP_ALIVE",
+                  socket);
     HttpSrv_LogSocketError(text, error);
   }
   HttpSrv_CloseConnection(c);
@@ -290,7 +306,8 @@ bool TimedOut(const T_HttpConnection* c, double now) {
 void HandleTimeout(T_HttpConnection* c) {
   const int status = HttpApp_TimeoutQuery(c);
   HttpSrv_Log(0x113, "Connection #%d to %s closed due to timeout (%ld min after accept)", c->number,
-              HttpSrv_IpToText(c->clientAddress), static_cast<long>((c->now - c->acceptTime) / 60.0));
+              HttpSrv_IpToText(c->clientAddress),
+              static_cast<long>((c->now - c->acceptTime) / 60.0));
   HttpSrv_SendErrorAndClose(c, status);
 }
 
@@ -298,8 +315,9 @@ void HandleTimeout(T_HttpConnection* c) {
 // is not out yet.
 bool SendHeader(T_HttpConnection* c) {
   if (c->responseHeaderSent < c->responseHeaderLength) {
-    const long sent = net::send_bytes(c->socket, c->responseHeader + c->responseHeaderSent,
-                                      static_cast<size_t>(c->responseHeaderLength - c->responseHeaderSent));
+    const long sent =
+        net::send_bytes(c->socket, c->responseHeader + c->responseHeaderSent,
+                        static_cast<size_t>(c->responseHeaderLength - c->responseHeaderSent));
     if (sent < 0 && net::last_error() != net::kErrorWouldBlock) {
       HttpSrv_LogSocketError("send()", net::last_error());
       EndConnection(c);
@@ -378,9 +396,9 @@ bool HttpSrv_StartOnPort(int port, net::MessageWindow* owner, const char* rootDi
     failure = "bind() error";
   } else if (!net::listen_socket(socket, 5)) {
     failure = "listen() error";
-  } else if (!net::async_select(socket, owner, message,
-                                net::kEventRead | net::kEventWrite | net::kEventAccept |
-                                    net::kEventClose)) {
+  } else if (!net::async_select(
+                 socket, owner, message,
+                 net::kEventRead | net::kEventWrite | net::kEventAccept | net::kEventClose)) {
     failure = "WSAAsyncSelect() error";
   }
   if (failure != nullptr) {
@@ -412,10 +430,18 @@ void HttpSrv_OnSocketMessage(int socket, uint32_t eventWord) {
   T_Guard guard;
   const unsigned event = net::event_of(eventWord);
   switch (event) {
-    case net::kEventRead: OnRead(socket); break;
-    case net::kEventWrite: OnWrite(socket); break;
-    case net::kEventAccept: Accept(); break;
-    case net::kEventClose: OnClose(socket, net::error_of(eventWord)); break;
+    case net::kEventRead:
+      OnRead(socket);
+      break;
+    case net::kEventWrite:
+      OnWrite(socket);
+      break;
+    case net::kEventAccept:
+      Accept();
+      break;
+    case net::kEventClose:
+      OnClose(socket, net::error_of(eventWord));
+      break;
     default:
       ++server.stats.otherEvents;
       server.stats.lastOtherEvent = event;
@@ -456,19 +482,42 @@ int HttpSrv_Notify(int event, T_HttpConnection* connection) {
   switch (event) {
     case HTTP_EVENT_REQUEST:
     case HTTP_EVENT_UPLOAD_DONE:
-    case HTTP_EVENT_CLOSING: return HttpApp_OnEvent(connection, event);
-    case HTTP_EVENT_RESPONSE_200: HttpSrv_LogRequest(0, connection); return 0;
-    case HTTP_EVENT_NOT_FOUND: HttpSrv_LogRequest(404, connection); return 0;
-    default: return 0;
+    case HTTP_EVENT_CLOSING:
+      return HttpApp_OnEvent(connection, event);
+    case HTTP_EVENT_RESPONSE_200:
+      HttpSrv_LogRequest(0, connection);
+      return 0;
+    case HTTP_EVENT_NOT_FOUND:
+      HttpSrv_LogRequest(404, connection);
+      return 0;
+    default:
+      return 0;
   }
 }
 
 const char* HttpSrv_StatusName(int status) {
-  static constexpr const char* kNames[] = {
-      "OK", "created", "accepted", "NoContent", "MovedPerm", "MovedPerm", "NotModified",
-      "bad request", "unauthorized", "forbidden", "not found", "server error", "not implemented",
-      "bad gateway", "unavailable", nullptr, "Switching Protocols", "insufficient storage",
-      "long poll", nullptr, "you're blocked", "not my business"};
+  static constexpr const char* kNames[] = {"OK",
+                                           "created",
+                                           "accepted",
+                                           "NoContent",
+                                           "MovedPerm",
+                                           "MovedPerm",
+                                           "NotModified",
+                                           "bad request",
+                                           "unauthorized",
+                                           "forbidden",
+                                           "not found",
+                                           "server error",
+                                           "not implemented",
+                                           "bad gateway",
+                                           "unavailable",
+                                           nullptr,
+                                           "Switching Protocols",
+                                           "insufficient storage",
+                                           "long poll",
+                                           nullptr,
+                                           "you're blocked",
+                                           "not my business"};
   const int count = static_cast<int>(sizeof kNames / sizeof kNames[0]);
   const char* name = status >= 0 && status < count ? kNames[status] : nullptr;
   return name != nullptr ? name : "unknown status";
@@ -480,7 +529,8 @@ bool HttpSrv_GetConnection(int n, int* count, T_HttpConnection** connection) {
   *count = 0;
   if (connection != nullptr) *connection = nullptr;
   int index = 0;
-  for (T_HttpConnection* c = HttpConn_First(); c != nullptr && index < 100; c = HttpConn_Next(c), ++index) {
+  for (T_HttpConnection* c = HttpConn_First(); c != nullptr && index < 100;
+       c = HttpConn_Next(c), ++index) {
     const bool stream = c->ramResponse && c->openEnded;
     if (n < 0) {
       *count += stream ? 1 : 0;
@@ -495,8 +545,8 @@ bool HttpSrv_GetConnection(int n, int* count, T_HttpConnection** connection) {
 
 bool HttpSrv_FormatPeerAddress(const T_HttpConnection* connection, char* buffer, int size) {
   if (size <= 16) return false;
-  std::snprintf(buffer, static_cast<size_t>(size), "%s:%u", HttpSrv_IpToText(connection->clientAddress),
-                connection->peerPort);
+  std::snprintf(buffer, static_cast<size_t>(size), "%s:%u",
+                HttpSrv_IpToText(connection->clientAddress), connection->peerPort);
   return true;
 }
 
@@ -588,8 +638,9 @@ void HttpSrv_SendMore(T_HttpConnection* c) {
 
 void HttpSrv_CloseConnection(T_HttpConnection* c) {
   const double seconds = (TickCountMs() - c->acceptTicks) * 0.001;
-  HttpSrv_Log(0x10, "Connection #%d closed, socket %d, ti=%.1f s, rcvd=%ld, sent=%ld byte.", c->number,
-              c->socket, seconds, static_cast<long>(c->bytesReceived), static_cast<long>(c->allBytesSent));
+  HttpSrv_Log(0x10, "Connection #%d closed, socket %d, ti=%.1f s, rcvd=%ld, sent=%ld byte.",
+              c->number, c->socket, seconds, static_cast<long>(c->bytesReceived),
+              static_cast<long>(c->allBytesSent));
   c->sendPending = 0;
   if (c->notifyOnClose) {
     c->notifyOnClose = 0;

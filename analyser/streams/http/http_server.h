@@ -63,13 +63,13 @@ struct T_HttpServerStats {
   long blockedConnections;
   uint64_t bytesSent;
   uint64_t bytesReceived;
-  int guard;                  // socket messages or timer calls being handled
+  int guard;  // socket messages or timer calls being handled
   long skippedTimerCalls;
-  long otherEvents;           // notifications of an unknown kind
+  long otherEvents;  // notifications of an unknown kind
   unsigned lastOtherEvent;
   uint32_t lastDeniedAddress;
-  unsigned options;           // HTTPSRV_OPT_...
-  int bandwidthLimit;         // kB/s per client; below 1 no limit
+  unsigned options;    // HTTPSRV_OPT_...
+  int bandwidthLimit;  // kB/s per client; below 1 no limit
 };
 
 const T_HttpServerStats& HttpSrv_GetStats();

@@ -29,7 +29,8 @@ constexpr size_t kPageSize = 1024;
 // One request over a new connection; true when the whole page came back.
 bool FetchPage(int port) {
   const int s = net::create_socket(net::SocketType::stream);
-  if (net::connect_socket(s, {127, 0, 0, 1}, static_cast<uint16_t>(port)) != net::ConnectResult::connected) {
+  if (net::connect_socket(s, {127, 0, 0, 1}, static_cast<uint16_t>(port)) !=
+      net::ConnectResult::connected) {
     net::close_socket(s);
     return false;
   }
@@ -38,7 +39,8 @@ bool FetchPage(int port) {
   std::string reply;
   char buffer[4096];
   long n;
-  while ((n = net::receive_bytes(s, buffer, sizeof buffer)) > 0) reply.append(buffer, static_cast<size_t>(n));
+  while ((n = net::receive_bytes(s, buffer, sizeof buffer)) > 0)
+    reply.append(buffer, static_cast<size_t>(n));
   net::close_socket(s);
   const size_t body = reply.find("\r\n\r\n");
   return reply.rfind("HTTP/1.1 200 OK", 0) == 0 && body != std::string::npos &&
@@ -58,7 +60,8 @@ void SmallPageRequests(benchmark::State& state) {
   }
   QEventLoop loop;
   net::MessageWindow window([&](unsigned message, uintptr_t socket, intptr_t word) {
-    if (message == HTTPSRV_MSG) HttpSrv_OnSocketMessage(static_cast<int>(socket), static_cast<uint32_t>(word));
+    if (message == HTTPSRV_MSG)
+      HttpSrv_OnSocketMessage(static_cast<int>(socket), static_cast<uint32_t>(word));
     if (message == kRequestDone) loop.quit();
   });
   const int probe = net::create_socket(net::SocketType::stream);
@@ -91,8 +94,8 @@ void SmallPageRequests(benchmark::State& state) {
   client.join();
   HttpSrv_Stop();
   if (failed > 0) state.SkipWithError("requests failed");
-  state.counters["requests_per_s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                        benchmark::Counter::kIsRate);
+  state.counters["requests_per_s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(SmallPageRequests)->Unit(benchmark::kMicrosecond)->UseRealTime()->MinTime(2.0);

@@ -78,7 +78,9 @@ class HttpServerTest : public ::testing::Test {
   }
 
   void Start(bool ticking = true) { server_ = std::make_unique<ServerForTest>(root_, ticking); }
-  void Put(const std::string& name, const std::string& bytes) { WriteWholeFile(root_ + "/" + name, bytes); }
+  void Put(const std::string& name, const std::string& bytes) {
+    WriteWholeFile(root_ + "/" + name, bytes);
+  }
 
   CommandResult Curl(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), {"curl", "-s", "-S", "--max-time", "10"});
@@ -91,7 +93,9 @@ class HttpServerTest : public ::testing::Test {
     for (const std::string& piece : pieces) arguments.push_back(Hex(piece));
     const CommandResult result = ServeWhile(PythonCommand(kRawClient, arguments));
     const size_t at = result.output.find(' ');
-    return at == std::string::npos ? "no reply: " + result.output : Unhex(result.output.substr(at + 1, result.output.find('\n') - at - 1));
+    return at == std::string::npos
+               ? "no reply: " + result.output
+               : Unhex(result.output.substr(at + 1, result.output.find('\n') - at - 1));
   }
 
   TempFolder folder_;
@@ -110,9 +114,10 @@ TEST_F(HttpServerTest, CurlGetsFilesAndHeadersAndTheIndexPages) {
 
   CommandResult page = Curl({"-i", server_->url("/page.html")});
   EXPECT_EQ(page.exitCode, 0) << page.output;
-  EXPECT_NE(page.output.find("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 18\r\n\r\n"
-                             "<html>hello</html>"),
-            std::string::npos)
+  EXPECT_NE(
+      page.output.find("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 18\r\n\r\n"
+                       "<html>hello</html>"),
+      std::string::npos)
       << page.output;
   EXPECT_TRUE(ServerLogged("reads " + root_ + "/page.html"));
 
@@ -155,7 +160,8 @@ while True:
 body = reply.split(b'\r\n\r\n', 1)[1]
 print('body', len(body), body.count(b'L'))
 )";
-  const CommandResult result = ServeWhile(PythonCommand(program, {std::to_string(server_->port())}));
+  const CommandResult result =
+      ServeWhile(PythonCommand(program, {std::to_string(server_->port())}));
   EXPECT_EQ(result.exitCode, 0) << result.output;
   EXPECT_EQ(result.output, "body 3000000 3000000\n");
 }
@@ -180,12 +186,15 @@ try:
 except urllib.error.HTTPError as e:
     print('missing', e.code, e.read().decode())
 )";
-  const CommandResult result = ServeWhile(PythonCommand(program, {std::to_string(server_->port())}));
+  const CommandResult result =
+      ServeWhile(PythonCommand(program, {std::to_string(server_->port())}));
   EXPECT_EQ(result.exitCode, 0) << result.output;
-  EXPECT_NE(result.output.find("get 200 application/json {\"a\": 1}"), std::string::npos) << result.output;
+  EXPECT_NE(result.output.find("get 200 application/json {\"a\": 1}"), std::string::npos)
+      << result.output;
   EXPECT_NE(result.output.find("head 200 8 0"), std::string::npos) << result.output;
   EXPECT_NE(result.output.find("urllib {\"a\": 1}"), std::string::npos) << result.output;
-  EXPECT_NE(result.output.find("missing 404 <body><h1>404 Not Found</h1></body>"), std::string::npos)
+  EXPECT_NE(result.output.find("missing 404 <body><h1>404 Not Found</h1></body>"),
+            std::string::npos)
       << result.output;
   EXPECT_TRUE(ServerLogged("404 - " + root_ + "/missing.txt"));
 }
@@ -215,7 +224,8 @@ TEST_F(HttpServerTest, UnknownMethodsAndParentStepsAreRefused) {
     arguments.insert(arguments.end(), test.curl.begin(), test.curl.end());
     const CommandResult result = Curl(arguments);
     EXPECT_NE(result.output.find(std::string("HTTP/1.1 ") + test.status), std::string::npos)
-        << test.curl.back() << "\n" << result.output;
+        << test.curl.back() << "\n"
+        << result.output;
     EXPECT_NE(result.output.find(std::string("<body><h1>") + test.status + "</h1></body>"),
               std::string::npos)
         << result.output;
@@ -224,9 +234,10 @@ TEST_F(HttpServerTest, UnknownMethodsAndParentStepsAreRefused) {
   EXPECT_TRUE(ServerLogged("Unsupported 'method'"));
 
   // Backslashes are separators too, and a quoted path is checked whole.
-  for (const std::string& request : std::vector<std::string>{"GET /..\\secret.txt HTTP/1.1\r\n\r\n",
-                                    "GET \"/" + std::string(600, 'a') + "/..\" HTTP/1.1\r\n\r\n",
-                                    "get /page.html HTTP/1.1\r\n\r\n"}) {
+  for (const std::string& request :
+       std::vector<std::string>{"GET /..\\secret.txt HTTP/1.1\r\n\r\n",
+                                "GET \"/" + std::string(600, 'a') + "/..\" HTTP/1.1\r\n\r\n",
+                                "get /page.html HTTP/1.1\r\n\r\n"}) {
     const std::string reply = Raw({request});
     EXPECT_EQ(reply.find("inside"), std::string::npos) << reply;
     EXPECT_EQ(reply.find("outside"), std::string::npos) << reply;
@@ -237,9 +248,9 @@ TEST_F(HttpServerTest, UnknownMethodsAndParentStepsAreRefused) {
 TEST_F(HttpServerTest, HeadersSplitOverPacketsAreAssembledAndOverlongOnesEndTheConnection) {
   Put("page.txt", "split");
   Start();
-  const std::string reply =
-      Raw({"GET /pa", "ge.txt HTTP/1.1\r\nHost: x\r", "\n\r\n"}, 0.05);
-  EXPECT_NE(reply.find("Content-Type: text/plain\r\nContent-Length: 5\r\n\r\nsplit"), std::string::npos)
+  const std::string reply = Raw({"GET /pa", "ge.txt HTTP/1.1\r\nHost: x\r", "\n\r\n"}, 0.05);
+  EXPECT_NE(reply.find("Content-Type: text/plain\r\nContent-Length: 5\r\n\r\nsplit"),
+            std::string::npos)
       << reply;
 
   const std::string overlong = Raw({"GET /page.txt HTTP/1.1\r\nX-Long: " + std::string(3000, 'a')});
@@ -297,7 +308,8 @@ class SlowClients {
     for (Client& client : clients_) {
       char buffer[1024];
       long n;
-      while (!client.closed && (n = net::receive_bytes(client.socket, buffer, sizeof buffer)) >= 0) {
+      while (!client.closed &&
+             (n = net::receive_bytes(client.socket, buffer, sizeof buffer)) >= 0) {
         client.received.append(buffer, static_cast<size_t>(n));
         client.closed = n == 0;
       }
@@ -326,8 +338,12 @@ TEST_F(HttpServerTest, AFullTableClosesTheOldestUnfinishedHeadForANewcomerAndSto
     net::connect_socket(client, {127, 0, 0, 1}, static_cast<uint16_t>(server_->port()));
     clients.push_back(client);
     const int expected = std::min(i + 1, HTTP_MAX_CONNECTIONS);
-    RunEventsUntil([&] { return HttpConn_Count() == expected && HttpSrv_GetStats().connectionAttempts == attempts + i + 1;
-    }, 3000);
+    RunEventsUntil(
+        [&] {
+          return HttpConn_Count() == expected &&
+                 HttpSrv_GetStats().connectionAttempts == attempts + i + 1;
+        },
+        3000);
   }
   EXPECT_EQ(HttpConn_Count(), HTTP_MAX_CONNECTIONS);
   EXPECT_EQ(HttpConn_Peak(), HTTP_MAX_CONNECTIONS);
@@ -386,9 +402,11 @@ TEST_F(HttpServerTest, ClientsThatTrickleTheirHeadsLockNobodyOutAndEndAtTheDeadl
   EXPECT_NE(page.output.find("\r\n\r\ninside"), std::string::npos) << page.output;
   slow.Poll();
   EXPECT_TRUE(slow.closed(0));
-  EXPECT_NE(slow.received(0).find("503 Service Unavailable"), std::string::npos) << slow.received(0);
+  EXPECT_NE(slow.received(0).find("503 Service Unavailable"), std::string::npos)
+      << slow.received(0);
   for (int i = 1; i < HTTP_MAX_CONNECTIONS; ++i) EXPECT_FALSE(slow.closed(i)) << i;
-  EXPECT_TRUE(ServerLogged("to 127.0.0.1 closed to make room for a new one (no request 30 s after accept)"));
+  EXPECT_TRUE(ServerLogged(
+      "to 127.0.0.1 closed to make room for a new one (no request 30 s after accept)"));
   EXPECT_EQ(HttpConn_Peak(), HTTP_MAX_CONNECTIONS);
 
   // The rest keep trickling; their heads end at the deadline, 60 s after accept, and not before.
@@ -399,7 +417,8 @@ TEST_F(HttpServerTest, ClientsThatTrickleTheirHeadsLockNobodyOutAndEndAtTheDeadl
   slow.Poll();
   for (int i = 1; i < HTTP_MAX_CONNECTIONS; ++i) {
     EXPECT_TRUE(slow.closed(i)) << i;
-    EXPECT_NE(slow.received(i).find("504 Server Timeout"), std::string::npos) << i << slow.received(i);
+    EXPECT_NE(slow.received(i).find("504 Server Timeout"), std::string::npos)
+        << i << slow.received(i);
   }
   EXPECT_TRUE(ServerLogged("to 127.0.0.1 closed due to timeout (1 min after accept)"));
   EXPECT_EQ(HttpSrv_GetStats().connectionAttempts, attempts + HTTP_MAX_CONNECTIONS + 1);
@@ -410,7 +429,8 @@ TEST_F(HttpServerTest, LinksAreFollowedOnlyWhileTheyStayInsideTheRoot) {
   RunCommand("mkdir " + ShellQuote(root_ + "/sub") + " " + ShellQuote(root_ + "2"));
   Put("sub/note.txt", "linked inside");
   WriteWholeFile(folder_.file("secret.txt"), "outside the root");
-  WriteWholeFile(root_ + "2/secret.txt", "outside the root");  // beside it, the root's name a prefix
+  WriteWholeFile(root_ + "2/secret.txt",
+                 "outside the root");  // beside it, the root's name a prefix
   const std::pair<std::string, const char*> links[] = {
       {"/etc", "etclink"},
       {folder_.path(), "up"},
@@ -432,17 +452,23 @@ TEST_F(HttpServerTest, LinksAreFollowedOnlyWhileTheyStayInsideTheRoot) {
     const char* reply;  // what the answer holds
   };
   const Case cases[] = {
-      {"/etclink/passwd", "404 Not Found"},      {"/up/secret.txt", "404 Not Found"},
-      {"/secret.txt", "404 Not Found"},          {"/relative.txt", "404 Not Found"},
-      {"/sibling/secret.txt", "404 Not Found"},  {"/stepping.txt", "404 Not Found"},
-      {"/dangling.txt", "404 Not Found"},        {"/inlink/note.txt", "200 OK"},
-      {"/note.txt", "200 OK"},                   {"/absolute.txt", "200 OK"},
+      {"/etclink/passwd", "404 Not Found"},
+      {"/up/secret.txt", "404 Not Found"},
+      {"/secret.txt", "404 Not Found"},
+      {"/relative.txt", "404 Not Found"},
+      {"/sibling/secret.txt", "404 Not Found"},
+      {"/stepping.txt", "404 Not Found"},
+      {"/dangling.txt", "404 Not Found"},
+      {"/inlink/note.txt", "200 OK"},
+      {"/note.txt", "200 OK"},
+      {"/absolute.txt", "200 OK"},
       {"/page.html", "200 OK"},
   };
   for (const Case& test : cases) {
     const CommandResult result = Curl({"-i", server_->url(test.path)});
     EXPECT_NE(result.output.find(std::string("HTTP/1.1 ") + test.reply + "\r\n"), std::string::npos)
-        << test.path << "\n" << result.output;
+        << test.path << "\n"
+        << result.output;
     EXPECT_EQ(result.output.find("outside the root"), std::string::npos) << result.output;
     EXPECT_EQ(result.output.find("root:"), std::string::npos) << result.output;
   }
@@ -455,7 +481,8 @@ TEST_F(HttpServerTest, LinksAreFollowedOnlyWhileTheyStayInsideTheRoot) {
   server_ = std::make_unique<ServerForTest>(rootLink);
   EXPECT_NE(Curl({"-i", server_->url("/inlink/note.txt")}).output.find("\r\n\r\nlinked inside"),
             std::string::npos);
-  EXPECT_NE(Curl({"-i", server_->url("/etclink/passwd")}).output.find("404 Not Found"), std::string::npos);
+  EXPECT_NE(Curl({"-i", server_->url("/etclink/passwd")}).output.find("404 Not Found"),
+            std::string::npos);
 }
 
 // A connection over a socket pair with a file response of 1000 bytes.

@@ -39,7 +39,9 @@ int HttpSrv_AppendChar(char** cursor, char* limit, char c) {
   return c != '\0' && cursor != nullptr && *cursor != nullptr ? StrAppendChar(cursor, limit, c) : 0;
 }
 
-int HttpSrv_AppendCrLf(char** cursor, char* limit) { return HttpSrv_AppendText(cursor, limit, "\r\n"); }
+int HttpSrv_AppendCrLf(char** cursor, char* limit) {
+  return HttpSrv_AppendText(cursor, limit, "\r\n");
+}
 
 int HttpSrv_AppendFormat(char** cursor, char* limit, const char* format, ...) {
   char text[512];
@@ -84,7 +86,10 @@ void HttpSrv_EscapeHtml(char* destination, const char* text, int n) {
   if (destination == nullptr || n <= 0) return;
   int written = 0;
   for (; text != nullptr && *text != '\0' && written < n - 4; ++text) {
-    const char* entity = *text == '&' ? "&amp;" : *text == '<' ? "&lt;" : *text == '>' ? "&gt;" : nullptr;
+    const char* entity = *text == '&'   ? "&amp;"
+                         : *text == '<' ? "&lt;"
+                         : *text == '>' ? "&gt;"
+                                        : nullptr;
     if (entity == nullptr) {
       destination[written++] = *text;
       continue;
@@ -105,9 +110,9 @@ int HttpSrv_AppendCheckbox(char** cursor, char* limit, const char* name, const c
                            bool checked) {
   int n = HttpSrv_AppendFormat(cursor, limit, "<input type=\"hidden\" name=\"%s\" value=\"0\">\r\n",
                                name);
-  n += HttpSrv_AppendFormat(cursor, limit,
-                            "<input type=\"checkbox\" id=\"%s\" name=\"%s\" onchange=\"submit();\" ",
-                            name, name);
+  n += HttpSrv_AppendFormat(
+      cursor, limit, "<input type=\"checkbox\" id=\"%s\" name=\"%s\" onchange=\"submit();\" ", name,
+      name);
   n += HttpSrv_AppendText(cursor, limit, HttpSrv_CheckedAttribute(checked));
   n += HttpSrv_AppendFormat(cursor, limit, "> %s ", label);
   return n;
@@ -119,7 +124,8 @@ void HttpSrv_MakeShortFileName(char* destination, const char* path) {
     if (*p == '/' || *p == '\\') name = p + 1;
   }
   const char* dot = std::strrchr(name, '.');
-  const int baseLength = dot != nullptr ? static_cast<int>(dot - name) : static_cast<int>(std::strlen(name));
+  const int baseLength =
+      dot != nullptr ? static_cast<int>(dot - name) : static_cast<int>(std::strlen(name));
   int written = 0;
   auto put = [&](char c) { destination[written++] = c == ' ' ? '_' : c; };
   for (int i = 0; i < baseLength && i < 8; ++i) put(name[i]);

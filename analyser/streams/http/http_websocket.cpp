@@ -77,9 +77,9 @@ int HttpSrv_WsParseFrames(T_HttpConnection* connection, uint8_t* data, int lengt
     } else if (payloadLength == 127) {
       if (left < 10) break;
       const bool huge = (frame[2] | frame[3] | frame[4] | frame[5]) != 0;
-      payloadLength = huge ? UINT64_MAX
-                           : static_cast<uint64_t>(frame[6]) << 24 | frame[7] << 16 |
-                                 frame[8] << 8 | frame[9];
+      payloadLength =
+          huge ? UINT64_MAX
+               : static_cast<uint64_t>(frame[6]) << 24 | frame[7] << 16 | frame[8] << 8 | frame[9];
       headerLength = 10;
     }
     if (payloadLength > HTTP_WS_MAX_PAYLOAD) {
@@ -92,7 +92,8 @@ int HttpSrv_WsParseFrames(T_HttpConnection* connection, uint8_t* data, int lengt
     if (left < total) break;
     uint8_t* payload = frame + headerLength;
     if (masked) {
-      for (int i = 0; i < static_cast<int>(payloadLength); ++i) payload[i] ^= frame[maskAt + (i & 3)];
+      for (int i = 0; i < static_cast<int>(payloadLength); ++i)
+        payload[i] ^= frame[maskAt + (i & 3)];
     }
     const int n = static_cast<int>(payloadLength);
     if (opcode == kOpcodePing) {
@@ -149,7 +150,8 @@ bool HttpSrv_WsFlush(T_HttpConnection* connection) {
   const long sent = net::send_bytes(connection->socket, connection->wsSend,
                                     static_cast<size_t>(connection->wsSendFill));
   if (sent < 0) {
-    if (net::last_error() != net::kErrorWouldBlock) HttpSrv_LogSocketError("send()", net::last_error());
+    if (net::last_error() != net::kErrorWouldBlock)
+      HttpSrv_LogSocketError("send()", net::last_error());
     return false;
   }
   HttpSrv_CountSent(connection, sent);

@@ -137,11 +137,11 @@ class HttpWebSocketTest : public ::testing::Test {
 
 TEST_F(HttpWebSocketTest, APythonClientTalksFramesPingsAndCloses) {
   const std::string output = Run("talk");
-  for (const char* line : {"status HTTP/1.1 101 Switching Protocols\n", "accept True\n",
-                           "echo 1 0x82 True\n", "echo 125 0x82 True\n", "echo 126 0x82 True\n",
-                           "echo 2000 0x82 True\n", "split (130, b'split frame')\n",
-                           "pong10 (138, b'0123456789')\n", "after125 (138, b'abc')\n",
-                           "empty (138, b'')\n", "closed b''\n"}) {
+  for (const char* line :
+       {"status HTTP/1.1 101 Switching Protocols\n", "accept True\n", "echo 1 0x82 True\n",
+        "echo 125 0x82 True\n", "echo 126 0x82 True\n", "echo 2000 0x82 True\n",
+        "split (130, b'split frame')\n", "pong10 (138, b'0123456789')\n",
+        "after125 (138, b'abc')\n", "empty (138, b'')\n", "closed b''\n"}) {
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   }
   RunEventsUntil([] { return HttpConn_Count() == 0; }, 2000);
@@ -153,7 +153,8 @@ TEST_F(HttpWebSocketTest, APythonClientTalksFramesPingsAndCloses) {
 
 TEST_F(HttpWebSocketTest, AFrameLongerThanTheBufferEndsTheConnectionWith507) {
   const std::string output = Run("toolong");
-  EXPECT_NE(output.find("<body><h1>507 Insufficient Storage</h1></body>"), std::string::npos) << output;
+  EXPECT_NE(output.find("<body><h1>507 Insufficient Storage</h1></body>"), std::string::npos)
+      << output;
   RunEventsUntil([] { return HttpConn_Count() == 0; }, 2000);
   EXPECT_EQ(HttpConn_Count(), 0);
 }
@@ -161,19 +162,26 @@ TEST_F(HttpWebSocketTest, AFrameLongerThanTheBufferEndsTheConnectionWith507) {
 TEST_F(HttpWebSocketTest, AnUpgradeWithoutKeyIsABadRequest) {
   PairedConnection paired;
   const char request[] = "GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n\r\n";
-  snprintf(paired.connection->requestHeader, sizeof paired.connection->requestHeader, "%s", request);
+  snprintf(paired.connection->requestHeader, sizeof paired.connection->requestHeader, "%s",
+           request);
   EXPECT_EQ(HttpApp_AcceptWebSocket(paired.connection), HTTP_STATUS_BAD_REQUEST);
 }
 
 // Closes the connection at the message "bye".
 std::vector<std::string> messages;
 const T_HttpApplication kClosingApplication = {
-    nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
     [](T_HttpConnection* connection, int, int length, uint8_t* payload) {
       messages.emplace_back(reinterpret_cast<char*>(payload), static_cast<size_t>(length));
       if (messages.back() == "bye") HttpSrv_CloseConnection(connection);
     },
-    nullptr, nullptr, nullptr, nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
 };
 
 TEST(HttpWebSocketFrames, FramesAreParsedAsTheyCompleteAndNotAfterTheApplicationClosed) {
@@ -184,7 +192,11 @@ TEST(HttpWebSocketFrames, FramesAreParsedAsTheyCompleteAndNotAfterTheApplication
   T_HttpConnection* c = paired.connection;
   c->state = HTTP_STATE_WEBSOCKET;
   // Unmasked text frames "hi", "bye", "late", and a frame of 126 bytes whose end has not come.
-  const std::string frames = std::string("\x81\x02hi\x81\x03" "bye\x81\x04late", 13) + "\x81\x7e\x00\x7e" + "abc";
+  const std::string frames = std::string(
+                                 "\x81\x02hi\x81\x03"
+                                 "bye\x81\x04late",
+                                 13) +
+                             "\x81\x7e\x00\x7e" + "abc";
   std::memcpy(c->wsReceive, frames.data(), frames.size());
   EXPECT_EQ(HttpSrv_WsParseFrames(c, c->wsReceive, 4), 4);  // "hi" only
   EXPECT_EQ(messages, std::vector<std::string>{"hi"});

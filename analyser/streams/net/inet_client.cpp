@@ -110,7 +110,8 @@ void SendRequest(T_InetClient* client, const char* path) {
     client->state = INET_STATE_REQUEST_SENT;
     INET_ClientPrintf(client, INET_LINE_TEXT, 1, "%s", request);
   } else {
-    INET_ClientPrintf(client, INET_LINE_PROGRESS + INET_LINE_ERROR, 0, "Failed to send GET-request");
+    INET_ClientPrintf(client, INET_LINE_PROGRESS + INET_LINE_ERROR, 0,
+                      "Failed to send GET-request");
   }
 }
 
@@ -237,8 +238,11 @@ void INET_ParseResponseHeader(T_InetClient* client) {
   int end = -1;
   for (int i = 0; i + 1 < client->headerFill && end < 0; ++i) {
     if (client->header[i] != '\n') continue;
-    if (client->header[i + 1] == '\n') end = i + 2;
-    else if (client->header[i + 1] == '\r' && i + 2 < client->headerFill && client->header[i + 2] == '\n') end = i + 3;
+    if (client->header[i + 1] == '\n')
+      end = i + 2;
+    else if (client->header[i + 1] == '\r' && i + 2 < client->headerFill &&
+             client->header[i + 2] == '\n')
+      end = i + 3;
   }
   if (end < 0) return;
   char* text = reinterpret_cast<char*>(client->header);
@@ -312,11 +316,13 @@ int INET_ReadFromClient(T_InetClient* client, int timeoutMs, int flags, uint8_t*
   if (client->network && client->state != INET_STATE_REQUEST_SENT && client->headerFill > 0) {
     got = std::min(size, client->headerFill);
     std::memcpy(buffer, client->header, static_cast<size_t>(got));
-    std::memmove(client->header, client->header + got, static_cast<size_t>(client->headerFill - got));
+    std::memmove(client->header, client->header + got,
+                 static_cast<size_t>(client->headerFill - got));
     client->headerFill -= got;
   }
   while (got < size && TIM_ReadStopwatch_ms(&stopwatch) <= timeoutMs) {
-    const long n = net::receive_bytes(client->socket, buffer + got, static_cast<size_t>(size - got));
+    const long n =
+        net::receive_bytes(client->socket, buffer + got, static_cast<size_t>(size - got));
     if (n > 0) {
       got += static_cast<int>(n);
       client->bytesReceived += static_cast<int>(n);
@@ -410,8 +416,8 @@ int INET_SendQueued(T_InetClient* client, int maxWaitMs, int flags, const uint8_
   if (client->socket < 0) return -INET_ERR_SOCKET_NOT_OPEN;
   bool queued = INET_QueueForSend(client, data, length) != 0;
   if (flags & INET_SEND_QUEUE_ONLY) return queued ? length : 0;
-  const int sent = INET_SendToClient(client, maxWaitMs, flags, client->sendQueue,
-                                     client->sendQueueFill);
+  const int sent =
+      INET_SendToClient(client, maxWaitMs, flags, client->sendQueue, client->sendQueueFill);
   if (sent < 0) return sent;
   std::memmove(client->sendQueue, client->sendQueue + sent,
                static_cast<size_t>(client->sendQueueFill - sent));

@@ -19,9 +19,9 @@ inline constexpr int INET_STATE_REQUEST_SENT = 2;  // GET sent, response header 
 inline constexpr int INET_STATE_STREAMING = 3;     // header taken, or a raw TCP connection
 
 // Callback kinds; + INET_LINE_PROGRESS marks progress and diagnostic lines.
-inline constexpr int INET_LINE_TEXT = 0;      // the request that was sent (value 1)
+inline constexpr int INET_LINE_TEXT = 0;  // the request that was sent (value 1)
 inline constexpr int INET_LINE_ERROR = 1;
-inline constexpr int INET_LINE_HEADER = 2;    // the response header (value: its length)
+inline constexpr int INET_LINE_HEADER = 2;  // the response header (value: its length)
 inline constexpr int INET_LINE_PROGRESS = 8;
 
 // Flags of OpenAndRead and INET_ReadFromClient.
@@ -36,22 +36,22 @@ using T_InetClientCallback = int (*)(void* userData, T_InetClient* client, int k
 
 struct T_InetClient {
   uint32_t headMagic;
-  int network;           // 1 while the opened name is a URL (it has a scheme prefix)
-  int socket;            // -1 when none
+  int network;  // 1 while the opened name is a URL (it has a scheme prefix)
+  int socket;   // -1 when none
   uint8_t header[INET_CLIENT_HEADER_SIZE];  // the response header and the data that came with it
   int headerFill;
   uint8_t sendQueue[INET_CLIENT_QUEUE_SIZE];
   int sendQueueFill;
-  int sendWaitPeakMs;    // rises to the latest wait, decays by 1 per send call without one
-  int sendWaitMaxMs;     // the longest wait; its reader resets it
-  int wouldBlock;        // a receive found no data
-  int selectWarned;      // a too short wait was reported
+  int sendWaitPeakMs;  // rises to the latest wait, decays by 1 per send call without one
+  int sendWaitMaxMs;   // the longest wait; its reader resets it
+  int wouldBlock;      // a receive found no data
+  int selectWarned;    // a too short wait was reported
   int connectionLost;
-  int kind;              // connection kind of the URL (inet_url.h)
+  int kind;  // connection kind of the URL (inet_url.h)
   int bytesReceived;
   int bytesSent;
-  int dataBytesRead;     // bytes handed to the reader (the response header not counted)
-  int state;             // INET_STATE_...
+  int dataBytesRead;  // bytes handed to the reader (the response header not counted)
+  int state;          // INET_STATE_...
   unsigned httpStatus, httpMajor, httpMinor;
   char contentType[81];
   T_InetClientCallback callback;

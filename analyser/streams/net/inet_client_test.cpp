@@ -61,9 +61,9 @@ print('received', len(rest))
 
 std::string Base64(const std::string& text) {
   std::vector<char> out(text.size() * 2 + 16);
-  const int n = INET_Base64Encode(reinterpret_cast<const unsigned char*>(text.data()),
-                                  static_cast<int>(text.size()), out.data(),
-                                  static_cast<int>(out.size()), 0);
+  const int n =
+      INET_Base64Encode(reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()), out.data(), static_cast<int>(out.size()), 0);
   return std::string(out.data(), static_cast<size_t>(n));
 }
 
@@ -156,8 +156,8 @@ TEST(InetSockets, StartUpSelfTestAndAddressClasses) {
   struct T_Case {
     uint8_t address[4];
     int result;
-  } const cases[] = {{{224, 0, 0, 251}, -5}, {{224, 0, 1, 1}, -6}, {{239, 255, 0, 1}, 1},
-                     {{240, 0, 0, 1}, 0},    {{224, 0, 0, 0}, -1}, {{224, 0, 0, 102}, -2},
+  } const cases[] = {{{224, 0, 0, 251}, -5}, {{224, 0, 1, 1}, -6},   {{239, 255, 0, 1}, 1},
+                     {{240, 0, 0, 1}, 0},    {{224, 0, 0, 0}, -1},   {{224, 0, 0, 102}, -2},
                      {{224, 0, 0, 22}, -3},  {{224, 0, 0, 107}, -4}, {{224, 0, 0, 77}, 1},
                      {{192, 168, 1, 1}, 0}};
   for (const T_Case& c : cases) EXPECT_EQ(INET_IsMulticastAddress(c.address), c.result);
@@ -214,10 +214,12 @@ TEST(InetSockets, ConnectsInTheBackgroundAndPollsForConnectAndData) {
 
 TEST(InetClient, HttpGetReadsTheHeaderAndTheFirstDataAndTheRestAfterIt) {
   const std::string body(3000, 'b');
-  Canned server("http", {Base64("HTTP/1.0 200 OK\r\ncontent-type: audio/ogg\r\nX: y\r\n\r\n" + body)});
+  Canned server("http",
+                {Base64("HTTP/1.0 200 OK\r\ncontent-type: audio/ogg\r\nX: y\r\n\r\n" + body)});
   Client client;
   uint8_t buffer[100];
-  const int n = OpenAndRead(client.get(), server.Url("http").c_str(), 2000, 0, buffer, sizeof buffer);
+  const int n =
+      OpenAndRead(client.get(), server.Url("http").c_str(), 2000, 0, buffer, sizeof buffer);
   EXPECT_EQ(n, 100);
   EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 100), body.substr(0, 100));
   EXPECT_EQ(client->state, INET_STATE_STREAMING);
@@ -239,7 +241,8 @@ TEST(InetClient, HttpGetReadsTheHeaderAndTheFirstDataAndTheRestAfterIt) {
 }
 
 TEST(InetClient, HeaderOnlyOpenWithoutBufferLeavesTheDataForTheFirstRead) {
-  Canned server("http", {Base64("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n\r\nmissing")});
+  Canned server("http",
+                {Base64("HTTP/1.1 404 Not Found\r\nContent-Type: text/html\r\n\r\nmissing")});
   Client client;
   EXPECT_EQ(OpenAndRead(client.get(), server.Url("http", "/a/b.ogg").c_str(), 2000,
                         INET_OPEN_HEADER_ONLY, nullptr, 0),
@@ -258,18 +261,18 @@ TEST(InetClient, AHeaderSplitOverTwoPacketsEndsTheWaitAfterTheFirst) {
   Canned server("http", {Base64("HTTP/1.0 200 OK\r\n"), Base64("\r\ndata")}, 0.5);
   Client client;
   uint8_t buffer[16];
-  EXPECT_EQ(OpenAndRead(client.get(), server.Url("http", "/x").c_str(), 2000, 0, buffer,
-                        sizeof buffer),
-            0);
+  EXPECT_EQ(
+      OpenAndRead(client.get(), server.Url("http", "/x").c_str(), 2000, 0, buffer, sizeof buffer),
+      0);
   EXPECT_EQ(client->state, INET_STATE_REQUEST_SENT);
 }
 
 TEST(InetClient, RawTcpSendsNothingAndStreamsAtOnce) {
   Canned server("raw", {Base64("raw stream bytes")});
   Client client;
-  EXPECT_EQ(OpenAndRead(client.get(), server.Url("tcp").c_str(), 2000, INET_OPEN_HEADER_ONLY,
-                        nullptr, 0),
-            0);
+  EXPECT_EQ(
+      OpenAndRead(client.get(), server.Url("tcp").c_str(), 2000, INET_OPEN_HEADER_ONLY, nullptr, 0),
+      0);
   EXPECT_EQ(client->state, INET_STATE_STREAMING);
   EXPECT_EQ(client->kind, 7);
   EXPECT_EQ(client.ReadAll(), "raw stream bytes");
@@ -301,9 +304,9 @@ TEST(InetClient, SendsAndQueuedSendsReachThePeer) {
 TEST(InetClient, OpenFailuresGiveTheirCodesAndLines) {
   Client client;
   EXPECT_EQ(OpenAndRead(nullptr, "http://x/", 100, 0, nullptr, 0), -2164);
-  EXPECT_EQ(OpenAndRead(client.get(), ("http://h/" + std::string(503, 'p')).c_str(), 100, 0,
-                        nullptr, 0),
-            -1);
+  EXPECT_EQ(
+      OpenAndRead(client.get(), ("http://h/" + std::string(503, 'p')).c_str(), 100, 0, nullptr, 0),
+      -1);
   EXPECT_EQ(OpenAndRead(client.get(), "http:///nohost", 100, 0, nullptr, 0), -2182);
   EXPECT_EQ(OpenAndRead(client.get(), "//host/plain/name.ogg", 100, 0, nullptr, 0), 0);
   EXPECT_EQ(client->network, 0);

@@ -34,8 +34,8 @@ TEST(InetUrl, StreamUrlsSplitIntoTheirParts) {
       {"HTTPS://h/x?y=1 trailing words", "HTTPS", "h", "x?y=1", nullptr, nullptr, 2, 0},
       {"rawtcp://10.0.0.1:4000/", "rawtcp", "10.0.0.1", "", nullptr, nullptr, 6, 4000},
       {"t\tc\r\np://stream:7", "tcp", "stream", nullptr, nullptr, nullptr, 7, 7},
-      {"mailto:someone@example.org", "mailto", nullptr, nullptr, "someone@example.org", nullptr,
-       4, 0},
+      {"mailto:someone@example.org", "mailto", nullptr, nullptr, "someone@example.org", nullptr, 4,
+       0},
       {"file:/x/y", "file", nullptr, "x/y", nullptr, nullptr, 9, 0},
       {"gopher://g", "gopher", "g", nullptr, nullptr, nullptr, 0, 0},
       {"//share/dir", nullptr, "share", "dir", nullptr, nullptr, 0, 0},
@@ -93,7 +93,7 @@ TEST(InetUrl, PseudoUrlsOfTheNetworkAudioPorts) {
 }
 
 TEST(InetUrl, KindNamesAndCharacterReplacement) {
-  const char* const names[] = {"OFF", "HTTP", "HTTPS", "FTP", "MAILTO", "???",
+  const char* const names[] = {"OFF", "HTTP", "HTTPS", "FTP",  "MAILTO",  "???",
                                "RAW", "TCP",  "UDP",   "FILE", "COM_PORT"};
   for (int kind = 0; kind <= 10; ++kind) EXPECT_STREQ(INET_ProtocolName(kind), names[kind]);
   EXPECT_STREQ(INET_ProtocolName(-1), "???");

@@ -68,15 +68,36 @@ constexpr T_ErrorText kErrorTexts[] = {
 
 int INET_MapWinsockError(int number) {
   switch (number) {
-    case 10009: case 10038: case 10057: case 10058: return INET_ERR_SOCKET_NOT_OPEN;
-    case 10022: return INET_ERR_INVALID_ARGUMENT;
-    case 10035: return INET_ERR_WOULD_BLOCK;
-    case 10039: case 10047: case 10063: return INET_ERR_BAD_URL;
-    case 10048: return INET_ERR_ADDRESS_IN_USE;
-    case 10052: case 10054: case 10060: case 10061: return INET_ERR_CONNECTION_RESET;
-    case 10053: return INET_ERR_CONNECTION_ABORTED;
-    case 10062: case 10064: case 10065: case 11001: case 11002: return INET_ERR_UNREACHABLE;
-    default: return INET_ERR_OTHER;
+    case 10009:
+    case 10038:
+    case 10057:
+    case 10058:
+      return INET_ERR_SOCKET_NOT_OPEN;
+    case 10022:
+      return INET_ERR_INVALID_ARGUMENT;
+    case 10035:
+      return INET_ERR_WOULD_BLOCK;
+    case 10039:
+    case 10047:
+    case 10063:
+      return INET_ERR_BAD_URL;
+    case 10048:
+      return INET_ERR_ADDRESS_IN_USE;
+    case 10052:
+    case 10054:
+    case 10060:
+    case 10061:
+      return INET_ERR_CONNECTION_RESET;
+    case 10053:
+      return INET_ERR_CONNECTION_ABORTED;
+    case 10062:
+    case 10064:
+    case 10065:
+    case 11001:
+    case 11002:
+      return INET_ERR_UNREACHABLE;
+    default:
+      return INET_ERR_OTHER;
   }
 }
 
@@ -89,4 +110,6 @@ const char* INET_WinsockErrorText(int number) {
   return other;
 }
 
-const char* WSOCK_ErrorText(int code) { return code == 0 ? "no error" : INET_WinsockErrorText(code); }
+const char* WSOCK_ErrorText(int code) {
+  return code == 0 ? "no error" : INET_WinsockErrorText(code);
+}

@@ -5,8 +5,8 @@
 
 struct T_SHA1_Context {
   uint32_t state[5];
-  uint32_t count[2];      // message length in bits: low word, high word
-  uint8_t buffer[64];     // the block being filled
+  uint32_t count[2];   // message length in bits: low word, high word
+  uint8_t buffer[64];  // the block being filled
 };
 
 void SHA1_Init(T_SHA1_Context* context);

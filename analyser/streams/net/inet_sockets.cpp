@@ -18,7 +18,9 @@ namespace {
 
 int LastErrorCode() { return INET_MapWinsockError(net::last_error()); }
 
-net::Ipv4Address ToAddress(const uint8_t bytes[4]) { return {bytes[0], bytes[1], bytes[2], bytes[3]}; }
+net::Ipv4Address ToAddress(const uint8_t bytes[4]) {
+  return {bytes[0], bytes[1], bytes[2], bytes[3]};
+}
 
 // Encodes `text` and compares with `expected`, then decodes back: 0, or the first of the four
 // consecutive codes from `firstCode` down that failed (length, content, length back, content back).
@@ -157,12 +159,26 @@ int INET_IsMulticastAddress(const uint8_t address[4]) {
   if (address[0] < 224 || address[0] > 239) return 0;
   if (address[0] == 224 && address[1] == 0 && address[2] == 0) {
     switch (address[3]) {
-      case 0: case 252: return -1;
-      case 2: case 4: case 5: case 6: case 9: case 10: case 18: case 102: return -2;
-      case 22: return -3;
-      case 107: return -4;
-      case 251: return -5;
-      default: return 1;
+      case 0:
+      case 252:
+        return -1;
+      case 2:
+      case 4:
+      case 5:
+      case 6:
+      case 9:
+      case 10:
+      case 18:
+      case 102:
+        return -2;
+      case 22:
+        return -3;
+      case 107:
+        return -4;
+      case 251:
+        return -5;
+      default:
+        return 1;
     }
   }
   if (address[0] == 224 && address[1] == 0 && address[2] == 1 && address[3] == 1) return -6;

@@ -18,9 +18,9 @@ struct T_SchemeKind {
 };
 
 constexpr T_SchemeKind kSchemeKinds[] = {
-    {"http", INET_KIND_HTTP},  {"https", INET_KIND_HTTPS}, {"file", INET_KIND_FILE},
-    {"ftp", INET_KIND_FTP},    {"mailto", INET_KIND_MAILTO}, {"rawtcp", INET_KIND_RAW},
-    {"raw", INET_KIND_RAW},    {"tcp", INET_KIND_TCP},
+    {"http", INET_KIND_HTTP}, {"https", INET_KIND_HTTPS},   {"file", INET_KIND_FILE},
+    {"ftp", INET_KIND_FTP},   {"mailto", INET_KIND_MAILTO}, {"rawtcp", INET_KIND_RAW},
+    {"raw", INET_KIND_RAW},   {"tcp", INET_KIND_TCP},
 };
 
 int KindOfScheme(const char* scheme) {
@@ -114,8 +114,10 @@ int INET_ParseURL(const char* text, int* kind, char* host, int* port) {
     int kind;
   };
   static constexpr T_Prefix kPrefixes[] = {
-      {"http://", INET_KIND_HTTP}, {"tcp://", INET_KIND_TCP},
-      {"raw://", INET_KIND_RAW},   {"udp://", INET_KIND_UDP},
+      {"http://", INET_KIND_HTTP},
+      {"tcp://", INET_KIND_TCP},
+      {"raw://", INET_KIND_RAW},
+      {"udp://", INET_KIND_UDP},
   };
   if (text == nullptr) text = "";
   const char* cursor = text;
@@ -158,17 +160,28 @@ int INET_ParseURL(const char* text, int* kind, char* host, int* port) {
 
 const char* INET_ProtocolName(int kind) {
   switch (kind) {
-    case INET_KIND_OFF: return "OFF";
-    case INET_KIND_HTTP: return "HTTP";
-    case INET_KIND_HTTPS: return "HTTPS";
-    case INET_KIND_FTP: return "FTP";
-    case INET_KIND_MAILTO: return "MAILTO";
-    case INET_KIND_RAW: return "RAW";
-    case INET_KIND_TCP: return "TCP";
-    case INET_KIND_UDP: return "UDP";
-    case INET_KIND_FILE: return "FILE";
-    case INET_KIND_COM_PORT: return "COM_PORT";
-    default: return "???";
+    case INET_KIND_OFF:
+      return "OFF";
+    case INET_KIND_HTTP:
+      return "HTTP";
+    case INET_KIND_HTTPS:
+      return "HTTPS";
+    case INET_KIND_FTP:
+      return "FTP";
+    case INET_KIND_MAILTO:
+      return "MAILTO";
+    case INET_KIND_RAW:
+      return "RAW";
+    case INET_KIND_TCP:
+      return "TCP";
+    case INET_KIND_UDP:
+      return "UDP";
+    case INET_KIND_FILE:
+      return "FILE";
+    case INET_KIND_COM_PORT:
+      return "COM_PORT";
+    default:
+      return "???";
   }
 }
 

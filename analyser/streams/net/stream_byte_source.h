@@ -13,11 +13,10 @@ struct T_StreamByteSource {
   // with STREAM_READ_FILL it goes on waiting after data came until the buffer is full or the
   // time is up. Milliseconds spent waiting are added to *waitedMs when given. The number of
   // bytes, 0 when none came, or a negative program code (ErrorCodeToText) on failure.
-  int (*read)(void* context, uint8_t* buffer, int length, int timeoutMs, int flags,
-              int* waitedMs);
+  int (*read)(void* context, uint8_t* buffer, int length, int timeoutMs, int flags, int* waitedMs);
   // Ends the connection; the reason (or null) goes to the source's own log.
   void (*close)(void* context, const char* reason);
-  int connectionLost;  // set by the source when its peer went away; the owner may set or clear it
+  int connectionLost;    // set by the source when its peer went away; the owner may set or clear it
   char contentType[81];  // the Content-Type the peer announced, empty when none
 };
 

@@ -15,10 +15,10 @@ struct T_ExtensionType {
 };
 
 constexpr T_ExtensionType kExtensionTypes[] = {
-    {"raw", AUDIO_FILE_TYPE_RAW},        {"wav", AUDIO_FILE_TYPE_WAVE},
-    {"ogg", AUDIO_FILE_TYPE_OGG},        {"ogx", AUDIO_FILE_TYPE_OGG},
-    {"oga", AUDIO_FILE_TYPE_OGG},        {"txt", AUDIO_FILE_TYPE_TEXT},
-    {"m3u", AUDIO_FILE_TYPE_PLAYLIST},   {"mp3", AUDIO_FILE_TYPE_MP3},
+    {"raw", AUDIO_FILE_TYPE_RAW},         {"wav", AUDIO_FILE_TYPE_WAVE},
+    {"ogg", AUDIO_FILE_TYPE_OGG},         {"ogx", AUDIO_FILE_TYPE_OGG},
+    {"oga", AUDIO_FILE_TYPE_OGG},         {"txt", AUDIO_FILE_TYPE_TEXT},
+    {"m3u", AUDIO_FILE_TYPE_PLAYLIST},    {"mp3", AUDIO_FILE_TYPE_MP3},
     {"vlfrx", AUDIO_FILE_TYPE_VT_BLOCKS},
 };
 
@@ -80,12 +80,18 @@ int INET_GetStreamTypeFromMIME(const char* contentType, int hint) {
 
 const char* INET_StreamTypeToMIME(int type) {
   switch (type) {
-    case AUDIO_FILE_TYPE_OGG: return "audio/ogg";
-    case AUDIO_FILE_TYPE_UNCOMPRESSED: return "audio/uncompressed";
-    case AUDIO_FILE_TYPE_VT_BLOCKS: return "audio/vlfrx";
-    case AUDIO_FILE_TYPE_MP3: return "audio/mpeg";
-    case AUDIO_FILE_TYPE_PLAYLIST: return "audio/x-mpegurl";
-    default: break;
+    case AUDIO_FILE_TYPE_OGG:
+      return "audio/ogg";
+    case AUDIO_FILE_TYPE_UNCOMPRESSED:
+      return "audio/uncompressed";
+    case AUDIO_FILE_TYPE_VT_BLOCKS:
+      return "audio/vlfrx";
+    case AUDIO_FILE_TYPE_MP3:
+      return "audio/mpeg";
+    case AUDIO_FILE_TYPE_PLAYLIST:
+      return "audio/x-mpegurl";
+    default:
+      break;
   }
   thread_local char unknown[32];
   std::snprintf(unknown, sizeof unknown, "unknown(%d)", type);

@@ -4,17 +4,17 @@
 
 // File type codes of audio files and streams.
 inline constexpr int AUDIO_FILE_TYPE_NONE = 0;
-inline constexpr int AUDIO_FILE_TYPE_RAW = 1;             // headerless samples
-inline constexpr int AUDIO_FILE_TYPE_WAVE = 2;            // RIFF wave
-inline constexpr int AUDIO_FILE_TYPE_OGG = 3;             // Ogg/Vorbis, maybe with time stamps
-inline constexpr int AUDIO_FILE_TYPE_TEXT = 4;            // samples as decimal text
-inline constexpr int AUDIO_FILE_TYPE_PLUGIN = 5;          // decoded by an input plug-in
-inline constexpr int AUDIO_FILE_TYPE_SETI = 6;            // 8-bit signed I/Q
-inline constexpr int AUDIO_FILE_TYPE_UNCOMPRESSED = 7;    // stream-info records and frames
-inline constexpr int AUDIO_FILE_TYPE_VT_BLOCKS = 8;       // VT_BLOCK headers and frames
-inline constexpr int AUDIO_FILE_TYPE_MP3 = 9;             // through an input plug-in
-inline constexpr int AUDIO_FILE_TYPE_PLAYLIST = 10;       // m3u
-inline constexpr int AUDIO_FILE_TYPE_NETWORK = 11;        // kind known only after connecting
+inline constexpr int AUDIO_FILE_TYPE_RAW = 1;           // headerless samples
+inline constexpr int AUDIO_FILE_TYPE_WAVE = 2;          // RIFF wave
+inline constexpr int AUDIO_FILE_TYPE_OGG = 3;           // Ogg/Vorbis, maybe with time stamps
+inline constexpr int AUDIO_FILE_TYPE_TEXT = 4;          // samples as decimal text
+inline constexpr int AUDIO_FILE_TYPE_PLUGIN = 5;        // decoded by an input plug-in
+inline constexpr int AUDIO_FILE_TYPE_SETI = 6;          // 8-bit signed I/Q
+inline constexpr int AUDIO_FILE_TYPE_UNCOMPRESSED = 7;  // stream-info records and frames
+inline constexpr int AUDIO_FILE_TYPE_VT_BLOCKS = 8;     // VT_BLOCK headers and frames
+inline constexpr int AUDIO_FILE_TYPE_MP3 = 9;           // through an input plug-in
+inline constexpr int AUDIO_FILE_TYPE_PLAYLIST = 10;     // m3u
+inline constexpr int AUDIO_FILE_TYPE_NETWORK = 11;      // kind known only after connecting
 
 // The type from the extension (letter case ignored); without a known one the hint, or 11 for
 // an http://, rawtcp:// or tcp:// name when the hint is 0.

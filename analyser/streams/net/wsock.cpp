@@ -53,7 +53,8 @@ void ShowError(const char* message, int error) {
 
 template <typename... Arguments>
 void Print(const char* format, Arguments... arguments) {
-  if (wsock.hooks != nullptr && wsock.hooks->print != nullptr) wsock.hooks->print(format, arguments...);
+  if (wsock.hooks != nullptr && wsock.hooks->print != nullptr)
+    wsock.hooks->print(format, arguments...);
 }
 
 template <typename Hook, typename... Arguments>
@@ -81,12 +82,18 @@ const char* PeerText(int socket, char* buffer, int size) {
 
 const char* EventName(unsigned event) {
   switch (event) {
-    case net::kEventRead: return "FD_READ";
-    case net::kEventWrite: return "FD_WRITE";
-    case net::kEventAccept: return "FD_ACCEPT";
-    case net::kEventConnect: return "FD_CONNECT";
-    case net::kEventClose: return "FD_CLOSE";
-    default: return nullptr;
+    case net::kEventRead:
+      return "FD_READ";
+    case net::kEventWrite:
+      return "FD_WRITE";
+    case net::kEventAccept:
+      return "FD_ACCEPT";
+    case net::kEventConnect:
+      return "FD_CONNECT";
+    case net::kEventClose:
+      return "FD_CLOSE";
+    default:
+      return nullptr;
   }
 }
 
@@ -270,10 +277,17 @@ void WSOCK_OnServerEvent(int socket, uint32_t eventWord) {
     case net::kEventWrite:
       if (slot >= 0) Call(&T_WsockHooks::serverWrite, slot);
       break;
-    case net::kEventAccept: WSOCK_AcceptConnection(); break;
-    case net::kEventConnect: break;
-    case net::kEventClose: WSOCK_CloseServerSocket(socket); break;
-    default: Print("Server received 'other' event (code %d)", static_cast<int>(event)); break;
+    case net::kEventAccept:
+      WSOCK_AcceptConnection();
+      break;
+    case net::kEventConnect:
+      break;
+    case net::kEventClose:
+      WSOCK_CloseServerSocket(socket);
+      break;
+    default:
+      Print("Server received 'other' event (code %d)", static_cast<int>(event));
+      break;
   }
 }
 
@@ -326,9 +340,9 @@ bool ConnectToHost(int slot, const char* host, int port) {
     ReportFailure("ConnectToHost: Failed to create socket");
     return false;
   }
-  if (!net::async_select(socket, wsock.owner, WSOCK_CLIENT_MSG,
-                         net::kEventRead | net::kEventWrite | net::kEventConnect |
-                             net::kEventClose)) {
+  if (!net::async_select(
+          socket, wsock.owner, WSOCK_CLIENT_MSG,
+          net::kEventRead | net::kEventWrite | net::kEventConnect | net::kEventClose)) {
     ReportFailure("ConnectToHost: WSAAsyncSelect failed");
     net::close_socket(socket);
     return false;
@@ -345,7 +359,8 @@ bool ConnectToHost(int slot, const char* host, int port) {
       wsock.owner->set_timer(WSOCK_CONNECT_TIMER, kConnectTimeoutMs);
       entry = T_Slot{socket, WSOCK_SLOT_CONNECTING};
       return true;
-    case net::ConnectResult::failed: break;
+    case net::ConnectResult::failed:
+      break;
   }
   ReportFailure("ConnectToHost: Async connect failed");
   net::close_socket(socket);
@@ -367,8 +382,12 @@ void WSOCK_OnClientEvent(int socket, uint32_t eventWord) {
         case net::kErrorConnectionRefused:
           Print("Client closed socket %d due to 'connection refused'", socket);
           break;
-        case net::kErrorTimedOut: Print("Client closed socket %d due to 'timeout'", socket); break;
-        default: Print("Unexpected error, Client closes socket %d ", socket); break;
+        case net::kErrorTimedOut:
+          Print("Client closed socket %d due to 'timeout'", socket);
+          break;
+        default:
+          Print("Unexpected error, Client closes socket %d ", socket);
+          break;
       }
     }
     if (slot >= 0 && wsock.client[slot].socket >= 0) {
@@ -385,9 +404,14 @@ void WSOCK_OnClientEvent(int socket, uint32_t eventWord) {
   }
   if (slot < 0) return;
   switch (event) {
-    case net::kEventRead: Call(&T_WsockHooks::clientRead, slot); break;
-    case net::kEventWrite: Call(&T_WsockHooks::clientWrite, slot); break;
-    case net::kEventAccept: break;
+    case net::kEventRead:
+      Call(&T_WsockHooks::clientRead, slot);
+      break;
+    case net::kEventWrite:
+      Call(&T_WsockHooks::clientWrite, slot);
+      break;
+    case net::kEventAccept:
+      break;
     case net::kEventConnect:
       wsock.client[slot].state = WSOCK_SLOT_CONNECTED;
       Call(&T_WsockHooks::clientConnected, slot);
@@ -397,7 +421,9 @@ void WSOCK_OnClientEvent(int socket, uint32_t eventWord) {
       net::close_socket(wsock.client[slot].socket);
       wsock.client[slot] = T_Slot{-1, WSOCK_SLOT_ALLOCATED};
       break;
-    default: Print("Client received 'other' event (code %d)", static_cast<int>(event)); break;
+    default:
+      Print("Client received 'other' event (code %d)", static_cast<int>(event));
+      break;
   }
 }
 
@@ -418,7 +444,8 @@ int BeginToSend(int socket, const void* data, int length) {
     ReportFailure("BeginToSend: TX error");
     return -1;
   }
-  if (WSOCK_VerboseSteps) Print("WSOCK sending %d bytes to socket %d .", static_cast<int>(sent), socket);
+  if (WSOCK_VerboseSteps)
+    Print("WSOCK sending %d bytes to socket %d .", static_cast<int>(sent), socket);
   return static_cast<int>(sent);
 }
 
@@ -443,7 +470,8 @@ int WSOCK_Receive(int socket, void* buffer, int size) {
     ReportFailure("WSOCK Receive Error");
     return -1;
   }
-  if (WSOCK_VerboseSteps) Print("WSOCK rcvd %d bytes from socket %d ", static_cast<int>(received), socket);
+  if (WSOCK_VerboseSteps)
+    Print("WSOCK rcvd %d bytes from socket %d ", static_cast<int>(received), socket);
   return static_cast<int>(received);
 }
 

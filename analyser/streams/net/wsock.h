@@ -68,7 +68,7 @@ bool EstablishListener(int* listenSocket, int port);
 void WSOCK_AcceptConnection();
 void WSOCK_CloseServerSocket(int socket);
 void WSOCK_OnServerEvent(int socket, uint32_t eventWord);
-int WSOCK_GetServerSocket(int slot);   // -1 when free
+int WSOCK_GetServerSocket(int slot);  // -1 when free
 int WSOCK_GetListenSocket();
 
 // Client side.

@@ -43,7 +43,9 @@ void PrintHook(const char* format, ...) {
 }
 
 const T_WsockHooks kHooks = {
-    [](const char* message, int error) { Record("error " + std::string(message) + " " + std::to_string(error)); },
+    [](const char* message, int error) {
+      Record("error " + std::string(message) + " " + std::to_string(error));
+    },
     PrintHook,
     [](int slot) {
       Record("accept " + std::to_string(slot));
@@ -55,7 +57,9 @@ const T_WsockHooks kHooks = {
     [](int slot) { Record("clientRead " + std::to_string(slot)); },
     [](int slot) { Record("clientWrite " + std::to_string(slot)); },
     [](int slot) { Record("clientConnected " + std::to_string(slot)); },
-    [](int slot, int error) { Record("clientClose " + std::to_string(slot) + " " + std::to_string(error)); },
+    [](int slot, int error) {
+      Record("clientClose " + std::to_string(slot) + " " + std::to_string(error));
+    },
 };
 
 // The owner window of a test, routing the layer's two messages as the main window does.
@@ -81,8 +85,10 @@ class WsockTest : public ::testing::Test {
   static bool Until(const std::function<bool()>& done) { return RunEventsUntil(done, 3000); }
 
   net::MessageWindow window{[](unsigned message, uintptr_t socket, intptr_t word) {
-    if (message == WSOCK_SERVER_MSG) WSOCK_OnServerEvent(static_cast<int>(socket), static_cast<uint32_t>(word));
-    if (message == WSOCK_CLIENT_MSG) WSOCK_OnClientEvent(static_cast<int>(socket), static_cast<uint32_t>(word));
+    if (message == WSOCK_SERVER_MSG)
+      WSOCK_OnServerEvent(static_cast<int>(socket), static_cast<uint32_t>(word));
+    if (message == WSOCK_CLIENT_MSG)
+      WSOCK_OnClientEvent(static_cast<int>(socket), static_cast<uint32_t>(word));
   }};
 };
 
@@ -121,7 +127,9 @@ TEST_F(WsockTest, TheEleventhConnectionFindsNoSlotAndARefusedOneIsClosed) {
     ASSERT_EQ(net::connect_socket(clients.back(), {127, 0, 0, 1}, static_cast<uint16_t>(port)),
               net::ConnectResult::connected);
     // One at a time, so the eleventh is surely the last accepted.
-    ASSERT_TRUE(Until([&] { return Count("accept") == std::min(i + 1, 10) && (i < 10 || WSOCK_GetServerSocket(9) >= 0); }));
+    ASSERT_TRUE(Until([&] {
+      return Count("accept") == std::min(i + 1, 10) && (i < 10 || WSOCK_GetServerSocket(9) >= 0);
+    }));
   }
   RunEventsFor(50);
   EXPECT_EQ(Count("accept"), 10);
@@ -201,7 +209,8 @@ TEST(WsockHooks, TheSystemsHooksWriteTheMessageLog) {
   ASSERT_TRUE(ErrorHistory_GetNextEntry(&entry));
   EXPECT_EQ(entry.level, 20);
   EXPECT_NE(std::string(entry.text).find("Winsock: accept() error (Connection reset by peer)"),
-            std::string::npos) << entry.text;
+            std::string::npos)
+      << entry.text;
   ASSERT_TRUE(ErrorHistory_GetNextEntry(&entry));
   EXPECT_EQ(entry.level, 5);
   EXPECT_NE(std::string(entry.text).find("Winsock: 12 bytes "), std::string::npos) << entry.text;

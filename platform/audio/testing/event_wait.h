@@ -1,5 +1,5 @@
-// Test support: waiting in a test, for the Qt event loop that delivers the recorder's buffers or for
-// what other threads do.
+// Test support: waiting in a test, for the Qt event loop that delivers the recorder's buffers or
+// for what other threads do.
 #pragma once
 
 #include <functional>

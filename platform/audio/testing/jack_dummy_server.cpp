@@ -37,8 +37,8 @@ TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs
       Server.kill();
       Server.waitForFinished(5000);
       close(LockFd);
-      throw std::runtime_error("jackd " + ServerName + " does not answer: " +
-                               Server.readAll().toStdString());
+      throw std::runtime_error("jackd " + ServerName +
+                               " does not answer: " + Server.readAll().toStdString());
     }
     QThread::msleep(20);
   }

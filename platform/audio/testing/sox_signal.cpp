@@ -20,8 +20,8 @@ namespace platform::testing {
 std::vector<uint8_t> SoxRaw(const std::string& SoxEffects) {
   // The rate is given to the null input too, so that sox synthesises at 4000 Hz itself; -R makes
   // its noise the same at every run.
-  std::vector<std::string> args{"sox", "-q", "-R", "-r", "4000", "-n", "-r", "4000", "-c", "1",
-                                "-b", "16", "-e", "signed-integer", "-L", "-t", "raw", "-"};
+  std::vector<std::string> args{"sox", "-q", "-R", "-r", "4000",           "-n", "-r", "4000", "-c",
+                                "1",   "-b", "16", "-e", "signed-integer", "-L", "-t", "raw",  "-"};
   std::istringstream effects(SoxEffects);
   for (std::string word; effects >> word;) args.push_back(word);
   std::vector<char*> argv;
@@ -40,8 +40,10 @@ std::vector<uint8_t> SoxRaw(const std::string& SoxEffects) {
   std::vector<uint8_t> bytes;
   uint8_t chunk[65536];
   for (ssize_t n; started == 0 && (n = read(out[0], chunk, sizeof chunk)) != 0;) {
-    if (n > 0) bytes.insert(bytes.end(), chunk, chunk + n);
-    else if (errno != EINTR) break;
+    if (n > 0)
+      bytes.insert(bytes.end(), chunk, chunk + n);
+    else if (errno != EINTR)
+      break;
   }
   close(out[0]);
   int status = 0;

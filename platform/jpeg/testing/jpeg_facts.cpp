@@ -46,10 +46,13 @@ JpegFacts inspect_jpeg(const std::string& path) {
   }
   facts.picture = QImage(decoded).convertToFormat(QImage::Format_RGB32);
   facts.decoded = code == 0 && !facts.picture.isNull();
-  const std::string identify = report_of("identify", {"-verbose", QString::fromStdString(path)}, code);
+  const std::string identify =
+      report_of("identify", {"-verbose", QString::fromStdString(path)}, code);
   facts.messages += identify;
-  if (std::regex_search(identify, m, std::regex(R"(\n\s*Interlace: (\w+))"))) facts.interlace = m[1];
-  if (std::regex_search(identify, m, std::regex(R"(\n\s*Quality: (\d+))"))) facts.quality = std::stoi(m[1]);
+  if (std::regex_search(identify, m, std::regex(R"(\n\s*Interlace: (\w+))")))
+    facts.interlace = m[1];
+  if (std::regex_search(identify, m, std::regex(R"(\n\s*Quality: (\d+))")))
+    facts.quality = std::stoi(m[1]);
   return facts;
 }
 

@@ -20,12 +20,12 @@ struct T_FfpTestLog {
   std::atomic<int> StructSize;
   std::atomic<int> HostCode;
   std::atomic<int> FlagsAtInit;
-  std::atomic<int> CosineTableOk;  // the table held cos(2 pi i / 32768)
-  std::atomic<int> OwnModuleOk;    // PluginModule was set
-  std::atomic<int> Corrupt;        // 1: the next spectrum call writes past the frame's end
-  std::atomic<int> DrawPhases;     // bit n: FFP_OnDrawSpectrum was called in phase n
-  std::atomic<int> DrawParts;      // bit n: ... for display part n
-  std::atomic<double> DrawFreqMin; // FreqMin and FreqMax of the last drawing record
+  std::atomic<int> CosineTableOk;   // the table held cos(2 pi i / 32768)
+  std::atomic<int> OwnModuleOk;     // PluginModule was set
+  std::atomic<int> Corrupt;         // 1: the next spectrum call writes past the frame's end
+  std::atomic<int> DrawPhases;      // bit n: FFP_OnDrawSpectrum was called in phase n
+  std::atomic<int> DrawParts;       // bit n: ... for display part n
+  std::atomic<double> DrawFreqMin;  // FreqMin and FreqMax of the last drawing record
   std::atomic<double> DrawFreqMax;
 };
 

@@ -105,8 +105,8 @@ void FFP_ProcessTimeDomain2(T_FFP_Context* ctx, int32_t where, float*, float*, i
 #endif
 
 #if defined(FFP_TEST_FULL)
-int32_t FFP_ProcessDisplaySpectrum(T_FFP_Context* ctx, float*, int32_t nBins, int32_t, int32_t, double,
-                                   double) {
+int32_t FFP_ProcessDisplaySpectrum(T_FFP_Context* ctx, float*, int32_t nBins, int32_t, int32_t,
+                                   double, double) {
   if (T_FfpTestLog* log = Log(ctx)) ++log->Display;
   return nBins;
 }
@@ -123,7 +123,8 @@ int32_t FFP_OnDrawSpectrum(T_FFP_Context* ctx, const T_FftFilterDrawInfo* info, 
   // its bottom edge in a sideways graph.
   if (phase != 4 || info->StructSize != 184 || info->Pixels == nullptr) return phase;
   auto pixel = [info](int x, int y) -> uint32_t& {
-    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(info->Pixels) + y * info->BytesPerLine)[x];
+    return reinterpret_cast<uint32_t*>(reinterpret_cast<char*>(info->Pixels) +
+                                       y * info->BytesPerLine)[x];
   };
   if (info->Sideways)
     for (int x = info->Left; x <= info->Right; ++x) pixel(x, info->Bottom) = 0xff00ff00u;
