@@ -60,6 +60,7 @@ void Dcf77Dec_ProcessSamples(const float* samples, const T_ChunkInfo* chunk) {
   const int n = static_cast<int>(chunk->NrSamplePoints);
   if (fs < 1.0 || n < 1) return;
   T_Dcf77Decoder* d = &Dcf77Decoder;
+  if (d->reset_requested.exchange(0, std::memory_order_acq_rel) != 0) Dcf77Dec_Reset(d);
   Dcf77Dec_DesignResonator(d, fs, UConfig.Dcf77.F_center, DCF77_BANDWIDTH);
   const int secondBlock = static_cast<int>(fs);
   const int shortBlock = (secondBlock + 500) / 1000;
@@ -138,7 +139,10 @@ void Dcf77Dec_Reset(T_Dcf77Decoder* d) {
   d->second_index = 0;
   d->phase_quality = 0;
   for (int32_t& bit : d->bits) bit = 0;
+  for (int32_t& bit : d->bits_b) bit = 0;
   for (char& c : d->ring) c = 0;
   d->ring_write = 0;
   d->ring_read = 0;
 }
+
+void Dcf77Dec_RequestReset() { Dcf77Decoder.reset_requested.store(1, std::memory_order_release); }
