@@ -10,6 +10,7 @@
 #include "analyser/digimodes/windows/dcf77_form.h"
 #include "analyser/digimodes/windows/terminal_form.h"
 #include "analyser/settings/user_config.h"
+#include "platform/threads/queued_call.h"
 
 namespace {
 
@@ -85,12 +86,9 @@ void Terminal_OnTxCharTaken(int n) {
   Windows.taken_at[n] = TIM_ReadHighResTimer_sec();
   QObject* dispatcher = Windows.dispatcher.load();
   if (dispatcher == nullptr) return;
-  QMetaObject::invokeMethod(
-      dispatcher,
-      [n] {
-        if (TTerminalForm* form = Windows.terminals[n]) form->FillTxBuffer();
-      },
-      Qt::QueuedConnection);
+  platform::threads::queue_call(dispatcher, [n] {
+    if (TTerminalForm* form = Windows.terminals[n]) form->FillTxBuffer();
+  });
 }
 
 void Terminal_UpdateHellTxFont(int n) {
