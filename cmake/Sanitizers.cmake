@@ -123,3 +123,9 @@ sanitized(thread analyser_receivers_rig_test FILTER SerialPortsTest.*:RigControl
           ENVIRONMENT ${tsan})
 sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverMixTwoFixes
           ENVIRONMENT ${tsan})
+
+# The digital modes: the sound thread's receive and transmit beside the terminals' timers and the
+# tuning scope's hand-over.
+sanitized(thread analyser_digimodes_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_digimodes_windows_test FILTER TerminalWindow.*:TuningScope.*
+          ENVIRONMENT ${tsan})

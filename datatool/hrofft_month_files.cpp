@@ -1,6 +1,8 @@
 #include "datatool/hrofft_month_files.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 
 #include "datatool/folders.h"
 #include "datatool/month_count_file.h"
@@ -31,6 +33,14 @@ std::array<std::string, 7> row_fields(std::string_view line) {
     line.remove_prefix(tab + 1);
   }
   return fields;
+}
+
+// Sums of a damaged file's huge values are held at the ends of the 32-bit range instead of
+// wrapping around.
+int32_t add_held(int32_t sum, int32_t value) {
+  return static_cast<int32_t>(std::clamp<int64_t>(int64_t{sum} + value,
+                                                  std::numeric_limits<int32_t>::min(),
+                                                  std::numeric_limits<int32_t>::max()));
 }
 
 Lines extra_trailer(const ObserverSettings& o, const char* method) {
@@ -78,7 +88,7 @@ HrofftDay read_day_data(const std::string& path) {
     if (!hour || *hour < 0 || *hour > 23) continue;
     if (fields[1] == "?") ++day.unknown_rows[*hour];
     for (int value = 0; value < 6; ++value)
-      day.sums[*hour][value] += leading_integer(fields[value + 1]);
+      day.sums[*hour][value] = add_held(day.sums[*hour][value], leading_integer(fields[value + 1]));
   }
   return day;
 }

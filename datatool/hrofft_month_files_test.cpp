@@ -6,6 +6,7 @@
 
 #include "datatool/folders.h"
 #include "datatool/test_support.h"
+#include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
 
 namespace varigon {
@@ -49,6 +50,24 @@ TEST(VarigonHrofftMonthFiles, SevenFilesOfAMonthMatchTheirGoldenFiles) {
   EXPECT_EQ(day.unknown_rows[11], 1);
   EXPECT_EQ(day.sums[7][0], 7);
   EXPECT_EQ(day.sums[5][3], 0) << "unknown values add 0";
+}
+
+// A damaged day file with values beyond the 32-bit range: each is read as the end of the range,
+// and the hour's sum is held there rather than wrapping round to the other end.
+TEST(VarigonHrofftMonthFiles, SumsOfHugeValuesAreHeldAtTheEndsOfTheRange) {
+  TempFolder tool;
+  platform::files::write_file_atomically(tool.file("day.dat"),
+                                         "H UT\t10dB c\t20dB c\t30dB c\t10dB L\t20dB L\t30dB L\r\n"
+                                         "00:00\t2147483647\t1\t1\t1\t1\t1\r\n"
+                                         "00:10\t6\t1\t1\t1\t1\t1\r\n"
+                                         "00:20\t99999999999\t1\t1\t1\t1\t1\r\n"
+                                         "01:00\t-99999999999\t1\t1\t1\t1\t1\r\n"
+                                         "01:10\t-6\t1\t1\t1\t1\t1\r\n");
+  HrofftDay day = read_day_data(tool.file("day.dat"));
+  EXPECT_EQ(day.sums[0][0], 2147483647);
+  EXPECT_EQ(day.sums[0][1], 3);
+  EXPECT_EQ(day.sums[1][0], -2147483647 - 1);
+  EXPECT_EQ(hrofft_cell_text(day.sums[0][0]), "2147483647");
 }
 
 TEST(VarigonHrofftMonthFiles, AMonthWithoutDayDataIsUnknownEverywhere) {

@@ -1,6 +1,7 @@
 #include "analyser/digimodes/ask_fsk_mod.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "analyser/digimodes/char_encoder.h"
 #include "analyser/digimodes/code_sets.h"
@@ -46,6 +47,8 @@ void C_ASK_FSK_Mod::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
   pending_symbol = -1;
   last_symbol = 0;
   last_key_event = 0;
+  shift_state = -1;
+  held_char = -1;
 }
 
 void C_ASK_FSK_Mod::SetSampleRate(double rate) {
@@ -66,6 +69,7 @@ int C_ASK_FSK_Mod::Start() {
     symbol_time = 0.0;
     progress = Digimode_ArmedProgress(DIGM_TX_IDLE);
     idle_count = 0;
+    shift_state = -1;  // every transmission states its case before its first character
   }
   return 1;
 }
@@ -144,6 +148,20 @@ int C_ASK_FSK_Mod::MorseSymbol(int element) {
   return mark;
 }
 
+// Baudot: when the character's case differs from the line's, its shift code goes first and the
+// character waits behind it. True when the shift code was loaded.
+bool C_ASK_FSK_Mod::StartShift(int ch) {
+  const int wanted = Digimode_BaudotCase(ch);
+  if (wanted < 0 || wanted == shift_state) return false;
+  int count = 0;
+  pattern = static_cast<uint16_t>(Digimode_EncodeBaudotShift(Channel(), wanted, &count));
+  bits_left = count;
+  element_bits = 1;
+  shift_state = wanted;
+  held_char = ch;
+  return true;
+}
+
 int C_ASK_FSK_Mod::NextSymbol() {
   if (pending_symbol != -1) {
     const int s = pending_symbol;
@@ -151,7 +169,8 @@ int C_ASK_FSK_Mod::NextSymbol() {
     return last_symbol = s;
   }
   if (bits_left <= 0) {
-    const int ch = NextChar();
+    const int ch = held_char >= 0 ? std::exchange(held_char, -1) : NextChar();
+    if (codeset == CODESET_BAUDOT && ch >= 0 && StartShift(ch)) return NextSymbol();
     if (ch == DIGIMODE_CHAR_IDLE) {
       idle_count = std::min(idle_count + 1, 32767);
     } else if (ch >= 0) {
@@ -159,8 +178,14 @@ int C_ASK_FSK_Mod::NextSymbol() {
     }
     if (ch >= 0 || (ch == DIGIMODE_CHAR_IDLE && codeset != CODESET_VARICODE)) {
       int count = 0, element = 1;
+      // The line's case is kept by StartShift alone: a blank or CR found in either column must
+      // not change it without its shift code being sent.
+      int column = std::max(shift_state, 0);
       pattern = static_cast<uint16_t>(
-          Digimode_EncodeChar(Channel(), codeset, ch, &count, &element, &shift_state));
+          Digimode_EncodeChar(Channel(), codeset, ch, &count, &element, &column));
+      // Many receivers return to letters at a blank ("unshift on space"): a figure after a blank
+      // states its case again.
+      if (codeset == CODESET_BAUDOT && ch == ' ' && shift_state == 1) shift_state = -1;
       bits_left = count;
       element_bits = element;
     } else if (ch == DIGIMODE_CHAR_POSTAMBLE) {

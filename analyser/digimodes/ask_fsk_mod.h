@@ -54,6 +54,7 @@ class C_ASK_FSK_Mod {
  private:
   int Channel() const;
   int NextChar();
+  bool StartShift(int ch);
   int NextSymbol();
   int MorseSymbol(int element);
   void SetSymbol(int symbol, double time);
@@ -88,7 +89,8 @@ class C_ASK_FSK_Mod {
   int32_t ramp_percent = 0;
   int32_t bits_left = 0;
   int32_t element_bits = 1;
-  int32_t shift_state = 0;
+  int32_t shift_state = -1;  // Baudot case of the line: -1 unknown (start), 0 letters, 1 figures
+  int32_t held_char = -1;    // a character waiting behind its Baudot shift code
   uint16_t pattern = 0;
   int32_t pending_symbol = -1;
   int32_t last_symbol = 0;

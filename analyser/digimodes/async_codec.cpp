@@ -26,6 +26,7 @@ void CAsyncCoDec::Init(T_DigimodeConfig* config, T_DigimodeModeBlock* mode,
   char_reg = 0;
   time_acc = 0.0;
   start_index = -1;
+  settle_time = 0.0;
 }
 
 void CAsyncCoDec::DecodeSamples(const float* samples, const T_ChunkInfo* chunk) {
@@ -82,7 +83,9 @@ void CAsyncCoDec::Step(float v, int j) {
   time_acc += sample_period;
   switch (state) {
     case ASYNC_HUNT:
-      if (start_bit == 0) {
+      if (settle_time > 0.0) {
+        settle_time -= sample_period;
+      } else if (start_bit == 0) {
         integrator = 0.0;
         bit_count = 0;
         char_reg = 0;
@@ -133,6 +136,11 @@ int CAsyncCoDec::TranslateBaudot(int code) {
     return ASYNC_BAUDOT_SHIFT_CODE | flags;
   }
   if (c == 0x02) return '\n' | flags;
+  // Unshift on space: senders return to letters at a blank without a letters shift code.
+  if (c == 0x04) {
+    baudot_shift = 0;
+    return ' ' | flags;
+  }
   for (const T_BaudotEntry& e : BaudotTable) {
     if (e.code == c)
       return static_cast<unsigned char>(baudot_shift ? e.figures : e.letters) | flags;

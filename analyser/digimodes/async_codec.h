@@ -41,6 +41,9 @@ class CAsyncCoDec {
   void DecodeSamples(const float* samples, const T_ChunkInfo* chunk);
   // Index within the last block of the sample at which a start bit was found; -1 when none.
   int GetStartIndex() const { return start_index; }
+  // No start bit is looked for during the next bit period: the demodulator in front has just
+  // started or been retuned, and its filters' first output is no signal.
+  void Settle() { settle_time = bit_period; }
   void DeliverChar(int code);
   // A Baudot code into its character in the current case; the shift codes change the case and
   // give ASYNC_BAUDOT_SHIFT_CODE; the flags 0x6000 of the code are kept.
@@ -74,6 +77,7 @@ class CAsyncCoDec {
   double time_acc = 0.0;
   double integrator = 0.0;
   int32_t start_index = -1;
+  double settle_time = 0.0;  // seconds left before a start bit may be taken
 };
 
 // The filter-based FSK demodulator: mark and space band-pass filters around the receive centre

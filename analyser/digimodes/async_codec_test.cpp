@@ -232,6 +232,8 @@ TEST_F(FskDemodulator, TextAtSeveralBaudRates) {
         "        if ch != ' ' and ch in figures and case != 'f': codes.append(0x1B); case = 'f'\n"
         "        if ch != ' ' and ch in letters and case != 'l': codes.append(0x1F); case = 'l'\n"
         "        codes.append(letters[ch] if case == 'l' or ch == ' ' else figures[ch])\n"
+        // A receiver returns to letters at a blank (unshift on space).
+        "        if ch == ' ': case = 'l' if case == 'f' else case\n"
         "else:\n"
         "    codes = [ord(ch) for ch in text]\n"
         // (level, length in bits): 1.5 stop bits after each character.
@@ -295,6 +297,50 @@ TEST_F(FskDemodulator, ReversedKeyingAndStartTrigger) {
   EXPECT_LT(v->shared.scope_points[0][2], 0.0f) << "the picture begins on the start bit";
   EXPECT_EQ(v->shared.scope_components, 3);
   EXPECT_EQ(v->shared.scope_state, DIGM_SCOPE_TIME_TRACE);
+}
+
+}  // namespace
+
+namespace {
+
+// After a start or a retune the demodulator's first output is no signal: a dip below 0 within
+// the first bit period frames no character, and the first real character after it comes through.
+TEST_F(AsyncCodec, NoStartBitWhileTheDemodulatorSettles) {
+  Init(Framing{});
+  codec.Settle();
+  std::vector<float> x(6, -1.0f);  // the filters' first output dips
+  const std::vector<float> after = Line(Framed('A', 8, 1), 10);
+  x.insert(x.end(), after.begin(), after.end());
+  const auto got = Feed(x);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].first, 'A');
+}
+
+// The automatic scope mode resolved by modulation; FSK with it records its X/Y picture.
+TEST_F(FskDemodulator, TheAutomaticScopeModeDrawsForEachModulation) {
+  struct Case {
+    int modulation, mode;
+  };
+  for (const Case c : {Case{8, 3}, Case{4, 3}, Case{11, 2}, Case{5, 1}, Case{7, 1}}) {
+    DigimodeConfig[0].Modulation = c.modulation;
+    DigimodeConfig[0].ScopeMode = 5;
+    EXPECT_EQ(Digimode_GetScopeMode(0), c.mode) << c.modulation;
+    DigimodeConfig[0].ScopeMode = 2;
+    EXPECT_EQ(Digimode_GetScopeMode(0), 2);
+  }
+  Configure(1500.0, 200.0, 100.0, Framing{});
+  DigimodeConfig[0].ScopeMode = 5;
+  T_DigimodeSharedBlock& sh = Digimode_Channel(0)->shared;
+  sh.scope_state = DIGM_SCOPE_ARMED;
+  sh.scope_count = 0;
+  sh.scope_wanted = 100;
+  std::vector<float> tone(256);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * 1600.0 * i / 8000.0));
+  T_ChunkInfo chunk = MakeChunk(256, 8000.0);
+  Digimode_ProcessRxSamples(0, tone.data(), nullptr, &chunk);
+  EXPECT_EQ(sh.scope_state, DIGM_SCOPE_XY_TRACE);
+  EXPECT_EQ(sh.scope_count, 101);
 }
 
 }  // namespace

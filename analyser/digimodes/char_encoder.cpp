@@ -35,6 +35,14 @@ int FindBaudot(char c, bool figures) {
   return -1;
 }
 
+T_Pattern BaudotCode(unsigned code, bool msbFirst) {
+  T_Pattern p;
+  p.bits = msbFirst ? code << 11 : Digimode_ReverseBits16(static_cast<uint16_t>(code));
+  p.count = 5;
+  p.framed = true;
+  return p;
+}
+
 T_Pattern Baudot(int ch, bool msbFirst, int* shift) {
   const char c = static_cast<char>(ch == DIGIMODE_CHAR_IDLE ? 0 : UpperCase(ch));
   int state = shift != nullptr ? *shift & 1 : 0;
@@ -42,12 +50,7 @@ T_Pattern Baudot(int ch, bool msbFirst, int* shift) {
   if (entry < 0 && (entry = FindBaudot(c, false)) >= 0) state = 0;
   if (entry < 0 && (entry = FindBaudot(c, true)) >= 0) state = 1;
   if (shift != nullptr) *shift = state;
-  const unsigned code = entry >= 0 ? BaudotTable[entry].code : 0;
-  T_Pattern p;
-  p.bits = msbFirst ? code << 11 : Digimode_ReverseBits16(static_cast<uint16_t>(code));
-  p.count = 5;
-  p.framed = true;
-  return p;
+  return BaudotCode(entry >= 0 ? BaudotTable[entry].code : 0, msbFirst);
 }
 
 // 7- or 8-bit ASCII; the idle character is the line's idle level (all ones, or all zeros on an
@@ -150,5 +153,23 @@ int Digimode_EncodeChar(int channel, int codeset, int ch, int* bitCount, int* el
   if (p.framed) Frame(&p, cfg);
   if (bitCount != nullptr) *bitCount = p.count;
   if (elementBits != nullptr) *elementBits = p.elementBits;
+  return static_cast<int>(p.bits & 0xFFFFu);
+}
+
+int Digimode_BaudotCase(int ch) {
+  const char c = static_cast<char>(UpperCase(ch));
+  const bool letter = FindBaudot(c, false) >= 0;
+  const bool figure = FindBaudot(c, true) >= 0;
+  if (letter == figure) return -1;  // in both columns (blank, CR, LF) or in none
+  return figure ? 1 : 0;
+}
+
+int Digimode_EncodeBaudotShift(int channel, int figures, int* bitCount) {
+  if (channel < 0 || channel >= DIGIMODE_CHANNELS) return 0;
+  const T_DigimodeConfig& cfg = DigimodeConfig[channel];
+  T_Pattern p =
+      BaudotCode(figures ? BAUDOT_FIGURES_SHIFT : BAUDOT_LETTERS_SHIFT, cfg.AsyncMsbFirst != 0);
+  Frame(&p, cfg);
+  if (bitCount != nullptr) *bitCount = p.count;
   return static_cast<int>(p.bits & 0xFFFFu);
 }

@@ -2,6 +2,7 @@
 // character ring and its reset.
 #include "analyser/digimodes/dcf77_dec.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -31,12 +32,25 @@ void Dcf77Dec_DesignResonator(T_Dcf77Decoder* d, double fs, double fCenter, doub
   d->b2 = -r * r;
 }
 
+namespace {
+
+// The ring sums are written by the sound thread and read by the time-signal window's timer.
+double LoadShared(const double& value) {
+  return std::atomic_ref<double>(const_cast<double&>(value)).load(std::memory_order_relaxed);
+}
+
+void StoreShared(double* value, double x) {
+  std::atomic_ref<double>(*value).store(x, std::memory_order_relaxed);
+}
+
+}  // namespace
+
 double Dcf77Dec_GetReferenceLevel(const T_Dcf77Decoder* d) {
-  return std::sqrt(2.0) * d->long_ring_sum / 10.0;
+  return std::sqrt(2.0) * LoadShared(d->long_ring_sum) / 10.0;
 }
 
 double Dcf77Dec_GetShortTermLevel(const T_Dcf77Decoder* d) {
-  return std::sqrt(2.0) * d->short_ring_sum / 100.0;
+  return std::sqrt(2.0) * LoadShared(d->short_ring_sum) / 100.0;
 }
 
 namespace {
@@ -45,9 +59,9 @@ namespace {
 void CloseWindowBlock(double* sum, int32_t* count, double* ring, int slots, int32_t* index,
                       double* ringSum) {
   *index = (*index + 1) % slots;
-  *ringSum -= ring[*index];
-  ring[*index] = std::sqrt(*sum / *count);
-  *ringSum += ring[*index];
+  const double newest = std::sqrt(*sum / *count);
+  StoreShared(ringSum, *ringSum - ring[*index] + newest);
+  ring[*index] = newest;
   *sum = 0.0;
   *count = 0;
 }
@@ -60,6 +74,7 @@ void Dcf77Dec_ProcessSamples(const float* samples, const T_ChunkInfo* chunk) {
   const int n = static_cast<int>(chunk->NrSamplePoints);
   if (fs < 1.0 || n < 1) return;
   T_Dcf77Decoder* d = &Dcf77Decoder;
+  if (d->reset_requested.exchange(0, std::memory_order_acq_rel) != 0) Dcf77Dec_Reset(d);
   Dcf77Dec_DesignResonator(d, fs, UConfig.Dcf77.F_center, DCF77_BANDWIDTH);
   const int secondBlock = static_cast<int>(fs);
   const int shortBlock = (secondBlock + 500) / 1000;
@@ -138,7 +153,10 @@ void Dcf77Dec_Reset(T_Dcf77Decoder* d) {
   d->second_index = 0;
   d->phase_quality = 0;
   for (int32_t& bit : d->bits) bit = 0;
+  for (int32_t& bit : d->bits_b) bit = 0;
   for (char& c : d->ring) c = 0;
   d->ring_write = 0;
   d->ring_read = 0;
 }
+
+void Dcf77Dec_RequestReset() { Dcf77Decoder.reset_requested.store(1, std::memory_order_release); }

@@ -56,12 +56,16 @@ struct T_Dcf77Decoder {
   int32_t second_index;                // 0 at a minute mark, +1 a second
   std::atomic<int32_t> phase_quality;  // 0..100 ("Phase Accuracy", %)
   std::atomic<int32_t> new_pulse;      // set at each carrier drop, cleared by the window
-  int32_t bits[DCF77_BITS];            // bit n of the running minute
+  int32_t bits[DCF77_BITS];            // bit n of the running minute (MSF: its A bit)
+  int32_t bits_b[DCF77_BITS];          // MSF: the B bit of second n
   std::atomic<int32_t> mode;
   // The slicer's symbols '0', '1', 'm' for the terminal; one writer, one reader.
   char ring[DCF77_RING_CHARS];
   std::atomic<int32_t> ring_write;
   std::atomic<int32_t> ring_read;
+  // Set by the window (Dcf77Dec_RequestReset); the sound thread restarts the slicer at its next
+  // block, so a restart never runs while the decoder is inside a block.
+  std::atomic<int32_t> reset_requested;
 };
 
 struct T_Dcf77Time {
@@ -71,9 +75,9 @@ struct T_Dcf77Time {
   std::atomic<int32_t> hour, minute, second, day, weekday, month, year;  // year includes 2000
   std::atomic<double> utc_of_second_step;  // Unix s of the sample at which `second` last changed
   // Timer calibration against the decoded time (stepped by the time-signal window).
-  std::atomic<int32_t> cal_state;  // 0..4
-  std::atomic<double> cal_counter_start, cal_counter_now;
-  std::atomic<double> cal_time_start, cal_time_now;  // Unix s
+  std::atomic<int32_t> cal_state;                          // 0..4
+  std::atomic<double> cal_counter_start, cal_counter_now;  // the clock module's counter, ticks
+  std::atomic<double> cal_time_start, cal_time_now;        // Unix s
 };
 
 extern T_Dcf77Decoder Dcf77Decoder;
@@ -94,10 +98,15 @@ double Dcf77Dec_GetShortTermLevel(const T_Dcf77Decoder* d);
 bool Dcf77Dec_GetDecodedTime(double* unixTime);
 // The next slicer symbol for the terminal, 0 when there is none.
 int Dcf77Dec_ReadChar();
-// Restarts the slicer; the resonator, the level windows, the mode and the time stay.
+// Restarts the slicer; the resonator, the level windows, the mode and the time stay. Only for the
+// thread that runs the decoder (or while none runs): others ask with Dcf77Dec_RequestReset.
 void Dcf77Dec_Reset(T_Dcf77Decoder* d);
+// Asks the sound thread to restart the slicer before its next block (any thread).
+void Dcf77Dec_RequestReset();
 
-// The telegram assembler: one received item (byte in bits 0..7, error flags 0x2000 and 0x4000).
-int Dcf77Dec_PutTelegramByte(int item);
-// The next character of the last complete telegram's line, -1 at its end.
-int Dcf77Dec_GetTelegramChar();
+// The telegram assembler of a digital-mode channel (0..3; others are ignored): one received item
+// (byte in bits 0..7, error flags 0x2000 and 0x4000). GUI thread.
+int Dcf77Dec_PutTelegramByte(int channel, int item);
+// The next character of the channel's last complete telegram line, -1 at its end; the character
+// carries 0x2000 when the frame's checksum or end byte was wrong.
+int Dcf77Dec_GetTelegramChar(int channel);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "analyser/common/calendar.h"
+#include "analyser/common/clock_source.h"
 #include "analyser/digimodes/dcf77_dec.h"
 
 namespace {
@@ -12,6 +13,7 @@ constexpr int64_t MODE_DECISION_BLOCKS = 100000;  // blocks seen before the mode
 
 struct T_SlicerTimes {
   float deb, t0, sec, t1;  // debounce, '0'/'1' limit, second step, one second (blocks)
+  float b;                 // MSF: a drop at least this long also carries the B bit (blocks)
 };
 
 // Sum of bits first..first+count-1 with their weights.
@@ -43,18 +45,33 @@ void PutSymbol(T_Dcf77Decoder* d, char symbol) {
   d->ring_write.store(next, std::memory_order_release);
 }
 
+// MSF's odd parity: bits first..last of the A bits and the parity bit (a B bit).
+bool OddParity(const int32_t* bits, int first, int last, int parity) {
+  int ones = parity != 0;
+  for (int i = first; i <= last; ++i) ones += bits[i] != 0;
+  return ones % 2 == 1;
+}
+
 // A minute can be decoded only when all its seconds were collected since the last mark (59 to 61
-// of them, leap seconds included) and, in the DCF77 layout, its three parity bits agree; a minute
-// cut short by a missing or false mark, or hit by noise, would otherwise set a wrong time.
-bool MinuteUsable(const int32_t* bits, int mode, int secondsSeen) {
+// of them, leap seconds included) and its parity bits agree (DCF77: three even parities in the
+// frame; MSF: the odd parities 54B to 57B over year, month and day, weekday, hour and minute); a
+// minute cut short by a missing or false mark, or hit by noise, would otherwise set a wrong time.
+bool MinuteUsable(const T_Dcf77Decoder* d, int mode, int secondsSeen) {
   if (secondsSeen < 59 || secondsSeen > 61) return false;
-  if (mode == DCF77_MODE_MSF) return true;
+  const int32_t* bits = d->bits;
+  if (mode == DCF77_MODE_MSF) {
+    const int32_t* b = d->bits_b;
+    return OddParity(bits, 17, 24, b[54]) && OddParity(bits, 25, 35, b[55]) &&
+           OddParity(bits, 36, 38, b[56]) && OddParity(bits, 39, 51, b[57]);
+  }
   return EvenParity(bits, 21, 28) && EvenParity(bits, 29, 35) && EvenParity(bits, 36, 58);
 }
 
-void DecodeMinute(const int32_t* bits, int mode) {
+void DecodeMinute(const int32_t* bits, const int32_t* bitsB, int mode) {
   T_Dcf77Time& t = Dcf77Time;
   if (mode == DCF77_MODE_MSF) {
+    // MSF sends the time of the United Kingdom: 58B marks summer time, one hour ahead of UTC.
+    t.utc_offset = bitsB[58] ? 1 : 0;
     t.minute = Field(bits, 45, {40, 20, 10, 8, 4, 2, 1});
     t.hour = Field(bits, 39, {20, 10, 8, 4, 2, 1});
     t.day = Field(bits, 30, {20, 10, 8, 4, 2, 1});
@@ -77,17 +94,19 @@ void MinuteMark(T_Dcf77Decoder* d, const T_SlicerTimes& tm) {
   d->second_index = 0;
   while (d->block_counter - d->second_ref > tm.sec) d->second_ref = NextSecond(d->second_ref, tm);
   const int mode = d->mode;
-  const bool decode = mode != DCF77_MODE_UNKNOWN && MinuteUsable(d->bits, mode, secondsSeen);
+  const bool decode = mode != DCF77_MODE_UNKNOWN && MinuteUsable(d, mode, secondsSeen);
   // While a time stands, a minute that cannot be decoded keeps the old minute reference, so the
   // seconds count on past 59 and the time read out stays right until a minute decodes again.
   if (decode || Dcf77Time.year == 0) d->minute_ref = d->second_ref;
-  if (decode) DecodeMinute(d->bits, mode);
+  if (decode) DecodeMinute(d->bits, d->bits_b, mode);
   Dcf77Time.state = Dcf77Time.year >= 2004 ? DCF77_STATE_VALID : DCF77_STATE_OLD_YEAR;
   ++Dcf77Time.update_counter;
 }
 
+// At an in-phase second: the clock module's counter now, the measure of the timer calibration.
 void CalibrationStep() {
   T_Dcf77Time& t = Dcf77Time;
+  t.cal_counter_now = static_cast<double>(TIM_GetClockSource().readCounter());
   const int state = t.cal_state;
   if (state == 0 || state == 4) return;
   t.cal_time_now =
@@ -126,6 +145,9 @@ void Debounce(T_Dcf77Decoder* d, const T_SlicerTimes& tm) {
 // A carrier drop ended after run_length blocks.
 void DropEnded(T_Dcf77Decoder* d, const T_SlicerTimes& tm) {
   const int mode = d->mode;
+  // MSF's B bit: the carrier stays off from 200 to 300 ms into the second too (read where the A
+  // bit is 1 as well, as in seconds 53 to 58).
+  if (d->second_index < DCF77_BITS) d->bits_b[d->second_index] = d->run_length >= tm.b;
   if (d->run_length < tm.t0) {
     PutSymbol(d, '0');
     if (d->second_index < DCF77_BITS) d->bits[d->second_index] = 0;
@@ -197,7 +219,7 @@ void SecondClock(T_Dcf77Decoder* d, const T_SlicerTimes& tm, double utcOfSample)
 
 void Dcf77Dec_ProcessBlock(T_Dcf77Decoder* d, bool carrierPresent, double utcOfSample) {
   const float br = static_cast<float>(d->block_rate);
-  const T_SlicerTimes tm{0.02f * br, 0.15f * br, 0.7f * br, br};
+  const T_SlicerTimes tm{0.02f * br, 0.15f * br, 0.7f * br, br, 0.25f * br};
   ++d->block_counter;
   if (carrierPresent) d->off_counter = 0;
   ++d->off_counter;

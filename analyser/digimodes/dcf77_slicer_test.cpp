@@ -10,6 +10,7 @@
 #include "analyser/common/calendar.h"
 #include "analyser/digimodes/dcf77_dec.h"
 #include "analyser/digimodes/dcf77_test_support.h"
+#include "analyser/digimodes/digimode_test_support.h"
 
 namespace {
 
@@ -129,7 +130,8 @@ class Dcf77Decoded : public Dcf77Slicer {
 };
 
 TEST_F(Dcf77Decoded, CalibrationTakesTheDecodedTimeAtInPhaseDrops) {
-  Dcf77Time.cal_counter_now = 1234.0;
+  // The counter of each in-phase second is the clock module's.
+  SetTestCounter(1234);
   Dcf77Time.cal_state = 1;
   Second(100);
   EXPECT_EQ(Dcf77Time.cal_state, 2);
@@ -137,8 +139,11 @@ TEST_F(Dcf77Decoded, CalibrationTakesTheDecodedTimeAtInPhaseDrops) {
       UTL_CalendarToUnixSeconds(2026, 6, 1, 10, 3, 1);  // at the drop of second 1
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_start, expected);
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_counter_start, 1234.0);
+  SetTestCounter(5678);
   Second(100);
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_now, expected + 1.0);
+  EXPECT_DOUBLE_EQ(Dcf77Time.cal_counter_now, 5678.0);
+  EXPECT_DOUBLE_EQ(Dcf77Time.cal_counter_start, 1234.0);
   EXPECT_DOUBLE_EQ(Dcf77Time.cal_time_start, expected);
   Dcf77Time.cal_state = 3;
   Second(100);
@@ -213,5 +218,24 @@ INSTANTIATE_TEST_SUITE_P(
                       MinuteCase{"AfterFiftyDays", 2026, 6, 1, 10, 0, -1, -1, -1,
                                  int64_t{50} * 86400 * 1000}),
     [](const ::testing::TestParamInfo<MinuteCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// The window asks for a restart; the sound thread carries it out before its next block.
+TEST(Dcf77Reset, ARequestedRestartRunsAtTheNextBlock) {
+  ClearDcf77();
+  Dcf77Decoder.block_counter = 5000;
+  Dcf77Decoder.second_ref = 4000;
+  Dcf77Dec_RequestReset();
+  EXPECT_EQ(Dcf77Decoder.block_counter, 5000);  // nothing happens in the asking thread
+  std::vector<float> block(80, 0.0f);
+  T_ChunkInfo chunk = MakeChunk(80, 8000.0);
+  Dcf77Dec_ProcessSamples(block.data(), &chunk);
+  EXPECT_LT(Dcf77Decoder.block_counter, 100);
+  EXPECT_EQ(Dcf77Decoder.second_ref, 0);
+  EXPECT_EQ(Dcf77Decoder.reset_requested, 0);
+}
 
 }  // namespace

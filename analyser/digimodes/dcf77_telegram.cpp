@@ -1,6 +1,9 @@
 // The telegram assembler: framed telegrams (start byte 0x68, the length twice, 0x68 again, then
 // user data, checksum and end byte) collected from a digital-mode channel's received items and
-// turned into one line of text each: a date and time, a text-and-hex dump or a hex dump.
+// turned into one line of text each: a date and time, a text-and-hex dump or a hex dump. Each
+// digital-mode channel has an assembler of its own, so two terminals never mix their frames. A
+// frame whose checksum (the sum of the user data, modulo 256) or end byte (0x16) is wrong gives
+// its line with the error mark 0x2000 on every character.
 #include <algorithm>
 #include <cstdio>
 
@@ -13,6 +16,8 @@ constexpr int TELEGRAM_TEXT_SIZE = 256;
 constexpr int FLAG_PARITY = 0x2000;
 constexpr int FLAG_ERROR = 0x4000;
 constexpr int START_BYTE = 0x68;
+constexpr int END_BYTE = 0x16;
+constexpr int TELEGRAM_CHANNELS = 4;
 
 struct T_TelegramState {
   int position = 0;
@@ -20,17 +25,20 @@ struct T_TelegramState {
   int length = 0;  // L + 6 bytes
   char text[TELEGRAM_TEXT_SIZE] = {};
   int read_position = 0;
+  int text_flags = 0;  // 0x2000 when the line's frame failed its checks
 };
-T_TelegramState Telegram;
+T_TelegramState Telegrams[TELEGRAM_CHANNELS];
+// The assembler being worked on: the functions below serve one channel at a time (GUI thread).
+T_TelegramState* Current = &Telegrams[0];
 
 const char* const WeekdayNames[8] = {"??", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
 
-int Byte(int k) { return Telegram.items[k] & 0xFF; }
+int Byte(int k) { return Current->items[k] & 0xFF; }
 
 // Appends within the text buffer, which always stays terminated.
 void AppendText(int* used, const char* text) {
   if (*used >= TELEGRAM_TEXT_SIZE - 1) return;
-  const int written = std::snprintf(Telegram.text + *used, TELEGRAM_TEXT_SIZE - *used, "%s", text);
+  const int written = std::snprintf(Current->text + *used, TELEGRAM_TEXT_SIZE - *used, "%s", text);
   if (written > 0) *used = std::min(*used + written, TELEGRAM_TEXT_SIZE - 1);
 }
 
@@ -41,7 +49,7 @@ void Append(int* used, const char* format, int value) {
 }
 
 void FormatTime() {
-  std::snprintf(Telegram.text, TELEGRAM_TEXT_SIZE, "%s %04d-%02d-%02d %02d:%02d:%02d\r",
+  std::snprintf(Current->text, TELEGRAM_TEXT_SIZE, "%s %04d-%02d-%02d %02d:%02d:%02d\r",
                 WeekdayNames[(Byte(11) >> 5) & 7], 2000 + (Byte(13) & 0x7F), Byte(12) & 0x1F,
                 Byte(11) & 0x1F, Byte(10) & 0x1F, Byte(9) & 0x3F, Byte(8) >> 2);
 }
@@ -70,21 +78,32 @@ void FormatHex(int n) {
   AppendText(&used, "\r");
 }
 
+// The frame's checks: the checksum over the user data (bytes 4 .. n - 3) and the end byte.
+bool FrameIsSound(int n) {
+  if (n < 6) return false;
+  int sum = 0;
+  for (int k = 4; k < n - 2; ++k) sum += Byte(k);
+  return (sum & 0xFF) == Byte(n - 2) && Byte(n - 1) == END_BYTE;
+}
+
 void FormatTelegram(int n) {
-  Telegram.text[0] = '\0';
+  Current->text[0] = '\0';
+  Current->text_flags = FrameIsSound(n) ? 0 : FLAG_PARITY;
   if (Byte(5) == 0 && Byte(6) == 0 && n == 16)
     FormatTime();
   else if (Byte(5) == 0xFF && Byte(6) == 0xFF && n > 10)
     FormatText(n);
   else
     FormatHex(n);
-  Telegram.read_position = 0;
+  Current->read_position = 0;
 }
 
 }  // namespace
 
-int Dcf77Dec_PutTelegramByte(int item) {
-  T_TelegramState& t = Telegram;
+int Dcf77Dec_PutTelegramByte(int channel, int item) {
+  if (channel < 0 || channel >= TELEGRAM_CHANNELS) return 0;
+  Current = &Telegrams[channel];
+  T_TelegramState& t = *Current;
   const int b = item & 0xFF;
   if (t.position < 0) t.position = 0;
   if (t.position < TELEGRAM_MAX_ITEMS) t.items[t.position] = item;
@@ -124,11 +143,13 @@ int Dcf77Dec_PutTelegramByte(int item) {
   return 0;
 }
 
-int Dcf77Dec_GetTelegramChar() {
-  T_TelegramState& t = Telegram;
+int Dcf77Dec_GetTelegramChar(int channel) {
+  if (channel < 0 || channel >= TELEGRAM_CHANNELS) return -1;
+  Current = &Telegrams[channel];
+  T_TelegramState& t = *Current;
   if (t.read_position >= TELEGRAM_TEXT_SIZE - 1) return -1;
   const unsigned char c = static_cast<unsigned char>(t.text[t.read_position]);
   if (c == 0 || (c & 0x80) != 0) return -1;
   ++t.read_position;
-  return c;
+  return c | t.text_flags;
 }

@@ -10,13 +10,13 @@ namespace {
 
 std::string Line() {
   std::string text;
-  for (int c = Dcf77Dec_GetTelegramChar(); c != -1; c = Dcf77Dec_GetTelegramChar())
+  for (int c = Dcf77Dec_GetTelegramChar(0); c != -1; c = Dcf77Dec_GetTelegramChar(0))
     text += static_cast<char>(c);
   return text;
 }
 
 std::string Feed(const std::vector<int>& items) {
-  for (int item : items) Dcf77Dec_PutTelegramByte(item);
+  for (int item : items) Dcf77Dec_PutTelegramByte(0, item);
   return Line();
 }
 
@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Telegram, IsCutAt32Bytes) {
   std::vector<int> items = {0x68, 0x1F, 0x1F, 0x68};
   for (int i = 4; i < 40; ++i) items.push_back(i);
-  for (int i = 0; i < 32; ++i) Dcf77Dec_PutTelegramByte(items[i]);
+  for (int i = 0; i < 32; ++i) Dcf77Dec_PutTelegramByte(0, items[i]);
   std::string expected;
   char hex[4];
   for (int i = 0; i < 32; ++i) {
@@ -92,7 +92,60 @@ TEST(Telegram, IsCutAt32Bytes) {
   EXPECT_EQ(Feed(Concat(std::vector<int>(items.begin() + 32, items.end()),
                         TimeTelegram(3, 2026, 7, 1, 0, 0, 0))),
             "We 2026-07-01 00:00:00\r");
-  EXPECT_EQ(Dcf77Dec_GetTelegramChar(), -1);  // read to its end
+  EXPECT_EQ(Dcf77Dec_GetTelegramChar(0), -1);  // read to its end
+}
+
+}  // namespace
+
+namespace {
+
+// A time telegram with its true checksum (the sum of bytes 4 .. 13) and end byte.
+std::vector<int> SoundTimeTelegram() {
+  std::vector<int> t = TimeTelegram(2, 2026, 6, 2, 9, 30, 15);
+  int sum = 0;
+  for (int k = 4; k < 14; ++k) sum += t[k];
+  t[14] = sum & 0xFF;
+  return t;
+}
+
+std::vector<int> LineOf(int channel) {
+  std::vector<int> codes;
+  for (int c = Dcf77Dec_GetTelegramChar(channel); c != -1; c = Dcf77Dec_GetTelegramChar(channel))
+    codes.push_back(c);
+  return codes;
+}
+
+TEST(Telegram, EachChannelAssemblesItsOwnFrames) {
+  const std::vector<int> a = SoundTimeTelegram();
+  const std::vector<int> b = TimeTelegram(5, 2027, 1, 8, 23, 59, 58);
+  for (size_t i = 0; i < a.size(); ++i) {  // two terminals' frames interleaved byte by byte
+    Dcf77Dec_PutTelegramByte(1, a[i]);
+    Dcf77Dec_PutTelegramByte(2, b[i]);
+  }
+  std::string one, two;
+  for (int c : LineOf(1)) one += static_cast<char>(c & 0xFF);
+  for (int c : LineOf(2)) two += static_cast<char>(c & 0xFF);
+  EXPECT_EQ(one, "Tu 2026-06-02 09:30:15\r");
+  EXPECT_EQ(two, "Fr 2027-01-08 23:59:58\r");
+  EXPECT_EQ(Dcf77Dec_GetTelegramChar(4), -1);
+  EXPECT_EQ(Dcf77Dec_PutTelegramByte(-1, 0x68), 0);
+}
+
+TEST(Telegram, AWrongChecksumOrEndByteMarksTheLine) {
+  struct Case {
+    const char* what;
+    int index, value;
+    int flags;
+  };
+  for (const Case& c : {Case{"sound", -1, 0, 0}, Case{"checksum", 14, 0x00, 0x2000},
+                        Case{"end byte", 15, 0x17, 0x2000}}) {
+    std::vector<int> t = SoundTimeTelegram();
+    if (c.index >= 0) t[c.index] = c.value;
+    for (int item : t) Dcf77Dec_PutTelegramByte(3, item);
+    const std::vector<int> line = LineOf(3);
+    ASSERT_EQ(line.size(), 23u) << c.what;
+    for (int code : line) EXPECT_EQ(code & 0x6000, c.flags) << c.what;
+  }
 }
 
 }  // namespace

@@ -141,6 +141,18 @@ void Digimode_OnTimer(int channel);
 int Digimode_SetCenterFreq(int channel, float hz);
 void Digimode_SetTxFreq(int channel, float hz);
 
+// The tuning scope's effective mode: ScopeMode 0..4 as stored; 5 (automatic) by the modulation:
+// 3 (bit phase vectors) for PSK (4, 8, 9, 10), 2 (amplitude over time) for MSK (11), else 1
+// (X/Y). The modems record their points by it and the terminal checks its menu item by it.
+int Digimode_ScopeModeOf(const T_DigimodeConfig& cfg);
+int Digimode_GetScopeMode(int channel);
+
+// The channel's status line and its count, copied under the channel lock (the decoders replace
+// the line in the sound thread). Gives info_count; buffer gets at most size - 1 characters.
+int Digimode_GetInfoLine(int channel, char* buffer, int size);
+// The receive centre as the AFC tracks it, read under the channel lock.
+double Digimode_GetRxFrequency(int channel);
+
 // ---- transmit queues (GUI thread writes, sound thread reads) ----
 
 // Appends to the transmit FIFO without a check for room (test Digimode_IsTxQueueFull first).

@@ -269,7 +269,7 @@ void C_DTMF_Modem::OnGoertzelBlock(const T_ComplexFloat* results, int count) {
     prev_level[i] = level[i];
     level[i] = norm > 0.0f ? std::hypot(results[i].re, results[i].im) / norm : 0.0f;
   }
-  const bool bars = cfg == nullptr || cfg->ScopeMode != 2;
+  const bool bars = cfg == nullptr || Digimode_ScopeModeOf(*cfg) != 2;
   if (shared != nullptr) {
     T_DigimodeSharedBlock& sh = *shared;
     const bool drawing = std::atomic_ref<int32_t>(sh.scope_state).load(std::memory_order_acquire) ==

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr int kFilterType = 1;  // 10th order Butterworth
+constexpr double BANDWIDTH_PER_BAUD = 1.0;
 
 // What the channel's two filters were designed for; a zero-filled filter has not been.
 struct T_FskFilterDesign {
@@ -20,10 +21,12 @@ struct T_FskFilterDesign {
 };
 T_FskFilterDesign Designed[DIGIMODE_CHANNELS];
 
-// Each filter passes its tone over 1.5 symbol rates, but no wider than the shift, so that it
-// keeps the other tone out.
+// Each filter passes its tone keyed at the symbol rate: a keyed tone spreads about one symbol
+// rate to either side, and a filter narrower than that stretches every tone burst into the next
+// bit (at 300 Bd and faster the short mark bits vanished and the framing was lost).
 double Bandwidth(double symbol_rate, double shift) {
-  return std::clamp(1.5 * symbol_rate, 10.0, std::max(std::fabs(shift), 10.0));
+  return std::max(
+      {BANDWIDTH_PER_BAUD * symbol_rate, std::min(std::fabs(shift), 1.5 * symbol_rate), 10.0});
 }
 
 void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
@@ -45,6 +48,8 @@ void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
     FilterBlock_Reset(&v.space_filter, true);
   }
   had = want;
+  // The new filters' first output is no signal yet.
+  if (v.async_codec != nullptr) v.async_codec->Settle();
 }
 
 bool Triggered(int trigger, float previous, float v, int i, int start) {
@@ -66,16 +71,17 @@ void RecordScope(t_DigM_Vars& v, const T_DigimodeConfig& cfg, const float* mark,
   std::atomic_ref<int32_t> state(sh.scope_state);
   sh.scope_rate = static_cast<float>(v.mode_block.input_sample_rate);
   sh.scope_wanted = std::min(sh.scope_wanted, DIGM_SCOPE_POINTS - 1);
+  const int mode = Digimode_ScopeModeOf(cfg);
   for (int i = 0; i < n && sh.scope_count >= 0 && sh.scope_count <= sh.scope_wanted; ++i) {
     if (state.load(std::memory_order_acquire) == DIGM_SCOPE_DRAWING) return;
-    if (cfg.ScopeMode == 1) {
+    if (mode == 1) {
       float* p = sh.scope_points[sh.scope_count++];
       p[0] = space[i];
       p[1] = mark[i];
       sh.scope_components = 2;
       v.scope_prev = mark[i];
       state.store(DIGM_SCOPE_XY_TRACE, std::memory_order_release);
-    } else if (cfg.ScopeMode == 2) {
+    } else if (mode == 2) {
       const float x = v.chunk_buffer[i];
       if (!sh.scope_triggered)
         sh.scope_triggered = Triggered(cfg.ScopeTrigger, v.scope_prev, x, i, start);

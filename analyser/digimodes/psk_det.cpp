@@ -313,7 +313,7 @@ void CPSKDet::RecordScope() {
   shared->scope_rate = static_cast<float>(1.0 / dec_period);
   float* point = shared->scope_points[shared->scope_count];
   int finished;
-  if (cfg->ScopeMode == 2) {
+  if (Digimode_ScopeModeOf(*cfg) == 2) {
     point[0] = FastAtan2f(static_cast<float>(narrow_i), static_cast<float>(narrow_q));
     point[1] = static_cast<float>(Magnitude(narrow_i, narrow_q));
     finished = DIGM_SCOPE_TIME_TRACE;

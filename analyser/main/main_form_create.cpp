@@ -29,6 +29,7 @@
 #include "analyser/settings/digimode_config.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/fft_channel_setup.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/dde_server.h"
 #include "analyser/main/guards_and_hooks.h"
@@ -244,7 +245,10 @@ void TAudalyx::FormCreate() {
   CallPeer(SPECMAIN_Peers.CopyTrafficMonitorSettings);
   for (int channel = 0; channel < DIGIMODE_CHANNELS; ++channel) {
     Digimode_StartChannel(channel, DigimodeConfig[channel].OperMode);
+    Terminal_UpdateHellTxFont(channel);
   }
+  // A time-signal decoder that was active when the settings were saved comes back.
+  if (UConfig.Dcf77.Active != 0) ShowDCF77Form();
   CheckIntegrity('m', __LINE__);
   const char* playlist = CFG_Carried.PlaylistName;
   if (!CmdLine.fPlaylistFromCommandLine && playlist[0] != '\0' &&

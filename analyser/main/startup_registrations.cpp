@@ -32,6 +32,9 @@
 #include "analyser/digimodes/hell_mod.h"
 #include "analyser/digimodes/msk_modem.h"
 #include "analyser/digimodes/rtcm_dec.h"
+#include "analyser/digimodes/windows/terminal_peers.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/command_line.h"
@@ -39,8 +42,10 @@
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
-#include "analyser/main/shutdown.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/splash_screen.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
 #include "analyser/receivers/gps/gps_dec_object.h"
@@ -134,6 +139,18 @@ void RegisterReceivers() {
   SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
 }
 
+// The terminals and the time-signal window: the main window opens them by window number and
+// closes them at shutdown; they reach the splash window and other windows through their peers.
+void RegisterDigimodeWindows(TAudalyx* form) {
+  TerminalWindows_Register(form);
+  TerminalPeers.SetSplashText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
+  TerminalPeers.ShowWindowByNumber = ShowWindowByNumber;
+  TerminalPeers.InstanceIndex = [] { return StartupState.iInstanceNr; };
+  SPECMAIN_Peers.CloseTerminals = Terminals_CloseAll;
+  SPECMAIN_Peers.DCF77StoreAndClose = DCF77_StoreAndClose;
+  CLI_RegisterHandler(CLI_HANDLER_TIME_DEC, EvalTimeDecObject);
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -175,6 +192,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();
   RegisterModems();
+  RegisterDigimodeWindows(form);
   RegisterReceivers();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);

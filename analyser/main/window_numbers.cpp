@@ -9,6 +9,7 @@
 #include "analyser/common/debug_window_requests.h"
 #include "analyser/main/debug_form.h"
 #include "analyser/main/debug_window.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/settings/user_config.h"
@@ -24,9 +25,13 @@ int StateOf(const QWidget* window) {
   return state;
 }
 
+bool NumberIsTerminal(int number) {
+  return number >= WINDOW_TERMINAL_FIRST && number < WINDOW_TERMINAL_FIRST + 4;
+}
+
 bool NumberIsPeers(int number) {
   return number >= 2 && number < WINDOW_COUNT && number != WINDOW_GENERATOR &&
-         number != WINDOW_DEBUG;
+         number != WINDOW_DEBUG && !NumberIsTerminal(number);
 }
 
 void StoreGeometry(const QWidget* window, T_WindowPlacement& p, bool withVisibility) {
@@ -68,6 +73,7 @@ int ShowWindowByNumber(int number, int flags) {
     return 1;
   }
   if (number == WINDOW_GENERATOR) return ShowGeneratorForm(flags | 1) ? 1 : 0;
+  if (NumberIsTerminal(number)) return ShowTerminalForm(number - WINDOW_TERMINAL_FIRST, flags);
   if (number == WINDOW_DEBUG) {
     const TDebugForm* debug = DebugWindow_Existing();
     return DebugWindow_ShowPage(debug ? debug->ActivePage() : DEBUG_PAGE_DEBUG);
@@ -83,6 +89,7 @@ int CloseWindowByNumber(int number) {
     ShowGeneratorForm(0);
     return 1;
   }
+  if (NumberIsTerminal(number)) return CloseTerminalForm(number - WINDOW_TERMINAL_FIRST);
   if (number == WINDOW_DEBUG) {
     TDebugForm* debug = DebugWindow_Existing();
     if (debug == nullptr) return 0;
@@ -102,6 +109,11 @@ int GetWindowState(int number) {
       return StateOf(Generator);
     case WINDOW_DEBUG:
       return StateOf(DebugWindow_Existing());
+    case WINDOW_TERMINAL_FIRST:
+    case WINDOW_TERMINAL_FIRST + 1:
+    case WINDOW_TERMINAL_FIRST + 2:
+    case WINDOW_TERMINAL_FIRST + 3:
+      return TerminalFormState(number - WINDOW_TERMINAL_FIRST);
     case 0:
     case 2:
     case 11:
@@ -149,6 +161,7 @@ void SaveWindowStatesToConfig() {
     UConfig.GeneratorForm.Visible = 0;
   }
   if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
+  Terminals_SaveWindowLayouts();
   if (SPECMAIN_Peers.SaveWindowStates) SPECMAIN_Peers.SaveWindowStates();
   if (CRC16_Block(&UConfig, sizeof UConfig) != before) CFG_UpdateRequest.fetch_or(4);
 }

@@ -6,6 +6,7 @@
 
 inline constexpr int WINDOW_MAIN = 1;
 inline constexpr int WINDOW_GENERATOR = 13;
+inline constexpr int WINDOW_TERMINAL_FIRST = 14;  // 14 .. 17: the terminals of channels 0 .. 3
 inline constexpr int WINDOW_DEBUG = 19;
 inline constexpr int WINDOW_COUNT = 20;
 

@@ -28,16 +28,28 @@ void PlotFile_InitHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t n
   header->head = 0;
 }
 
+namespace {
+
+// Sizes that no writer gives would put records outside the mapping or into the header, or make
+// the file grow to gigabytes when it is mapped. The channel count is at most 100 here.
+bool DescribesRing(const T_PlotFileHeader& header) {
+  const auto leastRecord =
+      static_cast<uint32_t>(PlotRecord_Size(static_cast<int>(header.nChannels)));
+  return header.capacity > 0 && header.capacity <= PLOT_FILE_MAX_CAPACITY && header.nChannels > 0 &&
+         header.recordSize >= leastRecord && header.recordSize <= PLOT_FILE_RECORD_SIZE &&
+         header.firstRecordOffset >= PLOT_FILE_HEADER_SIZE &&
+         header.firstRecordOffset <= PlotFile_RecordOffset(0, PLOT_MAX_CHANNELS);
+}
+
+}  // namespace
+
 int PlotFile_CheckHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t nChannels) {
   const bool ours = header->headerSize >= PLOT_FILE_MIN_HEADER_SIZE &&
                     std::strncmp(header->magic, PLOT_FILE_MAGIC, sizeof header->magic) == 0;
   if (ours && header->nChannels > PLOT_MAX_CHANNELS) header->nChannels = PLOT_MAX_CHANNELS;
-  // Sizes that no writer gives would put records outside the mapping or into the header.
-  const bool describesRing =
-      header->capacity > 0 && header->nChannels > 0 &&
-      header->recordSize >= static_cast<uint32_t>(PlotRecord_Size(header->nChannels)) &&
-      header->firstRecordOffset >= PLOT_FILE_HEADER_SIZE;
-  if (!ours || !describesRing) {
+  // The sizes of a header that is not ours are not looked at: its channel count may be any
+  // 32-bit number.
+  if (!ours || !DescribesRing(*header)) {
     PlotFile_InitHeader(header, capacity, nChannels);
     ErrorHistory_AddMessage(ERROR_LEVEL_WARNING, 0, -1,
                             "Invalid plot file header had to be corrected !");

@@ -21,6 +21,7 @@ inline constexpr uint32_t PLOT_FILE_RESERVED_SIZE = 1024;
 inline constexpr uint32_t PLOT_FILE_RECORD_SIZE = sizeof(T_PlotRecord);  // 3208
 inline constexpr uint32_t PLOT_FILE_MIN_HEADER_SIZE = 72;  // smaller headers are not ours
 inline constexpr int PLOT_FILE_MIN_CAPACITY = 100;
+inline constexpr uint32_t PLOT_FILE_MAX_CAPACITY = 1000000;  // the largest ring a writer makes
 inline constexpr char PLOT_FILE_MAGIC[] = "T_PlotFileHeader";
 inline constexpr char PLOT_CHANNEL_INFO_MAGIC[] = "T_PlotDataChannelInfo";
 
@@ -84,8 +85,11 @@ void PlotFile_InitHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t n
 
 // Checks a header read from a file: one that is not a plot file header, or whose sizes cannot
 // describe a ring (no slots, no channels, records larger than their room, records inside the
-// header), is replaced by a fresh one of the given capacity and channel count, with a warning in
-// the message log; gives 0 then, 1 when the stored header stays. A stored channel count above
+// header) or describe one that no writer makes (more than PLOT_FILE_MAX_CAPACITY slots, records
+// of more than 3208 bytes, records behind the room of 100 channels' descriptors), is replaced by
+// a fresh one of the given capacity and channel count, with a warning in the message log; gives
+// 0 then, 1 when the stored header stays. So a damaged header never makes the file grow beyond
+// what the largest ring needs. A stored channel count above
 // 100 becomes 100, and a used count outside 0 … capacity is held within it.
 int PlotFile_CheckHeader(T_PlotFileHeader* header, uint32_t capacity, uint32_t nChannels);
 

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analyser/testing/test_tools.h"
 #include "analyser/plots/plot_history.h"
@@ -205,13 +206,56 @@ TEST(PlotFile, AHistoryOnlyViewedLeavesTheStoredHeaderAlone) {
 }
 
 TEST(PlotFile, DamagedHeadersAreReplacedWithAWarning) {
+  struct Damage {
+    size_t offset;
+    uint32_t value;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Damage> bytes;
+  } damages[] = {{"magic", {{8, 0x21212121}}},
+                 {"header size", {{0, 71}}},
+                 {"no slots", {{80, 0}}},
+                 {"no channels", {{84, 0}}},
+                 {"small records", {{76, 40}}},
+                 {"records in the header", {{72, 50}}},
+                 // Not ours: its sizes are not looked at (a channel count this large overflowed).
+                 {"another magic and any channel count", {{8, 0x21212121}, {84, 0x59A00000}}}};
+  for (const Case& d : damages) {
+    platform::files::TempFolder folder;
+    const std::string path = folder.file("damaged.plt");
+    {
+      History h;
+      ASSERT_EQ(h.Open(path, 100, 3), 1);
+      h.AppendNumbered(0, 10, 3);
+    }
+    std::string bytes = ReadWholeFile(path);
+    for (const Damage& damage : d.bytes) std::memcpy(&bytes[damage.offset], &damage.value, 4);
+    WriteWholeFile(path, bytes);
+    History h;
+    ASSERT_EQ(h.Open(path, 200, 5), 1) << d.what;
+    EXPECT_EQ(h->header.capacity, 200u) << d.what;
+    EXPECT_EQ(h->header.nChannels, 5u) << d.what;
+    EXPECT_EQ(h->header.used, 0) << d.what;
+    EXPECT_EQ(h->header.firstRecordOffset, 2120u) << d.what;
+    EXPECT_TRUE(
+        AnyLineContains(DrainMessageLog(), "Invalid plot file header had to be corrected !"))
+        << d.what;
+  }
+}
+
+// A header that names a ring no writer makes (more slots than the largest ring, records larger
+// than a record of 100 channels, records far behind the header) would make the file grow to
+// gigabytes when it is mapped: it is replaced like a damaged one. The opens run in a child whose
+// files may not grow beyond 16 MiB, so that no fault here can fill the disk.
+TEST(PlotFile, HeadersOfRingsNoWriterMakesAreReplaced) {
   struct Case {
     const char* what;
     size_t offset;
     uint32_t value;
-  } damages[] = {{"magic", 8, 0x21212121},  {"header size", 0, 71},
-                 {"no slots", 80, 0},       {"no channels", 84, 0},
-                 {"small records", 76, 40}, {"records in the header", 72, 50}};
+  } damages[] = {{"more slots than the largest ring", 80, 1000001},
+                 {"records of 2 GiB", 76, 0x7FFFFFFF},
+                 {"records 1 GiB behind the header", 72, 0x40000000}};
   for (const Case& d : damages) {
     platform::files::TempFolder folder;
     const std::string path = folder.file("damaged.plt");
@@ -223,15 +267,22 @@ TEST(PlotFile, DamagedHeadersAreReplacedWithAWarning) {
     std::string bytes = ReadWholeFile(path);
     std::memcpy(&bytes[d.offset], &d.value, sizeof d.value);
     WriteWholeFile(path, bytes);
-    History h;
-    ASSERT_EQ(h.Open(path, 200, 5), 1) << d.what;
-    EXPECT_EQ(h->header.capacity, 200u) << d.what;
-    EXPECT_EQ(h->header.nChannels, 5u) << d.what;
-    EXPECT_EQ(h->header.used, 0) << d.what;
-    EXPECT_EQ(h->header.firstRecordOffset, 2120u) << d.what;
-    EXPECT_TRUE(
-        AnyLineContains(DrainMessageLog(), "Invalid plot file header had to be corrected !"))
-        << d.what;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      signal(SIGXFSZ, SIG_IGN);
+      rlimit limit{16 << 20, 16 << 20};
+      setrlimit(RLIMIT_FSIZE, &limit);
+      History h;
+      const bool replaced =
+          h.Open(path, 200, 5) == 1 && h->header.capacity == 200u &&
+          h->header.recordSize == PLOT_FILE_RECORD_SIZE &&
+          AnyLineContains(DrainMessageLog(), "Invalid plot file header had to be corrected !");
+      _exit(replaced ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << d.what;
   }
 }
 

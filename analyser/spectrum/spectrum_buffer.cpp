@@ -134,8 +134,7 @@ void CSpectrumBuffer::AddSpectrum(T_SPECTRUM* spectrum) {
   const int64_t index = m_llNextIndex.load(std::memory_order_relaxed);
   spectrum->llRunningIndex = index;
   if (HoldsSpectrum(spectrum->iDataType)) m_iChannelHistory[index % 3] = spectrum->iChannel;
-  int64_t next = index + 1;
-  if (next < 0) next = 0;
+  const int64_t next = index < INT64_MAX ? index + 1 : 0;  // the last index wraps round to 0
 
   int64_t end = m_llRingWriteOffset + slot;
   if (end >= m_llRingSize) {

@@ -49,9 +49,9 @@ class CSpectrumBuffer {
   // ---- Sizing ----
   // Sizes the RAM ring (5 MiB .. 1 GiB, at least two records of `maxBins` bins of the type), the
   // pointer table (10 .. 10000 records) and, with a file name, opens the file (a new one when
-  // `createNew` is set; else an existing one of this program and of the same maximum size is
-  // re-used). Indices restart at 0, and the RAM forgets what it held, unless a re-used file
-  // continues them. 1 when a pointer table exists afterwards.
+  // `createNew` is set; else an existing one of this program, of the same maximum size and with
+  // a next index that is not negative is re-used). Indices restart at 0, and the RAM forgets what
+  // it held, unless a re-used file continues them. 1 when a pointer table exists afterwards.
   int Allocate(int64_t ramBytes, const char* fileName, int dataType, int maxBins,
                int64_t maxFileBytes, int createNew);
   // Closes the file and frees every table, the ring and the work record.
@@ -164,7 +164,8 @@ class CSpectrumBuffer {
 };
 
 // Reads the record of the index from the file into the valid record at *holder (replaced when
-// of another type or too small). 1 when the record of that index was read whole.
+// of another type or too small for the stored bins). 1 when the record of that index was read
+// whole, its tail magic included; otherwise 0, and the record at *holder is still valid.
 int ReadSpectrumFromFile(CSpectrumBuffer* buffer, int64_t index, T_SPECTRUM** holder);
 
 // Writes the record at the buffer's write position (wrapping to the end of the header when it

@@ -180,27 +180,37 @@ int ReadSpectrumFromFile(CSpectrumBuffer* buffer, int64_t index, T_SPECTRUM** ho
       !SpectrumHeaderIsSound(&stored) || stored.llRunningIndex != index) {
     return 0;
   }
+  // Only the values of the record's bins come over: the caller keeps its own size, magic and
+  // tail, also when the stored record had room for more bins than it holds.
+  const int64_t valueBytes =
+      int64_t{SpectrumCalcSize(stored.iDataType, stored.iCompsPerBin, stored.iNrOfBins)} -
+      SPECTRUM_FRAME_SIZE;
   T_SPECTRUM* caller = *holder;
-  if (caller->iDataType != stored.iDataType || caller->iTotalSize < stored.iTotalSize) {
+  if (caller->iDataType != stored.iDataType ||
+      caller->iTotalSize - SPECTRUM_FRAME_SIZE < valueBytes) {
     DeleteSpectrum(holder);
     *holder = NewSpectrum(stored.iDataType, stored.iCompsPerBin, stored.iNrOfBins);
     caller = *holder;
     if (!caller) return 0;
   }
+  // A record whose tail magic is gone (damaged on disk, cut off by the file's end) is not whole:
+  // it is refused before the caller's header takes its fields, so the caller's record stays
+  // valid. The tail follows the values in the file, so reading it costs no seek.
+  uint8_t tail[SPECTRUM_TAIL_SIZE];
+  if (!b.ReadAt(offset + SPECTRUM_HEADER_SIZE, SpectrumValueBytes(caller), valueBytes) ||
+      !b.ReadAt(offset + stored.iTotalSize - SPECTRUM_TAIL_SIZE, tail, SPECTRUM_TAIL_SIZE)) {
+    return 0;
+  }
+  uint32_t magic = 0;
+  std::memcpy(&magic, tail + SPECTRUM_TAIL_SIZE - sizeof(magic), sizeof(magic));
+  if (magic != SPECTRUM_MAGIC) return 0;
   constexpr int kCopiedFrom = 16;  // the caller keeps its own size and magic
   std::memcpy(reinterpret_cast<uint8_t*>(caller) + kCopiedFrom,
               reinterpret_cast<const uint8_t*>(&stored) + kCopiedFrom,
               SPECTRUM_HEADER_SIZE - kCopiedFrom);
-  const int64_t valueBytes =
-      int64_t{std::min(stored.iTotalSize, caller->iTotalSize)} - SPECTRUM_HEADER_SIZE;
-  if (!b.ReadAt(offset + SPECTRUM_HEADER_SIZE, SpectrumValueBytes(caller), valueBytes)) return 0;
-  if (valueBytes < stored.iTotalSize - SPECTRUM_HEADER_SIZE) b.SeekFile(offset + stored.iTotalSize);
   if (HoldsSpectrum(stored.iDataType) &&
       index > b.m_llNextIndex.load(std::memory_order_relaxed) - 8) {
     b.m_iChannelHistory[index % 3] = stored.iChannel;
-  }
-  if (!SpectrumIsValid(caller)) {
-    SpectrumReportRateLimited("ReadSpectrumFromFile() : result invalid !");
   }
   return 1;
 }
@@ -248,7 +258,8 @@ int CSpectrumBuffer::OpenFile(const char* fileName, int createNew) {
               m_Header.dwEntrySize > static_cast<uint32_t>(SPECTRUM_HEADER_SIZE) &&
               m_Header.dwMaxFileSize >= SPEC_BUFFER_HEADER_SIZE &&
               m_Header.dwHeaderSize >= SPEC_BUFFER_OLD_HEADER_SIZE &&
-              m_Header.dwHeaderSize <= SPEC_BUFFER_HEADER_SIZE;
+              m_Header.dwHeaderSize <= SPEC_BUFFER_HEADER_SIZE &&
+              m_Header.llNextIndex >= 0;  // running indices count up from 0: never negative
     }
   }
   if (reuse) {

@@ -148,6 +148,39 @@ TEST(SpectrumBufferFile, ReopenedFileContinuesTheIndicesOfTheEarlierRun) {
   for (int i = 11; i < 30; ++i) EXPECT_TRUE(second.Holds(i, i)) << i;
 }
 
+// A record read from the file is whole or not taken: one whose tail magic was lost on disk is
+// refused, and the caller's record stays valid for the next read. A record stored with room for
+// more bins than it holds reads back into a holder of another size.
+TEST(SpectrumBufferFile, RecordsReadAreWholeAndLeaveTheHolderValid) {
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("SpectrumBuffer.bin");
+  {
+    FileBuffer first(path, FileWithRoomFor(20), 1);
+    for (int i = 0; i < 3; ++i) first.Store(i);
+    T_SPECTRUM* roomy = MakeNumberedSpectrum(3, 2 * kBins);
+    roomy->iNrOfBins = kBins;
+    first.buffer.AddSpectrum(roomy);
+    DeleteSpectrum(&roomy);
+  }
+  {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(SPEC_BUFFER_HEADER_SIZE + 2 * kRecord - 4);  // the tail magic of record 1
+    file.write("\0\0\0\0", 4);
+  }
+  FileBuffer second(path, FileWithRoomFor(20), 0);
+  T_SPECTRUM* copy = NewDefaultSpectrum();
+  EXPECT_EQ(second.buffer.GetSpectrum(1, &copy), 0);
+  EXPECT_EQ(SpectrumIsValid(copy), 1);
+  EXPECT_EQ(second.buffer.GetSpectrum(2, &copy), 1);
+  EXPECT_TRUE(HoldsNumberedValues(copy, 2));
+  T_SPECTRUM* small = NewDefaultSpectrum();
+  EXPECT_EQ(second.buffer.GetSpectrum(3, &small), 1);
+  EXPECT_EQ(SpectrumIsValid(small), 1);
+  EXPECT_TRUE(HoldsNumberedValues(small, 3));
+  DeleteSpectrum(&small);
+  DeleteSpectrum(&copy);
+}
+
 TEST(SpectrumBufferFile, FileOfAnotherMaximumOrAnotherProgramGetsANewHeader) {
   struct Case {
     const char* what;
@@ -169,6 +202,16 @@ TEST(SpectrumBufferFile, FileOfAnotherMaximumOrAnotherProgramGetsANewHeader) {
          const uint32_t entry = 168;
          file.seekp(68);
          file.write(reinterpret_cast<const char*>(&entry), 4);
+       },
+       0},
+      // No buffer writes a negative next index; taken, it stored a record with a negative index
+      // (its channel slot outside the table).
+      {"a negative next index", FileWithRoomFor(20),
+       [](const std::string& path) {
+         std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+         const int64_t next = -2;
+         file.seekp(80);
+         file.write(reinterpret_cast<const char*>(&next), 8);
        },
        0},
       {"a new file asked for", FileWithRoomFor(20), nullptr, 1},
@@ -193,6 +236,24 @@ TEST(SpectrumBufferFile, FileOfAnotherMaximumOrAnotherProgramGetsANewHeader) {
     EXPECT_EQ(second.Store(100), 0) << c.what;
     EXPECT_TRUE(second.Holds(0, 100)) << c.what;
   }
+}
+
+// A file whose next index is the last one of the 64-bit range: the record stored there takes it,
+// and the next one index 0 (the sum overflowed).
+TEST(SpectrumBufferFile, TheLastIndexWrapsRoundToZero) {
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("buffer.bin");
+  {
+    FileBuffer first(path, FileWithRoomFor(20), 1);
+    first.Store(0);
+  }
+  std::string bytes = ReadWholeFile(path);
+  const int64_t next = INT64_MAX;
+  std::memcpy(&bytes[80], &next, sizeof next);
+  WriteWholeFile(path, bytes);
+  FileBuffer second(path, FileWithRoomFor(20), 0);
+  EXPECT_EQ(second.Store(1), INT64_MAX);
+  EXPECT_EQ(second.Store(2), 0);
 }
 
 TEST(SpectrumBufferFile, IndexOfAnOverwrittenRecordIsNotAnsweredByANewerOne) {
@@ -250,6 +311,32 @@ TEST(SpectrumBufferFile, TimeSearchCoversTheFileAfterItWrapped) {
   T_SPECTRUM* ram = file.buffer.FindSpectrumByTime(1085.0);
   ASSERT_NE(ram, nullptr);
   EXPECT_EQ(ram->llRunningIndex, 110) << "the RAM search never answers from the file";
+}
+
+// Running indices come from the file and may lie anywhere in the 64-bit range: a search by time
+// between two of them near its top stays between them (their sum overflowed).
+TEST(SpectrumBufferFile, TimeSearchAmongHugeIndicesStaysBetweenThem) {
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("buffer.bin");
+  {
+    FileBuffer file(path, FileWithRoomFor(10), 1);
+    for (int i = 0; i < 3; ++i) file.Store(i);
+  }
+  const int64_t first = int64_t{0x6000000000000000};
+  std::string bytes = ReadWholeFile(path);
+  const int64_t next = first + 3;
+  std::memcpy(&bytes[80], &next, sizeof next);
+  std::memset(&bytes[96], 0, SPEC_BUFFER_INDEX_SAMPLES * sizeof(T_SpecBufferIndexSample));
+  for (int i = 0; i < 3; ++i) {
+    const int64_t index = first + i;
+    const size_t at = SPEC_BUFFER_HEADER_SIZE + i * kRecord + offsetof(T_SPECTRUM, llRunningIndex);
+    std::memcpy(&bytes[at], &index, sizeof index);
+  }
+  WriteWholeFile(path, bytes);
+  FileBuffer file(path, FileWithRoomFor(10), 0);
+  ASSERT_EQ(file.buffer.GetLatestIndex(), first + 2);
+  EXPECT_EQ(file.buffer.FindIndexByTime(1001.0), first + 1);
+  EXPECT_EQ(file.buffer.FindIndexByTime(1000.0), first);
 }
 
 TEST(SpectrumBufferFile, FileHeldByAnotherProgramLeavesTheRamWorking) {

@@ -36,7 +36,7 @@ int64_t CSpectrumBuffer::FindIndexByTime(double unixTime) {
   if (!m_pWorkSpectrum) m_pWorkSpectrum = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 0);
   if (lo >= hi) return head;
   for (;;) {
-    const int64_t mid = (lo + hi) / 2;
+    const int64_t mid = lo + (hi - lo) / 2;  // a file's indices may lie where lo + hi overflows
     const bool readable = m_pWorkSpectrum && GetSpectrum(mid, &m_pWorkSpectrum);
     if (readable && m_pWorkSpectrum->dblUnixTime == unixTime) return mid;
     if (readable && m_pWorkSpectrum->dblUnixTime > unixTime) {

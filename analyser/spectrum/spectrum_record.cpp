@@ -36,9 +36,14 @@ int64_t CalcSize64(int dataType, int components, int bins) {
   if (dataType == SPEC_DT_TEXT_MESSAGE) {
     return SPECTRUM_FRAME_SIZE + static_cast<int64_t>(sizeof(T_SpecTextLabel));
   }
-  int64_t c = std::max(components, MinimumComponents(dataType));
-  int64_t n = std::max(bins, 1);
-  return SPECTRUM_FRAME_SIZE + c * n * ComponentBytes(dataType);
+  const int64_t c = std::max(components, MinimumComponents(dataType));
+  const int64_t n = std::max(bins, 1);
+  const int64_t values = c * n;  // both below 2^31
+  const int64_t bytes = ComponentBytes(dataType);
+  // The counts of a damaged header may ask for more than 64 bits can hold: such a size is held
+  // at the top of the range, beyond any record.
+  if (values > (INT64_MAX - SPECTRUM_FRAME_SIZE) / bytes) return INT64_MAX;
+  return SPECTRUM_FRAME_SIZE + values * bytes;
 }
 
 // The largest record NewSpectrum can make; a stored size beyond it is garbage.

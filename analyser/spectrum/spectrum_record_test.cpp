@@ -289,6 +289,19 @@ TEST(SpectrumRecord, MagnitudePowerAndLevelFollowTheTypeAndUnit) {
   DeleteSpectrum(&text);
 }
 
+// The counts of a header read from a file may be any 32-bit numbers: a header whose components
+// and bins ask for more bytes than 64 bits hold is not sound, whatever its total size says (the
+// product overflowed to a negative size, which every total size passed).
+TEST(SpectrumRecord, CountsBeyondAnyRecordMakeTheHeaderUnsound) {
+  T_SPECTRUM* s = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 16);
+  T_SPECTRUM header = *s;
+  header.iCompsPerBin = INT32_MAX;
+  header.iNrOfBins = INT32_MAX;
+  EXPECT_FALSE(SpectrumHeaderIsSound(&header));
+  EXPECT_EQ(SpectrumCalcSize(SPEC_DT_REASSIGNED_SPECTRUM, INT32_MAX, INT32_MAX), INT32_MAX);
+  DeleteSpectrum(&s);
+}
+
 TEST(SpectrumRecord, MaxBinsFollowTheBlockSize) {
   struct Case {
     int type, components, bins, maxBins;

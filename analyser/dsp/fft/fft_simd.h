@@ -59,7 +59,7 @@ inline CV<V> operator*(const CV<V>& a, const CV<V>& w) {
 template <class V>
 inline V Reversed(V v) {
   if constexpr (sizeof(V) / sizeof(v[0]) == 8) {
-    return __builtin_shuffle(v, Simd<int, 8>{7, 6, 5, 4, 3, 2, 1, 0});
+    return __builtin_shufflevector(v, v, 7, 6, 5, 4, 3, 2, 1, 0);
   } else {
     static_assert(sizeof(V) == sizeof(v[0]));
     return v;
@@ -70,24 +70,20 @@ inline V Reversed(V v) {
 template <class V>
 inline void Transpose(V* r) {
   static_assert(sizeof(V) == 8 * sizeof(float));
-  using M = Simd<int, 8>;
-  const M lo = {0, 8, 1, 9, 4, 12, 5, 13}, hi = {2, 10, 3, 11, 6, 14, 7, 15};
-  const M lo2 = {0, 1, 8, 9, 4, 5, 12, 13}, hi2 = {2, 3, 10, 11, 6, 7, 14, 15};
-  const M lo4 = {0, 1, 2, 3, 8, 9, 10, 11}, hi4 = {4, 5, 6, 7, 12, 13, 14, 15};
   V t[8], u[8];
   for (int k = 0; k < 4; k++) {
-    t[2 * k] = __builtin_shuffle(r[2 * k], r[2 * k + 1], lo);
-    t[2 * k + 1] = __builtin_shuffle(r[2 * k], r[2 * k + 1], hi);
+    t[2 * k] = __builtin_shufflevector(r[2 * k], r[2 * k + 1], 0, 8, 1, 9, 4, 12, 5, 13);
+    t[2 * k + 1] = __builtin_shufflevector(r[2 * k], r[2 * k + 1], 2, 10, 3, 11, 6, 14, 7, 15);
   }
   for (int k = 0; k < 2; k++) {
-    u[4 * k + 0] = __builtin_shuffle(t[4 * k + 0], t[4 * k + 2], lo2);
-    u[4 * k + 1] = __builtin_shuffle(t[4 * k + 0], t[4 * k + 2], hi2);
-    u[4 * k + 2] = __builtin_shuffle(t[4 * k + 1], t[4 * k + 3], lo2);
-    u[4 * k + 3] = __builtin_shuffle(t[4 * k + 1], t[4 * k + 3], hi2);
+    u[4 * k + 0] = __builtin_shufflevector(t[4 * k + 0], t[4 * k + 2], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[4 * k + 1] = __builtin_shufflevector(t[4 * k + 0], t[4 * k + 2], 2, 3, 10, 11, 6, 7, 14, 15);
+    u[4 * k + 2] = __builtin_shufflevector(t[4 * k + 1], t[4 * k + 3], 0, 1, 8, 9, 4, 5, 12, 13);
+    u[4 * k + 3] = __builtin_shufflevector(t[4 * k + 1], t[4 * k + 3], 2, 3, 10, 11, 6, 7, 14, 15);
   }
   for (int k = 0; k < 4; k++) {
-    r[k] = __builtin_shuffle(u[k], u[k + 4], lo4);
-    r[k + 4] = __builtin_shuffle(u[k], u[k + 4], hi4);
+    r[k] = __builtin_shufflevector(u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
+    r[k + 4] = __builtin_shufflevector(u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
   }
 }
 

@@ -78,9 +78,8 @@ inline void Radix4PassesScalar(float* a, std::size_t n, const double* w) {
 
 // Vector form: 4 interleaved points per vector.
 using V8 = Simd<float, 8>;
-using M8 = Simd<int, 8>;
 
-inline V8 SwapPairs(V8 x) { return __builtin_shuffle(x, M8{1, 0, 3, 2, 5, 4, 7, 6}); }
+inline V8 SwapPairs(V8 x) { return __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6); }
 inline V8 TimesI(V8 x) { return SwapPairs(x) * V8{-1, 1, -1, 1, -1, 1, -1, 1}; }
 
 // A twiddle per point as (real part in both lanes, imaginary part with alternating sign).
@@ -93,8 +92,8 @@ inline PairTwiddle Broadcast(ComplexF t) {
   return {V8{} + t.re, (V8{} + t.im) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
 }
 inline PairTwiddle PerPoint(V8 t) {
-  return {__builtin_shuffle(t, M8{0, 0, 2, 2, 4, 4, 6, 6}),
-          __builtin_shuffle(t, M8{1, 1, 3, 3, 5, 5, 7, 7}) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
+  return {__builtin_shufflevector(t, t, 0, 0, 2, 2, 4, 4, 6, 6),
+          __builtin_shufflevector(t, t, 1, 1, 3, 3, 5, 5, 7, 7) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
 }
 
 inline void VectorButterfly(V8& a0, V8& a1, V8& a2, V8& a3, const PairTwiddle* t) {
@@ -107,14 +106,14 @@ inline void VectorButterfly(V8& a0, V8& a1, V8& a2, V8& a3, const PairTwiddle* t
 
 // Four vectors of four points each, as a 4x4 matrix of points, transposed.
 inline void TransposePoints(V8& x0, V8& x1, V8& x2, V8& x3) {
-  const M8 lo = {0, 1, 8, 9, 4, 5, 12, 13}, hi = {2, 3, 10, 11, 6, 7, 14, 15};
-  const M8 lo4 = {0, 1, 2, 3, 8, 9, 10, 11}, hi4 = {4, 5, 6, 7, 12, 13, 14, 15};
-  const V8 s0 = __builtin_shuffle(x0, x1, lo), s1 = __builtin_shuffle(x0, x1, hi);
-  const V8 s2 = __builtin_shuffle(x2, x3, lo), s3 = __builtin_shuffle(x2, x3, hi);
-  x0 = __builtin_shuffle(s0, s2, lo4);
-  x2 = __builtin_shuffle(s0, s2, hi4);
-  x1 = __builtin_shuffle(s1, s3, lo4);
-  x3 = __builtin_shuffle(s1, s3, hi4);
+  const V8 s0 = __builtin_shufflevector(x0, x1, 0, 1, 8, 9, 4, 5, 12, 13);
+  const V8 s1 = __builtin_shufflevector(x0, x1, 2, 3, 10, 11, 6, 7, 14, 15);
+  const V8 s2 = __builtin_shufflevector(x2, x3, 0, 1, 8, 9, 4, 5, 12, 13);
+  const V8 s3 = __builtin_shufflevector(x2, x3, 2, 3, 10, 11, 6, 7, 14, 15);
+  x0 = __builtin_shufflevector(s0, s2, 0, 1, 2, 3, 8, 9, 10, 11);
+  x2 = __builtin_shufflevector(s0, s2, 4, 5, 6, 7, 12, 13, 14, 15);
+  x1 = __builtin_shufflevector(s1, s3, 0, 1, 2, 3, 8, 9, 10, 11);
+  x3 = __builtin_shufflevector(s1, s3, 4, 5, 6, 7, 12, 13, 14, 15);
 }
 
 // The permutation by the list in 4x4 tiles of points: with the index bits split into

@@ -19,11 +19,10 @@ void PackEvenOdd(T* re, T* im, std::size_t n) {
   using V = Simd<T, W>;
   std::size_t m = 0;
   if constexpr (W == 8) {
-    using M = Simd<int, 8>;
     for (; m + 8 <= n / 2; m += 8) {
       const V lo = LoadV<V>(re + 2 * m), hi = LoadV<V>(re + 2 * m + 8);
-      StoreV(im + m, __builtin_shuffle(lo, hi, M{1, 3, 5, 7, 9, 11, 13, 15}));
-      StoreV(re + m, __builtin_shuffle(lo, hi, M{0, 2, 4, 6, 8, 10, 12, 14}));
+      StoreV(im + m, __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15));
+      StoreV(re + m, __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14));
     }
   }
   for (; m < n / 2; m++) {
