@@ -194,11 +194,12 @@ void WriteOutputs() {
   std::vector<float> scratch(static_cast<size_t>(values) * kPointsPerWrite);
   int got = 0;
   do {
-    const int64_t start = r.ReadIndex;
-    got = Buffer().GetSamples(kPointsPerWrite, &r.ReadIndex, scratch.data(), nullptr, nullptr);
+    const int64_t start = r.ReadIndex.load();
+    int64_t index = start;  // published once the samples are taken: the thread reads it for room
+    got = Buffer().GetSamples(kPointsPerWrite, &index, scratch.data(), nullptr, nullptr);
+    r.ReadIndex.store(index);
     if (got <= 0) break;
-    const T_ChunkInfo ci =
-        DescribeRead(r.ReadIndex - got < start ? start : r.ReadIndex - got, got, values);
+    const T_ChunkInfo ci = DescribeRead(index - got < start ? start : index - got, got, values);
     if (ci.PrecSamplingRate > 0.0) r.ExpectedUtc = ci.UnixDateAndTime + got / ci.PrecSamplingRate;
     if (SoundModule.OutputFile.IsOutputOpen() != 0) {
       SoundModule.OutputFile.WriteSamples(scratch.data(), &ci, nullptr);
@@ -462,7 +463,7 @@ void UpdateRecorderTrigger(int triggered) {
     return;
   }
   if (r.TriggerPending) return;
-  r.ReadIndex = std::clamp(r.ReadIndex, Oldest(), Newest());
+  r.ReadIndex = std::clamp(r.ReadIndex.load(), Oldest(), Newest());
   r.TriggerTime = Buffer().GetTimestampOfIndex(r.ReadIndex);
   r.TriggerPending = true;
 }

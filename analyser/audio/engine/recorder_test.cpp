@@ -114,7 +114,7 @@ TEST_F(Recorder, ATriggeredRecordingHoldsPreActiveAndPostTime) {
   // trigger, of its buffer's newest point), as it would in real time against 10-ms ticks.
   m_OnTick = [] {
     const int64_t newest = SoundModule.Chain.Recorder.GetTotalSampleCount();
-    FakeAudioHost::Consumed(GetRecorderStatus() == 1 ? newest : SoundModule.Rec.ReadIndex);
+    FakeAudioHost::Consumed(GetRecorderStatus() == 1 ? newest : SoundModule.Rec.ReadIndex.load());
   };
   Start([] { ASSERT_GT(PrepareWaveFileOutput(0), 0.0); });
   const std::string wav = folder.file("rec_0008.wav");

@@ -29,6 +29,7 @@
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_command.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/settings/settings_view.h"
 #include "platform/net/socket_calls.h"
 
 void (*SOUND_ConfigurePerseus)() = nullptr;
@@ -117,6 +118,8 @@ void ResetChainStages() {
 void SOUND_InitProcessing() {
   SOUND_PASSED_LINE();
   SoundLock_Create();
+  // The settings area's helpers that the thread calls read the thread's own copy too.
+  CFG_SetSettingsView(SndU, SndM);
   SoundModule.SdrNcoFrequency.store(UConfig.Sdr.NcoFreqHz);
   if (SoundModule.ChunkSize.load() == 0)
     AllocAudioBuffers(static_cast<int>(SOUND_GetNominalSampleRate(TAP_L1)));

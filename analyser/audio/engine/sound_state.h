@@ -241,7 +241,7 @@ struct T_AudioSettingsState {
 // The recorder's state (recorder.h).
 struct T_RecorderState {
   std::atomic<int> State{0};  // 0 off .. 5 error
-  int64_t ReadIndex = 0;
+  std::atomic<int64_t> ReadIndex{0};
   long double TriggerTime = 0.0L;
   bool TriggerPending = false;
   std::atomic<int> RecordingActive{0};

@@ -46,7 +46,7 @@ class SoundThreadFaults : public SoundThreadTest {
   // time; the recorder's buffer holds three).
   void ThrottleToRecorder() {
     FakeAudioHost::window = 96000;
-    m_OnTick = [] { FakeAudioHost::Consumed(SoundModule.Rec.ReadIndex); };
+    m_OnTick = [] { FakeAudioHost::Consumed(SoundModule.Rec.ReadIndex.load()); };
   }
   void StopRun() {
     FakeAudioHost::Release();
