@@ -298,4 +298,38 @@ TEST_F(SerialPortsTest, NmeaThroughTheGpsPortInRandomSplits) {
             0);
 }
 
+// The GPS window's list: the computer's ports between an optional full name and "<None>".
+TEST(SerialPortFillComboBox, FullNamePortsInvalidAndNone) {
+  T_SelectionList ports;
+  ComPort_FillComboBox(&ports, -1, nullptr);  // "NONE" and this computer's ports
+  const std::vector<std::string> computer(ports.Items.begin() + 1, ports.Items.end());
+  const struct {
+    int number;
+    const char* fullName;
+    std::vector<std::string> before, after;  // around the computer's ports
+    int selected;                            // index, counted from the end when negative
+  } cases[] = {
+      {0, "", {}, {"<None>"}, -1},
+      {0, "NONE", {}, {"<None>"}, -1},
+      {0, "COM7", {}, {"<None>"}, -1},
+      {299, "COM299", {}, {"COM299 *INVALID*", "<None>"}, -2},  // no ttyACM98 here
+      {-1, "Soundcard", {"Soundcard"}, {"<None>"}, 0},
+      {5, "udp://radio:50001", {"udp://radio:50001"}, {"<None>"}, 0},
+  };
+  for (const auto& c : cases) {
+    T_SelectionList box;
+    box.Items = {"old entry"};
+    SerialPort_FillComboBox(&box, c.number, c.fullName);
+    std::vector<std::string> expected = c.before;
+    expected.insert(expected.end(), computer.begin(), computer.end());
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(box.Items.size(), expected.size()) << c.fullName;
+    EXPECT_EQ(box.Items.front(), expected.front()) << c.fullName;
+    EXPECT_EQ(box.Items.back(), expected.back()) << c.fullName;
+    const int selected =
+        c.selected < 0 ? static_cast<int>(expected.size()) + c.selected : c.selected;
+    EXPECT_EQ(box.Selected, selected) << c.fullName;
+  }
+}
+
 }  // namespace
