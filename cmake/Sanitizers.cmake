@@ -119,7 +119,8 @@ sanitized(thread datatool_test FILTER ${datatool_threads}-${datatool_clocked} EN
 # serial and network workers while the GUI thread asks.
 sanitized(address analyser_receivers_rig_test ENVIRONMENT ${asan})
 sanitized(address analyser_receivers_gps_test ENVIRONMENT ${asan})
-sanitized(thread analyser_receivers_rig_test FILTER SerialPortsTest.*:RigControlTest.*:RigTrafficTest.*
+sanitized(thread analyser_receivers_rig_test
+          FILTER SerialPortsTest.*:RigControlTest.*:RigTrafficTest.*:RigLanRadioTest.*
           ENVIRONMENT ${tsan})
 sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverMixTwoFixes
           ENVIRONMENT ${tsan})

@@ -18,6 +18,7 @@
 #include "analyser/receivers/gps/nmea_log.h"
 #include "analyser/receivers/rig/civ_frames.h"
 #include "analyser/receivers/rig/keying_schedule.h"
+#include "analyser/receivers/rig/rig_test_support.h"
 #include "analyser/receivers/rig/rig_status.h"
 #include "analyser/receivers/rig/rig_traffic.h"
 #include "analyser/settings/machine_config.h"
@@ -30,34 +31,16 @@ namespace {
 
 using platform::serial::testing::PtyPair;
 
-// Waits up to `seconds` for the condition, polling.
-template <typename F>
-bool WaitFor(F condition, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
-
-// The emulated radio on the far side of a pseudo-terminal pair, run by python3.
+// The emulated radio on the far side of a pseudo-terminal pair.
 class EmulatedRadio {
  public:
-  EmulatedRadio(const std::string& device, const std::string& options) {
-    const std::string command = "python3 " STATION_SOURCE_DIR
-                                "/analyser/receivers/rig/testdata/emulated_radio.py " +
-                                device + " " + options + " --seconds 25 >/dev/null 2>&1 & echo $!";
-    const CommandResult r = RunCommand(command);
-    pid_ = std::atoi(r.output.c_str());
+  EmulatedRadio(const std::string& device, const std::string& options)
+      : script_("emulated_radio.py", device + " " + options + " --seconds 25") {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // python has the device open
-  }
-  ~EmulatedRadio() {
-    if (pid_ > 0) RunCommand("kill " + std::to_string(pid_) + " 2>/dev/null");
   }
 
  private:
-  int pid_ = 0;
+  CBackgroundScript script_;
 };
 
 class SerialPortsTest : public ::testing::Test {
