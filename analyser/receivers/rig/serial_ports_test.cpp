@@ -119,6 +119,48 @@ TEST_F(SerialPortsTest, SequencerRunsAgainstTheEmulatedRadio) {
       5));
 }
 
+// hamlib's rigctl, an independent CI-V client, reaches the radio through client slot 1, which
+// rejects unsolicited frames and emulates the echo; a client on slot 2 gets everything.
+TEST_F(SerialPortsTest, RigctlReadsAndSetsTheFrequencyThroughTheRelay) {
+  const std::string radioFar = Pair(101);
+  const std::string rigctlFar = Pair(3);
+  const std::string clientFar = Pair(4);
+  ConfigureRadio(0, 101);
+  ConfigureRadio(1, 3);
+  ConfigureRadio(2, 4);
+  MConfig.RigPorts[1].ClientOptions = RIG_CLIENT_REJECT_UNSOLICITED | RIG_CLIENT_EMULATE_ECHO;
+  UConfig.RigControlFlags = RIG_FLAG_SPECTRUM_WANTED;  // the radio streams its scope
+  EmulatedRadio radio(radioFar, "");
+  SerialPorts_Init();
+  ASSERT_EQ(SerialPorts_OpenAll(), 1);
+  ASSERT_TRUE(WaitFor(
+      [] {
+        std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+        return RigControl.seqState == RIG_SEQ_RUNNING && RigControl.sweepsCompleted > 0;
+      },
+      15));
+  const std::string clientLog = folder.file("client.txt");
+  const CommandResult client =
+      RunCommand("python3 " STATION_SOURCE_DIR "/analyser/receivers/rig/testdata/civ_client.py " +
+                 clientFar + " --seconds 2 > " + clientLog);
+  ASSERT_EQ(client.exitCode, 0);
+  const CommandResult rigctl = RunCommand("timeout 60 rigctl -m 3073 -r " + rigctlFar +
+                                          " -s 19200 -vvvvv f F 14074000 f 2>&1");
+  ASSERT_EQ(rigctl.exitCode, 0) << rigctl.output;
+  EXPECT_NE(rigctl.output.find("\n7074000\n"), std::string::npos) << rigctl.output;
+  EXPECT_NE(rigctl.output.find("\n14074000\n"), std::string::npos) << rigctl.output;
+  EXPECT_NE(rigctl.output.find("USB echo on detected"), std::string::npos);
+  EXPECT_EQ(rigctl.output.find("fe fe e0 94 27 00"), std::string::npos);  // no scope waveform
+  EXPECT_EQ(rigctl.output.find("Command rejected"), std::string::npos);
+  // The client without the option gets the radio's reply and the waveforms.
+  const std::string frames = ReadWholeFile(clientLog);
+  EXPECT_NE(frames.find("FE FE E0 94 03 00 40 07 07 00 FD"), std::string::npos) << frames;
+  EXPECT_NE(frames.find("FE FE E0 94 27 00 00"), std::string::npos) << frames;
+  std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+  EXPECT_GT(RigControl.ports[1].rxFrames, 0);
+  EXPECT_GT(RigControl.ports[2].txFrames, 0);
+}
+
 TEST_F(SerialPortsTest, ClosedSlotAndRefusedPorts) {
   SerialPorts_Init();
   int error = 0, elapsed = 0;

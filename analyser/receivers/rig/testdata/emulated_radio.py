@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """An Icom radio (IC-7300, CI-V address 0x94) on a serial device, for the rig control's tests.
 
-It answers CI-V frames addressed to it as the radio would: model id, VFO frequency, operating
-mode, meters, the scope queries and switches; it sets the frequency; it streams scope sweeps of
-11 fragments while the scope is on; with --echo it echoes every frame it receives, as the CI-V
-bus does; with --garbage it first sends 12 bytes of garbage and a frame for another address;
---ignore CMD leaves frames with that command byte unanswered. Everything else gets FA.
+It answers CI-V frames addressed to it as the radio would: model id, VFO frequency (also by VFO),
+operating mode (also by VFO), filter width, VFO selection, split, meters, the scope queries and
+switches; it sets the frequency (also by VFO); it streams scope sweeps of 11 fragments while the
+scope is on; with --echo it echoes every frame it receives, as the CI-V bus does; with --garbage
+it first sends 12 bytes of garbage and a frame for another address; --ignore CMD leaves frames
+with that command byte unanswered. Everything else gets FA.
 """
 import argparse
 import os
@@ -76,6 +77,19 @@ class Radio:
             self.send(to, bytes([0x03]) + le_bcd(self.freq, 5))
         elif cmd == 0x04:
             self.send(to, [0x04, 0x03, 0x02])  # CW, narrow filter
+        elif cmd == 0x25 and len(data) == 1:  # the selected or unselected VFO's frequency
+            self.send(to, bytes([0x25, data[0]]) + le_bcd(self.freq, 5))
+        elif cmd == 0x25 and len(data) >= 5 and data[0] == 0x00:
+            self.freq = from_le_bcd(data[1:])
+            self.send(to, [0xFB])
+        elif cmd == 0x26 and data[:1] == b"\x00":  # mode, data mode, filter of the selected VFO
+            self.send(to, [0x26, 0x00, 0x03, 0x00, 0x02])
+        elif cmd == 0x1A and data == b"\x03":  # filter width
+            self.send(to, [0x1A, 0x03, 0x09])
+        elif cmd == 0x07:
+            self.send(to, [0xFB])
+        elif cmd == 0x0F and not data:
+            self.send(to, [0x0F, 0x00])
         elif cmd == 0x05 and len(data) >= 4:
             self.freq = from_le_bcd(data)
             self.send(to, [0xFB])
