@@ -435,7 +435,7 @@ void TGPSReceiverForm::OnLogfileChosen(const QString& file) {
   std::string folder = DataFilesFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';
   if (!folder.empty() && name.compare(0, folder.size(), folder) == 0) name.erase(0, folder.size());
-  SafeStrCopy(UConfig.Gps.RawLogfile, name.c_str(), sizeof UConfig.Gps.RawLogfile);
+  NmeaLog_SetFileName(name.c_str());
   Ed_Logfile->setText(AnalyserTextToQString(UConfig.Gps.RawLogfile));
   Chk_EnableGPSLog->setChecked(true);
   Chk_EnableGPSLogClick();

@@ -7,10 +7,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -19,9 +21,11 @@
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/gps/gps_options.h"
 #include "analyser/receivers/gps/lat_lon_text.h"
+#include "analyser/receivers/gps/nmea_log.h"
 #include "analyser/receivers/gps/window/gps_window_texts.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
@@ -189,6 +193,33 @@ TEST_F(GpsReceiverForm, ClockNoteSpeedBoxAndOptions) {
   Child<QLineEdit>("Ed_EmitInterval")->setText("x");
   EXPECT_EQ(GpsOptions_Load(), GPS_OPT_USE_GPS_TIME | GPS_OPT_SYNC_SYSTEM_TIME | 2);
   EXPECT_EQ(UConfig.Gps.PosEmitInterval, 0);
+}
+
+TEST_F(GpsReceiverForm, AChosenLogFileTakesTheNextBytes) {
+  std::snprintf(DataFilesFolder, sizeof DataFilesFolder, "%s", folder.path().c_str());
+  std::snprintf(UConfig.Gps.RawLogfile, sizeof UConfig.Gps.RawLogfile, "first.txt");
+  GpsOptions_Store(GPS_OPT_NMEA_LOG);
+  const std::string a = "$GPXYZ,1\r\n", b = "$GPXYZ,2\r\n";
+  ASSERT_EQ(NmeaLog_Write(reinterpret_cast<const uint8_t*>(a.data()), 10), 1);
+  form->show();
+  form->Btn_SelectLogfileClick();
+  auto* dialog = form->findChild<QFileDialog*>("SaveDialog1");
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_EQ(dialog->windowTitle(), "Save NMEA as textfile");
+  dialog->selectFile(QString::fromStdString(folder.file("second.txt")));
+  static_cast<QDialog*>(dialog)->accept();             // as the dialog's Save button does
+  EXPECT_STREQ(UConfig.Gps.RawLogfile, "second.txt");  // relative to the data-files folder
+  EXPECT_EQ(Text("Ed_Logfile"), "second.txt");
+  EXPECT_TRUE(Child<QCheckBox>("Chk_EnableGPSLog")->isChecked());
+  ASSERT_EQ(NmeaLog_Write(reinterpret_cast<const uint8_t*>(b.data()), 10), 1);
+  EXPECT_EQ(ReadWholeFile(folder.file("first.txt")), a);
+  EXPECT_EQ(ReadWholeFile(folder.file("second.txt")), b);
+  form->findChild<QTabWidget*>()->setCurrentIndex(5);  // "Log"
+  form->Timer1Timer();
+  EXPECT_EQ(Text("Lab_GPSLogfileInfo"), "File size = 1 kByte");
+  Child<QCheckBox>("Chk_EnableGPSLog")->click();  // off
+  EXPECT_FALSE(GpsOptions_Load() & GPS_OPT_NMEA_LOG);
+  NmeaLog_Close();
 }
 
 TEST_F(GpsReceiverForm, OneWindowFreedWhenHidden) {
