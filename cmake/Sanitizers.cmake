@@ -124,6 +124,8 @@ sanitized(thread analyser_receivers_rig_test
           ENVIRONMENT ${tsan})
 sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverMixTwoFixes
           ENVIRONMENT ${tsan})
+# The GPS window opens and closes the GPS port's worker and empties the live NMEA ring.
+sanitized(thread analyser_receivers_gps_window_test FILTER GpsReceiverForm.* ENVIRONMENT ${tsan})
 
 # The digital modes: the sound thread's receive and transmit beside the terminals' timers and the
 # tuning scope's hand-over.
