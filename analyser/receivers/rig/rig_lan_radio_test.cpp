@@ -56,13 +56,7 @@ auto Locked(F read) {
 
 class RigLanRadioTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::memset(&MConfig, 0, sizeof MConfig);
-    std::memset(&UConfig, 0, sizeof UConfig);
-    MConfig.RadioAddress = 0x94;
-    MConfig.MasterAddress = 0xE0;
-    MConfig.CtrlProtocol = RIG_PROTOCOL_CIV;
-  }
+  void SetUp() override { ClearSettingsForIcom7300(); }
   void TearDown() override { SerialPorts_Exit(); }
 
   // Starts the radio; its control port.

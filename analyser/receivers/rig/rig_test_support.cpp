@@ -3,11 +3,14 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <thread>
 
 #include "analyser/receivers/rig/civ_frames.h"
 #include "analyser/receivers/rig/rig_traffic.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/testing/test_tools.h"
 
 T_CapturedWrites CapturedWrites;
@@ -53,6 +56,14 @@ void ResetCapturingRig(int clientOptions1, int clientOptions2) {
   RigTraffic_Flags().suppress = 0;
   RigTraffic_Flags().columns = 39;
   for (auto& slot : CapturedWrites.frames) slot.clear();
+}
+
+void ClearSettingsForIcom7300() {
+  std::memset(&MConfig, 0, sizeof MConfig);
+  std::memset(&UConfig, 0, sizeof UConfig);
+  MConfig.RadioAddress = 0x94;
+  MConfig.MasterAddress = 0xE0;
+  MConfig.CtrlProtocol = RIG_PROTOCOL_CIV;
 }
 
 void Receive(int slot, const std::string& hex) {

@@ -22,6 +22,8 @@ extern T_CapturedWrites CapturedWrites;
 
 // RigControl initialised for CI-V with the IC-7300's address and the capture as its writer.
 void ResetCapturingRig(int clientOptions1 = 0, int clientOptions2 = 0);
+// Settings cleared, then an IC-7300 (0x94) on CI-V with the controller address 0xE0.
+void ClearSettingsForIcom7300();
 // Feeds bytes as received on a slot.
 void Receive(int slot, const std::string& hex);
 // Runs sequencer ticks of the serial worker.

@@ -46,11 +46,7 @@ class EmulatedRadio {
 class SerialPortsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(&MConfig, 0, sizeof MConfig);
-    std::memset(&UConfig, 0, sizeof UConfig);
-    MConfig.RadioAddress = 0x94;
-    MConfig.MasterAddress = 0xE0;
-    MConfig.CtrlProtocol = 1;
+    ClearSettingsForIcom7300();
     SerialPorts_SetDeviceFolder(folder.path());
     GpsDec_Init(1);
   }
