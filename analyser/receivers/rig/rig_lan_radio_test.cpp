@@ -115,9 +115,10 @@ TEST_F(RigLanRadioTest, HandshakeThenTheSequencerOverTheSerialPort) {
   // The radio answers pings 30 ms late: the round trip is measured.
   EXPECT_TRUE(
       WaitFor([] { return Locked([](T_RigControl& r) { return r.pingRoundTrip_ms; }) >= 30; }, 10));
-  // Tuning leaves as a CI-V datagram on the serial port.
+  // Tuning leaves as a CI-V datagram on the serial port (at once, or at the next tick while a
+  // reply is awaited).
   EXPECT_EQ(SerialPorts_SetRigFrequency(14074000.0), 1);
-  EXPECT_EQ(CountTraffic("14074000.0 Hz", 0), 1);
+  EXPECT_TRUE(WaitFor([] { return CountTraffic("14074000.0 Hz", 0) == 1; }, 5));
 }
 
 TEST_F(RigLanRadioTest, RejectedLogInStopsTheHandshake) {
