@@ -121,10 +121,13 @@ sanitized(thread datatool_test FILTER ${datatool_threads}-${datatool_clocked} EN
 # serial and network workers while the GUI thread asks.
 sanitized(address analyser_receivers_rig_test ENVIRONMENT ${asan})
 sanitized(address analyser_receivers_gps_test ENVIRONMENT ${asan})
-sanitized(thread analyser_receivers_rig_test FILTER SerialPortsTest.*:RigControlTest.*:RigTrafficTest.*
+sanitized(thread analyser_receivers_rig_test
+          FILTER SerialPortsTest.*:RigControlTest.*:RigTrafficTest.*:RigLanRadioTest.*
           ENVIRONMENT ${tsan})
 sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverMixTwoFixes
           ENVIRONMENT ${tsan})
+# The GPS window opens and closes the GPS port's worker and empties the live NMEA ring.
+sanitized(thread analyser_receivers_gps_window_test FILTER GpsReceiverForm.* ENVIRONMENT ${tsan})
 
 # The digital modes: the sound thread's receive and transmit beside the terminals' timers and the
 # tuning scope's hand-over.
