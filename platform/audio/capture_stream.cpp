@@ -4,36 +4,10 @@
 
 #include <algorithm>
 
-#include "pcm_devices.h"
+#include "pcm_open.h"
 #include "pcm_wait.h"
 
 namespace platform {
-namespace {
-
-// The hardware set-up: interleaved frames of Format, periods of one buffer, at least four of them.
-int ConfigurePcm(snd_pcm_t* Pcm, const TCaptureFormat& Format, uint32_t FramesPerBuffer,
-                 snd_pcm_uframes_t& BufferFrames, std::string& Error) {
-  snd_pcm_hw_params_t* hw;
-  snd_pcm_hw_params_alloca(&hw);
-  int err = snd_pcm_hw_params_any(Pcm, hw);
-  const snd_pcm_format_t format = PcmSampleFormat(Format.BitsPerSample);
-  snd_pcm_uframes_t period = FramesPerBuffer;
-  int dir = 0;
-  BufferFrames = 4 * static_cast<snd_pcm_uframes_t>(FramesPerBuffer);
-  if (err >= 0 && format == SND_PCM_FORMAT_UNKNOWN) err = -EINVAL;
-  if (err >= 0) err = snd_pcm_hw_params_set_access(Pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
-  if (err >= 0) err = snd_pcm_hw_params_set_format(Pcm, hw, format);
-  if (err >= 0) err = snd_pcm_hw_params_set_channels(Pcm, hw, Format.Channels);
-  if (err >= 0) err = snd_pcm_hw_params_set_rate_resample(Pcm, hw, 1);
-  if (err >= 0) err = snd_pcm_hw_params_set_rate(Pcm, hw, Format.SamplesPerSec, 0);
-  if (err >= 0) err = snd_pcm_hw_params_set_period_size_near(Pcm, hw, &period, &dir);
-  if (err >= 0) err = snd_pcm_hw_params_set_buffer_size_near(Pcm, hw, &BufferFrames);
-  if (err >= 0) err = snd_pcm_hw_params(Pcm, hw);
-  if (err < 0) Error = AlsaText("Capture format not accepted", err);
-  return err;
-}
-
-}  // namespace
 
 std::string TWaveInGetErrorText(int Code) { return std::string(snd_strerror(Code)).substr(0, 256); }
 
@@ -56,21 +30,12 @@ std::unique_ptr<TCaptureStream> TCaptureStream::Open(const std::string& PcmName,
                                                      const TCaptureFormat& Format,
                                                      uint32_t FramesPerBuffer, std::string& Error,
                                                      int* AlsaCode) {
-  SilenceAlsaDiagnostics();
-  snd_pcm_t* pcm = nullptr;
-  int err = snd_pcm_open(&pcm, PcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-  if (err < 0) {
-    Error = AlsaText("Cannot open capture device \"" + PcmName + "\"", err);
-    if (AlsaCode) *AlsaCode = err;
-    return nullptr;
-  }
+  // Periods of one buffer, at least four of them.
+  const TPcmSetup setup{Format.SamplesPerSec, Format.Channels, Format.BitsPerSample,
+                        FramesPerBuffer, 4};
   snd_pcm_uframes_t bufferFrames = 0;
-  err = ConfigurePcm(pcm, Format, FramesPerBuffer, bufferFrames, Error);
-  if (err < 0) {
-    snd_pcm_close(pcm);
-    if (AlsaCode) *AlsaCode = err;
-    return nullptr;
-  }
+  snd_pcm_t* pcm = OpenPcm(PcmName, SND_PCM_STREAM_CAPTURE, setup, bufferFrames, Error, AlsaCode);
+  if (!pcm) return nullptr;
   const uint32_t frameBytes = Format.Channels * (Format.BitsPerSample / 8);
   return std::unique_ptr<TCaptureStream>(
       new TCaptureStream(pcm, frameBytes, static_cast<uint32_t>(bufferFrames)));

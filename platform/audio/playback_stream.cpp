@@ -2,53 +2,21 @@
 
 #include <poll.h>
 
-#include "capture_stream.h"
-#include "pcm_devices.h"
+#include "pcm_open.h"
 #include "pcm_wait.h"
 
 namespace platform {
-namespace {
-
-// Two periods of one buffer each: the ring of the caller holds the rest.
-int ConfigurePcm(snd_pcm_t* Pcm, const TPlaybackFormat& Format, uint32_t FramesPerBuffer,
-                 std::string& Error) {
-  snd_pcm_hw_params_t* hw;
-  snd_pcm_hw_params_alloca(&hw);
-  const snd_pcm_format_t format = PcmSampleFormat(Format.BitsPerSample);
-  snd_pcm_uframes_t period = FramesPerBuffer;
-  snd_pcm_uframes_t bufferFrames = 2 * static_cast<snd_pcm_uframes_t>(FramesPerBuffer);
-  int dir = 0;
-  int err = format == SND_PCM_FORMAT_UNKNOWN ? -EINVAL : snd_pcm_hw_params_any(Pcm, hw);
-  if (err >= 0) err = snd_pcm_hw_params_set_access(Pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
-  if (err >= 0) err = snd_pcm_hw_params_set_format(Pcm, hw, format);
-  if (err >= 0) err = snd_pcm_hw_params_set_channels(Pcm, hw, Format.Channels);
-  if (err >= 0) err = snd_pcm_hw_params_set_rate_resample(Pcm, hw, 1);
-  if (err >= 0) err = snd_pcm_hw_params_set_rate(Pcm, hw, Format.SamplesPerSec, 0);
-  if (err >= 0) err = snd_pcm_hw_params_set_period_size_near(Pcm, hw, &period, &dir);
-  if (err >= 0) err = snd_pcm_hw_params_set_buffer_size_near(Pcm, hw, &bufferFrames);
-  if (err >= 0) err = snd_pcm_hw_params(Pcm, hw);
-  if (err < 0) Error = AlsaText("Playback format not accepted", err);
-  return err;
-}
-
-}  // namespace
 
 std::unique_ptr<TPlaybackStream> TPlaybackStream::Open(const std::string& PcmName,
                                                        const TPlaybackFormat& Format,
                                                        uint32_t FramesPerBuffer, std::string& Error,
                                                        int* AlsaCode) {
-  SilenceAlsaDiagnostics();
-  snd_pcm_t* pcm = nullptr;
-  int err = snd_pcm_open(&pcm, PcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-  if (err < 0) {
-    Error = AlsaText("Cannot open playback device \"" + PcmName + "\"", err);
-  } else if ((err = ConfigurePcm(pcm, Format, FramesPerBuffer, Error)) < 0) {
-    snd_pcm_close(pcm);
-  }
-  if (err < 0) {
-    if (AlsaCode) *AlsaCode = err;
-    return nullptr;
-  }
+  // Two periods of one buffer each: the ring of the caller holds the rest.
+  const TPcmSetup setup{Format.SamplesPerSec, Format.Channels, Format.BitsPerSample,
+                        FramesPerBuffer, 2};
+  snd_pcm_uframes_t bufferFrames = 0;
+  snd_pcm_t* pcm = OpenPcm(PcmName, SND_PCM_STREAM_PLAYBACK, setup, bufferFrames, Error, AlsaCode);
+  if (!pcm) return nullptr;
   const uint32_t frameBytes = Format.Channels * (Format.BitsPerSample / 8);
   std::unique_ptr<TPlaybackStream> stream(new TPlaybackStream(pcm, frameBytes));
   if (!stream->Worker.CanStart()) {
