@@ -89,9 +89,9 @@ sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own
-# paths: the capture thread (the recorder, the detector end to end and as a program), the upload
-# worker (uploads, live modes, the window) and the picture runs (image live mode, the window's
-# archive and trial runs).
+# paths: the capture and playback threads (the streams, the recorder, the detector end to end and
+# as a program), the upload worker (uploads, live modes, the window) and the picture runs (image
+# live mode, the window's archive and trial runs).
 set(tsan TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt)
 sanitized(thread analyser_common_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RATE_STRESS_SECONDS=3)
@@ -105,7 +105,7 @@ sanitized(thread analyser_audio_engine_test
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})
-sanitized(thread platform_audio_test FILTER *Threads*:CaptureStream.*:AudioInCapture.*
+sanitized(thread platform_audio_test FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*
           ENVIRONMENT ${tsan})
 # Two tests are left out, as they keep to the clock: the detector's echoes at a clock forty times
 # faster than time, and the window's catch-up over 300 pictures within 20 s; ThreadSanitizer
