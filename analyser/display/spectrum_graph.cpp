@@ -25,6 +25,7 @@
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/scripting/cli_long_term_average.h"
 #include "analyser/scripting/cli_spectrum_arithmetic.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
 
