@@ -78,9 +78,9 @@ class CGraphPainter {
         job.spectrum = SpecDispState.pCorrelogram;
         job.second = nullptr;
         // The correlogram's values widen its own extremes.
-        std::swap(GraphAmplitudeExtremes, SpecDispState.CorrelogramExtremes);
+        std::swap(SpecDispState.GraphAmplitudeExtremes, SpecDispState.CorrelogramExtremes);
         PaintPart(job, k == last);
-        std::swap(GraphAmplitudeExtremes, SpecDispState.CorrelogramExtremes);
+        std::swap(SpecDispState.GraphAmplitudeExtremes, SpecDispState.CorrelogramExtremes);
       } else {
         PaintPart(job, k == last);
       }
