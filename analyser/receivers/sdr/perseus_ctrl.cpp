@@ -236,7 +236,7 @@ void CPerseusCtrl::SetPreselector(int mode) {
 uint8_t CPerseusCtrl::SetPreselectorBand(int band) {
   std::lock_guard<std::recursive_mutex> guard(lock_);
   if (!IsOpen() || band < 0 || band > 10) return 0;
-  preselectorBand_ = band;
+  if (preselectorBand_.exchange(band) != band) PerseusModule.panelRefresh = 1;
   return lib_->SetPreselector != nullptr ? lib_->SetPreselector(band) : 0;
 }
 

@@ -29,6 +29,7 @@ struct T_PerseusModule {
   std::atomic<int64_t> lastCallbackNs{0};  // steady clock
   uint8_t controlBlock[5] = {};  // bit 0 input enabled, 1 preamp commanded, 2 preamp on; NCO
   std::atomic<int> line{0}, usbLine{0};  // Perseus, PerseusUSB
+  std::atomic<int> panelRefresh{0};      // the panel shows a changed value (the band)
 };
 extern T_PerseusModule PerseusModule;
 

@@ -57,6 +57,7 @@ struct T_Sdr14Module {
   double testPhase = 0, testStep = 0;                    // used by the sample reader only
   std::atomic<int> threadTexts{0};    // thread start and end lines logged (10 a run)
   std::atomic<int> recoveryTexts{0};  // parser-recovery lines logged (10 a run)
+  std::atomic<int> panelRefresh{0};   // the SDR-IQ panel shows a changed setting
 };
 extern T_Sdr14Module Sdr14Module;
 

@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "analyser/common/error_history.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
 #include "platform/net/socket_calls.h"
 
 namespace net = platform::net;
@@ -177,4 +179,15 @@ void RampCheck::Take(const float* i, const float* q, int count, double dcOffset)
     next = (valueI + 1) & 0xFFFF;
     ++pairs;
   }
+}
+
+SettingsSnapshot::SettingsSnapshot()
+    : machine_(reinterpret_cast<const uint8_t*>(&MConfig),
+               reinterpret_cast<const uint8_t*>(&MConfig) + sizeof MConfig),
+      user_(reinterpret_cast<const uint8_t*>(&UConfig),
+            reinterpret_cast<const uint8_t*>(&UConfig) + sizeof UConfig) {}
+
+SettingsSnapshot::~SettingsSnapshot() {
+  std::memcpy(&MConfig, machine_.data(), sizeof MConfig);
+  std::memcpy(&UConfig, user_.data(), sizeof UConfig);
 }

@@ -62,3 +62,13 @@ struct RampCheck {
   long pairs = 0, breaks = 0, wrong = 0;
   void Take(const float* i, const float* q, int count, double dcOffset);
 };
+
+// Keeps the settings records as they were and gives them back at the end of a test.
+class SettingsSnapshot {
+ public:
+  SettingsSnapshot();
+  ~SettingsSnapshot();
+
+ private:
+  std::vector<uint8_t> machine_, user_;
+};
