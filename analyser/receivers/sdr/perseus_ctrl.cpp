@@ -46,6 +46,7 @@ int Perseus_PreselectorBandForFrequency(double hz) {
 }
 
 CPerseusCtrl::CPerseusCtrl() : lib_(new Library) {
+  std::memset(PerseusModule.controlBlock, 0, sizeof PerseusModule.controlBlock);  // 0 at start
   outputRate_ = PerseusSampleRateFromIndex(adcClock_.load(), rateIndex_.load());
   PerseusModule.callbackEnable = false;
 }

@@ -48,9 +48,12 @@ TEST_F(Sdr14Link, TcpHandshakeSettingsAcknowledgesAndAGaplessRamp) {
   ASSERT_TRUE(sdr.TcpMode());
   Configure(sdr);
   ASSERT_TRUE(sdr.Start(1, 0)) << sdr.GetErrorText();
+  for (int t = 0; t < 200 && sdr.HandshakeState() != 7; ++t)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(sdr.HandshakeState(), 7);
   EXPECT_EQ(sdr.AcknowledgeInterval(), 95);
   // The handshake asks one item after the other, then the settings are sent and echoed.
+  ASSERT_TRUE(receiver.WaitFor("set 0018 run", 3000));
   const std::string out = receiver.Output();
   size_t at = 0;
   for (const char* line :
@@ -141,21 +144,28 @@ TEST_F(Sdr14Link, AReceiverThatAnswersOnlyTheFirmwareRequestStaysInState3) {
 }
 
 // Unknown replies: after more than 20 the FIFO worker stops the receiver, drops what it had and
-// starts it again.
+// starts it again; 20 are borne.
 TEST_F(Sdr14Link, GarbageLeadsToARecoveryAfter21Errors) {
-  SimulatedReceiver receiver({"--scenario", "garbage=25"});
-  CSDR14Ctrl sdr;
-  ASSERT_TRUE(sdr.Open(2, receiver.Host().c_str(), 66666667.0));
-  Configure(sdr);
-  ASSERT_TRUE(sdr.Start(1, 0));
-  ASSERT_TRUE(log.WaitFor("SDR : Too many parser errors (21).", 5000)) << log.All();
-  EXPECT_TRUE(receiver.WaitFor("set 0018 idle", 5000));
-  EXPECT_TRUE(receiver.WaitFor("set 0018 run", 5000, 2));
-  EXPECT_GE(sdr.ParserErrors(), 21);
-  EXPECT_GE(sdr.LostFrames(), 1);
-  const RampCheck after = ReadRamp(sdr, 1000);
-  EXPECT_GT(after.pairs, 20000);
-  sdr.Close();
+  for (const int errors : {20, 21}) {
+    SimulatedReceiver receiver({"--scenario", "garbage=" + std::to_string(errors)});
+    CSDR14Ctrl sdr;
+    ASSERT_TRUE(sdr.Open(2, receiver.Host().c_str(), 66666667.0));
+    Configure(sdr);
+    ASSERT_TRUE(sdr.Start(1, 0));
+    const RampCheck after = ReadRamp(sdr, 1500);
+    EXPECT_GT(after.pairs, 20000);
+    EXPECT_EQ(sdr.ParserErrors(), errors);
+    if (errors == 20) {
+      EXPECT_EQ(sdr.LostFrames(), 0);
+      EXPECT_EQ(log.Count("SDR : Too many parser errors"), 0);
+    } else {
+      EXPECT_TRUE(log.WaitFor("SDR : Too many parser errors (21).", 3000)) << log.All();
+      EXPECT_TRUE(receiver.WaitFor("set 0018 idle", 3000));
+      EXPECT_TRUE(receiver.WaitFor("set 0018 run", 3000, 2));
+      EXPECT_EQ(sdr.LostFrames(), 1);
+    }
+    sdr.Close();
+  }
 }
 
 TEST_F(Sdr14Link, LibftdiWithoutAReceiverFailsRetriesAndRefusesToStart) {

@@ -18,7 +18,8 @@ Scenarios (--scenario):
   normal      as above
   drop=N      closes the connection after N data items (once), then serves the next one
   firmware    answers only the firmware-version request
-  garbage=N   after the first data item, sends N replies with the unknown item 0x0048
+  garbage=N   in place of the first data item, N replies with the unknown item 0x0048 and
+              a pause of 0.5 s
 """
 import argparse
 import select
@@ -108,16 +109,18 @@ class Receiver:
         return bytes(out)
 
     def send_data(self, conn, udp, peer):
+        if self.scenario == "garbage" and not self.garbage_sent:
+            self.garbage_sent = True
+            for _ in range(self.value):
+                conn.sendall(control_reply(0x48, b"\0\0"))
+            return 0.5  # nothing else for a while, so the errors are counted by themselves
         if self.args.data == "udp":
             udp.sendto(b"\x03\x84" + self.ramp(256) + b"\0", (peer, self.args.udp_port))
         else:
             conn.sendall(b"\x00\x80" + self.ramp(2048))
             self.items += 1
             self.since_ack += 1
-        if self.scenario == "garbage" and not self.garbage_sent:
-            self.garbage_sent = True
-            for _ in range(self.value):
-                conn.sendall(control_reply(0x48, b"\0\0"))
+        return 0.0
 
     def serve(self, conn, udp, peer):
         self.items = 0
@@ -134,8 +137,7 @@ class Receiver:
                 for m in self.messages(data):
                     self.answer(m, conn)
             if self.running and time.monotonic() >= next_item:
-                self.send_data(conn, udp, peer)
-                next_item += per_item
+                next_item += per_item + self.send_data(conn, udp, peer)
                 if self.scenario == "drop" and not self.dropped and self.items >= self.value:
                     self.dropped = True
                     say("dropping")
