@@ -169,28 +169,39 @@ bool CSDR14Ctrl::Open(int kind, const char* host, double clock) {
   return true;
 }
 
-bool CSDR14Ctrl::LaunchWorkers() {
-  runFlag_ = true;
+// Starts one worker; a thread that cannot be made sets the error text and gives false.
+bool CSDR14Ctrl::LaunchWorker(std::thread* thread, void (CSDR14Ctrl::*worker)(), const char* text,
+                              bool logged) {
   try {
-    if (tcpMode_.load()) {
-      udpThread_ = std::thread(&CSDR14Ctrl::UdpWorker, this);
-      linkThread_ = std::thread(&CSDR14Ctrl::TcpWorker, this);
-    } else {
-      linkThread_ = std::thread(&CSDR14Ctrl::UsbWorker, this);
-      Sleep(10);
-    }
-    fifoThread_ = std::thread(&CSDR14Ctrl::FifoWorker, this);
+    *thread = std::thread(worker, this);
+    return true;
   } catch (const std::system_error&) {
-    const char* text = "Couldn't launch the worker threads";
     {
       std::lock_guard<std::mutex> guard(hostLock_);
       errorText_ = text;
     }
-    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "SDR : %s !", text);
+    if (logged) ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "SDR : %s !", text);
     EndThreads();
     return false;
   }
-  return true;
+}
+
+bool CSDR14Ctrl::LaunchWorkers() {
+  runFlag_ = true;
+  if (tcpMode_.load()) {
+    if (!LaunchWorker(&udpThread_, &CSDR14Ctrl::UdpWorker, "Couldn't launch the UDP worker thread",
+                      true) ||
+        !LaunchWorker(&linkThread_, &CSDR14Ctrl::TcpWorker, "Couldn't launch the TCP worker thread",
+                      true))
+      return false;
+  } else {
+    if (!LaunchWorker(&linkThread_, &CSDR14Ctrl::UsbWorker, "Couldn't launch the USB worker thread",
+                      true))
+      return false;
+    Sleep(10);
+  }
+  return LaunchWorker(&fifoThread_, &CSDR14Ctrl::FifoWorker,
+                      "Couldn't launch the FIFO worker thread", false);
 }
 
 void CSDR14Ctrl::EndThreads() {

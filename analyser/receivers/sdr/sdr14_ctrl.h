@@ -138,6 +138,8 @@ class CSDR14Ctrl {
       __attribute__((format(printf, 4, 5)));
   bool LoadDriver();
   bool LaunchWorkers();
+  bool LaunchWorker(std::thread* thread, void (CSDR14Ctrl::*worker)(), const char* text,
+                    bool logged);
   bool WaitUntilConnected();
   void SendStartupRequests();
   void ResumeAcquisition();  // Start's steps 3 to 6 after a re-opened link
