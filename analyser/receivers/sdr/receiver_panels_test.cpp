@@ -9,20 +9,24 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <fstream>
 
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/perseus_test_support.h"
+#include "analyser/receivers/sdr/ripple_table.h"
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/receivers/sdr/sdr_test_support.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -152,6 +156,29 @@ TEST_F(Panels, SdrIqHandlersStoreAndApply) {
   clock->setText("fast");
   QTest::mouseClick(apply, Qt::LeftButton);
   EXPECT_EQ(MConfig.SdrIqAdcClockFrequency, 66666000.5);
+}
+
+TEST_F(Panels, CompensationMenuNamesTheFileAndSwitchesTheTable) {
+  platform::files::TempFolder folder;
+  const std::string file = folder.path() + "/passband.fcf";
+  std::ofstream(file) << "-3\n";
+  SafeStrCopy(UConfig.SdrIq.FftCompensationFile, file.c_str(), 256);
+  RippleTable_Flat(&RippleTables.sdrIq);
+  ASSERT_TRUE(ShowSdrIqPanel(1));
+  QMenu* menu = SdrIqPanel()->findChild<QMenu*>("PM_Cfg");
+  QAction* use = SdrIqPanel()->findChild<QAction*>("MI_UseRippleCompensation");
+  QAction* select = SdrIqPanel()->findChild<QAction*>("MI_SelectCompensationFile");
+  emit menu->aboutToShow();
+  EXPECT_FALSE(use->isChecked());
+  EXPECT_EQ(select->text(), "Select FFT compensation file (passband.fcf)");
+  use->trigger();
+  EXPECT_EQ(UConfig.Sdr.Options & 0x8, 0x8);
+  EXPECT_NEAR(RippleTables.sdrIq.factor[4096], 0.7079, 1e-4);  // the named file was loaded
+  emit menu->aboutToShow();
+  EXPECT_TRUE(use->isChecked());
+  use->trigger();
+  EXPECT_EQ(UConfig.Sdr.Options & 0x8, 0);
+  RippleTable_Flat(&RippleTables.sdrIq);
 }
 
 TEST_F(Panels, VfoEditStepsByKeysAndWheelAndTakesTypedFrequencies) {
