@@ -149,6 +149,7 @@ class CSDR14Ctrl {
   // FIFO between the link and the parser.
   int FifoFree() const;
   bool FifoPut(const uint8_t* bytes, int count);  // false: no room, nothing written
+  void FifoOverflow(int place);                   // counts a drop for want of room
   void RequestFifoFlush();                        // drop what was received so far
   void SignalFifo();
   void FifoWorker();

@@ -28,6 +28,12 @@ bool CSDR14Ctrl::FifoPut(const uint8_t* bytes, int count) {
   return true;
 }
 
+// The link's bytes found no room: they are dropped, never written over unread ones, and counted.
+void CSDR14Ctrl::FifoOverflow(int place) {
+  ++lostFrames_;
+  SetFirstError(SDR14_ERROR_FIFO_OVERFLOW, place);
+}
+
 // Called by the writer: the reader drops the bytes up to the present write position and starts
 // a fresh message there. Bytes written later are kept.
 void CSDR14Ctrl::RequestFifoFlush() { fifoFlushTo_.store(fifoWrite_.load()); }

@@ -148,7 +148,7 @@ void CSDR14Ctrl::TcpReceive(int* failures) {
   const long n = net::receive_bytes(s, buffer, sizeof buffer);
   if (n > 0) {
     *failures = 0;
-    if (!FifoPut(buffer, static_cast<int>(n))) SetFirstError(SDR14_ERROR_FIFO_OVERFLOW, __LINE__);
+    if (!FifoPut(buffer, static_cast<int>(n))) FifoOverflow(__LINE__);
     return;
   }
   Sleep(50);

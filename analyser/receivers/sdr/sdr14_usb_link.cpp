@@ -128,7 +128,7 @@ void CSDR14Ctrl::ServeUsbDevice(int* waitMs) {
       CloseUsbDevice("read failed");
       return;
     }
-    if (!FifoPut(buffer, got)) SetFirstError(SDR14_ERROR_FIFO_OVERFLOW, __LINE__);
+    if (!FifoPut(buffer, got)) FifoOverflow(__LINE__);
     *waitMs = 500;
     queued = got >= queued ? 0 : queued - got;
   }
