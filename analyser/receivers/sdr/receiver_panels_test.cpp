@@ -14,8 +14,10 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QWheelEvent>
+#include <cmath>
 #include <fstream>
 
+#include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
@@ -156,6 +158,22 @@ TEST_F(Panels, SdrIqHandlersStoreAndApply) {
   clock->setText("fast");
   QTest::mouseClick(apply, Qt::LeftButton);
   EXPECT_EQ(MConfig.SdrIqAdcClockFrequency, 66666000.5);
+}
+
+// The main window's VFO calls: the tuned NCO frequency (the receiver's tuning-word steps) goes
+// to the audio engine and a shown panel follows.
+TEST_F(Panels, ApplyVfoTunesTheReceiverAndRefreshesThePanel) {
+  SdrIq_SetVfoFrequency(5000000);  // no receiver object yet
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 5000000);
+  EXPECT_EQ(SdrIq_ApplyVfo(), 0);
+  SdrReceivers.sdr14 = std::make_unique<CSDR14Ctrl>(TestLink_Create);  // not opened
+  ASSERT_TRUE(ShowSdrIqPanel(0));
+  UConfig.Sdr.NcoFreqHz = 10000000.4;
+  EXPECT_EQ(SdrIq_ApplyVfo(), 0);  // not connected
+  const double word = std::floor(10000000.0 * 4294967296.0 / 66666667.0);
+  EXPECT_DOUBLE_EQ(SOUND_SdrNcoFrequency.load(), word * 66666667.0 / 4294967296.0);
+  EXPECT_EQ(Child<QLineEdit>(SdrIqPanel(), "Ed_NcoFreq")->text(), "10.000000");
+  SdrReceivers.sdr14.reset();
 }
 
 TEST_F(Panels, CompensationMenuNamesTheFileAndSwitchesTheTable) {
