@@ -15,9 +15,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/choosers.h"
 #include "analyser/display/vfo_follow.h"
-#include "analyser/receivers/sdr/clock_calibration.h"
 #include "analyser/receivers/sdr/ripple_table.h"
-#include "analyser/receivers/sdr/sdr_panel_dialogs.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_helpers.h"
@@ -25,10 +23,23 @@
 
 namespace {
 
-constexpr int kStayOnTop = 0x1, kAddVfo = 0x2, kRipple = 0x8, kPreampOff = 0x10;
-constexpr int kHelpTopic = 225;
+constexpr int kStayOnTop = 0x1, kPreampOff = 0x10;  // SDR Options
 constexpr int kRateIndexOfItem[8] = {5, 6, 7, 0, 1, 2, 3, 4};
 constexpr double kTestToneHz = 1000.0;
+
+T_ReceiverPanelKind PerseusKind() {
+  return {"PERSEUS Control Panel",
+          40.0,
+          40000000,
+          &SdrPanels.perseusBusy,
+          "keep this panel on top of main window",
+          UConfig.Perseus.FftCompensationFile,
+          "Spectrum Reference Files (*.ref *.REF);;SpectraVue FCF files (*.fcf *.FCF)",
+          Perseus_LoadFftCompensationFile,
+          Perseus_CalibrateClock,
+          &MConfig.PerseusAdcClockFrequency,
+          225};
+}
 
 }  // namespace
 
@@ -51,19 +62,14 @@ std::string PerseusPanel_BandText(int band) {
   return "[" + std::to_string(band) + "] ??";
 }
 
-TPerseusForm::TPerseusForm(QWidget* owner)
-    : TReceiverPanel(owner, "PERSEUS Control Panel", 40.0, 40000000, &SdrPanels.perseusBusy) {
+TPerseusForm::TPerseusForm(QWidget* owner) : TReceiverPanel(owner, PerseusKind()) {
   BuildVfoTab();
   BuildCfgTab();
   StayOnTop((UConfig.Sdr.Options & kStayOnTop) != 0);
 }
 
 void TPerseusForm::BuildVfoTab() {
-  auto* form = new QFormLayout(mainTab_);
-  auto* vfo = new QHBoxLayout;
-  vfo->addWidget(edNcoFreq_);
-  vfo->addWidget(new QLabel("MHz"));
-  form->addRow("VFO", vfo);
+  QFormLayout* form = VfoTabLayout();
   cbPreselector_ = new QComboBox;
   cbPreselector_->setObjectName("CB_Preselector");
   cbPreselector_->addItems({"[0]  0    ..  1.7 MHz", "[1]  1.7 ..  2.1 MHz", "[2]  2.1 ..  3.0 MHz",
@@ -112,20 +118,10 @@ void TPerseusForm::BuildCfgTab() {
                            "125 kSamples/sec", "250 kSamples/sec", "500 kSamples/sec",
                            "1 MSample/sec (beware!)", "2 MSample/sec (beware!!)"});
   form->addRow(cbSampleRate_);
-  cbStayOnTop_ = new QCheckBox("keep this panel on top of main window");
-  cbStayOnTop_->setObjectName("CB_StayOnTop");
-  cbAddVfoInDisp_ = new QCheckBox("add VFO frequency in spectrum display");
-  cbAddVfoInDisp_->setObjectName("CB_AddVfoInDisp");
   form->addRow(cbStayOnTop_);
   form->addRow(cbAddVfoInDisp_);
-  edSdrIqFrequency_ = new QLineEdit("80000000.0");
-  edSdrIqFrequency_->setObjectName("Ed_SdrIqFrequency");
-  btnCalibClockFreq_ = new QPushButton("Calibrate !");
-  btnCalibClockFreq_->setObjectName("Btn_CalibClockFreq");
-  auto* clock = new QHBoxLayout;
-  clock->addWidget(edSdrIqFrequency_);
-  clock->addWidget(btnCalibClockFreq_);
-  form->addRow(clock);
+  edSdrIqFrequency_->setText("80000000.0");
+  AddClockRow(form, "");
   edPathToDriver_ = new QLineEdit;
   edPathToDriver_->setObjectName("Ed_PathToDriver");
   btnSelFpgaPath_ = new QPushButton("...");
@@ -136,25 +132,14 @@ void TPerseusForm::BuildCfgTab() {
   path->addWidget(edPathToDriver_);
   path->addWidget(btnSelFpgaPath_);
   form->addRow("FPGA path:", path);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnApply_);
-  buttons->addWidget(btnMore_);
-  form->addRow(buttons);
+  AddButtonsRow(form);
   tabs_->addTab(cfgTab_, "cfg");
   miTestTone_ = pmCfg_->addAction("Generate test tone (1 kHz above VFO frequ)");
   miTestTone_->setObjectName("MI_TestTone");
   miTestTone_->setCheckable(true);
   connect(miTestTone_, &QAction::triggered, this, [this] { ToggleTestTone(); });
   connect(cbSampleRate_, &QComboBox::activated, this, [this] { MustApply(); });
-  connect(cbStayOnTop_, &QCheckBox::clicked, this, [this] { MustApply(); });
-  connect(cbAddVfoInDisp_, &QCheckBox::clicked, this, [this] { MustApply(); });
-  connect(btnCalibClockFreq_, &QPushButton::clicked, this, [this] { CalibrateClock(); });
   connect(btnSelFpgaPath_, &QPushButton::clicked, this, [this] { SelectFpgaPath(); });
-  connect(btnApply_, &QPushButton::clicked, this, [this] {
-    ApplyControls();
-    UpdateControls();
-    SetVfo(static_cast<long>(UConfig.Sdr.NcoFreqHz));
-  });
 }
 
 void TPerseusForm::UpdateControls() {
@@ -167,11 +152,9 @@ void TPerseusForm::UpdateControls() {
   cbPreselector_->setCurrentIndex(preselector >= 0 && preselector <= 11 ? preselector : -1);
   const int32_t options = UConfig.Sdr.Options;
   chkPreamp_->setChecked((options & kPreampOff) == 0);
-  cbAddVfoInDisp_->setChecked((options & kAddVfo) != 0);
-  cbStayOnTop_->setChecked((options & kStayOnTop) != 0);
+  ShowOptions();
   StayOnTop((options & kStayOnTop) != 0);
-  edSdrIqFrequency_->setText(
-      QString::fromStdString(FormatDecimals(MConfig.PerseusAdcClockFrequency, 1, 3)));
+  ShowClock(MConfig.PerseusAdcClockFrequency);
   ShowPreselectorInfo();
   const char* folder = MConfig.PerseusPathToFPGAAndDriver;
   edPathToDriver_->setText(QString::fromLatin1(folder));
@@ -184,16 +167,13 @@ void TPerseusForm::UpdateControls() {
 }
 
 void TPerseusForm::ApplyControls() {
-  int32_t& options = UConfig.Sdr.Options;
-  CFG_SetOrClearBits(cbAddVfoInDisp_->isChecked(), options, kAddVfo);
-  CFG_SetOrClearBits(cbStayOnTop_->isChecked(), options, kStayOnTop);
+  ApplyOptions();
   const int index = PerseusPanel_RateIndexForItem(cbSampleRate_->currentIndex());
   // The receiver takes the new rate when the sound thread next applies its settings.
   if (index >= 0) UConfig.Perseus.BitstreamNr = index;
   SafeStrCopy(MConfig.PerseusPathToFPGAAndDriver, edPathToDriver_->text().toLatin1().constData(),
               511);
-  MConfig.PerseusAdcClockFrequency = CFG_StrToFloatDef(
-      edSdrIqFrequency_->text().toLatin1().constData(), MConfig.PerseusAdcClockFrequency);
+  ApplyClock();
   ShowPreselectorInfo();
   ApplyDone();
 }
@@ -211,40 +191,13 @@ void TPerseusForm::SetVfo(long hz) {
   NoteVfoFrequency(hz);
 }
 
-void TPerseusForm::AboutToShowMenu() {
-  miUseRipple_->setChecked((UConfig.Sdr.Options & kRipple) != 0);
-  const std::string text = "Select FFT compensation file (" +
-                           PanelFileNameOnly(UConfig.Perseus.FftCompensationFile) + ")";
-  miSelectFile_->setText(QString::fromLatin1(text.c_str()));
-  miTestTone_->setChecked(false);
-}
-
-void TPerseusForm::ToggleRippleCompensation() {
-  UConfig.Sdr.Options ^= kRipple;
-  if (UConfig.Perseus.FftCompensationFile[0] != '\0')
-    Perseus_LoadFftCompensationFile(UConfig.Perseus.FftCompensationFile);
-}
-
-void TPerseusForm::SelectCompensationFile() {
-  const std::string chosen = PanelChooseCompensationFile(
-      this, UConfig.Perseus.FftCompensationFile,
-      "Spectrum Reference Files (*.ref *.REF);;SpectraVue FCF files (*.fcf *.FCF)", "fcf",
-      kHelpTopic);
-  if (chosen.empty()) return;
-  SafeStrCopy(UConfig.Perseus.FftCompensationFile, chosen.c_str(), 255);
-  Perseus_LoadFftCompensationFile(UConfig.Perseus.FftCompensationFile);
-}
+void TPerseusForm::AboutToShowMenu() { miTestTone_->setChecked(false); }
 
 // While TestToneFreq is set, the receiver's reader delivers a tone that far above the VFO.
 void TPerseusForm::ToggleTestTone() {
   if (SdrReceivers.perseus == nullptr) return;
   UConfig.Sdr.TestToneFreq = UConfig.Sdr.TestToneFreq != 0 ? 0 : kTestToneHz;
   SdrReceivers.perseus->SetTestToneFrequency(UConfig.Sdr.TestToneFreq);
-}
-
-void TPerseusForm::CalibrateClock() {
-  const double n = Perseus_CalibrateClock(PanelPrompt(this, kHelpTopic), PanelConfirm(this));
-  if (n > 0) edSdrIqFrequency_->setText(QString::fromStdString(FormatDecimals(n, 1, 3)));
 }
 
 void TPerseusForm::SelectFpgaPath() {
@@ -259,27 +212,10 @@ void TPerseusForm::SelectFpgaPath() {
 TPerseusForm* PerseusPanel() { return SdrPanels.perseus; }
 
 bool ShowPerseusPanel(int tab) {
-  SdrPanels.perseusBusy = true;
-  UConfig.Sdr.Window.Visible = 1;
-  if (SdrPanels.perseus == nullptr) {
-    SdrPanels.perseus = new TPerseusForm(SdrPanels.owner);
-    SdrPanels.perseus->RestorePlacement();
-  }
-  TPerseusForm* form = SdrPanels.perseus;
-  form->show();
-  form->SelectTab(tab);
-  SdrPanels.perseusBusy = false;
-  return form->isVisible();
+  return ShowReceiverPanel(SdrPanels.perseus, SdrPanels.perseusBusy, tab);
 }
 
-void ClosePerseusPanel() {
-  if (SdrPanels.perseus == nullptr) return;
-  SdrPanels.perseusBusy = true;
-  if (SdrPanels.perseus->isVisible()) SdrPanels.perseus->close();
-  delete SdrPanels.perseus;
-  SdrPanels.perseus = nullptr;
-  SdrPanels.perseusBusy = false;
-}
+void ClosePerseusPanel() { CloseReceiverPanel(SdrPanels.perseus, SdrPanels.perseusBusy); }
 
 void Perseus_ApplyVfo() {
   if (SdrReceivers.perseus != nullptr) SdrReceivers.perseus->SetVfoFrequency(UConfig.Sdr.NcoFreqHz);

@@ -15,20 +15,17 @@ class TPerseusForm final : public TReceiverPanel {
  public:
   explicit TPerseusForm(QWidget* owner);
   void UpdateControls() override;
-  void ApplyControls();
-  void ShowPreselectorInfo();
+  void ApplyControls() override;
   void SetVfo(long hz) override;
+  void ShowPreselectorInfo();
 
  protected:
   void AboutToShowMenu() override;
-  void SelectCompensationFile() override;
-  void ToggleRippleCompensation() override;
   bool StoresVisibleFlag() const override { return true; }
 
  private:
   void BuildVfoTab();
   void BuildCfgTab();
-  void CalibrateClock();
   void SelectFpgaPath();
   void ToggleTestTone();
   QComboBox* cbPreselector_;
@@ -36,10 +33,6 @@ class TPerseusForm final : public TReceiverPanel {
   QComboBox* cbAttenuator_;
   QCheckBox* chkPreamp_;
   QComboBox* cbSampleRate_;
-  QCheckBox* cbStayOnTop_;
-  QCheckBox* cbAddVfoInDisp_;
-  QLineEdit* edSdrIqFrequency_;
-  QPushButton* btnCalibClockFreq_;
   QLineEdit* edPathToDriver_;
   QPushButton* btnSelFpgaPath_;
   QAction* miTestTone_;

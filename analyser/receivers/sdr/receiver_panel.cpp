@@ -1,8 +1,12 @@
 #include "analyser/receivers/sdr/receiver_panel.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -10,7 +14,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/mouse_position.h"
+#include "analyser/receivers/sdr/sdr_panel_dialogs.h"
 #include "analyser/receivers/sdr/vfo_digit_step.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/shell_values.h"
@@ -21,6 +27,7 @@ T_SdrPanels SdrPanels;
 namespace {
 
 constexpr int kStayOnTopStyle = 1;  // the placement's form style of a window kept on top
+constexpr int kStayOnTop = 0x1, kAddVfo = 0x2, kRipple = 0x8;  // SDR Options
 
 }  // namespace
 
@@ -41,10 +48,9 @@ std::string PanelFolderOf(const char* fileName) {
   return folder;
 }
 
-TReceiverPanel::TReceiverPanel(QWidget* owner, const char* caption, double maxTypedMHz,
-                               long maxStepHz, const bool* busy)
-    : QWidget(owner, Qt::Tool), maxTypedMHz_(maxTypedMHz), maxStepHz_(maxStepHz), busy_(busy) {
-  setWindowTitle(caption);
+TReceiverPanel::TReceiverPanel(QWidget* owner, const T_ReceiverPanelKind& kind)
+    : QWidget(owner, Qt::Tool), kind_(kind) {
+  setWindowTitle(kind.caption);
   auto* layout = new QVBoxLayout(this);
   tabs_ = new QTabWidget(this);
   layout->addWidget(tabs_);
@@ -56,10 +62,18 @@ TReceiverPanel::TReceiverPanel(QWidget* owner, const char* caption, double maxTy
   edNcoFreq_->installEventFilter(this);
   connect(edNcoFreq_, &QLineEdit::textEdited, this, [this](const QString& text) {
     if (Updating()) return;
-    const long hz = VfoTextToHz(text.toStdString(), maxTypedMHz_);
+    const long hz = VfoTextToHz(text.toStdString(), kind_.maxTypedMHz);
     if (hz >= 0) SetVfo(hz);
   });
   connect(edNcoFreq_, &QLineEdit::returnPressed, this, [this] { edNcoFreq_->deselect(); });
+  cbStayOnTop_ = new QCheckBox(kind.stayOnTop);
+  cbStayOnTop_->setObjectName("CB_StayOnTop");
+  cbAddVfoInDisp_ = new QCheckBox("add VFO frequency in spectrum display");
+  cbAddVfoInDisp_->setObjectName("CB_AddVfoInDisp");
+  edSdrIqFrequency_ = new QLineEdit;
+  edSdrIqFrequency_->setObjectName("Ed_SdrIqFrequency");
+  btnCalibClockFreq_ = new QPushButton("Calibrate !");
+  btnCalibClockFreq_->setObjectName("Btn_CalibClockFreq");
   btnApply_ = new QPushButton("Apply");
   btnApply_->setObjectName("Btn_Apply");
   btnApply_->setToolTip("apply changes made on this tab");
@@ -72,10 +86,93 @@ TReceiverPanel::TReceiverPanel(QWidget* owner, const char* caption, double maxTy
   miUseRipple_->setCheckable(true);
   miSelectFile_ = pmCfg_->addAction("Select FFT compensation file");
   miSelectFile_->setObjectName("MI_SelectCompensationFile");
-  connect(pmCfg_, &QMenu::aboutToShow, this, [this] { AboutToShowMenu(); });
+  connect(cbStayOnTop_, &QCheckBox::clicked, this, [this] { MustApply(); });
+  connect(cbAddVfoInDisp_, &QCheckBox::clicked, this, [this] { MustApply(); });
+  connect(btnCalibClockFreq_, &QPushButton::clicked, this, [this] { CalibrateClock(); });
+  connect(btnApply_, &QPushButton::clicked, this, [this] {
+    ApplyControls();
+    UpdateControls();
+    SetVfo(static_cast<long>(UConfig.Sdr.NcoFreqHz));
+  });
+  connect(pmCfg_, &QMenu::aboutToShow, this, [this] { ShowMenu(); });
   connect(miUseRipple_, &QAction::triggered, this, [this] { ToggleRippleCompensation(); });
   connect(miSelectFile_, &QAction::triggered, this, [this] { SelectCompensationFile(); });
   connect(btnMore_, &QPushButton::clicked, this, [this] { ShowMenuAtMouse(); });
+}
+
+QFormLayout* TReceiverPanel::VfoTabLayout() {
+  auto* form = new QFormLayout(mainTab_);
+  auto* vfo = new QHBoxLayout;
+  vfo->addWidget(edNcoFreq_);
+  vfo->addWidget(new QLabel("MHz"));
+  form->addRow("VFO", vfo);
+  return form;
+}
+
+void TReceiverPanel::AddClockRow(QFormLayout* form, const char* label) {
+  auto* clock = new QHBoxLayout;
+  clock->addWidget(edSdrIqFrequency_);
+  clock->addWidget(btnCalibClockFreq_);
+  form->addRow(label, clock);
+}
+
+void TReceiverPanel::AddButtonsRow(QFormLayout* form) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(btnApply_);
+  buttons->addWidget(btnMore_);
+  form->addRow(buttons);
+}
+
+bool TReceiverPanel::ShowOnTab(int tab) {
+  UConfig.Sdr.Window.Visible = 1;
+  show();
+  if (tab == 0 || tab == 1) tabs_->setCurrentIndex(tab);
+  StyleOnShow();
+  return isVisible();
+}
+
+void TReceiverPanel::ShowOptions() {
+  cbAddVfoInDisp_->setChecked((UConfig.Sdr.Options & kAddVfo) != 0);
+  cbStayOnTop_->setChecked((UConfig.Sdr.Options & kStayOnTop) != 0);
+}
+
+void TReceiverPanel::ApplyOptions() {
+  CFG_SetOrClearBits(cbAddVfoInDisp_->isChecked(), UConfig.Sdr.Options, kAddVfo);
+  CFG_SetOrClearBits(cbStayOnTop_->isChecked(), UConfig.Sdr.Options, kStayOnTop);
+}
+
+void TReceiverPanel::ShowClock(double hz) {
+  edSdrIqFrequency_->setText(QString::fromStdString(FormatDecimals(hz, 1, 3)));
+}
+
+void TReceiverPanel::ApplyClock() {
+  *kind_.clock = CFG_StrToFloatDef(edSdrIqFrequency_->text().toLatin1().constData(), *kind_.clock);
+}
+
+void TReceiverPanel::CalibrateClock() {
+  const double n = kind_.calibrate(PanelPrompt(this, kind_.helpTopic), PanelConfirm(this));
+  if (n > 0) ShowClock(n);
+}
+
+void TReceiverPanel::ShowMenu() {
+  miUseRipple_->setChecked((UConfig.Sdr.Options & kRipple) != 0);
+  const std::string text =
+      "Select FFT compensation file (" + PanelFileNameOnly(kind_.compensationFile) + ")";
+  miSelectFile_->setText(QString::fromLatin1(text.c_str()));
+  AboutToShowMenu();
+}
+
+void TReceiverPanel::ToggleRippleCompensation() {
+  UConfig.Sdr.Options ^= kRipple;
+  if (kind_.compensationFile[0] != '\0') kind_.loadCompensation(kind_.compensationFile);
+}
+
+void TReceiverPanel::SelectCompensationFile() {
+  const std::string chosen = PanelChooseCompensationFile(
+      this, kind_.compensationFile, kind_.compensationFilter, "fcf", kind_.helpTopic);
+  if (chosen.empty()) return;
+  SafeStrCopy(kind_.compensationFile, chosen.c_str(), 255);
+  kind_.loadCompensation(kind_.compensationFile);
 }
 
 void TReceiverPanel::ShowVfo(double hz, bool keepCaret) {
@@ -90,7 +187,7 @@ void TReceiverPanel::ShowVfo(double hz, bool keepCaret) {
 bool TReceiverPanel::StepVfo(int key) {
   T_VfoStep step;
   if (!VfoDigitStep(edNcoFreq_->text().toStdString(), edNcoFreq_->cursorPosition(), key,
-                    UConfig.Sdr.NcoFreqHz, maxTypedMHz_, maxStepHz_, &step))
+                    UConfig.Sdr.NcoFreqHz, kind_.maxTypedMHz, kind_.maxStepHz, &step))
     return false;
   if (!step.text.empty()) {
     {
@@ -150,10 +247,6 @@ void TReceiverPanel::RestorePlacement() {
   if (p.Width > 20 && p.Height > 20) resize(p.Width, p.Height);
 }
 
-void TReceiverPanel::SelectTab(int tab) {
-  if (tab == 0 || tab == 1) tabs_->setCurrentIndex(tab);
-}
-
 // A change of the window's flags hides a shown window; it is shown again.
 void TReceiverPanel::StayOnTop(bool onTop) {
   if (windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop) return;
@@ -184,6 +277,6 @@ void TReceiverPanel::showEvent(QShowEvent* event) {
 
 void TReceiverPanel::closeEvent(QCloseEvent* event) {
   SavePlacement(StoresVisibleFlag());
-  if (!*busy_) UConfig.Sdr.Window.Visible = 0;
+  if (!*kind_.busy) UConfig.Sdr.Window.Visible = 0;
   QWidget::closeEvent(event);
 }

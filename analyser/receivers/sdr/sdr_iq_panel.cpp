@@ -8,13 +8,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/display/vfo_follow.h"
-#include "analyser/receivers/sdr/clock_calibration.h"
 #include "analyser/receivers/sdr/ripple_table.h"
-#include "analyser/receivers/sdr/sdr_panel_dialogs.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_helpers.h"
@@ -22,23 +21,31 @@
 
 namespace {
 
-constexpr int kStayOnTop = 0x1, kAddVfo = 0x2, kRipple = 0x8, kRemote = 0x1000;
-constexpr int kHelpTopic = 224;
+constexpr int kStayOnTop = 0x1, kRemote = 0x1000;  // SDR Options
+
+T_ReceiverPanelKind SdrIqKind() {
+  return {"SDR-IQ / SDR-14 Control Panel",
+          30.0,
+          33333333,
+          &SdrPanels.sdrIqBusy,
+          "stay on top",
+          UConfig.SdrIq.FftCompensationFile,
+          "SpectraVue FCF files (*.fcf *.FCF)",
+          SdrIq_LoadFftCompensationFile,
+          SdrIq_CalibrateClock,
+          &MConfig.SdrIqAdcClockFrequency,
+          224};
+}
 
 }  // namespace
 
-TSdrIqForm::TSdrIqForm(QWidget* owner)
-    : TReceiverPanel(owner, "SDR-IQ / SDR-14 Control Panel", 30.0, 33333333, &SdrPanels.sdrIqBusy) {
+TSdrIqForm::TSdrIqForm(QWidget* owner) : TReceiverPanel(owner, SdrIqKind()) {
   BuildMainTab();
   BuildCfgTab();
 }
 
 void TSdrIqForm::BuildMainTab() {
-  auto* form = new QFormLayout(mainTab_);
-  auto* vfo = new QHBoxLayout;
-  vfo->addWidget(edNcoFreq_);
-  vfo->addWidget(new QLabel("MHz"));
-  form->addRow("VFO", vfo);
+  QFormLayout* form = VfoTabLayout();
   cbRfGain_ = new QComboBox;
   cbRfGain_->setObjectName("CB_RF_gain");
   cbRfGain_->addItems({"+10 dB", " 0   dB", "-10 dB", "-20 dB"});
@@ -72,40 +79,18 @@ void TSdrIqForm::BuildCfgTab() {
                           "100 kHz BW, 111.1 kHz sampling", "150 kHz BW, 158.7 kHz sampling",
                           "190 KHz BW, 196.078 KHz sampling"});
   form->addRow("BW/ SampRate", cbBandwidth_);
-  cbStayOnTop_ = new QCheckBox("stay on top");
-  cbStayOnTop_->setObjectName("CB_StayOnTop");
-  cbAddVfoInDisp_ = new QCheckBox("add VFO frequency in spectrum display");
-  cbAddVfoInDisp_->setObjectName("CB_AddVfoInDisp");
   form->addRow(cbStayOnTop_);
   form->addRow(cbAddVfoInDisp_);
-  edSdrIqFrequency_ = new QLineEdit;
-  edSdrIqFrequency_->setObjectName("Ed_SdrIqFrequency");
-  btnCalibClockFreq_ = new QPushButton("Calibrate !");
-  btnCalibClockFreq_->setObjectName("Btn_CalibClockFreq");
-  auto* clock = new QHBoxLayout;
-  clock->addWidget(edSdrIqFrequency_);
-  clock->addWidget(btnCalibClockFreq_);
-  form->addRow("SDR clock freq.", clock);
+  AddClockRow(form, "SDR clock freq.");
   chkRemote_ = new QCheckBox("remote:");
   chkRemote_->setObjectName("Chk_Remote");
   edNetAddr_ = new QLineEdit("127.0.0.1:50000");
   edNetAddr_->setObjectName("Ed_NetAddr");
   edNetAddr_->setToolTip("IP address of external SDR-Server");
   form->addRow(chkRemote_, edNetAddr_);
-  auto* buttons = new QHBoxLayout;
-  buttons->addWidget(btnApply_);
-  buttons->addWidget(btnMore_);
-  form->addRow(buttons);
+  AddButtonsRow(form);
   tabs_->addTab(cfgTab_, "cfg");
   connect(cbBandwidth_, &QComboBox::activated, this, [this] { MustApply(); });
-  connect(cbStayOnTop_, &QCheckBox::clicked, this, [this] { MustApply(); });
-  connect(cbAddVfoInDisp_, &QCheckBox::clicked, this, [this] { MustApply(); });
-  connect(btnCalibClockFreq_, &QPushButton::clicked, this, [this] { CalibrateClock(); });
-  connect(btnApply_, &QPushButton::clicked, this, [this] {
-    ApplyControls();
-    UpdateControls();
-    SdrIq_SetVfoFrequency(static_cast<int>(UConfig.Sdr.NcoFreqHz));
-  });
 }
 
 void TSdrIqForm::UpdateControls() {
@@ -114,12 +99,12 @@ void TSdrIqForm::UpdateControls() {
   const int index = UConfig.SdrIq.FilterNr;
   cbBandwidth_->setCurrentIndex(index >= 0 && index <= 5 ? index : index == 12 ? 6 : -1);
   const int rf = UConfig.SdrIq.RFgain_dB / 10;
-  cbRfGain_->setCurrentIndex(rf >= -3 && rf <= 0 ? -UConfig.SdrIq.RFgain_dB / 10 : -1);
-  const int ifItem = (24 - UConfig.SdrIq.IFgain_dB) / 6;
-  const bool ifListed = (24 - UConfig.SdrIq.IFgain_dB) % 6 == 0 && ifItem >= 0 && ifItem <= 4;
-  cbIfGain_->setCurrentIndex(ifListed ? ifItem : -1);
-  cbAddVfoInDisp_->setChecked((UConfig.Sdr.Options & kAddVfo) != 0);
-  cbStayOnTop_->setChecked((UConfig.Sdr.Options & kStayOnTop) != 0);
+  cbRfGain_->setCurrentIndex(rf >= -3 && rf <= 0 ? -rf : -1);
+  // Only the five steps have an item (IF gain 7 shows none).
+  const int ifSteps = 24 - UConfig.SdrIq.IFgain_dB;
+  const bool ifListed = ifSteps % 6 == 0 && ifSteps >= 0 && ifSteps <= 24;
+  cbIfGain_->setCurrentIndex(ifListed ? ifSteps / 6 : -1);
+  ShowOptions();
   chkRemote_->setChecked((UConfig.Sdr.Options & kRemote) != 0);
   edNetAddr_->setText(QString::fromLatin1(MConfig.SdrIqRemoteIPAddr));
   edSdrIqFrequency_->setText(
@@ -128,10 +113,8 @@ void TSdrIqForm::UpdateControls() {
 }
 
 void TSdrIqForm::ApplyControls() {
-  int32_t& options = UConfig.Sdr.Options;
-  CFG_SetOrClearBits(cbAddVfoInDisp_->isChecked(), options, kAddVfo);
-  CFG_SetOrClearBits(cbStayOnTop_->isChecked(), options, kStayOnTop);
-  CFG_SetOrClearBits(chkRemote_->isChecked(), options, kRemote);
+  ApplyOptions();
+  CFG_SetOrClearBits(chkRemote_->isChecked(), UConfig.Sdr.Options, kRemote);
   SafeStrCopy(MConfig.SdrIqRemoteIPAddr, edNetAddr_->text().toLatin1().constData(), 40);
   const int item = cbBandwidth_->currentIndex();
   if (item >= 0 && item <= 6) {
@@ -142,65 +125,21 @@ void TSdrIqForm::ApplyControls() {
       if (SdrReceivers.sdr14 != nullptr) StartSdrIq(SdrReceivers.sdr14->IsRunning() ? 1 : 0);
     }
   }
-  MConfig.SdrIqAdcClockFrequency = CFG_StrToFloatDef(
-      edSdrIqFrequency_->text().toLatin1().constData(), MConfig.SdrIqAdcClockFrequency);
+  ApplyClock();
   ApplyDone();
 }
 
 void TSdrIqForm::SetVfo(long hz) { SdrIq_SetVfoFrequency(static_cast<int>(hz)); }
 
-void TSdrIqForm::AboutToShowMenu() {
-  miUseRipple_->setChecked((UConfig.Sdr.Options & kRipple) != 0);
-  const std::string text =
-      "Select FFT compensation file (" + PanelFileNameOnly(UConfig.SdrIq.FftCompensationFile) + ")";
-  miSelectFile_->setText(QString::fromLatin1(text.c_str()));
-}
-
-void TSdrIqForm::ToggleRippleCompensation() {
-  UConfig.Sdr.Options ^= kRipple;
-  if (UConfig.SdrIq.FftCompensationFile[0] != '\0')
-    SdrIq_LoadFftCompensationFile(UConfig.SdrIq.FftCompensationFile);
-}
-
-void TSdrIqForm::SelectCompensationFile() {
-  const std::string chosen =
-      PanelChooseCompensationFile(this, UConfig.SdrIq.FftCompensationFile,
-                                  "SpectraVue FCF files (*.fcf *.FCF)", "fcf", kHelpTopic);
-  if (chosen.empty()) return;
-  SafeStrCopy(UConfig.SdrIq.FftCompensationFile, chosen.c_str(), 255);
-  SdrIq_LoadFftCompensationFile(UConfig.SdrIq.FftCompensationFile);
-}
-
-void TSdrIqForm::CalibrateClock() {
-  const double n = SdrIq_CalibrateClock(PanelPrompt(this, kHelpTopic), PanelConfirm(this));
-  if (n > 0) edSdrIqFrequency_->setText(QString::fromStdString(FormatDecimals(n, 1, 3)));
-}
+void TSdrIqForm::StyleOnShow() { StayOnTop((UConfig.Sdr.Options & kStayOnTop) != 0); }
 
 TSdrIqForm* SdrIqPanel() { return SdrPanels.sdrIq; }
 
 bool ShowSdrIqPanel(int tab) {
-  SdrPanels.sdrIqBusy = true;
-  UConfig.Sdr.Window.Visible = 1;
-  if (SdrPanels.sdrIq == nullptr) {
-    SdrPanels.sdrIq = new TSdrIqForm(SdrPanels.owner);
-    SdrPanels.sdrIq->RestorePlacement();
-  }
-  TSdrIqForm* form = SdrPanels.sdrIq;
-  form->show();
-  form->SelectTab(tab);
-  form->StayOnTop((UConfig.Sdr.Options & kStayOnTop) != 0);
-  SdrPanels.sdrIqBusy = false;
-  return form->isVisible();
+  return ShowReceiverPanel(SdrPanels.sdrIq, SdrPanels.sdrIqBusy, tab);
 }
 
-void CloseSdrIqPanel() {
-  if (SdrPanels.sdrIq == nullptr) return;
-  SdrPanels.sdrIqBusy = true;
-  if (SdrPanels.sdrIq->isVisible()) SdrPanels.sdrIq->close();
-  delete SdrPanels.sdrIq;
-  SdrPanels.sdrIq = nullptr;
-  SdrPanels.sdrIqBusy = false;
-}
+void CloseSdrIqPanel() { CloseReceiverPanel(SdrPanels.sdrIq, SdrPanels.sdrIqBusy); }
 
 void SdrIq_SetVfoFrequency(int hz) {
   UConfig.Sdr.NcoFreqHz = hz;

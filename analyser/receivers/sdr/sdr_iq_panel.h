@@ -7,7 +7,6 @@
 
 #include "analyser/receivers/sdr/receiver_panel.h"
 
-class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 
@@ -15,26 +14,19 @@ class TSdrIqForm final : public TReceiverPanel {
  public:
   explicit TSdrIqForm(QWidget* owner);
   void UpdateControls() override;
-  void ApplyControls();
+  void ApplyControls() override;
+  void SetVfo(long hz) override;
 
  protected:
-  void SetVfo(long hz) override;
-  void AboutToShowMenu() override;
-  void SelectCompensationFile() override;
-  void ToggleRippleCompensation() override;
+  void StyleOnShow() override;
 
  private:
   void BuildMainTab();
   void BuildCfgTab();
-  void CalibrateClock();
   QComboBox* cbRfGain_;
   QComboBox* cbIfGain_;
   QPlainTextEdit* memInfo_;
   QComboBox* cbBandwidth_;
-  QCheckBox* cbStayOnTop_;
-  QCheckBox* cbAddVfoInDisp_;
-  QLineEdit* edSdrIqFrequency_;
-  QPushButton* btnCalibClockFreq_;
   QCheckBox* chkRemote_;
   QLineEdit* edNetAddr_;
 };
