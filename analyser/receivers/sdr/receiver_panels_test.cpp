@@ -160,6 +160,33 @@ TEST_F(Panels, SdrIqHandlersStoreAndApply) {
   EXPECT_EQ(MConfig.SdrIqAdcClockFrequency, 66666000.5);
 }
 
+// Both panels keep one placement: restored on first show, stored when the user closes a panel,
+// with the form style; a position below -19 is not taken.
+TEST_F(Panels, ThePlacementIsSharedAndStoredOnClose) {
+  UConfig.Sdr.Window = {50, 60, 420, 330, 0, -1};
+  UConfig.Sdr.Options = 0x1;  // stay on top
+  ASSERT_TRUE(ShowSdrIqPanel(0));
+  TSdrIqForm* form = SdrIqPanel();
+  EXPECT_EQ(form->pos(), QPoint(50, 60));
+  EXPECT_EQ(form->size(), QSize(420, 330));
+  EXPECT_TRUE(form->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  form->move(70, 80);
+  form->close();
+  EXPECT_EQ(UConfig.Sdr.Window.Left, 70);
+  EXPECT_EQ(UConfig.Sdr.Window.Top, 80);
+  EXPECT_EQ(UConfig.Sdr.Window.FormStyle, 1);
+  EXPECT_EQ(UConfig.Sdr.Window.Visible, 0);
+  UConfig.Sdr.Options = 0;
+  UConfig.Sdr.Window.Left = -20;
+  ASSERT_TRUE(ShowPerseusPanel(0));
+  TPerseusForm* perseus = PerseusPanel();
+  EXPECT_NE(perseus->x(), -20);
+  EXPECT_EQ(perseus->y(), 80);
+  EXPECT_FALSE(perseus->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  perseus->close();
+  EXPECT_EQ(UConfig.Sdr.Window.FormStyle, 0);
+}
+
 // The main window's VFO calls: the tuned NCO frequency (the receiver's tuning-word steps) goes
 // to the audio engine and a shown panel follows.
 TEST_F(Panels, ApplyVfoTunesTheReceiverAndRefreshesThePanel) {
