@@ -2,6 +2,7 @@
 #include "analyser/receivers/sdr/sdr14_ctrl.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/tracked_heap.h"
 #include "analyser/receivers/sdr/ftdi_link.h"
+#include "analyser/settings/receiver_rates.h"
 
 T_Sdr14Module Sdr14Module;
 
@@ -36,10 +38,9 @@ std::string SDR14_ErrorKindText(int kind) {
   }
 }
 
+// The settings store keeps the one rate table (nominal clock / decimation).
 int SDR14_DecimationForIndex(int index) {
-  static constexpr int kDecimations[13] = {8192, 4096, 1764, 1200, 600, 420, 220,
-                                           116,  52,   32,   20,   16,  340};
-  return index >= 0 && index <= 12 ? kDecimations[index] : 8192;
+  return static_cast<int>(std::lround(SDR14_NOMINAL_CLOCK / SDR14_SampleRateForIndex(index)));
 }
 
 std::string SDR14_SystemErrorText(int code) {

@@ -77,6 +77,11 @@ TEST(Sdr14Parser, AShortDataItemGivesItsWholePairsOnly) {
 }
 
 TEST(Sdr14Settings, RatesTuningWordAndDcOffset) {
+  const int decimations[] = {8192, 4096, 1764, 1200, 600, 420, 220, 116, 52, 32, 20, 16, 340};
+  for (int index = 0; index <= 12; ++index)
+    EXPECT_EQ(SDR14_DecimationForIndex(index), decimations[index]) << index;
+  EXPECT_EQ(SDR14_DecimationForIndex(-1), 8192);
+  EXPECT_EQ(SDR14_DecimationForIndex(13), 8192);
   CSDR14Ctrl sdr(TestLink_Create);  // workers not running: nothing waits, nothing is sent
   sdr.SetFrequency(10000000.4);
   const double word = std::floor(10000000.0 * 4294967296.0 / 66666667.0);
