@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
@@ -185,6 +186,43 @@ TEST_F(Panels, ThePlacementIsSharedAndStoredOnClose) {
   EXPECT_FALSE(perseus->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   perseus->close();
   EXPECT_EQ(UConfig.Sdr.Window.FormStyle, 0);
+}
+
+// "Calibrate !" through the analyser's input box and the yes/no box: the reference, the measured
+// frequency, Yes; the new clock is stored, given to the receiver and shown.
+TEST_F(Panels, CalibrateAsksTwiceAndConfirms) {
+  SdrReceivers.perseus = std::make_unique<CPerseusCtrl>();
+  ASSERT_TRUE(ShowPerseusPanel(1));
+  TPerseusForm* form = PerseusPanel();
+  std::vector<std::string> prompts;
+  QString question;
+  auto answer = [&prompts](QWidget* box, const char* text) {
+    prompts.push_back(box->windowTitle().toStdString());
+    box->findChild<QLineEdit*>("field")->setText(text);
+    box->findChild<QPushButton*>("Ok")->click();
+  };
+  WhenShown("InputBox", [&](QWidget* first) {
+    WhenShown("InputBox", [&](QWidget* second) {
+      WhenShown("QMessageBox", [&question](QWidget* box) {
+        auto* message = static_cast<QMessageBox*>(box);
+        question = message->windowTitle() + "|" + message->text();
+        message->button(QMessageBox::Yes)->click();
+      });
+      answer(second, "9999000");
+    });
+    answer(first, "10000000");
+  });
+  QTest::mouseClick(Child<QPushButton>(form, "Btn_CalibClockFreq"), Qt::LeftButton);
+  const std::vector<std::string> captions = {"Calibrate SDR ADC clock frequency",
+                                             "Calibrate Perseus ADC clock frequency"};
+  EXPECT_EQ(prompts, captions);
+  EXPECT_EQ(question.toStdString(),
+            "SDR Clock Calibration|Use the new 'calibrated' ADC clock frequency ?\n"
+            " Calculated ADC clock: 80008000.8 Hz .\n Previous ADC clock  : 80000000 Hz .\n");
+  const double expected = 1e7 / 9999000.0 * 80e6;
+  EXPECT_DOUBLE_EQ(MConfig.PerseusAdcClockFrequency, expected);
+  EXPECT_EQ(Child<QLineEdit>(form, "Ed_SdrIqFrequency")->text(), "80008000.8");
+  EXPECT_NEAR(SdrReceivers.perseus->GetSampleRate(0), expected / 640, 1e-6);
 }
 
 // The main window's VFO calls: the tuned NCO frequency (the receiver's tuning-word steps) goes
