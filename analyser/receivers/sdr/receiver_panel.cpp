@@ -14,12 +14,12 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "analyser/common/file_checks.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/mouse_position.h"
 #include "analyser/receivers/sdr/sdr_panel_dialogs.h"
 #include "analyser/receivers/sdr/vfo_digit_step.h"
 #include "analyser/settings/settings_helpers.h"
-#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 
 T_SdrPanels SdrPanels;
@@ -32,21 +32,6 @@ constexpr int kStayOnTop = 0x1, kAddVfo = 0x2, kRipple = 0x8;  // SDR Options
 }  // namespace
 
 void SdrPanels_SetOwner(QWidget* owner) { SdrPanels.owner = owner; }
-
-std::string PanelFileNameOnly(const char* fileName) {
-  const std::string name = fileName != nullptr ? fileName : "";
-  const size_t slash = name.find_last_of("/\\");
-  return slash == std::string::npos ? name : name.substr(slash + 1);
-}
-
-std::string PanelFolderOf(const char* fileName) {
-  const std::string name = fileName != nullptr ? fileName : "";
-  const size_t slash = name.find_last_of("/\\");
-  if (slash != std::string::npos) return name.substr(0, slash + 1);
-  std::string folder = DataFilesFolder;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder;
-}
 
 TReceiverPanel::TReceiverPanel(QWidget* owner, const T_ReceiverPanelKind& kind)
     : QWidget(owner, Qt::Tool), kind_(kind) {
@@ -156,8 +141,10 @@ void TReceiverPanel::CalibrateClock() {
 
 void TReceiverPanel::ShowMenu() {
   miUseRipple_->setChecked((UConfig.Sdr.Options & kRipple) != 0);
-  const std::string text =
-      "Select FFT compensation file (" + PanelFileNameOnly(kind_.compensationFile) + ")";
+  char name[256];
+  SafeStrCopy(name, kind_.compensationFile, sizeof name);
+  UTL_StripPath(name);
+  const std::string text = std::string("Select FFT compensation file (") + name + ")";
   miSelectFile_->setText(QString::fromLatin1(text.c_str()));
   AboutToShowMenu();
 }

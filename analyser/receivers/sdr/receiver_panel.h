@@ -144,8 +144,3 @@ void CloseReceiverPanel(Form*& form, bool& busy) {
   form = nullptr;
   busy = false;
 }
-
-// The name behind the last folder separator.
-std::string PanelFileNameOnly(const char* fileName);
-// The folder of a file name, or the data-files folder for a name without one (with "/").
-std::string PanelFolderOf(const char* fileName);

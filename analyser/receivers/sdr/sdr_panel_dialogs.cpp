@@ -4,7 +4,21 @@
 #include <QMessageBox>
 
 #include "analyser/common/widgets/input_box.h"
-#include "analyser/receivers/sdr/receiver_panel.h"
+#include "analyser/settings/shell_values.h"
+
+namespace {
+
+// The folder of a file name, or the data-files folder for a name without one (with "/").
+std::string FolderOf(const char* fileName) {
+  const std::string name = fileName != nullptr ? fileName : "";
+  const size_t slash = name.find_last_of("/\\");
+  if (slash != std::string::npos) return name.substr(0, slash + 1);
+  std::string folder = DataFilesFolder;
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
 
 T_PromptFn PanelPrompt(QWidget* owner, int helpContext) {
   return [owner, helpContext](const char* caption, const char* prompt, const std::string& initial,
@@ -30,7 +44,7 @@ T_ConfirmFn PanelConfirm(QWidget* owner) {
 std::string PanelChooseCompensationFile(QWidget* owner, const char* current, const char* filter,
                                         const char* extension, int /*helpContext*/) {
   QFileDialog dialog(owner, "Select FFT Compensation File",
-                     QString::fromStdString(PanelFolderOf(current)), filter);
+                     QString::fromStdString(FolderOf(current)), filter);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setDefaultSuffix(extension);
   dialog.setOption(QFileDialog::ReadOnly, false);
