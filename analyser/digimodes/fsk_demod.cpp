@@ -25,7 +25,7 @@ float SmoothingWeight(double symbol_rate, double rate) {
   return static_cast<float>(std::max(0.1, 1.0 - std::exp(-4.0 * symbol_rate / rate)));
 }
 
-void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
+void EnsureFilters(t_DigM_Vars& v, double rate) {
   const T_DigimodeModeBlock& mb = v.mode_block;
   const T_FskFilterDesign want{mb.rx_center, mb.f_shift, Bandwidth(mb.symbol_rate), rate};
   T_FskFilterDesign& had = v.fsk_design;
@@ -111,7 +111,7 @@ void Digimode_DemodulateFsk(int channel, const float* samples, const T_ChunkInfo
   if (mark != nullptr && space != nullptr && Digimode_EnsureChunkBuffer(channel, n)) {
     const double rate =
         chunk->PrecSamplingRate > 0.0 ? chunk->PrecSamplingRate : v->mode_block.input_sample_rate;
-    if (rate > 0.0) EnsureFilters(channel, *v, rate);
+    if (rate > 0.0) EnsureFilters(*v, rate);
     FilterBlock_Float(samples, mark, n, &v->mark_filter);
     FilterBlock_Float(samples, space, n, &v->space_filter);
     const float weight = SmoothingWeight(v->mode_block.symbol_rate, rate);
