@@ -39,6 +39,13 @@ struct T_SoundPeers {
                               const T_ChunkInfo* ci) = nullptr;
   double (*SrCalGetMeasuredSampleRate)(int64_t sampleIndex) = nullptr;
   double (*FoCalGetOffset)() = nullptr;
+  // The sample-rate calibrator's pattern removal: the period (s) of the reference pattern that
+  // the periodic averager learns and subtracts from the calibrator's input block, 0 when the
+  // removal is off. Empty: no pattern is removed.
+  double (*SrCalPatternPeriod)() = nullptr;
+  // The calibrator's one-pulse-per-second marker: 1 when full scale is written into the sample
+  // point at which each UTC second begins. Empty: no marker.
+  int (*SrCalMarksUtcSeconds)() = nullptr;
   // Time-signal decoder: 1 while it decodes (it then gets the first digital-mode channel's
   // blocks). Empty: it does not.
   int (*TimeSignalDecoderActive)() = nullptr;
