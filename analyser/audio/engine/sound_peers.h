@@ -29,6 +29,13 @@ struct T_SoundPeers {
                           double gateTime, double holdoffTime) = nullptr;
   // Main window: a progress text while the program terminates (ShowShutdownProgress).
   void (*ShowShutdownProgress)(const char* text) = nullptr;
+  // Main window: one short beep (the tear-down beeps 30 times when the sound thread is stuck).
+  // Empty: silent.
+  void (*Beep)() = nullptr;
+  // Main window, called from the sound thread: a looped file being analysed fast
+  // (WaveAnalysisSp > 1) was rewound, so the analysis starts over. The filler hands it to the GUI
+  // thread. Empty: the analysis runs on.
+  void (*RestartFileAnalysis)() = nullptr;
 
   // ---- Sound thread and chain (called from the sound thread unless noted) ----
   // Sample-rate calibrator (0) and frequency-offset calibrator (1): configure (GUI thread),

@@ -16,6 +16,7 @@
 #include "analyser/audio/engine/sound_init.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_start.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/audio/engine/sound_thread_test_support.h"
@@ -103,7 +104,9 @@ TEST_F(SoundThreadFaults, NothingIsReplacedBeforeTheThreadParks) {
   EXPECT_EQ(Blocks().back().Points, 8192);
 }
 
-// A thread stuck in a read is reported and left alive with everything it uses.
+// A thread stuck in a read is reported (the tear-down beeps 30 times) and left alive with
+// everything it uses.
+int g_Beeps = 0;
 TEST_F(SoundThreadFaults, AStuckThreadEndsWithZeroAndKeepsItsObjects) {
   Start();
   ASSERT_TRUE(RunUntil([this] { return !Blocks().empty(); }));
@@ -116,7 +119,10 @@ TEST_F(SoundThreadFaults, AStuckThreadEndsWithZeroAndKeepsItsObjects) {
   ASSERT_NE(SoundModule.Device, nullptr);
   EXPECT_TRUE(SoundModule.Device->IsInputOpen());
   EXPECT_NE(SoundModule.Chunks.Channel[0], nullptr);
+  g_Beeps = 0;
+  SOUND_Peers.Beep = [] { ++g_Beeps; };
   SOUND_TerminateAll();  // refuses to free what the stuck thread may touch
+  EXPECT_EQ(g_Beeps, 30);
   EXPECT_NE(SoundModule.Device, nullptr);
   EXPECT_NE(SoundModule.Chunks.Channel[0], nullptr);
   FakeAudioHost::Release();

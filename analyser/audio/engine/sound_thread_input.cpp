@@ -114,6 +114,11 @@ void ReadFile(T_SoundLoop* loop, int chunkSize) {
       t.SampleCounter = 0;
       t.SampleClock = file.GetRecordingStartTime();
       loop->Retried = true;
+      const int run = SoundModule.FileInputRunState.load();
+      if ((run == 1 || run == 2) && SndU().WaveAnalysis.WaveAnalysisSp > 1 &&
+          SOUND_Peers.RestartFileAnalysis != nullptr) {
+        SOUND_Peers.RestartFileAnalysis();
+      }
       return;
     }
   }
