@@ -95,6 +95,61 @@ TEST_F(Stages, SidebandMixersRejectTheImage) {
   RecordProperty("worst_image_dB", std::to_string(worst));
 }
 
+// The sideband mixers against the value-by-value rule: the oscillator from the cosine table, the
+// input (mode 1, 2) or the mixed products (3, 4) through the Hilbert FIR over the last N values
+// and the direct path delayed by (N-1)/2. Blocks of any size, cut anywhere, give the same values
+// to the bit.
+TEST_F(Stages, SidebandMixersFollowTheRuleValueByValue) {
+  InitNcoCosineTable();
+  const int n = 3000;
+  std::vector<float> x(n);
+  for (int i = 0; i < n; ++i)
+    x[i] = static_cast<float>(0.4 * std::sin(0.37 * i) + 0.3 * std::cos(0.011 * i * i));
+  const int cuts[] = {1, 255, 256, 257, 7, 1000, 3000};
+  for (int taps : {9, 37, 201}) {
+    T_HilbertFir fir;
+    DesignHilbertFir(&fir, taps);
+    const int half = (fir.Taps - 1) / 2;
+    for (int mode = 1; mode <= 4; ++mode) {
+      // The model.
+      std::vector<float> line(fir.Taps, 0.0f), direct(half, 0.0f), expected(n);
+      double phase = 0.0;
+      const double inc = 32768.0 * 1234.5f / 48000.0f;
+      for (int i = 0; i < n; ++i) {
+        phase += inc;
+        while (phase >= 32768.0) phase -= 32768.0;
+        const int u = static_cast<int>(phase);
+        const float cs = NcoCosineTable[u & 32767], sn = NcoCosineTable[(u + 24576) & 32767];
+        const float into = mode <= 2 ? x[i] : (mode == 3 ? x[i] * cs : x[i] * sn);
+        line.insert(line.begin(), into);
+        line.pop_back();
+        float h = 0.0f;
+        for (int k = 1; k <= half; k += 2)
+          h += fir.Coeff[half + k] * (line[half + k] - line[half - k]);
+        if (mode == 1) expected[i] = h * cs - line[half] * sn;
+        if (mode == 2) expected[i] = line[half] * cs - h * sn;
+        if (mode >= 3) {
+          expected[i] = h + direct.front();
+          direct.erase(direct.begin());
+          direct.push_back(mode == 3 ? x[i] * sn : x[i] * cs);
+        }
+      }
+      T_FreqConverter cvt;
+      InitHilbertFilter(&cvt, 0, mode, 0, 1);
+      cvt.Frequency = 1234.5f;
+      cvt.SampleRate = 48000.0f;
+      std::vector<float> in = x, out(n);
+      for (int done = 0, c = 0; done < n; ++c) {
+        const int m = std::min(cuts[c % 7], n - done);
+        FreqConverter_Process(&cvt, &fir, in.data() + done, nullptr, out.data() + done, nullptr, m);
+        done += m;
+      }
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(out[i], expected[i]) << "taps " << fir.Taps << " mode " << mode << " at " << i;
+    }
+  }
+}
+
 TEST_F(Stages, ComplexMixerShiftsBothWays) {
   InitNcoCosineTable();
   const double fs = 8000.0;
