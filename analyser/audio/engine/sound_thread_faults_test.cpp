@@ -22,6 +22,7 @@
 #include "analyser/audio/engine/sound_thread_test_support.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
@@ -330,4 +331,62 @@ TEST_F(SoundThreadFaults, DeviceReopensEveryTenthOfASecondLoseNoBlockAndRepeatNo
   ASSERT_GE(recorded.size(), 470000u);
   for (size_t i = 0; i < recorded.size(); ++i)
     ASSERT_EQ(recorded[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+}
+
+// The GUI changes the black boxes, the mixers and the FFT filters on every tick while the thread
+// runs: every block still goes through once, in order, so that with everything switched off again
+// the output is the input again, at the same position.
+TEST_F(SoundThreadFaults, StagesChangedOnEveryTickWhileRunning) {
+  UConfig.FftFilter[0].FilterFftSize = 2048;
+  UConfig.FftFilter[1].FilterFftSize = 2048;
+  Start();
+  int round = 0;
+  const auto change = [&round] {
+    const int r = round++;
+    T_BlackboxConfig& b = UConfig.Blackbox[r % 4];
+    b.CompType = (r & 1) != 0 ? 0x0008 : 0x0204;  // bandpass; limiter and DC reject
+    b.BandpassFC = 1000.0 + 100.0 * (r % 7);
+    b.BandpassBW = 500.0;
+    b.BandpassRespType = r % 4;
+    b.AGCMode = r % 3;
+    b.AGCTargetLevel = -6.0;
+    b.AGCMinGain = -20.0;
+    b.AGCMaxGain = 20.0;
+    b.Limiter_dB_above_FS = -3.0;
+    b.Limiter_dB_above_AVRG = 20.0;
+    b.DCRejectTimeConst = 0.1;
+    T_FreqMixerConfig& m = UConfig.Circuit.Mixers[r % 2];
+    m.FreqMixerEnabled = r % 3 != 0 ? 1 : 0;
+    m.MixerSideband = r % 6;
+    m.MixerFrequency = 100.0 * (r % 5);
+    UConfig.Circuit.MixerHilbertLength = 9 + 4 * (r % 10);
+    UConfig.SoundThread.StartDigitalFilter = r % 4;
+    UConfig.SoundThread.DigitalFilterBypass = (r / 4) % 4;
+    FilterCtrl_SetPassbandEdges(r % 2, 500.0 + 10.0 * (r % 9), 3000.0, 0.0);
+  };
+  ASSERT_TRUE(RunUntil([&] {
+    change();
+    return round >= 300 && Points(Blocks()) >= 3 * 48000;
+  }));
+  // All off: plain copies from the input to the output.
+  for (T_BlackboxConfig& box : UConfig.Blackbox) std::memset(&box, 0, sizeof box);
+  for (T_FreqMixerConfig& m : UConfig.Circuit.Mixers) m.FreqMixerEnabled = 0;
+  UConfig.SoundThread.StartDigitalFilter = 3;
+  UConfig.SoundThread.DigitalFilterBypass = 3;
+  SOUND_OnMainTimer();
+  const int64_t seen = Points(Blocks());
+  ASSERT_TRUE(RunUntil([&] { return Points(Blocks()) >= seen + 3 * 4096; }));
+  StopRun();
+  EXPECT_FALSE(Logged("Illegal chunk size"));
+  // (The DAC tap's sample index follows the FFT filters' delay as they start and stop; the output
+  // itself shows that no block was lost or doubled: its end is the ramp at its own position.)
+  std::vector<float> played;
+  {
+    std::lock_guard<std::mutex> lock(FakeAudioHost::mutex);
+    for (size_t i = 0; i < FakeAudioHost::written.size(); i += 2)
+      played.push_back(FakeAudioHost::written[i]);
+  }
+  ASSERT_GE(static_cast<int64_t>(played.size()), seen + 2 * 4096);  // the last may be unwritten
+  for (size_t i = played.size() - 4096; i < played.size(); ++i)
+    ASSERT_EQ(played[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
 }
