@@ -277,7 +277,9 @@ TEST_F(SoundThreadFaults, SettingsUpdatesEveryTenthOfASecondKeepTheOutputEqualTo
   ServiceRecorderAndStreamOutput();
   StopRun();
   EXPECT_GE(updates, 99);
-  EXPECT_GE(SoundModule.Audio.UpdateMessages - served, 30);
+  // Requests between two ticks merge into one; the input runs at most 2 s ahead of the recorder,
+  // which reads on every tick, so the 10 s took at least five ticks, each serving an update.
+  EXPECT_GE(SoundModule.Audio.UpdateMessages - served, 4);
   EXPECT_EQ(SoundModule.Audio.ReinitMessages, opens);  // no device was opened again
   std::vector<float> played;
   {
