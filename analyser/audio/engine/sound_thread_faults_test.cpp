@@ -3,6 +3,7 @@
 // input, the output's underflow and a rate mismatch.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -391,4 +392,37 @@ TEST_F(SoundThreadFaults, StagesChangedOnEveryTickWhileRunning) {
   ASSERT_GE(static_cast<int64_t>(played.size()), seen + 2 * 4096);  // the last may be unwritten
   for (size_t i = played.size() - 4096; i < played.size(); ++i)
     ASSERT_EQ(played[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+}
+
+// A file analysed in a loop: at its end the thread rewinds it, the sample index starts again at 0,
+// and during a fast analysis the main window is asked to restart the analysis; during a slow one
+// it is not.
+std::atomic<int> g_AnalysisRestarts{0};
+TEST_F(SoundThreadFaults, ALoopedFileRestartsItsIndexAndAFastAnalysis) {
+  platform::files::TempFolder folder;
+  const std::string wav = folder.file("loop.wav");
+  RunTool("sox -n -r 48000 -c 2 -b 16 " + wav + " synth 0.25 sine 440 vol 0.5");
+  for (int speed : {2, 1}) {
+    SCOPED_TRACE(speed);
+    ClearBlocks();
+    g_AnalysisRestarts = 0;
+    SOUND_Peers.RestartFileAnalysis = [] { ++g_AnalysisRestarts; };
+    UConfig.WaveAnalysis.PlayInLoops = 1;
+    UConfig.WaveAnalysis.WaveAnalysisSp = speed;
+    ASSERT_EQ(SoundModule.InputFile.InOpen(wav.c_str(), 0, 0, nullptr, 0), 1);
+    SoundModule.AnalysedFileSampleRate.store(48000.0);
+    SoundModule.FileInputRunState.store(1);
+    Start();
+    const auto rewound = [this] {
+      const std::vector<T_DacBlock> blocks = Blocks();
+      int starts = 0;
+      for (size_t i = 1; i < blocks.size(); ++i) starts += blocks[i].SampleIndex == 0 ? 1 : 0;
+      return starts;
+    };
+    ASSERT_TRUE(RunUntil([&] { return rewound() >= 2; }, 20.0));
+    StopRun();
+    EXPECT_EQ(g_AnalysisRestarts.load() >= 2, speed > 1) << g_AnalysisRestarts.load();
+    SoundModule.InputFile.CloseFile("test");
+    SoundModule.FileInputRunState.store(0);
+  }
 }
