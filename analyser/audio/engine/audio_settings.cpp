@@ -545,8 +545,9 @@ void AudioMsg_CheckAndEnter(const uint8_t* datagram, int length) {
                      (header.Type == 2 && header.HeaderSize == AUDIO_MSG_TYPE2_HEADER) ||
                      (header.Type == 3 && header.HeaderSize == AUDIO_MSG_TYPE3_HEADER);
   if (header.Sync != AUDIO_MSG_SYNC || !known) return;
-  // The samples follow the header of the datagram's own type.
+  // The samples follow the header of the datagram's own type, which must be there whole.
   const int headerSize = static_cast<int>(header.HeaderSize);
+  if (length <= headerSize) return;
   AudioMsg_EnterSamples(datagram, reinterpret_cast<const int16_t*>(datagram + headerSize),
                         length - headerSize);
 }

@@ -64,6 +64,7 @@ s.sendto(t3 + samples(1000), ('127.0.0.1', port))
 s.sendto(t2 + samples(2000), ('127.0.0.1', port))
 s.sendto(head(144, 2) + samples(3000), ('127.0.0.1', port))   # wrong header size
 s.sendto(t2 + samples(4000)[:100], ('127.0.0.1', port))        # 140 bytes: too short
+s.sendto(t3[:300], ('127.0.0.1', port))                       # type 3 without its whole header
 print(1)
 )";
 
