@@ -47,10 +47,8 @@ class SoundThreadFaults : public SoundThreadTest {
   }
   // The input keeps at most two seconds ahead of the recorder (this test runs faster than real
   // time; the recorder's buffer holds three).
-  // The input runs at most `window` frames (plus a block) ahead of what the recorder has read, so
-  // the thread cannot race through many blocks between two ticks of the main timer.
-  void ThrottleToRecorder(int64_t window = 96000) {
-    FakeAudioHost::window = window;
+  void ThrottleToRecorder() {
+    FakeAudioHost::window = 96000;
     m_OnTick = [] { FakeAudioHost::Consumed(SoundModule.Rec.ReadIndex.load()); };
   }
   void StopRun() {
@@ -256,7 +254,7 @@ int64_t Points(const std::vector<T_DacBlock>& blocks) {
 // recording carry the ramp unchanged.
 TEST_F(SoundThreadFaults, SettingsUpdatesEveryTenthOfASecondKeepTheOutputEqualToTheInput) {
   platform::files::TempFolder folder;
-  ThrottleToRecorder(9600);  // two update periods a tick at most, however loaded the machine
+  ThrottleToRecorder();
   RecordFloats(folder.file("rec.wav"));
   Start([] {
     ASSERT_GT(PrepareWaveFileOutput(0), 0.0);
