@@ -44,7 +44,7 @@ double Bound(T_SrCalState& c, double value, double lo, double hi, bool* ok) {
   return value;
 }
 
-void SampleRateStep(T_SrCalState& c, double phi, bool ok, bool sn) {
+void SampleRateStep(T_SrCalState& c, double phi, bool& ok, bool sn) {
   c.DeltaPhi = Fold(c.Phase - phi);
   c.Phase = phi;
   const double fs = c.InitialSampleRate;
@@ -58,7 +58,7 @@ void SampleRateStep(T_SrCalState& c, double phi, bool ok, bool sn) {
   if (!ok) c.GoodPhase = c.Phase;
 }
 
-void FrequencyOffsetStep(T_SrCalState& c, double phi, bool ok, bool sn) {
+void FrequencyOffsetStep(T_SrCalState& c, double phi, bool& ok, bool sn) {
   double d = Fold(c.Phase - phi);
   c.DeltaPhi = d;
   c.Phase = phi;

@@ -62,7 +62,8 @@ int SrCal_GetBinPhaseAndLevel(T_FREQ_CALIBRATOR* cal, int bin, double* frequency
   const double magnitude = std::sqrt(Power(x)) / (n / 2.0);
   // The squared MSK signal's bins carry power: 10 dB a decade, full scale squared.
   const bool msk = c.Algorithm == SRCAL_ALGO_MSK;
-  const double fullScale = msk ? c.ChunkFullScale * c.ChunkFullScale : c.ChunkFullScale;
+  const double scale = c.ChunkFullScale > 0.0 ? c.ChunkFullScale : 1.0;
+  const double fullScale = msk ? scale * scale : scale;
   *level = (msk ? 10.0 : 20.0) * std::log10(magnitude / fullScale);
   // Angle of x conj(p).
   double dphi = SafeAtan2(static_cast<double>(x.re) * p.re + static_cast<double>(x.im) * p.im,
