@@ -96,7 +96,8 @@ void FeedCarrier(double rate, double seconds, double frequency = 15625.0) {
   const int block = 4800;
   std::vector<float> x(block);
   for (int64_t first = 0; first < seconds * 48000; first += block) {
-    for (int i = 0; i < block; ++i) x[i] = 0.1f * static_cast<float>(std::sin(2 * M_PI * frequency * ((first + i) / rate)));
+    for (int i = 0; i < block; ++i)
+      x[i] = 0.1f * static_cast<float>(std::sin(2 * M_PI * frequency * ((first + i) / rate)));
     T_ChunkInfo chunk;
     ChunkInfo_Init(&chunk);
     chunk.NrSamplePoints = block;
@@ -127,8 +128,8 @@ TEST(CalibratorEdges, PhaseStepOfPiStaysAndJustAboveTurnsNegative) {
   struct Case {
     double before, now, step;
   };
-  for (const Case& c : {Case{M_PI / 2, -M_PI / 2, M_PI}, Case{M_PI / 2 + 0.001, -M_PI / 2, -M_PI + 0.001},
-                        Case{0.1, 0.3, -0.2}}) {
+  for (const Case& c : {Case{M_PI / 2, -M_PI / 2, M_PI},
+                        Case{M_PI / 2 + 0.001, -M_PI / 2, -M_PI + 0.001}, Case{0.1, 0.3, -0.2}}) {
     Configure(SRCAL_ALGO_PHASE_METER, 48000.0, 15625.0, 0, 1.0, 10.0, 1e6, 1);
     Cal.Phase = c.before;
     Cal.BlockTime = 0.5;
@@ -157,9 +158,10 @@ TEST(CalibratorEdges, FineFrequencyNearPi) {
     int bin;
     double dphi, lower, upper, expected;
   };
-  for (const Case& c : {Case{100, 3.0, 0.1, 0.5, 3.0}, Case{100, -3.0, 0.1, 0.5, -3.0 + 2 * M_PI},
-                        Case{100, 3.0, 0.5, 0.1, 3.0 - 2 * M_PI}, Case{10000, -3.0, 0.1, 0.5, -3.0 + 2 * M_PI},
-                        Case{100, 1.0, 0.5, 0.1, 1.0}}) {
+  for (const Case& c :
+       {Case{100, 3.0, 0.1, 0.5, 3.0}, Case{100, -3.0, 0.1, 0.5, -3.0 + 2 * M_PI},
+        Case{100, 3.0, 0.5, 0.1, 3.0 - 2 * M_PI}, Case{10000, -3.0, 0.1, 0.5, -3.0 + 2 * M_PI},
+        Case{100, 1.0, 0.5, 0.1, 1.0}}) {
     TwoBlocks(n, c.bin, c.dphi, c.lower, c.upper);
     double f = 0, level = 0;
     ASSERT_EQ(SrCal_GetBinPhaseAndLevel(&Cal, c.bin, &f, &level), 1);
@@ -238,7 +240,8 @@ TEST(CalibratorEdges, MessageRingKeepsTheNewest256AndLimitsRepeats) {
   int n = 1;
   while (PulseDet_GetNextMessage() != nullptr) ++n;
   EXPECT_EQ(n, 256);
-  for (int i = 0; i < 15; ++i) PulseDet_LogLimited(PULSE_MSG_NO_NMEA, 0, "PulseDet: Could not decode NMEA");
+  for (int i = 0; i < 15; ++i)
+    PulseDet_LogLimited(PULSE_MSG_NO_NMEA, 0, "PulseDet: Could not decode NMEA");
   n = 0;
   while (PulseDet_GetNextMessage() != nullptr) ++n;
   EXPECT_EQ(n, 10);
@@ -266,7 +269,8 @@ TEST(PulseDetEdges, BuffersThresholdsAndShortPulses) {
     float factor, leastSwing;
   };
   // 20 us is below two samples (short-pulse mode), 60 us below four: both halve the thresholds.
-  for (const Case& c : {Case{20e-6, 0.5f, 0.05f}, Case{60e-6, 0.5f, 0.05f}, Case{0.1, 0.9f, 0.15f}}) {
+  for (const Case& c :
+       {Case{20e-6, 0.5f, 0.05f}, Case{60e-6, 0.5f, 0.05f}, Case{0.1, 0.9f, 0.15f}}) {
     PulseDet_Init(&det, 48000.0, 1.0, c.width, 1.0, 20.0, 0, nullptr);
     std::vector<float> ones(48000 * 3, 0.0f);
     for (int s = 0; s < 3; ++s) ones[s * 48000 + 100] = 0.3f;  // a spike a second

@@ -28,11 +28,14 @@ const T_TestAudio& Audio() {
 double SettleTime(T_FREQ_CALIBRATOR* cal, int channel, double rate, double target, double tolerance,
                   const std::function<double()>& value) {
   double settled = -1.0;
-  FeedCalibrator(cal, Audio(), channel, kBlock, 48000.0, [&](const T_FedBlock& b) {
-    const bool inside = std::fabs(value() - target) <= tolerance;
-    if (!inside) settled = -1.0;
-    if (inside && settled < 0.0) settled = (b.first + kBlock) / kTrueRate;
-  }, rate);
+  FeedCalibrator(
+      cal, Audio(), channel, kBlock, 48000.0,
+      [&](const T_FedBlock& b) {
+        const bool inside = std::fabs(value() - target) <= tolerance;
+        if (!inside) settled = -1.0;
+        if (inside && settled < 0.0) settled = (b.first + kBlock) / kTrueRate;
+      },
+      rate);
   EXPECT_NEAR(value(), target, tolerance);
   return settled;
 }
@@ -40,18 +43,23 @@ double SettleTime(T_FREQ_CALIBRATOR* cal, int channel, double rate, double targe
 TEST(CarrierCalibration, PhaseMeterMeasuresTheTrueRateOnTheTvLineCarrier) {
   ASSERT_GT(Audio().points, 0);
   static T_FREQ_CALIBRATOR cal;
-  SrCal_Configure(&cal, 1, SRCAL_ALGO_PHASE_METER, 48000.0, 15625.0, 0, 0, 1.0, 10.0, 20.0, -80, 1024, 1);
-  const double t = SettleTime(&cal, 2, 0.0, kTrueRate, 0.005, [] { return cal.MeasuredSampleRate; });
+  SrCal_Configure(&cal, 1, SRCAL_ALGO_PHASE_METER, 48000.0, 15625.0, 0, 0, 1.0, 10.0, 20.0, -80,
+                  1024, 1);
+  const double t =
+      SettleTime(&cal, 2, 0.0, kTrueRate, 0.005, [] { return cal.MeasuredSampleRate; });
   EXPECT_GT(t, 0.0);
   EXPECT_EQ(cal.Line.Status, SRCAL_STATUS_OK) << cal.Line.StatusText;
-  std::printf("algorithm 0: within 0.005 S/s from %.1f s of audio (decimation %d)\n", t, cal.DecimationRatio);
+  std::printf("algorithm 0: within 0.005 S/s from %.1f s of audio (decimation %d)\n", t,
+              cal.DecimationRatio);
 }
 
 TEST(CarrierCalibration, GoertzelBankMeasuresTheTrueRateAndLocksIt) {
   static T_FREQ_CALIBRATOR cal;
-  SrCal_Configure(&cal, 1, SRCAL_ALGO_GOERTZEL, 48000.0, 15625.0, 0, 0, 3.0, 10.0, 20.0, -80, 200, 1);
+  SrCal_Configure(&cal, 1, SRCAL_ALGO_GOERTZEL, 48000.0, 15625.0, 0, 0, 3.0, 10.0, 20.0, -80, 200,
+                  1);
   EXPECT_EQ(cal.NumBins, 31);
-  const double t = SettleTime(&cal, 2, 0.0, kTrueRate, 0.005, [] { return cal.MeasuredSampleRate; });
+  const double t =
+      SettleTime(&cal, 2, 0.0, kTrueRate, 0.005, [] { return cal.MeasuredSampleRate; });
   EXPECT_GT(t, 0.0);
   // The lock extrapolates the last two raw rates: at the last block's end it is the true rate.
   EXPECT_NEAR(SrCal_GetMeasuredSampleRate(&cal, cal.BlockEndIndex), kTrueRate, 0.005);
@@ -61,7 +69,8 @@ TEST(CarrierCalibration, GoertzelBankMeasuresTheTrueRateAndLocksIt) {
 
 TEST(CarrierCalibration, MskLinesGiveTheTrueRate) {
   static T_FREQ_CALIBRATOR cal;
-  SrCal_Configure(&cal, 1, SRCAL_ALGO_MSK, 48000.0, 16400.0, 200.0, 0, 300.0, 5.0, 20.0, -80, 200, 1);
+  SrCal_Configure(&cal, 1, SRCAL_ALGO_MSK, 48000.0, 16400.0, 200.0, 0, 300.0, 5.0, 20.0, -80, 200,
+                  1);
   const double t = SettleTime(&cal, 3, 0.0, kTrueRate, 0.02, [] { return cal.MeasuredSampleRate; });
   EXPECT_GT(t, 0.0);
   EXPECT_GE(cal.NumPeaks, 2);
@@ -73,11 +82,14 @@ TEST(CarrierCalibration, MskLinesGiveTheTrueRate) {
 TEST(CarrierCalibration, FrequencyOffsetOfTheToneWithCalibratedAndWithNominalBlocks) {
   static T_FREQ_CALIBRATOR cal;
   const auto offset = [] { return cal.AverageFreqOffset; };
-  SrCal_Configure(&cal, 0, SRCAL_ALGO_PHASE_METER, 48000.0, 1000.0, 0, 0, 10.0, 10.0, 20.0, -60, 200, 1);
+  SrCal_Configure(&cal, 0, SRCAL_ALGO_PHASE_METER, 48000.0, 1000.0, 0, 0, 10.0, 10.0, 20.0, -60,
+                  200, 1);
   SrCal_SetMaxFreqOffset(&cal, 10.0);
   const double t = SettleTime(&cal, 1, kTrueRate, 0.25, 0.002, offset);
-  std::printf("frequency offset, calibrated blocks: within 2 mHz of 0.25 Hz from %.1f s of audio\n", t);
-  SrCal_Configure(&cal, 0, SRCAL_ALGO_PHASE_METER, 48000.0, 1000.0, 0, 0, 10.0, 10.0, 20.0, -60, 200, 1);
+  std::printf("frequency offset, calibrated blocks: within 2 mHz of 0.25 Hz from %.1f s of audio\n",
+              t);
+  SrCal_Configure(&cal, 0, SRCAL_ALGO_PHASE_METER, 48000.0, 1000.0, 0, 0, 10.0, 10.0, 20.0, -60,
+                  200, 1);
   SrCal_SetMaxFreqOffset(&cal, 10.0);
   SettleTime(&cal, 1, 48000.0, 1000.25 * 48000.0 / kTrueRate - 1000.0, 0.002, offset);
   EXPECT_NEAR(cal.AverageFreqOffset, 0.2423, 0.0005);
