@@ -157,7 +157,7 @@ void Chain_DeliverToTap(int tap, const float* p, int pairTap, const float* q, co
 
 void Chain_SampleRateCalibratorHook(int tapA, float* a, int tapB, float* b, T_ChunkInfo* ci) {
   const T_UserConfig& u = SndU();
-  int connect = u.SrCalibrator.ConnectTo;
+  int connect = u.SrCalibrator.ConnectTo & 0xFF;
   if (u.SrCalibrator.ResampleInputMode > 0) {
     if (connect == 1) connect = TAP_L0;
     if (connect == 2) connect = TAP_R0;
@@ -165,8 +165,9 @@ void Chain_SampleRateCalibratorHook(int tapA, float* a, int tapB, float* b, T_Ch
   if (connect != 0 && (connect == tapA || connect == tapB)) {
     if (u.SrCalibrator.Enabled != 0) {
       float* reference = connect == tapA ? a : b;
+      float* second = (u.SrCalibrator.ConnectTo & 0x100) != 0 ? (connect == tapA ? b : a) : nullptr;
       if (SOUND_Peers.SrCalProcessSamples != nullptr)
-        SOUND_Peers.SrCalProcessSamples(0, reference, nullptr, ci);
+        SOUND_Peers.SrCalProcessSamples(0, reference, second, ci);
       if ((u.SrCalibrator.Options & 0x10) != 0 && ci->PrecSamplingRate > 0.0) {
         // The one-pulse-per-second marker at the sample where the next UTC second begins.
         const long double utc = ci->UnixDateAndTime;

@@ -221,6 +221,7 @@ void SOUND_TerminateAll() {
     SoundModule.AudioMsgSocket = platform::net::kInvalidSocket;
     SoundModule.AudioMsgSocketState = 0;
   }
+  if (SOUND_Peers.SrCalFree != nullptr) SOUND_Peers.SrCalFree();
   progress("Closing audio-resampler ...");
   Resampler_Free(&SoundModule.InputResampler);
   for (T_OutputResampler& r : SoundModule.Chain.OutputConverters) OutputResampler_Close(&r);

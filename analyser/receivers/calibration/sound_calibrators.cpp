@@ -4,6 +4,10 @@
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/component_states.h"
+#include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_settings_view.h"
+#include "analyser/receivers/calibration/calibrator_objects.h"
+#include "analyser/scripting/cli_component_table.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 
@@ -26,20 +30,13 @@ void ConfigureFreqOffset(const T_CalibratorSettings& s, int fullReset) {
   SrCal_SetMaxFreqOffset(&SoundCalibrators.FreqOffset, f.MaxFreqOffset);
 }
 
-void ConfigureWhenAsked(const T_CalibratorSettings& s) {
-  T_FREQ_CALIBRATOR& sr = SoundCalibrators.SampleRate;
-  T_FREQ_CALIBRATOR& fo = SoundCalibrators.FreqOffset;
-  if (SoundCalibrators.FullResetRequest.exchange(0)) {
-    ConfigureSampleRate(s, s.Sr.Averages, 1);
-    SrCal_SetScopeOption(&sr, s.Sr.ScopeOpt);
-    ConfigureFreqOffset(s, 1);
-  }
-  if (s.Sr.Enabled && sr.ReinitRequest.load()) ConfigureSampleRate(s, SRCAL_REINIT_AVERAGES, 0);
-  if (s.Fo.Enabled && fo.ReinitRequest.load()) ConfigureFreqOffset(s, 0);
-  if (sr.ScopeOption != s.Sr.ScopeOpt) SrCal_SetScopeOption(&sr, s.Sr.ScopeOpt);
-}
-
 }  // namespace
+
+T_FREQ_CALIBRATOR* SrCal_Instance(int calibrator) {
+  if (calibrator == SRCAL_SAMPLE_RATE) return &SoundCalibrators.SampleRate;
+  if (calibrator == SRCAL_FREQ_OFFSET) return &SoundCalibrators.FreqOffset;
+  return nullptr;
+}
 
 T_CalibratorSettings SrCal_CurrentSettings() {
   T_CalibratorSettings s;
@@ -58,27 +55,57 @@ void SrCal_RequestReinit(T_FREQ_CALIBRATOR* cal) {
   cal->ReinitRequest.store(1);
 }
 
-void InitFrequencyCalibrator() {
-  SrCal_PublishSettings();
-  SoundCalibrators.FullResetRequest.store(1);
+void SrCal_RequestFullReset(int calibrator) {
+  if (calibrator != SRCAL_SAMPLE_RATE && calibrator != SRCAL_FREQ_OFFSET) return;
+  if (!SOUND_IsSoundThread()) SrCal_PublishSettings();
+  SoundCalibrators.FullResetRequest[calibrator].store(1);
 }
 
-void SrCal_OnSoundBlock(T_ChunkInfo* chunk, const T_CalibratorInputs& inputs) {
-  const T_CalibratorSettings s = SoundCalibrators.Settings.read();
-  ConfigureWhenAsked(s);
+void SrCal_ConfigureWhenAsked() {
   T_FREQ_CALIBRATOR& sr = SoundCalibrators.SampleRate;
   T_FREQ_CALIBRATOR& fo = SoundCalibrators.FreqOffset;
-  sr.PulseDetector.NmeaAfterPulse = s.Sr.NMEA_late;
-  sr.PulseDetector.AlternativeAlgorithm = s.Sr.AlternativeAlgorithm;
-  if (s.Sr.Enabled && !s.Sr.MeasureOnly) {
-    chunk->PrecSamplingRate =
-        SrCal_GetMeasuredSampleRate(&sr, chunk->SampleIndex + chunk->NrSamplePoints / 2);
+  const T_CalibratorSettings s = SoundCalibrators.Settings.read();
+  if (SoundCalibrators.FullResetRequest[SRCAL_SAMPLE_RATE].exchange(0) != 0) {
+    ConfigureSampleRate(s, s.Sr.Averages, 1);
+    SrCal_SetScopeOption(&sr, s.Sr.ScopeOpt);
   }
-  if (inputs.SrI != nullptr) SrCal_ProcessSamples(&sr, inputs.SrI, inputs.SrQ, chunk);
-  if (s.Fo.Enabled && inputs.FoI != nullptr)
-    SrCal_ProcessSamples(&fo, inputs.FoI, inputs.FoQ, chunk);
-  SOUND_SetComponentState(COMPONENT_SR_CALIBRATOR,
-                          s.Sr.Enabled ? sr.Line.Status : COMPONENT_PASSIVE);
-  SOUND_SetComponentState(COMPONENT_FO_CALIBRATOR,
-                          s.Fo.Enabled ? fo.Line.Status : COMPONENT_PASSIVE);
+  if (SoundCalibrators.FullResetRequest[SRCAL_FREQ_OFFSET].exchange(0) != 0)
+    ConfigureFreqOffset(s, 1);
+  if (s.Sr.Enabled != 0 && sr.ReinitRequest.load() != 0)
+    ConfigureSampleRate(s, SRCAL_REINIT_AVERAGES, 0);
+  if (s.Fo.Enabled != 0 && fo.ReinitRequest.load() != 0) ConfigureFreqOffset(s, 0);
+  if (sr.ScopeOption != s.Sr.ScopeOpt) SrCal_SetScopeOption(&sr, s.Sr.ScopeOpt);
+  const T_SrCalibratorConfig& live = SndU().SrCalibrator;
+  sr.PulseDetector.NmeaAfterPulse = live.NMEA_late;
+  sr.PulseDetector.AlternativeAlgorithm = live.AlternativeAlgorithm;
+}
+
+void SrCal_ProcessSoundBlock(int calibrator, const float* i, const float* q, T_ChunkInfo* chunk) {
+  T_FREQ_CALIBRATOR* cal = SrCal_Instance(calibrator);
+  if (cal == nullptr || i == nullptr) return;
+  SrCal_ConfigureWhenAsked();
+  SrCal_ProcessSamples(cal, i, q, chunk);
+  SOUND_SetComponentState(
+      calibrator == SRCAL_SAMPLE_RATE ? COMPONENT_SR_CALIBRATOR : COMPONENT_FO_CALIBRATOR,
+      cal->Line.Status);
+}
+
+void SrCal_FreeBoth() {
+  SrCal_Free(&SoundCalibrators.SampleRate);
+  SrCal_Free(&SoundCalibrators.FreqOffset);
+}
+
+void SrCal_RegisterWithPeers() {
+  SOUND_Peers.SrCalConfigure = SrCal_RequestFullReset;
+  SOUND_Peers.SrCalProcessSamples = SrCal_ProcessSoundBlock;
+  SOUND_Peers.SrCalGetMeasuredSampleRate = [](int64_t sampleIndex) {
+    SrCal_ConfigureWhenAsked();
+    return SrCal_GetMeasuredSampleRate(&SoundCalibrators.SampleRate, sampleIndex);
+  };
+  SOUND_Peers.FoCalGetOffset = [] {
+    return SrCal_ReadResults(&SoundCalibrators.FreqOffset).AverageFreqOffset;
+  };
+  SOUND_Peers.SrCalFree = SrCal_FreeBoth;
+  CLI_RegisterHandler(CLI_HANDLER_SR_CAL, EvalSrCalObject);
+  CLI_RegisterHandler(CLI_HANDLER_FO_CAL, EvalFoCalObject);
 }

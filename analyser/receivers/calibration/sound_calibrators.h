@@ -1,14 +1,17 @@
-// The sound thread's two calibrators: one for the sample rate, one for the frequency offset, with
-// the settings they are configured from and the calls the sound thread makes.
+// The sound thread's two calibrators: one for the sample rate, one for the frequency offset, the
+// settings they are configured from, and the entries of the audio engine's peer table they fill.
 //
-// The audio engine calls, through its peer entries:
-//   InitFrequencyCalibrator   at start-up and at the end of every audio-settings update (any
-//                             thread: it only hands the settings over and asks for a full reset);
-//   SrCal_OnSoundBlock        in the sound thread for every block, before the block's samples go
-//                             to the consumers that use its rate and time;
-//   SrCal_Free (both)         from SOUND_TerminateAll, once the sound thread has ended.
-// Both calibrators are configured, and the pulse detector's buffers made and released, in the
-// sound thread only.
+// The engine calls, through SOUND_Peers:
+//   SrCalConfigure(c)             at start-up and at the end of every audio-settings update
+//                                 (GUI thread, sound thread parked; or the sound thread after a
+//                                 rate change): calibrator c is configured afresh, with a full
+//                                 reset, before it next runs;
+//   SrCalGetMeasuredSampleRate    in the sound thread for every block, before the chain runs;
+//   SrCalProcessSamples(c, ...)   in the sound thread with the samples of calibrator c's tap (the
+//                                 pulse detector's rate and time stamp go into the block);
+//   SrCalFree                     from SOUND_TerminateAll, once the sound thread has ended.
+// Configurations, and the pulse detector's buffers, are made in the sound thread only, from the
+// settings the GUI thread last handed over (SrCal_PublishSettings).
 #pragma once
 
 #include <atomic>
@@ -23,6 +26,10 @@ inline constexpr int COMPONENT_SR_CALIBRATOR = 220;
 inline constexpr int COMPONENT_FO_CALIBRATOR = 221;
 inline constexpr int SRCAL_REINIT_AVERAGES = 256;
 
+// The calibrators as the engine numbers them.
+inline constexpr int SRCAL_SAMPLE_RATE = 0;
+inline constexpr int SRCAL_FREQ_OFFSET = 1;
+
 // What the sound thread configures the calibrators from: the two settings sections and the
 // rate the input is assumed to have.
 struct T_CalibratorSettings {
@@ -35,30 +42,31 @@ struct T_SoundCalibrators {
   T_FREQ_CALIBRATOR SampleRate;
   T_FREQ_CALIBRATOR FreqOffset;
   CSeqlockRecord<T_CalibratorSettings> Settings;
-  std::atomic<int> FullResetRequest{0};
+  std::atomic<int> FullResetRequest[2]{};
 };
 extern T_SoundCalibrators SoundCalibrators;
 
-// The samples a block offers the calibrators: the taps that "SR_CALIBRATOR" and "FO_CALIBRATOR"
-// ConnectTo name (q: the next channel when bit 0x100 asks for I/Q input, else null), each of the
-// block's NrSamplePoints values.
-struct T_CalibratorInputs {
-  const float* SrI;
-  const float* SrQ;
-  const float* FoI;
-  const float* FoQ;
-};
-
-// The settings as they stand now, with the initial rate of the input's nominal rate.
+// Calibrator 0 (sample rate) or 1 (frequency offset); null for other numbers.
+T_FREQ_CALIBRATOR* SrCal_Instance(int calibrator);
+// The settings as they stand now, with the initial rate of the input's nominal rate (GUI thread).
 T_CalibratorSettings SrCal_CurrentSettings();
-// Hands the current settings to the sound thread (the immediate options take effect at its next
-// block).
+// Hands the current settings to the sound thread (GUI thread).
 void SrCal_PublishSettings();
-// The same, and the calibrator is configured again (without a full reset) before the next block.
+// The same, and the calibrator is configured again (without a full reset) before its next block.
 void SrCal_RequestReinit(T_FREQ_CALIBRATOR* cal);
-// Both calibrators configured afresh, with a full reset, before the next block.
-void InitFrequencyCalibrator();
-// Sound thread, every block: pending configurations, the block's rate from the sample-rate
-// calibrator (enabled and not measure only), then both calibrators (the pulse detector's own
-// stamp stands), then their states into the processing chain's component states.
-void SrCal_OnSoundBlock(T_ChunkInfo* chunk, const T_CalibratorInputs& inputs);
+// Calibrator c configured afresh, with a full reset, before it next runs; off the sound thread
+// the current settings are handed over first.
+void SrCal_RequestFullReset(int calibrator);
+
+// Sound thread: pending configurations of both calibrators (full resets, then the ReinitRequest
+// of an enabled one), and the options the pulse detector reads before every block.
+void SrCal_ConfigureWhenAsked();
+// Sound thread, one block of calibrator c's input (q: the quadrature channel or null); its state
+// then goes into the chain's component states.
+void SrCal_ProcessSoundBlock(int calibrator, const float* i, const float* q, T_ChunkInfo* chunk);
+// After the sound thread has ended: both calibrators' buffers released.
+void SrCal_FreeBoth();
+
+// Fills the engine's calibrator entries and registers the interpreter objects "sr_cal" and
+// "fo_cal" (start-up, GUI thread).
+void SrCal_RegisterWithPeers();
