@@ -128,6 +128,11 @@ sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverM
           ENVIRONMENT ${tsan})
 # The GPS window opens and closes the GPS port's worker and empties the live NMEA ring.
 sanitized(thread analyser_receivers_gps_window_test FILTER GpsReceiverForm.* ENVIRONMENT ${tsan})
+# The calibrators: the NMEA that the pulse detector decodes from the audio input is outside input;
+# the sound thread feeds both calibrators while their window reads them and asks for reinits.
+sanitized(address analyser_receivers_calibration_test FILTER GpsSync.*:PulseDetEdges.*
+          ENVIRONMENT ${asan})
+sanitized(thread analyser_receivers_calibration_window_test FILTER *Threads* ENVIRONMENT ${tsan})
 
 # The digital modes: the sound thread's receive and transmit beside the terminals' timers and the
 # tuning scope's hand-over.

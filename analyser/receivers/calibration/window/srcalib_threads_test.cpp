@@ -1,0 +1,115 @@
+// The window against a running sound thread: the thread feeds both calibrators through the
+// engine's peer entries (a GPS pulse per second and a tone) while the window's timer reads their
+// results, status lines and scope, the debug page drains the message ring, and Apply rewrites
+// the settings and sets ReinitRequest.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_settings_view.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/receivers/calibration/freq_calibrator.h"
+#include "analyser/receivers/calibration/pulse_messages.h"
+#include "analyser/receivers/calibration/sound_calibrators.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+constexpr int kBlock = 1920;
+constexpr double kRate = 48000.0;
+
+// A positive pulse of 100 ms at each second with edges smoothed over about 20 samples.
+float Pulse(int64_t i) {
+  const double t = std::fmod(i / kRate, 1.0);
+  const double rise = 0.5 + 0.5 * std::tanh((t - 0.0) * kRate / 8.0);
+  const double fall = 0.5 - 0.5 * std::tanh((t - 0.1) * kRate / 8.0);
+  return static_cast<float>(0.5 * rise * fall);
+}
+
+TEST(SRCalibThreads, TheWindowReadsWhileTheSoundThreadFeedsBothCalibrators) {
+  EnsureWidgetApplication();
+  UConfig.SampleRate = 48000;
+  T_SrCalibratorConfig& sr = UConfig.SrCalibrator;
+  sr = T_SrCalibratorConfig{};
+  sr.Enabled = 1;
+  sr.Algorithm = SRCAL_ALGO_GPS;
+  sr.RefFrequency = 1.0;
+  sr.UpdateCycle = 1.0;
+  sr.CalibBandwidth = 1.0;
+  sr.MaxOffset_ppm = 20.0;
+  sr.MinRefAmpl = -80;
+  sr.Averages = 10;
+  UConfig.FoCalibrator = T_FoCalibratorConfig{};
+  UConfig.FoCalibrator.Enabled = 1;
+  UConfig.FoCalibrator.RefFrequency = 1000.0;
+  UConfig.FoCalibrator.CalibBandwidth = 10.0;
+  UConfig.FoCalibrator.MinRefAmpl = -60;
+  UConfig.FoCalibrator.Averages = 10;
+  SrCal_RegisterWithPeers();
+  SOUND_Peers.SrCalConfigure(SRCAL_SAMPLE_RATE);
+  SOUND_Peers.SrCalConfigure(SRCAL_FREQ_OFFSET);
+  PulseDet_ClearMessages();
+
+  TSRCalibForm form;
+  form.FormShow();
+  form.show();
+  std::atomic<bool> started{false}, done{false};
+  std::atomic<int> blocks{0};
+  std::thread sound([&] {
+    SOUND_BecomeSettingsReader();
+    started = true;
+    std::vector<float> pps(kBlock), tone(kBlock);
+    for (int64_t first = 0; first < 8 * 48000; first += kBlock) {
+      SOUND_RefreshThreadSettings();
+      for (int i = 0; i < kBlock; ++i) {
+        pps[i] = Pulse(first + i);
+        tone[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 1000.25 * (first + i) / kRate));
+      }
+      T_ChunkInfo ci;
+      ChunkInfo_Init(&ci);
+      ci.NrSamplePoints = kBlock;
+      ci.SampleIndex = first;
+      ci.FullScaleValue = 1.0;
+      ci.ValidityFlags = CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID;
+      ci.UnixDateAndTime = 1.7e9 + first / kRate;
+      ci.PrecSamplingRate = SOUND_Peers.SrCalGetMeasuredSampleRate(first + kBlock / 2);
+      SOUND_Peers.SrCalProcessSamples(SRCAL_SAMPLE_RATE, pps.data(), nullptr, &ci);
+      SOUND_Peers.SrCalProcessSamples(SRCAL_FREQ_OFFSET, tone.data(), nullptr, &ci);
+      blocks.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    done = true;
+  });
+  while (!started) std::this_thread::yield();
+  int round = 0;
+  while (!done) {
+    form.Timer1Timer();
+    form.DrawScope();
+    // Reinits during the first half; the second half (4 s of audio) measures pulses again.
+    if (++round % 25 == 0 && blocks.load() < 100) {
+      form.Btn_ApplySRCalibClick();
+      form.Btn_ApplyFoCalibClick();
+      SOUND_PublishSettings(false);
+    }
+    if (round % 40 == 0) form.MI_DumpGpsPulseDetectorVariablesClick();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  sound.join();
+  form.Timer1Timer();
+  EXPECT_EQ(blocks.load(), 8 * 48000 / kBlock);
+  EXPECT_GT(round, 0);
+  const T_SrCalResults r = SrCal_ReadResults(&SoundCalibrators.SampleRate);
+  EXPECT_TRUE(r.Valid);
+  EXPECT_GT(r.IntervalCount, 0);
+  EXPECT_GE(r.PulseCount, 2);
+  EXPECT_GT(SrCal_ReadResults(&SoundCalibrators.FreqOffset).MeasureCount, 0);
+  SOUND_Peers.SrCalFree();
+}
+
+}  // namespace
