@@ -147,7 +147,8 @@ bool CCalibScope::Draw(T_FREQ_CALIBRATOR* cal, const T_ScopeSettings& settings, 
   // Grid: horizontal lines labelled at the right, the closing line, the level line, x lines.
   const double yStep = Plot_NiceGridStep(ViewYMax - ViewYMin);
   if (yStep > 0.0) {
-    for (double y = std::ceil(ViewYMin / yStep) * yStep; y <= ViewYMax + yStep * 1e-6; y += yStep) {
+    for (double k = std::ceil(ViewYMin / yStep - 1e-9); k * yStep <= ViewYMax + yStep * 1e-9; ++k) {
+      const double y = k * yStep;
       const int py = YToPixel(y);
       p.setPen(Qt::gray);
       p.drawLine(0, py, PlotWidth + 5, py);
@@ -168,12 +169,12 @@ bool CCalibScope::Draw(T_FREQ_CALIBRATOR* cal, const T_ScopeSettings& settings, 
   const double xStep = Plot_NiceGridStep(ViewXMax - ViewXMin);
   if (xStep > 0.0) {
     int lastLabelEnd = -1000;
-    for (double x = std::ceil(ViewXMin / xStep) * xStep; x <= ViewXMax + xStep * 1e-6; x += xStep) {
+    for (double k = std::ceil(ViewXMin / xStep - 1e-9); k * xStep <= ViewXMax + xStep * 1e-9; ++k) {
+      const double x = k * xStep;
       const int px = XToPixel(x);
       p.setPen(Qt::gray);
       p.drawLine(px, 0, px, PlotHeight + 3);
-      const QString label =
-          QString::fromStdString(Scope_Eng(std::fabs(x) < xStep * 1e-9 ? 0.0 : x, XUnit));
+      const QString label = QString::fromStdString(Scope_Eng(x, XUnit));
       const int w = metrics.horizontalAdvance(label);
       const int left = px - w / 2;
       if (left > lastLabelEnd + 4 && left >= 0 && left + w <= size.width()) {

@@ -13,16 +13,22 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "analyser/audio/engine/component_states.h"
 #include "analyser/common/units.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/sample_rates.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/receivers/calibration/calibration_test_support.h"
 #include "analyser/receivers/calibration/freq_calibrator.h"
 #include "analyser/receivers/calibration/pulse_messages.h"
 #include "analyser/receivers/calibration/sound_calibrators.h"
 #include "analyser/receivers/calibration/window/srcalib_presets.h"
+#include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -250,6 +256,96 @@ TEST_F(SRCalibFormTest, TheScopeDrawsBothSpectraAndTheLevelLine) {
   EXPECT_EQ(form->Scope.ViewXMin, form->Scope.FullXMin);
   EXPECT_EQ(form->Scope.ViewXMax, form->Scope.FullXMax);
   SrCal_Free(&cal);
+}
+
+// The tests' numpy audio: 1 pps with 9600 Bd NMEA before each pulse, at a true 48000.37 S/s.
+void FeedPulses(T_FREQ_CALIBRATOR& cal, int seconds) {
+  static const T_TestAudio audio = [] {
+    T_TestAudioSpec spec;
+    spec.seconds = 8;
+    return MakeTestAudio(spec, "window_pps");
+  }();
+  GpsDec_Init(1);
+  SrCal_Configure(&cal, 1, SRCAL_ALGO_GPS_NMEA, 48000.0, 1.0, 9600, 0, 1.0, 1.0, 20.0, -80, 10, 1);
+  FeedCalibrator(&cal, audio, 0, 1920, 48000.0, nullptr, 0.0, 0,
+                 std::min<int64_t>(audio.points, seconds * 48000));
+}
+
+TEST_F(SRCalibFormTest, GpsAlgorithmsShowTheDetectorsLinesAndChannel) {
+  T_FREQ_CALIBRATOR& cal = SoundCalibrators.SampleRate;
+  UConfig.SrCalibrator.Algorithm = SRCAL_ALGO_GPS_NMEA;
+  FeedPulses(cal, 7);
+  const T_SrCalResults r = SrCal_ReadResults(&cal);
+  ASSERT_GT(r.PulseCount, 3);
+  form->Timer1Timer();
+  EXPECT_EQ(Find<QLabel>("Lab_DecimationScheme")->text().toStdString(), r.InfoLines[0]);
+  EXPECT_EQ(Find<QLabel>("Lab_SRTimeInfo")->text().toStdString(), r.InfoLines[3]);
+  EXPECT_EQ(Find<QLabel>("Pnl_Status")->text().toStdString(), r.PulseLine.StatusText);
+  form->DrawScope();
+  SavePicture(form->Scope.Bitmap, "calibration_scope_pps");
+  EXPECT_EQ(form->Scope.XUnit, UNIT_s);
+  EXPECT_NEAR(form->Scope.FullXMax, 7.5 / 48000.0, 1e-12);  // the interpolated edge
+  EXPECT_GT(CountColour(form->Scope.Bitmap, SCOPE_CURRENT_BINS), 20);
+  EXPECT_EQ(CountColour(form->Scope.Bitmap, SCOPE_PREVIOUS_BINS), 0);
+  // The green ruler at y = 0 over one sample period.
+  const int y0 = form->Scope.YToPixel(0.0);
+  int green = 0;
+  for (int x = 0; x < form->Scope.PlotWidth; ++x)
+    if ((form->Scope.Bitmap.pixel(x, y0) & 0xFFFFFF) == SCOPE_MIN_LEVEL_LINE) ++green;
+  const int ruler = form->Scope.XToPixel(0.5 / 48000.0) - form->Scope.XToPixel(-0.5 / 48000.0);
+  EXPECT_NEAR(green, ruler, 3);
+
+  form->Img_ScopeMouseDown(20, 20);
+  form->Img_ScopeMouseMove(80, 80, true);
+  form->Img_ScopeMouseUp(80, 80);
+  form->PM_ScopeScreen->hide();
+  EXPECT_TRUE(form->PM_ScopeScreen->actions()[0]->isEnabled());  // zoom into the marked area
+  const QString marked = form->PM_ScopeScreen->actions()[11]->text();
+  EXPECT_TRUE(marked.startsWith("Marked: x=")) << marked.toStdString();
+  EXPECT_TRUE(marked.contains(" ~ ")) << marked.toStdString();
+  SrCal_Free(&cal);
+}
+
+TEST_F(SRCalibFormTest, TheMeasuredRateGoesIntoTheTableOnlyFromARunningCalibrator) {
+  T_FREQ_CALIBRATOR& cal = SoundCalibrators.SampleRate;
+  SrCal_Configure(&cal, 1, SRCAL_ALGO_PHASE_METER, 48000.37, 1000.0, 0, 0, 10.0, 1.0, 20.0, -80, 10,
+                  1);
+  SOUND_SetComponentState(220, COMPONENT_ERROR);
+  form->Btn_SRtoTableClick();
+  EXPECT_EQ(Find<QLabel>("Pnl_Status")->text(), "cannot set SR");
+  SOUND_SetComponentState(220, COMPONENT_ACTIVE);
+  form->Btn_SRtoTableClick();
+  EXPECT_EQ(Find<QLineEdit>("Ed_SRinTable")->text(), "48000.370000");
+  const int slot = CFG_SampleRateToIndex(48000);
+  MConfig.CalibratedInputRates[slot] = 0.0;
+  SrCal_Configure(&cal, 1, SRCAL_ALGO_PHASE_METER, 60000.0, 1000.0, 0, 0, 10.0, 1.0, 20.0, -80, 10,
+                  1);
+  form->Btn_SRtoTableClick();
+  EXPECT_EQ(Find<QLabel>("Pnl_Status")->text(), "new SR rejected");
+  EXPECT_EQ(MConfig.CalibratedInputRates[slot], 0.0);
+  SOUND_SetComponentState(220, COMPONENT_PASSIVE);
+  SrCal_Free(&cal);
+}
+
+TEST_F(SRCalibFormTest, ModalUseReadsOkAndCancelAndOkAppliesAndCloses) {
+  delete form;
+  form = nullptr;
+  bool ok = false;
+  WhenShown("SRCalibForm", [](QWidget* w) {
+    QPushButton* apply = w->findChild<QPushButton*>("Btn_ApplySRCalib");
+    EXPECT_EQ(apply->text(), "Ok");
+    EXPECT_EQ(w->findChild<QPushButton*>("Btn_CloseSRCalib")->text(), "Cancel");
+    w->findChild<QLineEdit*>("Ed_SR_Averages")->setText("77");
+    apply->click();
+  });
+  ok = ShowSRCalibFormModal(nullptr);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(UConfig.SrCalibrator.Averages, 77);
+  form = SRCalibForm_Existing();
+  ASSERT_NE(form, nullptr);
+  form->FormShow();
+  EXPECT_EQ(Find<QPushButton>("Btn_ApplySRCalib")->text(), "Apply");
+  SoundCalibrators.SampleRate.ReinitRequest.store(0);
 }
 
 TEST(CalibScope, AMarkedTimeSpanShowsItsFrequency) {
