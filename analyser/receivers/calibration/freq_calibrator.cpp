@@ -66,6 +66,7 @@ void PublishScope(T_FREQ_CALIBRATOR* cal) {
   s.FirstFilterOffset = c.FirstFilterOffset;
   s.FullScale = c.ChunkFullScale;
   s.MinRefAmpl = c.MinRefAmpl;
+  s.RefPeriodicity = c.RefPeriodicity;
   s.NumPeaks = std::clamp(c.NumPeaks, 0, SRCAL_MAX_PEAKS);
   std::memcpy(s.Peaks, c.Peaks, sizeof s.Peaks);
   std::memcpy(s.Bins, c.Bins, sizeof(T_ComplexFloat) * s.NumBins);

@@ -131,7 +131,7 @@ struct T_SrCalResults {
 // The spectrum as the scope draws it (guarded by ScopeLock).
 struct T_SrCalScope {
   int32_t Algorithm, OwnFft, NumBins, BlockSize, NumPeaks;
-  double BinWidth, CalibBandwidth, FirstFilterOffset, FullScale, MinRefAmpl;
+  double BinWidth, CalibBandwidth, FirstFilterOffset, FullScale, MinRefAmpl, RefPeriodicity;
   double FilterFrequency[SRCAL_MAX_FILTERS];  // Hz, of the Goertzel filters
   T_ComplexFloat Bins[SRCAL_MAX_BINS], PrevBins[SRCAL_MAX_BINS];
   T_SrCalPeak Peaks[SRCAL_MAX_PEAKS];

@@ -242,7 +242,8 @@ bool CCalibScope::Draw(T_FREQ_CALIBRATOR* cal, const T_ScopeSettings& settings, 
         if (cal->Scope.Algorithm == SRCAL_ALGO_MSK) {
           std::snprintf(text, sizeof text, "%.4f bit/sec", d);
         } else {
-          const double periods = cal->RefPeriodicity > 0.0 ? d / cal->RefPeriodicity : 0.0;
+          const double periods =
+              cal->Scope.RefPeriodicity > 0.0 ? d / cal->Scope.RefPeriodicity : 0.0;
           std::snprintf(text, sizeof text, "%s%.4f", periods > 0 ? "+" : "", periods);
         }
         font.setPointSize(7);

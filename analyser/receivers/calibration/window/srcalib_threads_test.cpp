@@ -4,6 +4,8 @@
 // the settings and sets ReinitRequest.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -24,7 +26,8 @@ namespace {
 constexpr int kBlock = 1920;
 constexpr double kRate = 48000.0;
 
-// A positive pulse of 100 ms at each second with edges smoothed over about 20 samples.
+// A positive pulse of 100 ms at each second with edges smoothed over about 20 samples, and a
+// tone on the same channel for the Goertzel bank.
 float Pulse(int64_t i) {
   const double t = std::fmod(i / kRate, 1.0);
   const double rise = 0.5 + 0.5 * std::tanh((t - 0.0) * kRate / 8.0);
@@ -59,16 +62,22 @@ TEST(SRCalibThreads, TheWindowReadsWhileTheSoundThreadFeedsBothCalibrators) {
   TSRCalibForm form;
   form.FormShow();
   form.show();
-  std::atomic<bool> started{false}, done{false};
-  std::atomic<int> blocks{0};
+  // The window reinits the calibrator for 60 rounds of its timer, switching between the
+  // Goertzel bank and the pulse detector; then the sound thread goes on for 6 s of audio, in
+  // which the detector measures pulses again.
+  constexpr int kRounds = 60;
+  constexpr int kBlocksAfter = 6 * 48000 / kBlock;
+  std::atomic<bool> started{false}, windowDone{false}, done{false};
   std::thread sound([&] {
     SOUND_BecomeSettingsReader();
     started = true;
     std::vector<float> pps(kBlock), tone(kBlock);
-    for (int64_t first = 0; first < 8 * 48000; first += kBlock) {
+    int after = 0;
+    for (int64_t first = 0; after < kBlocksAfter; first += kBlock) {
       SOUND_RefreshThreadSettings();
       for (int i = 0; i < kBlock; ++i) {
-        pps[i] = Pulse(first + i);
+        pps[i] = Pulse(first + i) +
+                 0.01f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * (first + i) / kRate));
         tone[i] = static_cast<float>(0.3 * std::sin(2 * M_PI * 1000.25 * (first + i) / kRate));
       }
       T_ChunkInfo ci;
@@ -81,29 +90,30 @@ TEST(SRCalibThreads, TheWindowReadsWhileTheSoundThreadFeedsBothCalibrators) {
       ci.PrecSamplingRate = SOUND_Peers.SrCalGetMeasuredSampleRate(first + kBlock / 2);
       SOUND_Peers.SrCalProcessSamples(SRCAL_SAMPLE_RATE, pps.data(), nullptr, &ci);
       SOUND_Peers.SrCalProcessSamples(SRCAL_FREQ_OFFSET, tone.data(), nullptr, &ci);
-      blocks.fetch_add(1);
-      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      if (windowDone) ++after;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     done = true;
   });
   while (!started) std::this_thread::yield();
-  int round = 0;
-  while (!done) {
+  QComboBox* algorithm = form.findChild<QComboBox*>("CB_SRCalibAlgo");
+  ASSERT_NE(algorithm, nullptr);
+  for (int round = 1; !done; ++round) {
     form.Timer1Timer();
     form.DrawScope();
-    // Reinits during the first half; the second half (4 s of audio) measures pulses again.
-    if (++round % 25 == 0 && blocks.load() < 100) {
+    if (round <= kRounds && round % 10 == 0) {
+      const bool last = round == kRounds;
+      algorithm->setCurrentIndex(!last && round % 20 == 0 ? SRCAL_ALGO_GOERTZEL : SRCAL_ALGO_GPS);
       form.Btn_ApplySRCalibClick();
       form.Btn_ApplyFoCalibClick();
       SOUND_PublishSettings(false);
+      if (last) windowDone = true;
     }
     if (round % 40 == 0) form.MI_DumpGpsPulseDetectorVariablesClick();
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
   sound.join();
   form.Timer1Timer();
-  EXPECT_EQ(blocks.load(), 8 * 48000 / kBlock);
-  EXPECT_GT(round, 0);
   const T_SrCalResults r = SrCal_ReadResults(&SoundCalibrators.SampleRate);
   EXPECT_TRUE(r.Valid);
   EXPECT_GT(r.IntervalCount, 0);
