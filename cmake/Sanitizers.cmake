@@ -132,6 +132,7 @@ sanitized(thread analyser_receivers_gps_window_test FILTER GpsReceiverForm.* ENV
 # the sound thread feeds both calibrators while their window reads them and asks for reinits.
 sanitized(address analyser_receivers_calibration_test FILTER GpsSync.*:PulseDetEdges.*
           ENVIRONMENT ${asan})
+sanitized(thread analyser_receivers_calibration_test FILTER CalibratedEngine.* ENVIRONMENT ${tsan})
 sanitized(thread analyser_receivers_calibration_window_test FILTER *Threads* ENVIRONMENT ${tsan})
 
 # The digital modes: the sound thread's receive and transmit beside the terminals' timers and the
