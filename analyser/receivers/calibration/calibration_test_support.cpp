@@ -9,6 +9,7 @@
 
 #include "analyser/receivers/calibration/freq_calibrator.h"
 #include "analyser/testing/python_reference.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/testing/test_tools.h"
 
 std::vector<float> T_TestAudio::Channel(int c, int64_t first, int count) const {
@@ -65,4 +66,28 @@ void FeedCalibrator(T_FREQ_CALIBRATOR* cal, const T_TestAudio& audio, int channe
     if (after) after(block);
     first += blockLength;  // a sample that the detector dropped is lost
   }
+}
+
+void SetCalibratorTestSettings(int algorithm) {
+  UConfig.SampleRate = 48000;
+  T_SrCalibratorConfig& sr = UConfig.SrCalibrator;
+  sr = T_SrCalibratorConfig{};
+  sr.Enabled = 1;
+  sr.Algorithm = algorithm;
+  const bool gps = SrCal_IsGpsAlgorithm(algorithm);
+  sr.RefFrequency = gps ? 1.0 : 1000.0;
+  sr.RefPeriodicity = algorithm == SRCAL_ALGO_GPS_NMEA ? 9600 : 0;
+  sr.UpdateCycle = 1.0;
+  sr.CalibBandwidth = 1.0;
+  sr.MaxOffset_ppm = 20.0;
+  sr.MinRefAmpl = -80;
+  sr.Averages = 60;
+  T_FoCalibratorConfig& fo = UConfig.FoCalibrator;
+  fo = T_FoCalibratorConfig{};
+  fo.Enabled = 1;
+  fo.RefFrequency = 1000.0;
+  fo.CalibBandwidth = 10.0;
+  fo.MaxFreqOffset = 10.0;
+  fo.MinRefAmpl = -60;
+  fo.Averages = 200;
 }

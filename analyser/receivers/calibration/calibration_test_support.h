@@ -53,3 +53,9 @@ struct T_FedBlock {
 void FeedCalibrator(T_FREQ_CALIBRATOR* cal, const T_TestAudio& audio, int channel, int blockLength,
                     double nominalRate, const std::function<void(const T_FedBlock&)>& after,
                     double rate = 0.0, int64_t firstPoint = 0, int64_t endPoint = -1);
+
+// The settings of both calibrators as the tests run them at a nominal 48 kS/s, both enabled: the
+// sample-rate calibrator with the algorithm (GPS: 1 pps, with 9600 Bd NMEA for algorithm 3;
+// else 1000 Hz), a 1 s cycle, 1 Hz, 20 ppm, -80 dB, 60 averages; the frequency-offset
+// calibrator on 1000 Hz, 10 Hz wide, at most 10 Hz off, -60 dB, 200 averages.
+void SetCalibratorTestSettings(int algorithm);

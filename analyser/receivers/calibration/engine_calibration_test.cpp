@@ -39,25 +39,9 @@ TEST_F(CalibratedEngine, TheChainsBlocksCarryThePulseDetectorsRateAndUtc) {
   }
   TAlsaFilePcm alsa(BytesOf(pcm));
   PlainRunSettings();
-  T_SrCalibratorConfig& sr = UConfig.SrCalibrator;
-  sr.Enabled = 1;
-  sr.Algorithm = SRCAL_ALGO_GPS_NMEA;
-  sr.ConnectTo = TAP_L0;
-  sr.RefFrequency = 1.0;
-  sr.RefPeriodicity = 9600;
-  sr.UpdateCycle = 1.0;
-  sr.CalibBandwidth = 1.0;
-  sr.MaxOffset_ppm = 20.0;
-  sr.MinRefAmpl = -80;
-  sr.Averages = 60;
-  T_FoCalibratorConfig& fo = UConfig.FoCalibrator;
-  fo.Enabled = 1;
-  fo.ConnectTo = TAP_R0;
-  fo.RefFrequency = 1000.0;
-  fo.CalibBandwidth = 10.0;
-  fo.MaxFreqOffset = 10.0;
-  fo.MinRefAmpl = -60;
-  fo.Averages = 200;
+  SetCalibratorTestSettings(SRCAL_ALGO_GPS_NMEA);
+  UConfig.SrCalibrator.ConnectTo = TAP_L0;
+  UConfig.FoCalibrator.ConnectTo = TAP_R0;
   GpsDec_Init(1);
   PulseDet_ClearMessages();
   SrCal_RegisterWithPeers();

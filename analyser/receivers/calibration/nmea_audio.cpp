@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "analyser/receivers/calibration/catmull_rom.h"
 #include "analyser/receivers/calibration/pulse_det.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/gps/nmea_live_ring.h"
@@ -20,35 +21,10 @@ constexpr int kExcursionsBeforePeak = 100;
 // neither the amplitude nor the characters are taken from them.
 constexpr int kPulseMargin = 20;
 
-double CatmullRom(double p0, double p1, double p2, double p3, double t) {
-  return 0.5 * ((2.0 * p1) + (-p0 + p2) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
-                (-p0 + 3.0 * p1 - 3.0 * p2 + p3) * t * t * t);
-}
-
 // The signal at a fractional position, by the cubic through the four samples around it.
 double SampleAt(const float* x, double position, int first, int end) {
   const int i = std::clamp(static_cast<int>(std::floor(position)), first + 1, end - 3);
   return CatmullRom(x[i - 1], x[i], x[i + 1], x[i + 2], position - i);
-}
-
-// The root in 0..1 of the cubic through p0..p3 (between p1 and p2), by regula falsi; false when
-// it has none there.
-bool EdgeRoot(double p0, double p1, double p2, double p3, double* mu) {
-  double lo = 0.0, hi = 1.0, flo = p1, fhi = p2;
-  if (flo * fhi > 0.0) return false;
-  double t = 0.0;
-  for (int step = 0; step < 50; ++step) {
-    t = fhi == flo ? lo : lo - flo * (hi - lo) / (fhi - flo);
-    const double f = CatmullRom(p0, p1, p2, p3, t);
-    if (std::fabs(f) < 1e-10) break;
-    if ((f < 0.0) == (flo < 0.0)) {
-      lo = t, flo = f;
-    } else {
-      hi = t, fhi = f;
-    }
-  }
-  *mu = t;
-  return true;
 }
 
 // The amplitude of the serial data: the largest jump of a high-pass that forgets most of its
@@ -134,7 +110,7 @@ std::string ReadCharacters(T_PulseDet* det, int start, int first, int end, doubl
     firstEdge = false;
     const double mean = 0.25 * (y[i - 2] + y[i - 1] + y[i] + y[i + 1]);
     double mu = 0.0;
-    if (!EdgeRoot(y[i - 2] - mean, y[i - 1] - mean, y[i] - mean, y[i + 1] - mean, &mu) ||
+    if (!CatmullRomRoot(y[i - 2] - mean, y[i - 1] - mean, y[i] - mean, y[i + 1] - mean, &mu) ||
         mu < -0.2 || mu > 1.2) {
       ++i;
       continue;

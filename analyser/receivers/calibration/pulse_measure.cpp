@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "analyser/common/unit_format.h"
+#include "analyser/receivers/calibration/catmull_rom.h"
 #include "analyser/receivers/calibration/pulse_det_internal.h"
 #include "analyser/receivers/calibration/pulse_messages.h"
 
@@ -21,12 +22,6 @@ constexpr double kMaxDrift = 0.025;  // Hz/s
 // peak, so the edge itself lies up to about 5 samples (20 points) before it.
 constexpr int kFirstCrossing = 9;
 constexpr int kLastCrossing = kPoints - 9;
-
-// The Catmull-Rom cubic through p0..p3 between p1 (t = 0) and p2 (t = 1).
-double CatmullRom(double p0, double p1, double p2, double p3, double t) {
-  return 0.5 * ((2.0 * p1) + (-p0 + p2) * t + (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3) * t * t +
-                (-p0 + 3.0 * p1 - 3.0 * p2 + p3) * t * t * t);
-}
 
 // y at a fractional point index, by Catmull-Rom between the neighbouring points.
 double InterpolateAt(const float* y, double s) {
@@ -67,28 +62,6 @@ int ExtremeInterval(const float* y, int at, bool maximum) {
   const int left = std::max(at - 1, 0), right = std::min(at + 1, kPoints - 1);
   const bool rightSide = maximum ? y[right] > y[left] : y[right] < y[left];
   return rightSide ? at : at - 1;
-}
-
-// The root of the Catmull-Rom cubic through p0..p3 within 0..1 (regula falsi).
-bool CubicRoot(double p0, double p1, double p2, double p3, double* root) {
-  double lo = 0.0, hi = 1.0;
-  double flo = p1, fhi = p2;
-  if (flo * fhi > 0.0) return false;
-  double t = 0.0;
-  for (int step = 0; step < 50; ++step) {
-    t = fhi == flo ? lo : lo - flo * (hi - lo) / (fhi - flo);
-    const double f = CatmullRom(p0, p1, p2, p3, t);
-    if (std::fabs(f) < 1e-10) break;
-    if ((f < 0.0) == (flo < 0.0)) {
-      lo = t;
-      flo = f;
-    } else {
-      hi = t;
-      fhi = f;
-    }
-  }
-  *root = t;
-  return true;
 }
 
 // The centre of the largest peak of y: the centroid between its zero crossings.
@@ -180,7 +153,7 @@ bool EdgeByZeroCrossing(T_PulseDet* det, float* y, double* edge) {
     return Centroid(y, edge);
   }
   double mu = 0.0;
-  const bool found = CubicRoot(y[iz - 1], y[iz], y[iz + 1], y[iz + 2], &mu);
+  const bool found = CatmullRomRoot(y[iz - 1], y[iz], y[iz + 1], y[iz + 2], &mu);
   *edge = iz + (found ? mu : 0.5);
   if (!found || std::fabs(*edge - z) >= 1.2) {
     PulseDet_Log(d.ChunkTime, "Pulse interpolation failed, zero crossing at idx %.2lf, mu=%.2lf", z,

@@ -30,27 +30,8 @@ class SoundCalibratorsTest : public ::testing::Test {
     GpsDec_Init(1);
     PulseDet_ClearMessages();
     SrCal_RegisterWithPeers();
-    UConfig.SampleRate = 48000;
-    T_SrCalibratorConfig& sr = UConfig.SrCalibrator;
-    sr = T_SrCalibratorConfig{};
-    sr.Enabled = 1;
-    sr.Algorithm = SRCAL_ALGO_GPS_NMEA;
-    sr.RefFrequency = 1.0;
-    sr.RefPeriodicity = 9600;
-    sr.UpdateCycle = 1.0;
-    sr.CalibBandwidth = 1.0;
-    sr.MaxOffset_ppm = 20.0;
-    sr.MinRefAmpl = -80;
-    sr.Averages = 60;
-    sr.ScopeOpt = 2;
-    T_FoCalibratorConfig& fo = UConfig.FoCalibrator;
-    fo = T_FoCalibratorConfig{};
-    fo.Enabled = 1;
-    fo.RefFrequency = 1000.0;
-    fo.CalibBandwidth = 10.0;
-    fo.MaxFreqOffset = 10.0;
-    fo.MinRefAmpl = -60;
-    fo.Averages = 200;
+    SetCalibratorTestSettings(SRCAL_ALGO_GPS_NMEA);
+    UConfig.SrCalibrator.ScopeOpt = 2;
   }
   void TearDown() override { SOUND_Peers.SrCalFree(); }
 };

@@ -11,6 +11,7 @@
 #include "analyser/common/units.h"
 #include "analyser/dsp/filters/periodic_averager.h"
 #include "analyser/plots/plot_steps.h"
+#include "analyser/receivers/calibration/catmull_rom.h"
 #include "analyser/receivers/calibration/freq_calibrator.h"
 
 namespace {
@@ -52,11 +53,6 @@ class CColumnPen {
   bool down_ = false;
   int column_ = 0, lo_ = 0, hi_ = 0, last_ = 0;
 };
-
-double CatmullRom(double p0, double p1, double p2, double p3, double t) {
-  return 0.5 * ((2 * p1) + (-p0 + p2) * t + (2 * p0 - 5 * p1 + 4 * p2 - p3) * t * t +
-                (-p0 + 3 * p1 - 3 * p2 + p3) * t * t * t);
-}
 
 }  // namespace
 

@@ -67,21 +67,10 @@ TEST(SRCalibPresets, ReferencesBringTheirAlgorithmAndSettings) {
 class SRCalibFormTest : public ::testing::Test, public WidgetApplication {
  protected:
   void SetUp() override {
-    UConfig.SampleRate = 48000;
+    SetCalibratorTestSettings(SRCAL_ALGO_GOERTZEL);
     UConfig.SoundThread.ADC_Channels = 2;
-    T_SrCalibratorConfig& sr = UConfig.SrCalibrator;
-    sr = T_SrCalibratorConfig{};
-    sr.Enabled = 1;
-    sr.Algorithm = SRCAL_ALGO_GOERTZEL;
-    sr.RefFrequency = 1000.0;
-    sr.UpdateCycle = 1.0;
-    sr.CalibBandwidth = 3.0;
-    sr.MaxOffset_ppm = 20.0;
-    sr.MinRefAmpl = -40;
-    sr.Averages = 10;
-    UConfig.FoCalibrator = T_FoCalibratorConfig{};
-    UConfig.FoCalibrator.RefFrequency = 1000.0;
-    UConfig.FoCalibrator.Averages = 10;
+    UConfig.SrCalibrator.CalibBandwidth = 3.0;
+    UConfig.SrCalibrator.MinRefAmpl = -40;
     form = new TSRCalibForm;
     form->resize(385, 488);
     form->FormShow();

@@ -15,6 +15,7 @@
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/receivers/calibration/calibration_test_support.h"
 #include "analyser/receivers/calibration/freq_calibrator.h"
 #include "analyser/receivers/calibration/pulse_messages.h"
 #include "analyser/receivers/calibration/sound_calibrators.h"
@@ -37,23 +38,7 @@ float Pulse(int64_t i) {
 
 TEST(SRCalibThreads, TheWindowReadsWhileTheSoundThreadFeedsBothCalibrators) {
   EnsureWidgetApplication();
-  UConfig.SampleRate = 48000;
-  T_SrCalibratorConfig& sr = UConfig.SrCalibrator;
-  sr = T_SrCalibratorConfig{};
-  sr.Enabled = 1;
-  sr.Algorithm = SRCAL_ALGO_GPS;
-  sr.RefFrequency = 1.0;
-  sr.UpdateCycle = 1.0;
-  sr.CalibBandwidth = 1.0;
-  sr.MaxOffset_ppm = 20.0;
-  sr.MinRefAmpl = -80;
-  sr.Averages = 10;
-  UConfig.FoCalibrator = T_FoCalibratorConfig{};
-  UConfig.FoCalibrator.Enabled = 1;
-  UConfig.FoCalibrator.RefFrequency = 1000.0;
-  UConfig.FoCalibrator.CalibBandwidth = 10.0;
-  UConfig.FoCalibrator.MinRefAmpl = -60;
-  UConfig.FoCalibrator.Averages = 10;
+  SetCalibratorTestSettings(SRCAL_ALGO_GPS);
   SrCal_RegisterWithPeers();
   SOUND_Peers.SrCalConfigure(SRCAL_SAMPLE_RATE);
   SOUND_Peers.SrCalConfigure(SRCAL_FREQ_OFFSET);
