@@ -17,6 +17,7 @@
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
+#include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_value.h"
 #include "analyser/settings/user_config.h"
 
@@ -135,6 +136,9 @@ TEST_F(SoundCalibratorsTest, InterpreterObjectsReadTheirMembers) {
     context = CLI_GetContext(0, c.text);
     EXPECT_EQ(c.handler(context, nullptr), c.error);
   }
+  // Registered with the interpreter: scripts reach them by name.
+  EXPECT_EQ(CLI_EvalExpressionString(0, "sr_cal.fr + fo_cal.fc", -1.0), 1001.0);
+  EXPECT_EQ(CLI_EvalExpressionString(0, "sr_cal.avrg", -1.0), 48000.0);
 }
 
 }  // namespace

@@ -267,6 +267,11 @@ TEST_F(SRCalibFormTest, GpsAlgorithmsShowTheDetectorsLinesAndChannel) {
   const T_SrCalResults r = SrCal_ReadResults(&cal);
   ASSERT_GT(r.PulseCount, 3);
   form->Timer1Timer();
+  // A view zoomed into a spectrum (Hz) lies outside the pulse's range (s): it is reset.
+  form->Scope.ViewXMin = -5.0, form->Scope.ViewXMax = 5.0;
+  form->DrawScope();
+  EXPECT_EQ(form->Scope.ViewXMin, form->Scope.FullXMin);
+  EXPECT_EQ(form->Scope.ViewXMax, form->Scope.FullXMax);
   EXPECT_EQ(Find<QLabel>("Lab_DecimationScheme")->text().toStdString(), r.InfoLines[0]);
   EXPECT_EQ(Find<QLabel>("Lab_SRTimeInfo")->text().toStdString(), r.InfoLines[3]);
   EXPECT_EQ(Find<QLabel>("Pnl_Status")->text().toStdString(), r.PulseLine.StatusText);
