@@ -135,6 +135,15 @@ sanitized(address analyser_receivers_calibration_test FILTER GpsSync.*:PulseDetE
 sanitized(thread analyser_receivers_calibration_test FILTER CalibratedEngine.* ENVIRONMENT ${tsan})
 sanitized(thread analyser_receivers_calibration_window_test FILTER *Threads* ENVIRONMENT ${tsan})
 
+# The SDR receivers: what the receivers send (ASCP replies, data items, datagrams) and the
+# compensation files are outside input; link, FIFO and Perseus workers beside the sound thread's
+# reader and the GUI thread's setters.
+set(sdr_parsers AscpMessages.*:AscpReassembly.*:Sdr14Parser.*:RippleTables_.*:Sdr14Link.Garbage*)
+sanitized(address analyser_receivers_sdr_test FILTER ${sdr_parsers} ENVIRONMENT ${asan})
+sanitized(thread analyser_receivers_sdr_test
+          FILTER Sdr14Link.*:Sdr14Samples.*:ReceiverThreads.*:Receivers.*:PerseusCtrl.*
+          ENVIRONMENT ${tsan})
+
 # The digital modes: the sound thread's receive and transmit beside the terminals' timers and the
 # tuning scope's hand-over.
 sanitized(thread analyser_digimodes_test FILTER *Threads* ENVIRONMENT ${tsan})

@@ -15,12 +15,6 @@ namespace {
 constexpr int kFilterType = 1;  // 10th order Butterworth
 constexpr double BANDWIDTH_PER_BAUD = 1.0;
 
-// What the channel's two filters were designed for; a zero-filled filter has not been.
-struct T_FskFilterDesign {
-  double centre, shift, bandwidth, rate;
-};
-T_FskFilterDesign Designed[DIGIMODE_CHANNELS];
-
 // Each filter passes its tone keyed at the symbol rate: a keyed tone spreads about one symbol
 // rate to either side, and a filter narrower than that stretches every tone burst into the next
 // bit (at 300 Bd and faster the short mark bits vanished and the framing was lost).
@@ -33,7 +27,7 @@ void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
   const T_DigimodeModeBlock& mb = v.mode_block;
   const T_FskFilterDesign want{mb.rx_center, mb.f_shift, Bandwidth(mb.symbol_rate, mb.f_shift),
                                rate};
-  T_FskFilterDesign& had = Designed[channel];
+  T_FskFilterDesign& had = v.fsk_design;
   const bool same = want.centre == had.centre && want.shift == had.shift &&
                     want.bandwidth == had.bandwidth && want.rate == had.rate;
   if (same && v.mark_filter.count > 0 && v.space_filter.count > 0) return;

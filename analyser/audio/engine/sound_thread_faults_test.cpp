@@ -44,8 +44,10 @@ class SoundThreadFaults : public SoundThreadTest {
   }
   // The input keeps at most two seconds ahead of the recorder (this test runs faster than real
   // time; the recorder's buffer holds three).
-  void ThrottleToRecorder() {
-    FakeAudioHost::window = 96000;
+  // The input runs at most `window` frames (plus a block) ahead of what the recorder has read, so
+  // the thread cannot race through many blocks between two ticks of the main timer.
+  void ThrottleToRecorder(int64_t window = 96000) {
+    FakeAudioHost::window = window;
     m_OnTick = [] { FakeAudioHost::Consumed(SoundModule.Rec.ReadIndex.load()); };
   }
   void StopRun() {
@@ -246,7 +248,7 @@ int64_t Points(const std::vector<T_DacBlock>& blocks) {
 // recording carry the ramp unchanged.
 TEST_F(SoundThreadFaults, SettingsUpdatesEveryTenthOfASecondKeepTheOutputEqualToTheInput) {
   platform::files::TempFolder folder;
-  ThrottleToRecorder();
+  ThrottleToRecorder(9600);  // two update periods a tick at most, however loaded the machine
   RecordFloats(folder.file("rec.wav"));
   Start([] {
     ASSERT_GT(PrepareWaveFileOutput(0), 0.0);
