@@ -38,6 +38,7 @@
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/main/adapt_config.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
@@ -61,6 +62,7 @@
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_spectrum_functions.h"
+#include "analyser/settings/sample_rates.h"
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
@@ -151,6 +153,16 @@ void RegisterDigimodeWindows(TAudalyx* form) {
   TerminalPeers.SetSplashText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
   TerminalPeers.ShowWindowByNumber = ShowWindowByNumber;
   TerminalPeers.InstanceIndex = [] { return StartupState.iInstanceNr; };
+  TerminalPeers.RequestMainRefresh = [](unsigned word) { DisplayUpdateMask |= word; };
+  TerminalPeers.RequestFrequencyScaleRepaint = [] { MainObjects.Display.fScaleOutdated = true; };
+  TerminalPeers.SetAmplitudeBar = [](int on) { UConfig.Display[0].AmplitudeBar = on; };
+  TerminalPeers.MainWindowState = [](double* rate, double* bin, int* orientation, double* scroll) {
+    *rate = CFG_GetNominalSampleRate();
+    *bin = CFG_GetFftBinWidth(0.0, &UConfig.Fft[0], 0);
+    *orientation = UConfig.Display[0].SpectrumOrient;
+    *scroll = UConfig.Display[0].WaterScrollInterval;
+    return true;
+  };
   SPECMAIN_Peers.CloseTerminals = Terminals_CloseAll;
   SPECMAIN_Peers.DCF77StoreAndClose = DCF77_StoreAndClose;
   CLI_RegisterHandler(CLI_HANDLER_TIME_DEC, EvalTimeDecObject);

@@ -19,6 +19,7 @@
 #include <fstream>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
@@ -236,7 +237,7 @@ TEST_F(Panels, ApplyVfoTunesTheReceiverAndRefreshesThePanel) {
   UConfig.Sdr.NcoFreqHz = 10000000.4;
   EXPECT_EQ(SdrIq_ApplyVfo(), 0);  // not connected
   const double word = std::floor(10000000.0 * 4294967296.0 / 66666667.0);
-  EXPECT_DOUBLE_EQ(SOUND_SdrNcoFrequency.load(), word * 66666667.0 / 4294967296.0);
+  EXPECT_DOUBLE_EQ(SoundModule.SdrNcoFrequency.load(), word * 66666667.0 / 4294967296.0);
   EXPECT_EQ(Child<QLineEdit>(SdrIqPanel(), "Ed_NcoFreq")->text(), "10.000000");
   SdrReceivers.sdr14.reset();
 }

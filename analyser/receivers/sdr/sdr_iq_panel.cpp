@@ -11,6 +11,7 @@
 #include <QTabWidget>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/display/vfo_follow.h"
 #include "analyser/receivers/sdr/ripple_table.h"
@@ -151,7 +152,7 @@ int SdrIq_ApplyVfo() {
   CSDR14Ctrl* sdr = SdrReceivers.sdr14.get();
   if (sdr == nullptr) return 0;
   sdr->SetFrequency(UConfig.Sdr.NcoFreqHz);
-  SOUND_SdrNcoFrequency.store(sdr->GetNcoFrequency());
+  SoundModule.SdrNcoFrequency.store(sdr->GetNcoFrequency());
   if (SdrPanels.sdrIq != nullptr && SdrPanels.sdrIq->isVisible()) SdrPanels.sdrIq->UpdateControls();
   return sdr->IsConnected() ? 1 : 0;
 }

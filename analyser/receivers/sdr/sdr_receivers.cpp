@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/last_line_report.h"
 #include "analyser/audio/engine/sound_init.h"
 #include "analyser/audio/engine/sound_peers.h"
@@ -83,7 +84,7 @@ int StartSdrIq(int start) {
                           "SDR-IQ/IP started, 'running' = %d, clkin=%lf Hz, fs=%lf Hz, vfo=%lf Hz.",
                           running, sdr.GetClockFrequency(), sdr.GetSampleRate(-1),
                           UConfig.Sdr.NcoFreqHz);
-  SOUND_SdrNcoFrequency.store(sdr.GetNcoFrequency());
+  SoundModule.SdrNcoFrequency.store(sdr.GetNcoFrequency());
   return running;
 }
 

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/last_line_report.h"
 #include "analyser/audio/engine/sound_init.h"
 #include "analyser/audio/engine/sound_peers.h"
@@ -53,8 +54,8 @@ TEST_F(Receivers, StartSdrIqOverTcpRunsTheReceiverAndReportsItsOscillator) {
                   "fs=196078.432353 Hz, vfo=7000000.000000 Hz.",
                   3000))
       << log.All();
-  EXPECT_EQ(SOUND_SdrNcoFrequency.load(), SdrReceivers.sdr14->GetNcoFrequency());
-  EXPECT_NEAR(SOUND_SdrNcoFrequency.load(), 7000000, 0.02);
+  EXPECT_EQ(SoundModule.SdrNcoFrequency.load(), SdrReceivers.sdr14->GetNcoFrequency());
+  EXPECT_NEAR(SoundModule.SdrNcoFrequency.load(), 7000000, 0.02);
   std::vector<float> i(4096), q(4096);
   EXPECT_EQ(SdrReceivers_ReadSamples(AUDIO_DEVICE_SDR_IQ, i.data(), q.data(), 4096, 2000), 4096);
   EXPECT_EQ(StartSdrIq(0), 1);
