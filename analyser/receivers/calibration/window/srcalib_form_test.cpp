@@ -108,6 +108,16 @@ TEST_F(SRCalibFormTest, ChoosingAReferenceFillsThePageAndApplyStoresIt) {
   EXPECT_EQ(c.MaxOffset_ppm, 5.0);
   EXPECT_EQ(SoundCalibrators.SampleRate.ReinitRequest.load(), 1);
   SoundCalibrators.SampleRate.ReinitRequest.store(0);
+  // What the page shows after Apply reads back as it was stored (units included).
+  Find<QLineEdit>("Ed_SyncPulseWidth")->setText("100 ms");
+  form->Btn_ApplySRCalibClick();
+  EXPECT_EQ(Find<QLineEdit>("Ed_SRCalib_Periodicity")->text(), "0.27777777 Hz");
+  EXPECT_EQ(Find<QLineEdit>("Ed_SyncPulseWidth")->text(), "100 ms");
+  form->Btn_ApplySRCalibClick();
+  EXPECT_NEAR(c.RefPeriodicity, 0.27777777, 1e-12);
+  EXPECT_NEAR(c.RefPulseWidth, 0.1, 1e-12);
+  EXPECT_NEAR(c.RefFrequency, 12e6 / 1008.0, 1e-9);
+  SoundCalibrators.SampleRate.ReinitRequest.store(0);
 
   Choose("77500");
   EXPECT_EQ(Find<QLabel>("Pnl_Status")->text(), "Audio SR too low !");
