@@ -128,6 +128,12 @@ sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverM
           ENVIRONMENT ${tsan})
 # The GPS window opens and closes the GPS port's worker and empties the live NMEA ring.
 sanitized(thread analyser_receivers_gps_window_test FILTER GpsReceiverForm.* ENVIRONMENT ${tsan})
+# The calibrators: the NMEA that the pulse detector decodes from the audio input is outside input;
+# the sound thread feeds both calibrators while their window reads them and asks for reinits.
+sanitized(address analyser_receivers_calibration_test FILTER GpsSync.*:PulseDetEdges.*
+          ENVIRONMENT ${asan})
+sanitized(thread analyser_receivers_calibration_test FILTER CalibratedEngine.* ENVIRONMENT ${tsan})
+sanitized(thread analyser_receivers_calibration_window_test FILTER *Threads* ENVIRONMENT ${tsan})
 
 # The SDR receivers: what the receivers send (ASCP replies, data items, datagrams) and the
 # compensation files are outside input; link, FIFO and Perseus workers beside the sound thread's

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstring>
 
 #include "analyser/audio/circuit/script_registration.h"
@@ -49,7 +50,11 @@
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
+#include "analyser/receivers/calibration/sound_calibrators.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
+#include "analyser/receivers/calibration/window/srcalib_window_peers.h"
 #include "analyser/receivers/gps/gps_dec_object.h"
+#include "analyser/receivers/gps/window/gps_window_peers.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/rig/rig_registration.h"
 #include "analyser/receivers/rig/serial_ports.h"
@@ -163,6 +168,18 @@ void RegisterDigimodeWindows(TAudalyx* form) {
   CLI_RegisterHandler(CLI_HANDLER_TIME_DEC, EvalTimeDecObject);
 }
 
+// The sample-rate and frequency-offset calibrators: the engine's and the interpreter's entries,
+// their window for the GPS window, and the window's start-up line.
+void RegisterCalibrators(TAudalyx* form) {
+  SrCal_RegisterWithPeers();
+  static QPointer<TAudalyx> owner;
+  owner = form;
+  GpsWindowPeers.ShowSRCalibForm = [] { ShowSRCalibForm(owner); };
+  SRCalibWindowPeers.ShowStartupText = [](const char* text) {
+    SplashScreen_SetTexts(nullptr, text);
+  };
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -206,6 +223,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterModems();
   RegisterDigimodeWindows(form);
   RegisterReceivers();
+  RegisterCalibrators(form);
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   FilterCtrl_Peers.HostWindow = form;

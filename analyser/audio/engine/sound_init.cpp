@@ -228,6 +228,7 @@ void SOUND_TerminateAll() {
     SoundModule.AudioMsgSocketState = 0;
   }
   PerAvg_Destroy(&SoundModule.Chain.PeriodicAverager);
+  if (SOUND_Peers.SrCalFree != nullptr) SOUND_Peers.SrCalFree();
   progress("Closing audio-resampler ...");
   Resampler_Free(&SoundModule.InputResampler);
   for (T_OutputResampler& r : SoundModule.Chain.OutputConverters) OutputResampler_Close(&r);

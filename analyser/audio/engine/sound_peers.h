@@ -39,11 +39,13 @@ struct T_SoundPeers {
 
   // ---- Sound thread and chain (called from the sound thread unless noted) ----
   // Sample-rate calibrator (0) and frequency-offset calibrator (1): configure (GUI thread),
-  // feed a reference block (second input may be null); the calibrated rate measured at a sample
-  // index (0 when none is known); the frequency offset measured (Hz). Empty: no calibration.
+  // feed a reference block (second input may be null; the sample-rate calibrator may write the
+  // block's rate, time stamp and flags); the calibrated rate measured at a sample index (0 when
+  // none is known); the frequency offset measured (Hz); release both (SOUND_TerminateAll, after
+  // the thread ended). Empty: no calibration.
   void (*SrCalConfigure)(int calibrator) = nullptr;
   void (*SrCalProcessSamples)(int calibrator, const float* reference, const float* second,
-                              const T_ChunkInfo* ci) = nullptr;
+                              T_ChunkInfo* ci) = nullptr;
   double (*SrCalGetMeasuredSampleRate)(int64_t sampleIndex) = nullptr;
   double (*FoCalGetOffset)() = nullptr;
   // The sample-rate calibrator's pattern removal: the period (s) of the reference pattern that
@@ -53,6 +55,7 @@ struct T_SoundPeers {
   // The calibrator's one-pulse-per-second marker: 1 when full scale is written into the sample
   // point at which each UTC second begins. Empty: no marker.
   int (*SrCalMarksUtcSeconds)() = nullptr;
+  void (*SrCalFree)() = nullptr;
   // Time-signal decoder: 1 while it decodes (it then gets the first digital-mode channel's
   // blocks). Empty: it does not.
   int (*TimeSignalDecoderActive)() = nullptr;
