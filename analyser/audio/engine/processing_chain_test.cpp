@@ -147,7 +147,7 @@ TEST_F(ChainRunTest, CalibratorGetsItsTapAndThePair) {
   Start();
   g_Calls = {};
   SOUND_Peers.SrCalProcessSamples = [](int calibrator, const float* reference, const float* second,
-                                       const T_ChunkInfo*) {
+                                       T_ChunkInfo*) {
     if (calibrator != 0) return;
     ++g_Calls.Blocks;
     g_Calls.Reference = reference;
