@@ -267,6 +267,42 @@ TEST_F(CSoundJack, TheOutputReopensWhileTheDriverRunsForTheInput) {
   }
 }
 
+// The same for the input, opened again and again while the driver runs for the output: what each
+// open reads is the feeder's ramp, frame after frame.
+TEST_F(CSoundJack, TheInputReopensWhileTheDriverRunsForTheOutput) {
+  TJackDummyServer server(kRate, kPeriod, 2, 2);
+  CSound sound;
+  const std::string name = "A: " + server.Name();
+  ASSERT_EQ(sound.OutOpen(name.c_str(), "", nullptr, 0, kRate, 16, 2, 1024, 0), 0)
+      << sound.m_OutputErrorText;
+  sound.Start();
+  Feeder feeder(server.Name());
+  std::string error;
+  ASSERT_TRUE(feeder.client->Connect(feeder.client->OutputPortName(0), "Audalyx:in_1", error))
+      << error;
+  std::vector<float> block(1024);
+  float* dest[1] = {block.data()};
+  for (int open = 0; open < 8; ++open) {
+    SCOPED_TRACE(open);
+    ASSERT_EQ(
+        sound.InOpen(name.c_str(), "", nullptr, nullptr, kRate, 32, 1, open % 2 ? 512 : 2048, 0, 1),
+        0)
+        << sound.m_InputErrorText;
+    std::vector<float> read;
+    while (read.size() < 8192) {
+      const int got = sound.InRead(dest, 1, 1024, 0, nullptr, nullptr);
+      ASSERT_GT(got, 0) << sound.m_InputErrorCode;
+      read.insert(read.end(), block.begin(), block.begin() + got);
+    }
+    const size_t first = FirstNonZero(read);  // the feeder's first cycle may still be to come
+    ASSERT_LT(first + 4096, read.size());
+    ExpectRamp(read, first, read.size() - first, 97, [](float v) {
+      const long k = std::lround(v * 128);
+      return v * 128 == k && k >= 1 && k <= 97 ? static_cast<int>(k - 1) : -1;
+    });
+  }
+}
+
 // One driver serves both directions: it stays open while either direction uses it.
 TEST_F(CSoundJack, TheDriverStaysOpenWhileADirectionUsesIt) {
   TJackDummyServer server(kRate, 256, 2, 2);
