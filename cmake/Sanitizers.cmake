@@ -105,8 +105,12 @@ sanitized(thread analyser_audio_engine_test
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})
-sanitized(thread platform_audio_test FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*
+sanitized(thread platform_audio_test
+          FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*:JackClient.*
           ENVIRONMENT ${tsan})
+# The device layer: the capture, playback and driver callbacks against the reader, the writer and
+# the opens and closes, and the serial and network transports' threads.
+sanitized(thread analyser_audio_device_test ENVIRONMENT ${tsan})
 # Two tests are left out, as they keep to the clock: the detector's echoes at a clock forty times
 # faster than time, and the window's catch-up over 300 pictures within 20 s; ThreadSanitizer
 # slows the programs down more than that allows (the same paths run in the suites' other tests).
