@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <cstring>
 
+#include "analyser/audio/circuit/circuit_script.h"
 #include "analyser/audio/circuit/script_registration.h"
 #include "analyser/audio/device/com_port_audio.h"
 #include "analyser/audio/device/net_audio.h"
@@ -92,6 +93,7 @@ int64_t ReceiveAudioMessage(const T_IpcMessage* header, const uint8_t* data, int
 
 void RegisterWithInterpreter() {
   ScriptTimersAndFlags_Register();
+  Circuit_RegisterScriptObjects();
   CLI_RegisterCommandParts();
   CLI_RegisterSpectrumFunctions();
   CLI_RegisterHandler(CLI_HANDLER_SVC, EvalSvcObject);
