@@ -25,6 +25,9 @@
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/list_box_dialog.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/settings/user_config.h"
 
 T_CircuitFormPeers CircuitForm_Peers;
@@ -403,6 +406,17 @@ void TCircuitForm::Timer1Timer() {
     }
   } else if (--loEditCountdown_ == 0) {
     TakeTypedLoFrequencies();
+  }
+  for (int b = 0; b < SOUND_BLACKBOXES; ++b) {
+    const T_BlackboxConfig& box = UConfig.Blackbox[b];
+    if ((box.CompType & 0x0080) == 0 || (box.HumFiltFlags & 1) == 0) continue;
+    CLI_SetSpectrumSource(nullptr, nullptr);
+    T_CLI_Context* context = CLI_GetContext(6, box.HumFreqExpr);
+    const double f = CLI_EvalWithXYZ(context, 0.0, 0.0, 0.0);
+    CLI_ReleaseContext(context);
+    if (f == CLI_NO_VALUE || f == humExprValue_[b]) continue;
+    humExprValue_[b] = f;
+    SoundModule.Chain.Boxes[b].Hum.SetHumFrequency(static_cast<float>(f));
   }
   if (isVisible()) UpdateDiagram();
   if (generatorRefresh_) {

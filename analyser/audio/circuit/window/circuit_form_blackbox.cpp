@@ -11,6 +11,7 @@
 #include "analyser/audio/engine/sound_blackbox.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/dsp/filters/hum_filter_form.h"
 #include "analyser/common/unit_format.h"
 #include "analyser/common/widgets/mouse_position.h"
 #include "analyser/settings/user_config.h"
@@ -206,9 +207,15 @@ void TCircuitForm::BuildBlackBoxMenu() {
   QMenu* hum = Sub(m, "Menu_BB_HumFilter", "Quellan's hum filter");
   Item(hum, "Menu_BB_HumFilterMode", "Mode", toggle(BLACKBOX_HUM_FILTER));
   Item(hum, "Menu_BB_HumFilterNomFreq", "Nominal Hum Freq", set(10));
-  Item(hum, "Menu_BB_HumFilterShowControls", "Show controls ..", [this] {
-    if (Box() != nullptr && CircuitForm_Peers.ShowHumFilterForm != nullptr)
-      CircuitForm_Peers.ShowHumFilterForm(blackBoxIndex_);
+  Item(hum, "Menu_BB_HumFilterShowControls", "Show Control Panel...", [this] {
+    T_BlackboxConfig* b = Box();
+    if (b == nullptr) return;
+    ShowHumFilterForm(parentWidget());
+    const T_HumFilterSettings view{&b->HumFiltFC,       &b->HumFiltEndStop, &b->HumFiltSlewRate,
+                                   &b->HumFiltTrkCycle, &b->HumFiltStages,  &b->HumFiltTrackAlgo,
+                                   &b->HumFiltFlags,    b->HumFreqExpr,     sizeof b->HumFreqExpr};
+    HumFilter_MakeInfoString(view, &SoundModule.Chain.Boxes[blackBoxIndex_].Hum,
+                             Circuit_ComponentName(55 + blackBoxIndex_));
   });
 
   QMenu* agc = Sub(m, "Menu_BB_AGC", "AGC");

@@ -24,8 +24,6 @@ struct T_CircuitFormPeers {
   // The filter control window: show filter n; whether it is visible and shows filter n.
   void (*ShowFilterControl)(int filter) = nullptr;
   bool (*FilterControlShows)(int filter) = nullptr;
-  // The hum filter window bound to DSP block b (0 .. 3), made on first use.
-  void (*ShowHumFilterForm)(int block) = nullptr;
   // The generator window's controls from its settings, when it exists and is visible; its
   // caption.
   void (*RefreshGenerator)() = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,6 +14,7 @@
 #include <QSlider>
 #include <QTest>
 #include <cmath>
+#include <cstring>
 
 #include "analyser/audio/circuit/circuit_state.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
@@ -20,6 +22,7 @@
 #include "analyser/audio/engine/engine_test_support.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/dsp/filters/hum_filter.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -325,6 +328,34 @@ TEST_F(CircuitWindow, HilbertLengthIsAskedAndMadeFourKPlusOne) {
     Action("Menu_MixerHilbertLength")->trigger();
     EXPECT_EQ(UConfig.Circuit.MixerHilbertLength, c.length) << c.typed;
   }
+}
+
+TEST_F(CircuitWindow, HumFilterWindowAndExpression) {
+  LeftClick("Pnl_LeftBlackBox1");
+  QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_BlackBox")->isVisible(), 2000);
+  Action("Menu_BB_HumFilterShowControls")->trigger();
+  CloseMenus();
+  QWidget* hum = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "HumCtrlF") hum = w;
+  ASSERT_NE(hum, nullptr);
+  EXPECT_TRUE(hum->isVisible());
+  EXPECT_EQ(hum->windowTitle(), "Hum Filter Control - DSP for left input");
+  hum->hide();
+  // The hum frequency of a block taken from its expression at each tick.
+  CHumFilter& live = SoundModule.Chain.Boxes[0].Hum;
+  ASSERT_EQ(live.Init(8000.0, HUM_TRACK_V11, 4, 0.5, 5.0, 0.5, 0.02), 1);
+  T_BlackboxConfig& box = UConfig.Blackbox[0];
+  box.CompType |= 0x0080;
+  box.HumFiltFlags = 1;
+  std::strcpy(box.HumFreqExpr, "100.5/2");
+  form_->Timer1Timer();
+  EXPECT_NEAR(live.GetHumFrequency(), 50.25, 1e-3);
+  box.HumFiltFlags = 0;
+  std::strcpy(box.HumFreqExpr, "49");
+  form_->Timer1Timer();
+  EXPECT_NEAR(live.GetHumFrequency(), 50.25, 1e-3);
+  live.Stop();
 }
 
 }  // namespace
