@@ -105,34 +105,62 @@ double FilterGraph_NiceStep(double range, int pixels) {
 
 int FilterGraph_LabelHeight() { return QFontMetrics(LabelFont()).height(); }
 
-void FilterGraph_PlotCurve(QPainter* painter, const T_FilterGraphAxes& axes,
+namespace {
+
+// A vertical run of pixels y0 .. y1 (clipped) in column x of a 32-bit image.
+void Span(QImage* image, int x, int y0, int y1, QRgb colour) {
+  if (x < 0 || x >= image->width()) return;
+  if (y0 > y1) std::swap(y0, y1);
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, image->height() - 1);
+  const qsizetype stride = image->bytesPerLine() / 4;
+  QRgb* p = reinterpret_cast<QRgb*>(image->scanLine(y0)) + x;
+  for (int y = y0; y <= y1; ++y, p += stride) *p = colour;
+}
+
+}  // namespace
+
+void FilterGraph_PlotCurve(QImage* image, QPainter* painter, const T_FilterGraphAxes& axes,
                            const T_FilterGraphCurve& curve, double shiftHz) {
   if (curve.Points == nullptr || curve.Count < 2) return;
-  painter->setPen(curve.Colour);
   const double perPoint = curve.Spacing * axes.Width / (axes.Fmax - axes.Fmin);
   const double x0 = axes.X(curve.First + shiftHz);
-  // Only the points inside the visible range (and one on either side) are looked at.
   const int first = std::max(0, static_cast<int>(std::floor(-x0 / perPoint)) - 1);
   const int last =
       std::min(curve.Count - 1, static_cast<int>(std::ceil((axes.Width - x0) / perPoint)) + 1);
-  int column = INT32_MIN, lo = 0, hi = 0, prevX = 0, prevY = 0, lastY = 0;
-  bool any = false;
-  auto flush = [&] {
-    if (column == INT32_MIN) return;
-    if (any) painter->drawLine(prevX, prevY, column, lo == lastY ? lo : lastY);
-    painter->drawLine(column, lo, column, hi);
-    prevX = column, prevY = lastY, any = true;
-  };
-  for (int k = first; k <= last; ++k) {
-    const int x = static_cast<int>(std::floor(x0 + k * perPoint));
-    const int y = axes.Y(curve.Points[k], curve.Power);
-    if (x != column) {
-      flush();
-      column = x, lo = hi = y;
-    }
-    lo = std::min(lo, y), hi = std::max(hi, y), lastY = y;
+  if (first > last) return;
+  if (perPoint >= 1.0) {  // zoomed in: fewer points than columns, joined by lines
+    QVector<QPointF> line;
+    for (int k = first; k <= last; ++k)
+      line.append(QPointF(x0 + k * perPoint, axes.Y(curve.Points[k], curve.Power)));
+    painter->setPen(curve.Colour);
+    painter->drawPolyline(line);
+    return;
   }
-  flush();
+  // Each column: the rows of its smallest and largest value (a row falls as the value grows),
+  // run on to the row where the previous column ended, which joins the columns.
+  const QRgb colour = curve.Colour.rgb();
+  bool any = false;
+  int prevY = 0;
+  int k = first;
+  while (k <= last) {
+    const int x = static_cast<int>(std::floor(x0 + k * perPoint));
+    // The points of this column: up to the first one that lies in the next column.
+    int end = std::min(last + 1, static_cast<int>(std::ceil((x + 1 - x0) / perPoint)));
+    while (end <= last && static_cast<int>(std::floor(x0 + end * perPoint)) == x) ++end;
+    if (end <= k) end = k + 1;
+    float vMin = curve.Points[k], vMax = vMin;
+    for (int j = k + 1; j < end; ++j) {
+      vMin = std::min(vMin, curve.Points[j]);
+      vMax = std::max(vMax, curve.Points[j]);
+    }
+    int top = axes.Y(vMax, curve.Power), bottom = axes.Y(vMin, curve.Power);
+    const int lastY = axes.Y(curve.Points[end - 1], curve.Power);
+    if (any) top = std::min(top, prevY), bottom = std::max(bottom, prevY);
+    Span(image, x, top, bottom, colour);
+    prevY = lastY, any = true;
+    k = end;
+  }
 }
 
 void FilterGraph_Paint(QImage* image, const T_FilterGraphScene& scene) {
@@ -143,6 +171,7 @@ void FilterGraph_Paint(QImage* image, const T_FilterGraphScene& scene) {
   if (a.Log && !(a.LevelMax > a.LevelMin)) return;
   if (image->width() <= 10 || image->height() <= 30 || scene.Response.Count <= 1) return;
   if (!(a.Fmax > a.Fmin)) return;
+  if (image->depth() != 32) *image = image->convertToFormat(QImage::Format_RGB32);
   const QColor ink = scene.Dark ? Qt::white : Qt::black;
   image->fill(scene.Dark ? Qt::black : Qt::white);
   QPainter p(image);
@@ -151,10 +180,10 @@ void FilterGraph_Paint(QImage* image, const T_FilterGraphScene& scene) {
   if (scene.ShiftHz != 0.0) {
     T_FilterGraphCurve shifted = response;
     shifted.Colour = QColor(128, 128, 128);
-    FilterGraph_PlotCurve(&p, a, shifted, scene.ShiftHz);
+    FilterGraph_PlotCurve(image, &p, a, shifted, scene.ShiftHz);
   }
-  FilterGraph_PlotCurve(&p, a, scene.InputSpectrum);
-  FilterGraph_PlotCurve(&p, a, scene.OutputSpectrum);
+  FilterGraph_PlotCurve(image, &p, a, scene.InputSpectrum);
+  FilterGraph_PlotCurve(image, &p, a, scene.OutputSpectrum);
   if (scene.InvertTo != scene.InvertFrom) {
     const int lo = static_cast<int>(a.X(scene.InvertFrom)),
               hi = static_cast<int>(a.X(scene.InvertTo));
@@ -163,8 +192,8 @@ void FilterGraph_Paint(QImage* image, const T_FilterGraphScene& scene) {
     Arrow(p, hi, mid, y, QColor(255, 128, 0));
   }
   response.Colour = ink;
-  FilterGraph_PlotCurve(&p, a, response);
-  FilterGraph_PlotCurve(&p, a, scene.Limiter);
+  FilterGraph_PlotCurve(image, &p, a, response);
+  FilterGraph_PlotCurve(image, &p, a, scene.Limiter);
   if (scene.ShowShift) ShiftMarks(p, a, scene.ShiftHz);
   p.setPen(QColor(255, 0, 0));
   p.setBrush(Qt::NoBrush);

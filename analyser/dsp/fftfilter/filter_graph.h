@@ -61,6 +61,7 @@ int FilterGraph_LabelHeight();
 // response of one point or less.
 void FilterGraph_Paint(QImage* image, const T_FilterGraphScene& scene);
 // The curve column by column: the points of one pixel column as a vertical min-max segment,
-// successive columns joined.
-void FilterGraph_PlotCurve(QPainter* painter, const T_FilterGraphAxes& axes,
+// successive columns joined (written straight into the 32-bit image); a zoomed-in curve with
+// fewer points than columns as lines between its points (by the painter on the image).
+void FilterGraph_PlotCurve(QImage* image, QPainter* painter, const T_FilterGraphAxes& axes,
                            const T_FilterGraphCurve& curve, double shiftHz = 0.0);
