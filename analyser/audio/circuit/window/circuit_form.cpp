@@ -25,6 +25,7 @@
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/list_box_dialog.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_spectrum_source.h"
@@ -310,8 +311,10 @@ void TCircuitForm::Click(const QString& rawName) {
 void TCircuitForm::MouseUp(const QString& name) {
   const bool left = name == "Pnl_Filter1Left" || name == "Shp_Filt1Qin" || name == "Shp_FiltQout";
   const bool right = name == "Pnl_Filter1Right";
-  if ((left || right) && CircuitForm_Peers.ShowFilterControl != nullptr)
-    CircuitForm_Peers.ShowFilterControl(left ? 0 : 1);
+  if (!left && !right) return;
+  TFilterControlForm* filter = TFilterControlForm::Instance(parentWidget());
+  FilterCtrl_SetDisplayedFilter(left ? 0 : 1);
+  filter->show();
 }
 
 void TCircuitForm::RightClick(const QString& rawName, QPoint global) {

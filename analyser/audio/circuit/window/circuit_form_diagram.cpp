@@ -21,6 +21,7 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/crc16.h"
 #include "analyser/common/unit_format.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/settings/user_config.h"
 
@@ -384,9 +385,7 @@ void TCircuitForm::PaintFilters() {
   const T_UserConfig& u = UConfig;
   for (int n = 0; n < 2; ++n) {
     int state = Running() ? State(15 + n) : 0;
-    if (state == 1 && CircuitForm_Peers.FilterControlShows != nullptr &&
-        CircuitForm_Peers.FilterControlShows(n))
-      state = 2;
+    if (state == 1 && FilterCtrl_VisibleFilter() == n) state = 2;
     const bool bypassed = (u.SoundThread.DigitalFilterBypass & (1 << n)) != 0;
     const char* line = n == 0 ? "Lab_Filter1Left" : "Lab_Filter1Right";
     if (Changed(cache_.filters[n], state * 2 + (bypassed ? 1 : 0))) {

@@ -21,9 +21,6 @@ struct T_CircuitFormPeers {
   void (*ShowScopeWindow)() = nullptr;
   // Whether the monitor scope window (0 input, 1 output) is shown.
   bool (*MonitorScopeVisible)(int which) = nullptr;
-  // The filter control window: show filter n; whether it is visible and shows filter n.
-  void (*ShowFilterControl)(int filter) = nullptr;
-  bool (*FilterControlShows)(int filter) = nullptr;
   // The generator window's controls from its settings, when it exists and is visible; its
   // caption.
   void (*RefreshGenerator)() = nullptr;

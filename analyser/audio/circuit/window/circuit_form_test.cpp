@@ -23,6 +23,7 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/filters/hum_filter.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -356,6 +357,24 @@ TEST_F(CircuitWindow, HumFilterWindowAndExpression) {
   form_->Timer1Timer();
   EXPECT_NEAR(live.GetHumFrequency(), 50.25, 1e-3);
   live.Stop();
+}
+
+TEST_F(CircuitWindow, FilterPanelShowsTheFilterWindowAndTurnsSelected) {
+  PretendThreadRuns();
+  SOUND_SetComponentState(16, 1);
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Pnl_Filter1Right"), QColor(0, 255, 0));
+  EXPECT_EQ(Child<QLabel>("Lab_Filter1Right")->text(), "");
+  QTest::mouseClick(Child("Pnl_Filter1Right"), Qt::LeftButton);
+  ASSERT_NE(TFilterControlForm::Existing(), nullptr);
+  EXPECT_TRUE(TFilterControlForm::Existing()->isVisible());
+  EXPECT_EQ(FilterCtrl_VisibleFilter(), 1);
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Pnl_Filter1Right"), QColor(0, 255, 255));
+  delete TFilterControlForm::Existing();
+  UConfig.SoundThread.DigitalFilterBypass = 2;
+  form_->Timer1Timer();
+  EXPECT_EQ(Child<QLabel>("Lab_Filter1Right")->text(), "bypassed");
 }
 
 }  // namespace
