@@ -59,7 +59,9 @@ void SOUND_RefreshThreadSettings() {
 }
 
 void SOUND_BecomeSettingsReader() {
-  SOUND_PublishSettings(false);
+  // The GUI publishes before it starts the thread; only without that does the thread publish
+  // itself (reading the live records the GUI may be changing).
+  if (SoundModule.Settings.Counter.load() == 0) SOUND_PublishSettings(false);
   t_soundThread = true;
 }
 

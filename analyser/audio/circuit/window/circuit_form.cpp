@@ -36,6 +36,7 @@ T_CircuitFormPeers CircuitForm_Peers;
 namespace {
 
 QPointer<TCircuitForm> g_form;
+QPointer<QWidget> g_owner;
 
 // The list-box dialog of the circuit model, made over the circuit window and destroyed after use.
 int RunSourceList(const char* caption, const char* label, int help,
@@ -54,7 +55,7 @@ int RunSourceList(const char* caption, const char* label, int help,
 }
 
 bool ShowCircuitWindow() {
-  TCircuitForm* form = TCircuitForm::Instance();
+  TCircuitForm* form = TCircuitForm::Instance(g_owner);
   if (form == nullptr) return false;
   if (!form->isVisible()) form->show();
   return true;
@@ -65,6 +66,12 @@ void Status(const char* text) {
 }
 
 }  // namespace
+
+void CircuitForm_Register(QWidget* owner) {
+  g_owner = owner;
+  Circuit_Peers.ShowCircuitWindow = ShowCircuitWindow;
+  Circuit_Peers.RunListBox = RunSourceList;
+}
 
 TCircuitForm::TCircuitForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   Status("creating circuit window");
@@ -80,6 +87,7 @@ TCircuitForm::TCircuitForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   BuildMenus();
   ResetDisplayCache();
   Circuit_UpdateLoFrequencyRange();
+  if (g_form == nullptr) g_form = this;  // the one window
   Circuit_Peers.ShowCircuitWindow = ShowCircuitWindow;
   Circuit_Peers.RunListBox = RunSourceList;
   timer_ = new QTimer(this);
@@ -102,9 +110,7 @@ TCircuitForm::TCircuitForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   Status("created circuit window");
 }
 
-TCircuitForm::~TCircuitForm() {
-  if (Circuit_Peers.ShowCircuitWindow == ShowCircuitWindow) Circuit_Peers = T_CircuitPeers{};
-}
+TCircuitForm::~TCircuitForm() = default;
 
 TCircuitForm* TCircuitForm::Instance(QWidget* owner) {
   if (g_form == nullptr) g_form = new TCircuitForm(owner);

@@ -26,6 +26,10 @@ class QPlainTextEdit;
 class QSlider;
 class QTimer;
 
+// Start-up: the circuit model's entries that make and show the window (owner: the main window)
+// and run its list-box dialog, so that a source can be picked before the window was opened.
+void CircuitForm_Register(QWidget* owner);
+
 inline constexpr int CIRCUIT_FORM_WIDTH = 562;
 inline constexpr int CIRCUIT_FORM_HEIGHT = 353;
 inline constexpr int CIRCUIT_TIMER_MS = 500;
