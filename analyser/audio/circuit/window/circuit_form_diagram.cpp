@@ -417,8 +417,14 @@ void TCircuitForm::PaintGeneratorAndAdders() {
   const char* adders[] = {"Shp_InputAdderError", "Shp_RightInputAdder", "Shp_OutputAdderError",
                           "Shp_RightOutputAdder"};
   const int ids[] = {28, 29, 30, 31};
+  // The chain counts overflows of the input and of the output adders; a count is shown once.
+  std::atomic<int>* overflows[] = {&SoundModule.Chain.Stages.InputOverflows,
+                                   &SoundModule.Chain.Stages.OutputOverflows};
+  bool overflowed[2] = {};
+  if (Running())
+    for (int k = 0; k < 2; ++k) overflowed[k] = overflows[k]->exchange(0) > 0;
   for (int i = 0; i < 4; ++i) {
-    const int s = Running() ? State(ids[i]) : 0;
+    const int s = !Running() ? 0 : overflowed[i / 2] ? 3 : State(ids[i]);
     if (Changed(cache_.adders[i], s)) Colour({adders[i]}, s);
   }
   for (int id = 5; id <= 12; ++id) {

@@ -14,6 +14,7 @@
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
 #include "analyser/audio/circuit/window/circuit_form_text.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/audio/engine/chain_stages.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/sample_timestamps.h"

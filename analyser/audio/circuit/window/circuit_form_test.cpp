@@ -117,6 +117,15 @@ TEST_F(CircuitWindow, BlocksTakeTheColourOfTheirState) {
   SOUND_SetComponentState(55, 0);
   form_->Timer1Timer();
   EXPECT_EQ(Pixel("Pnl_LeftBlackBox1"), Pixel("Pnl_LegPassive"));
+  // An overflow the chain latched at the output adders shows red once.
+  PretendThreadRuns();
+  SOUND_SetComponentState(30, 1);
+  SoundModule.Chain.Stages.OutputOverflows.store(2);
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Shp_OutputAdderError"), QColor(255, 0, 0));
+  EXPECT_EQ(SoundModule.Chain.Stages.OutputOverflows.load(), 0);
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Shp_OutputAdderError"), QColor(0, 255, 0));
   SavePicture(form_->grab().toImage(), "circuit_window");
 }
 
@@ -323,7 +332,6 @@ TEST_F(CircuitWindow, HilbertLengthIsAskedAndMadeFourKPlusOne) {
   for (const auto& c : cases) {
     WhenShown("StringEditForm", [&](QWidget* dialog) {
       dialog->findChild<QLineEdit*>("Edit")->setText(c.typed);
-      dialog->findChild<QWidget*>("Btn_Ok")->setProperty("down", false);
       QMetaObject::invokeMethod(dialog->findChild<QObject*>("Btn_Ok"), "click");
     });
     Action("Menu_MixerHilbertLength")->trigger();
