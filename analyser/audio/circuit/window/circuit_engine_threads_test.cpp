@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <cmath>
 #include <cstring>
@@ -81,6 +82,11 @@ TEST_F(CircuitWindowThreads, WindowsPaintWhileTheEngineRuns) {
   }));
   const int painted = filterWindow.Repaints();
   ASSERT_TRUE(RunUntil([&] { return filterWindow.Repaints() > painted + 10; }));
+  // The info box on tap L1 follows the blocks the chain passes there.
+  circuit.ShowNodeInfo(0);
+  QPlainTextEdit* info = circuit.findChild<QPlainTextEdit*>("Mem_CircuitNodeInfo");
+  ASSERT_TRUE(RunUntil([&] { return info->toPlainText().startsWith("L1: 48000.000 Samp/sec"); }))
+      << info->toPlainText().toStdString();
   circuit.Timer1Timer();
   const QImage picture = circuit.grab().toImage();
   const QWidget* block = circuit.findChild<QWidget*>("Pnl_LeftBlackBox1");
