@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "analyser/audio/circuit/circuit_converters.h"
+#include "analyser/audio/circuit/circuit_script.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/sound_state.h"
@@ -19,6 +21,7 @@
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/dsp/fftfilter/filter_spectrum_display.h"
 #include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/scripting/cli_context.h"
 #include "analyser/settings/user_config.h"
 #include "platform/audio/testing/alsa_file_pcm.h"
 #include "platform/files/temp_folder.h"
@@ -65,6 +68,9 @@ TEST_F(CircuitWindowThreads, WindowsPaintWhileTheEngineRuns) {
   box.Limiter_dB_above_AVRG = 60.0;
   FilterCtrl_ConfigToCurves();
   FilterCtrl_ApplyToFilter(0);
+  UConfig.Circuit.Mixers[1].FreqMixerEnabled = 1;  // the right converter runs
+  UConfig.Circuit.Mixers[0].MixerFrequency = 0.0;
+  UConfig.Circuit.Mixers[1].MixerFrequency = 0.0;
 
   TFilterControlForm filterWindow;
   filterWindow.show();
@@ -92,6 +98,13 @@ TEST_F(CircuitWindowThreads, WindowsPaintWhileTheEngineRuns) {
   const QWidget* block = circuit.findChild<QWidget*>("Pnl_LeftBlackBox1");
   EXPECT_EQ(picture.pixelColor(block->geometry().center().x(), block->geometry().y() + 3),
             QColor(0, 255, 0));
+
+  // A script sets the right converter's LO: it reaches that running converter.
+  T_CLI_Context* context = CLI_GetContext(CLI_SLOT_EVAL, "ci.osc[1].freq=1000");
+  context->cursor += 3;  // behind "ci.", as the dispatcher leaves it
+  ASSERT_EQ(Circuit_EvalObject(context, nullptr), 0);
+  ASSERT_TRUE(RunUntil([] { return Circuit_RunningLoFrequency(1) == 1000.0f; }));
+  EXPECT_EQ(Circuit_RunningLoFrequency(0), 0.0f);
 
   // The hum filter window's Apply re-initialises the block at its next block.
   box.CompType |= 0x0080;
