@@ -318,12 +318,113 @@ void TCircuitForm::PaintChannelLabels() {
   if (QWidget* w = Find<QWidget>("Lab_DacRight")) w->setEnabled(u.SoundThread.DAC_Channels > 1);
 }
 
+namespace {
+
+bool Asks(bool (*peer)()) { return peer != nullptr && peer(); }
+
+struct T_StreamLook {
+  int state;  // component state of the colour; -1 the button face
+  const char* hint;
+  const char* line2;  // null: the status text
+};
+
+// The web stream's look by the writer's state.
+T_StreamLook WebStreamLook(int s) {
+  switch (s) {
+    case 0:
+      return {0, "Output to web stream : passive", "(off)"};
+    case 1:
+      return {4, "Output to web stream : receiving info", nullptr};
+    case 2:
+      return {1, "Output to web stream : active, sending", nullptr};
+    case 3:
+      return {5, "Output to web stream : waiting for connection", "(WaitConn)"};
+    case 4:
+      return {3, "Output to web stream : connection lost", "(LostConn)"};
+    case 5:
+      return {5, "Output to web stream : waiting for timestamp", "(WaitTStamp)"};
+    case 6:
+      return {-1, nullptr, "Recording to file"};
+    default:
+      return {3, nullptr, nullptr};
+  }
+}
+
+}  // namespace
+
 void TCircuitForm::PaintStreamOutput() {
-  // The recorder's modes of the panel (the web stream's states come from the stream windows).
-  const int status = GetRecorderStatus();
+  const T_CircuitFormPeers& p = CircuitForm_Peers;
+  const char* status = p.StreamStatusText != nullptr ? p.StreamStatusText() : "";
+  const bool web = Asks(p.WebStreamOutputOn), server = !web && Asks(p.StreamServerOn);
+  if (web || server) {
+    int state = p.StreamWriterState != nullptr ? p.StreamWriterState() : 0;
+    const int listeners = p.StreamServerListeners != nullptr ? p.StreamServerListeners() : 0;
+    if (server && state == 2 && listeners == 0) state = 3;
+    if (!Changed(cache_.stream, state * 1000 + listeners)) return;
+    SetText("Lab_StreamOut1", "Stream out");
+    const T_StreamLook look = WebStreamLook(state);
+    QString line2 = look.line2 != nullptr ? look.line2 : status;
+    if (server && look.line2 == nullptr)
+      line2 = QString("%1 %2 rcvr%3").arg(status).arg(listeners).arg(listeners == 1 ? "" : "s");
+    SetText("Lab_StreamOut2", line2);
+    SetHint("Pnl_StreamOut", look.hint != nullptr
+                                 ? QString(look.hint)
+                                 : QString("Output to web stream : unknown state (%1)").arg(state));
+    const QColor face = palette().color(QPalette::Button);
+    for (const char* name : {"Pnl_StreamOut", "Pnl_RecorderOrStreamSource"}) {
+      if (look.state >= 0) {
+        Colour({name}, look.state);
+      } else if (QWidget* w = Find<QWidget>(name)) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, face);
+        w->setPalette(pal);
+      }
+    }
+    return;
+  }
+  if (Asks(p.AudioViaUdpOn)) {
+    const bool open = Asks(p.AudioViaUdpOpen);
+    if (!Changed(cache_.stream, 50 + (open ? 1 : 0))) return;
+    SetText("Lab_StreamOut1", "Audio via UDP");
+    SetHint("Pnl_StreamOut",
+            QString("Audio via UDP : ") +
+                (p.AudioViaUdpDestination != nullptr ? p.AudioViaUdpDestination() : ""));
+    Colour({"Pnl_RecorderOrStreamSource"}, open ? 1 : 0);
+    return;
+  }
+  // The recorder: triggered, or plain.
+  const int rec = GetRecorderStatus();
   const bool recording = SoundModule.Rec.RecordingActive.load() != 0;
-  const int key = 100 + status * 2 + (recording ? 1 : 0);
-  if (!Changed(cache_.stream, key)) return;
+  if (!Changed(cache_.stream, 100 + rec * 2 + (recording ? 1 : 0))) return;
+  if (rec != 5) {
+    const struct {
+      const char* text;
+      QColor colour;
+    } looks[] = {{"Turned OFF", palette().color(QPalette::Button)},
+                 {"Pre-Trigger", WindowsColor(0x7FFF7F)},
+                 {"REC: %1 kByte", WindowsColor(0x80C0FF)},
+                 {"Post-trigger", QColor(255, 255, 0)},
+                 {"Not Writing", QColor(255, 0, 0)}};
+    SetText("Lab_StreamOut1", "Trig.Recorder");
+    const auto& look = rec >= 0 && rec <= 4 ? looks[rec] : looks[0];
+    QString line2 = rec >= 0 && rec <= 4 ? QString(look.text) : QString("?state?");
+    if (rec == 2) {
+      C_AnyAudioFileIO& file = SoundModule.OutputFile;
+      const int64_t bytes =
+          file.GetNrSamplesWritten() * file.GetNrChannels() * (file.GetBitsPerSample() / 8);
+      line2 = line2.arg(bytes / 1024);
+    }
+    SetText("Lab_StreamOut2", line2);
+    for (const char* name : {"Pnl_StreamOut", "Pnl_RecorderOrStreamSource"}) {
+      if (QWidget* w = Find<QWidget>(name)) {
+        QPalette pal = w->palette();
+        pal.setColor(QPalette::Window, look.colour);
+        w->setPalette(pal);
+        ++repaints_;
+      }
+    }
+    return;
+  }
   SetText("Lab_StreamOut1", "Wave Recorder");
   if (recording) {
     Colour({"Pnl_StreamOut", "Pnl_RecorderOrStreamSource"}, 1);

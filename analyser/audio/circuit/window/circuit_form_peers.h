@@ -25,6 +25,18 @@ struct T_CircuitFormPeers {
   // caption.
   void (*RefreshGenerator)() = nullptr;
   void (*SetGeneratorCaption)(const char* caption) = nullptr;
+  // The stream output (web stream or stream server): whether the web stream output is on and
+  // whether the server is; the writer's state (0 passive .. 6 recording to file); the server's
+  // connected listeners; the status text the chain keeps. Empty: neither is on.
+  bool (*WebStreamOutputOn)() = nullptr;
+  bool (*StreamServerOn)() = nullptr;
+  int (*StreamWriterState)() = nullptr;
+  int (*StreamServerListeners)() = nullptr;
+  const char* (*StreamStatusText)() = nullptr;
+  // Audio sent by UDP: on, its destination, the sender open. Empty: off.
+  bool (*AudioViaUdpOn)() = nullptr;
+  const char* (*AudioViaUdpDestination)() = nullptr;
+  bool (*AudioViaUdpOpen)() = nullptr;
   // The main window's configuration-changed flags (ORed in).
   void (*SetConfigChanged)(int flags) = nullptr;
   // The start-up status line.

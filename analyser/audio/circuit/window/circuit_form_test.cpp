@@ -385,4 +385,41 @@ TEST_F(CircuitWindow, FilterPanelShowsTheFilterWindowAndTurnsSelected) {
   EXPECT_EQ(Child<QLabel>("Lab_Filter1Right")->text(), "bypassed");
 }
 
+TEST_F(CircuitWindow, StreamOutputPanelShowsTheWebStreamsState) {
+  static int state = 0, listeners = 0;
+  static bool server = false;
+  CircuitForm_Peers.WebStreamOutputOn = [] { return !server; };
+  CircuitForm_Peers.StreamServerOn = [] { return server; };
+  CircuitForm_Peers.StreamWriterState = [] { return state; };
+  CircuitForm_Peers.StreamServerListeners = [] { return listeners; };
+  CircuitForm_Peers.StreamStatusText = [] { return "48 kS/s"; };
+  const struct {
+    bool server;
+    int state, listeners;
+    const char* line2;
+    const char* hint;
+    QColor colour;
+  } cases[] = {
+      {false, 0, 0, "(off)", "Output to web stream : passive", QColor(0, 0, 0, 0)},
+      {false, 2, 0, "48 kS/s", "Output to web stream : active, sending", QColor(0, 255, 0)},
+      {false, 4, 0, "(LostConn)", "Output to web stream : connection lost", QColor(255, 0, 0)},
+      {true, 2, 0, "(WaitConn)", "Output to web stream : waiting for connection",
+       QColor(255, 255, 0)},
+      {true, 2, 3, "48 kS/s 3 rcvrs", "Output to web stream : active, sending", QColor(0, 255, 0)},
+      {true, 2, 1, "48 kS/s 1 rcvr", "Output to web stream : active, sending", QColor(0, 255, 0)},
+      {false, 9, 0, "48 kS/s", "Output to web stream : unknown state (9)", QColor(255, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    server = c.server, state = c.state, listeners = c.listeners;
+    form_->Timer1Timer();
+    EXPECT_EQ(Child<QLabel>("Lab_StreamOut1")->text(), "Stream out");
+    EXPECT_EQ(Child<QLabel>("Lab_StreamOut2")->text(), c.line2) << c.state;
+    EXPECT_EQ(Child("Pnl_StreamOut")->toolTip(), c.hint) << c.state;
+    if (c.colour.alpha() != 0) EXPECT_EQ(Pixel("Pnl_StreamOut"), c.colour) << c.state;
+  }
+  CircuitForm_Peers = T_CircuitFormPeers{};
+  form_->Timer1Timer();
+  EXPECT_EQ(Child<QLabel>("Lab_StreamOut1")->text(), "Wave Recorder");
+}
+
 }  // namespace
