@@ -103,6 +103,9 @@ sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
+# The circuit and filter windows paint while the sound thread runs the chain and feeds the filter
+# window's spectrum hooks.
+sanitized(thread analyser_audio_circuit_window_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_audio_test

@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <cstring>
 
+#include "analyser/audio/circuit/circuit_script.h"
+#include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/circuit/script_registration.h"
 #include "analyser/audio/device/com_port_audio.h"
 #include "analyser/audio/device/net_audio.h"
@@ -99,6 +101,7 @@ int64_t ReceiveAudioMessage(const T_IpcMessage* header, const uint8_t* data, int
 
 void RegisterWithInterpreter() {
   ScriptTimersAndFlags_Register();
+  Circuit_RegisterScriptObjects();
   CLI_RegisterCommandParts();
   CLI_RegisterSpectrumFunctions();
   CLI_RegisterHandler(CLI_HANDLER_SVC, EvalSvcObject);
@@ -227,6 +230,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   FilterCtrl_Peers.HostWindow = form;
+  CircuitForm_Register(form);
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;

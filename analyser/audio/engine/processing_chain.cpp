@@ -251,6 +251,10 @@ void Mixers(const T_ChunkInfo* ci) {
     right.Phase = left.Phase;
   }
   if (cc.FreqCvtQuadLO != 0) right.Phase = std::fmod(left.Phase + 8192.0, 32768.0);
+  for (int i = 0; i < 2; ++i) {
+    c.RunningLo[i].store(c.Converters[i].Frequency);
+    c.RunningMixerOn[i].store(c.Converters[i].Enabled);
+  }
   const bool two = c.ChainChannels == 2;
   if (left.Enabled != 0 && two && left.Mode == 5) {
     FreqConverter_Process(&left, &c.Hilbert, Chunk(CHUNK_L2), Chunk(CHUNK_R2), Chunk(CHUNK_L3),

@@ -131,6 +131,9 @@ struct T_ChainState {
   int ChainChannels = 1;  // 1 or 2
   tSoundBlackbox Boxes[SOUND_BLACKBOXES];
   T_FreqConverter Converters[2];  // left, right
+  // What the converters ran with in the last block, for the circuit window.
+  std::atomic<float> RunningLo[2]{};
+  std::atomic<int> RunningMixerOn[2]{};
   T_HilbertFir Hilbert;
   T_ChunkInfo Nodes[SOUND_CHAIN_NODES]{};  // the last block description per circuit node
   T_TapContinuity Continuity[16];          // by tap code 0 .. 15
