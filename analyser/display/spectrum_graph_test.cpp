@@ -170,9 +170,11 @@ class SpectrumGraph : public ::testing::Test {
       int outerLo = lo, outerHi = hi;
       range(c - 1, &outerLo, &outerHi);
       range(c + 1, &outerLo, &outerHi);
-      for (int a = 0; a < kAmplitudePixels; ++a)
-        if (a < outerLo || a > outerHi)
+      for (int a = 0; a < kAmplitudePixels; ++a) {
+        if (a < outerLo || a > outerHi) {
           ASSERT_NE(At(start, c, a), colour) << "column " << c << " pixel " << a;
+        }
+      }
       ++checked;
     }
     EXPECT_GT(checked, kPart - 5);

@@ -415,7 +415,9 @@ TEST_F(CircuitWindow, StreamOutputPanelShowsTheWebStreamsState) {
     EXPECT_EQ(Child<QLabel>("Lab_StreamOut1")->text(), "Stream out");
     EXPECT_EQ(Child<QLabel>("Lab_StreamOut2")->text(), c.line2) << c.state;
     EXPECT_EQ(Child("Pnl_StreamOut")->toolTip(), c.hint) << c.state;
-    if (c.colour.alpha() != 0) EXPECT_EQ(Pixel("Pnl_StreamOut"), c.colour) << c.state;
+    if (c.colour.alpha() != 0) {
+      EXPECT_EQ(Pixel("Pnl_StreamOut"), c.colour) << c.state;
+    }
   }
   CircuitForm_Peers = T_CircuitFormPeers{};
   form_->Timer1Timer();
