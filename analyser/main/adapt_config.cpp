@@ -89,8 +89,7 @@ void RebuildAudio(int kind) {
     SoundUnlock();
   }
   RequestAudioSettingsUpdate();
-  if (SPECMAIN_Peers.SetHilbertFilterRate)
-    SPECMAIN_Peers.SetHilbertFilterRate(static_cast<float>(CFG_GetInputSampleRate()));
+  if (SPECMAIN_Peers.SetHilbertFilterRate) SPECMAIN_Peers.SetHilbertFilterRate();
   Analysis_InitBigBuffers(3);
   UpdateDisplayDbOffset(1);
   MainTimer.fSampleRateAsked = 0;

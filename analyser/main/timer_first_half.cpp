@@ -45,6 +45,13 @@ int StopIndicator() {
 
 bool EndEarly() { return StartupState.fTerminating != 0; }
 
+// The sound thread's report that it read the analysed file or stream to its end.
+void LatchEndOfInput() {
+  if (Analysis.iFileInputMode >= FILE_INPUT_CHAIN_NO_PLAYBACK &&
+      SoundModule.FileInputRunState.load() == 3)
+    Analysis.fEndOfInput = 1;
+}
+
 // Step 9: a command-line step waits for the end of an audio file, stream or serial input.
 bool InputAllowsCommandLine() { return !IsFileOrStreamInput() || Analysis.fEndOfInput.load() != 0; }
 
@@ -212,6 +219,7 @@ bool TimerFirstHalf(TAudalyx* form) {
   const int interval = form->Timer1->interval();
   if (SPECMAIN_Peers.CheckAudioSettings) SPECMAIN_Peers.CheckAudioSettings();
   if (MainTimerHooks.AudioViaTcpOnTimer) MainTimerHooks.AudioViaTcpOnTimer();
+  LatchEndOfInput();
   if (MainTimer.iGpsClockCountdown > 0) --MainTimer.iGpsClockCountdown;
   IPC_ProcessReceivedMessages();
   if (EndEarly()) return false;
