@@ -102,6 +102,11 @@ sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
+# The main window live: its pass beside the sound thread, and AdaptConfig rebuilding the chain
+# and the buffers while the thread captures a feed written in real time.
+sanitized(thread analyser_main_test
+          FILTER LiveWindow.TheEnginesFlags*:LiveWindow.AdaptConfigChanges*
+          ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})

@@ -12,6 +12,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -22,6 +26,7 @@
 
 #include "alsa_file_pcm.h"
 #include "alsa_jack_pcm.h"
+#include "fifo_feed.h"
 #include "jack_dummy_server.h"
 #include "jack_file_player.h"
 #include "analyser/audio/engine/sound_module.h"
@@ -35,6 +40,7 @@
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/adapt_config.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -360,7 +366,10 @@ TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
   const int errors0 = SoundModule.Thread.InputErrors.load();
 
   const double origin = player.Play();
-  RunUntil([] { return false; }, kSeconds * 1000 + 1500);
+  // A picture of the window while the sweep plays, for a look.
+  RunUntil([] { return false; }, kSeconds * 500);
+  SavePicture(form->grab().toImage(), "live_window_jack_sweep");
+  RunUntil([] { return false; }, kSeconds * 500 + 1500);
   const int64_t last0 = Latest();
   ASSERT_TRUE(RunUntil([last0] { return Latest() > last0; }, 5000));
   const double wall = TIM_ReadHighResTimer_sec() - wall0, cpu = CpuSeconds() - cpu0;
@@ -380,8 +389,56 @@ TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
   const T_SweepCheck check = ExpectSweepFollowed(wav, first, origin, 0.5);
   std::cout << "latency numpy needed: " << check.lag_s << " s\n";
   EXPECT_GE(check.checked, (kSeconds * kRate - kFft) / (kRate / 10) - 1);
-  const QImage picture = form->grab().toImage();
-  SavePicture(picture, "live_window_jack_sweep");
+}
+
+// The rate and the FFT size change four times while the sound thread captures a feed written
+// in real time: AdaptConfig rebuilds the chain and the buffers beside it, and the lines go on
+// with the new FFT length and bin width.
+TEST_F(LiveWindow, AdaptConfigChangesTheRateAndTheFftSizeWhileTheThreadRuns) {
+  platform::testing::TFifoFeed feed;
+  platform::testing::TAlsaFilePcm alsa(feed.Path());
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    // 50 ms of a 16-bit tone at 48 kS/s every 50 ms.
+    std::vector<uint8_t> block(2 * 2400);
+    for (int i = 0; i < 2400; ++i) {
+      const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 1000 * i / 48000.0));
+      std::memcpy(&block[2 * i], &v, 2);
+    }
+    auto due = std::chrono::steady_clock::now();
+    while (feeding.load()) {
+      feed.Write(block);
+      due += std::chrono::milliseconds(50);
+      std::this_thread::sleep_until(due);
+    }
+  });
+  Start();
+  EXPECT_TRUE(RunUntil([] { return Latest() > 3; }, 30000));
+  const struct {
+    int rate, fft;
+  } changes[] = {{44100, 2048}, {48000, 4096}, {44100, 4096}, {48000, 2048}};
+  T_SPECTRUM* line = NewDefaultSpectrum();
+  for (const auto& change : changes) {
+    SCOPED_TRACE(std::to_string(change.rate) + " " + std::to_string(change.fft));
+    UConfig.SampleRate = change.rate;
+    UConfig.Fft[0].Params[0].NrOfSamples = change.fft;
+    RequestAdaptConfig();
+    const int64_t before = Latest();
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          return Latest() > before + 2 && MainObjects.SpectrumBuffer.GetSpectrum(Latest(), &line) &&
+                 line->iFftLength == change.fft &&
+                 std::fabs(line->dblBinWidth_Hz - static_cast<double>(change.rate) / change.fft) <
+                     1e-3;
+        },
+        30000))
+        << "newest line: FFT " << line->iFftLength << ", bin width " << line->dblBinWidth_Hz;
+  }
+  DeleteSpectrum(&line);
+  // The feed ends (a read waiting on it returns) before the window closes and ends the thread.
+  feeding = false;
+  feeder.join();
+  feed.Close();
 }
 
 }  // namespace
