@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <iostream>
@@ -347,10 +348,13 @@ TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNu
   }
 }
 
+// LIVE_RUN_SECONDS sets the sweep's length (12 s by default; scripts/bench runs 60 s and 10 min).
 TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
   if (access("/usr/bin/jackd", X_OK) != 0)
     GTEST_SKIP() << "jackd (Debian jackd2) is not installed: no paced capture to run";
-  constexpr int kSeconds = 12;
+  const char* length = std::getenv("LIVE_RUN_SECONDS");
+  const int kSeconds = length ? std::max(std::atoi(length), 5) : 12;
+  MConfig.MaxSpectrumBufferSize_RAM_MB = std::max(64, kSeconds / 4);  // every line of the run
   const std::string wav = MakeSweep(data, kSeconds);
   platform::testing::TJackDummyServer server(kRate, 1024, 0, 0);
   platform::testing::TJackFilePlayer player("sweep_player", wav);
@@ -388,7 +392,9 @@ TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
 
   const T_SweepCheck check = ExpectSweepFollowed(wav, first, origin, 0.5);
   std::cout << "latency numpy needed: " << check.lag_s << " s\n";
-  EXPECT_GE(check.checked, (kSeconds * kRate - kFft) / (kRate / 10) - 1);
+  // Every line of the sweep that the waterfall still shows (the 1.5 s after it are silent).
+  const int shown = MainObjects.Display.Img_Waterfall.Bitmap.height() - 20;
+  EXPECT_GE(check.checked, std::min((kSeconds * kRate - kFft) / (kRate / 10) - 1, shown));
 }
 
 // The rate and the FFT size change four times while the sound thread captures a feed written
