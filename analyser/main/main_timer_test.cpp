@@ -14,8 +14,10 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
 #include "analyser/common/error_history.h"
+#include "analyser/common/palette.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_input.h"
@@ -375,6 +377,41 @@ TEST_F(MainTimerTest, TheGpsClockIsSetEveryFiveSecondsAndNeverByMoreThan600sPlus
   TIM_SystemClockSettingEnabled = 0;
   UConfig.Gps.Options = 0;
   TIM_SetClockSource(nullptr);
+}
+
+TEST_F(MainTimerTest, APaletteFileNamedAnewIsLoadedAndAnEmptyNameIsRemembered) {
+  Ticks(20);
+  T_LogPalette red, blue;
+  Palette_Init(&red);
+  Palette_Init(&blue);
+  for (int i = 0; i < 256; ++i) {
+    red.palPalEntry[i] = static_cast<uint32_t>(i);
+    blue.palPalEntry[i] = static_cast<uint32_t>(i) << 16;
+  }
+  const std::string redFile = data.file("red.pal"), blueFile = data.file("blue.pal");
+  ASSERT_EQ(Palette_SaveToIniFile(redFile.c_str(), &red), 1);
+  ASSERT_EQ(Palette_SaveToIniFile(blueFile.c_str(), &blue), 1);
+  T_SpectrumChannelDisplay& channel = UConfig.Display[0].Channels[2];
+  const T_LogPalette& palette = SpecDispState.Palettes[0][2];
+  const auto adapt = [&](const std::string& name) {
+    std::strcpy(channel.WaterColorPalette, name.c_str());
+    AdaptConfig();
+  };
+  adapt(redFile);
+  EXPECT_EQ(std::memcmp(&palette, &red, sizeof red), 0);
+  // The same name again reads nothing: a palette changed since stays.
+  SpecDispState.Palettes[0][2] = blue;
+  UConfig.Display[0].SpectrumBgColor ^= 1;  // the display settings changed otherwise
+  AdaptConfig();
+  EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
+  // An empty name keeps the palette; naming the file again then reads it again.
+  adapt("");
+  EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
+  adapt(redFile);
+  EXPECT_EQ(std::memcmp(&palette, &red, sizeof red), 0);
+  adapt(blueFile);
+  EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
+  adapt("");
 }
 
 }  // namespace
