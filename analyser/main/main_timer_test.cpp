@@ -414,4 +414,23 @@ TEST_F(MainTimerTest, APaletteFileNamedAnewIsLoadedAndAnEmptyNameIsRemembered) {
   adapt("");
 }
 
+TEST_F(MainTimerTest, TheMessageRingGoesIntoTheStreamLogOldestFirstAlsoAcrossItsEnd) {
+  Ticks(20);
+  static std::vector<std::string> logged;
+  logged.clear();
+  AnalysisInputHooks.StreamLog = [](int level, const char* text) {
+    logged.push_back(std::to_string(level) + " " + text);
+  };
+  SoundThdRing.iRead = SoundThdRing.iWrite = 250;
+  for (int i = 0; i < 10; ++i) SoundThd_Printf(i % 2 ? 2 : 0, "line %d", i);
+  Ticks(1);
+  ASSERT_EQ(logged.size(), 10u);
+  EXPECT_EQ(logged[0], "0 line 0");
+  EXPECT_EQ(logged[9], "2 line 9");
+  EXPECT_EQ(SoundThdRing.iRead, 4);
+  Ticks(1);
+  EXPECT_EQ(logged.size(), 10u) << "each line once";
+  AnalysisInputHooks = T_AnalysisInputHooks();
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
@@ -92,6 +94,23 @@ void LatchEndOfInput() {
 
 // Step 9: a command-line step waits for the end of an audio file, stream or serial input.
 bool InputAllowsCommandLine() { return !IsFileOrStreamInput() || Analysis.fEndOfInput.load() != 0; }
+
+// Step 14: the lines the sound thread and the stream readers left in the message ring go into
+// the web-stream panel's log, oldest first (copied under the ring's lock, logged outside it).
+void DrainMessageRing() {
+  if (AnalysisInputHooks.StreamLog == nullptr) return;
+  std::vector<T_SoundThdLine> lines;
+  {
+    std::lock_guard<std::mutex> lock(SoundThdRing.Mutex);
+    int write = SoundThdRing.iWrite;
+    if (write < 0 || write >= SOUNDTHD_RING_LINES) write = 0;
+    int& read = SoundThdRing.iRead;
+    if (read < 0 || read >= SOUNDTHD_RING_LINES) read = 0;
+    for (; read != write; read = (read + 1) % SOUNDTHD_RING_LINES)
+      lines.push_back(SoundThdRing.Lines[read]);
+  }
+  for (const T_SoundThdLine& line : lines) AnalysisInputHooks.StreamLog(line.level, line.text);
+}
 
 void EndOfInput(TAudalyx* form) {
   T_AnalysisState& s = Analysis;
@@ -285,6 +304,7 @@ bool TimerFirstHalf(TAudalyx* form) {
   }
   CommandLine_RunQueuedCommands();
   ServiceWebStreamRequest(form);
+  DrainMessageRing();
   if (ErrorHistory_OpenRequest.exchange(0)) DebugWindow_ShowPage(DEBUG_PAGE_ERROR_HISTORY);
   EndOfInput(form);
   if (MainTimer.iStreamReconnect > 0 && --MainTimer.iStreamReconnect == 0 &&
