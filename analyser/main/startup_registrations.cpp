@@ -62,6 +62,7 @@
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
+#include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/wsock.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
@@ -256,6 +257,8 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterReceivers();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
+  MainTimerHooks.HttpServerOnTimer = HttpSrv_OnTimer;
+  SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
   FilterCtrl_Peers.HostWindow = form;
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
