@@ -13,6 +13,7 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/display/display_layout.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/palettes.h"
 #include "analyser/display/peak_hold.h"
@@ -139,6 +140,12 @@ void ApplyPalettes() {
 
 }  // namespace
 
+void ApplyFilterConfig() {
+  SoundLock();
+  FilterCtrl_ApplyConfig();
+  SoundUnlock();
+}
+
 T_AdaptConfigResult AdaptConfig() {
   T_AdaptConfigResult result{};
   const int kind =
@@ -168,7 +175,7 @@ T_AdaptConfigResult AdaptConfig() {
   ApplyPalettes();
   MainObjects.Display.fScaleOutdated = true;
   if (!(UConfig.Display[0].DrawingOptions & 0x4000)) RequestDisplayRedraw(0);
-  if (AdaptConfigHooks.ApplyFilterConfig) AdaptConfigHooks.ApplyFilterConfig();
+  ApplyFilterConfig();
   if ((UConfig.WaveSave.Flags & 1) && SPECMAIN_Peers.PrepareWaveFileOutput)
     SPECMAIN_Peers.PrepareWaveFileOutput(0);
   State.fFirst = false;

@@ -85,6 +85,7 @@ void EndOfInitialisation(TAudalyx* form) {
   MainTimer_ShowStatus(1, nullptr, 0);
   form->Img_Timescale->setText("End of initialisation.");
   SplashScreen_Hide();
+  ApplyFilterConfig();
   char info[81];
   UTL_ShortenString(info, UConfig.InfoText, 80, 70);
   MainTimer_ShowStatus(2, info, 0);

@@ -18,6 +18,7 @@
 #include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_state.h"
+#include "analyser/dsp/fftfilter/filter_curve.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_input.h"
@@ -157,6 +158,10 @@ TEST_F(MainTimerTest, AdaptConfigRebuildsOnlyWhatChanged) {
   EXPECT_EQ(r.fPortsReopened, 1);
   EXPECT_EQ(reopened, 1) << "several machine settings, the ports re-opened once";
   EXPECT_EQ(r.iAudioChangeBits & 0x4, 0x4);
+  // The FFT filters take their settings.
+  UConfig.FftFilter[0].FftFilterType = FftFilterCurves[0].FilterType == 3 ? 4 : 3;
+  AdaptConfig();
+  EXPECT_EQ(FftFilterCurves[0].FilterType, UConfig.FftFilter[0].FftFilterType);
   UConfig.Display[0].SpectrumBgColor ^= 0x10;
   const T_AdaptConfigResult colour = AdaptConfig();
   EXPECT_EQ(colour.fAnalyserChanged, 1);

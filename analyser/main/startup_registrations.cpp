@@ -1,5 +1,6 @@
 #include "analyser/main/startup_registrations.h"
 
+#include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
 
@@ -139,6 +140,8 @@ void RegisterReceivers() {
   };
   SPECMAIN_Peers.SerialPortsInit = SerialPorts_Init;
   SPECMAIN_Peers.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
+  AdaptConfigHooks.SerialPortsCloseAll = [] { SerialPorts_CloseAll(); };
+  AdaptConfigHooks.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
   SPECMAIN_Peers.SetPttLine = [](int on) { SetPttLine(on); };
   SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
 }
