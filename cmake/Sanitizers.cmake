@@ -86,6 +86,8 @@ sanitized(address analyser_settings_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_net_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
+# The main window's probe of a web stream's first bytes and its redirector and header checks.
+sanitized(address analyser_main_test FILTER StreamInput.* ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own
