@@ -277,6 +277,7 @@ TEST_F(MainTimerTest, TheWindowShowsTheSweepOfAnAnalysedFile) {
   UConfig.Fft[0].Params[0].PhysicalUnit = 9;
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
   display.SpectrumActive = 1;
+  display.SpectrumPenColor[0] = 0x00FFFF;
   display.SpectrumStyleNPos = 1;
   display.WaterScrollEnabled = 1;
   display.WaterScrollInterval = 0.1;
@@ -297,6 +298,13 @@ TEST_F(MainTimerTest, TheWindowShowsTheSweepOfAnAnalysedFile) {
   EXPECT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 250);
   Ticks(16);
   QCoreApplication::processEvents();
+  // The graph shows the last line's spectrum.
+  const T_Bitmap& graph = MainObjects.Display.Img_SpectrumPlot.Bitmap;
+  const QRgb background = graph.pixel(0, 0);
+  int drawn = 0;
+  for (int y = 0; y < graph.height(); ++y)
+    for (int x = 0; x < graph.width(); ++x) drawn += graph.pixel(x, y) != background;
+  EXPECT_GT(drawn, graph.width()) << "no curve in the graph";
   const QImage picture = form->grab().toImage();
   SavePicture(picture, "main_window_sweep");
   picture.save("/tmp/main_window_sweep.png");
