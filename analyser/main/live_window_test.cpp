@@ -216,10 +216,6 @@ class LiveWindow : public ::testing::Test, public WidgetApplication {
     d.WaterLineWidth = 1;
     d.WaterTimeGrid = 0;
     d.WaterFreqGrid = 0;
-    // The graph's pens and grid (the settings' defaults leave them black).
-    d.SpectrumGridColor = 0x808080;
-    d.SpectrumPenColor[0] = 0x00FFFF;
-    d.SpectrumPenColor[1] = 0xFF7F7F;
     d.Channels[0].FreqMin = 0;
     d.Channels[0].FreqMax = 24000;
     d.Channels[0].AmplMin = -100;

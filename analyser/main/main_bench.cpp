@@ -80,7 +80,6 @@ struct T_Window {
     d.AutoScrollSpeed = 0;
     d.SmoothScroll = 0;  // lines as soon as their samples are in (the benchmark runs ahead)
     d.WaterLineWidth = 1;
-    d.SpectrumPenColor[0] = 0x00FFFF;
     d.Channels[0].FreqMin = 0;
     d.Channels[0].FreqMax = 24000;
     d.Channels[0].AmplMin = -100;

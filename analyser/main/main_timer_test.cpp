@@ -277,7 +277,6 @@ TEST_F(MainTimerTest, TheWindowShowsTheSweepOfAnAnalysedFile) {
   UConfig.Fft[0].Params[0].PhysicalUnit = 9;
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
   display.SpectrumActive = 1;
-  display.SpectrumPenColor[0] = 0x00FFFF;
   display.SpectrumStyleNPos = 1;
   display.WaterScrollEnabled = 1;
   display.WaterScrollInterval = 0.1;
