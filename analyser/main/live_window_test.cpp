@@ -3,7 +3,7 @@
 // window's peers; a sox-made sweep given on the command line and analysed through the sound
 // thread (mode 3), and one played in real time into a JACK dummy server and captured through
 // ALSA's jack PCM, each line of the 1920-pixel waterfall checked against numpy; the counters of
-// the live run and a picture of the window.
+// the live run and a picture of the window; AdaptConfig's rebuilds while a feed is captured.
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
