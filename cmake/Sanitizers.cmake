@@ -86,6 +86,8 @@ sanitized(address analyser_settings_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_net_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
+# The main window's probe of a web stream's first bytes and its redirector and header checks.
+sanitized(address analyser_main_test FILTER StreamInput.* ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own
@@ -102,6 +104,11 @@ sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
+# The main window live: its pass beside the sound thread, and AdaptConfig rebuilding the chain
+# and the buffers while the thread captures a feed written in real time.
+sanitized(thread analyser_main_test
+          FILTER LiveWindow.TheEnginesFlags*:LiveWindow.AdaptConfigChanges*
+          ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The circuit and filter windows paint while the sound thread runs the chain and feeds the filter
 # window's spectrum hooks.

@@ -1,6 +1,8 @@
 #include "analyser/main/startup_registrations.h"
 
+#include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_peers.h"
+#include "analyser/main/analysis_input.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -22,7 +24,9 @@
 #include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/audio_via_tcp.h"
 #include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_lock.h"
 #include "analyser/audio/engine/sound_settings_view.h"
+#include "analyser/audio/engine/freq_converter.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
@@ -68,6 +72,7 @@
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
+#include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/wsock.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
@@ -145,6 +150,8 @@ void RegisterReceivers() {
   };
   SPECMAIN_Peers.SerialPortsInit = SerialPorts_Init;
   SPECMAIN_Peers.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
+  AdaptConfigHooks.SerialPortsCloseAll = [] { SerialPorts_CloseAll(); };
+  AdaptConfigHooks.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
   SPECMAIN_Peers.SetPttLine = [](int on) { SetPttLine(on); };
   SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
 }
@@ -183,12 +190,68 @@ void RegisterCalibrators(TAudalyx* form) {
   };
 }
 
+// A question of the main timer without a modal loop: Yes, No and Cancel, the answer handed to
+// `answered` (1 Yes, 0 otherwise) once the box closes.
+void AskNonModal(const char* text, void (*answered)(int yes)) {
+  auto* box = new QMessageBox(QMessageBox::Question, "Audalyx", AnalyserTextToQString(text),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Audalyx);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished,
+                   [answered](int button) { answered(button == QMessageBox::Yes ? 1 : 0); });
+  box->open();
+}
+
+// The sound thread's flags and rates that the main timer and AdaptConfig read, and the calls
+// they make of the running chain.
+void RegisterSoundThreadFlags() {
+  // The stop indicator counts the thread's exits from its loop; the resume clears it.
+  SPECMAIN_Peers.SoundThreadStopIndicator = [] { return SoundModule.Thread.ExitCount.load(); };
+  SPECMAIN_Peers.ResumeSoundThread = [] {
+    SoundModule.Thread.ExitCount.store(0);
+    return SOUND_ResumeThread();
+  };
+  SPECMAIN_Peers.SoundThreadSuspended = [] {
+    return SoundModule.SoundThread != nullptr && SoundModule.SoundThread->IsSuspended() ? 1 : 0;
+  };
+  // Overload: the thread turned the processing off.
+  SPECMAIN_Peers.SoundThreadOverloaded = [] {
+    return SoundModule.Thread.ProcessingDisabled.load();
+  };
+  SPECMAIN_Peers.ClearSoundThreadOverload = [] { SoundModule.Thread.ProcessingDisabled.store(0); };
+  // The rate an output device of another rate asks for, until the settings take it.
+  SPECMAIN_Peers.RequiredSampleRate = []() -> long {
+    const int wanted = SoundModule.Thread.OutputRateWanted.load();
+    return wanted != UConfig.SampleRate ? wanted : 0;
+  };
+  // The chain's channel count, which the thread sets when it starts: read under the chain lock.
+  SPECMAIN_Peers.ProcessingChannels = [] {
+    SoundLock();
+    const int channels = SoundModule.Chain.ChainChannels;
+    SoundUnlock();
+    return channels;
+  };
+  // The mixers' oscillators take the chain's new rate; their frequencies stay.
+  SPECMAIN_Peers.SetHilbertFilterRate = [] {
+    SoundLock();
+    for (int i = 0; i < 2; ++i)
+      SetHilbertFilterRate(&SoundModule.Chain.Converters[i],
+                           static_cast<int>(UConfig.Circuit.Mixers[i].MixerFrequency));
+    SoundUnlock();
+  };
+  SOUND_Peers.SoundThdPrintf = [](const char* text) { SoundThd_Printf(9, "%s", text); };
+  MainTimerHooks.AskOverload = [](const char* text) {
+    AskNonModal(text, MainTimer_OnOverloadAnswer);
+  };
+  MainTimerHooks.AskSampleRate = [](const char* text) {
+    AskNonModal(text, MainTimer_OnSampleRateAnswer);
+  };
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
 void RegisterSoundThread() {
   SPECMAIN_Peers.CreateSoundThread = SOUND_CreateThread;
-  SPECMAIN_Peers.ResumeSoundThread = SOUND_ResumeThread;
   SPECMAIN_Peers.SoundThreadExists = SOUND_ThreadExists;
   SPECMAIN_Peers.TerminateSoundThread = SOUND_TerminateAndDeleteThread;
   SPECMAIN_Peers.CloseInputFileLocked = SOUND_CloseInputFileLocked;
@@ -210,6 +273,7 @@ void RegisterSoundThread() {
   SPECMAIN_Peers.LockInputFile = [] { SoundModule.Thread.InputFileLock.lock(); };
   SPECMAIN_Peers.UnlockInputFile = [] { SoundModule.Thread.InputFileLock.unlock(); };
   MainTimerHooks.AudioViaTcpOnTimer = AudioViaTCP_OnTimer;
+  RegisterSoundThreadFlags();
 }
 
 void Startup_RegisterModules(TAudalyx* form) {
@@ -229,6 +293,8 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterCalibrators(form);
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
+  MainTimerHooks.HttpServerOnTimer = HttpSrv_OnTimer;
+  SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
   FilterCtrl_Peers.HostWindow = form;
   CircuitForm_Register(form);
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
