@@ -11,6 +11,8 @@
 
 #include "analyser/audio/circuit/circuit_script.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
+#include "analyser/audio/circuit/window/circuit_form_peers.h"
+#include "analyser/common/debug_window_requests.h"
 #include "analyser/audio/circuit/script_registration.h"
 #include "analyser/audio/device/com_port_audio.h"
 #include "analyser/audio/device/net_audio.h"
@@ -190,6 +192,22 @@ void RegisterCalibrators(TAudalyx* form) {
   };
 }
 
+// The circuit window's ways to the other windows, to the start-up line and to the error history.
+void RegisterCircuitWindow(TAudalyx* form) {
+  CircuitForm_Register(form);
+  CircuitForm_Peers.ShowWindowByNumber = [](int number) { ShowWindowByNumber(number, 3); };
+  CircuitForm_Peers.ShowTerminalForm = [](int index, int flags) { ShowTerminalForm(index, flags); };
+  CircuitForm_Peers.ShowMainWindow = [] { ShowWindowByNumber(WINDOW_MAIN, 3); };
+  CircuitForm_Peers.RefreshGenerator = RefreshGeneratorForm;
+  CircuitForm_Peers.ShowStartupStatus = [](const char* text) {
+    SplashScreen_SetTexts(nullptr, text);
+  };
+  CircuitForm_Peers.ErrorHistoryFindAndSelect = [](const char* text) {
+    return ErrorHistory_FindAndSelect(text) != 0;
+  };
+  CircuitForm_Peers.DebugWindowShowPage = [](int page) { DebugWindow_ShowPage(page); };
+}
+
 // A question of the main timer without a modal loop: Yes, No and Cancel, the answer handed to
 // `answered` (1 Yes, 0 otherwise) once the box closes.
 void AskNonModal(const char* text, void (*answered)(int yes)) {
@@ -296,7 +314,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   MainTimerHooks.HttpServerOnTimer = HttpSrv_OnTimer;
   SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
   FilterCtrl_Peers.HostWindow = form;
-  CircuitForm_Register(form);
+  RegisterCircuitWindow(form);
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;
