@@ -20,6 +20,7 @@
 #include "analyser/main/analyser_fft.h"
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/new_spectra.h"
@@ -160,6 +161,7 @@ T_AdaptConfigResult AdaptConfig() {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "AdaptConfig: Closing and re-opening ports.");
     if (AdaptConfigHooks.SerialPortsCloseAll) AdaptConfigHooks.SerialPortsCloseAll();
     if (AdaptConfigHooks.SerialPortsOpenAll) AdaptConfigHooks.SerialPortsOpenAll();
+    SpecMain_StopAudioViaTcpServer();
     result.fPortsReopened = 1;
   }
   if (Changed(UConfig, State.User.get()) && !State.fFirst) UserSettingsModified = 1;

@@ -19,6 +19,7 @@
 #include "analyser/display/waterfall_lines.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/conditional_actions.h"
+#include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
@@ -135,6 +136,7 @@ void TAudalyx::CountdownStep() {
                                 "Self-test error in INET_Init, code %d. PLEASE REPORT !", -r);
       }
       StartHttpServer();
+      SpecMain_StopAudioViaTcpServer();
       AdaptConfig();
       RestoreWindowStatesFromConfig();
       break;

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/audio/engine/audio_via_tcp.h"
 #include "analyser/common/calendar.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
@@ -33,6 +34,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
+#include "analyser/main/window_message.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
@@ -154,7 +156,11 @@ TEST_F(MainTimerTest, AdaptConfigRebuildsOnlyWhatChanged) {
   AdaptConfigHooks.SerialPortsCloseAll = [] { ++*counter; };
   MConfig.AudioChunkSize_ms += 1;
   MConfig.ConfirmExit ^= 1;
+  // A running audio-via-TCP server stops with the ports.
+  platform::net::MessageWindow window([](unsigned, uintptr_t, intptr_t) {});
+  ASSERT_EQ(AudioViaTCP_Start(0, 0, &window, WM_AUDIO_VIA_TCP, nullptr, nullptr), 1);
   const T_AdaptConfigResult r = AdaptConfig();
+  EXPECT_EQ(AudioViaTCP_IsRunning(), 0);
   EXPECT_EQ(r.fPortsReopened, 1);
   EXPECT_EQ(reopened, 1) << "several machine settings, the ports re-opened once";
   EXPECT_EQ(r.iAudioChangeBits & 0x4, 0x4);

@@ -295,4 +295,24 @@ TEST(Program, TheHttpServerStartsWithTheProgramOnlyWhenItsSettingsEnableIt) {
   }
 }
 
+TEST(Program, AFileOnTheCommandLineIsAnalysedThroughTheSoundThreadAndQuitWaitsForItsEnd) {
+  TestStation station;
+  const std::string wav = station.file("sweep.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 3 sine 200:3000").exitCode,
+      0);
+  WriteWholeFile(station.file("SETTINGS.INI"),
+                 "[SOUND_THREAD]\r\nStartSoundThread=1\r\nStartSoundInput=1\r\n"
+                 "StartSoundOutput=0\r\n");
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t program = station.start({wav, "/q", "/debug"});
+  EXPECT_EQ(station.wait(program, 30000), 0) << station.errors(program);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GE(seconds, 2.5) << "the sound thread reads the file in its real time";
+  const std::string log = ReadWholeFile(station.file("debug_run_log.txt"));
+  EXPECT_NE(log.find("Opened audio file for input: \"" + wav + "\""), std::string::npos) << log;
+  EXPECT_NE(log.find("Audio thread finished reading '" + wav + "'"), std::string::npos) << log;
+}
+
 }  // namespace

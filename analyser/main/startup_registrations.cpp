@@ -256,7 +256,7 @@ void RegisterSoundThreadFlags() {
                            static_cast<int>(UConfig.Circuit.Mixers[i].MixerFrequency));
     SoundUnlock();
   };
-  SOUND_Peers.SoundThdPrintf = [](const char* text) { SoundThd_Printf(9, "%s", text); };
+  SOUND_Peers.SoundThdPrintf = [](const char* text) { SoundThd_Printf(8, "%s", text); };
   MainTimerHooks.AskOverload = [](const char* text) {
     AskNonModal(text, MainTimer_OnOverloadAnswer);
   };
