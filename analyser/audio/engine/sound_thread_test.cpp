@@ -116,7 +116,7 @@ TEST_F(SoundThreadTest, WithTheStagesOffPlaybackAndRecordingEqualTheInput) {
   // the device reported input lost (2112): the sampling clock then starts again at the arrival.
   // (The file PCM delivers faster than real time, so its ring reports full buffers.)
   const std::vector<T_DacBlock> blocks = Blocks();
-  ASSERT_GT(blocks.size(), 30u);
+  ASSERT_GE(DacPoints(blocks), 96000 + 3 * 4096);  // what the run waited for, in 27 blocks or more
   EXPECT_EQ(blocks[0].SampleIndex, 0);
   int64_t n = 0;
   int resyncs = 0;
