@@ -1,0 +1,122 @@
+// TConfigDlg: the analyser's tabbed settings dialog, "Audalyx Configuration". It edits MConfig,
+// UConfig and the module values beside them for one analyser and one display channel at a time:
+// UpdateControls copies the settings into the controls, ApplySettings reads every page into
+// copies of the records, corrects them there, copies them in at one point and then asks the rest
+// of the program to take them over. While UpdateControls or one of the smaller fillers runs, the
+// update counter is above 0 and every change handler returns at once.
+//
+// One dialog exists for the program (ShowConfigDialog makes it on first use); it is hidden, not
+// destroyed, when closed. GUI thread only.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "analyser/settings/spectrum_settings.h"
+
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+struct T_CfgModules;
+
+// The dialog's own state besides its controls.
+struct T_ConfigDlgState {
+  int UpdateCounter = 1;             // while above 0 the change handlers do nothing
+  int ShownAnalyser = 0;             // 0 or 1
+  int ShownChannel = 0;              // 0..5: 0 channel 1 (L), 1 channel 2 (R), 4 the correlator
+  uint16_t SettingsChecksum = 0;     // over both records, taken when shown and after each Apply
+  uint16_t DeviceNamesChecksum = 0;  // CFG_DeviceNamesChecksum, likewise
+  bool DeviceSelectionChanged = false;  // the device or channel-count handlers changed it
+  int InputFallbackItem = -1;           // device entries that match the stored one loosely
+  int OutputFallbackItem = -1;
+  bool AsioSelected = false;        // the stored input is an ASIO (JACK) entry
+  bool SdrSelected = false;         // the stored input is "SDR-IQ / SDR-14" or "Perseus"
+  bool PortsOpenedForTest = false;  // the TRX page's line test opened the serial ports
+  bool SignalSourceEdited = false;  // the FFT source combo changed since UpdateControls
+  int ShownOutputUnit = -1;         // unit kind the FFT page shows
+  bool ServerNamesValid = true;     // result of the AD/DA server name check
+  bool Applying = false;            // ApplySettings runs; refresh requests wait for its end
+  double LastMarkerValues[CFG_FREQ_MARKERS] = {};  // the marker values shown last
+};
+
+class TConfigDlg : public QDialog {
+ public:
+  explicit TConfigDlg(QWidget* owner = nullptr);
+  ~TConfigDlg() override;
+
+  // Settings into the controls, for the analyser (0, 1) and display channel (0..5).
+  void UpdateControls(int analyser, int channel);
+  // Controls into the settings of the shown analyser and channel; the arguments go to the final
+  // UpdateControls.
+  void ApplySettings(int analyser, int channel);
+  // The Memory page alone into the settings, with the re-allocation question.
+  void ApplyMemorySettings();
+
+  void SetShownAnalyser(int analyser);
+  void SelectAnalyserChannel(int channel);
+  void MarkApplyPending();
+  void ShowFftInfo(int analyser, int channel);
+  // The fillers of the pages (each mutes the change handlers while it runs).
+  void FillAudioDeviceLists();
+  void FillSampleRateControls();
+  void FillMarkerGrid(int parts);  // bit 0x2 all columns but the value, 0x1 the values
+  void ShowInputBufferInfo();
+  void ShowBitsPerSample();
+  void UpdateAutoScrollFields();
+  void UpdateAudioServerFields();
+  void UpdateWaveSaveFields();
+  void CheckFftCenterFrequency();
+  void ShowFftInputGroup();
+  void ShowFftOutputUnit(int unit);
+  void ShowDbOffsetResult();
+  void ShowFileNames();
+  // The settings and device-name checksums as the dialog compares them after an Apply.
+  void TakeChecksums();
+
+  // A line at the end of Memo_Messages.
+  void AddMessage(const std::string& line);
+
+  T_ConfigDlgState& State() { return state_; }
+  const T_ConfigDlgState& State() const { return state_; }
+  bool Muted() const { return state_.UpdateCounter > 0; }
+  // The fillers' counting: up at entry, down (never below 0) at exit.
+  void EnterFiller() { ++state_.UpdateCounter; }
+  void LeaveFiller();
+
+  // A control of the dialog by its object name (for the pages' modules and the tests).
+  template <typename W>
+  W* Control(const char* name) const {
+    return findChild<W*>(QString::fromLatin1(name));
+  }
+
+  // Serves the main window's request bits 0x10 (FFT information) and 0x20 (controls) while the
+  // dialog is visible, and clears them; while an Apply runs they wait.
+  void ServeUpdateRequests();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void BuildPages();
+  void BuildButtonRow();
+  void ConnectApplyPending();
+  void TrimMessages();
+
+  T_ConfigDlgState state_;
+  std::unique_ptr<T_CfgModules> shownModules_;  // the module values UpdateControls shows
+  QTabWidget* pages_ = nullptr;
+  QPlainTextEdit* messages_ = nullptr;
+  QPushButton* modifyWhat_ = nullptr;
+  QPushButton* apply_ = nullptr;
+};
+
+// The one dialog of the program; null until ShowConfigDialog made it.
+TConfigDlg* ConfigDlg();
+// Makes the dialog on first use (owned by the main form), sets the shown analyser, selects the
+// display channel and shows the dialog; true when it is visible.
+bool ShowConfigDialog(int analyser, int channel);
+// Destroys the dialog (program end, tests).
+void ConfigDlg_Destroy();
