@@ -92,9 +92,11 @@ QWidget* BuildAudioFilesPage(TConfigDlg& dialog) {
 void ShowAudioFilesPage(TConfigDlg& dialog, const T_BindTarget& target) {
   Bindings_Show(dialog, T_BindGroup::AudioFiles, target);
   const T_UserConfig& u = *target.Records.User;
-  dialog.Control<QAbstractButton>("Chk_SaveWaveAsRawFile")->setChecked(u.WaveSave.WaveFileFormat == 1);
-  dialog.Control<QRadioButton>(u.WaveSave.WaveSaveFileMode == 2 ? "Rb_SaveWaveOverwrite"
-                                                                : "Rb_SaveWaveAppend")
+  dialog.Control<QAbstractButton>("Chk_SaveWaveAsRawFile")
+      ->setChecked(u.WaveSave.WaveFileFormat == 1);
+  dialog
+      .Control<QRadioButton>(u.WaveSave.WaveSaveFileMode == 2 ? "Rb_SaveWaveOverwrite"
+                                                              : "Rb_SaveWaveAppend")
       ->setChecked(true);
   // A speed outside 0..2 is shown limited; Apply stores the item shown.
   dialog.Control<QComboBox>("CB_FileAnalysisSpeed")

@@ -76,8 +76,8 @@ QGroupBox* ResamplingGroup() {
       .Row({NewCheck("Chk_ResampleToNominalOutputSR", "resample to nominal output rate")})
       .Row({NewLabel("Quality:"), NewCombo("CB_ResampleQuality", {"low", "medium", "high"})})
       .Row({NewLabel("Resample:"),
-            NewCombo("Cb_SyncdResample", {"nothing (don't resample)", "all except sync input",
-                                          "all input channels"})})
+            NewCombo("Cb_SyncdResample",
+                     {"nothing (don't resample)", "all except sync input", "all input channels"})})
       .Box();
 }
 
@@ -122,7 +122,8 @@ QGroupBox* MessagesGroup() {
       .Box();
 }
 
-// ---- Device lists ----------------------------------------------------------------------------------
+// ---- Device lists
+// ----------------------------------------------------------------------------------
 
 std::vector<std::string> AsioDriverNames() {
   AsioWrap_Init();
@@ -190,7 +191,8 @@ std::vector<int> AsioRates(const std::string& inputName) {
   };
   for (int rate : CFG_StandardSampleRates) take(rate);
   for (int i = CFG_STANDARD_RATES; i < CFG_RATE_TABLE_SIZE; ++i) {
-    if (!CFG_IsStandardSampleRate(MConfig.NominalSampleRates[i])) take(MConfig.NominalSampleRates[i]);
+    if (!CFG_IsStandardSampleRate(MConfig.NominalSampleRates[i]))
+      take(MConfig.NominalSampleRates[i]);
   }
   if (opened) AsioWrap_Close(handle);
   return rates;
@@ -199,8 +201,8 @@ std::vector<int> AsioRates(const std::string& inputName) {
 void FillRateList(TConfigDlg& dialog) {
   auto* combo = dialog.Control<QComboBox>("Combo_InputSampleRate");
   combo->clear();
-  const std::string input =
-      StripComPortDetails(ToAnsi(dialog.Control<QComboBox>("CB_AudioInputDevice")->currentText()).c_str());
+  const std::string input = StripComPortDetails(
+      ToAnsi(dialog.Control<QComboBox>("CB_AudioInputDevice")->currentText()).c_str());
   std::vector<int> rates = AsioRates(input);
   const bool fromDriver = !rates.empty();
   if (!fromDriver) {
@@ -265,8 +267,8 @@ void ApplyNominalRate(TConfigDlg& dialog, T_ApplyRun& run) {
   T_UserConfig& user = *run.Target.Records.User;
   T_MachineConfig& machine = *run.Target.Records.Machine;
   auto* combo = dialog.Control<QComboBox>("Combo_InputSampleRate");
-  const double rate = ApplyNumberCombo(combo, user.SampleRate, user.SampleRate, true,
-                                       run.Corrections);
+  const double rate =
+      ApplyNumberCombo(combo, user.SampleRate, user.SampleRate, true, run.Corrections);
   user.SampleRate = static_cast<int32_t>(rate);
   if (user.SampleRate > 100 && !CFG_IsStandardSampleRate(user.SampleRate)) {
     const int slot = CustomSlotFor(machine, user.SampleRate);
@@ -280,8 +282,8 @@ void ApplyDivisor(TConfigDlg& dialog, T_ApplyRun& run) {
   auto* combo = dialog.Control<QComboBox>("Combo_InputSampleRateDivisor");
   if (!combo->isEnabled()) return;
   T_UserConfig& user = *run.Target.Records.User;
-  const double divisor =
-      ApplyNumberCombo(combo, user.SampleRateDivisor, user.SampleRateDivisor, true, run.Corrections);
+  const double divisor = ApplyNumberCombo(combo, user.SampleRateDivisor, user.SampleRateDivisor,
+                                          true, run.Corrections);
   user.SampleRateDivisor = std::clamp(static_cast<int32_t>(divisor), 1, 256);
 }
 
@@ -292,7 +294,8 @@ void ApplyNominalOutputRate(TConfigDlg& dialog, T_ApplyRun& run) {
                        user.NominalOutputSampleRate, user.SampleRate, false, run.Corrections));
 }
 
-// ---- Calibration table -----------------------------------------------------------------------------
+// ---- Calibration table
+// -----------------------------------------------------------------------------
 
 int EntryRate(const T_MachineConfig& m, int entry) {
   return entry < CFG_STANDARD_RATES ? CFG_StandardSampleRates[entry] : m.NominalSampleRates[entry];
@@ -365,8 +368,8 @@ bool TakeCalibratedRate(double value, int nominal, double* field, QTableWidget* 
     *field = v;
   } else {
     *field = nominal;
-    corrections.Note(grid, "Bad 'calibrated' sampling rate for nominal " + std::to_string(nominal) +
-                               " Hz");
+    corrections.Note(
+        grid, "Bad 'calibrated' sampling rate for nominal " + std::to_string(nominal) + " Hz");
   }
   return *field != previous;
 }
@@ -410,7 +413,8 @@ class T_CalibColumnWidths : public QObject {
   QTableWidget* grid_;
 };
 
-// ---- AD/DA server fields -------------------------------------------------------------------------
+// ---- AD/DA server fields
+// -------------------------------------------------------------------------
 
 bool Checked(TConfigDlg& dialog, const char* name) {
   return dialog.Control<QAbstractButton>(name)->isChecked();

@@ -20,7 +20,8 @@
 
 namespace {
 
-// ---- Fields of the store's types ------------------------------------------------------------------
+// ---- Fields of the store's types
+// ------------------------------------------------------------------
 
 int32_t IntOf(const T_CfgKey& row, const void* field) {
   return static_cast<int32_t>(FieldNumber(row, field));
@@ -31,7 +32,8 @@ double ClampToInt(double value) {
   return std::min<double>(std::trunc(value), INT32_MAX);
 }
 
-// ---- Combos ---------------------------------------------------------------------------------------
+// ---- Combos
+// ---------------------------------------------------------------------------------------
 
 int ItemOfValue(const T_Binding& b, const QComboBox* combo, int value) {
   const int count = combo->count();
@@ -65,7 +67,8 @@ void ShowNumberText(const T_Binding& b, QComboBox* combo, int value) {
   ShowComboText(combo, combo->currentText());
 }
 
-// ---- One row, shown ---------------------------------------------------------------------------------
+// ---- One row, shown
+// ---------------------------------------------------------------------------------
 
 void ShowRow(const T_Binding& b, QWidget* control, const T_CfgKey& row, const void* field) {
   switch (b.Kind) {
@@ -97,9 +100,8 @@ void ShowRow(const T_Binding& b, QWidget* control, const T_CfgKey& row, const vo
       break;
     case T_BindKind::Number:
       ShowFieldText(static_cast<QLineEdit*>(control),
-                    QString::fromStdString(FormatFieldNumber(FieldNumber(row, field) * b.Scale,
-                                                             b.Show, b.MinInt, b.MinDec,
-                                                             b.MaxDec)));
+                    QString::fromStdString(FormatFieldNumber(
+                        FieldNumber(row, field) * b.Scale, b.Show, b.MinInt, b.MinDec, b.MaxDec)));
       break;
     case T_BindKind::Text:
       ShowFieldText(static_cast<QLineEdit*>(control), Ansi(static_cast<const char*>(field)));
@@ -118,7 +120,8 @@ void ShowRow(const T_Binding& b, QWidget* control, const T_CfgKey& row, const vo
   }
 }
 
-// ---- One row, applied -------------------------------------------------------------------------------
+// ---- One row, applied
+// -------------------------------------------------------------------------------
 
 void SetBit(const T_CfgKey& row, void* field, int32_t bit, bool on) {
   int32_t value = IntOf(row, field);
@@ -147,8 +150,7 @@ void ApplyNumberRow(const T_Binding& b, QLineEdit* edit, const T_CfgKey& row, vo
   SetFieldNumber(row, field, value);
 }
 
-void ApplyComboValue(const T_Binding& b, const QComboBox* combo, const T_CfgKey& row,
-                     void* field) {
+void ApplyComboValue(const T_Binding& b, const QComboBox* combo, const T_CfgKey& row, void* field) {
   const int item = combo->currentIndex();
   if (item >= 0) {
     const bool values = b.Kind == T_BindKind::Values;

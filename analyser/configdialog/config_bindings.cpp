@@ -41,8 +41,8 @@ const T_KeyPlaces& Places() {
     T_MemIniFile ini("");
     auto modules = std::make_unique<T_CfgModules>();
     const T_CfgRecords records{&MConfig, &UConfig, &CFG_Carried, modules.get()};
-    for (auto list : {CFG_MachineSections(), CFG_WindowSections(), CFG_GeneralSections(),
-                      CFG_UserSections()}) {
+    for (auto list :
+         {CFG_MachineSections(), CFG_WindowSections(), CFG_GeneralSections(), CFG_UserSections()}) {
       CFG_VisitSections(list, ini, records, CollectPlaces, &found);
     }
     return found;
@@ -59,8 +59,13 @@ void* CFG_FieldOfKey(const char* section, const char* key, const T_CfgRecords& r
   if (found == places.end()) return nullptr;
   const T_KeyPlace& place = found->second;
   static T_MemIniFile ini("");
-  const T_CfgIo io{ini,     section, place.Instance, records, place.Section->Record(records, place.Instance),
-                   place.KeyIndex, place.Suffix};
+  const T_CfgIo io{ini,
+                   section,
+                   place.Instance,
+                   records,
+                   place.Section->Record(records, place.Instance),
+                   place.KeyIndex,
+                   place.Suffix};
   if (row) *row = place.Key;
   return CFG_FieldOf(*place.Key, io);
 }

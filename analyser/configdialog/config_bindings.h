@@ -74,7 +74,7 @@ struct T_Binding {
   int Slot = 8;  // Expression
   T_NumberShow Show = T_NumberShow::Integer;
   int MinInt = 1, MinDec = 0, MaxDec = 0;  // Pattern
-  double Scale = 1.0;  // the control shows field x Scale
+  double Scale = 1.0;                      // the control shows field x Scale
   // Number, NumberText, Index and Values: the value of an empty text or of no selection (unless
   // BIND_KEEP_DEFAULT: the stored value stays).
   double Default = 0.0;

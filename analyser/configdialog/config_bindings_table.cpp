@@ -14,11 +14,15 @@ using S = T_BindScope;
 struct R : T_Binding {
   constexpr R(const char* control, const char* section, const char* key)
       : T_Binding{control, section, key, K::Check} {}
-  constexpr R In(S scope) const { return With([&](R& r) { r.Scope = scope; }); }
+  constexpr R In(S scope) const {
+    return With([&](R& r) { r.Scope = scope; });
+  }
   constexpr R Analyser() const { return In(S::Analyser); }
   constexpr R Set() const { return In(S::Set); }
   constexpr R Channel() const { return In(S::Channel); }
-  constexpr R Also(uint32_t flags) const { return With([&](R& r) { r.Flags |= flags; }); }
+  constexpr R Also(uint32_t flags) const {
+    return With([&](R& r) { r.Flags |= flags; });
+  }
   constexpr R Keep() const { return Also(BIND_KEEP_DEFAULT); }
   constexpr R ShowOnly() const { return Also(BIND_SHOW_ONLY); }
   constexpr R Check(int32_t bit = 0) const { return As(K::Check, bit); }
@@ -38,12 +42,16 @@ struct R : T_Binding {
   constexpr R Colour() const { return As(K::Colour, 0); }
   constexpr R Text() const { return As(K::Text, 0); }
   constexpr R BitList() const { return As(K::BitList, 0); }
-  constexpr R Default(double value) const { return With([&](R& r) { r.Default = value; }); }
+  constexpr R Default(double value) const {
+    return With([&](R& r) { r.Default = value; });
+  }
   // Without a selection Apply stores the value (instead of keeping the stored one).
   constexpr R NoneGives(double value) const {
     return Default(value).With([](R& r) { r.Flags &= ~BIND_KEEP_DEFAULT; });
   }
-  constexpr R FallbackItemOf(int item) const { return With([&](R& r) { r.FallbackItem = item; }); }
+  constexpr R FallbackItemOf(int item) const {
+    return With([&](R& r) { r.FallbackItem = item; });
+  }
   // A decimal integer with the default of an empty text.
   constexpr R Int(double defaultValue) const { return As(K::Number, 0).Default(defaultValue); }
   // A number in a picture, read as a plain number or as an expression of the slot.
@@ -69,7 +77,9 @@ struct R : T_Binding {
       r.Show = T_NumberShow::Hex2;
     });
   }
-  constexpr R Scaled(double scale) const { return With([&](R& r) { r.Scale = scale; }); }
+  constexpr R Scaled(double scale) const {
+    return With([&](R& r) { r.Scale = scale; });
+  }
 
  private:
   template <typename F>
@@ -197,7 +207,8 @@ constexpr T_Binding AudioServerRows[] = {
     R("Ed_AudioViaUDP_SendTo", "SIMPLE_AUDIO_VIA_UDP", "Remote_UDP_Receivers").Text(),
 };
 
-// ---- FFT -----------------------------------------------------------------------------------------
+// ---- FFT
+// -----------------------------------------------------------------------------------------
 
 constexpr T_Binding FftRows[] = {
     R("Chk_SameFftParams4AllChnls", "FFT_INPUT", "Same4AllChnls").Check().Analyser(),
@@ -254,7 +265,8 @@ constexpr T_Binding AudioFileRows[] = {
     R("Ed_FnRecordedAudio2", "WAVE_SAVE", "TrigRecorderFile").Text(),
 };
 
-// ---- Spectrum (1) to (4), up to the cursor expression ---------------------------------------------
+// ---- Spectrum (1) to (4), up to the cursor expression
+// ---------------------------------------------
 
 constexpr T_Binding SpectrumRows[] = {
     // Flag words edited bit by bit.
@@ -356,7 +368,8 @@ constexpr T_Binding SpectrumEndRows[] = {
     R("Chk_SmoothScroll", "DISPLAY", "SmoothScroll").Check().Analyser(),
 };
 
-// ---- Memory --------------------------------------------------------------------------------------
+// ---- Memory
+// --------------------------------------------------------------------------------------
 
 constexpr T_Binding MemoryRows[] = {
     R("Ed_PeriodicSaveSpecBuf", "MEMORY", "PeriodicallySave").Int(0),
@@ -367,7 +380,8 @@ constexpr T_Binding MemoryRows[] = {
     R("Ed_SpectrumBufferName", "MEMORY", "SpectrumBufferFileName").Text(),
 };
 
-// ---- Radio DF -------------------------------------------------------------------------------------
+// ---- Radio DF
+// -------------------------------------------------------------------------------------
 
 constexpr T_Binding RadioDfRows[] = {
     R("CB_CDF_Antenna", "ColorDF", "AntennaSetup").Index(MOD),
@@ -386,7 +400,8 @@ constexpr T_Binding RadioDfRows[] = {
     R("Chk_RdfUseCalib", "ColorDF", "UseCalib").Check(),
 };
 
-// ---- Markers, ADC calibration and the reference spectrum -----------------------------------------
+// ---- Markers, ADC calibration and the reference spectrum
+// -----------------------------------------
 
 constexpr T_Binding MarkerRows[] = {
     R("Chk_HideAllMarkers", "FREQ_MARKERS", "Hidden").Check(),
@@ -407,7 +422,8 @@ constexpr T_Binding AdcCalibRows[] = {
     R("Chk_RefSubtract", "SPECTRUM_REF", "Subtract").Check(),
 };
 
-// ---- Filenames -------------------------------------------------------------------------------------
+// ---- Filenames
+// -------------------------------------------------------------------------------------
 
 constexpr T_Binding FilenameRows[] = {
     R("Chk_UseRelativePaths", "GENERAL", "UseRelativePaths").Check(),

@@ -36,8 +36,15 @@ constexpr int kMemoLines = 500;
 // Controls whose edits take effect at once, through their own handlers, and so never wait for
 // Apply.
 constexpr const char* kImmediateControls[] = {
-    "Ed_Ch1Width", "Ed_Ch2Width", "Ed_Ch3Width",  "Ed_Ch4Width",           "Ed_Ch5Width",
-    "Ed_WS_FileNr", "TB_CDF_ExtraSaturation", "Chk_NoExtraMachineConfig", "Memo_Messages",
+    "Ed_Ch1Width",
+    "Ed_Ch2Width",
+    "Ed_Ch3Width",
+    "Ed_Ch4Width",
+    "Ed_Ch5Width",
+    "Ed_WS_FileNr",
+    "TB_CDF_ExtraSaturation",
+    "Chk_NoExtraMachineConfig",
+    "Memo_Messages",
 };
 
 bool TakesEffectAtOnce(const QObject* control) {

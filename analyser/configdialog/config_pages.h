@@ -16,15 +16,16 @@ class TConfigDlg;
 
 // What one Apply works on and gathers for its follow-ups.
 struct T_ApplyRun {
-  T_BindTarget Target;        // the copies being filled
-  T_Corrections Corrections;  // the fields found bad
+  T_BindTarget Target;              // the copies being filled
+  T_Corrections Corrections;        // the fields found bad
   bool CalibrationChanged = false;  // a value of the sample-rate calibration table changed
   bool PortChanged = false;         // a serial port number changed
   int PreviousRecorderFlags = 0;    // WAVE_SAVE Flags before the Apply
   int PreviousRecorderFileMode = 0;
 };
 
-// ---- The binding table walked for a group --------------------------------------------------------
+// ---- The binding table walked for a group
+// --------------------------------------------------------
 void Bindings_Show(TConfigDlg& dialog, T_BindGroup group, const T_BindTarget& target);
 void Bindings_Apply(TConfigDlg& dialog, T_BindGroup group, T_ApplyRun& run);
 

@@ -117,7 +117,8 @@ T_InputDeviceList BuildInputDeviceList(const T_DeviceSources& sources, const T_M
     AddInputDeviceItem(list, receiver, stored);
     if (stored == receiver) result.SdrSelected = true;
   }
-  for (const std::string& port : sources.ComPorts) AddInputDeviceItem(list, port.substr(0, 80), stored);
+  for (const std::string& port : sources.ComPorts)
+    AddInputDeviceItem(list, port.substr(0, 80), stored);
   const int kind = CFG_ClassifyAudioDevice(stored.c_str(), m.AudioInputDriverParamStr);
   AddInputDeviceItem(list, kind == AUDIO_DEVICE_UDP ? stored : kUdpExample, stored);
   for (int slot = 0; slot < CFG_EXTRA_AUDIO_DEVICES; ++slot) {
@@ -135,8 +136,7 @@ T_InputDeviceList BuildInputDeviceList(const T_DeviceSources& sources, const T_M
   return result;
 }
 
-T_OutputDeviceList BuildOutputDeviceList(const T_DeviceSources& sources,
-                                         const T_MachineConfig& m) {
+T_OutputDeviceList BuildOutputDeviceList(const T_DeviceSources& sources, const T_MachineConfig& m) {
   T_OutputDeviceList result;
   T_DeviceList& list = result.List;
   const std::string stored = m.AudioOutputDeviceOrDriver;

@@ -44,8 +44,7 @@ struct T_OutputDeviceList {
   bool AsioSelected = false;
   bool Matched = false;
 };
-T_OutputDeviceList BuildOutputDeviceList(const T_DeviceSources& sources,
-                                         const T_MachineConfig& m);
+T_OutputDeviceList BuildOutputDeviceList(const T_DeviceSources& sources, const T_MachineConfig& m);
 
 // Remembers a device that is no sound card with its parameters: in the slot of the same name,
 // else the first empty one, else slot 0.

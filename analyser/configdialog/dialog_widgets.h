@@ -21,12 +21,12 @@ class QWidget;
 class TColorButton;
 
 // Field colours (Windows colour values) of all pages.
-inline constexpr uint32_t CFG_COLOUR_INVALID = 0xBFBFFF;  // light red: invalid or corrected
+inline constexpr uint32_t CFG_COLOUR_INVALID = 0xBFBFFF;    // light red: invalid or corrected
 inline constexpr uint32_t CFG_COLOUR_NO_EFFECT = 0xBFBFBF;  // light grey: the field has no effect
-inline constexpr uint32_t CFG_COLOUR_SILVER = 0xC0C0C0;    // disabled by another choice
+inline constexpr uint32_t CFG_COLOUR_SILVER = 0xC0C0C0;     // disabled by another choice
 inline constexpr uint32_t CFG_COLOUR_GRAY = 0x808080;
 inline constexpr uint32_t CFG_COLOUR_YELLOW = 0x00FFFF;
-inline constexpr uint32_t CFG_COLOUR_WINDOW = 0xFF000005;   // the desktop's field background
+inline constexpr uint32_t CFG_COLOUR_WINDOW = 0xFF000005;    // the desktop's field background
 inline constexpr uint32_t CFG_COLOUR_BTN_FACE = 0xFF00000F;  // the desktop's button face
 
 // The background of a field (edit, combo, grid); CFG_COLOUR_WINDOW and CFG_COLOUR_BTN_FACE give

@@ -28,9 +28,9 @@
 namespace {
 
 constexpr const char* kDivisors[] = {
-    "1",     "2",     "3",     "4",     "6",      "8",      "12",     "16",     "24",     "32",
-    "36",    "48",    "64",    "96",    "128",    "144",    "216",    "256",    "324",    "512",
-    "768",   "1024",  "1536",  "2048",  "2916",   "3456",   "4096",   "6144",   "9216",   "13824",
+    "1",     "2",     "3",     "4",     "6",      "8",      "12",     "16",     "24",    "32",
+    "36",    "48",    "64",    "96",    "128",    "144",    "216",    "256",    "324",   "512",
+    "768",   "1024",  "1536",  "2048",  "2916",   "3456",   "4096",   "6144",   "9216",  "13824",
     "20736", "31104", "46656", "69984", "104976", "157464", "236196", "354294", "531441"};
 
 // An up-down control beside an edit: its arrows step the number in the edit.
@@ -73,10 +73,9 @@ QGroupBox* ParameterGroup() {
   return T_GroupRows("Grp_FftParams", "FFT Parameters")
       .Row({NewLabel("FFT size:"), size})
       .Row({NewLabel("Window:"),
-            NewCombo("Combo_FftWindow",
-                     {"Rectangle", "Hamming", "Hann", "Gauss", "Nuttall 4 B", "Flattop 5 F",
-                      "Flattop 5 M", "Flattop -95dB", "Flattop -144dB", "Flattop -196dB",
-                      "Flattop -248dB"})})
+            NewCombo("Combo_FftWindow", {"Rectangle", "Hamming", "Hann", "Gauss", "Nuttall 4 B",
+                                         "Flattop 5 F", "Flattop 5 M", "Flattop -95dB",
+                                         "Flattop -144dB", "Flattop -196dB", "Flattop -248dB"})})
       .Row({NewLabel("Averages:"), average, NewUpDown("UD_InputFftAverage", average)})
       .Row({NewLabel("Smoothing:"), smoothing, NewUpDown("UD_FftSmoothing", smoothing),
             NewLabel("bins")})
@@ -88,20 +87,19 @@ QGroupBox* OutputGroup() {
   info->setObjectName("Mem_FftInfo");
   info->setReadOnly(true);
   info->setMinimumHeight(info->fontMetrics().lineSpacing() * 6 + 10);
-  QGroupBox* box = T_GroupRows("Grp_FftOutput", "FFT Output")
-                       .Row({NewLabel("Output type:"),
-                             NewCombo("CB_FftOutType",
-                                      {"Normal (amplitude only)", "Radio Direction Finder",
-                                       "Complex (real+imaginary)",
-                                       "Cross-Correlation (using FFT)"})})
-                       .Row({NewLabel("Output unit:"),
-                             NewCombo("CB_FftOutUnit",
-                                      {"V (Voltage)", "% (Percent full scale)", "W (Power)",
-                                       "dB (userdef'd reference)", "dBFS (dB / full scale)",
-                                       "dBV  (dB / 1.0 V rms)", "dBµV  (dB / 1 µV rms)",
-                                       "dBm  (dB / 1 mW)"})})
-                       .StretchedRow({info})
-                       .Box();
+  QGroupBox* box =
+      T_GroupRows("Grp_FftOutput", "FFT Output")
+          .Row({NewLabel("Output type:"),
+                NewCombo("CB_FftOutType",
+                         {"Normal (amplitude only)", "Radio Direction Finder",
+                          "Complex (real+imaginary)", "Cross-Correlation (using FFT)"})})
+          .Row({NewLabel("Output unit:"),
+                NewCombo("CB_FftOutUnit",
+                         {"V (Voltage)", "% (Percent full scale)", "W (Power)",
+                          "dB (userdef'd reference)", "dBFS (dB / full scale)",
+                          "dBV  (dB / 1.0 V rms)", "dBµV  (dB / 1 µV rms)", "dBm  (dB / 1 mW)"})})
+          .StretchedRow({info})
+          .Box();
   return box;
 }
 
@@ -127,7 +125,8 @@ void FillSourceList(TConfigDlg& dialog, const T_FftConfig& fft, int inputChannel
   if (ConfigDlg_Peers.TapList == nullptr) return;
   const uint32_t mask = ConfigDlg_Peers.AvailableTapMask ? ConfigDlg_Peers.AvailableTapMask() : 0;
   const int selected = CFG_PackPortPair(fft.ConnectSpectrumTo, fft.ConnectSpectrumTo_Q);
-  for (const T_TapListEntry& entry : ConfigDlg_Peers.TapList(mask, 4 | 8 | (inputChannels >= 2 ? 2 : 0))) {
+  for (const T_TapListEntry& entry :
+       ConfigDlg_Peers.TapList(mask, 4 | 8 | (inputChannels >= 2 ? 2 : 0))) {
     combo->addItem(Ansi(entry.Text.c_str()), entry.Code);
     if (entry.Code == selected) combo->setCurrentIndex(combo->count() - 1);
   }
@@ -200,8 +199,9 @@ void ShowFftPage(TConfigDlg& dialog, const T_BindTarget& target) {
   dialog.State().ShownOutputUnit = set.PhysicalUnit;
   dialog.ShowFftOutputUnit(set.PhysicalUnit);
   dialog.Control<TColorButton>("Pnl_AmplUnit1")
-      ->setText(target.Channel == CFG_CORRELOGRAM_PART ? QString("%")
-                                                       : Ansi(UTL_GetUnitName(set.PhysicalUnit, 1)));
+      ->setText(target.Channel == CFG_CORRELOGRAM_PART
+                    ? QString("%")
+                    : Ansi(UTL_GetUnitName(set.PhysicalUnit, 1)));
   dialog.ShowDbOffsetResult();
   dialog.CheckFftCenterFrequency();
 }
@@ -240,11 +240,13 @@ void TConfigDlg::CheckFftCenterFrequency() {
   const double f = CLI_EvalExpressionString(6, ToAnsi(centre->text()).c_str(), 0.0);
   const int tap = state_.ShownChannel == 0 ? fft.ConnectSpectrumTo : fft.ConnectSpectrumCh2To;
   const double fs = SOUND_GetCalibratedSampleRate(static_cast<uint8_t>(tap));
-  const auto divisor = ReadFieldNumber(
-      ToAnsi(Control<QComboBox>("Combo_FftRateDivisor")->currentText()), T_NumberRead::Integer, 0, 0);
+  const auto divisor =
+      ReadFieldNumber(ToAnsi(Control<QComboBox>("Combo_FftRateDivisor")->currentText()),
+                      T_NumberRead::Integer, 0, 0);
   const double d = divisor ? *divisor : 1.0;
-  QString hint = "frequency shift from FFT preprocessor / decimator, not including the 'external "
-                 "VFO' offset";
+  QString hint =
+      "frequency shift from FFT preprocessor / decimator, not including the 'external "
+      "VFO' offset";
   SetFieldColour(centre, CFG_COLOUR_WINDOW);
   SetFieldColour(sweep, CFG_COLOUR_WINDOW);
   SetFieldColour(source, CFG_COLOUR_WINDOW);
@@ -281,7 +283,8 @@ void TConfigDlg::ShowFftOutputUnit(int unit) {
   combo->setCurrentIndex(item);
   LeaveFiller();
   const bool dB = unit == UNIT_dB;
-  Control<QLabel>("Lab_AmplCalFactor")->setText(dB ? "Calibration factor :" : "max ADC input value :");
+  Control<QLabel>("Lab_AmplCalFactor")
+      ->setText(dB ? "Calibration factor :" : "max ADC input value :");
   Control<QLabel>("Lab_AmplCalUnit")->setText(dB ? "<*>" : "Volt");
   const QString name = Ansi(UTL_GetUnitName(unit, 1));
   for (const char* label : {"Lab_AmplUnit2", "Lab_AmplUnit3", "Lab_AmplUnit4"}) {
@@ -290,9 +293,11 @@ void TConfigDlg::ShowFftOutputUnit(int unit) {
 }
 
 void TConfigDlg::ShowDbOffsetResult() {
-  const std::string expression = ToAnsi(Control<QLineEdit>("Ed_dBOffsetExpr")->text()).substr(0, 255);
+  const std::string expression =
+      ToAnsi(Control<QLineEdit>("Ed_dBOffsetExpr")->text()).substr(0, 255);
   const T_CLI_SpectrumSource previous = CLI_SelectedSpectrum;
-  T_SPECTRUM** spectra = ConfigDlg_Peers.DisplaySpectra ? ConfigDlg_Peers.DisplaySpectra() : nullptr;
+  T_SPECTRUM** spectra =
+      ConfigDlg_Peers.DisplaySpectra ? ConfigDlg_Peers.DisplaySpectra() : nullptr;
   CLI_SetSpectrumSource(spectra, spectra ? spectra + 1 : nullptr);
   const double value = CLI_EvalExpressionString(6, expression.c_str(), 0.0);
   CLI_SelectedSpectrum = previous;

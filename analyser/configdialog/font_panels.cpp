@@ -13,8 +13,7 @@ namespace {
 constexpr const char* kNameProperty = "fontFaceName";
 }
 
-void SetFontPanel(TColorButton* panel, const char* name, int size, int32_t style,
-                  bool sizeEquals) {
+void SetFontPanel(TColorButton* panel, const char* name, int size, int32_t style, bool sizeEquals) {
   const std::string face = name ? name : "";
   QFont font(platform::fonts::substitute_family(face), size > 0 ? size : 8);
   font.setBold(style & FONT_STYLE_BOLD);

@@ -58,8 +58,8 @@ void ShowSizeLines(TConfigDlg& dialog, const T_MachineConfig& m, const T_UserCon
   dialog.Control<QLabel>("Lab_ResultingBufferSize_Lines")->setText(text);
   const int64_t perLine = int64_t{u.MaxSpectrumBufferFftBins} * 4 + kLineHeaderBytes;
   std::snprintf(text, sizeof text, "-> %lld lines for scroll-back",
-                static_cast<long long>((m.MaxSpectrumBufferFileSizeMB * kMegabyte - kFileHeaderBytes) /
-                                       perLine));
+                static_cast<long long>(
+                    (m.MaxSpectrumBufferFileSizeMB * kMegabyte - kFileHeaderBytes) / perLine));
   dialog.Control<QLabel>("Lab_SpectraInFile")->setText(text);
 }
 
@@ -97,7 +97,8 @@ void ApplyMemoryPage(TConfigDlg& dialog, T_ApplyRun& run) {
 }
 
 void AskToReallocateSpectrumBuffer(TConfigDlg& dialog) {
-  CSpectrumBuffer* buffer = ConfigDlg_Peers.SpectrumBuffer ? ConfigDlg_Peers.SpectrumBuffer() : nullptr;
+  CSpectrumBuffer* buffer =
+      ConfigDlg_Peers.SpectrumBuffer ? ConfigDlg_Peers.SpectrumBuffer() : nullptr;
   if (buffer == nullptr || !MConfig.UseFileAsSpectrumBuffer) return;
   const int64_t open = buffer->GetMaxFileSize();
   const int64_t openMB = open / kMegabyte;
@@ -116,6 +117,6 @@ void AskToReallocateSpectrumBuffer(TConfigDlg& dialog) {
   if (box.exec() != QMessageBox::Yes) return;
   buffer->Allocate(MConfig.MaxSpectrumBufferSize_RAM_MB * kMegabyte, MConfig.SpectrumBufferFileName,
                    FftModeToSpectrumType(UConfig.Fft[0].Params[0].NeedPhaseInfo),
-                   UConfig.MaxSpectrumBufferFftBins, MConfig.MaxSpectrumBufferFileSizeMB * kMegabyte,
-                   1);
+                   UConfig.MaxSpectrumBufferFftBins,
+                   MConfig.MaxSpectrumBufferFileSizeMB * kMegabyte, 1);
 }

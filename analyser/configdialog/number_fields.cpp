@@ -55,8 +55,7 @@ std::string TrimBlanks(const std::string& text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
-std::string FormatFieldNumber(double value, T_NumberShow show, int minInt, int minDec,
-                              int maxDec) {
+std::string FormatFieldNumber(double value, T_NumberShow show, int minInt, int minDec, int maxDec) {
   char text[64];
   switch (show) {
     case T_NumberShow::Integer:

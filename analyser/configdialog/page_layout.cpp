@@ -44,8 +44,7 @@ QWidget* NewPage(const char* name) {
   return page;
 }
 
-void SetPageColumns(QWidget* page,
-                    std::initializer_list<std::initializer_list<QWidget*>> columns) {
+void SetPageColumns(QWidget* page, std::initializer_list<std::initializer_list<QWidget*>> columns) {
   auto* layout = new QHBoxLayout(page);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->setSpacing(6);

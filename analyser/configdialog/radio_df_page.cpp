@@ -33,8 +33,7 @@ QGroupBox* AntennaGroup() {
             NewCombo("CB_CDF_IntScaling", {"Linear", "Logarithmic (decibel)", "SQRT", "Lin/Log"})})
       .Row({NewLabel("Intensity source:")})
       .Row({NewCombo("CB_CDF_IntSource", {"E-field antenna (1st input channel)",
-                                          "H-field antenna (2st input channel)",
-                                          "both antennas"})})
+                                          "H-field antenna (2st input channel)", "both antennas"})})
       .Row({NewLabel("Colours:"),
             NewCombo("CB_CDF_ColorScheme", {"Map of Europe", "user-defined colour palette"})})
       .Row({NewLabel("Extra saturation:"), saturation})
@@ -43,8 +42,9 @@ QGroupBox* AntennaGroup() {
 
 QGroupBox* NullingGroup() {
   return T_GroupRows("Grp_CDF_Nulling", "Directional null")
-      .Row({NewCombo("CB_CDF_NullingPattern", {"off (no directional Null)", "single, sharp cardioid",
-                                               "dual cardioid", "triple cardioid"})})
+      .Row(
+          {NewCombo("CB_CDF_NullingPattern", {"off (no directional Null)", "single, sharp cardioid",
+                                              "dual cardioid", "triple cardioid"})})
       .Row({NewLabel("Null direction:"), NewEdit("Ed_CDF_NullDir", 5), NewLabel("°")})
       .Row({NewLabel("2nd null:", "Lab_CDFNull2"), NewEdit("Ed_CDF_NullDir2", 5), NewLabel("°")})
       .Row({NewLabel("3rd null:", "Lab_CDFNull3"), NewEdit("Ed_CDF_NullDir3", 5), NewLabel("°")})

@@ -21,8 +21,8 @@ void ConfigDlg_TakeCarriedValues(T_CfgCarried* carried) {
 
 T_SettingsCopies T_SettingsCopies::OfLive() {
   T_SettingsCopies copies{std::make_unique<T_MachineConfig>(MConfig),
-                          std::make_unique<T_UserConfig>(UConfig),
-                          std::make_unique<T_CfgCarried>(), std::make_unique<T_CfgModules>()};
+                          std::make_unique<T_UserConfig>(UConfig), std::make_unique<T_CfgCarried>(),
+                          std::make_unique<T_CfgModules>()};
   ConfigDlg_TakeCarriedValues(copies.Carried.get());
   ConfigDlg_TakeModuleValues(copies.Modules.get());
   return copies;

@@ -79,8 +79,7 @@ QGroupBox* ScrollGroup() {
             NewRadio("Rbtn_WaterScroll_sec", "sec"), NewRadio("Rbtn_WaterScroll_min", "min")})
       .Row({NewCheck("Chk_SmoothScroll", "smooth scrolling")})
       .Row({NewCheck("Chk_AutoScrollSpeed", "automatic:"),
-            NewCombo("CB_WFScrollOverlap", {"50", "75", "87.5", "93.75"}),
-            NewLabel("% overlap")})
+            NewCombo("CB_WFScrollOverlap", {"50", "75", "87.5", "93.75"}), NewLabel("% overlap")})
       .Box();
 }
 
@@ -92,9 +91,8 @@ QGroupBox* TimeGridGroup() {
       .Row({NewLabel("every"), NewEdit("Ed_TimeGridInterval", 5), unitRow})
       .Row({NewCombo("CB_TimeGridStyle", {"solid lines", "dotted lines", "small ticks"})})
       .Row({NewLabel("source:"), NewEdit("Ed_TimeGridSource", 10)})
-      .Row({NewLabel("label:"),
-            NewCombo("CB_TimeLabelType", {"no label", "seconds", "hour:minute", "hour:min:sec",
-                                          "user defined : "})})
+      .Row({NewLabel("label:"), NewCombo("CB_TimeLabelType", {"no label", "seconds", "hour:minute",
+                                                              "hour:min:sec", "user defined : "})})
       .Row({NewEdit("Ed_TimeLabelUsedDefd", 16)})
       .Box();
 }
@@ -106,8 +104,9 @@ QGroupBox* AmplitudeGroup() {
       .Row({NewLabel("min"), NewEdit("Ed_AmplMin", 7), NewLabel("max"), NewEdit("Ed_AmplMax", 7),
             NewPanel("Pnl_AmplUnit1", "dB")})
       .Row({NewCheck("Chk_IndividualChannelSettings", "individual settings per channel")})
-      .Row({NewLabel("Visual AGC:"), NewCombo("Cb_VisualAGCMode", {"off", "slow", "medium", "fast"}),
-            NewLabel("ref:"), NewEdit("Ed_VisualAGCRef", 4), NewLabel("dB")})
+      .Row({NewLabel("Visual AGC:"),
+            NewCombo("Cb_VisualAGCMode", {"off", "slow", "medium", "fast"}), NewLabel("ref:"),
+            NewEdit("Ed_VisualAGCRef", 4), NewLabel("dB")})
       .Row({NewLabel("dB ref:"), NewEdit("Ed_dBOffsetExpr", 10), NewLabel("="),
             NewEdit("Ed_dBOffsetResult", 6), NewLabel("dB", "Lab_AmplUnit2")})
       .Box();
@@ -117,7 +116,8 @@ QGroupBox* FrequencyAxisGroup() {
   return T_GroupRows("Grp_FreqAxis", "Frequency axis")
       .Row({NewLabel("Grid:"), NewCheck("Chk_FreqGridGraph", "graph"),
             NewCheck("Chk_FreqGridWater", "waterfall"), NewCheck("Chk_FreqGridDotted", "dotted")})
-      .Row({NewCheck("Chk_MirrorForLSB", "mirror (LSB)"), NewCheck("Chk_LogFreqScale", "logarithmic")})
+      .Row({NewCheck("Chk_MirrorForLSB", "mirror (LSB)"),
+            NewCheck("Chk_LogFreqScale", "logarithmic")})
       .Row({NewCheck("Chk_SplitFreqScale", "split for channels")})
       .Row({NewLabel("Style:"), NewCombo("CB_FreqScaleStyle", {"Classic", "Ruler"})})
       .Row({NewCheck("Chk_FScaleOtherSide", "place freq scale on \"other\" side")})
@@ -159,9 +159,11 @@ QGroupBox* ColoursGroup() {
   rows.Row({NewPanel("Pnl_SpectrumBackgndColor", "Background"),
             NewPanel("Pnl_SpectrumGridColor", "Grid")});
   rows.Row({NewPanel("Pnl_SpectrumPen1Color", "Pen 1"), NewPanel("Pnl_SpectrumPen2Color", "Pen 2"),
-            NewPanel("Pnl_SpectrumPen3Color", "Pen 3"), NewPanel("Pnl_SpectrumPen4Color", "Pen 4")});
+            NewPanel("Pnl_SpectrumPen3Color", "Pen 3"),
+            NewPanel("Pnl_SpectrumPen4Color", "Pen 4")});
   rows.Row({NewPanel("Pnl_SpectrumPen5Color", "Pen 5"), NewPanel("Pnl_SpectrumPen6Color", "User1"),
-            NewPanel("Pnl_SpectrumPen7Color", "User2"), NewPanel("Pnl_SpectrumPen8Color", "User3")});
+            NewPanel("Pnl_SpectrumPen7Color", "User2"),
+            NewPanel("Pnl_SpectrumPen8Color", "User3")});
   rows.Row({NewLabel("Pen width:"), NewEdit("Ed_PenWidth", 3)});
   rows.Row({NewPanel("Pnl_FreqScaleBgColor", "Freq scale bg"),
             NewPanel("Pnl_FreqScaleFgColor", "Freq scale fg")});
@@ -224,7 +226,8 @@ QGroupBox* CorrelogramGroup() {
       .Box();
 }
 
-// ---- Shared rules --------------------------------------------------------------------------------
+// ---- Shared rules
+// --------------------------------------------------------------------------------
 
 T_SpectrumDisplayConfig& DisplayOf(const T_BindTarget& target) {
   return target.Records.User->Display[target.Analyser];
@@ -277,13 +280,16 @@ void ApplyFonts(TConfigDlg& dialog, T_SpectrumDisplayConfig& d) {
             &d.TDFontSize);
 }
 
-// ---- Scroll interval -------------------------------------------------------------------------------
+// ---- Scroll interval
+// -------------------------------------------------------------------------------
 
 enum class T_ScrollUnit { Milliseconds, Seconds, Minutes };
 
 T_ScrollUnit SelectedScrollUnit(TConfigDlg& dialog) {
-  if (dialog.Control<QRadioButton>("Rbtn_WaterScroll_min")->isChecked()) return T_ScrollUnit::Minutes;
-  if (dialog.Control<QRadioButton>("Rbtn_WaterScroll_sec")->isChecked()) return T_ScrollUnit::Seconds;
+  if (dialog.Control<QRadioButton>("Rbtn_WaterScroll_min")->isChecked())
+    return T_ScrollUnit::Minutes;
+  if (dialog.Control<QRadioButton>("Rbtn_WaterScroll_sec")->isChecked())
+    return T_ScrollUnit::Seconds;
   return T_ScrollUnit::Milliseconds;
 }
 
@@ -307,13 +313,15 @@ void ShowWaterfallScrollInterval(TConfigDlg& dialog, double seconds) {
     unit = T_ScrollUnit::Seconds;
   }
   const double shown = seconds / UnitSeconds(unit);
-  dialog.Control<QRadioButton>(unit == T_ScrollUnit::Minutes   ? "Rbtn_WaterScroll_min"
-                               : unit == T_ScrollUnit::Seconds ? "Rbtn_WaterScroll_sec"
-                                                               : "Rbtn_WaterScroll_ms")
+  dialog
+      .Control<QRadioButton>(unit == T_ScrollUnit::Minutes   ? "Rbtn_WaterScroll_min"
+                             : unit == T_ScrollUnit::Seconds ? "Rbtn_WaterScroll_sec"
+                                                             : "Rbtn_WaterScroll_ms")
       ->setChecked(true);
   auto* edit = dialog.Control<QLineEdit>("Ed_WaterfallScrollInterval");
-  ShowFieldText(edit, QString::fromStdString(shown > 30 ? FormatFieldNumber(shown, T_NumberShow::Integer)
-                                                        : FormatFieldNumber(shown, T_NumberShow::Pattern, 1, 0, 2)));
+  ShowFieldText(edit, QString::fromStdString(
+                          shown > 30 ? FormatFieldNumber(shown, T_NumberShow::Integer)
+                                     : FormatFieldNumber(shown, T_NumberShow::Pattern, 1, 0, 2)));
   edit->setProperty(kUnitProperty, static_cast<int>(unit));
 }
 
@@ -347,9 +355,10 @@ void ApplyScrollInterval(TConfigDlg& dialog, T_ApplyRun& run) {
 void ShowTimeGridInterval(TConfigDlg& dialog, double seconds) {
   const bool minutes = seconds > 300;
   auto* edit = dialog.Control<QLineEdit>("Ed_TimeGridInterval");
-  ShowFieldText(edit, QString::fromStdString(
-                          minutes ? FormatFieldNumber(std::nearbyint(seconds / 60), T_NumberShow::Integer)
-                                  : FormatFieldNumber(seconds, T_NumberShow::Pattern, 1, 0, 1)));
+  ShowFieldText(edit,
+                QString::fromStdString(
+                    minutes ? FormatFieldNumber(std::nearbyint(seconds / 60), T_NumberShow::Integer)
+                            : FormatFieldNumber(seconds, T_NumberShow::Pattern, 1, 0, 1)));
   dialog.Control<QRadioButton>(minutes ? "Rbtn_WaterTGrid_min" : "Rbtn_WaterTGrid_sec")
       ->setChecked(true);
   edit->setProperty(kUnitProperty, minutes ? 1 : 0);
@@ -401,7 +410,8 @@ void ApplyAmplitudeRange(TConfigDlg& dialog, T_ApplyRun& run) {
   }
 }
 
-// ---- Remote spectrum, 3D box and the others --------------------------------------------------------
+// ---- Remote spectrum, 3D box and the others
+// --------------------------------------------------------
 
 void ShowRemoteSpectrum(TConfigDlg& dialog, const T_UserConfig& user) {
   dialog.Control<QAbstractButton>("Chk_RemoteSpectrum")
@@ -450,9 +460,9 @@ void ConnectAutoScroll(TConfigDlg* dialog) {
 
 QWidget* BuildSpectrum1Page(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_Spectrum1");
-  SetPageColumns(page, {{ArrangementGroup(), GraphGroup()},
-                        {WaterfallGroup()},
-                        {ScrollGroup(), TimeGridGroup()}});
+  SetPageColumns(
+      page,
+      {{ArrangementGroup(), GraphGroup()}, {WaterfallGroup()}, {ScrollGroup(), TimeGridGroup()}});
   (void)dialog;
   return page;
 }
@@ -490,7 +500,8 @@ void ShowSpectrumPages(TConfigDlg& dialog, const T_BindTarget& target) {
   dialog.Control<QAbstractButton>("Chk_DoubleWidthLines")->setChecked(d.WaterLineWidth > 1);
   dialog.Control<QAbstractButton>("Chk_Show3DSpectrum")->setChecked(d.SpectrumStyleNPos == 4);
   dialog.Control<QComboBox>("CB_WFScrollOverlap")
-      ->setCurrentIndex(d.AutoScrollOverlap >= 1 && d.AutoScrollOverlap <= 4 ? d.AutoScrollOverlap - 1 : 0);
+      ->setCurrentIndex(
+          d.AutoScrollOverlap >= 1 && d.AutoScrollOverlap <= 4 ? d.AutoScrollOverlap - 1 : 0);
   ShowTimeGridInterval(dialog, d.TimeGridSeconds);
   ShowNumber(dialog.Control<QLineEdit>("Ed_PenWidth"), d.SpectrumPenWidth, T_NumberShow::Integer);
   ShowTwoColourPanel(dialog.Control<TColorButton>("Pnl_WaterLabelTextColor"), d.WaterLabelTextColor,

@@ -27,8 +27,8 @@ constexpr const char* kLines[] = {"--none--", "TXD", "RTS", "DTR"};
 constexpr const char* kParities[] = {"none", "Odd", "Even", "Mark", "Space"};
 constexpr const char* kStopBits[] = {"1", "1.5", "2"};
 constexpr const char* kFlowControls[] = {"none", "Software (XON/XOFF)", "Hardware (RTS/CTS)"};
-constexpr const char* kSpeeds[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600",
-                                   "115200"};
+constexpr const char* kSpeeds[] = {"1200",  "2400",  "4800",  "9600",
+                                   "19200", "38400", "57600", "115200"};
 constexpr const char* kRadioLabels[] = {"Lab_RadioCtrl_Baud", "Lab_RadioCtrl_DataBits",
                                         "Lab_RadioCtrl_Parity", "Lab_RadioCtrl_StopBits",
                                         "Lab_RadioCtrl_FlowControl"};
@@ -85,14 +85,13 @@ QGroupBox* RadioGroup() {
   return T_GroupRows("Grp_TrxIntf", "Radio control")
       .Row({NewLabel("Port/Address"), PortCombo("CB_RadioPortNr")})
       .Row({NewLabel("Baud:", kRadioLabels[0]), ListCombo("CB_RadioPortSpeed", kSpeeds, true),
-            NewLabel("Bits:", kRadioLabels[1]),
-            NewCombo("CB_RadioPortBits", {"7", "8"}, true)})
+            NewLabel("Bits:", kRadioLabels[1]), NewCombo("CB_RadioPortBits", {"7", "8"}, true)})
       .Row({NewLabel("Parity:", kRadioLabels[2]), ListCombo("CB_RadioPortParity", kParities),
             NewLabel("Stop:", kRadioLabels[3]), ListCombo("CB_RadioPortStopbits", kStopBits)})
       .Row({NewLabel("Flow:", kRadioLabels[4]), ListCombo("CB_RadioPortFlowCtrl", kFlowControls)})
       .Row({NewLabel("Protocol:"),
-            NewCombo("CB_RadioCtrlProtocol", {"none (ASCII text)", "ICOM CI-V",
-                                              "Kenwood (n/a yet)", "AD9832 (DDS via I2C)"})})
+            NewCombo("CB_RadioCtrlProtocol", {"none (ASCII text)", "ICOM CI-V", "Kenwood (n/a yet)",
+                                              "AD9832 (DDS via I2C)"})})
       .Row({NewLabel(" Address: Radio="), NewEdit("Ed_RadioAddr", 4), NewLabel("Master="),
             NewEdit("Ed_MasterAddr", 4)})
       .Row({NewLabel("User:"), NewEdit("Ed_RadioUserID", 12), NewLabel("Password:"), password})
@@ -108,8 +107,9 @@ QGroupBox* RadioGroup() {
 QGroupBox* DuplicatorGroup(int client) {
   const std::string combo = "CB_COMdup" + std::to_string(client) + "_";
   const std::string check = "Chk_COMdup" + std::to_string(client) + "_";
-  const std::string port = combo + "Port", speed = combo + "PortSpeed", bits = combo + "NumDataBits",
-                    parity = combo + "Parity", stop = combo + "Stopbits", flow = combo + "FlowCtrl",
+  const std::string port = combo + "Port", speed = combo + "PortSpeed",
+                    bits = combo + "NumDataBits", parity = combo + "Parity",
+                    stop = combo + "Stopbits", flow = combo + "FlowCtrl",
                     reject = check + "RejectUnsolicitedMsgs", echo = check + "EmulateEcho";
   return T_GroupRows(nullptr, QString("Client #%1").arg(client))
       .Row({NewLabel("Port:"), PortCombo(port.c_str()), NewLabel("Baud:"),
@@ -127,7 +127,8 @@ QGroupBox* GpsGroup() {
   return T_GroupRows("TS_GPS", "GPS").Row({NewLabel(".. uses COM", "Lab_GPS_info")}).Box();
 }
 
-// ---- Port combos ---------------------------------------------------------------------------------
+// ---- Port combos
+// ---------------------------------------------------------------------------------
 
 void ShowPortCombo(QComboBox* combo, int number, const char* name) {
   T_SelectionList list;
@@ -160,7 +161,8 @@ void ShowRadioLabels(TConfigDlg& dialog, const char* radioPort) {
 
 QWidget* BuildTrxPage(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_TrxControl");
-  SetPageColumns(page, {{PttGroup(), RadioGroup()}, {DuplicatorGroup(1), DuplicatorGroup(2), GpsGroup()}});
+  SetPageColumns(
+      page, {{PttGroup(), RadioGroup()}, {DuplicatorGroup(1), DuplicatorGroup(2), GpsGroup()}});
   (void)dialog;
   return page;
 }
@@ -188,9 +190,8 @@ void ApplyTrxPage(TConfigDlg& dialog, T_ApplyRun& run) {
   run.PortChanged |= ApplyPortCombo(dialog.Control<QComboBox>("Combo_PttPort"), m.PttFullPortName,
                                     sizeof m.PttFullPortName, &m.PttPortNumber, true);
   T_SerialPortConfig& radio = m.RigPorts[0];
-  run.PortChanged |= ApplyPortCombo(dialog.Control<QComboBox>("CB_RadioPortNr"),
-                                    radio.FullPortName, sizeof radio.FullPortName,
-                                    &radio.PortNumber, true);
+  run.PortChanged |= ApplyPortCombo(dialog.Control<QComboBox>("CB_RadioPortNr"), radio.FullPortName,
+                                    sizeof radio.FullPortName, &radio.PortNumber, true);
   for (int client = 1; client <= 2; ++client) {
     const std::string name = "CB_COMdup" + std::to_string(client) + "_Port";
     T_SerialPortConfig& port = m.RigPorts[client];
