@@ -89,21 +89,23 @@ sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own
-# paths: the capture thread (the recorder, the detector end to end and as a program), the upload
-# worker (uploads, live modes, the window) and the picture runs (image live mode, the window's
-# archive and trial runs).
+# paths: the capture and playback threads (the streams, the recorder, the detector end to end and
+# as a program), the upload worker (uploads, live modes, the window) and the picture runs (image
+# live mode, the window's archive and trial runs).
 set(tsan TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt)
 sanitized(thread analyser_common_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RATE_STRESS_SECONDS=3)
 sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
-sanitized(thread analyser_audio_engine_test FILTER *Threads*
+# The sound thread against the GUI's settings updates, parks and device re-opens.
+sanitized(thread analyser_audio_engine_test
+          FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})
-sanitized(thread platform_audio_test FILTER *Threads*:CaptureStream.*:AudioInCapture.*
+sanitized(thread platform_audio_test FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*
           ENVIRONMENT ${tsan})
 # Two tests are left out, as they keep to the clock: the detector's echoes at a clock forty times
 # faster than time, and the window's catch-up over 300 pictures within 20 s; ThreadSanitizer
@@ -119,10 +121,13 @@ sanitized(thread datatool_test FILTER ${datatool_threads}-${datatool_clocked} EN
 # serial and network workers while the GUI thread asks.
 sanitized(address analyser_receivers_rig_test ENVIRONMENT ${asan})
 sanitized(address analyser_receivers_gps_test ENVIRONMENT ${asan})
-sanitized(thread analyser_receivers_rig_test FILTER SerialPortsTest.*:RigControlTest.*:RigTrafficTest.*
+sanitized(thread analyser_receivers_rig_test
+          FILTER SerialPortsTest.*:RigControlTest.*:RigTrafficTest.*:RigLanRadioTest.*
           ENVIRONMENT ${tsan})
 sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverMixTwoFixes
           ENVIRONMENT ${tsan})
+# The GPS window opens and closes the GPS port's worker and empties the live NMEA ring.
+sanitized(thread analyser_receivers_gps_window_test FILTER GpsReceiverForm.* ENVIRONMENT ${tsan})
 
 # The digital modes: the sound thread's receive and transmit beside the terminals' timers and the
 # tuning scope's hand-over.

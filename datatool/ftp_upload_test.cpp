@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -87,14 +84,8 @@ TEST(VarigonFtpUpload, WrongPasswordAndServerDownFailWithoutShowingThePassword) 
 // A server that takes the connection and never says a word: the transfer runs in the worker,
 // the caller goes on at once, and the time limits end it as aborted.
 TEST(VarigonFtpUpload, SilentServerEndsAsAbortedWhileTheCallerGoesOn) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+  testing::SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
 
   TempFolder local;
   ToolState state;
@@ -106,7 +97,7 @@ TEST(VarigonFtpUpload, SilentServerEndsAsAbortedWhileTheCallerGoesOn) {
   platform::files::write_file_atomically(local.file("zavl/Name_032031zavl.TXT"), "zavl");
   FtpAccount account;
   account.host = "127.0.0.1";
-  account.port = ntohs(address.sin_port);
+  account.port = silent.port();
   testing::PostedCalls posted;
   UploadWorker worker(posted.poster(), FtpTimeouts{1, 1, 1});
   testing::SettableClock clock(2031, 3, 9, 10, 4);
@@ -126,7 +117,6 @@ TEST(VarigonFtpUpload, SilentServerEndsAsAbortedWhileTheCallerGoesOn) {
       << transfers.last_error();
   EXPECT_EQ(transfers.last_transfer(), "Last Transfer : 2031-3-9@10:4");
   EXPECT_GE(changes, 2);
-  ::close(listener);
 }
 
 TEST(VarigonFtpUpload, TransfersCountAndNameWhatTheyDid) {

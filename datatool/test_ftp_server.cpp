@@ -1,8 +1,10 @@
 #include "datatool/test_ftp_server.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +76,26 @@ FtpAccount TestFtpServer::account() const {
 
 std::string TestFtpServer::log() const {
   return platform::files::read_whole_file(scratch_.file("server.log"));
+}
+
+// The kernel completes the connections of its backlog without an accept: each client is
+// connected and then hears nothing.
+SilentServer::SilentServer() : listener_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  if (listener_ >= 0 && ::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) == 0 &&
+      ::listen(listener_, 4) == 0 &&
+      ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+    port_ = ntohs(address.sin_port);
+}
+
+SilentServer::~SilentServer() { stop(); }
+
+void SilentServer::stop() {
+  if (listener_ >= 0) ::close(listener_);
+  listener_ = -1;
 }
 
 }  // namespace varigon::testing

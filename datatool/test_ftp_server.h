@@ -1,5 +1,6 @@
-// Test support: a real FTP server (Debian's pyftpdlib) on a free loopback port, with a user of
-// its own whose home is a fresh folder; stopped when the object goes.
+// Test support: the servers the transfers meet on a free loopback port, stopped when the object
+// goes: a real FTP server (Debian's pyftpdlib) with a user of its own whose home is a fresh
+// folder, and a server that takes the connection and never says a word.
 #pragma once
 
 #include <string>
@@ -30,6 +31,24 @@ class TestFtpServer {
   platform::files::TempFolder home_;
   platform::files::TempFolder scratch_;
   pid_t pid_ = -1;
+  int port_ = 0;
+};
+
+// Takes the connection and never answers.
+class SilentServer {
+ public:
+  SilentServer();
+  ~SilentServer();
+  SilentServer(const SilentServer&) = delete;
+  SilentServer& operator=(const SilentServer&) = delete;
+
+  // The port it listens on; 0 when it could not listen.
+  int port() const { return port_; }
+  // Stops listening; its port refuses connections afterwards.
+  void stop();
+
+ private:
+  int listener_ = -1;
   int port_ = 0;
 };
 

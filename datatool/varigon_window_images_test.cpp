@@ -24,7 +24,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::files::TempFolder;
-using testing::FakeDesktop;
 using testing::pump_until;
 
 bool has_menu_item(PagesDlg& window, const QString& caption) {
@@ -33,26 +32,14 @@ bool has_menu_item(PagesDlg& window, const QString& caption) {
   return false;
 }
 
-class VarigonWindowImages : public ::testing::Test {
+// A station whose observer page is complete, so the window opens with all its pages.
+class VarigonWindowImages : public testing::WindowTest {
  protected:
-  VarigonWindowImages() {
-    testing::ensure_application();
-    fs::copy_file(std::string(STATION_SOURCE_DIR) + "/datatool/no_file.bmp",
-                  tool.file("no_file.bmp"));
-    write_default_observer_ini(tool.path());
-    save_observer_ini(tool.path(), testing::sample_observer(), " ", "Linux");
-  }
+  VarigonWindowImages() { observer_filled(); }
 
+  // The window once it has read the month or resumed a picture run.
   std::unique_ptr<PagesDlg> open_window() {
-    WindowOptions options;
-    options.start_folder = tool.path();
-    options.clock = clock.clock();
-    auto fake = std::make_unique<FakeDesktop>();
-    desktop = fake.get();
-    options.desktop = std::move(fake);
-    options.ftp_timeouts = {2, 2, 2};
-    auto window = std::make_unique<PagesDlg>(std::move(options));
-    window->show();
+    auto window = WindowTest::open_window();
     EXPECT_TRUE(pump_until(
         [&] { return window->AllZAVLfiles1->isEnabled() || window->picture_run_going(); }));
     return window;
@@ -84,9 +71,7 @@ class VarigonWindowImages : public ::testing::Test {
     return table;
   }
 
-  TempFolder tool, images, drawn;
-  testing::SettableClock clock{2031, 3, 9, 14, 5, 0};
-  FakeDesktop* desktop = nullptr;
+  TempFolder images, drawn;
 };
 
 // "Live" > "Huegrid Image processing" > "QVT": the catch-up runs in its thread while the window

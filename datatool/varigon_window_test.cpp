@@ -1,9 +1,6 @@
 #include "datatool/varigon_window.h"
 
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QMenuBar>
@@ -38,43 +35,10 @@ using testing::hourly_line;
 namespace fs = std::filesystem;
 using platform::files::TempFolder;
 
-using testing::FakeDesktop;
 using testing::pump_until;
 using testing::shot;
 
-class VarigonWindow : public ::testing::Test {
- protected:
-  VarigonWindow() {
-    testing::ensure_application();
-    fs::copy_file(std::string(STATION_SOURCE_DIR) + "/datatool/no_file.bmp",
-                  tool.file("no_file.bmp"));
-  }
-
-  std::unique_ptr<PagesDlg> open_window() {
-    WindowOptions options;
-    options.start_folder = tool.path();
-    options.clock = clock.clock();
-    auto fake = std::make_unique<FakeDesktop>();
-    desktop = fake.get();
-    options.desktop = std::move(fake);
-    options.ftp_timeouts = {2, 2, 2};
-    options.log = [this](const std::string& text) { log.push_back(text); };
-    auto window = std::make_unique<PagesDlg>(std::move(options));
-    window->show();
-    return window;
-  }
-
-  // A station whose observer page is complete.
-  void observer_filled() {
-    write_default_observer_ini(tool.path());
-    save_observer_ini(tool.path(), testing::sample_observer(), " ", "Linux");
-  }
-
-  TempFolder tool;
-  testing::SettableClock clock{2031, 3, 9, 14, 5, 0};
-  FakeDesktop* desktop = nullptr;
-  std::vector<std::string> log;
-};
+using VarigonWindow = testing::WindowTest;
 
 TEST_F(VarigonWindow, FirstStartShowsOnlyTheObserverPageAndAsksForIt) {
   auto window = open_window();
@@ -387,16 +351,9 @@ TEST_F(VarigonWindow, WebLinksDocumentationAndAboutBox) {
 // "Start" towards a server that takes the connection and never answers, then towards one with
 // the wrong password: the window's event loop runs on during each transfer, both end as aborted.
 TEST_F(VarigonWindow, FailedTransfersLeaveTheWindowResponsive) {
-  int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ASSERT_EQ(::listen(listener, 4), 0);
-  socklen_t length = sizeof address;
-  ::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
-  FtpAccount silent{"127.0.0.1", ntohs(address.sin_port), "tester", "s3cret-Pass"};
-  save_ftp_ini(tool.path(), silent);
+  testing::SilentServer silent;
+  ASSERT_NE(silent.port(), 0);
+  save_ftp_ini(tool.path(), FtpAccount{"127.0.0.1", silent.port(), "tester", "s3cret-Pass"});
   observer_filled();
   auto window = open_window();
   ASSERT_TRUE(pump_until([&] { return window->AllZAVLfiles1->isEnabled(); }));
@@ -419,7 +376,7 @@ TEST_F(VarigonWindow, FailedTransfersLeaveTheWindowResponsive) {
   EXPECT_GE(timer_ticks, 20) << "the event loop ran through the whole transfer";
   EXPECT_EQ(window->internet_sheet->transfertaborded->text(), "Transfer aborted :  : 1");
   EXPECT_TRUE(window->internet_sheet->ftp_start->isEnabled());
-  ::close(listener);
+  silent.stop();
 
   testing::TestFtpServer server;
   FtpAccount wrong = server.account();

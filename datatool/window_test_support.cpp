@@ -7,7 +7,34 @@
 #include <filesystem>
 #include <thread>
 
+#include "datatool/observer_ini.h"
+
 namespace varigon::testing {
+
+WindowTest::WindowTest() {
+  ensure_application();
+  std::filesystem::copy_file(std::string(STATION_SOURCE_DIR) + "/datatool/no_file.bmp",
+                             tool.file("no_file.bmp"));
+}
+
+std::unique_ptr<PagesDlg> WindowTest::open_window() {
+  WindowOptions options;
+  options.start_folder = tool.path();
+  options.clock = clock.clock();
+  auto fake = std::make_unique<FakeDesktop>();
+  desktop = fake.get();
+  options.desktop = std::move(fake);
+  options.ftp_timeouts = {2, 2, 2};
+  options.log = [this](const std::string& text) { log.push_back(text); };
+  auto window = std::make_unique<PagesDlg>(std::move(options));
+  window->show();
+  return window;
+}
+
+void WindowTest::observer_filled() {
+  write_default_observer_ini(tool.path());
+  save_observer_ini(tool.path(), sample_observer(), " ", "Linux");
+}
 
 bool pump_until(const std::function<bool()>& done, int seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);

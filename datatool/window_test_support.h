@@ -1,6 +1,8 @@
-// Helpers of the window's tests: the person at the screen played by the test, the event loop
-// let run, and off-screen shots of the window.
+// Helpers of the window's tests: the person at the screen played by the test, the tool's window
+// opened on a folder of its own, the event loop let run, and off-screen shots of the window.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QImage>
@@ -9,12 +11,16 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "datatool/desktop.h"
+#include "datatool/test_support.h"
+#include "datatool/varigon_window.h"
+#include "platform/files/temp_folder.h"
 
 namespace varigon::testing {
 
@@ -47,6 +53,24 @@ class FakeDesktop : public Desktop {
   bool said(const std::string& text) const {
     return std::find(messages.begin(), messages.end(), text) != messages.end();
   }
+};
+
+// The data tool in a folder of its own (with the picture it shows for a missing file), on a clock
+// set to 9 March 2031 14:05 UTC, with the person at the screen played by a FakeDesktop.
+class WindowTest : public ::testing::Test {
+ protected:
+  WindowTest();
+
+  // The window on the tool's folder, shown, with FTP time limits of 2 s and its log kept in `log`;
+  // `desktop` is its person at the screen.
+  std::unique_ptr<PagesDlg> open_window();
+  // Makes the station's observer page complete.
+  void observer_filled();
+
+  platform::files::TempFolder tool;
+  SettableClock clock{2031, 3, 9, 14, 5, 0};
+  FakeDesktop* desktop = nullptr;
+  std::vector<std::string> log;
 };
 
 // Lets the window's timers and posted calls run until `done` holds (at most `seconds`).

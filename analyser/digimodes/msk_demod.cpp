@@ -8,7 +8,7 @@
 #include "analyser/digimodes/bit_receiver.h"
 #include "analyser/digimodes/code_sets.h"
 #include "analyser/digimodes/msk_modem.h"
-#include "analyser/dsp/fft/dsp_maths.h"
+#include "analyser/dsp/fft/fft.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "analyser/digimodes/code_sets.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/psk_det_filters.h"
-#include "analyser/dsp/fft/dsp_maths.h"
+#include "analyser/dsp/fft/fft.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "analyser/display/display_settings.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/freq_scale_layout.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/spectrum_record.h"
 
 namespace {

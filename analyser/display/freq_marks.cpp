@@ -15,7 +15,7 @@
 #include "analyser/display/freq_scale_painter.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/plots/plot_canvas.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/freq_list.h"
 

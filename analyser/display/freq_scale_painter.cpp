@@ -13,9 +13,9 @@
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/plots/plot_steps.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/sample_rates.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 
 namespace {
 

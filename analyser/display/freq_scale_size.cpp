@@ -9,8 +9,8 @@
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/freq_scale_painter.h"
 #include "analyser/plots/plot_canvas.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 
 int FreqScaleSize = 33;
 

@@ -8,8 +8,8 @@
 #include "analyser/display/display_settings.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/settings/sample_rates.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/freq_list.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include "analyser/common/tracked_heap.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/waterfall_lines.h"
-#include "analyser/dsp/fft/dsp_maths.h"
-#include "analyser/dsp/rate/nco.h"
+#include "analyser/dsp/fft/fft.h"
+#include "analyser/dsp/rate/rate.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/spectrum/spectrum_record.h"
 

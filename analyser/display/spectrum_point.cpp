@@ -7,8 +7,8 @@
 #include "analyser/display/freq_axis.h"
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/graph_amplitude_range.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 
 namespace {
 

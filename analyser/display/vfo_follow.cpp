@@ -6,9 +6,9 @@
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/display/display_peers.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "analyser/display/display_state.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/scripting/cli_spectrum_measures.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/spectrum_record.h"
 
 double VisualAgcOffset(const T_SpectrumDisplayConfig* displayCfg, const T_SPECTRUM* spectrum,

@@ -14,9 +14,9 @@
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/visual_agc.h"
 #include "analyser/display/waterfall_line.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/scripting/cli_spectrum_measures.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 
 namespace {
 

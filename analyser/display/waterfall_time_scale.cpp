@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/display/display_peers.h"
@@ -14,7 +15,6 @@
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
-#include "analyser/scripting/cli_number_format.h"
 #include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/scripting/cli_string_eval.h"
 #include "analyser/settings/user_config.h"

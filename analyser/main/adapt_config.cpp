@@ -91,7 +91,7 @@ void RebuildAudio(int kind) {
   RequestAudioSettingsUpdate();
   if (SPECMAIN_Peers.SetHilbertFilterRate)
     SPECMAIN_Peers.SetHilbertFilterRate(static_cast<float>(CFG_GetInputSampleRate()));
-  InitBigBuffers(3);
+  Analysis_InitBigBuffers(3);
   UpdateDisplayDbOffset(1);
   MainTimer.fSampleRateAsked = 0;
 }

@@ -26,7 +26,7 @@ const T_FftParams& ChannelSet(int analyser, int channel) {
 
 void DropFft(T_AnalysisChannel& c) {
   c.Fft.reset();
-  InitBigBuffers(1);
+  Analysis_InitBigBuffers(1);
   Analysis.fRestartAveraging = 1;
   Analysis.Channels[0].Average.iCount = 0;
   Analysis.Channels[1].Average.iCount = 0;
@@ -97,7 +97,7 @@ void ComputeAnalyserFft(int analyser, int channel, int rangeCount, int fftLength
                    c.Output.data, m);
   Analysis.fRestartAveraging = 0;
   const double rate = chunk && chunk->PrecSamplingRate > 0 ? chunk->PrecSamplingRate : 0;
-  FFP_CallProcessDisplaySpectrum(&SOUND_FftFilters[0], c.Output.data, m,
+  FFP_CallProcessDisplaySpectrum(&SoundModule.FftFilters[0], c.Output.data, m,
                                  GetDisplayFftMode(analyser, channel), channel, rate / fftLength,
                                  GetFftFirstBinFrequency(analyser, channel));
   if (set.BinSmoothing > 0) GaussSmoothBins(c.Output.data, m, set.BinSmoothing);

@@ -27,8 +27,8 @@
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_spectrum_arithmetic.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/spectrum_from_fft.h"
 
 T_PumpHooks PumpHooks;

@@ -36,7 +36,7 @@ namespace {
 constexpr int kProbeBytes = 1024;
 constexpr int kWaterfallNotes = 0x1;  // WaveAnalysisOptions: notes in the waterfall
 
-C_AnyAudioFileIO& File() { return SOUND_InputFile; }
+C_AnyAudioFileIO& File() { return SoundModule.InputFile; }
 
 // The sound thread's lock of the input file, held only while the reader changes.
 class InputFileLock {
@@ -152,7 +152,7 @@ void ApplyOpenedFile(int mode, int options) {
   C_AnyAudioFileIO& f = File();
   if (!(options & 2) || s.dblFileSampleRate <= 0 || s.iFileChannels < 1) {
     double rate = f.GetSampleRate();
-    if (rate <= 0) rate = SOUND_ProcessingSampleRate.load();
+    if (rate <= 0) rate = SoundModule.ProcessingSampleRate.load();
     s.dblFileSampleRate = rate;
     s.iFileChannels = f.GetNrChannels();
   }
@@ -200,8 +200,8 @@ void StartAnalysis(int mode, int options) {
   T_AnalysisState& s = Analysis;
   C_AnyAudioFileIO& f = File();
   s.iFileInputMode = mode;
-  AnalysedFileSampleRate = s.dblFileSampleRate;
-  FileInputRunState = mode == FILE_INPUT_ANALYSE ? 1 : 2;
+  SoundModule.AnalysedFileSampleRate = s.dblFileSampleRate;
+  SoundModule.FileInputRunState = mode == FILE_INPUT_ANALYSE ? 1 : 2;
   s.fEndOfInput = 0;
   s.fEndOfInputHandled = 0;
   s.iAcquisitionPercent = 0;
@@ -232,7 +232,7 @@ void StartAnalysis(int mode, int options) {
   if (UConfig.Interpreter.MsgDisplay & 0x8)
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Opened audio file for input: \"%s\"",
                             f.GetFileNamePtr());
-  SOUND_InputKind = f.IsStream() ? SOUND_IN_STREAM : SOUND_IN_AUDIO_FILE;
+  SoundModule.InputKind = f.IsStream() ? SOUND_IN_STREAM : SOUND_IN_AUDIO_FILE;
   if (mode != FILE_INPUT_ANALYSE) RequestInputStart();
   if (mode == FILE_INPUT_ANALYSE) {
     SpecDispState.Analysers[0].iCurrentLine = -1;
@@ -402,7 +402,7 @@ bool RestartPlaylist() {
 }
 
 bool IsFileOrStreamInput() {
-  const int kind = SOUND_InputKind.load();
+  const int kind = SoundModule.InputKind.load();
   return kind == SOUND_IN_AUDIO_FILE || kind == SOUND_IN_STREAM || kind == SOUND_IN_COM_PORT;
 }
 
@@ -414,12 +414,12 @@ void CloseAudioInputFile() {
   {
     InputFileLock lock;
     if (IsFileOrStreamInput()) {
-      SOUND_InputRunning = 0;
+      SoundModule.InputRunning = 0;
       active = true;
     }
   }
   s.iFileInputMode = FILE_INPUT_NONE;
-  FileInputRunState = 3;
+  SoundModule.FileInputRunState = 3;
   if (UConfig.WaveAnalysis.WaveAnalysisSp >= 2) RequestDisplayRedraw(0);
   CloseAnalysedInput(nullptr);
   s.fLastFileInputWasMode1 = mode1 ? 1 : 0;

@@ -17,15 +17,15 @@ bool SetUpBuffer(int index, int channelSet, double centre, int force) {
   double rate = 0, nco = 0;
   int taps[2] = {0, -1};
   GetChainSampleRateInfo(index, &channels, &length, &rate, &decimation, &nco, taps);
-  T_BigBuffer* buffer = SOUND_BigBuffers[index].load();
+  T_BigBuffer* buffer = SoundModule.BigBuffers[index].load();
   if (buffer == nullptr || BigBuf_GetLengthInFrames(buffer) < length) force = 1;
   if (!force) return false;
   const T_FftConfig& fft = UConfig.Fft[index == kSecondAnalyserBuffer ? 1 : 0];
   const T_FftParams& set = fft.Params[channelSet];
   const double sweep = (fft.LoSweepMode & 1) ? fft.LoSweepRate : 0;
-  BigBuf_Setup(&SOUND_BigBuffers[index], taps[0], taps[1], rate, decimation, centre, sweep,
+  BigBuf_Setup(&SoundModule.BigBuffers[index], taps[0], taps[1], rate, decimation, centre, sweep,
                set.ComplexFFT, channels, length);
-  if (T_BigBuffer* made = SOUND_BigBuffers[index].load()) BigBuf_ResetChunkInfos(made);
+  if (T_BigBuffer* made = SoundModule.BigBuffers[index].load()) BigBuf_ResetChunkInfos(made);
   return true;
 }
 
@@ -33,10 +33,10 @@ bool SetUpBuffer(int index, int channelSet, double centre, int force) {
 
 T_BigBuffer* AnalyserInputBuffer(int channel) {
   if (channel < 0 || channel >= ANALYSIS_CHANNELS) return nullptr;
-  return SOUND_BigBuffers[channel].load();
+  return SoundModule.BigBuffers[channel].load();
 }
 
-void InitBigBuffers(int which) {
+void Analysis_InitBigBuffers(int which) {
   if (SPECMAIN_Peers.InitBigBuffers) {
     SPECMAIN_Peers.InitBigBuffers(which);
   } else if (which & 1) {

@@ -8,7 +8,7 @@
 void Analysis_RegisterPeers() {
   SPECDISP_Peers.SpectrumBuffer = &MainObjects.SpectrumBuffer;
   SPECDISP_Peers.IsAnalysingAudioFile = [] {
-    return Analysis.iFileInputMode != FILE_INPUT_NONE && SOUND_InputFile.IsInputOpen() != 0;
+    return Analysis.iFileInputMode != FILE_INPUT_NONE && SoundModule.InputFile.IsInputOpen() != 0;
   };
   SPECDISP_Peers.AnalysedFileSampleRate = [] { return Analysis.dblFileSampleRate; };
   SPECDISP_Peers.FileAnalysisSecondsPerLine = [] { return Analysis.dblFileAnalysisInterval; };

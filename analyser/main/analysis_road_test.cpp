@@ -77,8 +77,8 @@ void TearDownAnalyser() {
   CloseAudioInputFile();
   Analysis_Free();
   MainObjects.SpectrumBuffer.Free();
-  for (T_BigBufferRef& buffer : SOUND_BigBuffers) BigBuf_Delete(&buffer);
-  SOUND_InputKind = SOUND_IN_NONE;
+  for (T_BigBufferRef& buffer : SoundModule.BigBuffers) BigBuf_Delete(&buffer);
+  SoundModule.InputKind = SOUND_IN_NONE;
 }
 
 // Column of the reddest pixel of waterfall row y.

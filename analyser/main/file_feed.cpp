@@ -19,7 +19,7 @@ constexpr int kInvertQ = 0x2;  // WaveAnalysisOptions: negate every Q value
 
 // Channels fed, and whether channels 0 and 1 take I/Q pairs.
 int FedChannels(bool* complex) {
-  const int fileChannels = SOUND_InputFile.GetNrChannels();
+  const int fileChannels = SoundModule.InputFile.GetNrChannels();
   const T_FftConfig& fft = UConfig.Fft[0];
   *complex = fft.Params[0].ComplexFFT == 2;
   if (*complex) return std::clamp(fileChannels / 2, 1, 4);
@@ -67,8 +67,8 @@ bool FeedFftInputFromFile(int64_t startIndex, int neededFrames, int framesPerRea
     const int n = std::min(framesPerRead * c, kReadValues);
     const int options = complex ? WAVE_READ_PAIRS : 0;
     const int got =
-        SOUND_InputFile.ReadSampleBlocks(options, n, values[0], fed > 1 ? values[1] : nullptr,
-                                         &info, s.szComment, sizeof s.szComment);
+        SoundModule.InputFile.ReadSampleBlocks(options, n, values[0], fed > 1 ? values[1] : nullptr,
+                                               &info, s.szComment, sizeof s.szComment);
     if (got > 0) {
       result = true;
       s.fFileRunning = 1;
@@ -76,8 +76,8 @@ bool FeedFftInputFromFile(int64_t startIndex, int neededFrames, int framesPerRea
         for (int i = 1; i < got; i += 2) values[0][i] = -values[0][i];
       const double rate = info.PrecSamplingRate;
       if (rate >= 1) {
-        s.iFilePosition_s = static_cast<int>(SOUND_InputFile.GetParameterByID(4) / rate);
-        s.iFileLength_s = static_cast<int>(SOUND_InputFile.GetParameterByID(5) / rate);
+        s.iFilePosition_s = static_cast<int>(SoundModule.InputFile.GetParameterByID(4) / rate);
+        s.iFileLength_s = static_cast<int>(SoundModule.InputFile.GetParameterByID(5) / rate);
       }
       info.NrSamplePoints = static_cast<uint32_t>(complex ? got / 2 : got);
       for (int k = 0; k < std::min(fed, 2); ++k) {
@@ -88,7 +88,7 @@ bool FeedFftInputFromFile(int64_t startIndex, int neededFrames, int framesPerRea
     } else {
       return EndOfFile() || result;
     }
-    if (TIM_ReadStopwatch_ms(&stopwatch) > 20 || !SOUND_InputFile.IsInputOpen() ||
+    if (TIM_ReadStopwatch_ms(&stopwatch) > 20 || !SoundModule.InputFile.IsInputOpen() ||
         s.fPlaybackPaused || n <= 0 || got != n) {
       return result;
     }

@@ -52,6 +52,11 @@ class MainTimerTest : public ::testing::Test, public WidgetApplication {
     StartupState.fTerminating = 0;
     SPECMAIN_Peers = T_SpecMainPeers();
     Sound = T_SoundCalls();
+    MainTimer = T_MainTimerState();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 2));
+    form = new TAudalyx();
+    form->FormCreate();
+    // The sound thread's entries, which the start-up filled with the engine's, record the calls.
     SPECMAIN_Peers.CreateSoundThread = [] {
       Sound.createdAtTick = MainTimer.iTimerTicks;
       Sound.exists = Sound.suspended = true;
@@ -64,10 +69,6 @@ class MainTimerTest : public ::testing::Test, public WidgetApplication {
       Sound.suspended = false;
       return 1;
     };
-    MainTimer = T_MainTimerState();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 2));
-    form = new TAudalyx();
-    form->FormCreate();
     UConfig.SoundThread.StartSoundThread = 1;
     form->resize(1200, 700);
     form->show();

@@ -26,6 +26,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
@@ -112,6 +113,14 @@ TEST_F(MainWindow, WindowNumbers) {
   EXPECT_EQ(GetWindowState(WINDOW_GENERATOR) & WINDOW_VISIBLE, WINDOW_VISIBLE);
   EXPECT_EQ(CloseWindowByNumber(WINDOW_GENERATOR), 1);
   EXPECT_EQ(GetWindowState(WINDOW_GENERATOR), 0);
+  // The GPS window, which has no number, is made on first use and freed once hidden.
+  ASSERT_TRUE(ShowGPSReceiverForm(Audalyx));
+  EXPECT_EQ(GPSReceiverForm_Existing()->parentWidget(), Audalyx);
+  FreeHiddenWindows();
+  ASSERT_NE(GPSReceiverForm_Existing(), nullptr);
+  GPSReceiverForm_Existing()->close();
+  FreeHiddenWindows();
+  EXPECT_EQ(GPSReceiverForm_Existing(), nullptr);
 }
 
 TEST_F(MainWindow, WithoutATrayTheWindowMinimisesAsUsual) {

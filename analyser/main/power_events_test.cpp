@@ -128,7 +128,7 @@ TEST(PowerEvents, SuspendWaitsForTheDevicesAndResumeReopensThem) {
   ASSERT_TRUE(RunEventsUntil([] { return suspendCalls.size() == 2; }, 3000));
   EXPECT_EQ(suspendCalls, (std::vector<int>{1, 0}));
   EXPECT_EQ(WindowProcState.fSuspendRequested.load(), 0);
-  EXPECT_EQ(SOUND_DeviceReinitRequested.load(), 1);
+  EXPECT_EQ(SoundModule.DeviceReinitRequested.load(), 1);
   EXPECT_TRUE(power.holdsInhibitor()) << "a new inhibitor for the next suspend";
   EXPECT_EQ(QDBusReply<int>(control("Inhibits")).value(), 2);
 

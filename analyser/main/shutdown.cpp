@@ -91,7 +91,7 @@ void CloseInputFile() {
   if (SPECMAIN_Peers.CloseInputFileLocked) {
     SPECMAIN_Peers.CloseInputFileLocked("shutdown");
   } else {
-    SOUND_InputFile.CloseFile("shutdown");
+    SoundModule.InputFile.CloseFile("shutdown");
   }
 }
 
@@ -152,7 +152,7 @@ void TAudalyx::FormClose() {
   const int n = StartupState.iInstanceNr;
   CheckIntegrity('m', __LINE__);
   StartupState.fTerminating = 1;
-  MainWindowClosing = 1;
+  SoundModule.MainWindowClosing = 1;
   Timer1->stop();
   SplashScreen_OpenAndInitInstance(false);
   char caption[40];
@@ -206,7 +206,7 @@ void TAudalyx::FormClose() {
   SetButton(this, "TERMINATING 3");
   ShowShutdownProgress("Unloading filter plugins");
   if (soundEnded) {
-    for (CFftFilter& filter : SOUND_FftFilters) filter.Stop();
+    for (CFftFilter& filter : SoundModule.FftFilters) filter.Stop();
     SpecDispCorrelator.FreeBuffers();
   }
   // 15

@@ -14,6 +14,14 @@
 #include "analyser/audio/engine/last_line_report.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_start.h"
+#include "analyser/audio/engine/sound_thread.h"
+#include "analyser/audio/engine/audio_settings.h"
+#include "analyser/audio/engine/audio_via_tcp.h"
+#include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_settings_view.h"
+#include "analyser/main/main_timer_state.h"
+#include "analyser/main/specmain_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
 #include "analyser/main/debug_window.h"
 #include "analyser/common/window_text.h"
@@ -74,7 +82,7 @@ int DeliverAudioMessage(intptr_t, intptr_t target, const T_AudioMsgCopyData* mes
 
 // An audio message that arrived: for the receiver when it is enabled and exists.
 int64_t ReceiveAudioMessage(const T_IpcMessage* header, const uint8_t* data, int size) {
-  T_AudioMsgFifo* fifo = SOUND_ReceiveFifo.load();
+  T_AudioMsgFifo* fifo = SoundModule.ReceiveFifo.load();
   if (!UConfig.AudioFileIo.RcvAudioViaCopydata || fifo == nullptr) return 0;
   uint32_t kind = 0;
   std::memcpy(&kind, header->szType, 4);
@@ -145,11 +153,39 @@ void RegisterDigimodeWindows(TAudalyx* form) {
 
 }  // namespace
 
+// The sound thread's start, end and power handling for the main window.
+void RegisterSoundThread() {
+  SPECMAIN_Peers.CreateSoundThread = SOUND_CreateThread;
+  SPECMAIN_Peers.ResumeSoundThread = SOUND_ResumeThread;
+  SPECMAIN_Peers.SoundThreadExists = SOUND_ThreadExists;
+  SPECMAIN_Peers.TerminateSoundThread = SOUND_TerminateAndDeleteThread;
+  SPECMAIN_Peers.CloseInputFileLocked = SOUND_CloseInputFileLocked;
+  SPECMAIN_Peers.SuspendAudioDevices = SOUND_SuspendAudioDevices;
+  // The main timer's service of the running engine: the settings published to the thread before
+  // they are checked, the recorder, the audio-via-TCP server, the input file's lock.
+  SPECMAIN_Peers.CheckAudioSettings = [] {
+    if (!SOUND_ThreadExists()) return;
+    SOUND_PublishSettings(false);
+    CheckAudioSettings();
+  };
+  SPECMAIN_Peers.UpdateAudioSettings = [] { UpdateAudioSettings(); };
+  SPECMAIN_Peers.InitBigBuffers = InitBigBuffers;
+  SPECMAIN_Peers.ServiceRecorderAndStreamOutput = ServiceRecorderAndStreamOutput;
+  SPECMAIN_Peers.GetRecorderStatus = GetRecorderStatus;
+  SPECMAIN_Peers.PrepareWaveFileOutput = [](int flags) {
+    return PrepareWaveFileOutput(flags) > 0.0 ? 1 : 0;
+  };
+  SPECMAIN_Peers.LockInputFile = [] { SoundModule.Thread.InputFileLock.lock(); };
+  SPECMAIN_Peers.UnlockInputFile = [] { SoundModule.Thread.InputFileLock.unlock(); };
+  MainTimerHooks.AudioViaTcpOnTimer = AudioViaTCP_OnTimer;
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
   AIO_Host_RegisterWithSound();
   SOUND_RegisterWithPeers();
+  RegisterSoundThread();
   SOUND_RegisterLineTracker(LINE_SPEC_MAIN, &SpecMainGuards.iLastLine);
   SOUND_Peers.ShowShutdownProgress = ShowShutdownProgress;
   AudioMsg_Deliver = DeliverAudioMessage;

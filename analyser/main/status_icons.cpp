@@ -140,7 +140,7 @@ void ServiceWebStreamRequest(TAudalyx* form) {
   } else if (request == 2) {
     Analysis.fPaused = 1;
     CloseAudioInputFile();
-    SOUND_InputRunning = 0;
+    SoundModule.InputRunning = 0;
   }
 }
 

@@ -52,7 +52,7 @@ void EndOfInput(TAudalyx* form) {
   T_AnalysisState& s = Analysis;
   if (!IsFileOrStreamInput() || !s.fEndOfInput.load() || s.fEndOfInputHandled || s.fPlaybackPaused)
     return;
-  const bool stream = SOUND_InputKind.load() == SOUND_IN_STREAM;
+  const bool stream = SoundModule.InputKind.load() == SOUND_IN_STREAM;
   if (stream && (UConfig.WebStreams.Options & 0x1000)) {
     if (MainTimer.iStreamReconnect > 0) return;
     CloseAnalysedInput("conn reset");
@@ -65,7 +65,7 @@ void EndOfInput(TAudalyx* form) {
     s.fEndOfInput = 0;
   } else if (!RestartPlaylist()) {
     CloseAudioInputFile();
-    SOUND_InputRunning = 0;
+    SoundModule.InputRunning = 0;
     s.fEndOfInputHandled = 1;
   }
 }
@@ -169,14 +169,14 @@ void SoundThreadQuestions() {
                   "The process sampling rate must be changed to %ld samples/second\r\nto match the "
                   "external audio source.\n\n\rAt the moment, the audio process runs at %ld "
                   "samples/second.\n\n\rSwitch to the new sample rate now ?",
-                  rate, static_cast<long>(std::lround(SOUND_ProcessingSampleRate.load())));
+                  rate, static_cast<long>(std::lround(SoundModule.ProcessingSampleRate.load())));
     if (MainTimerHooks.AskSampleRate) MainTimerHooks.AskSampleRate(text);
   }
 }
 
 void RecorderIcon(TAudalyx* form) {
   int s = SPECMAIN_Peers.GetRecorderStatus ? SPECMAIN_Peers.GetRecorderStatus() : 5;
-  if ((s == 0 || s == 5) && SOUND_InputFile.IsOutputOpen() && (MainTimer.iGlobalTicks & 0x10))
+  if ((s == 0 || s == 5) && SoundModule.InputFile.IsOutputOpen() && (MainTimer.iGlobalTicks & 0x10))
     s = 6;
   if (s == MainTimer.iRecorderStatusShown) return;
   MainTimer.iRecorderStatusShown = s;

@@ -113,11 +113,11 @@ void StatusSlotExpiry(int interval) {
 void StatusLine(TAudalyx* form) {
   const int ticks = MainTimer.iTimerTicks;
   if ((ticks & 15) != 15) return;
-  C_AnyAudioFileIO& f = SOUND_InputFile;
+  C_AnyAudioFileIO& f = SoundModule.InputFile;
   char text[96];
   if (f.IsInputOpen()) {
     double rate = f.GetSampleRate();
-    if (rate <= 0) rate = std::max(SOUND_ProcessingSampleRate.load(), 1.0);
+    if (rate <= 0) rate = std::max(SoundModule.ProcessingSampleRate.load(), 1.0);
     const int64_t seconds = static_cast<int64_t>(f.GetParameterByID(4) / rate);
     if (seconds != MainTimer.llFileSecondsShown) {
       MainTimer.llFileSecondsShown = seconds;

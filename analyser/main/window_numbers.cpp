@@ -12,6 +12,7 @@
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -149,6 +150,7 @@ int ShowNextWindow(int start) {
 
 void FreeHiddenWindows() {
   if (Generator != nullptr && !Generator->isVisible()) ShowGeneratorForm(0);
+  GPSReceiverForm_FreeWhenHidden();
   if (SPECMAIN_Peers.FreeHiddenWindows) SPECMAIN_Peers.FreeHiddenWindows();
 }
 

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstring>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/unit_format.h"
 #include "analyser/common/units.h"
 #include "analyser/plots/plot_bitmap_ops.h"
 #include "analyser/plots/plot_steps.h"
 #include "analyser/plots/plot_ticks.h"
-#include "analyser/scripting/cli_number_format.h"
 
 namespace {
 

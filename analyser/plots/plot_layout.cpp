@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/plots/plot_steps.h"
-#include "analyser/scripting/cli_number_format.h"
 
 namespace {
 

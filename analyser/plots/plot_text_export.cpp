@@ -3,13 +3,13 @@
 #include <memory>
 #include <string>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/system_error_text.h"
 #include "analyser/plots/plot_limits.h"
 #include "analyser/plots/plot_text.h"
-#include "analyser/scripting/cli_number_format.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 #include <cstring>
 #include <memory>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/system_error_text.h"
 #include "analyser/plots/plot_text.h"
 #include "analyser/scripting/cli_context.h"
-#include "analyser/scripting/cli_number_format.h"
 #include "analyser/scripting/cli_number_literal.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/plots/plot_bitmap_ops.h"
 #include "analyser/plots/plot_layout.h"
-#include "analyser/scripting/cli_number_format.h"
 
 namespace {
 

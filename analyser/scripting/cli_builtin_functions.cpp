@@ -9,7 +9,7 @@
 #include "analyser/common/line_scanner.h"
 #include "analyser/common/text_boundary.h"
 #include "analyser/common/units.h"
-#include "analyser/dsp/fft/dsp_maths.h"
+#include "analyser/dsp/fft/fft.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"

@@ -9,10 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/scripting/cli_compiler.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
-#include "analyser/scripting/cli_number_format.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_string_eval.h"
 #include "analyser/scripting/cli_value.h"

@@ -8,6 +8,7 @@
 #include "analyser/scripting/cli_queued_events.h"
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_spectrum_functions.h"
+#include "analyser/spectrum/spectrum_peers.h"
 
 T_CLI_Peers CLI_Peers;
 
@@ -28,6 +29,14 @@ int StatementKind(T_CLI_Context* context, T_CLI_Value* value) {
   return CLI_EvalStatementKind(context->statement_kind, context, value);
 }
 
+double NominalSampleRate(int tap) {
+  return CLI_Peers.GetNominalSampleRate ? CLI_Peers.GetNominalSampleRate(tap) : 0.0;
+}
+
+double SdrNcoFrequency() {
+  return CLI_Peers.GetSdrNcoFrequency ? CLI_Peers.GetSdrNcoFrequency() : 0.0;
+}
+
 }  // namespace
 
 void CLI_RegisterCommandParts() {
@@ -39,4 +48,6 @@ void CLI_RegisterCommandParts() {
   CLI_Services.InitFileSlots = CLI_InitFileSlots;
   CLI_Services.CloseAllFiles = CLI_CloseAllFiles;
   CLI_Services.ReleaseLongTermAverages = CLI_ReleaseLongTermAverages;
+  SPEC_Peers.GetNominalSampleRate = NominalSampleRate;
+  SPEC_Peers.GetSdrNcoFrequency = SdrNcoFrequency;
 }

@@ -15,9 +15,10 @@ struct T_EdGutter;
 
 struct T_CLI_Peers {
   // ---- Audio engine ----
-  // The nominal sample rate at a tap of the processing chain (S/s); empty: 0.
+  // The nominal sample rate at a tap of the processing chain (S/s) and the software-defined
+  // receiver's oscillator frequency (Hz); empty: 0. The interpreter reads neither itself: it hands
+  // them on to the spectra's frequency helpers (SPEC_Peers), which its spectrum functions call.
   double (*GetNominalSampleRate)(int tap) = nullptr;
-  // The software-defined receiver's oscillator frequency (Hz); empty: 0.
   double (*GetSdrNcoFrequency)() = nullptr;
   // The handlers of the statement keywords "event" and "timer" (the script flag words and the
   // script timers); empty: the keyword gives -7.
@@ -29,11 +30,6 @@ struct T_CLI_Peers {
   CLI_ComponentHandler EvalEnbObject = nullptr;
 
   // ---- Rig control ----
-  // The frequency range of the radio's newest scope sweep, or without a sweep the rig frequency
-  // plus or minus its span (or 500 kHz); non-zero when a sweep gave it. Empty: no radio.
-  int (*RigScopeGetFreqRange)(double* lowerHz, double* upperHz, int* points) = nullptr;
-  // The rig frequency (Hz); empty: 0.
-  double (*GetRigFrequency)() = nullptr;
   // The tone operation of the sound statement (frequency in Hz, 0 ends the tone).
   void (*SoundTone)(int frequencyHz) = nullptr;
 
@@ -69,6 +65,7 @@ struct T_CLI_Peers {
 extern T_CLI_Peers CLI_Peers;
 
 // Registers the handlers and services of the statements, the file commands and the spectrum
-// functions in the interpreter core (cli_component_table.h, cli_services.h). Called once at
-// start-up, before CLI_Init.
+// functions in the interpreter core (cli_component_table.h, cli_services.h), and hands the audio
+// engine's entries on to the spectra's frequency helpers. Called once at start-up, before
+// CLI_Init.
 void CLI_RegisterCommandParts();

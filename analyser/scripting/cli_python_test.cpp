@@ -14,7 +14,7 @@
 #include "analyser/testing/test_tools.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
-#include "analyser/scripting/cli_number_format.h"
+#include "analyser/common/cli_number_format.h"
 #include "analyser/scripting/cli_test_support.h"
 #include "platform/files/temp_folder.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/scripting/cli_spectrum_measures.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/spectrum_record.h"
 
 const CLI_WeightingPoint CLI_Weighting1[] = {

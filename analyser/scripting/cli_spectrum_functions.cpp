@@ -5,10 +5,10 @@
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_lexer.h"
 #include "analyser/scripting/cli_sinad.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/scripting/cli_spectrum_measures.h"
 #include "analyser/scripting/cli_spectrum_range.h"
 #include "analyser/scripting/cli_spectrum_source.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/spectrum_record.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include "analyser/scripting/cli_lexer.h"
 #include "analyser/scripting/cli_long_term_average.h"
 #include "analyser/scripting/cli_peers.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/scripting/cli_spectrum_measures.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 
 namespace {
 

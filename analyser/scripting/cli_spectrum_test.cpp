@@ -1,7 +1,7 @@
 // The spectrum functions of expressions against a numpy model of the same measurements on known
-// spectra, their argument lists and references with their errors, the frequency and bin
-// conversions, SINAD with and without weighting, the direction of direction-finder spectra, the
-// long-term averages and the spectrum arithmetic.
+// spectra, their argument lists and references with their errors, SINAD with and without
+// weighting, the direction of direction-finder spectra, the long-term averages and the spectrum
+// arithmetic.
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,6 @@
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_sinad.h"
 #include "analyser/scripting/cli_spectrum_arithmetic.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
 #include "analyser/scripting/cli_spectrum_measures.h"
 #include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/scripting/cli_state.h"
@@ -229,6 +228,19 @@ TEST_F(SpectrumFunctionTest, PeakInterpolationRules) {
   EXPECT_NEAR(Number("peak_rf(rf:7001000, bw:40)"), 7001010.0, 1e-9);
 }
 
+// The interpreter hands the audio engine's nominal rate and oscillator frequency on to the
+// spectra's frequency helpers: below half the rate a frequency is an audio one, and the radio
+// frequency adds the oscillator when the receiver's frequency is added.
+TEST_F(SpectrumFunctionTest, TheEnginesRateAndOscillatorReachTheFrequencies) {
+  Select(MakeFloatSpectrum({-60, -20, -60}, kBinWidth, UNIT_dB, 1000.0));
+  UConfig.Display[0].FreqOffset = 7000000.0;
+  EXPECT_NEAR(Number("peak_f(1000, 1020)"), 1010.0, 1e-9);  // below 24 kHz: no VFO taken off
+  UConfig.Display[0].FreqOffset = 0.0;
+  UConfig.Sdr.Options |= 0x2;
+  CLI_Peers.GetSdrNcoFrequency = [] { return 7.0e6; };
+  EXPECT_NEAR(Number("peak_rf(af:1000, af:1020)"), 7001010.0, 1e-9);
+}
+
 TEST_F(SpectrumFunctionTest, NoiseTakesTheLowerQuartile) {
   // Eight bins: the third smallest value (index 2) plus 3 dB; per Hz less 10 log 10 Hz.
   Select(MakeFloatSpectrum({-50, -10, -70, -40, -30, -80, -20, -60}, kBinWidth, UNIT_dB));
@@ -281,85 +293,6 @@ TEST_F(SpectrumFunctionTest, ReferencesAndRanges) {
   EXPECT_EQ(nothing.number, 0.0);
   // A name that only begins like a function is none.
   EXPECT_EQ(Evaluate("peakx(10)").error, CLI_ERR_FUNC_UNKNOWN);
-}
-
-TEST_F(SpectrumFunctionTest, FrequenciesToBins) {
-  SpectrumPtr spectrum = MakeFloatSpectrum(std::vector<float>(100, -60), kBinWidth, UNIT_dB);
-  SpectrumPtr shifted = MakeFloatSpectrum(std::vector<float>(100, -60), kBinWidth, UNIT_dB, 500.0);
-  UConfig.Display[0].FreqOffset = 7000000.0;
-  struct Case {
-    const T_SPECTRUM* spectrum;
-    double f;
-    int mode;
-    int bin;
-  };
-  const Case cases[] = {
-      {spectrum.get(), 0.0, 0, 0},
-      {spectrum.get(), 100.0, 0, 10},
-      {spectrum.get(), 104.9, 0, 10},
-      {spectrum.get(), 105.0, 0, 11},
-      {spectrum.get(), -4.0, 0, 0},
-      {spectrum.get(), 994.0, 0, 99},
-      {spectrum.get(), 995.0, 0, -1},
-      {spectrum.get(), -20.0, 0, 0},
-      {spectrum.get(), -30.0, 0, -1},
-      {shifted.get(), 500.0, 0, 0},
-      {shifted.get(), 620.0, 0, 12},
-      {shifted.get(), 400.0, 0, -1},
-      // Radio frequencies: above half the sample rate, or by mode 2, less the VFO.
-      {spectrum.get(), 7000250.0, 0, 25},
-      {spectrum.get(), 7000250.0, 2, 25},
-      {nullptr, 100.0, 0, -1},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(CLI_FreqToBinIndex(c.spectrum, c.f, c.mode), c.bin) << c.f << " mode " << c.mode;
-  spectrum->dblBinWidth_Hz = 60000.0;
-  EXPECT_EQ(CLI_FreqToBinIndex(spectrum.get(), 0.0, 0), -1);
-
-  // Radio to audio: mode 1 leaves f, mode 2 always subtracts, others only outside +-24 kHz;
-  // what stays outside is folded into the half rate.
-  EXPECT_EQ(CLI_RfToAfFrequency(0, 0, 7000500.0, 1), 7000500.0 - 24000.0 * 291);
-  EXPECT_EQ(CLI_RfToAfFrequency(0, 0, 7000500.0, 0), 500.0);
-  EXPECT_EQ(CLI_RfToAfFrequency(0, 0, 500.0, 2), -std::fmod(6999500.0, 24000.0));
-  EXPECT_EQ(CLI_RfToAfFrequency(0, 0, 500.0, 0), 500.0);
-  // Folding: inside 0..half unchanged, else the frequency shift c taken off or added.
-  UConfig.Fft[0].Params[0].CenterFrequency = 1000.0;
-  EXPECT_EQ(CLI_FoldAudioFrequency(0, 0, 300.0), 300.0);
-  EXPECT_EQ(CLI_FoldAudioFrequency(0, 0, 30000.0), 29000.0);
-  EXPECT_EQ(CLI_FoldAudioFrequency(0, 0, -3000.0), -2000.0);
-  EXPECT_EQ(CLI_FoldAudioFrequency(0, 0, -300.0), -300.0);
-}
-
-TEST_F(SpectrumFunctionTest, VfoOfChannelsFedByTheRadio) {
-  UConfig.Fft[0].ConnectSpectrumCh2To = 1;
-  EXPECT_EQ(CLI_HasChannels(2), 1);
-  EXPECT_EQ(CLI_HasChannels(0), 0);
-  UConfig.Fft[0].ConnectSpectrumCh2To = 0;
-  EXPECT_EQ(CLI_HasChannels(2), 0);
-
-  UConfig.Display[0].FreqOffset = 100.0;
-  EXPECT_EQ(CLI_GetVfoFrequency(0, 0), 100.0);
-  UConfig.Sdr.Options |= 0x2;
-  CLI_Peers.GetSdrNcoFrequency = [] { return 7.0e6; };
-  CLI_Peers.GetRigFrequency = [] { return 14.0e6; };
-  EXPECT_EQ(CLI_GetVfoFrequency(0, 0), 7.0e6 + 100.0);
-  EXPECT_EQ(CLI_GetVfoFrequency(0, 9), 7.0e6 + 100.0);  // outside 0..5: channel 0
-  UConfig.Display[0].Channels[1].SpectrumSource = 1;    // the radio's scope
-  EXPECT_EQ(CLI_GetVfoFrequency(0, 1), 14.0e6 + 100.0);
-  CLI_Peers.RigScopeGetFreqRange = [](double* lower, double* upper, int* points) {
-    *lower = 14.1e6;
-    *upper = 14.3e6;
-    *points = 475;
-    return 1;
-  };
-  EXPECT_EQ(CLI_GetVfoFrequency(0, 1), 14.2e6 + 100.0);
-  SpectrumPtr spectrum = MakeFloatSpectrum({1}, kBinWidth, UNIT_dB);
-  EXPECT_EQ(CLI_GetFreqOffsetOfSpectrum(0, 1, spectrum.get()), 0.0);  // no frequency stored
-  spectrum->dblVfoFreq_Hz = 13.999e6;
-  EXPECT_DOUBLE_EQ(CLI_GetFreqOffsetOfSpectrum(0, 1, spectrum.get()), 1000.0);
-  spectrum->dblVfoFreq_Hz = 14.0e6 + 0.005;
-  EXPECT_EQ(CLI_GetFreqOffsetOfSpectrum(0, 1, spectrum.get()), 0.0);
-  EXPECT_EQ(CLI_GetFreqOffsetOfSpectrum(0, 0, spectrum.get()), 0.0);  // not fed by the scope
 }
 
 // SINAD over 0..6 kHz at 10 Hz a bin with a tone at 1 kHz, from a numpy model of the sums.

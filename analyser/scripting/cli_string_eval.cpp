@@ -3,16 +3,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_function_evaluator.h"
 #include "analyser/scripting/cli_lexer.h"
-#include "analyser/scripting/cli_number_format.h"
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_string_literal.h"
 #include "analyser/settings/user_config.h"
+
+// The formatter's error leaves str() as the interpreter's result code.
+static_assert(CLI_FORMAT_ERR_STRING_TOO_LONG == CLI_ERR_STRING_TOO_LONG);
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/scripting/cli_errors.h"
-#include "analyser/scripting/cli_number_format.h"
 #include "analyser/scripting/cli_number_literal.h"
 
 namespace {

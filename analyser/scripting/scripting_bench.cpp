@@ -4,11 +4,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/scripting/cli_compiler.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_execute.h"
-#include "analyser/scripting/cli_number_format.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_spectrum_source.h"

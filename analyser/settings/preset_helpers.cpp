@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "analyser/dsp/rate/decimator_stage.h"
+#include "analyser/dsp/rate/rate.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/default_settings.h"
 #include "analyser/settings/machine_config.h"

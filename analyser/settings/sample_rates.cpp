@@ -7,6 +7,7 @@
 #include "analyser/settings/device_info_cache.h"
 #include "analyser/settings/receiver_rates.h"
 #include "analyser/settings/settings_peers.h"
+#include "analyser/settings/settings_view.h"
 
 const int CFG_StandardSampleRates[CFG_STANDARD_RATES] = {5512,  8000,  11025, 12000, 16000, 22050,
                                                          24000, 32000, 44100, 48000, 96000, 192000};
@@ -17,14 +18,14 @@ namespace {
 int TableRate(int index) { return index < CFG_STANDARD_RATES ? CFG_StandardSampleRates[index] : 0; }
 
 int InputClass() {
-  return CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver,
-                                 MConfig.AudioInputDriverParamStr);
+  return CFG_ClassifyAudioDevice(CFG_MachineView().AudioInputDeviceOrDriver,
+                                 CFG_MachineView().AudioInputDriverParamStr);
 }
 
 double CalibratedRate(double rate, const double* calibrated) {
   const int index = CFG_SampleRateToIndex(static_cast<int>(rate));
   if (index < CFG_STANDARD_RATES) return calibrated[index];
-  const int slot = MConfig.NominalSampleRates[index];
+  const int slot = CFG_MachineView().NominalSampleRates[index];
   return slot - 100 < rate && rate < slot + 100 ? calibrated[index] : rate;
 }
 
@@ -32,7 +33,7 @@ const T_FftParams& Channel(const T_FftConfig& config, int channel) {
   return config.Params[channel >= 0 && channel < CFG_FFT_CHANNELS ? channel : 0];
 }
 
-const T_FftConfig& Analyser(int analyser) { return UConfig.Fft[analyser == 1 ? 1 : 0]; }
+const T_FftConfig& Analyser(int analyser) { return CFG_UserView().Fft[analyser == 1 ? 1 : 0]; }
 
 }  // namespace
 
@@ -48,21 +49,21 @@ int CFG_SampleRateToIndex(int rate) {
     if (TableRate(i) == rate) return i;
   }
   for (int i = CFG_STANDARD_RATES; i < CFG_RATE_TABLE_SIZE; ++i) {
-    if (MConfig.NominalSampleRates[i] == rate) return i;
+    if (CFG_MachineView().NominalSampleRates[i] == rate) return i;
   }
   for (int i = CFG_STANDARD_RATES; i < CFG_RATE_TABLE_SIZE; ++i) {
-    if (MConfig.NominalSampleRates[i] == 0) return i;
+    if (CFG_MachineView().NominalSampleRates[i] == 0) return i;
   }
   return CFG_RATE_TABLE_SIZE - 1;
 }
 
 int CFG_IndexToSampleRate(int index) {
-  int rate = UConfig.SampleRate;
+  int rate = CFG_UserView().SampleRate;
   if (index >= 0 && index < CFG_STANDARD_RATES) rate = CFG_StandardSampleRates[index];
   if (index >= CFG_STANDARD_RATES && index < CFG_RATE_TABLE_SIZE) {
-    rate = MConfig.NominalSampleRates[index];
+    rate = CFG_MachineView().NominalSampleRates[index];
   }
-  return rate > 0 ? rate : UConfig.SampleRate;
+  return rate > 0 ? rate : CFG_UserView().SampleRate;
 }
 
 void CFG_SetNominalSampleRate(int rate) {
@@ -79,27 +80,29 @@ void CFG_SetNominalSampleRate(int rate) {
 int CFG_GetNominalSampleRate() {
   const int temporary = TempOutputSampleRate.load(std::memory_order_relaxed);
   if (temporary > 0) return temporary;
-  if (UConfig.UseDifferentOutputSR == 0) return UConfig.SampleRate;
-  return UConfig.NominalOutputSampleRate > 0 ? UConfig.NominalOutputSampleRate : UConfig.SampleRate;
+  if (CFG_UserView().UseDifferentOutputSR == 0) return CFG_UserView().SampleRate;
+  return CFG_UserView().NominalOutputSampleRate > 0 ? CFG_UserView().NominalOutputSampleRate
+                                                    : CFG_UserView().SampleRate;
 }
 
 double CFG_GetInputSampleRate() {
-  double rate = UConfig.SampleRate;
+  double rate = CFG_UserView().SampleRate;
   switch (InputClass()) {
     case AUDIO_DEVICE_TCP:
     case AUDIO_DEVICE_SERIAL:
     case AUDIO_DEVICE_UDP:
     case AUDIO_DEVICE_STREAM:
-      if (const T_AudioDeviceInfo* info = CFG_FindDeviceInfo(MConfig.AudioInputDeviceOrDriver)) {
+      if (const T_AudioDeviceInfo* info =
+              CFG_FindDeviceInfo(CFG_MachineView().AudioInputDeviceOrDriver)) {
         rate = info->SampleRate;
       }
       break;
     case AUDIO_DEVICE_PERSEUS:
-      rate =
-          PerseusSampleRateFromIndex(MConfig.PerseusAdcClockFrequency, UConfig.Perseus.BitstreamNr);
+      rate = PerseusSampleRateFromIndex(CFG_MachineView().PerseusAdcClockFrequency,
+                                        CFG_UserView().Perseus.BitstreamNr);
       break;
     case AUDIO_DEVICE_SDR_IQ:
-      rate = SDR14_SampleRateForIndex(UConfig.SdrIq.FilterNr);
+      rate = SDR14_SampleRateForIndex(CFG_UserView().SdrIq.FilterNr);
       break;
     default:
       break;
@@ -136,11 +139,11 @@ int CFG_NearestSupportedSampleRate(const char* deviceName, int rate) {
 }
 
 double CFG_GetCalibratedInputRate(double rate) {
-  return CalibratedRate(rate, MConfig.CalibratedInputRates);
+  return CalibratedRate(rate, CFG_MachineView().CalibratedInputRates);
 }
 
 double CFG_GetCalibratedOutputRate(double rate) {
-  return CalibratedRate(rate, MConfig.CalibratedOutputRates);
+  return CalibratedRate(rate, CFG_MachineView().CalibratedOutputRates);
 }
 
 int CFG_RoundSampleRate(double rate) {
@@ -153,20 +156,20 @@ int CFG_RoundSampleRate(double rate) {
 
 double CFG_GetFftInputSampleRate(int) {
   double rate = std::trunc(CFG_GetCalibratedInputRate(CFG_GetInputSampleRate()));
-  if (UConfig.SampleRateDivisor > 1) rate /= UConfig.SampleRateDivisor;
+  if (CFG_UserView().SampleRateDivisor > 1) rate /= CFG_UserView().SampleRateDivisor;
   return rate;
 }
 
 double CFG_GetFftBinWidth(double rate, const T_FftConfig* config, int channel) {
   rate = CFG_GetDecimatedRate(rate, config, channel);
-  const T_FftParams& params = Channel(config ? *config : UConfig.Fft[0], channel);
+  const T_FftParams& params = Channel(config ? *config : CFG_UserView().Fft[0], channel);
   if (params.NrOfSamples >= 4) rate /= params.NrOfSamples;
   return rate;
 }
 
 double CFG_GetDecimatedRate(double rate, const T_FftConfig* config, int channel) {
   if (rate == 0.0) rate = CFG_GetInputSampleRate();
-  const T_FftParams& params = Channel(config ? *config : UConfig.Fft[0], channel);
+  const T_FftParams& params = Channel(config ? *config : CFG_UserView().Fft[0], channel);
   if (params.RateDivisor >= 1) rate /= params.RateDivisor;
   return rate;
 }

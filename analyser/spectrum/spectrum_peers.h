@@ -1,6 +1,7 @@
-// What the spectrum records ask of modules that are built on them: the big sample buffers of the
-// audio engine and the direction finder. Each module sets its entry at start-up; while an entry
-// is null the conversion works without it (no oscillator frequency, no direction finding).
+// What the spectrum records and the spectra's frequency helpers ask of modules that are built on
+// them: the big sample buffers and the rates of the audio engine, the direction finder and the rig
+// control. Each module sets its entries at start-up, in the GUI thread; while an entry is null the
+// spectrum works without it (no oscillator frequency, no direction finding, no radio).
 #pragma once
 
 #include "analyser/signal/chunk_info.h"
@@ -20,5 +21,17 @@ struct T_SpectrumPeers {
                              const float* channel1, double sampleRate, const T_ChunkInfo* chunk,
                              double scaleOffset, double firstBinFrequency,
                              T_FftConfig* config) = nullptr;
+
+  // SOUND_GetNominalSampleRate: the nominal sample rate at a tap of the processing chain (S/s);
+  // empty: 0.
+  double (*GetNominalSampleRate)(int tap) = nullptr;
+  // GetSdrNcoFrequency: the software-defined receiver's oscillator frequency (Hz); empty: 0.
+  double (*GetSdrNcoFrequency)() = nullptr;
+  // RigScope_GetFreqRange: the frequency range of the radio's newest scope sweep, or without a
+  // sweep the rig frequency plus or minus its span (or 500 kHz); non-zero when a sweep gave it.
+  // Empty: no radio.
+  int (*RigScopeGetFreqRange)(double* lowerHz, double* upperHz, int* points) = nullptr;
+  // The rig frequency (Hz); empty: 0.
+  double (*GetRigFrequency)() = nullptr;
 };
 extern T_SpectrumPeers SPEC_Peers;

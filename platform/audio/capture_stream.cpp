@@ -1,41 +1,13 @@
 #include "capture_stream.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 #include <algorithm>
 
-#include "pcm_devices.h"
+#include "pcm_open.h"
 #include "pcm_wait.h"
 
 namespace platform {
-namespace {
-
-// The hardware set-up: interleaved frames of Format, periods of one buffer, at least four of them.
-int ConfigurePcm(snd_pcm_t* Pcm, const TCaptureFormat& Format, uint32_t FramesPerBuffer,
-                 snd_pcm_uframes_t& BufferFrames, std::string& Error) {
-  snd_pcm_hw_params_t* hw;
-  snd_pcm_hw_params_alloca(&hw);
-  int err = snd_pcm_hw_params_any(Pcm, hw);
-  const snd_pcm_format_t format = PcmSampleFormat(Format.BitsPerSample);
-  snd_pcm_uframes_t period = FramesPerBuffer;
-  int dir = 0;
-  BufferFrames = 4 * static_cast<snd_pcm_uframes_t>(FramesPerBuffer);
-  if (err >= 0 && format == SND_PCM_FORMAT_UNKNOWN) err = -EINVAL;
-  if (err >= 0) err = snd_pcm_hw_params_set_access(Pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
-  if (err >= 0) err = snd_pcm_hw_params_set_format(Pcm, hw, format);
-  if (err >= 0) err = snd_pcm_hw_params_set_channels(Pcm, hw, Format.Channels);
-  if (err >= 0) err = snd_pcm_hw_params_set_rate_resample(Pcm, hw, 1);
-  if (err >= 0) err = snd_pcm_hw_params_set_rate(Pcm, hw, Format.SamplesPerSec, 0);
-  if (err >= 0) err = snd_pcm_hw_params_set_period_size_near(Pcm, hw, &period, &dir);
-  if (err >= 0) err = snd_pcm_hw_params_set_buffer_size_near(Pcm, hw, &BufferFrames);
-  if (err >= 0) err = snd_pcm_hw_params(Pcm, hw);
-  if (err < 0) Error = AlsaText("Capture format not accepted", err);
-  return err;
-}
-
-}  // namespace
 
 std::string TWaveInGetErrorText(int Code) { return std::string(snd_strerror(Code)).substr(0, 256); }
 
@@ -58,21 +30,12 @@ std::unique_ptr<TCaptureStream> TCaptureStream::Open(const std::string& PcmName,
                                                      const TCaptureFormat& Format,
                                                      uint32_t FramesPerBuffer, std::string& Error,
                                                      int* AlsaCode) {
-  SilenceAlsaDiagnostics();
-  snd_pcm_t* pcm = nullptr;
-  int err = snd_pcm_open(&pcm, PcmName.c_str(), SND_PCM_STREAM_CAPTURE, SND_PCM_NONBLOCK);
-  if (err < 0) {
-    Error = AlsaText("Cannot open capture device \"" + PcmName + "\"", err);
-    if (AlsaCode) *AlsaCode = err;
-    return nullptr;
-  }
+  // Periods of one buffer, at least four of them.
+  const TPcmSetup setup{Format.SamplesPerSec, Format.Channels, Format.BitsPerSample,
+                        FramesPerBuffer, 4};
   snd_pcm_uframes_t bufferFrames = 0;
-  err = ConfigurePcm(pcm, Format, FramesPerBuffer, bufferFrames, Error);
-  if (err < 0) {
-    snd_pcm_close(pcm);
-    if (AlsaCode) *AlsaCode = err;
-    return nullptr;
-  }
+  snd_pcm_t* pcm = OpenPcm(PcmName, SND_PCM_STREAM_CAPTURE, setup, bufferFrames, Error, AlsaCode);
+  if (!pcm) return nullptr;
   const uint32_t frameBytes = Format.Channels * (Format.BitsPerSample / 8);
   return std::unique_ptr<TCaptureStream>(
       new TCaptureStream(pcm, frameBytes, static_cast<uint32_t>(bufferFrames)));
@@ -82,12 +45,15 @@ TCaptureStream::TCaptureStream(snd_pcm_t* Pcm, uint32_t FrameBytes, uint32_t Max
     : Pcm(Pcm),
       FrameBytes(FrameBytes),
       MaxReadFrames(MaxReadFrames),
-      WakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+      Worker(
+          Pcm, false, [this](const TSlot& Slot) { return Fill(Slot); },
+          [this](int Index) {
+            if (OnFilled) OnFilled(Index);
+          }) {}
 
 TCaptureStream::~TCaptureStream() {
   Reset();
   snd_pcm_close(Pcm);
-  if (WakeFd >= 0) close(WakeFd);
 }
 
 bool TCaptureStream::Prepare(std::string& Error) {
@@ -97,7 +63,7 @@ bool TCaptureStream::Prepare(std::string& Error) {
 }
 
 bool TCaptureStream::StartRecording(std::string& Error) {
-  if (WakeFd < 0) {
+  if (!Worker.CanStart()) {
     Error = "Cannot create the capture thread's wake-up event";
     return false;
   }
@@ -106,73 +72,26 @@ bool TCaptureStream::StartRecording(std::string& Error) {
     Error = TWaveInGetErrorText(err);
     return false;
   }
-  // The wake-up of an earlier stop is still counted in the eventfd; a new thread must not see it.
-  uint64_t pending = 0;
-  [[maybe_unused]] const ssize_t n = read(WakeFd, &pending, sizeof pending);
-  Stopping = false;
-  Ended = false;
-  Thread = std::thread(&TCaptureStream::Run, this);
+  Worker.Start();
   return true;
 }
 
 bool TCaptureStream::Queue(int Index, uint8_t* Data, int32_t Bytes, std::string& Error) {
-  {
-    std::lock_guard<std::mutex> guard(Lock);
-    if (!Failure.empty()) {
-      Error = Failure;
-      return false;
-    }
-    Slots.push_back({Index, Data, Bytes});
-  }
-  SlotQueued.notify_one();
-  return true;
+  return Worker.Queue({Index, Data, Bytes}, Error);
 }
 
 void TCaptureStream::Reset() {
-  if (Thread.joinable()) {
-    {
-      // Set under the lock: a thread between its test of the predicate and its wait would
-      // otherwise miss the notification and never end.
-      std::lock_guard<std::mutex> guard(Lock);
-      Stopping = true;
-    }
-    SlotQueued.notify_one();
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(WakeFd, &one, sizeof one);
-    JoinPcmThread(Thread, Ended);
-  }
-  std::lock_guard<std::mutex> guard(Lock);
-  Slots.clear();
+  Worker.Stop();
   snd_pcm_drop(Pcm);
 }
 
-void TCaptureStream::Run() {
-  AcceptPcmWakeSignal();
-  TSlot slot{};
-  while (NextSlot(slot) && Fill(slot)) {
-    {
-      std::lock_guard<std::mutex> guard(Lock);
-      Slots.pop_front();  // only now is the buffer the caller's again
-    }
-    if (OnFilled) OnFilled(slot.Index);
-  }
-  Ended = true;
-}
-
-// The oldest queued buffer, once there is one; false when the stream is stopping.
-bool TCaptureStream::NextSlot(TSlot& Slot) {
-  std::unique_lock<std::mutex> guard(Lock);
-  SlotQueued.wait(guard, [this] { return Stopping || !Slots.empty(); });
-  if (Stopping) return false;
-  Slot = Slots.front();
-  return true;
-}
-
+// Runs in the capture thread: fills the buffer completely; false when the stream stops or the
+// recording has failed.
 bool TCaptureStream::Fill(const TSlot& Slot) {
   const uint32_t frames = static_cast<uint32_t>(Slot.Bytes) / FrameBytes;
   uint32_t done = 0;
   while (done < frames) {
-    if (Stopping) return false;
+    if (Worker.Stopping()) return false;
     const snd_pcm_uframes_t ask = std::min(frames - done, MaxReadFrames);
     const snd_pcm_sframes_t got = snd_pcm_readi(Pcm, Slot.Data + done * FrameBytes, ask);
     if (got > 0) {
@@ -185,29 +104,25 @@ bool TCaptureStream::Fill(const TSlot& Slot) {
       // An overrun (or a suspend) lost samples; the recording goes on from the present.
       const int err = snd_pcm_recover(Pcm, static_cast<int>(got), 1);
       if (err < 0 || (snd_pcm_state(Pcm) == SND_PCM_STATE_PREPARED && snd_pcm_start(Pcm) < 0)) {
-        Fail(AlsaText("Capture could not recover from an overrun", err < 0 ? err : -EIO));
+        const int code = err < 0 ? err : -EIO;
+        Worker.Fail(AlsaText("Capture could not recover from an overrun", code), code);
         return false;
       }
     } else {
-      Fail(AlsaText("Capture failed", static_cast<int>(got)));
+      Worker.Fail(AlsaText("Capture failed", static_cast<int>(got)), static_cast<int>(got));
       return false;
     }
   }
   // A read that a stop broke off still counts its frames, but not all of them hold samples: the
   // buffer is not handed on.
-  return !Stopping;
+  return !Worker.Stopping();
 }
 
 // Waits until the PCM has frames or the stream is told to stop; false when stopping or on error.
 bool TCaptureStream::WaitReadable() {
-  const int result = PcmWait(Pcm, WakeFd, POLLIN, Stopping);
-  if (result < 0) Fail(AlsaText("Capture cannot be polled", result));
+  const int result = Worker.Wait(POLLIN);
+  if (result < 0) Worker.Fail(AlsaText("Capture cannot be polled", result), result);
   return result > 0;
-}
-
-void TCaptureStream::Fail(const std::string& Reason) {
-  std::lock_guard<std::mutex> guard(Lock);
-  Failure = Reason;
 }
 
 }  // namespace platform

@@ -10,15 +10,12 @@
 
 #include <alsa/asoundlib.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "pcm_worker.h"
 
 namespace platform {
 
@@ -63,29 +60,16 @@ class TCaptureStream {
   std::function<void(int Index)> OnFilled;
 
  private:
-  struct TSlot {
-    int Index;
-    uint8_t* Data;
-    int32_t Bytes;
-  };
+  using TSlot = TPcmWorker<uint8_t>::TSlot;
   TCaptureStream(snd_pcm_t* Pcm, uint32_t FrameBytes, uint32_t MaxReadFrames);
-  void Run();
-  bool NextSlot(TSlot& Slot);
   bool Fill(const TSlot& Slot);
   bool WaitReadable();
-  void Fail(const std::string& Reason);
 
   snd_pcm_t* Pcm;
   const uint32_t FrameBytes;     // bytes of one frame
   const uint32_t MaxReadFrames;  // ALSA buffer size; no read asks for more
-  int WakeFd;                    // eventfd that interrupts the thread's poll
-  std::thread Thread;
-  std::mutex Lock;  // guards Slots and Failure
-  std::condition_variable SlotQueued;
-  std::deque<TSlot> Slots;
-  std::string Failure;  // why recording stopped; empty while it runs
-  std::atomic<bool> Stopping{false};
-  std::atomic<bool> Ended{false};  // the thread has left its loop and touches nothing more
+  // The capture thread and the buffers queued at it; why recording stopped is its failure.
+  TPcmWorker<uint8_t> Worker;
 };
 
 }  // namespace platform

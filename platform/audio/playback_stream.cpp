@@ -1,156 +1,83 @@
 #include "playback_stream.h"
 
 #include <poll.h>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
-#include "capture_stream.h"
-#include "pcm_devices.h"
+#include "pcm_open.h"
 #include "pcm_wait.h"
 
 namespace platform {
-namespace {
-
-// Two periods of one buffer each: the ring of the caller holds the rest.
-int ConfigurePcm(snd_pcm_t* Pcm, const TPlaybackFormat& Format, uint32_t FramesPerBuffer,
-                 std::string& Error) {
-  snd_pcm_hw_params_t* hw;
-  snd_pcm_hw_params_alloca(&hw);
-  const snd_pcm_format_t format = PcmSampleFormat(Format.BitsPerSample);
-  snd_pcm_uframes_t period = FramesPerBuffer;
-  snd_pcm_uframes_t bufferFrames = 2 * static_cast<snd_pcm_uframes_t>(FramesPerBuffer);
-  int dir = 0;
-  int err = format == SND_PCM_FORMAT_UNKNOWN ? -EINVAL : snd_pcm_hw_params_any(Pcm, hw);
-  if (err >= 0) err = snd_pcm_hw_params_set_access(Pcm, hw, SND_PCM_ACCESS_RW_INTERLEAVED);
-  if (err >= 0) err = snd_pcm_hw_params_set_format(Pcm, hw, format);
-  if (err >= 0) err = snd_pcm_hw_params_set_channels(Pcm, hw, Format.Channels);
-  if (err >= 0) err = snd_pcm_hw_params_set_rate_resample(Pcm, hw, 1);
-  if (err >= 0) err = snd_pcm_hw_params_set_rate(Pcm, hw, Format.SamplesPerSec, 0);
-  if (err >= 0) err = snd_pcm_hw_params_set_period_size_near(Pcm, hw, &period, &dir);
-  if (err >= 0) err = snd_pcm_hw_params_set_buffer_size_near(Pcm, hw, &bufferFrames);
-  if (err >= 0) err = snd_pcm_hw_params(Pcm, hw);
-  if (err < 0) Error = AlsaText("Playback format not accepted", err);
-  return err;
-}
-
-}  // namespace
 
 std::unique_ptr<TPlaybackStream> TPlaybackStream::Open(const std::string& PcmName,
                                                        const TPlaybackFormat& Format,
                                                        uint32_t FramesPerBuffer, std::string& Error,
                                                        int* AlsaCode) {
-  SilenceAlsaDiagnostics();
-  snd_pcm_t* pcm = nullptr;
-  int err = snd_pcm_open(&pcm, PcmName.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK);
-  if (err < 0) {
-    Error = AlsaText("Cannot open playback device \"" + PcmName + "\"", err);
-  } else if ((err = ConfigurePcm(pcm, Format, FramesPerBuffer, Error)) < 0) {
-    snd_pcm_close(pcm);
-  }
-  if (err < 0) {
-    if (AlsaCode) *AlsaCode = err;
-    return nullptr;
-  }
+  // Two periods of one buffer each: the ring of the caller holds the rest.
+  const TPcmSetup setup{Format.SamplesPerSec, Format.Channels, Format.BitsPerSample,
+                        FramesPerBuffer, 2};
+  snd_pcm_uframes_t bufferFrames = 0;
+  snd_pcm_t* pcm = OpenPcm(PcmName, SND_PCM_STREAM_PLAYBACK, setup, bufferFrames, Error, AlsaCode);
+  if (!pcm) return nullptr;
   const uint32_t frameBytes = Format.Channels * (Format.BitsPerSample / 8);
   std::unique_ptr<TPlaybackStream> stream(new TPlaybackStream(pcm, frameBytes));
-  if (stream->WakeFd < 0) {
+  if (!stream->Worker.CanStart()) {
     Error = "Cannot create the playback thread's wake-up event";
     if (AlsaCode) *AlsaCode = -ENOMEM;
     return nullptr;
   }
-  stream->Thread = std::thread(&TPlaybackStream::Run, stream.get());
+  stream->Worker.Start();
   return stream;
 }
 
 TPlaybackStream::TPlaybackStream(snd_pcm_t* Pcm, uint32_t FrameBytes)
-    : Pcm(Pcm), FrameBytes(FrameBytes), WakeFd(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    : Pcm(Pcm),
+      FrameBytes(FrameBytes),
+      Worker(
+          Pcm, true, [this](const TSlot& Slot) { return Play(Slot); },
+          [this](int Index) {
+            if (OnDone) OnDone(Index);
+          }) {}
 
 TPlaybackStream::~TPlaybackStream() {
   Reset();
   snd_pcm_close(Pcm);
-  if (WakeFd >= 0) close(WakeFd);
 }
 
 bool TPlaybackStream::Queue(int Index, const uint8_t* Data, int32_t Bytes, std::string& Error,
                             int* AlsaCode) {
-  {
-    std::lock_guard<std::mutex> guard(Lock);
-    if (!Failure.empty() || Stopping) {
-      Error = Failure.empty() ? "Playback was stopped" : Failure;
-      if (AlsaCode) *AlsaCode = Failure.empty() ? -EBADFD : FailureCode;
-      return false;
-    }
-    Slots.push_back({Index, Data, Bytes});
-  }
-  Changed.notify_one();
-  return true;
+  return Worker.Queue({Index, Data, Bytes}, Error, AlsaCode);
 }
 
-void TPlaybackStream::Restart() {
-  {
-    std::lock_guard<std::mutex> guard(Lock);
-    Paused = false;
-  }
-  Changed.notify_one();
-}
+void TPlaybackStream::Restart() { Worker.Resume(); }
 
 void TPlaybackStream::Reset() {
-  if (Thread.joinable()) {
-    {
-      // Set under the lock, so that a thread between its test and its wait cannot miss it.
-      std::lock_guard<std::mutex> guard(Lock);
-      Stopping = true;
-    }
-    Changed.notify_one();
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(WakeFd, &one, sizeof one);
-    Thread.join();
-    snd_pcm_drop(Pcm);
-  }
-  std::lock_guard<std::mutex> guard(Lock);
-  Slots.clear();
+  // Refused from now on, before the thread goes: a buffer queued meanwhile would never play.
+  Worker.Fail("Playback was stopped", -EBADFD);
+  if (Worker.Stop()) snd_pcm_drop(Pcm);
 }
 
-void TPlaybackStream::Run() {
-  TSlot slot{};
-  while (NextSlot(slot)) {
-    if (!Play(slot)) return;
-    {
-      std::lock_guard<std::mutex> guard(Lock);
-      Slots.pop_front();  // only now is the buffer the caller's again
-    }
-    if (OnDone) OnDone(slot.Index);
-  }
-}
-
-// The oldest queued buffer, once there is one and playback is not paused; false when stopping.
-bool TPlaybackStream::NextSlot(TSlot& Slot) {
-  std::unique_lock<std::mutex> guard(Lock);
-  Changed.wait(guard, [this] { return Stopping || (!Paused && !Slots.empty()); });
-  if (Stopping) return false;
-  Slot = Slots.front();
-  return true;
-}
-
+// Runs in the playback thread: writes the buffer completely; false when the stream stops or
+// playback has failed.
 bool TPlaybackStream::Play(const TSlot& Slot) {
   const uint32_t frames = static_cast<uint32_t>(Slot.Bytes) / FrameBytes;
   uint32_t done = 0;
   while (done < frames) {
-    if (Stopping) return false;
+    if (Worker.Stopping()) return false;
     const snd_pcm_sframes_t put = snd_pcm_writei(Pcm, Slot.Data + done * FrameBytes, frames - done);
     if (put > 0) {
       done += static_cast<uint32_t>(put);
+    } else if (put == -EINTR) {
+      continue;  // the stop's signal came into the write: the loop sees whether it stops
     } else if (put == -EAGAIN || put == 0) {
       if (!WaitWritable()) return false;
     } else if (put == -EPIPE || put == -ESTRPIPE) {
       // An underrun (or a suspend) left a gap; playback goes on with what comes now.
       const int err = snd_pcm_recover(Pcm, static_cast<int>(put), 1);
       if (err < 0) {
-        Fail(AlsaText("Playback could not recover from an underrun", err), err);
+        Worker.Fail(AlsaText("Playback could not recover from an underrun", err), err);
         return false;
       }
     } else {
-      Fail(AlsaText("Playback failed", static_cast<int>(put)), static_cast<int>(put));
+      Worker.Fail(AlsaText("Playback failed", static_cast<int>(put)), static_cast<int>(put));
       return false;
     }
   }
@@ -159,15 +86,9 @@ bool TPlaybackStream::Play(const TSlot& Slot) {
 
 // Waits until the PCM takes frames or the stream is told to stop; false when stopping or on error.
 bool TPlaybackStream::WaitWritable() {
-  const int result = PcmWait(Pcm, WakeFd, POLLOUT, Stopping);
-  if (result < 0) Fail(AlsaText("Playback cannot be polled", result), result);
+  const int result = Worker.Wait(POLLOUT);
+  if (result < 0) Worker.Fail(AlsaText("Playback cannot be polled", result), result);
   return result > 0;
-}
-
-void TPlaybackStream::Fail(const std::string& Reason, int Code) {
-  std::lock_guard<std::mutex> guard(Lock);
-  Failure = Reason;
-  FailureCode = Code;
 }
 
 }  // namespace platform

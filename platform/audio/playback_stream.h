@@ -8,15 +8,12 @@
 
 #include <alsa/asoundlib.h>
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
+
+#include "pcm_worker.h"
 
 namespace platform {
 
@@ -53,29 +50,16 @@ class TPlaybackStream {
   std::function<void(int Index)> OnDone;
 
  private:
-  struct TSlot {
-    int Index;
-    const uint8_t* Data;
-    int32_t Bytes;
-  };
+  using TSlot = TPcmWorker<const uint8_t>::TSlot;
   TPlaybackStream(snd_pcm_t* Pcm, uint32_t FrameBytes);
-  void Run();
-  bool NextSlot(TSlot& Slot);
   bool Play(const TSlot& Slot);
   bool WaitWritable();
-  void Fail(const std::string& Reason, int Code);
 
   snd_pcm_t* Pcm;
   const uint32_t FrameBytes;  // bytes of one frame
-  int WakeFd;                 // eventfd that interrupts the thread's poll
-  std::thread Thread;
-  std::mutex Lock;  // guards Slots, Paused, Failure and FailureCode
-  std::condition_variable Changed;
-  std::deque<TSlot> Slots;
-  bool Paused = true;
-  std::string Failure;  // why playback stopped; empty while it runs
-  int FailureCode = 0;  // ALSA's code of that failure
-  std::atomic<bool> Stopping{false};
+  // The playback thread and the buffers queued at it, paused until Restart; why playback stopped
+  // is its failure.
+  TPcmWorker<const uint8_t> Worker;
 };
 
 }  // namespace platform

@@ -63,21 +63,37 @@ int make_listener(uint16_t* port) {
   return listener;
 }
 
-TEST(AsyncSelect, AServerConnectionReportsAcceptWriteReadAndCloseEachOnceUntilServed) {
-  platform::testing::EnsureApplication();
+// A listener on loopback and a window that records its notifications; connect() adds a client
+// and the server end accepted for it. Each test closes its sockets itself, in the order it tests.
+class AsyncSelect : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { platform::testing::EnsureApplication(); }
+
+  void connect() {
+    client = create_socket(SocketType::stream);
+    ASSERT_EQ(connect_socket(client, kLoopback, port), ConnectResult::connected);
+    server = accept_connection(listener, nullptr, nullptr);
+    ASSERT_NE(server, kInvalidSocket);
+  }
+
   RecordingWindow recorder;
   uint16_t port = 0;
   const int listener = make_listener(&port);
+  int client = kInvalidSocket;
+  int server = kInvalidSocket;
+};
+
+TEST_F(AsyncSelect, AServerConnectionReportsAcceptWriteReadAndCloseEachOnceUntilServed) {
   ASSERT_TRUE(async_select(listener, &recorder.window, kMessage, kAll));
 
-  const int client = create_socket(SocketType::stream);
+  client = create_socket(SocketType::stream);
   ASSERT_EQ(connect_socket(client, kLoopback, port), ConnectResult::connected);
   ASSERT_TRUE(recorder.wait_for(listener, kEventAccept));
   EXPECT_EQ(recorder.seen[0].message, kMessage);
   RunEventsFor(30);
   EXPECT_EQ(recorder.count(listener, kEventAccept), 1) << "again only after an accept";
 
-  const int server = accept_connection(listener, nullptr, nullptr);
+  server = accept_connection(listener, nullptr, nullptr);
   ASSERT_NE(server, kInvalidSocket);
   ASSERT_TRUE(async_select(server, &recorder.window, kMessage, kAll));
   ASSERT_TRUE(recorder.wait_for(server, kEventWrite));  // a connected socket can send at once
@@ -101,14 +117,8 @@ TEST(AsyncSelect, AServerConnectionReportsAcceptWriteReadAndCloseEachOnceUntilSe
   close_socket(listener);
 }
 
-TEST(AsyncSelect, AConnectionThatIsResetReportsCloseWithTheReset) {
-  platform::testing::EnsureApplication();
-  RecordingWindow recorder;
-  uint16_t port = 0;
-  const int listener = make_listener(&port);
-  const int client = create_socket(SocketType::stream);
-  ASSERT_EQ(connect_socket(client, kLoopback, port), ConnectResult::connected);
-  const int server = accept_connection(listener, nullptr, nullptr);
+TEST_F(AsyncSelect, AConnectionThatIsResetReportsCloseWithTheReset) {
+  connect();
   ASSERT_TRUE(async_select(server, &recorder.window, kMessage, kEventRead | kEventClose));
   const linger abort_at_close{1, 0};
   setsockopt(client, SOL_SOCKET, SO_LINGER, &abort_at_close, sizeof abort_at_close);
@@ -119,12 +129,8 @@ TEST(AsyncSelect, AConnectionThatIsResetReportsCloseWithTheReset) {
   close_socket(listener);
 }
 
-TEST(AsyncSelect, AConnectInProgressReportsConnectAndThenWrite) {
-  platform::testing::EnsureApplication();
-  RecordingWindow recorder;
-  uint16_t port = 0;
-  const int listener = make_listener(&port);
-  const int client = create_socket(SocketType::stream);
+TEST_F(AsyncSelect, AConnectInProgressReportsConnectAndThenWrite) {
+  client = create_socket(SocketType::stream);
   ASSERT_TRUE(async_select(client, &recorder.window, kMessage, kAll));
   const ConnectResult result = connect_socket(client, kLoopback, port);
   ASSERT_NE(result, ConnectResult::failed);
@@ -138,12 +144,9 @@ TEST(AsyncSelect, AConnectInProgressReportsConnectAndThenWrite) {
   close_socket(listener);
 }
 
-TEST(AsyncSelect, AConnectToAClosedPortReportsTheRefusal) {
-  platform::testing::EnsureApplication();
-  RecordingWindow recorder;
-  uint16_t port = 0;
-  close_socket(make_listener(&port));
-  const int client = create_socket(SocketType::stream);
+TEST_F(AsyncSelect, AConnectToAClosedPortReportsTheRefusal) {
+  close_socket(listener);
+  client = create_socket(SocketType::stream);
   ASSERT_TRUE(async_select(client, &recorder.window, kMessage, kAll));
   if (connect_socket(client, kLoopback, port) == ConnectResult::in_progress) {
     ASSERT_TRUE(recorder.wait_for(client, kEventConnect));
@@ -157,76 +160,56 @@ TEST(AsyncSelect, AConnectToAClosedPortReportsTheRefusal) {
   close_socket(client);
 }
 
-TEST(AsyncSelect, WriteComesAgainAfterASendThatWouldHaveBlockedOnceThePeerReads) {
-  platform::testing::EnsureApplication();
-  RecordingWindow recorder;
-  uint16_t port = 0;
-  const int listener = make_listener(&port);
-  const int client = create_socket(SocketType::stream);
-  ASSERT_EQ(connect_socket(client, kLoopback, port), ConnectResult::connected);
-  const int server = accept_connection(listener, nullptr, nullptr);
-  ASSERT_TRUE(async_select(server, &recorder.window, kMessage, kEventWrite));
-  ASSERT_TRUE(recorder.wait_for(server, kEventWrite));
-  std::vector<char> block(65536, 'x');
-  while (send_bytes(server, block.data(), block.size()) > 0) {
+// Write comes again once the peer has read, after a send that filled the socket: whether that
+// send would have blocked, or took only part of its bytes (the socket is full, but no send failed).
+TEST_F(AsyncSelect, WriteComesAgainOnceThePeerReadsAfterASendThatFilledTheSocket) {
+  struct Case {
+    const char* last_send;
+    size_t block;     // bytes of each send, an odd size where the last one is to be short
+    bool send_fails;  // sends go on until one fails, else until one is short
+  };
+  const Case cases[] = {{"would have blocked", 65536, true},
+                        {"took only part of its bytes", 100003, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last_send);
+    recorder.seen.clear();  // the sockets of the case before may have had the same numbers
+    connect();
+    ASSERT_TRUE(async_select(server, &recorder.window, kMessage, kEventWrite));
+    ASSERT_TRUE(recorder.wait_for(server, kEventWrite));
+    std::vector<char> block(c.block, 'x');
+    long sent;
+    while ((sent = send_bytes(server, block.data(), block.size())) ==
+           static_cast<long>(block.size())) {
+    }
+    if (c.send_fails) {
+      while (sent > 0) sent = send_bytes(server, block.data(), block.size());
+      EXPECT_EQ(last_error(), kErrorWouldBlock);
+      RunEventsFor(30);
+      EXPECT_EQ(recorder.count(server, kEventWrite), 1) << "the socket is still full";
+    } else {
+      ASSERT_GT(sent, 0);
+      RunEventsFor(30);
+    }
+    ASSERT_TRUE(set_non_blocking(client, true));
+    while (receive_bytes(client, block.data(), block.size()) > 0) {
+    }
+    EXPECT_TRUE(recorder.wait_for(server, kEventWrite, 2));
+    close_socket(server);
+    close_socket(client);
   }
-  EXPECT_EQ(last_error(), kErrorWouldBlock);
-  RunEventsFor(30);
-  EXPECT_EQ(recorder.count(server, kEventWrite), 1) << "the socket is still full";
-  ASSERT_TRUE(set_non_blocking(client, true));
-  while (receive_bytes(client, block.data(), block.size()) > 0) {
-  }
-  EXPECT_TRUE(recorder.wait_for(server, kEventWrite, 2));
-  close_socket(server);
-  close_socket(client);
   close_socket(listener);
 }
 
-TEST(AsyncSelect, WriteComesAgainAfterASendThatTookOnlyPartOfItsBytes) {
-  platform::testing::EnsureApplication();
-  RecordingWindow recorder;
-  uint16_t port = 0;
-  const int listener = make_listener(&port);
-  const int client = create_socket(SocketType::stream);
-  ASSERT_EQ(connect_socket(client, kLoopback, port), ConnectResult::connected);
-  const int server = accept_connection(listener, nullptr, nullptr);
-  ASSERT_TRUE(async_select(server, &recorder.window, kMessage, kEventWrite));
-  ASSERT_TRUE(recorder.wait_for(server, kEventWrite));
-  // Sends of an odd size until one is short: the socket is full, but no send failed.
-  std::vector<char> block(100003, 'x');
-  long sent;
-  while ((sent = send_bytes(server, block.data(), block.size())) ==
-         static_cast<long>(block.size())) {
-  }
-  ASSERT_GT(sent, 0);
-  ASSERT_TRUE(set_non_blocking(client, true));
+TEST_F(AsyncSelect, AHandlerMayCloseItsSocketAndAClosedWindowGetsNothing) {
+  connect();
+  recorder.react = [](const Notification& n) {
+    if (n.event == kEventRead) close_socket(n.socket);
+  };
+  ASSERT_TRUE(async_select(server, &recorder.window, kMessage, kEventRead | kEventClose));
+  send_bytes(client, "x", 1);
+  ASSERT_TRUE(recorder.wait_for(server, kEventRead));
   RunEventsFor(30);
-  while (receive_bytes(client, block.data(), block.size()) > 0) {
-  }
-  EXPECT_TRUE(recorder.wait_for(server, kEventWrite, 2));
-  close_socket(server);
-  close_socket(client);
-  close_socket(listener);
-}
-
-TEST(AsyncSelect, AHandlerMayCloseItsSocketAndAClosedWindowGetsNothing) {
-  platform::testing::EnsureApplication();
-  uint16_t port = 0;
-  const int listener = make_listener(&port);
-  const int client = create_socket(SocketType::stream);
-  ASSERT_EQ(connect_socket(client, kLoopback, port), ConnectResult::connected);
-  const int server = accept_connection(listener, nullptr, nullptr);
-  {
-    RecordingWindow recorder;
-    recorder.react = [](const Notification& n) {
-      if (n.event == kEventRead) close_socket(n.socket);
-    };
-    ASSERT_TRUE(async_select(server, &recorder.window, kMessage, kEventRead | kEventClose));
-    send_bytes(client, "x", 1);
-    ASSERT_TRUE(recorder.wait_for(server, kEventRead));
-    RunEventsFor(30);
-    EXPECT_EQ(recorder.seen.size(), 1u);
-  }
+  EXPECT_EQ(recorder.seen.size(), 1u);
   // A window that goes away ends the notifications of its sockets.
   const int second_client = create_socket(SocketType::stream);
   int delivered = 0;

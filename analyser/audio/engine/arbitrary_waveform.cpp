@@ -20,33 +20,33 @@
 
 namespace {
 
-std::atomic<float> g_table[ARBWAVE_MAX_POINTS];
-std::atomic<int> g_points{0};
-char g_info[ARBWAVE_INFO_SIZE] = "";
-
 bool Printable(const char* text) {
   return text != nullptr && static_cast<unsigned char>(text[0]) > ' ';
 }
 
 }  // namespace
 
-int ArbWave_GetPointCount() { return g_points.load(std::memory_order_relaxed); }
+int ArbWave_GetPointCount() { return SoundModule.ArbWavePoints.load(std::memory_order_relaxed); }
 
 float ArbWave_GetPoint(int i) {
-  return i >= 0 && i < ARBWAVE_MAX_POINTS ? g_table[i].load(std::memory_order_relaxed) : 0.0f;
+  return i >= 0 && i < ARBWAVE_MAX_POINTS
+             ? SoundModule.ArbWaveTable[i].load(std::memory_order_relaxed)
+             : 0.0f;
 }
 
 void ArbWave_SetPoint(int i, float value) {
-  if (i >= 0 && i < ARBWAVE_MAX_POINTS) g_table[i].store(value, std::memory_order_relaxed);
+  if (i >= 0 && i < ARBWAVE_MAX_POINTS)
+    SoundModule.ArbWaveTable[i].store(value, std::memory_order_relaxed);
 }
 
 void ArbWave_Clear(int n) {
-  g_points.store(std::clamp(n, 0, ARBWAVE_MAX_POINTS), std::memory_order_relaxed);
-  for (std::atomic<float>& entry : g_table) entry.store(0.0f, std::memory_order_relaxed);
+  SoundModule.ArbWavePoints.store(std::clamp(n, 0, ARBWAVE_MAX_POINTS), std::memory_order_relaxed);
+  for (std::atomic<float>& entry : SoundModule.ArbWaveTable)
+    entry.store(0.0f, std::memory_order_relaxed);
 }
 
 float ArbWave_Sample(float p) {
-  const int n = g_points.load(std::memory_order_relaxed);
+  const int n = SoundModule.ArbWavePoints.load(std::memory_order_relaxed);
   const float x = static_cast<float>(n) * p;
   // A phase at (or rounded to) the end of the cycle stays inside the table.
   const int i = std::clamp(static_cast<int>(x), 0, std::max(n - 1, 0));
@@ -55,7 +55,7 @@ float ArbWave_Sample(float p) {
   return (1.0f - f) * ArbWave_GetPoint(i) + f * ArbWave_GetPoint(next);
 }
 
-const char* TestGen_GetArbWaveInfo() { return g_info; }
+const char* TestGen_GetArbWaveInfo() { return SoundModule.ArbWaveInfo; }
 
 int TestGen_FillArbWaveformFromFormula(const char* formula) {
   const int n = ArbWave_GetPointCount();
@@ -67,7 +67,8 @@ int TestGen_FillArbWaveformFromFormula(const char* formula) {
     const int error = CLI_EvalDouble(context, &value);
     if (error < 0) {
       value = 0.0;
-      std::snprintf(g_info, sizeof g_info, "CalcError: %s", CLI_ErrorCodeToString(context, error));
+      std::snprintf(SoundModule.ArbWaveInfo, sizeof SoundModule.ArbWaveInfo, "CalcError: %s",
+                    CLI_ErrorCodeToString(context, error));
     }
     ArbWave_SetPoint(i, static_cast<float>(value));
   }
@@ -77,14 +78,14 @@ int TestGen_FillArbWaveformFromFormula(const char* formula) {
 bool TestGen_LoadArbWaveformFile(const char* path) {
   C_AnyAudioFileIO file;
   if (file.InOpen(path, 0, 1, nullptr, 0) == 0) {
-    file.GetLastErrorText(g_info, sizeof g_info);
+    file.GetLastErrorText(SoundModule.ArbWaveInfo, sizeof SoundModule.ArbWaveInfo);
     return false;
   }
   int n = file.GetParameterByID(5);
   if (n < 1) n = ARBWAVE_MAX_POINTS;
   if (n > ARBWAVE_MAX_POINTS) {
-    std::snprintf(g_info, sizeof g_info, "Waveform truncated from %d to %d samples .", n,
-                  ARBWAVE_MAX_POINTS);
+    std::snprintf(SoundModule.ArbWaveInfo, sizeof SoundModule.ArbWaveInfo,
+                  "Waveform truncated from %d to %d samples .", n, ARBWAVE_MAX_POINTS);
     n = ARBWAVE_MAX_POINTS;
   }
   ArbWave_Clear(n);
@@ -97,7 +98,7 @@ bool TestGen_LoadArbWaveformFile(const char* path) {
     if (file.ReadSampleBlocks(0, 1, point.data(), nullptr, &info, nullptr, 0) < 1) break;
     ArbWave_SetPoint(read, point[0]);
   }
-  g_points.store(read, std::memory_order_relaxed);
+  SoundModule.ArbWavePoints.store(read, std::memory_order_relaxed);
   file.CloseFile(nullptr);
   return read > 0;
 }
@@ -117,7 +118,9 @@ bool TestGen_SaveArbWaveformFile(const char* path) {
   bool ok = file.OutOpen(path, 0, 0, 0, 16, 1, &info, 0.0, 0) != 0 &&
             file.WriteSamples(samples.data(), &info, nullptr) >= n;
   if (file.CloseFile(nullptr) == 0) ok = false;
-  if (!ok) std::snprintf(g_info, sizeof g_info, "Couldn't create %s .", path);
+  if (!ok)
+    std::snprintf(SoundModule.ArbWaveInfo, sizeof SoundModule.ArbWaveInfo, "Couldn't create %s .",
+                  path);
   return ok;
 }
 

@@ -3,7 +3,7 @@
 // thread writes it while the sound thread samples it.
 #pragma once
 
-inline constexpr int ARBWAVE_INFO_SIZE = 300;
+#include "analyser/audio/engine/sound_state.h"
 
 // The point count n (0 .. 1024; 0 at start) and the entries 0 .. 1023.
 int ArbWave_GetPointCount();

@@ -6,24 +6,20 @@
 
 namespace {
 
-// Opened at load time; closed by change guards.
-struct OpenGate {
-  CUsageGate gate;
-  OpenGate() { gate.Open(); }
+// The whole state of the big-buffer module.
+struct T_BigBufModule {
+  CUsageGate gate;                  // opened at load time; closed by change guards
+  std::recursive_mutex changeLock;  // the guards of the GUI thread nest; keeps closers apart
+  int changeDepth = 0;
+  std::atomic<int> beingRecreated{0};
+  std::atomic<const T_BigBuffer*> live[64];  // the buffers that exist
+  T_BigBufModule() { gate.Open(); }
 };
-OpenGate g_gate;
-
-// The guards of the GUI thread nest; the mutex keeps two closers apart.
-std::recursive_mutex g_changeLock;
-int g_changeDepth = 0;
-std::atomic<int> g_beingRecreated{0};
-
-constexpr int kLiveSlots = 64;
-std::atomic<const T_BigBuffer*> g_live[kLiveSlots];
+T_BigBufModule g_bigBuf;
 
 bool IsLive(const T_BigBuffer* buffer) {
   if (buffer == nullptr) return false;
-  for (const auto& slot : g_live) {
+  for (const auto& slot : g_bigBuf.live) {
     if (slot.load() == buffer) return true;
   }
   return false;
@@ -35,32 +31,32 @@ static_assert(sizeof(T_ChunkInfo) % 8 == 0);
 }  // namespace
 
 BigBufAccess::BigBufAccess(const T_BigBuffer* buffer)
-    : m_pass(g_gate.gate), m_usable(m_pass.Open() && BigBuf_IsLive(buffer)) {}
+    : m_pass(g_bigBuf.gate), m_usable(m_pass.Open() && BigBuf_IsLive(buffer)) {}
 
 bool BigBuf_IsLive(const T_BigBuffer* buffer) {
   return IsLive(buffer) && buffer->Magic.load() == BIGBUF_MAGIC;
 }
 
 BigBuf_ChangeGuard::BigBuf_ChangeGuard() {
-  g_changeLock.lock();
-  if (g_changeDepth++ == 0) {
-    g_beingRecreated.store(1);
-    g_gate.gate.Close();
+  g_bigBuf.changeLock.lock();
+  if (g_bigBuf.changeDepth++ == 0) {
+    g_bigBuf.beingRecreated.store(1);
+    g_bigBuf.gate.Close();
   }
 }
 
 BigBuf_ChangeGuard::~BigBuf_ChangeGuard() {
-  if (--g_changeDepth == 0) {
-    g_gate.gate.Open();
-    g_beingRecreated.store(0);
+  if (--g_bigBuf.changeDepth == 0) {
+    g_bigBuf.gate.Open();
+    g_bigBuf.beingRecreated.store(0);
   }
-  g_changeLock.unlock();
+  g_bigBuf.changeLock.unlock();
 }
 
-bool BigBuf_IsBeingRecreated() { return g_beingRecreated.load() != 0; }
+bool BigBuf_IsBeingRecreated() { return g_bigBuf.beingRecreated.load() != 0; }
 
 bool BigBuf_RegisterLive(const T_BigBuffer* buffer) {
-  for (auto& slot : g_live) {
+  for (auto& slot : g_bigBuf.live) {
     const T_BigBuffer* expected = nullptr;
     if (slot.compare_exchange_strong(expected, buffer)) return true;
   }
@@ -68,7 +64,7 @@ bool BigBuf_RegisterLive(const T_BigBuffer* buffer) {
 }
 
 void BigBuf_UnregisterLive(const T_BigBuffer* buffer) {
-  for (auto& slot : g_live) {
+  for (auto& slot : g_bigBuf.live) {
     const T_BigBuffer* expected = buffer;
     slot.compare_exchange_strong(expected, nullptr);
   }

@@ -6,40 +6,25 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <cmath>
-#include <cstdlib>
 #include <thread>
 #include <vector>
 
 #include "analyser/audio/engine/big_buffer.h"
 #include "analyser/dsp/rate/nco.h"
+#include "analyser/testing/ring_stress.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double StressSeconds() {
-  const char* text = std::getenv("BIGBUF_STRESS_SECONDS");
-  const double seconds = text != nullptr ? std::atof(text) : 0.0;
-  return seconds > 0.0 ? seconds : 1.0;
-}
-
-// Values carry their own index, so a reader can tell an unwritten, stale or overwritten value.
-constexpr int64_t kValueWrap = 1 << 24;  // floats hold integers exactly up to here
-float ValueOf(int64_t index) { return static_cast<float>(index % kValueWrap); }
+double RunSeconds() { return StressSeconds("BIGBUF_STRESS_SECONDS"); }
 
 constexpr double kRate = 192000.0;
 constexpr int kBlock = 1920;  // 10 ms
-constexpr long double kStart = 1700000000.0L;
 
 T_ChunkInfo WriterBlock(int64_t index, uint32_t points) {
-  T_ChunkInfo info;
-  ChunkInfo_Init(&info);
-  info.NrSamplePoints = points;
-  info.PrecSamplingRate = kRate;
-  info.SampleIndex = index;
+  T_ChunkInfo info = StressBlockInfo(index, points, kRate);
   info.StreamTime = index / kRate;
-  info.UnixDateAndTime = kStart + index / static_cast<long double>(kRate);
   return info;
 }
 
@@ -62,12 +47,8 @@ void ReadAndCheck(T_BigBuffer* buffer, uint8_t options, int64_t* index, std::vec
   T_BigBufStatus status;
   if (BigBuf_GetStatus(buffer, &status) == 1 && *index > status.NewestIndex)
     ++report->beyondPublished;
-  for (int k = 0; k < n; ++k) {
-    if ((*dst)[k] != ValueOf(first + k)) ++report->wrongValues;
-  }
-  const long double expected = kStart + first / static_cast<long double>(kRate);
-  if (info.SampleIndex != first ||
-      std::fabs(static_cast<double>(info.UnixDateAndTime - expected)) > 1e-6 ||
+  report->wrongValues += CountWrongValues(dst->data(), n, first);
+  if (info.SampleIndex != first || !IsTimeOfSample(info.UnixDateAndTime, first, kRate) ||
       (first != from && (options & BIGBUF_READ_CATCH_UP) == 0)) {
     ++report->wrongTimes;
   }
@@ -81,28 +62,21 @@ TEST(BigBufferThreads, WriterAt192kWithAPromptAndALaggingReader) {
   BigBuf_Setup(&ref, 1, -1, kRate, 1, 0.0, 0.0, BIGBUF_REAL, 1, 65536);  // 0.34 s
   T_BigBuffer* buffer = ref.load();
   ASSERT_NE(buffer, nullptr);
-  const double seconds = StressSeconds();
-  std::atomic<bool> done{false};
-  std::thread writer([&] {
-    std::vector<float> block(kBlock);
-    int64_t index = 0;
-    const auto start = Clock::now();
-    const auto end = start + std::chrono::duration<double>(seconds);
-    for (auto next = start; next < end; next += std::chrono::milliseconds(10)) {
-      std::this_thread::sleep_until(next);
-      for (int i = 0; i < kBlock; ++i) block[i] = ValueOf(index + i);
-      const T_ChunkInfo info = WriterBlock(index, kBlock);
-      ASSERT_EQ(BigBuf_WriteSamples(buffer, 0, block.data(), kBlock, &info), 1);
-      index += kBlock;
-    }
-    done = true;
-  });
+  const double seconds = RunSeconds();
+  StressWriter writer(seconds, std::chrono::milliseconds(10),
+                      IndexedBlocks(kBlock, [&](const std::vector<float>& block, int64_t first) {
+                        const T_ChunkInfo info = WriterBlock(first, kBlock);
+                        const int written =
+                            BigBuf_WriteSamples(buffer, 0, block.data(), kBlock, &info);
+                        EXPECT_EQ(written, 1);
+                        return written == 1;
+                      }));
   ReaderReport prompt;
   ReaderReport lagging;
   std::thread promptReader([&] {
     std::vector<float> dst(8192);
     int64_t index = 0;
-    while (!done) {
+    while (!writer.done()) {
       ReadAndCheck(buffer, 0, &index, &dst, &prompt);
       std::this_thread::sleep_for(std::chrono::milliseconds(3));
     }
@@ -112,7 +86,7 @@ TEST(BigBufferThreads, WriterAt192kWithAPromptAndALaggingReader) {
     const int pauses[] = {10, 450, 30, 120, 500, 60};
     std::vector<float> dst(50000);
     int64_t index = 0;
-    for (int i = 0; !done; ++i) {
+    for (int i = 0; !writer.done(); ++i) {
       ReadAndCheck(buffer, BIGBUF_READ_CATCH_UP, &index, &dst, &lagging);
       std::this_thread::sleep_for(std::chrono::milliseconds(pauses[i % 6]));
     }
@@ -141,25 +115,18 @@ TEST(BigBufferThreads, ReaderAtTheOldestEdgeNeverReturnsOverwrittenValues) {
   T_BigBufferRef ref{nullptr};
   BigBuf_Setup(&ref, 1, -1, kRate, 1, 0.0, 0.0, BIGBUF_REAL, 1, 8192);
   T_BigBuffer* buffer = ref.load();
-  const double seconds = std::min(StressSeconds(), 3.0);
-  std::atomic<bool> done{false};
-  std::thread writer([&] {
-    std::vector<float> block(kBlock);
-    int64_t index = 0;
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      for (int i = 0; i < kBlock; ++i) block[i] = ValueOf(index + i);
-      const T_ChunkInfo info = WriterBlock(index, kBlock);
-      BigBuf_WriteSamples(buffer, 0, block.data(), kBlock, &info);
-      index += kBlock;
-    }
-    done = true;
-  });
+  const double seconds = std::min(RunSeconds(), 3.0);
+  StressWriter writer(seconds, std::chrono::microseconds(0),
+                      IndexedBlocks(kBlock, [&](const std::vector<float>& block, int64_t first) {
+                        const T_ChunkInfo info = WriterBlock(first, kBlock);
+                        BigBuf_WriteSamples(buffer, 0, block.data(), kBlock, &info);
+                        return true;
+                      }));
   ReaderReport report;
   int64_t reads = 0;
   std::thread reader([&] {
     std::vector<float> dst(8192);
-    while (!done) {
+    while (!writer.done()) {
       int64_t index = 0;  // always too old: moved to the oldest value kept
       ReadAndCheck(buffer, BIGBUF_READ_CATCH_UP, &index, &dst, &report);
       ++reads;
@@ -182,7 +149,7 @@ TEST(BigBufferThreads, SetUpChangesWhileWritingAndReading) {
   T_BigBufferRef ref{nullptr};
   BigBuf_Setup(&ref, 1, -1, kRate, 1, 0.0, 0.0, BIGBUF_REAL, 1, 16384);
   ref.load()->Enabled.store(1);
-  const double seconds = std::min(StressSeconds(), 3.0);
+  const double seconds = std::min(RunSeconds(), 3.0);
   std::atomic<bool> done{false};
   std::atomic<int64_t> blocksWritten{0};
   std::thread writer([&] {
@@ -245,7 +212,7 @@ TEST(BigBufferThreads, SetUpChangesWhileWritingAndReading) {
   T_BigBuffer* buffer = ref.load();
   const int64_t start = buffer->WriteIndex.load();
   std::vector<float> block(kBlock);
-  for (int i = 0; i < kBlock; ++i) block[i] = ValueOf(i);
+  FillIndexed(block, 0);
   const T_ChunkInfo info = WriterBlock(0, kBlock);
   ASSERT_EQ(BigBuf_WriteSamples(buffer, 0, block.data(), kBlock, &info), 1);
   std::vector<float> dst(kBlock);

@@ -15,15 +15,7 @@
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 
-std::atomic<double> SOUND_ProcessingSampleRate{0.0};
-std::atomic<double> SOUND_DisplaySampleRate{0.0};
-std::atomic<double> SOUND_SdrNcoFrequency{0.0};
-std::atomic<int> SOUND_InputRateChanged{0};
-
 namespace {
-
-std::atomic<int> g_ncoWarnings{0};
-std::atomic<double> g_lastSdrRate{0.0};
 
 bool IsFilteredTap(int tap) {
   return tap == TAP_L4 || tap == TAP_R4 || tap == TAP_L5 || tap == TAP_R5 || tap == TAP_L6 ||
@@ -41,7 +33,7 @@ int FilterDecimation(int tap) {
       (UConfig.SoundThread.DigitalFilterBypass & bit) != 0) {
     return 1;
   }
-  const int decimation = SOUND_FftFilters[filter].GetDecimation();
+  const int decimation = SoundModule.FftFilters[filter].GetDecimation();
   return decimation > 1 ? decimation : 1;
 }
 
@@ -104,8 +96,8 @@ double GetCalibratedRateForNominal(int nominal) {
       SOUND_Peers.ReceiverSampleRate != nullptr) {
     const double rate = SOUND_Peers.ReceiverSampleRate(deviceClass);
     if (rate > 0.0) {
-      if (deviceClass == AUDIO_DEVICE_SDR_IQ && g_lastSdrRate.exchange(rate) != rate) {
-        SOUND_InputRateChanged.store(1);
+      if (deviceClass == AUDIO_DEVICE_SDR_IQ && SoundModule.LastSdrRate.exchange(rate) != rate) {
+        SoundModule.InputRateChanged.store(1);
       }
       return rate;
     }
@@ -135,8 +127,9 @@ double GetProcessingSampleRate(int tap) {
     if (rate < 100.0 || rate > 2.0e6) rate = SOUND_GetNominalSampleRate(TAP_L0);
   }
   if (UConfig.SampleRateDivisor > 1) rate /= UConfig.SampleRateDivisor;
-  SOUND_ProcessingSampleRate.store(rate);
-  if (std::fabs(SOUND_DisplaySampleRate.load() - rate) > 250.0) SOUND_DisplaySampleRate.store(rate);
+  SoundModule.ProcessingSampleRate.store(rate);
+  if (std::fabs(SoundModule.DisplaySampleRate.load() - rate) > 250.0)
+    SoundModule.DisplaySampleRate.store(rate);
   if (!IsFilteredTap(tap)) return rate;
   rate /= FilterDecimation(tap);
   if ((tap == TAP_L6 || tap == TAP_R6) && OutputAtOwnRate()) rate = CFG_GetNominalSampleRate();
@@ -153,10 +146,10 @@ int IsOutputResampled() {
 }
 
 double GetSdrNcoFrequency() {
-  const double reported = SOUND_SdrNcoFrequency.load();
+  const double reported = SoundModule.SdrNcoFrequency.load();
   const double configured = UConfig.Sdr.NcoFreqHz;
   if (std::fabs(reported - configured) <= 10.0) return reported;
-  if (g_ncoWarnings.fetch_add(1) < 10) {
+  if (SoundModule.NcoWarnings.fetch_add(1) < 10) {
     ErrorHistory_AddMessage(
         ERROR_LEVEL_WARNING, 0, -1.0,
         "NCO frequency reported by SDR suspiciously far off: %lf, expected %lf Hz", reported,
@@ -232,7 +225,7 @@ void GetChainSampleRateInfo(int i, int* channels, int* length, double* rate, int
 
 void SetChannelNcoFreqs(int analyser) {
   const auto store = [](int buffer, double frequency) {
-    T_BigBuffer* b = SOUND_BigBuffers[buffer].load();
+    T_BigBuffer* b = SoundModule.BigBuffers[buffer].load();
     if (BigBuf_IsValid(b)) b->NcoFrequency.store(frequency);
   };
   if (analyser == 0) {

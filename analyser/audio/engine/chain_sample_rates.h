@@ -4,8 +4,9 @@
 // without a lock.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+
+#include "analyser/audio/engine/sound_state.h"
 
 // The rate at a tap; calibrated non-zero takes the calibration table into account.
 double SOUND_GetSampleRate(int calibrated, uint8_t tap);
@@ -18,21 +19,17 @@ double GetCalibratedRateForNominal(int nominal);
 // Stores a measured rate for a nominal one; false when it lies outside 0.8 .. 1.2 x nominal.
 bool SetSampleRateCorrection(int nominal, double measured);
 
-// The rate of the chain after the input divider, at a tap; refreshes the processing rate.
+// The rate of the chain after the input divider, at a tap; refreshes the processing rate and its
+// display copy (SoundModule.ProcessingSampleRate, .DisplaySampleRate).
 double GetProcessingSampleRate(int tap);
-extern std::atomic<double> SOUND_ProcessingSampleRate;
-// The copy shown by displays: follows the processing rate only when it moves by more than 250 Hz.
-extern std::atomic<double> SOUND_DisplaySampleRate;
 
 // 1 when the output runs at a rate of its own and needs the output resampler.
 int IsOutputResampled();
 
 // The NCO frequency the receiver reports (written by the receiver control); GetSdrNcoFrequency
-// gives the configured one instead when the report is more than 10 Hz off.
-extern std::atomic<double> SOUND_SdrNcoFrequency;
+// gives the configured one instead when the report (SoundModule.SdrNcoFrequency) is more than
+// 10 Hz off.
 double GetSdrNcoFrequency();
-// Set by GetCalibratedRateForNominal when an SDR's rate changed; the chain clears it.
-extern std::atomic<int> SOUND_InputRateChanged;
 
 // Parameters of big buffer 0 .. 8; every out pointer may be null; taps receives two ints.
 void GetChainSampleRateInfo(int bufferIndex, int* channels, int* length, double* rate,

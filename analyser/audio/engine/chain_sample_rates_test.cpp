@@ -96,18 +96,18 @@ TEST_F(ChainRates, CustomRatesAndTheirPlausibility) {
 }
 
 TEST_F(ChainRates, FileAnalysisAndTheFilterDecimation) {
-  FileInputRunState.store(1);
-  AnalysedFileSampleRate.store(22050.0);
+  SoundModule.FileInputRunState.store(1);
+  SoundModule.AnalysedFileSampleRate.store(22050.0);
   for (int tap : {TAP_L0, TAP_L1, TAP_R5, TAP_L6}) {
     EXPECT_EQ(SOUND_GetCalibratedSampleRate(static_cast<uint8_t>(tap)), 22050.0) << tap;
   }
   EXPECT_EQ(GetProcessingSampleRate(TAP_L1), 22050.0);
-  FileInputRunState.store(3);  // the file input has ended
+  SoundModule.FileInputRunState.store(3);  // the file input has ended
   EXPECT_EQ(SOUND_GetNominalSampleRate(TAP_L1), 48000.0);
-  FileInputRunState.store(0);
+  SoundModule.FileInputRunState.store(0);
 
   // Behind a started, decimating FFT filter the rate of its own channel drops.
-  SOUND_FftFilters[1].SetDecimation(4);
+  SoundModule.FftFilters[1].SetDecimation(4);
   UConfig.SoundThread.StartDigitalFilter = 2;
   UConfig.SoundThread.DigitalFilterBypass = 0;
   EXPECT_EQ(SOUND_GetNominalSampleRate(TAP_R4), 12000.0);
@@ -116,20 +116,20 @@ TEST_F(ChainRates, FileAnalysisAndTheFilterDecimation) {
   EXPECT_EQ(GetProcessingSampleRate(TAP_R5), 12000.0);
   UConfig.SoundThread.DigitalFilterBypass = 2;
   EXPECT_EQ(SOUND_GetNominalSampleRate(TAP_R5), 48000.0);
-  SOUND_FftFilters[1].SetDecimation(1);
+  SoundModule.FftFilters[1].SetDecimation(1);
 }
 
 TEST_F(ChainRates, ProcessingRateAndItsDisplayCopy) {
-  SOUND_DisplaySampleRate.store(0.0);
+  SoundModule.DisplaySampleRate.store(0.0);
   EXPECT_EQ(GetProcessingSampleRate(TAP_L1), 48000.0);
-  EXPECT_EQ(SOUND_DisplaySampleRate.load(), 48000.0);
+  EXPECT_EQ(SoundModule.DisplaySampleRate.load(), 48000.0);
   ASSERT_TRUE(SetSampleRateCorrection(48000, 48200.0));
   EXPECT_EQ(GetProcessingSampleRate(TAP_L1), 48200.0);
-  EXPECT_EQ(SOUND_ProcessingSampleRate.load(), 48200.0);
-  EXPECT_EQ(SOUND_DisplaySampleRate.load(), 48000.0);  // moved by less than 250 Hz
+  EXPECT_EQ(SoundModule.ProcessingSampleRate.load(), 48200.0);
+  EXPECT_EQ(SoundModule.DisplaySampleRate.load(), 48000.0);  // moved by less than 250 Hz
   MConfig.CalibratedInputRates[kSlot48k] = 48300.0;
   GetProcessingSampleRate(TAP_L1);
-  EXPECT_EQ(SOUND_DisplaySampleRate.load(), 48300.0);
+  EXPECT_EQ(SoundModule.DisplaySampleRate.load(), 48300.0);
 }
 
 TEST_F(ChainRates, BigBufferParameters) {
@@ -161,13 +161,13 @@ TEST_F(ChainRates, BigBufferParameters) {
   EXPECT_EQ(length, 1004);  // rounded up to a multiple of 4
 
   // While a file is analysed the second analyser's buffer holds one more second of it.
-  FileInputRunState.store(2);
-  AnalysedFileSampleRate.store(8000.0);
+  SoundModule.FileInputRunState.store(2);
+  SoundModule.AnalysedFileSampleRate.store(8000.0);
   GetChainSampleRateInfo(4, nullptr, &length, &rate, &decimation, nullptr, nullptr);
   EXPECT_EQ(length, 4000 + 8000);
   EXPECT_EQ(rate, 8000.0);
   EXPECT_EQ(decimation, 1);
-  FileInputRunState.store(0);
+  SoundModule.FileInputRunState.store(0);
 }
 
 TEST_F(ChainRates, TapsOfComponentInputs) {
@@ -185,9 +185,9 @@ TEST_F(ChainRates, TapsOfComponentInputs) {
 
 TEST_F(ChainRates, SdrOscillatorReport) {
   UConfig.Sdr.NcoFreqHz = 7000000.0;
-  SOUND_SdrNcoFrequency.store(7000004.0);
+  SoundModule.SdrNcoFrequency.store(7000004.0);
   EXPECT_EQ(GetSdrNcoFrequency(), 7000004.0);
-  SOUND_SdrNcoFrequency.store(7100000.0);
+  SoundModule.SdrNcoFrequency.store(7100000.0);
   EXPECT_EQ(GetSdrNcoFrequency(), 7000000.0);
 }
 

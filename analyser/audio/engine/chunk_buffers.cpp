@@ -15,12 +15,6 @@
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 
-T_SoundChunkBuffers SOUND_Chunks;
-std::atomic<int> SOUND_ChunkSize{0};
-int SOUND_CompleteChunkSize = 0;
-int SOUND_NominalChunkSize = 0;
-T_ChunkAllocation SOUND_LastChunkAllocation;
-
 namespace {
 
 float* Allocate(const char* tag, int64_t floats, bool* allOk) {
@@ -44,19 +38,19 @@ void Free(float** block) {
 // With the chain lock held: the sound thread is not inside a block.
 void FreeAll() {
   DEBUG_Printf("Deleting 'paired' chunks ...");
-  Free(&SOUND_Chunks.Paired);
+  Free(&SoundModule.Chunks.Paired);
   for (int i = 0; i < SOUND_CHANNEL_CHUNKS; ++i) {
-    Free(&SOUND_Chunks.Channel[i]);
-    SOUND_Chunks.ChannelSize[i] = 0;
+    Free(&SoundModule.Chunks.Channel[i]);
+    SoundModule.Chunks.ChannelSize[i] = 0;
   }
-  Free(&SOUND_Chunks.Silence);
-  for (float*& block : SOUND_Chunks.DigitalOut) Free(&block);
-  for (float*& block : SOUND_Chunks.GeneratorOut) Free(&block);
+  Free(&SoundModule.Chunks.Silence);
+  for (float*& block : SoundModule.Chunks.DigitalOut) Free(&block);
+  for (float*& block : SoundModule.Chunks.GeneratorOut) Free(&block);
 }
 
 bool AnyAllocated() {
-  if (SOUND_Chunks.Paired != nullptr || SOUND_Chunks.Silence != nullptr) return true;
-  return std::any_of(std::begin(SOUND_Chunks.Channel), std::end(SOUND_Chunks.Channel),
+  if (SoundModule.Chunks.Paired != nullptr || SoundModule.Chunks.Silence != nullptr) return true;
+  return std::any_of(std::begin(SoundModule.Chunks.Channel), std::end(SoundModule.Chunks.Channel),
                      [](const float* b) { return b != nullptr; });
 }
 
@@ -70,7 +64,7 @@ int ChunkSizeFor(int rate, int chunkMilliseconds) {
 }  // namespace
 
 int AllocAudioBuffers(int sampleRate) {
-  SOUND_ChunkSize.store(0);
+  SoundModule.ChunkSize.store(0);
   SoundLock();
   if (AnyAllocated()) FreeAll();
   const int rate = std::max(sampleRate, 2);
@@ -78,13 +72,13 @@ int AllocAudioBuffers(int sampleRate) {
   if (UConfig.SoundThread.MinimizeLatency != 0) milliseconds = std::min(milliseconds, 20);
   milliseconds = std::clamp(milliseconds, 10, 2000);
   int c = ChunkSizeFor(rate, milliseconds);
-  SOUND_NominalChunkSize = c;
+  SoundModule.NominalChunkSize = c;
   const int resampleMode = UConfig.SrCalibrator.ResampleInputMode;
   if (resampleMode > 0) c += c / 4;  // headroom for the input resampler
-  SOUND_LastChunkAllocation = {rate, milliseconds, resampleMode};
+  SoundModule.LastChunkAllocation = {rate, milliseconds, resampleMode};
 
   bool allOk = true;
-  SOUND_Chunks.Paired = Allocate("SndChunk", 4LL * c, &allOk);
+  SoundModule.Chunks.Paired = Allocate("SndChunk", 4LL * c, &allOk);
   // The output resampler turns a block of the rate in front of it (tap L5) into one of the
   // output rate: its chunks grow by that ratio. (Tap L6 already runs at the output rate, so a
   // ratio against it would never leave room for an up-sampled block.)
@@ -98,22 +92,23 @@ int AllocAudioBuffers(int sampleRate) {
     int64_t size = c;
     if ((i == 10 || i == 11 || i == 14) && outputRatio > 1.0)
       size = static_cast<int64_t>(c * (outputRatio + 0.1));
-    SOUND_Chunks.Channel[i] = Allocate("SndChunk", size, &allOk);
-    SOUND_Chunks.ChannelSize[i] = SOUND_Chunks.Channel[i] != nullptr ? static_cast<int>(size) : 0;
+    SoundModule.Chunks.Channel[i] = Allocate("SndChunk", size, &allOk);
+    SoundModule.Chunks.ChannelSize[i] =
+        SoundModule.Chunks.Channel[i] != nullptr ? static_cast<int>(size) : 0;
   }
-  SOUND_Chunks.Silence = Allocate("Silence", c, &allOk);
-  for (float*& block : SOUND_Chunks.DigitalOut) block = Allocate("SndDigOu", c, &allOk);
-  for (float*& block : SOUND_Chunks.GeneratorOut) block = Allocate("SigGenOut", c, &allOk);
+  SoundModule.Chunks.Silence = Allocate("Silence", c, &allOk);
+  for (float*& block : SoundModule.Chunks.DigitalOut) block = Allocate("SndDigOu", c, &allOk);
+  for (float*& block : SoundModule.Chunks.GeneratorOut) block = Allocate("SigGenOut", c, &allOk);
   // The I/Q impulse blanker delays by two blocks: its ring must hold three of them.
   IqImpulseBlanker().SetMaxBlockSize(c);
-  SOUND_ChunkSize.store(c);
-  if (allOk) SOUND_CompleteChunkSize = c;
+  SoundModule.ChunkSize.store(c);
+  if (allOk) SoundModule.CompleteChunkSize = c;
   SoundUnlock();
   return allOk ? 1 : 0;
 }
 
 void DeleteAudioBuffers() {
-  SOUND_ChunkSize.store(0);
+  SoundModule.ChunkSize.store(0);
   DEBUG_Printf("Waiting before deleting buffers...");
   // The sound thread processes a block under the chain lock: once the lock is ours, no block
   // is in progress.

@@ -5,33 +5,7 @@
 // chunk size in force before using them.
 #pragma once
 
-#include <atomic>
-
-inline constexpr int SOUND_CHANNEL_CHUNKS = 16;
-inline constexpr int SOUND_DIGITAL_OUT_CHUNKS = 4;
-inline constexpr int SOUND_GENERATOR_CHUNKS = 2;
-
-struct T_SoundChunkBuffers {
-  float* Paired;                                // 4 x chunk size floats, "SndChunk"
-  float* Channel[SOUND_CHANNEL_CHUNKS];         // "SndChunk"
-  int ChannelSize[SOUND_CHANNEL_CHUNKS];        // floats of each; 0 none
-  float* Silence;                               // "Silence"
-  float* DigitalOut[SOUND_DIGITAL_OUT_CHUNKS];  // "SndDigOu"
-  float* GeneratorOut[SOUND_GENERATOR_CHUNKS];  // "SigGenOut"
-};
-extern T_SoundChunkBuffers SOUND_Chunks;
-
-// Sample points per block in force; 0 while there are no buffers or they are being replaced.
-extern std::atomic<int> SOUND_ChunkSize;
-extern int SOUND_CompleteChunkSize;  // chunk size of the last allocation in which all succeeded
-extern int SOUND_NominalChunkSize;   // the size before the resampler's headroom
-// The parameters of the last allocation.
-struct T_ChunkAllocation {
-  int Rate;
-  int ChunkMilliseconds;
-  int ResampleInputMode;
-};
-extern T_ChunkAllocation SOUND_LastChunkAllocation;
+#include "analyser/audio/engine/sound_state.h"
 
 // Replaces the buffers by new zeroed ones for the rate (samples per second). 1 when all were
 // allocated, 0 when at least one failed (those allocated stay).

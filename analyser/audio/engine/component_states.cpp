@@ -5,11 +5,10 @@
 #include <cstdio>
 
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
-
-std::atomic<int> g_states[SOUND_COMPONENT_CODES];
 
 const char* const kStateTexts[] = {"passive",  "active",  "selected",      "error",
                                    "changing", "warning", "missing input", "unknown"};
@@ -18,14 +17,19 @@ const char* const kStateTexts[] = {"passive",  "active",  "selected",      "erro
 
 void SOUND_SetComponentState(int component, int state) {
   if (component < 0 || component >= SOUND_COMPONENT_CODES) return;
-  if (g_states[component].load(std::memory_order_relaxed) != state) {
-    g_states[component].store(state, std::memory_order_relaxed);
+  // The sound thread writes its pass's working copy; it publishes it before the next block.
+  if (SOUND_IsSoundThread()) {
+    SoundModule.Thread.PendingStates[component].store(state, std::memory_order_relaxed);
+    return;
+  }
+  if (SoundModule.ComponentStates[component].load(std::memory_order_relaxed) != state) {
+    SoundModule.ComponentStates[component].store(state, std::memory_order_relaxed);
   }
 }
 
 int SOUND_GetComponentState(int component) {
-  if (component < 0 || component >= SOUND_COMPONENT_CODES) return COMPONENT_UNKNOWN;
-  return g_states[component].load(std::memory_order_relaxed);
+  if (component < 0 || component >= SOUND_COMPONENT_TABLE) return COMPONENT_UNKNOWN;
+  return SoundModule.ComponentStates[component].load(std::memory_order_relaxed);
 }
 
 const char* GetComponentStateText(int component) {
@@ -38,7 +42,7 @@ const char* GetComponentStateText(int component) {
     if (state == COMPONENT_MISSING_INPUT && fftSize > 0) {
       const int buffer = analyser == 0 ? 0 : 4;
       const long long percent =
-          100LL * BigBuf_GetNrFramesBuffered(SOUND_BigBuffers[buffer].load()) / fftSize;
+          100LL * BigBuf_GetNrFramesBuffered(SoundModule.BigBuffers[buffer].load()) / fftSize;
       if (percent < 100) {
         std::snprintf(text, sizeof text, "filling.. %d %%", static_cast<int>(percent));
         return text;
@@ -48,4 +52,13 @@ const char* GetComponentStateText(int component) {
   if (state >= 0 && state <= COMPONENT_UNKNOWN) return kStateTexts[state];
   std::snprintf(text, sizeof text, "state=%d", state);
   return text;
+}
+
+void SOUND_PublishComponentStates() {
+  T_SoundThreadRecord& t = SoundModule.Thread;
+  for (int i = 0; i < SOUND_COMPONENT_CODES; ++i) {
+    SoundModule.ComponentStates[i].store(t.PendingStates[i].load(std::memory_order_relaxed),
+                                         std::memory_order_relaxed);
+    if (i != 20) t.PendingStates[i].store(COMPONENT_PASSIVE, std::memory_order_relaxed);
+  }
 }

@@ -2,7 +2,7 @@
 // publishes it for the circuit window and the interpreter.
 #pragma once
 
-inline constexpr int SOUND_COMPONENT_CODES = 246;
+#include "analyser/audio/engine/sound_state.h"
 
 // Component states.
 inline constexpr int COMPONENT_PASSIVE = 0;
@@ -18,9 +18,14 @@ inline constexpr int COMPONENT_UNKNOWN = 7;
 inline constexpr int COMPONENT_ANALYSER1_INPUT = 50;
 inline constexpr int COMPONENT_ANALYSER2_INPUT = 51;
 
-// Stores the state of a component (codes outside 0 .. 245 are ignored).
+// Stores the state of a component (codes outside 0 .. 245 are ignored): in the sound thread into
+// the working copy of its pass, elsewhere into the published table.
 void SOUND_SetComponentState(int component, int state);
-// The published state; COMPONENT_UNKNOWN for a code outside the table.
+// Sound thread, before each block: the pass's working copy into the published table; the copy is
+// cleared, except the entry of component 20.
+void SOUND_PublishComponentStates();
+// The published state (0 .. 249; 249 above 0: the processing thread ended); COMPONENT_UNKNOWN
+// outside the table.
 int SOUND_GetComponentState(int component);
 // The state as text; for the analysers' inputs also "disabled via config" and the filling of
 // the FFT input ("filling.. %d %%"). The text lives in a buffer of the calling thread.

@@ -2,11 +2,14 @@
 // interpreter.
 #include "analyser/audio/engine/engine_registration.h"
 
+#include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/big_buffer.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/generator_interpreter.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/source_selection.h"
+#include "analyser/digimodes/digimode_peers.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_peers.h"
@@ -17,7 +20,8 @@ namespace {
 
 int NewestIndexOfFirstBuffer(int64_t* index) {
   T_BigBufStatus status;
-  if (index == nullptr || BigBuf_GetStatus(SOUND_BigBuffers[0].load(), &status) == 0) return 0;
+  if (index == nullptr || BigBuf_GetStatus(SoundModule.BigBuffers[0].load(), &status) == 0)
+    return 0;
   *index = status.NewestIndex;
   return 1;
 }
@@ -25,8 +29,8 @@ int NewestIndexOfFirstBuffer(int64_t* index) {
 }  // namespace
 
 void SOUND_RegisterWithPeers() {
-  FilterCtrl_Peers.Filters[0] = &SOUND_FftFilters[0];
-  FilterCtrl_Peers.Filters[1] = &SOUND_FftFilters[1];
+  FilterCtrl_Peers.Filters[0] = &SoundModule.FftFilters[0];
+  FilterCtrl_Peers.Filters[1] = &SoundModule.FftFilters[1];
   FilterCtrl_Peers.MixerNominalRate = [] { return SOUND_GetNominalSampleRate(TAP_L3); };
   SPEC_Peers.BigBufGetNcoFrequency = BigBuf_GetNcoFrequency;
   CLI_Services.GetProcessingSampleRate = GetProcessingSampleRate;
@@ -36,4 +40,14 @@ void SOUND_RegisterWithPeers() {
   };
   CLI_Peers.GetSdrNcoFrequency = GetSdrNcoFrequency;
   CLI_RegisterHandler(CLI_HANDLER_GENERATOR, Interp_GeneratorFunc);
+  DigimodePeers.SetTapSampleRates = SetTapSampleRates;
+  DigimodePeers.SelectInputSource = [](bool input, bool output) {
+    SelectInputSource(static_cast<uint8_t>(input), static_cast<uint8_t>(output));
+  };
+  DigimodePeers.ChainInputSampleRate = [] {
+    return SoundModule.SoundThread != nullptr ? GetProcessingSampleRate(TAP_L1) : 0.0;
+  };
+  DigimodePeers.ChainMaxBlockLength = [] {
+    return static_cast<int32_t>(SoundModule.ChunkSize.load());
+  };
 }

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/test_generator.h"
 #include "analyser/common/units.h"
 #include "analyser/scripting/cli_errors.h"
@@ -28,7 +29,7 @@ double ReadMember(int member, int n) {
     case kOn:
       return UConfig.SoundThread.StartSignalGenerator != 0 ? 1.0 : 0.0;
     default:
-      return TestGen.Osc[n].TriggerCycles.load();
+      return SoundModule.Generator.Osc[n].TriggerCycles.load();
   }
 }
 
@@ -54,7 +55,7 @@ bool WriteMember(int member, int n, double x) {
       return changed;
     }
     default:
-      TestGen.Osc[n].TriggerCycles.store(CLI_TruncateToInt(x));
+      SoundModule.Generator.Osc[n].TriggerCycles.store(CLI_TruncateToInt(x));
       return false;
   }
 }

@@ -3,21 +3,13 @@
 
 #include "analyser/common/debug_run_log.h"
 
-std::atomic<int> SOUND_LastLine{0};
-
-namespace {
-
-std::atomic<const std::atomic<int>*> g_trackers[LINE_TRACKERS] = {&SOUND_LastLine};
-
-}  // namespace
-
 void SOUND_RegisterLineTracker(int tracker, const std::atomic<int>* line) {
-  if (tracker >= 0 && tracker < LINE_TRACKERS) g_trackers[tracker].store(line);
+  if (tracker >= 0 && tracker < LINE_TRACKERS) SoundModule.LineTrackers[tracker].store(line);
 }
 
 int SOUND_LineOf(int tracker) {
   if (tracker < 0 || tracker >= LINE_TRACKERS) return 0;
-  const std::atomic<int>* line = g_trackers[tracker].load();
+  const std::atomic<int>* line = SoundModule.LineTrackers[tracker].load();
   return line != nullptr ? line->load(std::memory_order_relaxed) : 0;
 }
 

@@ -5,32 +5,9 @@
 
 #include <atomic>
 
-enum T_LineTracker : int {
-  LINE_AUDIO_THD,
-  LINE_AUDIO_50MS,
-  LINE_SOUND,
-  LINE_MMSYSTEM,
-  LINE_ASIO,
-  LINE_ASIO_WRAPPER,
-  LINE_ASIO_CALLBACK,
-  LINE_SPEC_MAIN,
-  LINE_SPEC_DISP,
-  LINE_RESAMPLE,
-  LINE_RESAMPLE_SUBS,
-  LINE_FILTERKIT,
-  LINE_FFT_FILT,
-  LINE_SDR_USB,
-  LINE_SDR_TCP,
-  LINE_SDR_FIFO,
-  LINE_SR_CALIB,
-  LINE_CIRCUIT_W,
-  LINE_PERSEUS,
-  LINE_PERSEUS_USB,
-  LINE_TRACKERS
-};
+#include "analyser/audio/engine/sound_state.h"
 
-extern std::atomic<int> SOUND_LastLine;
-#define SOUND_PASSED_LINE() SOUND_LastLine.store(__LINE__, std::memory_order_relaxed)
+#define SOUND_PASSED_LINE() SoundModule.LastLine.store(__LINE__, std::memory_order_relaxed)
 
 void SOUND_RegisterLineTracker(int tracker, const std::atomic<int>* line);
 // The value of a tracker; 0 when none is registered.

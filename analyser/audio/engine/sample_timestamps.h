@@ -3,8 +3,7 @@
 #pragma once
 
 #include "analyser/signal/chunk_info.h"
-
-inline constexpr int SAMPLE_TIMESTAMPS = 256;
+#include "analyser/audio/engine/sound_state.h"
 
 // Sound thread: stores t unless it equals the last stamp stored.
 void PushSampleTimestamp(long double t);

@@ -4,7 +4,7 @@
 
 // Makes the chain lock, the block buffers (when there are none), the big buffers and the NCO
 // table; resets the time-stamp ring, the arbitrary waveform and the generator's noise. A big
-// buffer that cannot be made ends the program (exit code -1).
+// buffer that cannot be made is reported and processing stays off.
 void SOUND_InitProcessing();
 // The SDR's oscillator, the input resampler, the frequency counter and the receiver front end
 // from the settings.

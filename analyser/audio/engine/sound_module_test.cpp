@@ -42,7 +42,7 @@
 
 namespace {
 
-class SoundModule : public EngineSettingsTest {
+class SoundModuleTest : public EngineSettingsTest {
  protected:
   void SetUp() override {
     EngineSettingsTest::SetUp();
@@ -53,10 +53,10 @@ class SoundModule : public EngineSettingsTest {
     UConfig.SrCalibrator.ResampleInputMode = 0;
     UConfig.SoundThread.MinimizeLatency = 0;
     UConfig.SoundThread.ADC_Channels = 2;
-    SOUND_InputKind.store(SOUND_IN_NONE);
-    SOUND_OutputStarted.store(0);
-    SOUND_InputRunning.store(0);
-    SOUND_DeviceReinitRequested.store(0);
+    SoundModule.InputKind.store(SOUND_IN_NONE);
+    SoundModule.OutputStarted.store(0);
+    SoundModule.InputRunning.store(0);
+    SoundModule.DeviceReinitRequested.store(0);
   }
   void TearDown() override {
     DeleteAudioBuffers();
@@ -76,7 +76,7 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-TEST_F(SoundModule, ChunkSizeFromRateAndBlockTime) {
+TEST_F(SoundModuleTest, ChunkSizeFromRateAndBlockTime) {
   const struct {
     int milliseconds, minimizeLatency, resampleMode, chunk;
   } cases[] = {
@@ -91,31 +91,33 @@ TEST_F(SoundModule, ChunkSizeFromRateAndBlockTime) {
     UConfig.SoundThread.MinimizeLatency = c.minimizeLatency;
     UConfig.SrCalibrator.ResampleInputMode = c.resampleMode;
     ASSERT_EQ(AllocAudioBuffers(48000), 1);
-    EXPECT_EQ(SOUND_ChunkSize.load(), c.chunk) << c.milliseconds;
-    EXPECT_EQ(SOUND_CompleteChunkSize, c.chunk);
-    EXPECT_EQ(SOUND_Chunks.ChannelSize[0], c.chunk);
-    EXPECT_NE(SOUND_Chunks.Paired, nullptr);
-    EXPECT_NE(SOUND_Chunks.Silence, nullptr);
-    EXPECT_NE(SOUND_Chunks.GeneratorOut[1], nullptr);
-    EXPECT_NE(SOUND_Chunks.DigitalOut[3], nullptr);
+    EXPECT_EQ(SoundModule.ChunkSize.load(), c.chunk) << c.milliseconds;
+    EXPECT_EQ(SoundModule.CompleteChunkSize, c.chunk);
+    EXPECT_EQ(SoundModule.Chunks.ChannelSize[0], c.chunk);
+    EXPECT_NE(SoundModule.Chunks.Paired, nullptr);
+    EXPECT_NE(SoundModule.Chunks.Silence, nullptr);
+    EXPECT_NE(SoundModule.Chunks.GeneratorOut[1], nullptr);
+    EXPECT_NE(SoundModule.Chunks.DigitalOut[3], nullptr);
   }
   // The paired chunk holds four blocks: its last float is ours to write.
-  SOUND_Chunks.Paired[4 * 1280 - 1] = 1.0f;
+  SoundModule.Chunks.Paired[4 * 1280 - 1] = 1.0f;
   EXPECT_EQ(UTL_CheckAllBlocks(), 1);
   // With a rate below 2 the allocation still terminates.
   MConfig.AudioChunkSize_ms = 10;
   UConfig.SrCalibrator.ResampleInputMode = 0;
   EXPECT_EQ(AllocAudioBuffers(0), 1);
-  EXPECT_EQ(SOUND_ChunkSize.load(), 64);
+  EXPECT_EQ(SoundModule.ChunkSize.load(), 64);
 }
 
-TEST_F(SoundModule, ChannelChunksForChannelsAndOutputResampling) {
+TEST_F(SoundModuleTest, ChannelChunksForChannelsAndOutputResampling) {
   MConfig.AudioChunkSize_ms = 20;
   ASSERT_EQ(AllocAudioBuffers(48000), 1);
-  for (int i = 12; i < SOUND_CHANNEL_CHUNKS; ++i) EXPECT_EQ(SOUND_Chunks.Channel[i], nullptr) << i;
+  for (int i = 12; i < SOUND_CHANNEL_CHUNKS; ++i)
+    EXPECT_EQ(SoundModule.Chunks.Channel[i], nullptr) << i;
   UConfig.SoundThread.ADC_Channels = 4;
   ASSERT_EQ(AllocAudioBuffers(48000), 1);
-  for (int i = 0; i < SOUND_CHANNEL_CHUNKS; ++i) EXPECT_EQ(SOUND_Chunks.ChannelSize[i], 1024) << i;
+  for (int i = 0; i < SOUND_CHANNEL_CHUNKS; ++i)
+    EXPECT_EQ(SoundModule.Chunks.ChannelSize[i], 1024) << i;
 
   // An output resampled up to twice the chain's rate needs room for twice the points in the
   // output chunks.
@@ -124,19 +126,19 @@ TEST_F(SoundModule, ChannelChunksForChannelsAndOutputResampling) {
   ASSERT_EQ(IsOutputResampled(), 1);
   ASSERT_EQ(AllocAudioBuffers(48000), 1);
   for (int i : {10, 11, 14})
-    EXPECT_EQ(SOUND_Chunks.ChannelSize[i], static_cast<int>(1024 * 2.1)) << i;
-  EXPECT_EQ(SOUND_Chunks.ChannelSize[9], 1024);
+    EXPECT_EQ(SoundModule.Chunks.ChannelSize[i], static_cast<int>(1024 * 2.1)) << i;
+  EXPECT_EQ(SoundModule.Chunks.ChannelSize[9], 1024);
   // Through the input divider the same holds without a different output rate.
   UConfig.UseDifferentOutputSR = 0;
   UConfig.SampleRateDivisor = 2;
   ASSERT_EQ(AllocAudioBuffers(24000), 1);
-  EXPECT_EQ(SOUND_Chunks.ChannelSize[10], static_cast<int>(512 * 2.1));
+  EXPECT_EQ(SoundModule.Chunks.ChannelSize[10], static_cast<int>(512 * 2.1));
 
   DeleteAudioBuffers();
-  EXPECT_EQ(SOUND_ChunkSize.load(), 0);
-  EXPECT_EQ(SOUND_Chunks.Paired, nullptr);
-  EXPECT_EQ(SOUND_Chunks.Channel[0], nullptr);
-  EXPECT_EQ(SOUND_Chunks.ChannelSize[0], 0);
+  EXPECT_EQ(SoundModule.ChunkSize.load(), 0);
+  EXPECT_EQ(SoundModule.Chunks.Paired, nullptr);
+  EXPECT_EQ(SoundModule.Chunks.Channel[0], nullptr);
+  EXPECT_EQ(SoundModule.Chunks.ChannelSize[0], 0);
 }
 
 TEST(SoundLockTest, NestsExcludesAndNeverReleasesAForeignLock) {
@@ -171,7 +173,7 @@ TEST(SoundLockTest, NestsExcludesAndNeverReleasesAForeignLock) {
   SoundLock_Destroy();
 }
 
-TEST_F(SoundModule, InputAndOutputKinds) {
+TEST_F(SoundModuleTest, InputAndOutputKinds) {
   UConfig.AudioViaIp.Options = 0;
   UConfig.AudioFileIo.ConsADCactive = 0;
   UConfig.AudioFileIo.RcvAudioViaCopydata = 0;
@@ -189,53 +191,53 @@ TEST_F(SoundModule, InputAndOutputKinds) {
   for (const auto& c : inputs) {
     SetDevices(c.input, "None (off)");
     SafeStrCopy(MConfig.AudioInputDriverParamStr, "S16", sizeof MConfig.AudioInputDriverParamStr);
-    SOUND_DeviceReinitRequested.store(0);
+    SoundModule.DeviceReinitRequested.store(0);
     SelectInputSource(1, 0);
-    EXPECT_EQ(SOUND_InputKind.load(), c.kind) << c.input;
-    EXPECT_EQ(SOUND_InputRunning.load(), 1);
-    EXPECT_EQ(SOUND_DeviceReinitRequested.load(), c.reopen ? 1 : 0) << c.input;
+    EXPECT_EQ(SoundModule.InputKind.load(), c.kind) << c.input;
+    EXPECT_EQ(SoundModule.InputRunning.load(), 1);
+    EXPECT_EQ(SoundModule.DeviceReinitRequested.load(), c.reopen ? 1 : 0) << c.input;
   }
   UConfig.AudioFileIo.RcvAudioViaCopydata = 1;
   SelectInputSource(1, 0);
-  EXPECT_EQ(SOUND_InputKind.load(), SOUND_IN_AUDIO_MESSAGES);
+  EXPECT_EQ(SoundModule.InputKind.load(), SOUND_IN_AUDIO_MESSAGES);
   UConfig.AudioFileIo.ConsADCactive = 1;  // the file consumer comes first
   SelectInputSource(1, 0);
-  EXPECT_EQ(SOUND_InputKind.load(), SOUND_IN_AD_SERVER);
+  EXPECT_EQ(SoundModule.InputKind.load(), SOUND_IN_AD_SERVER);
 
   // "None (" as input starts nothing and keeps the kind.
   SetDevices("None (off)", "default");
   SelectInputSource(1, 1);
-  EXPECT_EQ(SOUND_InputRunning.load(), 0);
-  EXPECT_EQ(SOUND_InputKind.load(), SOUND_IN_AD_SERVER);
-  EXPECT_EQ(SOUND_OutputStarted.load(), 1);
-  EXPECT_EQ(SOUND_OutputKind.load(), SOUND_OUT_DAC);
+  EXPECT_EQ(SoundModule.InputRunning.load(), 0);
+  EXPECT_EQ(SoundModule.InputKind.load(), SOUND_IN_AD_SERVER);
+  EXPECT_EQ(SoundModule.OutputStarted.load(), 1);
+  EXPECT_EQ(SoundModule.OutputKind.load(), SOUND_OUT_DAC);
   UConfig.AudioViaIp.Options = 0x2;
   SelectInputSource(0, 1);
-  EXPECT_EQ(SOUND_OutputKind.load(), SOUND_OUT_AUDIO_MESSAGES);
+  EXPECT_EQ(SoundModule.OutputKind.load(), SOUND_OUT_AUDIO_MESSAGES);
   UConfig.AudioFileIo.ProdDACactive = 1;
   SelectInputSource(0, 1);
-  EXPECT_EQ(SOUND_OutputKind.load(), SOUND_OUT_DA_SERVER);
+  EXPECT_EQ(SoundModule.OutputKind.load(), SOUND_OUT_DA_SERVER);
   // Stopping a started output asks for the devices to be re-opened (and so closed).
-  SOUND_DeviceReinitRequested.store(0);
+  SoundModule.DeviceReinitRequested.store(0);
   SelectInputSource(0, 0);
-  EXPECT_EQ(SOUND_OutputStarted.load(), 0);
-  EXPECT_EQ(SOUND_DeviceReinitRequested.load(), 1);
-  SOUND_DeviceReinitRequested.store(0);
+  EXPECT_EQ(SoundModule.OutputStarted.load(), 0);
+  EXPECT_EQ(SoundModule.DeviceReinitRequested.load(), 1);
+  SoundModule.DeviceReinitRequested.store(0);
   SelectInputSource(0, 0);
-  EXPECT_EQ(SOUND_DeviceReinitRequested.load(), 0);
+  EXPECT_EQ(SoundModule.DeviceReinitRequested.load(), 0);
 }
 
-TEST_F(SoundModule, RequestFlags) {
+TEST_F(SoundModuleTest, RequestFlags) {
   RequestAudioSettingsUpdate();
   RequestAudioDeviceReinit();
   RequestInputStart();
-  EXPECT_EQ(SOUND_SettingsUpdateRequested.load(), 1);
-  EXPECT_EQ(SOUND_DeviceReinitRequested.load(), 1);
-  EXPECT_EQ(SOUND_InputRunning.load(), 1);
-  SOUND_SettingsUpdateRequested.store(0);
+  EXPECT_EQ(SoundModule.SettingsUpdateRequested.load(), 1);
+  EXPECT_EQ(SoundModule.DeviceReinitRequested.load(), 1);
+  EXPECT_EQ(SoundModule.InputRunning.load(), 1);
+  SoundModule.SettingsUpdateRequested.store(0);
 }
 
-TEST_F(SoundModule, Predicates) {
+TEST_F(SoundModuleTest, Predicates) {
   UConfig.SoundThread.ADC_Channels = 1;
   EXPECT_EQ(GetProcessingChannelCount(), 1);
   EXPECT_EQ(GetOutputChannelMask(), 0xAAAA);
@@ -257,9 +259,9 @@ TEST_F(SoundModule, Predicates) {
   UConfig.AudioViaIp.Options = 0;
   SetDevices("SDR-IQ / SDR-14", "default");
   EXPECT_EQ(UsesOutputDevice(), 1);
-  FileInputRunState.store(1);
+  SoundModule.FileInputRunState.store(1);
   EXPECT_EQ(UsesOutputDevice(), 0);
-  FileInputRunState.store(3);
+  SoundModule.FileInputRunState.store(3);
   EXPECT_EQ(UsesOutputDevice(), 1);
   UConfig.AudioViaIp.Options = 0x8;
   EXPECT_EQ(UsesOutputDevice(), 0);
@@ -304,7 +306,7 @@ TEST(SoundServices, ProducerTempNamesAndFloatCopies) {
   EXPECT_EQ(copy[7], 8.0f);
 }
 
-TEST_F(SoundModule, ComponentStatesAndTheirTexts) {
+TEST_F(SoundModuleTest, ComponentStatesAndTheirTexts) {
   const char* const texts[] = {"passive",  "active",  "selected",      "error",
                                "changing", "warning", "missing input", "unknown"};
   for (int state = 0; state <= COMPONENT_UNKNOWN; ++state) {
@@ -314,8 +316,11 @@ TEST_F(SoundModule, ComponentStatesAndTheirTexts) {
   }
   SOUND_SetComponentState(20, 12);
   EXPECT_STREQ(GetComponentStateText(20), "state=12");
-  SOUND_SetComponentState(246, COMPONENT_ACTIVE);  // outside the table: ignored
-  EXPECT_EQ(SOUND_GetComponentState(246), COMPONENT_UNKNOWN);
+  SOUND_SetComponentState(246, COMPONENT_ACTIVE);  // no component: ignored
+  EXPECT_EQ(SOUND_GetComponentState(246), COMPONENT_PASSIVE);
+  SoundModule.ComponentStates[SOUND_COMPONENT_THREAD_ENDED].store(1);  // the thread ended
+  EXPECT_EQ(SOUND_GetComponentState(249), 1);
+  EXPECT_EQ(SOUND_GetComponentState(250), COMPONENT_UNKNOWN);
   EXPECT_EQ(SOUND_GetComponentState(-1), COMPONENT_UNKNOWN);
 
   // The analysers' inputs: switched off, or still filling their first FFT block.
@@ -323,40 +328,40 @@ TEST_F(SoundModule, ComponentStatesAndTheirTexts) {
   EXPECT_STREQ(GetComponentStateText(COMPONENT_ANALYSER2_INPUT), "disabled via config");
   UConfig.Display[0].SpectrumActive = 1;
   UConfig.Fft[0].Params[0].NrOfSamples = 4096;
-  SOUND_BigBuffers[0].store(BigBuf_Create(48000.0, 1, 8192));
+  SoundModule.BigBuffers[0].store(BigBuf_Create(48000.0, 1, 8192));
   T_ChunkInfo ci;
   ChunkInfo_Init(&ci);
   ci.PrecSamplingRate = 48000.0;
   ci.NrSamplePoints = 1024;
   const std::vector<float> block(1024, 0.25f);
-  ASSERT_EQ(
-      BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), BIGBUF_PART_FIRST, block.data(), 1024, &ci),
-      1);
+  ASSERT_EQ(BigBuf_WriteSamples(SoundModule.BigBuffers[0].load(), BIGBUF_PART_FIRST, block.data(),
+                                1024, &ci),
+            1);
   SOUND_SetComponentState(COMPONENT_ANALYSER1_INPUT, COMPONENT_MISSING_INPUT);
   EXPECT_STREQ(GetComponentStateText(COMPONENT_ANALYSER1_INPUT), "filling.. 25 %");
   for (int i = 0; i < 3; ++i)
-    BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), 0, block.data(), 1024, &ci);
+    BigBuf_WriteSamples(SoundModule.BigBuffers[0].load(), 0, block.data(), 1024, &ci);
   EXPECT_STREQ(GetComponentStateText(COMPONENT_ANALYSER1_INPUT), "missing input");
-  BigBuf_Delete(&SOUND_BigBuffers[0]);
+  BigBuf_Delete(&SoundModule.BigBuffers[0]);
 }
 
-TEST_F(SoundModule, InitialisationMakesTheBuffersAndTerminationFreesEverything) {
+TEST_F(SoundModuleTest, InitialisationMakesTheBuffersAndTerminationFreesEverything) {
   UConfig.Fft[0].Params[0].NrOfSamples = 16384;
   UConfig.Fft[0].Params[0].RateDivisor = 1;
   UConfig.Fft[0].ConnectSpectrumTo = TAP_L3;
   UConfig.Fft[0].ConnectSpectrumTo_Q = TAP_R3;
   MConfig.AudioChunkSize_ms = 50;
   PushSampleTimestamp(1.7e9L);
-  TestGen.NoiseSeed = 99;
+  SoundModule.Generator.NoiseSeed = 99;
 
   SOUND_InitProcessing();
   EXPECT_TRUE(SoundLock_Exists());
-  EXPECT_EQ(SOUND_ChunkSize.load(), 4096);
-  EXPECT_EQ(SOUND_ProcessingSampleRate.load(), 48000.0);
+  EXPECT_EQ(SoundModule.ChunkSize.load(), 4096);
+  EXPECT_EQ(SoundModule.ProcessingSampleRate.load(), 48000.0);
   EXPECT_EQ(GetNewestSampleTimestamp(), -1.0L);
-  EXPECT_EQ(TestGen.NoiseSeed, TESTGEN_NOISE_SEED);
+  EXPECT_EQ(SoundModule.Generator.NoiseSeed, TESTGEN_NOISE_SEED);
   for (int i = 0; i < SOUND_BIG_BUFFERS; ++i) {
-    T_BigBuffer* buffer = SOUND_BigBuffers[i].load();
+    T_BigBuffer* buffer = SoundModule.BigBuffers[i].load();
     ASSERT_EQ(BigBuf_IsValid(buffer), 1) << i;
     int length = 0;
     int taps[2];
@@ -366,28 +371,28 @@ TEST_F(SoundModule, InitialisationMakesTheBuffersAndTerminationFreesEverything) 
     EXPECT_EQ(buffer->SourceTap2, taps[1]) << i;
     EXPECT_EQ(BigBuf_GetDecimatedSampleRate(buffer), 48000.0);
   }
-  EXPECT_EQ(BigBuf_GetCapacity(SOUND_BigBuffers[0].load()), 24000 + 16384);
-  EXPECT_EQ(SOUND_BigBuffers[0].load()->SourceTap1, TAP_L3);
+  EXPECT_EQ(BigBuf_GetCapacity(SoundModule.BigBuffers[0].load()), 24000 + 16384);
+  EXPECT_EQ(SoundModule.BigBuffers[0].load()->SourceTap1, TAP_L3);
 
   // Again after a settings change: new buffers of the new sizes.
   UConfig.Fft[0].Params[0].NrOfSamples = 65536;
   SOUND_InitProcessing();
-  EXPECT_EQ(BigBuf_GetCapacity(SOUND_BigBuffers[0].load()), 24000 + 65536);
+  EXPECT_EQ(BigBuf_GetCapacity(SoundModule.BigBuffers[0].load()), 24000 + 65536);
 
   SOUND_TerminateAll();
   EXPECT_FALSE(SoundLock_Exists());
-  EXPECT_EQ(SOUND_ChunkSize.load(), 0);
-  for (T_BigBufferRef& buffer : SOUND_BigBuffers) EXPECT_EQ(buffer.load(), nullptr);
+  EXPECT_EQ(SoundModule.ChunkSize.load(), 0);
+  for (T_BigBufferRef& buffer : SoundModule.BigBuffers) EXPECT_EQ(buffer.load(), nullptr);
 }
 
-TEST_F(SoundModule, AnImplausibleCalibratedRateIsReplaced) {
+TEST_F(SoundModuleTest, AnImplausibleCalibratedRateIsReplaced) {
   MConfig.CalibratedInputRates[9] = 0.5;  // a damaged settings file
   MConfig.AudioChunkSize_ms = 50;
   T_ErrorHistoryEntry entry;
   while (ErrorHistory_GetNextEntry(&entry) != 0) {
   }
   SOUND_InitProcessing();
-  EXPECT_EQ(SOUND_ProcessingSampleRate.load(), 1.0);
+  EXPECT_EQ(SoundModule.ProcessingSampleRate.load(), 1.0);
   bool reported = false;
   while (ErrorHistory_GetNextEntry(&entry) != 0) {
     if (std::strstr(entry.text, "Config error : Calibrated Sampling Rate = 0.500000") != nullptr) {
@@ -398,15 +403,27 @@ TEST_F(SoundModule, AnImplausibleCalibratedRateIsReplaced) {
   SOUND_TerminateAll();
 }
 
-using SoundModuleDeathTest = SoundModule;
-
-TEST_F(SoundModuleDeathTest, ABigBufferThatCannotBeMadeEndsTheProgram) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// The program does not end itself: the failure is reported and processing stays off.
+TEST_F(SoundModuleTest, ABigBufferThatCannotBeMadeIsReportedAndProcessingStaysOff) {
   UConfig.Fft[0].Params[0].NrOfSamples = 1 << 30;  // 4 GB of floats
-  EXPECT_EXIT(SOUND_InitProcessing(), ::testing::ExitedWithCode(255), "");
+  T_ErrorHistoryEntry entry;
+  while (ErrorHistory_GetNextEntry(&entry) != 0) {
+  }
+  SOUND_InitProcessing();
+  bool reported = false;
+  while (ErrorHistory_GetNextEntry(&entry) != 0) {
+    if (std::strstr(entry.text, "Cannot allocate sample buffer 0") != nullptr)
+      reported = entry.level == ERROR_LEVEL_FATAL;
+  }
+  EXPECT_TRUE(reported);
+  EXPECT_EQ(SoundModule.Thread.ProcessingDisabled.load(), 1);
+  EXPECT_NE(std::strstr(SoundModule.Thread.InputStatus, "processing stays off"), nullptr);
+  SoundModule.Thread.ProcessingDisabled.store(0);
+  UConfig.Fft[0].Params[0].NrOfSamples = 1024;
+  SOUND_TerminateAll();
 }
 
-TEST_F(SoundModule, StopCommandsOfTheAudioFileExchange) {
+TEST_F(SoundModuleTest, StopCommandsOfTheAudioFileExchange) {
   platform::files::TempFolder folder;
   const std::string stopped = folder.file("stopped");
   const std::string skipped = folder.file("skipped");
@@ -414,13 +431,13 @@ TEST_F(SoundModule, StopCommandsOfTheAudioFileExchange) {
                 "/usr/bin/touch %s", stopped.c_str());
   std::snprintf(UConfig.AudioFileIo.CmdToStopDACfile, sizeof UConfig.AudioFileIo.CmdToStopDACfile,
                 " /usr/bin/touch %s", skipped.c_str());  // a leading blank: not run
-  SOUND_AdcFileConsumerStarted.store(1);
-  SOUND_DacFileProducerStarted.store(1);
+  SoundModule.AdcFileConsumerStarted.store(1);
+  SoundModule.DacFileProducerStarted.store(1);
   MConfig.AudioChunkSize_ms = 20;
   SOUND_InitProcessing();
   SOUND_TerminateAll();
-  SOUND_AdcFileConsumerStarted.store(0);
-  SOUND_DacFileProducerStarted.store(0);
+  SoundModule.AdcFileConsumerStarted.store(0);
+  SoundModule.DacFileProducerStarted.store(0);
   struct stat info;
   for (int i = 0; i < 200 && ::stat(stopped.c_str(), &info) != 0; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -429,10 +446,10 @@ TEST_F(SoundModule, StopCommandsOfTheAudioFileExchange) {
   EXPECT_NE(::stat(skipped.c_str(), &info), 0);
 }
 
-TEST_F(SoundModule, RegistrationFillsTheSeamsOfTheModulesBuiltOnTheEngine) {
+TEST_F(SoundModuleTest, RegistrationFillsTheSeamsOfTheModulesBuiltOnTheEngine) {
   SOUND_RegisterWithPeers();
-  EXPECT_EQ(FilterCtrl_Peers.Filters[0], &SOUND_FftFilters[0]);
-  EXPECT_EQ(FilterCtrl_Peers.Filters[1], &SOUND_FftFilters[1]);
+  EXPECT_EQ(FilterCtrl_Peers.Filters[0], &SoundModule.FftFilters[0]);
+  EXPECT_EQ(FilterCtrl_Peers.Filters[1], &SoundModule.FftFilters[1]);
   ASSERT_NE(FilterCtrl_Peers.MixerNominalRate, nullptr);
   EXPECT_EQ(FilterCtrl_Peers.MixerNominalRate(), 48000.0);
   UConfig.SampleRateDivisor = 2;
@@ -440,26 +457,26 @@ TEST_F(SoundModule, RegistrationFillsTheSeamsOfTheModulesBuiltOnTheEngine) {
   ASSERT_NE(CLI_Services.GetProcessingSampleRate, nullptr);
   EXPECT_EQ(CLI_Services.GetProcessingSampleRate(TAP_L1), 24000.0);
 
-  BigBuf_Delete(&SOUND_BigBuffers[0]);
+  BigBuf_Delete(&SoundModule.BigBuffers[0]);
   int64_t index = -5;
   ASSERT_NE(CLI_Services.GetNewestBigBufferSampleIndex, nullptr);
   EXPECT_EQ(CLI_Services.GetNewestBigBufferSampleIndex(&index), 0);
   EXPECT_EQ(index, -5);
-  BigBuf_Setup(&SOUND_BigBuffers[0], TAP_L1, -1, 48000.0, 4, 1000.0, 0.0, BIGBUF_REAL_TO_COMPLEX, 1,
-               8192);
+  BigBuf_Setup(&SoundModule.BigBuffers[0], TAP_L1, -1, 48000.0, 4, 1000.0, 0.0,
+               BIGBUF_REAL_TO_COMPLEX, 1, 8192);
   T_ChunkInfo ci;
   ChunkInfo_Init(&ci);
   ci.PrecSamplingRate = 48000.0;
   ci.NrSamplePoints = 1000;
   const std::vector<float> block(1000, 0.5f);
-  ASSERT_EQ(
-      BigBuf_WriteSamples(SOUND_BigBuffers[0].load(), BIGBUF_PART_FIRST, block.data(), 1000, &ci),
-      1);
+  ASSERT_EQ(BigBuf_WriteSamples(SoundModule.BigBuffers[0].load(), BIGBUF_PART_FIRST, block.data(),
+                                1000, &ci),
+            1);
   EXPECT_EQ(CLI_Services.GetNewestBigBufferSampleIndex(&index), 1);
   EXPECT_EQ(index, 500);  // 250 complex frames after 4:1
   ASSERT_NE(SPEC_Peers.BigBufGetNcoFrequency, nullptr);
-  EXPECT_EQ(SPEC_Peers.BigBufGetNcoFrequency(SOUND_BigBuffers[0].load()), 1000.0);
-  BigBuf_Delete(&SOUND_BigBuffers[0]);
+  EXPECT_EQ(SPEC_Peers.BigBufGetNcoFrequency(SoundModule.BigBuffers[0].load()), 1000.0);
+  BigBuf_Delete(&SoundModule.BigBuffers[0]);
 }
 
 TEST(LastLineReport, PrintsEveryTrackerByModule) {
@@ -471,7 +488,7 @@ TEST(LastLineReport, PrintsEveryTrackerByModule) {
         DEBUG_StartLogfile(log.c_str());
         static std::atomic<int> fftFilterLine{812};
         SOUND_RegisterLineTracker(LINE_FFT_FILT, &fftFilterLine);
-        SOUND_LastLine.store(77);
+        SoundModule.LastLine.store(77);
         PrintLastLineReport();
         _exit(0);
       },

@@ -5,12 +5,12 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 
-// Main window: the file-input run state (0 none; 1 and 2 a file is being analysed; 3 the file
-// input ended) and the analysed file's sample rate; the closing flag of its close handler.
-extern std::atomic<int> FileInputRunState;
-extern std::atomic<double> AnalysedFileSampleRate;
-extern std::atomic<int> MainWindowClosing;
+#include "analyser/signal/chunk_info.h"
+
+// The main window also hands down values: the file-input run state, the analysed file's rate and
+// the closing flag of its close handler (members of SoundModule).
 
 // The rate of the file being analysed: above 0 only while the run state is 1 or 2.
 double SOUND_AnalysedFileRate();
@@ -29,5 +29,62 @@ struct T_SoundPeers {
                           double gateTime, double holdoffTime) = nullptr;
   // Main window: a progress text while the program terminates (ShowShutdownProgress).
   void (*ShowShutdownProgress)(const char* text) = nullptr;
+
+  // ---- Sound thread and chain (called from the sound thread unless noted) ----
+  // Sample-rate calibrator (0) and frequency-offset calibrator (1): configure (GUI thread),
+  // feed a reference block (second input may be null); the calibrated rate measured at a sample
+  // index (0 when none is known); the frequency offset measured (Hz). Empty: no calibration.
+  void (*SrCalConfigure)(int calibrator) = nullptr;
+  void (*SrCalProcessSamples)(int calibrator, const float* reference, const float* second,
+                              const T_ChunkInfo* ci) = nullptr;
+  double (*SrCalGetMeasuredSampleRate)(int64_t sampleIndex) = nullptr;
+  double (*FoCalGetOffset)() = nullptr;
+  // Time-signal decoder: 1 while it decodes (it then gets the first digital-mode channel's
+  // blocks). Empty: it does not.
+  int (*TimeSignalDecoderActive)() = nullptr;
+  // Frequency counter (FreqCounter_Process) on a block of its source tap.
+  void (*FreqCounterProcess)(const float* p, const float* q, const T_ChunkInfo* ci) = nullptr;
+  // Spectrum player: running; its output into the output arrays; start (GUI); the next spectrum
+  // (GUI, main timer). Empty: no replay.
+  int (*SpectrumPlayerRunning)() = nullptr;
+  void (*SpectrumPlayerOutput)(float* left, float* right, const T_ChunkInfo* ci) = nullptr;
+  void (*StartSpectrumPlayer)() = nullptr;
+  void (*SpectrumPlayerNextSpectrum)() = nullptr;
+  void (*SpectrumPlayerReset)() = nullptr;
+  // Web receiver: connected clients; the DAC block for them (OWRX_FeedAudio).
+  int (*WebReceiverClients)() = nullptr;
+  void (*WebReceiverFeedAudio)(const float* samples, const T_ChunkInfo* ci) = nullptr;
+  // Rig control: PTT state; a keying event (1 PTT on, 2 off) at a UTC.
+  int (*IsPttOn)() = nullptr;
+  void (*ScheduleKeyingEvent)(int event, double unixTime) = nullptr;
+  // SDR-IQ/SDR-14 (device class -2) and Perseus (-3): the receiver control of subsystem 12.
+  // Start: open over TCP (kind 2) or USB (1) with the name and ADC clock, set up from the settings
+  // and run; the running state. Stop; read I/Q pairs (count read, waiting at most timeoutMs);
+  // rate and NCO frequency. Empty: the receiver is not there (start gives 0, reads nothing).
+  int (*ReceiverStart)(int deviceClass) = nullptr;
+  void (*ReceiverStop)(int deviceClass) = nullptr;
+  int (*ReceiverReadSamples)(int deviceClass, float* i, float* q, int count,
+                             int timeoutMs) = nullptr;
+  double (*ReceiverNcoFrequency)(int deviceClass) = nullptr;
+  // Stream server's feeder stream and the outbound stream (GUI thread, recorder): open, write a
+  // block (1 ok), the stream's parameter 10 (non-zero: no connection), restart, error text.
+  int (*StreamServerIsOpen)() = nullptr;
+  int (*StreamServerWrite)(const float* samples, int points, int channels,
+                           const T_ChunkInfo* ci) = nullptr;
+  int (*StreamOutIsOpen)() = nullptr;
+  int (*StreamOutWrite)(const float* samples, int points, int channels,
+                        const T_ChunkInfo* ci) = nullptr;
+  int (*StreamOutParameter10)() = nullptr;
+  void (*StreamOutStart)() = nullptr;
+  // Main window: recording started / finished events; the settings integrity check after the
+  // first chain run; a line into the audio thread's message ring (SoundThd_Printf).
+  void (*RecordingStarted)() = nullptr;
+  void (*RecordingFinished)() = nullptr;
+  void (*CheckIntegrity)() = nullptr;
+  void (*SoundThdPrintf)(const char* text) = nullptr;
+  // Inter-process layer: this instance's endpoint and the one of a name (SendCopydataTo) for the
+  // audio messages; 0 when there is none.
+  intptr_t (*OwnAudioEndpoint)() = nullptr;
+  intptr_t (*FindAudioEndpoint)(const char* name) = nullptr;
 };
 extern T_SoundPeers SOUND_Peers;

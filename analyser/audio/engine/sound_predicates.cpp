@@ -1,12 +1,15 @@
 // The chain's questions about channels, preprocessing, the output device and file names.
 #include "analyser/audio/engine/sound_predicates.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -36,7 +39,7 @@ int IsInputPreprocessingActive() {
 }
 
 int UsesOutputDevice() {
-  const int runState = FileInputRunState.load(std::memory_order_relaxed);
+  const int runState = SoundModule.FileInputRunState.load(std::memory_order_relaxed);
   if (runState != 0 && runState != 3) return 0;
   if (UConfig.AudioFileIo.ProdDACactive != 0 || UConfig.AudioFileIo.SendAudioViaCopydata != 0)
     return 0;
@@ -68,4 +71,12 @@ const char* GetProducerTempFileName(const char* name) {
   const size_t room = sizeof result - static_cast<size_t>(dot - result);
   SafeStrCopy(dot, isTmp ? ".tem" : ".tmp", static_cast<int>(room));
   return result;
+}
+
+void ResolveDataFileName(const char* name, char* out, int size) {
+  if (name == nullptr || name[0] == '/' || DataFilesFolder[0] == '\0') {
+    SafeStrCopy(out, name != nullptr ? name : "", size);
+    return;
+  }
+  std::snprintf(out, static_cast<size_t>(size), "%s/%s", DataFilesFolder, name);
 }

@@ -18,3 +18,6 @@ int GetOutputChannelMask();
 // ".tmp" becomes ".tem", any other becomes ".tmp"; a name without extension stays. The text lives
 // in a buffer of the calling thread (at most 255 characters).
 const char* GetProducerTempFileName(const char* name);
+// A file name of the audio settings as a path: a relative name lies in the data-files folder,
+// an absolute one stays. Written into out (size bytes, always terminated).
+void ResolveDataFileName(const char* name, char* out, int size);

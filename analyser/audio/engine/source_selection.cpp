@@ -17,12 +17,13 @@ namespace {
 constexpr int kStreamReconnect = 1 << 12;
 
 bool FileIsAnalysed() {
-  const int state = FileInputRunState.load(std::memory_order_relaxed);
+  const int state = SoundModule.FileInputRunState.load(std::memory_order_relaxed);
   return state == 1 || state == 2;
 }
 
 int InputKindFor(int deviceClass) {
-  if (FileIsAnalysed()) return SOUND_InputFile.IsStream() ? SOUND_IN_STREAM : SOUND_IN_AUDIO_FILE;
+  if (FileIsAnalysed())
+    return SoundModule.InputFile.IsStream() ? SOUND_IN_STREAM : SOUND_IN_AUDIO_FILE;
   if (UConfig.AudioFileIo.ConsADCactive != 0) return SOUND_IN_AD_SERVER;
   if (UConfig.AudioFileIo.RcvAudioViaCopydata != 0 || (UConfig.AudioViaIp.Options & 0x5) != 0) {
     return SOUND_IN_AUDIO_MESSAGES;
@@ -75,39 +76,39 @@ void SelectInputSource(uint8_t selectInput, uint8_t selectOutput) {
   if (selectInput != 0) {
     RequestInputStart();
     const int kind = InputKindFor(inClass);
-    SOUND_InputKind.store(kind);
+    SoundModule.InputKind.store(kind);
     if ((kind == SOUND_IN_ADC || kind == SOUND_IN_PLUGIN || kind == SOUND_IN_COM_PORT) &&
         !IsInputDeviceOpen()) {
       reopen = true;
     }
   } else {
-    SOUND_InputRunning.store(0);
+    SoundModule.InputRunning.store(0);
     if (IsInputDeviceOpen()) reopen = true;  // so that it gets closed
   }
   if (selectOutput != 0) {
-    SOUND_OutputStarted.store(1);
+    SoundModule.OutputStarted.store(1);
     const int kind = OutputKindFor(outClass);
-    SOUND_OutputKind.store(kind);
+    SoundModule.OutputKind.store(kind);
     if (kind == SOUND_OUT_DAC && !SoundOutputOpen()) reopen = true;
-    SOUND_OutputBlocksWritten.store(0);
-    SOUND_OutputTimeouts.store(0);
+    SoundModule.OutputBlocksWritten.store(0);
+    SoundModule.OutputTimeouts.store(0);
   } else {
-    if (SOUND_OutputStarted.exchange(0) != 0 || SoundOutputOpen()) reopen = true;
+    if (SoundModule.OutputStarted.exchange(0) != 0 || SoundOutputOpen()) reopen = true;
   }
   if (reopen) RequestAudioDeviceReinit();
   GetProcessingSampleRate(TAP_L1);
 }
 
 void ReopenInputStream() {
-  if (MainWindowClosing.load() != 0) return;
+  if (SoundModule.MainWindowClosing.load() != 0) return;
   if ((UConfig.WebStreams.Options & kStreamReconnect) == 0) return;
-  if (SOUND_InputFile.IsStream() == 0) return;
-  const int parameter = SOUND_InputFile.GetParameterByID(1);
+  if (SoundModule.InputFile.IsStream() == 0) return;
+  const int parameter = SoundModule.InputFile.GetParameterByID(1);
   char name[256];
-  SafeStrCopy(name, SOUND_InputFile.GetFileNamePtr(), sizeof name);
-  SOUND_InputFile.CloseFile("to try re-open");
+  SafeStrCopy(name, SoundModule.InputFile.GetFileNamePtr(), sizeof name);
+  SoundModule.InputFile.CloseFile("to try re-open");
   const int openMode = UsesOutputDevice() != 0 ? 9 : 1;
-  if (SOUND_InputFile.InOpen(name, parameter, openMode, nullptr, 0) != 0) {
-    SOUND_LastInputBlockTime.store(-1.0);
+  if (SoundModule.InputFile.InOpen(name, parameter, openMode, nullptr, 0) != 0) {
+    SoundModule.LastInputBlockTime.store(-1.0);
   }
 }

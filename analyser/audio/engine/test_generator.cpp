@@ -5,10 +5,9 @@
 #include <numbers>
 
 #include "analyser/audio/engine/arbitrary_waveform.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/dsp/rate/nco.h"
 #include "analyser/settings/user_config.h"
-
-T_TestGenState TestGen;
 
 namespace {
 
@@ -101,7 +100,7 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
   bool needFm = false;
   for (int o = 0; o < TESTGEN_OSCILLATORS; ++o) {
     T_FunctionGeneratorConfig& setting = UConfig.Generator.Generators[o];
-    T_TestGenOscillator& osc = TestGen.Osc[o];
+    T_TestGenOscillator& osc = SoundModule.Generator.Osc[o];
     osc.Frequency = setting.SinFreq;
     osc.Increment = osc.Frequency * kTurn / fs;
     osc.Amplitude = fullScale * setting.SinAmpl;
@@ -109,8 +108,8 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
     if (triggered) {
       if (setting.Enabled == 0) {
         osc.Phase = 0.0;
-        if (setting.AmMod != 0) TestGen.AmPhase = 0.0;
-        if (setting.FmMod != 0) TestGen.FmPhase = 0.0;
+        if (setting.AmMod != 0) SoundModule.Generator.AmPhase = 0.0;
+        if (setting.FmMod != 0) SoundModule.Generator.FmPhase = 0.0;
       }
       setting.Enabled = 1;
     }
@@ -121,19 +120,21 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
       needFm = needFm || setting.FmMod != 0;
     }
   }
-  if (locked) TestGen.FmPhase = PhaseOfDay(t, cfg.FmModFreq);
+  if (locked) SoundModule.Generator.FmPhase = PhaseOfDay(t, cfg.FmModFreq);
 
   for (int k = 0; k < n; ++k) {
     float am = 1.0f;
     if (needAm) {
-      TestGen.AmPhase = WrapCycle(TestGen.AmPhase + cfg.AmModFreq / fs);
-      const float m = TestGen_ModulatorValue(cfg.AmModWave, TestGen.AmPhase, amDuty, table, 8192);
+      SoundModule.Generator.AmPhase = WrapCycle(SoundModule.Generator.AmPhase + cfg.AmModFreq / fs);
+      const float m =
+          TestGen_ModulatorValue(cfg.AmModWave, SoundModule.Generator.AmPhase, amDuty, table, 8192);
       am = static_cast<float>(m * cfg.AmModFactor + cfg.AmModCarrier);
     }
     double fmStep = 0.0;
     if (needFm) {
-      TestGen.FmPhase = WrapCycle(TestGen.FmPhase + cfg.FmModFreq / fs);
-      const float e = TestGen_ModulatorValue(cfg.FmModWave, TestGen.FmPhase, fmDuty, table, 0);
+      SoundModule.Generator.FmPhase = WrapCycle(SoundModule.Generator.FmPhase + cfg.FmModFreq / fs);
+      const float e =
+          TestGen_ModulatorValue(cfg.FmModWave, SoundModule.Generator.FmPhase, fmDuty, table, 0);
       fmStep = e * cfg.FmModDeviation * kTurn / fs;
     }
     float sum1 = 0.0f;
@@ -141,7 +142,7 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
     for (int o = 0; o < TESTGEN_OSCILLATORS; ++o) {
       T_FunctionGeneratorConfig& setting = UConfig.Generator.Generators[o];
       if (setting.Enabled == 0) continue;
-      T_TestGenOscillator& osc = TestGen.Osc[o];
+      T_TestGenOscillator& osc = SoundModule.Generator.Osc[o];
       double phi = osc.Phase + osc.Increment + (setting.FmMod != 0 ? fmStep : 0.0);
       bool wrapped = false;
       while (phi < 0.0) {
@@ -163,8 +164,9 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
       sum2 += w * gain;
     }
     if (noise) {
-      TestGen.NoiseSeed = TestGen.NoiseSeed * 3141592621u + 1u;
-      const float value = static_cast<float>(static_cast<int32_t>(TestGen.NoiseSeed)) * z;
+      SoundModule.Generator.NoiseSeed = SoundModule.Generator.NoiseSeed * 3141592621u + 1u;
+      const float value =
+          static_cast<float>(static_cast<int32_t>(SoundModule.Generator.NoiseSeed)) * z;
       sum1 += value;
       sum2 += value;
     }

@@ -35,7 +35,6 @@ struct T_TestGenState {
   double FmPhase;
   uint32_t NoiseSeed;
 };
-extern T_TestGenState TestGen;
 
 // Fills the block's NrSamplePoints samples into first (and second, when given): nothing is
 // written without a positive sample rate.

@@ -40,13 +40,13 @@ class TestGenerator : public EngineSettingsTest {
     g.AmDutyCyclePcnt = 50;
     g.FmDutyCyclePcnt = 50;
     for (T_FunctionGeneratorConfig& o : g.Generators) o = T_FunctionGeneratorConfig{};
-    for (T_TestGenOscillator& o : TestGen.Osc) {
+    for (T_TestGenOscillator& o : SoundModule.Generator.Osc) {
       o.Phase = 0.0;
       o.TriggerCycles.store(0);
     }
-    TestGen.AmPhase = 0.0;
-    TestGen.FmPhase = 0.0;
-    TestGen.NoiseSeed = TESTGEN_NOISE_SEED;
+    SoundModule.Generator.AmPhase = 0.0;
+    SoundModule.Generator.FmPhase = 0.0;
+    SoundModule.Generator.NoiseSeed = TESTGEN_NOISE_SEED;
     ArbWave_Clear(0);
   }
 
@@ -205,11 +205,11 @@ TEST_F(TestGenerator, NoiseFollowsItsSeedAndLevel) {
 
 TEST_F(TestGenerator, TriggerCyclesStartAtPhaseZeroAndStopTheOscillator) {
   Osc(0) = {125.0, 1.0, 0, 0, 0, TESTGEN_SAWTOOTH};  // disabled; 64 samples a cycle at 8 kS/s
-  TestGen.Osc[0].Phase = 12345.0;
-  TestGen.Osc[0].TriggerCycles.store(3);
+  SoundModule.Generator.Osc[0].Phase = 12345.0;
+  SoundModule.Generator.Osc[0].TriggerCycles.store(3);
   const std::vector<float> x = Generate(2, 150, nullptr, 8000.0);
   EXPECT_EQ(Osc(0).Enabled, 0);
-  EXPECT_EQ(TestGen.Osc[0].TriggerCycles.load(), 0);
+  EXPECT_EQ(SoundModule.Generator.Osc[0].TriggerCycles.load(), 0);
   // From phase 0 on: three whole periods, the last sample closing the third at phase 0.
   for (int k = 0; k < 192; ++k) {
     ASSERT_EQ(x[static_cast<size_t>(k)], 2.0f * ((k + 1) % 64) / 64.0f - 1.0f) << k;
@@ -387,7 +387,7 @@ TEST_F(TestGenerator, InterpreterObject) {
   EXPECT_EQ(run("gen[2].on = 1"), 0);  // unchanged: the window is not refreshed
   EXPECT_EQ(changes, 3);
   EXPECT_EQ(run("gen[2].trigger_cycles = 5.9"), 0);
-  EXPECT_EQ(TestGen.Osc[2].TriggerCycles.load(), 5);
+  EXPECT_EQ(SoundModule.Generator.Osc[2].TriggerCycles.load(), 5);
   EXPECT_EQ(CLI_EvalExpressionString(0, "gen[2].trigger_cycles", -1), 5.0);
 
   EXPECT_EQ(run("gen[1].phase = 1"), -4);  // a member it does not have

@@ -11,10 +11,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/windows/terminal_peers.h"
-#include "analyser/scripting/cli_number_format.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/user_config.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "analyser/scripting/cli_number_format.h"
+#include "analyser/common/cli_number_format.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/scripting/cli_eval_entries.h"
-#include "analyser/scripting/cli_number_format.h"
+#include "analyser/common/cli_number_format.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 

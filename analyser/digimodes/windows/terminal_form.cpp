@@ -29,8 +29,8 @@
 #include "analyser/digimodes/windows/terminal_title.h"
 #include "analyser/digimodes/windows/tuning_scope_painter.h"
 #include "analyser/scripting/cli_eval_entries.h"
-#include "analyser/scripting/cli_number_format.h"
-#include "analyser/scripting/cli_spectrum_frequency.h"
+#include "analyser/common/cli_number_format.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/user_config.h"
 

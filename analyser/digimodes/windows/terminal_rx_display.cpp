@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/bit_receiver.h"
 #include "analyser/digimodes/dcf77_dec.h"
 #include "analyser/digimodes/digimode.h"
-#include "analyser/scripting/cli_number_format.h"
 #include "analyser/settings/user_config.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
+#include "analyser/common/cli_number_format.h"
 #include "analyser/digimodes/windows/terminal_peers.h"
-#include "analyser/scripting/cli_number_format.h"
 
 namespace {
 

@@ -4,9 +4,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <random>
 #include <thread>
@@ -15,31 +13,16 @@
 #include "analyser/dsp/rate/decimating_buffer.h"
 #include "analyser/dsp/rate/sinc_resampler.h"
 #include "analyser/dsp/rate/upsampling_buffer.h"
+#include "analyser/testing/ring_stress.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double StressSeconds() {
-  const char* text = std::getenv("RATE_STRESS_SECONDS");
-  const double seconds = text != nullptr ? std::atof(text) : 0.0;
-  return seconds > 0.0 ? seconds : 1.0;
-}
-
-// Sample values carry their own index, so a reader can tell a stale or torn value.
-constexpr int64_t kValueWrap = 1 << 24;  // floats hold integers exactly up to here
-float ValueOf(int64_t index) { return static_cast<float>(index % kValueWrap); }
+double RunSeconds() { return StressSeconds("RATE_STRESS_SECONDS"); }
 
 constexpr double kWriterRate = 192000.0;
-constexpr long double kStart = 1700000000.0L;
 
-T_ChunkInfo WriterBlock(int64_t index, uint32_t points) {
-  T_ChunkInfo info;
-  ChunkInfo_Init(&info);
-  info.NrSamplePoints = points;
-  info.PrecSamplingRate = kWriterRate;
-  info.SampleIndex = index;
-  info.UnixDateAndTime = kStart + index / static_cast<long double>(kWriterRate);
+T_ChunkInfo WriterBlock(int64_t index, uint32_t points, double rate = kWriterRate) {
+  T_ChunkInfo info = StressBlockInfo(index, points, rate);
   info.ValidityFlags = 0x1E;
   return info;
 }
@@ -60,30 +43,20 @@ TEST(DecimatingBufferThreads, WriterAt192kAndALaggingReader) {
   constexpr int kBlock = 1920;
   auto buffer = std::make_unique<CSoundDecimatingBuffer>();
   ASSERT_TRUE(buffer->Init(kRingPoints, kWriterRate, 1, 0.0, DECBUF_REAL_IN_REAL_OUT, 1));
-  const double seconds = StressSeconds();
-  std::atomic<bool> done{false};
-
-  std::thread writer([&] {
-    std::vector<float> block(kBlock);
-    int64_t index = 0;
-    const auto start = Clock::now();
-    const auto end = start + std::chrono::duration<double>(seconds);
-    for (auto next = start; next < end; next += std::chrono::milliseconds(10)) {
-      std::this_thread::sleep_until(next);
-      for (int i = 0; i < kBlock; ++i) block[i] = ValueOf(index + i);
-      const T_ChunkInfo info = WriterBlock(index, kBlock);
-      buffer->EnterSamples(block.data(), nullptr, DECBUF_REAL_IN_REAL_OUT, &info);
-      index += kBlock;
-    }
-    done = true;
-  });
+  const double seconds = RunSeconds();
+  StressWriter writer(seconds, std::chrono::milliseconds(10),
+                      IndexedBlocks(kBlock, [&](const std::vector<float>& block, int64_t first) {
+                        const T_ChunkInfo info = WriterBlock(first, kBlock);
+                        buffer->EnterSamples(block.data(), nullptr, DECBUF_REAL_IN_REAL_OUT, &info);
+                        return true;
+                      }));
 
   ReaderReport report;
   std::thread reader([&] {
     std::vector<float> values(8192);
     int64_t index = 0;
     int round = 0;
-    while (!done) {
+    while (!writer.done()) {
       ++round;
       if (round % 400 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(450));
       // Now and then read the oldest points, the ones the writer overwrites next.
@@ -103,18 +76,14 @@ TEST(DecimatingBufferThreads, WriterAt192kAndALaggingReader) {
       if (index > published) ++report.beyondPublished;
       if (info.SampleIndex != first || info.NrSamplePoints != static_cast<uint32_t>(n))
         ++report.wrongRecords;
-      const long double expected = kStart + first / static_cast<long double>(kWriterRate);
-      if (std::fabs(static_cast<double>(static_cast<long double>(info.UnixDateAndTime) -
-                                        expected)) > 1e-6) {
-        ++report.wrongTimes;
-      }
+      if (!IsTimeOfSample(info.UnixDateAndTime, first, kWriterRate)) ++report.wrongTimes;
       // The time of a point still in the ring (the writer may move on meanwhile).
       const long double stamp = buffer->GetTimestampOfIndex(first);
       if (buffer->GetTotalSampleCount() - first <= kRingPoints &&
-          std::fabs(static_cast<double>(stamp - expected)) > 1e-6) {
+          !IsTimeOfSample(stamp, first, kWriterRate)) {
         ++report.wrongTimes;
       }
-      for (int i = 0; i < n; ++i) report.wrongValues += values[i] != ValueOf(first + i);
+      report.wrongValues += CountWrongValues(values.data(), n, first);
       report.pointsRead += n;
     }
   });
@@ -144,24 +113,19 @@ TEST(DecimatingBufferThreads, OvertakenReadsAreRetried) {
   constexpr int kBlock = 256;
   auto buffer = std::make_unique<CSoundDecimatingBuffer>();
   ASSERT_TRUE(buffer->Init(kRingPoints, kWriterRate, 1, 0.0, DECBUF_REAL_IN_REAL_OUT, 1));
-  std::atomic<bool> done{false};
-  std::thread writer([&] {
-    std::vector<float> block(kBlock);
-    const auto end = Clock::now() + std::chrono::duration<double>(StressSeconds() / 2);
-    for (int64_t index = 0; Clock::now() < end; index += kBlock) {
-      for (int i = 0; i < kBlock; ++i) block[i] = ValueOf(index + i);
-      const T_ChunkInfo info = WriterBlock(index, kBlock);
-      buffer->EnterSamples(block.data(), nullptr, DECBUF_REAL_IN_REAL_OUT, &info);
-    }
-    done = true;
-  });
+  StressWriter writer(RunSeconds() / 2, std::chrono::microseconds(0),
+                      IndexedBlocks(kBlock, [&](const std::vector<float>& block, int64_t first) {
+                        const T_ChunkInfo info = WriterBlock(first, kBlock);
+                        buffer->EnterSamples(block.data(), nullptr, DECBUF_REAL_IN_REAL_OUT, &info);
+                        return true;
+                      }));
   int64_t wrongValues = 0;
   int64_t reads = 0;
   std::vector<float> values(kRingPoints);
-  while (!done) {
+  while (!writer.done()) {
     int64_t index = buffer->GetOldestIndex();
     const int n = buffer->GetSamples(kRingPoints / 4, &index, values.data(), nullptr, nullptr);
-    for (int i = 0; i < n; ++i) wrongValues += values[i] != ValueOf(index - n + i);
+    wrongValues += CountWrongValues(values.data(), n, index - n);
     reads += n > 0;
   }
   writer.join();
@@ -185,7 +149,7 @@ TEST(DecimatingBufferThreads, InitAndFreeWaitForReaders) {
       while (!done) {
         const int n = buffer->GetSamples(1024, &index, values.data(), nullptr, nullptr);
         if (n == -1) index = 0;  // the index space restarted
-        for (int i = 0; i < n; ++i) wrongValues += values[i] != ValueOf(index - n + i);
+        wrongValues += CountWrongValues(values.data(), n, index - n);
         buffer->GetTimestampOfIndex(index);
         buffer->GetBufferSeconds();
       }
@@ -200,7 +164,7 @@ TEST(DecimatingBufferThreads, InitAndFreeWaitForReaders) {
     }
     ASSERT_TRUE(buffer->Init(ringPoints, kWriterRate, 1, 0.0, DECBUF_REAL_IN_REAL_OUT, 1));
     for (int64_t index = 0; index < 4 * 512; index += 512) {
-      for (int i = 0; i < 512; ++i) block[i] = ValueOf(index + i);
+      FillIndexed(block, index);
       const T_ChunkInfo info = WriterBlock(index, 512);
       buffer->EnterSamples(block.data(), nullptr, DECBUF_REAL_IN_REAL_OUT, &info);
     }
@@ -215,30 +179,24 @@ TEST(DecimatingBufferThreads, InitAndFreeWaitForReaders) {
 TEST(UpsamplingBufferThreads, ProducerAndConsumer) {
   auto buffer = std::make_unique<CSoundUpsamplingBuffer>();
   ASSERT_TRUE(buffer->Init(4000, 48000.0f, 1, 0.0f, 0, 1));
-  const double seconds = StressSeconds() / 2;
-  std::atomic<bool> done{false};
   std::atomic<int64_t> produced{0};
-
-  std::thread producer([&] {
-    std::mt19937 random(18);
-    std::vector<float> block(600);
-    int64_t index = 0;
-    const auto end = Clock::now() + std::chrono::duration<double>(seconds);
-    while (Clock::now() < end) {
-      const int free = buffer->GetFreeSpace();
-      const int n = std::min<int>(free, 1 + static_cast<int>(random() % 600));
-      if (n <= 0) {
-        std::this_thread::yield();
-        continue;
-      }
-      for (int i = 0; i < n; ++i) block[i] = ValueOf(index + i);
-      T_ChunkInfo info = WriterBlock(index, static_cast<uint32_t>(n));
-      info.AuxValue1 = static_cast<double>(index + n);  // end of the block
-      if (buffer->EnterSamples(block.data(), n, 0, &info) != n) break;
-      index += n;
-      produced = index;
+  std::mt19937 random(18);
+  std::vector<float> block(600);
+  int64_t index = 0;
+  StressWriter producer(RunSeconds() / 2, std::chrono::microseconds(0), [&] {
+    const int free = buffer->GetFreeSpace();
+    const int n = std::min<int>(free, 1 + static_cast<int>(random() % 600));
+    if (n <= 0) {
+      std::this_thread::yield();
+      return true;
     }
-    done = true;
+    FillIndexed(block, index);
+    T_ChunkInfo info = WriterBlock(index, static_cast<uint32_t>(n));
+    info.AuxValue1 = static_cast<double>(index + n);  // end of the block
+    if (buffer->EnterSamples(block.data(), n, 0, &info) != n) return false;
+    index += n;
+    produced = index;
+    return true;
   });
 
   int64_t expected = 0;
@@ -246,11 +204,11 @@ TEST(UpsamplingBufferThreads, ProducerAndConsumer) {
   int64_t wrongRecords = 0;
   std::vector<float> values(8000);
   for (;;) {
-    const bool finished = done;
+    const bool finished = producer.done();
     T_ChunkInfo info;
     ChunkInfo_Init(&info);
     const int n = buffer->GetSamples(static_cast<int>(values.size()), 0, 0, values.data(), &info);
-    for (int i = 0; i < n; ++i) wrongValues += values[i] != ValueOf(expected + i);
+    wrongValues += CountWrongValues(values.data(), n, expected);
     expected += n;
     if (n > 0 && info.AuxValue1 != static_cast<double>(expected)) ++wrongRecords;
     if (n == 0 && finished) break;
@@ -275,9 +233,7 @@ TEST(ResamplerThreads, FreeAndInitWaitForTheSoundThread) {
     std::vector<float> outRight(4096);
     int64_t index = 0;
     while (!done) {
-      T_ChunkInfo info = WriterBlock(index, 1024);
-      info.PrecSamplingRate = 48000.0;
-      info.UnixDateAndTime = kStart + index / 48000.0L;
+      T_ChunkInfo info = WriterBlock(index, 1024, 48000.0);
       Resampler_ProcessTimestamped(resampler.get(), left.data(), right.data(), &info);
       T_ChunkInfo out;
       ChunkInfo_Init(&out);

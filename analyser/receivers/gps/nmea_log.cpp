@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "analyser/common/error_history.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/receivers/gps/gps_options.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
@@ -74,11 +75,25 @@ int NmeaLog_Write(const uint8_t* bytes, int count) {
   return written == count ? 1 : 0;
 }
 
-void NmeaLog_Close() {
-  std::lock_guard<std::mutex> guard(NmeaLog.lock);
+namespace {
+
+void CloseLocked() {
   if (NmeaLog.fd >= 0) ::close(NmeaLog.fd);
   NmeaLog.fd = -1;
   NmeaLog.size = 0;
+}
+
+}  // namespace
+
+void NmeaLog_Close() {
+  std::lock_guard<std::mutex> guard(NmeaLog.lock);
+  CloseLocked();
+}
+
+void NmeaLog_SetFileName(const char* name) {
+  std::lock_guard<std::mutex> guard(NmeaLog.lock);
+  SafeStrCopy(UConfig.Gps.RawLogfile, name, sizeof UConfig.Gps.RawLogfile);
+  CloseLocked();
 }
 
 int64_t NmeaLog_Size() {

@@ -9,6 +9,9 @@
 // 1 when the bytes were written. Opens the file on the first bytes after logging was enabled.
 int NmeaLog_Write(const uint8_t* bytes, int count);
 void NmeaLog_Close();
+// A new log file chosen: the name into "RawLogfile" and the open log closed, so the next bytes
+// go to the new file. Under the log's lock, as the GPS port worker reads the name.
+void NmeaLog_SetFileName(const char* name);
 // Size of the open log in bytes (0 when none is open).
 int64_t NmeaLog_Size();
 // The full path a log name stands for: relative names count from the data-files folder.

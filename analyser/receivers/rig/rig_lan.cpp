@@ -235,9 +235,17 @@ bool OnSerialData(T_RigControl* rig, int port, const uint8_t* d, int length, int
   return true;
 }
 
+// A CI-V datagram on the serial port, told by its marker and its count whatever its length:
+// frames of 43, 59, 75, 107, 123 or 147 bytes give datagrams of the control packets' lengths.
+bool IsCivData(int port, const uint8_t* d, int length, int type) {
+  return port == RIG_LAN_SERIAL && type == 0 && length > RIG_LAN_CIV_HEADER && d[0x10] == 0xC1 &&
+         static_cast<int>(Le16(d, 0x11)) == length - RIG_LAN_CIV_HEADER;
+}
+
 bool Decode(T_RigControl* rig, int port, const uint8_t* d, int length, T_Received& r) {
   const int type = static_cast<int>(Le16(d, 4));
   T_RigLanPort& p = rig->lan[port];
+  if (IsCivData(port, d, length, type)) return OnSerialData(rig, port, d, length, type, r);
   switch (length) {
     case 16:
       OnControlPacket(rig, port, d, type, r);

@@ -60,6 +60,19 @@ TEST_F(RigLanTest, CivFramesInsideDatagramsReachTheDecoder) {
   EXPECT_EQ(RigControl.state.VFOfreq, 7074000.0);
 }
 
+TEST_F(RigLanTest, CivFramesOfTheControlPacketsLengthsReachTheDecoder) {
+  // A 1A 05 menu reply of 59 bytes makes a datagram of 80, the length of a Status packet.
+  Bytes frame = HexBytes("FE FE E0 94 1A 05 00 01");
+  frame.resize(58, 0x00);
+  frame.push_back(0xFD);
+  std::vector<uint8_t> p(RIG_LAN_CIV_HEADER + frame.size());
+  RigLanPacket_Civ(p.data(), frame.data(), static_cast<int>(frame.size()), 1);
+  ASSERT_EQ(p.size(), 80u);
+  EXPECT_TRUE(Take(1, p));
+  EXPECT_EQ(RigControl.ports[0].rxFrames, 1);
+  EXPECT_EQ(RigControl.lan[0].statusReceived, 0);
+}
+
 TEST_F(RigLanTest, LoginResponses) {
   RigControl.lan[0].step = 5;
   std::vector<uint8_t> rejected = Packet(96, 0);

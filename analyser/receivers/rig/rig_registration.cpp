@@ -7,9 +7,9 @@
 #include "analyser/receivers/rig/rig_status.h"
 #include "analyser/receivers/rig/rig_traffic.h"
 #include "analyser/receivers/rig/serial_ports.h"
-#include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_peers.h"
 
 namespace {
 
@@ -75,10 +75,10 @@ void RigControl_RegisterWithPeers() {
   };
   TGeneratorForm_SetPttLine = [](int on) { SetPttLine(on); };
   // The third output is the fixed-edge flag of the newest sweep.
-  CLI_Peers.RigScopeGetFreqRange = [](double* lower, double* upper, int* fixed) {
+  SPEC_Peers.RigScopeGetFreqRange = [](double* lower, double* upper, int* fixed) {
     return RigScope_GetFreqRange(&RigControl, lower, upper, fixed);
   };
-  CLI_Peers.GetRigFrequency = [] { return RigControl_GetVfoFrequency(nullptr); };
+  SPEC_Peers.GetRigFrequency = [] { return RigControl_GetVfoFrequency(nullptr); };
   DebugSources.RigControl = &RigLink;
   CFG_Peers.TrafficMonitorOptions = [] { return RigTraffic_Flags().options.load(); };
   CFG_Peers.TrafficMonitorColumns = [] { return RigTraffic_Flags().columns.load(); };

@@ -1,10 +1,17 @@
 #include "analyser/receivers/rig/rig_test_support.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <sstream>
+#include <thread>
 
 #include "analyser/receivers/rig/civ_frames.h"
 #include "analyser/receivers/rig/rig_traffic.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/testing/test_tools.h"
 
 T_CapturedWrites CapturedWrites;
 
@@ -51,6 +58,14 @@ void ResetCapturingRig(int clientOptions1, int clientOptions2) {
   for (auto& slot : CapturedWrites.frames) slot.clear();
 }
 
+void ClearSettingsForIcom7300() {
+  std::memset(&MConfig, 0, sizeof MConfig);
+  std::memset(&UConfig, 0, sizeof UConfig);
+  MConfig.RadioAddress = 0x94;
+  MConfig.MasterAddress = 0xE0;
+  MConfig.CtrlProtocol = RIG_PROTOCOL_CIV;
+}
+
 void Receive(int slot, const std::string& hex) {
   const Bytes bytes = HexBytes(hex);
   RigControl_OnReceivedBytes(&RigControl, slot, RIG_SOURCE_COM, bytes.data(),
@@ -59,4 +74,23 @@ void Receive(int slot, const std::string& hex) {
 
 void Tick(int count) {
   for (int i = 0; i < count; ++i) RigControl_Handler(&RigControl, -2);
+}
+
+bool WaitFor(const std::function<bool()>& condition, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (std::chrono::steady_clock::now() < end) {
+    if (condition()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return condition();
+}
+
+CBackgroundScript::CBackgroundScript(const std::string& script, const std::string& arguments) {
+  const std::string command = "python3 " STATION_SOURCE_DIR "/analyser/receivers/rig/testdata/" +
+                              script + " " + arguments + " >/dev/null 2>&1 & echo $!";
+  pid_ = std::atoi(RunCommand(command).output.c_str());
+}
+
+CBackgroundScript::~CBackgroundScript() {
+  if (pid_ > 0) RunCommand("kill " + std::to_string(pid_) + " 2>/dev/null");
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,7 +22,25 @@ extern T_CapturedWrites CapturedWrites;
 
 // RigControl initialised for CI-V with the IC-7300's address and the capture as its writer.
 void ResetCapturingRig(int clientOptions1 = 0, int clientOptions2 = 0);
+// Settings cleared, then an IC-7300 (0x94) on CI-V with the controller address 0xE0.
+void ClearSettingsForIcom7300();
 // Feeds bytes as received on a slot.
 void Receive(int slot, const std::string& hex);
 // Runs sequencer ticks of the serial worker.
 void Tick(int count = 1);
+
+// Waits up to `seconds` for the condition, polling every 20 ms; the condition's last value.
+bool WaitFor(const std::function<bool()>& condition, double seconds);
+
+// A python3 script of this folder's testdata/ running in the background with the arguments
+// given (one shell word each, already quoted where needed); ended when the object goes.
+class CBackgroundScript {
+ public:
+  CBackgroundScript(const std::string& script, const std::string& arguments);
+  ~CBackgroundScript();
+  CBackgroundScript(const CBackgroundScript&) = delete;
+  CBackgroundScript& operator=(const CBackgroundScript&) = delete;
+
+ private:
+  int pid_ = 0;
+};

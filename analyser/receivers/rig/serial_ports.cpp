@@ -1,5 +1,6 @@
 #include "analyser/receivers/rig/serial_ports.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -381,6 +382,8 @@ void SerialPorts_Exit() {
   Serial.initialised = false;
 }
 
+void SerialPorts_Nop(int) {}
+
 void SerialPorts_OnMainTimerTick(int tick) {
   if (Keying_TakeStartRequest()) KeyingTimer_Start();
   if ((tick & 15) == 0 && Serial.protocol.load() != 0 && Serial.ready.load()) {
@@ -388,8 +391,7 @@ void SerialPorts_OnMainTimerTick(int tick) {
   }
 }
 
-// ---- Rig control access
-// --------------------------------------------------------------------------
+// ---- Rig control access -----------------------------------------------------------------------
 
 int SerialPorts_SetRigFrequency(double hz) {
   if (!Serial.ready) return 0;
@@ -434,8 +436,7 @@ int RadioPort_Write(T_RigControl*, int slot, const uint8_t* bytes, int count, in
   return written;
 }
 
-// ---- PTT port lines
-// ------------------------------------------------------------------------------
+// ---- PTT port lines ---------------------------------------------------------------------------
 
 bool SerialPort_IsPttPortOpen() {
   std::lock_guard<std::mutex> guard(Serial.pttLock);
@@ -463,8 +464,7 @@ T_PttLineStates SerialPort_GetLineStates() {
   return {Serial.rts, Serial.dtr, Serial.brk, Serial.lastPtt};
 }
 
-// ---- Status
-// ----------------------------------------------------------------------------------------
+// ---- Status -----------------------------------------------------------------------------------
 
 std::string SerialPort_GetInfoString(int slot) {
   if (slot < 0 || slot >= RIG_PORT_SLOTS) return "Illegal port index";
@@ -479,8 +479,24 @@ std::string SerialPort_GetInfoString(int slot) {
   return text;
 }
 
-// ---- GPS port
-// --------------------------------------------------------------------------------------
+void SerialPort_FillComboBox(T_SelectionList* box, int portNumber, const char* fullName) {
+  ComPort_FillComboBox(box, portNumber, fullName);
+  // The configuration dialog's list has "NONE" after the full name; this one has "<None>" last.
+  auto& items = box->Items;
+  const auto none = std::find(items.begin(), items.end(), std::string("NONE"));
+  if (none != items.end()) {
+    const int index = static_cast<int>(none - items.begin());
+    items.erase(none);
+    if (box->Selected == index)
+      box->Selected = -1;
+    else if (box->Selected > index)
+      --box->Selected;
+  }
+  items.emplace_back("<None>");
+  if (portNumber == 0) box->Selected = static_cast<int>(items.size()) - 1;
+}
+
+// ---- GPS port ---------------------------------------------------------------------------------
 
 int GpsPort_Open(int number, const char* name, int baud) {
   GpsPort_Close();

@@ -17,6 +17,7 @@
 #include <string>
 
 #include "analyser/receivers/rig/rig_control.h"
+#include "analyser/settings/com_port_choice.h"
 #include "platform/serial/serial_port.h"
 
 inline constexpr int SERIAL_KEYING_ENTRIES = 20;
@@ -26,6 +27,8 @@ void SerialPorts_Init();
 int SerialPorts_OpenAll();
 int SerialPorts_CloseAll();
 void SerialPorts_Exit();
+// Does nothing: the main timer, the main window's close handler and the interpreter call it.
+void SerialPorts_Nop(int);
 // Main timer, every 10 ms tick: starts the keying timer when asked, queues the S-meter read
 // every 16th tick while a protocol is set.
 void SerialPorts_OnMainTimerTick(int tick);
@@ -68,6 +71,10 @@ T_KeyingTimerStats KeyingTimer_GetStats();
 
 // Status.
 std::string SerialPort_GetInfoString(int slot);
+// The GPS window's port list: the full name first when it names no COM port and is not "NONE"
+// (selected), the computer's ports (the configured number selected), "COM%d *INVALID*" when a
+// positive number found no port (selected), and "<None>" last, selected for number 0.
+void SerialPort_FillComboBox(T_SelectionList* box, int portNumber, const char* fullName);
 
 // GPS port.
 int GpsPort_Open(int number, const char* name, int baud);

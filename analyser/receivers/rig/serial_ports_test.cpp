@@ -18,6 +18,7 @@
 #include "analyser/receivers/gps/nmea_log.h"
 #include "analyser/receivers/rig/civ_frames.h"
 #include "analyser/receivers/rig/keying_schedule.h"
+#include "analyser/receivers/rig/rig_test_support.h"
 #include "analyser/receivers/rig/rig_status.h"
 #include "analyser/receivers/rig/rig_traffic.h"
 #include "analyser/settings/machine_config.h"
@@ -30,44 +31,22 @@ namespace {
 
 using platform::serial::testing::PtyPair;
 
-// Waits up to `seconds` for the condition, polling.
-template <typename F>
-bool WaitFor(F condition, double seconds) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < end) {
-    if (condition()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return condition();
-}
-
-// The emulated radio on the far side of a pseudo-terminal pair, run by python3.
+// The emulated radio on the far side of a pseudo-terminal pair.
 class EmulatedRadio {
  public:
-  EmulatedRadio(const std::string& device, const std::string& options) {
-    const std::string command = "python3 " STATION_SOURCE_DIR
-                                "/analyser/receivers/rig/testdata/emulated_radio.py " +
-                                device + " " + options + " --seconds 25 >/dev/null 2>&1 & echo $!";
-    const CommandResult r = RunCommand(command);
-    pid_ = std::atoi(r.output.c_str());
+  EmulatedRadio(const std::string& device, const std::string& options)
+      : script_("emulated_radio.py", device + " " + options + " --seconds 25") {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));  // python has the device open
-  }
-  ~EmulatedRadio() {
-    if (pid_ > 0) RunCommand("kill " + std::to_string(pid_) + " 2>/dev/null");
   }
 
  private:
-  int pid_ = 0;
+  CBackgroundScript script_;
 };
 
 class SerialPortsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::memset(&MConfig, 0, sizeof MConfig);
-    std::memset(&UConfig, 0, sizeof UConfig);
-    MConfig.RadioAddress = 0x94;
-    MConfig.MasterAddress = 0xE0;
-    MConfig.CtrlProtocol = 1;
+    ClearSettingsForIcom7300();
     SerialPorts_SetDeviceFolder(folder.path());
     GpsDec_Init(1);
   }
@@ -134,6 +113,48 @@ TEST_F(SerialPortsTest, SequencerRunsAgainstTheEmulatedRadio) {
         return RigControl.ports[0].rxFrames > 0 && RigControl.state.VFOfreq == 14074000.0;
       },
       5));
+}
+
+// hamlib's rigctl, an independent CI-V client, reaches the radio through client slot 1, which
+// rejects unsolicited frames and emulates the echo; a client on slot 2 gets everything.
+TEST_F(SerialPortsTest, RigctlReadsAndSetsTheFrequencyThroughTheRelay) {
+  const std::string radioFar = Pair(101);
+  const std::string rigctlFar = Pair(3);
+  const std::string clientFar = Pair(4);
+  ConfigureRadio(0, 101);
+  ConfigureRadio(1, 3);
+  ConfigureRadio(2, 4);
+  MConfig.RigPorts[1].ClientOptions = RIG_CLIENT_REJECT_UNSOLICITED | RIG_CLIENT_EMULATE_ECHO;
+  UConfig.RigControlFlags = RIG_FLAG_SPECTRUM_WANTED;  // the radio streams its scope
+  EmulatedRadio radio(radioFar, "");
+  SerialPorts_Init();
+  ASSERT_EQ(SerialPorts_OpenAll(), 1);
+  ASSERT_TRUE(WaitFor(
+      [] {
+        std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+        return RigControl.seqState == RIG_SEQ_RUNNING && RigControl.sweepsCompleted > 0;
+      },
+      15));
+  const std::string clientLog = folder.file("client.txt");
+  const CommandResult client =
+      RunCommand("python3 " STATION_SOURCE_DIR "/analyser/receivers/rig/testdata/civ_client.py " +
+                 clientFar + " --seconds 2 > " + clientLog);
+  ASSERT_EQ(client.exitCode, 0);
+  const CommandResult rigctl = RunCommand("timeout 60 rigctl -m 3073 -r " + rigctlFar +
+                                          " -s 19200 -vvvvv f F 14074000 f 2>&1");
+  ASSERT_EQ(rigctl.exitCode, 0) << rigctl.output;
+  EXPECT_NE(rigctl.output.find("\n7074000\n"), std::string::npos) << rigctl.output;
+  EXPECT_NE(rigctl.output.find("\n14074000\n"), std::string::npos) << rigctl.output;
+  EXPECT_NE(rigctl.output.find("USB echo on detected"), std::string::npos);
+  EXPECT_EQ(rigctl.output.find("fe fe e0 94 27 00"), std::string::npos);  // no scope waveform
+  EXPECT_EQ(rigctl.output.find("Command rejected"), std::string::npos);
+  // The client without the option gets the radio's reply and the waveforms.
+  const std::string frames = ReadWholeFile(clientLog);
+  EXPECT_NE(frames.find("FE FE E0 94 03 00 40 07 07 00 FD"), std::string::npos) << frames;
+  EXPECT_NE(frames.find("FE FE E0 94 27 00 00"), std::string::npos) << frames;
+  std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+  EXPECT_GT(RigControl.ports[1].rxFrames, 0);
+  EXPECT_GT(RigControl.ports[2].txFrames, 0);
 }
 
 TEST_F(SerialPortsTest, ClosedSlotAndRefusedPorts) {
@@ -296,6 +317,40 @@ TEST_F(SerialPortsTest, NmeaThroughTheGpsPortInRandomSplits) {
   SerialPorts_Exit();  // closes the log
   EXPECT_EQ(RunCommand("cmp " + folder.file("stream.bin") + " " + folder.file("nmea.txt")).exitCode,
             0);
+}
+
+// The GPS window's list: the computer's ports between an optional full name and "<None>".
+TEST(SerialPortFillComboBox, FullNamePortsInvalidAndNone) {
+  T_SelectionList ports;
+  ComPort_FillComboBox(&ports, -1, nullptr);  // "NONE" and this computer's ports
+  const std::vector<std::string> computer(ports.Items.begin() + 1, ports.Items.end());
+  const struct {
+    int number;
+    const char* fullName;
+    std::vector<std::string> before, after;  // around the computer's ports
+    int selected;                            // index, counted from the end when negative
+  } cases[] = {
+      {0, "", {}, {"<None>"}, -1},
+      {0, "NONE", {}, {"<None>"}, -1},
+      {0, "COM7", {}, {"<None>"}, -1},
+      {299, "COM299", {}, {"COM299 *INVALID*", "<None>"}, -2},  // no ttyACM98 here
+      {-1, "Soundcard", {"Soundcard"}, {"<None>"}, 0},
+      {5, "udp://radio:50001", {"udp://radio:50001"}, {"<None>"}, 0},
+  };
+  for (const auto& c : cases) {
+    T_SelectionList box;
+    box.Items = {"old entry"};
+    SerialPort_FillComboBox(&box, c.number, c.fullName);
+    std::vector<std::string> expected = c.before;
+    expected.insert(expected.end(), computer.begin(), computer.end());
+    expected.insert(expected.end(), c.after.begin(), c.after.end());
+    EXPECT_EQ(box.Items.size(), expected.size()) << c.fullName;
+    EXPECT_EQ(box.Items.front(), expected.front()) << c.fullName;
+    EXPECT_EQ(box.Items.back(), expected.back()) << c.fullName;
+    const int selected =
+        c.selected < 0 ? static_cast<int>(expected.size()) + c.selected : c.selected;
+    EXPECT_EQ(box.Selected, selected) << c.fullName;
+  }
 }
 
 }  // namespace

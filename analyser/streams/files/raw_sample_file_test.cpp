@@ -48,9 +48,15 @@ TEST(RawSampleFile, WrittenFormatsAreReadByNumpyAndBack) {
     std::vector<float> back(values.size());
     EXPECT_EQ(reader.ReadSamples(back.data(), static_cast<int>(back.size())), 6);
     EXPECT_EQ(reader.ReadSamples(back.data(), 1), 0);
-    if (c.code == RAW_SAMPLE_UNSIGNED8) EXPECT_EQ(back[0], 1.0f);
-    if (c.code == RAW_SAMPLE_INT16) EXPECT_EQ(back[0], 1.0f);
-    if (c.code >= RAW_SAMPLE_FLOAT32) EXPECT_EQ(back, values);
+    if (c.code == RAW_SAMPLE_UNSIGNED8) {
+      EXPECT_EQ(back[0], 1.0f);
+    }
+    if (c.code == RAW_SAMPLE_INT16) {
+      EXPECT_EQ(back[0], 1.0f);
+    }
+    if (c.code >= RAW_SAMPLE_FLOAT32) {
+      EXPECT_EQ(back, values);
+    }
   }
 }
 

@@ -172,8 +172,12 @@ TEST(VorbisFileIO, TimeStampStreamRoundTrips) {
     ASSERT_EQ(packets[i].size(), 64u);
     const auto stamp = LoadRecord<T_VtOggBlock>(packets[i].data());
     EXPECT_EQ(stamp.magic, VT_OGG_BLK_MAGIC);
-    if (i == 1) EXPECT_EQ(stamp.samplePosition, 0u);
-    if (i > 1) EXPECT_GE(stamp.samplePosition, previous + 48000);
+    if (i == 1) {
+      EXPECT_EQ(stamp.samplePosition, 0u);
+    }
+    if (i > 1) {
+      EXPECT_GE(stamp.samplePosition, previous + 48000);
+    }
     const long double t = kStart + static_cast<long double>(stamp.samplePosition) / 48000.5L;
     EXPECT_EQ(stamp.seconds, static_cast<int32_t>(t));
     EXPECT_NEAR(stamp.nanoseconds, static_cast<double>((t - std::trunc(t)) * 1e9L), 1.0);

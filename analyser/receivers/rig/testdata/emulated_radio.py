@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """An Icom radio (IC-7300, CI-V address 0x94) on a serial device, for the rig control's tests.
 
-It answers CI-V frames addressed to it as the radio would: model id, VFO frequency, operating
-mode, meters, the scope queries and switches; it sets the frequency; it streams scope sweeps of
-11 fragments while the scope is on; with --echo it echoes every frame it receives, as the CI-V
-bus does; with --garbage it first sends 12 bytes of garbage and a frame for another address;
---ignore CMD leaves frames with that command byte unanswered. Everything else gets FA.
+It answers CI-V frames addressed to it as the radio would: model id, VFO frequency (also by VFO),
+operating mode (also by VFO), filter width, VFO selection, split, meters, the scope queries and
+switches; it sets the frequency (also by VFO); it streams scope sweeps of 11 fragments while the
+scope is on; with --echo it echoes every frame it receives, as the CI-V bus does; with --garbage
+it first sends 12 bytes of garbage and a frame for another address; --ignore CMD leaves frames
+with that command byte unanswered. Everything else gets FA.
 """
 import argparse
 import os
@@ -42,16 +43,19 @@ def from_le_bcd(data):
 
 
 class Radio:
-    def __init__(self, fd, args):
-        self.fd = fd
+    """The radio's CI-V side; `write` takes the bytes it sends (a serial device, LAN datagrams)."""
+
+    def __init__(self, write, args):
+        self.write = write
         self.args = args
         self.freq = 7074000
         self.scope_on = False
         self.next_sweep = 0.0
         self.frames_seen = 0
+        self.buffer = b""
 
     def send(self, to, body):
-        os.write(self.fd, bytes([0xFE, 0xFE, to, RADIO]) + bytes(body) + bytes([0xFD]))
+        self.write(bytes([0xFE, 0xFE, to, RADIO]) + bytes(body) + bytes([0xFD]))
 
     def sweep(self, to):
         total = 11
@@ -73,6 +77,19 @@ class Radio:
             self.send(to, bytes([0x03]) + le_bcd(self.freq, 5))
         elif cmd == 0x04:
             self.send(to, [0x04, 0x03, 0x02])  # CW, narrow filter
+        elif cmd == 0x25 and len(data) == 1:  # the selected or unselected VFO's frequency
+            self.send(to, bytes([0x25, data[0]]) + le_bcd(self.freq, 5))
+        elif cmd == 0x25 and len(data) >= 5 and data[0] == 0x00:
+            self.freq = from_le_bcd(data[1:])
+            self.send(to, [0xFB])
+        elif cmd == 0x26 and data[:1] == b"\x00":  # mode, data mode, filter of the selected VFO
+            self.send(to, [0x26, 0x00, 0x03, 0x00, 0x02])
+        elif cmd == 0x1A and data == b"\x03":  # filter width
+            self.send(to, [0x1A, 0x03, 0x09])
+        elif cmd == 0x07:
+            self.send(to, [0xFB])
+        elif cmd == 0x0F and not data:
+            self.send(to, [0x0F, 0x00])
         elif cmd == 0x05 and len(data) >= 4:
             self.freq = from_le_bcd(data)
             self.send(to, [0xFB])
@@ -96,48 +113,64 @@ class Radio:
         else:
             self.send(to, [0xFA])
 
-    def run(self):
-        if self.args.garbage:
-            os.write(self.fd, bytes(range(0x20, 0x2C)))
-            os.write(self.fd, bytes([0xFE, 0xFE, 0x5A, RADIO, 0x03, 0x00, 0x40, 0x07, 0x07, 0x00, 0xFD]))
-        buffer = b""
-        deadline = time.time() + self.args.seconds
-        while time.time() < deadline:
-            ready, _, _ = select.select([self.fd], [], [], 0.02)
-            if ready:
-                try:
-                    chunk = os.read(self.fd, 4096)
-                except OSError:
-                    chunk = b""
-                buffer += chunk
-                while b"\xFD" in buffer:
-                    frame, buffer = buffer.split(b"\xFD", 1)
-                    frame += b"\xFD"
-                    start = frame.find(b"\xFE\xFE")
-                    if start < 0:
-                        continue
-                    frame = frame[start:]
-                    while frame[2:3] == b"\xFE":
-                        frame = frame[1:]
-                    if len(frame) < 6:
-                        continue
-                    if self.args.echo:
-                        os.write(self.fd, frame)
-                    if frame[2] == RADIO:
-                        self.frames_seen += 1
-                        self.answer(frame)
-            if self.scope_on and time.time() >= self.next_sweep:
-                self.sweep(0xE0)
-                self.next_sweep = time.time() + 0.2
+    def feed(self, chunk):
+        """Bytes received: every complete frame addressed to the radio is answered."""
+        self.buffer += chunk
+        while b"\xFD" in self.buffer:
+            frame, self.buffer = self.buffer.split(b"\xFD", 1)
+            frame += b"\xFD"
+            start = frame.find(b"\xFE\xFE")
+            if start < 0:
+                continue
+            frame = frame[start:]
+            while frame[2:3] == b"\xFE":
+                frame = frame[1:]
+            if len(frame) < 6:
+                continue
+            if self.args.echo:
+                self.write(frame)
+            if frame[2] == RADIO:
+                self.frames_seen += 1
+                self.answer(frame)
+
+    def tick(self):
+        """Streams a sweep every 0.2 s while the scope is on."""
+        if self.scope_on and time.time() >= self.next_sweep:
+            self.sweep(0xE0)
+            self.next_sweep = time.time() + 0.2
+
+    def garbage(self):
+        """12 bytes of garbage and a frame for another address."""
+        self.write(bytes(range(0x20, 0x2C)))
+        self.write(bytes([0xFE, 0xFE, 0x5A, RADIO, 0x03, 0x00, 0x40, 0x07, 0x07, 0x00, 0xFD]))
+
+
+def run_on_device(fd, args):
+    radio = Radio(lambda data: os.write(fd, data), args)
+    if args.garbage:
+        radio.garbage()
+    deadline = time.time() + args.seconds
+    while time.time() < deadline:
+        ready, _, _ = select.select([fd], [], [], 0.02)
+        if ready:
+            try:
+                radio.feed(os.read(fd, 4096))
+            except OSError:
+                pass
+        radio.tick()
+
+
+def add_radio_options(parser):
+    parser.add_argument("--echo", action="store_true")
+    parser.add_argument("--garbage", action="store_true")
+    parser.add_argument("--ignore", type=lambda s: int(s, 16))
+    parser.add_argument("--seconds", type=float, default=30.0)
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("device")
-    parser.add_argument("--echo", action="store_true")
-    parser.add_argument("--garbage", action="store_true")
-    parser.add_argument("--ignore", type=lambda s: int(s, 16))
-    parser.add_argument("--seconds", type=float, default=30.0)
+    add_radio_options(parser)
     args = parser.parse_args()
     fd = os.open(args.device, os.O_RDWR | os.O_NOCTTY)
     tty.setraw(fd)
@@ -145,7 +178,7 @@ def main():
     attributes[3] &= ~termios.ECHO
     termios.tcsetattr(fd, termios.TCSANOW, attributes)
     print("ready", flush=True)
-    Radio(fd, args).run()
+    run_on_device(fd, args)
 
 
 if __name__ == "__main__":

@@ -1,9 +1,9 @@
-#include "analyser/scripting/cli_spectrum_frequency.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 
 #include <cmath>
 
-#include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/spectrum/spectrum_record.h"
 
 namespace {
@@ -27,18 +27,18 @@ bool FedByRadioScope(int analyser, int channel) {
 
 // The centre of the radio's newest scope sweep; the rig frequency without one.
 double RadioScopeCentre() {
-  if (CLI_Peers.RigScopeGetFreqRange) {
+  if (SPEC_Peers.RigScopeGetFreqRange) {
     double lower = 0.0;
     double upper = 0.0;
     int points = 0;
-    CLI_Peers.RigScopeGetFreqRange(&lower, &upper, &points);
+    SPEC_Peers.RigScopeGetFreqRange(&lower, &upper, &points);
     return 0.5 * (lower + upper);
   }
-  return CLI_Peers.GetRigFrequency ? CLI_Peers.GetRigFrequency() : 0.0;
+  return SPEC_Peers.GetRigFrequency ? SPEC_Peers.GetRigFrequency() : 0.0;
 }
 
 double HalfNominalRate() {
-  return CLI_Peers.GetNominalSampleRate ? 0.5 * CLI_Peers.GetNominalSampleRate(1) : 0.0;
+  return SPEC_Peers.GetNominalSampleRate ? 0.5 * SPEC_Peers.GetNominalSampleRate(1) : 0.0;
 }
 
 }  // namespace
@@ -51,8 +51,8 @@ double CLI_GetVfoFrequency(int analyser, int channel) {
   if (channel < 4 && ReceiverFrequencyAdded()) {
     if (FedByRadioScope(analyser, channel))
       f += RadioScopeCentre();
-    else if (CLI_Peers.GetSdrNcoFrequency)
-      f += CLI_Peers.GetSdrNcoFrequency();
+    else if (SPEC_Peers.GetSdrNcoFrequency)
+      f += SPEC_Peers.GetSdrNcoFrequency();
   }
   return f;
 }
@@ -60,7 +60,7 @@ double CLI_GetVfoFrequency(int analyser, int channel) {
 double CLI_GetFreqOffsetOfSpectrum(int analyser, int channel, const T_SPECTRUM* spectrum) {
   if (!spectrum || !ReceiverFrequencyAdded() || !FedByRadioScope(analyser, channel)) return 0.0;
   if (spectrum->dblVfoFreq_Hz == 0.0) return 0.0;
-  const double rig = CLI_Peers.GetRigFrequency ? CLI_Peers.GetRigFrequency() : 0.0;
+  const double rig = SPEC_Peers.GetRigFrequency ? SPEC_Peers.GetRigFrequency() : 0.0;
   const double offset = rig - spectrum->dblVfoFreq_Hz;
   return std::fabs(offset) <= 0.01 ? 0.0 : offset;
 }

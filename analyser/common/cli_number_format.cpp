@@ -1,13 +1,12 @@
-#include "analyser/scripting/cli_number_format.h"
+#include "analyser/common/cli_number_format.h"
 
 #include <cmath>
 #include <cstring>
 
 #include "analyser/common/char_class.h"
 #include "analyser/common/date_time_format.h"
+#include "analyser/common/float_pattern.h"
 #include "analyser/common/safe_string.h"
-#include "analyser/scripting/cli_errors.h"
-#include "analyser/scripting/float_pattern.h"
 
 namespace {
 
@@ -34,7 +33,7 @@ int CLI_FormatKind(const char* pattern) {
 }
 
 int CLI_FormatNumber(const char* pattern, double x, char* text, int size) {
-  if (!text || size < 2) return CLI_ERR_STRING_TOO_LONG;
+  if (!text || size < 2) return CLI_FORMAT_ERR_STRING_TOO_LONG;
   char result[2 * kMostTemplateLength + 2];
   switch (CLI_FormatKind(pattern)) {
     case CLI_FORMAT_NUMERIC:

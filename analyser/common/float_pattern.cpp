@@ -1,4 +1,4 @@
-#include "analyser/scripting/float_pattern.h"
+#include "analyser/common/float_pattern.h"
 
 #include <cmath>
 #include <cstdio>

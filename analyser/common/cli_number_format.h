@@ -13,10 +13,14 @@ inline constexpr int CLI_FORMAT_STR_CALL = 3;   // begins with "str(" (written l
 
 int CLI_FormatKind(const char* pattern);
 
+// The result of CLI_FormatNumber for a text of fewer than 2 bytes: the interpreter's code of a
+// string too long for its place, which the interpreter's string functions hand on as it is.
+inline constexpr int CLI_FORMAT_ERR_STRING_TOO_LONG = -19;
+
 // Writes x by the pattern into text (at most size - 1 characters and a NUL): numeric patterns
 // format x, a leading '+' formats |x| and puts "+" (x >= 0) or "-" in front; date and time
 // patterns take x as UTC Unix seconds (at most 259 characters); other patterns use "##0.#".
-// Gives the number of characters written, or -19 for a size below 2.
+// Gives the number of characters written, or CLI_FORMAT_ERR_STRING_TOO_LONG for a size below 2.
 int CLI_FormatNumber(const char* pattern, double x, char* text, int size);
 
 // CLI_FormatNumber, then the first '.' or ',' right behind the number's sign and integer digits

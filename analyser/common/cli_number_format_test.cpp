@@ -6,9 +6,8 @@
 #include <limits>
 #include <string>
 
-#include "analyser/scripting/cli_errors.h"
-#include "analyser/scripting/cli_number_format.h"
-#include "analyser/scripting/float_pattern.h"
+#include "analyser/common/cli_number_format.h"
+#include "analyser/common/float_pattern.h"
 
 namespace {
 
@@ -75,7 +74,7 @@ TEST(NumberFormatTest, OtherDecimalCharacter) {
   EXPECT_STREQ(text, "1;234.5");  // only the character right behind the leading digits
   CLI_FormatNumberWithDecimalChar("hh:mm", ',', 3600, text, sizeof text);
   EXPECT_STREQ(text, "01:00");
-  EXPECT_EQ(CLI_FormatNumberWithDecimalChar("0", ',', 1, text, 1), CLI_ERR_STRING_TOO_LONG);
+  EXPECT_EQ(CLI_FormatNumberWithDecimalChar("0", ',', 1, text, 1), CLI_FORMAT_ERR_STRING_TOO_LONG);
 }
 
 TEST(NumberFormatTest, TimeTagsInFileNames) {

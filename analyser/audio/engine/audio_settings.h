@@ -1,0 +1,33 @@
+// The audio settings check of the main timer and what it serves: settings updates (the chain's
+// rate-dependent objects rebuilt), device re-initialisation, input restarts, the calibrators, the
+// big buffers' sources, the UDP audio socket and the audio exchange through files. GUI thread.
+// Whatever the sound thread uses is replaced only while it is parked (sound_thread.h); when it
+// does not park in time the work waits for the next tick.
+#pragma once
+
+#include <cstdint>
+
+void CheckAudioSettings();
+// False when the thread did not park (the update stays requested).
+bool UpdateAudioSettings();
+void InitAudioDevices();
+void SoundInOpen();
+void SoundOutOpen();
+void InitFrequencyCalibrators();
+void CheckBigBufferSources();
+// Bit 0: big buffers 0 and 1 (the first analyser), bit 1: big buffer 4 (the second).
+void InitBigBuffers(int groups);
+void SetTapSampleRates();
+int GetChainBufferCount(int stage);
+int GetFileInputOpenMode();
+// Starts (1) or stops (0) the SDR-IQ; the running state.
+int StartSdrIq(int start);
+// A UDP datagram or a message of the audio exchange into the audio-message FIFO.
+void AudioMsg_CheckAndEnter(const uint8_t* datagram, int length);
+void AudioMsg_EnterSamples(const uint8_t* message, const int16_t* samples, int bytes);
+
+// The main-timer services of the audio file exchange and the UDP socket (audio_exchange.cpp).
+// False when the handler is to return at once (the audio-message FIFO is full).
+bool ServiceAudioFileInput();
+void ServiceAudioFileOutput();
+void ServiceAudioMessageSocket();

@@ -1,0 +1,200 @@
+// The consumers at the chain's taps, the continuity check of their time stamps and the
+// calibrators' hook.
+#include <algorithm>
+#include <cmath>
+
+#include "analyser/audio/engine/chain_taps.h"
+#include "analyser/audio/engine/component_states.h"
+#include "analyser/audio/engine/processing_chain.h"
+#include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_lock.h"
+#include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_settings_view.h"
+#include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/error_history.h"
+#include "analyser/digimodes/dcf77_dec.h"
+#include "analyser/digimodes/digimode.h"
+#include "analyser/settings/digimode_config.h"
+#include "analyser/dsp/fftfilter/fft_filter_plugin.h"
+
+namespace {
+
+// Component codes of the big buffers that the circuit shows (0 -> 50, 4 -> 51, 5 -> 52, 6 -> 53).
+int BufferComponent(int i) {
+  switch (i) {
+    case 0:
+      return 50;
+    case 4:
+      return 51;
+    case 5:
+      return 52;
+    case 6:
+      return 53;
+    default:
+      return -1;
+  }
+}
+
+void ToBigBuffers(int tap, const float* p, const T_ChunkInfo* ci) {
+  const int n = static_cast<int>(ci->NrSamplePoints);
+  for (int i = 0; i < SOUND_BIG_BUFFERS; ++i) {
+    T_BigBuffer* b = SoundModule.BigBuffers[i].load(std::memory_order_acquire);
+    if (BigBuf_IsValid(b) == 0 || BigBuf_IsEnabled(b) == 0) continue;
+    int result = -1;
+    if (b->SourceTap1 == tap) {
+      SoundLock();
+      result = BigBuf_WriteSamples(b, BIGBUF_PART_FIRST, p, n, ci);
+      SoundUnlock();
+    }
+    if (b->ComplexMode == BIGBUF_COMPLEX && b->SourceTap2 == tap) {
+      b->InputSampleRate.store(ci->PrecSamplingRate);
+      SoundLock();
+      result = BigBuf_WriteSamples(b, BIGBUF_PART_Q, p, n, ci);
+      SoundUnlock();
+    }
+    if (result >= 0 && BufferComponent(i) >= 0) {
+      SOUND_SetComponentState(BufferComponent(i), result == 1 ? COMPONENT_ACTIVE : COMPONENT_ERROR);
+    }
+  }
+}
+
+void ToMonitor(int monitor, int source, int tap, const float* p, int pairTap, const float* q,
+               const T_ChunkInfo* ci) {
+  T_ChainState& c = SoundModule.Chain;
+  if (c.MonitorCaptureRequest[monitor].load() == 0) return;
+  const float* data = source == tap ? p : (pairTap != 0 && source == pairTap ? q : nullptr);
+  if (data == nullptr) return;
+  const int n = std::min(static_cast<int>(ci->NrSamplePoints), 1024);
+  std::copy(data, data + n, c.MonitorCapture[monitor]);
+  c.MonitorCaptureCount[monitor].store(n);
+  c.MonitorCaptureRequest[monitor].store(0);
+}
+
+void ToRecorder(int tap, const float* p, const float* q, const T_ChunkInfo* ci) {
+  T_RecorderState& r = SoundModule.Rec;
+  if (r.RecordingActive.load() == 0 || (GetRecorderSource() & 0xFF) != tap) return;
+  CSoundDecimatingBuffer& buffer = SoundModule.Chain.Recorder;
+  const int n = static_cast<int>(ci->NrSamplePoints);
+  SoundLock();
+  const int64_t total =
+      buffer.GetOldestIndex() + buffer.GetSamplesAvailableFrom(buffer.GetOldestIndex());
+  const int64_t free = buffer.GetFreeSpaceFrom(r.ReadIndex);
+  const bool streaming = (SndU().WebStreams.Options & 0x401) != 0;
+  if (free * buffer.GetDecimationRatio() < 2LL * n &&
+      (streaming || SoundModule.OutputFile.IsOutputOpen() != 0)) {
+    if (!SoundModule.Chain.RecorderLowSpaceLogged) {
+      SoundModule.Chain.RecorderLowSpaceLogged = true;
+      ErrorHistory_AddMessage(
+          ERROR_LEVEL_ERROR, 0, -1.0,
+          "Low space in wave/stream output buffer (%ld samples free, %ld samples occupied, "
+          "RecState=%s)",
+          static_cast<long>(free), static_cast<long>(total - r.ReadIndex),
+          GetRecorderStateName(r.State.load()));
+    }
+  } else {
+    SoundModule.Chain.RecorderLowSpaceLogged = false;
+  }
+  if (!buffer.EnterSamples(p, q, r.ConvMode, ci)) {
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
+                            "Failed to enter samples in wave/stream output buffer (%ld samples)",
+                            static_cast<long>(n));
+  }
+  SoundUnlock();
+}
+
+}  // namespace
+
+void Chain_CheckTapTimestamps(int tap, const T_ChunkInfo* ci) {
+  if (tap != TAP_L1 && tap != TAP_L2 && tap != TAP_L3 && tap != TAP_L4 && tap != TAP_L5) return;
+  const double rate = ci->PrecSamplingRate;
+  if (!(rate > 1.0) || (ci->ValidityFlags & 0x08) == 0) return;
+  T_TapContinuity& t = SoundModule.Chain.Continuity[tap];
+  if ((ci->ValidityFlags & 0x1E) == 0x1E && t.ExpectedUtc > 0.0L && rate > 0.9 * t.Rate &&
+      rate < 1.1 * t.Rate) {
+    const double d = static_cast<double>((t.ExpectedUtc - ci->UnixDateAndTime) * rate);
+    if (std::fabs(d) > 0.5) {
+      t.Errors.fetch_add(1);
+      t.LastErrorSeconds = d / rate;
+      t.LastErrorUtc = ci->UnixDateAndTime;
+    }
+  }
+  t.ExpectedUtc = ci->UnixDateAndTime + ci->NrSamplePoints / rate;
+  t.Rate = rate;
+}
+
+void Chain_DeliverToTap(int tap, const float* p, int pairTap, const float* q, const T_ChunkInfo* ci,
+                        const T_ChunkInfo* /*pairCi*/) {
+  const T_UserConfig& u = SndU();
+  Chain_CheckTapTimestamps(tap, ci);
+  static constexpr int kPluginStage[16] = {0, 11, 0, 15, 0, 12, 0, 13, 0, 14, 0, 0, 0, 0, 0, 0};
+  if (tap > 0 && tap < 16 && kPluginStage[tap] != 0) {
+    FFP_CallProcessTimeDomain2(&SoundModule.FftFilters[0], kPluginStage[tap], const_cast<float*>(p),
+                               const_cast<float*>(q), ci);
+  }
+  ToBigBuffers(tap, p, ci);
+  for (int channel = 0; channel < DIGIMODE_CHANNELS; ++channel) {
+    if (DigimodeConfig[channel].DemodSource1 == tap && DigimodeConfig[channel].Active > 0) {
+      Digimode_ProcessRxSamples(channel, p, q, ci);
+    }
+  }
+  if (DigimodeConfig[0].DemodSource1 == tap && ci->PrecSamplingRate > 10.0 &&
+      SOUND_Peers.TimeSignalDecoderActive != nullptr &&
+      SOUND_Peers.TimeSignalDecoderActive() != 0) {
+    Dcf77Dec_ProcessSamples(p, ci);
+  }
+  if (u.Circuit.TrigSource == tap) SOUND_SetComponentState(222, Chain_ProcessTrigger(p, ci));
+  if (u.CounterTimer.Source[0] == tap && SOUND_Peers.FreqCounterProcess != nullptr) {
+    SOUND_Peers.FreqCounterProcess(p, q, ci);
+  }
+  if (u.VoxSource == tap) {
+    const int vox = Chain_ProcessVox(p, static_cast<int>(ci->NrSamplePoints), ci);
+    SOUND_SetComponentState(235, vox == 3 ? COMPONENT_ERROR : COMPONENT_ACTIVE);
+  }
+  ToMonitor(0, u.Circuit.InputMonitorSource, tap, p, pairTap, q, ci);
+  ToMonitor(1, u.Circuit.OutputMonitorSource, tap, p, pairTap, q, ci);
+  ToRecorder(tap, p, q, ci);
+}
+
+void Chain_SampleRateCalibratorHook(int tapA, float* a, int tapB, float* b, T_ChunkInfo* ci) {
+  const T_UserConfig& u = SndU();
+  int connect = u.SrCalibrator.ConnectTo;
+  if (u.SrCalibrator.ResampleInputMode > 0) {
+    if (connect == 1) connect = TAP_L0;
+    if (connect == 2) connect = TAP_R0;
+  }
+  if (connect != 0 && (connect == tapA || connect == tapB)) {
+    if (u.SrCalibrator.Enabled != 0) {
+      float* reference = connect == tapA ? a : b;
+      if (SOUND_Peers.SrCalProcessSamples != nullptr)
+        SOUND_Peers.SrCalProcessSamples(0, reference, nullptr, ci);
+      if ((u.SrCalibrator.Options & 0x10) != 0 && ci->PrecSamplingRate > 0.0) {
+        // The one-pulse-per-second marker at the sample where the next UTC second begins.
+        const long double utc = ci->UnixDateAndTime;
+        const long double frac = utc - std::floor(utc);
+        const long index = std::lround(static_cast<double>((1.0L - frac) * ci->PrecSamplingRate));
+        if (index >= 0 && index < static_cast<long>(ci->NrSamplePoints)) {
+          if (a != nullptr) a[index] = static_cast<float>(ci->FullScaleValue);
+          if (b != nullptr) b[index] = static_cast<float>(ci->FullScaleValue);
+        }
+      }
+      if (u.SrCalibrator.PhasesLockedToGPS != 0 && (ci->ValidityFlags & 0x08) != 0) {
+        ci->ProcessingFlags |= 0x10;
+      } else {
+        ci->ProcessingFlags &= ~0x10u;
+      }
+    } else {
+      ci->ValidityFlags |= 0x20;
+    }
+  }
+  const int fo = u.FoCalibrator.ConnectTo & 0xFF;
+  if (u.FoCalibrator.Enabled != 0 && fo != 0 && (fo == tapA || fo == tapB) &&
+      SOUND_Peers.SrCalProcessSamples != nullptr) {
+    if (SoundModule.Chain.FoCalReconfigure.exchange(0) != 0 &&
+        SOUND_Peers.SrCalConfigure != nullptr) {
+      SOUND_Peers.SrCalConfigure(1);
+    }
+    float* p = fo == tapA ? a : b;
+    float* q = (u.FoCalibrator.ConnectTo & 0x100) != 0 ? (fo == tapA ? b : a) : nullptr;
+    SOUND_Peers.SrCalProcessSamples(1, p, q, ci);
+  }
+}

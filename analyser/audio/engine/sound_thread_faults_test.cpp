@@ -1,0 +1,327 @@
+// The sound thread against a device of the test's own ("fake.so" through the plug-in host):
+// the park handshake with a read that blocks, the end of a stuck thread, the error ladders of the
+// input, the output's underflow and a rate mismatch.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analyser/audio/device/csound.h"
+#include "analyser/audio/device/sound_transports.h"
+#include "analyser/audio/engine/audio_settings.h"
+#include "analyser/audio/engine/fake_audio_host.h"
+#include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_init.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_start.h"
+#include "analyser/audio/engine/sound_state.h"
+#include "analyser/audio/engine/sound_thread.h"
+#include "analyser/audio/engine/sound_thread_test_support.h"
+#include "analyser/common/error_history.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+class SoundThreadFaults : public SoundThreadTest {
+ protected:
+  void SetUp() override {
+    SoundThreadTest::SetUp();
+    FakeAudioHost::Reset();
+    FakeAudioHost::Install();
+    PlainRunSettings();
+    SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "fake.so",
+                sizeof MConfig.AudioInputDeviceOrDriver);
+    SafeStrCopy(MConfig.AudioOutputDeviceOrDriver, "fake.so",
+                sizeof MConfig.AudioOutputDeviceOrDriver);
+    T_ErrorHistoryEntry entry;
+    while (ErrorHistory_GetNextEntry(&entry) != 0) {
+    }
+  }
+  // The input keeps at most two seconds ahead of the recorder (this test runs faster than real
+  // time; the recorder's buffer holds three).
+  void ThrottleToRecorder() {
+    FakeAudioHost::window = 96000;
+    m_OnTick = [] { FakeAudioHost::Consumed(SoundModule.Rec.ReadIndex.load()); };
+  }
+  void StopRun() {
+    FakeAudioHost::Release();
+    Stop();
+  }
+  void TearDown() override {
+    FakeAudioHost::Release();
+    SoundThreadTest::TearDown();
+    CSound_SetPluginHost(nullptr);
+    SoundModule.Thread.ParkTimeout_ms = 0;
+    SoundModule.Thread.StuckWait_ms = 10000;
+  }
+  // The message log since the last call.
+  std::vector<std::string> Log() {
+    T_ErrorHistoryEntry entry;
+    while (ErrorHistory_GetNextEntry(&entry) != 0) m_Log.emplace_back(entry.text);
+    return m_Log;
+  }
+  bool Logged(const char* text) {
+    for (const std::string& line : Log()) {
+      if (line.find(text) != std::string::npos) return true;
+    }
+    return false;
+  }
+  void BlockReads() {
+    std::lock_guard<std::mutex> lock(FakeAudioHost::mutex);
+    FakeAudioHost::block = true;
+  }
+  std::vector<std::string> m_Log;
+};
+
+// While a read blocks nothing the thread uses is replaced: the update waits (logged), and runs at
+// the first tick after the thread parked.
+TEST_F(SoundThreadFaults, NothingIsReplacedBeforeTheThreadParks) {
+  SoundModule.Thread.ParkTimeout_ms = 50;
+  Start();
+  ASSERT_TRUE(RunUntil([this] { return Blocks().size() >= 3; }));
+  BlockReads();
+  ASSERT_TRUE(FakeAudioHost::WaitForBlockedRead(20.0));
+  float* const paired = SoundModule.Chunks.Paired;
+  MConfig.AudioChunkSize_ms = 100;  // the update makes new block buffers of 8192 points
+  RequestAudioSettingsUpdate();
+  SOUND_OnMainTimer();
+  EXPECT_EQ(SoundModule.Chunks.Paired, paired);
+  EXPECT_EQ(SoundModule.ChunkSize.load(), 4096);
+  EXPECT_EQ(SoundModule.SettingsUpdateRequested.load(), 1);
+  EXPECT_FALSE(SOUND_ParkThread());
+  EXPECT_TRUE(Logged("the sound thread did not pause; postponed to the next tick"));
+  FakeAudioHost::Release();
+  ASSERT_TRUE(RunUntil([] { return SoundModule.SettingsUpdateRequested.load() == 0; }));
+  EXPECT_EQ(SoundModule.ChunkSize.load(), 8192);
+  const size_t seen = Blocks().size();
+  ASSERT_TRUE(RunUntil([&] { return Blocks().size() >= seen + 3; }));
+  EXPECT_EQ(Blocks().back().Points, 8192);
+}
+
+// A thread stuck in a read is reported and left alive with everything it uses.
+TEST_F(SoundThreadFaults, AStuckThreadEndsWithZeroAndKeepsItsObjects) {
+  Start();
+  ASSERT_TRUE(RunUntil([this] { return !Blocks().empty(); }));
+  BlockReads();
+  ASSERT_TRUE(FakeAudioHost::WaitForBlockedRead(20.0));
+  SoundModule.Thread.StuckWait_ms = 50;
+  EXPECT_EQ(SOUND_TerminateAndDeleteThread(), 0);
+  EXPECT_TRUE(Logged("DSP-thread stuck in line"));
+  EXPECT_NE(SoundModule.SoundThread, nullptr);
+  ASSERT_NE(SoundModule.Device, nullptr);
+  EXPECT_TRUE(SoundModule.Device->IsInputOpen());
+  EXPECT_NE(SoundModule.Chunks.Channel[0], nullptr);
+  SOUND_TerminateAll();  // refuses to free what the stuck thread may touch
+  EXPECT_NE(SoundModule.Device, nullptr);
+  EXPECT_NE(SoundModule.Chunks.Channel[0], nullptr);
+  FakeAudioHost::Release();
+  SoundModule.Thread.StuckWait_ms = 10000;
+  EXPECT_EQ(SOUND_TerminateAndDeleteThread(), 1);
+  EXPECT_EQ(SoundModule.SoundThread, nullptr);
+  EXPECT_EQ(SoundModule.ComponentStates[SOUND_COMPONENT_THREAD_ENDED].load(), 1);
+}
+
+// Reads without points that report 2111, 2112 or 2114 close the input after a few rounds; the
+// input that is then missing asks for a re-initialisation, which opens it again.
+TEST_F(SoundThreadFaults, ReadErrorsLeadToKickingTheInputAliveAndAReinitialisation) {
+  for (const int code :
+       {SOUND_ERROR_INPUT_NOT_OPEN, SOUND_ERROR_INPUT_OVERFLOW, SOUND_ERROR_INPUT_TIMEOUT}) {
+    SCOPED_TRACE(code);
+    FakeAudioHost::Reset();
+    FakeAudioHost::empty = true;
+    FakeAudioHost::deviceErrorCode = code;
+    m_Log.clear();
+    Start();
+    ASSERT_TRUE(RunUntil([this] { return Logged("to 'kick it alive' again."); }));
+    {
+      std::lock_guard<std::mutex> lock(FakeAudioHost::mutex);
+      FakeAudioHost::empty = false;
+      FakeAudioHost::deviceErrorCode = 0;
+    }
+    ASSERT_TRUE(RunUntil([this] { return Logged("trying to 'kick it alive' in SoundInRead"); }));
+    ASSERT_TRUE(RunUntil([this] { return Blocks().size() >= 3; }));
+    EXPECT_TRUE(SoundModule.Device->IsInputOpen());
+    EXPECT_GE(SoundModule.Audio.ReinitMessages, 2);
+    Stop();
+    ClearBlocks();
+  }
+}
+
+// 2112 with points: the block is processed and counted, and the sampling clock starts again at
+// the block's arrival.
+TEST_F(SoundThreadFaults, ABlockWithPointsAndLostInputIsProcessed) {
+  FakeAudioHost::deviceErrorCode = SOUND_ERROR_INPUT_OVERFLOW;
+  Start();
+  ASSERT_TRUE(RunUntil([this] { return Blocks().size() >= 5; }));
+  Stop();
+  const std::vector<T_DacBlock> blocks = Blocks();
+  EXPECT_GE(SoundModule.Thread.Overflow2112Blocks.load(), 5);
+  int64_t n = 0;
+  for (const T_DacBlock& b : blocks) {
+    EXPECT_EQ(b.SampleIndex, n);
+    n += b.Points;
+  }
+  // The values went through: the ramp of the input on the DAC tap.
+  const std::vector<float> dac = DacLeft();
+  for (size_t i = 0; i < 20000 && i < dac.size(); ++i)
+    ASSERT_EQ(dac[i], FakeAudioHost::Ramp(static_cast<int64_t>(i)));
+}
+
+// An input that cannot be opened is no usable input: the ladder asks for a re-initialisation, and
+// the open is tried again.
+TEST_F(SoundThreadFaults, NoUsableInputIsTriedAgain) {
+  FakeAudioHost::failOpens = 1;
+  Start();
+  EXPECT_FALSE(SoundModule.Device->IsInputOpen());
+  ASSERT_TRUE(RunUntil([this] { return Logged("trying to 'kick it alive' in SoundInRead"); }));
+  ASSERT_TRUE(RunUntil([this] { return Blocks().size() >= 2; }));
+  EXPECT_TRUE(SoundModule.Device->IsInputOpen());
+  EXPECT_TRUE(Logged("in CSound::InOpen"));
+}
+
+TEST_F(SoundThreadFaults, AnOutputUnderflowIsShown) {
+  Start();
+  ASSERT_TRUE(RunUntil([this] { return Blocks().size() >= 2; }));
+  SoundModule.Device->m_OutputErrorCode = SOUND_ERROR_OUTPUT_UNDERFLOW;
+  const size_t seen = Blocks().size();
+  ASSERT_TRUE(RunUntil([&] { return Blocks().size() >= seen + 2; }));
+  Stop();
+  EXPECT_STREQ(SoundModule.Thread.OutputStatus, "Audio output underflow");
+}
+
+// A chain rate the output device does not run at asks for a re-initialisation, which opens the
+// output at the new rate.
+TEST_F(SoundThreadFaults, AnOutputRateMismatchReinitialisesTheDevices) {
+  Start();
+  ASSERT_TRUE(RunUntil([this] { return Blocks().size() >= 2; }));
+  EXPECT_EQ(SoundModule.Device->GetOutputSampleRate(), 48000);
+  UConfig.SampleRate = 96000;
+  RequestAudioSettingsUpdate();
+  ASSERT_TRUE(
+      RunUntil([this] { return Logged("OUTPUT sample rate mismatch (96000, 48000)"); }, 10.0));
+  ASSERT_TRUE(RunUntil([] { return SoundModule.Device->GetOutputSampleRate() == 96000; }, 10.0));
+  EXPECT_EQ(SoundModule.Thread.OutputRateWanted.load(), 0);  // the configured rate itself
+}
+
+}  // namespace
+
+namespace {
+
+// The recorder writes tap L1 as 32-bit floats to `path`, from the first block on.
+void RecordFloats(const std::string& path) {
+  UConfig.WaveSave.Source = 1;
+  UConfig.WaveSave.Flags = 0;
+  UConfig.WaveSave.Downsampled = 0;
+  UConfig.WaveSave.BitsPerSample = 32;
+  UConfig.WaveSave.TrigRecorderFileMode = 2;
+  SafeStrCopy(UConfig.WaveSave.TrigRecorderFile, path.c_str(),
+              sizeof UConfig.WaveSave.TrigRecorderFile);
+}
+
+std::vector<float> DecodeFloats(const std::string& wav, const std::string& raw) {
+  RunTool("sox " + wav + " -t raw -e floating-point -b 32 " + raw);
+  std::vector<float> values;
+  FILE* f = std::fopen(raw.c_str(), "rb");
+  if (f == nullptr) return values;
+  float v = 0.0f;
+  while (std::fread(&v, sizeof(float), 1, f) == 1) values.push_back(v);
+  std::fclose(f);
+  return values;
+}
+
+int64_t Points(const std::vector<T_DacBlock>& blocks) {
+  int64_t n = 0;
+  for (const T_DacBlock& b : blocks) n += b.Points;
+  return n;
+}
+
+}  // namespace
+
+// Ten seconds of a ramp while the settings are updated every 100 ms of signal: the output and the
+// recording carry the ramp unchanged.
+TEST_F(SoundThreadFaults, SettingsUpdatesEveryTenthOfASecondKeepTheOutputEqualToTheInput) {
+  platform::files::TempFolder folder;
+  ThrottleToRecorder();
+  RecordFloats(folder.file("rec.wav"));
+  Start([] {
+    ASSERT_GT(PrepareWaveFileOutput(0), 0.0);
+    ASSERT_EQ(OpenRecordingFile(1.0e9), 1);
+  });
+  const int opens = SoundModule.Audio.ReinitMessages;
+  const int served = SoundModule.Audio.UpdateMessages;
+  int64_t next = 4800;
+  int updates = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    const int64_t n = Points(Blocks());
+    if (n >= next) {
+      RequestAudioSettingsUpdate();  // requests between two ticks merge into one
+      while (n >= next) {
+        next += 4800;
+        ++updates;
+      }
+    }
+    return n >= 480000;
+  }));
+  ServiceRecorderAndStreamOutput();
+  StopRun();
+  EXPECT_GE(updates, 99);
+  EXPECT_GE(SoundModule.Audio.UpdateMessages - served, 30);
+  EXPECT_EQ(SoundModule.Audio.ReinitMessages, opens);  // no device was opened again
+  std::vector<float> played;
+  {
+    std::lock_guard<std::mutex> lock(FakeAudioHost::mutex);
+    ASSERT_EQ(FakeAudioHost::writtenChannels, 2);
+    for (size_t i = 0; i < FakeAudioHost::written.size(); i += 2)
+      played.push_back(FakeAudioHost::written[i]);
+  }
+  ASSERT_GE(played.size(), 470000u);
+  for (size_t i = 0; i < played.size(); ++i)
+    ASSERT_EQ(played[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+  const std::vector<float> recorded = DecodeFloats(folder.file("rec.wav"), folder.file("rec.f32"));
+  ASSERT_GE(recorded.size(), 470000u);
+  for (size_t i = 0; i < recorded.size(); ++i)
+    ASSERT_EQ(recorded[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+}
+
+// The same with the devices re-opened every 100 ms: every block reaches the recording once, none
+// from before a re-open, and the sample index keeps rising.
+TEST_F(SoundThreadFaults, DeviceReopensEveryTenthOfASecondLoseNoBlockAndRepeatNone) {
+  platform::files::TempFolder folder;
+  ThrottleToRecorder();
+  RecordFloats(folder.file("rec.wav"));
+  Start([] {
+    ASSERT_GT(PrepareWaveFileOutput(0), 0.0);
+    ASSERT_EQ(OpenRecordingFile(1.0e9), 1);
+  });
+  const int opens = SoundModule.Audio.ReinitMessages;
+  int64_t next = 4800;
+  int reopens = 0;
+  ASSERT_TRUE(RunUntil([&] {
+    const int64_t n = Points(Blocks());
+    if (n >= next) {
+      RequestAudioDeviceReinit();  // requests between two ticks merge into one
+      while (n >= next) {
+        next += 4800;
+        ++reopens;
+      }
+    }
+    return n >= 480000;
+  }));
+  ServiceRecorderAndStreamOutput();
+  StopRun();
+  EXPECT_GE(reopens, 99);
+  EXPECT_GE(SoundModule.Audio.ReinitMessages - opens, 10);
+  const std::vector<T_DacBlock> blocks = Blocks();
+  for (size_t i = 1; i < blocks.size(); ++i) {
+    ASSERT_EQ(blocks[i].SampleIndex, blocks[i - 1].SampleIndex + blocks[i - 1].Points) << i;
+  }
+  const std::vector<float> recorded = DecodeFloats(folder.file("rec.wav"), folder.file("rec.f32"));
+  ASSERT_GE(recorded.size(), 470000u);
+  for (size_t i = 0; i < recorded.size(); ++i)
+    ASSERT_EQ(recorded[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+}
