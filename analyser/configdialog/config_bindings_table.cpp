@@ -43,7 +43,7 @@ struct R : T_Binding {
   constexpr R Text() const { return As(K::Text, 0); }
   constexpr R BitList() const { return As(K::BitList, 0); }
   constexpr R Default(double value) const {
-    return With([&](R& r) { r.Default = value; });
+    return With([&](R& r) { r.T_Binding::Default = value; });
   }
   // Without a selection Apply stores the value (instead of keeping the stored one).
   constexpr R NoneGives(double value) const {
@@ -91,7 +91,7 @@ struct R : T_Binding {
   constexpr R As(K kind, int32_t bit) const {
     return With([&](R& r) {
       r.Kind = kind;
-      r.Bit = bit;
+      r.T_Binding::Bit = bit;
     });
   }
   constexpr R Pattern(int minInt, int minDec, int maxDec) const {

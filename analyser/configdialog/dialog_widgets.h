@@ -4,21 +4,22 @@
 // and the look of a page's groups. GUI thread only.
 #pragma once
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QString>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
 
-class QCheckBox;
-class QComboBox;
+#include "analyser/common/widgets/color_button.h"
+
 class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QRadioButton;
 class QTableWidget;
 class QWidget;
-class TColorButton;
 
 // Field colours (Windows colour values) of all pages.
 inline constexpr uint32_t CFG_COLOUR_INVALID = 0xBFBFFF;    // light red: invalid or corrected

@@ -20,7 +20,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/dsp/rate/decimator_stage.h"
 #include "analyser/scripting/cli_messages.h"
-#include "analyser/scripting/cli_number_format.h"
+#include "analyser/common/cli_number_format.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
