@@ -79,7 +79,7 @@ void FillRecorderSource(TConfigDlg& dialog, int tap) {
 }  // namespace
 
 QWidget* BuildAudioFilesPage(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_WaveFile");
+  QWidget* page = NewPage("TS_WaveFile", &dialog);
   SetPageColumns(page, {{SavingGroup()}, {AnalysisGroup(), RecorderGroup()}});
   TConfigDlg* d = &dialog;
   for (const char* box : {"Chk_SaveWaveDownsampled", "Chk_SaveWaveComplex"}) {

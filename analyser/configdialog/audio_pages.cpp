@@ -431,7 +431,7 @@ void Colour(TConfigDlg& dialog, std::initializer_list<const char*> names, uint32
 }  // namespace
 
 QWidget* BuildAudioPage(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_AudioSettings");
+  QWidget* page = NewPage("TS_AudioSettings", &dialog);
   SetPageColumns(page, {{InputGroup(), OutputGroup(), ResamplingGroup()}, {RateGroup()}});
   auto* grid = dialog.Control<QTableWidget>("SG_SampleRateCalib");
   page->installEventFilter(new T_CalibColumnWidths(grid));
@@ -439,7 +439,7 @@ QWidget* BuildAudioPage(TConfigDlg& dialog) {
 }
 
 QWidget* BuildAudioServerPage(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_AudioServer");
+  QWidget* page = NewPage("TS_AudioServer", &dialog);
   SetPageColumns(page, {{FileServerGroup("Grp_ConsADC", "Replace the A/D converter",
                                          "Chk_ConsADCfile", "consume ADC file", "Ed_ConsADCfname",
                                          "Ed_CmdToStartADserver", "Ed_CmdToStopADserver")},
@@ -447,7 +447,6 @@ QWidget* BuildAudioServerPage(TConfigDlg& dialog) {
                                          "Chk_ProdDACfile", "produce DAC file", "Ed_ProdDACfname",
                                          "Ed_CmdToStartDAserver", "Ed_CmdToStopDAserver"),
                          MessagesGroup()}});
-  (void)dialog;
   return page;
 }
 

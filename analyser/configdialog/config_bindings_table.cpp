@@ -433,6 +433,15 @@ constexpr T_Binding FilenameRows[] = {
     R("Chk_LogInputStream", "WEB_STREAMS", "Options").Bit(0x2),
     R("Chk_LogOutputStream", "WEB_STREAMS", "Options").Bit(0x4),
     R("Ed_HtmlBrowser", "SYSTEM", "HtmlBrowser").Text(),
+    // Shown relative to the data-files folder or expanded; stored as they stand.
+    R("Ed_SpecRefFilename", "SPECTRUM_REF", "FileName").Text(),
+    R("Ed_FnameCaptureImage", "CAPTURE", "SequenceName").Text(),
+    R("Ed_FnCommandFile", "INTERPRETER", "CommandFileName").Text(),
+    R("Ed_FnRecordedAudio", "WAVE_SAVE", "TrigRecorderFile").Text(),
+    R("Ed_StationFrequencyList", "GENERAL", "FrequencyListFile").Text(),
+    R("Ed_InputWebstreamLog", "WEB_STREAMS", "InputAudioLog").Text(),
+    R("Ed_OutputWebstreamLog", "WEB_STREAMS", "OutputAudioLog").Text(),
+    R("Ed_OutputWebstreamConfigFile", "WEB_STREAMS", "OutputStreamConfig").Text(),
 };
 
 template <size_t N>

@@ -15,7 +15,6 @@
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
-#include "analyser/common/crc16.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/configdialog/dialog_widgets.h"
@@ -54,9 +53,14 @@ bool TakesEffectAtOnce(const QObject* control) {
   return false;
 }
 
-// The settings checksum: CRC-16 over MConfig chained with UConfig.
-uint16_t SettingsChecksum() {
-  return CRC16_Update(&MConfig, sizeof MConfig, CRC16_Block(&UConfig, sizeof UConfig));
+// The settings checksum: the store's CRC-16 of each record, side by side.
+uint32_t SettingsChecksum() { return (uint32_t{CFG_MachineChecksum()} << 16) | CFG_UserChecksum(); }
+
+// A field marked by an earlier Apply is normal again until this Apply finds it bad.
+void ClearCorrectionMarks(QWidget* pages) {
+  for (QWidget* field : pages->findChildren<QWidget*>()) {
+    if (FieldColour(field) == CFG_COLOUR_INVALID) SetFieldColour(field, CFG_COLOUR_WINDOW);
+  }
 }
 
 void CheckIntegrity(int checkpoint) {
@@ -279,6 +283,7 @@ void TConfigDlg::UpdateControls(int analyser, int channel) {
 void TConfigDlg::ApplySettings(int analyser, int channel) {
   state_.Applying = true;
   SetShownAnalyser(state_.ShownAnalyser);
+  ClearCorrectionMarks(pages_);
   const T_SettingsCopies copies = T_SettingsCopies::OfLive();
   T_ApplyRun run;
   run.Target = {copies.Records(), state_.ShownAnalyser};
@@ -312,7 +317,7 @@ void TConfigDlg::ApplySettings(int analyser, int channel) {
     ConfigDlg_Peers.ClearRecorderTriggerIfIdle(run.PreviousRecorderFlags);
   }
   if (ConfigDlg_Peers.RequestDfRecalc) ConfigDlg_Peers.RequestDfRecalc();
-  const uint16_t checksum = SettingsChecksum();
+  const uint32_t checksum = SettingsChecksum();
   if (checksum != state_.SettingsChecksum) {
     state_.SettingsChecksum = checksum;
     if (ConfigDlg_Peers.DisplayUpdateRequests) *ConfigDlg_Peers.DisplayUpdateRequests = 0xFFFF;

@@ -27,7 +27,7 @@ struct T_ConfigDlgState {
   int UpdateCounter = 1;                // while above 0 the change handlers do nothing
   int ShownAnalyser = 0;                // 0 or 1
   int ShownChannel = 0;                 // 0..5: 0 channel 1 (L), 1 channel 2 (R), 4 the correlator
-  uint16_t SettingsChecksum = 0;        // over both records, taken when shown and after each Apply
+  uint32_t SettingsChecksum = 0;        // both records' CRC-16, taken when shown and after Apply
   uint16_t DeviceNamesChecksum = 0;     // CFG_DeviceNamesChecksum, likewise
   bool DeviceSelectionChanged = false;  // the device or channel-count handlers changed it
   int InputFallbackItem = -1;           // device entries that match the stored one loosely

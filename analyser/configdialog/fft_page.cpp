@@ -163,7 +163,7 @@ void CheckCentreFrequencyMuted(TConfigDlg& dialog) {
 }  // namespace
 
 QWidget* BuildFftPage(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_FFT_Settings");
+  QWidget* page = NewPage("TS_FFT_Settings", &dialog);
   SetPageColumns(page, {{InputGroup()}, {ParameterGroup(), OutputGroup()}});
   TConfigDlg* d = &dialog;
   QObject::connect(dialog.Control<QLineEdit>("Ed_FftCenterFreq"), &QLineEdit::textChanged, page,

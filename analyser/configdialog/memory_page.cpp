@@ -66,9 +66,8 @@ void ShowSizeLines(TConfigDlg& dialog, const T_MachineConfig& m, const T_UserCon
 }  // namespace
 
 QWidget* BuildMemoryPage(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_Memory");
+  QWidget* page = NewPage("TS_Memory", &dialog);
   SetPageColumns(page, {{RamGroup(), FileGroup()}});
-  (void)dialog;
   return page;
 }
 

@@ -38,8 +38,8 @@ T_GroupRows& T_GroupRows::StretchedRow(std::initializer_list<QWidget*> controls)
   return *this;
 }
 
-QWidget* NewPage(const char* name) {
-  auto* page = new QWidget;
+QWidget* NewPage(const char* name, QWidget* dialog) {
+  auto* page = new QWidget(dialog);
   page->setObjectName(name);
   return page;
 }

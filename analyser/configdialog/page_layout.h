@@ -25,8 +25,9 @@ class T_GroupRows {
   QVBoxLayout* rows_;
 };
 
-// A page (a tab of the dialog) under its object name.
-QWidget* NewPage(const char* name);
+// A page (a tab of the dialog) under its object name, a child of the dialog from the start so
+// that the page's handlers find its controls by name before the page joins the tabs.
+QWidget* NewPage(const char* name, QWidget* dialog = nullptr);
 // The page's columns, each a list of widgets from the top; the rest of a column stays empty.
 void SetPageColumns(QWidget* page, std::initializer_list<std::initializer_list<QWidget*>> columns);
 // A widget that holds a row of controls (for rows outside groups).

@@ -76,7 +76,7 @@ void EnableNullDirections(TConfigDlg& dialog) {
 }  // namespace
 
 QWidget* BuildRadioDfPage(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_CDF");
+  QWidget* page = NewPage("TS_CDF", &dialog);
   SetPageColumns(page, {{AntennaGroup()}, {NullingGroup(), CalibrationGroup()}});
   TConfigDlg* d = &dialog;
   QObject::connect(dialog.Control<QComboBox>("CB_CDF_NullingPattern"),

@@ -459,31 +459,28 @@ void ConnectAutoScroll(TConfigDlg* dialog) {
 }  // namespace
 
 QWidget* BuildSpectrum1Page(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_Spectrum1");
+  QWidget* page = NewPage("TS_Spectrum1", &dialog);
   SetPageColumns(
       page,
       {{ArrangementGroup(), GraphGroup()}, {WaterfallGroup()}, {ScrollGroup(), TimeGridGroup()}});
-  (void)dialog;
   return page;
 }
 
 QWidget* BuildSpectrum2Page(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_Spectrum2");
+  QWidget* page = NewPage("TS_Spectrum2", &dialog);
   SetPageColumns(page, {{AmplitudeGroup(), AmplitudeBarGroup(), SpecialDisplayGroup()},
                         {FrequencyAxisGroup(), WidthsGroup()}});
-  (void)dialog;
   return page;
 }
 
 QWidget* BuildSpectrum3Page(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_Spectrum3");
+  QWidget* page = NewPage("TS_Spectrum3", &dialog);
   SetPageColumns(page, {{ColoursGroup()}, {FontsGroup(), TriggeredGroup()}});
-  (void)dialog;
   return page;
 }
 
 QWidget* BuildSpectrum4Page(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_Spectrum4");
+  QWidget* page = NewPage("TS_Spectrum4", &dialog);
   SetPageColumns(page, {{ThreeDGroup(), CorrelogramGroup()}, {ProcessingGroup()}});
   // The pages' own handlers, connected once all four pages exist.
   ConnectArrangementMirror(&dialog);

@@ -160,10 +160,9 @@ void ShowRadioLabels(TConfigDlg& dialog, const char* radioPort) {
 }  // namespace
 
 QWidget* BuildTrxPage(TConfigDlg& dialog) {
-  QWidget* page = NewPage("TS_TrxControl");
+  QWidget* page = NewPage("TS_TrxControl", &dialog);
   SetPageColumns(
       page, {{PttGroup(), RadioGroup()}, {DuplicatorGroup(1), DuplicatorGroup(2), GpsGroup()}});
-  (void)dialog;
   return page;
 }
 
