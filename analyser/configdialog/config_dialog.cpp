@@ -272,7 +272,7 @@ void TConfigDlg::UpdateControls(int analyser, int channel) {
   ShowFftPage(*this, live);
   ShowAudioFilesPage(*this, live);
   ShowFftInfo(state_.ShownAnalyser, channel);
-  FillMarkerGrid(3);
+  ShowMarkersPage(*this, live);
   ShowAdcCalibAndReference(*this, live);
   ShowFilenamesPage(*this, live);
   if (ConfigDlg_Peers.DisplayUpdateRequests) *ConfigDlg_Peers.DisplayUpdateRequests &= ~0x20;

@@ -90,6 +90,7 @@ void ShowSystemPage(TConfigDlg& dialog, const T_BindTarget& target);
 void ApplySystemPage(TConfigDlg& dialog, T_ApplyRun& run);
 void ShowAdcCalibAndReference(TConfigDlg& dialog, const T_BindTarget& target);
 void ApplyAdcCalibAndReference(TConfigDlg& dialog, T_ApplyRun& run);
+void ShowMarkersPage(TConfigDlg& dialog, const T_BindTarget& target);  // the table and boxes
 void ApplyMarkersPage(TConfigDlg& dialog, T_ApplyRun& run);
 // After the copy: the clock's display offset from the time-zone settings.
 void ApplyDisplayTimeOffset();

@@ -157,6 +157,11 @@ void TConfigDlg::FillMarkerGrid(int parts) {
   LeaveFiller();
 }
 
+void ShowMarkersPage(TConfigDlg& dialog, const T_BindTarget& target) {
+  dialog.FillMarkerGrid(3);
+  Bindings_Show(dialog, T_BindGroup::Markers, target);
+}
+
 void ApplyMarkersPage(TConfigDlg& dialog, T_ApplyRun& run) {
   const QTableWidget* grid = Grid(dialog);
   T_UserConfig& user = *run.Target.Records.User;
