@@ -434,7 +434,8 @@ QWidget* BuildAudioPage(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_AudioSettings", &dialog);
   SetPageColumns(page, {{InputGroup(), OutputGroup(), ResamplingGroup()}, {RateGroup()}});
   auto* grid = dialog.Control<QTableWidget>("SG_SampleRateCalib");
-  page->installEventFilter(new T_CalibColumnWidths(grid));
+  // Taken when the grid itself has its new width (the page is resized before its children).
+  grid->installEventFilter(new T_CalibColumnWidths(grid));
   return page;
 }
 

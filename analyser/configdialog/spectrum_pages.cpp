@@ -32,9 +32,9 @@ QGroupBox* ArrangementGroup() {
   return T_GroupRows("Grp_Arrangement", "Arrangement")
       .Row({NewCombo("Combo_SpectrumStyleAndPosition",
                      {"Waterfall only", "both / Plot  left", "both / Plot  right",
-                      "Spectrum Graph only", "3D Spectrum"})})
+                      "Spectrum Graph only", "3D Spectrum"}),
+            NewCheck("Chk_AmplBarVis", "+ amplitude bar")})
       .Row({NewCheck("Chk_RotateSpectra", "Vertical Frequency Axis")})
-      .Row({NewCheck("Chk_AmplBarVis", "+ amplitude bar")})
       .Box();
 }
 
@@ -460,9 +460,8 @@ void ConnectAutoScroll(TConfigDlg* dialog) {
 
 QWidget* BuildSpectrum1Page(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_Spectrum1", &dialog);
-  SetPageColumns(
-      page,
-      {{ArrangementGroup(), GraphGroup()}, {WaterfallGroup()}, {ScrollGroup(), TimeGridGroup()}});
+  SetPageColumns(page, {{ArrangementGroup(), GraphGroup(), ScrollGroup()},
+                        {WaterfallGroup(), TimeGridGroup()}});
   return page;
 }
 

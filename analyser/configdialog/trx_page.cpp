@@ -43,7 +43,7 @@ QComboBox* ListCombo(const char* name, const char* const (&items)[N], bool edita
 QComboBox* PortCombo(const char* name) {
   QComboBox* combo = NewCombo(name, {}, true);
   combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-  combo->setMinimumContentsLength(16);
+  combo->setMinimumContentsLength(12);
   return combo;
 }
 
@@ -96,8 +96,8 @@ QGroupBox* RadioGroup() {
             NewEdit("Ed_MasterAddr", 4)})
       .Row({NewLabel("User:"), NewEdit("Ed_RadioUserID", 12), NewLabel("Password:"), password})
       .Row({NewLabel("On startup,"),
-            NewRadio("Rbtn_SendSettingsToRadio", "send settings to the radio"),
-            NewRadio("Rbtn_ReadSettingsFromRadio", "read them from the radio")})
+            NewRadio("Rbtn_SendSettingsToRadio", "send settings to the radio")})
+      .Row({NewRadio("Rbtn_ReadSettingsFromRadio", "read them from the radio")})
       .Row({new T_LinkLabel("LinkToCatTrafficMonitor",
                             "Open CAT traffic monitor (for troubleshooting)",
                             OpenCatTrafficMonitor)})
