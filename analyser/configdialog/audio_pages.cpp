@@ -347,7 +347,6 @@ void ShowCalibrationTable(TConfigDlg& dialog, const T_MachineConfig& m) {
     if (rate == UConfig.SampleRate) current = row;
   }
   if (current > 0) grid->setCurrentCell(current, 0);
-  SetFieldColour(grid, CFG_COLOUR_WINDOW);
 }
 
 // A cell's rate, the default 0 for an empty or bad one (a bad one is reported).
