@@ -103,6 +103,8 @@ sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
+# The configuration dialog's Apply against the sound thread's reads of its settings copy.
+sanitized(thread analyser_configdialog_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_audio_test FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*
