@@ -544,12 +544,8 @@ void TConfigDlg::UpdateAudioServerFields() {
   if (Checked(*this, "Chk_ConsADCfile")) {
     Colour(*this, {"Ed_ConsADCfname", "Ed_CmdToStartADserver", "Ed_CmdToStopADserver"},
            CFG_COLOUR_WINDOW);
-    const QString file = Text(*this, "Ed_ConsADCfname");
-    if (file.isEmpty()) {
+    if (Text(*this, "Ed_ConsADCfname").isEmpty()) {
       Colour(*this, {"Ed_ConsADCfname"}, CFG_COLOUR_INVALID);
-      state_.ServerNamesValid = false;
-    } else if (file == Text(*this, "Ed_ProdDACfname")) {
-      Colour(*this, {"Ed_ConsADCfname", "Ed_ProdDACfname"}, CFG_COLOUR_INVALID);
       state_.ServerNamesValid = false;
     }
     Colour(*this, {"CB_AudioInputDevice"}, CFG_COLOUR_BTN_FACE);
@@ -587,6 +583,13 @@ void TConfigDlg::UpdateAudioServerFields() {
       Colour(*this, {"CB_SoundOutputDevice"}, CFG_COLOUR_BTN_FACE);
       SetLinkCaption(outReplaced, "replaced by MSGS >>");
     }
+  }
+  // One file both consumed and produced: both names marked, after the output side's colours.
+  const QString file = Text(*this, "Ed_ConsADCfname");
+  if (Checked(*this, "Chk_ConsADCfile") && !file.isEmpty() &&
+      file == Text(*this, "Ed_ProdDACfname")) {
+    Colour(*this, {"Ed_ConsADCfname", "Ed_ProdDACfname"}, CFG_COLOUR_INVALID);
+    state_.ServerNamesValid = false;
   }
   LeaveFiller();
 }

@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -13,11 +14,13 @@
 #include <cstring>
 #include <string>
 
+#include "analyser/common/clock.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/configdialog/dialog_widgets.h"
 #include "analyser/configdialog/fft_info.h"
 #include "analyser/configdialog/font_panels.h"
+#include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/user_config.h"
@@ -236,6 +239,72 @@ TEST_F(ConfigPagesTest, RelativePathsShowAFileOfTheFolderByItsBareName) {
   EXPECT_EQ(TextOf("Ed_SpecRefFilename").toStdString(), full);
   Apply();  // shown expanded, stored as it was
   EXPECT_STREQ(UConfig.SpectrumRefFileName, "reference.txt");
+}
+
+TEST_F(ConfigPagesTest, TheCentreFrequencyIsCheckedAgainstTheFftTypeAndDecimation) {
+  auto* centre = Find<QLineEdit>("Ed_FftCenterFreq");
+  auto* type = Find<QComboBox>("CB_FftType");
+  auto* divisor = Find<QComboBox>("Combo_FftRateDivisor");
+  type->setCurrentIndex(1);
+  divisor->setCurrentText("1");
+  Type("Ed_FftCenterFreq", "1000");
+  EXPECT_EQ(FieldColour(centre), CFG_COLOUR_INVALID);
+  EXPECT_EQ(centre->toolTip(), "Frequency shift only possible with decimation");
+  Type("Ed_FftCenterFreq", "0");
+  EXPECT_EQ(FieldColour(centre), CFG_COLOUR_WINDOW);
+  type->setCurrentIndex(0);  // a real FFT has no shift: the field has no effect
+  EXPECT_EQ(FieldColour(centre), CFG_COLOUR_SILVER);
+  EXPECT_FALSE(Find<QLabel>("Lab_FftCenterFrequency")->isEnabled());
+}
+
+TEST_F(ConfigPagesTest, ServerFilesThatAreEmptyOrEqualAreMarkedAndReported) {
+  UConfig.AudioFileIo.ConsADCactive = 1;
+  UConfig.AudioFileIo.ConsADCfile[0] = '\0';
+  dialog->UpdateControls(0, 0);
+  EXPECT_EQ(FieldColour(Find<QLineEdit>("Ed_ConsADCfname")), CFG_COLOUR_INVALID);
+  EXPECT_EQ(Find<QLabel>("Lab_AudioInReplaced")->text(), "replaced by F-SRV >>");
+  Type("Ed_ConsADCfname", "/tmp/audio.dat");
+  Type("Ed_ProdDACfname", "/tmp/audio.dat");
+  Find<QAbstractButton>("Chk_ProdDACfile")->setChecked(true);
+  Apply();
+  EXPECT_TRUE(MemoHas("Error in Audio Server Names !"));
+  EXPECT_STREQ(UConfig.AudioFileIo.ProdDACfile, "/tmp/audio.dat");  // stored all the same
+  EXPECT_EQ(FieldColour(Find<QLineEdit>("Ed_ProdDACfname")), CFG_COLOUR_INVALID);
+}
+
+TEST_F(ConfigPagesTest, TheTimeZoneAndTheRemoteSpectrumReachTheirOwners) {
+  MConfig.GetTimeZoneFromOS = 0;
+  dialog->UpdateControls(0, 0);
+  Type("Ed_UTC_offset_hours", "1.5");
+  Find<QAbstractButton>("Chk_RemoteSpectrum")->setChecked(true);
+  Apply();
+  EXPECT_EQ(MConfig.SecondsAddedToUTC_for_Display, 5400);
+  EXPECT_EQ(TIM_TimeZoneOffset_sec.load(), 5400);
+  EXPECT_EQ(TIM_TimeZoneFromOS.load(), 0);
+  EXPECT_TRUE(UConfig.RigControlFlags & 0x2);
+  EXPECT_EQ(UConfig.Display[0].Channels[0].SpectrumSource, 1);
+}
+
+TEST_F(ConfigPagesTest, TheSameParametersBoxNamesTheInputGroup) {
+  Find<QAbstractButton>("Chk_SameFftParams4AllChnls")->setChecked(true);
+  EXPECT_EQ(Find<QGroupBox>("Grp_FftType")->title(), "FFT Input (same for all channels)");
+  dialog->SelectAnalyserChannel(1);
+  Find<QAbstractButton>("Chk_SameFftParams4AllChnls")->setChecked(false);
+  EXPECT_EQ(Find<QGroupBox>("Grp_FftType")->title(), "FFT Input (channel 2)");
+}
+
+TEST_F(ConfigPagesTest, AnotherPttPortRestartsThePortsAndReopensThemOnlyForARunningTest) {
+  dialog->UpdateControls(0, 0);
+  Type("Combo_PttPort", "COM7");
+  Apply();
+  EXPECT_EQ(MConfig.PttPortNumber, 7);
+  EXPECT_FALSE(MemoHas("Closed COM port(s)"));
+  dialog->State().PortsOpenedForTest = true;
+  Type("Combo_PttPort", "COM8");
+  Apply();
+  EXPECT_EQ(MConfig.PttPortNumber, 8);
+  EXPECT_TRUE(MemoHas("Closed COM port(s)\nRe-opening COM port(s)"));
+  SerialPorts_CloseAll();
 }
 
 }  // namespace
