@@ -22,6 +22,7 @@
 #include "analyser/display/palettes.h"
 #include "analyser/receivers/rig/rig_lan.h"
 #include "analyser/settings/settings_file.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/streams/net/inet_url.h"
 #include "platform/fonts/font_substitute.h"
 
@@ -61,10 +62,6 @@ void ClearCorrectionMarks(QWidget* pages) {
   for (QWidget* field : pages->findChildren<QWidget*>()) {
     if (FieldColour(field) == CFG_COLOUR_INVALID) SetFieldColour(field, CFG_COLOUR_WINDOW);
   }
-}
-
-void CheckIntegrity(int checkpoint) {
-  if (ConfigDlg_Peers.CheckIntegrity) ConfigDlg_Peers.CheckIntegrity('c', checkpoint);
 }
 
 const char* ChannelCaption(int channel) {
@@ -108,6 +105,10 @@ void RedesignMixers() {
 
 }  // namespace
 
+void ConfigDlg_CheckIntegrity(int checkpoint) {
+  if (ConfigDlg_Peers.CheckIntegrity) ConfigDlg_Peers.CheckIntegrity('c', checkpoint);
+}
+
 TConfigDlg::TConfigDlg(QWidget* owner)
     : QDialog(owner), shownModules_(std::make_unique<T_CfgModules>()) {
   setObjectName("ConfigDlg");
@@ -128,11 +129,19 @@ TConfigDlg::TConfigDlg(QWidget* owner)
   layout->addWidget(messages_);
   BuildButtonRow();
   ConnectApplyPending();
+  ConnectLinks();
+  if (ConfigDlg_Peers.StatusLine) ConfigDlg_Peers.StatusLine("creating config dialog");
+  if (InstanceNumber != 0) setWindowTitle(windowTitle() + QString(" [%1]").arg(InstanceNumber + 1));
   resize(800, 600);
+  ConfigDlg_CheckIntegrity(5);
+  RestoreWindowPosition();
   state_.UpdateCounter = 1;
+  if (ConfigDlg_Peers.StatusLine) ConfigDlg_Peers.StatusLine("created config dialog");
 }
 
-TConfigDlg::~TConfigDlg() = default;
+TConfigDlg::~TConfigDlg() {
+  if (ConfigDlg_Peers.StatusLine) ConfigDlg_Peers.StatusLine("destroyed config dialog");
+}
 
 void TConfigDlg::BuildPages() {
   struct Page {
@@ -172,9 +181,10 @@ void TConfigDlg::BuildButtonRow() {
   row->addWidget(apply_);
   row->addWidget(close);
   static_cast<QVBoxLayout*>(layout())->addLayout(row);
-  connect(apply_, &QPushButton::clicked,
-          [this] { ApplySettings(state_.ShownAnalyser, state_.ShownChannel); });
-  connect(close, &QPushButton::clicked, [this] { hide(); });
+  connect(apply_, &QPushButton::clicked, this, &TConfigDlg::ApplyClicked);
+  connect(close, &QPushButton::clicked, this, &TConfigDlg::CloseClicked);
+  connect(help, &QPushButton::clicked, this, &TConfigDlg::HelpClicked);
+  connect(modifyWhat_, &QPushButton::clicked, this, &TConfigDlg::ModifyWhatClicked);
 }
 
 // Every control whose edit waits for Apply shows the pending Apply while the handlers are live.
@@ -244,6 +254,12 @@ void TConfigDlg::TakeChecksums() {
 
 void TConfigDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  // Earlier correction marks go.
+  for (const char* name :
+       {"Ed_SpectrumBufSize_RAM_MByte", "Ed_WaterfallScrollInterval", "Ed_AmplMin", "Ed_AmplMax"}) {
+    SetFieldColour(Control<QWidget>(name), CFG_COLOUR_WINDOW);
+  }
+  messages_->clear();
   UpdateControls(state_.ShownAnalyser, state_.ShownChannel);
   TakeChecksums();
 }
@@ -252,7 +268,7 @@ void TConfigDlg::UpdateControls(int analyser, int channel) {
   state_.UpdateCounter = 1;
   TrimMessages();
   SetShownAnalyser(analyser);
-  CheckIntegrity(1);
+  ConfigDlg_CheckIntegrity(1);
   std::memset(static_cast<void*>(shownModules_.get()), 0, sizeof(T_CfgModules));
   ConfigDlg_TakeModuleValues(shownModules_.get());
   T_CfgCarried carried;
@@ -268,7 +284,7 @@ void TConfigDlg::UpdateControls(int analyser, int channel) {
   ShowAudioChannels(*this, live);
   SelectAnalyserChannel(channel);
   ShowAudioDevicesAndRates(*this, live);
-  CheckIntegrity(2);
+  ConfigDlg_CheckIntegrity(2);
   ShowFftPage(*this, live);
   ShowAudioFilesPage(*this, live);
   ShowFftInfo(state_.ShownAnalyser, channel);

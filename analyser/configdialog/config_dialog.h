@@ -39,6 +39,8 @@ struct T_ConfigDlgState {
   int ShownOutputUnit = -1;         // unit kind the FFT page shows
   bool ServerNamesValid = true;     // result of the AD/DA server name check
   bool Applying = false;            // ApplySettings runs; refresh requests wait for its end
+  bool AskBeforeSwitching = true;   // the channel button asks before it switches
+  int SelectedMarker = 0;           // the marker the Markers page shows, 0..39
   double LastMarkerValues[CFG_FREQ_MARKERS] = {};  // the marker values shown last
 };
 
@@ -92,16 +94,33 @@ class TConfigDlg : public QDialog {
     return findChild<W*>(QString::fromLatin1(name));
   }
 
+  // The window's own handlers: the placement in "CONFIG_WINDOW", "Stay on top", the buttons.
+  void SaveWindowPosition();
+  void RestoreWindowPosition();
+  int FormStyle() const;  // FORM_STYLE_NORMAL or FORM_STYLE_STAY_ON_TOP
+  void SetFormStyle(int style);
+  void ModifyWhatClicked();
+  void ApplyClicked();
+  void CloseClicked();
+  void HelpClicked();
+  // The help topic of the page shown now.
+  int HelpContextOfActivePage() const;
+  // Shows the page (and, when given, focuses the control of that name).
+  void ShowPage(const char* page, const char* focus = nullptr);
+
   // Serves the main window's request bits 0x10 (FFT information) and 0x20 (controls) while the
   // dialog is visible, and clears them; while an Apply runs they wait.
   void ServeUpdateRequests();
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void BuildPages();
   void BuildButtonRow();
+  void ConnectLinks();
   void ConnectApplyPending();
   void TrimMessages();
 
@@ -120,3 +139,5 @@ TConfigDlg* ConfigDlg();
 bool ShowConfigDialog(int analyser, int channel);
 // Destroys the dialog (program end, tests).
 void ConfigDlg_Destroy();
+// The settings' integrity check at one of the dialog's checkpoints (module letter "c").
+void ConfigDlg_CheckIntegrity(int checkpoint);

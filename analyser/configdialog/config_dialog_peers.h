@@ -38,6 +38,9 @@ struct T_ConfigDlgPeers {
   T_SPECTRUM* (*CurrentSpectrum)() = nullptr;
   T_SPECTRUM** (*DisplaySpectra)() = nullptr;
 
+  // A line of the start-up status ("creating config dialog"). Empty: none is shown.
+  void (*StatusLine)(const char* text) = nullptr;
+
   // ---- Signal taps (circuit window) ----
   // The taps present with the current channel configuration, a bit per code. Empty: none.
   uint32_t (*AvailableTapMask)() = nullptr;
@@ -48,6 +51,8 @@ struct T_ConfigDlgPeers {
   int (*TapDisplayNameToCode)(const char* text) = nullptr;
   // The output taps the recorder may take (GetOutputChannelMask). Empty: none.
   uint32_t (*OutputTapMask)() = nullptr;
+  // The circuit window draws itself anew with the applied settings. Empty: no window to draw.
+  void (*RequestCircuitRedraw)() = nullptr;
 
   // ---- Sound thread ----
   // The ASIO (JACK) handle the sound object holds, -1 none. Empty: -1.
