@@ -59,6 +59,7 @@ QGroupBox* RecorderGroup() {
       .Row({NewLabel("File:")})
       .StretchedRow({NewEdit("Ed_FnRecordedAudio2", 0)})
       .Row({NewLabel("Next file number:"), NewEdit("Ed_WS_FileNr", 5)})
+      .Row({NewLabel("", "Lab_TARStatus")})
       .Row({NewCombo("Cb_WSFileMode", {"Create a sequence of files", "Append data to existing file",
                                        "Overwrite old file with new data"})})
       .Box();

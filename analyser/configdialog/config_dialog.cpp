@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -130,6 +131,9 @@ TConfigDlg::TConfigDlg(QWidget* owner)
   BuildButtonRow();
   ConnectApplyPending();
   ConnectLinks();
+  timer_ = new QTimer(this);
+  timer_->setObjectName("Timer1");
+  connect(timer_, &QTimer::timeout, this, &TConfigDlg::Timer1Timer);
   if (ConfigDlg_Peers.StatusLine) ConfigDlg_Peers.StatusLine("creating config dialog");
   if (InstanceNumber != 0) setWindowTitle(windowTitle() + QString(" [%1]").arg(InstanceNumber + 1));
   resize(800, 600);
@@ -176,7 +180,7 @@ void TConfigDlg::BuildButtonRow() {
   QPushButton* help = NewButton("Btn_Help", "Help");
   QPushButton* close = NewButton("Btn_Close", "Close");
   row->addWidget(modifyWhat_);
-  row->addStretch(1);
+  row->addWidget(NewLabel("", "ST_LastAFError"), 1);
   row->addWidget(help);
   row->addWidget(apply_);
   row->addWidget(close);
@@ -259,6 +263,7 @@ void TConfigDlg::showEvent(QShowEvent* event) {
        {"Ed_SpectrumBufSize_RAM_MByte", "Ed_WaterfallScrollInterval", "Ed_AmplMin", "Ed_AmplMax"}) {
     SetFieldColour(Control<QWidget>(name), CFG_COLOUR_WINDOW);
   }
+  timer_->start(200);
   messages_->clear();
   UpdateControls(state_.ShownAnalyser, state_.ShownChannel);
   TakeChecksums();

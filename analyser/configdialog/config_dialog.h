@@ -20,6 +20,7 @@
 class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
+class QTimer;
 struct T_CfgModules;
 
 // The dialog's own state besides its controls.
@@ -41,6 +42,15 @@ struct T_ConfigDlgState {
   bool Applying = false;            // ApplySettings runs; refresh requests wait for its end
   bool AskBeforeSwitching = true;   // the channel button asks before it switches
   int SelectedMarker = 0;           // the marker the Markers page shows, 0..39
+  // The status timer's memory of what it showed last.
+  bool QpcTestRunning = false;  // the System page's counter test runs
+  int64_t QpcStartCount = 0;    // counter ticks when the test started
+  int64_t QpcLastCount = 0;     // counter ticks at the last line of the test
+  double QpcLastTime = 0.0;     // Unix seconds of that line
+  int LastChannelCount = -1;    // on Btn_SpectrumChannels
+  int LastRecorderStatus = -1;  // in Lab_TARStatus
+  double LastBufferedSeconds = -1.0;
+  int LastAudioFileError = -1;                     // in ST_LastAFError
   double LastMarkerValues[CFG_FREQ_MARKERS] = {};  // the marker values shown last
 };
 
@@ -108,6 +118,10 @@ class TConfigDlg : public QDialog {
   // Shows the page (and, when given, focuses the control of that name).
   void ShowPage(const char* page, const char* focus = nullptr);
 
+  // One tick of the 200-ms status timer: the live values of the page shown, the audio-file
+  // layer's last error and the refresh request.
+  void Timer1Timer();
+
   // Serves the main window's request bits 0x10 (FFT information) and 0x20 (controls) while the
   // dialog is visible, and clears them; while an Apply runs they wait.
   void ServeUpdateRequests();
@@ -130,6 +144,7 @@ class TConfigDlg : public QDialog {
   QPlainTextEdit* messages_ = nullptr;
   QPushButton* modifyWhat_ = nullptr;
   QPushButton* apply_ = nullptr;
+  QTimer* timer_ = nullptr;  // Timer1, runs while the dialog is shown
 };
 
 // The one dialog of the program; null until ShowConfigDialog made it.
@@ -139,5 +154,7 @@ TConfigDlg* ConfigDlg();
 bool ShowConfigDialog(int analyser, int channel);
 // Destroys the dialog (program end, tests).
 void ConfigDlg_Destroy();
+// The spectrum buffer's fill in percent, rounded up; 999 for a buffer without capacity.
+int64_t SpectrumBufferUsagePercent(int64_t capacity, int64_t available);
 // The settings' integrity check at one of the dialog's checkpoints (module letter "c").
 void ConfigDlg_CheckIntegrity(int checkpoint);

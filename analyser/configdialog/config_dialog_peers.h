@@ -68,6 +68,9 @@ struct T_ConfigDlgPeers {
   // The direction finder's tables rebuilt before its next spectrum. Empty: nothing to rebuild.
   void (*RequestDfRecalc)() = nullptr;
 
+  // The last error code of the audio-file layer (0 none). Empty: 0.
+  int (*AudioFileLastError)() = nullptr;
+
   // ---- Wave devices and receivers ----
   // The wave devices of a direction, device number = index. Empty: the device layer's list.
   std::vector<T_WaveDeviceName> (*WaveInputDevices)() = nullptr;

@@ -89,7 +89,10 @@ const std::set<std::string> kRuleControls = {
     "Ed_FnameUConfig",
     // System, markers
     "RBtn_ClockSourceAudio", "RBtn_ClockSourceRTC", "Ed_CurrPos", "Rb_DegMinSec", "Rb_Maidenhead",
-    "Sg_Markers"};
+    "Sg_Markers",
+    // Values the status timer shows
+    "Ed_CurrentTimerFrequency", "Ed_TimeOffset1", "Ed_TimeIntegral1", "Ed_TimeOffset2",
+    "Ed_TimeIntegral2"};
 
 TEST_F(ConfigDialogTest, EveryInputWidgetIsBoundOrCarriedByAPageRule) {
   std::set<std::string> bound;

@@ -12,6 +12,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QTabWidget>
+#include <QTimer>
 #include <functional>
 #include <mutex>
 
@@ -148,6 +149,7 @@ void TConfigDlg::SaveWindowPosition() {
 
 void TConfigDlg::closeEvent(QCloseEvent* event) {
   SaveWindowPosition();
+  timer_->stop();
   QDialog::closeEvent(event);
 }
 

@@ -60,7 +60,7 @@ TEST_F(ConfigWindowTest, ThePlacementGoesThroughTheSettingsFile) {
       "import configparser, sys\n"
       "p = configparser.ConfigParser(interpolation=None)\n"
       "p.optionxform = str\n"
-      "p['CONFIG_WINDOW'] = {'Left': '40', 'Top': '50', 'Width': '700', 'Height': '560',\n"
+      "p['CONFIG_WINDOW'] = {'Left': '40', 'Top': '50', 'Width': '700', 'Height': '590',\n"
       "                      'FormStyle': '0'}\n"
       "p.write(open(sys.argv[1], 'w', encoding='cp1252'), space_around_delimiters=False)\n",
       file);
@@ -68,10 +68,10 @@ TEST_F(ConfigWindowTest, ThePlacementGoesThroughTheSettingsFile) {
   ASSERT_EQ(CommandOutput("/usr/bin/python3 '" + script + "' '" + path + "' 2>&1"), "");
   ASSERT_EQ(CFG_LoadSettings(path.c_str(), CFG_MASK_WINDOWS), CFG_LOAD_DONE);
   TConfigDlg placed;
-  EXPECT_EQ(placed.geometry(), QRect(40, 50, 700, 560));
+  EXPECT_EQ(placed.geometry(), QRect(40, 50, 700, 590));
 
   placed.show();
-  placed.setGeometry(60, 70, 720, 580);
+  placed.setGeometry(60, 70, 720, 600);
   placed.close();
   placed.show();
   placed.showMaximized();
@@ -86,7 +86,7 @@ TEST_F(ConfigWindowTest, ThePlacementGoesThroughTheSettingsFile) {
   const std::string keys = ParseWithConfigParser(saved);
   for (const char* line :
        {"[CONFIG_WINDOW] Left=60", "[CONFIG_WINDOW] Top=70", "[CONFIG_WINDOW] Width=720",
-        "[CONFIG_WINDOW] Height=580", "[CONFIG_WINDOW] FormStyle=0"}) {
+        "[CONFIG_WINDOW] Height=600", "[CONFIG_WINDOW] FormStyle=0"}) {
     EXPECT_NE(keys.find(line), std::string::npos) << line << " in\n" << keys;
   }
 }

@@ -31,6 +31,7 @@ QGroupBox* RamGroup() {
       .Row({NewLabel("Max. allowed size"), NewEdit("Ed_SpectrumBufSize_RAM_MByte", 5),
             NewLabel("MByte")})
       .Row({NewLabel("->", "Lab_ResultingBufferSize_Lines")})
+      .Row({NewLabel("Used:"), NewLabel("0 %", "Lab_SpectrumBufferUsage")})
       .Box();
 }
 

@@ -34,7 +34,8 @@ QGroupBox* ArrangementGroup() {
                      {"Waterfall only", "both / Plot  left", "both / Plot  right",
                       "Spectrum Graph only", "3D Spectrum"}),
             NewCheck("Chk_AmplBarVis", "+ amplitude bar")})
-      .Row({NewCheck("Chk_RotateSpectra", "Vertical Frequency Axis")})
+      .Row({NewCheck("Chk_RotateSpectra", "Vertical Frequency Axis"),
+            NewButton("Btn_SpectrumChannels", "Channels / Connections (0) ...")})
       .Box();
 }
 

@@ -32,6 +32,8 @@ QWidget* TimezonePage() {
             .Row({NewLabel("Time added to UTC for display:"), NewEdit("Ed_UTC_offset_hours", 5),
                   NewLabel("hours")})
             .Row({NewCheck("Chk_GetTimeZoneFromOS", "get time zone from the operating system")})
+            .Row({NewLabel("Time for display:"), NewLabel("00:00:00.0", "Lab_TimeForDisplay")})
+            .Row({NewLabel("Time stamp:"), NewLabel("00:00:00.0", "Lab_TimestampValue")})
             .Box(),
         T_GroupRows("Grp_TimeSource", "Primary time source")
             .Row({NewRadio("RBtn_ClockSourceAudio", "audio sampling clock")})
@@ -46,12 +48,30 @@ QWidget* TimezonePage() {
   return page;
 }
 
+// A field the status timer writes.
+QLineEdit* ShownValue(const char* name, int characters) {
+  QLineEdit* edit = NewEdit(name, characters);
+  edit->setReadOnly(true);
+  return edit;
+}
+
 QWidget* TimerCalibPage() {
   QWidget* page = NewPage("TS2_TimerCalib");
-  SetPageColumns(page, {{T_GroupRows("Grp_TimerCalib", "High-resolution timer")
-                             .Row({NewLabel("Timer frequency:"),
-                                   NewEdit("Ed_CalibrateTimerFrequency", 16), NewLabel("MHz")})
-                             .Box()}});
+  SetPageColumns(
+      page,
+      {{T_GroupRows("Grp_TimerCalib", "High-resolution timer")
+            .Row({NewLabel("Timer frequency:"), NewEdit("Ed_CalibrateTimerFrequency", 16),
+                  NewLabel("MHz")})
+            .Row({NewLabel("in use:"), ShownValue("Ed_CurrentTimerFrequency", 16), NewLabel("MHz")})
+            .Box(),
+        T_GroupRows("Grp_TimeControl", "Time control")
+            .Row({NewLabel("System / internal:"), ShownValue("Ed_TimeOffset1", 9),
+                  ShownValue("Ed_TimeIntegral1", 9)})
+            .Row({NewLabel("Internal / samples:"), ShownValue("Ed_TimeOffset2", 9),
+                  ShownValue("Ed_TimeIntegral2", 9)})
+            .Row({NewLabel("", "Lab_QPF_Frequency")})
+            .Row({NewLabel("", "Lab_QPF_Value")})
+            .Box()}});
   return page;
 }
 

@@ -76,6 +76,7 @@ QGroupBox* PttGroup() {
             ListCombo("LBox_KeyerLine", kLines), NewLabel("Bell:"),
             ListCombo("LBox_AlertLine", kLines)})
       .Row({NewLabel("Pilot tone:"), NewEdit("Ed_PilotFreqPTT", 5), NewLabel("Hz (0 = none)")})
+      .Row({NewLabel("", "Lab_PttPortInputs")})
       .Box();
 }
 
