@@ -144,6 +144,7 @@ TConfigDlg::TConfigDlg(QWidget* owner)
 }
 
 TConfigDlg::~TConfigDlg() {
+  ReleaseTestLines();  // program end: no transmitter stays keyed
   if (ConfigDlg_Peers.StatusLine) ConfigDlg_Peers.StatusLine("destroyed config dialog");
 }
 

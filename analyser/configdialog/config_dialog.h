@@ -42,6 +42,7 @@ struct T_ConfigDlgState {
   bool Applying = false;            // ApplySettings runs; refresh requests wait for its end
   bool AskBeforeSwitching = true;   // the channel button asks before it switches
   int SelectedMarker = 0;           // the marker the Markers page shows, 0..39
+  int TestLineBits = 0;             // bit 1 PTT, 2 CW key, 3 bell: switched on by its test
   // The status timer's memory of what it showed last.
   bool QpcTestRunning = false;  // the System page's counter test runs
   int64_t QpcStartCount = 0;    // counter ticks when the test started
@@ -118,6 +119,14 @@ class TConfigDlg : public QDialog {
   // Shows the page (and, when given, focuses the control of that name).
   void ShowPage(const char* page, const char* focus = nullptr);
 
+  // The TRX page's port settings in force at once (a changed port restarts the ports).
+  void ApplyPortSettings();
+  // Switches a test line (1 PTT, 2 CW key, 3 bell) on or off; 0 all off, ports opened for the
+  // test closed again.
+  void TestControlLine(int line);
+  // All test lines off and the ports the test opened closed, without taking the page's settings.
+  void ReleaseTestLines();
+
   // One tick of the 200-ms status timer: the live values of the page shown, the audio-file
   // layer's last error and the refresh request.
   void Timer1Timer();
@@ -129,6 +138,7 @@ class TConfigDlg : public QDialog {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:

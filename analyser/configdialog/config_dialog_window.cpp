@@ -150,7 +150,14 @@ void TConfigDlg::SaveWindowPosition() {
 void TConfigDlg::closeEvent(QCloseEvent* event) {
   SaveWindowPosition();
   timer_->stop();
+  TestControlLine(0);
   QDialog::closeEvent(event);
+}
+
+// A hidden dialog keeps no test line keyed, however it was hidden.
+void TConfigDlg::hideEvent(QHideEvent* event) {
+  ReleaseTestLines();
+  QDialog::hideEvent(event);
 }
 
 void TConfigDlg::contextMenuEvent(QContextMenuEvent* event) {

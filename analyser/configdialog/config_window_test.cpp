@@ -60,7 +60,7 @@ TEST_F(ConfigWindowTest, ThePlacementGoesThroughTheSettingsFile) {
       "import configparser, sys\n"
       "p = configparser.ConfigParser(interpolation=None)\n"
       "p.optionxform = str\n"
-      "p['CONFIG_WINDOW'] = {'Left': '40', 'Top': '50', 'Width': '700', 'Height': '590',\n"
+      "p['CONFIG_WINDOW'] = {'Left': '40', 'Top': '50', 'Width': '780', 'Height': '590',\n"
       "                      'FormStyle': '0'}\n"
       "p.write(open(sys.argv[1], 'w', encoding='cp1252'), space_around_delimiters=False)\n",
       file);
@@ -68,24 +68,24 @@ TEST_F(ConfigWindowTest, ThePlacementGoesThroughTheSettingsFile) {
   ASSERT_EQ(CommandOutput("/usr/bin/python3 '" + script + "' '" + path + "' 2>&1"), "");
   ASSERT_EQ(CFG_LoadSettings(path.c_str(), CFG_MASK_WINDOWS), CFG_LOAD_DONE);
   TConfigDlg placed;
-  EXPECT_EQ(placed.geometry(), QRect(40, 50, 700, 590));
+  EXPECT_EQ(placed.geometry(), QRect(40, 50, 780, 590));
 
   placed.show();
-  placed.setGeometry(60, 70, 720, 600);
+  placed.setGeometry(60, 70, 790, 600);
   placed.close();
   placed.show();
   placed.showMaximized();
   placed.SetFormStyle(FORM_STYLE_STAY_ON_TOP);
   placed.SetFormStyle(FORM_STYLE_NORMAL);
   placed.close();  // maximised: the last normal placement stays, the style is stored
-  EXPECT_EQ(UConfig.ConfigWindow.Width, 720);
+  EXPECT_EQ(UConfig.ConfigWindow.Width, 790);
   EXPECT_EQ(UConfig.ConfigWindow.Left, 60);
   EXPECT_EQ(UConfig.ConfigWindow.FormStyle, FORM_STYLE_NORMAL);
   const std::string saved = settings.File("saved.ini");
   ASSERT_EQ(CFG_SaveSettings(saved.c_str(), CFG_MASK_WINDOWS), 0);
   const std::string keys = ParseWithConfigParser(saved);
   for (const char* line :
-       {"[CONFIG_WINDOW] Left=60", "[CONFIG_WINDOW] Top=70", "[CONFIG_WINDOW] Width=720",
+       {"[CONFIG_WINDOW] Left=60", "[CONFIG_WINDOW] Top=70", "[CONFIG_WINDOW] Width=790",
         "[CONFIG_WINDOW] Height=600", "[CONFIG_WINDOW] FormStyle=0"}) {
     EXPECT_NE(keys.find(line), std::string::npos) << line << " in\n" << keys;
   }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 
 #include "analyser/common/debug_window_requests.h"
 #include "analyser/common/error_history.h"
@@ -16,6 +17,8 @@
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/configdialog/dialog_widgets.h"
 #include "analyser/configdialog/page_layout.h"
+#include "analyser/configdialog/settings_copies.h"
+#include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/settings/com_port_choice.h"
@@ -72,9 +75,11 @@ void OpenCatTrafficMonitor() {
 QGroupBox* PttGroup() {
   return T_GroupRows("Grp_PttPort", "PTT, CW key and alert bell")
       .Row({NewLabel("Port for PTT control etc:"), PortCombo("Combo_PttPort")})
-      .Row({NewLabel("PTT:"), ListCombo("LBox_PTTLine", kLines), NewLabel("Key:"),
-            ListCombo("LBox_KeyerLine", kLines), NewLabel("Bell:"),
-            ListCombo("LBox_AlertLine", kLines)})
+      .Row({NewLabel("PTT:"), ListCombo("LBox_PTTLine", kLines), NewButton("Btn_TestPTT", "Test"),
+            NewLabel("Key:"), ListCombo("LBox_KeyerLine", kLines),
+            NewButton("Btn_TestCWKey", "Test")})
+      .Row({NewLabel("Bell:"), ListCombo("LBox_AlertLine", kLines),
+            NewButton("Btn_TestBell", "Test")})
       .Row({NewLabel("Pilot tone:"), NewEdit("Ed_PilotFreqPTT", 5), NewLabel("Hz (0 = none)")})
       .Row({NewLabel("", "Lab_PttPortInputs")})
       .Box();
@@ -125,8 +130,14 @@ QGroupBox* DuplicatorGroup(int client) {
 }
 
 QGroupBox* GpsGroup() {
-  return T_GroupRows("TS_GPS", "GPS").Row({NewLabel(".. uses COM", "Lab_GPS_info")}).Box();
+  return T_GroupRows("TS_GPS", "GPS")
+      .Row({NewLabel(".. uses COM", "Lab_GPS_info"),
+            NewButton("Btn_OpenGPSctrl", "Open GPS Control Panel")})
+      .Box();
 }
+
+constexpr const char* kTestButtons[] = {"Btn_TestPTT", "Btn_TestCWKey", "Btn_TestBell"};
+int (*const kSwitchLine[])(int) = {SetPttLine, SetCwKeyLine, SetBellLine};
 
 // ---- Port combos
 // ---------------------------------------------------------------------------------
@@ -164,7 +175,60 @@ QWidget* BuildTrxPage(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_TrxControl", &dialog);
   SetPageColumns(
       page, {{PttGroup(), RadioGroup()}, {DuplicatorGroup(1), DuplicatorGroup(2), GpsGroup()}});
+  TConfigDlg* d = &dialog;
+  for (int line = 1; line <= 3; ++line) {
+    QObject::connect(dialog.Control<QPushButton>(kTestButtons[line - 1]), &QPushButton::clicked,
+                     page, [d, line] { d->TestControlLine(line); });
+  }
+  QObject::connect(dialog.Control<QPushButton>("Btn_OpenGPSctrl"), &QPushButton::clicked, page,
+                   [d] { ShowGPSReceiverForm(d); });
   return page;
+}
+
+void TConfigDlg::ApplyPortSettings() {
+  const T_SettingsCopies copies = T_SettingsCopies::OfLive();
+  T_ApplyRun run;
+  run.Target = {copies.Records(), state_.ShownAnalyser};
+  ApplyTrxPage(*this, run);
+  copies.CopyIn();
+  RestartChangedPorts(*this, run);
+}
+
+void TConfigDlg::TestControlLine(int line) {
+  ApplyPortSettings();
+  if (line == 0) {
+    ReleaseTestLines();
+    return;
+  }
+  if (line < 1 || line > 3) return;
+  if (!state_.PortsOpenedForTest) {
+    state_.PortsOpenedForTest = true;
+    SerialPorts_OpenAll();
+    AddMessage("Opened COM port(s)");
+  }
+  auto* button = Control<QPushButton>(kTestButtons[line - 1]);
+  if (!SerialPort_IsPttPortOpen()) {
+    // Nothing switched: the button keeps "Test".
+    const std::string reason = SerialPort_GetPttOpenFailure();
+    AddMessage("The PTT port is not open" + (reason.empty() ? std::string() : ": " + reason));
+    return;
+  }
+  state_.TestLineBits ^= 1 << line;
+  const bool on = state_.TestLineBits & (1 << line);
+  kSwitchLine[line - 1](on ? 1 : 0);
+  button->setText(on ? "On" : "Off");
+}
+
+void TConfigDlg::ReleaseTestLines() {
+  if (state_.TestLineBits != 0 && SerialPort_IsPttPortOpen()) {
+    for (auto* switchLine : kSwitchLine) switchLine(0);
+  }
+  state_.TestLineBits = 0;
+  for (const char* name : kTestButtons) Control<QPushButton>(name)->setText("Test");
+  if (!state_.PortsOpenedForTest) return;
+  state_.PortsOpenedForTest = false;
+  SerialPorts_CloseAll();
+  AddMessage("Closed COM port(s)");
 }
 
 void ShowTrxPage(TConfigDlg& dialog, const T_BindTarget& target) {
