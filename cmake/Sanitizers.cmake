@@ -105,7 +105,7 @@ sanitized(thread analyser_audio_engine_test
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The configuration dialog: its Apply against the sound thread's reads of its settings copy, its
 # status timer beside the serial workers.
-sanitized(thread analyser_configdialog_test FILTER *Threads*:StatusTimerTest.* ENVIRONMENT ${tsan})
+sanitized(thread analyser_configdialog_test FILTER *Threads*:StatusTimerTest.*:TestLinesTest.* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_audio_test FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*

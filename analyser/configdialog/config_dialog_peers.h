@@ -51,6 +51,8 @@ struct T_ConfigDlgPeers {
   int (*TapDisplayNameToCode)(const char* text) = nullptr;
   // The output taps the recorder may take (GetOutputChannelMask). Empty: none.
   uint32_t (*OutputTapMask)() = nullptr;
+  // The sample-rate calibration window on its page "Frq Offset Detector". Empty: no window.
+  void (*ShowFoCalibrator)() = nullptr;
   // The circuit window draws itself anew with the applied settings. Empty: no window to draw.
   void (*RequestCircuitRedraw)() = nullptr;
 

@@ -6,7 +6,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/common/units.h"
@@ -59,7 +64,8 @@ QGroupBox* InputGroup() {
             NewEdit("Ed_FftCenterFreq", 11), NewLabel("Hz")})
       .Row({NewCheck("Chk_FftLoSweepEnable", "sweep"), NewEdit("Ed_FftLoSweepRate", 8),
             NewLabel("Hz/s")})
-      .Row({NewCheck("Chk_SpectrumConsiderFOCal", "consider F.O. calibrator")})
+      .Row({NewCheck("Chk_SpectrumConsiderFOCal", "consider F.O. calibrator"),
+            NewButton("Btn_OpenFOCal", "what's that ?")})
       .Row({NewLabel("Decimation:"), NewCombo("Combo_FftRateDivisor", {}, true),
             NewCheck("CHK_FftAntiAlias", "anti-alias filter")})
       .Box();
@@ -160,6 +166,86 @@ void CheckCentreFrequencyMuted(TConfigDlg& dialog) {
   dialog.State().UpdateCounter = 0;
 }
 
+// The size, window and decimation handlers: the explanation anew, Apply pending.
+void RefreshFftInfoMuted(TConfigDlg& dialog, bool checkCentre) {
+  if (dialog.Muted()) return;
+  dialog.State().UpdateCounter = 1;
+  const T_ConfigDlgState& state = dialog.State();
+  dialog.ShowFftInfo(state.ShownAnalyser, state.ShownChannel);
+  if (checkCentre) dialog.CheckFftCenterFrequency();
+  dialog.MarkApplyPending();
+  dialog.State().UpdateCounter = 0;
+}
+
+QString G(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%g", value);
+  return QString::fromLatin1(text);
+}
+
+// A value carried through the normalised amplitude from one unit into another.
+double Converted(double value, int from, int to) {
+  return UTL_NormalizedToUnit(UTL_UnitToNormalized(value, from), to);
+}
+
+// A field's number in the new unit; a value without a finite result keeps the field's text.
+void ConvertField(QLineEdit* field, double value, int from, int to) {
+  const double result = Converted(value, from, to);
+  if (std::isfinite(result)) field->setText(G(result));
+}
+
+// Asks whether the amplitude range (and the ADC calibration fields) go into the new unit.
+// Gives the unit that is shown afterwards.
+int ConvertAmplitudesTo(TConfigDlg& dialog, int from, int to) {
+  const T_ConfigDlgState& state = dialog.State();
+  const T_SpectrumChannelDisplay& record =
+      UConfig.Display[state.ShownAnalyser].Channels[std::clamp(state.ShownChannel, 0, 5)];
+  auto* minEdit = dialog.Control<QLineEdit>("Ed_AmplMin");
+  auto* maxEdit = dialog.Control<QLineEdit>("Ed_AmplMax");
+  const double lo = CLI_EvalExpressionString(8, ToAnsi(minEdit->text()).c_str(), record.AmplMin);
+  const double hi = CLI_EvalExpressionString(8, ToAnsi(maxEdit->text()).c_str(), record.AmplMax);
+  const double newLo = Converted(lo, from, to), newHi = Converted(hi, from, to);
+  const QString fromName = Ansi(UTL_GetUnitName(from, 1)), toName = Ansi(UTL_GetUnitName(to, 1));
+  QString text =
+      QString("Convert amplitude scaling\r\n\t from %1 .. %2 %3").arg(G(lo), G(hi), fromName);
+  text += QString("\r\n\t to %1 .. %2 %3 ?")
+              .arg(std::isfinite(newLo) ? G(newLo) : G(lo), std::isfinite(newHi) ? G(newHi) : G(hi),
+                   toName);
+  if (!std::isfinite(newLo) || !std::isfinite(newHi)) {
+    text += QString("\r\n(a value without a result in %1 stays as it is)").arg(toName);
+  }
+  QMessageBox box(QMessageBox::Question, QString("FFT output unit set to %1 .").arg(toName), text,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, &dialog);
+  box.setObjectName("UnitQuestion");
+  const int answer = box.exec();
+  if (answer == QMessageBox::Cancel) return from;
+  if (answer == QMessageBox::Yes) {
+    ConvertField(minEdit, lo, from, to);
+    ConvertField(maxEdit, hi, from, to);
+    for (const char* name : {"Ed_AmplRead", "Ed_AmplWanted"}) {
+      auto* field = dialog.Control<QLineEdit>(name);
+      const double value = CLI_EvalExpressionString(8, ToAnsi(field->text()).c_str(), -1e10);
+      if (value > -1e10) ConvertField(field, value, from, to);
+    }
+  }
+  return to;
+}
+
+void OutputUnitChosen(TConfigDlg& dialog) {
+  if (dialog.Muted()) return;
+  T_ConfigDlgState& state = dialog.State();
+  auto* combo = dialog.Control<QComboBox>("CB_FftOutUnit");
+  int chosen =
+      combo->currentIndex() < 0 ? state.ShownOutputUnit : UnitOfItemText(combo->currentText());
+  // The correlator's amplitude is always a percentage.
+  if (state.ShownChannel == CFG_CORRELOGRAM_PART) chosen = UNIT_PERCENT;
+  if (chosen != state.ShownOutputUnit) {
+    state.ShownOutputUnit = ConvertAmplitudesTo(dialog, state.ShownOutputUnit, chosen);
+  }
+  dialog.ShowFftOutputUnit(state.ShownOutputUnit);
+  dialog.MarkApplyPending();
+}
+
 }  // namespace
 
 QWidget* BuildFftPage(TConfigDlg& dialog) {
@@ -178,6 +264,17 @@ QWidget* BuildFftPage(TConfigDlg& dialog) {
                      d->State().SignalSourceEdited = true;
                      CheckCentreFrequencyMuted(*d);
                    });
+  QObject::connect(dialog.Control<QComboBox>("Combo_FftRateDivisor"),
+                   &QComboBox::currentTextChanged, page, [d] { RefreshFftInfoMuted(*d, true); });
+  QObject::connect(dialog.Control<QComboBox>("Combo_InputFftSize"), &QComboBox::currentTextChanged,
+                   page, [d] { RefreshFftInfoMuted(*d, false); });
+  QObject::connect(dialog.Control<QComboBox>("Combo_FftWindow"), &QComboBox::currentIndexChanged,
+                   page, [d] { RefreshFftInfoMuted(*d, false); });
+  QObject::connect(dialog.Control<QComboBox>("CB_FftOutUnit"), &QComboBox::activated, page,
+                   [d] { OutputUnitChosen(*d); });
+  QObject::connect(dialog.Control<QPushButton>("Btn_OpenFOCal"), &QPushButton::clicked, page, [] {
+    if (ConfigDlg_Peers.ShowFoCalibrator) ConfigDlg_Peers.ShowFoCalibrator();
+  });
   return page;
 }
 

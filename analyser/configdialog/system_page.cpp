@@ -83,6 +83,8 @@ QWidget* AdcInputPage() {
             .Row({NewLabel("max ADC input value :", "Lab_AmplCalFactor"),
                   NewEdit("Ed_MaxInputVolt", 8), NewLabel("Volt", "Lab_AmplCalUnit")})
             .Row({NewLabel("Input impedance:"), NewEdit("Ed_InputImpedance", 8), NewLabel("Ohm")})
+            .Row({NewLabel("Level read:"), NewEdit("Ed_AmplRead", 8), NewLabel("wanted:"),
+                  NewEdit("Ed_AmplWanted", 8)})
             .Row({NewLabel("Unit of the spectra:"), NewLabel("dB", "Lab_AmplUnit3"),
                   NewLabel("dB", "Lab_AmplUnit4")})
             .Box()}});
