@@ -8,6 +8,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
 #include <cmath>
@@ -97,19 +98,49 @@ QGroupBox* RateGroup() {
       .Box();
 }
 
-QGroupBox* FileServerGroup(const char* name, const QString& title, const char* check,
-                           const QString& caption, const char* file, const char* start,
-                           const char* stop) {
-  return T_GroupRows(name, title)
-      .Row({NewCheck(check, caption)})
-      .Row({NewLabel("File:")})
-      .StretchedRow({NewEdit(file, 0)})
-      .Row({NewLabel("Command to start:")})
-      .StretchedRow({NewEdit(start, 0)})
-      .Row({NewLabel("Command to stop:")})
-      .StretchedRow({NewEdit(stop, 0)})
-      .Box();
+// The names of one side's fields; the pickers' buttons only where the side has pickers.
+struct T_ServerSide {
+  const char *name, *title, *check, *caption, *file, *start, *stop;
+  const char *filePicker, *startPicker, *stopPicker;
+};
+
+QGroupBox* FileServerGroup(const T_ServerSide& side) {
+  T_GroupRows rows(side.name, side.title);
+  rows.Row({NewCheck(side.check, side.caption)});
+  const struct {
+    const char* label;
+    const char* edit;
+    const char* picker;
+  } fields[] = {{"File:", side.file, side.filePicker},
+                {"Command to start:", side.start, side.startPicker},
+                {"Command to stop:", side.stop, side.stopPicker}};
+  for (const auto& field : fields) {
+    rows.Row({NewLabel(field.label)});
+    QWidget* edit = NewEdit(field.edit, 0);
+    if (field.picker) {
+      QPushButton* picker = NewButton(field.picker, "...");
+      rows.StretchedRow({picker, edit});
+    } else {
+      rows.StretchedRow({edit});
+    }
+  }
+  return rows.Box();
 }
+
+constexpr T_ServerSide kAdcSide{
+    "Grp_ConsADC",       "Replace the A/D converter", "Chk_ConsADCfile",      "consume ADC file",
+    "Ed_ConsADCfname",   "Ed_CmdToStartADserver",     "Ed_CmdToStopADserver", "Btn_ConsADCfname",
+    "Btn_StartAdServer", "Btn_StopAdServer"};
+constexpr T_ServerSide kDacSide{"Grp_ProdDAC",
+                                "Replace the D/A converter",
+                                "Chk_ProdDACfile",
+                                "produce DAC file",
+                                "Ed_ProdDACfname",
+                                "Ed_CmdToStartDAserver",
+                                "Ed_CmdToStopDAserver",
+                                nullptr,
+                                nullptr,
+                                nullptr};
 
 QGroupBox* MessagesGroup() {
   return T_GroupRows("Grp_AudioMessages", "Audio messages and UDP")
@@ -440,13 +471,8 @@ QWidget* BuildAudioPage(TConfigDlg& dialog) {
 
 QWidget* BuildAudioServerPage(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_AudioServer", &dialog);
-  SetPageColumns(page, {{FileServerGroup("Grp_ConsADC", "Replace the A/D converter",
-                                         "Chk_ConsADCfile", "consume ADC file", "Ed_ConsADCfname",
-                                         "Ed_CmdToStartADserver", "Ed_CmdToStopADserver")},
-                        {FileServerGroup("Grp_ProdDAC", "Replace the D/A converter",
-                                         "Chk_ProdDACfile", "produce DAC file", "Ed_ProdDACfname",
-                                         "Ed_CmdToStartDAserver", "Ed_CmdToStopDAserver"),
-                         MessagesGroup()}});
+  SetPageColumns(page, {{FileServerGroup(kAdcSide)}, {FileServerGroup(kDacSide), MessagesGroup()}});
+  ConnectAudioServerPage(dialog);
   return page;
 }
 

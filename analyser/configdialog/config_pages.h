@@ -64,6 +64,8 @@ QWidget* BuildAudioServerPage(TConfigDlg& dialog);
 void ShowAudioChannels(TConfigDlg& dialog, const T_BindTarget& target);
 void ShowAudioDevicesAndRates(TConfigDlg& dialog, const T_BindTarget& target);
 void ApplyAudioPages(TConfigDlg& dialog, T_ApplyRun& run);
+// The AD/DA Server page's handlers: the check of the names and the pickers.
+void ConnectAudioServerPage(TConfigDlg& dialog);
 
 QWidget* BuildTrxPage(TConfigDlg& dialog);
 void ShowTrxPage(TConfigDlg& dialog, const T_BindTarget& target);
