@@ -58,7 +58,8 @@ QGroupBox* RecorderGroup() {
       .Row({NewLabel("Source:"), source})
       .Row({NewLabel("File:")})
       .StretchedRow({NewEdit("Ed_FnRecordedAudio2", 0)})
-      .Row({NewLabel("Next file number:"), NewEdit("Ed_WS_FileNr", 5)})
+      .Row({NewLabel("Next file number:"), NewEdit("Ed_WS_FileNr", 5),
+            NewButton("Btn_TrigRecStart", "Start"), NewButton("Btn_TrigRecStop", "Stop")})
       .Row({NewLabel("", "Lab_TARStatus")})
       .Row({NewCombo("Cb_WSFileMode", {"Create a sequence of files", "Append data to existing file",
                                        "Overwrite old file with new data"})})
@@ -87,6 +88,9 @@ QWidget* BuildAudioFilesPage(TConfigDlg& dialog) {
     QObject::connect(dialog.Control<QAbstractButton>(box), &QAbstractButton::toggled, page,
                      [d] { d->UpdateWaveSaveFields(); });
   }
+  // The Memory and Filenames pages exist by now: their pickers and the name mirror are connected.
+  ConnectRecorderHandlers(dialog);
+  ConnectFilePickers(dialog);
   return page;
 }
 

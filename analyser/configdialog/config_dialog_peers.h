@@ -22,6 +22,12 @@ struct T_TapListEntry {
   int Code;
 };
 
+// What the dialog asks of the main window's displays.
+inline constexpr int CONFIG_REQUEST_TIME_SCROLLBAR = 0x1;  // the waterfall's time scroll bar
+inline constexpr int CONFIG_REQUEST_LAYOUT = 0x2;          // the display images laid out anew
+inline constexpr int CONFIG_REQUEST_FREQ_SCALE = 0x4;      // the frequency scale repainted
+inline constexpr int CONFIG_REQUEST_SPECTRUM_GRAPH = 0x8;  // the spectrum graph repainted
+
 struct T_ConfigDlgPeers {
   // ---- Main window ----
   // The owner of the dialog. Empty: the dialog has no owner.
@@ -40,6 +46,12 @@ struct T_ConfigDlgPeers {
 
   // A line of the start-up status ("creating config dialog"). Empty: none is shown.
   void (*StatusLine)(const char* text) = nullptr;
+
+  // Asks the main window for work on its displays (bits of its request word: the waterfall's
+  // time scroll bar, the display layout, the frequency scale, the spectrum graph). Empty: none.
+  void (*MainWindowRequests)(int requests) = nullptr;  // CONFIG_REQUEST_* bits
+  // Loads the station frequency lists of a list of files joined by ", ". Empty: none loaded.
+  void (*LoadFrequencyLists)(const char* list) = nullptr;
 
   // ---- Signal taps (circuit window) ----
   // The taps present with the current channel configuration, a bit per code. Empty: none.

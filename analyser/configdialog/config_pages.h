@@ -83,6 +83,13 @@ void AskToReallocateSpectrumBuffer(TConfigDlg& dialog);
 void ShowFilenamesPage(TConfigDlg& dialog, const T_BindTarget& target);
 void ApplyFilenamesPage(TConfigDlg& dialog, T_ApplyRun& run);
 void ShowAudioFilesPage(TConfigDlg& dialog, const T_BindTarget& target);
+// The pickers behind a double click on the file-name edits, the buffer's clear button (after
+// the Memory, Filenames and Audio Files pages were built).
+void ConnectFilePickers(TConfigDlg& dialog);
+// The recorder's file name mirror, file index, file mode, Start and Stop.
+void ConnectRecorderHandlers(TConfigDlg& dialog);
+// The recorder's file mode from its combo into the settings; true when it changed.
+bool TakeRecorderFileMode(TConfigDlg& dialog);
 void ApplyAudioFilesPage(TConfigDlg& dialog, T_ApplyRun& run);
 
 QWidget* BuildSystemPage(TConfigDlg& dialog);

@@ -92,6 +92,10 @@ QWidget* BuildFilenamesPage(TConfigDlg& dialog) {
                      UConfig.UserConfigAndMachineConfigInOneFile = checked ? 1 : 0;
                      ShowMachineFileMark(*d, checked);
                    });
+  QObject::connect(dialog.Control<QAbstractButton>("Chk_UseRelativePaths"),
+                   &QAbstractButton::toggled, page, [d] {
+                     if (!d->Muted()) d->ShowFileNames();
+                   });
   return page;
 }
 

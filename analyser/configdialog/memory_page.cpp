@@ -45,6 +45,7 @@ QGroupBox* FileGroup() {
       .Row({NewLabel("->", "Lab_SpectraInFile")})
       .Row({NewLabel("Save every "), NewEdit("Ed_PeriodicSaveSpecBuf", 4), NewLabel("mins")})
       .Row({NewCheck("Chk_UpdateSpecBufPreview", "periodically update the preview")})
+      .Row({NewButton("Btn_DeleteBufferFile", "Clear buffer")})
       .Box();
 }
 
