@@ -96,6 +96,9 @@ QWidget* BuildSystemPage(TConfigDlg& dialog);
 QWidget* BuildFreqRespPage(TConfigDlg& dialog);
 QWidget* BuildMarkersPage(TConfigDlg& dialog);
 void ShowSystemPage(TConfigDlg& dialog, const T_BindTarget& target);
+// The System page's handlers: display offset, time zone, time-stamp test, timer calibration,
+// counter test, location notation, ADC calibration.
+void ConnectSystemPage(TConfigDlg& dialog);
 void ApplySystemPage(TConfigDlg& dialog, T_ApplyRun& run);
 void ShowAdcCalibAndReference(TConfigDlg& dialog, const T_BindTarget& target);
 void ApplyAdcCalibAndReference(TConfigDlg& dialog, T_ApplyRun& run);

@@ -44,6 +44,7 @@ QWidget* TimezonePage() {
             .StretchedRow({NewEdit("Ed_CurrPos", 0)})
             .Row({NewRadio("Rb_DegMinSec", "degrees, minutes, seconds"),
                   NewRadio("Rb_Maidenhead", "Maidenhead locator")})
+            .Row({NewButton("Btn_GpsCfg", "go to GPS config")})
             .Box()}});
   return page;
 }
@@ -61,7 +62,7 @@ QWidget* TimerCalibPage() {
       page,
       {{T_GroupRows("Grp_TimerCalib", "High-resolution timer")
             .Row({NewLabel("Timer frequency:"), NewEdit("Ed_CalibrateTimerFrequency", 16),
-                  NewLabel("MHz")})
+                  NewLabel("MHz"), NewButton("Btn_ApplyTimerCalibration", "Apply")})
             .Row({NewLabel("in use:"), ShownValue("Ed_CurrentTimerFrequency", 16), NewLabel("MHz")})
             .Box(),
         T_GroupRows("Grp_TimeControl", "Time control")
@@ -69,7 +70,7 @@ QWidget* TimerCalibPage() {
                   ShownValue("Ed_TimeIntegral1", 9)})
             .Row({NewLabel("Internal / samples:"), ShownValue("Ed_TimeOffset2", 9),
                   ShownValue("Ed_TimeIntegral2", 9)})
-            .Row({NewLabel("", "Lab_QPF_Frequency")})
+            .Row({NewButton("Btn_RunStopQPFTest", "Start"), NewLabel("", "Lab_QPF_Frequency")})
             .Row({NewLabel("", "Lab_QPF_Value")})
             .Box()}});
   return page;
@@ -85,6 +86,7 @@ QWidget* AdcInputPage() {
             .Row({NewLabel("Input impedance:"), NewEdit("Ed_InputImpedance", 8), NewLabel("Ohm")})
             .Row({NewLabel("Level read:"), NewEdit("Ed_AmplRead", 8), NewLabel("wanted:"),
                   NewEdit("Ed_AmplWanted", 8)})
+            .Row({NewButton("Btn_ApplyAmplCalib", "Calculate new parameters from this")})
             .Row({NewLabel("Unit of the spectra:"), NewLabel("dB", "Lab_AmplUnit3"),
                   NewLabel("dB", "Lab_AmplUnit4")})
             .Box()}});
@@ -122,8 +124,8 @@ void ShowTimeSource(TConfigDlg& dialog, const T_UserConfig& user) {
 void ShowPosition(TConfigDlg& dialog, const T_MachineConfig& m) {
   char text[LATLON_TEXT_SIZE];
   const bool locator = dialog.Control<QRadioButton>("Rb_Maidenhead")->isChecked();
-  FormatLatLon(text, sizeof text, locator ? LATLON_MAIDENHEAD : LATLON_DMS, m.InitialLat_asec,
-               m.InitialLon_asec);
+  FormatLatLon(text, sizeof text, locator ? LATLON_MAIDENHEAD : LATLON_DMS_TENTHS,
+               m.InitialLat_asec, m.InitialLon_asec);
   ShowFieldText(dialog.Control<QLineEdit>("Ed_CurrPos"), Ansi(text));
 }
 
@@ -163,6 +165,7 @@ QWidget* BuildSystemPage(TConfigDlg& dialog) {
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(4, 4, 4, 4);
   layout->addWidget(tabs);
+  ConnectSystemPage(dialog);
   return page;
 }
 
