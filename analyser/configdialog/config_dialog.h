@@ -119,6 +119,9 @@ class TConfigDlg : public QDialog {
   // Shows the page (and, when given, focuses the control of that name).
   void ShowPage(const char* page, const char* focus = nullptr);
 
+  // One marker in the Markers page's sample panel and info line (0..39).
+  void ShowMarker(int marker);
+
   // The TRX page's port settings in force at once (a changed port restarts the ports).
   void ApplyPortSettings();
   // Switches a test line (1 PTT, 2 CW key, 3 bell) on or off; 0 all off, ports opened for the

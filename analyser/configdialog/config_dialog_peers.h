@@ -43,6 +43,11 @@ struct T_ConfigDlgPeers {
   // spectra the dB-reference expression reads. Empty: none (one kByte a line; the defaults).
   T_SPECTRUM* (*CurrentSpectrum)() = nullptr;
   T_SPECTRUM** (*DisplaySpectra)() = nullptr;
+  // A spectrum of the display a reference is copied from (0 current, 1 long-term average,
+  // 2 peak holding), and the holder of the display's reference. Empty: none (nothing is copied,
+  // loaded or edited).
+  const T_SPECTRUM* (*SourceSpectrum)(int which) = nullptr;
+  T_SPECTRUM** (*ReferenceSpectrum)() = nullptr;
 
   // A line of the start-up status ("creating config dialog"). Empty: none is shown.
   void (*StatusLine)(const char* text) = nullptr;

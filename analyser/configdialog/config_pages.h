@@ -102,7 +102,10 @@ void ConnectSystemPage(TConfigDlg& dialog);
 void ApplySystemPage(TConfigDlg& dialog, T_ApplyRun& run);
 void ShowAdcCalibAndReference(TConfigDlg& dialog, const T_BindTarget& target);
 void ApplyAdcCalibAndReference(TConfigDlg& dialog, T_ApplyRun& run);
-void ShowMarkersPage(TConfigDlg& dialog, const T_BindTarget& target);  // the table and boxes
+void ShowMarkersPage(TConfigDlg& dialog, const T_BindTarget& target);
+void ConnectMarkerHandlers(TConfigDlg& dialog);
+// The Freq-Resp page's handlers: colour, copies, the outside editor, load and save.
+void ConnectReferenceHandlers(TConfigDlg& dialog);  // the table and boxes
 void ApplyMarkersPage(TConfigDlg& dialog, T_ApplyRun& run);
 // After the copy: the clock's display offset from the time-zone settings.
 void ApplyDisplayTimeOffset();

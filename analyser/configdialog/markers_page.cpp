@@ -4,13 +4,17 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <charconv>
 #include <cstdio>
 #include <string>
 
+#include "analyser/common/number_pattern.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/choosers.h"
+#include "analyser/common/widgets/color_button.h"
 #include "analyser/configdialog/config_dialog.h"
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/configdialog/dialog_widgets.h"
@@ -96,6 +100,23 @@ void CopyCell(const QTableWidget* grid, int row, int column, char* field, int si
   SafeStrCopy(field, ToAnsi(Cell(grid, row, column)).c_str(), size);
 }
 
+// The sample panel's colour dialog: the chosen colour is the marker's at once.
+void PickMarkerColour(TConfigDlg& dialog) {
+  const int marker = dialog.State().SelectedMarker;
+  if (dialog.Muted() || marker < 0 || marker >= CFG_FREQ_MARKERS) return;
+  dialog.EnterFiller();
+  auto* sample = dialog.Control<TColorButton>("Pnl_MarkerSample");
+  uint32_t colour = static_cast<uint32_t>(UConfig.FreqMarkers[marker].Color);
+  sample->SetBackColor(colour);
+  if (RunColorDialog(&dialog, "Frequency Marker Color", &colour)) {
+    sample->SetBackColor(colour);
+    UConfig.FreqMarkers[marker].Color = static_cast<int32_t>(colour);
+    FreqMarkerState[marker].Changed = 1;
+    dialog.FillMarkerGrid(3);
+  }
+  dialog.LeaveFiller();
+}
+
 }  // namespace
 
 QWidget* BuildMarkersPage(TConfigDlg& dialog) {
@@ -111,9 +132,12 @@ QWidget* BuildMarkersPage(TConfigDlg& dialog) {
       RowOf({NewCheck("Chk_HideAllMarkers", "hide all markers"),
              NewCheck("Chk_ShowMarkersInScreenshot", "show markers in screenshots")}));
   layout->addWidget(grid, 1);
+  layout->addWidget(
+      RowOf({NewPanel("Pnl_MarkerSample", "Marker1"), NewLabel("", "Lab_MarkerInfo")}));
   layout->addWidget(NewLabel(
       "Marker types: s=show on frequency scale, w=waterfall  grid line, d=disable waterfall line",
       "Label52"));
+  ConnectMarkerHandlers(dialog);
   return page;
 }
 
@@ -155,6 +179,30 @@ void TConfigDlg::FillMarkerGrid(int parts) {
     }
   }
   LeaveFiller();
+}
+
+void TConfigDlg::ShowMarker(int marker) {
+  if (marker < 0 || marker >= CFG_FREQ_MARKERS) return;
+  EnterFiller();
+  state_.SelectedMarker = marker;
+  auto* sample = Control<TColorButton>("Pnl_MarkerSample");
+  sample->setText(QString("Marker%1").arg(marker + 1));
+  sample->SetBackColor(static_cast<uint32_t>(UConfig.FreqMarkers[marker].Color));
+  Control<QLabel>("Lab_MarkerInfo")
+      ->setText(
+          Ansi(UConfig.FreqMarkers[marker].Name) + ": " +
+          QString::fromStdString(FormatPattern(FreqMarkerState[marker].CurrentPosition, 1, 1, 5)) +
+          " Hz");
+  LeaveFiller();
+}
+
+void ConnectMarkerHandlers(TConfigDlg& dialog) {
+  TConfigDlg* d = &dialog;
+  QObject::connect(Grid(dialog), &QTableWidget::currentCellChanged, d, [d](int row) {
+    if (!d->Muted()) d->ShowMarker(row - 1);
+  });
+  QObject::connect(dialog.Control<TColorButton>("Pnl_MarkerSample"), &QPushButton::clicked, d,
+                   [d] { PickMarkerColour(*d); });
 }
 
 void ShowMarkersPage(TConfigDlg& dialog, const T_BindTarget& target) {

@@ -171,12 +171,22 @@ QWidget* BuildSystemPage(TConfigDlg& dialog) {
 
 QWidget* BuildFreqRespPage(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_FreqResp", &dialog);
-  SetPageColumns(page, {{T_GroupRows("Grp_Ref", "Reference spectrum")
-                             .Row({NewCheck("Chk_RefVisible", "visible"),
-                                   NewCheck("Chk_RefSubtract", "subtract (for display only)")})
-                             .Row({NewLabel("Colour:"), NewPanel("Pnl_SpectrumRef", "")})
-                             .Row({NewLabel("File:"), NewLabel("", "Lab_SpecRefFilename")})
-                             .Box()}});
+  SetPageColumns(
+      page, {{T_GroupRows("Grp_Ref", "Reference spectrum")
+                  .Row({NewCheck("Chk_RefVisible", "visible"),
+                        NewCheck("Chk_RefSubtract", "subtract (for display only)")})
+                  .Row({NewLabel("Colour:"), NewPanel("Pnl_SpectrumRef", "Color")})
+                  .Row({NewLabel("File:"), NewLabel("", "Lab_SpecRefFilename")})
+                  .Box()},
+             {T_GroupRows("Grp_RefSource", "Define the reference")
+                  .Row({NewButton("Btn_DefineRef", "Copy from current spectrum")})
+                  .Row({NewButton("Btn_DefineRefFromLTA", "Copy from long-term average")})
+                  .Row({NewButton("Btn_DefineRefFromPeakSpectrum", "Copy from peak-holding graph")})
+                  .Row({NewButton("Btn_EditRefCurve", "Edit reference curve")})
+                  .Row({NewButton("Btn_LoadSpectrumRef", "Load reference from file")})
+                  .Row({NewButton("Btn_SaveSpectrumRef", "Save reference as file")})
+                  .Box()}});
+  ConnectReferenceHandlers(dialog);
   return page;
 }
 
