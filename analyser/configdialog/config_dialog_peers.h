@@ -27,6 +27,7 @@ inline constexpr int CONFIG_REQUEST_TIME_SCROLLBAR = 0x1;  // the waterfall's ti
 inline constexpr int CONFIG_REQUEST_LAYOUT = 0x2;          // the display images laid out anew
 inline constexpr int CONFIG_REQUEST_FREQ_SCALE = 0x4;      // the frequency scale repainted
 inline constexpr int CONFIG_REQUEST_SPECTRUM_GRAPH = 0x8;  // the spectrum graph repainted
+inline constexpr int CONFIG_REQUEST_SPECTROGRAM = 0x10;  // the spectrogram redrawn from the buffer
 
 struct T_ConfigDlgPeers {
   // ---- Main window ----
@@ -86,6 +87,10 @@ struct T_ConfigDlgPeers {
   void (*ClearRecorderTriggerIfIdle)(int previousFlags) = nullptr;
   // The direction finder's tables rebuilt before its next spectrum. Empty: nothing to rebuild.
   void (*RequestDfRecalc)() = nullptr;
+  // The direction finder reads its calibration file again. Empty: nothing to read.
+  void (*RequestCdfReload)() = nullptr;
+  // The circuit window shown; with `triggerMenu` its trigger menu at the mouse. Empty: none.
+  void (*ShowCircuitWindow)(bool triggerMenu) = nullptr;
 
   // The last error code of the audio-file layer (0 none). Empty: 0.
   int (*AudioFileLastError)() = nullptr;

@@ -54,6 +54,9 @@ QWidget* BuildSpectrum4Page(TConfigDlg& dialog);
 void ShowSpectrumPages(TConfigDlg& dialog, const T_BindTarget& target);
 void ApplySpectrumPages(TConfigDlg& dialog, T_ApplyRun& run);     // up to the cursor expression
 void ApplySpectrumPagesEnd(TConfigDlg& dialog, T_ApplyRun& run);  // the scroll interval on
+// The spectrum and Radio DF pages' handlers: colour and font panels, mirrored boxes, widths at
+// once, resets, links, the direction finder's controls (after the Radio DF page was built).
+void ConnectSpectrumHandlers(TConfigDlg& dialog);
 
 QWidget* BuildRadioDfPage(TConfigDlg& dialog);
 void ShowRadioDfPage(TConfigDlg& dialog, const T_BindTarget& target);

@@ -37,6 +37,7 @@ QGroupBox* AntennaGroup() {
       .Row({NewLabel("Colours:"),
             NewCombo("CB_CDF_ColorScheme", {"Map of Europe", "user-defined colour palette"})})
       .Row({NewLabel("Extra saturation:"), saturation})
+      .Row({NewButton("Btn_EnableCDF", "Enable/Disable...")})
       .Box();
 }
 
@@ -55,7 +56,7 @@ QGroupBox* NullingGroup() {
 
 QGroupBox* CalibrationGroup() {
   return T_GroupRows("Grp_CDF_Calib", "Frequency response calibration")
-      .StretchedRow({NewEdit("Ed_CDF_CalFile", 0)})
+      .StretchedRow({NewButton("Btn_SelCdfCalFile", "Select"), NewEdit("Ed_CDF_CalFile", 0)})
       .Row({NewCheck("Chk_RdfUseCalib", "use it")})
       .Box();
 }
@@ -81,6 +82,7 @@ QWidget* BuildRadioDfPage(TConfigDlg& dialog) {
   TConfigDlg* d = &dialog;
   QObject::connect(dialog.Control<QComboBox>("CB_CDF_NullingPattern"),
                    &QComboBox::currentIndexChanged, page, [d] { EnableNullDirections(*d); });
+  ConnectSpectrumHandlers(dialog);  // the four spectrum pages exist by now
   return page;
 }
 

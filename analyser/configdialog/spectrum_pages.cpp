@@ -47,7 +47,8 @@ QGroupBox* GraphGroup() {
       .Row({NewCheck("Chk_SpBargraph", "show spectrum as bargraph")})
       .Row({NewCheck("Chk_PeakHoldInGraph", "peak holding graph,"), NewLabel("hold time (s):"),
             NewEdit("Ed_SpPeakHoldTime", 4)})
-      .Row({NewCheck("Chk_LongTermAvrg", "long-term average")})
+      .Row({NewCheck("Chk_LongTermAvrg", "long-term average"),
+            NewButton("Btn_ClearLongTermAvrg", "clr")})
       .Row({NewLabel("half life (min):"), NewEdit("Ed_LTAvrgHalfLife", 5)})
       .Row({NewCheck("Chk_LabelledDiagrams", "show labels like Ch1, Ch2, Correlation")})
       .Row({NewLabel("Graph height:"), NewEdit("Ed_SpecGraphArea", 5), NewLabel("pixels")})
@@ -192,7 +193,8 @@ QGroupBox* TriggeredGroup() {
   return T_GroupRows("Grp_SpecTrig", "Triggered spectrogram")
       .Row({NewCheck("Chk_TrigSpect2", "triggered spectrum")})
       .Row({NewCombo("CB_SpecTrigCtrl", {"one LINE in spectrogram", "one SWEEP of spectrogram"})})
-      .Row({NewLabel("Averages:"), NewEdit("Ed_SpecTrigAvrg", 4)})
+      .Row({NewLabel("Averages:"), NewEdit("Ed_SpecTrigAvrg", 4),
+            NewButton("Btn_ResetTrigAverages", "Reset")})
       .Box();
 }
 
