@@ -49,7 +49,7 @@ QComboBox* NewDeviceCombo(const char* name) {
 QGroupBox* InputGroup() {
   return T_GroupRows("Grp_AudioInput", "Input")
       .Row({NewLabel("Device:"), NewLabel("other sources >>", "Lab_AudioInReplaced")})
-      .Row({NewDeviceCombo("CB_AudioInputDevice")})
+      .Row({NewDeviceCombo("CB_AudioInputDevice"), NewButton("Btn_AddInputDevice", "...")})
       .Row({NewLabel("Parameters:"), NewEdit("Ed_InputDrvParams", 22)})
       .Row({NewLabel("Time-out:"), NewEdit("Ed_InputTimeout", 5), NewLabel("ms  Latency:"),
             NewEdit("Ed_InputLatencyComp_ms", 4), NewLabel("ms")})
@@ -61,7 +61,7 @@ QGroupBox* InputGroup() {
 QGroupBox* OutputGroup() {
   return T_GroupRows("Grp_AudioOutput", "Output")
       .Row({NewLabel("Device:"), NewLabel("other destinations >>", "Lab_AudioOutReplaced")})
-      .Row({NewDeviceCombo("CB_SoundOutputDevice")})
+      .Row({NewDeviceCombo("CB_SoundOutputDevice"), NewButton("Btn_AddOutputDevice", "...")})
       .Row({NewLabel("Parameters:"), NewEdit("Ed_OutputDrvParams", 22)})
       .Row({NewLabel("Latency:"), NewEdit("Ed_OutputLatencyComp_ms", 4), NewLabel("ms  Channels:"),
             NewEdit("Ed_NumOutputChannels", 2)})
@@ -95,6 +95,15 @@ QGroupBox* RateGroup() {
             NewCombo("Combo_InputSampleRateDivisor",
                      {"1", "2", "4", "8", "16", "32", "64", "128", "256"})})
       .StretchedRow({grid})
+      .Box();
+}
+
+QGroupBox* SimpleCalibrationGroup() {
+  return T_GroupRows("Grp_SRcalib", "Simple sample-rate calibration")
+      .Row({NewLabel("correct:"), NewEdit("Ed_CorrectFreq", 9), NewLabel("displayed:"),
+            NewEdit("Ed_DisplayedFreq", 9), NewLabel("Hz")})
+      .Row({NewButton("Btn_CalibrateSampleRate", "Calibrate Input SR"),
+            NewButton("Btn_CalibrateOutputSR", "Calibrate Output SR")})
       .Box();
 }
 
@@ -462,10 +471,12 @@ void Colour(TConfigDlg& dialog, std::initializer_list<const char*> names, uint32
 
 QWidget* BuildAudioPage(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_AudioSettings", &dialog);
-  SetPageColumns(page, {{InputGroup(), OutputGroup(), ResamplingGroup()}, {RateGroup()}});
+  SetPageColumns(page, {{InputGroup(), OutputGroup(), ResamplingGroup()},
+                        {RateGroup(), SimpleCalibrationGroup()}});
   auto* grid = dialog.Control<QTableWidget>("SG_SampleRateCalib");
   // Taken when the grid itself has its new width (the page is resized before its children).
   grid->installEventFilter(new T_CalibColumnWidths(grid));
+  ConnectAudioPage(dialog);
   return page;
 }
 

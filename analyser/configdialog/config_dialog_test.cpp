@@ -91,7 +91,7 @@ const std::set<std::string> kRuleControls = {
     "RBtn_ClockSourceAudio", "RBtn_ClockSourceRTC", "Ed_CurrPos", "Rb_DegMinSec", "Rb_Maidenhead",
     "Sg_Markers",
     // Fields only the handlers use
-    "Ed_AmplRead", "Ed_AmplWanted",
+    "Ed_AmplRead", "Ed_AmplWanted", "Ed_CorrectFreq", "Ed_DisplayedFreq",
     // Values the status timer shows
     "Ed_CurrentTimerFrequency", "Ed_TimeOffset1", "Ed_TimeIntegral1", "Ed_TimeOffset2",
     "Ed_TimeIntegral2"};

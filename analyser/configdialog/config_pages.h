@@ -67,6 +67,9 @@ QWidget* BuildAudioServerPage(TConfigDlg& dialog);
 void ShowAudioChannels(TConfigDlg& dialog, const T_BindTarget& target);
 void ShowAudioDevicesAndRates(TConfigDlg& dialog, const T_BindTarget& target);
 void ApplyAudioPages(TConfigDlg& dialog, T_ApplyRun& run);
+// The Audio I/O page's handlers: device choices, extra devices, channel counts, rate fields, the
+// simple sample-rate calibration.
+void ConnectAudioPage(TConfigDlg& dialog);
 // The AD/DA Server page's handlers: the check of the names and the pickers.
 void ConnectAudioServerPage(TConfigDlg& dialog);
 
