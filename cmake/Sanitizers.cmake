@@ -86,6 +86,8 @@ sanitized(address analyser_settings_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_net_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
+# The main window's probe of a web stream's first bytes and its redirector and header checks.
+sanitized(address analyser_main_test FILTER StreamInput.* ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own
@@ -102,14 +104,26 @@ sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
+# The main window live: its pass beside the sound thread, and AdaptConfig rebuilding the chain
+# and the buffers while the thread captures a feed written in real time.
+sanitized(thread analyser_main_test
+          FILTER LiveWindow.TheEnginesFlags*:LiveWindow.AdaptConfigChanges*
+          ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The configuration dialog: its Apply against the sound thread's reads of its settings copy, its
 # status timer beside the serial workers.
 sanitized(thread analyser_configdialog_test FILTER *Threads*:StatusTimerTest.*:TestLinesTest.* ENVIRONMENT ${tsan})
+# The circuit and filter windows paint while the sound thread runs the chain and feeds the filter
+# window's spectrum hooks.
+sanitized(thread analyser_audio_circuit_window_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})
-sanitized(thread platform_audio_test FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*
+sanitized(thread platform_audio_test
+          FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*:JackClient.*
           ENVIRONMENT ${tsan})
+# The device layer: the capture, playback and driver callbacks against the reader, the writer and
+# the opens and closes, and the serial and network transports' threads.
+sanitized(thread analyser_audio_device_test ENVIRONMENT ${tsan})
 # Two tests are left out, as they keep to the clock: the detector's echoes at a clock forty times
 # faster than time, and the window's catch-up over 300 pictures within 20 s; ThreadSanitizer
 # slows the programs down more than that allows (the same paths run in the suites' other tests).
@@ -131,6 +145,21 @@ sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverM
           ENVIRONMENT ${tsan})
 # The GPS window opens and closes the GPS port's worker and empties the live NMEA ring.
 sanitized(thread analyser_receivers_gps_window_test FILTER GpsReceiverForm.* ENVIRONMENT ${tsan})
+# The calibrators: the NMEA that the pulse detector decodes from the audio input is outside input;
+# the sound thread feeds both calibrators while their window reads them and asks for reinits.
+sanitized(address analyser_receivers_calibration_test FILTER GpsSync.*:PulseDetEdges.*
+          ENVIRONMENT ${asan})
+sanitized(thread analyser_receivers_calibration_test FILTER CalibratedEngine.* ENVIRONMENT ${tsan})
+sanitized(thread analyser_receivers_calibration_window_test FILTER *Threads* ENVIRONMENT ${tsan})
+
+# The SDR receivers: what the receivers send (ASCP replies, data items, datagrams) and the
+# compensation files are outside input; link, FIFO and Perseus workers beside the sound thread's
+# reader and the GUI thread's setters.
+set(sdr_parsers AscpMessages.*:AscpReassembly.*:Sdr14Parser.*:RippleTables_.*:Sdr14Link.Garbage*)
+sanitized(address analyser_receivers_sdr_test FILTER ${sdr_parsers} ENVIRONMENT ${asan})
+sanitized(thread analyser_receivers_sdr_test
+          FILTER Sdr14Link.*:Sdr14Samples.*:ReceiverThreads.*:Receivers.*:PerseusCtrl.*
+          ENVIRONMENT ${tsan})
 
 # The digital modes: the sound thread's receive and transmit beside the terminals' timers and the
 # tuning scope's hand-over.

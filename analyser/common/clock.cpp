@@ -7,21 +7,11 @@
 #include "analyser/common/clock_source.h"
 #include "analyser/common/floor_division.h"
 
-std::atomic<int> TIM_TimeZoneFromOS{1};
-std::atomic<double> TIM_TimeZoneOffset_sec{0.0};
-std::atomic<double> TIM_CounterPeriod_sec{1.0};
-std::atomic<double> TIM_UtcAtCounterZero{0.0};
-std::atomic<int> TIM_SystemClockSettingEnabled{0};
+constinit T_TimState TIM_State;
 
 namespace {
 
 constexpr int64_t kNanosecondsPerSecond = 1000000000;
-
-// The refinement of "now", guarded by g_refinementLock: the system time seen last and the counter
-// value taken when it last changed (0 = none yet).
-int64_t g_lastSystemTime_ns = 0;
-int64_t g_counterAtLastChange = 0;
-std::mutex g_refinementLock;
 
 // Unix seconds of a time in ns, keeping the nanoseconds apart until the end.
 double ToSeconds(int64_t ns) {
@@ -34,23 +24,23 @@ double ToSeconds(int64_t ns) {
 
 double TIM_GetCurrentUnixDateAndTime() {
   const T_ClockSource& clocks = TIM_GetClockSource();
-  std::lock_guard<std::mutex> lock(g_refinementLock);
+  std::lock_guard<std::mutex> lock(TIM_State.refinementLock);
   // Read inside the lock, so that one caller's system time is never paired with another's counter.
   int64_t systemTime = clocks.readSystemTime_ns();
   int64_t counter = clocks.readCounter();
   int64_t frequency = clocks.readCounterFrequency();
   double fraction = 0.0;
-  if (frequency != 0 && g_counterAtLastChange != 0) {
-    fraction =
-        static_cast<double>(counter - g_counterAtLastChange) / static_cast<double>(frequency);
+  if (frequency != 0 && TIM_State.counterAtLastChange != 0) {
+    fraction = static_cast<double>(counter - TIM_State.counterAtLastChange) /
+               static_cast<double>(frequency);
   }
-  if (systemTime == g_lastSystemTime_ns) {
+  if (systemTime == TIM_State.lastSystemTime_ns) {
     fraction = std::fmin(1.0, std::fmax(0.0, fraction));
   } else {
-    g_counterAtLastChange = counter;
+    TIM_State.counterAtLastChange = counter;
     fraction = 0.0;
   }
-  g_lastSystemTime_ns = systemTime;
+  TIM_State.lastSystemTime_ns = systemTime;
   return ToSeconds(systemTime) + fraction;
 }
 

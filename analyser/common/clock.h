@@ -8,21 +8,22 @@
 #include <atomic>
 #include <cstdint>
 
-// Module state read by other subsystems; each has one writer at a time.
-extern std::atomic<int> TIM_TimeZoneFromOS;         // 1: TIM_Init takes the offset from the system
-extern std::atomic<double> TIM_TimeZoneOffset_sec;  // local time minus UTC, s, for display
-extern std::atomic<double> TIM_CounterPeriod_sec;   // seconds per counter tick; 1.0 at load
-extern std::atomic<double> TIM_UtcAtCounterZero;    // UTC that belongs to counter value 0
-// The disciplined time scale: a disciplined time is a local time stamp + offset + correction.
-extern std::atomic<double> TIM_DiscOffset;      // s
-extern std::atomic<double> TIM_DiscCorrection;  // s
-extern std::atomic<double> TIM_DiscIntegrator;  // steering integrator, -50..+50
-extern std::atomic<double> TIM_DiscLastError;   // s, last error seen by the steering
+#include "analyser/common/clock_state.h"
+
+// The module's variables that other subsystems read (fields of TIM_State, clock_state.h).
+inline std::atomic<int>& TIM_TimeZoneFromOS = TIM_State.timeZoneFromOS;
+inline std::atomic<double>& TIM_TimeZoneOffset_sec = TIM_State.timeZoneOffset_sec;
+inline std::atomic<double>& TIM_CounterPeriod_sec = TIM_State.counterPeriod_sec;
+inline std::atomic<double>& TIM_UtcAtCounterZero = TIM_State.utcAtCounterZero;
+inline std::atomic<double>& TIM_DiscOffset = TIM_State.discOffset;
+inline std::atomic<double>& TIM_DiscCorrection = TIM_State.discCorrection;
+inline std::atomic<double>& TIM_DiscIntegrator = TIM_State.discIntegrator;
+inline std::atomic<double>& TIM_DiscLastError = TIM_State.discLastError;
 // The SOUND_THREAD setting "PrimaryTimeSource" (0: audio sampling clock, 1: system time), which
 // the settings code copies here; 0 leaves the disciplined scale unsteered.
-extern std::atomic<int> TIM_PrimaryTimeSource;
+inline std::atomic<int>& TIM_PrimaryTimeSource = TIM_State.primaryTimeSource;
 // Setting the computer's clock needs CAP_SYS_TIME and stays off unless the user enables it.
-extern std::atomic<int> TIM_SystemClockSettingEnabled;
+inline std::atomic<int>& TIM_SystemClockSettingEnabled = TIM_State.systemClockSettingEnabled;
 
 // ---- Time of day -------------------------------------------------------------------------
 

@@ -9,15 +9,11 @@
 
 namespace {
 
-constexpr int kSlots = 16;
-constexpr int kLineSize = 88;     // NUL included
+constexpr int kSlots = TIM_RING_SLOTS;
+constexpr int kLineSize = TIM_RING_LINE_SIZE;
 constexpr int kStampLength = 23;  // "YYYY-MM-DD hh:mm:ss.ss "
 
-// Guarded by g_ringLock. Empty when both indices are equal, so at most 15 lines wait.
-char g_lines[kSlots][kLineSize];
-int g_writeIndex = 0;
-int g_readIndex = 0;
-std::mutex g_ringLock;
+constexpr T_TimState& tim = TIM_State;
 
 }  // namespace
 
@@ -31,18 +27,18 @@ void TIM_PrintfToMessageRing(double unixSeconds, const char* format, ...) {
   std::vsnprintf(line + kStampLength, kLineSize - kStampLength, format, arguments);
   va_end(arguments);
 
-  std::lock_guard<std::mutex> lock(g_ringLock);
-  std::memcpy(g_lines[g_writeIndex], line, kLineSize);
-  g_writeIndex = (g_writeIndex + 1) % kSlots;
+  std::lock_guard<std::mutex> lock(tim.ringLock);
+  std::memcpy(tim.ringLines[tim.ringWriteIndex], line, kLineSize);
+  tim.ringWriteIndex = (tim.ringWriteIndex + 1) % kSlots;
   // A full ring gives up its oldest line rather than all of them.
-  if (g_writeIndex == g_readIndex) g_readIndex = (g_readIndex + 1) % kSlots;
+  if (tim.ringWriteIndex == tim.ringReadIndex) tim.ringReadIndex = (tim.ringReadIndex + 1) % kSlots;
 }
 
 const char* TIM_GetNextRingMessage() {
   thread_local char copy[kLineSize];
-  std::lock_guard<std::mutex> lock(g_ringLock);
-  if (g_readIndex == g_writeIndex) return nullptr;
-  std::memcpy(copy, g_lines[g_readIndex], kLineSize);
-  g_readIndex = (g_readIndex + 1) % kSlots;
+  std::lock_guard<std::mutex> lock(tim.ringLock);
+  if (tim.ringReadIndex == tim.ringWriteIndex) return nullptr;
+  std::memcpy(copy, tim.ringLines[tim.ringReadIndex], kLineSize);
+  tim.ringReadIndex = (tim.ringReadIndex + 1) % kSlots;
   return copy;
 }

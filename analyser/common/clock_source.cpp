@@ -3,6 +3,8 @@
 #include <atomic>
 #include <ctime>
 
+#include "analyser/common/clock_state.h"
+
 namespace {
 
 int64_t ReadClock_ns(clockid_t clock) {
@@ -32,12 +34,13 @@ int SetSystemUtc_ns(int64_t utc_ns) {
 const T_ClockSource kSystemClocks = {ReadSystemUtc_ns, ReadMonotonic_ns, MonotonicFrequency,
                                      SetSystemUtc_ns};
 
-std::atomic<const T_ClockSource*> g_source{&kSystemClocks};
-
 }  // namespace
 
-const T_ClockSource& TIM_GetClockSource() { return *g_source.load(std::memory_order_acquire); }
+const T_ClockSource& TIM_GetClockSource() {
+  const T_ClockSource* source = TIM_State.clockSource.load(std::memory_order_acquire);
+  return source ? *source : kSystemClocks;
+}
 
 void TIM_SetClockSource(const T_ClockSource* source) {
-  g_source.store(source ? source : &kSystemClocks, std::memory_order_release);
+  TIM_State.clockSource.store(source, std::memory_order_release);
 }

@@ -17,7 +17,7 @@
 #include "analyser/common/tracked_heap.h"
 #include "platform/files/shared_file.h"
 
-std::atomic<int> UseOutputDebugString{0};
+constinit T_DebugRunLogState DEBUG_RunLogState;
 
 namespace {
 
@@ -26,12 +26,7 @@ constexpr int kPrefixLength = 11;  // "hh:mm:ss.t "
 constexpr int kLastCountedLine = 2000;
 constexpr int64_t kSecondsPerDay = 86400;
 
-// Guarded by g_lock.
-char g_fileName[256] = "";
-int g_lineCount = 0;
-std::mutex g_lock;
-
-std::atomic<bool> g_active{false};
+constexpr T_DebugRunLogState& runLog = DEBUG_RunLogState;
 
 // Appends the line as every writer of shared text files does; a file that cannot be written
 // loses the line, the program goes on.
@@ -43,23 +38,34 @@ bool AppendLine(const char* path, const char* line, size_t length) {
   }
 }
 
+void HeapReportLine(const char* text) { DEBUG_Printf("%s", text); }
+
+void HeapExitReportEnded() {
+  if (DEBUG_IsLogfileActive()) DEBUG_Printf("Reached last termination step; closing logfile.");
+}
+
+// The heap cannot include this module (it stands below it), so the run log hands it the place for
+// its lines before main runs; the heap's own state is constant-initialised and already there.
+constexpr T_UtlReportHooks kHeapReports = {HeapReportLine, HeapExitReportEnded};
+[[maybe_unused]] const bool kHeapReportsHooked = (UTL_SetReportHooks(&kHeapReports), true);
+
 }  // namespace
 
 void DEBUG_StartLogfile(const char* path) {
   if (!path || !*path) return;
   size_t length = std::strlen(path);
   {
-    std::lock_guard<std::mutex> lock(g_lock);
-    if (length >= sizeof(g_fileName)) {
+    std::lock_guard<std::mutex> lock(runLog.lock);
+    if (length >= sizeof(runLog.fileName)) {
       // A cut path would name another file; rather no log than a stray one.
-      g_fileName[0] = '\0';
-      g_active.store(false);
+      runLog.fileName[0] = '\0';
+      runLog.active.store(false);
       return;
     }
     unlink(path);
-    std::memcpy(g_fileName, path, length + 1);
-    g_lineCount = 0;
-    g_active.store(static_cast<unsigned char>(g_fileName[0]) > ' ');
+    std::memcpy(runLog.fileName, path, length + 1);
+    runLog.lineCount = 0;
+    runLog.active.store(static_cast<unsigned char>(runLog.fileName[0]) > ' ');
   }
   int64_t seconds = FloorDiv(TIM_GetClockSource().readSystemTime_ns(), 1000000000);
   int64_t day = FloorDiv(seconds, kSecondsPerDay);
@@ -70,13 +76,13 @@ void DEBUG_StartLogfile(const char* path) {
                secondOfDay / 3600, secondOfDay / 60 % 60, secondOfDay % 60);
 }
 
-bool DEBUG_IsLogfileActive() { return g_active.load(); }
+bool DEBUG_IsLogfileActive() { return runLog.active.load(); }
 
 void DEBUG_Printf(const char* format, ...) {
   if (!UTL_IsInitialised()) return;
   // The cap is tested under the lock, so that racing writers cannot pass it together.
-  std::lock_guard<std::mutex> lock(g_lock);
-  if (g_lineCount > kLastCountedLine) return;
+  std::lock_guard<std::mutex> lock(runLog.lock);
+  if (runLog.lineCount > kLastCountedLine) return;
 
   int64_t tenths = FloorDiv(TIM_GetClockSource().readSystemTime_ns(), 100000000);
   int tenthOfDay = static_cast<int>(FloorMod(tenths, kSecondsPerDay * 10));
@@ -91,10 +97,10 @@ void DEBUG_Printf(const char* format, ...) {
   va_end(arguments);
   size_t length = std::strlen(line);
 
-  if (UseOutputDebugString.load()) DEBUG_OutputDebugString(line);
-  if (static_cast<unsigned char>(g_fileName[0]) > ' ') {
+  if (runLog.useOutputDebugString.load()) DEBUG_OutputDebugString(line);
+  if (static_cast<unsigned char>(runLog.fileName[0]) > ' ') {
     line[length++] = '\r';
     line[length++] = '\n';
-    if (AppendLine(g_fileName, line, length)) ++g_lineCount;
+    if (AppendLine(runLog.fileName, line, length)) ++runLog.lineCount;
   }
 }

@@ -204,7 +204,7 @@ struct T_DebugSources {
   void (*HideStatusWindow)() = nullptr;
   void (*ShowStatusFor)(double seconds, const char* title, const char* text) = nullptr;
   // Receivers and radio control.
-  T_RigControlLink* RigControl = nullptr;
+  const T_RigControlLink* RigControl = nullptr;
   int (*ReadSdrErrorText)(std::string* text) = nullptr;  // 0: no SDR-14/SDR-IQ object
   void (*SetSdrTestSignal)(int on) = nullptr;
   int (*ReadPerseusOverflows)(int* count) = nullptr;  // 0: no Perseus object

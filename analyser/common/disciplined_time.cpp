@@ -4,12 +4,6 @@
 
 #include <cmath>
 
-std::atomic<double> TIM_DiscOffset{0.0};
-std::atomic<double> TIM_DiscCorrection{0.0};
-std::atomic<double> TIM_DiscIntegrator{0.0};
-std::atomic<double> TIM_DiscLastError{0.0};
-std::atomic<int> TIM_PrimaryTimeSource{0};
-
 namespace {
 
 constexpr double kIntegratorLimit = 50.0;
@@ -17,9 +11,6 @@ constexpr double kSteeringRange_s = 5.0;  // beyond it the correction jumps
 constexpr double kJumpRange_s = 120.0;    // beyond it the error is left alone
 constexpr double kIntegralGain = 0.001;
 constexpr double kProportionalGain = 0.03;
-
-// Only the sound thread steers.
-double g_previousReference = 0.0;
 
 }  // namespace
 
@@ -48,8 +39,8 @@ void TIM_DisciplineClock(double referenceUtc, double localStamp) {
   if (TIM_DiscOffset.load() <= 0.0) TIM_DiscOffset = referenceUtc;
   double correction = TIM_DiscCorrection.load();
   double error = referenceUtc - (localStamp + TIM_DiscOffset.load() + correction);
-  double dt = referenceUtc - g_previousReference;
-  g_previousReference = referenceUtc;
+  double dt = referenceUtc - TIM_State.previousReference;
+  TIM_State.previousReference = referenceUtc;
   if (TIM_PrimaryTimeSource.load() == 0) {
     TIM_DiscIntegrator = 0.0;
   } else {

@@ -5,10 +5,6 @@
 #pragma once
 
 #include <atomic>
-#include <cstdint>
-
-inline constexpr int ERROR_HISTORY_SLOTS = 64;       // ring slots; at most 63 lines wait
-inline constexpr int ERROR_HISTORY_TEXT_SIZE = 512;  // bytes of a slot's text, NUL included
 
 // Levels of a message.
 inline constexpr int ERROR_LEVEL_INFO = 5;
@@ -16,17 +12,14 @@ inline constexpr int ERROR_LEVEL_WARNING = 10;
 inline constexpr int ERROR_LEVEL_ERROR = 20;
 inline constexpr int ERROR_LEVEL_FATAL = 50;
 
-struct T_ErrorHistoryEntry {
-  int32_t level;                       // as passed to ErrorHistory_AddMessage
-  char text[ERROR_HISTORY_TEXT_SIZE];  // the first 510 characters of the line, NUL-terminated
-};
+#include "analyser/common/error_history_state.h"
 
 // Set by a message of level 20 or more while AutoOpenErrorWindow is on; the main window's timer
 // clears it and opens the "Error History" page.
-extern std::atomic<int> ErrorHistory_OpenRequest;
+inline std::atomic<int>& ErrorHistory_OpenRequest = ErrorHistory_State.openRequest;
 
 // The machine setting "SYSTEM" "AutoOpenErrorWindow" (1 by default), kept here.
-extern std::atomic<int> AutoOpenErrorWindow;
+inline std::atomic<int>& AutoOpenErrorWindow = ErrorHistory_State.autoOpenErrorWindow;
 
 // Formats one line and logs it (printf rules). `reserved` is ignored. `unixTime`: -1 stamps the
 // line with "now", a positive value with that UTC time, 0 or below gives no stamp. The stamp is

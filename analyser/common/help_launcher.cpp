@@ -6,25 +6,20 @@
 
 #include "analyser/common/command_line_words.h"
 #include "analyser/common/file_checks.h"
+#include "analyser/common/help_launcher_state.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/text_boundary.h"
 #include "platform/process/program_start.h"
 
+constinit T_HelpState HELP_State;
+
 namespace {
 
-constexpr int kHelpBaseSize = 500;
 constexpr int kPageNameSize = 256;
 constexpr int kUrlSize = 800;
-constexpr int kBrowserSize = 512;
-constexpr int kCommandLineSize = 1023;
 constexpr char kDesktopOpen[] = "xdg-open";
 
-char g_helpBase[kHelpBaseSize] = "";
-const void* g_owner = nullptr;
-const T_HelpTopic* g_topics = nullptr;
-int g_topicFileNumber = 0;
-char g_browser[kBrowserSize] = "";
-char g_lastCommandLine[kCommandLineSize] = "";
+constexpr T_HelpState& help = HELP_State;
 
 bool BeginsWith(const char* text, const char* prefix) {
   return std::strncmp(text, prefix, std::strlen(prefix)) == 0;
@@ -107,21 +102,21 @@ std::vector<std::string> BrowserArguments(const char* command, const char* url) 
 
 int HELP_Init(const void* owner, const char* helpFolder, const char* fallbackBase,
               const T_HelpTopic* topics, int topicFileNumber) {
-  g_topicFileNumber = topicFileNumber;
+  help.topicFileNumber = topicFileNumber;
   const char* base = helpFolder && UTL_FileOrDirExists(helpFolder) == 1 ? helpFolder : fallbackBase;
-  SafeStrCopy(g_helpBase, base ? base : "", sizeof g_helpBase);
-  int length = StrLenMax(g_helpBase, sizeof g_helpBase);
-  if (length == 0 || (g_helpBase[length - 1] != '/' && g_helpBase[length - 1] != '\\')) {
-    SafeStrCat(g_helpBase, "/", sizeof g_helpBase);
+  SafeStrCopy(help.helpBase, base ? base : "", sizeof help.helpBase);
+  int length = StrLenMax(help.helpBase, sizeof help.helpBase);
+  if (length == 0 || (help.helpBase[length - 1] != '/' && help.helpBase[length - 1] != '\\')) {
+    SafeStrCat(help.helpBase, "/", sizeof help.helpBase);
   }
-  g_owner = owner;
-  g_topics = topics;
+  help.owner = owner;
+  help.topics = topics;
   return topics ? 1 : 0;
 }
 
 int HELP_ShowHelpContext(int context) {
-  if (!g_topics) return 0;
-  for (const T_HelpTopic* topic = g_topics; topic->context > 0; ++topic) {
+  if (!help.topics) return 0;
+  for (const T_HelpTopic* topic = help.topics; topic->context > 0; ++topic) {
     if (topic->context == context) return HELP_ShowTopicFile(topic->page, topic->anchor);
   }
   return 0;
@@ -129,8 +124,8 @@ int HELP_ShowHelpContext(int context) {
 
 int HELP_ShowTopicFile(const char* pageFile, const char* anchor) {
   char page[kPageNameSize];
-  HELP_InsertTopicFileNumber(pageFile, g_topicFileNumber, page);
-  std::string path = std::string(g_helpBase) + page;
+  HELP_InsertTopicFileNumber(pageFile, help.topicFileNumber, page);
+  std::string path = std::string(help.helpBase) + page;
   return HELP_OpenURLInBrowser(path.c_str(), anchor, 1);
 }
 
@@ -188,20 +183,20 @@ int HELP_OpenURLInBrowser(const char* urlOrFile, const char* anchor, int encode)
   }
   if (!IsOpenableUrl(url)) return 0;
 
-  const char* browser = g_browser[0] != '\0' ? g_browser : kDesktopOpen;
+  const char* browser = help.browser[0] != '\0' ? help.browser : kDesktopOpen;
   std::string commandLine = std::string(browser) + " \"" + url + "\"";
-  SafeStrCopy(g_lastCommandLine, commandLine.c_str(), sizeof g_lastCommandLine);
+  SafeStrCopy(help.lastCommandLine, commandLine.c_str(), sizeof help.lastCommandLine);
   if (platform::process::start_program(BrowserArguments(browser, url))) return 1;
-  if (g_owner && browser != kDesktopOpen) {
+  if (help.owner && browser != kDesktopOpen) {
     return platform::process::open_with_desktop(BrowserArguments("", url).back()) ? 1 : 0;
   }
   return 0;
 }
 
 void HELP_SetHtmlBrowser(const char* command) {
-  SafeStrCopy(g_browser, command ? command : "", kBrowserSize - 1);
+  SafeStrCopy(help.browser, command ? command : "", HELP_BROWSER_SIZE - 1);
 }
 
-const char* HELP_GetHtmlBrowser() { return g_browser; }
+const char* HELP_GetHtmlBrowser() { return help.browser; }
 
-const char* HELP_GetLastCommandLine() { return g_lastCommandLine; }
+const char* HELP_GetLastCommandLine() { return help.lastCommandLine; }

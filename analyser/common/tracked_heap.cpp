@@ -2,75 +2,76 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
 #include "analyser/common/debug_breakpoint.h"
-#include "analyser/common/debug_run_log.h"
+#include "analyser/common/tracked_heap_state.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
 #endif
 
+constinit T_UtlHeapState UTL_HeapState;
+
 namespace {
 
 constexpr unsigned char kGuard1 = 0x11;
 constexpr unsigned char kGuard2 = 0x22;
-constexpr int kTagLength = 8;
 constexpr int kHintProbes = 10;
 constexpr int kMaxOverrunReports = 10;
+constexpr int kReportLineSize = 1024;
 // Header, the slack to align it to 16 bytes, and the two guard bytes.
 constexpr size_t kOverhead = sizeof(T_UtlBlockHeader) + 15 + 2;
 constexpr int kLargestSize = INT_MAX - static_cast<int>(kOverhead);
 
-struct Slot {
-  T_UtlBlockHeader* header;  // null = slot free
-  int32_t size;              // bytes the caller asked for
-  char tag[kTagLength];      // NUL-padded, not terminated when 8 characters long
-};
+constexpr T_UtlHeapState& heap = UTL_HeapState;
 
-// All of the following is guarded by g_tableLock.
-Slot g_slots[UTL_MAX_BLOCKS];
-int g_nextSlotHint = 0;
-int g_liveBlocks = 0;
-int g_peakBlocks = 0;
-int g_overrunReports = 0;  // over the whole run
-std::mutex g_tableLock;
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Report(const char* format, ...) {
+  const T_UtlReportHooks* hooks = heap.reportHooks.load(std::memory_order_acquire);
+  if (!hooks || !hooks->Line) return;
+  char line[kReportLineSize];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof(line), format, arguments);
+  va_end(arguments);
+  hooks->Line(line);
+}
 
-std::once_flag g_initOnce;
-std::atomic<bool> g_initialised{false};
-
-unsigned char* GuardBytes(const Slot& slot) {
+unsigned char* GuardBytes(const T_UtlMemBlock& slot) {
   return reinterpret_cast<unsigned char*>(slot.header + 1) + slot.size;
 }
 
-bool GuardsIntact(const Slot& slot) {
+bool GuardsIntact(const T_UtlMemBlock& slot) {
   const unsigned char* guard = GuardBytes(slot);
   return guard[0] == kGuard1 && guard[1] == kGuard2;
 }
 
-bool HasTag(const Slot& slot) { return slot.tag[0] != '\0'; }
+bool HasTag(const T_UtlMemBlock& slot) { return slot.tag[0] != '\0'; }
 
 // "<prefix>in <tag><suffix>", the "in <tag>" part only for a tagged block.
-void LogWithTag(const char* prefix, const Slot& slot, const char* suffix) {
+void LogWithTag(const char* prefix, const T_UtlMemBlock& slot, const char* suffix) {
   char line[64] = "";
   if (HasTag(slot)) {
     std::strcpy(line, "in ");
     UTL_AppendTag(line, slot.tag);
   }
-  DEBUG_Printf("%s%s%s", prefix, line, suffix);
+  Report("%s%s%s", prefix, line, suffix);
 }
 
 int FindFreeSlot() {
-  int index = g_nextSlotHint;
+  int index = heap.nextSlotHint;
   for (int probe = 0; probe < kHintProbes; ++probe) {
     if (index >= UTL_MAX_BLOCKS) index = 0;
-    if (!g_slots[index].header) return index;
+    if (!heap.slots[index].header) return index;
     ++index;
   }
   for (index = 0; index < UTL_MAX_BLOCKS; ++index) {
-    if (!g_slots[index].header) return index;
+    if (!heap.slots[index].header) return index;
   }
   return -1;
 }
@@ -82,7 +83,7 @@ void RefuseSize(const char* tag, int size) {
     UTL_AppendTag(quotedTag, tag);
     std::strcat(quotedTag, "\"");
   }
-  DEBUG_Printf("UTL_NamedMalloc: refused a block of %d bytes%s", size, quotedTag);
+  Report("UTL_NamedMalloc: refused a block of %d bytes%s", size, quotedTag);
   DEBUG_Breakpoint();
 }
 
@@ -95,20 +96,24 @@ void KeepDamagedArea([[maybe_unused]] void* raw) {
 
 }  // namespace
 
+void UTL_SetReportHooks(const T_UtlReportHooks* hooks) {
+  heap.reportHooks.store(hooks, std::memory_order_release);
+}
+
 void UTL_Init() {
-  std::call_once(g_initOnce, [] {
+  std::call_once(heap.initOnce, [] {
     {
-      std::lock_guard<std::mutex> lock(g_tableLock);
-      g_liveBlocks = 0;
-      g_peakBlocks = 0;
-      std::memset(g_slots, 0, sizeof(g_slots));
+      std::lock_guard<std::mutex> lock(heap.tableLock);
+      heap.liveBlocks = 0;
+      heap.peakBlocks = 0;
+      std::memset(heap.slots, 0, sizeof(heap.slots));
     }
     std::atexit(ExitFunction);
-    g_initialised.store(true, std::memory_order_release);
+    heap.initialised.store(true, std::memory_order_release);
   });
 }
 
-bool UTL_IsInitialised() { return g_initialised.load(std::memory_order_acquire); }
+bool UTL_IsInitialised() { return heap.initialised.load(std::memory_order_acquire); }
 
 void* UTL_NamedMalloc(const char* tag, int size) {
   if (!UTL_IsInitialised()) {
@@ -119,20 +124,20 @@ void* UTL_NamedMalloc(const char* tag, int size) {
     RefuseSize(tag, size);
     return nullptr;
   }
-  std::lock_guard<std::mutex> lock(g_tableLock);
+  std::lock_guard<std::mutex> lock(heap.tableLock);
   int index = FindFreeSlot();
   if (index < 0) return nullptr;
   void* raw = std::malloc(static_cast<size_t>(size) + kOverhead);
   if (!raw) return nullptr;
-  g_nextSlotHint = index + 1;
-  if (++g_liveBlocks > g_peakBlocks) g_peakBlocks = g_liveBlocks;
+  heap.nextSlotHint = index + 1;
+  if (++heap.liveBlocks > heap.peakBlocks) heap.peakBlocks = heap.liveBlocks;
 
   uintptr_t aligned = (reinterpret_cast<uintptr_t>(raw) + 15) & ~uintptr_t{15};
   auto* header = reinterpret_cast<T_UtlBlockHeader*>(aligned);
   header->slot = index;
   header->reserved = 0;
   header->raw = raw;
-  Slot& slot = g_slots[index];
+  T_UtlMemBlock& slot = heap.slots[index];
   slot.header = header;
   slot.size = size;
   std::memset(slot.tag, 0, sizeof(slot.tag));
@@ -147,22 +152,21 @@ void* UTL_malloc(int size) { return UTL_NamedMalloc("", size); }
 
 void UTL_free(void* block) {
   if (!block || !UTL_IsInitialised()) return;
-  std::lock_guard<std::mutex> lock(g_tableLock);
+  std::lock_guard<std::mutex> lock(heap.tableLock);
   T_UtlBlockHeader* header = static_cast<T_UtlBlockHeader*>(block) - 1;
   int index = header->slot;
   if (index < 0 || index >= UTL_MAX_BLOCKS) {
-    DEBUG_Printf("UTL_free: Someone tried to free an un-allocated memory block !");
+    Report("UTL_free: Someone tried to free an un-allocated memory block !");
     DEBUG_Breakpoint();
     return;
   }
-  Slot& slot = g_slots[index];
+  T_UtlMemBlock& slot = heap.slots[index];
   if (slot.header != header) {
     char quotedTag[16] = "\"";
     UTL_AppendTag(quotedTag, slot.tag);
     std::strcat(quotedTag, "\"");
-    DEBUG_Printf(
-        "UTL_free: Failed to deallocate block #%d, %s, but address in header doesn't match", index,
-        quotedTag);
+    Report("UTL_free: Failed to deallocate block #%d, %s, but address in header doesn't match",
+           index, quotedTag);
     DEBUG_Breakpoint();
     return;
   }
@@ -176,23 +180,23 @@ void UTL_free(void* block) {
   slot.header = nullptr;
   slot.size = 0;
   if (intact) std::free(raw);
-  g_nextSlotHint = index;
-  if (g_liveBlocks > 0) --g_liveBlocks;
+  heap.nextSlotHint = index;
+  if (heap.liveBlocks > 0) --heap.liveBlocks;
 }
 
 int UTL_GetAllocatedBlockCount() {
   if (!UTL_IsInitialised()) return 0;
-  std::lock_guard<std::mutex> lock(g_tableLock);
+  std::lock_guard<std::mutex> lock(heap.tableLock);
   int count = 0;
-  for (const Slot& slot : g_slots) count += slot.header != nullptr;
+  for (const T_UtlMemBlock& slot : heap.slots) count += slot.header != nullptr;
   return count;
 }
 
 int64_t UTL_GetAllocatedBytes() {
   if (!UTL_IsInitialised()) return 0;
-  std::lock_guard<std::mutex> lock(g_tableLock);
+  std::lock_guard<std::mutex> lock(heap.tableLock);
   int64_t bytes = 0;
-  for (const Slot& slot : g_slots) {
+  for (const T_UtlMemBlock& slot : heap.slots) {
     if (slot.header) bytes += slot.size;
   }
   return bytes;
@@ -200,10 +204,10 @@ int64_t UTL_GetAllocatedBytes() {
 
 int UTL_CheckAllBlocks() {
   if (!UTL_IsInitialised()) return 1;
-  std::lock_guard<std::mutex> lock(g_tableLock);
+  std::lock_guard<std::mutex> lock(heap.tableLock);
   int result = 1;
   for (int index = 0; index < UTL_MAX_BLOCKS; ++index) {
-    const Slot& slot = g_slots[index];
+    const T_UtlMemBlock& slot = heap.slots[index];
     if (!slot.header) continue;
     if (slot.header->slot != index) {
       result = 0;
@@ -211,8 +215,8 @@ int UTL_CheckAllBlocks() {
     }
     if (!GuardsIntact(slot)) {
       result = 0;
-      if (g_overrunReports < kMaxOverrunReports) {
-        ++g_overrunReports;
+      if (heap.overrunReports < kMaxOverrunReports) {
+        ++heap.overrunReports;
         LogWithTag("Memory allocation error ", slot, ": end of block exceeded");
       }
     }
@@ -222,32 +226,33 @@ int UTL_CheckAllBlocks() {
 
 void ExitFunction() {
   if (!UTL_IsInitialised()) return;
-  DEBUG_Printf("ExitFunction: Checking memory nodes..");
+  Report("ExitFunction: Checking memory nodes..");
   UTL_CheckAllBlocks();
   int leftOver = 0;
   int peak = 0;
-  char firstTag[kTagLength + 1] = "";
+  char firstTag[UTL_TAG_LENGTH + 1] = "";
   {
-    std::lock_guard<std::mutex> lock(g_tableLock);
-    for (const Slot& slot : g_slots) {
+    std::lock_guard<std::mutex> lock(heap.tableLock);
+    for (const T_UtlMemBlock& slot : heap.slots) {
       if (!slot.header) continue;
       if (leftOver++ == 0) UTL_AppendTag(firstTag, slot.tag);
     }
-    peak = g_peakBlocks;
+    peak = heap.peakBlocks;
   }
   if (leftOver > 0) {
-    DEBUG_Printf("WARNING: Application didn't free %d memory block%c when quitting.", leftOver,
-                 leftOver == 1 ? ' ' : 's');
-    DEBUG_Printf("WARNING: Name of 1st non-freed block = \"%s\" .", firstTag);
+    Report("WARNING: Application didn't free %d memory block%c when quitting.", leftOver,
+           leftOver == 1 ? ' ' : 's');
+    Report("WARNING: Name of 1st non-freed block = \"%s\" .", firstTag);
   } else {
-    DEBUG_Printf("Ok, all %d dynamic memory blocks were freed.", peak);
+    Report("Ok, all %d dynamic memory blocks were freed.", peak);
   }
-  if (DEBUG_IsLogfileActive()) DEBUG_Printf("Reached last termination step; closing logfile.");
-  g_initialised.store(false, std::memory_order_release);
+  const T_UtlReportHooks* hooks = heap.reportHooks.load(std::memory_order_acquire);
+  if (hooks && hooks->ExitReportEnded) hooks->ExitReportEnded();
+  heap.initialised.store(false, std::memory_order_release);
 }
 
 void UTL_AppendTag(char* text, const char* tag) {
   size_t length = std::strlen(text);
-  for (int i = 0; i < kTagLength && tag[i] != '\0'; ++i) text[length++] = tag[i];
+  for (int i = 0; i < UTL_TAG_LENGTH && tag[i] != '\0'; ++i) text[length++] = tag[i];
   text[length] = '\0';
 }

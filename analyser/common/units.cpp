@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-std::atomic<double> AdcFullScaleInputVoltage{1.0};
-std::atomic<double> AdcInputImpedance{600.0};
+constinit T_UnitsCalibration UnitsCalibration;
 
 namespace {
 

@@ -23,10 +23,18 @@ inline constexpr T_UnitKind UNIT_s = 18;        // "s"
 inline constexpr T_UnitKind UNIT_TIME_s = 19;   // "s", formatted as "min" or "hrs" when long
 inline constexpr T_UnitKind UNIT_S_per_s = 20;  // "S/s", samples per second
 
-// The calibration, set by the settings code (user settings "AdcFullScaleInputVoltage", volts,
-// and "AdcInputImpedance", ohms).
-extern std::atomic<double> AdcFullScaleInputVoltage;
-extern std::atomic<double> AdcInputImpedance;
+// The module's whole state: the calibration, set by the settings code (user settings
+// "AdcFullScaleInputVoltage", volts, and "AdcInputImpedance", ohms). The names below stand for
+// its fields.
+struct T_UnitsCalibration {
+  std::atomic<double> fullScaleInputVoltage{1.0};
+  std::atomic<double> inputImpedance{600.0};
+};
+
+extern constinit T_UnitsCalibration UnitsCalibration;
+
+inline std::atomic<double>& AdcFullScaleInputVoltage = UnitsCalibration.fullScaleInputVoltage;
+inline std::atomic<double>& AdcInputImpedance = UnitsCalibration.inputImpedance;
 
 // The unit text of a kind; kind 9 gives "dBfs" only when `dBfsFlag` is non-zero, else "dB".
 // Kinds 0, 6, 7, 13..15 and unknown positive kinds give "?", negative kinds "".

@@ -27,6 +27,7 @@
 #include "analyser/display/palettes.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_spectrum_source.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/user_config.h"
 

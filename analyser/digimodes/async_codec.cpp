@@ -51,6 +51,12 @@ bool CAsyncCoDec::BitEnds() {
   return true;
 }
 
+bool CAsyncCoDec::FalseStart() const {
+  const double middle = 0.5 * bit_period;
+  if (time_acc < middle || time_acc - sample_period >= middle) return false;
+  return start_bit == 2 ? !(integrator > 0.0) : !(integrator < 0.0);
+}
+
 void CAsyncCoDec::TakeDataBit() {
   const bool one = integrator > 0.0;
   integrator = 0.0;
@@ -96,7 +102,9 @@ void CAsyncCoDec::Step(float v, int j) {
       break;
     case ASYNC_START_BIT:
       integrator += v;
-      if (BitEnds()) {
+      if (FalseStart()) {
+        state = ASYNC_HUNT;
+      } else if (BitEnds()) {
         integrator = 0.0;
         bit_count = 0;
         char_reg = 0;

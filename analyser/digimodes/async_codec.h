@@ -1,5 +1,6 @@
 // CAsyncCoDec: start/stop-framed characters (RTTY, serial ASCII) from soft samples, one value per
-// audio sample, above 0 meaning 1 ("mark"). It hunts for the start bit, integrates each bit over
+// audio sample, above 0 meaning 1 ("mark"). It hunts for the start bit (and drops one whose first
+// half is not at the start level), integrates each bit over
 // one bit period, checks the parity, waits for the middle of the stop bit and puts the character
 // into the channel's receive FIFO, translating Baudot letters and figures on the way. Bit timing
 // follows the sample count, across blocks. It decodes the raw input of Modulation 0 and the soft
@@ -55,6 +56,10 @@ class CAsyncCoDec {
   void Step(float v, int j);
   void StartCharacter(int j);
   bool BitEnds();
+  // True in the middle of the start bit when its first half was not at the start level: a dip
+  // of the line (noise, a demodulator's ripple) is no start bit, and taking one would frame
+  // every following character of a gapless stream one bit early.
+  bool FalseStart() const;
   void TakeDataBit();
   void TakeParityBit();
   void StopBit(float v);

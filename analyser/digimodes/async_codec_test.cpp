@@ -112,6 +112,33 @@ TEST_F(AsyncCodec, StartIndexAndLineLevels) {
   EXPECT_EQ(got[0].first, 0x81);
 }
 
+// A dip of the line shorter than a quarter bit, in the idle line or late in a stop bit, is no
+// start bit: gapless characters after it keep their framing (taking one framed every following
+// character one bit early).
+TEST_F(AsyncCodec, ShortDipsAreNoStartBits) {
+  Init({});
+  for (int dip : {1, 2}) {
+    std::vector<float> x(20, 1.0f);
+    x.insert(x.end(), dip, -1.0f);
+    x.insert(x.end(), 20, 1.0f);
+    const size_t first_start = x.size();
+    std::vector<int> bits = Framed(0x41, 8);
+    bits.push_back(1);  // one stop bit, and the next start bit at once
+    const std::vector<int> second = Framed(0x3C, 8);
+    bits.insert(bits.end(), second.begin(), second.end());
+    const std::vector<float> line = Line(bits, 0);
+    x.insert(x.end(), line.begin(), line.end());
+    // The dip sits in the last samples of the first stop bit.
+    const size_t stop_end = first_start + 100;
+    for (int k = 1; k <= dip; ++k) x[stop_end - k - 1] = -1.0f;
+    const auto got = Feed(x);
+    ASSERT_EQ(got.size(), 2u) << dip;
+    EXPECT_EQ(got[0].first, 0x41) << dip;
+    EXPECT_EQ(got[1].first, 0x3C) << dip;
+    EXPECT_NEAR(got[0].second, first_start + 95, 1) << dip;
+  }
+}
+
 // Baudot: the figures shift, then '3'; the letters shift, then 'E'; the line feed in both cases;
 // a parity mark kept through the translation.
 TEST_F(AsyncCodec, BaudotShifts) {

@@ -8,9 +8,6 @@
 
 namespace {
 
-// The Varicode decoder of each channel, kept from bit to bit across channel starts.
-T_VaricodeDecoder varicodeRx[DIGIMODE_CHANNELS];
-
 enum { HUNTING = 0, DATA = 1, PARITY = 2, STOP = 3 };
 
 struct T_AsyncFormat {
@@ -118,7 +115,8 @@ bool Digimode_AsyncRxBit(int channel, float bit, int* ch) {
 }
 
 void Digimode_PutRxBit(int channel, float bit, int value1, int value2) {
-  if (Digimode_Channel(channel) == nullptr) return;
+  t_DigM_Vars* v = Digimode_Channel(channel);
+  if (v == nullptr) return;
   const int codeset = DigimodeConfig[channel].CodesetNr;
   switch (codeset) {
     case CODESET_MORSE:
@@ -130,7 +128,7 @@ void Digimode_PutRxBit(int channel, float bit, int value1, int value2) {
       break;
     }
     case CODESET_VARICODE: {
-      const int ch = varicodeRx[channel].PutBit(bit > 0.0f);
+      const int ch = v->varicode_rx.PutBit(bit > 0.0f);
       if (ch >= 0) Digimode_PutRxChar(channel, ch);
       break;
     }

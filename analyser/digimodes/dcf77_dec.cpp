@@ -11,8 +11,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/settings/user_config.h"
 
-T_Dcf77Decoder Dcf77Decoder;
-T_Dcf77Time Dcf77Time;
+T_Dcf77State Dcf77_State;
 
 void Dcf77Dec_DesignResonator(T_Dcf77Decoder* d, double fs, double fCenter, double bandwidth) {
   const double w = 2.0 * M_PI * fCenter / fs;

@@ -80,8 +80,30 @@ struct T_Dcf77Time {
   std::atomic<double> cal_time_start, cal_time_now;        // Unix s
 };
 
-extern T_Dcf77Decoder Dcf77Decoder;
-extern T_Dcf77Time Dcf77Time;
+inline constexpr int TELEGRAM_CHANNELS = 4;
+inline constexpr int TELEGRAM_MAX_ITEMS = 32;
+inline constexpr int TELEGRAM_TEXT_SIZE = 256;
+
+// The telegram assembler of one digital-mode channel (GUI thread).
+struct T_Dcf77Telegram {
+  int position;
+  int items[TELEGRAM_MAX_ITEMS];
+  int length;  // L + 6 bytes
+  char text[TELEGRAM_TEXT_SIZE];
+  int read_position;
+  int text_flags;  // 0x2000 when the line's frame failed its checks
+};
+
+// The time-signal decoder's whole state.
+struct T_Dcf77State {
+  T_Dcf77Decoder decoder;
+  T_Dcf77Time time;
+  T_Dcf77Telegram telegrams[TELEGRAM_CHANNELS];
+};
+
+extern T_Dcf77State Dcf77_State;
+inline T_Dcf77Decoder& Dcf77Decoder = Dcf77_State.decoder;
+inline T_Dcf77Time& Dcf77Time = Dcf77_State.time;
 
 // One block of samples (chunk: the rate PrecSamplingRate, NrSamplePoints and the UTC of the first
 // point) through the decoder, with the centre frequency of UConfig's "F_center". Sound thread.

@@ -11,99 +11,84 @@
 
 namespace {
 
-constexpr int TELEGRAM_MAX_ITEMS = 32;
-constexpr int TELEGRAM_TEXT_SIZE = 256;
 constexpr int FLAG_PARITY = 0x2000;
 constexpr int FLAG_ERROR = 0x4000;
 constexpr int START_BYTE = 0x68;
 constexpr int END_BYTE = 0x16;
-constexpr int TELEGRAM_CHANNELS = 4;
-
-struct T_TelegramState {
-  int position = 0;
-  int items[TELEGRAM_MAX_ITEMS] = {};
-  int length = 0;  // L + 6 bytes
-  char text[TELEGRAM_TEXT_SIZE] = {};
-  int read_position = 0;
-  int text_flags = 0;  // 0x2000 when the line's frame failed its checks
-};
-T_TelegramState Telegrams[TELEGRAM_CHANNELS];
-// The assembler being worked on: the functions below serve one channel at a time (GUI thread).
-T_TelegramState* Current = &Telegrams[0];
 
 const char* const WeekdayNames[8] = {"??", "Mo", "Tu", "We", "Th", "Fr", "Sa", "Su"};
 
-int Byte(int k) { return Current->items[k] & 0xFF; }
+int Byte(const T_Dcf77Telegram& t, int k) { return t.items[k] & 0xFF; }
 
 // Appends within the text buffer, which always stays terminated.
-void AppendText(int* used, const char* text) {
+void AppendText(T_Dcf77Telegram& t, int* used, const char* text) {
   if (*used >= TELEGRAM_TEXT_SIZE - 1) return;
-  const int written = std::snprintf(Current->text + *used, TELEGRAM_TEXT_SIZE - *used, "%s", text);
+  const int written = std::snprintf(t.text + *used, TELEGRAM_TEXT_SIZE - *used, "%s", text);
   if (written > 0) *used = std::min(*used + written, TELEGRAM_TEXT_SIZE - 1);
 }
 
-void Append(int* used, const char* format, int value) {
+void Append(T_Dcf77Telegram& t, int* used, const char* format, int value) {
   char piece[8];
   std::snprintf(piece, sizeof piece, format, value);
-  AppendText(used, piece);
+  AppendText(t, used, piece);
 }
 
-void FormatTime() {
-  std::snprintf(Current->text, TELEGRAM_TEXT_SIZE, "%s %04d-%02d-%02d %02d:%02d:%02d\r",
-                WeekdayNames[(Byte(11) >> 5) & 7], 2000 + (Byte(13) & 0x7F), Byte(12) & 0x1F,
-                Byte(11) & 0x1F, Byte(10) & 0x1F, Byte(9) & 0x3F, Byte(8) >> 2);
+void FormatTime(T_Dcf77Telegram& t) {
+  std::snprintf(t.text, TELEGRAM_TEXT_SIZE, "%s %04d-%02d-%02d %02d:%02d:%02d\r",
+                WeekdayNames[(Byte(t, 11) >> 5) & 7], 2000 + (Byte(t, 13) & 0x7F),
+                Byte(t, 12) & 0x1F, Byte(t, 11) & 0x1F, Byte(t, 10) & 0x1F, Byte(t, 9) & 0x3F,
+                Byte(t, 8) >> 2);
 }
 
-void FormatText(int n) {
+void FormatText(T_Dcf77Telegram& t, int n) {
   int used = 0;
   bool inText = false;
   for (int k = 0; k < n; ++k) {
-    const int b = Byte(k);
+    const int b = Byte(t, k);
     if (k > 6 && k < n - 2 && b > 32 && b < 127) {
-      if (!inText) AppendText(&used, "\"");
-      Append(&used, "%c", b);
+      if (!inText) AppendText(t, &used, "\"");
+      Append(t, &used, "%c", b);
       inText = true;
     } else {
-      if (inText) AppendText(&used, "\" ");
-      Append(&used, "%02X ", b);
+      if (inText) AppendText(t, &used, "\" ");
+      Append(t, &used, "%02X ", b);
       inText = false;
     }
   }
-  AppendText(&used, "\r");
+  AppendText(t, &used, "\r");
 }
 
-void FormatHex(int n) {
+void FormatHex(T_Dcf77Telegram& t, int n) {
   int used = 0;
-  for (int k = 0; k < n; ++k) Append(&used, "%02X ", Byte(k));
-  AppendText(&used, "\r");
+  for (int k = 0; k < n; ++k) Append(t, &used, "%02X ", Byte(t, k));
+  AppendText(t, &used, "\r");
 }
 
 // The frame's checks: the checksum over the user data (bytes 4 .. n - 3) and the end byte.
-bool FrameIsSound(int n) {
+bool FrameIsSound(const T_Dcf77Telegram& t, int n) {
   if (n < 6) return false;
   int sum = 0;
-  for (int k = 4; k < n - 2; ++k) sum += Byte(k);
-  return (sum & 0xFF) == Byte(n - 2) && Byte(n - 1) == END_BYTE;
+  for (int k = 4; k < n - 2; ++k) sum += Byte(t, k);
+  return (sum & 0xFF) == Byte(t, n - 2) && Byte(t, n - 1) == END_BYTE;
 }
 
-void FormatTelegram(int n) {
-  Current->text[0] = '\0';
-  Current->text_flags = FrameIsSound(n) ? 0 : FLAG_PARITY;
-  if (Byte(5) == 0 && Byte(6) == 0 && n == 16)
-    FormatTime();
-  else if (Byte(5) == 0xFF && Byte(6) == 0xFF && n > 10)
-    FormatText(n);
+void FormatTelegram(T_Dcf77Telegram& t, int n) {
+  t.text[0] = '\0';
+  t.text_flags = FrameIsSound(t, n) ? 0 : FLAG_PARITY;
+  if (Byte(t, 5) == 0 && Byte(t, 6) == 0 && n == 16)
+    FormatTime(t);
+  else if (Byte(t, 5) == 0xFF && Byte(t, 6) == 0xFF && n > 10)
+    FormatText(t, n);
   else
-    FormatHex(n);
-  Current->read_position = 0;
+    FormatHex(t, n);
+  t.read_position = 0;
 }
 
 }  // namespace
 
 int Dcf77Dec_PutTelegramByte(int channel, int item) {
   if (channel < 0 || channel >= TELEGRAM_CHANNELS) return 0;
-  Current = &Telegrams[channel];
-  T_TelegramState& t = *Current;
+  T_Dcf77Telegram& t = Dcf77_State.telegrams[channel];
   const int b = item & 0xFF;
   if (t.position < 0) t.position = 0;
   if (t.position < TELEGRAM_MAX_ITEMS) t.items[t.position] = item;
@@ -136,7 +121,7 @@ int Dcf77Dec_PutTelegramByte(int channel, int item) {
       ++t.position;
       if (t.position >= TELEGRAM_MAX_ITEMS || t.position >= t.length) {
         t.position = 0;
-        FormatTelegram(std::min(t.length, TELEGRAM_MAX_ITEMS));
+        FormatTelegram(t, std::min(t.length, TELEGRAM_MAX_ITEMS));
       }
       break;
   }
@@ -145,8 +130,7 @@ int Dcf77Dec_PutTelegramByte(int channel, int item) {
 
 int Dcf77Dec_GetTelegramChar(int channel) {
   if (channel < 0 || channel >= TELEGRAM_CHANNELS) return -1;
-  Current = &Telegrams[channel];
-  T_TelegramState& t = *Current;
+  T_Dcf77Telegram& t = Dcf77_State.telegrams[channel];
   if (t.read_position >= TELEGRAM_TEXT_SIZE - 1) return -1;
   const unsigned char c = static_cast<unsigned char>(t.text[t.read_position]);
   if (c == 0 || (c & 0x80) != 0) return -1;

@@ -20,6 +20,7 @@
 
 #include "analyser/signal/chunk_info.h"
 #include "analyser/settings/digimode_config.h"
+#include "analyser/digimodes/bit_receiver.h"
 #include "analyser/digimodes/digimode_plugin_abi.h"
 #include "analyser/dsp/filters/dsp_filter.h"
 
@@ -39,12 +40,18 @@ constexpr int DIGIMODE_HELL_TEXT_SIZE = 4096;  // bytes of the Hell transmit tex
 // Receive/transmit states of Digimode_SetTxRxState (the mode block's txrx_state).
 enum { DIGIMODE_OFF = 0, DIGIMODE_RECEIVE = 1, DIGIMODE_TRANSMIT = 2, DIGIMODE_KEEP = 3 };
 
+// What the FSK demodulator's mark and space filters were designed for.
+struct T_FskFilterDesign {
+  double centre, shift, bandwidth, rate;
+};
+
 // The run-time record of one channel.
 struct t_DigM_Vars {
   // The bit receiver of the asynchronous framing (Digimode_AsyncRxBit).
   int32_t rx_frame_state;
   uint16_t rx_frame_bits;
   int32_t rx_frame_count;
+  T_VaricodeDecoder varicode_rx;      // the Varicode bit decoder, kept across channel starts
   int32_t rx_char_total;              // codes put into the receive FIFO since the start
   std::atomic<int32_t> started;       // 1 after Digimode_StartChannel, 0 after Digimode_Exit
   std::atomic<int32_t> rx_from_file;  // not 0: received audio is ignored
@@ -76,8 +83,9 @@ struct t_DigM_Vars {
   int32_t chunk_buffer_len;  // floats
   T_DspFilter mark_filter;   // the filter-based FSK demodulator's filters
   T_DspFilter space_filter;
-  float fsk_level;   // its smoothed discriminator output
-  float scope_prev;  // the previous scope sample, for edge triggers
+  T_FskFilterDesign fsk_design;  // what they were designed for; zero-filled: not designed
+  float fsk_level;               // its smoothed discriminator output
+  float scope_prev;              // the previous scope sample, for edge triggers
   // The mode plug-in.
   void* dll_module;
   bool dll_in_use;

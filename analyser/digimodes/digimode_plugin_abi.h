@@ -113,12 +113,12 @@ typedef struct T_DigimodeSharedBlock {
   uint8_t reserved4[36]; /* the demodulators' own */
   double rx_frequency;   /* receive centre as tracked by AFC, audio Hz */
   uint8_t reserved48[40];
-  double afc_offset;      /* mean AFC correction of the last block, Hz */
-  int32_t tx_progress;    /* DIGM_TX_... */
-  int32_t signal_quality; /* 0..100 */
-  int32_t squelch_open;   /* 1 or 0 */
-  int32_t bit_sync_phase; /* bit clock within a symbol, percent */
-  int32_t reserved112;    /* written as 0 by the MSK modem */
+  double afc_offset;       /* mean AFC correction of the last block, Hz */
+  int32_t tx_progress;     /* DIGM_TX_... */
+  int32_t signal_quality;  /* 0..100 */
+  int32_t squelch_open;    /* 1 or 0 */
+  int32_t bit_sync_phase;  /* bit clock within a symbol, percent */
+  int32_t bit_sync_jitter; /* jitter of the bit clock, percent (the MSK modem writes 0) */
   float scope_points[DIGM_SCOPE_POINTS][DIGM_SCOPE_COMPONENTS];
   int32_t scope_components;               /* valid floats per point (2 or 3) */
   int32_t scope_mask;                     /* bit mask of the components shown */
@@ -195,7 +195,8 @@ static_assert(offsetof(T_DigimodeSharedBlock, signal_quality) == 100,
 static_assert(offsetof(T_DigimodeSharedBlock, squelch_open) == 104, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, bit_sync_phase) == 108,
               "T_DigimodeSharedBlock layout");
-static_assert(offsetof(T_DigimodeSharedBlock, reserved112) == 112, "T_DigimodeSharedBlock layout");
+static_assert(offsetof(T_DigimodeSharedBlock, bit_sync_jitter) == 112,
+              "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, scope_points) == 116, "T_DigimodeSharedBlock layout");
 static_assert(offsetof(T_DigimodeSharedBlock, scope_components) == 131188,
               "T_DigimodeSharedBlock layout");

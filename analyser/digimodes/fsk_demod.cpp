@@ -7,33 +7,28 @@
 #include "analyser/common/tracked_heap.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/digimode.h"
-#include "analyser/dsp/filters/bandpass_designer.h"
+#include "analyser/digimodes/fsk_bandpass.h"
 #include "analyser/dsp/filters/dsp_filter.h"
 
 namespace {
 
-constexpr int kFilterType = 1;  // 10th order Butterworth
-constexpr double BANDWIDTH_PER_BAUD = 1.0;
+// Each filter passes its tone keyed at the symbol rate. A keyed tone spreads about one symbol
+// rate to either side; a filter much narrower than that, or one that rings for several symbols,
+// stretches every tone burst into the next bit (at 300 Bd and faster the short mark bits
+// vanished and the framing was lost).
+double Bandwidth(double symbol_rate) { return std::max(symbol_rate, 10.0); }
 
-// What the channel's two filters were designed for; a zero-filled filter has not been.
-struct T_FskFilterDesign {
-  double centre, shift, bandwidth, rate;
-};
-T_FskFilterDesign Designed[DIGIMODE_CHANNELS];
-
-// Each filter passes its tone keyed at the symbol rate: a keyed tone spreads about one symbol
-// rate to either side, and a filter narrower than that stretches every tone burst into the next
-// bit (at 300 Bd and faster the short mark bits vanished and the framing was lost).
-double Bandwidth(double symbol_rate, double shift) {
-  return std::max(
-      {BANDWIDTH_PER_BAUD * symbol_rate, std::min(std::fabs(shift), 1.5 * symbol_rate), 10.0});
+// The smoothing of the discriminator: 0.1 of each new sample, and faster where a bit is so short
+// (fewer than about 40 samples) that this would smear one bit into the next.
+float SmoothingWeight(double symbol_rate, double rate) {
+  if (!(rate > 0.0) || !(symbol_rate > 0.0)) return 0.1f;
+  return static_cast<float>(std::max(0.1, 1.0 - std::exp(-4.0 * symbol_rate / rate)));
 }
 
-void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
+void EnsureFilters(t_DigM_Vars& v, double rate) {
   const T_DigimodeModeBlock& mb = v.mode_block;
-  const T_FskFilterDesign want{mb.rx_center, mb.f_shift, Bandwidth(mb.symbol_rate, mb.f_shift),
-                               rate};
-  T_FskFilterDesign& had = Designed[channel];
+  const T_FskFilterDesign want{mb.rx_center, mb.f_shift, Bandwidth(mb.symbol_rate), rate};
+  T_FskFilterDesign& had = v.fsk_design;
   const bool same = want.centre == had.centre && want.shift == had.shift &&
                     want.bandwidth == had.bandwidth && want.rate == had.rate;
   if (same && v.mark_filter.count > 0 && v.space_filter.count > 0) return;
@@ -41,8 +36,8 @@ void EnsureFilters(int channel, t_DigM_Vars& v, double rate) {
   FilterBlock_Reset(&v.space_filter, true);
   const double mark = want.centre + want.shift / 2.0;
   const double space = want.centre - want.shift / 2.0;
-  if (DesignBandpassResonators(mark, want.bandwidth, rate, kFilterType, &v.mark_filter) != 1 ||
-      DesignBandpassResonators(space, want.bandwidth, rate, kFilterType, &v.space_filter) != 1) {
+  if (!DesignFskBandpass(mark, want.bandwidth, rate, &v.mark_filter) ||
+      !DesignFskBandpass(space, want.bandwidth, rate, &v.space_filter)) {
     // Frequencies the filters cannot have leave them zero: the demodulator gives 0.
     FilterBlock_Reset(&v.mark_filter, true);
     FilterBlock_Reset(&v.space_filter, true);
@@ -116,11 +111,12 @@ void Digimode_DemodulateFsk(int channel, const float* samples, const T_ChunkInfo
   if (mark != nullptr && space != nullptr && Digimode_EnsureChunkBuffer(channel, n)) {
     const double rate =
         chunk->PrecSamplingRate > 0.0 ? chunk->PrecSamplingRate : v->mode_block.input_sample_rate;
-    if (rate > 0.0) EnsureFilters(channel, *v, rate);
+    if (rate > 0.0) EnsureFilters(*v, rate);
     FilterBlock_Float(samples, mark, n, &v->mark_filter);
     FilterBlock_Float(samples, space, n, &v->space_filter);
+    const float weight = SmoothingWeight(v->mode_block.symbol_rate, rate);
     for (int i = 0; i < n; ++i) {
-      v->fsk_level = 0.9f * v->fsk_level + 0.1f * (std::fabs(mark[i]) - std::fabs(space[i]));
+      v->fsk_level += weight * (std::fabs(mark[i]) - std::fabs(space[i]) - v->fsk_level);
       v->chunk_buffer[i] = cfg.rev_keying ? -v->fsk_level : v->fsk_level;
     }
     int start = -1;

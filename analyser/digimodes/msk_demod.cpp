@@ -166,7 +166,7 @@ void C_MSK_Modem::NonCoherentSample(T_ComplexFloat z) {
   if (bit_pos == (bit_decision + sps / 2) % sps) {
     bit_decision = bit_best;
     shared->bit_sync_phase = bit_best * 100 / sps;
-    shared->reserved112 = 0;
+    shared->bit_sync_jitter = 0;
   }
   bool decision = false;
   if (!decided && bit_pos >= bit_decision) {

@@ -40,6 +40,12 @@ class CPSKDet {
   double GetDecimatedRate() const;
   // Taps of each lowpass (79 fixed or 199 designed).
   int Taps() const { return static_cast<int>(wide_coefs.size()); }
+  // Symbols per second it was set up for.
+  double SymbolRate() const { return 1.0 / symbol_period; }
+  // Input samples per decimated sample.
+  int DecimationRatio() { return decimator.GetDecimationRatio(); }
+  // Decimated samples per symbol.
+  int SamplesPerSymbol() const { return samples_per_symbol; }
 
  private:
   int Channel() const;

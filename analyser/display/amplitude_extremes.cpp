@@ -1,10 +1,10 @@
 #include "analyser/display/amplitude_extremes.h"
 
-T_AmplitudeExtremes GraphAmplitudeExtremes = {1e10, -1e10};
+#include "analyser/display/display_state.h"
 
-void ResetAmplitudeExtremes() { GraphAmplitudeExtremes = {1e10, -1e10}; }
+void ResetAmplitudeExtremes() { SpecDispState.GraphAmplitudeExtremes = {1e10, -1e10}; }
 
 void TrackAmplitudeExtremes(double v) {
-  if (v < GraphAmplitudeExtremes.min) GraphAmplitudeExtremes.min = v;
-  if (v > GraphAmplitudeExtremes.max) GraphAmplitudeExtremes.max = v;
+  if (v < SpecDispState.GraphAmplitudeExtremes.min) SpecDispState.GraphAmplitudeExtremes.min = v;
+  if (v > SpecDispState.GraphAmplitudeExtremes.max) SpecDispState.GraphAmplitudeExtremes.max = v;
 }

@@ -7,8 +7,6 @@ struct T_AmplitudeExtremes {
   double max;  // -1e10 until a value was drawn
 };
 
-extern T_AmplitudeExtremes GraphAmplitudeExtremes;
-
 // Back to +1e10 and -1e10, before a graph is drawn.
 void ResetAmplitudeExtremes();
 // Lowers the minimum to v and raises the maximum to v where v lies beyond them.

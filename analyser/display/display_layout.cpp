@@ -4,6 +4,7 @@
 
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_settings.h"
+#include "analyser/display/display_state.h"
 #include "analyser/display/fft_timing.h"
 #include "analyser/display/freq_scale_size.h"
 #include "analyser/display/visual_agc.h"
@@ -104,7 +105,7 @@ int ComputeDisplayLayout(const T_SpectrumDisplayConfig* cfg, int width, int heig
   layout->WaterfallVisible = style != STYLE_GRAPH_ONLY;
   layout->ScaleVisible = !(style == STYLE_3D && (cfg->TDDisplayOptions & kHideScale3D));
   layout->GraphSize = std::max(std::min(cfg->SpecGraphArea, (sideways ? width : height) - 20), 20);
-  layout->ScaleSize = layout->ScaleVisible ? std::clamp(FreqScaleSize, 20, 200) : 0;
+  layout->ScaleSize = layout->ScaleVisible ? std::clamp(SpecDispState.iFreqScaleSize, 20, 200) : 0;
   if (sideways)
     SideBySide(style, width, height, layout);
   else

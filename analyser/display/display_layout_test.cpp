@@ -8,6 +8,7 @@
 #include "analyser/common/test_gui_app.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/display/freq_scale_size.h"
 #include "analyser/settings/user_config.h"
@@ -27,9 +28,9 @@ class DisplayLayout : public ::testing::Test {
   void SetUp() override {
     EnsureGuiApplication();
     ResetDisplayTestState();
-    FreqScaleSize = 33;
+    SpecDispState.iFreqScaleSize = 33;
   }
-  void TearDown() override { FreqScaleSize = 33; }
+  void TearDown() override { SpecDispState.iFreqScaleSize = 33; }
   T_DisplayForm form_;
 };
 
@@ -146,7 +147,7 @@ TEST_F(DisplayLayout, ImagesByStyleAndOrientation) {
     cfg.SpectrumStyleNPos = c.style;
     cfg.SpectrumOrient = c.orient;
     cfg.SpecGraphArea = c.graphArea;
-    FreqScaleSize = c.scaleSize;
+    SpecDispState.iFreqScaleSize = c.scaleSize;
     T_DisplayLayout d;
     EXPECT_EQ(ComputeDisplayLayout(&cfg, c.width, c.height, &d), 1);
     EXPECT_EQ(QRect(d.GraphLeft, d.GraphTop, d.GraphWidth, d.GraphHeight), c.graph);

@@ -9,6 +9,7 @@
 #include "analyser/display/display_form.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_settings.h"
+#include "analyser/display/display_state.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/freq_axis.h"
 #include "analyser/display/freq_scale_image.h"
@@ -115,8 +116,8 @@ void SetDisplayFreqRange(T_DisplayForm* form, int channel, double f1, double f2,
   form->iSelectedChannel = channel;
   LimitDisplayFreqRanges(form);
   const int size = CalcFreqScaleWidth();
-  if (size != FreqScaleSize) {
-    FreqScaleSize = size;
+  if (size != SpecDispState.iFreqScaleSize) {
+    SpecDispState.iFreqScaleSize = size;
     form->iArrangeRequest |= ARRANGE_RESIZE;
     ArrangeDisplayImages(form, ARRANGE_RESIZE);
   }

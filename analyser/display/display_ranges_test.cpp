@@ -46,7 +46,7 @@ class DisplayRanges : public ::testing::Test {
     std::strcpy(cfg().ScaleFontName, "Arial");
     cfg().ScaleFontSize = 8;
     cfg().FreqScaleFixedSize = 33;
-    FreqScaleSize = 33;
+    SpecDispState.iFreqScaleSize = 33;
     cfg().SpectrumStyleNPos = 1;
     cfg().SpecGraphArea = 100;
     form_.GrpSpectraWidth = 402;
@@ -60,7 +60,7 @@ class DisplayRanges : public ::testing::Test {
     TakeMessages();
   }
   void TearDown() override {
-    FreqScaleSize = 33;
+    SpecDispState.iFreqScaleSize = 33;
     FreqList_Free();
     std::memset(FftFilterCurves, 0, sizeof(T_FilterCurve) * 2);
   }
@@ -131,7 +131,7 @@ TEST_F(DisplayRanges, RangesOutsideTheBandArePulledBack) {
 TEST_F(DisplayRanges, AnotherScaleSizeRearrangesTheImages) {
   cfg().FreqScaleFixedSize = 50;
   SetDisplayFreqRange(&form_, 0, 0, 1500, 0, 0);
-  EXPECT_EQ(FreqScaleSize, 50);
+  EXPECT_EQ(SpecDispState.iFreqScaleSize, 50);
   EXPECT_EQ(form_.Img_FreqScale1.Rect.height(), 50);
   EXPECT_EQ(form_.iArrangeRequest, 0);
 }

@@ -49,6 +49,8 @@ void SpecDisp_Init() {
   for (int& counter : SpecDispState.PeakHoldCounters) counter = -1;
   for (T_HitList& list : SpecDispState.HitLists) HitList_Clear(&list);
   SpecDispState.iHotFilterMark = -1;
+  ResetAmplitudeExtremes();
+  SpecDispState.iFreqScaleSize = 33;
   CLI_InitLongTermAverage(0, 0);
   CLI_InitLongTermAverage(1, 0);
 }

@@ -10,6 +10,7 @@
 #include "analyser/common/hit_list.h"
 #include "analyser/common/palette.h"
 #include "analyser/display/amplitude_extremes.h"
+#include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/marker_frame.h"
 #include "analyser/dsp/filters/correlator.h"
 #include "analyser/settings/spectrum_settings.h"
@@ -135,14 +136,34 @@ struct T_SpecDispState {
   double GraphAmplLower[2];
   double GraphAmplUpper[2];
   T_AmplitudeExtremes CorrelogramExtremes;
+  // The extremes of the values drawn into the spectrum graph since its last repaint, from which
+  // the automatic amplitude range is taken (amplitude_extremes.h); none after SpecDisp_Init.
+  T_AmplitudeExtremes GraphAmplitudeExtremes;
+  // Pixels of the frequency scale across the frequency direction (its height, or its width with
+  // a vertical frequency axis); 33 after SpecDisp_Init, set again when the display ranges
+  // change.
+  int iFreqScaleSize;
+  // The layout of the main window's waterfall: first analyser, strip 0, the whole bitmap, with
+  // the part of the line being drawn selected. The waterfall update fills it.
+  T_FreqScaleLayout WaterfallLayout;
+  // The radio frequency and the follow option the scale was last drawn for (vfo_follow.h).
+  double dblNotedVfo;
+  int iNotedFollowOption;
+  // Mismatches of a frequency-scale layout with its image, reported at most 10 times and once
+  // per settings state (the checksum of the user settings when reported last).
+  int iLayoutMismatchReports;
+  bool fLayoutMismatchReported;
+  uint16_t wLayoutMismatchChecksum;
 };
 
 extern T_SpecDispState SpecDispState;
-// The correlator of the correlogram, one for the whole program.
+// The correlator of the correlogram, one for the whole program: an object with buffers of its
+// own, outside the record that SpecDisp_Init clears.
 extern CCorrelator SpecDispCorrelator;
 
 // Clears the module state: visual-AGC offsets not set, peak hold restarted, click lists empty,
-// the interpreter's long-term averages of rows 0 and 1 cleared.
+// no amplitude extremes, the frequency scale 33 pixels, the interpreter's long-term averages of
+// rows 0 and 1 cleared.
 void SpecDisp_Init();
 // Frees the waterfall averaging buffers, the per-line averages, the correlogram and the
 // peak-hold spectra.

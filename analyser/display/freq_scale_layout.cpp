@@ -6,6 +6,7 @@
 #include "analyser/common/crc16.h"
 #include "analyser/common/error_history.h"
 #include "analyser/display/display_settings.h"
+#include "analyser/display/display_state.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
@@ -19,20 +20,18 @@ int PartWeight(const T_SpectrumDisplayConfig& cfg, int k) {
 
 // The sizes must fill the image; a mismatch is reported a few times per settings state.
 void CheckLayoutTotal(const T_FreqScaleLayout& layout, int total) {
-  static int reports = 0;
-  static uint16_t reportedChecksum = 0;
-  static bool reportedOnce = false;
+  T_SpecDispState& state = SpecDispState;
   int sum = 0;
   for (int k = 0; k < FREQSCALE_PARTS; ++k) {
     if (layout.PartSize[k] > 0) sum += layout.PartSize[k];
     if (layout.SeparatorPos[k] != -1) sum += FREQSCALE_GAP;
   }
-  if (sum == total || reports >= 10) return;
+  if (sum == total || state.iLayoutMismatchReports >= 10) return;
   const uint16_t checksum = CRC16_Block(&UConfig, sizeof(UConfig));
-  if (reportedOnce && checksum == reportedChecksum) return;
-  reportedOnce = true;
-  reportedChecksum = checksum;
-  ++reports;
+  if (state.fLayoutMismatchReported && checksum == state.wLayoutMismatchChecksum) return;
+  state.fLayoutMismatchReported = true;
+  state.wLayoutMismatchChecksum = checksum;
+  ++state.iLayoutMismatchReports;
   ErrorHistory_AddMessage(
       10, 0, -1, "Problem in GetFreqScaleLayout: %d pixels 'total', expected %d !", sum, total);
 }

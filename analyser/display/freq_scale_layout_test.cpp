@@ -370,8 +370,8 @@ TEST_F(FreqScale, WaterfallPointToPixel) {
   state.dblSecondsPerLine = 1;
   state.dblNewestLineTime = 1000;  // the waterfall shows 900 .. 1000
   state.iCurrentLine = 10;
-  GetFreqScaleLayout(0, 400, 100, 0, &WaterfallLayout);
-  SelectLayoutPart(&WaterfallLayout, 0);
+  GetFreqScaleLayout(0, 400, 100, 0, &SpecDispState.WaterfallLayout);
+  SelectLayoutPart(&SpecDispState.WaterfallLayout, 0);
   int x = 0;
   int y = 0;
   display.WaterScrollEnabled = 1;
@@ -391,8 +391,8 @@ TEST_F(FreqScale, WaterfallPointToPixel) {
   EXPECT_EQ(x, 400);
 
   display.SpectrumOrient = 1;
-  GetFreqScaleLayout(0, 100, 400, 0, &WaterfallLayout);
-  SelectLayoutPart(&WaterfallLayout, 0);
+  GetFreqScaleLayout(0, 100, 400, 0, &SpecDispState.WaterfallLayout);
+  SelectLayoutPart(&SpecDispState.WaterfallLayout, 0);
   WaterfallPointToPixel(0, 0, 0, 950, 1000, &x, &y);
   EXPECT_EQ(x, 49);
   EXPECT_EQ(y, 300);  // the frequency runs upwards

@@ -13,6 +13,7 @@
 #include "analyser/common/number_pattern.h"
 #include "analyser/common/test_gui_app.h"
 #include "analyser/display/amplitude_bar_scale.h"
+#include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/freq_axis.h"
@@ -330,7 +331,7 @@ TEST_F(FreqScalePainter, ScaleSizeFromTheWidestLabel) {
   EXPECT_EQ(CalcFreqScaleWidth(), 8);
   display.FreqScaleFixedSize = 50;
   EXPECT_EQ(CalcFreqScaleWidth(), 50);
-  EXPECT_EQ(FreqScaleSize, 33);
+  EXPECT_EQ(SpecDispState.iFreqScaleSize, 33);
 }
 
 TEST_F(FreqScalePainter, FrequencyUnderAScalePosition) {

@@ -12,8 +12,6 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
 
-int FreqScaleSize = 33;
-
 namespace {
 
 constexpr int FILTER_EDGES_ON_SCALE = 0x8000;  // FftFilterOptions

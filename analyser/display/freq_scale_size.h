@@ -1,10 +1,6 @@
 // How many pixels the frequency-scale image takes, and which frequency a position on it shows.
 #pragma once
 
-// Pixels of the frequency scale across the frequency direction (its height, or its width with a
-// vertical frequency axis); starts at 33, set again when the display ranges change.
-extern int FreqScaleSize;
-
 // FreqScaleFixedSize when set (at least 8); else measured with the scale font from the widest
 // label, the radio frequency plus FreqMax of channel 1 as "###0 Hz ": twice its height with
 // horizontal labels (FreqScaleOptions bit 0; times 1.5 when filter 1 shows its edges on the

@@ -45,7 +45,7 @@ void GetGraphAmplitudeRange(const T_SpectrumDisplayConfig* cfg, int channel, dou
 
 void UpdateGraphAmplitudeBounds(const T_SpectrumDisplayConfig* cfg) {
   const bool automatic = cfg->DrawingOptions & DRAW_AUTO_AMPLITUDE;
-  const T_AmplitudeExtremes& spectra = GraphAmplitudeExtremes;
+  const T_AmplitudeExtremes& spectra = SpecDispState.GraphAmplitudeExtremes;
   const T_AmplitudeExtremes& correlogram = SpecDispState.CorrelogramExtremes;
   if (automatic && Usable(spectra.min, spectra.max))
     Follow(spectra, kSpectra);

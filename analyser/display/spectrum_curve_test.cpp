@@ -14,6 +14,7 @@
 #include "analyser/common/test_gui_app.h"
 #include "analyser/common/units.h"
 #include "analyser/display/amplitude_extremes.h"
+#include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/freq_axis.h"
@@ -172,8 +173,8 @@ TEST_F(SpectrumCurve, DataTypesInTheChannelsUnit) {
   Plot(pairs, 5, 0, SPEC_DT_COMPLEX_ARRAY, 1);
   EXPECT_EQ(PenRows(100), std::vector<int>{40});
   const double dB = 20 * std::log10(0.0099f);
-  EXPECT_NEAR(GraphAmplitudeExtremes.min, dB, 1e-4);
-  EXPECT_NEAR(GraphAmplitudeExtremes.max, dB, 1e-4);
+  EXPECT_NEAR(SpecDispState.GraphAmplitudeExtremes.min, dB, 1e-4);
+  EXPECT_NEAR(SpecDispState.GraphAmplitudeExtremes.max, dB, 1e-4);
 
   // Reassigned bins: power 1e-5 is -50 dB.
   DeleteSpectrum(&spectrum);
@@ -192,8 +193,8 @@ TEST_F(SpectrumCurve, DataTypesInTheChannelsUnit) {
   bitmap.fill(Qt::white);
   Plot(0, 1);
   EXPECT_EQ(PenRows(100), std::vector<int>{25});
-  EXPECT_NEAR(GraphAmplitudeExtremes.max, -25, 1e-4);
-  EXPECT_NEAR(GraphAmplitudeExtremes.min, dB, 1e-4);
+  EXPECT_NEAR(SpecDispState.GraphAmplitudeExtremes.max, -25, 1e-4);
+  EXPECT_NEAR(SpecDispState.GraphAmplitudeExtremes.min, dB, 1e-4);
 }
 
 TEST_F(SpectrumCurve, RecordsThatAreNotDrawn) {

@@ -25,6 +25,7 @@
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/scripting/cli_long_term_average.h"
 #include "analyser/scripting/cli_spectrum_arithmetic.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
 
@@ -77,9 +78,9 @@ class CGraphPainter {
         job.spectrum = SpecDispState.pCorrelogram;
         job.second = nullptr;
         // The correlogram's values widen its own extremes.
-        std::swap(GraphAmplitudeExtremes, SpecDispState.CorrelogramExtremes);
+        std::swap(SpecDispState.GraphAmplitudeExtremes, SpecDispState.CorrelogramExtremes);
         PaintPart(job, k == last);
-        std::swap(GraphAmplitudeExtremes, SpecDispState.CorrelogramExtremes);
+        std::swap(SpecDispState.GraphAmplitudeExtremes, SpecDispState.CorrelogramExtremes);
       } else {
         PaintPart(job, k == last);
       }

@@ -170,9 +170,11 @@ class SpectrumGraph : public ::testing::Test {
       int outerLo = lo, outerHi = hi;
       range(c - 1, &outerLo, &outerHi);
       range(c + 1, &outerLo, &outerHi);
-      for (int a = 0; a < kAmplitudePixels; ++a)
-        if (a < outerLo || a > outerHi)
+      for (int a = 0; a < kAmplitudePixels; ++a) {
+        if (a < outerLo || a > outerHi) {
           ASSERT_NE(At(start, c, a), colour) << "column " << c << " pixel " << a;
+        }
+      }
       ++checked;
     }
     EXPECT_GT(checked, kPart - 5);
@@ -343,7 +345,8 @@ TEST_F(SpectrumGraph, TheAutomaticRangeFollowsTheData) {
   const T_SPECTRUM* s0 = Keep(MakeValueSpectrum(std::vector<float>(1600, -45.0f), kBinWidth));
   DrawSpectrumGraph(&form_, &bitmap_, s0, nullptr, nullptr, nullptr);
   EXPECT_EQ(bitmap_.pixel(100, 58), Rgb(kMain));
-  EXPECT_EQ(GraphAmplitudeExtremes.min, -45);  // what this graph drew, for the next one
+  // What this graph drew, for the next one.
+  EXPECT_EQ(SpecDispState.GraphAmplitudeExtremes.min, -45);
 }
 
 TEST_F(SpectrumGraph, PointsAndPixels) {

@@ -6,6 +6,7 @@
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/display_state.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
@@ -13,9 +14,6 @@
 namespace {
 
 constexpr int kScaleFollowsRadio = 0x2;
-
-double NotedVfo = 0;
-int NotedFollowOption = 0;
 
 void RequestRepaint() {
   if (SPECDISP_Peers.RequestScaleAndWaterfallRepaint)
@@ -44,9 +42,10 @@ void WrapFreqIntoNyquist(double* freq) {
 
 void NoteVfoFrequency(double freq) {
   const int option = UConfig.Sdr.Options & kScaleFollowsRadio;
-  if (freq != NotedVfo || option != NotedFollowOption) RequestRepaint();
-  NotedVfo = freq;
-  NotedFollowOption = option;
+  if (freq != SpecDispState.dblNotedVfo || option != SpecDispState.iNotedFollowOption)
+    RequestRepaint();
+  SpecDispState.dblNotedVfo = freq;
+  SpecDispState.iNotedFollowOption = option;
 }
 
 void AdaptDisplayRangeToVfo(int channel) {

@@ -143,8 +143,8 @@ TEST_F(WaterfallBitmaps, APlacedWaterfallMarkerFollowsItsPoint) {
   state.dblNewestLineTime = 1000;
   state.dblSecondsPerLine = 1;
   UConfig.Display[0].WaterScrollEnabled = 1;
-  GetFreqScaleLayout(0, 400, 100, 0, &WaterfallLayout);
-  SelectLayoutPart(&WaterfallLayout, 0);
+  GetFreqScaleLayout(0, 400, 100, 0, &SpecDispState.WaterfallLayout);
+  SelectLayoutPart(&SpecDispState.WaterfallLayout, 0);
   T_MarkerFrame& frame = SpecDispState.MarkerFrame;
   frame.iFlags = MARKER_FRAME_ACTIVE | MARKER_FRAME_PLACED;
   frame.iKind = MARKER_FRAME_IN_WATERFALL;

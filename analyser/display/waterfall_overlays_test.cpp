@@ -199,7 +199,7 @@ TEST_F(WaterfallOverlays, TextLabelsGoIntoTheirPartOrEveryPart) {
 }
 
 TEST_F(WaterfallOverlays, APointMarkerIsACircleAroundItsPoint) {
-  GetFreqScaleLayout(0, 400, 100, 0, &WaterfallLayout);
+  GetFreqScaleLayout(0, 400, 100, 0, &SpecDispState.WaterfallLayout);
   DrawWaterfallPointMarker(0, &cfg(), &SpecDispState.Analysers[0], &bitmap_, 40, 2000, 1);
   const QRgb marker = qRgb(0xFF, 0x3F, 0x3F);
   EXPECT_EQ(bitmap_.pixel(200 + 4, 40), marker);

@@ -7,8 +7,6 @@
 #include "analyser/display/fft_timing.h"
 #include "analyser/settings/user_config.h"
 
-T_FreqScaleLayout WaterfallLayout;
-
 int WaterfallPointToPixel(int a, int b, int clamp, double t, double f, int* x, int* y) {
   if (a < 0 || a >= CFG_ANALYSERS || b < 0 || b >= CFG_DISPLAY_PARTS) return 0;
   const T_SpectrumDisplayConfig& cfg = UConfig.Display[a];
@@ -29,7 +27,7 @@ int WaterfallPointToPixel(int a, int b, int clamp, double t, double f, int* x, i
     tf = std::clamp(tf, 0.0, 1.0);
     ff = std::clamp(ff, 0.0, 1.0);
   }
-  const T_FreqScaleLayout& layout = WaterfallLayout;
+  const T_FreqScaleLayout& layout = SpecDispState.WaterfallLayout;
   const double freqExtent = layout.CurEnd - layout.CurStart;
   if (layout.VerticalFreqAxis) {
     const double timeExtent = std::abs(layout.Right - layout.Left);

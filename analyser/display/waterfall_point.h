@@ -1,11 +1,6 @@
-// From a (time, frequency) point to the waterfall pixel that shows it.
+// From a (time, frequency) point to the waterfall pixel that shows it, by the layout of the main
+// window's waterfall (SpecDispState.WaterfallLayout, display_state.h).
 #pragma once
-
-#include "analyser/display/freq_scale_layout.h"
-
-// The layout of the main window's waterfall: first analyser, strip 0, the whole bitmap, with
-// the part of the line being drawn selected. The waterfall update fills it.
-extern T_FreqScaleLayout WaterfallLayout;
 
 // 1 and the pixel of time t (UTC) and frequency f of display channel b (0..5) of analyser a
 // (0..1); clamp bit 0 keeps the point inside the waterfall. 0 for arguments out of range, a

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "analyser/display/display_state.h"
 #include "analyser/display/freq_axis.h"
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/label_font.h"
@@ -67,7 +68,7 @@ void DrawWaterfallPointMarker(int a, const T_SpectrumDisplayConfig* cfg,
                               double freq, int freqMode) {
   (void)state;
   if (bitmap == nullptr || bitmap->isNull()) return;
-  const T_FreqScaleLayout& layout = WaterfallLayout;
+  const T_FreqScaleLayout& layout = SpecDispState.WaterfallLayout;
   const int lineWidth = LineWidth(cfg);
   const int last = GetFreqScaleCount(a);
   if (bitmap->format() != BITMAP_FORMAT) *bitmap = bitmap->convertToFormat(BITMAP_FORMAT);

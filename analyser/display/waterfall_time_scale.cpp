@@ -16,6 +16,7 @@
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_spectrum_source.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_string_eval.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"

@@ -13,12 +13,14 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/display/display_layout.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/palettes.h"
 #include "analyser/display/peak_hold.h"
 #include "analyser/main/analyser_fft.h"
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/new_spectra.h"
@@ -46,6 +48,7 @@ struct T_AdaptConfigState {
   int iDivisor = 0;
   int iChunk_ms = 0;
   int iDeviceKind = 0;
+  char szPaletteLoaded[CFG_DISPLAY_PARTS][256] = {};  // the palette file last loaded per channel
 };
 T_AdaptConfigState State;
 
@@ -89,11 +92,22 @@ void RebuildAudio(int kind) {
     SoundUnlock();
   }
   RequestAudioSettingsUpdate();
-  if (SPECMAIN_Peers.SetHilbertFilterRate)
-    SPECMAIN_Peers.SetHilbertFilterRate(static_cast<float>(CFG_GetInputSampleRate()));
+  if (SPECMAIN_Peers.SetHilbertFilterRate) SPECMAIN_Peers.SetHilbertFilterRate();
   Analysis_InitBigBuffers(3);
   UpdateDisplayDbOffset(1);
   MainTimer.fSampleRateAsked = 0;
+}
+
+// A palette file named anew is read over its display channel's palette. An empty name keeps the
+// palette but is remembered, so that the same name given again later is read again.
+void LoadNewPaletteFiles() {
+  for (int channel = 0; channel < CFG_DISPLAY_PARTS; ++channel) {
+    const char* name = UConfig.Display[0].Channels[channel].WaterColorPalette;
+    char* loaded = State.szPaletteLoaded[channel];
+    if (name[0] != '\0' && std::strcmp(name, loaded) != 0)
+      LoadColorPalette(name, &SpecDispState.Palettes[0][channel]);
+    SafeStrCopy(loaded, name, sizeof State.szPaletteLoaded[channel]);
+  }
 }
 
 void AnalyserChanged(bool display, bool fft) {
@@ -114,6 +128,7 @@ void AnalyserChanged(bool display, bool fft) {
   EnsureAnalyserFft(0, set.NrOfSamples, set.WindowFunc);
   MainObjects.Display.iArrangeRequest |= ARRANGE_RESIZE;
   MainTimer.iChannelShown = -1;
+  LoadNewPaletteFiles();
   ResetPeakHold();
 }
 
@@ -125,6 +140,12 @@ void ApplyPalettes() {
 }
 
 }  // namespace
+
+void ApplyFilterConfig() {
+  SoundLock();
+  FilterCtrl_ApplyConfig();
+  SoundUnlock();
+}
 
 T_AdaptConfigResult AdaptConfig() {
   T_AdaptConfigResult result{};
@@ -140,6 +161,7 @@ T_AdaptConfigResult AdaptConfig() {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "AdaptConfig: Closing and re-opening ports.");
     if (AdaptConfigHooks.SerialPortsCloseAll) AdaptConfigHooks.SerialPortsCloseAll();
     if (AdaptConfigHooks.SerialPortsOpenAll) AdaptConfigHooks.SerialPortsOpenAll();
+    SpecMain_StopAudioViaTcpServer();
     result.fPortsReopened = 1;
   }
   if (Changed(UConfig, State.User.get()) && !State.fFirst) UserSettingsModified = 1;
@@ -155,7 +177,7 @@ T_AdaptConfigResult AdaptConfig() {
   ApplyPalettes();
   MainObjects.Display.fScaleOutdated = true;
   if (!(UConfig.Display[0].DrawingOptions & 0x4000)) RequestDisplayRedraw(0);
-  if (AdaptConfigHooks.ApplyFilterConfig) AdaptConfigHooks.ApplyFilterConfig();
+  ApplyFilterConfig();
   if ((UConfig.WaveSave.Flags & 1) && SPECMAIN_Peers.PrepareWaveFileOutput)
     SPECMAIN_Peers.PrepareWaveFileOutput(0);
   State.fFirst = false;

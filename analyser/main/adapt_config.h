@@ -21,12 +21,15 @@ struct T_AdaptConfigResult {
 
 // Compares and applies; clears bit 0x2 of the mask.
 T_AdaptConfigResult AdaptConfig();
-// What the serial-port module offers (closing and opening all ports). Empty: nothing.
+// What the serial-port module offers (closing and opening all ports); the start-up fills them.
+// Empty: nothing.
 struct T_AdaptConfigHooks {
   void (*SerialPortsCloseAll)() = nullptr;
   void (*SerialPortsOpenAll)() = nullptr;
-  void (*ApplyFilterConfig)() = nullptr;
 };
+// The FFT filters' settings applied (inside the chain lock, so that the sound thread never runs a
+// filter while it is rebuilt).
+void ApplyFilterConfig();
 extern T_AdaptConfigHooks AdaptConfigHooks;
 // Whether the machine or user settings changed since the start (read when closing).
 extern int MachineSettingsModified;

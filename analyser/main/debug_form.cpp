@@ -477,7 +477,7 @@ int TDebugForm::ActivePage() const { return PageControl1->currentIndex(); }
 // ---- The timer -----------------------------------------------------------------------------
 
 T_TrafficMonitorFlags& TDebugForm::TrafficFlags() {
-  T_RigControlLink* rig = DebugSources.RigControl;
+  const T_RigControlLink* rig = DebugSources.RigControl;
   return rig && rig->flags ? *rig->flags : ownTrafficFlags_;
 }
 
@@ -674,7 +674,7 @@ void TDebugForm::UpdateMiscPage() {
 }
 
 void TDebugForm::UpdateTrafficMonitor() {
-  T_RigControlLink* rig = DebugSources.RigControl;
+  const T_RigControlLink* rig = DebugSources.RigControl;
   if (!rig) return;
   int width = TrafficMonitor_LineWidth(RichEd_Comms->viewport()->width(),
                                        RichEd_Comms->fontMetrics().horizontalAdvance("ABC4567890"));
@@ -728,7 +728,7 @@ void TDebugForm::BtnEraseErrorHistoryClick() { Ed_ErrorHistory->clear(); }
 
 void TDebugForm::BtnClrCommsClick() {
   RichEd_Comms->clear();
-  T_RigControlLink* rig = DebugSources.RigControl;
+  const T_RigControlLink* rig = DebugSources.RigControl;
   if (rig && rig->ClearTraffic) rig->ClearTraffic();
   traffic_.editorUsed = 1;
 }
@@ -859,7 +859,7 @@ void TDebugForm::ToggleTrafficOption(int32_t bit, bool columns) {
 }
 
 void TDebugForm::MiClearOmittedMessageCountersClick() {
-  T_RigControlLink* rig = DebugSources.RigControl;
+  const T_RigControlLink* rig = DebugSources.RigControl;
   if (rig && rig->ClearOmittedCounters) rig->ClearOmittedCounters();
   paused_ = false;
   TrafficFlags().paused = 0;
@@ -873,7 +873,7 @@ void TDebugForm::MiStartRigControlClick() {
   paused_ = false;
   TrafficFlags().paused = 0;
   UpdateCaptions();
-  T_RigControlLink* rig = DebugSources.RigControl;
+  const T_RigControlLink* rig = DebugSources.RigControl;
   if (rig && rig->Reconnect) rig->Reconnect();
 }
 

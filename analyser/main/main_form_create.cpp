@@ -279,6 +279,8 @@ void TAudalyx::FormCreate() {
     Info("Loading reference spectrum");
     SpecFile_Load(UConfig.SpectrumRefFileName, &MainObjects.Spectra.Reference);
   }
+  // The graph draws its curves only while the reference-spectrum record exists.
+  MainObjects.Display.pRefSpectrum = MainObjects.Spectra.Reference;
   Info("init audio-processing thread");
   SOUND_InitProcessing();
 

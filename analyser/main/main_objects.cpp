@@ -50,6 +50,7 @@ void DeleteWorkingSpectra() {
   Delete(s.DirectionFinder);
   Delete(s.DisplayWork);
   DeleteSpectrum(&s.Work);
+  MainObjects.Display.pRefSpectrum = nullptr;
   DeleteSpectrum(&s.Reference);
   Delete(s.PeakHold);
   Delete(s.UnderCursor);

@@ -19,6 +19,7 @@
 #include "analyser/display/waterfall_lines.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/conditional_actions.h"
+#include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
@@ -28,11 +29,14 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/main/window_message.h"
 #include "analyser/main/window_proc.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/streams/http/http_access.h"
+#include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/inet_sockets.h"
 
 T_MainTimerState MainTimer;
@@ -62,10 +66,27 @@ void OpenSpectrumBuffers(TAudalyx* form) {
   form->Img_Timescale->setText("Opening spectrum buffer done.");
 }
 
+// Step 2: the built-in HTTP server, when its settings enable it (block lists first).
+void StartHttpServer() {
+  const unsigned options = static_cast<unsigned>(MConfig.HttpServerOptions);
+  HttpSrv_SetOptions(options, MConfig.HttpBandwidthLimit);
+  if (!(options & HTTPSRV_OPT_ENABLED)) return;
+  HttpSrv_LoadIpBlockLists();
+  HttpSrv_LoadAutoBlacklist();
+  if (HttpSrv_StartOnPort(MConfig.HttpPortNr, MainMessageWindow, MConfig.WebPageDir,
+                          WM_HTTP_SERVER)) {
+    ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Started built-in HTTP server on port %d .",
+                            HttpSrv_GetListenPort());
+  } else {
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Couldn't start QX's HTTP server !");
+  }
+}
+
 void EndOfInitialisation(TAudalyx* form) {
   MainTimer_ShowStatus(1, nullptr, 0);
   form->Img_Timescale->setText("End of initialisation.");
   SplashScreen_Hide();
+  ApplyFilterConfig();
   char info[81];
   UTL_ShortenString(info, UConfig.InfoText, 80, 70);
   MainTimer_ShowStatus(2, info, 0);
@@ -114,6 +135,8 @@ void TAudalyx::CountdownStep() {
         ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1,
                                 "Self-test error in INET_Init, code %d. PLEASE REPORT !", -r);
       }
+      StartHttpServer();
+      SpecMain_StopAudioViaTcpServer();
       AdaptConfig();
       RestoreWindowStatesFromConfig();
       break;

@@ -25,6 +25,9 @@ struct T_MainTimerHooks {
   bool (*OtherWindowOfOursFocused)() = nullptr;
   bool (*KeyDown)(int virtualKey) = nullptr;
   void (*CheckMacroButtonHotkeys)(int hotkey) = nullptr;
+  // The sample-rate calibrator's difference between GPS time and PC time (s) and the age of its
+  // last measurement (s); 0 while it has none. Empty: the GPS decoder's own difference is taken.
+  int (*CalibratorClockDifference)(double* seconds, double* age) = nullptr;
 };
 extern T_MainTimerHooks MainTimerHooks;
 
@@ -37,6 +40,7 @@ struct T_MainTimerState {
   int64_t llTickInterval_us = 0;
   int iGpsClockCountdown = 0;
   int fGpsClockRefused = 0;
+  int iGpsUpdateSent = -1;  // the GPS decoder's position update last sent to the map program
   int iHotkeyLatch[16] = {};
   int iStreamReconnect = MAIN_STREAM_NO_RECONNECT;
   int fWebStreamPanelOpenedAutomatically = 0;

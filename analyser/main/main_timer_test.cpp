@@ -10,9 +10,16 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/audio/engine/audio_via_tcp.h"
+#include "analyser/common/calendar.h"
+#include "analyser/common/clock.h"
+#include "analyser/common/clock_source.h"
 #include "analyser/common/error_history.h"
+#include "analyser/common/palette.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_state.h"
+#include "analyser/dsp/fftfilter/filter_curve.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_input.h"
@@ -27,6 +34,8 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
+#include "analyser/main/window_message.h"
+#include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
@@ -147,10 +156,18 @@ TEST_F(MainTimerTest, AdaptConfigRebuildsOnlyWhatChanged) {
   AdaptConfigHooks.SerialPortsCloseAll = [] { ++*counter; };
   MConfig.AudioChunkSize_ms += 1;
   MConfig.ConfirmExit ^= 1;
+  // A running audio-via-TCP server stops with the ports.
+  platform::net::MessageWindow window([](unsigned, uintptr_t, intptr_t) {});
+  ASSERT_EQ(AudioViaTCP_Start(0, 0, &window, WM_AUDIO_VIA_TCP, nullptr, nullptr), 1);
   const T_AdaptConfigResult r = AdaptConfig();
+  EXPECT_EQ(AudioViaTCP_IsRunning(), 0);
   EXPECT_EQ(r.fPortsReopened, 1);
   EXPECT_EQ(reopened, 1) << "several machine settings, the ports re-opened once";
   EXPECT_EQ(r.iAudioChangeBits & 0x4, 0x4);
+  // The FFT filters take their settings.
+  UConfig.FftFilter[0].FftFilterType = FftFilterCurves[0].FilterType == 3 ? 4 : 3;
+  AdaptConfig();
+  EXPECT_EQ(FftFilterCurves[0].FilterType, UConfig.FftFilter[0].FftFilterType);
   UConfig.Display[0].SpectrumBgColor ^= 0x10;
   const T_AdaptConfigResult colour = AdaptConfig();
   EXPECT_EQ(colour.fAnalyserChanged, 1);
@@ -286,10 +303,152 @@ TEST_F(MainTimerTest, TheWindowShowsTheSweepOfAnAnalysedFile) {
   EXPECT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 250);
   Ticks(16);
   QCoreApplication::processEvents();
+  // The graph shows the last line's spectrum.
+  const T_Bitmap& graph = MainObjects.Display.Img_SpectrumPlot.Bitmap;
+  const QRgb background = graph.pixel(0, 0);
+  int drawn = 0;
+  for (int y = 0; y < graph.height(); ++y)
+    for (int x = 0; x < graph.width(); ++x) drawn += graph.pixel(x, y) != background;
+  EXPECT_GT(drawn, graph.width()) << "no curve in the graph";
   const QImage picture = form->grab().toImage();
   SavePicture(picture, "main_window_sweep");
   picture.save("/tmp/main_window_sweep.png");
   EXPECT_EQ(std::string(SpecDispState.StatusTexts[4]), "File analysis done");
+}
+
+// The PC clock from GPS: a fake system clock that records what it is set to, and an RMC and a GGA
+// sentence whose fix lies `difference` seconds before the fake clock.
+struct T_FakeSystemClock {
+  static int64_t now_ns;
+  static int accept;
+  static std::vector<double> sets;
+  static int64_t Read() { return now_ns; }
+  static int64_t Counter() { return now_ns; }
+  static int64_t Frequency() { return 1000000000; }
+  static int Set(int64_t utc_ns) {
+    sets.push_back(utc_ns * 1e-9);
+    return accept;
+  }
+};
+int64_t T_FakeSystemClock::now_ns = 0;
+int T_FakeSystemClock::accept = 1;
+std::vector<double> T_FakeSystemClock::sets;
+const T_ClockSource kFakeClock = {T_FakeSystemClock::Read, T_FakeSystemClock::Counter,
+                                  T_FakeSystemClock::Frequency, T_FakeSystemClock::Set};
+
+std::string Nmea(const std::string& body) {
+  int sum = 0;
+  for (char c : body) sum ^= static_cast<unsigned char>(c);
+  char tail[8];
+  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+  return "$" + body + tail;
+}
+
+TEST_F(MainTimerTest, TheGpsClockIsSetEveryFiveSecondsAndNeverByMoreThan600sPlusTheOffset) {
+  Ticks(20);
+  const double fix = UTL_CalendarToUnixSeconds(2026, 12, 23, 12, 35, 20);
+  TIM_SetClockSource(&kFakeClock);
+  TIM_SystemClockSettingEnabled = 1;
+  UConfig.Gps.Options = 0x200;
+  // The decoder takes a fix `difference` seconds before the fake clock.
+  const auto feed = [fix](double difference) {
+    T_FakeSystemClock::now_ns = static_cast<int64_t>((fix + difference) * 1e9);
+    T_FakeSystemClock::sets.clear();
+    MainTimer.iGpsClockCountdown = 0;
+    GpsDec_Init(1);
+    const std::string sentences =
+        Nmea("GPRMC,123519,A,4807.038,N,01131.000,E,022.4,084.4,231226,003.1,W") +
+        Nmea("GPGGA,123520,4807.038,N,01131.000,E,1,08,0.9,545.4,M,46.9,M,,");
+    return GpsDec_ProcessChars(sentences.c_str(), static_cast<int>(sentences.size()), 0, nullptr);
+  };
+  const struct {
+    double difference, offset;
+    bool set;
+  } cases[] = {
+      {100, 0, true}, {-599, 0, true}, {700, 0, false}, {700, 200, true}, {-801, 200, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.difference) + " " + std::to_string(c.offset));
+    UConfig.Gps.SecondsAddedToGPStoSyncSystemTime = c.offset;
+    ASSERT_TRUE(feed(c.difference));
+    Ticks(1);
+    ASSERT_EQ(T_FakeSystemClock::sets.size(), c.set ? 1u : 0u);
+    if (!c.set) continue;
+    EXPECT_NEAR(T_FakeSystemClock::sets[0], fix + c.offset, 0.002);
+    // Not again before 500 ticks of 10 ms.
+    Ticks(499);
+    EXPECT_EQ(T_FakeSystemClock::sets.size(), 1u);
+    Ticks(1);
+    EXPECT_EQ(T_FakeSystemClock::sets.size(), 2u);
+  }
+  // A refusal is reported once and never tried again in the run.
+  T_FakeSystemClock::accept = 0;
+  UConfig.Gps.SecondsAddedToGPStoSyncSystemTime = 0;
+  ASSERT_TRUE(feed(100));
+  Ticks(1);
+  EXPECT_EQ(T_FakeSystemClock::sets.size(), 1u);
+  EXPECT_TRUE(GpsDec_ClockSetFailed());
+  MainTimer.iGpsClockCountdown = 0;
+  Ticks(600);
+  EXPECT_EQ(T_FakeSystemClock::sets.size(), 1u);
+  GpsDec_SetClockSetFailed(false);
+  T_FakeSystemClock::accept = 1;
+  TIM_SystemClockSettingEnabled = 0;
+  UConfig.Gps.Options = 0;
+  TIM_SetClockSource(nullptr);
+}
+
+TEST_F(MainTimerTest, APaletteFileNamedAnewIsLoadedAndAnEmptyNameIsRemembered) {
+  Ticks(20);
+  T_LogPalette red, blue;
+  Palette_Init(&red);
+  Palette_Init(&blue);
+  for (int i = 0; i < 256; ++i) {
+    red.palPalEntry[i] = static_cast<uint32_t>(i);
+    blue.palPalEntry[i] = static_cast<uint32_t>(i) << 16;
+  }
+  const std::string redFile = data.file("red.pal"), blueFile = data.file("blue.pal");
+  ASSERT_EQ(Palette_SaveToIniFile(redFile.c_str(), &red), 1);
+  ASSERT_EQ(Palette_SaveToIniFile(blueFile.c_str(), &blue), 1);
+  T_SpectrumChannelDisplay& channel = UConfig.Display[0].Channels[2];
+  const T_LogPalette& palette = SpecDispState.Palettes[0][2];
+  const auto adapt = [&](const std::string& name) {
+    std::strcpy(channel.WaterColorPalette, name.c_str());
+    AdaptConfig();
+  };
+  adapt(redFile);
+  EXPECT_EQ(std::memcmp(&palette, &red, sizeof red), 0);
+  // The same name again reads nothing: a palette changed since stays.
+  SpecDispState.Palettes[0][2] = blue;
+  UConfig.Display[0].SpectrumBgColor ^= 1;  // the display settings changed otherwise
+  AdaptConfig();
+  EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
+  // An empty name keeps the palette; naming the file again then reads it again.
+  adapt("");
+  EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
+  adapt(redFile);
+  EXPECT_EQ(std::memcmp(&palette, &red, sizeof red), 0);
+  adapt(blueFile);
+  EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
+  adapt("");
+}
+
+TEST_F(MainTimerTest, TheMessageRingGoesIntoTheStreamLogOldestFirstAlsoAcrossItsEnd) {
+  Ticks(20);
+  static std::vector<std::string> logged;
+  logged.clear();
+  AnalysisInputHooks.StreamLog = [](int level, const char* text) {
+    logged.push_back(std::to_string(level) + " " + text);
+  };
+  SoundThdRing.iRead = SoundThdRing.iWrite = 250;
+  for (int i = 0; i < 10; ++i) SoundThd_Printf(i % 2 ? 2 : 0, "line %d", i);
+  Ticks(1);
+  ASSERT_EQ(logged.size(), 10u);
+  EXPECT_EQ(logged[0], "0 line 0");
+  EXPECT_EQ(logged[9], "2 line 9");
+  EXPECT_EQ(SoundThdRing.iRead, 4);
+  Ticks(1);
+  EXPECT_EQ(logged.size(), 10u) << "each line once";
+  AnalysisInputHooks = T_AnalysisInputHooks();
 }
 
 }  // namespace

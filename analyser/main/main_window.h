@@ -75,6 +75,9 @@ class TAudalyx : public QMainWindow {
   char szCaptionText[81] = "";
   int fCursorTextInCaption = 0;
   int iGuiUpdateNesting = 1;  // the change handlers of the controls do nothing while above 0
+  // The cache keys of the graph, scale and waterfall pictures the labels show (a picture that
+  // was not painted since is not handed over again).
+  qint64 llImageKeysShown[3] = {};
   std::string szWaterfallShotName;
   std::string szSpectrumShotName;
   int iTimerTicks = 0;  // ticks of Timer1 since start

@@ -67,10 +67,14 @@ void TAudalyx::ShowDisplayImages() {
   } images[] = {{Img_SpectrumPlot, &d.Img_SpectrumPlot},
                 {Img_FreqScale1, &d.Img_FreqScale1},
                 {Img_Waterfall, &d.Img_Waterfall}};
-  for (const auto& i : images) {
+  for (int k = 0; k < 3; ++k) {
+    const auto& i = images[k];
     i.label->setGeometry(i.image->Rect);
     i.label->setVisible(i.image->Visible && !i.image->Bitmap.isNull());
-    if (!i.image->Bitmap.isNull()) i.label->setPixmap(QPixmap::fromImage(i.image->Bitmap));
+    const qint64 key = i.image->Bitmap.cacheKey();
+    if (i.image->Bitmap.isNull() || key == llImageKeysShown[k]) continue;
+    i.label->setPixmap(QPixmap::fromImage(i.image->Bitmap));
+    llImageKeysShown[k] = key;
   }
 }
 

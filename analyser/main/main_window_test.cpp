@@ -26,6 +26,8 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/audio/circuit/window/circuit_form.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -113,6 +115,21 @@ TEST_F(MainWindow, WindowNumbers) {
   EXPECT_EQ(GetWindowState(WINDOW_GENERATOR) & WINDOW_VISIBLE, WINDOW_VISIBLE);
   EXPECT_EQ(CloseWindowByNumber(WINDOW_GENERATOR), 1);
   EXPECT_EQ(GetWindowState(WINDOW_GENERATOR), 0);
+  // The circuit window takes its stored place each time it is shown; the filter window is made
+  // on first use.
+  UConfig.CircuitForm.Left = 123;
+  UConfig.CircuitForm.Top = 77;
+  for (int number : {WINDOW_CIRCUIT, WINDOW_FILTER_CONTROL}) {
+    EXPECT_EQ(GetWindowState(number), 0) << number;
+    EXPECT_EQ(ShowWindowByNumber(number, 1), 1) << number;
+    EXPECT_EQ(GetWindowState(number) & WINDOW_VISIBLE, WINDOW_VISIBLE) << number;
+  }
+  EXPECT_EQ(TCircuitForm::Existing()->pos(), QPoint(123, 77));
+  EXPECT_EQ(TFilterControlForm::Existing()->parentWidget(), Audalyx);
+  for (int number : {WINDOW_CIRCUIT, WINDOW_FILTER_CONTROL}) {
+    EXPECT_EQ(CloseWindowByNumber(number), 1) << number;
+    EXPECT_EQ(GetWindowState(number), 0) << number;
+  }
   // The GPS window, which has no number, is made on first use and freed once hidden.
   ASSERT_TRUE(ShowGPSReceiverForm(Audalyx));
   EXPECT_EQ(GPSReceiverForm_Existing()->parentWidget(), Audalyx);

@@ -1,6 +1,9 @@
 // The audalyx program as real processes on the off-screen platform: instance numbers, the
 // hand-over of "/si", a Python client written from the protocol text, and the shutdown.
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <sys/stat.h>
@@ -251,6 +254,65 @@ TEST(Program, DdeConversationsAndTheSpectraVueControl) {
   for (const char* line : expected) EXPECT_NE(out.find(line), std::string::npos) << line << out;
   kill(program, SIGTERM);
   EXPECT_EQ(station.wait(program), 0);
+}
+
+// A free TCP port of the loopback interface (bound and released).
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t length = sizeof address;
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+TEST(Program, TheHttpServerStartsWithTheProgramOnlyWhenItsSettingsEnableIt) {
+  TestStation station;
+  const std::string pages = station.file("pages");
+  mkdir(pages.c_str(), 0700);
+  WriteWholeFile(pages + "/index.html", "<html>served by audalyx</html>");
+  for (const int enabled : {1, 0}) {
+    SCOPED_TRACE(enabled);
+    const int port = FreePort();
+    WriteWholeFile(station.file("MCONFIG.INI"),
+                   "[HTTP_SERVER]\r\nOptions=" + std::to_string(enabled) +
+                       "\r\nPortNr=" + std::to_string(port) + "\r\nWebPageDir=" + pages + "\r\n");
+    const pid_t program = station.start({});
+    ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+    const CommandResult page = RunCommand(
+        "curl -s --max-time 10 http://127.0.0.1:" + std::to_string(port) + "/index.html");
+    if (enabled) {
+      EXPECT_EQ(page.exitCode, 0);
+      EXPECT_EQ(page.output, "<html>served by audalyx</html>");
+    } else {
+      EXPECT_EQ(page.exitCode, 7) << "nothing listens: " << page.output;
+    }
+    kill(program, SIGTERM);
+    EXPECT_EQ(station.wait(program), 0);
+  }
+}
+
+TEST(Program, AFileOnTheCommandLineIsAnalysedThroughTheSoundThreadAndQuitWaitsForItsEnd) {
+  TestStation station;
+  const std::string wav = station.file("sweep.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 3 sine 200:3000").exitCode,
+      0);
+  WriteWholeFile(station.file("SETTINGS.INI"),
+                 "[SOUND_THREAD]\r\nStartSoundThread=1\r\nStartSoundInput=1\r\n"
+                 "StartSoundOutput=0\r\n");
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t program = station.start({wav, "/q", "/debug"});
+  EXPECT_EQ(station.wait(program, 30000), 0) << station.errors(program);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_GE(seconds, 2.5) << "the sound thread reads the file in its real time";
+  const std::string log = ReadWholeFile(station.file("debug_run_log.txt"));
+  EXPECT_NE(log.find("Opened audio file for input: \"" + wav + "\""), std::string::npos) << log;
+  EXPECT_NE(log.find("Audio thread finished reading '" + wav + "'"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -73,7 +73,8 @@ struct T_SpecMainPeers {
   int (*SoundThreadSuspended)() = nullptr;
   // Channels the audio processing runs now (1 or 2). Empty: what the settings ask for.
   int (*ProcessingChannels)() = nullptr;
-  void (*SetHilbertFilterRate)(float rate) = nullptr;
+  // After a change of the chain's rate: the mixers' oscillators take the new rate.
+  void (*SetHilbertFilterRate)() = nullptr;
   int (*PrepareWaveFileOutput)(int flags) = nullptr;
   // The sound thread's lock of the analysed input file, taken only to swap the opened reader in
   // and to mark the input stopped. Empty: nothing to lock (no sound thread reads the file).

@@ -1,11 +1,18 @@
 #include "analyser/main/startup_registrations.h"
 
+#include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_peers.h"
+#include "analyser/main/analysis_input.h"
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QPointer>
 #include <cstring>
 
+#include "analyser/audio/circuit/circuit_script.h"
+#include "analyser/audio/circuit/window/circuit_form.h"
+#include "analyser/audio/circuit/window/circuit_form_peers.h"
+#include "analyser/common/debug_window_requests.h"
 #include "analyser/audio/circuit/script_registration.h"
 #include "analyser/audio/device/com_port_audio.h"
 #include "analyser/audio/device/net_audio.h"
@@ -19,7 +26,9 @@
 #include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/audio_via_tcp.h"
 #include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_lock.h"
 #include "analyser/audio/engine/sound_settings_view.h"
+#include "analyser/audio/engine/freq_converter.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
@@ -37,6 +46,7 @@
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/main/adapt_config.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
@@ -48,7 +58,11 @@
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
+#include "analyser/receivers/calibration/sound_calibrators.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
+#include "analyser/receivers/calibration/window/srcalib_window_peers.h"
 #include "analyser/receivers/gps/gps_dec_object.h"
+#include "analyser/receivers/gps/window/gps_window_peers.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/rig/rig_registration.h"
 #include "analyser/receivers/rig/serial_ports.h"
@@ -56,9 +70,11 @@
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_spectrum_functions.h"
+#include "analyser/settings/sample_rates.h"
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
+#include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/wsock.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
@@ -92,6 +108,7 @@ int64_t ReceiveAudioMessage(const T_IpcMessage* header, const uint8_t* data, int
 
 void RegisterWithInterpreter() {
   ScriptTimersAndFlags_Register();
+  Circuit_RegisterScriptObjects();
   CLI_RegisterCommandParts();
   CLI_RegisterSpectrumFunctions();
   CLI_RegisterHandler(CLI_HANDLER_SVC, EvalSvcObject);
@@ -135,6 +152,8 @@ void RegisterReceivers() {
   };
   SPECMAIN_Peers.SerialPortsInit = SerialPorts_Init;
   SPECMAIN_Peers.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
+  AdaptConfigHooks.SerialPortsCloseAll = [] { SerialPorts_CloseAll(); };
+  AdaptConfigHooks.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
   SPECMAIN_Peers.SetPttLine = [](int on) { SetPttLine(on); };
   SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
 }
@@ -146,9 +165,104 @@ void RegisterDigimodeWindows(TAudalyx* form) {
   TerminalPeers.SetSplashText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
   TerminalPeers.ShowWindowByNumber = ShowWindowByNumber;
   TerminalPeers.InstanceIndex = [] { return StartupState.iInstanceNr; };
+  TerminalPeers.RequestMainRefresh = [](unsigned word) { DisplayUpdateMask |= word; };
+  TerminalPeers.RequestFrequencyScaleRepaint = [] { MainObjects.Display.fScaleOutdated = true; };
+  TerminalPeers.SetAmplitudeBar = [](int on) { UConfig.Display[0].AmplitudeBar = on; };
+  TerminalPeers.MainWindowState = [](double* rate, double* bin, int* orientation, double* scroll) {
+    *rate = CFG_GetNominalSampleRate();
+    *bin = CFG_GetFftBinWidth(0.0, &UConfig.Fft[0], 0);
+    *orientation = UConfig.Display[0].SpectrumOrient;
+    *scroll = UConfig.Display[0].WaterScrollInterval;
+    return true;
+  };
   SPECMAIN_Peers.CloseTerminals = Terminals_CloseAll;
   SPECMAIN_Peers.DCF77StoreAndClose = DCF77_StoreAndClose;
   CLI_RegisterHandler(CLI_HANDLER_TIME_DEC, EvalTimeDecObject);
+}
+
+// The sample-rate and frequency-offset calibrators: the engine's and the interpreter's entries,
+// their window for the GPS window, and the window's start-up line.
+void RegisterCalibrators(TAudalyx* form) {
+  SrCal_RegisterWithPeers();
+  static QPointer<TAudalyx> owner;
+  owner = form;
+  GpsWindowPeers.ShowSRCalibForm = [] { ShowSRCalibForm(owner); };
+  SRCalibWindowPeers.ShowStartupText = [](const char* text) {
+    SplashScreen_SetTexts(nullptr, text);
+  };
+}
+
+// The circuit window's ways to the other windows, to the start-up line and to the error history.
+void RegisterCircuitWindow(TAudalyx* form) {
+  CircuitForm_Register(form);
+  CircuitForm_Peers.ShowWindowByNumber = [](int number) { ShowWindowByNumber(number, 3); };
+  CircuitForm_Peers.ShowTerminalForm = [](int index, int flags) { ShowTerminalForm(index, flags); };
+  CircuitForm_Peers.ShowMainWindow = [] { ShowWindowByNumber(WINDOW_MAIN, 3); };
+  CircuitForm_Peers.RefreshGenerator = RefreshGeneratorForm;
+  CircuitForm_Peers.ShowStartupStatus = [](const char* text) {
+    SplashScreen_SetTexts(nullptr, text);
+  };
+  CircuitForm_Peers.ErrorHistoryFindAndSelect = [](const char* text) {
+    return ErrorHistory_FindAndSelect(text) != 0;
+  };
+  CircuitForm_Peers.DebugWindowShowPage = [](int page) { DebugWindow_ShowPage(page); };
+}
+
+// A question of the main timer without a modal loop: Yes, No and Cancel, the answer handed to
+// `answered` (1 Yes, 0 otherwise) once the box closes.
+void AskNonModal(const char* text, void (*answered)(int yes)) {
+  auto* box = new QMessageBox(QMessageBox::Question, "Audalyx", AnalyserTextToQString(text),
+                              QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, Audalyx);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  QObject::connect(box, &QMessageBox::finished,
+                   [answered](int button) { answered(button == QMessageBox::Yes ? 1 : 0); });
+  box->open();
+}
+
+// The sound thread's flags and rates that the main timer and AdaptConfig read, and the calls
+// they make of the running chain.
+void RegisterSoundThreadFlags() {
+  // The stop indicator counts the thread's exits from its loop; the resume clears it.
+  SPECMAIN_Peers.SoundThreadStopIndicator = [] { return SoundModule.Thread.ExitCount.load(); };
+  SPECMAIN_Peers.ResumeSoundThread = [] {
+    SoundModule.Thread.ExitCount.store(0);
+    return SOUND_ResumeThread();
+  };
+  SPECMAIN_Peers.SoundThreadSuspended = [] {
+    return SoundModule.SoundThread != nullptr && SoundModule.SoundThread->IsSuspended() ? 1 : 0;
+  };
+  // Overload: the thread turned the processing off.
+  SPECMAIN_Peers.SoundThreadOverloaded = [] {
+    return SoundModule.Thread.ProcessingDisabled.load();
+  };
+  SPECMAIN_Peers.ClearSoundThreadOverload = [] { SoundModule.Thread.ProcessingDisabled.store(0); };
+  // The rate an output device of another rate asks for, until the settings take it.
+  SPECMAIN_Peers.RequiredSampleRate = []() -> long {
+    const int wanted = SoundModule.Thread.OutputRateWanted.load();
+    return wanted != UConfig.SampleRate ? wanted : 0;
+  };
+  // The chain's channel count, which the thread sets when it starts: read under the chain lock.
+  SPECMAIN_Peers.ProcessingChannels = [] {
+    SoundLock();
+    const int channels = SoundModule.Chain.ChainChannels;
+    SoundUnlock();
+    return channels;
+  };
+  // The mixers' oscillators take the chain's new rate; their frequencies stay.
+  SPECMAIN_Peers.SetHilbertFilterRate = [] {
+    SoundLock();
+    for (int i = 0; i < 2; ++i)
+      SetHilbertFilterRate(&SoundModule.Chain.Converters[i],
+                           static_cast<int>(UConfig.Circuit.Mixers[i].MixerFrequency));
+    SoundUnlock();
+  };
+  SOUND_Peers.SoundThdPrintf = [](const char* text) { SoundThd_Printf(8, "%s", text); };
+  MainTimerHooks.AskOverload = [](const char* text) {
+    AskNonModal(text, MainTimer_OnOverloadAnswer);
+  };
+  MainTimerHooks.AskSampleRate = [](const char* text) {
+    AskNonModal(text, MainTimer_OnSampleRateAnswer);
+  };
 }
 
 }  // namespace
@@ -156,7 +270,6 @@ void RegisterDigimodeWindows(TAudalyx* form) {
 // The sound thread's start, end and power handling for the main window.
 void RegisterSoundThread() {
   SPECMAIN_Peers.CreateSoundThread = SOUND_CreateThread;
-  SPECMAIN_Peers.ResumeSoundThread = SOUND_ResumeThread;
   SPECMAIN_Peers.SoundThreadExists = SOUND_ThreadExists;
   SPECMAIN_Peers.TerminateSoundThread = SOUND_TerminateAndDeleteThread;
   SPECMAIN_Peers.CloseInputFileLocked = SOUND_CloseInputFileLocked;
@@ -178,6 +291,7 @@ void RegisterSoundThread() {
   SPECMAIN_Peers.LockInputFile = [] { SoundModule.Thread.InputFileLock.lock(); };
   SPECMAIN_Peers.UnlockInputFile = [] { SoundModule.Thread.InputFileLock.unlock(); };
   MainTimerHooks.AudioViaTcpOnTimer = AudioViaTCP_OnTimer;
+  RegisterSoundThreadFlags();
 }
 
 void Startup_RegisterModules(TAudalyx* form) {
@@ -194,9 +308,13 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterModems();
   RegisterDigimodeWindows(form);
   RegisterReceivers();
+  RegisterCalibrators(form);
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
+  MainTimerHooks.HttpServerOnTimer = HttpSrv_OnTimer;
+  SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
   FilterCtrl_Peers.HostWindow = form;
+  RegisterCircuitWindow(form);
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;

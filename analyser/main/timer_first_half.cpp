@@ -5,11 +5,14 @@
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
+#include <vector>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/debug_run_log.h"
 #include "analyser/common/debug_window_requests.h"
 #include "analyser/common/error_history.h"
 #include "analyser/main/analyser_pump.h"
@@ -28,6 +31,7 @@
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
+#include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_execute.h"
@@ -45,8 +49,68 @@ int StopIndicator() {
 
 bool EndEarly() { return StartupState.fTerminating != 0; }
 
+// Step 3: the PC clock from GPS, at most every 5 s. A difference of more than 600 s plus the
+// configured offset, from either source, is never applied (a wrong fix must not move the clock
+// by hours); a refusal of the system is reported once and not tried again.
+void GpsClock(int interval) {
+  if (MainTimer.iGpsClockCountdown > 0) --MainTimer.iGpsClockCountdown;
+  if (!(UConfig.Gps.Options & 0x200) || MainTimer.iGpsClockCountdown > 0 || GpsDec_ClockSetFailed())
+    return;
+  T_GpsDecoderState gps;
+  GpsDec_ReadState(&gps);
+  if (!gps.timeValid || !gps.dateValid) return;
+  double difference = gps.clockDifference;
+  double calibrator = 0, age = 0;
+  if (MainTimerHooks.CalibratorClockDifference &&
+      MainTimerHooks.CalibratorClockDifference(&calibrator, &age) && age < 10)
+    difference = calibrator;
+  const double offset = UConfig.Gps.SecondsAddedToGPStoSyncSystemTime;
+  if (std::fabs(difference) > 600 + offset) return;
+  MainTimer.iGpsClockCountdown = 5000 / interval;
+  if (TIM_SetSystemTimeUTC(TIM_GetCurrentUTC_sec() - difference + offset)) return;
+  if (!MainTimer.fGpsClockRefused) DEBUG_Printf("SetSystemTime refused to set date and time !");
+  MainTimer.fGpsClockRefused = 1;
+  GpsDec_SetClockSetFailed(true);
+}
+
+// Step 4: each new GPS position goes to the map program, unless a file is analysed.
+void GpsTrack() {
+  if (!(UConfig.Gps.Options & 0x40) || Analysis.iFileInputMode != FILE_INPUT_NONE) return;
+  double lat = 0, lon = 0, masl = 0, kmh = 0;
+  int update = 0;
+  GpsDec_GetPosition(nullptr, &lat, &lon, &masl, &kmh, &update, nullptr, nullptr);
+  if (update == MainTimer.iGpsUpdateSent) return;
+  MainTimer.iGpsUpdateSent = update;
+  char command[200];
+  SendGpsTrackPoint(lat, lon, masl, kmh, command, sizeof command);
+}
+
+// The sound thread's report that it read the analysed file or stream to its end.
+void LatchEndOfInput() {
+  if (Analysis.iFileInputMode >= FILE_INPUT_CHAIN_NO_PLAYBACK &&
+      SoundModule.FileInputRunState.load() == 3)
+    Analysis.fEndOfInput = 1;
+}
+
 // Step 9: a command-line step waits for the end of an audio file, stream or serial input.
 bool InputAllowsCommandLine() { return !IsFileOrStreamInput() || Analysis.fEndOfInput.load() != 0; }
+
+// Step 14: the lines the sound thread and the stream readers left in the message ring go into
+// the web-stream panel's log, oldest first (copied under the ring's lock, logged outside it).
+void DrainMessageRing() {
+  if (AnalysisInputHooks.StreamLog == nullptr) return;
+  std::vector<T_SoundThdLine> lines;
+  {
+    std::lock_guard<std::mutex> lock(SoundThdRing.Mutex);
+    int write = SoundThdRing.iWrite;
+    if (write < 0 || write >= SOUNDTHD_RING_LINES) write = 0;
+    int& read = SoundThdRing.iRead;
+    if (read < 0 || read >= SOUNDTHD_RING_LINES) read = 0;
+    for (; read != write; read = (read + 1) % SOUNDTHD_RING_LINES)
+      lines.push_back(SoundThdRing.Lines[read]);
+  }
+  for (const T_SoundThdLine& line : lines) AnalysisInputHooks.StreamLog(line.level, line.text);
+}
 
 void EndOfInput(TAudalyx* form) {
   T_AnalysisState& s = Analysis;
@@ -212,7 +276,9 @@ bool TimerFirstHalf(TAudalyx* form) {
   const int interval = form->Timer1->interval();
   if (SPECMAIN_Peers.CheckAudioSettings) SPECMAIN_Peers.CheckAudioSettings();
   if (MainTimerHooks.AudioViaTcpOnTimer) MainTimerHooks.AudioViaTcpOnTimer();
-  if (MainTimer.iGpsClockCountdown > 0) --MainTimer.iGpsClockCountdown;
+  LatchEndOfInput();
+  GpsClock(interval);
+  GpsTrack();
   IPC_ProcessReceivedMessages();
   if (EndEarly()) return false;
   if (MainTimerHooks.HttpServerOnTimer) MainTimerHooks.HttpServerOnTimer(MainClock);
@@ -238,6 +304,7 @@ bool TimerFirstHalf(TAudalyx* form) {
   }
   CommandLine_RunQueuedCommands();
   ServiceWebStreamRequest(form);
+  DrainMessageRing();
   if (ErrorHistory_OpenRequest.exchange(0)) DebugWindow_ShowPage(DEBUG_PAGE_ERROR_HISTORY);
   EndOfInput(form);
   if (MainTimer.iStreamReconnect > 0 && --MainTimer.iStreamReconnect == 0 &&

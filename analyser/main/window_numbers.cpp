@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/generator/generator_form.h"
 #include "analyser/audio/plugins/audio_io_dll_control_form.h"
 #include "analyser/common/crc16.h"
@@ -10,6 +11,7 @@
 #include "analyser/main/debug_form.h"
 #include "analyser/main/debug_window.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
@@ -31,8 +33,23 @@ bool NumberIsTerminal(int number) {
 }
 
 bool NumberIsPeers(int number) {
-  return number >= 2 && number < WINDOW_COUNT && number != WINDOW_GENERATOR &&
-         number != WINDOW_DEBUG && !NumberIsTerminal(number);
+  return number >= 2 && number < WINDOW_COUNT && number != WINDOW_CIRCUIT &&
+         number != WINDOW_FILTER_CONTROL && number != WINDOW_GENERATOR && number != WINDOW_DEBUG &&
+         !NumberIsTerminal(number);
+}
+
+// Shows a window made on demand; the focus only with bit 1 of the flags.
+int ShowMadeWindow(QWidget* window, int flags) {
+  window->show();
+  window->raise();
+  if (flags & 2) window->activateWindow();
+  return 1;
+}
+
+int CloseExisting(QWidget* window) {
+  if (window == nullptr) return 0;
+  window->close();
+  return 1;
 }
 
 void StoreGeometry(const QWidget* window, T_WindowPlacement& p, bool withVisibility) {
@@ -59,6 +76,10 @@ bool ShowGeneratorForm(int flags) {
   return false;
 }
 
+void RefreshGeneratorForm() {
+  if (Generator != nullptr && Generator->isVisible()) Generator->RefreshFromSettings();
+}
+
 bool ShowAudioIODLLControlForm(int) {
   TAudioIODLLControlForm* form = TAudioIODLLControlForm::Instance(Audalyx);
   form->show();
@@ -73,6 +94,14 @@ int ShowWindowByNumber(int number, int flags) {
     if (flags & 2) Audalyx->activateWindow();
     return 1;
   }
+  if (number == WINDOW_CIRCUIT) {
+    TCircuitForm* circuit = TCircuitForm::Instance(Audalyx);
+    circuit->RestoreWindowPosition();
+    return ShowMadeWindow(circuit, flags);
+  }
+  if (number == WINDOW_FILTER_CONTROL) {
+    return ShowMadeWindow(TFilterControlForm::Instance(Audalyx), flags);
+  }
   if (number == WINDOW_GENERATOR) return ShowGeneratorForm(flags | 1) ? 1 : 0;
   if (NumberIsTerminal(number)) return ShowTerminalForm(number - WINDOW_TERMINAL_FIRST, flags);
   if (number == WINDOW_DEBUG) {
@@ -86,6 +115,8 @@ int ShowWindowByNumber(int number, int flags) {
 }
 
 int CloseWindowByNumber(int number) {
+  if (number == WINDOW_CIRCUIT) return CloseExisting(TCircuitForm::Existing());
+  if (number == WINDOW_FILTER_CONTROL) return CloseExisting(TFilterControlForm::Existing());
   if (number == WINDOW_GENERATOR) {
     ShowGeneratorForm(0);
     return 1;
@@ -106,6 +137,10 @@ int GetWindowState(int number) {
   switch (number) {
     case WINDOW_MAIN:
       return StateOf(Audalyx);
+    case WINDOW_CIRCUIT:
+      return StateOf(TCircuitForm::Existing());
+    case WINDOW_FILTER_CONTROL:
+      return StateOf(TFilterControlForm::Existing());
     case WINDOW_GENERATOR:
       return StateOf(Generator);
     case WINDOW_DEBUG:

@@ -5,6 +5,8 @@
 #pragma once
 
 inline constexpr int WINDOW_MAIN = 1;
+inline constexpr int WINDOW_CIRCUIT = 5;
+inline constexpr int WINDOW_FILTER_CONTROL = 6;
 inline constexpr int WINDOW_GENERATOR = 13;
 inline constexpr int WINDOW_TERMINAL_FIRST = 14;  // 14 .. 17: the terminals of channels 0 .. 3
 inline constexpr int WINDOW_DEBUG = 19;
@@ -22,6 +24,8 @@ int ShowNextWindow(int start);
 // Bit 0 set: makes the generator window when needed and shows it (true when it exists); clear:
 // closes and frees it (false).
 bool ShowGeneratorForm(int flags);
+// The generator window's controls from the settings, when it exists and is visible.
+void RefreshGeneratorForm();
 // The window that chooses the audio-I/O libraries; true when it is visible.
 bool ShowAudioIODLLControlForm(int direction);
 void FreeHiddenWindows();

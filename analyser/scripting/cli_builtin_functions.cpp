@@ -204,11 +204,11 @@ int FileExists(T_CLI_Context* context, T_CLI_Value* value) {
 int Debug(T_CLI_Context* context, T_CLI_Value* value) {
   int64_t newest = 0;
   const auto getNewest = CLI_Services.GetNewestBigBufferSampleIndex;
-  if (getNewest && getNewest(&newest)) CLI_DebugValues[5] = static_cast<double>(newest);
+  if (getNewest && getNewest(&newest)) CLI_State.debugValues[5] = static_cast<double>(newest);
   int n = 0;
   if (const int error = CLI_ParseIndexInBrackets(context, &n, 0, CLI_DEBUG_VALUES - 1))
     return error;
-  return SetFloat(value, CLI_DebugValues[n]);
+  return SetFloat(value, CLI_State.debugValues[n]);
 }
 
 int FileRead(T_CLI_Context* context, T_CLI_Value* value) {
@@ -223,7 +223,7 @@ int Served(T_CLI_Context* context, T_CLI_Value* value) {
 
 template <int T_CLI_RunnerFlags::*Flag>
 int RunnerFlag(T_CLI_Context*, T_CLI_Value* value) {
-  return SetInt(value, CLI_RunnerFlags.*Flag);
+  return SetInt(value, CLI_State.runnerFlags.*Flag);
 }
 
 template <int N>

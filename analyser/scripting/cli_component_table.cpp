@@ -2,6 +2,7 @@
 
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_lexer.h"
+#include "analyser/scripting/cli_state.h"
 
 namespace {
 
@@ -73,8 +74,6 @@ const T_ComponentEntry kComponents[] = {
     {"wv", kPrefix, kPrefix, false, CLI_HANDLER_WATCH},
 };
 
-CLI_ComponentHandler handlers[CLI_HANDLER_COUNT];
-
 bool Matches(T_CLI_Context* context, const T_ComponentEntry& entry, Match match) {
   if (match == kWord) return CLI_MatchKeyword(context, entry.keyword);
   if (match == kPrefix) return CLI_MatchPrefix(context, entry.keyword);
@@ -84,7 +83,7 @@ bool Matches(T_CLI_Context* context, const T_ComponentEntry& entry, Match match)
 }  // namespace
 
 void CLI_RegisterHandler(int id, CLI_ComponentHandler handler) {
-  if (id >= 0 && id < CLI_HANDLER_COUNT) handlers[id] = handler;
+  if (id >= 0 && id < CLI_HANDLER_COUNT) CLI_State.handlers[id] = handler;
 }
 
 int CLI_MatchComponent(T_CLI_Context* context, int form) {
@@ -106,7 +105,7 @@ int CLI_MatchComponent(T_CLI_Context* context, int form) {
 
 int CLI_CallHandler(int id, T_CLI_Context* context, T_CLI_Value* value) {
   if (id < 0 || id >= CLI_HANDLER_COUNT) return CLI_ERR_COMPONENT_UNKNOWN;
-  if (handlers[id]) return handlers[id](context, value);
+  if (CLI_State.handlers[id]) return CLI_State.handlers[id](context, value);
   if (id < CLI_FIRST_FUNCTION_HANDLER) return CLI_ERR_COMPONENT_UNKNOWN;
   CLI_SetUnknownName(context, context->token_start);
   return CLI_ERR_FUNC_UNKNOWN;

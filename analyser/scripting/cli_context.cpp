@@ -1,15 +1,12 @@
 #include "analyser/scripting/cli_context.h"
 
 #include "analyser/common/char_class.h"
+#include "analyser/scripting/cli_state.h"
 
-namespace {
-
-T_CLI_Context contexts[CLI_CONTEXT_SLOTS];
-
-}  // namespace
+namespace {}  // namespace
 
 T_CLI_Context* CLI_GetContext(int slot, const char* text) {
-  T_CLI_Context* context = &contexts[slot >= 0 && slot < CLI_CONTEXT_SLOTS ? slot : 0];
+  T_CLI_Context* context = &CLI_State.contexts[slot >= 0 && slot < CLI_CONTEXT_SLOTS ? slot : 0];
   if (!text) text = "";
   context->cursor = text;
   context->source_kind = slot;

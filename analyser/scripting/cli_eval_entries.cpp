@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kMostEntryFieldLength = 79;
 
-bool TooDeep() { return CLI_RecursionCount > CLI_MAX_EVAL_DEPTH; }
+bool TooDeep() { return CLI_State.recursionCount > CLI_MAX_EVAL_DEPTH; }
 
 }  // namespace
 

@@ -1,7 +1,8 @@
 // The evaluation entries that every other module calls: an expression at a context's cursor (or
 // in a text) evaluated to a value, a double, an int or a text. The numeric entries count in
-// CLI_RecursionCount and refuse to start when more than 20 of them are running (-21), which
-// bounds the nesting of function arguments. All leave the cursor behind the expression.
+// the recursion count of the interpreter state and refuse to start when more than 20 of them are
+// running (-21), which bounds the nesting of function arguments. All leave the cursor behind the
+// expression.
 #pragma once
 
 #include <cstdint>

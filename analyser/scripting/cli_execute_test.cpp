@@ -310,9 +310,9 @@ TEST_F(ExecuteTest, LineAndModuleKeywords) {
 TEST_F(ExecuteTest, QueuedEvents) {
   SetClock(2000.0);
   EXPECT_EQ(Run("queue_event(now + 5, 0)"), CLI_OK);
-  EXPECT_EQ(CLI_QueuedEventTimes[0], 2005.0);
+  EXPECT_EQ(CLI_State.queuedEventTimes[0], 2005.0);
   EXPECT_EQ(Run("queue_event(2005, 0)"), CLI_OK);  // the same time is not queued twice
-  EXPECT_EQ(CLI_QueuedEventTimes[1], 0.0);
+  EXPECT_EQ(CLI_State.queuedEventTimes[1], 0.0);
   EXPECT_EQ(Run("q = queued_event"), CLI_OK);
   ExpectVariable(Variable("q"), I, 0);
   SetClock(2005.0);
@@ -322,13 +322,14 @@ TEST_F(ExecuteTest, QueuedEvents) {
 
   for (int i = 0; i < CLI_QUEUED_EVENTS + 2; i++)
     EXPECT_EQ(Run("queue_event(" + std::to_string(3000 + i) + ", 0.5)"), CLI_OK);
-  EXPECT_EQ(CLI_QueuedEventTimes[CLI_QUEUED_EVENTS - 1], 3009.0);  // the last ones are dropped
+  EXPECT_EQ(CLI_State.queuedEventTimes[CLI_QUEUED_EVENTS - 1],
+            3009.0);  // the last ones are dropped
   // A time is not queued while the one t2 before it still is (a repeating event).
   SetClock(4000.0);
   EXPECT_EQ(CLI_TakeDueQueuedEvent(), 1);
   EXPECT_EQ(Run("queue_event(5010, 10) : queue_event(5020, 10) : queue_event(5030, 10)"), CLI_OK);
-  EXPECT_EQ(CLI_QueuedEventTimes[0], 5010.0);
-  EXPECT_EQ(CLI_QueuedEventTimes[1], 5030.0);
+  EXPECT_EQ(CLI_State.queuedEventTimes[0], 5010.0);
+  EXPECT_EQ(CLI_State.queuedEventTimes[1], 5030.0);
   const struct {
     const char* line;
     int result;
@@ -354,9 +355,9 @@ TEST_F(ExecuteTest, SimpleStatements) {
   EXPECT_EQ(beeps, 1);
   EXPECT_EQ(terminates, 1);
   EXPECT_EQ(Run("sound(440.7, 1.5)"), CLI_OK);
-  EXPECT_EQ(CLI_SoundDuration_ms, 1500);
+  EXPECT_EQ(CLI_State.soundDuration_ms, 1500);
   EXPECT_EQ(Run("sound 1000"), CLI_OK);
-  EXPECT_EQ(CLI_SoundDuration_ms, 1500);  // without seconds the duration stays
+  EXPECT_EQ(CLI_State.soundDuration_ms, 1500);  // without seconds the duration stays
   EXPECT_EQ(tones, (std::vector<int>{440, 1000}));
   EXPECT_EQ(Run("sound(\"a\")"), CLI_ERR_TYPE_CONFLICT);
 

@@ -32,7 +32,7 @@ void RequireInside(const T_CLI_Context* context) {
 
 void RequireNothingHeld() {
   Require(CLI_CountFreeStrings(nullptr) == CLI_STRING_POOL_SLOTS);
-  Require(CLI_RecursionCount == 0);
+  Require(CLI_State.recursionCount == 0);
 }
 
 T_CLI_Context* Context(uint8_t options) {

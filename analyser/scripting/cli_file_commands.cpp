@@ -17,8 +17,6 @@
 #include "analyser/scripting/cli_variables.h"
 #include "analyser/settings/user_config.h"
 
-CLI_FileSlot CLI_FileSlots[CLI_FILE_SLOTS];
-
 namespace {
 
 constexpr int kFileActionMessages = 8;  // "MsgDisplay" bit of file messages
@@ -27,8 +25,6 @@ constexpr int kReadSize = 1024;         // a line or block read: 1023 characters
 constexpr int kFormatLength = 80;
 constexpr int kLockTries = 20;
 constexpr useconds_t kLockPause_us = 10000;
-
-bool slotsSetUp = false;
 
 int TakeSlot(T_CLI_Context* context) {
   const char c = *context->cursor;
@@ -129,20 +125,20 @@ int ReadVariable(T_CLI_Context* context, const char* format, const char** p, boo
 }  // namespace
 
 void CLI_InitFileSlots() {
-  for (CLI_FileSlot& slot : CLI_FileSlots) {
+  for (CLI_FileSlot& slot : CLI_State.fileSlots) {
     std::memset(&slot, 0, sizeof slot);
     slot.file.handle = -1;
   }
-  slotsSetUp = true;
+  CLI_State.fileSlotsSetUp = true;
 }
 
 void CLI_CloseAllFiles() {
-  if (!slotsSetUp) return;
-  for (CLI_FileSlot& slot : CLI_FileSlots) QFile_Close(&slot.file);
+  if (!CLI_State.fileSlotsSetUp) return;
+  for (CLI_FileSlot& slot : CLI_State.fileSlots) QFile_Close(&slot.file);
 }
 
 int CLI_FileOpen(T_CLI_Context* context, void*) {
-  CLI_FileSlot& slot = CLI_FileSlots[TakeSlot(context)];
+  CLI_FileSlot& slot = CLI_State.fileSlots[TakeSlot(context)];
   QFile_Close(&slot.file);
   if (!CLI_SkipChar(context, '(')) return CLI_ERR_ARG_MISSING;
   char name[kTextSize];
@@ -176,7 +172,7 @@ int CLI_FileOpen(T_CLI_Context* context, void*) {
 }
 
 int CLI_FileClose(T_CLI_Context* context, void*) {
-  CLI_FileSlot& slot = CLI_FileSlots[TakeSlot(context)];
+  CLI_FileSlot& slot = CLI_State.fileSlots[TakeSlot(context)];
   if (!QFile_IsOpen(&slot.file)) return CLI_OK;
   QFile_Close(&slot.file);
   if (FileMessages())
@@ -185,7 +181,7 @@ int CLI_FileClose(T_CLI_Context* context, void*) {
 }
 
 int CLI_FileRead(T_CLI_Context* context, T_CLI_Value* value, int lineFlag) {
-  T_QFile* file = &CLI_FileSlots[TakeSlot(context)].file;
+  T_QFile* file = &CLI_State.fileSlots[TakeSlot(context)].file;
   char text[kReadSize];
   int64_t position = 0;
   int length = -1;
@@ -214,7 +210,7 @@ int CLI_FileRead(T_CLI_Context* context, T_CLI_Value* value, int lineFlag) {
 }
 
 int CLI_FileWrite(int lineFlag, T_CLI_Context* context, void*) {
-  CLI_FileSlot& slot = CLI_FileSlots[TakeSlot(context)];
+  CLI_FileSlot& slot = CLI_State.fileSlots[TakeSlot(context)];
   if (!CLI_SkipChar(context, '(')) return CLI_ERR_ARG_MISSING;
   char text[kTextSize + 2];
   int length = PrintList(context, text, kTextSize);

@@ -19,8 +19,6 @@ struct CLI_FileSlot {
   char name[CLI_FILE_NAME_SIZE];  // the name the script opened it with, for messages
 };
 
-extern CLI_FileSlot CLI_FileSlots[CLI_FILE_SLOTS];
-
 // Clears the 10 slots (their files are not closed) and marks them set up (CLI_Init).
 void CLI_InitFileSlots();
 // Closes every slot's file (CLI_Exit).

@@ -113,7 +113,7 @@ int CLI_InfixToRpnText(T_CLI_Context* context, T_CLI_Value* value) {
   // The compiler calls back into the evaluator for operands, so a nested infix2rpn is counted
   // like the other evaluations; without that an input of many nested calls would exhaust the
   // stack.
-  if (CLI_RecursionCount > CLI_MAX_EVAL_DEPTH) return CLI_ERR_STACK_DEPTH;
+  if (CLI_State.recursionCount > CLI_MAX_EVAL_DEPTH) return CLI_ERR_STACK_DEPTH;
   CLI_DepthGuard guard;
   if (!CLI_AllocValueString(kRpnTextSize - 1, value)) return CLI_ERR_OUT_OF_MEMORY;
   const bool open = CLI_SkipChar(context, '(');

@@ -130,10 +130,10 @@ TEST_F(FunctionTest, FileExistsLooksInTheDataFilesFolder) {
 }
 
 TEST_F(FunctionTest, StateFunctions) {
-  CLI_RunnerFlags.new_spectrum = 1;
-  CLI_RunnerFlags.initialising = 1;
-  CLI_RunnerFlags.else_flag = 1;
-  CLI_RunnerFlags.terminating = 0;
+  CLI_State.runnerFlags.new_spectrum = 1;
+  CLI_State.runnerFlags.initialising = 1;
+  CLI_State.runnerFlags.else_flag = 1;
+  CLI_State.runnerFlags.terminating = 0;
   EXPECT_EQ(Evaluate("new_spectrum").integer, 1);
   EXPECT_EQ(Evaluate("initializing + initialising").integer, 2);
   EXPECT_EQ(Evaluate("else").integer, 1);
@@ -142,7 +142,7 @@ TEST_F(FunctionTest, StateFunctions) {
   RdfSettings.AngleOffset = 45;
   EXPECT_EQ(Evaluate("rdf_angle_offset").integer, 45);
   RdfSettings.AngleOffset = 0;
-  CLI_DebugValues[3] = 7.5;
+  CLI_State.debugValues[3] = 7.5;
   EXPECT_EQ(Evaluate("debug").number, 0.0);
   EXPECT_EQ(Evaluate("debug[3]").number, 7.5);
   EXPECT_EQ(Evaluate("debug[10]").error, CLI_ERR_ARRAY_INDEX);
@@ -278,7 +278,7 @@ TEST_F(FunctionTest, EvaluationEntries) {
   EXPECT_EQ(CLI_EvalToText(CLI_GetContext(12, "foo"), text, sizeof text), CLI_ERR_FUNC_UNKNOWN);
   EXPECT_STREQ(text, "");
   // At the depth limit the entries refuse to start.
-  CLI_RecursionCount = CLI_MAX_EVAL_DEPTH + 1;
+  CLI_State.recursionCount = CLI_MAX_EVAL_DEPTH + 1;
   d = -1;
   EXPECT_EQ(CLI_EvalDouble(CLI_GetContext(12, "1"), &d), CLI_ERR_STACK_DEPTH);
   EXPECT_EQ(d, -1.0);
@@ -288,7 +288,7 @@ TEST_F(FunctionTest, EvaluationEntries) {
   CLI_InitValue(&v, CLI_TYPE_VOID);
   EXPECT_EQ(CLI_EvalValue(CLI_GetContext(12, "1"), &v), CLI_ERR_STACK_DEPTH);
   EXPECT_EQ(CLI_EvalWithXYZ(CLI_GetContext(12, "1"), 0, 0, 0), CLI_NO_VALUE);
-  CLI_RecursionCount = 0;
+  CLI_State.recursionCount = 0;
 }
 
 TEST_F(FunctionTest, SpectrumChannelIndexFollowsTheChannelSetting) {

@@ -8,10 +8,9 @@
 #include "analyser/common/units.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_spectrum_measures.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
-
-T_CLI_LtaRow CLI_LtaRows[CLI_LTA_ROWS];
 
 namespace {
 
@@ -19,8 +18,6 @@ constexpr int32_t kNormaliseOption = 0x02;    // LongTermAvrgOptions: AGC before
 constexpr double kHalfLifeDivisor = 41.5884;  // of the decay per waterfall line
 constexpr double kMinimumDt = 0.0001;         // s
 constexpr double kMinimumCount = 0.01;        // spectra before an average can be read
-
-T_SPECTRUM* rowSpectra[CLI_LTA_READABLE_ROWS];
 
 bool IsRow(int row) { return row >= 0 && row < CLI_LTA_ROWS; }
 
@@ -97,7 +94,7 @@ void CLI_InitSpectrumStats(T_CLI_LtaRow* row) {
 
 void CLI_InitLongTermAverage(int row, int bins) {
   if (!IsRow(row)) return;
-  T_CLI_LtaRow& r = CLI_LtaRows[row];
+  T_CLI_LtaRow& r = CLI_State.ltaRows[row];
   if (!r.accumulator && bins > 0) {
     r.accumulator = static_cast<double*>(UTL_NamedMalloc("CliLTAvr", bins * 8));
     r.capacity = r.accumulator ? bins : 0;
@@ -109,7 +106,7 @@ void CLI_InitLongTermAverage(int row, int bins) {
 
 void CLI_ReleaseLongTermAverage(int row) {
   if (!IsRow(row)) return;
-  T_CLI_LtaRow& r = CLI_LtaRows[row];
+  T_CLI_LtaRow& r = CLI_State.ltaRows[row];
   UTL_free(r.accumulator);
   r.accumulator = nullptr;
   r.capacity = 0;
@@ -121,7 +118,7 @@ void CLI_UpdateLongTermAverage(int row, const float* values, int count, int layo
   if (layout == CLI_LTA_HALF_COMPLEX) row = 0;
   if (row < 0 || row >= CLI_LTA_READABLE_ROWS || !values || count <= 0) return;
   count = std::min(count, CLI_LTA_MAX_BINS);
-  T_CLI_LtaRow& r = CLI_LtaRows[row];
+  T_CLI_LtaRow& r = CLI_State.ltaRows[row];
   if (!r.accumulator || r.capacity < count) {
     CLI_ReleaseLongTermAverage(row);
     CLI_InitLongTermAverage(row, count);
@@ -140,10 +137,10 @@ void CLI_UpdateLongTermAverage(int row, const float* values, int count, int layo
 
 int CLI_GetLongTermAverageSpectrum(int row) {
   if (row < 0 || row >= CLI_LTA_READABLE_ROWS) return 0;
-  T_CLI_LtaRow& r = CLI_LtaRows[row];
+  T_CLI_LtaRow& r = CLI_State.ltaRows[row];
   if (!r.accumulator || !CLI_Peers.SetUpAnalyserSpectrum) return 0;
   const int bins = std::min(r.bins, r.capacity);
-  T_SPECTRUM*& spectrum = rowSpectra[row];
+  T_SPECTRUM*& spectrum = CLI_State.ltaRowSpectra[row];
   if (!spectrum || spectrum->iDataType != SPEC_DT_FLOAT_ARRAY ||
       SpectrumGetMaxBins(spectrum) < bins) {
     DeleteSpectrum(&spectrum);
@@ -167,11 +164,11 @@ int CLI_GetLongTermAverageSpectrum(int row) {
 
 T_SPECTRUM* CLI_LongTermAverageSpectrum(int row) {
   if (row < 0 || row >= CLI_LTA_READABLE_ROWS) return nullptr;
-  if (!CLI_LtaRows[row].built) CLI_GetLongTermAverageSpectrum(row);
-  return rowSpectra[row];
+  if (!CLI_State.ltaRows[row].built) CLI_GetLongTermAverageSpectrum(row);
+  return CLI_State.ltaRowSpectra[row];
 }
 
 void CLI_ReleaseLongTermAverages() {
   for (int row = 0; row < CLI_LTA_ROWS; row++) CLI_ReleaseLongTermAverage(row);
-  for (T_SPECTRUM*& spectrum : rowSpectra) DeleteSpectrum(&spectrum);
+  for (T_SPECTRUM*& spectrum : CLI_State.ltaRowSpectra) DeleteSpectrum(&spectrum);
 }

@@ -28,8 +28,6 @@ struct T_CLI_LtaRow {
   T_ChunkInfo chunk;      // of the last spectrum added
 };
 
-extern T_CLI_LtaRow CLI_LtaRows[CLI_LTA_ROWS];
-
 // Value layouts of CLI_UpdateLongTermAverage.
 inline constexpr int CLI_LTA_REAL_VALUES = 0;    // one amplitude per bin
 inline constexpr int CLI_LTA_HALF_COMPLEX = 1;   // count floats: count / 2 pairs (row 0 only)

@@ -14,9 +14,9 @@ int CLI_QueueEvent(T_CLI_Context* context, void*) {
   if (!CLI_SkipComma(context)) return CLI_ERR_ARG_MISSING;
   if (const int error = CLI_EvalDouble(context, &t2)) return error;
   if (!CLI_SkipChar(context, ')')) return CLI_ERR_PARENTHESIS;
-  for (double t : CLI_QueuedEventTimes)
+  for (double t : CLI_State.queuedEventTimes)
     if (t > 0.0 && t == t1 - t2) return CLI_OK;
-  for (double& t : CLI_QueuedEventTimes) {
+  for (double& t : CLI_State.queuedEventTimes) {
     if (t <= 0.0) {
       t = t1;
       break;
@@ -28,7 +28,7 @@ int CLI_QueueEvent(T_CLI_Context* context, void*) {
 int CLI_TakeDueQueuedEvent() {
   const double now = TIM_GetCurrentUnixDateAndTime();
   int taken = 0;
-  for (double& t : CLI_QueuedEventTimes) {
+  for (double& t : CLI_State.queuedEventTimes) {
     if (t > 0.0 && t <= now) {
       t = 0.0;
       taken = 1;

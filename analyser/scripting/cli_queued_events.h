@@ -1,5 +1,5 @@
 // Queued events: scripts queue a time (queue_event) and later ask whether one fell due
-// (queued_event). The 10 slots are CLI_QueuedEventTimes of the interpreter state.
+// (queued_event). The 10 slots are the queued event times of the interpreter state.
 #pragma once
 
 struct T_CLI_Context;

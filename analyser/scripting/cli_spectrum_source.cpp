@@ -1,8 +1,7 @@
 #include "analyser/scripting/cli_spectrum_source.h"
 
 #include "analyser/scripting/cli_services.h"
-
-T_CLI_SpectrumSource CLI_SelectedSpectrum;
+#include "analyser/scripting/cli_state.h"
 
 T_SPECTRUM** CLI_SetSpectrumSource(T_SPECTRUM** spectrum, T_SPECTRUM** companion) {
   T_SPECTRUM** previous = CLI_SelectedSpectrum.spectrum;

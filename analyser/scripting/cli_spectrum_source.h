@@ -11,8 +11,6 @@ struct T_CLI_SpectrumSource {
   T_SPECTRUM** companion;  // null: the default
 };
 
-extern T_CLI_SpectrumSource CLI_SelectedSpectrum;
-
 // Sets both references (null selects the default) and gives the previous spectrum reference.
 T_SPECTRUM** CLI_SetSpectrumSource(T_SPECTRUM** spectrum, T_SPECTRUM** companion);
 

@@ -427,7 +427,7 @@ class LongTermAverageTest : public SpectrumFunctionTest {
     };
     UConfig.Display[0].LongTermAvrgOptions = 0;
     UConfig.Display[0].LTAvrgHalfLife = 0.0;
-    for (T_CLI_LtaRow& row : CLI_LtaRows) {
+    for (T_CLI_LtaRow& row : CLI_State.ltaRows) {
       row.validity = 0;
       CLI_InitSpectrumStats(&row);
     }
@@ -449,7 +449,7 @@ TEST_F(LongTermAverageTest, RowsAccumulatePowersByLayout) {
   const float amplitudes2[] = {3, 2, 1, 0};
   CLI_UpdateLongTermAverage(0, amplitudes1, 4, CLI_LTA_REAL_VALUES, nullptr);
   CLI_UpdateLongTermAverage(0, amplitudes2, 4, CLI_LTA_REAL_VALUES, nullptr);
-  EXPECT_EQ(CLI_LtaRows[0].count, 2.0);
+  EXPECT_EQ(CLI_State.ltaRows[0].count, 2.0);
   EXPECT_EQ(RowValues(0), (std::vector<float>{5, 4, 5, 8}));  // mean powers, unit "Wn"
   EXPECT_EQ(CLI_LongTermAverageSpectrum(0)->iAvrgCount, 2);
   EXPECT_EQ(CLI_LongTermAverageSpectrum(0)->iChannel, 0);
@@ -465,7 +465,7 @@ TEST_F(LongTermAverageTest, RowsAccumulatePowersByLayout) {
   EXPECT_EQ(RowValues(0), (std::vector<float>{14, 3, 2.5f}));
   // Rows 2 and 3 are never filled, nor read.
   CLI_UpdateLongTermAverage(2, pairs, 3, CLI_LTA_POWERS, nullptr);
-  EXPECT_EQ(CLI_LtaRows[2].count, 0.0);
+  EXPECT_EQ(CLI_State.ltaRows[2].count, 0.0);
   EXPECT_EQ(CLI_LongTermAverageSpectrum(2), nullptr);
 }
 
@@ -491,10 +491,10 @@ TEST_F(LongTermAverageTest, HalfLifeNormalisationAndGrowth) {
   const float one[] = {1, 1};
   CLI_UpdateLongTermAverage(0, one, 2, CLI_LTA_POWERS, nullptr);
   const double factor = std::exp(-1.0 / 41.5884);
-  EXPECT_DOUBLE_EQ(CLI_LtaRows[0].count, factor);
-  EXPECT_DOUBLE_EQ(CLI_LtaRows[0].accumulator[0], factor);
+  EXPECT_DOUBLE_EQ(CLI_State.ltaRows[0].count, factor);
+  EXPECT_DOUBLE_EQ(CLI_State.ltaRows[0].accumulator[0], factor);
   CLI_UpdateLongTermAverage(0, one, 2, CLI_LTA_POWERS, nullptr);
-  EXPECT_DOUBLE_EQ(CLI_LtaRows[0].count, (factor + 1.0) * factor);
+  EXPECT_DOUBLE_EQ(CLI_State.ltaRows[0].count, (factor + 1.0) * factor);
   EXPECT_NEAR(RowValues(0)[1], 1.0f, 1e-6);  // a steady input keeps its mean
   UConfig.Display[0].LTAvrgHalfLife = 0.0;
 
@@ -505,8 +505,8 @@ TEST_F(LongTermAverageTest, HalfLifeNormalisationAndGrowth) {
   const float loud[] = {3, 3};
   CLI_UpdateLongTermAverage(1, quiet, 2, CLI_LTA_REAL_VALUES, nullptr);
   CLI_UpdateLongTermAverage(1, loud, 2, CLI_LTA_REAL_VALUES, nullptr);
-  EXPECT_DOUBLE_EQ(CLI_LtaRows[1].referencePower, 2.0);
-  EXPECT_DOUBLE_EQ(CLI_LtaRows[1].gain, 2.0 / 18.0);
+  EXPECT_DOUBLE_EQ(CLI_State.ltaRows[1].referencePower, 2.0);
+  EXPECT_DOUBLE_EQ(CLI_State.ltaRows[1].gain, 2.0 / 18.0);
   EXPECT_NEAR(RowValues(1)[0], 1.0f, 1e-6);
 
   // A longer spectrum makes the row anew; the chunk information of the last one stays.
@@ -515,16 +515,16 @@ TEST_F(LongTermAverageTest, HalfLifeNormalisationAndGrowth) {
   chunk.TimeOfArrival = 1234.5;
   std::vector<float> longer(100, 2.0f);
   CLI_UpdateLongTermAverage(1, longer.data(), 100, CLI_LTA_REAL_VALUES, &chunk);
-  EXPECT_EQ(CLI_LtaRows[1].capacity, 100);
-  EXPECT_EQ(CLI_LtaRows[1].bins, 100);
-  EXPECT_EQ(CLI_LtaRows[1].chunk.TimeOfArrival, 1234.5);
+  EXPECT_EQ(CLI_State.ltaRows[1].capacity, 100);
+  EXPECT_EQ(CLI_State.ltaRows[1].bins, 100);
+  EXPECT_EQ(CLI_State.ltaRows[1].chunk.TimeOfArrival, 1234.5);
   CLI_ReleaseLongTermAverage(1);
-  EXPECT_EQ(CLI_LtaRows[1].accumulator, nullptr);
-  EXPECT_EQ(CLI_LtaRows[1].capacity, 0);
+  EXPECT_EQ(CLI_State.ltaRows[1].accumulator, nullptr);
+  EXPECT_EQ(CLI_State.ltaRows[1].capacity, 0);
   // A row once set up is not cleared again.
-  CLI_LtaRows[0].count = 5.0;
-  CLI_InitSpectrumStats(&CLI_LtaRows[0]);
-  EXPECT_EQ(CLI_LtaRows[0].count, 5.0);
+  CLI_State.ltaRows[0].count = 5.0;
+  CLI_InitSpectrumStats(&CLI_State.ltaRows[0]);
+  EXPECT_EQ(CLI_State.ltaRows[0].count, 5.0);
 }
 
 // ---- Spectrum arithmetic -------------------------------------------------------------------

@@ -9,45 +9,21 @@
 
 #include <cstdint>
 
+#include "analyser/scripting/cli_component_table.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_file_commands.h"
+#include "analyser/scripting/cli_long_term_average.h"
+#include "analyser/scripting/cli_spectrum_source.h"
+#include "analyser/scripting/cli_value.h"
+#include "analyser/scripting/cli_variables.h"
+
+struct T_SPECTRUM;
+
 inline constexpr int CLI_LAST_ERROR_SIZE = 256;
 inline constexpr int CLI_MACRO_BUTTONS = 16;
 inline constexpr int CLI_DEBUG_VALUES = 10;
 inline constexpr int CLI_QUEUED_EVENTS = 10;
 inline constexpr int CLI_CAPTURE_REQUEST_SIZE = 256;
-
-// Depth of the evaluation entries running now; 0 when idle. The numeric entries refuse to start
-// above 20, the string operand and the string expression above 5.
-extern int CLI_RecursionCount;
-
-// Counts one running evaluation in CLI_RecursionCount for the length of a scope.
-class CLI_DepthGuard {
- public:
-  CLI_DepthGuard() { CLI_RecursionCount++; }
-  ~CLI_DepthGuard() { CLI_RecursionCount--; }
-  CLI_DepthGuard(const CLI_DepthGuard&) = delete;
-  CLI_DepthGuard& operator=(const CLI_DepthGuard&) = delete;
-};
-
-// A detail text of the last failure for the user ("Error: illegal freq range"); emptied at the
-// start of every executed line.
-extern char CLI_LastErrorText[CLI_LAST_ERROR_SIZE];
-
-// The macro button being run and the colours of the 16 buttons, pressed and normal (-1 default).
-extern int CLI_RunningButton;
-extern int32_t CLI_ButtonColors[2][CLI_MACRO_BUTTONS];
-
-// The values that debug[n] reads.
-extern double CLI_DebugValues[CLI_DEBUG_VALUES];
-
-// Queued event times (UTC Unix seconds; 0 or less marks a free slot).
-extern double CLI_QueuedEventTimes[CLI_QUEUED_EVENTS];
-
-// Milliseconds left of the tone of the sound statement (0 none), and the capture request.
-extern int CLI_SoundDuration_ms;
-extern char CLI_CaptureRequest[CLI_CAPTURE_REQUEST_SIZE];
-
-// Two values of the long-term-average display.
-extern double CLI_LtaDisplayValues[2];
 
 // The event flags that the conditional-action runner latches before a pass and the functions of
 // the same names read.
@@ -60,7 +36,63 @@ struct T_CLI_RunnerFlags {
   int new_spectrum;
   int new_strip;
 };
-extern T_CLI_RunnerFlags CLI_RunnerFlags;
+
+// A slot of the string pool (cli_value.h).
+struct T_CLI_PoolSlot {
+  int32_t in_use;  // 0 free, 1 used
+  char text[CLI_MAX_STRING_LENGTH + 1];
+};
+
+// The interpreter's whole state.
+struct T_CliState {
+  // Depth of the evaluation entries running now; 0 when idle. The numeric entries refuse to
+  // start above 20, the string operand and the string expression above 5.
+  int recursionCount;
+  // A detail text of the last failure for the user ("Error: illegal freq range"); emptied at the
+  // start of every executed line.
+  char lastErrorText[CLI_LAST_ERROR_SIZE];
+  // The macro button being run and the colours of the 16 buttons, pressed and normal (-1
+  // default).
+  int runningButton;
+  int32_t buttonColors[2][CLI_MACRO_BUTTONS];
+  double debugValues[CLI_DEBUG_VALUES];        // what debug[n] reads
+  double queuedEventTimes[CLI_QUEUED_EVENTS];  // UTC Unix seconds; 0 or less: a free slot
+  int soundDuration_ms;                        // left of the sound statement's tone; 0 none
+  char captureRequest[CLI_CAPTURE_REQUEST_SIZE];
+  double ltaDisplayValues[2];  // two values of the long-term-average display
+  T_CLI_RunnerFlags runnerFlags;
+
+  CLI_ComponentHandler handlers[CLI_HANDLER_COUNT];  // component handlers by CLI_HANDLER_...
+  T_CLI_Context contexts[CLI_CONTEXT_SLOTS];         // evaluation contexts by slot
+  T_CLI_SpectrumSource selectedSpectrum;             // what the spectrum functions read
+  T_CLI_PoolSlot stringPool[CLI_STRING_POOL_SLOTS];  // texts of string values
+  T_CLI_Variable variables[CLI_VARIABLE_SLOTS];      // the user variables
+
+  CLI_FileSlot fileSlots[CLI_FILE_SLOTS];  // the files scripts opened
+  bool fileSlotsSetUp;                     // CLI_InitFileSlots ran
+
+  T_CLI_LtaRow ltaRows[CLI_LTA_ROWS];                // the long-term averages
+  T_SPECTRUM* ltaRowSpectra[CLI_LTA_READABLE_ROWS];  // their spectra, tracked heap
+
+  int clockFailures;  // SetSystemTime failures reported so far
+};
+
+extern T_CliState CLI_State;
+
+// Names of the state that other modules use.
+inline char (&CLI_LastErrorText)[CLI_LAST_ERROR_SIZE] = CLI_State.lastErrorText;
+inline T_CLI_SpectrumSource& CLI_SelectedSpectrum = CLI_State.selectedSpectrum;
+inline T_CLI_RunnerFlags& CLI_RunnerFlags = CLI_State.runnerFlags;
+inline T_CLI_LtaRow (&CLI_LtaRows)[CLI_LTA_ROWS] = CLI_State.ltaRows;
+
+// Counts one running evaluation in the recursion count for the length of a scope.
+class CLI_DepthGuard {
+ public:
+  CLI_DepthGuard() { CLI_State.recursionCount++; }
+  ~CLI_DepthGuard() { CLI_State.recursionCount--; }
+  CLI_DepthGuard(const CLI_DepthGuard&) = delete;
+  CLI_DepthGuard& operator=(const CLI_DepthGuard&) = delete;
+};
 
 // Clears, in this order: the recursion counter, the sound duration and the capture request,
 // the string pool, the user variables, CLI_LastErrorText, the frequency markers (each marked

@@ -34,8 +34,6 @@ struct T_Statement {
   Statement run;
 };
 
-int clockFailures;  // SetSystemTime failures reported so far
-
 void SkipBlanks(T_CLI_Context* context) {
   while (*context->cursor == ' ') context->cursor++;
 }
@@ -60,8 +58,8 @@ int SetSystemTime(T_CLI_Context* context) {
   double t = 0.0;
   if (const int error = CLI_EvalDouble(context, &t)) return error;
   if (open) CLI_SkipChar(context, ')');
-  if (!TIM_SetSystemTimeUTC(t) && clockFailures < kReportedClockFailures) {
-    clockFailures++;
+  if (!TIM_SetSystemTimeUTC(t) && CLI_State.clockFailures < kReportedClockFailures) {
+    CLI_State.clockFailures++;
     CLI_PrintTimestamped(context->source_kind, 0, "SetSystemTime could not set date and time !");
     CLI_PrintTimestamped(context->source_kind, 0, "Running the program 'as admin' may fix this.");
   }
@@ -179,7 +177,7 @@ int Sound(T_CLI_Context* context) {
   if (CLI_SkipComma(context)) {
     double seconds = 0.0;
     if (const int error = CLI_EvalDouble(context, &seconds)) return error;
-    CLI_SoundDuration_ms = CLI_TruncateToInt(seconds * 1000.0);
+    CLI_State.soundDuration_ms = CLI_TruncateToInt(seconds * 1000.0);
   }
   if (open) CLI_SkipChar(context, ')');
   if (CLI_Peers.SoundTone) CLI_Peers.SoundTone(CLI_TruncateToInt(frequency));

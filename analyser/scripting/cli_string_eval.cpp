@@ -78,7 +78,7 @@ int CLI_EvalStrCall(T_CLI_Context* context, char* buffer, int size) {
 }
 
 int CLI_EvalStringOperand(T_CLI_Context* context, char* buffer, int size) {
-  if (CLI_RecursionCount > CLI_MAX_STRING_DEPTH) return CLI_ERR_STACK_DEPTH;
+  if (CLI_State.recursionCount > CLI_MAX_STRING_DEPTH) return CLI_ERR_STACK_DEPTH;
   if (!buffer || size < 1) return CLI_ERR_STRING_TOO_LONG;
   CLI_DepthGuard guard;
   SkipBlanks(context);
@@ -100,7 +100,7 @@ int CLI_EvalStringOperand(T_CLI_Context* context, char* buffer, int size) {
 }
 
 int CLI_EvalStringExpression(T_CLI_Context* context, char* buffer, int size) {
-  if (CLI_RecursionCount > CLI_MAX_STRING_DEPTH) return CLI_ERR_STACK_DEPTH;
+  if (CLI_State.recursionCount > CLI_MAX_STRING_DEPTH) return CLI_ERR_STACK_DEPTH;
   if (!buffer || size < 1) return CLI_ERR_STRING_TOO_LONG;
   CLI_DepthGuard guard;
   buffer[0] = '\0';

@@ -1,7 +1,8 @@
 // String expressions (texts joined by '+'), print lists (expressions of any type separated by
 // ',' or ';'), values written as text, and the str(format, value) call. Sizes are the bytes of
 // the destination buffer, its NUL included. The string operand and the string expression count
-// in CLI_RecursionCount and refuse to start when more than 5 evaluations are running (-21).
+// in the recursion count of the interpreter state and refuse to start when more than 5 evaluations
+// are running (-21).
 #pragma once
 
 #include "analyser/scripting/cli_context.h"

@@ -58,7 +58,7 @@ void Reset() {
   CLI_Services = T_CLI_Services{};
   for (int id = 0; id < CLI_HANDLER_COUNT; id++) CLI_RegisterHandler(id, nullptr);
   CLI_SetSpectrumSource(nullptr, nullptr);
-  CLI_RunnerFlags = T_CLI_RunnerFlags{};
+  CLI_State.runnerFlags = T_CLI_RunnerFlags{};
   CLI_Init();
 }
 
@@ -67,6 +67,6 @@ void Reset() {
 void InterpreterTest::SetUp() { Reset(); }
 
 void InterpreterTest::TearDown() {
-  EXPECT_EQ(CLI_RecursionCount, 0);
+  EXPECT_EQ(CLI_State.recursionCount, 0);
   Reset();
 }

@@ -9,32 +9,26 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_number_literal.h"
+#include "analyser/scripting/cli_state.h"
 
 namespace {
-
-struct T_PoolSlot {
-  int32_t in_use;  // 0 free, 1 used
-  char text[CLI_MAX_STRING_LENGTH + 1];
-};
-
-T_PoolSlot stringPool[CLI_STRING_POOL_SLOTS];
 
 // The slot whose text is `text`, or -1 for a text outside the pool.
 int PoolSlotOf(const char* text) {
   for (int i = 0; i < CLI_STRING_POOL_SLOTS; i++)
-    if (stringPool[i].text == text) return i;
+    if (CLI_State.stringPool[i].text == text) return i;
   return -1;
 }
 
 int FirstFreePoolSlot() {
   for (int i = 0; i < CLI_STRING_POOL_SLOTS; i++)
-    if (!stringPool[i].in_use) return i;
+    if (!CLI_State.stringPool[i].in_use) return i;
   return -1;
 }
 
 }  // namespace
 
-void CLI_ClearStringPool() { std::memset(stringPool, 0, sizeof stringPool); }
+void CLI_ClearStringPool() { std::memset(CLI_State.stringPool, 0, sizeof CLI_State.stringPool); }
 
 int CLI_InitValue(T_CLI_Value* value, uint32_t type) {
   if (!value) return 0;
@@ -51,7 +45,7 @@ void CLI_ReleaseValueString(T_CLI_Value* value) {
   if (!value) return;
   if (value->str_capacity > 0 && value->str) {
     const int slot = PoolSlotOf(value->str);
-    if (slot >= 0) stringPool[slot].in_use = 0;
+    if (slot >= 0) CLI_State.stringPool[slot].in_use = 0;
   }
   value->str = nullptr;
   value->str_capacity = 0;
@@ -98,8 +92,8 @@ int CLI_AllocValueString(int n, T_CLI_Value* value) {
     if (n > CLI_MAX_STRING_LENGTH) return 0;
     const int slot = FirstFreePoolSlot();
     if (slot < 0) return 0;
-    stringPool[slot].in_use = 1;
-    char* text = stringPool[slot].text;
+    CLI_State.stringPool[slot].in_use = 1;
+    char* text = CLI_State.stringPool[slot].text;
     // Only a text of the value's own outside the pool is carried over; a pool slot always has
     // room enough, so a value that reaches here with one holds none.
     if (value->str && PoolSlotOf(value->str) < 0)
@@ -219,7 +213,7 @@ int CLI_ConvertValue(T_CLI_Value* value, uint32_t type) {
 
 int CLI_CountFreeStrings(T_CLI_Context* /*context*/) {
   int free = 0;
-  for (const T_PoolSlot& slot : stringPool)
+  for (const T_CLI_PoolSlot& slot : CLI_State.stringPool)
     if (!slot.in_use) free++;
   return free;
 }

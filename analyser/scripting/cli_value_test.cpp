@@ -334,15 +334,15 @@ TEST_F(ValueTest, TypedArrayElements) {
 }
 
 TEST_F(ValueTest, InitClearsTheGlobalState) {
-  CLI_RecursionCount = 3;
-  CLI_SoundDuration_ms = 500;
-  std::strcpy(CLI_CaptureRequest, "x.jpg");
+  CLI_State.recursionCount = 3;
+  CLI_State.soundDuration_ms = 500;
+  std::strcpy(CLI_State.captureRequest, "x.jpg");
   std::strcpy(CLI_LastErrorText, "Error: x");
-  CLI_RunningButton = 4;
-  CLI_ButtonColors[1][15] = 0xFF;
-  CLI_QueuedEventTimes[9] = 1e9;
-  CLI_DebugValues[3] = 2;
-  CLI_LtaDisplayValues[1] = 5;
+  CLI_State.runningButton = 4;
+  CLI_State.buttonColors[1][15] = 0xFF;
+  CLI_State.queuedEventTimes[9] = 1e9;
+  CLI_State.debugValues[3] = 2;
+  CLI_State.ltaDisplayValues[1] = 5;
   FreqMarkerState[39] = {1000.0, 1200.0, 0};
   T_CLI_Value held;
   CLI_InitValue(&held, CLI_TYPE_STRING);
@@ -352,16 +352,16 @@ TEST_F(ValueTest, InitClearsTheGlobalState) {
     EXPECT_EQ(marker.RequestedPosition, 0.0);
     EXPECT_EQ(marker.Changed, 1);
   }
-  EXPECT_EQ(CLI_RecursionCount, 0);
-  EXPECT_EQ(CLI_SoundDuration_ms, 0);
-  EXPECT_STREQ(CLI_CaptureRequest, "");
+  EXPECT_EQ(CLI_State.recursionCount, 0);
+  EXPECT_EQ(CLI_State.soundDuration_ms, 0);
+  EXPECT_STREQ(CLI_State.captureRequest, "");
   EXPECT_STREQ(CLI_LastErrorText, "");
-  EXPECT_EQ(CLI_RunningButton, 0);
-  EXPECT_EQ(CLI_ButtonColors[0][0], -1);
-  EXPECT_EQ(CLI_ButtonColors[1][15], -1);
-  EXPECT_EQ(CLI_QueuedEventTimes[9], 0.0);
-  EXPECT_EQ(CLI_DebugValues[3], 0.0);
-  EXPECT_EQ(CLI_LtaDisplayValues[1], 0.0);
+  EXPECT_EQ(CLI_State.runningButton, 0);
+  EXPECT_EQ(CLI_State.buttonColors[0][0], -1);
+  EXPECT_EQ(CLI_State.buttonColors[1][15], -1);
+  EXPECT_EQ(CLI_State.queuedEventTimes[9], 0.0);
+  EXPECT_EQ(CLI_State.debugValues[3], 0.0);
+  EXPECT_EQ(CLI_State.ltaDisplayValues[1], 0.0);
   EXPECT_EQ(CLI_CountFreeStrings(nullptr), CLI_STRING_POOL_SLOTS);
 }
 

@@ -4,15 +4,12 @@
 
 #include "analyser/common/char_class.h"
 #include "analyser/scripting/cli_lexer.h"
+#include "analyser/scripting/cli_state.h"
 
-namespace {
-
-T_CLI_Variable variables[CLI_VARIABLE_SLOTS];
-
-}  // namespace
+namespace {}  // namespace
 
 void CLI_ClearVariables() {
-  for (T_CLI_Variable& variable : variables) {
+  for (T_CLI_Variable& variable : CLI_State.variables) {
     variable.name[0] = '\0';
     std::memset(&variable.value, 0, sizeof variable.value);
   }
@@ -21,7 +18,7 @@ void CLI_ClearVariables() {
 T_CLI_Variable* CLI_FindVariable(const char* text, int* matchedLength) {
   if (matchedLength) *matchedLength = 0;
   if (!text || !IsAsciiLetter(*text)) return nullptr;
-  for (T_CLI_Variable& variable : variables) {
+  for (T_CLI_Variable& variable : CLI_State.variables) {
     if (!variable.name[0]) break;
     int n = 0;
     while (n < CLI_MAX_NAME_LENGTH && variable.name[n] && variable.name[n] == text[n]) n++;
@@ -37,7 +34,7 @@ T_CLI_Variable* CLI_FindVariable(const char* text, int* matchedLength) {
 T_CLI_Variable* CLI_GetOrCreateVariable(const char* name, uint32_t type) {
   if (!name || !IsAsciiLetter(*name)) return nullptr;
   if (T_CLI_Variable* found = CLI_FindVariable(name, nullptr)) return found;
-  for (T_CLI_Variable& variable : variables) {
+  for (T_CLI_Variable& variable : CLI_State.variables) {
     if (variable.name[0]) continue;
     int n = 0;
     while (n < CLI_MAX_NAME_LENGTH && IsIdentChar(name[n])) {
@@ -59,7 +56,7 @@ T_CLI_Variable* CLI_ReadVariableRef(T_CLI_Context* context) {
 
 int CLI_CountFreeVariables(T_CLI_Context* /*context*/) {
   int free = 0;
-  for (const T_CLI_Variable& variable : variables)
+  for (const T_CLI_Variable& variable : CLI_State.variables)
     if (!variable.name[0]) free++;
   return free;
 }

@@ -2,8 +2,7 @@
 
 #include <cstring>
 
-T_AudioDeviceInfo CFG_DeviceInfoCache[CFG_DEVICE_INFO_ENTRIES];
-int CFG_DeviceInfoCacheModified = 0;
+constinit T_DeviceInfoCacheState CFG_DeviceInfoCacheState;
 
 const T_AudioDeviceInfo* CFG_FindDeviceInfo(const char* name) {
   if (name == nullptr) return nullptr;

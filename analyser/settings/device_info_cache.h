@@ -15,8 +15,17 @@ struct T_AudioDeviceInfo {
   int32_t IQInfo;      // 2: the two channels are I and Q
 };
 
-extern T_AudioDeviceInfo CFG_DeviceInfoCache[CFG_DEVICE_INFO_ENTRIES];
-extern int CFG_DeviceInfoCacheModified;  // the table differs from the file
+// The module's whole state; the names below stand for its fields.
+struct T_DeviceInfoCacheState {
+  T_AudioDeviceInfo entries[CFG_DEVICE_INFO_ENTRIES] = {};
+  int modified = 0;  // the table differs from the file
+};
+
+extern constinit T_DeviceInfoCacheState CFG_DeviceInfoCacheState;
+
+inline T_AudioDeviceInfo (&CFG_DeviceInfoCache)[CFG_DEVICE_INFO_ENTRIES] =
+    CFG_DeviceInfoCacheState.entries;
+inline int& CFG_DeviceInfoCacheModified = CFG_DeviceInfoCacheState.modified;
 
 // The entry of exactly that name (letter case counts), or null.
 const T_AudioDeviceInfo* CFG_FindDeviceInfo(const char* name);

@@ -12,11 +12,6 @@
 #include "analyser/settings/settings_values.h"
 #include "analyser/settings/shell_values.h"
 
-uint16_t CFG_MachineConfigChecksum = 0;
-uint16_t CFG_UserConfigChecksum = 0;
-uint16_t CFG_StoredDeviceNamesChecksum = 0;
-int CFG_MachineConfigChanged = 0;
-
 namespace {
 
 constexpr const char* ABOUT = "ABOUT";

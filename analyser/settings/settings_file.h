@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "analyser/settings/settings_state.h"
+
 // Bits of the section mask.
 inline constexpr int CFG_MASK_MACHINE = 1;       // "ABOUT" and the machine sections
 inline constexpr int CFG_MASK_USER = 2;          // "ABOUT", "GENERAL" and the user sections
@@ -23,13 +25,9 @@ int CFG_LoadSettings(const char* fileName, uint8_t sectionMask);
 // was. Gives 0, or a negative program error code (logged) when the file could not be written.
 int CFG_SaveSettings(const char* fileName, uint8_t sectionMask);
 
-// Checksums (CRC-16) over the whole machine record, the whole user record and the four audio
-// device texts, as taken after the last load or save.
-extern uint16_t CFG_MachineConfigChecksum;
-extern uint16_t CFG_UserConfigChecksum;
-extern uint16_t CFG_StoredDeviceNamesChecksum;
-// Set when the machine part changed since it was saved; a save of the machine part clears it.
-extern int CFG_MachineConfigChanged;
+// The checksums of the last load or save (CFG_MachineConfigChecksum, CFG_UserConfigChecksum,
+// CFG_StoredDeviceNamesChecksum) and CFG_MachineConfigChanged, which a save of the machine part
+// clears, are fields of the store's state (settings_state.h).
 
 // Fresh values of the checksums.
 uint16_t CFG_MachineChecksum();

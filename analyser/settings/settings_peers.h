@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "analyser/settings/neighbour_types.h"
+#include "analyser/settings/settings_state.h"
 
 struct T_CfgPeers {
   // Help launcher: the browser of the help pages ("SYSTEM" "HtmlBrowser", at most 510 characters).
@@ -34,15 +35,5 @@ struct T_CfgPeers {
 };
 extern T_CfgPeers CFG_Peers;
 
-// The values the store keeps while their module has not registered.
-struct T_CfgCarried {
-  char HtmlBrowser[512];
-  char AllowedWinampPlugins[1024];
-  char PlaylistName[256];
-  char AnalysedFileName[260];
-};
-extern T_CfgCarried CFG_Carried;
-
-// The engine's temporary output rate: above 0 while the output device has to run at a rate other
-// than the configured one; never saved.
-extern std::atomic<int32_t> TempOutputSampleRate;
+// The values the store keeps while their module has not registered (CFG_Carried) and the
+// engine's temporary output rate (TempOutputSampleRate) are fields of the store's state.

@@ -1,6 +1,7 @@
 // The settings records and the values the store keeps for other modules.
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_peers.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 
 T_MachineConfig MConfig;
@@ -12,8 +13,6 @@ const bool GuardsSet = [] {
   return true;
 }();
 }  // namespace
-std::atomic<uint32_t> CFG_UpdateRequest{0};
 
 T_CfgPeers CFG_Peers;
-T_CfgCarried CFG_Carried;
-std::atomic<int32_t> TempOutputSampleRate{0};
+constinit T_CfgState CFG_State;

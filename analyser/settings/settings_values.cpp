@@ -4,8 +4,6 @@
 
 #include "analyser/common/safe_string.h"
 
-int CFG_FormatVersion = 2;
-
 std::string CFG_KeyWithIndex(std::string_view key, int n) {
   std::string text(key);
   if (n != CFG_NO_INDEX) text += std::to_string(n);

@@ -8,11 +8,11 @@
 #include <string_view>
 
 #include "analyser/settings/mem_ini_file.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/window_placement.h"
 
-// Format version of the file read last: 2 for files of this program, 0 for old files whose texts
-// may be quoted. Valid until the next file is read.
-extern int CFG_FormatVersion;
+// CFG_FormatVersion (settings_state.h): the format version of the file read last, valid until
+// the next file is read.
 
 // The key followed by n in decimal; n = -999999 gives the key alone.
 inline constexpr int CFG_NO_INDEX = -999999;

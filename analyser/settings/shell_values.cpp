@@ -9,10 +9,7 @@
 #include "analyser/common/safe_string.h"
 #include "platform/files/shared_file.h"
 
-char DataFilesFolder[256];
-T_DesktopRect DesktopRect = {0, 1279, 0, 767};
-int InstanceNumber = 0;
-T_SettingsFileNames SettingsFileNames = {"MCONFIG.INI", "SETTINGS.INI", ""};
+constinit T_ShellValues CFG_ShellValues;
 
 namespace {
 

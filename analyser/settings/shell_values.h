@@ -5,18 +5,10 @@
 
 #include <cstdint>
 
-// Folder of the settings and data files (at most 255 characters): the program's folder, or the
-// folder that the last line "data_files = path" of "data_file_paths.txt" in the program's folder
-// names.
-extern char DataFilesFolder[256];
-
 // The desktop, right and bottom inclusive.
 struct T_DesktopRect {
   int32_t Left, Right, Top, Bottom;
 };
-extern T_DesktopRect DesktopRect;  // 0, 1279, 0, 767 until the shell sets it
-
-extern int InstanceNumber;  // 0 for the first instance, up to 39
 
 // The machine file, the user file and the profile (empty when none was chosen).
 struct T_SettingsFileNames {
@@ -24,7 +16,28 @@ struct T_SettingsFileNames {
   char User[256];
   char Profile[256];
 };
-extern T_SettingsFileNames SettingsFileNames;
+
+// The module's whole state; the names below stand for its fields.
+struct T_ShellValues {
+  char dataFilesFolder[256] = {};
+  T_DesktopRect desktopRect = {0, 1279, 0, 767};
+  int instanceNumber = 0;
+  T_SettingsFileNames settingsFileNames = {"MCONFIG.INI", "SETTINGS.INI", ""};
+};
+
+extern constinit T_ShellValues CFG_ShellValues;
+
+// Folder of the settings and data files (at most 255 characters): the program's folder, or the
+// folder that the last line "data_files = path" of "data_file_paths.txt" in the program's folder
+// names.
+inline char (&DataFilesFolder)[256] = CFG_ShellValues.dataFilesFolder;
+
+// 0, 1279, 0, 767 until the shell sets it.
+inline T_DesktopRect& DesktopRect = CFG_ShellValues.desktopRect;
+
+inline int& InstanceNumber = CFG_ShellValues.instanceNumber;  // 0 for the first instance, up to 39
+
+inline T_SettingsFileNames& SettingsFileNames = CFG_ShellValues.settingsFileNames;
 
 // DataFilesFolder from the program's folder (without a trailing "/") and its
 // "data_file_paths.txt"; 1 when that file named the folder, else 0.

@@ -12,6 +12,7 @@
 #include "analyser/settings/automation_settings.h"
 #include "analyser/settings/circuit_settings.h"
 #include "analyser/settings/scope_settings.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/spectrum_settings.h"
 #include "analyser/settings/window_placement.h"
 
@@ -206,7 +207,7 @@ static_assert(std::is_trivially_copyable_v<T_UserConfig>);
 
 extern T_UserConfig UConfig;
 
-// Bits by which other modules ask the main window for display and settings updates; 0xFFFF
-// after a settings file was loaded, bit value 4 cleared by every save.
-extern std::atomic<uint32_t> CFG_UpdateRequest;
+// CFG_UpdateRequest (settings_state.h): bits by which other modules ask the main window for
+// display and settings updates; 0xFFFF after a settings file was loaded, bit value 4 cleared by
+// every save.
 inline constexpr uint32_t CFG_UPDATE_ALL = 0xFFFF;

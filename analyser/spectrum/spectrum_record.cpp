@@ -12,8 +12,7 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/tracked_heap.h"
 
-std::atomic<int> SpectrumLiveCount{0};
-std::atomic<int> SpectrumMessageCount{0};
+constinit T_SpectrumRecordState SpectrumRecordState;
 
 namespace {
 

@@ -140,9 +140,16 @@ static_assert(offsetof(T_SpecTextLabel, dblUnixTime) == 136);
 static_assert(offsetof(T_SpecTextLabel, szText) == 144);
 static_assert(offsetof(T_SpecTextLabel, reserved1168) == 1168);
 
-// Module state. Both have one writer at a time (the GUI thread).
-extern std::atomic<int> SpectrumLiveCount;     // records made by NewSpectrum and not deleted
-extern std::atomic<int> SpectrumMessageCount;  // rate-limited messages written so far this run
+// Module state, one writer at a time (the GUI thread); the names below stand for its fields.
+struct T_SpectrumRecordState {
+  std::atomic<int> liveCount{0};     // records made by NewSpectrum and not deleted
+  std::atomic<int> messageCount{0};  // rate-limited messages written so far this run
+};
+
+extern constinit T_SpectrumRecordState SpectrumRecordState;
+
+inline std::atomic<int>& SpectrumLiveCount = SpectrumRecordState.liveCount;
+inline std::atomic<int>& SpectrumMessageCount = SpectrumRecordState.messageCount;
 
 // ---- The value area -------------------------------------------------------------------------
 

@@ -35,6 +35,9 @@ std::unique_ptr<TJackClient> TJackClient::Open(const std::string& ServerName,
     return nullptr;
   }
   std::unique_ptr<TJackClient> self(new TJackClient(client));
+  // JACK's notification thread began in jack_client_open, before this object, and learns of it
+  // through the server; the release here orders the object before its first increment there.
+  self->Xruns.store(0, std::memory_order_release);
   jack_set_process_callback(client, &TJackClient::Process, self.get());
   jack_set_xrun_callback(client, &TJackClient::Xrun, self.get());
   return self;

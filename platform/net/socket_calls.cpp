@@ -142,6 +142,24 @@ long receive_bytes(int socket, void* buffer, size_t size) {
   return received;
 }
 
+long receive_from(int socket, void* buffer, size_t size, Ipv4Address* from, uint16_t* from_port) {
+  sockaddr_in sender{};
+  socklen_t length = sizeof sender;
+  long received;
+  do {
+    length = sizeof sender;
+    received = recvfrom(socket, buffer, size, 0, reinterpret_cast<sockaddr*>(&sender), &length);
+  } while (received < 0 && errno == EINTR);
+  const int saved = errno;
+  detail::note_receive_called(socket);
+  if (received < 0) {
+    set_last_error(error_from_errno(saved));
+    return received;
+  }
+  split_address(sender, from, from_port);
+  return received;
+}
+
 long peek_bytes(int socket, void* buffer, size_t size) {
   long received;
   do {

@@ -41,6 +41,8 @@ ConnectResult connect_socket(int socket, const Ipv4Address& address, uint16_t po
 long send_bytes(int socket, const void* data, size_t length);
 long receive_bytes(int socket, void* buffer, size_t size);
 long peek_bytes(int socket, void* buffer, size_t size);
+// receive_bytes that also gives the sender's address and port (datagrams).
+long receive_from(int socket, void* buffer, size_t size, Ipv4Address* from, uint16_t* from_port);
 bool shutdown_sending(int socket);
 
 // Closes the socket and ends its notifications (async_select.h). False when it was not open.

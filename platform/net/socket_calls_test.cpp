@@ -80,6 +80,29 @@ TEST(SocketCalls, BytesTravelAndWaitsEndWhenReadyOrWhenTheTimeIsUp) {
   EXPECT_EQ(last_error(), kErrorConnectionReset);
 }
 
+TEST(SocketCalls, ADatagramNamesItsSender) {
+  const int receiver = create_socket(SocketType::datagram);
+  const int sender = create_socket(SocketType::datagram);
+  const Ipv4Address loopback = {127, 0, 0, 1};
+  ASSERT_TRUE(bind_socket(receiver, &loopback, 0));
+  ASSERT_TRUE(bind_socket(sender, &loopback, 0));
+  ASSERT_EQ(connect_socket(sender, loopback, static_cast<uint16_t>(local_port(receiver))),
+            ConnectResult::connected);
+  ASSERT_EQ(send_bytes(sender, "datagram", 8), 8);
+  char buffer[16] = {};
+  Ipv4Address from{};
+  uint16_t fromPort = 0;
+  ASSERT_EQ(wait_socket(receiver, true, false, 1000), 1);
+  EXPECT_EQ(receive_from(receiver, buffer, sizeof buffer, &from, &fromPort), 8);
+  EXPECT_EQ(from, loopback);
+  EXPECT_EQ(fromPort, local_port(sender));
+  ASSERT_TRUE(set_non_blocking(receiver, true));
+  EXPECT_EQ(receive_from(receiver, buffer, sizeof buffer, nullptr, nullptr), -1);
+  EXPECT_EQ(last_error(), kErrorWouldBlock);
+  close_socket(sender);
+  close_socket(receiver);
+}
+
 TEST(SocketCalls, AcceptWithoutAWaitingPeerWouldBlockAndABusyPortIsRefused) {
   LoopbackPair pair;
   ASSERT_TRUE(set_non_blocking(pair.listener, true));

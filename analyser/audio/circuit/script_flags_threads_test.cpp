@@ -32,7 +32,8 @@ void RaiseContinuously() {
 void RaiseAndAwait(std::atomic<bool>* done) {
   std::minstd_rand random(12345);
   for (int i = 0; i < kRaises && !stop.load(); i++) {
-    for (volatile unsigned pause = random() % 2048; pause > 0; pause = pause - 1) {
+    for (unsigned pause = random() % 2048; pause > 0; --pause) {
+      std::atomic_signal_fence(std::memory_order_seq_cst);  // a pause the compiler keeps
     }
     ScriptFlags_Set(SCRIPT_FLAG_EVENTS, Bit(kGuiSlot));
     while ((ScriptFlagWords[SCRIPT_FLAG_EVENTS].load() & Bit(kGuiSlot)) && !stop.load())

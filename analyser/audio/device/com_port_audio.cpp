@@ -23,6 +23,8 @@
 #include "analyser/common/safe_string.h"
 #include "platform/serial/serial_port_list.h"
 
+T_ComAudioRegistry ComAudio_Registry;
+
 namespace {
 
 using platform::serial::PortFailure;
@@ -32,13 +34,11 @@ using platform::serial::SerialPort;
 constexpr int kHighestNamedPort = 255;
 constexpr int kFastRate = 115199;  // rates above it are worth a line in the log
 
-std::mutex g_lock;  // the registry and the device folder
-std::map<const CSound*, std::unique_ptr<T_ComAudioState>> g_states;
-std::string g_deviceFolder = "/dev";
+constexpr T_ComAudioRegistry& registry = ComAudio_Registry;
 
 T_ComAudioState* StateOf(CSound* sound) {
-  std::lock_guard<std::mutex> guard(g_lock);
-  std::unique_ptr<T_ComAudioState>& s = g_states[sound];
+  std::lock_guard<std::mutex> guard(registry.lock);
+  std::unique_ptr<T_ComAudioState>& s = registry.states[sound];
   if (!s) {
     s = std::make_unique<T_ComAudioState>();
     s->sound = sound;
@@ -47,24 +47,24 @@ T_ComAudioState* StateOf(CSound* sound) {
 }
 
 const T_ComAudioState* FindState(const CSound* sound) {
-  std::lock_guard<std::mutex> guard(g_lock);
-  const auto found = g_states.find(sound);
-  return found == g_states.end() ? nullptr : found->second.get();
+  std::lock_guard<std::mutex> guard(registry.lock);
+  const auto found = registry.states.find(sound);
+  return found == registry.states.end() ? nullptr : found->second.get();
 }
 
 // Drops the state once both directions are closed (their threads have been joined by then).
 void ForgetIfUnused(CSound* sound) {
-  std::lock_guard<std::mutex> guard(g_lock);
-  const auto found = g_states.find(sound);
-  const T_ComAudioState* s = found == g_states.end() ? nullptr : found->second.get();
+  std::lock_guard<std::mutex> guard(registry.lock);
+  const auto found = registry.states.find(sound);
+  const T_ComAudioState* s = found == registry.states.end() ? nullptr : found->second.get();
   if (s && !s->inputPort && !s->outputPort && s->inputNumber == 0 && s->outputNumber == 0) {
-    g_states.erase(found);
+    registry.states.erase(found);
   }
 }
 
 std::string DevicePath(int number) {
-  std::lock_guard<std::mutex> guard(g_lock);
-  return platform::serial::device_path_of_port(number, g_deviceFolder);
+  std::lock_guard<std::mutex> guard(registry.lock);
+  return platform::serial::device_path_of_port(number, registry.deviceFolder);
 }
 
 // "COM<n>" (blanks before it allowed), or the number of a "/dev/tty..." device (0 when its tty
@@ -329,8 +329,8 @@ const T_SoundStreamTransport kComTransport = {OpenComInput, OpenComOutput, Close
 void CSound_RegisterComTransport() { CSound_SetStreamTransport(SOUND_KIND_COM, &kComTransport); }
 
 void CSound_SetComDeviceFolder(const std::string& folder) {
-  std::lock_guard<std::mutex> guard(g_lock);
-  g_deviceFolder = folder;
+  std::lock_guard<std::mutex> guard(registry.lock);
+  registry.deviceFolder = folder;
 }
 
 int CSound_GetComReaderState(const CSound* sound) {

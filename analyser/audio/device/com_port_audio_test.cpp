@@ -4,7 +4,6 @@
 // a byte stream written by python3, busy, missing and badly named ports, and threads that end.
 #include "analyser/audio/device/com_port_audio.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,15 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kRate = 8000;
 constexpr int kBufferFrames = 1024;
-
-int ThreadCount() {
-  int count = 0;
-  if (DIR* tasks = ::opendir("/proc/self/task")) {
-    while (const dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
-    ::closedir(tasks);
-  }
-  return count;
-}
 
 std::string DrainMessages() {
   std::string all;

@@ -1,12 +1,15 @@
 // What the serial transport keeps for one CSound: its open ports, the reader and writer threads
-// with their state words, the receive buffer, the seven-bit packet coders and the pacing timer.
-// Shared by the opens and closes (com_port_audio.cpp) and the threads (com_port_workers.cpp).
+// with their state words, the receive buffer, the seven-bit packet coders and the pacing timer;
+// and the registry of those states. Shared by the opens and closes (com_port_audio.cpp) and the
+// threads (com_port_workers.cpp).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "analyser/audio/device/com_port_audio.h"
@@ -41,6 +44,16 @@ struct T_ComAudioState {
   int64_t sendStopwatch = 0;  // last conversion of FIFO frames for sending
   std::atomic<int> lastReadDuration_us{0}, lastWriteDuration_us{0}, timerLatency_us{0};
 };
+
+// The serial transport's whole module state: the state of every CSound that uses it, and the
+// folder its port numbers map into.
+struct T_ComAudioRegistry {
+  std::mutex lock;  // guards both
+  std::map<const CSound*, std::unique_ptr<T_ComAudioState>> states;
+  std::string deviceFolder = "/dev";
+};
+
+extern T_ComAudioRegistry ComAudio_Registry;
 
 // Thread procedures and their start and stop (com_port_workers.cpp). A start failure leaves the
 // state word 0 and gives false; a stop asks the thread to end and joins it.

@@ -88,10 +88,17 @@ double CSound::GetInputBufferDuration() const {
 void CSound::CloseAsioDirection(int flag) {
   if (!(m_AsioFlags & flag)) return;
   m_AsioFlags &= ~flag;
+  WaitForAsioSwitch();
   if (m_AsioFlags == 0 && m_AsioHandle >= 0) {
     AsioWrap_Close(m_AsioHandle);
     m_AsioHandle = -1;
   }
+}
+
+// A switch that began before the direction's flags went down may still be at its ring; one that
+// begins later sees them down. A switch lasts one driver period.
+void CSound::WaitForAsioSwitch() const {
+  while (m_AsioSwitchBusy) std::this_thread::yield();
 }
 
 bool CSound::AllocRing(T_SoundRing& ring, const T_SoundWaveFormat& format, int bufferSize,
@@ -100,8 +107,6 @@ bool CSound::AllocRing(T_SoundRing& ring, const T_SoundWaveFormat& format, int b
   CSound_CalcBufferSizes(static_cast<int>(format.samplesPerSec), format.blockAlign, bufferSize,
                          &bytes, &count);
   if (ring.memory && (ring.bytes != bytes || ring.count != count)) {
-    ring.bytes = ring.count = 0;  // a callback still running sees an empty ring
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
     UTL_free(ring.memory);
     ring.memory = nullptr;
   }

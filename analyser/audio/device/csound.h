@@ -11,7 +11,8 @@
 // OutWrite (and closes after repeated errors); the capture and playback threads of platform/audio
 // and the driver's thread run the device callbacks; the transports' threads fill and drain the
 // FIFOs. The rings take no lock: each index has one writer. The one lock guards the output FIFO's
-// pacing snapshot.
+// pacing snapshot. A direction's open flag is raised once its ring is set up and lowered before
+// the ring is changed; the close of a direction waits until no callback is inside it.
 #pragma once
 
 #include <atomic>
@@ -307,12 +308,16 @@ class CSound {
 
   // Shared.
   // Sizes the ring for the format and buffer size; a held block of another size is freed first.
+  // The direction is closed, and its device callbacks stopped or kept out (InClose, OutClose).
   // False when memory is short.
   bool AllocRing(T_SoundRing& ring, const T_SoundWaveFormat& format, int bufferSize,
                  const char* tag);
   bool AllocFifo(T_SoundFifo& fifo, uint8_t*& memory, int channels, int bufferSize, const char* tag,
                  const char* failure);
+  // Takes the direction off the driver (its open flag is already down) and waits until a buffer
+  // switch that may still use its ring is over; closes the driver when no direction is left.
   void CloseAsioDirection(int flag);
+  void WaitForAsioSwitch() const;
 
   // Input members.
   void* m_InputHost = nullptr;            // plug-in host of the input library
@@ -380,7 +385,8 @@ class CSound {
   int m_InterleaveFrames = 0;
 
   // The driver.
-  std::atomic<int> m_AsioFlags{0};  // SOUND_ASIO_INPUT, SOUND_ASIO_OUTPUT
+  std::atomic<int> m_AsioFlags{0};            // SOUND_ASIO_INPUT, SOUND_ASIO_OUTPUT
+  std::atomic<bool> m_AsioSwitchBusy{false};  // the driver's thread is inside the buffer switch
   int m_AsioHandle = -1;
 };
 

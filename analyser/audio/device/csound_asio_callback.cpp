@@ -1,6 +1,7 @@
 // The buffer switch of the low-latency driver (asio_wrapper.h): at every switch the driver's input
 // halves go into the input ring and the output ring's queued samples into the output halves.
-// It runs in the driver's thread, takes no lock and allocates nothing.
+// It runs in the driver's thread, takes no lock and allocates nothing; a direction that is being
+// closed or opened is left alone.
 //
 // Where the rings cannot keep up, nothing of the reader's or the writer's own buffer is touched:
 // input that finds no free buffer is dropped (an overflow), and output that finds no queued buffer
@@ -89,13 +90,16 @@ int SilenceBytes(int type) {
 
 void CSound_AsioBufferSwitch(T_AsioDriverRecord* record, int index, void* sound) {
   auto* s = static_cast<CSound*>(sound);
-  if (s == nullptr || record == nullptr || s->m_AsioFlags == 0) return;
+  if (s == nullptr || record == nullptr) return;
+  // A direction's ring and format are read only once its open flag says they are set up; a close
+  // clears the flag and then waits until this switch is over (CSound::WaitForAsioSwitch).
+  s->m_AsioSwitchBusy = true;
   const int n = record->bufferSize;
   const int created = record->inputBuffers + record->outputBuffers;
 
   // Input.
-  const int inCount = s->m_Input.count;
-  if (s->m_InputOpen && inCount > 0 && (s->m_AsioFlags & SOUND_ASIO_INPUT)) {
+  if (s->m_InputOpen && (s->m_AsioFlags & SOUND_ASIO_INPUT) && s->m_Input.count > 0) {
+    const int inCount = s->m_Input.count;
     const int bits = s->m_InputFormat.bitsPerSample;
     const int b = (bits + 7) / 8;
     const int block = b * s->m_InputFormat.channels;
@@ -150,8 +154,8 @@ void CSound_AsioBufferSwitch(T_AsioDriverRecord* record, int index, void* sound)
   }
 
   // Output.
-  const int outCount = s->m_Output.count;
-  if (s->m_OutputOpen && outCount > 0 && (s->m_AsioFlags & SOUND_ASIO_OUTPUT)) {
+  if (s->m_OutputOpen && (s->m_AsioFlags & SOUND_ASIO_OUTPUT) && s->m_Output.count > 0) {
+    const int outCount = s->m_Output.count;
     const int bits = s->m_OutputFormat.bitsPerSample;
     const int b = (bits + 7) / 8;
     const int block = b * s->m_OutputFormat.channels;
@@ -199,4 +203,5 @@ void CSound_AsioBufferSwitch(T_AsioDriverRecord* record, int index, void* sound)
     }
     if (walk.completed > 0 && s->m_OutputWaiting.exchange(false)) s->m_OutputEvent.Set();
   }
+  s->m_AsioSwitchBusy = false;
 }

@@ -158,16 +158,30 @@ TEST_F(CSoundJack, SamplesPassThroughTheServerInBothDirections) {
     return -v * 256 == k && k >= 1 && k <= 89 ? static_cast<int>(k - 1) : -1;
   });
 
-  // Output: 32-bit samples of the 16-bit value, so x arrives as trunc(x × 32767) / 32768.
+  // Output: 32-bit samples of the 16-bit value, so x arrives as trunc(x × 32767) / 32768. A cycle
+  // that the feeder missed (an xrun) while the first samples played hides them; such a playback
+  // is taken again from a fresh open, a few times at most.
   std::vector<float> left(1024), right(1024, -0.5f);
-  for (int block = 0; block < 24; ++block) {
-    for (int i = 0; i < 1024; ++i)
-      left[i] = static_cast<float>((block * 1024 + i) % 50 + 1) / 64.0f;
-    ASSERT_EQ(sound.OutWrite(left.data(), right.data(), 1024, 1000, nullptr, nullptr), 1024)
-        << sound.m_OutputErrorCode;
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    if (attempt > 0) {
+      ASSERT_EQ(sound.OutOpen(name.c_str(), "", nullptr, 0, kRate, 16, 2, 1024, 0), 0)
+          << sound.m_OutputErrorText;
+    }
+    const uint32_t xruns = feeder.client->XrunCount();
+    {
+      std::lock_guard<std::mutex> guard(feeder.lock);
+      for (std::vector<float>& r : feeder.received) r.clear();
+    }
+    for (int block = 0; block < 24; ++block) {
+      for (int i = 0; i < 1024; ++i)
+        left[i] = static_cast<float>((block * 1024 + i) % 50 + 1) / 64.0f;
+      ASSERT_EQ(sound.OutWrite(left.data(), right.data(), 1024, 1000, nullptr, nullptr), 1024)
+          << sound.m_OutputErrorCode;
+    }
+    const size_t before = feeder.Received();
+    ASSERT_TRUE(platform::testing::WaitFor([&] { return feeder.Received() > before + 16384; }));
+    if (feeder.client->XrunCount() == xruns) break;
   }
-  const size_t before = feeder.Received();
-  ASSERT_TRUE(platform::testing::WaitFor([&] { return feeder.Received() > before + 16384; }));
   std::lock_guard<std::mutex> guard(feeder.lock);
   const std::vector<float>& l = feeder.received[0];
   const size_t first = FirstNonZero(l);
@@ -181,6 +195,111 @@ TEST_F(CSoundJack, SamplesPassThroughTheServerInBothDirections) {
   });
   for (size_t i = first; i < first + 8000; ++i) {
     ASSERT_EQ(feeder.received[1][i], std::trunc(-0.5f * 32767.0f) / 32768.0f) << i - first;
+  }
+}
+
+// The output is opened again and again, at ring sizes that change, while the driver runs on for
+// the input: every open starts on its own ring, which the driver's thread leaves alone until it is
+// set up and which is not freed while a cycle plays from it. What each open plays starts at its
+// first sample and goes on frame after frame. Sample n of open r is (64 r + n % 50 + 1) / 1024.
+TEST_F(CSoundJack, TheOutputReopensWhileTheDriverRunsForTheInput) {
+  TJackDummyServer server(kRate, kPeriod, 2, 2);
+  CSound sound;
+  const std::string name = "A: " + server.Name();
+  ASSERT_EQ(sound.InOpen(name.c_str(), "", nullptr, nullptr, kRate, 32, 2, 1024, 0, 1), 0)
+      << sound.m_InputErrorText;
+  Feeder feeder(server.Name());
+  std::string error;
+  ASSERT_TRUE(feeder.client->Connect("Audalyx:out_1", feeder.client->InputPortName(0), error))
+      << error;
+  constexpr int kOpens = 8, kBuffers = 3;
+  auto played = [](int open, int n) {
+    return std::trunc(static_cast<float>(64 * open + n % 50 + 1) / 1024.0f * 32767.0f) / 32768.0f;
+  };
+  int lastFrames = 0;
+  for (int open = 0; open < kOpens; ++open) {
+    ASSERT_EQ(sound.OutOpen(name.c_str(), "", nullptr, 0, kRate, 32, 1, open % 2 ? 512 : 2048, 0),
+              0)
+        << open << ": " << sound.m_OutputErrorText;
+    // Whole ring buffers, each queued by the write that fills it.
+    const int frames = sound.GetOutputBufferCapacity() / sound.GetNumOutputBuffers();
+    ASSERT_GT(sound.GetNumOutputBuffers(), kBuffers);
+    std::vector<float> samples(frames);
+    for (int buffer = 0; buffer < kBuffers; ++buffer) {
+      for (int i = 0; i < frames; ++i)
+        samples[i] = static_cast<float>(64 * open + (buffer * frames + i) % 50 + 1) / 1024.0f;
+      ASSERT_EQ(sound.OutWrite(samples.data(), nullptr, frames, 1000, nullptr, nullptr), frames)
+          << open << ": " << sound.m_OutputErrorCode;
+    }
+    lastFrames = kBuffers * frames;
+  }
+  ASSERT_TRUE(platform::testing::WaitFor([&] { return sound.GetNumSamplesInOutputBuffer() == 0; }));
+  const size_t before = feeder.Received();
+  ASSERT_TRUE(platform::testing::WaitFor([&] { return feeder.Received() > before + 2 * kPeriod; }));
+  std::lock_guard<std::mutex> guard(feeder.lock);
+  const std::vector<float>& l = feeder.received[0];
+  // Each open's samples, in the order they arrived; silence between them is left out.
+  std::vector<std::vector<int>> steps(kOpens);
+  int last = -1;
+  for (size_t i = 0; i < l.size(); ++i) {
+    if (l[i] == 0.0f) continue;
+    const long n = std::lround(l[i] * 1024) - 1;
+    const int open = static_cast<int>(n / 64), step = static_cast<int>(n % 64);
+    ASSERT_TRUE(n >= 0 && open < kOpens && step < 50 && l[i] == played(open, step))
+        << i << ": " << l[i] << " was not written";
+    ASSERT_GE(open, last) << i << ": open " << open << " plays after open " << last;
+    last = open;
+    steps[open].push_back(step);
+  }
+  ASSERT_EQ(last, kOpens - 1);
+  EXPECT_GE(steps[kOpens - 1].size() + 8 * kPeriod, static_cast<size_t>(lastFrames));
+  for (int open = 0; open < kOpens; ++open) {
+    const std::vector<int>& s = steps[open];
+    if (s.empty()) continue;  // opened again before its first buffer played
+    EXPECT_EQ(s[0], 0) << "open " << open << " lost its first samples";
+    for (size_t i = 1; i < s.size(); ++i) {
+      bool wholeCycles = s[i] == (s[i - 1] + 1) % 50;
+      for (int m = 1; m <= 8 && !wholeCycles; ++m)
+        wholeCycles = s[i] == (s[i - 1] + 1 + kPeriod * m) % 50;  // a cycle the server missed
+      ASSERT_TRUE(wholeCycles) << "open " << open << ", sample " << i << ": step " << s[i - 1]
+                               << " then " << s[i];
+    }
+  }
+}
+
+// The same for the input, opened again and again while the driver runs for the output: what each
+// open reads is the feeder's ramp, frame after frame.
+TEST_F(CSoundJack, TheInputReopensWhileTheDriverRunsForTheOutput) {
+  TJackDummyServer server(kRate, kPeriod, 2, 2);
+  CSound sound;
+  const std::string name = "A: " + server.Name();
+  ASSERT_EQ(sound.OutOpen(name.c_str(), "", nullptr, 0, kRate, 16, 2, 1024, 0), 0)
+      << sound.m_OutputErrorText;
+  sound.Start();
+  Feeder feeder(server.Name());
+  std::string error;
+  ASSERT_TRUE(feeder.client->Connect(feeder.client->OutputPortName(0), "Audalyx:in_1", error))
+      << error;
+  std::vector<float> block(1024);
+  float* dest[1] = {block.data()};
+  for (int open = 0; open < 8; ++open) {
+    SCOPED_TRACE(open);
+    ASSERT_EQ(
+        sound.InOpen(name.c_str(), "", nullptr, nullptr, kRate, 32, 1, open % 2 ? 512 : 2048, 0, 1),
+        0)
+        << sound.m_InputErrorText;
+    std::vector<float> read;
+    while (read.size() < 8192) {
+      const int got = sound.InRead(dest, 1, 1024, 0, nullptr, nullptr);
+      ASSERT_GT(got, 0) << sound.m_InputErrorCode;
+      read.insert(read.end(), block.begin(), block.begin() + got);
+    }
+    const size_t first = FirstNonZero(read);  // the feeder's first cycle may still be to come
+    ASSERT_LT(first + 4096, read.size());
+    ExpectRamp(read, first, read.size() - first, 97, [](float v) {
+      const long k = std::lround(v * 128);
+      return v * 128 == k && k >= 1 && k <= 97 ? static_cast<int>(k - 1) : -1;
+    });
   }
 }
 

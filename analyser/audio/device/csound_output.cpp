@@ -44,7 +44,8 @@ void PutRingSample(uint8_t* p, int bits, float x, float fullScale) {
       p[0] = static_cast<uint8_t>(Scaled(x, 127.0f / s, 127.0f, 0, 255));
       break;
     case 16: {
-      const int32_t v = Scaled(x, 32767.0f / s, 0.0f, -32768, 32767);
+      // Full scale is 2^15 as on the input side, so that a captured sample plays back unchanged.
+      const int32_t v = Scaled(x, 32768.0f / s, 0.0f, -32768, 32767);
       p[0] = static_cast<uint8_t>(v);
       p[1] = static_cast<uint8_t>(v >> 8);
       break;

@@ -37,7 +37,7 @@ std::vector<uint8_t> NumpyRingBytes(const std::vector<float>& x, int bits, float
       "bits, s = " +
       std::to_string(bits) + ", np.float32(" + std::to_string(fullScale) +
       ")\n"
-      "full = {8: 127, 16: 32767, 24: 8388607, 32: 32767}[bits]\n"
+      "full = {8: 127, 16: 32768, 24: 8388607, 32: 32767}[bits]\n"
       "low, high = {8: (0, 255), 16: (-32768, 32767), 24: (-8388607, 8388607), 32: (-32768, "
       "32767)}[bits]\n"
       "y = x * (np.float32(full) / s) + np.float32(127 if bits == 8 else 0)\n"

@@ -4,9 +4,11 @@
 
 #include <atomic>
 
+#include "analyser/audio/device/sound_device_state.h"
+
 // 1 unless the command line holds "/noasio" (or "\noasio").
-extern std::atomic<int> AsioEnabled;
+inline std::atomic<int>& AsioEnabled = SOUND_DeviceModule.asioEnabled;
 
 // 1 from the system's suspend notice until it has resumed: every polling wait of the device
 // layer ends early meanwhile.
-extern std::atomic<int> SystemSuspended;
+inline std::atomic<int>& SystemSuspended = SOUND_DeviceModule.systemSuspended;

@@ -7,8 +7,6 @@
 #include "analyser/common/debug_run_log.h"
 #include "pcm_devices.h"
 
-int SOUND_VerboseDeviceLookup = 0;
-
 namespace {
 
 bool EndsWithNoCase(const char* name, const char* suffix, size_t minimumLength) {

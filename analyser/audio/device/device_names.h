@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/audio/device/sound_device_state.h"
 #include "pcm_devices.h"
 
 // Device kinds; a value of -1 or more is a wave device number (-1: the default device).
@@ -23,7 +24,7 @@ inline constexpr int SOUND_KIND_NET_STREAM = -9;  // a stream that the stream cl
 
 // Non-zero: the next device-number lookup writes each of its steps to the debug run log; the
 // lookup clears it. Both opens set it.
-extern int SOUND_VerboseDeviceLookup;
+inline int& SOUND_VerboseDeviceLookup = SOUND_DeviceModule.verboseDeviceLookup;
 
 // The kind of a name and the rest of the name behind a prefix that names the kind ("A: ", or a
 // leading device number and the blanks after it); for other names the name itself.

@@ -23,17 +23,18 @@
 #include "analyser/streams/net/inet_url.h"
 #include "platform/net/socket_calls.h"
 
+T_NetAudioRegistry NetAudio_Registry;
+
 namespace {
 
 constexpr int kErrorBind = 2188;
 constexpr int kErrorUnresolvedDestination = 2187;
 
-std::mutex g_lock;  // the registry
-std::map<const CSound*, std::unique_ptr<T_NetAudioState>> g_states;
+constexpr T_NetAudioRegistry& registry = NetAudio_Registry;
 
 T_NetAudioState* StateOf(CSound* sound) {
-  std::lock_guard<std::mutex> guard(g_lock);
-  std::unique_ptr<T_NetAudioState>& s = g_states[sound];
+  std::lock_guard<std::mutex> guard(registry.lock);
+  std::unique_ptr<T_NetAudioState>& s = registry.states[sound];
   if (!s) {
     s = std::make_unique<T_NetAudioState>();
     s->sound = sound;
@@ -43,13 +44,13 @@ T_NetAudioState* StateOf(CSound* sound) {
 
 // Drops the state once neither direction has a socket (its threads have been joined by then).
 void ForgetIfUnused(CSound* sound) {
-  std::lock_guard<std::mutex> guard(g_lock);
-  const auto found = g_states.find(sound);
-  if (found == g_states.end()) return;
+  std::lock_guard<std::mutex> guard(registry.lock);
+  const auto found = registry.states.find(sound);
+  if (found == registry.states.end()) return;
   const T_NetAudioState& s = *found->second;
   bool anySocket = s.input.socket != -1;
   for (const T_NetEndpoint& d : s.destinations) anySocket = anySocket || d.socket != -1;
-  if (!anySocket) g_states.erase(found);
+  if (!anySocket) registry.states.erase(found);
 }
 
 // One "udp://" or "tcp://" item at the cursor into the endpoint; the characters consumed, 0 when
@@ -312,9 +313,9 @@ void CSound_RegisterNetTransport() {
 
 T_NetAudioCounters CSound_GetNetAudioCounters(const CSound* sound) {
   T_NetAudioCounters c = {};
-  std::lock_guard<std::mutex> guard(g_lock);
-  const auto found = g_states.find(sound);
-  if (found == g_states.end()) return c;
+  std::lock_guard<std::mutex> guard(registry.lock);
+  const auto found = registry.states.find(sound);
+  if (found == registry.states.end()) return c;
   const T_NetAudioState& s = *found->second;
   c.receiverState = s.receiver.state;
   c.senderState = s.sender.state;

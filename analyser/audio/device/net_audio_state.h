@@ -1,11 +1,14 @@
 // What the network transport keeps for one CSound: the input endpoint and the destinations, their
 // sockets, the receiver and sender threads with their state words, the receive buffer, the
-// seven-bit packet coders, the pacing timer and the counters. Shared by the opens and closes
-// (net_audio.cpp) and the threads (net_audio_workers.cpp).
+// seven-bit packet coders, the pacing timer and the counters; and the registry of those states.
+// Shared by the opens and closes (net_audio.cpp) and the threads (net_audio_workers.cpp).
 #pragma once
 
 #include <atomic>
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "analyser/audio/device/net_audio.h"
@@ -46,6 +49,14 @@ struct T_NetAudioState {
   std::atomic<int> droppedBytes{0};
   std::atomic<int> timerLatency_us{0};
 };
+
+// The network transport's whole module state: the state of every CSound that uses it.
+struct T_NetAudioRegistry {
+  std::mutex lock;  // guards the map
+  std::map<const CSound*, std::unique_ptr<T_NetAudioState>> states;
+};
+
+extern T_NetAudioRegistry NetAudio_Registry;
 
 // Thread starts and stops (net_audio_workers.cpp). A start failure leaves the state word 0 and
 // gives false; a stop asks the thread to end and joins it.

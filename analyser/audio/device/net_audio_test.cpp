@@ -4,7 +4,6 @@
 // open failures, and threads that end with the close.
 #include "analyser/audio/device/net_audio.h"
 
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -33,15 +32,6 @@ int FreePort(net::SocketType type) {
   const int port = net::local_port(s);
   net::close_socket(s);
   return port;
-}
-
-int ThreadCount() {
-  int n = 0;
-  if (DIR* d = opendir("/proc/self/task")) {
-    while (dirent* e = readdir(d)) n += e->d_name[0] != '.';
-    closedir(d);
-  }
-  return n;
 }
 
 // Interleaved frames of random values within full scale.

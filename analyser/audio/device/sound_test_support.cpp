@@ -1,9 +1,12 @@
 #include "sound_test_support.h"
 
+#include <dirent.h>
+
 #include <atomic>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "analyser/audio/device/device_host_flags.h"
 #include "analyser/audio/device/device_names.h"
@@ -21,6 +24,22 @@ std::vector<uint8_t> LittleEndian(const std::vector<int64_t>& samples, int bytes
       out.push_back(static_cast<uint8_t>(static_cast<uint64_t>(s) >> (8 * i)));
   }
   return out;
+}
+
+int ThreadCount() {
+  // ThreadSanitizer's runtime starts a thread of its own beside a program's first thread; one made
+  // and ended here first puts it among the threads that were there before.
+  static const bool settled = [] {
+    std::thread([] {}).join();
+    return true;
+  }();
+  (void)settled;
+  int count = 0;
+  if (DIR* tasks = ::opendir("/proc/self/task")) {
+    while (const dirent* entry = ::readdir(tasks)) count += entry->d_name[0] != '.';
+    ::closedir(tasks);
+  }
+  return count;
 }
 
 namespace {

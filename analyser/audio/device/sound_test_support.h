@@ -18,6 +18,9 @@ std::vector<uint8_t> ReadBytes(const std::string& path);
 // Little-endian bytes of integer samples of `bytes` bytes each.
 std::vector<uint8_t> LittleEndian(const std::vector<int64_t>& samples, int bytes);
 
+// The threads of this process.
+int ThreadCount();
+
 // The clocks of the system, except that UTC stands still at the given time.
 class FakeUtc {
  public:

@@ -3,15 +3,13 @@
 #include <atomic>
 
 #include "analyser/audio/device/device_names.h"
+#include "analyser/audio/device/sound_device_state.h"
 
 namespace {
 
-std::atomic<const T_SoundStreamTransport*> g_streamTransports[3];  // kinds -6, -7, -8
-std::atomic<const T_SoundPluginHost*> g_pluginHost{nullptr};
-
 std::atomic<const T_SoundStreamTransport*>* Slot(int kind) {
   if (kind > SOUND_KIND_COM || kind < SOUND_KIND_TCP) return nullptr;
-  return &g_streamTransports[SOUND_KIND_COM - kind];
+  return &SOUND_DeviceModule.streamTransports[SOUND_KIND_COM - kind];
 }
 
 }  // namespace
@@ -25,6 +23,8 @@ const T_SoundStreamTransport* CSound_GetStreamTransport(int kind) {
   return slot ? slot->load() : nullptr;
 }
 
-void CSound_SetPluginHost(const T_SoundPluginHost* host) { g_pluginHost.store(host); }
+void CSound_SetPluginHost(const T_SoundPluginHost* host) {
+  SOUND_DeviceModule.pluginHost.store(host);
+}
 
-const T_SoundPluginHost* CSound_GetPluginHost() { return g_pluginHost.load(); }
+const T_SoundPluginHost* CSound_GetPluginHost() { return SOUND_DeviceModule.pluginHost.load(); }

@@ -6,6 +6,8 @@
 #include <cstring>
 
 #include "analyser/audio/device/csound.h"
+#include "analyser/audio/plugins/aio_host.h"
+#include "analyser/audio/engine/audio_messages.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/chunk_buffers.h"
@@ -453,9 +455,34 @@ int GetFileInputOpenMode() {
   return SoundModule.InputRunning.load() != 0 ? 1 : 3;
 }
 
+void ServiceExtIONotifications() {
+  T_AIOHost* host = AIO_Host_GetCurrentExtIOHost();
+  CSound* sound = SoundModule.Device;
+  if (sound == nullptr || host == nullptr) return;
+  if (host->SampleRateChanged.exchange(false)) {
+    const int r = static_cast<int>(std::lround(SOUND_GetNominalSampleRate(TAP_L1)));
+    const int d = AIO_Host_GetExtIOSampleRate(host);
+    if (d > 0 && (r < d - 2 || r > d + 2)) {
+      UConfig.SampleRate = d;
+      if (r < d / 10 * 9 || r > d / 10 * 11) {
+        sound->StopInputHardware();
+        RequestAudioSettingsUpdate();
+        A().CalibratorReinitRequested.store(1);
+        SoundModule.Thread.InputRestartRequested.store(1);
+      }
+    }
+  }
+  if (host->StopRequested.exchange(false)) sound->StopInputHardware();
+  if (host->StartRequested.load() && SoundModule.Thread.Suspended.load() == 0 &&
+      SoundModule.InputRunning.load() != 0) {
+    SoundModule.Thread.InputRestartRequested.store(1);
+  }
+}
+
 void CheckAudioSettings() {
   T_AudioSettingsState& a = A();
   AUDIO50_LINE();
+  ServiceExtIONotifications();
   if (SoundModule.SettingsUpdateRequested.load() != 0) {
     if (a.UpdateMessages < 2)
       ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1.0, "Updating audio settings..");
@@ -492,6 +519,8 @@ void CheckAudioSettings() {
   if (SoundModule.Thread.InputRestartRequested.load() != 0 &&
       SoundModule.SettingsUpdateRequested.load() == 0 && !suspended) {
     if (SoundModule.Device != nullptr) SoundModule.Device->Start();
+    if (T_AIOHost* host = AIO_Host_GetCurrentExtIOHost(); host != nullptr)
+      host->StartRequested.store(false);
     SoundModule.Thread.InputRestartRequested.store(0);
   }
   if (a.CalibratorReinitRequested.load() != 0 && !suspended) InitFrequencyCalibrators();
@@ -509,38 +538,65 @@ void CheckAudioSettings() {
 }
 
 void AudioMsg_CheckAndEnter(const uint8_t* datagram, int length) {
-  if (datagram == nullptr || length <= 40) return;
-  uint32_t sync = 0, header = 0, type = 0;
-  std::memcpy(&sync, datagram, 4);
-  std::memcpy(&header, datagram + 4, 4);
-  std::memcpy(&type, datagram + 8, 4);
-  const bool known =
-      (type == 1 && header == 144) || (type == 2 && header == 40) || (type == 3 && header == 336);
-  if (sync != 0x80008000u || !known || length <= 144) return;
-  AudioMsg_EnterSamples(datagram, reinterpret_cast<const int16_t*>(datagram + 144), length - 144);
+  if (datagram == nullptr || length <= AUDIO_MSG_TYPE1_HEADER) return;
+  T_AudioMsgHeader header;
+  std::memcpy(&header, datagram, sizeof header);
+  const bool known = (header.Type == 1 && header.HeaderSize == AUDIO_MSG_TYPE1_HEADER) ||
+                     (header.Type == 2 && header.HeaderSize == AUDIO_MSG_TYPE2_HEADER) ||
+                     (header.Type == 3 && header.HeaderSize == AUDIO_MSG_TYPE3_HEADER);
+  if (header.Sync != AUDIO_MSG_SYNC || !known) return;
+  // The samples follow the header of the datagram's own type, which must be there whole.
+  const int headerSize = static_cast<int>(header.HeaderSize);
+  if (length <= headerSize) return;
+  AudioMsg_EnterSamples(datagram, reinterpret_cast<const int16_t*>(datagram + headerSize),
+                        length - headerSize);
 }
 
 void AudioMsg_EnterSamples(const uint8_t* message, const int16_t* samples, int bytes) {
-  uint32_t type = 0;
-  std::memcpy(&type, message + 8, 4);
-  int channels = 1;
+  T_AudioMsgHeader header;
+  std::memcpy(&header, message, sizeof header);
   double rate = 0.0;
-  std::memcpy(&rate, message + 16, 8);
-  if (type == 1) {
-    if (bytes < 2) return;
-    int32_t c = 1;
-    std::memcpy(&c, message + 28, 4);
-    channels = std::clamp(c, 1, 4);
+  int channels = 1;
+  int frames = 0;
+  long double utc = -1.0L;
+  if (header.Type == 1 || header.Type == 3) {
+    T_AudioMsgType3 fields;  // types 1 and 3 agree up to byte 59
+    std::memcpy(&fields, message, header.Type == 3 ? sizeof fields : 60);
+    rate = fields.SampleRate;
+    channels = fields.Channels;
+    frames = header.Type == 3 ? fields.Frames : bytes / 2 / std::max(channels, 1);
+    if (header.Type == 3) utc = fields.Utc;
+  } else if (header.Type == 2) {
+    T_AudioMsgType2 fields;
+    std::memcpy(&fields, message, sizeof fields);
+    rate = fields.SampleRate;
+    channels = fields.Channels;
+    frames = fields.Frames;
   } else {
-    return;  // type 2 and 3 carry their sub-headers in front of the samples; datagrams are type 1
+    return;
   }
-  CSoundUpsamplingBuffer& fifo = Ch().AudioMsgInput;
-  const int points = bytes / 2 / channels;
+  if (channels < 1 || channels > AUDIO_MSG_MAX_CHANNELS || !(rate > 0.0)) return;
+  // The frames the message announces, as far as it carries them.
+  const int points = std::min(frames, bytes / 2 / channels);
   if (points < 1) return;
+  T_AudioSettingsState& a = A();
+  if (utc > 0.0L) a.ReceivedUtc = utc;  // the sender's time; else the running one
   T_ChunkInfo ci;
   ChunkInfo_Init(&ci);
   ci.PrecSamplingRate = rate;
   ci.NrSamplePoints = static_cast<uint32_t>(points);
   ci.NrChannels = channels;
-  if (fifo.GetFreeSpace() >= points) fifo.EnterSamples16(samples, points, channels, &ci);
+  if (a.ReceivedUtc > 0.0L) {
+    ci.UnixDateAndTime = a.ReceivedUtc;
+    ci.ValidityFlags |= CHUNK_INFO_TIME_VALID;
+  }
+  CSoundUpsamplingBuffer& fifo = Ch().AudioMsgInput;
+  if (fifo.GetFreeSpace() >= points &&
+      fifo.EnterSamples16(samples, points, channels, &ci) == points) {
+    ++a.ReceivedMessages;
+  } else {
+    ++a.LostMessages;
+  }
+  a.ReceivedStreamTime += points / rate;
+  if (a.ReceivedUtc > 0.0L) a.ReceivedUtc += points / rate;
 }

@@ -8,6 +8,10 @@
 #include <cstdint>
 
 void CheckAudioSettings();
+// The ExtIO library's notifications: a rate change (the new rate taken; a move beyond 10 % also
+// stops the input hardware and asks for a settings update, the calibrators and an input
+// restart), a stop and a start.
+void ServiceExtIONotifications();
 // False when the thread did not park (the update stays requested).
 bool UpdateAudioSettings();
 void InitAudioDevices();

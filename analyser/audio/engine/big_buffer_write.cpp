@@ -108,6 +108,20 @@ class RingWriter {
     if (m_pos >= m_b->BufferLength) m_pos = 0;
     ++m_count;
   }
+  // The same for n values, with the ring's fields held in locals for the loop.
+  void StoreReals(const float* values, int n) {
+    float* data = m_b->Data;
+    const uint32_t length = m_b->BufferLength;
+    const uint32_t step = static_cast<uint32_t>(m_b->ValuesPerFrame);
+    uint32_t pos = m_pos;
+    for (int k = 0; k < n; ++k) {
+      BigBuf_StoreValue(data, pos, values[k]);
+      pos += step;
+      if (pos >= length) pos = 0;
+    }
+    m_pos = pos;
+    m_count += n;
+  }
   void StoreComplex(T_ComplexFloat y) {
     BigBuf_StoreValue(m_b->Data, m_pos, y.re);
     BigBuf_StoreValue(m_b->Data, m_pos + 1, y.im);
@@ -125,7 +139,7 @@ class RingWriter {
 
 int WriteReal(T_BigBuffer* b, const float* src, int n, RingWriter* ring) {
   if (b->Decimation <= 1) {
-    for (int k = 0; k < n; ++k) ring->StoreReal(src[k]);
+    ring->StoreReals(src, n);
   } else {
     for (int k = 0; k < n; ++k) {
       T_ComplexFloat out;

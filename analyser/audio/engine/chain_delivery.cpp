@@ -102,6 +102,42 @@ void ToRecorder(int tap, const float* p, const float* q, const T_ChunkInfo* ci) 
   SoundUnlock();
 }
 
+// The calibrator's pattern removal: the periodic averager, (re)started when it is not valid, its
+// period changed or the block's rate left 0.9 .. 1.1 of its own.
+void RemoveReferencePattern(float* reference, const T_ChunkInfo* ci) {
+  const double period =
+      SOUND_Peers.SrCalPatternPeriod != nullptr ? SOUND_Peers.SrCalPatternPeriod() : 0.0;
+  const double rate = ci->PrecSamplingRate;
+  if (!(period > 0.0) || !(rate > 0.0) || reference == nullptr) return;
+  T_PeriodicAverager& averager = SoundModule.Chain.PeriodicAverager;
+  if (!PerAvg_IsValid(&averager) || averager.period != period || rate < 0.9 * averager.rate ||
+      rate > 1.1 * averager.rate) {
+    PerAvg_Init(&averager, rate, period);
+  }
+  PerAvg_AddSamples(&averager, reference, ci);
+}
+
+// Full scale into the sample point at which the next UTC second begins, in both channels.
+void MarkUtcSecond(float* a, float* b, const T_ChunkInfo* ci) {
+  if (!(ci->PrecSamplingRate > 0.0)) return;
+  const long double utc = ci->UnixDateAndTime;
+  const long double frac = utc - std::floor(utc);
+  const long index = std::lround(static_cast<double>((1.0L - frac) * ci->PrecSamplingRate));
+  if (index < 0 || index >= static_cast<long>(ci->NrSamplePoints)) return;
+  if (a != nullptr) a[index] = static_cast<float>(ci->FullScaleValue);
+  if (b != nullptr) b[index] = static_cast<float>(ci->FullScaleValue);
+}
+
+// The phase and amplitude meters that listen to this tap.
+void ToPhaseMeters(int tap, const float* p, const float* q, const T_ChunkInfo* ci) {
+  for (int i = 0; i < SOUND_PHASE_METERS; ++i) {
+    const int selection = SoundModule.PhaseAmplMeterTaps[i].load(std::memory_order_relaxed);
+    if (selection == 0 || (selection & 0xFF) != tap) continue;
+    PhaseAmplMeter_ProcessSamples(&SoundModule.PhaseAmplMeters[i], p,
+                                  (selection & TAP_PAIR) != 0 ? q : nullptr, ci);
+  }
+}
+
 }  // namespace
 
 void Chain_CheckTapTimestamps(int tap, const T_ChunkInfo* ci) {
@@ -146,6 +182,7 @@ void Chain_DeliverToTap(int tap, const float* p, int pairTap, const float* q, co
   if (u.CounterTimer.Source[0] == tap && SOUND_Peers.FreqCounterProcess != nullptr) {
     SOUND_Peers.FreqCounterProcess(p, q, ci);
   }
+  ToPhaseMeters(tap, p, q, ci);
   if (u.VoxSource == tap) {
     const int vox = Chain_ProcessVox(p, static_cast<int>(ci->NrSamplePoints), ci);
     SOUND_SetComponentState(235, vox == 3 ? COMPONENT_ERROR : COMPONENT_ACTIVE);
@@ -157,7 +194,7 @@ void Chain_DeliverToTap(int tap, const float* p, int pairTap, const float* q, co
 
 void Chain_SampleRateCalibratorHook(int tapA, float* a, int tapB, float* b, T_ChunkInfo* ci) {
   const T_UserConfig& u = SndU();
-  int connect = u.SrCalibrator.ConnectTo;
+  int connect = u.SrCalibrator.ConnectTo & 0xFF;
   if (u.SrCalibrator.ResampleInputMode > 0) {
     if (connect == 1) connect = TAP_L0;
     if (connect == 2) connect = TAP_R0;
@@ -165,18 +202,12 @@ void Chain_SampleRateCalibratorHook(int tapA, float* a, int tapB, float* b, T_Ch
   if (connect != 0 && (connect == tapA || connect == tapB)) {
     if (u.SrCalibrator.Enabled != 0) {
       float* reference = connect == tapA ? a : b;
+      float* second = (u.SrCalibrator.ConnectTo & 0x100) != 0 ? (connect == tapA ? b : a) : nullptr;
       if (SOUND_Peers.SrCalProcessSamples != nullptr)
-        SOUND_Peers.SrCalProcessSamples(0, reference, nullptr, ci);
-      if ((u.SrCalibrator.Options & 0x10) != 0 && ci->PrecSamplingRate > 0.0) {
-        // The one-pulse-per-second marker at the sample where the next UTC second begins.
-        const long double utc = ci->UnixDateAndTime;
-        const long double frac = utc - std::floor(utc);
-        const long index = std::lround(static_cast<double>((1.0L - frac) * ci->PrecSamplingRate));
-        if (index >= 0 && index < static_cast<long>(ci->NrSamplePoints)) {
-          if (a != nullptr) a[index] = static_cast<float>(ci->FullScaleValue);
-          if (b != nullptr) b[index] = static_cast<float>(ci->FullScaleValue);
-        }
-      }
+        SOUND_Peers.SrCalProcessSamples(0, reference, second, ci);
+      RemoveReferencePattern(reference, ci);
+      if (SOUND_Peers.SrCalMarksUtcSeconds != nullptr && SOUND_Peers.SrCalMarksUtcSeconds() != 0)
+        MarkUtcSecond(a, b, ci);
       if (u.SrCalibrator.PhasesLockedToGPS != 0 && (ci->ValidityFlags & 0x08) != 0) {
         ci->ProcessingFlags |= 0x10;
       } else {

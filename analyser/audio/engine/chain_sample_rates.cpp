@@ -9,6 +9,7 @@
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/common/error_history.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/settings/audio_device_names.h"
@@ -29,8 +30,8 @@ int FilterOfTap(int tap) { return tap == TAP_R4 || tap == TAP_R5 || tap == TAP_R
 int FilterDecimation(int tap) {
   const int filter = FilterOfTap(tap);
   const int bit = 1 << filter;
-  if ((UConfig.SoundThread.StartDigitalFilter & bit) == 0 ||
-      (UConfig.SoundThread.DigitalFilterBypass & bit) != 0) {
+  if ((SndU().SoundThread.StartDigitalFilter & bit) == 0 ||
+      (SndU().SoundThread.DigitalFilterBypass & bit) != 0) {
     return 1;
   }
   const int decimation = SoundModule.FftFilters[filter].GetDecimation();
@@ -38,17 +39,16 @@ int FilterDecimation(int tap) {
 }
 
 bool OutputAtOwnRate() {
-  return UConfig.UseDifferentOutputSR != 0 || UConfig.ResampleToNominalOutputSR != 0;
+  return SndU().UseDifferentOutputSR != 0 || SndU().ResampleToNominalOutputSR != 0;
 }
 
 int InputDeviceClass() {
-  return CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver,
-                                 MConfig.AudioInputDriverParamStr);
+  return CFG_ClassifyAudioDevice(SndM().AudioInputDeviceOrDriver, SndM().AudioInputDriverParamStr);
 }
 
 // The first analyser's channel set for a channel index (channel 0 when all share one).
 const T_FftParams& ChannelSet(int analyser, int channel) {
-  const T_FftConfig& config = UConfig.Fft[analyser];
+  const T_FftConfig& config = SndU().Fft[analyser];
   return config.Same4AllChnls != 0 ? config.Params[0] : config.Params[channel];
 }
 
@@ -66,22 +66,22 @@ double SOUND_GetSampleRate(int calibrated, uint8_t tap) {
       if (!(r > 0.0)) r = n;
     }
     if (tap == TAP_L0 || tap == TAP_R0) return r;
-    const int resample = UConfig.SrCalibrator.ResampleInputMode;
+    const int resample = SndU().SrCalibrator.ResampleInputMode;
     if (resample == 1 || resample == 2) r = n;
-    if (UConfig.SampleRateDivisor > 1) r /= UConfig.SampleRateDivisor;
+    if (SndU().SampleRateDivisor > 1) r /= SndU().SampleRateDivisor;
   }
-  if (tap != TAP_NONE && UConfig.SrCalibrator.ResampleInputMode > 0 &&
-      UConfig.UseDifferentOutputSR != 0 && UConfig.NominalOutputSampleRate > 0) {
-    r = UConfig.NominalOutputSampleRate;
+  if (tap != TAP_NONE && SndU().SrCalibrator.ResampleInputMode > 0 &&
+      SndU().UseDifferentOutputSR != 0 && SndU().NominalOutputSampleRate > 0) {
+    r = SndU().NominalOutputSampleRate;
   }
   if (IsFilteredTap(tap)) {
     r /= FilterDecimation(tap);
     if ((tap == TAP_L6 || tap == TAP_R6) && OutputAtOwnRate()) r = CFG_GetNominalSampleRate();
   } else if (tap == TAP_FFT_INPUT) {
-    const int source = UConfig.Fft[0].ConnectSpectrumTo & 0xFF;
+    const int source = SndU().Fft[0].ConnectSpectrumTo & 0xFF;
     if (source < TAP_FFT_INPUT) {
       r = SOUND_GetSampleRate(calibrated, static_cast<uint8_t>(source));
-      const int divisor = UConfig.Fft[0].Params[0].RateDivisor;
+      const int divisor = SndU().Fft[0].Params[0].RateDivisor;
       if (divisor > 1) r /= divisor;
     }
   }
@@ -103,9 +103,9 @@ double GetCalibratedRateForNominal(int nominal) {
     }
   }
   const int i = CFG_SampleRateToIndex(nominal);
-  const double calibrated = MConfig.CalibratedInputRates[i];
+  const double calibrated = SndM().CalibratedInputRates[i];
   if (i < CFG_STANDARD_RATES) return calibrated;
-  const bool sameSlot = std::abs(MConfig.NominalSampleRates[i] - nominal) < 200;
+  const bool sameSlot = std::abs(SndM().NominalSampleRates[i] - nominal) < 200;
   const bool plausible = 0.9 * calibrated < nominal && nominal < 1.1 * calibrated;
   return sameSlot && plausible ? calibrated : nominal;
 }
@@ -126,7 +126,7 @@ double GetProcessingSampleRate(int tap) {
     rate = SOUND_GetCalibratedSampleRate(TAP_L0);
     if (rate < 100.0 || rate > 2.0e6) rate = SOUND_GetNominalSampleRate(TAP_L0);
   }
-  if (UConfig.SampleRateDivisor > 1) rate /= UConfig.SampleRateDivisor;
+  if (SndU().SampleRateDivisor > 1) rate /= SndU().SampleRateDivisor;
   SoundModule.ProcessingSampleRate.store(rate);
   if (std::fabs(SoundModule.DisplaySampleRate.load() - rate) > 250.0)
     SoundModule.DisplaySampleRate.store(rate);
@@ -138,7 +138,7 @@ double GetProcessingSampleRate(int tap) {
 
 int IsOutputResampled() {
   GetProcessingSampleRate(TAP_L1);
-  if (UConfig.SrCalibrator.ResampleInputMode > 0) return 0;
+  if (SndU().SrCalibrator.ResampleInputMode > 0) return 0;
   return OutputAtOwnRate() || static_cast<int>(std::trunc(SOUND_GetNominalSampleRate(TAP_L1))) !=
                                   CFG_GetNominalSampleRate()
              ? 1
@@ -147,7 +147,7 @@ int IsOutputResampled() {
 
 double GetSdrNcoFrequency() {
   const double reported = SoundModule.SdrNcoFrequency.load();
-  const double configured = UConfig.Sdr.NcoFreqHz;
+  const double configured = SndU().Sdr.NcoFreqHz;
   if (std::fabs(reported - configured) <= 10.0) return reported;
   if (SoundModule.NcoWarnings.fetch_add(1) < 10) {
     ErrorHistory_AddMessage(
@@ -160,8 +160,8 @@ double GetSdrNcoFrequency() {
 
 void GetChainSampleRateInfo(int i, int* channels, int* length, double* rate, int* decimation,
                             double* ncoFrequency, int* taps) {
-  const T_FftConfig& first = UConfig.Fft[0];
-  const T_FftConfig& second = UConfig.Fft[1];
+  const T_FftConfig& first = SndU().Fft[0];
+  const T_FftConfig& second = SndU().Fft[1];
   int tap1 = TAP_L1;
   int tap2 = TAP_R1;
   switch (i) {
@@ -178,11 +178,11 @@ void GetChainSampleRateInfo(int i, int* channels, int* length, double* rate, int
       tap2 = second.ConnectSpectrumTo_Q;
       break;
     case 5:
-      tap1 = UConfig.TDScope.Channels[0].ConnectTo;
+      tap1 = SndU().TDScope.Channels[0].ConnectTo;
       tap2 = -1;
       break;
     case 6:
-      tap1 = UConfig.TDScope.Channels[1].ConnectTo;
+      tap1 = SndU().TDScope.Channels[1].ConnectTo;
       tap2 = -1;
       break;
     default:
@@ -230,7 +230,7 @@ void SetChannelNcoFreqs(int analyser) {
   };
   if (analyser == 0) {
     store(0, CFG_GetChannelCenterFreq(0, 0));
-    store(1, CFG_GetChannelCenterFreq(0, UConfig.Fft[0].Same4AllChnls != 0 ? 0 : 1));
+    store(1, CFG_GetChannelCenterFreq(0, SndU().Fft[0].Same4AllChnls != 0 ? 0 : 1));
   } else if (analyser == 1) {
     store(4, CFG_GetChannelCenterFreq(1, 0));
   }
@@ -248,16 +248,16 @@ int GetTapForComponentInput(int code) {
   }
   // The generator: the input's rate when it is added to the input, else the output's.
   if (code >= 35 && code <= 42)
-    return (UConfig.Circuit.ConnectGeneratorToInput & 1) != 0 ? TAP_L1 : TAP_L5;
-  if (code == 25) return UConfig.CounterTimer.Source[0];
-  if (code == 27) return UConfig.CounterTimer.Source[1];
+    return (SndU().Circuit.ConnectGeneratorToInput & 1) != 0 ? TAP_L1 : TAP_L5;
+  if (code == 25) return SndU().CounterTimer.Source[0];
+  if (code == 27) return SndU().CounterTimer.Source[1];
   // The digital-mode terminal: its modulator's destination and its decoder's source.
   if (code >= 45 && code <= 47) return DigimodeConfig[0].ModulatorDest1;
   if (code == 48) return DigimodeConfig[0].DemodSource1;
-  if (code == 50) return UConfig.Fft[0].ConnectSpectrumTo;
-  if (code == 51) return UConfig.Fft[1].ConnectSpectrumTo;
-  if (code == 52) return UConfig.TDScope.Channels[0].ConnectTo;
-  if (code == 53) return UConfig.TDScope.Channels[1].ConnectTo;
+  if (code == 50) return SndU().Fft[0].ConnectSpectrumTo;
+  if (code == 51) return SndU().Fft[1].ConnectSpectrumTo;
+  if (code == 52) return SndU().TDScope.Channels[0].ConnectTo;
+  if (code == 53) return SndU().TDScope.Channels[1].ConnectTo;
   // The time-signal decoder listens where the first digital-mode channel does.
   if (code >= 222 && code <= 226) return DigimodeConfig[0].DemodSource1;
   return TAP_L1;

@@ -1,7 +1,9 @@
 // The chain's stages on their own: the Hilbert FIR's length rule, the image rejection of the
-// sideband mixers, the limiter, the AGC, the delay line and the adders.
+// sideband mixers, the limiter, the AGC, the delay line, the adders, the chirp filter's two
+// output modes, the PTT pilot tone, the circuit trigger and the PTT VOX.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <numbers>
@@ -9,9 +11,15 @@
 
 #include "analyser/audio/engine/chain_stages.h"
 #include "analyser/audio/engine/engine_test_support.h"
+#include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/freq_converter.h"
+#include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/audio/engine/sound_blackbox.h"
+#include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/dsp/rate/nco.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
 
 namespace {
 
@@ -85,6 +93,61 @@ TEST_F(Stages, SidebandMixersRejectTheImage) {
     }
   }
   RecordProperty("worst_image_dB", std::to_string(worst));
+}
+
+// The sideband mixers against the value-by-value rule: the oscillator from the cosine table, the
+// input (mode 1, 2) or the mixed products (3, 4) through the Hilbert FIR over the last N values
+// and the direct path delayed by (N-1)/2. Blocks of any size, cut anywhere, give the same values
+// to the bit.
+TEST_F(Stages, SidebandMixersFollowTheRuleValueByValue) {
+  InitNcoCosineTable();
+  const int n = 3000;
+  std::vector<float> x(n);
+  for (int i = 0; i < n; ++i)
+    x[i] = static_cast<float>(0.4 * std::sin(0.37 * i) + 0.3 * std::cos(0.011 * i * i));
+  const int cuts[] = {1, 255, 256, 257, 7, 1000, 3000};
+  for (int taps : {9, 37, 201}) {
+    T_HilbertFir fir;
+    DesignHilbertFir(&fir, taps);
+    const int half = (fir.Taps - 1) / 2;
+    for (int mode = 1; mode <= 4; ++mode) {
+      // The model.
+      std::vector<float> line(fir.Taps, 0.0f), direct(half, 0.0f), expected(n);
+      double phase = 0.0;
+      const double inc = 32768.0 * 1234.5f / 48000.0f;
+      for (int i = 0; i < n; ++i) {
+        phase += inc;
+        while (phase >= 32768.0) phase -= 32768.0;
+        const int u = static_cast<int>(phase);
+        const float cs = NcoCosineTable[u & 32767], sn = NcoCosineTable[(u + 24576) & 32767];
+        const float into = mode <= 2 ? x[i] : (mode == 3 ? x[i] * cs : x[i] * sn);
+        line.insert(line.begin(), into);
+        line.pop_back();
+        float h = 0.0f;
+        for (int k = 1; k <= half; k += 2)
+          h += fir.Coeff[half + k] * (line[half + k] - line[half - k]);
+        if (mode == 1) expected[i] = h * cs - line[half] * sn;
+        if (mode == 2) expected[i] = line[half] * cs - h * sn;
+        if (mode >= 3) {
+          expected[i] = h + direct.front();
+          direct.erase(direct.begin());
+          direct.push_back(mode == 3 ? x[i] * sn : x[i] * cs);
+        }
+      }
+      T_FreqConverter cvt;
+      InitHilbertFilter(&cvt, 0, mode, 0, 1);
+      cvt.Frequency = 1234.5f;
+      cvt.SampleRate = 48000.0f;
+      std::vector<float> in = x, out(n);
+      for (int done = 0, c = 0; done < n; ++c) {
+        const int m = std::min(cuts[c % 7], n - done);
+        FreqConverter_Process(&cvt, &fir, in.data() + done, nullptr, out.data() + done, nullptr, m);
+        done += m;
+      }
+      for (int i = 0; i < n; ++i)
+        ASSERT_EQ(out[i], expected[i]) << "taps " << fir.Taps << " mode " << mode << " at " << i;
+    }
+  }
 }
 
 TEST_F(Stages, ComplexMixerShiftsBothWays) {
@@ -206,6 +269,190 @@ TEST_F(Stages, ABoxWithNothingOnCopiesAndAddersCountOverflows) {
   box.Config.CompType = BLACKBOX_BANDPASS;
   EXPECT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &noRate, &box, false),
             BLACKBOX_ERROR);
+}
+
+// Bit 0 of the chirp options switches the filter from |y| to the real part of y.
+TEST_F(Stages, ChirpFilterOutputModes) {
+  const double fs = 8000.0;
+  const int n = 2000;
+  std::vector<float> in(n);
+  for (int i = 0; i < n; ++i)  // the chirp itself, 500 Hz rising at 10 kHz/s for 20 ms
+    in[i] = i < 160 ? static_cast<float>(std::cos(2.0 * std::numbers::pi *
+                                                  (500.0 * i / fs + 5000.0 * i * i / (fs * fs))))
+                    : 0.0f;
+  for (int option : {0, 1}) {
+    tSoundBlackbox box;
+    box.Config.CompType = BLACKBOX_CHIRP;
+    box.Config.ChirpRate = 10000.0;
+    box.Config.ChirpStartFreq = 500.0;
+    box.Config.ChirpLength = 0.02;
+    box.Config.ChirpFilterOpt = option;
+    BlackBox_Init(&box, fs);
+    std::vector<float> out(n);
+    T_ChunkInfo ci = Block(fs, n);
+    ASSERT_EQ(BlackBox_Process(in.data(), nullptr, out.data(), nullptr, &ci, &box, false),
+              BLACKBOX_DONE);
+    const auto [lo, hi] = std::minmax_element(out.begin(), out.end());
+    EXPECT_GT(*hi, 3.0f) << option;  // the matched peak
+    if (option == 0) {
+      EXPECT_GE(*lo, 0.0f);  // magnitudes
+    } else {
+      EXPECT_LT(*lo, -1.0f);  // a real part swings both ways
+    }
+    box.Chirp.FreeBuffers();
+  }
+}
+
+class ChainStageTest : public EngineSettingsTest {
+ protected:
+  void SetUp() override {
+    EngineSettingsTest::SetUp();
+    InitNcoCosineTable();
+    ClearSampleTimestamps();
+    T_ChainStageState& s = SoundModule.Chain.Stages;
+    s.PilotPhase = 0.0;
+    s.PilotEnvelope = 0.0;
+    s.TriggerArmed = 0;
+    s.LastTriggerUtc = -1.0L;
+    s.VoxHoldSeconds = 0.0;
+    s.VoxOn = 0;
+    s_Ptt = 0;
+    s_Events.clear();
+  }
+  void TearDown() override {
+    ClearSampleTimestamps();
+    EngineSettingsTest::TearDown();
+  }
+  static int s_Ptt;
+  struct T_Keying {
+    int event;
+    double at;
+  };
+  static std::vector<T_Keying> s_Events;
+};
+int ChainStageTest::s_Ptt = 0;
+std::vector<ChainStageTest::T_Keying> ChainStageTest::s_Events;
+
+// The pilot tone is added at a tenth of full scale, faded in over 20 ms when PTT goes on and out
+// over 20 ms when it goes off; with PTT off and the tone faded nothing is added.
+TEST_F(ChainStageTest, PilotToneFadesInAndOut) {
+  MConfig.PTTPilotFreq = 1000;
+  SOUND_Peers.IsPttOn = [] { return s_Ptt; };
+  const double fs = 8000.0;  // 4096 table units per point: exact table entries
+  const int n = 400;
+  T_ChunkInfo ci = Block(fs, n);
+  std::vector<float> out(n, 0.0f);
+  Chain_AddPttPilotTone(out.data(), &ci);
+  EXPECT_EQ(out, std::vector<float>(n, 0.0f));
+  s_Ptt = 1;
+  Chain_AddPttPilotTone(out.data(), &ci);
+  for (int i = 0; i < n; ++i) {
+    const double envelope = std::min(1.0, (i + 1) * 50.0 / fs);
+    const double tone = std::cos(2.0 * std::numbers::pi * 1000.0 * (i + 1) / fs);
+    EXPECT_NEAR(out[i], 0.1 * envelope * tone, 1e-6) << i;
+  }
+  s_Ptt = 0;
+  std::fill(out.begin(), out.end(), 0.0f);
+  Chain_AddPttPilotTone(out.data(), &ci);
+  for (int i = 0; i < n; ++i) {
+    const double envelope = std::max(0.0, 1.0 - (i + 1) * 50.0 / fs);
+    const double tone = std::cos(2.0 * std::numbers::pi * 1000.0 * (n + i + 1) / fs);
+    EXPECT_NEAR(out[i], 0.1 * envelope * tone, 1e-6) << i;
+  }
+  std::fill(out.begin(), out.end(), 0.0f);
+  Chain_AddPttPilotTone(out.data(), &ci);  // faded out: nothing more
+  EXPECT_EQ(out, std::vector<float>(n, 0.0f));
+}
+
+// The trigger at level 50 % with 10 % hysteresis (upper 0.55, lower 0.45 of full scale), by
+// polarity; the arming carries over into the next block; the time of the firing point goes into
+// the sample-timestamp ring.
+TEST_F(ChainStageTest, TriggerFiresByPolarityAcrossBlocks) {
+  const auto levels = [] {
+    UConfig.Circuit.TrigLevel = 50.0;
+    UConfig.Circuit.TrigHysteresis = 10.0;
+  };
+  const struct {
+    int polarity;
+    std::vector<float> first, second;
+    int fired;  // index in the second block, -1 none
+  } cases[] = {
+      {1, {0.5f, 0.4f}, {0.5f, 0.54f, 0.55f, 0.9f}, 2},  // armed below 0.45, fires at 0.55
+      {1, {0.5f, 0.5f}, {0.9f, 0.9f}, -1},               // never armed
+      {-1, {0.6f}, {0.5f, 0.46f, 0.45f}, 2},             // armed above 0.55, fires at 0.45
+      {0, {0.6f}, {0.5f, 0.3f}, 1},                      // both sides seen
+      {0, {0.5f}, {0.5f, 0.5f}, -1},
+  };
+  const double fs = 1000.0;
+  for (const auto& c : cases) {
+    SetUp();
+    levels();
+    UConfig.Circuit.TrigPolarity = c.polarity;
+    T_ChunkInfo first = Block(fs, static_cast<int>(c.first.size()));
+    first.UnixDateAndTime = 1000.0L;
+    EXPECT_EQ(Chain_ProcessTrigger(c.first.data(), &first), COMPONENT_WARNING);
+    T_ChunkInfo second = Block(fs, static_cast<int>(c.second.size()));
+    second.UnixDateAndTime = 1000.5L;
+    const int state = Chain_ProcessTrigger(c.second.data(), &second);
+    if (c.fired < 0) {
+      EXPECT_EQ(state, COMPONENT_WARNING) << c.polarity;
+      EXPECT_LT(GetNewestSampleTimestamp(), 0.0L) << c.polarity;
+    } else {
+      EXPECT_EQ(state, COMPONENT_ACTIVE) << c.polarity;
+      EXPECT_NEAR(static_cast<double>(GetNewestSampleTimestamp() - 1000.5L), c.fired / fs, 1e-9)
+          << c.polarity;
+    }
+  }
+  // Within 2 s of the last firing the trigger still shows active; later it waits again.
+  SetUp();
+  levels();
+  UConfig.Circuit.TrigPolarity = 1;
+  const float fire[2] = {0.4f, 0.6f};
+  T_ChunkInfo at = Block(fs, 2);
+  at.UnixDateAndTime = 1000.5L;
+  EXPECT_EQ(Chain_ProcessTrigger(fire, &at), COMPONENT_ACTIVE);
+  const float quiet[1] = {0.5f};
+  T_ChunkInfo later = Block(fs, 1);
+  later.UnixDateAndTime = 1001.0L;
+  EXPECT_EQ(Chain_ProcessTrigger(quiet, &later), COMPONENT_ACTIVE);
+  later.UnixDateAndTime = 1003.0L;
+  EXPECT_EQ(Chain_ProcessTrigger(quiet, &later), COMPONENT_WARNING);
+  UConfig.Circuit.TrigPolarity = 2;
+  EXPECT_EQ(Chain_ProcessTrigger(quiet, &later), COMPONENT_ERROR);
+  T_ChunkInfo noRate = Block(0.0, 1);
+  UConfig.Circuit.TrigPolarity = 1;
+  EXPECT_EQ(Chain_ProcessTrigger(quiet, &noRate), COMPONENT_ERROR);
+}
+
+// The VOX keys PTT on at the first loud value (earlier by the relay lead time, later by the
+// output latency) and off when the follow-up time has run out after the last loud value.
+TEST_F(ChainStageTest, VoxKeysOnAndOffWithItsTimes) {
+  UConfig.VoxTrigLevel = 1000;
+  UConfig.FollowUpTime = 100;  // ms
+  UConfig.RelayLeadTime = 10;  // ms
+  UConfig.SoundThread.AudioOutputLatency_ms = 20;
+  SOUND_Peers.ScheduleKeyingEvent = [](int event, double at) { s_Events.push_back({event, at}); };
+  const double fs = 1000.0;
+  const int n = 300;
+  std::vector<float> x(n, 0.0f);
+  x[10] = 5000.0f;
+  x[12] = -5000.0f;  // the magnitude counts
+  T_ChunkInfo ci = Block(fs, n);
+  ci.TimeOfArrival = 500.0;
+  ci.OutputLatency = 0.05;
+  EXPECT_EQ(Chain_ProcessVox(x.data(), n, &ci), 1);
+  ASSERT_EQ(s_Events.size(), 2u);
+  EXPECT_EQ(s_Events[0].event, 1);
+  EXPECT_NEAR(s_Events[0].at, 500.0 + 0.010 - 0.010 + 0.020, 1e-9);
+  EXPECT_EQ(s_Events[1].event, 2);
+  // Off 100 ms after the last loud value (point 12), give or take one point.
+  EXPECT_NEAR(s_Events[1].at, 500.0 + 0.05 + 0.112 + 0.010, 0.0015);
+  // A loud block keeps PTT on; no rate: 3.
+  std::vector<float> loud(n, 2000.0f);
+  EXPECT_EQ(Chain_ProcessVox(loud.data(), n, &ci), 2);
+  EXPECT_EQ(s_Events.size(), 3u);
+  T_ChunkInfo noRate = Block(0.0, n);
+  EXPECT_EQ(Chain_ProcessVox(loud.data(), n, &noRate), 3);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "analyser/audio/engine/processing_chain.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -30,6 +31,25 @@ constexpr int kMixer[2] = {62, 63};
 T_ChainState& Ch() { return SoundModule.Chain; }
 float* Chunk(int i) { return SoundModule.Chunks.Channel[i]; }
 
+// Adds the time of its scope to a stage's total.
+class StageTimer {
+ public:
+  explicit StageTimer(T_ChainStage stage)
+      : m_Stage(stage), m_Start(std::chrono::steady_clock::now()) {}
+  ~StageTimer() {
+    const auto spent = std::chrono::steady_clock::now() - m_Start;
+    Ch().StageTicks[m_Stage].fetch_add(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(spent).count(),
+        std::memory_order_relaxed);
+  }
+  StageTimer(const StageTimer&) = delete;
+  StageTimer& operator=(const StageTimer&) = delete;
+
+ private:
+  T_ChainStage m_Stage;
+  std::chrono::steady_clock::time_point m_Start;
+};
+
 bool Refuse(char letter) {
   ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
                           "Illegal chunk size in SOUND_RunProcessingChain [%c]", letter);
@@ -46,12 +66,18 @@ bool SizeOk(const T_ChunkInfo* ci) {
 // Delivers Lk (and Rk with two chained channels); the right record is a copy of the left.
 void Deliver(int left, int right, int chunkL, int chunkR, int nodeL, int nodeR,
              const T_ChunkInfo* ci) {
+  StageTimer timer(CHAIN_STAGE_TAPS);
   T_ChainState& c = Ch();
   c.Nodes[nodeL] = *ci;
   c.Nodes[nodeR] = *ci;
   const bool two = c.ChainChannels == 2;
   Chain_DeliverToTap(left, Chunk(chunkL), two ? right : 0, two ? Chunk(chunkR) : nullptr, ci, ci);
   if (two) Chain_DeliverToTap(right, Chunk(chunkR), left, Chunk(chunkL), ci, ci);
+}
+
+void CalibratorHook(int tapA, int chunkA, int tapB, int chunkB, T_ChunkInfo* ci) {
+  StageTimer timer(CHAIN_STAGE_TAPS);
+  Chain_SampleRateCalibratorHook(tapA, Chunk(chunkA), tapB, Chunk(chunkB), ci);
 }
 
 void CheckContinuity(long double* expected, const T_ChunkInfo* ci) {
@@ -166,7 +192,7 @@ void TimedTrigger(const T_ChunkInfo* ci) {
 }
 
 // Step 15: black box 1 (boxes 0 and 1), or a copy.
-void BlackBoxes(int first, int inL, int inR, int outL, int outR, T_ChunkInfo* ci, int tap) {
+void BlackBoxes(int first, int inL, int inR, int outL, int outR, T_ChunkInfo* ci) {
   T_ChainState& c = Ch();
   const T_UserConfig& u = SndU();
   for (int i = 0; i < SOUND_BLACKBOXES; ++i) {
@@ -195,7 +221,6 @@ void BlackBoxes(int first, int inL, int inR, int outL, int outR, T_ChunkInfo* ci
       SOUND_SetComponentState(box.ComponentNumber, COMPONENT_PASSIVE);
     }
   }
-  (void)tap;
 }
 
 // Step 16: the frequency converters.
@@ -226,6 +251,10 @@ void Mixers(const T_ChunkInfo* ci) {
     right.Phase = left.Phase;
   }
   if (cc.FreqCvtQuadLO != 0) right.Phase = std::fmod(left.Phase + 8192.0, 32768.0);
+  for (int i = 0; i < 2; ++i) {
+    c.RunningLo[i].store(c.Converters[i].Frequency);
+    c.RunningMixerOn[i].store(c.Converters[i].Enabled);
+  }
   const bool two = c.ChainChannels == 2;
   if (left.Enabled != 0 && two && left.Mode == 5) {
     FreqConverter_Process(&left, &c.Hilbert, Chunk(CHUNK_L2), Chunk(CHUNK_R2), Chunk(CHUNK_L3),
@@ -294,7 +323,7 @@ void OutputStage(T_ChunkInfo* ci) {
   const bool two = c.ChainChannels == 2;
   CopyFloats(Chunk(CHUNK_L4), Chunk(CHUNK_L5), n);
   if (two) CopyFloats(Chunk(CHUNK_R4), Chunk(CHUNK_R5), n);
-  BlackBoxes(2, CHUNK_L4, CHUNK_R4, CHUNK_L5, CHUNK_R5, ci, TAP_L5);
+  BlackBoxes(2, CHUNK_L4, CHUNK_R4, CHUNK_L5, CHUNK_R5, ci);
   for (int i = 0; i < (two ? 2 : 1); ++i) {
     const double gain = u.Circuit.Gain[i];
     float* out = Chunk(i == 0 ? CHUNK_L5 : CHUNK_R5);
@@ -429,56 +458,84 @@ int SOUND_RunProcessingChain(int nSamplePoints, T_ChunkInfo* ci) {
     SOUND_Peers.SrCalConfigure(0);
   }
   ci->MaxSamplePoints = capacity;
-  Chain_SampleRateCalibratorHook(TAP_L0, Chunk(CHUNK_L1), TAP_R0, Chunk(CHUNK_R1), ci);
-  CheckContinuity(&c.ExpectedInputUtc, ci);
   const bool two = c.ChainChannels == 2;
-  Chain_DeliverToTap(TAP_L0, Chunk(CHUNK_L1), two ? TAP_R0 : 0, two ? Chunk(CHUNK_R1) : nullptr, ci,
-                     ci);
-  if (two) Chain_DeliverToTap(TAP_R0, Chunk(CHUNK_R1), TAP_L0, Chunk(CHUNK_L1), ci, ci);
+  {
+    StageTimer timer(CHAIN_STAGE_TAPS);
+    Chain_SampleRateCalibratorHook(TAP_L0, Chunk(CHUNK_L1), TAP_R0, Chunk(CHUNK_R1), ci);
+    CheckContinuity(&c.ExpectedInputUtc, ci);
+    Chain_DeliverToTap(TAP_L0, Chunk(CHUNK_L1), two ? TAP_R0 : 0, two ? Chunk(CHUNK_R1) : nullptr,
+                       ci, ci);
+    if (two) Chain_DeliverToTap(TAP_R0, Chunk(CHUNK_R1), TAP_L0, Chunk(CHUNK_L1), ci, ci);
+  }
   if (!SizeOk(ci)) return Refuse('B');
   SOUND_PASSED_LINE();
-  if (u.SrCalibrator.ResampleInputMode > 0) ResampleInput(ci, nSamplePoints);
-  if (u.SampleRateDivisor > 1 && !DecimateInput(ci)) return false;
-  GeneratorToInput(ci);
-  DigimodeTransmitters(1, Chunk(CHUNK_L1), Chunk(CHUNK_R1), ci);
-  Chain_SampleRateCalibratorHook(TAP_L1, Chunk(CHUNK_L1), TAP_R1, Chunk(CHUNK_R1), ci);
-  if (u.SoundThread.ChainBothChannels != 0)
-    CopyFloats(Chunk(CHUNK_L5), Chunk(CHUNK_R1), static_cast<int>(ci->NrSamplePoints));
-  if (Chain_IsTriggerNeeded()) TimedTrigger(ci);
-  if (u.TDScope.SameLoForPhaseMeters != 0) {
-    T_BigBuffer* b5 = SoundModule.BigBuffers[5].load();
-    T_BigBuffer* b6 = SoundModule.BigBuffers[6].load();
-    if (b5 != nullptr && b6 != nullptr) {
-      b6->NcoFrequency.store(b5->NcoFrequency.load());
-      b6->NcoPhase = b5->NcoPhase;
+  {
+    StageTimer timer(CHAIN_STAGE_INPUT);
+    if (u.SrCalibrator.ResampleInputMode > 0) ResampleInput(ci, nSamplePoints);
+    if (u.SampleRateDivisor > 1 && !DecimateInput(ci)) return false;
+    GeneratorToInput(ci);
+    DigimodeTransmitters(1, Chunk(CHUNK_L1), Chunk(CHUNK_R1), ci);
+  }
+  {
+    StageTimer timer(CHAIN_STAGE_TAPS);
+    Chain_SampleRateCalibratorHook(TAP_L1, Chunk(CHUNK_L1), TAP_R1, Chunk(CHUNK_R1), ci);
+  }
+  {
+    StageTimer timer(CHAIN_STAGE_INPUT);
+    if (u.SoundThread.ChainBothChannels != 0)
+      CopyFloats(Chunk(CHUNK_L5), Chunk(CHUNK_R1), static_cast<int>(ci->NrSamplePoints));
+    if (Chain_IsTriggerNeeded()) TimedTrigger(ci);
+    if (u.TDScope.SameLoForPhaseMeters != 0) {
+      T_BigBuffer* b5 = SoundModule.BigBuffers[5].load();
+      T_BigBuffer* b6 = SoundModule.BigBuffers[6].load();
+      if (b5 != nullptr && b6 != nullptr) {
+        b6->NcoFrequency.store(b5->NcoFrequency.load());
+        b6->NcoPhase = b5->NcoPhase;
+      }
     }
   }
   if (!SizeOk(ci)) return Refuse('C');
   Deliver(TAP_L1, TAP_R1, CHUNK_L1, CHUNK_R1, NODE_L1, NODE_R1, ci);
   SOUND_PASSED_LINE();
   if (SoundModule.ChunkSize.load() < 1) return Refuse('D');
-  BlackBoxes(0, CHUNK_L1, CHUNK_R1, CHUNK_L2, CHUNK_R2, ci, TAP_L2);
-  Chain_SampleRateCalibratorHook(TAP_L2, Chunk(CHUNK_L2), TAP_R2, Chunk(CHUNK_R2), ci);
+  {
+    StageTimer timer(CHAIN_STAGE_BLACKBOX1);
+    BlackBoxes(0, CHUNK_L1, CHUNK_R1, CHUNK_L2, CHUNK_R2, ci);
+  }
+  CalibratorHook(TAP_L2, CHUNK_L2, TAP_R2, CHUNK_R2, ci);
   Deliver(TAP_L2, TAP_R2, CHUNK_L2, CHUNK_R2, NODE_L2, NODE_R2, ci);
-  Mixers(ci);
+  {
+    StageTimer timer(CHAIN_STAGE_MIXER);
+    Mixers(ci);
+  }
   if (SoundModule.ChunkSize.load() < 1) return Refuse('E');
-  Chain_SampleRateCalibratorHook(TAP_L3, Chunk(CHUNK_L3), TAP_R3, Chunk(CHUNK_R3), ci);
+  CalibratorHook(TAP_L3, CHUNK_L3, TAP_R3, CHUNK_R3, ci);
   Deliver(TAP_L3, TAP_R3, CHUNK_L3, CHUNK_R3, NODE_L3, NODE_R3, ci);
   SOUND_PASSED_LINE();
-  FftFilters(ci);
+  {
+    StageTimer timer(CHAIN_STAGE_FFT_FILTER);
+    FftFilters(ci);
+  }
   if (SoundModule.ChunkSize.load() < 1) return Refuse('F');
-  Chain_SampleRateCalibratorHook(TAP_L4, Chunk(CHUNK_L4), TAP_R4, Chunk(CHUNK_R4), ci);
+  CalibratorHook(TAP_L4, CHUNK_L4, TAP_R4, CHUNK_R4, ci);
   Deliver(TAP_L4, TAP_R4, CHUNK_L4, CHUNK_R4, NODE_L4, NODE_R4, ci);
-  OutputStage(ci);
+  {
+    StageTimer timer(CHAIN_STAGE_OUTPUT);
+    OutputStage(ci);
+  }
   if (SoundModule.ChunkSize.load() < 1) return Refuse('G');
-  Chain_SampleRateCalibratorHook(TAP_L5, Chunk(CHUNK_L5), TAP_R5, Chunk(CHUNK_R5), ci);
+  CalibratorHook(TAP_L5, CHUNK_L5, TAP_R5, CHUNK_R5, ci);
   Deliver(TAP_L5, TAP_R5, CHUNK_L5, CHUNK_R5, NODE_L5, NODE_R5, ci);
   SOUND_PASSED_LINE();
   T_ChunkInfo dac[2];
-  DacStage(ci, dac);
+  {
+    StageTimer timer(CHAIN_STAGE_DAC);
+    DacStage(ci, dac);
+  }
   c.Nodes[NODE_L6] = dac[0];
   c.Nodes[NODE_R6] = dac[1];
   const bool dacTwo = two || std::clamp(u.SoundThread.DAC_Channels, 1, 2) == 2;
+  StageTimer timer(CHAIN_STAGE_TAPS);
   Chain_DeliverToTap(TAP_L6, Chunk(CHUNK_L6), dacTwo ? TAP_R6 : 0,
                      dacTwo ? Chunk(CHUNK_R6) : nullptr, &dac[0], &dac[1]);
   if (dacTwo)

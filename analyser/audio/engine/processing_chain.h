@@ -51,6 +51,18 @@ enum T_ChainNode : int {
   NODE_FFT_IN,
 };
 
+// The groups of the chain's time totals (T_ChainState::StageTicks, nanoseconds).
+enum T_ChainStage : int {
+  CHAIN_STAGE_INPUT,       // input resampler, decimator, generator, transmitters, timed trigger
+  CHAIN_STAGE_BLACKBOX1,   // black box 1
+  CHAIN_STAGE_MIXER,       // frequency converters
+  CHAIN_STAGE_FFT_FILTER,  // FFT filters
+  CHAIN_STAGE_OUTPUT,      // black box 2, gains, adders, pilot tone, spectrum replay
+  CHAIN_STAGE_DAC,         // converter to the DAC rate
+  CHAIN_STAGE_TAPS,        // the consumers at the taps and the calibrators' hook
+  CHAIN_STAGES
+};
+
 // Runs one block (the input arrays filled by the sound thread, described by ci, which the stages
 // change in place). 1 when it went through, 0 when refused ([A] .. [G], logged).
 int SOUND_RunProcessingChain(int nSamplePoints, T_ChunkInfo* ci);

@@ -88,6 +88,8 @@ void Delay(const float* src, float* dst, int n, tSoundBlackbox* box) {
 void ChirpBlock(const float* src, const float* other, float* dst, float* dstQ, int n,
                 tSoundBlackbox* box) {
   const bool complex = (box->Config.CompType & BLACKBOX_COMPLEX) != 0;
+  // Bit 0 of the options selects the alternative mode: the complex result in place of |y|.
+  box->Chirp.magnitude_out = (box->Config.ChirpFilterOpt & 1) != 0 ? 0 : 1;
   for (int i = 0; i < n; ++i) {
     float out = 0.0f, outQ = 0.0f;
     box->Chirp.Process(src[i], complex && other != nullptr ? other[i] : 0.0f, &out, &outQ);

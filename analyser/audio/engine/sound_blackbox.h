@@ -39,8 +39,8 @@ struct tSoundBlackbox {
   T_BlackboxConfig Config{};  // the copy in force
   int ComponentNumber = 0;    // 55 .. 58
   T_DspFilter Bandpass{};
-  float DcEstimate = 0.0f;
-  float* DelayRing = nullptr;  // "SndBoxQ"
+  std::atomic<float> DcEstimate{0.0f};  // the DC measured; read by the script object
+  float* DelayRing = nullptr;           // "SndBoxQ"
   int DelayLength = 0;
   int DelayIndex = 0;
   CHumFilter Hum;

@@ -1,7 +1,9 @@
 // SOUND_InitProcessing, SOUND_ApplyConfig and SOUND_TerminateAll.
 #include "analyser/audio/engine/sound_init.h"
 
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <cstring>
 
 #include "analyser/audio/device/csound.h"
@@ -192,6 +194,10 @@ void SOUND_TerminateAll() {
     char text[64];
     std::snprintf(text, sizeof text, "DSP-thread stuck in line %d !", SoundModule.LastLine.load());
     progress(text);
+    for (int i = 0; i < 30 && SOUND_Peers.Beep != nullptr; ++i) {
+      SOUND_Peers.Beep();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     return;
   }
   if (SoundDev != nullptr) {
@@ -221,6 +227,8 @@ void SOUND_TerminateAll() {
     SoundModule.AudioMsgSocket = platform::net::kInvalidSocket;
     SoundModule.AudioMsgSocketState = 0;
   }
+  PerAvg_Destroy(&SoundModule.Chain.PeriodicAverager);
+  if (SOUND_Peers.SrCalFree != nullptr) SOUND_Peers.SrCalFree();
   progress("Closing audio-resampler ...");
   Resampler_Free(&SoundModule.InputResampler);
   for (T_OutputResampler& r : SoundModule.Chain.OutputConverters) OutputResampler_Close(&r);

@@ -29,16 +29,33 @@ struct T_SoundPeers {
                           double gateTime, double holdoffTime) = nullptr;
   // Main window: a progress text while the program terminates (ShowShutdownProgress).
   void (*ShowShutdownProgress)(const char* text) = nullptr;
+  // Main window: one short beep (the tear-down beeps 30 times when the sound thread is stuck).
+  // Empty: silent.
+  void (*Beep)() = nullptr;
+  // Main window, called from the sound thread: a looped file being analysed fast
+  // (WaveAnalysisSp > 1) was rewound, so the analysis starts over. The filler hands it to the GUI
+  // thread. Empty: the analysis runs on.
+  void (*RestartFileAnalysis)() = nullptr;
 
   // ---- Sound thread and chain (called from the sound thread unless noted) ----
   // Sample-rate calibrator (0) and frequency-offset calibrator (1): configure (GUI thread),
-  // feed a reference block (second input may be null); the calibrated rate measured at a sample
-  // index (0 when none is known); the frequency offset measured (Hz). Empty: no calibration.
+  // feed a reference block (second input may be null; the sample-rate calibrator may write the
+  // block's rate, time stamp and flags); the calibrated rate measured at a sample index (0 when
+  // none is known); the frequency offset measured (Hz); release both (SOUND_TerminateAll, after
+  // the thread ended). Empty: no calibration.
   void (*SrCalConfigure)(int calibrator) = nullptr;
   void (*SrCalProcessSamples)(int calibrator, const float* reference, const float* second,
-                              const T_ChunkInfo* ci) = nullptr;
+                              T_ChunkInfo* ci) = nullptr;
   double (*SrCalGetMeasuredSampleRate)(int64_t sampleIndex) = nullptr;
   double (*FoCalGetOffset)() = nullptr;
+  // The sample-rate calibrator's pattern removal: the period (s) of the reference pattern that
+  // the periodic averager learns and subtracts from the calibrator's input block, 0 when the
+  // removal is off. Empty: no pattern is removed.
+  double (*SrCalPatternPeriod)() = nullptr;
+  // The calibrator's one-pulse-per-second marker: 1 when full scale is written into the sample
+  // point at which each UTC second begins. Empty: no marker.
+  int (*SrCalMarksUtcSeconds)() = nullptr;
+  void (*SrCalFree)() = nullptr;
   // Time-signal decoder: 1 while it decodes (it then gets the first digital-mode channel's
   // blocks). Empty: it does not.
   int (*TimeSignalDecoderActive)() = nullptr;

@@ -59,7 +59,8 @@ void SOUND_RefreshThreadSettings() {
 }
 
 void SOUND_BecomeSettingsReader() {
-  SOUND_PublishSettings(false);
+  // The GUI published before it let the thread run; the thread never reads the live records (a
+  // publication from here would compare them while the GUI changes them).
   t_soundThread = true;
 }
 

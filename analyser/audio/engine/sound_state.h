@@ -20,11 +20,13 @@
 #include "analyser/audio/engine/chain_stages.h"
 #include "analyser/audio/engine/freq_converter.h"
 #include "analyser/audio/engine/output_resampler.h"
+#include "analyser/audio/engine/processing_chain.h"
 #include "analyser/audio/engine/sound_blackbox.h"
 #include "analyser/audio/engine/test_generator.h"
 #include "analyser/dsp/rate/decimating_buffer.h"
 #include "analyser/dsp/fftfilter/fft_filter.h"
 #include "analyser/dsp/rate/upsampling_buffer.h"
+#include "analyser/dsp/filters/periodic_averager.h"
 #include "analyser/dsp/filters/phase_ampl_meter.h"
 #include "analyser/dsp/rate/sinc_resampler.h"
 #include "analyser/settings/machine_config.h"
@@ -129,20 +131,24 @@ struct T_ChainState {
   int ChainChannels = 1;  // 1 or 2
   tSoundBlackbox Boxes[SOUND_BLACKBOXES];
   T_FreqConverter Converters[2];  // left, right
+  // What the converters ran with in the last block, for the circuit window.
+  std::atomic<float> RunningLo[2]{};
+  std::atomic<int> RunningMixerOn[2]{};
   T_HilbertFir Hilbert;
   T_ChunkInfo Nodes[SOUND_CHAIN_NODES]{};  // the last block description per circuit node
   T_TapContinuity Continuity[16];          // by tap code 0 .. 15
   long double ExpectedInputUtc = -1.0L;
   long double ResampledExpectedUtc = -1.0L;
-  std::atomic<int64_t> StageTicks[8]{};   // performance-counter totals for the load display
-  T_OutputResampler OutputConverters[2];  // to the DAC rate
-  double OutputRatio = 1.0;               // DAC rate / chain rate of the converters
+  std::atomic<int64_t> StageTicks[CHAIN_STAGES]{};  // ns spent per stage, for the load display
+  T_OutputResampler OutputConverters[2];            // to the DAC rate
+  double OutputRatio = 1.0;                         // DAC rate / chain rate of the converters
   T_ChainStageState Stages;
   CSoundDecimatingBuffer InputDecimator;  // SampleRateDivisor
   int InputDecimatorDivisor = 1;
   CSoundDecimatingBuffer DacOutputBuffer;  // of the DA server (audio exchange through files)
   CSoundUpsamplingBuffer AudioMsgInput;    // what the file exchange and UDP messages feed
   CSoundDecimatingBuffer Recorder;         // the recorder's, fed at its source tap
+  T_PeriodicAverager PeriodicAverager;     // removes the calibrator's reference pattern
   std::atomic<int> SrCalReconfigure{0};
   std::atomic<int> FoCalReconfigure{0};
   std::atomic<int> MonitorCaptureRequest[2]{};  // input, output monitor: the GUI asks
@@ -236,6 +242,12 @@ struct T_AudioSettingsState {
   int64_t ExchangeBytesWritten = 0;
   int Ticks = 0;
   bool Postponed = false;  // the last update waited for a park
+  // Audio messages received by UDP: the UTC of the next frame (from type 3, then running; -1
+  // none), the stream time, the messages entered and those the FIFO had no room for.
+  long double ReceivedUtc = -1.0L;
+  double ReceivedStreamTime = 0.0;
+  int64_t ReceivedMessages = 0;
+  int64_t LostMessages = 0;
 };
 
 // The recorder's state (recorder.h).
@@ -285,6 +297,9 @@ struct T_SoundModule {
   T_BigBufferRef BigBuffers[SOUND_BIG_BUFFERS];
   CFftFilter FftFilters[2];  // one per channel
   T_PhaseAmplMeter PhaseAmplMeters[SOUND_PHASE_METERS];
+  // The tap each meter listens to: the tap code in the low byte, bit 8 (0x100) when the pair's
+  // other channel is its Q input; 0 none. Set by the interpreter, read by the chain.
+  std::atomic<int> PhaseAmplMeterTaps[SOUND_PHASE_METERS]{};
   C_AnyAudioFileIO InputFile;  // analysed file or stream
   C_AnyAudioFileIO OutputFile;
   T_Resampler InputResampler{};                       // to the nominal rate, when calibrating

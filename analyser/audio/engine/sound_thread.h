@@ -59,6 +59,7 @@ struct T_SoundLoop {
   bool OutputWritten = false;
   bool DidIo = false;  // I/O that does not block: files, FIFOs, network
   bool Retried = false;
+  bool Rewound = false;  // a looped file started again: the next block is index 0
   int OutputCount = 0;
 };
 // Reads the block into the input arrays; false when the loop must end (terminate request).

@@ -3,6 +3,7 @@
 // input, the output's underflow and a rate mismatch.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,11 +17,13 @@
 #include "analyser/audio/engine/sound_init.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_start.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/audio/engine/sound_thread_test_support.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
@@ -103,7 +106,9 @@ TEST_F(SoundThreadFaults, NothingIsReplacedBeforeTheThreadParks) {
   EXPECT_EQ(Blocks().back().Points, 8192);
 }
 
-// A thread stuck in a read is reported and left alive with everything it uses.
+// A thread stuck in a read is reported (the tear-down beeps 30 times) and left alive with
+// everything it uses.
+int g_Beeps = 0;
 TEST_F(SoundThreadFaults, AStuckThreadEndsWithZeroAndKeepsItsObjects) {
   Start();
   ASSERT_TRUE(RunUntil([this] { return !Blocks().empty(); }));
@@ -116,7 +121,10 @@ TEST_F(SoundThreadFaults, AStuckThreadEndsWithZeroAndKeepsItsObjects) {
   ASSERT_NE(SoundModule.Device, nullptr);
   EXPECT_TRUE(SoundModule.Device->IsInputOpen());
   EXPECT_NE(SoundModule.Chunks.Channel[0], nullptr);
+  g_Beeps = 0;
+  SOUND_Peers.Beep = [] { ++g_Beeps; };
   SOUND_TerminateAll();  // refuses to free what the stuck thread may touch
+  EXPECT_EQ(g_Beeps, 30);
   EXPECT_NE(SoundModule.Device, nullptr);
   EXPECT_NE(SoundModule.Chunks.Channel[0], nullptr);
   FakeAudioHost::Release();
@@ -270,7 +278,9 @@ TEST_F(SoundThreadFaults, SettingsUpdatesEveryTenthOfASecondKeepTheOutputEqualTo
   ServiceRecorderAndStreamOutput();
   StopRun();
   EXPECT_GE(updates, 99);
-  EXPECT_GE(SoundModule.Audio.UpdateMessages - served, 30);
+  // Requests between two ticks merge into one; the input runs at most 2 s ahead of the recorder,
+  // which reads on every tick, so the 10 s took at least five ticks, each serving an update.
+  EXPECT_GE(SoundModule.Audio.UpdateMessages - served, 4);
   EXPECT_EQ(SoundModule.Audio.ReinitMessages, opens);  // no device was opened again
   std::vector<float> played;
   {
@@ -324,4 +334,95 @@ TEST_F(SoundThreadFaults, DeviceReopensEveryTenthOfASecondLoseNoBlockAndRepeatNo
   ASSERT_GE(recorded.size(), 470000u);
   for (size_t i = 0; i < recorded.size(); ++i)
     ASSERT_EQ(recorded[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+}
+
+// The GUI changes the black boxes, the mixers and the FFT filters on every tick while the thread
+// runs: every block still goes through once, in order, so that with everything switched off again
+// the output is the input again, at the same position.
+TEST_F(SoundThreadFaults, StagesChangedOnEveryTickWhileRunning) {
+  UConfig.FftFilter[0].FilterFftSize = 2048;
+  UConfig.FftFilter[1].FilterFftSize = 2048;
+  Start();
+  int round = 0;
+  const auto change = [&round] {
+    const int r = round++;
+    T_BlackboxConfig& b = UConfig.Blackbox[r % 4];
+    b.CompType = (r & 1) != 0 ? 0x0008 : 0x0204;  // bandpass; limiter and DC reject
+    b.BandpassFC = 1000.0 + 100.0 * (r % 7);
+    b.BandpassBW = 500.0;
+    b.BandpassRespType = r % 4;
+    b.AGCMode = r % 3;
+    b.AGCTargetLevel = -6.0;
+    b.AGCMinGain = -20.0;
+    b.AGCMaxGain = 20.0;
+    b.Limiter_dB_above_FS = -3.0;
+    b.Limiter_dB_above_AVRG = 20.0;
+    b.DCRejectTimeConst = 0.1;
+    T_FreqMixerConfig& m = UConfig.Circuit.Mixers[r % 2];
+    m.FreqMixerEnabled = r % 3 != 0 ? 1 : 0;
+    m.MixerSideband = r % 6;
+    m.MixerFrequency = 100.0 * (r % 5);
+    UConfig.Circuit.MixerHilbertLength = 9 + 4 * (r % 10);
+    UConfig.SoundThread.StartDigitalFilter = r % 4;
+    UConfig.SoundThread.DigitalFilterBypass = (r / 4) % 4;
+    FilterCtrl_SetPassbandEdges(r % 2, 500.0 + 10.0 * (r % 9), 3000.0, 0.0);
+  };
+  ASSERT_TRUE(RunUntil([&] {
+    change();
+    return round >= 300 && Points(Blocks()) >= 3 * 48000;
+  }));
+  // All off: plain copies from the input to the output.
+  for (T_BlackboxConfig& box : UConfig.Blackbox) std::memset(&box, 0, sizeof box);
+  for (T_FreqMixerConfig& m : UConfig.Circuit.Mixers) m.FreqMixerEnabled = 0;
+  UConfig.SoundThread.StartDigitalFilter = 3;
+  UConfig.SoundThread.DigitalFilterBypass = 3;
+  SOUND_OnMainTimer();
+  const int64_t seen = Points(Blocks());
+  ASSERT_TRUE(RunUntil([&] { return Points(Blocks()) >= seen + 3 * 4096; }));
+  StopRun();
+  EXPECT_FALSE(Logged("Illegal chunk size"));
+  // (The DAC tap's sample index follows the FFT filters' delay as they start and stop; the output
+  // itself shows that no block was lost or doubled: its end is the ramp at its own position.)
+  std::vector<float> played;
+  {
+    std::lock_guard<std::mutex> lock(FakeAudioHost::mutex);
+    for (size_t i = 0; i < FakeAudioHost::written.size(); i += 2)
+      played.push_back(FakeAudioHost::written[i]);
+  }
+  ASSERT_GE(static_cast<int64_t>(played.size()), seen + 2 * 4096);  // the last may be unwritten
+  for (size_t i = played.size() - 4096; i < played.size(); ++i)
+    ASSERT_EQ(played[i], FakeAudioHost::Ramp(static_cast<int64_t>(i))) << i;
+}
+
+// A file analysed in a loop: at its end the thread rewinds it, the sample index starts again at 0,
+// and during a fast analysis the main window is asked to restart the analysis; during a slow one
+// it is not.
+std::atomic<int> g_AnalysisRestarts{0};
+TEST_F(SoundThreadFaults, ALoopedFileRestartsItsIndexAndAFastAnalysis) {
+  platform::files::TempFolder folder;
+  const std::string wav = folder.file("loop.wav");
+  RunTool("sox -n -r 48000 -c 2 -b 16 " + wav + " synth 0.25 sine 440 vol 0.5");
+  for (int speed : {2, 1}) {
+    SCOPED_TRACE(speed);
+    ClearBlocks();
+    g_AnalysisRestarts = 0;
+    SOUND_Peers.RestartFileAnalysis = [] { ++g_AnalysisRestarts; };
+    UConfig.WaveAnalysis.PlayInLoops = 1;
+    UConfig.WaveAnalysis.WaveAnalysisSp = speed;
+    ASSERT_EQ(SoundModule.InputFile.InOpen(wav.c_str(), 0, 0, nullptr, 0), 1);
+    SoundModule.AnalysedFileSampleRate.store(48000.0);
+    SoundModule.FileInputRunState.store(1);
+    Start();
+    const auto rewound = [this] {
+      const std::vector<T_DacBlock> blocks = Blocks();
+      int starts = 0;
+      for (size_t i = 1; i < blocks.size(); ++i) starts += blocks[i].SampleIndex == 0 ? 1 : 0;
+      return starts;
+    };
+    ASSERT_TRUE(RunUntil([&] { return rewound() >= 2; }, 20.0));
+    StopRun();
+    EXPECT_EQ(g_AnalysisRestarts.load() >= 2, speed > 1) << g_AnalysisRestarts.load();
+    SoundModule.InputFile.CloseFile("test");
+    SoundModule.FileInputRunState.store(0);
+  }
 }

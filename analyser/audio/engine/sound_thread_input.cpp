@@ -111,9 +111,14 @@ void ReadFile(T_SoundLoop* loop, int chunkSize) {
     std::lock_guard<std::recursive_mutex> lock(t.InputFileLock);
     if (file.SetParameterByID(4, 0) != 0) {
       t.StreamTime.store(0.0);
-      t.SampleCounter = 0;
       t.SampleClock = file.GetRecordingStartTime();
       loop->Retried = true;
+      loop->Rewound = true;
+      const int run = SoundModule.FileInputRunState.load();
+      if ((run == 1 || run == 2) && SndU().WaveAnalysis.WaveAnalysisSp > 1 &&
+          SOUND_Peers.RestartFileAnalysis != nullptr) {
+        SOUND_Peers.RestartFileAnalysis();
+      }
       return;
     }
   }
@@ -393,5 +398,7 @@ bool SoundThd_ReadInput(T_SoundLoop* loop) {
   } else if (SoundModule.InputRunning.load() != 0) {
     NoBlock(loop);
   }
+  // A looped file started again: after the block that ended it, its first point is index 0.
+  if (loop->Rewound) t.SampleCounter = 0;
   return true;
 }

@@ -49,17 +49,6 @@ void RecordInput(const std::string& path) {
               sizeof UConfig.WaveSave.TrigRecorderFile);
 }
 
-// What a 16-bit writer (the output layer, the wave writer) makes of an input sample: full scale
-// becomes 32767, truncated toward zero.
-std::vector<int16_t> ThroughOutputConversion(const std::vector<int16_t>& in) {
-  std::vector<int16_t> out(in.size());
-  for (size_t i = 0; i < in.size(); ++i) {
-    const float x = static_cast<float>(in[i]) / 32768.0f;
-    out[i] = static_cast<int16_t>(static_cast<double>(x * 32767.0f));
-  }
-  return out;
-}
-
 // The first index from which b repeats a (at least `length` values); -1 when none.
 int64_t OffsetOf(const std::vector<int16_t>& a, const std::vector<int16_t>& b, size_t length) {
   for (size_t off = 0; off + length <= b.size() && off < 65536; off += 2) {
@@ -98,11 +87,11 @@ TEST_F(SoundThreadTest, WithTheStagesOffPlaybackAndRecordingEqualTheInput) {
   Stop();
 
   // The DAC tap carries the input unchanged; the playback device got every input sample once, in
-  // order, through the output layer's conversion.
+  // order, unchanged.
   const std::vector<float> dac = DacLeft();
   ASSERT_GE(dac.size(), 96000u);
   for (size_t i = 0; i < 96000; ++i) ASSERT_EQ(dac[i], input[2 * i] / 32768.0f) << i;
-  const std::vector<int16_t> expected = ThroughOutputConversion(input);
+  const std::vector<int16_t>& expected = input;
   const std::vector<int16_t> played = ReadRaw16(alsa.PlaybackFile());
   const int64_t offset = OffsetOf(expected, played, 48000);
   ASSERT_GE(offset, 0) << "the input does not appear in the playback file";
@@ -112,7 +101,7 @@ TEST_F(SoundThreadTest, WithTheStagesOffPlaybackAndRecordingEqualTheInput) {
       << "offset " << offset << ", first difference at " << (mismatch.first - expected.begin())
       << " of " << expected.size();
 
-  // The recording holds the input from its first sample: decoded by sox.
+  // The recording holds the input from its first sample, unchanged: decoded by sox.
   EXPECT_NE(RunTool("soxi -r " + wav).find("48000"), std::string::npos);
   EXPECT_NE(RunTool("soxi -c " + wav).find("2"), std::string::npos);
   RunTool("sox " + wav + " -t raw -e signed -b 16 " + folder.file("rec.raw"));

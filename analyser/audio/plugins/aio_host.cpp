@@ -15,7 +15,7 @@
 #include "analyser/common/safe_string.h"
 #include "platform/plugin/runtime_library.h"
 
-std::atomic<int> AIO_Host_LineNr{0};
+constinit T_AIOHostModule AIO_HostModule;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <mutex>
 
+#include "analyser/audio/plugins/aio_host_state.h"
 #include "analyser/audio/plugins/aio_plugin_abi.h"
 
 struct T_ChunkInfo;
@@ -127,7 +128,7 @@ struct T_AIOHost {
 T_AIOHost* AIO_Host_GetCurrentExtIOHost();
 
 // Source position of the last library call (set before and after each call).
-extern std::atomic<int> AIO_Host_LineNr;
+inline std::atomic<int>& AIO_Host_LineNr = AIO_HostModule.lineNr;
 
 // ---- Life cycle (GUI thread) ----
 void AIO_Host_Init(T_AIOHost* host);

@@ -9,10 +9,6 @@
 
 namespace {
 
-std::atomic<T_AIOHost*> g_CurrentExtIOHost{nullptr};
-// Callbacks between their look at the current host and their return; an unload waits for 0.
-std::atomic<int> g_CallbacksInside{0};
-
 void NoteEvent(T_AIOHost* host, int status) {
   switch (status) {
     case EXTIO_STATUS_SR_CHANGED:
@@ -35,23 +31,24 @@ void NoteEvent(T_AIOHost* host, int status) {
 
 }  // namespace
 
-T_AIOHost* AIO_Host_GetCurrentExtIOHost() { return g_CurrentExtIOHost.load(); }
+T_AIOHost* AIO_Host_GetCurrentExtIOHost() { return AIO_HostModule.currentExtIOHost.load(); }
 
 bool AIO_Host_ClaimExtIOCallback(T_AIOHost* host) {
   T_AIOHost* none = nullptr;
-  return g_CurrentExtIOHost.compare_exchange_strong(none, host) || none == host;
+  return AIO_HostModule.currentExtIOHost.compare_exchange_strong(none, host) || none == host;
 }
 
 void AIO_Host_ReleaseExtIOCallback(T_AIOHost* host) {
   T_AIOHost* expected = host;
-  if (!g_CurrentExtIOHost.compare_exchange_strong(expected, nullptr)) return;
-  while (g_CallbacksInside.load() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (!AIO_HostModule.currentExtIOHost.compare_exchange_strong(expected, nullptr)) return;
+  while (AIO_HostModule.callbacksInside.load() > 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 // Runs on the library's thread, without the host's lock: the FIFO's gate is all it takes.
 int32_t AIO_Host_ExtIOCallback(int32_t count, int32_t status, float /*iqOffset*/, void* data) {
-  g_CallbacksInside.fetch_add(1);
-  T_AIOHost* host = g_CurrentExtIOHost.load();
+  AIO_HostModule.callbacksInside.fetch_add(1);
+  T_AIOHost* host = AIO_HostModule.currentExtIOHost.load();
   int32_t result = 0;
   if (host != nullptr) {
     result = 1;
@@ -65,7 +62,7 @@ int32_t AIO_Host_ExtIOCallback(int32_t count, int32_t status, float /*iqOffset*/
       AIO_Fifo_WriteExtIOBlock(&host->Fifo, data, promised > 0 ? promised : count, type);
     }
   }
-  g_CallbacksInside.fetch_sub(1);
+  AIO_HostModule.callbacksInside.fetch_sub(1);
   return result;
 }
 

@@ -15,20 +15,18 @@ namespace {
 
 constexpr int kOpenConstant = 200;  // passed to the library's opens as the interface has it
 
-std::vector<T_AIOHost*> g_DeviceHosts;  // made by Create, GUI thread only
-
 T_AIOHost* Host(void* h) { return static_cast<T_AIOHost*>(h); }
 
 void* Create() {
   auto* host = new T_AIOHost;
   AIO_Host_Init(host);
-  g_DeviceHosts.push_back(host);
+  AIO_HostModule.deviceHosts.push_back(host);
   return host;
 }
 
 void Destroy(void* h) {
-  g_DeviceHosts.erase(std::remove(g_DeviceHosts.begin(), g_DeviceHosts.end(), Host(h)),
-                      g_DeviceHosts.end());
+  std::vector<T_AIOHost*>& hosts = AIO_HostModule.deviceHosts;
+  hosts.erase(std::remove(hosts.begin(), hosts.end(), Host(h)), hosts.end());
   AIO_Host_Exit(Host(h));
   delete Host(h);
 }
@@ -97,7 +95,7 @@ void AIO_Host_RegisterWithSound() {
 
 T_AIOHost* AIO_Host_FindDeviceHost(const char* dllPath) {
   if (dllPath == nullptr || dllPath[0] == '\0') return nullptr;
-  for (T_AIOHost* host : g_DeviceHosts) {
+  for (T_AIOHost* host : AIO_HostModule.deviceHosts) {
     if (AIO_Host_IsDLLLoaded(host) && strcasecmp(host->DllPath, dllPath) == 0) return host;
   }
   return nullptr;

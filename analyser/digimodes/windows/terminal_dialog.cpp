@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCursor>
+#include <QEvent>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFormLayout>
@@ -23,7 +24,9 @@
 #include "analyser/digimodes/digimode_plugin_abi.h"
 #include "analyser/digimodes/windows/digimode_presets.h"
 #include "analyser/digimodes/windows/terminal_peers.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/default_settings.h"
+#include "analyser/settings/user_config.h"
 #include "platform/plugin/runtime_library.h"
 
 namespace {
@@ -31,6 +34,8 @@ namespace {
 constexpr const char* kPages[] = {"Basic", "Advanced", "Rx/Tx Switching", "Tuning Scope",
                                   "Decoder Specific"};
 constexpr int HELP_DIALOG = 1350;
+constexpr int HELP_ADVANCED = 1352;
+constexpr int PAGE_ADVANCED = 1;
 
 }  // namespace
 
@@ -41,6 +46,13 @@ TTerminalDialog::TTerminalDialog(QWidget* parent) : QDialog(parent) {
   tabs_ = new QTabWidget(this);
   layout->addWidget(tabs_);
   for (const char* page : kPages) BuildPage(page, tabs_);
+  tabs_->widget(0)->setProperty("helpContext", HELP_DIALOG);
+  tabs_->widget(PAGE_ADVANCED)->setProperty("helpContext", HELP_ADVANCED);
+  BuildDriverControls();
+  auto* serialFormat = new QPushButton("Async serial data format...", tabs_->widget(0));
+  serialFormat->setObjectName("Btn_AdvCodeSet");
+  static_cast<QFormLayout*>(tabs_->widget(0)->layout())->addRow(serialFormat);
+  connect(serialFormat, &QPushButton::clicked, this, &TTerminalDialog::ShowSerialFormat);
   auto* buttons = new QHBoxLayout;
   auto* presets = new QPushButton("Select predefined mode...", this);
   presets->setObjectName("Btn_StdModes");
@@ -135,6 +147,46 @@ void TTerminalDialog::BuildPage(const char* page, QTabWidget* tabs) {
     form->addRow(c.kind == 'k' ? QString() : AnalyserTextToQString(c.caption), control);
   }
   tabs->addTab(widget, page);
+}
+
+void TTerminalDialog::BuildDriverControls() {
+  controls_["Ed_DLL_Name"]->installEventFilter(this);
+  connect(static_cast<QCheckBox*>(controls_["Chk_UseDigiDLL"]), &QCheckBox::clicked, this,
+          [this](bool on) {
+            if (filling_ > 0) return;
+            SetStatus(StatusText(0),
+                      on ? "Use " + DriverName() : "Use Audalyx's built-in function");
+          });
+}
+
+QString TTerminalDialog::DriverName() const {
+  return static_cast<QLineEdit*>(controls_.at("Ed_DLL_Name"))->text();
+}
+
+bool TTerminalDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == controls_["Ed_DLL_Name"] && event->type() == QEvent::FocusIn && filling_ == 0)
+    SetStatus(StatusText(0), DriverName());
+  return QDialog::eventFilter(watched, event);
+}
+
+void TTerminalDialog::ShowSerialFormat() {
+  tabs_->setCurrentIndex(PAGE_ADVANCED);
+  auto* start = static_cast<QComboBox*>(controls_["CB_SerialStartbit"]);
+  start->setFocus();
+  start->showPopup();
+}
+
+void TTerminalDialog::AskForStereoOutput() {
+  if (DigimodeConfig[channel_].special_options == 0 || UConfig.SoundThread.DAC_Channels >= 2)
+    return;
+  const auto answer = QMessageBox::question(
+      this, "Digimode Terminal Setup",
+      "The soundcard must be set to 'STEREO' mode\r\n for the auxiliary output signal "
+      ".\r\nSwitch to STEREO MODE now ?",
+      QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  if (answer != QMessageBox::Yes) return;
+  UConfig.SoundThread.DAC_Channels = 2;
+  if (TerminalPeers.RequestMainRefresh) TerminalPeers.RequestMainRefresh(0xFFFF);
 }
 
 void TTerminalDialog::SetChannel(int channel) {
@@ -275,6 +327,7 @@ void TTerminalDialog::OfferMainWindowPreset(int n) {
 void TTerminalDialog::Apply() {
   T_DialogValues values = Values();
   TerminalDialog_Store(channel_, values);
+  AskForStereoOutput();
   RunPendingMainPreset();
   Load();
 }
@@ -283,6 +336,7 @@ void TTerminalDialog::Ok() {
   if (filling_ > 0) return;
   T_DialogValues values = Values();
   const bool stored = TerminalDialog_Store(channel_, values);
+  AskForStereoOutput();
   RunPendingMainPreset();
   if (stored) {
     accept();

@@ -37,9 +37,17 @@ class TTerminalDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildPage(const char* page, QTabWidget* tabs);
+  // The name field's and "use DLL:" box's status texts.
+  void BuildDriverControls();
+  QString DriverName() const;
+  // "Async serial data format...": the start-bit list of page "Advanced", dropped down.
+  void ShowSerialFormat();
+  // An auxiliary output needs two output channels: asks to switch the sound card to stereo.
+  void AskForStereoOutput();
   void Load();
   void Show(const T_DialogValues& values);
   void UpdateEnabledControls();

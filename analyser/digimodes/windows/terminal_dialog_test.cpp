@@ -3,7 +3,14 @@
 // INI sections and back, and the check of driver libraries.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
 #include <cstring>
 #include <map>
 #include <string>
@@ -313,6 +320,81 @@ TEST_F(TerminalDialogTest, ADriverLibraryMustExportItsStatusText) {
   EXPECT_EQ(dialog.StatusText(1), "test plug-in, item 0");
   EXPECT_EQ(dialog.Values().at("Ed_DLL_Name"), full.toStdString());
   EXPECT_EQ(dialog.Values().at("Chk_UseDigiDLL"), "1");
+}
+
+// An auxiliary output with a mono output asks to switch to stereo: Yes sets two output channels
+// and refreshes the main window; No leaves one; with two channels nothing is asked.
+TEST_F(TerminalDialogTest, AnAuxiliaryOutputAsksForAStereoSoundCard) {
+  struct Case {
+    int channels;
+    QMessageBox::StandardButton answer;
+    int channels_after, refreshes, asked;
+  };
+  const Case cases[] = {{1, QMessageBox::Yes, 2, 1, 1},
+                        {1, QMessageBox::No, 1, 0, 1},
+                        {2, QMessageBox::Yes, 2, 0, 0}};
+  const int channels_before = UConfig.SoundThread.DAC_Channels;
+  for (const Case& c : cases) {
+    UConfig.SoundThread.DAC_Channels = c.channels;
+    Refreshes = 0;
+    int asked = 0;
+    TTerminalDialog dialog;
+    dialog.SetChannel(0);
+    dialog.show();
+    static_cast<QComboBox*>(dialog.findChild<QWidget*>("CB_AuxModOutput"))->setCurrentIndex(2);
+    static_cast<QComboBox*>(dialog.findChild<QWidget*>("Cb_Encoding"))->setCurrentIndex(1);
+    if (c.asked) {
+      WhenShown("QMessageBox", [&](QWidget* w) {
+        auto* box = static_cast<QMessageBox*>(w);
+        asked += box->windowTitle() == "Digimode Terminal Setup" &&
+                 box->text() ==
+                     "The soundcard must be set to 'STEREO' mode\r\n for the auxiliary output "
+                     "signal .\r\nSwitch to STEREO MODE now ?";
+        box->button(c.answer)->click();
+      });
+    }
+    dialog.Ok();
+    EXPECT_EQ(DigimodeConfig[0].special_options, 2);
+    EXPECT_EQ(asked, c.asked) << c.channels;
+    EXPECT_EQ(UConfig.SoundThread.DAC_Channels, c.channels_after) << c.channels;
+    EXPECT_EQ(Refreshes, c.refreshes) << c.channels;
+  }
+  UConfig.SoundThread.DAC_Channels = channels_before;
+}
+
+// "Async serial data format..." turns to page "Advanced" with the start-bit list dropped down;
+// the driver name field and "use DLL:" tell what will be used; the pages' help contexts.
+TEST_F(TerminalDialogTest, SerialFormatButtonAndDriverStatusTexts) {
+  TTerminalDialog dialog;
+  dialog.SetChannel(0);
+  dialog.show();
+  auto* tabs = dialog.findChild<QTabWidget*>();
+  ASSERT_NE(tabs, nullptr);
+  EXPECT_EQ(tabs->widget(0)->property("helpContext").toInt(), 1350);
+  EXPECT_EQ(tabs->widget(1)->property("helpContext").toInt(), 1352);
+  tabs->setCurrentIndex(3);
+  auto* button = dialog.findChild<QPushButton*>("Btn_AdvCodeSet");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->text(), "Async serial data format...");
+  button->click();
+  EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "Advanced");
+  auto* start = dialog.findChild<QComboBox*>("CB_SerialStartbit");
+  ASSERT_NE(start, nullptr);
+  EXPECT_TRUE(start->view()->isVisible());
+  start->hidePopup();
+
+  auto* name = dialog.findChild<QLineEdit*>("Ed_DLL_Name");
+  auto* use = dialog.findChild<QCheckBox*>("Chk_UseDigiDLL");
+  name->setText("/opt/modes/rtty.so");
+  tabs->setCurrentIndex(0);
+  QApplication::setActiveWindow(&dialog);
+  name->setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(dialog.StatusText(1), "/opt/modes/rtty.so");
+  use->click();
+  EXPECT_EQ(dialog.StatusText(1), "Use /opt/modes/rtty.so");
+  use->click();
+  EXPECT_EQ(dialog.StatusText(1), "Use Audalyx's built-in function");
 }
 
 }  // namespace

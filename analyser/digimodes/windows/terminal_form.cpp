@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTextEdit>
@@ -24,6 +25,8 @@
 #include "analyser/common/widgets/edit_control.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/digimode.h"
+#include "analyser/digimodes/windows/terminal_channel_lock.h"
+#include "analyser/digimodes/windows/terminal_debug_info.h"
 #include "analyser/digimodes/windows/terminal_dialog.h"
 #include "analyser/digimodes/windows/terminal_peers.h"
 #include "analyser/digimodes/windows/terminal_title.h"
@@ -32,12 +35,15 @@
 #include "analyser/common/cli_number_format.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/settings/settings_helpers.h"
+#include "analyser/settings/settings_paths.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
 
 constexpr int CLI_SLOT_DIALOG = 6;
-constexpr int NOT_SET_BELOW = -19;  // a stored left or top below this is not set
+constexpr int HELP_TUNING = 1310, HELP_TRANSMIT = 1320, HELP_RECEIVE = 1330;
+constexpr int MIN_GROUP_HEIGHT = 32;  // the receive group and the transmit group at least
+constexpr int NOT_SET_BELOW = -19;    // a stored left or top below this is not set
 
 std::string Format(const char* pattern, double x) {
   char text[64];
@@ -56,6 +62,7 @@ void SetColour(QWidget* w, const QColor& c) {
 // sound thread writes them under it).
 struct T_ChannelStatus {
   int tx_progress = 0, signal_quality = 0, txrx_state = 0, requested_state = 0;
+  int bit_sync_phase = 0, bit_sync_jitter = 0;  // percent
 };
 
 T_ChannelStatus ReadStatus(int channel) {
@@ -67,16 +74,9 @@ T_ChannelStatus ReadStatus(int channel) {
   s.signal_quality = v->shared.signal_quality;
   s.txrx_state = v->mode_block.txrx_state;
   s.requested_state = v->mode_block.requested_state;
+  s.bit_sync_phase = v->shared.bit_sync_phase;
+  s.bit_sync_jitter = v->shared.bit_sync_jitter;
   return s;
-}
-
-// Writes a field of the channel's records under its lock.
-template <typename F>
-void Locked(int channel, F change) {
-  t_DigM_Vars* v = Digimode_Channel(channel);
-  if (v == nullptr) return;
-  std::lock_guard<std::recursive_mutex> guard(v->lock);
-  change(*v);
 }
 
 }  // namespace
@@ -104,10 +104,11 @@ void TTerminalForm::BuildControls() {
   top->setContentsMargins(2, 2, 2, 2);
   top->setMenuBar(new QMenuBar(this));
   BuildMenus();
-  auto* splitter = new QSplitter(this);
-  top->addWidget(splitter, 1);
+  splitter_ = new QSplitter(this);
+  top->addWidget(splitter_, 1);
 
-  auto* left = new QGroupBox("Tuning && Control", splitter);
+  auto* left = left_ = new QGroupBox("Tuning && Control", splitter_);
+  left->setProperty("helpContext", HELP_TUNING);
   auto* l = new QVBoxLayout(left);
   scope_label_ = new QLabel(left);
   scope_label_->setObjectName("Img_TuningScope");
@@ -116,6 +117,9 @@ void TTerminalForm::BuildControls() {
   scope_.fill(Qt::black);
   scope_label_->setPixmap(QPixmap::fromImage(scope_));
   scope_label_->installEventFilter(this);
+  scope_label_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(scope_label_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { scope_menu_->popup(scope_label_->mapToGlobal(at)); });
   l->addWidget(scope_label_);
   auto frequencyRow = [&](const char* name, QLineEdit** edit, auto up, auto down) {
     auto* row = new QHBoxLayout;
@@ -167,10 +171,19 @@ void TTerminalForm::BuildControls() {
   il->addWidget(indicator2_);
   indicator->installEventFilter(this);
   l->addWidget(indicator);
+  for (int i = 0; i < 4; ++i) {
+    debug_[i] = new QLabel(left);
+    debug_[i]->setObjectName(QString("Lab_Debug%1").arg(i + 1));
+    l->addWidget(debug_[i]);
+  }
   l->addStretch(1);
 
-  auto* right = new QSplitter(Qt::Vertical, splitter);
+  auto* right = right_ = new QSplitter(Qt::Vertical, splitter_);
   receive_group_ = new QGroupBox("Receive", right);
+  receive_group_->setProperty("helpContext", HELP_RECEIVE);
+  // Neither text group gets lower than 32 pixels when the form shrinks or the splitter moves.
+  right->setChildrenCollapsible(false);
+  receive_group_->setMinimumHeight(MIN_GROUP_HEIGHT);
   auto* rl = new QVBoxLayout(receive_group_);
   paused_ = new QCheckBox("pause output", receive_group_);
   paused_->setObjectName("Chk_RxWindowPaused");
@@ -182,7 +195,9 @@ void TTerminalForm::BuildControls() {
   receive_->setReadOnly(true);
   rl->addWidget(paused_);
   rl->addWidget(receive_);
-  auto* transmit = new QGroupBox("Transmit", right);
+  auto* transmit = transmit_group_ = new QGroupBox("Transmit", right);
+  transmit->setProperty("helpContext", HELP_TRANSMIT);
+  transmit->setMinimumHeight(MIN_GROUP_HEIGHT);
   auto* tl = new QVBoxLayout(transmit);
   transmit_ = new QTextEdit(transmit);
   transmit_->setObjectName("RichEd_Transmit");
@@ -212,82 +227,6 @@ void TTerminalForm::BuildControls() {
   rx_ = std::make_unique<CTerminalRxDisplay>(channel_, rx_view_.get());
   pump_ = std::make_unique<CTerminalTxPump>(channel_, tx_view_.get(), &strip_);
   resize(640, 420);
-}
-
-QMenu* TTerminalForm::BuildMenus() {
-  auto* bar = static_cast<QMenuBar*>(layout()->menuBar());
-  QMenu* file = bar->addMenu("&File");
-  QAction* logging =
-      file->addAction("Start logging decoder output", this, &TTerminalForm::StartStopLogging);
-  connect(file, &QMenu::aboutToShow, this, [this, logging] {
-    logging->setText(rx_->IsLogging()
-                         ? QString("Stop logging (%1)")
-                               .arg(AnalyserTextToQString(DigimodeConfig[channel_].DecoderLogfile))
-                         : QString("Start logging decoder output"));
-  });
-  file->addAction("&Save Rx Text", this, &TTerminalForm::SaveRxText);
-  file->addAction("&Load Tx Text", this, &TTerminalForm::LoadTxText);
-  file->addAction("&Decode 'raw bits' from ASCII file", this, &TTerminalForm::DecodeRawBits);
-  file->addAction("Clear RX text window", this, [this] { rx_->PrintRxChar(DIGM_RX_CLEAR_WINDOW); });
-  file->addAction("&Close Terminal", this, [this] {
-    DigimodeConfig[channel_].Active = 0;
-    close();
-  });
-  QMenu* mode = bar->addMenu("&Mode");
-  mode->addAction("&Receive", QKeySequence(Qt::Key_F9), this, &TTerminalForm::Receive);
-  mode->addAction("&Transmit", QKeySequence(Qt::Key_F10), this, [this] {
-    DigimodeConfig[channel_].Active = 1;
-    if (t_DigM_Vars* v = Digimode_Channel(channel_)) v->test_tone = 0;
-    StartTransmit();
-  });
-  mode->addAction("&Stop", QKeySequence(Qt::Key_F11), this, &TTerminalForm::StopChannel);
-  mode->addAction("Send &unmodulated test tone at TX frequency", this, [this] {
-    DigimodeConfig[channel_].Active = 1;
-    if (t_DigM_Vars* v = Digimode_Channel(channel_)) v->test_tone = 1;
-    Digimode_SetTxRxState(channel_, DIGIMODE_TRANSMIT);
-  });
-  QAction* beacon = mode->addAction("Beacon Mode (endless repeat text in TX window)", this, [this] {
-    DigimodeConfig[channel_].BeaconMode = !DigimodeConfig[channel_].BeaconMode;
-  });
-  beacon->setCheckable(true);
-  connect(mode, &QMenu::aboutToShow, this,
-          [this, beacon] { beacon->setChecked(DigimodeConfig[channel_].BeaconMode); });
-  mode->addAction("Clear TX buffer", QKeySequence(Qt::Key_F2), this, [this] {
-    ++updating_;
-    tx_view_->Colour(0, tx_view_->Length(), false);
-    --updating_;
-    pump_->ClearTxBuffers();
-  });
-  mode->addAction("Set TX position to cursor", QKeySequence(Qt::Key_F3), this, [this] {
-    ++updating_;
-    pump_->SetTxPositionToCursor();
-    --updating_;
-  });
-  QMenu* settings = bar->addMenu("&Settings");
-  settings->addAction("Select predefined mode", this, [this] { ApplySettingsToGUI(1); });
-  settings->addAction("Digimode Configuration...", this, [this] { ApplySettingsToGUI(2); });
-  settings->addAction("Advanced settings / Output format", this, [this] { ApplySettingsToGUI(3); });
-  settings->addAction("RX / TX switching options", this, [this] { ApplySettingsToGUI(4); });
-  settings->addAction("Decoder-specific settings...", this, [this] { ApplySettingsToGUI(6); });
-  QMenu* clone = settings->addMenu("Clone these settings for");
-  for (int m = 0; m < DIGIMODE_CHANNELS; ++m) {
-    QAction* a = clone->addAction(QString("Terminal #%1").arg(m + 1), this,
-                                  [this, m] { CloneSettingsTo(m); });
-    connect(settings, &QMenu::aboutToShow, a, [this, a, m] { a->setEnabled(m != channel_); });
-  }
-  QMenu* scope = bar->addMenu("Tuning scope");
-  QAction* enabled = scope->addAction("Enabled", this, [this] {
-    Locked(channel_, [](t_DigM_Vars& v) { v.shared.scope_stopped = !v.shared.scope_stopped; });
-  });
-  enabled->setCheckable(true);
-  connect(scope, &QMenu::aboutToShow, this, [this, enabled] {
-    bool stopped = false;
-    Locked(channel_, [&](t_DigM_Vars& v) { stopped = v.shared.scope_stopped != 0; });
-    enabled->setText(stopped ? "Stopped" : "Enabled");
-    enabled->setChecked(!stopped);
-  });
-  scope->addAction("Settings...", this, [this] { ApplySettingsToGUI(5); });
-  return file;
 }
 
 void TTerminalForm::InitInstance(int channel) {
@@ -328,7 +267,7 @@ void TTerminalForm::showEvent(QShowEvent* event) {
 void TTerminalForm::closeEvent(QCloseEvent* event) {
   rx_->StopLogging();
   SaveWindowLayout();
-  Locked(channel_, [](t_DigM_Vars& v) {
+  Terminal_Locked(channel_, [](t_DigM_Vars& v) {
     v.mode_block.txrx_state = 0;
     v.mode_block.requested_state = 0;
   });
@@ -355,7 +294,8 @@ bool TTerminalForm::eventFilter(QObject* watched, QEvent* event) {
              event->type() == QEvent::MouseButtonDblClick) {
     ApplySettingsToGUI(2);
     return true;
-  } else if (watched == scope_label_ && event->type() == QEvent::MouseButtonPress) {
+  } else if (watched == scope_label_ && event->type() == QEvent::MouseButtonPress &&
+             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     ApplySettingsToGUI(5);
     return true;
   } else if (watched == squelch_panel_ && event->type() == QEvent::MouseButtonPress) {
@@ -375,7 +315,7 @@ void TTerminalForm::RefreshFromEngine() {
   if (t_DigM_Vars* v = Digimode_Channel(channel_); v && v->dll_in_use) rx_->ShowDigimodeDLLStatus();
   strip_.SetHeight(0);
   DigimodeEngine.hell_font_changed[channel_] = 0;
-  Locked(channel_, [this](t_DigM_Vars& v) {
+  Terminal_Locked(channel_, [this](t_DigM_Vars& v) {
     v.shared.scope_width = scope_.width();
     v.shared.scope_height = scope_.height();
   });
@@ -544,11 +484,17 @@ void TTerminalForm::TimerTick() {
     last_info_count_ = count;
     ShowStatus(info);
   }
+  if (blink) {
+    debug_[0]->setText(QString("state=%1").arg(st.tx_progress));
+    debug_[1]->setText(QString("reqst=%1").arg(st.requested_state));
+    debug_[2]->setText(QString("SyncPhase=%1%").arg(st.bit_sync_phase));
+    debug_[3]->setText(QString("SyncJitter=%1%").arg(st.bit_sync_jitter));
+  }
   if (v->switch_delay > 0) v->switch_delay -= TERMINAL_TIMER_MS * 0.001;
   if (cfg.AutoSwitch2Tx && user_typed_ &&
       (!Digimode_IsTxIdle(n) || pump_->TxPosition() < tx_view_->Cursor()) &&
       st.txrx_state != DIGIMODE_TRANSMIT) {
-    Locked(n, [](t_DigM_Vars& c) { c.mode_block.requested_state = DIGIMODE_TRANSMIT; });
+    Terminal_Locked(n, [](t_DigM_Vars& c) { c.mode_block.requested_state = DIGIMODE_TRANSMIT; });
   }
   ShowIndicator(blink, st.tx_progress);
   rx_->OnTimer(TERMINAL_TIMER_MS, paused_->isChecked());
@@ -647,7 +593,9 @@ void TTerminalForm::StartStopLogging() {
   T_DigimodeConfig& c = DigimodeConfig[channel_];
   const QString name =
       QFileDialog::getSaveFileName(this, "Start logging decoder output",
-                                   AnalyserTextToQString(c.DecoderLogfile), "Text files (*.txt)");
+                                   AnalyserTextToQString(CFG_GetSubdirPath("logfiles")) +
+                                       AnalyserTextToQString(c.DecoderLogfile),
+                                   "Text files (*.txt)");
   if (name.isEmpty()) return;
   SafeStrCopy(c.DecoderLogfile, QStringToAnalyserText(name).substr(0, 255).c_str(),
               sizeof c.DecoderLogfile);
@@ -696,6 +644,9 @@ void TTerminalForm::SaveWindowLayout() {
     w.Placement.Top = y();
     w.Placement.Width = width();
     w.Placement.Height = height();
+    w.TuWidth = left_->width();
+    w.TuHeight = scope_label_->height();
+    w.TxHeight = transmit_group_->height();
   }
   w.AutoLineBreak = receive_->lineWrapMode() != QTextEdit::NoWrap;
 }
@@ -708,6 +659,12 @@ void TTerminalForm::RestoreWindowLayout() {
   move(left, top);
   if (w.Placement.Width > 10 && w.Placement.Height > 10)
     resize(w.Placement.Width, w.Placement.Height);
+  if (w.TuWidth > 20) splitter_->setSizes({w.TuWidth, std::max(width() - w.TuWidth, 1)});
+  if (w.TuHeight > 20) scope_label_->setFixedHeight(w.TuHeight);
+  if (w.TxHeight > 8) {
+    const int tx = std::max(std::min(w.TxHeight, height() - MIN_GROUP_HEIGHT), MIN_GROUP_HEIGHT);
+    right_->setSizes({std::max(height() - tx, 1), tx});
+  }
   receive_->setLineWrapMode(w.AutoLineBreak ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 

@@ -16,10 +16,12 @@
 #include "analyser/digimodes/windows/terminal_tx_pump.h"
 
 class QCheckBox;
+class QFont;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QSplitter;
 class QTextEdit;
 class QTimer;
 
@@ -48,6 +50,11 @@ class TTerminalForm : public QWidget {
   void ApplySettingsToGUI(int page);
   // Copies this channel's settings to channel m, restarts it and shows its terminal.
   void CloneSettingsTo(int m);
+  // "Select HELL font": the font dialog; on OK SetHellFont.
+  void SelectHellFont();
+  // The strip's font, stored as the channel's "HELL_FONT" name, height and style; the strip's
+  // height follows.
+  void SetHellFont(const QFont& font);
   // The scope picture as last painted.
   const QImage& ScopePicture() const { return scope_; }
   CTerminalRxDisplay& RxDisplay() { return *rx_; }
@@ -62,7 +69,12 @@ class TTerminalForm : public QWidget {
 
  private:
   void BuildControls();
-  QMenu* BuildMenus();
+  void BuildMenus();
+  void BuildFileMenu(QMenu* file);
+  void BuildModeMenu(QMenu* mode);
+  void BuildSettingsMenu(QMenu* settings);
+  void BuildScopeMenu();
+  void ShowDebugLabels(int progress, int requested);
   void RefreshFromEngine();
   void ShowFrequencies();
   void UpdateTitle();
@@ -94,7 +106,13 @@ class TTerminalForm : public QWidget {
 
   QTimer* timer_ = nullptr;
   QTimer* raw_bits_timer_ = nullptr;
-  QLabel* scope_label_ = nullptr;
+  QSplitter* splitter_ = nullptr;  // the left panel ("TuWidth") beside the text groups
+  QSplitter* right_ = nullptr;     // the receive group above the transmit group ("TxHeight")
+  QGroupBox* left_ = nullptr;
+  QGroupBox* transmit_group_ = nullptr;
+  QLabel* scope_label_ = nullptr;  // its height is "TuHeight"
+  QMenu* scope_menu_ = nullptr;
+  QLabel* debug_[4] = {};
   QLineEdit* rx_freq_ = nullptr;
   QLineEdit* tx_freq_ = nullptr;
   QCheckBox* afc_ = nullptr;

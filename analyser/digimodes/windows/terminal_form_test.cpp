@@ -171,6 +171,50 @@ TEST_F(TerminalWindow, ReadsANumpyPsk31SignalExactly) {
   EXPECT_LE(got.size(), static_cast<int>(text.size()) + 6) << got.toStdString();
 }
 
+// minimodem's Bell-103 (300 Bd, 1070/1270 Hz) and Bell-202 (1200 Bd, 2200/1200 Hz) ASCII into a
+// terminal while the sound thread runs: the text from its first character on. After the signal
+// the silent line may frame a character.
+TEST_F(TerminalWindow, ReadsMinimodemsBellAsciiWhileTheSoundThreadRuns) {
+  const struct {
+    const char* mode;
+    double space, mark, baud;
+  } cases[] = {{"300", 1070.0, 1270.0, 300.0}, {"1200", 2200.0, 1200.0, 1200.0}};
+  const std::string text = "CQ CQ de DL4ABC: 73, 0123456789 <>!";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    platform::files::TempFolder folder;
+    WriteWholeFile(folder.file("text.txt"), text);
+    ASSERT_EQ(RunCommand(std::string("minimodem --tx ") + c.mode + " -R 8000 -f " +
+                         ShellQuote(folder.file("bell.wav")) + " < " +
+                         ShellQuote(folder.file("text.txt")))
+                  .exitCode,
+              0);
+    ASSERT_EQ(RunCommand("sox " + ShellQuote(folder.file("bell.wav")) +
+                         " -t raw -e floating-point -b 32 " + ShellQuote(folder.file("bell.f32")))
+                  .exitCode,
+              0);
+    TTerminalForm* receiver = Terminal(1, 5, CODESET_ASCII8, c.baud);
+    T_DigimodeConfig& cfg = DigimodeConfig[1];
+    cfg.fc_rx = (c.space + c.mark) / 2.0;
+    cfg.f_shift = c.mark - c.space;
+    cfg.AsyncStartBit = 1;
+    cfg.AsyncDataBits = 8;
+    cfg.AsyncParityBit = 0;
+    cfg.AsyncStopBit = 1;
+    Restart(1);
+    Digimode_SetTxRxState(1, DIGIMODE_RECEIVE);
+    receiver->RxDisplay().PrintRxChar(DIGM_RX_CLEAR_WINDOW);
+    {
+      SoundThreadPlayer sound(RATE, -1, {1}, ReadFloats(folder.file("bell.f32")), 8.0);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return sound.InputDone(); }, 60000));
+      QTest::qWait(500);
+    }
+    const QString got = Received(receiver);
+    EXPECT_TRUE(got.startsWith(QString::fromStdString(text))) << got.toStdString();
+    EXPECT_LE(got.size(), static_cast<int>(text.size()) + 1) << got.toStdString();
+  }
+}
+
 TEST_F(TerminalWindow, RttyWithFiguresTypedIsPrintedByMinimodem) {
   TTerminalForm* sender = Terminal(0, 5, CODESET_BAUDOT, 45.45);
   T_DigimodeConfig& c = DigimodeConfig[0];

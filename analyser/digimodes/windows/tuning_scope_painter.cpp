@@ -25,6 +25,7 @@ struct T_Frame {
   int count;  // points, 0..4096
   int width, height, W, H;
   double rate;  // points per second
+  bool* drew;   // set by a picture that drew at least one point or bar
 };
 
 int Count(const T_DigimodeSharedBlock& sh) {
@@ -85,6 +86,7 @@ int Traces(const T_Frame& f, QPainter& p) {
       const double x = k * g;
       if (x > f.W) break;
       const QPoint here(static_cast<int>(x), ClampInt(z - Point(f, k, i) * s, 0, f.H));
+      *f.drew = true;
       if (k > 0)
         p.drawLine(last, here);
       else
@@ -106,6 +108,7 @@ int XY(const T_Frame& f, QPainter& p) {
   for (int k = 0; k < f.count; ++k) {
     const QPoint here = Scaled(f, Point(f, k, 0), Point(f, k, 1), a);
     if (k > 0) p.drawLine(last, here);
+    *f.drew = true;
     last = here;
   }
   return static_cast<int>(f.cfg.ScopeUpdateTime * f.rate * 0.001);
@@ -118,6 +121,7 @@ int Vectors(const T_Frame& f, QPainter& p) {
     QPoint end = Scaled(f, Point(f, k, 1), Point(f, k, 0), a);
     if (k == 0) end.rx() = std::min(end.x() + 1, f.W);
     p.drawLine(centre, end);
+    *f.drew = true;
   }
   return 10;
 }
@@ -138,6 +142,7 @@ int PhaseVectors(const T_Frame& f, QPainter& p) {
     if (first) end.rx() = std::min(end.x() + 1, f.W);
     first = false;
     p.drawLine(centre, end);
+    *f.drew = true;
   }
   return std::max(20, 4 * m / 10);
 }
@@ -175,6 +180,7 @@ int Bars(const T_Frame& f, QPainter& p) {
                     ClampInt(Point(f, k, 3) * 255, 0, 255));
       if (colour == Qt::black) colour = QColor(0, 255, 0);
       p.fillRect(QRect(QPoint(left, top), QPoint(left + g - e - 1, f.H - 1)), colour);
+      *f.drew = true;
       if (g > 12) {
         char value[16];
         std::snprintf(value, sizeof value, "%d", static_cast<int>(Point(f, k, 0)));
@@ -227,7 +233,8 @@ void PaintTuningScope(T_DigimodeSharedBlock& sh, const T_DigimodeConfig& cfg, QI
   double rate = sh.scope_rate;
   if (!(rate > 0.01)) rate = tapRate;
   if (!(rate > 0.01)) rate = 11025.0;
-  const T_Frame f{sh, cfg, Count(sh), width, height, width - 1, height - 1, rate};
+  bool drew = false;
+  const T_Frame f{sh, cfg, Count(sh), width, height, width - 1, height - 1, rate, &drew};
   int wanted = 0;
   {
     QPainter p(&picture);
@@ -249,6 +256,7 @@ void PaintTuningScope(T_DigimodeSharedBlock& sh, const T_DigimodeConfig& cfg, QI
         wanted = Bars(f, p);
         break;
     }
+    if (!drew) p.drawText(2, p.fontMetrics().ascent() + 1, "no data ?");
   }
   sh.scope_count = 0;
   sh.scope_triggered = 0;

@@ -17,6 +17,7 @@ bool TuningScope_PictureReady(const T_DigimodeSharedBlock& shared);
 
 // Paints the picture into `target` (32-bit; its size is kept, or 1 x 1 for a null one) and
 // re-arms the recording. `tapRate` is the input tap's calibrated rate, used when the block gives
-// no point rate. Does nothing unless a picture is ready.
+// no point rate. A picture without a point or bar says "no data ?" at the top left. Does nothing
+// unless a picture is ready.
 void PaintTuningScope(T_DigimodeSharedBlock& shared, const T_DigimodeConfig& cfg, QImage& target,
                       double tapRate);

@@ -169,3 +169,40 @@ TEST_F(TuningScope, WaitsForAPictureAndLimitsWhatABlockSays) {
 }
 
 }  // namespace
+
+namespace {
+
+// A picture of no points (or bars of no height) says "no data ?" in green at the top left; one
+// with points does not.
+TEST_F(TuningScope, APictureOfNothingSaysNoData) {
+  auto textPixels = [&] {
+    int n = 0;
+    for (int y = 0; y < 16; ++y) {
+      for (int x = 0; x < 70; ++x) {
+        const QColor c(picture.pixel(x, y));  // green, smoothed at its edges
+        n += c.green() > 100 && c.red() < 60 && c.blue() < 60;
+      }
+    }
+    return n;
+  };
+  for (int kind : {DIGM_SCOPE_XY_TRACE, DIGM_SCOPE_MSK_XY_TRACE, SCOPE_BARS}) {
+    Ready(kind, 0);
+    PaintTuningScope(*sh, cfg, picture, 0.0);
+    EXPECT_GT(textPixels(), 20) << kind;
+  }
+  // Bars all of one value have no range: nothing drawn.
+  Ready(SCOPE_BARS, 4);
+  for (int k = 0; k < 4; ++k) sh->scope_points[k][0] = -30.0f;
+  PaintTuningScope(*sh, cfg, picture, 0.0);
+  EXPECT_GT(textPixels(), 20);
+  // Vectors pointing to the lower right leave the top left dark.
+  Ready(DIGM_SCOPE_MSK_XY_TRACE, 4);
+  for (int k = 0; k < 4; ++k) {
+    sh->scope_points[k][0] = -1.0f;
+    sh->scope_points[k][1] = 1.0f;
+  }
+  PaintTuningScope(*sh, cfg, picture, 0.0);
+  EXPECT_EQ(textPixels(), 0);
+}
+
+}  // namespace

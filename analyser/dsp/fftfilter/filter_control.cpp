@@ -250,6 +250,48 @@ void FilterCtrl_ApplyCurveToFilter(int i) {
 
 int FilterCtrl_ApplyConfig() { return ApplyConfig(true); }
 
+// ---- cut-off edges ---------------------------------------------------------------------------
+
+double FilterCtrl_GetCutoff(int i, int edge) {
+  if (!ValidIndex(i)) return 0.0;
+  const T_FilterCurve& c = FftFilterCurves[i];
+  if (edge == 0) return c.FcHz - 0.5 * c.BwHz;
+  if (edge == 1) return c.FcHz + 0.5 * c.BwHz;
+  return 0.0;
+}
+
+int FilterCtrl_SetCutoff(int i, int edge, double hz) {
+  if (!ValidIndex(i) || (edge != 0 && edge != 1)) return 0;
+  const double fs = FilterCtrl_MixerRate();
+  if (fs > 0.0) {
+    while (hz > 0.5 * fs) hz -= fs;
+    while (hz < -0.5 * fs) hz += fs;
+  }
+  T_FilterCurve& c = FftFilterCurves[i];
+  T_FftFilterConfig& s = UConfig.FftFilter[i];
+  if (s.FftFilterType == FILTER_TYPE_LOWPASS || s.FftFilterType == FILTER_TYPE_HIGHPASS) {
+    c.FcHz = hz;
+  } else {
+    double lo = FilterCtrl_GetCutoff(i, 0), hi = FilterCtrl_GetCutoff(i, 1);
+    (edge == 0 ? lo : hi) = hz;
+    c.FcHz = 0.5 * (lo + hi);
+    c.BwHz = std::fabs(hi - lo);
+  }
+  s.FftFilterFC = c.FcHz;
+  s.FftFilterBW = c.BwHz;
+  ++c.ChangeCount;
+  if (SameForAll()) {
+    T_FilterCurve& other = FftFilterCurves[1 - i];
+    other.FcHz = c.FcHz;
+    other.BwHz = c.BwHz;
+    ++other.ChangeCount;
+    UConfig.FftFilter[1 - i].FftFilterFC = c.FcHz;
+    UConfig.FftFilter[1 - i].FftFilterBW = c.BwHz;
+  }
+  FilterCtrl_ApplyCurveToFilter(i);
+  return 1;
+}
+
 // ---- passband -------------------------------------------------------------------------------
 
 bool FilterCtrl_GetPassband(int i, double* lo, double* hi, double* zero) {

@@ -52,6 +52,16 @@ void FilterCtrl_ApplyCurveToFilter(int i);
 // ranges. 1.
 int FilterCtrl_ApplyConfig();
 
+// An edge of filter i's design: edge 0 its lower edge FcHz - BwHz/2, edge 1 its upper edge
+// FcHz + BwHz/2, any other edge 0.
+double FilterCtrl_GetCutoff(int i, int edge);
+// Moves edge 0 or 1 to hz, folded into plus or minus half the filter's input rate: a lowpass or
+// highpass takes it as its cut-off FcHz; the other types move the named edge and keep the other
+// one (FcHz the middle, BwHz the width). With FftSame4All the other curve takes FcHz and BwHz
+// too. The curve's ChangeCount + 1, then FilterCtrl_ApplyCurveToFilter. 1, or 0 for an index or
+// edge out of range.
+int FilterCtrl_SetCutoff(int i, int edge, double hz);
+
 // The passband of filter i on the frequency scale (lo, hi, and the frequency that becomes 0 Hz);
 // true when it is to be shown (option FFTFILT_OPT_SHOW_PASSBAND and a filter type 1 .. 4).
 bool FilterCtrl_GetPassband(int i, double* lo, double* hi, double* zero);

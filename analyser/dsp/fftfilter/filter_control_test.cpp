@@ -314,3 +314,51 @@ TEST_F(FilterControl, CurveToConfigAndBadIndices) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FilterControl, CutoffEdgesMoveTheDesign) {
+  const struct {
+    int type;
+    double fc, bw;
+    int edge;
+    double hz;
+    double newFc, newBw;
+  } cases[] = {
+      {FILTER_TYPE_BANDPASS, 1500, 1000, 0, 500, 1250, 1500},     // lower edge 1000 -> 500
+      {FILTER_TYPE_BANDPASS, 1500, 1000, 1, 3000, 2000, 2000},    // upper edge 2000 -> 3000
+      {FILTER_TYPE_BAND_REJECT, 1500, 1000, 0, 2500, 2250, 500},  // the lower edge past the upper
+      {FILTER_TYPE_LOWPASS, 3000, 0, 1, 2000, 2000, 0},           // a lowpass moves its cut-off
+      {FILTER_TYPE_HIGHPASS, 3000, 0, 0, 50000, 2000, 0},         // folded: 50000 - 48000
+      {FILTER_TYPE_CUSTOM, 1000, 200, 1, -30000, 9450, 17100},    // folded to 18000
+  };
+  for (const auto& c : cases) {
+    Settings(0).FftFilterType = c.type;
+    FftFilterCurves[0].FcHz = c.fc;
+    FftFilterCurves[0].BwHz = c.bw;
+    const uint16_t count = FftFilterCurves[0].ChangeCount;
+    EXPECT_EQ(FilterCtrl_SetCutoff(0, c.edge, c.hz), 1);
+    EXPECT_DOUBLE_EQ(FftFilterCurves[0].FcHz, c.newFc) << c.type << " " << c.hz;
+    EXPECT_DOUBLE_EQ(FftFilterCurves[0].BwHz, c.newBw) << c.type << " " << c.hz;
+    EXPECT_EQ(Settings(0).FftFilterFC, c.newFc);
+    EXPECT_EQ(FftFilterCurves[0].ChangeCount, count + 1);
+  }
+  EXPECT_EQ(filters[0].GetSampleRate(), 48000.0);  // applied to the running filter
+  FftFilterCurves[1].FcHz = 1500;
+  FftFilterCurves[1].BwHz = 1000;
+  EXPECT_DOUBLE_EQ(FilterCtrl_GetCutoff(1, 0), 1000.0);
+  EXPECT_DOUBLE_EQ(FilterCtrl_GetCutoff(1, 1), 2000.0);
+  EXPECT_EQ(FilterCtrl_GetCutoff(1, 2), 0.0);
+  EXPECT_EQ(FilterCtrl_SetCutoff(2, 0, 100.0), 0);
+  EXPECT_EQ(FilterCtrl_SetCutoff(0, 2, 100.0), 0);
+  // With the same parameters for all channels the other curve follows.
+  Settings(0).FftSame4All = 1;
+  Settings(0).FftFilterType = FILTER_TYPE_BANDPASS;
+  const uint16_t other = FftFilterCurves[1].ChangeCount;
+  EXPECT_EQ(FilterCtrl_SetCutoff(0, 1, 4000.0), 1);
+  EXPECT_EQ(FftFilterCurves[1].FcHz, FftFilterCurves[0].FcHz);
+  EXPECT_EQ(FftFilterCurves[1].BwHz, FftFilterCurves[0].BwHz);
+  EXPECT_EQ(FftFilterCurves[1].ChangeCount, other + 1);
+}
+
+}  // namespace

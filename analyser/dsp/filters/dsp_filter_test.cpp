@@ -1,8 +1,12 @@
 #include "analyser/dsp/filters/dsp_filter.h"
 
+#include "analyser/dsp/filters/bandpass_designer.h"
+
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <vector>
@@ -152,6 +156,56 @@ TEST(DspFilter, RecursiveFormsMatchTheDifferenceEquation) {
   FilterBlock_Float(xf.data(), y.data(), 400, &third);
   ref = cascaded(t1a, t1b, 3, t2a, t2b, 3);
   for (int n = 0; n < 400; n++) ASSERT_NEAR(y[n], ref[n], 1e-5) << n;
+}
+
+// A block runs the biquad cascade with its sections in step; it must give, to the bit, what the
+// same filter gives one value at a time: every section count the prototypes can have and some
+// beyond, blocks split unevenly (the state carries over), in place and beside, with a value that
+// runs into the limit and a NaN.
+TEST(DspFilter, BiquadCascadeBlocksEqualSampleBySample) {
+  T_DspFilter bandpass = ZeroFilter();
+  ASSERT_EQ(DesignBandpassResonators(12000.0, 3000.0, 192000.0, 0, &bandpass), 1);
+  ASSERT_EQ((bandpass.count + 1) / 3, 10);
+  std::vector<T_DspFilter> filters = {bandpass};
+  for (int sections : {1, 2, 3, 4, 5, 7, 8, 9, 12, 13, 16, 17}) {
+    T_DspFilter f = ZeroFilter();
+    f.kind = 1;
+    f.sectionLength = 3;
+    f.count = 3 * sections - 1;
+    for (int s = 0; s < sections; s++) {  // stable sections with poles of radius 0.9
+      const float r = 0.9f, w = 0.3f + 0.1f * s;
+      f.a[3 * s] = 0.3f, f.a[3 * s + 1] = -0.1f * s, f.a[3 * s + 2] = 0.05f;
+      f.b[3 * s + 1] = -2.0f * r * std::cos(w), f.b[3 * s + 2] = r * r;
+    }
+    filters.push_back(f);
+  }
+  std::vector<float> x = Noise(5000, 11);
+  x[700] = 3e20f;  // runs into the limit
+  x[4100] = std::numeric_limits<float>::quiet_NaN();
+  const int splits[] = {1, 31, 32, 33, 1000, 17, 2900, 5000};
+  for (const T_DspFilter& original : filters) {
+    T_DspFilter one = original, block = original, inPlace = original;
+    std::vector<float> expected(x.size()), beside(x.size()), same = x;
+    for (size_t i = 0; i < x.size(); i++) FilterBlock_Float(&x[i], &expected[i], 1, &one);
+    for (size_t done = 0, k = 0; done < x.size(); k++) {
+      const int n = std::min<int>(splits[k % 8], static_cast<int>(x.size() - done));
+      FilterBlock_Float(x.data() + done, beside.data() + done, n, &block);
+      FilterBlock_Float(same.data() + done, same.data() + done, n, &inPlace);
+      done += n;
+    }
+    const int sections = (original.count + 1) / 3;
+    for (size_t i = 0; i < x.size(); i++) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(beside[i]), std::bit_cast<uint32_t>(expected[i]))
+          << sections << " sections, value " << i;
+      ASSERT_EQ(std::bit_cast<uint32_t>(same[i]), std::bit_cast<uint32_t>(expected[i]))
+          << sections << " sections, in place, value " << i;
+    }
+    EXPECT_TRUE(std::isnan(expected[4100 + sections - 1]) || sections == 1);
+    for (int k = 0; k <= kDspFilterMaxOrder; k++) {
+      ASSERT_EQ(std::bit_cast<uint32_t>(block.state[k]), std::bit_cast<uint32_t>(one.state[k]))
+          << sections << " sections, state " << k;
+    }
+  }
 }
 
 TEST(DspFilter, DirectFormLimitsRunAwayAndNaN) {

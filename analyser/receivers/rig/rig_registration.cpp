@@ -52,7 +52,7 @@ void ReadState(T_RigControlState* s) {
   }
 }
 
-T_RigControlLink RigLink = {
+const T_RigControlLink RigLink = {
     &RigTraffic_Flags(),
     [](int cursor) { return RigControl_TrafficCount(&RigControl, cursor); },
     [](int* cursor, char* line, int width, int* flags, uint32_t* colour) {

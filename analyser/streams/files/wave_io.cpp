@@ -424,7 +424,8 @@ int C_WaveIO::WriteSamples(const float* samples, const T_ChunkInfo* info) {
           *out++ = Clamp<uint8_t>(scale8 * v + 127.0, 0.0, 255.0);
           break;
         case 16: {
-          const auto value = Clamp<int16_t>(32767.0 / c * v, -32767.0, 32767.0);
+          // Full scale is 2^15 as for the reader, so that a read sample is written unchanged.
+          const auto value = Clamp<int16_t>(32768.0 / c * v, -32768.0, 32767.0);
           std::memcpy(out, &value, 2);
           out += 2;
           break;

@@ -90,7 +90,7 @@ TEST_P(WrittenWaveFile, IsReadBySoxAndPythonWithTheWrittenValues) {
             << i;
         break;
       case 16:
-        ASSERT_EQ(std::lround(decoded[i] * 32768.0), static_cast<long>(32767.0 * v)) << i;
+        ASSERT_EQ(std::lround(decoded[i] * 32768.0), static_cast<long>(32768.0 * v)) << i;
         break;
       case 24:
         ASSERT_EQ(std::lround(decoded[i] * 8388608.0), static_cast<long>(8388607.0 * v)) << i;
@@ -112,7 +112,7 @@ TEST_P(WrittenWaveFile, IsReadBySoxAndPythonWithTheWrittenValues) {
         "ref = np.stack([0.9 * np.sin(2 * np.pi * 997.0 * (c + 1) * t / 48000.0) for c in "
         "range(ch)], 1)"
         ".astype(np.float32).astype(np.float64).reshape(-1)\n"
-        "want = np.trunc(127.0 * ref + 127.0) if bits == 8 else np.trunc(32767.0 * ref)\n"
+        "want = np.trunc(127.0 * ref + 127.0) if bits == 8 else np.trunc(32768.0 * ref)\n"
         "print(w.getframerate(), ch, bits, w.getnframes(), int(np.max(np.abs(a - want))))\n";
     EXPECT_EQ(RunPython(program, ShellQuote(path)), "48000 " + std::to_string(format.channels) +
                                                         " " + std::to_string(format.bits) +
@@ -414,7 +414,7 @@ TEST(WaveIO, ChannelsOfTheBlockBeyondTheFileAreDroppedAndMissingOnesAreZero) {
       "w = wave.open(sys.argv[1])\n"
       "print(list(np.frombuffer(w.readframes(4), np.int16)))\n";
   EXPECT_EQ(RunPython(program, ShellQuote(path)),
-            "[16383, -16383, 4095, 2047, -8191, 0, 24575, 0]\n");
+            "[16384, -16384, 4096, 2048, -8192, 0, 24576, 0]\n");
 }
 
 TEST(WaveIO, AppendingContinuesBehindTheData) {
@@ -537,7 +537,7 @@ TEST(WaveIO, FullScaleValueScalesIntegerOutput) {
   const std::string program =
       "import sys, wave, numpy as np\n"
       "print(list(np.frombuffer(wave.open(sys.argv[1]).readframes(3), np.int16)))\n";
-  EXPECT_EQ(RunPython(program, ShellQuote(path)), "[1000, -32767, 32767]\n");
+  EXPECT_EQ(RunPython(program, ShellQuote(path)), "[1000, -32768, 32767]\n");
 }
 
 }  // namespace

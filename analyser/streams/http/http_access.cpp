@@ -15,6 +15,7 @@
 #include "analyser/common/string_append.h"
 #include "analyser/streams/http/http_connection.h"
 #include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_server_state.h"
 #include "analyser/streams/http/http_server_log.h"
 #include "platform/files/shared_file.h"
 
@@ -25,10 +26,7 @@ constexpr char kBadGuysName[] = "ci-badguys.txt";
 constexpr char kAutoBlacklistName[] = "qx_auto_blacklist.txt";
 constexpr char kTimeFormat[] = "YYYY-MM-DD hh:mm:ss";
 
-uint32_t blockList[HTTP_BLOCKLIST_SIZE];
-T_AutoBlacklistEntry autoBlacklist[HTTP_AUTO_BLACKLIST_SIZE];
-bool changed = false;
-uint32_t lastDenied = 0;
+constexpr T_HttpSrvState& srv = HttpSrv_State;
 
 bool Matches(uint32_t entry, uint32_t address) {
   if ((entry & 0xFF) != 0) return entry == address;
@@ -81,10 +79,10 @@ bool StartsWithDigit(const std::string& line) {
 }
 
 void LogDenial(uint32_t address, const char* why) {
-  if (address != lastDenied) {
+  if (address != srv.stats.lastDeniedAddress) {
     HttpSrv_Log(0x14, "Connection denied from IP %s (%s)", HttpSrv_IpToText(address), why);
   }
-  lastDenied = address;
+  srv.stats.lastDeniedAddress = address;
 }
 
 bool EndsWithNoCase(const char* text, const char* suffix) {
@@ -119,12 +117,12 @@ int IpBlock_LoadFile(const char* path) {
     if (!StartsWithDigit(line)) return true;
     const char* cursor = line.c_str();
     const uint32_t address = ParseAddress(&cursor);
-    if (address != 0) blockList[stored++] = address;
+    if (address != 0) srv.blockList[stored++] = address;
     return stored < HTTP_BLOCKLIST_SIZE;
   });
   if (stored > 0) {
     // A new list replaces the old one whole.
-    std::memset(blockList + stored, 0, sizeof(uint32_t) * (HTTP_BLOCKLIST_SIZE - stored));
+    std::memset(srv.blockList + stored, 0, sizeof(uint32_t) * (HTTP_BLOCKLIST_SIZE - stored));
   }
   return stored;
 }
@@ -137,8 +135,8 @@ void HttpSrv_LoadAutoBlacklist() {
 
 void HttpSrv_SaveAutoBlacklist() {
   bool empty = true;
-  for (const T_AutoBlacklistEntry& entry : autoBlacklist) empty = empty && entry.address == 0;
-  if (!changed || empty) return;
+  for (const T_AutoBlacklistEntry& entry : srv.autoBlacklist) empty = empty && entry.address == 0;
+  if (!srv.autoBlacklistChanged || empty) return;
   const std::string path = PathInRoot(kAutoBlacklistName);
   const int n = AutoBlacklist_SaveFile(path.c_str());
   if (n >= 0) HttpSrv_Log(0x200, "Saved %d entries in %s", n, path.c_str());
@@ -164,10 +162,10 @@ int AutoBlacklist_LoadFile(const char* path) {
     while (*cursor == ' ') ++cursor;
     SafeStrCopy(entry.reason, cursor, sizeof entry.reason);
     if (loaded == 0) AutoBlacklist_Clear();
-    autoBlacklist[loaded++] = entry;
+    srv.autoBlacklist[loaded++] = entry;
     return loaded < HTTP_AUTO_BLACKLIST_SIZE;
   });
-  if (loaded > 0) changed = false;
+  if (loaded > 0) srv.autoBlacklistChanged = false;
   return loaded;
 }
 
@@ -179,7 +177,7 @@ int AutoBlacklist_SaveFile(const char* path) {
       "#\r\n"
       "# Blacklist:IP   Date,Time last seen  Visits  Reason for blacklisting\r\n";
   int written = 0;
-  for (const T_AutoBlacklistEntry& entry : autoBlacklist) {
+  for (const T_AutoBlacklistEntry& entry : srv.autoBlacklist) {
     if (entry.address == 0) continue;
     char line[128] = "";
     char* cursor = line;
@@ -203,19 +201,19 @@ int AutoBlacklist_SaveFile(const char* path) {
     HttpSrv_Log(0x203, "Could not save %s : %s", path, failure.what());
     return -1;
   }
-  changed = false;
+  srv.autoBlacklistChanged = false;
   return written;
 }
 
 bool HttpSrv_CheckClientAddress(uint32_t address) {
-  for (T_AutoBlacklistEntry& entry : autoBlacklist) {
+  for (T_AutoBlacklistEntry& entry : srv.autoBlacklist) {
     if (!Matches(entry.address, address)) continue;
     entry.lastSeen = TIM_GetCurrentUnixDateAndTime();
     if (entry.visits < 9999) ++entry.visits;
     LogDenial(address, "auto-blacklisted");
     return false;
   }
-  for (const uint32_t entry : blockList) {
+  for (const uint32_t entry : srv.blockList) {
     if (entry == 0) break;
     if (!Matches(entry, address)) continue;
     AutoBlacklist_Add(address, "in the IP-blocklist");
@@ -227,37 +225,37 @@ bool HttpSrv_CheckClientAddress(uint32_t address) {
 
 bool AutoBlacklist_Add(uint32_t address, const char* reason) {
   const double now = TIM_GetCurrentUnixDateAndTime();
-  for (T_AutoBlacklistEntry& entry : autoBlacklist) {
+  for (T_AutoBlacklistEntry& entry : srv.autoBlacklist) {
     if (!Matches(entry.address, address)) continue;
     entry.lastSeen = now;
     if (entry.reason[0] != '\0' && reason != nullptr) {
       SafeStrCopy(entry.reason, reason, sizeof entry.reason);
     }
-    changed = true;
+    srv.autoBlacklistChanged = true;
     return true;
   }
-  for (T_AutoBlacklistEntry& entry : autoBlacklist) {
+  for (T_AutoBlacklistEntry& entry : srv.autoBlacklist) {
     if (entry.address != 0) continue;
     entry.address = address;
     entry.lastSeen = now;
     entry.visits = 1;
     SafeStrCopy(entry.reason, reason != nullptr ? reason : "", sizeof entry.reason);
-    changed = true;
+    srv.autoBlacklistChanged = true;
     return true;
   }
   return false;
 }
 
-const T_AutoBlacklistEntry* AutoBlacklist_Entries() { return autoBlacklist; }
-bool AutoBlacklist_Changed() { return changed; }
+const T_AutoBlacklistEntry* AutoBlacklist_Entries() { return srv.autoBlacklist; }
+bool AutoBlacklist_Changed() { return srv.autoBlacklistChanged; }
 
 void AutoBlacklist_Clear() {
-  std::memset(autoBlacklist, 0, sizeof autoBlacklist);
-  changed = false;
-  lastDenied = 0;
+  std::memset(srv.autoBlacklist, 0, sizeof srv.autoBlacklist);
+  srv.autoBlacklistChanged = false;
+  srv.stats.lastDeniedAddress = 0;
 }
 
-void IpBlock_Clear() { std::memset(blockList, 0, sizeof blockList); }
+void IpBlock_Clear() { std::memset(srv.blockList, 0, sizeof srv.blockList); }
 
 int HttpSrv_BlacklistBeforePages(T_HttpConnection* connection) {
   const bool getOrHead =

@@ -4,22 +4,21 @@
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_connection.h"
 #include "analyser/streams/http/http_server.h"
+#include "analyser/streams/http/http_server_state.h"
 #include "analyser/streams/http/http_websocket.h"
 
 namespace {
 
-const T_HttpApplication* application = nullptr;
-
 template <typename Entry>
 Entry Get(Entry T_HttpApplication::*entry) {
-  return application != nullptr ? application->*entry : nullptr;
+  return HttpSrv_State.application != nullptr ? HttpSrv_State.application->*entry : nullptr;
 }
 
 }  // namespace
 
-void HttpSrv_SetApplication(const T_HttpApplication* table) { application = table; }
+void HttpSrv_SetApplication(const T_HttpApplication* table) { HttpSrv_State.application = table; }
 
-const T_HttpApplication* HttpSrv_GetApplication() { return application; }
+const T_HttpApplication* HttpSrv_GetApplication() { return HttpSrv_State.application; }
 
 int HttpApp_OnEvent(T_HttpConnection* connection, int event) {
   const auto onEvent = Get(&T_HttpApplication::onEvent);

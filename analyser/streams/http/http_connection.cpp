@@ -6,15 +6,13 @@
 #include <cstring>
 
 #include "analyser/common/tracked_heap.h"
+#include "analyser/streams/http/http_server_state.h"
 
 namespace {
 
 constexpr int kRamGrowth = 262144;
 
-T_HttpConnection* head = nullptr;
-int count = 0;
-int peak = 0;
-int nextNumber = 0;
+constexpr T_HttpSrvState& srv = HttpSrv_State;
 
 int64_t TickCountMs() {
   using namespace std::chrono;
@@ -24,7 +22,7 @@ int64_t TickCountMs() {
 void Free(T_HttpConnection* connection) {
   HttpConn_RamFileFree(connection);
   UTL_free(connection);
-  --count;
+  --srv.connectionCount;
 }
 
 // A buffer of `size` bytes holding the first `keep` bytes of the old one (which is freed).
@@ -42,16 +40,16 @@ bool Reallocate(T_HttpConnection* connection, int size, int keep) {
 
 T_HttpConnection* HttpConn_Create(int socket, const platform::net::Ipv4Address& peer,
                                   uint16_t peerPort) {
-  if (count >= HTTP_MAX_CONNECTIONS) return nullptr;
+  if (srv.connectionCount >= HTTP_MAX_CONNECTIONS) return nullptr;
   auto* connection =
       static_cast<T_HttpConnection*>(UTL_NamedMalloc("HttpSrv", sizeof(T_HttpConnection)));
   if (connection == nullptr) return nullptr;
   std::memset(connection, 0, sizeof *connection);
-  T_HttpConnection** link = &head;
+  T_HttpConnection** link = &srv.head;
   while (*link != nullptr) link = &(*link)->next;
   *link = connection;
-  connection->number = nextNumber;
-  nextNumber = (nextNumber + 1) % 1000;
+  connection->number = srv.nextNumber;
+  srv.nextNumber = (srv.nextNumber + 1) % 1000;
   connection->acceptTicks = TickCountMs();
   connection->socket = socket;
   connection->file = -1;
@@ -60,30 +58,30 @@ T_HttpConnection* HttpConn_Create(int socket, const platform::net::Ipv4Address& 
   connection->peerAddress = peer;
   connection->peerPort = peerPort;
   std::memcpy(&connection->clientAddress, peer.data(), 4);
-  peak = std::max(peak, ++count);
+  srv.peakConnections = std::max(srv.peakConnections, ++srv.connectionCount);
   return connection;
 }
 
 T_HttpConnection* HttpConn_FindBySocket(int socket) {
-  for (T_HttpConnection* c = head; c != nullptr; c = c->next) {
+  for (T_HttpConnection* c = srv.head; c != nullptr; c = c->next) {
     if (c->socket == socket) return c;
   }
   return nullptr;
 }
 
-T_HttpConnection* HttpConn_First() { return head; }
+T_HttpConnection* HttpConn_First() { return srv.head; }
 
 T_HttpConnection* HttpConn_Next(const T_HttpConnection* connection) {
   return connection != nullptr ? connection->next : nullptr;
 }
 
-int HttpConn_Count() { return count; }
-int HttpConn_Peak() { return peak; }
+int HttpConn_Count() { return srv.connectionCount; }
+int HttpConn_Peak() { return srv.peakConnections; }
 
 bool HttpConn_IsValid(const T_HttpConnection* connection) { return connection != nullptr; }
 
 void HttpConn_Delete(T_HttpConnection* connection) {
-  for (T_HttpConnection** link = &head; *link != nullptr; link = &(*link)->next) {
+  for (T_HttpConnection** link = &srv.head; *link != nullptr; link = &(*link)->next) {
     if (*link == connection) {
       *link = connection->next;
       Free(connection);
@@ -93,12 +91,12 @@ void HttpConn_Delete(T_HttpConnection* connection) {
 }
 
 void HttpConn_DeleteAll() {
-  while (head != nullptr) {
-    T_HttpConnection* next = head->next;
-    Free(head);
-    head = next;
+  while (srv.head != nullptr) {
+    T_HttpConnection* next = srv.head->next;
+    Free(srv.head);
+    srv.head = next;
   }
-  count = 0;
+  srv.connectionCount = 0;
 }
 
 bool HttpConn_RamFileAlloc(T_HttpConnection* connection, int size) {

@@ -20,6 +20,7 @@
 #include "analyser/streams/http/http_multipart.h"
 #include "analyser/streams/http/http_request.h"
 #include "analyser/streams/http/http_server_log.h"
+#include "analyser/streams/http/http_server_state.h"
 #include "analyser/streams/http/http_text.h"
 #include "analyser/streams/http/http_websocket.h"
 #include "analyser/streams/net/inet_errors.h"
@@ -28,17 +29,13 @@
 
 namespace net = platform::net;
 
+constinit T_HttpSrvState HttpSrv_State;
+
 namespace {
 
 constexpr char kDefaultRoot[] = "/ServerPages";
 
-struct T_Server {
-  T_HttpServerStats stats{-1, "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-  net::MessageWindow* owner = nullptr;
-  unsigned message = 0;
-};
-
-T_Server server;
+constexpr T_HttpSrvState& server = HttpSrv_State;
 
 // A scope in which the timer's service must not run.
 struct T_Guard {

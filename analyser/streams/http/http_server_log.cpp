@@ -6,12 +6,11 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/streams/http/http_server_state.h"
 
 namespace {
 
-T_HttpLogLine lines[HTTPSRV_LOG_LINES];
-int writeIndex = 0;
-int filled = 0;
+constexpr T_HttpSrvState& srv = HttpSrv_State;
 
 }  // namespace
 
@@ -25,20 +24,20 @@ void HttpSrv_Log(unsigned category, const char* format, ...) {
     const auto c = static_cast<unsigned char>(*p);
     if (c != '\r' && c != '\n' && (c < 32 || c > 127)) *p = static_cast<char>(167);
   }
-  T_HttpLogLine& line = lines[writeIndex];
+  T_HttpLogLine& line = srv.logLines[srv.logWriteIndex];
   SafeStrCopy(line.text, text, sizeof line.text);
   line.category = category;
   line.time = TIM_GetCurrentUnixDateAndTime();
-  writeIndex = (writeIndex + 1) % HTTPSRV_LOG_LINES;
-  if (filled < HTTPSRV_LOG_LINES) ++filled;
+  srv.logWriteIndex = (srv.logWriteIndex + 1) % HTTPSRV_LOG_LINES;
+  if (srv.logFilled < HTTPSRV_LOG_LINES) ++srv.logFilled;
 }
 
-int HttpSrv_LogCount() { return filled; }
+int HttpSrv_LogCount() { return srv.logFilled; }
 
 const T_HttpLogLine* HttpSrv_LogLine(int i) {
-  if (i < 0 || i >= filled) return nullptr;
-  const int oldest = (writeIndex - filled + HTTPSRV_LOG_LINES) % HTTPSRV_LOG_LINES;
-  return &lines[(oldest + i) % HTTPSRV_LOG_LINES];
+  if (i < 0 || i >= srv.logFilled) return nullptr;
+  const int oldest = (srv.logWriteIndex - srv.logFilled + HTTPSRV_LOG_LINES) % HTTPSRV_LOG_LINES;
+  return &srv.logLines[(oldest + i) % HTTPSRV_LOG_LINES];
 }
 
-void HttpSrv_LogClear() { writeIndex = filled = 0; }
+void HttpSrv_LogClear() { srv.logWriteIndex = srv.logFilled = 0; }

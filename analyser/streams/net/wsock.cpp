@@ -18,31 +18,14 @@
 
 namespace net = platform::net;
 
-bool WSOCK_VerboseSteps = false;
-bool WSOCK_VerboseEvents = false;
-bool WSOCK_ReportUnusual = true;
+constinit T_WsockState WSOCK_State;
 
 namespace {
 
 constexpr int kAddressLimit = 10;
 constexpr int kConnectTimeoutMs = 3000;
 
-struct T_Slot {
-  int socket;
-  int state;
-};
-
-struct T_WsockState {
-  net::MessageWindow* owner = nullptr;
-  bool started = false;
-  int listenSocket = -1;
-  T_Slot server[WSOCK_SLOTS];
-  T_Slot client[WSOCK_SLOTS];
-  int lastError = 0;
-  const T_WsockHooks* hooks = nullptr;
-};
-
-T_WsockState wsock;
+constexpr T_WsockState& wsock = WSOCK_State;
 
 void ShowError(const char* message, int error) {
   wsock.lastError = error;
@@ -129,16 +112,16 @@ bool WSOCK_Init(net::MessageWindow* owner) {
   wsock.owner = owner;
   if (wsock.started) return true;
   wsock.listenSocket = -1;
-  for (int i = 0; i < WSOCK_SLOTS; ++i) wsock.server[i] = wsock.client[i] = T_Slot{-1, 0};
+  for (int i = 0; i < WSOCK_SLOTS; ++i) wsock.server[i] = wsock.client[i] = T_WsockSlot{-1, 0};
   wsock.started = true;
   return true;
 }
 
 int WSOCK_Exit() {
   if (wsock.owner != nullptr) {
-    for (T_Slot& slot : wsock.server) WSOCK_CloseGracefully(&slot.socket);
+    for (T_WsockSlot& slot : wsock.server) WSOCK_CloseGracefully(&slot.socket);
     if (wsock.listenSocket >= 0) net::async_select(wsock.listenSocket, nullptr, 0, 0);
-    for (T_Slot& slot : wsock.client) WSOCK_CloseGracefully(&slot.socket);
+    for (T_WsockSlot& slot : wsock.client) WSOCK_CloseGracefully(&slot.socket);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   WSOCK_CloseGracefully(&wsock.listenSocket);
@@ -237,18 +220,18 @@ void WSOCK_AcceptConnection() {
                         wsock.hooks->acceptConnection(free) != 0;
   char peer[32];
   if (accepted) {
-    if (WSOCK_VerboseSteps) {
+    if (wsock.verboseSteps) {
       Print("Server accepted connection on socket %d from: %s", socket,
             PeerText(socket, peer, sizeof peer));
     }
     return;
   }
-  if (WSOCK_VerboseSteps || WSOCK_ReportUnusual) {
+  if (wsock.verboseSteps || wsock.reportUnusual) {
     Print("Application rejected connection on socket %d from: %s", socket,
           PeerText(socket, peer, sizeof peer));
   }
   net::close_socket(socket);
-  wsock.server[free] = T_Slot{-1, 0};
+  wsock.server[free] = T_WsockSlot{-1, 0};
 }
 
 void WSOCK_CloseServerSocket(int socket) {
@@ -256,7 +239,7 @@ void WSOCK_CloseServerSocket(int socket) {
     if (socket < 0 || wsock.server[i].socket != socket) continue;
     Call(&T_WsockHooks::serverClose, i);
     net::close_socket(socket);
-    wsock.server[i] = T_Slot{-1, 0};
+    wsock.server[i] = T_WsockSlot{-1, 0};
   }
   if (socket >= 0 && socket == wsock.listenSocket) {
     net::close_socket(socket);
@@ -267,7 +250,7 @@ void WSOCK_CloseServerSocket(int socket) {
 void WSOCK_OnServerEvent(int socket, uint32_t eventWord) {
   const int slot = FindServerSlot(socket);
   const unsigned event = net::event_of(eventWord);
-  if (WSOCK_VerboseEvents && EventName(event) != nullptr) {
+  if (wsock.verboseEvents && EventName(event) != nullptr) {
     Print("Server received %s msg, socket %d ", EventName(event), socket);
   }
   switch (event) {
@@ -297,7 +280,7 @@ int WSOCK_GetListenSocket() { return wsock.listenSocket; }
 int WSOCK_AllocClientSlot() {
   for (int i = 0; i < WSOCK_SLOTS; ++i) {
     if (wsock.client[i].state == WSOCK_SLOT_FREE) {
-      wsock.client[i] = T_Slot{-1, WSOCK_SLOT_ALLOCATED};
+      wsock.client[i] = T_WsockSlot{-1, WSOCK_SLOT_ALLOCATED};
       return i;
     }
   }
@@ -316,8 +299,8 @@ int WSOCK_GetClientState(int slot) { return ValidSlot(slot) ? wsock.client[slot]
 
 bool ConnectToHost(int slot, const char* host, int port) {
   if (!ValidSlot(slot) || host == nullptr) return false;
-  T_Slot& entry = wsock.client[slot];
-  entry = T_Slot{-1, WSOCK_SLOT_ALLOCATED};
+  T_WsockSlot& entry = wsock.client[slot];
+  entry = T_WsockSlot{-1, WSOCK_SLOT_ALLOCATED};
   net::Ipv4Address address{};
   const char* digits = host;
   while (*digits >= '0' && *digits <= '9') ++digits;
@@ -349,15 +332,15 @@ bool ConnectToHost(int slot, const char* host, int port) {
   }
   switch (net::connect_socket(socket, address, static_cast<uint16_t>(port))) {
     case net::ConnectResult::connected:
-      if (WSOCK_VerboseSteps) Print("Wonder of wonders!  Asynch connect completed immediately!");
-      entry = T_Slot{socket, WSOCK_SLOT_CONNECTED};
+      if (wsock.verboseSteps) Print("Wonder of wonders!  Asynch connect completed immediately!");
+      entry = T_WsockSlot{socket, WSOCK_SLOT_CONNECTED};
       wsock.owner->post(WSOCK_CLIENT_MSG, static_cast<uintptr_t>(socket),
                         net::make_event_word(net::kEventConnect, 0));
       return true;
     case net::ConnectResult::in_progress:
-      if (WSOCK_VerboseSteps) Print("Asynchronous connection attempt started.");
+      if (wsock.verboseSteps) Print("Asynchronous connection attempt started.");
       wsock.owner->set_timer(WSOCK_CONNECT_TIMER, kConnectTimeoutMs);
-      entry = T_Slot{socket, WSOCK_SLOT_CONNECTING};
+      entry = T_WsockSlot{socket, WSOCK_SLOT_CONNECTING};
       return true;
     case net::ConnectResult::failed:
       break;
@@ -374,7 +357,7 @@ void WSOCK_OnClientEvent(int socket, uint32_t eventWord) {
   const int error = net::error_of(eventWord);
   if (error != 0) {
     ShowError("Client: Error notification", error);
-    if (WSOCK_VerboseEvents || WSOCK_ReportUnusual) {
+    if (wsock.verboseEvents || wsock.reportUnusual) {
       switch (error) {
         case net::kErrorConnectionReset:
           Print("Client closed socket %d due to 'connection reset'", socket);
@@ -399,7 +382,7 @@ void WSOCK_OnClientEvent(int socket, uint32_t eventWord) {
     }
     return;
   }
-  if (WSOCK_VerboseEvents && EventName(event) != nullptr) {
+  if (wsock.verboseEvents && EventName(event) != nullptr) {
     Print("Client received %s msg, socket %d ", EventName(event), socket);
   }
   if (slot < 0) return;
@@ -419,7 +402,7 @@ void WSOCK_OnClientEvent(int socket, uint32_t eventWord) {
     case net::kEventClose:
       Call(&T_WsockHooks::clientErrorOrClose, slot, 0);
       net::close_socket(wsock.client[slot].socket);
-      wsock.client[slot] = T_Slot{-1, WSOCK_SLOT_ALLOCATED};
+      wsock.client[slot] = T_WsockSlot{-1, WSOCK_SLOT_ALLOCATED};
       break;
     default:
       Print("Client received 'other' event (code %d)", static_cast<int>(event));
@@ -434,7 +417,7 @@ void WSOCK_CloseSlot(int slot) {
 void WSOCK_FreeClientSlot(int slot) {
   if (!ValidSlot(slot)) return;
   WSOCK_CloseGracefully(&wsock.client[slot].socket);
-  wsock.client[slot] = T_Slot{-1, WSOCK_SLOT_FREE};
+  wsock.client[slot] = T_WsockSlot{-1, WSOCK_SLOT_FREE};
 }
 
 int BeginToSend(int socket, const void* data, int length) {
@@ -444,7 +427,7 @@ int BeginToSend(int socket, const void* data, int length) {
     ReportFailure("BeginToSend: TX error");
     return -1;
   }
-  if (WSOCK_VerboseSteps)
+  if (wsock.verboseSteps)
     Print("WSOCK sending %d bytes to socket %d .", static_cast<int>(sent), socket);
   return static_cast<int>(sent);
 }
@@ -464,13 +447,13 @@ int WSOCK_Receive(int socket, void* buffer, int size) {
   const long received = net::receive_bytes(socket, buffer, static_cast<size_t>(std::max(size, 0)));
   if (received < 0) {
     if (net::last_error() == net::kErrorWouldBlock) {
-      if (WSOCK_VerboseSteps) Print("WSOCK received nothing ");
+      if (wsock.verboseSteps) Print("WSOCK received nothing ");
       return -3;
     }
     ReportFailure("WSOCK Receive Error");
     return -1;
   }
-  if (WSOCK_VerboseSteps)
+  if (wsock.verboseSteps)
     Print("WSOCK rcvd %d bytes from socket %d ", static_cast<int>(received), socket);
   return static_cast<int>(received);
 }
@@ -481,7 +464,7 @@ int WSOCK_CloseGracefully(int* socket) {
   char buffer[2048];
   long received;
   while ((received = net::receive_bytes(*socket, buffer, sizeof buffer)) > 0) {
-    if (WSOCK_VerboseSteps || WSOCK_ReportUnusual) {
+    if (wsock.verboseSteps || wsock.reportUnusual) {
       Print("Received %d unexpected bytes during shutdown.", static_cast<int>(received));
     }
   }

@@ -10,12 +10,12 @@
 
 #include <cstdint>
 
+#include "analyser/streams/net/wsock_state.h"
 #include "platform/net/message_window.h"
 
 inline constexpr unsigned WSOCK_SERVER_MSG = platform::net::kUserMessage + 123;  // 1147
 inline constexpr unsigned WSOCK_CLIENT_MSG = platform::net::kUserMessage + 124;  // 1148
 inline constexpr unsigned WSOCK_CONNECT_TIMER = 42;  // timer id on the owner window, 3000 ms
-inline constexpr int WSOCK_SLOTS = 10;               // server slots, and client slots
 
 // Client slot states.
 inline constexpr int WSOCK_SLOT_FREE = 0;
@@ -47,9 +47,9 @@ void Winsock_PrintCallback(const char* format, ...) __attribute__((format(printf
 
 // Logging switches: every send, receive and connect step; every notification; unusual events
 // (rejected connections, bytes during a shutdown, why a client connection ended; on at start).
-extern bool WSOCK_VerboseSteps;
-extern bool WSOCK_VerboseEvents;
-extern bool WSOCK_ReportUnusual;
+inline bool& WSOCK_VerboseSteps = WSOCK_State.verboseSteps;
+inline bool& WSOCK_VerboseEvents = WSOCK_State.verboseEvents;
+inline bool& WSOCK_ReportUnusual = WSOCK_State.reportUnusual;
 
 // Remembers the window and clears the listener and the 20 slots (once). True when ready.
 bool WSOCK_Init(platform::net::MessageWindow* owner);

@@ -5,7 +5,8 @@
 // servers of tests run one after the other, each holding a lock file for its lifetime.
 #pragma once
 
-#include <QProcess>
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 
@@ -25,9 +26,14 @@ class TJackDummyServer {
   const std::string& Name() const { return ServerName; }
 
  private:
+  bool Running();
+  void Stop();                 // asks jackd to end, kills it after 5 s, and reaps it
+  std::string Output() const;  // what jackd printed so far
+
   int LockFd;  // the lock file, held while the server lives
   std::string ServerName;
-  QProcess Server;
+  int OutputFd = -1;  // jackd's standard output and error, a deleted temporary file
+  pid_t Server = -1;
   std::unique_ptr<TJackClient> Keeper;  // a client of the test's process for the server's lifetime
 };
 

@@ -1,0 +1,139 @@
+// The circuit, filter and hum filter windows beside the running engine: the sound thread reads an
+// ALSA file PCM and runs the chain (a DSP block with its limiter, the FFT filter with the filter
+// window's spectrum hooks) while the windows' timers repaint them in this thread. Built once more
+// under ThreadSanitizer.
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+
+#include "analyser/audio/circuit/circuit_converters.h"
+#include "analyser/audio/circuit/circuit_script.h"
+#include "analyser/audio/circuit/window/circuit_form.h"
+#include "analyser/audio/engine/component_states.h"
+#include "analyser/audio/engine/sound_state.h"
+#include "analyser/audio/engine/sound_thread_test_support.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
+#include "analyser/dsp/fftfilter/filter_spectrum_display.h"
+#include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/settings/user_config.h"
+#include "platform/audio/testing/alsa_file_pcm.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+class CircuitWindowThreads : public SoundThreadTest, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    SoundThreadTest::SetUp();
+    FilterCtrl_Peers = T_FilterCtrlPeers{};
+    FilterCtrl_Peers.Filters[0] = &SoundModule.FftFilters[0];
+    FilterCtrl_Peers.Filters[1] = &SoundModule.FftFilters[1];
+    FilterCtrl_Peers.MixerNominalRate = [] { return 48000.0; };
+  }
+  void TearDown() override {
+    FilterCtrl_Peers = T_FilterCtrlPeers{};
+    SoundThreadTest::TearDown();
+  }
+};
+
+TEST_F(CircuitWindowThreads, WindowsPaintWhileTheEngineRuns) {
+  platform::files::TempFolder folder;
+  const std::vector<int16_t> input =
+      SoxSignal(folder.path(), 48000, 2, "synth 8 sine 3000 sine 1000 vol 0.5");
+  platform::testing::TAlsaFilePcm alsa(BytesOf(input));
+  PlainRunSettings();
+  UConfig.SoundThread.StartDigitalFilter = 1;
+  UConfig.SoundThread.DigitalFilterBypass = 0;
+  T_FftFilterConfig& filter = UConfig.FftFilter[0];
+  std::memset(&filter, 0, sizeof filter);
+  filter.FilterFftSize = 4096;
+  filter.FftFilterType = 3;  // bandpass 2 .. 4 kHz
+  filter.FftFilterFC = 3000;
+  filter.FftFilterBW = 2000;
+  filter.FftFilterSW = 50;
+  filter.DecimateOutputSRateBy = 1;
+  filter.GraphMinLevel = -120;
+  filter.GraphMaxLevel = 0;
+  UConfig.FilterDisplayOptions = 3;
+  T_BlackboxConfig& box = UConfig.Blackbox[0];
+  box.CompType = 0x0200;  // the limiter
+  box.Limiter_dB_above_FS = -1.0;
+  box.Limiter_dB_above_AVRG = 60.0;
+  FilterCtrl_ConfigToCurves();
+  FilterCtrl_ApplyToFilter(0);
+  UConfig.Circuit.Mixers[1].FreqMixerEnabled = 1;  // the right converter runs
+  UConfig.Circuit.Mixers[0].MixerFrequency = 0.0;
+  UConfig.Circuit.Mixers[1].MixerFrequency = 0.0;
+
+  TFilterControlForm filterWindow;
+  filterWindow.show();
+  FilterCtrl_SetDisplayedFilter(0);
+  TCircuitForm circuit;
+  circuit.show();
+  m_OnTick = [&] {
+    filterWindow.Timer1Timer();
+    circuit.Timer1Timer();
+  };
+  Start();
+  ASSERT_TRUE(RunUntil([&] {
+    return FilterCtrl_InputSpectrum.Frames() > 20 && FilterCtrl_OutputSpectrum.Frames() > 20 &&
+           SOUND_GetComponentState(55) == 1;
+  }));
+  const int painted = filterWindow.Repaints();
+  ASSERT_TRUE(RunUntil([&] { return filterWindow.Repaints() > painted + 10; }));
+  // The info box on tap L1 follows the blocks the chain passes there.
+  circuit.ShowNodeInfo(0);
+  QPlainTextEdit* info = circuit.findChild<QPlainTextEdit*>("Mem_CircuitNodeInfo");
+  ASSERT_TRUE(RunUntil([&] { return info->toPlainText().startsWith("L1: 48000.000 Samp/sec"); }))
+      << info->toPlainText().toStdString();
+  circuit.Timer1Timer();
+  const QImage picture = circuit.grab().toImage();
+  const QWidget* block = circuit.findChild<QWidget*>("Pnl_LeftBlackBox1");
+  EXPECT_EQ(picture.pixelColor(block->geometry().center().x(), block->geometry().y() + 3),
+            QColor(0, 255, 0));
+
+  // A script sets the right converter's LO: it reaches that running converter.
+  T_CLI_Context* context = CLI_GetContext(CLI_SLOT_EVAL, "ci.osc[1].freq=1000");
+  context->cursor += 3;  // behind "ci.", as the dispatcher leaves it
+  ASSERT_EQ(Circuit_EvalObject(context, nullptr), 0);
+  ASSERT_TRUE(RunUntil([] { return Circuit_RunningLoFrequency(1) == 1000.0f; }));
+  EXPECT_EQ(Circuit_RunningLoFrequency(0), 0.0f);
+
+  // The hum filter window's Apply re-initialises the block at its next block.
+  box.CompType |= 0x0080;
+  box.HumFiltFC = 50.0;
+  box.HumFiltStages = 4;
+  box.HumFiltTrkCycle = 0.5;
+  box.HumFiltEndStop = 5.0;
+  box.HumFiltSlewRate = 0.5;
+  box.HumFiltTrackAlgo = 0;
+  CHumFilter& live = SoundModule.Chain.Boxes[0].Hum;
+  ASSERT_TRUE(RunUntil([&] { return std::fabs(live.GetHumFrequency() - 50.0) < 1e-3; }));
+  THumCtrlF* hum = ShowHumFilterForm();
+  HumFilter_MakeInfoString({&box.HumFiltFC, &box.HumFiltEndStop, &box.HumFiltSlewRate,
+                            &box.HumFiltTrkCycle, &box.HumFiltStages, &box.HumFiltTrackAlgo,
+                            &box.HumFiltFlags, box.HumFreqExpr, sizeof box.HumFreqExpr},
+                           &live, "DSP for left input");
+  hum->Timer1Timer();
+  hum->findChild<QLineEdit*>("Ed_NomHumFreq")->setText("60");
+  hum->Pnl_ApplyClick();
+  EXPECT_EQ(box.HumFiltFC, 60.0);
+  ASSERT_TRUE(RunUntil([&] {
+    hum->Timer1Timer();
+    return std::fabs(live.GetHumFrequency() - 60.0) < 1e-3;
+  }));
+  hum->Timer1Timer();
+  EXPECT_EQ(hum->findChild<QLineEdit*>("Ed_CurrHumFreq")->text(), "60.0000");
+  delete hum;
+  m_OnTick = nullptr;
+  Stop();
+}
+
+}  // namespace

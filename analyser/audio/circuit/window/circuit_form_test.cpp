@@ -1,0 +1,427 @@
+// The circuit window rendered off-screen and driven by clicks (QTest): blocks coloured by their
+// component's state, wires and labels by the settings, the popups with their captions, the value
+// slider, the typed LO frequency and the switches.
+#include "analyser/audio/circuit/window/circuit_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QTest>
+#include <cmath>
+#include <cstring>
+
+#include "analyser/audio/circuit/circuit_state.h"
+#include "analyser/audio/circuit/window/circuit_form_peers.h"
+#include "analyser/audio/engine/component_states.h"
+#include "analyser/audio/engine/engine_test_support.h"
+#include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/dsp/filters/hum_filter.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+class CircuitWindow : public EngineSettingsTest, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    EngineSettingsTest::SetUp();
+    UConfig.Circuit.ConnectInfoText = -1;
+    UConfig.Circuit.ConnectSlider1 = -1;
+    UConfig.SoundThread.ADC_Channels = 2;
+    for (int id = 0; id < SOUND_COMPONENT_CODES; ++id) SOUND_SetComponentState(id, 0);
+    form_ = new TCircuitForm();
+    form_->show();
+  }
+  void TearDown() override {
+    delete form_;
+    SoundModule.SoundThread = nullptr;
+    for (int n = 0; n < 2; ++n) {
+      SoundModule.Chain.RunningLo[n].store(0.0f);
+      SoundModule.Chain.RunningMixerOn[n].store(0);
+    }
+    for (int id = 0; id < SOUND_COMPONENT_CODES; ++id) SOUND_SetComponentState(id, 0);
+    CircuitForm_Peers = T_CircuitFormPeers{};
+    EngineSettingsTest::TearDown();
+  }
+  // A sound thread as the window asks about it (only tested for null).
+  void PretendThreadRuns() { SoundModule.SoundThread = reinterpret_cast<TSoundThread*>(&standIn_); }
+
+  template <typename T = QWidget>
+  T* Child(const char* name) const {
+    T* w = form_->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  // The colour in the middle of a control as the window shows it.
+  QColor Pixel(const char* name) const {
+    const QImage picture = form_->grab().toImage();
+    const QWidget* w = Child(name);
+    return picture.pixelColor(w->geometry().center().x(), w->geometry().y() + 3);
+  }
+  QMenu* Menu(const char* name) const { return Child<QMenu>(name); }
+  QAction* Action(const char* name) const { return Child<QAction>(name); }
+  void LeftClick(const char* name) { QTest::mouseClick(Child(name), Qt::LeftButton); }
+  void CloseMenus() {
+    for (QMenu* m : form_->findChildren<QMenu*>()) m->hide();
+  }
+
+  TCircuitForm* form_ = nullptr;
+  int standIn_ = 0;
+};
+
+TEST_F(CircuitWindow, ControlsStandAtTheirPlaces) {
+  EXPECT_EQ(form_->size(), QSize(562, 353));
+  EXPECT_EQ(form_->windowTitle(), "Audalyx  Components");
+  const struct {
+    const char* name;
+    QRect place;
+  } places[] = {{"Pnl_SoundIn", {4, 96, 61, 61}},
+                {"Pnl_PreProc", {68, 96, 61, 61}},
+                {"Pnl_Mixer2", {192, 158, 33, 33}},
+                {"Pnl_Filter1Right", {240, 156, 65, 41}},
+                {"Pnl_SoundOut", {460, 96, 57, 61}},
+                {"TrackBar1", {525, 0, 37, 285}},
+                {"Pnl_Spectrum1Source3", {151, 248, 40, 21}},
+                {"Pnl_Counter", {288, 280, 73, 41}},
+                {"Img_FilterAmplifier2", {360, 164, 22, 22}},
+                {"Pnl_Legend", {112, 324, 249, 25}}};
+  for (const auto& p : places) EXPECT_EQ(Child(p.name)->geometry(), p.place) << p.name;
+  EXPECT_EQ(Child("Pnl_StreamOut")->toolTip(), "audio output web stream");
+  EXPECT_EQ(Child<QLabel>("Lab_R3")->text(), "R3");
+  EXPECT_EQ(Child<QSlider>("TrackBar1")->tickInterval(), 10);
+}
+
+TEST_F(CircuitWindow, BlocksTakeTheColourOfTheirState) {
+  const struct {
+    int state;
+    QColor colour;
+  } cases[] = {{1, QColor(0, 255, 0)},
+               {3, QColor(255, 0, 0)},
+               {2, QColor(0, 255, 255)},
+               {5, QColor(255, 255, 0)},
+               {7, QColor(255, 0, 0)}};
+  for (const auto& c : cases) {
+    SOUND_SetComponentState(55, c.state);
+    SOUND_SetComponentState(222, c.state);
+    form_->Timer1Timer();
+    EXPECT_EQ(Pixel("Pnl_LeftBlackBox1"), c.colour) << c.state;
+    EXPECT_EQ(Pixel("Pnl_Trigger"), c.colour) << c.state;
+  }
+  SOUND_SetComponentState(55, 0);
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Pnl_LeftBlackBox1"), Pixel("Pnl_LegPassive"));
+  // An overflow the chain latched at the output adders shows red once.
+  PretendThreadRuns();
+  SOUND_SetComponentState(30, 1);
+  SoundModule.Chain.Stages.OutputOverflows.store(2);
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Shp_OutputAdderError"), QColor(255, 0, 0));
+  EXPECT_EQ(SoundModule.Chain.Stages.OutputOverflows.load(), 0);
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Shp_OutputAdderError"), QColor(0, 255, 0));
+  SavePicture(form_->grab().toImage(), "circuit_window");
+}
+
+TEST_F(CircuitWindow, MonoInputHidesTheRightWiresAndReadsMono) {
+  form_->Timer1Timer();
+  EXPECT_TRUE(Child("Shp_AdcToPreprocOrR1")->isVisible());
+  EXPECT_EQ(Child<QLabel>("Lab_AdcLeft")->text(), "Left");
+  UConfig.SoundThread.ADC_Channels = 1;
+  form_->Timer1Timer();
+  for (const char* wire :
+       {"Shp_AdcToPreprocOrR1", "Shp2_AdcToPreprocOrR1", "Img_AdcToPreprocOrR1", "Lab_AdcRight"})
+    EXPECT_FALSE(Child(wire)->isVisible()) << wire;
+  EXPECT_EQ(Child<QLabel>("Lab_AdcLeft")->text(), "Mono");
+  // An analyser channel listening to R1 turns red once the input is mono.
+  UConfig.Display[0].SpectrumActive = 1;
+  UConfig.Fft[0].ConnectSpectrumTo = 2;
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Pnl_Spectrum1Source1"), QColor(255, 0, 0));
+  EXPECT_EQ(Child<QLabel>("Pnl_Spectrum1Source1")->text(), "R1");
+  UConfig.SoundThread.ADC_Channels = 2;
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Pnl_Spectrum1Source1"), QColor(0, 255, 0));
+}
+
+TEST_F(CircuitWindow, PreprocessorShowsDecimationAndShift) {
+  UConfig.SampleRateDivisor = 4;
+  UConfig.InputPreprocFlags = 1;
+  UConfig.InputPreprocNCOFreq = 12000.0;
+  form_->Timer1Timer();
+  EXPECT_EQ(Child<QLabel>("Lab_PreProc2")->text(), "dec=4");
+  EXPECT_EQ(Child<QLabel>("Lab_PreProc3")->text(), "12000.0Hz");
+  EXPECT_EQ(Child("Pnl_PreProc")->toolTip(), "input preprocessor: decimate input by 4, downconv");
+  EXPECT_TRUE(Child("Shp_ToPreproc_L")->isVisible());
+  EXPECT_FALSE(Child("Shp_NoPreproc_L")->isVisible());
+  EXPECT_EQ(Pixel("Pnl_PreProc"), QColor(0, 255, 0));
+  UConfig.SampleRateDivisor = 1;
+  UConfig.InputPreprocFlags = 0;
+  form_->Timer1Timer();
+  EXPECT_EQ(Child<QLabel>("Lab_PreProc2")->text(), "(off)");
+  EXPECT_EQ(Child("Pnl_PreProc")->toolTip(), "input preprocessor");
+  EXPECT_TRUE(Child("Shp_NoPreproc_L")->isVisible());
+}
+
+TEST_F(CircuitWindow, NegativeLoWithoutQuadratureIsRed) {
+  PretendThreadRuns();
+  UConfig.Circuit.Mixers[0].FreqMixerEnabled = 1;
+  SoundModule.Chain.RunningMixerOn[0].store(1);
+  SoundModule.Chain.RunningLo[0].store(-500.0f);
+  SOUND_SetComponentState(3, 1);
+  form_->Timer1Timer();
+  QLineEdit* edit = Child<QLineEdit>("Ed_LeftLoFreq");
+  EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(255, 0, 0));
+  EXPECT_EQ(edit->text(), "-500.0");
+  UConfig.Circuit.FreqCvtQuadLO = 1;
+  form_->Timer1Timer();
+  EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0, 255, 0));
+  SOUND_SetComponentState(3, 0);
+  form_->Timer1Timer();
+  EXPECT_EQ(edit->palette().color(QPalette::Base), Pixel("Pnl_LegPassive"));
+}
+
+TEST_F(CircuitWindow, HiddenWindowDoesNoWorkAndRepaintsAllWhenShown) {
+  form_->Timer1Timer();
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), 0);  // nothing changed since the first pass
+  form_->hide();
+  SOUND_SetComponentState(56, 3);
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), 0);
+  form_->show();
+  form_->Timer1Timer();
+  EXPECT_GT(form_->Repaints(), 40);
+  EXPECT_EQ(Pixel("Pnl_RightBlackBox1"), QColor(255, 0, 0));
+}
+
+TEST_F(CircuitWindow, ClicksOpenTheNamedPopups) {
+  const struct {
+    const char* control;
+    const char* menu;
+    const char* item;
+    QString caption;
+  } cases[] = {
+      {"Pnl_Mixer", "Popup_FreqMixer", "Menu_MixerAndOscillator",
+       "Mixer and Oscillator for LEFT channel.."},
+      {"Lab_Mixer2", "Popup_FreqMixer", "Menu_MixerAndOscillator",
+       "Mixer and Oscillator for RIGHT channel.."},
+      {"Pnl_RightBlackBox2", "Popup_BlackBox", "Menu_ConfigureBlackBox", "DSP for right output :"},
+      {"Lab_PreProc2", "Popup_PreProc", "MI_PrePro_ShiftFreq",
+       "Frequency shift : impossible without decimation"},
+      {"Pnl_Trigger", "PM_Trigger", "MI_TrigUsedBy", "Used by : not used"},
+      {"Pnl_PttVox", "PM_PttVox", "MI_VoxTrigLev", "VOX audio trigger level : 0  (1...32767)"},
+      {"Pnl_Counter", "PM_Counter", "MI_CounterTrigSlope", "Trigger Slope : Rising"},
+      {"Pnl_SoundIn", "Popup_ADC", "Menu_ADC_IQ_GainAdjust",
+       "I/Q adjustment: balance corr. = 0.000 %"},
+      {"Pnl_Spectrum", "Popup_OnOff", "Pop_OnOff_NameOrSettings", "Analyser 1..."},
+  };
+  UConfig.VoxTrigLevel = 0;
+  for (const auto& c : cases) {
+    LeftClick(c.control);
+    QTRY_VERIFY_WITH_TIMEOUT(Menu(c.menu)->isVisible(), 2000);
+    EXPECT_EQ(Action(c.item)->text(), c.caption) << c.control;
+    CloseMenus();
+  }
+  EXPECT_EQ(form_->MixerIndex(), 1);
+  QTest::mouseClick(Child("Pnl_SoundIn"), Qt::RightButton);
+  QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_ADC")->isVisible(), 2000);
+  CloseMenus();
+}
+
+TEST_F(CircuitWindow, LimiterItemSwitchesTheBlocksLimiter) {
+  LeftClick("Pnl_LeftBlackBox1");
+  QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_BlackBox")->isVisible(), 2000);
+  EXPECT_EQ(Action("MI_BB_LimEnabled")->text(), "Turn on");
+  Action("MI_BB_LimEnabled")->trigger();
+  CloseMenus();
+  EXPECT_NE(UConfig.Blackbox[0].CompType & 0x0200, 0);
+  EXPECT_EQ(UConfig.Blackbox[1].CompType & 0x0200, 0);
+  LeftClick("Pnl_LeftBlackBox1");
+  QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_BlackBox")->isVisible(), 2000);
+  EXPECT_TRUE(Action("MI_BB_LimEnabled")->text().startsWith("ON, signal "));
+  EXPECT_TRUE(Action("Menu_BB_HardLimiter")->isChecked());
+  CloseMenus();
+}
+
+TEST_F(CircuitWindow, TypedLoIsAquaAndAppliedAtTheSixthTick) {
+  UConfig.Circuit.Mixers[0].MixerFrequency = 10.0;
+  form_->Timer1Timer();
+  QLineEdit* edit = Child<QLineEdit>("Ed_LeftLoFreq");
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClicks(edit, "1000");
+  EXPECT_EQ(edit->palette().color(QPalette::Base), QColor(0, 255, 255));
+  for (int tick = 1; tick <= 5; ++tick) {
+    form_->Timer1Timer();
+    EXPECT_EQ(UConfig.Circuit.Mixers[0].MixerFrequency, 10.0) << tick;
+  }
+  form_->Timer1Timer();
+  EXPECT_EQ(UConfig.Circuit.Mixers[0].MixerFrequency, 1000.0);
+  EXPECT_EQ(CircuitModule.AppliedLo[0], 1000.0);
+  // Afterwards the field follows the running oscillator.
+  SoundModule.Chain.RunningLo[0].store(1000.0f);
+  form_->Timer1Timer();
+  EXPECT_EQ(edit->text(), "1000.0");
+}
+
+TEST_F(CircuitWindow, SliderScalesItsRangeAndStoresDecibels) {
+  ASSERT_TRUE(form_->ConnectSlider(11));
+  QSlider* slider = Child<QSlider>("TrackBar1");
+  EXPECT_EQ(form_->SliderScale(), 100.0);
+  EXPECT_EQ(slider->minimum(), -1000);
+  EXPECT_EQ(slider->maximum(), 1000);
+  EXPECT_EQ(slider->tickInterval(), 100);
+  UConfig.Circuit.Gain[6] = 2.5;
+  ASSERT_TRUE(form_->ConnectSlider(36));  // generator frequency: 0 .. half the rate, scale 1
+  EXPECT_EQ(form_->SliderScale(), 1.0);
+  ASSERT_TRUE(form_->ConnectSlider(5));
+  EXPECT_EQ(slider->minimum(), -100);
+  EXPECT_EQ(slider->maximum(), 100);
+  slider->setValue(-6);  // larger values at the top: position min + max - value
+  EXPECT_NEAR(UConfig.Circuit.Gain[0], 1.995, 0.001);
+  EXPECT_EQ(Child<QLineEdit>("Ed_Slider1Value")->text(), "6.0");
+  EXPECT_EQ(Child<QLabel>("Lab_Slider1Value")->text(), "dB");
+  EXPECT_EQ(UConfig.Circuit.ConnectSlider1, 5);
+  // A tap label connects the info box, which hides the slider; the slider hides the box again.
+  LeftClick("Lab_R3");
+  EXPECT_EQ(UConfig.Circuit.ConnectInfoText, 5);
+  EXPECT_FALSE(slider->isVisible());
+  EXPECT_TRUE(Child("Mem_CircuitNodeInfo")->isVisible());
+  EXPECT_TRUE(Child<QPlainTextEdit>("Mem_CircuitNodeInfo")->toPlainText().startsWith("R3: "));
+  LeftClick("Img_FilterAmplifier2");
+  EXPECT_EQ(form_->SelectedId(), 6);
+  EXPECT_TRUE(slider->isVisible());
+  EXPECT_FALSE(Child("Mem_CircuitNodeInfo")->isVisible());
+}
+
+TEST_F(CircuitWindow, SwitchesCycleByClicks) {
+  UConfig.SoundThread.DAC_Switches = 0;
+  const int left[] = {1, 2, 0};
+  for (int expected : left) {
+    LeftClick("Img_LeftDACSwitch");
+    EXPECT_EQ(UConfig.SoundThread.DAC_Switches, expected);
+  }
+  LeftClick("Img_RightDACSwitch");
+  EXPECT_EQ(UConfig.SoundThread.DAC_Switches, 4);
+  int flags = 0;
+  static int* seen = &flags;
+  CircuitForm_Peers.SetConfigChanged = [](int f) { *seen |= f; };
+  UConfig.Circuit.ConnectGeneratorToInput = 0;
+  UConfig.Circuit.ConnectGeneratorToOutput = 0;
+  const int in[] = {2, 0, 0, 2}, out[] = {0, 2, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    LeftClick("Img_RightGeneratorSwitch");
+    EXPECT_EQ(UConfig.Circuit.ConnectGeneratorToInput, in[i]) << i;
+    EXPECT_EQ(UConfig.Circuit.ConnectGeneratorToOutput, out[i]) << i;
+  }
+  EXPECT_EQ(flags, 0xFFFF);
+}
+
+TEST_F(CircuitWindow, HilbertLengthIsAskedAndMadeFourKPlusOne) {
+  const struct {
+    const char* typed;
+    int length;
+  } cases[] = {{"40", 41}, {"42", 41}, {"5", 37}, {"300", 37}};
+  for (const auto& c : cases) {
+    WhenShown("StringEditForm", [&](QWidget* dialog) {
+      dialog->findChild<QLineEdit*>("Edit")->setText(c.typed);
+      QMetaObject::invokeMethod(dialog->findChild<QObject*>("Btn_Ok"), "click");
+    });
+    Action("Menu_MixerHilbertLength")->trigger();
+    EXPECT_EQ(UConfig.Circuit.MixerHilbertLength, c.length) << c.typed;
+  }
+}
+
+TEST_F(CircuitWindow, HumFilterWindowAndExpression) {
+  LeftClick("Pnl_LeftBlackBox1");
+  QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_BlackBox")->isVisible(), 2000);
+  Action("Menu_BB_HumFilterShowControls")->trigger();
+  CloseMenus();
+  QWidget* hum = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "HumCtrlF") hum = w;
+  ASSERT_NE(hum, nullptr);
+  EXPECT_TRUE(hum->isVisible());
+  EXPECT_EQ(hum->windowTitle(), "Hum Filter Control - DSP for left input");
+  hum->hide();
+  // The hum frequency of a block taken from its expression at each tick.
+  CHumFilter& live = SoundModule.Chain.Boxes[0].Hum;
+  ASSERT_EQ(live.Init(8000.0, HUM_TRACK_V11, 4, 0.5, 5.0, 0.5, 0.02), 1);
+  T_BlackboxConfig& box = UConfig.Blackbox[0];
+  box.CompType |= 0x0080;
+  box.HumFiltFlags = 1;
+  std::strcpy(box.HumFreqExpr, "100.5/2");
+  form_->Timer1Timer();
+  EXPECT_NEAR(live.GetHumFrequency(), 50.25, 1e-3);
+  box.HumFiltFlags = 0;
+  std::strcpy(box.HumFreqExpr, "49");
+  form_->Timer1Timer();
+  EXPECT_NEAR(live.GetHumFrequency(), 50.25, 1e-3);
+  live.Stop();
+}
+
+TEST_F(CircuitWindow, FilterPanelShowsTheFilterWindowAndTurnsSelected) {
+  PretendThreadRuns();
+  SOUND_SetComponentState(16, 1);
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Pnl_Filter1Right"), QColor(0, 255, 0));
+  EXPECT_EQ(Child<QLabel>("Lab_Filter1Right")->text(), "");
+  QTest::mouseClick(Child("Pnl_Filter1Right"), Qt::LeftButton);
+  ASSERT_NE(TFilterControlForm::Existing(), nullptr);
+  EXPECT_TRUE(TFilterControlForm::Existing()->isVisible());
+  EXPECT_EQ(FilterCtrl_VisibleFilter(), 1);
+  form_->Timer1Timer();
+  EXPECT_EQ(Pixel("Pnl_Filter1Right"), QColor(0, 255, 255));
+  delete TFilterControlForm::Existing();
+  UConfig.SoundThread.DigitalFilterBypass = 2;
+  form_->Timer1Timer();
+  EXPECT_EQ(Child<QLabel>("Lab_Filter1Right")->text(), "bypassed");
+}
+
+TEST_F(CircuitWindow, StreamOutputPanelShowsTheWebStreamsState) {
+  static int state = 0, listeners = 0;
+  static bool server = false;
+  CircuitForm_Peers.WebStreamOutputOn = [] { return !server; };
+  CircuitForm_Peers.StreamServerOn = [] { return server; };
+  CircuitForm_Peers.StreamWriterState = [] { return state; };
+  CircuitForm_Peers.StreamServerListeners = [] { return listeners; };
+  CircuitForm_Peers.StreamStatusText = [] { return "48 kS/s"; };
+  const struct {
+    bool server;
+    int state, listeners;
+    const char* line2;
+    const char* hint;
+    QColor colour;
+  } cases[] = {
+      {false, 0, 0, "(off)", "Output to web stream : passive", QColor(0, 0, 0, 0)},
+      {false, 2, 0, "48 kS/s", "Output to web stream : active, sending", QColor(0, 255, 0)},
+      {false, 4, 0, "(LostConn)", "Output to web stream : connection lost", QColor(255, 0, 0)},
+      {true, 2, 0, "(WaitConn)", "Output to web stream : waiting for connection",
+       QColor(255, 255, 0)},
+      {true, 2, 3, "48 kS/s 3 rcvrs", "Output to web stream : active, sending", QColor(0, 255, 0)},
+      {true, 2, 1, "48 kS/s 1 rcvr", "Output to web stream : active, sending", QColor(0, 255, 0)},
+      {false, 9, 0, "48 kS/s", "Output to web stream : unknown state (9)", QColor(255, 0, 0)},
+  };
+  for (const auto& c : cases) {
+    server = c.server, state = c.state, listeners = c.listeners;
+    form_->Timer1Timer();
+    EXPECT_EQ(Child<QLabel>("Lab_StreamOut1")->text(), "Stream out");
+    EXPECT_EQ(Child<QLabel>("Lab_StreamOut2")->text(), c.line2) << c.state;
+    EXPECT_EQ(Child("Pnl_StreamOut")->toolTip(), c.hint) << c.state;
+    if (c.colour.alpha() != 0) {
+      EXPECT_EQ(Pixel("Pnl_StreamOut"), c.colour) << c.state;
+    }
+  }
+  CircuitForm_Peers = T_CircuitFormPeers{};
+  form_->Timer1Timer();
+  EXPECT_EQ(Child<QLabel>("Lab_StreamOut1")->text(), "Wave Recorder");
+}
+
+}  // namespace

@@ -1,0 +1,206 @@
+// The processing chain run block by block in the test's thread: the phase and amplitude meters
+// at their taps, the time totals of the stages, and the calibrators' hooks (the reference and
+// its pair, the removal of a periodic pattern, the mark of each UTC second) with their neutral
+// behaviour when no calibrator is there.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <numbers>
+#include <vector>
+
+#include "analyser/audio/device/csound.h"
+#include "analyser/audio/engine/audio_settings.h"
+#include "analyser/audio/engine/chain_taps.h"
+#include "analyser/audio/engine/engine_registration.h"
+#include "analyser/audio/engine/engine_test_support.h"
+#include "analyser/audio/engine/processing_chain.h"
+#include "analyser/audio/engine/sound_init.h"
+#include "analyser/audio/engine/sound_lock.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_peers.h"
+#include "analyser/audio/engine/sound_state.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+constexpr double kRate = 10240.0;       // blocks of 100 ms are 1024 points
+constexpr long double kStart = 1.7e9L;  // a whole second
+
+class ChainRunTest : public EngineSettingsTest {
+ protected:
+  void SetUp() override {
+    EngineSettingsTest::SetUp();
+    MConfig.AudioChunkSize_ms = 100;
+    UConfig.SampleRate = static_cast<int>(kRate);
+    UConfig.SampleRateDivisor = 1;
+    UConfig.UseDifferentOutputSR = 0;
+    UConfig.SrCalibrator.ResampleInputMode = 0;
+    UConfig.SoundThread.ADC_Channels = 2;
+    UConfig.SoundThread.StartDigitalFilter = 0;
+    UConfig.SoundThread.DigitalFilterBypass = 0;
+    for (T_BlackboxConfig& b : UConfig.Blackbox) std::memset(&b, 0, sizeof b);
+    for (T_FreqMixerConfig& m : UConfig.Circuit.Mixers) m.FreqMixerEnabled = 0;
+    UConfig.WaveSave.Source = 0;
+  }
+  void TearDown() override {
+    if (m_Started) SOUND_TerminateAll();
+    for (auto& tap : SoundModule.PhaseAmplMeterTaps) tap.store(0);
+    EngineSettingsTest::TearDown();
+  }
+  void Start() {
+    SOUND_RegisterWithPeers();
+    SoundModule.Device = new CSound();
+    SOUND_InitProcessing();
+    SOUND_ApplyConfig();
+    RequestAudioSettingsUpdate();
+    UpdateAudioSettings();
+    m_Started = true;
+    m_Points = SoundModule.NominalChunkSize;
+    ASSERT_EQ(m_Points, 1024);
+  }
+  // One block: left and right from the signal at each sample index; the chain's result.
+  int RunBlock(const std::function<float(int64_t, int)>& signal,
+               uint32_t validity = CHUNK_INFO_RATE_VALID | CHUNK_INFO_RATE_PRECISE |
+                                   CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE) {
+    float* left = SoundModule.Chunks.Channel[CHUNK_L1];
+    float* right = SoundModule.Chunks.Channel[CHUNK_R1];
+    for (int k = 0; k < m_Points; ++k) {
+      left[k] = signal(m_Index + k, 0);
+      right[k] = signal(m_Index + k, 1);
+    }
+    T_ChunkInfo ci;
+    ChunkInfo_Init(&ci);
+    ci.NrSamplePoints = static_cast<uint32_t>(m_Points);
+    ci.MaxSamplePoints = SoundModule.ChunkSize.load();
+    ci.NrChannels = 2;
+    ci.PrecSamplingRate = kRate;
+    ci.ValidityFlags = validity;
+    ci.SampleIndex = m_Index;
+    ci.UnixDateAndTime = m_Utc0 + m_Index / static_cast<long double>(kRate);
+    SoundLock();
+    const int result = SOUND_RunProcessingChain(m_Points, &ci);
+    SoundUnlock();
+    m_Index += m_Points;
+    return result;
+  }
+  static const float* Out(int chunk) { return SoundModule.Chunks.Channel[chunk]; }
+
+  bool m_Started = false;
+  int m_Points = 0;
+  int64_t m_Index = 0;
+  long double m_Utc0 = kStart;
+};
+
+float Tone(double f, int64_t i) {
+  return static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * f * i / kRate));
+}
+
+// Each meter is fed by the tap it listens to and by no other; a meter without a tap gets nothing.
+TEST_F(ChainRunTest, PhaseMetersListenToTheirTaps) {
+  Start();
+  T_PhaseAmplMeter* meters = SoundModule.PhaseAmplMeters;
+  for (int i : {0, 1, 2})
+    PhaseAmplMeter_Init(&meters[i], PAM_MODE_CW, kRate, 1000.0, 1.0, 1.0, true);
+  SoundModule.PhaseAmplMeterTaps[0].store(TAP_L1);
+  SoundModule.PhaseAmplMeterTaps[1].store(0);
+  SoundModule.PhaseAmplMeterTaps[2].store(TAP_L4);  // the FFT filter is off: silence there
+  for (int b = 0; b < 45; ++b)
+    ASSERT_EQ(RunBlock([](int64_t i, int) { return Tone(1000.02, i); }), 1);
+  EXPECT_GE(meters[0].blocks_done, 2);
+  EXPECT_NEAR(PhaseAmplMeter_GetFrequency(&meters[0]), 1000.02, 0.002);
+  EXPECT_NEAR(PhaseAmplMeter_GetAmplitude_dB(&meters[0]), 20.0 * std::log10(0.5), 1.0);
+  EXPECT_EQ(meters[1].blocks_done, 0);
+  EXPECT_GE(meters[2].blocks_done, 2);
+  EXPECT_LT(PhaseAmplMeter_GetAmplitude_dB(&meters[2]), -100.0);
+}
+
+TEST_F(ChainRunTest, EveryStageAddsItsTime) {
+  UConfig.Blackbox[0].CompType = 0x0008;
+  UConfig.Blackbox[0].BandpassFC = 1000.0;
+  UConfig.Blackbox[0].BandpassBW = 300.0;
+  UConfig.Circuit.Mixers[0].FreqMixerEnabled = 1;
+  UConfig.Circuit.Mixers[0].MixerFrequency = 100.0;
+  Start();
+  Chain_Reset();
+  for (const auto& ticks : SoundModule.Chain.StageTicks) EXPECT_EQ(ticks.load(), 0);
+  for (int b = 0; b < 5; ++b) RunBlock([](int64_t i, int) { return Tone(1000.0, i); });
+  for (int s = 0; s < CHAIN_STAGES; ++s)
+    EXPECT_GT(SoundModule.Chain.StageTicks[s].load(), 0) << "stage " << s;
+}
+
+// What the calibrators' hook hands over and writes, with peers that record their calls.
+struct T_CalibratorCalls {
+  int Blocks = 0;
+  const float* Reference = nullptr;
+  const float* Second = nullptr;
+  double Period = 0.0;
+  int Marks = 0;
+};
+T_CalibratorCalls g_Calls;
+
+TEST_F(ChainRunTest, CalibratorGetsItsTapAndThePair) {
+  UConfig.SrCalibrator.Enabled = 1;
+  UConfig.SrCalibrator.ConnectTo = TAP_L1 | TAP_PAIR;
+  Start();
+  g_Calls = {};
+  SOUND_Peers.SrCalProcessSamples = [](int calibrator, const float* reference, const float* second,
+                                       T_ChunkInfo*) {
+    if (calibrator != 0) return;
+    ++g_Calls.Blocks;
+    g_Calls.Reference = reference;
+    g_Calls.Second = second;
+  };
+  RunBlock([](int64_t i, int) { return Tone(1000.0, i); });
+  EXPECT_EQ(g_Calls.Blocks, 1);
+  EXPECT_EQ(g_Calls.Reference, Out(CHUNK_L1));
+  EXPECT_EQ(g_Calls.Second, Out(CHUNK_R1));
+  UConfig.SrCalibrator.ConnectTo = TAP_R2;  // the right black-box output, alone
+  RunBlock([](int64_t i, int) { return Tone(1000.0, i); });
+  EXPECT_EQ(g_Calls.Blocks, 2);
+  EXPECT_EQ(g_Calls.Reference, Out(CHUNK_R2));
+  EXPECT_EQ(g_Calls.Second, nullptr);
+}
+
+// A pulse every 0.1 s at the calibrator's tap: once the averager has learnt it, it is gone from
+// the signal downstream; without a period, or without the peers, the signal passes unchanged.
+TEST_F(ChainRunTest, PeriodicPatternIsRemovedOnlyWhenAsked) {
+  UConfig.SrCalibrator.Enabled = 1;
+  UConfig.SrCalibrator.ConnectTo = TAP_L1;
+  Start();
+  const auto pulses = [](int64_t i, int) { return i % 1024 == 0 ? 0.5f : 0.0f; };
+  // No peers: the block passes untouched.
+  RunBlock(pulses);
+  EXPECT_FLOAT_EQ(Out(CHUNK_L2)[0], 0.5f);
+  EXPECT_FALSE(PerAvg_IsValid(&SoundModule.Chain.PeriodicAverager));
+  g_Calls = {};
+  g_Calls.Period = 0.1;
+  SOUND_Peers.SrCalPatternPeriod = [] { return g_Calls.Period; };
+  for (int b = 0; b < 40; ++b) RunBlock(pulses);
+  ASSERT_TRUE(PerAvg_IsValid(&SoundModule.Chain.PeriodicAverager));
+  EXPECT_EQ(SoundModule.Chain.PeriodicAverager.count, 16384);  // 16 bins per point
+  EXPECT_LT(std::fabs(Out(CHUNK_L2)[0]), 0.05f);
+  g_Calls.Period = 0.0;  // switched off
+  RunBlock(pulses);
+  EXPECT_FLOAT_EQ(Out(CHUNK_L2)[0], 0.5f);
+}
+
+TEST_F(ChainRunTest, MarkOfEachUtcSecond) {
+  UConfig.SrCalibrator.Enabled = 1;
+  UConfig.SrCalibrator.ConnectTo = TAP_L1;
+  Start();
+  m_Utc0 = kStart + 0.95L;  // the first block holds the next second at point 512
+  const auto silence = [](int64_t, int) { return 0.0f; };
+  RunBlock(silence);
+  EXPECT_EQ(Out(CHUNK_L2)[512], 0.0f);  // no peer: no mark
+  m_Index = 0;
+  SOUND_Peers.SrCalMarksUtcSeconds = [] { return 1; };
+  RunBlock(silence);
+  for (int k = 0; k < m_Points; ++k) EXPECT_EQ(Out(CHUNK_L2)[k], k == 512 ? 1.0f : 0.0f) << k;
+  RunBlock(silence);  // 0.05 .. 0.15 s: no second begins
+  for (int k = 0; k < m_Points; ++k) EXPECT_EQ(Out(CHUNK_L2)[k], 0.0f) << k;
+}
+
+}  // namespace

@@ -1,0 +1,179 @@
+// The filter control window rendered off-screen and driven by the mouse (QTest).
+#include "analyser/dsp/fftfilter/filter_control_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <array>
+#include <cstring>
+#include <memory>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+class FilterWindow : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    saved_ = std::make_unique<T_UserConfig>(UConfig);
+    savedCurves_ = std::make_unique<std::array<T_FilterCurve, 2>>();
+    std::memcpy(savedCurves_->data(), FftFilterCurves, sizeof FftFilterCurves);
+    std::memset(UConfig.FftFilter, 0, sizeof UConfig.FftFilter);
+    for (int i = 0; i < 2; ++i) {
+      UConfig.FftFilter[i].FilterFftSize = 4096;
+      UConfig.FftFilter[i].DecimateOutputSRateBy = 1;
+      UConfig.FftFilter[i].GraphMinLevel = -100;
+      UConfig.FftFilter[i].GraphMaxLevel = 0;
+      FftFilter_InitCurve(&FftFilterCurves[i], i);
+    }
+    UConfig.FftEditSel = 0;
+    UConfig.FftLogScale = 1;
+    UConfig.FilterDisplayOptions = 0;
+    FilterCtrl_Peers = T_FilterCtrlPeers{};
+    FilterCtrl_Peers.Filters[0] = &filters_[0];
+    FilterCtrl_Peers.Filters[1] = &filters_[1];
+    FilterCtrl_Peers.MixerNominalRate = [] { return 48000.0; };
+    form_ = new TFilterControlForm();
+    form_->show();
+    for (int i = 0; i < 3; ++i) form_->Timer1Timer();
+  }
+  void TearDown() override {
+    delete form_;
+    FilterCtrl_Peers = T_FilterCtrlPeers{};
+    for (CFftFilter& f : filters_) f.Stop();
+    UConfig = *saved_;
+    std::memcpy(FftFilterCurves, savedCurves_->data(), sizeof FftFilterCurves);
+  }
+  template <typename T = QWidget>
+  T* Child(const char* name) {
+    T* w = form_->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+  QWidget* Graph() { return Child("Img_FreqResp"); }
+  // The column of a frequency in the graph.
+  int Column(double f) { return static_cast<int>(form_->Axes().X(f)); }
+
+  CFftFilter filters_[2];
+  TFilterControlForm* form_ = nullptr;
+  std::unique_ptr<T_UserConfig> saved_;
+  std::unique_ptr<std::array<T_FilterCurve, 2>> savedCurves_;
+};
+
+TEST_F(FilterWindow, CaptionAndDisplayedFilter) {
+  EXPECT_EQ(form_->windowTitle(), "Filter Control Window (Left Channel)");
+  FilterCtrl_SetDisplayedFilter(1);
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->windowTitle(), "Filter Control Window (Right Channel)");
+  EXPECT_EQ(FilterCtrl_VisibleFilter(), 1);
+  UConfig.FftFilter[0].FftSame4All = 1;
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->windowTitle(), "Filter Control Window (Dual Channel)");
+  form_->hide();
+  EXPECT_EQ(FilterCtrl_VisibleFilter(), -1);
+  EXPECT_EQ(form_->Range().FullMax, 24000.0);
+}
+
+TEST_F(FilterWindow, BandpassTypedIntoTheControlsIsDrawn) {
+  Child<QComboBox>("CB_FftFilterType")->setCurrentIndex(3);
+  Child<QLineEdit>("Ed_FftFC")->setText("6000");
+  Child<QLineEdit>("Ed_FftBW")->setText("4000");
+  Child<QLineEdit>("Ed_FftSW")->setText("10");
+  QTest::mouseClick(Child("Btn_Apply"), Qt::LeftButton);
+  EXPECT_EQ(UConfig.FftFilter[0].FftFilterType, 3);
+  EXPECT_EQ(FftFilterCurves[0].FcHz, 6000.0);
+  const QImage picture = Graph()->grab().toImage();
+  auto black = [&](int x) {
+    for (int y = 0; y < 2; ++y)
+      if (picture.pixelColor(x, y) == QColor(Qt::black)) return true;
+    return false;
+  };
+  for (double f : {4500.0, 6000.0, 7500.0}) EXPECT_TRUE(black(Column(f))) << f;
+  for (double f : {2000.0, 3500.0, 8500.0, 15000.0}) EXPECT_FALSE(black(Column(f))) << f;
+  EXPECT_EQ(filters_[0].GetFftSize(), 4096);  // applied to the running filter
+  SavePicture(form_->grab().toImage(), "filter_control_window");
+}
+
+TEST_F(FilterWindow, ClickOnALowpassMovesItsCutoff) {
+  UConfig.FftFilter[0].FftFilterType = 1;
+  FftFilterCurves[0].FcHz = 3000;
+  form_->ShowSettings();
+  form_->PaintGraph();
+  const int x = Column(12000.0);
+  QTest::mouseClick(Graph(), Qt::LeftButton, {}, QPoint(x, 100));
+  EXPECT_NEAR(FftFilterCurves[0].FcHz, 12000.0, 48000.0 / 2 / Graph()->width() + 1);
+  EXPECT_EQ(UConfig.FftFilter[0].FftFilterFC, FftFilterCurves[0].FcHz);
+}
+
+TEST_F(FilterWindow, DragToTheTopInLogModeWritesOne) {
+  form_->PaintGraph();
+  const int x0 = Column(2000.0), x1 = Column(4000.0);
+  QTest::mousePress(Graph(), Qt::LeftButton, {}, QPoint(x0, 0));
+  QTest::mouseMove(Graph(), QPoint(x1, 3));
+  QTest::mouseRelease(Graph(), Qt::LeftButton, {}, QPoint(x1, 3));
+  const double spacing = 48000.0 / 4096;
+  const int k0 = static_cast<int>(form_->Axes().Frequency(x0) / spacing);
+  EXPECT_EQ(FftFilterCurves[0].Response[k0], 1.0f);
+  const int k1 = static_cast<int>(form_->Axes().Frequency(x1) / spacing);
+  for (int k = k0; k <= k1; ++k) EXPECT_GT(FftFilterCurves[0].Response[k], 0.9f) << k;
+}
+
+TEST_F(FilterWindow, SmoothingTrackBarsStartAtFiftyAndTwentyEight) {
+  QComboBox* method = Child<QComboBox>("CB_EditMethod");
+  QSlider* g1 = Child<QSlider>("TBar_G1");
+  QSlider* g2 = Child<QSlider>("TBar_G2");
+  auto choose = [&](int index) {
+    method->setCurrentIndex(index);
+    emit method->activated(index);
+  };
+  choose(2);
+  EXPECT_TRUE(g1->isVisible());
+  EXPECT_EQ(g1->value(), 50);
+  EXPECT_EQ(g2->value(), 28);
+  g1->setValue(70);
+  EXPECT_EQ(Child<QLabel>("TB1_Info")->text(), "Smoothing LP Cutoff : 0.490");
+  choose(2);
+  EXPECT_EQ(g1->value(), 70);  // chosen again: kept
+  choose(0);
+  EXPECT_FALSE(g1->isVisible());
+  choose(2);
+  EXPECT_EQ(g1->value(), 50);
+}
+
+TEST_F(FilterWindow, ZoomButtonsFollowTheRange) {
+  EXPECT_FALSE(Child("Btn_ZoomOut")->isEnabled());
+  EXPECT_TRUE(Child("Btn_ZoomIn")->isEnabled());
+  QTest::mouseClick(Child("Btn_ZoomIn"), Qt::LeftButton);
+  EXPECT_EQ(form_->Range().Fmax - form_->Range().Fmin, 12000.0);
+  EXPECT_TRUE(Child("Btn_ZoomOut")->isEnabled());
+  QTest::mouseClick(Child("Btn_ScrollRight"), Qt::LeftButton);
+  EXPECT_EQ(form_->Range().Fmin, 9000.0);
+  QTest::mouseClick(Child("Btn_ZoomOut"), Qt::LeftButton);
+  EXPECT_EQ(form_->Range().Fmin, 0.0);
+  EXPECT_EQ(form_->Range().Fmax, 24000.0);
+}
+
+TEST_F(FilterWindow, StartAndBypassToggleTheirBits) {
+  UConfig.SoundThread.StartDigitalFilter = 0;
+  UConfig.SoundThread.DigitalFilterBypass = 0;
+  QTest::mouseClick(Child("Btn_StartStop"), Qt::LeftButton);
+  EXPECT_EQ(UConfig.SoundThread.StartDigitalFilter, 1);
+  EXPECT_EQ(Child<QPushButton>("Btn_StartStop")->text(), "Started");
+  QTest::mouseClick(Child("Btn_Bypass"), Qt::LeftButton);
+  EXPECT_EQ(UConfig.SoundThread.DigitalFilterBypass, 1);
+  EXPECT_EQ(Child<QPushButton>("Btn_Bypass")->text(), "Bypassed");
+  UConfig.FftFilter[0].FftSame4All = 1;
+  QTest::mouseClick(Child("Btn_StartStop"), Qt::LeftButton);
+  EXPECT_EQ(UConfig.SoundThread.StartDigitalFilter, 0);
+  QTest::mouseClick(Child("Btn_StartStop"), Qt::LeftButton);
+  EXPECT_EQ(UConfig.SoundThread.StartDigitalFilter, 3);
+}
+
+}  // namespace

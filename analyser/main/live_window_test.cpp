@@ -1,0 +1,446 @@
+// The main window running as the program runs it: its timer on the event loop, the sound thread
+// made by the start-up and resumed by the pass, the engine's flags read through the main
+// window's peers; a sox-made sweep given on the command line and analysed through the sound
+// thread (mode 3), and one played in real time into a JACK dummy server and captured through
+// ALSA's jack PCM, each line of the 1920-pixel waterfall checked against numpy; the counters of
+// the live run and a picture of the window; AdaptConfig's rebuilds while a feed is captured.
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "alsa_file_pcm.h"
+#include "alsa_jack_pcm.h"
+#include "fifo_feed.h"
+#include "jack_dummy_server.h"
+#include "jack_file_player.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_thread.h"
+#include "analyser/common/clock.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_state.h"
+#include "analyser/display/palettes.h"
+#include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/command_line.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/adapt_config.h"
+#include "analyser/main/main_timer_state.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_record.h"
+#include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kFft = 4096;
+constexpr int kWidth = 1920;
+constexpr double kLine = 0.1;  // seconds per waterfall line
+
+std::string ModelScript() {
+  return std::string(STATION_SOURCE_DIR) + "/analyser/main/testdata/sweep_peaks.py";
+}
+
+std::string MakeSweep(const platform::files::TempFolder& folder, int seconds) {
+  const std::string wav = folder.file("sweep.wav");
+  const CommandResult sox = RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth " +
+                                       std::to_string(seconds) + " sine 200:3000 vol 0.5");
+  EXPECT_EQ(sox.exitCode, 0) << sox.output;
+  return wav;
+}
+
+// The palette index of every colour of the first channel's adjusted palette: the waterfall's
+// "brightest" pixel is the one of the highest index (labels and grids are off).
+std::map<QRgb, int> PaletteIndices() {
+  std::map<QRgb, int> indices;
+  const QList<QRgb> colours = PaletteColourTable(&SpecDispState.AdjustedPalettes[0][0]);
+  for (int i = 0; i < colours.size(); ++i) indices[colours[i] | 0xFF000000u] = i;
+  return indices;
+}
+
+int BrightestColumn(const T_Bitmap& bitmap, int y, const std::map<QRgb, int>& indices) {
+  const QRgb* row = reinterpret_cast<const QRgb*>(bitmap.constScanLine(y));
+  int best = -1, level = -1;
+  for (int x = 0; x < bitmap.width(); ++x) {
+    const auto found = indices.find(row[x] | 0xFF000000u);
+    if (found != indices.end() && found->second > level) {
+      level = found->second;
+      best = x;
+    }
+  }
+  return best;
+}
+
+// What the sweep check found: lines inside the sweep, the latency numpy's model needed.
+struct T_SweepCheck {
+  int checked = 0;
+  double lag_s = 0;
+};
+
+// Every waterfall row that shows a line made since `firstIndex`: the brightest column against
+// numpy's column of the sweep at that line's time, `origin` being the UTC of the file's first
+// sample. The one constant numpy may add to all times (the capture's latency) is searched within
+// +-`maxLag` seconds.
+T_SweepCheck ExpectSweepFollowed(const std::string& wav, int64_t firstIndex, double origin,
+                                 double maxLag) {
+  T_SweepCheck result;
+  const T_Bitmap& bitmap = MainObjects.Display.Img_Waterfall.Bitmap;
+  EXPECT_EQ(bitmap.width(), kWidth);
+  const std::map<QRgb, int> indices = PaletteIndices();
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  const int64_t latest = buffer.GetLatestIndex();
+  const int rows = static_cast<int>(std::min<int64_t>(latest - firstIndex + 1, bitmap.height()));
+  T_SPECTRUM* spectrum = NewDefaultSpectrum();
+  std::ostringstream lines;
+  for (int y = 0; y < rows; ++y) {
+    if (!buffer.GetSpectrum(latest - y, &spectrum)) {
+      ADD_FAILURE() << "no stored line " << latest - y;
+      break;
+    }
+    lines << std::llround((spectrum->dblUnixTime - origin) * kRate) << " "
+          << BrightestColumn(bitmap, y, indices) << "\n";
+  }
+  DeleteSpectrum(&spectrum);
+  const std::string input = wav + ".lines";
+  WriteWholeFile(input, lines.str());
+  const int lag = static_cast<int>(maxLag * kRate);
+  const CommandResult model =
+      RunCommand("/usr/bin/python3 " + ShellQuote(ModelScript()) + " " + ShellQuote(wav) + " " +
+                 std::to_string(kFft) + " " + std::to_string(kWidth) + " 24000 " +
+                 std::to_string(-lag) + " " + std::to_string(lag) + " 48 < " + ShellQuote(input));
+  EXPECT_EQ(model.exitCode, 0) << model.output;
+  std::istringstream out(model.output);
+  std::string word;
+  out >> word >> result.lag_s;
+  EXPECT_EQ(word, "lag") << model.output;
+  result.lag_s /= kRate;
+  std::istringstream measured(lines.str());
+  int64_t centre;
+  int column, y = 0;
+  double expected;
+  while (measured >> centre >> column && out >> expected) {
+    if (expected >= 0) {
+      EXPECT_NEAR(column, expected, 2) << "row " << y << " at sample " << centre;
+      ++result.checked;
+    }
+    ++y;
+  }
+  EXPECT_EQ(y, rows);
+  return result;
+}
+
+double CpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+         1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+class LiveWindow : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 3;
+    StartupState.fTerminating = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    MainTimer = T_MainTimerState();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 3));
+    form = new TAudalyx();
+    form->FormCreate();
+    LiveSettings();
+    form->resize(kWidth + 140, 900);
+    form->show();
+  }
+  void TearDown() override {
+    form->Timer1->stop();
+    form->close();
+    delete form;
+    StartupState.hInstanceMutex.release();
+  }
+
+  // A 4096-point Hann FFT of the first channel over 0..24 kHz, 0.1 s lines on a scrolling
+  // waterfall without labels or grids; capture from ALSA's "default" device, no output.
+  static void LiveSettings() {
+    SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "default",
+                sizeof MConfig.AudioInputDeviceOrDriver);
+    SafeStrCopy(MConfig.AudioOutputDeviceOrDriver, "default",
+                sizeof MConfig.AudioOutputDeviceOrDriver);
+    MConfig.AudioChunkSize_ms = 50;
+    UConfig.SampleRate = kRate;
+    UConfig.BitsPerSample = 16;
+    UConfig.SampleRateDivisor = 1;
+    T_SoundThreadConfig& st = UConfig.SoundThread;
+    st.ADC_Channels = 1;
+    st.ChainBothChannels = 0;
+    st.StartSoundThread = 1;
+    st.StartSoundInput = 1;
+    st.StartSoundOutput = 0;
+    st.PrimaryTimeSource = 0;
+    UConfig.WaveAnalysis.PlayInLoops = 0;
+    T_FftParams& set = UConfig.Fft[0].Params[0];
+    set.NrOfSamples = kFft;
+    set.WindowFunc = 2;
+    set.PhysicalUnit = 9;
+    set.ComplexFFT = 0;
+    T_SpectrumDisplayConfig& d = UConfig.Display[0];
+    d.SpectrumActive = 1;
+    d.SpectrumStyleNPos = 1;
+    d.WaterScrollEnabled = 1;
+    d.WaterScrollInterval = kLine;
+    d.AutoScrollSpeed = 0;
+    d.WaterLineWidth = 1;
+    d.WaterTimeGrid = 0;
+    d.WaterFreqGrid = 0;
+    d.Channels[0].FreqMin = 0;
+    d.Channels[0].FreqMax = 24000;
+    d.Channels[0].AmplMin = -100;
+    d.Channels[0].AmplMax = 0;
+  }
+
+  // Runs the event loop (the main timer among it) until `done` or the time is up.
+  static bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer poll;
+    bool result = false;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      result = done();
+      if (result || clock.elapsed() > timeoutMs) loop.quit();
+    });
+    poll.start(20);
+    loop.exec();
+    return result;
+  }
+
+  // Starts the timer and waits until the start-up made and resumed the sound thread; then makes
+  // the waterfall 1920 pixels wide.
+  void Start() {
+    form->Timer1->start();
+    ASSERT_TRUE(RunUntil(
+        [] {
+          return SoundModule.SoundThread != nullptr && !SoundModule.SoundThread->IsSuspended();
+        },
+        10000));
+    for (int i = 0; i < 4; ++i) {
+      const int width = MainObjects.Display.Img_Waterfall.Bitmap.width();
+      if (width == kWidth) break;
+      form->resize(form->width() + kWidth - width, form->height());
+      RunUntil([] { return false; }, 200);
+    }
+    ASSERT_EQ(MainObjects.Display.Img_Waterfall.Bitmap.width(), kWidth);
+  }
+
+  static int64_t Latest() { return MainObjects.SpectrumBuffer.GetLatestIndex(); }
+
+  // Consecutive stored lines from `first` on are one line interval apart: nothing lost or doubled.
+  static int LineSteps(int64_t first) {
+    T_SPECTRUM* a = NewDefaultSpectrum();
+    T_SPECTRUM* b = NewDefaultSpectrum();
+    int wrong = 0;
+    for (int64_t i = first + 1; i <= Latest(); ++i) {
+      if (!MainObjects.SpectrumBuffer.GetSpectrum(i - 1, &a) ||
+          !MainObjects.SpectrumBuffer.GetSpectrum(i, &b) ||
+          std::fabs(b->dblUnixTime - a->dblUnixTime - kLine) > 1e-6) {
+        ++wrong;
+      }
+    }
+    DeleteSpectrum(&a);
+    DeleteSpectrum(&b);
+    return wrong;
+  }
+
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+};
+
+TEST_F(LiveWindow, TheEnginesFlagsReachThePassThroughThePeers) {
+  platform::testing::TAlsaFilePcm alsa;  // no capture device: the thread runs without input
+  Start();
+  EXPECT_EQ(SPECMAIN_Peers.SoundThreadSuspended(), 0);
+  EXPECT_EQ(SPECMAIN_Peers.ProcessingChannels(), 1);
+  // The thread turned the processing off: the question comes once; Yes turns it on again.
+  static std::vector<std::string> asked;
+  asked.clear();
+  MainTimerHooks.AskOverload = [](const char* text) { asked.emplace_back(text); };
+  SoundModule.Thread.ProcessingDisabled.store(1);
+  RunUntil([] { return false; }, 200);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].rfind("The PC seems to be overloaded", 0), 0u);
+  MainTimer_OnOverloadAnswer(1);
+  EXPECT_EQ(SoundModule.Thread.ProcessingDisabled.load(), 0);
+  // An output device of another rate asks for 44100: asked once, Yes makes it the setting.
+  MainTimerHooks.AskSampleRate = [](const char* text) { asked.emplace_back(text); };
+  SoundModule.Thread.OutputRateWanted.store(44100);
+  RunUntil([] { return false; }, 200);
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_NE(asked[1].find("changed to 44100 samples/second"), std::string::npos) << asked[1];
+  EXPECT_NE(asked[1].find("runs at 48000 samples/second"), std::string::npos) << asked[1];
+  MainTimer_OnSampleRateAnswer(1);
+  EXPECT_EQ(UConfig.SampleRate, 44100);
+  EXPECT_EQ(SPECMAIN_Peers.RequiredSampleRate(), 0) << "the setting has the rate now";
+  SoundModule.Thread.OutputRateWanted.store(0);
+  // The thread ends: its stop indicator rises and the status line says so.
+  ASSERT_EQ(SPECMAIN_Peers.TerminateSoundThread(), 1);
+  EXPECT_GT(SPECMAIN_Peers.SoundThreadStopIndicator(), 0);
+  RunUntil([] { return std::strcmp(SpecDispState.StatusTexts[12], "Audio Thread Stopped") == 0; },
+           2000);
+  EXPECT_STREQ(SpecDispState.StatusTexts[12], "Audio Thread Stopped");
+}
+
+TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNumpy) {
+  platform::testing::TAlsaFilePcm alsa;  // no capture device: the files are the input
+  const std::string wav = MakeSweep(data, 8);
+  const std::string ogg = data.file("sweep.ogg");
+  ASSERT_EQ(RunCommand("oggenc -Q -o " + ShellQuote(ogg) + " " + ShellQuote(wav)).exitCode, 0);
+  Start();
+  for (const std::string& file : {wav, ogg}) {
+    SCOPED_TRACE(file);
+    const int64_t first = Latest() + 1;
+    CommandLine_BeginPass();
+    ParseCommandLine(CMDLINE_FROM_TIMER, 1, file.c_str());
+    ASSERT_EQ(CmdLine.fPlaylistFromCommandLine, 1);
+    ASSERT_TRUE(
+        RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_ANALYSE_AND_PLAY; }, 5000));
+    // The end of the file closes the input (the sound thread reports it, the pass closes it).
+    ASSERT_TRUE(RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_NONE; }, 30000));
+    form->Timer1->stop();
+    // The lines' times count from the file's first sample: the first block's centre is sample
+    // 2048 unless the acquisition began later (the search finds the lag).
+    T_SPECTRUM* line = NewDefaultSpectrum();
+    ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(first, &line));
+    const double origin = line->dblUnixTime - 0.5 * kFft / kRate;
+    DeleteSpectrum(&line);
+    const T_SweepCheck check = ExpectSweepFollowed(file, first, origin, 0.5);
+    std::cout << file << ": " << check.checked << " lines, lag " << check.lag_s << " s\n";
+    EXPECT_GE(check.checked, (8 * kRate - kFft) / (kRate / 10) - 1);
+    EXPECT_EQ(LineSteps(first), 0);
+    form->Timer1->start();
+  }
+}
+
+// LIVE_RUN_SECONDS sets the sweep's length (12 s by default; scripts/bench runs 60 s and 10 min).
+TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
+  if (access("/usr/bin/jackd", X_OK) != 0)
+    GTEST_SKIP() << "jackd (Debian jackd2) is not installed: no paced capture to run";
+  const char* length = std::getenv("LIVE_RUN_SECONDS");
+  const int kSeconds = length ? std::max(std::atoi(length), 5) : 12;
+  MConfig.MaxSpectrumBufferSize_RAM_MB = std::max(64, kSeconds / 4);  // every line of the run
+  const std::string wav = MakeSweep(data, kSeconds);
+  platform::testing::TJackDummyServer server(kRate, 1024, 0, 0);
+  platform::testing::TJackFilePlayer player("sweep_player", wav);
+  platform::testing::TAlsaJackPcm alsa({player.Port()});
+  Start();
+  ASSERT_TRUE(RunUntil([] { return Analysis.iAcquisitionPercent < 0 && Latest() > 10; }, 20000));
+  // Counters of the run, from a moment a line was just made.
+  const int64_t before = Latest();
+  ASSERT_TRUE(RunUntil([before] { return Latest() > before; }, 5000));
+  const int64_t first = Latest();
+  const double wall0 = TIM_ReadHighResTimer_sec(), cpu0 = CpuSeconds();
+  const int lost0 = SoundModule.Thread.Overflow2112Blocks.load();
+  const int errors0 = SoundModule.Thread.InputErrors.load();
+
+  const double origin = player.Play();
+  // A picture of the window while the sweep plays, for a look.
+  RunUntil([] { return false; }, kSeconds * 500);
+  SavePicture(form->grab().toImage(), "live_window_jack_sweep");
+  RunUntil([] { return false; }, kSeconds * 500 + 1500);
+  const int64_t last0 = Latest();
+  ASSERT_TRUE(RunUntil([last0] { return Latest() > last0; }, 5000));
+  const double wall = TIM_ReadHighResTimer_sec() - wall0, cpu = CpuSeconds() - cpu0;
+  const int64_t lines = Latest() - first;
+  form->Timer1->stop();
+  const int xruns = player.WaitUntilPlayed(5000);
+
+  std::cout << "live run: " << wall << " s, " << lines << " lines, CPU " << 100 * cpu / wall
+            << " % of one core, JACK xruns " << xruns << "\n";
+  RecordProperty("cpu_percent", static_cast<int>(std::lround(100 * cpu / wall)));
+  EXPECT_EQ(xruns, 0) << "the server lost cycles: the run was not paced";
+  EXPECT_EQ(SoundModule.Thread.Overflow2112Blocks.load(), lost0) << "capture overrun";
+  EXPECT_EQ(SoundModule.Thread.InputErrors.load(), errors0);
+  EXPECT_EQ(LineSteps(first), 0) << "a line lost, doubled or the analysis time jumped";
+  EXPECT_NEAR(static_cast<double>(lines), wall / kLine, 1);
+
+  const T_SweepCheck check = ExpectSweepFollowed(wav, first, origin, 0.5);
+  std::cout << "latency numpy needed: " << check.lag_s << " s\n";
+  // Every line of the sweep that the waterfall still shows (the 1.5 s after it are silent).
+  const int shown = MainObjects.Display.Img_Waterfall.Bitmap.height() - 20;
+  EXPECT_GE(check.checked, std::min((kSeconds * kRate - kFft) / (kRate / 10) - 1, shown));
+}
+
+// The rate and the FFT size change four times while the sound thread captures a feed written
+// in real time: AdaptConfig rebuilds the chain and the buffers beside it, and the lines go on
+// with the new FFT length and bin width.
+TEST_F(LiveWindow, AdaptConfigChangesTheRateAndTheFftSizeWhileTheThreadRuns) {
+  platform::testing::TFifoFeed feed;
+  platform::testing::TAlsaFilePcm alsa(feed.Path());
+  std::atomic<bool> feeding{true};
+  std::thread feeder([&] {
+    // 50 ms of a 16-bit tone at 48 kS/s every 50 ms.
+    std::vector<uint8_t> block(2 * 2400);
+    for (int i = 0; i < 2400; ++i) {
+      const auto v = static_cast<int16_t>(8000 * std::sin(2 * M_PI * 1000 * i / 48000.0));
+      std::memcpy(&block[2 * i], &v, 2);
+    }
+    auto due = std::chrono::steady_clock::now();
+    while (feeding.load()) {
+      feed.Write(block);
+      due += std::chrono::milliseconds(50);
+      std::this_thread::sleep_until(due);
+    }
+  });
+  Start();
+  EXPECT_TRUE(RunUntil([] { return Latest() > 3; }, 30000));
+  const struct {
+    int rate, fft;
+  } changes[] = {{44100, 2048}, {48000, 4096}, {44100, 4096}, {48000, 2048}};
+  T_SPECTRUM* line = NewDefaultSpectrum();
+  for (const auto& change : changes) {
+    SCOPED_TRACE(std::to_string(change.rate) + " " + std::to_string(change.fft));
+    UConfig.SampleRate = change.rate;
+    UConfig.Fft[0].Params[0].NrOfSamples = change.fft;
+    RequestAdaptConfig();
+    const int64_t before = Latest();
+    EXPECT_TRUE(RunUntil(
+        [&] {
+          return Latest() > before + 2 && MainObjects.SpectrumBuffer.GetSpectrum(Latest(), &line) &&
+                 line->iFftLength == change.fft &&
+                 std::fabs(line->dblBinWidth_Hz - static_cast<double>(change.rate) / change.fft) <
+                     1e-3;
+        },
+        30000))
+        << "newest line: FFT " << line->iFftLength << ", bin width " << line->dblBinWidth_Hz;
+  }
+  DeleteSpectrum(&line);
+  // The feed ends (a read waiting on it returns) before the window closes and ends the thread.
+  feeding = false;
+  feeder.join();
+  feed.Close();
+}
+
+}  // namespace

@@ -1,0 +1,146 @@
+// Web streams as the analysis input, from a small Python server on loopback: an M3U redirector
+// followed to its first URL, a stream that sends only 40 bytes still opened, a redirector to a
+// file path refused, and stream headers outside 1..8 channels, 1 Hz..10 MHz or the known sample
+// formats refused.
+#include <QProcess>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/command_line.h"
+#include "analyser/streams/files/stream_formats.h"
+#include "analyser/streams/net/inet_sockets.h"
+#include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+class StreamInput : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start("/usr/bin/python3",
+                 {QString(STATION_SOURCE_DIR "/analyser/main/testdata/stream_server.py"),
+                  QString::fromStdString(folder.path())});
+    ASSERT_TRUE(server.waitForReadyRead(10000));
+    port = server.readLine().trimmed().toStdString();
+    ASSERT_FALSE(port.empty());
+    INET_Init();  // the program's start-up: the stream readers' network client
+    log.clear();
+    AnalysisInputHooks.StreamLog = [](int, const char* text) { log += std::string(text) + "\n"; };
+  }
+  void TearDown() override {
+    CloseAudioInputFile();
+    AnalysisInputHooks = T_AnalysisInputHooks();
+    server.kill();
+    server.waitForFinished(5000);
+  }
+  std::string Url(const std::string& name) const { return "http://127.0.0.1:" + port + "/" + name; }
+  // The paths the server was asked for so far.
+  std::string Requests() {
+    server.waitForReadyRead(200);
+    return server.readAll().toStdString();
+  }
+  bool Open(const std::string& url) {
+    std::strcpy(AudioPlaylist.Entries[0], url.c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    return OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 0, 0);
+  }
+
+  platform::files::TempFolder folder;
+  QProcess server;
+  std::string port;
+  static std::string log;
+};
+std::string StreamInput::log;
+
+TEST_F(StreamInput, AnM3uRedirectorIsFollowedToItsFirstUrl) {
+  const std::string wav = folder.file("sweep.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 2 sine 500").exitCode,
+            0);
+  ASSERT_EQ(
+      RunCommand("oggenc -Q -o " + ShellQuote(folder.file("sweep.ogg")) + " " + ShellQuote(wav))
+          .exitCode,
+      0);
+  // More than 64 bytes, so that the probe reads it as a playlist.
+  WriteWholeFile(folder.file("list.m3u"), Url("sweep.ogg") + "\r\n" + Url("second.ogg") + "\r\n" +
+                                              Url("third.ogg") + "\r\n");
+  ASSERT_TRUE(Open(Url("list.m3u"))) << log;
+  EXPECT_EQ(std::string(SoundModule.InputFile.GetFileNamePtr()), Url("sweep.ogg"));
+  EXPECT_EQ(Analysis.iFileChannels, 1);
+  EXPECT_EQ(Analysis.dblFileSampleRate, 8000);
+  EXPECT_NE(log.find("is just an M3U redirector"), std::string::npos) << log;
+  const std::string asked = Requests();
+  EXPECT_NE(asked.find("/list.m3u"), std::string::npos) << asked;
+  EXPECT_NE(asked.find("/sweep.ogg"), std::string::npos) << asked;
+  EXPECT_EQ(asked.find("/second.ogg"), std::string::npos) << asked;
+}
+
+TEST_F(StreamInput, AStreamOfFortyBytesIsStillOpened) {
+  // A VLF-RX stream by its content type whose server sends only 40 bytes (less than a header).
+  T_VtBlock block{};
+  block.magic = VT_BLOCK_MAGIC;
+  block.flags = VT_FORMAT_INT16;
+  block.channels = 1;
+  block.sampleRate = 8000;
+  WriteWholeFile(folder.file("short.vt"), std::string(reinterpret_cast<const char*>(&block), 40));
+  EXPECT_TRUE(Open(Url("short.vt"))) << log;
+  EXPECT_NE(log.find("Didn't receive enough bytes to detect the stream format ."),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(StreamInput, ARedirectorToAFilePathIsRefused) {
+  WriteWholeFile(folder.file("local.m3u"), "/etc/passwd\r\n" + std::string(80, '#') + "\r\n");
+  EXPECT_FALSE(Open(Url("local.m3u")));
+  EXPECT_NE(log.find("which is not a network stream"), std::string::npos) << log;
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen());
+}
+
+TEST_F(StreamInput, StreamHeadersOutsideTheirLimitsAreRefused) {
+  const struct {
+    int format, channels;
+    int32_t rate;
+    bool accepted;
+  } cases[] = {
+      {VT_FORMAT_INT16, 2, 48000, true},      {VT_FORMAT_INT16, 8, 1, true},
+      {VT_FORMAT_FLOAT32, 1, 10000000, true}, {VT_FORMAT_INT16, 9, 48000, false},
+      {VT_FORMAT_INT16, 0, 48000, false},     {VT_FORMAT_INT16, 2, 10000001, false},
+      {VT_FORMAT_INT16, 2, 0, false},         {12, 2, 48000, false},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.format) + " " + std::to_string(c.channels) + " " +
+                 std::to_string(c.rate));
+    T_StreamInfoRecord record{};
+    record.sync = STREAM_INFO_SYNC;
+    record.recordSize = sizeof record;
+    record.recordType = STREAM_INFO_TYPE;
+    record.block.magic = VT_BLOCK_MAGIC;
+    record.block.flags = static_cast<uint32_t>(c.format);
+    record.block.blockSize = 256;
+    record.block.channels = static_cast<uint32_t>(c.channels);
+    record.block.sampleRate = c.rate;
+    record.block.rateFactor = 1.0;
+    std::string bytes(reinterpret_cast<const char*>(&record), sizeof record);
+    bytes += std::string(512, '\0');  // samples behind the header
+    const std::string name = "header" + std::to_string(n++);
+    WriteWholeFile(folder.file(name), bytes);
+    char url[512];
+    std::strcpy(url, Url(name).c_str());
+    T_StreamProbe probe;
+    probe.type = 11;  // a stream whose type the probe finds
+    EXPECT_EQ(ProbeStream(url, sizeof url, &probe), c.accepted) << log;
+    if (c.accepted) {
+      EXPECT_EQ(probe.channels, c.channels);
+      EXPECT_EQ(probe.rate, c.rate);
+    }
+  }
+}
+
+}  // namespace

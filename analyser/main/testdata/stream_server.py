@@ -1,0 +1,45 @@
+#!/usr/bin/env python3
+"""A small web-stream server on loopback for the stream input tests.
+
+Usage: stream_server.py FOLDER
+
+Serves the files of FOLDER at http://127.0.0.1:<port>/<name> as a stream would: HTTP/1.0, no
+length, the bytes, then the connection closes. The content type follows the extension: .m3u
+"audio/x-mpegurl", .ogg "application/ogg", .vt "audio/vlfrx", anything else
+"application/octet-stream". Prints the port on the first line, then the path of every request as
+it comes.
+"""
+import http.server
+import os
+import sys
+
+TYPES = {".m3u": "audio/x-mpegurl", ".ogg": "application/ogg", ".vt": "audio/vlfrx"}
+
+
+def main():
+    folder = sys.argv[1]
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            print(self.path, flush=True)
+            path = os.path.join(folder, os.path.basename(self.path))
+            if not os.path.isfile(path):
+                self.send_error(404)
+                return
+            with open(path, "rb") as f:
+                data = f.read()
+            self.send_response(200)
+            kind = TYPES.get(os.path.splitext(path)[1], "application/octet-stream")
+            self.send_header("Content-Type", kind)
+            self.end_headers()
+            self.wfile.write(data)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    print(server.server_address[1], flush=True)
+    server.serve_forever()
+
+
+main()
