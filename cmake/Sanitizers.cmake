@@ -110,6 +110,9 @@ sanitized(thread analyser_main_test
           FILTER LiveWindow.TheEnginesFlags*:LiveWindow.AdaptConfigChanges*
           ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
+# The configuration dialog: its Apply against the sound thread's reads of its settings copy, its
+# status timer beside the serial workers.
+sanitized(thread analyser_configdialog_test FILTER *Threads*:StatusTimerTest.*:TestLinesTest.* ENVIRONMENT ${tsan})
 # The circuit and filter windows paint while the sound thread runs the chain and feeds the filter
 # window's spectrum hooks.
 sanitized(thread analyser_audio_circuit_window_test FILTER *Threads* ENVIRONMENT ${tsan})

@@ -13,6 +13,7 @@
 
 #include "analyser/common/debug_sources.h"
 #include "analyser/common/traffic_monitor.h"
+#include "analyser/settings/window_placement.h"
 
 class QAction;
 class QCheckBox;
@@ -28,9 +29,6 @@ class QTimer;
 inline constexpr int DEBUG_TIMER_INTERVAL_MS = 200;
 inline constexpr int ERROR_HISTORY_MAX_LINES = 500;
 inline constexpr int ERROR_HISTORY_HOLD_OFF_MS = 5000;
-// Form styles of the stored placement.
-inline constexpr int FORM_STYLE_NORMAL = 0;
-inline constexpr int FORM_STYLE_STAY_ON_TOP = 3;
 
 class TDebugForm : public QWidget {
  public:

@@ -88,6 +88,8 @@ void LogLookupResult(const char* function, bool perfect, int number,
   SOUND_VerboseDeviceLookup = 0;
 }
 
+}  // namespace
+
 std::vector<T_WaveDeviceName> WaveDevices(platform::TPcmDirection direction) {
   std::vector<T_WaveDeviceName> devices;
   for (const platform::TPcmDevice& device : platform::PcmDevices(direction)) {
@@ -95,8 +97,6 @@ std::vector<T_WaveDeviceName> WaveDevices(platform::TPcmDirection direction) {
   }
   return devices;
 }
-
-}  // namespace
 
 const char* CSound_ClassifyDeviceName(const char* name, int* kind) {
   int k = 0;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "analyser/audio/device/sound_device_state.h"
+#include "pcm_devices.h"
 
 // Device kinds; a value of -1 or more is a wave device number (-1: the default device).
 inline constexpr int SOUND_KIND_DEFAULT = -1;
@@ -39,6 +40,10 @@ struct T_WaveDeviceName {
   std::string name;     // what the user sees and the configuration stores
   std::string altName;  // a second name that counts as the same (the ALSA PCM name); may be empty
 };
+
+// The wave devices of a direction as the lookups and the device lists of the configuration
+// dialog see them; the index is the device number. Nothing is opened to list them.
+std::vector<T_WaveDeviceName> WaveDevices(platform::TPcmDirection direction);
 
 // The lookups over a given list of devices (the index is the device number): the matching rules
 // of InputDeviceNameToDeviceID and OutputDeviceNameToDeviceID without the enumeration.

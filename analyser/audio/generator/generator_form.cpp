@@ -49,7 +49,6 @@ QPointer<TGeneratorForm> g_form;
 constexpr int kHelpContext = 700;
 constexpr int kHelpWhat = 702;
 constexpr int kUnsetPosition = -19;  // a stored coordinate below this is "not set"
-constexpr int kStayOnTop = 1;        // the placement's form style of a window kept on top
 constexpr int kAmUnitBit = 1;        // SignalGeneratorUnits: AM modulator as a period
 constexpr int kFmUnitBit = 2;
 const char* const kWaveNames[] = {"sine", "rectangle", "triangle", "sawtooth", "arbitrary"};
@@ -555,11 +554,12 @@ void TGeneratorForm::contextMenuEvent(QContextMenuEvent* event) {
   QMenu menu(this);
   QAction* onTop = menu.addAction("Stay on top");
   onTop->setCheckable(true);
-  onTop->setChecked(UConfig.GeneratorForm.FormStyle == kStayOnTop);
+  onTop->setChecked(UConfig.GeneratorForm.FormStyle == FORM_STYLE_STAY_ON_TOP);
   QAction* help = menu.addAction("Help");
   QAction* chosen = menu.exec(event->globalPos());
   if (chosen == onTop) {
-    UConfig.GeneratorForm.FormStyle = onTop->isChecked() ? kStayOnTop : 0;
+    UConfig.GeneratorForm.FormStyle =
+        onTop->isChecked() ? FORM_STYLE_STAY_ON_TOP : FORM_STYLE_NORMAL;
     setWindowFlag(Qt::WindowStaysOnTopHint, onTop->isChecked());
     show();
   } else if (chosen == help) {
@@ -587,7 +587,7 @@ void TGeneratorForm::RestorePlacement() {
   CFG_ClampToScreen(left, top);
   move(left, top);
   if (p.Width >= 20 && p.Height >= 20) resize(p.Width, p.Height);
-  if (p.FormStyle == kStayOnTop) setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  if (p.FormStyle == FORM_STYLE_STAY_ON_TOP) setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 
 TArbWavePicture::TArbWavePicture(TGeneratorForm* form, QWidget* parent)

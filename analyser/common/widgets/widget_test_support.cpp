@@ -48,3 +48,60 @@ struct ShownPoller {
 void WhenShown(const char* objectName, std::function<void(QWidget*)> act) {
   QTimer::singleShot(0, ShownPoller{objectName, std::move(act), 0});
 }
+
+namespace {
+
+std::string WidgetName(const QWidget* widget) {
+  const QString name = widget->objectName();
+  return (name.isEmpty() ? QString(widget->metaObject()->className()) : name).toStdString();
+}
+
+// Controls whose children are their own parts.
+bool IsComposite(const QWidget* widget) {
+  return widget->inherits("QComboBox") || widget->inherits("QAbstractScrollArea") ||
+         widget->inherits("QAbstractSpinBox") || widget->inherits("QTabBar") ||
+         widget->inherits("QScrollBar");
+}
+
+bool MustShowWhole(const QWidget* widget) {
+  return widget->inherits("QLabel") || widget->inherits("QAbstractButton") ||
+         widget->inherits("QComboBox") || widget->inherits("QGroupBox");
+}
+
+std::vector<const QWidget*> VisibleChildren(const QWidget* parent) {
+  std::vector<const QWidget*> children;
+  for (const QObject* object : parent->children()) {
+    const auto* child = qobject_cast<const QWidget*>(object);
+    if (child && !child->isWindow() && child->isVisible()) children.push_back(child);
+  }
+  return children;
+}
+
+void CollectLayoutFaults(const QWidget* parent, std::vector<std::string>& faults) {
+  const std::vector<const QWidget*> children = VisibleChildren(parent);
+  for (size_t i = 0; i < children.size(); ++i) {
+    const QWidget* child = children[i];
+    if (!parent->rect().contains(child->geometry())) {
+      faults.push_back(WidgetName(child) + " leaves " + WidgetName(parent));
+    }
+    for (size_t j = i + 1; j < children.size(); ++j) {
+      if (child->geometry().intersects(children[j]->geometry())) {
+        faults.push_back(WidgetName(child) + " overlaps " + WidgetName(children[j]));
+      }
+    }
+    if (MustShowWhole(child) && child->width() < child->sizeHint().width()) {
+      faults.push_back(WidgetName(child) + " is narrower than its size hint (" +
+                       std::to_string(child->width()) + " < " +
+                       std::to_string(child->sizeHint().width()) + ")");
+    }
+    if (!IsComposite(child)) CollectLayoutFaults(child, faults);
+  }
+}
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(const QWidget* window) {
+  std::vector<std::string> faults;
+  CollectLayoutFaults(window, faults);
+  return faults;
+}

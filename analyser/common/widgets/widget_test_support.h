@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 void EnsureWidgetApplication();
 
@@ -18,6 +19,12 @@ std::string SavePicture(const QImage& picture, const std::string& name);
 // Once the event loop runs, calls `act` with the top-level widget of the object name (or of the
 // class name) as soon as it is shown (waiting at most 5 s).
 void WhenShown(const char* objectName, std::function<void(QWidget*)> act);
+
+// What is wrong with the laid-out window: a visible child that leaves its parent, visible
+// siblings that overlap, a label, button or box narrower than its size hint. One line a fault,
+// naming the widgets by object name (or class); empty when the layout is sound. The insides of
+// composite controls (combo boxes, scroll areas, spin boxes, tab bars) are not looked into.
+std::vector<std::string> LayoutFaults(const QWidget* window);
 
 // A base of test fixtures whose members are widgets: it makes the application first.
 struct WidgetApplication {

@@ -55,6 +55,7 @@ struct T_SerialPortsModule {
   // PTT port.
   std::mutex pttLock;
   std::unique_ptr<SerialPort> ptt;
+  std::string pttFailure;  // why the last open of the PTT port failed; empty after a success
   std::atomic<int> rts{0}, dtr{0}, brk{0}, lastPtt{0};
   std::atomic<int> pttLine{0}, keyerLine{0}, bellLine{0};
   bool noModemLinesReported = false;
@@ -182,11 +183,13 @@ void StopSlotWorker(T_SerialPortSlot& s) {
 
 void OpenPttPort() {
   std::lock_guard<std::mutex> guard(Serial.pttLock);
+  Serial.pttFailure.clear();
   if (Serial.ptt || IsNetworkName(MConfig.PttFullPortName)) return;
   const int number = NumberOf(MConfig.PttFullPortName, MConfig.PttPortNumber);
   if (!InRange(number)) return;
   std::string error;
   Serial.ptt = OpenNumber(number, &error);
+  Serial.pttFailure = Serial.ptt ? "" : PortName(number) + ": " + error;
   if (Serial.ptt) {
     ErrorHistory_AddMessage(5, 0, -1, "Successfully opened the 'PTT port' (%s) ",
                             PortName(number).c_str());
@@ -441,6 +444,11 @@ int RadioPort_Write(T_RigControl*, int slot, const uint8_t* bytes, int count, in
 bool SerialPort_IsPttPortOpen() {
   std::lock_guard<std::mutex> guard(Serial.pttLock);
   return Serial.ptt != nullptr;
+}
+
+std::string SerialPort_GetPttOpenFailure() {
+  std::lock_guard<std::mutex> guard(Serial.pttLock);
+  return Serial.pttFailure;
 }
 
 int SerialPort_GetCTS() { return InputLine(&platform::serial::ModemLines::cts); }

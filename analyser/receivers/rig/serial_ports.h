@@ -41,6 +41,9 @@ int RadioPort_Write(T_RigControl* rig, int slot, const uint8_t* bytes, int count
 
 // PTT port lines.
 bool SerialPort_IsPttPortOpen();
+// Why the last open of the PTT port failed ("COM3: " and the system's reason); empty when it
+// opened.
+std::string SerialPort_GetPttOpenFailure();
 int SerialPort_GetCTS();
 int SerialPort_GetDSR();
 int SerialPort_GetRing();

@@ -1,0 +1,52 @@
+// The layout check that the window tests share: it names each kind of fault it looks for, and
+// finds nothing in a window laid out by its layouts.
+#include "analyser/common/widgets/widget_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+struct LayoutFaultsTest : ::testing::Test, WidgetApplication {};
+
+TEST_F(LayoutFaultsTest, ALaidOutWindowHasNone) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->addWidget(new QLabel("a caption that needs its room"));
+  layout->addWidget(new QPushButton("Apply"));
+  auto* combo = new QComboBox;
+  combo->addItems({"one", "two"});
+  layout->addWidget(combo);
+  window.show();
+  EXPECT_TRUE(LayoutFaults(&window).empty());
+}
+
+TEST_F(LayoutFaultsTest, NamesEachFault) {
+  QWidget window;
+  window.resize(100 + 80, 100);
+  auto* label = new QLabel("a caption that needs its room", &window);
+  label->setObjectName("Lab_Cut");
+  label->setGeometry(0, 0, 30, 20);
+  auto* a = new QPushButton("A", &window);
+  a->setObjectName("Btn_A");
+  const int wide = a->sizeHint().width();
+  a->setGeometry(100, 0, wide, 30);
+  auto* b = new QPushButton("B", &window);
+  b->setObjectName("Btn_B");
+  b->setGeometry(100 + wide / 2, 10, wide, 30);  // on A, and out of the window on the right
+  window.show();
+  const std::vector<std::string> faults = LayoutFaults(&window);
+  const std::vector<std::string> expected = {
+      "Lab_Cut is narrower than its size hint (30 < " + std::to_string(label->sizeHint().width()) +
+          ")",
+      "Btn_A overlaps Btn_B",
+      "Btn_B leaves QWidget",
+  };
+  EXPECT_EQ(faults, expected);
+}
+
+}  // namespace

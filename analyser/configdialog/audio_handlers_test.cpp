@@ -1,0 +1,105 @@
+// The Audio I/O page's handlers: the simple sample-rate calibration (one reference frequency),
+// a receiver library proposing its sound card, a receiver input choosing a standard output rate,
+// and the device set-up marked as changed for the next Apply.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+#include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+struct AudioHandlersTest : ::testing::Test, ConfigDialogFixture {
+  AudioHandlersTest() {
+    UConfig.SampleRate = 48000;
+    SoundModule.SettingsUpdateRequested = 0;
+    dialog->UpdateControls(0, 0);
+  }
+  int RowOf(int rate) const {
+    auto* grid = Find<QTableWidget>("SG_SampleRateCalib");
+    for (int row = 1; row < grid->rowCount(); ++row) {
+      if (grid->item(row, 0) && grid->item(row, 0)->text() == QString::number(rate)) return row;
+    }
+    return -1;
+  }
+  QString CellText(int row, int column) const {
+    return Find<QTableWidget>("SG_SampleRateCalib")->item(row, column)->text();
+  }
+};
+
+TEST_F(AudioHandlersTest, OneReferenceFrequencyCalibratesTheInputRate) {
+  const int row = RowOf(48000);
+  ASSERT_GT(row, 0);
+  MConfig.CalibratedInputRates[row - 1] = 48000;
+  Type("Ed_CorrectFreq", "1000");
+  Type("Ed_DisplayedFreq", "1001");
+  QString question;
+  WhenShown("YesNoForm", [&question](QWidget* widget) {
+    auto* box = static_cast<QMessageBox*>(widget);
+    question = box->text();
+    box->button(QMessageBox::Yes)->click();
+  });
+  Find<QPushButton>("Btn_CalibrateSampleRate")->click();
+  EXPECT_EQ(CellText(row, 1), "47952.047952");
+  EXPECT_EQ(CellText(row, 2), "47952.047952");
+  EXPECT_TRUE(question.contains("also for the audio OUTPUT ?"));
+  EXPECT_NEAR(MConfig.CalibratedInputRates[row - 1], 47952.047952, 1e-6);
+  EXPECT_EQ(SoundModule.SettingsUpdateRequested.load(), 1);
+}
+
+TEST_F(AudioHandlersTest, ARatioBeyondAFifthChangesNothing) {
+  const int row = RowOf(48000);
+  const QString before = CellText(row, 1);
+  Type("Ed_CorrectFreq", "1250");
+  Type("Ed_DisplayedFreq", "1000");
+  Find<QPushButton>("Btn_CalibrateSampleRate")->click();
+  EXPECT_EQ(CellText(row, 1), before);
+  EXPECT_EQ(SoundModule.SettingsUpdateRequested.load(), 0);
+}
+
+TEST_F(AudioHandlersTest, AReceiverLibraryProposesItsSoundcard) {
+  const std::string library = settings.File("lib/ExtIO_FiFi.so");
+  std::filesystem::create_directories(settings.File("lib"));
+  std::fclose(std::fopen(library.c_str(), "w"));
+  QString proposed;
+  WhenShown("OpenDialog1", [library](QWidget* widget) {
+    auto* picker = static_cast<QFileDialog*>(widget);
+    picker->selectFile(QString::fromStdString(library));
+    static_cast<QDialog*>(picker)->accept();
+  });
+  WhenShown("StringEditDialog", [&proposed](QWidget* widget) {
+    auto* edit = static_cast<QInputDialog*>(widget);
+    proposed = edit->textValue();
+    static_cast<QDialog*>(edit)->accept();
+  });
+  Find<QPushButton>("Btn_AddInputDevice")->click();
+  EXPECT_EQ(proposed, "FiFiSDR Soundcard");
+  EXPECT_STREQ(MConfig.AudioInputDeviceOrDriver, library.c_str());
+  EXPECT_STREQ(MConfig.AudioInputDriverParamStr, "FiFiSDR Soundcard");
+  EXPECT_EQ(Find<QComboBox>("CB_AudioInputDevice")->currentText().toStdString(), library);
+}
+
+TEST_F(AudioHandlersTest, APerseusInputGivesAStandardOutputRate) {
+  UConfig.NominalOutputSampleRate = 8000;
+  UConfig.UseDifferentOutputSR = 0;
+  auto* input = Find<QComboBox>("CB_AudioInputDevice");
+  input->setCurrentIndex(input->findText("Perseus"));
+  EXPECT_EQ(UConfig.NominalOutputSampleRate, 48000);
+  EXPECT_EQ(UConfig.UseDifferentOutputSR, 1);
+  EXPECT_TRUE(dialog->State().SdrSelected);
+  EXPECT_TRUE(dialog->State().DeviceSelectionChanged);
+}
+
+}  // namespace

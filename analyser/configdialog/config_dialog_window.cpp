@@ -1,0 +1,230 @@
+// The configuration dialog as a window: its placement in "CONFIG_WINDOW", "Stay on top" (an item
+// of the dialog's context menu, where the desktop has no system menu to extend), and the buttons
+// below the pages: the channel button with its question, Apply, Close and Help, and the link
+// labels that lead to another page.
+#include <QAbstractButton>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTimer>
+#include <functional>
+#include <mutex>
+
+#include "analyser/common/clock.h"
+#include "analyser/common/debug_window_requests.h"
+#include "analyser/common/error_history.h"
+#include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/color_button.h"
+#include "analyser/configdialog/config_dialog.h"
+#include "analyser/configdialog/config_dialog_peers.h"
+#include "analyser/configdialog/dialog_widgets.h"
+#include "analyser/configdialog/number_fields.h"
+#include "analyser/receivers/rig/rig_control.h"
+#include "analyser/settings/settings_helpers.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
+#include "analyser/streams/net/stream_type.h"
+
+namespace {
+
+constexpr int kDefaultHelpContext = 200;
+
+struct T_PageHelp {
+  const char* page;
+  int context;
+};
+constexpr T_PageHelp kPageHelp[] = {
+    {"TS_AudioSettings", 220}, {"TS_AudioServer", 227}, {"TS_FFT_Settings", 260},
+    {"TS_Spectrum1", 270},     {"TS_Spectrum2", 270},   {"TS_Spectrum3", 270},
+    {"TS_CDF", 190},           {"Ts_Markers", 276},     {"TS_FreqResp", 284},
+    {"TS_WaveFile", 1400},     {"TS_System", 280},      {"TS_TrxControl", 211},
+    {"TS_Memory", 207},        {"TS_Directories", 206},
+};
+
+// Labels and panels that lead to another page, with the control that gets the focus there.
+struct T_Link {
+  const char* control;
+  const char* page;
+  const char* focus;
+};
+constexpr T_Link kLinks[] = {
+    {"Lab_AudioInReplaced", "TS_AudioServer", nullptr},
+    {"Lab_AudioOutReplaced", "TS_AudioServer", nullptr},
+    {"Pnl_AmplUnit1", "TS_FFT_Settings", "CB_FftOutUnit"},
+    {"Lab_SpecRefFilename", "TS_Directories", "Ed_SpecRefFilename"},
+};
+
+// Runs an action when the label is clicked.
+class T_ClickFilter : public QObject {
+ public:
+  T_ClickFilter(QObject* parent, std::function<void()> action)
+      : QObject(parent), action_(std::move(action)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+      action_();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
+const char* ChannelName(int channel) {
+  switch (channel) {
+    case 0:
+      return "LEFT channel";
+    case 1:
+      return "RIGHT channel";
+    case 4:
+      return "Correlator";
+    default:
+      return "";
+  }
+}
+
+}  // namespace
+
+void TConfigDlg::ConnectLinks() {
+  for (const T_Link& link : kLinks) {
+    QWidget* control = Control<QWidget>(link.control);
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      connect(button, &QAbstractButton::clicked, this,
+              [this, link] { ShowPage(link.page, link.focus); });
+    } else if (control) {
+      control->installEventFilter(
+          new T_ClickFilter(control, [this, link] { ShowPage(link.page, link.focus); }));
+    }
+  }
+}
+
+void TConfigDlg::ShowPage(const char* page, const char* focus) {
+  pages_->setCurrentWidget(Control<QWidget>(page));
+  if (focus) Control<QWidget>(focus)->setFocus();
+}
+
+int TConfigDlg::FormStyle() const {
+  return (windowFlags() & Qt::WindowStaysOnTopHint) ? FORM_STYLE_STAY_ON_TOP : FORM_STYLE_NORMAL;
+}
+
+void TConfigDlg::SetFormStyle(int style) {
+  const bool onTop = style == FORM_STYLE_STAY_ON_TOP;
+  if (onTop == (FormStyle() == FORM_STYLE_STAY_ON_TOP)) return;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);  // hides a shown window
+  if (shown) show();
+}
+
+void TConfigDlg::RestoreWindowPosition() {
+  ConfigDlg_CheckIntegrity(6);
+  T_WindowPlacement& p = UConfig.ConfigWindow;
+  const QRect shown = geometry();
+  T_WindowGeometry now{shown.x(), shown.y(), shown.width(), shown.height()};
+  // A stored size is the frame's; a missing one keeps the dialog's 800 x 600.
+  CFG_ApplyWindowPlacement(p.Left, p.Top, p.Width, p.Height, &now);
+  setGeometry(now.Left, now.Top, now.Width, now.Height);
+  if (p.FormStyle >= 0) SetFormStyle(p.FormStyle);
+}
+
+void TConfigDlg::SaveWindowPosition() {
+  ConfigDlg_CheckIntegrity(7);
+  T_WindowPlacement& p = UConfig.ConfigWindow;
+  if (!isMinimized() && !isMaximized()) {
+    const QRect now = geometry();
+    p.Left = now.x();
+    p.Top = now.y();
+    p.Width = now.width();
+    p.Height = now.height();
+  }
+  p.FormStyle = FormStyle();
+}
+
+void TConfigDlg::closeEvent(QCloseEvent* event) {
+  SaveWindowPosition();
+  timer_->stop();
+  TestControlLine(0);
+  QDialog::closeEvent(event);
+}
+
+// A hidden dialog keeps no test line keyed, however it was hidden.
+void TConfigDlg::hideEvent(QHideEvent* event) {
+  ReleaseTestLines();
+  QDialog::hideEvent(event);
+}
+
+void TConfigDlg::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu menu(this);
+  menu.setObjectName("ConfigDlgMenu");
+  QAction* onTop = menu.addAction("Stay on top");
+  onTop->setCheckable(true);
+  onTop->setChecked(FormStyle() == FORM_STYLE_STAY_ON_TOP);
+  if (menu.exec(event->globalPos()) == onTop) {
+    SetFormStyle(onTop->isChecked() ? FORM_STYLE_STAY_ON_TOP : FORM_STYLE_NORMAL);
+  }
+}
+
+void TConfigDlg::ModifyWhatClicked() {
+  const auto channels = ReadFieldNumber(ToAnsi(Control<QLineEdit>("Ed_NumInputChannels")->text()),
+                                        T_NumberRead::Integer, 0, 0);
+  if ((channels ? *channels : 2) > 1) {
+    QMessageBox::StandardButton answer = QMessageBox::Yes;
+    if (state_.AskBeforeSwitching) {
+      QMessageBox box(
+          QMessageBox::Question, windowTitle(),
+          QString("Apply the settings for the %1\r\nbefore switching to the new channel ?")
+              .arg(ChannelName(state_.ShownChannel)),
+          QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll | QMessageBox::Cancel, this);
+      box.setObjectName("ChannelQuestion");
+      answer = static_cast<QMessageBox::StandardButton>(box.exec());
+    }
+    if (answer == QMessageBox::Cancel) return;
+    if (answer == QMessageBox::YesToAll) state_.AskBeforeSwitching = false;
+    if (answer == QMessageBox::Yes || answer == QMessageBox::YesToAll) {
+      ApplySettings(state_.ShownAnalyser, state_.ShownChannel);
+    }
+  }
+  const int next = state_.ShownChannel + 1 >= 4 ? 0 : state_.ShownChannel + 1;
+  UpdateControls(state_.ShownAnalyser, next);
+}
+
+void TConfigDlg::ApplyClicked() {
+  ApplySettings(state_.ShownAnalyser, state_.ShownChannel);
+  if (ConfigDlg_Peers.RequestCircuitRedraw) ConfigDlg_Peers.RequestCircuitRedraw();
+  if (pages_->currentWidget() != Control<QWidget>("TS_TrxControl") ||
+      !INET_HasSchemePrefix(MConfig.RigPorts[0].FullPortName)) {
+    return;
+  }
+  AddMessage("'Port' is a network address;");
+  AddMessage("opening traffic monitor and re-connecting");
+  ErrorHistory_OpenRequest = 0;
+  DebugWindow_ShowPage(DEBUG_PAGE_COMMS);
+  {
+    std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+    RigControl.rigFlags = UConfig.RigControlFlags;
+  }
+  RigControl_Reconnect(&RigControl);
+}
+
+void TConfigDlg::CloseClicked() {
+  ApplyClicked();
+  if (!TIM_TimeZoneFromOS) TIM_TimeZoneOffset_sec = MConfig.SecondsAddedToUTC_for_Display;
+  close();
+}
+
+int TConfigDlg::HelpContextOfActivePage() const {
+  const QString page = pages_->currentWidget()->objectName();
+  for (const T_PageHelp& entry : kPageHelp) {
+    if (page == QLatin1String(entry.page)) return entry.context;
+  }
+  return kDefaultHelpContext;
+}
+
+void TConfigDlg::HelpClicked() { HELP_ShowHelpContext(HelpContextOfActivePage()); }

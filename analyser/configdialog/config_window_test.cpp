@@ -1,0 +1,231 @@
+// The dialog as a window: its caption in a second instance, its placement in "CONFIG_WINDOW"
+// through the settings file, "Stay on top", the channel button's question and the radio's
+// re-connection on Apply.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLineEdit>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTabWidget>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "analyser/common/debug_window_requests.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/receivers/rig/rig_control.h"
+#include "analyser/settings/settings_file.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
+
+namespace {
+
+struct ConfigWindowTest : ::testing::Test, ConfigDialogFixture {
+  // Answers the channel question with the button when it comes up; counts the questions.
+  void Answer(QMessageBox::StandardButton button) {
+    WhenShown("ChannelQuestion", [this, button](QWidget* widget) {
+      ++questions;
+      auto* box = static_cast<QMessageBox*>(widget);
+      text = box->text();
+      box->button(button)->click();
+    });
+  }
+  void ClickChannelButton() const { Find<QPushButton>("Btn_ModifyWhat")->click(); }
+  QString Caption() const { return Find<QPushButton>("Btn_ModifyWhat")->text(); }
+  int questions = 0;
+  QString text;
+};
+
+TEST_F(ConfigWindowTest, ASecondInstanceNamesItsNumberInTheCaption) {
+  InstanceNumber = 1;
+  TConfigDlg second;
+  InstanceNumber = 0;
+  EXPECT_EQ(second.windowTitle(), "Audalyx Configuration [2]");
+  EXPECT_EQ(dialog->windowTitle(), "Audalyx Configuration");
+}
+
+TEST_F(ConfigWindowTest, ThePlacementGoesThroughTheSettingsFile) {
+  const std::string path = settings.File("placed.ini");
+  const std::string script = settings.File("place.py");
+  FILE* file = std::fopen(script.c_str(), "w");
+  std::fputs(
+      "import configparser, sys\n"
+      "p = configparser.ConfigParser(interpolation=None)\n"
+      "p.optionxform = str\n"
+      "p['CONFIG_WINDOW'] = {'Left': '40', 'Top': '50', 'Width': '780', 'Height': '590',\n"
+      "                      'FormStyle': '0'}\n"
+      "p.write(open(sys.argv[1], 'w', encoding='cp1252'), space_around_delimiters=False)\n",
+      file);
+  std::fclose(file);
+  ASSERT_EQ(CommandOutput("/usr/bin/python3 '" + script + "' '" + path + "' 2>&1"), "");
+  ASSERT_EQ(CFG_LoadSettings(path.c_str(), CFG_MASK_WINDOWS), CFG_LOAD_DONE);
+  TConfigDlg placed;
+  EXPECT_EQ(placed.geometry(), QRect(40, 50, 780, 590));
+
+  placed.show();
+  placed.setGeometry(60, 70, 790, 600);
+  placed.close();
+  placed.show();
+  placed.showMaximized();
+  placed.SetFormStyle(FORM_STYLE_STAY_ON_TOP);
+  placed.SetFormStyle(FORM_STYLE_NORMAL);
+  placed.close();  // maximised: the last normal placement stays, the style is stored
+  EXPECT_EQ(UConfig.ConfigWindow.Width, 790);
+  EXPECT_EQ(UConfig.ConfigWindow.Left, 60);
+  EXPECT_EQ(UConfig.ConfigWindow.FormStyle, FORM_STYLE_NORMAL);
+  const std::string saved = settings.File("saved.ini");
+  ASSERT_EQ(CFG_SaveSettings(saved.c_str(), CFG_MASK_WINDOWS), 0);
+  const std::string keys = ParseWithConfigParser(saved);
+  for (const char* line :
+       {"[CONFIG_WINDOW] Left=60", "[CONFIG_WINDOW] Top=70", "[CONFIG_WINDOW] Width=790",
+        "[CONFIG_WINDOW] Height=600", "[CONFIG_WINDOW] FormStyle=0"}) {
+    EXPECT_NE(keys.find(line), std::string::npos) << line << " in\n" << keys;
+  }
+}
+
+TEST_F(ConfigWindowTest, StayOnTopTwiceIsNormalAgainAndSurvivesRecreation) {
+  dialog->SetFormStyle(FORM_STYLE_STAY_ON_TOP);
+  EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_TRUE(dialog->isVisible());
+  dialog->close();
+  EXPECT_EQ(UConfig.ConfigWindow.FormStyle, FORM_STYLE_STAY_ON_TOP);
+  {
+    TConfigDlg again;
+    EXPECT_EQ(again.FormStyle(), FORM_STYLE_STAY_ON_TOP);
+  }
+  dialog->show();
+  dialog->SetFormStyle(FORM_STYLE_NORMAL);
+  EXPECT_FALSE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
+  dialog->close();
+  EXPECT_EQ(UConfig.ConfigWindow.FormStyle, FORM_STYLE_NORMAL);
+}
+
+// "Stay on top" through the dialog's context menu, as the user chooses it.
+void ChooseStayOnTop(TConfigDlg& dialog, bool* checkedBefore) {
+  WhenShown("ConfigDlgMenu", [checkedBefore](QWidget* widget) {
+    auto* menu = static_cast<QMenu*>(widget);
+    QAction* item = menu->actions().value(0);
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), "Stay on top");
+    *checkedBefore = item->isChecked();
+    menu->setActiveAction(item);
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(menu, &enter);
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                          dialog.mapToGlobal(QPoint(10, 10)));
+  QApplication::sendEvent(&dialog, &event);
+}
+
+TEST_F(ConfigWindowTest, TheContextMenuTogglesStayOnTopAndShowsItsState) {
+  bool checked = true;
+  ChooseStayOnTop(*dialog, &checked);
+  EXPECT_FALSE(checked);
+  EXPECT_EQ(dialog->FormStyle(), FORM_STYLE_STAY_ON_TOP);
+  ChooseStayOnTop(*dialog, &checked);
+  EXPECT_TRUE(checked);
+  EXPECT_EQ(dialog->FormStyle(), FORM_STYLE_NORMAL);
+}
+
+TEST_F(ConfigWindowTest, CancelKeepsTheChannelTheCaptionAndTheEdits) {
+  Type("Ed_NumInputChannels", "2");
+  const QString caption = Caption();
+  Type("Ed_SpecGraphArea", "333");
+  Answer(QMessageBox::Cancel);
+  ClickChannelButton();
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(text,
+            "Apply the settings for the LEFT channel\r\nbefore switching to the new channel ?");
+  EXPECT_EQ(dialog->State().ShownChannel, 0);
+  EXPECT_EQ(Caption(), caption);
+  EXPECT_EQ(TextOf("Ed_SpecGraphArea"), "333");
+}
+
+TEST_F(ConfigWindowTest, NoDiscardsTheEditsAndSwitches) {
+  Type("Ed_NumInputChannels", "2");
+  const int32_t area = UConfig.Display[0].SpecGraphArea;
+  Type("Ed_SpecGraphArea", "333");
+  Answer(QMessageBox::No);
+  ClickChannelButton();
+  EXPECT_EQ(dialog->State().ShownChannel, 1);
+  EXPECT_EQ(Caption(), "Shown: Settings for Analyser 1, channel 2 (R)");
+  EXPECT_EQ(UConfig.Display[0].SpecGraphArea, area);
+  EXPECT_EQ(TextOf("Ed_SpecGraphArea"), QString::number(area));
+}
+
+TEST_F(ConfigWindowTest, YesToAllAppliesAndAsksNoMore) {
+  Type("Ed_NumInputChannels", "2");
+  Type("Ed_SpecGraphArea", "333");
+  Answer(QMessageBox::YesToAll);
+  ClickChannelButton();
+  EXPECT_EQ(UConfig.Display[0].SpecGraphArea, 333);
+  EXPECT_EQ(dialog->State().ShownChannel, 1);
+  Type("Ed_SpecGraphArea", "334");
+  ClickChannelButton();  // no question, but still applied
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(UConfig.Display[0].SpecGraphArea, 334);
+  EXPECT_EQ(dialog->State().ShownChannel, 2);
+}
+
+TEST_F(ConfigWindowTest, OneInputChannelCyclesWithoutAQuestionAndTheCorrelatorGoesTo0) {
+  Type("Ed_NumInputChannels", "1");
+  int seen[5];
+  for (int& channel : seen) {
+    channel = dialog->State().ShownChannel;
+    ClickChannelButton();
+  }
+  EXPECT_EQ(questions, 0);
+  EXPECT_EQ(std::vector<int>(seen, seen + 5), (std::vector<int>{0, 1, 2, 3, 0}));
+  dialog->SelectAnalyserChannel(4);
+  ClickChannelButton();
+  EXPECT_EQ(dialog->State().ShownChannel, 0);
+}
+
+// The debug window as the dialog sees it: the pages it was asked to show.
+std::vector<int> shownPages;
+int ShowPage(int page) {
+  shownPages.push_back(page);
+  return 1;
+}
+int IsPageShown(int) { return 0; }
+int FindAndSelect(const char*) { return 0; }
+
+TEST_F(ConfigWindowTest, ApplyOnTheTrxPageWithANetworkPortOpensTheTrafficMonitor) {
+  static const T_DebugWindowService service{ShowPage, IsPageShown, FindAndSelect};
+  DebugWindow_SetService(&service);
+  shownPages.clear();
+  auto* pages = Find<QTabWidget>("PC_Config");
+  pages->setCurrentWidget(Find<QWidget>("TS_TrxControl"));
+  std::strcpy(MConfig.RigPorts[0].FullPortName, "COM3");
+  dialog->UpdateControls(0, 0);
+  Apply();
+  EXPECT_TRUE(shownPages.empty());
+  EXPECT_FALSE(Memo().contains("'Port' is a network address;"));
+
+  Type("CB_RadioPortNr", "udp://127.0.0.1:50001");
+  Apply();
+  EXPECT_STREQ(MConfig.RigPorts[0].FullPortName, "udp://127.0.0.1:50001");
+  EXPECT_EQ(shownPages, std::vector<int>{DEBUG_PAGE_COMMS});
+  EXPECT_TRUE(Memo().contains("'Port' is a network address;"));
+  EXPECT_TRUE(Memo().contains("opening traffic monitor and re-connecting"));
+  RigControl_Stop(&RigControl);
+  DebugWindow_SetService(nullptr);
+}
+
+TEST_F(ConfigWindowTest, HelpNamesTheTopicOfTheActivePage) {
+  auto* pages = Find<QTabWidget>("PC_Config");
+  pages->setCurrentWidget(Find<QWidget>("TS_Spectrum4"));
+  EXPECT_EQ(dialog->HelpContextOfActivePage(), 200);
+  pages->setCurrentWidget(Find<QWidget>("TS_WaveFile"));
+  EXPECT_EQ(dialog->HelpContextOfActivePage(), 1400);
+}
+
+}  // namespace

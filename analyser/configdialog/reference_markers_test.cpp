@@ -1,0 +1,87 @@
+// The Freq-Resp and Markers pages' handlers: a reference saved and loaded back is the same curve
+// and loading it shows it; a marker row shows the marker in the sample panel, whose colour
+// dialog gives the marker its colour at once.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <cstring>
+
+#include "analyser/common/widgets/color_button.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/configdialog/config_dialog_peers.h"
+#include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/settings/module_records.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_record.h"
+
+namespace {
+
+T_SPECTRUM* reference = nullptr;
+T_SPECTRUM** Reference() { return &reference; }
+
+struct ReferenceMarkersTest : ::testing::Test, ConfigDialogFixture {
+  ReferenceMarkersTest() { ConfigDlg_Peers.ReferenceSpectrum = Reference; }
+  ~ReferenceMarkersTest() { DeleteSpectrum(&reference); }
+  void PickFile(const char* picker, const std::string& file) {
+    WhenShown(picker, [file](QWidget* widget) {
+      auto* dialog = static_cast<QFileDialog*>(widget);
+      dialog->selectFile(QString::fromStdString(file));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+  }
+};
+
+TEST_F(ReferenceMarkersTest, ASavedReferenceLoadsBackEqualAndIsShown) {
+  reference = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 64);
+  ASSERT_NE(reference, nullptr);
+  float* bins = SpectrumFloats(reference);
+  for (int i = 0; i < 64; ++i) bins[i] = -100.0f + 0.5f * i;
+  const std::string file = settings.File("curve.ref");
+  PickFile("SaveDialog1", file);
+  Find<QPushButton>("Btn_SaveSpectrumRef")->click();
+  EXPECT_STREQ(UConfig.SpectrumRefFileName, file.c_str());
+  EXPECT_EQ(Find<QLabel>("Lab_SpecRefFilename")->text().toStdString(), file);
+
+  T_SPECTRUM* saved = reference;
+  reference = nullptr;
+  UConfig.SpectrumRefVisible = 0;
+  Find<QAbstractButton>("Chk_RefVisible")->setChecked(false);
+  PickFile("OpenDialog1", file);
+  Find<QPushButton>("Btn_LoadSpectrumRef")->click();
+  ASSERT_NE(reference, nullptr);
+  ASSERT_EQ(reference->iNrOfBins, 64);
+  for (int i = 0; i < 64; ++i) EXPECT_FLOAT_EQ(SpectrumFloats(reference)[i], bins[i]) << i;
+  EXPECT_EQ(UConfig.SpectrumRefVisible, 1);
+  EXPECT_TRUE(Find<QAbstractButton>("Chk_RefVisible")->isChecked());
+  DeleteSpectrum(&saved);
+}
+
+TEST_F(ReferenceMarkersTest, AMarkerRowShowsTheMarkerAndItsColourIsPickedAtOnce) {
+  std::strcpy(UConfig.FreqMarkers[0].Name, "beacon");
+  UConfig.FreqMarkers[0].Color = 0x0000FF;
+  FreqMarkerState[0].CurrentPosition = 1234.5;
+  dialog->UpdateControls(0, 0);
+  // Before any row was chosen the sample panel works on marker 0.
+  WhenShown("QColorDialog", [](QWidget* widget) {
+    auto* chooser = static_cast<QColorDialog*>(widget);
+    chooser->setCurrentColor(QColor(0, 255, 0));
+    static_cast<QDialog*>(chooser)->accept();
+  });
+  Find<TColorButton>("Pnl_MarkerSample")->click();
+  EXPECT_EQ(UConfig.FreqMarkers[0].Color, 0x00FF00);
+  EXPECT_EQ(FreqMarkerState[0].Changed, 1);
+  EXPECT_EQ(Find<QTableWidget>("Sg_Markers")->item(1, 3)->text(), ",0x00FF00");
+
+  Find<QTableWidget>("Sg_Markers")->setCurrentCell(1, 1);
+  EXPECT_EQ(Find<TColorButton>("Pnl_MarkerSample")->text(), "Marker1");
+  EXPECT_EQ(Find<TColorButton>("Pnl_MarkerSample")->BackColor(), 0x00FF00u);
+  EXPECT_EQ(Find<QLabel>("Lab_MarkerInfo")->text(), "beacon: 1234.5 Hz");
+}
+
+}  // namespace

@@ -1,0 +1,114 @@
+// The spectrum and Radio DF pages' handlers driven off-screen: the colour dialogs of a two-colour
+// panel, the font dialog of the 3D scale (in force at Apply only), a display width in force at
+// once, the saturation track bar, the mirrored boxes and the nulling pattern.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QFontDialog>
+#include <QLineEdit>
+#include <QSlider>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "analyser/common/widgets/color_button.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/settings/module_records.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+struct SpectrumHandlersTest : ::testing::Test, ConfigDialogFixture {
+  // Answers the next colour dialogs in turn: a colour picks it, an invalid one cancels.
+  void AnswerColours(std::vector<QColor> answers) {
+    auto remaining = std::make_shared<std::vector<QColor>>(std::move(answers));
+    NextColour(remaining);
+  }
+  void NextColour(std::shared_ptr<std::vector<QColor>> remaining) {
+    if (remaining->empty()) return;
+    WhenShown("QColorDialog", [this, remaining](QWidget* widget) {
+      auto* chooser = static_cast<QColorDialog*>(widget);
+      captions.push_back(chooser->windowTitle());
+      const QColor answer = remaining->front();
+      remaining->erase(remaining->begin());
+      NextColour(remaining);
+      if (answer.isValid()) {
+        chooser->setCurrentColor(answer);
+        static_cast<QDialog*>(chooser)->accept();
+      } else {
+        static_cast<QDialog*>(chooser)->reject();
+      }
+    });
+  }
+  QStringList captions;
+};
+
+TEST_F(SpectrumHandlersTest, WhiteTextOnWhiteTurnsTheBackgroundBlack) {
+  auto* panel = Find<TColorButton>("Pnl_WaterLabelTextColor");
+  panel->SetBackColor(0xFFFFFF);
+  AnswerColours({QColor(255, 255, 255), QColor()});  // white text, background cancelled
+  panel->click();
+  EXPECT_EQ(captions, QStringList({"Colour of LABEL TEXT", "Colour of LABEL BACKGND"}));
+  EXPECT_EQ(panel->ForeColor(), 0xFFFFFFu);
+  EXPECT_EQ(panel->BackColor(), 0x000000u);
+}
+
+TEST_F(SpectrumHandlersTest, ACancelledTextColourStillAsksForTheBackground) {
+  auto* panel = Find<TColorButton>("Pnl_CursorTextColor");
+  AnswerColours({QColor(), QColor(0, 0, 255)});
+  panel->click();
+  EXPECT_EQ(captions, QStringList({"Colour of CURSOR TEXT", "Colour of CURSOR BACKGND"}));
+  EXPECT_EQ(panel->BackColor(), 0xFF0000u);  // blue, red in the low byte
+}
+
+TEST_F(SpectrumHandlersTest, The3DScaleFontWaitsForApply) {
+  std::strcpy(UConfig.Display[0].TDFontName, "Courier New");
+  UConfig.Display[0].TDFontSize = 8;
+  dialog->UpdateControls(0, 0);
+  WhenShown("FontDialog1", [](QWidget* widget) {
+    auto* picker = static_cast<QFontDialog*>(widget);
+    picker->setCurrentFont(QFont("Liberation Sans", 12));
+    static_cast<QDialog*>(picker)->accept();
+  });
+  Find<TColorButton>("Pnl_3DScaleFont")->click();
+  EXPECT_EQ(Find<TColorButton>("Pnl_3DScaleFont")->text(), "Liberation Sans, size=12");
+  EXPECT_STREQ(UConfig.Display[0].TDFontName, "Courier New");
+  Apply();
+  EXPECT_STREQ(UConfig.Display[0].TDFontName, "Liberation Sans");
+  EXPECT_EQ(UConfig.Display[0].TDFontSize, 12);
+}
+
+TEST_F(SpectrumHandlersTest, AWidthAndTheSaturationAreInForceAtOnce) {
+  Type("Ed_Ch2Width", "40");
+  EXPECT_EQ(UConfig.Display[0].SplitFreqPercent[1], 40);
+  Type("Ed_Ch5Width", "x");
+  EXPECT_EQ(UConfig.Display[0].CorrelogramWidthPercent, 0);
+  Find<QSlider>("TB_CDF_ExtraSaturation")->setValue(37);
+  EXPECT_FLOAT_EQ(RdfSettings.ExtraColourSat, 0.37f);
+}
+
+TEST_F(SpectrumHandlersTest, MirroredBoxesFollowEachOther) {
+  auto* bar = Find<QAbstractButton>("Chk_AmplBarVis");
+  auto* bar2 = Find<QAbstractButton>("Chk_AmplBarVis2");
+  bar->setChecked(!bar->isChecked());
+  EXPECT_EQ(bar2->isChecked(), bar->isChecked());
+  bar2->setChecked(!bar2->isChecked());
+  EXPECT_EQ(bar->isChecked(), bar2->isChecked());
+  Find<QAbstractButton>("Chk_TimeGridAuto")->setChecked(true);
+  EXPECT_FALSE(Find<QLineEdit>("Ed_TimeGridInterval")->isEnabled());
+}
+
+TEST_F(SpectrumHandlersTest, TheNullingPatternEnablesItsDirections) {
+  auto* pattern = Find<QComboBox>("CB_CDF_NullingPattern");
+  pattern->setCurrentIndex(1);  // single, sharp cardioid
+  EXPECT_TRUE(Find<QLineEdit>("Ed_CDF_NullDir")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("Ed_CDF_NullDir2")->isEnabled());
+  EXPECT_FALSE(Find<QLineEdit>("Ed_CDF_NullDir3")->isEnabled());
+  pattern->setCurrentIndex(3);
+  EXPECT_TRUE(Find<QLineEdit>("Ed_CDF_NullDir3")->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The status timer on the test's own clocks: the display time with its offset, the counter test's
+// line after 10 s, the PTT port's modem inputs, the buffer's fill, markers that wait while the
+// table has the focus, the recorder's file index and the refresh request.
+#include <gtest/gtest.h>
+#include <sys/ioctl.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <cstring>
+#include <memory>
+
+#include "analyser/common/clock.h"
+#include "analyser/common/clock_source.h"
+#include "analyser/configdialog/config_dialog_peers.h"
+#include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/receivers/rig/serial_ports.h"
+#include "analyser/settings/module_records.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+#include "platform/serial/pty_pair.h"
+#include "platform/serial/serial_port.h"
+
+namespace {
+
+// Clocks the test sets: the system time and a counter of 1000 MHz.
+struct TestClock {
+  static inline int64_t systemNs = 0;
+  static inline int64_t counter = 0;
+  static int64_t System() { return systemNs; }
+  static int64_t Counter() { return counter; }
+  static int64_t Frequency() { return 1000000000; }
+  static int Set(int64_t) { return 0; }
+};
+const T_ClockSource kTestClock{TestClock::System, TestClock::Counter, TestClock::Frequency,
+                               TestClock::Set};
+
+struct StatusTimerTest : ::testing::Test, ConfigDialogFixture {
+  StatusTimerTest() {
+    TestClock::systemNs = int64_t{1798366800} * 1000000000;  // 2026-12-27 10:20:00 UTC
+    TestClock::counter = 0;
+    TIM_SetClockSource(&kTestClock);
+  }
+  ~StatusTimerTest() { TIM_SetClockSource(nullptr); }
+  void Tick(const char* page) {
+    Find<QTabWidget>("PC_Config")->setCurrentWidget(Find<QWidget>(page));
+    dialog->Timer1Timer();
+  }
+  QString LabelText(const char* name) const { return Find<QLabel>(name)->text(); }
+};
+
+TEST(SpectrumBufferUsage, IsRoundedUpAnd999WithoutCapacity) {
+  struct Case {
+    int64_t capacity, available, percent;
+  };
+  const Case cases[] = {{1000, 1, 1},      {1000, 999, 100}, {1000, 0, 0},
+                        {1000, 1000, 100}, {0, 5, 999},      {-1, 0, 999}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(SpectrumBufferUsagePercent(c.capacity, c.available), c.percent)
+        << c.available << " of " << c.capacity;
+  }
+}
+
+TEST_F(StatusTimerTest, TheDisplayTimeIsUtcPlusTheOffset) {
+  TIM_TimeZoneOffset_sec = 7200;
+  Tick("TS_System");
+  EXPECT_EQ(LabelText("Lab_TimeForDisplay"), "12:20:00.0");
+  TIM_TimeZoneOffset_sec = 0;
+  Tick("TS_System");
+  EXPECT_EQ(LabelText("Lab_TimeForDisplay"), "10:20:00.0");
+  EXPECT_EQ(Find<QLineEdit>("Ed_TimeOffset2")->text(), "0.0000");
+}
+
+TEST_F(StatusTimerTest, TheCounterTestWritesItsRateAfterTenSeconds) {
+  T_ConfigDlgState& state = dialog->State();
+  state.QpcTestRunning = true;
+  state.QpcStartCount = 0;
+  state.QpcLastCount = 0;
+  state.QpcLastTime = TIM_GetCurrentUnixDateAndTime();
+  TestClock::systemNs += 5000000000;
+  TestClock::counter += 5000000000;
+  Tick("TS_System");
+  EXPECT_EQ(LabelText("Lab_QPF_Frequency"), "1000000000 (ticks/second)");
+  EXPECT_EQ(LabelText("Lab_QPF_Value"), "5000000000 (ticks since start)");
+  EXPECT_FALSE(Memo().join('\n').contains("QPC-Test"));
+  TestClock::systemNs += 5000000000;
+  TestClock::counter += 5000000000;
+  Tick("TS_System");
+  EXPECT_TRUE(Memo().contains("QPC-Test: 1000000000.0 Ticks/sec"))
+      << Memo().join('\n').toStdString();
+}
+
+// The modem lines of a null-modem cable: CTS and DSR raised by the far end.
+class FarEndLines final : public platform::serial::ModemControl {
+ public:
+  bool get(int, int* bits) override {
+    *bits = TIOCM_CTS | TIOCM_DSR;
+    return true;
+  }
+  bool change(int, int, bool) override { return true; }
+  bool set_break(int, bool) override { return true; }
+};
+
+TEST_F(StatusTimerTest, TheTrxPageShowsThePttPortsModemInputs) {
+  Tick("TS_TrxControl");
+  EXPECT_EQ(LabelText("Lab_PttPortInputs"), "");  // no port open
+  platform::files::TempFolder devices;
+  platform::serial::testing::PtyPair pair(devices.file("ttyS1"), devices.file("ttyS1-far"));
+  ASSERT_TRUE(pair.ready());
+  SerialPorts_SetDeviceFolder(devices.path());
+  SerialPorts_SetModemControl(std::make_shared<FarEndLines>());
+  MConfig.PttPortNumber = 2;
+  SerialPorts_Init();
+  SerialPorts_OpenAll();
+  ASSERT_TRUE(SerialPort_IsPttPortOpen());
+  Tick("TS_TrxControl");
+  EXPECT_EQ(LabelText("Lab_PttPortInputs"), "COM inputs: CTS=1 DCD=0 DSR=1 RI=0");
+  SerialPorts_Exit();
+  SerialPorts_SetModemControl(nullptr);
+  SerialPorts_SetDeviceFolder("/dev");
+}
+
+TEST_F(StatusTimerTest, MarkersWaitWhileTheTableHasTheFocus) {
+  std::strcpy(UConfig.FreqMarkers[0].Name, "beacon");
+  FreqMarkerState[0].CurrentPosition = 1000;
+  dialog->UpdateControls(0, 0);
+  auto* grid = Find<QTableWidget>("Sg_Markers");
+  Find<QTabWidget>("PC_Config")->setCurrentWidget(Find<QWidget>("Ts_Markers"));
+  QApplication::setActiveWindow(dialog.get());
+  grid->setFocus();
+  ASSERT_TRUE(grid->hasFocus());
+  FreqMarkerState[0].CurrentPosition = 1500;
+  dialog->Timer1Timer();
+  EXPECT_EQ(grid->item(1, 2)->text(), "1000");
+  Find<QPushButton>("Btn_Apply")->setFocus();
+  dialog->Timer1Timer();
+  EXPECT_EQ(grid->item(1, 2)->text(), "1500");
+}
+
+TEST_F(StatusTimerTest, TheFileIndexFollowsTheRecorderWithoutItsHandler) {
+  UConfig.WaveSave.FileIndex = 3;
+  dialog->UpdateControls(0, 0);
+  UConfig.WaveSave.FileIndex = 4;  // the recorder counted while recording
+  Tick("TS_WaveFile");
+  EXPECT_EQ(Find<QLineEdit>("Ed_WS_FileNr")->text(), "4");
+  EXPECT_FALSE(Find<QPushButton>("Btn_Apply")->font().bold());
+  UConfig.WebStreams.Options = 0x400;
+  Tick("TS_WaveFile");
+  EXPECT_EQ(LabelText("Lab_TARStatus"), "buffer occupied by STREAM SERVER");
+}
+
+TEST_F(StatusTimerTest, TheBufferFillAndTheRefreshRequestAreServed) {
+  Tick("TS_Memory");
+  EXPECT_EQ(LabelText("Lab_SpectrumBufferUsage"), "999 %");  // no buffer
+  UConfig.Display[0].SpecGraphArea = 222;
+  ConfigDlgNeedsRefresh = 1;
+  dialog->Timer1Timer();
+  EXPECT_EQ(ConfigDlgNeedsRefresh.load(), 0);
+  EXPECT_EQ(TextOf("Ed_SpecGraphArea"), "222");
+}
+
+}  // namespace

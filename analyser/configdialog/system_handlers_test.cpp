@@ -1,0 +1,131 @@
+// The System page's handlers: the display offset in force at once, the system's time zone shown,
+// the ADC voltage from one reading (through the normalised amplitude), the counter's calibrated
+// frequency within 10 % of the counter's, the counter test's button and the location notation.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <cmath>
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "analyser/common/clock.h"
+#include "analyser/common/clock_source.h"
+#include "analyser/common/units.h"
+#include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/module_records.h"
+
+namespace {
+
+struct ColourburstClock {
+  static int64_t System() { return int64_t{1798366800} * 1000000000; }  // 2026-12-27 10:20 UTC
+  static int64_t Counter() { return 0; }
+  static int64_t Frequency() { return 3579545; }
+  static int Set(int64_t) { return 0; }
+};
+const T_ClockSource kClock{ColourburstClock::System, ColourburstClock::Counter,
+                           ColourburstClock::Frequency, ColourburstClock::Set};
+
+struct SystemHandlersTest : ::testing::Test, ConfigDialogFixture {
+  SystemHandlersTest() {
+    TIM_SetClockSource(&kClock);
+    MConfig.GetTimeZoneFromOS = 0;
+    dialog->UpdateControls(0, 0);
+  }
+  ~SystemHandlersTest() {
+    TIM_SetClockSource(nullptr);
+    TIM_TimeZoneOffset_sec = 0;
+  }
+  void SelectUnit(const char* item) {
+    auto* combo = Find<QComboBox>("CB_FftOutUnit");
+    combo->setCurrentIndex(combo->findText(QString::fromUtf8(item)));
+  }
+};
+
+TEST_F(SystemHandlersTest, TheOffsetIsInForceAtOnceAndTheTimerShowsIt) {
+  Type("Ed_UTC_offset_hours", "2");
+  EXPECT_EQ(TIM_TimeZoneOffset_sec.load(), 7200);
+  EXPECT_EQ(TIM_TimeZoneFromOS.load(), 0);
+  Find<QTabWidget>("PC_Config")->setCurrentWidget(Find<QWidget>("TS_System"));
+  dialog->Timer1Timer();
+  EXPECT_EQ(Find<QLabel>("Lab_TimeForDisplay")->text(), "12:20:00.0");
+}
+
+TEST_F(SystemHandlersTest, TheSystemsTimeZoneIsShownWhenChosen) {
+  const char* before = std::getenv("TZ");
+  const std::string saved = before ? before : "";
+  setenv("TZ", "EET-2", 1);  // two hours east of UTC, no daylight saving
+  tzset();
+  Find<QAbstractButton>("Chk_GetTimeZoneFromOS")->setChecked(true);
+  EXPECT_EQ(TextOf("Ed_UTC_offset_hours"), "2.0");
+  if (before) {
+    setenv("TZ", saved.c_str(), 1);
+  } else {
+    unsetenv("TZ");
+  }
+  tzset();
+}
+
+TEST_F(SystemHandlersTest, OneReadingCalibratesTheAdcVoltage) {
+  struct Case {
+    const char* unit;
+    const char* read;
+    const char* wanted;
+  };
+  const Case cases[] = {{"V (Voltage)", "0.5", "1.0"}, {"dBV  (dB / 1.0 V rms)", "-6.02", "0"}};
+  for (const Case& c : cases) {
+    AdcFullScaleInputVoltage = 1.0;
+    SelectUnit(c.unit);
+    Type("Ed_AmplRead", c.read);
+    Type("Ed_AmplWanted", c.wanted);
+    Find<QPushButton>("Btn_ApplyAmplCalib")->click();
+    EXPECT_NEAR(AdcFullScaleInputVoltage.load(), 2.0, 0.002) << c.unit;
+    EXPECT_EQ(TextOf("Ed_AmplRead"), c.wanted) << c.unit;
+    EXPECT_NEAR(TextOf("Ed_MaxInputVolt").toDouble(), 2.0, 0.002) << c.unit;
+  }
+  AdcFullScaleInputVoltage = 1.0;
+  Type("Ed_AmplWanted", "");  // an empty field does nothing
+  Find<QPushButton>("Btn_ApplyAmplCalib")->click();
+  EXPECT_EQ(AdcFullScaleInputVoltage.load(), 1.0);
+}
+
+TEST_F(SystemHandlersTest, ACounterFrequencyIsUsedOnlyWithin10PercentOfTheCounters) {
+  Type("Ed_CalibrateTimerFrequency", "3.58");
+  Find<QPushButton>("Btn_ApplyTimerCalibration")->click();
+  EXPECT_EQ(MConfig.PerformanceTimerFrequency, 3.58e6);
+  EXPECT_DOUBLE_EQ(TIM_CounterPeriod_sec.load(), 1 / 3.58e6);
+  Type("Ed_CalibrateTimerFrequency", "10");
+  Find<QPushButton>("Btn_ApplyTimerCalibration")->click();
+  EXPECT_EQ(MConfig.PerformanceTimerFrequency, 10e6);  // stored, not used
+  EXPECT_DOUBLE_EQ(TIM_CounterPeriod_sec.load(), 1 / 3579545.0);
+}
+
+TEST_F(SystemHandlersTest, TheCounterTestButtonStartsAndStops) {
+  auto* button = Find<QPushButton>("Btn_RunStopQPFTest");
+  button->click();
+  EXPECT_TRUE(dialog->State().QpcTestRunning);
+  EXPECT_EQ(button->text(), "Stop");
+  button->click();
+  EXPECT_FALSE(dialog->State().QpcTestRunning);
+  EXPECT_EQ(button->text(), "Start");
+}
+
+TEST_F(SystemHandlersTest, ALocatorComesBackAfterDegreesAndBack) {
+  Type("Ed_CurrPos", "JN58td");
+  Find<QRadioButton>("Rb_Maidenhead")->click();
+  const QString locator = TextOf("Ed_CurrPos");
+  EXPECT_TRUE(locator.startsWith("JN58", Qt::CaseInsensitive)) << locator.toStdString();
+  Find<QRadioButton>("Rb_DegMinSec")->click();
+  EXPECT_FALSE(TextOf("Ed_CurrPos").startsWith("JN58"));
+  Find<QRadioButton>("Rb_Maidenhead")->click();
+  EXPECT_EQ(TextOf("Ed_CurrPos"), locator);
+}
+
+}  // namespace
