@@ -15,7 +15,12 @@
 #include <algorithm>
 #include <string>
 
+#include "analyser/audio/device/csound.h"
+#include "analyser/audio/device/device_names.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/input_box.h"
+#include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/common/number_pattern.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/configdialog/config_dialog.h"
@@ -227,7 +232,79 @@ void CalibrateSampleRate(TConfigDlg& dialog, bool input) {
   RequestAudioSettingsUpdate();  // the engine hands the new rate to the running chain
 }
 
+// The parameters of audio through a serial port, asked in an input box.
+void AskSerialParameters(TConfigDlg& dialog, bool input, char* parameters) {
+  auto* edit = dialog.Control<QLineEdit>(input ? "Ed_InputDrvParams" : "Ed_OutputDrvParams");
+  SafeStrCopy(parameters, ToAnsi(edit->text()).c_str(), 256);
+  char result[256];
+  if (RunInputBox(
+          &dialog,
+          input ? "Parameters for Audio-via-COM INPUT" : "Parameters for Audio-via-COM OUTPUT",
+          "Format: <baud>,<serial_fmt>,<sample_fmt>", "Example: 115200,8-N-1,S16,SYNC,2",
+          parameters, 0, result, sizeof result, 251) == 1) {
+    SafeStrCopy(parameters, result, 256);
+  }
+  ShowFieldText(edit, Ansi(parameters));
+}
+
+// The control panel that fits the chosen device.
+void OpenDeviceControl(TConfigDlg& dialog, bool input) {
+  const std::string name =
+      ToAnsi(dialog.Control<QComboBox>(input ? "CB_AudioInputDevice" : "CB_SoundOutputDevice")
+                 ->currentText());
+  const int kind =
+      input ? InputDeviceNameToDeviceID(name.c_str()) : OutputDeviceNameToDeviceID(name.c_str());
+  const T_ConfigDlgPeers& peers = ConfigDlg_Peers;
+  switch (kind) {
+    case SOUND_KIND_NET_STREAM:
+      if (input && peers.ShowWebstreamPanel) peers.ShowWebstreamPanel();
+      break;
+    case SOUND_KIND_COM:
+      AskSerialParameters(
+          dialog, input,
+          input ? MConfig.AudioInputDriverParamStr : MConfig.AudioOutputDriverParamStr);
+      break;
+    case SOUND_KIND_ASIO:
+      break;  // the JACK channel selection is not offered here
+    case SOUND_KIND_PLUGIN:
+      if (peers.ShowAudioLibraryControl) peers.ShowAudioLibraryControl(input ? 0 : 1);
+      break;
+    case SOUND_KIND_PERSEUS:
+    case SOUND_KIND_SDR_IQ:
+      if (input) dialog.ApplySettings(dialog.State().ShownAnalyser, dialog.State().ShownChannel);
+      if (peers.ShowRadioControlPanel) peers.ShowRadioControlPanel();
+      break;
+    default:
+      if (input) {
+        ShowAudioInputControl();
+      } else {
+        ShowAudioOutputControl();
+      }
+  }
+}
+
 }  // namespace
+
+int ParameterHelpContext(const char* device, const char* parameters) {
+  switch (CFG_ClassifyAudioDevice(device, parameters)) {
+    case AUDIO_DEVICE_TCP:
+      return 246;
+    case AUDIO_DEVICE_SERIAL:
+      return 250;
+    case AUDIO_DEVICE_UDP:
+      return 245;
+    case AUDIO_DEVICE_STREAM:
+      return 240;
+    case AUDIO_DEVICE_LIBRARY:
+      return 226;
+    case AUDIO_DEVICE_PERSEUS:
+      return 225;
+    case AUDIO_DEVICE_SDR_IQ:
+      return 224;
+    default:
+      return 220;
+  }
+}
 
 void ConnectAudioPage(TConfigDlg& dialog) {
   TConfigDlg* d = &dialog;
@@ -271,6 +348,20 @@ void ConnectAudioPage(TConfigDlg& dialog) {
       d->MarkApplyPending();
       d->State().UpdateCounter = 0;
     });
+  }
+  for (const bool input : {true, false}) {
+    const char* device = input ? "CB_AudioInputDevice" : "CB_SoundOutputDevice";
+    const char* params = input ? "Ed_InputDrvParams" : "Ed_OutputDrvParams";
+    QObject::connect(dialog.Control<QPushButton>(input ? "Btn_HelpAudioParamString"
+                                                       : "Btn_HelpOutputParamString"),
+                     &QPushButton::clicked, d, [d, device, params] {
+                       HELP_ShowHelpContext(ParameterHelpContext(
+                           ToAnsi(d->Control<QComboBox>(device)->currentText()).c_str(),
+                           ToAnsi(d->Control<QLineEdit>(params)->text()).c_str()));
+                     });
+    QObject::connect(
+        dialog.Control<QPushButton>(input ? "Btn_AudioInControl" : "Btn_AudioOutControl"),
+        &QPushButton::clicked, d, [d, input] { OpenDeviceControl(*d, input); });
   }
   QObject::connect(dialog.Control<QPushButton>("Btn_CalibrateSampleRate"), &QPushButton::clicked, d,
                    [d] { CalibrateSampleRate(*d, true); });

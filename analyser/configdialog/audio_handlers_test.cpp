@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -16,6 +17,7 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/configdialog/config_pages.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 
@@ -100,6 +102,38 @@ TEST_F(AudioHandlersTest, APerseusInputGivesAStandardOutputRate) {
   EXPECT_EQ(UConfig.UseDifferentOutputSR, 1);
   EXPECT_TRUE(dialog->State().SdrSelected);
   EXPECT_TRUE(dialog->State().DeviceSelectionChanged);
+}
+
+TEST(ParameterHelp, TheTopicFollowsTheDeviceKind) {
+  struct Case {
+    const char* device;
+    int context;
+  };
+  const Case cases[] = {{"udp://localhost:6999", 245},
+                        {"COM3", 250},
+                        {"rx.so", 226},
+                        {"Perseus", 225},
+                        {"SDR-IQ / SDR-14", 224},
+                        {"http://radio.example/stream", 240},
+                        {"1 USB Audio CODEC", 220}};
+  for (const Case& c : cases) EXPECT_EQ(ParameterHelpContext(c.device, ""), c.context) << c.device;
+}
+
+TEST_F(AudioHandlersTest, TheControlOfASerialInputAsksItsParameters) {
+  auto* input = Find<QComboBox>("CB_AudioInputDevice");
+  input->setEditText("COM3");
+  Type("Ed_InputDrvParams", "9600,8-N-1,S16");
+  QString shown;
+  WhenShown("InputBox", [&shown](QWidget* box) {
+    auto* field = box->findChild<QLineEdit*>("field");
+    shown = field->text();
+    field->setText("115200,8-N-1,S16,SYNC,2");
+    box->findChild<QPushButton*>("Ok")->click();
+  });
+  Find<QPushButton>("Btn_AudioInControl")->click();
+  EXPECT_EQ(shown, "9600,8-N-1,S16");
+  EXPECT_STREQ(MConfig.AudioInputDriverParamStr, "115200,8-N-1,S16,SYNC,2");
+  EXPECT_EQ(TextOf("Ed_InputDrvParams"), "115200,8-N-1,S16,SYNC,2");
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ QGroupBox* InputGroup() {
   return T_GroupRows("Grp_AudioInput", "Input")
       .Row({NewLabel("Device:"), NewLabel("other sources >>", "Lab_AudioInReplaced")})
       .Row({NewDeviceCombo("CB_AudioInputDevice"), NewButton("Btn_AddInputDevice", "...")})
-      .Row({NewLabel("Parameters:"), NewEdit("Ed_InputDrvParams", 22)})
+      .Row({NewLabel("Parameters:"), NewEdit("Ed_InputDrvParams", 12),
+            NewButton("Btn_HelpAudioParamString", "?"), NewButton("Btn_AudioInControl", "Ctrl")})
       .Row({NewLabel("Time-out:"), NewEdit("Ed_InputTimeout", 5), NewLabel("ms  Latency:"),
             NewEdit("Ed_InputLatencyComp_ms", 4), NewLabel("ms")})
       .Row({NewLabel("Channels:"), NewEdit("Ed_NumInputChannels", 2), NewLabel("Bits:"),
@@ -62,7 +63,8 @@ QGroupBox* OutputGroup() {
   return T_GroupRows("Grp_AudioOutput", "Output")
       .Row({NewLabel("Device:"), NewLabel("other destinations >>", "Lab_AudioOutReplaced")})
       .Row({NewDeviceCombo("CB_SoundOutputDevice"), NewButton("Btn_AddOutputDevice", "...")})
-      .Row({NewLabel("Parameters:"), NewEdit("Ed_OutputDrvParams", 22)})
+      .Row({NewLabel("Parameters:"), NewEdit("Ed_OutputDrvParams", 12),
+            NewButton("Btn_HelpOutputParamString", "?"), NewButton("Btn_AudioOutControl", "Ctrl")})
       .Row({NewLabel("Latency:"), NewEdit("Ed_OutputLatencyComp_ms", 4), NewLabel("ms  Channels:"),
             NewEdit("Ed_NumOutputChannels", 2)})
       .Row({NewCheck("Chk_MinimizeLatency", "minimize latency")})

@@ -99,6 +99,11 @@ struct T_ConfigDlgPeers {
   // The wave devices of a direction, device number = index. Empty: the device layer's list.
   std::vector<T_WaveDeviceName> (*WaveInputDevices)() = nullptr;
   std::vector<T_WaveDeviceName> (*WaveOutputDevices)() = nullptr;
+  // The control form of an audio-I/O library (direction 0 input, 1 output), the receiver's
+  // control panel, the web stream's panel. Empty: nothing is shown.
+  void (*ShowAudioLibraryControl)(int direction) = nullptr;
+  void (*ShowRadioControlPanel)() = nullptr;
+  void (*ShowWebstreamPanel)() = nullptr;
   // The Perseus panel on its options tab. Empty: nothing.
   void (*ShowPerseusOptions)() = nullptr;
 };

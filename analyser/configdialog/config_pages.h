@@ -70,6 +70,8 @@ void ApplyAudioPages(TConfigDlg& dialog, T_ApplyRun& run);
 // The Audio I/O page's handlers: device choices, extra devices, channel counts, rate fields, the
 // simple sample-rate calibration.
 void ConnectAudioPage(TConfigDlg& dialog);
+// The help topic of a driver's parameter string by the kind of the device.
+int ParameterHelpContext(const char* device, const char* parameters);
 // The AD/DA Server page's handlers: the check of the names and the pickers.
 void ConnectAudioServerPage(TConfigDlg& dialog);
 
