@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <cstring>
 #include <thread>
@@ -27,6 +28,9 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
+#include "analyser/audio/circuit/window/circuit_form_peers.h"
+#include "analyser/configdialog/config_dialog.h"
+#include "analyser/digimodes/windows/terminal_peers.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/settings/audio_device_names.h"
@@ -101,6 +105,22 @@ TEST_F(MainWindow, EveryRegistrationHasTakenEffect) {
   const int udp = CFG_ClassifyAudioDevice("udp://127.0.0.1:4711", "");
   EXPECT_NE(CSound_GetStreamTransport(udp), nullptr) << "a \"udp://\" input has its transport";
   EXPECT_NE(CSound_GetPluginHost(), nullptr);
+}
+
+// Other windows open the configuration dialog on a page by its caption; it belongs to the main
+// window.
+TEST_F(MainWindow, TheConfigurationDialogOpensOnThePageAsked) {
+  Open();
+  ASSERT_NE(CircuitForm_Peers.ShowConfigDialog, nullptr);
+  CircuitForm_Peers.ShowConfigDialog("Audio Files");
+  ASSERT_NE(ConfigDlg(), nullptr);
+  EXPECT_TRUE(ConfigDlg()->isVisible());
+  EXPECT_EQ(ConfigDlg()->parentWidget(), Audalyx);
+  auto* pages = ConfigDlg()->Control<QTabWidget>("PC_Config");
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "Audio Files");
+  TerminalPeers.ShowConfigDialogTrxControl();
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "TRX Control");
+  ConfigDlg_Destroy();
 }
 
 TEST_F(MainWindow, WindowNumbers) {

@@ -7,12 +7,17 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPointer>
+#include <QTabWidget>
 #include <cstring>
 
 #include "analyser/audio/circuit/circuit_script.h"
+#include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
+#include "analyser/audio/engine/sound_predicates.h"
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/configdialog/config_dialog.h"
+#include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/audio/circuit/script_registration.h"
 #include "analyser/audio/device/com_port_audio.h"
 #include "analyser/audio/device/net_audio.h"
@@ -208,6 +213,47 @@ void RegisterCircuitWindow(TAudalyx* form) {
   CircuitForm_Peers.DebugWindowShowPage = [](int page) { DebugWindow_ShowPage(page); };
 }
 
+// The configuration dialog of analyser 1, channel 1, on the page with that tab caption ("Audio
+// I/O", "TRX Control" ...); nothing more when the dialog cannot be shown.
+void ShowConfigDialogOnPage(const char* caption) {
+  if (!ShowConfigDialog(0, 0)) return;
+  auto* pages = ConfigDlg()->Control<QTabWidget>("PC_Config");
+  for (int i = 0; i < pages->count(); ++i) {
+    if (pages->tabText(i) == QLatin1String(caption)) pages->setCurrentIndex(i);
+  }
+}
+
+// The configuration dialog's ways to the main window, the circuit's taps, the recorder and the
+// windows it opens; and the other windows' ways to the dialog's pages.
+void RegisterConfigDialog(TAudalyx* form) {
+  static QPointer<TAudalyx> owner;
+  owner = form;
+  ConfigDlg_Peers.MainForm = []() -> QWidget* { return owner; };
+  ConfigDlg_Peers.DisplayUpdateRequests = &DisplayUpdateMask;
+  ConfigDlg_Peers.CheckIntegrity = CheckIntegrity;
+  ConfigDlg_Peers.StatusLine = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
+  ConfigDlg_Peers.AvailableTapMask = [] {
+    return static_cast<uint32_t>(Circuit_GetAvailableTapMask());
+  };
+  ConfigDlg_Peers.TapList = [](uint32_t mask, int options) {
+    std::vector<T_TapListEntry> list;
+    int selected = -1;
+    for (const T_CircuitListEntry& e :
+         Circuit_FillSourceCombo(mask, -1, static_cast<unsigned>(options), &selected))
+      list.push_back({e.Text, e.Code});
+    return list;
+  };
+  ConfigDlg_Peers.TapDisplayNameToCode = Circuit_TapDisplayNameToCode;
+  ConfigDlg_Peers.OutputTapMask = [] { return static_cast<uint32_t>(GetOutputChannelMask()); };
+  ConfigDlg_Peers.ClearRecorderTriggerIfIdle = [](int previousFlags) {
+    ClearRecorderTriggerIfIdle(static_cast<uint8_t>(previousFlags));
+  };
+  ConfigDlg_Peers.ShowCircuitWindow = [](bool) { ShowWindowByNumber(WINDOW_CIRCUIT, 3); };
+  ConfigDlg_Peers.ShowFoCalibrator = [] { ShowSRCalibForm(owner); };
+  CircuitForm_Peers.ShowConfigDialog = ShowConfigDialogOnPage;
+  TerminalPeers.ShowConfigDialogTrxControl = [] { ShowConfigDialogOnPage("TRX Control"); };
+}
+
 // A question of the main timer without a modal loop: Yes, No and Cancel, the answer handed to
 // `answered` (1 Yes, 0 otherwise) once the box closes.
 void AskNonModal(const char* text, void (*answered)(int yes)) {
@@ -315,6 +361,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
   FilterCtrl_Peers.HostWindow = form;
   RegisterCircuitWindow(form);
+  RegisterConfigDialog(form);
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;
