@@ -13,6 +13,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -320,7 +321,7 @@ void TStreamServerForm::Btn_StartClick() {
   UConfig.WebStreams.Options |= kOptServerRunning;
   if (!StreamServer_Open()) {
     StreamOutputs_State.feed.SetParameterByID(10, 1);
-    SoundModule.Rec.ReconnectCountdown = NumberOr(seconds_, 30);
+    SoundModule.Rec.ReconnectCountdown = std::max(NumberOr(seconds_, 30), 1);
   }
 }
 
