@@ -40,6 +40,7 @@
 #include "analyser/main/adapt_config.h"
 #include "analyser/streams/outputs/stream_outputs_peers.h"
 #include "analyser/streams/playlist/audio_playlist.h"
+#include "analyser/streams/windows/webstream_form.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
@@ -219,4 +220,5 @@ void Startup_RegisterModules(TAudalyx* form) {
     Playlist_AddEntry(p, name, value, mode);
   };
   StreamOutputs_RegisterWithPeers();
+  Webstream_RegisterWithInterpreter();
 }
