@@ -150,3 +150,6 @@ sanitized(address analyser_streams_playlist_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_outputs_test FILTER StreamOutConfig.*:StreamOutStatus.*
           ENVIRONMENT ${asan})
 sanitized(address analyser_web_test ENVIRONMENT ${asan})
+# The input plug-in host: the test plug-in's decoder thread writes the PCM ring that the reader
+# takes out.
+sanitized(thread analyser_streams_files_test FILTER WphPluginThreads.* ENVIRONMENT ${tsan})
