@@ -6,8 +6,19 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "analyser/audio/engine/audio_via_tcp.h"
+#include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_peers.h"
+#include "analyser/streams/files/streams_test_support.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/net/net_test_support.h"
+#include "analyser/streams/outputs/stream_outputs_peers.h"
+#include "analyser/testing/test_tools.h"
+#include "analyser/web/analyser_web.h"
+#include "analyser/web/audio_stream_page.h"
+#include "platform/files/temp_folder.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/http/http_test_support.h"
@@ -94,6 +105,45 @@ TEST_F(StreamServerFeed, TcpStartsTheAudioViaTcpServerAndHttpDoesNot) {
   UConfig.WebStreams.AudioStreamServerProtocol = 1;
   ASSERT_EQ(StreamServer_Open(), 1);
   EXPECT_EQ(AudioViaTCP_IsRunning(), 0);
+}
+
+// The recorder's blocks through its peer into the feed, fetched by curl as _audiostream.ogg from
+// the built-in server; ogginfo reads what curl got.
+TEST_F(StreamServerFeed, RecorderBlocksReachAnHttpClient) {
+  platform::files::TempFolder folder;
+  ServerForTest server(folder.path());
+  HttpSrv_SetApplication(AnalyserWeb_Application());
+  StreamOutputs_RegisterWithPeers();
+  UConfig.WebStreams.AudioStreamServerProtocol = 1;
+  UConfig.WebStreams.Options = 0x40;  // time stamps
+  ASSERT_EQ(StreamServer_Open(), 1);
+  ASSERT_EQ(SOUND_Peers.StreamServerIsOpen(), 1);
+  const int channels = GetRecorderChannelCount();
+  const std::vector<float> block = MakeSines(2400, channels, 48000, 1000.0, 0.5);
+  int64_t written = 0;
+  auto feed = [&] {
+    T_ChunkInfo ci = MakeBlockInfo(2400, channels, 48000);
+    ci.ValidityFlags = 0x1E;
+    ci.UnixDateAndTime = 1700000000.0L + written / 48000.0L;
+    EXPECT_EQ(SOUND_Peers.StreamServerWrite(block.data(), 2400, channels, &ci), 1);
+    written += 2400;
+  };
+  feed();
+  const std::string path = folder.file("served.ogg");
+  ChildProcess curl({"curl", "-s", "--max-time", "2", "-o", path, server.url("/_audiostream.ogg")});
+  platform::testing::RunEventsUntil(
+      [&] {
+        feed();
+        return !curl.running();
+      },
+      10000);
+  EXPECT_FALSE(curl.running());
+  int code = -1;
+  const std::string info = RunTool("ogginfo " + ShellQuote(path), &code);
+  EXPECT_NE(info.find("New logical stream (#2"), std::string::npos) << info;
+  EXPECT_NE(info.find("Rate: 48000"), std::string::npos) << info;
+  EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  HttpApp_SetAudioStreamFeed(nullptr);
 }
 
 TEST_F(StreamServerFeed, FailedOpenIsLogged) {
