@@ -38,6 +38,7 @@
 #include "analyser/display/display_peers.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
+#include "analyser/streams/files/wph_host.h"
 #include "analyser/streams/outputs/stream_outputs_peers.h"
 #include "analyser/streams/playlist/audio_playlist.h"
 #include "analyser/streams/windows/webstream_form.h"
@@ -221,4 +222,8 @@ void Startup_RegisterModules(TAudalyx* form) {
   };
   StreamOutputs_RegisterWithPeers();
   Webstream_RegisterWithInterpreter();
+  // The plug-ins are scanned when a file first needs one, with the list the settings gave.
+  WPH_RegisterHostWindow();
+  CFG_Peers.SetEnabledWinampPlugins = WPH_SetEnabledPlugins;
+  CFG_Peers.GetEnabledWinampPlugins = WPH_GetEnabledPlugins;
 }
