@@ -166,3 +166,13 @@ sanitized(thread analyser_receivers_sdr_test
 sanitized(thread analyser_digimodes_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_digimodes_windows_test FILTER TerminalWindow.*:TuningScope.*
           ENVIRONMENT ${tsan})
+
+# The audio streams: the playlist files and the stream configuration files are read from
+# outside; the stream writer's server ring and URL outputs, and the pages that serve them.
+sanitized(address analyser_streams_playlist_test ENVIRONMENT ${asan})
+sanitized(address analyser_streams_outputs_test FILTER StreamOutConfig.*:StreamOutStatus.*
+          ENVIRONMENT ${asan})
+sanitized(address analyser_web_test ENVIRONMENT ${asan})
+# The input plug-in host: the test plug-in's decoder thread writes the PCM ring that the reader
+# takes out.
+sanitized(thread analyser_streams_files_test FILTER WphPluginThreads.* ENVIRONMENT ${tsan})

@@ -52,6 +52,10 @@
 #include "analyser/display/display_peers.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
+#include "analyser/streams/files/wph_host.h"
+#include "analyser/streams/outputs/stream_outputs_peers.h"
+#include "analyser/streams/playlist/audio_playlist.h"
+#include "analyser/streams/windows/webstream_form.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
@@ -365,4 +369,14 @@ void Startup_RegisterModules(TAudalyx* form) {
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;
+  CFG_Peers.PlaylistLoadFromFile = Playlist_LoadFromFile;
+  CFG_Peers.PlaylistAddEntry = [](T_AudioPlaylist* p, const char* name, int value, int mode) {
+    Playlist_AddEntry(p, name, value, mode);
+  };
+  StreamOutputs_RegisterWithPeers();
+  Webstream_RegisterWithInterpreter();
+  // The plug-ins are scanned when a file first needs one, with the list the settings gave.
+  WPH_RegisterHostWindow();
+  CFG_Peers.SetEnabledWinampPlugins = WPH_SetEnabledPlugins;
+  CFG_Peers.GetEnabledWinampPlugins = WPH_GetEnabledPlugins;
 }

@@ -13,12 +13,18 @@ using TapCode = int32_t;
 
 inline constexpr int PLAYLIST_ENTRIES = 1000;
 
-// The audio-file player's playlist.
+// The audio-file player's playlist (its functions: analyser/streams/playlist). Entries are used
+// in order up to the first empty name.
 struct T_AudioPlaylist {
-  char FileName[256];                   // the playlist file
-  char Entries[PLAYLIST_ENTRIES][260];  // files or URLs
+  char Entries[PLAYLIST_ENTRIES][256];  // files or URLs
+  int32_t Values[PLAYLIST_ENTRIES];     // given with each entry when it was added
   int32_t Count;                        // entries in use
   int32_t CurrentIndex;                 // entry being played
+  int32_t Playing;                      // 1 playing, 0 paused or stopped
+  int32_t ElapsedSeconds;               // of the current entry
+  int32_t TotalSeconds;                 // of the current entry
+  int32_t Modified;                     // cleared by saving
+  char FileName[256];                   // the playlist file
 };
 
 // ---- FFT filter ----------------------------------------------------------------------------

@@ -1,10 +1,12 @@
 // The audio file and stream facade.
 #include "analyser/streams/files/any_audio_file_io.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "analyser/signal/chunk_info_text.h"
 #include "analyser/common/clock.h"
@@ -150,8 +152,9 @@ int C_AnyAudioFileIO::InOpen(const char* path, int typeHint, int openParameter, 
     readerRate = text_.GetSampleRate();
     readerStart = text_.GetRecordingStartTime();
   } else if (IsPluginType(fileType_)) {
-    // Files of input plug-ins are decoded by the plug-in host, which this build has not.
-    return SetError("Winamp-plugin host failed to open MP3");
+    if (!plugin_.InOpen(path_)) return SetError("Winamp-plugin host failed to open MP3");
+    ok = 1;
+    readerRate = plugin_.GetSampleRate();
   } else {
     ok = wave_.OpenForReading(path_, fileType_, info, sizeof info);
     if (ok) aux_.current.info = wave_.FileChunkInfo();
@@ -234,6 +237,9 @@ int C_AnyAudioFileIO::ReadSampleBlocks(int options, int count, float* first, flo
   } else if (IsWaveType(fileType_)) {
     pairs = (options & WAVE_READ_PAIRS) && wave_.GetNrChannels() > 1;
     result = wave_.ReadSampleBlocks(options, count, first, second, out);
+  } else if (IsPluginType(fileType_)) {
+    pairs = (options & WAVE_READ_PAIRS) && plugin_.GetNrChannels() > 1;
+    result = ReadPluginBlocks(options, count, first, second);
   }
   if (entry != nullptr) {
     // The readers put the file's own position and rate into the record; the side file's line
@@ -334,6 +340,7 @@ void C_AnyAudioFileIO::SetComment(const char* text) {
 int C_AnyAudioFileIO::CloseFile(const char* reason) {
   int closed =
       wave_.IsInputOpen() || wave_.IsOutputOpen() || text_.IsInputOpen() || text_.IsOutputOpen();
+  closed |= plugin_.CloseFile();
   wave_.CloseFile();
   text_.CloseFile();
   closed |= vorbis_.CloseFile(reason);
@@ -351,6 +358,7 @@ int C_AnyAudioFileIO::GetParameterByID(int id) {
   }
   if (IsStreamType(fileType_)) return vorbis_.GetParameterByID(id);
   if (fileType_ == AUDIO_FILE_TYPE_TEXT) return id == 22 ? -1 : text_.GetParameterByID(id);
+  if (IsPluginType(fileType_)) return plugin_.GetParameterByID(id);
   return -1;
 }
 
@@ -373,6 +381,7 @@ double C_AnyAudioFileIO::GetSampleRate() {
   if (IsWaveType(fileType_)) return wave_.GetSampleRate();
   if (IsStreamType(fileType_)) return vorbis_.GetSampleRate();
   if (fileType_ == AUDIO_FILE_TYPE_TEXT) return text_.GetSampleRate();
+  if (IsPluginType(fileType_)) return plugin_.GetSampleRate();
   return 0.0;
 }
 
@@ -386,6 +395,7 @@ int C_AnyAudioFileIO::GetNrChannels() {
   if (IsWaveType(fileType_)) return wave_.GetNrChannels();
   if (IsStreamType(fileType_)) return vorbis_.GetNrChannels();
   if (fileType_ == AUDIO_FILE_TYPE_TEXT) return text_.GetNrChannels();
+  if (IsPluginType(fileType_)) return plugin_.GetNrChannels();
   return 0;
 }
 
@@ -399,6 +409,7 @@ int C_AnyAudioFileIO::GetBitsPerSample() {
   if (IsWaveType(fileType_)) return wave_.GetBitsPerSample();
   if (IsStreamType(fileType_)) return vorbis_.GetBitsPerSample();
   if (fileType_ == AUDIO_FILE_TYPE_TEXT) return text_.GetBitsPerSample();
+  if (IsPluginType(fileType_)) return plugin_.GetBitsPerSample();
   return 0;
 }
 
@@ -407,6 +418,7 @@ void C_AnyAudioFileIO::GetSampleFormat(int* bytesPerSample, int* dataTypeFlags) 
   if (dataTypeFlags != nullptr) *dataTypeFlags = 0;
   if (IsWaveType(fileType_)) wave_.GetSampleFormat(bytesPerSample, dataTypeFlags);
   if (IsStreamType(fileType_)) vorbis_.GetSampleFormat(bytesPerSample, dataTypeFlags);
+  if (IsPluginType(fileType_)) plugin_.GetSampleFormat(bytesPerSample, dataTypeFlags);
 }
 
 void C_AnyAudioFileIO::SetSampleFormat(int bytesPerSample, int dataTypeFlags) {
@@ -491,4 +503,42 @@ void C_AnyAudioFileIO::GetLastErrorText(char* buffer, int size) {
     text = text_.GetLastErrorText();
   }
   SafeStrCopy(buffer, text, size);
+}
+
+// The plug-in's PCM (8-bit offset or 16-bit little-endian) into one or two arrays: the first
+// channel read (options bits 0..3 when below the channel count) and the next; in pair mode two
+// channels interleaved per array. Values per array, 0 while the plug-in decodes, -1 at the end.
+int C_AnyAudioFileIO::ReadPluginBlocks(int options, int count, float* first, float* second) {
+  const int channels = std::max(plugin_.GetNrChannels(), 1);
+  const int bits = plugin_.GetBitsPerSample();
+  if (bits != 8 && bits != 16) return -1;
+  const int bytesPerPoint = (channels * bits + 7) / 8;
+  const bool pairs = (options & WAVE_READ_PAIRS) && channels > 1;
+  const int points = pairs ? count / 2 : count;
+  if (points <= 0 || first == nullptr) return 0;
+  std::vector<uint8_t> raw(static_cast<size_t>(points) * bytesPerPoint);
+  const int got = plugin_.ReadRawBytes(raw.data(), static_cast<int>(raw.size()));
+  if (got <= 0) return got;
+  const int n = got / bytesPerPoint;
+  const int chosen = (options & 0x0F) < channels ? (options & 0x0F) : 0;
+  auto value = [&](int point, int channel) -> float {
+    const uint8_t* p = raw.data() + static_cast<size_t>(point) * bytesPerPoint;
+    if (bits == 8) return static_cast<float>((p[channel] - 127) * 0.007874016);
+    const int16_t v = static_cast<int16_t>(p[2 * channel] | (p[2 * channel + 1] << 8));
+    return static_cast<float>(v * (1.0 / 32767));
+  };
+  for (int i = 0; i < n; ++i) {
+    if (pairs) {
+      first[2 * i] = value(i, 0);
+      first[2 * i + 1] = value(i, 1);
+      if (second != nullptr && channels > 3) {
+        second[2 * i] = value(i, 2);
+        second[2 * i + 1] = value(i, 3);
+      }
+    } else {
+      first[i] = value(i, chosen);
+      if (second != nullptr && chosen + 1 < channels) second[i] = value(i, chosen + 1);
+    }
+  }
+  return pairs ? 2 * n : n;
 }

@@ -11,6 +11,7 @@
 #include "analyser/signal/chunk_info.h"
 #include "analyser/streams/files/audio_text_io.h"
 #include "analyser/streams/files/aux_file.h"
+#include "analyser/streams/files/wph_io_plugin.h"
 #include "analyser/streams/files/vorbis_file_io.h"
 #include "analyser/streams/files/wave_io.h"
 
@@ -82,6 +83,7 @@ class C_AnyAudioFileIO {
   int DetectNetworkType();
   void TakeInfoText(const char* infoText);
   int WriteHeader(const T_ChunkInfo* firstBlock);
+  int ReadPluginBlocks(int options, int count, float* first, float* second);
 
   T_StreamInfoCallback infoCallback_;
   void* infoUserData_;
@@ -107,5 +109,6 @@ class C_AnyAudioFileIO {
   C_WaveIO wave_;
   C_AudioTextIO text_;
   C_VorbisFileIO vorbis_;
+  C_WPH_IO_Plugin plugin_;
   T_AuxFile aux_;  // aux_.current.info is the stored block record of the file
 };

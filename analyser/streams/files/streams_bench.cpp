@@ -5,12 +5,14 @@
 #include <sys/stat.h>
 
 #include <cmath>
+#include <ctime>
 #include <string>
 #include <vector>
 
 #include "analyser/streams/files/any_audio_file_io.h"
 #include "analyser/streams/files/raw_sample_file.h"
 #include "analyser/streams/files/stream_formats.h"
+#include "analyser/streams/files/vorbis_file_io.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -193,6 +195,37 @@ void ReadVtBlocks(benchmark::State& state) {
 
 }  // namespace
 
+// The stream server feed: 48 kS/s stereo encoded into the server ring, ten listeners taking
+// their pages after every 100 ms block. The counter is CPU milliseconds per second of audio
+// (goal: below 100).
+void ServerFeedWithTenListeners(benchmark::State& state) {
+  constexpr int kSeconds = 60;
+  std::vector<std::vector<float>> blocks;
+  for (int b = 0; b < kSeconds * kRate / kBlock; ++b) blocks.push_back(Block(b));
+  double cpuSeconds = 0.0;
+  for (auto _ : state) {
+    C_VorbisFileIO feed;
+    feed.OutOpen(nullptr, VORBIS_OPT_TIMESTAMPS, kChannels, kRate, 0.5f, 0.0);
+    std::vector<uint8_t> pages(65536);
+    int64_t cursors[10] = {};
+    for (int64_t& cursor : cursors) cursor = 0;
+    const std::clock_t start = std::clock();
+    for (int b = 0; b < kSeconds * kRate / kBlock; ++b) {
+      T_ChunkInfo info = BlockInfo(b);
+      feed.WriteSamples(blocks[static_cast<size_t>(b)].data(), &info);
+      for (int64_t& cursor : cursors) {
+        if (cursor == 0) feed.GetStreamHeaders(pages.data(), 65536, &cursor);
+        while (feed.GetPages(pages.data(), 65536, &cursor) > 0) {
+        }
+      }
+    }
+    cpuSeconds += static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+    feed.CloseFile(nullptr);
+  }
+  state.counters["cpu_ms_per_audio_s"] = 1000.0 * cpuSeconds / (kSeconds * state.iterations());
+}
+
+BENCHMARK(ServerFeedWithTenListeners)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(WriteFormat)
     ->DenseRange(0, 7)
     ->Iterations(1)

@@ -8,6 +8,7 @@
 
 #include "analyser/signal/chunk_info.h"
 #include "analyser/common/qfile.h"
+#include "analyser/streams/net/inet_client.h"
 #include "analyser/streams/net/stream_byte_source.h"
 #include "analyser/streams/files/stream_formats.h"
 #include "analyser/streams/files/vorbis_file_io.h"
@@ -22,7 +23,10 @@ inline constexpr int VORBIS_BYTE_BUFFER_SIZE = 65536;
 inline constexpr int VORBIS_DECODED_SIZE = 262144;  // float values
 inline constexpr int VORBIS_MAX_LOGICAL_STREAMS = 10;
 inline constexpr int VORBIS_TIMESTAMP_QUEUE = 100;
-inline constexpr int VORBIS_ERROR_TIMEOUT = -140;  // the reader's own time-out code
+inline constexpr int VORBIS_ERROR_TIMEOUT = -140;   // the reader's own time-out code
+inline constexpr int VORBIS_RING_PAGES = 64;        // pages the server ring keeps
+inline constexpr int VORBIS_HEADER_CAPTURE = 4096;  // bytes of captured header pages
+inline constexpr int VORBIS_SEND_BATCH = 8192;      // queued bytes sent at a time
 
 enum T_PacketHandler { PACKETS_NONE, PACKETS_VORBIS, PACKETS_TIMESTAMPS, PACKETS_IGNORED };
 
@@ -32,6 +36,13 @@ struct T_LogicalStream {
   T_PacketHandler handler;
   int age;    // 10000 when fed last, one less for every page of another stream
   int isNew;  // no packet handled yet
+};
+
+// A page of the server ring: where it lies in the byte buffer and its number.
+struct T_RingPage {
+  uint32_t offset;
+  int length;  // 0: unused
+  int64_t number;
 };
 
 struct T_VorbisIOContext {
@@ -45,6 +56,12 @@ struct T_VorbisIOContext {
   uint32_t fill;
   uint32_t readPosition;
   int64_t bytesConsumed;
+
+  // Server ring: the page table over the byte buffer (fill is the write position).
+  T_RingPage ring[VORBIS_RING_PAGES];
+  int ringNext;         // entry the next page goes to
+  int ringValid;        // entries holding pages
+  int64_t pagesOutput;  // pages produced since the open; the newest page has this number
 
   T_ChunkInfo blockInfo;  // rate, time and flags from the stream headers
   int kind;               // VORBIS_KIND_...
@@ -111,9 +128,16 @@ struct T_VorbisIOContext {
   char logName[256];
   int logWanted;
   int isNetwork;
+  int serverMode;  // output into the server ring
   T_StreamByteSource source;
+  T_InetClient client;  // of an output to a URL
   int readFlags;
   int clientTimeoutMs;
+
+  // Header capture: the Ogg header pages, for server clients that join later.
+  int capturing;
+  uint8_t headerCapture[VORBIS_HEADER_CAPTURE];
+  int headerCaptureLength;
 
   T_VtOggBlock stamps[VORBIS_TIMESTAMP_QUEUE];
   int stampCount;
@@ -124,6 +148,8 @@ struct T_VorbisIOContext {
   int64_t lastStampPosition;
   long double lastStampTime;
   int sendFailures;
+  int64_t pagesDropped;  // at a full send queue
+  int dropReported;      // the current run of drops was logged
   int readerLogLines;
 };
 
@@ -165,7 +191,14 @@ struct VorbisIO {
   static int WriteHeaders(T_VorbisIOContext* c);
   static int WriteTimestamp(T_VorbisIOContext* c, const T_ChunkInfo* info);
   static int OutputPage(T_VorbisIOContext* c, const ogg_page* page);
-  static int OutputBytes(T_VorbisIOContext* c, const void* bytes, int length);
+  static int OutputBytes(T_VorbisIOContext* c, const void* bytes, int length, int flags);
+  static void LogPage(T_VorbisIOContext* c, const void* bytes, int length);
+  static int QueueToClient(T_VorbisIOContext* c, const void* bytes, int length);
+  static int SendQueue(T_VorbisIOContext* c, const char* what);
+  static void PutIntoRing(T_VorbisIOContext* c, const ogg_page* page, int length);
+  static int ClientInfo(void* userData, T_InetClient* client, int kind, const char* text,
+                        int value);
+  static int ConnectionLost(const T_VorbisIOContext* c);
   static void FlushStream(T_VorbisIOContext* c, ogg_stream_state* stream, int force);
   static int PackNonCompressed(T_VorbisIOContext* c, const float* samples, const T_ChunkInfo* info,
                                int frames, int stride, int taken, double scale);

@@ -58,6 +58,7 @@ T_VorbisIOContext* VorbisIO::Context(C_VorbisFileIO* object) {
   c->waitedMs = -1;
   ChunkInfo_Init(&c->blockInfo);
   for (T_LogicalStream& stream : c->streams) stream.serial = -1;
+  INET_InitClient(&c->client, VorbisIO::ClientInfo, c);
   object->context_ = c;
   return c;
 }
@@ -122,6 +123,8 @@ int C_VorbisFileIO::CloseFile(const char* reason) {
   c->audioFile.handle = -1;
   if (c->isNetwork) {
     c->isNetwork = 0;
+    c->serverMode = 0;
+    if (c->client.socket >= 0) INET_CloseClient(&c->client, reason);
     if (c->source.close != nullptr) c->source.close(c->source.context, reason);
     c->source.read = nullptr;
     c->source.close = nullptr;
@@ -189,20 +192,34 @@ int C_VorbisFileIO::GetStreamLogInfo(T_StreamLogInfo* info) {
   return 1;
 }
 
+int VorbisIO::ConnectionLost(const T_VorbisIOContext* c) {
+  return c->source.connectionLost || c->client.connectionLost;
+}
+
+int VorbisIO::ClientInfo(void* userData, T_InetClient* /*client*/, int kind, const char* text,
+                         int value) {
+  // The client's lines are formatted already: they pass as text, errors as error lines.
+  auto* c = static_cast<T_VorbisIOContext*>(userData);
+  if (c->callback == nullptr) return 0;
+  const int plain = kind & ~INET_LINE_PROGRESS;
+  c->callback(c->userData, plain == INET_LINE_ERROR ? STREAM_ERROR_LINE : kind, text, value);
+  return 0;
+}
+
 int C_VorbisFileIO::IsInputOpen() const { return context_ != nullptr && context_->inputOpen; }
 
 int C_VorbisFileIO::IsStream() const { return context_ != nullptr && context_->isNetwork; }
 
 int C_VorbisFileIO::IsOutputOpen() const {
   return context_ != nullptr && context_->outputOpen &&
-         !(context_->isNetwork && context_->source.connectionLost);
+         !(context_->isNetwork && VorbisIO::ConnectionLost(context_));
 }
 
 int C_VorbisFileIO::GetConnectionState() const {
   const T_VorbisIOContext* c = context_;
   if (c == nullptr || !(c->inputOpen || c->outputOpen || c->connecting)) return 0;
   if (c->connecting) return 3;
-  if (c->isNetwork && c->source.connectionLost) return 4;
+  if (c->isNetwork && VorbisIO::ConnectionLost(c)) return 4;
   if (c->inputOpen) return 1;
   return c->timestampsWanted && !c->timestampStreamActive ? 5 : 2;
 }
@@ -238,7 +255,7 @@ int C_VorbisFileIO::GetParameterByID(int id) const {
     case 6:
       return bytesPerSample_ * channels_;
     case 10:
-      return c->source.connectionLost;
+      return VorbisIO::ConnectionLost(c);
     case 20:
       return static_cast<int>(static_cast<uint32_t>(c->stampsTotal));
     case 21:
@@ -290,7 +307,7 @@ int C_VorbisFileIO::SetParameterByID(int id, int value) {
       bytesTransferred_ = 0;
       return 1;
     case 10:
-      c->source.connectionLost = value != 0;
+      c->source.connectionLost = c->client.connectionLost = value != 0;
       return 1;
     case 21: {
       const int code = value & static_cast<int>(VT_FORMAT_MASK);

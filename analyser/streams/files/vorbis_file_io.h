@@ -1,6 +1,7 @@
 // C_VorbisFileIO: reader and writer of the time-stamped stream formats: Ogg/Vorbis with a
 // time-stamp stream (file type 3), the non-compressed stream (7) and VT_BLOCK streams (8, read
-// only), from and to files, and from any byte source (a network client, bytes in memory).
+// only), from and to files, from any byte source (a network client, bytes in memory), to a
+// server reached by URL, and into the ring of Ogg pages that the built-in HTTP server serves.
 // The Ogg and Vorbis work is done by libogg, libvorbis and libvorbisenc. All state beyond the
 // few fields below lives in one context block, allocated on first use and kept for every later
 // open, so reading and writing allocate nothing.
@@ -48,7 +49,8 @@ class C_VorbisFileIO {
   // context, -2 when the stream has no channels.
   int ReadSampleBlocks(int count, float* first, float* second, T_ChunkInfo* info);
 
-  // Opens a file for writing (type by SetParameterByID(1)); 1 or 0.
+  // Opens an output (type by SetParameterByID(1)): a file, a URL (http: the GET is sent first;
+  // tcp/raw: nothing), or with no name the server ring (Ogg only); 1 or 0.
   int OutOpen(const char* path, int options, int channels, int sampleRate, float quality,
               double startTime);
   // Encodes or packs one block (NrSamplePoints frames of NrChannels values); the frames taken,
@@ -91,6 +93,23 @@ class C_VorbisFileIO {
   double GetCurrentTimeInFile() const { return 0.0; }
   int64_t GetNrSamplesWritten() const;
   int GetBitrate() const;
+  // KiB in the send queue of a URL output; the largest send wait (ms, decaying); the longest wait
+  // since the last call that asked for a reset.
+  int GetSendQueueKBytes() const;
+  int GetSendWaitPeak() const;
+  int GetMaxSendWait(int reset);
+  // Pages dropped at a full send queue since the open.
+  int64_t GetNrPagesDropped() const;
+
+  // Server ring. The captured header pages (0 when none or they do not fit); *pageNumber gets the
+  // number of the newest page, where a new client starts.
+  int GetStreamHeaders(uint8_t* buffer, int capacity, int64_t* pageNumber);
+  // Consecutive pages from *pageNumber on that fit the capacity; *pageNumber moves behind them,
+  // or to the newest page when the wanted one is lost. Bytes copied.
+  int GetPages(uint8_t* buffer, int capacity, int64_t* pageNumber);
+  // Pages held at or after the number.
+  int CountPagesFrom(int64_t pageNumber) const;
+
   // The first bytes received (at most 4096); copies up to `size`, gives their number.
   int GetFirstReceivedBytes(uint8_t* buffer, int size) const;
 

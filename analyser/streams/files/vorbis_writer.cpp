@@ -1,5 +1,7 @@
 // The writing side of C_VorbisFileIO: Ogg/Vorbis with the time-stamp stream, and the
-// non-compressed stream, into a file.
+// non-compressed stream, into a file or to a server reached by URL (pages are queued and sent in
+// batches without waiting); Ogg pages also into the server ring that the HTTP server's
+// audio-stream connections take them from.
 #include <vorbis/vorbisenc.h>
 
 #include <algorithm>
@@ -10,6 +12,8 @@
 #include "analyser/common/error_codes.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/streams/net/byte_order.h"
+#include "analyser/streams/net/inet_client.h"
+#include "analyser/streams/net/inet_errors.h"
 #include "analyser/streams/net/stream_type.h"
 #include "analyser/streams/files/vorbis_context.h"
 
@@ -17,7 +21,6 @@ namespace {
 
 constexpr int kEncodeChunk = 1024;        // frames handed to the encoder at a time
 constexpr int kMinStampInterval = 16384;  // frames between time stamps, at least
-constexpr int kSocketFunctionUnavailable = 2191;
 
 template <typename T>
 T Limit(double value, double limit) {
@@ -45,6 +48,15 @@ int C_VorbisFileIO::OutOpen(const char* path, int options, int channels, int sam
   c->clientTimeoutMs = 3000;
   c->timestampsWanted = (options & VORBIS_OPT_TIMESTAMPS) ? 1 : 0;
   c->openOptions = options;
+  c->serverMode = 0;
+  c->fill = 0;
+  c->ringNext = c->ringValid = 0;
+  c->pagesOutput = 0;
+  c->capturing = c->headerCaptureLength = 0;
+  c->pagesDropped = 0;
+  c->dropReported = 0;
+  c->sendFailures = 0;
+  c->source.connectionLost = c->client.connectionLost = 0;
   nextExpectedTime_ = 0.0L;
   bytesTransferred_ = 0;
   channels_ = channels;
@@ -52,27 +64,39 @@ int C_VorbisFileIO::OutOpen(const char* path, int options, int channels, int sam
   if (channels < 1 || channels > 8 || sampleRate < 1) {
     return VorbisIO::ReportError(this, "Cannot send, invalid params");
   }
-  if (path == nullptr || path[0] == '\0') {
-    // The feed of the built-in server has no file; it is not served from this object.
-    return VorbisIO::ReportError(this, "Couldn't open '%s' for writing", "");
-  }
-  if (INET_HasSchemePrefix(path)) {
-    return VorbisIO::ReportError(this, "Couldn't open URL: %s",
-                                 ErrorCodeToText(kSocketFunctionUnavailable));
-  }
-  if (!QFile_Create(&c->audioFile, path, -1)) {
+  const bool toServer = path == nullptr || path[0] == '\0';
+  if (toServer) {
+    // The ring holds Ogg pages, which a client can join at any page; the other kinds have no
+    // pages to join at.
+    if (c->kind != VORBIS_KIND_UNKNOWN && c->kind != VORBIS_KIND_OGG) {
+      return VorbisIO::ReportError(this, "The server feed takes Ogg/Vorbis only");
+    }
+    c->isNetwork = 1;
+    c->serverMode = 1;
+  } else if (INET_HasSchemePrefix(path)) {
+    c->isNetwork = 1;
+    VorbisIO::Log(c, STREAM_INFO_LINE, 0.0, "Trying to connect %s", path);
+    // Without a buffer and without the header flag the call returns once an http GET is sent:
+    // the peer answers nothing before the audio.
+    if (const int result = OpenAndRead(&c->client, path, 5000, 0, nullptr, 0);
+        result < 0 || c->client.socket < 0) {
+      return VorbisIO::ReportError(
+          this, "Couldn't open URL: %s",
+          ErrorCodeToText(result < 0 ? -result : INET_ERR_SOCKET_NOT_OPEN));
+    }
+    VorbisIO::Log(c, STREAM_INFO_LINE, 0.0, "Connected to %s", path);
+  } else if (!QFile_Create(&c->audioFile, path, -1)) {
     return VorbisIO::ReportError(this, "Couldn't open '%s' for writing", path);
   }
   c->outputOpen = 1;
   if (c->logWanted && c->logName[0] != '\0') {
+    // An output whose log was asked for but cannot be kept is not started at all.
     if (!QFile_Create(&c->logFile, c->logName, -1)) {
-      SafeStrCopy(lastError_, "Couldn't create stream log", sizeof lastError_);
-      VorbisIO::Log(c, STREAM_ERROR_LINE, 0.0, "%s", lastError_);
-      return 0;
+      return VorbisIO::ReportError(this, "Couldn't create stream log");
     }
     VorbisIO::Log(c, STREAM_INFO_LINE, 0.0, "Created audio logfile");
   }
-  SafeStrCopy(fileName_, path, sizeof fileName_);
+  SafeStrCopy(fileName_, toServer ? "" : path, sizeof fileName_);
   if (c->kind == VORBIS_KIND_UNKNOWN) c->kind = VORBIS_KIND_OGG;
   if (c->kind == VORBIS_KIND_NONCOMPRESSED) return 1;
 
@@ -118,6 +142,8 @@ void VorbisIO::FlushStream(T_VorbisIOContext* c, ogg_stream_state* stream, int f
 
 int VorbisIO::WriteHeaders(T_VorbisIOContext* c) {
   C_VorbisFileIO* object = c->owner;
+  c->capturing = 1;
+  c->headerCaptureLength = 0;
   if (const int result = ogg_stream_init(&c->audioOut, 0); result != 0) {
     return ReportError(object, "Can't init ogg-stream #1 (audio): %s", VorbisIO_ErrorText(result));
   }
@@ -154,7 +180,9 @@ int VorbisIO::WriteHeaders(T_VorbisIOContext* c) {
   ogg_stream_packetin(&c->audioOut, &comments);
   ogg_stream_packetin(&c->audioOut, &codebooks);
   FlushStream(c, &c->audioOut, 1);  // the audio begins on a page of its own
+  c->capturing = 0;
   c->headersToWrite = 0;
+  if (!SendQueue(c, "headers")) return 0;
   return 1;
 }
 
@@ -183,32 +211,136 @@ int VorbisIO::WriteTimestamp(T_VorbisIOContext* c, const T_ChunkInfo* info) {
 int VorbisIO::OutputPage(T_VorbisIOContext* c, const ogg_page* page) {
   const int length = static_cast<int>(page->header_len + page->body_len);
   c->bitCounter += 8 * length;
-  if (!QFile_IsOpen(&c->audioFile)) return 0;
-  const int ok = QFile_Write(&c->audioFile, page->header, static_cast<int>(page->header_len)) &&
-                 QFile_Write(&c->audioFile, page->body, static_cast<int>(page->body_len));
-  c->owner->bytesTransferred_ += static_cast<unsigned>(length);
+  ++c->pagesOutput;
+  int ok = 1;
+  if (QFile_IsOpen(&c->audioFile)) {
+    ok = QFile_Write(&c->audioFile, page->header, static_cast<int>(page->header_len)) &&
+         QFile_Write(&c->audioFile, page->body, static_cast<int>(page->body_len));
+    c->owner->bytesTransferred_ += static_cast<unsigned>(length);
+  } else if (c->isNetwork) {
+    LogPage(c, page->header, static_cast<int>(page->header_len));
+    LogPage(c, page->body, static_cast<int>(page->body_len));
+    if (c->client.socket >= 0) {
+      // One page is queued whole or not at all, so a full queue drops pages, not bytes.
+      uint8_t joined[65536 + 282];
+      std::memcpy(joined, page->header, static_cast<size_t>(page->header_len));
+      std::memcpy(joined + page->header_len, page->body, static_cast<size_t>(page->body_len));
+      ok = QueueToClient(c, joined, length);
+    }
+  }
+  if (c->capturing) {
+    if (c->headerCaptureLength + length <= VORBIS_HEADER_CAPTURE) {
+      std::memcpy(c->headerCapture + c->headerCaptureLength, page->header,
+                  static_cast<size_t>(page->header_len));
+      std::memcpy(c->headerCapture + c->headerCaptureLength + page->header_len, page->body,
+                  static_cast<size_t>(page->body_len));
+      c->headerCaptureLength += length;
+    }
+  } else if (c->serverMode) {
+    PutIntoRing(c, page, length);
+  }
   return ok;
 }
 
-int VorbisIO::OutputBytes(T_VorbisIOContext* c, const void* bytes, int length) {
-  if (!QFile_IsOpen(&c->audioFile)) {
-    Log(c, STREAM_ERROR_LINE, 0.0, "Failed to send: %s",
-        ErrorCodeToText(kSocketFunctionUnavailable));
+void VorbisIO::PutIntoRing(T_VorbisIOContext* c, const ogg_page* page, int length) {
+  if (length >= VORBIS_BYTE_BUFFER_SIZE) return;
+  if (c->fill + static_cast<uint32_t>(length) > VORBIS_BYTE_BUFFER_SIZE - 1) {
+    // Wrap: the entries behind the write position stay valid until they are overwritten.
+    c->ringValid = std::max(c->ringValid, c->ringNext);
+    c->fill = 0;
+    c->ringNext = 0;
+  }
+  if (c->ringNext >= VORBIS_RING_PAGES) {
+    c->ringValid = VORBIS_RING_PAGES;
+    c->ringNext = 0;
+  }
+  // Entries whose bytes this page overwrites are lost.
+  const uint32_t begin = c->fill, end = c->fill + static_cast<uint32_t>(length);
+  for (int i = 0; i < c->ringValid; ++i) {
+    T_RingPage& entry = c->ring[i];
+    if (i != c->ringNext && entry.length > 0 && entry.offset < end &&
+        entry.offset + static_cast<uint32_t>(entry.length) > begin) {
+      entry.length = 0;
+    }
+  }
+  std::memcpy(c->bytes + begin, page->header, static_cast<size_t>(page->header_len));
+  std::memcpy(c->bytes + begin + page->header_len, page->body, static_cast<size_t>(page->body_len));
+  c->ring[c->ringNext] = T_RingPage{begin, length, c->pagesOutput};
+  ++c->ringNext;
+  c->ringValid = std::max(c->ringValid, c->ringNext);
+  c->fill = end;
+}
+
+void VorbisIO::LogPage(T_VorbisIOContext* c, const void* bytes, int length) {
+  if (!QFile_IsOpen(&c->logFile) || length <= 0) return;
+  if (!QFile_Write(&c->logFile, bytes, length)) {
+    Log(c, STREAM_ERROR_LINE, 0.0, "Failed to write %s", c->logName);
+    QFile_Close(&c->logFile);
+    c->logWanted = 0;
+  }
+}
+
+int VorbisIO::QueueToClient(T_VorbisIOContext* c, const void* bytes, int length) {
+  const int result = INET_SendQueued(&c->client, 0, INET_SEND_QUEUE_ONLY,
+                                     static_cast<const uint8_t*>(bytes), length);
+  if (result < 0) {
+    if (c->sendFailures++ == 0)
+      Log(c, STREAM_ERROR_LINE, 0.0, "Failed to send: %s", ErrorCodeToText(-result));
     return 0;
   }
-  c->bitCounter += 8 * length;
+  if (result == 0) {
+    ++c->pagesDropped;
+    if (!c->dropReported) {
+      Log(c, STREAM_ERROR_LINE, 0.0, "Send queue full: data dropped (%lld so far)",
+          static_cast<long long>(c->pagesDropped));
+    }
+    c->dropReported = 1;
+    return 0;
+  }
+  c->dropReported = 0;
   c->owner->bytesTransferred_ += static_cast<unsigned>(length);
-  return QFile_Write(&c->audioFile, bytes, length);
+  return 1;
+}
+
+int VorbisIO::SendQueue(T_VorbisIOContext* c, const char* what) {
+  if (c->client.socket < 0 || c->client.sendQueueFill <= 0) return 1;
+  const int result = INET_SendQueued(&c->client, 0, 0, nullptr, 0);
+  if (result < 0) {
+    Log(c, STREAM_ERROR_LINE, 0.0, "Failed to send %s : %s", what, ErrorCodeToText(-result));
+    return 0;
+  }
+  return 1;
+}
+
+int VorbisIO::OutputBytes(T_VorbisIOContext* c, const void* bytes, int length, int flags) {
+  c->bitCounter += 8 * length;
+  if (QFile_IsOpen(&c->audioFile)) {
+    c->owner->bytesTransferred_ += static_cast<unsigned>(length);
+    return QFile_Write(&c->audioFile, bytes, length);
+  }
+  if (!c->isNetwork || c->client.socket < 0) {
+    // The server ring holds Ogg pages only.
+    if (c->sendFailures++ == 0) {
+      Log(c, STREAM_ERROR_LINE, 0.0, "Failed to send: %s", ErrorCodeToText(INET_ERR_NOT_AVAILABLE));
+    }
+    return 0;
+  }
+  LogPage(c, bytes, length);
+  if (!QueueToClient(c, bytes, length)) return 0;
+  return (flags & INET_SEND_QUEUE_ONLY) || c->client.sendQueueFill < VORBIS_SEND_BATCH
+             ? 1
+             : SendQueue(c, "samples");
 }
 
 void VorbisIO::FinishOutput(T_VorbisIOContext* c) {
-  // What the writer still holds would be lost with the file: the last block of a
+  // What the writer still holds would be lost with the output: the last block of a
   // non-compressed output waits for the next one to begin, and the encoder keeps the audio of
-  // pages not yet full. A closing file has no next block, so both are written out, the Vorbis
-  // stream with its end-of-stream page.
-  if (!c->outputOpen || !QFile_IsOpen(&c->audioFile)) return;
+  // pages not yet full. A closing output has no next block, so both are written out, each
+  // logical stream with its end-of-stream page, and a URL output sends its queue.
+  const bool toClient = c->isNetwork && c->client.socket >= 0;
+  if (!c->outputOpen || !(QFile_IsOpen(&c->audioFile) || toClient)) return;
   if (c->kind == VORBIS_KIND_NONCOMPRESSED && c->fill > 0) {
-    OutputBytes(c, c->bytes, static_cast<int>(c->fill));
+    OutputBytes(c, c->bytes, static_cast<int>(c->fill), INET_SEND_QUEUE_ONLY);
     c->fill = 0;
   }
   if (c->kind == VORBIS_KIND_OGG && c->dspInit && c->audioOutInit) {
@@ -232,6 +364,10 @@ void VorbisIO::FinishOutput(T_VorbisIOContext* c) {
     end.packetno = ++c->stampPacketNumber;
     ogg_stream_packetin(&c->stampOut, &end);
     FlushStream(c, &c->stampOut, 1);
+  }
+  if (toClient && c->client.socket >= 0 && c->client.sendQueueFill > 0) {
+    INET_SendToClient(&c->client, 1000, 0, c->client.sendQueue, c->client.sendQueueFill);
+    c->client.sendQueueFill = 0;
   }
 }
 
@@ -264,7 +400,7 @@ int VorbisIO::PackNonCompressed(T_VorbisIOContext* c, const float* samples, cons
   int done = 0;
   for (int i = 0; i < frames; ++i) {
     if (c->framesLeft == 0) {
-      if (c->fill > 0 && !OutputBytes(c, c->bytes, static_cast<int>(c->fill))) break;
+      if (c->fill > 0 && !OutputBytes(c, c->bytes, static_cast<int>(c->fill), 0)) break;
       c->fill = 0;
       MakeStreamInfoRecord(c, info, i, c->bytes);
       c->fill = sizeof(T_StreamInfoRecord);
@@ -272,7 +408,7 @@ int VorbisIO::PackNonCompressed(T_VorbisIOContext* c, const float* samples, cons
       c->framesAtLastStamp = c->framesWritten;
     }
     if (c->fill + static_cast<uint32_t>(frameBytes) > VORBIS_BYTE_BUFFER_SIZE) {
-      if (!OutputBytes(c, c->bytes, static_cast<int>(c->fill))) break;
+      if (!OutputBytes(c, c->bytes, static_cast<int>(c->fill), 0)) break;
       c->fill = 0;
     }
     uint8_t* out = c->bytes + c->fill;
@@ -309,7 +445,7 @@ int C_VorbisFileIO::WriteSamples(const float* samples, const T_ChunkInfo* info) 
   if (info == nullptr) return -1;
   T_VorbisIOContext* c = context_;
   if (c == nullptr) return -2;
-  if (c->isNetwork && c->source.connectionLost) {
+  if (c->isNetwork && VorbisIO::ConnectionLost(c)) {
     return VorbisIO::ReportError(this, "Stream connection lost !");
   }
   const int frames = static_cast<int>(info->NrSamplePoints);
@@ -385,9 +521,75 @@ int C_VorbisFileIO::WriteSamples(const float* samples, const T_ChunkInfo* info) 
         }
       }
     }
+    if (c->client.sendQueueFill >= VORBIS_SEND_BATCH) VorbisIO::SendQueue(c, "samples");
   } else if (c->kind == VORBIS_KIND_NONCOMPRESSED) {
     done = VorbisIO::PackNonCompressed(c, samples, info, frames, stride, taken, scale);
   }
   VorbisIO::UpdateBitRate(c, utc);
   return done;
+}
+
+int C_VorbisFileIO::GetSendQueueKBytes() const {
+  return context_ != nullptr ? INET_GetSendQueueKBytes(&context_->client) : 0;
+}
+
+int C_VorbisFileIO::GetSendWaitPeak() const {
+  return context_ != nullptr ? context_->client.sendWaitPeakMs : 0;
+}
+
+int C_VorbisFileIO::GetMaxSendWait(int reset) {
+  if (context_ == nullptr) return 0;
+  const int peak = context_->client.sendWaitMaxMs;
+  if (reset) context_->client.sendWaitMaxMs = 0;
+  return peak;
+}
+
+int64_t C_VorbisFileIO::GetNrPagesDropped() const {
+  return context_ != nullptr ? context_->pagesDropped : 0;
+}
+
+int C_VorbisFileIO::GetStreamHeaders(uint8_t* buffer, int capacity, int64_t* pageNumber) {
+  const T_VorbisIOContext* c = context_;
+  if (c == nullptr) return 0;
+  if (pageNumber != nullptr) *pageNumber = c->pagesOutput;
+  const int n = c->headerCaptureLength;
+  if (n <= 0 || n > capacity || buffer == nullptr) return 0;
+  std::memcpy(buffer, c->headerCapture, static_cast<size_t>(n));
+  return n;
+}
+
+int C_VorbisFileIO::GetPages(uint8_t* buffer, int capacity, int64_t* pageNumber) {
+  const T_VorbisIOContext* c = context_;
+  if (c == nullptr || !c->serverMode) return 0;
+  int64_t wanted = pageNumber != nullptr ? *pageNumber : c->pagesOutput;
+  int at = -1;
+  for (int i = 0; i < c->ringValid && at < 0; ++i) {
+    if (c->ring[i].length > 0 && c->ring[i].number == wanted) at = i;
+  }
+  if (at < 0) {
+    // A page not held and not the next one to come is lost: the client skips to the newest.
+    if (wanted != c->pagesOutput + 1) wanted = c->pagesOutput;
+    if (pageNumber != nullptr) *pageNumber = wanted;
+    return 0;
+  }
+  int copied = 0;
+  for (int visited = 0; visited < c->ringValid; ++visited) {
+    const T_RingPage& entry = c->ring[at];
+    if (entry.length <= 0 || entry.number != wanted || copied + entry.length > capacity) break;
+    std::memcpy(buffer + copied, c->bytes + entry.offset, static_cast<size_t>(entry.length));
+    copied += entry.length;
+    ++wanted;
+    at = at + 1 < c->ringValid ? at + 1 : 0;
+  }
+  if (pageNumber != nullptr) *pageNumber = wanted;
+  return copied;
+}
+
+int C_VorbisFileIO::CountPagesFrom(int64_t pageNumber) const {
+  const T_VorbisIOContext* c = context_;
+  if (c == nullptr) return 0;
+  int n = 0;
+  for (int i = 0; i < c->ringValid; ++i)
+    n += c->ring[i].length > 0 && c->ring[i].number >= pageNumber;
+  return n;
 }

@@ -105,6 +105,7 @@ int C_WaveIO::InOpen(const char* path, int forAppending, char* infoText, int inf
   std::memset(&riff_, 0, sizeof riff_);
   std::memset(&format_, 0, sizeof format_);
   factOffset_ = dataStart_ = currentOffset_ = dataSize_ = highestPosition_ = 0;
+  dataEndKnown_ = false;
   if (infoText != nullptr && infoSize > 0) infoText[0] = '\0';
   if (path == nullptr) return Fail("_open failed");
   const bool wavName = EndsWithWav(path);
@@ -148,8 +149,11 @@ int C_WaveIO::InOpen(const char* path, int forAppending, char* infoText, int inf
     if (ok) {
       // A data chunk that claims more than the file holds (a recording cut short, or a
       // streamed header that was never completed) is read as far as it reaches.
+      // A size of 0 is a header never completed: its data reach to the end of the file.
       const int64_t length = QFile_Seek(&file_, 0, 2);
-      dataSize_ = std::clamp<int64_t>(length - dataStart_, 0, dataSize_);
+      const int64_t present = std::max<int64_t>(length - dataStart_, 0);
+      dataEndKnown_ = dataSize_ != 0;
+      dataSize_ = dataSize_ == 0 ? present : std::min(present, dataSize_);
       if (!forAppending && QFile_Seek(&file_, dataStart_, 0) != dataStart_) {
         ok = Fail("lseek failed");
       }
@@ -209,7 +213,9 @@ int C_WaveIO::ReadHeaderChunks(char* infoText, int infoSize, bool* rateFromInfo,
       dataSize_ = size;
       return 1;
     }
-    if (size > consumed && QFile_Seek(&file_, size - consumed, 1) < 0) return Fail("lseek failed");
+    // A chunk of odd size is followed by a pad byte.
+    const int64_t skip = size - consumed + (size & 1);
+    if (skip > 0 && QFile_Seek(&file_, skip, 1) < 0) return Fail("lseek failed");
   }
 }
 
@@ -304,6 +310,7 @@ int C_WaveIO::OutOpen(const char* path, int fileType, int openMode, int options,
   bitsForWriting_ = bitsPerSample;
   channelsForWriting_ = channels;
   factOffset_ = dataStart_ = currentOffset_ = dataSize_ = highestPosition_ = 0;
+  dataEndKnown_ = false;
   BuildOutputFormat(bitsPerSample, channels);
   headerToWrite_ = fileType == AUDIO_FILE_TYPE_WAVE ? 1 : 0;
 
@@ -520,7 +527,11 @@ int C_WaveIO::ReadSampleBlocks(int options, int count, float* first, float* seco
   if (size != 1 && size != 2 && size != 3 && size != 4 && size != 8) return -1;
   int done = 0;
   while (done < points) {
-    const int want = std::min(points - done, kReadChunkPoints);
+    // Reading ends where the data chunk ends; chunks behind it are no audio.
+    const int64_t left =
+        dataEndKnown_ ? (dataStart_ + dataSize_ - currentOffset_) / format_.blockAlign : INT64_MAX;
+    const int want = static_cast<int>(std::min<int64_t>({points - done, kReadChunkPoints, left}));
+    if (want <= 0) break;
     if (!EnsureBuffer(static_cast<int64_t>(want) * format_.blockAlign)) return -1;
     const int bytes = QFile_Read(&file_, buffer_, want * format_.blockAlign);
     const int got = bytes / format_.blockAlign;
@@ -587,7 +598,10 @@ int C_WaveIO::ConvertPoints(int options, int points, float* first, float* second
 
 int C_WaveIO::ReadRawBytes(uint8_t* buffer, int byteCount) {
   if (!inputOpen_ || format_.blockAlign == 0 || buffer == nullptr || byteCount < 0) return -1;
-  const int wanted = byteCount - byteCount % format_.blockAlign;
+  const int64_t left =
+      dataEndKnown_ ? std::max<int64_t>(dataStart_ + dataSize_ - currentOffset_, 0) : INT64_MAX;
+  const int64_t limit = std::min<int64_t>(byteCount, left);
+  const int wanted = static_cast<int>(limit - limit % format_.blockAlign);
   const int bytes = QFile_Read(&file_, buffer, wanted);
   const int points = bytes / format_.blockAlign;
   currentOffset_ += static_cast<int64_t>(points) * format_.blockAlign;

@@ -111,7 +111,8 @@ class C_WaveIO {
   int64_t factOffset_;       // 0 = no "fact" chunk
   int64_t dataStart_;
   int64_t currentOffset_;
-  int64_t dataSize_;  // bytes of sample data
+  int64_t dataSize_;           // bytes of sample data
+  bool dataEndKnown_ = false;  // a wave file whose data chunk has a size: reading stops there
   char fileName_[256];
   int headerToWrite_;
   uint8_t* buffer_;  // conversion buffer (tracked heap)

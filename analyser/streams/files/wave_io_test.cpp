@@ -507,6 +507,33 @@ TEST(WaveIO, TruncatedDataIsReadAsFarAsItReaches) {
   EXPECT_EQ(reader.ReadSampleBlocks(0, 100, out.data(), nullptr, nullptr), 0);
 }
 
+// Chunks around the data, as other writers put them: an odd-sized LIST chunk with its pad byte in
+// front of "data", and a LIST chunk behind 4 points of it. Python's wave module reads the same.
+TEST(WaveIO, ChunksBeforeAndBehindTheDataAreSkipped) {
+  TempFolder folder;
+  const std::string path = folder.file("chunks.wav");
+  std::string header = PcmHeader(1, 2, 8);
+  const std::string data = header.substr(header.size() - 8);
+  header.resize(header.size() - 8);
+  header += std::string("LIST\x05\0\0\0", 8) + "abcde" + std::string(1, '\0');  // + pad byte
+  header += data;
+  const int16_t values[4] = {1000, -2000, 3000, -4000};
+  header.append(reinterpret_cast<const char*>(values), sizeof values);
+  header += std::string("LIST\x08\0\0\0", 8) + "INFOIART";
+  const uint32_t riffSize = static_cast<uint32_t>(header.size() - 8);
+  header.replace(4, 4, reinterpret_cast<const char*>(&riffSize), 4);
+  WriteWholeFile(path, header);
+  C_WaveIO reader;
+  ASSERT_EQ(reader.InOpen(path.c_str(), 0, nullptr, 0), 1) << reader.GetLastErrorText();
+  EXPECT_EQ(reader.GetParameterByID(5), 4);
+  const std::vector<float> read = ReadAll(reader, 4);
+  EXPECT_EQ(read, (std::vector<float>{1000 / 32768.0f, -2000 / 32768.0f, 3000 / 32768.0f,
+                                      -4000 / 32768.0f}));
+  EXPECT_EQ(RunPython("import sys, wave\nw = wave.open(sys.argv[1])\nprint(w.getnframes())\n",
+                      ShellQuote(path)),
+            "4\n");
+}
+
 TEST(WaveIO, WriterRefusesWhatItCannotWrite) {
   TempFolder folder;
   C_WaveIO writer;
