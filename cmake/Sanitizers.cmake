@@ -98,6 +98,7 @@ sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RAT
 sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_plots_scopes_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The sound thread against the GUI's settings updates, parks and device re-opens.
 sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
