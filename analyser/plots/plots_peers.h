@@ -20,6 +20,8 @@ struct T_PlotsPeers {
   int (*CheckTap)(int tap) = nullptr;
   // The short name of a tap ("L1" ...); "tap<n>" when empty.
   const char* (*TapShortName)(int tap) = nullptr;
+  // Sets every bit of the main window's settings-change word; nothing when empty.
+  void (*SetAllSettingsChanged)() = nullptr;
   // The frequency offset (Hz) measured by the frequency-offset calibration; 0 when empty.
   double (*FrequencyOffset)() = nullptr;
 };

@@ -1,0 +1,78 @@
+// TTDS_Form: the time-domain scope's window. Its timer drives the acquisition, its plot page
+// shows the picture, its menus and buttons change the scope settings. GUI thread.
+#pragma once
+
+#include <QMainWindow>
+#include <QTimer>
+#include <cstdint>
+
+#include "analyser/common/bitmap.h"
+#include "analyser/plots/scopes/tds_drawing.h"
+
+class QLabel;
+class QMenu;
+class QAction;
+class QToolButton;
+class QTabWidget;
+
+class TTDS_Form : public QMainWindow {
+ public:
+  TTDS_Form();
+  ~TTDS_Form() override;
+
+  // One tick of the 50 ms timer.
+  void Timer1Timer();
+  // Stores the placement (position and size only in the normal state).
+  void SaveWindowState();
+  // The picture shown on the plot page.
+  const T_Bitmap& PlotImage() const { return image_; }
+  const T_Plot& Plot() const { return picture_.plot; }
+  // The text of the trigger panel.
+  QString TriggerPanelText() const;
+  // Requests a full redraw at the next tick.
+  void RequestFullRedraw() { fullRedraw_ = true; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void BuildMenus();
+  void BuildControls();
+  void SetMode(int mode);
+  void ApplyPreset(int preset, double frequency);
+  void Navigate(void (*action)(int plotWidth));
+  void UpdateMenus();
+  void MoveTowardAutoRangeTargets();
+  void TakeAutoRangeTargets();
+  void ShowPicture();
+  int PlotWidth() const;
+
+  T_TdsPicture picture_;
+  T_Bitmap image_;
+  QTimer timer_;
+  QTabWidget* pages_ = nullptr;
+  QLabel* plotImage_ = nullptr;
+  QLabel* triggerPanel_ = nullptr;
+  QLabel* longStatus_ = nullptr;
+  QLabel* errorLine_ = nullptr;
+  QAction* stoppedItem_ = nullptr;
+  QAction* modeItems_[4] = {};
+  QAction* autoRangeItem_ = nullptr;
+  QAction* channelsItem_ = nullptr;
+  QAction* debugItem_ = nullptr;
+  QAction* zoomOutItem_ = nullptr;
+  QToolButton* zoomOutButton_ = nullptr;
+  int updateGuard_ = 1;
+  int lastActive_ = -1;
+  uint32_t lastChecksum_ = 0xFFFFFFFF;
+  double lastRate_ = -1.0;
+  bool fullRedraw_ = true;
+  bool newData_ = false;
+  int64_t lastEvents_ = -1;
+  int64_t lastErrors_ = 0;
+  double targetMin_[2] = {0, 0};
+  double targetMax_[2] = {0, 0};
+};

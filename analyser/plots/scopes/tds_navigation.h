@@ -1,0 +1,35 @@
+// Horizontal navigation of the time-domain scope over its display buffer (values in samples),
+// the presets of its menu and its status texts. Plain functions over the scope settings.
+#pragma once
+
+#include <string>
+
+// The scale below which the whole buffer is on the screen (at least 0.01 %).
+double TDS_MinScale(int plotWidth, int displaySize);
+// Zoom in: by plotWidth / bandWidth from the band's left edge (plotLeft-relative) when a band
+// wider than 0 is given on a plot wider than 20 pixels, else by 2 from the plot's left edge.
+void TDS_ZoomIn(int plotWidth, int bandLeft, int bandWidth);
+// Zoom out by 0.75, snapped to round values.
+void TDS_ZoomOut(int plotWidth);
+// A zoomed-out scale snapped to the round value whose window it lies in.
+double TDS_SnapScale(double scale);
+void TDS_ResetZoom();
+// Scroll by 9/10 of the screen samples (direction -1 left, +1 right).
+void TDS_Scroll(int plotWidth, int direction);
+void TDS_CenterOnTrigger(int plotWidth);
+// The first sample the screen may start at.
+int TDS_MaxStart(int plotWidth);
+
+// The presets of the menu.
+enum T_TdsPreset : int {
+  TDS_PRESET_TWO_CHANNEL,
+  TDS_PRESET_PHASE_METER,
+  TDS_PRESET_LORAN,
+  TDS_PRESET_LISSAJOUS
+};
+// Sets the scope settings of a preset (frequency: the phase meter's L.O.).
+void TDS_ApplyPreset(int preset, double frequency);
+
+// The trigger panel's text and the long form of a status code.
+const char* TDS_ShortStatusText(int code);
+std::string TDS_LongStatusText(int code);
