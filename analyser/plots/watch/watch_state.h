@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "analyser/common/bitmap.h"
 #include "analyser/plots/plot_descriptor.h"
 #include "analyser/plots/plot_history.h"
 #include "analyser/plots/plot_sample.h"
@@ -55,6 +56,7 @@ struct T_WatchState {
   int curveWidth = 0;  // pixels of the curve area (one record a column)
   bool runningShown = false;
   int newSpectrum = 0;  // new-spectrum flags seen at this update
+  T_Bitmap chart;       // the chart as drawn last (captures copy it); null before the first
 };
 
 extern T_WatchState Watch;

@@ -9,6 +9,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
 #include "analyser/plots/plot_test_support.h"
+#include "analyser/plots/watch/watch_test_support.h"
 #include "analyser/plots/watch/watch_list.h"
 #include "analyser/plots/watch/watch_plotter.h"
 #include "analyser/scripting/cli_component_table.h"
@@ -20,61 +21,6 @@
 #include "analyser/testing/test_tools.h"
 
 namespace {
-
-int64_t g_clock_ns = 0;
-int64_t ReadTestClock() { return g_clock_ns; }
-const T_ClockSource kTestClock{ReadTestClock, nullptr, nullptr, nullptr};
-
-void SetEntry(int n, const char* title, const char* expr, const char* format = "###0.0##") {
-  T_WatchChannel& e = UConfig.Watch.Channels[n];
-  std::snprintf(e.Title, sizeof e.Title, "%s", title);
-  std::snprintf(e.Expr, sizeof e.Expr, "%s", expr);
-  std::snprintf(e.Form, sizeof e.Form, "%s", format);
-  e.ShowWhat = 7;
-  e.PenDisplayStyle = 2;
-  e.PenWidth = 1;
-}
-
-class WatchTest : public InterpreterTest {
- protected:
-  void SetUp() override {
-    InterpreterTest::SetUp();
-    CLI_RegisterHandler(CLI_HANDLER_WATCH, Watch_EvaluateWvFunction);
-    g_clock_ns = int64_t{1700000000} * 1000000000;
-    TIM_SetClockSource(&kTestClock);
-    Watch_ReleaseHistory();
-    Watch_ResetPlotHistory();
-    WatchList_Init();
-    Watch.stepInterval = 1.0;
-    Watch.lastStepTime = 0.0;
-    Watch.newestRecordTime = 0.0;
-    Watch.pastPercent = 0;
-    Watch.curveWidth = 500;
-    Watch.plot.nChannels = 6;
-    UConfig.Watch.Running = 1;
-  }
-  void TearDown() override {
-    Watch_ReleaseHistory();
-    TIM_SetClockSource(nullptr);
-    InterpreterTest::TearDown();
-  }
-  void Load() {
-    WatchList_LoadFromSettings();
-    WatchList_UpdateResults(true);
-  }
-  // 10 ms ticks of the injected clock until `seconds` passed; gives the number of steps.
-  int Tick(double seconds) {
-    int steps = 0;
-    for (int i = 0; i < std::lround(seconds * 100); ++i) {
-      g_clock_ns += 10000000;
-      if (Watch_OnNewData(TIM_GetCurrentUTC_sec())) ++steps;
-    }
-    return steps;
-  }
-  const std::string& Result(int n) { return Watch.rows[n + 1].cells[WATCH_COL_RESULT]; }
-
-  SettingsTestState settings;
-};
 
 TEST_F(WatchTest, ResultsAreFormattedAndFailuresKeepTheLiveValue) {
   SetEntry(0, "Three", "3", "##0.0##");
@@ -154,7 +100,7 @@ TEST_F(WatchTest, StepsEverySecondOnTenMillisecondTicksAndAtOnceAfterTheClockWen
     PlotHistory_GetRecord(&Watch.history, PlotHistory_SlotOfAge(&Watch.history, age + 1), &b);
     EXPECT_NEAR(a.time - b.time, 1.0, 1e-6) << age;
   }
-  g_clock_ns -= int64_t{3600} * 1000000000;
+  WatchTest::clock_ns -= int64_t{3600} * 1000000000;
   EXPECT_EQ(Tick(0.01), 1);
   EXPECT_NEAR(Watch.lastStepTime, TIM_GetCurrentUTC_sec(), 1e-6);
   EXPECT_EQ(Tick(0.99), 0);
