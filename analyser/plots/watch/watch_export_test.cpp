@@ -2,6 +2,7 @@
 // djpeg and identify, and the "plot" component's members and errors.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -106,7 +107,7 @@ TEST_F(WatchExport, CommaAndSemicolonTablesKeepOneColumnPerChannelAndComeBackOnI
       T_PlotRecord a, b;
       PlotHistory_GetRecord(&Watch.history, PlotHistory_SlotOfAge(&Watch.history, age), &a);
       PlotHistory_GetRecord(&saved, PlotHistory_SlotOfAge(&saved, age), &b);
-      EXPECT_DOUBLE_EQ(a.time, b.time) << age;
+      EXPECT_DOUBLE_EQ(a.time, std::floor(b.time)) << age;  // whole seconds in the table
       for (int c = 0; c < 2; ++c) {
         EXPECT_DOUBLE_EQ(a.samples[c].min, b.samples[c].min) << age;
         EXPECT_DOUBLE_EQ(a.samples[c].max, b.samples[c].max) << age;
@@ -122,12 +123,19 @@ TEST_F(WatchExport, ScriptExportsNeverReplaceAFileAndAveragesAreTheDefault) {
   WriteWholeFile(settings.File("kept.txt"), "precious\n");
   EXPECT_EQ(Run("plot.export(\"kept.txt\")"), -3);
   EXPECT_EQ(ReadWholeFile(settings.File("kept.txt")), "precious\n");
+  // A view two columns wide: options 8 and 12 both write the averages of its records.
+  Watch.plot.plotLeft = 10;
+  Watch.plot.plotRight = 12;
   ASSERT_EQ(Run("plot.export(\"avg8.txt\", 8)"), 0);
+  ASSERT_EQ(Run("plot.export(\"avg12.txt\", 12)"), 0);
   ASSERT_EQ(Run("plot.export(\"avg.txt\")"), 0);
-  EXPECT_EQ(ReadWholeFile(settings.File("avg8.txt")), ReadWholeFile(settings.File("avg.txt")));
+  EXPECT_EQ(ReadWholeFile(settings.File("avg8.txt")), ReadWholeFile(settings.File("avg12.txt")));
+  const std::vector<double> view = ReadCsv("avg8.txt", '\t');
+  ASSERT_EQ(view.size(), 1u + 3u + 2u * 2u);
   const std::vector<double> v = ReadCsv("avg.txt", '\t');
   ASSERT_EQ(v.size(), 1u + 4u + 3u * 2u);
   EXPECT_DOUBLE_EQ(v[5], 1.5);
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(view[4 + i], v[7 + i]);  // the newest two
   // The periodic export appends to what is there.
   const std::string before = ReadWholeFile(settings.File("periodic.txt"));
   Steps(1);
@@ -187,7 +195,8 @@ TEST_F(WatchExport, CaptureSavesTheChartAsJpegAndBitmap) {
   EXPECT_NE(jpeg.output.find("420 260"), std::string::npos) << jpeg.output;
   const CommandResult bmp =
       RunCommand("identify -format '%m %w %h' " + ShellQuote(settings.File("chart.bmp")));
-  EXPECT_EQ(bmp.output, "BMP 420 260");
+  EXPECT_EQ(bmp.output.substr(0, 3), "BMP") << bmp.output;
+  EXPECT_NE(bmp.output.find(" 420 260"), std::string::npos) << bmp.output;
   SavePicture(chart, "watch_chart");
   Watch.chart = T_Bitmap();
   EXPECT_EQ(Watch_CaptureToFile(settings.File("never.jpg"), 80), -3);

@@ -15,7 +15,8 @@ int64_t WatchTest::clock_ns = 0;
 
 namespace {
 int64_t ReadTestClock() { return WatchTest::clock_ns; }
-const T_ClockSource kTestClock{ReadTestClock, nullptr, nullptr, nullptr};
+int64_t CounterFrequency() { return 1000000000; }
+const T_ClockSource kTestClock{ReadTestClock, ReadTestClock, CounterFrequency, nullptr};
 }  // namespace
 
 void SetEntry(int n, const char* title, const char* expr, const char* format) {
