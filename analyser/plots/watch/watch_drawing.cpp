@@ -37,6 +37,7 @@ void Watch_DrawPlot(T_Bitmap* bitmap, int width, int height) {
   }
   T_Plot* plot = &Watch.plot;
   TakeSettings(plot);
+  plot->pixelsPerSample = 1.0;  // one record a column
   CPlotCanvas canvas(bitmap);
   Plot_Layout(&canvas, plot);
   Watch.curveWidth = plot->plotRight - plot->plotLeft;

@@ -169,7 +169,7 @@ TEST_F(WatchExport, ComponentMembersAndTheirErrors) {
   for (const Case& c : cases) EXPECT_EQ(Run(c.line, c.slot), c.error) << c.line;
   EXPECT_FALSE(Watch_DataFilePath("closed.jpg").empty());
   EXPECT_NE(RunCommand("test -e " + ShellQuote(settings.File("closed.jpg"))).exitCode, 0);
-  EXPECT_EQ(Evaluate("plot.window.width").number, 0);
+  EXPECT_EQ(Evaluate("plot.window.width").integer, 0);
   Watch.refreshExportControls = false;
   EXPECT_EQ(Run("plot.export_file=\"new.txt\""), 0);
   EXPECT_STREQ(UConfig.Watch.PlotExportName, "new.txt");

@@ -1,0 +1,85 @@
+// TWatchForm: the watch list and its plotter. The grid edits the entries, the plotter tab shows
+// the chart and the cursor read-outs, the export and memory tabs edit their settings; the logic
+// lives in watch_list, watch_plotter, watch_drawing and watch_export. GUI thread.
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QScrollBar;
+class QTableWidget;
+class QTabWidget;
+
+class TWatchForm : public QMainWindow {
+ public:
+  TWatchForm();
+  ~TWatchForm() override;
+
+  // The main window's call: steps the plotter (now: Unix seconds).
+  void OnNewData(double now);
+  // Fills the grid and every control from the settings.
+  void LoadWatchListToGrid();
+  // The grid's cells and the tab's settings into the settings.
+  void SaveSettings();
+  // The cursor read-out at a point of the chart (first: the left button went down there).
+  void ShowCursorInfo(int x, int y, bool first);
+  void ShowBordersAndMenus(bool show);
+  void RefreshExportControls();
+  void ApplyExportSettings();
+  // "Change plot file name" with the chosen name; false when the file was refused.
+  bool ChangePlotFileName(const QString& name);
+  void SetCursorMode(int mode);
+  void SetSeparator(int character);
+  QString CursorInfo() const;
+  QTableWidget* Grid() const { return grid_; }
+  QString ExportFileNameText() const;
+  bool SeparatorChecked(int character) const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void BuildMenus();
+  QWidget* BuildGridTab();
+  QWidget* BuildPlotterTab();
+  QWidget* BuildExportTab();
+  QWidget* BuildMemoryTab();
+  void GridToRows();
+  void RowsToGrid();
+  void DrawPlot();
+  void UpdateTimeScroll();
+  void ShowRunState(bool running);
+  void OpenHistoryFromEdits(const QString& name);
+
+  QTabWidget* tabs_ = nullptr;
+  QTableWidget* grid_ = nullptr;
+  QLabel* cellInfo_ = nullptr;
+  QLabel* chart_ = nullptr;
+  QScrollBar* timeScroll_ = nullptr;
+  QLabel* past_ = nullptr;
+  QLabel* present_ = nullptr;
+  QLineEdit* cursorInfo_ = nullptr;
+  QLineEdit* exportName_ = nullptr;
+  QLineEdit* exportTimeColumn_ = nullptr;
+  QLineEdit* exportTimeFormat_ = nullptr;
+  QRadioButton* separators_[4] = {};
+  QCheckBox* periodic_ = nullptr;
+  QLineEdit* commands_ = nullptr;
+  QLineEdit* maxSamples_ = nullptr;
+  QLineEdit* maxChannels_ = nullptr;
+  QLineEdit* plotFileName_ = nullptr;
+  QLabel* channelsInUse_ = nullptr;
+  QAction* runStop_ = nullptr;
+  QString baseCaption_;
+  QString titleText_;
+  int cursorMode_ = 0;
+  bool fillingGrid_ = false;
+};
