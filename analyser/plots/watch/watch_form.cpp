@@ -8,7 +8,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFileDialog>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QRadioButton>
@@ -20,6 +22,8 @@
 #include <cstdio>
 
 #include "analyser/common/cli_number_format.h"
+#include "analyser/common/clock.h"
+#include "analyser/common/widgets/check_list.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/window_text.h"
 #include "analyser/plots/plot_file.h"
@@ -29,6 +33,7 @@
 #include "analyser/plots/watch/watch_list.h"
 #include "analyser/plots/watch/watch_plotter.h"
 #include "analyser/plots/watch/watch_state.h"
+#include "analyser/settings/settings_paths.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -98,10 +103,35 @@ TWatchForm::~TWatchForm() {
 
 void TWatchForm::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
-  file->addAction("&Export to text file");
-  file->addAction("&Import from text file");
-  file->addAction("&Capture plot screen");
-  file->addAction("Change plot file &name");
+  file->addAction("&Export to text file", this, [this] {
+    const QString name = QFileDialog::getSaveFileName(this, "Export plot data as text file",
+                                                      exportName_->text(), "Text files (*.txt)");
+    if (!name.isEmpty()) ExportToTextFile(name);
+  });
+  file->addAction("&Import from text file", this, [this] {
+    const QString name =
+        QFileDialog::getOpenFileName(this, "Import plot data from text file",
+                                     Text(CFG_GetSubdirPath(nullptr)), "Text files (*.txt)");
+    if (!name.isEmpty()) QMessageBox::information(this, baseCaption_, ImportTextFile(name));
+  });
+  file->addAction("&Capture plot screen", this, [this] {
+    tabs_->setCurrentIndex(1);
+    const QString name = QFileDialog::getSaveFileName(
+        this, "Capture plot screen as image file",
+        Text(CFG_GetSubdirPath("screenshots")) + Text(W().CaptureFileName),
+        "JPEG files (*.jpg);;Bitmap files (*.bmp)");
+    if (!name.isEmpty()) CapturePlotScreen(name);
+  });
+  file->addAction("Change plot file &name", this, [this] {
+    QFileDialog dialog(this, "Change plot data file", Text(CFG_GetSubdirPath(nullptr)),
+                       "All plot files (*.plt *.tmp);;Temporary plot files (*.tmp);;"
+                       "Archive plot file (*.plt)");
+    dialog.setDefaultSuffix("plt");
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
+        !ChangePlotFileName(dialog.selectedFiles().first())) {
+      QMessageBox::warning(this, baseCaption_, "This file is not a plot file; it was left alone.");
+    }
+  });
   file->addAction("E&xit", this, [this] { close(); });
   QMenu* plotter = menuBar()->addMenu("&Plotter");
   runStop_ = plotter->addAction("&Run/Stop", this, [] { W().Running = W().Running ? 0 : 1; });
@@ -358,6 +388,41 @@ bool TWatchForm::ChangePlotFileName(const QString& name) {
   channelsInUse_->setText(QString("( %1 used in file)").arg(Watch.history.header.nChannels));
   DrawPlot();
   return true;
+}
+
+void TWatchForm::ExportToTextFile(const QString& name) {
+  exportName_->setText(name);
+  static const T_ChkListItem kOptions[] = {
+      {WATCH_EXPORT_VISIBLE, "only save the VISIBLE range, not the whole buffer"},
+      {WATCH_EXPORT_MIN, "save MINUMUM values"},
+      {WATCH_EXPORT_MAX, "save MAXMUM values"},
+      {WATCH_EXPORT_AVG, "save AVERAGE values"},
+      {0, ""}};
+  uint32_t flags = W().TextExportFlags != 0 ? static_cast<uint32_t>(W().TextExportFlags) : 15u;
+  if (!ChkList_Run(this, "Export plot data as text file", "Select export options :", 1810, kOptions,
+                   &flags, nullptr, nullptr)) {
+    return;
+  }
+  W().TextExportFlags = static_cast<int32_t>(flags);
+  Watch_ExportToTextFile(Analyser(name));
+}
+
+QString TWatchForm::ImportTextFile(const QString& name) {
+  exportName_->setText(name);
+  GridToRows();
+  const std::string message =
+      Watch_ImportTextFile(Analyser(name), Analyser(exportTimeColumn_->text()));
+  RowsToGrid();
+  DrawPlot();
+  UpdateTimeScroll();
+  return Text(message.c_str());
+}
+
+int TWatchForm::CapturePlotScreen(const QString& name) {
+  CopyTo(W().CaptureFileName, 255, name);
+  char expanded[256];
+  CLI_ExpandTimeTags(Analyser(name).c_str(), expanded, sizeof expanded, TIM_GetCurrentUTC_sec());
+  return Watch_CaptureToFile(Watch_DataFilePath(expanded), UConfig.Capture.JpegQuality);
 }
 
 void TWatchForm::DrawPlot() {

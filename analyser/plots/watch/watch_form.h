@@ -34,6 +34,12 @@ class TWatchForm : public QMainWindow {
   // "Change plot file name" with the chosen name; false when the file was refused.
   bool ChangePlotFileName(const QString& name);
   void SetCursorMode(int mode);
+  // The File menu's export after its file dialog: the option list, then the export.
+  void ExportToTextFile(const QString& name);
+  // The File menu's import after its file dialog; gives the text of its message box.
+  QString ImportTextFile(const QString& name);
+  // The File menu's capture after its file dialog (time tags expanded): 0 saved, -3 failed.
+  int CapturePlotScreen(const QString& name);
   void SetSeparator(int character);
   QString CursorInfo() const;
   QTableWidget* Grid() const { return grid_; }

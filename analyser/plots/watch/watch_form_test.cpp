@@ -2,7 +2,10 @@
 // window members of "plot" and the refusal of a foreign plot file.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
+#include <QPushButton>
 #include <QTableWidget>
+#include <algorithm>
 
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/watch/watch_form.h"
@@ -70,6 +73,22 @@ TEST_F(WatchFormTest, GridShowsResultsAndTheChartAndTitleFollowTheCursor) {
   EXPECT_FALSE(form.ChangePlotFileName("foreign.plt"));
   EXPECT_EQ(RunCommand("sha256sum " + ShellQuote(foreign)).output, sha);
   EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 30);  // the old history stays open
+  // The menu export: the option list starts with all four ticked on a first export.
+  UConfig.Watch.TextExportFlags = 0;
+  WhenShown("ChkList", [](QWidget* d) {
+    for (QCheckBox* box : d->findChildren<QCheckBox*>()) EXPECT_TRUE(box->isChecked());
+    d->findChildren<QCheckBox*>()[0]->setChecked(false);
+    d->findChild<QPushButton*>("Ok")->click();
+  });
+  form.ExportToTextFile("menu.txt");
+  EXPECT_EQ(UConfig.Watch.TextExportFlags, 14);
+  const std::string table = ReadWholeFile(settings.File("menu.txt"));
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 31);  // the title and 30 records
+  // Level and Src match their channels; the unnamed channels' columns do not.
+  EXPECT_EQ(form.ImportTextFile("menu.txt"),
+            "2 columns could be decoded from the import file.\nIgnored data columns:\n  Chn1\n"
+            "  Chn2\n  Chn3\n  Chn4");
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 60);
   form.close();
   EXPECT_TRUE(Watch.windowClosed);
   EXPECT_EQ(Evaluate("plot.window.width").integer, 0);
