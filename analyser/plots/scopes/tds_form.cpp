@@ -1,9 +1,13 @@
 #include "analyser/plots/scopes/tds_form.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QPixmap>
 #include <QStatusBar>
@@ -13,10 +17,13 @@
 #include <algorithm>
 #include <cmath>
 
+#include "analyser/audio/engine/sample_timestamps.h"
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/crc16.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
 #include "analyser/plots/scopes/tds_navigation.h"
+#include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/user_config.h"
 
@@ -25,6 +32,19 @@ namespace {
 constexpr int kSignalPathWindow = 5;
 
 T_TDScopeConfig& Cfg() { return UConfig.TDScope; }
+
+constexpr int kTdsDecimations[] = {
+    1,    2,    3,    4,     6,     8,     12,    16,    24,     32,     36,     48,     64,
+    96,   128,  144,  216,   256,   324,   512,   768,   1024,   1536,   2048,   2916,   3456,
+    4096, 6144, 9216, 13824, 20736, 31104, 46656, 69984, 104976, 157464, 236196, 354294, 531441};
+
+QString FormatNumber(const char* pattern, double value) {
+  char text[64];
+  CLI_FormatNumber(pattern, value, text, sizeof text);
+  return QString::fromLatin1(text);
+}
+
+std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); }
 
 void DisableBuffers() {
   for (int ch = 0; ch < 2; ++ch) {
@@ -110,6 +130,7 @@ void TTDS_Form::BuildControls() {
   connect(plotImage_->actions()[2], &QAction::triggered, this,
           [this] { Navigate([](int) { TDS_ResetZoom(); }); });
   pages_->addTab(plotImage_, "Plot Screen");
+  pages_->addTab(BuildTriggerPage(), "Acquisition+Trigger");
   layout->addWidget(pages_, 1);
   auto* box = new QHBoxLayout();
   triggerPanel_ = new QLabel("<triggered ?>", central);
@@ -142,6 +163,121 @@ void TTDS_Form::BuildControls() {
   setCentralWidget(central);
   statusBar()->showMessage("");
 }
+
+QWidget* TTDS_Form::BuildTriggerPage() {
+  auto* page = new QWidget(pages_);
+  auto* form = new QFormLayout(page);
+  auto combo = [page](std::initializer_list<const char*> items) {
+    auto* box = new QComboBox(page);
+    for (const char* item : items) box->addItem(item);
+    return box;
+  };
+  triggerMode_ = combo({"OFF   (untriggered roll)", "AUTO ", "NORMAL", "SINGLE SHOT"});
+  triggerSlope_ = combo({"Rising", "Falling"});
+  triggerSource_ = combo({"Sync Interval Generator (intern)", "Channel 1 (intern)",
+                          "Channel 2 (intern)", "External Trigger"});
+  triggerCoupling_ = combo({"DC", "AC"});
+  pretrigger_ = new QLineEdit(page);
+  triggerLevel_ = new QLineEdit(page);
+  syncTime_ = new QLineEdit(page);
+  syncRate_ = new QLabel("= ? Hz", page);
+  decimation_ = new QComboBox(page);
+  for (int d : kTdsDecimations) decimation_->addItem(QString::number(d), d);
+  decimatedRate_ = new QLabel("->  ?", page);
+  averages_ = combo({"(none)", "4", "16", "64", "128", "256", "512", "1024", "2048", "4096", "8192",
+                     "16384", "32768"});
+  form->addRow("Mode", triggerMode_);
+  form->addRow("Slope", triggerSlope_);
+  form->addRow("Source", triggerSource_);
+  form->addRow("Coupling", triggerCoupling_);
+  form->addRow("Pretrigger (% of display buffer)", pretrigger_);
+  form->addRow("Level (% full scale)", triggerLevel_);
+  form->addRow("tSync (sec)", syncTime_);
+  form->addRow(syncRate_);
+  auto* force = new QPushButton("Force Trigger", page);
+  connect(force, &QPushButton::clicked, this, [] {
+    if (Cfg().TriggerSource == 3) {
+      PushSampleTimestamp(GetNewestSampleTimestamp() + 1.0L);
+    } else {
+      TDS.forceTrigger = 1;
+    }
+  });
+  form->addRow(force);
+  form->addRow("Decimation", decimation_);
+  form->addRow(decimatedRate_);
+  form->addRow("Averages", averages_);
+  auto* apply = new QPushButton("Apply", page);
+  connect(apply, &QPushButton::clicked, this, [this] { StoreTriggerPage(); });
+  form->addRow(apply);
+  for (QComboBox* box :
+       {triggerMode_, triggerSlope_, triggerSource_, triggerCoupling_, decimation_, averages_}) {
+    connect(box, &QComboBox::activated, this, [this] { StoreTriggerPage(); });
+  }
+  return page;
+}
+
+void TTDS_Form::LoadTriggerPage() {
+  loadingPage_ = true;
+  const T_TDScopeConfig& c = Cfg();
+  triggerMode_->setCurrentIndex(std::clamp(c.TriggerMode, 0, 3));
+  triggerSlope_->setCurrentIndex(std::clamp(c.TriggerSlope, 0, 1));
+  triggerSource_->setCurrentIndex(c.TriggerSource >= 0 && c.TriggerSource <= 3 ? c.TriggerSource
+                                                                               : -1);
+  triggerCoupling_->setCurrentIndex(std::clamp(c.TriggerCoupling, 0, 1));
+  pretrigger_->setText(QString::number(c.PretriggerPercent));
+  triggerLevel_->setText(FormatNumber("####0.0####", c.TriggerLevel));
+  syncTime_->setText(FormatNumber("##0.0#######", c.TriggerSyncTime));
+  syncRate_->setText(c.TriggerSyncTime > 0
+                         ? "= 1 / " + FormatNumber("####0.00### Hz", 1.0 / c.TriggerSyncTime)
+                         : QString("= ? Hz"));
+  // The level field is white for the channel sources, the tSync field for the generator.
+  const QString white = "background: white", grey = "background: silver";
+  triggerLevel_->setStyleSheet(c.TriggerSource == 1 || c.TriggerSource == 2 ? white : grey);
+  syncTime_->setStyleSheet(c.TriggerSource == 0 ? white : grey);
+  int index = decimation_->findData(c.Decimation);
+  if (index < 0) {
+    decimation_->addItem(QString::number(c.Decimation), c.Decimation);
+    index = decimation_->count() - 1;
+  }
+  decimation_->setCurrentIndex(index);
+  const double rate = TDS_DisplayRate() / std::max(1, c.Decimation);
+  decimatedRate_->setText("-> f_sample = " + FormatNumber("####0.0## Hz", rate));
+  const int averagesIndex = averages_->findText(QString::number(c.Averages));
+  averages_->setCurrentIndex(c.Averages <= 1 || averagesIndex < 0 ? 0 : averagesIndex);
+  averages_->setEnabled(c.TriggerMode != 0);
+  loadingPage_ = false;
+}
+
+void TTDS_Form::StoreTriggerPage() {
+  if (loadingPage_) return;
+  T_TDScopeConfig& c = Cfg();
+  c.TriggerMode = triggerMode_->currentIndex();
+  c.TriggerSlope = triggerSlope_->currentIndex();
+  if (triggerSource_->currentIndex() >= 0) c.TriggerSource = triggerSource_->currentIndex();
+  c.TriggerCoupling = triggerCoupling_->currentIndex();
+  c.PretriggerPercent = static_cast<int32_t>(std::clamp(
+      CLI_EvalExpressionString(6, Latin1(pretrigger_->text()).c_str(), c.PretriggerPercent), 0.0,
+      100.0));
+  c.TriggerLevel =
+      CLI_EvalExpressionString(0, Latin1(triggerLevel_->text()).c_str(), c.TriggerLevel);
+  c.TriggerSyncTime =
+      CLI_EvalExpressionString(0, Latin1(syncTime_->text()).c_str(), c.TriggerSyncTime);
+  c.Decimation = decimation_->currentData().toInt();
+  c.Averages = averages_->currentIndex() <= 0 ? 1 : averages_->currentText().toInt();
+  LoadTriggerPage();
+}
+
+void TTDS_Form::SelectTriggerSource(int source) {
+  triggerSource_->setCurrentIndex(source);
+  StoreTriggerPage();
+}
+
+void TTDS_Form::EnterTriggerLevel(const QString& text) {
+  triggerLevel_->setText(text);
+  StoreTriggerPage();
+}
+
+QString TTDS_Form::DecimatedRateText() const { return decimatedRate_->text(); }
 
 int TTDS_Form::PlotWidth() const { return picture_.plot.plotRight - picture_.plot.plotLeft; }
 
@@ -287,8 +423,9 @@ void TTDS_Form::showEvent(QShowEvent* event) {
   }
   if (p.Width > 10 && p.Height > 10) resize(p.Width, p.Height);
   TDS_ResetBuffers();
-  pages_->setCurrentIndex(0);
   updateGuard_ = 0;
+  LoadTriggerPage();
+  pages_->setCurrentIndex(0);
   fullRedraw_ = true;
 }
 

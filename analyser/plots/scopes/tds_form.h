@@ -14,6 +14,8 @@ class QMenu;
 class QAction;
 class QToolButton;
 class QTabWidget;
+class QComboBox;
+class QLineEdit;
 
 class TTDS_Form : public QMainWindow {
  public:
@@ -29,6 +31,10 @@ class TTDS_Form : public QMainWindow {
   const T_Plot& Plot() const { return picture_.plot; }
   // The text of the trigger panel.
   QString TriggerPanelText() const;
+  // The trigger page's controls (for tests and the page's own handlers).
+  void SelectTriggerSource(int source);
+  void EnterTriggerLevel(const QString& text);
+  QString DecimatedRateText() const;
   // Requests a full redraw at the next tick.
   void RequestFullRedraw() { fullRedraw_ = true; }
 
@@ -41,6 +47,10 @@ class TTDS_Form : public QMainWindow {
  private:
   void BuildMenus();
   void BuildControls();
+  QWidget* BuildTriggerPage();
+  // The trigger and acquisition controls from the settings, and back.
+  void LoadTriggerPage();
+  void StoreTriggerPage();
   void SetMode(int mode);
   void ApplyPreset(int preset, double frequency);
   void Navigate(void (*action)(int plotWidth));
@@ -55,6 +65,17 @@ class TTDS_Form : public QMainWindow {
   QTimer timer_;
   QTabWidget* pages_ = nullptr;
   QLabel* plotImage_ = nullptr;
+  QComboBox* triggerMode_ = nullptr;
+  QComboBox* triggerSlope_ = nullptr;
+  QComboBox* triggerSource_ = nullptr;
+  QComboBox* triggerCoupling_ = nullptr;
+  QLineEdit* pretrigger_ = nullptr;
+  QLineEdit* triggerLevel_ = nullptr;
+  QLineEdit* syncTime_ = nullptr;
+  QLabel* syncRate_ = nullptr;
+  QComboBox* decimation_ = nullptr;
+  QLabel* decimatedRate_ = nullptr;
+  QComboBox* averages_ = nullptr;
   QLabel* triggerPanel_ = nullptr;
   QLabel* longStatus_ = nullptr;
   QLabel* errorLine_ = nullptr;
@@ -66,6 +87,7 @@ class TTDS_Form : public QMainWindow {
   QAction* zoomOutItem_ = nullptr;
   QToolButton* zoomOutButton_ = nullptr;
   int updateGuard_ = 1;
+  bool loadingPage_ = false;  // the page's change handlers do nothing while it is filled
   int lastActive_ = -1;
   uint32_t lastChecksum_ = 0xFFFFFFFF;
   double lastRate_ = -1.0;

@@ -79,6 +79,18 @@ TEST_F(TdsForm, YtCurveLiesWherePlotValueToYPutsItAndTheTriggerArrowAtItsLevel) 
   EXPECT_EQ(form.TriggerPanelText(), "STOPPED");
 }
 
+TEST_F(TdsForm, TriggerFieldsAreExpressionsAndUnreadableTextKeepsTheStoredValue) {
+  TTDS_Form form;
+  form.show();
+  form.EnterTriggerLevel("10 + 5");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.TriggerLevel, 15.0);
+  form.EnterTriggerLevel("nonsense(");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.TriggerLevel, 15.0);
+  form.SelectTriggerSource(0);
+  EXPECT_EQ(UConfig.TDScope.TriggerSource, 0);
+  EXPECT_EQ(form.DecimatedRateText(), "-> f_sample = 48000.0 Hz");
+}
+
 TEST(TdsNavigation, ZoomOutSnapsToRoundValuesAndStaysWithinTheBuffer) {
   struct Case {
     double from, to;
