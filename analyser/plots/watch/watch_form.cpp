@@ -79,6 +79,7 @@ TWatchForm::TWatchForm() {
   tabs_ = new QTabWidget(this);
   tabs_->addTab(BuildGridTab(), "Watch List");
   tabs_->addTab(BuildPlotterTab(), "Plotter");
+  tabs_->addTab(BuildHorizontalTab(), "Horizontal");
   tabs_->addTab(BuildExportTab(), "Export");
   tabs_->addTab(BuildMemoryTab(), "Memory, Misc.");
   setCentralWidget(tabs_);
@@ -262,6 +263,49 @@ QWidget* TWatchForm::BuildExportTab() {
   return page;
 }
 
+QWidget* TWatchForm::BuildHorizontalTab() {
+  auto* page = new QWidget(this);
+  auto* form = new QFormLayout(page);
+  scrollRate_ = new QLineEdit("1", page);
+  everyStep_ = new QRadioButton("Update values once per scroll step", page);
+  everyFft_ = new QRadioButton(
+      "Update values after every FFT calculation (for better peak detection)", page);
+  stopWithAnalyser_ =
+      new QCheckBox("Stop scrolling when main spectrum analyser is stopped or paused", page);
+  sameAsWaterfall_ =
+      new QCheckBox("Same scroll speed / update rate as main spectrum display", page);
+  form->addRow("Seconds per step", scrollRate_);
+  for (QWidget* w : std::initializer_list<QWidget*>{everyStep_, everyFft_, stopWithAnalyser_,
+                                                    sameAsWaterfall_}) {
+    form->addRow(w);
+  }
+  connect(scrollRate_, &QLineEdit::textChanged, this, [this](const QString& t) {
+    if (Watch.busy) return;
+    bool ok = false;
+    const double seconds = t.toDouble(&ok);
+    if (ok && seconds > 0 && seconds != Watch.stepInterval) {
+      Watch.stepInterval = seconds;
+      Watch.redrawNeeded = true;
+    }
+  });
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
+           everyStep_, everyFft_, stopWithAnalyser_, sameAsWaterfall_}) {
+    connect(b, &QAbstractButton::toggled, this, [this] { ApplyHorizontal(); });
+  }
+  return page;
+}
+
+// The Flags bits of the Horizontal tab; the step-rate field turns silver while the step is
+// tied to the main display.
+void TWatchForm::ApplyHorizontal() {
+  if (Watch.busy) return;
+  W().Flags = (everyFft_->isChecked() ? 1 : 0) | (stopWithAnalyser_->isChecked() ? 2 : 0) |
+              (sameAsWaterfall_->isChecked() ? 4 : 0);
+  scrollRate_->setStyleSheet(sameAsWaterfall_->isChecked() ? "background: silver" : "");
+}
+
+void TWatchForm::EnterScrollRate(const QString& text) { scrollRate_->setText(text); }
+
 QWidget* TWatchForm::BuildMemoryTab() {
   auto* page = new QWidget(this);
   auto* form = new QFormLayout(page);
@@ -312,6 +356,13 @@ void TWatchForm::LoadWatchListToGrid() {
   maxChannels_->setText(QString::number(Watch.plot.nChannels));
   if (W().PlotFileName[0]) plotFileName_->setText(Text(W().PlotFileName));
   commands_->setText(Text(W().CmdsAfterScrollStep));
+  ++Watch.busy;
+  scrollRate_->setText(QString::number(Watch.stepInterval));
+  everyFft_->setChecked(W().Flags & 1);
+  everyStep_->setChecked(!(W().Flags & 1));
+  stopWithAnalyser_->setChecked(W().Flags & 2);
+  sameAsWaterfall_->setChecked(W().Flags & 4);
+  --Watch.busy;
   exportTimeColumn_->setText(QString::number(W().PlotExportTimeColumn));
   exportTimeFormat_->setText(Text(W().PlotExportTimeFormat));
   RowsToGrid();

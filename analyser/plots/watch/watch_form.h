@@ -41,6 +41,8 @@ class TWatchForm : public QMainWindow {
   // The File menu's capture after its file dialog (time tags expanded): 0 saved, -3 failed.
   int CapturePlotScreen(const QString& name);
   void SetSeparator(int character);
+  // Seconds per step as typed into the Horizontal tab.
+  void EnterScrollRate(const QString& text);
   QString CursorInfo() const;
   QTableWidget* Grid() const { return grid_; }
   QString ExportFileNameText() const;
@@ -58,6 +60,8 @@ class TWatchForm : public QMainWindow {
   QWidget* BuildPlotterTab();
   QWidget* BuildExportTab();
   QWidget* BuildMemoryTab();
+  QWidget* BuildHorizontalTab();
+  void ApplyHorizontal();
   void GridToRows();
   void RowsToGrid();
   void DrawPlot();
@@ -79,6 +83,11 @@ class TWatchForm : public QMainWindow {
   QRadioButton* separators_[4] = {};
   QCheckBox* periodic_ = nullptr;
   QLineEdit* commands_ = nullptr;
+  QLineEdit* scrollRate_ = nullptr;
+  QRadioButton* everyStep_ = nullptr;
+  QRadioButton* everyFft_ = nullptr;
+  QCheckBox* stopWithAnalyser_ = nullptr;
+  QCheckBox* sameAsWaterfall_ = nullptr;
   QLineEdit* maxSamples_ = nullptr;
   QLineEdit* maxChannels_ = nullptr;
   QLineEdit* plotFileName_ = nullptr;

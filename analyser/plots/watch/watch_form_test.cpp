@@ -58,6 +58,11 @@ TEST_F(WatchFormTest, GridShowsResultsAndTheChartAndTitleFollowTheCursor) {
   EXPECT_EQ(Run("plot.window.width=640"), 0);
   EXPECT_EQ(Evaluate("plot.window.width").integer, 640);
 
+  form.EnterScrollRate("2.5");
+  EXPECT_DOUBLE_EQ(Watch.stepInterval, 2.5);
+  form.EnterScrollRate("soon");
+  EXPECT_DOUBLE_EQ(Watch.stepInterval, 2.5);
+
   // The separator radio buttons store their character and stay checked after a refill.
   form.SetSeparator(32);
   EXPECT_EQ(UConfig.Watch.ColumnSeparator, 32);
