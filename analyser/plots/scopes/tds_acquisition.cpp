@@ -238,18 +238,14 @@ void BuildRecord(const double* i, const double* q, int channels, long double t,
   }
 }
 
-struct T_TickBuffers {
-  std::vector<float> data[2];
-  T_ChunkInfo info;
-};
-
 // Processes n frames read into the tick buffers; true when an array was completed.
-bool ProcessFrames(T_TickBuffers& b, int n, int channels, int valuesPerFrame) {
+bool ProcessFrames(int n, int channels, int valuesPerFrame) {
   const T_TDScopeConfig& c = Cfg();
-  const double rate = b.info.PrecSamplingRate;
+  const double rate = TDS.readInfo.PrecSamplingRate;
   const long double period = rate > 1e-9 ? 1.0L / rate : 0.0L;
-  const double scale = b.info.FullScaleValue > 0.0 ? 100.0 / b.info.FullScaleValue : 100.0;
-  long double t = b.info.UnixDateAndTime;
+  const double scale =
+      TDS.readInfo.FullScaleValue > 0.0 ? 100.0 / TDS.readInfo.FullScaleValue : 100.0;
+  long double t = TDS.readInfo.UnixDateAndTime;
   if (c.TriggerSource != 3 && (TDS.nextSyncTime < t - 1.0L || TDS.nextSyncTime > t + 2.0L)) {
     TDS.nextSyncTime = t;
     TDS.externalPending = 0;
@@ -259,8 +255,8 @@ bool ProcessFrames(T_TickBuffers& b, int n, int channels, int valuesPerFrame) {
     double vi[2] = {0.0, 0.0};
     double vq[2] = {0.0, 0.0};
     for (int ch = 0; ch < channels; ++ch) {
-      vi[ch] = b.data[ch][k * valuesPerFrame] * scale;
-      if (valuesPerFrame > 1) vq[ch] = b.data[ch][k * valuesPerFrame + 1] * scale;
+      vi[ch] = TDS.readBuffers[ch][k * valuesPerFrame] * scale;
+      if (valuesPerFrame > 1) vq[ch] = TDS.readBuffers[ch][k * valuesPerFrame + 1] * scale;
     }
     const bool sync = SyncEvent(t);
     const double trig =
@@ -432,8 +428,7 @@ int TDS_Acquire() {
   int64_t available = AvailableValues(channels);
   if (!(c.Channels[0].ZeroDecibelValue > 0.0)) c.Channels[0].ZeroDecibelValue = 100.0;
 
-  static T_TickBuffers b;
-  ChunkInfo_Init(&b.info);
+  ChunkInfo_Init(&TDS.readInfo);
   bool completed = false;
   for (int round = 0; round < TDS_READ_ROUNDS && available > 0 && c.Active != 0; ++round) {
     int frames = TDS_READ_CHUNK;
@@ -443,10 +438,10 @@ int TDS_Acquire() {
       T_BigBufStatus s;
       if (BigBuf_GetStatus(buffer, &s) == 0) s.ValuesPerFrame = 1;
       valuesPerFrame = std::max(1, s.ValuesPerFrame);
-      b.data[ch].resize(static_cast<size_t>(TDS_READ_CHUNK) * valuesPerFrame);
+      TDS.readBuffers[ch].resize(static_cast<size_t>(TDS_READ_CHUNK) * valuesPerFrame);
       int64_t index = TDS.readPosition;
-      const int got = BigBuf_ReadSamples(buffer, 0, frames * valuesPerFrame, &index, &b.info,
-                                         b.data[ch].data());
+      const int got = BigBuf_ReadSamples(buffer, 0, frames * valuesPerFrame, &index, &TDS.readInfo,
+                                         TDS.readBuffers[ch].data());
       frames = std::max(0, got) / valuesPerFrame;
       if (ch == channels - 1) {
         TDS.readPosition = index;
@@ -458,7 +453,7 @@ int TDS_Acquire() {
       }
       if (frames == 0) break;
     }
-    if (frames > 0 && ProcessFrames(b, frames, channels, valuesPerFrame)) completed = true;
+    if (frames > 0 && ProcessFrames(frames, channels, valuesPerFrame)) completed = true;
   }
   return completed ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "analyser/audio/engine/big_buffer.h"
 #include "analyser/dsp/filters/moving_average_filter.h"
@@ -65,6 +66,8 @@ struct T_TdsState {
   int samplesPerRecord = 2;               // 2 (a value per channel) or 4 (amplitude and phase)
   int plotWidth = 0;                      // pixels of the window's plot area (right - left)
   T_TdsApplied applied;
+  std::vector<float> readBuffers[2];  // one tick's samples of each channel
+  T_ChunkInfo readInfo{};             // the description of the first sample read
 };
 
 extern T_TdsState TDS;

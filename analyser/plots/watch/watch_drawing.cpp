@@ -54,7 +54,7 @@ void Watch_DrawPlot(T_Bitmap* bitmap, int width, int height) {
     Plot_DrawHorizontalGrid(&canvas, plot, d, n, 0);
   Plot_RequestFullRedraw(plot);
   plot->lastMarkerTime = plot->lastLabelTime = 0.0;
-  static CPlotSampleArray row;
+  CPlotSampleArray& row = Watch.drawRow;
   row.Resize(PLOT_MAX_CHANNELS, 1);
   T_PlotRecord record;
   bool firstRead = true;

@@ -9,6 +9,7 @@
 #include "analyser/plots/plot_descriptor.h"
 #include "analyser/plots/plot_history.h"
 #include "analyser/plots/plot_sample.h"
+#include "analyser/plots/plot_sample_array.h"
 
 inline constexpr int WATCH_CHANNELS = 100;
 inline constexpr int WATCH_EVAL_SLOT = 12;
@@ -55,8 +56,9 @@ struct T_WatchState {
   bool windowClosed = true;
   int curveWidth = 0;  // pixels of the curve area (one record a column)
   bool runningShown = false;
-  int newSpectrum = 0;  // new-spectrum flags seen at this update
-  T_Bitmap chart;       // the chart as drawn last (captures copy it); null before the first
+  int newSpectrum = 0;       // new-spectrum flags seen at this update
+  CPlotSampleArray drawRow;  // the one-row array each record is drawn from
+  T_Bitmap chart;            // the chart as drawn last (captures copy it); null before the first
 };
 
 extern T_WatchState Watch;
