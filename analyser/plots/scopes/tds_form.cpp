@@ -5,6 +5,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -119,6 +120,8 @@ void TTDS_Form::BuildControls() {
   pages_ = new QTabWidget(central);
   plotImage_ = new QLabel(pages_);
   plotImage_->setMinimumSize(100, 80);
+  plotImage_->setMouseTracking(true);
+  plotImage_->installEventFilter(this);
   plotImage_->setContextMenuPolicy(Qt::ActionsContextMenu);
   plotImage_->addAction(new QAction("Zoom &in (into selection)", plotImage_));
   zoomOutItem_ = new QAction("Zoom &out", plotImage_);
@@ -402,6 +405,8 @@ void TTDS_Form::ShowPicture() { plotImage_->setPixmap(QPixmap::fromImage(image_)
 
 QString TTDS_Form::TriggerPanelText() const { return triggerPanel_->text(); }
 
+QString TTDS_Form::StatusText() const { return statusBar()->currentMessage(); }
+
 void TTDS_Form::SaveWindowState() {
   T_WindowPlacement& p = UConfig.TDScopeWindow;
   if (windowState() == Qt::WindowNoState) {
@@ -433,6 +438,14 @@ void TTDS_Form::closeEvent(QCloseEvent* event) {
   SaveWindowState();
   TDS_Release();
   QMainWindow::closeEvent(event);
+}
+
+bool TTDS_Form::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == plotImage_ && event->type() == QEvent::MouseMove) {
+    const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+    statusBar()->showMessage(QString::fromLatin1(TDS_CursorText(&picture_.plot, p.x(), p.y())));
+  }
+  return QMainWindow::eventFilter(watched, event);
 }
 
 void TTDS_Form::keyPressEvent(QKeyEvent* event) {

@@ -31,6 +31,8 @@ class TTDS_Form : public QMainWindow {
   const T_Plot& Plot() const { return picture_.plot; }
   // The text of the trigger panel.
   QString TriggerPanelText() const;
+  // The status bar's text.
+  QString StatusText() const;
   // The trigger page's controls (for tests and the page's own handlers).
   void SelectTriggerSource(int source);
   void EnterTriggerLevel(const QString& text);
@@ -43,6 +45,7 @@ class TTDS_Form : public QMainWindow {
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildMenus();

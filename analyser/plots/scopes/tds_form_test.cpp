@@ -77,6 +77,14 @@ TEST_F(TdsForm, YtCurveLiesWherePlotValueToYPutsItAndTheTriggerArrowAtItsLevel) 
   EXPECT_EQ(PixelAt(image, plot.plotLeft - 1, y), 0xFFFFFFu);
   EXPECT_EQ(PixelAt(image, plot.plotLeft - 5, y + 4), 0xFFFFFFu);
   EXPECT_EQ(form.TriggerPanelText(), "STOPPED");
+  // The read-out over row 40 (value 80 x (40 / 50 - 1) = -16) at 48 kS/s.
+  const std::string text = TDS_CursorText(&plot, plot.plotLeft + 40, 30);
+  EXPECT_EQ(text.substr(0, 10), "X:40 Y:30 ");
+  EXPECT_NE(text.find("  T:833.33 us"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Ch1:-16.0"), std::string::npos) << text;
+  EXPECT_EQ(TDS_HitTest(&plot, plot.plotLeft - 3, plot.plotTop[0] + 1).area, 2);
+  EXPECT_EQ(TDS_HitTest(&plot, plot.plotLeft - 3, plot.plotTop[0] + 1).part, 2);
+  EXPECT_EQ(TDS_HitTest(&plot, plot.plotLeft + 3, plot.plotBottom[0] + 4).area, 1);
 }
 
 TEST_F(TdsForm, TriggerFieldsAreExpressionsAndUnreadableTextKeepsTheStoredValue) {

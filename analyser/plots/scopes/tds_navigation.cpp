@@ -4,7 +4,11 @@
 #include <string>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/common/cli_number_format.h"
+#include "analyser/common/unit_format.h"
+#include "analyser/plots/plot_descriptor.h"
 #include "analyser/plots/plots_peers.h"
+#include "analyser/plots/scopes/tds_drawing.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
 #include "analyser/settings/user_config.h"
 
@@ -169,6 +173,44 @@ void TDS_ApplyPreset(int preset, double frequency) {
       }
       break;
   }
+}
+
+T_TdsHit TDS_HitTest(const T_Plot* plot, int x, int y) {
+  const int top = plot->plotTop[0], bottom = plot->plotBottom[0];
+  if (y > bottom) return {x >= plot->plotLeft && x <= plot->plotRight ? 1 : 4, 0};
+  if (x >= plot->plotLeft && x <= plot->plotRight) return {0, 0};
+  const int h = std::max(1, bottom - top);
+  const int part = y < top + h / 4 ? 2 : y > bottom - h / 4 ? 3 : 1;
+  return {x < plot->plotLeft ? 2 : 3, part};
+}
+
+double TDS_TimeAtX(const T_Plot* plot, int x, bool* inside) {
+  double scale = Cfg().HorzScalePercent;
+  if (scale < 0.01) scale = 100.0;
+  const double sample = (x - plot->plotLeft) * 100.0 / scale + Cfg().DispZoomedStart;
+  *inside = sample >= 0 && sample < TDS.displaySize;
+  return *inside ? sample * Cfg().Decimation / TDS_DisplayRate() : 0.0;
+}
+
+std::string TDS_CursorText(const T_Plot* plot, int x, int y) {
+  std::string text = "X:" + std::to_string(x - plot->plotLeft) + " Y:" + std::to_string(y);
+  bool inside = false;
+  const double t = TDS_TimeAtX(plot, x, &inside);
+  if (!inside) return text;
+  char value[40];
+  UTL_FormatValueWithUnit(value, 20, 6 | UNIT_FORMAT_BLANK, UNIT_s, t);
+  text += std::string("  T:") + value + "  ";
+  double scale = Cfg().HorzScalePercent;
+  if (scale < 0.01) scale = 100.0;
+  const int row = static_cast<int>((x - plot->plotLeft) * 100.0 / scale) + Cfg().DispZoomedStart;
+  const CPlotSampleArray& a = TDS.displayArrays[TDS.front];
+  const T_PlotSample* samples = a.RowSamples(row);
+  const int stride = TDS.samplesPerRecord / 2;
+  for (int ch = 0; ch < TDS_GetChannelsUsed() && samples != nullptr; ++ch) {
+    CLI_FormatNumber("###0.0###", samples[ch * stride].avg, value, sizeof value);
+    text += " Ch" + std::to_string(ch + 1) + ":" + value;
+  }
+  return text;
 }
 
 const char* TDS_ShortStatusText(int code) {

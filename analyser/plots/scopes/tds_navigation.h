@@ -20,6 +20,21 @@ void TDS_CenterOnTrigger(int plotWidth);
 // The first sample the screen may start at.
 int TDS_MaxStart(int plotWidth);
 
+// What lies under a point of the plot image: area 0 inside the plot, 1 the time axis, 2 the
+// left and 3 the right Y axis, 4 elsewhere below; on the Y axes part 2 is the upper quarter
+// (max), 1 the middle half (both), 3 the lower quarter (min).
+struct T_TdsHit {
+  int area;
+  int part;
+};
+struct T_Plot;
+T_TdsHit TDS_HitTest(const T_Plot* plot, int x, int y);
+// The time (s) at x: ((x - left) x 100 / scale + first sample) x decimation / rate when that
+// sample lies in the buffer, else 0; `inside` tells which.
+double TDS_TimeAtX(const T_Plot* plot, int x, bool* inside);
+// The status bar's read-out at (x, y).
+std::string TDS_CursorText(const T_Plot* plot, int x, int y);
+
 // The presets of the menu.
 enum T_TdsPreset : int {
   TDS_PRESET_TWO_CHANNEL,
