@@ -28,6 +28,7 @@
 #include "analyser/common/window_text.h"
 #include "analyser/plots/plot_file.h"
 #include "analyser/plots/plot_mapping.h"
+#include "analyser/plots/watch/watch_cursor.h"
 #include "analyser/plots/watch/watch_drawing.h"
 #include "analyser/plots/watch/watch_export.h"
 #include "analyser/plots/watch/watch_list.h"
@@ -513,12 +514,13 @@ void TWatchForm::OnNewData(double now) {
 
 void TWatchForm::SetCursorMode(int mode) {
   cursorMode_ = std::clamp(mode, 0, 3);
+  gradientActive_ = false;
   if (cursorMode_ != 0) setWindowTitle(baseCaption_);
 }
 
 QString TWatchForm::CursorInfo() const { return cursorInfo_->text(); }
 
-void TWatchForm::ShowCursorInfo(int x, int y, bool) {
+void TWatchForm::ShowCursorInfo(int x, int y, bool first) {
   const T_Plot& plot = Watch.plot;
   int index = 0, column = 0;
   double value = 0.0;
@@ -536,19 +538,25 @@ void TWatchForm::ShowCursorInfo(int x, int y, bool) {
       text = Text(buffer);
     } else {
       if (cursorMode_ == 2) value = record.samples[n].avg;
-      char time[64], number[32];
-      UTL_FormatDateAndTime("YYYY-MM-DD hh:mm:ss", record.time, time);
-      CLI_FormatNumber(plot.formats[n], value, number, 21);
-      text = Text(time) + ": " + Text(plot.names[n]) + "=" + Text(number);
+      if (cursorMode_ == 3 && first) {
+        gradientActive_ = true;
+        gradientTime1_ = record.time;
+        gradientValue1_ = value;
+      }
+      const double t1 = cursorMode_ == 3 && gradientActive_ ? gradientTime1_ : record.time;
+      text = Text(Watch_GradientText(n, t1, gradientValue1_, record.time, value).c_str());
     }
-  } else if (hit == PLOT_HIT_LEGEND_ENTRY) {
-    text = Text(plot.names[index]) + ": Click to select for readout";
-  } else if (hit == PLOT_HIT_LEFT_OF_PLOT) {
-    text = "Left Axis: " + QString::number(value);
-  } else if (hit == PLOT_HIT_RIGHT_OF_PLOT) {
-    text = "Right Axis: " + QString::number(value);
-  } else if (hit != PLOT_HIT_NOTHING) {
-    text = "Timescale";
+  } else {
+    gradientActive_ = false;  // outside the curve area a gradient ends
+    if (hit == PLOT_HIT_LEGEND_ENTRY) {
+      text = Text(plot.names[index]) + ": Click to select for readout";
+    } else if (hit == PLOT_HIT_LEFT_OF_PLOT) {
+      text = "Left Axis: " + QString::number(value);
+    } else if (hit == PLOT_HIT_RIGHT_OF_PLOT) {
+      text = "Right Axis: " + QString::number(value);
+    } else if (hit != PLOT_HIT_NOTHING) {
+      text = "Timescale";
+    }
   }
   if (text.isEmpty()) return;
   cursorInfo_->setText(text);

@@ -96,5 +96,7 @@ class TWatchForm : public QMainWindow {
   QString baseCaption_;
   QString titleText_;
   int cursorMode_ = 0;
+  bool gradientActive_ = false;  // the first point of a gradient is set
+  double gradientTime1_ = 0.0, gradientValue1_ = 0.0;
   bool fillingGrid_ = false;
 };

@@ -10,6 +10,7 @@
 #include "analyser/common/clock_source.h"
 #include "analyser/plots/plot_test_support.h"
 #include "analyser/plots/watch/watch_test_support.h"
+#include "analyser/plots/watch/watch_cursor.h"
 #include "analyser/plots/watch/watch_list.h"
 #include "analyser/plots/watch/watch_plotter.h"
 #include "analyser/scripting/cli_component_table.h"
@@ -154,6 +155,22 @@ TEST_F(WatchTest, RecordsSurviveReopeningThePlotFileAndAForeignFileIsLeftAlone) 
   EXPECT_EQ(RunCommand("sha256sum " + ShellQuote(foreign)).output, sha);
   EXPECT_TRUE(Watch_ChangePlotFileName("fresh.plt", "150", "3"));
   EXPECT_EQ(Watch.history.state, PLOT_HISTORY_FILE);
+}
+
+TEST_F(WatchTest, GradientOfAPhaseChannelReadsInHertzAndSelectionCyclesOverFilledRows) {
+  SetEntry(2, "Phase", "1");
+  SetEntry(5, "Other", "2");
+  Load();
+  Watch.liveUnits[2] = 16;  // degrees
+  const std::string hz = Watch_GradientText(2, 1.7e9, 100.0, 1.7e9 + 2.0, 820.0);
+  EXPECT_NE(hz.find(": delta Phase / delta T ="), std::string::npos) << hz;
+  EXPECT_NE(hz.find("=1.000000 Hz"), std::string::npos) << hz;
+  EXPECT_EQ(hz.find("/s"), std::string::npos) << hz;
+  Watch.liveUnits[2] = -1;
+  const std::string plain = Watch_GradientText(2, 1.7e9, 1.0, 1.7e9 + 4.0, 3.0);
+  EXPECT_NE(plain.find("=0.5/s"), std::string::npos) << plain;
+  EXPECT_EQ(Watch_NextChannelWithExpression(5), 2);
+  EXPECT_EQ(Watch_NextChannelWithExpression(2), 5);
 }
 
 }  // namespace
