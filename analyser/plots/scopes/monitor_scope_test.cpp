@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -132,7 +133,9 @@ TEST(MonitorSlotThreads, AFilledSlotIsNeverRewrittenWhileShown) {
     }
   });
   int shown = 0, torn = 0;
-  for (int i = 0; i < 200000 && shown < 2000; ++i) {
+  // Until 500 slots were shown (at most 20 s on a loaded machine).
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (shown < 500 && std::chrono::steady_clock::now() < deadline) {
     const T_MonitorSlot* slot = MonitorSlot_Filled(1);
     if (slot == nullptr) continue;
     for (int k = 1; k < MONITOR_SLOT_SAMPLES; ++k) torn += slot->samples[k] != slot->samples[0];
@@ -142,7 +145,7 @@ TEST(MonitorSlotThreads, AFilledSlotIsNeverRewrittenWhileShown) {
   }
   stop.store(true);
   writer.join();
-  EXPECT_GT(shown, 10);
+  EXPECT_EQ(shown, 500);
   EXPECT_EQ(torn, 0);
 }
 

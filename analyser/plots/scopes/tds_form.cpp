@@ -139,6 +139,13 @@ void TTDS_Form::BuildControls() {
   triggerPanel_ = new QLabel("<triggered ?>", central);
   longStatus_ = new QLabel(central);
   errorLine_ = new QLabel(central);
+  auto* channelTabs = new QTabWidget(central);
+  channelTabs->addTab(BuildChannelPage(0), "Ch1");
+  channelTabs->addTab(BuildChannelPage(1), "Ch2");
+  applyChannels_ = new QPushButton("Apply", central);
+  connect(applyChannels_, &QPushButton::clicked, this, [this] { ApplyChannelPages(); });
+  box->addWidget(channelTabs);
+  box->addWidget(applyChannels_);
   box->addWidget(triggerPanel_);
   struct Button {
     const char* hint;
@@ -165,6 +172,83 @@ void TTDS_Form::BuildControls() {
   layout->addWidget(errorLine_);
   setCentralWidget(central);
   statusBar()->showMessage("");
+}
+
+QWidget* TTDS_Form::BuildChannelPage(int channel) {
+  auto* page = new QWidget(this);
+  auto* form = new QFormLayout(page);
+  ChannelControls& c = channels_[channel];
+  c.loLabel = new QLabel("L.O. Frequency", page);
+  c.lo = new QLineEdit(page);
+  c.minLabel = new QLabel("Ampl Min.", page);
+  c.min = new QLineEdit(page);
+  c.maxLabel = new QLabel("Ampl Max.", page);
+  c.max = new QLineEdit(page);
+  c.source = new QComboBox(page);
+  for (int tap = 0; tap <= 14; ++tap) {
+    if (tap == 0 || PLOTS_CheckTap(tap))
+      c.source->addItem(tap == 0 ? "" : PLOTS_TapShortName(tap), tap);
+  }
+  form->addRow(c.loLabel, c.lo);
+  form->addRow(c.minLabel, c.min);
+  form->addRow(c.maxLabel, c.max);
+  form->addRow("Signal Source", c.source);
+  for (QLineEdit* e : {c.lo, c.min, c.max}) {
+    connect(e, &QLineEdit::textEdited, this,
+            [this] { applyChannels_->setStyleSheet("background: aqua"); });
+  }
+  return page;
+}
+
+void TTDS_Form::LoadChannelPages() {
+  const T_TDScopeConfig& s = Cfg();
+  for (int ch = 0; ch < 2; ++ch) {
+    const T_TDScopeChannel& c = s.Channels[ch];
+    ChannelControls& w = channels_[ch];
+    const bool same = ch == 1 && s.SameLoForPhaseMeters != 0;
+    const QString n = QString::number(ch + 1);
+    w.loLabel->setText(same ? "L.O. f2=f1" : "L.O. Freq" + n + (c.UseFOCalib ? "(cal'd)" : ""));
+    w.lo->setReadOnly(same);
+    w.lo->setStyleSheet(same ? "background: silver" : "");
+    w.lo->setText(FormatNumber("####0.0####", same ? s.Channels[0].RefFrequency : c.RefFrequency));
+    const char* unit = c.LogScale ? " (dB)" : " (%)";
+    w.minLabel->setText(QString("Ampl Min") + unit);
+    w.maxLabel->setText(QString("Ampl Max") + unit);
+    w.min->setText(FormatNumber("###0.0", c.AmplMin));
+    w.max->setText(FormatNumber("###0.0", c.AmplMax));
+    w.source->setCurrentIndex(std::max(0, w.source->findData(c.ConnectTo)));
+  }
+  applyChannels_->setStyleSheet("");
+}
+
+void TTDS_Form::ApplyChannelPages() {
+  T_TDScopeConfig& s = Cfg();
+  for (int ch = 0; ch < 2; ++ch) {
+    T_TDScopeChannel& c = s.Channels[ch];
+    ChannelControls& w = channels_[ch];
+    c.ConnectTo = w.source->currentData().toInt();
+    if (!w.lo->isReadOnly()) {
+      c.RefFrequency = CLI_EvalExpressionString(6, Latin1(w.lo->text()).c_str(), c.RefFrequency);
+    }
+    c.AmplMin = CLI_EvalExpressionString(6, Latin1(w.min->text()).c_str(), c.AmplMin);
+    c.AmplMax = CLI_EvalExpressionString(6, Latin1(w.max->text()).c_str(), c.AmplMax);
+  }
+  s.NrOfChannels = s.Channels[1].ConnectTo > 0 ? 2 : 1;
+  fullRedraw_ = true;
+  LoadChannelPages();
+}
+
+void TTDS_Form::EnterChannelFields(int channel, const QString& lo, const QString& min,
+                                   const QString& max) {
+  channels_[channel].lo->setText(lo);
+  channels_[channel].min->setText(min);
+  channels_[channel].max->setText(max);
+  ApplyChannelPages();
+}
+
+QString TTDS_Form::ChannelLabel(int channel, int field) const {
+  const ChannelControls& c = channels_[channel];
+  return (field == 0 ? c.loLabel : field == 1 ? c.minLabel : c.maxLabel)->text();
 }
 
 QWidget* TTDS_Form::BuildTriggerPage() {
@@ -430,6 +514,7 @@ void TTDS_Form::showEvent(QShowEvent* event) {
   TDS_ResetBuffers();
   updateGuard_ = 0;
   LoadTriggerPage();
+  LoadChannelPages();
   pages_->setCurrentIndex(0);
   fullRedraw_ = true;
 }

@@ -16,6 +16,7 @@ class QToolButton;
 class QTabWidget;
 class QComboBox;
 class QLineEdit;
+class QPushButton;
 
 class TTDS_Form : public QMainWindow {
  public:
@@ -33,6 +34,9 @@ class TTDS_Form : public QMainWindow {
   QString TriggerPanelText() const;
   // The status bar's text.
   QString StatusText() const;
+  // The channel page's fields (for tests and the page's own handlers).
+  void EnterChannelFields(int channel, const QString& lo, const QString& min, const QString& max);
+  QString ChannelLabel(int channel, int field) const;  // field 0 L.O., 1 min, 2 max
   // The trigger page's controls (for tests and the page's own handlers).
   void SelectTriggerSource(int source);
   void EnterTriggerLevel(const QString& text);
@@ -51,6 +55,10 @@ class TTDS_Form : public QMainWindow {
   void BuildMenus();
   void BuildControls();
   QWidget* BuildTriggerPage();
+  QWidget* BuildChannelPage(int channel);
+  // The channel fields from the settings, and "Apply" back into them.
+  void LoadChannelPages();
+  void ApplyChannelPages();
   // The trigger and acquisition controls from the settings, and back.
   void LoadTriggerPage();
   void StoreTriggerPage();
@@ -68,6 +76,16 @@ class TTDS_Form : public QMainWindow {
   QTimer timer_;
   QTabWidget* pages_ = nullptr;
   QLabel* plotImage_ = nullptr;
+  struct ChannelControls {
+    QLabel* loLabel = nullptr;
+    QLineEdit* lo = nullptr;
+    QLabel* minLabel = nullptr;
+    QLineEdit* min = nullptr;
+    QLabel* maxLabel = nullptr;
+    QLineEdit* max = nullptr;
+    QComboBox* source = nullptr;
+  } channels_[2];
+  QPushButton* applyChannels_ = nullptr;
   QComboBox* triggerMode_ = nullptr;
   QComboBox* triggerSlope_ = nullptr;
   QComboBox* triggerSource_ = nullptr;

@@ -99,6 +99,24 @@ TEST_F(TdsForm, TriggerFieldsAreExpressionsAndUnreadableTextKeepsTheStoredValue)
   EXPECT_EQ(form.DecimatedRateText(), "-> f_sample = 48000.0 Hz");
 }
 
+TEST_F(TdsForm, ChannelFieldsShowTheirUnitsAndApplyStoresThem) {
+  UConfig.TDScope.Channels[1].LogScale = 1;
+  UConfig.TDScope.Channels[0].UseFOCalib = 1;
+  UConfig.TDScope.SameLoForPhaseMeters = 1;
+  UConfig.TDScope.Channels[0].RefFrequency = 800;
+  TTDS_Form form;
+  form.show();
+  EXPECT_EQ(form.ChannelLabel(0, 0), "L.O. Freq1(cal'd)");
+  EXPECT_EQ(form.ChannelLabel(0, 1), "Ampl Min (%)");
+  EXPECT_EQ(form.ChannelLabel(1, 2), "Ampl Max (dB)");
+  EXPECT_EQ(form.ChannelLabel(1, 0), "L.O. f2=f1");
+  form.EnterChannelFields(0, "1000 + 250", "-50", "oops(");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.Channels[0].RefFrequency, 1250);
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.Channels[0].AmplMin, -50);
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.Channels[0].AmplMax, 100);  // unreadable: kept
+  EXPECT_EQ(UConfig.TDScope.NrOfChannels, 2);                  // channel 2 has tap 2
+}
+
 TEST(TdsNavigation, ZoomOutSnapsToRoundValuesAndStaysWithinTheBuffer) {
   struct Case {
     double from, to;

@@ -369,6 +369,8 @@ void TWatchForm::LoadWatchListToGrid() {
   RowsToGrid();
   RefreshExportControls();
   cursorMode_ = W().CursorMode;
+  const T_WindowPlacement& p = UConfig.WatchWindow;
+  if (p.Width > 10 && p.Height > 10) setGeometry(p.Left, p.Top, p.Width, p.Height);
   if (W().HideBorderAndMenus) ShowBordersAndMenus(false);
 }
 
@@ -588,6 +590,7 @@ void TWatchForm::showEvent(QShowEvent* event) {
   DrawPlot();
   UpdateTimeScroll();
   Watch.busy = 0;
+  if (UConfig.LockWindows != 0) setFixedSize(size());  // the user may not resize it
 }
 
 void TWatchForm::closeEvent(QCloseEvent* event) {
