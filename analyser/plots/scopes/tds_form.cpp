@@ -1,5 +1,6 @@
 #include "analyser/plots/scopes/tds_form.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -133,6 +134,7 @@ void TTDS_Form::BuildControls() {
   connect(plotImage_->actions()[2], &QAction::triggered, this,
           [this] { Navigate([](int) { TDS_ResetZoom(); }); });
   pages_->addTab(plotImage_, "Plot Screen");
+  pages_->addTab(BuildVerticalPage(), "Vertical");
   pages_->addTab(BuildTriggerPage(), "Acquisition+Trigger");
   layout->addWidget(pages_, 1);
   auto* box = new QHBoxLayout();
@@ -250,6 +252,96 @@ QString TTDS_Form::ChannelLabel(int channel, int field) const {
   const ChannelControls& c = channels_[channel];
   return (field == 0 ? c.loLabel : field == 1 ? c.minLabel : c.maxLabel)->text();
 }
+
+QWidget* TTDS_Form::BuildVerticalPage() {
+  auto* page = new QWidget(pages_);
+  auto* layout = new QHBoxLayout(page);
+  for (int ch = 0; ch < 2; ++ch) {
+    auto* column = new QVBoxLayout();
+    VerticalControls& v = vertical_[ch];
+    QLabel* title = new QLabel(ch == 0 ? "Channel 1" : "Channel 2", page);
+    if (ch == 1) channel2Title_ = title;
+    column->addWidget(title);
+    v.log = new QCheckBox("Logarithmic Scale, 0 dB = ", page);
+    column->addWidget(v.log);
+    const char* shows[3] = {"show Min value", "show Max value", "show Average"};
+    for (int k = 0; k < 3; ++k) {
+      v.show[k] = new QCheckBox(shows[k], page);
+      column->addWidget(v.show[k]);
+    }
+    column->addWidget(new QLabel("Min/Max/Avrg display style", page));
+    v.style = new QComboBox(page);
+    for (const char* s : {"[off]", "single dots", "mixed", "all lines", "min+max hatched"}) {
+      v.style->addItem(s);
+    }
+    column->addWidget(v.style);
+    if (ch == 1) {
+      channel2Switch_ = new QPushButton("turn on", page);
+      connect(channel2Switch_, &QPushButton::clicked, this, [this] {
+        Cfg().NrOfChannels = Cfg().NrOfChannels == 2 ? 1 : 2;
+        LoadVerticalPage();
+        fullRedraw_ = true;
+      });
+      column->addWidget(channel2Switch_);
+    }
+    for (QCheckBox* b : {v.log, v.show[0], v.show[1], v.show[2]}) {
+      connect(b, &QCheckBox::toggled, this, [this] { StoreVerticalPage(); });
+    }
+    connect(v.style, &QComboBox::currentIndexChanged, this, [this] { StoreVerticalPage(); });
+    layout->addLayout(column);
+  }
+  return page;
+}
+
+void TTDS_Form::LoadVerticalPage() {
+  loadingPage_ = true;
+  const bool two = Cfg().NrOfChannels >= 2;
+  for (int ch = 0; ch < 2; ++ch) {
+    const T_TDScopeChannel& c = Cfg().Channels[ch];
+    VerticalControls& v = vertical_[ch];
+    v.log->setChecked(c.LogScale != 0);
+    v.log->setText("Logarithmic Scale, 0 dB = " + FormatNumber("###0.0###", c.ZeroDecibelValue));
+    for (int k = 0; k < 3; ++k) v.show[k]->setChecked((c.ShowWhat & (1 << k)) != 0);
+    v.style->setCurrentIndex(std::clamp(c.DisplayStyle, 0, 4));
+    // A channel that draws nothing shows its controls light red (0xBFBFFF).
+    const QString red = "background: #FFBFBF";
+    v.style->setStyleSheet(c.DisplayStyle == 0 ? red : "");
+    for (QCheckBox* b : v.show) b->setStyleSheet(c.ShowWhat == 0 ? red : "");
+    if (ch == 1) {
+      for (QWidget* w :
+           std::initializer_list<QWidget*>{v.log, v.show[0], v.show[1], v.show[2], v.style}) {
+        w->setEnabled(two);
+      }
+    }
+  }
+  channel2Title_->setText(two ? "Channel 2" : "Channel 2 [off]");
+  channel2Switch_->setText(two ? "turn off" : "turn on");
+  loadingPage_ = false;
+}
+
+void TTDS_Form::StoreVerticalPage() {
+  if (loadingPage_) return;
+  for (int ch = 0; ch < 2; ++ch) {
+    T_TDScopeChannel& c = Cfg().Channels[ch];
+    const VerticalControls& v = vertical_[ch];
+    c.LogScale = v.log->isChecked() ? 1 : 0;
+    c.ShowWhat = 0;
+    for (int k = 0; k < 3; ++k) c.ShowWhat |= v.show[k]->isChecked() ? 1 << k : 0;
+    c.DisplayStyle = v.style->currentIndex();
+  }
+  fullRedraw_ = true;
+  LoadVerticalPage();
+}
+
+void TTDS_Form::SelectDisplayStyle(int channel, int style) {
+  vertical_[channel].style->setCurrentIndex(style);
+}
+
+QString TTDS_Form::StyleListColour(int channel) const {
+  return vertical_[channel].style->styleSheet();
+}
+
+QString TTDS_Form::Channel2Title() const { return channel2Title_->text(); }
 
 QWidget* TTDS_Form::BuildTriggerPage() {
   auto* page = new QWidget(pages_);
@@ -515,6 +607,7 @@ void TTDS_Form::showEvent(QShowEvent* event) {
   updateGuard_ = 0;
   LoadTriggerPage();
   LoadChannelPages();
+  LoadVerticalPage();
   pages_->setCurrentIndex(0);
   fullRedraw_ = true;
 }

@@ -17,6 +17,7 @@ class QTabWidget;
 class QComboBox;
 class QLineEdit;
 class QPushButton;
+class QCheckBox;
 
 class TTDS_Form : public QMainWindow {
  public:
@@ -37,6 +38,10 @@ class TTDS_Form : public QMainWindow {
   // The channel page's fields (for tests and the page's own handlers).
   void EnterChannelFields(int channel, const QString& lo, const QString& min, const QString& max);
   QString ChannelLabel(int channel, int field) const;  // field 0 L.O., 1 min, 2 max
+  // The vertical page's style list of a channel (for tests).
+  void SelectDisplayStyle(int channel, int style);
+  QString StyleListColour(int channel) const;
+  QString Channel2Title() const;
   // The trigger page's controls (for tests and the page's own handlers).
   void SelectTriggerSource(int source);
   void EnterTriggerLevel(const QString& text);
@@ -56,6 +61,9 @@ class TTDS_Form : public QMainWindow {
   void BuildControls();
   QWidget* BuildTriggerPage();
   QWidget* BuildChannelPage(int channel);
+  QWidget* BuildVerticalPage();
+  void LoadVerticalPage();
+  void StoreVerticalPage();
   // The channel fields from the settings, and "Apply" back into them.
   void LoadChannelPages();
   void ApplyChannelPages();
@@ -86,6 +94,13 @@ class TTDS_Form : public QMainWindow {
     QComboBox* source = nullptr;
   } channels_[2];
   QPushButton* applyChannels_ = nullptr;
+  struct VerticalControls {
+    QCheckBox* log = nullptr;
+    QCheckBox* show[3] = {};
+    QComboBox* style = nullptr;
+  } vertical_[2];
+  QLabel* channel2Title_ = nullptr;
+  QPushButton* channel2Switch_ = nullptr;
   QComboBox* triggerMode_ = nullptr;
   QComboBox* triggerSlope_ = nullptr;
   QComboBox* triggerSource_ = nullptr;

@@ -117,6 +117,18 @@ TEST_F(TdsForm, ChannelFieldsShowTheirUnitsAndApplyStoresThem) {
   EXPECT_EQ(UConfig.TDScope.NrOfChannels, 2);                  // channel 2 has tap 2
 }
 
+TEST_F(TdsForm, VerticalPageMarksAChannelThatDrawsNothingAndNamesChannelTwosState) {
+  TTDS_Form form;
+  form.show();
+  EXPECT_EQ(form.Channel2Title(), "Channel 2 [off]");  // one channel in use
+  form.SelectDisplayStyle(0, 0);
+  EXPECT_EQ(UConfig.TDScope.Channels[0].DisplayStyle, 0);
+  EXPECT_EQ(form.StyleListColour(0), "background: #FFBFBF");
+  form.SelectDisplayStyle(0, 3);
+  EXPECT_EQ(UConfig.TDScope.Channels[0].DisplayStyle, 3);
+  EXPECT_EQ(form.StyleListColour(0), "");
+}
+
 TEST(TdsNavigation, ZoomOutSnapsToRoundValuesAndStaysWithinTheBuffer) {
   struct Case {
     double from, to;
