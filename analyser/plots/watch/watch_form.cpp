@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -24,6 +25,7 @@
 #include "analyser/common/cli_number_format.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/widgets/check_list.h"
+#include "analyser/common/colour_names.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/window_text.h"
 #include "analyser/plots/plot_file.h"
@@ -226,6 +228,13 @@ QWidget* TWatchForm::BuildPlotterTab() {
   cursorInfo_ = new QLineEdit(page);
   cursorInfo_->setObjectName("Ed_CursorInfo");
   cursorInfo_->setReadOnly(true);
+  auto* measure = new QHBoxLayout();
+  measureName_ = new QPushButton("NoData", page);
+  measureValue_ = new QLabel("--", page);
+  connect(measureName_, &QPushButton::clicked, this, [this] { SelectNextChannel(); });
+  measure->addWidget(measureName_);
+  measure->addWidget(measureValue_, 1);
+  layout->addLayout(measure);
   layout->addWidget(cursorInfo_);
   return page;
 }
@@ -345,6 +354,15 @@ void TWatchForm::RowsToGrid() {
         item->setText(text);
       }
     }
+  }
+  for (int r = 0; r < WATCH_CHANNELS; ++r) {
+    const uint32_t c = Watch.plot.channels[r].colour;
+    QTableWidgetItem* nr = grid_->item(grid_->verticalHeader()->logicalIndex(r), WATCH_COL_NR);
+    if (nr != nullptr) nr->setBackground(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+  }
+  if (measureValue_ != nullptr && Watch.selectedChannel + 1 < Watch.rowCount) {
+    measureValue_->setText(
+        Text(Watch.rows[Watch.selectedChannel + 1].cells[WATCH_COL_RESULT].c_str()));
   }
   fillingGrid_ = false;
 }
@@ -513,6 +531,30 @@ void TWatchForm::OnNewData(double now) {
   RowsToGrid();
   if (due) UpdateTimeScroll();
 }
+
+void TWatchForm::SelectChannel(int n) {
+  Watch.selectedChannel = std::clamp(n, 0, WATCH_CHANNELS - 1);
+  const int c = Watch.selectedChannel;
+  const uint32_t colour = Watch.plot.channels[c].colour;
+  const uint32_t text = GetContrastColor(colour);
+  auto css = [](uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF).name(); };
+  measureName_->setStyleSheet("background: " + css(colour) + "; color: " + css(text));
+  if (c + 1 < Watch.rowCount) {
+    measureName_->setText(Text(Watch.plot.names[c]));
+    measureValue_->setText(Text(Watch.rows[c + 1].cells[WATCH_COL_RESULT].c_str()));
+  } else {
+    measureName_->setText("NoData");
+    measureValue_->setText("--");
+  }
+}
+
+void TWatchForm::SelectNextChannel() {
+  GridToRows();
+  SelectChannel(Watch_NextChannelWithExpression(Watch.selectedChannel));
+}
+
+QString TWatchForm::MeasureName() const { return measureName_->text(); }
+QString TWatchForm::MeasureValue() const { return measureValue_->text(); }
 
 void TWatchForm::SetCursorMode(int mode) {
   cursorMode_ = std::clamp(mode, 0, 3);

@@ -10,6 +10,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTableWidget;
@@ -34,6 +35,12 @@ class TWatchForm : public QMainWindow {
   // "Change plot file name" with the chosen name; false when the file was refused.
   bool ChangePlotFileName(const QString& name);
   void SetCursorMode(int mode);
+  // Makes channel n (0 .. 99) the one the read-outs and channel settings refer to.
+  void SelectChannel(int n);
+  // The measure panel's click: the next channel with an expression.
+  void SelectNextChannel();
+  QString MeasureName() const;
+  QString MeasureValue() const;
   // The File menu's export after its file dialog: the option list, then the export.
   void ExportToTextFile(const QString& name);
   // The File menu's import after its file dialog; gives the text of its message box.
@@ -77,6 +84,8 @@ class TWatchForm : public QMainWindow {
   QLabel* past_ = nullptr;
   QLabel* present_ = nullptr;
   QLineEdit* cursorInfo_ = nullptr;
+  QPushButton* measureName_ = nullptr;  // Pnl_Measure1
+  QLabel* measureValue_ = nullptr;      // Lab_Measure1
   QLineEdit* exportName_ = nullptr;
   QLineEdit* exportTimeColumn_ = nullptr;
   QLineEdit* exportTimeFormat_ = nullptr;

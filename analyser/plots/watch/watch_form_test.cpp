@@ -49,6 +49,12 @@ TEST_F(WatchFormTest, GridShowsResultsAndTheChartAndTitleFollowTheCursor) {
   EXPECT_TRUE(form.windowTitle().startsWith("QX Watch List and Plotter   "));
   EXPECT_TRUE(form.windowTitle().endsWith(form.CursorInfo()));
   EXPECT_EQ(Evaluate("wv.Level").number, 1.0);
+  form.SelectChannel(5);
+  EXPECT_EQ(form.MeasureName(), "Src");
+  form.SelectNextChannel();  // only channel 0 has an expression
+  EXPECT_EQ(Watch.selectedChannel, 0);
+  EXPECT_EQ(form.MeasureName(), "Level");
+  EXPECT_EQ(form.MeasureValue(), "1.0");
 
   // The window members of "plot": an out-of-range width is ignored, reads give the geometry.
   const int width = form.width();
