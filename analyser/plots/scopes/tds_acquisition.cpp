@@ -18,10 +18,7 @@ namespace {
 
 T_TDScopeConfig& Cfg() { return UConfig.TDScope; }
 
-T_BigBufferRef* BufferRef(int channel) {
-  if (TDS.bigBuffers[channel] != nullptr) return TDS.bigBuffers[channel];
-  return &SoundModule.BigBuffers[5 + channel];
-}
+T_BigBufferRef* BufferRef(int channel) { return TDS_BufferRef(channel); }
 
 bool IsComplexMode() { return Cfg().Mode == 2 || Cfg().Mode == 3; }
 
@@ -306,6 +303,11 @@ void MoveToNewestWhenOutside(int channels) {
 }
 
 }  // namespace
+
+T_BigBufferRef* TDS_BufferRef(int channel) {
+  if (TDS.bigBuffers[channel] != nullptr) return TDS.bigBuffers[channel];
+  return &SoundModule.BigBuffers[5 + channel];
+}
 
 int TDS_GetScreenSamples() {
   double scale = Cfg().HorzScalePercent;

@@ -25,6 +25,8 @@ int TDS_Acquire();
 void TDS_SetTriggerState(int state);
 // Filters and arrays freed, sizes 0 (the window closes).
 void TDS_Release();
+// The buffer of a channel (0 or 1) that the scope reads.
+T_BigBufferRef* TDS_BufferRef(int channel);
 // The buffers the scope reads (null: the sound module's buffers 5 and 6).
 void TDS_SetBuffers(T_BigBufferRef* channel1, T_BigBufferRef* channel2);
 // The interpreter component "tds.".

@@ -50,8 +50,7 @@ std::string Latin1(const QString& text) { return text.toLatin1().toStdString(); 
 
 void DisableBuffers() {
   for (int ch = 0; ch < 2; ++ch) {
-    T_BigBufferRef* ref = TDS.bigBuffers[ch];
-    if (ref != nullptr && ref->load() != nullptr) ref->load()->Enabled.store(0);
+    if (T_BigBuffer* b = TDS_BufferRef(ch)->load()) b->Enabled.store(0);
   }
 }
 
