@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -82,6 +83,7 @@ TWatchForm::TWatchForm() {
   tabs_ = new QTabWidget(this);
   tabs_->addTab(BuildGridTab(), "Watch List");
   tabs_->addTab(BuildPlotterTab(), "Plotter");
+  tabs_->addTab(BuildLayoutTab(), "Layout");
   tabs_->addTab(BuildHorizontalTab(), "Horizontal");
   tabs_->addTab(BuildExportTab(), "Export");
   tabs_->addTab(BuildMemoryTab(), "Memory, Misc.");
@@ -273,6 +275,70 @@ QWidget* TWatchForm::BuildExportTab() {
   return page;
 }
 
+QWidget* TWatchForm::BuildLayoutTab() {
+  auto* page = new QWidget(this);
+  auto* form = new QFormLayout(page);
+  const char* names[4] = {"Left axis", "Lower left axis", "Right axis", "Lower right axis"};
+  for (int a = 0; a < 4; ++a) {
+    axisLinks_[a] = new QComboBox(page);
+    axisLinks_[a]->addItem("<off>");
+    axisLinks_[a]->addItem("Percent");
+    for (int n = 0; n < WATCH_CHANNELS; ++n) axisLinks_[a]->addItem(QString("Watch Nr. %1").arg(n));
+    form->addRow(names[a], axisLinks_[a]);
+  }
+  legendPosition_ = new QComboBox(page);
+  for (const char* s : {"(invisible)", "Left", "Right", "Top", "Bottom"})
+    legendPosition_->addItem(s);
+  gridStyle_ = new QComboBox(page);
+  for (const char* s : {"(off)", "thin line", "bold line", "dotted line"}) gridStyle_->addItem(s);
+  form->addRow("Legend", legendPosition_);
+  form->addRow("Grid", gridStyle_);
+  auto* apply = new QPushButton("Apply", page);
+  connect(apply, &QPushButton::clicked, this, [this] {
+    tabs_->setCurrentIndex(1);
+    ApplyPlotterControls();
+    DrawPlot();
+  });
+  form->addRow(apply);
+  return page;
+}
+
+void TWatchForm::FillPlotterControls() {
+  ++Watch.busy;
+  for (int a = 0; a < 4; ++a) {
+    axisLinks_[a]->setCurrentIndex(std::clamp(Watch.plot.axes[a].channelLink, -1, 100) + 1);
+  }
+  legendPosition_->setCurrentIndex(std::clamp(Watch.plot.legendPosition, 0, 4));
+  gridStyle_->setCurrentIndex(std::clamp(Watch.plot.gridStyle, 0, 3));
+  --Watch.busy;
+}
+
+void TWatchForm::ApplyPlotterControls() {
+  for (int a = 0; a < 4; ++a) {
+    Watch.plot.axes[a].channelLink = std::clamp(axisLinks_[a]->currentIndex() - 1, -1, 100);
+    W().AxisAssign[a] = Watch.plot.axes[a].channelLink;
+  }
+  Watch.plot.legendPosition = legendPosition_->currentIndex();
+  W().LegendPos = Watch.plot.legendPosition;
+  Watch.plot.gridStyle = gridStyle_->currentIndex();
+  W().VertScalePenStyle = Watch.plot.gridStyle;
+  bool ok = false;
+  const int channels = maxChannels_->text().toInt(&ok);
+  if (ok && channels != Watch.plot.nChannels) {
+    // Takes effect when the data memory is erased or the plot file reopened.
+    QMessageBox::information(
+        this, baseCaption_,
+        "The plotter's data memory must be erased after changing the number of channels");
+    Watch.plot.nChannels = std::clamp(channels, 1, WATCH_CHANNELS);
+    W().PlotMaxChannels = Watch.plot.nChannels;
+  }
+  SaveSettings();
+}
+
+void TWatchForm::SelectAxisItem(int axis, int item) { axisLinks_[axis]->setCurrentIndex(item); }
+
+void TWatchForm::EnterMaxChannels(const QString& text) { maxChannels_->setText(text); }
+
 QWidget* TWatchForm::BuildHorizontalTab() {
   auto* page = new QWidget(this);
   auto* form = new QFormLayout(page);
@@ -386,6 +452,7 @@ void TWatchForm::LoadWatchListToGrid() {
   exportTimeFormat_->setText(Text(W().PlotExportTimeFormat));
   RowsToGrid();
   RefreshExportControls();
+  FillPlotterControls();
   cursorMode_ = W().CursorMode;
   const T_WindowPlacement& p = UConfig.WatchWindow;
   if (p.Width > 10 && p.Height > 10) setGeometry(p.Left, p.Top, p.Width, p.Height);

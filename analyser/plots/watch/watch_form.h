@@ -8,6 +8,7 @@
 
 class QAction;
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -35,6 +36,11 @@ class TWatchForm : public QMainWindow {
   // "Change plot file name" with the chosen name; false when the file was refused.
   bool ChangePlotFileName(const QString& name);
   void SetCursorMode(int mode);
+  // The layout tab's controls into the plot and the settings ("Apply").
+  void ApplyPlotterControls();
+  // Selects item `item` of the axis list of vertical axis `axis` (0 .. 3).
+  void SelectAxisItem(int axis, int item);
+  void EnterMaxChannels(const QString& text);
   // Makes channel n (0 .. 99) the one the read-outs and channel settings refer to.
   void SelectChannel(int n);
   // The measure panel's click: the next channel with an expression.
@@ -68,6 +74,8 @@ class TWatchForm : public QMainWindow {
   QWidget* BuildExportTab();
   QWidget* BuildMemoryTab();
   QWidget* BuildHorizontalTab();
+  QWidget* BuildLayoutTab();
+  void FillPlotterControls();
   void ApplyHorizontal();
   void GridToRows();
   void RowsToGrid();
@@ -92,6 +100,9 @@ class TWatchForm : public QMainWindow {
   QRadioButton* separators_[4] = {};
   QCheckBox* periodic_ = nullptr;
   QLineEdit* commands_ = nullptr;
+  QComboBox* axisLinks_[4] = {};  // left, lower left, right, lower right vertical axis
+  QComboBox* legendPosition_ = nullptr;
+  QComboBox* gridStyle_ = nullptr;
   QLineEdit* scrollRate_ = nullptr;
   QRadioButton* everyStep_ = nullptr;
   QRadioButton* everyFft_ = nullptr;

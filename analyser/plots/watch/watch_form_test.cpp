@@ -100,6 +100,22 @@ TEST_F(WatchFormTest, GridShowsResultsAndTheChartAndTitleFollowTheCursor) {
             "2 columns could be decoded from the import file.\nIgnored data columns:\n  Chn1\n"
             "  Chn2\n  Chn3\n  Chn4");
   EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 60);
+  // Axis lists: "Percent" links the 0 .. 100 % scale, watch channel 3 the link 4.
+  form.SelectAxisItem(0, 1);
+  form.SelectAxisItem(2, 5);
+  int messages = 0;
+  form.EnterMaxChannels("8");
+  WhenShown("QMessageBox", [&](QWidget* box) {
+    ++messages;
+    box->close();
+  });
+  form.ApplyPlotterControls();
+  EXPECT_EQ(Watch.plot.axes[0].channelLink, 0);
+  EXPECT_EQ(Watch.plot.axes[2].channelLink, 4);
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 60);  // the history stays as it was
+  EXPECT_EQ(Watch.history.header.nChannels, 6u);
+
   form.close();
   EXPECT_TRUE(Watch.windowClosed);
   EXPECT_EQ(Evaluate("plot.window.width").integer, 0);
