@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QTableWidget>
 #include <algorithm>
 
@@ -119,6 +120,22 @@ TEST_F(WatchFormTest, GridShowsResultsAndTheChartAndTitleFollowTheCursor) {
   form.close();
   EXPECT_TRUE(Watch.windowClosed);
   EXPECT_EQ(Evaluate("plot.window.width").integer, 0);
+}
+
+TEST_F(WatchFormTest, MovedRowsCarryTheirTextsAndTheNumbersStartFromTheTopAgain) {
+  SetEntry(0, "A", "1");
+  SetEntry(1, "B", "2");
+  TWatchForm form;
+  form.show();
+  form.Grid()->verticalHeader()->moveSection(0, 1);
+  EXPECT_EQ(Watch.rows[1].cells[WATCH_COL_TITLE], "B");
+  EXPECT_EQ(Watch.rows[2].cells[WATCH_COL_TITLE], "A");
+  QHeaderView* rows = form.Grid()->verticalHeader();
+  for (int visual = 0; visual < 3; ++visual) {
+    EXPECT_EQ(form.Grid()->item(rows->logicalIndex(visual), 0)->text(), QString::number(visual));
+  }
+  EXPECT_EQ(form.Grid()->item(rows->logicalIndex(0), 3)->text(), "2.0");
+  form.close();
 }
 
 }  // namespace
