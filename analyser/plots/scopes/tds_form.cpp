@@ -135,6 +135,7 @@ void TTDS_Form::BuildControls() {
   pages_->addTab(plotImage_, "Plot Screen");
   pages_->addTab(BuildVerticalPage(), "Vertical");
   pages_->addTab(BuildTriggerPage(), "Acquisition+Trigger");
+  pages_->addTab(BuildDisplayPage(), "Display");
   layout->addWidget(pages_, 1);
   auto* box = new QHBoxLayout();
   triggerPanel_ = new QLabel("<triggered ?>", central);
@@ -341,6 +342,61 @@ QString TTDS_Form::StyleListColour(int channel) const {
 }
 
 QString TTDS_Form::Channel2Title() const { return channel2Title_->text(); }
+
+QWidget* TTDS_Form::BuildDisplayPage() {
+  auto* page = new QWidget(pages_);
+  auto* form = new QFormLayout(page);
+  scale_ = new QLineEdit(page);
+  bufferSize_ = new QLineEdit(page);
+  persistence_ = new QLineEdit(page);
+  imagePersistence_ = new QComboBox(page);
+  for (const char* s : {"none", "short", "medium", "long", "eternal"})
+    imagePersistence_->addItem(s);
+  form->addRow("Scale [ % ]", scale_);
+  form->addRow("Display buffer size :", bufferSize_);
+  form->addRow("Persistence (for X/Y + VectorScope)", persistence_);
+  form->addRow("Image persistence (\"fading effect\")", imagePersistence_);
+  auto* apply = new QPushButton("Apply", page);
+  connect(apply, &QPushButton::clicked, this, [this] { StoreDisplayPage(); });
+  connect(imagePersistence_, &QComboBox::activated, this, [this] { StoreDisplayPage(); });
+  form->addRow(apply);
+  return page;
+}
+
+void TTDS_Form::LoadDisplayPage() {
+  loadingPage_ = true;
+  const T_TDScopeConfig& c = Cfg();
+  scale_->setText(FormatNumber("##0.##", c.HorzScalePercent));
+  bufferSize_->setText(QString::number(c.DispBufSamples));
+  persistence_->setText(QString::number(c.Persistance));
+  imagePersistence_->setCurrentIndex(std::clamp(c.SlowFadeImage, 0, 4));
+  loadingPage_ = false;
+}
+
+void TTDS_Form::StoreDisplayPage() {
+  if (loadingPage_) return;
+  T_TDScopeConfig& c = Cfg();
+  const double scale =
+      CLI_EvalExpressionString(6, Latin1(scale_->text()).c_str(), c.HorzScalePercent);
+  if (scale >= 0.01) c.HorzScalePercent = scale;
+  c.DispBufSamples = static_cast<int32_t>(
+      std::clamp(CLI_EvalExpressionString(6, Latin1(bufferSize_->text()).c_str(), c.DispBufSamples),
+                 0.0, static_cast<double>(TDS_MAX_DISPLAY_SAMPLES)));
+  int persist = static_cast<int>(
+      CLI_EvalExpressionString(6, Latin1(persistence_->text()).c_str(), c.Persistance));
+  c.Persistance = persist < 1 ? 0 : std::min(persist, 20000);
+  c.SlowFadeImage = imagePersistence_->currentIndex();
+  fullRedraw_ = true;
+  LoadDisplayPage();
+}
+
+void TTDS_Form::EnterDisplayFields(const QString& scale, const QString& buffer,
+                                   const QString& persist) {
+  scale_->setText(scale);
+  bufferSize_->setText(buffer);
+  persistence_->setText(persist);
+  StoreDisplayPage();
+}
 
 QWidget* TTDS_Form::BuildTriggerPage() {
   auto* page = new QWidget(pages_);
@@ -607,6 +663,7 @@ void TTDS_Form::showEvent(QShowEvent* event) {
   LoadTriggerPage();
   LoadChannelPages();
   LoadVerticalPage();
+  LoadDisplayPage();
   pages_->setCurrentIndex(0);
   fullRedraw_ = true;
 }

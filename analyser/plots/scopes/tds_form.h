@@ -42,6 +42,8 @@ class TTDS_Form : public QMainWindow {
   void SelectDisplayStyle(int channel, int style);
   QString StyleListColour(int channel) const;
   QString Channel2Title() const;
+  // The display page's fields as typed, then stored (for tests).
+  void EnterDisplayFields(const QString& scale, const QString& buffer, const QString& persist);
   // The trigger page's controls (for tests and the page's own handlers).
   void SelectTriggerSource(int source);
   void EnterTriggerLevel(const QString& text);
@@ -62,6 +64,9 @@ class TTDS_Form : public QMainWindow {
   QWidget* BuildTriggerPage();
   QWidget* BuildChannelPage(int channel);
   QWidget* BuildVerticalPage();
+  QWidget* BuildDisplayPage();
+  void LoadDisplayPage();
+  void StoreDisplayPage();
   void LoadVerticalPage();
   void StoreVerticalPage();
   // The channel fields from the settings, and "Apply" back into them.
@@ -100,6 +105,10 @@ class TTDS_Form : public QMainWindow {
     QComboBox* style = nullptr;
   } vertical_[2];
   QLabel* channel2Title_ = nullptr;
+  QLineEdit* scale_ = nullptr;
+  QLineEdit* bufferSize_ = nullptr;
+  QLineEdit* persistence_ = nullptr;
+  QComboBox* imagePersistence_ = nullptr;
   QPushButton* channel2Switch_ = nullptr;
   QComboBox* triggerMode_ = nullptr;
   QComboBox* triggerSlope_ = nullptr;

@@ -129,6 +129,19 @@ TEST_F(TdsForm, VerticalPageMarksAChannelThatDrawsNothingAndNamesChannelTwosStat
   EXPECT_EQ(form.StyleListColour(0), "");
 }
 
+TEST_F(TdsForm, DisplayFieldsAreLimited) {
+  TTDS_Form form;
+  form.show();
+  form.EnterDisplayFields("50", "300000", "0.5");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, 50);
+  EXPECT_EQ(UConfig.TDScope.DispBufSamples, 200000);
+  EXPECT_EQ(UConfig.TDScope.Persistance, 0);
+  form.EnterDisplayFields("x(", "-5", "90000");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, 50);
+  EXPECT_EQ(UConfig.TDScope.DispBufSamples, 0);
+  EXPECT_EQ(UConfig.TDScope.Persistance, 20000);
+}
+
 TEST(TdsNavigation, ZoomOutSnapsToRoundValuesAndStaysWithinTheBuffer) {
   struct Case {
     double from, to;
