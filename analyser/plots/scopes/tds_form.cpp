@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -18,6 +19,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/common/cli_number_format.h"
@@ -53,6 +55,47 @@ void DisableBuffers() {
     if (T_BigBuffer* b = TDS_BufferRef(ch)->load()) b->Enabled.store(0);
   }
 }
+
+// The display buffer overview: the shown part in black on white, the trigger point marked.
+class OverviewBar : public QWidget {
+ public:
+  OverviewBar(QWidget* parent, std::function<int()> plotWidth, std::function<void()> moved)
+      : QWidget(parent), plotWidth_(std::move(plotWidth)), moved_(std::move(moved)) {
+    setToolTip("display buffer overview");
+    setMinimumHeight(12);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.setPen(QColor(0xC0, 0xC0, 0xC0));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+    p.drawLine(1, height() / 2, width() - 2, height() / 2);
+    int left = 0, right = 0;
+    TDS_OverviewSpan(plotWidth_(), width(), &left, &right);
+    p.fillRect(QRect(QPoint(left, 2), QPoint(right, height() - 3)), Qt::black);
+    if (Cfg().TriggerMode != 0) {
+      const int x = (width() - 2) * Cfg().PretriggerPercent / 100 + 1;
+      p.setPen(Qt::red);
+      p.drawLine(x, 0, x, 3);
+    }
+  }
+  void mousePressEvent(QMouseEvent* e) override {
+    offset_ = TDS_OverviewPress(plotWidth_(), width(), e->position().toPoint().x());
+    moved_();
+  }
+  void mouseMoveEvent(QMouseEvent* e) override {
+    TDS_OverviewDrag(plotWidth_(), width(), e->position().toPoint().x(), offset_);
+    moved_();
+  }
+  void mouseReleaseEvent(QMouseEvent*) override { offset_ = -1; }
+
+ private:
+  std::function<int()> plotWidth_;
+  std::function<void()> moved_;
+  int offset_ = -1;  // grab offset of a drag; -1 none
+};
 
 }  // namespace
 
@@ -141,6 +184,13 @@ void TTDS_Form::BuildControls() {
   triggerPanel_ = new QLabel("<triggered ?>", central);
   longStatus_ = new QLabel(central);
   errorLine_ = new QLabel(central);
+  layout->addWidget(new OverviewBar(
+      central, [this] { return PlotWidth(); },
+      [this] {
+        fullRedraw_ = true;
+        Timer1Timer();
+        update();
+      }));
   auto* channelTabs = new QTabWidget(central);
   channelTabs->addTab(BuildChannelPage(0), "Ch1");
   channelTabs->addTab(BuildChannelPage(1), "Ch2");

@@ -168,6 +168,27 @@ TEST(TdsNavigation, ZoomOutSnapsToRoundValuesAndStaysWithinTheBuffer) {
   EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 100);
 }
 
+TEST(TdsNavigation, OverviewBarShowsTheScreenAndMovesItByPressAndDrag) {
+  TDS.displaySize = 10000;
+  UConfig.TDScope.HorzScalePercent = 100;
+  UConfig.TDScope.DispZoomedStart = 0;
+  int left = 0, right = 0;
+  TDS_OverviewSpan(500, 202, &left, &right);
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(right, 11);                             // 500 of 10000 samples on 200 pixels
+  EXPECT_EQ(TDS_OverviewPress(500, 202, 101), -1);  // outside: a jump
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 10000 * 101 / 202);
+  TDS_OverviewSpan(500, 202, &left, &right);
+  const int offset = TDS_OverviewPress(500, 202, left + 3);
+  EXPECT_EQ(offset, 3);
+  TDS_OverviewDrag(500, 202, 500, offset);  // far right: held at the last screen
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 9500);
+  UConfig.TDScope.DispZoomedStart = 0;
+  TDS.displaySize = 400;  // fits the screen: nothing moves
+  EXPECT_EQ(TDS_OverviewPress(500, 202, 150), -1);
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 0);
+}
+
 TEST(TdsPresets, EachPresetSetsItsFields) {
   UConfig.SoundThread.ADC_Channels = 1;
   UConfig.SoundThread.ChainBothChannels = 0;

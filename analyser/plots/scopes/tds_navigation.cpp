@@ -175,6 +175,44 @@ void TDS_ApplyPreset(int preset, double frequency) {
   }
 }
 
+void TDS_OverviewSpan(int plotWidth, int barWidth, int* left, int* right) {
+  const int size = std::max(1, TDS.displaySize);
+  double scale = Cfg().HorzScalePercent;
+  if (scale < 0.01) scale = 100.0;
+  const int64_t start = Cfg().DispZoomedStart;
+  const int64_t screen = ScreenSamplesAt(plotWidth, scale);
+  *left = static_cast<int>(start * (barWidth - 2) / size + 1);
+  *right = static_cast<int>(std::min<int64_t>(start + screen, size) * (barWidth - 2) / size + 1);
+  *right = std::max(*right, *left + 2);
+}
+
+namespace {
+
+bool OverviewMovable(int plotWidth, int barWidth) {
+  return barWidth > 10 && TDS_MaxStart(plotWidth) > 0;
+}
+
+void JumpTo(int plotWidth, int barWidth, int x) {
+  Cfg().DispZoomedStart = static_cast<int>(static_cast<int64_t>(TDS.displaySize) * x / barWidth);
+  Cfg().DispZoomedStart = std::clamp(Cfg().DispZoomedStart, 0, TDS_MaxStart(plotWidth));
+}
+
+}  // namespace
+
+int TDS_OverviewPress(int plotWidth, int barWidth, int x) {
+  if (!OverviewMovable(plotWidth, barWidth)) return -1;
+  int left = 0, right = 0;
+  TDS_OverviewSpan(plotWidth, barWidth, &left, &right);
+  if (x >= left && x <= right) return x - left;
+  JumpTo(plotWidth, barWidth, x);
+  return -1;
+}
+
+void TDS_OverviewDrag(int plotWidth, int barWidth, int x, int offset) {
+  if (!OverviewMovable(plotWidth, barWidth) || offset < 0) return;
+  JumpTo(plotWidth, barWidth, x - offset);
+}
+
 T_TdsHit TDS_HitTest(const T_Plot* plot, int x, int y) {
   const int top = plot->plotTop[0], bottom = plot->plotBottom[0];
   if (y > bottom) return {x >= plot->plotLeft && x <= plot->plotRight ? 1 : 4, 0};

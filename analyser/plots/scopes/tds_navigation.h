@@ -20,6 +20,16 @@ void TDS_CenterOnTrigger(int plotWidth);
 // The first sample the screen may start at.
 int TDS_MaxStart(int plotWidth);
 
+// The display buffer overview bar of `barWidth` pixels: the shown part from *left to *right
+// (at least 2 wide).
+void TDS_OverviewSpan(int plotWidth, int barWidth, int* left, int* right);
+// A press at x: inside the shown part it starts a drag and gives the grab offset; outside it
+// jumps there and gives -1. Nothing moves on a bar of 10 pixels or less or when the buffer fits
+// the screen.
+int TDS_OverviewPress(int plotWidth, int barWidth, int x);
+// Moving while dragging with the grab offset.
+void TDS_OverviewDrag(int plotWidth, int barWidth, int x, int offset);
+
 // What lies under a point of the plot image: area 0 inside the plot, 1 the time axis, 2 the
 // left and 3 the right Y axis, 4 elsewhere below; on the Y axes part 2 is the upper quarter
 // (max), 1 the middle half (both), 3 the lower quarter (min).
