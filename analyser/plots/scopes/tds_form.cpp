@@ -179,6 +179,7 @@ void TTDS_Form::BuildControls() {
   pages_->addTab(BuildVerticalPage(), "Vertical");
   pages_->addTab(BuildTriggerPage(), "Acquisition+Trigger");
   pages_->addTab(BuildDisplayPage(), "Display");
+  pages_->addTab(BuildSpecialsPage(), "Specials");
   layout->addWidget(pages_, 1);
   auto* box = new QHBoxLayout();
   triggerPanel_ = new QLabel("<triggered ?>", central);
@@ -448,6 +449,50 @@ void TTDS_Form::EnterDisplayFields(const QString& scale, const QString& buffer,
   StoreDisplayPage();
 }
 
+QWidget* TTDS_Form::BuildSpecialsPage() {
+  auto* page = new QWidget(pages_);
+  auto* form = new QFormLayout(page);
+  sameLo_ = new QCheckBox("Same LO Frequencies for Ch1 + Ch2", page);
+  foCalib_[0] = new QCheckBox("Use frequency offset calibration for CH1", page);
+  foCalib_[1] = new QCheckBox("Use frequency offset calibration for CH2", page);
+  phaseRange_ = new QLineEdit(page);
+  form->addRow(sameLo_);
+  form->addRow(foCalib_[0]);
+  form->addRow(foCalib_[1]);
+  form->addRow("Displayed angle range (wrapping)", phaseRange_);
+  for (QCheckBox* b : {sameLo_, foCalib_[0], foCalib_[1]}) {
+    connect(b, &QCheckBox::toggled, this, [this] { StoreSpecialsPage(); });
+  }
+  auto* apply = new QPushButton("Apply", page);
+  connect(apply, &QPushButton::clicked, this, [this] { StoreSpecialsPage(); });
+  form->addRow(apply);
+  return page;
+}
+
+void TTDS_Form::LoadSpecialsPage() {
+  loadingPage_ = true;
+  sameLo_->setChecked(Cfg().SameLoForPhaseMeters != 0);
+  for (int ch = 0; ch < 2; ++ch) foCalib_[ch]->setChecked(Cfg().Channels[ch].UseFOCalib != 0);
+  phaseRange_->setText(FormatNumber("###0.0##", Cfg().DispPhaseRange));
+  loadingPage_ = false;
+}
+
+void TTDS_Form::StoreSpecialsPage() {
+  if (loadingPage_) return;
+  T_TDScopeConfig& c = Cfg();
+  c.SameLoForPhaseMeters = sameLo_->isChecked() ? 1 : 0;
+  for (int ch = 0; ch < 2; ++ch) c.Channels[ch].UseFOCalib = foCalib_[ch]->isChecked() ? 1 : 0;
+  c.DispPhaseRange = CLI_EvalExpressionString(6, Latin1(phaseRange_->text()).c_str(), 360.0);
+  LoadSpecialsPage();
+  LoadChannelPages();
+  fullRedraw_ = true;
+}
+
+void TTDS_Form::EnterPhaseRange(const QString& text) {
+  phaseRange_->setText(text);
+  StoreSpecialsPage();
+}
+
 QWidget* TTDS_Form::BuildTriggerPage() {
   auto* page = new QWidget(pages_);
   auto* form = new QFormLayout(page);
@@ -714,6 +759,7 @@ void TTDS_Form::showEvent(QShowEvent* event) {
   LoadChannelPages();
   LoadVerticalPage();
   LoadDisplayPage();
+  LoadSpecialsPage();
   pages_->setCurrentIndex(0);
   fullRedraw_ = true;
 }

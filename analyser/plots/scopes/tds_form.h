@@ -42,6 +42,8 @@ class TTDS_Form : public QMainWindow {
   void SelectDisplayStyle(int channel, int style);
   QString StyleListColour(int channel) const;
   QString Channel2Title() const;
+  // The specials page's phase range as typed, then stored (for tests).
+  void EnterPhaseRange(const QString& text);
   // The display page's fields as typed, then stored (for tests).
   void EnterDisplayFields(const QString& scale, const QString& buffer, const QString& persist);
   // The trigger page's controls (for tests and the page's own handlers).
@@ -65,6 +67,9 @@ class TTDS_Form : public QMainWindow {
   QWidget* BuildChannelPage(int channel);
   QWidget* BuildVerticalPage();
   QWidget* BuildDisplayPage();
+  QWidget* BuildSpecialsPage();
+  void LoadSpecialsPage();
+  void StoreSpecialsPage();
   void LoadDisplayPage();
   void StoreDisplayPage();
   void LoadVerticalPage();
@@ -105,6 +110,9 @@ class TTDS_Form : public QMainWindow {
     QComboBox* style = nullptr;
   } vertical_[2];
   QLabel* channel2Title_ = nullptr;
+  QCheckBox* sameLo_ = nullptr;
+  QCheckBox* foCalib_[2] = {};
+  QLineEdit* phaseRange_ = nullptr;
   QLineEdit* scale_ = nullptr;
   QLineEdit* bufferSize_ = nullptr;
   QLineEdit* persistence_ = nullptr;

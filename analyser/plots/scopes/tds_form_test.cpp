@@ -142,6 +142,15 @@ TEST_F(TdsForm, DisplayFieldsAreLimited) {
   EXPECT_EQ(UConfig.TDScope.Persistance, 20000);
 }
 
+TEST_F(TdsForm, UnreadablePhaseRangeBecomes360) {
+  TTDS_Form form;
+  form.show();
+  form.EnterPhaseRange("720");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.DispPhaseRange, 720);
+  form.EnterPhaseRange("wide(");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.DispPhaseRange, 360);
+}
+
 TEST(TdsNavigation, ZoomOutSnapsToRoundValuesAndStaysWithinTheBuffer) {
   struct Case {
     double from, to;
