@@ -88,6 +88,9 @@ sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
 # The main window's probe of a web stream's first bytes and its redirector and header checks.
 sanitized(address analyser_main_test FILTER StreamInput.* ENVIRONMENT ${asan})
+# The plotter's text import and the monitor scope's trigger scan over its slot.
+sanitized(address analyser_plots_watch_test FILTER WatchExport.* ENVIRONMENT ${asan})
+sanitized(address analyser_plots_scopes_test FILTER MonitorScope* ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own
@@ -100,6 +103,7 @@ sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RAT
 sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_plots_scopes_test FILTER *Threads* ENVIRONMENT ${tsan} TDS_STRESS_SECONDS=2)
 # The sound thread against the GUI's settings updates, parks and device re-opens.
 sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr size_t kMostTitleLength = 250;  // names stop being added behind this
 constexpr char kLineEnd[] = "\r\n";
 
 // The system's text of the file's last error, or `fallback` when there is none.
@@ -41,16 +40,18 @@ std::string RecordLine(const T_PlotTextFileDef* def, const char* timeFormat,
   std::string line = time;
   line += def->separator;
   const int flags = def->valueFlags;
+  // A channel's values stay in its column: joined by ',' unless ',' or ';' separate columns.
+  const char join = def->separator == ',' || def->separator == ';' ? ' ' : ',';
   for (int c = 0; c < ChannelsToWrite(def); ++c) {
     if (c > 0) line += def->separator;
     const T_PlotSample& s = record.samples[c];
     if (flags & PLOT_TEXT_MIN) {
       AppendValue(&line, def, c, s.min);
-      if (flags & (PLOT_TEXT_MAX | PLOT_TEXT_AVG)) line += ',';
+      if (flags & (PLOT_TEXT_MAX | PLOT_TEXT_AVG)) line += join;
     }
     if (flags & PLOT_TEXT_MAX) {
       AppendValue(&line, def, c, s.max);
-      if (flags & PLOT_TEXT_AVG) line += ',';
+      if (flags & PLOT_TEXT_AVG) line += join;
     }
     if (flags & PLOT_TEXT_AVG) AppendValue(&line, def, c, s.avg);
   }
@@ -74,11 +75,14 @@ bool OpenForAppend(T_QFile* file, const char* name, bool* empty) {
 
 int PlotText_WriteTitleLine(const T_PlotTextFileDef* def, const char* timeTitle, T_QFile* file) {
   std::string line = timeTitle;
+  // Every data column gets a title, so that a reader can place each of them.
   for (int c = 0; c < ChannelsToWrite(def); ++c) {
-    if (line.size() >= kMostTitleLength) break;
-    if (!def->names[c][0]) continue;
     line += def->separator;
-    line += def->names[c];
+    if (def->names[c][0]) {
+      line += def->names[c];
+    } else {
+      line += "Chn" + std::to_string(c);
+    }
   }
   line += kLineEnd;
   return QFile_Write(file, line.data(), static_cast<int>(line.size()));

@@ -1,5 +1,6 @@
 #include <strings.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <memory>
@@ -127,16 +128,13 @@ bool ReadTitleLine(const T_PlotTextFileDef* def, const char* line, Columns* colu
 void ReadChannelCell(const T_PlotTextFileDef* def, char* cell, T_PlotSample* sample) {
   double values[3];
   int n = 0;
-  if (def->decimalChar == ',') {
-    char* comma = std::strchr(cell, ',');
-    if (comma) *comma = '.';
-  }
+  if (def->decimalChar == ',') std::replace(cell, cell + std::strlen(cell), ',', '.');
+  // The values of one channel are joined by ',' (by a blank where ',' or ';' separate columns).
   const char* p = cell;
   while (n < 3 && ReadNumber(&p, &values[n])) {
     ++n;
     while (IsBlank(*p)) ++p;
-    if (def->decimalChar == ',' || *p != ',') break;
-    ++p;
+    if (*p == ',' && def->decimalChar != ',') ++p;
   }
   if (n == 0) return;
   sample->kind = PLOT_SAMPLE_VALID;

@@ -5,6 +5,7 @@
 
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
+#include "analyser/audio/engine/monitor_slots.h"
 #include "analyser/audio/engine/processing_chain.h"
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_lock.h"
@@ -61,9 +62,10 @@ void ToBigBuffers(int tap, const float* p, const T_ChunkInfo* ci) {
 void ToMonitor(int monitor, int source, int tap, const float* p, int pairTap, const float* q,
                const T_ChunkInfo* ci) {
   T_ChainState& c = SoundModule.Chain;
-  if (c.MonitorCaptureRequest[monitor].load() == 0) return;
   const float* data = source == tap ? p : (pairTap != 0 && source == pairTap ? q : nullptr);
   if (data == nullptr) return;
+  MonitorSlot_Fill(monitor, data, ci);
+  if (c.MonitorCaptureRequest[monitor].load() == 0) return;
   const int n = std::min(static_cast<int>(ci->NrSamplePoints), 1024);
   std::copy(data, data + n, c.MonitorCapture[monitor]);
   c.MonitorCaptureCount[monitor].store(n);

@@ -1,0 +1,249 @@
+// The scope window rendered off-screen, its navigation and its presets.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <cstring>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/plots/plot_mapping.h"
+#include "analyser/plots/scopes/tds_acquisition.h"
+#include "analyser/plots/scopes/tds_form.h"
+#include "analyser/plots/scopes/tds_navigation.h"
+#include "analyser/plots/scopes/tds_test_support.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+constexpr uint32_t kGreen = 0x00FF00;  // 0x00BBGGRR
+
+uint32_t PixelAt(const T_Bitmap& image, int x, int y) {
+  const QRgb p = image.pixel(x, y);
+  return static_cast<uint32_t>(qRed(p) | (qGreen(p) << 8) | (qBlue(p) << 16));
+}
+
+class TdsForm : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    TdsTest_Reset(buffers, 0, 48000);
+    T_TDScopeConfig& c = UConfig.TDScope;
+    c.NrOfChannels = 1;
+    c.Channels[0].PenColor = kGreen;
+    c.Channels[0].ShowWhat = 4;
+    c.Channels[0].DisplayStyle = 3;
+    c.BkgndColor = 0;
+    c.ScaleColor = 0xC0C0C0;
+    c.TriggerMode = 2;
+    c.TriggerSource = 1;
+    c.TriggerLevel = 40;
+    c.Active = 0;  // the test fills the display array itself
+  }
+  void TearDown() override {
+    TDS_Release();
+    BigBuf_Delete(&buffers[0]);
+    BigBuf_Delete(&buffers[1]);
+    TDS_SetBuffers(nullptr, nullptr);
+  }
+  T_BigBufferRef buffers[2] = {nullptr, nullptr};
+};
+
+TEST_F(TdsForm, YtCurveLiesWherePlotValueToYPutsItAndTheTriggerArrowAtItsLevel) {
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  form.Timer1Timer();  // lays the plot out: the display buffer takes the plot's width
+  const int width = form.Plot().plotRight - form.Plot().plotLeft;
+  ASSERT_GT(width, 200);
+  TDS.displaySize = TDS_GetDisplayBufferSize();
+  ASSERT_EQ(TDS.displaySize, width);
+  TDS_ResetBuffers();
+  T_PlotRecord r{};
+  for (int row = 0; row < TDS.displaySize; ++row) {
+    r.samples[0].kind = PLOT_SAMPLE_VALID;
+    r.samples[0].min = r.samples[0].max = r.samples[0].avg = 80.0 * ((row % 100) / 50.0 - 1.0);
+    TDS.displayArrays[TDS.front].PutRow(&r, row, 2);
+  }
+  form.RequestFullRedraw();
+  form.Timer1Timer();
+  const T_Bitmap& image = form.PlotImage();
+  SavePicture(image, "tds_yt");
+  const T_Plot& plot = form.Plot();
+  int hits = 0;
+  for (int row = 0; row < TDS.displaySize - 1; ++row) {
+    const double v = 80.0 * ((row % 100) / 50.0 - 1.0);
+    hits += PixelAt(image, plot.plotArea[0].left + row, Plot_ValueToY(&plot, 0, 0, v)) == kGreen;
+  }
+  EXPECT_GE(hits, TDS.displaySize - 2);
+  const int y = Plot_ValueToY(&plot, 0, 0, 40.0);
+  EXPECT_EQ(PixelAt(image, plot.plotLeft - 1, y), 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(image, plot.plotLeft - 5, y + 4), 0xFFFFFFu);
+  EXPECT_EQ(form.TriggerPanelText(), "STOPPED");
+  // The read-out over row 40 (value 80 x (40 / 50 - 1) = -16) at 48 kS/s.
+  const std::string text = TDS_CursorText(&plot, plot.plotLeft + 40, 30);
+  EXPECT_EQ(text.substr(0, 10), "X:40 Y:30 ");
+  EXPECT_NE(text.find("  T:833.33 us"), std::string::npos) << text;
+  EXPECT_NE(text.find(" Ch1:-16.0"), std::string::npos) << text;
+  EXPECT_EQ(TDS_HitTest(&plot, plot.plotLeft - 3, plot.plotTop[0] + 1).area, 2);
+  EXPECT_EQ(TDS_HitTest(&plot, plot.plotLeft - 3, plot.plotTop[0] + 1).part, 2);
+  EXPECT_EQ(TDS_HitTest(&plot, plot.plotLeft + 3, plot.plotBottom[0] + 4).area, 1);
+}
+
+TEST_F(TdsForm, TriggerFieldsAreExpressionsAndUnreadableTextKeepsTheStoredValue) {
+  TTDS_Form form;
+  form.show();
+  form.EnterTriggerLevel("10 + 5");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.TriggerLevel, 15.0);
+  form.EnterTriggerLevel("nonsense(");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.TriggerLevel, 15.0);
+  form.SelectTriggerSource(0);
+  EXPECT_EQ(UConfig.TDScope.TriggerSource, 0);
+  EXPECT_EQ(form.DecimatedRateText(), "-> f_sample = 48000.0 Hz");
+}
+
+TEST_F(TdsForm, ChannelFieldsShowTheirUnitsAndApplyStoresThem) {
+  UConfig.TDScope.Channels[1].LogScale = 1;
+  UConfig.TDScope.Channels[0].UseFOCalib = 1;
+  UConfig.TDScope.SameLoForPhaseMeters = 1;
+  UConfig.TDScope.Channels[0].RefFrequency = 800;
+  TTDS_Form form;
+  form.show();
+  EXPECT_EQ(form.ChannelLabel(0, 0), "L.O. Freq1(cal'd)");
+  EXPECT_EQ(form.ChannelLabel(0, 1), "Ampl Min (%)");
+  EXPECT_EQ(form.ChannelLabel(1, 2), "Ampl Max (dB)");
+  EXPECT_EQ(form.ChannelLabel(1, 0), "L.O. f2=f1");
+  form.EnterChannelFields(0, "1000 + 250", "-50", "oops(");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.Channels[0].RefFrequency, 1250);
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.Channels[0].AmplMin, -50);
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.Channels[0].AmplMax, 100);  // unreadable: kept
+  EXPECT_EQ(UConfig.TDScope.NrOfChannels, 2);                  // channel 2 has tap 2
+}
+
+TEST_F(TdsForm, VerticalPageMarksAChannelThatDrawsNothingAndNamesChannelTwosState) {
+  TTDS_Form form;
+  form.show();
+  EXPECT_EQ(form.Channel2Title(), "Channel 2 [off]");  // one channel in use
+  form.SelectDisplayStyle(0, 0);
+  EXPECT_EQ(UConfig.TDScope.Channels[0].DisplayStyle, 0);
+  EXPECT_EQ(form.StyleListColour(0), "background: #FFBFBF");
+  form.SelectDisplayStyle(0, 3);
+  EXPECT_EQ(UConfig.TDScope.Channels[0].DisplayStyle, 3);
+  EXPECT_EQ(form.StyleListColour(0), "");
+}
+
+TEST_F(TdsForm, DisplayFieldsAreLimited) {
+  TTDS_Form form;
+  form.show();
+  form.EnterDisplayFields("50", "300000", "0.5");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, 50);
+  EXPECT_EQ(UConfig.TDScope.DispBufSamples, 200000);
+  EXPECT_EQ(UConfig.TDScope.Persistance, 0);
+  form.EnterDisplayFields("x(", "-5", "90000");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, 50);
+  EXPECT_EQ(UConfig.TDScope.DispBufSamples, 0);
+  EXPECT_EQ(UConfig.TDScope.Persistance, 20000);
+}
+
+TEST_F(TdsForm, UnreadablePhaseRangeBecomes360) {
+  TTDS_Form form;
+  form.show();
+  form.EnterPhaseRange("720");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.DispPhaseRange, 720);
+  form.EnterPhaseRange("wide(");
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.DispPhaseRange, 360);
+}
+
+TEST(TdsNavigation, ZoomOutSnapsToRoundValuesAndStaysWithinTheBuffer) {
+  struct Case {
+    double from, to;
+  };
+  for (const Case c : {Case{130, 100}, Case{100, 75}, Case{2000, 1500}, Case{2.5, 2}}) {
+    UConfig.TDScope.HorzScalePercent = c.from;
+    TDS.displaySize = 100000;
+    TDS_ZoomOut(500);
+    EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, c.to) << c.from;
+  }
+  // The zoom ends where the whole buffer is on the screen.
+  TDS.displaySize = 1000;
+  UConfig.TDScope.HorzScalePercent = 60;
+  TDS_ZoomOut(500);
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, 50);
+  // A zoom in from a band; a band of width 0 zooms by 2 from the left edge.
+  UConfig.TDScope.HorzScalePercent = 100;
+  UConfig.TDScope.DispZoomedStart = 0;
+  TDS_ZoomIn(500, 100, 250);
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, 200);
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 100);
+  TDS_ZoomIn(500, 100, 0);
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, 400);
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 100);
+}
+
+TEST(TdsNavigation, OverviewBarShowsTheScreenAndMovesItByPressAndDrag) {
+  TDS.displaySize = 10000;
+  UConfig.TDScope.HorzScalePercent = 100;
+  UConfig.TDScope.DispZoomedStart = 0;
+  int left = 0, right = 0;
+  TDS_OverviewSpan(500, 202, &left, &right);
+  EXPECT_EQ(left, 1);
+  EXPECT_EQ(right, 11);                             // 500 of 10000 samples on 200 pixels
+  EXPECT_EQ(TDS_OverviewPress(500, 202, 101), -1);  // outside: a jump
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 10000 * 101 / 202);
+  TDS_OverviewSpan(500, 202, &left, &right);
+  const int offset = TDS_OverviewPress(500, 202, left + 3);
+  EXPECT_EQ(offset, 3);
+  TDS_OverviewDrag(500, 202, 500, offset);  // far right: held at the last screen
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 9500);
+  UConfig.TDScope.DispZoomedStart = 0;
+  TDS.displaySize = 400;  // fits the screen: nothing moves
+  EXPECT_EQ(TDS_OverviewPress(500, 202, 150), -1);
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 0);
+}
+
+TEST(TdsPresets, EachPresetSetsItsFields) {
+  UConfig.SoundThread.ADC_Channels = 1;
+  UConfig.SoundThread.ChainBothChannels = 0;
+  UConfig.SampleRate = 48000;
+  struct Case {
+    int preset;
+    double f;
+    int channels, mode, decimation, averages, trigger, source, log, style1;
+    double scale, sync, min, max;
+  };
+  const Case cases[] = {
+      {TDS_PRESET_TWO_CHANNEL, 0, 2, 0, 1, 1, 1, 1, 0, 1, 100, 0.1, -100, 100},
+      {TDS_PRESET_PHASE_METER, 800, 1, 3, 4096, 1, 0, 1, 1, 1, 100, 0.1, -200, 0},
+      {TDS_PRESET_PHASE_METER, 650, 1, 3, 9216, 1, 0, 1, 1, 1, 100, 0.1, -200, 0},
+      {TDS_PRESET_LORAN, 0, 1, 0, 1, 64, 2, 0, 0, 2, 25, 0.07499, -100, 100},
+      {TDS_PRESET_LISSAJOUS, 0, 2, 1, 1, 1, 0, 1, 0, 1, 100, 0.1, -100, 100},
+  };
+  for (const Case& c : cases) {
+    std::memset(&UConfig.TDScope, 0, sizeof UConfig.TDScope);
+    UConfig.TDScope.Channels[0].ConnectTo = 1;
+    UConfig.TDScope.Channels[1].ConnectTo = 2;
+    UConfig.TDScope.TriggerSyncTime = 0.1;  // the phase meter leaves it
+    UConfig.TDScope.TriggerSource = 1;
+    UConfig.TDScope.Averages = 9;
+    TDS_ApplyPreset(c.preset, c.f);
+    const T_TDScopeConfig& s = UConfig.TDScope;
+    SCOPED_TRACE(c.preset);
+    EXPECT_EQ(s.Active, 1);
+    EXPECT_EQ(s.NrOfChannels, c.channels);
+    EXPECT_EQ(s.Mode, c.mode);
+    EXPECT_EQ(s.Decimation, c.decimation);
+    EXPECT_EQ(s.Averages, c.averages);
+    EXPECT_EQ(s.TriggerMode, c.trigger);
+    EXPECT_EQ(s.TriggerSource, c.source);
+    EXPECT_DOUBLE_EQ(s.HorzScalePercent, c.scale);
+    EXPECT_DOUBLE_EQ(s.TriggerSyncTime, c.sync);
+    for (const T_TDScopeChannel& ch : s.Channels) {
+      EXPECT_EQ(ch.LogScale, c.log);
+      EXPECT_DOUBLE_EQ(ch.AmplMin, c.min);
+      EXPECT_DOUBLE_EQ(ch.AmplMax, c.max);
+      EXPECT_EQ(ch.ShowWhat, 7);
+    }
+    EXPECT_EQ(s.Channels[0].DisplayStyle, c.style1);
+    EXPECT_DOUBLE_EQ(s.Channels[0].ZeroDecibelValue, 100);
+    if (c.preset == TDS_PRESET_PHASE_METER) EXPECT_DOUBLE_EQ(s.Channels[0].RefFrequency, c.f);
+  }
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "analyser/plots/scopes/tds_state.h"
+
+T_TdsState TDS;

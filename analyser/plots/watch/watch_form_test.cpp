@@ -1,0 +1,141 @@
+// The watch window off-screen: grid, chart, cursor read-out in the title, export tab, the
+// window members of "plot" and the refusal of a foreign plot file.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <algorithm>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/plots/watch/watch_form.h"
+#include "analyser/plots/watch/watch_plotter.h"
+#include "analyser/plots/watch/watch_test_support.h"
+#include "analyser/scripting/cli_execute.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/testing/test_tools.h"
+
+namespace {
+
+class WatchFormTest : public WatchTest, public WidgetApplication {
+ protected:
+  int Run(const std::string& line) { return CLI_ExecuteLine(CLI_GetContext(13, line.c_str())); }
+};
+
+TEST_F(WatchFormTest, GridShowsResultsAndTheChartAndTitleFollowTheCursor) {
+  SetEntry(0, "Level", "wv.Src", "##0.0##");
+  SetEntry(5, "Src", "");
+  UConfig.Watch.PlotMaxChannels = 6;
+  UConfig.Watch.PlotMaxSamples = 300;
+  UConfig.Watch.SecPerStep = 1;
+  std::snprintf(UConfig.Watch.PlotFileName, 255, "%s", "form.plt");
+  TWatchForm form;
+  form.resize(700, 500);
+  form.show();
+  for (int i = 0; i < 30; ++i) {
+    Watch.liveValues[5] = i % 7;
+    clock_ns += 1000000000;
+    form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+  }
+  EXPECT_EQ(form.Grid()->item(0, 3)->text(), "1.0");  // 29 % 7
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 30);
+  ASSERT_FALSE(Watch.chart.isNull());
+  SavePicture(Watch.chart, "watch_form_chart");
+  const T_PlotRect& area = Watch.plot.plotArea[0];
+  form.SetCursorMode(0);
+  form.ShowCursorInfo(area.left + 3, (area.top + area.bottom) / 2, false);
+  form.ShowCursorInfo(area.right - 3, (area.top + area.bottom) / 2, false);
+  EXPECT_TRUE(form.CursorInfo().contains(": Level=")) << form.CursorInfo().toStdString();
+  EXPECT_TRUE(form.windowTitle().startsWith("QX Watch List and Plotter   "));
+  EXPECT_TRUE(form.windowTitle().endsWith(form.CursorInfo()));
+  EXPECT_EQ(Evaluate("wv.Level").number, 1.0);
+  form.SelectChannel(5);
+  EXPECT_EQ(form.MeasureName(), "Src");
+  form.SelectNextChannel();  // only channel 0 has an expression
+  EXPECT_EQ(Watch.selectedChannel, 0);
+  EXPECT_EQ(form.MeasureName(), "Level");
+  EXPECT_EQ(form.MeasureValue(), "1.0");
+
+  // The window members of "plot": an out-of-range width is ignored, reads give the geometry.
+  const int width = form.width();
+  EXPECT_EQ(Run("plot.window.width=50"), 0);
+  EXPECT_EQ(form.width(), width);
+  EXPECT_EQ(Evaluate("plot.window.width").integer, width);
+  EXPECT_EQ(Run("plot.window.width=640"), 0);
+  EXPECT_EQ(Evaluate("plot.window.width").integer, 640);
+
+  form.EnterScrollRate("2.5");
+  EXPECT_DOUBLE_EQ(Watch.stepInterval, 2.5);
+  form.EnterScrollRate("soon");
+  EXPECT_DOUBLE_EQ(Watch.stepInterval, 2.5);
+
+  // The separator radio buttons store their character and stay checked after a refill.
+  form.SetSeparator(32);
+  EXPECT_EQ(UConfig.Watch.ColumnSeparator, 32);
+  form.RefreshExportControls();
+  EXPECT_TRUE(form.SeparatorChecked(32));
+  EXPECT_EQ(Run("plot.export_file=\"renamed.txt\""), 0);
+  form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+  EXPECT_EQ(form.ExportFileNameText(), "renamed.txt");
+
+  const std::string foreign = settings.File("foreign.plt");
+  WriteWholeFile(foreign, std::string(5000, 'x'));
+  const std::string sha = RunCommand("sha256sum " + ShellQuote(foreign)).output;
+  EXPECT_FALSE(form.ChangePlotFileName("foreign.plt"));
+  EXPECT_EQ(RunCommand("sha256sum " + ShellQuote(foreign)).output, sha);
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 30);  // the old history stays open
+  // The menu export: the option list starts with all four ticked on a first export.
+  UConfig.Watch.TextExportFlags = 0;
+  WhenShown("ChkList", [](QWidget* d) {
+    for (QCheckBox* box : d->findChildren<QCheckBox*>()) EXPECT_TRUE(box->isChecked());
+    d->findChildren<QCheckBox*>()[0]->setChecked(false);
+    d->findChild<QPushButton*>("Ok")->click();
+  });
+  form.ExportToTextFile("menu.txt");
+  EXPECT_EQ(UConfig.Watch.TextExportFlags, 14);
+  const std::string table = ReadWholeFile(settings.File("menu.txt"));
+  EXPECT_EQ(std::count(table.begin(), table.end(), '\n'), 31);  // the title and 30 records
+  // Level and Src match their channels; the unnamed channels' columns do not.
+  EXPECT_EQ(form.ImportTextFile("menu.txt"),
+            "2 columns could be decoded from the import file.\nIgnored data columns:\n  Chn1\n"
+            "  Chn2\n  Chn3\n  Chn4");
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 60);
+  // Axis lists: "Percent" links the 0 .. 100 % scale, watch channel 3 the link 4.
+  form.SelectAxisItem(0, 1);
+  form.SelectAxisItem(2, 5);
+  int messages = 0;
+  form.EnterMaxChannels("8");
+  WhenShown("QMessageBox", [&](QWidget* box) {
+    ++messages;
+    box->close();
+  });
+  form.ApplyPlotterControls();
+  EXPECT_EQ(Watch.plot.axes[0].channelLink, 0);
+  EXPECT_EQ(Watch.plot.axes[2].channelLink, 4);
+  EXPECT_EQ(messages, 1);
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 60);  // the history stays as it was
+  EXPECT_EQ(Watch.history.header.nChannels, 6u);
+
+  form.close();
+  EXPECT_TRUE(Watch.windowClosed);
+  EXPECT_EQ(Evaluate("plot.window.width").integer, 0);
+}
+
+TEST_F(WatchFormTest, MovedRowsCarryTheirTextsAndTheNumbersStartFromTheTopAgain) {
+  SetEntry(0, "A", "1");
+  SetEntry(1, "B", "2");
+  TWatchForm form;
+  form.show();
+  form.Grid()->verticalHeader()->moveSection(0, 1);
+  EXPECT_EQ(Watch.rows[1].cells[WATCH_COL_TITLE], "B");
+  EXPECT_EQ(Watch.rows[2].cells[WATCH_COL_TITLE], "A");
+  QHeaderView* rows = form.Grid()->verticalHeader();
+  for (int visual = 0; visual < 3; ++visual) {
+    EXPECT_EQ(form.Grid()->item(rows->logicalIndex(visual), 0)->text(), QString::number(visual));
+  }
+  EXPECT_EQ(form.Grid()->item(rows->logicalIndex(0), 3)->text(), "2.0");
+  form.close();
+}
+
+}  // namespace

@@ -1,0 +1,3 @@
+#include "analyser/plots/watch/watch_state.h"
+
+T_WatchState Watch;

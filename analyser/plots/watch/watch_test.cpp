@@ -1,0 +1,176 @@
+// The watch list's evaluation, its live values and "wv", and the plotter's stepping on an
+// injected clock, its history in a plot file and the scrolling into the past.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "analyser/common/clock.h"
+#include "analyser/common/clock_source.h"
+#include "analyser/plots/plot_test_support.h"
+#include "analyser/plots/watch/watch_test_support.h"
+#include "analyser/plots/watch/watch_cursor.h"
+#include "analyser/plots/watch/watch_list.h"
+#include "analyser/plots/watch/watch_plotter.h"
+#include "analyser/scripting/cli_component_table.h"
+#include "analyser/scripting/cli_errors.h"
+#include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_test_support.h"
+#include "analyser/settings/settings_test_support.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/testing/test_tools.h"
+
+namespace {
+
+TEST_F(WatchTest, ResultsAreFormattedAndFailuresKeepTheLiveValue) {
+  SetEntry(0, "Three", "3", "##0.0##");
+  SetEntry(1, "Text", "\"abc\"");
+  SetEntry(2, "Bad", "nosuchthing(1)");
+  SetEntry(3, "@\"a very long channel name\"", "1.25", "###0.00");
+  Watch.liveValues[1] = 7.0;
+  Watch.liveValues[2] = 9.0;
+  Load();
+  EXPECT_EQ(Result(0), "3.0");
+  EXPECT_EQ(Watch.liveValues[0], 3.0);
+  EXPECT_EQ(Result(1), "abc");
+  EXPECT_EQ(Watch.liveValues[1], 7.0);
+  EXPECT_EQ(Watch.liveValues[2], 9.0);
+  EXPECT_NE(Result(2).find("nosuchthing"), std::string::npos) << Result(2);
+  EXPECT_EQ(Result(3), "1.25");
+  EXPECT_STREQ(Watch.plot.names[3], "a very long cha");
+  EXPECT_EQ(Result(4), "");
+}
+
+TEST_F(WatchTest, WvReadsAndSetsLiveValuesByTitle) {
+  SetEntry(0, "Level", "2.5");
+  Load();
+  const EvalResult read = Evaluate("wv.Level * 2");
+  ASSERT_EQ(read.error, 0);
+  EXPECT_DOUBLE_EQ(read.number, 5.0);
+  T_CLI_Context* context = CLI_GetContext(13, "wv.Level=5");
+  EXPECT_EQ(CLI_ExecuteLine(context), 0);
+  EXPECT_EQ(Watch.liveValues[0], 5.0);
+  EXPECT_EQ(Evaluate("wv.level").error, CLI_ERR_CMD_UNKNOWN);
+  WatchList_UpdateResults(false);
+  EXPECT_EQ(Watch.liveValues[0], 2.5);  // the next evaluation overwrites it
+}
+
+// Channels 0 and 1 follow the live value of the blank entry "Src", which the test sets before
+// each evaluation: the record of a step holds the mean of the values since the step before.
+TEST_F(WatchTest, StepRecordHoldsMinMaxAndMeanOfTheValuesSinceThePreviousStep) {
+  SetEntry(0, "A", "wv.Src");
+  SetEntry(1, "B", "wv.Src*2");
+  SetEntry(5, "Src", "");
+  Watch.history.header.nChannels = 6;
+  PlotHistory_AllocRam(&Watch.history, 100);
+  Watch.liveValues[5] = 4.0;
+  Load();                   // evaluates 4 once
+  ASSERT_EQ(Tick(1.0), 1);  // the first step: 4 again
+  const double values[] = {1.0, 10.0};
+  for (double v : values) {
+    Watch.liveValues[5] = v;
+    Watch.forceUpdate = true;
+    Watch_OnNewData(TIM_GetCurrentUTC_sec());
+  }
+  Watch.liveValues[5] = 5.0;
+  ASSERT_EQ(Tick(1.0), 1);
+  T_PlotRecord r;
+  ASSERT_EQ(PlotHistory_GetRecord(&Watch.history, PlotHistory_SlotOfAge(&Watch.history, 1), &r), 1);
+  EXPECT_DOUBLE_EQ(r.samples[0].avg, 5.0);  // (4 + 1 + 10 + 5) / 4: the step's value, three since
+  EXPECT_DOUBLE_EQ(r.samples[0].min, 1.0);
+  EXPECT_DOUBLE_EQ(r.samples[0].max, 10.0);
+  EXPECT_DOUBLE_EQ(r.samples[1].avg, 10.0);
+  // The very first record holds the first value, not a spurious 0.
+  ASSERT_EQ(PlotHistory_GetRecord(&Watch.history, PlotHistory_SlotOfAge(&Watch.history, 2), &r), 1);
+  EXPECT_DOUBLE_EQ(r.samples[0].min, 4.0);
+  EXPECT_DOUBLE_EQ(r.samples[0].max, 4.0);
+}
+
+TEST_F(WatchTest, StepsEverySecondOnTenMillisecondTicksAndAtOnceAfterTheClockWentBack) {
+  SetEntry(0, "A", "1");
+  Load();
+  PlotHistory_AllocRam(&Watch.history, 100);
+  Tick(0.5);  // the first tick already steps (the step clock starts at 0)
+  const int before = PlotHistory_RecordCount(&Watch.history);
+  EXPECT_EQ(before, 1);
+  EXPECT_EQ(Tick(5.0), 5);
+  T_PlotRecord a, b;
+  for (int age = 1; age < 5; ++age) {
+    PlotHistory_GetRecord(&Watch.history, PlotHistory_SlotOfAge(&Watch.history, age), &a);
+    PlotHistory_GetRecord(&Watch.history, PlotHistory_SlotOfAge(&Watch.history, age + 1), &b);
+    EXPECT_NEAR(a.time - b.time, 1.0, 1e-6) << age;
+  }
+  WatchTest::clock_ns -= int64_t{3600} * 1000000000;
+  EXPECT_EQ(Tick(0.01), 1);
+  EXPECT_NEAR(Watch.lastStepTime, TIM_GetCurrentUTC_sec(), 1e-6);
+  EXPECT_EQ(Tick(0.99), 0);
+  EXPECT_EQ(Tick(0.01), 1);
+}
+
+TEST_F(WatchTest, FirstVisibleSlotFollowsTheScrollPosition) {
+  PlotHistory_AllocRam(&Watch.history, 2000);
+  T_PlotRecord r{};
+  for (int i = 0; i < 1000; ++i) {
+    r.time = 1.7e9 + i;
+    PlotHistory_Append(&Watch.history, &r);
+  }
+  struct Case {
+    int pastPercent;
+    int age;
+  };
+  for (const Case c : {Case{0, 500}, Case{100, 1000}, Case{50, 750}}) {
+    Watch.pastPercent = c.pastPercent;
+    EXPECT_EQ(Watch_FirstVisibleSlot(), PlotHistory_SlotOfAge(&Watch.history, c.age));
+  }
+}
+
+TEST_F(WatchTest, RecordsSurviveReopeningThePlotFileAndAForeignFileIsLeftAlone) {
+  SetEntry(0, "A", "wv.Src");
+  SetEntry(5, "Src", "");
+  Load();
+  Watch_OpenHistory("plotter0.tmp", "150", "3");
+  ASSERT_EQ(Watch.history.state, PLOT_HISTORY_FILE);
+  for (int i = 0; i < 4; ++i) {
+    Watch.liveValues[5] = i * 1.5;
+    Tick(1.0);
+  }
+  Watch_ReleaseHistory();
+  Watch_OpenHistory("plotter0.tmp", "150", "3");
+  ASSERT_EQ(Watch.history.state, PLOT_HISTORY_FILE);
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 4);
+  Tick(1.0);
+  Watch_ReleaseHistory();
+  const std::string out = RunLayoutScript("read " + ShellQuote(settings.File("plotter0.tmp")));
+  EXPECT_EQ(ValueOfKey(out, "capacity"), "150") << out;
+  EXPECT_EQ(ValueOfKey(out, "nChannels"), "3");
+  EXPECT_EQ(ValueOfKey(out, "used"), "5");
+  EXPECT_NE(out.find("age2=slot 3 time"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 1:4.5:4.5:4.5 "), std::string::npos) << out;
+
+  const std::string foreign = settings.File("notes.plt");
+  WriteWholeFile(foreign, "my notes, not a plot\n");
+  const std::string sha = RunCommand("sha256sum " + ShellQuote(foreign)).output;
+  EXPECT_FALSE(Watch_ChangePlotFileName("notes.plt", "150", "3"));
+  EXPECT_EQ(RunCommand("sha256sum " + ShellQuote(foreign)).output, sha);
+  EXPECT_TRUE(Watch_ChangePlotFileName("fresh.plt", "150", "3"));
+  EXPECT_EQ(Watch.history.state, PLOT_HISTORY_FILE);
+}
+
+TEST_F(WatchTest, GradientOfAPhaseChannelReadsInHertzAndSelectionCyclesOverFilledRows) {
+  SetEntry(2, "Phase", "1");
+  SetEntry(5, "Other", "2");
+  Load();
+  Watch.liveUnits[2] = 16;  // degrees
+  const std::string hz = Watch_GradientText(2, 1.7e9, 100.0, 1.7e9 + 2.0, 820.0);
+  EXPECT_NE(hz.find(": delta Phase / delta T ="), std::string::npos) << hz;
+  EXPECT_NE(hz.find("=1.000000 Hz"), std::string::npos) << hz;
+  EXPECT_EQ(hz.find("/s"), std::string::npos) << hz;
+  Watch.liveUnits[2] = -1;
+  const std::string plain = Watch_GradientText(2, 1.7e9, 1.0, 1.7e9 + 4.0, 3.0);
+  EXPECT_NE(plain.find("=0.5/s"), std::string::npos) << plain;
+  EXPECT_EQ(Watch_NextChannelWithExpression(5), 2);
+  EXPECT_EQ(Watch_NextChannelWithExpression(2), 5);
+}
+
+}  // namespace
