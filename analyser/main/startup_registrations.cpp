@@ -37,6 +37,7 @@
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/display_state.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/command_line.h"
@@ -112,6 +113,7 @@ void RegisterWithInterpreter() {
   };
   CLI_Peers.RequestTerminate = [] { ShutdownState.fCloseRequest = 1; };
   CLI_Peers.Beep = [] { QApplication::beep(); };
+  CLI_Peers.ShowStatusText = [](int field, const char* text) { ShowStatusText(field, text); };
   SpecMainGuards.ppFirstInterpreterSpectrum = &MainObjects.Spectra.Interpreter[0];
 }
 

@@ -20,6 +20,9 @@ struct T_CLI_Peers {
   // them on to the spectra's frequency helpers (SPEC_Peers), which its spectrum functions call.
   double (*GetNominalSampleRate)(int tap) = nullptr;
   double (*GetSdrNcoFrequency)() = nullptr;
+  // Sets the oscillator frequency that the receiver last reported (Hz), as cfg.load does after
+  // the settings named the tuned one; empty: nothing is set.
+  void (*SetReportedSdrNcoFrequency)(double hz) = nullptr;
   // The handlers of the statement keywords "event" and "timer" (the script flag words and the
   // script timers); empty: the keyword gives -7.
   CLI_ComponentHandler ScriptFlagsEval = nullptr;
@@ -50,6 +53,8 @@ struct T_CLI_Peers {
                         const char* text) = nullptr;
   // The terminate request that the main timer acts on.
   void (*RequestTerminate)() = nullptr;
+  // Sets status field 0..15 of the main window (ShowStatusText); empty: nothing is shown.
+  void (*ShowStatusText)(int field, const char* text) = nullptr;
   // The desktop's default message beep.
   void (*Beep)() = nullptr;
 

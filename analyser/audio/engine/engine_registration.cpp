@@ -39,6 +39,7 @@ void SOUND_RegisterWithPeers() {
     return SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap));
   };
   CLI_Peers.GetSdrNcoFrequency = GetSdrNcoFrequency;
+  CLI_Peers.SetReportedSdrNcoFrequency = [](double hz) { SoundModule.SdrNcoFrequency.store(hz); };
   CLI_RegisterHandler(CLI_HANDLER_GENERATOR, Interp_GeneratorFunc);
   DigimodePeers.SetTapSampleRates = SetTapSampleRates;
   DigimodePeers.SelectInputSource = [](bool input, bool output) {
