@@ -38,6 +38,7 @@
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/vfo_follow.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/command_line.h"
@@ -219,6 +220,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterSoundThread();
   SOUND_RegisterLineTracker(LINE_SPEC_MAIN, &SpecMainGuards.iLastLine);
   SOUND_Peers.ShowShutdownProgress = ShowShutdownProgress;
+  SOUND_Peers.WrapFreqIntoNyquist = WrapFreqIntoNyquist;
   AudioMsg_Deliver = DeliverAudioMessage;
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();

@@ -6,6 +6,7 @@
 #include "analyser/audio/engine/big_buffer.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
+#include "analyser/audio/engine/filter_interpreter.h"
 #include "analyser/audio/engine/generator_interpreter.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/source_selection.h"
@@ -41,6 +42,7 @@ void SOUND_RegisterWithPeers() {
   CLI_Peers.GetSdrNcoFrequency = GetSdrNcoFrequency;
   CLI_Peers.SetReportedSdrNcoFrequency = [](double hz) { SoundModule.SdrNcoFrequency.store(hz); };
   CLI_RegisterHandler(CLI_HANDLER_GENERATOR, Interp_GeneratorFunc);
+  CLI_RegisterHandler(CLI_HANDLER_FILTER, EvalFilterObject);
   DigimodePeers.SetTapSampleRates = SetTapSampleRates;
   DigimodePeers.SelectInputSource = [](bool input, bool output) {
     SelectInputSource(static_cast<uint8_t>(input), static_cast<uint8_t>(output));

@@ -368,3 +368,25 @@ int FilterCtrl_SetPassbandPreset(int i, double audioLo, double audioHi, bool low
   zero = centre - audioCentre;
   return FilterCtrl_SetPassbandEdges(i, zero + audioLo, zero + audioHi, zero);
 }
+
+void FilterCtrl_SetCutoff(int i, int edge, double hz) {
+  if (!ValidIndex(i)) return;
+  T_FilterCurve& c = FftFilterCurves[i];
+  const int type = UConfig.FftFilter[i].FftFilterType;
+  double fc = hz, bw = c.BwHz;
+  if (type != FILTER_TYPE_LOWPASS && type != FILTER_TYPE_HIGHPASS) {
+    const double lower = edge == 0 ? hz : c.FcHz - c.BwHz / 2;
+    const double upper = edge == 0 ? c.FcHz + c.BwHz / 2 : hz;
+    fc = (lower + upper) / 2;
+    bw = std::fabs(upper - lower);
+  }
+  for (int k = 0; k < 2; ++k) {
+    if (k != i && !SameForAll()) continue;
+    FftFilterCurves[k].FcHz = fc;
+    FftFilterCurves[k].BwHz = bw;
+    FftFilterCurves[k].ChangeCount++;
+    UConfig.FftFilter[k].FftFilterFC = fc;
+    UConfig.FftFilter[k].FftFilterBW = bw;
+  }
+  FilterCtrl_ApplyCurveToFilter(i);
+}

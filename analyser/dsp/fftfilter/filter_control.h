@@ -64,3 +64,9 @@ bool FilterCtrl_DragPassband(int i, int what, double value);
 // Keeps the centre of the present passband and sets the audio passband audioLo .. audioHi in
 // the upper or lower sideband; 0 when filter i has no passband (type not 1 .. 4).
 int FilterCtrl_SetPassbandPreset(int i, double audioLo, double audioHi, bool lowerSideband);
+
+// Moves cut-off `edge` (0 lower, 1 upper) of filter i to hz, which the caller has folded into the
+// processing band: a lowpass or highpass takes hz as its cut-off FcHz; the other types move that
+// edge and keep the other (FcHz their middle, BwHz their width). Curve and settings change
+// together (with FftSame4All both filters'), ChangeCount + 1, then the filter is applied.
+void FilterCtrl_SetCutoff(int i, int edge, double hz);
