@@ -4,6 +4,7 @@
 
 #include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/big_buffer.h"
+#include "analyser/audio/engine/blanker_interpreter.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/filter_interpreter.h"
@@ -43,6 +44,7 @@ void SOUND_RegisterWithPeers() {
   CLI_Peers.SetReportedSdrNcoFrequency = [](double hz) { SoundModule.SdrNcoFrequency.store(hz); };
   CLI_RegisterHandler(CLI_HANDLER_GENERATOR, Interp_GeneratorFunc);
   CLI_RegisterHandler(CLI_HANDLER_FILTER, EvalFilterObject);
+  CLI_Peers.EvalEnbObject = EvalEnbObject;
   DigimodePeers.SetTapSampleRates = SetTapSampleRates;
   DigimodePeers.SelectInputSource = [](bool input, bool output) {
     SelectInputSource(static_cast<uint8_t>(input), static_cast<uint8_t>(output));
