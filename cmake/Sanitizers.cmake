@@ -100,7 +100,7 @@ sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan
 sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The sound thread against the GUI's settings updates, parks and device re-opens.
 sanitized(thread analyser_audio_engine_test
-          FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
+          FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime:PamObject.SetUpsWhileTheMeterIsFed
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <cstring>
 
+#include "analyser/audio/circuit/circuit_tap_names.h"
 #include "analyser/audio/circuit/script_registration.h"
 #include "analyser/audio/device/com_port_audio.h"
 #include "analyser/audio/device/net_audio.h"
@@ -221,6 +222,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SOUND_RegisterLineTracker(LINE_SPEC_MAIN, &SpecMainGuards.iLastLine);
   SOUND_Peers.ShowShutdownProgress = ShowShutdownProgress;
   SOUND_Peers.WrapFreqIntoNyquist = WrapFreqIntoNyquist;
+  SOUND_Peers.TapFromName = Circuit_TapFromName;
   AudioMsg_Deliver = DeliverAudioMessage;
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();
