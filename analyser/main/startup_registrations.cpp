@@ -29,6 +29,7 @@
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
+#include "analyser/digimodes/digimode_objects.h"
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/digimodes/dtmf_modem.h"
 #include "analyser/digimodes/hell_mod.h"
@@ -105,6 +106,7 @@ void RegisterWithInterpreter() {
   CLI_RegisterCommandParts();
   CLI_RegisterSpectrumFunctions();
   CLI_RegisterHandler(CLI_HANDLER_SVC, EvalSvcObject);
+  Digimode_RegisterWithInterpreter();
   CLI_Services.SpectrumIsValid = SpectrumIsValid;
   CLI_Services.SpectrumTime = [](const T_SPECTRUM* s) { return s ? s->dblUnixTime : 0.0; };
   CLI_Services.DefaultSpectrum = &MainObjects.Spectra.Interpreter[0];
