@@ -40,6 +40,7 @@
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/fmarker_object.h"
 #include "analyser/display/vfo_follow.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
@@ -107,6 +108,7 @@ void RegisterWithInterpreter() {
   CLI_RegisterSpectrumFunctions();
   CLI_RegisterHandler(CLI_HANDLER_SVC, EvalSvcObject);
   Digimode_RegisterWithInterpreter();
+  SPECDISP_RegisterInterpreterObjects();
   CLI_Services.SpectrumIsValid = SpectrumIsValid;
   CLI_Services.SpectrumTime = [](const T_SPECTRUM* s) { return s ? s->dblUnixTime : 0.0; };
   CLI_Services.DefaultSpectrum = &MainObjects.Spectra.Interpreter[0];

@@ -1,0 +1,86 @@
+// The interpreter object fmarker on the programmable frequency markers.
+#include "analyser/display/fmarker_object.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "analyser/scripting/cli_component_table.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_errors.h"
+#include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_state.h"
+#include "analyser/settings/neighbour_types.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+class FmarkerObject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::make_unique<T_UserConfig>(UConfig);
+    std::memcpy(savedStates_, FreqMarkerState, sizeof FreqMarkerState);
+    CLI_Init();
+    SPECDISP_RegisterInterpreterObjects();
+  }
+  void TearDown() override {
+    CLI_RegisterHandler(CLI_HANDLER_FMARKER, nullptr);
+    CLI_Exit();
+    UConfig = *saved_;
+    std::memcpy(FreqMarkerState, savedStates_, sizeof FreqMarkerState);
+  }
+  static int Run(const char* line) {
+    T_CLI_Context* context = CLI_GetContext(13, line);
+    return CLI_ExecuteLine(context);
+  }
+  static int Eval(const char* text, double* x, std::string* s = nullptr) {
+    T_CLI_Context* context = CLI_GetContext(12, text);
+    T_CLI_Value value{};
+    CLI_SetFloatValue(&value, 0.0);
+    const int error = CLI_EvalValue(context, &value);
+    *x = value.dbl;
+    if (s != nullptr && value.type == CLI_TYPE_STRING) *s = value.str;
+    CLI_ReleaseValueString(&value);
+    return error;
+  }
+
+ private:
+  std::unique_ptr<T_UserConfig> saved_;
+  T_MarkerState savedStates_[MARKER_COUNT];
+};
+
+TEST_F(FmarkerObject, FrequencyAndName) {
+  FreqMarkerState[0] = {1000.0, 1000.0, 0};
+  FreqMarkerState[39] = {5000.0, 5000.0, 0};
+  double x = 0.0;
+  std::string s;
+  EXPECT_EQ(Eval("fmarker.freq", &x), 0);
+  EXPECT_EQ(x, 1000.0);
+  EXPECT_EQ(Eval("fmarker[40].freq", &x), 0);
+  EXPECT_EQ(x, 5000.0);
+
+  EXPECT_EQ(Run("fmarker[40].freq = 5000"), 0);  // unchanged: not marked
+  EXPECT_EQ(FreqMarkerState[39].Changed, 0);
+  EXPECT_EQ(Run("fmarker[2].freq = 1234.5"), 0);
+  EXPECT_EQ(FreqMarkerState[1].RequestedPosition, 1234.5);
+  EXPECT_EQ(FreqMarkerState[1].CurrentPosition, 1234.5);
+  EXPECT_EQ(FreqMarkerState[1].Changed, 1);
+
+  EXPECT_EQ(Run("fmarker[3].name = \"Graves\" + \" 143.05\""), 0);
+  EXPECT_STREQ(UConfig.FreqMarkers[2].Name, "Graves 143.05");
+  EXPECT_EQ(FreqMarkerState[2].Changed, 1);
+  EXPECT_EQ(Eval("fmarker[3].name", &x, &s), 0);
+  EXPECT_EQ(s, "Graves 143.05");
+
+  EXPECT_EQ(Eval("fmarker[0].freq", &x), CLI_ERR_ARRAY_INDEX);
+  EXPECT_EQ(Eval("fmarker[41].freq", &x), CLI_ERR_ARRAY_INDEX);
+  T_CLI_Context* context = CLI_GetContext(12, "fmarker.colour");
+  T_CLI_Value value{};
+  EXPECT_EQ(CLI_EvalValue(context, &value), CLI_ERR_FUNC_UNKNOWN);
+  EXPECT_STREQ(context->unknown_name, "colour");
+}
+
+}  // namespace
