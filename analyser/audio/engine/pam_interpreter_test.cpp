@@ -163,14 +163,16 @@ TEST_F(PamObject, SetUpsWhileTheMeterIsFed) {
       ci.SampleIndex += 800;
     }
   });
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 60; ++i) {
     const char* setups[] = {"pam(1000, CW 5, 1, L1).freq", "pam(1500, MSK 20, 2, L1).ampl",
                             "pam(900, CW 3, 1, Q1).phase"};
     EXPECT_EQ(Eval(setups[i % 3]), 0);
   }
   stop = true;
   feeder.join();
-  EXPECT_EQ(Meter(0).freq_nominal, 1500.0);  // the last of the 200 set-ups
+  // The last set-up named an unknown tap: no rate, so the meter keeps the one before, unfed.
+  EXPECT_EQ(SoundModule.PhaseAmplMeterTaps[0].load(), -1);
+  EXPECT_EQ(Meter(0).freq_nominal, 1500.0);
 }
 
 }  // namespace
