@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_lexer.h"
@@ -59,8 +58,4 @@ int EvalFmarkerObject(T_CLI_Context* context, T_CLI_Value* value) {
   CLI_ReadIdentifier(context, unknown, CLI_NAME_FIELD - 1);
   CLI_SetUnknownName(context, unknown);
   return CLI_ERR_FUNC_UNKNOWN;
-}
-
-void SPECDISP_RegisterInterpreterObjects() {
-  CLI_RegisterHandler(CLI_HANDLER_FMARKER, EvalFmarkerObject);
 }

@@ -7,6 +7,3 @@
 
 // The handler (CLI_ComponentHandler form); the cursor stands behind the keyword.
 int EvalFmarkerObject(T_CLI_Context* context, T_CLI_Value* value);
-
-// Registers the display's interpreter objects.
-void SPECDISP_RegisterInterpreterObjects();

@@ -40,7 +40,7 @@
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
-#include "analyser/display/fmarker_object.h"
+#include "analyser/display/display_objects.h"
 #include "analyser/display/vfo_follow.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"

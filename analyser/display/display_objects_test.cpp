@@ -1,5 +1,9 @@
-// The interpreter object fmarker on the programmable frequency markers.
+// The display's interpreter objects: fmarker on the programmable frequency markers, cursor on
+// the read-out cursor.
 #include "analyser/display/fmarker_object.h"
+
+#include "analyser/display/display_objects.h"
+#include "analyser/display/display_state.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +22,7 @@
 
 namespace {
 
-class FmarkerObject : public ::testing::Test {
+class DisplayObjects : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = std::make_unique<T_UserConfig>(UConfig);
@@ -28,6 +32,7 @@ class FmarkerObject : public ::testing::Test {
   }
   void TearDown() override {
     CLI_RegisterHandler(CLI_HANDLER_FMARKER, nullptr);
+    CLI_RegisterHandler(CLI_HANDLER_CURSOR, nullptr);
     CLI_Exit();
     UConfig = *saved_;
     std::memcpy(FreqMarkerState, savedStates_, sizeof FreqMarkerState);
@@ -52,7 +57,7 @@ class FmarkerObject : public ::testing::Test {
   T_MarkerState savedStates_[MARKER_COUNT];
 };
 
-TEST_F(FmarkerObject, FrequencyAndName) {
+TEST_F(DisplayObjects, FrequencyAndName) {
   FreqMarkerState[0] = {1000.0, 1000.0, 0};
   FreqMarkerState[39] = {5000.0, 5000.0, 0};
   double x = 0.0;
@@ -81,6 +86,35 @@ TEST_F(FmarkerObject, FrequencyAndName) {
   T_CLI_Value value{};
   EXPECT_EQ(CLI_EvalValue(context, &value), CLI_ERR_FUNC_UNKNOWN);
   EXPECT_STREQ(context->unknown_name, "colour");
+}
+
+// The read-out cursor's values; an assignment to freq or time changes nothing.
+TEST_F(DisplayObjects, TheReadoutCursor) {
+  const T_ReadoutCursor saved = SpecDispState.Cursors[0];
+  SpecDispState.Cursors[0].dblFrequency = 1500.25;
+  SpecDispState.Cursors[0].dblAmplitude = -42.5;
+  SpecDispState.Cursors[0].dblTime = 1.7e9;
+  double x = 0.0;
+  const struct {
+    const char* text;
+    int error;
+    double value;
+  } cases[] = {
+      {"cursor.freq", 0, 1500.25},
+      {"cursor.ampl", 0, -42.5},
+      {"cursor.time", 0, 1.7e9},
+      {"cursor.freq=3", 0, 0.0},
+      {"cursor.ampl=3", CLI_ERR_READ_ONLY, 0.0},
+      {"cursor.width", CLI_ERR_CMD_UNKNOWN, 0.0},
+      {"cursor.sp.peak", CLI_ERR_COMPONENT_UNKNOWN, 0.0},  // the spectrum object is not here
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(Eval(c.text, &x), c.error);
+    if (c.error == 0 && c.value != 0.0) EXPECT_EQ(x, c.value);
+  }
+  EXPECT_EQ(SpecDispState.Cursors[0].dblFrequency, 1500.25);
+  SpecDispState.Cursors[0] = saved;
 }
 
 }  // namespace
