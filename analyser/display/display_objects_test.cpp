@@ -3,6 +3,7 @@
 #include "analyser/display/fmarker_object.h"
 
 #include "analyser/display/display_objects.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +34,8 @@ class DisplayObjects : public ::testing::Test {
   void TearDown() override {
     CLI_RegisterHandler(CLI_HANDLER_FMARKER, nullptr);
     CLI_RegisterHandler(CLI_HANDLER_CURSOR, nullptr);
+    CLI_RegisterHandler(CLI_HANDLER_APPLICATION, nullptr);
+    SPECDISP_Peers = T_DisplayPeers{};
     CLI_Exit();
     UConfig = *saved_;
     std::memcpy(FreqMarkerState, savedStates_, sizeof FreqMarkerState);
@@ -46,7 +49,7 @@ class DisplayObjects : public ::testing::Test {
     T_CLI_Value value{};
     CLI_SetFloatValue(&value, 0.0);
     const int error = CLI_EvalValue(context, &value);
-    *x = value.dbl;
+    *x = value.type == CLI_TYPE_INT ? value.int32 : value.dbl;
     if (s != nullptr && value.type == CLI_TYPE_STRING) *s = value.str;
     CLI_ReleaseValueString(&value);
     return error;
@@ -115,6 +118,26 @@ TEST_F(DisplayObjects, TheReadoutCursor) {
   }
   EXPECT_EQ(SpecDispState.Cursors[0].dblFrequency, 1500.25);
   SpecDispState.Cursors[0] = saved;
+}
+
+// The application's handle and title, through the main window's entries.
+TEST_F(DisplayObjects, TheApplication) {
+  double x = 0.0;
+  std::string s;
+  EXPECT_EQ(Eval("application.title", &x), CLI_ERR_FUNC_FAILED);  // no main window
+  EXPECT_EQ(Eval("application.handle", &x), CLI_ERR_FUNC_FAILED);
+  static std::string title = "Audalyx";
+  SPECDISP_Peers.ApplicationHandle = [] { return intptr_t{4711}; };
+  SPECDISP_Peers.GetApplicationTitle = [] { return title.c_str(); };
+  SPECDISP_Peers.SetApplicationTitle = [](const char* t) { title = t; };
+  EXPECT_EQ(Eval("application.handle", &x), 0);
+  EXPECT_EQ(x, 4711);
+  EXPECT_EQ(Run("application.title = \"Audalyx \" + \"meteors\""), 0);
+  EXPECT_EQ(title, "Audalyx meteors");
+  EXPECT_EQ(Eval("application.title", &x, &s), 0);
+  EXPECT_EQ(s, "Audalyx meteors");
+  EXPECT_EQ(Eval("application.width", &x), CLI_ERR_CMD_UNKNOWN);
+  EXPECT_EQ(Run("application"), 0);
 }
 
 }  // namespace
