@@ -106,7 +106,7 @@ sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_plots_scopes_test FILTER *Threads* ENVIRONMENT ${tsan} TDS_STRESS_SECONDS=2)
 # The sound thread against the GUI's settings updates, parks and device re-opens.
 sanitized(thread analyser_audio_engine_test
-          FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
+          FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime:PamObject.SetUpsWhileTheMeterIsFed
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
 # The main window live: its pass beside the sound thread, and AdaptConfig rebuilding the chain
 # and the buffers while the thread captures a feed written in real time.

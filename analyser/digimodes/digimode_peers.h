@@ -37,6 +37,8 @@ struct T_DigimodePeers {
   // Main window: a message box (Windows-1252 text). Without it the text goes to the message
   // log as an error.
   void (*ShowMessage)(const char* text) = nullptr;
+  // The terminal window of a channel shown (ShowWindowByNumber); empty: nothing is shown.
+  void (*ShowTerminal)(int channel) = nullptr;
 };
 extern T_DigimodePeers DigimodePeers;
 

@@ -97,6 +97,13 @@ struct T_DisplayPeers {
   // A position (1/360000 degree) as text by the GPS position format 0..15, at most 79
   // characters; empty: no position in the time labels.
   void (*FormatLatLon)(int format, int latitude, int longitude, char* destination) = nullptr;
+
+  // ---- The application (main window) ----
+  // Its window handle, and its title read and set (8-bit text); empty: the interpreter's
+  // application object gives -3.
+  intptr_t (*ApplicationHandle)() = nullptr;
+  const char* (*GetApplicationTitle)() = nullptr;
+  void (*SetApplicationTitle)(const char* title) = nullptr;
 };
 
 extern T_DisplayPeers SPECDISP_Peers;

@@ -41,6 +41,7 @@
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
+#include "analyser/digimodes/digimode_objects.h"
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/digimodes/dtmf_modem.h"
 #include "analyser/digimodes/hell_mod.h"
@@ -50,6 +51,9 @@
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/display_state.h"
+#include "analyser/display/display_objects.h"
+#include "analyser/display/vfo_follow.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/streams/files/wph_host.h"
@@ -121,6 +125,8 @@ void RegisterWithInterpreter() {
   CLI_RegisterCommandParts();
   CLI_RegisterSpectrumFunctions();
   CLI_RegisterHandler(CLI_HANDLER_SVC, EvalSvcObject);
+  Digimode_RegisterWithInterpreter();
+  SPECDISP_RegisterInterpreterObjects();
   CLI_Services.SpectrumIsValid = SpectrumIsValid;
   CLI_Services.SpectrumTime = [](const T_SPECTRUM* s) { return s ? s->dblUnixTime : 0.0; };
   CLI_Services.DefaultSpectrum = &MainObjects.Spectra.Interpreter[0];
@@ -131,6 +137,7 @@ void RegisterWithInterpreter() {
   };
   CLI_Peers.RequestTerminate = [] { ShutdownState.fCloseRequest = 1; };
   CLI_Peers.Beep = [] { QApplication::beep(); };
+  CLI_Peers.ShowStatusText = [](int field, const char* text) { ShowStatusText(field, text); };
   SpecMainGuards.ppFirstInterpreterSpectrum = &MainObjects.Spectra.Interpreter[0];
 }
 
@@ -352,6 +359,8 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterSoundThread();
   SOUND_RegisterLineTracker(LINE_SPEC_MAIN, &SpecMainGuards.iLastLine);
   SOUND_Peers.ShowShutdownProgress = ShowShutdownProgress;
+  SOUND_Peers.WrapFreqIntoNyquist = WrapFreqIntoNyquist;
+  SOUND_Peers.TapFromName = Circuit_TapFromName;
   AudioMsg_Deliver = DeliverAudioMessage;
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();

@@ -1,5 +1,7 @@
 #include "analyser/scripting/cli_peers.h"
 
+#include "analyser/scripting/cfg_object.h"
+#include "analyser/scripting/cli_component_handlers.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_file_commands.h"
 #include "analyser/scripting/cli_lexer.h"
@@ -44,6 +46,8 @@ void CLI_RegisterCommandParts() {
   CLI_RegisterHandler(CLI_HANDLER_FREAD, FileReadFunction);
   CLI_RegisterHandler(CLI_HANDLER_QUEUED_EVENT, QueuedEvent);
   CLI_RegisterHandler(CLI_HANDLER_STATEMENT_KIND, StatementKind);
+  CLI_RegisterHandler(CLI_HANDLER_CFG, CFG_EvaluateCfgObject);
+  CLI_RegisterComponentHandlers();
   CLI_Services.PrintTimestamped = CLI_PrintTimestamped;
   CLI_Services.InitFileSlots = CLI_InitFileSlots;
   CLI_Services.CloseAllFiles = CLI_CloseAllFiles;

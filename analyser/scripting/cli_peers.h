@@ -12,6 +12,16 @@
 struct T_SPECTRUM;
 struct T_ChunkInfo;
 struct T_EdGutter;
+class QWidget;
+
+// Lines of the PTT port.
+inline constexpr int CLI_PTT_LINE_CTS = 0;
+inline constexpr int CLI_PTT_LINE_DCD = 1;
+inline constexpr int CLI_PTT_LINE_DSR = 2;
+inline constexpr int CLI_PTT_LINE_RI = 3;
+inline constexpr int CLI_PTT_LINE_DTR = 4;
+inline constexpr int CLI_PTT_LINE_RTS = 5;
+inline constexpr int CLI_PTT_LINE_TXD = 6;  // driven through the break state
 
 struct T_CLI_Peers {
   // ---- Audio engine ----
@@ -20,6 +30,9 @@ struct T_CLI_Peers {
   // them on to the spectra's frequency helpers (SPEC_Peers), which its spectrum functions call.
   double (*GetNominalSampleRate)(int tap) = nullptr;
   double (*GetSdrNcoFrequency)() = nullptr;
+  // Sets the oscillator frequency that the receiver last reported (Hz), as cfg.load does after
+  // the settings named the tuned one; empty: nothing is set.
+  void (*SetReportedSdrNcoFrequency)(double hz) = nullptr;
   // The handlers of the statement keywords "event" and "timer" (the script flag words and the
   // script timers); empty: the keyword gives -7.
   CLI_ComponentHandler ScriptFlagsEval = nullptr;
@@ -32,6 +45,33 @@ struct T_CLI_Peers {
   // ---- Rig control ----
   // The tone operation of the sound statement (frequency in Hz, 0 ends the tone).
   void (*SoundTone)(int frequencyHz) = nullptr;
+  // The rig frequency the radio control holds (Hz); empty: 0.
+  double (*GetRigFrequency)() = nullptr;
+  // Tunes the rig (SerialPorts_SetRigFrequency); 0 when the rig refused. Empty: refused.
+  int (*SetRigFrequency)(double hz) = nullptr;
+  // Writes the bytes to the first rig-control port and waits for them to leave; negative on a
+  // failure. Empty: -1.
+  int (*RadioPortWrite)(const char* data, int length) = nullptr;
+  // The name of the radio's operating mode (RigControl_ModeName); empty: "".
+  const char* (*RigModeName)() = nullptr;
+  // The lines of the PTT port (CLI_PTT_LINE_...): an input's state, an output's kept state, and
+  // an output switched on or off. Empty: every line reads 0 and nothing is switched.
+  int (*GetPttPortLine)(int line) = nullptr;
+  void (*SetPttPortLine)(int line, int on) = nullptr;
+
+  // ---- Receivers ----
+  // Tunes the SDR-IQ/SDR-14 (device class -2) or Perseus (-3) control object, when it exists,
+  // and flags its panel for a refresh; empty: nothing.
+  void (*TuneReceiver)(int deviceClass, double hz) = nullptr;
+
+  // ---- Audio streams ----
+  // The web-stream client's state: 1 starting, 2 stopping (Webstream_SetStatus); empty: nothing.
+  void (*SetWebStreamStatus)(int state) = nullptr;
+
+  // ---- Tool windows of the displays ----
+  // The frequency counter's channel: frequency (Hz) and events counted; empty: 0.
+  double (*CounterFrequency)(int channel) = nullptr;
+  int (*CounterEventCount)(int channel) = nullptr;
 
   // ---- Spectrum displays ----
   // The newest spectrum of an analyser (0..1) and channel (0..3), or null; empty: null.
@@ -50,6 +90,14 @@ struct T_CLI_Peers {
                         const char* text) = nullptr;
   // The terminate request that the main timer acts on.
   void (*RequestTerminate)() = nullptr;
+  // Sets status field 0..15 of the main window (ShowStatusText); empty: nothing is shown.
+  void (*ShowStatusText)(int field, const char* text) = nullptr;
+  // The new VFO frequency on the displays (NoteVfoFrequency); empty: not shown.
+  void (*NoteVfoFrequency)(double hz) = nullptr;
+  // The folder the program keeps as its home, ended by "/"; empty: "".
+  const char* (*ProgramFolder)() = nullptr;
+  // The owner of the edit statement's input box; empty (or null): no box, the edit is cancelled.
+  QWidget* (*InputBoxOwner)() = nullptr;
   // The desktop's default message beep.
   void (*Beep)() = nullptr;
 

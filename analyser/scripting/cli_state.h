@@ -74,7 +74,8 @@ struct T_CliState {
   T_CLI_LtaRow ltaRows[CLI_LTA_ROWS];                // the long-term averages
   T_SPECTRUM* ltaRowSpectra[CLI_LTA_READABLE_ROWS];  // their spectra, tracked heap
 
-  int clockFailures;  // SetSystemTime failures reported so far
+  int clockFailures;    // SetSystemTime failures reported so far
+  bool editDialogOpen;  // the edit statement's box is open: a second edit is refused
 };
 
 extern T_CliState CLI_State;

@@ -49,6 +49,24 @@ float ToFloat(double x) {
 
 }  // namespace
 
+int CLI_ElementSize(int type) {
+  switch (type) {
+    case CLI_ELEMENT_UINT8:
+    case CLI_ELEMENT_TEXT:
+      return 1;
+    case CLI_ELEMENT_INT16:
+      return 2;
+    case CLI_ELEMENT_INT32:
+    case CLI_ELEMENT_FLOAT:
+      return 4;
+    case CLI_ELEMENT_INT64:
+    case CLI_ELEMENT_DOUBLE:
+      return 8;
+    default:
+      return 0;
+  }
+}
+
 int CLI_GetTypedArrayElement(T_CLI_Context* /*context*/, const void* data, int type, int index,
                              T_CLI_Value* value) {
   if (!value || !data) return CLI_ERR_TYPE_CONFLICT;

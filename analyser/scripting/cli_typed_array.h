@@ -14,6 +14,9 @@ inline constexpr int CLI_ELEMENT_FLOAT = 5;
 inline constexpr int CLI_ELEMENT_DOUBLE = 6;
 inline constexpr int CLI_ELEMENT_TEXT = 7;  // data is the NUL-terminated text; index unused
 
+// Bytes of one element of the type (1 for a text's characters, 0 for an unknown type).
+int CLI_ElementSize(int type);
+
 // Element `index` as a float value (bytes read as 0..255), or for a text a string value copied
 // into a pool slot (-14 when none is free). The value's old string is released first. -17 for
 // another type, null data or a null value; else 0.

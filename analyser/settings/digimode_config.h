@@ -80,6 +80,7 @@ struct T_DigimodeConfig {
     int32_t cut_top;  // pixels
   } HellFont;
   int32_t Reserved3;
+  char CwIdentText[256];  // the terminal's CW identification; scripts set it, the files do not
 };
 
 // One record per channel; channel 0 first.

@@ -134,7 +134,8 @@ void MarkUtcSecond(float* a, float* b, const T_ChunkInfo* ci) {
 void ToPhaseMeters(int tap, const float* p, const float* q, const T_ChunkInfo* ci) {
   for (int i = 0; i < SOUND_PHASE_METERS; ++i) {
     const int selection = SoundModule.PhaseAmplMeterTaps[i].load(std::memory_order_relaxed);
-    if (selection == 0 || (selection & 0xFF) != tap) continue;
+    // 0 is no tap, -1 an unknown name: neither feeds the meter.
+    if (selection <= 0 || (selection & 0xFF) != tap) continue;
     PhaseAmplMeter_ProcessSamples(&SoundModule.PhaseAmplMeters[i], p,
                                   (selection & TAP_PAIR) != 0 ? q : nullptr, ci);
   }

@@ -4,9 +4,12 @@
 
 #include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/big_buffer.h"
+#include "analyser/audio/engine/blanker_interpreter.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
+#include "analyser/audio/engine/filter_interpreter.h"
 #include "analyser/audio/engine/generator_interpreter.h"
+#include "analyser/audio/engine/pam_interpreter.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/source_selection.h"
 #include "analyser/digimodes/digimode_peers.h"
@@ -39,7 +42,11 @@ void SOUND_RegisterWithPeers() {
     return SOUND_GetNominalSampleRate(static_cast<uint8_t>(tap));
   };
   CLI_Peers.GetSdrNcoFrequency = GetSdrNcoFrequency;
+  CLI_Peers.SetReportedSdrNcoFrequency = [](double hz) { SoundModule.SdrNcoFrequency.store(hz); };
   CLI_RegisterHandler(CLI_HANDLER_GENERATOR, Interp_GeneratorFunc);
+  CLI_RegisterHandler(CLI_HANDLER_FILTER, EvalFilterObject);
+  CLI_Peers.EvalEnbObject = EvalEnbObject;
+  CLI_RegisterHandler(CLI_HANDLER_PAM, CLI_EvalPamObject);
   DigimodePeers.SetTapSampleRates = SetTapSampleRates;
   DigimodePeers.SelectInputSource = [](bool input, bool output) {
     SelectInputSource(static_cast<uint8_t>(input), static_cast<uint8_t>(output));

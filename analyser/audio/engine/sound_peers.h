@@ -103,5 +103,11 @@ struct T_SoundPeers {
   // audio messages; 0 when there is none.
   intptr_t (*OwnAudioEndpoint)() = nullptr;
   intptr_t (*FindAudioEndpoint)(const char* name) = nullptr;
+
+  // Display: folds a frequency into plus or minus half the processing rate
+  // (WrapFreqIntoNyquist); empty: the frequency stays as it is.
+  void (*WrapFreqIntoNyquist)(double* hz) = nullptr;
+  // Circuit: the tap code of a short name (Circuit_TapFromName); empty: no name is known (-1).
+  int (*TapFromName)(const char* name) = nullptr;
 };
 extern T_SoundPeers SOUND_Peers;

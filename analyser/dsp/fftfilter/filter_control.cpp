@@ -410,3 +410,4 @@ int FilterCtrl_SetPassbandPreset(int i, double audioLo, double audioHi, bool low
   zero = centre - audioCentre;
   return FilterCtrl_SetPassbandEdges(i, zero + audioLo, zero + audioHi, zero);
 }
+

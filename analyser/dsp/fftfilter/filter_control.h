@@ -74,3 +74,4 @@ bool FilterCtrl_DragPassband(int i, int what, double value);
 // Keeps the centre of the present passband and sets the audio passband audioLo .. audioHi in
 // the upper or lower sideband; 0 when filter i has no passband (type not 1 .. 4).
 int FilterCtrl_SetPassbandPreset(int i, double audioLo, double audioHi, bool lowerSideband);
+
