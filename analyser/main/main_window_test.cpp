@@ -33,6 +33,7 @@
 #include "analyser/digimodes/windows/terminal_peers.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
+#include "analyser/receivers/gps/window/gps_window_peers.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
@@ -120,6 +121,10 @@ TEST_F(MainWindow, TheConfigurationDialogOpensOnThePageAsked) {
   EXPECT_EQ(pages->tabText(pages->currentIndex()), "Audio Files");
   TerminalPeers.ShowConfigDialogTrxControl();
   EXPECT_EQ(pages->tabText(pages->currentIndex()), "TRX Control");
+  GpsWindowPeers.ShowTimeSourceSettings();
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "System");
+  auto* system = ConfigDlg()->Control<QTabWidget>("PC_System");
+  EXPECT_EQ(system->tabText(system->currentIndex()), "Loc, Timezone, Time source");
   ConfigDlg_Destroy();
 }
 

@@ -226,12 +226,16 @@ void RegisterCircuitWindow(TAudalyx* form) {
 
 // The configuration dialog of analyser 1, channel 1, on the page with that tab caption ("Audio
 // I/O", "TRX Control" ...); nothing more when the dialog cannot be shown.
-void ShowConfigDialogOnPage(const char* caption) {
-  if (!ShowConfigDialog(0, 0)) return;
-  auto* pages = ConfigDlg()->Control<QTabWidget>("PC_Config");
+// The tab of that caption in the dialog's page control of that name.
+void SelectConfigDialogTab(const char* control, const char* caption) {
+  auto* pages = ConfigDlg()->Control<QTabWidget>(control);
   for (int i = 0; i < pages->count(); ++i) {
     if (pages->tabText(i) == QLatin1String(caption)) pages->setCurrentIndex(i);
   }
+}
+
+void ShowConfigDialogOnPage(const char* caption) {
+  if (ShowConfigDialog(0, 0)) SelectConfigDialogTab("PC_Config", caption);
 }
 
 // The configuration dialog's ways to the main window, the circuit's taps, the recorder and the
@@ -263,6 +267,11 @@ void RegisterConfigDialog(TAudalyx* form) {
   ConfigDlg_Peers.ShowFoCalibrator = [] { ShowSRCalibForm(owner); };
   CircuitForm_Peers.ShowConfigDialog = ShowConfigDialogOnPage;
   TerminalPeers.ShowConfigDialogTrxControl = [] { ShowConfigDialogOnPage("TRX Control"); };
+  GpsWindowPeers.ShowTimeSourceSettings = [] {
+    if (!ShowConfigDialog(0, 0)) return;
+    SelectConfigDialogTab("PC_Config", "System");
+    SelectConfigDialogTab("PC_System", "Loc, Timezone, Time source");
+  };
 }
 
 // A question of the main timer without a modal loop: Yes, No and Cancel, the answer handed to
