@@ -239,6 +239,8 @@ TEST_F(DebugForm, FindAndSelectFindsALineStillWaitingAndHoldsThePage) {
   EXPECT_EQ(window->ActivePage(), DEBUG_PAGE_ERROR_HISTORY);
   window->hide();
   EXPECT_EQ(DebugWindow_IsPageShown(DEBUG_PAGE_ERROR_HISTORY), 0);
+  delete window;  // a hidden debug window goes on draining the log for the tests after this one
+  EXPECT_EQ(DebugWindow_Existing(), nullptr);
 }
 
 TEST_F(DebugForm, ClosingStoresPlacementPageAndOptions) {
