@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPushButton>
@@ -34,6 +35,8 @@
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/receivers/gps/window/gps_window_peers.h"
+#include "analyser/receivers/calibration/window/srcalib_window_peers.h"
+#include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
@@ -126,6 +129,21 @@ TEST_F(MainWindow, TheConfigurationDialogOpensOnThePageAsked) {
   auto* system = ConfigDlg()->Control<QTabWidget>("PC_System");
   EXPECT_EQ(system->tabText(system->currentIndex()), "Loc, Timezone, Time source");
   ConfigDlg_Destroy();
+}
+
+// The calibrator window lists the circuit's taps by their display names and reads the tap back.
+TEST_F(MainWindow, TheCalibratorWindowListsTheCircuitsTaps) {
+  Open();
+  ASSERT_NE(SRCalibWindowPeers.FillSourceCombo, nullptr);
+  QComboBox box;
+  SRCalibWindowPeers.FillSourceCombo(&box, (1 << 1) | (1 << 2) | (1 << 5), 2);
+  ASSERT_EQ(box.count(), 3);
+  EXPECT_TRUE(box.currentText().startsWith("R1")) << box.currentText().toStdString();
+  for (int i = 0; i < box.count(); ++i) {
+    const std::string text = box.itemText(i).toStdString();
+    EXPECT_EQ(SRCalibWindowPeers.TapFromName(text.c_str()), Circuit_TapFromName(text.c_str()))
+        << text;
+  }
 }
 
 TEST_F(MainWindow, WindowNumbers) {

@@ -5,6 +5,7 @@
 #include "analyser/main/analysis_input.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTabWidget>
@@ -267,6 +268,16 @@ void RegisterConfigDialog(TAudalyx* form) {
   ConfigDlg_Peers.ShowFoCalibrator = [] { ShowSRCalibForm(owner); };
   CircuitForm_Peers.ShowConfigDialog = ShowConfigDialogOnPage;
   TerminalPeers.ShowConfigDialogTrxControl = [] { ShowConfigDialogOnPage("TRX Control"); };
+  SRCalibWindowPeers.ShowConfigAudioIo = [] { ShowConfigDialogOnPage("Audio I/O"); };
+  SRCalibWindowPeers.TapFromName = Circuit_TapDisplayNameToCode;
+  SRCalibWindowPeers.FillSourceCombo = [](QComboBox* box, int tapMask, int selectedTap) {
+    int selected = -1;
+    box->clear();
+    for (const T_CircuitListEntry& e :
+         Circuit_FillSourceCombo(static_cast<unsigned>(tapMask), selectedTap, 0, &selected))
+      box->addItem(AnalyserTextToQString(e.Text.c_str()));
+    box->setCurrentIndex(selected);
+  };
   GpsWindowPeers.ShowTimeSourceSettings = [] {
     if (!ShowConfigDialog(0, 0)) return;
     SelectConfigDialogTab("PC_Config", "System");
