@@ -44,27 +44,133 @@ void CheckTimestamp(T_Resampler* r, long double stamp, double rate, uint32_t val
   }
 }
 
-// Weight of bin k for the low-pass at half the output rate (bin f of the 4096-point
-// spectrum): 2 (the gain of the doubled rate), a cos^2 taper over the 32 bins below f,
-// 0 above. Bins from the input's Nyquist frequency (2048) up are the mirrored negative
-// frequencies of the 4096-point transform, so they are 0 as well.
-float BinWeight(const T_Resampler* r, int k, int f) {
-  if (k >= RESAMPLER_HALF_BLOCK || k >= f) return 0.0f;
-  if (k <= f - 33) return 2.0f;
-  return 2.0f * r->Window[RESAMPLER_HALF_BLOCK + 64 * (k - (f - 32))];
+// The low-pass at half the output rate, on the 4096-point spectrum whose bin f is half the
+// output rate: 2 (the gain of the doubled rate) below bin f - 32, a cos^2 taper over the 32
+// bins below f, 0 from f up. Bins from the input's Nyquist frequency (2048) up are the
+// mirrored negative frequencies of the 4096-point transform, so they are 0 as well.
+void LowPass(const T_Resampler* r, float* re, float* im, int f) {
+  const int passEnd = std::min(f - 32, RESAMPLER_HALF_BLOCK);
+  const int stopStart = std::min(f, RESAMPLER_HALF_BLOCK);
+  for (int k = 0; k < passEnd; ++k) re[k] *= 2.0f, im[k] *= 2.0f;
+  for (int k = f - 32; k < stopStart; ++k) {
+    const float weight = 2.0f * r->Window[RESAMPLER_HALF_BLOCK + 64 * (k - (f - 32))];
+    re[k] *= weight;
+    im[k] *= weight;
+  }
+  const size_t stopped = sizeof(float) * (RESAMPLER_BLOCK + 1 - stopStart);
+  std::memset(re + stopStart, 0, stopped);
+  std::memset(im + stopStart, 0, stopped);
 }
 
-void WriteOutput(T_Resampler* r, const float* values) {
-  for (int c = 0; c < r->Channels; ++c) r->Ring[r->WritePos + c] = values[c];
-  r->WritePos += r->Channels;
-  if (r->WritePos >= r->RingLength) r->WritePos = 0;
-  if (r->WritePos == r->ReadPos) {
-    // The ring is full: the oldest unread point gives way, so the ring never looks empty.
-    DEBUG_Breakpoint();
-    r->OutputOverflows.fetch_add(1, std::memory_order_relaxed);
-    r->ReadPos += r->Channels;
-    if (r->ReadPos >= r->RingLength) r->ReadPos = 0;
+// Window, low-pass and twice the rate in the frequency domain, then overlap-add: block
+// samples 0 .. 4095 hold the new stretch of the oversampled signal.
+void FilterChannel(const T_Resampler* r, T_ResamplerChannel& channel, int f) {
+  float* x = channel.Samples();
+  std::memcpy(channel.SavedHalf, x + RESAMPLER_HALF_BLOCK, sizeof channel.SavedHalf);
+  for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] *= r->Window[i];
+  RealFFT_Float(RESAMPLER_BLOCK, x, channel.BlockIm);
+  LowPass(r, x, channel.BlockIm, f);
+  InverseRealFFT_Float(RESAMPLER_OVERSAMPLED, x, channel.BlockIm);
+  for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] += channel.OverlapTail[i];
+  std::memcpy(channel.OverlapTail, x + RESAMPLER_BLOCK, sizeof channel.OverlapTail);
+}
+
+// Eight lanes: one 256-bit register with AVX2, two 128-bit ones on the baseline.
+typedef float Lanes __attribute__((vector_size(32)));
+
+Lanes LoadLanes(const float* p) {
+  Lanes v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+// The 48 samples from x[-23] on weighted by one phase row, as eight lane sums.
+Lanes WeightedLanes(const float* x, const float* taps) {
+  Lanes a = LoadLanes(x) * LoadLanes(taps);
+  Lanes b = LoadLanes(x + 8) * LoadLanes(taps + 8);
+  for (int i = 16; i < SINC_TAPS; i += 16) {
+    a += LoadLanes(x + i) * LoadLanes(taps + i);
+    b += LoadLanes(x + i + 8) * LoadLanes(taps + i + 8);
   }
+  return a + b;
+}
+
+float SumOfLanes(Lanes v) {
+  return ((v[0] + v[4]) + (v[1] + v[5])) + ((v[2] + v[6]) + (v[3] + v[7]));
+}
+
+// Where the scan over the oversampled samples takes each output point: at sample l
+// (counted from sample -24) and fraction d. Point j lies lead + j * step samples after
+// sample -24.
+struct OutputScan {
+  double lead;
+  double step;
+  int taken = 0;  // points taken so far
+  int l = 0;
+  double d = 0.0;
+
+  OutputScan(double lead, double step) : lead(lead), step(step) { MoveTo(0); }
+  bool Done() const { return l >= RESAMPLER_BLOCK; }  // sample 4072 and on
+  // The next point: at the same sample while its fraction stays below 1, else at the
+  // first later sample it lies before.
+  void Next() {
+    ++taken;
+    d += step;
+    if (d >= 1.0) MoveTo(l + 1);
+  }
+
+ private:
+  // The pending point at sample `from` or later; one more than half a sample behind is
+  // taken at that sample.
+  void MoveTo(int from) {
+    const double p = lead + taken * step;
+    l = std::max(from, static_cast<int>(std::floor(p)));
+    d = p - l;
+    if (d < -0.5) d = 0.0;
+  }
+};
+
+// Up to count output points into out (channel values interleaved), fewer when the block's
+// scan ends. Built for the running processor: AVX2 with FMA where there is one, else the
+// x86-64 baseline.
+__attribute__((target_clones("arch=x86-64-v3", "default"))) int Interpolate(const T_Resampler* r,
+                                                                            OutputScan* scan,
+                                                                            int count, float* out) {
+  const int channels = r->Channels;
+  int written = 0;
+  for (; written < count && !scan->Done(); ++written, out += channels, scan->Next()) {
+    const double d = std::clamp(scan->d, 0.0, 1.0);
+    const float* taps = SincPhaseTable[static_cast<int>(SINC_STEPS_PER_CROSSING * d)].Taps;
+    const int from = scan->l - 24 - (SINC_ZERO_CROSSINGS - 1);
+    for (int c = 0; c < channels; ++c)
+      out[c] = SumOfLanes(WeightedLanes(r->Channel[c].Samples() + from, taps));
+  }
+  return written;
+}
+
+// Writes the block's output points into the ring, in runs up to the ring's end. A full
+// ring gives way: the oldest unread points are dropped (and counted), so the ring never
+// looks empty; one place always stays free.
+void WriteOutput(T_Resampler* r, OutputScan* scan) {
+  const int c = r->Channels;
+  int buffered = r->WritePos - r->ReadPos;
+  if (buffered < 0) buffered += r->RingLength;
+  buffered /= c;
+  int written = 0;
+  while (!scan->Done() && r->Gate.StillOpen()) {
+    const int room = std::min((r->RingLength - r->WritePos) / c, 256);
+    const int run = Interpolate(r, scan, room, r->Ring + r->WritePos);
+    written += run;
+    r->WritePos += run * c;
+    if (r->WritePos >= r->RingLength) r->WritePos = 0;
+  }
+  const int capacity = r->RingLength / c - 1;
+  if (buffered + written > capacity) {
+    DEBUG_Breakpoint();
+    r->OutputOverflows.fetch_add(buffered + written - capacity, std::memory_order_relaxed);
+    r->ReadPos = r->WritePos + c < r->RingLength ? r->WritePos + c : 0;
+  }
+  r->OutputIndex += written;
 }
 
 // t: time (seconds of the day) of block sample 4095; T: input sample period.
@@ -74,50 +180,23 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
   const long double u = 2.0L * P / T;  // output period in oversampled samples
   const long double w = t - (RESAMPLER_BLOCK - 1) * T;
   const int f = static_cast<int>(RESAMPLER_HALF_BLOCK * T / P);
-  for (int c = 0; c < r->Channels; ++c) {
-    T_ResamplerChannel& channel = r->Channel[c];
-    float* x = channel.Samples();
-    std::memcpy(channel.SavedHalf, x + RESAMPLER_HALF_BLOCK, sizeof channel.SavedHalf);
-    for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] *= r->Window[i];
-    RealFFT_Float(RESAMPLER_BLOCK, x, channel.BlockIm);
-    for (int k = 0; k <= RESAMPLER_BLOCK; ++k) {
-      const float weight = BinWeight(r, k, f);
-      x[k] *= weight;
-      channel.BlockIm[k] *= weight;
-    }
-    InverseRealFFT_Float(RESAMPLER_OVERSAMPLED, x, channel.BlockIm);
-    for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] += channel.OverlapTail[i];
-    std::memcpy(channel.OverlapTail, x + RESAMPLER_BLOCK, sizeof channel.OverlapTail);
-  }
+  for (int c = 0; c < r->Channels; ++c) FilterChannel(r, r->Channel[c], f);
 
-  long double H = w - 24.0L * v;  // time of oversampled sample -24
+  const long double H = w - 24.0L * v;  // time of oversampled sample -24
   if (r->DayNumber != r->OutputDay) {
     // A new UTC day: the next output instant, counted from the new midnight, continues on
     // the first grid point of the new day at or after it, so no point is lost or repeated.
     const long double next = r->OutputIndex * P - (r->DayNumber - r->OutputDay) * kSecondsPerDay;
     r->OutputIndex = static_cast<int64_t>(std::ceil(next / P - 1e-3L));
   }
-  long double h = r->OutputIndex * P;
-  const long double lead = (h - H) / v;
+  long double lead = (r->OutputIndex * P - H) / v;
   if (lead < -1.5L || lead > u + 0.5L) {
     r->OutputIndex = static_cast<int64_t>(H / P + 0.5L);
-    h = r->OutputIndex * P;
+    lead = (r->OutputIndex * P - H) / v;
   }
-  const double step = static_cast<double>(P / v);
-  float values[2];
-  for (int l = -24; l < RESAMPLER_BLOCK - 24 && r->Gate.StillOpen(); ++l, H += v) {
-    double d = static_cast<double>((h - H) / v);
-    if (d < -0.5) d = 0.0;
-    while (d < 1.0) {
-      for (int c = 0; c < r->Channels; ++c)
-        values[c] = SincInterpolate(r->Channel[c].Samples() + l, d);
-      WriteOutput(r, values);
-      h += P;
-      d += step;
-      ++r->OutputIndex;
-    }
-  }
-  r->NextOutputTime = h;
+  OutputScan scan(static_cast<double>(lead), static_cast<double>(P / v));
+  WriteOutput(r, &scan);
+  r->NextOutputTime = r->OutputIndex * P;
   r->OutputDay = r->DayNumber;
   for (int c = 0; c < r->Channels; ++c) {
     T_ResamplerChannel& channel = r->Channel[c];
@@ -184,16 +263,20 @@ int Resampler_ProcessTimestamped(T_Resampler* r, const float* left, const float*
   r->InputRate = rate;
   const long double T = 1.0L / rate;
   const long double stamp = chunkInfo->UnixDateAndTime;
-  long double t = std::fmod(stamp, kSecondsPerDay);
+  const long double t = std::fmod(stamp, kSecondsPerDay);  // of input sample 0
   r->DayNumber = static_cast<int>(stamp / kSecondsPerDay);
   CheckTimestamp(r, stamp, rate, chunkInfo->ValidityFlags);
   const int n = static_cast<int>(chunkInfo->NrSamplePoints);
   r->ExpectedInputTime = stamp + n / static_cast<long double>(rate);
   const bool stereo = right != nullptr && r->Channels == 2;
-  for (int i = 0; i < n && r->Gate.StillOpen(); ++i, t += T) {
-    r->Channel[0].Samples()[r->InputCount] = left[i];
-    if (stereo) r->Channel[1].Samples()[r->InputCount] = right[i];
-    if (++r->InputCount >= RESAMPLER_BLOCK) ProcessBlock(r, t, T);
+  for (int i = 0; i < n && r->Gate.StillOpen();) {
+    const int run = std::min(n - i, RESAMPLER_BLOCK - r->InputCount);
+    const size_t bytes = sizeof(float) * run;
+    std::memcpy(r->Channel[0].Samples() + r->InputCount, left + i, bytes);
+    if (stereo) std::memcpy(r->Channel[1].Samples() + r->InputCount, right + i, bytes);
+    r->InputCount += run;
+    i += run;
+    if (r->InputCount >= RESAMPLER_BLOCK) ProcessBlock(r, t + (i - 1) * T, T);
   }
   return 1;
 }
