@@ -95,8 +95,13 @@ Lanes WeightedLanes(const float* x, const float* taps) {
   return a + b;
 }
 
-float SumOfLanes(Lanes v) {
-  return ((v[0] + v[4]) + (v[1] + v[5])) + ((v[2] + v[6]) + (v[3] + v[7]));
+// The lane sums of a and of b, both in the order ((0+4)+(2+6)) + ((1+5)+(3+7)), in the
+// first lane of each half of the result.
+Lanes SumTwoLanes(Lanes a, Lanes b) {
+  const Lanes halves = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
+                       __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
+  const Lanes pairs = halves + __builtin_shufflevector(halves, halves, 2, 3, 0, 1, 6, 7, 4, 5);
+  return pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2, 5, 4, 7, 6);
 }
 
 // Where the scan over the oversampled samples takes each output point: at sample l
@@ -137,14 +142,19 @@ __attribute__((target_clones("arch=x86-64-v3", "default"))) int Interpolate(cons
                                                                             OutputScan* scan,
                                                                             int count, float* out) {
   const int channels = r->Channels;
+  const float* left = r->Channel[0].Samples() - 24 - (SINC_ZERO_CROSSINGS - 1);
+  const float* right = r->Channel[1].Samples() - 24 - (SINC_ZERO_CROSSINGS - 1);
+  OutputScan s = *scan;  // kept in registers, not in memory the stores may touch
   int written = 0;
-  for (; written < count && !scan->Done(); ++written, out += channels, scan->Next()) {
-    const double d = std::clamp(scan->d, 0.0, 1.0);
+  for (; written < count && !s.Done(); ++written, out += channels, s.Next()) {
+    const double d = std::clamp(s.d, 0.0, 1.0);
     const float* taps = SincPhaseTable[static_cast<int>(SINC_STEPS_PER_CROSSING * d)].Taps;
-    const int from = scan->l - 24 - (SINC_ZERO_CROSSINGS - 1);
-    for (int c = 0; c < channels; ++c)
-      out[c] = SumOfLanes(WeightedLanes(r->Channel[c].Samples() + from, taps));
+    const Lanes l = WeightedLanes(left + s.l, taps);
+    const Lanes sums = SumTwoLanes(l, channels == 2 ? WeightedLanes(right + s.l, taps) : l);
+    out[0] = sums[0];
+    if (channels == 2) out[1] = sums[4];
   }
+  *scan = s;
   return written;
 }
 
@@ -206,6 +216,19 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
     std::memcpy(x, channel.SavedHalf, sizeof channel.SavedHalf);
   }
   r->InputCount = RESAMPLER_HALF_BLOCK;
+}
+
+// count points of c channel values from the ring into the left and right arrays (each may
+// be null).
+void CopyPoints(const float* ring, int c, int count, float* left, float* right) {
+  if (c == 1) {
+    if (left != nullptr) std::memcpy(left, ring, sizeof(float) * count);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (left != nullptr) left[i] = ring[2 * i];
+    if (right != nullptr) right[i] = ring[2 * i + 1];
+  }
 }
 
 bool RatioSupported(const T_Resampler* r, double inputRate) {
@@ -299,11 +322,14 @@ int Resampler_ReadSamples(T_Resampler* r, float* left, float* right, int count,
   chunkInfo->UnixDateAndTime = r->NextOutputTime - buffered * P + r->OutputDay * kSecondsPerDay;
   int read = 0;
   while (read < count && r->ReadPos != r->WritePos && r->Gate.StillOpen()) {
-    if (left != nullptr) left[read] = r->Ring[r->ReadPos];
-    if (right != nullptr && r->Channels == 2) right[read] = r->Ring[r->ReadPos + 1];
-    r->ReadPos += r->Channels;
+    const int c = r->Channels;
+    const int end = r->WritePos > r->ReadPos ? r->WritePos : r->RingLength;
+    const int run = std::min(count - read, (end - r->ReadPos) / c);
+    CopyPoints(r->Ring + r->ReadPos, c, run, left != nullptr ? left + read : nullptr,
+               right != nullptr && c == 2 ? right + read : nullptr);
+    read += run;
+    r->ReadPos += run * c;
     if (r->ReadPos >= r->RingLength) r->ReadPos = 0;
-    ++read;
   }
   chunkInfo->NrSamplePoints = static_cast<uint32_t>(read);
   chunkInfo->SampleIndex = r->OutputTotal;
