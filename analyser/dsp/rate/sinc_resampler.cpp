@@ -11,6 +11,7 @@
 #include "analyser/common/debug_breakpoint.h"
 #include "analyser/common/tracked_heap.h"
 #include "analyser/dsp/fft/fft_functions.h"
+#include "analyser/dsp/rate/resampler_kernels.h"
 #include "analyser/dsp/rate/sinc_table.h"
 
 namespace {
@@ -75,101 +76,19 @@ void FilterChannel(const T_Resampler* r, T_ResamplerChannel& channel, int f) {
   std::memcpy(channel.OverlapTail, x + RESAMPLER_BLOCK, sizeof channel.OverlapTail);
 }
 
-// Eight lanes: one 256-bit register with AVX2, two 128-bit ones on the baseline.
-typedef float Lanes __attribute__((vector_size(32)));
-
-Lanes LoadLanes(const float* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// The 48 samples from x[-23] on weighted by one phase row, as eight lane sums.
-Lanes WeightedLanes(const float* x, const float* taps) {
-  Lanes a = LoadLanes(x) * LoadLanes(taps);
-  Lanes b = LoadLanes(x + 8) * LoadLanes(taps + 8);
-  for (int i = 16; i < SINC_TAPS; i += 16) {
-    a += LoadLanes(x + i) * LoadLanes(taps + i);
-    b += LoadLanes(x + i + 8) * LoadLanes(taps + i + 8);
-  }
-  return a + b;
-}
-
-// The lane sums of a and of b, both in the order ((0+4)+(2+6)) + ((1+5)+(3+7)), in the
-// first lane of each half of the result.
-Lanes SumTwoLanes(Lanes a, Lanes b) {
-  const Lanes halves = __builtin_shufflevector(a, b, 0, 1, 2, 3, 8, 9, 10, 11) +
-                       __builtin_shufflevector(a, b, 4, 5, 6, 7, 12, 13, 14, 15);
-  const Lanes pairs = halves + __builtin_shufflevector(halves, halves, 2, 3, 0, 1, 6, 7, 4, 5);
-  return pairs + __builtin_shufflevector(pairs, pairs, 1, 0, 3, 2, 5, 4, 7, 6);
-}
-
-// Where the scan over the oversampled samples takes each output point: at sample l
-// (counted from sample -24) and fraction d. Point j lies lead + j * step samples after
-// sample -24.
-struct OutputScan {
-  double lead;
-  double step;
-  int taken = 0;  // points taken so far
-  int l = 0;
-  double d = 0.0;
-
-  OutputScan(double lead, double step) : lead(lead), step(step) { MoveTo(0); }
-  bool Done() const { return l >= RESAMPLER_BLOCK; }  // sample 4072 and on
-  // The next point: at the same sample while its fraction stays below 1, else at the
-  // first later sample it lies before.
-  void Next() {
-    ++taken;
-    d += step;
-    if (d >= 1.0) MoveTo(l + 1);
-  }
-
- private:
-  // The pending point at sample `from` or later; one more than half a sample behind is
-  // taken at that sample.
-  void MoveTo(int from) {
-    const double p = lead + taken * step;
-    l = std::max(from, static_cast<int>(std::floor(p)));
-    d = p - l;
-    if (d < -0.5) d = 0.0;
-  }
-};
-
-// Up to count output points into out (channel values interleaved), fewer when the block's
-// scan ends. Built for the running processor: AVX2 with FMA where there is one, else the
-// x86-64 baseline.
-__attribute__((target_clones("arch=x86-64-v3", "default"))) int Interpolate(const T_Resampler* r,
-                                                                            OutputScan* scan,
-                                                                            int count, float* out) {
-  const int channels = r->Channels;
-  const float* left = r->Channel[0].Samples() - 24 - (SINC_ZERO_CROSSINGS - 1);
-  const float* right = r->Channel[1].Samples() - 24 - (SINC_ZERO_CROSSINGS - 1);
-  OutputScan s = *scan;  // kept in registers, not in memory the stores may touch
-  int written = 0;
-  for (; written < count && !s.Done(); ++written, out += channels, s.Next()) {
-    const double d = std::clamp(s.d, 0.0, 1.0);
-    const float* taps = SincPhaseTable[static_cast<int>(SINC_STEPS_PER_CROSSING * d)].Taps;
-    const Lanes l = WeightedLanes(left + s.l, taps);
-    const Lanes sums = SumTwoLanes(l, channels == 2 ? WeightedLanes(right + s.l, taps) : l);
-    out[0] = sums[0];
-    if (channels == 2) out[1] = sums[4];
-  }
-  *scan = s;
-  return written;
-}
-
 // Writes the block's output points into the ring, in runs up to the ring's end. A full
 // ring gives way: the oldest unread points are dropped (and counted), so the ring never
 // looks empty; one place always stays free.
-void WriteOutput(T_Resampler* r, OutputScan* scan) {
+void WriteOutput(T_Resampler* r, T_OutputScan* scan) {
   const int c = r->Channels;
   int buffered = r->WritePos - r->ReadPos;
   if (buffered < 0) buffered += r->RingLength;
   buffered /= c;
   int written = 0;
-  while (!scan->Done() && r->Gate.StillOpen()) {
+  const ResamplerInterpolation interpolate = ResamplerInterpolationForThisCpu();
+  while (scan->L < RESAMPLER_BLOCK && r->Gate.StillOpen()) {
     const int room = std::min((r->RingLength - r->WritePos) / c, 256);
-    const int run = Interpolate(r, scan, room, r->Ring + r->WritePos);
+    const int run = interpolate(r, scan, room, r->Ring + r->WritePos);
     written += run;
     r->WritePos += run * c;
     if (r->WritePos >= r->RingLength) r->WritePos = 0;
@@ -204,7 +123,7 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
     r->OutputIndex = static_cast<int64_t>(H / P + 0.5L);
     lead = (r->OutputIndex * P - H) / v;
   }
-  OutputScan scan(static_cast<double>(lead), static_cast<double>(P / v));
+  T_OutputScan scan = OutputScan_Start(static_cast<double>(lead), static_cast<double>(P / v));
   WriteOutput(r, &scan);
   r->NextOutputTime = r->OutputIndex * P;
   r->OutputDay = r->DayNumber;
