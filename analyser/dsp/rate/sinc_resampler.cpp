@@ -48,32 +48,74 @@ void CheckTimestamp(T_Resampler* r, long double stamp, double rate, uint32_t val
 // The low-pass at half the output rate, on the 4096-point spectrum whose bin f is half the
 // output rate: 2 (the gain of the doubled rate) below bin f - 32, a cos^2 taper over the 32
 // bins below f, 0 from f up. Bins from the input's Nyquist frequency (2048) up are the
-// mirrored negative frequencies of the 4096-point transform, so they are 0 as well.
-void LowPass(const T_Resampler* r, float* re, float* im, int f) {
+// mirrored negative frequencies of the 4096-point transform, so they are 0 as well. Writes
+// the weights of the bins below the first stopped one and returns that bin.
+int LowPassWeights(const T_Resampler* r, int f, float* weights) {
   const int passEnd = std::min(f - 32, RESAMPLER_HALF_BLOCK);
   const int stopStart = std::min(f, RESAMPLER_HALF_BLOCK);
-  for (int k = 0; k < passEnd; ++k) re[k] *= 2.0f, im[k] *= 2.0f;
-  for (int k = f - 32; k < stopStart; ++k) {
-    const float weight = 2.0f * r->Window[RESAMPLER_HALF_BLOCK + 64 * (k - (f - 32))];
-    re[k] *= weight;
-    im[k] *= weight;
-  }
-  const size_t stopped = sizeof(float) * (RESAMPLER_BLOCK + 1 - stopStart);
-  std::memset(re + stopStart, 0, stopped);
-  std::memset(im + stopStart, 0, stopped);
+  for (int k = 0; k < passEnd; ++k) weights[k] = 2.0f;
+  for (int k = f - 32; k < stopStart; ++k)
+    weights[k] = 2.0f * r->Window[RESAMPLER_HALF_BLOCK + 64 * (k - (f - 32))];
+  return stopStart;
 }
 
-// Window, low-pass and twice the rate in the frequency domain, then overlap-add: block
-// samples 0 .. 4095 hold the new stretch of the oversampled signal.
-void FilterChannel(const T_Resampler* r, T_ResamplerChannel& channel, int f) {
+// The window on block samples 0 .. 4095, after saving samples 2048 .. 4095 for the next.
+void WindowBlock(const T_Resampler* r, T_ResamplerChannel& channel) {
   float* x = channel.Samples();
   std::memcpy(channel.SavedHalf, x + RESAMPLER_HALF_BLOCK, sizeof channel.SavedHalf);
   for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] *= r->Window[i];
-  RealFFT_Float(RESAMPLER_BLOCK, x, channel.BlockIm);
-  LowPass(r, x, channel.BlockIm, f);
-  InverseRealFFT_Float(RESAMPLER_OVERSAMPLED, x, channel.BlockIm);
+}
+
+// Block samples 0 .. 4095 := the new stretch of the oversampled signal plus the tail of the
+// last block; the rest becomes the tail.
+void OverlapAdd(T_ResamplerChannel& channel) {
+  float* x = channel.Samples();
   for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] += channel.OverlapTail[i];
   std::memcpy(channel.OverlapTail, x + RESAMPLER_BLOCK, sizeof channel.OverlapTail);
+}
+
+// One channel: real transform, low-pass, inverse real transform at twice the rate.
+void FilterChannel(const T_Resampler* r, T_ResamplerChannel& channel, int f) {
+  float* re = channel.Samples();
+  float* im = channel.BlockIm;
+  WindowBlock(r, channel);
+  RealFFT_Float(RESAMPLER_BLOCK, re, im);
+  float weights[RESAMPLER_HALF_BLOCK];
+  const int stop = LowPassWeights(r, f, weights);
+  for (int k = 0; k < stop; ++k) re[k] *= weights[k], im[k] *= weights[k];
+  const size_t stopped = sizeof(float) * (RESAMPLER_BLOCK + 1 - stop);
+  std::memset(re + stop, 0, stopped);
+  std::memset(im + stop, 0, stopped);
+  InverseRealFFT_Float(RESAMPLER_OVERSAMPLED, re, im);
+  OverlapAdd(channel);
+}
+
+// Both channels in one complex transform, the left block as its real part and the right as
+// its imaginary part. For two real signals the low-passed spectrum of the pair at twice the
+// rate is w[k] Z[k] at bin k and w[k] Z[4096 - k] at bin 8192 - k (0 < k < f), so the
+// inverse transform gives the left channel in the real part and the right in the imaginary
+// part: the same values as two FilterChannel calls, up to rounding, for half the passes.
+void FilterPair(T_Resampler* r, int f) {
+  float* re = r->Channel[0].Samples();
+  float* im = r->Channel[1].Samples();
+  WindowBlock(r, r->Channel[0]);
+  WindowBlock(r, r->Channel[1]);
+  ComplexFFT_Float(RESAMPLER_BLOCK, re, im);
+  float weights[RESAMPLER_HALF_BLOCK];
+  const int stop = LowPassWeights(r, f, weights);
+  // The negative frequencies first: they are read from bins above 2048, which the zeros
+  // overwrite next.
+  for (int k = 1; k < stop; ++k) {
+    re[RESAMPLER_OVERSAMPLED - k] = weights[k] * re[RESAMPLER_BLOCK - k];
+    im[RESAMPLER_OVERSAMPLED - k] = weights[k] * im[RESAMPLER_BLOCK - k];
+  }
+  for (int k = 0; k < stop; ++k) re[k] *= weights[k], im[k] *= weights[k];
+  const size_t stopped = sizeof(float) * (RESAMPLER_OVERSAMPLED + 1 - 2 * stop);
+  std::memset(re + stop, 0, stopped);
+  std::memset(im + stop, 0, stopped);
+  InverseComplexFFT_Float(RESAMPLER_OVERSAMPLED, re, im);
+  OverlapAdd(r->Channel[0]);
+  OverlapAdd(r->Channel[1]);
 }
 
 // Writes the block's output points into the ring, in runs up to the ring's end. A full
@@ -109,7 +151,11 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
   const long double u = 2.0L * P / T;  // output period in oversampled samples
   const long double w = t - (RESAMPLER_BLOCK - 1) * T;
   const int f = static_cast<int>(RESAMPLER_HALF_BLOCK * T / P);
-  for (int c = 0; c < r->Channels; ++c) FilterChannel(r, r->Channel[c], f);
+  if (r->Channels == 2) {
+    FilterPair(r, f);
+  } else {
+    FilterChannel(r, r->Channel[0], f);
+  }
 
   const long double H = w - 24.0L * v;  // time of oversampled sample -24
   if (r->DayNumber != r->OutputDay) {
