@@ -103,6 +103,9 @@ void FilterPair(T_Resampler* r, int f) {
   ComplexFFT_Float(RESAMPLER_BLOCK, re, im);
   float weights[RESAMPLER_HALF_BLOCK];
   const int stop = LowPassWeights(r, f, weights);
+  // The inverse transform's 1/8192 goes into the weights: a power of two, so the results
+  // are those of scaling afterwards, without the extra pass.
+  for (int k = 0; k < stop; ++k) weights[k] *= 1.0f / RESAMPLER_OVERSAMPLED;
   // The negative frequencies first: they are read from bins above 2048, which the zeros
   // overwrite next.
   for (int k = 1; k < stop; ++k) {
@@ -113,7 +116,8 @@ void FilterPair(T_Resampler* r, int f) {
   const size_t stopped = sizeof(float) * (RESAMPLER_OVERSAMPLED + 1 - 2 * stop);
   std::memset(re + stop, 0, stopped);
   std::memset(im + stop, 0, stopped);
-  InverseComplexFFT_Float(RESAMPLER_OVERSAMPLED, re, im);
+  // The forward transform on the exchanged arrays is the inverse one without its 1/n.
+  ComplexFFT_Float(RESAMPLER_OVERSAMPLED, im, re);
   OverlapAdd(r->Channel[0]);
   OverlapAdd(r->Channel[1]);
 }
