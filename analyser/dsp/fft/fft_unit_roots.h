@@ -82,6 +82,10 @@ class RootSequence {
     Init(std::cos((Seed)theta), std::sin((Seed)theta), std::cos(a), std::sin(a));
   }
 
+  // The sequence of the base root (c, s) from the root (startRe, startIm) on, for callers that
+  // keep the seeds of their sizes.
+  RootSequence(Seed c, Seed s, Seed startRe, Seed startIm) { Init(c, s, startRe, startIm); }
+
   CV<V> Next() {
     if (left_ == 0) Reseed();
     const CV<V> value = current_;

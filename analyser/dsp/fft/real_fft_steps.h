@@ -5,6 +5,9 @@
 // half of X follows from X[n-k] = conj X[k]. Internal to the FFT sources.
 #pragma once
 
+#include <array>
+#include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <numbers>
 
@@ -45,6 +48,47 @@ inline void JoinPair(const CV<V>& zm, const CV<V>& zq, const CV<V>& t, CV<V>* x)
   x[3] = Conj(x[0]);
 }
 
+// The seeds of the join's twiddle sequences, e^(i theta) with theta = -2 pi / n and its powers
+// where the vector and the single-lane loops start: they depend on n alone, so they are made
+// once for every size (the values RootSequence(theta, start) computes) and not with eight
+// library calls in every transform.
+template <typename T, int W>
+struct JoinSeeds {
+  using Seed = typename RootSequence<T, 1>::Seed;
+  Seed c, s;                  // e^(i theta)
+  Seed tailRe, tailIm;        // e^(i theta tailStart)
+  std::size_t tailStart = 1;  // first m of the single-lane loop
+
+  static const JoinSeeds& Of(std::size_t n) {
+    static const std::array<JoinSeeds, 48> table = [] {
+      std::array<JoinSeeds, 48> t{};
+      for (std::size_t lg = 1; lg < t.size(); ++lg) {
+        const std::size_t size = std::size_t{1} << lg;
+        const double theta = -2 * std::numbers::pi / (double)size;
+        JoinSeeds& j = t[lg];
+        if constexpr (W > 1) {
+          // The vector loop takes m = 1, 1 + W, ... while m + W - 1 < n/4.
+          const std::size_t quarter = size / 4;
+          const std::size_t vectors = quarter > 0 ? (quarter + W - 1) / W - 1 : 0;
+          j.tailStart = 1 + W * vectors;
+        }
+        const Seed a = (Seed)theta * (Seed)j.tailStart;
+        j.c = std::cos((Seed)theta), j.s = std::sin((Seed)theta);
+        j.tailRe = std::cos(a), j.tailIm = std::sin(a);
+      }
+      return t;
+    }();
+    return table[Log2Of(n)];
+  }
+
+ private:
+  static std::size_t Log2Of(std::size_t n) {
+    std::size_t lg = 0;
+    while ((std::size_t{1} << lg) < n) lg++;
+    return lg;
+  }
+};
+
 // Z = transform of the packed signal in re/im [0, n/2) -> the full spectrum X in re/im [0, n).
 template <typename T, int W>
 void JoinRealSpectrum(T* re, T* im, std::size_t n) {
@@ -58,11 +102,11 @@ void JoinRealSpectrum(T* re, T* im, std::size_t n) {
     im[h / 2] = -zi;
     re[h + h / 2] = zr, im[h + h / 2] = zi;
   }
-  const double theta = -2 * std::numbers::pi / (double)n;
+  const JoinSeeds<T, W>& seeds = JoinSeeds<T, W>::Of(n);
   std::size_t m = 1;
   if constexpr (W > 1) {
     using V = Simd<T, W>;
-    RootSequence<T, W> twiddle(theta, m);
+    RootSequence<T, W> twiddle(seeds.c, seeds.s, seeds.c, seeds.s);  // from m = 1
     for (; m + W - 1 < h / 2; m += W) {
       const std::size_t q = h - m - (W - 1);  // the q of the last lane; lanes run downwards
       const CV<V> zm = {LoadV<V>(re + m), LoadV<V>(im + m)};
@@ -76,7 +120,8 @@ void JoinRealSpectrum(T* re, T* im, std::size_t n) {
     }
   }
   using S = Simd<T, 1>;
-  RootSequence<T, 1> twiddle(theta, m);
+  assert(m == seeds.tailStart);
+  RootSequence<T, 1> twiddle(seeds.c, seeds.s, seeds.tailRe, seeds.tailIm);
   for (; m < h / 2; m++) {
     const std::size_t q = h - m;
     CV<S> x[4];

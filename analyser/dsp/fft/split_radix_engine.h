@@ -7,6 +7,7 @@
 // Internal to the FFT sources.
 #pragma once
 
+#include <array>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -80,6 +81,7 @@ template <typename T, int W, class Points>
 class SplitRadixEngine {
   using V = Simd<T, W>;
   using C = CV<V>;
+  using Seed = typename RootSequence<T, W>::Seed;
   static constexpr std::size_t kLeafMax = 256;
 
  public:
@@ -107,9 +109,7 @@ class SplitRadixEngine {
   // 4k+1 and 4k+3.
   static void SplitStage(Points x, std::size_t n) {
     const std::size_t m = n / 4;
-    using Seed = typename RootSequence<T, W>::Seed;
-    const Seed theta = 2 * std::numbers::pi_v<Seed> / (Seed)n;
-    const Seed c = std::cos(theta), s = std::sin(theta);
+    const auto [c, s] = StageRoot(n);
     RootSequence<T, W> w1(c, s), w3(c * (4 * c * c - 3), s * (3 - 4 * s * s));
     for (std::size_t j = 0; j < m; j += W) {
       const C a0 = x.template Load<V>(j), a1 = x.template Load<V>(j + m);
@@ -120,6 +120,19 @@ class SplitRadixEngine {
       x.Store(j + 2 * m, (d0 + d1) * w1.Next());
       x.Store(j + 3 * m, (d0 - d1) * w3.Next());
     }
+  }
+
+  // cos and sin of 2 pi / n: made once for every size, not in every stage of every transform.
+  static std::pair<Seed, Seed> StageRoot(std::size_t n) {
+    static const std::array<std::pair<Seed, Seed>, 48> table = [] {
+      std::array<std::pair<Seed, Seed>, 48> t{};
+      for (unsigned lg = 0; lg < t.size(); ++lg) {
+        const Seed theta = 2 * std::numbers::pi_v<Seed> / (Seed)(std::size_t{1} << lg);
+        t[lg] = {std::cos(theta), std::sin(theta)};
+      }
+      return t;
+    }();
+    return table[Log2(n)];
   }
 
   // Runs the leaf kernel of the size n (a power of two up to the leaf size).

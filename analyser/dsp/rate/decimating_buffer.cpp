@@ -230,38 +230,47 @@ int CSoundDecimatingBuffer::CopyBlock(const float* left, const float* right,
 }
 
 // Real, no NCO, ratio above 1: two channels travel as one complex value through the
-// first chain, one channel as its real part.
+// first chain, one channel as its real part. The block goes through in pieces; the
+// outputs of a piece are written after all its inputs were read, so the output may lie
+// over the input.
 int CSoundDecimatingBuffer::ChainBlock(const float* left, const float* right, int n, float* output,
                                        float* output2, int position, int size) {
   int produced = 0;
-  for (int i = 0; i < n; ++i) {
-    T_ComplexFloat value;
-    if (m_channels == 1) {
-      value = {left[i], 0.0f};
-    } else if (right != nullptr) {
-      value = {left[i], right[i]};
-    } else {
-      value = {left[2 * i], left[2 * i + 1]};
+  T_ComplexFloat values[DECIMATOR_BLOCK];
+  T_ComplexFloat y[DECIMATOR_BLOCK];
+  for (int start = 0; start < n; start += DECIMATOR_BLOCK) {
+    const int length = std::min(DECIMATOR_BLOCK, n - start);
+    for (int i = 0; i < length; ++i) {
+      const int k = start + i;
+      if (m_channels == 1) {
+        values[i] = {left[k], 0.0f};
+      } else if (right != nullptr) {
+        values[i] = {left[k], right[k]};
+      } else {
+        values[i] = {left[2 * k], left[2 * k + 1]};
+      }
     }
-    T_ComplexFloat y;
-    if (!Decimator_ChainStep(m_chains[0], m_activeStages, value, &y)) continue;
-    ++produced;
-    if (m_channels == 1) {
-      Emit(output, &position, size, y.re);
-    } else if (output2 != nullptr) {
-      Store(output, position, y.re);
-      Store(output2, position, y.im);
-      Advance(&position, 1, size);
-    } else {
-      Emit(output, &position, size, y.re);
-      Emit(output, &position, size, y.im);
+    const int outputs = Decimator_ChainBlock(m_chains[0], m_activeStages, values, length, y);
+    for (int j = 0; j < outputs; ++j) {
+      if (m_channels == 1) {
+        Emit(output, &position, size, y[j].re);
+      } else if (output2 != nullptr) {
+        Store(output, position, y[j].re);
+        Store(output2, position, y[j].im);
+        Advance(&position, 1, size);
+      } else {
+        Emit(output, &position, size, y[j].re);
+        Emit(output, &position, size, y[j].im);
+      }
     }
+    produced += outputs;
   }
   return produced;
 }
 
 // NCO, complex input or complex output: each channel is mixed and decimated on its own
-// chain; real output takes the real part after a quarter-turn rotation per output.
+// chain; real output takes the real part after a quarter-turn rotation per output. In
+// pieces as ChainBlock.
 int CSoundDecimatingBuffer::MixBlock(const float* left, const float* right, int n, float* output,
                                      float* output2, int position, int size) {
   const bool complexInput =
@@ -278,52 +287,72 @@ int CSoundDecimatingBuffer::MixBlock(const float* left, const float* right, int 
                       &increment);
   }
   int produced = 0;
-  for (int i = 0; i < n; ++i) {
-    float c = 1.0f;
-    float s = 0.0f;
-    if (increment != 0.0) {
-      m_ncoPhase = std::fmod(m_ncoPhase + increment, static_cast<double>(NCO_TABLE_SIZE));
-      const int k = static_cast<int>(m_ncoPhase);
-      c = NcoCosineTable[k];
-      s = -NcoCosineTable[(k + quadrature) % NCO_TABLE_SIZE];
+  float cosines[DECIMATOR_BLOCK];
+  float sines[DECIMATOR_BLOCK];
+  T_ComplexFloat mixed[DECIMATOR_BLOCK];
+  T_ComplexFloat y[2][DECIMATOR_BLOCK];
+  for (int start = 0; start < n; start += DECIMATOR_BLOCK) {
+    const int length = std::min(DECIMATOR_BLOCK, n - start);
+    for (int i = 0; i < length; ++i) {
+      float c = 1.0f;
+      float s = 0.0f;
+      if (increment != 0.0) {
+        // fmod only past a whole turn: below it the phase is its own remainder, so the
+        // values are fmod's without its cost on every sample.
+        m_ncoPhase += increment;
+        if (m_ncoPhase >= NCO_TABLE_SIZE) m_ncoPhase = std::fmod(m_ncoPhase, NCO_TABLE_SIZE);
+        const int k = static_cast<int>(m_ncoPhase);
+        c = NcoCosineTable[k];
+        s = -NcoCosineTable[(k + quadrature) % NCO_TABLE_SIZE];
+      }
+      cosines[i] = c;
+      sines[i] = s;
     }
+    int outputs = 0;
     for (int m = 0; m < passes; ++m) {
-      T_ComplexFloat mixed;
-      if (complexInput) {
-        const float in = right != nullptr ? left[i] : left[2 * i];
-        const float qn = right != nullptr ? right[i] : left[2 * i + 1];
-        mixed = {in * c + qn * s, in * s - qn * c};
-      } else {
-        float x;
-        if (m_channels == 1) {
-          x = left[i];
-        } else if (right != nullptr) {
-          x = m == 0 ? left[i] : right[i];
+      for (int i = 0; i < length; ++i) {
+        const int k = start + i;
+        const float c = cosines[i];
+        const float s = sines[i];
+        if (complexInput) {
+          const float in = right != nullptr ? left[k] : left[2 * k];
+          const float qn = right != nullptr ? right[k] : left[2 * k + 1];
+          mixed[i] = {in * c + qn * s, in * s - qn * c};
         } else {
-          x = left[m_channels * i + m];
+          float x;
+          if (m_channels == 1) {
+            x = left[k];
+          } else if (right != nullptr) {
+            x = m == 0 ? left[k] : right[k];
+          } else {
+            x = left[m_channels * k + m];
+          }
+          mixed[i] = {x * c, x * s};
         }
-        mixed = {x * c, x * s};
       }
-      T_ComplexFloat y;
-      if (!Decimator_ChainStep(m_chains[m], m_activeStages, mixed, &y)) continue;
-      if (m == 0) ++produced;
-      if (complexOutput) {
-        float* target = twoArrays && m == 1 ? output2 : output;
-        Store(target, position, y.re);
-        Store(target, position + 1 < size ? position + 1 : 0, y.im);
-        if (!twoArrays || m == 1) Advance(&position, 2, size);
-      } else {
-        if (m == 0) m_quarterTurn = (m_quarterTurn + 1) & 3;
-        const float rotated[4] = {y.re, y.im, -y.re, -y.im};
-        const float value = rotated[m_quarterTurn];
-        if (twoArrays) {
-          Store(m == 0 ? output : output2, position, value);
-          if (m == 1) Advance(&position, 1, size);
+      outputs = Decimator_ChainBlock(m_chains[m], m_activeStages, mixed, length, y[m]);
+    }
+    for (int j = 0; j < outputs; ++j) {
+      for (int m = 0; m < passes; ++m) {
+        if (complexOutput) {
+          float* target = twoArrays && m == 1 ? output2 : output;
+          Store(target, position, y[m][j].re);
+          Store(target, position + 1 < size ? position + 1 : 0, y[m][j].im);
+          if (!twoArrays || m == 1) Advance(&position, 2, size);
         } else {
-          Emit(output, &position, size, value);
+          if (m == 0) m_quarterTurn = (m_quarterTurn + 1) & 3;
+          const float rotated[4] = {y[m][j].re, y[m][j].im, -y[m][j].re, -y[m][j].im};
+          const float value = rotated[m_quarterTurn];
+          if (twoArrays) {
+            Store(m == 0 ? output : output2, position, value);
+            if (m == 1) Advance(&position, 1, size);
+          } else {
+            Emit(output, &position, size, value);
+          }
         }
       }
     }
+    produced += outputs;
   }
   return produced;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
+#include <utility>
 
 // Taps 0 .. 12; tap 24-k equals tap k.
 const float Decimator_Taps2[DECIMATOR_TAPS] = {
@@ -54,6 +56,50 @@ void ResetStage(T_DecimatorStage* stage, int ratio, const float* coeffs) {
   *stage = T_DecimatorStage{};
   stage->Ratio = ratio;
   stage->Coeffs = coeffs;
+}
+
+constexpr int kHistory = DECIMATOR_TAPS - 1;  // older inputs an output reaches back to
+constexpr int kSideBySide = 8;                // outputs summed at once
+
+// The stage's last 24 inputs, oldest first, into history[0 .. 23].
+void LoadHistory(const T_DecimatorStage& stage, T_ComplexFloat* history) {
+  for (int age = 0; age < kHistory; ++age)
+    history[kHistory - 1 - age] = stage.Ring[(stage.WritePos + age) % DECIMATOR_TAPS];
+}
+
+// The delay line as n single steps with these inputs leave it.
+void StoreHistory(T_DecimatorStage* stage, const T_ComplexFloat* inputs, int n) {
+  stage->WritePos = ((stage->WritePos - n) % DECIMATOR_TAPS + DECIMATOR_TAPS) % DECIMATOR_TAPS;
+  for (int age = 0; age < std::min(n, DECIMATOR_TAPS); ++age)
+    stage->Ring[(stage->WritePos + age) % DECIMATOR_TAPS] = inputs[n - 1 - age];
+}
+
+// The FIR sums of `lanes` outputs whose newest inputs lie at x[0], x[ratio], ...; each sum
+// runs from the newest input to the oldest, as Decimator_StageStep adds.
+template <int lanes>
+void SumOutputs(const float* coeffs, const T_ComplexFloat* x, int ratio, T_ComplexFloat* out) {
+  float re[lanes] = {};
+  float im[lanes] = {};
+  for (int k = 0; k < DECIMATOR_TAPS; ++k) {
+    for (int l = 0; l < lanes; ++l) {
+      re[l] += coeffs[k] * x[l * ratio - k].re;
+      im[l] += coeffs[k] * x[l * ratio - k].im;
+    }
+  }
+  for (int l = 0; l < lanes; ++l) out[l] = {re[l], im[l]};
+}
+
+// One decimating stage over x[0 .. n) with its history in x[-24 .. -1]; outputs to out.
+int StageBlock(T_DecimatorStage* stage, const T_ComplexFloat* x, int n, T_ComplexFloat* out) {
+  const int r = stage->Ratio;
+  int produced = 0;
+  int i = r - 1 - stage->Count;  // input that completes the block's first output
+  for (; i + (kSideBySide - 1) * r < n; i += kSideBySide * r, produced += kSideBySide)
+    SumOutputs<kSideBySide>(stage->Coeffs, x + i, r, out + produced);
+  for (; i < n; i += r) SumOutputs<1>(stage->Coeffs, x + i, r, out + produced++);
+  stage->Count = (stage->Count + n) % r;
+  StoreHistory(stage, x, n);
+  return produced;
 }
 
 }  // namespace
@@ -118,4 +164,23 @@ bool Decimator_ChainStep(T_DecimatorStage* stages, int stageCount, T_ComplexFloa
   }
   *out = value;
   return true;
+}
+
+int Decimator_ChainBlock(T_DecimatorStage* stages, int stageCount, const T_ComplexFloat* values,
+                         int count, T_ComplexFloat* out) {
+  // Each stage reads one array (its history, then its inputs) and writes the next.
+  T_ComplexFloat first[kHistory + DECIMATOR_BLOCK];
+  T_ComplexFloat second[kHistory + DECIMATOR_BLOCK];
+  T_ComplexFloat* in = first;
+  T_ComplexFloat* next = second;
+  count = std::clamp(count, 0, DECIMATOR_BLOCK);
+  std::memcpy(in + kHistory, values, sizeof(T_ComplexFloat) * count);
+  for (int s = 0; s < stageCount; ++s) {
+    if (stages[s].Ratio <= 1) continue;
+    LoadHistory(stages[s], in);
+    count = StageBlock(&stages[s], in + kHistory, count, next + kHistory);
+    std::swap(in, next);
+  }
+  std::memcpy(out, in + kHistory, sizeof(T_ComplexFloat) * count);
+  return count;
 }

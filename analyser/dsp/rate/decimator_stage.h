@@ -5,6 +5,7 @@
 
 constexpr int DECIMATOR_TAPS = 25;
 constexpr int DECIMATOR_MAX_STAGES = 12;
+constexpr int DECIMATOR_BLOCK = 256;  // values Decimator_ChainBlock takes at most per call
 
 // The two low-pass tables (25 symmetric taps each), used as they stand: their DC gains
 // are about 1.0111 and 0.9976.
@@ -39,3 +40,11 @@ bool Decimator_StageStep(T_DecimatorStage* stage, T_ComplexFloat value, T_Comple
 // stages. True and the chain's output in *out when the last stage produced one.
 bool Decimator_ChainStep(T_DecimatorStage* stages, int stageCount, T_ComplexFloat value,
                          T_ComplexFloat* out);
+
+// Runs count values (at most DECIMATOR_BLOCK) through the stageCount stages at once: the
+// chain's outputs, bit for bit those of count calls of Decimator_ChainStep, go to out (room
+// for count values), and the stages are left as those calls would leave them. Several
+// outputs of a stage are summed side by side, so the sums do not wait for each other.
+// Returns the number of outputs.
+int Decimator_ChainBlock(T_DecimatorStage* stages, int stageCount, const T_ComplexFloat* values,
+                         int count, T_ComplexFloat* out);

@@ -140,4 +140,46 @@ TEST(DecimatorChain, PassStagesAndChainOutputRate) {
   EXPECT_NEAR(y.re, 1.0111 * 0.9976, 2e-4);
 }
 
+TEST(DecimatorChain, BlocksGiveTheSingleStepsBitForBit) {
+  // Block sizes that split the chain's phases every way, and 1 and the maximum; the states
+  // carry over from block to block.
+  const int blockSizes[] = {1, 7, 24, 25, 26, 100, 255, DECIMATOR_BLOCK, 3, 64};
+  for (int ratio : {2, 3, 16, 18, 48}) {
+    T_DecimatorStage single[DECIMATOR_MAX_STAGES];
+    T_DecimatorStage blocks[DECIMATOR_MAX_STAGES];
+    int active = 0;
+    Decimator_InitChain(single, DECIMATOR_MAX_STAGES, ratio, &active);
+    Decimator_InitChain(blocks, DECIMATOR_MAX_STAGES, ratio, nullptr);
+    int t = 0;
+    for (int round = 0; round < 6; ++round) {
+      for (int n : blockSizes) {
+        std::vector<T_ComplexFloat> values(n), out(n);
+        for (T_ComplexFloat& v : values) {
+          ++t;
+          v = {static_cast<float>(std::sin(0.01 * t) + 0.1 * std::cos(1.3 * t)),
+               static_cast<float>(std::cos(0.02 * t))};
+        }
+        std::vector<T_ComplexFloat> expected;
+        for (const T_ComplexFloat& v : values) {
+          T_ComplexFloat y;
+          if (Decimator_ChainStep(single, active, v, &y)) expected.push_back(y);
+        }
+        ASSERT_EQ(Decimator_ChainBlock(blocks, active, values.data(), n, out.data()),
+                  static_cast<int>(expected.size()))
+            << "ratio " << ratio << " block " << n;
+        for (size_t j = 0; j < expected.size(); ++j) {
+          ASSERT_EQ(out[j].re, expected[j].re) << "ratio " << ratio << " block " << n << " " << j;
+          ASSERT_EQ(out[j].im, expected[j].im) << "ratio " << ratio << " block " << n << " " << j;
+        }
+      }
+    }
+    for (int s = 0; s < active; ++s) {
+      EXPECT_EQ(blocks[s].Count, single[s].Count);
+      EXPECT_EQ(blocks[s].WritePos, single[s].WritePos);
+      for (int k = 0; k < DECIMATOR_TAPS; ++k)
+        EXPECT_EQ(blocks[s].Ring[k].re, single[s].Ring[k].re);
+    }
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "analyser/common/debug_breakpoint.h"
 #include "analyser/common/tracked_heap.h"
 #include "analyser/dsp/fft/fft_functions.h"
+#include "analyser/dsp/rate/resampler_kernels.h"
 #include "analyser/dsp/rate/sinc_table.h"
 
 namespace {
@@ -44,27 +45,107 @@ void CheckTimestamp(T_Resampler* r, long double stamp, double rate, uint32_t val
   }
 }
 
-// Weight of bin k for the low-pass at half the output rate (bin f of the 4096-point
-// spectrum): 2 (the gain of the doubled rate), a cos^2 taper over the 32 bins below f,
-// 0 above. Bins from the input's Nyquist frequency (2048) up are the mirrored negative
-// frequencies of the 4096-point transform, so they are 0 as well.
-float BinWeight(const T_Resampler* r, int k, int f) {
-  if (k >= RESAMPLER_HALF_BLOCK || k >= f) return 0.0f;
-  if (k <= f - 33) return 2.0f;
-  return 2.0f * r->Window[RESAMPLER_HALF_BLOCK + 64 * (k - (f - 32))];
+// The low-pass at half the output rate, on the 4096-point spectrum whose bin f is half the
+// output rate: 2 (the gain of the doubled rate) below bin f - 32, a cos^2 taper over the 32
+// bins below f, 0 from f up. Bins from the input's Nyquist frequency (2048) up are the
+// mirrored negative frequencies of the 4096-point transform, so they are 0 as well. Writes
+// the weights of the bins below the first stopped one and returns that bin.
+int LowPassWeights(const T_Resampler* r, int f, float* weights) {
+  const int passEnd = std::min(f - 32, RESAMPLER_HALF_BLOCK);
+  const int stopStart = std::min(f, RESAMPLER_HALF_BLOCK);
+  for (int k = 0; k < passEnd; ++k) weights[k] = 2.0f;
+  for (int k = f - 32; k < stopStart; ++k)
+    weights[k] = 2.0f * r->Window[RESAMPLER_HALF_BLOCK + 64 * (k - (f - 32))];
+  return stopStart;
 }
 
-void WriteOutput(T_Resampler* r, const float* values) {
-  for (int c = 0; c < r->Channels; ++c) r->Ring[r->WritePos + c] = values[c];
-  r->WritePos += r->Channels;
-  if (r->WritePos >= r->RingLength) r->WritePos = 0;
-  if (r->WritePos == r->ReadPos) {
-    // The ring is full: the oldest unread point gives way, so the ring never looks empty.
-    DEBUG_Breakpoint();
-    r->OutputOverflows.fetch_add(1, std::memory_order_relaxed);
-    r->ReadPos += r->Channels;
-    if (r->ReadPos >= r->RingLength) r->ReadPos = 0;
+// The window on block samples 0 .. 4095, after saving samples 2048 .. 4095 for the next.
+void WindowBlock(const T_Resampler* r, T_ResamplerChannel& channel) {
+  float* x = channel.Samples();
+  std::memcpy(channel.SavedHalf, x + RESAMPLER_HALF_BLOCK, sizeof channel.SavedHalf);
+  for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] *= r->Window[i];
+}
+
+// Block samples 0 .. 4095 := the new stretch of the oversampled signal plus the tail of the
+// last block; the rest becomes the tail.
+void OverlapAdd(T_ResamplerChannel& channel) {
+  float* x = channel.Samples();
+  for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] += channel.OverlapTail[i];
+  std::memcpy(channel.OverlapTail, x + RESAMPLER_BLOCK, sizeof channel.OverlapTail);
+}
+
+// One channel: real transform, low-pass, inverse real transform at twice the rate.
+void FilterChannel(const T_Resampler* r, T_ResamplerChannel& channel, int f) {
+  float* re = channel.Samples();
+  float* im = channel.BlockIm;
+  WindowBlock(r, channel);
+  RealFFT_Float(RESAMPLER_BLOCK, re, im);
+  float weights[RESAMPLER_HALF_BLOCK];
+  const int stop = LowPassWeights(r, f, weights);
+  for (int k = 0; k < stop; ++k) re[k] *= weights[k], im[k] *= weights[k];
+  const size_t stopped = sizeof(float) * (RESAMPLER_BLOCK + 1 - stop);
+  std::memset(re + stop, 0, stopped);
+  std::memset(im + stop, 0, stopped);
+  InverseRealFFT_Float(RESAMPLER_OVERSAMPLED, re, im);
+  OverlapAdd(channel);
+}
+
+// Both channels in one complex transform, the left block as its real part and the right as
+// its imaginary part. For two real signals the low-passed spectrum of the pair at twice the
+// rate is w[k] Z[k] at bin k and w[k] Z[4096 - k] at bin 8192 - k (0 < k < f), so the
+// inverse transform gives the left channel in the real part and the right in the imaginary
+// part: the same values as two FilterChannel calls, up to rounding, for half the passes.
+void FilterPair(T_Resampler* r, int f) {
+  float* re = r->Channel[0].Samples();
+  float* im = r->Channel[1].Samples();
+  WindowBlock(r, r->Channel[0]);
+  WindowBlock(r, r->Channel[1]);
+  ComplexFFT_Float(RESAMPLER_BLOCK, re, im);
+  float weights[RESAMPLER_HALF_BLOCK];
+  const int stop = LowPassWeights(r, f, weights);
+  // The inverse transform's 1/8192 goes into the weights: a power of two, so the results
+  // are those of scaling afterwards, without the extra pass.
+  for (int k = 0; k < stop; ++k) weights[k] *= 1.0f / RESAMPLER_OVERSAMPLED;
+  // The negative frequencies first: they are read from bins above 2048, which the zeros
+  // overwrite next.
+  for (int k = 1; k < stop; ++k) {
+    re[RESAMPLER_OVERSAMPLED - k] = weights[k] * re[RESAMPLER_BLOCK - k];
+    im[RESAMPLER_OVERSAMPLED - k] = weights[k] * im[RESAMPLER_BLOCK - k];
   }
+  for (int k = 0; k < stop; ++k) re[k] *= weights[k], im[k] *= weights[k];
+  const size_t stopped = sizeof(float) * (RESAMPLER_OVERSAMPLED + 1 - 2 * stop);
+  std::memset(re + stop, 0, stopped);
+  std::memset(im + stop, 0, stopped);
+  // The forward transform on the exchanged arrays is the inverse one without its 1/n.
+  ComplexFFT_Float(RESAMPLER_OVERSAMPLED, im, re);
+  OverlapAdd(r->Channel[0]);
+  OverlapAdd(r->Channel[1]);
+}
+
+// Writes the block's output points into the ring, in runs up to the ring's end. A full
+// ring gives way: the oldest unread points are dropped (and counted), so the ring never
+// looks empty; one place always stays free.
+void WriteOutput(T_Resampler* r, T_OutputScan* scan) {
+  const int c = r->Channels;
+  int buffered = r->WritePos - r->ReadPos;
+  if (buffered < 0) buffered += r->RingLength;
+  buffered /= c;
+  int written = 0;
+  const ResamplerInterpolation interpolate = ResamplerInterpolationForThisCpu();
+  while (scan->L < RESAMPLER_BLOCK && r->Gate.StillOpen()) {
+    const int room = std::min((r->RingLength - r->WritePos) / c, 256);
+    const int run = interpolate(r, scan, room, r->Ring + r->WritePos);
+    written += run;
+    r->WritePos += run * c;
+    if (r->WritePos >= r->RingLength) r->WritePos = 0;
+  }
+  const int capacity = r->RingLength / c - 1;
+  if (buffered + written > capacity) {
+    DEBUG_Breakpoint();
+    r->OutputOverflows.fetch_add(buffered + written - capacity, std::memory_order_relaxed);
+    r->ReadPos = r->WritePos + c < r->RingLength ? r->WritePos + c : 0;
+  }
+  r->OutputIndex += written;
 }
 
 // t: time (seconds of the day) of block sample 4095; T: input sample period.
@@ -74,50 +155,27 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
   const long double u = 2.0L * P / T;  // output period in oversampled samples
   const long double w = t - (RESAMPLER_BLOCK - 1) * T;
   const int f = static_cast<int>(RESAMPLER_HALF_BLOCK * T / P);
-  for (int c = 0; c < r->Channels; ++c) {
-    T_ResamplerChannel& channel = r->Channel[c];
-    float* x = channel.Samples();
-    std::memcpy(channel.SavedHalf, x + RESAMPLER_HALF_BLOCK, sizeof channel.SavedHalf);
-    for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] *= r->Window[i];
-    RealFFT_Float(RESAMPLER_BLOCK, x, channel.BlockIm);
-    for (int k = 0; k <= RESAMPLER_BLOCK; ++k) {
-      const float weight = BinWeight(r, k, f);
-      x[k] *= weight;
-      channel.BlockIm[k] *= weight;
-    }
-    InverseRealFFT_Float(RESAMPLER_OVERSAMPLED, x, channel.BlockIm);
-    for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] += channel.OverlapTail[i];
-    std::memcpy(channel.OverlapTail, x + RESAMPLER_BLOCK, sizeof channel.OverlapTail);
+  if (r->Channels == 2) {
+    FilterPair(r, f);
+  } else {
+    FilterChannel(r, r->Channel[0], f);
   }
 
-  long double H = w - 24.0L * v;  // time of oversampled sample -24
+  const long double H = w - 24.0L * v;  // time of oversampled sample -24
   if (r->DayNumber != r->OutputDay) {
     // A new UTC day: the next output instant, counted from the new midnight, continues on
     // the first grid point of the new day at or after it, so no point is lost or repeated.
     const long double next = r->OutputIndex * P - (r->DayNumber - r->OutputDay) * kSecondsPerDay;
     r->OutputIndex = static_cast<int64_t>(std::ceil(next / P - 1e-3L));
   }
-  long double h = r->OutputIndex * P;
-  const long double lead = (h - H) / v;
+  long double lead = (r->OutputIndex * P - H) / v;
   if (lead < -1.5L || lead > u + 0.5L) {
     r->OutputIndex = static_cast<int64_t>(H / P + 0.5L);
-    h = r->OutputIndex * P;
+    lead = (r->OutputIndex * P - H) / v;
   }
-  const double step = static_cast<double>(P / v);
-  float values[2];
-  for (int l = -24; l < RESAMPLER_BLOCK - 24 && r->Gate.StillOpen(); ++l, H += v) {
-    double d = static_cast<double>((h - H) / v);
-    if (d < -0.5) d = 0.0;
-    while (d < 1.0) {
-      for (int c = 0; c < r->Channels; ++c)
-        values[c] = SincInterpolate(r->Channel[c].Samples() + l, d);
-      WriteOutput(r, values);
-      h += P;
-      d += step;
-      ++r->OutputIndex;
-    }
-  }
-  r->NextOutputTime = h;
+  T_OutputScan scan = OutputScan_Start(static_cast<double>(lead), static_cast<double>(P / v));
+  WriteOutput(r, &scan);
+  r->NextOutputTime = r->OutputIndex * P;
   r->OutputDay = r->DayNumber;
   for (int c = 0; c < r->Channels; ++c) {
     T_ResamplerChannel& channel = r->Channel[c];
@@ -127,6 +185,19 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
     std::memcpy(x, channel.SavedHalf, sizeof channel.SavedHalf);
   }
   r->InputCount = RESAMPLER_HALF_BLOCK;
+}
+
+// count points of c channel values from the ring into the left and right arrays (each may
+// be null).
+void CopyPoints(const float* ring, int c, int count, float* left, float* right) {
+  if (c == 1) {
+    if (left != nullptr) std::memcpy(left, ring, sizeof(float) * count);
+    return;
+  }
+  for (int i = 0; i < count; ++i) {
+    if (left != nullptr) left[i] = ring[2 * i];
+    if (right != nullptr) right[i] = ring[2 * i + 1];
+  }
 }
 
 bool RatioSupported(const T_Resampler* r, double inputRate) {
@@ -184,16 +255,20 @@ int Resampler_ProcessTimestamped(T_Resampler* r, const float* left, const float*
   r->InputRate = rate;
   const long double T = 1.0L / rate;
   const long double stamp = chunkInfo->UnixDateAndTime;
-  long double t = std::fmod(stamp, kSecondsPerDay);
+  const long double t = std::fmod(stamp, kSecondsPerDay);  // of input sample 0
   r->DayNumber = static_cast<int>(stamp / kSecondsPerDay);
   CheckTimestamp(r, stamp, rate, chunkInfo->ValidityFlags);
   const int n = static_cast<int>(chunkInfo->NrSamplePoints);
   r->ExpectedInputTime = stamp + n / static_cast<long double>(rate);
   const bool stereo = right != nullptr && r->Channels == 2;
-  for (int i = 0; i < n && r->Gate.StillOpen(); ++i, t += T) {
-    r->Channel[0].Samples()[r->InputCount] = left[i];
-    if (stereo) r->Channel[1].Samples()[r->InputCount] = right[i];
-    if (++r->InputCount >= RESAMPLER_BLOCK) ProcessBlock(r, t, T);
+  for (int i = 0; i < n && r->Gate.StillOpen();) {
+    const int run = std::min(n - i, RESAMPLER_BLOCK - r->InputCount);
+    const size_t bytes = sizeof(float) * run;
+    std::memcpy(r->Channel[0].Samples() + r->InputCount, left + i, bytes);
+    if (stereo) std::memcpy(r->Channel[1].Samples() + r->InputCount, right + i, bytes);
+    r->InputCount += run;
+    i += run;
+    if (r->InputCount >= RESAMPLER_BLOCK) ProcessBlock(r, t + (i - 1) * T, T);
   }
   return 1;
 }
@@ -216,11 +291,14 @@ int Resampler_ReadSamples(T_Resampler* r, float* left, float* right, int count,
   chunkInfo->UnixDateAndTime = r->NextOutputTime - buffered * P + r->OutputDay * kSecondsPerDay;
   int read = 0;
   while (read < count && r->ReadPos != r->WritePos && r->Gate.StillOpen()) {
-    if (left != nullptr) left[read] = r->Ring[r->ReadPos];
-    if (right != nullptr && r->Channels == 2) right[read] = r->Ring[r->ReadPos + 1];
-    r->ReadPos += r->Channels;
+    const int c = r->Channels;
+    const int end = r->WritePos > r->ReadPos ? r->WritePos : r->RingLength;
+    const int run = std::min(count - read, (end - r->ReadPos) / c);
+    CopyPoints(r->Ring + r->ReadPos, c, run, left != nullptr ? left + read : nullptr,
+               right != nullptr && c == 2 ? right + read : nullptr);
+    read += run;
+    r->ReadPos += run * c;
     if (r->ReadPos >= r->RingLength) r->ReadPos = 0;
-    ++read;
   }
   chunkInfo->NrSamplePoints = static_cast<uint32_t>(read);
   chunkInfo->SampleIndex = r->OutputTotal;

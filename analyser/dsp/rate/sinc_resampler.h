@@ -29,6 +29,7 @@ struct T_ResamplerChannel {
   float SavedHalf[RESAMPLER_HALF_BLOCK];                   // input samples 2048..4095 of the block
   float OverlapTail[RESAMPLER_BLOCK];  // second half of the last oversampled block
   float* Samples() { return Block + RESAMPLER_HISTORY; }  // block index 0; -48 .. -1 is the history
+  const float* Samples() const { return Block + RESAMPLER_HISTORY; }
 };
 
 struct T_Resampler {

@@ -345,6 +345,55 @@ TEST(Resampler, AFullRingDropsTheOldestAndCounts) {
   EXPECT_GT(produced, 0);
 }
 
+TEST(Resampler, StereoGivesEachChannelAsMonoDoes) {
+  // Both channels share one transform pair; each must come out as it does alone. Rates
+  // down, equal and up, so the low-pass edge lies below, at and above the input's band.
+  const long double start = 1700000000.0L;
+  for (double outputRate : {44100.0, 48000.0, 96000.0}) {
+    std::vector<float> left(1024), right(1024);
+    auto stereo = std::make_unique<T_Resampler>();
+    auto monoLeft = std::make_unique<T_Resampler>();
+    auto monoRight = std::make_unique<T_Resampler>();
+    Resampler_Init(stereo.get(), outputRate, 2, 16384);
+    Resampler_Init(monoLeft.get(), outputRate, 1, 16384);
+    Resampler_Init(monoRight.get(), outputRate, 1, 16384);
+    int64_t compared = 0;
+    for (int block = 0; block < 30; ++block) {
+      for (int n = 0; n < 1024; ++n) {
+        const double t = (block * 1024 + n) / 48000.0;
+        left[n] = static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 1000.0 * t));
+        right[n] = static_cast<float>(0.3 * std::cos(2 * std::numbers::pi * 7300.0 * t) +
+                                      0.1 * ((block * 1024 + n) % 5 - 2));
+      }
+      T_ChunkInfo info;
+      ChunkInfo_Init(&info);
+      info.NrSamplePoints = 1024;
+      info.PrecSamplingRate = 48000.0;
+      info.UnixDateAndTime = start + block * 1024 / 48000.0L;
+      info.ValidityFlags = 0x1E;
+      ASSERT_EQ(Resampler_ProcessTimestamped(stereo.get(), left.data(), right.data(), &info), 1);
+      ASSERT_EQ(Resampler_ProcessTimestamped(monoLeft.get(), left.data(), nullptr, &info), 1);
+      ASSERT_EQ(Resampler_ProcessTimestamped(monoRight.get(), right.data(), nullptr, &info), 1);
+      std::vector<float> sl(4096), sr(4096), ml(4096), mr(4096);
+      T_ChunkInfo out;
+      ChunkInfo_Init(&out);
+      out.MaxSamplePoints = 4096;
+      const int n = Resampler_ReadSamples(stereo.get(), sl.data(), sr.data(), 4096, &out);
+      ASSERT_EQ(Resampler_ReadSamples(monoLeft.get(), ml.data(), nullptr, 4096, &out), n);
+      ASSERT_EQ(Resampler_ReadSamples(monoRight.get(), mr.data(), nullptr, 4096, &out), n);
+      for (int i = 0; i < n; ++i) {
+        ASSERT_NEAR(sl[i], ml[i], 2e-6) << outputRate << " block " << block << " point " << i;
+        ASSERT_NEAR(sr[i], mr[i], 2e-6) << outputRate << " block " << block << " point " << i;
+      }
+      compared += n;
+    }
+    EXPECT_GT(compared, 25 * 1024 * outputRate / 48000.0);
+    Resampler_Free(stereo.get());
+    Resampler_Free(monoLeft.get());
+    Resampler_Free(monoRight.get());
+  }
+}
+
 TEST(Resampler, StateAndRates) {
   auto resampler = std::make_unique<T_Resampler>();
   EXPECT_FALSE(Resampler_IsValid(resampler.get()));

@@ -6,6 +6,7 @@
 #include <numbers>
 
 double SincTable[SINC_TABLE_SIZE];
+T_SincPhase SincPhaseTable[SINC_STEPS_PER_CROSSING + 1];
 
 void SincTable_Init() {
   static std::once_flag built;
@@ -14,6 +15,15 @@ void SincTable_Init() {
     for (int i = 1; i < SINC_TABLE_SIZE; ++i) {
       const double x = std::numbers::pi * i / SINC_STEPS_PER_CROSSING;
       SincTable[i] = std::sin(x) / x;
+    }
+    for (int k = 0; k <= SINC_STEPS_PER_CROSSING; ++k) {
+      float* taps = SincPhaseTable[k].Taps;
+      for (int i = 0; i < SINC_ZERO_CROSSINGS; ++i) {
+        const int step = SINC_STEPS_PER_CROSSING * i;
+        taps[SINC_ZERO_CROSSINGS - 1 - i] = static_cast<float>(SincTable[step + k]);
+        taps[SINC_ZERO_CROSSINGS + i] =
+            static_cast<float>(SincTable[step + SINC_STEPS_PER_CROSSING - k]);
+      }
     }
   });
 }

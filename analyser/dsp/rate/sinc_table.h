@@ -8,7 +8,15 @@ constexpr int SINC_TABLE_SIZE = SINC_STEPS_PER_CROSSING * SINC_ZERO_CROSSINGS + 
 // S[0] = 1, S[i] = sin(pi*i/128) / (pi*i/128).
 extern double SincTable[SINC_TABLE_SIZE];
 
-// Fills the table the first time it is called (the values never change, so later calls
+// The weights of SincInterpolate laid out for vector loops: row k holds, in single
+// precision, the weights of x[-23] .. x[24] for the fraction k/128 (k = 0 .. 128).
+constexpr int SINC_TAPS = 2 * SINC_ZERO_CROSSINGS;  // 48
+struct alignas(64) T_SincPhase {
+  float Taps[SINC_TAPS];
+};
+extern T_SincPhase SincPhaseTable[SINC_STEPS_PER_CROSSING + 1];
+
+// Fills both tables the first time it is called (the values never change, so later calls
 // from any thread return at once and readers are never disturbed).
 void SincTable_Init();
 

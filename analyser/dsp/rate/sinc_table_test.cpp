@@ -49,4 +49,17 @@ TEST(SincInterpolate, EndsGiveTheSamplesAndTheMiddleMatchesTheFormula) {
   EXPECT_NEAR(SincInterpolate(x, 0.5), std::sin(0.37 * 23.5) + 0.2 * std::cos(1.1 * 23.5), 0.05);
 }
 
+TEST(SincPhaseTable, RowsWeightTheSamplesAsSincInterpolate) {
+  SincTable_Init();
+  std::vector<float> signal(SINC_TAPS);
+  for (int i = 0; i < SINC_TAPS; ++i)
+    signal[i] = static_cast<float>(std::sin(0.37 * i) + 0.2 * std::cos(1.1 * i) + 0.01 * i);
+  const float* x = signal.data() + 23;  // x[-23] .. x[24]
+  for (int k : {0, 1, 38, 64, 127, 128}) {
+    double sum = 0.0;
+    for (int i = 0; i < SINC_TAPS; ++i) sum += SincPhaseTable[k].Taps[i] * signal[i];
+    EXPECT_NEAR(sum, SincInterpolate(x, k / 128.0), 2e-6) << "phase " << k;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,83 @@
+#include "analyser/dsp/rate/resampler_kernels.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "analyser/dsp/rate/sinc_table.h"
+
+namespace {
+
+// A resampler whose oversampled blocks (history included) hold two different signals.
+std::unique_ptr<T_Resampler> FilledResampler(int channels) {
+  SincTable_Init();
+  auto r = std::make_unique<T_Resampler>();
+  r->Channels = channels;
+  for (int i = 0; i < RESAMPLER_HISTORY + RESAMPLER_OVERSAMPLED; ++i) {
+    r->Channel[0].Block[i] = static_cast<float>(std::sin(0.05 * i) + 0.3 * std::cos(0.9 * i));
+    r->Channel[1].Block[i] = static_cast<float>(std::cos(0.21 * i) - 0.01 * (i % 7));
+  }
+  return r;
+}
+
+struct ScanCase {
+  double lead;
+  double step;
+  int points;  // points before sample 4072
+};
+
+// Equal rates, upsampling by 4, downsampling by 64, a first point more than half a sample
+// behind (taken at sample -24, the rest at their places) and one less.
+const ScanCase kCases[] = {
+    {0.3, 2.0, 2048}, {0.0, 0.5, 8192}, {17.0, 128.0, 32}, {-1.2, 2.0, 2049}, {-0.4, 2.0, 2049},
+};
+
+TEST(ResamplerKernels, EachPointIsSincInterpolateAtItsScanPosition) {
+  for (int channels : {1, 2}) {
+    auto r = FilledResampler(channels);
+    for (const ScanCase& c : kCases) {
+      T_OutputScan scan = OutputScan_Start(c.lead, c.step);
+      int points = 0;
+      float out[2];
+      for (;; ++points) {
+        const T_OutputScan at = scan;
+        if (ResamplerInterpolationForThisCpu()(r.get(), &scan, 1, out) == 0) break;
+        for (int ch = 0; ch < channels; ++ch) {
+          const float* x = r->Channel[ch].Samples() + at.L - 24;
+          ASSERT_NEAR(out[ch], SincInterpolate(x, at.D), 2e-5)
+              << "lead " << c.lead << " step " << c.step << " point " << points;
+        }
+        // Away from the start every point sits at its own place.
+        if (points > 0) {
+          ASSERT_NEAR(at.L + at.D, c.lead + points * c.step, 1e-9) << points;
+        }
+      }
+      EXPECT_EQ(points, c.points) << "lead " << c.lead << " step " << c.step;
+      EXPECT_EQ(scan.Taken, c.points);
+    }
+  }
+}
+
+TEST(ResamplerKernels, BaselineAndAvx2BuildsAgree) {
+  if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP();
+  auto r = FilledResampler(2);
+  for (const ScanCase& c : kCases) {
+    T_OutputScan a = OutputScan_Start(c.lead, c.step);
+    T_OutputScan b = a;
+    std::vector<float> outA(2 * 8192), outB(2 * 8192);
+    int na = 0;
+    int nb = 0;
+    // Runs of different lengths: the scan carries over from call to call.
+    for (int run = 1; a.L < RESAMPLER_BLOCK; run = run % 300 + 37)
+      na += ResamplerInterpolateBaseline(r.get(), &a, run, outA.data() + 2 * na);
+    while (b.L < RESAMPLER_BLOCK)
+      nb += ResamplerInterpolateAvx2(r.get(), &b, 256, outB.data() + 2 * nb);
+    ASSERT_EQ(na, c.points);
+    ASSERT_EQ(nb, c.points);
+    for (int i = 0; i < 2 * na; ++i) ASSERT_NEAR(outA[i], outB[i], 2e-6) << i;
+  }
+}
+
+}  // namespace
