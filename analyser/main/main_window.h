@@ -61,6 +61,25 @@ class TAudalyx : public QMainWindow {
   // Shows the display form's images at their rectangles in Grp_Spectra.
   void ShowDisplayImages();
 
+  // Handlers of the menus and popups (main_menus.cpp, main_popups.cpp).
+  // Opens the configuration dialog for the analyser and channel; only when it is visible then,
+  // selects the page of PC_Config, the page of PC_System (when given) and focuses the control
+  // (when given).
+  void ShowConfigPage(int analyser, int channel, const char* page, const char* systemPage,
+                      const char* focus);
+  void Menu_SpectrumGraphVisibleClick();
+  void Menu_WaterfallVisibleClick();
+  void Menu_SetupCDFClick();
+  void MI_WA_PluginsClick();
+  void Grp_ColorClick();
+  void Menu_ShowHumFilterControlPanelClick();
+  void Menu_CaptureScreenNowClick();
+  void MI_LastBrowserCmdClick();
+  void ExitClick();
+  void ExitWithoutSavingClick();
+  void PopupSpectrumPopup();
+  void Popup_WaterfallPopup();
+
   // The minimise and the tray icon.
   void AppMinimizeHook();
   void RestoreFromTray();
@@ -82,6 +101,7 @@ class TAudalyx : public QMainWindow {
   std::string szSpectrumShotName;
   int iTimerTicks = 0;  // ticks of Timer1 since start
   int fLayoutChanged = 0;
+  int iColorChannel = 0;  // the display channel 0..5 whose colours the colour controls edit
 
   // Components of the form.
   QTimer* Timer1 = nullptr;
@@ -120,6 +140,9 @@ class TAudalyx : public QMainWindow {
   QMenu* MI_Help = nullptr;
   QMenu* MI_Blank = nullptr;
   QMenu* MI_TrigAudioRec = nullptr;
+  QMenu* PopupSpectrum = nullptr;
+  QMenu* Popup_Waterfall = nullptr;
+  QMenu* Popup_FreqScale = nullptr;
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -129,6 +152,8 @@ class TAudalyx : public QMainWindow {
  private:
   void BuildControls();
   void BuildMenus();
+  void BuildMenuItems();
+  void BuildPopups();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();
   void SetHelpContexts();

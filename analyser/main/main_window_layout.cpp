@@ -188,7 +188,7 @@ void TAudalyx::BuildMenus() {
       {&MI_Options, "MI_Options", "&Options"},
       {&MI_QSet, "MI_QSet", "&Quick Settings"},
       {&MI_Components, "MI_Components", "&Components"},
-      {&MI_View, "MI_View", "&View"},
+      {&MI_View, "MI_View", "&View/Windows"},
       {&MI_Help, "MI_Help", "&Help"},
       {&MI_Blank, "MI_Blank", " "},
       {&MI_TrigAudioRec, "MI_TrigAudioRec", "TAR"},
@@ -197,4 +197,6 @@ void TAudalyx::BuildMenus() {
     *m.menu = bar->addMenu(m.caption);
     (*m.menu)->setObjectName(m.name);
   }
+  BuildMenuItems();
+  BuildPopups();
 }

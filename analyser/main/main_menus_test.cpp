@@ -1,0 +1,411 @@
+// The main window's menu items and popups, found by their names and triggered as the user does:
+// the display toggles, the settings items on the pages of a configuration dialog, the windows
+// the items open, the exits.
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "analyser/common/debug_window_requests.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/main/adapt_config.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+class MainMenus : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 0;
+    StartupState.fTerminating = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
+    form = new TAudalyx();
+    form->FormCreate();
+    form->show();
+  }
+  void TearDown() override {
+    MConfig.ConfirmExit = 0;
+    form->fCloseWithoutSaving = 1;
+    form->close();
+    delete form;
+  }
+  QAction* Item(const char* name) {
+    QAction* action = form->findChild<QAction*>(name);
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+  void Trigger(const char* name) {
+    if (QAction* action = Item(name)) action->trigger();
+  }
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+};
+
+TEST_F(MainMenus, TheVisibilityItemsNeverHideBothDisplays) {
+  const struct {
+    const char* item;
+    int before;
+    int after;
+  } cases[] = {
+      {"Menu_SpectrumGraphVisible", 1, 0},
+      {"Menu_SpectrumGraphVisible", 0, 2},
+      {"MI_SpecGraph2", 2, 0},
+      {"MI_ViewSpectrumGraph", 3, 0},
+      {"Menu_SpectrumGraphVisible", 4, 4},
+      {"Menu_WaterfallVisible", 0, 3},
+      {"Menu_WaterfallVisible2", 1, 3},
+      {"MI_ViewSpectrogram", 3, 2},
+      {"Menu_WaterfallVisible", 4, 4},
+  };
+  for (const auto& c : cases) {
+    UConfig.Display[0].SpectrumStyleNPos = c.before;
+    DisplayUpdateMask = 0;
+    Trigger(c.item);
+    EXPECT_EQ(UConfig.Display[0].SpectrumStyleNPos, c.after) << c.item << " from " << c.before;
+    EXPECT_EQ(DisplayUpdateMask, 0xFFFF) << c.item;
+  }
+}
+
+TEST_F(MainMenus, EachDisplayOptionFlipsItsSettingAndAsksForWhatItChanges) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  const struct {
+    const char* item;
+    int32_t* field;
+    int32_t before;
+    int32_t after;
+    bool mask;   // display-update mask 0xFFFF
+    bool graph;  // graph repaint
+    bool scale;  // scale repaint
+    bool layout;
+  } cases[] = {
+      {"MI_ShowMinMaxInGraph", &d.DrawingOptions, 0x100, 0x101, false, false, false, false},
+      {"MI_SpectrumGraphAsBars", &d.DrawingOptions, 0x002, 0x000, false, true, false, false},
+      {"MI_GraphCoarseDisplay", &d.DrawingOptions, 0, 0x004, false, true, false, false},
+      {"MI_GraphPeakHold", &d.DrawingOptions, 0, 0x008, false, true, false, false},
+      {"MI_MultiStrip", &d.DrawingOptions, 0, 0x010, true, false, false, true},
+      {"MI_GraphLongTermAvrg2", &d.DrawingOptions, 0, 0x020, false, true, false, false},
+      {"MI_GraphLongTermAvrg3", &d.DrawingOptions, 0x020, 0, false, true, false, false},
+      {"MI_GraphMomentaryFFT", &d.DrawingOptions, 0, 0x040, false, true, false, false},
+      {"MI_GRAPH_ShowNormalFft", &d.DrawingOptions, 0, 0x080, false, true, false, false},
+      {"MI_GraphAutoRange", &d.DrawingOptions, 0, 0x100, false, true, false, false},
+      {"MI_GraphShowRadioStations", &d.FreqScaleOptions, 0x1, 0x21, false, true, true, false},
+      {"Menu_SpecAmplitudeScale", &d.AmplitudeGrid, 2, 0, true, false, false, false},
+      {"Menu_SpecFrequencyScale", &d.FrequencyGrid, 0, 1, true, false, false, false},
+      {"Menu_SpecRotated", &d.SpectrumOrient, 0, 1, true, false, false, true},
+      {"Menu_WaterRotated90", &d.SpectrumOrient, 1, 0, true, false, false, true},
+      {"Menu_WaterTimeScale", &d.WaterTimeGrid, 0x3, 0x2, true, false, false, false},
+      {"Menu_WaterFreqScale", &d.WaterFreqGrid, 1, 0, true, false, false, false},
+      {"MI_AmplBarOnOff", &d.AmplitudeBar, 0, 1, true, false, false, false},
+      {"MI_ViewAmplitudeBar", &d.AmplitudeBar, 1, 0, true, false, false, false},
+      {"MI_ViewCorrelogram", &d.CorrelogramVisible, 0, 1, true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    *c.field = c.before;
+    DisplayUpdateMask = 0;
+    MainObjects.Display.fGraphOutdated = false;
+    MainObjects.Display.fScaleOutdated = false;
+    form->fLayoutChanged = 0;
+    Trigger(c.item);
+    EXPECT_EQ(*c.field, c.after) << c.item;
+    EXPECT_EQ(DisplayUpdateMask == 0xFFFF, c.mask) << c.item;
+    EXPECT_EQ(MainObjects.Display.fGraphOutdated, c.graph) << c.item;
+    EXPECT_EQ(MainObjects.Display.fScaleOutdated, c.scale) << c.item;
+    EXPECT_EQ((form->fLayoutChanged & 0x2) != 0, c.layout) << c.item;
+  }
+}
+
+TEST_F(MainMenus, ThePopupsTakeTheirCheckMarksWhenTheyOpen) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.SpectrumStyleNPos = 3;
+  d.DrawingOptions = 0x020 | 0x080;
+  d.AmplitudeGrid = 1;
+  d.AmplitudeBar = 0;
+  d.WaterTimeGrid = 0x2;
+  for (QMenu* popup : {form->PopupSpectrum, form->Popup_Waterfall}) {
+    popup->popup(QPoint(10, 10));
+    popup->hide();
+  }
+  const struct {
+    const char* item;
+    bool checked;
+  } cases[] = {
+      {"Menu_WaterfallVisible", false},
+      {"Menu_SpectrumGraphVisible", true},
+      {"Menu_SpecAmplitudeScale", true},
+      {"MI_GraphLongTermAvrg1", true},
+      {"MI_GraphLongTermAvrg2", true},
+      {"MI_GraphLongTermAvrg3", true},
+      {"MI_GRAPH_ShowNormalFft", false},
+      {"MI_GraphPeakHold", false},
+      {"Menu_WaterfallVisible2", false},
+      {"MI_SpecGraph2", true},
+      {"MI_AmplBar", false},
+      {"Menu_WaterTimeScale", false},
+  };
+  for (const auto& c : cases) {
+    QAction* action = Item(c.item);
+    ASSERT_NE(action, nullptr);
+    EXPECT_TRUE(action->isCheckable()) << c.item;
+    EXPECT_EQ(action->isChecked(), c.checked) << c.item;
+  }
+}
+
+// A configuration dialog with the page controls and pages of the real one, reached through the
+// main window's peers as the configuration dialog fills them.
+struct TestConfigDialog {
+  QDialog* dialog = nullptr;
+  QTabWidget* config = nullptr;
+  QTabWidget* system = nullptr;
+  QLineEdit* position = nullptr;
+  int analyser = -1;
+  int channel = -1;
+  bool opens = true;
+};
+TestConfigDialog* TestDialog = nullptr;
+
+QWidget* Page(QTabWidget* tabs, const char* name, const char* caption) {
+  auto* page = new QWidget;
+  page->setObjectName(name);
+  tabs->addTab(page, caption);
+  return page;
+}
+
+void SelectByName(QTabWidget* tabs, const char* name) {
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->widget(i)->objectName() == name) tabs->setCurrentIndex(i);
+}
+
+TEST_F(MainMenus, SettingsItemsOpenTheConfigurationDialogOnTheirPage) {
+  TestConfigDialog t;
+  TestDialog = &t;
+  t.dialog = new QDialog(form);
+  t.dialog->setObjectName("ConfigDlg");
+  t.config = new QTabWidget(t.dialog);
+  t.config->setObjectName("PC_Config");
+  const char* pages[][2] = {{"TS_Blank", "Welcome"},
+                            {"TS_System", "System"},
+                            {"TS_Memory", "Memory"},
+                            {"TS_AudioSettings", "Audio I/O"},
+                            {"TS_AudioServer", "AD/DA Server"},
+                            {"TS_FFT_Settings", "FFT"},
+                            {"TS_TrxControl", "TRX Control"},
+                            {"TS_Spectrum1", "Spectrum (1)"},
+                            {"TS_Spectrum2", ".. (2)"},
+                            {"TS_Spectrum3", ".. (3)"},
+                            {"TS_Spectrum4", ".. (4)"},
+                            {"TS_CDF", "Radio DF"},
+                            {"TS_WaveFile", "Audio Files"},
+                            {"Ts_Markers", "Markers"},
+                            {"TS_FreqResp", "Freq-Resp"}};
+  QWidget* systemPage = nullptr;
+  for (const auto& p : pages) {
+    QWidget* page = Page(t.config, p[0], p[1]);
+    if (std::strcmp(p[0], "TS_System") == 0) systemPage = page;
+  }
+  t.system = new QTabWidget(systemPage);
+  t.system->setObjectName("PC_System");
+  Page(t.system, "TS_SysBlank", "Blank");
+  Page(t.system, "TS_AdcInput", "ADC input calib");
+  QWidget* timezone = Page(t.system, "TS2_Timezone", "Loc, Timezone, Time source");
+  Page(t.system, "TS_SysMisc", "Misc. (1)");
+  t.position = new QLineEdit(timezone);
+  t.position->setObjectName("Ed_CurrPos");
+
+  SPECMAIN_Peers.ShowConfigDialog = [](int analyser, int channel) {
+    TestDialog->analyser = analyser;
+    TestDialog->channel = channel;
+    if (TestDialog->opens) TestDialog->dialog->show();
+    return TestDialog->dialog->isVisible() ? 1 : 0;
+  };
+  SPECMAIN_Peers.ConfigDialogSelectPage = [](const char* page, const char* systemPage) {
+    SelectByName(TestDialog->config, page);
+    if (systemPage) SelectByName(TestDialog->system, systemPage);
+  };
+  SPECMAIN_Peers.ConfigDialogFocus = [](const char* control) {
+    if (auto* w = TestDialog->dialog->findChild<QWidget*>(control)) w->setFocus();
+  };
+
+  form->iColorChannel = 3;
+  const struct {
+    const char* item;
+    const char* caption;  // of the page of PC_Config
+    const char* systemCaption;
+    int channel;
+  } cases[] = {
+      {"MI_SysAmplCalib", "System", "ADC input calib", 0},
+      {"Menu_MemorySettings", "Memory", nullptr, 0},
+      {"Menu_TimezoneSettings", "System", "Loc, Timezone, Time source", 0},
+      {"MI_GeoLoc", "System", "Loc, Timezone, Time source", 0},
+      {"MI_SettingsSystemMisc", "System", "Misc. (1)", 0},
+      {"Menu_SetupAudio", "Audio I/O", nullptr, 0},
+      {"Menu_AudioFileServer", "AD/DA Server", nullptr, 0},
+      {"Menu_SetupFFT", "FFT", nullptr, 0},
+      {"SG_Menu_FFTsettings", "FFT", nullptr, 0},
+      {"WF_Menu_FFTsettings", "FFT", nullptr, 0},
+      {"FS_Menu_FFTsettings", "FFT", nullptr, 0},
+      {"Menu_SetupInterface", "TRX Control", nullptr, 0},
+      {"MI_ConfigureRigControl", "TRX Control", nullptr, 0},
+      {"MI_RigControl_Config", "TRX Control", nullptr, 1},
+      {"Menu_SetupSpectrumDisplay", "Spectrum (1)", nullptr, 3},
+      {"MI_SpecDispP2", ".. (2)", nullptr, 3},
+      {"MI_SpecDispP3", ".. (3)", nullptr, 0},
+      {"MI_SpecDispP4", ".. (4)", nullptr, 0},
+      {"Menu_SetupCDF", "Radio DF", nullptr, 0},
+      {"Menu_SetupWaveFile", "Audio Files", nullptr, 0},
+      {"MM_WaveFileSettings", "Audio Files", nullptr, 0},
+      {"Menu_MarkerSettings", "Markers", nullptr, 0},
+      {"Menu_FreqRespCalib", "Freq-Resp", nullptr, 0},
+      {"Menu_PopSpectrumRef", "Freq-Resp", nullptr, 3},
+  };
+  for (const auto& c : cases) {
+    t.config->setCurrentIndex(0);
+    t.system->setCurrentIndex(0);
+    Trigger(c.item);
+    EXPECT_EQ(t.config->tabText(t.config->currentIndex()), QString(c.caption)) << c.item;
+    if (c.systemCaption)
+      EXPECT_EQ(t.system->tabText(t.system->currentIndex()), QString(c.systemCaption)) << c.item;
+    else
+      EXPECT_EQ(t.system->currentIndex(), 0) << c.item;
+    EXPECT_EQ(t.channel, c.channel) << c.item;
+    EXPECT_EQ(t.analyser, 0) << c.item;
+  }
+  Trigger("MI_GeoLoc");
+  EXPECT_EQ(t.dialog->focusWidget(), t.position) << "the position field";
+
+  // A dialog that does not open: no page is touched, but the RDF item still shows the RDF page
+  // of the control panel.
+  t.dialog->hide();
+  t.opens = false;
+  t.config->setCurrentIndex(0);
+  t.system->setCurrentIndex(0);
+  form->PC_Controls->setCurrentWidget(form->TS_Freq);
+  Trigger("Menu_SetupCDF");
+  Trigger("MI_SysAmplCalib");
+  EXPECT_EQ(t.config->currentIndex(), 0);
+  EXPECT_EQ(t.system->currentIndex(), 0);
+  EXPECT_EQ(form->PC_Controls->currentWidget(), form->TS_Compass);
+  TestDialog = nullptr;
+}
+
+TEST_F(MainMenus, WindowItemsOpenTheirWindows) {
+  const struct {
+    const char* item;
+    int window;
+  } byNumber[] = {{"Menu_ViewCircuit", WINDOW_CIRCUIT},
+                  {"FilterControlWindow1", WINDOW_FILTER_CONTROL},
+                  {"MultiToneGenerator1", WINDOW_GENERATOR},
+                  {"Menu_DigimodeTerminal1", WINDOW_TERMINAL_FIRST},
+                  {"Menu_DigimodeTerminal4", WINDOW_TERMINAL_FIRST + 3}};
+  for (const auto& c : byNumber) {
+    EXPECT_EQ(GetWindowState(c.window) & WINDOW_VISIBLE, 0) << c.item;
+    Trigger(c.item);
+    EXPECT_EQ(GetWindowState(c.window) & WINDOW_VISIBLE, WINDOW_VISIBLE) << c.item;
+    CloseWindowByNumber(c.window);
+  }
+  const struct {
+    const char* item;
+    int page;
+  } debugPages[] = {{"MI_ShowDebugWindow_Main", DEBUG_PAGE_DEBUG},
+                    {"Menu_ViewErrorHistory", DEBUG_PAGE_ERROR_HISTORY},
+                    {"Menu_CpuPerformanceWindow", DEBUG_PAGE_CPU_LOAD},
+                    {"MI_ShowDebugWindow_Misc", DEBUG_PAGE_MISC},
+                    {"MI_ViewComms", DEBUG_PAGE_COMMS},
+                    {"MI_RigControl_ShowTraffic", DEBUG_PAGE_COMMS}};
+  for (const auto& c : debugPages) {
+    DebugWindow_ShowPage(c.page == 0 ? 1 : 0);
+    Trigger(c.item);
+    EXPECT_EQ(DebugWindow_IsPageShown(c.page), 1) << c.item;
+  }
+  UConfig.Dcf77.Active = 0;
+  Trigger("DCF77decoder");
+  EXPECT_EQ(UConfig.Dcf77.Active, 1);
+  EXPECT_NE(DCF77FormState() & 1, 0);
+
+  // Items of windows not built into the program reach their peers.
+  static const char* periodicPage;
+  static int shown;
+  SPECMAIN_Peers.ShowPeriodicActionForm = [](const char* page) { periodicPage = page; };
+  SPECMAIN_Peers.ShowPlaylistWindow = [] { ++shown; };
+  const struct {
+    const char* item;
+    const char* page;
+  } periodic[] = {{"Menu_PeriodicActions", "TS_Periodic"},
+                  {"Menu_ScheduledActions", "TS_Schedule"},
+                  {"Menu_CondActions", "TS_CondActions"},
+                  {"Menu_ScreenCaptureOptions", "TS_ScreenCapture"},
+                  {"Menu_ScrenCaptureOptions2", "TS_ScreenCapture"}};
+  for (const auto& c : periodic) {
+    periodicPage = nullptr;
+    Trigger(c.item);
+    EXPECT_STREQ(periodicPage, c.page) << c.item;
+  }
+  shown = 0;
+  Trigger("MI_ShowAudioPlaylist");
+  Trigger("MI_Window_Playlist");
+  EXPECT_EQ(shown, 2);
+  // Empty peers are skipped.
+  Trigger("ShowInputStreamPanel");
+  Trigger("ViewInputMonitor");
+  MachineSettingsModified = 0;
+  Trigger("MI_WA_Plugins");
+  EXPECT_EQ(MachineSettingsModified, 1) << "the machine settings are saved at exit";
+}
+
+TEST_F(MainMenus, TheColourGroupStepsTheChannelOnlyWithIndividualContrast) {
+  UConfig.Display[0].ChnIndividualContrast = 0;
+  form->iColorChannel = 2;
+  QTest::mouseClick(form->Grp_Color, Qt::LeftButton);
+  EXPECT_EQ(form->iColorChannel, 2);
+}
+
+TEST_F(MainMenus, ExitWithoutSavingClosesWithTheFlagSet) {
+  MConfig.ConfirmExit = 0;
+  Trigger("ExitWithoutSaving");
+  EXPECT_EQ(form->fCloseWithoutSaving, 1);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainMenus, TheMenusCarryTheirCaptions) {
+  const struct {
+    const char* item;
+    const char* caption;
+  } cases[] = {{"MI_GeoLoc", "Geographic location (for RDF  && logging)"},
+               {"Menu_SetupAudio", "&Audio settings,  I/O device selection"},
+               {"MI_SpecDispP2", " ... part 2: Ampl-Range, Freq.-Axis, etc"},
+               {"Menu_ViewCircuit", "Show &Components (circuit window)"},
+               {"MI_ShowDebugWindow_Misc", "Debug window, 'miscellaneous'"},
+               {"Menu_HelpWatch", "Watches && Plotter"},
+               {"MI_WhatsNew", "What's new (revision history)"},
+               {"ExitWithoutSaving", "Exit &without saving"},
+               {"Menu_SpectrumGraphVisible", "Spectrum graph visible"},
+               {"MI_ShowMinMaxInGraph", "Emphasize max- AND MIN-values in graph"},
+               {"MI_AmplBarOnOff", "Toggle on/off"}};
+  for (const auto& c : cases) {
+    if (QAction* action = Item(c.item)) EXPECT_EQ(action->text(), QString(c.caption)) << c.item;
+  }
+  EXPECT_EQ(form->MI_View->title(), QString("&View/Windows"));
+}
+
+}  // namespace
