@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -18,6 +19,10 @@
 #include "analyser/common/debug_window_requests.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/common/unit_format.h"
+#include "analyser/display/display_layout.h"
+#include "analyser/display/display_state.h"
+#include "analyser/display/spectrum_point.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
@@ -338,6 +343,8 @@ TEST_F(MainMenus, WindowItemsOpenTheirWindows) {
     Trigger(c.item);
     EXPECT_EQ(DebugWindow_IsPageShown(c.page), 1) << c.item;
   }
+  CloseWindowByNumber(WINDOW_DEBUG);  // an open debug window takes the message log's lines
+  FreeHiddenWindows();
   UConfig.Dcf77.Active = 0;
   Trigger("DCF77decoder");
   EXPECT_EQ(UConfig.Dcf77.Active, 1);
@@ -406,6 +413,101 @@ TEST_F(MainMenus, TheMenusCarryTheirCaptions) {
     if (QAction* action = Item(c.item)) EXPECT_EQ(action->text(), QString(c.caption)) << c.item;
   }
   EXPECT_EQ(form->MI_View->title(), QString("&View/Windows"));
+}
+
+void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+class GraphMouse : public MainMenus {
+ protected:
+  void SetUp() override {
+    MainMenus::SetUp();
+    UConfig.Display[0].SpectrumStyleNPos = 1;
+    UConfig.ReadCursorOpts = 0;
+    form->resize(1024, 700);
+    QCoreApplication::processEvents();
+    ArrangeDisplayImages(&MainObjects.Display, ARRANGE_RESIZE);
+    form->ShowDisplayImages();
+    graph = form->Img_SpectrumPlot;
+  }
+  // Press, one move per timer tick, release.
+  void Drag(QPoint from, QPoint to) {
+    Send(graph, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    ++form->iTimerTicks;
+    Send(graph, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Send(graph, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+  QLabel* graph = nullptr;
+};
+
+TEST_F(GraphMouse, ADragOfMoreThanTenPixelsMarksAFrameInEitherDirection) {
+  ASSERT_TRUE(graph->isVisible());
+  ASSERT_GT(graph->width(), 200);
+  const QPoint a(50, 40), b(130, 100);
+  const QRect expected(graph->pos() + a, QSize(80, 60));
+  for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+    form->Popup_MarkerFrame->hide();
+    Drag(from, to);
+    EXPECT_TRUE(form->Shp_SpectrumMarkerRect->isVisible());
+    EXPECT_EQ(form->Shp_SpectrumMarkerRect->geometry(), expected);
+    EXPECT_EQ(form->Grp_Cursor->title(), QString("Marker Range"));
+    EXPECT_TRUE(form->Popup_MarkerFrame->isVisible()) << "the frame is offered in its popup";
+    EXPECT_TRUE(form->PM_MarkerFrameInfo->text().startsWith("Marked: f="))
+        << form->PM_MarkerFrameInfo->text().toStdString();
+    EXPECT_TRUE(form->PM_MarkerFrameInfo->text().contains("; df="))
+        << form->PM_MarkerFrameInfo->text().toStdString();
+    const T_MarkerFrame& f = SpecDispState.MarkerFrame;
+    EXPECT_LT(f.dblStart[1], f.dblEnd[1]) << "ordered";
+    EXPECT_EQ(f.iX1, a.x());
+    EXPECT_EQ(f.iY2, b.y());
+    // The outline shows in a grab of the display panel.
+    const QImage shot = form->Grp_Spectra->grab().toImage();
+    EXPECT_EQ(QColor(shot.pixel(expected.topLeft() + QPoint(20, 0))), QColor(Qt::white));
+    form->UpdateSpectrumMarkerFrame(0x2);
+  }
+  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor"));
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+}
+
+TEST_F(GraphMouse, AShortDragShowsNoFrameButTheGraphPopup) {
+  Drag(QPoint(50, 40), QPoint(56, 44));  // |dx| + |dy| = 10
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  EXPECT_FALSE(form->Popup_MarkerFrame->isVisible());
+  EXPECT_TRUE(form->PopupSpectrum->isVisible());
+  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor"));
+}
+
+TEST_F(GraphMouse, TheLabelReadsThePointedFrequencyAndStaysInsideThePanel) {
+  const QSize panel = form->Grp_Spectra->size();
+  for (QPoint at : {QPoint(20, 20), QPoint(graph->width() - 2, graph->height() - 2)}) {
+    ++form->iTimerTicks;
+    Send(graph, QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+    QLabel* label = form->MovingCursorText;
+    ASSERT_TRUE(label->isVisible());
+    EXPECT_GE(label->x(), 0);
+    EXPECT_GE(label->y(), 0);
+    EXPECT_LE(label->x() + label->width(), panel.width() - 8) << label->text().toStdString();
+    EXPECT_LE(label->y() + label->height(), panel.height() - 8);
+    int part = 0;
+    double freq = 0, ampl = 0;
+    PixelToSpectrumPoint(graph->width(), graph->height(), at.x(), at.y(), &part, &freq, &ampl);
+    char text[48];
+    UTL_FormatValueWithUnit(text, 40, 8 | UNIT_FORMAT_BLANK, UNIT_Hz, freq);
+    EXPECT_TRUE(label->text().startsWith(QString(text).trimmed() + ", "))
+        << label->text().toStdString() << " / " << text;
+  }
+  // A second move in the same timer tick is not handled.
+  const QString before = form->MovingCursorText->text();
+  Send(graph, QEvent::MouseMove, QPoint(300, 30), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(form->MovingCursorText->text(), before);
+  UConfig.ReadCursorOpts = 0x10;
+  ++form->iTimerTicks;
+  Send(graph, QEvent::MouseMove, QPoint(300, 30), Qt::NoButton, Qt::NoButton);
+  EXPECT_FALSE(form->MovingCursorText->isVisible()) << "no label with option 0x10";
 }
 
 }  // namespace

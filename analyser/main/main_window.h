@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
@@ -79,6 +81,14 @@ class TAudalyx : public QMainWindow {
   void ExitWithoutSavingClick();
   void PopupSpectrumPopup();
   void Popup_WaterfallPopup();
+  // The mouse on the spectrum graph (positions in the graph's pixels) and the marker frame:
+  // flags 0x1 show it, 0x2 hide it, 0x4 place its corners from its values again.
+  void Img_SpectrumPlotMouseDown(int button, int x, int y);
+  void Img_SpectrumPlotMouseMove(int buttons, int x, int y);
+  void Img_SpectrumPlotMouseUp(int button, int x, int y);
+  void Shp_SpectrumMarkerRectMouseDown();
+  void UpdateSpectrumMarkerFrame(int flags);
+  void Popup_MarkerFramePopup();
 
   // The minimise and the tray icon.
   void AppMinimizeHook();
@@ -101,7 +111,14 @@ class TAudalyx : public QMainWindow {
   std::string szSpectrumShotName;
   int iTimerTicks = 0;  // ticks of Timer1 since start
   int fLayoutChanged = 0;
-  int iColorChannel = 0;  // the display channel 0..5 whose colours the colour controls edit
+  int iColorChannel = 0;
+  int iCursorGroupMode = 1;  // 1 the cursor read-out, 2 the marker frame's range
+  int iGraphMoveTick = -1;   // Timer1's tick whose graph mouse move was handled
+  int iPointerActivity_ms = 0;
+  // The point clicked last: frequency (Hz, with the VFO), amplitude, time (Unix seconds).
+  double dblClickedFreq = 0.0;
+  double dblClickedAmpl = 0.0;
+  double dblClickedTime = 0.0;  // the display channel 0..5 whose colours the colour controls edit
 
   // Components of the form.
   QTimer* Timer1 = nullptr;
@@ -113,6 +130,7 @@ class TAudalyx : public QMainWindow {
   QWidget* TS_Time = nullptr;
   QWidget* TS_Compass = nullptr;
   QGroupBox* Grp_Cursor = nullptr;
+  QPlainTextEdit* Mem_Cursor = nullptr;
   QGroupBox* Grp_Color = nullptr;
   QScrollBar* SBR_Brightness = nullptr;
   QScrollBar* SBR_Contrast = nullptr;
@@ -143,6 +161,8 @@ class TAudalyx : public QMainWindow {
   QMenu* PopupSpectrum = nullptr;
   QMenu* Popup_Waterfall = nullptr;
   QMenu* Popup_FreqScale = nullptr;
+  QMenu* Popup_MarkerFrame = nullptr;
+  QAction* PM_MarkerFrameInfo = nullptr;
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -154,6 +174,8 @@ class TAudalyx : public QMainWindow {
   void BuildMenus();
   void BuildMenuItems();
   void BuildPopups();
+  void BuildGraphMouse();
+  void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();
   void SetHelpContexts();
@@ -169,6 +191,12 @@ class TAudalyx : public QMainWindow {
 void SetDefaultMacroButtons();
 // The time of the newest analysed spectrum (negative values as 0).
 void SetNewestSpectrumTime(long double t);
+
+// The label that follows the pointer (x, y in Grp_Spectra): the text, or the frequency and, unless
+// it is 1e300, the value; placed 8 pixels right of and below the pointer, inside the panel.
+void SpecMain_ShowPointerInfoText(TAudalyx* form, int x, int y, const char* text);
+void SpecMain_ShowPointerInfoValue(TAudalyx* form, int x, int y, int channel, double frequency,
+                                   double value, int unit);
 
 // The one main window, null until its constructor ran and after its destruction.
 extern TAudalyx* Audalyx;

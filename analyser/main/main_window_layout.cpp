@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -105,6 +106,10 @@ void TAudalyx::BuildControls() {
   PC_Controls->addTab(TS_Compass, "Compass");
   topLayout->addWidget(PC_Controls);
   Grp_Cursor = Named(new QGroupBox("Cursor"), "Grp_Cursor");
+  Mem_Cursor = Named(new QPlainTextEdit, "Mem_Cursor");
+  Mem_Cursor->setReadOnly(true);
+  Mem_Cursor->setMaximumHeight(56);
+  (new QVBoxLayout(Grp_Cursor))->addWidget(Mem_Cursor);
   topLayout->addWidget(Grp_Cursor);
   Grp_Color = Named(new QGroupBox("Colors"), "Grp_Color");
   auto* colours = new QVBoxLayout(Grp_Color);
@@ -159,9 +164,13 @@ void TAudalyx::BuildControls() {
   area->addLayout(bottom);
   Lab_TimeView = Named(new QLabel(Img_Timescale), "Lab_TimeView");
   Shp_BufferIndicator = Named(new QWidget(Img_Timescale), "Shp_BufferIndicator");
-  Shp_SpectrumMarkerRect = Named(new QWidget(Img_Waterfall), "Shp_SpectrumMarkerRect");
+  Shp_SpectrumMarkerRect = Named(new QWidget(Grp_Spectra), "Shp_SpectrumMarkerRect");
+  Shp_SpectrumMarkerRect->setStyleSheet("border: 1px solid white; background: transparent;");
+  Shp_SpectrumMarkerRect->setAttribute(Qt::WA_StyledBackground);
+  Shp_SpectrumMarkerRect->hide();
   Img_FreqMarker0 = Named(new QLabel(Img_FreqScale1), "Img_FreqMarker0");
-  MovingCursorText = Named(new QLabel(Img_Waterfall), "MovingCursorText");
+  MovingCursorText = Named(new QLabel(Grp_Spectra), "MovingCursorText");
+  MovingCursorText->setStyleSheet("background-color: #FFFFC0; color: black;");
   MovingCursorText->setAttribute(Qt::WA_TransparentForMouseEvents);
   MovingCursorText->hide();
   HSplit1->addWidget(display);
@@ -199,4 +208,5 @@ void TAudalyx::BuildMenus() {
   }
   BuildMenuItems();
   BuildPopups();
+  BuildGraphMouse();
 }
