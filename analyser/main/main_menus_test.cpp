@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -30,6 +32,7 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/settings/machine_config.h"
+#include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
@@ -413,6 +416,80 @@ TEST_F(MainMenus, TheMenusCarryTheirCaptions) {
     if (QAction* action = Item(c.item)) EXPECT_EQ(action->text(), QString(c.caption)) << c.item;
   }
   EXPECT_EQ(form->MI_View->title(), QString("&View/Windows"));
+}
+
+TEST_F(MainMenus, ThePopupCaptionsCarryTheClickedPoint) {
+  form->dblClickedFreq = 1234.5;
+  UConfig.Display[0].AmplitudeBar = 0;
+  UConfig.Display[0].AmplBarShowChannelsFromWatchWindow = 1;
+  SpecDispState.Cursors[0].iFlags = 0;
+  for (QMenu* popup : {form->PopupSpectrum, form->Popup_Waterfall}) {
+    popup->popup(QPoint(10, 10));
+    popup->hide();
+  }
+  const struct {
+    const char* item;
+    const char* caption;
+  } cases[] = {
+      {"MI_Spc_SetCrs1", "Set cursor #1 (red) to 1234.5 Hz"},
+      {"MI_Spc_SetCrs2", "Set cursor #2 (green) to 1234.5 Hz"},
+      {"MI_Spc_CopyFreqToClipboard", "Copy 1234.5 [Hz] to clipboard"},
+      {"PWMenu_FixCrs1", "Fix Cursor 1 at 1234.5 Hz"},
+      {"PM_WFall_SetVFO", "Set radio's VFO/NCO to 1.23450 kHz"},
+      {"MI_AmplBar", "Amplitude bar (currently off)"},
+  };
+  for (const auto& c : cases) {
+    if (QAction* action = Item(c.item))
+      EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.item;
+  }
+  EXPECT_FALSE(Item("PWMenu_UnlockCrs")->isEnabled()) << "cursor 1 is not fixed";
+  UConfig.Display[0].AmplitudeBar = 1;
+  form->Popup_Waterfall->popup(QPoint(10, 10));
+  form->Popup_Waterfall->hide();
+  EXPECT_EQ(Item("MI_AmplBar")->text(), QString("Amplitude bar (with plotter channels)"));
+
+  form->dblClickedFreq = 7000123.45678;
+  Trigger("MI_Spc_CopyFreqToClipboard");
+  EXPECT_EQ(QApplication::clipboard()->text(), QString("7000123.4568"));
+  UConfig.Sdr.Options = 0;
+  Trigger("PM_WFall_SetVFO");
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 7000123.45678);
+}
+
+TEST_F(MainMenus, UserEntriesShowTheirEvaluatedCaptionsAndTheHintOnlyTwice) {
+  const struct {
+    int entry;
+    const char* item;
+    const char* expression;
+  } entries[] = {{0, "MI_SPC_User1", CFG_USER_MENU_PLACEHOLDER},
+                 {1, "MI_SPC_User2", CFG_USER_MENU_PLACEHOLDER},
+                 {4, "MI_WF_User1", "\"f=\"+str(\"0.0\",12.25)"},
+                 {5, "MI_WF_User2", ""},
+                 {2, "MI_FSC_User1", "1+"},
+                 {3, "MI_FSC_User2", CFG_USER_MENU_PLACEHOLDER}};
+  for (const auto& e : entries) std::strcpy(UserMenuItems[e.entry].Exprs, e.expression);
+  std::strcpy(UserMenuItems[4].Commands, "x=1");
+  form->PopupSpectrum->popup(QPoint(10, 10));
+  form->PopupSpectrum->hide();
+  const QString hint("user-defineable entry: use 'Options', 'Customize Menus'");
+  // Shown with the hint only when first met, in the first popup; hidden from then on.
+  for (const char* name : {"MI_SPC_User1", "MI_SPC_User2"}) {
+    EXPECT_TRUE(Item(name)->isVisible()) << name;
+    EXPECT_EQ(Item(name)->text(), hint) << name;
+  }
+  form->Popup_FreqScale->popup(QPoint(10, 10));
+  form->Popup_FreqScale->hide();
+  EXPECT_FALSE(Item("MI_FSC_User2")->isVisible()) << "the third hint";
+  EXPECT_TRUE(Item("MI_FSC_User1")->isVisible());
+  EXPECT_FALSE(Item("MI_FSC_User1")->text().isEmpty()) << "the interpreter's error text";
+  EXPECT_NE(Item("MI_FSC_User1")->text(), QString("1+"));
+  form->Popup_Waterfall->popup(QPoint(10, 10));
+  form->Popup_Waterfall->hide();
+  EXPECT_EQ(Item("MI_WF_User1")->text(), QString("f=12.3"));
+  EXPECT_FALSE(Item("MI_WF_User2")->isVisible()) << "an empty caption hides the entry";
+  form->PopupSpectrum->popup(QPoint(10, 10));
+  form->PopupSpectrum->hide();
+  EXPECT_FALSE(Item("MI_SPC_User1")->isVisible());
 }
 
 void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,

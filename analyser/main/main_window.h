@@ -80,6 +80,8 @@ class TAudalyx : public QMainWindow {
   void ExitClick();
   void ExitWithoutSavingClick();
   void PopupSpectrumPopup();
+  void MI_Spc_CopyFreqToClipboardClick();
+  void PM_WFall_SetVFOClick();
   void Popup_WaterfallPopup();
   // The mouse on the spectrum graph (positions in the graph's pixels) and the marker frame:
   // flags 0x1 show it, 0x2 hide it, 0x4 place its corners from its values again.
@@ -112,6 +114,7 @@ class TAudalyx : public QMainWindow {
   int iTimerTicks = 0;  // ticks of Timer1 since start
   int fLayoutChanged = 0;
   int iColorChannel = 0;
+  int iPopupHintCount = 0;   // popup user entries met still holding the placeholder
   int iCursorGroupMode = 1;  // 1 the cursor read-out, 2 the marker frame's range
   int iGraphMoveTick = -1;   // Timer1's tick whose graph mouse move was handled
   int iPointerActivity_ms = 0;
@@ -197,6 +200,12 @@ void SetNewestSpectrumTime(long double t);
 void SpecMain_ShowPointerInfoText(TAudalyx* form, int x, int y, const char* text);
 void SpecMain_ShowPointerInfoValue(TAudalyx* form, int x, int y, int channel, double frequency,
                                    double value, int unit);
+
+// The caption and visibility of a popup's user entry 0..5 (its caption expression evaluated; an
+// entry still at the placeholder shows only the first two times one is met), and running its
+// command.
+void SpecMain_UpdatePopupUserEntry(QAction* item, int entry);
+void SpecMain_ExecPopupUserEntry(int entry);
 
 // The one main window, null until its constructor ran and after its destruction.
 extern TAudalyx* Audalyx;
