@@ -8,7 +8,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <strings.h>
+
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <string>
 
 #include "analyser/audio/circuit/circuit_params.h"
 #include "analyser/audio/engine/sound_blackbox.h"
@@ -27,7 +32,10 @@
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_execute.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/settings_file.h"
 #include "analyser/settings/user_config.h"
+#include "platform/process/program_start.h"
 
 namespace {
 
@@ -289,4 +297,44 @@ void TAudalyx::BuildMenuItems() {
     AddMenuItem(MI_Help, h.name, h.caption, [h] { HELP_ShowHelpContext(h.context); });
   AddMenuItem(MI_Help, "MI_LastBrowserCmd", "Show last browser command",
               [this] { MI_LastBrowserCmdClick(); });
+  // Without an address (the deployment's choice) the update check is disabled.
+  AddMenuItem(MI_Help, "MI_CheckforUpdate", "Check for update",
+              [this] { MI_CheckforUpdateClick(); });
+  connect(MI_Help, &QMenu::aboutToShow, this, [this] {
+    findChild<QAction*>("MI_CheckforUpdate")->setEnabled(MConfig.UpdateCheckURL[0] != '\0');
+  });
+}
+
+bool SpecMain_ParseBuildDate(const char* text, int* year, int* month, int* day) {
+  static const char* const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  if (text == nullptr || std::strlen(text) < 3) return false;
+  int m = 0;
+  while (m < 12 && strncasecmp(text, kMonths[m], 3) != 0) ++m;
+  if (m == 12) return false;
+  // A decimal number from the position on: blanks skipped, read up to the first non-digit.
+  auto number = [text](size_t at) {
+    if (std::strlen(text) <= at) return 0;
+    const char* p = text + at;
+    while (*p == ' ') ++p;
+    int value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
+    return value;
+  };
+  *month = m + 1;
+  *day = number(4);
+  *year = number(7);
+  return true;
+}
+
+void TAudalyx::MI_CheckforUpdateClick() {
+  std::string url = MConfig.UpdateCheckURL;
+  if (url.empty()) return;
+  int year = 0, month = 0, day = 0;
+  if (SpecMain_ParseBuildDate(CFG_CompilationDate(), &year, &month, &day)) {
+    char query[40];
+    std::snprintf(query, sizeof query, "?CompDate=%04d-%02d-%02d", year, month, day);
+    url += query;
+  }
+  platform::process::open_with_desktop(url);
 }

@@ -2,6 +2,7 @@
 // the display toggles, the settings items on the pages of a configuration dialog, the windows
 // the items open, the exits.
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
@@ -32,6 +33,8 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/settings/machine_config.h"
+#include "analyser/settings/settings_file.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
@@ -490,6 +493,63 @@ TEST_F(MainMenus, UserEntriesShowTheirEvaluatedCaptionsAndTheHintOnlyTwice) {
   form->PopupSpectrum->popup(QPoint(10, 10));
   form->PopupSpectrum->hide();
   EXPECT_FALSE(Item("MI_SPC_User1")->isVisible());
+}
+
+TEST(BuildDate, MonthDayAndYearOfTheCompilersDate) {
+  const struct {
+    const char* text;
+    bool ok;
+    int year, month, day;
+  } cases[] = {{"Mar  9 2031", true, 2031, 3, 9},
+               {"dec 31 1999", true, 1999, 12, 31},
+               {"Sep 12 2023", true, 2023, 9, 12},
+               {"Foo 12 2023", false, 0, 0, 0},
+               {"Ma", false, 0, 0, 0}};
+  for (const auto& c : cases) {
+    int year = 0, month = 0, day = 0;
+    EXPECT_EQ(SpecMain_ParseBuildDate(c.text, &year, &month, &day), c.ok) << c.text;
+    if (!c.ok) continue;
+    EXPECT_EQ(year, c.year) << c.text;
+    EXPECT_EQ(month, c.month) << c.text;
+    EXPECT_EQ(day, c.day) << c.text;
+  }
+}
+
+// A fake xdg-open in PATH writes each argument on a line of its own.
+TEST_F(MainMenus, TheUpdateCheckOpensItsAddressWithTheBuildDateAsOneArgument) {
+  const std::string bin = data.file("bin");
+  mkdir(bin.c_str(), 0700);
+  const std::string got = data.file("arguments.txt");
+  WriteWholeFile(bin + "/xdg-open",
+                 "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > " + got + ".tmp\n" +
+                     "mv " + got + ".tmp " + got + "\n");
+  chmod((bin + "/xdg-open").c_str(), 0700);
+  const std::string path = std::getenv("PATH");
+  setenv("PATH", (bin + ":" + path).c_str(), 1);
+
+  MConfig.UpdateCheckURL[0] = '\0';
+  form->MI_Help->popup(QPoint(0, 0));
+  form->MI_Help->hide();
+  EXPECT_FALSE(Item("MI_CheckforUpdate")->isEnabled()) << "no address: disabled";
+
+  const std::string pwned = data.file("pwned");
+  const std::string url = "https://example.org/check;x=$(touch " + pwned + ")";
+  std::snprintf(MConfig.UpdateCheckURL, sizeof MConfig.UpdateCheckURL, "%s", url.c_str());
+  form->MI_Help->popup(QPoint(0, 0));
+  form->MI_Help->hide();
+  ASSERT_TRUE(Item("MI_CheckforUpdate")->isEnabled());
+  Trigger("MI_CheckforUpdate");
+  std::string text;
+  for (int i = 0; i < 500 && access(got.c_str(), F_OK) != 0; ++i) QTest::qWait(10);
+  text = ReadWholeFile(got);
+  setenv("PATH", path.c_str(), 1);
+  int year = 0, month = 0, day = 0;
+  ASSERT_TRUE(SpecMain_ParseBuildDate(CFG_CompilationDate(), &year, &month, &day));
+  char query[40];
+  std::snprintf(query, sizeof query, "?CompDate=%04d-%02d-%02d", year, month, day);
+  EXPECT_EQ(text, url + query + "\n") << "one argument, unchanged";
+  struct stat st {};
+  EXPECT_NE(stat(pwned.c_str(), &st), 0) << "nothing in the address ran";
 }
 
 void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,

@@ -77,6 +77,8 @@ class TAudalyx : public QMainWindow {
   void Menu_ShowHumFilterControlPanelClick();
   void Menu_CaptureScreenNowClick();
   void MI_LastBrowserCmdClick();
+  // Opens the update-check page with the build date as "?CompDate=YYYY-MM-DD".
+  void MI_CheckforUpdateClick();
   void ExitClick();
   void ExitWithoutSavingClick();
   void PopupSpectrumPopup();
@@ -206,6 +208,10 @@ void SpecMain_ShowPointerInfoValue(TAudalyx* form, int x, int y, int channel, do
 // command.
 void SpecMain_UpdatePopupUserEntry(QAction* item, int entry);
 void SpecMain_ExecPopupUserEntry(int entry);
+
+// Year, month and day of a build date as the compiler writes it ("Mar  9 2031"); false when the
+// first three characters name no month (case ignored).
+bool SpecMain_ParseBuildDate(const char* text, int* year, int* month, int* day);
 
 // The one main window, null until its constructor ran and after its destruction.
 extern TAudalyx* Audalyx;
