@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <cstring>
@@ -25,6 +26,7 @@
 #include "analyser/common/unit_format.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/palette_index.h"
 #include "analyser/display/spectrum_point.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_objects.h"
@@ -493,6 +495,35 @@ TEST_F(MainMenus, UserEntriesShowTheirEvaluatedCaptionsAndTheHintOnlyTwice) {
   form->PopupSpectrum->popup(QPoint(10, 10));
   form->PopupSpectrum->hide();
   EXPECT_FALSE(Item("MI_SPC_User1")->isVisible());
+}
+
+TEST_F(MainMenus, TheBrightnessSliderReachesTheSettingAndTheLegendShowsTheAdjustedPalette) {
+  form->iGuiUpdateNesting = 0;  // as after the start-up
+  MainObjects.Display.iSelectedChannel = 0;
+  T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  c.ColorPalBrightness = 128;
+  c.ColorPalContrast = 128;
+  UConfig.ContrastSliderUsage = 0;
+  form->SpecMain_UpdateColorControls();
+  EXPECT_EQ(form->SBR_Brightness->value(), 128);
+  for (int brightness : {200, 40}) {
+    form->SBR_Brightness->setValue(brightness);
+    EXPECT_EQ(c.ColorPalBrightness, brightness);
+    const T_LogPalette& adjusted = SpecDispState.AdjustedPalettes[0][ClampPaletteIndex(0, 0)];
+    const QImage legend = form->Img_ColorLegend->pixmap().toImage();
+    ASSERT_EQ(legend.width(), 129);
+    for (int x : {0, 32, 64, 127}) {
+      const uint32_t entry = adjusted.palPalEntry[x * 255 / 128];  // 128 columns of bar
+      const QColor expected(entry & 0xFF, (entry >> 8) & 0xFF, (entry >> 16) & 0xFF);
+      EXPECT_EQ(QColor(legend.pixel(x, 2)), expected) << "brightness " << brightness << " x " << x;
+    }
+  }
+  form->SBR_Contrast->setValue(77);
+  EXPECT_EQ(c.ColorPalContrast, 77);
+  UConfig.ContrastSliderUsage = 1;
+  form->SBR_Contrast->setValue(99);
+  EXPECT_EQ(c.ColorPalSaturation, 99);
+  EXPECT_EQ(c.ColorPalContrast, 77);
 }
 
 TEST(BuildDate, MonthDayAndYearOfTheCompilersDate) {

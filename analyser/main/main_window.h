@@ -82,6 +82,10 @@ class TAudalyx : public QMainWindow {
   void ExitClick();
   void ExitWithoutSavingClick();
   void PopupSpectrumPopup();
+  // The colour sliders from the settings of the selected channel, palettes and legend rebuilt.
+  void SpecMain_UpdateColorControls();
+  void SBR_BrightnessChange();
+  void SBR_ContrastChange();
   void MI_Spc_CopyFreqToClipboardClick();
   void PM_WFall_SetVFOClick();
   void Popup_WaterfallPopup();
@@ -180,6 +184,7 @@ class TAudalyx : public QMainWindow {
   void BuildMenuItems();
   void BuildPopups();
   void BuildGraphMouse();
+  void BuildColorControls();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();
@@ -212,6 +217,10 @@ void SpecMain_ExecPopupUserEntry(int entry);
 // Year, month and day of a build date as the compiler writes it ("Mar  9 2031"); false when the
 // first three characters name no month (case ignored).
 bool SpecMain_ParseBuildDate(const char* text, int* year, int* month, int* day);
+
+// Rebuilds the adjusted palettes of the analyser's six channels, gives them to the waterfall,
+// repaints the colour legend and (unless DrawingOptions bit 0x4000) asks for the waterfall rebuild.
+void SpecMain_ApplyPalettes(TAudalyx* form, int analyser);
 
 // The one main window, null until its constructor ran and after its destruction.
 extern TAudalyx* Audalyx;

@@ -157,8 +157,8 @@ void TAudalyx::BuildControls() {
   Img_Timescale = DisplayImage("Img_Timescale", 16);
   Img_Timescale->setMaximumHeight(16);
   Img_Timescale->setStyleSheet("background-color: black; color: white;");
-  Img_ColorLegend = DisplayImage("Img_ColorLegend", 16);
-  Img_ColorLegend->setFixedSize(120, 16);
+  Img_ColorLegend = DisplayImage("Img_ColorLegend", 40);
+  Img_ColorLegend->setFixedSize(129, 40);
   bottom->addWidget(Img_Timescale, 1);
   bottom->addWidget(Img_ColorLegend);
   area->addLayout(bottom);
@@ -209,4 +209,5 @@ void TAudalyx::BuildMenus() {
   BuildMenuItems();
   BuildPopups();
   BuildGraphMouse();
+  BuildColorControls();
 }
