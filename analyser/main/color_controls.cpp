@@ -2,10 +2,21 @@
 // their labels for the selected display channel, kept in step with the settings; each change
 // rebuilds the adjusted palettes, gives them to the waterfall, repaints the colour legend and
 // asks for the waterfall rebuild.
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <algorithm>
+#include <string>
+
+#include "analyser/common/float_pattern.h"
+#include "analyser/common/units.h"
+#include "analyser/common/window_text.h"
+#include "analyser/display/fft_channel_setup.h"
+#include "analyser/display/waterfall_colours.h"
+#include "analyser/main/startup_state.h"
 
 #include "analyser/display/color_legend.h"
 #include "analyser/display/display_layout.h"
@@ -15,6 +26,7 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -25,7 +37,56 @@ T_SpectrumChannelDisplay& ChannelSettings() {
   return UConfig.Display[0].Channels[std::clamp(MainObjects.Display.iSelectedChannel, 0, 5)];
 }
 
+// The legend's mouse: the amplitude under the pointer, and the click into its scale rows.
+class TLegendMouse : public QObject {
+ public:
+  explicit TLegendMouse(TAudalyx* form) : QObject(form), form_(form) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::MouseButtonRelease) {
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      if (event->type() == QEvent::MouseMove)
+        form_->Img_ColorLegendMouseMove(p.x(), p.y());
+      else
+        form_->Img_ColorLegendClick(p.y());
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  TAudalyx* form_;
+};
+
+std::string Pattern(const char* pattern, double value) {
+  char text[64];
+  FormatFloatPattern(pattern, value, text, sizeof text);
+  return text;
+}
+
 }  // namespace
+
+void TAudalyx::Img_ColorLegendMouseMove(int x, int y) {
+  if (StartupState.fTerminating) return;
+  const int channel = MainObjects.Display.iSelectedChannel;
+  double min = 0, max = 0;
+  int unit = 0;
+  GetAmplitudeRange(0, channel, &min, &max, &unit);
+  const int width = Img_ColorLegend->width();
+  const double value = width < 1 ? 0.0 : min + (max - min) * x / width;
+  std::string line = Pattern("##0.0", value) + UTL_GetUnitName(unit, 0);
+  if (GetDisplayFftMode(0, channel) == 1) {
+    const int height = std::max(1, Img_ColorLegend->height());
+    line += Pattern("'  '000'\xB0'",
+                    static_cast<double>(y) / height * (RdfSettings.AntennaSetup == 1 ? 180 : 360));
+  }
+  Mem_Cursor->setPlainText(AnalyserTextToQString(("Color Legend:\n" + line).c_str()));
+}
+
+// The lowest 23 rows (the scale) open the amplitude range of the channel's settings; the bar
+// above them belongs to the palette menu.
+void TAudalyx::Img_ColorLegendClick(int y) {
+  if (y <= Img_ColorLegend->height() - 24) return;
+  ShowConfigPage(0, MainObjects.Display.iSelectedChannel, "TS_Spectrum2", nullptr, "Ed_AmplMin");
+}
 
 void SpecMain_ApplyPalettes(TAudalyx* form, int analyser) {
   for (int channel = 0; channel < CFG_DISPLAY_PARTS; ++channel)
@@ -72,6 +133,8 @@ void TAudalyx::SBR_ContrastChange() {
 }
 
 void TAudalyx::BuildColorControls() {
+  Img_ColorLegend->setMouseTracking(true);
+  Img_ColorLegend->installEventFilter(new TLegendMouse(this));
   for (QScrollBar* slider : {SBR_Brightness, SBR_Contrast}) slider->setRange(0, 255);
   connect(SBR_Brightness, &QScrollBar::valueChanged, this, [this] { SBR_BrightnessChange(); });
   connect(SBR_Contrast, &QScrollBar::valueChanged, this, [this] { SBR_ContrastChange(); });

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -25,7 +26,10 @@
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/common/unit_format.h"
 #include "analyser/display/display_layout.h"
+#include "analyser/common/float_pattern.h"
+#include "analyser/common/units.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/waterfall_colours.h"
 #include "analyser/display/palette_index.h"
 #include "analyser/display/spectrum_point.h"
 #include "analyser/main/adapt_config.h"
@@ -43,6 +47,9 @@
 #include "platform/files/temp_folder.h"
 
 namespace {
+
+void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons buttons);
 
 class MainMenus : public ::testing::Test, public WidgetApplication {
  protected:
@@ -524,6 +531,35 @@ TEST_F(MainMenus, TheBrightnessSliderReachesTheSettingAndTheLegendShowsTheAdjust
   form->SBR_Contrast->setValue(99);
   EXPECT_EQ(c.ColorPalSaturation, 99);
   EXPECT_EQ(c.ColorPalContrast, 77);
+}
+
+TEST_F(MainMenus, TheLegendReadsTheAmplitudeUnderThePointerAndItsScaleOpensTheRange) {
+  MainObjects.Display.iSelectedChannel = 0;
+  QLabel* legend = form->Img_ColorLegend;
+  double min = 0, max = 0;
+  int unit = 0;
+  GetAmplitudeRange(0, 0, &min, &max, &unit);
+  ASSERT_LT(min, max);
+  for (int x : {0, 64, 128}) {
+    Send(legend, QEvent::MouseMove, QPoint(x, 5), Qt::NoButton, Qt::NoButton);
+    char value[32];
+    FormatFloatPattern("##0.0", min + (max - min) * x / legend->width(), value, sizeof value);
+    EXPECT_EQ(form->Mem_Cursor->toPlainText(),
+              QString("Color Legend:\n") + value + UTL_GetUnitName(unit, 0))
+        << x;
+  }
+  static std::string page, focus;
+  SPECMAIN_Peers.ShowConfigDialog = [](int, int) { return 1; };
+  SPECMAIN_Peers.ConfigDialogSelectPage = [](const char* p, const char*) { page = p; };
+  SPECMAIN_Peers.ConfigDialogFocus = [](const char* control) { focus = control; };
+  page.clear();
+  Send(legend, QEvent::MouseButtonRelease, QPoint(10, legend->height() - 24), Qt::LeftButton,
+       Qt::NoButton);
+  EXPECT_EQ(page, "") << "the bar, not the scale";
+  Send(legend, QEvent::MouseButtonRelease, QPoint(10, legend->height() - 23), Qt::LeftButton,
+       Qt::NoButton);
+  EXPECT_EQ(page, "TS_Spectrum2");
+  EXPECT_EQ(focus, "Ed_AmplMin");
 }
 
 TEST(BuildDate, MonthDayAndYearOfTheCompilersDate) {

@@ -86,6 +86,8 @@ class TAudalyx : public QMainWindow {
   void SpecMain_UpdateColorControls();
   void SBR_BrightnessChange();
   void SBR_ContrastChange();
+  void Img_ColorLegendMouseMove(int x, int y);
+  void Img_ColorLegendClick(int y);
   void MI_Spc_CopyFreqToClipboardClick();
   void PM_WFall_SetVFOClick();
   void Popup_WaterfallPopup();
