@@ -221,7 +221,15 @@ TEST_F(DisplayState, SmallDrawingHelpers) {
   frame.dblEnd[0] = 1;
   frame.dblStart[1] = 1;
   frame.dblEnd[1] = 5;
+  frame.iX1 = 40;
+  frame.iX2 = 10;
+  frame.iY1 = 3;
+  frame.iY2 = 9;
   NormalizeMarkerFrame(&frame);
+  EXPECT_EQ(frame.iX1, 10);
+  EXPECT_EQ(frame.iX2, 40);
+  EXPECT_EQ(frame.iY1, 3);
+  EXPECT_EQ(frame.iY2, 9);
   EXPECT_EQ(frame.iDragState, 0);
   EXPECT_EQ(frame.dblStart[0], 1);
   EXPECT_EQ(frame.dblEnd[0], 5);

@@ -14,10 +14,16 @@ struct T_MarkerFrame {
   double dblStart[3];  // time (UTC, Unix s), frequency (Hz), amplitude
   double dblEnd[3];
   int iPixelX, iPixelY;  // where a placed waterfall marker lies in the waterfall
+  // The frame the mouse drags in the main window: shown, and its corners in the pixels of the
+  // image it lies in (iKind: 1 spectrum graph, 2 frequency scale, 3 waterfall; iDragState 1
+  // while the left button that started it is down).
+  int iVisible;
+  int iX1, iY1, iX2, iY2;
 };
 
 void ClearMarkerFrame(T_MarkerFrame* frame);
-// Clears iDragState and swaps start and end of each pair whose start is greater than its end.
+// Clears iDragState and swaps start and end of each pair whose start is greater than its end,
+// and of the pixel corners.
 void NormalizeMarkerFrame(T_MarkerFrame* frame);
 // The marker frame can always be used: 1.
 int MarkerFrameOptionEnabled();

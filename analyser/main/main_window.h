@@ -9,9 +9,11 @@
 #include <memory>
 #include <string>
 
+class QAction;
 class QGroupBox;
 class QLabel;
 class QMenu;
+class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
@@ -61,6 +63,43 @@ class TAudalyx : public QMainWindow {
   // Shows the display form's images at their rectangles in Grp_Spectra.
   void ShowDisplayImages();
 
+  // Handlers of the menus and popups (main_menus.cpp, main_popups.cpp).
+  // Opens the configuration dialog for the analyser and channel; only when it is visible then,
+  // selects the page of PC_Config, the page of PC_System (when given) and focuses the control
+  // (when given).
+  void ShowConfigPage(int analyser, int channel, const char* page, const char* systemPage,
+                      const char* focus);
+  void Menu_SpectrumGraphVisibleClick();
+  void Menu_WaterfallVisibleClick();
+  void Menu_SetupCDFClick();
+  void MI_WA_PluginsClick();
+  void Grp_ColorClick();
+  void Menu_ShowHumFilterControlPanelClick();
+  void Menu_CaptureScreenNowClick();
+  void MI_LastBrowserCmdClick();
+  // Opens the update-check page with the build date as "?CompDate=YYYY-MM-DD".
+  void MI_CheckforUpdateClick();
+  void ExitClick();
+  void ExitWithoutSavingClick();
+  void PopupSpectrumPopup();
+  // The colour sliders from the settings of the selected channel, palettes and legend rebuilt.
+  void SpecMain_UpdateColorControls();
+  void SBR_BrightnessChange();
+  void SBR_ContrastChange();
+  void Img_ColorLegendMouseMove(int x, int y);
+  void Img_ColorLegendClick(int y);
+  void MI_Spc_CopyFreqToClipboardClick();
+  void PM_WFall_SetVFOClick();
+  void Popup_WaterfallPopup();
+  // The mouse on the spectrum graph (positions in the graph's pixels) and the marker frame:
+  // flags 0x1 show it, 0x2 hide it, 0x4 place its corners from its values again.
+  void Img_SpectrumPlotMouseDown(int button, int x, int y);
+  void Img_SpectrumPlotMouseMove(int buttons, int x, int y);
+  void Img_SpectrumPlotMouseUp(int button, int x, int y);
+  void Shp_SpectrumMarkerRectMouseDown();
+  void UpdateSpectrumMarkerFrame(int flags);
+  void Popup_MarkerFramePopup();
+
   // The minimise and the tray icon.
   void AppMinimizeHook();
   void RestoreFromTray();
@@ -82,6 +121,15 @@ class TAudalyx : public QMainWindow {
   std::string szSpectrumShotName;
   int iTimerTicks = 0;  // ticks of Timer1 since start
   int fLayoutChanged = 0;
+  int iColorChannel = 0;
+  int iPopupHintCount = 0;   // popup user entries met still holding the placeholder
+  int iCursorGroupMode = 1;  // 1 the cursor read-out, 2 the marker frame's range
+  int iGraphMoveTick = -1;   // Timer1's tick whose graph mouse move was handled
+  int iPointerActivity_ms = 0;
+  // The point clicked last: frequency (Hz, with the VFO), amplitude, time (Unix seconds).
+  double dblClickedFreq = 0.0;
+  double dblClickedAmpl = 0.0;
+  double dblClickedTime = 0.0;  // the display channel 0..5 whose colours the colour controls edit
 
   // Components of the form.
   QTimer* Timer1 = nullptr;
@@ -93,6 +141,7 @@ class TAudalyx : public QMainWindow {
   QWidget* TS_Time = nullptr;
   QWidget* TS_Compass = nullptr;
   QGroupBox* Grp_Cursor = nullptr;
+  QPlainTextEdit* Mem_Cursor = nullptr;
   QGroupBox* Grp_Color = nullptr;
   QScrollBar* SBR_Brightness = nullptr;
   QScrollBar* SBR_Contrast = nullptr;
@@ -120,6 +169,11 @@ class TAudalyx : public QMainWindow {
   QMenu* MI_Help = nullptr;
   QMenu* MI_Blank = nullptr;
   QMenu* MI_TrigAudioRec = nullptr;
+  QMenu* PopupSpectrum = nullptr;
+  QMenu* Popup_Waterfall = nullptr;
+  QMenu* Popup_FreqScale = nullptr;
+  QMenu* Popup_MarkerFrame = nullptr;
+  QAction* PM_MarkerFrameInfo = nullptr;
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -129,6 +183,11 @@ class TAudalyx : public QMainWindow {
  private:
   void BuildControls();
   void BuildMenus();
+  void BuildMenuItems();
+  void BuildPopups();
+  void BuildGraphMouse();
+  void BuildColorControls();
+  void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();
   void SetHelpContexts();
@@ -144,6 +203,26 @@ class TAudalyx : public QMainWindow {
 void SetDefaultMacroButtons();
 // The time of the newest analysed spectrum (negative values as 0).
 void SetNewestSpectrumTime(long double t);
+
+// The label that follows the pointer (x, y in Grp_Spectra): the text, or the frequency and, unless
+// it is 1e300, the value; placed 8 pixels right of and below the pointer, inside the panel.
+void SpecMain_ShowPointerInfoText(TAudalyx* form, int x, int y, const char* text);
+void SpecMain_ShowPointerInfoValue(TAudalyx* form, int x, int y, int channel, double frequency,
+                                   double value, int unit);
+
+// The caption and visibility of a popup's user entry 0..5 (its caption expression evaluated; an
+// entry still at the placeholder shows only the first two times one is met), and running its
+// command.
+void SpecMain_UpdatePopupUserEntry(QAction* item, int entry);
+void SpecMain_ExecPopupUserEntry(int entry);
+
+// Year, month and day of a build date as the compiler writes it ("Mar  9 2031"); false when the
+// first three characters name no month (case ignored).
+bool SpecMain_ParseBuildDate(const char* text, int* year, int* month, int* day);
+
+// Rebuilds the adjusted palettes of the analyser's six channels, gives them to the waterfall,
+// repaints the colour legend and (unless DrawingOptions bit 0x4000) asks for the waterfall rebuild.
+void SpecMain_ApplyPalettes(TAudalyx* form, int analyser);
 
 // The one main window, null until its constructor ran and after its destruction.
 extern TAudalyx* Audalyx;

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -105,6 +106,10 @@ void TAudalyx::BuildControls() {
   PC_Controls->addTab(TS_Compass, "Compass");
   topLayout->addWidget(PC_Controls);
   Grp_Cursor = Named(new QGroupBox("Cursor"), "Grp_Cursor");
+  Mem_Cursor = Named(new QPlainTextEdit, "Mem_Cursor");
+  Mem_Cursor->setReadOnly(true);
+  Mem_Cursor->setMaximumHeight(56);
+  (new QVBoxLayout(Grp_Cursor))->addWidget(Mem_Cursor);
   topLayout->addWidget(Grp_Cursor);
   Grp_Color = Named(new QGroupBox("Colors"), "Grp_Color");
   auto* colours = new QVBoxLayout(Grp_Color);
@@ -152,16 +157,20 @@ void TAudalyx::BuildControls() {
   Img_Timescale = DisplayImage("Img_Timescale", 16);
   Img_Timescale->setMaximumHeight(16);
   Img_Timescale->setStyleSheet("background-color: black; color: white;");
-  Img_ColorLegend = DisplayImage("Img_ColorLegend", 16);
-  Img_ColorLegend->setFixedSize(120, 16);
+  Img_ColorLegend = DisplayImage("Img_ColorLegend", 40);
+  Img_ColorLegend->setFixedSize(129, 40);
   bottom->addWidget(Img_Timescale, 1);
   bottom->addWidget(Img_ColorLegend);
   area->addLayout(bottom);
   Lab_TimeView = Named(new QLabel(Img_Timescale), "Lab_TimeView");
   Shp_BufferIndicator = Named(new QWidget(Img_Timescale), "Shp_BufferIndicator");
-  Shp_SpectrumMarkerRect = Named(new QWidget(Img_Waterfall), "Shp_SpectrumMarkerRect");
+  Shp_SpectrumMarkerRect = Named(new QWidget(Grp_Spectra), "Shp_SpectrumMarkerRect");
+  Shp_SpectrumMarkerRect->setStyleSheet("border: 1px solid white; background: transparent;");
+  Shp_SpectrumMarkerRect->setAttribute(Qt::WA_StyledBackground);
+  Shp_SpectrumMarkerRect->hide();
   Img_FreqMarker0 = Named(new QLabel(Img_FreqScale1), "Img_FreqMarker0");
-  MovingCursorText = Named(new QLabel(Img_Waterfall), "MovingCursorText");
+  MovingCursorText = Named(new QLabel(Grp_Spectra), "MovingCursorText");
+  MovingCursorText->setStyleSheet("background-color: #FFFFC0; color: black;");
   MovingCursorText->setAttribute(Qt::WA_TransparentForMouseEvents);
   MovingCursorText->hide();
   HSplit1->addWidget(display);
@@ -188,7 +197,7 @@ void TAudalyx::BuildMenus() {
       {&MI_Options, "MI_Options", "&Options"},
       {&MI_QSet, "MI_QSet", "&Quick Settings"},
       {&MI_Components, "MI_Components", "&Components"},
-      {&MI_View, "MI_View", "&View"},
+      {&MI_View, "MI_View", "&View/Windows"},
       {&MI_Help, "MI_Help", "&Help"},
       {&MI_Blank, "MI_Blank", " "},
       {&MI_TrigAudioRec, "MI_TrigAudioRec", "TAR"},
@@ -197,4 +206,8 @@ void TAudalyx::BuildMenus() {
     *m.menu = bar->addMenu(m.caption);
     (*m.menu)->setObjectName(m.name);
   }
+  BuildMenuItems();
+  BuildPopups();
+  BuildGraphMouse();
+  BuildColorControls();
 }

@@ -123,6 +123,26 @@ struct T_SpecMainPeers {
   void (*RDFFree)() = nullptr;
   void (*FreqListFree)() = nullptr;
 
+  // ---- The configuration dialog ----
+  // Creates or shows the dialog for the analyser and display channel; 1 when it is visible then.
+  // Empty: 0 (no page is touched).
+  int (*ShowConfigDialog)(int analyser, int channel) = nullptr;
+  // Selects the page of PC_Config by its name ("TS_FFT_Settings"), and of PC_System when
+  // `systemPage` is not null.
+  void (*ConfigDialogSelectPage)(const char* page, const char* systemPage) = nullptr;
+  // Gives the dialog's control of that name the focus.
+  void (*ConfigDialogFocus)(const char* control) = nullptr;
+
+  // ---- Tool windows the menus open ----
+  void (*ShowWinampPluginWindow)() = nullptr;
+  void (*ShowWebstreamPanel)() = nullptr;
+  void (*ShowStreamOutWindow)() = nullptr;
+  void (*ShowStreamServerWindow)() = nullptr;
+  void (*ShowPlaylistWindow)() = nullptr;
+  // The periodic-actions window on the page of that name ("TS_Periodic", "TS_Schedule",
+  // "TS_CondActions", "TS_ScreenCapture").
+  void (*ShowPeriodicActionForm)(const char* page) = nullptr;
+
   // ---- Tool windows by number (window_numbers.h) ----
   // Show (flags), close and state of windows 2 .. 18 whose modules are not built into the main
   // window: gives the result of that Part, 0 when empty.

@@ -108,6 +108,8 @@ struct T_MachineConfig {
   char SdrIqRemoteIPAddr[80];    // address of a receiver on the network, at most 79 characters
   char PerseusRemoteIPAddr[80];  // carried through load and save
   char PerseusPathToFPGAAndDriver[512];  // folder of the Perseus library, at most 510 characters
+  // The page that tells whether a newer version exists ("SYSTEM", empty: no update check).
+  char UpdateCheckURL[256];
 };
 static_assert(std::is_trivially_copyable_v<T_MachineConfig>);
 

@@ -183,6 +183,7 @@ constexpr T_CfgKey SystemKeys[] = {
     CFG_KEY(T_CfgCarried, AllowedWinampPlugins, "AllowedWinampPlugins")
         .In(T_CfgBase::Carried)
         .FixedText(""),
+    CFG_KEY(M, UpdateCheckURL, "UpdateCheckURL").MaxLen(254).FixedText(""),
 };
 
 // ---- HTTP_SERVER, AUDIO_SERVER -------------------------------------------------------------
