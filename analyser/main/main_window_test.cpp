@@ -128,6 +128,13 @@ TEST_F(MainWindow, TheConfigurationDialogOpensOnThePageAsked) {
   EXPECT_EQ(pages->tabText(pages->currentIndex()), "System");
   auto* system = ConfigDlg()->Control<QTabWidget>("PC_System");
   EXPECT_EQ(system->tabText(system->currentIndex()), "Loc, Timezone, Time source");
+  // The menus' way: pages by their object names.
+  ASSERT_EQ(SPECMAIN_Peers.ShowConfigDialog(0, 0), 1);
+  SPECMAIN_Peers.ConfigDialogSelectPage("TS_System", "TS_AdcInput");
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "System");
+  EXPECT_EQ(system->tabText(system->currentIndex()), "ADC input calib");
+  SPECMAIN_Peers.ConfigDialogSelectPage("TS_Memory", nullptr);
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "Memory");
   ConfigDlg_Destroy();
 }
 

@@ -266,6 +266,20 @@ void RegisterConfigDialog(TAudalyx* form) {
   };
   ConfigDlg_Peers.ShowCircuitWindow = [](bool) { ShowWindowByNumber(WINDOW_CIRCUIT, 3); };
   ConfigDlg_Peers.ShowFoCalibrator = [] { ShowSRCalibForm(owner); };
+  SPECMAIN_Peers.ShowConfigDialog = [](int analyser, int channel) {
+    return ShowConfigDialog(analyser, channel) ? 1 : 0;
+  };
+  SPECMAIN_Peers.ConfigDialogSelectPage = [](const char* page, const char* systemPage) {
+    ConfigDlg()->ShowPage(page);
+    if (systemPage != nullptr) {
+      auto* system = ConfigDlg()->Control<QTabWidget>("PC_System");
+      if (QWidget* inner = ConfigDlg()->Control<QWidget>(systemPage))
+        system->setCurrentWidget(inner);
+    }
+  };
+  SPECMAIN_Peers.ConfigDialogFocus = [](const char* control) {
+    if (QWidget* widget = ConfigDlg()->Control<QWidget>(control)) widget->setFocus();
+  };
   CircuitForm_Peers.ShowConfigDialog = ShowConfigDialogOnPage;
   TerminalPeers.ShowConfigDialogTrxControl = [] { ShowConfigDialogOnPage("TRX Control"); };
   SRCalibWindowPeers.ShowConfigAudioIo = [] { ShowConfigDialogOnPage("Audio I/O"); };
