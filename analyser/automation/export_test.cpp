@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -187,6 +191,33 @@ TEST_F(ExportTest, UncreatableFileIsRetriedAndItsRecoveryReported) {
   EXPECT_EQ(ReadFile(folder + "/one.txt"), "A\r\n1\r\n");
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_NE(messages[1].find("Created export file"), std::string::npos);
+}
+
+// A pipe never holds up the export: a line its reader has no room for is dropped and counted,
+// and the lines that fit arrive whole.
+TEST_F(ExportTest, PipeTakesWholeLinesAndDropsWhatItHasNoRoomFor) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Define({{"A", "12", "0", 0}});
+  UConfig.ExpressionExport.Active = 1;
+  Copy(UConfig.ExpressionExport.FileName, sizeof UConfig.ExpressionExport.FileName, fifo);
+  Export_EvaluateColumns();
+  ASSERT_EQ(Export_WriteLine(0, Export_BuildLine(0)), 1);
+  char text[16] = {};
+  ASSERT_EQ(::read(reader, text, sizeof text), 7) << text;
+  EXPECT_STREQ(text, "A\r\n12\r\n");
+  const std::string line(1000, 'x');
+  int written = 0;
+  for (int i = 0; i < 200; i++) written += Export_WriteLine(0, line);
+  EXPECT_GT(EXPORT_State.files[0].droppedLines, 0);
+  EXPECT_EQ(written + EXPORT_State.files[0].droppedLines, 200);
+  std::string got(1002 * 200, '\0');
+  const ssize_t n = ::read(reader, got.data(), got.size());
+  ASSERT_EQ(n, 1002 * written);            // whole lines only
+  EXPECT_GE(EXPORT_State.files[0].fd, 0);  // the channel stays open
+  ::close(reader);
 }
 
 // The hourly count file as the data tool reads it: "YYYYMMDDhh", a comma, the count of the hour.
