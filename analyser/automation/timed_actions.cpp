@@ -1,13 +1,17 @@
 #include "analyser/automation/timed_actions.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <limits>
 
 #include "analyser/automation/timed_actions_state.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
+#include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_messages.h"
@@ -103,7 +107,59 @@ void ShowCountdown(int32_t periodic) {
   TimedActions_Peers.ShowEventCountdown(text);
 }
 
+// The member at the cursor when it is the word, which the cursor then leaves behind.
+bool TakeWord(T_CLI_Context* context, const char* word) {
+  const size_t n = std::strlen(word);
+  const char* c = context->cursor;
+  if (std::strncmp(c, word, n) != 0) return false;
+  if (std::isalnum(static_cast<unsigned char>(c[n])) || c[n] == '_') return false;
+  context->cursor = c + n;
+  return true;
+}
+
+void SkipBlanks(T_CLI_Context* context) {
+  while (*context->cursor == ' ' || *context->cursor == '\t') context->cursor++;
+}
+
+int StartPeriodic(T_CLI_Context* context) {
+  T_PeriodicActionConfig& p = UConfig.PeriodicActions;
+  SkipBlanks(context);
+  if (*context->cursor == '(') {
+    context->cursor++;
+    double interval = 0;
+    const int error = CLI_EvalDouble(context, &interval);
+    if (error) return error;
+    SkipBlanks(context);
+    if (*context->cursor != ')') return CLI_ERR_PARENTHESIS;
+    context->cursor++;
+    if (!(interval >= 1)) return CLI_ERR_ILLEGAL_ARG;
+    p.TimeInterval = interval;
+  }
+  if (!(p.TimeInterval >= 1)) return CLI_ERR_ILLEGAL_ARG;
+  p.TimerActive = 1;
+  const int64_t now = static_cast<int64_t>(TIM_GetCurrentUnixDateAndTime());
+  const int64_t whole = static_cast<int64_t>(p.TimeInterval);
+  TA_State.nextPeriodicDue = static_cast<double>((now + whole - 1) / whole * whole);
+  return 0;
+}
+
 }  // namespace
+
+int PeriodicActions_EvalComponent(T_CLI_Context* context, T_CLI_Value*) {
+  const char first = *context->cursor;
+  if (!std::islower(static_cast<unsigned char>(first))) return CLI_ERR_SYNTAX;
+  if (first != 's') return CLI_ERR_CMD_UNKNOWN;
+  if (TakeWord(context, "start")) return StartPeriodic(context);
+  if (TakeWord(context, "stop")) {
+    UConfig.PeriodicActions.TimerActive = 0;
+    return 0;
+  }
+  return CLI_ERR_SYNTAX;
+}
+
+void TimedActions_RegisterComponent() {
+  CLI_RegisterHandler(CLI_HANDLER_PERIODIC, PeriodicActions_EvalComponent);
+}
 
 void TimedActions_Init() {
   TA_State = {0.0, -1, -1, -1, std::numeric_limits<int64_t>::min(), 0, 0, -1};

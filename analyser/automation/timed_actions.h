@@ -5,6 +5,9 @@
 
 #include <cstdint>
 
+struct T_CLI_Context;
+struct T_CLI_Value;
+
 // What the main window shows of the step: its clock once per new display second, and the
 // countdown to the next timed event in its status field.
 struct T_TimedActions_Peers {
@@ -27,6 +30,14 @@ int32_t Schedule_CheckDue(int64_t displaySeconds);
 
 // The same, with entries passed up to `lateSeconds` - 1 seconds ago still run (at least 5).
 int32_t Schedule_CheckDueWithin(int64_t displaySeconds, int lateSeconds);
+
+// The interpreter component "periodic": "start", optionally with an interval in parentheses (at
+// least 1 s), aligns the next run to the interval's grid and switches the periodic action on;
+// "stop" switches it off. Acts on the live settings; gives no value.
+int PeriodicActions_EvalComponent(T_CLI_Context* context, T_CLI_Value* value);
+
+// Registers the component's handler with the interpreter.
+void TimedActions_RegisterComponent();
 
 // The main timer's tick: reads the clocks, reports a new display second, runs the due schedule
 // entries and periodic lines, and shows the countdown to the next event. A tick that comes late

@@ -10,8 +10,11 @@
 
 #include "analyser/automation/timed_actions_state.h"
 #include "analyser/common/clock_source.h"
+#include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/machine_config.h"
@@ -77,6 +80,7 @@ class TimedActionsTest : public ::testing::Test {
   }
 
   void TearDown() override {
+    CLI_RegisterHandler(CLI_HANDLER_PERIODIC, nullptr);
     CLI_Exit();
     CLI_Peers = T_CLI_Peers{};
     TimedActions_Peers = T_TimedActions_Peers{};
@@ -260,6 +264,44 @@ TEST_F(TimedActionsTest, HeldUpTimerCatchesUpButAClockJumpDoesNot) {
     TimedActions_OnMainTimer();
     EXPECT_EQ(Fired(1), c.fired);
   }
+}
+
+int RunStatement(const char* text) {
+  T_CLI_Context* context = CLI_GetContext(3, text);
+  const int result = CLI_ExecuteLine(context);
+  CLI_ReleaseContext(context);
+  return result;
+}
+
+TEST_F(TimedActionsTest, PeriodicComponentStartsAndStops) {
+  TimedActions_RegisterComponent();
+  Periodic(0, 0, 600);
+  UConfig.PeriodicActions.TimerActive = 0;
+  wall_ns = At(12, 3, 20) * 1000000000;
+  struct Case {
+    const char* line;
+    int result;
+    int active;
+    double interval;
+  };
+  const Case cases[] = {
+      {"periodic.start(0.5)", CLI_ERR_ILLEGAL_ARG, 0, 600},  // changes nothing
+      {"periodic.start(300)", 0, 1, 300},
+      {"periodic.stop", 0, 0, 300},
+      {"periodic.start", 0, 1, 300},
+      {"periodic.Start", CLI_ERR_SYNTAX, 1, 300},
+      {"periodic.begin", CLI_ERR_CMD_UNKNOWN, 1, 300},
+      {"periodic.sleep", CLI_ERR_SYNTAX, 1, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(RunStatement(c.line), c.result);
+    EXPECT_EQ(UConfig.PeriodicActions.TimerActive, c.active);
+    EXPECT_EQ(UConfig.PeriodicActions.TimeInterval, c.interval);
+  }
+  // Started at 12:03:20 with 300 s: the next run on the grid, at 12:05:00.
+  EXPECT_EQ(TA_State.nextPeriodicDue, static_cast<double>(At(12, 5, 0)));
+  EXPECT_EQ(PeriodicActions_CheckDue(At(12, 4, 0), nullptr), 60);
 }
 
 }  // namespace
