@@ -15,6 +15,7 @@
 
 #include "analyser/common/clock_source.h"
 #include "analyser/scripting/cli_peers.h"
+#include "analyser/testing/python_reference.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/user_config.h"
 #include "datatool/count_sources.h"
@@ -116,6 +117,28 @@ TEST_F(ExportTest, WritesEachFileItsColumnsWithTheHeaderOnce) {
   Export_OnTimer();
   EXPECT_EQ(ReadFile(Path("one.txt")), "A\tC\r\n2\t7\r\n2\t7\r\n2\t7\r\n");
   EXPECT_GE(EXPORT_State.files[0].fd, 0);  // kept open without power-fail safety
+}
+
+// Python's csv module reads the file as the rows the columns hold, each ended by CR LF.
+TEST_F(ExportTest, FileIsReadByPythonsCsv) {
+  Define({{"Level", "1.25", "0.00", 0}, {"Count", "-2", "0", 0}, {"Peak", "1000/8", "0.0", 0}});
+  UConfig.ExpressionExport.SeparatorChr = 59;
+  UConfig.ExpressionExport.Active = 1;
+  Export_OnTimer();
+  Export_OnTimer();
+  Export_CloseFile(0);
+  const std::vector<double> got = RunPythonForNumbers(
+      "import csv\n"
+      "raw = open('" +
+      Path("one.txt") +
+      "', 'rb').read()\n"
+      "rows = list(csv.reader(open('" +
+      Path("one.txt") +
+      "', newline=''), delimiter=';'))\n"
+      "print(len(rows), raw.count(b'\\r\\n'), raw.count(b'\\n'))\n"
+      "assert rows[0] == ['Level', 'Count', 'Peak']\n"
+      "for row in rows[1:]: print(*[float(f) for f in row])\n");
+  EXPECT_EQ(got, (std::vector<double>{3, 3, 3, 1.25, -2, 125, 1.25, -2, 125}));
 }
 
 TEST_F(ExportTest, CutsLinesAt1019Characters) {
