@@ -1,0 +1,282 @@
+#include "analyser/automation/export.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analyser/common/clock_source.h"
+#include "analyser/scripting/cli_peers.h"
+#include "analyser/testing/python_reference.h"
+#include "analyser/scripting/cli_state.h"
+#include "analyser/settings/user_config.h"
+#include "datatool/count_sources.h"
+#include "datatool/month_table.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+int64_t clockNow_ns = 0;
+std::vector<std::string> messages;
+
+const T_ClockSource kTestClock = {
+    [] { return clockNow_ns; },
+    [] { return int64_t{0}; },
+    [] { return int64_t{0}; },
+    [](int64_t) { return 0; },
+};
+
+void SetClock(double unixSeconds) { clockNow_ns = static_cast<int64_t>(unixSeconds * 1e9); }
+
+void Copy(char* to, size_t size, const std::string& text) {
+  std::snprintf(to, size, "%s", text.c_str());
+}
+
+struct Column {
+  std::string title, expression, format;
+  int flags;
+};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class ExportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = std::make_unique<T_UserConfig>(UConfig);
+    messages.clear();
+    CLI_Peers = T_CLI_Peers{};
+    CLI_Peers.AddMessageLine = [](const char* text) { messages.push_back(text); };
+    SetClock(1930000000.0);
+    TIM_SetClockSource(&kTestClock);
+    CLI_RegisterCommandParts();
+    CLI_Init();
+    Export_Init();
+    T_ExpressionExportConfig& d = UConfig.ExpressionExport;
+    std::memset(&d, 0, sizeof d);
+    d.SeparatorChr = 9;
+    Copy(d.FileName, sizeof d.FileName, Path("one.txt"));
+    Copy(d.FileName2, sizeof d.FileName2, Path("two.txt"));
+    UConfig.Interpreter.MsgDisplay = 1;
+  }
+
+  void TearDown() override {
+    for (int file = 0; file < EXPORT_FILES; file++) Export_CloseFile(file);
+    CLI_Exit();
+    CLI_Peers = T_CLI_Peers{};
+    TIM_SetClockSource(nullptr);
+    std::memcpy(&UConfig, saved_.get(), sizeof UConfig);
+  }
+
+  std::string Path(const std::string& name) const { return folder_.path() + "/" + name; }
+
+  static void Define(const std::vector<Column>& columns) {
+    T_ExpressionExportConfig& d = UConfig.ExpressionExport;
+    d.NrOfColumns = static_cast<int>(columns.size());
+    for (size_t i = 0; i < columns.size(); i++) {
+      T_ExportColumn& c = d.Columns[i];
+      Copy(c.Title, sizeof c.Title, columns[i].title);
+      Copy(c.Exprs, sizeof c.Exprs, columns[i].expression);
+      Copy(c.Format, sizeof c.Format, columns[i].format);
+      c.Flags = columns[i].flags;
+    }
+  }
+
+  platform::files::TempFolder folder_;
+  std::unique_ptr<T_UserConfig> saved_;
+};
+
+// Header once per new file, the flags choose the files, a separator follows every included
+// column but the definition's last, CR LF ends each line.
+TEST_F(ExportTest, WritesEachFileItsColumnsWithTheHeaderOnce) {
+  Define({{"A", "1+1", "0", 0}, {"B", "2.5", "0.0", 2}, {"C", "7", "0", 1}});
+  UConfig.ExpressionExport.Active = 3;
+  UConfig.ExpressionExport.PwrFailSafe = 1;
+  Export_OnTimer();
+  Export_OnTimer();
+  EXPECT_EQ(ReadFile(Path("one.txt")), "A\tC\r\n2\t7\r\n2\t7\r\n");
+  EXPECT_EQ(ReadFile(Path("two.txt")), "A\tB\t\r\n2\t2.5\t\r\n2\t2.5\t\r\n");
+  EXPECT_EQ(EXPORT_State.files[0].fd, -1);  // closed after every line
+  EXPECT_EQ(EXPORT_State.files[0].size, 15);
+
+  // Reopened at its end, a file of more than 5 bytes gets no second header.
+  Export_Init();
+  UConfig.ExpressionExport.PwrFailSafe = 0;
+  Export_OnTimer();
+  EXPECT_EQ(ReadFile(Path("one.txt")), "A\tC\r\n2\t7\r\n2\t7\r\n2\t7\r\n");
+  EXPECT_GE(EXPORT_State.files[0].fd, 0);  // kept open without power-fail safety
+}
+
+// Python's csv module reads the file as the rows the columns hold, each ended by CR LF.
+TEST_F(ExportTest, FileIsReadByPythonsCsv) {
+  Define({{"Level", "1.25", "0.00", 0}, {"Count", "-2", "0", 0}, {"Peak", "1000/8", "0.0", 0}});
+  UConfig.ExpressionExport.SeparatorChr = 59;
+  UConfig.ExpressionExport.Active = 1;
+  Export_OnTimer();
+  Export_OnTimer();
+  Export_CloseFile(0);
+  const std::vector<double> got = RunPythonForNumbers(
+      "import csv\n"
+      "raw = open('" +
+      Path("one.txt") +
+      "', 'rb').read()\n"
+      "rows = list(csv.reader(open('" +
+      Path("one.txt") +
+      "', newline=''), delimiter=';'))\n"
+      "print(len(rows), raw.count(b'\\r\\n'), raw.count(b'\\n'))\n"
+      "assert rows[0] == ['Level', 'Count', 'Peak']\n"
+      "for row in rows[1:]: print(*[float(f) for f in row])\n");
+  EXPECT_EQ(got, (std::vector<double>{3, 3, 3, 1.25, -2, 125, 1.25, -2, 125}));
+}
+
+TEST_F(ExportTest, CutsLinesAt1019Characters) {
+  UConfig.ExpressionExport.Active = 1;
+  Define({{"T", "1", "0", 0}});
+  ASSERT_EQ(Export_WriteLine(0, std::string(1500, 'x')), 1);
+  EXPECT_EQ(ReadFile(Path("one.txt")), "T\r\n" + std::string(1019, 'x') + "\r\n");
+}
+
+// A failing expression leaves its field empty (never 1e300 among counts), is reported once
+// while it keeps failing, and reads 1e300 as the column's value.
+TEST_F(ExportTest, FailingColumnWritesAnEmptyFieldReportedOnce) {
+  Define({{"A", "3", "0", 0}, {"B", "no_such_name", "0", 0}, {"C", "4", "0", 0}});
+  UConfig.ExpressionExport.Active = 1;
+  Export_OnTimer();
+  Export_OnTimer();
+  EXPECT_EQ(ReadFile(Path("one.txt")), "A\tB\tC\r\n3\t\t4\r\n3\t\t4\r\n");
+  EXPECT_EQ(EXPORT_State.values[1], 1e300);
+  int reports = 0;
+  for (const std::string& m : messages) reports += m.find("Export column 2") != std::string::npos;
+  EXPECT_EQ(reports, 1);
+}
+
+// With the write interval: due when now reaches the next write time; after a hold-up the next
+// write time is the first grid point after now, so no near-empty line follows at once.
+TEST_F(ExportTest, WriteIntervalKeepsItsGrid) {
+  struct Case {
+    double interval, nextWriteTime;
+    bool written;
+    double nextAfter;
+  };
+  const double now = 1930000000.0;  // a multiple of 60
+  const Case cases[] = {
+      {60, now, true, now + 60},          // due now
+      {60, now + 0.5, false, now + 0.5},  // not yet
+      {60, now - 600, true, now + 60},    // ten intervals late: one line, then on the grid
+      {60, now - 630, true, now + 30},    // off the minute: its own grid kept
+      {0, now - 600, false, now - 600},   // no interval: never
+  };
+  Define({{"A", "1", "0", 0}});
+  UConfig.ExpressionExport.Active = 1;
+  UConfig.ExpressionExport.UsePreciseInterval = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nextWriteTime - now);
+    std::remove(Path("one.txt").c_str());
+    Export_Init();
+    UConfig.ExpressionExport.WriteIntervalSec = c.interval;
+    UConfig.ExpressionExport.NextWriteTime = c.nextWriteTime;
+    SetClock(now);
+    Export_OnTimer();
+    EXPECT_EQ(ReadFile(Path("one.txt")).empty(), !c.written);
+    EXPECT_DOUBLE_EQ(UConfig.ExpressionExport.NextWriteTime, c.nextAfter);
+    Export_OnTimer();  // the spectrum right after writes nothing more
+    EXPECT_DOUBLE_EQ(UConfig.ExpressionExport.NextWriteTime, c.nextAfter);
+    Export_CloseFile(0);
+  }
+}
+
+// An uncreatable file is reported, tried again at the next due line, and its recovery reported.
+TEST_F(ExportTest, UncreatableFileIsRetriedAndItsRecoveryReported) {
+  Define({{"A", "1", "0", 0}});
+  UConfig.ExpressionExport.Active = 1;
+  UConfig.ExpressionExport.PwrFailSafe = 1;
+  const std::string folder = Path("later");
+  Copy(UConfig.ExpressionExport.FileName, sizeof UConfig.ExpressionExport.FileName,
+       folder + "/one.txt");
+  Export_OnTimer();
+  Export_OnTimer();
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Could not create Export"), std::string::npos);
+  ASSERT_EQ(std::system(("mkdir " + folder).c_str()), 0);
+  Export_OnTimer();
+  EXPECT_EQ(ReadFile(folder + "/one.txt"), "A\r\n1\r\n");
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find("Created export file"), std::string::npos);
+}
+
+// A pipe never holds up the export: a line its reader has no room for is dropped and counted,
+// and the lines that fit arrive whole.
+TEST_F(ExportTest, PipeTakesWholeLinesAndDropsWhatItHasNoRoomFor) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Define({{"A", "12", "0", 0}});
+  UConfig.ExpressionExport.Active = 1;
+  Copy(UConfig.ExpressionExport.FileName, sizeof UConfig.ExpressionExport.FileName, fifo);
+  Export_EvaluateColumns();
+  ASSERT_EQ(Export_WriteLine(0, Export_BuildLine(0)), 1);
+  char text[16] = {};
+  ASSERT_EQ(::read(reader, text, sizeof text), 7) << text;
+  EXPECT_STREQ(text, "A\r\n12\r\n");
+  const std::string line(1000, 'x');
+  int written = 0;
+  for (int i = 0; i < 200; i++) written += Export_WriteLine(0, line);
+  EXPECT_GT(EXPORT_State.files[0].droppedLines, 0);
+  EXPECT_EQ(written + EXPORT_State.files[0].droppedLines, 200);
+  std::string got(1002 * 200, '\0');
+  const ssize_t n = ::read(reader, got.data(), got.size());
+  ASSERT_EQ(n, 1002 * written);            // whole lines only
+  EXPECT_GE(EXPORT_State.files[0].fd, 0);  // the channel stays open
+  ::close(reader);
+}
+
+// The hourly count file as the data tool reads it: "YYYYMMDDhh", a comma, the count of the hour.
+// Spectra every 10 s count up; the line at each full hour carries the past hour's count and the
+// counter restarts. Ten minutes without spectra across 02:00 still give hour 1 its line.
+TEST_F(ExportTest, CountFileIsReadByTheDataTool) {
+  const double start = 1930262400.0;  // 2031-03-03 00:00:00 UTC
+  T_ExpressionExportConfig& d = UConfig.ExpressionExport;
+  Define({{"Hour", "now-1800", "YYYYMMDDhh", 0}, {"Count", "cnt", "0", 0}});
+  d.SeparatorChr = 44;
+  d.Active = 1;
+  d.PwrFailSafe = 1;
+  d.UsePreciseInterval = 1;
+  d.WriteIntervalSec = 3600;
+  d.NextWriteTime = start + 3600;
+  const std::string path = Path("ZAVL-203103.dat");
+  Copy(d.FileName, sizeof d.FileName, path);
+  Copy(d.CmdAfterSpectrum, sizeof d.CmdAfterSpectrum, "inc(cnt)");
+  Copy(d.CmdAfterWrite, sizeof d.CmdAfterWrite, "cnt=0");
+  SetClock(start);
+  Export_Init();
+  for (double t = start + 10; t <= start + 3 * 3600; t += 10) {
+    const bool gap = t > start + 2 * 3600 - 300 && t < start + 2 * 3600 + 300;
+    if (gap) continue;
+    SetClock(t);
+    Export_OnTimer();
+  }
+  EXPECT_EQ(ReadFile(path).substr(0, 12), "Hour,Count\r\n") << ReadFile(path);
+  varigon::MonthTable table = varigon::MonthTable::no_data();
+  const varigon::SourceReport report = varigon::read_count_export(path, 2031, 3, table);
+  ASSERT_EQ(report.read, varigon::SourceRead::Read) << ReadFile(path);
+  varigon::MonthTable expected = varigon::MonthTable::no_data();
+  expected.set(3, 0, 360);  // 00:00:10 .. 01:00:00
+  expected.set(3, 1, 331);  // up to 01:55:00, and 02:05:00 that wrote the late line
+  expected.set(3, 2, 330);  // 02:05:10 .. 03:00:00
+  EXPECT_EQ(table, expected);
+}
+
+}  // namespace
