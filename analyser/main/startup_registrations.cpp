@@ -61,12 +61,15 @@
 #include "analyser/receivers/rig/rig_registration.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_component_table.h"
+#include "analyser/scripting/cli_counter_object.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_spectrum_functions.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/freq_counter.h"
+#include "analyser/spectrum/freq_list_file.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/net/wsock.h"
 #include "platform/ipc/messenger.h"
@@ -183,6 +186,22 @@ void RegisterCalibrators(TAudalyx* form) {
   };
 }
 
+// The frequency lists (loaded at start, freed at shutdown) and the frequency counter (set up
+// with the chain, fed by the sound thread, read by the interpreter).
+void RegisterSpectrumTools() {
+  SPECMAIN_Peers.FreqListLoadFiles = [] { return FreqList_LoadFiles(UConfig.FrequencyListFile); };
+  SPECMAIN_Peers.FreqListFree = FreqList_Free;
+  SOUND_Peers.FreqCounterInit = [](int mode, int options, double triggerLevel, double hysteresis,
+                                   double gateTime, double holdoffTime) {
+    FreqCounter_Init(&FreqCounter, mode, options, triggerLevel, hysteresis, gateTime, holdoffTime,
+                     0);
+  };
+  SOUND_Peers.FreqCounterProcess = [](const float* p, const float* q, const T_ChunkInfo* ci) {
+    FreqCounter_Process(&FreqCounter, p, q, ci);
+  };
+  CLI_RegisterHandler(CLI_HANDLER_COUNTER, CLI_EvalCounterObject);
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -227,6 +246,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterDigimodeWindows(form);
   RegisterReceivers();
   RegisterCalibrators(form);
+  RegisterSpectrumTools();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   FilterCtrl_Peers.HostWindow = form;
