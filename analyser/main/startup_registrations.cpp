@@ -49,6 +49,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
@@ -186,8 +187,8 @@ void RegisterCalibrators(TAudalyx* form) {
   };
 }
 
-// The frequency lists (loaded at start, freed at shutdown) and the frequency counter (set up
-// with the chain, fed by the sound thread, read by the interpreter).
+// The frequency lists (loaded at start, freed at shutdown), the frequency counter (set up with
+// the chain, fed by the sound thread, read by the interpreter) and the recent settings files.
 void RegisterSpectrumTools() {
   SPECMAIN_Peers.FreqListLoadFiles = [] { return FreqList_LoadFiles(UConfig.FrequencyListFile); };
   SPECMAIN_Peers.FreqListFree = FreqList_Free;
@@ -200,6 +201,7 @@ void RegisterSpectrumTools() {
     FreqCounter_Process(&FreqCounter, p, q, ci);
   };
   CLI_RegisterHandler(CLI_HANDLER_COUNTER, CLI_EvalCounterObject);
+  SPECMAIN_Peers.AddRecentSettingsFile = AddRecentSettingsFile;
 }
 
 }  // namespace
