@@ -71,6 +71,7 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/freq_counter.h"
 #include "analyser/spectrum/freq_list_file.h"
+#include "analyser/spectrum/spectrum_player.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/net/wsock.h"
 #include "platform/ipc/messenger.h"
@@ -204,6 +205,20 @@ void RegisterSpectrumTools() {
   SPECMAIN_Peers.AddRecentSettingsFile = AddRecentSettingsFile;
 }
 
+// The spectrum player: the buffer it replays from, started by the chain, fed by the audio
+// module's handler, read by the sound thread into the output, reset when the engine ends.
+void RegisterSpectrumPlayer() {
+  SpectrumPlayer.SetSpectrumBuffer(&MainObjects.SpectrumBuffer);
+  SOUND_Peers.SpectrumPlayerRunning = [] { return SpectrumPlayer.IsPlaying() ? 1 : 0; };
+  SOUND_Peers.SpectrumPlayerOutput = [](float* left, float* right, const T_ChunkInfo* ci) {
+    SpectrumPlayer.GetOutputSamples(static_cast<int>(ci->NrSamplePoints), right ? 2 : 1, left,
+                                    right, 1);
+  };
+  SOUND_Peers.StartSpectrumPlayer = [] { SpectrumPlayer.Start(); };
+  SOUND_Peers.SpectrumPlayerNextSpectrum = [] { SpectrumPlayer.ProcessNextSpectrum(); };
+  SOUND_Peers.SpectrumPlayerReset = [] { SpectrumPlayer.Reset(); };
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -249,6 +264,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterReceivers();
   RegisterCalibrators(form);
   RegisterSpectrumTools();
+  RegisterSpectrumPlayer();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   FilterCtrl_Peers.HostWindow = form;
