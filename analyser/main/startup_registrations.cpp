@@ -39,6 +39,7 @@
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/command_line.h"
@@ -205,18 +206,22 @@ void RegisterSpectrumTools() {
   SPECMAIN_Peers.AddRecentSettingsFile = AddRecentSettingsFile;
 }
 
-// The spectrum player: the buffer it replays from, started by the chain, fed by the audio
-// module's handler, read by the sound thread into the output, reset when the engine ends.
+// The spectrum player and its window: the buffer it replays from, started by the chain, fed by
+// the audio module's handler, read by the sound thread into the output (added to it when the
+// window's "add outputs" is on), reset when the engine ends.
 void RegisterSpectrumPlayer() {
   SpectrumPlayer.SetSpectrumBuffer(&MainObjects.SpectrumBuffer);
   SOUND_Peers.SpectrumPlayerRunning = [] { return SpectrumPlayer.IsPlaying() ? 1 : 0; };
   SOUND_Peers.SpectrumPlayerOutput = [](float* left, float* right, const T_ChunkInfo* ci) {
+    const int add = SpecReplayState.addOutputs.load();
     SpectrumPlayer.GetOutputSamples(static_cast<int>(ci->NrSamplePoints), right ? 2 : 1, left,
-                                    right, 1);
+                                    right, add);
   };
   SOUND_Peers.StartSpectrumPlayer = [] { SpectrumPlayer.Start(); };
   SOUND_Peers.SpectrumPlayerNextSpectrum = [] { SpectrumPlayer.ProcessNextSpectrum(); };
   SOUND_Peers.SpectrumPlayerReset = [] { SpectrumPlayer.Reset(); };
+  SpecReplayState.peers.IsSoundThreadRunning = IsSoundThreadRunning;
+  SPECMAIN_Peers.CloseSpecReplayWindow = CloseSpecReplayWindow;
 }
 
 }  // namespace

@@ -46,6 +46,8 @@ class CSpectrumPlayer {
   bool IsPlaying() const { return state.load() == 1; }
   int SetPlayPosition(double t);
   double GetCurrentTime() const { return currentTime; }
+  double GetStartTime() const { return startTime; }
+  double GetEndTime() const { return endTime; }
   int GetBufferedSampleCount() const;
   double GetBufferedSeconds() const;
   const char* GetStatusText() const { return statusText; }
