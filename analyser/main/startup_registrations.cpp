@@ -39,6 +39,7 @@
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/digimodes/windows/time_dec_object.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/reassigned_spectrogram.h"
 #include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
@@ -190,7 +191,8 @@ void RegisterCalibrators(TAudalyx* form) {
 }
 
 // The frequency lists (loaded at start, freed at shutdown), the frequency counter (set up with
-// the chain, fed by the sound thread, read by the interpreter) and the recent settings files.
+// the chain, fed by the sound thread, read by the interpreter), the recent settings files and
+// the reassigned spectrogram.
 void RegisterSpectrumTools() {
   SPECMAIN_Peers.FreqListLoadFiles = [] { return FreqList_LoadFiles(UConfig.FrequencyListFile); };
   SPECMAIN_Peers.FreqListFree = FreqList_Free;
@@ -204,6 +206,9 @@ void RegisterSpectrumTools() {
   };
   CLI_RegisterHandler(CLI_HANDLER_COUNTER, CLI_EvalCounterObject);
   SPECMAIN_Peers.AddRecentSettingsFile = AddRecentSettingsFile;
+  RASp_RegisterWithPeers();
+  SPECMAIN_Peers.RASpInit = RASp_Init;
+  SPECMAIN_Peers.RASpExit = RASp_Exit;
 }
 
 // The spectrum player and its window: the buffer it replays from, started by the chain, fed by
