@@ -38,6 +38,7 @@
 #include "analyser/digimodes/windows/terminal_peers.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/digimodes/windows/time_dec_object.h"
+#include "analyser/display/direction_finder.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/reassigned_spectrogram.h"
 #include "analyser/display/windows/spec_replay_form.h"
@@ -191,8 +192,8 @@ void RegisterCalibrators(TAudalyx* form) {
 }
 
 // The frequency lists (loaded at start, freed at shutdown), the frequency counter (set up with
-// the chain, fed by the sound thread, read by the interpreter), the recent settings files and
-// the reassigned spectrogram.
+// the chain, fed by the sound thread, read by the interpreter), the recent settings files, the
+// reassigned spectrogram and the direction finder's azimuth spectrum.
 void RegisterSpectrumTools() {
   SPECMAIN_Peers.FreqListLoadFiles = [] { return FreqList_LoadFiles(UConfig.FrequencyListFile); };
   SPECMAIN_Peers.FreqListFree = FreqList_Free;
@@ -209,6 +210,8 @@ void RegisterSpectrumTools() {
   RASp_RegisterWithPeers();
   SPECMAIN_Peers.RASpInit = RASp_Init;
   SPECMAIN_Peers.RASpExit = RASp_Exit;
+  RDF_RegisterWithPeers();
+  SPECMAIN_Peers.RDFInit = RDF_Init;
 }
 
 // The spectrum player and its window: the buffer it replays from, started by the chain, fed by

@@ -1,0 +1,196 @@
+// Direction finding: the per-bin formulas against numpy on random inputs for both antenna set-ups
+// and nulling 0..3, identical inputs, a missing second input, the antenna pattern, and the
+// accumulated vectors of a line.
+#include "analyser/display/direction_finder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "analyser/settings/neighbour_types.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/testing/python_reference.h"
+
+namespace {
+
+constexpr int kBins = 64;
+
+class DirectionFinder : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RDF_Init();
+    std::memset(&UConfig.Fft[0], 0, sizeof UConfig.Fft[0]);
+    cfg_ = &UConfig.Fft[0];
+    cfg_->Params[0].NeedPhaseInfo = 1;
+    cfg_->Params[0].NrOfSamples = 2 * kBins;
+    cfg_->Params[0].PhysicalUnit = 0;  // amplitudes as square roots of the intensity
+  }
+  void TearDown() override { DeleteSpectrum(&record_); }
+  const T_RdfBin* Bins() { return SpectrumRdfBins(record_); }
+  T_FftConfig* cfg_ = nullptr;
+  T_SPECTRUM* record_ = nullptr;
+};
+
+// numpy's reading of the formulas: amplitude, azimuth (tenths), second angle per bin.
+std::vector<double> Reference(const std::vector<double>& a, const std::vector<double>& b,
+                              const T_RdfSettings& s) {
+  char settings[512];
+  std::snprintf(settings, sizeof settings,
+                "setup, source, rot, off, nulling = %d, %d, %d, %d, %d\n"
+                "N1, N2, N3, W, corr = %.9g, %.9g, %.9g, %.9g, %.9g\n",
+                s.AntennaSetup, s.IntensitySource, s.RotationalDir, s.AngleOffset,
+                s.NullingCardioid, s.NullDirection, s.NullDirection2, s.NullDirection3,
+                s.Null_H_E_Weight, s.NullPowerCorr);
+  return RunPythonForNumbers(
+      std::string("import numpy as np\n") + settings + "A = np.array(" +
+      PythonList(a.data(), static_cast<int>(a.size())) +
+      ")\n"
+      "B = np.array(" +
+      PythonList(b.data(), static_cast<int>(b.size())) +
+      ")\n"
+      "a = A[0::2] + 1j * A[1::2]; b = B[0::2] + 1j * B[1::2]\n"
+      "def azimuth(phi):\n"
+      "    h = 0.5 if setup == 1 else 1.0\n"
+      "    t = int(phi * h * 572.9577951308232)\n"
+      "    if rot == 0: t = -t\n"
+      "    az = t + 10 * off\n"
+      "    if az < 0: az += 3600\n"
+      "    if az >= 3600: az -= 3600\n"
+      "    if setup == 1 and az >= 1800: az -= 1800\n"
+      "    return az\n"
+      "k = 2 if setup == 1 else 1\n"
+      "phis = [((n + 90) * np.pi / 90) if setup == 1 else ((n + 180) * np.pi / 180) for n in (N1, "
+      "N2, N3)]\n"
+      "m = nulling if nulling in (1, 2, 3) else 0\n"
+      "def prod(th):\n"
+      "    p = 1.0\n"
+      "    for j in range(m): p *= 0.5 + 0.5 * np.cos(th - phis[j])\n"
+      "    return p\n"
+      "if setup == 1:\n"
+      "    half = np.array([prod(i * k * np.pi / 1800) for i in range(1800)]); pat = "
+      "np.concatenate((half, half))\n"
+      "else:\n"
+      "    pat = np.array([prod(i * np.pi / 1800) for i in range(3600)])\n"
+      "pat = pat / pat.max()\n"
+      "n1 = N1 - off\n"
+      "g = {0: (n1 - 180) if rot == 1 else (180 - n1), 1: (2 * n1 - 180) if rot == 1 else (180 - 2 "
+      "* n1)}.get(setup, 0)\n"
+      "w = W * np.exp(1j * g * np.pi / 180)\n"
+      "for ai, bi in zip(a, b):\n"
+      "    P1, P2 = abs(ai) ** 2, abs(bi) ** 2\n"
+      "    if setup == 1:\n"
+      "        R = P1 + P2\n"
+      "        d = min(abs((ai * np.conj(bi)).real) / np.sqrt(P1 * P2), 1.0)\n"
+      "        q = P2 / P1 if P1 > P2 else P1 / P2\n"
+      "        e = q * (1 - d)\n"
+      "        ai, bi = ai + 1j * bi, ai - 1j * bi\n"
+      "    else:\n"
+      "        R = [2 * P1, 2 * P2][source] if source in (0, 1) else P1 + P2\n"
+      "        kk = np.sqrt(P1 / P2)\n"
+      "        e = np.arccos(kk) * 2 / np.pi if kk <= 1 else -np.arccos(1 / kk) * 2 / np.pi\n"
+      "    c = ai * np.conj(bi)\n"
+      "    if nulling == 1:\n"
+      "        p = abs(ai + bi * w) ** 2 * corr\n"
+      "        R = p\n"
+      "        az = azimuth(np.angle(c))\n"
+      "    else:\n"
+      "        az = azimuth(np.angle(c))\n"
+      "        if nulling >= 2: R = pat[az % 3600] * R\n"
+      "    print(np.sqrt(R), az, int(e * 900))\n");
+}
+
+TEST_F(DirectionFinder, PerBinResultsAreNumpysForBothSetupsAndEveryNulling) {
+  std::mt19937 random(11);
+  std::uniform_real_distribution<double> value(-1, 1);
+  std::vector<double> a(2 * kBins), b(2 * kBins);
+  for (double& v : a) v = value(random);
+  for (double& v : b) v = value(random);
+  const std::vector<float> af(a.begin(), a.end()), bf(b.begin(), b.end());
+  std::vector<double> ad(af.begin(), af.end()), bd(bf.begin(), bf.end());
+  for (int setup : {0, 1}) {
+    for (int nulling = 0; nulling <= 3; ++nulling) {
+      RDF_Init();
+      RdfSettings.AntennaSetup = setup;
+      RdfSettings.NullingCardioid = nulling;
+      RdfSettings.AngleOffset = 15;
+      RdfSettings.NullDirection = 40;
+      RdfSettings.NullDirection2 = 130;
+      RdfSettings.NullDirection3 = 250;
+      ASSERT_EQ(RDF_CalcAzimuthSpectrum(&record_, 0, kBins, af.data(), bf.data(), 8000, nullptr, 0,
+                                        0, cfg_),
+                1);
+      const std::vector<double> ref = Reference(ad, bd, RdfSettings);
+      ASSERT_EQ(ref.size(), 3u * kBins);
+      // The cardioid takes its angle from the fast arctangent (within about 0.01 rad).
+      const int tolerance = nulling == 1 ? 7 : 1;
+      const int turn = setup == 1 ? 1800 : 3600;
+      for (int i = 0; i < kBins; ++i) {
+        const std::string where =
+            std::to_string(setup) + "/" + std::to_string(nulling) + " bin " + std::to_string(i);
+        EXPECT_NEAR(Bins()[i].fltAmplitude, ref[3 * i], 1e-4 * (1 + ref[3 * i])) << where;
+        int d = std::abs(Bins()[i].i16Azimuth - static_cast<int>(ref[3 * i + 1]));
+        d = std::min(d, turn - d);
+        EXPECT_LE(d, tolerance) << where;
+        EXPECT_NEAR(Bins()[i].i16SecondAngle, ref[3 * i + 2], 1) << where;
+        if (setup == 1) EXPECT_LT(Bins()[i].i16Azimuth, 1800) << where;
+      }
+    }
+  }
+}
+
+TEST_F(DirectionFinder, IdenticalInputsAndAMissingSecondInput) {
+  RdfSettings.AngleOffset = 12;
+  const std::vector<float> a = {0.3F, 0.4F, -0.2F, 0.1F};
+  ASSERT_EQ(RDF_CalcAzimuthSpectrum(&record_, 0, 2, a.data(), a.data(), 8000, nullptr, 0, 0, cfg_),
+            1);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(Bins()[i].i16Azimuth, 120);
+    EXPECT_EQ(Bins()[i].i16SecondAngle, 0);
+    const double p = a[2 * i] * a[2 * i] + a[2 * i + 1] * a[2 * i + 1];
+    EXPECT_NEAR(Bins()[i].fltAmplitude, std::sqrt(2 * p), 1e-6);
+  }
+  RdfSettings.AngleOffset = 0;
+  const std::vector<float> zero(4, 0.0F);
+  ASSERT_EQ(
+      RDF_CalcAzimuthSpectrum(&record_, 0, 2, a.data(), zero.data(), 8000, nullptr, 0, 0, cfg_), 1);
+  EXPECT_EQ(Bins()[0].i16SecondAngle, 900);
+  EXPECT_EQ(Bins()[0].i16Azimuth, 0);
+  cfg_->Params[0].NeedPhaseInfo = 0;
+  EXPECT_EQ(RDF_CalcAzimuthSpectrum(&record_, 0, 2, a.data(), a.data(), 8000, nullptr, 0, 0, cfg_),
+            0);
+}
+
+TEST_F(DirectionFinder, ThreeNullsAtZeroGiveTheCubedCardioid) {
+  RdfSettings.NullingCardioid = 3;
+  RDF_CalcAntennaPattern();
+  for (int i : {0, 450, 900, 1800, 2700}) {
+    const double theta = i * M_PI / 1800;
+    EXPECT_NEAR(RdfState.pattern[i], std::pow((1 - std::cos(theta)) / 2, 3), 1e-6) << i;
+  }
+  EXPECT_FLOAT_EQ(RdfState.pattern[1800], 1.0F);
+  EXPECT_EQ(RdfState.compassRedrawRequest, 1);
+}
+
+TEST_F(DirectionFinder, AccumulatedVectorsConvertIntoTheirMeanDirection) {
+  const std::vector<float> a = {1.0F, 0.0F};
+  const std::vector<float> b1 = {0.0F, 1.0F};  // 90 degrees one way
+  const std::vector<float> b2 = {1.0F, 0.0F};  // and 0 degrees
+  T_SPECTRUM* line = nullptr;
+  ASSERT_EQ(RDF_CalcAzimuthSpectrum(&line, 1, 1, a.data(), b1.data(), 8000, nullptr, 0, 0, cfg_),
+            1);
+  ASSERT_EQ(RDF_CalcAzimuthSpectrum(&line, 1, 1, a.data(), b2.data(), 8000, nullptr, 0, 0, cfg_),
+            1);
+  EXPECT_EQ(line->iDataType, SPEC_DT_TRIPLE_ARRAY);
+  EXPECT_EQ(line->iAvrgCount, 2);
+  ASSERT_EQ(RDF_AzimuthToColorSpectrum(&line, &record_), 1);
+  EXPECT_EQ(line->iAvrgCount, 0);
+  // Azimuth of the mean of -90 and 0 degrees (RotationalDir 0 counts against the phase): 45.
+  EXPECT_NEAR(Bins()[0].i16Azimuth, 450, 1);
+  DeleteSpectrum(&line);
+}
+
+}  // namespace
