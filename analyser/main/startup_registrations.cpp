@@ -38,6 +38,7 @@
 #include "analyser/digimodes/windows/terminal_peers.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/digimodes/windows/time_dec_object.h"
+#include "analyser/display/direction_colours.h"
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/reassigned_spectrogram.h"
@@ -193,7 +194,7 @@ void RegisterCalibrators(TAudalyx* form) {
 
 // The frequency lists (loaded at start, freed at shutdown), the frequency counter (set up with
 // the chain, fed by the sound thread, read by the interpreter), the recent settings files, the
-// reassigned spectrogram and the direction finder's azimuth spectrum.
+// reassigned spectrogram, the direction finder's azimuth spectrum, its colours and compass.
 void RegisterSpectrumTools() {
   SPECMAIN_Peers.FreqListLoadFiles = [] { return FreqList_LoadFiles(UConfig.FrequencyListFile); };
   SPECMAIN_Peers.FreqListFree = FreqList_Free;
@@ -212,6 +213,8 @@ void RegisterSpectrumTools() {
   SPECMAIN_Peers.RASpExit = RASp_Exit;
   RDF_RegisterWithPeers();
   SPECMAIN_Peers.RDFInit = RDF_Init;
+  RdfColours_RegisterWithPeers();
+  SPECMAIN_Peers.RdfCompassInit = RdfCompass_Init;
 }
 
 // The spectrum player and its window: the buffer it replays from, started by the chain, fed by
