@@ -88,6 +88,8 @@ sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
 # The frequency-list files: station lists written by other tools.
 sanitized(address analyser_spectrum_test FILTER FreqList* ENVIRONMENT ${asan})
+# The direction finder's calibration files.
+sanitized(address analyser_display_test FILTER DirectionFinder.Calibration* ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own

@@ -5,10 +5,18 @@
 #include <complex>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "analyser/common/debug_breakpoint.h"
+#include "analyser/common/error_history.h"
+#include "analyser/common/qfile.h"
+#include "analyser/common/system_error_text.h"
 #include "analyser/common/units.h"
 #include "analyser/dsp/fft/dsp_maths.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_lexer.h"
+#include "analyser/scripting/cli_number_literal.h"
+#include "analyser/settings/settings_paths.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_peers.h"
@@ -29,10 +37,51 @@ bool Remade(T_SPECTRUM** holder, int type, int bins) {
 
 double Power(Complex z) { return std::norm(z); }
 
+constexpr T_RdfCalibEntry kNeutral = {1.0F, 0.0F, 1.0F, 0.0F};
+
+struct CalibPoint {
+  double f, a0, p0, a1, p1;
+};
+
+// A point line: frequency, amplitude and phase of channel 0, optionally of channel 1.
+CalibPoint ParsePoint(const char* line) {
+  T_CLI_Context* c = CLI_GetContext(0, line);
+  CalibPoint p{};
+  p.f = CLI_ParseNumberAsDouble(c);
+  p.a0 = CLI_ParseNumberAsDouble(c);
+  p.p0 = CLI_ParseNumberAsDouble(c);
+  CLI_SkipSpaces(c);
+  if (static_cast<unsigned char>(*c->cursor) < '!') {
+    p.a1 = p.a0;
+    p.p1 = p.p0;
+  } else {
+    p.a1 = CLI_ParseNumberAsDouble(c);
+    p.p1 = CLI_ParseNumberAsDouble(c);
+  }
+  CLI_ReleaseContext(c);
+  return p;
+}
+
+void Factor(double amplitude, double phaseDeg, float* re, float* im) {
+  const double k = amplitude != 0 ? 1 / amplitude : 0;
+  *re = static_cast<float>(k * std::cos(phaseDeg * M_PI / 180));
+  *im = static_cast<float>(k * std::sin(phaseDeg * M_PI / 180));
+}
+
+// A line's first non-blank character (blanks: space and 0xA0).
+const char* FirstNonBlank(const char* line) {
+  while (*line == ' ' || static_cast<unsigned char>(*line) == 0xA0) ++line;
+  return line;
+}
+
 }  // namespace
 
 void RDF_Init() {
   RdfSettings = T_RdfSettings{};
+  RdfState.calibReloadRequest = 0;
+  RdfState.calibBins = 0;
+  RdfState.calibBinWidth = 0;
+  RdfState.calibFirstFrequency = 0;
   RdfSettings.IntensityScaling = 1;
   RdfSettings.IntensitySource = 2;
   RdfSettings.Null_H_E_Weight = 1.0F;
@@ -52,6 +101,43 @@ int RDF_AzimuthOfPhase(double phi) {
   if (az >= 3600) az -= 3600;
   if (s.AntennaSetup == 1 && az >= 1800) az -= 1800;
   return az;
+}
+
+void RDF_Free() { std::vector<T_RdfCalibEntry>().swap(RdfState.calibration); }
+
+int RDF_LoadCalibration(const char* fileName, int n, double w, double f0) {
+  if (n <= 1 || !(w > 0) || fileName == nullptr) return 0;
+  RdfState.calibration.assign(static_cast<size_t>(n), kNeutral);
+  std::string path = fileName;
+  if (path.empty() || path[0] != '/') path = std::string(CFG_GetSubdirPath("")) + path;
+  T_QFile file;
+  if (!QFile_Open(&file, path.c_str(), QFILE_MODE_READ)) {
+    ErrorHistory_AddMessage(20, 0, -1, "Can't open calibration file, Windoze says \"%s\".",
+                            UTL_GetSystemErrorText(file.lastError));
+    return 0;
+  }
+  CalibPoint previous{f0, 1, 0, 1, 0};
+  char line[256];
+  int length;
+  while ((length = QFile_ReadLine(&file, line, 255)) >= 0) {
+    line[length] = '\0';
+    const char* text = FirstNonBlank(line);
+    if (*text == '\0' || *text == ';') continue;
+    const CalibPoint next = ParsePoint(text);
+    const int i0 = static_cast<int>((previous.f - f0) / w + 0.5);
+    const int i1 = static_cast<int>((next.f - f0) / w + 0.5);
+    for (int i = std::max(i0, 0); i < i1 && i < n; ++i) {
+      const double r = static_cast<double>(i - i0) / (i1 - i0);
+      T_RdfCalibEntry& e = RdfState.calibration[i];
+      Factor((1 - r) * previous.a0 + r * next.a0, (1 - r) * previous.p0 + r * next.p0, &e.re0,
+             &e.im0);
+      Factor((1 - r) * previous.a1 + r * next.a1, (1 - r) * previous.p1 + r * next.p1, &e.re1,
+             &e.im1);
+    }
+    previous = next;
+  }
+  QFile_Close(&file);
+  return 1;
 }
 
 void RDF_CalcAntennaPattern() {
@@ -146,6 +232,17 @@ int RDF_CalcAzimuthSpectrum(T_SPECTRUM** holder, int options, int n, const float
   if (!accumulate) r->iCompsPerBin = 1;
   r->iNrOfBins = n;
   r->dblBinWidth_Hz = fs / p0.NrOfSamples;
+  if (s.CalibFile[0] > ' ' && s.UseCalib &&
+      (RdfState.calibReloadRequest || n != RdfState.calibBins ||
+       static_cast<float>(r->dblBinWidth_Hz) != RdfState.calibBinWidth ||
+       static_cast<float>(f0) != RdfState.calibFirstFrequency)) {
+    RdfState.calibReloadRequest = 0;
+    RdfState.calibBins = n;
+    RdfState.calibBinWidth = static_cast<float>(r->dblBinWidth_Hz);
+    RdfState.calibFirstFrequency = static_cast<float>(f0);
+    RDF_LoadCalibration(s.CalibFile, n, r->dblBinWidth_Hz, f0);
+  }
+  const std::vector<T_RdfCalibEntry>& calib = RdfState.calibration;
   const bool flipImag = UConfig.Fft[0].Params[0].ComplexFFT == 1;
   float* triples = SpectrumFloats(r);
   T_RdfBin* out = SpectrumRdfBins(r);
@@ -155,6 +252,10 @@ int RDF_CalcAzimuthSpectrum(T_SPECTRUM** holder, int options, int n, const float
     if (flipImag) {
       a = std::conj(a);
       b = std::conj(b);
+    }
+    if (s.UseCalib && i < static_cast<int>(calib.size())) {
+      a *= Complex(calib[i].re0, calib[i].im0);
+      b *= Complex(calib[i].re1, calib[i].im1);
     }
     const double P1 = Power(a), P2 = Power(b);
     double R, e;

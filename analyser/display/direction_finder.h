@@ -6,14 +6,27 @@
 // type-3 record sums direction vectors over the FFTs of one waterfall line. GUI thread.
 #pragma once
 
+#include <vector>
+
 #include "analyser/settings/spectrum_settings.h"
 #include "analyser/signal/chunk_info.h"
 #include "analyser/spectrum/spectrum_record.h"
 
 inline constexpr int RDF_PATTERN_POINTS = 3600;
 
-// The module's state: the antenna pattern and the null directions it was made for.
+// Correction factors of one bin: channel 0 (re, im), channel 1 (re, im).
+struct T_RdfCalibEntry {
+  float re0, im0, re1, im1;
+};
+
+// The module's state: the calibration table, the antenna pattern and the null directions it was
+// made for.
 struct T_RdfState {
+  std::vector<T_RdfCalibEntry> calibration;
+  int calibReloadRequest;
+  int calibBins;
+  float calibBinWidth;
+  float calibFirstFrequency;
   float pattern[RDF_PATTERN_POINTS];
   float nulls[3];
   bool patternDirty;
@@ -23,7 +36,12 @@ extern T_RdfState RdfState;
 
 // The settings to their defaults and a flat pattern.
 void RDF_Init();
+void RDF_Free();
 void RDF_CalcAntennaPattern();
+// Reads the calibration file (relative names in the data-files folder) into one entry per bin
+// of n bins, w Hz apart from f0: amplitude and phase of both channels interpolated between the
+// points; bins from the last point up stay neutral (factor 1). 1 when the file was read.
+int RDF_LoadCalibration(const char* fileName, int n, double w, double f0);
 // A power ratio in a spectrum unit.
 float RDF_ScalePower(double power, int unit);
 // The azimuth (tenths of a degree) of a phase angle by the settings.

@@ -7,11 +7,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "analyser/settings/neighbour_types.h"
+#include "analyser/settings/shell_values.h"
+#include "platform/files/temp_folder.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/testing/python_reference.h"
 
@@ -191,6 +195,43 @@ TEST_F(DirectionFinder, AccumulatedVectorsConvertIntoTheirMeanDirection) {
   // Azimuth of the mean of -90 and 0 degrees (RotationalDir 0 counts against the phase): 45.
   EXPECT_NEAR(Bins()[0].i16Azimuth, 450, 1);
   DeleteSpectrum(&line);
+}
+
+}  // namespace
+
+namespace {
+
+// Calibration files: interpolation between points, one or two channels, comments, the neutral
+// factor above the last point, and a missing file.
+TEST_F(DirectionFinder, CalibrationPointsAreInterpolatedPerBin) {
+  platform::files::TempFolder folder;
+  char saved[sizeof DataFilesFolder];
+  std::memcpy(saved, DataFilesFolder, sizeof saved);
+  std::snprintf(DataFilesFolder, sizeof DataFilesFolder, "%s", folder.path().c_str());
+  std::ofstream(folder.file("cal.txt")) << "; antenna response\r\n\r\n  1000 2 90\r\n";
+  ASSERT_EQ(RDF_LoadCalibration("cal.txt", 20, 100, 0), 1);
+  const T_RdfCalibEntry& b0 = RdfState.calibration[0];
+  EXPECT_FLOAT_EQ(b0.re0, 1.0F);
+  EXPECT_NEAR(b0.im0, 0.0F, 1e-7);
+  const T_RdfCalibEntry& b5 = RdfState.calibration[5];
+  EXPECT_NEAR(b5.re0, std::cos(M_PI / 4) / 1.5, 1e-6);
+  EXPECT_NEAR(b5.im0, std::sin(M_PI / 4) / 1.5, 1e-6);
+  EXPECT_NEAR(b5.re1, b5.re0, 1e-7);
+  for (int i = 10; i < 20; ++i) {
+    const T_RdfCalibEntry& e = RdfState.calibration[i];
+    EXPECT_EQ(e.re0, 1.0F);
+    EXPECT_EQ(e.im0, 0.0F);
+    EXPECT_EQ(e.re1, 1.0F);
+    EXPECT_EQ(e.im1, 0.0F);
+  }
+  std::ofstream(folder.file("two.txt")) << "2000 1.2 10 0.9 -5\n";
+  ASSERT_EQ(RDF_LoadCalibration("two.txt", 30, 100, 0), 1);
+  const T_RdfCalibEntry& e = RdfState.calibration[19];  // just below the point: nearly its values
+  EXPECT_NEAR(std::atan2(e.im1, e.re1) * 180 / M_PI, -5 * 19.0 / 20, 1e-3);
+  EXPECT_EQ(RDF_LoadCalibration("missing.txt", 30, 100, 0), 0);
+  EXPECT_EQ(RdfState.calibration[3].re0, 1.0F);  // neutral
+  std::memcpy(DataFilesFolder, saved, sizeof saved);
+  RDF_Free();
 }
 
 }  // namespace

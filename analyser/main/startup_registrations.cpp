@@ -213,6 +213,7 @@ void RegisterSpectrumTools() {
   SPECMAIN_Peers.RASpExit = RASp_Exit;
   RDF_RegisterWithPeers();
   SPECMAIN_Peers.RDFInit = RDF_Init;
+  SPECMAIN_Peers.RDFFree = RDF_Free;
   RdfColours_RegisterWithPeers();
   SPECMAIN_Peers.RdfCompassInit = RdfCompass_Init;
 }
