@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/display_state.h"
@@ -142,6 +143,50 @@ double RdfCompass_AzimuthOfPoint(int x, int y, int w, int h) {
   if (a > 360) a -= 360;
   if (a < 0) a += 360;
   return a;
+}
+
+void RdfCompass_ShowText(T_Bitmap* bitmap, const char* text) {
+  if (bitmap == nullptr || bitmap->isNull()) return;
+  QPainter painter(bitmap);
+  painter.setFont(QFont("Liberation Sans", 8));
+  painter.setBackgroundMode(Qt::OpaqueMode);
+  painter.setBackground(QColor(0xC0, 0xC0, 0xC0));
+  painter.setPen(Qt::black);
+  painter.drawText(0, painter.fontMetrics().ascent(), QString::fromLatin1(text));
+}
+
+void RdfCompass_ShowAzimuthAt(T_Bitmap* bitmap, int x, int y) {
+  if (bitmap == nullptr || bitmap->isNull()) return;
+  const int w = bitmap->width() - 1;
+  const int h = bitmap->height() - 1;
+  const double a = RdfCompass_AzimuthOfPoint(x, y, w, h);
+  const double d = std::hypot(x - w / 2.0, y - h / 2.0);
+  const float R = RdfCompass_Radius(w, h);
+  T_RdfCompassState& st = RdfCompassState;
+  float* nulls[3] = {&RdfSettings.NullDirection, &RdfSettings.NullDirection2,
+                     &RdfSettings.NullDirection3};
+  if (st.held && !st.previousHeld) {
+    int best = -1;
+    double bestDistance = 10;
+    for (int j = 0; j < 3 && j < RdfSettings.NullingCardioid; ++j) {
+      double distance = std::fabs(*nulls[j] - a);
+      if (distance > 360) distance -= 360;
+      if (distance < bestDistance) {
+        bestDistance = distance;
+        best = j;
+      }
+    }
+    st.selectedNull = d >= R && d <= R + 10 ? best : -1;
+  } else if (st.held && st.previousHeld && st.selectedNull >= 0 && st.selectedNull <= 2) {
+    *nulls[st.selectedNull] = static_cast<float>(a);
+  }
+  char text[16];
+  if (d < R + 10 || (st.held && st.selectedNull >= 0))
+    std::snprintf(text, sizeof text, "%03d\xB0", static_cast<int>(std::lround(a)));
+  else
+    std::snprintf(text, sizeof text, "        ");
+  RdfCompass_ShowText(bitmap, text);
+  st.previousHeld = st.held;
 }
 
 void RdfCompass_Draw(T_Bitmap* target, int left, int top, int width, int height) {

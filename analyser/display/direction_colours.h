@@ -32,5 +32,10 @@ float RdfCompass_Radius(int w, int h);
 void RdfCompass_Draw(T_Bitmap* bitmap, int left, int top, int width, int height);
 // Bearing in degrees (0..360, clockwise from the top) of (x, y) seen from (w/2, h/2).
 double RdfCompass_AzimuthOfPoint(int x, int y, int w, int h);
+// The text at the bitmap's top left corner, black on silver.
+void RdfCompass_ShowText(T_Bitmap* bitmap, const char* text);
+// The mouse over the compass: the bearing read-out, and while the button is held the null
+// nearest to the pointer on the ring is selected (first move) and turned (further moves).
+void RdfCompass_ShowAzimuthAt(T_Bitmap* bitmap, int x, int y);
 // Fills the display module's entries of the direction finder.
 void RdfColours_RegisterWithPeers();

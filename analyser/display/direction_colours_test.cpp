@@ -119,4 +119,32 @@ TEST_F(DirectionColours, BearingsOfPointsRunClockwiseFromTheTop) {
   EXPECT_NEAR(RdfCompass_AzimuthOfPoint(0, 100, 200, 200), 270, 1e-9);
 }
 
+TEST_F(DirectionColours, ADragOnTheRingTurnsTheNearestNull) {
+  T_Bitmap bitmap(200, 200, BITMAP_FORMAT);
+  RdfSettings.NullingCardioid = 2;
+  RdfSettings.NullDirection = 355;
+  RdfSettings.NullDirection2 = 95;
+  const float R = RdfCompass_Radius(199, 199);
+  const int ring = static_cast<int>(R + 3);
+  // Pointer on the ring at 2 degrees: 353 degrees from null 1 (not selected), far from null 2.
+  RdfCompassState.held = 1;
+  RdfCompass_ShowAzimuthAt(&bitmap, 99 + 3, 99 - ring);
+  EXPECT_EQ(RdfCompassState.selectedNull, -1);
+  // Released, then pressed on the ring at east (90 degrees): null 2 (95) is within 10 degrees.
+  RdfCompassState.held = 0;
+  RdfCompass_ShowAzimuthAt(&bitmap, 0, 0);
+  RdfCompassState.held = 1;
+  RdfCompass_ShowAzimuthAt(&bitmap, 99 + ring, 99);
+  EXPECT_EQ(RdfCompassState.selectedNull, 1);
+  RdfCompass_ShowAzimuthAt(&bitmap, 99, 99 + ring);  // dragged to the south
+  EXPECT_NEAR(RdfSettings.NullDirection2, 180, 0.5);
+  EXPECT_EQ(RdfSettings.NullDirection, 355);
+  // A press inside the circle selects nothing.
+  RdfCompassState.held = 0;
+  RdfCompass_ShowAzimuthAt(&bitmap, 0, 0);
+  RdfCompassState.held = 1;
+  RdfCompass_ShowAzimuthAt(&bitmap, 99 + 10, 99);
+  EXPECT_EQ(RdfCompassState.selectedNull, -1);
+}
+
 }  // namespace
