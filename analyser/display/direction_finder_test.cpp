@@ -13,11 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "analyser/dsp/fft/fft_functions.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/shell_values.h"
 #include "platform/files/temp_folder.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/testing/python_reference.h"
+#include "analyser/testing/test_tools.h"
 
 namespace {
 
@@ -232,6 +234,48 @@ TEST_F(DirectionFinder, CalibrationPointsAreInterpolatedPerBin) {
   EXPECT_EQ(RdfState.calibration[3].re0, 1.0F);  // neutral
   std::memcpy(DataFilesFolder, saved, sizeof saved);
   RDF_Free();
+}
+
+}  // namespace
+
+namespace {
+
+// A sox stereo tone of 1 kHz whose second channel is 0.25 ms late: a phase step of 90 degrees,
+// so the tone's bins point at 270 degrees (azimuths count against the phase).
+TEST_F(DirectionFinder, ADelayedSecondChannelGivesTheAzimuthOfItsPhaseStep) {
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("stereo.raw");
+  const CommandResult r =
+      RunCommand("sox -n -r 48000 -c 2 -b 32 -e floating-point -t raw " + ShellQuote(path) +
+                 " synth 0.5 sine 1000 channels 2 delay 0 0.00025 vol 0.5");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  const std::string bytes = ReadWholeFile(path);
+  std::vector<float> frames(bytes.size() / sizeof(float));
+  std::memcpy(frames.data(), bytes.data(), frames.size() * sizeof(float));
+  constexpr int N = 4096;
+  ASSERT_GT(frames.size(), 2u * (N + 1000));
+  std::vector<float> re[2], im[2];
+  for (int c = 0; c < 2; ++c) {
+    re[c].resize(N);
+    im[c].assign(N, 0.0F);
+    for (int i = 0; i < N; ++i)
+      re[c][i] =
+          frames[2 * (1000 + i) + c] * static_cast<float>(0.5 - 0.5 * std::cos(2 * M_PI * i / N));
+    RealFFT_Float(N, re[c].data(), im[c].data());
+  }
+  std::vector<float> a(N), b(N);
+  for (int i = 0; i < N / 2; ++i) {
+    a[2 * i] = re[0][i];
+    a[2 * i + 1] = im[0][i];
+    b[2 * i] = re[1][i];
+    b[2 * i + 1] = im[1][i];
+  }
+  cfg_->Params[0].NrOfSamples = N;
+  ASSERT_EQ(
+      RDF_CalcAzimuthSpectrum(&record_, 0, N / 2, a.data(), b.data(), 48000, nullptr, 0, 0, cfg_),
+      1);
+  const int peak = static_cast<int>(std::lround(1000.0 / (48000.0 / N)));
+  for (int i = peak - 1; i <= peak + 1; ++i) EXPECT_NEAR(Bins()[i].i16Azimuth, 2700, 5) << i;
 }
 
 }  // namespace
