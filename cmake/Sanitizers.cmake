@@ -91,6 +91,10 @@ sanitized(address analyser_main_test FILTER StreamInput.* ENVIRONMENT ${asan})
 # The plotter's text import and the monitor scope's trigger scan over its slot.
 sanitized(address analyser_plots_watch_test FILTER WatchExport.* ENVIRONMENT ${asan})
 sanitized(address analyser_plots_scopes_test FILTER MonitorScope* ENVIRONMENT ${asan})
+# The frequency-list files: station lists written by other tools.
+sanitized(address analyser_spectrum_test FILTER FreqList* ENVIRONMENT ${asan})
+# The direction finder's calibration files.
+sanitized(address analyser_display_test FILTER DirectionFinder.Calibration* ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own

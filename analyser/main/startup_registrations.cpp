@@ -51,10 +51,14 @@
 #include "analyser/digimodes/windows/terminal_peers.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/digimodes/windows/time_dec_object.h"
+#include "analyser/display/direction_colours.h"
+#include "analyser/display/direction_finder.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_objects.h"
 #include "analyser/display/vfo_follow.h"
+#include "analyser/display/reassigned_spectrogram.h"
+#include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/streams/files/wph_host.h"
@@ -69,6 +73,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/svc_control.h"
@@ -81,12 +86,16 @@
 #include "analyser/receivers/rig/rig_registration.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_component_table.h"
+#include "analyser/scripting/cli_counter_object.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_services.h"
 #include "analyser/scripting/cli_spectrum_functions.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/freq_counter.h"
+#include "analyser/spectrum/freq_list_file.h"
+#include "analyser/spectrum/spectrum_player.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/wsock.h"
@@ -356,6 +365,49 @@ void RegisterSoundThreadFlags() {
   };
 }
 
+// The frequency lists (loaded at start, freed at shutdown), the frequency counter (set up with
+// the chain, fed by the sound thread, read by the interpreter), the recent settings files, the
+// reassigned spectrogram, the direction finder's azimuth spectrum, its colours and compass.
+void RegisterSpectrumTools() {
+  SPECMAIN_Peers.FreqListLoadFiles = [] { return FreqList_LoadFiles(UConfig.FrequencyListFile); };
+  SPECMAIN_Peers.FreqListFree = FreqList_Free;
+  SOUND_Peers.FreqCounterInit = [](int mode, int options, double triggerLevel, double hysteresis,
+                                   double gateTime, double holdoffTime) {
+    FreqCounter_Init(&FreqCounter, mode, options, triggerLevel, hysteresis, gateTime, holdoffTime,
+                     0);
+  };
+  SOUND_Peers.FreqCounterProcess = [](const float* p, const float* q, const T_ChunkInfo* ci) {
+    FreqCounter_Process(&FreqCounter, p, q, ci);
+  };
+  SPECMAIN_Peers.AddRecentSettingsFile = AddRecentSettingsFile;
+  RASp_RegisterWithPeers();
+  SPECMAIN_Peers.RASpInit = RASp_Init;
+  SPECMAIN_Peers.RASpExit = RASp_Exit;
+  RDF_RegisterWithPeers();
+  SPECMAIN_Peers.RDFInit = RDF_Init;
+  SPECMAIN_Peers.RDFFree = RDF_Free;
+  RdfColours_RegisterWithPeers();
+  SPECMAIN_Peers.RdfCompassInit = RdfCompass_Init;
+}
+
+// The spectrum player and its window: the buffer it replays from, started by the chain, fed by
+// the audio module's handler, read by the sound thread into the output (added to it when the
+// window's "add outputs" is on), reset when the engine ends.
+void RegisterSpectrumPlayer() {
+  SpectrumPlayer.SetSpectrumBuffer(&MainObjects.SpectrumBuffer);
+  SOUND_Peers.SpectrumPlayerRunning = [] { return SpectrumPlayer.IsPlaying() ? 1 : 0; };
+  SOUND_Peers.SpectrumPlayerOutput = [](float* left, float* right, const T_ChunkInfo* ci) {
+    const int add = SpecReplayState.addOutputs.load();
+    SpectrumPlayer.GetOutputSamples(static_cast<int>(ci->NrSamplePoints), right ? 2 : 1, left,
+                                    right, add);
+  };
+  SOUND_Peers.StartSpectrumPlayer = [] { SpectrumPlayer.Start(); };
+  SOUND_Peers.SpectrumPlayerNextSpectrum = [] { SpectrumPlayer.ProcessNextSpectrum(); };
+  SOUND_Peers.SpectrumPlayerReset = [] { SpectrumPlayer.Reset(); };
+  SpecReplayState.peers.IsSoundThreadRunning = IsSoundThreadRunning;
+  SPECMAIN_Peers.CloseSpecReplayWindow = CloseSpecReplayWindow;
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -402,6 +454,8 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterDigimodeWindows(form);
   RegisterReceivers();
   RegisterCalibrators(form);
+  RegisterSpectrumTools();
+  RegisterSpectrumPlayer();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   MainTimerHooks.HttpServerOnTimer = HttpSrv_OnTimer;

@@ -68,11 +68,6 @@ struct T_CLI_Peers {
   // The web-stream client's state: 1 starting, 2 stopping (Webstream_SetStatus); empty: nothing.
   void (*SetWebStreamStatus)(int state) = nullptr;
 
-  // ---- Tool windows of the displays ----
-  // The frequency counter's channel: frequency (Hz) and events counted; empty: 0.
-  double (*CounterFrequency)(int channel) = nullptr;
-  int (*CounterEventCount)(int channel) = nullptr;
-
   // ---- Spectrum displays ----
   // The newest spectrum of an analyser (0..1) and channel (0..3), or null; empty: null.
   T_SPECTRUM* (*GetNewestSpectrum)(int analyser, int channel) = nullptr;

@@ -1,6 +1,8 @@
 #include "analyser/spectrum/freq_list.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "analyser/common/tracked_heap.h"
 
@@ -16,19 +18,18 @@ T_FreqListBlock* NewBlock() {
   return block;
 }
 
-// A free slot in the first block that has one, a new block appended when all are full.
+// A free slot in the newest block (blocks are filled in order), a new block appended when it is
+// full.
 T_FreqListEntry* FreeSlot() {
-  if (FreqListState.firstBlock == nullptr) {
-    FreqListState.firstBlock = NewBlock();
-    if (FreqListState.firstBlock == nullptr) return nullptr;
-  }
-  T_FreqListBlock* block = FreqListState.firstBlock;
-  while (block->count >= FREQLIST_BLOCK_ENTRIES) {
-    if (block->nextBlock == nullptr) {
-      block->nextBlock = NewBlock();
-      if (block->nextBlock == nullptr) return nullptr;
-    }
-    block = block->nextBlock;
+  T_FreqListBlock* block = FreqListState.lastBlock;
+  if (block == nullptr || block->count >= FREQLIST_BLOCK_ENTRIES) {
+    T_FreqListBlock* added = NewBlock();
+    if (added == nullptr) return nullptr;
+    if (block != nullptr)
+      block->nextBlock = added;
+    else
+      FreqListState.firstBlock = added;
+    FreqListState.lastBlock = block = added;
   }
   return &block->entries[block->count++];
 }
@@ -56,6 +57,34 @@ T_FreqListEntry* FreqList_AddEntry(const T_FreqListEntry* entry) {
   else
     FreqListState.head = stored;
   return stored;
+}
+
+T_FreqListEntry* FreqList_StoreUnlinked(const T_FreqListEntry* entry) {
+  if (entry == nullptr) return nullptr;
+  T_FreqListEntry* stored = FreeSlot();
+  if (stored == nullptr) return nullptr;
+  std::memcpy(stored, entry, sizeof(*stored));
+  stored->id = -1;
+  stored->previous = stored->next = nullptr;
+  return stored;
+}
+
+void FreqList_LinkInFrequencyOrder() {
+  std::vector<T_FreqListEntry*> order;
+  for (T_FreqListBlock* b = FreqListState.firstBlock; b != nullptr; b = b->nextBlock)
+    for (int i = 0; i < b->count; ++i) order.push_back(&b->entries[i]);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const T_FreqListEntry* a, const T_FreqListEntry* b) {
+                     return a->frequency < b->frequency;
+                   });
+  T_FreqListEntry* previous = nullptr;
+  for (T_FreqListEntry* e : order) {
+    e->previous = previous;
+    e->next = nullptr;
+    if (previous != nullptr) previous->next = e;
+    previous = e;
+  }
+  FreqListState.head = order.empty() ? nullptr : order.front();
 }
 
 void FreqList_Free() {

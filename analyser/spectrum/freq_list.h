@@ -35,13 +35,19 @@ struct T_FreqListBlock {
 
 struct T_FreqListState {
   T_FreqListBlock* firstBlock;
-  T_FreqListEntry* head;  // the entry of the lowest frequency
+  T_FreqListEntry* head;       // the entry of the lowest frequency
+  T_FreqListBlock* lastBlock;  // the newest block: only it can have free slots
 };
 extern T_FreqListState FreqListState;
 
 // Stores a copy of the entry behind the entries of the same or a lower frequency; its id is -1.
 // The stored entry, or null when no block could be allocated.
 T_FreqListEntry* FreqList_AddEntry(const T_FreqListEntry* entry);
+// Stores a copy of the entry without linking it (id -1), for loads that link all entries at the
+// end; the stored entry, or null when no block could be allocated.
+T_FreqListEntry* FreqList_StoreUnlinked(const T_FreqListEntry* entry);
+// Links every stored entry in frequency order, entries of equal frequency in storage order.
+void FreqList_LinkInFrequencyOrder();
 // Frees every block; the list is empty afterwards.
 void FreqList_Free();
 // The entry of the lowest frequency, or null for an empty list.

@@ -1,0 +1,137 @@
+// The spectrum replay window off-screen: the settings check and its question, the fields that
+// reach the player, the gain field's range, and the Start button that follows the sound thread.
+#include "analyser/display/windows/spec_replay_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+#include <cstring>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_player.h"
+
+namespace {
+
+class SpecReplayForm : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    SpecReplayState.settings = T_SpecReplaySettings{};
+    SpecReplayState.peers = T_SpecReplayPeers{};
+    std::memset(&UConfig.Fft[0], 0, sizeof UConfig.Fft[0]);
+    UConfig.Display[0].AutoScrollSpeed = 0;
+    UConfig.Fft[0].Params[0].WindowFunc = 1;
+  }
+  void TearDown() override { CloseSpecReplayWindow(); }
+  static void Answer(QMessageBox::StandardButton button) {
+    WhenShown("SpecReplayQuestion", [button](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      EXPECT_EQ(box->windowTitle(), "Spectrum Replay function");
+      EXPECT_TRUE(box->text().startsWith("The current settings are not compatible\n"));
+      box->button(button)->click();
+    });
+  }
+  template <class T>
+  static T* Find(const char* name) {
+    return SpecReplayState.window->findChild<T*>(name);
+  }
+  QWidget owner_;
+};
+
+TEST_F(SpecReplayForm, NoToTheQuestionChangesNothingAndShowsNoWindow) {
+  Answer(QMessageBox::No);
+  EXPECT_FALSE(SpecReplay_CheckSettings(&owner_));
+  EXPECT_EQ(SpecReplayState.window, nullptr);
+  EXPECT_EQ(UConfig.Fft[0].Params[0].NeedPhaseInfo, 0);
+  EXPECT_EQ(UConfig.Fft[0].Params[0].WindowFunc, 1);
+  EXPECT_EQ(UConfig.Display[0].AutoScrollSpeed, 0);
+}
+
+TEST_F(SpecReplayForm, YesAdjustsTheSettingsAndShowsTheWindow) {
+  Answer(QMessageBox::Yes);
+  EXPECT_TRUE(SpecReplay_CheckSettings(&owner_));
+  EXPECT_EQ(UConfig.Fft[0].Params[0].NeedPhaseInfo, 2);
+  EXPECT_EQ(UConfig.Fft[0].Params[0].WindowFunc, 2);
+  EXPECT_EQ(UConfig.Display[0].AutoScrollSpeed, 1);
+  EXPECT_EQ(SpecReplayState.window->windowTitle(), "Spectrum Replay function");
+  // With the settings right, no question comes the second time.
+  EXPECT_TRUE(SpecReplay_CheckSettings(&owner_));
+}
+
+TEST_F(SpecReplayForm, FieldsReachThePlayerAndBadNumbersKeepTheOldValues) {
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
+  UConfig.Fft[0].Params[0].WindowFunc = 2;
+  UConfig.Display[0].AutoScrollSpeed = 1;
+  SpecReplayState.settings.speed = 2;
+  SpecReplayState.settings.FinMin = 900;
+  ASSERT_TRUE(SpecReplay_CheckSettings(&owner_));
+  EXPECT_EQ(Find<QLineEdit>("Ed_FinMin")->text(), "900.0000");
+  EXPECT_EQ(Find<QLineEdit>("Ed_Speed")->text(), "2.0");
+  SpectrumPlayer.SetFftSize(16384);
+  const struct {
+    const char* typed;
+    double speed;
+    int block;
+  } cases[] = {{"abc", 2, 8192}, {"0", 1, 16384}, {"", 1, 16384}, {"0.5", 0.5, 32768}};
+  for (const auto& c : cases) {
+    QLineEdit* speed = Find<QLineEdit>("Ed_Speed");
+    speed->clear();
+    QTest::keyClicks(speed, c.typed);
+    if (std::strlen(c.typed) == 0) QTest::keyClick(speed, Qt::Key_Backspace);
+    SpecReplayState.window->ApplySettings();
+    EXPECT_EQ(SpecReplayState.settings.speed, c.speed) << c.typed;
+    EXPECT_EQ(SpectrumPlayer.GetBlockSize(), c.block) << c.typed;
+    SpecReplayState.settings.speed = 2;  // the old value for the next case
+    SpectrumPlayer.SetStretchFactor(2);
+  }
+  QTest::mouseClick(Find<QCheckBox>("Chk_AddOutputs"), Qt::LeftButton);
+  EXPECT_EQ(SpecReplayState.settings.Options & SPECREPLAY_ADD_OUTPUTS, SPECREPLAY_ADD_OUTPUTS);
+}
+
+TEST_F(SpecReplayForm, AGainOutsideTheSlidersRangeIsIgnored) {
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
+  UConfig.Fft[0].Params[0].WindowFunc = 2;
+  UConfig.Display[0].AutoScrollSpeed = 1;
+  ASSERT_TRUE(SpecReplay_CheckSettings(&owner_));
+  QLineEdit* gain = Find<QLineEdit>("Ed_OutputGain");
+  const struct {
+    const char* typed;
+    int dB;
+  } cases[] = {{"12", 12}, {"95", 12}, {"-11", 12}, {"-10", -10}, {"90 dB", 90}};
+  for (const auto& c : cases) {
+    // pasted whole, as the field reads every change
+    QApplication::clipboard()->setText(c.typed);
+    gain->selectAll();
+    QTest::keyClick(gain, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(SpecReplayState.settings.Gain_dB, c.dB) << c.typed;
+    EXPECT_EQ(Find<QSlider>("TB_Gain")->value(), c.dB) << c.typed;
+    EXPECT_NEAR(SpectrumPlayer.GetOutputGain_dB(), c.dB, 1e-9) << c.typed;
+  }
+}
+
+TEST_F(SpecReplayForm, StartFollowsTheSoundThreadAndTheStatusShowsTheState) {
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
+  UConfig.Fft[0].Params[0].WindowFunc = 2;
+  UConfig.Display[0].AutoScrollSpeed = 1;
+  ASSERT_TRUE(SpecReplay_CheckSettings(&owner_));
+  SpecReplayState.window->Timer1Timer();
+  EXPECT_FALSE(Find<QPushButton>("Btn_Start")->isEnabled());
+  EXPECT_EQ(Find<QLabel>("Lab_Info")->text(), "Stopped");
+  static bool running = true;
+  SpecReplayState.peers.IsSoundThreadRunning = [] { return running; };
+  SpecReplayState.window->Timer1Timer();
+  EXPECT_TRUE(Find<QPushButton>("Btn_Start")->isEnabled());
+  running = false;
+  SpecReplayState.window->Timer1Timer();
+  EXPECT_FALSE(Find<QPushButton>("Btn_Start")->isEnabled());
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// The user's settings files: names expanded in the data-files folder, a ".usr" saved and loaded
+// back (read by python's configparser too), the question about the machine part with each of
+// its answers, the recent-files list, and a file that cannot be read.
+#include "analyser/main/settings_files.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QWidget>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/settings_test_support.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+class SettingsFiles : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    SettingsFilesPeers = T_SettingsFilesPeers{};
+    SettingsFilesPeers.AfterLoadMarks = [] { ++steps_; };
+    SettingsFilesPeers.RequestAudioReinit = [] { ++steps_; };
+    steps_ = 0;
+  }
+  void TearDown() override { SettingsFilesPeers = T_SettingsFilesPeers{}; }
+
+  // Answers the question box with the button when it comes up.
+  static void Answer(QMessageBox::StandardButton button) {
+    WhenShown("AskLoadMachineSettings", [button](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      EXPECT_EQ(box->windowTitle(), "Load Audalyx settings from file");
+      EXPECT_TRUE(box->text().contains("contains both, 'User'- *and* 'Machine' settings."));
+      box->button(button)->click();
+    });
+  }
+
+  SettingsTestState state_;
+  QWidget host_;
+  static inline int steps_ = 0;
+};
+
+TEST_F(SettingsFiles, NamesAreExpandedInTheDataFilesFolder) {
+  const std::string data = std::string(DataFilesFolder) + "/";
+  const struct {
+    const char* name;
+    std::string path;
+  } cases[] = {
+      {"setup", data + "setup.usr"},         {"setup.ini", data + "setup.ini"},
+      {"sub/setup", data + "sub/setup.usr"}, {"/abs/setup", "/abs/setup.usr"},
+      {"/abs.d/setup", "/abs.d/setup"},
+  };
+  for (const auto& c : cases) {
+    char path[512];
+    SettingsFiles_Expand(c.name, path, sizeof path);
+    EXPECT_EQ(std::string(path), c.path) << c.name;
+  }
+  // A dot anywhere in the folder keeps a name without extension as it is.
+  char saved[sizeof DataFilesFolder];
+  std::memcpy(saved, DataFilesFolder, sizeof saved);
+  std::snprintf(DataFilesFolder, sizeof DataFilesFolder, "/tmp/x.y");
+  char path[512];
+  SettingsFiles_Expand("setup", path, sizeof path);
+  EXPECT_STREQ(path, "/tmp/x.y/setup");
+  std::memcpy(DataFilesFolder, saved, sizeof saved);
+}
+
+TEST_F(SettingsFiles, AUserFileIsSavedInTheDataFolderAndLoadsBackWithoutAQuestion) {
+  std::snprintf(UConfig.FrequencyListFile, sizeof UConfig.FrequencyListFile, "stations.csv");
+  UConfig.UserConfigAndMachineConfigInOneFile = 0;
+  const std::string startFolder = std::filesystem::current_path();
+  ASSERT_NE(startFolder, std::string(DataFilesFolder));
+  ASSERT_EQ(SaveSettingsFile(&host_, "mine"), 1);
+  ASSERT_TRUE(std::filesystem::exists(state_.File("mine.usr")));
+  EXPECT_FALSE(std::filesystem::exists(startFolder + "/mine.usr"));
+  const std::string parsed = ParseWithConfigParser(state_.File("mine.usr"));
+  EXPECT_NE(parsed.find("stations.csv"), std::string::npos) << parsed;
+  EXPECT_NE(parsed.find("[GENERAL] UserConfigAndMachineConfigInOneFile=0"), std::string::npos)
+      << parsed;
+
+  std::snprintf(UConfig.FrequencyListFile, sizeof UConfig.FrequencyListFile, "other.csv");
+  const int mask = AskLoadMachineSettings(&host_, "mine");  // no box: only the user part
+  EXPECT_EQ(mask, 2);
+  EXPECT_EQ(LoadSettingsFile(&host_, "mine", mask), 1);
+  EXPECT_STREQ(UConfig.FrequencyListFile, "stations.csv");
+  EXPECT_EQ(steps_, 2);
+  EXPECT_EQ(SettingsFilesState.loadsInProgress, 0);
+}
+
+TEST_F(SettingsFiles, TheQuestionDecidesWhichPartsAreLoaded) {
+  UConfig.UserConfigAndMachineConfigInOneFile = 1;
+  ASSERT_EQ(SaveSettingsFile(&host_, "both.usr"), 1);
+  const struct {
+    QMessageBox::StandardButton button;
+    int mask;
+    int flagAfter;
+  } cases[] = {{QMessageBox::Yes, 3, 1}, {QMessageBox::No, 2, 0}, {QMessageBox::Cancel, 0, 0}};
+  for (const auto& c : cases) {
+    UConfig.UserConfigAndMachineConfigInOneFile = 0;
+    Answer(c.button);
+    EXPECT_EQ(AskLoadMachineSettings(&host_, "both.usr"), c.mask) << c.button;
+    EXPECT_EQ(UConfig.UserConfigAndMachineConfigInOneFile, c.flagAfter) << c.button;
+  }
+}
+
+TEST_F(SettingsFiles, CancelOnARecentFileLoadsNothing) {
+  UConfig.UserConfigAndMachineConfigInOneFile = 1;
+  std::snprintf(UConfig.FrequencyListFile, sizeof UConfig.FrequencyListFile, "saved.csv");
+  ASSERT_EQ(SaveSettingsFile(&host_, "recent.usr"), 1);
+  ClearRecentSettingsFiles();
+  AddRecentSettingsFile("recent.usr");
+  static std::string current;
+  SettingsFilesPeers.SetCurrentSettingsFile = [](const char* name) { current = name; };
+  std::snprintf(UConfig.FrequencyListFile, sizeof UConfig.FrequencyListFile, "changed.csv");
+  Answer(QMessageBox::Cancel);
+  LoadRecentSettingsFile(&host_, 0);
+  EXPECT_STREQ(UConfig.FrequencyListFile, "changed.csv");
+  EXPECT_EQ(current, "");
+  Answer(QMessageBox::No);
+  LoadRecentSettingsFile(&host_, 0);
+  EXPECT_STREQ(UConfig.FrequencyListFile, "saved.csv");
+  EXPECT_EQ(current, "recent.usr");
+  LoadRecentSettingsFile(&host_, 1);  // empty entry: nothing, no question
+  LoadRecentSettingsFile(&host_, 4);
+}
+
+TEST_F(SettingsFiles, TheRecentListKeepsFourNamesNewestFirst) {
+  ClearRecentSettingsFiles();
+  for (const char* name : {"a", "b", "c", "d"}) AddRecentSettingsFile(name);
+  auto list = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : MConfig.RecentFiles) names.emplace_back(entry);
+    return names;
+  };
+  EXPECT_EQ(list(), (std::vector<std::string>{"d", "c", "b", "a"}));
+  AddRecentSettingsFile("c");  // already entry 1: stays where it is
+  EXPECT_EQ(list(), (std::vector<std::string>{"d", "c", "b", "a"}));
+  AddRecentSettingsFile("C");  // names compare with case
+  EXPECT_EQ(list(), (std::vector<std::string>{"C", "d", "c", "b"}));
+  AddRecentSettingsFile(std::string(300, 'x').c_str());
+  EXPECT_EQ(std::strlen(MConfig.RecentFiles[0]), 254u);
+  static std::vector<std::string> shown;
+  SettingsFilesPeers.ShowRecentFiles = [](const char* const names[4]) {
+    shown.assign(names, names + 4);
+  };
+  UpdateRecentFilesMenu();
+  EXPECT_EQ(shown, list());
+  ClearRecentSettingsFiles();
+  EXPECT_EQ(list(), (std::vector<std::string>{"", "", "", ""}));
+}
+
+TEST_F(SettingsFiles, AFileThatIsNotReadGivesZeroAndTheStepsStillRun) {
+  EXPECT_EQ(LoadSettingsFile(&host_, "missing", 2), 0);
+  EXPECT_EQ(steps_, 2);
+  EXPECT_EQ(AskLoadMachineSettings(&host_, "missing"), 2);
+}
+
+}  // namespace
