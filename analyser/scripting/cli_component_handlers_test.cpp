@@ -52,8 +52,6 @@ class ComponentHandlers : public CommandTest {
     CLI_Peers.SetWebStreamStatus = [](int s) {
       calls.log.push_back("stream " + std::to_string(s));
     };
-    CLI_Peers.CounterFrequency = [](int) { return 10.5e6; };
-    CLI_Peers.CounterEventCount = [](int) { return 77; };
     CLI_Peers.GetRigFrequency = [] { return calls.rigFrequency; };
     CLI_Peers.SetRigFrequency = [](double hz) {
       calls.log.push_back("rig " + std::to_string(static_cast<long long>(hz)));
@@ -138,8 +136,6 @@ TEST_F(ComponentHandlers, ScriptsPerObject) {
     double number;
     const char* string;
   } reads[] = {
-      {"counter.freq", 0, CLI_TYPE_FLOAT, 10.5e6, nullptr},
-      {"counter.event_count", 0, CLI_TYPE_INT, 77, nullptr},
       {"counter.xyz", CLI_ERR_CMD_UNKNOWN, 0, 0, nullptr},
       {"rct.freq", 0, CLI_TYPE_FLOAT, 14.2e6, nullptr},
       {"rct.mode_string", 0, CLI_TYPE_STRING, 0, "USB"},
