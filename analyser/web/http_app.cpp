@@ -11,6 +11,8 @@
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/http/http_websocket.h"
 #include "analyser/web/http_app_state.h"
+#include "analyser/web/owrx.h"
+#include "analyser/web/owrx_template.h"
 #include "analyser/web/web_peers.h"
 
 T_HttpAppPeers HttpApp_Peers;
@@ -68,6 +70,15 @@ int ChoosePage(T_HttpConnection* connection, int event, const char* name, bool* 
   for (const T_RequestPage& page : kPages) {
     if (page.matches(name)) return request ? page.page(connection) : HTTP_STATUS_OK;
   }
+  if (connection->contentKind == HTTP_KIND_WEB_RECEIVER) {
+    if (!request) return HTTP_STATUS_OK;
+    connection->servesWebReceiver = connection->notifyWebReceiverOnClose = 1;
+    const int status = OWRX_TemplatePage(connection);
+    if (!HttpSrv_IsSuccess(status)) {
+      connection->servesWebReceiver = connection->notifyWebReceiverOnClose = 0;
+    }
+    return status;
+  }
   if (Is(name, "_audiostream.ogg")) {
     return HttpApp_Peers.AudioStreamPage != nullptr
                ? HttpApp_Peers.AudioStreamPage(connection, event)
@@ -87,6 +98,10 @@ int HttpApp_AnalyserEvent(T_HttpConnection* connection, int event) {
   }
   if (event == HTTP_EVENT_REQUEST) connection->ramResponse = connection->openEnded = 0;
   const char* name = NameOf(connection->localPath);
+  const bool webSocket = (connection->upgradeBits & HTTP_UPGRADE_WEBSOCKET) != 0;
+  if (!webSocket && connection->contentKind != HTTP_KIND_WEB_RECEIVER) {
+    OWRX_NoteActivity(connection);
+  }
   bool ownPage = false;
   int status = ChoosePage(connection, event, name, &ownPage);
   if (event == HTTP_EVENT_REQUEST) {
@@ -103,10 +118,10 @@ const T_HttpApplication* HttpApp_AnalyserApplication() {
   static const T_HttpApplication application{
       .onEvent = HttpApp_AnalyserEvent,
       .timeoutQuery = HttpApp_AnalyserTimeoutQuery,
-      .webSocketTick = nullptr,
-      .webSocketOpen = nullptr,
-      .webSocketMessage = nullptr,
-      .webReceiverClosed = nullptr,
+      .webSocketTick = OWRX_ServiceClient,
+      .webSocketOpen = OWRX_OnWebSocketOpen,
+      .webSocketMessage = OWRX_OnMessage,
+      .webReceiverClosed = OWRX_OnConnectionClosed,
       .uploadOpen = nullptr,
       .uploadWrite = nullptr,
       .uploadClose = nullptr,
