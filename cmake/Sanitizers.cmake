@@ -86,6 +86,7 @@ sanitized(address analyser_settings_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_net_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
+sanitized(address analyser_web_test ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own
@@ -98,6 +99,7 @@ sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RAT
 sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_web_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The sound thread against the GUI's settings updates, parks and device re-opens.
 sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime
