@@ -24,6 +24,7 @@
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/main/main_timer_state.h"
+#include "analyser/web/web_registration.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
 #include "analyser/main/debug_window.h"
@@ -234,4 +235,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;
+  HttpApp_RegisterWithPeers();
 }

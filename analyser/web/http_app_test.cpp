@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -68,6 +69,7 @@ class HttpAppTest : public ::testing::Test {
   }
 
   TempFolder root_;
+  TempFolder outside_;
   CSpectrumBuffer buffer_;
   std::unique_ptr<ServerForTest> server_;
 };
@@ -124,6 +126,43 @@ for s in data:
             "503");
   EXPECT_EQ(Curl("/_fft_expt.json?i1=2&i2=1", {"-o", "/dev/null", "-w", "%{http_code}"}).output,
             "503");
+}
+
+TEST_F(HttpAppTest, OneAnswerHoldsAtMost1000SpectraAndStaysValid) {
+  for (int i = 0; i < 4; ++i) StoreSpectra(&buffer_);    // 12 spectra
+  for (int i = 0; i < 330; ++i) StoreSpectra(&buffer_);  // 1002 in all
+  const char program[] = R"(
+import json, sys, urllib.request
+data = json.load(urllib.request.urlopen(sys.argv[1], timeout=10))
+print(len(data), data[0]['index'], data[-1]['index'])
+)";
+  const std::string url = server_->url("/_fft_expt.json?i1=oldest&i2=latest");
+  const CommandResult all = ServeWhile(PythonCommand(program, {url}));
+  EXPECT_EQ(all.output, "1000 0 999\n");
+  const CommandResult rest =
+      ServeWhile(PythonCommand(program, {server_->url("/_fft_expt.json?i1=1000&i2=latest")}));
+  EXPECT_EQ(rest.output, "2 1000 1001\n");
+}
+
+TEST_F(HttpAppTest, AnEncodedParentStepWritesNoImageOutsideTheRoot) {
+  static int captures = 0;
+  captures = 0;
+  HttpApp_Peers.CaptureScreen = [](const char* path, int, const T_ScreenCaptureConfig*) {
+    ++captures;
+    WriteWholeFile(path, "capture");
+    return 1;
+  };
+  MConfig.HttpMaxFileAge_ms = 0;
+  // A link below the root that leads out of it is not followed for writing either.
+  std::filesystem::create_directory_symlink(outside_.path(), root_.file("out"));
+  EXPECT_EQ(Curl("/out/_spectrum.jpg", {"-o", "/dev/null", "-w", "%{http_code}"}).output, "404");
+  EXPECT_FALSE(std::filesystem::exists(outside_.file("_spectrum.jpg")));
+  const CommandResult got =
+      Curl("/%2e%2e/_spectrum.jpg", {"--path-as-is", "-o", "/dev/null", "-w", "%{http_code}"});
+  EXPECT_EQ(got.output, "404");  // no such folder below the root, and nothing written above it
+  EXPECT_FALSE(
+      std::filesystem::exists(std::filesystem::path(root_.path()).parent_path() / "_spectrum.jpg"));
+  EXPECT_EQ(captures, 0);
 }
 
 TEST_F(HttpAppTest, WithoutInterpreterPagesFrequencyParametersArePlainNumbers) {

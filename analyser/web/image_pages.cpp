@@ -37,12 +37,16 @@ bool WriteReplacing(const char* path, Writer write) {
   const std::string whole = path;
   const size_t slash = whole.rfind('/');
   const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
-  const std::string temporary = whole.substr(0, nameStart) + ".~" + whole.substr(nameStart);
+  // The folder must lie inside the root directory, links followed.
+  std::string folder;
+  if (!HttpSrv_ResolveInsideRoot(whole.substr(0, nameStart).c_str(), &folder)) return false;
+  const std::string temporary = folder + "/.~" + whole.substr(nameStart);
+  const std::string target = folder + "/" + whole.substr(nameStart);
   if (!write(temporary.c_str())) {
     std::remove(temporary.c_str());
     return false;
   }
-  return std::rename(temporary.c_str(), path) == 0;
+  return std::rename(temporary.c_str(), target.c_str()) == 0;
 }
 
 const char* Parameter(const T_HttpConnection* connection, const char* wanted) {
