@@ -24,6 +24,7 @@
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/main/main_timer_state.h"
+#include "analyser/web/owrx.h"
 #include "analyser/web/web_registration.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
@@ -236,4 +237,6 @@ void Startup_RegisterModules(TAudalyx* form) {
   Analysis_RegisterPeers();
   CFG_Peers.Playlist = &AudioPlaylist;
   HttpApp_RegisterWithPeers();
+  MainTimerHooks.HttpServerOnTimer = HttpApp_OnMainTimer;
+  OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
 }
