@@ -44,6 +44,7 @@ struct T_OwrxClient {
   int modulationPending;  // demodulator parameters changed: the "MSG mod=" message is due
   int spectrumPending;    // display parameters changed: the "MSG spectrum_..." message is due
   int vfoRequestPending;  // the client asked for the VFO frequency in vfoHz
+  int setupPending;       // the setup answer found the send buffer full: sent on the next tick
   uint32_t radioState;    // the radio state last passed on
   int radioStateChanged;
   int64_t lastCpuMessageMs, lastActivityMs;

@@ -8,7 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <QObject>
+#include <QTimer>
 #include <atomic>
+#include <filesystem>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -411,6 +414,103 @@ TEST_F(OwrxTest, TheConfigurationFileKeepsQuotesTabsAndBackslashes) {
     EXPECT_EQ(std::string(OWRX_UserKeywords[i].keyword), "KEY_" + std::to_string(i));
     EXPECT_EQ(std::string(OWRX_UserKeywords[i].text), texts[i]);
   }
+}
+
+// The test page in headless Chromium: the keywords substituted, the greeting and the setup
+// received, audio and spectrum frames counted, the spectrum painted into the canvas, and the
+// interpreter page answering inside the iframe only while it is allowed.
+TEST_F(OwrxTest, ThreadsChromiumRunsTheTestPage) {
+  if (RunCommand("command -v chromium").exitCode != 0) GTEST_SKIP() << "no chromium";
+  StoreToneSpectrum(&buffer_);
+  for (const char* name : {"webrx_test.wrx", "webrx_test.js"}) {
+    WriteWholeFile(root_.file(name), Golden(name));
+  }
+  std::snprintf(OWRX_UserKeywords[0].keyword, OWRX_KEYWORD_SIZE, "RX_TITLE");
+  std::snprintf(OWRX_UserKeywords[0].text, OWRX_TEXT_SIZE, "Test receiver");
+  // The page's load event waits for an image that a helper answers after 3 s, so the page runs
+  // that long in real time before Chromium dumps or shoots it (three page loads).
+  const int delayPort = FreePort();
+  std::snprintf(OWRX_UserKeywords[1].keyword, OWRX_KEYWORD_SIZE, "LOAD_DELAY_URL");
+  std::snprintf(OWRX_UserKeywords[1].text, OWRX_TEXT_SIZE, "http://127.0.0.1:%d/x.png", delayPort);
+  const char delayer[] = R"(
+import socket, sys, time
+server = socket.socket()
+server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+server.bind(('127.0.0.1', int(sys.argv[1])))
+server.listen(4)
+server.settimeout(90)
+for _ in range(3):
+    c, _ = server.accept()
+    c.recv(4096)
+    time.sleep(3)
+    c.sendall(b'HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\nConnection: close\r\n\r\n')
+    c.close()
+)";
+  std::thread delay([&] {
+    std::string command = "python3 -c " + ShellQuote(delayer) + " " + std::to_string(delayPort);
+    RunCommand(command);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Start();
+  std::atomic<bool> stop{false};
+  std::thread sound([&] {
+    std::vector<float> block(960, 0.0f);  // 20 ms: about real time, as a sound card delivers
+    while (!stop.load()) {
+      if (OWRX_ClientCount() > 0) {
+        const T_ChunkInfo ci = Chunk(960, 48000.0);
+        OWRX_FeedAudio(block.data(), &ci);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  // Spectra keep coming while the page runs, so its canvas fills.
+  QTimer spectra;
+  QObject::connect(&spectra, &QTimer::timeout, [&] { StoreToneSpectrum(&buffer_); });
+  spectra.start(20);
+  const std::string shot = root_.file("shot.png");
+  const auto Chromium = [&](const std::vector<std::string>& what) {
+    std::vector<std::string> arguments{"chromium",
+                                       "--headless",
+                                       "--no-sandbox",
+                                       "--disable-gpu",
+                                       "--virtual-time-budget=1000",
+                                       "--window-size=600,300"};
+    arguments.insert(arguments.end(), what.begin(), what.end());
+    arguments.push_back(server_->url("/webrx_test.wrx"));
+    return ServeWhile(arguments, 60000);
+  };
+  HttpSrv_SetOptions(HTTPSRV_OPT_INTERPRETER_PAGES, 0);
+  const std::string dom = Chromium({"--dump-dom"}).output;
+  const CommandResult screenshot = Chromium({"--screenshot=" + shot});
+  HttpSrv_SetOptions(0, 0);
+  OWRX_Reset();
+  const std::string off = Chromium({"--dump-dom"}).output;
+  spectra.stop();
+  stop = true;
+  sound.join();
+  delay.join();
+  EXPECT_NE(dom.find("<title>Test receiver</title>"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("<div id=\"start\">ssb 0 1024</div>"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("<div id=\"greeting\">CLIENT DE SERVER openwebrx.py</div>"), std::string::npos)
+      << dom;
+  EXPECT_NE(dom.find("fft_size=1024"), std::string::npos) << dom;
+  int aud = 0, fft = 0;
+  std::sscanf(dom.c_str() + dom.find("<div id=\"aud\">"), "<div id=\"aud\">%d", &aud);
+  std::sscanf(dom.c_str() + dom.find("<div id=\"fftcount\">"), "<div id=\"fftcount\">%d", &fft);
+  EXPECT_GT(aud, 0) << dom;
+  EXPECT_GT(fft, 0) << dom;
+  EXPECT_NE(dom.find("<div id=\"ifunc\">x=3</div>"), std::string::npos) << dom;
+  EXPECT_NE(off.find("<div id=\"ifunc\">none</div>"), std::string::npos) << off;
+  // The tone's column is brighter than its surroundings in the canvas rows painted.
+  ASSERT_TRUE(std::filesystem::exists(shot)) << screenshot.output;
+  const auto Grey = [&](int x, int y) {
+    const CommandResult pixel =
+        RunCommand("convert " + shot + " -crop 1x1+" + std::to_string(x) + "+" + std::to_string(y) +
+                   " -format '%[fx:int(255*r)]' info:");
+    return std::atoi(pixel.output.c_str());
+  };
+  EXPECT_GT(Grey(kToneBin, 0), Grey(kToneBin - 40, 0) + 60);
+  EXPECT_GT(Grey(kToneBin, 0), Grey(kToneBin + 40, 0) + 60);
 }
 
 }  // namespace

@@ -137,6 +137,24 @@ void SendSpectra(T_HttpConnection* connection, T_OwrxClient* client) {
   }
 }
 
+// The answer to the client's hello. Audio frames may fill the send buffer before it; then it is
+// kept and sent on the next tick, ahead of the audio, rather than lost.
+void SendSetup(T_HttpConnection* connection, T_OwrxClient* client) {
+  char setup[320];
+  std::snprintf(setup, sizeof setup,
+                "MSG spectrum_center_freq=%ld spectrum_bandwidth=%ld fft_size=%d fft_fps=%d "
+                "audio_compression=%s fft_compression=%s max_clients=%d setup",
+                client->centreHz, client->bandwidthHz, client->fftSize,
+                GetWaterfallLinesPerSecond(client->number), "adpcm", "adpcm", OWRX_MAX_CLIENTS);
+  if (SendText(connection, setup)) {
+    HttpSrv_Log(0x40, "OWRX to Client #%d : %s", client->number, setup);
+    client->setupPending = 0;
+  } else {
+    HttpSrv_Log(0x103, "Failed to send WS frame to conn #%d, ip=%s .", connection->number,
+                HttpSrv_IpToText(client->address));
+  }
+}
+
 }  // namespace
 
 int OWRX_OnWebSocketOpen(T_HttpConnection* connection) {
@@ -174,19 +192,8 @@ void OWRX_OnMessage(T_HttpConnection* connection, int firstByte, int length, uin
   if (length >= 16 && std::strncmp(text, "SERVER DE CLIENT", 16) == 0) {
     OWRX_SetState(client, OWRX_ACTIVE);
     RefreshDisplay(client);
-    const int fps = GetWaterfallLinesPerSecond(client->number);
-    char setup[320];
-    std::snprintf(setup, sizeof setup,
-                  "MSG spectrum_center_freq=%ld spectrum_bandwidth=%ld fft_size=%d fft_fps=%d "
-                  "audio_compression=%s fft_compression=%s max_clients=%d setup",
-                  client->centreHz, client->bandwidthHz, client->fftSize, fps, "adpcm", "adpcm",
-                  OWRX_MAX_CLIENTS);
-    if (SendText(connection, setup)) {
-      HttpSrv_Log(0x40, "OWRX to Client #%d : %s", client->number, setup);
-    } else {
-      HttpSrv_Log(0x103, "Failed to send WS frame to conn #%d, ip=%s .", connection->number,
-                  HttpSrv_IpToText(client->address));
-    }
+    client->setupPending = 1;
+    SendSetup(connection, client);
   } else if (std::strncmp(text, "SET", 3) == 0) {
     OWRX_ParseSetCommand(client, text + 3);
   }
@@ -238,6 +245,10 @@ void OWRX_ServiceClient(T_HttpConnection* connection) {
   if (client->state != OWRX_OPENED_WS && client->state != OWRX_ACTIVE) {
     OWRX_SetState(client, OWRX_ACTIVE);
     OWRX_CountClients();
+  }
+  if (client->setupPending) {
+    if (HttpSrv_WsGetSendRoom(connection) <= 330) return;  // the buffer drains first
+    SendSetup(connection, client);
   }
   SendAudio(connection, client);
   SendPendingMessages(connection, client);
