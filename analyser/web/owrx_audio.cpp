@@ -36,7 +36,7 @@ void OWRX_FeedAudio(const float* samples, const T_ChunkInfo* chunkInfo) {
       1, FindBestDecimationRatio(static_cast<int>(std::lround(inputRate / TargetRate())), 12));
   int position = state.audioWritePosition.load(std::memory_order_relaxed);
   const auto Put = [&](float value) {
-    state.audioRing[position] = ToSample(value);
+    state.audioRing[position].store(ToSample(value), std::memory_order_relaxed);
     position = (position + 1) % OWRX_AUDIO_RING;
   };
   if (ratio > 1) {

@@ -12,7 +12,8 @@
 struct T_OwrxState {
   T_OwrxClient clients[OWRX_MAX_CLIENTS] = {};
   T_OwrxVisitor visitors[OWRX_MAX_VISITORS] = {};
-  int16_t audioRing[OWRX_AUDIO_RING] = {};
+  // Samples are relaxed atomics: a writer that laps a slow reader overwrites what it reads.
+  std::atomic<int16_t> audioRing[OWRX_AUDIO_RING] = {};
   std::atomic<int> audioWritePosition{0};  // stored after each block's samples
   std::atomic<int> clientCount{0};
   std::atomic<int> audioTargetRate{12000};  // client 0's output rate, for the sound thread

@@ -287,8 +287,8 @@ TEST_F(OwrxTest, AudioFramesGoOutOnlyForWhole512Samples) {
   samples[1] = -1.5f;
   ci = Chunk(4, 12000.0);
   OWRX_FeedAudio(samples.data(), &ci);
-  EXPECT_EQ(OWRX_State.audioRing[1024], 32767);
-  EXPECT_EQ(OWRX_State.audioRing[1025], -32768);
+  EXPECT_EQ(OWRX_State.audioRing[1024].load(), 32767);
+  EXPECT_EQ(OWRX_State.audioRing[1025].load(), -32768);
 }
 
 TEST_F(OwrxTest, SetNeedsABlankAndChangesOnlyWhatDiffers) {

@@ -70,7 +70,8 @@ int PackAdpcm(T_AdpcmState* state, const int* samples, int count, uint8_t* out) 
 bool SendAudioFrame(T_HttpConnection* connection, T_OwrxClient* client) {
   int samples[OWRX_AUDIO_FRAME];
   for (int i = 0; i < OWRX_AUDIO_FRAME; ++i) {
-    samples[i] = OWRX_State.audioRing[(client->audioReadPosition + i) % OWRX_AUDIO_RING];
+    samples[i] = OWRX_State.audioRing[(client->audioReadPosition + i) % OWRX_AUDIO_RING].load(
+        std::memory_order_relaxed);
   }
   uint8_t frame[4 + OWRX_AUDIO_FRAME / 2];
   std::memcpy(frame, "AUD ", 4);
