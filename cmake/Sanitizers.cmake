@@ -95,6 +95,7 @@ sanitized(address analyser_plots_scopes_test FILTER MonitorScope* ENVIRONMENT ${
 sanitized(address analyser_spectrum_test FILTER FreqList* ENVIRONMENT ${asan})
 # The direction finder's calibration files.
 sanitized(address analyser_display_test FILTER DirectionFinder.Calibration* ENVIRONMENT ${asan})
+sanitized(address analyser_web_test ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
 # suites named besides drive the detector's and the data tool's threads through the programs' own
@@ -108,6 +109,7 @@ sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_plots_scopes_test FILTER *Threads* ENVIRONMENT ${tsan} TDS_STRESS_SECONDS=2)
+sanitized(thread analyser_web_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The sound thread against the GUI's settings updates, parks and device re-opens.
 sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime:PamObject.SetUpsWhileTheMeterIsFed

@@ -36,6 +36,9 @@
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/audio/engine/freq_converter.h"
 #include "analyser/main/main_timer_state.h"
+#include "analyser/web/owrx.h"
+#include "analyser/web/web_registration.h"
+#include "analyser/web/web_peers.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
 #include "analyser/main/debug_window.h"
@@ -98,6 +101,7 @@
 #include "analyser/spectrum/spectrum_player.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/http/http_server.h"
+#include "analyser/streams/web/audio_stream_page.h"
 #include "analyser/streams/net/wsock.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
@@ -476,4 +480,8 @@ void Startup_RegisterModules(TAudalyx* form) {
   WPH_RegisterHostWindow();
   CFG_Peers.SetEnabledWinampPlugins = WPH_SetEnabledPlugins;
   CFG_Peers.GetEnabledWinampPlugins = WPH_GetEnabledPlugins;
+  HttpApp_RegisterWithPeers();
+  MainTimerHooks.HttpServerOnTimer = HttpApp_OnMainTimer;
+  OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
+  HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
 }

@@ -223,6 +223,17 @@ bool HttpSrv_CheckClientAddress(uint32_t address) {
   return true;
 }
 
+bool HttpSrv_IsClientAddressRefused(uint32_t address) {
+  for (const T_AutoBlacklistEntry& entry : srv.autoBlacklist) {
+    if (Matches(entry.address, address)) return true;
+  }
+  for (const uint32_t entry : srv.blockList) {
+    if (entry == 0) break;
+    if (Matches(entry, address)) return true;
+  }
+  return false;
+}
+
 bool AutoBlacklist_Add(uint32_t address, const char* reason) {
   const double now = TIM_GetCurrentUnixDateAndTime();
   for (T_AutoBlacklistEntry& entry : srv.autoBlacklist) {

@@ -38,6 +38,8 @@ int AutoBlacklist_SaveFile(const char* path);
 // The accept-time check: false when the address is blacklisted or in the block list (which
 // blacklists it too); the first of a run of denials of one address is logged.
 bool HttpSrv_CheckClientAddress(uint32_t address);
+// The same answer without its effects (no visit counted, nothing logged or added), for lists.
+bool HttpSrv_IsClientAddressRefused(uint32_t address);
 // Adds or refreshes the address (reason may be null); true when it is in the table afterwards.
 bool AutoBlacklist_Add(uint32_t address, const char* reason);
 

@@ -15,8 +15,8 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/outputs/stream_outputs_state.h"
-#include "analyser/web/audio_stream_page.h"
-#include "analyser/web/stream_server_log.h"
+#include "analyser/streams/web/audio_stream_page.h"
+#include "analyser/streams/web/stream_server_log.h"
 
 namespace {
 

@@ -35,8 +35,8 @@
 #include "analyser/streams/outputs/stream_server_settings.h"
 #include "analyser/streams/windows/event_log_memo.h"
 #include "analyser/streams/windows/stream_windows_peers.h"
-#include "analyser/web/audio_stream_page.h"
-#include "analyser/web/stream_server_log.h"
+#include "analyser/streams/web/audio_stream_page.h"
+#include "analyser/streams/web/stream_server_log.h"
 #include "platform/process/program_start.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The audio-stream page of the analyser's HTTP application.
-#include "analyser/web/audio_stream_page.h"
+#include "analyser/streams/web/audio_stream_page.h"
 
 #include <cmath>
 
@@ -8,8 +8,8 @@
 #include "analyser/streams/http/http_connection.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/http/http_server_log.h"
-#include "analyser/web/stream_server_log.h"
-#include "analyser/web/web_state.h"
+#include "analyser/streams/web/stream_server_log.h"
+#include "analyser/streams/web/web_state.h"
 
 namespace {
 

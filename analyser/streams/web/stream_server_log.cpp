@@ -1,5 +1,5 @@
 // The stream server's event log.
-#include "analyser/web/stream_server_log.h"
+#include "analyser/streams/web/stream_server_log.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -7,7 +7,7 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/date_time_format.h"
-#include "analyser/web/web_state.h"
+#include "analyser/streams/web/web_state.h"
 
 // The write index stays where it is: line n is always held in slot n % STREAM_SERVER_LOG_LINES.
 void StreamServerLog_Clear() { Web_State.logCount = 0; }

@@ -1,7 +1,7 @@
 // "_audiostream.ogg" on the built-in server: a 1 kHz tone fed in real time, fetched by curl from
 // the start and by a second curl that joins late; ogginfo, oggdec and numpy judge what they got.
 // The stream server log follows the connections.
-#include "analyser/web/audio_stream_page.h"
+#include "analyser/streams/web/audio_stream_page.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,8 @@
 #include "analyser/streams/http/http_test_support.h"
 #include "analyser/streams/net/net_test_support.h"
 #include "analyser/testing/test_tools.h"
-#include "analyser/web/analyser_web.h"
-#include "analyser/web/stream_server_log.h"
+#include "analyser/streams/web/analyser_web.h"
+#include "analyser/streams/web/stream_server_log.h"
 #include "event_wait.h"
 #include "platform/files/temp_folder.h"
 

@@ -1,5 +1,5 @@
 // The analyser's HTTP application: the dispatch to its built-in pages.
-#include "analyser/web/analyser_web.h"
+#include "analyser/streams/web/analyser_web.h"
 
 #include <strings.h>
 
@@ -8,7 +8,7 @@
 #include "analyser/streams/http/http_application.h"
 #include "analyser/streams/http/http_connection.h"
 #include "analyser/streams/http/http_server.h"
-#include "analyser/web/audio_stream_page.h"
+#include "analyser/streams/web/audio_stream_page.h"
 
 namespace {
 

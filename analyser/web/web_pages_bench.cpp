@@ -1,0 +1,137 @@
+// Requests per second of the analyser's pages on loopback: eight client threads each fetch a page
+// over a new connection per request while the benchmark's thread runs the event loop that serves
+// them. Pages: a static 1 kB file, a template page of the web receiver and a one-spectrum
+// "_fft_expt.json".
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <atomic>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "analyser/display/display_peers.h"
+#include "analyser/spectrum/spectrum_buffer.h"
+#include "analyser/spectrum/spectrum_record.h"
+#include "analyser/streams/http/http_application.h"
+#include "analyser/streams/http/http_server.h"
+#include "analyser/web/http_app.h"
+#include "analyser/web/owrx.h"
+#include "platform/files/temp_folder.h"
+#include "platform/net/message_window.h"
+#include "platform/net/socket_calls.h"
+
+namespace {
+
+namespace net = platform::net;
+
+constexpr unsigned kBatchDone = net::kUserMessage + 1;
+constexpr int kClients = 8;
+
+// One request over a new connection; true when a 200 answer came back.
+bool Fetch(int port, const std::string& path) {
+  const int s = net::create_socket(net::SocketType::stream);
+  if (net::connect_socket(s, {127, 0, 0, 1}, static_cast<uint16_t>(port)) !=
+      net::ConnectResult::connected) {
+    net::close_socket(s);
+    return false;
+  }
+  const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  net::send_bytes(s, request.data(), static_cast<int>(request.size()));
+  std::string reply;
+  char buffer[4096];
+  long n;
+  while ((n = net::receive_bytes(s, buffer, sizeof buffer)) > 0) {
+    reply.append(buffer, static_cast<size_t>(n));
+  }
+  net::close_socket(s);
+  return reply.rfind("HTTP/1.1 200 OK", 0) == 0;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+  if (FILE* file = std::fopen(path.c_str(), "wb")) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+}
+
+void PageRequests(benchmark::State& state, const char* path) {
+  static int argc = 1;
+  static char name[] = "bench";
+  static char* argv[] = {name, nullptr};
+  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+  platform::files::TempFolder folder;
+  WriteFile(folder.file("page.html"), std::string(1024, 'p'));
+  WriteFile(folder.file("index.wrx"),
+            "<title>%[RX_TITLE]</title>" + std::string(900, 't') + "%[START_MOD] %[WS_URL]");
+  CSpectrumBuffer buffer;
+  buffer.Allocate(SPEC_BUFFER_MIN_RAM, nullptr, SPEC_DT_FLOAT_ARRAY, 256, 0, 0);
+  T_SPECTRUM* spectrum = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 256);
+  spectrum->dblBinWidth_Hz = 10.0;
+  buffer.AddSpectrum(spectrum);
+  DeleteSpectrum(&spectrum);
+  SPECDISP_Peers.SpectrumBuffer = &buffer;
+  HttpSrv_SetApplication(HttpApp_AnalyserApplication());
+
+  QEventLoop loop;
+  std::atomic<int> running{0};
+  net::MessageWindow window([&](unsigned message, uintptr_t socket, intptr_t word) {
+    if (message == HTTPSRV_MSG) {
+      HttpSrv_OnSocketMessage(static_cast<int>(socket), static_cast<uint32_t>(word));
+    }
+    if (message == kBatchDone && running.load() == 0) loop.quit();
+  });
+  const int probe = net::create_socket(net::SocketType::stream);
+  const net::Ipv4Address loopback{127, 0, 0, 1};
+  net::bind_socket(probe, &loopback, 0);
+  const int port = net::local_port(probe);
+  net::close_socket(probe);
+  if (!HttpSrv_StartOnPort(port, &window, folder.path().c_str(), HTTPSRV_MSG)) {
+    state.SkipWithError("the server did not start");
+    return;
+  }
+  std::atomic<long> failed{0};
+  const int perClient = static_cast<int>(state.range(0)) / kClients;
+  for (auto _ : state) {
+    running = kClients;
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c) {
+      clients.emplace_back([&] {
+        for (int i = 0; i < perClient; ++i) {
+          if (!Fetch(port, path)) ++failed;
+        }
+        --running;
+        window.post(kBatchDone, 0, 0);
+      });
+    }
+    loop.exec();
+    for (std::thread& client : clients) client.join();
+  }
+  HttpSrv_Stop();
+  HttpSrv_SetApplication(nullptr);
+  SPECDISP_Peers.SpectrumBuffer = nullptr;
+  OWRX_Reset();
+  if (failed > 0) state.SkipWithError("requests failed");
+  state.counters["requests_per_s"] = benchmark::Counter(
+      static_cast<double>(state.iterations() * perClient * kClients), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK_CAPTURE(PageRequests, static_page, "/page.html")
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(PageRequests, template_page, "/index.wrx")
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK_CAPTURE(PageRequests, one_spectrum_json, "/_fft_expt.json")
+    ->Arg(20000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace

@@ -1,3 +1,0 @@
-#include "analyser/web/web_state.h"
-
-T_WebState Web_State;
