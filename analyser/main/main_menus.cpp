@@ -29,6 +29,8 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/receivers/gps/gps_decoder.h"
+#include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_execute.h"
@@ -204,6 +206,21 @@ void TAudalyx::ExitWithoutSavingClick() {
   close();
 }
 
+void TAudalyx::UpdateGpsReceiverItem() {
+  QAction* item = findChild<QAction*>("MI_GPS_Rx");
+  const TGPSReceiverForm* window = GPSReceiverForm_Existing();
+  item->setCheckable(true);
+  item->setChecked(window != nullptr && window->isVisible());
+  const char* caption = "GPS receiver: waiting for position ... ";
+  if (MConfig.GpsPortNumber == 0) {
+    caption = "GPS receiver: off (or invalid port) ... ";
+  } else if (GpsDec_GetPosition(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                nullptr) != 0) {
+    caption = "GPS receiver: on, position ok ... ";
+  }
+  item->setText(caption);
+}
+
 void TAudalyx::BuildMenuItems() {
   // Options: the settings items.
   for (const T_SettingsItem& s : kSettingsItems) {
@@ -218,6 +235,8 @@ void TAudalyx::BuildMenuItems() {
               [] { CallPeer(SPECMAIN_Peers.ShowStreamServerWindow); });
   AddMenuItem(MI_Options, "Menu_ScreenCaptureOptions", "Screen capture options ...",
               [] { ShowPeriodicActions("TS_ScreenCapture"); });
+  AddMenuItem(MI_Options, "MI_GPS_Rx", "GPS receiver ...", [this] { ShowGPSReceiverForm(this); });
+  connect(MI_Options, &QMenu::aboutToShow, this, [this] { UpdateGpsReceiverItem(); });
   Grp_Color->installEventFilter(new TClickFilter(this, [this] { Grp_ColorClick(); }));
 
   // File: capture, the playlist, the exits.

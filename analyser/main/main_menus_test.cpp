@@ -38,6 +38,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_file.h"
 #include "analyser/testing/test_tools.h"
@@ -327,6 +328,25 @@ TEST_F(MainMenus, SettingsItemsOpenTheConfigurationDialogOnTheirPage) {
   EXPECT_EQ(t.system->currentIndex(), 0);
   EXPECT_EQ(form->PC_Controls->currentWidget(), form->TS_Compass);
   TestDialog = nullptr;
+}
+
+// Options' GPS receiver item opens the GPS window and tells the GPS port's state in its caption.
+TEST_F(MainMenus, TheGpsReceiverItem) {
+  const int port = MConfig.GpsPortNumber;
+  MConfig.GpsPortNumber = 0;
+  emit form->MI_Options->aboutToShow();
+  QAction* item = form->findChild<QAction*>("MI_GPS_Rx");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), "GPS receiver: off (or invalid port) ... ");
+  EXPECT_FALSE(item->isChecked());
+  MConfig.GpsPortNumber = 3;
+  Trigger("MI_GPS_Rx");
+  emit form->MI_Options->aboutToShow();
+  ASSERT_NE(GPSReceiverForm_Existing(), nullptr);
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_EQ(item->text(), "GPS receiver: waiting for position ... ");
+  GPSReceiverForm_Existing()->close();
+  MConfig.GpsPortNumber = port;
 }
 
 TEST_F(MainMenus, WindowItemsOpenTheirWindows) {
