@@ -101,7 +101,8 @@ int Circuit_InputDeviceStatus(std::string* text) {
   const int code = dev.m_InputErrorCode.load();
   if (hardware && (code != 0 || SoundModule.Thread.InputErrors.load() > 0 ||
                    SOUND_GetComponentState(kInputComponent) == 3)) {
-    FailureText(text, dev.m_InputErrorText, SoundModule.Thread.InputStatus, code,
+    FailureText(text, dev.m_InputErrorText,
+                SOUND_StatusText(SoundModule.Thread.InputStatus).c_str(), code,
                 "Input device failed without an error code");
     return 3;
   }
@@ -117,8 +118,8 @@ int Circuit_InputDeviceStatus(std::string* text) {
   }
   const int state = SOUND_GetComponentState(kInputComponent);
   if (state == 3)
-    FailureText(text, SoundModule.Thread.InputStatus, dev.m_InputErrorText, 0,
-                "Input device failed, no details available");
+    FailureText(text, SOUND_StatusText(SoundModule.Thread.InputStatus).c_str(),
+                dev.m_InputErrorText, 0, "Input device failed, no details available");
   return state;
 }
 
@@ -133,7 +134,8 @@ int Circuit_OutputDeviceStatus(std::string* text) {
   const int code = dev.m_OutputErrorCode.load();
   if (kind == SOUND_OUT_DAC && (code != 0 || SoundModule.Audio.OutputOpenFailed.load() != 0 ||
                                 SOUND_GetComponentState(kOutputComponent) == 3)) {
-    FailureText(text, dev.m_OutputErrorText, SoundModule.Thread.OutputStatus, code,
+    FailureText(text, dev.m_OutputErrorText,
+                SOUND_StatusText(SoundModule.Thread.OutputStatus).c_str(), code,
                 "Output device failed without an error code");
     return 3;
   }
@@ -149,8 +151,8 @@ int Circuit_OutputDeviceStatus(std::string* text) {
   }
   const int state = SOUND_GetComponentState(kOutputComponent);
   if (state == 3)
-    FailureText(text, SoundModule.Thread.OutputStatus, dev.m_OutputErrorText, 0,
-                "Output device failed, no details available");
+    FailureText(text, SOUND_StatusText(SoundModule.Thread.OutputStatus).c_str(),
+                dev.m_OutputErrorText, 0, "Output device failed, no details available");
   return state;
 }
 

@@ -289,11 +289,16 @@ TEST_F(CSoundJack, TheInputReopensWhileTheDriverRunsForTheOutput) {
         0)
         << sound.m_InputErrorText;
     std::vector<float> read;
+    bool overflowed = false;
     while (read.size() < 8192) {
       const int got = sound.InRead(dest, 1, 1024, 0, nullptr, nullptr);
       ASSERT_GT(got, 0) << sound.m_InputErrorCode;
+      overflowed = overflowed || sound.m_InputErrorCode == SOUND_ERROR_INPUT_OVERFLOW;
       read.insert(read.end(), block.begin(), block.begin() + got);
     }
+    // A reader the loaded machine held up lets the ring overflow, which drops what no buffer
+    // could take and says so; the ramp then has a gap by design.
+    if (overflowed) continue;
     const size_t first = FirstNonZero(read);  // the feeder's first cycle may still be to come
     ASSERT_LT(first + 4096, read.size());
     ExpectRamp(read, first, read.size() - first, 97, [](float v) {

@@ -73,7 +73,7 @@ bool CreateBigBuffers() {
                     "Cannot allocate sample buffer %d (%d frames); processing stays off", i,
                     length);
       ErrorHistory_AddMessage(ERROR_LEVEL_FATAL, 0, -1.0, "%s", text);
-      SafeStrCopy(SoundModule.Thread.InputStatus, text, sizeof SoundModule.Thread.InputStatus);
+      SOUND_SetStatusText(SoundModule.Thread.InputStatus, text);
       SoundModule.Thread.ProcessingDisabled.store(1);
       return false;
     }

@@ -1,6 +1,8 @@
 // The one instance of the sound module's state.
 #include "analyser/audio/engine/sound_state.h"
 
+#include "analyser/common/safe_string.h"
+
 T_SoundModule SoundModule;
 
 void T_SampleStamp::Store(long double t) {
@@ -21,4 +23,14 @@ long double T_SampleStamp::Load() const {
       return static_cast<long double>(h) + l;
     }
   }
+}
+
+void SOUND_SetStatusText(char (&status)[128], const char* text) {
+  std::lock_guard<std::mutex> lock(SoundModule.Thread.StatusLock);
+  SafeStrCopy(status, text, sizeof status);
+}
+
+std::string SOUND_StatusText(const char (&status)[128]) {
+  std::lock_guard<std::mutex> lock(SoundModule.Thread.StatusLock);
+  return status;
 }

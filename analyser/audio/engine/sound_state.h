@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <string>
 
 #include <condition_variable>
 #include <memory>
@@ -200,8 +201,11 @@ struct T_SoundThreadRecord {
   std::atomic<int64_t> Loops{0};
   std::atomic<int> InputState{0};  // component states of input and output
   std::atomic<int> OutputState{0};
-  char InputStatus[128] = "";  // shown in the circuit window
+  // Shown in the circuit window: written by the sound thread and read by the GUI, both under
+  // StatusLock (SOUND_SetStatusText, SOUND_StatusText).
+  char InputStatus[128] = "";
   char OutputStatus[128] = "";
+  std::mutex StatusLock;
   int64_t LastInputStopwatch = 0;  // monotonic ns of the last input block
   int64_t PacingClock = 0;         // monotonic ns the next block is due; 0 none
   int Drop2112Countdown = 0;
@@ -355,3 +359,8 @@ extern T_SoundModule SoundModule;
 
 // The device object under the name the main window and the displays use.
 inline CSound*& SoundDev = SoundModule.Device;
+
+// One of the thread's status texts (SoundModule.Thread.InputStatus or OutputStatus) set, or copied
+// out, under the thread record's StatusLock.
+void SOUND_SetStatusText(char (&status)[128], const char* text);
+std::string SOUND_StatusText(const char (&status)[128]);

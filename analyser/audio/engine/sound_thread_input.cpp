@@ -27,7 +27,7 @@ T_SoundThreadRecord& T() { return SoundModule.Thread; }
 float* Chunk(int i) { return SoundModule.Chunks.Channel[i]; }
 bool ReinitPending() { return SoundModule.DeviceReinitRequested.load() != 0; }
 
-void Status(char* status, const char* text) { SafeStrCopy(status, text, 128); }
+void Status(char (&status)[128], const char* text) { SOUND_SetStatusText(status, text); }
 
 int InputClass() {
   const T_MachineConfig& m = SndM();
@@ -174,9 +174,11 @@ void ReadAudioMsgFifo(T_SoundLoop* loop, int chunkSize) {
   if (fifo.GetOutputCount() < chunkSize) {
     if (SoundThd_Now_ns() - t.LastInputStopwatch > 10000000000LL) {
       t.InputState.store(3);
-      std::snprintf(t.InputStatus, sizeof t.InputStatus,
+      char text[128];
+      std::snprintf(text, sizeof text,
                     "Error reading input, only got %d samples from the input buffer",
                     fifo.GetOutputCount());
+      Status(t.InputStatus, text);
     }
     return;
   }

@@ -54,10 +54,9 @@ void WriteDevice(T_SoundLoop* loop) {
   CSound* sound = SoundModule.Device;
   if (sound->m_OutputErrorCode.load() == SOUND_ERROR_OUTPUT_UNDERFLOW) {
     t.OutputState.store(3);
-    SafeStrCopy(
-        t.OutputStatus,
-        sound->m_OutputErrorText[0] != '\0' ? sound->m_OutputErrorText : "Audio output underflow",
-        sizeof t.OutputStatus);
+    SOUND_SetStatusText(t.OutputStatus, sound->m_OutputErrorText[0] != '\0'
+                                            ? sound->m_OutputErrorText
+                                            : "Audio output underflow");
   }
   const int timeout = loop->Waited ? 0 : 1000;
   if (t.ProcessingDisabled.load() != 0 || t.TerminateRequested.load() != 0) return;
@@ -78,9 +77,11 @@ void WriteDevice(T_SoundLoop* loop) {
   if (timeout > 0) {
     SoundModule.OutputTimeouts.fetch_add(1);
     if (sound->m_OutputErrorText[0] != '\0') {
-      SafeStrCopy(t.OutputStatus, sound->m_OutputErrorText, sizeof t.OutputStatus);
+      SOUND_SetStatusText(t.OutputStatus, sound->m_OutputErrorText);
     } else {
-      std::snprintf(t.OutputStatus, sizeof t.OutputStatus, "Error, nSamplesWritten=%d", written);
+      char text[128];
+      std::snprintf(text, sizeof text, "Error, nSamplesWritten=%d", written);
+      SOUND_SetStatusText(t.OutputStatus, text);
     }
   } else if (t.OutputStatus[0] == '\0' && t.ShortWriteMessages < 5) {
     ++t.ShortWriteMessages;
@@ -115,8 +116,7 @@ void WriteDaServer(const T_SoundLoop& loop) {
   ci.NrChannels = two ? 2 : 1;
   if (!SoundModule.Chain.DacOutputBuffer.EnterSamples(fifo, nullptr, 0, &ci)) {
     t.OutputState.store(3);
-    SafeStrCopy(t.OutputStatus, "Failed to enter samples in the DAC Output Buffer",
-                sizeof t.OutputStatus);
+    SOUND_SetStatusText(t.OutputStatus, "Failed to enter samples in the DAC Output Buffer");
   }
 }
 
@@ -153,7 +153,7 @@ void SendMessages(const T_SoundLoop& loop) {
     t.OutputState.store(1);
   } else {
     t.OutputState.store(3);
-    SafeStrCopy(t.OutputStatus, "Failed to send audio samples via UDP", sizeof t.OutputStatus);
+    SOUND_SetStatusText(t.OutputStatus, "Failed to send audio samples via UDP");
     t.AudioMsgTarget = 0;
   }
 }
