@@ -297,8 +297,9 @@ TEST_F(CSoundJack, TheInputReopensWhileTheDriverRunsForTheOutput) {
       read.insert(read.end(), block.begin(), block.begin() + got);
     }
     // A reader the loaded machine held up lets the ring overflow, which drops what no buffer
-    // could take and says so; the ramp then has a gap by design.
-    if (overflowed) continue;
+    // could take and says so at the next read; the ramp then has a gap by design.
+    ASSERT_GT(sound.InRead(dest, 1, 1024, 0, nullptr, nullptr), 0);
+    if (overflowed || sound.m_InputErrorCode == SOUND_ERROR_INPUT_OVERFLOW) continue;
     const size_t first = FirstNonZero(read);  // the feeder's first cycle may still be to come
     ASSERT_LT(first + 4096, read.size());
     ExpectRamp(read, first, read.size() - first, 97, [](float v) {

@@ -53,6 +53,7 @@ TEST(SRCalibThreads, TheWindowReadsWhileTheSoundThreadFeedsBothCalibrators) {
   constexpr int kRounds = 60;
   constexpr int kBlocksAfter = 6 * 48000 / kBlock;
   std::atomic<bool> started{false}, windowDone{false}, done{false};
+  SOUND_PublishSettings(true);  // as the engine does before it lets its thread run
   std::thread sound([&] {
     SOUND_BecomeSettingsReader();
     started = true;
