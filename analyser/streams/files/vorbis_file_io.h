@@ -117,6 +117,8 @@ class C_VorbisFileIO {
   friend struct T_VorbisIOContext;
   friend struct VorbisIO;  // the inner functions of the reader and the writer
 
+  T_VorbisIOContext* StartReading(int options);
+
   int bytesPerSample_;          // 1 at construction
   unsigned sampleFormatFlags_;  // SAMPLE_TYPE_FLOAT
   int channels_;                // 1 at construction

@@ -467,6 +467,29 @@ int VorbisIO::ReadAndDecodeNonCompressed(T_VorbisIOContext* c, int framesWanted,
   return framesDone;
 }
 
+// Closes what is open and sets the reader's state up for a new input with these options; null
+// (the error text set) when the helper record cannot be made.
+T_VorbisIOContext* C_VorbisFileIO::StartReading(int options) {
+  CloseFile("to re-open");
+  endOfInput_ = framesRead_ = parameter5_ = 0;
+  lastError_[0] = '\0';
+  firstByteCount_ = 0;
+  T_VorbisIOContext* c = VorbisIO::Context(this);
+  if (c == nullptr) {
+    SafeStrCopy(lastError_, "Could not allocate vorbis 'file helper'", sizeof lastError_);
+    return nullptr;
+  }
+  VorbisIO::ClearReaderState(c);
+  c->readFlags = STREAM_READ_FILL;
+  c->clientTimeoutMs = 2000;
+  c->openOptions = options;
+  c->timestampsWanted = (options & VORBIS_OPT_TIMESTAMPS) ? 1 : 0;
+  parameter5_ = 1024;
+  nextExpectedTime_ = 0.0L;
+  c->stampLatency = -1e20;
+  return c;
+}
+
 int C_VorbisFileIO::InOpen(const char* nameOrUrl, int options) {
   if (nameOrUrl != nullptr && INET_HasSchemePrefix(nameOrUrl)) {
     T_StreamByteSource source;
@@ -479,23 +502,8 @@ int C_VorbisFileIO::InOpen(const char* nameOrUrl, int options) {
     }
     return InOpenSource(&source, nameOrUrl, options);
   }
-  CloseFile("to re-open");
-  endOfInput_ = framesRead_ = parameter5_ = 0;
-  lastError_[0] = '\0';
-  firstByteCount_ = 0;
-  T_VorbisIOContext* c = VorbisIO::Context(this);
-  if (c == nullptr) {
-    SafeStrCopy(lastError_, "Could not allocate vorbis 'file helper'", sizeof lastError_);
-    return 0;
-  }
-  VorbisIO::ClearReaderState(c);
-  c->readFlags = STREAM_READ_FILL;
-  c->clientTimeoutMs = 2000;
-  c->openOptions = options;
-  c->timestampsWanted = (options & VORBIS_OPT_TIMESTAMPS) ? 1 : 0;
-  parameter5_ = 1024;
-  nextExpectedTime_ = 0.0L;
-  c->stampLatency = -1e20;
+  T_VorbisIOContext* c = StartReading(options);
+  if (c == nullptr) return 0;
   if (nameOrUrl == nullptr || !QFile_Open(&c->audioFile, nameOrUrl, QFILE_MODE_READ)) {
     std::snprintf(lastError_, sizeof lastError_, "Couldn't open '%s' for reading",
                   nameOrUrl != nullptr ? nameOrUrl : "");
@@ -507,23 +515,8 @@ int C_VorbisFileIO::InOpen(const char* nameOrUrl, int options) {
 }
 
 int C_VorbisFileIO::InOpenSource(const T_StreamByteSource* source, const char* name, int options) {
-  CloseFile("to re-open");
-  endOfInput_ = framesRead_ = parameter5_ = 0;
-  lastError_[0] = '\0';
-  firstByteCount_ = 0;
-  T_VorbisIOContext* c = VorbisIO::Context(this);
-  if (c == nullptr) {
-    SafeStrCopy(lastError_, "Could not allocate vorbis 'file helper'", sizeof lastError_);
-    return 0;
-  }
-  VorbisIO::ClearReaderState(c);
-  c->readFlags = STREAM_READ_FILL;
-  c->clientTimeoutMs = 2000;
-  c->openOptions = options;
-  c->timestampsWanted = (options & VORBIS_OPT_TIMESTAMPS) ? 1 : 0;
-  parameter5_ = 1024;
-  nextExpectedTime_ = 0.0L;
-  c->stampLatency = -1e20;
+  T_VorbisIOContext* c = StartReading(options);
+  if (c == nullptr) return 0;
   if (source == nullptr || source->read == nullptr) {
     SafeStrCopy(lastError_, "_open failed", sizeof lastError_);
     return 0;
