@@ -462,7 +462,6 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterSpectrumPlayer();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
-  MainTimerHooks.HttpServerOnTimer = HttpSrv_OnTimer;
   SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
   FilterCtrl_Peers.HostWindow = form;
   RegisterCircuitWindow(form);

@@ -180,39 +180,17 @@ void StreamOut_StatusText(const T_StreamOutStatus& s, char* text, int size, bool
     std::snprintf(text, n, "Connection lost; waiting %d seconds until re-connect", s.countdown);
     return;
   }
-  char samples[32];
-  switch (s.connectionState) {
-    case 0:
-      SafeStrCopy(text, "--passive--", size);
-      break;
-    case 1:
-      std::snprintf(text, n, "%ld samples received", s.framesRead);
-      break;
-    case 2: {
-      UTL_FormatFloatWithName(samples, 15, 4 | UNIT_FORMAT_BLANK, "Samples",
-                              static_cast<double>(s.framesWritten));
-      std::snprintf(text, n, "%s sent, %d kBit/sec", samples, (s.bitRate + 1023) / 1024);
-      if (s.sendWaitPeakMs > 0) {
-        const size_t used = std::strlen(text);
-        std::snprintf(text + used, n - used, "; blocked %d ms ", s.sendWaitPeakMs);
-      }
-      break;
+  if (s.connectionState == 2) {
+    char samples[32];
+    UTL_FormatFloatWithName(samples, 15, 4 | UNIT_FORMAT_BLANK, "Samples",
+                            static_cast<double>(s.framesWritten));
+    std::snprintf(text, n, "%s sent, %d kBit/sec", samples, (s.bitRate + 1023) / 1024);
+    if (s.sendWaitPeakMs > 0) {
+      const size_t used = std::strlen(text);
+      std::snprintf(text + used, n - used, "; blocked %d ms ", s.sendWaitPeakMs);
     }
-    case 3:
-      SafeStrCopy(text, "waiting for connection", size);
-      break;
-    case 4:
-      SafeStrCopy(text, "connection failed/lost", size);
-      break;
-    case 5:
-      SafeStrCopy(text, "waiting for timestamp", size);
-      break;
-    case 6:
-      SafeStrCopy(text, "recording", size);
-      break;
-    default:
-      std::snprintf(text, n, "unknown state (%d)", s.connectionState);
-      break;
+  } else {
+    StreamWriter_StateText(s.connectionState, s.framesRead, text, size);
   }
   if (s.stamps > 0) {
     const size_t used = std::strlen(text);

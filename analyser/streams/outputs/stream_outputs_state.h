@@ -26,3 +26,8 @@ struct T_StreamOutputsState {
 };
 
 extern T_StreamOutputsState StreamOutputs_State;
+
+// The stream writer's state as the stream output's and the stream server's status lines show it,
+// for every state but 2 (sending), whose line each of them words itself: 0 passive, 1 samples
+// received, 3 waiting for a connection, 4 failed or lost, 5 waiting for a time stamp, 6 recording.
+void StreamWriter_StateText(int state, long framesRead, char* text, int size);

@@ -99,38 +99,15 @@ void StreamServer_StatusText(const T_StreamServerStatus& s, char* text, int size
     return;
   }
   *highlight = false;
-  switch (s.connectionState) {
-    case 0:
-      SafeStrCopy(text, "--passive--", size);
-      break;
-    case 1:
-      std::snprintf(text, n, "%ld samples received", s.framesRead);
-      break;
-    case 2: {
-      char samples[32];
-      UTL_FormatFloatWithName(samples, 20, 6 | UNIT_FORMAT_BLANK, "Samples",
-                              static_cast<double>(s.framesWritten));
-      std::snprintf(text, n, "%s buffered, %d client(s),  %lld timestamp(s), ", samples, s.clients,
-                    static_cast<long long>(s.stamps));
-      break;
-    }
-    case 3:
-      SafeStrCopy(text, "waiting for connection", size);
-      break;
-    case 4:
-      SafeStrCopy(text, "connection failed/lost", size);
-      *highlight = true;
-      break;
-    case 5:
-      SafeStrCopy(text, "waiting for timestamp", size);
-      break;
-    case 6:
-      SafeStrCopy(text, "recording", size);
-      break;
-    default:
-      std::snprintf(text, n, "unknown state (%d)", s.connectionState);
-      *highlight = true;
-      break;
+  if (s.connectionState == 2) {
+    char samples[32];
+    UTL_FormatFloatWithName(samples, 20, 6 | UNIT_FORMAT_BLANK, "Samples",
+                            static_cast<double>(s.framesWritten));
+    std::snprintf(text, n, "%s buffered, %d client(s),  %lld timestamp(s), ", samples, s.clients,
+                  static_cast<long long>(s.stamps));
+  } else {
+    StreamWriter_StateText(s.connectionState, s.framesRead, text, size);
+    *highlight = s.connectionState == 4 || s.connectionState < 0 || s.connectionState > 6;
   }
 }
 
