@@ -132,12 +132,8 @@ sanitized(thread platform_audio_test
           FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*:JackClient.*
           ENVIRONMENT ${tsan})
 # The device layer: the capture, playback and driver callbacks against the reader, the writer and
-# the opens and closes, and the serial and network transports' threads. The input re-open test
-# is left out: under ThreadSanitizer's slowness its JACK feeder's ramp shows gaps that are not
-# whole server cycles while no overflow is reported (it passes in the plain build; the output
-# re-open test covers the same driver switch).
-sanitized(thread analyser_audio_device_test
-          FILTER -CSoundJack.TheInputReopensWhileTheDriverRunsForTheOutput ENVIRONMENT ${tsan})
+# the opens and closes, and the serial and network transports' threads.
+sanitized(thread analyser_audio_device_test ENVIRONMENT ${tsan})
 # Two tests are left out, as they keep to the clock: the detector's echoes at a clock forty times
 # faster than time, and the window's catch-up over 300 pictures within 20 s; ThreadSanitizer
 # slows the programs down more than that allows (the same paths run in the suites' other tests).
