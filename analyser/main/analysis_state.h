@@ -130,6 +130,9 @@ struct T_AnalysisState {
   int iFileChannels = 0;
   char szCaptionFileName[81] = "";
   char szComment[83] = "";
+
+  // ---- The radio's band scope ----
+  int iRigScopeReadIndex = -1;  // read position in the rig control's ring of sweeps (-1 oldest)
 };
 extern T_AnalysisState Analysis;
 
