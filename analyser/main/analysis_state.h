@@ -62,6 +62,7 @@ struct T_AnalysisState {
   // The two spectra the pump last gave the cursor read-out (null: none).
   const T_SPECTRUM* pCursorSpectra[2] = {};
   T_SPECTRUM* pSubtracted = nullptr;  // work record of the reference subtraction
+  T_SPECTRUM* pAzimuth = nullptr;     // the direction finder's azimuths summed over a line
 
   // ---- Statistics (microseconds) ----
   int64_t llFftTime_us = 0;  // one transform

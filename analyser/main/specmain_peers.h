@@ -8,6 +8,7 @@
 class QWidget;
 class TAudalyx;
 class TMonitorScope;
+class TWatchForm;
 
 struct T_SpecMainPeers {
   // ---- Program entry ----
@@ -159,5 +160,7 @@ struct T_SpecMainPeers {
   // ---- Windows the main timer serves ----
   // The input (0) and output (1) monitor scope, null while that window does not exist.
   TMonitorScope* (*MonitorScope)(int index) = nullptr;
+  // The watch window, null while it does not exist.
+  TWatchForm* (*WatchWindow)() = nullptr;
 };
 extern T_SpecMainPeers SPECMAIN_Peers;
