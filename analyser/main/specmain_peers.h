@@ -7,6 +7,8 @@
 
 class QWidget;
 class TAudalyx;
+class TMonitorScope;
+class TWatchForm;
 
 struct T_SpecMainPeers {
   // ---- Program entry ----
@@ -154,5 +156,11 @@ struct T_SpecMainPeers {
   // Lets those windows store their layout and visibility into the settings / restore them.
   void (*SaveWindowStates)() = nullptr;
   void (*RestoreWindowStates)() = nullptr;
+
+  // ---- Windows the main timer serves ----
+  // The input (0) and output (1) monitor scope, null while that window does not exist.
+  TMonitorScope* (*MonitorScope)(int index) = nullptr;
+  // The watch window, null while it does not exist.
+  TWatchForm* (*WatchWindow)() = nullptr;
 };
 extern T_SpecMainPeers SPECMAIN_Peers;

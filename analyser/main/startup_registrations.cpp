@@ -412,6 +412,11 @@ void RegisterSpectrumPlayer() {
   SPECMAIN_Peers.CloseSpecReplayWindow = CloseSpecReplayWindow;
 }
 
+// The analysed input's ways to the windows: its stream lines go into the web-stream panel's log.
+void RegisterAnalysisInput() {
+  AnalysisInputHooks.StreamLog = [](int, const char* text) { Webstream_LogPrintf(0, "%s", text); };
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -468,6 +473,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterConfigDialog(form);
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
+  RegisterAnalysisInput();
   CFG_Peers.Playlist = &AudioPlaylist;
   CFG_Peers.PlaylistLoadFromFile = Playlist_LoadFromFile;
   CFG_Peers.PlaylistAddEntry = [](T_AudioPlaylist* p, const char* name, int value, int mode) {
