@@ -79,6 +79,8 @@ class TAudalyx : public QMainWindow {
   void MI_LastBrowserCmdClick();
   // Opens the update-check page with the build date as "?CompDate=YYYY-MM-DD".
   void MI_CheckforUpdateClick();
+  // The about box, made for the time it is shown.
+  void About1Click();
   // The GPS receiver item of Options: checked while the GPS window is shown, its caption by the
   // GPS port and the decoder's position.
   void UpdateGpsReceiverItem();
