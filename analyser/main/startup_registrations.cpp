@@ -1,6 +1,7 @@
 #include "analyser/main/startup_registrations.h"
 
 #include "analyser/main/adapt_config.h"
+#include "analyser/main/display_zoom.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
 
@@ -449,6 +450,11 @@ void RegisterSmallDialogs(TAudalyx* form) {
   SplashScreen_SetTexts(nullptr, "created checklist dialog");
 }
 
+// The zoom history starts with the window.
+void RegisterDisplayCommands() {
+  SPECMAIN_Peers.InitAmplitudeRangeState = InitAmplitudeRangeState;
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
@@ -492,4 +498,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   RegisterSmallDialogs(form);
+  RegisterDisplayCommands();
 }
