@@ -40,12 +40,6 @@ void UnitLimits(int unit, double* lowest, double* highest) {
     }
 }
 
-double ChannelBinWidth(int channel) {
-  const double rate =
-      IsAnalysingAudioFile() ? GetFftSourceSampleRate(0, 0) : CFG_GetFftInputSampleRate(0);
-  return CFG_GetFftBinWidth(rate, &FftSettings(0), GetFftConfigChannel(0, channel));
-}
-
 // The band the channel's FFT delivers.
 void PossibleRange(int channel, double* lo, double* hi) {
   GetDisplayFreqRange(0, channel, lo, hi, 1);
@@ -53,12 +47,18 @@ void PossibleRange(int channel, double* lo, double* hi) {
 
 }  // namespace
 
+double GetDisplayChannelBinWidth(int channel) {
+  const double rate =
+      IsAnalysingAudioFile() ? GetFftSourceSampleRate(0, 0) : CFG_GetFftInputSampleRate(0);
+  return CFG_GetFftBinWidth(rate, &FftSettings(0), GetFftConfigChannel(0, channel));
+}
+
 void CalcSpanForOnePixelPerBin(T_DisplayForm* form, int channel, double f1, double* f2) {
   if (channel < 0 || channel >= CFG_DISPLAY_PARTS) return;
   const QRect& waterfall = form->Img_Waterfall.Rect;
   T_FreqScaleLayout layout;
   GetFreqScaleLayout(0, waterfall.width(), waterfall.height(), 0, &layout);
-  *f2 = f1 + layout.PartSize[channel] * ChannelBinWidth(channel);
+  *f2 = f1 + layout.PartSize[channel] * GetDisplayChannelBinWidth(channel);
 }
 
 bool LimitDisplayFreqRanges(T_DisplayForm* form) {
@@ -68,7 +68,8 @@ bool LimitDisplayFreqRanges(T_DisplayForm* form) {
     T_SpectrumChannelDisplay& display = cfg.Channels[c];
     double lo = 0, hi = 0;
     PossibleRange(c, &lo, &hi);
-    if (cfg.LogFreqScale && c != CFG_CORRELOGRAM_PART) lo = std::max(lo, ChannelBinWidth(c));
+    if (cfg.LogFreqScale && c != CFG_CORRELOGRAM_PART)
+      lo = std::max(lo, GetDisplayChannelBinWidth(c));
     const double before[2] = {display.FreqMin, display.FreqMax};
     if (display.FreqMin < lo) display.FreqMin = lo;
     if (display.FreqMax > hi) display.FreqMax = hi;
@@ -96,7 +97,7 @@ void SetDisplayFreqRange(T_DisplayForm* form, int channel, double f1, double f2,
     return;
   }
   T_SpectrumChannelDisplay& display = DisplaySettings(0).Channels[channel];
-  const double binWidth = ChannelBinWidth(channel);
+  const double binWidth = GetDisplayChannelBinWidth(channel);
   if (f1 > f2) std::swap(f1, f2);
   if (options & FREQ_RANGE_LIMIT) {
     double lo = 0, hi = 0;

@@ -20,6 +20,9 @@ bool LimitDisplayFreqRanges(T_DisplayForm* form);
 // Sets channel's amplitude range (channels 0 and 1 share channel 0's unless each has its own),
 // limited to the range of its unit; an empty range becomes the unit's whole range.
 void SetDisplayAmplitudeRange(T_DisplayForm* form, int channel, double minimum, double maximum);
+// The FFT bin width (Hz) of the first analyser's display channel: its input rate after
+// decimation over its FFT length.
+double GetDisplayChannelBinWidth(int channel);
 // The upper frequency that gives the channel's part of the waterfall (at its current size) one
 // pixel per FFT bin from f1 on.
 void CalcSpanForOnePixelPerBin(T_DisplayForm* form, int channel, double f1, double* f2);

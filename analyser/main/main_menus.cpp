@@ -319,6 +319,7 @@ void TAudalyx::BuildMenuItems() {
   // Without an address (the deployment's choice) the update check is disabled.
   AddMenuItem(MI_Help, "MI_CheckforUpdate", "Check for update",
               [this] { MI_CheckforUpdateClick(); });
+  AddMenuItem(MI_Help, "About1", "About", [this] { About1Click(); });
   connect(MI_Help, &QMenu::aboutToShow, this, [this] {
     findChild<QAction*>("MI_CheckforUpdate")->setEnabled(MConfig.UpdateCheckURL[0] != '\0');
   });

@@ -194,6 +194,8 @@ void TAudalyx::BuildPopups() {
     SpecMain_UpdatePopupUserEntry(findChild<QAction*>("MI_FSC_User1"), 2);
     SpecMain_UpdatePopupUserEntry(findChild<QAction*>("MI_FSC_User2"), 3);
   });
+  AddScaleCommands();
+  AddCursorOptions();
 }
 
 void TAudalyx::PopupSpectrumPopup() {

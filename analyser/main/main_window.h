@@ -79,6 +79,8 @@ class TAudalyx : public QMainWindow {
   void MI_LastBrowserCmdClick();
   // Opens the update-check page with the build date as "?CompDate=YYYY-MM-DD".
   void MI_CheckforUpdateClick();
+  // The about box, made for the time it is shown.
+  void About1Click();
   // The GPS receiver item of Options: checked while the GPS window is shown, its caption by the
   // GPS port and the decoder's position.
   void UpdateGpsReceiverItem();
@@ -102,6 +104,52 @@ class TAudalyx : public QMainWindow {
   void Shp_SpectrumMarkerRectMouseDown();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
+
+  // The frequency-scale popup's commands, the zoom items and the "Freq" tab's range buttons
+  // (scale_commands.cpp).
+  void AddScaleCommands();
+  void Pop_SetMarker1Click();
+  void Pop_SetMarker2Click();
+  void Pop_SetMarker3Click();
+  void Img_FreqMarkerMouseUp();
+  void MI_Fscale_FreqMarkersClick();
+  void PM_FScale_SetVFOClick();
+  void PM_FScale_SetFilter1CenterClick();
+  void PM_FScale_SetFilter2CenterClick();
+  void Pop_SplitFreqScaleClick();
+  void PM_FscaleShowRadioStationsClick();
+  void PM_Fscale_MoreClick();
+  void Pop_ZoomInClick();
+  void MI_SPC_ZoomInClick();
+  void Pop_FScale_ZoomOutHalfClick();
+  void Pop_FScaleZoomOutCompleteClick();
+  void MI_SPC_ZoomOutClick();
+  void Pop_Center1PixPerBinClick();
+  void Btn_ScrollLeftClick();
+  void Btn_ScrollRightClick();
+  void Btn_ZoomInFreqClick();
+  void Btn_ZoomOutFreqClick();
+  void Btn_MoveUpClick();
+  void Btn_MoveDownClick();
+  void MI_VFO_OnePixelPerBinClick();
+  // The read-out cursor options (cursor_options.cpp).
+  void AddCursorOptions();
+  void PopupCursorPopup();
+  void MI_Crs_SimpleClick();
+  void MI_Crs_DeltaClick();
+  void MI_Crs_OffClick();
+  void MI_Crs_PkDetClick();
+  void MI_Crs_NoAmplMeasClick();
+  void MI_CrsFollowMouseClick();
+  void MI_Crs_MovingInfoClick();
+  void MI_Crs_Set1Click();
+  void MI_Crs_Set2Click();
+  void PWMenu_FixCrs1Click();
+  void PWMenu_UnlockCrsClick();
+  void Grp_CursorClick();
+  void SGMenu_ReadoutCrsClick();
+  void PWMenu_OtherCrsFuncsClick();
+  void MI_EditCursorExpressionClick();
 
   // The minimise and the tray icon.
   void AppMinimizeHook();
@@ -176,6 +224,7 @@ class TAudalyx : public QMainWindow {
   QMenu* Popup_Waterfall = nullptr;
   QMenu* Popup_FreqScale = nullptr;
   QMenu* Popup_MarkerFrame = nullptr;
+  QMenu* PopupCursor = nullptr;
   QAction* PM_MarkerFrameInfo = nullptr;
   QSystemTrayIcon* TrayIcon = nullptr;
 

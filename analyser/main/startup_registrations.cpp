@@ -1,6 +1,7 @@
 #include "analyser/main/startup_registrations.h"
 
 #include "analyser/main/adapt_config.h"
+#include "analyser/main/display_zoom.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
 
@@ -43,6 +44,7 @@
 #include "analyser/audio/plugins/aio_host_registration.h"
 #include "analyser/main/debug_window.h"
 #include "analyser/common/window_text.h"
+#include "analyser/common/widgets/small_dialogs.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/digimode_objects.h"
@@ -446,6 +448,18 @@ void RegisterSoundThread() {
   RegisterSoundThreadFlags();
 }
 
+// The shared dialogs' forms that live as long as the main window.
+void RegisterSmallDialogs(TAudalyx* form) {
+  SplashScreen_SetTexts(nullptr, "creating string-edit dialog");
+  SmallDialogs_Create(form);
+  SplashScreen_SetTexts(nullptr, "created checklist dialog");
+}
+
+// The zoom history starts with the window.
+void RegisterDisplayCommands() {
+  SPECMAIN_Peers.InitAmplitudeRangeState = InitAmplitudeRangeState;
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
@@ -489,4 +503,6 @@ void Startup_RegisterModules(TAudalyx* form) {
   MainTimerHooks.HttpServerOnTimer = HttpApp_OnMainTimer;
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
+  RegisterSmallDialogs(form);
+  RegisterDisplayCommands();
 }

@@ -1,0 +1,173 @@
+// The frequency-scale popup's marker and filter commands and the read-out cursor options, on the
+// main window off-screen.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <cstring>
+
+#include "analyser/common/widgets/string_edit_dialog.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_state.h"
+#include "analyser/main/freq_markers.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/neighbour_types.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+class ScaleAndCursor : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::memcpy(&saved_, &UConfig, sizeof saved_);
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 0;
+    StartupState.fTerminating = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
+    form = new TAudalyx();
+    form->FormCreate();
+    form->show();
+  }
+  void TearDown() override {
+    MConfig.ConfirmExit = 0;
+    form->fCloseWithoutSaving = 1;
+    form->close();
+    delete form;
+    std::memcpy(&UConfig, &saved_, sizeof saved_);
+  }
+  QAction* Item(const char* name) {
+    QAction* action = form->findChild<QAction*>(name);
+    EXPECT_NE(action, nullptr) << name;
+    return action;
+  }
+  static double Variable(const char* name) {
+    return CLI_EvalExpressionString(CLI_SLOT_EVAL, name, -999);
+  }
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+  T_UserConfig saved_;  // the tests change settings that later tests do not set
+};
+
+TEST_F(ScaleAndCursor, MarkersGetTheirFrequencyInTheirOwnConvention) {
+  UConfig.Display[0].FreqOffset = 10e6;  // a VFO of 10 MHz
+  const struct {
+    int includesVfo, kind;
+    double given, x;
+  } cases[] = {{1, FREQ_MARKER_WITHOUT_VFO, 1500, 10e6 + 1500},
+               {0, FREQ_MARKER_WITH_VFO, 10e6 + 1500, 1500},
+               {1, FREQ_MARKER_WITH_VFO, 10e6 + 1500, 10e6 + 1500},
+               {0, FREQ_MARKER_WITHOUT_VFO, 1500, 1500}};
+  for (const auto& c : cases) {
+    T_FreqMarker& m = UConfig.FreqMarkers[5];
+    m.FreqIncludesVFO = c.includesVfo;
+    std::strcpy(m.SetProc, "mx = x : my = y");
+    MainObjects.Display.iDraggedMarker = -1;
+    SpecMain_SetFreqMarker(5, c.given, c.kind);
+    EXPECT_DOUBLE_EQ(Variable("mx"), c.x) << c.includesVfo << c.kind;
+    EXPECT_DOUBLE_EQ(Variable("my"), -1);
+    EXPECT_DOUBLE_EQ(FreqMarkerState[5].RequestedPosition, c.x);
+  }
+  // "Set Marker 2": marker 1 at the clicked frequency, no marker dragged.
+  std::strcpy(UConfig.FreqMarkers[1].SetProc, "m2 = x : d2 = y");
+  UConfig.FreqMarkers[1].FreqIncludesVFO = 0;
+  form->dblClickedFreq = 10e6 + 700;
+  Item("Pop_SetMarker2")->trigger();
+  EXPECT_DOUBLE_EQ(Variable("m2"), 700);
+  EXPECT_DOUBLE_EQ(Variable("d2"), -1);
+  // A drag ends with the dragged position; a mouse-up without a drag does nothing.
+  std::strcpy(UConfig.FreqMarkers[3].SetProc, "m3 = x : d3 = y");
+  FreqMarkerState[3].CurrentPosition = 2000;
+  FreqMarkerDrag.fWithVfo[3] = 0;
+  MainObjects.Display.iDraggedMarker = 3;
+  form->Img_FreqMarkerMouseUp();
+  EXPECT_DOUBLE_EQ(Variable("m3"), 2000);
+  EXPECT_DOUBLE_EQ(Variable("d3"), 3);
+  EXPECT_EQ(MainObjects.Display.iDraggedMarker, -1);
+  std::strcpy(UConfig.FreqMarkers[3].SetProc, "m3 = 1");
+  form->Img_FreqMarkerMouseUp();
+  EXPECT_DOUBLE_EQ(Variable("m3"), 2000);
+}
+
+TEST_F(ScaleAndCursor, ScaleTogglesAndFilterCentres) {
+  UConfig.SoundThread.StartDigitalFilter = 0;
+  form->dblClickedFreq = 1000;
+  Item("PM_FScale_SetFilter2Center")->trigger();
+  EXPECT_EQ(UConfig.SoundThread.StartDigitalFilter, 2);
+  UConfig.Display[0].SplitFreqScale = 7;
+  Item("Pop_SplitFreqScale")->trigger();
+  EXPECT_EQ(UConfig.Display[0].SplitFreqScale, 0);
+  Item("Pop_SplitFreqScale")->trigger();
+  EXPECT_EQ(UConfig.Display[0].SplitFreqScale, 1);
+  const int options = UConfig.Display[0].FreqScaleOptions;
+  Item("PM_FscaleShowRadioStations")->trigger();
+  EXPECT_EQ(UConfig.Display[0].FreqScaleOptions, options ^ 0x20);
+  form->dblClickedFreq = 7.1e6;
+  UConfig.Sdr.Options = 0;
+  Item("PM_FScale_SetVFO")->trigger();
+  EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 7.1e6);
+}
+
+TEST_F(ScaleAndCursor, CursorPopupChecksCaptionsAndItems) {
+  UConfig.ReadCursorOpts = 0x10 | 0x08;
+  UConfig.ReadCursorMode = 2;
+  form->dblClickedFreq = 1234.54;
+  form->dblClickedAmpl = -42;
+  form->PopupCursorPopup();
+  EXPECT_FALSE(Item("MI_Crs_MovingInfo")->isChecked());
+  EXPECT_TRUE(Item("MI_CrsFollowMouse")->isChecked());
+  EXPECT_TRUE(Item("MI_Crs_Delta")->isChecked());
+  EXPECT_FALSE(Item("MI_Crs_Off")->isChecked());
+  EXPECT_EQ(Item("MI_Crs_Set1")->text(), "Set cursor #1 (red) to 1234.5 Hz");
+  EXPECT_EQ(Item("MI_Crs_Set2")->text(), "Set cursor #2 (green) to 1234.5 Hz");
+  Item("MI_Crs_MovingInfo")->trigger();
+  EXPECT_EQ(UConfig.ReadCursorOpts, 0x08);
+  Item("MI_Spc_SetCrs1")->trigger();  // the graph popup's item: the cursor stops following
+  EXPECT_EQ(UConfig.ReadCursorOpts, 0);
+  EXPECT_DOUBLE_EQ(SpecDispState.Cursors[0].dblFrequency, 1234.54);
+  EXPECT_DOUBLE_EQ(SpecDispState.Cursors[0].dblAmplitude, -42);
+  EXPECT_DOUBLE_EQ(PeakDetCursorFreq, 1234.54);
+  Item("MI_Crs_Off")->trigger();
+  EXPECT_EQ(UConfig.ReadCursorMode, 0);
+  form->dblClickedFreq = 800;
+  Item("PWMenu_FixCrs1")->trigger();
+  EXPECT_EQ(SpecDispState.Cursors[0].iFlags & 1, 1);
+  EXPECT_DOUBLE_EQ(PeakDetCursorFreq, 800);
+  Item("PWMenu_UnlockCrs")->trigger();
+  EXPECT_EQ(SpecDispState.Cursors[0].iFlags & 1, 0);
+}
+
+TEST_F(ScaleAndCursor, TheCursorEditorWorksAfterAnotherEditDeletedTheForm) {
+  char other[9] = "x";
+  WhenShown("StringEditForm", [](QWidget* f) { f->findChild<QPushButton*>("Btn_Ok")->click(); });
+  ASSERT_TRUE(RunStringEditDialog("Edit", "name", other, 8, 0));
+  ASSERT_EQ(StringEditForm, nullptr);
+  std::strcpy(UConfig.UserCursorExpr1, "str(\"#0.0\",peak_f(900,1100))");
+  QString caption, label, shown;
+  WhenShown("StringEditForm", [&](QWidget* f) {
+    caption = f->windowTitle();
+    shown = f->findChild<QLineEdit*>("Edit")->text();
+    f->findChild<QLineEdit*>("Edit")->setText("\"noise \"+str(\"#0\",noise)");
+    f->findChild<QPushButton*>("Btn_Ok")->click();
+  });
+  Item("MI_EditCursorExpression")->trigger();
+  EXPECT_EQ(caption, "Edit cursor display macro");
+  EXPECT_EQ(shown, "str(\"#0.0\",peak_f(900,1100))");
+  EXPECT_STREQ(UConfig.UserCursorExpr1, "\"noise \"+str(\"#0\",noise)");
+}
+
+}  // namespace
