@@ -21,6 +21,7 @@ class QSplitter;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
+class TColorButton;
 class TPowerEvents;
 class TAudalyx;
 
@@ -102,6 +103,8 @@ class TAudalyx : public QMainWindow {
   void Shp_SpectrumMarkerRectMouseDown();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
+  // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
+  void Btn_MacroBtnMouseDown(QObject* sender, Qt::MouseButton button);
 
   // The minimise and the tray icon.
   void AppMinimizeHook();
@@ -150,7 +153,7 @@ class TAudalyx : public QMainWindow {
   QScrollBar* SBR_Contrast = nullptr;
   QLabel* Lab_TimeNow = nullptr;
   QPushButton* ProgressButton = nullptr;
-  QPushButton* Btn_Macro[MAIN_MACRO_BUTTONS] = {};
+  TColorButton* Btn_Macro[MAIN_MACRO_BUTTONS] = {};
   QGroupBox* Grp_Spectra = nullptr;
   QLabel* Img_SpectrumPlot = nullptr;
   QLabel* Img_FreqScale1 = nullptr;

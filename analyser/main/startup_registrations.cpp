@@ -71,6 +71,7 @@
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
+#include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -412,6 +413,9 @@ void RegisterSpectrumPlayer() {
   SPECMAIN_Peers.CloseSpecReplayWindow = CloseSpecReplayWindow;
 }
 
+// The macro buttons' colours for scripts.
+void RegisterMacroButtons() { CLI_RegisterHandler(CLI_HANDLER_BUTTON, EvalButtonObject); }
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -460,6 +464,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterCalibrators(form);
   RegisterSpectrumTools();
   RegisterSpectrumPlayer();
+  RegisterMacroButtons();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;

@@ -21,6 +21,7 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
+#include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/specmain_peers.h"
@@ -191,6 +192,7 @@ void SlowDuties(TAudalyx* form) {
       MainTimer_ShowStatus(9, text, 0);
     }
   }
+  SpecMain_UpdateMacroButtons(form);
 }
 
 }  // namespace
