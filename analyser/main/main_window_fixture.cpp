@@ -11,6 +11,7 @@
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_file.h"
 #include "analyser/settings/shell_values.h"
+#include "analyser/testing/test_tools.h"
 
 void MainWindowTest::SetUp() {
   std::strcpy(DataFilesFolder, data.path().c_str());
@@ -43,4 +44,19 @@ int MainWindowTest::Execute(const char* line) {
   const int result = CLI_ExecuteLine(context);
   CLI_ReleaseContext(context);
   return result;
+}
+
+std::string MainWindowTest::IniValue(const std::string& file, const char* section,
+                                     const char* key) {
+  const std::string script =
+      "import configparser, sys\n"
+      "c = configparser.ConfigParser(strict=False, interpolation=None)\n"
+      "c.optionxform = str\n"
+      "ok = c.read(sys.argv[1], encoding='latin-1')\n"
+      "s, k = sys.argv[2], sys.argv[3]\n"
+      "sys.stdout.write(c[s][k] if ok and s in c and k in c[s] else '<missing>')\n";
+  const CommandResult r = RunCommand("python3 -c " + ShellQuote(script) + " " + ShellQuote(file) +
+                                     " " + ShellQuote(section) + " " + ShellQuote(key));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  return r.output;
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <string>
 
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/main/main_window.h"
@@ -18,6 +19,9 @@ class MainWindowTest : public ::testing::Test, public WidgetApplication {
   QAction* Item(const char* name);
   // Runs an interpreter command line as a macro would; its result.
   static int Execute(const char* line);
+  // The value of the key as Python's configparser reads the INI file; "<missing>" when the file,
+  // section or key is missing.
+  static std::string IniValue(const std::string& file, const char* section, const char* key);
 
   platform::files::TempFolder data;
   TAudalyx* form = nullptr;
