@@ -43,6 +43,7 @@
 #include "analyser/audio/plugins/aio_host_registration.h"
 #include "analyser/main/debug_window.h"
 #include "analyser/common/window_text.h"
+#include "analyser/common/widgets/small_dialogs.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/digimode_objects.h"
@@ -445,6 +446,13 @@ void RegisterSoundThread() {
   RegisterSoundThreadFlags();
 }
 
+// The shared dialogs' forms that live as long as the main window.
+void RegisterSmallDialogs(TAudalyx* form) {
+  SplashScreen_SetTexts(nullptr, "creating string-edit dialog");
+  SmallDialogs_Create(form);
+  SplashScreen_SetTexts(nullptr, "created checklist dialog");
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
@@ -488,4 +496,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   MainTimerHooks.HttpServerOnTimer = HttpApp_OnMainTimer;
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
+  RegisterSmallDialogs(form);
 }

@@ -1,63 +1,101 @@
 #include "analyser/common/widgets/check_list.h"
 
-#include <QCheckBox>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstring>
-#include <vector>
+#include <string>
 
+#include "analyser/common/help_launcher.h"
 #include "analyser/common/window_text.h"
+
+QPointer<TChkListF> ChkListF;
 
 namespace {
 
-QPushButton* AddButton(QDialog* dialog, QHBoxLayout* row, const char* name, const QString& text) {
-  auto* button = new QPushButton(text, dialog);
+QPushButton* AddButton(QWidget* form, QHBoxLayout* row, const char* name, const char* caption) {
+  auto* button = new QPushButton(caption, form);
   button->setObjectName(name);
+  button->setAutoDefault(false);
   row->addWidget(button);
   return button;
 }
 
+// The items of the table that are shown: up to the first with mask 0 or an empty text.
+int ShownItems(const T_ChkListItem* items) {
+  int n = 0;
+  while (items != nullptr && n < CHKLIST_MAX_ITEMS && items[n].mask != 0 && items[n].text[0] != 0)
+    ++n;
+  return n;
+}
+
 }  // namespace
 
-bool ChkList_Run(QWidget* owner, const char* title, const char* label, int helpContext,
-                 const T_ChkListItem* items, uint32_t* bits, const char* extraCaption,
-                 void (*extraCallback)()) {
-  QDialog dialog(owner);
-  dialog.setObjectName("ChkList");
-  dialog.setWindowTitle(AnalyserTextToQString(title));
-  auto* layout = new QVBoxLayout(&dialog);
-  layout->addWidget(new QLabel(AnalyserTextToQString(label), &dialog));
-  std::vector<std::pair<uint32_t, QCheckBox*>> boxes;
-  for (int i = 0; items != nullptr && i < CHKLIST_MAX_ITEMS; ++i) {
-    if (items[i].bit == 0 || items[i].text == nullptr || items[i].text[0] == '\0') break;
-    char text[CHKLIST_TEXT_SIZE];
-    std::snprintf(text, sizeof text, "%s", items[i].text);
-    auto* box = new QCheckBox(AnalyserTextToQString(text), &dialog);
-    box->setChecked((*bits & items[i].bit) != 0);
-    layout->addWidget(box);
-    boxes.emplace_back(items[i].bit, box);
-  }
+TChkListF::TChkListF(QWidget* owner) : QDialog(owner) {
+  setObjectName("ChkListF");
+  setWindowTitle("Select..");
+  auto* layout = new QVBoxLayout(this);
+  Label1 = new QLabel(this);
+  Label1->setObjectName("Label1");
+  layout->addWidget(Label1);
+  Clb = new QListWidget(this);
+  Clb->setObjectName("Clb");
+  layout->addWidget(Clb);
   auto* row = new QHBoxLayout();
-  QObject::connect(AddButton(&dialog, row, "Ok", "OK"), &QPushButton::clicked, &dialog,
-                   &QDialog::accept);
-  QObject::connect(AddButton(&dialog, row, "Cancel", "Cancel"), &QPushButton::clicked, &dialog,
-                   &QDialog::reject);
-  AddButton(&dialog, row, "Help", "Help")->setEnabled(helpContext > 0);
-  if (extraCaption != nullptr && extraCaption[0] != '\0' && extraCallback != nullptr) {
-    QObject::connect(AddButton(&dialog, row, "Extra", AnalyserTextToQString(extraCaption)),
-                     &QPushButton::clicked, &dialog, [extraCallback] { extraCallback(); });
-  }
+  Btn_OK = AddButton(this, row, "Btn_OK", "&OK");
+  Btn_OK->setDefault(true);
+  Btn_Cancel = AddButton(this, row, "Btn_Cancel", "&Cancel");
+  Btn_Help = AddButton(this, row, "Btn_Help", "&Help");
+  Btn_Extra = AddButton(this, row, "Btn_Extra", "?");
   layout->addLayout(row);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  for (const auto& [bit, box] : boxes) {
-    if (box->isChecked()) {
-      *bits |= bit;
+  connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+  connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+  connect(Btn_Help, &QPushButton::clicked, this, &TChkListF::Btn_HelpClick);
+  connect(Btn_Extra, &QPushButton::clicked, this, &TChkListF::Btn_ExtraClick);
+  resize(420, 360);
+}
+
+void TChkListF::Btn_HelpClick() { HELP_ShowHelpContext(iHelpContext); }
+
+void TChkListF::Btn_ExtraClick() {
+  if (pExtraCallback != nullptr) pExtraCallback(this, Btn_Extra);
+}
+
+bool ChkList_Run(const char* title, const char* label, int helpContext, const T_ChkListItem* items,
+                 int* bits, const char* extraCaption, T_ChkListCallback callback) {
+  TChkListF* form = ChkListF;
+  if (form == nullptr) return false;
+  form->setWindowTitle(AnalyserTextToQString(title));
+  form->Label1->setText(AnalyserTextToQString(label));
+  form->iHelpContext = helpContext;
+  form->Btn_Help->setEnabled(helpContext > 0);
+  form->pExtraCallback = callback;
+  const bool extra = extraCaption != nullptr && callback != nullptr;
+  form->Btn_Extra->setVisible(extra);
+  if (extra) form->Btn_Extra->setText(AnalyserTextToQString(extraCaption));
+  const int start = bits != nullptr ? *bits : 0;
+  const int n = ShownItems(items);
+  form->Clb->clear();
+  for (int i = 0; i < n; ++i) {
+    // At most 84 characters, also of a text that lacks its NUL.
+    const std::string text(items[i].text, strnlen(items[i].text, CHKLIST_TEXT_SIZE - 1));
+    auto* item = new QListWidgetItem(AnalyserTextToQString(text.c_str()), form->Clb);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState((start & items[i].mask) != 0 ? Qt::Checked : Qt::Unchecked);
+  }
+  const int answer = form->exec();
+  // The owner may have deleted the form while it ran.
+  if (answer != QDialog::Accepted || ChkListF == nullptr) return false;
+  int result = start;
+  for (int i = 0; i < n && i < form->Clb->count(); ++i) {
+    if (form->Clb->item(i)->checkState() == Qt::Checked) {
+      result |= items[i].mask;
     } else {
-      *bits &= ~bit;
+      result &= ~items[i].mask;
     }
   }
+  if (bits != nullptr) *bits = result;
   return true;
 }

@@ -9,7 +9,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
 
-TListBoxForm* ListBoxForm = nullptr;
+QPointer<TListBoxForm> ListBoxForm;
 
 TListBoxForm::TListBoxForm(QWidget* owner) : QDialog(owner) {
   setObjectName("ListBoxForm");
@@ -33,8 +33,7 @@ TListBoxForm::TListBoxForm(QWidget* owner) : QDialog(owner) {
     button->setGeometry(b.x, 268, 96, 26);
     if (b.x == 8) connect(button, &QPushButton::clicked, this, &QDialog::accept);
     if (b.x == 112) connect(button, &QPushButton::clicked, this, &QDialog::reject);
-    if (b.x == 216)
-      connect(button, &QPushButton::clicked, this, [this] { HELP_ShowHelpContext(helpContext_); });
+    if (b.x == 216) connect(button, &QPushButton::clicked, this, &TListBoxForm::Btn_HelpClick);
   }
 }
 
@@ -60,11 +59,15 @@ void TListBoxForm::Prepare(const char* caption, const char* label, int helpConte
   helpContext_ = helpContext;
 }
 
+void TListBoxForm::Btn_HelpClick() { HELP_ShowHelpContext(helpContext_); }
+
 int RunListBoxDialog(const char* caption, const char* label, int helpContext, char* dest) {
-  if (ListBoxForm == nullptr) return 0;
-  ListBoxForm->Prepare(caption, label, helpContext);
-  if (ListBoxForm->exec() != QDialog::Accepted || dest == nullptr) return 0;
-  if (ListBoxForm->SelectedIndex() < 0) return 0;
-  SafeStrCopy(dest, ListBoxForm->SelectedText().c_str(), 255);
+  TListBoxForm* form = ListBoxForm;
+  if (form == nullptr) return 0;
+  form->Prepare(caption, label, helpContext);
+  const int answer = form->exec();
+  if (answer != QDialog::Accepted || ListBoxForm == nullptr || dest == nullptr) return 0;
+  if (form->SelectedIndex() < 0) return 0;
+  SafeStrCopy(dest, form->SelectedText().c_str(), 255);
   return 1;
 }

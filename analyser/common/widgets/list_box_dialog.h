@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class TListBoxForm : public QDialog {
   std::string SelectedText() const;
   // Caption, label and help context of the next run.
   void Prepare(const char* caption, const char* label, int helpContext);
+  void Btn_HelpClick();
 
  private:
   QLabel* label_;
@@ -27,7 +29,8 @@ class TListBoxForm : public QDialog {
   int helpContext_ = 0;
 };
 
-extern TListBoxForm* ListBoxForm;
+// The one list-box form; null until a caller made it and after its owner deleted it.
+extern QPointer<TListBoxForm> ListBoxForm;
 
 // Runs ListBoxForm: 1 when it closed with OK and an entry was selected, whose text (at most 254
 // characters) is copied into dest (256 bytes); 0 otherwise (dest unchanged) and without a form.

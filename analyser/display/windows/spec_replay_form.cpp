@@ -7,7 +7,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -16,6 +15,7 @@
 
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_player.h"
@@ -306,13 +306,12 @@ bool SpecReplay_CheckSettings(QWidget* owner) {
   T_FftParams& fft = UConfig.Fft[0].Params[0];
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
   if (fft.NeedPhaseInfo != 2 || fft.WindowFunc != 2 || display.AutoScrollSpeed == 0) {
-    QMessageBox box(QMessageBox::Question, "Spectrum Replay function",
-                    "The current settings are not compatible\n"
-                    "with the 'SPECTRUM REPLAY' function.\n\n"
-                    "Adjust the settings to make it work ?",
-                    QMessageBox::Yes | QMessageBox::No, owner);
-    box.setObjectName("SpecReplayQuestion");
-    if (box.exec() != QMessageBox::Yes) return false;
+    const int answer = YesNo_Run("Spectrum Replay function",
+                                 "The current settings are not compatible\n"
+                                 "with the 'SPECTRUM REPLAY' function.\n\n"
+                                 "Adjust the settings to make it work ?",
+                                 nullptr, nullptr, 0);
+    if (answer != YESNO_YES) return false;
     fft.NeedPhaseInfo = 2;
     fft.WindowFunc = 2;
     display.AutoScrollSpeed = 1;

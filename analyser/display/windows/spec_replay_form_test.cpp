@@ -9,13 +9,15 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <cstring>
 
+#include "analyser/common/widgets/small_dialogs.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_player.h"
 
@@ -29,14 +31,18 @@ class SpecReplayForm : public ::testing::Test, public WidgetApplication {
     std::memset(&UConfig.Fft[0], 0, sizeof UConfig.Fft[0]);
     UConfig.Display[0].AutoScrollSpeed = 0;
     UConfig.Fft[0].Params[0].WindowFunc = 1;
+    SmallDialogs_Create(&owner_);
   }
   void TearDown() override { CloseSpecReplayWindow(); }
-  static void Answer(QMessageBox::StandardButton button) {
-    WhenShown("SpecReplayQuestion", [button](QWidget* w) {
-      auto* box = static_cast<QMessageBox*>(w);
+  static void Answer(const char* button) {
+    WhenShown("YesNoForm", [button](QWidget* w) {
+      auto* box = static_cast<TYesNoForm*>(w);
       EXPECT_EQ(box->windowTitle(), "Spectrum Replay function");
-      EXPECT_TRUE(box->text().startsWith("The current settings are not compatible\n"));
-      box->button(button)->click();
+      EXPECT_FALSE(box->CheckBox->isVisibleTo(box));
+      EXPECT_EQ(box->Memo->toPlainText(),
+                "The current settings are not compatible\nwith the 'SPECTRUM REPLAY' "
+                "function.\n\nAdjust the settings to make it work ?");
+      box->findChild<QPushButton*>(button)->click();
     });
   }
   template <class T>
@@ -47,7 +53,7 @@ class SpecReplayForm : public ::testing::Test, public WidgetApplication {
 };
 
 TEST_F(SpecReplayForm, NoToTheQuestionChangesNothingAndShowsNoWindow) {
-  Answer(QMessageBox::No);
+  Answer("BtnNo");
   EXPECT_FALSE(SpecReplay_CheckSettings(&owner_));
   EXPECT_EQ(SpecReplayState.window, nullptr);
   EXPECT_EQ(UConfig.Fft[0].Params[0].NeedPhaseInfo, 0);
@@ -56,7 +62,7 @@ TEST_F(SpecReplayForm, NoToTheQuestionChangesNothingAndShowsNoWindow) {
 }
 
 TEST_F(SpecReplayForm, YesAdjustsTheSettingsAndShowsTheWindow) {
-  Answer(QMessageBox::Yes);
+  Answer("BtnYes");
   EXPECT_TRUE(SpecReplay_CheckSettings(&owner_));
   EXPECT_EQ(UConfig.Fft[0].Params[0].NeedPhaseInfo, 2);
   EXPECT_EQ(UConfig.Fft[0].Params[0].WindowFunc, 2);

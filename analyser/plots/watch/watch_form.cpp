@@ -537,12 +537,12 @@ void TWatchForm::ExportToTextFile(const QString& name) {
       {WATCH_EXPORT_MAX, "save MAXMUM values"},
       {WATCH_EXPORT_AVG, "save AVERAGE values"},
       {0, ""}};
-  uint32_t flags = W().TextExportFlags != 0 ? static_cast<uint32_t>(W().TextExportFlags) : 15u;
-  if (!ChkList_Run(this, "Export plot data as text file", "Select export options :", 1810, kOptions,
+  int flags = W().TextExportFlags != 0 ? W().TextExportFlags : 15;
+  if (!ChkList_Run("Export plot data as text file", "Select export options :", 1810, kOptions,
                    &flags, nullptr, nullptr)) {
     return;
   }
-  W().TextExportFlags = static_cast<int32_t>(flags);
+  W().TextExportFlags = flags;
   Watch_ExportToTextFile(Analyser(name));
 }
 

@@ -5,9 +5,12 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QHeaderView>
+#include <QListWidget>
 #include <QTableWidget>
 #include <algorithm>
 
+#include "analyser/common/widgets/check_list.h"
+#include "analyser/common/widgets/small_dialogs.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/watch/watch_form.h"
 #include "analyser/plots/watch/watch_plotter.h"
@@ -87,10 +90,12 @@ TEST_F(WatchFormTest, GridShowsResultsAndTheChartAndTitleFollowTheCursor) {
   EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 30);  // the old history stays open
   // The menu export: the option list starts with all four ticked on a first export.
   UConfig.Watch.TextExportFlags = 0;
-  WhenShown("ChkList", [](QWidget* d) {
-    for (QCheckBox* box : d->findChildren<QCheckBox*>()) EXPECT_TRUE(box->isChecked());
-    d->findChildren<QCheckBox*>()[0]->setChecked(false);
-    d->findChild<QPushButton*>("Ok")->click();
+  SmallDialogs_Create(&form);
+  WhenShown("ChkListF", [](QWidget* w) {
+    auto* d = static_cast<TChkListF*>(w);
+    for (int i = 0; i < d->Clb->count(); ++i) EXPECT_EQ(d->Clb->item(i)->checkState(), Qt::Checked);
+    d->Clb->item(0)->setCheckState(Qt::Unchecked);
+    d->Btn_OK->click();
   });
   form.ExportToTextFile("menu.txt");
   EXPECT_EQ(UConfig.Watch.TextExportFlags, 14);
