@@ -105,6 +105,11 @@ class TAudalyx : public QMainWindow {
   void Popup_MarkerFramePopup();
   // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
   void Btn_MacroBtnMouseDown(QObject* sender, Qt::MouseButton button);
+  // Pops the menu up at the mouse pointer; nothing when the pointer cannot be read.
+  void PopupAtPointer(QMenu* menu);
+  // The palette list and the colour group's popup (palette_popups.cpp).
+  void PM_SpectrogramPalettesPopup();
+  void PM_SpPaletteClick(const QString& fileName);
 
   // The minimise and the tray icon.
   void AppMinimizeHook();
@@ -180,6 +185,8 @@ class TAudalyx : public QMainWindow {
   QMenu* Popup_FreqScale = nullptr;
   QMenu* Popup_MarkerFrame = nullptr;
   QAction* PM_MarkerFrameInfo = nullptr;
+  QMenu* PM_SpectrogramPalettes = nullptr;
+  QMenu* PM_ColorCtrlTab = nullptr;
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -193,6 +200,7 @@ class TAudalyx : public QMainWindow {
   void BuildPopups();
   void BuildGraphMouse();
   void BuildColorControls();
+  void BuildPaletteMenus();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

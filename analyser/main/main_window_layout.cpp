@@ -217,4 +217,5 @@ void TAudalyx::BuildMenus() {
   BuildPopups();
   BuildGraphMouse();
   BuildColorControls();
+  BuildPaletteMenus();
 }
