@@ -8,10 +8,12 @@
 #include <QMenu>
 #include <QTest>
 #include <QWidgetAction>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
 #include "analyser/common/palette.h"
+#include "platform/files/temp_folder.h"
 #include "analyser/display/display_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
@@ -94,6 +96,23 @@ TEST_F(PalettePopup, TheColourGroupsPopupTogglesIndividualChannels) {
   EXPECT_EQ(UConfig.Display[0].ChnIndividualContrast, 1);
   emit form->PM_ColorCtrlTab->aboutToShow();
   EXPECT_TRUE(item->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ShippedPalettes, SunriseIsTheBuiltInPalette) {
+  InitDefaultPalette(0);
+  platform::files::TempFolder folder;
+  const std::string written = folder.file("sunrise.pal");
+  ASSERT_EQ(Palette_SaveToIniFile(written.c_str(), &SpecDispState.Palettes[0][0]), 1);
+  EXPECT_EQ(ReadWholeFile(SHIPPED_PALETTES "/sunrise.pal"), ReadWholeFile(written))
+      << "the shipped file differs from the built-in palette (written to " << written << ")";
+  T_LogPalette loaded;
+  Palette_Init(&loaded);
+  ASSERT_EQ(Palette_LoadFromFile(SHIPPED_PALETTES "/sunrise.pal", &loaded), 1);
+  EXPECT_EQ(std::memcmp(&loaded, &SpecDispState.Palettes[0][0], sizeof loaded), 0);
 }
 
 }  // namespace
