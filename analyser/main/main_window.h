@@ -21,6 +21,7 @@ class QSplitter;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
+class QToolButton;
 class TColorButton;
 class TPowerEvents;
 class TAudalyx;
@@ -110,6 +111,12 @@ class TAudalyx : public QMainWindow {
   // The palette list and the colour group's popup (palette_popups.cpp).
   void PM_SpectrogramPalettesPopup();
   void PM_SpPaletteClick(const QString& fileName);
+  // The spectrum buffer's overview in the bottom bar (overview_controls.cpp).
+  void Img_TimescaleMouseDown();
+  void Img_TimescaleMouseMove();
+  void Img_TimescaleMouseUp();
+  void Pop_BufferClearClick();
+  void Pop_CloseBottomControlsClick();
 
   // The minimise and the tray icon.
   void AppMinimizeHook();
@@ -187,6 +194,11 @@ class TAudalyx : public QMainWindow {
   QAction* PM_MarkerFrameInfo = nullptr;
   QMenu* PM_SpectrogramPalettes = nullptr;
   QMenu* PM_ColorCtrlTab = nullptr;
+  QToolButton* Btn_ZoomIn = nullptr;
+  QToolButton* Btn_ZoomOut = nullptr;
+  QMenu* Pop_BufferPreview = nullptr;
+  bool fOverviewDrag = false;  // a drag on the overview scrolls through the buffer
+  int iOverviewLastX = 0;      // the pointer's x on the overview at the last mouse event
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -201,6 +213,7 @@ class TAudalyx : public QMainWindow {
   void BuildGraphMouse();
   void BuildColorControls();
   void BuildPaletteMenus();
+  void BuildOverviewControls();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

@@ -218,4 +218,5 @@ void TAudalyx::BuildMenus() {
   BuildGraphMouse();
   BuildColorControls();
   BuildPaletteMenus();
+  BuildOverviewControls();
 }
