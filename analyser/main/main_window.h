@@ -21,6 +21,8 @@ class QSplitter;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
+class QToolButton;
+class TColorButton;
 class TPowerEvents;
 class TAudalyx;
 
@@ -104,6 +106,19 @@ class TAudalyx : public QMainWindow {
   void Shp_SpectrumMarkerRectMouseDown();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
+  // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
+  void Btn_MacroBtnMouseDown(QObject* sender, Qt::MouseButton button);
+  // Pops the menu up at the mouse pointer; nothing when the pointer cannot be read.
+  void PopupAtPointer(QMenu* menu);
+  // The palette list and the colour group's popup (palette_popups.cpp).
+  void PM_SpectrogramPalettesPopup();
+  void PM_SpPaletteClick(const QString& fileName);
+  // The spectrum buffer's overview in the bottom bar (overview_controls.cpp).
+  void Img_TimescaleMouseDown();
+  void Img_TimescaleMouseMove();
+  void Img_TimescaleMouseUp();
+  void Pop_BufferClearClick();
+  void Pop_CloseBottomControlsClick();
 
   // The frequency-scale popup's commands, the zoom items and the "Freq" tab's range buttons
   // (scale_commands.cpp).
@@ -198,7 +213,7 @@ class TAudalyx : public QMainWindow {
   QScrollBar* SBR_Contrast = nullptr;
   QLabel* Lab_TimeNow = nullptr;
   QPushButton* ProgressButton = nullptr;
-  QPushButton* Btn_Macro[MAIN_MACRO_BUTTONS] = {};
+  TColorButton* Btn_Macro[MAIN_MACRO_BUTTONS] = {};
   QGroupBox* Grp_Spectra = nullptr;
   QLabel* Img_SpectrumPlot = nullptr;
   QLabel* Img_FreqScale1 = nullptr;
@@ -226,6 +241,13 @@ class TAudalyx : public QMainWindow {
   QMenu* Popup_MarkerFrame = nullptr;
   QMenu* PopupCursor = nullptr;
   QAction* PM_MarkerFrameInfo = nullptr;
+  QMenu* PM_SpectrogramPalettes = nullptr;
+  QMenu* PM_ColorCtrlTab = nullptr;
+  QToolButton* Btn_ZoomIn = nullptr;
+  QToolButton* Btn_ZoomOut = nullptr;
+  QMenu* Pop_BufferPreview = nullptr;
+  bool fOverviewDrag = false;  // a drag on the overview scrolls through the buffer
+  int iOverviewLastX = 0;      // the pointer's x on the overview at the last mouse event
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -239,6 +261,8 @@ class TAudalyx : public QMainWindow {
   void BuildPopups();
   void BuildGraphMouse();
   void BuildColorControls();
+  void BuildPaletteMenus();
+  void BuildOverviewControls();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

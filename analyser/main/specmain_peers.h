@@ -135,6 +135,13 @@ struct T_SpecMainPeers {
   // Gives the dialog's control of that name the focus.
   void (*ConfigDialogFocus)(const char* control) = nullptr;
 
+  // ---- The main waterfall's scroll-back (the time slider's functions) ----
+  // The offset in lines back from the newest spectrum (0: the waterfall shows the newest), moving
+  // the waterfall there, and the time slider's refresh at the next tick. Empty: 0, nothing.
+  int (*GetWaterfallScrollOffset)() = nullptr;
+  void (*SetWaterfallScrollOffset)(TAudalyx* form, int lines) = nullptr;
+  void (*RequestTimeSliderRefresh)() = nullptr;
+
   // ---- Tool windows the menus open ----
   void (*ShowWinampPluginWindow)() = nullptr;
   void (*ShowWebstreamPanel)() = nullptr;

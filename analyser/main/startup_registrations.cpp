@@ -73,6 +73,7 @@
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
+#include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -418,6 +419,8 @@ void RegisterSpectrumPlayer() {
 void RegisterAnalysisInput() {
   AnalysisInputHooks.StreamLog = [](int, const char* text) { Webstream_LogPrintf(0, "%s", text); };
 }
+// The macro buttons' colours for scripts.
+void RegisterMacroButtons() { CLI_RegisterHandler(CLI_HANDLER_BUTTON, EvalButtonObject); }
 
 }  // namespace
 
@@ -479,6 +482,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterCalibrators(form);
   RegisterSpectrumTools();
   RegisterSpectrumPlayer();
+  RegisterMacroButtons();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;

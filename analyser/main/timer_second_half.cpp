@@ -21,6 +21,7 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
+#include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/specmain_peers.h"
@@ -208,6 +209,7 @@ void SlowDuties(TAudalyx* form) {
     }
   }
   FeedWatchWindow();
+  SpecMain_UpdateMacroButtons(form);
 }
 
 }  // namespace
