@@ -24,6 +24,7 @@
 #include "analyser/main/command_line.h"
 #include "analyser/main/file_feed.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_spectrum_arithmetic.h"
@@ -421,6 +422,8 @@ void PaintGraph(T_PumpCall* p) {
   T_AnalysisState& a = Analysis;
   const T_SpectrumDisplayConfig& display = DisplaySettings(0);
   if (a.iViewOffset != 0 || display.SpectrumStyleNPos == 0) return;
+  // A waterfall line the user clicked stays in the graph while the freeze runs.
+  if (MainTimer.iGraphHold_ms > 0 && display.SpectrumStyleNPos != 3) return;
   if (MainClock - a.dblLastGraphPaint <= 0.05 && a.dblLastGraphPaint >= 0) return;
   const int count = a.Channels[0].Average.iCount;
   if (p->passLines == 0 && count == a.iLastGraphAverageCount && MainClock - a.dblLastGraphPaint < 1)

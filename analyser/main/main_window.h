@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -100,6 +101,9 @@ class TAudalyx : public QMainWindow {
   void Img_SpectrumPlotMouseMove(int buttons, int x, int y);
   void Img_SpectrumPlotMouseUp(int button, int x, int y);
   void Shp_SpectrumMarkerRectMouseDown();
+  void Img_WaterfallMouseDown(int button, int x, int y);
+  void Img_WaterfallMouseMove(int buttons, int x, int y);
+  void Img_WaterfallMouseUp(int button, int x, int y);
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
 
@@ -133,6 +137,11 @@ class TAudalyx : public QMainWindow {
   double dblClickedFreq = 0.0;
   double dblClickedAmpl = 0.0;
   double dblClickedTime = 0.0;  // the display channel 0..5 whose colours the colour controls edit
+  int iClickedAzimuth = 0;      // tenths of a degree, of a direction-finder spectrum read out
+  int iCursorToStore = -1;      // the read-out cursor the next read-out fills (-1 none)
+  double dblWaterfallJumpTime = 0;  // a note's time the waterfall is to show (0 none)
+  char cPointerArea = 0;            // 's' graph, 'f' waterfall and scale: where the pointer was
+  QPoint ptLastPointer;             // in the image of cPointerArea
 
   // Components of the form.
   QTimer* Timer1 = nullptr;

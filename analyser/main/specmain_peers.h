@@ -154,5 +154,12 @@ struct T_SpecMainPeers {
   // Lets those windows store their layout and visibility into the settings / restore them.
   void (*SaveWindowStates)() = nullptr;
   void (*RestoreWindowStates)() = nullptr;
+
+  // ---- Read-out, tuning and recording ----
+  // The memo dialog: caption, information text, options (bit 0 read-only), captions of the two
+  // extra buttons (null: hidden), the text (in and out) and its buffer size; 1 OK, 2 Cancel,
+  // 11 and 12 the extra buttons, 0 when it cannot be made. Empty: 0.
+  int (*RunMemoDialog)(const char* caption, const char* info, int options, const char* button1,
+                       const char* button2, char* text, int size) = nullptr;
 };
 extern T_SpecMainPeers SPECMAIN_Peers;
