@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTabWidget>
 #include <cmath>
 #include <cstring>
 #include <sstream>
@@ -21,6 +23,7 @@
 #include "analyser/common/units.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_layout.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/spectrum_graph.h"
 #include "analyser/display/spectrum_point.h"
@@ -32,11 +35,13 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/numeric_fields.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
@@ -297,6 +302,47 @@ TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression
   EXPECT_FALSE(lines[2].startsWith("peak")) << lines[2].toStdString();
   EXPECT_TRUE(form->windowTitle().contains(lines[0])) << form->windowTitle().toStdString();
   form->ShowControlPanel(true);
+}
+
+// The frequency fields from the settings: a channel out of range touches nothing, the radio gets
+// the VFO only when it stands more than 1 Hz away, start/end style labels its fields.
+TEST_F(MouseWindow, TheFrequencyFieldsFollowTheSettingsAndTheRadioOnlyWhenFarOff) {
+  static std::vector<double> sent;
+  static double reported = 0;
+  sent.clear();
+  SPECDISP_Peers.SerialPortsSetRigFrequency = [](double hz, int) {
+    sent.push_back(hz);
+    return 1;
+  };
+  SPEC_Peers.GetRigFrequency = [] { return reported; };
+  UConfig.Sdr.NcoFreqHz = 7000000;
+  UConfig.Sdr.Options = 0x20;
+  UConfig.FreqInputFieldsMinMax = 0;
+  UConfig.FreqInputFieldsNumDecimalPlaces = 0;
+  form->Ed_VFO->setText("unchanged");
+  const int nesting = form->iGuiUpdateNesting;
+  UpdateFrequencyControls(form, 6, 0);
+  EXPECT_EQ(form->Ed_VFO->text(), QString("unchanged"));
+  EXPECT_EQ(form->iGuiUpdateNesting, nesting);
+  reported = 7000000.5;
+  UpdateFrequencyControls(form, 0, 0);
+  EXPECT_TRUE(sent.empty()) << "half a hertz off";
+  EXPECT_EQ(form->Ed_VFO->text(), QString(" 7 000 000"));
+  reported = 7000002;
+  UpdateFrequencyControls(form, 0, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], 7000000);
+  EXPECT_EQ(form->Lab_fc_or_f1->text(), QString("fc"));
+  EXPECT_EQ(form->iGuiUpdateNesting, nesting);
+  UConfig.FreqInputFieldsMinMax = 1;
+  UpdateFrequencyControls(form, 4, 0);
+  EXPECT_EQ(form->Lab_fc_or_f1->text(), QString("t1"));
+  EXPECT_EQ(form->Lab_sp_or_f2->text(), QString("t2"));
+  EXPECT_EQ(form->PC_Controls->tabText(form->PC_Controls->indexOf(form->TS_Freq)),
+            QString("Correl"));
+  UConfig.Sdr.Options = 0;
+  SPECDISP_Peers.SerialPortsSetRigFrequency = nullptr;
+  SPEC_Peers.GetRigFrequency = nullptr;
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -139,9 +140,10 @@ class TAudalyx : public QMainWindow {
   double dblClickedTime = 0.0;  // the display channel 0..5 whose colours the colour controls edit
   int iClickedAzimuth = 0;      // tenths of a degree, of a direction-finder spectrum read out
   int iCursorToStore = -1;      // the read-out cursor the next read-out fills (-1 none)
-  double dblWaterfallJumpTime = 0;  // a note's time the waterfall is to show (0 none)
-  char cPointerArea = 0;            // 's' graph, 'f' waterfall and scale: where the pointer was
-  QPoint ptLastPointer;             // in the image of cPointerArea
+  double dblWaterfallJumpTime = 0;   // a note's time the waterfall is to show (0 none)
+  char cPointerArea = 0;             // 's' graph, 'f' waterfall and scale: where the pointer was
+  QPoint ptLastPointer;              // in the image of cPointerArea
+  int fFreqFieldsUpdateRequest = 0;  // the frequency fields are to be refreshed
 
   // Components of the form.
   QTimer* Timer1 = nullptr;
@@ -152,6 +154,12 @@ class TAudalyx : public QMainWindow {
   QWidget* TS_Freq = nullptr;
   QWidget* TS_Time = nullptr;
   QWidget* TS_Compass = nullptr;
+  QLabel* Lab_VFO = nullptr;
+  QLineEdit* Ed_VFO = nullptr;
+  QLabel* Lab_fc_or_f1 = nullptr;
+  QLineEdit* Ed_DispFc = nullptr;
+  QLabel* Lab_sp_or_f2 = nullptr;
+  QLineEdit* Ed_DispSpan = nullptr;
   QGroupBox* Grp_Cursor = nullptr;
   QPlainTextEdit* Mem_Cursor = nullptr;
   QGroupBox* Grp_Color = nullptr;
@@ -199,6 +207,7 @@ class TAudalyx : public QMainWindow {
   void BuildPopups();
   void BuildGraphMouse();
   void BuildColorControls();
+  void BuildFrequencyFields();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

@@ -210,4 +210,5 @@ void TAudalyx::BuildMenus() {
   BuildPopups();
   BuildGraphMouse();
   BuildColorControls();
+  BuildFrequencyFields();
 }
