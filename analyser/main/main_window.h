@@ -105,6 +105,14 @@ class TAudalyx : public QMainWindow {
   void Img_WaterfallMouseDown(int button, int x, int y);
   void Img_WaterfallMouseMove(int buttons, int x, int y);
   void Img_WaterfallMouseUp(int button, int x, int y);
+  // The frequency scale (positions in its pixels) and the frequency-marker images (the sender
+  // names its marker as "Img_FreqMarker<marker>_<part>"; screen positions).
+  void Img_FreqScale1MouseDown(int button, int x, int y);
+  void Img_FreqScale1MouseMove(int buttons, int x, int y);
+  void Img_FreqScale1MouseUp(int button, int x, int y);
+  void Img_FreqMarkerMouseDown(QObject* sender, int button, QPoint screen);
+  void Img_FreqMarkerMouseMove(QObject* sender, QPoint screen);
+  void Img_FreqMarkerMouseUp();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
 
@@ -193,6 +201,7 @@ class TAudalyx : public QMainWindow {
   QMenu* Popup_Waterfall = nullptr;
   QMenu* Popup_FreqScale = nullptr;
   QMenu* Popup_MarkerFrame = nullptr;
+  QMenu* Popup_FilterCtrl = nullptr;
   QAction* PM_MarkerFrameInfo = nullptr;
   QSystemTrayIcon* TrayIcon = nullptr;
 
@@ -208,6 +217,7 @@ class TAudalyx : public QMainWindow {
   void BuildGraphMouse();
   void BuildColorControls();
   void BuildFrequencyFields();
+  void BuildScaleMouse();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

@@ -211,4 +211,5 @@ void TAudalyx::BuildMenus() {
   BuildGraphMouse();
   BuildColorControls();
   BuildFrequencyFields();
+  BuildScaleMouse();
 }

@@ -161,5 +161,7 @@ struct T_SpecMainPeers {
   // 11 and 12 the extra buttons, 0 when it cannot be made. Empty: 0.
   int (*RunMemoDialog)(const char* caption, const char* info, int options, const char* button1,
                        const char* button2, char* text, int size) = nullptr;
+  // A visible configuration dialog shows the frequency marker 0..39 on its page.
+  void (*ConfigDialogShowMarker)(int marker) = nullptr;
 };
 extern T_SpecMainPeers SPECMAIN_Peers;
