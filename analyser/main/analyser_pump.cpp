@@ -25,6 +25,7 @@
 #include "analyser/main/command_line.h"
 #include "analyser/main/file_feed.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
@@ -475,6 +476,8 @@ void PaintGraph(T_PumpCall* p) {
   T_AnalysisState& a = Analysis;
   const T_SpectrumDisplayConfig& display = DisplaySettings(0);
   if (a.iViewOffset != 0 || display.SpectrumStyleNPos == 0) return;
+  // A waterfall line the user clicked stays in the graph while the freeze runs.
+  if (MainTimer.iGraphHold_ms > 0 && display.SpectrumStyleNPos != 3) return;
   if (MainClock - a.dblLastGraphPaint <= 0.05 && a.dblLastGraphPaint >= 0) return;
   const int count = a.Channels[0].Average.iCount;
   if (p->passLines == 0 && count == a.iLastGraphAverageCount && MainClock - a.dblLastGraphPaint < 1)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -104,6 +106,17 @@ class TAudalyx : public QMainWindow {
   void Img_SpectrumPlotMouseMove(int buttons, int x, int y);
   void Img_SpectrumPlotMouseUp(int button, int x, int y);
   void Shp_SpectrumMarkerRectMouseDown();
+  void Img_WaterfallMouseDown(int button, int x, int y);
+  void Img_WaterfallMouseMove(int buttons, int x, int y);
+  void Img_WaterfallMouseUp(int button, int x, int y);
+  // The frequency scale (positions in its pixels) and the frequency-marker images (the sender
+  // names its marker as "Img_FreqMarker<marker>_<part>"; screen positions).
+  void Img_FreqScale1MouseDown(int button, int x, int y);
+  void Img_FreqScale1MouseMove(int buttons, int x, int y);
+  void Img_FreqScale1MouseUp(int button, int x, int y);
+  void Img_FreqMarkerMouseDown(QObject* sender, int button, QPoint screen);
+  void Img_FreqMarkerMouseMove(QObject* sender, QPoint screen);
+  void Img_FreqMarkerMouseUp();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
   // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
@@ -126,7 +139,6 @@ class TAudalyx : public QMainWindow {
   void Pop_SetMarker1Click();
   void Pop_SetMarker2Click();
   void Pop_SetMarker3Click();
-  void Img_FreqMarkerMouseUp();
   void MI_Fscale_FreqMarkersClick();
   void PM_FScale_SetVFOClick();
   void PM_FScale_SetFilter1CenterClick();
@@ -196,6 +208,12 @@ class TAudalyx : public QMainWindow {
   double dblClickedFreq = 0.0;
   double dblClickedAmpl = 0.0;
   double dblClickedTime = 0.0;  // the display channel 0..5 whose colours the colour controls edit
+  int iClickedAzimuth = 0;      // tenths of a degree, of a direction-finder spectrum read out
+  int iCursorToStore = -1;      // the read-out cursor the next read-out fills (-1 none)
+  double dblWaterfallJumpTime = 0;   // a note's time the waterfall is to show (0 none)
+  char cPointerArea = 0;             // 's' graph, 'f' waterfall and scale: where the pointer was
+  QPoint ptLastPointer;              // in the image of cPointerArea
+  int fFreqFieldsUpdateRequest = 0;  // the frequency fields are to be refreshed
 
   // Components of the form.
   QTimer* Timer1 = nullptr;
@@ -206,6 +224,12 @@ class TAudalyx : public QMainWindow {
   QWidget* TS_Freq = nullptr;
   QWidget* TS_Time = nullptr;
   QWidget* TS_Compass = nullptr;
+  QLabel* Lab_VFO = nullptr;
+  QLineEdit* Ed_VFO = nullptr;
+  QLabel* Lab_fc_or_f1 = nullptr;
+  QLineEdit* Ed_DispFc = nullptr;
+  QLabel* Lab_sp_or_f2 = nullptr;
+  QLineEdit* Ed_DispSpan = nullptr;
   QGroupBox* Grp_Cursor = nullptr;
   QPlainTextEdit* Mem_Cursor = nullptr;
   QGroupBox* Grp_Color = nullptr;
@@ -240,6 +264,7 @@ class TAudalyx : public QMainWindow {
   QMenu* Popup_FreqScale = nullptr;
   QMenu* Popup_MarkerFrame = nullptr;
   QMenu* PopupCursor = nullptr;
+  QMenu* Popup_FilterCtrl = nullptr;
   QAction* PM_MarkerFrameInfo = nullptr;
   QMenu* PM_SpectrogramPalettes = nullptr;
   QMenu* PM_ColorCtrlTab = nullptr;
@@ -263,6 +288,8 @@ class TAudalyx : public QMainWindow {
   void BuildColorControls();
   void BuildPaletteMenus();
   void BuildOverviewControls();
+  void BuildFrequencyFields();
+  void BuildScaleMouse();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

@@ -219,4 +219,6 @@ void TAudalyx::BuildMenus() {
   BuildColorControls();
   BuildPaletteMenus();
   BuildOverviewControls();
+  BuildFrequencyFields();
+  BuildScaleMouse();
 }

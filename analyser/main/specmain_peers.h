@@ -169,5 +169,8 @@ struct T_SpecMainPeers {
   TMonitorScope* (*MonitorScope)(int index) = nullptr;
   // The watch window, null while it does not exist.
   TWatchForm* (*WatchWindow)() = nullptr;
+  // ---- Read-out, tuning and recording ----
+  // A visible configuration dialog shows the frequency marker 0..39 on its page.
+  void (*ConfigDialogShowMarker)(int marker) = nullptr;
 };
 extern T_SpecMainPeers SPECMAIN_Peers;
