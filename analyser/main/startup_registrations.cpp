@@ -3,6 +3,7 @@
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
+#include "analyser/main/automation_wiring.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -412,6 +413,9 @@ void RegisterSpectrumPlayer() {
   SPECMAIN_Peers.CloseSpecReplayWindow = CloseSpecReplayWindow;
 }
 
+// The command window, the timed and conditional actions, the captures and the exports.
+void RegisterAutomation(TAudalyx* form) { Automation_RegisterWithMain(form); }
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -483,4 +487,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   MainTimerHooks.HttpServerOnTimer = HttpApp_OnMainTimer;
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
+  RegisterAutomation(form);
 }
