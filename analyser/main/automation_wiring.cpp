@@ -2,12 +2,14 @@
 
 #include <QMessageBox>
 
+#include "analyser/automation/capture.h"
 #include "analyser/automation/export.h"
 #include "analyser/automation/timed_actions.h"
 #include "analyser/common/window_text.h"
 #include "analyser/display/fft_timing.h"
 #include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/capture_to_file.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -49,11 +51,21 @@ void RegisterExport() {
   };
 }
 
+void RegisterCapture() {
+  Capture_RegisterComponent();
+  Capture_Peers.CaptureToFile = [](const char* fileName, int jpegQuality, int origin) {
+    return CaptureScreenToFile(
+        fileName, jpegQuality,
+        origin == CAPTURE_ORIGIN_OUTSIDE ? CAPTURE_FROM_OUTSIDE : CAPTURE_FROM_PROGRAM);
+  };
+}
+
 }  // namespace
 
 void Automation_RegisterWithMain(TAudalyx*) {
   TimedActions_RegisterComponent();
   RegisterExport();
+  RegisterCapture();
   TimedActions_Peers.ShowEventCountdown = [](const char* text) {
     MainTimer_ShowStatus(kCountdownStatusSlot, text, 0);
   };
