@@ -3,6 +3,7 @@
 #include <QMessageBox>
 
 #include "analyser/automation/capture.h"
+#include "analyser/automation/cond_actions.h"
 #include "analyser/automation/export.h"
 #include "analyser/automation/timed_actions.h"
 #include "analyser/common/window_text.h"
@@ -10,6 +11,7 @@
 #include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/capture_to_file.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -60,9 +62,26 @@ void RegisterCapture() {
   };
 }
 
+// The runner's debugger state for the periodic-actions window and "ca.".
+void RegisterConditionalActions() {
+  CondActions_RegisterComponent();
+  T_CondActionsView& v = CondActionsView;
+  T_CondActionsState& s = CondActions;
+  v.flags = s.Flags;
+  v.breakpoints = s.Breakpoint;
+  v.paused = &s.fPaused;
+  v.stepRequested = &s.fSingleStep;
+  v.stopRow = &s.iResumeRow;
+  v.lastStepRow = &s.iLastStepRow;
+  v.rowsChanged = &s.fRowsChanged;
+  v.resultState = &s.iDebuggerState;
+  v.RaiseInitialising = [] { ConditionalActions_RaiseEvent(COND_EVENT_INITIALISING); };
+}
+
 }  // namespace
 
 void Automation_RegisterWithMain(TAudalyx*) {
+  RegisterConditionalActions();
   TimedActions_RegisterComponent();
   RegisterExport();
   RegisterCapture();

@@ -13,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/automation/cond_actions.h"
 #include "analyser/common/clock_source.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -151,6 +153,57 @@ TEST_F(AutomationInMainWindow, ThePassRunsThePeriodicActionOnItsGridOfTheClock) 
   }
   EXPECT_EQ(Variable("pa_runs"), 10.0);
   EXPECT_EQ(Variable("pa_second"), 0.0) << "the line sees the due time as now";
+}
+
+void Row(int row, const char* condition, const char* reaction) {
+  std::snprintf(UConfig.ConditionalActions.If[row], 256, "%s", condition);
+  std::snprintf(UConfig.ConditionalActions.Then[row], 2048, "%s", reaction);
+}
+
+// The window's debugger over the runner: a breakpoint stops before its reaction, Step runs it and
+// stops at the next true row, Continue runs the rest; while paused conditions are evaluated but
+// no reaction runs.
+TEST_F(AutomationInMainWindow, TheDebuggerStepsAndContinuesTheRunner) {
+  CondActions = T_CondActionsState();
+  std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
+  static std::string shown;
+  CondActionsHooks.WindowVisible = [] { return true; };
+  CondActionsHooks.ShowResult = [](const char* text, int) { shown = text; };
+  Row(1, "1", "inc(r1)");
+  Row(4, "1", "inc(r4)");
+  Row(6, "0", "inc(r6)");
+  Row(8, "1", "inc(r8)");
+  CondActions.Breakpoint[4] = 1;
+  RunConditionalActions();
+  EXPECT_EQ(shown, "Conditional actions hit breakpoint in line 5");
+  EXPECT_EQ(Variable("r1"), 1.0);
+  EXPECT_EQ(Variable("r4"), -1.0) << "stopped before the reaction";
+  EXPECT_EQ(*CondActionsView.stopRow, 4);
+
+  CondActions_SingleStep();
+  RunConditionalActions();
+  EXPECT_EQ(Variable("r4"), 1.0);
+  EXPECT_EQ(*CondActionsView.lastStepRow, 4);
+  EXPECT_EQ(*CondActionsView.stopRow, 8) << "the next true row";
+  EXPECT_EQ(Variable("r8"), -1.0);
+
+  // Paused: the conditions go on being evaluated, no reaction runs.
+  Row(6, "1", "inc(r6)");
+  RunConditionalActions();
+  EXPECT_EQ(CondActions.Flags[6] & CONDACT_TRUE, CONDACT_TRUE);
+  EXPECT_EQ(Variable("r6"), -1.0);
+  EXPECT_EQ(Variable("r1"), 1.0);
+
+  const T_CondResult r = CondActions_PauseContinue();
+  EXPECT_EQ(r.text, "Conditional actions continue after breakpoint in line 9");
+  RunConditionalActions();
+  EXPECT_EQ(Variable("r8"), 1.0) << "the stopped row first";
+  RunConditionalActions();
+  EXPECT_EQ(Variable("r1"), 2.0);
+  EXPECT_EQ(Variable("r4"), 1.0) << "its breakpoint stops the run again";
+  EXPECT_EQ(*CondActionsView.stopRow, 4);
+  EXPECT_EQ(*CondActionsView.paused, 1);
+  CondActionsHooks = T_CondActionsHooks();
 }
 
 }  // namespace
