@@ -4,6 +4,7 @@
 #include "analyser/main/display_zoom.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
+#include "analyser/main/automation_wiring.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -421,6 +422,8 @@ void RegisterAnalysisInput() {
 }
 // The macro buttons' colours for scripts.
 void RegisterMacroButtons() { CLI_RegisterHandler(CLI_HANDLER_BUTTON, EvalButtonObject); }
+// The command window, the timed and conditional actions, the captures and the exports.
+void RegisterAutomation(TAudalyx* form) { Automation_RegisterWithMain(form); }
 
 }  // namespace
 
@@ -509,4 +512,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   RegisterSmallDialogs(form);
   RegisterDisplayCommands();
+  RegisterAutomation(form);
 }

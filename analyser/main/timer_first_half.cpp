@@ -18,6 +18,7 @@
 #include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/automation_wiring.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/ipc_messages.h"
@@ -373,6 +374,7 @@ bool TimerFirstHalf(TAudalyx* form) {
   Clock(form);
   SerialPorts_OnMainTimerTick(MainTimer.iTimerTicks);  // keying timer start, S-meter reads
   const int due = ScheduledAndPeriodicActions();
+  Automation_OnMainTimer();
   if (UConfig.ConditionalActions.Active & 0x1) {
     MainTimer.iCondAccumulator_ms += interval;
     if (MainTimer.iCondAccumulator_ms >= UConfig.ConditionalActions.EvalIntv) {
