@@ -70,6 +70,7 @@
 #include "analyser/streams/windows/webstream_form.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
+#include "analyser/main/interpreter_peers.h"
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
@@ -483,4 +484,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   MainTimerHooks.HttpServerOnTimer = HttpApp_OnMainTimer;
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
+  RegisterInterpreterPeers(form);
 }
