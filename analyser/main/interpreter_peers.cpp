@@ -1,6 +1,7 @@
 #include "analyser/main/interpreter_peers.h"
 
 #include <QApplication>
+#include <mutex>
 #include <string>
 
 #include "analyser/audio/engine/big_buffer.h"
@@ -11,6 +12,8 @@
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/fft_timing.h"
+#include "analyser/display/vfo_follow.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
@@ -21,8 +24,11 @@
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/receivers/rig/rig_control.h"
+#include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/streams/playlist/audio_playlist.h"
+#include "analyser/streams/windows/webstream_form.h"
 #include "platform/ipc/endpoint_folder.h"
 #include "platform/ipc/window_handles.h"
 
@@ -123,6 +129,71 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
   ConfigDlg_Peers.ReferenceSpectrum = [] { return &SpecDispState.pRefSpectrum; };
 }
 
+// The PTT port's lines: the inputs as the port reads them, the outputs as last switched.
+int GetPttPortLine(int line) {
+  const T_PttLineStates kept = SerialPort_GetLineStates();
+  switch (line) {
+    case CLI_PTT_LINE_CTS:
+      return SerialPort_GetCTS();
+    case CLI_PTT_LINE_DCD:
+      return SerialPort_GetDCD();
+    case CLI_PTT_LINE_DSR:
+      return SerialPort_GetDSR();
+    case CLI_PTT_LINE_RI:
+      return SerialPort_GetRing();
+    case CLI_PTT_LINE_DTR:
+      return kept.dtr;
+    case CLI_PTT_LINE_RTS:
+      return kept.rts;
+    default:
+      return kept.brk;
+  }
+}
+
+void SetPttPortLine(int line, int on) {
+  if (line == CLI_PTT_LINE_DTR) SerialPort_SetDTR(on);
+  if (line == CLI_PTT_LINE_RTS) SerialPort_SetRTS(on);
+  if (line == CLI_PTT_LINE_TXD) SerialPort_SetBreak(on);
+}
+
+// The rig control, the web stream, the program folder and the edit box's owner.
+void RegisterInterpreterServices(TAudalyx* form) {
+  static TAudalyx* owner = nullptr;
+  owner = form;
+  T_CLI_Peers& p = CLI_Peers;
+  p.SoundTone = SerialPorts_Nop;
+  p.GetRigFrequency = [] {
+    int changes = 0;
+    return RigControl_GetVfoFrequency(&changes);
+  };
+  p.SetRigFrequency = SerialPorts_SetRigFrequency;
+  p.RadioPortWrite = [](const char* data, int length) {
+    int error = 0;
+    int elapsed = 0;
+    return RadioPort_Write(&RigControl, 0, reinterpret_cast<const uint8_t*>(data), length, 1,
+                           &error, &elapsed);
+  };
+  p.RigModeName = [] {
+    std::lock_guard<std::recursive_mutex> lock(RigControl_Lock());
+    return RigControl_ModeName(RigControl.state.OpMode);
+  };
+  p.GetPttPortLine = GetPttPortLine;
+  p.SetPttPortLine = SetPttPortLine;
+  p.SetWebStreamStatus = Webstream_SetStatus;
+  p.NoteVfoFrequency = NoteVfoFrequency;
+  p.GetWaterfallSecondsPerLine = GetWaterfallSecondsPerLine;
+  p.ProgramFolder = [] {
+    static std::string folder;
+    const std::string& exe = StartupState.szProgramPath;
+    folder = exe.substr(0, exe.rfind('/') + 1);
+    return folder.c_str();
+  };
+  p.InputBoxOwner = []() -> QWidget* { return owner; };
+}
+
 }  // namespace
 
-void RegisterInterpreterPeers(TAudalyx* form) { RegisterMainWindowForDisplayObjects(form); }
+void RegisterInterpreterPeers(TAudalyx* form) {
+  RegisterMainWindowForDisplayObjects(form);
+  RegisterInterpreterServices(form);
+}
