@@ -503,11 +503,10 @@ void PaintGraph(T_PumpCall* p) {
   a.pCursorSpectra[0] = first;
   a.pCursorSpectra[1] = second;
   const T_SPECTRUM* shown = first;
-  if (UConfig.SpectrumRefSubtract && MainObjects.Spectra.Reference) {
+  if (UConfig.SpectrumRefSubtract && SpecDispState.pRefSpectrum) {
     if (a.pSubtracted == nullptr)
       a.pSubtracted = NewSpectrum(first->iDataType, first->iCompsPerBin, first->iNrOfBins);
-    if (a.pSubtracted &&
-        CLI_SpectrumArithmetic(first, MainObjects.Spectra.Reference, a.pSubtracted))
+    if (a.pSubtracted && CLI_SpectrumArithmetic(first, SpecDispState.pRefSpectrum, a.pSubtracted))
       shown = a.pSubtracted;
   }
   const int cursorOptions = UConfig.ReadCursorOpts;

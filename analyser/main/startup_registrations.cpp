@@ -73,6 +73,7 @@
 #include "analyser/streams/windows/webstream_form.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
+#include "analyser/main/interpreter_peers.h"
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_objects.h"
@@ -513,4 +514,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterSmallDialogs(form);
   RegisterDisplayCommands();
   RegisterAutomation(form);
+  RegisterInterpreterPeers(form);
 }
