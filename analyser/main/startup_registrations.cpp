@@ -76,6 +76,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/main/web_wiring.h"
 #include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
@@ -483,4 +484,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   MainTimerHooks.HttpServerOnTimer = HttpApp_OnMainTimer;
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
+  Startup_RegisterWebPages(form);
 }
