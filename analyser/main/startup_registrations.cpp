@@ -81,6 +81,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/main/web_wiring.h"
 #include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
@@ -515,4 +516,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterDisplayCommands();
   RegisterAutomation(form);
   RegisterInterpreterPeers(form);
+  Startup_RegisterWebPages(form);
 }
