@@ -210,8 +210,8 @@ bool SpecMain_GetWaterfallPointInfo(TAudalyx* form, int x, int y, int* channel, 
   if (read == 0) return false;
   T_SPECTRUM* spectrum = CursorCopy(part == 1 && read > 1 ? 1 : 0);
   if (time) *time = spectrum->dblUnixTime;
-  if (UConfig.SpectrumRefSubtract && MainObjects.Spectra.Reference)
-    CLI_SpectrumArithmetic(spectrum, MainObjects.Spectra.Reference, spectrum);
+  if (UConfig.SpectrumRefSubtract && SpecDispState.pRefSpectrum)
+    CLI_SpectrumArithmetic(spectrum, SpecDispState.pRefSpectrum, spectrum);
   int partWidth = 0, binsPerPixel = 0;
   GetSpectrumValueAtPixel(&d, spectrum, width, height, x, y, &partWidth, &part, &binsPerPixel, bin);
   if (*bin < 0 || *bin >= spectrum->iNrOfBins) return true;
