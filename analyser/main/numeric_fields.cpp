@@ -261,7 +261,8 @@ int InputHasTunableFrequency() {
 }
 
 void TAudalyx::BuildFrequencyFields() {
-  auto* grid = new QGridLayout(TS_Freq);
+  auto* grid = qobject_cast<QGridLayout*>(TS_Freq->layout());
+  if (grid == nullptr) grid = new QGridLayout(TS_Freq);
   const struct {
     QLabel** label;
     const char* labelName;
