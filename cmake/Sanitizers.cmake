@@ -119,6 +119,8 @@ sanitized(thread analyser_common_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RATE_STRESS_SECONDS=3)
 sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan})
+# The filter window draws the automatic notch from a copy while a stand-in sound thread filters.
+sanitized(thread analyser_dsp_fftfilter_window_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_plots_scopes_test FILTER *Threads* ENVIRONMENT ${tsan} TDS_STRESS_SECONDS=2)
 sanitized(thread analyser_web_test FILTER *Threads* ENVIRONMENT ${tsan})

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analyser/audio/circuit/circuit_state.h"
+#include "analyser/audio/engine/chain_readings.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/sound_state.h"
@@ -293,6 +294,14 @@ std::vector<T_CircuitParam> BuildTable() {
 double BoundValue(const T_CircuitParam* row, const void* bound, double fallback) {
   if (bound == nullptr) return fallback;
   if (row->ValueType == CIRCUIT_VALUE_FLAG) return *static_cast<const int*>(bound);
+  // The demodulated output's range belongs to the running block: its copy under the chain lock.
+  for (int b = 0; b < SOUND_BLACKBOXES; ++b) {
+    const tSoundBlackbox& box = SoundModule.Chain.Boxes[b];
+    if (bound != &box.OutputRangeLow && bound != &box.OutputRangeHigh) continue;
+    double low = 0.0, high = 0.0;
+    SOUND_GetBlackboxOutputRange(b, &low, &high);
+    return bound == &box.OutputRangeLow ? low : high;
+  }
   return *static_cast<const double*>(bound);
 }
 

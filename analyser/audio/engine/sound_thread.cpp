@@ -202,6 +202,14 @@ void StampBlock(int chunkSize) {
   ci.StreamTime = t.StreamTime.load();
 }
 
+// The record of a node that the chain does not write itself, under the chain lock that the
+// windows copy the records under.
+void SetNodeRecord(int node, const T_ChunkInfo& ci) {
+  SoundLock();
+  SoundModule.Chain.Nodes[node] = ci;
+  SoundUnlock();
+}
+
 // Step 10: I/Q adjustment and the third and fourth inputs.
 void CorrectInput(const T_SoundLoop& loop) {
   T_SoundThreadRecord& t = T();
@@ -221,21 +229,20 @@ void CorrectInput(const T_SoundLoop& loop) {
     }
   }
   if (t.InputChannels <= 2 || !loop.GotInput) return;
-  T_ChainState& c = SoundModule.Chain;
   const bool four = t.InputChannels >= 4;
-  c.Nodes[NODE_X0] = t.Block;
+  SetNodeRecord(NODE_X0, t.Block);
   Chain_DeliverToTap(16, Chunk(CHUNK_X), four ? 17 : 0, four ? Chunk(CHUNK_Y) : nullptr, &t.Block,
                      &t.Block);
   if (four) {
-    c.Nodes[NODE_Y0] = t.Block;
+    SetNodeRecord(NODE_Y0, t.Block);
     Chain_DeliverToTap(17, Chunk(CHUNK_Y), 16, Chunk(CHUNK_X), &t.Block, &t.Block);
   }
   if (IsInputPreprocessingActive() == 0) {
-    c.Nodes[NODE_X1] = t.Block;
+    SetNodeRecord(NODE_X1, t.Block);
     Chain_DeliverToTap(19, Chunk(CHUNK_X), four ? 20 : 0, four ? Chunk(CHUNK_Y) : nullptr, &t.Block,
                        &t.Block);
     if (four) {
-      c.Nodes[NODE_Y1] = t.Block;
+      SetNodeRecord(NODE_Y1, t.Block);
       Chain_DeliverToTap(20, Chunk(CHUNK_Y), 19, Chunk(CHUNK_X), &t.Block, &t.Block);
     }
   }

@@ -205,6 +205,10 @@ class CFftFilter {
   // with its notch arrays, else 0. The values are read while the sound thread may update them.
   int GetNotchAvgSpectrum(int* count, float** values);
   int GetNotchThresholds(int* count, float** values);
+  // A copy of the automatic notch's averaged power, thresholds and bin marks (the first bins
+  // of a block's spectrum) and of its detection ranges, taken between two blocks. False, with
+  // the copy emptied, while the filter does not run with its notch arrays.
+  bool GetAutoNotchSnapshot(T_AutoNotchSnapshot* snapshot) const;
 
  private:
   friend void FFP_CallProcessTimeDomain2(CFftFilter* filter, int where, float* i, float* q,

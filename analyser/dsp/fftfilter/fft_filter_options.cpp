@@ -269,3 +269,17 @@ int CFftFilter::GetNotchThresholds(int* count, float** values) {
       Running && FftSize > 0 && Arrays.Re != nullptr && Arrays.NotchAvgPower != nullptr;
   return NotchArray(available, FftSize, Arrays.NotchThreshold, count, values);
 }
+
+bool CFftFilter::GetAutoNotchSnapshot(T_AutoNotchSnapshot* snapshot) const {
+  std::lock_guard<std::mutex> guard(Lock);
+  const bool available = Running && FftSize > 0 && Arrays.Re != nullptr &&
+                         Arrays.NotchAvgPower != nullptr && Arrays.NotchThreshold != nullptr &&
+                         Arrays.BinFlags != nullptr;
+  const int bins =
+      available ? std::min(NumBinsFor(ComplexInput || ComplexOutput), FftSize.load()) : 0;
+  snapshot->AvgPower.assign(Arrays.NotchAvgPower, Arrays.NotchAvgPower + (available ? bins : 0));
+  snapshot->Threshold.assign(Arrays.NotchThreshold, Arrays.NotchThreshold + (available ? bins : 0));
+  snapshot->Flags.assign(Arrays.BinFlags, Arrays.BinFlags + (available ? bins : 0));
+  std::copy(std::begin(AutoNotchRanges), std::end(AutoNotchRanges), snapshot->Ranges);
+  return available;
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 constexpr int FFTFILT_OPT_DENOISER = 0x1;
 constexpr int FFTFILT_OPT_AUTO_NOTCH = 0x2;
@@ -16,7 +17,10 @@ constexpr int FFTFILT_OPT_REJECT_NEGATIVE = 0x400;
 constexpr int FFTFILT_OPT_WINDOW_ON_OUTPUT = 0x800;  // window after the inverse transform
 constexpr int FFTFILT_OPT_CHIRP = 0x1000;            // quadratic phase on the response
 constexpr int FFTFILT_OPT_AUTO_NOTCH_WIDTH = 0x2000;
-constexpr int FFTFILT_OPT_SHOW_PASSBAND = 0x8000;  // display: passband on the frequency scale
+constexpr int FFTFILT_OPT_SHOW_PASSBAND = 0x8000;       // display: passband on the frequency scale
+constexpr int FFTFILT_OPT_SHOW_NOTCH_AVERAGE = 0x4000;  // display: the notch's average
+constexpr int FFTFILT_OPT_SHOW_NOTCH_THRESHOLDS = 0x10000;  // display: its thresholds
+constexpr int FFTFILT_OPT_SHOW_NOTCH_CENTRES = 0x20000;     // display: its centres as pins
 constexpr int FFTFILT_OPT_IQ = FFTFILT_OPT_IQ_INPUT | FFTFILT_OPT_IQ_OUTPUT;
 
 constexpr int FFTFILT_AUTO_NOTCH_RANGES = 5;
@@ -31,6 +35,15 @@ struct T_AutoNotchRange {
   int32_t Flags;  // bit 0: active
   double StartHz;
   double EndHz;
+};
+
+// What the filter window draws of the automatic notch: per bin of a block's spectrum (the bins'
+// order and spacing are those of the filter's response) the averaged power, the threshold and the
+// marks (FFTFILT_BINFLAG_...), and the detection ranges.
+struct T_AutoNotchSnapshot {
+  std::vector<float> AvgPower, Threshold;
+  std::vector<uint8_t> Flags;
+  T_AutoNotchRange Ranges[FFTFILT_AUTO_NOTCH_RANGES] = {};
 };
 
 // Parameters of the automatic notch and the denoiser, with the filter's initial values.

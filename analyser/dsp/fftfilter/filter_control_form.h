@@ -64,6 +64,8 @@ class TFilterControlForm : public QWidget {
 
   // ---- the graph (filter_control_graph.cpp) ----
   void PaintGraph();
+  // The automatic notch runs and one of its layers is to be drawn.
+  bool NotchLayersShown() const;
   void GraphMouse(int event, Qt::MouseButtons buttons, QPoint position);
   void Zoom(double factor);
   void Scroll(int direction);

@@ -10,10 +10,16 @@
 #include <QSlider>
 #include <QTest>
 #include <array>
+#include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
+#include <random>
+#include <thread>
+#include <vector>
 
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/settings/user_config.h"
 
@@ -174,6 +180,64 @@ TEST_F(FilterWindow, StartAndBypassToggleTheirBits) {
   EXPECT_EQ(UConfig.SoundThread.StartDigitalFilter, 0);
   QTest::mouseClick(Child("Btn_StartStop"), Qt::LeftButton);
   EXPECT_EQ(UConfig.SoundThread.StartDigitalFilter, 3);
+}
+
+// The automatic notch's layers come from a copy the window takes between two blocks, while a
+// stand-in sound thread runs the filter on a tone at 3 kHz in noise: its averaged spectrum (red)
+// peaks at the tone, the thresholds (orange) lie above it, and a pin (orange) stands at the tone.
+class FilterWindowThreads : public FilterWindow {};
+
+TEST_F(FilterWindowThreads, NotchLayersComeFromACopyOfTheRunningFilter) {
+  T_FftFilterConfig& s = UConfig.FftFilter[0];
+  s.FftFilterOptions = FFTFILT_OPT_AUTO_NOTCH | FFTFILT_OPT_SHOW_NOTCH_AVERAGE |
+                       FFTFILT_OPT_SHOW_NOTCH_THRESHOLDS | FFTFILT_OPT_SHOW_NOTCH_CENTRES;
+  s.FftANotchSpeed = 0.1;
+  s.FftANotchWidth = 50.0;
+  s.FftANRegionWidth = 200.0;
+  s.FftANotchThrsh = 9.0;
+  s.FftANotchBurstReject = 3.0;
+  s.NotchRanges[0] = {1, 1000.0, 5000.0};
+  FilterCtrl_ApplyToFilter(0);
+  std::atomic<bool> stop{false};
+  std::atomic<int> blocks{0};
+  std::thread sound([&] {
+    std::mt19937 generator(5);
+    std::normal_distribution<float> noise(0.0f, 1e-4f);
+    std::vector<float> in(2048), out(2048);
+    for (int64_t at = 0; !stop.load(); at += 2048) {
+      for (int k = 0; k < 2048; ++k)
+        in[k] = 0.5f * std::sin(2.0 * M_PI * 3000.0 * (at + k) / 48000.0) + noise(generator);
+      T_ChunkInfo ci;
+      ChunkInfo_Init(&ci);
+      ci.PrecSamplingRate = 48000.0;
+      ci.ValidityFlags = CHUNK_INFO_RATE_VALID;
+      ci.NrSamplePoints = 2048;
+      ci.SampleIndex = at;
+      filters_[0].Process(in.data(), nullptr, out.data(), nullptr, &ci);
+      blocks.fetch_add(1);
+    }
+  });
+  const int painted = form_->Repaints();
+  while (blocks.load() < 40 || form_->Repaints() < painted + 40) form_->Timer1Timer();
+  stop = true;
+  sound.join();
+  form_->PaintGraph();
+  const QImage picture = Graph()->grab().toImage();
+  const int x = Column(3000.0);
+  bool red = false, orange = false;
+  for (int y = 0; y < form_->Axes().PlotHeight; ++y) {
+    for (int dx = -2; dx <= 2; ++dx) {
+      const QColor c = picture.pixelColor(x + dx, y);
+      red = red || c == QColor(255, 0, 0);
+      orange = orange || c == QColor(255, 128, 0);
+    }
+  }
+  EXPECT_TRUE(red) << "no averaged spectrum at the tone";
+  EXPECT_TRUE(orange) << "no threshold or pin at the tone";
+  // The active range is a red line below the plot, from 1 to 5 kHz.
+  const int below = form_->Axes().PlotHeight + 4;
+  EXPECT_EQ(picture.pixelColor(Column(2000.0), below), QColor(255, 0, 0));
+  EXPECT_NE(picture.pixelColor(Column(6000.0), below), QColor(255, 0, 0));
 }
 
 }  // namespace

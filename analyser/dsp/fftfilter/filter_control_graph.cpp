@@ -14,6 +14,7 @@
 
 #include "analyser/common/float_pattern.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/dsp/fftfilter/fft_filter.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/dsp/fftfilter/filter_smoother.h"
@@ -164,6 +165,13 @@ void TFilterControlForm::BuildGraphPage(QWidget* page) {
   BuildOptionsPanel(side);
 }
 
+bool TFilterControlForm::NotchLayersShown() const {
+  const int options = UConfig.FftFilter[filter_].FftFilterOptions;
+  return (options & FFTFILT_OPT_AUTO_NOTCH) &&
+         (options & (FFTFILT_OPT_SHOW_NOTCH_AVERAGE | FFTFILT_OPT_SHOW_NOTCH_THRESHOLDS |
+                     FFTFILT_OPT_SHOW_NOTCH_CENTRES));
+}
+
 void TFilterControlForm::PaintGraph() {
   const T_FftFilterConfig& s = UConfig.FftFilter[filter_];
   T_FilterCurve& c = FftFilterCurves[filter_];
@@ -205,6 +213,26 @@ void TFilterControlForm::PaintGraph() {
   if (in != nullptr) scene.InputSpectrum = {in, inBins, first, spacing, false, QColor(0, 255, 0)};
   if (out != nullptr)
     scene.OutputSpectrum = {out, outBins, first, spacing, false, QColor(0, 255, 255)};
+  T_AutoNotchSnapshot notch;  // the running filter's, copied between two of its blocks
+  const CFftFilter* running = FilterCtrl_Peers.Filters[filter_];
+  const int options = s.FftFilterOptions;
+  if (NotchLayersShown() && running != nullptr && running->GetAutoNotchSnapshot(&notch)) {
+    const int bins = static_cast<int>(notch.AvgPower.size());
+    if (options & FFTFILT_OPT_SHOW_NOTCH_AVERAGE)
+      scene.NotchAverage = {notch.AvgPower.data(), bins, first, spacing, true, QColor(255, 0, 0)};
+    if (options & FFTFILT_OPT_SHOW_NOTCH_THRESHOLDS)
+      scene.NotchThresholds = {notch.Threshold.data(), bins, first, spacing, true,
+                               QColor(255, 128, 0)};
+    for (const T_AutoNotchRange& r : notch.Ranges)
+      if (r.Flags & 1) scene.NotchRanges.emplace_back(r.StartHz, r.EndHz);
+    if (options & FFTFILT_OPT_SHOW_NOTCH_CENTRES) {
+      for (int k = 0; k < bins; ++k) {
+        if (notch.Flags[k] & FFTFILT_BINFLAG_CENTRE)
+          scene.NotchPins.push_back({first + k * spacing, notch.AvgPower[k],
+                                     (notch.Flags[k] & FFTFILT_BINFLAG_COMB) != 0});
+      }
+    }
+  }
   QImage& picture = graph_->Picture;
   if (picture.size() != graph_->size()) picture = QImage(graph_->size(), QImage::Format_RGB32);
   FilterGraph_Paint(&picture, scene);

@@ -77,6 +77,27 @@ void ShiftMarks(QPainter& p, const T_FilterGraphAxes& a, double shift) {
     Arrow(p, x - 4 * dir, x + 4 * dir, a.PlotHeight / 2, blue);
 }
 
+// Orange pins from the bottom of the plot up to each centre's power, with a small circle on top
+// (dashed for comb lines); of the centres within 5 pixels only the strongest.
+void NotchPins(QPainter& p, const T_FilterGraphAxes& a, const std::vector<T_FilterGraphPin>& pins) {
+  const QColor orange(255, 128, 0);
+  size_t i = 0;
+  while (i < pins.size()) {
+    const int bucket = static_cast<int>(std::floor(a.X(pins[i].Hz) / 5.0));
+    size_t strongest = i;
+    for (++i; i < pins.size() && static_cast<int>(std::floor(a.X(pins[i].Hz) / 5.0)) == bucket; ++i)
+      if (pins[i].Power > pins[strongest].Power) strongest = i;
+    const T_FilterGraphPin& pin = pins[strongest];
+    const int x = static_cast<int>(std::lround(a.X(pin.Hz)));
+    if (x < 0 || x >= a.Width) continue;
+    const int y = a.Y(pin.Power, true);
+    p.setPen(QPen(orange, 1, pin.Comb ? Qt::DashLine : Qt::SolidLine));
+    p.drawLine(x, a.PlotHeight, x, y);
+    p.setPen(orange);
+    p.drawEllipse(QPoint(x, y), 2, 2);
+  }
+}
+
 }  // namespace
 
 int T_FilterGraphAxes::Y(double v, bool power) const {
@@ -193,6 +214,16 @@ void FilterGraph_Paint(QImage* image, const T_FilterGraphScene& scene) {
   }
   response.Colour = ink;
   FilterGraph_PlotCurve(image, &p, a, response);
+  FilterGraph_PlotCurve(image, &p, a, scene.NotchAverage);
+  FilterGraph_PlotCurve(image, &p, a, scene.NotchThresholds);
+  p.setPen(QColor(255, 0, 0));
+  for (const auto& [from, to] : scene.NotchRanges) {
+    const int y = a.PlotHeight + 4;
+    p.drawLine(static_cast<int>(std::lround(a.X(from))), y, static_cast<int>(std::lround(a.X(to))),
+               y);
+  }
+  p.setBrush(Qt::NoBrush);
+  NotchPins(p, a, scene.NotchPins);
   FilterGraph_PlotCurve(image, &p, a, scene.Limiter);
   if (scene.ShowShift) ShiftMarks(p, a, scene.ShiftHz);
   p.setPen(QColor(255, 0, 0));

@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QImage>
 #include <QPoint>
+#include <utility>
+#include <vector>
 
 // Frequency and level axes of the plot area (the image without the two label lines below it).
 struct T_FilterGraphAxes {
@@ -39,6 +41,14 @@ struct T_FilterGraphCurve {
   QColor Colour;
 };
 
+// A notch centre of the automatic notch: its frequency, the averaged power there, and whether it
+// is a comb line's.
+struct T_FilterGraphPin {
+  double Hz = 0.0;
+  float Power = 0.0f;
+  bool Comb = false;
+};
+
 // Everything one repaint draws.
 struct T_FilterGraphScene {
   T_FilterGraphAxes Axes;
@@ -46,8 +56,13 @@ struct T_FilterGraphScene {
   T_FilterGraphCurve Response;
   double ShiftHz = 0.0;  // the response is also drawn shifted (grey) when not 0
   T_FilterGraphCurve InputSpectrum, OutputSpectrum, Limiter;  // Points null: not drawn
-  bool ShowShift = false;                                     // the frequency-shift marks
-  double InvertFrom = 0.0, InvertTo = 0.0;                    // inversion band; equal: none
+  // The automatic notch: averaged spectrum and thresholds (power curves), the active detection
+  // ranges (Hz, red lines below the plot), the centres (orange pins, the strongest of 5 pixels).
+  T_FilterGraphCurve NotchAverage, NotchThresholds;
+  std::vector<std::pair<double, double>> NotchRanges;
+  std::vector<T_FilterGraphPin> NotchPins;
+  bool ShowShift = false;                   // the frequency-shift marks
+  double InvertFrom = 0.0, InvertTo = 0.0;  // inversion band; equal: none
   bool ZoomFrame = false;
   QPoint FrameStart, FrameEnd;
   bool Preview = false;  // the polygon's preview line

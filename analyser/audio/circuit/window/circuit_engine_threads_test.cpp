@@ -4,6 +4,7 @@
 // under ThreadSanitizer.
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
@@ -11,8 +12,10 @@
 #include <cstring>
 
 #include "analyser/audio/circuit/circuit_converters.h"
+#include "analyser/audio/circuit/circuit_params.h"
 #include "analyser/audio/circuit/circuit_script.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
+#include "analyser/audio/engine/chain_readings.h"
 #include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/sound_thread_test_support.h"
@@ -132,6 +135,49 @@ TEST_F(CircuitWindowThreads, WindowsPaintWhileTheEngineRuns) {
   hum->Timer1Timer();
   EXPECT_EQ(hum->findChild<QLineEdit*>("Ed_CurrHumFreq")->text(), "60.0000");
   delete hum;
+  m_OnTick = nullptr;
+  Stop();
+}
+
+// What the window shows of the running chain it copies under the chain lock: the demodulator
+// slider's bounds, which the thread sets at every re-initialisation of its block (asked for at
+// every tick here), the record of the third input's node, and the input resampler's ratio.
+TEST_F(CircuitWindowThreads, TheWindowCopiesTheChainsValuesUnderItsLock) {
+  platform::files::TempFolder folder;
+  const std::vector<int16_t> input =
+      SoxSignal(folder.path(), 48000, 4, "synth 8 sine 3000 sine 1000 sine 500 sine 200 vol 0.5");
+  platform::testing::TAlsaFilePcm alsa(BytesOf(input));
+  PlainRunSettings();
+  UConfig.SoundThread.ADC_Channels = 4;
+  UConfig.SrCalibrator.ResampleInputMode = 2;
+  T_BlackboxConfig& box = UConfig.Blackbox[0];
+  box.CompType = 0x0020;  // the demodulator, complex: its output spans -rate/2 .. rate/2
+  box.DeModType = 7;
+  TCircuitForm circuit;
+  circuit.show();
+  constexpr int kCentreFrequency = 66;  // of the block near L1
+  m_OnTick = [&] {
+    SoundModule.Chain.Boxes[0].ReinitRequested.store(1);
+    circuit.ConnectSlider(kCentreFrequency);
+    circuit.Timer1Timer();
+  };
+  Start();
+  const T_CircuitParam* row = Circuit_FindParam(kCentreFrequency);
+  ASSERT_NE(row, nullptr);
+  ASSERT_TRUE(RunUntil([&] { return Circuit_ParamMin(row) == -24000.0; }));
+  EXPECT_EQ(Circuit_ParamMax(row), 24000.0);
+  ASSERT_TRUE(RunUntil([] { return SOUND_GetInputResamplerRatio() > 0.0; }));
+  EXPECT_NEAR(SOUND_GetInputResamplerRatio(), 1.0, 1e-3);
+  circuit.ShowNodeInfo(18);
+  m_OnTick = [&] {
+    SoundModule.Chain.Boxes[0].ReinitRequested.store(1);
+    circuit.Timer1Timer();
+  };
+  QPlainTextEdit* info = circuit.findChild<QPlainTextEdit*>("Mem_CircuitNodeInfo");
+  ASSERT_TRUE(RunUntil([&] { return info->toPlainText().startsWith("X0: 48000.000 Samp/sec"); }))
+      << info->toPlainText().toStdString();
+  EXPECT_TRUE(info->toPlainText().contains("4ch")) << info->toPlainText().toStdString();
+  EXPECT_EQ(circuit.findChild<QLabel*>("Lab_PreProc2")->text(), "(resample)");
   m_OnTick = nullptr;
   Stop();
 }

@@ -207,6 +207,7 @@ class TCircuitForm : public QWidget {
     int analyser = -1, analyser2 = -1, channelsWords[8] = {}, scope = -1, trigger = -1;
     int counter = -1, digimode = 7, pttVox = -1, calibrators[2] = {-1, -1}, stream = -1;
     int preproc = -1, bbIq = -1, settingsCrc = -1, scopeStates = -1;
+    int blockLetters[4] = {-1, -1, -1, -1};
     double counterReading = -1.0;
     bool force = true;
   } cache_;

@@ -12,6 +12,7 @@
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
 #include "analyser/audio/circuit/window/circuit_form_text.h"
 #include "analyser/audio/circuit/window/circuit_pictures.h"
+#include "analyser/audio/engine/chain_readings.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
@@ -23,6 +24,7 @@
 #include "analyser/common/unit_format.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/settings/digimode_config.h"
+#include "analyser/spectrum/freq_counter.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -237,7 +239,8 @@ void TCircuitForm::PaintPreprocessor() {
   QString hint = "input preprocessor", line2, line3;
   if (active) {
     hint += ":";
-    const int n = std::max(1, divisor);
+    const double ratio = resample > 0 ? SOUND_GetInputResamplerRatio() : 0.0;
+    const int n = std::max({1, divisor, static_cast<int>(std::lround(ratio))});
     bool action = false;
     if (n < 2) {
       if (resample > 0) {
@@ -446,6 +449,10 @@ void TCircuitForm::PaintBlocks() {
   for (int b = 0; b < 4; ++b) {
     const int state = State(55 + b);
     if (Changed(cache_.blocks[b], state)) Colour({panels[b]}, state);
+    // The letter the running block reports: which of its limiter's thresholds is in force.
+    const char letter = SoundModule.Chain.Boxes[b].LimiterThreshold.load();
+    if (Changed(cache_.blockLetters[b], letter))
+      SetText((QString(panels[b]) + "_Line1").toLatin1().constData(), QString(QChar(letter)));
   }
 }
 
@@ -584,6 +591,13 @@ void TCircuitForm::PaintConsumers() {
                             : ct.Mode == 2 ? "Pulse Timer"
                             : ct.Mode == 3 ? "P-Diff Timer"
                                            : "Counter");
+  }
+  const double reading = FreqCounter_GetFrequency(&FreqCounter, 0);
+  if (reading != cache_.counterReading) {
+    cache_.counterReading = reading;
+    char text[16];
+    UTL_FormatFloatWithName(text, 10, UNIT_FORMAT_STRIP_ZEROS, "Hz", reading);
+    SetText("Lab_CounterB", text);
   }
   const int digimode = DigimodeConfig[0].Active > 0 ? 1 : 0;
   if (Changed(cache_.digimode, digimode)) {

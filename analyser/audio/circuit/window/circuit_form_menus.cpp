@@ -13,6 +13,7 @@
 #include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
 #include "analyser/audio/circuit/window/circuit_form_text.h"
+#include "analyser/audio/engine/chain_readings.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_stages.h"
 #include "analyser/audio/engine/chain_taps.h"
@@ -289,7 +290,9 @@ void TCircuitForm::PreparePreProcMenu() {
   SetChecked("MI_PrePro_ShiftFreq", (u.InputPreprocFlags & 1) != 0);
   if (u.SampleRateDivisor < 2) {
     SetCaption("MI_PrePro_ShiftFreq", "Frequency shift : impossible without decimation");
-    SetCaption("MI_PrePro_DecimateBy", "Resample/decimate by " + FormatFloat("#0.00####", 1.0));
+    const double ratio =
+        u.SrCalibrator.ResampleInputMode < 1 ? 1.0 : SOUND_GetInputResamplerRatio();
+    SetCaption("MI_PrePro_DecimateBy", "Resample/decimate by " + FormatFloat("#0.00####", ratio));
     SetChecked("MI_PrePro_DecimateBy", false);
   } else {
     SetCaption("MI_PrePro_ShiftFreq", "Shift Freq down by " +

@@ -17,7 +17,7 @@
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
 #include "analyser/audio/circuit/window/circuit_form_text.h"
 #include "analyser/audio/engine/recorder.h"
-#include "analyser/audio/engine/sound_lock.h"
+#include "analyser/audio/engine/chain_readings.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/unit_format.h"
@@ -240,11 +240,7 @@ QString TapInfo(int node) {
   const char* name = Circuit_NodeName(node);
   QString text = QString(name != nullptr ? name : "") + ": ";
   if (node >= SOUND_CHAIN_NODES) return text;
-  // The chain writes the nodes' records under the chain lock (a copy taken under it waits at most
-  // for one block).
-  SoundLock();
-  const T_ChunkInfo ci = SoundModule.Chain.Nodes[node];
-  SoundUnlock();
+  const T_ChunkInfo ci = SOUND_GetNodeRecord(node);
   if (ci.SizeOfStruct != sizeof(T_ChunkInfo)) return text + "Invalid chunk info";
   text += FormatFloat("###0.000", ci.PrecSamplingRate) + " Samp/sec\n";
   if ((ci.ValidityFlags & 0x02) != 0 && (ci.ValidityFlags & 0x04) != 0) text += " SR:ok";

@@ -129,6 +129,16 @@ TEST_F(CircuitWindow, BlocksTakeTheColourOfTheirState) {
   SavePicture(form_->grab().toImage(), "circuit_window");
 }
 
+// A DSP block's caption is the letter its running block reports (the limiter's threshold in
+// force), refreshed when it changes.
+TEST_F(CircuitWindow, BlocksShowTheLetterTheirRunningBlockReports) {
+  for (const char letter : {'A', 'B', '?'}) {
+    SoundModule.Chain.Boxes[3].LimiterThreshold.store(letter);
+    form_->Timer1Timer();
+    EXPECT_EQ(Child<QLabel>("Pnl_RightBlackBox2_Line1")->text(), QString(QChar(letter)));
+  }
+}
+
 TEST_F(CircuitWindow, MonoInputHidesTheRightWiresAndReadsMono) {
   form_->Timer1Timer();
   EXPECT_TRUE(Child("Shp_AdcToPreprocOrR1")->isVisible());
