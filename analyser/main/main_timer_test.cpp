@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,11 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/window_message.h"
+#include "analyser/main/buffer_preview.h"
+#include "analyser/main/new_spectra.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/display/windows/buffer_overview.h"
+#include "analyser/streams/files/wph_host.h"
 #include "analyser/audio/engine/monitor_slots.h"
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/receivers/rig/rig_control.h"
@@ -583,6 +589,69 @@ TEST_F(MainTimerTest, ThePlaylistWindowShowsTheAnalysedFilesLength) {
             "Playlist : paused, track #1 00:00:00 / 00:00:03");
   Analysis.fPlaybackPaused = 0;
   ClosePlaylistWindow();
+}
+
+TEST_F(MainTimerTest, TheStartUpScansTheInputPluginsAndOpensTheStreamPanelToConnect) {
+  WPH_SetProgramFolder(WPH_TEST_PROGRAM_FOLDER);
+  WPH_SetEnabledPlugins("in_mpg123.so");
+  UConfig.WebStreams.Options |= 0x2000;
+  std::strcpy(UConfig.WebStreams.AnalysedStream, "http://127.0.0.1:1/refused");
+  Ticks(20);
+  EXPECT_EQ(WPH_State.found, 1);
+  EXPECT_NE(WPH_FindPluginForExtension("mp3"), nullptr);
+  EXPECT_TRUE(Webstream_IsPanelVisible());
+  EXPECT_EQ(MainTimer.fWebStreamPanelOpenedAutomatically, 1);
+  EXPECT_EQ(Webstream_State.clientState, 1) << "a connect request";
+  Ticks(1);
+  EXPECT_EQ(Webstream_State.clientState, 0) << "served by the next pass";
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen()) << "nobody listens there";
+  Webstream_ClosePanel();
+  UConfig.WebStreams.Options &= ~0x2000;
+  for (T_WphPlugin& p : WPH_State.plugins) WPH_UnloadInputPlugin(&p);
+  WPH_SetProgramFolder("");
+}
+
+TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFirstNewOne) {
+  Ticks(21);
+  TBufferOverview* overview = MainPreview_Widget();
+  ASSERT_NE(overview, nullptr) << "attached at start-up";
+  EXPECT_FALSE(overview->isVisible());
+  const std::string wav = data.file("sweep3.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 3 sine 200:3000 vol 0.5")
+          .exitCode,
+      0);
+  UConfig.Fft[0].ConnectSpectrumTo = 1;
+  UConfig.Fft[0].Params[0].NrOfSamples = 4096;
+  UConfig.Display[0].SpectrumActive = 1;
+  UConfig.Display[0].WaterScrollInterval = 0.05;
+  UConfig.PeriodicUpdateOvw = 1;
+  form->BottomControls->show();
+  RequestAdaptConfig();
+  Ticks(2);
+  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  int ticks = 0;
+  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 20);
+  ASSERT_GT(Analysis.dblOverviewDue, 0) << "due since the first new line";
+  Analysis.dblOverviewDue = MainClock - 4;
+  Ticks(1);
+  EXPECT_FALSE(overview->isVisible()) << "not yet 5 s";
+  Analysis.dblOverviewDue = MainClock - 6;
+  Ticks(1);
+  EXPECT_TRUE(overview->isVisible());
+  EXPECT_EQ(Analysis.dblOverviewDue, -1);
+  EXPECT_EQ(overview->size(), form->Img_Timescale->size());
+  const QImage picture = overview->grab().toImage();
+  int coloured = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      coloured += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(coloured, picture.height()) << "the stored lines are drawn";
+  UConfig.PeriodicUpdateOvw = 0;
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "analyser/display/spectrum_graph.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/buffer_preview.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
@@ -79,11 +80,12 @@ void Layout(TAudalyx* form) {
   }
 }
 
-void WaterfallAndGraph() {
+void WaterfallAndGraph(TAudalyx* form) {
   T_DisplayForm& d = Display();
   if (SpecDispState.fDisplaysOutdated) {
     SpecDispState.fDisplaysOutdated = false;
     ResetDisplayHistory(&SpecDispState.Analysers[0]);
+    MainPreview_RedrawAll();
   }
   if (RedrawWaterfallFromBuffer(&d)) return;
   if (MainTimer.iGraphHold_ms > 0) {
@@ -95,6 +97,7 @@ void WaterfallAndGraph() {
                       Analysis.pCursorSpectra[1], nullptr, nullptr);
     d.fGraphOutdated = false;
   }
+  MainPreview_OnTimer(form, MainClock);
   const int64_t capacity = MainObjects.SpectrumBuffer.GetCapacity();
   if (capacity != MainTimer.llCapacitySeen) MainTimer.llCapacitySeen = capacity;
 }
@@ -222,7 +225,7 @@ void TimerSecondHalf(TAudalyx* form) {
   const int interval = form->Timer1->interval();
   ConfigurationChanges(form);
   Layout(form);
-  WaterfallAndGraph();
+  WaterfallAndGraph(form);
   StatusSlotExpiry(interval);
   StatusLine(form);
   const bool late = TIM_ReadHighResTimer_sec() > MainTimer.dblBudgetDeadline;
