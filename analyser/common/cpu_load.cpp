@@ -64,9 +64,11 @@ float CpuLoad_Between(T_CpuTimes* previous, const T_CpuTimes& current) {
   return load;
 }
 
-float UTL_GetCpuLoad() {
+float UTL_GetCpuLoadSince(T_CpuTimes* previous) {
   char text[1024];
   T_CpuTimes current;
   if (!ReadStatHead(text, sizeof(text)) || !CpuTimes_Parse(text, &current)) return -1.0f;
-  return CpuLoad_Between(&g_previous, current);
+  return CpuLoad_Between(previous, current);
 }
+
+float UTL_GetCpuLoad() { return UTL_GetCpuLoadSince(&g_previous); }

@@ -1,6 +1,6 @@
 // The share of time all processors of the computer were busy, from the kernel's counters in
-// /proc/stat. The state between calls is one instance without a lock: the debug window alone
-// reads the load.
+// /proc/stat. Each reader keeps the counters of its previous call in a record of its own, so
+// that two readers (the debug window, the main timer) do not shorten each other's interval.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,8 @@ bool CpuTimes_Parse(const char* statText, T_CpuTimes* times);
 // `current` then becomes `previous`.
 float CpuLoad_Between(T_CpuTimes* previous, const T_CpuTimes& current);
 
-// The load 0..1 since the previous call (since the start of the computer for the first call);
-// -1 when /proc/stat cannot be read.
+// The load 0..1 since the reader's previous call, whose counters `previous` holds (zeros: since
+// the start of the computer); -1 when /proc/stat cannot be read (`previous` is then kept).
+float UTL_GetCpuLoadSince(T_CpuTimes* previous);
+// The same for the one reader that keeps no record of its own.
 float UTL_GetCpuLoad();

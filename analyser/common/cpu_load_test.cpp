@@ -43,4 +43,23 @@ TEST(CpuLoad, TheComputersOwnCountersGiveAShare) {
   EXPECT_LE(load, 1.0f);
 }
 
+TEST(CpuLoad, EachReaderMeasuresFromItsOwnPreviousCall) {
+  T_CpuTimes first{}, second{};
+  ASSERT_GE(UTL_GetCpuLoadSince(&first), 0.0f);
+  const T_CpuTimes kept = first;
+  // The other reader's calls leave the first reader's counters alone.
+  UTL_GetCpuLoadSince(&second);
+  UTL_GetCpuLoad();
+  EXPECT_EQ(first.total, kept.total);
+  EXPECT_EQ(first.idle, kept.idle);
+  auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(60);
+  volatile double sink = 0;
+  while (std::chrono::steady_clock::now() < end) sink = sink + 1.0;
+  UTL_GetCpuLoadSince(&second);
+  const float load = UTL_GetCpuLoadSince(&first);
+  EXPECT_GT(first.total, kept.total) << "the first reader's interval ends now";
+  EXPECT_GT(load, 0.0f);
+  EXPECT_LE(load, 1.0f);
+}
+
 }  // namespace

@@ -14,7 +14,9 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/display/direction_finder.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/freq_axis.h"
 #include "analyser/display/palettes.h"
 #include "analyser/display/peak_hold.h"
 #include "analyser/main/analyser_fft.h"
@@ -24,11 +26,15 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/new_spectra.h"
+#include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/status_icons.h"
+#include "analyser/main/window_numbers.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 
 uint16_t DisplayUpdateMask = 0;
 T_AdaptConfigHooks AdaptConfigHooks;
@@ -110,6 +116,19 @@ void LoadNewPaletteFiles() {
   }
 }
 
+// The stored sweep range of the display channels that show the own FFT: their shown range with
+// the VFO frequency added.
+void StoreSweepRanges() {
+  for (int channel = 0; channel < CFG_FFT_CHANNELS; ++channel) {
+    if (UConfig.Display[0].Channels[channel].SpectrumSource == 1) continue;
+    double fmin = 0, fmax = 0;
+    GetDisplayFreqRange(0, channel, &fmin, &fmax, 1);
+    const double vfo = CLI_GetVfoFrequency(0, channel);
+    SpecDispState.ScopeSweepFmin[channel] = fmin + vfo;
+    SpecDispState.ScopeSweepFmax[channel] = fmax + vfo;
+  }
+}
+
 void AnalyserChanged(bool display, bool fft) {
   static uint16_t displayCrc = 0, fftCrc = 0;
   const uint16_t d = CRC16_Block(&UConfig.Display[0], sizeof UConfig.Display[0]);
@@ -126,6 +145,7 @@ void AnalyserChanged(bool display, bool fft) {
   fftCrc = f;
   const T_FftParams& set = UConfig.Fft[0].Params[0];
   EnsureAnalyserFft(0, set.NrOfSamples, set.WindowFunc);
+  StoreSweepRanges();
   MainObjects.Display.iArrangeRequest |= ARRANGE_RESIZE;
   MainTimer.iChannelShown = -1;
   LoadNewPaletteFiles();
@@ -168,6 +188,8 @@ T_AdaptConfigResult AdaptConfig() {
   result.iAudioChangeBits = AudioChangeBits(kind);
   if (result.iAudioChangeBits) RebuildAudio(kind);
   if (Analysis.iFileInputMode == FILE_INPUT_ANALYSE) UpdateFftInputBuffers(1);
+  T_DisplayForm& form = MainObjects.Display;
+  if (form.UpdateFrequencyControls) form.UpdateFrequencyControls(form.iSelectedChannel, 1);
   const bool display = Changed(UConfig.Display[0], &State.Display);
   const bool fft = Changed(UConfig.Fft[0], &State.Fft);
   if (display || fft) {
@@ -175,9 +197,12 @@ T_AdaptConfigResult AdaptConfig() {
     result.fAnalyserChanged = 1;
   }
   ApplyPalettes();
+  RdfState.compassRedrawRequest = 1;
   MainObjects.Display.fScaleOutdated = true;
   if (!(UConfig.Display[0].DrawingOptions & 0x4000)) RequestDisplayRedraw(0);
+  RefreshGeneratorForm();
   ApplyFilterConfig();
+  ApplyCursorTextColors(Audalyx);
   if ((UConfig.WaveSave.Flags & 1) && SPECMAIN_Peers.PrepareWaveFileOutput)
     SPECMAIN_Peers.PrepareWaveFileOutput(0);
   State.fFirst = false;

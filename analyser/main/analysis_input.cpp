@@ -329,7 +329,7 @@ bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options,
   {
     InputFileLock lock;  // only the reader's change is guarded
     File().CloseFile(nullptr);
-    if (stream) File().SetInfoCallback(nullptr, nullptr);
+    if (stream) File().SetInfoCallback(SoundThd_FileInfoCallback, nullptr);
     opened = File().InOpen(name, type, 1, info, sizeof info);
   }
   char error[84] = "";
@@ -476,6 +476,11 @@ void SoundThd_FileMessageCallback(int level, const char* text) {
   if (level < 0 || level > 2) return;
   WriteRingLine(level, text);
   if (level == 1) ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, 0, "%s", text);
+}
+
+int SoundThd_FileInfoCallback(void*, int kind, const char* text, int) {
+  if (text != nullptr) SoundThd_FileMessageCallback(kind, text);
+  return 0;
 }
 
 void StreamClientMessageCallback(int level, const char* text) {

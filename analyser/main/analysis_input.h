@@ -64,6 +64,8 @@ int AnalyseAudioFileTick(struct T_DisplayForm* form);
 void SoundThd_Printf(int levelAndFlags, const char* format, ...)
     __attribute__((format(printf, 2, 3)));
 void SoundThd_FileMessageCallback(int level, const char* text);
+// The analysed file object's info callback: its lines (kind = level) go the way above.
+int SoundThd_FileInfoCallback(void* userData, int kind, const char* text, int value);
 void StreamClientMessageCallback(int level, const char* text);
 
 // The probe of a web stream's first bytes (exposed for tests): the type, and from a stream-info

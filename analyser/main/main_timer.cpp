@@ -18,6 +18,7 @@
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/waterfall_lines.h"
 #include "analyser/main/adapt_config.h"
+#include "analyser/main/buffer_preview.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/main_objects.h"
@@ -27,6 +28,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/startup_steps.h"
 #include "analyser/main/svc_control.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/window_message.h"
@@ -58,9 +60,10 @@ void OpenSpectrumBuffers(TAudalyx* form) {
                                       MConfig.MaxSpectrumBufferFileSizeMB * mb, 0);
   MainObjects.SpecEventLog.ClearAll();
   MainObjects.SpecEventLog.LoadFromFile("SpecEventLog.txt");
-  SpecDispState.Analysers[0].iLineCapacity =
-      GetWaterfallLineCapacity(MainObjects.Display.Img_Waterfall.Bitmap, 0);
+  const int capacity = GetWaterfallLineCapacity(MainObjects.Display.Img_Waterfall.Bitmap, 0);
+  SpecDispState.Analysers[0].iLineCapacity = capacity;
   Splash("init waterfall preview");
+  MainPreview_Attach(form, capacity);
   form->ProgressButton->setText("Buffer-Init done");
   Splash("Buffer-Init done");
   form->Img_Timescale->setText("Opening spectrum buffer done.");
@@ -90,6 +93,7 @@ void EndOfInitialisation(TAudalyx* form) {
   char info[81];
   UTL_ShortenString(info, UConfig.InfoText, 80, 70);
   MainTimer_ShowStatus(2, info, 0);
+  Startup_StartStreamsAndPlaylist(form);
   form->iGuiUpdateNesting = 0;  // the controls' change handlers act from now on
 }
 
@@ -127,6 +131,9 @@ void TAudalyx::CountdownStep() {
         Splash("Back in main..");
       }
       break;
+    case 4:
+      Startup_ShowWindowsThatWereOpen();
+      break;
     case 3:
       OpenSpectrumBuffers(this);
       break;
@@ -137,7 +144,10 @@ void TAudalyx::CountdownStep() {
       }
       StartHttpServer();
       SpecMain_StopAudioViaTcpServer();
+      Startup_ScanPlugins();
+      Startup_LoadCompensationFiles();
       AdaptConfig();
+      Startup_TakeFileInputSettings();
       RestoreWindowStatesFromConfig();
       break;
     case 1:

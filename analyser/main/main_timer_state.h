@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "analyser/common/cpu_load.h"
 #include "analyser/display/display_state.h"
 
 inline constexpr int MAIN_STREAM_NO_RECONNECT = -1;
@@ -69,8 +70,10 @@ struct T_MainTimerState {
   int64_t llFileSecondsShown = -1;
   int iLoggedKbShown = -1;
   int iGraphHold_ms = 0;
-  int iCpuLoad = 0;
-  int iRunsDone = 0;  // passes that reached their end
+  int iCpuLoad = 0;           // percent of all processors, read by the web receiver
+  T_CpuTimes CpuTimesSeen{};  // the processors' counters at the last reading
+  int iScopePointsSeen = -1;  // the radio scope's point count last seen
+  int iRunsDone = 0;          // passes that reached their end
 };
 extern T_MainTimerState MainTimer;
 

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <cmath>
 #include <cstring>
@@ -36,6 +37,14 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/window_message.h"
+#include "analyser/display/direction_finder.h"
+#include "analyser/display/display_peers.h"
+#include "analyser/spectrum/spectrum_peers.h"
+#include "analyser/main/buffer_preview.h"
+#include "analyser/main/new_spectra.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/display/windows/buffer_overview.h"
+#include "analyser/streams/files/wph_host.h"
 #include "analyser/audio/engine/monitor_slots.h"
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/receivers/rig/rig_control.h"
@@ -583,6 +592,148 @@ TEST_F(MainTimerTest, ThePlaylistWindowShowsTheAnalysedFilesLength) {
             "Playlist : paused, track #1 00:00:00 / 00:00:03");
   Analysis.fPlaybackPaused = 0;
   ClosePlaylistWindow();
+}
+
+TEST_F(MainTimerTest, TheStartUpScansTheInputPluginsAndOpensTheStreamPanelToConnect) {
+  WPH_SetProgramFolder(WPH_TEST_PROGRAM_FOLDER);
+  WPH_SetEnabledPlugins("in_mpg123.so");
+  UConfig.WebStreams.Options |= 0x2000;
+  std::strcpy(UConfig.WebStreams.AnalysedStream, "http://127.0.0.1:1/refused");
+  Ticks(20);
+  EXPECT_EQ(WPH_State.found, 1);
+  EXPECT_NE(WPH_FindPluginForExtension("mp3"), nullptr);
+  EXPECT_TRUE(Webstream_IsPanelVisible());
+  EXPECT_EQ(MainTimer.fWebStreamPanelOpenedAutomatically, 1);
+  EXPECT_EQ(Webstream_State.clientState, 1) << "a connect request";
+  Ticks(1);
+  EXPECT_EQ(Webstream_State.clientState, 0) << "served by the next pass";
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen()) << "nobody listens there";
+  Webstream_ClosePanel();
+  UConfig.WebStreams.Options &= ~0x2000;
+  for (T_WphPlugin& p : WPH_State.plugins) WPH_UnloadInputPlugin(&p);
+  WPH_SetProgramFolder("");
+}
+
+TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFirstNewOne) {
+  Ticks(21);
+  TBufferOverview* overview = MainPreview_Widget();
+  ASSERT_NE(overview, nullptr) << "attached at start-up";
+  EXPECT_FALSE(overview->isVisible());
+  const std::string wav = data.file("sweep3.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 3 sine 200:3000 vol 0.5")
+          .exitCode,
+      0);
+  UConfig.Fft[0].ConnectSpectrumTo = 1;
+  UConfig.Fft[0].Params[0].NrOfSamples = 4096;
+  UConfig.Display[0].SpectrumActive = 1;
+  UConfig.Display[0].WaterScrollInterval = 0.05;
+  UConfig.PeriodicUpdateOvw = 1;
+  form->BottomControls->show();
+  RequestAdaptConfig();
+  Ticks(2);
+  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  int ticks = 0;
+  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 20);
+  ASSERT_GT(Analysis.dblOverviewDue, 0) << "due since the first new line";
+  Analysis.dblOverviewDue = MainClock - 4;
+  Ticks(1);
+  EXPECT_FALSE(overview->isVisible()) << "not yet 5 s";
+  Analysis.dblOverviewDue = MainClock - 6;
+  Ticks(1);
+  EXPECT_TRUE(overview->isVisible());
+  EXPECT_EQ(Analysis.dblOverviewDue, -1);
+  EXPECT_EQ(overview->size(), form->Img_Timescale->size());
+  const QImage picture = overview->grab().toImage();
+  int coloured = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x)
+      coloured += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
+  EXPECT_GT(coloured, picture.height()) << "the stored lines are drawn";
+  UConfig.PeriodicUpdateOvw = 0;
+}
+
+TEST_F(MainTimerTest, AdaptConfigStoresTheSweepRangesAndColoursTheCursorTextAndTheCompass) {
+  Ticks(21);
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.Channels[0].SpectrumSource = 0;
+  d.Channels[1].SpectrumSource = 1;
+  SpecDispState.ScopeSweepFmin[1] = 7.0e6;
+  SpecDispState.ScopeSweepFmax[1] = 7.1e6;
+  d.CursorTextColor = 0x00FF0000;   // blue (0x00BBGGRR)
+  d.CursorBkgndColor = 0x0000FF00;  // green
+  UConfig.ReadCursorOpts = 0x20;
+  static int frequencyFields = 0;
+  frequencyFields = 0;
+  MainObjects.Display.UpdateFrequencyControls = [](int, int initial) {
+    frequencyFields += initial;
+  };
+  double width = 0;
+  for (double offset : {1000.0, 2000.0}) {
+    d.FreqOffset = offset;
+    AdaptConfig();
+    EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmin[0], offset) << "the FFT's band plus the VFO";
+    if (width == 0) width = SpecDispState.ScopeSweepFmax[0] - SpecDispState.ScopeSweepFmin[0];
+    EXPECT_GT(width, 0);
+    EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmax[0] - SpecDispState.ScopeSweepFmin[0], width);
+  }
+  EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmin[1], 7.0e6) << "the radio's scope keeps its own";
+  EXPECT_EQ(frequencyFields, 2) << "the frequency fields refreshed as at their start";
+  const QString style = form->MovingCursorText->styleSheet();
+  EXPECT_TRUE(style.contains("color: #0000ff")) << style.toStdString();
+  EXPECT_TRUE(style.contains("background-color: #00ff00")) << style.toStdString();
+  UConfig.ReadCursorOpts = 0;
+  AdaptConfig();
+  EXPECT_TRUE(form->MovingCursorText->styleSheet().contains("background-color: transparent"));
+  ASSERT_EQ(RdfState.compassRedrawRequest, 1);
+  Ticks(1);
+  EXPECT_EQ(RdfState.compassRedrawRequest, 0);
+  const QPixmap compass = form->Img_CDF_Compass->pixmap();
+  EXPECT_EQ(compass.size(), form->Img_CDF_Compass->size()) << "painted at the image's size";
+  MainObjects.Display.UpdateFrequencyControls = nullptr;
+  d.Channels[1].SpectrumSource = 0;
+  d.FreqOffset = 0;
+}
+
+// The radio's scope feeds display channel 0: a range that moves by 10 Hz or less is not stored,
+// one that moves by more is; a new point count goes to the web clients once.
+TEST_F(MainTimerTest, TheRadioScopesRangeIsStoredWhenItMovesByMoreThanTenHertz) {
+  Ticks(21);
+  UConfig.Display[0].Channels[0].SpectrumSource = 1;
+  static double lower = 7.0e6, upper = 7.2e6;
+  static int points = 475, notified = 0;
+  notified = 0;
+  SPEC_Peers.RigScopeGetFreqRange = [](double* l, double* u, int* n) {
+    *l = lower;
+    *u = upper;
+    *n = points;
+    return 1;
+  };
+  SPECDISP_Peers.UpdateWebDisplayParams = [](int) { ++notified; };
+  const auto every32 = [this] {
+    do Ticks(1);
+    while ((MainTimer.iTimerTicks & 31) != 5);
+  };
+  every32();
+  EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmin[0], 7.0e6);
+  EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmax[0], 7.2e6);
+  EXPECT_EQ(notified, 1);
+  lower += 10;
+  every32();
+  EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmin[0], 7.0e6) << "10 Hz is not a move";
+  lower += 1;
+  every32();
+  EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmin[0], 7.0e6 + 11);
+  EXPECT_EQ(notified, 1) << "the same point count";
+  EXPECT_GE(MainTimer.iCpuLoad, 0);
+  EXPECT_LE(MainTimer.iCpuLoad, 100);
+  SPEC_Peers.RigScopeGetFreqRange = nullptr;
+  SPECDISP_Peers.UpdateWebDisplayParams = nullptr;
+  UConfig.Display[0].Channels[0].SpectrumSource = 0;
 }
 
 }  // namespace

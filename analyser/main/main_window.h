@@ -247,6 +247,7 @@ class TAudalyx : public QMainWindow {
   QLabel* Lab_TimeView = nullptr;
   QLabel* Img_FreqMarker0 = nullptr;
   QLabel* MovingCursorText = nullptr;
+  QLabel* Img_CDF_Compass = nullptr;  // on TS_Compass
   QWidget* Shp_BufferIndicator = nullptr;
   QWidget* Shp_SpectrumMarkerRect = nullptr;
   QWidget* BottomControls = nullptr;

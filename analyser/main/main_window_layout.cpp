@@ -103,6 +103,9 @@ void TAudalyx::BuildControls() {
   TS_Freq = Named(new QWidget, "TS_Freq");
   TS_Time = Named(new QWidget, "TS_Time");
   TS_Compass = Named(new QWidget, "TS_Compass");
+  Img_CDF_Compass = Named(new QLabel, "Img_CDF_Compass");
+  Img_CDF_Compass->setMinimumSize(64, 64);
+  (new QVBoxLayout(TS_Compass))->addWidget(Img_CDF_Compass);
   PC_Controls->addTab(TS_Freq, "Freq");
   PC_Controls->addTab(TS_Time, "Time");
   PC_Controls->addTab(TS_Compass, "Compass");

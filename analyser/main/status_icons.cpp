@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
@@ -13,6 +14,8 @@
 
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/edit_control.h"
+#include "analyser/display/direction_colours.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/main/analysis_input.h"
@@ -118,6 +121,28 @@ void UpdatePaletteGroupCaption(TAudalyx* form) {
     }
   }
   if (form && form->Grp_Color) form->Grp_Color->setTitle(caption);
+}
+
+void RedrawCompassImage(TAudalyx* form) {
+  if (form == nullptr || form->Img_CDF_Compass == nullptr) return;
+  QLabel* image = form->Img_CDF_Compass;
+  const QSize size = image->size();
+  if (size.width() < 1 || size.height() < 1) return;
+  T_Bitmap bitmap(size.width(), size.height(), QImage::Format_RGB32);
+  RdfCompass_Draw(&bitmap, 0, 0, 0, 0);
+  image->setPixmap(QPixmap::fromImage(bitmap));
+}
+
+void ApplyCursorTextColors(TAudalyx* form) {
+  if (form == nullptr || form->MovingCursorText == nullptr) return;
+  const T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  const QColor text = WindowsColourToQColor(static_cast<uint32_t>(d.CursorTextColor));
+  const bool opaque = (UConfig.ReadCursorOpts & 0x20) != 0;
+  const QString background =
+      opaque ? WindowsColourToQColor(static_cast<uint32_t>(d.CursorBkgndColor)).name()
+             : QString("transparent");
+  form->MovingCursorText->setStyleSheet(
+      QString("background-color: %1; color: %2;").arg(background, text.name()));
 }
 
 void ServiceWebStreamRequest(TAudalyx* form) {

@@ -11,6 +11,10 @@ int ShowRecorderStatus(TAudalyx* form, int status);
 // The hint text of a status ("Recorder: status %d ??" for unknown ones).
 const char* RecorderStatusHint(int status, char* buffer, int size);
 void UpdatePaletteGroupCaption(TAudalyx* form);
+// The direction finder's compass painted into Img_CDF_Compass at the image's size.
+void RedrawCompassImage(TAudalyx* form);
+// The read-out cursor's text label in the cursor colours (opaque with ReadCursorOpts bit 0x20).
+void ApplyCursorTextColors(TAudalyx* form);
 // The web-stream panel's request (its client state: 1 connect, 2 stop), served and cleared.
 void ServiceWebStreamRequest(TAudalyx* form);
 // "track addpoint lat=... lon=... masl=... kmh=..." as an interpreter command to the endpoint

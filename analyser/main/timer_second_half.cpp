@@ -4,20 +4,26 @@
 #include <QPushButton>
 #include <QTimer>
 #include <clocale>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/cpu_load.h"
 #include "analyser/common/crc16.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/display/direction_finder.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/freq_scale_image.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/display/spectrum_graph.h"
+#include "analyser/display/vfo_follow.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/buffer_preview.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
@@ -29,6 +35,7 @@
 #include "analyser/main/waterfall_redraw.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/watch/watch_form.h"
+#include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 
@@ -78,13 +85,18 @@ void Layout(TAudalyx* form) {
     MainTimer.iChannelShown = d.iSelectedChannel;
     UpdatePaletteGroupCaption(form);
   }
+  if (RdfState.compassRedrawRequest) {
+    RdfState.compassRedrawRequest = 0;
+    RedrawCompassImage(form);
+  }
 }
 
-void WaterfallAndGraph() {
+void WaterfallAndGraph(TAudalyx* form) {
   T_DisplayForm& d = Display();
   if (SpecDispState.fDisplaysOutdated) {
     SpecDispState.fDisplaysOutdated = false;
     ResetDisplayHistory(&SpecDispState.Analysers[0]);
+    MainPreview_RedrawAll();
   }
   if (RedrawWaterfallFromBuffer(&d)) return;
   if (MainTimer.iGraphHold_ms > 0) {
@@ -96,6 +108,7 @@ void WaterfallAndGraph() {
                       Analysis.pCursorSpectra[1], nullptr, nullptr);
     d.fGraphOutdated = false;
   }
+  MainPreview_OnTimer(form, MainClock);
   const int64_t capacity = MainObjects.SpectrumBuffer.GetCapacity();
   if (capacity != MainTimer.llCapacitySeen) MainTimer.llCapacitySeen = capacity;
 }
@@ -212,6 +225,36 @@ void SlowDuties(TAudalyx* form) {
   SpecMain_UpdateMacroButtons(form);
 }
 
+// The radio's scope as display channel 0's source: a sweep range that moved by more than 10 Hz
+// is stored, a new point count goes to the web clients, and the display follows the VFO.
+void RadioScopeRange() {
+  if (UConfig.Display[0].Channels[0].SpectrumSource != 1 ||
+      SPEC_Peers.RigScopeGetFreqRange == nullptr)
+    return;
+  double lower = 0, upper = 0;
+  int points = 0;
+  if (!SPEC_Peers.RigScopeGetFreqRange(&lower, &upper, &points)) return;
+  double& fmin = SpecDispState.ScopeSweepFmin[0];
+  double& fmax = SpecDispState.ScopeSweepFmax[0];
+  if (std::fabs(lower - fmin) > 10 || std::fabs(upper - fmax) > 10) {
+    fmin = lower;
+    fmax = upper;
+  }
+  if (points != MainTimer.iScopePointsSeen) {
+    MainTimer.iScopePointsSeen = points;
+    if (SPECDISP_Peers.UpdateWebDisplayParams) SPECDISP_Peers.UpdateWebDisplayParams(1);
+  }
+  AdaptDisplayRangeToVfo(0);
+}
+
+// Every 32nd tick: the radio's scope range, the computer's load.
+void EveryThirtySecondTick() {
+  if ((MainTimer.iTimerTicks & 31) != 5) return;
+  RadioScopeRange();
+  const float load = UTL_GetCpuLoadSince(&MainTimer.CpuTimesSeen);
+  if (load >= 0) MainTimer.iCpuLoad = static_cast<int>(100 * load + 0.5);
+}
+
 }  // namespace
 
 void MainTimer_ShowStatus(int slot, const char* text, int time_ms) {
@@ -224,11 +267,12 @@ void TimerSecondHalf(TAudalyx* form) {
   const int interval = form->Timer1->interval();
   ConfigurationChanges(form);
   Layout(form);
-  WaterfallAndGraph();
+  WaterfallAndGraph(form);
   StatusSlotExpiry(interval);
   StatusLine(form);
   const bool late = TIM_ReadHighResTimer_sec() > MainTimer.dblBudgetDeadline;
   if (!late || (MainTimer.iTimerTicks & 31) == 15) SlowDuties(form);
+  EveryThirtySecondTick();
   form->ShowDisplayImages();
   ++MainTimer.iRunsDone;
 }
