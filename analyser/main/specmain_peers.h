@@ -154,5 +154,11 @@ struct T_SpecMainPeers {
   // Lets those windows store their layout and visibility into the settings / restore them.
   void (*SaveWindowStates)() = nullptr;
   void (*RestoreWindowStates)() = nullptr;
+
+  // ---- Quick settings ----
+  // The user-menu definition dialog, modal, starting on the entry (-1 none).
+  void (*ShowMenuDefForm)(QWidget* owner, int entry) = nullptr;
+  // Starts the sound thread again after a preset stopped it (start/stop menu).
+  void (*StartProcessing)() = nullptr;
 };
 extern T_SpecMainPeers SPECMAIN_Peers;
