@@ -93,8 +93,20 @@ sanitized(address analyser_plots_watch_test FILTER WatchExport.* ENVIRONMENT ${a
 sanitized(address analyser_plots_scopes_test FILTER MonitorScope* ENVIRONMENT ${asan})
 # The frequency-list files: station lists written by other tools.
 sanitized(address analyser_spectrum_test FILTER FreqList* ENVIRONMENT ${asan})
-# The direction finder's calibration files.
-sanitized(address analyser_display_test FILTER DirectionFinder.Calibration* ENVIRONMENT ${asan})
+# The direction finder's calibration files, and the display's interpreter objects, which parse
+# script text that other instances and the HTTP server send.
+sanitized(address analyser_display_test
+          FILTER DirectionFinder.Calibration*:DisplayObjects.*:MainWindowObjects.*
+          ENVIRONMENT ${asan})
+# The interpreter's scanners and expressions and its component handlers on script text from
+# other instances and the HTTP server; the same for the sound module's and the digital modes'
+# objects.
+sanitized(address analyser_scripting_test
+          FILTER LexerTest.*:ExpressionTest.*:StringEvalTest.*:ExecuteTest.*:ComponentHandlers.*:CfgObjectTest.*:CounterObject.*
+          ENVIRONMENT ${asan})
+sanitized(address analyser_audio_engine_test FILTER FilterObject.*:BlankerObject.*:PamObject.*
+          ENVIRONMENT ${asan})
+sanitized(address analyser_digimodes_test FILTER DigimodeObjects.* ENVIRONMENT ${asan})
 sanitized(address analyser_web_test ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
@@ -132,12 +144,8 @@ sanitized(thread platform_audio_test
           FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*:JackClient.*
           ENVIRONMENT ${tsan})
 # The device layer: the capture, playback and driver callbacks against the reader, the writer and
-# the opens and closes, and the serial and network transports' threads. The input re-open test
-# is left out: under ThreadSanitizer's slowness its JACK feeder's ramp shows gaps that are not
-# whole server cycles while no overflow is reported (it passes in the plain build; the output
-# re-open test covers the same driver switch).
-sanitized(thread analyser_audio_device_test
-          FILTER -CSoundJack.TheInputReopensWhileTheDriverRunsForTheOutput ENVIRONMENT ${tsan})
+# the opens and closes, and the serial and network transports' threads.
+sanitized(thread analyser_audio_device_test ENVIRONMENT ${tsan})
 # Two tests are left out, as they keep to the clock: the detector's echoes at a clock forty times
 # faster than time, and the window's catch-up over 300 pictures within 20 s; ThreadSanitizer
 # slows the programs down more than that allows (the same paths run in the suites' other tests).

@@ -1,13 +1,15 @@
 #include "analyser/automation/export.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+
+#include "analyser/automation/fft_export.h"
+#include "analyser/automation/output_file.h"
+#include "analyser/common/file_checks.h"
 
 #include "analyser/common/cli_number_format.h"
 #include "analyser/common/clock.h"
@@ -19,6 +21,7 @@
 #include "analyser/settings/user_config.h"
 
 T_ExportState EXPORT_State;
+T_Export_Peers Export_Peers;
 
 namespace {
 
@@ -83,13 +86,12 @@ std::string JoinColumns(int file, ColumnText text) {
 }
 
 // Opens the file at its end: a disk file counts its bytes; anything else (a serial port, a
-// pipe) is a channel that must never hold up the GUI thread, so it is written without waiting.
+// pipe) is a channel written without waiting.
 bool OpenFile(int file) {
   T_ExportFile& f = EXPORT_State.files[file];
   const char* name = FileName(file);
-  const int fd =
-      ::open(name, O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
-  if (fd < 0) {
+  const T_OutputFile opened = OutputFile_Open(name);
+  if (opened.fd < 0) {
     if (!f.couldNotCreate && ShowsProblems()) {
       CLI_PrintTimestamped(0, 0, "Could not create Export \"%s\"", name);
     }
@@ -98,12 +100,10 @@ bool OpenFile(int file) {
   }
   const bool recovered = f.couldNotCreate != 0;
   f.couldNotCreate = 0;
-  f.fd = fd;
-  struct stat info {};
-  const bool diskFile = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
-  f.size = diskFile ? info.st_size : 0;
+  f.fd = opened.fd;
+  f.size = opened.size;
   if (!ShowsFileActions() && !recovered) return true;
-  if (!diskFile) {
+  if (!opened.diskFile) {
     CLI_PrintTimestamped(0, 0, "Opened Communication Channel for export to \"%s\"", name);
   } else if (f.size == 0) {
     CLI_PrintTimestamped(0, 0, "Created export file \"%s\"", name);
@@ -114,23 +114,11 @@ bool OpenFile(int file) {
   return true;
 }
 
-// Writes all bytes under an exclusive lock, so a reader never sees part of a line.
-ssize_t WriteWhole(int fd, const std::string& bytes) {
-  ::flock(fd, LOCK_EX);
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::flock(fd, LOCK_UN);
-      errno = error;
-      return done == 0 ? -1 : static_cast<ssize_t>(done);
-    }
-    done += static_cast<size_t>(n);
-  }
-  ::flock(fd, LOCK_UN);
-  return static_cast<ssize_t>(done);
+void ShowWindowResults() {
+  if (!EXPORT_State.resultsToShow || !Export_Peers.WindowShowsResults) return;
+  if (!Export_Peers.WindowShowsResults()) return;
+  if (Export_Peers.ShowResults) Export_Peers.ShowResults();
+  EXPORT_State.resultsToShow = 0;
 }
 
 // The next write time after a due line: one interval on, and when the timer was held up past
@@ -150,6 +138,7 @@ bool LineDue() {
   const double now = TIM_GetCurrentUnixDateAndTime();
   if (now < d.NextWriteTime) return false;
   d.NextWriteTime = NextWriteTime(d.NextWriteTime, interval, now);
+  if (Export_Peers.ShowNextWriteTime) Export_Peers.ShowNextWriteTime();
   return true;
 }
 
@@ -158,6 +147,7 @@ bool LineDue() {
 void Export_Init() {
   std::memset(&EXPORT_State, 0, sizeof EXPORT_State);
   for (T_ExportFile& f : EXPORT_State.files) f.fd = -1;
+  FftExport_Init();
 }
 
 void Export_EvaluateColumns() {
@@ -201,7 +191,7 @@ int Export_WriteLine(int file, const std::string& text) {
   std::string bytes;
   if (f.size <= kHeaderRoom) bytes = Export_BuildHeaderLine(file) + "\r\n";
   bytes += text.substr(0, EXPORT_MAX_LINE) + "\r\n";
-  const ssize_t written = WriteWhole(f.fd, bytes);
+  const ssize_t written = OutputFile_WriteWhole(f.fd, bytes);
   if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
     f.droppedLines++;  // the channel's reader is behind: this line is lost, the next may fit
     return 0;
@@ -217,6 +207,7 @@ int Export_WriteLine(int file, const std::string& text) {
   }
   f.size += written;
   if (Definition().PwrFailSafe) Export_CloseFile(file);
+  if (Export_Peers.ShowSizes) Export_Peers.ShowSizes();
   return 1;
 }
 
@@ -233,15 +224,41 @@ void Export_CloseFile(int file) {
 
 void Export_OnTimer() {
   T_ExpressionExportConfig& d = Definition();
-  if ((d.Active & 0x3) == 0) return;
-  CLI_SetSpectrumSource(nullptr, nullptr);
-  RunCommandLine(d.CmdAfterSpectrum);
-  Export_EvaluateColumns();
-  if (!LineDue()) return;
-  RunCommandLine(d.CmdBeforeWrite);
-  for (int file = 0; file < EXPORT_FILES; file++) {
-    if (d.Active & (1 << file)) Export_WriteLine(file, Export_BuildLine(file));
+  if (d.Active & 0x3) {
+    CLI_SetSpectrumSource(nullptr, nullptr);
+    RunCommandLine(d.CmdAfterSpectrum);
+    Export_EvaluateColumns();
+    if (LineDue()) {
+      RunCommandLine(d.CmdBeforeWrite);
+      for (int file = 0; file < EXPORT_FILES; file++) {
+        if (d.Active & (1 << file)) Export_WriteLine(file, Export_BuildLine(file));
+      }
+      EXPORT_State.resultsToShow = 1;
+      RunCommandLine(d.CmdAfterWrite);
+    }
   }
-  EXPORT_State.resultsToShow = 1;
-  RunCommandLine(d.CmdAfterWrite);
+  ShowWindowResults();
+  FftExport_OnExportStep();
+}
+
+int Export_CheckDirectories(bool ask) {
+  int result = 1;
+  for (int file = 0; file < EXPORT_FILES; file++) {
+    char* name = file == 0 ? Definition().FileName : Definition().FileName2;
+    if (!std::strpbrk(name, "/\\") || UTL_FileOrParentDirExists(name)) continue;
+    char text[400];
+    std::snprintf(
+        text, sizeof text,
+        "Warning: Directory does not exist for \r\n%s.\r\n Remove the path and leave only "
+        "the filename ?",
+        name);
+    const bool strip = !ask || (Export_Peers.AskYesNo &&
+                                Export_Peers.AskYesNo("Warning: Directory does not exist", text));
+    if (strip) {
+      UTL_StripPath(name);
+    } else {
+      result = 0;
+    }
+  }
+  return result;
 }

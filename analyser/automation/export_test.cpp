@@ -14,6 +14,10 @@
 #include <vector>
 
 #include "analyser/common/clock_source.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_errors.h"
+#include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/testing/python_reference.h"
 #include "analyser/scripting/cli_state.h"
@@ -62,6 +66,7 @@ class ExportTest : public ::testing::Test {
     SetClock(1930000000.0);
     TIM_SetClockSource(&kTestClock);
     CLI_RegisterCommandParts();
+    Export_RegisterComponents();
     CLI_Init();
     Export_Init();
     T_ExpressionExportConfig& d = UConfig.ExpressionExport;
@@ -277,6 +282,100 @@ TEST_F(ExportTest, CountFileIsReadByTheDataTool) {
   expected.set(3, 1, 331);  // up to 01:55:00, and 02:05:00 that wrote the late line
   expected.set(3, 2, 330);  // 02:05:10 .. 03:00:00
   EXPECT_EQ(table, expected);
+}
+
+int RunLine(int slot, const char* line) {
+  T_CLI_Context* context = CLI_GetContext(slot, line);
+  const int result = CLI_ExecuteLine(context);
+  CLI_ReleaseContext(context);
+  return result;
+}
+
+std::string Text(const char* expression) {
+  T_CLI_Context* context = CLI_GetContext(CLI_SLOT_SCRIPT, expression);
+  char text[256] = "";
+  CLI_EvalToText(context, text, sizeof text);
+  return text;
+}
+
+// Scripts set and read the columns, print into file 1, and start and stop the files; a remote
+// request names no file.
+TEST_F(ExportTest, TheExportComponentSetsColumnsPrintsAndSwitchesFiles) {
+  Define({{"A", "1", "0", 0}, {"B", "2", "0", 0}});
+  const struct {
+    const char* line;
+    int result;
+  } errors[] = {
+      {"export.expression=\"x\"", CLI_ERR_BRACED_ARRAY},
+      {"export.title[0]=\"x\"", CLI_ERR_ARRAY_INDEX},
+      {"export.format[41]=\"x\"", CLI_ERR_ARRAY_INDEX},
+      {"export.print \"x\"", CLI_ERR_ARG_MISSING},
+      {"export.start(#3,\"x\")", CLI_ERR_ILLEGAL_ARG},
+      {"export.stop(#0)", CLI_ERR_ILLEGAL_ARG},
+      {"export.start(\"x\"", CLI_ERR_SYNTAX},
+      {"export.stop(#1", CLI_ERR_SYNTAX},
+      {"export.rewind", CLI_ERR_CMD_UNKNOWN},
+      {"export.Start", CLI_ERR_SYNTAX},
+  };
+  for (const auto& e : errors) EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, e.line), e.result) << e.line;
+  RunLine(CLI_SLOT_SCRIPT, "export.start(#3,\"x\")");
+  EXPECT_STREQ(CLI_LastErrorText, "Error: illegal export-file-nr");
+
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.expression[2]=\"3*4\""), 0);
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.format[2]=\"0.0\""), 0);
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.title[1]=\"Tw\"+\"o\""), 0);
+  EXPECT_EQ(Text("export.expression[2]"), "3*4");
+  EXPECT_EQ(Text("export.title[1]"), "Two");
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.value[2]=7.5"), 0);
+  EXPECT_EQ(Text("export.value[2]"), "7.5");
+
+  const std::string elsewhere = Path("elsewhere.txt");
+  const std::string remote = "export.start(#2,\"" + elsewhere + "\")";
+  EXPECT_EQ(RunLine(CLI_SLOT_REMOTE, remote.c_str()), CLI_ERR_REMOTE_DENIED);
+  EXPECT_EQ(UConfig.ExpressionExport.Active, 0);
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, remote.c_str()), 0);
+  EXPECT_STREQ(UConfig.ExpressionExport.FileName2, elsewhere.c_str());
+  EXPECT_EQ(UConfig.ExpressionExport.Active, 2);
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.start"), 0);
+  EXPECT_EQ(UConfig.ExpressionExport.Active, 3);
+  Export_OnTimer();
+  EXPECT_EQ(ReadFile(elsewhere), "Two\tB\r\n1\t12.0\r\n");
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.print(\"peak\",2+2;\"!\")"), 0);
+  EXPECT_EQ(ReadFile(Path("one.txt")), "Two\tB\r\n1\t12.0\r\npeak 4!\r\n");
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.stop(#2)"), 0);
+  EXPECT_EQ(UConfig.ExpressionExport.Active, 1);
+  EXPECT_EQ(EXPORT_State.files[1].fd, -1);
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.stop()"), 0);
+  EXPECT_EQ(UConfig.ExpressionExport.Active, 0);
+  EXPECT_EQ(EXPORT_State.files[0].fd, -1);
+}
+
+// A name whose folder does not exist loses the folder when the user says Yes (or without asking);
+// No keeps it and the check fails.
+TEST_F(ExportTest, MissingFoldersAreStrippedFromTheNamesOnRequest) {
+  static int answer;
+  static std::string asked;
+  Export_Peers.AskYesNo = [](const char* title, const char* text) {
+    asked = std::string(title) + "|" + text;
+    return answer;
+  };
+  Copy(UConfig.ExpressionExport.FileName, 256, "/no/such/folder/count.dat");
+  answer = 0;
+  EXPECT_EQ(Export_CheckDirectories(true), 0);
+  EXPECT_STREQ(UConfig.ExpressionExport.FileName, "/no/such/folder/count.dat");
+  EXPECT_EQ(asked,
+            "Warning: Directory does not exist|Warning: Directory does not exist for "
+            "\r\n/no/such/folder/count.dat.\r\n Remove the path and leave only the filename ?");
+  answer = 1;
+  EXPECT_EQ(Export_CheckDirectories(true), 1);
+  EXPECT_STREQ(UConfig.ExpressionExport.FileName, "count.dat");
+  EXPECT_EQ(UConfig.ExpressionExport.FileName2, Path("two.txt")) << "its folder exists";
+  Copy(UConfig.ExpressionExport.FileName2, 256, "C:\\gone\\x.txt");
+  asked.clear();
+  EXPECT_EQ(Export_CheckDirectories(false), 1);
+  EXPECT_STREQ(UConfig.ExpressionExport.FileName2, "x.txt");
+  EXPECT_EQ(asked, "") << "not asked";
+  Export_Peers = T_Export_Peers{};
 }
 
 }  // namespace

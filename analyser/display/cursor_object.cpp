@@ -1,14 +1,14 @@
 #include "analyser/display/cursor_object.h"
 
 #include "analyser/display/display_state.h"
-#include "analyser/scripting/cli_component_table.h"
+#include "analyser/display/spectrum_object.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_lexer.h"
 
 int EvalCursorObject(T_CLI_Context* context, T_CLI_Value* value) {
   if (CLI_MatchPrefix(context, "spectrum") || CLI_MatchPrefix(context, "sp"))
-    return CLI_CallHandler(CLI_HANDLER_SPECTRUM, context, value);
+    return EvalCursorSpectrumObject(context, value);
   const int member = CLI_MatchKeywordList(context, "freq,ampl,time");
   if (member < 0) return CLI_ERR_CMD_UNKNOWN;
   const T_ReadoutCursor& cursor = SpecDispState.Cursors[0];

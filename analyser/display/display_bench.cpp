@@ -115,7 +115,7 @@ void SetUpDisplay(T_DisplayForm* form) {
   form->GrpSpectraWidth = 1920;
   form->GrpSpectraHeight = 1080;
   ArrangeDisplayImages(form, ARRANGE_CLEAR_WATERFALL);
-  form->pRefSpectrum = BenchSpectrum(-80, 1);
+  SpecDispState.pRefSpectrum = BenchSpectrum(-80, 1);
 }
 
 void BM_RepaintOf1920x1080WithTwoChannelsOf8192Bins(benchmark::State& state) {
@@ -135,7 +135,7 @@ void BM_RepaintOf1920x1080WithTwoChannelsOf8192Bins(benchmark::State& state) {
   }
   DeleteSpectrum(&first);
   DeleteSpectrum(&second);
-  DeleteSpectrum(&form.pRefSpectrum);
+  DeleteSpectrum(&SpecDispState.pRefSpectrum);
   FreqList_Free();
 }
 BENCHMARK(BM_RepaintOf1920x1080WithTwoChannelsOf8192Bins)->Unit(benchmark::kMillisecond);
@@ -156,7 +156,7 @@ void BM_ThreeDViewOf1920x1080TakesASpectrum(benchmark::State& state) {
     benchmark::DoNotOptimize(target.constBits());
   }
   DeleteSpectrum(&spectrum);
-  DeleteSpectrum(&form.pRefSpectrum);
+  DeleteSpectrum(&SpecDispState.pRefSpectrum);
   FreqList_Free();
 }
 BENCHMARK(BM_ThreeDViewOf1920x1080TakesASpectrum)->Unit(benchmark::kMillisecond);

@@ -65,9 +65,7 @@ struct T_DisplayForm {
   double FreqMarkerFuncValues[CFG_FREQ_MARKERS];
   int iDraggedMarker = -1;  // the marker the mouse drags, -1 none
 
-  // The reference spectrum (made at start-up; the graph draws its curves only while it exists)
-  // and the work record of the average minus the reference.
-  T_SPECTRUM* pRefSpectrum = nullptr;
+  // The work record of the average minus the reference spectrum (SpecDispState.pRefSpectrum).
   T_SPECTRUM* pWorkSpectrum = nullptr;
 
   int iSelectedChannel = 0;  // display channel 0..5 of the frequency fields

@@ -1,4 +1,5 @@
-// The display's interpreter objects, registered with the interpreter at start-up.
+// The display's interpreter objects (fmarker, cursor, application, wave, rec, water, spectrum
+// and sp, sref, spa, window), registered with the interpreter at start-up.
 #pragma once
 
 void SPECDISP_RegisterInterpreterObjects();

@@ -14,6 +14,7 @@ class CSpectrumBuffer;
 struct T_SPECTRUM;
 struct T_SpectrumDisplayConfig;
 struct T_FreqScaleLayout;
+struct T_WfBmp;
 
 // One pixel of a waterfall line as the colour converters fill it.
 struct T_WaterfallPixel {
@@ -104,6 +105,45 @@ struct T_DisplayPeers {
   intptr_t (*ApplicationHandle)() = nullptr;
   const char* (*GetApplicationTitle)() = nullptr;
   void (*SetApplicationTitle)(const char* title) = nullptr;
+
+  // ---- The main window for the interpreter's wave, rec, sp, spa and window objects ----
+  // True while the main window exists; empty: false (every name of wave and rec gives -3).
+  bool (*MainWindowExists)() = nullptr;
+  // The name or URL of the analysed file or stream (8-bit text); empty: "".
+  const char* (*AnalysedInputName)() = nullptr;
+  // Opens the file (or, for "", the last one analysed) for analysis in file-input mode 1 or 3;
+  // true when it was opened. Empty: false.
+  bool (*OpenInputForAnalysis)(const char* name, int mode) = nullptr;
+  // The file input's pause flag and the info text read from the input file (at least 81
+  // bytes); empty: null (the names give -3).
+  int* FileInputPause = nullptr;
+  char* InputInfoText = nullptr;
+  // Starts recording to the file ("" the last name used); true when it started. Empty: false.
+  bool (*StartAudioRecording)(const char* name) = nullptr;
+  // Stops a recording and, while the input is an audio file or a stream, ends its analysis.
+  // Empty: nothing.
+  void (*StopRecordingAndFileInput)() = nullptr;
+  // 1 when the triggered recorder opened (which 0) or closed (which 1) a recording between the
+  // two latest passes of the conditional actions; empty: 0.
+  int (*RecorderEventSeen)(int which) = nullptr;
+  // The display's pause flag; a change to 0 lets the analysis continue at the newest sample.
+  // Empty: reads 0, nothing is frozen.
+  int (*GetDisplayPause)() = nullptr;
+  void (*SetDisplayPause)(int paused) = nullptr;
+  // The spectrum of channel 0 or 1 that the read-out cursor reads, or null; empty: null.
+  const T_SPECTRUM* (*SpectrumUnderCursor)(int channel) = nullptr;
+  // The main window's display area in pixels; empty: 0 x 0.
+  void (*DisplayAreaSize)(int* width, int* height) = nullptr;
+  // The main window's rectangle, read and set, its caption read and set by a script, and the
+  // handle of the instance's message window. Empty: the window object reads 0 and "" and sets
+  // nothing.
+  void (*GetMainWindowRect)(int* left, int* top, int* width, int* height) = nullptr;
+  void (*SetMainWindowRect)(int left, int top, int width, int height) = nullptr;
+  const char* (*GetMainWindowCaption)() = nullptr;
+  void (*SetMainWindowCaptionByScript)(const char* caption) = nullptr;
+  intptr_t (*MessageWindowHandle)() = nullptr;
+  // The 3D view that water.clear empties with the 3D style; null: none.
+  T_WfBmp* View3D = nullptr;
 };
 
 extern T_DisplayPeers SPECDISP_Peers;

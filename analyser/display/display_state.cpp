@@ -66,6 +66,7 @@ void SpecDisp_Exit() {
     row = T_SpectrumAverageRow{};
   }
   DeleteSpectrum(&SpecDispState.pCorrelogram);
+  DeleteSpectrum(&SpecDispState.pRefSpectrum);
   for (T_PeakHoldChannel& channel : SpecDispState.PeakHold) {
     DeleteSpectrum(&channel.pOlder);
     DeleteSpectrum(&channel.pNewer);

@@ -43,7 +43,7 @@ struct T_AnalyserDisplayState {
   int iCurrentLine;          // line index, -1 = start again at the first line
   int iLinesLeft;            // lines left in a triggered sweep
   double dblNewestLineTime;  // UTC of the newest line, Unix seconds
-  int iLinesDrawn;
+  int64_t llLinesDrawn;      // waterfall lines drawn since the start
   double dblSecondsPerLine;
   int iInterpreterLine;          // line number kept for the interpreter, -1 at initialisation
   int iNewStripRequest;          // non-zero: start a new strip
@@ -119,6 +119,14 @@ struct T_SpecDispState {
   T_MarkerFrame MarkerFrame;
   // The correlogram the graph shows as part 4, and the per-line averages of rows 0 and 1.
   T_SPECTRUM* pCorrelogram;
+  // The reference spectrum: the main window makes it with its working spectra; the interpreter's
+  // sref object and the configuration dialog load it (which may replace the record), save it and
+  // pick it; the graph draws it while it exists, and the analysis subtracts it.
+  T_SPECTRUM* pRefSpectrum;
+  // The info texts that scripts give recorded files (wave.wr_info) and their header
+  // (wave.wr_info_header), at most 80 characters each.
+  char szRecordInfo[81];
+  char szRecordHeaderInfo[81];
   T_SpectrumAverageRow AverageRows[2];
   bool fAverageRefusalReported;  // a refused average size was logged (once until one fits)
   bool fIllegalRateReported;     // a correlogram without a sample rate was logged

@@ -57,7 +57,7 @@ class ScreenCapture : public ::testing::Test, public WidgetApplication {
     form_.GrpSpectraWidth = kWidth;
     form_.GrpSpectraHeight = kHeight;
     ArrangeDisplayImages(&form_, ARRANGE_CLEAR_WATERFALL);
-    form_.pRefSpectrum = NewDefaultSpectrum();
+    SpecDispState.pRefSpectrum = NewDefaultSpectrum();
     std::vector<float> levels(800);
     for (size_t i = 0; i < levels.size(); ++i) levels[i] = -90 + 70.0f * ((i * 7) % 100) / 100;
     spectrum_ = MakeValueSpectrum(levels, 5.0);
@@ -69,7 +69,7 @@ class ScreenCapture : public ::testing::Test, public WidgetApplication {
   }
   void TearDown() override {
     DeleteSpectrum(&spectrum_);
-    DeleteSpectrum(&form_.pRefSpectrum);
+    DeleteSpectrum(&SpecDispState.pRefSpectrum);
     SPECDISP_Peers.RdfCompassDraw = nullptr;
   }
 

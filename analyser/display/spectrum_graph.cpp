@@ -171,7 +171,7 @@ class CGraphPainter {
   int Lines() const { return cfg_.DrawingOptions & ~kFilled; }
 
   void Reference(int part) {
-    const T_SPECTRUM* reference = form_->pRefSpectrum;
+    const T_SPECTRUM* reference = SpecDispState.pRefSpectrum;
     if (!UConfig.SpectrumRefVisible || !SpectrumHeaderIsSound(reference) ||
         !(reference->dblBinWidth_Hz > 0))
       return;
@@ -188,10 +188,10 @@ class CGraphPainter {
     if (!CLI_LtaRows[row].built) CLI_GetLongTermAverageSpectrum(row);
     if (!drawn) return;
     const T_SPECTRUM* average = CLI_LongTermAverageSpectrum(row);
-    if (UConfig.SpectrumRefSubtract && form_->pRefSpectrum && SpectrumIsValid(average)) {
+    if (UConfig.SpectrumRefSubtract && SpecDispState.pRefSpectrum && SpectrumIsValid(average)) {
       if (!SpectrumIsValid(form_->pWorkSpectrum)) form_->pWorkSpectrum = NewDefaultSpectrum();
       if (CopySpectrum(average, &form_->pWorkSpectrum) &&
-          CLI_SpectrumArithmetic(average, form_->pRefSpectrum, form_->pWorkSpectrum))
+          CLI_SpectrumArithmetic(average, SpecDispState.pRefSpectrum, form_->pWorkSpectrum))
         average = form_->pWorkSpectrum;
     }
     Curve(job.part, average, Pen(4), Lines(), true, cfg_);
@@ -233,7 +233,7 @@ class CGraphPainter {
     const bool valid = SpectrumIsValid(job.spectrum);
     if (valid && (cfg_.DrawingOptions & kFilled))
       Curve(k, job.spectrum, Pen(0), cfg_.DrawingOptions, true, cfg_);
-    if (layout_.CurSize < kMinCurvePart || form_->pRefSpectrum == nullptr) return;
+    if (layout_.CurSize < kMinCurvePart || SpecDispState.pRefSpectrum == nullptr) return;
     Reference(k);
     if (valid) {
       const T_SPECTRUM* s = job.spectrum;

@@ -83,13 +83,13 @@ class SpectrumGraph : public ::testing::Test {
     cfg().SpectrumPenColor[2] = kPeak;
     std::strcpy(cfg().SpectrumGridFontName, "Arial");
     cfg().SpectrumGridFontSize = 8;
-    form_.pRefSpectrum = NewDefaultSpectrum();
+    SpecDispState.pRefSpectrum = NewDefaultSpectrum();
     std::memset(FftFilterCurves, 0, sizeof(T_FilterCurve) * 2);
     FilterCtrl_Peers.Filters[0] = FilterCtrl_Peers.Filters[1] = nullptr;
   }
   void TearDown() override {
     for (T_SPECTRUM*& s : kept_) DeleteSpectrum(&s);
-    DeleteSpectrum(&form_.pRefSpectrum);
+    DeleteSpectrum(&SpecDispState.pRefSpectrum);
     DeleteSpectrum(&form_.pWorkSpectrum);
     FilterCtrl_Peers.Filters[0] = FilterCtrl_Peers.Filters[1] = nullptr;
   }

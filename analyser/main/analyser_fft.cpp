@@ -1,24 +1,32 @@
 #include "analyser/main/analyser_fft.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <new>
 
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
 #include "analyser/display/display_settings.h"
 #include "analyser/display/fft_channel_setup.h"
+#include "analyser/display/fft_timing.h"
 #include "analyser/display/float_array_helpers.h"
 #include "analyser/display/gauss_smooth.h"
+#include "analyser/display/reassigned_spectrogram.h"
 #include "analyser/dsp/fftfilter/fft_filter_plugin.h"
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/receivers/sdr/ripple_table.h"
 #include "analyser/scripting/cli_long_term_average.h"
+#include "analyser/settings/audio_device_names.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
 
 constexpr int kMaxFftLength = 2097152;
 constexpr int kLongTermAverageCurve = 0x20;  // DrawingOptions
+constexpr int kCorrectRipple = 0x8;          // SDR Options
 
 const T_FftParams& ChannelSet(int analyser, int channel) {
   return FftSettings(analyser).Params[GetFftConfigChannel(analyser, channel)];
@@ -34,6 +42,32 @@ void DropFft(T_AnalysisChannel& c) {
 
 void UpdateStatistic(int64_t* statistic, int64_t value) {
   *statistic = value > *statistic ? value : (3 * *statistic + value) / 4;
+}
+
+// The reassigned spectrogram takes the block in place of the FFT; the input range travels with
+// the block through its delay.
+void Reassign(int analyser, int channel, int fftLength, const T_FftParams& set,
+              const T_ChunkInfo* chunk, float range[2]) {
+  T_AnalysisChannel& c = Analysis.Channels[channel];
+  const double rate = chunk ? chunk->PrecSamplingRate : 0;
+  const int samplesPerLine =
+      static_cast<int>(std::lround(GetWaterfallSecondsPerLine(analyser) * rate));
+  uint32_t pair[2];
+  std::memcpy(pair, range, sizeof pair);
+  RASp_ProcessSpectrum(&c.pSpectrum, channel, c.Input.data, fftLength,
+                       set.ComplexFFT == 1 || set.ComplexFFT == 2, samplesPerLine, chunk,
+                       &UConfig.Fft[0], pair);
+  std::memcpy(range, pair, sizeof pair);
+}
+
+// The receivers' passband ripple, for magnitudes of separate I/Q inputs.
+void CorrectRipple(const T_FftParams& set, const Cfft& fft, float* output, int fftLength) {
+  if (!(UConfig.Sdr.Options & kCorrectRipple) || set.ComplexFFT != 2 || fft.IsComplexOutput())
+    return;
+  const int kind =
+      CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
+  if (kind == AUDIO_DEVICE_PERSEUS) Perseus_MakeRippleCompensationTable(output, fftLength);
+  if (kind == AUDIO_DEVICE_SDR_IQ) SdrIq_MakeRippleCompensationTable(output, fftLength);
 }
 
 }  // namespace
@@ -92,6 +126,11 @@ void ComputeAnalyserFft(int analyser, int channel, int rangeCount, int fftLength
   range[0] = static_cast<float>(lo);
   range[1] = static_cast<float>(hi);
   const T_FftParams& set = ChannelSet(analyser, channel);
+  if (DisplaySettings(analyser).ReassignmentFlags) {
+    Reassign(analyser, channel, fftLength, set, chunk, range);
+    UpdateStatistic(&Analysis.llFftTime_us, TIM_ReadStopwatch_us(&stopwatch));
+    return;
+  }
   const int average = Analysis.fRestartAveraging ? 0 : set.Average;
   c.Fft->Transform(c.Input.data, average, channel & 1, static_cast<float>(1.0 / scale),
                    c.Output.data, m);
@@ -101,6 +140,7 @@ void ComputeAnalyserFft(int analyser, int channel, int rangeCount, int fftLength
                                  GetDisplayFftMode(analyser, channel), channel, rate / fftLength,
                                  GetFftFirstBinFrequency(analyser, channel));
   if (set.BinSmoothing > 0) GaussSmoothBins(c.Output.data, m, set.BinSmoothing);
+  CorrectRipple(set, *c.Fft, c.Output.data, fftLength);
   const T_SpectrumDisplayConfig& display = DisplaySettings(0);
   if ((display.DrawingOptions & kLongTermAverageCurve) || (display.LongTermAvrgOptions & 1)) {
     CLI_UpdateLongTermAverage(channel, c.Output.data, m, GetDisplayFftMode(analyser, channel),

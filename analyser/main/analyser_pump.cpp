@@ -8,6 +8,7 @@
 #include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/common/clock.h"
 #include "analyser/display/correlogram.h"
+#include "analyser/display/direction_finder.h"
 #include "analyser/display/display_form.h"
 #include "analyser/display/display_settings.h"
 #include "analyser/display/display_state.h"
@@ -24,8 +25,11 @@
 #include "analyser/main/command_line.h"
 #include "analyser/main/file_feed.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/new_spectra.h"
+#include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/plots/watch/watch_form.h"
 #include "analyser/scripting/cli_spectrum_arithmetic.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
@@ -40,6 +44,7 @@ constexpr int kStateNoInput = 6;
 constexpr int kStateLineMade = 1;
 constexpr int kPassBudget = 500;
 constexpr int kMomentaryCurves = 0x40;  // DrawingOptions
+constexpr int kWatchOnEveryLine = 0x4;  // the watch window's Flags: a step per waterfall line
 
 // What one call of the pump works with.
 struct T_PumpCall {
@@ -260,8 +265,11 @@ void BuildSpectrum(T_PumpCall* p, int c, int s, int m, double vfo) {
   const int mode = GetDisplayFftMode(0, c);
   T_SPECTRUM** holder = &a.Channels[s].pSpectrum;
   if (*holder == nullptr) *holder = NewDefaultSpectrum();
+  // The direction finder compares the phases of channels 0 and 1.
+  const float* second =
+      mode == FFT_OUTPUT_DIRECTION_FINDER && p->channels > 1 ? a.Channels[1].Output.data : nullptr;
   SpectrumFromFftOutput(holder, mode, UConfig.Fft[0].Params[GetFftConfigChannel(0, c)].WindowFunc,
-                        0, a.Channels[c].Output.data, nullptr, m, p->timing.SampleRate[c], vfo,
+                        0, a.Channels[c].Output.data, second, m, p->timing.SampleRate[c], vfo,
                         p->timing.FftLength, a.dblDisplayDbOffset, 0, s, AnalyserInputBuffer(c),
                         &p->chunk);
   if (*holder == nullptr) return;
@@ -292,6 +300,46 @@ void StoreLine(T_PumpCall* p, int channels, bool separate) {
   if (channels > 1 && separate)
     for (int c = 1; c < channels; ++c) StoreNewSpectrum(a.Channels[c].pSpectrum);
   (void)p;
+}
+
+// The watch window steps with every line when its options ask for it, at the line's time.
+void FeedWatchWindow() {
+  if (!(UConfig.Watch.Flags & kWatchOnEveryLine) || SPECMAIN_Peers.WatchWindow == nullptr) return;
+  TWatchForm* watch = SPECMAIN_Peers.WatchWindow();
+  const T_SPECTRUM* first = Analysis.Channels[0].pSpectrum;
+  if (watch != nullptr && watch->isVisible() && SpectrumIsValid(first))
+    watch->OnNewData(first->dblUnixTime);
+}
+
+// Several FFTs into one direction-finder line: the azimuths of channels 0 and 1 are summed; at
+// the count their colour spectrum becomes channel spectrum 0. True when the line is complete.
+bool AccumulateAzimuth(T_PumpCall* p, int m) {
+  T_AnalysisState& a = Analysis;
+  if (p->channels < 2) return false;
+  const int n = p->timing.FftLength;
+  const int axisBins = UConfig.Fft[0].Params[0].ComplexFFT ? GetFftOutputCount(0, 0, n) : n / 2;
+  RDF_CalcAzimuthSpectrum(&a.pAzimuth, 1, std::min(axisBins, m / 2), a.Channels[0].Output.data,
+                          a.Channels[1].Output.data, p->timing.SampleRate[0], &p->chunk,
+                          a.dblDisplayDbOffset, GetFftFirstBinFrequency(0, 0), &UConfig.Fft[0]);
+  T_LineAverage& count = a.Channels[0].Average;
+  if (++count.iCount < p->timing.FftsPerLine) return false;
+  count.iCount = 0;
+  if (a.Channels[0].pSpectrum == nullptr) a.Channels[0].pSpectrum = NewDefaultSpectrum();
+  RDF_AzimuthToColorSpectrum(&a.pAzimuth, &a.Channels[0].pSpectrum);
+  return true;
+}
+
+// The direction finder's line at the last channel: channel spectrum 0 from channels 0 and 1
+// (unless the summed azimuths made it), stored alone.
+void StoreAzimuthLine(T_PumpCall* p, int m, double vfo, bool built, int k) {
+  T_AnalysisState& a = Analysis;
+  if (!built) BuildSpectrum(p, 0, 0, m, vfo);
+  T_SPECTRUM* first = a.Channels[0].pSpectrum;
+  if (first == nullptr) return;
+  first->iChannel = 0;
+  first->iAvrgCount = p->timing.FftsPerLine > 1 ? -1 : 1;
+  TriggeredAverage(p, 0, k);
+  StoreLine(p, p->channels, false);
 }
 
 // Steps 8 and 9: the FFTs of every channel, the line when it is complete.
@@ -336,11 +384,15 @@ void AnalyseBlock(T_PumpCall* p) {
     ++a.llFftsMade;
     if (c == 0) a.AnalysisTime += p->timing.SecondsPerStep;
     const int source = math ? 0 : c;
+    const int mode = GetDisplayFftMode(0, c);
     bool complete;
+    bool azimuthBuilt = false;
     if (p->timing.FftsPerLine > 1) {
-      const int mode = GetDisplayFftMode(0, c);
       T_LineAverage& avg = a.Channels[source].Average;
-      if (mode == 0) {
+      if (mode == FFT_OUTPUT_DIRECTION_FINDER) {
+        complete = c == channels - 1 && AccumulateAzimuth(p, m);
+        azimuthBuilt = complete;
+      } else if (mode == 0) {
         if (!math || c == channels - 1) {
           LineAverage_Accumulate(a.Channels[source].Output.data, &avg, m);
         }
@@ -359,11 +411,13 @@ void AnalyseBlock(T_PumpCall* p) {
     const T_AnalyserDisplayState& w = SpecDispState.Analysers[0];
     const int k =
         w.iLineCapacity - (w.iLinesLeft > 0 ? w.iLinesLeft : w.iLineCapacity) + p->passLines;
-    const int mode = GetDisplayFftMode(0, c);
-    if ((mode == 0 || mode == 2 || mode == 4) && !display.ReassignmentFlags) {
-      BuildSpectrum(p, source, s, m, vfo);
+    if (mode == 0 || mode == 2 || mode == 4) {
+      // The reassigned spectrogram filled the channel's record itself.
+      if (!display.ReassignmentFlags) BuildSpectrum(p, source, s, m, vfo);
       TriggeredAverage(p, s, k);
       if (c == channels - 1) StoreLine(p, channels, separate);
+    } else if (mode == FFT_OUTPUT_DIRECTION_FINDER && c == channels - 1) {
+      StoreAzimuthLine(p, m, vfo, azimuthBuilt, k);
     }
     a.wNewSpectraMask = 0xFFFF;
     if (c == channels - 1) {
@@ -373,6 +427,7 @@ void AnalyseBlock(T_PumpCall* p) {
       ++a.llLinesMade;
       a.fNewFft = 1;
       if (OnFftMode() && PumpHooks.RunConditionalActions) PumpHooks.RunConditionalActions();
+      FeedWatchWindow();
     }
   }
   a.llNextSampleIndex += p->timing.ValuesPerStep;
@@ -421,6 +476,8 @@ void PaintGraph(T_PumpCall* p) {
   T_AnalysisState& a = Analysis;
   const T_SpectrumDisplayConfig& display = DisplaySettings(0);
   if (a.iViewOffset != 0 || display.SpectrumStyleNPos == 0) return;
+  // A waterfall line the user clicked stays in the graph while the freeze runs.
+  if (MainTimer.iGraphHold_ms > 0 && display.SpectrumStyleNPos != 3) return;
   if (MainClock - a.dblLastGraphPaint <= 0.05 && a.dblLastGraphPaint >= 0) return;
   const int count = a.Channels[0].Average.iCount;
   if (p->passLines == 0 && count == a.iLastGraphAverageCount && MainClock - a.dblLastGraphPaint < 1)
@@ -446,13 +503,16 @@ void PaintGraph(T_PumpCall* p) {
   a.pCursorSpectra[0] = first;
   a.pCursorSpectra[1] = second;
   const T_SPECTRUM* shown = first;
-  if (UConfig.SpectrumRefSubtract && MainObjects.Spectra.Reference) {
+  if (UConfig.SpectrumRefSubtract && SpecDispState.pRefSpectrum) {
     if (a.pSubtracted == nullptr)
       a.pSubtracted = NewSpectrum(first->iDataType, first->iCompsPerBin, first->iNrOfBins);
-    if (a.pSubtracted &&
-        CLI_SpectrumArithmetic(first, MainObjects.Spectra.Reference, a.pSubtracted))
+    if (a.pSubtracted && CLI_SpectrumArithmetic(first, SpecDispState.pRefSpectrum, a.pSubtracted))
       shown = a.pSubtracted;
   }
+  const int cursorOptions = UConfig.ReadCursorOpts;
+  if (((cursorOptions & 0x8) || UConfig.PeakDetCursor || UConfig.ReadCursorMode == 2) &&
+      PumpHooks.UpdateCursorReadout)
+    PumpHooks.UpdateCursorReadout();
   const bool momentary = p->timing.FftsPerLine > 1 && p->timing.SecondsPerLine >= 0.2 &&
                          (display.DrawingOptions & kMomentaryCurves);
   DrawSpectrumGraph(p->form, &p->form->Img_SpectrumPlot.Bitmap, shown, second,

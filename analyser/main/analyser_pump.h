@@ -11,11 +11,12 @@ inline constexpr int PUMP_LIVE = 0;
 inline constexpr int PUMP_FILE = 1;
 
 // What the pump asks of the main window: the view's time label, the conditional actions "on
-// FFT", the FFT export. Empty entries do nothing.
+// FFT", the FFT export, the read-out cursor at the mouse position. Empty entries do nothing.
 struct T_PumpHooks {
   void (*ShowViewTime)(const char* text) = nullptr;
   void (*RunConditionalActions)() = nullptr;
   void (*ExportOnTimer)() = nullptr;
+  void (*UpdateCursorReadout)() = nullptr;
 };
 extern T_PumpHooks PumpHooks;
 

@@ -19,6 +19,9 @@
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
+#include "analyser/display/direction_finder.h"
+#include "analyser/display/reassigned_spectrogram.h"
+#include "analyser/main/analyser_fft.h"
 #include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_input_buffers.h"
@@ -28,7 +31,10 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/waterfall_redraw.h"
+#include "analyser/receivers/sdr/ripple_table.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_from_fft.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "platform/files/temp_folder.h"
 
@@ -263,6 +269,171 @@ TEST_F(AnalysisRoad, ATwoChannelGroupBeginningOneIndexEarlierIsReadBackFromThere
   // A spectrum of channel 7 has no display slot and is stored itself.
   EXPECT_EQ(GetDisplaySpectrumSlot(0, 2), 2);
   EXPECT_EQ(GetDisplaySpectrumSlot(0, 7), -1);
+}
+
+// Analyses the file straight into the FFT inputs until it ends.
+void AnalyseWholeFile(T_DisplayForm* form, const std::string& file) {
+  std::strcpy(AudioPlaylist.Entries[0], file.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  int ticks = 0;
+  while (AnalyseAudioFileTick(form) && ++ticks < 20000) {
+  }
+}
+
+// A sox stereo tone of 1 kHz with one channel 0.25 ms late (a phase step of a quarter turn):
+// every direction-finder line, one FFT a line or four summed into one, points the tone's bins a
+// quarter turn round, the same in both ways of making the line, and half a turn the other way
+// round when the other channel is the late one.
+TEST_F(AnalysisRoad, DirectionFinderLinesFromADelayedStereoToneShowItsPhaseStep) {
+  const struct {
+    int averaging;
+    double interval;
+    int fftsPerLine;
+  } cases[] = {{0, 0.1, 1}, {1, 0.2, 4}};
+  const int peak = static_cast<int>(std::lround(1000.0 / (double(kRate) / kFft)));
+  int azimuths[2][2] = {};  // [case][late channel]
+  for (int late = 0; late < 2; ++late) {
+    const std::string wav = folder.file("stereo" + std::to_string(late) + ".wav");
+    ASSERT_EQ(RunCommand("sox -n -r 48000 -c 2 -b 16 " + ShellQuote(wav) +
+                         " synth 2 sine 1000 channels 2 delay " +
+                         (late ? "0 0.00025" : "0.00025 0") + " vol 0.5")
+                  .exitCode,
+              0);
+    for (int k = 0; k < 2; ++k) {
+      const auto& c = cases[k];
+      SCOPED_TRACE(std::to_string(c.fftsPerLine) + " FFTs a line, late channel " +
+                   std::to_string(late));
+      SetUpAnalyser(&form, 200);
+      RDF_Init();
+      RDF_RegisterWithPeers();
+      UConfig.Fft[0].ConnectSpectrumTo = 1;
+      UConfig.Fft[0].ConnectSpectrumCh2To = 2;
+      UConfig.Fft[0].Params[1] = UConfig.Fft[0].Params[0];
+      for (T_FftParams& set : UConfig.Fft[0].Params) set.NeedPhaseInfo = 1;
+      UConfig.Display[0].WaterfallAveraging = c.averaging;
+      UConfig.Display[0].WaterScrollInterval = c.interval;
+      AnalyseWholeFile(&form, wav);
+      const int64_t lines = MainObjects.SpectrumBuffer.GetLatestIndex() + 1;
+      EXPECT_NEAR(lines, (2 * kRate - kFft) / (c.interval * kRate) + 1, 2);
+      T_SPECTRUM* s = NewDefaultSpectrum();
+      ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(1, &s));
+      azimuths[k][late] = SpectrumRdfBins(s)[peak].i16Azimuth;
+      EXPECT_TRUE(std::abs(azimuths[k][late] - 900) <= 10 ||
+                  std::abs(azimuths[k][late] - 2700) <= 10)
+          << azimuths[k][late];
+      for (int64_t i = 1; i < lines; ++i) {
+        ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(i, &s));
+        ASSERT_EQ(s->iDataType, SPEC_DT_RDF_SPECTRUM) << "line " << i;
+        EXPECT_EQ(s->iChannel, 0);
+        EXPECT_EQ(s->iAvrgCount, c.fftsPerLine > 1 ? -1 : 1);
+        for (int b = peak - 1; b <= peak + 1; ++b)
+          EXPECT_NEAR(SpectrumRdfBins(s)[b].i16Azimuth, azimuths[k][late], 10)
+              << "line " << i << " bin " << b;
+      }
+      DeleteSpectrum(&s);
+      TearDownAnalyser();
+      RDF_Free();
+    }
+  }
+  EXPECT_NEAR(azimuths[0][0], azimuths[1][0], 10) << "summed lines point where single ones do";
+  EXPECT_NEAR(std::abs(azimuths[0][0] - azimuths[0][1]), 1800, 20);
+}
+
+// With the reassigned spectrogram on, its records are the stored lines and the FFT's output is
+// left as it was; a read-out cursor that follows the mouse is updated with the graph.
+TEST_F(AnalysisRoad, TheReassignedSpectrogramTakesTheBlocksAndTheCursorFollowsTheGraph) {
+  const std::string wav = folder.file("tone.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 1 sine 1500 vol 0.5")
+                .exitCode,
+            0);
+  SetUpAnalyser(&form, 200);
+  RASp_Init();
+  UConfig.Display[0].ReassignmentFlags = 1;
+  UConfig.Display[0].SpectrumStyleNPos = 1;
+  UConfig.ReadCursorMode = 2;
+  static int cursorUpdates = 0;
+  cursorUpdates = 0;
+  PumpHooks.UpdateCursorReadout = [] { ++cursorUpdates; };
+  T_FloatArray& output = Analysis.Channels[0].Output;
+  ASSERT_TRUE(FloatArray_SetSize(&output, 2 * kFft));
+  std::fill(output.data, output.data + 2 * kFft, 12345.0f);
+  AnalyseWholeFile(&form, wav);
+  const int64_t lines = MainObjects.SpectrumBuffer.GetLatestIndex() + 1;
+  EXPECT_GT(lines, 5);
+  T_SPECTRUM* s = NewDefaultSpectrum();
+  ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(lines - 1, &s));
+  EXPECT_EQ(s->iDataType, SPEC_DT_REASSIGNED_SPECTRUM);
+  DeleteSpectrum(&s);
+  EXPECT_TRUE(std::all_of(output.data, output.data + 2 * kFft, [](float v) {
+    return v == 12345.0f;
+  })) << "the FFT output was written";
+  EXPECT_GT(cursorUpdates, 0);
+  PumpHooks.UpdateCursorReadout = nullptr;
+  UConfig.ReadCursorMode = 0;
+  RASp_Exit();
+}
+
+// The receivers' passband ripple: magnitudes of separate I/Q inputs from a Perseus or an SDR-IQ
+// are multiplied by that receiver's table (here a flat +6.02 dB for the Perseus only); other
+// devices, other FFT kinds and the option off leave them.
+TEST_F(AnalysisRoad, RippleCorrectionAppliesToTheInputDevicesTableOnly) {
+  constexpr int n = 256;
+  const std::string fcf = folder.file("flat.fcf");
+  std::string lines;
+  for (int i = 0; i < 4096; ++i) lines += "6.0206\n";
+  WriteWholeFile(fcf, lines);
+  const struct {
+    const char* device;
+    int complexFft;
+    int options;
+    double factor;
+  } cases[] = {{"Perseus", 2, 0x8, 2.0},
+               {"SDR-IQ / SDR-14", 2, 0x8, 1.0},
+               {"default", 2, 0x8, 1.0},
+               {"Perseus", 2, 0, 1.0},
+               {"Perseus", 1, 0x8, 1.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.device) + " " + std::to_string(c.complexFft) + " " +
+                 std::to_string(c.options));
+    SetUpAnalyser(&form, 200);
+    Perseus_LoadFftCompensationFile(fcf.c_str());
+    SdrIq_LoadFftCompensationFile("");
+    T_FftParams& set = UConfig.Fft[0].Params[0];
+    set.NrOfSamples = n;
+    set.ComplexFFT = c.complexFft;
+    set.WindowFunc = 0;
+    std::strcpy(MConfig.AudioInputDeviceOrDriver, c.device);
+    T_AnalysisChannel& ch = Analysis.Channels[0];
+    ASSERT_TRUE(FloatArray_SetSize(&ch.Input, 2 * n));
+    // The transform works in place: the block is written anew before each one.
+    const auto fill = [&ch] {
+      for (int i = 0; i < n; ++i) {
+        ch.Input.data[2 * i] = static_cast<float>(0.3 * std::cos(2 * M_PI * 17 * i / n));
+        ch.Input.data[2 * i + 1] = static_cast<float>(0.3 * std::sin(2 * M_PI * 17 * i / n) + 0.01);
+      }
+    };
+    T_ChunkInfo chunk;
+    ChunkInfo_Init(&chunk);
+    chunk.PrecSamplingRate = kRate;
+    chunk.FullScaleValue = 1.0;
+    float range[2];
+    UConfig.Sdr.Options = 0;
+    fill();
+    ComputeAnalyserFft(0, 0, n, n, 0, &chunk, range);
+    ASSERT_GE(FloatArray_GetSize(&ch.Output), n);
+    const std::vector<float> plain(ch.Output.data, ch.Output.data + n);
+    UConfig.Sdr.Options = c.options;
+    fill();
+    ComputeAnalyserFft(0, 0, n, n, 0, &chunk, range);
+    for (int i : {0, 17, 100, n - 1})
+      EXPECT_NEAR(ch.Output.data[i], c.factor * plain[i], 1e-4 * (1 + plain[i])) << i;
+    TearDownAnalyser();
+  }
+  UConfig.Sdr.Options = 0;
+  std::strcpy(MConfig.AudioInputDeviceOrDriver, "");
+  Perseus_LoadFftCompensationFile("");
 }
 
 }  // namespace

@@ -21,6 +21,7 @@ void Analysis_Free() {
     for (T_SPECTRUM*& spectrum : row) DeleteSpectrum(&spectrum);
   for (T_SPECTRUM*& spectrum : s.RedrawSpectra) DeleteSpectrum(&spectrum);
   DeleteSpectrum(&s.pSubtracted);
+  DeleteSpectrum(&s.pAzimuth);
 }
 
 T_SPECTRUM* Analysis_ChannelSpectrum(int channel) {

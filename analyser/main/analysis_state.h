@@ -62,6 +62,7 @@ struct T_AnalysisState {
   // The two spectra the pump last gave the cursor read-out (null: none).
   const T_SPECTRUM* pCursorSpectra[2] = {};
   T_SPECTRUM* pSubtracted = nullptr;  // work record of the reference subtraction
+  T_SPECTRUM* pAzimuth = nullptr;     // the direction finder's azimuths summed over a line
 
   // ---- Statistics (microseconds) ----
   int64_t llFftTime_us = 0;  // one transform
@@ -130,6 +131,9 @@ struct T_AnalysisState {
   int iFileChannels = 0;
   char szCaptionFileName[81] = "";
   char szComment[83] = "";
+
+  // ---- The radio's band scope ----
+  int iRigScopeReadIndex = -1;  // read position in the rig control's ring of sweeps (-1 oldest)
 };
 extern T_AnalysisState Analysis;
 

@@ -43,7 +43,8 @@ void CaptureStatus(const char* text) {
 
 }  // namespace
 
-int CaptureScreenToFile(const char* fileName, int jpegQuality, int origin) {
+int CaptureScreenToFile(const char* fileName, int jpegQuality, int origin,
+                        const T_ScreenCaptureConfig* options) {
   DisplayUpdateMask |= 0x4;
   const std::string path = Resolve(fileName);
   if (origin == CAPTURE_FROM_OUTSIDE && !InsideDataFolder(path)) {
@@ -58,7 +59,8 @@ int CaptureScreenToFile(const char* fileName, int jpegQuality, int origin) {
                   BITMAP_FORMAT);
   if (bitmap.isNull()) return 0;
   int written = 0;
-  if (RenderScreenCapture(&form, &UConfig.Display[0], &UConfig.Capture, &bitmap))
+  if (RenderScreenCapture(&form, &UConfig.Display[0], options ? options : &UConfig.Capture,
+                          &bitmap))
     written = IMG_SaveBitmapToFile(path.c_str(), jpegQuality, &bitmap);
   if (UConfig.Interpreter.MsgDisplay & 0x8)
     ErrorHistory_AddMessage(9, 0, -1, "Captured Screen as \"%s\"", fileName);

@@ -1,6 +1,7 @@
-// The mouse on the spectrum graph: the label that follows the pointer with the frequency and the
-// amplitude under it, the click that selects the display channel, the marker frame dragged with
-// the left button and offered in its popup, and the graph's popup on a click without a frame.
+// The mouse on the spectrum graph and the waterfall: the label that follows the pointer with the
+// frequency and the value under it, the click that selects the display channel, the marker frame
+// dragged with the left button and offered in its popup, the graph's popup on a click without a
+// frame, and a click on a waterfall line that shows its spectrum in the graph for a while.
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
@@ -21,9 +22,17 @@
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/spectrum_point.h"
 #include "analyser/display/waterfall_colours.h"
+#include "analyser/display/freq_scale_size.h"
+#include "analyser/display/spectrum_graph.h"
+#include "analyser/display/waterfall_point.h"
+#include "analyser/main/analysis_state.h"
 #include "analyser/main/main_menu_items.h"
+#include "analyser/main/main_timer_state.h"
+#include "analyser/main/readout_cursor.h"
+#include "analyser/spectrum/spectrum_record.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/pointer_text.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
@@ -32,22 +41,15 @@ namespace {
 
 constexpr double kNoValue = 1e300;
 constexpr int kFrameMinimumDrag = 10;  // |dx| + |dy| a drag must exceed to show a frame
+constexpr int kGraphFreeze_ms = 2000;  // a clicked waterfall line stays in the graph that long
 
-std::string FormatWithUnit(int digits, T_UnitKind unit, double value) {
-  char text[48];
-  UTL_FormatValueWithUnit(text, 40, digits | UNIT_FORMAT_BLANK, unit, value);
-  std::string s(text);
-  s.erase(0, s.find_first_not_of(' '));
-  return s;
-}
-
-// The time of day of the whole seconds as hh:mm:ss.
-std::string TimeOfDay(double unixSeconds) {
-  const long long s = static_cast<long long>(std::floor(unixSeconds));
-  const long long day = ((s % 86400) + 86400) % 86400;
-  char text[16];
-  std::snprintf(text, sizeof text, "%02lld:%02lld:%02lld", day / 3600, day / 60 % 60, day % 60);
-  return text;
+// The spectra the graph shows go into the cursor copies that the read-out reads.
+void CopyCursorSpectra() {
+  for (int k = 0; k < 2; ++k) {
+    const T_SPECTRUM* shown = Analysis.pCursorSpectra[k];
+    T_SPECTRUM*& copy = MainObjects.Spectra.UnderCursor[k];
+    if (shown != nullptr && shown != copy && SpectrumIsValid(shown)) CopySpectrum(shown, &copy);
+  }
 }
 
 std::string ToWidth(double value) {
@@ -70,6 +72,10 @@ class TGraphMouse : public QObject {
     }
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint p = mouse->position().toPoint();
+    if (watched == form_->Img_Waterfall) {
+      Waterfall(type, mouse, p);
+      return QObject::eventFilter(watched, event);
+    }
     switch (type) {
       case QEvent::MouseButtonPress:
         form_->Img_SpectrumPlotMouseDown(mouse->button(), p.x(), p.y());
@@ -87,6 +93,14 @@ class TGraphMouse : public QObject {
   }
 
  private:
+  void Waterfall(QEvent::Type type, QMouseEvent* mouse, QPoint p) {
+    if (type == QEvent::MouseButtonPress)
+      form_->Img_WaterfallMouseDown(mouse->button(), p.x(), p.y());
+    else if (type == QEvent::MouseMove)
+      form_->Img_WaterfallMouseMove(mouse->buttons(), p.x(), p.y());
+    else
+      form_->Img_WaterfallMouseUp(mouse->button(), p.x(), p.y());
+  }
   TAudalyx* form_;
 };
 
@@ -148,6 +162,15 @@ void TAudalyx::UpdateSpectrumMarkerFrame(int flags) {
                                              f.dblStart[1], 2, f.dblStart[2], &f.iX1, &f.iY1) &&
                         SpectrumPointToPixel(image->width(), image->height(), f.iChannel, -1,
                                              f.dblEnd[1], 2, f.dblEnd[2], &f.iX2, &f.iY2);
+    if (!placed) {
+      Shp_SpectrumMarkerRect->hide();
+      return;
+    }
+  }
+  if ((flags & 0x4) && f.iKind == 3) {
+    const bool placed =
+        WaterfallPointToPixel(0, f.iChannel, 0, f.dblStart[0], f.dblStart[1], &f.iX1, &f.iY1) &&
+        WaterfallPointToPixel(0, f.iChannel, 0, f.dblEnd[0], f.dblEnd[1], &f.iX2, &f.iY2);
     if (!placed) {
       Shp_SpectrumMarkerRect->hide();
       return;
@@ -230,7 +253,10 @@ void TAudalyx::Img_SpectrumPlotMouseDown(int button, int x, int y) {
 void TAudalyx::Img_SpectrumPlotMouseMove(int buttons, int x, int y) {
   if (StartupState.fTerminating || iGraphMoveTick == iTimerTicks) return;
   iGraphMoveTick = iTimerTicks;
+  cPointerArea = 's';
+  ptLastPointer = QPoint(x, y);
   iPointerActivity_ms = std::max(iPointerActivity_ms, 2000);
+  CopyCursorSpectra();
   int channel = 0;
   double freq = 0, ampl = 0;
   PixelToSpectrumPoint(Img_SpectrumPlot->width(), Img_SpectrumPlot->height(), x, y, &channel, &freq,
@@ -240,6 +266,12 @@ void TAudalyx::Img_SpectrumPlotMouseMove(int buttons, int x, int y) {
   GetAmplitudeRange(0, channel, &min, &max, &unit);
   const QPoint inPanel = Img_SpectrumPlot->pos() + QPoint(x, y);
   SpecMain_ShowPointerInfoValue(this, inPanel.x(), inPanel.y(), channel, freq, ampl, unit);
+  if (fCursorTextInCaption) SetCaptionText(MovingCursorText->text().toLatin1().constData());
+  if (UConfig.ReadCursorOpts & 0x08) {
+    iCursorToStore = 0;
+    const QPoint screen = Img_SpectrumPlot->mapToGlobal(QPoint(x, y));
+    SpecMain_UpdateReadoutCursor(this, screen.x(), screen.y());
+  }
   T_MarkerFrame& f = Frame();
   if ((buttons & Qt::LeftButton) && f.iDragState && f.iKind == 1) {
     f.iX2 = x;
@@ -256,6 +288,8 @@ void TAudalyx::Img_SpectrumPlotMouseUp(int button, int x, int y) {
   int channel = 0;
   PixelToSpectrumPoint(Img_SpectrumPlot->width(), Img_SpectrumPlot->height(), x, y, &channel,
                        &dblClickedFreq, &dblClickedAmpl);
+  const QPoint screen = Img_SpectrumPlot->mapToGlobal(QPoint(x, y));
+  SpecMain_UpdateReadoutCursor(this, screen.x(), screen.y());
   T_MarkerFrame& f = Frame();
   if (f.iVisible && f.iKind == 1) {
     NormalizeMarkerFrame(&f);
@@ -267,10 +301,104 @@ void TAudalyx::Img_SpectrumPlotMouseUp(int button, int x, int y) {
   if (button == Qt::LeftButton || button == Qt::RightButton) PopupSpectrum->popup(QCursor::pos());
 }
 
+void TAudalyx::Img_WaterfallMouseDown(int button, int x, int y) {
+  (void)button;
+  Shp_SpectrumMarkerRect->hide();
+  if (UConfig.Display[0].SpectrumStyleNPos == 4) return;
+  int channel = 0, bin = 0;
+  double freq = 0, value = 0, time = 0;
+  const bool found =
+      SpecMain_GetWaterfallPointInfo(this, x, y, &channel, &bin, &freq, &value, &time);
+  SelectChannel(channel);
+  if (!found) return;
+  T_MarkerFrame& f = Frame();
+  f.iDragState = 1;
+  f.iX1 = f.iX2 = x;
+  f.iY1 = f.iY2 = y;
+  f.iChannel = channel;
+  f.dblStart[0] = time;
+  f.dblStart[1] = freq;
+  f.dblStart[2] = value;
+  const T_SpectrumChannelDisplay& part = UConfig.Display[0].Channels[std::clamp(channel, 0, 5)];
+  f.dblEnd[0] = time;
+  f.dblEnd[1] = part.FreqMax + CLI_GetVfoFrequency(0, channel);
+  f.dblEnd[2] = part.AmplMax;
+  f.iKind = 3;
+}
+
+void TAudalyx::Img_WaterfallMouseMove(int buttons, int x, int y) {
+  cPointerArea = 'f';
+  ptLastPointer = QPoint(x, y);
+  if (StartupState.fTerminating) return;
+  if (UConfig.Display[0].SpectrumStyleNPos == 4) {
+    MovingCursorText->hide();
+    return;
+  }
+  iPointerActivity_ms = std::max(iPointerActivity_ms, 2000);
+  int channel = 0, bin = 0;
+  double freq = 0, value = kNoValue, time = 0;
+  if (!SpecMain_GetWaterfallPointInfo(this, x, y, &channel, &bin, &freq, &value, &time)) {
+    MovingCursorText->hide();
+    return;
+  }
+  T_MarkerFrame& f = Frame();
+  if ((buttons & Qt::LeftButton) && f.iDragState && f.iKind == 3) {
+    f.iX2 = x;
+    f.iY2 = y;
+    f.iChannel = channel;
+    f.dblEnd[0] = time;
+    f.dblEnd[1] = freq;
+    f.dblEnd[2] = value;
+    if (f.iVisible || PixelDistance(f.iX1, f.iY1, x, y) > kFrameMinimumDrag)
+      UpdateSpectrumMarkerFrame(0x1);
+  }
+  SpecMain_SelectCursorSpectra(this);
+  if (UConfig.ReadCursorOpts & 0x08) {
+    const QPoint screen = Img_Waterfall->mapToGlobal(QPoint(x, y));
+    SpecMain_UpdateReadoutCursor(this, screen.x(), screen.y());
+  }
+  const QPoint inPanel = Img_Waterfall->pos() + QPoint(x, y);
+  SpecMain_ShowPointerInfoValue(this, inPanel.x(), inPanel.y(), channel, freq, value,
+                                UConfig.Fft[0].Params[0].PhysicalUnit);
+}
+
+void TAudalyx::Img_WaterfallMouseUp(int button, int x, int y) {
+  if (StartupState.fTerminating) return;
+  Img_WaterfallMouseMove(button == Qt::LeftButton ? Qt::LeftButton : Qt::NoButton, x, y);
+  SpecMain_SelectCursorSpectra(this);
+  T_DisplayForm& d = MainObjects.Display;
+  DrawSpectrumGraph(&d, &d.Img_SpectrumPlot.Bitmap, Analysis.pCursorSpectra[0],
+                    Analysis.pCursorSpectra[1], nullptr, nullptr);
+  ShowDisplayImages();
+  MainTimer.iGraphHold_ms = kGraphFreeze_ms;
+  int part = 0, border = 0;
+  dblClickedFreq = FreqScalePixelToAbsFrequency(Img_Waterfall->width(), Img_Waterfall->height(), x,
+                                                y, &part, &border);
+  dblClickedTime = SpectrumHeaderIsSound(Analysis.pCursorSpectra[0])
+                       ? Analysis.pCursorSpectra[0]->dblUnixTime
+                       : 0;
+  iPointerActivity_ms = 10000;
+  const QPoint screen = Img_Waterfall->mapToGlobal(QPoint(x, y));
+  SpecMain_UpdateReadoutCursor(this, screen.x(), screen.y());
+  T_MarkerFrame& f = Frame();
+  if (f.iVisible && f.iKind == 3) {
+    f.dblEnd[1] = dblClickedFreq;
+    f.dblEnd[0] = dblClickedTime;
+    NormalizeMarkerFrame(&f);
+    UpdateSpectrumMarkerFrame(0);
+    OpenMarkerFramePopup();
+    return;
+  }
+  f.iDragState = 0;
+  if (button == Qt::LeftButton) SpecMain_ShowEventLogInfo(this, dblClickedTime, 2);
+}
+
 void TAudalyx::BuildGraphMouse() {
   auto* mouse = new TGraphMouse(this);
   Img_SpectrumPlot->setMouseTracking(true);
   Img_SpectrumPlot->installEventFilter(mouse);
+  Img_Waterfall->setMouseTracking(true);
+  Img_Waterfall->installEventFilter(mouse);
   Shp_SpectrumMarkerRect->installEventFilter(mouse);
   Popup_MarkerFrame = new QMenu(this);
   Popup_MarkerFrame->setObjectName("Popup_MarkerFrame");

@@ -277,10 +277,8 @@ void TAudalyx::FormCreate() {
   AllocateWorkingSpectra();
   if (UConfig.SpectrumRefVisible) {
     Info("Loading reference spectrum");
-    SpecFile_Load(UConfig.SpectrumRefFileName, &MainObjects.Spectra.Reference);
+    SpecFile_Load(UConfig.SpectrumRefFileName, &SpecDispState.pRefSpectrum);
   }
-  // The graph draws its curves only while the reference-spectrum record exists.
-  MainObjects.Display.pRefSpectrum = MainObjects.Spectra.Reference;
   Info("init audio-processing thread");
   SOUND_InitProcessing();
 

@@ -702,7 +702,7 @@ TEST_F(GraphMouse, AShortDragShowsNoFrameButTheGraphPopup) {
   EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
   EXPECT_FALSE(form->Popup_MarkerFrame->isVisible());
   EXPECT_TRUE(form->PopupSpectrum->isVisible());
-  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor"));
+  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor [N]")) << "the read-out, not the range";
 }
 
 TEST_F(GraphMouse, TheLabelReadsThePointedFrequencyAndStaysInsideThePanel) {

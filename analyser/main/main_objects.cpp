@@ -1,5 +1,6 @@
 #include "analyser/main/main_objects.h"
 
+#include "analyser/display/display_state.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/spectrum/spectrum_record.h"
@@ -33,7 +34,7 @@ void AllocateWorkingSpectra() {
   const int bins = BinsOf(0);
   s.DisplayWork[MAIN_DISPLAY_CHANNELS] = NewSpectrum(type, 0, bins);
   s.Work = NewSpectrum(1, 0, bins);
-  s.Reference = NewSpectrum(type, 0, bins);
+  SpecDispState.pRefSpectrum = NewSpectrum(type, 0, bins);
   for (int i = 0; i < 2 * MAIN_DISPLAY_CHANNELS; ++i) {
     s.PeakHold[i] = NewSpectrum(type, 0, bins);
     s.PeakHoldCounters[i] = -1;
@@ -50,8 +51,7 @@ void DeleteWorkingSpectra() {
   Delete(s.DirectionFinder);
   Delete(s.DisplayWork);
   DeleteSpectrum(&s.Work);
-  MainObjects.Display.pRefSpectrum = nullptr;
-  DeleteSpectrum(&s.Reference);
+  DeleteSpectrum(&SpecDispState.pRefSpectrum);
   Delete(s.PeakHold);
   Delete(s.UnderCursor);
   Delete(s.Interpreter);

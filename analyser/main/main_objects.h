@@ -15,7 +15,6 @@ struct T_MainSpectra {
   T_SPECTRUM* DirectionFinder[MAIN_DISPLAY_CHANNELS] = {};
   T_SPECTRUM* DisplayWork[MAIN_DISPLAY_CHANNELS + 1] = {};
   T_SPECTRUM* Work = nullptr;  // data type 1
-  T_SPECTRUM* Reference = nullptr;
   T_SPECTRUM* PeakHold[2 * MAIN_DISPLAY_CHANNELS] = {};
   int PeakHoldCounters[2 * MAIN_DISPLAY_CHANNELS] = {};
   T_SPECTRUM* UnderCursor[MAIN_DISPLAY_CHANNELS] = {};

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QPushButton>
+#include <cmath>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -35,6 +36,12 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/window_message.h"
+#include "analyser/audio/engine/monitor_slots.h"
+#include "analyser/plots/scopes/monitor_scope.h"
+#include "analyser/receivers/rig/rig_control.h"
+#include "analyser/spectrum/spectrum_record.h"
+#include "analyser/streams/windows/playlist_form.h"
+#include "analyser/streams/windows/webstream_form.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
@@ -449,6 +456,133 @@ TEST_F(MainTimerTest, TheMessageRingGoesIntoTheStreamLogOldestFirstAlsoAcrossIts
   Ticks(1);
   EXPECT_EQ(logged.size(), 10u) << "each line once";
   AnalysisInputHooks = T_AnalysisInputHooks();
+}
+
+TEST_F(MainTimerTest, AVisibleMonitorScopeDrawsItsSlotOnTheEighthTickAHiddenOneKeepsIt) {
+  Ticks(50);
+  SPECMAIN_Peers.SoundThreadStopIndicator = [] { return 0; };
+  static TMonitorScope* scopes[2];
+  for (int i = 0; i < 2; ++i) {
+    scopes[i] = new TMonitorScope(i);
+    scopes[i]->LoadSettings(i);
+    scopes[i]->resize(300, 200);
+    MonitorSlot_Release(i);
+  }
+  scopes[0]->show();
+  SPECMAIN_Peers.MonitorScope = [](int index) { return scopes[index]; };
+  float samples[MONITOR_SLOT_SAMPLES];
+  for (int i = 0; i < MONITOR_SLOT_SAMPLES; ++i) samples[i] = 0.5f * std::sin(i * 0.05f);
+  T_ChunkInfo ci;
+  ChunkInfo_Init(&ci);
+  ci.PrecSamplingRate = 48000;
+  ci.FullScaleValue = 1.0;
+  MonitorSlot_Fill(0, samples, &ci);
+  MonitorSlot_Fill(1, samples, &ci);
+  while (((MainTimer.iTimerTicks + 1) & 7) != 0) {
+    Ticks(1);
+    EXPECT_NE(MonitorSlot_Filled(0), nullptr) << "drawn on tick " << MainTimer.iTimerTicks;
+  }
+  Ticks(1);
+  EXPECT_EQ(MonitorSlot_Filled(0), nullptr) << "the visible scope took its samples";
+  EXPECT_NE(scopes[0]->InfoText(), "-");
+  EXPECT_NE(MonitorSlot_Filled(1), nullptr) << "the hidden scope leaves its slot";
+  SPECMAIN_Peers.MonitorScope = nullptr;
+  for (TMonitorScope* scope : scopes) delete scope;
+  MonitorSlot_Release(1);
+}
+
+// Two completed sweeps of the radio's scope in the rig control's ring: the first in centre mode,
+// the second with fixed edges; levels are raw values plus the offset, in dBm.
+void PutScopeSweeps() {
+  RigControl.sweepsCompleted = 2;
+  RigControl.sweepsWrapped = 0;
+  RigControl.sweepIndex = 2;
+  for (int k = 0; k < 2; ++k) {
+    T_RigScopeSweep& s = RigControl.sweeps[k];
+    s.points = 475;
+    s.binWidth = 100;
+    s.startFrequency = 7.0e6 + k * 1e5;
+    s.centreFrequency = s.startFrequency + 0.5 * 474 * 100;
+    s.fixedEdges = k;
+    s.time = 1.7e9 + k;
+    for (int i = 0; i < RIG_SWEEP_POINTS; ++i) s.levels[i] = static_cast<float>(i % 160);
+    s.levelOffset = -146;
+  }
+}
+
+TEST_F(MainTimerTest, RadioScopeSweepsBecomeLinesInTheDisplayUnitAndOnlyCentreModeMovesTheVfo) {
+  Ticks(21);
+  UConfig.Display[0].SpectrumActive = 1;
+  UConfig.RigControlFlags = 0x2;
+  UConfig.Sdr.Options |= 0x20;
+  UConfig.Sdr.NcoFreqHz = 1e6;
+  // dBm as the display unit, then dBV: 10 log10(R / 1 mW) dB above dBm for R = 600 ohm.
+  const struct {
+    int unit;
+    double above;
+  } cases[] = {{12, 0.0}, {10, 10 * std::log10(600 * 1e-3)}};
+  for (const auto& c : cases) {
+    UConfig.Fft[0].Params[0].PhysicalUnit = c.unit;
+    Analysis.iRigScopeReadIndex = -1;
+    const int64_t before = MainObjects.SpectrumBuffer.GetLatestIndex();
+    PutScopeSweeps();
+    Ticks(1);
+    ASSERT_EQ(MainObjects.SpectrumBuffer.GetLatestIndex(), before + 2) << "unit " << c.unit;
+    T_SPECTRUM* s = NewDefaultSpectrum();
+    ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(before + 1, &s));
+    EXPECT_EQ(s->iChannel, 16);
+    EXPECT_EQ(s->iNrOfBins, 475);
+    EXPECT_DOUBLE_EQ(s->dblBinWidth_Hz, 100);
+    EXPECT_DOUBLE_EQ(s->dblOffset_Hz, -0.5 * 474 * 100);
+    EXPECT_DOUBLE_EQ(s->dblUnixTime, 1.7e9);
+    EXPECT_EQ(s->iScaleUnit, c.unit);
+    for (int i : {0, 100, 159, 474})
+      EXPECT_NEAR(SpectrumFloats(s)[i], i % 160 - 146 + c.above, 1e-3);
+    DeleteSpectrum(&s);
+    EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, RigControl.sweeps[0].centreFrequency)
+        << "the fixed-edge sweep leaves the VFO where the first put it";
+    Ticks(1);
+    EXPECT_EQ(MainObjects.SpectrumBuffer.GetLatestIndex(), before + 2) << "each sweep once";
+  }
+  UConfig.RigControlFlags = 0;
+}
+
+TEST_F(MainTimerTest, TheStreamPanelsStopIsServedAndItsPausedLogKeepsTheRingLines) {
+  Ticks(21);
+  static int logged = 0;
+  logged = 0;
+  AnalysisInputHooks.StreamLog = [](int, const char*) { ++logged; };
+  Analysis.fPaused = 0;
+  Webstream_SetStatus(2);
+  Webstream_State.logPaused = true;
+  SoundThd_Printf(0, "while paused");
+  Ticks(1);
+  EXPECT_EQ(Analysis.fPaused, 1) << "a stop without an open stream still pauses";
+  EXPECT_EQ(Webstream_State.clientState, 0) << "the request is cleared";
+  EXPECT_EQ(logged, 0);
+  Webstream_State.logPaused = false;
+  Ticks(1);
+  EXPECT_EQ(logged, 1) << "the line waited for the log";
+  AnalysisInputHooks = T_AnalysisInputHooks();
+  Analysis.fPaused = 0;
+}
+
+TEST_F(MainTimerTest, ThePlaylistWindowShowsTheAnalysedFilesLength) {
+  Ticks(21);
+  const std::string wav = data.file("three.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 3 sine 440").exitCode,
+            0);
+  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(ShowPlaylistWindow(&AudioPlaylist, form));
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  Analysis.fPlaybackPaused = 1;  // the file stays at its start
+  Ticks(1);
+  EXPECT_EQ(PlaylistWindow()->windowTitle().toStdString(),
+            "Playlist : paused, track #1 00:00:00 / 00:00:03");
+  Analysis.fPlaybackPaused = 0;
+  ClosePlaylistWindow();
 }
 
 }  // namespace

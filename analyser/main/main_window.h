@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QPoint>
 #include <QStringList>
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -21,6 +23,8 @@ class QSplitter;
 class QSystemTrayIcon;
 class QTabWidget;
 class QTimer;
+class QToolButton;
+class TColorButton;
 class TPowerEvents;
 class TAudalyx;
 
@@ -102,8 +106,32 @@ class TAudalyx : public QMainWindow {
   void Img_SpectrumPlotMouseMove(int buttons, int x, int y);
   void Img_SpectrumPlotMouseUp(int button, int x, int y);
   void Shp_SpectrumMarkerRectMouseDown();
+  void Img_WaterfallMouseDown(int button, int x, int y);
+  void Img_WaterfallMouseMove(int buttons, int x, int y);
+  void Img_WaterfallMouseUp(int button, int x, int y);
+  // The frequency scale (positions in its pixels) and the frequency-marker images (the sender
+  // names its marker as "Img_FreqMarker<marker>_<part>"; screen positions).
+  void Img_FreqScale1MouseDown(int button, int x, int y);
+  void Img_FreqScale1MouseMove(int buttons, int x, int y);
+  void Img_FreqScale1MouseUp(int button, int x, int y);
+  void Img_FreqMarkerMouseDown(QObject* sender, int button, QPoint screen);
+  void Img_FreqMarkerMouseMove(QObject* sender, QPoint screen);
+  void Img_FreqMarkerMouseUp();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
+  // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
+  void Btn_MacroBtnMouseDown(QObject* sender, Qt::MouseButton button);
+  // Pops the menu up at the mouse pointer; nothing when the pointer cannot be read.
+  void PopupAtPointer(QMenu* menu);
+  // The palette list and the colour group's popup (palette_popups.cpp).
+  void PM_SpectrogramPalettesPopup();
+  void PM_SpPaletteClick(const QString& fileName);
+  // The spectrum buffer's overview in the bottom bar (overview_controls.cpp).
+  void Img_TimescaleMouseDown();
+  void Img_TimescaleMouseMove();
+  void Img_TimescaleMouseUp();
+  void Pop_BufferClearClick();
+  void Pop_CloseBottomControlsClick();
 
   // The frequency-scale popup's commands, the zoom items and the "Freq" tab's range buttons
   // (scale_commands.cpp).
@@ -111,7 +139,6 @@ class TAudalyx : public QMainWindow {
   void Pop_SetMarker1Click();
   void Pop_SetMarker2Click();
   void Pop_SetMarker3Click();
-  void Img_FreqMarkerMouseUp();
   void MI_Fscale_FreqMarkersClick();
   void PM_FScale_SetVFOClick();
   void PM_FScale_SetFilter1CenterClick();
@@ -233,6 +260,12 @@ class TAudalyx : public QMainWindow {
   double dblClickedFreq = 0.0;
   double dblClickedAmpl = 0.0;
   double dblClickedTime = 0.0;  // the display channel 0..5 whose colours the colour controls edit
+  int iClickedAzimuth = 0;      // tenths of a degree, of a direction-finder spectrum read out
+  int iCursorToStore = -1;      // the read-out cursor the next read-out fills (-1 none)
+  double dblWaterfallJumpTime = 0;   // a note's time the waterfall is to show (0 none)
+  char cPointerArea = 0;             // 's' graph, 'f' waterfall and scale: where the pointer was
+  QPoint ptLastPointer;              // in the image of cPointerArea
+  int fFreqFieldsUpdateRequest = 0;  // the frequency fields are to be refreshed
 
   // Components of the form.
   QTimer* Timer1 = nullptr;
@@ -243,6 +276,12 @@ class TAudalyx : public QMainWindow {
   QWidget* TS_Freq = nullptr;
   QWidget* TS_Time = nullptr;
   QWidget* TS_Compass = nullptr;
+  QLabel* Lab_VFO = nullptr;
+  QLineEdit* Ed_VFO = nullptr;
+  QLabel* Lab_fc_or_f1 = nullptr;
+  QLineEdit* Ed_DispFc = nullptr;
+  QLabel* Lab_sp_or_f2 = nullptr;
+  QLineEdit* Ed_DispSpan = nullptr;
   QGroupBox* Grp_Cursor = nullptr;
   QPlainTextEdit* Mem_Cursor = nullptr;
   QGroupBox* Grp_Color = nullptr;
@@ -250,7 +289,7 @@ class TAudalyx : public QMainWindow {
   QScrollBar* SBR_Contrast = nullptr;
   QLabel* Lab_TimeNow = nullptr;
   QPushButton* ProgressButton = nullptr;
-  QPushButton* Btn_Macro[MAIN_MACRO_BUTTONS] = {};
+  TColorButton* Btn_Macro[MAIN_MACRO_BUTTONS] = {};
   QGroupBox* Grp_Spectra = nullptr;
   QLabel* Img_SpectrumPlot = nullptr;
   QLabel* Img_FreqScale1 = nullptr;
@@ -277,7 +316,15 @@ class TAudalyx : public QMainWindow {
   QMenu* Popup_FreqScale = nullptr;
   QMenu* Popup_MarkerFrame = nullptr;
   QMenu* PopupCursor = nullptr;
+  QMenu* Popup_FilterCtrl = nullptr;
   QAction* PM_MarkerFrameInfo = nullptr;
+  QMenu* PM_SpectrogramPalettes = nullptr;
+  QMenu* PM_ColorCtrlTab = nullptr;
+  QToolButton* Btn_ZoomIn = nullptr;
+  QToolButton* Btn_ZoomOut = nullptr;
+  QMenu* Pop_BufferPreview = nullptr;
+  bool fOverviewDrag = false;  // a drag on the overview scrolls through the buffer
+  int iOverviewLastX = 0;      // the pointer's x on the overview at the last mouse event
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -291,6 +338,10 @@ class TAudalyx : public QMainWindow {
   void BuildPopups();
   void BuildGraphMouse();
   void BuildColorControls();
+  void BuildPaletteMenus();
+  void BuildOverviewControls();
+  void BuildFrequencyFields();
+  void BuildScaleMouse();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

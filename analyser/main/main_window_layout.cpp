@@ -19,7 +19,9 @@
 #include <QEvent>
 #include <QPixmap>
 
+#include "analyser/common/widgets/color_button.h"
 #include "analyser/display/display_layout.h"
+#include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_objects.h"
 
 namespace {
@@ -125,10 +127,15 @@ void TAudalyx::BuildControls() {
   Lab_TimeNow->setAlignment(Qt::AlignCenter);
   panel->addWidget(Lab_TimeNow);
   auto* macros = new QGridLayout;
+  QObject* macroClicks = MacroButtons_ClickFilter(this);
   for (int i = 0; i < MAIN_MACRO_BUTTONS; ++i) {
     const QString name = QString("Btn_Macro%1").arg(i + 1);
-    Btn_Macro[i] = new QPushButton(QString("Button #%1").arg(i + 1));
+    Btn_Macro[i] = new TColorButton;
+    Btn_Macro[i]->setText(QString("M%1").arg(i + 1));
+    Btn_Macro[i]->setToolTip(
+        "Programmable button, right-click to edit macro, left-click to execute");
     Btn_Macro[i]->setObjectName(name);
+    Btn_Macro[i]->installEventFilter(macroClicks);
     macros->addWidget(Btn_Macro[i], i / 2, i % 2);
   }
   panel->addLayout(macros);
@@ -210,4 +217,8 @@ void TAudalyx::BuildMenus() {
   BuildPopups();
   BuildGraphMouse();
   BuildColorControls();
+  BuildPaletteMenus();
+  BuildOverviewControls();
+  BuildFrequencyFields();
+  BuildScaleMouse();
 }

@@ -20,6 +20,7 @@
 #include "analyser/audio/device/sound_transports.h"
 #include "analyser/common/error_history.h"
 #include "analyser/testing/test_tools.h"
+#include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/main/ipc_messages.h"
@@ -93,7 +94,7 @@ TEST_F(MainWindow, TheThirdInstanceHasItsOwnNamesAndLooksAsDesigned) {
     EXPECT_NE(form->findChild<QObject*>(name), nullptr) << name;
   }
   EXPECT_EQ(form->menuBar()->actions().size(), 9);
-  EXPECT_EQ(form->Btn_Macro[0]->text(), QString("Button #1"));
+  EXPECT_EQ(form->Btn_Macro[0]->text(), QString("M1"));
   form->resize(1024, 700);
   const QImage picture = form->grab().toImage();
   SavePicture(picture, "main_window");

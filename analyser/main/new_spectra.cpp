@@ -323,9 +323,9 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
     const int y = scrolling ? r : NextSweepLine(form, bitmap, first);
     s.llLastPaintedIndex = lineIndex;
     s.iLastPaintedLine = y;
-    if (UConfig.SpectrumRefSubtract && MainObjects.Spectra.Reference != nullptr) {
+    if (UConfig.SpectrumRefSubtract && SpecDispState.pRefSpectrum != nullptr) {
       for (int j = 0; j < m; ++j)
-        CLI_SpectrumArithmetic(spectra[j], MainObjects.Spectra.Reference, spectra[j]);
+        CLI_SpectrumArithmetic(spectra[j], SpecDispState.pRefSpectrum, spectra[j]);
     }
     if (s.iPaintMode != 3) {
       DrawWaterfallLine(0, &cfg, bitmap, y, spectra, m, SpecDispState.pCorrelogram);

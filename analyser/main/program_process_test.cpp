@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 #include <string>
@@ -313,6 +314,65 @@ TEST(Program, AFileOnTheCommandLineIsAnalysedThroughTheSoundThreadAndQuitWaitsFo
   const std::string log = ReadWholeFile(station.file("debug_run_log.txt"));
   EXPECT_NE(log.find("Opened audio file for input: \"" + wav + "\""), std::string::npos) << log;
   EXPECT_NE(log.find("Audio thread finished reading '" + wav + "'"), std::string::npos) << log;
+}
+
+// The width and height of a JPEG file as djpeg decodes it; 0 x 0 when it does not decode.
+std::pair<int, int> JpegSize(const std::string& path) {
+  const CommandResult r = RunCommand("djpeg -pnm " + ShellQuote(path) + " | head -c 20");
+  int width = 0;
+  int height = 0;
+  if (r.exitCode != 0 || std::sscanf(r.output.c_str(), "P%*d %d %d", &width, &height) != 2)
+    return {0, 0};
+  return {width, height};
+}
+
+TEST(Program, TheWebPagesShowTheMainWindowsImagesAndAWebClientTunesTheVfo) {
+  TestStation station;
+  const std::string pages = station.file("pages");
+  mkdir(pages.c_str(), 0700);
+  WriteWholeFile(pages + "/index.wrx", "<title>%[RX_TITLE]</title> %[CLIENT_ID]\n");
+  const int port = FreePort();
+  // Enabled (0x1), remote clients may tune the radio (0x1000).
+  WriteWholeFile(station.file("MCONFIG.INI"),
+                 "[HTTP_SERVER]\r\nOptions=4097\r\nPortNr=" + std::to_string(port) +
+                     "\r\nWebPageDir=" + pages + "\r\n");
+  const pid_t program = station.start({});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  const std::string base = "http://127.0.0.1:" + std::to_string(port) + "/";
+  const struct {
+    const char* request;
+    const char* file;
+    bool square;
+  } kPages[] = {
+      {"_spectrum.jpg", "_spectrum.jpg", false},
+      {"_rdfcircle.jpg", "_rdfcircle.jpg", true},
+      {"_watercolours.jpg", "_watercolours.jpg", false},
+  };
+  for (const auto& page : kPages) {
+    SCOPED_TRACE(page.request);
+    const std::string fetched = station.file(std::string("got") + page.file);
+    const CommandResult r = RunCommand("curl -s --max-time 10 -o " + ShellQuote(fetched) +
+                                       " -w '%{http_code}' " + base + page.request);
+    EXPECT_EQ(r.output, "200");
+    const auto [width, height] = JpegSize(fetched);
+    EXPECT_GT(width, 1);
+    EXPECT_GT(height, 1);
+    if (page.square) {
+      EXPECT_EQ(width, height);
+    }
+    EXPECT_TRUE(Exists(pages + "/" + page.file)) << "written into the server's folder";
+  }
+  // A legend of the size asked for, drawn from the main window's palette.
+  const std::string legend = station.file("legend.jpg");
+  RunCommand("curl -s --max-time 10 -o " + ShellQuote(legend) + " '" + base +
+             "_watercolours.jpg?w=64&h=40'");
+  EXPECT_EQ(JpegSize(legend), std::make_pair(64, 40));
+
+  const std::string client = station.python("web_vfo_client.py", std::to_string(port) + " 7050000");
+  EXPECT_NE(client.find("sent"), std::string::npos) << client;
+  EXPECT_EQ(Evaluate(station, "Audalyx1", "sdr.freq"), "7050000");
+  kill(program, SIGTERM);
+  EXPECT_EQ(station.wait(program), 0);
 }
 
 }  // namespace

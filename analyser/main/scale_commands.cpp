@@ -2,6 +2,7 @@
 // zoom), the zoom items of the spectrum-graph popup and the range buttons of the "Freq" tab.
 #include <QAction>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
 #include <string>
@@ -22,7 +23,8 @@
 
 namespace {
 
-constexpr int kNoRedraw = 0x4000;  // DrawingOptions: no waterfall rebuild
+constexpr int kNoRedraw = 0x4000;    // DrawingOptions: no waterfall rebuild
+constexpr int kRangeButtonsRow = 3;  // below the VFO, fc and span fields
 
 int Selected() { return MainObjects.Display.iSelectedChannel; }
 
@@ -82,25 +84,27 @@ void TAudalyx::AddScaleCommands() {
   AddMenuItem(PopupSpectrum, "MI_SPC_ZoomIn", "Zoom in", [this] { MI_SPC_ZoomInClick(); });
   AddMenuItem(PopupSpectrum, "MI_SPC_ZoomOut", "Zoom out", [this] { MI_SPC_ZoomOutClick(); });
 
-  // The range buttons of the "Freq" tab.
-  auto* grid = new QGridLayout(TS_Freq);
+  // The range buttons of the "Freq" tab, in a row below its frequency fields.
+  auto* grid = qobject_cast<QGridLayout*>(TS_Freq->layout());
+  if (grid == nullptr) grid = new QGridLayout(TS_Freq);
+  auto* row = new QHBoxLayout;
+  grid->addLayout(row, kRangeButtonsRow, 0, 1, -1);
   const struct {
     const char *name, *caption;
-    int row, column;
     void (TAudalyx::*handler)();
-  } buttons[] = {{"Btn_ScrollLeft", "<", 0, 0, &TAudalyx::Btn_ScrollLeftClick},
-                 {"Btn_ScrollRight", ">", 0, 1, &TAudalyx::Btn_ScrollRightClick},
-                 {"Btn_ZoomInFreq", "+", 0, 2, &TAudalyx::Btn_ZoomInFreqClick},
-                 {"Btn_ZoomOutFreq", "-", 0, 3, &TAudalyx::Btn_ZoomOutFreqClick},
-                 {"Btn_MoveUp", "^", 0, 4, &TAudalyx::Btn_MoveUpClick},
-                 {"Btn_MoveDown", "v", 0, 5, &TAudalyx::Btn_MoveDownClick}};
+  } buttons[] = {{"Btn_ScrollLeft", "<", &TAudalyx::Btn_ScrollLeftClick},
+                 {"Btn_ScrollRight", ">", &TAudalyx::Btn_ScrollRightClick},
+                 {"Btn_ZoomInFreq", "+", &TAudalyx::Btn_ZoomInFreqClick},
+                 {"Btn_ZoomOutFreq", "-", &TAudalyx::Btn_ZoomOutFreqClick},
+                 {"Btn_MoveUp", "^", &TAudalyx::Btn_MoveUpClick},
+                 {"Btn_MoveDown", "v", &TAudalyx::Btn_MoveDownClick}};
   for (const auto& b : buttons) {
     auto* button = new QPushButton(b.caption, TS_Freq);
     button->setObjectName(b.name);
-    grid->addWidget(button, b.row, b.column);
+    row->addWidget(button);
     connect(button, &QPushButton::clicked, this, b.handler);
   }
-  grid->setRowStretch(1, 1);
+  grid->setRowStretch(kRangeButtonsRow + 1, 1);
 }
 
 void TAudalyx::Pop_SetMarker1Click() {

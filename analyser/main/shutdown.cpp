@@ -21,6 +21,7 @@
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/hit_list.h"
+#include "analyser/common/widgets/color_button.h"
 #include "analyser/main/debug_form.h"
 #include "analyser/main/debug_window.h"
 #include "analyser/common/window_text.h"
@@ -168,7 +169,7 @@ void TAudalyx::FormClose() {
   HttpSrv_SaveAutoBlacklist();
   if (SPECMAIN_Peers.RunExitActions && SPECMAIN_Peers.RunExitActions()) QThread::msleep(200);
   // 4
-  for (QPushButton* button : Btn_Macro) button->setText("");
+  for (TColorButton* button : Btn_Macro) button->setText("");
   SetButton(this, "TERMINATING 1");
   // 5
   UConfig.SoundThread.StartSoundThread =

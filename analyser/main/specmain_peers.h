@@ -7,6 +7,8 @@
 
 class QWidget;
 class TAudalyx;
+class TMonitorScope;
+class TWatchForm;
 
 struct T_SpecMainPeers {
   // ---- Program entry ----
@@ -133,6 +135,13 @@ struct T_SpecMainPeers {
   // Gives the dialog's control of that name the focus.
   void (*ConfigDialogFocus)(const char* control) = nullptr;
 
+  // ---- The main waterfall's scroll-back (the time slider's functions) ----
+  // The offset in lines back from the newest spectrum (0: the waterfall shows the newest), moving
+  // the waterfall there, and the time slider's refresh at the next tick. Empty: 0, nothing.
+  int (*GetWaterfallScrollOffset)() = nullptr;
+  void (*SetWaterfallScrollOffset)(TAudalyx* form, int lines) = nullptr;
+  void (*RequestTimeSliderRefresh)() = nullptr;
+
   // ---- Tool windows the menus open ----
   void (*ShowWinampPluginWindow)() = nullptr;
   void (*ShowWebstreamPanel)() = nullptr;
@@ -160,5 +169,13 @@ struct T_SpecMainPeers {
   void (*ShowMenuDefForm)(QWidget* owner, int entry) = nullptr;
   // Starts the sound thread again after a preset stopped it (start/stop menu).
   void (*StartProcessing)() = nullptr;
+  // ---- Windows the main timer serves ----
+  // The input (0) and output (1) monitor scope, null while that window does not exist.
+  TMonitorScope* (*MonitorScope)(int index) = nullptr;
+  // The watch window, null while it does not exist.
+  TWatchForm* (*WatchWindow)() = nullptr;
+  // ---- Read-out, tuning and recording ----
+  // A visible configuration dialog shows the frequency marker 0..39 on its page.
+  void (*ConfigDialogShowMarker)(int marker) = nullptr;
 };
 extern T_SpecMainPeers SPECMAIN_Peers;

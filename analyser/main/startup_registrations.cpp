@@ -4,6 +4,7 @@
 #include "analyser/main/display_zoom.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
+#include "analyser/main/automation_wiring.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -72,12 +73,15 @@
 #include "analyser/streams/windows/webstream_form.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/guards_and_hooks.h"
+#include "analyser/main/interpreter_peers.h"
 #include "analyser/main/ipc_messages.h"
+#include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/main/web_wiring.h"
 #include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
@@ -414,6 +418,15 @@ void RegisterSpectrumPlayer() {
   SPECMAIN_Peers.CloseSpecReplayWindow = CloseSpecReplayWindow;
 }
 
+// The analysed input's ways to the windows: its stream lines go into the web-stream panel's log.
+void RegisterAnalysisInput() {
+  AnalysisInputHooks.StreamLog = [](int, const char* text) { Webstream_LogPrintf(0, "%s", text); };
+}
+// The macro buttons' colours for scripts.
+void RegisterMacroButtons() { CLI_RegisterHandler(CLI_HANDLER_BUTTON, EvalButtonObject); }
+// The command window, the timed and conditional actions, the captures and the exports.
+void RegisterAutomation(TAudalyx* form) { Automation_RegisterWithMain(form); }
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -474,6 +487,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterCalibrators(form);
   RegisterSpectrumTools();
   RegisterSpectrumPlayer();
+  RegisterMacroButtons();
   DebugWindow_Install(form);
   WSOCK_SetHooks(&SpecMain_WsockHooks);
   SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
@@ -482,6 +496,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterConfigDialog(form);
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
+  RegisterAnalysisInput();
   CFG_Peers.Playlist = &AudioPlaylist;
   CFG_Peers.PlaylistLoadFromFile = Playlist_LoadFromFile;
   CFG_Peers.PlaylistAddEntry = [](T_AudioPlaylist* p, const char* name, int value, int mode) {
@@ -499,4 +514,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   RegisterSmallDialogs(form);
   RegisterDisplayCommands();
+  RegisterAutomation(form);
+  RegisterInterpreterPeers(form);
+  Startup_RegisterWebPages(form);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/main/analysis_input.h"
@@ -23,10 +24,10 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/streams/windows/webstream_form.h"
 #include "platform/ipc/window_handles.h"
-
-int WebStreamRequest = 0;
 
 namespace {
 
@@ -120,8 +121,8 @@ void UpdatePaletteGroupCaption(TAudalyx* form) {
 }
 
 void ServiceWebStreamRequest(TAudalyx* form) {
-  const int request = WebStreamRequest;
-  WebStreamRequest = 0;
+  const int request = Webstream_State.clientState;
+  Webstream_State.clientState = 0;
   if (request == 1) {
     std::snprintf(AudioPlaylist.Entries[0], sizeof AudioPlaylist.Entries[0], "%s",
                   UConfig.WebStreams.AnalysedStream);
@@ -130,7 +131,10 @@ void ServiceWebStreamRequest(TAudalyx* form) {
     if (OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE_AND_PLAY, 1, 0)) {
       UConfig.SoundThread.StartSoundInput = 1;
       UConfig.SoundThread.StartSoundOutput = 1;
+      SafeStrCopy(MConfig.AudioInputDeviceOrDriver, UConfig.WebStreams.AnalysedStream,
+                  sizeof MConfig.AudioInputDeviceOrDriver);
       if (SPECMAIN_Peers.UpdateAudioSettings) SPECMAIN_Peers.UpdateAudioSettings();
+      if (MainTimer.fWebStreamPanelOpenedAutomatically) Webstream_ClosePanel();
       MainTimer.fWebStreamPanelOpenedAutomatically = 0;
       MainTimer.iStreamReconnect = 0;
     } else if (UConfig.WebStreams.Options & 0x1000) {

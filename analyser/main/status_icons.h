@@ -5,15 +5,13 @@
 
 class TAudalyx;
 
-// The web-stream panel's request: 0 none, 1 connect, 2 stop (served and cleared by the timer).
-extern int WebStreamRequest;
-
 // The icon (0..3) and hint of a recorder status 0..7; an unknown status keeps the icon and
 // names its number in the hint. Returns the icon index shown.
 int ShowRecorderStatus(TAudalyx* form, int status);
 // The hint text of a status ("Recorder: status %d ??" for unknown ones).
 const char* RecorderStatusHint(int status, char* buffer, int size);
 void UpdatePaletteGroupCaption(TAudalyx* form);
+// The web-stream panel's request (its client state: 1 connect, 2 stop), served and cleared.
 void ServiceWebStreamRequest(TAudalyx* form);
 // "track addpoint lat=... lon=... masl=... kmh=..." as an interpreter command to the endpoint
 // "GpsTrackMap"; nothing when that program does not run. Returns the command text.

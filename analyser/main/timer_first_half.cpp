@@ -18,6 +18,7 @@
 #include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/automation_wiring.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/ipc_messages.h"
@@ -30,13 +31,18 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/rig_scope_spectra.h"
 #include "analyser/main/status_icons.h"
+#include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/streams/playlist/audio_playlist.h"
+#include "analyser/streams/windows/playlist_form.h"
+#include "analyser/streams/windows/webstream_form.h"
 
 namespace {
 
@@ -98,7 +104,7 @@ bool InputAllowsCommandLine() { return !IsFileOrStreamInput() || Analysis.fEndOf
 // Step 14: the lines the sound thread and the stream readers left in the message ring go into
 // the web-stream panel's log, oldest first (copied under the ring's lock, logged outside it).
 void DrainMessageRing() {
-  if (AnalysisInputHooks.StreamLog == nullptr) return;
+  if (AnalysisInputHooks.StreamLog == nullptr || Webstream_State.logPaused) return;
   std::vector<T_SoundThdLine> lines;
   {
     std::lock_guard<std::mutex> lock(SoundThdRing.Mutex);
@@ -120,7 +126,8 @@ void EndOfInput(TAudalyx* form) {
   if (stream && (UConfig.WebStreams.Options & 0x1000)) {
     if (MainTimer.iStreamReconnect > 0) return;
     CloseAnalysedInput("conn reset");
-    MainTimer.fWebStreamPanelOpenedAutomatically = 1;
+    if (!Webstream_IsPanelVisible()) MainTimer.fWebStreamPanelOpenedAutomatically = 1;
+    Webstream_ShowPanel(form);
     StreamClientMessageCallback(1, "Input stream broke down, auto re-connect in ~ 10 seconds...");
     MainTimer.iStreamReconnect = 10000 / form->Timer1->interval();
     return;
@@ -132,6 +139,35 @@ void EndOfInput(TAudalyx* form) {
     SoundModule.InputRunning = 0;
     s.fEndOfInputHandled = 1;
   }
+}
+
+// Step 18: the playlist window follows the analysed file's position, length and entry.
+void FileStatus() {
+  C_AnyAudioFileIO& f = SoundModule.InputFile;
+  const double rate = f.GetSampleRate();
+  if (!f.IsInputOpen() || rate <= 1) return;
+  const int position = static_cast<int>(f.GetParameterByID(4) / rate);
+  const int length = static_cast<int>(f.GetParameterByID(5) / rate);
+  if (position == MainTimer.iFilePosShown && length == MainTimer.iFileLenShown &&
+      AudioPlaylist.CurrentIndex == MainTimer.iPlaylistIndexShown)
+    return;
+  MainTimer.iFilePosShown = position;
+  MainTimer.iFileLenShown = length;
+  MainTimer.iPlaylistIndexShown = AudioPlaylist.CurrentIndex;
+  AudioPlaylist.ElapsedSeconds = position;
+  AudioPlaylist.TotalSeconds = length;
+  AudioPlaylist.Playing = Analysis.fPlaybackPaused ? 0 : 1;
+  UpdatePlaylistWindowStatus(&AudioPlaylist);
+}
+
+// Step 19: a broken stream is connected again (a request served by a later pass) unless the
+// user stopped it in the panel.
+void Reconnection() {
+  if (MainTimer.iStreamReconnect <= 0 || --MainTimer.iStreamReconnect != 0) return;
+  if (Webstream_State.stopRequested || !(UConfig.WebStreams.Options & 0x1000)) return;
+  MainTimer.iStreamReconnect = MAIN_STREAM_NO_RECONNECT;
+  StreamClientMessageCallback(0, "Trying to reconnect");
+  Webstream_SetStatus(1);
 }
 
 // Step 20: hot keys fire only while another window of this program has the focus (the main
@@ -247,16 +283,32 @@ void RecorderIcon(TAudalyx* form) {
   ShowRecorderStatus(form, s);
 }
 
-void AnalysisStep(TAudalyx* form) {
+// On every 8th tick each visible monitor scope draws the samples the sound thread left in its
+// slot (the slot is free again for the thread once drawn).
+void MonitorScopes(int ticks) {
+  if ((ticks & 7) != 0 || SPECMAIN_Peers.MonitorScope == nullptr) return;
+  for (int index = 0; index < 2; ++index) {
+    TMonitorScope* scope = SPECMAIN_Peers.MonitorScope(index);
+    if (scope != nullptr && scope->isVisible()) scope->ShowSlot();
+  }
+}
+
+void AnalysisStep() {
   if (Analysis.iFileInputMode == FILE_INPUT_ANALYSE) {
     if (!Analysis.fPlaybackPaused) AnalyseAudioFileTick(&MainObjects.Display);
     return;
   }
-  if (SoundThreadExists() && StopIndicator() == 0 && SPECMAIN_Peers.ServiceRecorderAndStreamOutput)
-    SPECMAIN_Peers.ServiceRecorderAndStreamOutput();
-  if (UConfig.Display[0].SpectrumActive && !(UConfig.RigControlFlags & 0x2))
+  if (SoundThreadExists() && StopIndicator() == 0) {
+    if (SPECMAIN_Peers.ServiceRecorderAndStreamOutput)
+      SPECMAIN_Peers.ServiceRecorderAndStreamOutput();
+    MonitorScopes(MainTimer.iTimerTicks);
+  }
+  if (!UConfig.Display[0].SpectrumActive) return;
+  if (UConfig.RigControlFlags & 0x2) {
+    ShowRigScopeSpectra(&MainObjects.Display);
+  } else {
     UpdateLiveAnalysis(&MainObjects.Display);
-  (void)form;
+  }
 }
 
 }  // namespace
@@ -305,14 +357,11 @@ bool TimerFirstHalf(TAudalyx* form) {
   CommandLine_RunQueuedCommands();
   ServiceWebStreamRequest(form);
   DrainMessageRing();
+  Webstream_UpdateStatus(SoundModule.InputFile);
   if (ErrorHistory_OpenRequest.exchange(0)) DebugWindow_ShowPage(DEBUG_PAGE_ERROR_HISTORY);
   EndOfInput(form);
-  if (MainTimer.iStreamReconnect > 0 && --MainTimer.iStreamReconnect == 0 &&
-      (UConfig.WebStreams.Options & 0x1000)) {
-    MainTimer.iStreamReconnect = MAIN_STREAM_NO_RECONNECT;
-    StreamClientMessageCallback(0, "Trying to reconnect");
-    WebStreamRequest = 1;
-  }
+  FileStatus();
+  Reconnection();
   MacroHotkeys(form);
   if (StartupState.iSplashTime_ms > 0) {
     StartupState.iSplashTime_ms -= interval;
@@ -325,6 +374,7 @@ bool TimerFirstHalf(TAudalyx* form) {
   Clock(form);
   SerialPorts_OnMainTimerTick(MainTimer.iTimerTicks);  // keying timer start, S-meter reads
   const int due = ScheduledAndPeriodicActions();
+  Automation_OnMainTimer();
   if (UConfig.ConditionalActions.Active & 0x1) {
     MainTimer.iCondAccumulator_ms += interval;
     if (MainTimer.iCondAccumulator_ms >= UConfig.ConditionalActions.EvalIntv) {
@@ -339,7 +389,7 @@ bool TimerFirstHalf(TAudalyx* form) {
     MainTimer.iCaptionCountdown_ms -= interval;
     if (MainTimer.iCaptionCountdown_ms <= 0) form->PaintCaptionText();
   }
-  AnalysisStep(form);
+  AnalysisStep();
   return true;
 }
 

@@ -21,12 +21,14 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
+#include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/waterfall_redraw.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/plots/watch/watch_form.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 
@@ -154,6 +156,21 @@ void StatusLine(TAudalyx* form) {
   form->ProgressButton->setText(QString::fromLatin1(SpecDispState.StatusTexts[r]));
 }
 
+// The watch window steps with the clock while live input runs (unless it steps per line, or the
+// paused analysis holds it).
+void FeedWatchWindow() {
+  if (SPECMAIN_Peers.WatchWindow == nullptr) return;
+  TWatchForm* watch = SPECMAIN_Peers.WatchWindow();
+  const int flags = UConfig.Watch.Flags;
+  if (watch == nullptr || !watch->isVisible() || Analysis.iFileInputMode != FILE_INPUT_NONE ||
+      ((flags & 0x2) && Analysis.fPaused) || (flags & 0x4))
+    return;
+  const bool running = SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists() &&
+                       (SPECMAIN_Peers.SoundThreadStopIndicator == nullptr ||
+                        SPECMAIN_Peers.SoundThreadStopIndicator() == 0);
+  if (running) watch->OnNewData(MainClock);
+}
+
 void SlowDuties(TAudalyx* form) {
   if (std::localeconv()->decimal_point[0] != '.') {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1,
@@ -191,6 +208,8 @@ void SlowDuties(TAudalyx* form) {
       MainTimer_ShowStatus(9, text, 0);
     }
   }
+  FeedWatchWindow();
+  SpecMain_UpdateMacroButtons(form);
 }
 
 }  // namespace

@@ -137,9 +137,9 @@ void PaintOneLine(T_RedrawCall* r, int channels) {
   const int y = LinePosition(r, i);
   if (y < 0) return EndRedraw(r);
   EventMarker(r, first, y);
-  if (UConfig.SpectrumRefSubtract && MainObjects.Spectra.Reference) {
+  if (UConfig.SpectrumRefSubtract && SpecDispState.pRefSpectrum) {
     for (int j = 0; j < m; ++j)
-      CLI_SpectrumArithmetic(spectra[j], MainObjects.Spectra.Reference, spectra[j]);
+      CLI_SpectrumArithmetic(spectra[j], SpecDispState.pRefSpectrum, spectra[j]);
   }
   if (r->cfg->SpectrumStyleNPos == 4) return EndRedraw(r);
   DrawWaterfallLine(0, r->cfg, r->target, y, spectra, m, SpecDispState.pCorrelogram);

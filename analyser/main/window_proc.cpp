@@ -7,10 +7,12 @@
 
 #include "analyser/audio/engine/audio_via_tcp.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/common/widgets/color_button.h"
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/error_history.h"
 #include "analyser/main/dde_server.h"
 #include "analyser/main/ipc_messages.h"
+#include "analyser/main/hotkey_codes.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
@@ -129,6 +131,7 @@ bool TAppMessageHook::eventFilter(QObject* watched, QEvent* event) {
     }
     return borderless;
   }
-  CheckMacroButtonHotkeys(form_, key->key(), 1);
+  const int code = HotkeyCodeFromQtKey(key->key(), key->modifiers());
+  if (code != 0) CheckMacroButtonHotkeys(form_, code, 1);  // 0 is "no hot key"
   return false;
 }

@@ -66,19 +66,19 @@ TEST_F(WindowProc, DdeOnlyWhenEnabledAndNothingDuringShutdown) {
 
 TEST_F(WindowProc, HotKeysRunEveryMacroOfTheirKey) {
   for (T_MacroButton& b : MacroButtons) std::memset(&b, 0, sizeof b);
-  MacroButtons[2].Hotkey = 0x1000034;
+  MacroButtons[2].Hotkey = 116;
   std::strcpy(MacroButtons[2].Commands, "hk=hk+1");
-  MacroButtons[5].Hotkey = 0x1000034;
+  MacroButtons[5].Hotkey = 116;
   std::strcpy(MacroButtons[5].Commands, "hk=hk+10");
-  MacroButtons[6].Hotkey = 0x1000034;
+  MacroButtons[6].Hotkey = 116;
   std::strcpy(MacroButtons[6].Commands, " ");  // nothing to run
   char result[32];
   CLI_EvalToResultText("hk=0", result, sizeof result);
-  EXPECT_EQ(CheckMacroButtonHotkeys(nullptr, 0x1000034, 1), 1);
+  EXPECT_EQ(CheckMacroButtonHotkeys(nullptr, 116, 1), 1);
   CLI_EvalToResultText("hk", result, sizeof result);
   EXPECT_STREQ(result, "11");
   EXPECT_EQ(WindowProcState.iLastMacroButton, 5);
-  EXPECT_EQ(CheckMacroButtonHotkeys(nullptr, 0x1000035, 1), 0);
+  EXPECT_EQ(CheckMacroButtonHotkeys(nullptr, 117, 1), 0);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "analyser/scripting/cli_component_table.h"
 
+#include <iterator>
+
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_lexer.h"
 #include "analyser/scripting/cli_state.h"
@@ -101,6 +103,13 @@ int CLI_MatchComponent(T_CLI_Context* context, int form) {
     return entry.handler;
   }
   return -1;
+}
+
+int CLI_ComponentKeywordCount() { return static_cast<int>(std::size(kComponents)); }
+
+T_CLI_ComponentKeyword CLI_ComponentKeywordAt(int i) {
+  const T_ComponentEntry& e = kComponents[i];
+  return {e.keyword, e.expression != kNone, e.statement != kNone, e.handler};
 }
 
 int CLI_CallHandler(int id, T_CLI_Context* context, T_CLI_Value* value) {

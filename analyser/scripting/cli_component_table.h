@@ -90,6 +90,17 @@ void CLI_RegisterHandler(int id, CLI_ComponentHandler handler);
 // keyword and its optional '.', and the handler id is given; else -1 with the cursor unchanged.
 int CLI_MatchComponent(T_CLI_Context* context, int form);
 
+// The keywords of the table, in its order: where each is known and the handler id it calls (for
+// tests that walk every component).
+struct T_CLI_ComponentKeyword {
+  const char* keyword;
+  bool inExpressions;
+  bool inStatements;
+  int handler;
+};
+int CLI_ComponentKeywordCount();
+T_CLI_ComponentKeyword CLI_ComponentKeywordAt(int i);
+
 // Calls the handler of the id. Without one, a component gives -7 ("component name unknown") and
 // a function gives -2 with its name (from token_start) in unknown_name.
 int CLI_CallHandler(int id, T_CLI_Context* context, T_CLI_Value* value);

@@ -228,6 +228,7 @@ int OWRX_ParseSetCommand(T_OwrxClient* client, const char* text) {
       const long vfo = std::strtol(cursor, nullptr, 10);
       if (vfo != client->vfoHz) {
         client->vfoHz = vfo;
+        client->vfoRequestPending = 1;  // the main timer tunes the VFO to it
         client->idleMinutes = 0;
         client->modulationPending = 1;
         client->changedByClient = 1;

@@ -60,6 +60,7 @@ void ComReaderThread(T_ComAudioState* s) {
   sound->m_InputPort.errors = 0;
   const std::shared_ptr<SerialPort> port = TakePort(s, true);
   int held = 0;
+  T_ReceiveAlignment alignment;  // of the held bytes
   // Held bytes are offered again after every read, new bytes or not: they may have waited for room
   // in the input FIFO. While it is full, the reads wait shorter.
   bool waitingForRoom = false;
@@ -67,7 +68,10 @@ void ComReaderThread(T_ComAudioState* s) {
   TIM_StartStopwatch(&loopWatch);
   while (port && s->reader.state == 2 && s->inputValid && sound->InputFifo().entries > 0) {
     const int loop = sound->m_InputPort.loops++;
-    if (held >= SOUND_COM_RECEIVE_BUFFER) held = 0;  // nothing of it could be converted
+    if (held >= SOUND_COM_RECEIVE_BUFFER) {  // nothing of it could be converted
+      held = 0;
+      CSound_ResetReceiveAlignment(&alignment);
+    }
     int64_t readWatch;
     TIM_StartStopwatch(&readWatch);
     const int got = port->read(s->received + held, SOUND_COM_RECEIVE_BUFFER - held,
@@ -85,9 +89,9 @@ void ComReaderThread(T_ComAudioState* s) {
       sound->SetInputRawBytes(s->received, std::min(held, SOUND_RAW_BYTES));
       sound->UpdateInputTraffic(static_cast<uint32_t>(got));
     }
-    const int consumed = std::max(
-        CSound_ConvertReceivedBytes(sound, &s->decoder, s->received, held, T_FrameCut::SerialPort),
-        0);
+    const int consumed = std::max(CSound_ConvertReceivedBytes(sound, &s->decoder, s->received, held,
+                                                              T_FrameCut::SerialPort, &alignment),
+                                  0);
     const int remaining = held - consumed;
     if (remaining > 0 && consumed > 0)
       std::memmove(s->received, s->received + consumed, static_cast<size_t>(remaining));

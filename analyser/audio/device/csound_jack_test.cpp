@@ -267,8 +267,49 @@ TEST_F(CSoundJack, TheOutputReopensWhileTheDriverRunsForTheInput) {
   }
 }
 
-// The same for the input, opened again and again while the driver runs for the output: what each
-// open reads is the feeder's ramp, frame after frame.
+// A client of the test's own whose one output carries its frame number: frame k plays
+// (k mod 2^23 + 1) / 2^24, exact through the driver's 32-bit integers. It takes no lock and keeps
+// nothing, so that it is late as seldom as the machine allows.
+class CountingFeeder {
+ public:
+  explicit CountingFeeder(const std::string& server) {
+    std::string error;
+    client = TJackClient::Open(server, "counter", error);
+    EXPECT_TRUE(client) << error;
+    EXPECT_TRUE(client->RegisterPorts(0, 1, error)) << error;
+    client->OnProcess = [this](uint32_t frames, const float* const*, float* const* out) {
+      for (uint32_t i = 0; i < frames; ++i, ++counter)
+        out[0][i] = static_cast<float>(counter % (1u << 23) + 1) / 16777216.0f;
+    };
+    EXPECT_TRUE(client->Activate(error)) << error;
+  }
+  ~CountingFeeder() { client.reset(); }  // its thread ends before the counter
+  // The frame number a value stands for, or -1.
+  static long FrameOf(float v) {
+    const double k = static_cast<double>(v) * 16777216.0;
+    return k >= 1 && k == std::floor(k) ? static_cast<long>(k) - 1 : -1;
+  }
+
+  std::unique_ptr<TJackClient> client;
+  uint64_t counter = 0;  // of the client's thread
+};
+
+// The index in values[first ..] of the first frame that does not follow the one before it (its
+// number is not one higher, modulo 2^23), or values.size().
+size_t FirstBreakInCount(const std::vector<float>& values, size_t first) {
+  for (size_t i = first + 1; i < values.size(); ++i) {
+    const long a = CountingFeeder::FrameOf(values[i - 1]), b = CountingFeeder::FrameOf(values[i]);
+    if (a < 0 || b != (a + 1) % (1L << 23)) return i;
+  }
+  return values.size();
+}
+
+// The same for the input, opened again and again at ring sizes that change while the driver runs
+// for the output: what each open reads is the feeder's frames, one after the other, from the first
+// that reached it. A server cycle that went wrong on the loaded machine (an xrun, which the server
+// reports to every client) skips, repeats or tears the feeder's frames before they reach the
+// driver: an open that saw one and whose frames broke is taken again, a few times at most, as is
+// one whose ring reported an overflow, which drops samples by design.
 TEST_F(CSoundJack, TheInputReopensWhileTheDriverRunsForTheOutput) {
   TJackDummyServer server(kRate, kPeriod, 2, 2);
   CSound sound;
@@ -276,36 +317,46 @@ TEST_F(CSoundJack, TheInputReopensWhileTheDriverRunsForTheOutput) {
   ASSERT_EQ(sound.OutOpen(name.c_str(), "", nullptr, 0, kRate, 16, 2, 1024, 0), 0)
       << sound.m_OutputErrorText;
   sound.Start();
-  Feeder feeder(server.Name());
+  CountingFeeder feeder(server.Name());
   std::string error;
   ASSERT_TRUE(feeder.client->Connect(feeder.client->OutputPortName(0), "Audalyx:in_1", error))
       << error;
   std::vector<float> block(1024);
   float* dest[1] = {block.data()};
-  for (int open = 0; open < 8; ++open) {
+  int checked = 0, retaken = 0;
+  for (int open = 0; checked < 8; ++open) {
     SCOPED_TRACE(open);
-    ASSERT_EQ(
-        sound.InOpen(name.c_str(), "", nullptr, nullptr, kRate, 32, 1, open % 2 ? 512 : 2048, 0, 1),
-        0)
+    const uint32_t xruns = feeder.client->XrunCount();
+    ASSERT_EQ(sound.InOpen(name.c_str(), "", nullptr, nullptr, kRate, 32, 1, open % 2 ? 512 : 16384,
+                           0, 1),
+              0)
         << sound.m_InputErrorText;
     std::vector<float> read;
     bool overflowed = false;
-    while (read.size() < 8192) {
+    while (read.size() < 3 * 8192) {
       const int got = sound.InRead(dest, 1, 1024, 0, nullptr, nullptr);
       ASSERT_GT(got, 0) << sound.m_InputErrorCode;
       overflowed = overflowed || sound.m_InputErrorCode == SOUND_ERROR_INPUT_OVERFLOW;
       read.insert(read.end(), block.begin(), block.begin() + got);
     }
-    // A reader the loaded machine held up lets the ring overflow, which drops what no buffer
-    // could take and says so at the next read; the ramp then has a gap by design.
+    // An overflow says so at the next read.
     ASSERT_GT(sound.InRead(dest, 1, 1024, 0, nullptr, nullptr), 0);
-    if (overflowed || sound.m_InputErrorCode == SOUND_ERROR_INPUT_OVERFLOW) continue;
+    overflowed = overflowed || sound.m_InputErrorCode == SOUND_ERROR_INPUT_OVERFLOW;
     const size_t first = FirstNonZero(read);  // the feeder's first cycle may still be to come
-    ASSERT_LT(first + 4096, read.size());
-    ExpectRamp(read, first, read.size() - first, 97, [](float v) {
-      const long k = std::lround(v * 128);
-      return v * 128 == k && k >= 1 && k <= 97 ? static_cast<int>(k - 1) : -1;
-    });
+    ASSERT_LT(first + 8192, read.size());
+    const size_t broken = FirstBreakInCount(read, first);
+    // The server's notice of an xrun comes by its own thread, a little later.
+    if (overflowed || (broken < read.size() && platform::testing::WaitFor([&] {
+                         return feeder.client->XrunCount() != xruns;
+                       }))) {
+      ASSERT_LT(++retaken, 8) << "the loaded machine spoilt too many opens";
+      continue;
+    }
+    ASSERT_EQ(broken, read.size())
+        << "frame " << CountingFeeder::FrameOf(read[broken - 1]) << " then " << read[broken] << " ("
+        << CountingFeeder::FrameOf(read[broken]) << ") at " << broken << " of " << read.size()
+        << ", first at " << first;
+    ++checked;
   }
 }
 

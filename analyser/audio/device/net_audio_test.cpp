@@ -149,12 +149,24 @@ struct RoundTrip {
   const char* transport;  // "udp", "tcp" or "multicast"
   const char* params;
   int channels;
+  bool quiet = false;  // a quiet signal: S16 bytes hold 00 80 across the samples of every frame
 };
+
+// Stereo frames that S16 writes as k mod 256 on the left and 256 (k mod 120) + 0x80 on the right.
+std::vector<float> QuietFrames(int frames) {
+  std::vector<float> v;
+  for (int k = 0; k < frames; ++k) {
+    v.push_back((k % 256 + 0.5f) / 32767.0f);
+    v.push_back(((k % 120) * 256 + 0x80 + 0.5f) / 32767.0f);
+  }
+  return v;
+}
 
 TEST_F(NetAudioTest, OutputToInputDeliversEveryFrameExactlyInEachFormat) {
   const RoundTrip cases[] = {
       {"udp", "S16", 2},
       {"udp", "S16,SYNC", 2},
+      {"udp", "S16,SYNC", 2, true},
       {"udp", "U8", 1},
       {"udp", "S24_BE,SYNC", 2},
       {"udp", "F32", 2},
@@ -162,12 +174,13 @@ TEST_F(NetAudioTest, OutputToInputDeliversEveryFrameExactlyInEachFormat) {
       {"udp", "PACK7", 2},
       {"tcp", "S16", 2},
       {"tcp", "S24,SYNC", 2},
+      {"tcp", "S16,SYNC", 2, true},
       {"tcp", "PACK7", 2},
       {"multicast", "S16,SYNC", 2},
       {"multicast", "PACK7", 2},
   };
   for (const RoundTrip& c : cases) {
-    SCOPED_TRACE(std::string(c.transport) + " " + c.params);
+    SCOPED_TRACE(std::string(c.transport) + " " + c.params + (c.quiet ? " quiet" : ""));
     CSound in, out;
     std::string inName, outName;
     std::unique_ptr<ChildProcess> relay;
@@ -203,7 +216,8 @@ TEST_F(NetAudioTest, OutputToInputDeliversEveryFrameExactlyInEachFormat) {
     // sync patterns the last frame (until the next pattern shows it complete), so a tail of
     // frames follows those that are compared.
     const int frames = 4800;
-    const std::vector<float> sent = RandomFrames(frames + kTail, channels, 7);
+    const std::vector<float> sent =
+        c.quiet ? QuietFrames(frames + kTail) : RandomFrames(frames + kTail, channels, 7);
     Send(out, sent, channels);
     const std::vector<float> received = Receive(in, frames, channels);
     std::vector<float> expected = AfterCoding(format, sent, channels);
@@ -286,21 +300,27 @@ TEST_F(NetAudioTest, APythonReceiverGetsSyncedPacketsOfWholeFrames) {
   EXPECT_EQ(stream, expected);
 }
 
-// Sends S16 stereo frames (2i + 1 on the left, -(2i + 1) on the right, i = 1 ..; odd values, so
-// that no two bytes of the frames read as the pattern 00 80) in datagrams of 40
-// frames with the sync pattern in front of each; every third datagram loses its last 3 bytes,
-// cutting its last frame. As a TCP server it sends the frames without sync in pieces of 333 bytes.
+// Sends S16 stereo frames i = 1 .. 1240, i mod 256 on the left and 256 (i mod 120) + 0x80 on the
+// right, so that the bytes 00 80 of the sync pattern stand in every frame across its two samples,
+// as in quiet signals. Over UDP in datagrams of 40 frames with the pattern in front of each;
+// datagram 4 is lost, every third from datagram 2 on loses its last 3 bytes, and of the others
+// datagrams 3, 13, 18 and 28 lose their last byte. As a TCP server it sends the frames in pieces
+// of 333 bytes that cut frames and patterns, with the pattern in front of every 40 frames when
+// the third argument is "sync".
 const char kPythonSender[] = R"(
 import socket, struct, sys, time
 mode, port = sys.argv[1], int(sys.argv[2])
-frames = [struct.pack("<hh", 2 * i + 1, -2 * i - 1) for i in range(1, 1241)]
+sync = mode == "udp" or sys.argv[3:] == ["sync"]
+frames = [struct.pack("<hh", i % 256, (i % 120) * 256 + 0x80) for i in range(1, 1241)]
+packets = [(b"\x00\x80" if sync else b"") + b"".join(frames[at:at + 40])
+           for at in range(0, len(frames), 40)]
+def lost(n):
+    return -1 if n == 4 else 3 if n % 3 == 2 else 1 if n % 5 == 3 else 0
 if mode == "udp":
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    for n, at in enumerate(range(0, len(frames), 40)):
-        body = b"".join(frames[at:at + 40])
-        if n % 3 == 2:
-            body = body[:-3]
-        s.sendto(b"\x00\x80" + body, ("127.0.0.1", port))
+    for n, packet in enumerate(packets):
+        if lost(n) >= 0:
+            s.sendto(packet[:len(packet) - lost(n)], ("127.0.0.1", port))
         time.sleep(0.002)
 else:
     listener = socket.socket()
@@ -308,12 +328,24 @@ else:
     listener.listen(1)
     print("port", listener.getsockname()[1], flush=True)
     client, _ = listener.accept()
-    data = b"".join(frames)
-    for at in range(0, len(data), 333):  # pieces that cut frames
+    data = b"".join(packets)
+    for at in range(0, len(data), 333):
         client.sendall(data[at:at + 333])
         time.sleep(0.001)
     time.sleep(0.5)
 )";
+
+// The bytes datagram n of the sender loses: -1 for all of them.
+int LostBytes(int n) { return n == 4 ? -1 : n % 3 == 2 ? 3 : n % 5 == 3 ? 1 : 0; }
+
+// The sender's frame i as the input delivers it.
+std::vector<float> SentFrame(int i) {
+  const int16_t pair[2] = {static_cast<int16_t>(i % 256),
+                           static_cast<int16_t>((i % 120) * 256 + 0x80)};
+  std::vector<float> frame(2);
+  SampleFormat_ToFloat(SAMPLE_FORMAT_S16, reinterpret_cast<const uint8_t*>(pair), 2, frame.data());
+  return frame;
+}
 
 TEST_F(NetAudioTest, APythonSenderIsReadAndLostBytesAreSkippedAtTheNextSync) {
   CSound in;
@@ -322,47 +354,49 @@ TEST_F(NetAudioTest, APythonSenderIsReadAndLostBytesAreSkippedAtTheNextSync) {
       << in.m_InputErrorText;
   ChildProcess sender(PythonCommand(kPythonSender, {"udp", std::to_string(port)}));
   ASSERT_TRUE(sender.wait(10000));
-  // 31 datagrams; the cut frames of 10 of them are lost (their first byte is skipped at the next
-  // sync pattern), and the very last frame waits for a pattern that does not come.
-  const std::vector<float> received = Receive(in, 1229, 2);
-  ASSERT_EQ(received.size(), 2u * 1229);
-  int lost = 0, at = 0;
-  for (int i = 1; i <= 1240 && at < 1229; ++i) {
-    if (((i - 1) / 40) % 3 == 2 && i % 40 == 0) {
-      ++lost;
-      continue;
-    }
-    const int16_t pair[2] = {static_cast<int16_t>(2 * i + 1), static_cast<int16_t>(-2 * i - 1)};
-    float expected[2];
-    SampleFormat_ToFloat(SAMPLE_FORMAT_S16, reinterpret_cast<const uint8_t*>(pair), 2, expected);
-    ASSERT_EQ(received[static_cast<size_t>(2 * at)], expected[0]) << "frame " << i;
-    ASSERT_EQ(received[static_cast<size_t>(2 * at + 1)], expected[1]) << "frame " << i;
-    ++at;
+  // A datagram that lost bytes loses its last frame (the bytes left of it are skipped at the next
+  // datagram's pattern); the very last frame waits for a pattern that does not come.
+  std::vector<int> expected;
+  int skipped = 0, datagrams = 0;
+  for (int n = 0; n < 31; ++n) {
+    if (LostBytes(n) < 0) continue;
+    ++datagrams;
+    skipped += LostBytes(n) > 0 ? 4 - LostBytes(n) : 0;
+    for (int i = 40 * n + 1; i <= 40 * n + (LostBytes(n) > 0 ? 39 : 40); ++i) expected.push_back(i);
   }
-  EXPECT_EQ(lost, 10);
-  EXPECT_EQ(in.m_InputPort.skippedBytes, 10);
-  EXPECT_EQ(in.m_InputPort.syncs, 31);
-  EXPECT_EQ(CSound_GetNetAudioCounters(&in).packetsReceived, 31);
+  expected.pop_back();
+  const std::vector<float> received = Receive(in, static_cast<int>(expected.size()), 2);
+  ASSERT_EQ(received.size(), 2 * expected.size());
+  for (size_t at = 0; at < expected.size(); ++at) {
+    ASSERT_EQ(std::vector<float>(received.begin() + 2 * at, received.begin() + 2 * at + 2),
+              SentFrame(expected[at]))
+        << "frame " << expected[at];
+  }
+  EXPECT_EQ(in.m_InputPort.skippedBytes, skipped);
+  EXPECT_EQ(in.m_InputPort.syncs, datagrams);
+  EXPECT_EQ(CSound_GetNetAudioCounters(&in).packetsReceived, datagrams);
 }
 
 TEST_F(NetAudioTest, ATcpInputReadsAPythonServerWhosePiecesCutFrames) {
-  ChildProcess server(PythonCommand(kPythonSender, {"tcp", "0"}));
-  const int port = server.read_port(5000);
-  ASSERT_GT(port, 0);
-  CSound in;
-  ASSERT_EQ(OpenIn(in, "tcp://localhost:" + std::to_string(port), "S16"), 0) << in.m_InputErrorText;
-  char text[16];
-  in.GetInputPortText(text, sizeof text);
-  const std::vector<float> received = Receive(in, 1200, 2);
-  ASSERT_EQ(received.size(), 2400u);
-  for (int i = 1; i <= 1200; ++i) {
-    const int16_t pair[2] = {static_cast<int16_t>(2 * i + 1), static_cast<int16_t>(-2 * i - 1)};
-    float expected[2];
-    SampleFormat_ToFloat(SAMPLE_FORMAT_S16, reinterpret_cast<const uint8_t*>(pair), 2, expected);
-    ASSERT_EQ(received[static_cast<size_t>(2 * i - 2)], expected[0]) << i;
-    ASSERT_EQ(received[static_cast<size_t>(2 * i - 1)], expected[1]) << i;
+  for (const bool sync : {false, true}) {
+    SCOPED_TRACE(sync ? "with sync patterns" : "without");
+    ChildProcess server(PythonCommand(kPythonSender, {"tcp", "0", sync ? "sync" : "none"}));
+    const int port = server.read_port(5000);
+    ASSERT_GT(port, 0);
+    CSound in;
+    ASSERT_EQ(OpenIn(in, "tcp://localhost:" + std::to_string(port), sync ? "S16,SYNC" : "S16"), 0)
+        << in.m_InputErrorText;
+    const std::vector<float> received = Receive(in, 1239, 2);
+    ASSERT_EQ(received.size(), 2u * 1239);
+    for (int i = 1; i <= 1239; ++i) {
+      ASSERT_EQ(std::vector<float>(received.begin() + 2 * (i - 1), received.begin() + 2 * i),
+                SentFrame(i))
+          << i;
+    }
+    EXPECT_EQ(in.m_InputPort.syncs, sync ? 31 : 0);
+    EXPECT_EQ(in.m_InputPort.skippedBytes, 0);
+    EXPECT_EQ(std::string(in.m_InputPort.portText), "TCP:" + std::to_string(port));
   }
-  EXPECT_EQ(std::string(in.m_InputPort.portText), "TCP:" + std::to_string(port));
 }
 
 // Three UDP receivers and a TCP server; prints for each the hex of all it received.

@@ -85,14 +85,16 @@ bool ConnectInput(T_NetAudioState* s, bool* connecting) {
 }
 
 // Converts the held bytes and keeps what could not be converted yet.
-int ConvertHeld(T_NetAudioState* s, int held) {
+int ConvertHeld(T_NetAudioState* s, int held, T_ReceiveAlignment* alignment) {
   CSound* sound = s->sound;
   sound->SetInputRawBytes(s->received, std::min(held, SOUND_RAW_BYTES));
-  const int consumed = std::max(
-      0, CSound_ConvertReceivedBytes(sound, &s->decoder, s->received, held, T_FrameCut::Network));
+  const int consumed =
+      std::max(0, CSound_ConvertReceivedBytes(sound, &s->decoder, s->received, held,
+                                              T_FrameCut::Network, alignment));
   const int remaining = held - consumed;
   if (remaining > SOUND_NET_KEEP_LIMIT) {
     s->droppedBytes += remaining;
+    CSound_ResetReceiveAlignment(alignment);
     return 0;
   }
   if (remaining > 0 && consumed > 0)
@@ -104,13 +106,18 @@ void ReceiverThread(T_NetAudioState* s) {
   CSound* sound = s->sound;
   if (!EnterRunning(s->receiver)) return;
   int held = 0;
+  T_ReceiveAlignment alignment;  // of the held bytes
+  const bool datagrams = s->input.socketType == INET_SOCKET_DATAGRAM;
   bool connecting = false;
   while (Running(s->receiver) && FifoBytes(sound->InputFifo()) >= kMinimumFifoBytes &&
          s->input.socket != -1) {
     ++sound->m_InputPort.loops;
-    if (held >= SOUND_NET_RECEIVE_BUFFER) held = 0;
+    if (held >= SOUND_NET_RECEIVE_BUFFER) {
+      held = 0;
+      CSound_ResetReceiveAlignment(&alignment);
+    }
     if (!s->connected) {
-      s->connected = s->input.socketType == INET_SOCKET_DATAGRAM || ConnectInput(s, &connecting);
+      s->connected = datagrams || ConnectInput(s, &connecting);
       if (!s->connected) continue;
     }
     if (net::wait_socket(s->input.socket, true, false, kConnectedWaitMs) != 1) continue;
@@ -120,14 +127,20 @@ void ReceiverThread(T_NetAudioState* s) {
       ++s->packetsReceived;
       s->averageReceivedSize = Average(s->averageReceivedSize, static_cast<int>(n));
       sound->UpdateInputTraffic(static_cast<uint32_t>(n));
-      held = ConvertHeld(s, held + static_cast<int>(n));
+      if (datagrams) CSound_AddReceivedPacketStart(&alignment, held);
+      held = ConvertHeld(s, held + static_cast<int>(n), &alignment);
     } else if (n == 0 && s->input.socketType == INET_SOCKET_STREAM) {
       RenewInputSocket(s);
       held = 0;
+      CSound_ResetReceiveAlignment(&alignment);
     } else if (n < 0 && net::last_error() != net::kErrorWouldBlock) {
       ReportSocketError(sound, true, net::last_error(), "CSound::ReceiverThread failed (%d): %s",
                         static_cast<int>(n));
-      if (s->input.socketType == INET_SOCKET_STREAM) RenewInputSocket(s);
+      if (s->input.socketType == INET_SOCKET_STREAM) {
+        RenewInputSocket(s);
+        held = 0;  // a new connection starts a new stream
+        CSound_ResetReceiveAlignment(&alignment);
+      }
     }
   }
   s->receiver.state.store(-1, std::memory_order_release);

@@ -10,6 +10,8 @@
 namespace {
 
 constexpr int kMinimumRoom = 32;  // bytes left in the send buffer for one more frame
+// A pattern comes at least once within this many frame bytes: no packet of ours is longer.
+constexpr int kSyncDueWithinBytes = SOUND_STREAM_SEND_BUFFER_SIZE;
 
 bool IsSevenBitPackets(int format) { return (format & SAMPLE_FORMAT_MASK) == SAMPLE_FORMAT_PACK7; }
 
@@ -46,13 +48,47 @@ int CSound_DecodedFrameToFifo(void* userData, T_SBP_Buffer* decoder) {
   return 0;
 }
 
+void CSound_ResetReceiveAlignment(T_ReceiveAlignment* alignment) { *alignment = {}; }
+
+void CSound_AddReceivedPacketStart(T_ReceiveAlignment* alignment, int offset) {
+  T_ReceiveAlignment& a = *alignment;
+  if (a.packetStartCount == SOUND_STREAM_MAX_PACKET_STARTS) return;
+  if (a.packetStartCount > 0 && a.packetStarts[a.packetStartCount - 1] >= offset) return;
+  a.packetStarts[a.packetStartCount++] = offset;
+}
+
+namespace {
+
+// Forgets the packet starts before `consumed` and counts the others from there.
+void MovePacketStarts(T_ReceiveAlignment& a, int consumed) {
+  int kept = 0;
+  for (int i = 0; i < a.packetStartCount; ++i) {
+    if (a.packetStarts[i] >= consumed) a.packetStarts[kept++] = a.packetStarts[i] - consumed;
+  }
+  a.packetStartCount = kept;
+}
+
+// Where, at most `window` bytes after position, the pattern begins (in steps of `step` bytes),
+// or -1.
+int FindPattern(const uint8_t* data, int position, int window, int step, const uint8_t* pattern,
+                int length) {
+  for (int i = 0; i < window; i += step) {
+    if (std::memcmp(data + position + i, pattern, static_cast<size_t>(length)) == 0) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
 int CSound_ConvertReceivedBytes(CSound* sound, T_SBP_Buffer* decoder, const uint8_t* data,
-                                int length, T_FrameCut cut) {
+                                int length, T_FrameCut cut, T_ReceiveAlignment* alignment) {
+  T_ReceiveAlignment& a = *alignment;
   const int format = sound->m_InputSampleFormat;
   if (IsSevenBitPackets(format)) {
     const unsigned consumed = SBP_ParseStream(decoder, data, static_cast<unsigned>(length),
                                               CSound_DecodedFrameToFifo, sound);
     CopyCoderCounters(*decoder, &sound->m_InputPort);
+    MovePacketStarts(a, static_cast<int>(consumed));
     return static_cast<int>(consumed);
   }
   T_SoundFifo& fifo = sound->InputFifo();
@@ -63,20 +99,34 @@ int CSound_ConvertReceivedBytes(CSound* sound, T_SBP_Buffer* decoder, const uint
   uint8_t pattern[4];
   const int syncBytes = SampleFormat_GetSyncPattern(format, pattern, pattern + sizeof pattern);
   int position = 0;
+  int nextStart = 0;  // index of the first packet start not yet reached
   while (FrameMayBeCut(length - position, frameBytes, syncBytes, cut)) {
     const int head = fifo.head.load(std::memory_order_relaxed);
     const int next = Next(head, fifo.entries);
     if (next == fifo.tail.load(std::memory_order_acquire)) break;  // full
     if (syncBytes > 0) {
-      int found = -1;
-      for (int i = 0; i < frameBytes && found < 0; ++i) {
-        if (std::memcmp(data + position + i, pattern, static_cast<size_t>(syncBytes)) == 0)
-          found = i;
+      while (nextStart < a.packetStartCount && a.packetStarts[nextStart] < position) ++nextStart;
+      const int start =
+          nextStart < a.packetStartCount ? a.packetStarts[nextStart] : position + frameBytes;
+      if (start == position) {  // a datagram begins with the pattern, or it was missed there
+        ++nextStart;
+        a.aligned = false;
       }
+      // Looked for within the frame ahead, and not across the start of the next datagram.
+      const int window = std::min(frameBytes, start == position ? frameBytes : start - position);
+      const int found =
+          FindPattern(data, position, window, a.aligned ? syncBytes : 1, pattern, syncBytes);
       if (found >= 0) {
         ++sound->m_InputPort.syncs;
         sound->m_InputPort.skippedBytes += found;
         position += found + syncBytes;
+        a.aligned = true;
+        a.bytesSinceSync = 0;
+        continue;
+      }
+      if (start > position && start - position < frameBytes) {  // the datagram ended in a frame
+        sound->m_InputPort.skippedBytes += start - position;
+        position = start;
         continue;
       }
     }
@@ -88,7 +138,10 @@ int CSound_ConvertReceivedBytes(CSound* sound, T_SBP_Buffer* decoder, const uint
     position += frameBytes;
     fifo.head.store(next, std::memory_order_release);
     ++sound->m_InputPort.packets;
+    a.bytesSinceSync += frameBytes;
+    if (a.bytesSinceSync > kSyncDueWithinBytes) a.aligned = false;
   }
+  MovePacketStarts(a, position);
   return position;
 }
 

@@ -22,11 +22,36 @@ enum class T_FrameCut {
   Network,     // as soon as the whole frame has arrived
 };
 
+// Datagram starts remembered among the held bytes at most (more are not needed: the conversion
+// keeps less than two frames of what it can take).
+inline constexpr int SOUND_STREAM_MAX_PACKET_STARTS = 64;
+
+// What the receiving side knows of its held bytes against the sync patterns, kept beside its
+// receive buffer from one conversion to the next. Once a pattern was found, the read position
+// stands at a frame start, and the pattern is looked for only where a sample starts (a pattern is
+// a sample value the writers never produce, while its bytes can well straddle two samples); it is
+// looked for byte by byte again where it was missed: at the start of a datagram that does not
+// begin with it, and when none came for longer than any packet of ours.
+struct T_ReceiveAlignment {
+  bool aligned = false;
+  int bytesSinceSync = 0;  // frame bytes converted since the last pattern
+  int packetStarts[SOUND_STREAM_MAX_PACKET_STARTS] = {};  // offsets in the held bytes, ascending
+  int packetStartCount = 0;
+};
+
+// The held bytes were dropped: nothing is known of the next ones.
+void CSound_ResetReceiveAlignment(T_ReceiveAlignment* alignment);
+// A datagram was appended to the held bytes at `offset` (datagram inputs only; when the list is
+// full the start is not kept, and the datagram is read as the stream goes on).
+void CSound_AddReceivedPacketStart(T_ReceiveAlignment* alignment, int offset);
+
 // Converts the received bytes into input FIFO frames in the input sample format
 // (CSound::m_InputSampleFormat); seven-bit packets go through `decoder`. Counts syncs found,
-// skipped bytes and frames in CSound::m_InputPort. The bytes consumed (the caller keeps the rest).
+// skipped bytes and frames in CSound::m_InputPort. A datagram that ends inside a frame loses that
+// frame's bytes, and the frames go on from the next datagram's pattern. The bytes consumed (the
+// caller moves the rest to the buffer's start; the packet starts in `alignment` are moved alike).
 int CSound_ConvertReceivedBytes(CSound* sound, T_SBP_Buffer* decoder, const uint8_t* data,
-                                int length, T_FrameCut cut);
+                                int length, T_FrameCut cut, T_ReceiveAlignment* alignment);
 
 // The seven-bit packet decoder's frame callback: copies the decoded frame into the input FIFO
 // of the CSound in userData; a full FIFO drops the frame. Always 0.

@@ -42,6 +42,7 @@ class StreamFifoBytesTest : public SoundDeviceTest {
 
   CSound sound;
   T_SBP_Buffer coder;
+  T_ReceiveAlignment alignment;
 };
 
 std::vector<float> S16Frame(int left, int right) { return {left / 32767.0f, right / 32767.0f}; }
@@ -56,8 +57,9 @@ TEST_F(StreamFifoBytesTest, SyncPatternsRealignFramesAndCountSkippedBytes) {
       0x07, 0x01, 0x08, 0x01,  // 263, 264
       0x09, 0x01, 0x0A, 0x01,  // 265, 266: waits for a byte more
   };
-  const int consumed = CSound_ConvertReceivedBytes(
-      &sound, &coder, bytes.data(), static_cast<int>(bytes.size()), T_FrameCut::SerialPort);
+  const int consumed =
+      CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(), static_cast<int>(bytes.size()),
+                                  T_FrameCut::SerialPort, &alignment);
   EXPECT_EQ(consumed, 20);
   EXPECT_EQ(TakeInput(), (std::vector<std::vector<float>>{S16Frame(257, 514), S16Frame(261, 262),
                                                           S16Frame(263, 264)}));
@@ -66,22 +68,112 @@ TEST_F(StreamFifoBytesTest, SyncPatternsRealignFramesAndCountSkippedBytes) {
   EXPECT_EQ(sound.m_InputPort.packets, 3);
 }
 
+// S16 stereo frames whose bytes hold the pattern 00 80 across their two samples (a left sample
+// below 256, a right one whose low byte is 0x80), as quiet signals have them: the pattern counts
+// only where a sample starts, and a datagram that ends inside a frame loses that frame alone.
+struct AlignmentCase {
+  const char* name;
+  std::vector<std::vector<uint8_t>> datagrams;  // one piece of a stream when `stream` is set
+  bool stream;
+  std::vector<std::vector<float>> frames;
+  int syncs, skipped;
+};
+
+TEST_F(StreamFifoBytesTest, SyncedFramesStayAlignedWhereTheirBytesHoldThePattern) {
+  const std::vector<uint8_t> sync = {0x00, 0x80};
+  auto frame = [](int k) {  // left k, right 0x80 + 256 k
+    return std::vector<uint8_t>{static_cast<uint8_t>(k), 0x00, 0x80, static_cast<uint8_t>(k)};
+  };
+  auto join = [](std::initializer_list<std::vector<uint8_t>> parts) {
+    std::vector<uint8_t> v;
+    for (const std::vector<uint8_t>& p : parts) v.insert(v.end(), p.begin(), p.end());
+    return v;
+  };
+  auto cut = [](std::vector<uint8_t> v, size_t lost) {
+    v.resize(v.size() - lost);
+    return v;
+  };
+  auto value = [](int k) { return S16Frame(k, 0x80 + 256 * k); };
+  // Every case ends with a pattern and frame 5, which waits for bytes to come.
+  const AlignmentCase cases[] = {
+      {"a stream",
+       {join({sync, frame(1), frame(2), frame(3), frame(4), sync, frame(5)})},
+       true,
+       {value(1), value(2), value(3), value(4)},
+       2,
+       0},
+      {"a stream that lost a sample before a pattern",
+       {join({sync, frame(1), cut(frame(2), 2), sync, frame(3), frame(4), sync, frame(5)})},
+       true,
+       {value(1), value(3), value(4)},
+       3,
+       2},
+      {"datagrams, one cut by three bytes",
+       {join({sync, frame(1), cut(frame(2), 3)}), join({sync, frame(3), frame(4)}),
+        join({sync, frame(5)})},
+       false,
+       {value(1), value(3), value(4)},
+       3,
+       1},
+      {"datagrams, one cut by a byte",
+       {join({sync, frame(1), cut(frame(2), 1)}), join({sync, frame(3), frame(4)}),
+        join({sync, frame(5)})},
+       false,
+       {value(1), value(3), value(4)},
+       3,
+       3},
+      {"a datagram without the pattern is read as frames",
+       {{0x01, 0x01, 0x03, 0x01, 0x05, 0x01, 0x07, 0x01},
+        join({sync, frame(3), frame(4)}),
+        join({sync, frame(5)})},
+       false,
+       {S16Frame(257, 259), S16Frame(261, 263), value(3), value(4)},
+       2,
+       0},
+  };
+  for (const AlignmentCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    OpenInput(SAMPLE_FORMAT_S16 | SAMPLE_FORMAT_SYNC_FLAG, 64);
+    CSound_ResetReceiveAlignment(&alignment);
+    sound.ClearDiagnosticCounters();
+    std::vector<uint8_t> held;
+    for (const std::vector<uint8_t>& d : c.datagrams) {
+      if (!c.stream) CSound_AddReceivedPacketStart(&alignment, static_cast<int>(held.size()));
+      held.insert(held.end(), d.begin(), d.end());
+    }
+    const int consumed =
+        CSound_ConvertReceivedBytes(&sound, &coder, held.data(), static_cast<int>(held.size()),
+                                    T_FrameCut::Network, &alignment);
+    EXPECT_EQ(TakeInput(), c.frames);
+    EXPECT_EQ(sound.m_InputPort.syncs, c.syncs);
+    EXPECT_EQ(sound.m_InputPort.skippedBytes, c.skipped);
+    EXPECT_EQ(held.size() - consumed, 4u);
+    EXPECT_EQ(alignment.packetStartCount, 0);  // the last one was passed
+  }
+}
+
 TEST_F(StreamFifoBytesTest, SerialPortsWaitForAByteMoreThanTheFrameNetworksDoNot) {
   OpenInput(SAMPLE_FORMAT_S16, 64);
   const std::vector<uint8_t> two = {0x01, 0x00, 0x02, 0x00, 0x03, 0x00, 0x04, 0x00};
-  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, two.data(), 8, T_FrameCut::SerialPort), 4);
+  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, two.data(), 8, T_FrameCut::SerialPort,
+                                        &alignment),
+            4);
   EXPECT_EQ(TakeInput().size(), 1u);
-  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, two.data(), 8, T_FrameCut::Network), 8);
+  EXPECT_EQ(
+      CSound_ConvertReceivedBytes(&sound, &coder, two.data(), 8, T_FrameCut::Network, &alignment),
+      8);
   EXPECT_EQ(TakeInput(), (std::vector<std::vector<float>>{S16Frame(1, 2), S16Frame(3, 4)}));
 }
 
 TEST_F(StreamFifoBytesTest, AFullFifoStopsTheConversion) {
   OpenInput(SAMPLE_FORMAT_S8, 2);  // 5 entries: 4 frames fit
   const std::vector<uint8_t> bytes(40, 0x10);
-  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(), 40, T_FrameCut::SerialPort),
+  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(), 40, T_FrameCut::SerialPort,
+                                        &alignment),
             8);
   EXPECT_EQ(TakeInput().size(), 4u);
-  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(), 40, T_FrameCut::SerialPort),
+  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &coder, bytes.data(), 40, T_FrameCut::SerialPort,
+                                        &alignment),
             8);
 }
 
@@ -128,9 +220,9 @@ TEST_F(StreamFifoBytesTest, SevenBitPacketsStartWithTheFormatAndComeBackExact) {
   SBP_Init(&decoder);
   // The header byte of a packet still to come stays unconsumed.
   buffer[bytes] = 0xA6;
-  EXPECT_EQ(
-      CSound_ConvertReceivedBytes(&sound, &decoder, buffer, bytes + 1, T_FrameCut::SerialPort),
-      bytes);
+  EXPECT_EQ(CSound_ConvertReceivedBytes(&sound, &decoder, buffer, bytes + 1, T_FrameCut::SerialPort,
+                                        &alignment),
+            bytes);
   std::vector<std::vector<float>> expected;
   for (int i = 0; i < 3; ++i) {
     std::vector<float> frame;

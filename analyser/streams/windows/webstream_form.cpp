@@ -19,10 +19,7 @@
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
-#include "analyser/scripting/cli_component_table.h"
-#include "analyser/scripting/cli_errors.h"
-#include "analyser/scripting/cli_lexer.h"
-#include "analyser/scripting/cli_value.h"
+#include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/url_history.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/files/any_audio_file_io.h"
@@ -292,20 +289,4 @@ void Webstream_SetStatus(int state) {
   if (state == 2) Webstream_State.panel->SetStatusText("Stopping..");
 }
 
-namespace {
-
-// "stream.start_input" and "stream.stop_input", as a statement or a value (float 0).
-int EvalStreamObject(T_CLI_Context* context, T_CLI_Value* value) {
-  CLI_SkipChar(context, '.');
-  const int member = CLI_MatchKeywordList(context, "start_input,stop_input");
-  if (member < 0) return CLI_ERR_CMD_UNKNOWN;
-  Webstream_SetStatus(member + 1);
-  if (value != nullptr) CLI_SetFloatValue(value, 0.0);
-  return 0;
-}
-
-}  // namespace
-
-void Webstream_RegisterWithInterpreter() {
-  CLI_RegisterHandler(CLI_HANDLER_STREAM, EvalStreamObject);
-}
+void Webstream_RegisterWithInterpreter() { CLI_Peers.SetWebStreamStatus = Webstream_SetStatus; }

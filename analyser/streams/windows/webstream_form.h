@@ -68,5 +68,5 @@ void Webstream_LogReceivedText(const uint8_t* bytes, int count);
 void Webstream_LogSeparator();
 void Webstream_UpdateStatus(C_AnyAudioFileIO& stream);
 void Webstream_SetStatus(int state);
-// Registers the interpreter's "stream" component (start_input, stop_input).
+// Hands the interpreter's "stream" component (start_input, stop_input) the client's state.
 void Webstream_RegisterWithInterpreter();

@@ -5,7 +5,7 @@
 #include <QString>
 #include <cstdint>
 
-// The value by a FormatFloatPattern pattern ("#0.0##").
-QString FormatFloat(const char* pattern, double value);
+#include "analyser/common/format_float.h"
+
 // A Windows colour value (0x00BBGGRR); the button face for CIRCUIT_COLOR_BTN_FACE.
 QColor WindowsColor(uint32_t value);

@@ -1,0 +1,93 @@
+#include "analyser/main/automation_wiring.h"
+
+#include <QMessageBox>
+
+#include "analyser/automation/capture.h"
+#include "analyser/automation/cond_actions.h"
+#include "analyser/automation/export.h"
+#include "analyser/automation/timed_actions.h"
+#include "analyser/common/window_text.h"
+#include "analyser/display/fft_timing.h"
+#include "analyser/main/analyser_pump.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/capture_to_file.h"
+#include "analyser/main/conditional_actions.h"
+#include "analyser/main/main_timer_state.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_record.h"
+
+namespace {
+
+constexpr int kCountdownStatusSlot = 11;
+constexpr int kExportStatusSlot = 13;
+
+// The newest spectrum of the first analyser's channel, while the analyser delivers it.
+T_SPECTRUM* NewestSpectrum(int channel) {
+  if (channel < 0 || channel >= ANALYSIS_CHANNELS) return nullptr;
+  if (channel > 0) {
+    T_FftTimingInfo timing{};
+    GetFftTimingInfo(&UConfig.Fft[0], &UConfig.Display[0], &timing);
+    if (timing.ActiveInputs <= channel) return nullptr;
+  }
+  T_SPECTRUM* spectrum = Analysis.Channels[channel].pSpectrum;
+  return SpectrumIsValid(spectrum) ? spectrum : nullptr;
+}
+
+int AskYesNo(const char* title, const char* text) {
+  return QMessageBox::question(Audalyx, AnalyserTextToQString(title),
+                               AnalyserTextToQString(text)) == QMessageBox::Yes
+             ? 1
+             : 0;
+}
+
+void RegisterExport() {
+  Export_RegisterComponents();
+  SPECMAIN_Peers.ExportInit = Export_Init;
+  PumpHooks.ExportOnTimer = Export_OnTimer;
+  Export_Peers.NewestSpectrum = NewestSpectrum;
+  Export_Peers.AskYesNo = AskYesNo;
+  Export_Peers.ShowStatus = [](const char* text, int time_ms) {
+    MainTimer_ShowStatus(kExportStatusSlot, text, time_ms);
+  };
+}
+
+void RegisterCapture() {
+  Capture_RegisterComponent();
+  Capture_Peers.CaptureToFile = [](const char* fileName, int jpegQuality, int origin) {
+    return CaptureScreenToFile(
+        fileName, jpegQuality,
+        origin == CAPTURE_ORIGIN_OUTSIDE ? CAPTURE_FROM_OUTSIDE : CAPTURE_FROM_PROGRAM);
+  };
+}
+
+// The runner's debugger state for the periodic-actions window and "ca.".
+void RegisterConditionalActions() {
+  CondActions_RegisterComponent();
+  T_CondActionsView& v = CondActionsView;
+  T_CondActionsState& s = CondActions;
+  v.flags = s.Flags;
+  v.breakpoints = s.Breakpoint;
+  v.paused = &s.fPaused;
+  v.stepRequested = &s.fSingleStep;
+  v.stopRow = &s.iResumeRow;
+  v.lastStepRow = &s.iLastStepRow;
+  v.rowsChanged = &s.fRowsChanged;
+  v.resultState = &s.iDebuggerState;
+  v.RaiseInitialising = [] { ConditionalActions_RaiseEvent(COND_EVENT_INITIALISING); };
+}
+
+}  // namespace
+
+void Automation_RegisterWithMain(TAudalyx*) {
+  RegisterConditionalActions();
+  TimedActions_RegisterComponent();
+  RegisterExport();
+  RegisterCapture();
+  TimedActions_Peers.ShowEventCountdown = [](const char* text) {
+    MainTimer_ShowStatus(kCountdownStatusSlot, text, 0);
+  };
+}
+
+void Automation_OnMainTimer() { TimedActions_OnMainTimer(); }

@@ -1,0 +1,180 @@
+// Every component keyword of the interpreter after the main window's start-up: each has its
+// handler (but the few whose modules are not built yet), answers a read of one of its names and
+// refuses a name it does not know with the code its module gives for that.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_state.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/scripting/cli_component_table.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_errors.h"
+#include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_peers.h"
+#include "analyser/scripting/cli_state.h"
+#include "analyser/settings/shell_values.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+class InterpreterComponents : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 2;
+    StartupState.fTerminating = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 2));
+    form = new TAudalyx();
+    form->FormCreate();
+  }
+  void TearDown() override {
+    form->close();
+    delete form;
+  }
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+};
+
+int Eval(const std::string& text) {
+  T_CLI_Context* context = CLI_GetContext(12, text.c_str());
+  T_CLI_Value value{};
+  CLI_SetFloatValue(&value, 0.0);
+  const int error = CLI_EvalValue(context, &value);
+  CLI_ReleaseValueString(&value);
+  return error;
+}
+
+// The components that may stay without a handler while their modules are not built.
+const std::set<std::string> kMayStayUnregistered = {
+    "bb",     "blackbox", "ci",   "circuit",  "trigger", "button", "svc",    "plot",
+    "wv",     "tds",      "tds.", "time_dec", "gps_dec", "dpg",    "sr_cal", "fo_cal",
+    "export", "periodic", "ca.",  "cap",      "capture", "fft"};
+
+// Per keyword a read of a name it knows and one of a name it does not know, with the code the
+// module's description gives for that.
+struct T_ComponentCase {
+  const char* keyword;
+  const char* known;
+  const char* unknown;
+  int refusal;
+};
+const T_ComponentCase kCases[] = {
+    {"application", "application.title", "application.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"blackbox", "blackbox[0].agc.mode", "blackbox[0].zzz", CLI_ERR_CMD_UNKNOWN},
+    {"bb", "bb[0].agc.mode", "bb[0].zzz", CLI_ERR_CMD_UNKNOWN},
+    {"capture", "capture.fname", "capture.zzz", CLI_ERR_FUNC_FAILED},
+    {"cap", "cap.fname", "cap.zzz", CLI_ERR_FUNC_FAILED},
+    {"cfg.", "cfg.NominalAudioSR", "cfg.Zzz", CLI_ERR_CMD_UNKNOWN},
+    {"config.", "config.NominalAudioSR", "config.Zzz", CLI_ERR_CMD_UNKNOWN},
+    {"circuit", "circuit.bb[0].agc.mode", "circuit.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"ci", "ci.bb[0].agc.mode", "ci.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"counter.", "counter.freq", "counter.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"cursor", "cursor.freq", "cursor.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"digimode", "digimode.symrate", "digimode.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"di", "di.symrate", "di.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"dgps", "dgps.sat[1].prc", "dgps.sat[1].zzz", CLI_ERR_FUNC_UNKNOWN},
+    {"dpg", "dpg.time", "dpg.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"export", "export.stop", "export.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"fft", "fft.export.active", "fft.zzz", CLI_ERR_FUNC_UNKNOWN},
+    {"filter", "filter[0].fft.fc", "filter[0].zzz", CLI_ERR_CMD_UNKNOWN},
+    {"fmarker", "fmarker.freq", "fmarker.zzz", CLI_ERR_FUNC_UNKNOWN},
+    {"fo_cal", "fo_cal.fc", "fo_cal.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"generator", "generator[0].freq", "generator[0].zzz", CLI_ERR_CMD_UNKNOWN},
+    {"gen", "gen[0].freq", "gen[0].zzz", CLI_ERR_CMD_UNKNOWN},
+    {"gps_dec", "gps_dec.time", "gps_dec.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"pam", "pam.freq", "pam.zzz", CLI_ERR_COMPONENT_MISSING},
+    {"periodic", "periodic.stop", "periodic.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"ptt_port", "ptt_port.cts", "ptt_port.zzz", CLI_ERR_SYNTAX},
+    {"rct", "rct.freq", "rct.zzz", CLI_ERR_SYNTAX},
+    {"rec", "rec.file_index", "rec.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"sdr", "sdr.freq", "sdr.zzz", CLI_ERR_SYNTAX},
+    {"spectrum", "spectrum.pause", "spectrum.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"spa", "spa.c_width", "spa.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"sp", "sp.pause", "sp.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"sref", "sref.visible", "sref.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"sr_cal", "sr_cal.sr", "sr_cal.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"stream", "stream.start_input", "stream.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"svc", "svc.fc", "svc.zzz", CLI_ERR_FUNC_UNKNOWN},
+    {"system", "system.exe_dir", "system.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"time_dec", "time_dec.time", "time_dec.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"trigger", "trigger.now", "trigger.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"water", "water.lines", "water.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"wave", "wave.pause", "wave.zzz", CLI_ERR_CMD_UNKNOWN},
+    {"window", "window.width", "window.zzz", CLI_ERR_CMD_UNKNOWN},
+};
+
+const T_ComponentCase* CaseOf(const std::string& keyword) {
+  for (const T_ComponentCase& c : kCases)
+    if (keyword == c.keyword) return &c;
+  return nullptr;
+}
+
+TEST_F(InterpreterComponents, EveryComponentHasItsHandlerAndAnswers) {
+  for (int i = 0; i < CLI_ComponentKeywordCount(); ++i) {
+    const T_CLI_ComponentKeyword k = CLI_ComponentKeywordAt(i);
+    SCOPED_TRACE(k.keyword);
+    const bool registered = CLI_State.handlers[k.handler] != nullptr;
+    if (!registered) {
+      EXPECT_TRUE(kMayStayUnregistered.count(k.keyword)) << "no handler";
+      continue;
+    }
+    // "edit" waits for a person at the station; its own tests answer its box.
+    if (!k.inExpressions || std::string(k.keyword) == "edit") continue;
+    const T_ComponentCase* c = CaseOf(k.keyword);
+    ASSERT_NE(c, nullptr) << "a registered component without a case";
+    EXPECT_EQ(Eval(c->known), 0) << c->known;
+    EXPECT_EQ(Eval(c->unknown), c->refusal) << c->unknown;
+  }
+}
+
+// The entries the interpreter's handlers reach the main window's modules through.
+TEST_F(InterpreterComponents, TheStartUpFillsTheInterpreterEntries) {
+  const T_CLI_Peers& p = CLI_Peers;
+  for (const auto* entry : {reinterpret_cast<const void*>(p.SoundTone),
+                            reinterpret_cast<const void*>(p.GetRigFrequency),
+                            reinterpret_cast<const void*>(p.SetRigFrequency),
+                            reinterpret_cast<const void*>(p.RadioPortWrite),
+                            reinterpret_cast<const void*>(p.RigModeName),
+                            reinterpret_cast<const void*>(p.GetPttPortLine),
+                            reinterpret_cast<const void*>(p.SetPttPortLine),
+                            reinterpret_cast<const void*>(p.SetWebStreamStatus),
+                            reinterpret_cast<const void*>(p.NoteVfoFrequency),
+                            reinterpret_cast<const void*>(p.GetNewestSpectrum)})
+    EXPECT_NE(entry, nullptr);
+  ASSERT_NE(p.InputBoxOwner, nullptr);
+  EXPECT_EQ(p.InputBoxOwner(), form);
+  ASSERT_NE(p.ProgramFolder, nullptr);
+  std::string exe = StartupState.szProgramPath;
+  EXPECT_EQ(std::string(p.ProgramFolder()), exe.substr(0, exe.rfind('/') + 1));
+  // The web stream's panel takes the state that "stream.start_input" sets.
+  EXPECT_EQ(Eval("stream.start_input"), 0);
+  // The display objects find the main window: its rectangle, caption and message window.
+  form->setGeometry(40, 60, 900, 640);
+  T_CLI_Context* context = CLI_GetContext(12, "window.width");
+  T_CLI_Value value{};
+  ASSERT_EQ(CLI_EvalValue(context, &value), 0);
+  EXPECT_EQ(value.int32, 900);
+  context = CLI_GetContext(13, "window.title = \"Station\"");
+  EXPECT_EQ(CLI_ExecuteLine(context), 0);
+  EXPECT_EQ(form->windowTitle(), QString("Station"));
+  context = CLI_GetContext(12, "window.handle");
+  ASSERT_EQ(CLI_EvalValue(context, &value), 0);
+  EXPECT_GT(value.int32, 0);
+  EXPECT_EQ(Eval("wave.pause"), 0);
+  EXPECT_NE(SpecDispState.pRefSpectrum, nullptr);
+}
+
+}  // namespace

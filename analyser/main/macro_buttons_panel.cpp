@@ -1,0 +1,172 @@
+#include "analyser/main/macro_buttons_panel.h"
+
+#include <QMouseEvent>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+#include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/color_button.h"
+#include "analyser/common/window_text.h"
+#include "analyser/main/macro_button_editor.h"
+#include "analyser/main/window_proc.h"
+#include "analyser/scripting/cli_errors.h"
+#include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_lexer.h"
+#include "analyser/scripting/cli_rpn_evaluator.h"
+#include "analyser/scripting/cli_spectrum_source.h"
+#include "analyser/scripting/cli_string_eval.h"
+#include "analyser/settings/macro_buttons.h"
+
+T_MacroButtonColours MacroButtonColours = [] {
+  T_MacroButtonColours c;
+  for (int i = 0; i < MAIN_MACRO_BUTTONS; ++i) c.iWanted[i] = c.iApplied[i] = -1;
+  return c;
+}();
+
+namespace {
+
+constexpr int kCommandSlot = 1;
+constexpr int kCaptionSlot = 6;
+constexpr int kCaptionLength = 80;
+
+// 0xRRGGBB as a Windows colour value (0x00BBGGRR).
+uint32_t RgbToWindowsColour(int rgb) {
+  const uint32_t c = static_cast<uint32_t>(rgb) & 0xFFFFFF;
+  return ((c & 0xFF) << 16) | (c & 0xFF00) | (c >> 16);
+}
+
+// The caption of button i from its expression: the value as text, or the error's text.
+void EvaluateCaption(int i, char* caption) {
+  const T_MacroButton& b = MacroButtons[i];
+  if (b.Exprs[0] == '\0') {
+    std::snprintf(caption, kCaptionLength + 1, "<macro%d>", i);
+    return;
+  }
+  T_CLI_Context* context = CLI_GetContext(kCaptionSlot, b.Exprs);
+  CLI_SetSpectrumSource(nullptr, nullptr);
+  T_CLI_Value value;
+  CLI_InitValue(&value, CLI_TYPE_VOID);
+  const int error = CLI_CompileAndEvaluate(context, &value);
+  if (error < 0) {
+    SafeStrCopy(caption, CLI_ErrorCodeToString(context, error), kCaptionLength + 1);
+  } else {
+    CLI_ValueToText(&value, caption, kCaptionLength + 1);
+  }
+  CLI_FreeValue(&value);
+  CLI_ReleaseContext(context);
+}
+
+class TMacroClickFilter : public QObject {
+ public:
+  explicit TMacroClickFilter(TAudalyx* form) : QObject(form), form_(form) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress) return false;
+    form_->Btn_MacroBtnMouseDown(watched, static_cast<QMouseEvent*>(event)->button());
+    return true;  // the command or the editor took the click
+  }
+
+ private:
+  TAudalyx* form_;
+};
+
+void ApplyColour(TColorButton* button, int rgb) {
+  const uint32_t colour = rgb < 0 ? CL_BTN_FACE : RgbToWindowsColour(rgb);
+  button->SetBackColor(colour);
+  button->SetHoverColor(colour);
+}
+
+}  // namespace
+
+void MacroButtons_ResetColours() {
+  for (int i = 0; i < MAIN_MACRO_BUTTONS; ++i)
+    MacroButtonColours.iWanted[i] = MacroButtonColours.iApplied[i] = -1;
+}
+
+QObject* MacroButtons_ClickFilter(TAudalyx* form) { return new TMacroClickFilter(form); }
+
+int MacroButtonNumberFromName(const char* name) {
+  const char* p = name;
+  while (*p != '\0' && *p > '9') ++p;
+  int n = 0;
+  for (; *p >= '0' && *p <= '9'; ++p) n = n * 10 + (*p - '0');
+  return n;
+}
+
+void SpecMain_RunOrEditMacro(TAudalyx* form, Qt::MouseButton button, int index) {
+  if (index < 0 || index >= MAIN_MACRO_BUTTONS) return;
+  T_MacroButton& d = MacroButtons[index];
+  T_CLI_Context* context = CLI_GetContext(kCommandSlot, d.Commands);
+  WindowProcState.iLastMacroButton = index;
+  if (button != Qt::RightButton && d.Commands[0] != '\0' &&
+      CLI_CheckStatementKeyword(context) != CLI_STMT_REM) {
+    context->cursor = d.Commands;  // the keyword check moved it
+    CLI_ExecuteLine(context);
+  } else {
+    auto* editor = new TMacroButtonEditor(form);
+    char title[48];
+    std::snprintf(title, sizeof title, "Macro Button Editor - button[%d]", index + 1);
+    editor->Edit(title, MACRO_EDIT_BUTTON, &d);
+    delete editor;
+  }
+  CLI_ReleaseContext(context);
+}
+
+void SpecMain_UpdateMacroButtons(TAudalyx* form) {
+  for (int i = 0; i < MAIN_MACRO_BUTTONS; ++i) {
+    T_MacroButton& b = MacroButtons[i];
+    TColorButton* button = SpecMain_GetMacroButton(form, i);
+    if (b.Options & 0x3) {
+      b.Options &= ~0x1;
+      char caption[kCaptionLength + 1] = "";
+      EvaluateCaption(i, caption);
+      button->setText(AnalyserTextToQString(caption));
+    }
+    int& applied = MacroButtonColours.iApplied[i];
+    if (MacroButtonColours.iWanted[i] != applied) {
+      applied = MacroButtonColours.iWanted[i];
+      ApplyColour(button, applied);
+    }
+  }
+}
+
+TColorButton* SpecMain_GetMacroButton(TAudalyx* form, int index) {
+  return form
+      ->Btn_Macro[index >= 0 && index < MAIN_MACRO_BUTTONS - 1 ? index : MAIN_MACRO_BUTTONS - 1];
+}
+
+void TAudalyx::Btn_MacroBtnMouseDown(QObject* sender, Qt::MouseButton button) {
+  const int number = MacroButtonNumberFromName(sender->objectName().toLatin1().constData());
+  SpecMain_RunOrEditMacro(this, button, number - 1);
+}
+
+int EvalButtonObject(T_CLI_Context* context, T_CLI_Value* value) {
+  int n = 0;
+  if (CLI_SkipChar(context, '[')) {
+    double x = 0.0;
+    if (const int error = CLI_EvalDouble(context, &x)) return error;
+    n = static_cast<int>(std::trunc(x + 0.5));
+    if (!CLI_SkipChar(context, ']')) return CLI_ERR_BRACED_ARRAY;
+  }
+  int index = -1;
+  if (n >= 1 && n <= MAIN_MACRO_BUTTONS) {
+    index = n - 1;
+  } else if (n == 0) {
+    index = WindowProcState.iLastMacroButton;
+  }
+  if (index < 0 || index >= MAIN_MACRO_BUTTONS) return CLI_ERR_ARRAY_INDEX;
+  if (!CLI_SkipChar(context, '.')) return CLI_ERR_COMPONENT_MISSING;
+  if (!CLI_MatchKeyword(context, "color")) return CLI_OK;
+  if (value != nullptr) {
+    CLI_SetIntValue(value, MacroButtonColours.iWanted[index]);
+    return CLI_OK;
+  }
+  if (CLI_SkipAssignOp(context)) {
+    int error = 0;
+    const int32_t colour = CLI_EvalInt(context, &error);
+    if (error != 0) return error;
+    MacroButtonColours.iWanted[index] = colour;
+  }
+  return CLI_OK;
+}

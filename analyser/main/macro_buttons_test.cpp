@@ -1,0 +1,300 @@
+// The macro buttons of the main window: the editor with its hot-key capture, the buttons' click,
+// caption refresh and colours, and the interpreter's "button" object.
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "analyser/common/widgets/color_button.h"
+#include "analyser/main/hotkey_codes.h"
+#include "analyser/main/macro_button_editor.h"
+#include "analyser/main/macro_buttons_panel.h"
+#include "analyser/main/main_window_fixture.h"
+#include "analyser/main/window_proc.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_messages.h"
+#include "analyser/settings/macro_buttons.h"
+
+namespace {
+
+T_MacroButton Record(const char* exprs, const char* commands, int options, int hotkey) {
+  T_MacroButton d{};
+  std::strcpy(d.Exprs, exprs);
+  std::strcpy(d.Commands, commands);
+  d.Options = options;
+  d.Hotkey = hotkey;
+  return d;
+}
+
+template <typename T>
+T* Child(QWidget* w, const char* name) {
+  T* child = w->findChild<T*>(name);
+  EXPECT_NE(child, nullptr) << name;
+  return child;
+}
+
+void Press(QWidget* w, const char* button) {
+  QTest::mouseClick(Child<QPushButton>(w, button), Qt::LeftButton);
+}
+
+class MacroEditor : public ::testing::Test, public WidgetApplication {};
+
+TEST_F(MacroEditor, APressedKeyInTheEmptyFieldBecomesItsCodeAndName) {
+  const struct {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int code;
+    const char* name;
+  } cases[] = {
+      {Qt::Key_F5, Qt::NoModifier, 116, " = F5"},
+      {Qt::Key_F5, Qt::ControlModifier, 628, " = CTRL-F5"},
+      {Qt::Key_F5, Qt::AltModifier, 1140, ""},
+      {Qt::Key_F12, Qt::ShiftModifier, 379, " = SHIFT-F12"},
+      {Qt::Key_A, Qt::ControlModifier | Qt::ShiftModifier, 0x41 + 0x300, ""},
+      {Qt::Key_Backspace, Qt::NoModifier, 0, ""},  // erases, never taken
+      {Qt::Key_Delete, Qt::NoModifier, 0, ""},
+  };
+  for (const auto& c : cases) {
+    T_MacroButton d = Record("", "x=1", 0, 0);
+    QString field, name;
+    TMacroButtonEditor editor(nullptr);
+    WhenShown("MacroButtonEditor", [&](QWidget* w) {
+      auto* edit = Child<QLineEdit>(w, "Ed_Hotkey");
+      QApplication::setActiveWindow(w);
+      edit->setFocus();
+      EXPECT_TRUE(edit->hasFocus());
+      QTest::keyRelease(edit, c.key, c.modifiers);
+      field = edit->text();
+      name = Child<QLabel>(w, "Lab_KeyName")->text();
+      Press(w, "Btn_Ok");
+    });
+    ASSERT_TRUE(editor.Edit(nullptr, MACRO_EDIT_BUTTON, &d));
+    EXPECT_EQ(field, c.code ? QString::number(c.code) : QString()) << c.code;
+    EXPECT_EQ(name, QString(c.name)) << c.code;
+    EXPECT_EQ(d.Hotkey, c.code);
+  }
+}
+
+TEST_F(MacroEditor, AFieldThatHoldsAKeyIgnoresFurtherKeys) {
+  T_MacroButton d = Record("", "", 0, 117);
+  TMacroButtonEditor editor(nullptr);
+  WhenShown("MacroButtonEditor", [&](QWidget* w) {
+    auto* edit = Child<QLineEdit>(w, "Ed_Hotkey");
+    EXPECT_EQ(Child<QLabel>(w, "Lab_KeyName")->text(), QString(" = F6"));
+    QApplication::setActiveWindow(w);
+    edit->setFocus();
+    EXPECT_TRUE(edit->hasFocus());
+    QTest::keyRelease(edit, Qt::Key_F9);
+    Press(w, "Btn_Ok");
+  });
+  ASSERT_TRUE(editor.Edit(nullptr, MACRO_EDIT_BUTTON, &d));
+  EXPECT_EQ(d.Hotkey, 117);
+}
+
+TEST_F(MacroEditor, OkStoresTheFieldsAndAsksForACaptionCancelChangesNothing) {
+  T_MacroButton d = Record("\"old\"", "x=1", 0x2 | 0x8, 0);
+  TMacroButtonEditor editor(nullptr);
+  WhenShown("MacroButtonEditor", [&](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), QString("Macro Button Editor - button[3]"));
+    EXPECT_TRUE(Child<QLineEdit>(w, "Ed_Hotkey")->text().isEmpty()) << "hot key 0 shows nothing";
+    EXPECT_TRUE(Child<QCheckBox>(w, "Chk_UpdatePeriodically")->isChecked());
+    Child<QLineEdit>(w, "Ed_CaptionStringExprs")->setText("\"new\"");
+    Child<QLineEdit>(w, "Ed_CommandsOnClick")->setText(QString(300, 'y'));
+    Child<QCheckBox>(w, "Chk_HotkeyAlwaysActive")->setChecked(false);
+    Child<QLineEdit>(w, "Ed_Hotkey")->setText("F5");  // not a number: no hot key
+    Press(w, "Btn_Ok");
+  });
+  ASSERT_TRUE(editor.Edit("Macro Button Editor - button[3]", MACRO_EDIT_BUTTON, &d));
+  EXPECT_STREQ(d.Exprs, "\"new\"");
+  EXPECT_EQ(std::strlen(d.Commands), 255u) << "the field holds 255 characters";
+  EXPECT_EQ(d.Options, 0x2 | 0x1);
+  EXPECT_EQ(d.Hotkey, 0);
+
+  const T_MacroButton before = d;
+  WhenShown("MacroButtonEditor", [&](QWidget* w) {
+    Child<QLineEdit>(w, "Ed_CaptionStringExprs")->setText("changed");
+    Press(w, "Btn_Cancel");
+  });
+  EXPECT_FALSE(editor.Edit(nullptr, MACRO_EDIT_BUTTON, &d));
+  EXPECT_EQ(std::memcmp(&before, &d, sizeof d), 0);
+}
+
+TEST_F(MacroEditor, TheMenuItemModeHidesTheHotKeyButKeepsIt) {
+  T_MacroButton d = Record("\"item\"", "y=2", 0, 116);
+  TMacroButtonEditor editor(nullptr);
+  WhenShown("MacroButtonEditor", [&](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), QString("Menu Item Editor"));
+    EXPECT_EQ(Child<QLabel>(w, "Lab_ExpressionInfo")->text(),
+              QString("Variable String Expression for Menu Item"));
+    EXPECT_FALSE(Child<QLineEdit>(w, "Ed_Hotkey")->isVisible());
+    EXPECT_FALSE(Child<QCheckBox>(w, "Chk_UpdatePeriodically")->isVisible());
+    EXPECT_TRUE(Child<QCheckBox>(w, "Chk_HotkeyAlwaysActive")->isVisible());
+    Press(w, "Btn_Ok");
+  });
+  ASSERT_TRUE(editor.Edit(nullptr, MACRO_EDIT_MENU_ITEM, &d));
+  EXPECT_EQ(d.Hotkey, 116);
+}
+
+TEST(HotkeyCodes, QtKeysMapToVirtualKeys) {
+  EXPECT_EQ(HotkeyCodeFromQtKey(Qt::Key_F1, Qt::NoModifier), 112);
+  EXPECT_EQ(HotkeyCodeFromQtKey(Qt::Key_F5, Qt::ControlModifier), 628);
+  EXPECT_EQ(HotkeyCodeFromQtKey(Qt::Key_5, Qt::ShiftModifier), 0x35 + 0x100);
+  EXPECT_EQ(HotkeyCodeFromQtKey(Qt::Key_Delete, Qt::NoModifier), 46);
+  EXPECT_EQ(HotkeyCodeFromQtKey(Qt::Key_Launch0, Qt::ControlModifier), 0) << "unknown keys: none";
+  EXPECT_EQ(HotkeyName(111), nullptr);
+  EXPECT_STREQ(HotkeyName(123), "F12");
+  EXPECT_EQ(HotkeyName(124), nullptr);
+  EXPECT_STREQ(HotkeyName(368), "SHIFT-F1");
+  EXPECT_STREQ(HotkeyName(635), "CTRL-F12");
+  EXPECT_EQ(HotkeyName(112 + 0x300), nullptr);
+}
+
+class MainMacroButtons : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    for (T_MacroButton& b : MacroButtons) b = Record("", "", 0, 0);
+    MacroButtons_ResetColours();
+    WindowProcState.iLastMacroButton = -1;
+  }
+  void Click(int number, Qt::MouseButton button) {
+    QTest::mouseClick(form->Btn_Macro[number - 1], button);
+  }
+  static std::string Value(const char* expression) {
+    char text[64];
+    CLI_EvalToResultText(expression, text, sizeof text);
+    return text;
+  }
+};
+
+TEST_F(MainMacroButtons, ALeftClickRunsTheCommandARightClickOrARemOpensTheEditor) {
+  MacroButtons[1] = Record("", "clicks=clicks+1", 0, 0);
+  MacroButtons[4] = Record("", "  REM clicks=clicks+100", 0, 0);
+  Execute("clicks=0");
+  Click(2, Qt::LeftButton);
+  EXPECT_EQ(Value("clicks"), "1");
+  EXPECT_EQ(WindowProcState.iLastMacroButton, 1);
+
+  int opened = 0;
+  WhenShown("MacroButtonEditor", [&](QWidget* w) {
+    ++opened;
+    EXPECT_EQ(w->windowTitle(), QString("Macro Button Editor - button[2]"));
+    Press(w, "Btn_Cancel");
+  });
+  Click(2, Qt::RightButton);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(Value("clicks"), "1") << "a right click never runs the command";
+
+  WhenShown("MacroButtonEditor", [&](QWidget* w) {
+    ++opened;
+    EXPECT_EQ(w->windowTitle(), QString("Macro Button Editor - button[5]"));
+    Press(w, "Btn_Cancel");
+  });
+  Click(5, Qt::LeftButton);
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(Value("clicks"), "1");
+  EXPECT_EQ(WindowProcState.iLastMacroButton, 4);
+}
+
+TEST_F(MainMacroButtons, CaptionsFollowTheirOptions) {
+  Execute("n=1");
+  MacroButtons[0] = Record("\"n=\"+str(n)", "", 0x1, 0);  // once
+  MacroButtons[1] = Record("\"n=\"+str(n)", "", 0x2, 0);  // periodically
+  MacroButtons[2] = Record("1+", "", 0x1, 0);             // a syntax error
+  MacroButtons[3] = Record("", "", 0x1, 0);
+  MacroButtons[4] = Record("\"never\"", "", 0, 0);
+  SpecMain_UpdateMacroButtons(form);
+  const QString once = form->Btn_Macro[0]->text();
+  EXPECT_TRUE(once.startsWith("n=1")) << once.toStdString();
+  EXPECT_EQ(form->Btn_Macro[1]->text(), once);
+  EXPECT_FALSE(form->Btn_Macro[2]->text().isEmpty());
+  EXPECT_NE(form->Btn_Macro[2]->text(), QString("1+"));
+  EXPECT_EQ(form->Btn_Macro[3]->text(), QString("<macro3>"));
+  EXPECT_EQ(form->Btn_Macro[4]->text(), QString("M5"));
+  EXPECT_EQ(MacroButtons[0].Options, 0);
+  EXPECT_EQ(MacroButtons[1].Options, 0x2);
+  Execute("n=2");
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(form->Btn_Macro[0]->text(), once) << "evaluated once";
+  EXPECT_TRUE(form->Btn_Macro[1]->text().startsWith("n=2")) << "follows the expression";
+}
+
+TEST_F(MainMacroButtons, AScriptColoursAButtonUntilMinusOneGivesTheFaceBack) {
+  form->resize(1024, 700);
+  ASSERT_EQ(Execute("button[3].color=0xFF0000"), 0);
+  SpecMain_UpdateMacroButtons(form);
+  TColorButton* b = SpecMain_GetMacroButton(form, 2);
+  EXPECT_EQ(b->objectName(), QString("Btn_Macro3"));
+  QImage picture = b->grab().toImage();
+  SavePicture(picture, "macro_button_red");
+  const QColor face = picture.pixelColor(picture.width() / 2, 3);
+  EXPECT_EQ(face, QColor(255, 0, 0));
+  EXPECT_EQ(b->BackColor(), 0x0000FFu) << "0xRRGGBB becomes a Windows colour value";
+  ASSERT_EQ(Execute("button[3].color=-1"), 0);
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(b->BackColor(), CL_BTN_FACE);
+  EXPECT_NE(b->grab().toImage().pixelColor(picture.width() / 2, 3), QColor(255, 0, 0));
+}
+
+TEST_F(MainMacroButtons, TheButtonObjectAddressesButtonsByIndexOrTheOneClickedLast) {
+  WindowProcState.iLastMacroButton = 4;
+  const struct {
+    const char* line;
+    int result;
+    int button;  // the one changed, -1 none
+    int colour;
+  } cases[] = {
+      {"button[3].color=0x123456", 0, 2, 0x123456},
+      {"button[16].color=7", 0, 15, 7},
+      {"button[0.4].color=8", 0, 4, 8},  // rounds to 0: the one clicked last
+      {"button.color=9", 0, 4, 9},
+      {"button[1].text=5", 0, -1, 0},  // other members do nothing
+      {"button[17].color=1", -11, -1, 0},
+      {"button[-2].color=1", -11, -1, 0},  // -1 would round to 0
+      {"button[2", -10, -1, 0},
+      {"button[2]color=1", -6, -1, 0},
+  };
+  for (const auto& c : cases) {
+    const T_MacroButtonColours before = MacroButtonColours;
+    EXPECT_EQ(Execute(c.line), c.result) << c.line;
+    for (int i = 0; i < MAIN_MACRO_BUTTONS; ++i) {
+      const int expected = i == c.button ? c.colour : before.iWanted[i];
+      EXPECT_EQ(MacroButtonColours.iWanted[i], expected) << c.line << " button " << i;
+    }
+  }
+  // Read by the handler with a value (as an expression would).
+  for (const auto& [text, expected] : {std::pair{"[3].color", 0x123456}, {"[0.4].color", 9}}) {
+    T_CLI_Context* context = CLI_GetContext(1, text);
+    T_CLI_Value value;
+    CLI_InitValue(&value, CLI_TYPE_FLOAT);
+    EXPECT_EQ(EvalButtonObject(context, &value), 0) << text;
+    EXPECT_EQ(value.type, CLI_TYPE_INT);
+    EXPECT_EQ(value.int32, expected) << text;
+    CLI_ReleaseContext(context);
+  }
+  WindowProcState.iLastMacroButton = -1;
+  EXPECT_EQ(Execute("button.color=1"), -11) << "no button clicked yet";
+}
+
+TEST_F(MainMacroButtons, NumbersComeFromTheEndOfTheNameAndOutOfRangeIndicesAreIgnored) {
+  EXPECT_EQ(MacroButtonNumberFromName("Btn_Macro12"), 12);
+  EXPECT_EQ(MacroButtonNumberFromName("Btn_Macro1"), 1);
+  EXPECT_EQ(MacroButtonNumberFromName("Btn_Macro"), 0);
+  EXPECT_EQ(SpecMain_GetMacroButton(form, 0), form->Btn_Macro[0]);
+  EXPECT_EQ(SpecMain_GetMacroButton(form, 14), form->Btn_Macro[14]);
+  EXPECT_EQ(SpecMain_GetMacroButton(form, 99), form->Btn_Macro[15]);
+  EXPECT_EQ(SpecMain_GetMacroButton(form, -3), form->Btn_Macro[15]);
+  MacroButtons[0] = Record("", "clicks=5", 0, 0);
+  Execute("clicks=0");
+  SpecMain_RunOrEditMacro(form, Qt::LeftButton, 16);
+  SpecMain_RunOrEditMacro(form, Qt::LeftButton, -1);
+  EXPECT_EQ(Value("clicks"), "0");
+  EXPECT_EQ(WindowProcState.iLastMacroButton, -1);
+}
+
+}  // namespace

@@ -1,0 +1,348 @@
+// The main window's read-out and waterfall mouse on spectra that it analysed itself from a sox
+// file of two tones: the frequency read off a clicked line is numpy's, the line shows in the
+// graph, a dragged frame spans frequency and time; the read-out's digits follow the bin width.
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <cmath>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/common/units.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_layout.h"
+#include "analyser/display/display_peers.h"
+#include "analyser/display/display_state.h"
+#include "analyser/display/spectrum_graph.h"
+#include "analyser/display/spectrum_point.h"
+#include "analyser/display/freq_scale_size.h"
+#include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_peers.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/command_line.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_state.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/numeric_fields.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_peers.h"
+#include "analyser/spectrum/spectrum_record.h"
+#include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+constexpr int kFft = 4096;
+constexpr double kToneOld = 1234.5;  // the first 3 s
+constexpr double kToneNew = 3210.7;  // the last 3 s
+
+void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+// The first line of the cursor group as a frequency in Hz, and the width of its number.
+double FirstLineHz(const QString& memo, int* digits) {
+  std::istringstream line(memo.section('\n', 0, 0).toStdString());
+  std::string number, unit;
+  line >> number >> unit;
+  *digits = 0;
+  *digits = static_cast<int>(number.size());
+  const double scale = unit.rfind("kHz", 0) == 0 ? 1e3 : unit.rfind("MHz", 0) == 0 ? 1e6 : 1;
+  return std::stod(number) * scale;
+}
+
+class MouseWindow : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 0;
+    StartupState.fTerminating = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
+    form = new TAudalyx();
+    form->FormCreate();
+    form->show();
+    UConfig.SampleRate = kRate;
+    UConfig.SampleRateDivisor = 1;
+    T_FftParams& set = UConfig.Fft[0].Params[0];
+    set.NrOfSamples = kFft;
+    set.WindowFunc = 2;
+    set.PhysicalUnit = UNIT_dBfs;
+    T_SpectrumDisplayConfig& d = UConfig.Display[0];
+    d.SpectrumActive = 1;
+    d.WaterScrollEnabled = 1;
+    d.WaterScrollInterval = 0.1;
+    d.WaterLineWidth = 1;
+    d.SpectrumOrient = 0;
+    d.SpectrumStyleNPos = 1;
+    d.Channels[0].FreqMin = 0;
+    d.Channels[0].FreqMax = 6000;
+    d.Channels[0].AmplMin = -100;
+    d.Channels[0].AmplMax = 0;
+    UConfig.ReadCursorOpts = 0;
+    UConfig.ReadCursorMode = 1;
+    UConfig.PeakDetCursor = 0;
+    UConfig.UserCursorExpr1[0] = '\0';
+    Analysis_Reset();
+    Analysis_RegisterPeers();
+    MainObjects.SpectrumBuffer.Allocate(64 << 20, nullptr, 1, 8192, 0, 0);
+    form->resize(1024, 700);
+    QCoreApplication::processEvents();
+    ArrangeDisplayImages(&MainObjects.Display, ARRANGE_RESIZE | ARRANGE_CLEAR_WATERFALL);
+    form->ShowDisplayImages();
+    waterfall = form->Img_Waterfall;
+    graph = form->Img_SpectrumPlot;
+  }
+  void TearDown() override {
+    CloseAudioInputFile();
+    Analysis_Free();
+    MainObjects.SpectrumBuffer.Free();
+    for (T_BigBufferRef& buffer : SoundModule.BigBuffers) BigBuf_Delete(&buffer);
+    SoundModule.InputKind = SOUND_IN_NONE;
+    MConfig.ConfirmExit = 0;
+    form->fCloseWithoutSaving = 1;
+    form->close();
+    delete form;
+  }
+  // 3 s of one tone, then 3 s of the other, analysed into the spectrum buffer and the waterfall.
+  void AnalyseTones() {
+    wav = data.file("tones.wav");
+    const std::string a = data.file("a.wav"), b = data.file("b.wav");
+    for (auto [file, tone] : {std::pair{a, kToneOld}, std::pair{b, kToneNew}}) {
+      ASSERT_EQ(RunCommand("sox -n -r 48000 -b 16 -c 1 " + ShellQuote(file) + " synth 3 sine " +
+                           std::to_string(tone) + " vol 0.5")
+                    .exitCode,
+                0);
+    }
+    ASSERT_EQ(
+        RunCommand("sox " + ShellQuote(a) + " " + ShellQuote(b) + " " + ShellQuote(wav)).exitCode,
+        0);
+    std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+    for (int ticks = 0; AnalyseAudioFileTick(&MainObjects.Display) && ticks < 20000; ++ticks) {
+    }
+    form->ShowDisplayImages();
+    ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 50);
+  }
+  // The time of the spectrum that waterfall row y shows (newest line on top).
+  double RowTime(int y) {
+    T_SPECTRUM* s = NewDefaultSpectrum();
+    EXPECT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(
+        MainObjects.SpectrumBuffer.GetLatestIndex() - y, &s));
+    const double t = s->dblUnixTime;
+    DeleteSpectrum(&s);
+    return t;
+  }
+  // numpy's frequency of the block whose spectrum row y shows.
+  double NumpyHz(int y) {
+    T_SPECTRUM* s = NewDefaultSpectrum();
+    EXPECT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(0, &s));
+    const double first = s->dblUnixTime;
+    DeleteSpectrum(&s);
+    const long centre = std::lround((RowTime(y) - first) * kRate) + kFft / 2;
+    const CommandResult r = RunCommand(
+        "echo " + std::to_string(centre) + " | /usr/bin/python3 " +
+        ShellQuote(std::string(STATION_SOURCE_DIR) + "/analyser/main/testdata/tone_peak.py") + " " +
+        ShellQuote(wav) + " " + std::to_string(kFft));
+    EXPECT_EQ(r.exitCode, 0) << r.output;
+    return std::stod(r.output);
+  }
+  // The waterfall column whose frequency lies nearest to hz, in row y.
+  QPoint PixelOf(int y, double hz) {
+    int best = 0;
+    double distance = 1e300;
+    for (int x = 0; x < waterfall->width(); ++x) {
+      int part = 0, border = 0;
+      const double f = FreqScalePixelToAbsFrequency(waterfall->width(), waterfall->height(), x, y,
+                                                    &part, &border);
+      if (std::fabs(f - hz) < distance) distance = std::fabs(f - hz), best = x;
+    }
+    EXPECT_LT(distance, 10.0);
+    return QPoint(best, y);
+  }
+  void Click(QWidget* image, QPoint at) {
+    Send(image, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    Send(image, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  }
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+  QLabel* waterfall = nullptr;
+  QLabel* graph = nullptr;
+  std::string wav;
+};
+
+TEST_F(MouseWindow, AClickedWaterfallLineReadsNumpysFrequencyAndShowsInTheGraph) {
+  AnalyseTones();
+  // A line of the first tone: 4.5 s before the newest line.
+  int old = 5;
+  while (old < waterfall->height() - 1 && RowTime(5) - RowTime(old) < 4.5) ++old;
+  ASSERT_LT(old, waterfall->height() - 1) << MainObjects.SpectrumBuffer.GetLatestIndex();
+  for (auto [row, tone] : {std::pair{5, kToneNew}, std::pair{old, kToneOld}}) {
+    SCOPED_TRACE(row);
+    const QPoint at = PixelOf(row, tone);
+    Click(waterfall, at);
+    int digits = 0;
+    const double hz = FirstLineHz(form->Mem_Cursor->toPlainText(), &digits);
+    EXPECT_NEAR(hz, NumpyHz(row), 0.5 * kRate / kFft)
+        << form->Mem_Cursor->toPlainText().toStdString();
+    EXPECT_EQ(digits, 8) << "a bin width of 11.7 Hz";
+    EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor [N]"));
+    // The clicked line is what the graph shows, and it stays there for 2 s.
+    const T_SPECTRUM* shown = Analysis.pCursorSpectra[0];
+    ASSERT_TRUE(SpectrumIsValid(shown));
+    EXPECT_DOUBLE_EQ(shown->dblUnixTime, RowTime(row));
+    EXPECT_EQ(MainTimer.iGraphHold_ms, 2000);
+    T_Bitmap expected = MainObjects.Display.Img_SpectrumPlot.Bitmap.copy();
+    DrawSpectrumGraph(&MainObjects.Display, &expected, shown, Analysis.pCursorSpectra[1], nullptr,
+                      nullptr);
+    EXPECT_EQ(expected, MainObjects.Display.Img_SpectrumPlot.Bitmap);
+    EXPECT_NEAR(form->dblClickedTime, RowTime(row), 1e-6);
+    // The label beside the pointer reads the same frequency.
+    EXPECT_TRUE(form->MovingCursorText->isVisible());
+  }
+}
+
+TEST_F(MouseWindow, AWaterfallDragMarksFrequencyAndTimeInEitherDirection) {
+  AnalyseTones();
+  const QPoint a(100, 5), b(300, 40);
+  const QRect expected(waterfall->pos() + a, QSize(200, 35));
+  for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+    form->Popup_MarkerFrame->hide();
+    Send(waterfall, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Send(waterfall, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Send(waterfall, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    EXPECT_TRUE(form->Shp_SpectrumMarkerRect->isVisible());
+    EXPECT_EQ(form->Shp_SpectrumMarkerRect->geometry(), expected);
+    EXPECT_TRUE(form->Popup_MarkerFrame->isVisible());
+    const std::string caption = form->PM_MarkerFrameInfo->text().toStdString();
+    EXPECT_EQ(caption.rfind("Marked: f=", 0), 0u) << caption;
+    EXPECT_NE(caption.find("; t="), std::string::npos) << "two lines 3.5 s apart: " << caption;
+    const T_MarkerFrame& f = SpecDispState.MarkerFrame;
+    EXPECT_LT(f.dblStart[0], f.dblEnd[0]);
+    EXPECT_LT(f.dblStart[1], f.dblEnd[1]);
+    form->UpdateSpectrumMarkerFrame(0x2);
+  }
+  // A drag of 10 pixels shows none.
+  Send(waterfall, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  Send(waterfall, QEvent::MouseMove, a + QPoint(6, 4), Qt::NoButton, Qt::LeftButton);
+  Send(waterfall, QEvent::MouseButtonRelease, a + QPoint(6, 4), Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+}
+
+TEST_F(MouseWindow, InTheThreeDimensionalArrangementTheWaterfallIgnoresTheMouse) {
+  AnalyseTones();
+  UConfig.Display[0].SpectrumStyleNPos = 4;
+  form->MovingCursorText->show();
+  Send(waterfall, QEvent::MouseButtonPress, QPoint(100, 5), Qt::LeftButton, Qt::LeftButton);
+  Send(waterfall, QEvent::MouseMove, QPoint(300, 40), Qt::NoButton, Qt::LeftButton);
+  EXPECT_FALSE(form->MovingCursorText->isVisible());
+  EXPECT_EQ(SpecDispState.MarkerFrame.iDragState, 0);
+}
+
+// The read-out over the graph: the pointer's frequency with 8, 9 or 10 digits by the bin width,
+// the user's expression (or its error) as line 3, the title bar while the panel is hidden.
+TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression) {
+  UConfig.ReadCursorOpts = 0x08;  // cursor 1 follows the pointer
+  const struct {
+    double binWidth;
+    int digits;
+  } cases[] = {{2.0, 8}, {0.5, 9}, {0.05, 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.binWidth);
+    T_SPECTRUM* s = NewSpectrum(1, 1, static_cast<int>(6000 / c.binWidth) + 1);
+    ASSERT_NE(s, nullptr);
+    s->dblBinWidth_Hz = c.binWidth;
+    s->iScaleUnit = UNIT_dBfs;
+    s->dblUnixTime = 1e9;
+    Analysis.pCursorSpectra[0] = s;
+    Analysis.pCursorSpectra[1] = nullptr;
+    ++form->iTimerTicks;
+    Send(graph, QEvent::MouseMove, QPoint(333, 40), Qt::NoButton, Qt::NoButton);
+    int digits = 0;
+    int part = 0;
+    double freq = 0, ampl = 0;
+    PixelToSpectrumPoint(graph->width(), graph->height(), 333, 40, &part, &freq, &ampl);
+    EXPECT_NEAR(FirstLineHz(form->Mem_Cursor->toPlainText(), &digits), freq, 1e-3);
+    EXPECT_EQ(digits, c.digits) << form->Mem_Cursor->toPlainText().toStdString();
+    EXPECT_DOUBLE_EQ(SpecDispState.Cursors[0].dblFrequency, freq) << "cursor 1 follows";
+    Analysis.pCursorSpectra[0] = nullptr;
+    DeleteSpectrum(&s);
+  }
+  std::strcpy(UConfig.UserCursorExpr1, "\"peak \"+undefined_thing");
+  form->ShowControlPanel(false);
+  ++form->iTimerTicks;
+  Send(graph, QEvent::MouseMove, QPoint(300, 40), Qt::NoButton, Qt::NoButton);
+  const QStringList lines = form->Mem_Cursor->toPlainText().split('\n');
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_FALSE(lines[2].isEmpty()) << "the interpreter's error text";
+  EXPECT_FALSE(lines[2].startsWith("peak")) << lines[2].toStdString();
+  EXPECT_TRUE(form->windowTitle().contains(lines[0])) << form->windowTitle().toStdString();
+  form->ShowControlPanel(true);
+}
+
+// The frequency fields from the settings: a channel out of range touches nothing, the radio gets
+// the VFO only when it stands more than 1 Hz away, start/end style labels its fields.
+TEST_F(MouseWindow, TheFrequencyFieldsFollowTheSettingsAndTheRadioOnlyWhenFarOff) {
+  static std::vector<double> sent;
+  static double reported = 0;
+  sent.clear();
+  SPECDISP_Peers.SerialPortsSetRigFrequency = [](double hz, int) {
+    sent.push_back(hz);
+    return 1;
+  };
+  SPEC_Peers.GetRigFrequency = [] { return reported; };
+  UConfig.Sdr.NcoFreqHz = 7000000;
+  UConfig.Sdr.Options = 0x20;
+  UConfig.FreqInputFieldsMinMax = 0;
+  UConfig.FreqInputFieldsNumDecimalPlaces = 0;
+  form->Ed_VFO->setText("unchanged");
+  const int nesting = form->iGuiUpdateNesting;
+  UpdateFrequencyControls(form, 6, 0);
+  EXPECT_EQ(form->Ed_VFO->text(), QString("unchanged"));
+  EXPECT_EQ(form->iGuiUpdateNesting, nesting);
+  reported = 7000000.5;
+  UpdateFrequencyControls(form, 0, 0);
+  EXPECT_TRUE(sent.empty()) << "half a hertz off";
+  EXPECT_EQ(form->Ed_VFO->text(), QString(" 7 000 000"));
+  reported = 7000002;
+  UpdateFrequencyControls(form, 0, 0);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0], 7000000);
+  EXPECT_EQ(form->Lab_fc_or_f1->text(), QString("fc"));
+  EXPECT_EQ(form->iGuiUpdateNesting, nesting);
+  UConfig.FreqInputFieldsMinMax = 1;
+  UpdateFrequencyControls(form, 4, 0);
+  EXPECT_EQ(form->Lab_fc_or_f1->text(), QString("t1"));
+  EXPECT_EQ(form->Lab_sp_or_f2->text(), QString("t2"));
+  EXPECT_EQ(form->PC_Controls->tabText(form->PC_Controls->indexOf(form->TS_Freq)),
+            QString("Correl"));
+  UConfig.Sdr.Options = 0;
+  SPECDISP_Peers.SerialPortsSetRigFrequency = nullptr;
+  SPEC_Peers.GetRigFrequency = nullptr;
+}
+
+}  // namespace

@@ -1,0 +1,28 @@
+// Test support: the main window made and created as at start-up in a data folder of its own, on
+// the off-screen platform; closed without saving at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <string>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/main/main_window.h"
+#include "platform/files/temp_folder.h"
+
+class MainWindowTest : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  // The menu item of that object name (a test failure when there is none).
+  QAction* Item(const char* name);
+  // Runs an interpreter command line as a macro would; its result.
+  static int Execute(const char* line);
+  // The value of the key as Python's configparser reads the INI file; "<missing>" when the file,
+  // section or key is missing.
+  static std::string IniValue(const std::string& file, const char* section, const char* key);
+
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+};

@@ -1,0 +1,268 @@
+// The frequency scale under the mouse in the off-screen main window: click and drag, the split
+// borders, the resize across the scale, the filter edges and a dragged frequency marker.
+#include "analyser/main/scale_mouse.h"
+
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "analyser/common/hit_list.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_layout.h"
+#include "analyser/display/display_state.h"
+#include "analyser/display/freq_scale_image.h"
+#include "analyser/display/freq_scale_size.h"
+#include "analyser/dsp/fftfilter/fft_filter_options.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_curve.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/scripting/cli_variables.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/neighbour_types.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+          Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
+
+class ScaleMouseWindow : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 0;
+    StartupState.fTerminating = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
+    form = new TAudalyx();
+    form->FormCreate();
+    form->show();
+    ScaleMouse = T_ScaleMouseState();
+    T_SpectrumDisplayConfig& d = UConfig.Display[0];
+    d.SpectrumStyleNPos = 1;
+    d.SpectrumOrient = 0;
+    d.SpectrumMirror = 0;
+    d.FreqScaleOptions = 0;
+    d.SplitFreqScale = 0;
+    d.Channels[0].FreqMin = 1000;
+    d.Channels[0].FreqMax = 5000;
+    UConfig.Sdr.NcoFreqHz = 0;
+    UConfig.Sdr.Options = 0;
+    Layout();
+    scale = form->Img_FreqScale1;
+  }
+  void TearDown() override {
+    MConfig.ConfirmExit = 0;
+    form->fCloseWithoutSaving = 1;
+    form->close();
+    delete form;
+  }
+  void Layout() {
+    form->resize(1024, 700);
+    QCoreApplication::processEvents();
+    ArrangeDisplayImages(&MainObjects.Display, ARRANGE_RESIZE);
+    UpdateFreqScaleImage(&MainObjects.Display, 0);
+    form->ShowDisplayImages();
+  }
+  double FreqAt(int x) {
+    int part = 0, border = 0;
+    return FreqScalePixelToAbsFrequency(scale->width(), scale->height(), x, scale->height() / 2,
+                                        &part, &border);
+  }
+  void Drag(QPoint from, QPoint to) {
+    Send(scale, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    Send(scale, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    Send(scale, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  }
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+  QLabel* scale = nullptr;
+};
+
+TEST_F(ScaleMouseWindow, AClickOpensThePopupADragOfOnePixelScrollsTheRange) {
+  const int y = scale->height() / 2;
+  Drag(QPoint(300, y), QPoint(300, y));
+  EXPECT_TRUE(form->Popup_FreqScale->isVisible());
+  EXPECT_NEAR(form->dblClickedFreq, FreqAt(300), 1e-9);
+  form->Popup_FreqScale->hide();
+  const double span = 4000;
+  const int length = scale->width();  // one part: the whole scale
+  const struct {
+    int mirror;
+    int dx;
+  } cases[] = {{0, 1}, {0, 37}, {0, -50}, {1, 37}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dx);
+    UConfig.Display[0].SpectrumMirror = c.mirror;
+    UConfig.Display[0].Channels[0].FreqMin = 1000;
+    UConfig.Display[0].Channels[0].FreqMax = 5000;
+    Layout();
+    const double grabbed = FreqAt(400);
+    Drag(QPoint(400, y), QPoint(400 + c.dx, y));
+    EXPECT_FALSE(form->Popup_FreqScale->isVisible()) << "a drag opens no popup";
+    const double df = (c.mirror ? -1 : 1) * c.dx * span / length;
+    EXPECT_NEAR(UConfig.Display[0].Channels[0].FreqMin, 1000 - df, 1e-6);
+    EXPECT_NEAR(UConfig.Display[0].Channels[0].FreqMax, 5000 - df, 1e-6);
+    if (!c.mirror) EXPECT_NEAR(FreqAt(400 + c.dx), grabbed, span / length) << "the tick follows";
+  }
+}
+
+TEST_F(ScaleMouseWindow, ADragAcrossResizesOnlyWhenAllowedAndBothDisplaysShow) {
+  const struct {
+    int options, style, dy;
+    bool resized;
+  } cases[] = {
+      {0x100, 1, 16, true},  {0x100, 1, 15, false},  // 16 pixels or more
+      {0, 1, 40, false},                             // not allowed
+      {0x100, 3, 40, false},                         // the graph alone
+      {0x100, 2, -40, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dy);
+    T_SpectrumDisplayConfig& d = UConfig.Display[0];
+    d.FreqScaleOptions = c.options;
+    d.SpectrumStyleNPos = c.style;
+    d.SpecGraphArea = 200;
+    Layout();
+    const QPoint from(400, scale->height() / 2);
+    Drag(from, from + QPoint(0, c.dy));
+    EXPECT_EQ(d.SpecGraphArea, c.resized ? 200 + c.dy : 200);
+  }
+  // Never nearer than 20 pixels to the panel's edges.
+  UConfig.Display[0].SpectrumStyleNPos = 1;
+  UConfig.Display[0].FreqScaleOptions = 0x100;
+  Layout();
+  Drag(QPoint(400, 2), QPoint(400, 2000));
+  EXPECT_EQ(UConfig.Display[0].SpecGraphArea, form->Grp_Spectra->height() - 20);
+}
+
+TEST_F(ScaleMouseWindow, ASplitBorderStopsAtTenAndNinetyPercent) {
+  UConfig.Fft[0].ConnectSpectrumCh2To = 1;
+  UConfig.Display[0].SplitFreqScale = 1;
+  UConfig.Display[0].SplitFreqPercent[0] = 50;
+  Layout();
+  // Find the border by hovering along the scale.
+  const int y = scale->height() / 2;
+  int border = -1;
+  for (int x = 0; x < scale->width() && border < 0; ++x) {
+    Send(scale, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+    if (ScaleMouse.hoveredBorder >= 0) border = x;
+  }
+  ASSERT_GE(border, 0) << "a split scale has a border";
+  EXPECT_EQ(scale->cursor().shape(), Qt::SplitHCursor);
+  for (auto [to, percent] : {std::pair{5, 10}, std::pair{scale->width() - 1, 90}}) {
+    Send(scale, QEvent::MouseMove, QPoint(border, y), Qt::NoButton, Qt::NoButton);
+    Send(scale, QEvent::MouseButtonPress, QPoint(border, y), Qt::LeftButton, Qt::LeftButton);
+    Send(scale, QEvent::MouseMove, QPoint(to, y), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(UConfig.Display[0].SplitFreqPercent[0], percent);
+    Send(scale, QEvent::MouseButtonRelease, QPoint(to, y), Qt::LeftButton, Qt::NoButton);
+    EXPECT_FALSE(form->Popup_FreqScale->isVisible());
+    Layout();
+    for (border = -1; border < 0;) {
+      for (int x = 0; x < scale->width() && border < 0; ++x) {
+        Send(scale, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+        if (ScaleMouse.hoveredBorder >= 0) border = x;
+      }
+      if (border < 0) break;
+    }
+  }
+  UConfig.Fft[0].ConnectSpectrumCh2To = 0;
+  UConfig.Display[0].SplitFreqScale = 0;
+}
+
+TEST_F(ScaleMouseWindow, FilterEdgesOpenTheirMenuDragTheirPassbandAndTwicePressedTheWindow) {
+  T_FilterCurve& f = FftFilterCurves[0];
+  f.FilterType = FILTER_TYPE_BANDPASS;
+  f.FcHz = 3000;
+  f.BwHz = 1000;
+  f.Options = FFTFILT_OPT_SHOW_PASSBAND;
+  UConfig.FftFilter[0].FftFilterOptions = FFTFILT_OPT_SHOW_PASSBAND;
+  Layout();
+  const T_HitList& edges = SpecDispState.HitLists[HITLIST_FILTER_EDGES];
+  ASSERT_GT(edges.count, 0);
+  const T_HitListEntry* lower = nullptr;
+  for (int i = 0; i < edges.count; ++i)
+    if (edges.entries[i].id == 1) lower = &edges.entries[i];
+  ASSERT_NE(lower, nullptr) << "filter 1's lower edge";
+  const QPoint at(lower->x + lower->w / 2, lower->y + lower->h / 2);
+  // A click: the filter menu with its edges.
+  Send(scale, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  Send(scale, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  EXPECT_TRUE(form->Popup_FilterCtrl->isVisible());
+  EXPECT_FALSE(form->Popup_FreqScale->isVisible());
+  EXPECT_EQ(form->Popup_FilterCtrl->findChild<QAction*>("PM_FilterF1")->text(),
+            QString("f1=2500.0 Hz"));
+  EXPECT_EQ(form->Popup_FilterCtrl->findChild<QAction*>("PM_FilterControl")->text(),
+            QString("Filter #1 : BANDPASS, bw=1000 Hz"));
+  form->Popup_FilterCtrl->hide();
+  ScaleMouse.previousPress = {};  // no double click
+  // A drag: a new passband and no menu.
+  Drag(at, at + QPoint(-40, 0));
+  double lo = 0, hi = 0, zero = 0;
+  ASSERT_TRUE(FilterCtrl_GetPassband(0, &lo, &hi, &zero));
+  EXPECT_NEAR(lo, FreqAt(at.x() - 40), 4 * 4000.0 / scale->width());
+  EXPECT_NEAR(hi, 3500, 1e-6);
+  EXPECT_FALSE(form->Popup_FilterCtrl->isVisible());
+  // Two presses on the same edge within 500 ms: the filter window.
+  Layout();
+  for (int i = 0; i < edges.count; ++i)
+    if (edges.entries[i].id == 1) lower = &edges.entries[i];
+  const QPoint again(lower->x + lower->w / 2, lower->y + lower->h / 2);
+  ScaleMouse.previousPress = {};
+  Send(scale, QEvent::MouseButtonPress, again, Qt::LeftButton, Qt::LeftButton);
+  Send(scale, QEvent::MouseButtonRelease, again, Qt::LeftButton, Qt::NoButton);
+  form->Popup_FilterCtrl->hide();
+  EXPECT_EQ(GetWindowState(WINDOW_FILTER_CONTROL) & WINDOW_VISIBLE, 0) << "one press opens none";
+  Send(scale, QEvent::MouseButtonPress, again, Qt::LeftButton, Qt::LeftButton);
+  EXPECT_NE(GetWindowState(WINDOW_FILTER_CONTROL) & WINDOW_VISIBLE, 0);
+  f.Options = 0;
+  UConfig.FftFilter[0].FftFilterOptions = 0;
+}
+
+TEST_F(ScaleMouseWindow, ADraggedMarkerRunsItsSetProcWithTheNewFrequencyAndItsNumber) {
+  std::strcpy(UConfig.FreqMarkers[2].Name, "beacon");
+  std::strcpy(UConfig.FreqMarkers[2].SetProc, "seen_x = x : seen_y = y");
+  UConfig.FreqMarkers[2].FreqIncludesVFO = 0;
+  QLabel image(form->Grp_Spectra);
+  image.setObjectName("Img_FreqMarker2_0");
+  QLabel other(form->Grp_Spectra);
+  other.setObjectName("Img_Waterfall2");
+  EXPECT_EQ(SpecMain_FindFreqMarkerImage(form, &image), 2);
+  EXPECT_EQ(SpecMain_FindFreqMarkerImage(form, &other), -1);
+  const QPoint to = scale->mapToGlobal(QPoint(500, scale->height() / 2));
+  form->Img_FreqMarkerMouseDown(&image, Qt::LeftButton, to - QPoint(30, 0));
+  form->Img_FreqMarkerMouseMove(&image, to);
+  form->Img_FreqMarkerMouseUp();
+  EXPECT_NEAR(FreqMarkerState[2].CurrentPosition, FreqAt(500), 1e-9);
+  const T_CLI_Variable* x = CLI_FindVariable("seen_x", nullptr);
+  const T_CLI_Variable* y = CLI_FindVariable("seen_y", nullptr);
+  ASSERT_NE(x, nullptr);
+  ASSERT_NE(y, nullptr);
+  EXPECT_NEAR(x->value.dbl, FreqAt(500), 1e-6);
+  EXPECT_EQ(y->value.dbl, 2);
+  EXPECT_TRUE(form->Mem_Cursor->toPlainText().startsWith("Marker \"beacon\":\n"))
+      << form->Mem_Cursor->toPlainText().toStdString();
+}
+
+}  // namespace
