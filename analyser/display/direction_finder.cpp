@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <initializer_list>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -367,3 +368,20 @@ int RDF_AzimuthToColorSpectrum(T_SPECTRUM** source, T_SPECTRUM** destination) {
 }
 
 void RDF_RegisterWithPeers() { SPEC_Peers.CalcAzimuthSpectrum = RDF_CalcAzimuthSpectrum; }
+
+void RDF_SelectInputMode() {
+  UConfig.SoundThread.ADC_Channels = 2;
+  UConfig.SoundThread.ChainBothChannels = 0;
+  T_FftConfig& fft = UConfig.Fft[0];
+  fft.Params[0].NeedPhaseInfo = 1;
+  auto among = [](int tap, std::initializer_list<int> taps) {
+    return std::find(taps.begin(), taps.end(), tap) != taps.end();
+  };
+  if (!among(fft.ConnectSpectrumTo, {1, 3, 5, 7, 9})) fft.ConnectSpectrumTo = 1;
+  fft.ConnectSpectrumTo_Q = 0;
+  if (!among(fft.ConnectSpectrumCh2To, {2, 4, 6, 8, 10})) fft.ConnectSpectrumCh2To = 2;
+  fft.ConnectSpectrumCh2To_Q = 0;
+  if (fft.Params[0].ComplexFFT == 2) fft.Params[0].ComplexFFT = 0;
+  UConfig.Display[0].Channels[0].ColorPalContrast = 127;
+  UConfig.Display[0].Channels[0].ColorPalBrightness = 127;
+}

@@ -52,3 +52,8 @@ int RDF_CalcAzimuthSpectrum(T_SPECTRUM** holder, int options, int bins, const fl
 int RDF_AzimuthToColorSpectrum(T_SPECTRUM** source, T_SPECTRUM** destination);
 // Fills the spectrum module's entry of the azimuth spectrum.
 void RDF_RegisterWithPeers();
+// Prepares the settings for direction finding: two ADC channels, not chained; the first
+// analyser's parameter set 0 with direction-finder phases, channel 1 on a left tap and channel 2
+// on a right tap (the taps kept when they are such), no quadrature inputs, no I/Q input; channel
+// 0's contrast and brightness at 127.
+void RDF_SelectInputMode();

@@ -323,6 +323,7 @@ void TAudalyx::BuildMenuItems() {
   connect(MI_Help, &QMenu::aboutToShow, this, [this] {
     findChild<QAction*>("MI_CheckforUpdate")->setEnabled(MConfig.UpdateCheckURL[0] != '\0');
   });
+  AddQuickSettingsMenu();
 }
 
 bool SpecMain_ParseBuildDate(const char* text, int* year, int* month, int* day) {

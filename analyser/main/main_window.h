@@ -178,6 +178,58 @@ class TAudalyx : public QMainWindow {
   void PWMenu_OtherCrsFuncsClick();
   void MI_EditCursorExpressionClick();
 
+  // The "Quick Settings" menu (quick_settings.cpp, quick_presets.cpp).
+  void AddQuickSettingsMenu();
+  void MI_QSetClick();
+  void QSMenu_UserDefinedClick();
+  void QSMenu_FactorySettingsClick();
+  void ReassignedSpectrograms1Click();
+  void MI_QS_UseReassignedSpectrogramClick();
+  void MI_QS_OnlyFreqReassignedClick();
+  void MI_QS_UseClassicSpectrogramClick();
+  void QSMenu_PredefDigimodesClick();
+  void MI_TwoToneTestClick();
+  void MI_SINAD_TestClick();
+  void MI_TestSigGenClick();
+  void Menu_SlowCW1Click();
+  void Menu_SlowCW3Click();
+  void Menu_SlowCW10Click();
+  void Menu_SlowCW30Click();
+  void Menu_SlowCW60Click();
+  void Menu_SlowCW120Click();
+  void Menu_Slow_CAL_60_4Click();
+  void Menu_Slow_CAL_120_2Click();
+  void Menu_Slow_CAL_600_1Click();
+  void QSMenu_BroadbandSpectrumViaCiVClick();
+  void QSMenu_MtHell10HzClick();
+  void QSMenu_MtHell5HzClick();
+  void Menu_FastCW1Click();
+  void MI_QS_NarrowCWFilterClick();
+  void MI_QS_ChirpRadarClick();
+  void MI_QS_EbNaut_rxClick();
+  void QSMenu_IQWater48Click();
+  void QSMenu_IQWater96Click();
+  void QSMenu_IQWater48AudioOutClick();
+  void QSMenu_SdrIqWater196Click();
+  void QSMenu_SdrIqSSB_USBClick();
+  void QSMenu_SdrIq_VLFClick();
+  void QSMenu_PerseusIqWater500Click();
+  void QSMenu_Perseus_500kHzClick();
+  void QSMenu_CDF_TwoLoops_CurrentParamsClick();
+  void QSMenu_CDF_HybridCombi_CurrentParamsClick();
+  void QSMenu_TweeksClick();
+  void QSMenu_TweeksFilteredClick();
+  void QSMenu_TweeksFilteredRASpecClick();
+  void QSM_AnimalVoicesClick();
+  void QSM_BatConverterClick();
+  void QSM_PALAOA_MonoClick();
+  void QSM_PALAOA_2ChnClick();
+  void QSM_PALAOA_StereoClick();
+  void MI_MusicalNotesClick();
+  void MI_BassNotesClick();
+  void MI_AllPianoNotesClick();
+  void MI_QS_ReassignedVoiceSpectrogramClick();
+
   // The minimise and the tray icon.
   void AppMinimizeHook();
   void RestoreFromTray();
@@ -302,6 +354,10 @@ class TAudalyx : public QMainWindow {
   bool fromSignal_ = false;
   std::unique_ptr<TPowerEvents> power_;
 };
+
+// The QRSS transmit set-up of a terminal (0..3) for the dot time (s) and centre frequency (Hz):
+// asks whether to, and for the options.
+void SpecMain_SetupQrssTerminal(QWidget* window, int terminal, int dotSeconds, double f);
 
 // The 16 macro buttons' default captions and commands (before the settings are read).
 void SetDefaultMacroButtons();

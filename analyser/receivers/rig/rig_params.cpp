@@ -119,6 +119,14 @@ const T_RigModel* RigModel_Find(int id) {
   return nullptr;
 }
 
+const T_RigModel* RigModel_FindInText(const char* text) {
+  const T_RigModel* found = nullptr;
+  for (const T_RigModel* m = kModels; m->name; ++m) {
+    if (text != nullptr && strcasestr(text, m->name) != nullptr) found = m;
+  }
+  return found;
+}
+
 const char* RigModel_Name(int protocol, int modelId) {
   if (protocol == 0 || protocol == 1) {
     if (const T_RigModel* m = RigModel_Find(modelId)) return m->name;

@@ -149,5 +149,8 @@ struct T_RigModel {
 };
 inline constexpr int RIG_CAP_SCOPE = 0x100;
 const T_RigModel* RigModel_Find(int id);
+// The last model of the table whose name the text contains (letter case ignored), or null; the
+// table lists a model before its variants ("IC-706" before "IC-706MkIIG").
+const T_RigModel* RigModel_FindInText(const char* text);
 // The model's name, else "<%02X>" (a buffer of the calling thread).
 const char* RigModel_Name(int protocol, int modelId);

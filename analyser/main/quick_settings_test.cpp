@@ -1,0 +1,307 @@
+// The "Quick Settings" menu on the main window off-screen: presets run through their questions
+// and saved, the INI read back by Python's configparser; the shared prompts; the user entries.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "analyser/common/widgets/check_list.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/common/widgets/yes_no_dialog.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/quick_settings.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/settings/digimode_config.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/macro_buttons.h"
+#include "analyser/settings/settings_file.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/settings/user_menus.h"
+#include "analyser/spectrum/freq_list.h"
+#include "analyser/spectrum/freq_list_file.h"
+#include "analyser/testing/python_reference.h"
+#include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+class QuickSettings : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::memcpy(&savedUser_, &UConfig, sizeof savedUser_);
+    std::memcpy(&savedMachine_, &MConfig, sizeof savedMachine_);
+    std::memcpy(savedDigimode_, DigimodeConfig, sizeof savedDigimode_);
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 0;
+    StartupState.fTerminating = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
+    form = new TAudalyx();
+    form->FormCreate();
+    form->show();
+    MConfig.StopBuggingMe = 0x1;  // no rate question unless a test asks for it
+    std::strcpy(MConfig.AudioInputDeviceOrDriver, "default");
+    MConfig.AudioInputDriverParamStr[0] = '\0';
+  }
+  void TearDown() override {
+    MConfig.ConfirmExit = 0;
+    form->fCloseWithoutSaving = 1;
+    form->close();
+    delete form;
+    FreqList_Free();
+    std::memcpy(&UConfig, &savedUser_, sizeof savedUser_);
+    std::memcpy(&MConfig, &savedMachine_, sizeof savedMachine_);
+    std::memcpy(DigimodeConfig, savedDigimode_, sizeof savedDigimode_);
+  }
+  void Trigger(const char* name) {
+    QAction* action = form->findChild<QAction*>(name);
+    ASSERT_NE(action, nullptr) << name;
+    action->trigger();
+  }
+  // Types the text into the next string-edit dialog and presses OK.
+  static void Type(const char* text) {
+    WhenShown("StringEditForm", [text](QWidget* f) {
+      f->findChild<QLineEdit*>("Edit")->setText(text);
+      f->findChild<QPushButton*>("Btn_Ok")->click();
+    });
+  }
+  static void Answer(QMessageBox::StandardButton button) {
+    WhenShown("QuickSettingsQuestion",
+              [button](QWidget* w) { static_cast<QMessageBox*>(w)->button(button)->click(); });
+  }
+  // The settings saved as an INI file, and the numbers configparser reads from it for the
+  // "section.key" names (a section name with "*" stands for the first that begins with it).
+  std::vector<double> SavedValues(const std::vector<std::string>& keys) {
+    const std::string ini = data.file("saved.ini");
+    EXPECT_EQ(CFG_SaveSettings(ini.c_str(), CFG_MASK_USER | CFG_MASK_MACHINE), 0);
+    std::string list;
+    for (const std::string& k : keys) list += "'" + k + "',";
+    return RunPythonForNumbers(
+        "import configparser\n"
+        "cp = configparser.ConfigParser(interpolation=None, strict=False)\n"
+        "cp.optionxform = str\n"
+        "cp.read('" +
+        ini +
+        "', encoding='latin-1')\n"
+        "for name in [" +
+        list +
+        "]:\n"
+        "    section, key = name.split('.')\n"
+        "    if section.endswith('*'):\n"
+        "        section = [s for s in cp.sections() if s.startswith(section[:-1])][0]\n"
+        "    print(float(cp[section][key]))\n");
+  }
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+  T_UserConfig savedUser_;
+  T_MachineConfig savedMachine_;
+  T_DigimodeConfig savedDigimode_[DIGIMODE_CHANNELS];
+};
+
+TEST_F(QuickSettings, SlowCwThreeSecondsGivesTheDfcwOrQrssRates) {
+  const struct {
+    bool dfcw;
+    double symbolRate;
+    int modulation;
+  } cases[] = {{true, 0.3, 3}, {false, 0.3333, 2}};
+  for (const auto& c : cases) {
+    Type("2*325");
+    Answer(QMessageBox::Yes);
+    WhenShown("ChkListF", [c](QWidget* w) {
+      auto* d = static_cast<TChkListF*>(w);
+      d->Clb->item(0)->setCheckState(c.dfcw ? Qt::Checked : Qt::Unchecked);
+      d->Btn_OK->click();
+    });
+    Trigger("Menu_SlowCW3");
+    EXPECT_DOUBLE_EQ(DigimodeConfig[0].fc_rx, 650);  // the expression 2*325
+    const std::vector<double> v =
+        SavedValues({"MODULATION*.symbol_rate", "AUDIO_FREQUENCIES*.f_shift",
+                     "AUDIO_FREQUENCIES*.fc_tx", "MODES*.Modulation"});
+    ASSERT_EQ(v.size(), 4u);
+    EXPECT_DOUBLE_EQ(v[0], c.symbolRate) << c.dfcw;
+    EXPECT_DOUBLE_EQ(v[1], 2.0);
+    EXPECT_DOUBLE_EQ(v[2], 650);
+    EXPECT_EQ(v[3], c.modulation);
+  }
+}
+
+TEST_F(QuickSettings, CancellingTheTransmitOptionsKeepsTheReceivePreset) {
+  DigimodeConfig[0].symbol_rate = 45.45;
+  UConfig.MenuText[0] = '\0';
+  Type("800");
+  Answer(QMessageBox::Yes);
+  WhenShown("ChkListF", [](QWidget* w) { static_cast<TChkListF*>(w)->Btn_Cancel->click(); });
+  Trigger("Menu_SlowCW10");
+  EXPECT_DOUBLE_EQ(DigimodeConfig[0].symbol_rate, 45.45);
+  EXPECT_NE(UConfig.MenuText[0], '\0');  // the preset named its settings
+}
+
+TEST_F(QuickSettings, CalibratedSlowModeWithAnSdrIqNeverShowsTheRateList) {
+  std::strcpy(MConfig.AudioInputDeviceOrDriver, "SDR-IQ / SDR-14");
+  UConfig.SampleRate = 11025;
+  // Any list-box form shown meanwhile is seen and closed.
+  struct TListSpy : QObject {
+    bool seen = false;
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() == QEvent::Show && o->objectName() == "ListBoxForm") {
+        seen = true;
+        static_cast<QWidget*>(o)->close();
+      }
+      return false;
+    }
+  } spy;
+  qApp->installEventFilter(&spy);
+  Type("1000");
+  Answer(QMessageBox::No);  // no sample-rate calibration
+  Trigger("Menu_Slow_CAL_60_4");
+  qApp->removeEventFilter(&spy);
+  EXPECT_FALSE(spy.seen);
+  EXPECT_STREQ(MacroButtons[2].Exprs, "\"peak at \"+str(\"###0.00 Hz\",peak_f(999,1001))");
+  EXPECT_STREQ(MacroButtons[0].Exprs, "\"Capture now\"");
+  const std::vector<double> v =
+      SavedValues({"SOUNDCARD.SampleRate", "SDR_IQ.FilterNr", "GENERAL.PrefRxAudioCenterFreq",
+                   "SR_CALIBRATOR.Enabled"});
+  ASSERT_EQ(v.size(), 4u);
+  EXPECT_EQ(v[0], 37793);
+  EXPECT_EQ(v[1], 2);
+  EXPECT_EQ(v[2], 1000);
+  EXPECT_EQ(v[3], 0);
+}
+
+TEST_F(QuickSettings, ARadioUrlPicksTheLongestMatchingModel) {
+  MConfig.CtrlProtocol = 0;
+  Type("tcp://IC-706MkIIG:4532");
+  Trigger("QSMenu_BroadbandSpectrumViaCiV");
+  std::vector<double> v = SavedValues({"RADIO_CONTROL*.RadioAddress", "RADIO_CONTROL*.CtrlProtocol",
+                                       "RADIO_CONTROL*.MasterAddress"});
+  ASSERT_EQ(v.size(), 3u);
+  EXPECT_EQ(v[0], 0x58);  // not IC-706's 0x48
+  EXPECT_EQ(v[1], 1);
+  EXPECT_EQ(v[2], 0xE0);
+  // A text that is no address: the message, and the preset all the same.
+  UConfig.MenuText[0] = '\0';
+  MConfig.RadioAddress = 0x10;
+  bool told = false;
+  Type("just a radio");
+  WhenShown("QuickSettingsMessage", [&](QWidget* w) {
+    told = true;
+    static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+  });
+  Trigger("QSMenu_BroadbandSpectrumViaCiV");
+  EXPECT_TRUE(told);
+  EXPECT_EQ(MConfig.RadioAddress, 0x10);
+  EXPECT_NE(UConfig.MenuText[0], '\0');
+}
+
+TEST_F(QuickSettings, RememberAndCancelSetsTheBitAndAbortsThePreset) {
+  MConfig.StopBuggingMe = 0;
+  std::strcpy(UConfig.MenuText, "mine");
+  UConfig.SampleRate = 44100;
+  QString text;
+  WhenShown("YesNoForm", [&](QWidget* w) {
+    auto* f = static_cast<TYesNoForm*>(w);
+    text = f->Memo->toPlainText();
+    EXPECT_EQ(f->CheckBox->text(), "remember this, stop bugging me");
+    f->CheckBox->setChecked(true);
+    f->BitBtn1->click();
+  });
+  Trigger("MI_TwoToneTest");
+  EXPECT_EQ(MConfig.StopBuggingMe & 1, 1);
+  EXPECT_STREQ(UConfig.MenuText, "mine");
+  EXPECT_TRUE(text.contains("Currently 44100 samples/second")) << text.toStdString();
+  EXPECT_TRUE(text.contains("max signal frequency = 22050 Hz"));
+  // Silenced: no question, the preset runs as after "no".
+  Trigger("MI_TwoToneTest");
+  EXPECT_STRNE(UConfig.MenuText, "mine");
+  EXPECT_EQ(UConfig.SampleRate, 44100);
+}
+
+TEST_F(QuickSettings, TheRateListOffersTheTableAndTakesTheChoice) {
+  MConfig.StopBuggingMe = 0;
+  UConfig.SampleRate = 11025;
+  QString selected;
+  int rows = 0;
+  WhenShown("YesNoForm", [](QWidget* w) { static_cast<TYesNoForm*>(w)->BtnYes->click(); });
+  WhenShown("ListBoxForm", [&](QWidget* w) {
+    auto* list = w->findChild<QListWidget*>("ListBox1");
+    rows = list->count();
+    selected = list->currentItem() ? list->currentItem()->text() : QString();
+    for (int i = 0; i < list->count(); ++i)
+      if (list->item(i)->text() == "48000") list->setCurrentRow(i);
+    w->findChild<QPushButton*>("Btn_OK")->click();
+  });
+  EXPECT_EQ(SpecMain_AskChangeSampleRate(form), YESNO_YES);
+  EXPECT_EQ(selected, "11025");
+  EXPECT_GE(rows, 12);
+  EXPECT_EQ(UConfig.SampleRate, 48000);
+}
+
+TEST_F(QuickSettings, FactoryResetAnsweredNoChangesNoByte) {
+  const std::string before = data.file("before.ini");
+  const std::string after = data.file("after.ini");
+  ASSERT_EQ(CFG_SaveSettings(before.c_str(), CFG_MASK_USER | CFG_MASK_MACHINE), 0);
+  Answer(QMessageBox::No);
+  Trigger("QSMenu_FactorySettings");
+  ASSERT_EQ(CFG_SaveSettings(after.c_str(), CFG_MASK_USER | CFG_MASK_MACHINE), 0);
+  EXPECT_EQ(ReadWholeFile(before), ReadWholeFile(after));
+}
+
+TEST_F(QuickSettings, UserEntriesShowTheirTextsOrForRent) {
+  for (T_UserMenuEntry& e : UserMenuEntries) e = T_UserMenuEntry{};
+  std::strcpy(UserMenuEntries[0].MenuText, "Meteors");
+  std::strcpy(UserMenuEntries[0].InfoText, "forward scatter at 143 MHz");
+  std::strcpy(UserMenuEntries[1].MenuText, "Sferics");
+  std::strcpy(UConfig.MenuText, "meteors");
+  form->MI_QSetClick();
+  QAction* first = form->findChild<QAction*>("QSMenu_User1");
+  QAction* third = form->findChild<QAction*>("QSMenu_User3");
+  EXPECT_EQ(first->text(), "Meteors");
+  EXPECT_EQ(first->statusTip(), "forward scatter at 143 MHz");
+  EXPECT_TRUE(first->isChecked());
+  EXPECT_FALSE(form->findChild<QAction*>("QSMenu_User2")->isChecked());
+  EXPECT_EQ(third->text(), "for rent #3");
+  EXPECT_FALSE(third->isEnabled());
+}
+
+TEST_F(QuickSettings, MusicalNotesLabelTheScaleWithThe88PianoKeys) {
+  const std::string folder = data.file("frequencies");
+  mkdir(folder.c_str(), 0700);
+  WriteWholeFile(folder + "/piano_key_notes.txt",
+                 ReadWholeFile(std::string(STATION_SOURCE_DIR) +
+                               "/analyser/main/frequencies/piano_key_notes.txt"));
+  Trigger("MI_AllPianoNotes");
+  EXPECT_STREQ(UConfig.FrequencyListFile, "frequencies/piano_key_notes.txt");
+  EXPECT_STREQ(UConfig.MenuText, "All Piano Notes");
+  int count = 0;
+  const T_FreqListEntry* a4 = nullptr;
+  for (const T_FreqListEntry* e = FreqList_GetFirst(); e; e = FreqList_GetNext(e)) {
+    ++count;
+    if (std::strcmp(e->station, "A4") == 0) a4 = e;
+  }
+  EXPECT_EQ(count, 88);
+  ASSERT_NE(a4, nullptr);
+  EXPECT_DOUBLE_EQ(a4->frequency, 440.0);
+  EXPECT_NEAR(FreqList_GetFirst()->frequency, 27.5, 1e-9);
+  const std::vector<double> v = SavedValues({"DISPLAY.LogFreqScale", "DISPLAY.FreqScaleOptions"});
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_EQ(v[0], 1);
+  EXPECT_EQ(v[1], 0x21);
+}
+
+}  // namespace
