@@ -117,6 +117,12 @@ class TAudalyx : public QMainWindow {
   void Img_TimescaleMouseUp();
   void Pop_BufferClearClick();
   void Pop_CloseBottomControlsClick();
+  // The File menu's settings files and reference spectrum (file_menus.cpp).
+  void Menu_LoadSettingsClick();
+  void Menu_SaveSettingsClick();
+  void Menu_LoadReferenceClick();
+  void Menu_SaveReferenceClick();
+  void ShowRecentFiles(const char* const names[4]);
 
   // The minimise and the tray icon.
   void AppMinimizeHook();
@@ -197,8 +203,9 @@ class TAudalyx : public QMainWindow {
   QToolButton* Btn_ZoomIn = nullptr;
   QToolButton* Btn_ZoomOut = nullptr;
   QMenu* Pop_BufferPreview = nullptr;
-  bool fOverviewDrag = false;  // a drag on the overview scrolls through the buffer
-  int iOverviewLastX = 0;      // the pointer's x on the overview at the last mouse event
+  bool fOverviewDrag = false;      // a drag on the overview scrolls through the buffer
+  int iOverviewLastX = 0;          // the pointer's x on the overview at the last mouse event
+  std::string szLastSettingsFile;  // chosen in the last load or save of a settings file
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -214,6 +221,7 @@ class TAudalyx : public QMainWindow {
   void BuildColorControls();
   void BuildPaletteMenus();
   void BuildOverviewControls();
+  void BuildFileMenus();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

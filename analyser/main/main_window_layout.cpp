@@ -219,4 +219,5 @@ void TAudalyx::BuildMenus() {
   BuildColorControls();
   BuildPaletteMenus();
   BuildOverviewControls();
+  BuildFileMenus();
 }
