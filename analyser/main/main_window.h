@@ -123,6 +123,16 @@ class TAudalyx : public QMainWindow {
   void Menu_LoadReferenceClick();
   void Menu_SaveReferenceClick();
   void ShowRecentFiles(const char* const names[4]);
+  // The View, Components and Options menus (view_options_menus.cpp). A resize is refused while
+  // LockWindows is set, unless the program itself lays the window out (nesting counter above 0).
+  bool FormCanResize() const;
+  void MI_ViewClick();
+  void MI_OptionsClick();
+  void Menu_AudioInputControlClick();
+  void Menu_AudioOutputControlClick();
+  void PWMenu_AddNoteForClickedPosClick();
+  void Pnl_ControlsDblClick();
+  void Pnl_ControlsResize();
 
   // The minimise and the tray icon.
   void AppMinimizeHook();
@@ -206,6 +216,8 @@ class TAudalyx : public QMainWindow {
   bool fOverviewDrag = false;      // a drag on the overview scrolls through the buffer
   int iOverviewLastX = 0;          // the pointer's x on the overview at the last mouse event
   std::string szLastSettingsFile;  // chosen in the last load or save of a settings file
+  std::string szNoteText;          // the last note edited for a clicked point
+  int iControlTextWidth = 8;       // characters of the control panel's text lines
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -222,6 +234,7 @@ class TAudalyx : public QMainWindow {
   void BuildPaletteMenus();
   void BuildOverviewControls();
   void BuildFileMenus();
+  void BuildViewOptionsMenus();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

@@ -220,4 +220,5 @@ void TAudalyx::BuildMenus() {
   BuildPaletteMenus();
   BuildOverviewControls();
   BuildFileMenus();
+  BuildViewOptionsMenus();
 }
