@@ -163,7 +163,8 @@ void TAudalyx::BuildPopups() {
   AddMenuItem(m, "PM_WFall_SetVFO", "Set radio's VFO/NCO", [this] { PM_WFall_SetVFOClick(); });
   AddMenuItem(m, "PWMenu_CDFAngle", "(CDF not enabled)", [] {});
   AddMenuItem(m, "PWMenu_FixCrs1", "Fix Cursor 1", [] {});
-  AddMenuItem(m, "PWMenu_AddNoteForClickedPos", "Add a note", [] {});
+  AddMenuItem(m, "PWMenu_AddNoteForClickedPos", "Add marker for <time,freq>",
+              [this] { PWMenu_AddNoteForClickedPosClick(); });
   AddMenuItem(m, "PWMenu_UnlockCrs", "Unlock cursor", [] {});
   AddDisplayToggle(m, "Menu_WaterTimeScale", "Time grid");
   AddDisplayToggle(m, "Menu_WaterFreqScale", "Frequency grid");

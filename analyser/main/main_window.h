@@ -132,6 +132,22 @@ class TAudalyx : public QMainWindow {
   void Img_TimescaleMouseUp();
   void Pop_BufferClearClick();
   void Pop_CloseBottomControlsClick();
+  // The File menu's settings files and reference spectrum (file_menus.cpp).
+  void Menu_LoadSettingsClick();
+  void Menu_SaveSettingsClick();
+  void Menu_LoadReferenceClick();
+  void Menu_SaveReferenceClick();
+  void ShowRecentFiles(const char* const names[4]);
+  // The View, Components and Options menus (view_options_menus.cpp). A resize is refused while
+  // LockWindows is set, unless the program itself lays the window out (nesting counter above 0).
+  bool FormCanResize() const;
+  void MI_ViewClick();
+  void MI_OptionsClick();
+  void Menu_AudioInputControlClick();
+  void Menu_AudioOutputControlClick();
+  void PWMenu_AddNoteForClickedPosClick();
+  void Pnl_ControlsDblClick();
+  void Pnl_ControlsResize();
 
   // The frequency-scale popup's commands, the zoom items and the "Freq" tab's range buttons
   // (scale_commands.cpp).
@@ -324,8 +340,11 @@ class TAudalyx : public QMainWindow {
   QToolButton* Btn_ZoomIn = nullptr;
   QToolButton* Btn_ZoomOut = nullptr;
   QMenu* Pop_BufferPreview = nullptr;
-  bool fOverviewDrag = false;  // a drag on the overview scrolls through the buffer
-  int iOverviewLastX = 0;      // the pointer's x on the overview at the last mouse event
+  bool fOverviewDrag = false;      // a drag on the overview scrolls through the buffer
+  int iOverviewLastX = 0;          // the pointer's x on the overview at the last mouse event
+  std::string szLastSettingsFile;  // chosen in the last load or save of a settings file
+  std::string szNoteText;          // the last note edited for a clicked point
+  int iControlTextWidth = 8;       // characters of the control panel's text lines
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -343,6 +362,8 @@ class TAudalyx : public QMainWindow {
   void BuildOverviewControls();
   void BuildFrequencyFields();
   void BuildScaleMouse();
+  void BuildFileMenus();
+  void BuildViewOptionsMenus();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

@@ -224,4 +224,6 @@ void TAudalyx::BuildMenus() {
   BuildOverviewControls();
   BuildFrequencyFields();
   BuildScaleMouse();
+  BuildFileMenus();
+  BuildViewOptionsMenus();
 }

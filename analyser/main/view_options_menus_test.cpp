@@ -1,0 +1,158 @@
+// The View, Components and Options menus: check marks and captions as they open, the locked
+// window size, the panels, and a note for a clicked point in the event log.
+#include "analyser/main/view_options_menus.h"
+
+#include <QLabel>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+#include "analyser/audio/device/csound.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window_fixture.h"
+#include "analyser/settings/audio_device_names.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/testing/test_tools.h"
+
+namespace {
+
+class ViewOptionsMenus : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    UConfig.LockWindows = 0;
+    form->iGuiUpdateNesting = 0;  // as after the start-up
+  }
+  void TearDown() override {
+    UConfig.LockWindows = 0;
+    MainWindowTest::TearDown();
+  }
+};
+
+TEST_F(ViewOptionsMenus, ALockedSizeRefusesAResizeButNotTheProgramsOwnLayout) {
+  form->resize(1000, 700);
+  UConfig.LockWindows = 1;
+  form->resize(800, 600);  // as the user's drag arrives
+  EXPECT_EQ(form->size(), QSize(1000, 700));
+  ++form->iGuiUpdateNesting;
+  form->resize(900, 650);  // the program lays the window out
+  --form->iGuiUpdateNesting;
+  EXPECT_EQ(form->size(), QSize(900, 650));
+  form->resize(700, 500);
+  EXPECT_EQ(form->size(), QSize(900, 650)) << "locked at the size the program gave";
+  Item("MI_LockWindows")->trigger();
+  EXPECT_EQ(UConfig.LockWindows, 0);
+  form->resize(700, 500);
+  EXPECT_EQ(form->size(), QSize(700, 500));
+}
+
+TEST_F(ViewOptionsMenus, TheViewMenuTakesItsChecksWhenItOpens) {
+  UConfig.LockWindows = 1;
+  UConfig.Display[0].SpectrumStyleNPos = 3;
+  UConfig.Display[0].AmplitudeBar = 1;
+  UConfig.SoundThread.StartSignalGenerator = 1;
+  const bool bottomShown = form->BottomControls->isVisible();
+  Item("Menu_ViewBottomControls")->trigger();
+  emit form->MI_View->aboutToShow();
+  EXPECT_TRUE(Item("MI_LockWindows")->isChecked());
+  EXPECT_EQ(Item("Menu_ViewBottomControls")->isChecked(), !bottomShown);
+  EXPECT_FALSE(Item("MI_ViewSpectrogram")->isChecked());
+  EXPECT_TRUE(Item("MI_ViewSpectrumGraph")->isChecked());
+  EXPECT_TRUE(Item("MI_ViewAmplitudeBar")->isChecked());
+  EXPECT_EQ(Item("MultiToneGenerator1")->text(), QString("Test Signal &Generator (ON)"));
+  UConfig.SoundThread.StartSignalGenerator = 0;
+  Item("Menu_ViewBottomControls")->trigger();
+  emit form->MI_Components->aboutToShow();
+  EXPECT_EQ(Item("Menu_ViewBottomControls")->isChecked(), bottomShown);
+  EXPECT_EQ(Item("MultiToneGenerator1")->text(), QString("Test Signal &Generator (off)"));
+}
+
+TEST_F(ViewOptionsMenus, TheMixerItemsAreNamedByTheirDevicesClass) {
+  const struct {
+    int deviceClass;
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {AUDIO_DEVICE_NONE, "Show control panel for input - currently 'None'",
+       "Show control panel for output - currently 'None'"},
+      {AUDIO_DEVICE_TCP, "Show control panel for 'Audio via TCP'",
+       "Show control panel for 'Audio via TCP'"},
+      {AUDIO_DEVICE_SERIAL, "Show control panel for input via 'COM' port",
+       "Show control panel for output via 'COM' port"},
+      {AUDIO_DEVICE_STREAM, "Show control panel for input from WEB STREAMS",
+       "Show control panel for output via TCP/IP"},
+      {AUDIO_DEVICE_PERSEUS, "Show control panel for PERSEUS",
+       "Show control panel for PERSEUS (n/a)"},
+      {AUDIO_DEVICE_SOUNDCARD, "&Volume control for \"Record\" (audio in)",
+       "Volume control for \"&Play\" (audio out)"},
+      {3, "&Volume control for \"Record\" (audio in)", "Volume control for \"&Play\" (audio out)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(AudioControlCaption(0, c.deviceClass), c.input) << c.deviceClass;
+    EXPECT_STREQ(AudioControlCaption(1, c.deviceClass), c.output) << c.deviceClass;
+  }
+  std::strcpy(MConfig.AudioInputDeviceOrDriver, "default");
+  std::strcpy(MConfig.AudioOutputDeviceOrDriver, "udp://127.0.0.1:5000");
+  emit form->MI_Options->aboutToShow();
+  EXPECT_EQ(Item("Menu_AudioOutputControl")->text(),
+            QString("Show control panel for 'Audio via UDP'"));
+  EXPECT_EQ(Item("Menu_AudioInputControl")->text(),
+            QString("&Volume control for \"Record\" (audio in)"));
+  std::strcpy(MConfig.AudioOutputDeviceOrDriver, "Perseus");
+  emit form->MI_Options->aboutToShow();
+  EXPECT_FALSE(Item("Menu_AudioOutputControl")->isEnabled());
+  MConfig.AudioOutputDeviceOrDriver[0] = '\0';
+}
+
+TEST_F(ViewOptionsMenus, ANoteForTheClickedPointLandsInTheEventLogFile) {
+  MainObjects.SpecEventLog.ClearAll();
+  form->dblClickedTime = 1700000000.0;  // 2023-11-14 22:13:20 UTC
+  form->dblClickedFreq = 1234.5;
+  QString proposed;
+  WhenShown("MemoForm", [&](QWidget* w) {
+    EXPECT_EQ(w->windowTitle(), QString("Add note for time & frequency"));
+    auto* memo = w->findChild<QPlainTextEdit*>("Memo1");
+    proposed = memo->toPlainText();
+    memo->setPlainText(proposed + " meteor head echo");
+    QTest::mouseClick(w->findChild<QPushButton*>("BitBtn1"), Qt::LeftButton);
+  });
+  Item("PWMenu_AddNoteForClickedPos")->trigger();
+  EXPECT_TRUE(proposed.startsWith("2023-11-14 22:13:20  ")) << proposed.toStdString();
+  EXPECT_TRUE(proposed.endsWith("1.23450 kHz")) << proposed.toStdString();
+  EXPECT_TRUE(MainObjects.SpecEventLog.IsModified()) << "saved at the shutdown";
+  const std::string file = data.file("SpecEventLog.txt");
+  ASSERT_EQ(MainObjects.SpecEventLog.SaveToFile(file.c_str()), 1);
+  EXPECT_NE(ReadWholeFile(file).find("meteor head echo"), std::string::npos) << ReadWholeFile(file);
+
+  WhenShown("MemoForm", [](QWidget* w) {
+    QTest::mouseClick(w->findChild<QPushButton*>("BitBtn2"), Qt::LeftButton);
+  });
+  MainObjects.SpecEventLog.ClearAll();
+  Item("PWMenu_AddNoteForClickedPos")->trigger();
+  EXPECT_FALSE(MainObjects.SpecEventLog.IsModified()) << "Cancel adds nothing";
+}
+
+TEST_F(ViewOptionsMenus, PanelsAndTheirTextWidth) {
+  EXPECT_EQ(ControlPanelTextWidth(0), 8);
+  EXPECT_EQ(ControlPanelTextWidth(250), 40);
+  EXPECT_EQ(ControlPanelTextWidth(2000), 80);
+  form->Pnl_Controls->resize(190, 400);
+  EXPECT_EQ(form->iControlTextWidth, 30);
+  form->fLayoutChanged = 0;
+  QTest::mouseDClick(form->Pnl_Controls, Qt::LeftButton);
+  EXPECT_FALSE(form->Pnl_Controls->isVisible());
+  EXPECT_NE(form->fLayoutChanged, 0);
+  Item("Menu_ViewLeftControls")->trigger();
+  EXPECT_TRUE(form->Pnl_Controls->isVisible());
+  const std::string text = CommandLineMessage();
+  EXPECT_EQ(text.rfind("Command line parameters :\r\n\n", 0), 0u);
+  EXPECT_NE(text.find("analyser_main_test"), std::string::npos);
+  EXPECT_LT(text.size(), 4100u);
+}
+
+}  // namespace
