@@ -5,6 +5,7 @@
 #include <string>
 
 #include "analyser/common/safe_string.h"
+#include "analyser/display/display_state.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/main_file_dialog.h"
 #include "analyser/main/main_menu_items.h"
@@ -71,7 +72,7 @@ void TAudalyx::Menu_LoadReferenceClick() {
                            InDataFolder(name), "REF", kReferenceFilter, false, true});
   if (chosen.empty()) return;
   // The file is read into a copy: one that does not load keeps the name and the curve shown.
-  T_SPECTRUM*& reference = MainObjects.Display.pRefSpectrum;
+  T_SPECTRUM*& reference = SpecDispState.pRefSpectrum;
   T_SPECTRUM* work = NewDefaultSpectrum();
   if (reference != nullptr) CopySpectrum(reference, &work);
   if (work == nullptr || SpecFile_Load(chosen.c_str(), &work) == 0) {
@@ -91,7 +92,7 @@ void TAudalyx::Menu_SaveReferenceClick() {
                            InDataFolder(name), "REF", kReferenceFilter, true, false});
   if (chosen.empty()) return;
   SafeStrCopy(name, chosen.c_str(), sizeof UConfig.SpectrumRefFileName);
-  SpecFile_Save(name, MainObjects.Display.pRefSpectrum);
+  SpecFile_Save(name, SpecDispState.pRefSpectrum);
 }
 
 void TAudalyx::ShowRecentFiles(const char* const names[4]) {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/display/display_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/settings_files.h"
@@ -140,7 +141,7 @@ TEST_F(FileMenus, AReferenceThatDoesNotLoadKeepsTheNameAndTheCurve) {
   UConfig.SpectrumRefVisible = 0;
   Answer("OpenDialog1", "Load Reference Spectrum", "", good);
   Item("Menu_LoadReference")->trigger();
-  T_SPECTRUM* loaded = MainObjects.Display.pRefSpectrum;
+  T_SPECTRUM* loaded = SpecDispState.pRefSpectrum;
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->iNrOfBins, 4);
   EXPECT_FLOAT_EQ(SpectrumFloats(loaded)[3], -30.0f);
@@ -157,9 +158,9 @@ TEST_F(FileMenus, AReferenceThatDoesNotLoadKeepsTheNameAndTheCurve) {
   Item("Menu_LoadReference")->trigger();
   EXPECT_EQ(std::string(UConfig.SpectrumRefFileName), good);
   EXPECT_EQ(UConfig.SpectrumRefVisible, 0);
-  ASSERT_NE(MainObjects.Display.pRefSpectrum, nullptr);
-  EXPECT_EQ(MainObjects.Display.pRefSpectrum->iNrOfBins, 4);
-  EXPECT_FLOAT_EQ(SpectrumFloats(MainObjects.Display.pRefSpectrum)[3], -30.0f);
+  ASSERT_NE(SpecDispState.pRefSpectrum, nullptr);
+  EXPECT_EQ(SpecDispState.pRefSpectrum->iNrOfBins, 4);
+  EXPECT_FLOAT_EQ(SpectrumFloats(SpecDispState.pRefSpectrum)[3], -30.0f);
 
   const std::string saved = data.file("saved.ref");
   Answer("SaveDialog1", "Save Reference Spectrum", good, saved);

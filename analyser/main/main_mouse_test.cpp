@@ -35,6 +35,7 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/main_window_fixture.h"
 #include "analyser/main/numeric_fields.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
@@ -53,13 +54,6 @@ constexpr int kFft = 4096;
 constexpr double kToneOld = 1234.5;  // the first 3 s
 constexpr double kToneNew = 3210.7;  // the last 3 s
 
-void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
-          Qt::MouseButtons buttons) {
-  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &event);
-}
-
 // The first line of the cursor group as a frequency in Hz, and the width of its number.
 double FirstLineHz(const QString& memo, int* digits) {
   std::istringstream line(memo.section('\n', 0, 0).toStdString());
@@ -71,19 +65,10 @@ double FirstLineHz(const QString& memo, int* digits) {
   return std::stod(number) * scale;
 }
 
-class MouseWindow : public ::testing::Test, public WidgetApplication {
+class MouseWindow : public MainWindowTest {
  protected:
   void SetUp() override {
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 0;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
-    form = new TAudalyx();
-    form->FormCreate();
-    form->show();
+    MainWindowTest::SetUp();
     UConfig.SampleRate = kRate;
     UConfig.SampleRateDivisor = 1;
     T_FftParams& set = UConfig.Fft[0].Params[0];
@@ -121,10 +106,7 @@ class MouseWindow : public ::testing::Test, public WidgetApplication {
     MainObjects.SpectrumBuffer.Free();
     for (T_BigBufferRef& buffer : SoundModule.BigBuffers) BigBuf_Delete(&buffer);
     SoundModule.InputKind = SOUND_IN_NONE;
-    MConfig.ConfirmExit = 0;
-    form->fCloseWithoutSaving = 1;
-    form->close();
-    delete form;
+    MainWindowTest::TearDown();
   }
   // 3 s of one tone, then 3 s of the other, analysed into the spectrum buffer and the waterfall.
   void AnalyseTones() {
@@ -185,11 +167,9 @@ class MouseWindow : public ::testing::Test, public WidgetApplication {
     return QPoint(best, y);
   }
   void Click(QWidget* image, QPoint at) {
-    Send(image, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-    Send(image, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    SendMouse(image, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
   QLabel* waterfall = nullptr;
   QLabel* graph = nullptr;
   std::string wav;
@@ -232,9 +212,9 @@ TEST_F(MouseWindow, AWaterfallDragMarksFrequencyAndTimeInEitherDirection) {
   const QRect expected(waterfall->pos() + a, QSize(200, 35));
   for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
     form->Popup_MarkerFrame->hide();
-    Send(waterfall, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    Send(waterfall, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Send(waterfall, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    SendMouse(waterfall, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(waterfall, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(waterfall, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
     EXPECT_TRUE(form->Shp_SpectrumMarkerRect->isVisible());
     EXPECT_EQ(form->Shp_SpectrumMarkerRect->geometry(), expected);
     EXPECT_TRUE(form->Popup_MarkerFrame->isVisible());
@@ -247,9 +227,9 @@ TEST_F(MouseWindow, AWaterfallDragMarksFrequencyAndTimeInEitherDirection) {
     form->UpdateSpectrumMarkerFrame(0x2);
   }
   // A drag of 10 pixels shows none.
-  Send(waterfall, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
-  Send(waterfall, QEvent::MouseMove, a + QPoint(6, 4), Qt::NoButton, Qt::LeftButton);
-  Send(waterfall, QEvent::MouseButtonRelease, a + QPoint(6, 4), Qt::LeftButton, Qt::NoButton);
+  SendMouse(waterfall, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseMove, a + QPoint(6, 4), Qt::NoButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseButtonRelease, a + QPoint(6, 4), Qt::LeftButton, Qt::NoButton);
   EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
 }
 
@@ -257,8 +237,8 @@ TEST_F(MouseWindow, InTheThreeDimensionalArrangementTheWaterfallIgnoresTheMouse)
   AnalyseTones();
   UConfig.Display[0].SpectrumStyleNPos = 4;
   form->MovingCursorText->show();
-  Send(waterfall, QEvent::MouseButtonPress, QPoint(100, 5), Qt::LeftButton, Qt::LeftButton);
-  Send(waterfall, QEvent::MouseMove, QPoint(300, 40), Qt::NoButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseButtonPress, QPoint(100, 5), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseMove, QPoint(300, 40), Qt::NoButton, Qt::LeftButton);
   EXPECT_FALSE(form->MovingCursorText->isVisible());
   EXPECT_EQ(SpecDispState.MarkerFrame.iDragState, 0);
 }
@@ -281,7 +261,7 @@ TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression
     Analysis.pCursorSpectra[0] = s;
     Analysis.pCursorSpectra[1] = nullptr;
     ++form->iTimerTicks;
-    Send(graph, QEvent::MouseMove, QPoint(333, 40), Qt::NoButton, Qt::NoButton);
+    SendMouse(graph, QEvent::MouseMove, QPoint(333, 40), Qt::NoButton, Qt::NoButton);
     int digits = 0;
     int part = 0;
     double freq = 0, ampl = 0;
@@ -295,7 +275,7 @@ TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression
   std::strcpy(UConfig.UserCursorExpr1, "\"peak \"+undefined_thing");
   form->ShowControlPanel(false);
   ++form->iTimerTicks;
-  Send(graph, QEvent::MouseMove, QPoint(300, 40), Qt::NoButton, Qt::NoButton);
+  SendMouse(graph, QEvent::MouseMove, QPoint(300, 40), Qt::NoButton, Qt::NoButton);
   const QStringList lines = form->Mem_Cursor->toPlainText().split('\n');
   ASSERT_EQ(lines.size(), 3);
   EXPECT_FALSE(lines[2].isEmpty()) << "the interpreter's error text";

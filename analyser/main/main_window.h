@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QScrollArea;
 class QScrollBar;
+class QSlider;
 class QSplitter;
 class QSystemTrayIcon;
 class QTabWidget;
@@ -117,6 +118,14 @@ class TAudalyx : public QMainWindow {
   void Img_FreqMarkerMouseDown(QObject* sender, int button, QPoint screen);
   void Img_FreqMarkerMouseMove(QObject* sender, QPoint screen);
   void Img_FreqMarkerMouseUp();
+  // The VFO field, the wheel (delta in eighths of a degree; screen position), the time slider,
+  // show and resize.
+  void Ed_VFOChange();
+  bool Ed_VFOKeyDown(int key, Qt::KeyboardModifiers modifiers);  // true: the key was used
+  void FormMouseWheel(int delta, QPoint screen, Qt::KeyboardModifiers modifiers, bool* handled);
+  void TBR_TimeChange();
+  void FormShow();
+  void FormResize();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
   // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
@@ -282,6 +291,9 @@ class TAudalyx : public QMainWindow {
   char cPointerArea = 0;             // 's' graph, 'f' waterfall and scale: where the pointer was
   QPoint ptLastPointer;              // in the image of cPointerArea
   int fFreqFieldsUpdateRequest = 0;  // the frequency fields are to be refreshed
+  int fTimeSliderUpdateRequest = 0;
+  int fDeferredResize = 0;     // the display panel was resized: FormResize on the next tick
+  int iDesignHeights[3] = {};  // graph, scale, waterfall at the first show (at least 8)
 
   // Components of the form.
   QTimer* Timer1 = nullptr;
@@ -291,6 +303,7 @@ class TAudalyx : public QMainWindow {
   QTabWidget* PC_Controls = nullptr;
   QWidget* TS_Freq = nullptr;
   QWidget* TS_Time = nullptr;
+  QSlider* TBR_Time = nullptr;
   QWidget* TS_Compass = nullptr;
   QLabel* Lab_VFO = nullptr;
   QLineEdit* Ed_VFO = nullptr;
@@ -364,6 +377,7 @@ class TAudalyx : public QMainWindow {
   void BuildScaleMouse();
   void BuildFileMenus();
   void BuildViewOptionsMenus();
+  void BuildFrequencyEntry();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

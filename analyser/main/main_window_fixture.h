@@ -5,11 +5,22 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QWidget>
 #include <string>
 
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/main/main_window.h"
 #include "platform/files/temp_folder.h"
+
+// Sends a mouse event to the widget as the user gives it (position in its pixels).
+inline void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
+                      Qt::MouseButtons buttons) {
+  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons,
+                    Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &event);
+}
 
 class MainWindowTest : public ::testing::Test, public WidgetApplication {
  protected:

@@ -58,6 +58,9 @@ bool TDisplayAreaResize::eventFilter(QObject* watched, QEvent* event) {
     d.GrpSpectraWidth = form_->Grp_Spectra->width();
     d.GrpSpectraHeight = form_->Grp_Spectra->height();
     d.iArrangeRequest |= ARRANGE_RESIZE | ARRANGE_CLEAR_WATERFALL;
+    form_->fDeferredResize = 1;  // the main timer calls FormResize
+  } else if (event->type() == QEvent::Show) {
+    form_->FormShow();
   }
   return QObject::eventFilter(watched, event);
 }
@@ -226,4 +229,5 @@ void TAudalyx::BuildMenus() {
   BuildScaleMouse();
   BuildFileMenus();
   BuildViewOptionsMenus();
+  BuildFrequencyEntry();
 }

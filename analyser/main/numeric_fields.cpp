@@ -287,8 +287,10 @@ void TAudalyx::BuildFrequencyFields() {
   d.GetNumericEditValue = [](QLineEdit* edit, int* power) {
     return ::GetNumericEditValue(edit, power, nullptr);
   };
-  d.SetNumericEditText = [](QLineEdit* edit, double value, int caret, int decimals, char group) {
-    ::SetNumericEditText(edit, value, caret, decimals, group);
+  // The display gives the caret as the power of ten of its digit; the digit of power p stands
+  // right of the caret p + 1 digits left of the point.
+  d.SetNumericEditText = [](QLineEdit* edit, double value, int power, int decimals, char group) {
+    ::SetNumericEditText(edit, value, power + 1, decimals, group);
   };
   d.UpdateFrequencyControls = [this](int channel, int) {
     ::UpdateFrequencyControls(this, channel, 0);

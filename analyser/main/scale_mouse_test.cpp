@@ -26,6 +26,7 @@
 #include "analyser/dsp/fftfilter/filter_curve.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
@@ -38,26 +39,10 @@
 
 namespace {
 
-void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
-          Qt::MouseButtons buttons) {
-  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), button, buttons,
-                    Qt::NoModifier);
-  QCoreApplication::sendEvent(target, &event);
-}
-
-class ScaleMouseWindow : public ::testing::Test, public WidgetApplication {
+class ScaleMouseWindow : public MainWindowTest {
  protected:
   void SetUp() override {
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 0;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
-    form = new TAudalyx();
-    form->FormCreate();
-    form->show();
+    MainWindowTest::SetUp();
     ScaleMouse = T_ScaleMouseState();
     T_SpectrumDisplayConfig& d = UConfig.Display[0];
     d.SpectrumStyleNPos = 1;
@@ -72,12 +57,6 @@ class ScaleMouseWindow : public ::testing::Test, public WidgetApplication {
     Layout();
     scale = form->Img_FreqScale1;
   }
-  void TearDown() override {
-    MConfig.ConfirmExit = 0;
-    form->fCloseWithoutSaving = 1;
-    form->close();
-    delete form;
-  }
   void Layout() {
     form->resize(1024, 700);
     QCoreApplication::processEvents();
@@ -91,12 +70,10 @@ class ScaleMouseWindow : public ::testing::Test, public WidgetApplication {
                                         &part, &border);
   }
   void Drag(QPoint from, QPoint to) {
-    Send(scale, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-    Send(scale, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
-    Send(scale, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    SendMouse(scale, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(scale, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(scale, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
   QLabel* scale = nullptr;
 };
 
@@ -166,22 +143,22 @@ TEST_F(ScaleMouseWindow, ASplitBorderStopsAtTenAndNinetyPercent) {
   const int y = scale->height() / 2;
   int border = -1;
   for (int x = 0; x < scale->width() && border < 0; ++x) {
-    Send(scale, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+    SendMouse(scale, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
     if (ScaleMouse.hoveredBorder >= 0) border = x;
   }
   ASSERT_GE(border, 0) << "a split scale has a border";
   EXPECT_EQ(scale->cursor().shape(), Qt::SplitHCursor);
   for (auto [to, percent] : {std::pair{5, 10}, std::pair{scale->width() - 1, 90}}) {
-    Send(scale, QEvent::MouseMove, QPoint(border, y), Qt::NoButton, Qt::NoButton);
-    Send(scale, QEvent::MouseButtonPress, QPoint(border, y), Qt::LeftButton, Qt::LeftButton);
-    Send(scale, QEvent::MouseMove, QPoint(to, y), Qt::NoButton, Qt::LeftButton);
+    SendMouse(scale, QEvent::MouseMove, QPoint(border, y), Qt::NoButton, Qt::NoButton);
+    SendMouse(scale, QEvent::MouseButtonPress, QPoint(border, y), Qt::LeftButton, Qt::LeftButton);
+    SendMouse(scale, QEvent::MouseMove, QPoint(to, y), Qt::NoButton, Qt::LeftButton);
     EXPECT_EQ(UConfig.Display[0].SplitFreqPercent[0], percent);
-    Send(scale, QEvent::MouseButtonRelease, QPoint(to, y), Qt::LeftButton, Qt::NoButton);
+    SendMouse(scale, QEvent::MouseButtonRelease, QPoint(to, y), Qt::LeftButton, Qt::NoButton);
     EXPECT_FALSE(form->Popup_FreqScale->isVisible());
     Layout();
     for (border = -1; border < 0;) {
       for (int x = 0; x < scale->width() && border < 0; ++x) {
-        Send(scale, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
+        SendMouse(scale, QEvent::MouseMove, QPoint(x, y), Qt::NoButton, Qt::NoButton);
         if (ScaleMouse.hoveredBorder >= 0) border = x;
       }
       if (border < 0) break;
@@ -207,8 +184,8 @@ TEST_F(ScaleMouseWindow, FilterEdgesOpenTheirMenuDragTheirPassbandAndTwicePresse
   ASSERT_NE(lower, nullptr) << "filter 1's lower edge";
   const QPoint at(lower->x + lower->w / 2, lower->y + lower->h / 2);
   // A click: the filter menu with its edges.
-  Send(scale, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
-  Send(scale, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+  SendMouse(scale, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(scale, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
   EXPECT_TRUE(form->Popup_FilterCtrl->isVisible());
   EXPECT_FALSE(form->Popup_FreqScale->isVisible());
   EXPECT_EQ(form->Popup_FilterCtrl->findChild<QAction*>("PM_FilterF1")->text(),
@@ -230,11 +207,11 @@ TEST_F(ScaleMouseWindow, FilterEdgesOpenTheirMenuDragTheirPassbandAndTwicePresse
     if (edges.entries[i].id == 1) lower = &edges.entries[i];
   const QPoint again(lower->x + lower->w / 2, lower->y + lower->h / 2);
   ScaleMouse.previousPress = {};
-  Send(scale, QEvent::MouseButtonPress, again, Qt::LeftButton, Qt::LeftButton);
-  Send(scale, QEvent::MouseButtonRelease, again, Qt::LeftButton, Qt::NoButton);
+  SendMouse(scale, QEvent::MouseButtonPress, again, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(scale, QEvent::MouseButtonRelease, again, Qt::LeftButton, Qt::NoButton);
   form->Popup_FilterCtrl->hide();
   EXPECT_EQ(GetWindowState(WINDOW_FILTER_CONTROL) & WINDOW_VISIBLE, 0) << "one press opens none";
-  Send(scale, QEvent::MouseButtonPress, again, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(scale, QEvent::MouseButtonPress, again, Qt::LeftButton, Qt::LeftButton);
   EXPECT_NE(GetWindowState(WINDOW_FILTER_CONTROL) & WINDOW_VISIBLE, 0);
   f.Options = 0;
   UConfig.FftFilter[0].FftFilterOptions = 0;

@@ -69,6 +69,7 @@ void ConfigurationChanges(TAudalyx* form) {
 
 void Layout(TAudalyx* form) {
   T_DisplayForm& d = Display();
+  if (form->fDeferredResize) form->FormResize();
   if (d.iArrangeRequest != 0 || form->fLayoutChanged) {
     form->fLayoutChanged = 0;
     ArrangeDisplayImages(&d, d.iArrangeRequest);

@@ -1,0 +1,131 @@
+// The VFO field typed into and stepped, the wheel over the frequency scale and over a focused
+// field, and the time slider's range and scroll offset, in the off-screen main window.
+#include "analyser/main/frequency_entry.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSlider>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "analyser/display/display_layout.h"
+#include "analyser/display/display_state.h"
+#include "analyser/display/freq_scale_image.h"
+#include "analyser/display/freq_scale_size.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window_fixture.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+class FrequencyEntry : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    form->iGuiUpdateNesting = 0;  // as after the start-up
+    UConfig.PlainFreqInputFields = 0;
+    UConfig.FreqInputFieldsNumDecimalPlaces = 0;
+    UConfig.Sdr.NcoFreqHz = 0;
+    UConfig.Sdr.Options = 0;
+    T_SpectrumDisplayConfig& d = UConfig.Display[0];
+    d.SpectrumStyleNPos = 1;
+    d.SpectrumOrient = 0;
+    d.SpectrumMirror = 0;
+    d.Channels[0].FreqMin = 1000;
+    d.Channels[0].FreqMax = 5000;
+    d.Channels[0].OnePixelPerBin = 0;
+    form->resize(1024, 700);
+    QCoreApplication::processEvents();
+    ArrangeDisplayImages(&MainObjects.Display, ARRANGE_RESIZE);
+    UpdateFreqScaleImage(&MainObjects.Display, 0);
+    form->ShowDisplayImages();
+  }
+  // A wheel notch over `target`; sent to the window, where a wheel event the pointed control
+  // leaves alone arrives (a sent event does not climb to the parents as a real one does).
+  void Wheel(QWidget* target, QPoint at, int delta) {
+    const QPointF screen = target->mapToGlobal(QPointF(at));
+    QWheelEvent event(form->mapFromGlobal(screen), screen, QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form, &event);
+  }
+  void Type(const char* text) {
+    form->Ed_VFO->clear();
+    QTest::keyClicks(form->Ed_VFO, text);
+  }
+};
+
+TEST_F(FrequencyEntry, TypingAppliesWholeHertzAndPlainFieldsWaitForReturn) {
+  Type("1234.7");
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234);
+  Type("7,1M");
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 7100000) << "a comma without a point is the decimal point";
+  UConfig.PlainFreqInputFields = 1;
+  Type("2500");
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 7100000) << "plain fields do not apply while typing";
+  QTest::keyClick(form->Ed_VFO, Qt::Key_Up);
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 7100000) << "nor step";
+  QTest::keyClick(form->Ed_VFO, Qt::Key_Return);
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 2500);
+}
+
+TEST_F(FrequencyEntry, ArrowsAndTheWheelStepTheDigitAtTheCaret) {
+  Type("1234567");
+  form->Ed_VFO->setFocus();
+  form->Ed_VFO->setCursorPosition(form->Ed_VFO->text().indexOf('4'));  // the thousands
+  QTest::keyClick(form->Ed_VFO, Qt::Key_Up);
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1235567);
+  // The field is written anew, the caret on the same digit: the wheel steps it again.
+  QApplication::setActiveWindow(form);
+  form->Ed_VFO->setFocus();
+  ASSERT_TRUE(form->Ed_VFO->hasFocus());
+  Wheel(form->Ed_VFO, QPoint(2, 2), -120);
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234567);
+}
+
+TEST_F(FrequencyEntry, TheWheelOverTheScaleZoomsAroundThePointedFrequency) {
+  UConfig.UseMousewheelToZoomOrScroll = 1;
+  QLabel* scale = form->Img_FreqScale1;
+  const QPoint at(300, scale->height() / 2);
+  auto pointed = [&] {
+    int part = 0, border = 0;
+    return FreqScalePixelToFrequency(scale->width(), scale->height(), at.x(), at.y(), &part,
+                                     &border);
+  };
+  const double f = pointed();
+  const T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  Wheel(scale, at, 120);
+  EXPECT_NEAR(c.FreqMin, f - 0.95 * (f - 1000), 1e-6);
+  EXPECT_NEAR(c.FreqMax, f + 0.95 * (5000 - f), 1e-6);
+  UpdateFreqScaleImage(&MainObjects.Display, 0);
+  EXPECT_NEAR(pointed(), f, 1e-6) << "the pointed frequency stays";
+  Wheel(scale, at, -120);
+  EXPECT_NEAR(c.FreqMin, 1000, 1e-6);
+  EXPECT_NEAR(c.FreqMax, 5000, 1e-6);
+  UConfig.UseMousewheelToZoomOrScroll = 0;
+  Wheel(scale, at, 120);
+  EXPECT_NEAR(c.FreqMax, 5000, 1e-6) << "no zoom without the option";
+}
+
+TEST_F(FrequencyEntry, TheTimeSliderCoversTheBufferAndItsRightEndIsLive) {
+  MainObjects.SpectrumBuffer.Free();  // holds nothing: fewer lines than the screen shows
+  SpecMain_UpdateTimeSlider(form);
+  EXPECT_EQ(form->TBR_Time->maximum(), 10) << "a buffer smaller than the screen";
+  EXPECT_GE(form->TBR_Time->pageStep(), 10);
+  form->TBR_Time->setValue(7);
+  EXPECT_EQ(Analysis.iViewOffset, 7);
+  form->TBR_Time->setValue(form->TBR_Time->minimum());
+  EXPECT_EQ(Analysis.iViewOffset, 0);
+  SpecMain_SetWaterfallScrollOffset(form, -3);
+  EXPECT_EQ(Analysis.iViewOffset, 0);
+  EXPECT_TRUE(form->TBR_Time->invertedAppearance()) << "offset 0 at the right end";
+  MainObjects.SpectrumBuffer.Allocate(64 << 20, nullptr, 1, 8192, 0, 0);
+  SpecMain_UpdateTimeSlider(form);
+  EXPECT_EQ(form->TBR_Time->maximum(),
+            MainObjects.SpectrumBuffer.GetCapacity() - SpecDispState.Analysers[0].iLineCapacity);
+  MainObjects.SpectrumBuffer.Free();
+}
+
+}  // namespace
