@@ -58,6 +58,12 @@ void RunScheduleEntry(int i, const char* line) {
   if (result < 0) {
     CLI_PrintMessage(0, 0, "Error in schedule macro #%d : %s", i + 1,
                      CLI_ErrorCodeToString(result));
+    if (TimedActions_Peers.ShowScheduleError) {
+      char text[320];
+      std::snprintf(text, sizeof text, "Error in schedule macro #%d : %s", i + 1,
+                    CLI_ErrorCodeToString(result));
+      TimedActions_Peers.ShowScheduleError(text);
+    }
   }
 }
 

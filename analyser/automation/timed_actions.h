@@ -13,6 +13,8 @@ struct T_CLI_Value;
 struct T_TimedActions_Peers {
   void (*DisplaySecondChanged)(int64_t displaySeconds) = nullptr;
   void (*ShowEventCountdown)(const char* text) = nullptr;
+  // The periodic-actions window's schedule result field, while the window is visible.
+  void (*ShowScheduleError)(const char* text) = nullptr;
 };
 extern T_TimedActions_Peers TimedActions_Peers;
 

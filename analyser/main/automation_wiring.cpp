@@ -1,8 +1,11 @@
 #include "analyser/main/automation_wiring.h"
 
+#include <QApplication>
+#include <QMenu>
 #include <QMessageBox>
 
 #include "analyser/automation/capture.h"
+#include "analyser/automation/command_form.h"
 #include "analyser/automation/cond_actions.h"
 #include "analyser/automation/export.h"
 #include "analyser/automation/timed_actions.h"
@@ -12,9 +15,13 @@
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/capture_to_file.h"
 #include "analyser/main/conditional_actions.h"
+#include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
 
@@ -78,9 +85,55 @@ void RegisterConditionalActions() {
   v.RaiseInitialising = [] { ConditionalActions_RaiseEvent(COND_EVENT_INITIALISING); };
 }
 
+// The command window exists from the start, hidden; its log takes every report.
+void RegisterCommandWindow(TAudalyx* form) {
+  TCommandForm::Instance(form, StartupState.iInstanceNr);
+  CLI_Peers.AddMessageLine = [](const char* text) {
+    if (TCommandForm* window = TCommandForm::Existing()) window->AddMessageLine(text);
+  };
+}
+
+int StateOf(const QWidget* window) {
+  if (window == nullptr) return 0;
+  int state = window->isVisible() ? WINDOW_VISIBLE : 0;
+  if (QApplication::activeWindow() == window) state |= WINDOW_ACTIVE;
+  return state;
+}
+
+QWidget* WindowOf(int number) {
+  if (number == WINDOW_COMMAND) return TCommandForm::Existing();
+  return nullptr;
+}
+
 }  // namespace
 
-void Automation_RegisterWithMain(TAudalyx*) {
+bool Automation_OwnsWindow(int number) { return number == WINDOW_COMMAND; }
+
+int Automation_ShowWindow(int number, int flags) {
+  QWidget* window = WindowOf(number);
+  if (window == nullptr) return 0;
+  window->show();
+  window->raise();
+  if (flags & 2) window->activateWindow();
+  return 1;
+}
+
+int Automation_CloseWindow(int number) {
+  QWidget* window = WindowOf(number);
+  if (window == nullptr) return number == WINDOW_COMMAND ? 1 : 0;
+  if (window->isVisible()) window->close();
+  return 1;
+}
+
+int Automation_WindowState(int number) { return StateOf(WindowOf(number)); }
+
+void Automation_AddMenuItems(TAudalyx* form) {
+  AddMenuItem(form->MI_View, "Menu_ViewCmdInterpreter", "Command Interpreter window",
+              [] { Automation_ShowWindow(WINDOW_COMMAND, 3); });
+}
+
+void Automation_RegisterWithMain(TAudalyx* form) {
+  RegisterCommandWindow(form);
   RegisterConditionalActions();
   TimedActions_RegisterComponent();
   RegisterExport();

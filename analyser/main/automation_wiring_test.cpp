@@ -3,7 +3,10 @@
 // fake clock.
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/automation/command_form.h"
 #include "analyser/automation/cond_actions.h"
 #include "analyser/common/clock_source.h"
 #include "analyser/common/widgets/widget_test_support.h"
@@ -20,11 +24,14 @@
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/automation_wiring.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/scripting/cli_messages.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/settings/shell_values.h"
@@ -204,6 +211,25 @@ TEST_F(AutomationInMainWindow, TheDebuggerStepsAndContinuesTheRunner) {
   EXPECT_EQ(*CondActionsView.stopRow, 4);
   EXPECT_EQ(*CondActionsView.paused, 1);
   CondActionsHooks = T_CondActionsHooks();
+}
+
+// The command window exists hidden from the start and keeps the reports; window number 8 and the
+// View menu's item show it.
+TEST_F(AutomationInMainWindow, TheCommandWindowTakesReportsAndOpensByNumberAndMenu) {
+  TCommandForm* window = TCommandForm::Existing();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Audalyx Command Window [4]");
+  CLI_PrintMessage(0, 0, "report while hidden");
+  EXPECT_EQ(GetWindowState(WINDOW_COMMAND) & WINDOW_VISIBLE, 0);
+  EXPECT_EQ(ShowWindowByNumber(WINDOW_COMMAND, 1), 1);
+  QCoreApplication::processEvents();
+  EXPECT_NE(GetWindowState(WINDOW_COMMAND) & WINDOW_VISIBLE, 0);
+  EXPECT_TRUE(window->Ed_Messages->toPlainText().contains("report while hidden"));
+  EXPECT_EQ(CloseWindowByNumber(WINDOW_COMMAND), 1);
+  EXPECT_FALSE(window->isVisible());
+  form->findChild<QAction*>("Menu_ViewCmdInterpreter")->trigger();
+  EXPECT_TRUE(window->isVisible());
 }
 
 }  // namespace
