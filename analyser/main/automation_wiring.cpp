@@ -3,19 +3,24 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "analyser/automation/capture.h"
 #include "analyser/automation/command_form.h"
 #include "analyser/automation/cond_actions.h"
 #include "analyser/automation/export.h"
+#include "analyser/automation/periodic_action_form.h"
 #include "analyser/automation/timed_actions.h"
 #include "analyser/common/window_text.h"
+#include "analyser/common/date_time_format.h"
 #include "analyser/display/fft_timing.h"
+#include "analyser/display/screen_capture.h"
 #include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/capture_to_file.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_menu_items.h"
+#include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -102,15 +107,60 @@ int StateOf(const QWidget* window) {
 
 QWidget* WindowOf(int number) {
   if (number == WINDOW_COMMAND) return TCommandForm::Existing();
+  if (number == WINDOW_PERIODIC_ACTIONS) return TPeriodicActionForm::Existing();
   return nullptr;
+}
+
+QPointer<TAudalyx> Owner;
+
+TPeriodicActionForm* PeriodicForm() {
+  return TPeriodicActionForm::Instance(Owner, StartupState.iInstanceNr);
+}
+
+TPeriodicActionForm* VisiblePeriodicForm() {
+  TPeriodicActionForm* window = TPeriodicActionForm::Existing();
+  return window != nullptr && window->isVisible() ? window : nullptr;
+}
+
+// The periodic-actions window: made on first use, shown on a page; it takes the clock, the
+// schedule's errors, "ca.start" and the runner's reports while it is visible.
+void RegisterPeriodicActionForm(TAudalyx* form) {
+  Owner = form;
+  SPECMAIN_Peers.ShowPeriodicActionForm = [](const char* page) { PeriodicForm()->ShowPage(page); };
+  TimedActions_Peers.DisplaySecondChanged = [](int64_t displaySeconds) {
+    TPeriodicActionForm* window = VisiblePeriodicForm();
+    if (window == nullptr) return;
+    char text[16];
+    UTL_FormatHHMMSS(static_cast<int>(((displaySeconds % 86400) + 86400) % 86400), text, ':');
+    window->ShowCurrentTime(text);
+  };
+  TimedActions_Peers.ShowScheduleError = [](const char* text) {
+    if (TPeriodicActionForm* window = VisiblePeriodicForm()) window->ShowScheduleError(text);
+  };
+  CondActions_Peers.CallingOptionsSet = [](int active) {
+    if (TPeriodicActionForm* window = TPeriodicActionForm::Existing())
+      window->CallingOptionsSet(active);
+  };
+  CondActionsHooks.WindowVisible = [] { return VisiblePeriodicForm() != nullptr; };
+  CondActionsHooks.ShowResult = [](const char* text, int colour) {
+    if (TPeriodicActionForm* window = VisiblePeriodicForm()) window->ShowResult(text, colour);
+  };
+  Capture_Peers.RenderPreview = [](const T_ScreenCaptureConfig* options, QImage* bitmap) {
+    T_DisplayForm& display = MainObjects.Display;
+    *bitmap = T_Bitmap(std::max(display.GrpSpectraWidth, 1), std::max(display.GrpSpectraHeight, 1),
+                       BITMAP_FORMAT);
+    return RenderScreenCapture(&display, &UConfig.Display[0], options, bitmap);
+  };
 }
 
 }  // namespace
 
-bool Automation_OwnsWindow(int number) { return number == WINDOW_COMMAND; }
+bool Automation_OwnsWindow(int number) {
+  return number == WINDOW_COMMAND || number == WINDOW_PERIODIC_ACTIONS;
+}
 
 int Automation_ShowWindow(int number, int flags) {
-  QWidget* window = WindowOf(number);
+  QWidget* window = number == WINDOW_PERIODIC_ACTIONS ? PeriodicForm() : WindowOf(number);
   if (window == nullptr) return 0;
   window->show();
   window->raise();
@@ -134,6 +184,7 @@ void Automation_AddMenuItems(TAudalyx* form) {
 
 void Automation_RegisterWithMain(TAudalyx* form) {
   RegisterCommandWindow(form);
+  RegisterPeriodicActionForm(form);
   RegisterConditionalActions();
   TimedActions_RegisterComponent();
   RegisterExport();

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <cstdio>
@@ -18,6 +20,7 @@
 
 #include "analyser/automation/command_form.h"
 #include "analyser/automation/cond_actions.h"
+#include "analyser/automation/periodic_action_form.h"
 #include "analyser/common/clock_source.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/main/adapt_config.h"
@@ -230,6 +233,24 @@ TEST_F(AutomationInMainWindow, TheCommandWindowTakesReportsAndOpensByNumberAndMe
   EXPECT_FALSE(window->isVisible());
   form->findChild<QAction*>("Menu_ViewCmdInterpreter")->trigger();
   EXPECT_TRUE(window->isVisible());
+}
+
+// Window 9 and the Components menu open the periodic-actions window on its page; while it is
+// visible it shows the display time of the main timer's pass.
+TEST_F(AutomationInMainWindow, ThePeriodicActionsWindowOpensByNumberAndMenuAndShowsTheTime) {
+  fakeNow_ns = int64_t{1930262400 + 9 * 3600 + 5 * 60 + 7} * 1000000000;
+  TIM_SetClockSource(&kFakeClock);
+  EXPECT_EQ(ShowWindowByNumber(WINDOW_PERIODIC_ACTIONS, 1), 1);
+  TPeriodicActionForm* window = TPeriodicActionForm::Existing();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  form->findChild<QAction*>("Menu_CondActions")->trigger();
+  EXPECT_EQ(window->PageControl->currentWidget()->objectName(), "TS_CondActions");
+  fakeNow_ns += 1000000000;
+  form->Timer1Timer();
+  EXPECT_EQ(window->Lab_PA_CurrentTime->text(), "09:05:08");
+  EXPECT_EQ(CloseWindowByNumber(WINDOW_PERIODIC_ACTIONS), 1);
+  EXPECT_EQ(GetWindowState(WINDOW_PERIODIC_ACTIONS) & WINDOW_VISIBLE, 0);
 }
 
 }  // namespace
