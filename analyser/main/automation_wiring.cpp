@@ -9,6 +9,7 @@
 #include "analyser/automation/command_form.h"
 #include "analyser/automation/cond_actions.h"
 #include "analyser/automation/export.h"
+#include "analyser/automation/export_form.h"
 #include "analyser/automation/periodic_action_form.h"
 #include "analyser/automation/timed_actions.h"
 #include "analyser/common/window_text.h"
@@ -60,6 +61,9 @@ void RegisterExport() {
   PumpHooks.ExportOnTimer = Export_OnTimer;
   Export_Peers.NewestSpectrum = NewestSpectrum;
   Export_Peers.AskYesNo = AskYesNo;
+  SPECMAIN_Peers.CloseExportWindow = [] {
+    if (TExportForm* window = TExportForm::Existing()) window->close();
+  };
   Export_Peers.ShowStatus = [](const char* text, int time_ms) {
     MainTimer_ShowStatus(kExportStatusSlot, text, time_ms);
   };
@@ -180,6 +184,11 @@ int Automation_WindowState(int number) { return StateOf(WindowOf(number)); }
 void Automation_AddMenuItems(TAudalyx* form) {
   AddMenuItem(form->MI_View, "Menu_ViewCmdInterpreter", "Command Interpreter window",
               [] { Automation_ShowWindow(WINDOW_COMMAND, 3); });
+  AddMenuItem(form->MI_View, "MI_FftExpt", "Export FFT (spectrum) as text file",
+              [] { TExportForm::Instance(Owner, StartupState.iInstanceNr)->ShowFftPage(); });
+  AddMenuItem(form->MI_View, "MI_CalcExpt", "Export calculated data (continously)", [] {
+    TExportForm::Instance(Owner, StartupState.iInstanceNr)->ShowExportForm(false);
+  });
 }
 
 void Automation_RegisterWithMain(TAudalyx* form) {

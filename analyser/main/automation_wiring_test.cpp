@@ -20,6 +20,7 @@
 
 #include "analyser/automation/command_form.h"
 #include "analyser/automation/cond_actions.h"
+#include "analyser/automation/export_form.h"
 #include "analyser/automation/periodic_action_form.h"
 #include "analyser/common/clock_source.h"
 #include "analyser/common/widgets/widget_test_support.h"
@@ -233,6 +234,12 @@ TEST_F(AutomationInMainWindow, TheCommandWindowTakesReportsAndOpensByNumberAndMe
   EXPECT_FALSE(window->isVisible());
   form->findChild<QAction*>("Menu_ViewCmdInterpreter")->trigger();
   EXPECT_TRUE(window->isVisible());
+  form->findChild<QAction*>("MI_FftExpt")->trigger();
+  ASSERT_NE(TExportForm::Existing(), nullptr);
+  EXPECT_EQ(TExportForm::Existing()->PageControl->currentIndex(), 2);
+  form->findChild<QAction*>("MI_CalcExpt")->trigger();
+  EXPECT_EQ(TExportForm::Existing()->PageControl->currentIndex(), 0);
+  EXPECT_TRUE(TExportForm::Existing()->isVisible());
 }
 
 // Window 9 and the Components menu open the periodic-actions window on its page; while it is
