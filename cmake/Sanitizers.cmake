@@ -95,6 +95,7 @@ sanitized(address analyser_plots_scopes_test FILTER MonitorScope* ENVIRONMENT ${
 sanitized(address analyser_spectrum_test FILTER FreqList* ENVIRONMENT ${asan})
 # The direction finder's calibration files.
 sanitized(address analyser_display_test FILTER DirectionFinder.Calibration* ENVIRONMENT ${asan})
+sanitized(address analyser_automation_test FILTER FftExport*:CondActions*:ExportTest* ENVIRONMENT ${asan})
 sanitized(address analyser_web_test ENVIRONMENT ${asan})
 
 # ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the

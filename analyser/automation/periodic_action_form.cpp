@@ -616,6 +616,13 @@ void TPeriodicActionForm::ShowCurrentTime(const char* text) {
   Lab_SA_CurrentTime->setText(Q(text));
 }
 
+void TPeriodicActionForm::ShowPeriodicSwitch() {
+  ++updating_;
+  Chk_TimerActive->setChecked(UConfig.PeriodicActions.TimerActive != 0);
+  Ed_Interval->setText(HHMMSS(UConfig.PeriodicActions.TimeInterval));
+  --updating_;
+}
+
 void TPeriodicActionForm::FillTable(bool force) {
   ++updating_;
   const T_ConditionalActionsConfig& c = work_->ConditionalActions;

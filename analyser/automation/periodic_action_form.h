@@ -47,6 +47,8 @@ class TPeriodicActionForm : public QWidget {
   void Btn_TestScheduledActionClick();
   void ShowScheduleError(const char* text);
   void ShowCurrentTime(const char* text);
+  // The live periodic action's box and interval (after "periodic.start" or ".stop").
+  void ShowPeriodicSwitch();
 
   // Conditional actions.
   void FillTable(bool force);

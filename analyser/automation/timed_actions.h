@@ -15,6 +15,9 @@ struct T_TimedActions_Peers {
   void (*ShowEventCountdown)(const char* text) = nullptr;
   // The periodic-actions window's schedule result field, while the window is visible.
   void (*ShowScheduleError)(const char* text) = nullptr;
+  // "periodic.start" and "periodic.stop" switched the periodic action (the window's box and
+  // interval follow while it is visible).
+  void (*PeriodicSwitched)() = nullptr;
 };
 extern T_TimedActions_Peers TimedActions_Peers;
 

@@ -138,6 +138,9 @@ void RegisterPeriodicActionForm(TAudalyx* form) {
     UTL_FormatHHMMSS(static_cast<int>(((displaySeconds % 86400) + 86400) % 86400), text, ':');
     window->ShowCurrentTime(text);
   };
+  TimedActions_Peers.PeriodicSwitched = [] {
+    if (TPeriodicActionForm* window = VisiblePeriodicForm()) window->ShowPeriodicSwitch();
+  };
   TimedActions_Peers.ShowScheduleError = [](const char* text) {
     if (TPeriodicActionForm* window = VisiblePeriodicForm()) window->ShowScheduleError(text);
   };

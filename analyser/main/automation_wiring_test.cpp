@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -35,6 +37,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_messages.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -256,6 +259,14 @@ TEST_F(AutomationInMainWindow, ThePeriodicActionsWindowOpensByNumberAndMenuAndSh
   fakeNow_ns += 1000000000;
   form->Timer1Timer();
   EXPECT_EQ(window->Lab_PA_CurrentTime->text(), "09:05:08");
+  // A script switches the periodic action: the visible window's box and interval follow.
+  T_CLI_Context* context = CLI_GetContext(CLI_SLOT_SCRIPT, "periodic.start(600)");
+  EXPECT_EQ(CLI_ExecuteLine(context), 0);
+  EXPECT_TRUE(window->Chk_TimerActive->isChecked());
+  EXPECT_EQ(window->Ed_Interval->text(), "00:10:00");
+  context = CLI_GetContext(CLI_SLOT_SCRIPT, "periodic.stop");
+  EXPECT_EQ(CLI_ExecuteLine(context), 0);
+  EXPECT_FALSE(window->Chk_TimerActive->isChecked());
   EXPECT_EQ(CloseWindowByNumber(WINDOW_PERIODIC_ACTIONS), 1);
   EXPECT_EQ(GetWindowState(WINDOW_PERIODIC_ACTIONS) & WINDOW_VISIBLE, 0);
 }
