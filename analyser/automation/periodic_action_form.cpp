@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
@@ -43,6 +44,7 @@
 #include "analyser/scripting/cli_lexer.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_string_eval.h"
+#include "analyser/scripting/cli_value.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/settings_paths.h"
 #include "analyser/settings/settings_state.h"
@@ -247,6 +249,11 @@ QWidget* TPeriodicActionForm::BuildPeriodicPage() {
   grid->addWidget(Lab_PA_CurrentTime, 0, 7);
   grid->addWidget(new QLabel("Example: capture ", page), 1, 0, 1, 8);
   grid->addWidget(Mem_PerActions, 2, 0, 1, 8);
+  Lab_ScreenCaptLink = new QLabel("<a href=\"#\">Screen capture macros</a>", page);
+  connect(Lab_ScreenCaptLink, &QLabel::linkActivated, this, [this] {
+    PageControl->setCurrentWidget(PageControl->findChild<QWidget*>("TS_CaptureMacros"));
+  });
+  grid->addWidget(Lab_ScreenCaptLink, 1, 6, 1, 2);
   grid->addWidget(Btn_TestPeriodicMacro, 3, 0);
   grid->addWidget(Ed_PeriodicTestResult, 3, 1, 1, 7);
   connect(Btn_TestPeriodicMacro, &QPushButton::clicked, this,
@@ -338,6 +345,8 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
     if (updating_ == 0) gridEditing_ = true;
   });
   connect(Btn_TestCondAction, &QPushButton::clicked, this, [this] { Btn_TestCondActionClick(); });
+  SG_ConditionalActions->setMouseTracking(true);
+  SG_ConditionalActions->viewport()->installEventFilter(this);
   SG_ConditionalActions->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(SG_ConditionalActions, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) {
@@ -402,6 +411,7 @@ QWidget* TPeriodicActionForm::BuildCapturePage() {
   Btn_UpdPreview = new QPushButton("Upd. preview", page);
   Img_Preview = new QLabel(page);
   Img_Preview->setMinimumSize(240, 160);
+  Img_Preview->installEventFilter(this);
   grid->addWidget(new QLabel("File index", page), 0, 0);
   grid->addWidget(Ed_SequenceIndex, 0, 1);
   grid->addWidget(Ed_SequenceName, 0, 2, 1, 2);
@@ -470,6 +480,57 @@ void TPeriodicActionForm::closeEvent(QCloseEvent* event) {
   DebugTimer->stop();
   SavePosition();
   QWidget::closeEvent(event);
+}
+
+bool TPeriodicActionForm::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == SG_ConditionalActions->viewport() && event->type() == QEvent::MouseMove) {
+    SG_ConditionalActionsMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+  } else if (watched == Img_Preview && event->type() == QEvent::MouseButtonPress) {
+    UpdatePreview();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TPeriodicActionForm::SG_ConditionalActionsMouseMove(const QPoint& at) {
+  const T_CondActionsView& v = CondActionsView;
+  const int state = v.resultState ? *v.resultState : CONDACT_RESULT_EMPTY;
+  bool shown = false;
+  const QModelIndex index = SG_ConditionalActions->indexAt(at);
+  if (index.isValid() && index.column() >= 1 && state != 5 && state != CONDACT_RESULT_ERROR) {
+    const std::string text = A(index.data().toString().left(1023));
+    const QRect cell = SG_ConditionalActions->visualRect(index);
+    const QFontMetrics metrics(SG_ConditionalActions->font());
+    int c = 0;
+    while (c < static_cast<int>(text.size()) &&
+           metrics.horizontalAdvance(Q(text.substr(0, c + 1).c_str())) < at.x() - cell.left() - 1)
+      c++;
+    auto word = [](char ch) { return !CLI_IsDelimiter(static_cast<unsigned char>(ch)); };
+    int start = c, end = c;
+    const bool onWord = c < static_cast<int>(text.size()) && word(text[c]);
+    while (onWord && start > 0 && word(text[start - 1])) start--;
+    while (onWord && end < static_cast<int>(text.size()) && word(text[end]) && end - start < 40)
+      end++;
+    const std::string name = text.substr(start, std::min(end - start, 80));
+    if (!name.empty() && CLI_IsLetter(static_cast<unsigned char>(name[0]))) {
+      T_CLI_Context* context = CLI_GetContext(kConditionSlot, name.c_str());
+      context->option_word = 1;  // evaluated only: no component acts
+      T_CLI_Value value{};
+      if (CLI_EvalValue(context, &value) == CLI_OK) {
+        if (v.resultState) *v.resultState = CONDACT_RESULT_VALUE;
+        hoverExpression_ = name;
+        FormatVariableValue(name.c_str(), &value);
+        shown = true;
+      }
+      CLI_FreeValue(&value);
+    }
+  }
+  if (shown) return;
+  hoverExpression_.clear();
+  if (state == CONDACT_RESULT_VALUE) {
+    ShowResult("", CONDACT_BUTTON_FACE);
+    if (v.resultState) *v.resultState = CONDACT_RESULT_EMPTY;
+  }
 }
 
 void TPeriodicActionForm::FormActivate() {

@@ -63,6 +63,9 @@ class TPeriodicActionForm : public QWidget {
   void ToggleBreakpoint(int row);
   void UpdateDebugControls();
   void FormatVariableValue(const char* name, const T_CLI_Value* value);
+  // The value of the word under the mouse in a condition or reaction cell (evaluated only, never
+  // acting), or the field cleared of such a value.
+  void SG_ConditionalActionsMouseMove(const QPoint& at);
   void ShowResult(const std::string& text, int colour);
   // "ca.start" while the window is visible: the working copy and the check boxes follow.
   void CallingOptionsSet(int active);
@@ -107,6 +110,7 @@ class TPeriodicActionForm : public QWidget {
   QCheckBox *Chk_ColorLegend = nullptr, *CHK_RDFcompass = nullptr;
   QPushButton *Btn_CaptureNow = nullptr, *Btn_UpdPreview = nullptr;
   QLabel* Img_Preview = nullptr;
+  QLabel* Lab_ScreenCaptLink = nullptr;
   QPlainTextEdit* Mem_MacrosAfterCapture = nullptr;
   QPushButton* Btn_LoadCaptureMacros = nullptr;
   QPushButton *Btn_Ok = nullptr, *Btn_Cancel = nullptr, *Btn_Help = nullptr, *Btn_Apply = nullptr;
@@ -115,6 +119,7 @@ class TPeriodicActionForm : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* BuildPeriodicPage();
@@ -138,4 +143,5 @@ class TPeriodicActionForm : public QWidget {
   bool gridEditing_ = false;
   int stepShown_ = -1, pausedShown_ = -1;
   std::string conditionsFile_;
+  std::string hoverExpression_;
 };

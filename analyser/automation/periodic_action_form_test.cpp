@@ -23,6 +23,8 @@
 #include "analyser/automation/timed_actions.h"
 #include "analyser/automation/timed_actions_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/machine_config.h"
@@ -242,6 +244,29 @@ TEST_F(PeriodicActionFormTest, TheGridShowsTheDebuggersState) {
   form_->Btn_CA_SingleStepClick();
   form_->UpdateDebugControls();
   EXPECT_EQ(form_->Btn_CA_PauseContinue->text(), "Continue");
+}
+
+// Hovering over a float variable in a condition shows its value; over a capture command it only
+// evaluates (nothing is captured); over blank space the value is cleared.
+TEST_F(PeriodicActionFormTest, HoveringShowsValuesWithoutActing) {
+  std::snprintf(UConfig.ConditionalActions.If[0], 256, "level > 3");
+  std::snprintf(UConfig.ConditionalActions.Then[0], 2048, "capture");
+  T_CLI_Context* context = CLI_GetContext(CLI_SLOT_SCRIPT, "level=2.345");
+  ASSERT_EQ(CLI_ExecuteLine(context), 0);
+  Show();
+  form_->PageControl->setCurrentIndex(2);
+  QCoreApplication::processEvents();
+  QTableWidget* grid = form_->SG_ConditionalActions;
+  const QRect ifCell = grid->visualItemRect(grid->item(0, 1));
+  form_->SG_ConditionalActionsMouseMove(ifCell.topLeft() + QPoint(6, ifCell.height() / 2));
+  EXPECT_EQ(form_->Ed_CondTestResult->text(), "level = 2.35 (float)");
+  EXPECT_EQ(d_.resultState, CONDACT_RESULT_VALUE);
+  const QRect thenCell = grid->visualItemRect(grid->item(0, 2));
+  form_->SG_ConditionalActionsMouseMove(thenCell.topLeft() + QPoint(6, thenCell.height() / 2));
+  EXPECT_TRUE(captured.empty()) << "a hovered capture captures nothing";
+  form_->SG_ConditionalActionsMouseMove(thenCell.topRight() + QPoint(-4, thenCell.height() / 2));
+  EXPECT_EQ(form_->Ed_CondTestResult->text(), "");
+  EXPECT_EQ(d_.resultState, CONDACT_RESULT_EMPTY);
 }
 
 }  // namespace
