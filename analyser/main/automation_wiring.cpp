@@ -25,6 +25,7 @@
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/scripting/cli_peers.h"
@@ -96,6 +97,7 @@ void RegisterConditionalActions() {
 
 // The command window exists from the start, hidden; its log takes every report.
 void RegisterCommandWindow(TAudalyx* form) {
+  SplashScreen_SetTexts(nullptr, "creating command window");
   TCommandForm::Instance(form, StartupState.iInstanceNr);
   CLI_Peers.AddMessageLine = [](const char* text) {
     if (TCommandForm* window = TCommandForm::Existing()) window->AddMessageLine(text);
@@ -160,6 +162,15 @@ void RegisterPeriodicActionForm(TAudalyx* form) {
   };
 }
 
+// The export window, made on first use with its start-up texts.
+TExportForm* ExportForm() {
+  if (TExportForm* window = TExportForm::Existing()) return window;
+  SplashScreen_SetTexts(nullptr, "creating export window");
+  TExportForm* window = TExportForm::Instance(Owner, StartupState.iInstanceNr);
+  SplashScreen_SetTexts(nullptr, "created export window");
+  return window;
+}
+
 }  // namespace
 
 bool Automation_OwnsWindow(int number) {
@@ -188,10 +199,9 @@ void Automation_AddMenuItems(TAudalyx* form) {
   AddMenuItem(form->MI_View, "Menu_ViewCmdInterpreter", "Command Interpreter window",
               [] { Automation_ShowWindow(WINDOW_COMMAND, 3); });
   AddMenuItem(form->MI_View, "MI_FftExpt", "Export FFT (spectrum) as text file",
-              [] { TExportForm::Instance(Owner, StartupState.iInstanceNr)->ShowFftPage(); });
-  AddMenuItem(form->MI_View, "MI_CalcExpt", "Export calculated data (continously)", [] {
-    TExportForm::Instance(Owner, StartupState.iInstanceNr)->ShowExportForm(false);
-  });
+              [] { ExportForm()->ShowFftPage(); });
+  AddMenuItem(form->MI_View, "MI_CalcExpt", "Export calculated data (continously)",
+              [] { ExportForm()->ShowExportForm(false); });
 }
 
 void Automation_RegisterWithMain(TAudalyx* form) {
