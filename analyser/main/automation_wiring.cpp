@@ -195,13 +195,52 @@ int Automation_CloseWindow(int number) {
 
 int Automation_WindowState(int number) { return StateOf(WindowOf(number)); }
 
+void Automation_SaveWindowStates() {
+  if (TCommandForm* command = TCommandForm::Existing()) {
+    command->SaveLayout();
+    UConfig.CommandForm.Visible = command->isVisible() ? 1 : 0;
+  } else {
+    UConfig.CommandForm.Visible = 0;
+  }
+  if (TPeriodicActionForm* periodic = TPeriodicActionForm::Existing()) {
+    periodic->SavePosition();
+    UConfig.PeriodicActionForm.Visible = periodic->isVisible() ? 1 : 0;
+  } else {
+    UConfig.PeriodicActionForm.Visible = 0;
+  }
+}
+
+void Automation_RestoreWindowStates() {
+  const int command = UConfig.CommandForm.Visible;
+  if (command == 1) {
+    Automation_ShowWindow(WINDOW_COMMAND, 1);
+    if (TCommandForm* window = TCommandForm::Existing()) window->RestoreLayout();
+  } else if (command == 0) {
+    Automation_CloseWindow(WINDOW_COMMAND);
+  }
+  const int periodic = UConfig.PeriodicActionForm.Visible;
+  if (periodic == 1) {
+    Automation_ShowWindow(WINDOW_PERIODIC_ACTIONS, 1);
+  } else if (periodic == 0) {
+    Automation_CloseWindow(WINDOW_PERIODIC_ACTIONS);
+  }
+}
+
 void Automation_AddMenuItems(TAudalyx* form) {
   AddMenuItem(form->MI_View, "Menu_ViewCmdInterpreter", "Command Interpreter window",
               [] { Automation_ShowWindow(WINDOW_COMMAND, 3); });
   AddMenuItem(form->MI_View, "MI_FftExpt", "Export FFT (spectrum) as text file",
               [] { ExportForm()->ShowFftPage(); });
-  AddMenuItem(form->MI_View, "MI_CalcExpt", "Export calculated data (continously)",
-              [] { ExportForm()->ShowExportForm(false); });
+  QAction* calculated =
+      AddMenuItem(form->MI_View, "MI_CalcExpt", "Export calculated data (continously)",
+                  [] { ExportForm()->ShowExportForm(false); });
+  QAction* fft = form->findChild<QAction*>("MI_FftExpt");
+  fft->setCheckable(true);
+  calculated->setCheckable(true);
+  QObject::connect(form->MI_View, &QMenu::aboutToShow, form, [fft, calculated] {
+    fft->setChecked(UConfig.FftExport.FftExportOptions & 0x1);
+    calculated->setChecked(UConfig.ExpressionExport.Active != 0);
+  });
 }
 
 void Automation_RegisterWithMain(TAudalyx* form) {

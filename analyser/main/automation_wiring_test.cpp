@@ -267,6 +267,15 @@ TEST_F(AutomationInMainWindow, ThePeriodicActionsWindowOpensByNumberAndMenuAndSh
   context = CLI_GetContext(CLI_SLOT_SCRIPT, "periodic.stop");
   EXPECT_EQ(CLI_ExecuteLine(context), 0);
   EXPECT_FALSE(window->Chk_TimerActive->isChecked());
+  // The settings keep its visibility and place; restoring them shows and closes it.
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.PeriodicActionForm.Visible, 1);
+  EXPECT_EQ(UConfig.CommandForm.Visible, 0);
+  UConfig.PeriodicActionForm.Visible = 0;
+  UConfig.CommandForm.Visible = 1;
+  RestoreWindowStatesFromConfig();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(TCommandForm::Existing()->isVisible());
   EXPECT_EQ(CloseWindowByNumber(WINDOW_PERIODIC_ACTIONS), 1);
   EXPECT_EQ(GetWindowState(WINDOW_PERIODIC_ACTIONS) & WINDOW_VISIBLE, 0);
 }

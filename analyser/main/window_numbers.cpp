@@ -204,11 +204,13 @@ void SaveWindowStatesToConfig() {
   if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
   Terminals_SaveWindowLayouts();
   if (SPECMAIN_Peers.SaveWindowStates) SPECMAIN_Peers.SaveWindowStates();
+  Automation_SaveWindowStates();
   if (CRC16_Block(&UConfig, sizeof UConfig) != before) CFG_UpdateRequest.fetch_or(4);
 }
 
 void RestoreWindowStatesFromConfig() {
   if (SPECMAIN_Peers.RestoreWindowStates) SPECMAIN_Peers.RestoreWindowStates();
+  Automation_RestoreWindowStates();
   const int generator = UConfig.GeneratorForm.Visible;
   if (generator == 1) {
     ShowWindowByNumber(WINDOW_GENERATOR, 1);
