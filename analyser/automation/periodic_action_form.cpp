@@ -857,6 +857,19 @@ void TPeriodicActionForm::UpdateDebugControls() {
       Ed_WatchResult->setText(Q(text));
     }
   }
+  // The value shown under the mouse follows the variable.
+  if (!hoverExpression_.empty() && *v.resultState == CONDACT_RESULT_VALUE) {
+    T_CLI_Context* context = CLI_GetContext(kConditionSlot, hoverExpression_.c_str());
+    context->option_word = 1;
+    T_CLI_Value value{};
+    if (CLI_EvalValue(context, &value) == CLI_OK) {
+      FormatVariableValue(hoverExpression_.c_str(), &value);
+    } else {
+      hoverExpression_.clear();
+      ShowResult("", CONDACT_BUTTON_FACE);
+    }
+    CLI_FreeValue(&value);
+  }
   if (work_->ConditionalActions.Active != 0 && *v.rowsChanged) {
     SG_ConditionalActions->viewport()->update();
     *v.rowsChanged = 0;

@@ -141,7 +141,7 @@ class TPeriodicActionForm : public QWidget {
   int scheduleRow_ = 0;
   int conditionRow_ = 0;
   bool gridEditing_ = false;
-  int stepShown_ = -1, pausedShown_ = -1;
+  int stepShown_ = 0, pausedShown_ = 0;  // what the Step and Pause buttons show
   std::string conditionsFile_;
   std::string hoverExpression_;
 };

@@ -261,6 +261,9 @@ TEST_F(PeriodicActionFormTest, HoveringShowsValuesWithoutActing) {
   form_->SG_ConditionalActionsMouseMove(ifCell.topLeft() + QPoint(6, ifCell.height() / 2));
   EXPECT_EQ(form_->Ed_CondTestResult->text(), "level = 2.35 (float)");
   EXPECT_EQ(d_.resultState, CONDACT_RESULT_VALUE);
+  ASSERT_EQ(CLI_ExecuteLine(CLI_GetContext(CLI_SLOT_SCRIPT, "level=7.5")), 0);
+  form_->UpdateDebugControls();
+  EXPECT_EQ(form_->Ed_CondTestResult->text(), "level = 7.5 (float)") << "the shown value follows";
   const QRect thenCell = grid->visualItemRect(grid->item(0, 2));
   form_->SG_ConditionalActionsMouseMove(thenCell.topLeft() + QPoint(6, thenCell.height() / 2));
   EXPECT_TRUE(captured.empty()) << "a hovered capture captures nothing";
