@@ -246,8 +246,11 @@ void TCommandForm::BuildMenus(QMenuBar* bar) {
 
 void TCommandForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The command file replaces the script at the first show, and later only while the script holds
+  // no edits of its own (they would be lost).
   const char* name = UConfig.Interpreter.CommandFileName;
-  if ((firstShow_ || textChanged_) && name[0] != '\0' && QFile::exists(AnalyserTextToQString(name)))
+  if ((firstShow_ || !textChanged_) && name[0] != '\0' &&
+      QFile::exists(AnalyserTextToQString(name)))
     LoadCommandFile(name);
   firstShow_ = false;
   runner_->SetShown(true);

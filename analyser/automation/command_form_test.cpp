@@ -69,6 +69,12 @@ TEST_F(CommandFormTest, RunsTheCommandFileToItsFailingLineAndMarksIt) {
   QCoreApplication::processEvents();
   EXPECT_EQ(form_->Ed_Commands->document()->blockCount(), 4) << "the file loaded at the first show";
   EXPECT_EQ(form_->windowTitle(), "Audalyx Command Window");
+  // Edits of the script survive closing and showing the window again.
+  form_->Ed_Commands->append("e=5");
+  form_->close();
+  form_->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->Ed_Commands->document()->blockCount(), 5) << "the edit is kept";
   form_->Btn_RunClick();
   for (int i = 0; i < 4; i++) form_->Timer1Timer();
   EXPECT_EQ(Variable("b"), 2.0);

@@ -17,7 +17,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QMenu>
-#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -33,6 +32,7 @@
 #include "analyser/automation/timed_actions.h"
 #include "analyser/automation/timed_actions_state.h"
 #include "analyser/common/bitmap.h"
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/edit_control.h"
@@ -881,8 +881,9 @@ void TPeriodicActionForm::FormatVariableValue(const char* name, const T_CLI_Valu
   if (value->type == CLI_TYPE_INT) {
     text += QString(" = %1 (integer)").arg(value->int32);
   } else if (value->type == CLI_TYPE_FLOAT) {
-    text += " = " + QString::number(value->dbl, 'f', 2).remove(QRegularExpression("\\.?0+$")) +
-            " (float)";
+    char number[64] = "";
+    CLI_FormatNumber("#0.##", value->dbl, number, sizeof number);
+    text += " = " + Q(number) + " (float)";
   } else if (value->type == CLI_TYPE_STRING) {
     text += value->str && value->str[0] ? " = \"" + Q(value->str) + "\" (string)"
                                         : QString(" = \"\" (empty string)");
