@@ -86,6 +86,8 @@ sanitized(address analyser_settings_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_net_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
 sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
+# The automation's FFT export of any spectrum values and its conditional-actions files.
+sanitized(address analyser_automation_test FILTER FftExport*:CondActions*:ExportTest* ENVIRONMENT ${asan})
 # The main window's probe of a web stream's first bytes and its redirector and header checks.
 sanitized(address analyser_main_test FILTER StreamInput.* ENVIRONMENT ${asan})
 # The plotter's text import and the monitor scope's trigger scan over its slot.

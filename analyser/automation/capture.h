@@ -11,8 +11,13 @@ inline constexpr int CAPTURE_ORIGIN_OUTSIDE = 1;  // a request of the network or
 
 // The capture engine of the main window: writes the picture of the spectrum display into the
 // file with the JPEG quality; 1 when written. Empty: there is no main window to capture.
+// The preview: the capture of the main window with other capture options into the bitmap; 1
+// when rendered.
+struct T_ScreenCaptureConfig;
+class QImage;
 struct T_Capture_Peers {
   int (*CaptureToFile)(const char* fileName, int jpegQuality, int origin) = nullptr;
+  int (*RenderPreview)(const T_ScreenCaptureConfig* options, QImage* bitmap) = nullptr;
 };
 extern T_Capture_Peers Capture_Peers;
 

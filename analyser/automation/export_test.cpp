@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -20,6 +22,7 @@
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/testing/python_reference.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/user_config.h"
 #include "datatool/count_sources.h"
@@ -376,6 +379,65 @@ TEST_F(ExportTest, MissingFoldersAreStrippedFromTheNamesOnRequest) {
   EXPECT_STREQ(UConfig.ExpressionExport.FileName2, "x.txt");
   EXPECT_EQ(asked, "") << "not asked";
   Export_Peers = T_Export_Peers{};
+}
+
+bool WaitForFile(const std::string& path) {
+  for (int i = 0; i < 1000; i++) {
+    if (::access(path.c_str(), F_OK) == 0) return true;
+    ::usleep(10000);
+  }
+  return false;
+}
+
+// Channels besides files: python reads the lines from a FIFO as csv rows, and a pseudo terminal
+// pair made by socat passes them byte for byte to its other end.
+TEST_F(ExportTest, PythonReadsTheFifoAndSocatsPtyPassesTheLines) {
+  Define({{"Time", "7", "0", 0}, {"Count", "3*4", "0", 0}});
+  T_ExpressionExportConfig& d = UConfig.ExpressionExport;
+  d.SeparatorChr = 44;
+  d.PwrFailSafe = 0;
+  const std::string fifo = Path("fifo"), rows = Path("rows.txt");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const std::string reader = "import csv, os\nrows = list(csv.reader(open('" + fifo +
+                             "', newline='')))\nopen('" + rows + ".tmp', 'w').write(repr(rows))\n" +
+                             "os.rename('" + rows + ".tmp', '" + rows + "')\n";
+  ASSERT_EQ(std::system(("python3 -c " + ShellQuote(reader) + " &").c_str()), 0);
+  Copy(d.FileName, sizeof d.FileName, fifo);
+  Export_EvaluateColumns();
+  // Until the reader has the FIFO open, the open fails; the next line tries again.
+  bool opened = false;
+  for (int i = 0; i < 1000 && !opened; i++) {
+    opened = Export_WriteLine(0, Export_BuildLine(0)) == 1;
+    if (!opened) ::usleep(10000);
+  }
+  ASSERT_TRUE(opened);
+  ASSERT_EQ(Export_WriteLine(0, Export_BuildLine(0)), 1);
+  Export_CloseFile(0);
+  ASSERT_TRUE(WaitForFile(rows));
+  EXPECT_EQ(ReadFile(rows), "[['Time', 'Count'], ['7', '12'], ['7', '12']]");
+
+  const std::string a = Path("ttyA"), b = Path("ttyB"), pid = Path("socat.pid");
+  ASSERT_EQ(std::system(("socat pty,raw,echo=0,link=" + ShellQuote(a) + " pty,raw,echo=0,link=" +
+                         ShellQuote(b) + " & echo $! > " + ShellQuote(pid))
+                            .c_str()),
+            0);
+  ASSERT_TRUE(WaitForFile(a) && WaitForFile(b));
+  Copy(d.FileName, sizeof d.FileName, a);
+  ASSERT_EQ(Export_WriteLine(0, Export_BuildLine(0)), 1);
+  ASSERT_EQ(Export_WriteLine(0, Export_BuildLine(0)), 1);
+  Export_CloseFile(0);
+  const CommandResult got =
+      RunCommand("python3 -c " +
+                 ShellQuote("import os, select, time\nfd = os.open('" + b +
+                            "', os.O_RDONLY | os.O_NOCTTY)\ndata = b''\nend = time.time() + 10\n"
+                            "while data.count(b'\\r\\n') < 3 and time.time() < end:\n"
+                            "  if select.select([fd], [], [], 0.2)[0]: data += os.read(fd, 100)\n"
+                            "print(data.hex())\n"));
+  EXPECT_EQ(got.output.substr(0, got.output.find('\n')),
+            "54696d652c436f756e740d0a372c31320d0a372c31320d0a")
+      << "Time,Count CR LF 7,12 CR LF 7,12 CR LF";
+  const long socat = std::strtol(ReadFile(pid).c_str(), nullptr, 10);
+  if (socat > 0) ::kill(static_cast<pid_t>(socat), SIGTERM);
 }
 
 }  // namespace

@@ -282,4 +282,21 @@ TEST_F(FftExportTest, TheFftComponentOpensTriggersAndCloses) {
   EXPECT_EQ(text.substr(0, 8), "1.0000\t0");
 }
 
+// A target that takes no bytes (/dev/full) fails every write: the file is closed each time and
+// opened again with the next spectrum, and the failure is reported once, not per spectrum.
+TEST_F(FftExportTest, AFailingWriteIsReportedOnce) {
+  SpectrumHolder s{FloatSpectrum(8, 1.0, 0.0, UNIT_dB, Ramp)};
+  UConfig.FftExport.FftExportOptions = FFTEXPORT_ACTIVE;
+  std::snprintf(UConfig.FftExport.FftExportFileName, 256, "\"/dev/full\"");
+  UConfig.Interpreter.MsgDisplay = 1;
+  for (int i = 0; i < 3; i++) EXPECT_EQ(FftExport_OnNewSpectrum(s.s, nullptr), 0);
+  EXPECT_EQ(std::count_if(messages.begin(), messages.end(),
+                          [](const std::string& m) {
+                            return m.find("Could not write FFT export file \"/dev/full\"") !=
+                                   std::string::npos;
+                          }),
+            1);
+  EXPECT_EQ(FFTEXPORT_State.fd, -1);
+}
+
 }  // namespace

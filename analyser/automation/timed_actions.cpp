@@ -58,6 +58,12 @@ void RunScheduleEntry(int i, const char* line) {
   if (result < 0) {
     CLI_PrintMessage(0, 0, "Error in schedule macro #%d : %s", i + 1,
                      CLI_ErrorCodeToString(result));
+    if (TimedActions_Peers.ShowScheduleError) {
+      char text[320];
+      std::snprintf(text, sizeof text, "Error in schedule macro #%d : %s", i + 1,
+                    CLI_ErrorCodeToString(result));
+      TimedActions_Peers.ShowScheduleError(text);
+    }
   }
 }
 
@@ -149,9 +155,14 @@ int PeriodicActions_EvalComponent(T_CLI_Context* context, T_CLI_Value*) {
   const char first = *context->cursor;
   if (!std::islower(static_cast<unsigned char>(first))) return CLI_ERR_SYNTAX;
   if (first != 's') return CLI_ERR_CMD_UNKNOWN;
-  if (TakeWord(context, "start")) return StartPeriodic(context);
+  if (TakeWord(context, "start")) {
+    const int result = StartPeriodic(context);
+    if (result == 0 && TimedActions_Peers.PeriodicSwitched) TimedActions_Peers.PeriodicSwitched();
+    return result;
+  }
   if (TakeWord(context, "stop")) {
     UConfig.PeriodicActions.TimerActive = 0;
+    if (TimedActions_Peers.PeriodicSwitched) TimedActions_Peers.PeriodicSwitched();
     return 0;
   }
   return CLI_ERR_SYNTAX;

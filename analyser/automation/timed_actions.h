@@ -13,6 +13,11 @@ struct T_CLI_Value;
 struct T_TimedActions_Peers {
   void (*DisplaySecondChanged)(int64_t displaySeconds) = nullptr;
   void (*ShowEventCountdown)(const char* text) = nullptr;
+  // The periodic-actions window's schedule result field, while the window is visible.
+  void (*ShowScheduleError)(const char* text) = nullptr;
+  // "periodic.start" and "periodic.stop" switched the periodic action (the window's box and
+  // interval follow while it is visible).
+  void (*PeriodicSwitched)() = nullptr;
 };
 extern T_TimedActions_Peers TimedActions_Peers;
 

@@ -216,7 +216,9 @@ TEST_F(TimedActionsTest, NextScheduleEntryAndTheCountdown) {
     EXPECT_EQ(TA_State.secondsToNextSchedule, c.seconds);
     EXPECT_EQ(TA_State.nextScheduleEntry, c.seconds < 0 ? -1 : 0);
     ASSERT_EQ(countdowns.size(), c.shown ? 1u : 0u);
-    if (c.shown) EXPECT_EQ(countdowns[0], c.shown);
+    if (c.shown) {
+      EXPECT_EQ(countdowns[0], c.shown);
+    }
   }
 }
 

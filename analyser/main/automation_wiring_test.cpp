@@ -3,7 +3,14 @@
 // fake clock.
 #include <sys/stat.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -13,18 +20,25 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/automation/command_form.h"
 #include "analyser/automation/cond_actions.h"
+#include "analyser/automation/export_form.h"
+#include "analyser/automation/periodic_action_form.h"
 #include "analyser/common/clock_source.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/automation_wiring.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_messages.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/settings/shell_values.h"
@@ -204,6 +218,66 @@ TEST_F(AutomationInMainWindow, TheDebuggerStepsAndContinuesTheRunner) {
   EXPECT_EQ(*CondActionsView.stopRow, 4);
   EXPECT_EQ(*CondActionsView.paused, 1);
   CondActionsHooks = T_CondActionsHooks();
+}
+
+// The command window exists hidden from the start and keeps the reports; window number 8 and the
+// View menu's item show it.
+TEST_F(AutomationInMainWindow, TheCommandWindowTakesReportsAndOpensByNumberAndMenu) {
+  TCommandForm* window = TCommandForm::Existing();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(window->windowTitle(), "Audalyx Command Window [4]");
+  CLI_PrintMessage(0, 0, "report while hidden");
+  EXPECT_EQ(GetWindowState(WINDOW_COMMAND) & WINDOW_VISIBLE, 0);
+  EXPECT_EQ(ShowWindowByNumber(WINDOW_COMMAND, 1), 1);
+  QCoreApplication::processEvents();
+  EXPECT_NE(GetWindowState(WINDOW_COMMAND) & WINDOW_VISIBLE, 0);
+  EXPECT_TRUE(window->Ed_Messages->toPlainText().contains("report while hidden"));
+  EXPECT_EQ(CloseWindowByNumber(WINDOW_COMMAND), 1);
+  EXPECT_FALSE(window->isVisible());
+  form->findChild<QAction*>("Menu_ViewCmdInterpreter")->trigger();
+  EXPECT_TRUE(window->isVisible());
+  form->findChild<QAction*>("MI_FftExpt")->trigger();
+  ASSERT_NE(TExportForm::Existing(), nullptr);
+  EXPECT_EQ(TExportForm::Existing()->PageControl->currentIndex(), 2);
+  form->findChild<QAction*>("MI_CalcExpt")->trigger();
+  EXPECT_EQ(TExportForm::Existing()->PageControl->currentIndex(), 0);
+  EXPECT_TRUE(TExportForm::Existing()->isVisible());
+}
+
+// Window 9 and the Components menu open the periodic-actions window on its page; while it is
+// visible it shows the display time of the main timer's pass.
+TEST_F(AutomationInMainWindow, ThePeriodicActionsWindowOpensByNumberAndMenuAndShowsTheTime) {
+  fakeNow_ns = int64_t{1930262400 + 9 * 3600 + 5 * 60 + 7} * 1000000000;
+  TIM_SetClockSource(&kFakeClock);
+  EXPECT_EQ(ShowWindowByNumber(WINDOW_PERIODIC_ACTIONS, 1), 1);
+  TPeriodicActionForm* window = TPeriodicActionForm::Existing();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  form->findChild<QAction*>("Menu_CondActions")->trigger();
+  EXPECT_EQ(window->PageControl->currentWidget()->objectName(), "TS_CondActions");
+  fakeNow_ns += 1000000000;
+  form->Timer1Timer();
+  EXPECT_EQ(window->Lab_PA_CurrentTime->text(), "09:05:08");
+  // A script switches the periodic action: the visible window's box and interval follow.
+  T_CLI_Context* context = CLI_GetContext(CLI_SLOT_SCRIPT, "periodic.start(600)");
+  EXPECT_EQ(CLI_ExecuteLine(context), 0);
+  EXPECT_TRUE(window->Chk_TimerActive->isChecked());
+  EXPECT_EQ(window->Ed_Interval->text(), "00:10:00");
+  context = CLI_GetContext(CLI_SLOT_SCRIPT, "periodic.stop");
+  EXPECT_EQ(CLI_ExecuteLine(context), 0);
+  EXPECT_FALSE(window->Chk_TimerActive->isChecked());
+  // The settings keep its visibility and place; restoring them shows and closes it.
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.PeriodicActionForm.Visible, 1);
+  EXPECT_EQ(UConfig.CommandForm.Visible, 0);
+  UConfig.PeriodicActionForm.Visible = 0;
+  UConfig.CommandForm.Visible = 1;
+  RestoreWindowStatesFromConfig();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(TCommandForm::Existing()->isVisible());
+  EXPECT_EQ(CloseWindowByNumber(WINDOW_PERIODIC_ACTIONS), 1);
+  EXPECT_EQ(GetWindowState(WINDOW_PERIODIC_ACTIONS) & WINDOW_VISIBLE, 0);
 }
 
 }  // namespace

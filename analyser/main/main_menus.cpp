@@ -24,6 +24,7 @@
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/display/freq_scale_layout.h"
 #include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/main/automation_wiring.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
@@ -324,6 +325,7 @@ void TAudalyx::BuildMenuItems() {
     findChild<QAction*>("MI_CheckforUpdate")->setEnabled(MConfig.UpdateCheckURL[0] != '\0');
   });
   AddQuickSettingsMenu();
+  Automation_AddMenuItems(this);
 }
 
 bool SpecMain_ParseBuildDate(const char* text, int* year, int* month, int* day) {

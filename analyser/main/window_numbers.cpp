@@ -8,6 +8,7 @@
 #include "analyser/audio/plugins/audio_io_dll_control_form.h"
 #include "analyser/common/crc16.h"
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/main/automation_wiring.h"
 #include "analyser/main/debug_form.h"
 #include "analyser/main/debug_window.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
@@ -108,6 +109,7 @@ int ShowWindowByNumber(int number, int flags) {
     const TDebugForm* debug = DebugWindow_Existing();
     return DebugWindow_ShowPage(debug ? debug->ActivePage() : DEBUG_PAGE_DEBUG);
   }
+  if (Automation_OwnsWindow(number)) return Automation_ShowWindow(number, flags);
   if (NumberIsPeers(number) && SPECMAIN_Peers.ShowWindow) {
     return SPECMAIN_Peers.ShowWindow(number, flags);
   }
@@ -128,12 +130,14 @@ int CloseWindowByNumber(int number) {
     debug->close();
     return 1;
   }
+  if (Automation_OwnsWindow(number)) return Automation_CloseWindow(number);
   if (NumberIsPeers(number) && SPECMAIN_Peers.CloseWindow)
     return SPECMAIN_Peers.CloseWindow(number);
   return 0;
 }
 
 int GetWindowState(int number) {
+  if (Automation_OwnsWindow(number)) return Automation_WindowState(number);
   switch (number) {
     case WINDOW_MAIN:
       return StateOf(Audalyx);
@@ -200,11 +204,13 @@ void SaveWindowStatesToConfig() {
   if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
   Terminals_SaveWindowLayouts();
   if (SPECMAIN_Peers.SaveWindowStates) SPECMAIN_Peers.SaveWindowStates();
+  Automation_SaveWindowStates();
   if (CRC16_Block(&UConfig, sizeof UConfig) != before) CFG_UpdateRequest.fetch_or(4);
 }
 
 void RestoreWindowStatesFromConfig() {
   if (SPECMAIN_Peers.RestoreWindowStates) SPECMAIN_Peers.RestoreWindowStates();
+  Automation_RestoreWindowStates();
   const int generator = UConfig.GeneratorForm.Visible;
   if (generator == 1) {
     ShowWindowByNumber(WINDOW_GENERATOR, 1);

@@ -1,0 +1,155 @@
+// The command window off-screen: a command file run to its failing line, the log's ring of 5000
+// lines kept while hidden, Pause holding lines, Find error jumping to the line a message names,
+// and the case of the search.
+#include "analyser/automation/command_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_peers.h"
+#include "analyser/scripting/cli_state.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+double Variable(const char* name) {
+  T_CLI_Context* context = CLI_GetContext(0, name);
+  double value = -1;
+  const int error = CLI_EvalDouble(context, &value);
+  return error ? -1 : value;
+}
+
+class CommandFormTest : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    saved_ = std::make_unique<T_UserConfig>(UConfig);
+    CLI_Peers = T_CLI_Peers{};
+    CLI_RegisterCommandParts();
+    CLI_Init();
+    UConfig.Interpreter.MsgDisplay = 15;
+    script_ = folder_.path() + "/script.txt";
+    std::ofstream(script_, std::ios::binary) << "a=1\r\nb=2\r\nno_such_call(\r\nd=4\r\n";
+    std::snprintf(UConfig.Interpreter.CommandFileName, 256, "%s", script_.c_str());
+    form_ = TCommandForm::Instance(nullptr, 0);
+    CLI_Peers.AddMessageLine = [](const char* text) {
+      TCommandForm::Existing()->AddMessageLine(text);
+    };
+  }
+  void TearDown() override {
+    delete form_;
+    CLI_Exit();
+    CLI_Peers = T_CLI_Peers{};
+    std::memcpy(&UConfig, saved_.get(), sizeof UConfig);
+  }
+  QString Messages() const { return form_->Ed_Messages->toPlainText(); }
+
+  platform::files::TempFolder folder_;
+  std::string script_;
+  std::unique_ptr<T_UserConfig> saved_;
+  TCommandForm* form_ = nullptr;
+};
+
+TEST_F(CommandFormTest, RunsTheCommandFileToItsFailingLineAndMarksIt) {
+  form_->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->Ed_Commands->document()->blockCount(), 4) << "the file loaded at the first show";
+  EXPECT_EQ(form_->windowTitle(), "Audalyx Command Window");
+  // Edits of the script survive closing and showing the window again.
+  form_->Ed_Commands->append("e=5");
+  form_->close();
+  form_->show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->Ed_Commands->document()->blockCount(), 5) << "the edit is kept";
+  form_->Btn_RunClick();
+  for (int i = 0; i < 4; i++) form_->Timer1Timer();
+  EXPECT_EQ(Variable("b"), 2.0);
+  EXPECT_EQ(Variable("d"), -1.0);
+  EXPECT_EQ(form_->Lab_Commands->text(), "Commands : STOPPED in line 3");
+  EXPECT_LT(form_->gutter().lines[2].value, 0) << "the yellow triangle carries the error";
+  EXPECT_EQ(form_->gutter().lines[1].value, 0);
+  EXPECT_TRUE(Messages().contains("in cmd window line 3")) << Messages().toStdString();
+  // The gutter bitmap shows the triangle: yellow pixels at the failing line's height.
+  const QImage gutter = form_->Img_Sidebar->pixmap().toImage();
+  const int lineHeight = form_->gutter().lineHeight;
+  ASSERT_GT(lineHeight, 0);
+  int yellow = 0;
+  for (int y = 2 * lineHeight; y < 3 * lineHeight && y < gutter.height(); y++)
+    for (int x = 0; x < gutter.width(); x++) {
+      const QRgb p = gutter.pixel(x, y);
+      yellow += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80;
+    }
+  EXPECT_GT(yellow, 5);
+
+  // Find error: the message names line 3, the caret goes there.
+  const int messageLine = form_->Ed_Messages->document()->blockCount() - 1;
+  form_->Ed_Commands->moveCursor(QTextCursor::Start);
+  form_->PM_MessagesPopup(messageLine);
+  EXPECT_TRUE(form_->MI_Messages_FindError->isEnabled());
+  EXPECT_TRUE(form_->MI_Messages_FindError->text().startsWith(
+      QString("Find error in message line %1 (").arg(messageLine)));
+  form_->MI_Messages_FindErrorClick();
+  EXPECT_EQ(form_->Ed_Commands->textCursor().blockNumber(), 2);
+  form_->PM_MessagesPopup(messageLine + 5);
+  EXPECT_EQ(form_->MI_Messages_FindError->text(), "Find error in message line (cannot parse)");
+  EXPECT_FALSE(form_->MI_Messages_FindError->isEnabled());
+}
+
+TEST_F(CommandFormTest, TheLogKeepsItsLast5000LinesWhileHiddenAndPauseHoldsLines) {
+  for (int i = 0; i < 5100; i++) CLI_Peers.AddMessageLine(("hidden " + std::to_string(i)).c_str());
+  EXPECT_EQ(form_->Ed_Messages->document()->toPlainText(), "") << "nothing shown while hidden";
+  form_->show();
+  QCoreApplication::processEvents();
+  QTextDocument* log = form_->Ed_Messages->document();
+  ASSERT_EQ(log->blockCount(), 5000);
+  EXPECT_EQ(log->firstBlock().text(), "hidden 100");
+  EXPECT_EQ(log->lastBlock().text(), "hidden 5099");
+
+  form_->MI_Messages_PauseOutputClick();
+  CLI_Peers.AddMessageLine("held");
+  EXPECT_EQ(log->lastBlock().text(), "hidden 5099");
+  form_->PM_MessagesPopup(0);
+  EXPECT_TRUE(form_->MI_Messages_PauseOutput->isChecked());
+  form_->MI_Messages_PauseOutputClick();
+  EXPECT_EQ(log->lastBlock().text(), "held");
+  EXPECT_EQ(log->blockCount(), 5000);
+  form_->Btn_ClearMessagesClick();
+  EXPECT_EQ(Messages(), "");
+}
+
+TEST_F(CommandFormTest, SearchMatchesCaseAndStartsBehindTheSelection) {
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Ed_Commands->setPlainText("print(1)\nPrint(2)\nprint(3)");
+  form_->Ed_Commands->moveCursor(QTextCursor::Start);
+  EXPECT_FALSE(form_->FindText("PRINT"));
+  EXPECT_TRUE(form_->FindText("print"));
+  EXPECT_EQ(form_->Ed_Commands->textCursor().blockNumber(), 0);
+  EXPECT_TRUE(form_->FindText("print"));
+  EXPECT_EQ(form_->Ed_Commands->textCursor().blockNumber(), 2) << "Print is no match";
+  EXPECT_FALSE(form_->FindText("print")) << "to the end only";
+
+  const std::string saved = folder_.path() + "/saved.txt";
+  ASSERT_TRUE(form_->SaveCommandFile(saved));
+  form_->Ed_Commands->clear();
+  ASSERT_TRUE(form_->LoadCommandFile(saved));
+  EXPECT_EQ(form_->Ed_Commands->toPlainText(), "print(1)\nPrint(2)\nprint(3)");
+  EXPECT_FALSE(form_->LoadCommandFile(folder_.path() + "/missing.txt"));
+  EXPECT_EQ(form_->Ed_Commands->document()->blockCount(), 3) << "the script stays";
+}
+
+}  // namespace

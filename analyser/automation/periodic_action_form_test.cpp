@@ -1,0 +1,275 @@
+// The periodic-actions window off-screen: Apply takes the working copy into the live settings and
+// Cancel drops it, the schedule's cells and count, the test buttons, the capture pages and the
+// conditional actions' grid as the debugger colours it.
+#include "analyser/automation/periodic_action_form.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "analyser/automation/capture.h"
+#include "analyser/automation/cond_actions.h"
+#include "analyser/automation/timed_actions.h"
+#include "analyser/automation/timed_actions_state.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_peers.h"
+#include "analyser/scripting/cli_state.h"
+#include "analyser/settings/machine_config.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+std::vector<std::string> captured;
+
+struct T_Debugger {
+  int flags[CFG_CONDITIONAL_ACTIONS] = {};
+  int breakpoints[CFG_CONDITIONAL_ACTIONS] = {};
+  int paused = 0, stepRequested = 0, stopRow = -1, lastStepRow = -1, rowsChanged = 0;
+  int resultState = 0;
+};
+
+class PeriodicActionFormTest : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    saved_ = std::make_unique<T_UserConfig>(UConfig);
+    std::memset(&UConfig.PeriodicActions, 0, sizeof UConfig.PeriodicActions);
+    std::memset(&UConfig.Schedule, 0, sizeof UConfig.Schedule);
+    std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
+    std::memset(&UConfig.Capture, 0, sizeof UConfig.Capture);
+    UConfig.ConditionalActions.EvalIntv = 200;
+    UConfig.PeriodicActionForm = {CFG_NOT_SET, CFG_NOT_SET, CFG_NOT_SET, CFG_NOT_SET, 0, 0};
+    CLI_Peers = T_CLI_Peers{};
+    CLI_RegisterCommandParts();
+    Capture_RegisterComponent();
+    CLI_Init();
+    captured.clear();
+    Capture_Peers.CaptureToFile = [](const char* name, int, int) {
+      captured.push_back(name);
+      return 1;
+    };
+    T_CondActionsView& v = CondActionsView;
+    v.flags = d_.flags;
+    v.breakpoints = d_.breakpoints;
+    v.paused = &d_.paused;
+    v.stepRequested = &d_.stepRequested;
+    v.stopRow = &d_.stopRow;
+    v.lastStepRow = &d_.lastStepRow;
+    v.rowsChanged = &d_.rowsChanged;
+    v.resultState = &d_.resultState;
+    form_ = TPeriodicActionForm::Instance(nullptr, 0);
+  }
+  void TearDown() override {
+    delete form_;
+    CLI_Exit();
+    CondActionsView = T_CondActionsView{};
+    Capture_Peers = T_Capture_Peers{};
+    TimedActions_Peers = T_TimedActions_Peers{};
+    std::memcpy(&UConfig, saved_.get(), sizeof UConfig);
+  }
+  void Show() {
+    form_->show();
+    QCoreApplication::processEvents();
+  }
+
+  platform::files::TempFolder folder_;
+  std::unique_ptr<T_UserConfig> saved_;
+  T_Debugger d_;
+  TPeriodicActionForm* form_ = nullptr;
+};
+
+TEST_F(PeriodicActionFormTest, ApplyTakesTheEditsCancelDropsThem) {
+  Show();
+  form_->Ed_Interval->setText("00:10:00");
+  form_->Mem_PerActions->setPlainText("capture\ninc(n)");
+  form_->Chk_TimerActive->setChecked(true);
+  form_->Btn_CancelClick();
+  EXPECT_EQ(UConfig.PeriodicActions.TimeInterval, 0.0);
+  EXPECT_STREQ(UConfig.PeriodicActions.Actions[0], "");
+
+  Show();
+  EXPECT_EQ(form_->Ed_Interval->text(), "00:00:00") << "the working copy was dropped";
+  form_->Ed_From->setText("22:00:00");
+  form_->Ed_To->setText("02:00:00");
+  form_->Ed_Interval->setText("00:30:00");
+  form_->Mem_PerActions->setPlainText("capture\n\ninc(n)");
+  form_->Chk_TimerActive->setChecked(true);
+  TA_State.nextPeriodicDue = 12345;
+  form_->Btn_ApplyClick();
+  const T_PeriodicActionConfig& p = UConfig.PeriodicActions;
+  EXPECT_EQ(p.Time_From, 22 * 3600);
+  EXPECT_EQ(p.Time_To, 2 * 3600);
+  EXPECT_EQ(p.TimeInterval, 1800);
+  EXPECT_EQ(p.TimerActive, 1);
+  EXPECT_STREQ(p.Actions[0], "capture");
+  EXPECT_STREQ(p.Actions[1], "");
+  EXPECT_STREQ(p.Actions[2], "inc(n)");
+  EXPECT_EQ(TA_State.nextPeriodicDue, 0.0) << "the next run aligned anew";
+  EXPECT_EQ(form_->Mem_PerActions->toPlainText(), "capture\ninc(n)") << "empty lines close up";
+}
+
+TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
+  UConfig.Schedule.NumEvents = 3;
+  Show();
+  form_->Sg_Schedule->item(0, 1)->setText("7");
+  form_->Sg_Schedule->item(1, 1)->setText("7:05");
+  form_->Sg_Schedule->item(2, 1)->setText("07:05:30");
+  form_->Sg_Schedule->item(0, 2)->setText("inc(s)");
+  form_->Sg_Schedule->item(1, 2)->setText("no_such(");
+  form_->Mem_PerActions->setPlainText("kept");
+  form_->Ed_CountSkeds->setValue(4);  // stores the controls first, then refills them
+  EXPECT_EQ(form_->Sg_Schedule->rowCount(), 4);
+  EXPECT_EQ(form_->Mem_PerActions->toPlainText(), "kept");
+  EXPECT_EQ(form_->Sg_Schedule->item(1, 1)->text(), "07:05:00");
+  form_->Btn_ApplyClick();
+  const T_ScheduleConfig& s = UConfig.Schedule;
+  EXPECT_EQ(s.NumEvents, 4);
+  EXPECT_EQ(s.Entries[0].Time, -1) << "fewer than 3 characters";
+  EXPECT_EQ(s.Entries[1].Time, 25500);
+  EXPECT_EQ(s.Entries[2].Time, 25530);
+
+  form_->Sg_ScheduleSelectCell(1);
+  EXPECT_EQ(form_->Btn_TestScheduledAction->text(), "Test line 1 ->");
+  form_->Btn_TestScheduledActionClick();
+  EXPECT_EQ(form_->Ed_SchedTestResult->text(), "CLI successful");
+  form_->Sg_ScheduleSelectCell(2);
+  form_->Btn_TestScheduledActionClick();
+  EXPECT_NE(form_->Ed_SchedTestResult->text(), "CLI successful");
+
+  // A failing entry run by the schedule shows its error in the field.
+  TimedActions_Peers.ShowScheduleError = [](const char* text) {
+    TPeriodicActionForm::Existing()->ShowScheduleError(text);
+  };
+  TimedActions_Init();
+  MConfig.SecondsAddedToUTC_for_Display = 0;
+  UConfig.Schedule.Enabled = 1;
+  Schedule_CheckDue(25499);
+  Schedule_CheckDue(25500);
+  EXPECT_TRUE(form_->Ed_SchedTestResult->text().startsWith("Error in schedule macro #2 : "))
+      << form_->Ed_SchedTestResult->text().toStdString();
+
+  form_->Mem_PerActions->setPlainText("t1=1\nno_such(\nt3=3");
+  form_->Btn_TestPeriodicMacroClick();
+  EXPECT_NE(form_->Ed_PeriodicTestResult->text(), "ok");
+  EXPECT_TRUE(form_->Ed_PeriodicTestResult->text().contains("("));
+  form_->Mem_PerActions->setPlainText("t1=1");
+  form_->Btn_TestPeriodicMacroClick();
+  EXPECT_EQ(form_->Ed_PeriodicTestResult->text(), "ok");
+}
+
+TEST_F(PeriodicActionFormTest, CapturePagesStoreTheirOptionsAndCaptureNow) {
+  T_ScreenCaptureConfig& c = UConfig.Capture;
+  c.Options = 0xFF;
+  c.InfoOvl = 1;
+  std::snprintf(c.InfoDef[0], 256, "\"first\"");
+  std::snprintf(c.InfoDef[2], 256, "\"third\"");
+  std::snprintf(c.Macros[0], 256, "inc(m)");
+  std::snprintf(c.Macros[5], 256, "inc(k)");
+  std::snprintf(c.SequenceName, 256, "%s/capt", folder_.path().c_str());
+  c.SequenceNr = 7;
+  c.UseJpegFormat = 1;
+  c.JpegQuality = 80;
+  Show();
+  EXPECT_EQ(form_->Mem_InfoDefs->toPlainText(), "\"first\"\n\n\"third\"")
+      << "the gap keeps its place";
+  EXPECT_EQ(form_->Mem_MacrosAfterCapture->toPlainText(), "inc(m)\ninc(k)");
+  EXPECT_TRUE(form_->Chk_ColorLegend->isChecked());
+  form_->Btn_ApplyClick();
+  EXPECT_EQ(c.Options, 6) << "only the legend and the circle";
+  EXPECT_STREQ(c.InfoDef[1], "");
+  EXPECT_STREQ(c.InfoDef[2], "\"third\"");
+  EXPECT_STREQ(c.Macros[1], "inc(k)");
+
+  form_->CB_CaptureFileType->setCurrentIndex(2);
+  form_->Ed_JpegQuality->setText("55");
+  form_->Ed_SequenceName->setText("not applied");
+  form_->Btn_CaptureNowClick();
+  ASSERT_EQ(captured.size(), 1u);
+  EXPECT_EQ(captured[0], folder_.path() + "/capt07.png");
+  EXPECT_EQ(c.SequenceNr, 8);
+  EXPECT_EQ(c.UseJpegFormat, 2);
+  EXPECT_EQ(c.JpegQuality, 55);
+  EXPECT_EQ(form_->Ed_SequenceIndex->text(), "8");
+  EXPECT_STREQ(c.SequenceName, (folder_.path() + "/capt").c_str()) << "taken only with Apply";
+}
+
+QColor CellColour(QTableWidget* grid, const QImage& picture, int row, int column, int dx, int dy) {
+  const QRect cell = grid->visualItemRect(grid->item(row, column));
+  const QPoint at = grid->viewport()->mapTo(grid, cell.topLeft()) + QPoint(dx, dy);
+  return picture.pixelColor(at);
+}
+
+TEST_F(PeriodicActionFormTest, TheGridShowsTheDebuggersState) {
+  UConfig.ConditionalActions.Active = 1;
+  for (int r = 0; r < 6; r++) std::snprintf(UConfig.ConditionalActions.If[r], 256, "c%d", r);
+  Show();
+  form_->PageControl->setCurrentIndex(2);
+  QCoreApplication::processEvents();
+  d_.paused = 1;
+  d_.stopRow = 1;
+  d_.flags[2] = CONDACT_CONDITION_FAILED;
+  d_.flags[3] = CONDACT_TRUE;
+  d_.flags[4] = CONDACT_TRUE | CONDACT_REACTION_FAILED;
+  form_->ToggleBreakpoint(5);
+  QTableWidget* grid = form_->SG_ConditionalActions;
+  const QImage picture = grid->grab().toImage();
+  EXPECT_EQ(CellColour(grid, picture, 1, 0, 3, 3), QColor(255, 255, 0)) << "stop row";
+  EXPECT_EQ(CellColour(grid, picture, 2, 1, 3, 3), QColor(255, 0, 0)) << "failed condition";
+  EXPECT_EQ(CellColour(grid, picture, 3, 1, 3, 3), QColor(0, 128, 0)) << "true condition";
+  EXPECT_EQ(CellColour(grid, picture, 4, 2, 3, 3), QColor(255, 0, 0)) << "failed reaction";
+  const QRect cell = grid->visualItemRect(grid->item(5, 0));
+  const QPoint dot = grid->viewport()->mapTo(grid, QPoint(cell.right() - 6, cell.center().y()));
+  EXPECT_EQ(picture.pixelColor(dot), QColor(255, 0, 0)) << "breakpoint dot";
+  EXPECT_EQ(picture.pixelColor(dot + QPoint(5, 0)), QColor(0, 0, 0)) << "its outline";
+  EXPECT_EQ(d_.breakpoints[5], 1);
+
+  form_->Btn_CA_PauseContinueClick();
+  EXPECT_EQ(d_.paused, 0);
+  EXPECT_EQ(form_->Ed_CondTestResult->text(),
+            "Conditional actions continue after breakpoint in line 2");
+  form_->UpdateDebugControls();
+  EXPECT_EQ(form_->Btn_CA_PauseContinue->text(), "Pause");
+  form_->Btn_CA_SingleStepClick();
+  form_->UpdateDebugControls();
+  EXPECT_EQ(form_->Btn_CA_PauseContinue->text(), "Continue");
+}
+
+// Hovering over a float variable in a condition shows its value; over a capture command it only
+// evaluates (nothing is captured); over blank space the value is cleared.
+TEST_F(PeriodicActionFormTest, HoveringShowsValuesWithoutActing) {
+  std::snprintf(UConfig.ConditionalActions.If[0], 256, "level > 3");
+  std::snprintf(UConfig.ConditionalActions.Then[0], 2048, "capture");
+  T_CLI_Context* context = CLI_GetContext(CLI_SLOT_SCRIPT, "level=2.345");
+  ASSERT_EQ(CLI_ExecuteLine(context), 0);
+  Show();
+  form_->PageControl->setCurrentIndex(2);
+  QCoreApplication::processEvents();
+  QTableWidget* grid = form_->SG_ConditionalActions;
+  const QRect ifCell = grid->visualItemRect(grid->item(0, 1));
+  form_->SG_ConditionalActionsMouseMove(ifCell.topLeft() + QPoint(6, ifCell.height() / 2));
+  EXPECT_EQ(form_->Ed_CondTestResult->text(), "level = 2.35 (float)");
+  EXPECT_EQ(d_.resultState, CONDACT_RESULT_VALUE);
+  ASSERT_EQ(CLI_ExecuteLine(CLI_GetContext(CLI_SLOT_SCRIPT, "level=7.5")), 0);
+  form_->UpdateDebugControls();
+  EXPECT_EQ(form_->Ed_CondTestResult->text(), "level = 7.5 (float)") << "the shown value follows";
+  const QRect thenCell = grid->visualItemRect(grid->item(0, 2));
+  form_->SG_ConditionalActionsMouseMove(thenCell.topLeft() + QPoint(6, thenCell.height() / 2));
+  EXPECT_TRUE(captured.empty()) << "a hovered capture captures nothing";
+  form_->SG_ConditionalActionsMouseMove(thenCell.topRight() + QPoint(-4, thenCell.height() / 2));
+  EXPECT_EQ(form_->Ed_CondTestResult->text(), "");
+  EXPECT_EQ(d_.resultState, CONDACT_RESULT_EMPTY);
+}
+
+}  // namespace
