@@ -3,6 +3,7 @@
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_state.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include <cstring>
 
 #include "analyser/audio/circuit/circuit_script.h"
+#include "analyser/audio/circuit/circuit_sources.h"
 #include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
@@ -61,6 +63,7 @@
 #include "analyser/display/display_objects.h"
 #include "analyser/display/vfo_follow.h"
 #include "analyser/display/reassigned_spectrogram.h"
+#include "analyser/display/windows/second_spectrogram.h"
 #include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
@@ -413,6 +416,24 @@ void RegisterSpectrumPlayer() {
   SPECMAIN_Peers.CloseSpecReplayWindow = CloseSpecReplayWindow;
 }
 
+// The second spectrogram: the second analyser's big buffer and its re-creation, the circuit's
+// choice of that analyser's input, the configuration dialog's pages, the display's dB offset.
+void RegisterSecondSpectrogram() {
+  T_ScndGramPeers& p = ScndGram.peers;
+  p.BigBuffer = [] { return SoundModule.BigBuffers[4].load(); };
+  p.InitBigBuffers = InitBigBuffers;
+  p.SelectSource = [] { Circuit_SelectSource(51, 0, 8); };
+  p.SourceName = [] { return Circuit_TapDisplayName(UConfig.Fft[1].ConnectSpectrumTo); };
+  p.ShowConfigDialog = [](const char* page, const char* focus) {
+    if (!SPECMAIN_Peers.ShowConfigDialog || !SPECMAIN_Peers.ShowConfigDialog(1, 0)) return;
+    if (SPECMAIN_Peers.ConfigDialogSelectPage) SPECMAIN_Peers.ConfigDialogSelectPage(page, nullptr);
+    if (focus != nullptr && SPECMAIN_Peers.ConfigDialogFocus)
+      SPECMAIN_Peers.ConfigDialogFocus(focus);
+  };
+  p.DisplayDbOffset = [] { return Analysis.dblDisplayDbOffset; };
+  p.ShowStartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -485,4 +506,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   RegisterInterpreterPeers(form);
+  RegisterSecondSpectrogram();
 }
