@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QAction>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <cstring>
 
@@ -64,6 +66,7 @@
 #include "analyser/display/vfo_follow.h"
 #include "analyser/display/reassigned_spectrogram.h"
 #include "analyser/display/windows/second_spectrogram.h"
+#include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
@@ -434,6 +437,73 @@ void RegisterSecondSpectrogram() {
   p.ShowStartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
 }
 
+// The second spectrogram's placement and visibility into the settings.
+void StoreSecondSpectrogramPlacement() {
+  TSecondSpectrogram* window = SecondSpectrogramWindow();
+  if (window == nullptr) {
+    UConfig.SecondSpectrogram.Visible = 0;
+    return;
+  }
+  window->SavePosition();
+  UConfig.SecondSpectrogram.Visible = window->isVisible() ? 1 : 0;
+}
+
+// What a settings file's save and load do to the main window and the windows it opens: the
+// window placements, the windows the file shows or closes, the terminals' Hell fonts, the main
+// window's palette controls and frequency fields, the cursor colours, the recent-files menu.
+void RegisterSettingsFiles(TAudalyx* form) {
+  static QPointer<TAudalyx> owner;
+  owner = form;
+  T_SettingsFilesPeers& p = SettingsFilesPeers;
+  p.StoreWindowPlacements = [] {
+    SaveWindowStatesToConfig();
+    StoreSecondSpectrogramPlacement();
+  };
+  p.AfterLoadWindowStates = [] {
+    if (UConfig.SecondSpectrogram.Visible <= 0 && SecondSpectrogramWindow() != nullptr)
+      SecondSpectrogramWindow()->close();
+    RestoreWindowStatesFromConfig();
+  };
+  p.AfterLoadModules = [] {
+    for (int n = 0; n < 4; ++n) Terminal_UpdateHellTxFont(n);
+  };
+  p.AfterLoadDisplayControls = [](int palette) {
+    if (owner == nullptr) return;
+    const T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[palette];
+    ++owner->iGuiUpdateNesting;
+    owner->SBR_Brightness->setValue(c.ColorPalBrightness);
+    owner->SBR_Contrast->setValue(c.ColorPalContrast);
+    --owner->iGuiUpdateNesting;
+    T_DisplayForm& display = MainObjects.Display;
+    if (display.UpdateFrequencyControls)
+      display.UpdateFrequencyControls(display.iSelectedChannel, 0);
+    if (SPECMAIN_Peers.ApplyCursorTextColors) SPECMAIN_Peers.ApplyCursorTextColors(owner);
+  };
+  p.AfterLoadOtherWindows = [] {
+    if (UConfig.SecondSpectrogram.Visible > 0) ShowSecondSpectrogram(owner);
+    if (UConfig.TDScopeWindow.Visible > 0) {
+      ShowWindowByNumber(7, 0);
+    } else {
+      CloseWindowByNumber(7);
+    }
+    if (UConfig.Dcf77.Active) {
+      ShowDCF77Form();
+    } else {
+      CloseDCF77Form();
+    }
+  };
+  p.ShowRecentFiles = [](const char* const names[4]) {
+    if (owner == nullptr) return;
+    for (int i = 0; i < 4; ++i) {
+      const QString name = QString("MI_RecentFile%1").arg(i);
+      if (auto* item = owner->findChild<QAction*>(name)) {
+        item->setText(AnalyserTextToQString(names[i]));
+        item->setVisible(names[i][0] != '\0');
+      }
+    }
+  };
+}
+
 }  // namespace
 
 // The sound thread's start, end and power handling for the main window.
@@ -507,4 +577,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   RegisterInterpreterPeers(form);
   RegisterSecondSpectrogram();
+  RegisterSettingsFiles(form);
 }
