@@ -434,7 +434,7 @@ void RegisterSecondSpectrogram() {
       SPECMAIN_Peers.ConfigDialogFocus(focus);
   };
   p.DisplayDbOffset = [] { return Analysis.dblDisplayDbOffset; };
-  p.ShowStartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
+  SPECDISP_Peers.ShowStartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
 }
 
 // The second spectrogram's placement and visibility into the settings.

@@ -29,7 +29,6 @@ struct T_ScndGramPeers {
   const char* (*SourceName)() = nullptr;  // the display name of that input
   void (*ShowConfigDialog)(const char* page, const char* focus) = nullptr;
   double (*DisplayDbOffset)() = nullptr;  // dB
-  void (*ShowStartupText)(const char* text) = nullptr;
 };
 
 // The module's one state record.

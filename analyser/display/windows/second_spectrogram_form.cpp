@@ -25,6 +25,7 @@
 #include "analyser/common/widgets/choosers.h"
 #include "analyser/common/window_text.h"
 #include "analyser/display/color_legend.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/palette_index.h"
 #include "analyser/display/palettes.h"
@@ -86,17 +87,21 @@ class CLegendLabel : public QLabel {
   std::function<void(int)> clicked_;
 };
 
+void ShowStartupLine(const char* text) {
+  if (SPECDISP_Peers.ShowStartupText) SPECDISP_Peers.ShowStartupText(text);
+}
+
 QString PalettesFolder() { return AnalyserTextToQString(CFG_GetSubdirPath("palettes")); }
 
 }  // namespace
 
 TSecondSpectrogram::TSecondSpectrogram(QWidget* owner) : QWidget(owner, Qt::Window) {
-  if (ScndGram.peers.ShowStartupText) ScndGram.peers.ShowStartupText("creating 2nd spectrogram");
+  ShowStartupLine("creating 2nd spectrogram");
   setObjectName("SecondSpectrogram");
   setWindowTitle("Second Spectrogram");
   Build();
   ScndGram.area = PLOT_EMPTY_RECT;
-  if (ScndGram.peers.ShowStartupText) ScndGram.peers.ShowStartupText("created 2nd spectrogram");
+  ShowStartupLine("created 2nd spectrogram");
 }
 
 TSecondSpectrogram::~TSecondSpectrogram() { ScndGram_FreeBlocks(true); }

@@ -14,10 +14,12 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "analyser/audio/engine/big_buffer.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/display/freq_axis.h"
@@ -155,6 +157,16 @@ int BrightestColumn(const T_Bitmap& picture, const T_PlotRect& area, int y) {
     }
   }
   return best;
+}
+
+TEST_F(SecondSpectrogramWindow, TheStartUpWindowHearsOfTheWindow) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  SPECDISP_Peers.ShowStartupText = [](const char* text) { lines.push_back(text); };
+  ShowSecondSpectrogram(nullptr);
+  SPECDISP_Peers.ShowStartupText = nullptr;
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"creating 2nd spectrogram", "created 2nd spectrogram"}));
 }
 
 TEST_F(SecondSpectrogramWindow, AnImageTooSmallIsNotLaidOut) {
