@@ -126,6 +126,9 @@ sanitized(thread analyser_dsp_fftfilter_window_test FILTER *Threads* ENVIRONMENT
 sanitized(thread analyser_spectrum_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_plots_scopes_test FILTER *Threads* ENVIRONMENT ${tsan} TDS_STRESS_SECONDS=2)
 sanitized(thread analyser_web_test FILTER *Threads* ENVIRONMENT ${tsan})
+# The second spectrogram reads the big buffer that a writer thread fills.
+sanitized(thread analyser_display_windows_test FILTER SecondSpectrogramWindow.ASoxTone*
+          ENVIRONMENT ${tsan})
 # The sound thread against the GUI's settings updates, parks and device re-opens.
 sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime:PamObject.SetUpsWhileTheMeterIsFed

@@ -142,6 +142,8 @@ struct T_DisplayPeers {
   const char* (*GetMainWindowCaption)() = nullptr;
   void (*SetMainWindowCaptionByScript)(const char* caption) = nullptr;
   intptr_t (*MessageWindowHandle)() = nullptr;
+  // A line of the start-up window (the tool windows tell what they make); empty: not shown.
+  void (*ShowStartupText)(const char* text) = nullptr;
   // The 3D view that water.clear empties with the 3D style; null: none.
   T_WfBmp* View3D = nullptr;
 };

@@ -2,16 +2,23 @@
 
 #include <QMessageBox>
 #include <QWidget>
+#include <unistd.h>
 #include <cstdio>
 #include <cstring>
 
+#include "analyser/audio/circuit/script_flags.h"
 #include "analyser/audio/engine/sound_init.h"
+#include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/window_text.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/display/color_legend.h"
+#include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/palette_index.h"
 #include "analyser/display/palettes.h"
+#include "analyser/display/vfo_follow.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/scripting/spectrum_file.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_file.h"
 #include "analyser/settings/settings_paths.h"
@@ -28,6 +35,17 @@ constexpr int kMaskBoth = CFG_MASK_USER | CFG_MASK_MACHINE;
 constexpr int kMaskProbe = CFG_MASK_LAYOUT;
 constexpr int kMaskWriteUser = CFG_MASK_WINDOWS | CFG_MASK_USER;
 constexpr int kMaskWriteBoth = CFG_MASK_WINDOWS | CFG_MASK_USER | CFG_MASK_MACHINE;
+constexpr int kStatusErrors = 12;  // the main window's status field of error messages
+constexpr int kAllChangeFlags = 0xFFFF;
+
+// A relative name in the data-files folder.
+void InDataFilesFolder(const char* fileName, char* path, int size) {
+  const char* name = fileName != nullptr ? fileName : "";
+  if (name[0] == '/')
+    SafeStrCopy(path, name, size);
+  else
+    std::snprintf(path, static_cast<size_t>(size), "%s%s", CFG_GetSubdirPath(""), name);
+}
 
 void Call(void (*peer)()) {
   if (peer != nullptr) peer();
@@ -38,23 +56,38 @@ void LoadPalettesFrom(const char* path) {
   for (T_LogPalette& palette : SpecDispState.Palettes[0]) LoadColorPalette(path, &palette);
 }
 
+// The VFO frequency on the displays, every script change flag set, status field 12 cleared.
+void MarkFreshlyLoaded() {
+  NoteVfoFrequency(UConfig.Sdr.NcoFreqHz);
+  ShowStatusText(kStatusErrors, nullptr);
+  ScriptFlags_Set(SCRIPT_FLAG_EVENTS, kAllChangeFlags);
+  ScriptFlags_Set(SCRIPT_FLAG_INIT_EVENTS, kAllChangeFlags);
+}
+
+// The reference spectrum from its file when it is shown and the file exists (else skipped).
+void LoadReferenceSpectrum() {
+  if (!UConfig.SpectrumRefVisible || UConfig.SpectrumRefFileName[0] == '\0') return;
+  char path[kPathSize];
+  InDataFilesFolder(UConfig.SpectrumRefFileName, path, sizeof path);
+  if (access(path, R_OK) == 0) SpecFile_Load(path, &SpecDispState.pRefSpectrum);
+}
+
 void BringDisplaysIntoLine() {
   const int p = ClampPaletteIndex(0, -1);
   if (SettingsFilesPeers.AfterLoadDisplayControls != nullptr)
     SettingsFilesPeers.AfterLoadDisplayControls(p);
+  MainObjects.Display.fScaleOutdated = true;
   BuildAdjustedPalette(0, p);
   ApplyPaletteToBitmaps(&MainObjects.Display);
-  MainObjects.Display.fScaleOutdated = true;
+  T_DisplayImage& legend = MainObjects.Display.Img_ColorLegend;
+  if (!legend.Rect.isEmpty()) DrawColorLegend(&legend, 0, p);
+  RequestDisplayRedraw(0);
 }
 
 }  // namespace
 
 void SettingsFiles_Expand(const char* fileName, char* path, int size) {
-  const char* name = fileName != nullptr ? fileName : "";
-  if (name[0] == '/')
-    SafeStrCopy(path, name, size);
-  else
-    std::snprintf(path, static_cast<size_t>(size), "%s%s", CFG_GetSubdirPath(""), name);
+  InDataFilesFolder(fileName, path, size);
   if (std::strchr(path, '.') == nullptr) SafeStrCat(path, ".usr", size);
 }
 
@@ -63,14 +96,16 @@ int LoadSettingsFile(QWidget*, const char* fileName, int sectionMask) {
   char path[kPathSize];
   SettingsFiles_Expand(fileName, path, sizeof path);
   const bool read = CFG_LoadSettings(path, static_cast<uint8_t>(sectionMask)) == CFG_LOAD_DONE;
-  Call(SettingsFilesPeers.AfterLoadMarks);
+  MarkFreshlyLoaded();
   Call(SettingsFilesPeers.AfterLoadWindowStates);
   LoadPalettesFrom(path);
+  LoadReferenceSpectrum();
   Call(SettingsFilesPeers.AfterLoadModules);
   SOUND_ApplyConfig();
   BringDisplaysIntoLine();
   Call(SettingsFilesPeers.AfterLoadOtherWindows);
-  Call(SettingsFilesPeers.RequestAudioReinit);
+  RequestAudioDeviceReinit();
+  RequestAudioSettingsUpdate();
   --SettingsFilesState.loadsInProgress;
   return read ? 1 : 0;
 }
@@ -117,8 +152,7 @@ void LoadRecentSettingsFile(QWidget* form, int index) {
   const int mask = AskLoadMachineSettings(form, name);
   if (mask == 0) return;
   LoadSettingsFile(form, name, mask);
-  if (SettingsFilesPeers.SetCurrentSettingsFile != nullptr)
-    SettingsFilesPeers.SetCurrentSettingsFile(name);
+  SafeStrCopy(SettingsFilesState.szLastFile, name, sizeof SettingsFilesState.szLastFile);
 }
 
 void AddRecentSettingsFile(const char* fileName) {

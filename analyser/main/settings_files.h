@@ -14,21 +14,16 @@ struct T_SettingsFilesPeers {
   // terminals' and the circuit window's own settings, into the settings records.
   void (*StoreWindowPlacements)() = nullptr;
   void (*StoreWindowSettings)() = nullptr;
-  // After a load, in this order: the main window's status field 12 cleared, the interpreter's
-  // change flags set and the settings marked freshly loaded; the second spectrogram and the watch
-  // window, the stored window states and the reference spectrum; the terminals' Hell fonts, the
-  // test generator's waveform and the graph's amplitude range; the main window's controls for
-  // palette index p (brightness, contrast, frequency), the cursor text colours, the compass and
-  // a redraw; the receiver panels, the scope and the time-signal window; the audio devices
-  // re-initialised and the chain flagged for a settings update.
-  void (*AfterLoadMarks)() = nullptr;
+  // After a load, in this order: the second spectrogram closed unless its placement is visible,
+  // the watch window's list and the stored window states; the terminals' Hell fonts, the test
+  // generator's waveform and the graph's amplitude range; the main window's controls for
+  // palette index p (brightness, contrast, frequency), the cursor text colours and the compass;
+  // the receiver panels, the second spectrogram, the scope and the time-signal window by their
+  // settings.
   void (*AfterLoadWindowStates)() = nullptr;
   void (*AfterLoadModules)() = nullptr;
   void (*AfterLoadDisplayControls)(int palette) = nullptr;
   void (*AfterLoadOtherWindows)() = nullptr;
-  void (*RequestAudioReinit)() = nullptr;
-  // The file the main window now works with (its caption shows it).
-  void (*SetCurrentSettingsFile)(const char* fileName) = nullptr;
   // The captions of the File menu's MI_RecentFile0 .. MI_RecentFile3.
   void (*ShowRecentFiles)(const char* const names[4]) = nullptr;
 };
@@ -36,7 +31,8 @@ extern T_SettingsFilesPeers SettingsFilesPeers;
 
 // The module's state.
 struct T_SettingsFilesState {
-  int loadsInProgress = 0;  // above 0 while a load brings the program into line
+  int loadsInProgress = 0;    // above 0 while a load brings the program into line
+  char szLastFile[256] = "";  // the settings file the main window works with, "" at start
 };
 extern T_SettingsFilesState SettingsFilesState;
 
@@ -54,6 +50,8 @@ int SaveSettingsFile(QWidget* form, const char* fileName);
 // a question box on the form: 3 (Yes, both parts), 2 (No), 0 (Cancel: load nothing).
 int AskLoadMachineSettings(QWidget* form, const char* fileName);
 
+// Entry 0..3 of the list, when it is not empty, loaded with the mask the question gives (nothing
+// on Cancel); it becomes the last settings file.
 void LoadRecentSettingsFile(QWidget* form, int index);
 // The name becomes the newest entry unless it is one of the four already.
 void AddRecentSettingsFile(const char* fileName);

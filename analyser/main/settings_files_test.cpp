@@ -14,7 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "analyser/audio/circuit/script_flags.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_state.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/scripting/spectrum_file.h"
+#include "analyser/settings/settings_paths.h"
+#include "analyser/spectrum/spectrum_record.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_test_support.h"
 #include "analyser/settings/shell_values.h"
@@ -26,8 +33,8 @@ class SettingsFiles : public ::testing::Test, public WidgetApplication {
  protected:
   void SetUp() override {
     SettingsFilesPeers = T_SettingsFilesPeers{};
-    SettingsFilesPeers.AfterLoadMarks = [] { ++steps_; };
-    SettingsFilesPeers.RequestAudioReinit = [] { ++steps_; };
+    SettingsFilesPeers.AfterLoadWindowStates = [] { ++steps_; };
+    SettingsFilesPeers.AfterLoadOtherWindows = [] { ++steps_; };
     steps_ = 0;
   }
   void TearDown() override { SettingsFilesPeers = T_SettingsFilesPeers{}; }
@@ -116,17 +123,16 @@ TEST_F(SettingsFiles, CancelOnARecentFileLoadsNothing) {
   ASSERT_EQ(SaveSettingsFile(&host_, "recent.usr"), 1);
   ClearRecentSettingsFiles();
   AddRecentSettingsFile("recent.usr");
-  static std::string current;
-  SettingsFilesPeers.SetCurrentSettingsFile = [](const char* name) { current = name; };
+  SettingsFilesState.szLastFile[0] = '\0';
   std::snprintf(UConfig.FrequencyListFile, sizeof UConfig.FrequencyListFile, "changed.csv");
   Answer(QMessageBox::Cancel);
   LoadRecentSettingsFile(&host_, 0);
   EXPECT_STREQ(UConfig.FrequencyListFile, "changed.csv");
-  EXPECT_EQ(current, "");
+  EXPECT_STREQ(SettingsFilesState.szLastFile, "");
   Answer(QMessageBox::No);
   LoadRecentSettingsFile(&host_, 0);
   EXPECT_STREQ(UConfig.FrequencyListFile, "saved.csv");
-  EXPECT_EQ(current, "recent.usr");
+  EXPECT_STREQ(SettingsFilesState.szLastFile, "recent.usr");
   LoadRecentSettingsFile(&host_, 1);  // empty entry: nothing, no question
   LoadRecentSettingsFile(&host_, 4);
 }
@@ -160,6 +166,44 @@ TEST_F(SettingsFiles, AFileThatIsNotReadGivesZeroAndTheStepsStillRun) {
   EXPECT_EQ(LoadSettingsFile(&host_, "missing", 2), 0);
   EXPECT_EQ(steps_, 2);
   EXPECT_EQ(AskLoadMachineSettings(&host_, "missing"), 2);
+}
+
+// After a load: the VFO frequency on the displays, every script change flag set, the error
+// status cleared, the reference spectrum read from its file, the legend drawn anew, the audio
+// devices asked to re-initialise.
+TEST_F(SettingsFiles, ALoadBringsTheDisplaysAndTheEngineIntoLine) {
+  SpecDisp_Init();
+  ScriptFlags_Init();
+  T_SPECTRUM* reference = NewSpectrum(1, 0, 3);
+  reference->dblBinWidth_Hz = 10;
+  for (int i = 0; i < 3; ++i) SpectrumFloats(reference)[i] = -20.0f - i;
+  char path[512];
+  std::snprintf(path, sizeof path, "%sref.txt", CFG_GetSubdirPath(""));
+  ASSERT_EQ(SpecFile_Save(path, reference), 1);
+  DeleteSpectrum(&reference);
+  UConfig.Sdr.NcoFreqHz = 7050000;
+  UConfig.SpectrumRefVisible = 1;
+  std::snprintf(UConfig.SpectrumRefFileName, sizeof UConfig.SpectrumRefFileName, "ref.txt");
+  ASSERT_EQ(SaveSettingsFile(&host_, "lined_up"), 1);
+  UConfig.Sdr.NcoFreqHz = 0;
+  ShowStatusText(12, "Error: something");
+  SpecDispState.pRefSpectrum = NewDefaultSpectrum();
+  MainObjects.Display.Img_ColorLegend.Rect = QRect(0, 0, 64, 40);
+  MainObjects.Display.Img_ColorLegend.Bitmap = T_Bitmap();
+  SoundModule.DeviceReinitRequested.store(0);
+
+  ASSERT_EQ(LoadSettingsFile(&host_, "lined_up", 2), 1);
+  EXPECT_EQ(SpecDispState.dblNotedVfo, 7050000);
+  EXPECT_STREQ(SpecDispState.StatusTexts[12], "");
+  for (unsigned word : {SCRIPT_FLAG_EVENTS, SCRIPT_FLAG_INIT_EVENTS})
+    EXPECT_EQ(ScriptFlagWords[word].load(), 0xFFFF) << word;
+  ASSERT_EQ(SpecDispState.pRefSpectrum->iNrOfBins, 3);
+  EXPECT_EQ(SpectrumFloats(SpecDispState.pRefSpectrum)[2], -22.0f);
+  EXPECT_EQ(MainObjects.Display.Img_ColorLegend.Bitmap.width(), 64);
+  EXPECT_EQ(SoundModule.DeviceReinitRequested.load(), 1);
+  EXPECT_EQ(steps_, 2);
+  DeleteSpectrum(&SpecDispState.pRefSpectrum);
+  ScriptFlags_Exit();
 }
 
 }  // namespace

@@ -5,15 +5,19 @@
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/automation_wiring.h"
+#include "analyser/main/analysis_state.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
+#include <QAction>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <cstring>
 
 #include "analyser/audio/circuit/circuit_script.h"
+#include "analyser/audio/circuit/circuit_sources.h"
 #include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
@@ -64,6 +68,8 @@
 #include "analyser/display/display_objects.h"
 #include "analyser/display/vfo_follow.h"
 #include "analyser/display/reassigned_spectrogram.h"
+#include "analyser/display/windows/second_spectrogram.h"
+#include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/adapt_config.h"
@@ -426,6 +432,90 @@ void RegisterAnalysisInput() {
 void RegisterMacroButtons() { CLI_RegisterHandler(CLI_HANDLER_BUTTON, EvalButtonObject); }
 // The command window, the timed and conditional actions, the captures and the exports.
 void RegisterAutomation(TAudalyx* form) { Automation_RegisterWithMain(form); }
+// The second spectrogram: the second analyser's big buffer and its re-creation, the circuit's
+// choice of that analyser's input, the configuration dialog's pages, the display's dB offset.
+void RegisterSecondSpectrogram() {
+  T_ScndGramPeers& p = ScndGram.peers;
+  p.BigBuffer = [] { return SoundModule.BigBuffers[4].load(); };
+  p.InitBigBuffers = InitBigBuffers;
+  p.SelectSource = [] { Circuit_SelectSource(51, 0, 8); };
+  p.SourceName = [] { return Circuit_TapDisplayName(UConfig.Fft[1].ConnectSpectrumTo); };
+  p.ShowConfigDialog = [](const char* page, const char* focus) {
+    if (!SPECMAIN_Peers.ShowConfigDialog || !SPECMAIN_Peers.ShowConfigDialog(1, 0)) return;
+    if (SPECMAIN_Peers.ConfigDialogSelectPage) SPECMAIN_Peers.ConfigDialogSelectPage(page, nullptr);
+    if (focus != nullptr && SPECMAIN_Peers.ConfigDialogFocus)
+      SPECMAIN_Peers.ConfigDialogFocus(focus);
+  };
+  p.DisplayDbOffset = [] { return Analysis.dblDisplayDbOffset; };
+  SPECDISP_Peers.ShowStartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
+}
+
+// The second spectrogram's placement and visibility into the settings.
+void StoreSecondSpectrogramPlacement() {
+  TSecondSpectrogram* window = SecondSpectrogramWindow();
+  if (window == nullptr) {
+    UConfig.SecondSpectrogram.Visible = 0;
+    return;
+  }
+  window->SavePosition();
+  UConfig.SecondSpectrogram.Visible = window->isVisible() ? 1 : 0;
+}
+
+// What a settings file's save and load do to the main window and the windows it opens: the
+// window placements, the windows the file shows or closes, the terminals' Hell fonts, the main
+// window's palette controls and frequency fields, the cursor colours, the recent-files menu.
+void RegisterSettingsFiles(TAudalyx* form) {
+  static QPointer<TAudalyx> owner;
+  owner = form;
+  T_SettingsFilesPeers& p = SettingsFilesPeers;
+  p.StoreWindowPlacements = [] {
+    SaveWindowStatesToConfig();
+    StoreSecondSpectrogramPlacement();
+  };
+  p.AfterLoadWindowStates = [] {
+    if (UConfig.SecondSpectrogram.Visible <= 0 && SecondSpectrogramWindow() != nullptr)
+      SecondSpectrogramWindow()->close();
+    RestoreWindowStatesFromConfig();
+  };
+  p.AfterLoadModules = [] {
+    for (int n = 0; n < 4; ++n) Terminal_UpdateHellTxFont(n);
+  };
+  p.AfterLoadDisplayControls = [](int palette) {
+    if (owner == nullptr) return;
+    const T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[palette];
+    ++owner->iGuiUpdateNesting;
+    owner->SBR_Brightness->setValue(c.ColorPalBrightness);
+    owner->SBR_Contrast->setValue(c.ColorPalContrast);
+    --owner->iGuiUpdateNesting;
+    T_DisplayForm& display = MainObjects.Display;
+    if (display.UpdateFrequencyControls)
+      display.UpdateFrequencyControls(display.iSelectedChannel, 0);
+    if (SPECMAIN_Peers.ApplyCursorTextColors) SPECMAIN_Peers.ApplyCursorTextColors(owner);
+  };
+  p.AfterLoadOtherWindows = [] {
+    if (UConfig.SecondSpectrogram.Visible > 0) ShowSecondSpectrogram(owner);
+    if (UConfig.TDScopeWindow.Visible > 0) {
+      ShowWindowByNumber(7, 0);
+    } else {
+      CloseWindowByNumber(7);
+    }
+    if (UConfig.Dcf77.Active) {
+      ShowDCF77Form();
+    } else {
+      CloseDCF77Form();
+    }
+  };
+  p.ShowRecentFiles = [](const char* const names[4]) {
+    if (owner == nullptr) return;
+    for (int i = 0; i < 4; ++i) {
+      const QString name = QString("MI_RecentFile%1").arg(i);
+      if (auto* item = owner->findChild<QAction*>(name)) {
+        item->setText(AnalyserTextToQString(names[i]));
+        item->setVisible(names[i][0] != '\0');
+      }
+    }
+  };
+}
 
 }  // namespace
 
@@ -517,4 +607,6 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterAutomation(form);
   RegisterInterpreterPeers(form);
   Startup_RegisterWebPages(form);
+  RegisterSecondSpectrogram();
+  RegisterSettingsFiles(form);
 }

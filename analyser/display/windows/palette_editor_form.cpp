@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "analyser/common/help_launcher.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/display/windows/palette_edit.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/user_config.h"
@@ -119,12 +120,16 @@ TPaletteEditorForm::TPaletteEditorForm(QWidget* parent) : QDialog(parent) {
 }
 
 void TPaletteEditorForm::FormCreate() {
+  if (SPECDISP_Peers.ShowStartupText)
+    SPECDISP_Peers.ShowStartupText("creating color palette editor");
   anchorIndex_ = anchorLevel_ = -1;
   editMode_->setCurrentIndex(0);
   palette_.palVersion = PALETTE_VERSION;
   palette_.palNumEntries = 0;
   for (uint32_t i = 0; i < PALETTE_MAX_ENTRIES; ++i)
     palette_.palPalEntry[i] = i | (i << 8) | (i << 16);
+  if (SPECDISP_Peers.ShowStartupText)
+    SPECDISP_Peers.ShowStartupText("created color palette editor");
 }
 
 void TPaletteEditorForm::showEvent(QShowEvent* event) {

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -12,6 +15,7 @@
 
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/windows/palette_edit.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -50,6 +54,17 @@ TEST_F(PaletteEditorFormTest, StartsWithAGreyRampInPointsMode) {
     EXPECT_EQ(form_.Palette().palPalEntry[i], uint32_t(i | i << 8 | i << 16));
     EXPECT_EQ(Bar(3 * i), i);
   }
+}
+
+// Making the editor tells the start-up window what is made.
+TEST(PaletteEditorStartup, TheStartUpWindowHearsOfTheEditor) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  SPECDISP_Peers.ShowStartupText = [](const char* text) { lines.push_back(text); };
+  { TPaletteEditorForm form; }
+  SPECDISP_Peers.ShowStartupText = nullptr;
+  EXPECT_EQ(lines, (std::vector<std::string>{"creating color palette editor",
+                                             "created color palette editor"}));
 }
 
 TEST_F(PaletteEditorFormTest, AClickWithRedCheckedSetsRedOfOneEntry) {

@@ -29,7 +29,7 @@ constexpr int kTimeSteps = 200;
 constexpr int kGainMin = -10;
 constexpr int kGainMax = 90;
 
-T_SpecReplaySettings& S() { return SpecReplayState.settings; }
+T_SpectrumPlayerConfig& S() { return UConfig.SpectrumPlayer; }
 
 // The number in the field, or `old` when it holds none.
 double NumberOr(const QLineEdit* edit, double old) {
@@ -158,7 +158,7 @@ void TSpecReplayF::closeEvent(QCloseEvent* event) {
 
 void TSpecReplayF::UpdateControls() {
   ++busy_;
-  const T_SpecReplaySettings& s = S();
+  const T_SpectrumPlayerConfig& s = S();
   freqLimit_->setChecked((s.Options & SPECREPLAY_LIMIT) != 0);
   freqShift_->setChecked((s.Options & SPECREPLAY_SHIFT) != 0);
   stayOnTop_->setChecked((s.Options & SPECREPLAY_STAY_ON_TOP) != 0);
@@ -171,7 +171,7 @@ void TSpecReplayF::UpdateControls() {
   std::snprintf(text, sizeof text, "%5.4lf", s.FinMax);
   finMax_->setText(text);
   foutMin_->setText(Decimals(s.FoutMin, 1));
-  speed_->setText(Decimals(s.speed, 5));
+  speed_->setText(Decimals(SpecReplayState.speed, 5));
   --busy_;
   ShowGain();
 }
@@ -188,7 +188,8 @@ void TSpecReplayF::OnCtrlChange() {
 }
 
 void TSpecReplayF::ApplySettings() {
-  T_SpecReplaySettings& s = S();
+  T_SpectrumPlayerConfig& s = S();
+  double& speed = SpecReplayState.speed;
   int options = s.Options & ~(SPECREPLAY_LIMIT | SPECREPLAY_SHIFT | SPECREPLAY_STAY_ON_TOP |
                               SPECREPLAY_ADD_OUTPUTS);
   if (freqLimit_->isChecked()) options |= SPECREPLAY_LIMIT;
@@ -201,13 +202,13 @@ void TSpecReplayF::ApplySettings() {
   s.FinMin = NumberOr(finMin_, s.FinMin);
   s.FinMax = NumberOr(finMax_, s.FinMax);
   s.FoutMin = NumberOr(foutMin_, s.FoutMin);
-  s.speed = speed_->text().trimmed().isEmpty() ? 1.0 : NumberOr(speed_, s.speed);
-  if (!(s.speed > 0)) s.speed = 1.0;
+  speed = speed_->text().trimmed().isEmpty() ? 1.0 : NumberOr(speed_, speed);
+  if (!(speed > 0)) speed = 1.0;
   s.Gain_dB = gain_->value();
   player_->SetOutputSampleRate(CFG_GetNominalSampleRate());
   player_->SetOutputGain_dB(s.Gain_dB);
   player_->SetMode(s.LoopMode);
-  player_->SetStretchFactor(s.speed);
+  player_->SetStretchFactor(speed);
   player_->EnableFreqLimit(options & SPECREPLAY_LIMIT);
   player_->SetFrequencyLimits(s.FinMin, s.FinMax);
   player_->SetFrequencyShift(s.FoutMin);

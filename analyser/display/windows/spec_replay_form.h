@@ -16,16 +16,8 @@ class QPushButton;
 class QSlider;
 class QTimer;
 
-// The window's settings.
-struct T_SpecReplaySettings {
-  int32_t Options = 0;   // 1 frequency limit, 2 frequency shift, 256 stay on top, 512 add outputs
-  int32_t LoopMode = 0;  // 0 play once, 1 endless loop, 2 extend to the end of the buffer
-  int32_t Gain_dB = 0;
-  double FinMin = 0, FinMax = 0;  // Hz
-  double FoutMin = 0;             // Hz
-  double speed = 1.0;             // stretch factor
-};
-
+// Bits of the window's "Options" setting (UConfig.SpectrumPlayer, with "LoopMode", "Gain_dB",
+// "FinMin", "FinMax" and "FoutMin").
 inline constexpr int SPECREPLAY_LIMIT = 1;
 inline constexpr int SPECREPLAY_SHIFT = 2;
 inline constexpr int SPECREPLAY_STAY_ON_TOP = 256;
@@ -36,10 +28,11 @@ struct T_SpecReplayPeers {
   bool (*IsSoundThreadRunning)() = nullptr;
 };
 
-// The module's state: the settings, the peers, and the window once made.
+// The module's state: the stretch factor (not kept in the settings), the peers, and the window
+// once made.
 class TSpecReplayF;
 struct T_SpecReplayState {
-  T_SpecReplaySettings settings;
+  double speed = 1.0;
   T_SpecReplayPeers peers;
   TSpecReplayF* window = nullptr;
   std::atomic<int> addOutputs{0};  // the "add outputs" option, for the sound thread

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -14,11 +15,15 @@
 #include <QSlider>
 #include <QTest>
 #include <cstring>
+#include <utility>
 
 #include "analyser/common/widgets/small_dialogs.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/common/widgets/yes_no_dialog.h"
+#include "analyser/settings/settings_file.h"
+#include "analyser/settings/settings_test_support.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/spectrum/spectrum_player.h"
 
 namespace {
@@ -26,7 +31,8 @@ namespace {
 class SpecReplayForm : public ::testing::Test, public WidgetApplication {
  protected:
   void SetUp() override {
-    SpecReplayState.settings = T_SpecReplaySettings{};
+    SpecReplayState.speed = 1.0;
+    UConfig.SpectrumPlayer = T_SpectrumPlayerConfig{};
     SpecReplayState.peers = T_SpecReplayPeers{};
     std::memset(&UConfig.Fft[0], 0, sizeof UConfig.Fft[0]);
     UConfig.Display[0].AutoScrollSpeed = 0;
@@ -76,8 +82,8 @@ TEST_F(SpecReplayForm, FieldsReachThePlayerAndBadNumbersKeepTheOldValues) {
   UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
   UConfig.Fft[0].Params[0].WindowFunc = 2;
   UConfig.Display[0].AutoScrollSpeed = 1;
-  SpecReplayState.settings.speed = 2;
-  SpecReplayState.settings.FinMin = 900;
+  SpecReplayState.speed = 2;
+  UConfig.SpectrumPlayer.FinMin = 900;
   ASSERT_TRUE(SpecReplay_CheckSettings(&owner_));
   EXPECT_EQ(Find<QLineEdit>("Ed_FinMin")->text(), "900.0000");
   EXPECT_EQ(Find<QLineEdit>("Ed_Speed")->text(), "2.0");
@@ -93,13 +99,57 @@ TEST_F(SpecReplayForm, FieldsReachThePlayerAndBadNumbersKeepTheOldValues) {
     QTest::keyClicks(speed, c.typed);
     if (std::strlen(c.typed) == 0) QTest::keyClick(speed, Qt::Key_Backspace);
     SpecReplayState.window->ApplySettings();
-    EXPECT_EQ(SpecReplayState.settings.speed, c.speed) << c.typed;
+    EXPECT_EQ(SpecReplayState.speed, c.speed) << c.typed;
     EXPECT_EQ(SpectrumPlayer.GetBlockSize(), c.block) << c.typed;
-    SpecReplayState.settings.speed = 2;  // the old value for the next case
+    SpecReplayState.speed = 2;  // the old value for the next case
     SpectrumPlayer.SetStretchFactor(2);
   }
   QTest::mouseClick(Find<QCheckBox>("Chk_AddOutputs"), Qt::LeftButton);
-  EXPECT_EQ(SpecReplayState.settings.Options & SPECREPLAY_ADD_OUTPUTS, SPECREPLAY_ADD_OUTPUTS);
+  EXPECT_EQ(UConfig.SpectrumPlayer.Options & SPECREPLAY_ADD_OUTPUTS, SPECREPLAY_ADD_OUTPUTS);
+}
+
+// The window's settings go into the settings file under their keys (python reads them there)
+// and come back into the fields from a file that python edited; the speed is not stored.
+TEST_F(SpecReplayForm, TheSettingsLiveInTheSettingsFile) {
+  SettingsTestState state;
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
+  UConfig.Fft[0].Params[0].WindowFunc = 2;
+  UConfig.Display[0].AutoScrollSpeed = 1;
+  ASSERT_TRUE(SpecReplay_CheckSettings(&owner_));
+  for (const auto& [name, text] : {std::pair{"Ed_FinMin", "250.5"}, std::pair{"Ed_FinMax", "2750"},
+                                   std::pair{"Ed_FoutMin", "1200"}, std::pair{"Ed_Speed", "4"}}) {
+    Find<QLineEdit>(name)->setText(text);
+  }
+  QTest::mouseClick(Find<QCheckBox>("Chk_FreqShift"), Qt::LeftButton);
+  Find<QComboBox>("CB_LoopMode")->setCurrentIndex(2);
+  Find<QSlider>("TB_Gain")->setValue(17);
+  SpecReplayState.window->ApplySettings();
+  ASSERT_EQ(CFG_SaveSettings(state.File("SETTINGS.INI").c_str(), CFG_MASK_USER), 0);
+  const std::string parsed = ParseWithConfigParser(state.File("SETTINGS.INI"));
+  for (const char* line : {"[SpectrumPlayer] Options=2", "[SpectrumPlayer] LoopMode=2",
+                           "[SpectrumPlayer] Gain_dB=17", "[SpectrumPlayer] FinMin=250.5",
+                           "[SpectrumPlayer] FinMax=2750", "[SpectrumPlayer] FoutMin=1200"})
+    EXPECT_NE(parsed.find(line), std::string::npos) << line << "\n" << parsed;
+  EXPECT_EQ(parsed.find("speed"), std::string::npos);
+
+  const std::string edit =
+      "import configparser,sys\n"
+      "c=configparser.RawConfigParser(); c.optionxform=str; "
+      "c.read(sys.argv[1],encoding='latin-1')\n"
+      "c['SpectrumPlayer']['FinMax']='3333.25'; c['SpectrumPlayer']['Options']='1'\n"
+      "c['SpectrumPlayer']['LoopMode']='1'\n"
+      "f=open(sys.argv[1],'w',encoding='latin-1'); c.write(f)\n";
+  ASSERT_EQ(
+      RunCommand("python3 -c " + ShellQuote(edit) + " " + ShellQuote(state.File("SETTINGS.INI")))
+          .exitCode,
+      0);
+  ASSERT_EQ(CFG_LoadSettings(state.File("SETTINGS.INI").c_str(), CFG_MASK_USER), CFG_LOAD_DONE);
+  SpecReplayState.window->UpdateControls();
+  EXPECT_EQ(Find<QLineEdit>("Ed_FinMax")->text(), "3333.2500");
+  EXPECT_TRUE(Find<QCheckBox>("Chk_FreqLimit")->isChecked());
+  EXPECT_FALSE(Find<QCheckBox>("Chk_FreqShift")->isChecked());
+  EXPECT_EQ(Find<QComboBox>("CB_LoopMode")->currentIndex(), 1);
+  EXPECT_EQ(Find<QLineEdit>("Ed_Speed")->text(), "4.0");
 }
 
 TEST_F(SpecReplayForm, AGainOutsideTheSlidersRangeIsIgnored) {
@@ -117,7 +167,7 @@ TEST_F(SpecReplayForm, AGainOutsideTheSlidersRangeIsIgnored) {
     QApplication::clipboard()->setText(c.typed);
     gain->selectAll();
     QTest::keyClick(gain, Qt::Key_V, Qt::ControlModifier);
-    EXPECT_EQ(SpecReplayState.settings.Gain_dB, c.dB) << c.typed;
+    EXPECT_EQ(UConfig.SpectrumPlayer.Gain_dB, c.dB) << c.typed;
     EXPECT_EQ(Find<QSlider>("TB_Gain")->value(), c.dB) << c.typed;
     EXPECT_NEAR(SpectrumPlayer.GetOutputGain_dB(), c.dB, 1e-9) << c.typed;
   }
