@@ -485,4 +485,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   Startup_RegisterWebPages(form);
+  Startup_RegisterToolWindows(form);
 }
