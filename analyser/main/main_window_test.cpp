@@ -11,6 +11,8 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QAction>
+#include <QApplication>
 #include <QTimer>
 #include <cstring>
 #include <thread>
@@ -24,11 +26,13 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/main/ipc_messages.h"
+#include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/plots/plots_peers.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
 #include "analyser/configdialog/config_dialog.h"
@@ -158,7 +162,7 @@ TEST_F(MainWindow, WindowNumbers) {
   Open();
   EXPECT_EQ(ShowWindowByNumber(0, 3), 0);
   EXPECT_EQ(ShowWindowByNumber(20, 3), 0);
-  EXPECT_EQ(ShowWindowByNumber(7, 3), 0) << "a number without a window";
+  EXPECT_EQ(ShowWindowByNumber(2, 3), 0) << "a number without a window";
   EXPECT_EQ(GetWindowState(1) & WINDOW_VISIBLE, WINDOW_VISIBLE);
   EXPECT_EQ(GetWindowState(2), 0);
   EXPECT_EQ(ShowNextWindow(0), 1) << "only the main form is open: it is shown again";
@@ -227,6 +231,98 @@ TEST_F(MainWindow, AStuckSoundThreadKeepsItsObjectsButTheSettingsAreSaved) {
   EXPECT_EQ(ShutdownState.fSoundThreadStuck, 1);
   EXPECT_NE(MainObjects.Spectra.Interpreter[0], nullptr) << "nothing the thread uses is freed";
   EXPECT_GE(MtimeOf(data.file("SETTING3.INI")), 0) << "the saves still ran";
+}
+
+// The window of that object name among the top-level windows; null when there is none.
+QWidget* TopLevel(const char* name) {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String(name)) return w;
+  return nullptr;
+}
+
+// The watch window, the time-domain scope and the monitors: by number, by their menu items, and
+// as the stored window states ask.
+TEST_F(MainWindow, ThePlotWindowsOpenByNumberByMenuAndAsTheSettingsSay) {
+  Open();
+  EXPECT_EQ(ShowWindowByNumber(3, 1), 1);
+  QWidget* watch = TopLevel("WatchForm");
+  ASSERT_NE(watch, nullptr);
+  auto* pages = watch->findChild<QTabWidget*>();
+  EXPECT_TRUE(watch->isVisible());
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "Watch List");
+  EXPECT_EQ(GetWindowState(3) & WINDOW_VISIBLE, WINDOW_VISIBLE);
+  EXPECT_EQ(ShowWindowByNumber(4, 1), 1);
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "Plotter");
+  EXPECT_EQ(TopLevel("WatchForm"), watch) << "one watch window";
+  EXPECT_EQ(CloseWindowByNumber(3), 1);
+  EXPECT_EQ(CloseWindowByNumber(4), 0) << "closed already";
+  EXPECT_EQ(GetWindowState(4), 0);
+
+  form->findChild<QAction*>("Menu_TimeDomainScope")->trigger();
+  QWidget* scope = TopLevel("TDS_Form");
+  ASSERT_NE(scope, nullptr);
+  EXPECT_TRUE(scope->isVisible());
+  EXPECT_EQ(GetWindowState(7) & WINDOW_VISIBLE, WINDOW_VISIBLE);
+  form->findChild<QAction*>("Menu_ViewPlotWindow")->trigger();
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "Plotter");
+  form->findChild<QAction*>("ViewOutputMonitor")->trigger();
+  ASSERT_NE(TopLevel("OutputScope"), nullptr);
+  EXPECT_TRUE(TopLevel("OutputScope")->isVisible());
+  EXPECT_EQ(GetWindowState(12), 0) << "the monitors have no state";
+
+  // Stored: the scope, the watch window and the output monitor open, the input monitor closed.
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.TDScopeWindow.Visible, 1);
+  EXPECT_EQ(UConfig.MonitorScopes.Placement[0].Visible, 0);
+  EXPECT_EQ(UConfig.MonitorScopes.Placement[1].Visible, 1);
+  for (int number : {4, 7}) EXPECT_EQ(CloseWindowByNumber(number), 1) << number;
+  TopLevel("OutputScope")->close();
+  EXPECT_EQ(UConfig.TDScopeWindow.Visible, 0) << "a closed window records itself closed";
+  UConfig.TDScopeWindow.Visible = 1;
+  UConfig.WatchWindow.Visible = 2;
+  UConfig.MonitorScopes.Placement[0].Visible = -1;  // not 0: shown
+  UConfig.MonitorScopes.Placement[1].Visible = 0;
+  RestoreWindowStatesFromConfig();
+  EXPECT_TRUE(scope->isVisible());
+  EXPECT_TRUE(watch->isVisible());
+  EXPECT_EQ(pages->tabText(pages->currentIndex()), "Plotter");
+  ASSERT_NE(TopLevel("MonitorScope"), nullptr);
+  EXPECT_TRUE(TopLevel("MonitorScope")->isVisible());
+  EXPECT_FALSE(TopLevel("OutputScope")->isVisible());
+  UConfig.TDScopeWindow.Visible = 0;
+  RestoreWindowStatesFromConfig();
+  EXPECT_FALSE(scope->isVisible());
+
+  // The program's end closes them and keeps what the last save recorded.
+  ShowWindowByNumber(7, 1);
+  SaveWindowStatesToConfig();
+  ASSERT_NE(SPECMAIN_Peers.CloseToolWindows, nullptr);
+  SPECMAIN_Peers.CloseToolWindows();
+  EXPECT_EQ(TopLevel("TDS_Form"), nullptr);
+  EXPECT_EQ(TopLevel("WatchForm"), nullptr);
+  EXPECT_EQ(UConfig.TDScopeWindow.Visible, 1);
+  EXPECT_EQ(UConfig.WatchWindow.Visible, 1);
+  EXPECT_EQ(UConfig.MonitorScopes.Placement[0].Visible, 1);
+}
+
+// The plot windows reach the circuit's taps and the main window's spectra through their peers.
+TEST_F(MainWindow, ThePlotAreasPeersAnswerFromTheMainWindow) {
+  Open();
+  for (int tap : {1, 2, 5}) EXPECT_STREQ(PLOTS_TapShortName(tap), Circuit_TapShortName(tap));
+  const unsigned available = Circuit_GetAvailableTapMask();
+  for (int tap = 1; tap < 32; ++tap)
+    EXPECT_EQ(PLOTS_CheckTap(tap), Circuit_CheckTap(tap, 0) != -1 ? 1 : 0) << tap;
+  EXPECT_EQ(PLOTS_CheckTap(1), (available >> 1) & 1);
+  Analysis.wNewSpectraMask = 0xFFFF;
+  EXPECT_EQ(PLOTS_Peers.NewSpectrumFlags() & 12, 12);
+  PLOTS_Peers.ClearNewSpectrumFlags();
+  EXPECT_EQ(Analysis.wNewSpectraMask.load(), 0xFFF3) << "only the watch window's bits";
+  MainObjects.NewestSpectrumTime = 1.5e9L;
+  EXPECT_EQ(PLOTS_Peers.NewestSpectrumTime(), 1.5e9);
+  ShowWindowByNumber(WINDOW_FILTER_CONTROL, 1);
+  EXPECT_EQ(PLOTS_Peers.IsWindowVisible(WINDOW_FILTER_CONTROL), 1);
+  CloseWindowByNumber(WINDOW_FILTER_CONTROL);
+  EXPECT_EQ(PLOTS_Peers.IsWindowVisible(WINDOW_FILTER_CONTROL), 0);
 }
 
 }  // namespace

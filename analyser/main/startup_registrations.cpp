@@ -609,4 +609,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   Startup_RegisterWebPages(form);
   RegisterSecondSpectrogram();
   RegisterSettingsFiles(form);
+  Startup_RegisterToolWindows(form);
 }

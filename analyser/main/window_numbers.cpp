@@ -13,7 +13,9 @@
 #include "analyser/main/debug_window.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
+#include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/plot_windows.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/settings/user_config.h"
@@ -36,7 +38,7 @@ bool NumberIsTerminal(int number) {
 bool NumberIsPeers(int number) {
   return number >= 2 && number < WINDOW_COUNT && number != WINDOW_CIRCUIT &&
          number != WINDOW_FILTER_CONTROL && number != WINDOW_GENERATOR && number != WINDOW_DEBUG &&
-         !NumberIsTerminal(number);
+         !NumberIsTerminal(number) && !PlotWindows_HasNumber(number);
 }
 
 // Shows a window made on demand; the focus only with bit 1 of the flags.
@@ -105,6 +107,7 @@ int ShowWindowByNumber(int number, int flags) {
   }
   if (number == WINDOW_GENERATOR) return ShowGeneratorForm(flags | 1) ? 1 : 0;
   if (NumberIsTerminal(number)) return ShowTerminalForm(number - WINDOW_TERMINAL_FIRST, flags);
+  if (PlotWindows_HasNumber(number)) return PlotWindows_Show(number, flags);
   if (number == WINDOW_DEBUG) {
     const TDebugForm* debug = DebugWindow_Existing();
     return DebugWindow_ShowPage(debug ? debug->ActivePage() : DEBUG_PAGE_DEBUG);
@@ -124,6 +127,7 @@ int CloseWindowByNumber(int number) {
     return 1;
   }
   if (NumberIsTerminal(number)) return CloseTerminalForm(number - WINDOW_TERMINAL_FIRST);
+  if (PlotWindows_HasNumber(number)) return PlotWindows_Close(number);
   if (number == WINDOW_DEBUG) {
     TDebugForm* debug = DebugWindow_Existing();
     if (debug == nullptr) return 0;
@@ -154,6 +158,10 @@ int GetWindowState(int number) {
     case WINDOW_TERMINAL_FIRST + 2:
     case WINDOW_TERMINAL_FIRST + 3:
       return TerminalFormState(number - WINDOW_TERMINAL_FIRST);
+    case 3:
+    case 4:
+    case 7:
+      return PlotWindows_State(number);
     case 0:
     case 2:
     case 11:
@@ -203,6 +211,7 @@ void SaveWindowStatesToConfig() {
   }
   if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
   Terminals_SaveWindowLayouts();
+  PlotWindows_SaveStates();
   if (SPECMAIN_Peers.SaveWindowStates) SPECMAIN_Peers.SaveWindowStates();
   Automation_SaveWindowStates();
   if (CRC16_Block(&UConfig, sizeof UConfig) != before) CFG_UpdateRequest.fetch_or(4);
@@ -211,12 +220,14 @@ void SaveWindowStatesToConfig() {
 void RestoreWindowStatesFromConfig() {
   if (SPECMAIN_Peers.RestoreWindowStates) SPECMAIN_Peers.RestoreWindowStates();
   Automation_RestoreWindowStates();
+  PlotWindows_RestoreMonitorsAndWatch();
   const int generator = UConfig.GeneratorForm.Visible;
   if (generator == 1) {
     ShowWindowByNumber(WINDOW_GENERATOR, 1);
   } else if (generator == 0) {
     CloseWindowByNumber(WINDOW_GENERATOR);
   }
+  PlotWindows_RestoreScope();
   const int debug = UConfig.DebugForm.Visible;
   if (debug == 1) {
     ShowWindowByNumber(WINDOW_DEBUG, 1);
@@ -224,4 +235,16 @@ void RestoreWindowStatesFromConfig() {
   } else if (debug == 0) {
     CloseWindowByNumber(WINDOW_DEBUG);
   }
+}
+
+void CloseToolWindows() { PlotWindows_CloseAll(); }
+
+void Startup_RegisterToolWindows(TAudalyx* form) {
+  PlotWindows_Register();
+  SPECMAIN_Peers.CloseToolWindows = CloseToolWindows;
+  AddMenuItem(form->MI_View, "Menu_ViewWatchList", "&Watch list", [] { ShowWindowByNumber(3, 1); });
+  AddMenuItem(form->MI_View, "Menu_ViewPlotWindow", "&Plot window",
+              [] { ShowWindowByNumber(4, 1); });
+  AddMenuItem(form->MI_View, "Menu_TimeDomainScope", "&Time domain scope",
+              [] { ShowWindowByNumber(7, 1); });
 }

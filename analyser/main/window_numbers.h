@@ -31,3 +31,9 @@ bool ShowAudioIODLLControlForm(int direction);
 void FreeHiddenWindows();
 void SaveWindowStatesToConfig();
 void RestoreWindowStatesFromConfig();
+class TAudalyx;
+
+// The tool windows' peers and the menu items that open the plot windows.
+void Startup_RegisterToolWindows(TAudalyx* form);
+// Closes the tool windows at the program's end (their visibility stays as last saved).
+void CloseToolWindows();

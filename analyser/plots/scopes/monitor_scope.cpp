@@ -127,8 +127,12 @@ void TMonitorScope::LoadSettings(int index) {
 }
 
 void TMonitorScope::SavePosition() {
+  M().Placement[index_].Visible = isVisible() ? 1 : 0;
+  SaveGeometry();
+}
+
+void TMonitorScope::SaveGeometry() {
   T_WindowPlacement& p = M().Placement[index_];
-  p.Visible = isVisible() ? 1 : 0;
   if (windowState() == Qt::WindowNoState) {
     p.Left = x();
     p.Top = y();
@@ -187,7 +191,7 @@ QString TMonitorScope::InfoText() const { return info_->text(); }
 
 void TMonitorScope::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (ready_) SavePosition();
+  if (ready_) SaveGeometry();  // a resize while it is being shown is no change of visibility
   const int h = height();
   for (QLabel* l : findChildren<QLabel*>()) {
     if (l->objectName() == "Vmag") l->setGeometry(2, h - 22, 36, 20);
@@ -202,7 +206,8 @@ void TMonitorScope::resizeEvent(QResizeEvent* event) {
 }
 
 void TMonitorScope::closeEvent(QCloseEvent* event) {
-  SavePosition();
+  SaveGeometry();
+  M().Placement[index_].Visible = 0;  // still visible while it closes
   QWidget::closeEvent(event);
 }
 

@@ -38,6 +38,8 @@ class TMonitorScope : public QWidget {
  private:
   void BuildMenu();
   void FillBackground();
+  // Position and size in the normal state into the settings.
+  void SaveGeometry();
 
   int index_;
   bool ready_ = false;

@@ -766,6 +766,7 @@ void TTDS_Form::showEvent(QShowEvent* event) {
 
 void TTDS_Form::closeEvent(QCloseEvent* event) {
   SaveWindowState();
+  UConfig.TDScopeWindow.Visible = 0;  // still visible while it closes
   TDS_Release();
   QMainWindow::closeEvent(event);
 }

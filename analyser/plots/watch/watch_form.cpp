@@ -335,6 +335,10 @@ void TWatchForm::ApplyPlotterControls() {
   SaveSettings();
 }
 
+void TWatchForm::ShowPage(int page) { tabs_->setCurrentIndex(page); }
+
+int TWatchForm::CurrentPage() const { return tabs_->currentIndex(); }
+
 void TWatchForm::SelectAxisItem(int axis, int item) { axisLinks_[axis]->setCurrentIndex(item); }
 
 void TWatchForm::EnterMaxChannels(const QString& text) { maxChannels_->setText(text); }
@@ -705,6 +709,7 @@ void TWatchForm::showEvent(QShowEvent* event) {
 void TWatchForm::closeEvent(QCloseEvent* event) {
   Watch.windowClosed = true;
   SaveSettings();
+  UConfig.WatchWindow.Visible = 0;  // still visible while it closes
   Watch_ReleaseHistory();
   QMainWindow::closeEvent(event);
 }

@@ -58,6 +58,9 @@ class TWatchForm : public QMainWindow {
   void EnterScrollRate(const QString& text);
   QString CursorInfo() const;
   QTableWidget* Grid() const { return grid_; }
+  // The page shown: 0 "Watch List", 1 "Plotter" ...
+  void ShowPage(int page);
+  int CurrentPage() const;
   QString ExportFileNameText() const;
   bool SeparatorChecked(int character) const;
 
