@@ -56,8 +56,10 @@ TEST_F(PaletteEditorFormTest, StartsWithAGreyRampInPointsMode) {
   }
 }
 
+class PaletteEditorStartup : public ::testing::Test, public WidgetApplication {};
+
 // Making the editor tells the start-up window what is made.
-TEST(PaletteEditorStartup, TheStartUpWindowHearsOfTheEditor) {
+TEST_F(PaletteEditorStartup, TheStartUpWindowHearsOfTheEditor) {
   static std::vector<std::string> lines;
   lines.clear();
   SPECDISP_Peers.ShowStartupText = [](const char* text) { lines.push_back(text); };
