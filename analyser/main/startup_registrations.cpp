@@ -41,6 +41,7 @@
 #include "analyser/audio/engine/sound_lock.h"
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/audio/engine/freq_converter.h"
+#include "analyser/audio/engine/chain_readings.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/web/owrx.h"
 #include "analyser/web/web_registration.h"
@@ -557,6 +558,8 @@ void RegisterSmallDialogs(TAudalyx* form) {
 void RegisterDisplayCommands() {
   SPECMAIN_Peers.InitAmplitudeRangeState = InitAmplitudeRangeState;
 }
+// The calibration window draws the pulse that the chain's periodic averager rebuilds.
+void RegisterPulseAverager() { SRCalibWindowPeers.PulseAverager = SOUND_GetPulseAverager; }
 
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
@@ -584,6 +587,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   FilterCtrl_Peers.HostWindow = form;
   RegisterCircuitWindow(form);
   RegisterConfigDialog(form);
+  RegisterPulseAverager();
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
   RegisterAnalysisInput();

@@ -158,7 +158,7 @@ bool ServiceAudioFileInput() {
     }
     ci.NrSamplePoints = static_cast<uint32_t>(got);
     ci.NrChannels = channels;
-    fifo.EnterSamples(frames.data(), got, channels, &ci);
+    AudioMsg_EnterFrames(frames.data(), got, channels, &ci);
   }
   return true;
 }

@@ -124,6 +124,7 @@ void UpdateParked() {
   DEBUG_Printf("Init upsampling buffer");
   Ch().AudioMsgInput.Init(size, static_cast<float>(rate), 1, 0.0f, 0,
                           UConfig.SoundThread.ADC_Channels);
+  Ch().AudioMsgFramesEntered = Ch().AudioMsgFramesRead = 0;
   DEBUG_Printf("Init decimating buffer");
   Ch().DacOutputBuffer.Init(size, rate, 1, 0.0, 0, UConfig.SoundThread.ADC_Channels);
   RemakeBlackBoxes();
@@ -537,6 +538,28 @@ void CheckAudioSettings() {
   }
 }
 
+int AudioMsg_EnterFrames(const float* frames, int count, int channels, T_ChunkInfo* ci) {
+  ci->SampleIndex = Ch().AudioMsgFramesEntered;
+  const int entered = Ch().AudioMsgInput.EnterSamples(frames, count, channels, ci);
+  Ch().AudioMsgFramesEntered += entered;
+  return entered;
+}
+
+int AudioMsg_EnterFrames16(const int16_t* frames, int count, int channels, T_ChunkInfo* ci) {
+  ci->SampleIndex = Ch().AudioMsgFramesEntered;
+  const int entered = Ch().AudioMsgInput.EnterSamples16(frames, count, channels, ci);
+  Ch().AudioMsgFramesEntered += entered;
+  return entered;
+}
+
+bool AudioMsg_TimeOfNextRead(const T_ChunkInfo& record, int64_t framesRead, long double* utc) {
+  if ((record.ValidityFlags & CHUNK_INFO_TIME_VALID) == 0 || !(record.PrecSamplingRate > 0.0))
+    return false;
+  *utc = record.UnixDateAndTime +
+         (framesRead - record.SampleIndex) / static_cast<long double>(record.PrecSamplingRate);
+  return true;
+}
+
 void AudioMsg_CheckAndEnter(const uint8_t* datagram, int length) {
   if (datagram == nullptr || length <= AUDIO_MSG_TYPE1_HEADER) return;
   T_AudioMsgHeader header;
@@ -590,9 +613,8 @@ void AudioMsg_EnterSamples(const uint8_t* message, const int16_t* samples, int b
     ci.UnixDateAndTime = a.ReceivedUtc;
     ci.ValidityFlags |= CHUNK_INFO_TIME_VALID;
   }
-  CSoundUpsamplingBuffer& fifo = Ch().AudioMsgInput;
-  if (fifo.GetFreeSpace() >= points &&
-      fifo.EnterSamples16(samples, points, channels, &ci) == points) {
+  if (Ch().AudioMsgInput.GetFreeSpace() >= points &&
+      AudioMsg_EnterFrames16(samples, points, channels, &ci) == points) {
     ++a.ReceivedMessages;
   } else {
     ++a.LostMessages;

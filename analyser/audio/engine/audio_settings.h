@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "analyser/signal/chunk_info.h"
+
 void CheckAudioSettings();
 // The ExtIO library's notifications: a rate change (the new rate taken; a move beyond 10 % also
 // stops the input hardware and asks for a settings update, the calibrators and an input
@@ -29,6 +31,13 @@ int StartSdrIq(int start);
 // A UDP datagram or a message of the audio exchange into the audio-message FIFO.
 void AudioMsg_CheckAndEnter(const uint8_t* datagram, int length);
 void AudioMsg_EnterSamples(const uint8_t* message, const int16_t* samples, int bytes);
+// Enters frames into the audio-message FIFO with their block record, whose SampleIndex becomes
+// the count of frames entered before them. The frames entered.
+int AudioMsg_EnterFrames(const float* frames, int count, int channels, T_ChunkInfo* ci);
+int AudioMsg_EnterFrames16(const int16_t* frames, int count, int channels, T_ChunkInfo* ci);
+// UTC of the first of the frames read next when framesRead were read before, from the FIFO's
+// block record (of the latest block entered); false when that record has no valid time.
+bool AudioMsg_TimeOfNextRead(const T_ChunkInfo& record, int64_t framesRead, long double* utc);
 
 // The main-timer services of the audio file exchange and the UDP socket (audio_exchange.cpp).
 // False when the handler is to return at once (the audio-message FIFO is full).

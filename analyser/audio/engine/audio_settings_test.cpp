@@ -31,6 +31,7 @@ class UdpAudioMessages : public EngineSettingsTest {
     UConfig.AudioViaIp.RcvFromPort = m_Port;
     UConfig.AudioViaIp.RcvFromIp[0] = '\0';
     ASSERT_TRUE(SoundModule.Chain.AudioMsgInput.Init(65536, 8000.0f, 1, 0.0f, 0, 2));
+    SoundModule.Chain.AudioMsgFramesEntered = SoundModule.Chain.AudioMsgFramesRead = 0;
     SoundModule.Audio.ReceivedUtc = -1.0L;
     ServiceAudioMessageSocket();  // opens and binds the socket
     ASSERT_EQ(SoundModule.AudioMsgSocketState, 1);
@@ -92,6 +93,33 @@ TEST_F(UdpAudioMessages, EveryTypeLandsBehindItsOwnHeader) {
   EXPECT_NE(ci.ValidityFlags & CHUNK_INFO_TIME_VALID, 0u);
   EXPECT_NEAR(static_cast<double>(SoundModule.Audio.ReceivedUtc - utc), 200 / 8000.0, 1e-9);
   EXPECT_DOUBLE_EQ(ci.PrecSamplingRate, 8000.0);
+  EXPECT_EQ(SoundModule.Chain.AudioMsgFramesEntered, 300);
+}
+
+// The sound thread's clock from the FIFO: read in blocks that do not end where the messages do,
+// each block's first frame has the time the type-3 message gives the stream (its first frame, 100
+// frames in, at 1700000000.25), the type-1 frames before it too.
+TEST_F(UdpAudioMessages, ReadsTakeTheTimeOfTheirFirstFrameFromTheMessages) {
+  char script[2048];
+  std::snprintf(script, sizeof script, kSender, m_Port);
+  ASSERT_EQ(RunPythonForNumbers(script), std::vector<double>{1.0});
+  CSoundUpsamplingBuffer& fifo = SoundModule.Chain.AudioMsgInput;
+  std::vector<float> frames(600);
+  int64_t read = 0;
+  long double utc = 0.0L;
+  T_ChunkInfo ci;
+  ChunkInfo_Init(&ci);
+  ServiceAudioMessageSocket();  // the three messages that are right
+  for (const int n : {70, 90, 140}) {
+    ASSERT_EQ(fifo.GetSamples(n, 0, 1, frames.data(), &ci), n);
+    ASSERT_TRUE(AudioMsg_TimeOfNextRead(ci, read, &utc)) << read;
+    EXPECT_NEAR(static_cast<double>(utc - (1700000000.25L + (read - 100) / 8000.0L)), 0.0, 1e-9)
+        << read;
+    read += n;
+  }
+  T_ChunkInfo untimed;
+  ChunkInfo_Init(&untimed);
+  EXPECT_FALSE(AudioMsg_TimeOfNextRead(untimed, 0, &utc));
 }
 
 class ExtIONotifications : public EngineSettingsTest {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -451,6 +452,55 @@ TEST(BigBuffer, DecimatedReadsAgainstNumpy) {
     ASSERT_EQ(want.size(), got.size()) << c.decimation;
     // Single-precision stages and a 32768-entry table against double precision.
     for (int k = 0; k < values; ++k) ASSERT_NEAR(got[k], want[k], 3e-4) << c.decimation << " " << k;
+  }
+}
+
+// Written in blocks (cut at the decimator's block size and beside it) the rings hold bit for
+// bit what they hold when every value is written on its own, in every mode that decimates or
+// mixes; the stages and the oscillator carry over between the writes.
+TEST(BigBuffer, BlockWritesEqualValueByValueWritesToTheBit) {
+  struct Case {
+    int mode;
+    int decimation;
+    double nco;
+  } cases[] = {{BIGBUF_REAL, 4, 0.0},
+               {BIGBUF_REAL, 16, 0.0},
+               {BIGBUF_REAL_TO_COMPLEX, 16, 12000.0},
+               {BIGBUF_REAL_TO_COMPLEX, 1, -3000.0},
+               {BIGBUF_COMPLEX, 8, 2500.0}};
+  constexpr double kRate = 192000.0;
+  constexpr int kFrames = 5000;
+  std::vector<float> x(2 * kFrames);
+  for (int k = 0; k < 2 * kFrames; ++k)
+    x[k] = static_cast<float>(0.7 * std::sin(0.0123 * k) + 0.2 * std::cos(0.31 * k + 1.0));
+  const int sizes[] = {1920, 256, 257, 1, 255, 512, 3};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode * 100 + c.decimation);
+    const bool pairs = c.mode == BIGBUF_COMPLEX;
+    const int part = pairs ? BIGBUF_PART_INTERLEAVED : 0;
+    const int perFrame = pairs ? 2 : 1;
+    Ring blocks(kRate, c.decimation, c.nco, c.mode, 40000);
+    Ring single(kRate, c.decimation, c.nco, c.mode, 40000);
+    for (int start = 0, s = 0; start < kFrames; start += sizes[s++ % 7]) {
+      const int n = std::min(sizes[s % 7], kFrames - start);
+      T_ChunkInfo ci = Block(kRate, n, start);
+      ASSERT_EQ(
+          BigBuf_WriteSamples(blocks.get(), part, x.data() + perFrame * start, perFrame * n, &ci),
+          1);
+    }
+    for (int k = 0; k < kFrames; ++k) {
+      T_ChunkInfo ci = Block(kRate, 1, k);
+      ASSERT_EQ(BigBuf_WriteSamples(single.get(), part, x.data() + perFrame * k, perFrame, &ci), 1);
+    }
+    const int values = static_cast<int>(blocks->WriteIndex.load());
+    ASSERT_EQ(values, static_cast<int>(single->WriteIndex.load()));
+    ASSERT_GT(values, 0);
+    std::vector<float> a(values), b(values);
+    int64_t ia = 0, ib = 0;
+    T_ChunkInfo info;
+    ASSERT_EQ(BigBuf_ReadSamples(blocks.get(), 0, values, &ia, &info, a.data()), values);
+    ASSERT_EQ(BigBuf_ReadSamples(single.get(), 0, values, &ib, &info, b.data()), values);
+    EXPECT_EQ(std::memcmp(a.data(), b.data(), sizeof(float) * values), 0);
   }
 }
 

@@ -140,40 +140,49 @@ class RingWriter {
 int WriteReal(T_BigBuffer* b, const float* src, int n, RingWriter* ring) {
   if (b->Decimation <= 1) {
     ring->StoreReals(src, n);
-  } else {
-    for (int k = 0; k < n; ++k) {
-      T_ComplexFloat out;
-      if (Decimator_ChainStep(b->Stages, b->NrStages, T_ComplexFloat{src[k], 0.0f}, &out)) {
-        ring->StoreReal(out.re);
-      }
-    }
+    return ring->Count();
+  }
+  // The decimator takes the values in pieces of its block size.
+  T_ComplexFloat values[DECIMATOR_BLOCK], out[DECIMATOR_BLOCK];
+  for (int start = 0; start < n; start += DECIMATOR_BLOCK) {
+    const int count = std::min(DECIMATOR_BLOCK, n - start);
+    for (int k = 0; k < count; ++k) values[k] = {src[start + k], 0.0f};
+    const int outputs = Decimator_ChainBlock(b->Stages, b->NrStages, values, count, out);
+    for (int k = 0; k < outputs; ++k) ring->StoreReal(out[k].re);
   }
   return ring->Count();
 }
 
-// Mixes n frames (I, Q at stride `stride`; Q null for real input) and decimates them.
+// Mixes frame k (I, Q at stride `stride`; Q null for real input) with the oscillator's next value.
+T_ComplexFloat Mix(const float* i, const float* q, int stride, int k, Oscillator* osc) {
+  osc->increment += osc->incrementStep;
+  float c = 1.0f;
+  float s = 0.0f;
+  if (osc->increment != 0.0) {
+    osc->phase = WrapPhase(osc->phase + osc->increment);
+    const int index = static_cast<int>(osc->phase) & kTableMask;
+    c = NcoCosineTable[index];
+    s = NcoCosineTable[(index + osc->quarter) & kTableMask];
+  }
+  const float x = i[k * stride];
+  if (q == nullptr) return {x * c, x * s};
+  const float qv = q[k * stride];
+  return {x * c - qv * s, qv * c + x * s};
+}
+
+// Mixes n frames and decimates them; the decimator takes them in pieces of its block size.
 void WriteComplex(T_BigBuffer* b, const float* i, const float* q, int stride, int n,
                   Oscillator* osc, RingWriter* ring) {
-  for (int k = 0; k < n; ++k) {
-    osc->increment += osc->incrementStep;
-    float c = 1.0f;
-    float s = 0.0f;
-    if (osc->increment != 0.0) {
-      osc->phase = WrapPhase(osc->phase + osc->increment);
-      const int index = static_cast<int>(osc->phase) & kTableMask;
-      c = NcoCosineTable[index];
-      s = NcoCosineTable[(index + osc->quarter) & kTableMask];
-    }
-    const float x = i[k * stride];
-    T_ComplexFloat y;
-    if (q == nullptr) {
-      y = {x * c, x * s};
-    } else {
-      const float qv = q[k * stride];
-      y = {x * c - qv * s, qv * c + x * s};
-    }
-    if (b->NrStages > 0 && !Decimator_ChainStep(b->Stages, b->NrStages, y, &y)) continue;
-    ring->StoreComplex(y);
+  if (b->NrStages <= 0) {
+    for (int k = 0; k < n; ++k) ring->StoreComplex(Mix(i, q, stride, k, osc));
+    return;
+  }
+  T_ComplexFloat mixed[DECIMATOR_BLOCK], out[DECIMATOR_BLOCK];
+  for (int start = 0; start < n; start += DECIMATOR_BLOCK) {
+    const int count = std::min(DECIMATOR_BLOCK, n - start);
+    for (int k = 0; k < count; ++k) mixed[k] = Mix(i, q, stride, start + k, osc);
+    const int outputs = Decimator_ChainBlock(b->Stages, b->NrStages, mixed, count, out);
+    for (int k = 0; k < outputs; ++k) ring->StoreComplex(out[k]);
   }
 }
 

@@ -2,6 +2,7 @@
 // calibrators' hook.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
@@ -16,6 +17,7 @@
 #include "analyser/digimodes/dcf77_dec.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/settings/digimode_config.h"
+#include "analyser/settings/sample_rates.h"
 #include "analyser/dsp/fftfilter/fft_filter_plugin.h"
 
 namespace {
@@ -117,6 +119,20 @@ void RemoveReferencePattern(float* reference, const T_ChunkInfo* ci) {
     PerAvg_Init(&averager, rate, period);
   }
   PerAvg_AddSamples(&averager, reference, ci);
+}
+
+// With the first analyser's "ApplyFOCalib" the oscillators of big buffers 0 and 1 stand at its
+// configured centre frequencies plus the frequency offset the calibrator measured; a value that
+// is already there (the offset did not change) is not written again.
+void MoveOscillatorsByFreqOffset() {
+  if (SOUND_Peers.FoCalGetOffset == nullptr || SndU().Fft[0].ApplyFOCalib == 0) return;
+  const double offset = SOUND_Peers.FoCalGetOffset();
+  const int second = SndU().Fft[0].Same4AllChnls != 0 ? 0 : 1;
+  for (const auto& [buffer, channel] : {std::pair{0, 0}, std::pair{1, second}}) {
+    T_BigBuffer* b = SoundModule.BigBuffers[buffer].load();
+    const double frequency = CFG_GetChannelCenterFreq(0, channel) + offset;
+    if (BigBuf_IsValid(b) && b->NcoFrequency.load() != frequency) b->NcoFrequency.store(frequency);
+  }
 }
 
 // Full scale into the sample point at which the next UTC second begins, in both channels.
@@ -230,5 +246,6 @@ void Chain_SampleRateCalibratorHook(int tapA, float* a, int tapB, float* b, T_Ch
     float* p = fo == tapA ? a : b;
     float* q = (u.FoCalibrator.ConnectTo & 0x100) != 0 ? (fo == tapA ? b : a) : nullptr;
     SOUND_Peers.SrCalProcessSamples(1, p, q, ci);
+    MoveOscillatorsByFreqOffset();
   }
 }

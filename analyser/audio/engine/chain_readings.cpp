@@ -28,3 +28,5 @@ double SOUND_GetInputResamplerRatio() {
   SoundUnlock();
   return ratio;
 }
+
+T_PeriodicAverager* SOUND_GetPulseAverager() { return &SoundModule.Chain.PeriodicAverager; }

@@ -5,6 +5,8 @@
 
 #include "analyser/signal/chunk_info.h"
 
+struct T_PeriodicAverager;
+
 // The block record of chain node `node` (0 .. SOUND_CHAIN_NODES - 1), as the last block left it;
 // a zeroed record for another number.
 T_ChunkInfo SOUND_GetNodeRecord(int node);
@@ -13,3 +15,6 @@ T_ChunkInfo SOUND_GetNodeRecord(int node);
 void SOUND_GetBlackboxOutputRange(int box, double* low, double* high);
 // The input resampler's rate ratio (input rate / output rate); 0 while it has not run.
 double SOUND_GetInputResamplerRatio();
+// The periodic averager that rebuilds the calibrator's reference pulse for its subtraction; it
+// lives as long as the program, and its calls lock it against the sound thread.
+T_PeriodicAverager* SOUND_GetPulseAverager();

@@ -57,6 +57,9 @@ void BM_RealStereo(benchmark::State& state) { WriteAndRead(state, BIGBUF_REAL, 1
 void BM_MixedAndDecimatedBy16Stereo(benchmark::State& state) {
   WriteAndRead(state, BIGBUF_REAL_TO_COMPLEX, 16, 12000.0);
 }
+void BM_RealDecimatedBy16Stereo(benchmark::State& state) {
+  WriteAndRead(state, BIGBUF_REAL, 16, 0.0);
+}
 void BM_MixedStereo(benchmark::State& state) {
   WriteAndRead(state, BIGBUF_REAL_TO_COMPLEX, 1, 12000.0);
 }
@@ -66,3 +69,4 @@ void BM_MixedStereo(benchmark::State& state) {
 BENCHMARK(BM_RealStereo);
 BENCHMARK(BM_MixedStereo);
 BENCHMARK(BM_MixedAndDecimatedBy16Stereo);
+BENCHMARK(BM_RealDecimatedBy16Stereo);

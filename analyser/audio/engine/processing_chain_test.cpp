@@ -12,6 +12,7 @@
 
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/engine/audio_settings.h"
+#include "analyser/audio/engine/big_buffer.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/engine_registration.h"
 #include "analyser/audio/engine/engine_test_support.h"
@@ -185,6 +186,46 @@ TEST_F(ChainRunTest, PeriodicPatternIsRemovedOnlyWhenAsked) {
   g_Calls.Period = 0.0;  // switched off
   RunBlock(pulses);
   EXPECT_FLOAT_EQ(Out(CHUNK_L2)[0], 0.5f);
+}
+
+// The frequency-offset calibrator at its tap: with the first analyser's "ApplyFOCalib" the
+// oscillators of big buffers 0 and 1 follow its measured offset from the configured centres;
+// without it they stay where the settings put them.
+TEST_F(ChainRunTest, FrequencyOffsetMovesTheBigBuffersOscillators) {
+  UConfig.FoCalibrator.Enabled = 1;
+  UConfig.FoCalibrator.ConnectTo = TAP_L1;
+  T_FftConfig& fft = UConfig.Fft[0];
+  fft.Same4AllChnls = 0;
+  for (int c = 0; c < 2; ++c) {
+    fft.Params[c].RateDivisor = 4;
+    fft.Params[c].ComplexFFT = 1;
+    fft.Params[c].CenterFrequency = 1000.0 + 500.0 * c;
+  }
+  Start();
+  for (int i = 0; i < 2; ++i) {
+    SoundModule.BigBuffers[i].store(BigBuf_Create(48000.0, 2, 8192));
+    SoundModule.BigBuffers[i].load()->NcoFrequency.store(100.0);
+  }
+  g_Calls = {};
+  g_Calls.Period = 0.25;  // the measured offset, Hz
+  SOUND_Peers.SrCalProcessSamples = [](int, const float*, const float*, T_ChunkInfo*) {};
+  SOUND_Peers.FoCalGetOffset = [] { return g_Calls.Period; };
+  const auto tone = [](int64_t i, int) { return Tone(1000.0, i); };
+  fft.ApplyFOCalib = 0;
+  RunBlock(tone);
+  EXPECT_EQ(SoundModule.BigBuffers[0].load()->NcoFrequency.load(), 100.0);
+  fft.ApplyFOCalib = 1;
+  RunBlock(tone);
+  EXPECT_EQ(SoundModule.BigBuffers[0].load()->NcoFrequency.load(), 1000.25);
+  EXPECT_EQ(SoundModule.BigBuffers[1].load()->NcoFrequency.load(), 1500.25);
+  g_Calls.Period = -0.5;
+  RunBlock(tone);
+  EXPECT_EQ(SoundModule.BigBuffers[0].load()->NcoFrequency.load(), 999.5);
+  UConfig.FoCalibrator.Enabled = 0;  // not fed: nothing moves
+  g_Calls.Period = 3.0;
+  RunBlock(tone);
+  EXPECT_EQ(SoundModule.BigBuffers[1].load()->NcoFrequency.load(), 1499.5);
+  for (int i = 0; i < 2; ++i) BigBuf_Delete(&SoundModule.BigBuffers[i]);
 }
 
 TEST_F(ChainRunTest, MarkOfEachUtcSecond) {

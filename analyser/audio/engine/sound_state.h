@@ -148,8 +148,12 @@ struct T_ChainState {
   int InputDecimatorDivisor = 1;
   CSoundDecimatingBuffer DacOutputBuffer;  // of the DA server (audio exchange through files)
   CSoundUpsamplingBuffer AudioMsgInput;    // what the file exchange and UDP messages feed
-  CSoundDecimatingBuffer Recorder;         // the recorder's, fed at its source tap
-  T_PeriodicAverager PeriodicAverager;     // removes the calibrator's reference pattern
+  // Frames the GUI thread entered into it and the sound thread read from it since its set-up;
+  // its block record's SampleIndex counts the frames entered before that block.
+  int64_t AudioMsgFramesEntered = 0;
+  int64_t AudioMsgFramesRead = 0;
+  CSoundDecimatingBuffer Recorder;      // the recorder's, fed at its source tap
+  T_PeriodicAverager PeriodicAverager;  // removes the calibrator's reference pattern
   std::atomic<int> SrCalReconfigure{0};
   std::atomic<int> FoCalReconfigure{0};
   std::atomic<int> MonitorCaptureRequest[2]{};  // input, output monitor: the GUI asks

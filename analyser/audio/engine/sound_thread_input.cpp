@@ -4,6 +4,7 @@
 
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/engine/audio_messages.h"
+#include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/processing_chain.h"
@@ -186,6 +187,10 @@ void ReadAudioMsgFifo(T_SoundLoop* loop, int chunkSize) {
   T_ChunkInfo read = t.Block;
   const int got = fifo.GetSamples(chunkSize, channels, 1, interleaved, &read);
   if (got <= 0) return;
+  // The block's time from the FIFO's: the sender's or the exchange file's, where they give one.
+  long double utc = 0.0L;
+  const bool timed = AudioMsg_TimeOfNextRead(read, SoundModule.Chain.AudioMsgFramesRead, &utc);
+  SoundModule.Chain.AudioMsgFramesRead += got;
   if (read.PrecSamplingRate > 0.0 &&
       !(read.PrecSamplingRate > 0.9 * t.InputRate && read.PrecSamplingRate < 1.1 * t.InputRate)) {
     RequestAudioSettingsUpdate();
@@ -198,6 +203,12 @@ void ReadAudioMsgFifo(T_SoundLoop* loop, int chunkSize) {
     if (channels == 2) right[i] = interleaved[i * channels + 1];
   }
   t.Block.NrSamplePoints = static_cast<uint32_t>(chunkSize);
+  if (timed) {
+    t.Block.UnixDateAndTime = utc;
+    t.Block.ValidityFlags |= CHUNK_INFO_TIME_VALID;
+    if (read.PrecSamplingRate > 0.0)
+      t.SampleClock = utc + chunkSize / static_cast<long double>(read.PrecSamplingRate);
+  }
   loop->GotInput = true;
   t.InputState.store(1);
 }

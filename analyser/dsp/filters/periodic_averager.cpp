@@ -155,6 +155,19 @@ double PerAvg_GetBin(T_PeriodicAverager* a, int i) {
   return Average(*a, i);
 }
 
+bool PerAvg_GetBinsAtTimes(T_PeriodicAverager* a, const double* times, int n, double* values) {
+  if (a == nullptr) return false;
+  std::lock_guard<std::mutex> guard(a->lock);
+  if (a->bins == nullptr || a->count <= 0) return false;
+  const double perSecond = BinsPerSecond(*a);
+  for (int k = 0; k < n; ++k) {
+    int i = static_cast<int>(times[k] * perSecond + 0.5) % a->count;
+    if (i < 0) i += a->count;
+    values[k] = Average(*a, i);
+  }
+  return true;
+}
+
 double PerAvg_BinToTime(T_PeriodicAverager* a, int i, int* unit) {
   if (unit != nullptr) *unit = PERAVG_UNIT_SECONDS;
   if (a == nullptr) return 0.0;

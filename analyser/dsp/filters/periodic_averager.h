@@ -52,6 +52,11 @@ int PerAvg_AddSamples(T_PeriodicAverager* averager, float* samples, const T_Chun
 // Average of bin i (taken modulo the bin count); an empty bin gives the average of its nearest
 // filled neighbours within 15 bins (0 when there are none). PERAVG_NO_BINS without bins.
 double PerAvg_GetBin(T_PeriodicAverager* averager, int i);
+// The averages at n times (s within the period, each to its rounded bin as PerAvg_TimeToBin
+// gives it) read in one go, so that they all come from the same state of the averager while the
+// sound thread goes on learning. False (values untouched) while it has no bins.
+bool PerAvg_GetBinsAtTimes(T_PeriodicAverager* averager, const double* times, int n,
+                           double* values);
 // Time of bin i within the period in seconds (*unit = PERAVG_UNIT_SECONDS); 0 without a rate.
 double PerAvg_BinToTime(T_PeriodicAverager* averager, int i, int* unit);
 // Bin of time t (s) within the period, rounded.

@@ -111,6 +111,15 @@ TEST(PeriodicAverager, EmptyBinsBorrowFromNeighboursAndIndicesWrap) {
   EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, 1264), 7.0);
   EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, -16), 7.0);  // = bin 1264
   EXPECT_DOUBLE_EQ(PerAvg_GetBin(&a, 1280 + 640), 5.0);
+  // Read at times in one go: the same bins as PerAvg_TimeToBin and PerAvg_GetBin give.
+  const double times[] = {0.005, 0.005 + 15 / 128000.0, 0.0099, 0.0, 0.01 + 0.005};
+  double values[5] = {};
+  ASSERT_TRUE(PerAvg_GetBinsAtTimes(&a, times, 5, values));
+  for (int k = 0; k < 5; ++k)
+    EXPECT_DOUBLE_EQ(values[k], PerAvg_GetBin(&a, PerAvg_TimeToBin(&a, times[k]))) << k;
+  EXPECT_DOUBLE_EQ(values[0], 5.0);
+  PerAvg_Destroy(&a);
+  EXPECT_FALSE(PerAvg_GetBinsAtTimes(&a, times, 5, values));
 }
 
 // A block whose timing is not trusted (neither calibrator off nor time precise) is still

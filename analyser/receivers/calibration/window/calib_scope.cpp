@@ -4,6 +4,7 @@
 #include <QPolygon>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #include <cstdio>
 #include <cstdlib>
 
@@ -204,17 +205,17 @@ bool CCalibScope::Draw(T_FREQ_CALIBRATOR* cal, const T_ScopeSettings& settings, 
   curve(nullptr, SCOPE_CURRENT_BINS);
 
   if (gps && settings.SubtractPulse && (settings.Options & SCOPE_OPT_SUBTRACTED_PULSE) != 0 &&
-      settings.Averager != nullptr && PerAvg_IsValid(settings.Averager)) {
-    CColumnPen pen(p, Rgb(SCOPE_RECONSTRUCTED_PULSE));
+      settings.Averager != nullptr) {
+    // The sound thread goes on learning: the pulse of all columns is read in one go.
     const double period =
         cal->PulseDetector.PulsePeriod > 0.0 ? cal->PulseDetector.PulsePeriod : 1.0;
-    for (int px = 0; px <= PlotWidth; ++px) {
-      const double t = std::fmod(PixelToX(px) + period, period);
-      const double y = PerAvg_GetBin(settings.Averager, PerAvg_TimeToBin(settings.Averager, t));
-      if (y <= PERAVG_NO_BINS) continue;
-      pen.Point(px, YToPixel(y));
+    std::vector<double> times(PlotWidth + 1), pulse(PlotWidth + 1);
+    for (int px = 0; px <= PlotWidth; ++px) times[px] = std::fmod(PixelToX(px) + period, period);
+    if (PerAvg_GetBinsAtTimes(settings.Averager, times.data(), PlotWidth + 1, pulse.data())) {
+      CColumnPen pen(p, Rgb(SCOPE_RECONSTRUCTED_PULSE));
+      for (int px = 0; px <= PlotWidth; ++px) pen.Point(px, YToPixel(pulse[px]));
+      pen.Flush();
     }
-    pen.Flush();
   }
 
   if (!gps) {

@@ -15,11 +15,14 @@
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/dsp/filters/periodic_averager.h"
 #include "analyser/receivers/calibration/calibration_test_support.h"
 #include "analyser/receivers/calibration/freq_calibrator.h"
 #include "analyser/receivers/calibration/pulse_messages.h"
 #include "analyser/receivers/calibration/sound_calibrators.h"
+#include "analyser/receivers/calibration/window/calib_scope.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
+#include "analyser/receivers/calibration/window/srcalib_window_peers.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -105,6 +108,71 @@ TEST(SRCalibThreads, TheWindowReadsWhileTheSoundThreadFeedsBothCalibrators) {
   EXPECT_GT(r.IntervalCount, 0);
   EXPECT_GE(r.PulseCount, 2);
   EXPECT_GT(SrCal_ReadResults(&SoundCalibrators.FreqOffset).MeasureCount, 0);
+  SOUND_Peers.SrCalFree();
+}
+
+// The reconstructed pulse over the scope: the window reads the periodic averager in one go
+// while a stand-in sound thread feeds the calibrator and, as the chain does, teaches the
+// averager the pulse it subtracts (restarting it once, as a change of rate does).
+T_PeriodicAverager PulseAverager;
+
+TEST(SRCalibThreads, TheReconstructedPulseIsDrawnWhileTheAveragerLearns) {
+  EnsureWidgetApplication();
+  SetCalibratorTestSettings(SRCAL_ALGO_GPS);
+  UConfig.SrCalibrator.SubtractPulseFromInput = 1;
+  UConfig.SrCalibrator.Options |= SCOPE_OPT_SUBTRACTED_PULSE;
+  SrCal_RegisterWithPeers();
+  SOUND_Peers.SrCalConfigure(SRCAL_SAMPLE_RATE);
+  SRCalibWindowPeers.PulseAverager = [] { return &PulseAverager; };
+  TSRCalibForm form;
+  form.FormShow();
+  form.show();
+  std::atomic<bool> started{false};
+  std::atomic<int> blocks{0};
+  SOUND_PublishSettings(true);
+  std::thread sound([&] {
+    SOUND_BecomeSettingsReader();
+    started = true;
+    std::vector<float> pps(kBlock), copy(kBlock);
+    for (int64_t first = 0; first < 8 * 48000; first += kBlock) {
+      SOUND_RefreshThreadSettings();
+      for (int i = 0; i < kBlock; ++i) pps[i] = Pulse(first + i);
+      T_ChunkInfo ci;
+      ChunkInfo_Init(&ci);
+      ci.NrSamplePoints = kBlock;
+      ci.SampleIndex = first;
+      ci.FullScaleValue = 1.0;
+      ci.ValidityFlags = CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID;
+      ci.UnixDateAndTime = 1.7e9 + first / kRate;
+      ci.PrecSamplingRate = kRate;
+      SOUND_Peers.SrCalProcessSamples(SRCAL_SAMPLE_RATE, pps.data(), nullptr, &ci);
+      if (first == 0 || first == 4 * 48000) PerAvg_Init(&PulseAverager, kRate, 1.0);
+      copy = pps;
+      PerAvg_AddSamples(&PulseAverager, copy.data(), &ci);
+      blocks.fetch_add(1);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  while (!started) std::this_thread::yield();
+  auto pulseDrawn = [&] {
+    const QImage& picture = form.Scope.Bitmap;
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (picture.pixel(x, y) == (0xFF000000u | SCOPE_RECONSTRUCTED_PULSE)) return true;
+    return false;
+  };
+  bool drawn = false;
+  while (blocks.load() < 8 * 48000 / kBlock) {
+    form.Timer1Timer();
+    form.Scope.RedrawRequest = true;
+    form.DrawScope();
+    drawn = drawn || pulseDrawn();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  sound.join();
+  EXPECT_TRUE(drawn);
+  SRCalibWindowPeers.PulseAverager = nullptr;
+  PerAvg_Destroy(&PulseAverager);
   SOUND_Peers.SrCalFree();
 }
 
