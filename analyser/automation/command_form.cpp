@@ -4,7 +4,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QFileDialog>
-#include <QInputDialog>
+#include <QDialog>
 #include <QLineEdit>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -193,17 +193,8 @@ void TCommandForm::BuildMenus(QMenuBar* bar) {
   });
   file->addAction("&Exit", this, [this] { close(); });
   QMenu* edit = bar->addMenu("&Edit");
-  edit->addAction("&Find", this,
-                  [this] {
-                    bool ok = false;
-                    const QString text =
-                        QInputDialog::getText(this, "Find", "Find what:", QLineEdit::Normal,
-                                              AnalyserTextToQString(UConfig.EditorFindText), &ok);
-                    if (ok) FindText(text);
-                  })
-      ->setShortcut(QKeySequence("Ctrl+F"));
-  edit->addAction("Find &again", this,
-                  [this] { FindText(AnalyserTextToQString(UConfig.EditorFindText)); })
+  edit->addAction("&Find", this, [this] { MI_FindClick(); })->setShortcut(QKeySequence("Ctrl+F"));
+  edit->addAction("Find &again", this, [this] { FindText(Ed_FindText->text()); })
       ->setShortcut(QKeySequence("F3"));
   edit->addAction("&Copy", Ed_Commands, &QTextEdit::copy);
   edit->addAction("&Paste", Ed_Commands, &QTextEdit::paste);
@@ -378,6 +369,25 @@ bool TCommandForm::FindText(const QString& text) {
   return true;
 }
 
+// The find dialog stays open beside the editor; its Find button searches on from the selection.
+void TCommandForm::MI_FindClick() {
+  if (FindDialog1 == nullptr) {
+    FindDialog1 = new QDialog(this);
+    FindDialog1->setWindowTitle("Find");
+    auto* layout = new QHBoxLayout(FindDialog1);
+    Ed_FindText = new QLineEdit(FindDialog1);
+    auto* find = new QPushButton("Find", FindDialog1);
+    layout->addWidget(Ed_FindText, 1);
+    layout->addWidget(find);
+    connect(find, &QPushButton::clicked, this, [this] { FindText(Ed_FindText->text()); });
+    connect(Ed_FindText, &QLineEdit::returnPressed, this,
+            [this] { FindText(Ed_FindText->text()); });
+  }
+  Ed_FindText->setText(AnalyserTextToQString(UConfig.EditorFindText));
+  FindDialog1->show();
+  FindDialog1->raise();
+}
+
 void TCommandForm::AddMessageLine(const char* text) {
   log_.Add(text);
   if (isVisible()) ShowLog();
@@ -464,6 +474,9 @@ void TCommandForm::SaveLayout() {
     p.Height = height();
     p.FormStyle = FORM_STYLE_NORMAL;
   }
+  if (Ed_FindText != nullptr)
+    std::snprintf(UConfig.EditorFindText, sizeof UConfig.EditorFindText, "%s",
+                  QStringToAnalyserText(Ed_FindText->text()).c_str());
   const QList<int> sizes = Splitter1->sizes();
   UConfig.CommandFormVSplit1 = sizes.isEmpty() ? -1 : sizes[0];
 }

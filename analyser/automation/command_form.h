@@ -15,6 +15,8 @@
 #include "analyser/common/widgets/edit_gutter.h"
 
 class QAction;
+class QDialog;
+class QLineEdit;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -47,6 +49,7 @@ class TCommandForm : public QWidget {
   bool SaveCommandFile(const std::string& path);
   // Searches the script behind the selection, with case; true when found (and selected).
   bool FindText(const QString& text);
+  void MI_FindClick();  // opens the find dialog with the last search text
 
   // A report for the log.
   void AddMessageLine(const char* text);
@@ -75,6 +78,8 @@ class TCommandForm : public QWidget {
   QPushButton* Btn_ClearMessages = nullptr;
   QSplitter* Splitter1 = nullptr;
   QTimer* Timer1 = nullptr;
+  QDialog* FindDialog1 = nullptr;
+  QLineEdit* Ed_FindText = nullptr;
   QMenu* Menu_Run = nullptr;
   QMenu* PM_Messages = nullptr;
   QAction* MI_Messages_PauseOutput = nullptr;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -142,6 +143,14 @@ TEST_F(CommandFormTest, SearchMatchesCaseAndStartsBehindTheSelection) {
   EXPECT_TRUE(form_->FindText("print"));
   EXPECT_EQ(form_->Ed_Commands->textCursor().blockNumber(), 2) << "Print is no match";
   EXPECT_FALSE(form_->FindText("print")) << "to the end only";
+  form_->MI_FindClick();
+  EXPECT_EQ(form_->Ed_FindText->text(), "print") << "the dialog proposes the last search";
+  form_->Ed_FindText->setText("Print");
+  form_->Ed_Commands->moveCursor(QTextCursor::Start);
+  emit form_->Ed_FindText->returnPressed();
+  EXPECT_EQ(form_->Ed_Commands->textCursor().blockNumber(), 1);
+  form_->SaveLayout();
+  EXPECT_STREQ(UConfig.EditorFindText, "Print");
 
   const std::string saved = folder_.path() + "/saved.txt";
   ASSERT_TRUE(form_->SaveCommandFile(saved));

@@ -38,7 +38,7 @@ QPointer<TExportForm> Form;
 
 constexpr int kCommandSlot = 5;
 constexpr int kMinShownRows = 5;
-constexpr int kHelpWindow = 1500;
+constexpr int kHelpWindow = 1500, kHelpFftName = 1501, kHelpCommands = 1502;
 const char kTimeFormat[] = "hh:mm:ss.s";
 
 T_ExpressionExportConfig& Definition() { return UConfig.ExpressionExport; }
@@ -206,6 +206,9 @@ QWidget* TExportForm::BuildFilesPage() {
     connect(test, &QPushButton::clicked, this, [this, line] { TestCommandLine(line); });
     row++;
   }
+  auto* help = new QPushButton("?", page);
+  connect(help, &QPushButton::clicked, this, [] { HELP_ShowHelpContext(kHelpCommands); });
+  grid->addWidget(help, row - 1, 4);
   grid->addWidget(Ed_TestResult2, row++, 0, 1, 4);
   grid->addWidget(Chk_UseInterval, row, 0);
   grid->addWidget(Ed_WriteInterval, row, 1);
@@ -262,7 +265,10 @@ QWidget* TExportForm::BuildFftPage() {
   grid->addWidget(new QLabel("Export file name:", page), row, 0);
   grid->addWidget(Ed_FftExportFileName, row, 1);
   grid->addWidget(Chk_FftActive, row, 2);
-  grid->addWidget(Lab_FftSize, row++, 3);
+  grid->addWidget(Lab_FftSize, row, 3);
+  auto* help = new QPushButton("?", page);
+  connect(help, &QPushButton::clicked, this, [] { HELP_ShowHelpContext(kHelpFftName); });
+  grid->addWidget(help, row++, 4);
   const std::pair<const char*, QWidget*> fields[] = {
       {"Date+Time format (for textfiles)", Ed_FftTimeFormat},
       {"File Format", CB_FftFileFormat},

@@ -264,6 +264,7 @@ QWidget* TPeriodicActionForm::BuildPeriodicPage() {
 QWidget* TPeriodicActionForm::BuildSchedulePage() {
   auto* page = new QWidget(this);
   page->setObjectName("TS_Schedule");
+  TS_Schedule = page;
   auto* grid = new QGridLayout(page);
   Chk_ScheduleActive = new QCheckBox("active", page);
   Ed_CountSkeds = new QSpinBox(page);
@@ -272,6 +273,7 @@ QWidget* TPeriodicActionForm::BuildSchedulePage() {
   Sg_Schedule->setHorizontalHeaderLabels({"Nr", "Time of day", "Action (macros)"});
   Sg_Schedule->verticalHeader()->hide();
   Sg_Schedule->horizontalHeader()->setStretchLastSection(true);
+  Sg_Schedule->viewport()->installEventFilter(this);
   Btn_TestScheduledAction = new QPushButton("Test line X ->", page);
   Ed_SchedTestResult = new QLineEdit(page);
   Lab_SA_CurrentTime = new QLabel(page);
@@ -293,6 +295,7 @@ QWidget* TPeriodicActionForm::BuildSchedulePage() {
 QWidget* TPeriodicActionForm::BuildConditionsPage() {
   auto* page = new QWidget(this);
   page->setObjectName("TS_CondActions");
+  TS_CondActions = page;
   auto* grid = new QGridLayout(page);
   SG_ConditionalActions = new QTableWidget(kRows, 3, page);
   SG_ConditionalActions->setHorizontalHeaderLabels(
@@ -300,7 +303,6 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
   SG_ConditionalActions->verticalHeader()->hide();
   SG_ConditionalActions->setFont(QFont("Courier New", 9));
   SG_ConditionalActions->setItemDelegate(new CondActionsDelegate(SG_ConditionalActions));
-  SG_ConditionalActions->horizontalHeader()->setStretchLastSection(true);
   for (int r = 0; r < kRows; r++) {
     auto* nr = new QTableWidgetItem(QString::number(r + 1));
     nr->setFlags(Qt::ItemIsEnabled);
@@ -361,7 +363,13 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
             } else {
               toggle->setEnabled(false);
             }
-            menu.addAction("Help", [] { HELP_ShowHelpContext(1007); });
+            if (hoverWord_.empty()) {
+              menu.addAction("Help", [] { HELP_ShowHelpContext(1007); });
+            } else {
+              const std::string word = hoverWord_;
+              menu.addAction(QString("Show help on \"%1\"").arg(Q(word.c_str())),
+                             [word] { HELP_ShowTopicFile("interpr.htm", word.c_str()); });
+            }
             if (menu.exec(SG_ConditionalActions->viewport()->mapToGlobal(at)) == toggle)
               ToggleBreakpoint(row);
           });
@@ -483,11 +491,17 @@ void TPeriodicActionForm::closeEvent(QCloseEvent* event) {
 }
 
 bool TPeriodicActionForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == SG_ConditionalActions->viewport() && event->type() == QEvent::MouseMove) {
+  if (SG_ConditionalActions && watched == SG_ConditionalActions->viewport() &&
+      event->type() == QEvent::MouseMove) {
     SG_ConditionalActionsMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
   } else if (watched == Img_Preview && event->type() == QEvent::MouseButtonPress) {
     UpdatePreview();
     return true;
+  } else if (event->type() == QEvent::Resize && Sg_Schedule && watched == Sg_Schedule->viewport()) {
+    TS_ScheduleResize();
+  } else if (event->type() == QEvent::Resize && SG_ConditionalActions &&
+             watched == SG_ConditionalActions->viewport()) {
+    TS_CondActionsResize();
   }
   return QWidget::eventFilter(watched, event);
 }
@@ -496,6 +510,7 @@ void TPeriodicActionForm::SG_ConditionalActionsMouseMove(const QPoint& at) {
   const T_CondActionsView& v = CondActionsView;
   const int state = v.resultState ? *v.resultState : CONDACT_RESULT_EMPTY;
   bool shown = false;
+  hoverWord_.clear();
   const QModelIndex index = SG_ConditionalActions->indexAt(at);
   if (index.isValid() && index.column() >= 1 && state != 5 && state != CONDACT_RESULT_ERROR) {
     const std::string text = A(index.data().toString().left(1023));
@@ -512,6 +527,7 @@ void TPeriodicActionForm::SG_ConditionalActionsMouseMove(const QPoint& at) {
     while (onWord && end < static_cast<int>(text.size()) && word(text[end]) && end - start < 40)
       end++;
     const std::string name = text.substr(start, std::min(end - start, 80));
+    hoverWord_ = name;
     if (!name.empty() && CLI_IsLetter(static_cast<unsigned char>(name[0]))) {
       T_CLI_Context* context = CLI_GetContext(kConditionSlot, name.c_str());
       context->option_word = 1;  // evaluated only: no component acts
@@ -531,6 +547,30 @@ void TPeriodicActionForm::SG_ConditionalActionsMouseMove(const QPoint& at) {
     ShowResult("", CONDACT_BUTTON_FACE);
     if (v.resultState) *v.resultState = CONDACT_RESULT_EMPTY;
   }
+}
+
+// The time column takes 87 pixels and the action the rest, once the grid has room for it.
+void TPeriodicActionForm::TS_ScheduleResize() {
+  const int nr = Sg_Schedule->columnWidth(0);
+  const int room = Sg_Schedule->viewport()->width() - nr - 30;
+  if (room <= 200) return;
+  Sg_Schedule->setColumnWidth(1, 87);
+  Sg_Schedule->setColumnWidth(2, room - 87);
+}
+
+// The condition and reaction columns share the room in their proportion (1 : 2 while narrow).
+void TPeriodicActionForm::TS_CondActionsResize() {
+  QTableWidget* grid = SG_ConditionalActions;
+  const int room = grid->viewport()->width() - grid->columnWidth(0) - 30;
+  if (room <= 200) return;
+  int condition = grid->columnWidth(1), reaction = grid->columnWidth(2);
+  if (condition + reaction <= 200) {
+    condition = 1;
+    reaction = 2;
+  }
+  const int first = static_cast<int>(std::lround(room * condition / double(condition + reaction)));
+  grid->setColumnWidth(1, first);
+  grid->setColumnWidth(2, room - first);
 }
 
 void TPeriodicActionForm::FormActivate() {

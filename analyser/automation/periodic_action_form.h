@@ -83,6 +83,7 @@ class TPeriodicActionForm : public QWidget {
 
   // The controls, for the shell and for tests.
   QTabWidget* PageControl = nullptr;
+  QWidget *TS_Schedule = nullptr, *TS_CondActions = nullptr;
   QLineEdit *Ed_From = nullptr, *Ed_To = nullptr, *Ed_Interval = nullptr;
   QCheckBox* Chk_TimerActive = nullptr;
   QPlainTextEdit* Mem_PerActions = nullptr;
@@ -135,6 +136,8 @@ class TPeriodicActionForm : public QWidget {
   void LoadCapture();
   void StoreCapture();
   void PaintButton(QPushButton* button, bool yellow);
+  void TS_ScheduleResize();
+  void TS_CondActionsResize();
 
   std::unique_ptr<T_UserConfig> work_;
   int updating_ = 0;  // above 0 while the controls are filled
@@ -144,4 +147,5 @@ class TPeriodicActionForm : public QWidget {
   int stepShown_ = 0, pausedShown_ = 0;  // what the Step and Pause buttons show
   std::string conditionsFile_;
   std::string hoverExpression_;
+  std::string hoverWord_;  // the word under the mouse, for the popup's help item
 };

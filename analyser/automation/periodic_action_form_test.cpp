@@ -224,6 +224,9 @@ TEST_F(PeriodicActionFormTest, TheGridShowsTheDebuggersState) {
   d_.flags[4] = CONDACT_TRUE | CONDACT_REACTION_FAILED;
   form_->ToggleBreakpoint(5);
   QTableWidget* grid = form_->SG_ConditionalActions;
+  // The condition and reaction columns share the grid's room as 1 : 2.
+  const int room = grid->viewport()->width() - grid->columnWidth(0) - 30;
+  EXPECT_NEAR(grid->columnWidth(1), room / 3.0, 2.0);
   const QImage picture = grid->grab().toImage();
   EXPECT_EQ(CellColour(grid, picture, 1, 0, 3, 3), QColor(255, 255, 0)) << "stop row";
   EXPECT_EQ(CellColour(grid, picture, 2, 1, 3, 3), QColor(255, 0, 0)) << "failed condition";
