@@ -459,6 +459,9 @@ void RegisterSettingsFiles(TAudalyx* form) {
     SaveWindowStatesToConfig();
     StoreSecondSpectrogramPlacement();
   };
+  p.StoreWindowSettings = [] {
+    if (TCircuitForm* circuit = TCircuitForm::Existing()) circuit->SaveWindowPosition();
+  };
   p.AfterLoadWindowStates = [] {
     if (UConfig.SecondSpectrogram.Visible <= 0 && SecondSpectrogramWindow() != nullptr)
       SecondSpectrogramWindow()->close();
