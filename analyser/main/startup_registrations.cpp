@@ -8,7 +8,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
-#include <QAction>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -450,7 +449,8 @@ void StoreSecondSpectrogramPlacement() {
 
 // What a settings file's save and load do to the main window and the windows it opens: the
 // window placements, the windows the file shows or closes, the terminals' Hell fonts, the main
-// window's palette controls and frequency fields, the cursor colours, the recent-files menu.
+// window's palette controls and frequency fields, the cursor colours. (The File menu shows the
+// recent files itself.)
 void RegisterSettingsFiles(TAudalyx* form) {
   static QPointer<TAudalyx> owner;
   owner = form;
@@ -493,16 +493,6 @@ void RegisterSettingsFiles(TAudalyx* form) {
       ShowDCF77Form();
     } else {
       CloseDCF77Form();
-    }
-  };
-  p.ShowRecentFiles = [](const char* const names[4]) {
-    if (owner == nullptr) return;
-    for (int i = 0; i < 4; ++i) {
-      const QString name = QString("MI_RecentFile%1").arg(i);
-      if (auto* item = owner->findChild<QAction*>(name)) {
-        item->setText(AnalyserTextToQString(names[i]));
-        item->setVisible(names[i][0] != '\0');
-      }
     }
   };
 }
