@@ -419,8 +419,12 @@ void RegisterSpectrumPlayer() {
 }
 
 // The second spectrogram: the second analyser's big buffer and its re-creation, the circuit's
-// choice of that analyser's input, the configuration dialog's pages, the display's dB offset.
-void RegisterSecondSpectrogram() {
+// choice of that analyser's input, the configuration dialog's pages, the display's dB offset;
+// the circuit window's menu opens it.
+void RegisterSecondSpectrogram(TAudalyx* form) {
+  static QPointer<TAudalyx> owner;
+  owner = form;
+  CircuitForm_Peers.ShowSecondSpectrogram = [] { ShowSecondSpectrogram(owner); };
   T_ScndGramPeers& p = ScndGram.peers;
   p.BigBuffer = [] { return SoundModule.BigBuffers[4].load(); };
   p.InitBigBuffers = InitBigBuffers;
@@ -569,6 +573,6 @@ void Startup_RegisterModules(TAudalyx* form) {
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   RegisterInterpreterPeers(form);
-  RegisterSecondSpectrogram();
+  RegisterSecondSpectrogram(form);
   RegisterSettingsFiles(form);
 }
