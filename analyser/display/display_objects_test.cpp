@@ -369,7 +369,7 @@ TEST_F(MainWindowObjects, TheWaterfall) {
   d.Channels[3].FreqMax = 3000;
   d.Channels[2].ColorPalContrast = 40;
   T_AnalyserDisplayState& w = SpecDispState.Analysers[0];
-  w.llLinesDrawn = 5000000000LL;
+  SPECDISP_Peers.WaterfallLinesMade = [] { return int64_t{5000000000}; };
   w.iLineCapacity = 400;
   w.iCurrentLine = 17;
   w.iRedrawLine = -1;

@@ -144,6 +144,8 @@ struct T_DisplayPeers {
   intptr_t (*MessageWindowHandle)() = nullptr;
   // A line of the start-up window (the tool windows tell what they make); empty: not shown.
   void (*ShowStartupText)(const char* text) = nullptr;
+  // The waterfall lines the first analyser made since the start; empty: 0.
+  int64_t (*WaterfallLinesMade)() = nullptr;
   // The 3D view that water.clear empties with the 3D style; null: none.
   T_WfBmp* View3D = nullptr;
 };

@@ -73,7 +73,9 @@ double Read(const T_CLI_Context* context, int member, int n) {
     case kBrightness:
       return channel.ColorPalBrightness;
     case kCount:
-      return static_cast<double>(w.llLinesDrawn);
+      return SPECDISP_Peers.WaterfallLinesMade
+                 ? static_cast<double>(SPECDISP_Peers.WaterfallLinesMade())
+                 : 0.0;
     case kAverageCount:
       return n < SPECDISP_ANALYSERS ? SpecDispState.WaterfallAverages[n].iCount : 0;
     case kAverageMax: {

@@ -91,6 +91,7 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
     MainObjects.Display.fScaleOutdated = true;
     ResetDisplayHistory(&SpecDispState.Analysers[0]);
   };
+  p.WaterfallLinesMade = [] { return Analysis.llLinesMade; };
   p.DisplayAreaSize = [](int* width, int* height) {
     *width = MainObjects.Display.GrpSpectraWidth;
     *height = MainObjects.Display.GrpSpectraHeight;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "analyser/audio/circuit/script_flags.h"
+#include "analyser/audio/engine/arbitrary_waveform.h"
 #include "analyser/audio/engine/sound_init.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/window_text.h"
@@ -102,6 +103,7 @@ int LoadSettingsFile(QWidget*, const char* fileName, int sectionMask) {
   LoadReferenceSpectrum();
   Call(SettingsFilesPeers.AfterLoadModules);
   SOUND_ApplyConfig();
+  TestGen_ReloadArbWaveform();
   BringDisplaysIntoLine();
   Call(SettingsFilesPeers.AfterLoadOtherWindows);
   RequestAudioDeviceReinit();

@@ -15,8 +15,8 @@ struct T_SettingsFilesPeers {
   void (*StoreWindowPlacements)() = nullptr;
   void (*StoreWindowSettings)() = nullptr;
   // After a load, in this order: the second spectrogram closed unless its placement is visible,
-  // the watch window's list and the stored window states; the terminals' Hell fonts, the test
-  // generator's waveform and the graph's amplitude range; the main window's controls for
+  // the watch window's list and the stored window states; the terminals' Hell fonts and the
+  // graph's amplitude range; the main window's controls for
   // palette index p (brightness, contrast, frequency), the cursor text colours and the compass;
   // the receiver panels, the second spectrogram, the scope and the time-signal window by their
   // settings.

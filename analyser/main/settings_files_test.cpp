@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analyser/audio/circuit/script_flags.h"
+#include "analyser/audio/engine/arbitrary_waveform.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_state.h"
@@ -169,8 +170,8 @@ TEST_F(SettingsFiles, AFileThatIsNotReadGivesZeroAndTheStepsStillRun) {
 }
 
 // After a load: the VFO frequency on the displays, every script change flag set, the error
-// status cleared, the reference spectrum read from its file, the legend drawn anew, the audio
-// devices asked to re-initialise.
+// status cleared, the reference spectrum read from its file, the generator's waveform made anew,
+// the legend drawn anew, the audio devices asked to re-initialise.
 TEST_F(SettingsFiles, ALoadBringsTheDisplaysAndTheEngineIntoLine) {
   SpecDisp_Init();
   ScriptFlags_Init();
@@ -182,6 +183,9 @@ TEST_F(SettingsFiles, ALoadBringsTheDisplaysAndTheEngineIntoLine) {
   ASSERT_EQ(SpecFile_Save(path, reference), 1);
   DeleteSpectrum(&reference);
   UConfig.Sdr.NcoFreqHz = 7050000;
+  std::snprintf(UConfig.Generator.ArbitraryWaveformFormula,
+                sizeof UConfig.Generator.ArbitraryWaveformFormula, "x*2");
+  ArbWave_Clear(8);
   UConfig.SpectrumRefVisible = 1;
   std::snprintf(UConfig.SpectrumRefFileName, sizeof UConfig.SpectrumRefFileName, "ref.txt");
   ASSERT_EQ(SaveSettingsFile(&host_, "lined_up"), 1);
@@ -201,6 +205,7 @@ TEST_F(SettingsFiles, ALoadBringsTheDisplaysAndTheEngineIntoLine) {
   EXPECT_EQ(SpectrumFloats(SpecDispState.pRefSpectrum)[2], -22.0f);
   EXPECT_EQ(MainObjects.Display.Img_ColorLegend.Bitmap.width(), 64);
   EXPECT_EQ(SoundModule.DeviceReinitRequested.load(), 1);
+  EXPECT_EQ(ArbWave_GetPoint(4), 1.0f);  // the generator's waveform made again from its formula
   EXPECT_EQ(steps_, 2);
   DeleteSpectrum(&SpecDispState.pRefSpectrum);
   ScriptFlags_Exit();

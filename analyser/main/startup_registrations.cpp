@@ -10,7 +10,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QMessageBox>
-#include <QAction>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -434,8 +433,12 @@ void RegisterMacroButtons() { CLI_RegisterHandler(CLI_HANDLER_BUTTON, EvalButton
 // The command window, the timed and conditional actions, the captures and the exports.
 void RegisterAutomation(TAudalyx* form) { Automation_RegisterWithMain(form); }
 // The second spectrogram: the second analyser's big buffer and its re-creation, the circuit's
-// choice of that analyser's input, the configuration dialog's pages, the display's dB offset.
-void RegisterSecondSpectrogram() {
+// choice of that analyser's input, the configuration dialog's pages, the display's dB offset;
+// the circuit window's menu opens it.
+void RegisterSecondSpectrogram(TAudalyx* form) {
+  static QPointer<TAudalyx> owner;
+  owner = form;
+  CircuitForm_Peers.ShowSecondSpectrogram = [] { ShowSecondSpectrogram(owner); };
   T_ScndGramPeers& p = ScndGram.peers;
   p.BigBuffer = [] { return SoundModule.BigBuffers[4].load(); };
   p.InitBigBuffers = InitBigBuffers;
@@ -464,7 +467,8 @@ void StoreSecondSpectrogramPlacement() {
 
 // What a settings file's save and load do to the main window and the windows it opens: the
 // window placements, the windows the file shows or closes, the terminals' Hell fonts, the main
-// window's palette controls and frequency fields, the cursor colours, the recent-files menu.
+// window's palette controls and frequency fields, the cursor colours. (The File menu shows the
+// recent files itself.)
 void RegisterSettingsFiles(TAudalyx* form) {
   static QPointer<TAudalyx> owner;
   owner = form;
@@ -472,6 +476,9 @@ void RegisterSettingsFiles(TAudalyx* form) {
   p.StoreWindowPlacements = [] {
     SaveWindowStatesToConfig();
     StoreSecondSpectrogramPlacement();
+  };
+  p.StoreWindowSettings = [] {
+    if (TCircuitForm* circuit = TCircuitForm::Existing()) circuit->SaveWindowPosition();
   };
   p.AfterLoadWindowStates = [] {
     if (UConfig.SecondSpectrogram.Visible <= 0 && SecondSpectrogramWindow() != nullptr)
@@ -504,16 +511,6 @@ void RegisterSettingsFiles(TAudalyx* form) {
       ShowDCF77Form();
     } else {
       CloseDCF77Form();
-    }
-  };
-  p.ShowRecentFiles = [](const char* const names[4]) {
-    if (owner == nullptr) return;
-    for (int i = 0; i < 4; ++i) {
-      const QString name = QString("MI_RecentFile%1").arg(i);
-      if (auto* item = owner->findChild<QAction*>(name)) {
-        item->setText(AnalyserTextToQString(names[i]));
-        item->setVisible(names[i][0] != '\0');
-      }
     }
   };
 }
@@ -611,7 +608,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterAutomation(form);
   RegisterInterpreterPeers(form);
   Startup_RegisterWebPages(form);
-  RegisterSecondSpectrogram();
+  RegisterSecondSpectrogram(form);
   RegisterSettingsFiles(form);
   Startup_RegisterToolWindows(form);
 }
