@@ -31,6 +31,8 @@
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 
+static int SdrIqStartStop(int start);
+
 namespace {
 
 T_AudioSettingsState& A() { return SoundModule.Audio; }
@@ -256,7 +258,7 @@ void InitAudioDevices() {
     }
   }
   if (A().ExchangeReader.IsInputOpen() != 0) A().ExchangeReader.CloseFile("re-init");
-  StartSdrIq(0);
+  SdrIqStartStop(0);
   A().InputOpenFailed.store(0);
   SoundInOpen();
   A().OutputOpenFailed.store(0);
@@ -282,7 +284,7 @@ void SoundInOpen() {
   ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1.0, "Opening or re-opening %s for input",
                           CFG_AudioDeviceTypeName(inClass));
   A().InputDeviceClass = inClass;
-  if (inClass != AUDIO_DEVICE_SDR_IQ) StartSdrIq(0);
+  if (inClass != AUDIO_DEVICE_SDR_IQ) SdrIqStartStop(0);
   if (inClass != AUDIO_DEVICE_PERSEUS && SOUND_Peers.ReceiverStop != nullptr)
     SOUND_Peers.ReceiverStop(AUDIO_DEVICE_PERSEUS);
   if (inClass == AUDIO_DEVICE_STREAM || inClass == AUDIO_DEVICE_NONE) return;
@@ -291,7 +293,7 @@ void SoundInOpen() {
     return;
   }
   if (inClass == AUDIO_DEVICE_SDR_IQ) {
-    if (StartSdrIq(1) == 0) {
+    if (SdrIqStartStop(1) == 0) {
       A().InputOpenFailed.store(1);
       ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "Error configuring SDR-IQ !");
     }
@@ -368,7 +370,8 @@ void SoundOutOpen() {
       sound->GetOutputBufferSize(), sound->GetNumOutputBuffers());
 }
 
-int StartSdrIq(int start) {
+// Starts (1) or stops (0) the SDR-IQ through the receivers' peers; the running state.
+static int SdrIqStartStop(int start) {
   if (start == 0) {
     if (SOUND_Peers.ReceiverStop != nullptr) SOUND_Peers.ReceiverStop(AUDIO_DEVICE_SDR_IQ);
     return 1;

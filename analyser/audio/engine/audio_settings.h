@@ -26,8 +26,6 @@ void InitBigBuffers(int groups);
 void SetTapSampleRates();
 int GetChainBufferCount(int stage);
 int GetFileInputOpenMode();
-// Starts (1) or stops (0) the SDR-IQ; the running state.
-int StartSdrIq(int start);
 // A UDP datagram or a message of the audio exchange into the audio-message FIFO.
 void AudioMsg_CheckAndEnter(const uint8_t* datagram, int length);
 void AudioMsg_EnterSamples(const uint8_t* message, const int16_t* samples, int bytes);
