@@ -124,8 +124,10 @@ QMessageBox::StandardButton Ask(QWidget* w, const char* text) {
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// The sound thread made and started again, as at start-up.
 void StartProcessing() {
-  if (SPECMAIN_Peers.StartProcessing) SPECMAIN_Peers.StartProcessing();
+  if (!SPECMAIN_Peers.CreateSoundThread || SPECMAIN_Peers.CreateSoundThread() != 1) return;
+  if (SPECMAIN_Peers.ResumeSoundThread) SPECMAIN_Peers.ResumeSoundThread();
 }
 
 // ---- the longer set-ups ----

@@ -27,6 +27,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/settings_files.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/user_menu_editor.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -178,7 +179,9 @@ void TAudalyx::MI_QSetClick() {
 void TAudalyx::QSMenu_UserDefinedClick() {
   const int entry = CFG_FindUserMenuByName();
   SaveWindowStatesToConfig();
-  if (SPECMAIN_Peers.ShowMenuDefForm) SPECMAIN_Peers.ShowMenuDefForm(this, entry);
+  TMenuDefForm form(this);
+  if (entry >= 0) form.iMenuNumber = entry;
+  form.exec();
 }
 
 void TAudalyx::QSMenu_FactorySettingsClick() {

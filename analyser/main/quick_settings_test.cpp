@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -20,6 +21,8 @@
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/common/widgets/yes_no_dialog.h"
+#include "analyser/main/adapt_config.h"
+#include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/quick_settings.h"
 #include "analyser/main/specmain_peers.h"
@@ -262,6 +265,20 @@ TEST_F(QuickSettings, FactoryResetAnsweredNoChangesNoByte) {
   EXPECT_EQ(ReadWholeFile(before), ReadWholeFile(after));
 }
 
+TEST_F(QuickSettings, FactoryResetAnsweredYesRestoresTheDefaults) {
+  UConfig.ExpressionExport.Active = 3;
+  UConfig.Display[0].Channels[0].FreqMax = 123;
+  MainObjects.Display.iSelectedChannel = 2;
+  DisplayUpdateMask = 0;
+  Answer(QMessageBox::Yes);
+  Trigger("QSMenu_FactorySettings");
+  EXPECT_EQ(UConfig.ExpressionExport.Active, 0);
+  EXPECT_NE(UConfig.Display[0].Channels[0].FreqMax, 123);
+  EXPECT_EQ(MainObjects.Display.iSelectedChannel, 0);
+  EXPECT_DOUBLE_EQ(UConfig.FftGraphFmax, UConfig.SampleRate / 2);
+  EXPECT_EQ(DisplayUpdateMask & 0xFFFD, 0xFFFD);  // everything redone (AdaptConfig took 0x2)
+}
+
 TEST_F(QuickSettings, UserEntriesShowTheirTextsOrForRent) {
   for (T_UserMenuEntry& e : UserMenuEntries) e = T_UserMenuEntry{};
   std::strcpy(UserMenuEntries[0].MenuText, "Meteors");
@@ -277,6 +294,22 @@ TEST_F(QuickSettings, UserEntriesShowTheirTextsOrForRent) {
   EXPECT_FALSE(form->findChild<QAction*>("QSMenu_User2")->isChecked());
   EXPECT_EQ(third->text(), "for rent #3");
   EXPECT_FALSE(third->isEnabled());
+}
+
+TEST_F(QuickSettings, TheMenuEditorStartsOnTheCurrentEntry) {
+  for (T_UserMenuEntry& e : UserMenuEntries) e = T_UserMenuEntry{};
+  std::strcpy(UserMenuEntries[3].MenuText, "Meteors");
+  std::strcpy(UConfig.MenuText, "Meteors");
+  QString shown, number;
+  WhenShown("MenuDefForm", [&](QWidget* w) {
+    shown = w->findChild<QLineEdit*>("Ed_MenuText")->text();
+    number = w->findChild<QLineEdit*>("Ed_MenuNr")->text();
+    w->close();  // the close box writes nothing
+  });
+  Trigger("QSMenu_UserDefined");
+  EXPECT_EQ(shown, "Meteors");
+  EXPECT_EQ(number, "4");
+  EXPECT_TRUE(form->findChildren<QDialog*>("MenuDefForm").isEmpty());  // deleted again
 }
 
 TEST_F(QuickSettings, MusicalNotesLabelTheScaleWithThe88PianoKeys) {
