@@ -117,6 +117,8 @@ class TAudalyx : public QMainWindow {
   void Img_FreqMarkerMouseDown(QObject* sender, int button, QPoint screen);
   void Img_FreqMarkerMouseMove(QObject* sender, QPoint screen);
   void Img_FreqMarkerMouseUp();
+  // The marker settings page of the marker whose image was double-clicked.
+  void Img_FreqMarkerDblClick(QObject* sender);
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
   // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
