@@ -1,11 +1,14 @@
 // The items of the "Quick Settings" menu: each asks what its preset needs, runs the settings
 // store's preset, writes its own few settings and starts the follow-up.
+#include <unistd.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_thread.h"
@@ -99,11 +102,16 @@ void DownconverterFilter(double bandwidth, double centre) {
 void BlackBoxesOff() {
   for (T_BlackboxConfig& b : UConfig.Blackbox) b.CompType = 0;
 }
-void LoadProfile(QWidget* w, const char* name) {
+// A profile of the "configurations" folder; false (and nothing changed) when it is missing.
+bool LoadProfile(QWidget* w, const char* name) {
   char path[300];
   std::snprintf(path, sizeof path, "configurations/%s", name);
-  LoadSettingsFile(w, path, 2);
-  AddRecentSettingsFile(path);
+  return SpecMain_LoadProfile(w, path);
+}
+bool ProfileExists(const char* name) {
+  char path[600];
+  SettingsFiles_Expand((std::string("configurations/") + name).c_str(), path, sizeof path);
+  return access(path, F_OK) == 0;
 }
 void ReloadFrequencyLists() { FreqList_LoadFiles(UConfig.FrequencyListFile); }
 
@@ -473,18 +481,25 @@ void TAudalyx::MI_QS_NarrowCWFilterClick() {
   HideBottomBar(this);
 }
 void TAudalyx::MI_QS_ChirpRadarClick() {
-  if (!AskRate(this)) return;
-  LoadProfile(this, "ChirpRadar.usr");
+  // A missing profile is named before anything changes.
+  if (!ProfileExists("ChirpRadar.usr")) {
+    LoadProfile(this, "ChirpRadar.usr");
+    return;
+  }
+  if (!AskRate(this) || !LoadProfile(this, "ChirpRadar.usr")) return;
   ShowWindowByNumber(7, 1);
   HideBottomBar(this);
 }
 void TAudalyx::MI_QS_EbNaut_rxClick() {
+  if (!ProfileExists("EbNaut_Rcvr.usr")) {
+    LoadProfile(this, "EbNaut_Rcvr.usr");
+    return;
+  }
   if (SpecMain_IsSoundcardInput()) {
     UConfig.SampleRate = 48000;
     if (SpecMain_AskChangeSampleRate(this) == YESNO_CANCEL) return;
   }
-  LoadProfile(this, "EbNaut_Rcvr.usr");
-  HideBottomBar(this);
+  if (LoadProfile(this, "EbNaut_Rcvr.usr")) HideBottomBar(this);
 }
 void TAudalyx::QSMenu_IQWater48Click() { IqWater(48000); }
 void TAudalyx::QSMenu_IQWater96Click() {

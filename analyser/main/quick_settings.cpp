@@ -3,6 +3,7 @@
 #include "analyser/main/quick_settings.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <cstdio>
@@ -155,11 +156,25 @@ bool SpecMain_AskSrCalibration(QWidget* window) {
   return true;
 }
 
+bool SpecMain_LoadProfile(QWidget* window, const char* fileName) {
+  char path[600];
+  SettingsFiles_Expand(fileName, path, sizeof path);
+  if (!QFileInfo::exists(AnalyserTextToQString(path))) {
+    QMessageBox box(QMessageBox::Warning, "Audalyx",
+                    "Cannot find the settings file\n" + AnalyserTextToQString(path),
+                    QMessageBox::Ok, window);
+    box.setObjectName("QuickSettingsMessage");
+    box.exec();
+    return false;
+  }
+  LoadSettingsFile(window, fileName, 2);
+  AddRecentSettingsFile(fileName);
+  return true;
+}
+
 void SpecMain_LoadUserMenuEntry(QWidget* window, int index) {
   if (index < 0 || index >= CFG_USER_DEFINED_MENUS) return;
-  const char* file = UserMenuEntries[index].Filename;
-  LoadSettingsFile(window, file, 2);
-  AddRecentSettingsFile(file);
+  SpecMain_LoadProfile(window, UserMenuEntries[index].Filename);
 }
 
 void TAudalyx::MI_QSetClick() {
