@@ -23,6 +23,7 @@
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/reassigned_spectrogram.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
@@ -170,7 +171,7 @@ void SpecMain_SetupQrssTerminal(QWidget* w, int terminal, int dotSeconds, double
                 dotSeconds, dotSeconds, f);
   if (Ask(w, text) != QMessageBox::Yes) return;
   if (!DigimodeEngine.initialised) Digimode_Init();
-  Terminal_UpdateHellTxFont(0);
+  Terminal_UpdateHellTxFont(terminal);
   T_DigimodeConfig& t = DigimodeConfig[terminal];
   int options = (t.Modulation == 3 ? 0x1 : 0) | (t.pulse_shaping == 1 ? 0x2 : 0) |
                 (t.BeaconMode != 0 ? 0x4 : 0);
@@ -369,7 +370,7 @@ void NaturalSoundTail() {
   UpdateAll();
   if (UConfig.SoundThread.StartDigitalFilter != 0) ShowWindowByNumber(6, 1);
   AdaptConfig();
-  FilterCtrl_ApplyConfig();
+  FilterCtrl_UpdateFreqLimits();
   RequestAudioDeviceReinit();
 }
 
