@@ -363,5 +363,6 @@ void TAudalyx::AddQuickSettingsMenu() {
               [this] { QSMenu_UserDefinedClick(); });
   AddMenuItem(m, "QSMenu_FactorySettings", "Restore all factory settings",
               [this] { QSMenu_FactorySettingsClick(); });
+  m->setToolTipsVisible(true);  // the user entries' info texts
   connect(m, &QMenu::aboutToShow, this, [this] { MI_QSetClick(); });
 }
