@@ -38,6 +38,7 @@
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/neighbour_types.h"
+#include "analyser/settings/preset_blocks.h"
 #include "analyser/settings/receiver_rates.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/settings_paths.h"
@@ -116,14 +117,16 @@ bool ProfileExists(const char* name) {
 }
 void ReloadFrequencyLists() { FreqList_LoadFiles(UConfig.FrequencyListFile); }
 
-// The built-in settings of an FFT filter (those of the complete defaults).
+// The built-in settings of an FFT filter (those of the complete defaults), made aside; the
+// defaults also reset the digimode channels, which stay as they are.
 T_FftFilterConfig DefaultFilter() {
-  static T_UserConfig saved;
-  std::memcpy(&saved, &UConfig, sizeof saved);
-  CFG_SetDefaultSettings(0, 0, 0);
-  const T_FftFilterConfig filter = UConfig.FftFilter[0];
-  std::memcpy(&UConfig, &saved, sizeof saved);
-  return filter;
+  static T_UserConfig defaults;
+  static T_DigimodeConfig digimodes[DIGIMODE_CHANNELS];
+  std::memcpy(digimodes, DigimodeConfig, sizeof digimodes);
+  std::memset(&defaults, 0, sizeof defaults);
+  CFG_SetUserDefaults(defaults);
+  std::memcpy(DigimodeConfig, digimodes, sizeof digimodes);
+  return defaults.FftFilter[0];
 }
 
 QMessageBox::StandardButton Ask(QWidget* w, const char* text) {

@@ -162,8 +162,9 @@ TEST_F(QuickSettings, EachPresetWritesItsOwnKeys) {
        {12, 11025, 1, 3}},
       {"QSMenu_SdrIq_VLF",
        {"SDR.NcoFreqHz", "SOUNDCARD.SampleRate", "SOUNDCARD.NominalOutputSampleRate",
-        "DISPLAY.FreqMin", "DISPLAY.FreqMax", "SDR_IQ.FilterNr"},
-       {17000, 22050, 22050, -6000, 12000, 2}},
+        "DISPLAY.FreqMin", "DISPLAY.FreqMax", "SDR_IQ.FilterNr", "FILTER0.FftFilterFC",
+        "FILTER1.FftFilterBW", "FILTER1.FftFreqShift"},
+       {17000, 22050, 22050, -6000, 12000, 2, 650, 250, 6367}},
       {"QSMenu_PerseusIqWater500",
        {"PERSEUS.RFgain_dB", "PERSEUS.PreselectorNr", "PERSEUS.RefFrequency",
         "SOUNDCARD.SampleRate", "FFT_INPUT.NrOfSamples"},
@@ -187,7 +188,9 @@ TEST_F(QuickSettings, EachPresetWritesItsOwnKeys) {
   };
   for (const auto& c : cases) {
     CFG_SetDefaultSettings(0, 0, 0);
+    DigimodeConfig[2].symbol_rate = 31.25;
     Trigger(c.item);
+    EXPECT_DOUBLE_EQ(DigimodeConfig[2].symbol_rate, 31.25) << c.item;
     const std::vector<double> v = SavedValues(c.keys);
     ASSERT_EQ(v.size(), c.values.size()) << c.item;
     for (size_t i = 0; i < v.size(); ++i)
