@@ -279,3 +279,34 @@ TEST_F(DirectionFinder, ADelayedSecondChannelGivesTheAzimuthOfItsPhaseStep) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DirectionFinder, SelectingTheInputKeepsLeftAndRightTapsOnly) {
+  const struct {
+    int ch1, ch2;      // taps before
+    int want1, want2;  // after
+  } cases[] = {{5, 8, 5, 8}, {2, 1, 1, 2}, {9, 10, 9, 10}, {0, 11, 1, 2}};
+  for (const auto& c : cases) {
+    cfg_->ConnectSpectrumTo = c.ch1;
+    cfg_->ConnectSpectrumCh2To = c.ch2;
+    cfg_->ConnectSpectrumTo_Q = 3;
+    cfg_->ConnectSpectrumCh2To_Q = 4;
+    cfg_->Params[0].ComplexFFT = 2;
+    cfg_->Params[0].NeedPhaseInfo = 0;
+    UConfig.SoundThread.ADC_Channels = 1;
+    UConfig.SoundThread.ChainBothChannels = 1;
+    RDF_SelectInputMode();
+    EXPECT_EQ(cfg_->ConnectSpectrumTo, c.want1) << c.ch1;
+    EXPECT_EQ(cfg_->ConnectSpectrumCh2To, c.want2) << c.ch2;
+    EXPECT_EQ(cfg_->ConnectSpectrumTo_Q, 0);
+    EXPECT_EQ(cfg_->ConnectSpectrumCh2To_Q, 0);
+    EXPECT_EQ(cfg_->Params[0].ComplexFFT, 0);
+    EXPECT_EQ(cfg_->Params[0].NeedPhaseInfo, 1);
+    EXPECT_EQ(UConfig.SoundThread.ADC_Channels, 2);
+    EXPECT_EQ(UConfig.SoundThread.ChainBothChannels, 0);
+    EXPECT_EQ(UConfig.Display[0].Channels[0].ColorPalContrast, 127);
+  }
+}
+
+}  // namespace

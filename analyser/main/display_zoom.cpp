@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/display/display_form.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_ranges.h"
@@ -10,6 +9,7 @@
 #include "analyser/display/freq_scale_image.h"
 #include "analyser/display/waterfall_colours.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/numeric_fields.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
 
@@ -51,27 +51,14 @@ void ZoomIn(T_DisplayForm* form, int channel, double x) {
 
 }  // namespace
 
-int AskToTurnOffOnePixelPerBin(int channel) {
-  if (channel < 0 || channel >= CFG_DISPLAY_PARTS) return 0;
-  if (!Channel(channel).OnePixelPerBin) return 1;
-  const int answer = YesNo_Run("Audalyx",
-                               "For the requested operation,\r\nit is necessary to turn off the "
-                               "option\r\n   \"One Pixel per FFT bin\"  .\r\nTurn that option off "
-                               "now ?",
-                               nullptr, nullptr, 0);
-  if (answer != YESNO_YES) return 0;
-  Channel(channel).OnePixelPerBin = 0;
-  return 1;
-}
-
 void SpecMain_ZoomInAt(T_DisplayForm* form, int channel, double frequency) {
-  if (!AskToTurnOffOnePixelPerBin(channel)) return;
+  if (!AskToTurnOffOnePixelPerBin(Audalyx, channel)) return;
   ZoomIn(form, channel >= 0 && channel <= 1 ? channel : 0, frequency);
 }
 
 void SpecMain_ZoomInOnClicked(T_DisplayForm* form, int channel, double clicked) {
   channel = ValidChannel(channel);
-  if (!AskToTurnOffOnePixelPerBin(channel)) return;
+  if (!AskToTurnOffOnePixelPerBin(Audalyx, channel)) return;
   ZoomIn(form, channel, clicked - CLI_GetVfoFrequency(0, channel));
 }
 
@@ -103,7 +90,8 @@ void SpecMain_ZoomOut(T_DisplayForm* form, int kind, int complete, int channel) 
   f1 = std::max(f1, lo);
   f2 = std::min(f2, hi);
   if (Audalyx) Audalyx->UpdateSpectrumMarkerFrame(0x2);
-  if (AskToTurnOffOnePixelPerBin(channel)) SetDisplayFreqRange(form, channel, f1, f2, 0, kRepaint);
+  if (AskToTurnOffOnePixelPerBin(Audalyx, channel))
+    SetDisplayFreqRange(form, channel, f1, f2, 0, kRepaint);
   if (kind == ZOOM_OUT_FREQ_AND_AMPL) SetDisplayAmplitudeRange(form, channel, a1, a2);
 }
 

@@ -21,10 +21,6 @@ struct T_ZoomHistory {
 
 extern T_ZoomHistory ZoomHistory;
 
-// Whether the range of the channel may change: 0 for channels 6 and above, 1 when its one pixel
-// per bin is off; else the question whether to turn it off (Yes turns it off and gives 1).
-int AskToTurnOffOnePixelPerBin(int channel);
-
 // Zooms in to a tenth of the span around the frequency (Hz, without the VFO); the check asks
 // for the channel, the range goes to the channel (0 when outside 0..1).
 void SpecMain_ZoomInAt(T_DisplayForm* form, int channel, double frequency);

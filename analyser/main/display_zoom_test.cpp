@@ -4,16 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <QMessageBox>
 #include <QPushButton>
 #include <cstring>
 
-#include "analyser/common/widgets/small_dialogs.h"
 #include "analyser/common/widgets/widget_test_support.h"
-#include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/display/display_form.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
+#include "analyser/main/numeric_fields.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -36,7 +36,6 @@ class DisplayZoom : public ::testing::Test, public WidgetApplication {
     form_.GrpSpectraHeight = 400;
     ArrangeDisplayImages(&form_, ARRANGE_CLEAR_WATERFALL);
     ZoomHistory = T_ZoomHistory{};
-    SmallDialogs_Create(&owner_);
   }
   void TearDown() override {
     SetAnalysedFileRate(0);
@@ -48,7 +47,6 @@ class DisplayZoom : public ::testing::Test, public WidgetApplication {
     Channel(c).FreqMax = f2;
   }
   T_DisplayForm form_;
-  QWidget owner_;
   T_UserConfig saved_;  // the settings of the tests that follow
 };
 
@@ -143,27 +141,27 @@ TEST_F(DisplayZoom, TheFreqTabButtons) {
 
 TEST_F(DisplayZoom, OnePixelPerBinIsLeftOnlyOnYes) {
   const struct {
-    const char* button;
+    QMessageBox::StandardButton button;
     bool changed;
-  } cases[] = {{"BtnNo", false}, {"BitBtn1", false}, {"BtnYes", true}};
+  } cases[] = {{QMessageBox::No, false}, {QMessageBox::Cancel, false}, {QMessageBox::Yes, true}};
   for (const auto& c : cases) {
     SetRange(0, 1000, 3000);
     Channel(0).OnePixelPerBin = 1;
     Channel(0).AmplMin = -60;
     Channel(0).AmplMax = -40;
     QString question;
-    WhenShown("YesNoForm", [&](QWidget* w) {
-      auto* form = static_cast<TYesNoForm*>(w);
-      question = form->windowTitle();
-      form->findChild<QPushButton*>(c.button)->click();
+    WhenShown("QMessageBox", [&](QWidget* w) {
+      auto* box = static_cast<QMessageBox*>(w);
+      question = box->windowTitle();
+      box->button(c.button)->click();
     });
     SpecMain_ZoomOut(&form_, ZOOM_OUT_FREQ_AND_AMPL, 0, 0);
     EXPECT_EQ(question, "Audalyx");
-    EXPECT_EQ(Channel(0).OnePixelPerBin, c.changed ? 0 : 1) << c.button;
-    EXPECT_EQ(Channel(0).FreqMin != 1000, c.changed) << c.button;
-    EXPECT_DOUBLE_EQ(Channel(0).AmplMin, -100) << c.button;  // the amplitude part still applies
+    EXPECT_EQ(Channel(0).OnePixelPerBin, c.changed ? 0 : 1) << c.changed;
+    EXPECT_EQ(Channel(0).FreqMin != 1000, c.changed);
+    EXPECT_DOUBLE_EQ(Channel(0).AmplMin, -100);  // the amplitude part still applies
   }
-  EXPECT_EQ(AskToTurnOffOnePixelPerBin(6), 0);
+  EXPECT_EQ(AskToTurnOffOnePixelPerBin(nullptr, 6), 0);
 }
 
 }  // namespace

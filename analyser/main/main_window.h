@@ -126,6 +126,8 @@ class TAudalyx : public QMainWindow {
   void TBR_TimeChange();
   void FormShow();
   void FormResize();
+  // The marker settings page of the marker whose image was double-clicked.
+  void Img_FreqMarkerDblClick(QObject* sender);
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
   // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
@@ -255,6 +257,22 @@ class TAudalyx : public QMainWindow {
   void MI_AllPianoNotesClick();
   void MI_QS_ReassignedVoiceSpectrogramClick();
 
+  // The range fields of the "Freq" tab and the VFO options (frequency_fields.cpp).
+  void AddFrequencyFieldOptions();
+  // A key in Ed_DispFc or Ed_DispSpan: Enter applies, cursor up/down step the caret's digit;
+  // true when the key was taken.
+  bool RangeFieldKeyDown(QLineEdit* edit, int key);
+  void Ed_DispFcChange();
+  void Ed_DispSpanChange();
+  void Popup_VFO_OptionsPopup();
+  void MI_FCS_SDRClick();
+  void MI_FCS_MinMaxClick();
+  void MI_IncludeVFOoffsClick();
+  void MI_VFO_SyncViaCATClick();
+  void MI_VFO_PlainInputFieldsClick();
+  void PM_VFO_MoreFreqSettingsClick();
+  void MI_Fscale_ShowFilterPassbandClick();
+
   // The minimise and the tray icon.
   void AppMinimizeHook();
   void RestoreFromTray();
@@ -346,6 +364,8 @@ class TAudalyx : public QMainWindow {
   QMenu* Popup_FreqScale = nullptr;
   QMenu* Popup_MarkerFrame = nullptr;
   QMenu* PopupCursor = nullptr;
+  QMenu* Popup_VFO_Options = nullptr;
+  QPushButton* Btn_FreqOptions = nullptr;
   QMenu* Popup_FilterCtrl = nullptr;
   QAction* PM_MarkerFrameInfo = nullptr;
   QMenu* PM_SpectrogramPalettes = nullptr;
@@ -392,6 +412,10 @@ class TAudalyx : public QMainWindow {
 
 // The QRSS transmit set-up of a terminal (0..3) for the dot time (s) and centre frequency (Hz):
 // asks whether to, and for the options.
+// Apply the displayed range typed into Ed_DispFc (with Ed_DispSpan) or into Ed_DispSpan; a range
+// cut to the channel's band turns that field light red.
+void SpecMain_ApplyDispFirstField(TAudalyx* form);
+void SpecMain_ApplyDispSecondField(TAudalyx* form);
 void SpecMain_SetupQrssTerminal(QWidget* window, int terminal, int dotSeconds, double f);
 
 // The 16 macro buttons' default captions and commands (before the settings are read).

@@ -230,4 +230,5 @@ void TAudalyx::BuildMenus() {
   BuildFileMenus();
   BuildViewOptionsMenus();
   BuildFrequencyEntry();
+  AddFrequencyFieldOptions();
 }

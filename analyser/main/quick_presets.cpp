@@ -1,11 +1,14 @@
 // The items of the "Quick Settings" menu: each asks what its preset needs, runs the settings
 // store's preset, writes its own few settings and starts the follow-up.
+#include <unistd.h>
+
 #include <QAction>
 #include <QMenu>
 #include <QMessageBox>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_thread.h"
@@ -20,6 +23,7 @@
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/reassigned_spectrogram.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
@@ -34,6 +38,7 @@
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/neighbour_types.h"
+#include "analyser/settings/preset_blocks.h"
 #include "analyser/settings/receiver_rates.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/settings_paths.h"
@@ -99,22 +104,29 @@ void DownconverterFilter(double bandwidth, double centre) {
 void BlackBoxesOff() {
   for (T_BlackboxConfig& b : UConfig.Blackbox) b.CompType = 0;
 }
-void LoadProfile(QWidget* w, const char* name) {
+// A profile of the "configurations" folder; false (and nothing changed) when it is missing.
+bool LoadProfile(QWidget* w, const char* name) {
   char path[300];
   std::snprintf(path, sizeof path, "configurations/%s", name);
-  LoadSettingsFile(w, path, 2);
-  AddRecentSettingsFile(path);
+  return SpecMain_LoadProfile(w, path);
+}
+bool ProfileExists(const char* name) {
+  char path[600];
+  SettingsFiles_Expand((std::string("configurations/") + name).c_str(), path, sizeof path);
+  return access(path, F_OK) == 0;
 }
 void ReloadFrequencyLists() { FreqList_LoadFiles(UConfig.FrequencyListFile); }
 
-// The built-in settings of an FFT filter (those of the complete defaults).
+// The built-in settings of an FFT filter (those of the complete defaults), made aside; the
+// defaults also reset the digimode channels, which stay as they are.
 T_FftFilterConfig DefaultFilter() {
-  static T_UserConfig saved;
-  std::memcpy(&saved, &UConfig, sizeof saved);
-  CFG_SetDefaultSettings(0, 0, 0);
-  const T_FftFilterConfig filter = UConfig.FftFilter[0];
-  std::memcpy(&UConfig, &saved, sizeof saved);
-  return filter;
+  static T_UserConfig defaults;
+  static T_DigimodeConfig digimodes[DIGIMODE_CHANNELS];
+  std::memcpy(digimodes, DigimodeConfig, sizeof digimodes);
+  std::memset(&defaults, 0, sizeof defaults);
+  CFG_SetUserDefaults(defaults);
+  std::memcpy(DigimodeConfig, digimodes, sizeof digimodes);
+  return defaults.FftFilter[0];
 }
 
 QMessageBox::StandardButton Ask(QWidget* w, const char* text) {
@@ -124,8 +136,10 @@ QMessageBox::StandardButton Ask(QWidget* w, const char* text) {
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
+// The sound thread made and started again, as at start-up.
 void StartProcessing() {
-  if (SPECMAIN_Peers.StartProcessing) SPECMAIN_Peers.StartProcessing();
+  if (!SPECMAIN_Peers.CreateSoundThread || SPECMAIN_Peers.CreateSoundThread() != 1) return;
+  if (SPECMAIN_Peers.ResumeSoundThread) SPECMAIN_Peers.ResumeSoundThread();
 }
 
 // ---- the longer set-ups ----
@@ -160,7 +174,7 @@ void SpecMain_SetupQrssTerminal(QWidget* w, int terminal, int dotSeconds, double
                 dotSeconds, dotSeconds, f);
   if (Ask(w, text) != QMessageBox::Yes) return;
   if (!DigimodeEngine.initialised) Digimode_Init();
-  Terminal_UpdateHellTxFont(0);
+  Terminal_UpdateHellTxFont(terminal);
   T_DigimodeConfig& t = DigimodeConfig[terminal];
   int options = (t.Modulation == 3 ? 0x1 : 0) | (t.pulse_shaping == 1 ? 0x2 : 0) |
                 (t.BeaconMode != 0 ? 0x4 : 0);
@@ -359,7 +373,7 @@ void NaturalSoundTail() {
   UpdateAll();
   if (UConfig.SoundThread.StartDigitalFilter != 0) ShowWindowByNumber(6, 1);
   AdaptConfig();
-  FilterCtrl_ApplyConfig();
+  FilterCtrl_UpdateFreqLimits();
   RequestAudioDeviceReinit();
 }
 
@@ -471,18 +485,25 @@ void TAudalyx::MI_QS_NarrowCWFilterClick() {
   HideBottomBar(this);
 }
 void TAudalyx::MI_QS_ChirpRadarClick() {
-  if (!AskRate(this)) return;
-  LoadProfile(this, "ChirpRadar.usr");
+  // A missing profile is named before anything changes.
+  if (!ProfileExists("ChirpRadar.usr")) {
+    LoadProfile(this, "ChirpRadar.usr");
+    return;
+  }
+  if (!AskRate(this) || !LoadProfile(this, "ChirpRadar.usr")) return;
   ShowWindowByNumber(7, 1);
   HideBottomBar(this);
 }
 void TAudalyx::MI_QS_EbNaut_rxClick() {
+  if (!ProfileExists("EbNaut_Rcvr.usr")) {
+    LoadProfile(this, "EbNaut_Rcvr.usr");
+    return;
+  }
   if (SpecMain_IsSoundcardInput()) {
     UConfig.SampleRate = 48000;
     if (SpecMain_AskChangeSampleRate(this) == YESNO_CANCEL) return;
   }
-  LoadProfile(this, "EbNaut_Rcvr.usr");
-  HideBottomBar(this);
+  if (LoadProfile(this, "EbNaut_Rcvr.usr")) HideBottomBar(this);
 }
 void TAudalyx::QSMenu_IQWater48Click() { IqWater(48000); }
 void TAudalyx::QSMenu_IQWater96Click() {

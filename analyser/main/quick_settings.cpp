@@ -3,6 +3,7 @@
 #include "analyser/main/quick_settings.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
 #include <cstdio>
@@ -27,6 +28,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/settings_files.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/user_menu_editor.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -154,11 +156,25 @@ bool SpecMain_AskSrCalibration(QWidget* window) {
   return true;
 }
 
+bool SpecMain_LoadProfile(QWidget* window, const char* fileName) {
+  char path[600];
+  SettingsFiles_Expand(fileName, path, sizeof path);
+  if (!QFileInfo::exists(AnalyserTextToQString(path))) {
+    QMessageBox box(QMessageBox::Warning, "Audalyx",
+                    "Cannot find the settings file\n" + AnalyserTextToQString(path),
+                    QMessageBox::Ok, window);
+    box.setObjectName("QuickSettingsMessage");
+    box.exec();
+    return false;
+  }
+  LoadSettingsFile(window, fileName, 2);
+  AddRecentSettingsFile(fileName);
+  return true;
+}
+
 void SpecMain_LoadUserMenuEntry(QWidget* window, int index) {
   if (index < 0 || index >= CFG_USER_DEFINED_MENUS) return;
-  const char* file = UserMenuEntries[index].Filename;
-  LoadSettingsFile(window, file, 2);
-  AddRecentSettingsFile(file);
+  SpecMain_LoadProfile(window, UserMenuEntries[index].Filename);
 }
 
 void TAudalyx::MI_QSetClick() {
@@ -178,7 +194,9 @@ void TAudalyx::MI_QSetClick() {
 void TAudalyx::QSMenu_UserDefinedClick() {
   const int entry = CFG_FindUserMenuByName();
   SaveWindowStatesToConfig();
-  if (SPECMAIN_Peers.ShowMenuDefForm) SPECMAIN_Peers.ShowMenuDefForm(this, entry);
+  TMenuDefForm form(this);
+  if (entry >= 0) form.iMenuNumber = entry;
+  form.exec();
 }
 
 void TAudalyx::QSMenu_FactorySettingsClick() {
@@ -345,5 +363,6 @@ void TAudalyx::AddQuickSettingsMenu() {
               [this] { QSMenu_UserDefinedClick(); });
   AddMenuItem(m, "QSMenu_FactorySettings", "Restore all factory settings",
               [this] { QSMenu_FactorySettingsClick(); });
+  m->setToolTipsVisible(true);  // the user entries' info texts
   connect(m, &QMenu::aboutToShow, this, [this] { MI_QSetClick(); });
 }

@@ -20,3 +20,6 @@ bool SpecMain_AskAudioCenterFreq(QWidget* window, double* frequency, int helpCon
 bool SpecMain_AskSrCalibration(QWidget* window);
 // Loads user entry 0..9's settings file and puts it into the recent files.
 void SpecMain_LoadUserMenuEntry(QWidget* window, int index);
+// Loads a user-settings file (load mode 2) and puts it into the recent files; a missing file is
+// named in a message and changes nothing (false).
+bool SpecMain_LoadProfile(QWidget* window, const char* fileName);

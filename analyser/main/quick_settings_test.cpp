@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -20,10 +21,13 @@
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/common/widgets/yes_no_dialog.h"
+#include "analyser/main/adapt_config.h"
+#include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/quick_settings.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/settings/default_settings.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/macro_buttons.h"
@@ -138,6 +142,77 @@ TEST_F(QuickSettings, SlowCwThreeSecondsGivesTheDfcwOrQrssRates) {
     EXPECT_DOUBLE_EQ(v[1], 2.0);
     EXPECT_DOUBLE_EQ(v[2], 650);
     EXPECT_EQ(v[3], c.modulation);
+  }
+}
+
+// The presets without questions, each run on fresh settings and saved; the keys their handlers
+// write themselves, read back by configparser.
+TEST_F(QuickSettings, EachPresetWritesItsOwnKeys) {
+  const struct {
+    const char* item;
+    std::vector<std::string> keys;
+    std::vector<double> values;
+  } cases[] = {
+      {"QSMenu_IQWater48AudioOut",
+       {"SOUND_THREAD.ADC_Channels", "FFT_INPUT.NrOfSamples", "SOUNDCARD.SampleRate"},
+       {2, 8192, 48000}},
+      {"QSMenu_SdrIqWater196",
+       {"SDR_IQ.FilterNr", "SOUNDCARD.NominalOutputSampleRate", "SOUNDCARD.UseDifferentOutputSR",
+        "SDR.Options"},
+       {12, 11025, 1, 3}},
+      {"QSMenu_SdrIq_VLF",
+       {"SDR.NcoFreqHz", "SOUNDCARD.SampleRate", "SOUNDCARD.NominalOutputSampleRate",
+        "DISPLAY.FreqMin", "DISPLAY.FreqMax", "SDR_IQ.FilterNr", "FILTER0.FftFilterFC",
+        "FILTER1.FftFilterBW", "FILTER1.FftFreqShift"},
+       {17000, 22050, 22050, -6000, 12000, 2, 650, 250, 6367}},
+      {"QSMenu_PerseusIqWater500",
+       {"PERSEUS.RFgain_dB", "PERSEUS.PreselectorNr", "PERSEUS.RefFrequency",
+        "SOUNDCARD.SampleRate", "FFT_INPUT.NrOfSamples"},
+       {-10, 11, 198000, 11025, 65536}},
+      {"QSMenu_Perseus_500kHz",
+       {"SDR.NcoFreqHz", "PERSEUS.BitstreamNr", "SOUNDCARD.InputPreprocFlags"},
+       {10700000, 2, 0}},
+      {"MI_QS_ReassignedVoiceSpectrogram",
+       {"DISPLAY.LogFreqScale", "DISPLAY.WaterLineWidth", "DISPLAY.AutoScrollOverlap",
+        "DISPLAY.FreqMin", "DISPLAY.FreqMax", "FFT_INPUT.NrOfSamples"},
+       {1, 2, 4, 16, 8000, 1024}},
+      {"MI_BassNotes",
+       {"DISPLAY.FreqMin", "DISPLAY.FreqMax", "DISPLAY.SpecGraphArea", "DISPLAY.DrawingOptions"},
+       {26, 200, 200, 0x0A}},
+      {"QSMenu_TweeksFiltered",
+       {"FFT_INPUT.NrOfSamples", "FFT_OUTPUT.NeedPhaseInfo", "SOUND_THREAD.ADC_Channels"},
+       {2048, 2, 1}},
+      {"QSMenu_CDF_TwoLoops_CurrentParams",
+       {"SOUND_THREAD.ADC_Channels", "SOUND_THREAD.ChainBothChannels"},
+       {2, 0}},
+  };
+  for (const auto& c : cases) {
+    CFG_SetDefaultSettings(0, 0, 0);
+    DigimodeConfig[2].symbol_rate = 31.25;
+    Trigger(c.item);
+    EXPECT_DOUBLE_EQ(DigimodeConfig[2].symbol_rate, 31.25) << c.item;
+    const std::vector<double> v = SavedValues(c.keys);
+    ASSERT_EQ(v.size(), c.values.size()) << c.item;
+    for (size_t i = 0; i < v.size(); ++i)
+      EXPECT_EQ(v[i], c.values[i]) << c.item << " " << c.keys[i];
+  }
+}
+
+TEST_F(QuickSettings, AMissingProfileIsNamedAndChangesNothing) {
+  UConfig.SampleRate = 11025;
+  std::strcpy(UConfig.MenuText, "mine");
+  const bool barShown = form->BottomControls->isVisibleTo(form);
+  for (const char* item : {"MI_QS_EbNaut_rx", "MI_QS_ChirpRadar"}) {
+    QString text;
+    WhenShown("QuickSettingsMessage", [&](QWidget* w) {
+      text = static_cast<QMessageBox*>(w)->text();
+      static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+    });
+    Trigger(item);
+    EXPECT_TRUE(text.contains("configurations/")) << item << " " << text.toStdString();
+    EXPECT_EQ(UConfig.SampleRate, 11025) << item;
+    EXPECT_STREQ(UConfig.MenuText, "mine");
+    EXPECT_EQ(form->BottomControls->isVisibleTo(form), barShown) << item;
   }
 }
 
@@ -262,6 +337,20 @@ TEST_F(QuickSettings, FactoryResetAnsweredNoChangesNoByte) {
   EXPECT_EQ(ReadWholeFile(before), ReadWholeFile(after));
 }
 
+TEST_F(QuickSettings, FactoryResetAnsweredYesRestoresTheDefaults) {
+  UConfig.ExpressionExport.Active = 3;
+  UConfig.Display[0].Channels[0].FreqMax = 123;
+  MainObjects.Display.iSelectedChannel = 2;
+  DisplayUpdateMask = 0;
+  Answer(QMessageBox::Yes);
+  Trigger("QSMenu_FactorySettings");
+  EXPECT_EQ(UConfig.ExpressionExport.Active, 0);
+  EXPECT_NE(UConfig.Display[0].Channels[0].FreqMax, 123);
+  EXPECT_EQ(MainObjects.Display.iSelectedChannel, 0);
+  EXPECT_DOUBLE_EQ(UConfig.FftGraphFmax, UConfig.SampleRate / 2);
+  EXPECT_EQ(DisplayUpdateMask & 0xFFFD, 0xFFFD);  // everything redone (AdaptConfig took 0x2)
+}
+
 TEST_F(QuickSettings, UserEntriesShowTheirTextsOrForRent) {
   for (T_UserMenuEntry& e : UserMenuEntries) e = T_UserMenuEntry{};
   std::strcpy(UserMenuEntries[0].MenuText, "Meteors");
@@ -277,6 +366,22 @@ TEST_F(QuickSettings, UserEntriesShowTheirTextsOrForRent) {
   EXPECT_FALSE(form->findChild<QAction*>("QSMenu_User2")->isChecked());
   EXPECT_EQ(third->text(), "for rent #3");
   EXPECT_FALSE(third->isEnabled());
+}
+
+TEST_F(QuickSettings, TheMenuEditorStartsOnTheCurrentEntry) {
+  for (T_UserMenuEntry& e : UserMenuEntries) e = T_UserMenuEntry{};
+  std::strcpy(UserMenuEntries[3].MenuText, "Meteors");
+  std::strcpy(UConfig.MenuText, "Meteors");
+  QString shown, number;
+  WhenShown("MenuDefForm", [&](QWidget* w) {
+    shown = w->findChild<QLineEdit*>("Ed_MenuText")->text();
+    number = w->findChild<QLineEdit*>("Ed_MenuNr")->text();
+    w->close();  // the close box writes nothing
+  });
+  Trigger("QSMenu_UserDefined");
+  EXPECT_EQ(shown, "Meteors");
+  EXPECT_EQ(number, "4");
+  EXPECT_TRUE(form->findChildren<QDialog*>("MenuDefForm").isEmpty());  // deleted again
 }
 
 TEST_F(QuickSettings, MusicalNotesLabelTheScaleWithThe88PianoKeys) {

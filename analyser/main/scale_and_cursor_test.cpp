@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <cstring>
+#include <string>
 
 #include "analyser/common/widgets/string_edit_dialog.h"
 #include "analyser/common/widgets/widget_test_support.h"
@@ -101,6 +103,27 @@ TEST_F(ScaleAndCursor, MarkersGetTheirFrequencyInTheirOwnConvention) {
   std::strcpy(UConfig.FreqMarkers[3].SetProc, "m3 = 1");
   form->Img_FreqMarkerMouseUp();
   EXPECT_DOUBLE_EQ(Variable("m3"), 2000);
+}
+
+TEST_F(ScaleAndCursor, ADoubleClickedMarkerImageOpensItsSettings) {
+  static int shownMarker = -1;
+  static std::string page, focus;
+  shownMarker = -1;
+  SPECMAIN_Peers.ShowConfigDialog = [](int, int) { return 1; };
+  SPECMAIN_Peers.ConfigDialogSelectPage = [](const char* p, const char*) { page = p; };
+  SPECMAIN_Peers.ConfigDialogFocus = [](const char* f) { focus = f; };
+  SPECMAIN_Peers.ConfigDialogShowMarker = [](int m) { shownMarker = m; };
+  QLabel image;
+  image.setObjectName("Img_FreqMarker7_1");
+  form->Img_FreqMarkerDblClick(&image);
+  EXPECT_EQ(shownMarker, 7);
+  EXPECT_EQ(page, "Ts_Markers");
+  EXPECT_EQ(focus, "Sg_Markers");
+  QLabel other;
+  other.setObjectName("Img_FreqScale1");
+  shownMarker = -1;
+  form->Img_FreqMarkerDblClick(&other);
+  EXPECT_EQ(shownMarker, -1);
 }
 
 TEST_F(ScaleAndCursor, ScaleTogglesAndFilterCentres) {

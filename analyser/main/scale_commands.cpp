@@ -17,6 +17,8 @@
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/scale_mouse.h"
+#include "analyser/main/specmain_peers.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
@@ -117,6 +119,13 @@ void TAudalyx::Pop_SetMarker3Click() {
   SpecMain_SetFreqMarker(2, dblClickedFreq, FREQ_MARKER_WITH_VFO);
 }
 void TAudalyx::Img_FreqMarkerMouseUp() { SpecMain_EndFreqMarkerDrag(); }
+
+void TAudalyx::Img_FreqMarkerDblClick(QObject* sender) {
+  const int marker = SpecMain_FindFreqMarkerImage(this, sender);
+  if (marker < 0) return;
+  ShowConfigPage(0, Selected(), "Ts_Markers", nullptr, "Sg_Markers");
+  if (SPECMAIN_Peers.ConfigDialogShowMarker) SPECMAIN_Peers.ConfigDialogShowMarker(marker);
+}
 
 void TAudalyx::MI_Fscale_FreqMarkersClick() {
   ShowConfigPage(0, 0, "Ts_Markers", nullptr, nullptr);

@@ -164,11 +164,6 @@ struct T_SpecMainPeers {
   void (*SaveWindowStates)() = nullptr;
   void (*RestoreWindowStates)() = nullptr;
 
-  // ---- Quick settings ----
-  // The user-menu definition dialog, modal, starting on the entry (-1 none).
-  void (*ShowMenuDefForm)(QWidget* owner, int entry) = nullptr;
-  // Starts the sound thread again after a preset stopped it (start/stop menu).
-  void (*StartProcessing)() = nullptr;
   // ---- Windows the main timer serves ----
   // The input (0) and output (1) monitor scope, null while that window does not exist.
   TMonitorScope* (*MonitorScope)(int index) = nullptr;

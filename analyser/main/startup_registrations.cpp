@@ -50,6 +50,7 @@
 #include "analyser/main/debug_window.h"
 #include "analyser/common/window_text.h"
 #include "analyser/common/widgets/small_dialogs.h"
+#include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
 #include "analyser/digimodes/digimode_objects.h"
@@ -549,6 +550,10 @@ void RegisterSmallDialogs(TAudalyx* form) {
   SplashScreen_SetTexts(nullptr, "creating string-edit dialog");
   SmallDialogs_Create(form);
   SplashScreen_SetTexts(nullptr, "created checklist dialog");
+  AnalysisInputHooks.YesNo = [](const char* caption, const char* question) {
+    const int answer = YesNo_Run(caption, question, nullptr, nullptr, 0);
+    return answer == YESNO_YES ? 1 : answer == YESNO_NO ? 0 : -1;
+  };
 }
 
 // The zoom history starts with the window.

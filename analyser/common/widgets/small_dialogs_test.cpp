@@ -188,7 +188,7 @@ TEST_F(SmallDialogs, YesNoKeepsTheRememberedBits) {
     memo = form->Memo->toPlainText();
     form->close();  // the close box
   });
-  EXPECT_EQ(YesNo_Run("Question", "line 1\nline 2", "ask again", nullptr, 0), YESNO_CANCEL);
+  EXPECT_EQ(YesNo_Run("Question", "line 1\r\nline 2", "ask again", nullptr, 0), YESNO_CANCEL);
   EXPECT_FALSE(visible);
   EXPECT_EQ(memo, "line 1\nline 2");
   delete YesNoForm.data();

@@ -55,7 +55,7 @@ int YesNo_Run(const char* caption, const char* message, const char* checkBoxCapt
     form->CheckBox->setText(checkBoxCaption != nullptr ? AnalyserTextToQString(checkBoxCaption)
                                                        : QString("remember this answer"));
   }
-  form->Memo->setPlainText(AnalyserTextToQString(message));
+  form->Memo->setPlainText(AnalyserTextToQString(message).replace("\r\n", "\n"));
   const int answer = form->exec();
   if (YesNoForm == nullptr) return YESNO_CANCEL;  // its owner deleted it meanwhile
   if (remembered != nullptr) {

@@ -1,0 +1,159 @@
+// The range fields of the "Freq" tab typed into as a user does, their cursor keys and colours,
+// and the VFO options popup, on the main window off-screen.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLineEdit>
+#include <QTest>
+#include <cstring>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/freq_axis.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/numeric_fields.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
+
+namespace {
+
+class FrequencyFields : public ::testing::Test, public WidgetApplication {
+ protected:
+  void SetUp() override {
+    std::memcpy(&saved_, &UConfig, sizeof saved_);
+    std::strcpy(DataFilesFolder, data.path().c_str());
+    StartupState.szIpcFolder = data.file("ipc");
+    mkdir(StartupState.szIpcFolder.c_str(), 0700);
+    StartupState.iInstanceNr = 0;
+    StartupState.fTerminating = 0;
+    SPECMAIN_Peers = T_SpecMainPeers();
+    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
+    form = new TAudalyx();
+    form->FormCreate();
+    form->show();
+    form->iGuiUpdateNesting = 0;
+    MainObjects.Display.iSelectedChannel = 0;
+    UConfig.PlainFreqInputFields = 0;
+    UConfig.FreqInputFieldsNumDecimalPlaces = 0;
+    UConfig.Sdr.Options = 0;
+    UConfig.Sdr.NcoFreqHz = 0;
+    UConfig.Display[0].FreqOffset = 0;
+    UConfig.SampleRate = 48000;
+    GetDisplayFreqRange(0, 0, &lo, &hi, 1);
+  }
+  void TearDown() override {
+    MConfig.ConfirmExit = 0;
+    form->fCloseWithoutSaving = 1;
+    form->close();
+    delete form;
+    std::memcpy(&UConfig, &saved_, sizeof saved_);
+  }
+  // Types the text into the field as a user does (each key applies).
+  static void TypeInto(QLineEdit* edit, const char* text) {
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+  }
+  static T_SpectrumChannelDisplay& Channel() { return UConfig.Display[0].Channels[0]; }
+  platform::files::TempFolder data;
+  TAudalyx* form = nullptr;
+  T_UserConfig saved_;
+  double lo = 0, hi = 0;  // the band channel 0 can show
+};
+
+TEST_F(FrequencyFields, TypedRangesInBothStyles) {
+  ASSERT_GE(hi, 12000);
+  UConfig.FreqInputFieldsMinMax = 0;  // SDR style
+  form->Ed_DispSpan->setText("2k");
+  TypeInto(form->Ed_DispFc, "10k");
+  EXPECT_DOUBLE_EQ(Channel().FreqMin, 9000);
+  EXPECT_DOUBLE_EQ(Channel().FreqMax, 11000);
+  TypeInto(form->Ed_DispSpan, "4k");  // the centre stays
+  EXPECT_DOUBLE_EQ(Channel().FreqMin, 8000);
+  EXPECT_DOUBLE_EQ(Channel().FreqMax, 12000);
+
+  UConfig.FreqInputFieldsMinMax = 1;  // Min,Max with the VFO offset on the scale
+  UConfig.Sdr.Options = 0x02;
+  UConfig.Display[0].FreqOffset = 7e6;
+  form->Ed_DispSpan->setText("7.0025M");
+  TypeInto(form->Ed_DispFc, "7.0005M");
+  TypeInto(form->Ed_DispSpan, "7.0025M");
+  EXPECT_DOUBLE_EQ(Channel().FreqMin, 500);
+  EXPECT_DOUBLE_EQ(Channel().FreqMax, 2500);
+}
+
+TEST_F(FrequencyFields, ASpanPastTheBandIsCutAndTheFieldTurnsLightRed) {
+  UConfig.FreqInputFieldsMinMax = 0;
+  form->Ed_DispFc->setText("1000");
+  TypeInto(form->Ed_DispSpan, "10M");
+  EXPECT_DOUBLE_EQ(Channel().FreqMin, lo);
+  EXPECT_DOUBLE_EQ(Channel().FreqMax, hi);
+  EXPECT_TRUE(form->Ed_DispSpan->styleSheet().contains("#FFBFBF"));
+  form->Ed_DispFc->setText("3000");
+  TypeInto(form->Ed_DispSpan, "2000");
+  EXPECT_DOUBLE_EQ(Channel().FreqMax - Channel().FreqMin, 2000);
+  EXPECT_TRUE(form->Ed_DispSpan->styleSheet().isEmpty());
+  // Written by the program: nothing applied.
+  form->iGuiUpdateNesting = 1;
+  TypeInto(form->Ed_DispSpan, "500");
+  EXPECT_DOUBLE_EQ(Channel().FreqMax - Channel().FreqMin, 2000);
+}
+
+TEST_F(FrequencyFields, CursorUpStepsTheDigitUnderTheCaret) {
+  UConfig.FreqInputFieldsMinMax = 0;
+  form->Ed_DispSpan->setText("200");
+  SetNumericEditText(form->Ed_DispFc, 1500, 3, 0, ' ');  // the caret on the hundreds
+  const QString before = form->Ed_DispFc->text();
+  ASSERT_TRUE(before.endsWith("1 500")) << before.toStdString();
+  const int caret = form->Ed_DispFc->cursorPosition();
+  ASSERT_EQ(before.at(caret), QChar('5'));
+  QTest::keyClick(form->Ed_DispFc, Qt::Key_Up);
+  EXPECT_TRUE(form->Ed_DispFc->text().endsWith("1 600")) << form->Ed_DispFc->text().toStdString();
+  EXPECT_EQ(form->Ed_DispFc->text().at(form->Ed_DispFc->cursorPosition()), QChar('6'));
+  EXPECT_DOUBLE_EQ(Channel().FreqMin, 1500);  // 1600 - 200 / 2
+  UConfig.PlainFreqInputFields = 1;
+  QTest::keyClick(form->Ed_DispFc, Qt::Key_Up);
+  EXPECT_TRUE(form->Ed_DispFc->text().endsWith("1 600"));
+}
+
+TEST_F(FrequencyFields, VfoOptionsAndScaleToggles) {
+  UConfig.FreqInputFieldsNumDecimalPlaces = 1;
+  UConfig.Display[0].FreqOffset = 125.5;
+  form->Popup_VFO_OptionsPopup();
+  EXPECT_EQ(form->findChild<QAction*>("MI_VFO_NumDecimalPlaces")->text(),
+            "Resolution for frequency input fields: 0.1 Hz");
+  EXPECT_EQ(form->findChild<QAction*>("PM_VFO_MoreFreqSettings")->text(),
+            "additional 'radio' frequency offset (125.5 Hz), and more display settings ...");
+  EXPECT_TRUE(form->findChild<QAction*>("MI_VFO_DecimalPlaces_1")->isChecked());
+  form->findChild<QAction*>("MI_FCS_MinMax")->trigger();
+  EXPECT_EQ(UConfig.FreqInputFieldsMinMax, 1);
+  form->Popup_VFO_OptionsPopup();
+  EXPECT_EQ(form->findChild<QAction*>("MI_FreqControlStyle")->text(),
+            "Frequency controls: Min,Max (f1=start,f2=end frequency)");
+  form->findChild<QAction*>("MI_VFO_SyncViaCAT")->trigger();
+  EXPECT_EQ(UConfig.Sdr.Options, 0x20);
+  form->findChild<QAction*>("MI_IncludeVFOoffs2")->trigger();
+  EXPECT_EQ(UConfig.Sdr.Options, 0x22);
+  form->iGuiUpdateNesting = 1;
+  form->findChild<QAction*>("MI_VFO_PlainInputFields")->trigger();
+  EXPECT_EQ(UConfig.PlainFreqInputFields, 0);
+  form->iGuiUpdateNesting = 0;
+  form->findChild<QAction*>("MI_VFO_PlainInputFields")->trigger();
+  EXPECT_EQ(UConfig.PlainFreqInputFields, 1);
+  // Filter 1 off and filter 2 on: both on.
+  UConfig.FftFilter[0].FftFilterOptions = 0;
+  UConfig.FftFilter[1].FftFilterOptions = 0x8000;
+  form->findChild<QAction*>("MI_Fscale_ShowFilterPassband")->trigger();
+  EXPECT_EQ(UConfig.FftFilter[0].FftFilterOptions, 0x8000);
+  EXPECT_EQ(UConfig.FftFilter[1].FftFilterOptions, 0x8000);
+  form->findChild<QAction*>("MI_Fscale_ShowFilterPassband")->trigger();
+  EXPECT_EQ(UConfig.FftFilter[1].FftFilterOptions, 0);
+}
+
+}  // namespace
