@@ -133,6 +133,9 @@ class TAudalyx : public QMainWindow {
   void PWMenu_AddNoteForClickedPosClick();
   void Pnl_ControlsDblClick();
   void Pnl_ControlsResize();
+  // The recorder's menu in the menu bar (recorder_menu.cpp).
+  void MI_TrigAudioRecClick();
+  void MI_TAR_StartStopClick();
 
   // The minimise and the tray icon.
   void AppMinimizeHook();
@@ -235,6 +238,7 @@ class TAudalyx : public QMainWindow {
   void BuildOverviewControls();
   void BuildFileMenus();
   void BuildViewOptionsMenus();
+  void BuildRecorderMenu();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

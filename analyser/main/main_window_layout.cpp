@@ -221,4 +221,5 @@ void TAudalyx::BuildMenus() {
   BuildOverviewControls();
   BuildFileMenus();
   BuildViewOptionsMenus();
+  BuildRecorderMenu();
 }
