@@ -222,4 +222,5 @@ void TAudalyx::BuildMenus() {
   BuildFileMenus();
   BuildViewOptionsMenus();
   BuildRecorderMenu();
+  BuildMarkerFrameReplay();
 }
