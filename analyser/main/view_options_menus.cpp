@@ -26,6 +26,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/view_options_menus.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/scripting/cli_long_term_average.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -80,6 +81,15 @@ class TControlPanelEvents : public QObject {
  private:
   TAudalyx* form_;
 };
+
+// The calibrators' window on its page of that name.
+void ShowCalibratorPage(QWidget* owner, const char* page) {
+  ShowSRCalibForm(owner);
+  QWidget* form = SRCalibForm_Existing();
+  auto* pages = form ? form->findChild<QTabWidget*>("PageControl1") : nullptr;
+  QWidget* wanted = form ? form->findChild<QWidget*>(page) : nullptr;
+  if (pages && wanted) pages->setCurrentWidget(wanted);
+}
 
 }  // namespace
 
@@ -240,6 +250,10 @@ void TAudalyx::BuildViewOptionsMenus() {
   AddMenuItem(MI_View, "Menu_ViewPlotWindow", "&Plot window", [] { ShowWindowByNumber(4, 1); });
   AddMenuItem(MI_View, "Menu_TimeDomainScope", "&Time domain scope",
               [] { ShowWindowByNumber(7, 1); });
+  AddMenuItem(MI_Components, "Menu_SRCalibrator", "Sampling-rate detector",
+              [this] { ShowCalibratorPage(this, "TS_SRCalibrator"); });
+  AddMenuItem(MI_Components, "Menu_FOCalibrator", "Frequency-offset detector",
+              [this] { ShowCalibratorPage(this, "TS_FOCalibrator"); });
   AddMenuItem(MI_View, "MI_ShowCmdLine", "Show command line", [this] {
     auto* box =
         new QMessageBox(QMessageBox::NoIcon, "Audalyx - Command Line",
@@ -268,7 +282,7 @@ void TAudalyx::BuildViewOptionsMenus() {
   AddMenuItem(MI_Options, "Menu_OptionsDirectories", "Filenames, Directories, and Stream I/O",
               [page] { page("TS_Directories"); });
   AddMenuItem(MI_Options, "Menu_SRcalib", "SR calibration and  drift compensation",
-              [page] { page("TS_SRCalibrator"); });
+              [this] { ShowCalibratorPage(this, "TS_SRCalibrator"); });
   AddMenuItem(MI_Options, "Menu_AudioInputControl", "&Volume control for \"Record\" (audio in)",
               [this] { Menu_AudioInputControlClick(); });
   AddMenuItem(MI_Options, "Menu_AudioOutputControl", "Volume control for \"&Play\" (audio out)",
