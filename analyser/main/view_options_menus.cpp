@@ -160,6 +160,7 @@ void TAudalyx::MI_ViewClick() {
   Check(this, "MI_ViewAmplitudeBar", d.AmplitudeBar != 0);
   Check(this, "MI_ViewCorrelogram", d.CorrelogramVisible != 0);
   Check(this, "Menu_TimeDomainScope", (GetWindowState(7) & WINDOW_VISIBLE) != 0);
+  Check(this, "Menu_ViewCmdInterpreter", (GetWindowState(8) & WINDOW_VISIBLE) != 0);
   Check(this, "Menu_SRCalibrator", UConfig.SrCalibrator.Enabled != 0);
   Check(this, "Menu_FOCalibrator", UConfig.FoCalibrator.Enabled != 0);
   const char* const debugItems[] = {"MI_ShowDebugWindow_Main", "Menu_ViewErrorHistory",
@@ -229,6 +230,9 @@ void TAudalyx::PWMenu_AddNoteForClickedPosClick() {
 }
 
 void TAudalyx::BuildViewOptionsMenus() {
+  auto page = [this](const char* name) {
+    ShowConfigPage(0, MainObjects.Display.iSelectedChannel, name, nullptr, nullptr);
+  };
   auto layoutFlagged = [this] { fLayoutChanged |= 0x1; };
   MI_View->addSeparator();
   AddMenuItem(MI_View, "Menu_ViewLeftControls", "Controls on &left side", [this, layoutFlagged] {
@@ -246,6 +250,12 @@ void TAudalyx::BuildViewOptionsMenus() {
               });
   AddMenuItem(MI_View, "MI_LockWindows", "Lock window sizes",
               [] { UConfig.LockWindows = UConfig.LockWindows ? 0 : 1; });
+  AddMenuItem(MI_View, "Menu_ViewCmdInterpreter", "Command Interpreter window",
+              [] { ShowWindowByNumber(8, 1); });
+  AddMenuItem(MI_View, "Menu_SecondSpectrogram", "Second Spectrogram",
+              [] { ShowWindowByNumber(2, 1); });
+  AddMenuItem(MI_Options, "MI_HTTP_Server", "HTTP server ...", [] { ShowWindowByNumber(18, 1); });
+  AddMenuItem(MI_Options, "Menu_Directories", "Directories...", [page] { page("TS_Directories"); });
   AddMenuItem(MI_View, "Menu_ViewWatchList", "&Watch list", [] { ShowWindowByNumber(3, 1); });
   AddMenuItem(MI_View, "Menu_ViewPlotWindow", "&Plot window", [] { ShowWindowByNumber(4, 1); });
   AddMenuItem(MI_View, "Menu_TimeDomainScope", "&Time domain scope",
@@ -274,9 +284,6 @@ void TAudalyx::BuildViewOptionsMenus() {
   AddMenuItem(lta, "MI_LTA_AGC", "&AGC (automatic gain control before integration)",
               [] { UConfig.Display[0].LongTermAvrgOptions ^= 0x2; });
 
-  auto page = [this](const char* name) {
-    ShowConfigPage(0, MainObjects.Display.iSelectedChannel, name, nullptr, nullptr);
-  };
   AddMenuItem(MI_Options, "Menu_DisplayColors", "Display colours and fonts ...",
               [page] { page("TS_Spectrum3"); });
   AddMenuItem(MI_Options, "Menu_OptionsDirectories", "Filenames, Directories, and Stream I/O",
