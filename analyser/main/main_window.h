@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "analyser/display/marker_frame.h"
+
 class QAction;
 class QGroupBox;
 class QLabel;
@@ -159,6 +161,12 @@ class TAudalyx : public QMainWindow {
   void PWMenu_AddNoteForClickedPosClick();
   void Pnl_ControlsDblClick();
   void Pnl_ControlsResize();
+  // The recorder's menu in the menu bar (recorder_menu.cpp).
+  void MI_TrigAudioRecClick();
+  void MI_TAR_StartStopClick();
+  // The marker frame's popup (marker_frame_replay.cpp); the replay is true when it started.
+  void PM_MarkerFrame_ZoomInClick();
+  bool PM_MarkerFrame_ReplayClick();
 
   // The frequency-scale popup's commands, the zoom items and the "Freq" tab's range buttons
   // (scale_commands.cpp).
@@ -378,6 +386,7 @@ class TAudalyx : public QMainWindow {
   std::string szLastSettingsFile;  // chosen in the last load or save of a settings file
   std::string szNoteText;          // the last note edited for a clicked point
   int iControlTextWidth = 8;       // characters of the control panel's text lines
+  T_MarkerFrame ReplayFrame{};     // the region being replayed (iVisible while it is)
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:
@@ -398,6 +407,8 @@ class TAudalyx : public QMainWindow {
   void BuildFileMenus();
   void BuildViewOptionsMenus();
   void BuildFrequencyEntry();
+  void BuildRecorderMenu();
+  void BuildMarkerFrameReplay();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

@@ -231,4 +231,6 @@ void TAudalyx::BuildMenus() {
   BuildViewOptionsMenus();
   BuildFrequencyEntry();
   AddFrequencyFieldOptions();
+  BuildRecorderMenu();
+  BuildMarkerFrameReplay();
 }

@@ -26,6 +26,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/view_options_menus.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/scripting/cli_long_term_average.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -80,6 +81,15 @@ class TControlPanelEvents : public QObject {
  private:
   TAudalyx* form_;
 };
+
+// The calibrators' window on its page of that name.
+void ShowCalibratorPage(QWidget* owner, const char* page) {
+  ShowSRCalibForm(owner);
+  QWidget* form = SRCalibForm_Existing();
+  auto* pages = form ? form->findChild<QTabWidget*>("PageControl1") : nullptr;
+  QWidget* wanted = form ? form->findChild<QWidget*>(page) : nullptr;
+  if (pages && wanted) pages->setCurrentWidget(wanted);
+}
 
 }  // namespace
 
@@ -150,6 +160,7 @@ void TAudalyx::MI_ViewClick() {
   Check(this, "MI_ViewAmplitudeBar", d.AmplitudeBar != 0);
   Check(this, "MI_ViewCorrelogram", d.CorrelogramVisible != 0);
   Check(this, "Menu_TimeDomainScope", (GetWindowState(7) & WINDOW_VISIBLE) != 0);
+  Check(this, "Menu_ViewCmdInterpreter", (GetWindowState(8) & WINDOW_VISIBLE) != 0);
   Check(this, "Menu_SRCalibrator", UConfig.SrCalibrator.Enabled != 0);
   Check(this, "Menu_FOCalibrator", UConfig.FoCalibrator.Enabled != 0);
   const char* const debugItems[] = {"MI_ShowDebugWindow_Main", "Menu_ViewErrorHistory",
@@ -219,6 +230,9 @@ void TAudalyx::PWMenu_AddNoteForClickedPosClick() {
 }
 
 void TAudalyx::BuildViewOptionsMenus() {
+  auto page = [this](const char* name) {
+    ShowConfigPage(0, MainObjects.Display.iSelectedChannel, name, nullptr, nullptr);
+  };
   auto layoutFlagged = [this] { fLayoutChanged |= 0x1; };
   MI_View->addSeparator();
   AddMenuItem(MI_View, "Menu_ViewLeftControls", "Controls on &left side", [this, layoutFlagged] {
@@ -236,10 +250,20 @@ void TAudalyx::BuildViewOptionsMenus() {
               });
   AddMenuItem(MI_View, "MI_LockWindows", "Lock window sizes",
               [] { UConfig.LockWindows = UConfig.LockWindows ? 0 : 1; });
+  AddMenuItem(MI_View, "Menu_ViewCmdInterpreter", "Command Interpreter window",
+              [] { ShowWindowByNumber(8, 1); });
+  AddMenuItem(MI_View, "Menu_SecondSpectrogram", "Second Spectrogram",
+              [] { ShowWindowByNumber(2, 1); });
+  AddMenuItem(MI_Options, "MI_HTTP_Server", "HTTP server ...", [] { ShowWindowByNumber(18, 1); });
+  AddMenuItem(MI_Options, "Menu_Directories", "Directories...", [page] { page("TS_Directories"); });
   AddMenuItem(MI_View, "Menu_ViewWatchList", "&Watch list", [] { ShowWindowByNumber(3, 1); });
   AddMenuItem(MI_View, "Menu_ViewPlotWindow", "&Plot window", [] { ShowWindowByNumber(4, 1); });
   AddMenuItem(MI_View, "Menu_TimeDomainScope", "&Time domain scope",
               [] { ShowWindowByNumber(7, 1); });
+  AddMenuItem(MI_Components, "Menu_SRCalibrator", "Sampling-rate detector",
+              [this] { ShowCalibratorPage(this, "TS_SRCalibrator"); });
+  AddMenuItem(MI_Components, "Menu_FOCalibrator", "Frequency-offset detector",
+              [this] { ShowCalibratorPage(this, "TS_FOCalibrator"); });
   AddMenuItem(MI_View, "MI_ShowCmdLine", "Show command line", [this] {
     auto* box =
         new QMessageBox(QMessageBox::NoIcon, "Audalyx - Command Line",
@@ -260,15 +284,12 @@ void TAudalyx::BuildViewOptionsMenus() {
   AddMenuItem(lta, "MI_LTA_AGC", "&AGC (automatic gain control before integration)",
               [] { UConfig.Display[0].LongTermAvrgOptions ^= 0x2; });
 
-  auto page = [this](const char* name) {
-    ShowConfigPage(0, MainObjects.Display.iSelectedChannel, name, nullptr, nullptr);
-  };
   AddMenuItem(MI_Options, "Menu_DisplayColors", "Display colours and fonts ...",
               [page] { page("TS_Spectrum3"); });
   AddMenuItem(MI_Options, "Menu_OptionsDirectories", "Filenames, Directories, and Stream I/O",
               [page] { page("TS_Directories"); });
   AddMenuItem(MI_Options, "Menu_SRcalib", "SR calibration and  drift compensation",
-              [page] { page("TS_SRCalibrator"); });
+              [this] { ShowCalibratorPage(this, "TS_SRCalibrator"); });
   AddMenuItem(MI_Options, "Menu_AudioInputControl", "&Volume control for \"Record\" (audio in)",
               [this] { Menu_AudioInputControlClick(); });
   AddMenuItem(MI_Options, "Menu_AudioOutputControl", "Volume control for \"&Play\" (audio out)",

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
 #include <cstring>
 
@@ -14,6 +15,7 @@
 #include "analyser/audio/device/csound.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
@@ -135,6 +137,25 @@ TEST_F(ViewOptionsMenus, ANoteForTheClickedPointLandsInTheEventLogFile) {
   MainObjects.SpecEventLog.ClearAll();
   Item("PWMenu_AddNoteForClickedPos")->trigger();
   EXPECT_FALSE(MainObjects.SpecEventLog.IsModified()) << "Cancel adds nothing";
+}
+
+TEST_F(ViewOptionsMenus, TheCalibratorItemsOpenTheirPagesAndAreCheckedWhileEnabled) {
+  UConfig.SrCalibrator.Enabled = 0;
+  UConfig.FoCalibrator.Enabled = 1;
+  emit form->MI_Components->aboutToShow();
+  EXPECT_FALSE(Item("Menu_SRCalibrator")->isChecked());
+  EXPECT_TRUE(Item("Menu_FOCalibrator")->isChecked());
+  emit form->MI_Options->aboutToShow();
+  EXPECT_TRUE(Item("Menu_SRcalib")->isChecked()) << "either calibrator";
+  Item("Menu_FOCalibrator")->trigger();
+  QWidget* window = SRCalibForm_Existing();
+  ASSERT_NE(window, nullptr);
+  auto* pages = window->findChild<QTabWidget*>("PageControl1");
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(pages->currentWidget()->objectName(), QString("TS_FOCalibrator"));
+  Item("Menu_SRcalib")->trigger();
+  EXPECT_EQ(pages->currentWidget()->objectName(), QString("TS_SRCalibrator"));
+  UConfig.FoCalibrator.Enabled = 0;
 }
 
 TEST_F(ViewOptionsMenus, PanelsAndTheirTextWidth) {

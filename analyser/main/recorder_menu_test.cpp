@@ -1,0 +1,84 @@
+// The recorder's menu: its status texts by the recorder's state, and start/stop of a manual
+// recording.
+#include "analyser/main/recorder_menu.h"
+
+#include <QAction>
+#include <QMenu>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "analyser/audio/engine/recorder.h"
+#include "analyser/main/main_window_fixture.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+TEST(RecorderMenu, TheTriggeredRecordersTextsFollowItsState) {
+  const struct {
+    int status;
+    double buffered;
+    double postTrig;
+    const char* text;
+    bool stop;
+  } cases[] = {
+      {1, 12.7, 5, "Audio Recorder: waiting for trigger, 12s buffered", false},
+      {2, 3.26, 5, "Audio Recorder: triggered, 3.3s buffered", true},
+      {2, 0.0, 5, "Audio Recorder: triggered, 0.0s buffered", true},
+      {3, 3.0, 9.6, "Audio Recorder: post-trigger phase (10 sec)", true},
+      {4, 1.0, 5, "Audio Recorder: triggered, but not writing (error!)", true},
+      {0, 1.0, 5, "Audio Recorder: passive", false},
+      {7, 1.0, 5, "Audio Recorder: passive", false},
+  };
+  for (const auto& c : cases) {
+    const T_RecorderTexts t = TriggeredRecorderTexts(c.status, c.buffered, c.postTrig);
+    EXPECT_EQ(t.status, c.text) << c.status;
+    EXPECT_EQ(t.startStop, c.stop ? "Stop recorder (manually)" : "Start recorder (manually)");
+  }
+}
+
+std::string started;
+int startedAppend = -1;
+
+class RecorderMenuItems : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    started.clear();
+    startedAppend = -1;
+    SPECMAIN_Peers.StartAudioRecording = [](TAudalyx*, const char* name, int append) {
+      started = name;
+      startedAppend = append;
+    };
+    UConfig.WaveSave.Flags = 0;
+  }
+};
+
+TEST_F(RecorderMenuItems, WithoutTheTriggeredRecorderTheItemNamesTheFileAClickCreates) {
+  UConfig.WaveSave.WaveSaveFileMode = 1;
+  emit form->MI_TrigAudioRec->aboutToShow();
+  EXPECT_EQ(Item("MI_TAR_Status")->text(), QString("Triggered audio recorder: not enabled"));
+  EXPECT_FALSE(Item("MI_TAR_Status")->isEnabled());
+  EXPECT_EQ(Item("MI_TAR_CurrFilename")->text(), QString("Last recorded: \"\""));
+  const QString caption = Item("MI_TAR_StartStop")->text();
+  EXPECT_TRUE(caption.startsWith("Start recording \"")) << caption.toStdString();
+  EXPECT_TRUE(caption.endsWith("\""));
+  Item("MI_File_StartRecording")->trigger();
+  ASSERT_FALSE(started.empty());
+  EXPECT_EQ(startedAppend, 1);
+  const std::string named = caption.mid(17, caption.size() - 18).toStdString();
+  EXPECT_EQ(started.substr(0, 8), named.substr(0, 8)) << started << " / " << named;
+
+  UConfig.WaveSave.Flags = 1;
+  emit form->MI_TrigAudioRec->aboutToShow();
+  EXPECT_TRUE(Item("MI_TAR_Status")->isEnabled());
+  EXPECT_TRUE(Item("MI_TAR_Status")->text().startsWith("Audio Recorder: "));
+  started.clear();
+  Item("MI_TAR_StartStop")->trigger();
+  EXPECT_TRUE(started.empty()) << "the triggered recorder is triggered, no file started";
+  UpdateRecorderTrigger(0);
+  UConfig.WaveSave.Flags = 0;
+}
+
+}  // namespace
