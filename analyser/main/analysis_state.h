@@ -9,9 +9,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "analyser/signal/chunk_info.h"
 #include "analyser/dsp/fft/cfft.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/spectrum/float_array.h"
+#include "analyser/streams/files/audio_file_params.h"
 
 struct T_SPECTRUM;
 
@@ -131,6 +132,10 @@ struct T_AnalysisState {
   int iFileChannels = 0;
   char szCaptionFileName[81] = "";
   char szComment[83] = "";
+  // What the user confirmed in the properties dialog last, and the format of headerless files
+  // (from the settings at start-up, then from each confirmed headerless file).
+  T_AudioFileParams ConfirmedParams{};
+  T_AudioFileParams HeaderlessParams{};
 
   // ---- The radio's band scope ----
   int iRigScopeReadIndex = -1;  // read position in the rig control's ring of sweeps (-1 oldest)

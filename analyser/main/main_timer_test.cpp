@@ -37,6 +37,11 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/window_message.h"
+#include "analyser/main/audio_file_choice.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QTimer>
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/spectrum/spectrum_peers.h"
@@ -734,6 +739,103 @@ TEST_F(MainTimerTest, TheRadioScopesRangeIsStoredWhenItMovesByMoreThanTenHertz) 
   SPEC_Peers.RigScopeGetFreqRange = nullptr;
   SPECDISP_Peers.UpdateWebDisplayParams = nullptr;
   UConfig.Display[0].Channels[0].SpectrumSource = 0;
+}
+
+// A headerless file opened interactively: the properties dialog shows the format remembered for
+// such files; OK opens it with that format (and cuts channel 0's range to the file's band when
+// the dialog asks for the file's bandwidth only), Cancel leaves no input open.
+TEST_F(MainTimerTest, TheHeaderlessFilesPropertiesDialogConfirmsOrRefusesTheOpen) {
+  Ticks(21);
+  const std::string raw = data.file("tone.raw");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -e signed -b 16 -c 1 -t raw " + ShellQuote(raw) +
+                       " synth 2 sine 1000")
+                .exitCode,
+            0);
+  T_AudioFileParams& remembered = Analysis.HeaderlessParams;
+  remembered.BytesPerSample = 2;
+  remembered.DataTypeFlags = 0;
+  remembered.Channels = 1;
+  remembered.FileSampleRate = 8000;
+  remembered.FullScaleValue = 32768;
+  Analysis.ConfirmedParams.LimitFrequencyRange = 1;
+  UConfig.Fft[0].Params[0].ComplexFFT = 0;
+  UConfig.Display[0].Channels[0].FreqMin = 0;
+  UConfig.Display[0].Channels[0].FreqMax = 20000;
+  std::strcpy(AudioPlaylist.Entries[0], raw.c_str());
+  AudioPlaylist.Values[0] = 0;
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "OK" : "Cancel");
+    static bool ok;
+    static std::string caption;
+    ok = accept;
+    caption.clear();
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      caption = dialog->windowTitle().toStdString();
+      ok ? dialog->accept() : dialog->reject();
+    });
+    const bool opened = OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 1);
+    EXPECT_EQ(caption, "File analysis - " + raw);
+    EXPECT_EQ(opened, accept);
+    EXPECT_EQ(SoundModule.InputFile.IsInputOpen() != 0, accept);
+  }
+  EXPECT_DOUBLE_EQ(Analysis.dblFileSampleRate, 8000);
+  EXPECT_EQ(Analysis.iFileChannels, 1);
+  EXPECT_DOUBLE_EQ(UConfig.Display[0].Channels[0].FreqMax, 4000) << "cut to the file's band";
+  Analysis.ConfirmedParams = T_AudioFileParams{};
+}
+
+TEST(AudioFileChoice, FiltersAndTypesMapBothWaysAndAChosenPlaylistIsLoaded) {
+  const struct {
+    int type, filter;
+  } types[] = {{1, 3}, {3, 2}, {4, 4},  {5, 6}, {9, 6}, {6, 7},
+               {7, 8}, {8, 9}, {10, 5}, {2, 1}, {0, 1}};
+  for (const auto& t : types) EXPECT_EQ(AudioFileFilterForType(t.type), t.filter) << t.type;
+  const struct {
+    int filter, type;
+  } filters[] = {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 0}, {6, 6}, {7, 7}, {8, 0}, {9, 0}};
+  for (const auto& f : filters) EXPECT_EQ(AudioFileTypeForFilter(f.filter), f.type) << f.filter;
+  platform::files::TempFolder folder;
+  WriteWholeFile(folder.file("list.M3U"), "#EXTM3U\r\none.wav\r\ntwo.wav\r\n");
+  static T_AudioPlaylist playlist;
+  FillPlaylistWithChosenFiles(
+      &playlist, {folder.file("a.wav"), folder.file("list.M3U"), folder.file("a.wav")}, 2);
+  ASSERT_EQ(playlist.Count, 3) << "the list's entries, not the list; a.wav once";
+  EXPECT_EQ(std::string(playlist.Entries[0]), folder.file("a.wav"));
+  EXPECT_EQ(playlist.Values[0], 2);
+  EXPECT_EQ(std::string(playlist.Entries[1]), folder.file("one.wav"));
+  EXPECT_EQ(std::string(playlist.Entries[2]), folder.file("two.wav"));
+}
+
+TEST_F(MainTimerTest, TheOpenDialogStartsAtTheCurrentEntryAndFillsThePlaylistByItsFilter) {
+  const std::string first = data.file("first.wav"), second = data.file("second.dat");
+  WriteWholeFile(first, "x");
+  WriteWholeFile(second, "x");
+  std::strcpy(AudioPlaylist.Entries[0], first.c_str());
+  AudioPlaylist.Values[0] = 0;
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  static std::string folder, filter;
+  static std::string chosen;
+  chosen = second;
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    folder = dialog->directory().absolutePath().toStdString();
+    filter = dialog->selectedNameFilter().toStdString();
+    dialog->selectNameFilter(dialog->nameFilters().value(2));  // headerless
+    dialog->selectFile(QString::fromStdString(chosen));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  ASSERT_TRUE(SelectAudioFiles(form, "Analyse", &AudioPlaylist));
+  EXPECT_EQ(folder, data.path());
+  EXPECT_EQ(filter.rfind("Wave files", 0), 0u) << filter;
+  ASSERT_EQ(AudioPlaylist.Count, 1);
+  EXPECT_EQ(std::string(AudioPlaylist.Entries[0]), second);
+  EXPECT_EQ(AudioPlaylist.Values[0], 1) << "the headerless filter's type";
 }
 
 }  // namespace
