@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "analyser/display/spectrum_3d.h"
 #include "analyser/dsp/fft/cfft.h"
 #include "analyser/signal/chunk_info.h"
 #include "analyser/spectrum/float_array.h"
@@ -90,6 +91,7 @@ struct T_AnalysisState {
   int iPaintMode = 0;    // 3: lines are not painted
   int iCaptureMode = 0;  // 1 done, 2 capturing
   int iCaptureLinesLeft = 0;
+  T_WfBmp Spectrum3D{};  // the 3D view's picture (SpectrumStyleNPos 4), set up on first use
   // Multi-strip waterfall.
   int iLinesInStrip = 0;
   int iStripCounter = 0;

@@ -37,6 +37,8 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/window_message.h"
+#include "analyser/streams/files/any_audio_file_io.h"
+#include "platform/ipc/endpoint.h"
 #include "analyser/main/audio_file_choice.h"
 #include <QApplication>
 #include <QCheckBox>
@@ -645,6 +647,7 @@ TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFir
   while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
   ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 20);
   ASSERT_GT(Analysis.dblOverviewDue, 0) << "due since the first new line";
+  overview->hide();  // a loaded machine may have taken more than 5 s for the file
   Analysis.dblOverviewDue = MainClock - 4;
   Ticks(1);
   EXPECT_FALSE(overview->isVisible()) << "not yet 5 s";
@@ -836,6 +839,65 @@ TEST_F(MainTimerTest, TheOpenDialogStartsAtTheCurrentEntryAndFillsThePlaylistByI
   ASSERT_EQ(AudioPlaylist.Count, 1);
   EXPECT_EQ(std::string(AudioPlaylist.Entries[0]), second);
   EXPECT_EQ(AudioPlaylist.Values[0], 1) << "the headerless filter's type";
+}
+
+// A recording with positions in its side file, analysed directly: each new position (every
+// fourth of ten blocks) goes to the map program once.
+TEST_F(MainTimerTest, ThePositionsOfAnAnalysedRecordingGoToTheMapProgram) {
+  Ticks(21);
+  const std::string wav = data.file("gps.wav");
+  {
+    C_AnyAudioFileIO writer;
+    T_ChunkInfo first;
+    ChunkInfo_Init(&first);
+    first.NrSamplePoints = 4800;
+    first.NrChannels = 1;
+    first.PrecSamplingRate = 48000;
+    first.ValidityFlags = 0x1E;
+    first.UnixDateAndTime = 1.7e9L;
+    ASSERT_EQ(writer.OutOpen(wav.c_str(), 0, 0, AUDIO_OUT_INFO_HEADER | AUDIO_OUT_AUX_FILE, 16, 1,
+                             &first, 1.0, 59),
+              1);
+    std::vector<float> samples(4800);
+    for (int i = 0; i < 4800; ++i) samples[i] = 0.3f * std::sin(i * 0.1f);
+    for (int k = 0; k < 10; ++k) {
+      T_ChunkInfo info = first;
+      info.UnixDateAndTime = 1.7e9L + k * 0.1L;
+      info.GpsUpdateCount = k / 4;
+      info.GpsLatDeg = 50.0 + k / 4;
+      info.GpsLonDeg = 8.5;
+      info.GpsMASL = 120.0;
+      info.GpsVelKmh = 3.5;
+      info.GpsFixTime = 1.7e9 + k / 4;
+      ASSERT_EQ(writer.WriteSamples(samples.data(), &info, nullptr), 4800);
+    }
+    writer.CloseFile(nullptr);
+  }
+  static std::vector<std::string> points;
+  points.clear();
+  auto map = platform::ipc::Endpoint::Open(
+      StartupState.szIpcFolder, "GpsTrackMap",
+      [](const platform::ipc::Message& m, platform::ipc::ConnectionId) {
+        const std::string text(m.data.begin(), m.data.end());
+        const size_t at = text.find("track addpoint");
+        if (at != std::string::npos) points.push_back(text.substr(at, text.find('\0', at) - at));
+        return int64_t{1};
+      });
+  ASSERT_NE(map, nullptr);
+  UConfig.Gps.Options |= 0x40;
+  Analysis.iLastGpsUpdate = -1;
+  UConfig.Fft[0].ConnectSpectrumTo = 1;
+  UConfig.Display[0].SpectrumActive = 1;
+  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  int ticks = 0;
+  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[0], "track addpoint lat=50.000000 lon=8.500000 masl=120.0 kmh=3.5");
+  EXPECT_EQ(points[2], "track addpoint lat=52.000000 lon=8.500000 masl=120.0 kmh=3.5");
+  UConfig.Gps.Options &= ~0x40;
 }
 
 }  // namespace
