@@ -636,6 +636,7 @@ TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFir
   UConfig.Display[0].SpectrumActive = 1;
   UConfig.Display[0].WaterScrollInterval = 0.05;
   UConfig.PeriodicUpdateOvw = 1;
+  Analysis.dblOverviewDue = -1;  // tests without the timer may have stored lines at clock 0
   form->BottomControls->show();
   RequestAdaptConfig();
   Ticks(2);
