@@ -26,7 +26,6 @@
 #include "analyser/settings/device_info_cache.h"
 #include "analyser/settings/url_history.h"
 #include "analyser/settings/user_config.h"
-#include "analyser/signal/chunk_info_text.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/net/inet_client.h"
 #include "analyser/streams/net/inet_url.h"
@@ -271,20 +270,6 @@ void ChooseStreamLog() {
   }
 }
 
-// Step 7: a stream's block-record text: its rate and start time, when given, replace the
-// reader's.
-void TakeStreamInfoText(const char* info) {
-  T_ChunkInfo chunk;
-  ChunkInfo_Init(&chunk);
-  chunk.PrecSamplingRate = 0;
-  chunk.UnixDateAndTime = 0;
-  const char* cursor = info;
-  ChunkInfo_FromText(&cursor, &chunk);
-  if (chunk.PrecSamplingRate > 0) File().SetSampleRate(chunk.PrecSamplingRate);
-  const double start = static_cast<double>(chunk.UnixDateAndTime);
-  if (start > 0) File().SetRecordingStartTime(start);
-}
-
 // Step 12: a two-channel file with a real FFT may hold I/Q pairs.
 bool AskComplex(int interactive) {
   T_AnalysisState& s = Analysis;
@@ -453,10 +438,8 @@ bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options,
   Status("");
   if (opened) {
     if (stream && UConfig.WebStreams.SaveURLHistory) CFG_AddUrlToHistory(name);
-    if (stream && info[0]) {
-      ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Info: %s", info);
-      TakeStreamInfoText(info);
-    }
+    // The reader took the rate and start time of its block-record text itself.
+    if (stream && info[0]) ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Info: %s", info);
     const double start = File().GetRecordingStartTime();
     TIM_SetReferenceTime(start < 999.999 ? TIM_GetCurrentUnixDateAndTime() : start);
     ApplyOpenedFile(mode, options);
