@@ -9,6 +9,7 @@
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
@@ -19,7 +20,11 @@
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
+#include "analyser/main/main_objects.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/settings/audio_device_names.h"
+#include "analyser/settings/device_info_cache.h"
+#include "analyser/settings/url_history.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/net/inet_client.h"
@@ -27,6 +32,7 @@
 #include "analyser/streams/files/stream_formats.h"
 #include "analyser/streams/net/stream_type.h"
 #include "analyser/streams/files/vorbis_file_io.h"
+#include "analyser/streams/windows/audio_file_prop_form.h"
 
 T_SoundThdRing SoundThdRing;
 T_AnalysisInputHooks AnalysisInputHooks;
@@ -35,6 +41,8 @@ namespace {
 
 constexpr int kProbeBytes = 1024;
 constexpr int kWaterfallNotes = 0x1;  // WaveAnalysisOptions: notes in the waterfall
+constexpr int kLogInputStream = 0x2;  // WEB_STREAMS Options: the received stream into a log file
+constexpr int kDialogAccepted = 1;    // QDialog::Accepted
 
 C_AnyAudioFileIO& File() { return SoundModule.InputFile; }
 
@@ -147,6 +155,16 @@ const char* BaseName(const char* path) {
   return slash ? slash + 1 : path;
 }
 
+// Step 5: a headerless file is read with the format remembered for such files.
+void ApplyHeaderlessFormat() {
+  const T_AudioFileParams& raw = Analysis.HeaderlessParams;
+  C_AnyAudioFileIO& f = File();
+  f.SetSampleFormat(raw.BytesPerSample, raw.DataTypeFlags);
+  f.SetFullScaleValue(raw.FullScaleValue != 0 ? raw.FullScaleValue : 1.0);
+  if (raw.Channels > 0) f.SetNrChannels(raw.Channels);
+  if (raw.FileSampleRate > 0) f.SetSampleRate(raw.FileSampleRate);
+}
+
 void ApplyOpenedFile(int mode, int options) {
   T_AnalysisState& s = Analysis;
   C_AnyAudioFileIO& f = File();
@@ -162,22 +180,94 @@ void ApplyOpenedFile(int mode, int options) {
   (void)mode;
 }
 
-bool SettleFormat(int interactive) {
+// What is known of the opened file, for the properties dialog.
+T_AudioFileParams ParamsOfOpenedFile(int mode) {
+  C_AnyAudioFileIO& f = File();
+  T_AudioFileParams p = Analysis.ConfirmedParams;
+  p.AnalysisMode = mode;
+  p.FileSampleRate = Analysis.dblFileSampleRate;
+  p.ProcessingSampleRate = SoundModule.ProcessingSampleRate.load();
+  p.Channels = Analysis.iFileChannels;
+  f.GetSampleFormat(&p.BytesPerSample, &p.DataTypeFlags);
+  p.NumberOfSamples = f.GetParameterByID(5);
+  p.FrequencyOffset = f.GetFrequencyOffset();
+  p.StartTime = f.GetRecordingStartTime();
+  return p;
+}
+
+void ApplyParams(const T_AudioFileParams& p) {
+  C_AnyAudioFileIO& f = File();
+  f.SetSampleRate(p.FileSampleRate);
+  f.SetFrequencyOffset(p.FrequencyOffset);
+  f.SetRecordingStartTime(p.StartTime);
+  f.SetSampleFormat(p.BytesPerSample, p.DataTypeFlags);
+  if (p.FullScaleValue != 0) f.SetFullScaleValue(p.FullScaleValue);
+  f.SetNrChannels(p.Channels);
+  Analysis.dblFileSampleRate = p.FileSampleRate;
+  Analysis.iFileChannels = p.Channels;
+}
+
+// Step 11: a file whose type does not fix its format is confirmed in the properties dialog
+// (when interactive) and takes what it shows; false when the dialog was not confirmed.
+bool SettleFormat(int mode, int interactive) {
   T_AnalysisState& s = Analysis;
   C_AnyAudioFileIO& f = File();
   if (f.IsSampleFormatFixed() && f.GetParameterByID(1) == 2) return true;
-  if (interactive && AnalysisInputHooks.RunAudioFilePropertiesDialog) {
+  T_AudioFileParams params = ParamsOfOpenedFile(mode);
+  if (interactive) {
     char caption[300];
     std::snprintf(caption, sizeof caption, "File analysis - %.255s", f.GetFileNamePtr());
-    if (!AnalysisInputHooks.RunAudioFilePropertiesDialog(caption, &s.dblFileSampleRate,
-                                                         &s.iFileChannels)) {
-      return false;
-    }
-    f.SetSampleRate(s.dblFileSampleRate);
-    f.SetNrChannels(s.iFileChannels);
+    if (RunAudioFilePropertiesDialog(caption, &params) != kDialogAccepted) return false;
   }
-  if (f.IsStream()) StreamLog(9, " %.9f samples/s", s.dblFileSampleRate);
+  ApplyParams(params);
+  if (f.IsStream()) {
+    StreamLog(9, " %.9f samples/s", s.dblFileSampleRate);
+    T_AudioDeviceInfo entry{};
+    SafeStrCopy(entry.Name, f.GetFileNamePtr(), sizeof entry.Name);
+    entry.SampleRate = s.dblFileSampleRate;
+    entry.Channels = s.iFileChannels;
+    entry.DeviceType = AUDIO_DEVICE_STREAM;
+    entry.IQInfo = s.fComplexInput ? 2 : 0;
+    CFG_UpdateDeviceInfoCache(&entry);
+  }
+  if (interactive) {
+    s.ConfirmedParams = params;
+    if (f.GetFileType() == AUDIO_FILE_TYPE_RAW) s.HeaderlessParams = params;
+    UConfig.WaveAnalysis.WaveAnalysisSp = params.SpeedIndex;
+    UConfig.WaveAnalysis.WaveAnalysisScMode = params.ScrollIntervalMode;
+  }
   return true;
+}
+
+// Step 13: with a real FFT, a display range of channel 0 beyond the file's band is cut to it
+// when the confirmed settings ask for the file's bandwidth only.
+void LimitDisplayToFileBand() {
+  const T_FftParams& set = UConfig.Fft[0].Params[0];
+  if (!Analysis.ConfirmedParams.LimitFrequencyRange || set.ComplexFFT != 0) return;
+  const double top = Analysis.dblFileSampleRate / (2.0 * std::max(set.RateDivisor, 1));
+  T_SpectrumChannelDisplay& channel = UConfig.Display[0].Channels[0];
+  if (top <= 0 || (channel.FreqMax <= top && channel.FreqMin <= top)) return;
+  channel.FreqMin = 0;
+  channel.FreqMax = top;
+  T_DisplayForm& form = MainObjects.Display;
+  if (form.UpdateFrequencyControls) form.UpdateFrequencyControls(0, 0);
+}
+
+// Step 6: the received stream goes into a log file named by the configured pattern at the
+// current UTC, when the option asks for it.
+void ChooseStreamLog() {
+  if (UConfig.WebStreams.Options & kLogInputStream) {
+    char name[512];
+    CLI_ExpandTimeTags(UConfig.WebStreams.InputAudioLog, name, sizeof name,
+                       TIM_GetCurrentUTC_sec());
+    Status("Opening stream with logfile");
+    StreamLog(9, "Opening stream, logfile %s .", name);
+    File().SetStreamLogFile(name);
+  } else {
+    Status("Opening stream without logfile");
+    StreamLog(9, "Opening stream, without logfile .");
+    File().SetStreamLogFile(nullptr);
+  }
 }
 
 // Step 12: a two-channel file with a real FFT may hold I/Q pairs.
@@ -225,6 +315,7 @@ void StartAnalysis(int mode, int options) {
       s.dblFileAnalysisInterval = UConfig.Display[0].WaterScrollInterval;
       break;
   }
+  LimitDisplayToFileBand();
   if (options & 1) UpdateFftInputBuffers(1);
   s.iViewOffset = 0;
   ShowStatusText(4, "Input file opened");
@@ -302,8 +393,6 @@ bool ProbeStream(char* url, int urlSize, T_StreamProbe* probe) {
 }
 
 bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options, int interactive) {
-  // Without the dialogs an interactive open acts as a non-interactive one.
-  if (AnalysisInputHooks.RunAudioFilePropertiesDialog == nullptr) interactive = 0;
   playlist->Count = std::max(playlist->Count, 1);
   playlist->CurrentIndex = std::clamp(playlist->CurrentIndex, 0, playlist->Count - 1);
   char name[512];
@@ -324,12 +413,17 @@ bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options,
     type = probe.type;
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Trying to open stream %s ...", name);
   }
+  if (!stream) type = INET_GetStreamTypeFromName(name, playlist->Values[playlist->CurrentIndex]);
   char info[1024] = "";
   int opened = 0;
   {
     InputFileLock lock;  // only the reader's change is guarded
     File().CloseFile(nullptr);
-    if (stream) File().SetInfoCallback(SoundThd_FileInfoCallback, nullptr);
+    if (type == AUDIO_FILE_TYPE_RAW && !(options & 2)) ApplyHeaderlessFormat();
+    if (stream) {
+      File().SetInfoCallback(SoundThd_FileInfoCallback, nullptr);
+      ChooseStreamLog();
+    }
     opened = File().InOpen(name, type, 1, info, sizeof info);
   }
   char error[84] = "";
@@ -343,11 +437,13 @@ bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options,
   }
   Status("");
   if (opened) {
+    if (stream && UConfig.WebStreams.SaveURLHistory) CFG_AddUrlToHistory(name);
+    // The reader took the rate and start time of its block-record text itself.
     if (stream && info[0]) ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Info: %s", info);
     const double start = File().GetRecordingStartTime();
     TIM_SetReferenceTime(start < 999.999 ? TIM_GetCurrentUnixDateAndTime() : start);
     ApplyOpenedFile(mode, options);
-    opened = SettleFormat(interactive) && AskComplex(interactive);
+    opened = SettleFormat(mode, interactive) && AskComplex(interactive);
     if (!opened) {
       InputFileLock lock;
       File().CloseFile("params not ok");

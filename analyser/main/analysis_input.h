@@ -27,12 +27,9 @@ struct T_SoundThdRing {
 };
 extern T_SoundThdRing SoundThdRing;
 
-// What the input needs of windows that are not built yet. Without the dialogs an interactive
-// open acts as a non-interactive one; without the stream log its lines are dropped.
+// What the input needs of the main window's other parts. Without the yes/no dialog the question
+// about a complex FFT is not asked; without the stream log its lines are dropped.
 struct T_AnalysisInputHooks {
-  // The properties dialog ("File analysis - " + name) over rate, offset, start time, format,
-  // full scale and channels; true for OK.
-  bool (*RunAudioFilePropertiesDialog)(const char* caption, double* rate, int* channels) = nullptr;
   // A yes/no dialog: 1 Yes, 0 No, -1 Cancel.
   int (*YesNo)(const char* caption, const char* question) = nullptr;
   void (*ShowMessageBox)(const char* text) = nullptr;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
+#include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/reassigned_spectrogram.h"
 #include "analyser/main/analyser_fft.h"
@@ -434,6 +436,35 @@ TEST_F(AnalysisRoad, RippleCorrectionAppliesToTheInputDevicesTableOnly) {
   UConfig.Sdr.Options = 0;
   std::strcpy(MConfig.AudioInputDeviceOrDriver, "");
   Perseus_LoadFftCompensationFile("");
+}
+
+// In the 3D style the new lines go into the 3D view, which is painted with its axes into the
+// waterfall's picture in place of flat lines.
+TEST_F(AnalysisRoad, TheThreeDimensionalStyleDrawsTheLinesIntoItsView) {
+  EnsureWidgetApplication();  // the axes' texts need the font database
+  const std::string wav = folder.file("sweep3d.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 3 sine 200:3000 vol 0.5")
+          .exitCode,
+      0);
+  SetUpAnalyser(&form, 1100);  // the 3D axes need a picture about half as high as wide
+  UConfig.Display[0].SpectrumStyleNPos = 4;
+  T_Bitmap& picture = form.Img_Waterfall.Bitmap;
+  picture.fill(Qt::black);
+  AnalyseWholeFile(&form, wav);
+  const int64_t lines = MainObjects.SpectrumBuffer.GetLatestIndex() + 1;
+  ASSERT_GT(lines, 20);
+  T_SPECTRUM* newest = NewDefaultSpectrum();
+  ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(lines - 1, &newest));
+  EXPECT_DOUBLE_EQ(Analysis.Spectrum3D.NewestTime, newest->dblUnixTime);
+  DeleteSpectrum(&newest);
+  ASSERT_FALSE(Analysis.Spectrum3D.Picture.isNull());
+  const T_Bitmap& shown = form.Img_Waterfall.Bitmap;
+  std::set<QRgb> colours;
+  for (int y = 0; y < shown.height(); y += 3)
+    for (int x = 0; x < shown.width(); x += 3) colours.insert(shown.pixel(x, y));
+  EXPECT_GT(colours.size(), 10u) << "bars of the palette's colours and the axes";
+  shown.save("/tmp/waterfall_3d.png");
 }
 
 }  // namespace

@@ -22,6 +22,10 @@ void Analysis_Free() {
   for (T_SPECTRUM*& spectrum : s.RedrawSpectra) DeleteSpectrum(&spectrum);
   DeleteSpectrum(&s.pSubtracted);
   DeleteSpectrum(&s.pAzimuth);
+  if (s.Spectrum3D.Magic == WFBMP_MAGIC) {
+    WfBmp_FreePicture(&s.Spectrum3D);
+    WfBmp_FreeBar(&s.Spectrum3D);
+  }
 }
 
 T_SPECTRUM* Analysis_ChannelSpectrum(int channel) {

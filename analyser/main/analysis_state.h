@@ -9,9 +9,11 @@
 #include <cstdint>
 #include <memory>
 
-#include "analyser/signal/chunk_info.h"
+#include "analyser/display/spectrum_3d.h"
 #include "analyser/dsp/fft/cfft.h"
+#include "analyser/signal/chunk_info.h"
 #include "analyser/spectrum/float_array.h"
+#include "analyser/streams/files/audio_file_params.h"
 
 struct T_SPECTRUM;
 
@@ -89,6 +91,7 @@ struct T_AnalysisState {
   int iPaintMode = 0;    // 3: lines are not painted
   int iCaptureMode = 0;  // 1 done, 2 capturing
   int iCaptureLinesLeft = 0;
+  T_WfBmp Spectrum3D{};  // the 3D view's picture (SpectrumStyleNPos 4), set up on first use
   // Multi-strip waterfall.
   int iLinesInStrip = 0;
   int iStripCounter = 0;
@@ -131,6 +134,10 @@ struct T_AnalysisState {
   int iFileChannels = 0;
   char szCaptionFileName[81] = "";
   char szComment[83] = "";
+  // What the user confirmed in the properties dialog last, and the format of headerless files
+  // (from the settings at start-up, then from each confirmed headerless file).
+  T_AudioFileParams ConfirmedParams{};
+  T_AudioFileParams HeaderlessParams{};
 
   // ---- The radio's band scope ----
   int iRigScopeReadIndex = -1;  // read position in the rig control's ring of sweeps (-1 oldest)

@@ -9,6 +9,7 @@
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
+#include "analyser/main/status_icons.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/files/wave_io.h"
 
@@ -25,6 +26,15 @@ int FedChannels(bool* complex) {
   if (*complex) return std::clamp(fileChannels / 2, 1, 4);
   if (fileChannels > 1 && fft.ConnectSpectrumCh2To != 0) return std::clamp(fileChannels, 1, 4);
   return 1;
+}
+
+// The map program's track follows the positions recorded with the file's blocks.
+void SendTrackPoint(const T_ChunkInfo& info) {
+  if (!(UConfig.Gps.Options & 0x40) || info.GpsUpdateCount == Analysis.iLastGpsUpdate) return;
+  Analysis.iLastGpsUpdate = info.GpsUpdateCount;
+  char command[200];
+  SendGpsTrackPoint(info.GpsLatDeg, info.GpsLonDeg, info.GpsMASL, info.GpsVelKmh, command,
+                    sizeof command);
 }
 
 bool EndOfFile() {
@@ -79,6 +89,7 @@ bool FeedFftInputFromFile(int64_t startIndex, int neededFrames, int framesPerRea
         s.iFilePosition_s = static_cast<int>(SoundModule.InputFile.GetParameterByID(4) / rate);
         s.iFileLength_s = static_cast<int>(SoundModule.InputFile.GetParameterByID(5) / rate);
       }
+      SendTrackPoint(info);
       info.NrSamplePoints = static_cast<uint32_t>(complex ? got / 2 : got);
       for (int k = 0; k < std::min(fed, 2); ++k) {
         BigBuf_WriteSamples(AnalyserInputBuffer(k),

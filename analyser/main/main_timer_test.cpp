@@ -37,6 +37,13 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/window_message.h"
+#include "analyser/streams/files/any_audio_file_io.h"
+#include "platform/ipc/endpoint.h"
+#include "analyser/main/audio_file_choice.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QTimer>
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/spectrum/spectrum_peers.h"
@@ -629,6 +636,7 @@ TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFir
   UConfig.Display[0].SpectrumActive = 1;
   UConfig.Display[0].WaterScrollInterval = 0.05;
   UConfig.PeriodicUpdateOvw = 1;
+  Analysis.dblOverviewDue = -1;  // tests without the timer may have stored lines at clock 0
   form->BottomControls->show();
   RequestAdaptConfig();
   Ticks(2);
@@ -640,6 +648,7 @@ TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFir
   while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
   ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 20);
   ASSERT_GT(Analysis.dblOverviewDue, 0) << "due since the first new line";
+  overview->hide();  // a loaded machine may have taken more than 5 s for the file
   Analysis.dblOverviewDue = MainClock - 4;
   Ticks(1);
   EXPECT_FALSE(overview->isVisible()) << "not yet 5 s";
@@ -734,6 +743,162 @@ TEST_F(MainTimerTest, TheRadioScopesRangeIsStoredWhenItMovesByMoreThanTenHertz) 
   SPEC_Peers.RigScopeGetFreqRange = nullptr;
   SPECDISP_Peers.UpdateWebDisplayParams = nullptr;
   UConfig.Display[0].Channels[0].SpectrumSource = 0;
+}
+
+// A headerless file opened interactively: the properties dialog shows the format remembered for
+// such files; OK opens it with that format (and cuts channel 0's range to the file's band when
+// the dialog asks for the file's bandwidth only), Cancel leaves no input open.
+TEST_F(MainTimerTest, TheHeaderlessFilesPropertiesDialogConfirmsOrRefusesTheOpen) {
+  Ticks(21);
+  const std::string raw = data.file("tone.raw");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -e signed -b 16 -c 1 -t raw " + ShellQuote(raw) +
+                       " synth 2 sine 1000")
+                .exitCode,
+            0);
+  T_AudioFileParams& remembered = Analysis.HeaderlessParams;
+  remembered.BytesPerSample = 2;
+  remembered.DataTypeFlags = 0;
+  remembered.Channels = 1;
+  remembered.FileSampleRate = 8000;
+  remembered.FullScaleValue = 32768;
+  Analysis.ConfirmedParams.LimitFrequencyRange = 1;
+  UConfig.Fft[0].Params[0].ComplexFFT = 0;
+  UConfig.Display[0].Channels[0].FreqMin = 0;
+  UConfig.Display[0].Channels[0].FreqMax = 20000;
+  std::strcpy(AudioPlaylist.Entries[0], raw.c_str());
+  AudioPlaylist.Values[0] = 0;
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  for (const bool accept : {false, true}) {
+    SCOPED_TRACE(accept ? "OK" : "Cancel");
+    static bool ok;
+    static std::string caption;
+    ok = accept;
+    caption.clear();
+    QTimer::singleShot(0, [] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      caption = dialog->windowTitle().toStdString();
+      ok ? dialog->accept() : dialog->reject();
+    });
+    const bool opened = OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 1);
+    EXPECT_EQ(caption, "File analysis - " + raw);
+    EXPECT_EQ(opened, accept);
+    EXPECT_EQ(SoundModule.InputFile.IsInputOpen() != 0, accept);
+  }
+  EXPECT_DOUBLE_EQ(Analysis.dblFileSampleRate, 8000);
+  EXPECT_EQ(Analysis.iFileChannels, 1);
+  EXPECT_DOUBLE_EQ(UConfig.Display[0].Channels[0].FreqMax, 4000) << "cut to the file's band";
+  Analysis.ConfirmedParams = T_AudioFileParams{};
+}
+
+TEST(AudioFileChoice, FiltersAndTypesMapBothWaysAndAChosenPlaylistIsLoaded) {
+  const struct {
+    int type, filter;
+  } types[] = {{1, 3}, {3, 2}, {4, 4},  {5, 6}, {9, 6}, {6, 7},
+               {7, 8}, {8, 9}, {10, 5}, {2, 1}, {0, 1}};
+  for (const auto& t : types) EXPECT_EQ(AudioFileFilterForType(t.type), t.filter) << t.type;
+  const struct {
+    int filter, type;
+  } filters[] = {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 0}, {6, 6}, {7, 7}, {8, 0}, {9, 0}};
+  for (const auto& f : filters) EXPECT_EQ(AudioFileTypeForFilter(f.filter), f.type) << f.filter;
+  platform::files::TempFolder folder;
+  WriteWholeFile(folder.file("list.M3U"), "#EXTM3U\r\none.wav\r\ntwo.wav\r\n");
+  static T_AudioPlaylist playlist;
+  FillPlaylistWithChosenFiles(
+      &playlist, {folder.file("a.wav"), folder.file("list.M3U"), folder.file("a.wav")}, 2);
+  ASSERT_EQ(playlist.Count, 3) << "the list's entries, not the list; a.wav once";
+  EXPECT_EQ(std::string(playlist.Entries[0]), folder.file("a.wav"));
+  EXPECT_EQ(playlist.Values[0], 2);
+  EXPECT_EQ(std::string(playlist.Entries[1]), folder.file("one.wav"));
+  EXPECT_EQ(std::string(playlist.Entries[2]), folder.file("two.wav"));
+}
+
+TEST_F(MainTimerTest, TheOpenDialogStartsAtTheCurrentEntryAndFillsThePlaylistByItsFilter) {
+  const std::string first = data.file("first.wav"), second = data.file("second.dat");
+  WriteWholeFile(first, "x");
+  WriteWholeFile(second, "x");
+  std::strcpy(AudioPlaylist.Entries[0], first.c_str());
+  AudioPlaylist.Values[0] = 0;
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  static std::string folder, filter;
+  static std::string chosen;
+  chosen = second;
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    folder = dialog->directory().absolutePath().toStdString();
+    filter = dialog->selectedNameFilter().toStdString();
+    dialog->selectNameFilter(dialog->nameFilters().value(2));  // headerless
+    dialog->selectFile(QString::fromStdString(chosen));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  ASSERT_TRUE(SelectAudioFiles(form, "Analyse", &AudioPlaylist));
+  EXPECT_EQ(folder, data.path());
+  EXPECT_EQ(filter.rfind("Wave files", 0), 0u) << filter;
+  ASSERT_EQ(AudioPlaylist.Count, 1);
+  EXPECT_EQ(std::string(AudioPlaylist.Entries[0]), second);
+  EXPECT_EQ(AudioPlaylist.Values[0], 1) << "the headerless filter's type";
+}
+
+// A recording with positions in its side file, analysed directly: each new position (every
+// fourth of ten blocks) goes to the map program once.
+TEST_F(MainTimerTest, ThePositionsOfAnAnalysedRecordingGoToTheMapProgram) {
+  Ticks(21);
+  const std::string wav = data.file("gps.wav");
+  {
+    C_AnyAudioFileIO writer;
+    T_ChunkInfo first;
+    ChunkInfo_Init(&first);
+    first.NrSamplePoints = 4800;
+    first.NrChannels = 1;
+    first.PrecSamplingRate = 48000;
+    first.ValidityFlags = 0x1E;
+    first.UnixDateAndTime = 1.7e9L;
+    ASSERT_EQ(writer.OutOpen(wav.c_str(), 0, 0, AUDIO_OUT_INFO_HEADER | AUDIO_OUT_AUX_FILE, 16, 1,
+                             &first, 1.0, 59),
+              1);
+    std::vector<float> samples(4800);
+    for (int i = 0; i < 4800; ++i) samples[i] = 0.3f * std::sin(i * 0.1f);
+    for (int k = 0; k < 10; ++k) {
+      T_ChunkInfo info = first;
+      info.UnixDateAndTime = 1.7e9L + k * 0.1L;
+      info.GpsUpdateCount = k / 4;
+      info.GpsLatDeg = 50.0 + k / 4;
+      info.GpsLonDeg = 8.5;
+      info.GpsMASL = 120.0;
+      info.GpsVelKmh = 3.5;
+      info.GpsFixTime = 1.7e9 + k / 4;
+      ASSERT_EQ(writer.WriteSamples(samples.data(), &info, nullptr), 4800);
+    }
+    writer.CloseFile(nullptr);
+  }
+  static std::vector<std::string> points;
+  points.clear();
+  auto map = platform::ipc::Endpoint::Open(
+      StartupState.szIpcFolder, "GpsTrackMap",
+      [](const platform::ipc::Message& m, platform::ipc::ConnectionId) {
+        const std::string text(m.data.begin(), m.data.end());
+        const size_t at = text.find("track addpoint");
+        if (at != std::string::npos) points.push_back(text.substr(at, text.find('\0', at) - at));
+        return int64_t{1};
+      });
+  ASSERT_NE(map, nullptr);
+  UConfig.Gps.Options |= 0x40;
+  Analysis.iLastGpsUpdate = -1;
+  UConfig.Fft[0].ConnectSpectrumTo = 1;
+  UConfig.Display[0].SpectrumActive = 1;
+  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  int ticks = 0;
+  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_EQ(points.size(), 3u);
+  EXPECT_EQ(points[0], "track addpoint lat=50.000000 lon=8.500000 masl=120.0 kmh=3.5");
+  EXPECT_EQ(points[2], "track addpoint lat=52.000000 lon=8.500000 masl=120.0 kmh=3.5");
+  UConfig.Gps.Options &= ~0x40;
 }
 
 }  // namespace

@@ -297,6 +297,17 @@ int DrawPendingWaterfallTexts(T_DisplayForm* form, T_Bitmap* bitmap, double star
   return drawn;
 }
 
+namespace {
+
+// The 3D view's record, set up on first use.
+T_WfBmp& Spectrum3D() {
+  T_WfBmp& view = Analysis.Spectrum3D;
+  if (view.Magic != WFBMP_MAGIC) WfBmp_Init(&view);
+  return view;
+}
+
+}  // namespace
+
 void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
   T_SpectrumDisplayConfig& cfg = DisplaySettings(0);
   if (form->fPaintingSuppressed || (cfg.WaterLineWidth != 1 && cfg.WaterLineWidth != 2)) return;
@@ -306,7 +317,12 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
   w.iLineCapacity = GetWaterfallLineCapacity(form->Img_Waterfall.Bitmap, 0);
   T_Bitmap* bitmap = TargetBitmap(form);
   const bool scrolling = cfg.WaterScrollEnabled != 0;
-  if (scrolling) {
+  const bool style3D = cfg.SpectrumStyleNPos == 4;
+  T_WfBmp& view3D = Spectrum3D();
+  const QRect rect(0, 0, bitmap->width(), bitmap->height());
+  if (style3D) {
+    WfBmp_Resize(&cfg, &view3D, bitmap, rect, n - view3D.PendingLines);
+  } else if (scrolling) {
     ScrollWaterfallBitmap(form, n);
   } else {
     CopyWaterfallBackBuffer(form, form->iBackBuffer);
@@ -328,7 +344,11 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
         CLI_SpectrumArithmetic(spectra[j], SpecDispState.pRefSpectrum, spectra[j]);
     }
     if (s.iPaintMode != 3) {
-      DrawWaterfallLine(0, &cfg, bitmap, y, spectra, m, SpecDispState.pCorrelogram);
+      if (style3D) {
+        WfBmp_AddLine(&cfg, &view3D, first);
+      } else {
+        DrawWaterfallLine(0, &cfg, bitmap, y, spectra, m, SpecDispState.pCorrelogram);
+      }
       ++s.llLinesPainted;
       ++s.llLinesPainted2;
       if (!scrolling) CheckWaterfallStripBreak(form, first->dblUnixTime, bitmap);
@@ -351,6 +371,7 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
     DrawLineTimeLabel(cfg, bitmap, first, y);
     if (stop) break;
   }
+  if (style3D) WfBmp_Paint(&cfg, &view3D, bitmap, rect);
   if (SpecDispState.iPendingTextCount > 0)
     DrawPendingWaterfallTexts(form, bitmap, GetWaterfallStartTime(&w), s.dblLastLineTime);
   ShowOtherBackBuffer(form);

@@ -92,6 +92,7 @@
 #include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/status_icons.h"
 #include "analyser/main/svc_control.h"
 #include "analyser/receivers/calibration/sound_calibrators.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
@@ -425,9 +426,12 @@ void RegisterSpectrumPlayer() {
   SPECMAIN_Peers.CloseSpecReplayWindow = CloseSpecReplayWindow;
 }
 
-// The analysed input's ways to the windows: its stream lines go into the web-stream panel's log.
+// The analysed input's ways to the windows: its stream lines go into the web-stream panel's log;
+// and the main window's small helpers that its create handler and colour handlers call.
 void RegisterAnalysisInput() {
   AnalysisInputHooks.StreamLog = [](int, const char* text) { Webstream_LogPrintf(0, "%s", text); };
+  SPECMAIN_Peers.ApplyCursorTextColors = ApplyCursorTextColors;
+  SPECMAIN_Peers.RedrawCompassImage = RedrawCompassImage;
 }
 // The macro buttons' colours for scripts.
 void RegisterMacroButtons() { CLI_RegisterHandler(CLI_HANDLER_BUTTON, EvalButtonObject); }

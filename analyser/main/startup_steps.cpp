@@ -92,7 +92,16 @@ void Startup_LoadCompensationFiles() {
     Perseus_LoadFftCompensationFile(UConfig.Perseus.FftCompensationFile);
 }
 
-void Startup_TakeFileInputSettings() { Analysis.fRepeat = UConfig.WaveAnalysis.PlayInLoops; }
+void Startup_TakeFileInputSettings() {
+  const T_WaveAnalysisConfig& w = UConfig.WaveAnalysis;
+  T_AudioFileParams& raw = Analysis.HeaderlessParams;
+  raw.BytesPerSample = w.WaveAnalysisRawDataType;
+  raw.DataTypeFlags = w.WaveAnalysisRawTypeFlags;
+  raw.FullScaleValue = w.WaveAnalysisFullScaleSampleValue;
+  raw.Channels = w.WaveAnalysisRawNChannels;
+  raw.FileSampleRate = w.WaveAnalysisRawFileSampleRate;
+  Analysis.fRepeat = w.PlayInLoops;
+}
 
 void Startup_StartStreamsAndPlaylist(TAudalyx* form) {
   for (int channel = 0; channel < CFG_TERMINALS; ++channel) {

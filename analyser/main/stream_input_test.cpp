@@ -12,6 +12,8 @@
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
+#include "analyser/settings/device_info_cache.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/streams/files/stream_formats.h"
 #include "analyser/streams/net/inet_sockets.h"
 #include "analyser/testing/test_tools.h"
@@ -141,6 +143,36 @@ TEST_F(StreamInput, StreamHeadersOutsideTheirLimitsAreRefused) {
       EXPECT_EQ(probe.rate, c.rate);
     }
   }
+}
+
+// An opened stream enters the address history and the device cache, and with the log option its
+// received stream goes into the log file of the configured pattern at the current UTC.
+TEST_F(StreamInput, AnOpenedStreamIsRememberedAndLogsIntoTheFileOfItsPattern) {
+  const std::string wav = folder.file("tone.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 2 sine 500").exitCode,
+            0);
+  ASSERT_EQ(
+      RunCommand("oggenc -Q -o " + ShellQuote(folder.file("tone.ogg")) + " " + ShellQuote(wav))
+          .exitCode,
+      0);
+  for (auto& entry : UConfig.WebStreams.URLHistory) entry[0] = '\0';
+  UConfig.WebStreams.SaveURLHistory = 1;
+  UConfig.WebStreams.Options |= 0x2;
+  const std::string pattern = folder.file("in_<YYYY>.ogg");
+  std::strcpy(UConfig.WebStreams.InputAudioLog, pattern.c_str());
+  ASSERT_TRUE(Open(Url("tone.ogg"))) << log;
+  const time_t now = time(nullptr);
+  struct tm utc;
+  gmtime_r(&now, &utc);
+  const std::string logFile = folder.file("in_" + std::to_string(1900 + utc.tm_year) + ".ogg");
+  EXPECT_NE(log.find("Opening stream, logfile " + logFile + " ."), std::string::npos) << log;
+  EXPECT_EQ(std::string(UConfig.WebStreams.URLHistory[0]), Url("tone.ogg"));
+  const T_AudioDeviceInfo* cached = CFG_FindDeviceInfo(Url("tone.ogg").c_str());
+  ASSERT_NE(cached, nullptr);
+  EXPECT_EQ(cached->SampleRate, 8000);
+  EXPECT_EQ(cached->Channels, 1);
+  EXPECT_EQ(cached->DeviceType, -5);
+  UConfig.WebStreams.Options &= ~0x2;
 }
 
 }  // namespace
