@@ -8,6 +8,7 @@
 #include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/new_spectra.h"
+#include "analyser/main/numeric_fields.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/receivers/rig/civ_frames.h"
 #include "analyser/settings/user_config.h"
@@ -15,8 +16,6 @@
 
 namespace {
 
-constexpr int kFollowRadioVfo = 0x20;  // SDR Options
-constexpr int kFrequencyOffset = 0x02;
 constexpr int kScopeChannel = 16;  // iChannel of a spectrum from the radio's scope
 
 // One sweep as channel spectrum 0; false when the record could not be made.
@@ -51,7 +50,7 @@ bool BuildScopeSpectrum(const T_RigScopeSweep& sweep, int unit) {
 
 }  // namespace
 
-int ShowRigScopeSpectra(T_DisplayForm* form) {
+int ShowRigScopeSpectra(TAudalyx* window, T_DisplayForm* form) {
   if (StartupState.fTerminating) return 0;
   const int unit = UConfig.Fft[0].Params[0].PhysicalUnit;
   int lines = 0;
@@ -63,22 +62,8 @@ int ShowRigScopeSpectra(T_DisplayForm* form) {
     if (PumpHooks.ExportOnTimer) PumpHooks.ExportOnTimer();
     if (form) DrawSpectrumGraph(form, &form->Img_SpectrumPlot.Bitmap, s, nullptr, nullptr, nullptr);
     ++lines;
-    if (!sweep.fixedEdges) ApplyVfoFromRig(form, sweep.centreFrequency);
+    if (!sweep.fixedEdges && window) ApplyVfoFromRig(window, sweep.centreFrequency);
   }
   if (form && lines > 0) PaintNewWaterfallLines(form, lines);
   return lines;
-}
-
-void ApplyVfoFromRig(T_DisplayForm* form, double frequency) {
-  T_SdrConfig& sdr = UConfig.Sdr;
-  if (!(sdr.Options & kFollowRadioVfo) || frequency == sdr.NcoFreqHz) return;
-  sdr.NcoFreqHz = frequency;
-  if (form == nullptr) return;
-  if (form->Ed_VFO && form->SetNumericEditText)
-    form->SetNumericEditText(form->Ed_VFO, frequency, 0, UConfig.FreqInputFieldsNumDecimalPlaces,
-                             ' ');
-  if (sdr.Options & kFrequencyOffset) {
-    if (form->UpdateDisplayRangeEdits) form->UpdateDisplayRangeEdits(form->iSelectedChannel);
-    form->fScaleOutdated = true;
-  }
 }

@@ -5,8 +5,8 @@
 
 struct T_DisplayForm;
 
-// Shows every scope sweep not shown yet; the number of lines made.
-int ShowRigScopeSpectra(T_DisplayForm* form);
-// With the radio's VFO followed (SDR Options bit 0x20): a frequency other than the VFO's becomes
-// the VFO frequency, the fields show it and, with the frequency offset (bit 0x02), the scale.
-void ApplyVfoFromRig(T_DisplayForm* form, double frequency);
+class TAudalyx;
+
+// Shows every scope sweep not shown yet on the display form; a sweep without fixed edges tunes
+// the main window's VFO to its centre (ApplyVfoFromRig). The number of lines made.
+int ShowRigScopeSpectra(TAudalyx* window, T_DisplayForm* form);

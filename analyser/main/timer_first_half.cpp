@@ -293,7 +293,7 @@ void MonitorScopes(int ticks) {
   }
 }
 
-void AnalysisStep() {
+void AnalysisStep(TAudalyx* form) {
   if (Analysis.iFileInputMode == FILE_INPUT_ANALYSE) {
     if (!Analysis.fPlaybackPaused) AnalyseAudioFileTick(&MainObjects.Display);
     return;
@@ -305,7 +305,7 @@ void AnalysisStep() {
   }
   if (!UConfig.Display[0].SpectrumActive) return;
   if (UConfig.RigControlFlags & 0x2) {
-    ShowRigScopeSpectra(&MainObjects.Display);
+    ShowRigScopeSpectra(form, &MainObjects.Display);
   } else {
     UpdateLiveAnalysis(&MainObjects.Display);
   }
@@ -389,7 +389,7 @@ bool TimerFirstHalf(TAudalyx* form) {
     MainTimer.iCaptionCountdown_ms -= interval;
     if (MainTimer.iCaptionCountdown_ms <= 0) form->PaintCaptionText();
   }
-  AnalysisStep();
+  AnalysisStep(form);
   return true;
 }
 
