@@ -122,6 +122,11 @@ class TAudalyx : public QMainWindow {
   void TBR_TimeChange();
   void FormShow();
   void FormResize();
+  // Start/stop, file analysis and recording.
+  void MI_StartWithArbitraryTimestampClick();
+  void MI_StartStopClick();
+  void MI_FileClick();
+  void ProgressButtonClick();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
 
@@ -232,6 +237,7 @@ class TAudalyx : public QMainWindow {
   void BuildFrequencyFields();
   void BuildScaleMouse();
   void BuildFrequencyEntry();
+  void BuildStartStopItems();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

@@ -216,4 +216,5 @@ void TAudalyx::BuildMenus() {
   BuildFrequencyFields();
   BuildScaleMouse();
   BuildFrequencyEntry();
+  BuildStartStopItems();
 }
