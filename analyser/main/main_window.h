@@ -127,6 +127,7 @@ class TAudalyx : public QMainWindow {
   void MI_StartStopClick();
   void MI_FileClick();
   void ProgressButtonClick();
+  void MI_ASysInfoClick();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
 
@@ -238,6 +239,7 @@ class TAudalyx : public QMainWindow {
   void BuildScaleMouse();
   void BuildFrequencyEntry();
   void BuildStartStopItems();
+  void BuildDeviceInfoItem();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

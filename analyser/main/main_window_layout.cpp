@@ -217,4 +217,5 @@ void TAudalyx::BuildMenus() {
   BuildScaleMouse();
   BuildFrequencyEntry();
   BuildStartStopItems();
+  BuildDeviceInfoItem();
 }
