@@ -128,6 +128,7 @@ class TAudalyx : public QMainWindow {
   void MI_FileClick();
   void ProgressButtonClick();
   void MI_ASysInfoClick();
+  void Menu_CaptureScreenAsClick();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
 
@@ -150,7 +151,8 @@ class TAudalyx : public QMainWindow {
   qint64 llImageKeysShown[3] = {};
   std::string szWaterfallShotName;
   std::string szSpectrumShotName;
-  int iTimerTicks = 0;  // ticks of Timer1 since start
+  std::string szCaptureAsFileName;  // the last "Capture Screen As" file
+  int iTimerTicks = 0;              // ticks of Timer1 since start
   int fLayoutChanged = 0;
   int iColorChannel = 0;
   int iPopupHintCount = 0;   // popup user entries met still holding the placeholder
@@ -240,6 +242,7 @@ class TAudalyx : public QMainWindow {
   void BuildFrequencyEntry();
   void BuildStartStopItems();
   void BuildDeviceInfoItem();
+  void BuildCaptureAsItem();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();
@@ -272,6 +275,12 @@ void SpecMain_ExecPopupUserEntry(int entry);
 // Year, month and day of a build date as the compiler writes it ("Mar  9 2031"); false when the
 // first three characters name no month (case ignored).
 bool SpecMain_ParseBuildDate(const char* text, int* year, int* month, int* day);
+
+// The non-native save dialog for a picture: title "Save <title> as File (BMP, PNG, or JPG)", the
+// three image types (extensions in either case), the default type by the name's extension and
+// the name without it; it asks before it overwrites a file.
+class QFileDialog;
+void SpecMain_PrepareImageSaveDialog(QFileDialog* dialog, const char* title, const char* fileName);
 
 // Rebuilds the adjusted palettes of the analyser's six channels, gives them to the waterfall,
 // repaints the colour legend and (unless DrawingOptions bit 0x4000) asks for the waterfall rebuild.

@@ -218,4 +218,5 @@ void TAudalyx::BuildMenus() {
   BuildFrequencyEntry();
   BuildStartStopItems();
   BuildDeviceInfoItem();
+  BuildCaptureAsItem();
 }
