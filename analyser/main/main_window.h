@@ -129,6 +129,12 @@ class TAudalyx : public QMainWindow {
   void ProgressButtonClick();
   void MI_ASysInfoClick();
   void Menu_CaptureScreenAsClick();
+  // Palette files and the colour group's labels.
+  void LoadColorPalette1Click();
+  void SaveColorPalette1Click();
+  void EditColorPalette1Click();
+  void Label_ContrastOrSaturationClick();
+  void Lab_ColorPalBrightnessClick();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
 
@@ -194,6 +200,8 @@ class TAudalyx : public QMainWindow {
   QGroupBox* Grp_Color = nullptr;
   QScrollBar* SBR_Brightness = nullptr;
   QScrollBar* SBR_Contrast = nullptr;
+  QLabel* Lab_ColorPalBrightness = nullptr;
+  QLabel* Label_ContrastOrSaturation = nullptr;
   QLabel* Lab_TimeNow = nullptr;
   QPushButton* ProgressButton = nullptr;
   QPushButton* Btn_Macro[MAIN_MACRO_BUTTONS] = {};
@@ -243,6 +251,7 @@ class TAudalyx : public QMainWindow {
   void BuildStartStopItems();
   void BuildDeviceInfoItem();
   void BuildCaptureAsItem();
+  void BuildPaletteItems();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();

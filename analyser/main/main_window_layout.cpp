@@ -219,4 +219,5 @@ void TAudalyx::BuildMenus() {
   BuildStartStopItems();
   BuildDeviceInfoItem();
   BuildCaptureAsItem();
+  BuildPaletteItems();
 }
