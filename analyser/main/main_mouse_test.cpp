@@ -35,6 +35,8 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/readout_cursor.h"
+#include "analyser/common/date_time_format.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/numeric_fields.h"
 #include "analyser/main/specmain_peers.h"
@@ -282,6 +284,45 @@ TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression
   EXPECT_FALSE(lines[2].startsWith("peak")) << lines[2].toStdString();
   EXPECT_TRUE(form->windowTitle().contains(lines[0])) << form->windowTitle().toStdString();
   form->ShowControlPanel(true);
+}
+
+// A clicked line's nearest spectrogram note: shown when it lies within 8 line intervals, stepped
+// with "< prev" and "next >", its time becoming the waterfall's jump time.
+TEST_F(MouseWindow, TheNearestNoteOfAClickedLineShowsAndStepsThroughTheLog) {
+  CSpecEventLog& log = MainObjects.SpecEventLog;
+  log.ClearAll();
+  const double t0 = 2e9;
+  log.AddEvent(t0, 1500, 0, "first note");
+  log.AddEvent(t0 + 10, 2500, 0, "second note");
+  static std::vector<std::string> shown;
+  static std::vector<int> answers;
+  shown.clear();
+  SPECMAIN_Peers.RunMemoDialog = [](const char* caption, const char* info, int options,
+                                    const char* b1, const char* b2, char* text, int) {
+    shown.push_back(std::string(caption) + "|" + info + "|" + text + "|" + b1 + "|" + b2 +
+                    (options & 1 ? "|ro" : ""));
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  UConfig.Display[0].WaterScrollInterval = 0.1;
+  answers = {1};
+  SpecMain_ShowEventLogInfo(form, t0 + 0.5, 2);  // 5 intervals away
+  ASSERT_EQ(shown.size(), 1u);
+  char header[40];
+  UTL_FormatDateAndTime("YYYY-MM-DD hh:mm:ss  ", t0, header);
+  EXPECT_EQ(shown[0], std::string("Info from Spectrum Event Log|") + header +
+                          "1.50000 kHz|first note|< prev|next >|ro");
+  EXPECT_EQ(form->dblWaterfallJumpTime, t0);
+  SpecMain_ShowEventLogInfo(form, t0 + 0.9, 2);  // 9 intervals: nothing
+  EXPECT_EQ(shown.size(), 1u);
+  answers = {12, 1};                             // "next >", then OK on the second note
+  SpecMain_ShowEventLogInfo(form, t0 + 0.9, 1);  // forced
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_NE(shown[2].find("second note"), std::string::npos) << shown[2];
+  EXPECT_EQ(form->dblWaterfallJumpTime, t0 + 10);
+  SPECMAIN_Peers.RunMemoDialog = nullptr;
+  log.ClearAll();
 }
 
 // The frequency fields from the settings: a channel out of range touches nothing, the radio gets
