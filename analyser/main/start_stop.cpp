@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 #include "analyser/audio/engine/source_selection.h"
 #include "analyser/common/cli_number_format.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/palette.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
@@ -39,11 +41,13 @@
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/palette_files.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/scripting/cli_messages.h"
 #include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/files/any_audio_file_io.h"
+#include "analyser/streams/windows/stream_windows_peers.h"
 
 T_StartStopState StartStop;
 
@@ -182,6 +186,53 @@ int StopAudioRecording() {
     MainTimer.iStatusTime_ms[7] = 5000;
   }
   return 1;
+}
+
+int PlaylistCommand(T_AudioPlaylist* playlist, int command, int value) {
+  switch (command) {
+    case 1: {
+      playlist->CurrentIndex = value;
+      if (!OpenAudioInputForAnalysis(playlist, FILE_INPUT_ANALYSE_AND_PLAY, 1, 0)) return 0;
+      Thread().StartSoundInput = Thread().StartSoundOutput = 1;
+      StartStop.playing = true;
+      C_AnyAudioFileIO& f = SoundModule.InputFile;
+      const double rate = std::max(f.GetSampleRate(), 1.0);
+      Analysis.iFileLength_s = std::max(1, static_cast<int>(f.GetParameterByID(5) / rate));
+      Analysis.iFilePosition_s = std::max(1, static_cast<int>(f.GetParameterByID(4) / rate));
+      if (SoundModule.SoundThread == nullptr && Audalyx != nullptr) {
+        UpdateAudioSettings();
+        SpecMain_StartSoundThread(Audalyx);
+      }
+      return 1;
+    }
+    case 2:
+      CloseAudioInputFile();
+      StartStop.playing = false;
+      Analysis.fFileRunning = 0;
+      Analysis.fEndOfInput.store(1);
+      return 0;
+    case 10:
+      StartStop.playing = AnalysisInputOpen() && Analysis.fEndOfInput.load() == 0;
+      return StartStop.playing ? 1 : 0;
+    case 11:
+      return playlist->CurrentIndex;
+    default:
+      return 0;
+  }
+}
+
+void SpecMain_SavePaletteIfModified() {
+  if (!PaletteFiles.modified) return;
+  const char* name = UConfig.Display[0].Channels[0].WaterColorPalette;
+  if (name[0] != '\0' && Palette_SaveToIniFile(name, &SpecDispState.Palettes[0][0]))
+    PaletteFiles.modified = false;
+}
+
+void StartStop_RegisterWithPeers() {
+  StreamWindows_Peers.PlaylistCommand = [](int command, int index) {
+    PlaylistCommand(&AudioPlaylist, command, index);
+  };
+  SPECMAIN_Peers.SavePaletteIfModified = SpecMain_SavePaletteIfModified;
 }
 
 void TAudalyx::MI_StartWithArbitraryTimestampClick() {

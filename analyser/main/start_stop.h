@@ -11,6 +11,7 @@ struct T_StartStopState {
   bool useStartTime = false;  // its blocks are stamped from startTime on
   int progressCode = 0;       // the longest-running activity the progress button shows
   int pendingProgressCode = 0;
+  bool playing = false;  // a playlist entry is played
   // The string dialog the start time is edited in (caption, prompt, text, at most size
   // characters); true for OK.
   std::function<bool(const char*, const char*, char*, int)> RunStringEdit;
@@ -28,3 +29,12 @@ void SpecMain_AnalyseFiles(TAudalyx* form, int mode);
 // Opens the recorder's file (time tags of the pattern replaced by the UTC now); 1 or 0.
 int StartAudioRecording(TAudalyx* form, const char* pattern, int append);
 int StopAudioRecording();
+// The playlist window's command: 1 play entry `value` (1 when it opened), 2 stop, 10 whether an
+// entry plays, 11 the current entry; others 0.
+struct T_AudioPlaylist;
+int PlaylistCommand(T_AudioPlaylist* playlist, int command, int value);
+// Writes the first channel's palette into its file when it was edited since it was loaded or
+// saved.
+void SpecMain_SavePaletteIfModified();
+// The main window's entries of other modules' peer tables for these duties.
+void StartStop_RegisterWithPeers();

@@ -30,6 +30,8 @@
 #include "analyser/scripting/cli_spectrum_measures.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
+#include "analyser/main/command_line.h"
+#include "analyser/streams/windows/stream_windows_peers.h"
 #include "analyser/testing/test_tools.h"
 
 namespace {
@@ -162,6 +164,27 @@ TEST_F(StartStopMenus, AStartTimeThatDoesNotParseStartsNothing) {
   EXPECT_EQ(UConfig.SoundThread.ManualAnalysisStartTime, expected);
   EXPECT_EQ(static_cast<double>(SoundModule.Thread.StartTime), expected);
   EXPECT_EQ(SoundModule.Thread.UseStartTime.load(), 1);
+}
+
+TEST_F(StartStopMenus, ThePlaylistPlaysAnEntryThroughTheSoundThreadAndStopsIt) {
+  ASSERT_NE(StreamWindows_Peers.PlaylistCommand, nullptr) << "the playlist window's peer";
+  const std::string wav = Sox("entry.wav", "synth 4 sine 700 vol 0.5");
+  SafeStrCopy(AudioPlaylist.Entries[1], wav.c_str(), sizeof AudioPlaylist.Entries[1]);
+  SafeStrCopy(AudioPlaylist.Entries[0], data.file("missing.wav").c_str(),
+              sizeof AudioPlaylist.Entries[0]);
+  AudioPlaylist.Count = 2;
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 1, 0), 0) << "an entry that does not open";
+  EXPECT_EQ(SoundModule.SoundThread, nullptr);
+  ASSERT_EQ(PlaylistCommand(&AudioPlaylist, 1, 1), 1);
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 11, 0), 1);
+  EXPECT_EQ(Analysis.iFileLength_s, 4);
+  EXPECT_NE(SoundModule.SoundThread, nullptr) << "made to play the entry";
+  EXPECT_EQ(UConfig.SoundThread.StartSoundOutput, 1);
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 10, 0), 1);
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 2, 0), 0);
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen());
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 10, 0), 0);
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 99, 0), 0);
 }
 
 // The sound thread captures a tone from ALSA's file PCM; the recording from the File menu is
