@@ -203,12 +203,20 @@ TEST_F(StartStopMenus, ARecordingStartedAndStoppedDuringALiveRunIsAWavThatSoxiRe
   st.StartSoundThread = 1;
   st.StartSoundInput = 1;
   st.StartSoundOutput = 0;
+  st.PrimaryTimeSource = 0;  // the sample clock
   T_WaveSaveConfig& w = UConfig.WaveSave;
   w.Source = TAP_L1;  // the input, unchanged
   w.Downsampled = 0;
   w.Flags = 0;
   w.BitsPerSample = 16;
+  w.InfoInHeader = 1;
   SafeStrCopy(w.TrigRecorderFile, data.file("rec.wav").c_str(), sizeof w.TrigRecorderFile);
+  // Started with an arbitrary time: the thread stamps its blocks from it on.
+  StartStop.RunStringEdit = [](const char*, const char*, char* text, int size) {
+    SafeStrCopy(text, "2031-03-09 07:05:33", size);
+    return true;
+  };
+  Trigger("MI_StartWithArbitraryTimestamp");
   form->Timer1->start();
   ASSERT_TRUE(RunUntil(
       [] { return SoundModule.SoundThread != nullptr && !SoundModule.SoundThread->IsSuspended(); },
@@ -241,6 +249,11 @@ TEST_F(StartStopMenus, ARecordingStartedAndStoppedDuringALiveRunIsAWavThatSoxiRe
   EXPECT_EQ(std::stoi(channels.output), 1);
   EXPECT_GE(std::stol(samples.output), kRate);
   EXPECT_EQ(std::stol(samples.output), written) << "every sample written is in the file";
+  // The thread was made to stamp its blocks from the chosen time on.
+  double start = 0;
+  const char* text = "2031-03-09 07:05:33";
+  ASSERT_TRUE(UTL_ParseDateAndTime("YYYY-MM-DD hh:mm:ss", &start, &text));
+  EXPECT_EQ(static_cast<double>(SoundModule.Thread.StartTime), start);
 }
 
 }  // namespace
