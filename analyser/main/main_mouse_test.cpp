@@ -36,6 +36,8 @@
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/readout_cursor.h"
+#include "analyser/common/hit_list.h"
+#include "analyser/spectrum/freq_list.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/numeric_fields.h"
@@ -323,6 +325,35 @@ TEST_F(MouseWindow, TheNearestNoteOfAClickedLineShowsAndStepsThroughTheLog) {
   EXPECT_EQ(form->dblWaterfallJumpTime, t0 + 10);
   SPECMAIN_Peers.RunMemoDialog = nullptr;
   log.ClearAll();
+}
+
+// A left click on a station mark of the graph shows its database entry (empty fields left out);
+// the graph's popup does not open then.
+TEST_F(MouseWindow, AStationMarkInTheGraphShowsItsDatabaseEntry) {
+  T_FreqListEntry station{};
+  station.frequency = 7074000;
+  std::strcpy(station.callsign, "DL0XX");
+  std::strcpy(station.remarks, "Berlin");
+  T_FreqListEntry* added = FreqList_AddEntry(&station);
+  ASSERT_NE(added, nullptr);
+  added->id = 5;
+  HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST]);
+  HitList_Add(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST], 100, 20, 30, 10, 5);
+  static std::string caption, text;
+  SPECMAIN_Peers.RunMemoDialog = [](const char* c, const char*, int, const char*, const char*,
+                                    char* t, int) {
+    caption = c;
+    text = t;
+    return 1;
+  };
+  SendMouse(graph, QEvent::MouseButtonPress, QPoint(110, 25), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(graph, QEvent::MouseButtonRelease, QPoint(110, 25), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(caption, "Info from frequency database");
+  EXPECT_EQ(text, "Frequency    : 7.0740 MHz\r\nCallsign     : DL0XX\r\nRemarks/City : Berlin");
+  EXPECT_FALSE(form->PopupSpectrum->isVisible());
+  SPECMAIN_Peers.RunMemoDialog = nullptr;
+  HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST]);
+  FreqList_Free();
 }
 
 // The frequency fields from the settings: a channel out of range touches nothing, the radio gets

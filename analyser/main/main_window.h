@@ -170,10 +170,12 @@ class TAudalyx : public QMainWindow {
   double dblClickedAmpl = 0.0;
   double dblClickedTime = 0.0;  // the display channel 0..5 whose colours the colour controls edit
   int iClickedAzimuth = 0;      // tenths of a degree, of a direction-finder spectrum read out
-  int iCursorToStore = -1;      // the read-out cursor the next read-out fills (-1 none)
-  double dblWaterfallJumpTime = 0;   // a note's time the waterfall is to show (0 none)
-  char cPointerArea = 0;             // 's' graph, 'f' waterfall and scale: where the pointer was
-  QPoint ptLastPointer;              // in the image of cPointerArea
+  int iCursorToStore = -1;
+  int iDraggedDecoder = -1;         // the decoder marker dragged in the graph (-1 none)      // the
+                                    // read-out cursor the next read-out fills (-1 none)
+  double dblWaterfallJumpTime = 0;  // a note's time the waterfall is to show (0 none)
+  char cPointerArea = 0;            // 's' graph, 'f' waterfall and scale: where the pointer was
+  QPoint ptLastPointer;             // in the image of cPointerArea
   int fFreqFieldsUpdateRequest = 0;  // the frequency fields are to be refreshed
   int fTimeSliderUpdateRequest = 0;
   int fDeferredResize = 0;     // the display panel was resized: FormResize on the next tick

@@ -43,6 +43,8 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/palette_files.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/receivers/rig/rig_control.h"
+#include "analyser/receivers/rig/rig_status.h"
 #include "analyser/scripting/cli_messages.h"
 #include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
@@ -283,6 +285,9 @@ void TAudalyx::MI_StartStopClick() {
   QAction* second = Item(this, "Menu_RightSpectrumActive");
   second->setChecked(d[1].SpectrumActive != 0);
   second->setEnabled(Thread().ADC_Channels > 1 || Thread().ChainBothChannels != 0);
+  if (QMenu* rig = findChild<QMenu*>("MI_RigControl"))
+    rig->menuAction()->setText(QString("Rig Control : ") +
+                               AnalyserTextToQString(RigControl_StatusText(&RigControl)));
 }
 
 void TAudalyx::MI_FileClick() {
