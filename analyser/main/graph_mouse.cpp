@@ -29,6 +29,7 @@
 #include "analyser/common/hit_list.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/digimodes/digimode.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/display/mark_texts.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/specmain_peers.h"
@@ -69,6 +70,10 @@ class TGraphMouse : public QObject {
   explicit TGraphMouse(TAudalyx* form) : QObject(form), form_(form) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonDblClick && watched == form_->Img_SpectrumPlot) {
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      form_->Img_SpectrumPlotDblClick(p.x(), p.y());
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
       return QObject::eventFilter(watched, event);
@@ -298,9 +303,8 @@ void TAudalyx::Img_SpectrumPlotMouseMove(int buttons, int x, int y) {
   double min = 0, max = 0;
   int unit = 0;
   GetAmplitudeRange(0, channel, &min, &max, &unit);
-  if (iDraggedDecoder >= 0) {
-    Digimode_SetCenterFreq(iDraggedDecoder,
-                           static_cast<float>(CLI_RfToAfFrequency(0, channel, freq, 0)));
+  if (iDraggedDecoder >= 0) {  // the channel folds the radio frequency to its audio one
+    Digimode_SetCenterFreq(iDraggedDecoder, static_cast<float>(freq));
     return;
   }
   const QPoint inPanel = Img_SpectrumPlot->pos() + QPoint(x, y);
@@ -356,6 +360,11 @@ void TAudalyx::Img_SpectrumPlotMouseUp(int button, int x, int y) {
     return;
   }
   if (button == Qt::LeftButton || button == Qt::RightButton) PopupSpectrum->popup(QCursor::pos());
+}
+
+void TAudalyx::Img_SpectrumPlotDblClick(int x, int y) {
+  if (T_HitListEntry* decoder = GraphHit(HITLIST_GRAPH_DECODERS, x, y))
+    ShowTerminalForm(decoder->id, 3);
 }
 
 void TAudalyx::Img_WaterfallMouseDown(int button, int x, int y) {

@@ -38,6 +38,8 @@
 #include "analyser/main/readout_cursor.h"
 #include "analyser/common/hit_list.h"
 #include "analyser/spectrum/freq_list.h"
+#include "analyser/settings/digimode_config.h"
+#include "analyser/main/window_numbers.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/numeric_fields.h"
@@ -354,6 +356,26 @@ TEST_F(MouseWindow, AStationMarkInTheGraphShowsItsDatabaseEntry) {
   SPECMAIN_Peers.RunMemoDialog = nullptr;
   HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST]);
   FreqList_Free();
+}
+
+// A decoder marker in the graph drags its channel's centre frequency; a double click on it opens
+// the channel's terminal.
+TEST_F(MouseWindow, ADecoderMarkerDragsItsChannelAndOpensItsTerminal) {
+  HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_DECODERS]);
+  HitList_Add(&SpecDispState.HitLists[HITLIST_GRAPH_DECODERS], 200, 10, 9, 30, 0);
+  SendMouse(graph, QEvent::MouseButtonPress, QPoint(204, 20), Qt::LeftButton, Qt::LeftButton);
+  ++form->iTimerTicks;
+  SendMouse(graph, QEvent::MouseMove, QPoint(260, 60), Qt::NoButton, Qt::LeftButton);
+  int part = 0;
+  double freq = 0, ampl = 0;
+  PixelToSpectrumPoint(graph->width(), graph->height(), 260, 60, &part, &freq, &ampl);
+  EXPECT_NEAR(DigimodeConfig[0].fc_rx, freq, 0.5);
+  SendMouse(graph, QEvent::MouseButtonRelease, QPoint(260, 60), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(form->iDraggedDecoder, -1);
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible()) << "no frame while a marker is dragged";
+  SendMouse(graph, QEvent::MouseButtonDblClick, QPoint(204, 20), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_NE(GetWindowState(WINDOW_TERMINAL_FIRST) & WINDOW_VISIBLE, 0);
+  HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_DECODERS]);
 }
 
 // The frequency fields from the settings: a channel out of range touches nothing, the radio gets

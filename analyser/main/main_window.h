@@ -102,6 +102,7 @@ class TAudalyx : public QMainWindow {
   void Img_SpectrumPlotMouseDown(int button, int x, int y);
   void Img_SpectrumPlotMouseMove(int buttons, int x, int y);
   void Img_SpectrumPlotMouseUp(int button, int x, int y);
+  void Img_SpectrumPlotDblClick(int x, int y);  // a decoder marker: its terminal window
   void Shp_SpectrumMarkerRectMouseDown();
   void Img_WaterfallMouseDown(int button, int x, int y);
   void Img_WaterfallMouseMove(int buttons, int x, int y);
