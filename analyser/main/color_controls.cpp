@@ -105,10 +105,14 @@ void TAudalyx::SpecMain_UpdateColorControls() {
   T_SpectrumChannelDisplay& c = ChannelSettings();
   c.ColorPalContrast = std::clamp(c.ColorPalContrast, 0, 255);
   c.ColorPalBrightness = std::clamp(c.ColorPalBrightness, 0, 255);
+  Lab_ColorPalBrightness->setText(c.VisualAGCMode ? "b" : "B");
+  Lab_ColorPalBrightness->setToolTip(c.VisualAGCMode ? "click here to turn off AGC (currently on)"
+                                                     : "click here to turn on AGC (currently off)");
   SBR_Brightness->setValue(c.ColorPalBrightness);
-  SBR_Contrast->setValue(UConfig.ContrastSliderUsage == 1 ? c.ColorPalSaturation
-                                                          : c.ColorPalContrast);
-  SBR_Contrast->setToolTip(UConfig.ContrastSliderUsage == 1 ? "Colour Saturation" : "Contrast");
+  const bool saturation = UConfig.ContrastSliderUsage == 1;
+  Label_ContrastOrSaturation->setText(saturation ? "S" : "C");
+  SBR_Contrast->setValue(saturation ? c.ColorPalSaturation : c.ColorPalContrast);
+  SBR_Contrast->setToolTip(saturation ? "Colour Saturation" : "Contrast");
   BuildAdjustedPalette(0, ColourChannel());
   SpecMain_ApplyPalettes(this, 0);
   iGuiUpdateNesting = std::max(0, iGuiUpdateNesting - 1);

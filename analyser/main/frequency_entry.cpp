@@ -187,7 +187,7 @@ void TAudalyx::FormShow() {
   UpdateFrequencyControls(this, Form().iSelectedChannel, 1);
   SpecDispState.iFreqScaleSize = CalcFreqScaleWidth();
   ArrangeDisplayImages(&Form(), ARRANGE_CLEAR_WATERFALL);
-  SpecMain_ApplyPalettes(this, 1);
+  SpecMain_UpdateColorControls();  // the sliders and labels from the settings
   UpdateFreqScaleImage(&Form(), 0);
 }
 

@@ -26,7 +26,14 @@
 #include "analyser/display/spectrum_graph.h"
 #include "analyser/display/waterfall_point.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/common/hit_list.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/digimodes/digimode.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/display/mark_texts.h"
 #include "analyser/main/main_menu_items.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/spectrum/freq_list.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/readout_cursor.h"
 #include "analyser/spectrum/spectrum_record.h"
@@ -63,6 +70,10 @@ class TGraphMouse : public QObject {
   explicit TGraphMouse(TAudalyx* form) : QObject(form), form_(form) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonDblClick && watched == form_->Img_SpectrumPlot) {
+      const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
+      form_->Img_SpectrumPlotDblClick(p.x(), p.y());
+    }
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
         type != QEvent::MouseButtonRelease)
       return QObject::eventFilter(watched, event);
@@ -105,6 +116,30 @@ class TGraphMouse : public QObject {
 };
 
 T_MarkerFrame& Frame() { return SpecDispState.MarkerFrame; }
+
+T_HitListEntry* GraphHit(int list, int x, int y) {
+  return HitList_Find(&SpecDispState.HitLists[list], x, y);
+}
+
+// A station mark's entry of the frequency database in the read-only text dialog.
+void ShowStationInfo(int id) {
+  const T_FreqListEntry* e = FreqList_FindById(id);
+  if (e == nullptr || SPECMAIN_Peers.RunMemoDialog == nullptr) return;
+  std::string text = "Frequency    : " + FormatWithUnit(6, UNIT_Hz, e->frequency);
+  const struct {
+    const char* label;
+    const char* value;
+  } fields[] = {{"\r\nCallsign     : ", e->callsign}, {"\r\nActivity     : ", e->activity},
+                {"\r\nLocator      : ", e->locator},  {"\r\nITU / country: ", e->country},
+                {"\r\nStation Name : ", e->station},  {"\r\nLanguage     : ", e->language},
+                {"\r\nTarget       : ", e->target},   {"\r\nRemarks/City : ", e->remarks}};
+  for (const auto& f : fields)
+    if (f.value[0] != '\0') text += f.label + std::string(f.value);
+  char buffer[1024];
+  SafeStrCopy(buffer, text.c_str(), sizeof buffer);
+  SPECMAIN_Peers.RunMemoDialog("Info from frequency database", UConfig.FrequencyListFile, 1,
+                               nullptr, nullptr, buffer, sizeof buffer);
+}
 
 // A valid display channel other than the selected one becomes the selected one, its range
 // applied again.
@@ -231,6 +266,10 @@ void TAudalyx::Shp_SpectrumMarkerRectMouseDown() { OpenMarkerFramePopup(); }
 void TAudalyx::Img_SpectrumPlotMouseDown(int button, int x, int y) {
   (void)button;
   Shp_SpectrumMarkerRect->hide();
+  if (T_HitListEntry* decoder = GraphHit(HITLIST_GRAPH_DECODERS, x, y)) {
+    iDraggedDecoder = decoder->id;
+    return;
+  }
   T_MarkerFrame& f = Frame();
   f.iDragState = 1;
   f.iX1 = f.iX2 = x;
@@ -264,8 +303,19 @@ void TAudalyx::Img_SpectrumPlotMouseMove(int buttons, int x, int y) {
   double min = 0, max = 0;
   int unit = 0;
   GetAmplitudeRange(0, channel, &min, &max, &unit);
+  if (iDraggedDecoder >= 0) {  // the channel folds the radio frequency to its audio one
+    Digimode_SetCenterFreq(iDraggedDecoder, static_cast<float>(freq));
+    return;
+  }
   const QPoint inPanel = Img_SpectrumPlot->pos() + QPoint(x, y);
-  SpecMain_ShowPointerInfoValue(this, inPanel.x(), inPanel.y(), channel, freq, ampl, unit);
+  if (T_HitListEntry* decoder = GraphHit(HITLIST_GRAPH_DECODERS, x, y)) {
+    SpecMain_ShowPointerInfoText(this, inPanel.x(), inPanel.y(),
+                                 GetTerminalMarkerName(decoder->id));
+  } else if (T_HitListEntry* station = GraphHit(HITLIST_GRAPH_FREQ_LIST, x, y)) {
+    SpecMain_ShowPointerInfoText(this, inPanel.x(), inPanel.y(), GetFreqListEntryText(station->id));
+  } else {
+    SpecMain_ShowPointerInfoValue(this, inPanel.x(), inPanel.y(), channel, freq, ampl, unit);
+  }
   if (fCursorTextInCaption) SetCaptionText(MovingCursorText->text().toLatin1().constData());
   if (UConfig.ReadCursorOpts & 0x08) {
     iCursorToStore = 0;
@@ -288,6 +338,10 @@ void TAudalyx::Img_SpectrumPlotMouseUp(int button, int x, int y) {
   int channel = 0;
   PixelToSpectrumPoint(Img_SpectrumPlot->width(), Img_SpectrumPlot->height(), x, y, &channel,
                        &dblClickedFreq, &dblClickedAmpl);
+  if (iDraggedDecoder >= 0) {
+    iDraggedDecoder = -1;
+    return;
+  }
   const QPoint screen = Img_SpectrumPlot->mapToGlobal(QPoint(x, y));
   SpecMain_UpdateReadoutCursor(this, screen.x(), screen.y());
   T_MarkerFrame& f = Frame();
@@ -298,7 +352,19 @@ void TAudalyx::Img_SpectrumPlotMouseUp(int button, int x, int y) {
     return;
   }
   f.iDragState = 0;
+  if (button == Qt::LeftButton && GraphHit(HITLIST_GRAPH_DECODERS, x, y)) return;
+  if (T_HitListEntry* station = GraphHit(HITLIST_GRAPH_FREQ_LIST, x, y);
+      station && button == Qt::LeftButton) {
+    MovingCursorText->hide();
+    ShowStationInfo(station->id);
+    return;
+  }
   if (button == Qt::LeftButton || button == Qt::RightButton) PopupSpectrum->popup(QCursor::pos());
+}
+
+void TAudalyx::Img_SpectrumPlotDblClick(int x, int y) {
+  if (T_HitListEntry* decoder = GraphHit(HITLIST_GRAPH_DECODERS, x, y))
+    ShowTerminalForm(decoder->id, 3);
 }
 
 void TAudalyx::Img_WaterfallMouseDown(int button, int x, int y) {

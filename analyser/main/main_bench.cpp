@@ -6,11 +6,15 @@
 // - BM_WholeRoadPerAudioSecond: 48 kS/s mono through the whole road, the processing chain into
 //   the big buffers, the pump, the FFT, the store and the paintings, with as many 10-ms passes of
 //   the main timer per block as the program makes while it comes in; cpu_s_per_audio_s is the CPU
-//   time per second of audio (goal: at most 0.1 s, a tenth of a core).
+//   time per second of audio (goal: at most 0.1 s, a tenth of a core);
+// - BM_WaterfallMouseMove: one pointer move over a waterfall of 65536-bin spectra: the line's
+//   spectra read from the buffer, the peak near the pointed bin, the cursor group's three lines
+//   and the label beside the pointer (goal: under 1 ms).
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -32,6 +36,7 @@
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_record.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -171,7 +176,38 @@ void BM_WholeRoadPerAudioSecond(benchmark::State& state) {
   state.counters["lines_per_audio_s"] = (Analysis.llLinesMade - linesBefore) / audio;
 }
 
+void BM_WaterfallMouseMove(benchmark::State& state) {
+  T_Window window;
+  constexpr int kBins = 65536;
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  buffer.Free();
+  buffer.Allocate(int64_t{256} << 20, nullptr, 1, kBins, 0, 0);
+  T_SPECTRUM* s = NewSpectrum(1, 1, kBins);
+  s->dblBinWidth_Hz = 24000.0 / kBins;
+  s->iScaleUnit = UConfig.Fft[0].Params[0].PhysicalUnit;
+  float* values = SpectrumFloats(s);
+  for (int line = 0; line < 400; ++line) {
+    for (int b = 0; b < kBins; ++b) values[b] = -100.0f + 80.0f * (b % 997 == line % 997);
+    s->dblUnixTime = 1.7e9 + 0.1 * line;
+    buffer.AddSpectrum(s);
+  }
+  DeleteSpectrum(&s);
+  UConfig.ReadCursorOpts = 0x08;  // the read-out runs on every move
+  UConfig.ReadCursorMode = 1;
+  TAudalyx* form = window.form;
+  const int width = form->Img_Waterfall->width(), height = form->Img_Waterfall->height();
+  int k = 0;
+  for (auto _ : state) {
+    form->Img_WaterfallMouseMove(Qt::NoButton, (37 * k) % width, (11 * k) % std::min(height, 400));
+    ++k;
+  }
+  // The bins of the spectrum the moves read (65536 when they read the buffer's lines).
+  state.counters["bins_read"] = MainObjects.Spectra.UnderCursor[0]->iNrOfBins;
+  state.counters["waterfall_px"] = width;
+}
+
 }  // namespace
 
+BENCHMARK(BM_WaterfallMouseMove)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PassWithNewLineAndGraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_WholeRoadPerAudioSecond)->Unit(benchmark::kMillisecond)->MinTime(3.0);

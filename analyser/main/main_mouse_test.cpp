@@ -35,6 +35,12 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/readout_cursor.h"
+#include "analyser/common/hit_list.h"
+#include "analyser/spectrum/freq_list.h"
+#include "analyser/settings/digimode_config.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/common/date_time_format.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/numeric_fields.h"
 #include "analyser/main/specmain_peers.h"
@@ -282,6 +288,94 @@ TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression
   EXPECT_FALSE(lines[2].startsWith("peak")) << lines[2].toStdString();
   EXPECT_TRUE(form->windowTitle().contains(lines[0])) << form->windowTitle().toStdString();
   form->ShowControlPanel(true);
+}
+
+// A clicked line's nearest spectrogram note: shown when it lies within 8 line intervals, stepped
+// with "< prev" and "next >", its time becoming the waterfall's jump time.
+TEST_F(MouseWindow, TheNearestNoteOfAClickedLineShowsAndStepsThroughTheLog) {
+  CSpecEventLog& log = MainObjects.SpecEventLog;
+  log.ClearAll();
+  const double t0 = 2e9;
+  log.AddEvent(t0, 1500, 0, "first note");
+  log.AddEvent(t0 + 10, 2500, 0, "second note");
+  static std::vector<std::string> shown;
+  static std::vector<int> answers;
+  shown.clear();
+  SPECMAIN_Peers.RunMemoDialog = [](const char* caption, const char* info, int options,
+                                    const char* b1, const char* b2, char* text, int) {
+    shown.push_back(std::string(caption) + "|" + info + "|" + text + "|" + b1 + "|" + b2 +
+                    (options & 1 ? "|ro" : ""));
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  };
+  UConfig.Display[0].WaterScrollInterval = 0.1;
+  answers = {1};
+  SpecMain_ShowEventLogInfo(form, t0 + 0.5, 2);  // 5 intervals away
+  ASSERT_EQ(shown.size(), 1u);
+  char header[40];
+  UTL_FormatDateAndTime("YYYY-MM-DD hh:mm:ss  ", t0, header);
+  EXPECT_EQ(shown[0], std::string("Info from Spectrum Event Log|") + header +
+                          "1.50000 kHz|first note|< prev|next >|ro");
+  EXPECT_EQ(form->dblWaterfallJumpTime, t0);
+  SpecMain_ShowEventLogInfo(form, t0 + 0.9, 2);  // 9 intervals: nothing
+  EXPECT_EQ(shown.size(), 1u);
+  answers = {12, 1};                             // "next >", then OK on the second note
+  SpecMain_ShowEventLogInfo(form, t0 + 0.9, 1);  // forced
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_NE(shown[2].find("second note"), std::string::npos) << shown[2];
+  EXPECT_EQ(form->dblWaterfallJumpTime, t0 + 10);
+  SPECMAIN_Peers.RunMemoDialog = nullptr;
+  log.ClearAll();
+}
+
+// A left click on a station mark of the graph shows its database entry (empty fields left out);
+// the graph's popup does not open then.
+TEST_F(MouseWindow, AStationMarkInTheGraphShowsItsDatabaseEntry) {
+  T_FreqListEntry station{};
+  station.frequency = 7074000;
+  std::strcpy(station.callsign, "DL0XX");
+  std::strcpy(station.remarks, "Berlin");
+  T_FreqListEntry* added = FreqList_AddEntry(&station);
+  ASSERT_NE(added, nullptr);
+  added->id = 5;
+  HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST]);
+  HitList_Add(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST], 100, 20, 30, 10, 5);
+  static std::string caption, text;
+  SPECMAIN_Peers.RunMemoDialog = [](const char* c, const char*, int, const char*, const char*,
+                                    char* t, int) {
+    caption = c;
+    text = t;
+    return 1;
+  };
+  SendMouse(graph, QEvent::MouseButtonPress, QPoint(110, 25), Qt::LeftButton, Qt::LeftButton);
+  SendMouse(graph, QEvent::MouseButtonRelease, QPoint(110, 25), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(caption, "Info from frequency database");
+  EXPECT_EQ(text, "Frequency    : 7.0740 MHz\r\nCallsign     : DL0XX\r\nRemarks/City : Berlin");
+  EXPECT_FALSE(form->PopupSpectrum->isVisible());
+  SPECMAIN_Peers.RunMemoDialog = nullptr;
+  HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST]);
+  FreqList_Free();
+}
+
+// A decoder marker in the graph drags its channel's centre frequency; a double click on it opens
+// the channel's terminal.
+TEST_F(MouseWindow, ADecoderMarkerDragsItsChannelAndOpensItsTerminal) {
+  HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_DECODERS]);
+  HitList_Add(&SpecDispState.HitLists[HITLIST_GRAPH_DECODERS], 200, 10, 9, 30, 0);
+  SendMouse(graph, QEvent::MouseButtonPress, QPoint(204, 20), Qt::LeftButton, Qt::LeftButton);
+  ++form->iTimerTicks;
+  SendMouse(graph, QEvent::MouseMove, QPoint(260, 60), Qt::NoButton, Qt::LeftButton);
+  int part = 0;
+  double freq = 0, ampl = 0;
+  PixelToSpectrumPoint(graph->width(), graph->height(), 260, 60, &part, &freq, &ampl);
+  EXPECT_NEAR(DigimodeConfig[0].fc_rx, freq, 0.5);
+  SendMouse(graph, QEvent::MouseButtonRelease, QPoint(260, 60), Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(form->iDraggedDecoder, -1);
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible()) << "no frame while a marker is dragged";
+  SendMouse(graph, QEvent::MouseButtonDblClick, QPoint(204, 20), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_NE(GetWindowState(WINDOW_TERMINAL_FIRST) & WINDOW_VISIBLE, 0);
+  HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_DECODERS]);
 }
 
 // The frequency fields from the settings: a channel out of range touches nothing, the radio gets

@@ -108,6 +108,7 @@ class TAudalyx : public QMainWindow {
   void Img_SpectrumPlotMouseDown(int button, int x, int y);
   void Img_SpectrumPlotMouseMove(int buttons, int x, int y);
   void Img_SpectrumPlotMouseUp(int button, int x, int y);
+  void Img_SpectrumPlotDblClick(int x, int y);  // a decoder marker: its terminal window
   void Shp_SpectrumMarkerRectMouseDown();
   void Img_WaterfallMouseDown(int button, int x, int y);
   void Img_WaterfallMouseMove(int buttons, int x, int y);
@@ -130,6 +131,19 @@ class TAudalyx : public QMainWindow {
   void FormResize();
   // The marker settings page of the marker whose image was double-clicked.
   void Img_FreqMarkerDblClick(QObject* sender);
+  // Start/stop, file analysis and recording.
+  void MI_StartWithArbitraryTimestampClick();
+  void MI_StartStopClick();
+  void MI_FileClick();
+  void ProgressButtonClick();
+  void MI_ASysInfoClick();
+  void Menu_CaptureScreenAsClick();
+  // Palette files and the colour group's labels.
+  void LoadColorPalette1Click();
+  void SaveColorPalette1Click();
+  void EditColorPalette1Click();
+  void Label_ContrastOrSaturationClick();
+  void Lab_ColorPalBrightnessClick();
   void UpdateSpectrumMarkerFrame(int flags);
   void Popup_MarkerFramePopup();
   // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
@@ -300,7 +314,8 @@ class TAudalyx : public QMainWindow {
   qint64 llImageKeysShown[3] = {};
   std::string szWaterfallShotName;
   std::string szSpectrumShotName;
-  int iTimerTicks = 0;  // ticks of Timer1 since start
+  std::string szCaptureAsFileName;  // the last "Capture Screen As" file
+  int iTimerTicks = 0;              // ticks of Timer1 since start
   int fLayoutChanged = 0;
   int iColorChannel = 0;
   int iPopupHintCount = 0;   // popup user entries met still holding the placeholder
@@ -312,10 +327,12 @@ class TAudalyx : public QMainWindow {
   double dblClickedAmpl = 0.0;
   double dblClickedTime = 0.0;  // the display channel 0..5 whose colours the colour controls edit
   int iClickedAzimuth = 0;      // tenths of a degree, of a direction-finder spectrum read out
-  int iCursorToStore = -1;      // the read-out cursor the next read-out fills (-1 none)
-  double dblWaterfallJumpTime = 0;   // a note's time the waterfall is to show (0 none)
-  char cPointerArea = 0;             // 's' graph, 'f' waterfall and scale: where the pointer was
-  QPoint ptLastPointer;              // in the image of cPointerArea
+  int iCursorToStore = -1;
+  int iDraggedDecoder = -1;         // the decoder marker dragged in the graph (-1 none)      // the
+                                    // read-out cursor the next read-out fills (-1 none)
+  double dblWaterfallJumpTime = 0;  // a note's time the waterfall is to show (0 none)
+  char cPointerArea = 0;            // 's' graph, 'f' waterfall and scale: where the pointer was
+  QPoint ptLastPointer;             // in the image of cPointerArea
   int fFreqFieldsUpdateRequest = 0;  // the frequency fields are to be refreshed
   int fTimeSliderUpdateRequest = 0;
   int fDeferredResize = 0;     // the display panel was resized: FormResize on the next tick
@@ -342,6 +359,8 @@ class TAudalyx : public QMainWindow {
   QGroupBox* Grp_Color = nullptr;
   QScrollBar* SBR_Brightness = nullptr;
   QScrollBar* SBR_Contrast = nullptr;
+  QLabel* Lab_ColorPalBrightness = nullptr;
+  QLabel* Label_ContrastOrSaturation = nullptr;
   QLabel* Lab_TimeNow = nullptr;
   QPushButton* ProgressButton = nullptr;
   TColorButton* Btn_Macro[MAIN_MACRO_BUTTONS] = {};
@@ -409,6 +428,10 @@ class TAudalyx : public QMainWindow {
   void BuildFrequencyEntry();
   void BuildRecorderMenu();
   void BuildMarkerFrameReplay();
+  void BuildStartStopItems();
+  void BuildDeviceInfoItem();
+  void BuildCaptureAsItem();
+  void BuildPaletteItems();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();
@@ -449,6 +472,12 @@ void SpecMain_ExecPopupUserEntry(int entry);
 // Year, month and day of a build date as the compiler writes it ("Mar  9 2031"); false when the
 // first three characters name no month (case ignored).
 bool SpecMain_ParseBuildDate(const char* text, int* year, int* month, int* day);
+
+// The non-native save dialog for a picture: title "Save <title> as File (BMP, PNG, or JPG)", the
+// three image types (extensions in either case), the default type by the name's extension and
+// the name without it; it asks before it overwrites a file.
+class QFileDialog;
+void SpecMain_PrepareImageSaveDialog(QFileDialog* dialog, const char* title, const char* fileName);
 
 // Rebuilds the adjusted palettes of the analyser's six channels, gives them to the waterfall,
 // repaints the colour legend and (unless DrawingOptions bit 0x4000) asks for the waterfall rebuild.

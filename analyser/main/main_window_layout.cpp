@@ -233,4 +233,8 @@ void TAudalyx::BuildMenus() {
   AddFrequencyFieldOptions();
   BuildRecorderMenu();
   BuildMarkerFrameReplay();
+  BuildStartStopItems();
+  BuildDeviceInfoItem();
+  BuildCaptureAsItem();
+  BuildPaletteItems();
 }

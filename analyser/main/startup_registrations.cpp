@@ -1,4 +1,5 @@
 #include "analyser/main/startup_registrations.h"
+#include "analyser/main/start_stop.h"
 
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/display_zoom.h"
@@ -611,6 +612,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   HttpApp_RegisterWithPeers();
   MainTimerHooks.HttpServerOnTimer = HttpApp_OnMainTimer;
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };
+  StartStop_RegisterWithPeers();
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   RegisterSmallDialogs(form);
   RegisterDisplayCommands();

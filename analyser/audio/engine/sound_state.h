@@ -184,7 +184,11 @@ struct T_SoundThreadRecord {
   // Counters and clocks.
   int64_t SampleCounter = 0;  // sample points read since the start
   std::atomic<double> StreamTime{0.0};
-  long double SampleClock = -1.0L;     // UTC of the next block; -1 until set
+  long double SampleClock = -1.0L;  // UTC of the next block; -1 until set
+  // A start time the GUI chose (written before the thread starts, published by the flag): the
+  // first block is stamped with it instead of the time of arrival.
+  long double StartTime = 0.0L;
+  std::atomic<int> UseStartTime{0};
   long double BlockStartClock = 0.0L;  // the sample clock at the start of this block
   long double JitterFreeClock = -1.0L;
   double LastDeviationReport = 0.0;

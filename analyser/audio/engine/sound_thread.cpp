@@ -75,7 +75,7 @@ void PrepareLoop() {
   ChunkInfo_SetGpsPosition(&t.Block);
   t.Block.FullScaleValue = 1.0;
   t.Block.UnixDateAndTime = -1.0L;
-  t.SampleClock = -1.0L;
+  t.SampleClock = t.UseStartTime.load(std::memory_order_acquire) ? t.StartTime : -1.0L;
   for (auto& s : t.PendingStates) s.store(0);
   for (float* p : SoundModule.Chunks.DigitalOut) ClearFloats(p, SoundModule.ChunkSize.load());
   SoundModule.Chain.ChainChannels =

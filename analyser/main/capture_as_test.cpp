@@ -1,0 +1,79 @@
+// "Capture Screen As" in the off-screen main window: the dialog's type and name from the last
+// file, the question before an existing file is overwritten, the picture written otherwise.
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+
+#include "analyser/main/main_window_fixture.h"
+#include "analyser/testing/test_tools.h"
+
+namespace {
+
+template <typename T>
+T* Shown() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* found = qobject_cast<T*>(w); found && found->isVisible()) return found;
+  return nullptr;
+}
+
+class CaptureAs : public MainWindowFixture {};
+
+TEST_F(CaptureAs, TheDialogTakesTypeAndNameFromTheLastFile) {
+  const struct {
+    const char* name;
+    const char* suffix;
+    const char* shown;
+  } cases[] = {{"/tmp/shot.PNG", "png", "shot"},
+               {"/tmp/shot.bmp", "bmp", "shot"},
+               {"/tmp/shot.jpg", "jpg", "shot"},
+               {"/tmp/shot.tiff", "jpg", "shot.tiff"}};
+  for (const auto& c : cases) {
+    QFileDialog dialog;
+    SpecMain_PrepareImageSaveDialog(&dialog, "Capture Screen as File", c.name);
+    EXPECT_EQ(dialog.defaultSuffix(), QString(c.suffix)) << c.name;
+    EXPECT_EQ(dialog.windowTitle(),
+              QString("Save Capture Screen as File as File (BMP, PNG, or JPG)"));
+    EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+  }
+}
+
+TEST_F(CaptureAs, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
+  const std::string existing = data.file("old.jpg");
+  WriteWholeFile(existing, "keep me");
+  static bool asked;
+  asked = false;
+  QTimer::singleShot(0, [existing] {
+    QFileDialog* dialog = Shown<QFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    QTimer::singleShot(50, [] {
+      if (QMessageBox* box = Shown<QMessageBox>()) {
+        asked = true;
+        box->button(QMessageBox::No)->click();
+      }
+    });
+    QTimer::singleShot(150, [dialog] { dialog->reject(); });
+    dialog->selectFile(QString::fromStdString(existing));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+  });
+  form->findChild<QAction*>("Menu_CaptureScreenAs")->trigger();
+  EXPECT_TRUE(asked) << "the dialog asks before it overwrites";
+  EXPECT_EQ(ReadWholeFile(existing), "keep me");
+  // A new name: the displays are written as a JPEG picture.
+  const std::string fresh = data.file("new.jpg");
+  QTimer::singleShot(0, [fresh] {
+    QFileDialog* dialog = Shown<QFileDialog>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->selectFile(QString::fromStdString(fresh));
+    QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+  });
+  form->findChild<QAction*>("Menu_CaptureScreenAs")->trigger();
+  const CommandResult identify = RunCommand("identify -format %m " + ShellQuote(fresh));
+  EXPECT_EQ(identify.exitCode, 0) << identify.output;
+  EXPECT_EQ(identify.output, "JPEG");
+  EXPECT_EQ(form->szCaptureAsFileName, fresh);
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+// The palette files of the File menu in the off-screen main window: a palette written by Python
+// is loaded into the selected channel and shows in the legend, a saved one is read back by
+// Python's configparser entry for entry; the colour group's labels switch their modes.
+#include "analyser/main/palette_files.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <sstream>
+
+#include "analyser/display/display_state.h"
+#include "analyser/display/palette_index.h"
+#include "analyser/display/palettes.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window_fixture.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/testing/test_tools.h"
+
+namespace {
+
+void AcceptNextFileDialog(const std::string& file) {
+  QTimer::singleShot(0, [file] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      auto* dialog = qobject_cast<QFileDialog*>(w);
+      if (dialog == nullptr || !dialog->isVisible()) continue;
+      dialog->selectFile(QString::fromStdString(file));
+      QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+    }
+  });
+}
+
+class PaletteFilesTest : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    form->iGuiUpdateNesting = 0;
+    MainObjects.Display.iSelectedChannel = 0;
+    UConfig.Fft[0].Params[0].NeedPhaseInfo = 0;
+  }
+  void Trigger(const char* name) { form->findChild<QAction*>(name)->trigger(); }
+  T_LogPalette& Palette() { return SpecDispState.Palettes[0][ClampPaletteIndex(0, 0)]; }
+  void Click(QWidget* label) {
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(1, 1),
+                        label->mapToGlobal(QPointF(1, 1)), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(label, &release);
+  }
+};
+
+TEST_F(PaletteFilesTest, APythonPaletteIsLoadedAndASavedOneReadsBackInPython) {
+  const std::string written = data.file("ramp.pal");
+  const CommandResult py = RunCommand(
+      "/usr/bin/python3 -c \"\nimport sys\nf=open(sys.argv[1],'w')\n"
+      "f.write('[ColorPaletteHeader]\\npalVersion=768\\npalNumEntries=256\\n[Colors]\\n')\n"
+      "[f.write('Color%d=%08X\\n' % (i, (i << 16) | ((255 - i) << 8) | (i // 2))) for i in "
+      "range(256)]\n\" " +
+      ShellQuote(written));
+  ASSERT_EQ(py.exitCode, 0) << py.output;
+  AcceptNextFileDialog(written);
+  Trigger("LoadColorPalette1");
+  for (int i : {0, 1, 100, 255})
+    EXPECT_EQ(Palette().palPalEntry[i] & 0xFFFFFF,
+              static_cast<uint32_t>((i << 16) | ((255 - i) << 8) | (i / 2)))
+        << i;
+  EXPECT_STREQ(UConfig.Display[0].Channels[0].WaterColorPalette, written.c_str());
+  EXPECT_EQ(PaletteFiles.lastFile, written);
+  EXPECT_FALSE(PaletteFiles.modified);
+  // The legend shows the adjusted palette built from it.
+  BuildAdjustedPalette(0, 0);
+  const QList<QRgb> table =
+      PaletteColourTable(&SpecDispState.AdjustedPalettes[0][ClampPaletteIndex(0, 0)]);
+  const QImage legend =
+      MainObjects.Display.Img_ColorLegend.Bitmap.convertToFormat(QImage::Format_RGB32);
+  int matching = 0;
+  for (int x = 0; x < legend.width(); ++x)
+    matching += table.contains(legend.pixel(x, 2) | 0xFF000000u);
+  EXPECT_GT(matching, legend.width() * 3 / 4);
+
+  const std::string saved = data.file("saved.pal");
+  Palette().palPalEntry[7] = 0x00123456;
+  AcceptNextFileDialog(saved);
+  Trigger("SaveColorPalette1");
+  const CommandResult read = RunCommand(
+      "/usr/bin/python3 -c \"\nimport configparser,sys\nc=configparser.ConfigParser()\n"
+      "c.read(sys.argv[1])\nprint(c['ColorPaletteHeader']['palNumEntries'])\n"
+      "[print(int(c['Colors']['Color%d' % i], 16)) for i in range(256)]\n\" " +
+      ShellQuote(saved));
+  ASSERT_EQ(read.exitCode, 0) << read.output;
+  std::istringstream values(read.output);
+  int count = 0;
+  values >> count;
+  EXPECT_EQ(count, 256);
+  for (int i = 0; i < 256; ++i) {
+    uint32_t v = 0;
+    values >> v;
+    EXPECT_EQ(v, Palette().palPalEntry[i]) << i;
+  }
+}
+
+TEST_F(PaletteFilesTest, TheLabelsSwitchTheAgcAndTheSecondSlider) {
+  T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  c.VisualAGCMode = 0;
+  c.ColorPalContrast = 40;
+  c.ColorPalSaturation = 200;
+  UConfig.ContrastSliderUsage = 0;
+  form->SpecMain_UpdateColorControls();
+  EXPECT_EQ(form->Label_ContrastOrSaturation->text(), QString("C"));
+  EXPECT_EQ(form->SBR_Contrast->value(), 40);
+  Click(form->Label_ContrastOrSaturation);
+  EXPECT_EQ(UConfig.ContrastSliderUsage, 1);
+  EXPECT_EQ(form->Label_ContrastOrSaturation->text(), QString("S"));
+  EXPECT_EQ(form->SBR_Contrast->value(), 200);
+  EXPECT_EQ(form->SBR_Contrast->toolTip(), QString("Colour Saturation"));
+  EXPECT_EQ(c.ColorPalContrast, 40) << "setting the slider from the program feeds nothing back";
+  SpecDispState.VisualAgcOffsets[0] = 3;
+  Click(form->Lab_ColorPalBrightness);
+  EXPECT_EQ(c.VisualAGCMode, 1);
+  EXPECT_EQ(form->Lab_ColorPalBrightness->text(), QString("b"));
+  EXPECT_EQ(form->Lab_ColorPalBrightness->toolTip(),
+            QString("click here to turn off AGC (currently on)"));
+  EXPECT_EQ(SpecDispState.VisualAgcOffsets[0], SPECDISP_AGC_NOT_SET);
+  UConfig.ContrastSliderUsage = 0;
+}
+
+}  // namespace

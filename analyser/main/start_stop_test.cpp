@@ -1,0 +1,259 @@
+// The File and Start/Stop menus of the off-screen main window: a sox tone analysed from the file
+// selector peaks at its frequency, a file that does not open is reported; a recording started
+// and stopped from the menu while the sound thread captures a tone through ALSA's file PCM is a
+// WAV that soxi reads; a start time that does not parse starts nothing, one that does stamps the
+// thread's blocks.
+#include "analyser/main/start_stop.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QTimer>
+#include <functional>
+
+#include "alsa_file_pcm.h"
+#include "analyser/audio/engine/chain_taps.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_thread.h"
+#include "analyser/common/date_time_format.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/display/display_state.h"
+#include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_peers.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_state.h"
+#include "analyser/main/main_window_fixture.h"
+#include "analyser/scripting/cli_spectrum_measures.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_record.h"
+#include "analyser/main/command_line.h"
+#include "analyser/streams/windows/stream_windows_peers.h"
+#include "analyser/testing/test_tools.h"
+
+namespace {
+
+constexpr int kRate = 48000;
+
+// Accepts the next file selector with `file`, or closes the next message box.
+void AnswerNextDialog(const std::string& file) {
+  QTimer::singleShot(0, [file] {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (!w->isVisible()) continue;
+      if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+        dialog->selectFile(QString::fromStdString(file));
+        QMetaObject::invokeMethod(dialog, "accept");
+      } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
+        box->accept();
+      }
+    }
+  });
+}
+
+bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  QEventLoop loop;
+  QTimer poll;
+  bool result = false;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    result = done();
+    if (result || clock.elapsed() > timeoutMs) loop.quit();
+  });
+  poll.start(20);
+  loop.exec();
+  return result;
+}
+
+class StartStopMenus : public MainWindowFixture {
+ protected:
+  void SetUp() override {
+    MainWindowFixture::SetUp();
+    UConfig.SampleRate = kRate;
+    UConfig.SampleRateDivisor = 1;
+    T_FftParams& set = UConfig.Fft[0].Params[0];
+    set.NrOfSamples = 4096;
+    set.WindowFunc = 2;
+    set.PhysicalUnit = 9;
+    T_SpectrumDisplayConfig& d = UConfig.Display[0];
+    d.SpectrumActive = 1;
+    d.WaterScrollEnabled = 1;
+    d.WaterScrollInterval = 0.1;
+    d.Channels[0].FreqMin = 0;
+    d.Channels[0].FreqMax = 6000;
+    Analysis_Reset();
+    Analysis_RegisterPeers();
+    MainObjects.SpectrumBuffer.Allocate(16 << 20, nullptr, 1, 8192, 0, 0);
+  }
+  void TearDown() override {
+    form->Timer1->stop();
+    SOUND_TerminateAndDeleteThread();
+    CloseAudioInputFile();
+    Analysis_Free();
+    MainObjects.SpectrumBuffer.Free();
+    MainWindowFixture::TearDown();
+  }
+  void Trigger(const char* name) {
+    QAction* item = form->findChild<QAction*>(name);
+    ASSERT_NE(item, nullptr) << name;
+    item->trigger();
+  }
+  std::string Sox(const std::string& name, const std::string& effects) {
+    const std::string wav = data.file(name);
+    EXPECT_EQ(RunCommand("sox -n -r 48000 -b 16 -c 1 " + ShellQuote(wav) + " " + effects).exitCode,
+              0);
+    return wav;
+  }
+};
+
+TEST_F(StartStopMenus, AToneAnalysedFromTheMenuPeaksAtItsFrequency) {
+  const std::string wav = Sox("tone.wav", "synth 3 sine 1500 vol 0.5");
+  AnswerNextDialog(wav);
+  Trigger("AnalyseInputFile");
+  EXPECT_EQ(Analysis.iFileInputMode, FILE_INPUT_ANALYSE);
+  EXPECT_EQ(SoundModule.SoundThread, nullptr) << "the main timer analyses the file";
+  form->MI_FileClick();
+  EXPECT_TRUE(form->findChild<QAction*>("MI_StopFileAnalysis")->isEnabled());
+  EXPECT_TRUE(form->findChild<QAction*>("AnalyseInputFile")->isChecked());
+  for (int ticks = 0; AnalyseAudioFileTick(&MainObjects.Display) && ticks < 20000; ++ticks) {
+  }
+  T_SPECTRUM* s = NewDefaultSpectrum();
+  ASSERT_TRUE(
+      MainObjects.SpectrumBuffer.GetSpectrum(MainObjects.SpectrumBuffer.GetLatestIndex(), &s));
+  double level = 0, freq = 0;
+  CLI_FindPeakInBins(s, 0, s->iNrOfBins - 1, &level, &freq);
+  EXPECT_NEAR(freq, 1500, s->dblBinWidth_Hz);
+  DeleteSpectrum(&s);
+  form->MI_FileClick();
+  EXPECT_FALSE(form->findChild<QAction*>("MI_StopFileAnalysis")->isEnabled());
+  EXPECT_EQ(form->findChild<QAction*>("MI_StopFileAnalysis")->text(),
+            QString("Stop file analysis"));
+}
+
+TEST_F(StartStopMenus, AFileThatDoesNotOpenIsReportedAndNothingRuns) {
+  const std::string bad = data.file("bad.wav");
+  WriteWholeFile(bad, "this is no RIFF file at all, only text");
+  AnswerNextDialog(bad);
+  Trigger("AnalyseWaveWithDSP_NoPlayback");
+  EXPECT_STREQ(SpecDispState.StatusTexts[4], "File-Open-error");
+  EXPECT_EQ(SoundModule.SoundThread, nullptr);
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen());
+}
+
+TEST_F(StartStopMenus, AStartTimeThatDoesNotParseStartsNothing) {
+  static const char* answer;
+  StartStop.RunStringEdit = [](const char*, const char*, char* text, int size) {
+    SafeStrCopy(text, answer, size);
+    return true;
+  };
+  UConfig.SoundThread.ManualAnalysisStartTime = 1e9;
+  answer = "2031-13-45 07:05:33";  // no 13th month
+  AnswerNextDialog("");
+  Trigger("MI_StartWithArbitraryTimestamp");
+  EXPECT_EQ(SoundModule.SoundThread, nullptr);
+  EXPECT_EQ(UConfig.SoundThread.ManualAnalysisStartTime, 1e9) << "the stored time stays";
+  answer = "2031-03-09 07:05:33";
+  Trigger("MI_StartWithArbitraryTimestamp");
+  ASSERT_NE(SoundModule.SoundThread, nullptr);
+  double expected = 0;
+  const char* cursor = answer;
+  ASSERT_TRUE(UTL_ParseDateAndTime("YYYY-MM-DD hh:mm:ss", &expected, &cursor));
+  EXPECT_EQ(UConfig.SoundThread.ManualAnalysisStartTime, expected);
+  EXPECT_EQ(static_cast<double>(SoundModule.Thread.StartTime), expected);
+  EXPECT_EQ(SoundModule.Thread.UseStartTime.load(), 1);
+}
+
+TEST_F(StartStopMenus, ThePlaylistPlaysAnEntryThroughTheSoundThreadAndStopsIt) {
+  ASSERT_NE(StreamWindows_Peers.PlaylistCommand, nullptr) << "the playlist window's peer";
+  const std::string wav = Sox("entry.wav", "synth 4 sine 700 vol 0.5");
+  SafeStrCopy(AudioPlaylist.Entries[1], wav.c_str(), sizeof AudioPlaylist.Entries[1]);
+  SafeStrCopy(AudioPlaylist.Entries[0], data.file("missing.wav").c_str(),
+              sizeof AudioPlaylist.Entries[0]);
+  AudioPlaylist.Count = 2;
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 1, 0), 0) << "an entry that does not open";
+  EXPECT_EQ(SoundModule.SoundThread, nullptr);
+  ASSERT_EQ(PlaylistCommand(&AudioPlaylist, 1, 1), 1);
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 11, 0), 1);
+  EXPECT_EQ(Analysis.iFileLength_s, 4);
+  EXPECT_NE(SoundModule.SoundThread, nullptr) << "made to play the entry";
+  EXPECT_EQ(UConfig.SoundThread.StartSoundOutput, 1);
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 10, 0), 1);
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 2, 0), 0);
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen());
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 10, 0), 0);
+  EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 99, 0), 0);
+}
+
+// The sound thread captures a tone from ALSA's file PCM; the recording from the File menu is
+// started and stopped while it runs, and a second Start only asks for re-initialisation.
+TEST_F(StartStopMenus, ARecordingStartedAndStoppedDuringALiveRunIsAWavThatSoxiReads) {
+  std::vector<int16_t> tone(kRate * 20);
+  for (size_t i = 0; i < tone.size(); ++i)
+    tone[i] = static_cast<int16_t>(12000 * std::sin(2 * M_PI * 1000.0 * i / kRate));
+  std::vector<uint8_t> bytes(tone.size() * 2);
+  std::memcpy(bytes.data(), tone.data(), bytes.size());
+  platform::testing::TAlsaFilePcm alsa(bytes);
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "default", sizeof MConfig.AudioInputDeviceOrDriver);
+  MConfig.AudioChunkSize_ms = 50;
+  T_SoundThreadConfig& st = UConfig.SoundThread;
+  st.ADC_Channels = 1;
+  st.StartSoundThread = 1;
+  st.StartSoundInput = 1;
+  st.StartSoundOutput = 0;
+  st.PrimaryTimeSource = 0;  // the sample clock
+  T_WaveSaveConfig& w = UConfig.WaveSave;
+  w.Source = TAP_L1;  // the input, unchanged
+  w.Downsampled = 0;
+  w.Flags = 0;
+  w.BitsPerSample = 16;
+  w.InfoInHeader = 1;
+  SafeStrCopy(w.TrigRecorderFile, data.file("rec.wav").c_str(), sizeof w.TrigRecorderFile);
+  // Started with an arbitrary time: the thread stamps its blocks from it on.
+  StartStop.RunStringEdit = [](const char*, const char*, char* text, int size) {
+    SafeStrCopy(text, "2031-03-09 07:05:33", size);
+    return true;
+  };
+  Trigger("MI_StartWithArbitraryTimestamp");
+  form->Timer1->start();
+  ASSERT_TRUE(RunUntil(
+      [] { return SoundModule.SoundThread != nullptr && !SoundModule.SoundThread->IsSuspended(); },
+      10000));
+  TSoundThread* thread = SoundModule.SoundThread;
+  Trigger("Menu_StartSoundThd");
+  EXPECT_EQ(SoundModule.SoundThread, thread) << "no second thread";
+  form->MI_FileClick();
+  const QString caption = form->findChild<QAction*>("MI_File_StartRecording")->text();
+  EXPECT_TRUE(caption.startsWith("Start recording ")) << caption.toStdString();
+  Trigger("MI_File_StartRecording");
+  ASSERT_TRUE(SoundModule.OutputFile.IsOutputOpen());
+  const std::string file = SoundModule.Rec.FileName;
+  EXPECT_TRUE(caption.endsWith(QString::fromStdString(file))) << "the name it will use";
+  EXPECT_TRUE(
+      RunUntil([] { return SoundModule.OutputFile.GetNrSamplesWritten() >= kRate; }, 10000));
+  form->MI_FileClick();
+  EXPECT_TRUE(
+      form->findChild<QAction*>("MI_File_StartRecording")->text().startsWith("Stop recording "));
+  Trigger("MI_File_StartRecording");
+  EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen());
+  const int64_t written = SoundModule.OutputFile.GetNrSamplesWritten();
+  form->Timer1->stop();
+  ASSERT_EQ(SOUND_TerminateAndDeleteThread(), 1);
+  const CommandResult rate = RunCommand("soxi -r " + ShellQuote(file));
+  const CommandResult channels = RunCommand("soxi -c " + ShellQuote(file));
+  const CommandResult samples = RunCommand("soxi -s " + ShellQuote(file));
+  ASSERT_EQ(rate.exitCode, 0) << rate.output;
+  EXPECT_EQ(std::stoi(rate.output), kRate);
+  EXPECT_EQ(std::stoi(channels.output), 1);
+  EXPECT_GE(std::stol(samples.output), kRate);
+  EXPECT_EQ(std::stol(samples.output), written) << "every sample written is in the file";
+  // The thread was made to stamp its blocks from the chosen time on.
+  double start = 0;
+  const char* text = "2031-03-09 07:05:33";
+  ASSERT_TRUE(UTL_ParseDateAndTime("YYYY-MM-DD hh:mm:ss", &start, &text));
+  EXPECT_EQ(static_cast<double>(SoundModule.Thread.StartTime), start);
+}
+
+}  // namespace
