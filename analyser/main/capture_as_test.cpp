@@ -19,7 +19,7 @@ T* Shown() {
   return nullptr;
 }
 
-class CaptureAs : public MainWindowFixture {};
+class CaptureAs : public MainWindowTest {};
 
 TEST_F(CaptureAs, TheDialogTakesTypeAndNameFromTheLastFile) {
   const struct {

@@ -28,6 +28,7 @@
 #include "analyser/main/analysis_state.h"
 #include "analyser/common/hit_list.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/memo_dialog.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/display/mark_texts.h"
@@ -124,7 +125,7 @@ T_HitListEntry* GraphHit(int list, int x, int y) {
 // A station mark's entry of the frequency database in the read-only text dialog.
 void ShowStationInfo(int id) {
   const T_FreqListEntry* e = FreqList_FindById(id);
-  if (e == nullptr || SPECMAIN_Peers.RunMemoDialog == nullptr) return;
+  if (e == nullptr) return;
   std::string text = "Frequency    : " + FormatWithUnit(6, UNIT_Hz, e->frequency);
   const struct {
     const char* label;
@@ -137,8 +138,8 @@ void ShowStationInfo(int id) {
     if (f.value[0] != '\0') text += f.label + std::string(f.value);
   char buffer[1024];
   SafeStrCopy(buffer, text.c_str(), sizeof buffer);
-  SPECMAIN_Peers.RunMemoDialog("Info from frequency database", UConfig.FrequencyListFile, 1,
-                               nullptr, nullptr, buffer, sizeof buffer);
+  RunMemoDialog("Info from frequency database", UConfig.FrequencyListFile, 1, nullptr, nullptr,
+                buffer, sizeof buffer);
 }
 
 // A valid display channel other than the selected one becomes the selected one, its range

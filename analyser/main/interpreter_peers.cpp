@@ -23,6 +23,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/receivers/rig/serial_ports.h"
@@ -51,7 +52,7 @@ bool OpenInputForAnalysis(const char* name, int mode) {
 }
 
 void StopRecordingAndFileInput() {
-  if (SPECMAIN_Peers.StopAudioRecording) SPECMAIN_Peers.StopAudioRecording();
+  StopAudioRecording();
   if (IsFileOrStreamInput()) CloseAudioInputFile();
 }
 

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <cmath>
 #include <cstring>
@@ -21,6 +22,7 @@
 
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/units.h"
+#include "analyser/common/widgets/memo_dialog.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_peers.h"
@@ -181,6 +183,34 @@ class MouseWindow : public MainWindowTest {
   std::string wav;
 };
 
+// Answers the memo dialogs as they open, one answer each (MEMO_RESULT_...), and records what
+// each showed: "caption|info|text|button 1|button 2" with "|ro" when read-only.
+void AnswerMemos(std::vector<std::string>* shown, std::vector<int> answers) {
+  if (answers.empty()) return;
+  WhenShown("MemoForm", [shown, answers](QWidget* w) {
+    auto* memo = static_cast<TMemoForm*>(w);
+    shown->push_back((memo->windowTitle() + "|" + memo->Lab_InfoText->text() + "|" +
+                      memo->Memo1->toPlainText() + "|" + memo->UBtn1->text() + "|" +
+                      memo->UBtn2->text() + (memo->Memo1->isReadOnly() ? "|ro" : ""))
+                         .toStdString());
+    const std::vector<int> rest(answers.begin() + 1, answers.end());
+    AnswerMemos(shown, rest);
+    switch (answers.front()) {
+      case MEMO_RESULT_OK:
+        memo->BitBtn1->click();
+        break;
+      case MEMO_RESULT_BUTTON1:
+        memo->UBtn1->click();
+        break;
+      case MEMO_RESULT_BUTTON2:
+        memo->UBtn2->click();
+        break;
+      default:
+        memo->BitBtn2->click();
+    }
+  });
+}
+
 TEST_F(MouseWindow, AClickedWaterfallLineReadsNumpysFrequencyAndShowsInTheGraph) {
   AnalyseTones();
   // A line of the first tone: 4.5 s before the newest line.
@@ -298,19 +328,9 @@ TEST_F(MouseWindow, TheNearestNoteOfAClickedLineShowsAndStepsThroughTheLog) {
   const double t0 = 2e9;
   log.AddEvent(t0, 1500, 0, "first note");
   log.AddEvent(t0 + 10, 2500, 0, "second note");
-  static std::vector<std::string> shown;
-  static std::vector<int> answers;
-  shown.clear();
-  SPECMAIN_Peers.RunMemoDialog = [](const char* caption, const char* info, int options,
-                                    const char* b1, const char* b2, char* text, int) {
-    shown.push_back(std::string(caption) + "|" + info + "|" + text + "|" + b1 + "|" + b2 +
-                    (options & 1 ? "|ro" : ""));
-    const int answer = answers.front();
-    answers.erase(answers.begin());
-    return answer;
-  };
+  std::vector<std::string> shown;
   UConfig.Display[0].WaterScrollInterval = 0.1;
-  answers = {1};
+  AnswerMemos(&shown, {MEMO_RESULT_OK});
   SpecMain_ShowEventLogInfo(form, t0 + 0.5, 2);  // 5 intervals away
   ASSERT_EQ(shown.size(), 1u);
   char header[40];
@@ -320,12 +340,11 @@ TEST_F(MouseWindow, TheNearestNoteOfAClickedLineShowsAndStepsThroughTheLog) {
   EXPECT_EQ(form->dblWaterfallJumpTime, t0);
   SpecMain_ShowEventLogInfo(form, t0 + 0.9, 2);  // 9 intervals: nothing
   EXPECT_EQ(shown.size(), 1u);
-  answers = {12, 1};                             // "next >", then OK on the second note
-  SpecMain_ShowEventLogInfo(form, t0 + 0.9, 1);  // forced
+  AnswerMemos(&shown, {MEMO_RESULT_BUTTON2, MEMO_RESULT_OK});  // "next >", then OK
+  SpecMain_ShowEventLogInfo(form, t0 + 0.9, 1);                // forced
   ASSERT_EQ(shown.size(), 3u);
   EXPECT_NE(shown[2].find("second note"), std::string::npos) << shown[2];
   EXPECT_EQ(form->dblWaterfallJumpTime, t0 + 10);
-  SPECMAIN_Peers.RunMemoDialog = nullptr;
   log.ClearAll();
 }
 
@@ -341,19 +360,17 @@ TEST_F(MouseWindow, AStationMarkInTheGraphShowsItsDatabaseEntry) {
   added->id = 5;
   HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST]);
   HitList_Add(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST], 100, 20, 30, 10, 5);
-  static std::string caption, text;
-  SPECMAIN_Peers.RunMemoDialog = [](const char* c, const char*, int, const char*, const char*,
-                                    char* t, int) {
-    caption = c;
-    text = t;
-    return 1;
-  };
+  std::vector<std::string> shown;
+  AnswerMemos(&shown, {MEMO_RESULT_OK});
   SendMouse(graph, QEvent::MouseButtonPress, QPoint(110, 25), Qt::LeftButton, Qt::LeftButton);
   SendMouse(graph, QEvent::MouseButtonRelease, QPoint(110, 25), Qt::LeftButton, Qt::NoButton);
-  EXPECT_EQ(caption, "Info from frequency database");
-  EXPECT_EQ(text, "Frequency    : 7.0740 MHz\r\nCallsign     : DL0XX\r\nRemarks/City : Berlin");
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].substr(0, shown[0].find('|')), "Info from frequency database");
+  EXPECT_NE(
+      shown[0].find("|Frequency    : 7.0740 MHz\nCallsign     : DL0XX\nRemarks/City : Berlin|"),
+      std::string::npos)
+      << shown[0];
   EXPECT_FALSE(form->PopupSpectrum->isVisible());
-  SPECMAIN_Peers.RunMemoDialog = nullptr;
   HitList_Clear(&SpecDispState.HitLists[HITLIST_GRAPH_FREQ_LIST]);
   FreqList_Free();
 }

@@ -34,10 +34,10 @@ void AcceptNextFileDialog(const std::string& file) {
   });
 }
 
-class PaletteFilesTest : public MainWindowFixture {
+class PaletteFilesTest : public MainWindowTest {
  protected:
   void SetUp() override {
-    MainWindowFixture::SetUp();
+    MainWindowTest::SetUp();
     form->iGuiUpdateNesting = 0;
     MainObjects.Display.iSelectedChannel = 0;
     UConfig.Fft[0].Params[0].NeedPhaseInfo = 0;

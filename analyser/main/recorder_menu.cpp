@@ -16,6 +16,7 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/settings/user_config.h"
 
@@ -110,13 +111,12 @@ void TAudalyx::MI_TAR_StartStopClick() {
     return;
   }
   if (SoundModule.OutputFile.IsOutputOpen() != 0) {
-    if (SPECMAIN_Peers.StopAudioRecording) SPECMAIN_Peers.StopAudioRecording();
+    StopAudioRecording();
     return;
   }
   char name[512] = "";
   GetNextRecordingFileName(now, name, sizeof name);
-  if (SPECMAIN_Peers.StartAudioRecording)
-    SPECMAIN_Peers.StartAudioRecording(this, name, UConfig.WaveSave.WaveSaveFileMode == 1);
+  StartAudioRecording(this, name, UConfig.WaveSave.WaveSaveFileMode == 1);
 }
 
 void TAudalyx::BuildRecorderMenu() {
@@ -133,8 +133,6 @@ void TAudalyx::BuildRecorderMenu() {
         ShowConfigPage(0, MainObjects.Display.iSelectedChannel, "TS_WaveFile", nullptr, nullptr);
       });
   connect(MI_TrigAudioRec, &QMenu::aboutToShow, this, [this] { MI_TrigAudioRecClick(); });
-  AddMenuItem(MI_File, "MI_File_StartRecording", "Start recording",
-              [this] { MI_TAR_StartStopClick(); });
   ShowRecorderStatus(this,
                      SPECMAIN_Peers.GetRecorderStatus ? SPECMAIN_Peers.GetRecorderStatus() : 5);
 }

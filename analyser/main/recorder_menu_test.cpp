@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 
 #include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_module.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -38,20 +40,15 @@ TEST(RecorderMenu, TheTriggeredRecordersTextsFollowItsState) {
   }
 }
 
-std::string started;
-int startedAppend = -1;
-
 class RecorderMenuItems : public MainWindowTest {
  protected:
   void SetUp() override {
     MainWindowTest::SetUp();
-    started.clear();
-    startedAppend = -1;
-    SPECMAIN_Peers.StartAudioRecording = [](TAudalyx*, const char* name, int append) {
-      started = name;
-      startedAppend = append;
-    };
     UConfig.WaveSave.Flags = 0;
+  }
+  void TearDown() override {
+    StopAudioRecording();
+    MainWindowTest::TearDown();
   }
 };
 
@@ -64,19 +61,23 @@ TEST_F(RecorderMenuItems, WithoutTheTriggeredRecorderTheItemNamesTheFileAClickCr
   const QString caption = Item("MI_TAR_StartStop")->text();
   EXPECT_TRUE(caption.startsWith("Start recording \"")) << caption.toStdString();
   EXPECT_TRUE(caption.endsWith("\""));
-  Item("MI_File_StartRecording")->trigger();
-  ASSERT_FALSE(started.empty());
-  EXPECT_EQ(startedAppend, 1);
+  Item("MI_TAR_StartStop")->trigger();
+  ASSERT_TRUE(SoundModule.OutputFile.IsOutputOpen());
+  // The name the item showed; its time tags may have moved on by the click.
+  const std::string started = SoundModule.Rec.FileName;
   const std::string named = caption.mid(17, caption.size() - 18).toStdString();
-  EXPECT_EQ(started.substr(0, 8), named.substr(0, 8)) << started << " / " << named;
+  const size_t stem = named.rfind('/') + 9;
+  EXPECT_EQ(started.substr(0, stem), named.substr(0, stem)) << started << " / " << named;
+  Item("MI_TAR_StartStop")->trigger();
+  EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen()) << "a second click stops it";
 
   UConfig.WaveSave.Flags = 1;
   emit form->MI_TrigAudioRec->aboutToShow();
   EXPECT_TRUE(Item("MI_TAR_Status")->isEnabled());
   EXPECT_TRUE(Item("MI_TAR_Status")->text().startsWith("Audio Recorder: "));
-  started.clear();
   Item("MI_TAR_StartStop")->trigger();
-  EXPECT_TRUE(started.empty()) << "the triggered recorder is triggered, no file started";
+  EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen())
+      << "the triggered recorder is triggered, no file started";
   UpdateRecorderTrigger(0);
   UConfig.WaveSave.Flags = 0;
 }

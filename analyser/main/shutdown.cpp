@@ -33,6 +33,7 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
@@ -176,7 +177,7 @@ void TAudalyx::FormClose() {
       SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists() ? 1 : 0;
   if (save) CallPeer(SPECMAIN_Peers.LoadSpecialRanges);
   // 6
-  CallPeer(SPECMAIN_Peers.StopAudioRecording);
+  StopAudioRecording();
   Info("Stopping streams and servers ...");
   CallPeer(SPECMAIN_Peers.StopStreams);
   CloseInputFile();

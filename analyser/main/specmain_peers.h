@@ -94,10 +94,7 @@ struct T_SpecMainPeers {
   // they are active (the shutdown then waits 200 ms for them).
   int (*RunExitActions)() = nullptr;
   void (*LoadSpecialRanges)() = nullptr;  // the special frequency ranges of both filters
-  void (*StopAudioRecording)() = nullptr;
-  // Starts recording into the file (append: the file mode "append"). Empty: nothing.
-  void (*StartAudioRecording)(TAudalyx* form, const char* fileName, int append) = nullptr;
-  void (*StopStreams)() = nullptr;  // outbound stream and stream server
+  void (*StopStreams)() = nullptr;        // outbound stream and stream server
   // Closes the analysed input file or stream with the reason, inside the sound thread's
   // input-file lock. Empty: the file is closed without a lock (no sound thread can run).
   void (*CloseInputFileLocked)(const char* reason) = nullptr;

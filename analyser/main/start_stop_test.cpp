@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
 #include <functional>
@@ -53,6 +55,13 @@ void AnswerNextDialog(const std::string& file) {
   });
 }
 
+// Confirms the properties dialog that an interactive open of a wave file shows.
+void ConfirmPropertiesDialog() {
+  WhenShown("AudioFilePropFrm", [](QWidget* w) {
+    w->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
+  });
+}
+
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
@@ -68,10 +77,10 @@ bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
   return result;
 }
 
-class StartStopMenus : public MainWindowFixture {
+class StartStopMenus : public MainWindowTest {
  protected:
   void SetUp() override {
-    MainWindowFixture::SetUp();
+    MainWindowTest::SetUp();
     UConfig.SampleRate = kRate;
     UConfig.SampleRateDivisor = 1;
     T_FftParams& set = UConfig.Fft[0].Params[0];
@@ -94,7 +103,7 @@ class StartStopMenus : public MainWindowFixture {
     CloseAudioInputFile();
     Analysis_Free();
     MainObjects.SpectrumBuffer.Free();
-    MainWindowFixture::TearDown();
+    MainWindowTest::TearDown();
   }
   void Trigger(const char* name) {
     QAction* item = form->findChild<QAction*>(name);
@@ -112,6 +121,7 @@ class StartStopMenus : public MainWindowFixture {
 TEST_F(StartStopMenus, AToneAnalysedFromTheMenuPeaksAtItsFrequency) {
   const std::string wav = Sox("tone.wav", "synth 3 sine 1500 vol 0.5");
   AnswerNextDialog(wav);
+  ConfirmPropertiesDialog();
   Trigger("AnalyseInputFile");
   EXPECT_EQ(Analysis.iFileInputMode, FILE_INPUT_ANALYSE);
   EXPECT_EQ(SoundModule.SoundThread, nullptr) << "the main timer analyses the file";
