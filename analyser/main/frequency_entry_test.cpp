@@ -2,7 +2,10 @@
 // field, and the time slider's range and scroll offset, in the off-screen main window.
 #include "analyser/main/frequency_entry.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +20,7 @@
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
+#include "analyser/main/numeric_fields.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -126,6 +130,30 @@ TEST_F(FrequencyEntry, TheTimeSliderCoversTheBufferAndItsRightEndIsLive) {
   EXPECT_EQ(form->TBR_Time->maximum(),
             MainObjects.SpectrumBuffer.GetCapacity() - SpecDispState.Analysers[0].iLineCapacity);
   MainObjects.SpectrumBuffer.Free();
+}
+
+// The question before an operation that needs "One Pixel per FFT bin" off: only Yes turns it off
+// and lets the caller go on.
+TEST_F(FrequencyEntry, OnlyYesTurnsOffOnePixelPerBin) {
+  T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[1];
+  c.OnePixelPerBin = 0;
+  EXPECT_EQ(AskToTurnOffOnePixelPerBin(form, 1), 1) << "the option is off: no question";
+  EXPECT_EQ(AskToTurnOffOnePixelPerBin(form, 6), 0);
+  for (auto [button, result] : {std::pair{QMessageBox::No, 0}, std::pair{QMessageBox::Cancel, 0},
+                                std::pair{QMessageBox::Yes, 1}}) {
+    c.OnePixelPerBin = 1;
+    static QString asked;
+    QTimer::singleShot(0, [button = button] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* box = qobject_cast<QMessageBox*>(w); box && box->isVisible()) {
+          asked = box->text();
+          box->button(button)->click();
+        }
+    });
+    EXPECT_EQ(AskToTurnOffOnePixelPerBin(form, 1), result);
+    EXPECT_EQ(c.OnePixelPerBin, result ? 0 : 1);
+    EXPECT_TRUE(asked.contains("\"One Pixel per FFT bin\"")) << asked.toStdString();
+  }
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/palette.h"
 #include "analyser/common/date_time_format.h"
+#include "analyser/common/debug_window_requests.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/string_edit_dialog.h"
@@ -344,6 +345,11 @@ void TAudalyx::ProgressButtonClick() {
       Analysis.fPaused = 0;
       ShowStatusText(8, nullptr);
       StartStop.pendingProgressCode = 0;
+      break;
+    case 12:  // error messages: their page of the debug window
+      ShowStatusText(12, nullptr);
+      StartStop.pendingProgressCode = 0;
+      DebugWindow_ShowPage(1);
       break;
     default:
       if (code > 0) ShowStatusText(code, nullptr);
