@@ -6,7 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QImage>
 #include <QTabWidget>
@@ -16,6 +19,7 @@
 #include <string>
 
 #include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/http/http_server_log.h"
@@ -178,6 +182,64 @@ TEST_F(HttpServerWindow, ApplyTakesPort80ForAPortThatIsNoNumber) {
   EXPECT_EQ(MConfig.HttpPortNr, 80);
   EXPECT_EQ(MConfig.HttpMaxFileAge_ms, 1000);
   EXPECT_EQ(std::string(MConfig.WebPageDir), root.path());
+}
+
+TEST(HttpServerWindowTexts, TheTestPageHasThePortOnlyWhenItIsAboveZero) {
+  const struct {
+    const char* address;
+    int port;
+    const char* url;
+  } kCases[] = {
+      {"192.168.1.7", 8080, "http://192.168.1.7:8080"},
+      {"192.168.1.7", 80, "http://192.168.1.7:80"},
+      {"10.0.0.2", 0, "http://10.0.0.2"},
+      {"10.0.0.2", -1, "http://10.0.0.2"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(HttpSrvWindow_TestUrl(c.address, c.port), c.url);
+}
+
+// The placement and page go into the settings and come back; the root picker's file gives its
+// folder; the event log's copy takes the selection, or the whole log without one.
+TEST_F(HttpServerWindow, LayoutRootPickerAndCopy) {
+  UConfig.HttpServerWindow = T_WindowPlacement{40, 50, 900, 600, 0, 0};
+  UConfig.HttpServerWindowActivePage = 4;
+  {
+    THttpSrvForm form(nullptr);
+    form.RestoreLayout();
+    form.show();
+    EXPECT_EQ(form.pos(), QPoint(40, 50));
+    EXPECT_EQ(form.size(), QSize(900, 600));
+    EXPECT_EQ(form.pages()->currentIndex(), 4);
+    form.move(60, 70);
+    form.resize(950, 500);
+    form.pages()->setCurrentIndex(3);
+    form.SaveLayout();
+    EXPECT_EQ(UConfig.HttpServerWindow.Visible, 1);
+    form.close();
+  }
+  EXPECT_EQ(UConfig.HttpServerWindow.Left, 60);
+  EXPECT_EQ(UConfig.HttpServerWindow.Height, 500);
+  EXPECT_EQ(UConfig.HttpServerWindowActivePage, 3);
+
+  THttpSrvForm form(nullptr);
+  form.TakeRootDirectoryOf("/srv/pages/index.wrx");
+  EXPECT_EQ(form.findChild<QLineEdit*>("Ed_RootDir")->text(), "/srv/pages");
+  form.TakeRootDirectoryOf("");
+  EXPECT_EQ(form.findChild<QLineEdit*>("Ed_RootDir")->text(), "/srv/pages") << "cancelled";
+
+  HttpSrv_Log(0x200, "first line");
+  HttpSrv_Log(0x200, "second line");
+  form.Timer1Timer();
+  form.CopyEventLogSelection();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains("second line"));
+  QTextCursor cursor = form.eventLog()->document()->find("first");
+  form.eventLog()->setTextCursor(cursor);
+  form.CopyEventLogSelection();
+  EXPECT_EQ(QApplication::clipboard()->text(), "first");
+  EXPECT_NE(form.findChild<QAction*>("MI_EventLog_CopyToClipboard"), nullptr);
+  for (const char* help :
+       {"Btn_Help", "Btn_HelpWebRxServer", "Btn_HelpEventLog", "Btn_HelpOnWebSDRClients"})
+    EXPECT_NE(form.findChild<QPushButton*>(help), nullptr) << help;
 }
 
 }  // namespace
