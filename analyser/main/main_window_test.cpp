@@ -43,7 +43,9 @@
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/receivers/gps/window/gps_window_peers.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/receivers/calibration/window/srcalib_window_peers.h"
+#include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -387,6 +389,32 @@ TEST_F(MainWindow, TheStreamAndServerWindowsOpenByNumberAndFromTheirMenus) {
   }
   SPECMAIN_Peers.CloseStreamWindows();
   EXPECT_EQ(StreamServer_Window(), nullptr);
+}
+
+// The configuration dialog reaches the main window's objects, the calibrator window on its page
+// and the circuit window.
+TEST_F(MainWindow, TheConfigurationDialogsPeersReachTheMainWindowsObjects) {
+  Open();
+  const T_ConfigDlgPeers& p = ConfigDlg_Peers;
+  EXPECT_EQ(p.SpectrumBuffer(), &MainObjects.SpectrumBuffer);
+  EXPECT_EQ(p.ReferenceSpectrum(), &MainObjects.Spectra.Reference);
+  EXPECT_EQ(p.CurrentSpectrum(), Analysis.Channels[0].pSpectrum);
+  EXPECT_EQ(p.SoundAsioHandle(), -1) << "no JACK driver runs";
+  ShowSRCalibForm(form);
+  ASSERT_NE(SRCalibForm_Existing(), nullptr);
+  auto* page = SRCalibForm_Existing()->findChild<QWidget*>("TS_SRCalibrator");
+  ASSERT_NE(page, nullptr);
+  auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(tabs->count() - 1);
+  ASSERT_FALSE(page->isVisible());
+  p.ShowSrCalibrator();
+  EXPECT_TRUE(SRCalibForm_Existing()->isVisible());
+  EXPECT_TRUE(page->isVisible()) << "its page is the one shown";
+  p.ShowCircuitMenu("Popup_ADC");
+  ASSERT_NE(TCircuitForm::Existing(), nullptr);
+  EXPECT_TRUE(TCircuitForm::Existing()->isVisible());
+  CloseWindowByNumber(WINDOW_CIRCUIT);
 }
 
 }  // namespace

@@ -77,6 +77,7 @@
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/web_wiring.h"
+#include "analyser/main/config_dialog_wiring.h"
 #include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
@@ -486,4 +487,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   Startup_RegisterWebPages(form);
   Startup_RegisterToolWindows(form);
+  Startup_RegisterConfigDialogPeers(form);
 }
