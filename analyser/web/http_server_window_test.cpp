@@ -16,14 +16,24 @@
 #include <QTextEdit>
 #include <QLineEdit>
 #include <QTextDocument>
-#include <string>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "analyser/common/help_launcher.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/http/http_server_log.h"
 #include "analyser/streams/http/http_test_support.h"
+#include "analyser/streams/net/wsock.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/web/http_server_window_texts.h"
 #include "analyser/web/owrx.h"
 #include "analyser/web/owrx_state.h"
@@ -240,6 +250,33 @@ TEST_F(HttpServerWindow, LayoutRootPickerAndCopy) {
   for (const char* help :
        {"Btn_Help", "Btn_HelpWebRxServer", "Btn_HelpEventLog", "Btn_HelpOnWebSDRClients"})
     EXPECT_NE(form.findChild<QPushButton*>(help), nullptr) << help;
+}
+
+// "Test (browser)" opens the first own address with the port in the browser; "Apply and Test"
+// writes the web receiver's configuration into the root folder first.
+TEST_F(HttpServerWindow, TheTestButtonsOpenTheOwnPageInTheBrowser) {
+  char address[64];
+  if (!GetOwnIPaddress(0, address, sizeof address)) GTEST_SKIP() << "no own address";
+  platform::files::TempFolder folder;
+  const std::string record = folder.file("opened.txt");
+  const std::string script = folder.file("browser.sh");
+  WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + record + "\n");
+  chmod(script.c_str(), 0755);
+  HELP_SetHtmlBrowser(("\"" + script + "\"").c_str());
+  MConfig.HttpPortNr = 8075;
+  std::snprintf(MConfig.WebPageDir, sizeof MConfig.WebPageDir, "%s", folder.path().c_str());
+  THttpSrvForm form(nullptr);
+  form.findChild<QPushButton*>("Btn_Test")->click();
+  form.findChild<QPushButton*>("Btn_TestAndApplOWRXConfig")->click();
+  std::string opened;
+  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    opened = std::filesystem::exists(record) ? ReadWholeFile(record) : "";
+  }
+  HELP_SetHtmlBrowser("");
+  const std::string url = std::string("http://") + address + ":8075\n";
+  EXPECT_EQ(opened, url + url);
+  EXPECT_TRUE(std::filesystem::exists(folder.file("qx_webrx_config.txt")));
 }
 
 }  // namespace
