@@ -1,9 +1,22 @@
 // The scope window rendered off-screen, its navigation and its presets.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
 #include <cstring>
 
+#include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
@@ -11,6 +24,8 @@
 #include "analyser/plots/scopes/tds_navigation.h"
 #include "analyser/plots/scopes/tds_test_support.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -244,6 +259,37 @@ TEST(TdsPresets, EachPresetSetsItsFields) {
     EXPECT_DOUBLE_EQ(s.Channels[0].ZeroDecibelValue, 100);
     if (c.preset == TDS_PRESET_PHASE_METER) EXPECT_DOUBLE_EQ(s.Channels[0].RefFrequency, c.f);
   }
+}
+
+// The help menu and each page's "Help" open their topics (a browser stand-in records them).
+TEST_F(TdsForm, HelpMenuAndPageButtonsOpenTheirTopics) {
+  platform::files::TempFolder folder;
+  const std::string record = folder.file("opened.txt");
+  const std::string script = folder.file("browser.sh");
+  WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + record + "\n");
+  chmod(script.c_str(), 0755);
+  const int contexts[] = {950, 970, 954, 956, 958, 960};
+  static T_HelpTopic topics[7] = {};
+  for (int i = 0; i < 6; ++i) {
+    topics[i].context = contexts[i];
+    std::snprintf(topics[i].page, sizeof topics[i].page, "tds.htm");
+    std::snprintf(topics[i].anchor, sizeof topics[i].anchor, "t%d", contexts[i]);
+  }
+  HELP_SetHtmlBrowser(("\"" + script + "\"").c_str());
+  HELP_Init(nullptr, folder.path().c_str(), "https://help.invalid/", topics, 1);
+  TTDS_Form form;
+  for (QAction* item : form.menuBar()->actions().last()->menu()->actions()) item->trigger();
+  for (int context : {954, 956, 958, 960})
+    form.findChild<QPushButton*>(QString("Btn_Help%1").arg(context))->click();
+  std::string opened;
+  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 6; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    opened = std::filesystem::exists(record) ? ReadWholeFile(record) : "";
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+  for (int context : contexts)
+    EXPECT_NE(opened.find("tds.htm#t" + std::to_string(context)), std::string::npos) << context;
 }
 
 }  // namespace
