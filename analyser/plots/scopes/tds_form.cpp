@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -795,6 +796,17 @@ bool TTDS_Form::eventFilter(QObject* watched, QEvent* event) {
   if (watched == plotImage_ && event->type() == QEvent::MouseMove) {
     const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
     statusBar()->showMessage(QString::fromLatin1(TDS_CursorText(&picture_.plot, p.x(), p.y())));
+  }
+  if (watched == plotImage_ && event->type() == QEvent::Wheel &&
+      UConfig.UseMousewheelToZoomOrScroll != 0) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint p = wheel->position().toPoint();
+    const int notches = wheel->angleDelta().y() / 120;
+    if (TDS_WheelStep(&picture_.plot, p.x(), p.y(), notches)) {
+      LoadChannelPages();
+      fullRedraw_ = true;
+    }
+    return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }

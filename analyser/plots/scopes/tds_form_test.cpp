@@ -292,4 +292,35 @@ TEST_F(TdsForm, HelpMenuAndPageButtonsOpenTheirTopics) {
     EXPECT_NE(opened.find("tds.htm#t" + std::to_string(context)), std::string::npos) << context;
 }
 
+// The wheel over a Y axis moves that channel's range by a tenth of its span a notch; over the
+// time axis it scrolls a tenth of the screen, within the buffer; inside the plot it does nothing.
+TEST(TdsNavigation, TheWheelMovesARangeOrTheView) {
+  T_Plot plot{};
+  plot.plotLeft = 50;
+  plot.plotRight = 550;
+  plot.plotTop[0] = 10;
+  plot.plotBottom[0] = 310;
+  T_TDScopeConfig& c = UConfig.TDScope;
+  c.Channels[0].AmplMin = -100;
+  c.Channels[0].AmplMax = 100;
+  c.Channels[1].AmplMin = 0;
+  c.Channels[1].AmplMax = 50;
+  c.HorzScalePercent = 100;
+  c.DispZoomedStart = 0;
+  TDS.displaySize = 1000;
+  EXPECT_TRUE(TDS_WheelStep(&plot, 20, 160, 1));  // left axis: channel 1
+  EXPECT_DOUBLE_EQ(c.Channels[0].AmplMin, -80);
+  EXPECT_DOUBLE_EQ(c.Channels[0].AmplMax, 120);
+  EXPECT_TRUE(TDS_WheelStep(&plot, 580, 160, -2));  // right axis: channel 2, two notches down
+  EXPECT_DOUBLE_EQ(c.Channels[1].AmplMin, -10);
+  EXPECT_DOUBLE_EQ(c.Channels[1].AmplMax, 40);
+  EXPECT_TRUE(TDS_WheelStep(&plot, 300, 330, 1));  // time axis: 500 samples shown, 50 a notch
+  EXPECT_EQ(c.DispZoomedStart, 50);
+  EXPECT_TRUE(TDS_WheelStep(&plot, 300, 330, 20));
+  EXPECT_EQ(c.DispZoomedStart, 500) << "no further than the buffer's end";
+  EXPECT_FALSE(TDS_WheelStep(&plot, 300, 330, 1));
+  EXPECT_FALSE(TDS_WheelStep(&plot, 300, 160, 1)) << "inside the plot";
+  EXPECT_DOUBLE_EQ(c.Channels[0].AmplMax, 120);
+}
+
 }  // namespace
