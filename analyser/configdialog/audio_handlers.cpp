@@ -13,12 +13,15 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <algorithm>
+#include <bit>
 #include <string>
 
+#include "analyser/audio/device/asio_wrapper.h"
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/device/device_names.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/input_box.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/common/number_pattern.h"
@@ -247,6 +250,57 @@ void AskSerialParameters(TConfigDlg& dialog, bool input, char* parameters) {
   ShowFieldText(edit, Ansi(parameters));
 }
 
+// The driver handle the channel selection's "ASIO Controls" button uses while it is open.
+struct T_AsioSelection {
+  int handle = -1;
+};
+T_AsioSelection AsioSelection;
+
+void OpenAsioControlPanel() {
+  if (AsioSelection.handle >= 0) AsioWrap_ShowControlPanel(AsioSelection.handle);
+}
+
+}  // namespace
+
+void SelectAsioChannels(TConfigDlg& dialog, bool input) {
+  const std::string name =
+      ToAnsi(dialog.Control<QComboBox>(input ? "CB_AudioInputDevice" : "CB_SoundOutputDevice")
+                 ->currentText());
+  int handle = ConfigDlg_Peers.SoundAsioHandle ? ConfigDlg_Peers.SoundAsioHandle() : -1;
+  const bool opened = handle < 0;
+  if (opened) handle = AsioWrap_Open(name.c_str(), nullptr, nullptr, nullptr);
+  if (handle < 0) return;  // no driver answers: nothing to select
+  AsioSelection.handle = handle;
+  char names[32][79];
+  T_ChkListItem items[33] = {};
+  int count = 0;
+  for (; count < 32; ++count) {
+    const T_AsioChannelInfo* info = AsioWrap_GetChannelInfo(handle, count, input);
+    if (info == nullptr) break;
+    SafeStrCopy(names[count], info->name, sizeof names[count]);
+    items[count] = {1u << count, names[count]};
+  }
+  int32_t& selector = input ? MConfig.ASIOInputSelector : MConfig.ASIOOutputSelector;
+  uint32_t mask = static_cast<uint32_t>(selector);
+  const char* label = count > 0 ? "(select one for mono, two for stereo input, etc)"
+                                : "No ASIO channel found; driver screwed up ?";
+  if (ChkList_Run(&dialog, input ? "Select ASIO input channels" : "Select ASIO output channels",
+                  label, 223, items, &mask, "ASIO Controls", OpenAsioControlPanel)) {
+    const int channels = std::clamp(std::popcount(mask), 1, 4);
+    selector = static_cast<int32_t>(mask);
+    (input ? UConfig.SoundThread.ADC_Channels : UConfig.SoundThread.DAC_Channels) = channels;
+    dialog.Control<QLineEdit>(input ? "Ed_NumInputChannels" : "Ed_NumOutputChannels")
+        ->setText(QString::number(channels));
+    // The sound object takes the masks when Apply opens the devices again (its driver thread
+    // reads them while it runs).
+    DeviceModified(dialog);
+  }
+  if (opened) AsioWrap_Close(handle);
+  AsioSelection.handle = -1;
+}
+
+namespace {
+
 // The control panel that fits the chosen device.
 void OpenDeviceControl(TConfigDlg& dialog, bool input) {
   const std::string name =
@@ -265,7 +319,8 @@ void OpenDeviceControl(TConfigDlg& dialog, bool input) {
           input ? MConfig.AudioInputDriverParamStr : MConfig.AudioOutputDriverParamStr);
       break;
     case SOUND_KIND_ASIO:
-      break;  // the JACK channel selection is not offered here
+      SelectAsioChannels(dialog, input);
+      break;
     case SOUND_KIND_PLUGIN:
       if (peers.ShowAudioLibraryControl) peers.ShowAudioLibraryControl(input ? 0 : 1);
       break;

@@ -3,6 +3,7 @@
 // and the device set-up marked as changed for the next Apply.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QInputDialog>
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
@@ -20,6 +22,7 @@
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "jack_dummy_server.h"
 
 namespace {
 
@@ -134,6 +137,48 @@ TEST_F(AudioHandlersTest, TheControlOfASerialInputAsksItsParameters) {
   EXPECT_EQ(shown, "9600,8-N-1,S16");
   EXPECT_STREQ(MConfig.AudioInputDriverParamStr, "115200,8-N-1,S16,SYNC,2");
   EXPECT_EQ(TextOf("Ed_InputDrvParams"), "115200,8-N-1,S16,SYNC,2");
+}
+
+// A JACK server with 8 capture ports stands in for an ASIO driver: "Ctrl" lists every port, and
+// six ticked give four input channels (at most four), stored at once for the next Apply.
+TEST_F(AudioHandlersTest, TheJackDriversPortsAreTheChannelsToChooseFrom) {
+  if (access("/usr/bin/jackd", X_OK) != 0) GTEST_SKIP() << "jackd (Debian jackd2) is missing";
+  platform::testing::TJackDummyServer server(48000, 1024, 8, 2);
+  Type("CB_AudioInputDevice", QString::fromStdString("A: " + server.Name()));
+  MConfig.ASIOInputSelector = 3;
+  UConfig.SoundThread.ADC_Channels = 2;
+  QStringList listed;
+  int ticked = 0;
+  WhenShown("ChkList", [&](QWidget* list) {
+    const auto boxes = list->findChildren<QCheckBox*>();
+    for (QCheckBox* box : boxes) {
+      listed << box->text();
+      ticked += box->isChecked() ? 1 : 0;
+    }
+    for (int i = 0; i < 6 && i < boxes.size(); ++i) boxes[i]->setChecked(true);
+    list->findChild<QPushButton*>("Ok")->click();
+  });
+  Find<QPushButton>("Btn_AudioInControl")->click();
+  ASSERT_EQ(listed.size(), 8) << listed.join(", ").toStdString();
+  EXPECT_EQ(ticked, 2) << "the stored mask ticks its channels";
+  EXPECT_TRUE(listed[0].contains("capture_1")) << listed[0].toStdString();
+  EXPECT_EQ(MConfig.ASIOInputSelector, 0x3F);
+  EXPECT_EQ(UConfig.SoundThread.ADC_Channels, 4);
+  EXPECT_EQ(TextOf("Ed_NumInputChannels"), "4");
+  EXPECT_TRUE(dialog->State().DeviceSelectionChanged) << "the devices open again at Apply";
+
+  // Cancel keeps everything; a driver that does not answer offers nothing.
+  WhenShown("ChkList", [](QWidget* list) { list->findChild<QPushButton*>("Cancel")->click(); });
+  Find<QPushButton>("Btn_AudioInControl")->click();
+  EXPECT_EQ(MConfig.ASIOInputSelector, 0x3F);
+  Type("CB_AudioInputDevice", "A: no_such_jack_server");
+  bool shown = false;
+  WhenShown("ChkList", [&shown](QWidget* list) {
+    shown = true;
+    list->findChild<QPushButton*>("Cancel")->click();
+  });
+  Find<QPushButton>("Btn_AudioInControl")->click();
+  EXPECT_FALSE(shown);
 }
 
 }  // namespace

@@ -106,6 +106,9 @@ QGroupBox* SimpleCalibrationGroup() {
             NewEdit("Ed_DisplayedFreq", 9), NewLabel("Hz")})
       .Row({NewButton("Btn_CalibrateSampleRate", "Calibrate Input SR"),
             NewButton("Btn_CalibrateOutputSR", "Calibrate Output SR")})
+      .Row({NewButton("Btn_DriftCalib", "Continuous Calib..."),
+            NewButton("Btn_Help_SRcal", "about SR calib.")})
+      .Row({NewLabel("I/Q input adjustment...", "Lab_IQ_Adjustment")})
       .Box();
 }
 

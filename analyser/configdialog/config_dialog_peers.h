@@ -91,6 +91,11 @@ struct T_ConfigDlgPeers {
   void (*RequestCdfReload)() = nullptr;
   // The circuit window shown; with `triggerMenu` its trigger menu at the mouse. Empty: none.
   void (*ShowCircuitWindow)(bool triggerMenu) = nullptr;
+  // The circuit window shown with its menu of that name ("Popup_ADC", "PM_Trigger") at the
+  // mouse. Empty: the circuit window as ShowCircuitWindow shows it.
+  void (*ShowCircuitMenu)(const char* menu) = nullptr;
+  // The sample-rate calibration window on its page "Sampling Rate Detector". Empty: no window.
+  void (*ShowSrCalibrator)() = nullptr;
 
   // The last error code of the audio-file layer (0 none). Empty: 0.
   int (*AudioFileLastError)() = nullptr;

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 #include <mutex>
+#include <string>
 
 #include "analyser/common/clock.h"
 #include "analyser/common/debug_window_requests.h"
@@ -52,12 +53,44 @@ struct T_Link {
   const char* control;
   const char* page;
   const char* focus;
+  const char* innerPage = nullptr;  // of PC_System
 };
 constexpr T_Link kLinks[] = {
     {"Lab_AudioInReplaced", "TS_AudioServer", nullptr},
     {"Lab_AudioOutReplaced", "TS_AudioServer", nullptr},
     {"Pnl_AmplUnit1", "TS_FFT_Settings", "CB_FftOutUnit"},
     {"Lab_SpecRefFilename", "TS_Directories", "Ed_SpecRefFilename"},
+    {"Lab_MoreSpDisp", "TS_Spectrum2", nullptr},
+    {"Label130", "TS_Spectrum2", nullptr},
+    {"Lab_Link2RDF", "TS_CDF", nullptr},
+    {"Lab_Link2Spec1", "TS_Spectrum1", nullptr},
+    {"Lab_Link2Spec3", "TS_Spectrum3", nullptr},
+    {"Lab_LinkSpec3To2", "TS_Spectrum2", nullptr},
+    {"Lab_MoreCorrel", "TS_Spectrum4", nullptr},
+    {"Btn_SpectrumTrigger", "TS_Spectrum3", nullptr},
+    {"Lab_Link2AmplCalib", "TS_System", nullptr, "TS_AdcInput"},
+    {"Lab_Link2AmplRange", "TS_Spectrum2", "Ed_AmplMax"},
+};
+
+// Help buttons and labels with a topic of their own.
+struct T_HelpControl {
+  const char* control;
+  int context;
+};
+constexpr T_HelpControl kHelpControls[] = {
+    {"Btn_Help_SRcal", 770},
+    {"Btn_HelpSpecBuf", 290},
+    {"Btn_HelpOnPortDuplicators", 212},
+    {"BitBtn1", 212},
+    {"Btn_HelpOnSpectrumDisplayWidths", 172},
+    {"Btn_HelpTimerCalibration", 280},
+    {"Btn_HelpMarkers", 276},
+    {"Img_SerialPort", 213},
+    {"Btn_HelpOnPortOrAddress", 214},
+    {"HelpAmplCalib", 282},
+    {"Btn_HelpTrigAudioRecorder", 1410},
+    {"Lab_RdfRotDir", 195},
+    {"Lab_RdfAntSetup", 194},
 };
 
 // Runs an action when the label is clicked.
@@ -93,17 +126,44 @@ const char* ChannelName(int channel) {
 
 }  // namespace
 
+namespace {
+
+// Runs the action at a click of the control (a button's click, a label's release).
+void OnClick(QWidget* control, std::function<void()> action) {
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    QObject::connect(button, &QAbstractButton::clicked, button, action);
+  } else if (control) {
+    control->installEventFilter(new T_ClickFilter(control, std::move(action)));
+  }
+}
+
+}  // namespace
+
 void TConfigDlg::ConnectLinks() {
   for (const T_Link& link : kLinks) {
-    QWidget* control = Control<QWidget>(link.control);
-    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-      connect(button, &QAbstractButton::clicked, this,
-              [this, link] { ShowPage(link.page, link.focus); });
-    } else if (control) {
-      control->installEventFilter(
-          new T_ClickFilter(control, [this, link] { ShowPage(link.page, link.focus); }));
-    }
+    OnClick(Control<QWidget>(link.control), [this, link] {
+      ShowPage(link.page, link.focus);
+      if (link.innerPage != nullptr)
+        Control<QTabWidget>("PC_System")->setCurrentWidget(Control<QWidget>(link.innerPage));
+    });
   }
+  for (const T_HelpControl& help : kHelpControls) {
+    OnClick(Control<QWidget>(help.control), [help] { HELP_ShowHelpContext(help.context); });
+  }
+  // The circuit window's menus at the mouse: the trigger's and the input's (I/Q adjustment).
+  const auto circuitMenu = [](const char* menu) {
+    if (ConfigDlg_Peers.ShowCircuitMenu) {
+      ConfigDlg_Peers.ShowCircuitMenu(menu);
+    } else if (ConfigDlg_Peers.ShowCircuitWindow) {
+      ConfigDlg_Peers.ShowCircuitWindow(std::string(menu) == "PM_Trigger");
+    }
+  };
+  for (const char* name : {"Lab_LinkToCircuit1", "Lab_WSTrigCfg"})
+    OnClick(Control<QWidget>(name), [circuitMenu] { circuitMenu("PM_Trigger"); });
+  OnClick(Control<QWidget>("Lab_IQ_Adjustment"), [circuitMenu] { circuitMenu("Popup_ADC"); });
+  OnClick(Control<QWidget>("Btn_DriftCalib"), [] {
+    if (ConfigDlg_Peers.ShowSrCalibrator) ConfigDlg_Peers.ShowSrCalibrator();
+  });
 }
 
 void TConfigDlg::ShowPage(const char* page, const char* focus) {

@@ -70,6 +70,9 @@ void ApplyAudioPages(TConfigDlg& dialog, T_ApplyRun& run);
 // The Audio I/O page's handlers: device choices, extra devices, channel counts, rate fields, the
 // simple sample-rate calibration.
 void ConnectAudioPage(TConfigDlg& dialog);
+// The channels of the JACK (ASIO) driver chosen for the input or output: a check list of the
+// driver's ports; OK stores the mask and 1 .. 4 channels for as many ticked ones.
+void SelectAsioChannels(TConfigDlg& dialog, bool input);
 // The help topic of a driver's parameter string by the kind of the device.
 int ParameterHelpContext(const char* device, const char* parameters);
 // The AD/DA Server page's handlers: the check of the names and the pickers.

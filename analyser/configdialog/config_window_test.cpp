@@ -9,16 +9,27 @@
 #include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
+#include <filesystem>
+#include <sys/stat.h>
+#include <thread>
+#include <vector>
 #include <map>
 #include <sstream>
 #include <string>
 
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/configdialog/config_dialog_peers.h"
+#include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/settings/settings_file.h"
@@ -226,6 +237,54 @@ TEST_F(ConfigWindowTest, HelpNamesTheTopicOfTheActivePage) {
   EXPECT_EQ(dialog->HelpContextOfActivePage(), 200);
   pages->setCurrentWidget(Find<QWidget>("TS_WaveFile"));
   EXPECT_EQ(dialog->HelpContextOfActivePage(), 1400);
+}
+
+// A click of a label, as the mouse gives it.
+void ClickLabel(QWidget* label) {
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), label->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(label, &release);
+}
+
+// The circuit window's menus, the calibrator and the topics of help buttons and labels reached
+// from the pages.
+TEST_F(ConfigWindowTest, LinksReachTheCircuitMenusTheCalibratorAndTheirHelpTopics) {
+  static std::vector<std::string> menus;
+  static int calibrators = 0;
+  menus.clear();
+  ConfigDlg_Peers.ShowCircuitMenu = [](const char* menu) { menus.push_back(menu); };
+  ConfigDlg_Peers.ShowSrCalibrator = [] { ++calibrators; };
+  ClickLabel(Find<QWidget>("Lab_IQ_Adjustment"));
+  ClickLabel(Find<QWidget>("Lab_WSTrigCfg"));
+  ClickLabel(Find<QWidget>("Lab_LinkToCircuit1"));
+  Find<QPushButton>("Btn_DriftCalib")->click();
+  EXPECT_EQ(menus, (std::vector<std::string>{"Popup_ADC", "PM_Trigger", "PM_Trigger"}));
+  EXPECT_EQ(calibrators, 1);
+  ConfigDlg_Peers.ShowCircuitMenu = nullptr;
+  ConfigDlg_Peers.ShowSrCalibrator = nullptr;
+
+  // Help: a browser stand-in records the page it was given.
+  platform::files::TempFolder folder;
+  const std::string record = folder.file("opened.txt");
+  const std::string script = folder.file("browser.sh");
+  WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + record + "\n");
+  chmod(script.c_str(), 0755);
+  static T_HelpTopic topics[3] = {};
+  topics[0] = T_HelpTopic{770, "srcal.htm", "about"};
+  topics[1] = T_HelpTopic{195, "rdf.htm", "rotation"};
+  HELP_SetHtmlBrowser(("\"" + script + "\"").c_str());
+  HELP_Init(nullptr, folder.path().c_str(), "https://help.invalid/", topics, 1);
+  Find<QPushButton>("Btn_Help_SRcal")->click();
+  ClickLabel(Find<QWidget>("Lab_RdfRotDir"));
+  std::string opened;
+  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    opened = std::filesystem::exists(record) ? ReadWholeFile(record) : "";
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_NE(opened.find("srcal.htm#about"), std::string::npos) << opened;
+  EXPECT_NE(opened.find("rdf.htm#rotation"), std::string::npos) << opened;
 }
 
 }  // namespace

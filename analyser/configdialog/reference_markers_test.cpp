@@ -10,13 +10,24 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QMessageBox>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/scripting/plotmorph_launch.h"
+#include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
 #include "analyser/settings/module_records.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
 
@@ -82,6 +93,39 @@ TEST_F(ReferenceMarkersTest, AMarkerRowShowsTheMarkerAndItsColourIsPickedAtOnce)
   EXPECT_EQ(Find<TColorButton>("Pnl_MarkerSample")->text(), "Marker1");
   EXPECT_EQ(Find<TColorButton>("Pnl_MarkerSample")->BackColor(), 0x00FF00u);
   EXPECT_EQ(Find<QLabel>("Lab_MarkerInfo")->text(), "beacon: 1234.5 Hz");
+}
+
+// "Edit reference curve" hands the reference to a stand-in "plotmorph" found on PATH, which
+// rewrites the file; the edited curve becomes the reference once the user confirms.
+TEST_F(ReferenceMarkersTest, AStandInPlotmorphOnThePathEditsTheReference) {
+  platform::files::TempFolder programs;
+  const std::string editor = programs.file("plotmorph");
+  WriteWholeFile(
+      editor,
+      "#!/bin/sh\n"
+      "printf 'type=float_array\\r\\nnr_of_bins=3\\r\\narray=\\r\\n-7\\r\\n-8\\r\\n-9\\r\\n"
+      "end\\r\\n' > \"$1\"\n"
+      "touch \"$1.done\"\n");
+  chmod(editor.c_str(), 0755);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", programs.path().c_str(), 1);
+  const int startTime = Plotmorph_StartTime_ms;
+  Plotmorph_StartTime_ms = 0;
+  reference = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 8);
+  const std::string done = std::string(DataFilesFolder) + "/edit_spectrum.ref.done";
+  WhenShown("PlotmorphDone", [done](QWidget* widget) {
+    for (int i = 0; i < 500 && access(done.c_str(), F_OK) != 0; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    auto* box = static_cast<QMessageBox*>(widget);
+    box->button(QMessageBox::Ok)->click();
+  });
+  Find<QPushButton>("Btn_EditRefCurve")->click();
+  setenv("PATH", path.c_str(), 1);
+  Plotmorph_StartTime_ms = startTime;
+  ASSERT_NE(reference, nullptr);
+  ASSERT_EQ(reference->iNrOfBins, 3);
+  EXPECT_FLOAT_EQ(SpectrumFloats(reference)[0], -7.0f);
+  EXPECT_FLOAT_EQ(SpectrumFloats(reference)[2], -9.0f);
 }
 
 }  // namespace

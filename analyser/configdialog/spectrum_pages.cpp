@@ -195,6 +195,7 @@ QGroupBox* TriggeredGroup() {
       .Row({NewCombo("CB_SpecTrigCtrl", {"one LINE in spectrogram", "one SWEEP of spectrogram"})})
       .Row({NewLabel("Averages:"), NewEdit("Ed_SpecTrigAvrg", 4),
             NewButton("Btn_ResetTrigAverages", "Reset")})
+      .Row({NewLabel("Trigger source: see"), NewLabel("circuit window", "Lab_LinkToCircuit1")})
       .Box();
 }
 

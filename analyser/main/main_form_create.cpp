@@ -41,6 +41,7 @@
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_registrations.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/window_message.h"
 #include "analyser/main/window_proc.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/spectrum_file.h"
@@ -57,6 +58,7 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/settings/user_menus.h"
 #include "analyser/streams/net/wsock.h"
+#include "analyser/streams/outputs/stream_server.h"
 #include "platform/net/message_window.h"
 
 TAudalyx* Audalyx = nullptr;
@@ -170,6 +172,7 @@ TAudalyx::TAudalyx(QWidget* owner) : QMainWindow(owner) {
   QApplication::setApplicationDisplayName(caption);
   szBaseCaption = caption;
   MakeMessageWindows();
+  StreamServer_SetOwnerWindow(MainMessageWindow, WM_AUDIO_VIA_TCP);
   Commands.clear();
   CmdLine.iQueuedCommands = 0;
   Info("Parsing command line");

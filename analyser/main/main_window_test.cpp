@@ -28,11 +28,15 @@
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/plot_windows.h"
+#include "analyser/plots/scopes/monitor_scope.h"
+#include "analyser/plots/watch/watch_form.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/plots_peers.h"
+#include "analyser/streams/windows/stream_server_form.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
 #include "analyser/configdialog/config_dialog.h"
@@ -40,7 +44,9 @@
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/receivers/gps/window/gps_window_peers.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/receivers/calibration/window/srcalib_window_peers.h"
+#include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -269,6 +275,9 @@ TEST_F(MainWindow, ThePlotWindowsOpenByNumberByMenuAndAsTheSettingsSay) {
   ASSERT_NE(TopLevel("OutputScope"), nullptr);
   EXPECT_TRUE(TopLevel("OutputScope")->isVisible());
   EXPECT_EQ(GetWindowState(12), 0) << "the monitors have no state";
+  EXPECT_EQ(static_cast<QWidget*>(PlotWindows_ExistingMonitor(1)), TopLevel("OutputScope"));
+  EXPECT_EQ(PlotWindows_ExistingMonitor(0), nullptr) << "made on first use";
+  EXPECT_EQ(static_cast<QWidget*>(PlotWindows_ExistingWatch()), watch);
 
   // Stored: the scope, the watch window and the output monitor open, the input monitor closed.
   SaveWindowStatesToConfig();
@@ -323,6 +332,90 @@ TEST_F(MainWindow, ThePlotAreasPeersAnswerFromTheMainWindow) {
   EXPECT_EQ(PLOTS_Peers.IsWindowVisible(WINDOW_FILTER_CONTROL), 1);
   CloseWindowByNumber(WINDOW_FILTER_CONTROL);
   EXPECT_EQ(PLOTS_Peers.IsWindowVisible(WINDOW_FILTER_CONTROL), 0);
+}
+
+// The playlist (10) and HTTP server (18) windows by number and as the settings say; the menus
+// reach the stream windows, the HTTP server window the stream server's.
+TEST_F(MainWindow, TheStreamAndServerWindowsOpenByNumberAndFromTheirMenus) {
+  Open();
+  for (int number : {10, 18}) {
+    SCOPED_TRACE(number);
+    EXPECT_EQ(GetWindowState(number), 0);
+    EXPECT_EQ(ShowWindowByNumber(number, 1), 1);
+    EXPECT_EQ(GetWindowState(number) & WINDOW_VISIBLE, WINDOW_VISIBLE);
+  }
+  QWidget* http = TopLevel("HttpSrvForm");
+  ASSERT_NE(http, nullptr);
+  EXPECT_EQ(http->parentWidget(), Audalyx);
+  EXPECT_TRUE(http->isWindow());
+  http->findChild<QPushButton*>("Btn_AudioStream")->click();
+  ASSERT_NE(StreamServer_Window(), nullptr);
+  EXPECT_TRUE(StreamServer_Window()->isVisible());
+
+  // Stored while shown; restored after closing (the playlist is never closed by a restore).
+  http->move(80, 90);
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.PlaylistWindow.Visible, 1);
+  EXPECT_EQ(UConfig.HttpServerWindow.Visible, 1);
+  EXPECT_EQ(UConfig.HttpServerWindow.Left, 80);
+  for (int number : {10, 18}) EXPECT_EQ(CloseWindowByNumber(number), 1) << number;
+  EXPECT_EQ(GetWindowState(10), 0);
+  FreeHiddenWindows();
+  EXPECT_EQ(TopLevel("HttpSrvForm"), nullptr) << "a hidden server window is freed";
+  RestoreWindowStatesFromConfig();
+  EXPECT_EQ(GetWindowState(10) & WINDOW_VISIBLE, WINDOW_VISIBLE);
+  ASSERT_NE(TopLevel("HttpSrvForm"), nullptr);
+  EXPECT_EQ(TopLevel("HttpSrvForm")->pos(), QPoint(80, 90));
+  UConfig.PlaylistWindow.Visible = 0;
+  UConfig.HttpServerWindow.Visible = 0;
+  RestoreWindowStatesFromConfig();
+  EXPECT_EQ(GetWindowState(10) & WINDOW_VISIBLE, WINDOW_VISIBLE);
+  EXPECT_EQ(GetWindowState(18), 0);
+
+  StreamServer_CloseWindow();
+  const struct {
+    const char* item;
+    const char* window;
+  } kItems[] = {
+      {"MI_AudioStreamOutClient", "StreamOutForm"},
+      {"MI_AudioStreamServer", "StreamServerForm"},
+      {"ShowInputStreamPanel", "WebstreamForm"},
+      {"MI_WA_Plugins", "WPH_GUI"},
+  };
+  for (const auto& i : kItems) {
+    SCOPED_TRACE(i.item);
+    form->findChild<QAction*>(i.item)->trigger();
+    ASSERT_NE(TopLevel(i.window), nullptr);
+    EXPECT_TRUE(TopLevel(i.window)->isVisible());
+  }
+  SPECMAIN_Peers.CloseStreamWindows();
+  EXPECT_EQ(StreamServer_Window(), nullptr);
+}
+
+// The configuration dialog reaches the main window's objects, the calibrator window on its page
+// and the circuit window.
+TEST_F(MainWindow, TheConfigurationDialogsPeersReachTheMainWindowsObjects) {
+  Open();
+  const T_ConfigDlgPeers& p = ConfigDlg_Peers;
+  EXPECT_EQ(p.SpectrumBuffer(), &MainObjects.SpectrumBuffer);
+  EXPECT_EQ(p.ReferenceSpectrum(), &MainObjects.Spectra.Reference);
+  EXPECT_EQ(p.CurrentSpectrum(), Analysis.Channels[0].pSpectrum);
+  EXPECT_EQ(p.SoundAsioHandle(), -1) << "no JACK driver runs";
+  ShowSRCalibForm(form);
+  ASSERT_NE(SRCalibForm_Existing(), nullptr);
+  auto* page = SRCalibForm_Existing()->findChild<QWidget*>("TS_SRCalibrator");
+  ASSERT_NE(page, nullptr);
+  auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget());
+  ASSERT_NE(tabs, nullptr);
+  tabs->setCurrentIndex(tabs->count() - 1);
+  ASSERT_FALSE(page->isVisible());
+  p.ShowSrCalibrator();
+  EXPECT_TRUE(SRCalibForm_Existing()->isVisible());
+  EXPECT_TRUE(page->isVisible()) << "its page is the one shown";
+  p.ShowCircuitMenu("Popup_ADC");
+  ASSERT_NE(TCircuitForm::Existing(), nullptr);
+  EXPECT_TRUE(TCircuitForm::Existing()->isVisible());
+  CloseWindowByNumber(WINDOW_CIRCUIT);
 }
 
 }  // namespace

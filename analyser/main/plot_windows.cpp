@@ -212,3 +212,9 @@ void PlotWindows_CloseAll() {
   UConfig.TDScopeWindow.Visible = scope;
   for (int i = 0; i < 2; ++i) UConfig.MonitorScopes.Placement[i].Visible = monitors[i];
 }
+
+TMonitorScope* PlotWindows_ExistingMonitor(int index) {
+  return index == 0 || index == 1 ? PlotWindows.monitors[index].data() : nullptr;
+}
+
+TWatchForm* PlotWindows_ExistingWatch() { return PlotWindows.watch.data(); }

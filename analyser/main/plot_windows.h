@@ -4,6 +4,9 @@
 // store into the settings and the states restored from them, and the plot areas' peers.
 #pragma once
 
+class TMonitorScope;
+class TWatchForm;
+
 // The plot areas' peers.
 void PlotWindows_Register();
 // True for the numbers of these windows.
@@ -19,5 +22,8 @@ void PlotWindows_SaveStates();
 void PlotWindows_RestoreMonitorsAndWatch();
 // The time-domain scope as the settings ask.
 void PlotWindows_RestoreScope();
+// The monitor scope (0 input, 1 output) and the watch window; null while they do not exist.
+TMonitorScope* PlotWindows_ExistingMonitor(int index);
+TWatchForm* PlotWindows_ExistingWatch();
 // Closes the windows that exist (program end).
 void PlotWindows_CloseAll();

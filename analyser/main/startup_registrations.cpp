@@ -90,6 +90,7 @@
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/web_wiring.h"
+#include "analyser/main/config_dialog_wiring.h"
 #include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
@@ -622,4 +623,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterSecondSpectrogram(form);
   RegisterSettingsFiles(form);
   Startup_RegisterToolWindows(form);
+  Startup_RegisterConfigDialogPeers(form);
 }

@@ -16,8 +16,10 @@
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/plot_windows.h"
+#include "analyser/main/stream_windows.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
+#include "analyser/streams/windows/playlist_form.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -38,7 +40,8 @@ bool NumberIsTerminal(int number) {
 bool NumberIsPeers(int number) {
   return number >= 2 && number < WINDOW_COUNT && number != WINDOW_CIRCUIT &&
          number != WINDOW_FILTER_CONTROL && number != WINDOW_GENERATOR && number != WINDOW_DEBUG &&
-         !NumberIsTerminal(number) && !PlotWindows_HasNumber(number);
+         !NumberIsTerminal(number) && !PlotWindows_HasNumber(number) &&
+         !StreamWindows_HasNumber(number);
 }
 
 // Shows a window made on demand; the focus only with bit 1 of the flags.
@@ -108,6 +111,7 @@ int ShowWindowByNumber(int number, int flags) {
   if (number == WINDOW_GENERATOR) return ShowGeneratorForm(flags | 1) ? 1 : 0;
   if (NumberIsTerminal(number)) return ShowTerminalForm(number - WINDOW_TERMINAL_FIRST, flags);
   if (PlotWindows_HasNumber(number)) return PlotWindows_Show(number, flags);
+  if (StreamWindows_HasNumber(number)) return StreamWindows_Show(number, flags);
   if (number == WINDOW_DEBUG) {
     const TDebugForm* debug = DebugWindow_Existing();
     return DebugWindow_ShowPage(debug ? debug->ActivePage() : DEBUG_PAGE_DEBUG);
@@ -128,6 +132,7 @@ int CloseWindowByNumber(int number) {
   }
   if (NumberIsTerminal(number)) return CloseTerminalForm(number - WINDOW_TERMINAL_FIRST);
   if (PlotWindows_HasNumber(number)) return PlotWindows_Close(number);
+  if (StreamWindows_HasNumber(number)) return StreamWindows_Close(number);
   if (number == WINDOW_DEBUG) {
     TDebugForm* debug = DebugWindow_Existing();
     if (debug == nullptr) return 0;
@@ -162,6 +167,9 @@ int GetWindowState(int number) {
     case 4:
     case 7:
       return PlotWindows_State(number);
+    case 10:
+    case 18:
+      return StreamWindows_State(number);
     case 0:
     case 2:
     case 11:
@@ -198,6 +206,7 @@ int ShowNextWindow(int start) {
 void FreeHiddenWindows() {
   if (Generator != nullptr && !Generator->isVisible()) ShowGeneratorForm(0);
   GPSReceiverForm_FreeWhenHidden();
+  StreamWindows_FreeHidden();
   if (SPECMAIN_Peers.FreeHiddenWindows) SPECMAIN_Peers.FreeHiddenWindows();
 }
 
@@ -212,6 +221,7 @@ void SaveWindowStatesToConfig() {
   if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
   Terminals_SaveWindowLayouts();
   PlotWindows_SaveStates();
+  StreamWindows_SaveStates();
   if (SPECMAIN_Peers.SaveWindowStates) SPECMAIN_Peers.SaveWindowStates();
   Automation_SaveWindowStates();
   if (CRC16_Block(&UConfig, sizeof UConfig) != before) CFG_UpdateRequest.fetch_or(4);
@@ -228,6 +238,7 @@ void RestoreWindowStatesFromConfig() {
     CloseWindowByNumber(WINDOW_GENERATOR);
   }
   PlotWindows_RestoreScope();
+  StreamWindows_RestoreStates();
   const int debug = UConfig.DebugForm.Visible;
   if (debug == 1) {
     ShowWindowByNumber(WINDOW_DEBUG, 1);
@@ -237,10 +248,17 @@ void RestoreWindowStatesFromConfig() {
   }
 }
 
-void CloseToolWindows() { PlotWindows_CloseAll(); }
+void CloseToolWindows() {
+  PlotWindows_CloseAll();
+  // The playlist window keeps the visibility the last save recorded.
+  const int playlist = UConfig.PlaylistWindow.Visible;
+  ClosePlaylistWindow();
+  UConfig.PlaylistWindow.Visible = playlist;
+}
 
 void Startup_RegisterToolWindows(TAudalyx* form) {
   PlotWindows_Register();
+  StreamWindows_Register(form);
   SPECMAIN_Peers.CloseToolWindows = CloseToolWindows;
   AddMenuItem(form->MI_View, "Menu_ViewWatchList", "&Watch list", [] { ShowWindowByNumber(3, 1); });
   AddMenuItem(form->MI_View, "Menu_ViewPlotWindow", "&Plot window",

@@ -1,6 +1,12 @@
 #include "analyser/web/http_server_form.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMenu>
 #include <QElapsedTimer>
 #include <QGridLayout>
 #include <QHeaderView>
@@ -20,6 +26,10 @@
 #include <cstring>
 
 #include "analyser/common/clock.h"
+#include "analyser/common/help_launcher.h"
+#include "analyser/settings/settings_helpers.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/streams/windows/stream_server_form.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_server.h"
@@ -51,6 +61,12 @@ QPushButton* Button(const char* name, const char* text, QWidget* parent) {
   return button;
 }
 
+QPushButton* HelpButton(const char* name, int context, QWidget* parent) {
+  QPushButton* button = Button(name, "&Help", parent);
+  QObject::connect(button, &QPushButton::clicked, [context] { HELP_ShowHelpContext(context); });
+  return button;
+}
+
 // A number from an edit, or the default when the text is none.
 int NumberOr(const QLineEdit* edit, int defaultValue) {
   bool ok = false;
@@ -67,7 +83,8 @@ QColor Colour(uint32_t bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr 
 }  // namespace
 
 THttpSrvForm::THttpSrvForm(platform::net::MessageWindow* owner, QWidget* parent)
-    : QWidget(parent), owner_(owner) {
+    : QWidget(parent, Qt::Window), owner_(owner) {
+  setObjectName(QStringLiteral("HttpSrvForm"));
   setWindowTitle(QStringLiteral("Audalyx HTTP Server"));
   auto* layout = new QVBoxLayout(this);
   pages_ = new QTabWidget(this);
@@ -109,7 +126,9 @@ QWidget* THttpSrvForm::BuildConfigPage() {
   Ed_MaxNumClients->setText(QStringLiteral("10"));
   Row(2, "HTTP Server Port (default=80) : ", Ed_ServerPort, nullptr);
   Row(3, "Root directory :", Ed_RootDir, nullptr);
-  grid->addWidget(Button("Btn_SelDirectory", "...", page), 3, 2);
+  auto* select = Button("Btn_SelDirectory", "...", page);
+  connect(select, &QPushButton::clicked, this, [this] { Btn_SelDirectoryClick(); });
+  grid->addWidget(select, 3, 2);
   Row(4, "Bandwidth limit :", Ed_BandwidthLimit, "KByte/sec");
   Row(5, "Update images when older than", Ed_MaxFileAge, "milliseconds");
   Row(6, "Max number of connections", Ed_MaxNumClients, nullptr);
@@ -124,9 +143,13 @@ QWidget* THttpSrvForm::BuildConfigPage() {
   auto* apply = Button("Btn_Apply", "Apply", page);
   connect(apply, &QPushButton::clicked, this, [this] { Btn_ApplyClick(); });
   grid->addWidget(apply, 10, 0);
-  grid->addWidget(Button("Btn_Test", "Test (browser)", page), 10, 1);
-  grid->addWidget(Button("Btn_AudioStream", "Audio stream..", page), 10, 2);
-  grid->addWidget(Button("Btn_Help", "&Help", page), 11, 2);
+  auto* test = Button("Btn_Test", "Test (browser)", page);
+  connect(test, &QPushButton::clicked, this, [this] { Btn_TestClick(false); });
+  grid->addWidget(test, 10, 1);
+  auto* stream = Button("Btn_AudioStream", "Audio stream..", page);
+  connect(stream, &QPushButton::clicked, this, [this] { StreamServer_ShowWindow(parentWidget()); });
+  grid->addWidget(stream, 10, 2);
+  grid->addWidget(HelpButton("Btn_Help", 228, page), 11, 2);
   return page;
 }
 
@@ -153,8 +176,11 @@ QWidget* THttpSrvForm::BuildWebRxPage() {
        QStringLiteral("Replacement Text (@ begins an expression)")});
   SG_WebTemplateKeywords->horizontalHeader()->setStretchLastSection(true);
   layout->addWidget(SG_WebTemplateKeywords);
-  layout->addWidget(
-      Button("Btn_TestAndApplOWRXConfig", "Apply and Test (open a client in web browser)", page));
+  auto* test =
+      Button("Btn_TestAndApplOWRXConfig", "Apply and Test (open a client in web browser)", page);
+  connect(test, &QPushButton::clicked, this, [this] { Btn_TestClick(true); });
+  layout->addWidget(test);
+  layout->addWidget(HelpButton("Btn_HelpWebRxServer", 229, page));
   return page;
 }
 
@@ -164,6 +190,13 @@ QWidget* THttpSrvForm::BuildEventLogPage() {
   Mem_EventLog = new QTextEdit(page);
   Mem_EventLog->setObjectName(QStringLiteral("Mem_EventLog"));
   Mem_EventLog->setReadOnly(true);
+  Mem_EventLog->setContextMenuPolicy(Qt::CustomContextMenu);
+  auto* popup = new QMenu(this);
+  QAction* copy =
+      popup->addAction(QStringLiteral("&Copy"), this, [this] { CopyEventLogSelection(); });
+  copy->setObjectName(QStringLiteral("MI_EventLog_CopyToClipboard"));
+  connect(Mem_EventLog, &QWidget::customContextMenuRequested, popup,
+          [this, popup](const QPoint& at) { popup->popup(Mem_EventLog->mapToGlobal(at)); });
   layout->addWidget(Mem_EventLog);
   auto* row = new QHBoxLayout;
   Chk_ShowFileRequests = Check("Chk_ShowFileRequests", "requests", page);
@@ -182,6 +215,7 @@ QWidget* THttpSrvForm::BuildEventLogPage() {
   connect(Btn_PauseLog, &QPushButton::clicked, this, [this] { Btn_PauseLogClick(); });
   row->addWidget(clear);
   row->addWidget(Btn_PauseLog);
+  row->addWidget(HelpButton("Btn_HelpEventLog", 231, page));
   layout->addLayout(row);
   return page;
 }
@@ -215,6 +249,7 @@ QWidget* THttpSrvForm::BuildClientsPage() {
   // The protocol has no message for them: the buttons send nothing.
   layout->addWidget(Button("Btn_SendMsgToClient", "Send msg to all clients", page));
   layout->addWidget(Button("Button1", "Send to selected client", page));
+  layout->addWidget(HelpButton("Btn_HelpOnWebSDRClients", 232, page));
   return page;
 }
 
@@ -456,4 +491,67 @@ void THttpSrvForm::ReadKeywordGrid() {
     }
     CopyText(entry.text, sizeof entry.text, text != nullptr ? text->text() : QString());
   }
+}
+
+void THttpSrvForm::closeEvent(QCloseEvent* event) {
+  StorePlacement();
+  QWidget::closeEvent(event);
+}
+
+void THttpSrvForm::Btn_TestClick(bool withConfig) {
+  if (withConfig) {
+    ReadKeywordGrid();
+    const std::string path = std::string(MConfig.WebPageDir) + "/qx_webrx_config.txt";
+    OWRX_SaveConfig(path.c_str());
+  }
+  char address[64];
+  if (!GetOwnIPaddress(0, address, sizeof address)) return;
+  const std::string url = HttpSrvWindow_TestUrl(address, MConfig.HttpPortNr);
+  HELP_OpenURLInBrowser(url.c_str(), nullptr, 0);
+}
+
+void THttpSrvForm::TakeRootDirectoryOf(const QString& chosenFile) {
+  if (!chosenFile.isEmpty()) Ed_RootDir->setText(QFileInfo(chosenFile).absolutePath());
+}
+
+void THttpSrvForm::Btn_SelDirectoryClick() {
+  QFileDialog dialog(this, QStringLiteral("Select HTTP server web pages"), Ed_RootDir->text(),
+                     QStringLiteral("HTML documents (*.html);;OpenWebRX template (*.wrx)"));
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix(QStringLiteral("html"));
+  dialog.selectFile(QStringLiteral("index.html"));
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    TakeRootDirectoryOf(dialog.selectedFiles().first());
+}
+
+void THttpSrvForm::CopyEventLogSelection() {
+  const QString text = Mem_EventLog->textCursor().selectedText();
+  QApplication::clipboard()->setText(text.isEmpty() ? Mem_EventLog->toPlainText() : text);
+}
+
+void THttpSrvForm::RestoreLayout() {
+  const T_WindowPlacement& p = UConfig.HttpServerWindow;
+  int32_t left = p.Left, top = p.Top, w = p.Width, h = p.Height;
+  T_WindowGeometry g{x(), y(), width(), height()};
+  CFG_ApplyWindowPlacement(left, top, w, h, &g);
+  move(g.Left, g.Top);  // the frame's position, as stored
+  resize(g.Width, g.Height);
+  const int page = UConfig.HttpServerWindowActivePage;
+  if (page >= 0 && page < pages_->count()) pages_->setCurrentIndex(page);
+}
+
+void THttpSrvForm::StorePlacement() {
+  if (windowState() != Qt::WindowNoState) return;
+  T_WindowPlacement& p = UConfig.HttpServerWindow;
+  p.Left = x();
+  p.Top = y();
+  p.Width = width();
+  p.Height = height();
+  UConfig.HttpServerWindowActivePage = pages_->currentIndex();
+}
+
+void THttpSrvForm::SaveLayout() {
+  StorePlacement();
+  UConfig.HttpServerWindow.Visible = isVisible() ? 1 : 0;
 }

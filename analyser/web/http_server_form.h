@@ -39,6 +39,19 @@ class THttpSrvForm : public QWidget {
   void ReadKeywordGrid();
   void UpdateStatistics();
   void UpdateClientList();
+  // Opens the own test page in the browser (the first own address and the port); nothing
+  // without an own address. With `withConfig` the keyword grid is written into the web
+  // receiver's configuration file in the root directory first.
+  void Btn_TestClick(bool withConfig);
+  // The folder of a page chosen in the root directory's picker becomes the root shown.
+  void TakeRootDirectoryOf(const QString& chosenFile);
+  void Btn_SelDirectoryClick();
+  void CopyEventLogSelection();
+  // The stored placement and page (RestoreLayout), and back into the settings: with
+  // visibility (SaveLayout), position, size and page in the normal state (StorePlacement).
+  void RestoreLayout();
+  void SaveLayout();
+  void StorePlacement();
 
   QTextEdit* eventLog() const { return Mem_EventLog; }
   QTabWidget* pages() const { return pages_; }
@@ -46,6 +59,7 @@ class THttpSrvForm : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
 
  private:
   QWidget* BuildConfigPage();

@@ -6,20 +6,34 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QPushButton>
 #include <QTextBlock>
 #include <QImage>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QLineEdit>
 #include <QTextDocument>
-#include <string>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "analyser/common/help_launcher.h"
 #include "analyser/settings/machine_config.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/http/http_server_log.h"
 #include "analyser/streams/http/http_test_support.h"
+#include "analyser/streams/net/wsock.h"
+#include "analyser/testing/test_tools.h"
 #include "analyser/web/http_server_window_texts.h"
 #include "analyser/web/owrx.h"
 #include "analyser/web/owrx_state.h"
@@ -178,6 +192,91 @@ TEST_F(HttpServerWindow, ApplyTakesPort80ForAPortThatIsNoNumber) {
   EXPECT_EQ(MConfig.HttpPortNr, 80);
   EXPECT_EQ(MConfig.HttpMaxFileAge_ms, 1000);
   EXPECT_EQ(std::string(MConfig.WebPageDir), root.path());
+}
+
+TEST(HttpServerWindowTexts, TheTestPageHasThePortOnlyWhenItIsAboveZero) {
+  const struct {
+    const char* address;
+    int port;
+    const char* url;
+  } kCases[] = {
+      {"192.168.1.7", 8080, "http://192.168.1.7:8080"},
+      {"192.168.1.7", 80, "http://192.168.1.7:80"},
+      {"10.0.0.2", 0, "http://10.0.0.2"},
+      {"10.0.0.2", -1, "http://10.0.0.2"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(HttpSrvWindow_TestUrl(c.address, c.port), c.url);
+}
+
+// The placement and page go into the settings and come back; the root picker's file gives its
+// folder; the event log's copy takes the selection, or the whole log without one.
+TEST_F(HttpServerWindow, LayoutRootPickerAndCopy) {
+  UConfig.HttpServerWindow = T_WindowPlacement{40, 50, 900, 600, 0, 0};
+  UConfig.HttpServerWindowActivePage = 4;
+  {
+    THttpSrvForm form(nullptr);
+    form.RestoreLayout();
+    form.show();
+    EXPECT_EQ(form.pos(), QPoint(40, 50));
+    EXPECT_EQ(form.size(), QSize(900, 600));
+    EXPECT_EQ(form.pages()->currentIndex(), 4);
+    form.move(60, 70);
+    form.resize(950, 500);
+    form.pages()->setCurrentIndex(3);
+    form.SaveLayout();
+    EXPECT_EQ(UConfig.HttpServerWindow.Visible, 1);
+    form.close();
+  }
+  EXPECT_EQ(UConfig.HttpServerWindow.Left, 60);
+  EXPECT_EQ(UConfig.HttpServerWindow.Height, 500);
+  EXPECT_EQ(UConfig.HttpServerWindowActivePage, 3);
+
+  THttpSrvForm form(nullptr);
+  form.TakeRootDirectoryOf("/srv/pages/index.wrx");
+  EXPECT_EQ(form.findChild<QLineEdit*>("Ed_RootDir")->text(), "/srv/pages");
+  form.TakeRootDirectoryOf("");
+  EXPECT_EQ(form.findChild<QLineEdit*>("Ed_RootDir")->text(), "/srv/pages") << "cancelled";
+
+  HttpSrv_Log(0x200, "first line");
+  HttpSrv_Log(0x200, "second line");
+  form.Timer1Timer();
+  form.CopyEventLogSelection();
+  EXPECT_TRUE(QApplication::clipboard()->text().contains("second line"));
+  QTextCursor cursor = form.eventLog()->document()->find("first");
+  form.eventLog()->setTextCursor(cursor);
+  form.CopyEventLogSelection();
+  EXPECT_EQ(QApplication::clipboard()->text(), "first");
+  EXPECT_NE(form.findChild<QAction*>("MI_EventLog_CopyToClipboard"), nullptr);
+  for (const char* help :
+       {"Btn_Help", "Btn_HelpWebRxServer", "Btn_HelpEventLog", "Btn_HelpOnWebSDRClients"})
+    EXPECT_NE(form.findChild<QPushButton*>(help), nullptr) << help;
+}
+
+// "Test (browser)" opens the first own address with the port in the browser; "Apply and Test"
+// writes the web receiver's configuration into the root folder first.
+TEST_F(HttpServerWindow, TheTestButtonsOpenTheOwnPageInTheBrowser) {
+  char address[64];
+  if (!GetOwnIPaddress(0, address, sizeof address)) GTEST_SKIP() << "no own address";
+  platform::files::TempFolder folder;
+  const std::string record = folder.file("opened.txt");
+  const std::string script = folder.file("browser.sh");
+  WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + record + "\n");
+  chmod(script.c_str(), 0755);
+  HELP_SetHtmlBrowser(("\"" + script + "\"").c_str());
+  MConfig.HttpPortNr = 8075;
+  std::snprintf(MConfig.WebPageDir, sizeof MConfig.WebPageDir, "%s", folder.path().c_str());
+  THttpSrvForm form(nullptr);
+  form.findChild<QPushButton*>("Btn_Test")->click();
+  form.findChild<QPushButton*>("Btn_TestAndApplOWRXConfig")->click();
+  std::string opened;
+  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    opened = std::filesystem::exists(record) ? ReadWholeFile(record) : "";
+  }
+  HELP_SetHtmlBrowser("");
+  const std::string url = std::string("http://") + address + ":8075\n";
+  EXPECT_EQ(opened, url + url);
+  EXPECT_TRUE(std::filesystem::exists(folder.file("qx_webrx_config.txt")));
 }
 
 }  // namespace

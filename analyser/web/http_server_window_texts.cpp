@@ -162,3 +162,9 @@ std::string HttpSrvWindow_ClientList() {
   if (!absent.empty()) text += "\r\nCurrently __not__ connected :\r\n" + absent;
   return text;
 }
+
+std::string HttpSrvWindow_TestUrl(const char* address, int port) {
+  std::string url = std::string("http://") + address;
+  if (port > 0) url += ":" + std::to_string(port);
+  return url;
+}

@@ -32,3 +32,5 @@ std::string HttpSrvWindow_Statistics(double now);
 std::string HttpSrvWindow_ClientList();
 // The state word of a visitor's address in the list.
 const char* HttpSrvWindow_VisitorState(uint32_t address);
+// The test page of the server: "http://", the address and ":port" when the port is above 0.
+std::string HttpSrvWindow_TestUrl(const char* address, int port);

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/common/cli_number_format.h"
 #include "analyser/common/crc16.h"
+#include "analyser/common/help_launcher.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
 #include "analyser/plots/scopes/tds_navigation.h"
@@ -32,6 +34,21 @@
 #include "analyser/settings/user_config.h"
 
 namespace {
+
+// Help topics of the window and of its pages.
+constexpr int kHelpIndex = 950;
+constexpr int kHelpVertical = 954;
+constexpr int kHelpAcquisition = 956;
+constexpr int kHelpDisplay = 958;
+constexpr int kHelpSpecials = 960;
+constexpr int kHelpLoranTable = 970;
+
+QPushButton* HelpButton(QWidget* page, int context) {
+  auto* button = new QPushButton("Help", page);
+  button->setObjectName(QString("Btn_Help%1").arg(context));
+  QObject::connect(button, &QPushButton::clicked, [context] { HELP_ShowHelpContext(context); });
+  return button;
+}
 
 constexpr int kSignalPathWindow = 5;
 
@@ -153,8 +170,8 @@ void TTDS_Form::BuildMenus() {
   });
   view->addAction("Clear persistence", this, [this] { fullRedraw_ = true; });
   QMenu* help = menuBar()->addMenu("&Help");
-  help->addAction("&Index");
-  help->addAction("Loran \"GRI\" table");
+  help->addAction("&Index", this, [] { HELP_ShowHelpContext(kHelpIndex); });
+  help->addAction("Loran \"GRI\" table", this, [] { HELP_ShowHelpContext(kHelpLoranTable); });
 }
 
 void TTDS_Form::BuildControls() {
@@ -341,6 +358,7 @@ QWidget* TTDS_Form::BuildVerticalPage() {
     connect(v.style, &QComboBox::currentIndexChanged, this, [this] { StoreVerticalPage(); });
     layout->addLayout(column);
   }
+  layout->addWidget(HelpButton(page, kHelpVertical), 0, Qt::AlignBottom);
   return page;
 }
 
@@ -411,6 +429,7 @@ QWidget* TTDS_Form::BuildDisplayPage() {
   connect(apply, &QPushButton::clicked, this, [this] { StoreDisplayPage(); });
   connect(imagePersistence_, &QComboBox::activated, this, [this] { StoreDisplayPage(); });
   form->addRow(apply);
+  form->addRow(HelpButton(page, kHelpDisplay));
   return page;
 }
 
@@ -466,6 +485,7 @@ QWidget* TTDS_Form::BuildSpecialsPage() {
   auto* apply = new QPushButton("Apply", page);
   connect(apply, &QPushButton::clicked, this, [this] { StoreSpecialsPage(); });
   form->addRow(apply);
+  form->addRow(HelpButton(page, kHelpSpecials));
   return page;
 }
 
@@ -538,6 +558,7 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   auto* apply = new QPushButton("Apply", page);
   connect(apply, &QPushButton::clicked, this, [this] { StoreTriggerPage(); });
   form->addRow(apply);
+  form->addRow(HelpButton(page, kHelpAcquisition));
   for (QComboBox* box :
        {triggerMode_, triggerSlope_, triggerSource_, triggerCoupling_, decimation_, averages_}) {
     connect(box, &QComboBox::activated, this, [this] { StoreTriggerPage(); });
@@ -775,6 +796,17 @@ bool TTDS_Form::eventFilter(QObject* watched, QEvent* event) {
   if (watched == plotImage_ && event->type() == QEvent::MouseMove) {
     const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
     statusBar()->showMessage(QString::fromLatin1(TDS_CursorText(&picture_.plot, p.x(), p.y())));
+  }
+  if (watched == plotImage_ && event->type() == QEvent::Wheel &&
+      UConfig.UseMousewheelToZoomOrScroll != 0) {
+    auto* wheel = static_cast<QWheelEvent*>(event);
+    const QPoint p = wheel->position().toPoint();
+    const int notches = wheel->angleDelta().y() / 120;
+    if (TDS_WheelStep(&picture_.plot, p.x(), p.y(), notches)) {
+      LoadChannelPages();
+      fullRedraw_ = true;
+    }
+    return true;
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -1,9 +1,22 @@
 // The scope window rendered off-screen, its navigation and its presets.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
 #include <cstring>
 
+#include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
@@ -11,6 +24,8 @@
 #include "analyser/plots/scopes/tds_navigation.h"
 #include "analyser/plots/scopes/tds_test_support.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -244,6 +259,68 @@ TEST(TdsPresets, EachPresetSetsItsFields) {
     EXPECT_DOUBLE_EQ(s.Channels[0].ZeroDecibelValue, 100);
     if (c.preset == TDS_PRESET_PHASE_METER) EXPECT_DOUBLE_EQ(s.Channels[0].RefFrequency, c.f);
   }
+}
+
+// The help menu and each page's "Help" open their topics (a browser stand-in records them).
+TEST_F(TdsForm, HelpMenuAndPageButtonsOpenTheirTopics) {
+  platform::files::TempFolder folder;
+  const std::string record = folder.file("opened.txt");
+  const std::string script = folder.file("browser.sh");
+  WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + record + "\n");
+  chmod(script.c_str(), 0755);
+  const int contexts[] = {950, 970, 954, 956, 958, 960};
+  static T_HelpTopic topics[7] = {};
+  for (int i = 0; i < 6; ++i) {
+    topics[i].context = contexts[i];
+    std::snprintf(topics[i].page, sizeof topics[i].page, "tds.htm");
+    std::snprintf(topics[i].anchor, sizeof topics[i].anchor, "t%d", contexts[i]);
+  }
+  HELP_SetHtmlBrowser(("\"" + script + "\"").c_str());
+  HELP_Init(nullptr, folder.path().c_str(), "https://help.invalid/", topics, 1);
+  TTDS_Form form;
+  for (QAction* item : form.menuBar()->actions().last()->menu()->actions()) item->trigger();
+  for (int context : {954, 956, 958, 960})
+    form.findChild<QPushButton*>(QString("Btn_Help%1").arg(context))->click();
+  std::string opened;
+  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 6; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    opened = std::filesystem::exists(record) ? ReadWholeFile(record) : "";
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+  for (int context : contexts)
+    EXPECT_NE(opened.find("tds.htm#t" + std::to_string(context)), std::string::npos) << context;
+}
+
+// The wheel over a Y axis moves that channel's range by a tenth of its span a notch; over the
+// time axis it scrolls a tenth of the screen, within the buffer; inside the plot it does nothing.
+TEST(TdsNavigation, TheWheelMovesARangeOrTheView) {
+  T_Plot plot{};
+  plot.plotLeft = 50;
+  plot.plotRight = 550;
+  plot.plotTop[0] = 10;
+  plot.plotBottom[0] = 310;
+  T_TDScopeConfig& c = UConfig.TDScope;
+  c.Channels[0].AmplMin = -100;
+  c.Channels[0].AmplMax = 100;
+  c.Channels[1].AmplMin = 0;
+  c.Channels[1].AmplMax = 50;
+  c.HorzScalePercent = 100;
+  c.DispZoomedStart = 0;
+  TDS.displaySize = 1000;
+  EXPECT_TRUE(TDS_WheelStep(&plot, 20, 160, 1));  // left axis: channel 1
+  EXPECT_DOUBLE_EQ(c.Channels[0].AmplMin, -80);
+  EXPECT_DOUBLE_EQ(c.Channels[0].AmplMax, 120);
+  EXPECT_TRUE(TDS_WheelStep(&plot, 580, 160, -2));  // right axis: channel 2, two notches down
+  EXPECT_DOUBLE_EQ(c.Channels[1].AmplMin, -10);
+  EXPECT_DOUBLE_EQ(c.Channels[1].AmplMax, 40);
+  EXPECT_TRUE(TDS_WheelStep(&plot, 300, 330, 1));  // time axis: 500 samples shown, 50 a notch
+  EXPECT_EQ(c.DispZoomedStart, 50);
+  EXPECT_TRUE(TDS_WheelStep(&plot, 300, 330, 20));
+  EXPECT_EQ(c.DispZoomedStart, 500) << "no further than the buffer's end";
+  EXPECT_FALSE(TDS_WheelStep(&plot, 300, 330, 1));
+  EXPECT_FALSE(TDS_WheelStep(&plot, 300, 160, 1)) << "inside the plot";
+  EXPECT_DOUBLE_EQ(c.Channels[0].AmplMax, 120);
 }
 
 }  // namespace

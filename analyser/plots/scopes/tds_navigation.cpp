@@ -222,6 +222,26 @@ T_TdsHit TDS_HitTest(const T_Plot* plot, int x, int y) {
   return {x < plot->plotLeft ? 2 : 3, part};
 }
 
+bool TDS_WheelStep(const T_Plot* plot, int x, int y, int notches) {
+  const T_TdsHit hit = TDS_HitTest(plot, x, y);
+  if (notches == 0) return false;
+  if (hit.area == 1) {
+    const int plotWidth = plot->plotRight - plot->plotLeft;
+    double scale = Cfg().HorzScalePercent;
+    if (scale < 0.01) scale = 100.0;
+    const int before = Cfg().DispZoomedStart;
+    Cfg().DispZoomedStart += notches * std::max(ScreenSamplesAt(plotWidth, scale) / 10, 1);
+    LimitStart(plotWidth);
+    return Cfg().DispZoomedStart != before;
+  }
+  if (hit.area != 2 && hit.area != 3) return false;
+  T_TDScopeChannel& c = Cfg().Channels[hit.area == 2 ? 0 : 1];
+  const double shift = notches * 0.1 * (c.AmplMax - c.AmplMin);
+  c.AmplMin += shift;
+  c.AmplMax += shift;
+  return shift != 0.0;
+}
+
 double TDS_TimeAtX(const T_Plot* plot, int x, bool* inside) {
   double scale = Cfg().HorzScalePercent;
   if (scale < 0.01) scale = 100.0;

@@ -39,6 +39,10 @@ struct T_TdsHit {
 };
 struct T_Plot;
 T_TdsHit TDS_HitTest(const T_Plot* plot, int x, int y);
+// The mouse wheel at (x, y), `notches` positive upwards: over a Y axis its channel's range moves
+// by 10 % of its span a notch, over the time axis the view by 10 % of the screen samples. True
+// when something moved.
+bool TDS_WheelStep(const T_Plot* plot, int x, int y, int notches);
 // The time (s) at x: ((x - left) x 100 / scale + first sample) x decimation / rate when that
 // sample lies in the buffer, else 0; `inside` tells which.
 double TDS_TimeAtX(const T_Plot* plot, int x, bool* inside);

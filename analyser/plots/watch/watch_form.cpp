@@ -25,6 +25,7 @@
 
 #include "analyser/common/cli_number_format.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/colour_names.h"
 #include "analyser/common/date_time_format.h"
@@ -160,7 +161,21 @@ void TWatchForm::BuildMenus() {
   const char* modes[4] = {"Off", "Normal", "Tracking", "Gradient"};
   for (int m = 0; m < 4; ++m) cursor->addAction(modes[m], this, [this, m] { SetCursorMode(m); });
   QMenu* help = menuBar()->addMenu("Help");
-  help->addAction("Index");
+  const struct {
+    const char* caption;
+    int context;
+  } kHelpItems[] = {
+      {"Index", 1810},
+      {"Watch List", 1812},
+      {"Plotter", 1814},
+      {"Interpreter Functions", 1652},
+      {"Interpreter Commands", 1650},
+      {"Phase- and Amplitude Monitors", 1820},
+  };
+  for (const auto& item : kHelpItems) {
+    const int context = item.context;
+    help->addAction(item.caption, this, [context] { HELP_ShowHelpContext(context); });
+  }
 }
 
 QWidget* TWatchForm::BuildGridTab() {

@@ -2,15 +2,26 @@
 // window members of "plot" and the refusal of a foreign plot file.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableWidget>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
 
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/small_dialogs.h"
+#include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/watch/watch_form.h"
 #include "analyser/plots/watch/watch_plotter.h"
@@ -18,6 +29,7 @@
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -141,6 +153,37 @@ TEST_F(WatchFormTest, MovedRowsCarryTheirTextsAndTheNumbersStartFromTheTopAgain)
   }
   EXPECT_EQ(form.Grid()->item(rows->logicalIndex(0), 3)->text(), "2.0");
   form.close();
+}
+
+// The help items open their topics (a browser stand-in records them).
+TEST_F(WatchFormTest, TheHelpItemsOpenTheirTopics) {
+  platform::files::TempFolder folder;
+  const std::string record = folder.file("opened.txt");
+  const std::string script = folder.file("browser.sh");
+  WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + record + "\n");
+  chmod(script.c_str(), 0755);
+  const int contexts[] = {1810, 1812, 1814, 1652, 1650, 1820};
+  static T_HelpTopic topics[7] = {};
+  for (int i = 0; i < 6; ++i) {
+    topics[i].context = contexts[i];
+    std::snprintf(topics[i].page, sizeof topics[i].page, "watch.htm");
+    std::snprintf(topics[i].anchor, sizeof topics[i].anchor, "t%d", contexts[i]);
+  }
+  HELP_SetHtmlBrowser(("\"" + script + "\"").c_str());
+  HELP_Init(nullptr, folder.path().c_str(), "https://help.invalid/", topics, 1);
+  TWatchForm form;
+  QMenu* help = form.menuBar()->actions().last()->menu();
+  ASSERT_EQ(help->actions().size(), 6);
+  for (QAction* item : help->actions()) item->trigger();
+  std::string opened;
+  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 6; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    opened = std::filesystem::exists(record) ? ReadWholeFile(record) : "";
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+  for (int context : contexts)
+    EXPECT_NE(opened.find("watch.htm#t" + std::to_string(context)), std::string::npos) << context;
 }
 
 }  // namespace

@@ -9,12 +9,15 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdio>
 
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
+#include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/streams/playlist/audio_playlist.h"
 #include "analyser/streams/windows/stream_windows_peers.h"
 
@@ -200,8 +203,34 @@ void TPlayListForm::UpdateStatus() {
   setWindowTitle(caption);
 }
 
+void TPlayListForm::RestoreWindowPosition() {
+  const T_WindowPlacement& p = UConfig.PlaylistWindow;
+  int32_t left = p.Left, top = p.Top, w = p.Width, h = p.Height;
+  T_WindowGeometry g{x(), y(), width(), height()};
+  CFG_ApplyWindowPlacement(left, top, w, h, &g);
+  const QSize least = minimumSizeHint().expandedTo(minimumSize());
+  move(g.Left, g.Top);  // the frame's position, as stored
+  resize(std::clamp(g.Width, least.width(), 2048), std::clamp(g.Height, least.height(), 2048));
+}
+
+void TPlayListForm::SaveWindowPosition() {
+  T_WindowPlacement& p = UConfig.PlaylistWindow;
+  if (!isVisible() || windowState() != Qt::WindowNoState) {
+    p.Visible = 0;
+    return;
+  }
+  p.Left = x();
+  p.Top = y();
+  p.Width = width();
+  p.Height = height();
+  p.Visible = 1;
+}
+
 bool ShowPlaylistWindow(T_AudioPlaylist* playlist, QWidget* mainWindow) {
-  if (g_window.isNull()) g_window = new TPlayListForm(playlist, mainWindow);
+  if (g_window.isNull()) {
+    g_window = new TPlayListForm(playlist, mainWindow);
+    g_window->RestoreWindowPosition();
+  }
   g_window->show();
   g_window->raise();
   return g_window->isVisible();

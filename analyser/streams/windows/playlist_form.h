@@ -25,6 +25,10 @@ class TPlayListForm : public QWidget {
   void DeleteClick();
   void MoveClick(int step);
   void UpdateStatus();
+  // The placement from the settings (width and height between the window's minimum and 2048),
+  // and back: position and size while visible in the normal state, else marked not visible.
+  void RestoreWindowPosition();
+  void SaveWindowPosition();
 
  private:
   void Build();

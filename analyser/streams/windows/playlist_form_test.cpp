@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/streams/playlist/audio_playlist.h"
 #include "analyser/streams/windows/stream_windows_peers.h"
 #include "platform/files/temp_folder.h"
@@ -84,6 +85,27 @@ TEST_F(PlaylistFormTest, StartPlaysTheSelectedEntryAndTheCaptionFollows) {
   EXPECT_EQ(form->windowTitle(), "Playlist : paused, track #3 00:01:15 / 01:02:05");
   EXPECT_EQ(List()->item(2)->background().color(), QColor(0, 255, 0));
   SavePicture(form->grab().toImage(), "playlist_form");
+}
+
+// The window takes its stored place with its size at least its minimum; it stores the
+// place while it is shown and marks itself not visible otherwise.
+TEST_F(PlaylistFormTest, PlacementFromAndIntoTheSettings) {
+  UConfig.PlaylistWindow = T_WindowPlacement{30, 40, 1000, 1, 1, 0};
+  form->RestoreWindowPosition();
+  EXPECT_EQ(form->pos(), QPoint(30, 40));
+  EXPECT_EQ(form->width(), 1000);
+  EXPECT_GE(form->height(), form->minimumSizeHint().expandedTo(form->minimumSize()).height());
+  form->SaveWindowPosition();
+  EXPECT_EQ(UConfig.PlaylistWindow.Visible, 0) << "not shown";
+  EXPECT_EQ(UConfig.PlaylistWindow.Width, 1000) << "nothing else stored while hidden";
+  form->show();
+  form->move(50, 60);
+  form->resize(900, 700);
+  form->SaveWindowPosition();
+  EXPECT_EQ(UConfig.PlaylistWindow.Visible, 1);
+  EXPECT_EQ(UConfig.PlaylistWindow.Left, 50);
+  EXPECT_EQ(UConfig.PlaylistWindow.Width, 900);
+  EXPECT_EQ(UConfig.PlaylistWindow.Height, 700);
 }
 
 }  // namespace

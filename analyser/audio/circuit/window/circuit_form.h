@@ -60,6 +60,9 @@ class TCircuitForm : public QWidget {
   void RestoreWindowPosition();
   void SaveWindowPosition();
   void OpenBlackBoxMenu(int id);
+  // The menu of that name ("Popup_ADC", "PM_Trigger" ...) at the mouse, as its block's click
+  // shows it; nothing for an unknown name or without the mouse position.
+  void PopupMenuAtMouse(const char* name);
   // One tick of the window's timer (Timer1Timer); the timer calls it every 500 ms.
   void Timer1Timer();
   // Requests the generator window's refresh at the next tick.

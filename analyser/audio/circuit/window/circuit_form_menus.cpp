@@ -85,6 +85,8 @@ void TCircuitForm::Popup(QMenu* menu) {
   PopupAt(menu, QPoint(x, y));
 }
 
+void TCircuitForm::PopupMenuAtMouse(const char* name) { Popup(menus_.value(name)); }
+
 void TCircuitForm::PopupAt(QMenu* menu, QPoint global) {
   if (menu == nullptr) return;
   const QString name = menu->objectName();
