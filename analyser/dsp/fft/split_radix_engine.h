@@ -68,15 +68,6 @@ constexpr unsigned Log2(std::size_t n) {
   return p;
 }
 
-inline std::size_t ReverseBits(std::size_t x, unsigned bits) {
-  std::uint64_t v = x;
-  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
-  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
-  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
-  v = __builtin_bswap64(v);
-  return bits ? (std::size_t)(v >> (64 - bits)) : 0;
-}
-
 // W lanes per vector: 1 for any layout and size, 8 (floats, split arrays) from 64 points on.
 template <typename T, int W, class Points>
 class SplitRadixEngine {
