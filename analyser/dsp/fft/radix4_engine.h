@@ -260,8 +260,9 @@ inline void LaterPassesVector(float* src, float* dst, std::size_t n, const doubl
 }
 
 // Sizes whose permutation is folded into the first passes, through a work area of the thread
-// (up to 128 KiB); larger ones permute in place.
-constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 14;
+// (up to 16 KiB); larger ones permute in place, where the data and the work area together
+// would no longer fit the first-level cache.
+constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 11;
 
 inline float* Radix4WorkArea(std::size_t floats) {
   thread_local std::vector<float> area;
