@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -85,6 +86,16 @@ inline void Transpose(V* r) {
     r[k] = __builtin_shufflevector(u[k], u[k + 4], 0, 1, 2, 3, 8, 9, 10, 11);
     r[k + 4] = __builtin_shufflevector(u[k], u[k + 4], 4, 5, 6, 7, 12, 13, 14, 15);
   }
+}
+
+// x with its low `bits` bits in reverse order (the higher bits must be 0).
+inline std::size_t ReverseBits(std::size_t x, unsigned bits) {
+  std::uint64_t v = x;
+  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
+  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
+  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
+  v = __builtin_bswap64(v);
+  return bits ? (std::size_t)(v >> (64 - bits)) : 0;
 }
 
 }  // namespace

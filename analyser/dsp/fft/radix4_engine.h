@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "analyser/dsp/fft/fft_simd.h"
 #include "analyser/dsp/fft/radix4_bit_reversal.h"
@@ -157,52 +158,116 @@ inline void PermuteTilesByList(float* a, std::size_t n, const int* list, int m) 
   }
 }
 
-// The first two passes (spans 1 and 4) on each block of 16 points in registers: the span-1
-// blocks are 4 consecutive points with their own twiddles, so they are transposed and run lane
-// by lane; the span-4 block then has one vector per quarter.
+// The first two passes (spans 1 and 4) on one block of 16 points in registers, the points
+// 4k ... 4k + 15 of the permuted order, at dst + 8k: the span-1 blocks are 4 consecutive points
+// with their own twiddles, so they come transposed (vector j holds point j of each 4-point
+// block) and run lane by lane; the span-4 block then has one vector per quarter.
+inline void FirstPassesBlock(V8 x0, V8 x1, V8 x2, V8 x3, float* dst, std::size_t k,
+                             const double* w) {
+  V8 w1 = __builtin_convertvector(LoadV<Simd<double, 8>>(w + 2 * k), V8);
+  if (k == 0) w1[0] = 1.0f, w1[1] = 0.0f;
+  const PairTwiddle t1 = PerPoint(w1);
+  const V8 w2 = w1 * t1;
+  const PairTwiddle t[3] = {t1, PerPoint(w2), PerPoint(w2 * t1)};
+  VectorButterfly(x0, x1, x2, x3, t);
+  TransposePoints(x0, x1, x2, x3);
+  ComplexF c[3];
+  BlockTwiddles(w, k / 4, c);
+  const PairTwiddle b[3] = {Broadcast(c[0]), Broadcast(c[1]), Broadcast(c[2])};
+  VectorButterfly(x0, x1, x2, x3, b);
+  float* p = dst + 8 * k;
+  StoreV(p, x0), StoreV(p + 8, x1), StoreV(p + 16, x2), StoreV(p + 24, x3);
+}
+
 inline void FirstPassesVector(float* a, std::size_t n, const double* w) {
   for (std::size_t k = 0; k < n / 4; k += 4) {
-    float* p = a + 8 * k;
+    const float* p = a + 8 * k;
     V8 x0 = LoadV<V8>(p), x1 = LoadV<V8>(p + 8), x2 = LoadV<V8>(p + 16), x3 = LoadV<V8>(p + 24);
     TransposePoints(x0, x1, x2, x3);
-    V8 w1 = __builtin_convertvector(LoadV<Simd<double, 8>>(w + 2 * k), V8);
-    if (k == 0) w1[0] = 1.0f, w1[1] = 0.0f;
-    const PairTwiddle t1 = PerPoint(w1);
-    const V8 w2 = w1 * t1;
-    const PairTwiddle t[3] = {t1, PerPoint(w2), PerPoint(w2 * t1)};
-    VectorButterfly(x0, x1, x2, x3, t);
-    TransposePoints(x0, x1, x2, x3);
-    ComplexF c[3];
-    BlockTwiddles(w, k / 4, c);
-    const PairTwiddle b[3] = {Broadcast(c[0]), Broadcast(c[1]), Broadcast(c[2])};
-    VectorButterfly(x0, x1, x2, x3, b);
-    StoreV(p, x0), StoreV(p + 8, x1), StoreV(p + 16, x2), StoreV(p + 24, x3);
+    FirstPassesBlock(x0, x1, x2, x3, a, k, w);
   }
 }
 
-inline void BlockPassVector(float* a, std::size_t n, const double* w, std::size_t len) {
-  for (std::size_t k = 0; k < n / (4 * len); k++) {
-    ComplexF c[3];
-    BlockTwiddles(w, k, c);
-    const PairTwiddle t[3] = {Broadcast(c[0]), Broadcast(c[1]), Broadcast(c[2])};
-    float* base = a + 8 * len * k;
-    for (std::size_t j = 0; j < len; j += 4) {
-      float* p = base + 2 * j;
-      V8 x0 = LoadV<V8>(p), x1 = LoadV<V8>(p + 2 * len);
-      V8 x2 = LoadV<V8>(p + 4 * len), x3 = LoadV<V8>(p + 6 * len);
-      VectorButterfly(x0, x1, x2, x3, t);
-      StoreV(p, x0), StoreV(p + 2 * len, x1), StoreV(p + 4 * len, x2), StoreV(p + 6 * len, x3);
+// The permutation and the first two passes in one, from src to dst (n points, at least 64).
+// With the index bits split into (top 2, middle, low 2), the point (r, b, l) goes to
+// (rev l, rev b, rev r). The four tiles of 4x4 points with the middle values b_c = rev(4q + c)
+// hold exactly the points of the four 16-point blocks R (R n/4 + 16q ...): row r of tile c,
+// lane l is point rev(r) of 4-point block c of block rev(l). So the rows r of the four tiles,
+// transposed, are the transposed vectors of every block that the first passes take.
+inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n, const double* w) {
+  unsigned bits = 0;
+  while ((std::size_t{1} << bits) < n) bits++;
+  const unsigned middle = bits - 4;
+  const std::size_t row = 2 * (n / 4);  // floats between the tile rows
+  static constexpr int kRev2[4] = {0, 2, 1, 3};
+  for (std::size_t q = 0; q < (n / 64); q++) {
+    const std::size_t revQ =
+        ReverseBits(q, middle - 2);  // rev(4q + c) = revQ + rev(c) 2^(middle-2)
+    V8 x[4][4];                      // x[block rev(l)][vector rev(r)]
+    for (int r = 0; r < 4; r++) {
+      V8 y[4];
+      for (int c = 0; c < 4; c++) {
+        const std::size_t b = revQ + ((std::size_t)kRev2[c] << (middle - 2));
+        y[c] = LoadV<V8>(src + 8 * b + r * row);
+      }
+      TransposePoints(y[0], y[1], y[2], y[3]);
+      for (int l = 0; l < 4; l++) x[kRev2[l]][kRev2[r]] = y[l];
+    }
+    for (std::size_t block = 0; block < 4; block++) {
+      FirstPassesBlock(x[block][0], x[block][1], x[block][2], x[block][3], dst,
+                       block * (n / 16) + 4 * q, w);
     }
   }
 }
 
-inline void LastRadix2Vector(float* a, std::size_t n) {
-  float* top = a + n;
-  for (std::size_t j = 0; j < n; j += 8) {
-    const V8 x = LoadV<V8>(a + j), y = LoadV<V8>(top + j);
-    StoreV(a + j, x + y);
-    StoreV(top + j, x - y);
+inline void BlockPassVector(const float* src, float* dst, std::size_t n, const double* w,
+                            std::size_t len) {
+  for (std::size_t k = 0; k < n / (4 * len); k++) {
+    ComplexF c[3];
+    BlockTwiddles(w, k, c);
+    const PairTwiddle t[3] = {Broadcast(c[0]), Broadcast(c[1]), Broadcast(c[2])};
+    const std::size_t base = 8 * len * k;
+    for (std::size_t j = 0; j < len; j += 4) {
+      const float* p = src + base + 2 * j;
+      V8 x0 = LoadV<V8>(p), x1 = LoadV<V8>(p + 2 * len);
+      V8 x2 = LoadV<V8>(p + 4 * len), x3 = LoadV<V8>(p + 6 * len);
+      VectorButterfly(x0, x1, x2, x3, t);
+      float* o = dst + base + 2 * j;
+      StoreV(o, x0), StoreV(o + 2 * len, x1), StoreV(o + 4 * len, x2), StoreV(o + 6 * len, x3);
+    }
   }
+}
+
+inline void LastRadix2Vector(const float* src, float* dst, std::size_t n) {
+  for (std::size_t j = 0; j < n; j += 8) {
+    const V8 x = LoadV<V8>(src + j), y = LoadV<V8>(src + n + j);
+    StoreV(dst + j, x + y);
+    StoreV(dst + n + j, x - y);
+  }
+}
+
+// The passes from span 16 on, from src (the first passes' output) to dst; the first of them
+// may run in src itself, the last one writes dst.
+inline void LaterPassesVector(float* src, float* dst, std::size_t n, const double* w) {
+  std::size_t len = 16;
+  bool radix2 = false;
+  for (std::size_t m = 16; m < n; m *= 4) radix2 = 2 * m == n;
+  for (; 4 * len <= n; len *= 4) {
+    const bool last = 16 * len > n && !radix2;
+    BlockPassVector(src, last ? dst : src, n, w, len);
+  }
+  if (radix2) LastRadix2Vector(src, dst, n);
+}
+
+// Sizes whose permutation is folded into the first passes, through a work area of the thread
+// (up to 16 KiB); larger ones permute in place, where the data and the work area together
+// would no longer fit the first-level cache.
+constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 11;
+
+inline float* Radix4WorkArea(std::size_t floats) {
+  thread_local std::vector<float> area;
+  if (area.size() < floats) area.resize(floats);
+  return area.data();
 }
 
 // The transform of the n points at a (2n floats) in natural order: the permutation by the
@@ -213,11 +278,15 @@ inline void Radix4Transform(float* a, std::size_t n, const int* list, int m, con
     Radix4PassesScalar(a, n, w);
     return;
   }
+  if (n >= 64 && n <= kFoldedPermutationMax) {
+    float* work = Radix4WorkArea(2 * n);
+    PermutedFirstPasses(a, work, n, w);
+    LaterPassesVector(work, a, n, w);
+    return;
+  }
   PermuteTilesByList(a, n, list, m);
   FirstPassesVector(a, n, w);
-  std::size_t len = 16;
-  for (; 4 * len <= n; len *= 4) BlockPassVector(a, n, w, len);
-  if (len < n) LastRadix2Vector(a, n);
+  LaterPassesVector(a, a, n, w);
 }
 
 }  // namespace

@@ -5,7 +5,50 @@
 #include <numbers>
 
 #include "analyser/dsp/fft/fft_kernels.h"
+#include "analyser/dsp/fft/fft_simd.h"
 #include "analyser/dsp/fft/radix4_bit_reversal.h"
+
+namespace {
+
+using V4 = Simd<float, 4>;
+
+// Separates the spectra of the even and odd values (packed as one complex signal by the
+// transform) and joins them, for the pairs of points j/2 and (n - j)/2, 0 < j < n/2;
+// c[k] = cos(2 pi k / n) / 2 (nc values). Two pairs per step in 4-float vectors, the
+// remaining pair alone; both forms round every product and sum as the single steps do.
+void JoinRealSpectrum(int n, float* a, int nc, const double* c) {
+  const int m = n >> 1;
+  const int ks = m ? 2 * nc / m : 0;
+  const V4 flipRe = {-1, 1, -1, 1}, flipIm = {1, -1, 1, -1};
+  int j = 2, kk = 0;
+  for (; j + 2 < m; j += 4, kk += 2 * ks) {
+    const int k = n - j - 2;  // the points (n - j)/2 - 1 and (n - j)/2
+    const float wr0 = (float)(0.5 - c[nc - kk - ks]), wi0 = (float)c[kk + ks];
+    const float wr1 = (float)(0.5 - c[nc - kk - 2 * ks]), wi1 = (float)c[kk + 2 * ks];
+    const V4 wr = {wr0, wr0, wr1, wr1}, wi = {-wi0, wi0, -wi1, wi1};
+    const V4 x = LoadV<V4>(a + j);
+    const V4 y = __builtin_shufflevector(LoadV<V4>(a + k), LoadV<V4>(a + k), 2, 3, 0, 1);
+    const V4 d = x + y * flipRe;  // (re x - re y, im x + im y)
+    const V4 dSwapped = __builtin_shufflevector(d, d, 1, 0, 3, 2);
+    const V4 t = d * wr + dSwapped * wi;
+    StoreV(a + j, x - t);
+    const V4 z = y + t * flipIm;
+    StoreV(a + k, __builtin_shufflevector(z, z, 2, 3, 0, 1));
+  }
+  for (; j < m; j += 2) {
+    const int k = n - j;
+    kk += ks;
+    const float wkr = (float)(0.5 - c[nc - kk]), wki = (float)c[kk];
+    const float xr = a[j] - a[k], xi = a[j + 1] + a[k + 1];
+    const float yr = wkr * xr - wki * xi, yi = wkr * xi + wki * xr;
+    a[j] -= yr;
+    a[j + 1] -= yi;
+    a[k] += yr;
+    a[k + 1] -= yi;
+  }
+}
+
+}  // namespace
 
 void FFT4_MakeTwiddleTable(int nw, int* index, double* w) {
   index[0] = nw;
@@ -50,23 +93,7 @@ void FFT4_RealForward(int n, float* a, int* index, const double* w) {
   if (n < 2 || !FftSizeAccepted(n)) return;
   const int listLength = BuildBitReversalList(n, index + 2);
   FftKernelsForThisCpu().radix4Transform(a, n / 2, index + 2, listLength, w);
-  // Separate the spectra of the even and odd values (packed as one complex signal above) and
-  // join them; c[k] = cos(2 pi k / n) / 2.
-  const int nc = index[1];
-  const double* c = w + index[0];
-  const int m = n >> 1;
-  const int ks = m ? 2 * nc / m : 0;
-  for (int j = 2, kk = 0; j < m; j += 2) {
-    const int k = n - j;
-    kk += ks;
-    const float wkr = (float)(0.5 - c[nc - kk]), wki = (float)c[kk];
-    const float xr = a[j] - a[k], xi = a[j + 1] + a[k + 1];
-    const float yr = wkr * xr - wki * xi, yi = wkr * xi + wki * xr;
-    a[j] -= yr;
-    a[j + 1] -= yi;
-    a[k] += yr;
-    a[k + 1] -= yi;
-  }
+  JoinRealSpectrum(n, a, index[1], w + index[0]);
   const float t = a[0] - a[1];
   a[0] += a[1];
   a[1] = t;

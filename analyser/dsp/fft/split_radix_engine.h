@@ -1,9 +1,10 @@
 // The table-free split-radix transform: decimation in frequency, in place, positive exponent,
 // unscaled. Above the leaf size one split-radix stage (halves and two quarters) runs per block
 // and the recursion goes depth first, so each leaf is transformed while its data is still in
-// the cache; a leaf (at most 256 points) runs radix-4/radix-2 stages with fixed twiddles and,
-// in the vector form, its last three stages as 8-point kernels on transposed 8x8 tiles. The
-// outputs come in bit-reversed order and one permutation at the end puts them in natural order.
+// the cache; a leaf (at most 256 points) runs radix-4/radix-2 stages with fixed twiddles. The
+// outputs come in bit-reversed order: in the scalar form one permutation at the end puts them
+// in natural order, in the vector form the last three stages run at the end as 8-point kernels
+// on 8x8 tiles that are loaded and stored in the permuted order.
 // Internal to the FFT sources.
 #pragma once
 
@@ -67,15 +68,6 @@ constexpr unsigned Log2(std::size_t n) {
   return p;
 }
 
-inline std::size_t ReverseBits(std::size_t x, unsigned bits) {
-  std::uint64_t v = x;
-  v = ((v >> 1) & 0x5555555555555555ull) | ((v & 0x5555555555555555ull) << 1);
-  v = ((v >> 2) & 0x3333333333333333ull) | ((v & 0x3333333333333333ull) << 2);
-  v = ((v >> 4) & 0x0F0F0F0F0F0F0F0Full) | ((v & 0x0F0F0F0F0F0F0F0Full) << 4);
-  v = __builtin_bswap64(v);
-  return bits ? (std::size_t)(v >> (64 - bits)) : 0;
-}
-
 // W lanes per vector: 1 for any layout and size, 8 (floats, split arrays) from 64 points on.
 template <typename T, int W, class Points>
 class SplitRadixEngine {
@@ -90,7 +82,11 @@ class SplitRadixEngine {
     assert(W == 1 || n >= 64);
     if (n < 2) return;
     Block(x, n);
-    BitReverse(x, n);
+    if constexpr (W == 1) {
+      BitReverse(x, n);
+    } else {
+      LastStagesInOrder(x, n);
+    }
   }
 
  private:
@@ -153,7 +149,6 @@ class SplitRadixEngine {
       } else {
         Radix4Levels<N, N>(x);
       }
-      if constexpr (W > 1) EightPointTiles<N>(x);
     }
   }
 
@@ -207,91 +202,85 @@ class SplitRadixEngine {
     }
   }
 
-  // The last three stages of every group of 8 points: 8 groups are transposed so that vector
-  // k holds point k of each group, transformed lane-wise, and transposed back.
-  template <std::size_t N>
-  static void EightPointTiles(Points x) {
-    static_assert(W == 8);
-    const T h = (T)0.70710678118654752440L;
-    for (std::size_t b = 0; b < N; b += 64) {
-      C v[8];
-      V re[8], im[8];
-      for (int r = 0; r < 8; r++)
-        re[r] = LoadV<V>(x.re + b + 8 * r), im[r] = LoadV<V>(x.im + b + 8 * r);
-      Transpose(re);
-      Transpose(im);
-      for (int r = 0; r < 8; r++) v[r] = {re[r], im[r]};
-      // 8-point stage: twiddles 1, (1+i)/sqrt2, i, (-1+i)/sqrt2.
-      for (int r = 0; r < 4; r++) {
-        const C a = v[r], c = v[r + 4];
-        v[r] = a + c;
-        v[r + 4] = a - c;
-      }
-      v[5] = {h * (v[5].re - v[5].im), h * (v[5].re + v[5].im)};
-      v[6] = TimesI(v[6]);
-      v[7] = {-h * (v[7].re + v[7].im), h * (v[7].re - v[7].im)};
-      // 4-point stages: twiddles 1, i.
-      for (int g = 0; g < 8; g += 4) {
-        for (int r = 0; r < 2; r++) {
-          const C a = v[g + r], c = v[g + r + 2];
-          v[g + r] = a + c;
-          v[g + r + 2] = a - c;
-        }
-        v[g + 3] = TimesI(v[g + 3]);
-      }
-      for (int g = 0; g < 8; g += 2) {
-        const C a = v[g], c = v[g + 1];
-        v[g] = a + c;
-        v[g + 1] = a - c;
-      }
-      for (int r = 0; r < 8; r++) re[r] = v[r].re, im[r] = v[r].im;
-      Transpose(re);
-      Transpose(im);
-      for (int r = 0; r < 8; r++) StoreV(x.re + b + 8 * r, re[r]), StoreV(x.im + b + 8 * r, im[r]);
-    }
-  }
-
   static void BitReverse(Points x, std::size_t n) {
-    if constexpr (W == 1) {
-      for (std::size_t i = 0, j = 0; i < n; i++) {
-        if (i < j) x.Swap(i, j);
-        std::size_t bit = n >> 1;
-        for (; j & bit; bit >>= 1) j ^= bit;
-        j |= bit;
-      }
-    } else {
-      BitReverseTiles(x, n);
+    for (std::size_t i = 0, j = 0; i < n; i++) {
+      if (i < j) x.Swap(i, j);
+      std::size_t bit = n >> 1;
+      for (; j & bit; bit >>= 1) j ^= bit;
+      j |= bit;
     }
   }
 
-  // Index bits (top 3, middle, low 3): the 8x8 tile of a middle value b goes, transposed and
-  // with rows and lanes in bit-reversed order, to the tile of the reversed middle value. The
-  // real and imaginary arrays are permuted one after the other.
-  static void BitReverseTiles(Points x, std::size_t n) {
+  // The last three stages (spans 8, 4, 2) with the permutation into natural order. Index bits
+  // (top 3, middle, low 3): the 64 points of a middle value b are loaded with row a (top bits
+  // a) as vector rev(a) and transposed, so that vector k holds point k of each group of 8 in
+  // lane rev(a), and transformed lane-wise. The output in vector k lane l then belongs at the
+  // index (rev(k), rev(b), l): vector k is stored whole as row rev(k) of the tile of rev(b).
+  // The tiles of b and rev(b) are transformed and exchanged together.
+  static void LastStagesInOrder(Points x, std::size_t n) {
     const unsigned middle = Log2(n) - 6;
     const std::size_t row = n >> 3;
-    for (T* p : {x.re, x.im}) {
-      for (std::size_t b = 0; b < (std::size_t{1} << middle); b++) {
-        const std::size_t rb = ReverseBits(b, middle);
-        if (rb < b) continue;
-        V t1[8], t2[8];
-        LoadTile(p + 8 * b, row, t1);
-        if (rb != b) LoadTile(p + 8 * rb, row, t2);
-        StoreTile(p + 8 * rb, row, t1);
-        if (rb != b) StoreTile(p + 8 * b, row, t2);
+    for (std::size_t b = 0; b < (std::size_t{1} << middle); b++) {
+      const std::size_t rb = ReverseBits(b, middle);
+      if (rb < b) continue;
+      C t1[8];
+      LoadTile(x, 8 * b, row, t1);
+      EightPoints(t1);
+      if (rb != b) {
+        C t2[8];
+        LoadTile(x, 8 * rb, row, t2);
+        EightPoints(t2);
+        StoreTile(x, 8 * b, row, t2);
       }
+      StoreTile(x, 8 * rb, row, t1);
     }
   }
 
-  static void LoadTile(const T* p, std::size_t row, V* t) {
-    static constexpr int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    for (int a = 0; a < 8; a++) t[kRev3[a]] = LoadV<V>(p + a * row);
-    Transpose(t);
+  static constexpr int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+  static void LoadTile(Points x, std::size_t j, std::size_t row, C* v) {
+    V re[8], im[8];
+    for (int a = 0; a < 8; a++) {
+      re[kRev3[a]] = LoadV<V>(x.re + j + a * row);
+      im[kRev3[a]] = LoadV<V>(x.im + j + a * row);
+    }
+    Transpose(re);
+    Transpose(im);
+    for (int k = 0; k < 8; k++) v[k] = {re[k], im[k]};
   }
 
-  static void StoreTile(T* p, std::size_t row, const V* t) {
-    static constexpr int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};
-    for (int c = 0; c < 8; c++) StoreV(p + kRev3[c] * row, t[c]);
+  static void StoreTile(Points x, std::size_t j, std::size_t row, const C* v) {
+    for (int k = 0; k < 8; k++) x.Store(j + kRev3[k] * row, v[k]);
+  }
+
+  // Spans 8, 4 and 2 on 8 points per lane, vector k holding point k; the outputs come in
+  // bit-reversed order of k.
+  static void EightPoints(C* v) {
+    static_assert(W == 8);
+    const T h = (T)0.70710678118654752440L;
+    // 8-point stage: twiddles 1, (1+i)/sqrt2, i, (-1+i)/sqrt2.
+    for (int r = 0; r < 4; r++) {
+      const C a = v[r], c = v[r + 4];
+      v[r] = a + c;
+      v[r + 4] = a - c;
+    }
+    v[5] = {h * (v[5].re - v[5].im), h * (v[5].re + v[5].im)};
+    v[6] = TimesI(v[6]);
+    v[7] = {-h * (v[7].re + v[7].im), h * (v[7].re - v[7].im)};
+    // 4-point stages: twiddles 1, i.
+    for (int g = 0; g < 8; g += 4) {
+      for (int r = 0; r < 2; r++) {
+        const C a = v[g + r], c = v[g + r + 2];
+        v[g + r] = a + c;
+        v[g + r + 2] = a - c;
+      }
+      v[g + 3] = TimesI(v[g + 3]);
+    }
+    for (int g = 0; g < 8; g += 2) {
+      const C a = v[g], c = v[g + 1];
+      v[g] = a + c;
+      v[g + 1] = a - c;
+    }
   }
 };
 
