@@ -31,6 +31,7 @@
 #include "analyser/main/shutdown.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
@@ -162,10 +163,27 @@ TEST_F(MainWindow, WindowNumbers) {
   Open();
   EXPECT_EQ(ShowWindowByNumber(0, 3), 0);
   EXPECT_EQ(ShowWindowByNumber(20, 3), 0);
-  EXPECT_EQ(ShowWindowByNumber(2, 3), 0) << "a number without a window";
   EXPECT_EQ(GetWindowState(1) & WINDOW_VISIBLE, WINDOW_VISIBLE);
-  EXPECT_EQ(GetWindowState(2), 0);
   EXPECT_EQ(ShowNextWindow(0), 1) << "only the main form is open: it is shown again";
+  // The second spectrogram is made by its number, its state stays 0 (the cycle passes it by), it
+  // closes by its number, and the saved states record whether it is open.
+  ASSERT_EQ(SecondSpectrogramWindow(), nullptr);
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.SecondSpectrogram.Visible, 0);
+  EXPECT_EQ(CloseWindowByNumber(WINDOW_SECOND_SPECTROGRAM), 0) << "not made yet";
+  EXPECT_EQ(ShowWindowByNumber(WINDOW_SECOND_SPECTROGRAM, 1), 1);
+  ASSERT_NE(SecondSpectrogramWindow(), nullptr);
+  EXPECT_TRUE(SecondSpectrogramWindow()->isVisible());
+  EXPECT_EQ(SecondSpectrogramWindow()->parentWidget(), Audalyx);
+  EXPECT_EQ(GetWindowState(WINDOW_SECOND_SPECTROGRAM), 0);
+  SecondSpectrogramWindow()->move(140, 90);
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.SecondSpectrogram.Visible, 1);
+  EXPECT_EQ(UConfig.SecondSpectrogram.Left, 140);
+  EXPECT_EQ(CloseWindowByNumber(WINDOW_SECOND_SPECTROGRAM), 1);
+  EXPECT_FALSE(SecondSpectrogramWindow()->isVisible());
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.SecondSpectrogram.Visible, 0);
   EXPECT_EQ(ShowWindowByNumber(WINDOW_GENERATOR, 1), 1);
   EXPECT_EQ(GetWindowState(WINDOW_GENERATOR) & WINDOW_VISIBLE, WINDOW_VISIBLE);
   EXPECT_EQ(CloseWindowByNumber(WINDOW_GENERATOR), 1);

@@ -454,17 +454,6 @@ void RegisterSecondSpectrogram(TAudalyx* form) {
   SPECDISP_Peers.ShowStartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
 }
 
-// The second spectrogram's placement and visibility into the settings.
-void StoreSecondSpectrogramPlacement() {
-  TSecondSpectrogram* window = SecondSpectrogramWindow();
-  if (window == nullptr) {
-    UConfig.SecondSpectrogram.Visible = 0;
-    return;
-  }
-  window->SavePosition();
-  UConfig.SecondSpectrogram.Visible = window->isVisible() ? 1 : 0;
-}
-
 // What a settings file's save and load do to the main window and the windows it opens: the
 // window placements, the windows the file shows or closes, the terminals' Hell fonts, the main
 // window's palette controls and frequency fields, the cursor colours. (The File menu shows the
@@ -473,10 +462,7 @@ void RegisterSettingsFiles(TAudalyx* form) {
   static QPointer<TAudalyx> owner;
   owner = form;
   T_SettingsFilesPeers& p = SettingsFilesPeers;
-  p.StoreWindowPlacements = [] {
-    SaveWindowStatesToConfig();
-    StoreSecondSpectrogramPlacement();
-  };
+  p.StoreWindowPlacements = SaveWindowStatesToConfig;
   p.StoreWindowSettings = [] {
     if (TCircuitForm* circuit = TCircuitForm::Existing()) circuit->SaveWindowPosition();
   };
@@ -552,9 +538,7 @@ void RegisterSmallDialogs(TAudalyx* form) {
 }
 
 // The zoom history starts with the window.
-void RegisterDisplayCommands() {
-  SPECMAIN_Peers.InitAmplitudeRangeState = InitAmplitudeRangeState;
-}
+void RegisterDisplayCommands() { SPECMAIN_Peers.InitAmplitudeRangeState = InitAmplitudeRangeState; }
 // The calibration window draws the pulse that the chain's periodic averager rebuilds.
 void RegisterPulseAverager() { SRCalibWindowPeers.PulseAverager = SOUND_GetPulseAverager; }
 
