@@ -25,6 +25,7 @@
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/digimode_peers.h"
+#include "analyser/main/help_topics.h"
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
@@ -41,6 +42,7 @@
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/receivers/gps/window/gps_window_peers.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/receivers/calibration/window/srcalib_window_peers.h"
 #include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/settings/audio_device_names.h"
@@ -157,6 +159,46 @@ TEST_F(MainWindow, TheCalibratorWindowListsTheCircuitsTaps) {
     EXPECT_EQ(SRCalibWindowPeers.TapFromName(text.c_str()), Circuit_TapFromName(text.c_str()))
         << text;
   }
+}
+
+// Every help topic names a page of the html folder and an anchor that page has (python's HTML
+// parser lists the ids); the calibrator window's help buttons open their topics in the browser.
+TEST_F(MainWindow, TheHelpTopicsOpenPagesAndAnchorsThatExist) {
+  const std::string html = std::string(STATION_SOURCE_DIR) + "/analyser/main/html";
+  int topics = 0;
+  for (const T_HelpTopic* t = MainWindowHelpTopics; t->context > 0; ++t, ++topics) {
+    SCOPED_TRACE(t->context);
+    const CommandResult ids = RunCommand(
+        "/usr/bin/python3 -c 'import sys, html.parser\n"
+        "class P(html.parser.HTMLParser):\n"
+        "  def handle_starttag(self, tag, attrs):\n"
+        "    [print(v) for k, v in attrs if k == \"id\"]\n"
+        "P().feed(open(sys.argv[1], encoding=\"cp1252\").read())' " +
+        ShellQuote(html + "/" + t->page));
+    ASSERT_EQ(ids.exitCode, 0) << ids.output;
+    EXPECT_NE(("\n" + ids.output).find("\n" + std::string(t->anchor) + "\n"), std::string::npos)
+        << t->page << " has no id " << t->anchor;
+  }
+  EXPECT_GE(topics, 5);
+  const std::string program = StartupState.szProgramPath;
+  StartupState.szProgramPath = html.substr(0, html.rfind('/')) + "/audalyx";
+  Open();
+  StartupState.szProgramPath = program;
+  HELP_SetHtmlBrowser("/bin/true");
+  ShowSRCalibForm(form);
+  ASSERT_NE(SRCalibForm_Existing(), nullptr);
+  const struct {
+    const char* button;
+    const char* anchor;
+  } buttons[] = {{"Btn_HelpSRCalib", "sr_detector"}, {"Btn_HelpFoCalib", "fo_detector"}};
+  for (const auto& b : buttons) {
+    auto* button = SRCalibForm_Existing()->findChild<QPushButton*>(b.button);
+    ASSERT_NE(button, nullptr) << b.button;
+    button->click();
+    EXPECT_EQ(std::string(HELP_GetLastCommandLine()),
+              "/bin/true \"file://" + html + "/srcalib.htm#" + b.anchor + "\"");
+  }
+  HELP_SetHtmlBrowser("");
 }
 
 TEST_F(MainWindow, WindowNumbers) {
