@@ -2,6 +2,7 @@
 
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/display_zoom.h"
+#include "analyser/main/plot_windows.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/automation_wiring.h"
@@ -99,7 +100,10 @@
 #include "analyser/receivers/gps/window/gps_window_peers.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/rig/rig_registration.h"
+#include "analyser/plots/watch/watch_list.h"
 #include "analyser/receivers/rig/serial_ports.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
+#include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_counter_object.h"
 #include "analyser/scripting/cli_peers.h"
@@ -469,10 +473,12 @@ void RegisterSettingsFiles(TAudalyx* form) {
   p.AfterLoadWindowStates = [] {
     if (UConfig.SecondSpectrogram.Visible <= 0 && SecondSpectrogramWindow() != nullptr)
       SecondSpectrogramWindow()->close();
+    if (!PlotWindows_ReloadWatchList()) WatchList_LoadFromSettings();
     RestoreWindowStatesFromConfig();
   };
   p.AfterLoadModules = [] {
     for (int n = 0; n < 4; ++n) Terminal_UpdateHellTxFont(n);
+    InitAmplitudeRangeState();
   };
   p.AfterLoadDisplayControls = [](int palette) {
     if (owner == nullptr) return;
@@ -485,8 +491,11 @@ void RegisterSettingsFiles(TAudalyx* form) {
     if (display.UpdateFrequencyControls)
       display.UpdateFrequencyControls(display.iSelectedChannel, 0);
     if (SPECMAIN_Peers.ApplyCursorTextColors) SPECMAIN_Peers.ApplyCursorTextColors(owner);
+    if (SPECMAIN_Peers.RedrawCompassImage) SPECMAIN_Peers.RedrawCompassImage(owner);
   };
   p.AfterLoadOtherWindows = [] {
+    if (TSdrIqForm* panel = SdrIqPanel()) panel->UpdateControls();
+    if (TPerseusForm* panel = PerseusPanel()) panel->UpdateControls();
     if (UConfig.SecondSpectrogram.Visible > 0) ShowSecondSpectrogram(owner);
     if (UConfig.TDScopeWindow.Visible > 0) {
       ShowWindowByNumber(7, 0);
