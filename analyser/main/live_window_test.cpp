@@ -46,6 +46,8 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
@@ -342,6 +344,37 @@ TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNu
     EXPECT_EQ(LineSteps(first), 0);
     form->Timer1->start();
   }
+}
+
+// The interpreter's default spectrum is the newest line: an expression of a spectrum function,
+// read as the export columns and the conditional actions read it, finds sox's tone.
+TEST_F(LiveWindow, TheInterpretersDefaultSpectrumIsTheNewestLine) {
+  platform::testing::TAlsaFilePcm alsa;  // no capture device: the file is the input
+  const std::string wav = data.file("tone.wav");
+  const CommandResult sox =
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 3 sine 3000 vol 0.5");
+  ASSERT_EQ(sox.exitCode, 0) << sox.output;
+  Start();
+  const char* kPeak = "peak_f(100,20000)";
+  CLI_SetSpectrumSource(nullptr, nullptr);
+  EXPECT_GT(std::fabs(CLI_EvalExpressionString(4, kPeak, -1) - 3000), 100) << "no line yet";
+  CommandLine_BeginPass();
+  ParseCommandLine(CMDLINE_FROM_TIMER, 1, wav.c_str());
+  ASSERT_TRUE(
+      RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_ANALYSE_AND_PLAY; }, 5000));
+  ASSERT_TRUE(RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_NONE; }, 30000));
+  form->Timer1->stop();
+  ASSERT_GT(Latest(), 0);
+  T_SPECTRUM* newest = NewDefaultSpectrum();
+  ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(Latest(), &newest));
+  const T_SPECTRUM* reference = MainObjects.Spectra.Interpreter[0];
+  ASSERT_TRUE(SpectrumIsValid(reference));
+  EXPECT_EQ(reference->dblUnixTime, newest->dblUnixTime);
+  EXPECT_EQ(reference->iNrOfBins, kFft / 2);
+  DeleteSpectrum(&newest);
+  CLI_SetSpectrumSource(nullptr, nullptr);
+  EXPECT_NEAR(CLI_EvalExpressionString(4, kPeak, -1), 3000, 0.5 * kRate / kFft);
+  EXPECT_NEAR(CLI_EvalExpressionString(4, "peak(100,20000)", 0), -6.02 - 0.71, 0.75);
 }
 
 // LIVE_RUN_SECONDS sets the sweep's length (12 s by default; scripts/bench runs 60 s and 10 min).

@@ -30,6 +30,7 @@
 #include "analyser/display/display_state.h"
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/main/help_topics.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/dde_server.h"
 #include "analyser/main/guards_and_hooks.h"
@@ -337,7 +338,7 @@ void TAudalyx::FormCreate() {
   PC_Controls->setCurrentWidget(GetDisplayFftMode(0, 0) == 1 ? TS_Compass : TS_Freq);
   const std::string html =
       StartupState.szProgramPath.substr(0, StartupState.szProgramPath.rfind('/')) + "/html/";
-  HELP_Init(this, html.c_str(), "", nullptr, 1);
+  HELP_Init(this, html.c_str(), "", MainWindowHelpTopics, 1);
   power_ = std::make_unique<TPowerEvents>();
   Info("Initialising message handlers");
   IPC_Init(IpcState.szClassName);

@@ -25,6 +25,7 @@
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/digimode_peers.h"
+#include "analyser/main/help_topics.h"
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
@@ -34,6 +35,7 @@
 #include "analyser/main/shutdown.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/streams/windows/stream_server_form.h"
@@ -164,14 +166,71 @@ TEST_F(MainWindow, TheCalibratorWindowListsTheCircuitsTaps) {
   }
 }
 
+// Every help topic names a page of the html folder and an anchor that page has (python's HTML
+// parser lists the ids); the calibrator window's help buttons open their topics in the browser.
+TEST_F(MainWindow, TheHelpTopicsOpenPagesAndAnchorsThatExist) {
+  const std::string html = std::string(STATION_SOURCE_DIR) + "/analyser/main/html";
+  int topics = 0;
+  for (const T_HelpTopic* t = MainWindowHelpTopics; t->context > 0; ++t, ++topics) {
+    SCOPED_TRACE(t->context);
+    const CommandResult ids = RunCommand(
+        "/usr/bin/python3 -c 'import sys, html.parser\n"
+        "class P(html.parser.HTMLParser):\n"
+        "  def handle_starttag(self, tag, attrs):\n"
+        "    [print(v) for k, v in attrs if k == \"id\"]\n"
+        "P().feed(open(sys.argv[1], encoding=\"cp1252\").read())' " +
+        ShellQuote(html + "/" + t->page));
+    ASSERT_EQ(ids.exitCode, 0) << ids.output;
+    EXPECT_NE(("\n" + ids.output).find("\n" + std::string(t->anchor) + "\n"), std::string::npos)
+        << t->page << " has no id " << t->anchor;
+  }
+  EXPECT_GE(topics, 5);
+  const std::string program = StartupState.szProgramPath;
+  StartupState.szProgramPath = html.substr(0, html.rfind('/')) + "/audalyx";
+  Open();
+  StartupState.szProgramPath = program;
+  HELP_SetHtmlBrowser("/bin/true");
+  ShowSRCalibForm(form);
+  ASSERT_NE(SRCalibForm_Existing(), nullptr);
+  const struct {
+    const char* button;
+    const char* anchor;
+  } buttons[] = {{"Btn_HelpSRCalib", "sr_detector"}, {"Btn_HelpFoCalib", "fo_detector"}};
+  for (const auto& b : buttons) {
+    auto* button = SRCalibForm_Existing()->findChild<QPushButton*>(b.button);
+    ASSERT_NE(button, nullptr) << b.button;
+    button->click();
+    EXPECT_EQ(std::string(HELP_GetLastCommandLine()),
+              "/bin/true \"file://" + html + "/srcalib.htm#" + b.anchor + "\"");
+  }
+  HELP_SetHtmlBrowser("");
+}
+
 TEST_F(MainWindow, WindowNumbers) {
   Open();
   EXPECT_EQ(ShowWindowByNumber(0, 3), 0);
   EXPECT_EQ(ShowWindowByNumber(20, 3), 0);
-  EXPECT_EQ(ShowWindowByNumber(2, 3), 0) << "a number without a window";
   EXPECT_EQ(GetWindowState(1) & WINDOW_VISIBLE, WINDOW_VISIBLE);
-  EXPECT_EQ(GetWindowState(2), 0);
   EXPECT_EQ(ShowNextWindow(0), 1) << "only the main form is open: it is shown again";
+  // The second spectrogram is made by its number, its state stays 0 (the cycle passes it by), it
+  // closes by its number, and the saved states record whether it is open.
+  ASSERT_EQ(SecondSpectrogramWindow(), nullptr);
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.SecondSpectrogram.Visible, 0);
+  EXPECT_EQ(CloseWindowByNumber(WINDOW_SECOND_SPECTROGRAM), 0) << "not made yet";
+  EXPECT_EQ(ShowWindowByNumber(WINDOW_SECOND_SPECTROGRAM, 1), 1);
+  ASSERT_NE(SecondSpectrogramWindow(), nullptr);
+  EXPECT_TRUE(SecondSpectrogramWindow()->isVisible());
+  EXPECT_EQ(SecondSpectrogramWindow()->parentWidget(), Audalyx);
+  EXPECT_EQ(GetWindowState(WINDOW_SECOND_SPECTROGRAM), 0);
+  SecondSpectrogramWindow()->move(140, 90);
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.SecondSpectrogram.Visible, 1);
+  EXPECT_EQ(UConfig.SecondSpectrogram.Left, 140);
+  EXPECT_EQ(CloseWindowByNumber(WINDOW_SECOND_SPECTROGRAM), 1);
+  EXPECT_FALSE(SecondSpectrogramWindow()->isVisible());
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.SecondSpectrogram.Visible, 0);
   EXPECT_EQ(ShowWindowByNumber(WINDOW_GENERATOR, 1), 1);
   EXPECT_EQ(GetWindowState(WINDOW_GENERATOR) & WINDOW_VISIBLE, WINDOW_VISIBLE);
   EXPECT_EQ(CloseWindowByNumber(WINDOW_GENERATOR), 1);

@@ -21,6 +21,7 @@
 #include "analyser/display/waterfall_lines.h"
 #include "analyser/display/waterfall_texts.h"
 #include "analyser/display/waterfall_time_scale.h"
+#include "analyser/main/interpreter_spectra.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_spectrum_arithmetic.h"
@@ -142,6 +143,7 @@ void StoreNewSpectrum(T_SPECTRUM* spectrum) {
     UpdatePeakHold(c, spectrum);
   if (c == 0) UpdateDisplayDbOffset(0);
   if (slot >= 0) stored->dblScaleOffset = s.dblDisplayDbOffset;
+  UpdateInterpreterSpectrum(slot, stored);
   MainObjects.SpectrumBuffer.AddSpectrum(stored);
   if (c != 0) return;
   if (s.dblOverviewDue < 0) s.dblOverviewDue = MainClock;

@@ -186,6 +186,12 @@ void PlotWindows_RestoreMonitorsAndWatch() {
   }
 }
 
+bool PlotWindows_ReloadWatchList() {
+  if (PlotWindows.watch == nullptr) return false;
+  PlotWindows.watch->LoadWatchListToGrid();
+  return true;
+}
+
 void PlotWindows_RestoreScope() {
   if (UConfig.TDScopeWindow.Visible == 1) {
     ShowWindowByNumber(kScope, 1);

@@ -20,6 +20,8 @@ int PlotWindows_State(int number);
 void PlotWindows_SaveStates();
 // The watch window and the monitors as the settings ask.
 void PlotWindows_RestoreMonitorsAndWatch();
+// The watch window reloads its list from the settings into its grid; false when it is not made.
+bool PlotWindows_ReloadWatchList();
 // The time-domain scope as the settings ask.
 void PlotWindows_RestoreScope();
 // The monitor scope (0 input, 1 output) and the watch window; null while they do not exist.

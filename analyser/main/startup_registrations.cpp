@@ -3,6 +3,7 @@
 
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/display_zoom.h"
+#include "analyser/main/plot_windows.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/automation_wiring.h"
@@ -103,7 +104,10 @@
 #include "analyser/receivers/gps/window/gps_window_peers.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/rig/rig_registration.h"
+#include "analyser/plots/watch/watch_list.h"
 #include "analyser/receivers/rig/serial_ports.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
+#include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_counter_object.h"
 #include "analyser/scripting/cli_peers.h"
@@ -461,17 +465,6 @@ void RegisterSecondSpectrogram(TAudalyx* form) {
   SPECDISP_Peers.ShowStartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
 }
 
-// The second spectrogram's placement and visibility into the settings.
-void StoreSecondSpectrogramPlacement() {
-  TSecondSpectrogram* window = SecondSpectrogramWindow();
-  if (window == nullptr) {
-    UConfig.SecondSpectrogram.Visible = 0;
-    return;
-  }
-  window->SavePosition();
-  UConfig.SecondSpectrogram.Visible = window->isVisible() ? 1 : 0;
-}
-
 // What a settings file's save and load do to the main window and the windows it opens: the
 // window placements, the windows the file shows or closes, the terminals' Hell fonts, the main
 // window's palette controls and frequency fields, the cursor colours. (The File menu shows the
@@ -480,20 +473,19 @@ void RegisterSettingsFiles(TAudalyx* form) {
   static QPointer<TAudalyx> owner;
   owner = form;
   T_SettingsFilesPeers& p = SettingsFilesPeers;
-  p.StoreWindowPlacements = [] {
-    SaveWindowStatesToConfig();
-    StoreSecondSpectrogramPlacement();
-  };
+  p.StoreWindowPlacements = SaveWindowStatesToConfig;
   p.StoreWindowSettings = [] {
     if (TCircuitForm* circuit = TCircuitForm::Existing()) circuit->SaveWindowPosition();
   };
   p.AfterLoadWindowStates = [] {
     if (UConfig.SecondSpectrogram.Visible <= 0 && SecondSpectrogramWindow() != nullptr)
       SecondSpectrogramWindow()->close();
+    if (!PlotWindows_ReloadWatchList()) WatchList_LoadFromSettings();
     RestoreWindowStatesFromConfig();
   };
   p.AfterLoadModules = [] {
     for (int n = 0; n < 4; ++n) Terminal_UpdateHellTxFont(n);
+    InitAmplitudeRangeState();
   };
   p.AfterLoadDisplayControls = [](int palette) {
     if (owner == nullptr) return;
@@ -506,8 +498,11 @@ void RegisterSettingsFiles(TAudalyx* form) {
     if (display.UpdateFrequencyControls)
       display.UpdateFrequencyControls(display.iSelectedChannel, 0);
     if (SPECMAIN_Peers.ApplyCursorTextColors) SPECMAIN_Peers.ApplyCursorTextColors(owner);
+    if (SPECMAIN_Peers.RedrawCompassImage) SPECMAIN_Peers.RedrawCompassImage(owner);
   };
   p.AfterLoadOtherWindows = [] {
+    if (TSdrIqForm* panel = SdrIqPanel()) panel->UpdateControls();
+    if (TPerseusForm* panel = PerseusPanel()) panel->UpdateControls();
     if (UConfig.SecondSpectrogram.Visible > 0) ShowSecondSpectrogram(owner);
     if (UConfig.TDScopeWindow.Visible > 0) {
       ShowWindowByNumber(7, 0);
@@ -563,9 +558,7 @@ void RegisterSmallDialogs(TAudalyx* form) {
 }
 
 // The zoom history starts with the window.
-void RegisterDisplayCommands() {
-  SPECMAIN_Peers.InitAmplitudeRangeState = InitAmplitudeRangeState;
-}
+void RegisterDisplayCommands() { SPECMAIN_Peers.InitAmplitudeRangeState = InitAmplitudeRangeState; }
 // The calibration window draws the pulse that the chain's periodic averager rebuilds.
 void RegisterPulseAverager() { SRCalibWindowPeers.PulseAverager = SOUND_GetPulseAverager; }
 

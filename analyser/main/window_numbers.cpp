@@ -12,6 +12,7 @@
 #include "analyser/main/debug_form.h"
 #include "analyser/main/debug_window.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
@@ -38,7 +39,7 @@ bool NumberIsTerminal(int number) {
 }
 
 bool NumberIsPeers(int number) {
-  return number >= 2 && number < WINDOW_COUNT && number != WINDOW_CIRCUIT &&
+  return number > WINDOW_SECOND_SPECTROGRAM && number < WINDOW_COUNT && number != WINDOW_CIRCUIT &&
          number != WINDOW_FILTER_CONTROL && number != WINDOW_GENERATOR && number != WINDOW_DEBUG &&
          !NumberIsTerminal(number) && !PlotWindows_HasNumber(number) &&
          !StreamWindows_HasNumber(number);
@@ -64,6 +65,13 @@ void StoreGeometry(const QWidget* window, T_WindowPlacement& p, bool withVisibil
   p.Width = window->width();
   p.Height = window->height();
   if (withVisibility) p.Visible = window->isVisible() ? 1 : 0;
+}
+
+// Its layout and visibility; closed when it was never made.
+void SaveSecondSpectrogramState() {
+  TSecondSpectrogram* window = SecondSpectrogramWindow();
+  UConfig.SecondSpectrogram.Visible = window != nullptr && window->isVisible() ? 1 : 0;
+  if (window != nullptr) window->SavePosition();
 }
 
 }  // namespace
@@ -100,6 +108,9 @@ int ShowWindowByNumber(int number, int flags) {
     if (flags & 2) Audalyx->activateWindow();
     return 1;
   }
+  if (number == WINDOW_SECOND_SPECTROGRAM) {
+    return ShowMadeWindow(ShowSecondSpectrogram(Audalyx), flags);
+  }
   if (number == WINDOW_CIRCUIT) {
     TCircuitForm* circuit = TCircuitForm::Instance(Audalyx);
     circuit->RestoreWindowPosition();
@@ -124,6 +135,7 @@ int ShowWindowByNumber(int number, int flags) {
 }
 
 int CloseWindowByNumber(int number) {
+  if (number == WINDOW_SECOND_SPECTROGRAM) return CloseExisting(SecondSpectrogramWindow());
   if (number == WINDOW_CIRCUIT) return CloseExisting(TCircuitForm::Existing());
   if (number == WINDOW_FILTER_CONTROL) return CloseExisting(TFilterControlForm::Existing());
   if (number == WINDOW_GENERATOR) {
@@ -219,6 +231,7 @@ void SaveWindowStatesToConfig() {
     UConfig.GeneratorForm.Visible = 0;
   }
   if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
+  SaveSecondSpectrogramState();
   Terminals_SaveWindowLayouts();
   PlotWindows_SaveStates();
   StreamWindows_SaveStates();

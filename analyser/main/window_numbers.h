@@ -5,6 +5,7 @@
 #pragma once
 
 inline constexpr int WINDOW_MAIN = 1;
+inline constexpr int WINDOW_SECOND_SPECTROGRAM = 2;
 inline constexpr int WINDOW_CIRCUIT = 5;
 inline constexpr int WINDOW_FILTER_CONTROL = 6;
 inline constexpr int WINDOW_GENERATOR = 13;

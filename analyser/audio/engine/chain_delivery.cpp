@@ -135,6 +135,22 @@ void MoveOscillatorsByFreqOffset() {
   }
 }
 
+// The time-domain scope's two phase meters (big buffers 5 and 6): the oscillator of each enabled
+// one whose channel takes the calibrator's correction stands at the channel's reference frequency
+// (channel 1's when both share one) plus the measured frequency offset.
+void MovePhaseMetersByFreqOffset() {
+  if (SOUND_Peers.FoCalGetOffset == nullptr) return;
+  const T_TDScopeConfig& scope = SndU().TDScope;
+  const double offset = SOUND_Peers.FoCalGetOffset();
+  for (int channel = 0; channel < 2; ++channel) {
+    T_BigBuffer* b = SoundModule.BigBuffers[5 + channel].load();
+    if (BigBuf_IsEnabled(b) == 0 || scope.Channels[channel].UseFOCalib == 0) continue;
+    const int source = channel == 1 && scope.SameLoForPhaseMeters != 0 ? 0 : channel;
+    const double frequency = scope.Channels[source].RefFrequency + offset;
+    if (b->NcoFrequency.load() != frequency) b->NcoFrequency.store(frequency);
+  }
+}
+
 // Full scale into the sample point at which the next UTC second begins, in both channels.
 void MarkUtcSecond(float* a, float* b, const T_ChunkInfo* ci) {
   if (!(ci->PrecSamplingRate > 0.0)) return;
@@ -247,5 +263,6 @@ void Chain_SampleRateCalibratorHook(int tapA, float* a, int tapB, float* b, T_Ch
     float* q = (u.FoCalibrator.ConnectTo & 0x100) != 0 ? (fo == tapA ? b : a) : nullptr;
     SOUND_Peers.SrCalProcessSamples(1, p, q, ci);
     MoveOscillatorsByFreqOffset();
+    MovePhaseMetersByFreqOffset();
   }
 }

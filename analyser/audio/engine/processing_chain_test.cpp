@@ -228,6 +228,53 @@ TEST_F(ChainRunTest, FrequencyOffsetMovesTheBigBuffersOscillators) {
   for (int i = 0; i < 2; ++i) BigBuf_Delete(&SoundModule.BigBuffers[i]);
 }
 
+// The time-domain scope's phase meters (big buffers 5 and 6) follow the measured offset from
+// their channels' reference frequencies when the channel takes the correction, whatever the
+// analyser's setting; a disabled meter and a channel without the correction stay.
+TEST_F(ChainRunTest, FrequencyOffsetMovesThePhaseMetersOscillators) {
+  UConfig.FoCalibrator.Enabled = 1;
+  UConfig.FoCalibrator.ConnectTo = TAP_L1;
+  UConfig.Fft[0].ApplyFOCalib = 0;
+  T_TDScopeConfig& scope = UConfig.TDScope;
+  scope.SameLoForPhaseMeters = 0;
+  scope.Channels[0].RefFrequency = 650.0;
+  scope.Channels[1].RefFrequency = 800.0;
+  scope.Channels[0].UseFOCalib = 1;
+  scope.Channels[1].UseFOCalib = 0;
+  Start();
+  for (int i = 5; i < 7; ++i) {
+    SoundModule.BigBuffers[i].store(BigBuf_Create(48000.0, 2, 8192));
+    SoundModule.BigBuffers[i].load()->NcoFrequency.store(100.0);
+    SoundModule.BigBuffers[i].load()->Enabled.store(1);
+  }
+  T_BigBuffer* meters[2] = {SoundModule.BigBuffers[5].load(), SoundModule.BigBuffers[6].load()};
+  g_Calls = {};
+  g_Calls.Period = 0.25;  // the measured offset, Hz
+  SOUND_Peers.SrCalProcessSamples = [](int, const float*, const float*, T_ChunkInfo*) {};
+  SOUND_Peers.FoCalGetOffset = [] { return g_Calls.Period; };
+  const auto tone = [](int64_t i, int) { return Tone(1000.0, i); };
+  const struct {
+    int useSecond, sameLo, secondEnabled;
+    double offset, first, second;
+  } steps[] = {
+      {0, 0, 1, 0.25, 650.25, 100.0},   // channel 2 without the correction keeps its oscillator
+      {1, 0, 1, 0.25, 650.25, 800.25},  // with it, its own reference plus the offset
+      {1, 0, 0, -0.5, 649.5, 800.25},   // a disabled meter is left alone
+      {1, 1, 1, -0.5, 649.5, 649.5},    // one oscillator for both: channel 1's reference
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.offset);
+    scope.Channels[1].UseFOCalib = step.useSecond;
+    scope.SameLoForPhaseMeters = step.sameLo;
+    meters[1]->Enabled.store(step.secondEnabled);
+    g_Calls.Period = step.offset;
+    RunBlock(tone);
+    EXPECT_EQ(meters[0]->NcoFrequency.load(), step.first);
+    EXPECT_EQ(meters[1]->NcoFrequency.load(), step.second);
+  }
+  for (int i = 5; i < 7; ++i) BigBuf_Delete(&SoundModule.BigBuffers[i]);
+}
+
 TEST_F(ChainRunTest, MarkOfEachUtcSecond) {
   UConfig.SrCalibrator.Enabled = 1;
   UConfig.SrCalibrator.ConnectTo = TAP_L1;
