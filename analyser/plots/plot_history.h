@@ -22,9 +22,11 @@ inline constexpr int32_t PLOT_HISTORY_FILE = 2;
 
 inline constexpr int PLOT_INVALID_HANDLE = -1;
 
+// A history made with {} is closed, as one that PlotHistory_Init cleared: descriptor 0 is a real
+// descriptor, so the handle starts at -1.
 struct T_PlotHistory {
   int32_t state;            // PLOT_HISTORY_
-  int fileHandle;           // file descriptor of the plot file (locked), or -1
+  int fileHandle = -1;      // file descriptor of the plot file (locked), or -1
   uint64_t mappedSize;      // bytes mapped
   int64_t fileSizeAtOpen;   // the file's length when it was opened
   int32_t writable;         // the file may be grown and its header written

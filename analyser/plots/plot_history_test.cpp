@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/testing/stand_in_stdin.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/plots/plot_history.h"
 #include "analyser/plots/plot_test_support.h"
@@ -466,6 +467,35 @@ TEST(PlotRing, RamRingsStartClearedAndRefuseImpossibleSizes) {
   EXPECT_EQ(h->header.capacity, 0u);
   PlotHistory_AllocRam(h.get(), 0);
   EXPECT_EQ(h->state, PLOT_HISTORY_CLOSED);
+}
+
+// A history made as the watch window's state holds it ({}), never given PlotHistory_Init, is
+// closed: whatever it is asked first closes no descriptor the program holds elsewhere.
+TEST(PlotRing, AHistoryThatWasNeverOpenedClosesNoOtherDescriptor) {
+  platform::files::TempFolder folder;
+  const std::string path = folder.file("plotter0.tmp");
+  const auto plot = std::make_unique<T_Plot>();
+  Plot_SetDefaults(plot.get(), nullptr, 2);
+  const struct {
+    const char* first;
+    void (*call)(T_PlotHistory*, const T_Plot*, const std::string&);
+  } cases[] = {
+      {"close", [](T_PlotHistory* h, const T_Plot*, const std::string&) { PlotHistory_Close(h); }},
+      {"ring in memory",
+       [](T_PlotHistory* h, const T_Plot*, const std::string&) { PlotHistory_AllocRam(h, 200); }},
+      {"file",
+       [](T_PlotHistory* h, const T_Plot* p, const std::string& name) {
+         EXPECT_EQ(PlotHistory_OpenFile(h, p, name.c_str(), 200, 2, 1), 1);
+       }},
+  };
+  for (const auto& c : cases) {
+    const StandInStdin stdin0;
+    const auto history = std::make_unique<T_PlotHistory>();
+    c.call(history.get(), plot.get(), path);
+    PlotHistory_Close(history.get());
+    EXPECT_TRUE(stdin0.InPlace()) << c.first;
+  }
+  DrainMessageLog();
 }
 
 TEST(PlotRing, SearchByTimeFindsTheNewestRecordNotLaterThanTheTime) {

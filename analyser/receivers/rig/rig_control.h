@@ -123,7 +123,7 @@ struct T_RigClientPort {
 };
 
 struct T_RigLanPort {
-  int socket;           // -1 when closed
+  int socket = -1;      // -1 when closed
   uint16_t remotePort;  // 0: the configured port; 1, 2: from the Status packet
   uint16_t localPort;
   uint32_t senderId;

@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "analyser/receivers/rig/civ_frames.h"
 #include "analyser/receivers/rig/rig_status.h"
 #include "analyser/receivers/rig/rig_test_support.h"
 #include "analyser/receivers/rig/rig_traffic.h"
+#include "analyser/testing/stand_in_stdin.h"
 
 namespace {
 
@@ -21,6 +23,16 @@ class RigControlTest : public ::testing::Test {
  protected:
   void SetUp() override { ResetCapturingRig(); }
 };
+
+// A record made as the program's own is (zero-filled, never set up): its first set-up closes its
+// LAN sockets, none of them open yet, and so closes no descriptor the program holds elsewhere.
+TEST(RigControlLife, TheFirstSetUpClosesNoOtherDescriptor) {
+  const StandInStdin stdin0;
+  const auto rig = std::make_unique<T_RigControl>();
+  const int options[2] = {0, 0};
+  RigControl_Init(rig.get(), nullptr, 2, options);
+  EXPECT_TRUE(stdin0.InPlace());
+}
 
 TEST_F(RigControlTest, FrequencyLeavesAsLittleEndianBcd) {
   RigControl_SetFrequency(&RigControl, 7074000.0);
