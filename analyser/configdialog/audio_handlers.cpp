@@ -256,7 +256,7 @@ struct T_AsioSelection {
 };
 T_AsioSelection AsioSelection;
 
-void OpenAsioControlPanel() {
+void OpenAsioControlPanel(TChkListF*, QObject*) {
   if (AsioSelection.handle >= 0) AsioWrap_ShowControlPanel(AsioSelection.handle);
 }
 
@@ -271,23 +271,22 @@ void SelectAsioChannels(TConfigDlg& dialog, bool input) {
   if (opened) handle = AsioWrap_Open(name.c_str(), nullptr, nullptr, nullptr);
   if (handle < 0) return;  // no driver answers: nothing to select
   AsioSelection.handle = handle;
-  char names[32][79];
   T_ChkListItem items[33] = {};
   int count = 0;
   for (; count < 32; ++count) {
     const T_AsioChannelInfo* info = AsioWrap_GetChannelInfo(handle, count, input);
     if (info == nullptr) break;
-    SafeStrCopy(names[count], info->name, sizeof names[count]);
-    items[count] = {1u << count, names[count]};
+    items[count].mask = static_cast<int>(1u << count);
+    SafeStrCopy(items[count].text, info->name, sizeof items[count].text);
   }
   int32_t& selector = input ? MConfig.ASIOInputSelector : MConfig.ASIOOutputSelector;
-  uint32_t mask = static_cast<uint32_t>(selector);
+  int mask = selector;
   const char* label = count > 0 ? "(select one for mono, two for stereo input, etc)"
                                 : "No ASIO channel found; driver screwed up ?";
-  if (ChkList_Run(&dialog, input ? "Select ASIO input channels" : "Select ASIO output channels",
-                  label, 223, items, &mask, "ASIO Controls", OpenAsioControlPanel)) {
-    const int channels = std::clamp(std::popcount(mask), 1, 4);
-    selector = static_cast<int32_t>(mask);
+  if (ChkList_Run(input ? "Select ASIO input channels" : "Select ASIO output channels", label, 223,
+                  items, &mask, "ASIO Controls", OpenAsioControlPanel)) {
+    const int channels = std::clamp(std::popcount(static_cast<uint32_t>(mask)), 1, 4);
+    selector = mask;
     (input ? UConfig.SoundThread.ADC_Channels : UConfig.SoundThread.DAC_Channels) = channels;
     dialog.Control<QLineEdit>(input ? "Ed_NumInputChannels" : "Ed_NumOutputChannels")
         ->setText(QString::number(channels));

@@ -52,7 +52,6 @@ void Startup_RegisterConfigDialogPeers(TAudalyx* form) {
   p.SoundAsioHandle = [] { return SoundDev != nullptr ? SoundDev->GetAudioIOHandle() : -1; };
   p.SpectrumBuffer = [] { return &MainObjects.SpectrumBuffer; };
   p.CurrentSpectrum = [] { return Analysis.Channels[0].pSpectrum; };
-  p.ReferenceSpectrum = [] { return &MainObjects.Spectra.Reference; };
   p.LoadFrequencyLists = [](const char* list) { FreqList_LoadFiles(list); };
   p.ShowWebstreamPanel = [] { Webstream_ShowPanel(); };
   p.ShowAudioLibraryControl = [](int direction) { ShowAudioIODLLControlForm(direction); };

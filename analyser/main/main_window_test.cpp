@@ -1,6 +1,7 @@
 // The main window made in the test's process as the third instance: its names, its look, what
 // the start-up registered, window numbers, and the shutdown without saving or with a sound
 // thread that does not end.
+#include "analyser/display/display_state.h"
 #include "analyser/main/main_window.h"
 
 #include <sys/stat.h>
@@ -457,7 +458,7 @@ TEST_F(MainWindow, TheConfigurationDialogsPeersReachTheMainWindowsObjects) {
   Open();
   const T_ConfigDlgPeers& p = ConfigDlg_Peers;
   EXPECT_EQ(p.SpectrumBuffer(), &MainObjects.SpectrumBuffer);
-  EXPECT_EQ(p.ReferenceSpectrum(), &MainObjects.Spectra.Reference);
+  EXPECT_EQ(p.ReferenceSpectrum(), &SpecDispState.pRefSpectrum);
   EXPECT_EQ(p.CurrentSpectrum(), Analysis.Channels[0].pSpectrum);
   EXPECT_EQ(p.SoundAsioHandle(), -1) << "no JACK driver runs";
   ShowSRCalibForm(form);
