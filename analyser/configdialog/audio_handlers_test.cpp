@@ -9,6 +9,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include <unistd.h>
 
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/widgets/small_dialogs.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/configdialog/config_pages.h"
@@ -145,18 +147,19 @@ TEST_F(AudioHandlersTest, TheJackDriversPortsAreTheChannelsToChooseFrom) {
   if (access("/usr/bin/jackd", X_OK) != 0) GTEST_SKIP() << "jackd (Debian jackd2) is missing";
   platform::testing::TJackDummyServer server(48000, 1024, 8, 2);
   Type("CB_AudioInputDevice", QString::fromStdString("A: " + server.Name()));
+  SmallDialogs_Create(nullptr);  // the check list the program makes at start-up
   MConfig.ASIOInputSelector = 3;
   UConfig.SoundThread.ADC_Channels = 2;
   QStringList listed;
   int ticked = 0;
-  WhenShown("ChkList", [&](QWidget* list) {
-    const auto boxes = list->findChildren<QCheckBox*>();
-    for (QCheckBox* box : boxes) {
-      listed << box->text();
-      ticked += box->isChecked() ? 1 : 0;
+  WhenShown("ChkListF", [&](QWidget* form) {
+    auto* list = form->findChild<QListWidget*>("Clb");
+    for (int i = 0; i < list->count(); ++i) {
+      listed << list->item(i)->text();
+      ticked += list->item(i)->checkState() == Qt::Checked ? 1 : 0;
     }
-    for (int i = 0; i < 6 && i < boxes.size(); ++i) boxes[i]->setChecked(true);
-    list->findChild<QPushButton*>("Ok")->click();
+    for (int i = 0; i < 6 && i < list->count(); ++i) list->item(i)->setCheckState(Qt::Checked);
+    form->findChild<QPushButton*>("Btn_OK")->click();
   });
   Find<QPushButton>("Btn_AudioInControl")->click();
   ASSERT_EQ(listed.size(), 8) << listed.join(", ").toStdString();
@@ -168,14 +171,15 @@ TEST_F(AudioHandlersTest, TheJackDriversPortsAreTheChannelsToChooseFrom) {
   EXPECT_TRUE(dialog->State().DeviceSelectionChanged) << "the devices open again at Apply";
 
   // Cancel keeps everything; a driver that does not answer offers nothing.
-  WhenShown("ChkList", [](QWidget* list) { list->findChild<QPushButton*>("Cancel")->click(); });
+  WhenShown("ChkListF",
+            [](QWidget* form) { form->findChild<QPushButton*>("Btn_Cancel")->click(); });
   Find<QPushButton>("Btn_AudioInControl")->click();
   EXPECT_EQ(MConfig.ASIOInputSelector, 0x3F);
   Type("CB_AudioInputDevice", "A: no_such_jack_server");
   bool shown = false;
-  WhenShown("ChkList", [&shown](QWidget* list) {
+  WhenShown("ChkListF", [&shown](QWidget* form) {
     shown = true;
-    list->findChild<QPushButton*>("Cancel")->click();
+    form->findChild<QPushButton*>("Btn_Cancel")->click();
   });
   Find<QPushButton>("Btn_AudioInControl")->click();
   EXPECT_FALSE(shown);
