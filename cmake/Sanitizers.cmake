@@ -100,6 +100,9 @@ sanitized(address analyser_spectrum_test FILTER FreqList* ENVIRONMENT ${asan})
 sanitized(address analyser_display_test
           FILTER DirectionFinder.Calibration*:DisplayObjects.*:MainWindowObjects.*
           ENVIRONMENT ${asan})
+# The buffer overview shifts its picture's rows in place by a column count that follows the
+# window's size.
+sanitized(address analyser_display_windows_test FILTER BufferPreview.* ENVIRONMENT ${asan})
 # The interpreter's scanners and expressions and its component handlers on script text from
 # other instances and the HTTP server; the same for the sound module's and the digital modes'
 # objects.

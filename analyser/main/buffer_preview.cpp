@@ -30,9 +30,6 @@ bool FitToTimescale(TAudalyx* form) {
   Preview.Image.left = 0;
   Preview.Image.width = size.width();
   Preview.Image.height = size.height();
-  // The old picture goes: the preview shifts a picture by the columns of the new width, which
-  // runs past the rows of a smaller one. The next rendering makes one of the new size.
-  Preview.Image.picture = T_Bitmap();
   SpectrumBufferPreview.SetImage(&Preview.Image);
   return true;
 }

@@ -422,8 +422,9 @@ void RegisterSpectrumPlayer() {
   SOUND_Peers.SpectrumPlayerRunning = [] { return SpectrumPlayer.IsPlaying() ? 1 : 0; };
   SOUND_Peers.SpectrumPlayerOutput = [](float* left, float* right, const T_ChunkInfo* ci) {
     const int add = SpecReplayState.addOutputs.load();
+    const double fullScale = ci->FullScaleValue > 0.0 ? ci->FullScaleValue : 1.0;
     SpectrumPlayer.GetOutputSamples(static_cast<int>(ci->NrSamplePoints), right ? 2 : 1, left,
-                                    right, add);
+                                    right, add, fullScale);
   };
   SOUND_Peers.StartSpectrumPlayer = [] { SpectrumPlayer.Start(); };
   SOUND_Peers.SpectrumPlayerNextSpectrum = [] { SpectrumPlayer.ProcessNextSpectrum(); };

@@ -48,14 +48,14 @@ void StartOutboundStream(TAudalyx* form) {
   SoundModule.Rec.ReconnectCountdown = w.OutputStreamReconnTime;
 }
 
-void StartAnalysedStream() {
+void StartAnalysedStream(TAudalyx* form) {
   T_WebStreamsConfig& w = UConfig.WebStreams;
   const char* input = MConfig.AudioInputDeviceOrDriver;
   const bool streamDevice =
       CFG_ClassifyAudioDevice(input, MConfig.AudioInputDriverParamStr) == AUDIO_DEVICE_STREAM;
   if (streamDevice) SafeStrCopy(w.AnalysedStream, input, sizeof w.AnalysedStream);
   if (!streamDevice && !(w.Options & kStartStreamInput)) return;
-  Webstream_ShowPanel();  // a window of its own: the panel's state keeps a plain pointer to it
+  Webstream_ShowPanel(form);
   if (!(w.Options & kPanelNotAutomatic)) MainTimer.fWebStreamPanelOpenedAutomatically = 1;
   Webstream_SetStatus(1);  // "Starting..": the connect request the timer serves
 }
@@ -110,7 +110,7 @@ void Startup_StartStreamsAndPlaylist(TAudalyx* form) {
   }
   StartOutboundStream(form);
   SoundModule.InputFile.SetInfoCallback(SoundThd_FileInfoCallback, nullptr);
-  StartAnalysedStream();
+  StartAnalysedStream(form);
   if (UConfig.WebStreams.Options & kStartStreamServer) {
     StreamServer_ShowWindow(form);
     StreamServer_Open();

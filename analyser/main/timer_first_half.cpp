@@ -127,7 +127,7 @@ void EndOfInput(TAudalyx* form) {
     if (MainTimer.iStreamReconnect > 0) return;
     CloseAnalysedInput("conn reset");
     if (!Webstream_IsPanelVisible()) MainTimer.fWebStreamPanelOpenedAutomatically = 1;
-    Webstream_ShowPanel();  // a window of its own: the panel's state keeps a plain pointer to it
+    Webstream_ShowPanel(form);
     StreamClientMessageCallback(1, "Input stream broke down, auto re-connect in ~ 10 seconds...");
     MainTimer.iStreamReconnect = 10000 / form->Timer1->interval();
     return;

@@ -115,10 +115,22 @@ int CSpectrumPlayer::AllocateOutputRing() {
   return 1;
 }
 
+// A new replay starts on a silent ring: the blocks of an earlier one, and the tail of its last
+// block beyond the write position, would be added to the first new block.
+void CSpectrumPlayer::ClearRing() {
+  WaitForReaders();
+  if (ring != nullptr) std::memset(ring, 0, sizeof(float) * ringLength);
+  writePosition.store(0);
+  readPosition.store(0);
+}
+
 int CSpectrumPlayer::Start() {
   if (state.load() != 1) {
     blockCounter = 0;
     if (!AllocateOutputRing()) return 0;
+    ClearRing();
+    finishing = false;
+    tailReleased = false;
   }
   spectrumTaken = false;
   if (buffer == nullptr) return 0;
@@ -157,8 +169,22 @@ void CSpectrumPlayer::OnEndOfRange() {
   } else if (loopMode == 2 && spectrumTaken) {
     if (currentTime > endTime) endTime = currentTime;
   } else {
-    Stop();
+    finishing = true;
   }
+}
+
+// The range is done: the last block's second half is released to the reader, and the player
+// stops once the reader has taken everything.
+void CSpectrumPlayer::FinishWhenDrained() {
+  if (!tailReleased) {
+    tailReleased = true;
+    if (blockCounter > 0) {
+      const int tail = blockSize / 2 * std::max(1, ringStep.load(std::memory_order_relaxed));
+      writePosition.store((writePosition.load(std::memory_order_relaxed) + tail) & (ringLength - 1),
+                          std::memory_order_release);
+    }
+  }
+  if (GetBufferedSampleCount() == 0) Stop();
 }
 
 // Fetches the next group of k channel spectra; false when a read failed.
@@ -306,8 +332,12 @@ void CSpectrumPlayer::ProcessNextSpectrum() {
   if (buffer->GetLayoutCode() > 1 && work[1] == nullptr)
     work[1] = NewSpectrum(SPEC_DT_COMPLEX_ARRAY, 2, spectrumSize);
   if (k > 1 && work[1] == nullptr) return;
+  if (finishing) {
+    FinishWhenDrained();
+    return;
+  }
   int rounds = 0;
-  while (rounds < kRoundsPerCall && state.load() == 1) {
+  while (rounds < kRoundsPerCall && state.load() == 1 && !finishing) {
     if (!FetchGroup(k, &rounds)) {
       if (!(endTime > currentTime)) OnEndOfRange();
       return;
@@ -322,7 +352,7 @@ void CSpectrumPlayer::ProcessNextSpectrum() {
 }
 
 int CSpectrumPlayer::GetOutputSamples(int frames, int channels, float* first, float* second,
-                                      int add) {
+                                      int add, double fullScale) {
   readers.fetch_add(1);
   if (state.load() == 1 && ring != nullptr && first != nullptr) {
     const int len = ringLength;
@@ -330,12 +360,13 @@ int CSpectrumPlayer::GetOutputSamples(int frames, int channels, float* first, fl
     int p = readPosition.load(std::memory_order_relaxed) & (len - 1);
     const int available = ((writePosition.load(std::memory_order_acquire) - p) & (len - 1)) / step;
     const bool both = channels >= 2 && second != nullptr;
+    const float factor = static_cast<float>(fullScale / kRingFullScale);
     for (int i = 0; i < frames; ++i) {
       float x0 = 0;
       float x1 = 0;
       if (i < available) {
-        x0 = ring[p];
-        x1 = step >= 2 ? ring[(p + 1) & (len - 1)] : x0;
+        x0 = ring[p] * factor;
+        x1 = step >= 2 ? ring[(p + 1) & (len - 1)] * factor : x0;
         p = (p + step) & (len - 1);
       }
       if (add) {

@@ -5,7 +5,8 @@
 // ring into its output. Producer and consumer meet only at the ring's positions (release and
 // acquire) and at the state and the reader count: the ring is freed or re-sized only after the
 // state went to stopped and every reader has left. When the producer falls behind, the consumer
-// plays silence and counts the frames it missed.
+// plays silence and counts the frames it missed. At the end of the range the player goes on
+// playing until the reader has taken what the ring holds, so a replay is heard to its end.
 #pragma once
 
 #include <atomic>
@@ -58,12 +59,17 @@ class CSpectrumPlayer {
   // Producer step (GUI thread): at most 20 fetch or synthesis rounds.
   void ProcessNextSpectrum();
   // Consumer step (sound thread): frames into the first and (with two output channels) the
-  // second array, added to them or replacing them. Always 1.
-  int GetOutputSamples(int frames, int channels, float* first, float* second, int add);
+  // second array, added to them or replacing them, at the arrays' full-scale value (the ring
+  // holds samples of full scale kRingFullScale). Always 1.
+  int GetOutputSamples(int frames, int channels, float* first, float* second, int add,
+                       double fullScale = kRingFullScale);
+  static constexpr double kRingFullScale = 32767.0;
 
  private:
   int AllocateOutputRing();
   void FreeRing();
+  void ClearRing();
+  void FinishWhenDrained();
   void WaitForReaders();
   void BuildBandWindow(int a, int b, int c, int d);
   void OnEndOfRange();
@@ -98,6 +104,8 @@ class CSpectrumPlayer {
   int64_t currentIndex = 0;
   T_SPECTRUM* work[2] = {nullptr, nullptr};
   bool spectrumTaken = false;
+  bool finishing = false;     // the range is done; stopped once the ring is drained
+  bool tailReleased = false;  // the last block's second half has been given to the reader
   int32_t blockCounter = 0;
   int32_t lowerTaper = 0;
   char statusText[88] = {};

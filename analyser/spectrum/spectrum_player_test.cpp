@@ -218,6 +218,46 @@ TEST(SpectrumPlayer, TheAddFlagMixesAndAnUnderrunGivesSilence) {
   EXPECT_EQ(player.GetUnderrunFrames(), 100 + 256);
 }
 
+// A range whose audio fits into the ring: the producer reaches its end long before the sound
+// thread has played it. The player goes on until the ring is drained, tail included, and a new
+// start begins on a silent ring. The second start is read at an output full scale of 1.
+TEST(SpectrumPlayer, ARangeIsPlayedToItsEndAfterTheProducerReachedIt) {
+  UTL_Init();
+  StoredSpectra stored(SoxTone(1000, 1), SPEC_DT_COMPLEX_ARRAY);
+  CSpectrumPlayer player;
+  player.SetSpectrumBuffer(&stored.buffer);
+  player.SetFftSize(kFft);
+  player.SetOutputSampleRate(kRate);
+  player.SetTimeRange(kT0, kT0 + 0.6);
+  const int spectra = 1 + static_cast<int>(0.6 * kRate / (kFft / 2));
+  const double fullScales[2] = {CSpectrumPlayer::kRingFullScale, 1.0};
+  std::vector<double> rms;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(player.Start(), 1);
+    for (int i = 0; i < 5; ++i) player.ProcessNextSpectrum();
+    EXPECT_TRUE(player.IsPlaying())
+        << "stopped with " << player.GetBufferedSampleCount() << " samples not played";
+    std::vector<float> played;
+    std::vector<float> frames(256);
+    for (int i = 0; i < 1000 && player.IsPlaying(); ++i) {
+      const int n = std::min(256, player.GetBufferedSampleCount());
+      player.GetOutputSamples(n, 1, frames.data(), nullptr, 0, fullScales[round]);
+      for (int j = 0; j < n; ++j)
+        played.push_back(frames[j] * static_cast<float>(32767 / fullScales[round]));
+      player.ProcessNextSpectrum();
+    }
+    EXPECT_FALSE(player.IsPlaying());
+    // Every block of the range and the one that passed its end, and the last one's second half.
+    EXPECT_EQ(played.size(), static_cast<size_t>((spectra + 2) * kFft / 2)) << round;
+    const std::vector<double> m = Measure(played);
+    ASSERT_EQ(m.size(), 3u);
+    EXPECT_NEAR(m[0], 1000, 3.0);
+    EXPECT_LT(m[2], 1.1) << "a jump: the second start added to what the first one left";
+    rms.push_back(m[1]);
+  }
+  EXPECT_NEAR(rms[1], rms[0], 1e-4 * rms[0]);
+}
+
 // Producer, consumer and a reset loop: the ring is never freed under the reader.
 TEST(SpectrumPlayerThreads, ResetsWaitForTheReader) {
   UTL_Init();

@@ -176,11 +176,17 @@ int CSpectrumBufferPreview::Redraw(int flags) {
   const double columns = c / s + fraction;
   const int d = static_cast<int>(columns + 0.49);
   if (d > 0) {
+    T_Bitmap& p = image->picture;
+    // A picture of another size than the image is made anew by the next rendering, so every
+    // column waits for it; shifting it by the columns of the new width would run past its rows.
+    if (!p.isNull() && (p.width() != image->width || p.height() != image->height)) {
+      RedrawAll(false);
+      return 1;
+    }
     fraction = columns - d;
     firstPending = 0;
     lastPending = d - 1;
-    T_Bitmap& p = image->picture;
-    if (d < image->width && !p.isNull()) {
+    if (d < p.width()) {
       for (int row = 0; row < p.height(); ++row) {
         auto* line = reinterpret_cast<QRgb*>(p.scanLine(row));
         std::copy(line + d, line + p.width(), line);

@@ -172,4 +172,23 @@ TEST_F(BufferPreview, NewSpectraShiftThePictureLeft) {
   EXPECT_EQ(image_.picture.pixel(image_.width - 1 - moved, 3), rightmost);
 }
 
+// The image grew while the picture kept its old width: new spectra shift by more columns than
+// the old picture has. Nothing is shifted; every column waits and the next rendering fills a
+// picture of the new size.
+TEST_F(BufferPreview, APictureNarrowerThanTheImageIsRenderedAnewNotShifted) {
+  ASSERT_TRUE(preview_.Attach(&buffer_, &indicator_, &image_, 10));
+  Store(400);
+  preview_.Redraw(3);
+  preview_.RenderColumns(1000);
+  ASSERT_EQ(image_.picture.width(), 50);
+  image_.width = 200;
+  Store(static_cast<int>(std::ceil(120 * preview_.SpectraPerColumn())));
+  EXPECT_EQ(preview_.Redraw(1), 1);
+  EXPECT_EQ(preview_.FirstPendingColumn(), 0);
+  EXPECT_EQ(preview_.LastPendingColumn(), 199);
+  preview_.RenderColumns(1000);
+  ASSERT_EQ(image_.picture.width(), 200);
+  EXPECT_EQ(image_.picture.pixel(199, 3), ColourOf(preview_.GetAnchor(), 3));
+}
+
 }  // namespace

@@ -226,18 +226,18 @@ void TWebstreamForm::showEvent(QShowEvent* event) {
 }
 
 bool Webstream_IsPanelVisible() {
-  return Webstream_State.panel != nullptr && Webstream_State.panel->isVisible();
+  return !Webstream_State.panel.isNull() && Webstream_State.panel->isVisible();
 }
 
 int Webstream_ShowPanel(QWidget* mainWindow) {
-  if (Webstream_State.panel == nullptr) Webstream_State.panel = new TWebstreamForm(mainWindow);
+  if (Webstream_State.panel.isNull()) Webstream_State.panel = new TWebstreamForm(mainWindow);
   Webstream_State.panel->show();
   Webstream_State.panel->raise();
   return 1;
 }
 
 void Webstream_ClosePanel() {
-  if (Webstream_State.panel != nullptr) Webstream_State.panel->close();
+  if (!Webstream_State.panel.isNull()) Webstream_State.panel->close();
 }
 
 void Webstream_LogPrintf(int flags, const char* format, ...) {
@@ -251,12 +251,12 @@ void Webstream_LogPrintf(int flags, const char* format, ...) {
   va_start(arguments, format);
   std::vsnprintf(line + used, sizeof line - used, format, arguments);
   va_end(arguments);
-  if (Webstream_State.panel == nullptr || Webstream_State.logPaused) return;
+  if (Webstream_State.panel.isNull() || Webstream_State.logPaused) return;
   Webstream_State.panel->AddLogLines({Text(Scrubbed(line).c_str())}, false);
 }
 
 void Webstream_LogReceivedText(const uint8_t* bytes, int count) {
-  if (Webstream_State.panel == nullptr || Webstream_State.logPaused) return;
+  if (Webstream_State.panel.isNull() || Webstream_State.logPaused) return;
   bool hex = false;
   QStringList lines;
   for (const std::string& line : Webstream_ReceivedLines(bytes, count, &hex)) {
@@ -268,7 +268,7 @@ void Webstream_LogReceivedText(const uint8_t* bytes, int count) {
 void Webstream_LogSeparator() { Webstream_LogPrintf(0, "%s", std::string(75, '-').c_str()); }
 
 void Webstream_UpdateStatus(C_AnyAudioFileIO& stream) {
-  if (Webstream_State.panel == nullptr) return;
+  if (Webstream_State.panel.isNull()) return;
   Webstream_State.panel->SetStatusText(
       Text(Webstream_StatusText(stream, Webstream_State.stopRequested).c_str()));
   if (stream.GetStreamState() != 1) return;
@@ -284,7 +284,7 @@ void Webstream_UpdateStatus(C_AnyAudioFileIO& stream) {
 void Webstream_SetStatus(int state) {
   if (state == Webstream_State.clientState) return;
   Webstream_State.clientState = state;
-  if (Webstream_State.panel == nullptr) return;
+  if (Webstream_State.panel.isNull()) return;
   if (state == 1) Webstream_State.panel->SetStatusText("Starting..");
   if (state == 2) Webstream_State.panel->SetStatusText("Stopping..");
 }

@@ -4,6 +4,7 @@
 // the event log and the status, and its start and stop flags. GUI thread only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 
@@ -50,9 +51,9 @@ class TWebstreamForm : public QWidget {
 
 // The panel state shared with the main window's stream logic.
 struct T_WebstreamPanelState {
-  TWebstreamForm* panel = nullptr;  // null until first shown
-  bool stopRequested = false;       // set by "Stop", cleared by "Start"
-  int clientState = 0;              // 1 starting, 2 stopping
+  QPointer<TWebstreamForm> panel;  // null until first shown, and again once deleted
+  bool stopRequested = false;      // set by "Stop", cleared by "Start"
+  int clientState = 0;             // 1 starting, 2 stopping
   bool logPaused = false;
   bool loading = false;  // while the panel fills its fields, check-box clicks store nothing
   int lastStreamType = 0;
@@ -60,6 +61,7 @@ struct T_WebstreamPanelState {
 extern T_WebstreamPanelState Webstream_State;
 
 bool Webstream_IsPanelVisible();
+// Made on first use as a window owned by mainWindow (when given), which deletes it with itself.
 int Webstream_ShowPanel(QWidget* mainWindow = nullptr);
 void Webstream_ClosePanel();
 // Flag bit 3 (8): the line begins with "hh:mm:ss.s " (UTC now). Credentials in a URL are left out.

@@ -1,7 +1,7 @@
 // The web-stream panel off-screen: received bytes as text or hex, the log extension that follows
 // the stream, the history switch, the options and their hints, credentials kept out of history
 // and log, and the status of a stream that python's http.server serves (an oggenc file of a sox
-// tone), read through the audio file facade.
+// tone), read through the audio file facade; the panel deleted with its main window.
 #include "analyser/streams/windows/webstream_form.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +174,28 @@ TEST_F(WebstreamFormTest, StartAndStopFlags) {
   Webstream_State.panel->StoreSettings();
   EXPECT_EQ(UConfig.WebStreams.StreamFormat, 7);
   SavePicture(Webstream_State.panel->grab().toImage(), "webstream_form");
+}
+
+// The panel owned by the main window goes with it; the stream logic that goes on logging and
+// setting the status then finds no panel, and the next show makes a new one.
+TEST_F(WebstreamFormTest, ThePanelGoesWithItsMainWindow) {
+  delete Webstream_State.panel;
+  auto* mainWindow = new QWidget;
+  Webstream_ShowPanel(mainWindow);
+  ASSERT_TRUE(Webstream_State.panel);
+  EXPECT_EQ(Webstream_State.panel->parentWidget(), mainWindow);
+  EXPECT_TRUE(Webstream_IsPanelVisible());
+  delete mainWindow;
+  EXPECT_FALSE(Webstream_State.panel);
+  EXPECT_FALSE(Webstream_IsPanelVisible());
+  Webstream_LogPrintf(0, "%s", "after the main window");
+  const uint8_t bytes[] = {'o', 'k', '\n'};
+  Webstream_LogReceivedText(bytes, 3);
+  Webstream_SetStatus(2);
+  Webstream_ClosePanel();
+  Webstream_ShowPanel();
+  ASSERT_TRUE(Webstream_State.panel);
+  EXPECT_FALSE(Log().contains("after the main window"));
 }
 
 }  // namespace
