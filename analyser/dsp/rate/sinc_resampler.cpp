@@ -233,6 +233,10 @@ void Resampler_Init(T_Resampler* r, double outputRate, int channels, int ringSiz
   }
   r->Magic.store(RESAMPLER_MAGIC);
   ClearChannels(r);
+  // Positions from an earlier set-up may not suit this ring: with one channel the write
+  // position can be odd, and a stereo ring then never fills its last place (the writer spun).
+  r->WritePos = 0;
+  r->ReadPos = 0;
   r->InputCount = 0;
   for (int i = 0; i < RESAMPLER_BLOCK; ++i) {
     const double s = std::sin((i + 0.5) * std::numbers::pi / RESAMPLER_BLOCK);
