@@ -144,10 +144,15 @@ void EndOfInput(TAudalyx* form) {
 // Step 18: the playlist window follows the analysed file's position, length and entry.
 void FileStatus() {
   C_AnyAudioFileIO& f = SoundModule.InputFile;
-  const double rate = f.GetSampleRate();
-  if (!f.IsInputOpen() || rate <= 1) return;
-  const int position = static_cast<int>(f.GetParameterByID(4) / rate);
-  const int length = static_cast<int>(f.GetParameterByID(5) / rate);
+  int position = 0, length = 0;
+  {
+    // The sound thread reads the file (and moves its position) under this lock.
+    std::lock_guard<std::recursive_mutex> lock(SoundModule.Thread.InputFileLock);
+    const double rate = f.GetSampleRate();
+    if (!f.IsInputOpen() || rate <= 1) return;
+    position = static_cast<int>(f.GetParameterByID(4) / rate);
+    length = static_cast<int>(f.GetParameterByID(5) / rate);
+  }
   if (position == MainTimer.iFilePosShown && length == MainTimer.iFileLenShown &&
       AudioPlaylist.CurrentIndex == MainTimer.iPlaylistIndexShown)
     return;

@@ -78,8 +78,11 @@ void PrepareLoop() {
   t.SampleClock = t.UseStartTime.load(std::memory_order_acquire) ? t.StartTime : -1.0L;
   for (auto& s : t.PendingStates) s.store(0);
   for (float* p : SoundModule.Chunks.DigitalOut) ClearFloats(p, SoundModule.ChunkSize.load());
-  SoundModule.Chain.ChainChannels =
+  const int chainChannels =
       GetProcessingChannelCount() > 1 || u.SoundThread.ChainBothChannels != 0 ? 2 : 1;
+  SoundLock();  // the GUI reads the count under the chain lock
+  SoundModule.Chain.ChainChannels = chainChannels;
+  SoundUnlock();
   t.InputChannels = u.SoundThread.ADC_Channels;
   for (int c : {0, 1, 12, 13}) ClearFloats(Chunk(c), SoundModule.ChunkSize.load());
   if (!(t.StreamTime.load() >= 0.0)) t.StreamTime.store(0.0);
