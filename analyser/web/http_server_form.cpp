@@ -61,6 +61,8 @@ QPushButton* Button(const char* name, const char* text, QWidget* parent) {
   return button;
 }
 
+void Lab_SeeManualClick() { HELP_ShowHelpContext(230); }
+
 QPushButton* HelpButton(const char* name, int context, QWidget* parent) {
   QPushButton* button = Button(name, "&Help", parent);
   QObject::connect(button, &QPushButton::clicked, [context] { HELP_ShowHelpContext(context); });
@@ -162,6 +164,12 @@ QWidget* THttpSrvForm::BuildConfig2Page() {
   Ed_Server_Hostname = Edit("Ed_Server_Hostname", page);
   Ed_Server_Hostname->setText(QStringLiteral("127.0.0.1:80"));
   layout->addWidget(Ed_Server_Hostname);
+  auto* manual = new QLabel(QStringLiteral("<a href=\"#\">See the manual</a> for access from the "
+                                           "internet (router, port forwarding)"),
+                            page);
+  manual->setObjectName(QStringLiteral("Lab_SeeManual"));
+  connect(manual, &QLabel::linkActivated, this, [] { Lab_SeeManualClick(); });
+  layout->addWidget(manual);
   layout->addStretch();
   return page;
 }

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLabel>
 #include <QPushButton>
 #include <QTextBlock>
 #include <QImage>
@@ -250,6 +251,7 @@ TEST_F(HttpServerWindow, LayoutRootPickerAndCopy) {
   for (const char* help :
        {"Btn_Help", "Btn_HelpWebRxServer", "Btn_HelpEventLog", "Btn_HelpOnWebSDRClients"})
     EXPECT_NE(form.findChild<QPushButton*>(help), nullptr) << help;
+  EXPECT_NE(form.findChild<QLabel*>("Lab_SeeManual"), nullptr);
 }
 
 // "Test (browser)" opens the first own address with the port in the browser; "Apply and Test"
