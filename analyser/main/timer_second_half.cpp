@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <clocale>
 #include <cmath>
+#include <mutex>
 #include <cstdio>
 #include <cstring>
 
@@ -131,10 +132,17 @@ void StatusLine(TAudalyx* form) {
   if ((ticks & 15) != 15) return;
   C_AnyAudioFileIO& f = SoundModule.InputFile;
   char text[96];
-  if (f.IsInputOpen()) {
-    double rate = f.GetSampleRate();
-    if (rate <= 0) rate = std::max(SoundModule.ProcessingSampleRate.load(), 1.0);
-    const int64_t seconds = static_cast<int64_t>(f.GetParameterByID(4) / rate);
+  int64_t seconds = -1;
+  {
+    // The sound thread reads the file (and moves its position) under this lock.
+    std::lock_guard<std::recursive_mutex> lock(SoundModule.Thread.InputFileLock);
+    if (f.IsInputOpen()) {
+      double rate = f.GetSampleRate();
+      if (rate <= 0) rate = std::max(SoundModule.ProcessingSampleRate.load(), 1.0);
+      seconds = static_cast<int64_t>(f.GetParameterByID(4) / rate);
+    }
+  }
+  if (seconds >= 0) {
     if (seconds != MainTimer.llFileSecondsShown) {
       MainTimer.llFileSecondsShown = seconds;
       if (seconds <= 60) {

@@ -33,6 +33,8 @@ static_assert(sizeof(T_ChunkInfo) % 8 == 0);
 BigBufAccess::BigBufAccess(const T_BigBuffer* buffer)
     : m_pass(g_bigBuf.gate), m_usable(m_pass.Open() && BigBuf_IsLive(buffer)) {}
 
+BigBufGatePass::BigBufGatePass() : m_pass(g_bigBuf.gate) {}
+
 bool BigBuf_IsLive(const T_BigBuffer* buffer) {
   return IsLive(buffer) && buffer->Magic.load() == BIGBUF_MAGIC;
 }

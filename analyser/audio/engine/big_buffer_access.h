@@ -21,6 +21,17 @@ class BigBufAccess {
   bool m_usable;
 };
 
+// A pass through the module's gate for code that walks the buffer references itself: while
+// it is held and Open, no change guard frees or replaces a buffer.
+class BigBufGatePass {
+ public:
+  BigBufGatePass();
+  bool Open() const { return m_pass.Open(); }
+
+ private:
+  CUsageGate::Pass m_pass;
+};
+
 // The set of live buffers. Register gives false when the set is full.
 bool BigBuf_RegisterLive(const T_BigBuffer* buffer);
 void BigBuf_UnregisterLive(const T_BigBuffer* buffer);

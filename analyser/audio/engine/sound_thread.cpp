@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "analyser/audio/device/csound.h"
+#include "analyser/audio/engine/big_buffer_access.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
@@ -102,11 +103,11 @@ bool MayRead() {
   return SoundModule.ChunkSize.load() > 0 && Chunk(CHUNK_L1) != nullptr;
 }
 
-// Step 3: alignment requests of the big buffers, the NCO copy and the component states.
-void PrepareBlock(int chunkSize) {
-  T_SoundThreadRecord& t = T();
-  const int capacity = SoundModule.ChunkSize.load();
-  t.MaxSamplePoints = std::clamp(capacity, 1, std::max(capacity, 1));
+// The alignment requests of the big buffers and the NCO copy, inside a pass through their
+// gate: a change guard of the GUI waits until the thread has left these records.
+void AlignBigBuffers() {
+  BigBufGatePass pass;
+  if (!pass.Open()) return;
   for (T_BigBufferRef& ref : SoundModule.BigBuffers) {
     T_BigBuffer* a = ref.load();
     if (a == nullptr) continue;
@@ -132,6 +133,14 @@ void PrepareBlock(int chunkSize) {
       b1->SweepRate = b0->SweepRate;
     }
   }
+}
+
+// Step 3: alignment requests of the big buffers, the NCO copy and the component states.
+void PrepareBlock(int chunkSize) {
+  T_SoundThreadRecord& t = T();
+  const int capacity = SoundModule.ChunkSize.load();
+  t.MaxSamplePoints = std::clamp(capacity, 1, std::max(capacity, 1));
+  AlignBigBuffers();
   SOUND_PublishComponentStates();
   for (int c : {0, 1, 12, 13}) ClearFloats(Chunk(c), chunkSize);
 }
