@@ -4,6 +4,8 @@
 // playback file, which numpy reads: the replay must be paced by the output and heard to its end.
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
@@ -18,7 +20,9 @@
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window_fixture.h"
@@ -107,9 +111,15 @@ class ReplayRegion : public MainWindowTest {
     UConfig.SpectrumPlayer = T_SpectrumPlayerConfig{};
     UConfig.Circuit.Gain[0] = 0.0;  // nothing of the input reaches the output
   }
+  void TearDown() override {
+    CloseSpecReplayWindow();
+    MainWindowTest::TearDown();
+  }
+  void CaptureAndReplayTheMarkedTone();
 };
 
-TEST_F(ReplayRegion, AMarkedToneIsReplayedIntoTheOutputAtItsFrequency) {
+// Captures the tone, marks two seconds of it, replays them and checks what the output heard.
+void ReplayRegion::CaptureAndReplayTheMarkedTone() {
   const std::vector<uint8_t> tone = SoxTone(data);
   ASSERT_EQ(tone.size(), 2u * kBlock * kToneBlocks);
   platform::testing::TFifoFeed feed;
@@ -188,6 +198,25 @@ TEST_F(ReplayRegion, AMarkedToneIsReplayedIntoTheOutputAtItsFrequency) {
   EXPECT_GT(found[2], kMarked - 0.3) << "seconds of the tone heard";
   EXPECT_LT(found[2], kMarked + 1.0) << "seconds of the tone heard";
   EXPECT_LT(found[3], 32767.0) << "clipped";
+}
+
+TEST_F(ReplayRegion, AMarkedToneIsReplayedIntoTheOutputAtItsFrequency) {
+  CaptureAndReplayTheMarkedTone();
+}
+
+// FFTs 75 % apart (the default) do not fit the replay's overlap-add: opening the replay asks, and
+// Yes sets them 50 % apart, so the tone captured afterwards replays at its frequency and length.
+TEST_F(ReplayRegion, OpeningTheReplayFirstSetsTheFftsHalfAnFftApart) {
+  UConfig.Display[0].AutoScrollOverlap = 2;
+  bool asked = false;
+  WhenShown("YesNoForm", [&asked](QWidget* w) {
+    asked = true;
+    QTest::mouseClick(w->findChild<QPushButton*>("BtnYes"), Qt::LeftButton);
+  });
+  ASSERT_TRUE(SpecReplay_CheckSettings(form));
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(UConfig.Display[0].AutoScrollOverlap, 1);
+  CaptureAndReplayTheMarkedTone();
 }
 
 }  // namespace

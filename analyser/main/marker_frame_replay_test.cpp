@@ -81,6 +81,7 @@ TEST_F(MarkerFrameReplay, AnAcceptedReplayStartsThePlayerOnTheMarkedRange) {
   fft.WindowFunc = 2;
   fft.NrOfSamples = 2048;
   UConfig.Display[0].AutoScrollSpeed = 1;
+  UConfig.Display[0].AutoScrollOverlap = 1;
   UConfig.SpectrumPlayer.Options = 0x1;
   UConfig.SpectrumPlayer.Gain_dB = -6;
   ASSERT_TRUE(form->PM_MarkerFrame_ReplayClick());

@@ -306,7 +306,9 @@ void TSpecReplayF::Timer1Timer() {
 bool SpecReplay_CheckSettings(QWidget* owner) {
   T_FftParams& fft = UConfig.Fft[0].Params[0];
   T_SpectrumDisplayConfig& display = UConfig.Display[0];
-  if (fft.NeedPhaseInfo != 2 || fft.WindowFunc != 2 || display.AutoScrollSpeed == 0) {
+  // The player joins its blocks by 50 % overlap-add: the stored FFTs must lie half an FFT apart.
+  if (fft.NeedPhaseInfo != 2 || fft.WindowFunc != 2 || display.AutoScrollSpeed == 0 ||
+      display.AutoScrollOverlap != 1) {
     const int answer = YesNo_Run("Spectrum Replay function",
                                  "The current settings are not compatible\n"
                                  "with the 'SPECTRUM REPLAY' function.\n\n"
@@ -316,6 +318,7 @@ bool SpecReplay_CheckSettings(QWidget* owner) {
     fft.NeedPhaseInfo = 2;
     fft.WindowFunc = 2;
     display.AutoScrollSpeed = 1;
+    display.AutoScrollOverlap = 1;
   }
   if (SpecReplayState.window == nullptr)
     SpecReplayState.window = new TSpecReplayF(&SpectrumPlayer, owner);

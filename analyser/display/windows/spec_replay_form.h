@@ -88,7 +88,8 @@ class TSpecReplayF : public QWidget {
   QTimer* timer_ = nullptr;
 };
 
-// Checks that the first analyser makes complex Hann spectra and scrolls automatically; when not,
+// Checks that the first analyser makes complex Hann spectra and scrolls automatically with FFTs
+// 50 % apart (one stored spectrum per half FFT, as the player's overlap-add needs); when not,
 // asks whether to adjust them (No: nothing changes, no window). Then shows the window (made on
 // first use, owned by `owner`). Whether it is visible afterwards.
 bool SpecReplay_CheckSettings(QWidget* owner);

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <array>
 #include <cstring>
 #include <utility>
 
@@ -36,8 +37,20 @@ class SpecReplayForm : public ::testing::Test, public WidgetApplication {
     SpecReplayState.peers = T_SpecReplayPeers{};
     std::memset(&UConfig.Fft[0], 0, sizeof UConfig.Fft[0]);
     UConfig.Display[0].AutoScrollSpeed = 0;
+    UConfig.Display[0].AutoScrollOverlap = 2;
     UConfig.Fft[0].Params[0].WindowFunc = 1;
     SmallDialogs_Create(&owner_);
+  }
+  // The settings the replay needs, so that no question comes.
+  static void ReplayReady() {
+    UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
+    UConfig.Fft[0].Params[0].WindowFunc = 2;
+    UConfig.Display[0].AutoScrollSpeed = 1;
+    UConfig.Display[0].AutoScrollOverlap = 1;
+  }
+  static std::array<int, 4> ReplaySettings() {
+    return {UConfig.Fft[0].Params[0].NeedPhaseInfo, UConfig.Fft[0].Params[0].WindowFunc,
+            UConfig.Display[0].AutoScrollSpeed, UConfig.Display[0].AutoScrollOverlap};
   }
   void TearDown() override { CloseSpecReplayWindow(); }
   static void Answer(const char* button) {
@@ -62,26 +75,41 @@ TEST_F(SpecReplayForm, NoToTheQuestionChangesNothingAndShowsNoWindow) {
   Answer("BtnNo");
   EXPECT_FALSE(SpecReplay_CheckSettings(&owner_));
   EXPECT_EQ(SpecReplayState.window, nullptr);
-  EXPECT_EQ(UConfig.Fft[0].Params[0].NeedPhaseInfo, 0);
-  EXPECT_EQ(UConfig.Fft[0].Params[0].WindowFunc, 1);
-  EXPECT_EQ(UConfig.Display[0].AutoScrollSpeed, 0);
+  EXPECT_EQ(ReplaySettings(), (std::array<int, 4>{0, 1, 0, 2}));
 }
 
-TEST_F(SpecReplayForm, YesAdjustsTheSettingsAndShowsTheWindow) {
-  Answer("BtnYes");
-  EXPECT_TRUE(SpecReplay_CheckSettings(&owner_));
-  EXPECT_EQ(UConfig.Fft[0].Params[0].NeedPhaseInfo, 2);
-  EXPECT_EQ(UConfig.Fft[0].Params[0].WindowFunc, 2);
-  EXPECT_EQ(UConfig.Display[0].AutoScrollSpeed, 1);
-  EXPECT_EQ(SpecReplayState.window->windowTitle(), "Spectrum Replay function");
-  // With the settings right, no question comes the second time.
-  EXPECT_TRUE(SpecReplay_CheckSettings(&owner_));
+// Each setting the replay needs, wrong on its own, brings the question; Yes sets all of them.
+// FFTs 75 % apart (the default) would replay at twice the length and garbled.
+TEST_F(SpecReplayForm, EachWrongSettingAsksAndYesAdjustsThemAll) {
+  const struct {
+    const char* name;
+    int* setting;
+    int wrong;
+  } cases[] = {{"NeedPhaseInfo", &UConfig.Fft[0].Params[0].NeedPhaseInfo, 0},
+               {"WindowFunc", &UConfig.Fft[0].Params[0].WindowFunc, 1},
+               {"AutoScrollSpeed", &UConfig.Display[0].AutoScrollSpeed, 0},
+               {"AutoScrollOverlap 75 %", &UConfig.Display[0].AutoScrollOverlap, 2},
+               {"AutoScrollOverlap none", &UConfig.Display[0].AutoScrollOverlap, 0}};
+  for (const auto& c : cases) {
+    ReplayReady();
+    *c.setting = c.wrong;
+    Answer("BtnNo");
+    EXPECT_FALSE(SpecReplay_CheckSettings(&owner_)) << c.name;
+    EXPECT_EQ(*c.setting, c.wrong) << c.name;
+    EXPECT_EQ(SpecReplayState.window, nullptr) << c.name;
+    Answer("BtnYes");
+    EXPECT_TRUE(SpecReplay_CheckSettings(&owner_)) << c.name;
+    EXPECT_EQ(ReplaySettings(), (std::array<int, 4>{2, 2, 1, 1})) << c.name;
+    ASSERT_NE(SpecReplayState.window, nullptr) << c.name;
+    EXPECT_EQ(SpecReplayState.window->windowTitle(), "Spectrum Replay function");
+    // With the settings right, no question comes the second time.
+    EXPECT_TRUE(SpecReplay_CheckSettings(&owner_)) << c.name;
+    CloseSpecReplayWindow();
+  }
 }
 
 TEST_F(SpecReplayForm, FieldsReachThePlayerAndBadNumbersKeepTheOldValues) {
-  UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
-  UConfig.Fft[0].Params[0].WindowFunc = 2;
-  UConfig.Display[0].AutoScrollSpeed = 1;
+  ReplayReady();
   SpecReplayState.speed = 2;
   UConfig.SpectrumPlayer.FinMin = 900;
   ASSERT_TRUE(SpecReplay_CheckSettings(&owner_));
@@ -112,9 +140,7 @@ TEST_F(SpecReplayForm, FieldsReachThePlayerAndBadNumbersKeepTheOldValues) {
 // and come back into the fields from a file that python edited; the speed is not stored.
 TEST_F(SpecReplayForm, TheSettingsLiveInTheSettingsFile) {
   SettingsTestState state;
-  UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
-  UConfig.Fft[0].Params[0].WindowFunc = 2;
-  UConfig.Display[0].AutoScrollSpeed = 1;
+  ReplayReady();
   ASSERT_TRUE(SpecReplay_CheckSettings(&owner_));
   for (const auto& [name, text] : {std::pair{"Ed_FinMin", "250.5"}, std::pair{"Ed_FinMax", "2750"},
                                    std::pair{"Ed_FoutMin", "1200"}, std::pair{"Ed_Speed", "4"}}) {
@@ -153,9 +179,7 @@ TEST_F(SpecReplayForm, TheSettingsLiveInTheSettingsFile) {
 }
 
 TEST_F(SpecReplayForm, AGainOutsideTheSlidersRangeIsIgnored) {
-  UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
-  UConfig.Fft[0].Params[0].WindowFunc = 2;
-  UConfig.Display[0].AutoScrollSpeed = 1;
+  ReplayReady();
   ASSERT_TRUE(SpecReplay_CheckSettings(&owner_));
   QLineEdit* gain = Find<QLineEdit>("Ed_OutputGain");
   const struct {
@@ -174,9 +198,7 @@ TEST_F(SpecReplayForm, AGainOutsideTheSlidersRangeIsIgnored) {
 }
 
 TEST_F(SpecReplayForm, StartFollowsTheSoundThreadAndTheStatusShowsTheState) {
-  UConfig.Fft[0].Params[0].NeedPhaseInfo = 2;
-  UConfig.Fft[0].Params[0].WindowFunc = 2;
-  UConfig.Display[0].AutoScrollSpeed = 1;
+  ReplayReady();
   ASSERT_TRUE(SpecReplay_CheckSettings(&owner_));
   SpecReplayState.window->Timer1Timer();
   EXPECT_FALSE(Find<QPushButton>("Btn_Start")->isEnabled());
