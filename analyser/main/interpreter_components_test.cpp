@@ -3,17 +3,21 @@
 // refuses a name it does not know with the code its module gives for that.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_context.h"
@@ -23,6 +27,8 @@
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/signal/chunk_info.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -175,6 +181,49 @@ TEST_F(InterpreterComponents, TheStartUpFillsTheInterpreterEntries) {
   EXPECT_GT(value.int32, 0);
   EXPECT_EQ(Eval("wave.pause"), 0);
   EXPECT_NE(SpecDispState.pRefSpectrum, nullptr);
+}
+
+int RunLine(const std::string& line, int slot = 13) {
+  return CLI_ExecuteLine(CLI_GetContext(slot, line.c_str()));
+}
+
+// wave.record opens the recorder's file (a name, or again the last one), wave.stop closes it, and
+// a named recording from outside is refused.
+TEST_F(InterpreterComponents, WaveRecordStartsARecording) {
+  const T_UserConfig saved = UConfig;
+  UConfig.WaveSave.Flags = 0;
+  UConfig.WaveSave.WaveSaveFileMode = 0;
+  UConfig.WaveSave.WriteAuxFile = 1;
+  UConfig.Gps.PosEmitInterval = 1;
+  UConfig.Gps.ExportColumnSeparator = ';';
+  const std::string wav = data.file("meteor.wav");
+  EXPECT_EQ(RunLine("wave.record(\"" + wav + "\")", CLI_SLOT_REMOTE), CLI_ERR_REMOTE_DENIED);
+  EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen());
+
+  ASSERT_EQ(RunLine("wave.wr_info = \"north, 45 deg\""), 0);
+  ASSERT_EQ(RunLine("wave.record(\"" + wav + "\")"), 0);
+  ASSERT_TRUE(SoundModule.OutputFile.IsOutputOpen());
+  EXPECT_EQ(std::string(SoundModule.Rec.FileName), wav);
+  T_ChunkInfo ci;
+  ChunkInfo_Init(&ci);
+  ci.NrSamplePoints = 64;
+  ci.NrChannels = SoundModule.OutputFile.GetNrChannels();
+  ci.PrecSamplingRate = 8000;
+  ci.GpsUpdateCount = 1;
+  const std::vector<float> samples(64 * std::max(ci.NrChannels, 1), 0.25f);
+  EXPECT_GE(SoundModule.OutputFile.WriteSamples(samples.data(), &ci, nullptr), 0);
+  ASSERT_EQ(RunLine("wave.stop"), 0);
+  EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen());
+
+  ASSERT_EQ(RunLine("wave.wr_info = \"\""), 0);
+  ASSERT_EQ(RunLine("wave.record"), 0) << "again to the file recorded last";
+  EXPECT_TRUE(SoundModule.OutputFile.IsOutputOpen());
+  EXPECT_EQ(std::string(SoundModule.Rec.FileName), wav);
+  StopAudioRecording();
+  // Leave the recorder as unused: no last file name (an open without a name fails and keeps "").
+  SoundModule.Rec.FileName[0] = '\0';
+  EXPECT_EQ(SoundModule.OutputFile.OutOpen("", 0, 2, 0, 16, 1, &ci, 0.0, 0), 0);
+  UConfig = saved;
 }
 
 }  // namespace

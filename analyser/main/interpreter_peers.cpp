@@ -5,8 +5,11 @@
 #include <string>
 
 #include "analyser/audio/engine/big_buffer.h"
+#include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/clock.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/display/display_layout.h"
@@ -28,6 +31,7 @@
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_peers.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/streams/playlist/audio_playlist.h"
 #include "analyser/streams/windows/webstream_form.h"
 #include "platform/ipc/endpoint_folder.h"
@@ -49,6 +53,20 @@ bool OpenInputForAnalysis(const char* name, int mode) {
     Playlist_AddEntry(&AudioPlaylist, name, 0, 0);
   }
   return OpenAudioInputForAnalysis(&AudioPlaylist, mode, 1, 0);
+}
+
+// A named recording takes the name as its pattern of time tags; without a name the file recorded
+// to last, or before the first recording the recorder's next file name.
+bool StartRecording(TAudalyx* form, const char* name) {
+  char pattern[512];
+  if (name[0] != '\0') {
+    SafeStrCopy(pattern, name, sizeof pattern);
+  } else if (SoundModule.Rec.FileName[0] != '\0') {
+    SafeStrCopy(pattern, SoundModule.Rec.FileName, sizeof pattern);
+  } else {
+    GetNextRecordingFileName(TIM_GetCurrentUnixDateAndTime(), pattern, sizeof pattern);
+  }
+  return StartAudioRecording(form, pattern, UConfig.WaveSave.WaveSaveFileMode == 1) != 0;
 }
 
 void StopRecordingAndFileInput() {
@@ -77,6 +95,7 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
   p.OpenInputForAnalysis = OpenInputForAnalysis;
   p.FileInputPause = &Analysis.fPlaybackPaused;
   p.InputInfoText = Analysis.szComment;
+  p.StartAudioRecording = [](const char* name) { return StartRecording(owner, name); };
   p.StopRecordingAndFileInput = StopRecordingAndFileInput;
   p.RecorderEventSeen = [](int which) {
     return CondActions.Previous[which == 0 ? COND_EVENT_REC_STARTED : COND_EVENT_REC_STOPPED];
