@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
@@ -26,6 +28,7 @@
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/signal/chunk_info.h"
@@ -224,6 +227,33 @@ TEST_F(InterpreterComponents, WaveRecordStartsARecording) {
   SoundModule.Rec.FileName[0] = '\0';
   EXPECT_EQ(SoundModule.OutputFile.OutOpen("", 0, 2, 0, 16, 1, &ci, 0.0, 0), 0);
   UConfig = saved;
+}
+
+// sdr.freq tunes the receiver object of the input's kind once per new frequency and flags its
+// panel; without the receiver's input nothing is tuned.
+TEST_F(InterpreterComponents, SdrFreqTunesThePerseusReceiver) {
+  const T_UserConfig savedUser = UConfig;
+  const T_MachineConfig savedMachine = MConfig;
+  SdrReceivers_Create();
+  ASSERT_NE(CLI_Peers.TuneReceiver, nullptr);
+  UConfig.Sdr.NcoFreqHz = 1000000;
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "Perseus", sizeof MConfig.AudioInputDeviceOrDriver);
+  PerseusModule.panelRefresh.store(0);
+  ASSERT_EQ(RunLine("sdr.freq = 7.0501234 MHz"), 0);
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 7050123);
+  EXPECT_EQ(PerseusModule.panelRefresh.load(), 1);
+  PerseusModule.panelRefresh.store(0);
+  ASSERT_EQ(RunLine("sdr.freq = 7050123"), 0);
+  EXPECT_EQ(PerseusModule.panelRefresh.load(), 0) << "the same frequency is not tuned again";
+  Sdr14Module.panelRefresh.store(0);
+  CLI_Peers.TuneReceiver(-2, 3500000);
+  EXPECT_EQ(Sdr14Module.panelRefresh.load(), 1);
+  EXPECT_EQ(PerseusModule.panelRefresh.load(), 0);
+  SdrReceivers_Delete();
+  CLI_Peers.TuneReceiver(-3, 3600000);  // no object: nothing happens
+  EXPECT_EQ(PerseusModule.panelRefresh.load(), 0);
+  MConfig = savedMachine;
+  UConfig = savedUser;
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/receivers/rig/serial_ports.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/playlist/audio_playlist.h"
@@ -177,6 +178,19 @@ void SetPttPortLine(int line, int on) {
   if (line == CLI_PTT_LINE_TXD) SerialPort_SetBreak(on);
 }
 
+// Tunes the SDR-14 family (device class -2) or the Perseus (-3) receiver object when it exists;
+// its panel shows the new frequency at its next refresh.
+void TuneReceiver(int deviceClass, double hz) {
+  if (deviceClass == -2 && SdrReceivers.sdr14 != nullptr) {
+    SdrReceivers.sdr14->SetFrequency(hz);
+    Sdr14Module.panelRefresh.store(1);
+  }
+  if (deviceClass == -3 && SdrReceivers.perseus != nullptr) {
+    SdrReceivers.perseus->SetVfoFrequency(hz);
+    PerseusModule.panelRefresh.store(1);
+  }
+}
+
 // The rig control, the web stream, the program folder and the edit box's owner.
 void RegisterInterpreterServices(TAudalyx* form) {
   static TAudalyx* owner = nullptr;
@@ -200,6 +214,7 @@ void RegisterInterpreterServices(TAudalyx* form) {
   };
   p.GetPttPortLine = GetPttPortLine;
   p.SetPttPortLine = SetPttPortLine;
+  p.TuneReceiver = TuneReceiver;
   p.SetWebStreamStatus = Webstream_SetStatus;
   p.NoteVfoFrequency = NoteVfoFrequency;
   p.GetWaterfallSecondsPerLine = GetWaterfallSecondsPerLine;
