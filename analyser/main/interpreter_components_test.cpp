@@ -15,7 +15,11 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/spectrum_3d.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/command_line.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/start_stop.h"
@@ -254,6 +258,38 @@ TEST_F(InterpreterComponents, SdrFreqTunesThePerseusReceiver) {
   EXPECT_EQ(PerseusModule.panelRefresh.load(), 0);
   MConfig = savedMachine;
   UConfig = savedUser;
+}
+
+// A title a script set stays when another instance sends "T=".
+TEST_F(InterpreterComponents, AScriptsTitleKeepsTheCommandLinesTitleOff) {
+  ASSERT_NE(CmdLine.CaptionFixedByScript, nullptr);
+  SpecDispState.fCaptionSetByScript = false;
+  EXPECT_EQ(CmdLine.CaptionFixedByScript(), 0);
+  ASSERT_EQ(RunLine("window.title = \"Station by script\""), 0);
+  EXPECT_EQ(CmdLine.CaptionFixedByScript(), 1);
+  ParseCommandLine(CMDLINE_FROM_MESSAGE, 1, "T=Station from a message");
+  EXPECT_EQ(form->windowTitle(), QString("Station by script"));
+  SpecDispState.fCaptionSetByScript = false;
+}
+
+// water.clear empties the 3D view too while the display shows it.
+TEST_F(InterpreterComponents, WaterClearClearsThe3DView) {
+  const int style = UConfig.Display[0].SpectrumStyleNPos;
+  T_WfBmp& view = Analysis.Spectrum3D;
+  ASSERT_EQ(SPECDISP_Peers.View3D, &view);
+  if (view.Magic != WFBMP_MAGIC) WfBmp_Init(&view);
+  view.Picture = QImage(40, 30, QImage::Format_RGB32);
+  const QRgb background = qRgb(view.BackgroundColour & 0xFF, (view.BackgroundColour >> 8) & 0xFF,
+                               (view.BackgroundColour >> 16) & 0xFF);
+  const QRgb paint = background ^ 0x00FFFFFF;
+  view.Picture.fill(paint);
+  UConfig.Display[0].SpectrumStyleNPos = 0;
+  ASSERT_EQ(RunLine("water.clear"), 0);
+  EXPECT_EQ(view.Picture.pixel(5, 5), paint) << "not the 3D style";
+  UConfig.Display[0].SpectrumStyleNPos = 4;
+  ASSERT_EQ(RunLine("water.clear"), 0);
+  EXPECT_EQ(view.Picture.pixel(5, 5) & 0x00FFFFFF, background & 0x00FFFFFF);
+  UConfig.Display[0].SpectrumStyleNPos = style;
 }
 
 }  // namespace

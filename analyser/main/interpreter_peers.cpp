@@ -113,6 +113,7 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
     ResetDisplayHistory(&SpecDispState.Analysers[0]);
   };
   p.WaterfallLinesMade = [] { return Analysis.llLinesMade; };
+  p.View3D = &Analysis.Spectrum3D;
   p.DisplayAreaSize = [](int* width, int* height) {
     *width = MainObjects.Display.GrpSpectraWidth;
     *height = MainObjects.Display.GrpSpectraHeight;
@@ -135,6 +136,7 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
     owner->szBaseCaption = AnalyserTextToQString(caption);
     owner->PaintCaptionText();
   };
+  CmdLine.CaptionFixedByScript = [] { return SpecDispState.fCaptionSetByScript ? 1 : 0; };
   p.MessageWindowHandle = MessageWindowHandle;
   p.ApplicationHandle = MessageWindowHandle;
   p.GetApplicationTitle = [] {
