@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -194,9 +195,14 @@ int RunLine(const std::string& line, int slot = 13) {
   return CLI_ExecuteLine(CLI_GetContext(slot, line.c_str()));
 }
 
-// wave.record opens the recorder's file (a name, or again the last one), wave.stop closes it, and
-// a named recording from outside is refused.
-TEST_F(InterpreterComponents, WaveRecordStartsARecording) {
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// wave.record opens the recorder's file (a name, or again the last one), the info text goes into
+// its side file, wave.stop closes it, and a named recording from outside is refused.
+TEST_F(InterpreterComponents, WaveRecordRecordsWithTheInfoText) {
   const T_UserConfig saved = UConfig;
   UConfig.WaveSave.Flags = 0;
   UConfig.WaveSave.WaveSaveFileMode = 0;
@@ -221,6 +227,8 @@ TEST_F(InterpreterComponents, WaveRecordStartsARecording) {
   EXPECT_GE(SoundModule.OutputFile.WriteSamples(samples.data(), &ci, nullptr), 0);
   ASSERT_EQ(RunLine("wave.stop"), 0);
   EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen());
+  const std::string aux = ReadAll(data.file("meteor.aux"));
+  EXPECT_NE(aux.find("sp_kmhnorth; 45 deg\r\n"), std::string::npos) << aux;
 
   ASSERT_EQ(RunLine("wave.wr_info = \"\""), 0);
   ASSERT_EQ(RunLine("wave.record"), 0) << "again to the file recorded last";
