@@ -127,6 +127,8 @@ struct T_SpecDispState {
   // (wave.wr_info_header), at most 80 characters each.
   char szRecordInfo[81];
   char szRecordHeaderInfo[81];
+  // A script set the main window's caption (window.title): the command line's titles keep off it.
+  bool fCaptionSetByScript;
   T_SpectrumAverageRow AverageRows[2];
   bool fAverageRefusalReported;  // a refused average size was logged (once until one fits)
   bool fIllegalRateReported;     // a correlogram without a sample rate was logged

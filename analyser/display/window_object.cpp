@@ -2,6 +2,7 @@
 
 #include "analyser/display/display_object_args.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/display_state.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_lexer.h"
 #include "analyser/scripting/cli_string_eval.h"
@@ -21,6 +22,7 @@ int Title(T_CLI_Context* context, T_CLI_Value* value) {
   if (length < 0) return length;
   if (SPECDISP_Peers.SetMainWindowCaptionByScript)
     SPECDISP_Peers.SetMainWindowCaptionByScript(caption);
+  SpecDispState.fCaptionSetByScript = true;
   return CLI_OK;
 }
 

@@ -3,18 +3,29 @@
 // refuses a name it does not know with the code its module gives for that.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/spectrum_3d.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/command_line.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
@@ -22,7 +33,10 @@
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/signal/chunk_info.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -175,6 +189,115 @@ TEST_F(InterpreterComponents, TheStartUpFillsTheInterpreterEntries) {
   EXPECT_GT(value.int32, 0);
   EXPECT_EQ(Eval("wave.pause"), 0);
   EXPECT_NE(SpecDispState.pRefSpectrum, nullptr);
+}
+
+int RunLine(const std::string& line, int slot = 13) {
+  return CLI_ExecuteLine(CLI_GetContext(slot, line.c_str()));
+}
+
+std::string ReadAll(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// wave.record opens the recorder's file (a name, or again the last one), the info text goes into
+// its side file, wave.stop closes it, and a named recording from outside is refused.
+TEST_F(InterpreterComponents, WaveRecordRecordsWithTheInfoText) {
+  const T_UserConfig saved = UConfig;
+  UConfig.WaveSave.Flags = 0;
+  UConfig.WaveSave.WaveSaveFileMode = 0;
+  UConfig.WaveSave.WriteAuxFile = 1;
+  UConfig.Gps.PosEmitInterval = 1;
+  UConfig.Gps.ExportColumnSeparator = ';';
+  const std::string wav = data.file("meteor.wav");
+  EXPECT_EQ(RunLine("wave.record(\"" + wav + "\")", CLI_SLOT_REMOTE), CLI_ERR_REMOTE_DENIED);
+  EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen());
+
+  ASSERT_EQ(RunLine("wave.wr_info = \"north, 45 deg\""), 0);
+  ASSERT_EQ(RunLine("wave.record(\"" + wav + "\")"), 0);
+  ASSERT_TRUE(SoundModule.OutputFile.IsOutputOpen());
+  EXPECT_EQ(std::string(SoundModule.Rec.FileName), wav);
+  T_ChunkInfo ci;
+  ChunkInfo_Init(&ci);
+  ci.NrSamplePoints = 64;
+  ci.NrChannels = SoundModule.OutputFile.GetNrChannels();
+  ci.PrecSamplingRate = 8000;
+  ci.GpsUpdateCount = 1;
+  const std::vector<float> samples(64 * std::max(ci.NrChannels, 1), 0.25f);
+  EXPECT_GE(SoundModule.OutputFile.WriteSamples(samples.data(), &ci, nullptr), 0);
+  ASSERT_EQ(RunLine("wave.stop"), 0);
+  EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen());
+  const std::string aux = ReadAll(data.file("meteor.aux"));
+  EXPECT_NE(aux.find("sp_kmhnorth; 45 deg\r\n"), std::string::npos) << aux;
+
+  ASSERT_EQ(RunLine("wave.wr_info = \"\""), 0);
+  ASSERT_EQ(RunLine("wave.record"), 0) << "again to the file recorded last";
+  EXPECT_TRUE(SoundModule.OutputFile.IsOutputOpen());
+  EXPECT_EQ(std::string(SoundModule.Rec.FileName), wav);
+  StopAudioRecording();
+  // Leave the recorder as unused: no last file name (an open without a name fails and keeps "").
+  SoundModule.Rec.FileName[0] = '\0';
+  EXPECT_EQ(SoundModule.OutputFile.OutOpen("", 0, 2, 0, 16, 1, &ci, 0.0, 0), 0);
+  UConfig = saved;
+}
+
+// sdr.freq tunes the receiver object of the input's kind once per new frequency and flags its
+// panel; without the receiver's input nothing is tuned.
+TEST_F(InterpreterComponents, SdrFreqTunesThePerseusReceiver) {
+  const T_UserConfig savedUser = UConfig;
+  const T_MachineConfig savedMachine = MConfig;
+  SdrReceivers_Create();
+  ASSERT_NE(CLI_Peers.TuneReceiver, nullptr);
+  UConfig.Sdr.NcoFreqHz = 1000000;
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "Perseus", sizeof MConfig.AudioInputDeviceOrDriver);
+  PerseusModule.panelRefresh.store(0);
+  ASSERT_EQ(RunLine("sdr.freq = 7.0501234 MHz"), 0);
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 7050123);
+  EXPECT_EQ(PerseusModule.panelRefresh.load(), 1);
+  PerseusModule.panelRefresh.store(0);
+  ASSERT_EQ(RunLine("sdr.freq = 7050123"), 0);
+  EXPECT_EQ(PerseusModule.panelRefresh.load(), 0) << "the same frequency is not tuned again";
+  Sdr14Module.panelRefresh.store(0);
+  CLI_Peers.TuneReceiver(-2, 3500000);
+  EXPECT_EQ(Sdr14Module.panelRefresh.load(), 1);
+  EXPECT_EQ(PerseusModule.panelRefresh.load(), 0);
+  SdrReceivers_Delete();
+  CLI_Peers.TuneReceiver(-3, 3600000);  // no object: nothing happens
+  EXPECT_EQ(PerseusModule.panelRefresh.load(), 0);
+  MConfig = savedMachine;
+  UConfig = savedUser;
+}
+
+// A title a script set stays when another instance sends "T=".
+TEST_F(InterpreterComponents, AScriptsTitleKeepsTheCommandLinesTitleOff) {
+  ASSERT_NE(CmdLine.CaptionFixedByScript, nullptr);
+  SpecDispState.fCaptionSetByScript = false;
+  EXPECT_EQ(CmdLine.CaptionFixedByScript(), 0);
+  ASSERT_EQ(RunLine("window.title = \"Station by script\""), 0);
+  EXPECT_EQ(CmdLine.CaptionFixedByScript(), 1);
+  ParseCommandLine(CMDLINE_FROM_MESSAGE, 1, "T=Station from a message");
+  EXPECT_EQ(form->windowTitle(), QString("Station by script"));
+  SpecDispState.fCaptionSetByScript = false;
+}
+
+// water.clear empties the 3D view too while the display shows it.
+TEST_F(InterpreterComponents, WaterClearClearsThe3DView) {
+  const int style = UConfig.Display[0].SpectrumStyleNPos;
+  T_WfBmp& view = Analysis.Spectrum3D;
+  ASSERT_EQ(SPECDISP_Peers.View3D, &view);
+  if (view.Magic != WFBMP_MAGIC) WfBmp_Init(&view);
+  view.Picture = QImage(40, 30, QImage::Format_RGB32);
+  const QRgb background = qRgb(view.BackgroundColour & 0xFF, (view.BackgroundColour >> 8) & 0xFF,
+                               (view.BackgroundColour >> 16) & 0xFF);
+  const QRgb paint = background ^ 0x00FFFFFF;
+  view.Picture.fill(paint);
+  UConfig.Display[0].SpectrumStyleNPos = 0;
+  ASSERT_EQ(RunLine("water.clear"), 0);
+  EXPECT_EQ(view.Picture.pixel(5, 5), paint) << "not the 3D style";
+  UConfig.Display[0].SpectrumStyleNPos = 4;
+  ASSERT_EQ(RunLine("water.clear"), 0);
+  EXPECT_EQ(view.Picture.pixel(5, 5) & 0x00FFFFFF, background & 0x00FFFFFF);
+  UConfig.Display[0].SpectrumStyleNPos = style;
 }
 
 }  // namespace

@@ -5,8 +5,11 @@
 #include <string>
 
 #include "analyser/audio/engine/big_buffer.h"
+#include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/clock.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/display/display_layout.h"
@@ -27,7 +30,9 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/receivers/rig/serial_ports.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/scripting/cli_peers.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/streams/playlist/audio_playlist.h"
 #include "analyser/streams/windows/webstream_form.h"
 #include "platform/ipc/endpoint_folder.h"
@@ -49,6 +54,20 @@ bool OpenInputForAnalysis(const char* name, int mode) {
     Playlist_AddEntry(&AudioPlaylist, name, 0, 0);
   }
   return OpenAudioInputForAnalysis(&AudioPlaylist, mode, 1, 0);
+}
+
+// A named recording takes the name as its pattern of time tags; without a name the file recorded
+// to last, or before the first recording the recorder's next file name.
+bool StartRecording(TAudalyx* form, const char* name) {
+  char pattern[512];
+  if (name[0] != '\0') {
+    SafeStrCopy(pattern, name, sizeof pattern);
+  } else if (SoundModule.Rec.FileName[0] != '\0') {
+    SafeStrCopy(pattern, SoundModule.Rec.FileName, sizeof pattern);
+  } else {
+    GetNextRecordingFileName(TIM_GetCurrentUnixDateAndTime(), pattern, sizeof pattern);
+  }
+  return StartAudioRecording(form, pattern, UConfig.WaveSave.WaveSaveFileMode == 1) != 0;
 }
 
 void StopRecordingAndFileInput() {
@@ -77,6 +96,7 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
   p.OpenInputForAnalysis = OpenInputForAnalysis;
   p.FileInputPause = &Analysis.fPlaybackPaused;
   p.InputInfoText = Analysis.szComment;
+  p.StartAudioRecording = [](const char* name) { return StartRecording(owner, name); };
   p.StopRecordingAndFileInput = StopRecordingAndFileInput;
   p.RecorderEventSeen = [](int which) {
     return CondActions.Previous[which == 0 ? COND_EVENT_REC_STARTED : COND_EVENT_REC_STOPPED];
@@ -93,6 +113,7 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
     ResetDisplayHistory(&SpecDispState.Analysers[0]);
   };
   p.WaterfallLinesMade = [] { return Analysis.llLinesMade; };
+  p.View3D = &Analysis.Spectrum3D;
   p.DisplayAreaSize = [](int* width, int* height) {
     *width = MainObjects.Display.GrpSpectraWidth;
     *height = MainObjects.Display.GrpSpectraHeight;
@@ -115,6 +136,7 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
     owner->szBaseCaption = AnalyserTextToQString(caption);
     owner->PaintCaptionText();
   };
+  CmdLine.CaptionFixedByScript = [] { return SpecDispState.fCaptionSetByScript ? 1 : 0; };
   p.MessageWindowHandle = MessageWindowHandle;
   p.ApplicationHandle = MessageWindowHandle;
   p.GetApplicationTitle = [] {
@@ -158,6 +180,19 @@ void SetPttPortLine(int line, int on) {
   if (line == CLI_PTT_LINE_TXD) SerialPort_SetBreak(on);
 }
 
+// Tunes the SDR-14 family (device class -2) or the Perseus (-3) receiver object when it exists;
+// its panel shows the new frequency at its next refresh.
+void TuneReceiver(int deviceClass, double hz) {
+  if (deviceClass == -2 && SdrReceivers.sdr14 != nullptr) {
+    SdrReceivers.sdr14->SetFrequency(hz);
+    Sdr14Module.panelRefresh.store(1);
+  }
+  if (deviceClass == -3 && SdrReceivers.perseus != nullptr) {
+    SdrReceivers.perseus->SetVfoFrequency(hz);
+    PerseusModule.panelRefresh.store(1);
+  }
+}
+
 // The rig control, the web stream, the program folder and the edit box's owner.
 void RegisterInterpreterServices(TAudalyx* form) {
   static TAudalyx* owner = nullptr;
@@ -181,6 +216,7 @@ void RegisterInterpreterServices(TAudalyx* form) {
   };
   p.GetPttPortLine = GetPttPortLine;
   p.SetPttPortLine = SetPttPortLine;
+  p.TuneReceiver = TuneReceiver;
   p.SetWebStreamStatus = Webstream_SetStatus;
   p.NoteVfoFrequency = NoteVfoFrequency;
   p.GetWaterfallSecondsPerLine = GetWaterfallSecondsPerLine;

@@ -158,6 +158,7 @@ int StartAudioRecording(TAudalyx* form, const char* pattern, int append) {
   char name[256];
   CLI_ExpandTimeTags(pattern, name, sizeof name, now);
   C_AnyAudioFileIO& file = SoundModule.OutputFile;
+  file.SetComment(SpecDispState.szRecordInfo);
   const int bits = w.BitsPerSample > 0 ? w.BitsPerSample : 16;
   if (!file.OutOpen(name, 0, append ? 1 : 2, flags, bits, GetRecorderChannelCount(), &ci,
                     UConfig.Gps.PosEmitInterval, UConfig.Gps.ExportColumnSeparator))
