@@ -63,6 +63,11 @@
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
+#include <QLineEdit>
+#include "analyser/common/safe_string.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
+#include "analyser/receivers/sdr/perseus_test_support.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 
 namespace {
 
@@ -899,6 +904,43 @@ TEST_F(MainTimerTest, ThePositionsOfAnAnalysedRecordingGoToTheMapProgram) {
   EXPECT_EQ(points[0], "track addpoint lat=50.000000 lon=8.500000 masl=120.0 kmh=3.5");
   EXPECT_EQ(points[2], "track addpoint lat=52.000000 lon=8.500000 masl=120.0 kmh=3.5");
   UConfig.Gps.Options &= ~0x40;
+}
+
+// A shown receiver panel takes a changed setting on the 32nd tick only while its receiver is
+// open.
+TEST_F(MainTimerTest, TheReceiverPanelShowsAChangeEveryThirtySecondTickWhileItsReceiverIsOpen) {
+  Ticks(21);
+  const auto until5 = [this] {
+    do Ticks(1);
+    while ((MainTimer.iTimerTicks & 31) != 5);
+  };
+  FakePerseusFolder fake(FAKE_PERSEUS_COMPLETE, {"perseus125k24v21"});
+  char path[512];
+  std::memcpy(path, MConfig.PerseusPathToFPGAAndDriver, sizeof path);
+  SafeStrCopy(MConfig.PerseusPathToFPGAAndDriver, fake.Path().c_str(), 512);
+  std::unique_ptr<CPerseusCtrl> kept = std::move(SdrReceivers.perseus);
+  const double vfo = UConfig.Sdr.NcoFreqHz;
+  UConfig.Sdr.NcoFreqHz = 7100000;
+  ASSERT_TRUE(ShowPerseusPanel(0));
+  auto* edit = PerseusPanel()->findChild<QLineEdit*>("Ed_NcoFreq");
+  ASSERT_NE(edit, nullptr);
+  const auto field = [edit] { return edit->text().trimmed().toStdString(); };
+  EXPECT_EQ(field(), "7.100000");
+  UConfig.Sdr.NcoFreqHz = 7200000;
+  PerseusModule.panelRefresh = 1;
+  until5();
+  EXPECT_EQ(field(), "7.100000") << "no receiver";
+  SdrReceivers.perseus = std::make_unique<CPerseusCtrl>();
+  SdrReceivers.perseus->SetFpgaFolder(fake.Path().c_str());
+  ASSERT_TRUE(SdrReceivers.perseus->Open());
+  Ticks(1);
+  EXPECT_EQ(field(), "7.100000") << "not a 32nd tick";
+  until5();
+  EXPECT_EQ(field(), "7.200000");
+  ClosePerseusPanel();
+  SdrReceivers.perseus = std::move(kept);
+  UConfig.Sdr.NcoFreqHz = vfo;
+  std::memcpy(MConfig.PerseusPathToFPGAAndDriver, path, sizeof path);
 }
 
 }  // namespace

@@ -35,6 +35,9 @@
 #include "analyser/main/waterfall_redraw.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/watch/watch_form.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
+#include "analyser/receivers/sdr/sdr_iq_panel.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
@@ -248,9 +251,16 @@ void RadioScopeRange() {
   AdaptDisplayRangeToVfo(0);
 }
 
-// Every 32nd tick: the radio's scope range, the computer's load.
+// The receiver panels shown for a connected receiver show what changed in its settings.
+void ReceiverPanels() {
+  if (SdrReceivers.sdr14 != nullptr && SdrReceivers.sdr14->IsConnected()) SdrIqPanel_TimerTick();
+  if (SdrReceivers.perseus != nullptr && SdrReceivers.perseus->IsOpen()) PerseusPanel_TimerTick();
+}
+
+// Every 32nd tick: the receiver panels, the radio's scope range, the computer's load.
 void EveryThirtySecondTick() {
   if ((MainTimer.iTimerTicks & 31) != 5) return;
+  ReceiverPanels();
   RadioScopeRange();
   const float load = UTL_GetCpuLoadSince(&MainTimer.CpuTimesSeen);
   if (load >= 0) MainTimer.iCpuLoad = static_cast<int>(100 * load + 0.5);
