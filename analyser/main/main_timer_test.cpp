@@ -64,7 +64,9 @@
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 #include <QLineEdit>
+#include <QToolButton>
 #include "analyser/common/safe_string.h"
+#include "analyser/display/windows/spectrum_buffer_preview.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/perseus_test_support.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
@@ -904,6 +906,24 @@ TEST_F(MainTimerTest, ThePositionsOfAnAnalysedRecordingGoToTheMapProgram) {
   EXPECT_EQ(points[0], "track addpoint lat=50.000000 lon=8.500000 masl=120.0 kmh=3.5");
   EXPECT_EQ(points[2], "track addpoint lat=52.000000 lon=8.500000 masl=120.0 kmh=3.5");
   UConfig.Gps.Options &= ~0x40;
+}
+
+// The overview's zoom buttons follow the preview's zoom on the next tick, whoever changed it.
+TEST_F(MainTimerTest, TheOverviewZoomButtonsFollowThePreviewsZoomOnTheNextTick) {
+  Ticks(21);
+  const int zoom = SpectrumBufferPreview.GetZoom();
+  const struct {
+    int zoom;
+    bool in, out;
+  } cases[] = {{PREVIEW_MAX_ZOOM, false, true}, {1, true, false}, {8, true, true}};
+  for (const auto& c : cases) {
+    SpectrumBufferPreview.SetZoom(c.zoom);
+    Ticks(1);
+    EXPECT_EQ(form->Btn_ZoomIn->isEnabled(), c.in) << "zoom " << c.zoom;
+    EXPECT_EQ(form->Btn_ZoomOut->isEnabled(), c.out) << "zoom " << c.zoom;
+  }
+  EXPECT_EQ(form->iGuiUpdateNesting, 0);
+  SpectrumBufferPreview.SetZoom(zoom);
 }
 
 // A shown receiver panel takes a changed setting on the 32nd tick only while its receiver is

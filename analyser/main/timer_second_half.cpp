@@ -30,6 +30,7 @@
 #include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
+#include "analyser/main/overview_controls.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/waterfall_redraw.h"
@@ -113,6 +114,7 @@ void WaterfallAndGraph(TAudalyx* form) {
     d.fGraphOutdated = false;
   }
   MainPreview_OnTimer(form, MainClock);
+  SpecMain_UpdateOverviewZoomButtons(form);
   const int64_t capacity = MainObjects.SpectrumBuffer.GetCapacity();
   if (capacity != MainTimer.llCapacitySeen) MainTimer.llCapacitySeen = capacity;
 }
