@@ -908,6 +908,40 @@ TEST_F(MainTimerTest, ThePositionsOfAnAnalysedRecordingGoToTheMapProgram) {
   UConfig.Gps.Options &= ~0x40;
 }
 
+// A note's time asked for by the read-out puts that spectrum in the middle of the waterfall (or
+// the newest at its top when it is too recent for that); the request is served once.
+TEST_F(MainTimerTest, AJumpTimeScrollsTheWaterfallToPutThatTimeInItsMiddle) {
+  Ticks(21);
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  buffer.Clear();
+  const double start = 1.7e9;
+  T_SPECTRUM* spectrum = NewDefaultSpectrum();
+  for (int i = 0; i < 400; ++i) {
+    spectrum->dblUnixTime = start + 0.1 * i;
+    buffer.AddSpectrum(spectrum);
+  }
+  DeleteSpectrum(&spectrum);
+  ASSERT_EQ(buffer.GetLatestIndex(), 399);
+  ASSERT_GT(buffer.GetCapacity(), 400);
+  const int half = SpecDispState.Analysers[0].iLineCapacity / 2;
+  ASSERT_GT(half, 0);
+  ASSERT_LT(half, 299);
+  const struct {
+    int index, offset;
+  } cases[] = {{100, 299 - half}, {399 - half / 2, 0}, {0, 399 - half}};
+  for (const auto& c : cases) {
+    form->dblWaterfallJumpTime = start + 0.1 * c.index;
+    Ticks(1);
+    EXPECT_EQ(Analysis.iViewOffset, c.offset) << "index " << c.index;
+    EXPECT_EQ(form->dblWaterfallJumpTime, 0);
+    Analysis.iViewOffset = 123;
+    Ticks(1);
+    EXPECT_EQ(Analysis.iViewOffset, 123) << "served once";
+  }
+  Analysis.iViewOffset = 0;
+  buffer.Clear();
+}
+
 // The overview's zoom buttons follow the preview's zoom on the next tick, whoever changed it.
 TEST_F(MainTimerTest, TheOverviewZoomButtonsFollowThePreviewsZoomOnTheNextTick) {
   Ticks(21);

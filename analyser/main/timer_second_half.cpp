@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/buffer_preview.h"
+#include "analyser/main/frequency_entry.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
@@ -94,6 +96,21 @@ void Layout(TAudalyx* form) {
     RdfState.compassRedrawRequest = 0;
     RedrawCompassImage(form);
   }
+}
+
+// A time the read-out asked for lands in the middle of the waterfall when the buffer still holds
+// it; the request is served once either way.
+void WaterfallTimeJump(TAudalyx* form) {
+  const double t = form->dblWaterfallJumpTime;
+  if (t <= 0) return;
+  form->dblWaterfallJumpTime = 0;
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  const int64_t capacity = buffer.GetCapacity();
+  int64_t back = buffer.GetLatestIndex() - buffer.FindIndexByTime(t);
+  if (back < 0 || back >= capacity) return;
+  back -= SpecDispState.Analysers[0].iLineCapacity / 2;
+  SpecMain_SetWaterfallScrollOffset(form,
+                                    static_cast<int>(std::clamp<int64_t>(back, 0, capacity - 1)));
 }
 
 void WaterfallAndGraph(TAudalyx* form) {
@@ -280,6 +297,7 @@ void TimerSecondHalf(TAudalyx* form) {
   const int interval = form->Timer1->interval();
   ConfigurationChanges(form);
   Layout(form);
+  WaterfallTimeJump(form);
   WaterfallAndGraph(form);
   StatusSlotExpiry(interval);
   StatusLine(form);
