@@ -403,6 +403,8 @@ void AnalyseBlock(T_PumpCall* p) {
         complete = avg.iCount >= p->timing.FftsPerLine;
         if (complete) avg.iCount = 0;
       }
+      // The graph's next paint measures the new line's progress from its start.
+      if (complete) a.iLastGraphAverageCount = 0;
     } else {
       complete = !math || c == channels - 1;
     }

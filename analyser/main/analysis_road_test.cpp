@@ -251,6 +251,36 @@ TEST(LineAverage, TheRmsOfThreeFftsAndARestartAfterAReallocation) {
   LineAverage_Free(&average);
 }
 
+// With several FFTs averaged into a line, every finished line restarts the count the graph
+// remembers, also when the graph was not painted in that pass: its next paint measures the new
+// line's progress, not the old one's.
+TEST_F(AnalysisRoad, EachAveragedLineRestartsTheGraphsRememberedCount) {
+  SetUpAnalyser(&form, 300);
+  UConfig.Display[0].WaterfallAveraging = 1;
+  UConfig.Display[0].WaterScrollInterval = 0.2;  // four FFTs a line, two a block
+  UConfig.Display[0].SpectrumStyleNPos = 1;
+  UpdateFftInputBuffers(1);
+  ASSERT_NE(AnalyserInputBuffer(0), nullptr);
+  const double start = 1.7e9;
+  int finished = 0;
+  for (int block = 0; block < 40; ++block) {
+    WriteSweepBlocks(start, block, 1);
+    MainClock = start + (block + 1) * 0.1;
+    Analysis.dblLastGraphPaint = MainClock;  // painted just now: no paint in this pass
+    Analysis.iLastGraphAverageCount = 99;
+    const int64_t before = MainObjects.SpectrumBuffer.GetLatestIndex();
+    UpdateSpectrumDisplays(&form, 9999, PUMP_LIVE);
+    if (MainObjects.SpectrumBuffer.GetLatestIndex() == before) {
+      EXPECT_EQ(Analysis.iLastGraphAverageCount, 99) << "block " << block;
+      continue;
+    }
+    ++finished;
+    EXPECT_EQ(Analysis.iLastGraphAverageCount, 0) << "block " << block;
+  }
+  EXPECT_GT(finished, 10);
+  EXPECT_LT(finished, 25) << "lines of several FFTs";
+}
+
 TEST_F(AnalysisRoad, ATwoChannelGroupBeginningOneIndexEarlierIsReadBackFromThere) {
   SetUpAnalyser(&form, 100);
   UConfig.Fft[0].ConnectSpectrumCh2To = 2;

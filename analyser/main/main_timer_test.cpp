@@ -63,6 +63,13 @@
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
+#include <QLineEdit>
+#include <QToolButton>
+#include "analyser/common/safe_string.h"
+#include "analyser/display/windows/spectrum_buffer_preview.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
+#include "analyser/receivers/sdr/perseus_test_support.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 
 namespace {
 
@@ -899,6 +906,95 @@ TEST_F(MainTimerTest, ThePositionsOfAnAnalysedRecordingGoToTheMapProgram) {
   EXPECT_EQ(points[0], "track addpoint lat=50.000000 lon=8.500000 masl=120.0 kmh=3.5");
   EXPECT_EQ(points[2], "track addpoint lat=52.000000 lon=8.500000 masl=120.0 kmh=3.5");
   UConfig.Gps.Options &= ~0x40;
+}
+
+// A note's time asked for by the read-out puts that spectrum in the middle of the waterfall (or
+// the newest at its top when it is too recent for that); the request is served once.
+TEST_F(MainTimerTest, AJumpTimeScrollsTheWaterfallToPutThatTimeInItsMiddle) {
+  Ticks(21);
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  buffer.Clear();
+  const double start = 1.7e9;
+  T_SPECTRUM* spectrum = NewDefaultSpectrum();
+  for (int i = 0; i < 400; ++i) {
+    spectrum->dblUnixTime = start + 0.1 * i;
+    buffer.AddSpectrum(spectrum);
+  }
+  DeleteSpectrum(&spectrum);
+  ASSERT_EQ(buffer.GetLatestIndex(), 399);
+  ASSERT_GT(buffer.GetCapacity(), 400);
+  const int half = SpecDispState.Analysers[0].iLineCapacity / 2;
+  ASSERT_GT(half, 0);
+  ASSERT_LT(half, 299);
+  const struct {
+    int index, offset;
+  } cases[] = {{100, 299 - half}, {399 - half / 2, 0}, {0, 399 - half}};
+  for (const auto& c : cases) {
+    form->dblWaterfallJumpTime = start + 0.1 * c.index;
+    Ticks(1);
+    EXPECT_EQ(Analysis.iViewOffset, c.offset) << "index " << c.index;
+    EXPECT_EQ(form->dblWaterfallJumpTime, 0);
+    Analysis.iViewOffset = 123;
+    Ticks(1);
+    EXPECT_EQ(Analysis.iViewOffset, 123) << "served once";
+  }
+  Analysis.iViewOffset = 0;
+  buffer.Clear();
+}
+
+// The overview's zoom buttons follow the preview's zoom on the next tick, whoever changed it.
+TEST_F(MainTimerTest, TheOverviewZoomButtonsFollowThePreviewsZoomOnTheNextTick) {
+  Ticks(21);
+  const int zoom = SpectrumBufferPreview.GetZoom();
+  const struct {
+    int zoom;
+    bool in, out;
+  } cases[] = {{PREVIEW_MAX_ZOOM, false, true}, {1, true, false}, {8, true, true}};
+  for (const auto& c : cases) {
+    SpectrumBufferPreview.SetZoom(c.zoom);
+    Ticks(1);
+    EXPECT_EQ(form->Btn_ZoomIn->isEnabled(), c.in) << "zoom " << c.zoom;
+    EXPECT_EQ(form->Btn_ZoomOut->isEnabled(), c.out) << "zoom " << c.zoom;
+  }
+  EXPECT_EQ(form->iGuiUpdateNesting, 0);
+  SpectrumBufferPreview.SetZoom(zoom);
+}
+
+// A shown receiver panel takes a changed setting on the 32nd tick only while its receiver is
+// open.
+TEST_F(MainTimerTest, TheReceiverPanelShowsAChangeEveryThirtySecondTickWhileItsReceiverIsOpen) {
+  Ticks(21);
+  const auto until5 = [this] {
+    do Ticks(1);
+    while ((MainTimer.iTimerTicks & 31) != 5);
+  };
+  FakePerseusFolder fake(FAKE_PERSEUS_COMPLETE, {"perseus125k24v21"});
+  char path[512];
+  std::memcpy(path, MConfig.PerseusPathToFPGAAndDriver, sizeof path);
+  SafeStrCopy(MConfig.PerseusPathToFPGAAndDriver, fake.Path().c_str(), 512);
+  std::unique_ptr<CPerseusCtrl> kept = std::move(SdrReceivers.perseus);
+  const double vfo = UConfig.Sdr.NcoFreqHz;
+  UConfig.Sdr.NcoFreqHz = 7100000;
+  ASSERT_TRUE(ShowPerseusPanel(0));
+  auto* edit = PerseusPanel()->findChild<QLineEdit*>("Ed_NcoFreq");
+  ASSERT_NE(edit, nullptr);
+  const auto field = [edit] { return edit->text().trimmed().toStdString(); };
+  EXPECT_EQ(field(), "7.100000");
+  UConfig.Sdr.NcoFreqHz = 7200000;
+  PerseusModule.panelRefresh = 1;
+  until5();
+  EXPECT_EQ(field(), "7.100000") << "no receiver";
+  SdrReceivers.perseus = std::make_unique<CPerseusCtrl>();
+  SdrReceivers.perseus->SetFpgaFolder(fake.Path().c_str());
+  ASSERT_TRUE(SdrReceivers.perseus->Open());
+  Ticks(1);
+  EXPECT_EQ(field(), "7.100000") << "not a 32nd tick";
+  until5();
+  EXPECT_EQ(field(), "7.200000");
+  ClosePerseusPanel();
+  SdrReceivers.perseus = std::move(kept);
+  UConfig.Sdr.NcoFreqHz = vfo;
+  std::memcpy(MConfig.PerseusPathToFPGAAndDriver, path, sizeof path);
 }
 
 }  // namespace

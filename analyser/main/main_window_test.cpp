@@ -55,6 +55,8 @@
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/audio/engine/sound_peers.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "platform/files/temp_folder.h"
 #include "platform/ipc/window_handles.h"
 
@@ -123,6 +125,13 @@ TEST_F(MainWindow, EveryRegistrationHasTakenEffect) {
   const int udp = CFG_ClassifyAudioDevice("udp://127.0.0.1:4711", "");
   EXPECT_NE(CSound_GetStreamTransport(udp), nullptr) << "a \"udp://\" input has its transport";
   EXPECT_NE(CSound_GetPluginHost(), nullptr);
+  // The SDR receivers exist and deliver to the engine's receiver input.
+  EXPECT_NE(SdrReceivers.sdr14, nullptr);
+  EXPECT_NE(SdrReceivers.perseus, nullptr);
+  EXPECT_EQ(SOUND_Peers.ReceiverStart, SdrReceivers_Start);
+  EXPECT_EQ(SOUND_Peers.ReceiverReadSamples, SdrReceivers_ReadSamples);
+  EXPECT_EQ(SOUND_Peers.ReceiverStop, SdrReceivers_Stop);
+  EXPECT_EQ(SOUND_Peers.ReceiverNcoFrequency, SdrReceivers_NcoFrequency);
 }
 
 // Other windows open the configuration dialog on a page by its caption; it belongs to the main

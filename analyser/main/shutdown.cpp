@@ -47,6 +47,7 @@
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/wsock.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 
 T_ShutdownState ShutdownState;
 
@@ -244,6 +245,8 @@ void TAudalyx::FormClose() {
   // 19
   SetButton(this, "TERMINATING 5");
   Info("Closing I/O-port driver");
+  SdrReceivers_CloseAll();
+  SdrReceivers_Delete();
   CallPeer(SPECMAIN_Peers.SerialPortsExit);
   AsioWrap_Exit();
   CallPeer(SPECMAIN_Peers.DestroyWinampHost);

@@ -123,6 +123,8 @@
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/web/audio_stream_page.h"
 #include "analyser/streams/net/wsock.h"
+#include "analyser/receivers/sdr/receiver_panel.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
 
@@ -192,7 +194,10 @@ void RegisterModems() {
 
 // The rig control, the serial ports and the GPS decoder: their entries in the other modules' peer
 // tables, and what the main window's start-up and shutdown call of them.
-void RegisterReceivers() {
+void RegisterReceivers(TAudalyx* form) {
+  SdrReceivers_Create();
+  SdrReceivers_RegisterWithPeers();
+  SdrPanels_SetOwner(form);
   RigControl_RegisterWithPeers();
   GpsDec_RegisterWithPeers();
   SPECMAIN_Peers.CopyTrafficMonitorSettings = RigControl_CopyTrafficMonitorSettings;
@@ -578,7 +583,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterWithInterpreter();
   RegisterModems();
   RegisterDigimodeWindows(form);
-  RegisterReceivers();
+  RegisterReceivers(form);
   RegisterCalibrators(form);
   RegisterSpectrumTools();
   RegisterSpectrumPlayer();

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
 #include <cmath>
 #include <mutex>
@@ -25,17 +26,22 @@
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/buffer_preview.h"
+#include "analyser/main/frequency_entry.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
+#include "analyser/main/overview_controls.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/waterfall_redraw.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/watch/watch_form.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
+#include "analyser/receivers/sdr/sdr_iq_panel.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
@@ -93,6 +99,21 @@ void Layout(TAudalyx* form) {
   }
 }
 
+// A time the read-out asked for lands in the middle of the waterfall when the buffer still holds
+// it; the request is served once either way.
+void WaterfallTimeJump(TAudalyx* form) {
+  const double t = form->dblWaterfallJumpTime;
+  if (t <= 0) return;
+  form->dblWaterfallJumpTime = 0;
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  const int64_t capacity = buffer.GetCapacity();
+  int64_t back = buffer.GetLatestIndex() - buffer.FindIndexByTime(t);
+  if (back < 0 || back >= capacity) return;
+  back -= SpecDispState.Analysers[0].iLineCapacity / 2;
+  SpecMain_SetWaterfallScrollOffset(form,
+                                    static_cast<int>(std::clamp<int64_t>(back, 0, capacity - 1)));
+}
+
 void WaterfallAndGraph(TAudalyx* form) {
   T_DisplayForm& d = Display();
   if (SpecDispState.fDisplaysOutdated) {
@@ -111,6 +132,7 @@ void WaterfallAndGraph(TAudalyx* form) {
     d.fGraphOutdated = false;
   }
   MainPreview_OnTimer(form, MainClock);
+  SpecMain_UpdateOverviewZoomButtons(form);
   const int64_t capacity = MainObjects.SpectrumBuffer.GetCapacity();
   if (capacity != MainTimer.llCapacitySeen) MainTimer.llCapacitySeen = capacity;
 }
@@ -256,9 +278,16 @@ void RadioScopeRange() {
   AdaptDisplayRangeToVfo(0);
 }
 
-// Every 32nd tick: the radio's scope range, the computer's load.
+// The receiver panels shown for a connected receiver show what changed in its settings.
+void ReceiverPanels() {
+  if (SdrReceivers.sdr14 != nullptr && SdrReceivers.sdr14->IsConnected()) SdrIqPanel_TimerTick();
+  if (SdrReceivers.perseus != nullptr && SdrReceivers.perseus->IsOpen()) PerseusPanel_TimerTick();
+}
+
+// Every 32nd tick: the receiver panels, the radio's scope range, the computer's load.
 void EveryThirtySecondTick() {
   if ((MainTimer.iTimerTicks & 31) != 5) return;
+  ReceiverPanels();
   RadioScopeRange();
   const float load = UTL_GetCpuLoadSince(&MainTimer.CpuTimesSeen);
   if (load >= 0) MainTimer.iCpuLoad = static_cast<int>(100 * load + 0.5);
@@ -276,6 +305,7 @@ void TimerSecondHalf(TAudalyx* form) {
   const int interval = form->Timer1->interval();
   ConfigurationChanges(form);
   Layout(form);
+  WaterfallTimeJump(form);
   WaterfallAndGraph(form);
   StatusSlotExpiry(interval);
   StatusLine(form);

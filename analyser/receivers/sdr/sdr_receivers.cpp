@@ -161,6 +161,10 @@ int SdrReceivers_IsRunning(int deviceClass) {
 }
 
 void SdrReceivers_RegisterWithPeers() {
+  SOUND_Peers.ReceiverStart = SdrReceivers_Start;
+  SOUND_Peers.ReceiverStop = SdrReceivers_Stop;
+  SOUND_Peers.ReceiverReadSamples = SdrReceivers_ReadSamples;
+  SOUND_Peers.ReceiverNcoFrequency = SdrReceivers_NcoFrequency;
   SOUND_Peers.ReceiverSampleRate = SdrReceivers_SampleRate;
   SOUND_Peers.ReceiverIsRunning = SdrReceivers_IsRunning;
   SOUND_ConfigurePerseus = Perseus_ConfigureFromSettings;
