@@ -552,7 +552,9 @@ TEST_F(NetAudioTest, ClosingEndsEveryThreadOfTheTransport) {
     ASSERT_EQ(OpenIn(tcpIn, "tcp://127.0.0.1:" + std::to_string(FreePort(net::SocketType::stream)),
                      "S16"),
               0);
-    EXPECT_EQ(ThreadCount(), before + 4);  // receiver, sender and its timer, receiver
+    // receiver, sender and its timer, receiver (a thread joined in the round before may still be
+    // listed for a moment while the kernel reaps it)
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == before + 4; })) << ThreadCount();
     EXPECT_TRUE(WaitFor([&] {
       return CSound_GetNetAudioCounters(&out).senderState == 2 &&
              CSound_GetNetAudioCounters(&in).receiverState == 2;
@@ -564,7 +566,7 @@ TEST_F(NetAudioTest, ClosingEndsEveryThreadOfTheTransport) {
       EXPECT_EQ(CSound_GetNetAudioCounters(&out).senderState, 0);
     }
   }
-  EXPECT_EQ(ThreadCount(), before);
+  EXPECT_TRUE(WaitFor([&] { return ThreadCount() == before; })) << ThreadCount();
 }
 
 }  // namespace
