@@ -19,24 +19,17 @@
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/main/main_window_fixture.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
 
-class FrequencyFields : public ::testing::Test, public WidgetApplication {
+class FrequencyFields : public MainWindowTest {
  protected:
   void SetUp() override {
     std::memcpy(&saved_, &UConfig, sizeof saved_);
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 0;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
-    form = new TAudalyx();
-    form->FormCreate();
-    form->show();
+    MainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     form->iGuiUpdateNesting = 0;
     MainObjects.Display.iSelectedChannel = 0;
     UConfig.PlainFreqInputFields = 0;
@@ -48,10 +41,7 @@ class FrequencyFields : public ::testing::Test, public WidgetApplication {
     GetDisplayFreqRange(0, 0, &lo, &hi, 1);
   }
   void TearDown() override {
-    MConfig.ConfirmExit = 0;
-    form->fCloseWithoutSaving = 1;
-    form->close();
-    delete form;
+    MainWindowTest::TearDown();
     std::memcpy(&UConfig, &saved_, sizeof saved_);
   }
   // Types the text into the field as a user does (each key applies).
@@ -61,8 +51,6 @@ class FrequencyFields : public ::testing::Test, public WidgetApplication {
     QTest::keyClicks(edit, text);
   }
   static T_SpectrumChannelDisplay& Channel() { return UConfig.Display[0].Channels[0]; }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
   T_UserConfig saved_;
   double lo = 0, hi = 0;  // the band channel 0 can show
 };

@@ -45,6 +45,7 @@
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/main/main_window_fixture.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -52,26 +53,13 @@ namespace {
 void Send(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button,
           Qt::MouseButtons buttons);
 
-class MainMenus : public ::testing::Test, public WidgetApplication {
+class MainMenus : public MainWindowTest {
  protected:
   void SetUp() override {
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 0;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
-    form = new TAudalyx();
-    form->FormCreate();
-    form->show();
+    MainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
   }
-  void TearDown() override {
-    MConfig.ConfirmExit = 0;
-    form->fCloseWithoutSaving = 1;
-    form->close();
-    delete form;
-  }
+  void TearDown() override { MainWindowTest::TearDown(); }
   QAction* Item(const char* name) {
     QAction* action = form->findChild<QAction*>(name);
     EXPECT_NE(action, nullptr) << name;
@@ -80,8 +68,6 @@ class MainMenus : public ::testing::Test, public WidgetApplication {
   void Trigger(const char* name) {
     if (QAction* action = Item(name)) action->trigger();
   }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
 };
 
 TEST_F(MainMenus, TheVisibilityItemsNeverHideBothDisplays) {
@@ -445,7 +431,9 @@ TEST_F(MainMenus, TheMenusCarryTheirCaptions) {
                {"MI_ShowMinMaxInGraph", "Emphasize max- AND MIN-values in graph"},
                {"MI_AmplBarOnOff", "Toggle on/off"}};
   for (const auto& c : cases) {
-    if (QAction* action = Item(c.item)) EXPECT_EQ(action->text(), QString(c.caption)) << c.item;
+    if (QAction* action = Item(c.item)) {
+      EXPECT_EQ(action->text(), QString(c.caption)) << c.item;
+    }
   }
   EXPECT_EQ(form->MI_View->title(), QString("&View/Windows"));
 }
@@ -471,8 +459,9 @@ TEST_F(MainMenus, ThePopupCaptionsCarryTheClickedPoint) {
       {"MI_AmplBar", "Amplitude bar (currently off)"},
   };
   for (const auto& c : cases) {
-    if (QAction* action = Item(c.item))
+    if (QAction* action = Item(c.item)) {
       EXPECT_EQ(action->text(), QString::fromUtf8(c.caption)) << c.item;
+    }
   }
   EXPECT_FALSE(Item("PWMenu_UnlockCrs")->isEnabled()) << "cursor 1 is not fixed";
   UConfig.Display[0].AmplitudeBar = 1;

@@ -39,35 +39,25 @@
 #include "analyser/spectrum/freq_list_file.h"
 #include "analyser/testing/python_reference.h"
 #include "analyser/testing/test_tools.h"
+#include "analyser/main/main_window_fixture.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
 
-class QuickSettings : public ::testing::Test, public WidgetApplication {
+class QuickSettings : public MainWindowTest {
  protected:
   void SetUp() override {
     std::memcpy(&savedUser_, &UConfig, sizeof savedUser_);
     std::memcpy(&savedMachine_, &MConfig, sizeof savedMachine_);
     std::memcpy(savedDigimode_, DigimodeConfig, sizeof savedDigimode_);
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 0;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
-    form = new TAudalyx();
-    form->FormCreate();
-    form->show();
+    MainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     MConfig.StopBuggingMe = 0x1;  // no rate question unless a test asks for it
     std::strcpy(MConfig.AudioInputDeviceOrDriver, "default");
     MConfig.AudioInputDriverParamStr[0] = '\0';
   }
   void TearDown() override {
-    MConfig.ConfirmExit = 0;
-    form->fCloseWithoutSaving = 1;
-    form->close();
-    delete form;
+    MainWindowTest::TearDown();
     FreqList_Free();
     std::memcpy(&UConfig, &savedUser_, sizeof savedUser_);
     std::memcpy(&MConfig, &savedMachine_, sizeof savedMachine_);
@@ -111,8 +101,6 @@ class QuickSettings : public ::testing::Test, public WidgetApplication {
         "        section = [s for s in cp.sections() if s.startswith(section[:-1])][0]\n"
         "    print(float(cp[section][key]))\n");
   }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
   T_UserConfig savedUser_;
   T_MachineConfig savedMachine_;
   T_DigimodeConfig savedDigimode_[DIGIMODE_CHANNELS];

@@ -26,30 +26,20 @@
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/main/main_window_fixture.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
 
-class ScaleAndCursor : public ::testing::Test, public WidgetApplication {
+class ScaleAndCursor : public MainWindowTest {
  protected:
   void SetUp() override {
     std::memcpy(&saved_, &UConfig, sizeof saved_);
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 0;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
-    form = new TAudalyx();
-    form->FormCreate();
-    form->show();
+    MainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
   }
   void TearDown() override {
-    MConfig.ConfirmExit = 0;
-    form->fCloseWithoutSaving = 1;
-    form->close();
-    delete form;
+    MainWindowTest::TearDown();
     std::memcpy(&UConfig, &saved_, sizeof saved_);
   }
   QAction* Item(const char* name) {
@@ -60,8 +50,6 @@ class ScaleAndCursor : public ::testing::Test, public WidgetApplication {
   static double Variable(const char* name) {
     return CLI_EvalExpressionString(CLI_SLOT_EVAL, name, -999);
   }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
   T_UserConfig saved_;  // the tests change settings that later tests do not set
 };
 

@@ -10,18 +10,11 @@
 
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/window_text.h"
+#include "analyser/common/widgets/row_button.h"
 
 QPointer<TChkListF> ChkListF;
 
 namespace {
-
-QPushButton* AddButton(QWidget* form, QHBoxLayout* row, const char* name, const char* caption) {
-  auto* button = new QPushButton(caption, form);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  row->addWidget(button);
-  return button;
-}
 
 // The items of the table that are shown: up to the first with mask 0 or an empty text.
 int ShownItems(const T_ChkListItem* items) {
@@ -44,11 +37,11 @@ TChkListF::TChkListF(QWidget* owner) : QDialog(owner) {
   Clb->setObjectName("Clb");
   layout->addWidget(Clb);
   auto* row = new QHBoxLayout();
-  Btn_OK = AddButton(this, row, "Btn_OK", "&OK");
+  Btn_OK = AddRowButton(this, row, "Btn_OK", "&OK");
   Btn_OK->setDefault(true);
-  Btn_Cancel = AddButton(this, row, "Btn_Cancel", "&Cancel");
-  Btn_Help = AddButton(this, row, "Btn_Help", "&Help");
-  Btn_Extra = AddButton(this, row, "Btn_Extra", "?");
+  Btn_Cancel = AddRowButton(this, row, "Btn_Cancel", "&Cancel");
+  Btn_Help = AddRowButton(this, row, "Btn_Help", "&Help");
+  Btn_Extra = AddRowButton(this, row, "Btn_Extra", "?");
   layout->addLayout(row);
   connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "analyser/common/window_text.h"
+#include "analyser/common/widgets/row_button.h"
 
 QPointer<TYesNoForm> YesNoForm;
 
@@ -14,12 +15,7 @@ namespace {
 
 QPushButton* AddButton(TYesNoForm* form, QHBoxLayout* row, const char* name, const char* caption,
                        int result) {
-  auto* button = new QPushButton(caption, form);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  row->addWidget(button);
-  QObject::connect(button, &QPushButton::clicked, form, [form, result] { form->done(result); });
-  return button;
+  return AddRowButton(form, row, name, caption, [form, result] { form->done(result); });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "analyser/display/windows/palette_edit.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/common/widgets/row_button.h"
 
 namespace {
 
@@ -66,14 +67,6 @@ QCheckBox* Check(QWidget* parent, const char* name, const char* caption, QHBoxLa
   return box;
 }
 
-QPushButton* Button(QWidget* parent, const char* name, const char* caption, QHBoxLayout* row) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setAutoDefault(false);
-  row->addWidget(button);
-  return button;
-}
-
 }  // namespace
 
 TPaletteEditorForm::TPaletteEditorForm(QWidget* parent) : QDialog(parent) {
@@ -109,9 +102,9 @@ TPaletteEditorForm::TPaletteEditorForm(QWidget* parent) : QDialog(parent) {
   editMode_->addItems({"Points", "Lines"});
   controls->addWidget(editMode_);
   controls->addStretch();
-  QPushButton* ok = Button(this, "Btn_OK", "OK", controls);
-  QPushButton* cancel = Button(this, "Btn_Cancel", "Cancel", controls);
-  QPushButton* help = Button(this, "Btn_Help", "Help", controls);
+  QPushButton* ok = AddRowButton(this, controls, "Btn_OK", "OK");
+  QPushButton* cancel = AddRowButton(this, controls, "Btn_Cancel", "Cancel");
+  QPushButton* help = AddRowButton(this, controls, "Btn_Help", "Help");
   top->addLayout(controls);
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -1,5 +1,6 @@
 #include "analyser/streams/windows/stream_out_form.h"
 
+#include <utility>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -26,6 +27,7 @@
 #include "analyser/streams/outputs/stream_outputs_state.h"
 #include "analyser/streams/windows/event_log_memo.h"
 #include "analyser/streams/windows/stream_windows_peers.h"
+#include "analyser/common/widgets/row_button.h"
 
 namespace {
 
@@ -121,11 +123,7 @@ void TStreamOutForm::Build() {
   layout->addWidget(log_);
   auto* buttons = new QHBoxLayout;
   auto add = [&](const char* caption, const char* name, std::function<void()> act) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    connect(button, &QPushButton::clicked, this, act);
-    buttons->addWidget(button);
-    return button;
+    return AddRowButton(this, buttons, name, caption, std::move(act));
   };
   add("OK", "Btn_OK", [this] {
     StoreSettings();

@@ -1,5 +1,6 @@
 #include "analyser/streams/windows/stream_server_form.h"
 
+#include <utility>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -37,6 +38,7 @@
 #include "analyser/streams/windows/stream_windows_peers.h"
 #include "analyser/streams/web/audio_stream_page.h"
 #include "analyser/streams/web/stream_server_log.h"
+#include "analyser/common/widgets/row_button.h"
 #include "platform/process/program_start.h"
 
 namespace {
@@ -116,11 +118,7 @@ void TStreamServerForm::Build() {
   layout->addWidget(status_);
   auto* buttons = new QHBoxLayout;
   auto add = [&](const char* caption, const char* name, std::function<void()> act) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    connect(button, &QPushButton::clicked, this, act);
-    buttons->addWidget(button);
-    return button;
+    return AddRowButton(this, buttons, name, caption, std::move(act));
   };
   add("OK", "Btn_OK", [this] { Btn_OKClick(); });
   add("Cancel", "Btn_Cancel", [this] { close(); });

@@ -1,5 +1,6 @@
 #include "analyser/streams/windows/webstream_form.h"
 
+#include <utility>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
@@ -25,6 +26,7 @@
 #include "analyser/streams/files/any_audio_file_io.h"
 #include "analyser/streams/windows/event_log_memo.h"
 #include "analyser/streams/windows/webstream_texts.h"
+#include "analyser/common/widgets/row_button.h"
 
 T_WebstreamPanelState Webstream_State;
 
@@ -116,11 +118,7 @@ void TWebstreamForm::Build() {
   layout->addWidget(log_);
   auto* buttons = new QHBoxLayout;
   auto add = [&](const char* caption, const char* name, std::function<void()> act) {
-    auto* button = new QPushButton(caption, this);
-    button->setObjectName(name);
-    connect(button, &QPushButton::clicked, this, act);
-    buttons->addWidget(button);
-    return button;
+    return AddRowButton(this, buttons, name, caption, std::move(act));
   };
   add("Start", "Btn_Start", [this] { Btn_StartClick(); });
   add("Stop", "Btn_Stop", [this] { Btn_StopClick(); });
