@@ -35,6 +35,7 @@
 #include "analyser/plots/watch/watch_cursor.h"
 #include "analyser/plots/watch/watch_drawing.h"
 #include "analyser/plots/watch/watch_export.h"
+#include "analyser/plots/watch/watch_grid_cells.h"
 #include "analyser/plots/watch/watch_list.h"
 #include "analyser/plots/watch/watch_plotter.h"
 #include "analyser/plots/watch/watch_state.h"
@@ -187,6 +188,8 @@ QWidget* TWatchForm::BuildGridTab() {
   grid_->setFont(font);
   grid_->verticalHeader()->setSectionsMovable(true);
   grid_->verticalHeader()->hide();
+  grid_->setItemDelegate(new TWatchGridCells(grid_));
+  grid_->viewport()->installEventFilter(this);
   grid_->setHorizontalHeaderLabels(
       {"Nr", "Title", "Expression", "Result (Value)", "Format", "Scale Min", "Scale Max"});
   cellInfo_ = new QLabel(page);
@@ -440,11 +443,7 @@ void TWatchForm::RowsToGrid() {
       }
     }
   }
-  for (int r = 0; r < WATCH_CHANNELS; ++r) {
-    const uint32_t c = Watch.plot.channels[r].colour;
-    QTableWidgetItem* nr = grid_->item(grid_->verticalHeader()->logicalIndex(r), WATCH_COL_NR);
-    if (nr != nullptr) nr->setBackground(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-  }
+  grid_->viewport()->update();  // the pen colours and the split line may have changed
   if (measureValue_ != nullptr && Watch.selectedChannel + 1 < Watch.rowCount) {
     measureValue_->setText(
         Text(Watch.rows[Watch.selectedChannel + 1].cells[WATCH_COL_RESULT].c_str()));
@@ -591,6 +590,8 @@ void TWatchForm::DrawPlot() {
   Watch.redrawNeeded = false;
 }
 
+void TWatchForm::RedrawPlotter() { DrawPlot(); }
+
 void TWatchForm::UpdateTimeScroll() {
   ++Watch.busy;
   Watch.pastPercent = std::clamp(Watch.pastPercent, 0, 100);
@@ -623,7 +624,7 @@ void TWatchForm::SelectChannel(int n) {
   const int c = Watch.selectedChannel;
   const uint32_t colour = Watch.plot.channels[c].colour;
   const uint32_t text = GetContrastColor(colour);
-  auto css = [](uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF).name(); };
+  auto css = [](uint32_t v) { return WatchColour(v).name(); };
   measureName_->setStyleSheet("background: " + css(colour) + "; color: " + css(text));
   if (c + 1 < Watch.rowCount) {
     measureName_->setText(Text(Watch.plot.names[c]));

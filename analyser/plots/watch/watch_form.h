@@ -24,6 +24,9 @@ class TWatchForm : public QMainWindow {
 
   // The main window's call: steps the plotter (now: Unix seconds).
   void OnNewData(double now);
+  // Draws the chart anew when the window is visible (the main window calls it after it adapted
+  // changed settings); a hidden window keeps its redraw request.
+  void RedrawPlotter();
   // Fills the grid and every control from the settings.
   void LoadWatchListToGrid();
   // The grid's cells and the tab's settings into the settings.

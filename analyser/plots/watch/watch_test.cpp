@@ -16,6 +16,8 @@
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_services.h"
+#include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/scripting/cli_test_support.h"
 #include "analyser/settings/settings_test_support.h"
 #include "analyser/settings/user_config.h"
@@ -40,6 +42,32 @@ TEST_F(WatchTest, ResultsAreFormattedAndFailuresKeepTheLiveValue) {
   EXPECT_EQ(Result(3), "1.25");
   EXPECT_STREQ(Watch.plot.names[3], "a very long cha");
   EXPECT_EQ(Result(4), "");
+}
+
+// Spectrum functions in an entry read the main analyser's newest spectrum even while another
+// caller has selected a spectrum of its own; that selection is given back after the list.
+TEST_F(WatchTest, EntriesReadTheMainAnalysersSpectrumAndLeaveOtherSelectionsAlone) {
+  struct FakeSpectrum {  // a stand-in behind the spectrum module's hooks
+    double time;
+  };
+  CLI_Services.SpectrumIsValid = [](const T_SPECTRUM*) { return 1; };
+  CLI_Services.SpectrumTime = [](const T_SPECTRUM* s) {
+    return reinterpret_cast<const FakeSpectrum*>(s)->time;
+  };
+  FakeSpectrum newest{1000.0}, chosen{2000.0}, companion{3000.0};
+  T_SPECTRUM* newestRef = reinterpret_cast<T_SPECTRUM*>(&newest);
+  T_SPECTRUM* chosenRef = reinterpret_cast<T_SPECTRUM*>(&chosen);
+  T_SPECTRUM* companionRef = reinterpret_cast<T_SPECTRUM*>(&companion);
+  CLI_Services.DefaultSpectrum = &newestRef;
+  SetEntry(0, "SpecTime", "time", "0");
+  SetEntry(1, "Again", "time+1", "0");
+  CLI_SetSpectrumSource(&chosenRef, &companionRef);
+  Load();
+  EXPECT_EQ(Result(0), "1000");
+  EXPECT_EQ(Result(1), "1001");
+  EXPECT_EQ(Watch.liveValues[0], 1000.0);
+  EXPECT_EQ(Evaluate("time").number, 2000.0);
+  EXPECT_EQ(CLI_CurrentCompanion(), companionRef);
 }
 
 TEST_F(WatchTest, WvReadsAndSetsLiveValuesByTitle) {
