@@ -471,7 +471,7 @@ void TWatchForm::LoadWatchListToGrid() {
   RowsToGrid();
   RefreshExportControls();
   FillPlotterControls();
-  cursorMode_ = W().CursorMode;
+  Watch.cursorMode = std::clamp(W().CursorMode, 0, 3);
   const T_WindowPlacement& p = UConfig.WatchWindow;
   if (p.Width > 10 && p.Height > 10) setGeometry(p.Left, p.Top, p.Width, p.Height);
   if (W().HideBorderAndMenus) ShowBordersAndMenus(false);
@@ -489,7 +489,7 @@ void TWatchForm::SaveSettings() {
   const int column = exportTimeColumn_->text().toInt(&ok);
   if (ok) W().PlotExportTimeColumn = column;
   W().SecPerStep = Watch.stepInterval;
-  W().CursorMode = cursorMode_;
+  W().CursorMode = Watch.cursorMode;
 }
 
 void TWatchForm::RefreshExportControls() {
@@ -644,57 +644,27 @@ QString TWatchForm::MeasureName() const { return measureName_->text(); }
 QString TWatchForm::MeasureValue() const { return measureValue_->text(); }
 
 void TWatchForm::SetCursorMode(int mode) {
-  cursorMode_ = std::clamp(mode, 0, 3);
-  gradientActive_ = false;
-  if (cursorMode_ != 0) setWindowTitle(baseCaption_);
+  Watch.cursorMode = std::clamp(mode, 0, 3);
+  Watch.gradientActive = false;
+  if (Watch.cursorMode != 0) setWindowTitle(baseCaption_);
 }
 
 QString TWatchForm::CursorInfo() const { return cursorInfo_->text(); }
 
 void TWatchForm::ShowCursorInfo(int x, int y, bool first) {
-  const T_Plot& plot = Watch.plot;
-  int index = 0, column = 0;
-  double value = 0.0;
-  const int hit = Plot_HitTest(&plot, x, y, Watch.selectedChannel, &index, &column, &value);
-  QString text;
-  if (hit == PLOT_HIT_PLOT_AREA) {
-    const int capacity = std::max<int>(1, Watch.history.header.capacity);
-    const int slot = (Watch_FirstVisibleSlot() + column) % capacity;
-    T_PlotRecord record;
-    const int n = Watch.selectedChannel;
-    if (PlotHistory_GetRecord(&Watch.history, slot, &record) == 0) {
-      char buffer[120];
-      std::snprintf(buffer, sizeof buffer, "%s: can't retrieve data from array at index %d",
-                    plot.names[n], slot);
-      text = Text(buffer);
-    } else {
-      if (cursorMode_ == 2) value = record.samples[n].avg;
-      if (cursorMode_ == 3 && first) {
-        gradientActive_ = true;
-        gradientTime1_ = record.time;
-        gradientValue1_ = value;
-      }
-      const double t1 = cursorMode_ == 3 && gradientActive_ ? gradientTime1_ : record.time;
-      text = Text(Watch_GradientText(n, t1, gradientValue1_, record.time, value).c_str());
-    }
-  } else {
-    gradientActive_ = false;  // outside the curve area a gradient ends
-    if (hit == PLOT_HIT_LEGEND_ENTRY) {
-      text = Text(plot.names[index]) + ": Click to select for readout";
-    } else if (hit == PLOT_HIT_LEFT_OF_PLOT) {
-      text = "Left Axis: " + QString::number(value);
-    } else if (hit == PLOT_HIT_RIGHT_OF_PLOT) {
-      text = "Right Axis: " + QString::number(value);
-    } else if (hit != PLOT_HIT_NOTHING) {
-      text = "Timescale";
+  const QString text = Text(Watch_CursorReadout(x, y, first).c_str());
+  if (!text.isEmpty()) {
+    cursorInfo_->setText(text);
+    // Qt cannot paint into the frame: in mode 0 the read-out joins the window's title.
+    if (Watch.cursorMode == 0 && text.left(80) != titleText_ && !W().HideBorderAndMenus) {
+      titleText_ = text.left(80);
+      setWindowTitle(baseCaption_ + "   " + titleText_);
     }
   }
-  if (text.isEmpty()) return;
-  cursorInfo_->setText(text);
-  // Qt cannot paint into the frame: in mode 0 the read-out joins the window's title.
-  if (cursorMode_ == 0 && text.left(80) != titleText_ && !W().HideBorderAndMenus) {
-    titleText_ = text.left(80);
-    setWindowTitle(baseCaption_ + "   " + titleText_);
+  // A moved read-out point is drawn at most every 50 ms.
+  if (Watch.readoutRedraw && Watch.cursorMode != 0 &&
+      TIM_ReadStopwatch_ms(&Watch.drawStopwatch) >= 50) {
+    DrawPlot();
   }
 }
 
@@ -740,10 +710,27 @@ void TWatchForm::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TWatchForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == chart_ && event->type() == QEvent::MouseMove) {
+  const QEvent::Type type = event->type();
+  if (watched == chart_ && (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                            type == QEvent::MouseButtonRelease)) {
     const auto* m = static_cast<QMouseEvent*>(event);
-    ShowCursorInfo(m->position().toPoint().x(), m->position().toPoint().y(),
-                   (m->buttons() & Qt::LeftButton) != 0);
+    const QPoint p = m->position().toPoint();
+    ChartMouse(type, m->button(), m->buttons(), p.x(), p.y());
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TWatchForm::ChartMouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x,
+                            int y) {
+  if (type == QEvent::MouseMove) {
+    ShowCursorInfo(x, y, (held & Qt::LeftButton) != 0);
+  } else if (type == QEvent::MouseButtonPress && button == Qt::LeftButton) {
+    if (Watch.gradientActive) {  // the line shown so far goes first
+      Watch.gradientActive = false;
+      DrawPlot();
+    }
+    ShowCursorInfo(x, y, true);
+  } else if (type == QEvent::MouseButtonRelease && button == Qt::LeftButton) {
+    ShowCursorInfo(x, y, false);
+  }
 }

@@ -3,6 +3,7 @@
 // lives in watch_list, watch_plotter, watch_drawing and watch_export. GUI thread.
 #pragma once
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QString>
 
@@ -33,6 +34,9 @@ class TWatchForm : public QMainWindow {
   void SaveSettings();
   // The cursor read-out at a point of the chart (first: the left button went down there).
   void ShowCursorInfo(int x, int y, bool first);
+  // A mouse event over the chart at (x, y): moves read out, a left press sets a gradient's first
+  // point, its release the second.
+  void ChartMouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
   void ShowBordersAndMenus(bool show);
   void RefreshExportControls();
   void ApplyExportSettings();
@@ -121,8 +125,5 @@ class TWatchForm : public QMainWindow {
   QAction* runStop_ = nullptr;
   QString baseCaption_;
   QString titleText_;
-  int cursorMode_ = 0;
-  bool gradientActive_ = false;  // the first point of a gradient is set
-  double gradientTime1_ = 0.0, gradientValue1_ = 0.0;
   bool fillingGrid_ = false;
 };

@@ -193,6 +193,35 @@ TEST_F(WatchFormTest, RedrawPlotterDrawsAVisibleWindowInTheChangedSettings) {
   form.close();
 }
 
+// The mouse over the chart in gradient mode: the press sets the first point, the moves draw the
+// line to the mouse, at most every 50 ms.
+TEST_F(WatchFormTest, GradientLineFollowsTheMouseAtMostEveryFiftyMilliseconds) {
+  SetEntry(0, "A", "-100");
+  UConfig.Watch.Channels[0].PenColor = 0x0000FF;
+  UConfig.Watch.PlotMaxSamples = 2000;
+  std::snprintf(UConfig.Watch.PlotFileName, 255, "%s", "gradient.plt");
+  TWatchForm form;
+  form.resize(700, 500);
+  form.show();
+  for (int i = 0; i < 800; ++i) Watch_AppendRecord(1.7e9 + i);
+  form.RedrawPlotter();
+  form.SetCursorMode(3);
+  const T_PlotRect area = Watch.plot.plotArea[0];
+  const int x1 = area.left + 30, y = (area.top + area.bottom) / 2, x2 = area.left + 230;
+  const T_PlotRect between{x1 + 10, y - 1, x2 - 10, y + 2};
+  clock_ns += 100000000;
+  form.ChartMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, x1, y);
+  form.ChartMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x1, y);
+  form.ChartMouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, x2, y);
+  EXPECT_EQ(CountColour(Watch.chart, between, 0x0000FF), 0);  // drawn just before
+  clock_ns += 60000000;
+  form.ChartMouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, x2, y);
+  EXPECT_GT(CountColour(Watch.chart, between, 0x0000FF), x2 - x1 - 30);
+  EXPECT_TRUE(form.CursorInfo().contains(": delta A / delta T ="))
+      << form.CursorInfo().toStdString();
+  form.close();
+}
+
 // The list's cells: "Nr" in each channel's pen colour by the row's place on screen, a selected
 // cell highlighted, and with a split plot a line in the text colour where the lower diagram's
 // channels begin.

@@ -8,7 +8,10 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
+#include "analyser/common/cli_number_format.h"
+#include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/plot_test_support.h"
+#include "analyser/plots/watch/watch_drawing.h"
 #include "analyser/plots/watch/watch_test_support.h"
 #include "analyser/plots/watch/watch_cursor.h"
 #include "analyser/plots/watch/watch_list.h"
@@ -199,6 +202,81 @@ TEST_F(WatchTest, GradientOfAPhaseChannelReadsInHertzAndSelectionCyclesOverFille
   EXPECT_NE(plain.find("=0.5/s"), std::string::npos) << plain;
   EXPECT_EQ(Watch_NextChannelWithExpression(5), 2);
   EXPECT_EQ(Watch_NextChannelWithExpression(2), 5);
+}
+
+// Gradient mode: a click sets the first point, the mouse the second; the read-out is the change
+// per second and the chart gets a straight line in the channel's colour between the two, which
+// the other modes do not draw.
+TEST_F(WatchTest, GradientModeReadsTheRateAndDrawsALineBetweenThePoints) {
+  SetEntry(0, "Level", "-100");
+  UConfig.Watch.Channels[0].PenColor = 0x0000FF;
+  Load();
+  Watch.history.header.nChannels = 6;
+  PlotHistory_AllocRam(&Watch.history, 2000);
+  for (int i = 0; i < 700; ++i) {
+    Watch.liveValues[0] = -100.0;  // the curve runs along the bottom
+    Watch_AppendRecord(1.7e9 + i);
+  }
+  T_Bitmap bitmap;
+  Watch_DrawPlot(&bitmap, 600, 300);
+  const T_PlotRect area = Watch.plot.plotArea[0];
+  const int height = area.bottom - area.top;
+  const int x1 = area.left + 40, y1 = area.top + height / 4;
+  const int x2 = area.left + 240, y2 = area.top + height / 2;
+  Watch.cursorMode = 3;
+  Watch.selectedChannel = 0;
+  Watch.readoutRedraw = false;
+  const std::string first = Watch_CursorReadout(x1, y1, true);
+  EXPECT_TRUE(Watch.gradientActive);
+  EXPECT_TRUE(Watch.readoutRedraw);
+  EXPECT_NE(first.find(": Level="), std::string::npos) << first;  // no rate yet: same time
+  const std::string second = Watch_CursorReadout(x2, y2, false);
+  const double rate =
+      (Plot_YToValue(&Watch.plot, 0, 0, y2) - Plot_YToValue(&Watch.plot, 0, 0, y1)) /
+      (Watch.gradientTime2 - Watch.gradientTime1);
+  EXPECT_NEAR(Watch.gradientTime2 - Watch.gradientTime1, 200.0, 1.0);
+  char expected[32];
+  CLI_FormatNumber(Watch.plot.formats[0], rate, expected, sizeof expected);
+  EXPECT_NE(second.find(": delta Level / delta T =" + std::string(expected) + "/s"),
+            std::string::npos)
+      << second;
+
+  // The line's middle lies halfway between the points; the mode "normal" draws none.
+  auto lineNearMiddle = [&] {
+    Watch_DrawPlot(&bitmap, 600, 300);
+    const int x = (x1 + x2) / 2, y = (y1 + y2) / 2;
+    for (int dy = -2; dy <= 2; ++dy)
+      if (PixelColour(bitmap, x, y + dy) == 0x0000FF) return true;
+    return false;
+  };
+  EXPECT_TRUE(lineNearMiddle());
+  EXPECT_FALSE(Watch.readoutRedraw);
+  Watch.cursorMode = 1;
+  EXPECT_FALSE(lineNearMiddle());
+  // Leaving the curve area ends the gradient and asks for a redraw.
+  Watch.cursorMode = 3;
+  Watch_CursorReadout(area.left - 5, area.top + 5, false);
+  EXPECT_FALSE(Watch.gradientActive);
+  EXPECT_TRUE(Watch.readoutRedraw);
+  EXPECT_FALSE(lineNearMiddle());
+}
+
+TEST_F(WatchTest, ReadoutsOfEmptyColumnsAndUnknownChannelsSayWhyThereIsNoValue) {
+  SetEntry(0, "Level", "1");
+  Load();
+  Watch.history.header.nChannels = 6;
+  PlotHistory_AllocRam(&Watch.history, 2000);
+  for (int i = 0; i < 10; ++i) Watch_AppendRecord(1.7e9 + i);  // far fewer than the columns
+  T_Bitmap bitmap;
+  Watch_DrawPlot(&bitmap, 600, 300);
+  const T_PlotRect area = Watch.plot.plotArea[0];
+  Watch.cursorMode = 2;
+  const std::string empty = Watch_CursorReadout(area.left + 3, area.top + 5, false);
+  EXPECT_NE(empty.find("Level: can't retrieve data from array at index "), std::string::npos)
+      << empty;
+  Watch.selectedChannel = 100;
+  EXPECT_EQ(Watch_CursorReadout(area.left + 3, area.top + 5, false),
+            "can't retrieve data for channel index 100");
 }
 
 }  // namespace
