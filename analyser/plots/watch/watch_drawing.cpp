@@ -66,8 +66,10 @@ void Watch_DrawPlot(T_Bitmap* bitmap, int width, int height) {
   int n = static_cast<int>(Watch.history.header.head) - first;
   if (n < 0) n += capacity;
   n = std::min(n, Watch.curveWidth - 1);
-  for (int d = 0; d < Plot_GetNumDiagrams(plot); ++d)
-    Plot_DrawHorizontalGrid(&canvas, plot, d, n, 0);
+  if (plot->gridStyle != 0) {  // "(off)" draws none
+    for (int d = 0; d < Plot_GetNumDiagrams(plot); ++d)
+      Plot_DrawHorizontalGrid(&canvas, plot, d, n, plot->gridStyle);
+  }
   Plot_RequestFullRedraw(plot);
   plot->lastMarkerTime = plot->lastLabelTime = 0.0;
   CPlotSampleArray& row = Watch.drawRow;
