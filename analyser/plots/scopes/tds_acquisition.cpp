@@ -242,6 +242,7 @@ bool ProcessFrames(int n, int channels, int valuesPerFrame) {
   const long double period = rate > 1e-9 ? 1.0L / rate : 0.0L;
   const double scale =
       TDS.readInfo.FullScaleValue > 0.0 ? 100.0 / TDS.readInfo.FullScaleValue : 100.0;
+  TDS.valueScale = scale;
   long double t = TDS.readInfo.UnixDateAndTime;
   if (c.TriggerSource != 3 && (TDS.nextSyncTime < t - 1.0L || TDS.nextSyncTime > t + 2.0L)) {
     TDS.nextSyncTime = t;

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QRubberBand>
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
@@ -24,8 +26,12 @@
 
 #include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/common/cli_number_format.h"
+#include "analyser/common/colour_names.h"
 #include "analyser/common/crc16.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/choosers.h"
+#include "analyser/common/widgets/color_button.h"
+#include "analyser/common/widgets/mouse_position.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
 #include "analyser/plots/scopes/tds_navigation.h"
@@ -53,6 +59,23 @@ QPushButton* HelpButton(QWidget* page, int context) {
 constexpr int kSignalPathWindow = 5;
 
 T_TDScopeConfig& Cfg() { return UConfig.TDScope; }
+
+// The display page's colour panels: caption, the colour dialog's caption, the colour.
+struct ColourPanel {
+  const char* caption;
+  const char* dialogCaption;
+  int32_t* (*colour)();
+};
+constexpr ColourPanel kColourPanels[8] = {
+    {"Scales", "Scale Color", [] { return &Cfg().ScaleColor; }},
+    {"Bkgnd", "Background Color", [] { return &Cfg().BkgndColor; }},
+    {"Text", "Text Label Color", [] { return &Cfg().LabelColor; }},
+    {"Amplitude 1", "Channel 1 Amplitude Color", [] { return &Cfg().Channels[0].PenColor; }},
+    {"Phase 1", "Channel 1 Phase Color", [] { return &Cfg().Channels[0].PhzColor; }},
+    {"Amplitude 2", "Channel 2 Amplitude Color", [] { return &Cfg().Channels[1].PenColor; }},
+    {"Phase 2", "Channel 2 Phase Color", [] { return &Cfg().Channels[1].PhzColor; }},
+    {"Grid", "Grid (graticule) Color", [] { return &Cfg().GridColor; }},
+};
 
 constexpr int kTdsDecimations[] = {
     1,    2,    3,    4,     6,     8,     12,    16,    24,     32,     36,     48,     64,
@@ -179,19 +202,21 @@ void TTDS_Form::BuildControls() {
   auto* layout = new QVBoxLayout(central);
   pages_ = new QTabWidget(central);
   plotImage_ = new QLabel(pages_);
+  plotImage_->setObjectName("PlotImage");
+  plotImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // image pixels are label pixels
   plotImage_->setMinimumSize(100, 80);
   plotImage_->setMouseTracking(true);
   plotImage_->installEventFilter(this);
-  plotImage_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  plotImage_->addAction(new QAction("Zoom &in (into selection)", plotImage_));
-  zoomOutItem_ = new QAction("Zoom &out", plotImage_);
-  plotImage_->addAction(zoomOutItem_);
-  plotImage_->addAction(new QAction("&Reset zoom (back to 100% = 1 pixel per sample)", plotImage_));
-  connect(plotImage_->actions()[0], &QAction::triggered, this,
-          [this] { Navigate([](int w) { TDS_ZoomIn(w, 0, 0); }); });
-  connect(zoomOutItem_, &QAction::triggered, this, [this] { Navigate(TDS_ZoomOut); });
-  connect(plotImage_->actions()[2], &QAction::triggered, this,
-          [this] { Navigate([](int) { TDS_ResetZoom(); }); });
+  bandShape_ = new QRubberBand(QRubberBand::Rectangle, plotImage_);
+  bandShape_->hide();
+  zoomPopup_ = new QMenu(this);
+  zoomPopup_->addAction("Zoom &in (into selection)", this, [this] { ZoomIn(); });
+  zoomOutItem_ = zoomPopup_->addAction("Zoom &out", this, [this] { Navigate(TDS_ZoomOut); });
+  zoomPopup_->addAction("&Reset zoom (back to 100% = 1 pixel per sample)", this,
+                        [this] { Navigate([](int) { TDS_ResetZoom(); }); });
+  plotImage_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(plotImage_, &QLabel::customContextMenuRequested, this,
+          [this](const QPoint& at) { zoomPopup_->popup(plotImage_->mapToGlobal(at)); });
   pages_->addTab(plotImage_, "Plot Screen");
   pages_->addTab(BuildVerticalPage(), "Vertical");
   pages_->addTab(BuildTriggerPage(), "Acquisition+Trigger");
@@ -209,12 +234,13 @@ void TTDS_Form::BuildControls() {
         Timer1Timer();
         update();
       }));
-  auto* channelTabs = new QTabWidget(central);
-  channelTabs->addTab(BuildChannelPage(0), "Ch1");
-  channelTabs->addTab(BuildChannelPage(1), "Ch2");
+  channelTabs_ = new QTabWidget(central);
+  channelTabs_->setObjectName("ChannelTabs");
+  channelTabs_->addTab(BuildChannelPage(0), "Ch1");
+  channelTabs_->addTab(BuildChannelPage(1), "Ch2");
   applyChannels_ = new QPushButton("Apply", central);
   connect(applyChannels_, &QPushButton::clicked, this, [this] { ApplyChannelPages(); });
-  box->addWidget(channelTabs);
+  box->addWidget(channelTabs_);
   box->addWidget(applyChannels_);
   box->addWidget(triggerPanel_);
   struct Button {
@@ -223,7 +249,7 @@ void TTDS_Form::BuildControls() {
   };
   const Button buttons[] = {
       {"Zoom out", TDS_ZoomOut},
-      {"Zoom in", [](int w) { TDS_ZoomIn(w, 0, 0); }},
+      {"Zoom in", nullptr},
       {"Zoom reset ( -> 1 pixel per sample )", [](int) { TDS_ResetZoom(); }},
       {"Scroll left", [](int w) { TDS_Scroll(w, -1); }},
       {"Scroll right", [](int w) { TDS_Scroll(w, 1); }},
@@ -234,7 +260,13 @@ void TTDS_Form::BuildControls() {
     button->setToolTip(b.hint);
     if (zoomOutButton_ == nullptr) zoomOutButton_ = button;
     auto* action = b.action;
-    connect(button, &QToolButton::clicked, this, [this, action] { Navigate(action); });
+    connect(button, &QToolButton::clicked, this, [this, action] {
+      if (action == nullptr) {
+        ZoomIn();
+      } else {
+        Navigate(action);
+      }
+    });
     box->addWidget(button);
   }
   layout->addLayout(box);
@@ -358,7 +390,9 @@ QWidget* TTDS_Form::BuildVerticalPage() {
     connect(v.style, &QComboBox::currentIndexChanged, this, [this] { StoreVerticalPage(); });
     layout->addLayout(column);
   }
-  layout->addWidget(HelpButton(page, kHelpVertical), 0, Qt::AlignBottom);
+  layout->addWidget(
+      PageButtons(page, kHelpVertical, &TTDS_Form::StoreVerticalPage, &TTDS_Form::LoadVerticalPage),
+      0, Qt::AlignBottom);
   return page;
 }
 
@@ -416,6 +450,7 @@ QWidget* TTDS_Form::BuildDisplayPage() {
   auto* page = new QWidget(pages_);
   auto* form = new QFormLayout(page);
   scale_ = new QLineEdit(page);
+  scale_->setObjectName("Ed_Scale");
   bufferSize_ = new QLineEdit(page);
   persistence_ = new QLineEdit(page);
   imagePersistence_ = new QComboBox(page);
@@ -425,11 +460,10 @@ QWidget* TTDS_Form::BuildDisplayPage() {
   form->addRow("Display buffer size :", bufferSize_);
   form->addRow("Persistence (for X/Y + VectorScope)", persistence_);
   form->addRow("Image persistence (\"fading effect\")", imagePersistence_);
-  auto* apply = new QPushButton("Apply", page);
-  connect(apply, &QPushButton::clicked, this, [this] { StoreDisplayPage(); });
   connect(imagePersistence_, &QComboBox::activated, this, [this] { StoreDisplayPage(); });
-  form->addRow(apply);
-  form->addRow(HelpButton(page, kHelpDisplay));
+  form->addRow(BuildColourPanels(page));
+  form->addRow(
+      PageButtons(page, kHelpDisplay, &TTDS_Form::StoreDisplayPage, &TTDS_Form::LoadDisplayPage));
   return page;
 }
 
@@ -440,6 +474,7 @@ void TTDS_Form::LoadDisplayPage() {
   bufferSize_->setText(QString::number(c.DispBufSamples));
   persistence_->setText(QString::number(c.Persistance));
   imagePersistence_->setCurrentIndex(std::clamp(c.SlowFadeImage, 0, 4));
+  LoadColourPanels();
   loadingPage_ = false;
 }
 
@@ -468,6 +503,56 @@ void TTDS_Form::EnterDisplayFields(const QString& scale, const QString& buffer,
   StoreDisplayPage();
 }
 
+// "Apply" stores the page, "Undo" brings back what the settings hold, "Help" opens its topic.
+QWidget* TTDS_Form::PageButtons(QWidget* page, int helpContext, void (TTDS_Form::*store)(),
+                                void (TTDS_Form::*load)()) {
+  auto* row = new QWidget(page);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* apply = new QPushButton("Apply", row);
+  apply->setObjectName(QString("Btn_Apply%1").arg(helpContext));
+  connect(apply, &QPushButton::clicked, this, [this, store] { (this->*store)(); });
+  auto* undo = new QPushButton("Undo", row);
+  undo->setObjectName(QString("Btn_Undo%1").arg(helpContext));
+  connect(undo, &QPushButton::clicked, this, [this, load] { (this->*load)(); });
+  layout->addWidget(apply);
+  layout->addWidget(undo);
+  layout->addWidget(HelpButton(row, helpContext));
+  return row;
+}
+
+QWidget* TTDS_Form::BuildColourPanels(QWidget* page) {
+  auto* box = new QWidget(page);
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < 8; ++i) {
+    auto* panel = new TColorButton(box);
+    panel->setText(kColourPanels[i].caption);
+    panel->setObjectName(QString("Pnl_Colour%1").arg(i));
+    connect(panel, &QPushButton::clicked, this, [this, i] { ChooseColour(i); });
+    colourPanels_[i] = panel;
+    grid->addWidget(panel, i / 4, i % 4);
+  }
+  return box;
+}
+
+void TTDS_Form::LoadColourPanels() {
+  for (int i = 0; i < 8; ++i) {
+    const uint32_t colour = static_cast<uint32_t>(*kColourPanels[i].colour()) & 0xFFFFFF;
+    colourPanels_[i]->SetBackColor(colour);
+    colourPanels_[i]->SetForeColor(GetContrastColor(colour));
+  }
+}
+
+void TTDS_Form::ChooseColour(int panel) {
+  int32_t* field = kColourPanels[panel].colour();
+  uint32_t colour = static_cast<uint32_t>(*field);
+  if (RunColorDialog(this, kColourPanels[panel].dialogCaption, &colour) == 0) return;
+  *field = static_cast<int32_t>(colour);
+  LoadColourPanels();
+  fullRedraw_ = true;
+}
+
 QWidget* TTDS_Form::BuildSpecialsPage() {
   auto* page = new QWidget(pages_);
   auto* form = new QFormLayout(page);
@@ -475,6 +560,7 @@ QWidget* TTDS_Form::BuildSpecialsPage() {
   foCalib_[0] = new QCheckBox("Use frequency offset calibration for CH1", page);
   foCalib_[1] = new QCheckBox("Use frequency offset calibration for CH2", page);
   phaseRange_ = new QLineEdit(page);
+  phaseRange_->setObjectName("Ed_PhaseRange");
   form->addRow(sameLo_);
   form->addRow(foCalib_[0]);
   form->addRow(foCalib_[1]);
@@ -482,10 +568,8 @@ QWidget* TTDS_Form::BuildSpecialsPage() {
   for (QCheckBox* b : {sameLo_, foCalib_[0], foCalib_[1]}) {
     connect(b, &QCheckBox::toggled, this, [this] { StoreSpecialsPage(); });
   }
-  auto* apply = new QPushButton("Apply", page);
-  connect(apply, &QPushButton::clicked, this, [this] { StoreSpecialsPage(); });
-  form->addRow(apply);
-  form->addRow(HelpButton(page, kHelpSpecials));
+  form->addRow(PageButtons(page, kHelpSpecials, &TTDS_Form::StoreSpecialsPage,
+                           &TTDS_Form::LoadSpecialsPage));
   return page;
 }
 
@@ -528,6 +612,7 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   triggerCoupling_ = combo({"DC", "AC"});
   pretrigger_ = new QLineEdit(page);
   triggerLevel_ = new QLineEdit(page);
+  triggerLevel_->setObjectName("Ed_TriggerLevel");
   syncTime_ = new QLineEdit(page);
   syncRate_ = new QLabel("= ? Hz", page);
   decimation_ = new QComboBox(page);
@@ -555,10 +640,8 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   form->addRow("Decimation", decimation_);
   form->addRow(decimatedRate_);
   form->addRow("Averages", averages_);
-  auto* apply = new QPushButton("Apply", page);
-  connect(apply, &QPushButton::clicked, this, [this] { StoreTriggerPage(); });
-  form->addRow(apply);
-  form->addRow(HelpButton(page, kHelpAcquisition));
+  form->addRow(PageButtons(page, kHelpAcquisition, &TTDS_Form::StoreTriggerPage,
+                           &TTDS_Form::LoadTriggerPage));
   for (QComboBox* box :
        {triggerMode_, triggerSlope_, triggerSource_, triggerCoupling_, decimation_, averages_}) {
     connect(box, &QComboBox::activated, this, [this] { StoreTriggerPage(); });
@@ -633,8 +716,7 @@ int TTDS_Form::PlotWidth() const { return picture_.plot.plotRight - picture_.plo
 
 void TTDS_Form::Navigate(void (*action)(int plotWidth)) {
   action(PlotWidth());
-  fullRedraw_ = true;
-  Timer1Timer();
+  Redraw();
 }
 
 void TTDS_Form::SetMode(int mode) {
@@ -796,6 +878,15 @@ bool TTDS_Form::eventFilter(QObject* watched, QEvent* event) {
   if (watched == plotImage_ && event->type() == QEvent::MouseMove) {
     const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
     statusBar()->showMessage(QString::fromLatin1(TDS_CursorText(&picture_.plot, p.x(), p.y())));
+    if (mouse_.down) PlotMouse(event->type(), p);
+  }
+  if (watched == plotImage_ &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      PlotMouse(event->type(), mouse->position().toPoint());
+      return true;
+    }
   }
   if (watched == plotImage_ && event->type() == QEvent::Wheel &&
       UConfig.UseMousewheelToZoomOrScroll != 0) {
@@ -809,6 +900,43 @@ bool TTDS_Form::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TTDS_Form::PlotMouse(QEvent::Type type, const QPoint& at) {
+  const T_Plot* plot = &picture_.plot;
+  T_TdsMouseResult r;
+  if (type == QEvent::MouseButtonPress) {
+    TDS_MouseDown(&mouse_, plot, at.x(), at.y());
+  } else if (type == QEvent::MouseMove) {
+    r = TDS_MouseMove(&mouse_, plot, at.x(), at.y());
+  } else {
+    r = TDS_MouseUp(&mouse_, plot, at.x(), at.y());
+  }
+  ShowBand();
+  if (r.channelPage >= 0) channelTabs_->setCurrentIndex(r.channelPage);
+  if (r.redraw) {
+    LoadChannelPages();
+    Redraw();
+  }
+  int x = 0, y = 0;
+  if (r.openZoomMenu && GetMousePosIfDesktopActive(&x, &y)) zoomPopup_->popup(QPoint(x, y));
+}
+
+void TTDS_Form::ShowBand() {
+  const T_TdsBand& b = mouse_.band;
+  bandShape_->setGeometry(QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom)));
+  bandShape_->setVisible(b.visible);
+}
+
+void TTDS_Form::ZoomIn() {
+  TDS_ZoomIntoBand(&mouse_, &picture_.plot);
+  ShowBand();
+  Redraw();
+}
+
+void TTDS_Form::Redraw() {
+  fullRedraw_ = true;
+  Timer1Timer();
 }
 
 void TTDS_Form::keyPressEvent(QKeyEvent* event) {

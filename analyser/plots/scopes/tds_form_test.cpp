@@ -5,18 +5,28 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRubberBand>
+#include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 #include <cstring>
 
+#include "analyser/audio/engine/big_buffer.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
@@ -24,6 +34,7 @@
 #include "analyser/plots/scopes/tds_navigation.h"
 #include "analyser/plots/scopes/tds_test_support.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/testing/ring_stress.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
@@ -321,6 +332,193 @@ TEST(TdsNavigation, TheWheelMovesARangeOrTheView) {
   EXPECT_FALSE(TDS_WheelStep(&plot, 300, 330, 1));
   EXPECT_FALSE(TDS_WheelStep(&plot, 300, 160, 1)) << "inside the plot";
   EXPECT_DOUBLE_EQ(c.Channels[0].AmplMax, 120);
+}
+
+// The left button on the plot image: a drag inside shows the band, the release opens the zoom
+// popup whose first item zooms into the band; a drag on a Y axis moves that channel's range and
+// shows its page.
+TEST_F(TdsForm, TheMouseOnThePlotDrawsTheBandZoomsIntoItAndDragsTheAxes) {
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  form.Timer1Timer();
+  TDS.displaySize = 20000;
+  auto* image = form.findChild<QLabel*>("PlotImage");
+  auto* band = image->findChild<QRubberBand*>();
+  auto* channelPages = form.findChild<QTabWidget*>("ChannelTabs");
+  ASSERT_NE(band, nullptr);
+  const T_Plot& plot = form.Plot();
+  const int left = plot.plotLeft, width = plot.plotRight - plot.plotLeft;
+  const int top = plot.plotTop[0], height = plot.plotBottom[0] - plot.plotTop[0];
+  ASSERT_GT(width, 200);
+  EXPECT_FALSE(band->isVisible());
+  const QPoint from(left + 100, top + 20), to(left + 200, top + height - 20);
+  QTest::mousePress(image, Qt::LeftButton, {}, from);
+  QTest::mouseMove(image, to);
+  EXPECT_TRUE(band->isVisible());
+  EXPECT_EQ(band->geometry(), QRect(from, to));
+  QTest::mouseRelease(image, Qt::LeftButton, {}, to);
+  EXPECT_TRUE(form.ZoomPopup()->isVisible());
+  form.ZoomPopup()->actions()[0]->trigger();
+  EXPECT_FALSE(band->isVisible());
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, 100.0 * width / 100);
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 100);
+  form.ZoomPopup()->hide();
+
+  channelPages->setCurrentIndex(1);
+  const int x = left - 4, y = top + 5;  // the left axis' upper quarter: channel 1's maximum
+  QTest::mousePress(image, Qt::LeftButton, {}, QPoint(x, y));
+  QTest::mouseMove(image, QPoint(x, y + height / 2));
+  QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(x, y + height / 2));
+  EXPECT_EQ(channelPages->currentIndex(), 0);
+  EXPECT_NEAR(UConfig.TDScope.Channels[0].AmplMax, 200, 1.0);  // half the span of 200
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.Channels[0].AmplMin, -100);
+  EXPECT_FALSE(form.ZoomPopup()->isVisible());
+  const int right = plot.plotRight + 4, middle = top + height / 2;
+  QTest::mousePress(image, Qt::LeftButton, {}, QPoint(right, middle));
+  QTest::mouseMove(image, QPoint(right, middle - height / 4));
+  QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(right, middle - height / 4));
+  EXPECT_EQ(channelPages->currentIndex(), 1);
+  EXPECT_NEAR(UConfig.TDScope.Channels[1].AmplMin, -150, 1.0);  // both limits, a quarter down
+  EXPECT_NEAR(UConfig.TDScope.Channels[1].AmplMax, 50, 1.0);
+}
+
+// Each colour panel opens the colour dialog with its caption and stores the chosen colour in its
+// own setting; it then shows that colour with a contrasting text. Cancel changes nothing.
+TEST_F(TdsForm, EachColourPanelChoosesItsOwnColour) {
+  struct Case {
+    const char* caption;
+    const char* dialog;
+    int32_t* colour;
+  };
+  T_TDScopeConfig& c = UConfig.TDScope;
+  const Case cases[] = {
+      {"Scales", "Scale Color", &c.ScaleColor},
+      {"Bkgnd", "Background Color", &c.BkgndColor},
+      {"Text", "Text Label Color", &c.LabelColor},
+      {"Amplitude 1", "Channel 1 Amplitude Color", &c.Channels[0].PenColor},
+      {"Phase 1", "Channel 1 Phase Color", &c.Channels[0].PhzColor},
+      {"Amplitude 2", "Channel 2 Amplitude Color", &c.Channels[1].PenColor},
+      {"Phase 2", "Channel 2 Phase Color", &c.Channels[1].PhzColor},
+      {"Grid", "Grid (graticule) Color", &c.GridColor},
+  };
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  std::vector<TColorButton*> panels;
+  for (int i = 0; i < 8; ++i) {
+    panels.push_back(
+        static_cast<TColorButton*>(form.findChild<QPushButton*>(QString("Pnl_Colour%1").arg(i))));
+    ASSERT_NE(panels.back(), nullptr);
+  }
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(cases[i].caption);
+    TColorButton* panel = panels[i];
+    EXPECT_EQ(panel->text(), cases[i].caption);
+    for (int k = 0; k < 8; ++k) *cases[k].colour = 0x101010 * k;
+    QString title;
+    WhenShown("QColorDialog", [&](QWidget* dialog) {
+      title = dialog->windowTitle();
+      static_cast<QColorDialog*>(dialog)->reject();
+    });
+    panel->click();
+    EXPECT_EQ(title, cases[i].dialog);
+    EXPECT_EQ(*cases[i].colour, 0x101010 * i) << "cancelled";
+    WhenShown("QColorDialog", [](QWidget* dialog) {
+      static_cast<QColorDialog*>(dialog)->setCurrentColor(QColor(0xF0, 0xE0, 0x20));
+      static_cast<QColorDialog*>(dialog)->accept();
+    });
+    panel->click();
+    for (int k = 0; k < 8; ++k)
+      EXPECT_EQ(*cases[k].colour, k == i ? 0x20E0F0 : 0x101010 * k) << cases[k].caption;
+    EXPECT_EQ(panel->BackColor(), 0x20E0F0u);
+    EXPECT_EQ(panel->ForeColor(), 0u);  // black on a light colour
+  }
+  *cases[1].colour = 0x402000;  // a dark background, drawn at the next tick
+  WhenShown("QColorDialog", [](QWidget* dialog) { static_cast<QColorDialog*>(dialog)->accept(); });
+  panels[1]->click();
+  EXPECT_EQ(panels[1]->ForeColor(), 0xFFFFFFu);
+  form.Timer1Timer();
+  EXPECT_EQ(PixelAt(form.PlotImage(), 2, 2), 0x402000u);
+  form.findChild<QTabWidget*>()->setCurrentIndex(3);
+  SavePicture(form.grab().toImage(), "tds_display_page");
+  for (const std::string& fault : LayoutFaults(&form)) ADD_FAILURE() << fault;
+}
+
+// "Undo" brings back what the settings hold in a field typed into; "Apply" stores it.
+TEST_F(TdsForm, UndoBringsBackTheStoredValueAndApplyStoresTheTypedOne) {
+  T_TDScopeConfig& c = UConfig.TDScope;
+  struct Case {
+    int page;
+    const char* field;
+    double* setting;
+  };
+  const Case cases[] = {{956, "Ed_TriggerLevel", &c.TriggerLevel},
+                        {958, "Ed_Scale", &c.HorzScalePercent},
+                        {960, "Ed_PhaseRange", &c.DispPhaseRange}};
+  TTDS_Form form;
+  form.show();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.field);
+    auto* field = form.findChild<QLineEdit*>(k.field);
+    const double stored = *k.setting;
+    const QString shown = field->text();
+    ASSERT_FALSE(shown.isEmpty());
+    field->setText("12.5");
+    form.findChild<QPushButton*>(QString("Btn_Undo%1").arg(k.page))->click();
+    EXPECT_EQ(field->text(), shown);
+    EXPECT_DOUBLE_EQ(*k.setting, stored);
+    field->setText("12.5");
+    form.findChild<QPushButton*>(QString("Btn_Apply%1").arg(k.page))->click();
+    EXPECT_DOUBLE_EQ(*k.setting, 12.5);
+  }
+  // The vertical page has the three buttons too.
+  for (const char* name : {"Btn_Apply954", "Btn_Undo954", "Btn_Help954"})
+    EXPECT_NE(form.findChild<QPushButton*>(name), nullptr) << name;
+}
+
+// While the first black box's noise blanker is on, its level (in sample units) is marked just
+// right of the left axis where channel 1 shows such a sample: in percent of the full scale of
+// the samples read, or in dB with the log scale.
+TEST_F(TdsForm, TheNoiseBlankersLevelIsMarkedOnChannelOnesScaleWhileItIsOn) {
+  T_TDScopeConfig& c = UConfig.TDScope;
+  c.DispBufSamples = 1000;
+  c.Active = 1;
+  c.TriggerMode = 0;
+  c.TriggerSource = 0;  // no trigger marker
+  ASSERT_EQ(TDS_ApplySettings(1), 1);
+  std::vector<float> quiet(480, 0.0f);
+  T_ChunkInfo info = StressBlockInfo(0, 480, 48000);
+  info.FullScaleValue = 32768;
+  for (T_BigBufferRef& b : buffers)
+    BigBuf_WriteSamples(b.load(), BIGBUF_PART_FIRST, quiet.data(), 480, &info);
+  TDS_Acquire();
+  EXPECT_DOUBLE_EQ(TDS.valueScale, 100.0 / 32768);
+  c.Active = 0;
+  UConfig.Blackbox[0].EVE_NB_TrigLevel = 16384;  // half of full scale
+  const int32_t types = UConfig.Blackbox[0].CompType;
+  struct Case {
+    bool on;
+    int log;
+    double value;
+  };
+  const Case cases[] = {{true, 0, 50.0}, {true, 1, 20 * std::log10(0.5)}, {false, 0, 50.0}};
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.log);
+    UConfig.Blackbox[0].CompType = k.on ? 0x100 : 0;
+    c.Channels[0].LogScale = k.log;
+    form.RequestFullRedraw();
+    form.Timer1Timer();
+    const T_Plot& plot = form.Plot();
+    const int y = Plot_ValueToY(&plot, 0, 0, k.value);
+    EXPECT_EQ(PixelAt(form.PlotImage(), plot.plotLeft + 5, y) == 0xFFFFFFu, k.on);
+    EXPECT_EQ(PixelAt(form.PlotImage(), plot.plotLeft + 1, y - 4) == 0xFFFFFFu, k.on);
+    EXPECT_NE(PixelAt(form.PlotImage(), plot.plotLeft + 5, y + 8), 0xFFFFFFu);
+  }
+  UConfig.Blackbox[0].CompType = types;
 }
 
 }  // namespace
