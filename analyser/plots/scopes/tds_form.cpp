@@ -38,6 +38,7 @@
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
 
 namespace {
 
@@ -844,6 +845,8 @@ void TTDS_Form::SaveWindowState() {
     p.Width = width();
     p.Height = height();
   }
+  p.FormStyle =
+      windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? FORM_STYLE_STAY_ON_TOP : FORM_STYLE_NORMAL;
   p.Visible = isVisible() ? 1 : 0;
 }
 

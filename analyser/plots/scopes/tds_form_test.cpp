@@ -29,6 +29,7 @@
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
+#include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
 #include "analyser/plots/scopes/tds_form.h"
 #include "analyser/plots/scopes/tds_navigation.h"
@@ -272,16 +273,17 @@ TEST(TdsPresets, EachPresetSetsItsFields) {
   }
 }
 
-// The help menu and each page's "Help" open their topics (a browser stand-in records them).
+// The help menu and each page's "Help" open their topics, and so does the monitor scope's
+// "Help" (a browser stand-in records them).
 TEST_F(TdsForm, HelpMenuAndPageButtonsOpenTheirTopics) {
   platform::files::TempFolder folder;
   const std::string record = folder.file("opened.txt");
   const std::string script = folder.file("browser.sh");
   WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + record + "\n");
   chmod(script.c_str(), 0755);
-  const int contexts[] = {950, 970, 954, 956, 958, 960};
-  static T_HelpTopic topics[7] = {};
-  for (int i = 0; i < 6; ++i) {
+  const int contexts[] = {950, 970, 954, 956, 958, 960, 400};
+  static T_HelpTopic topics[8] = {};
+  for (int i = 0; i < 7; ++i) {
     topics[i].context = contexts[i];
     std::snprintf(topics[i].page, sizeof topics[i].page, "tds.htm");
     std::snprintf(topics[i].anchor, sizeof topics[i].anchor, "t%d", contexts[i]);
@@ -292,8 +294,10 @@ TEST_F(TdsForm, HelpMenuAndPageButtonsOpenTheirTopics) {
   for (QAction* item : form.menuBar()->actions().last()->menu()->actions()) item->trigger();
   for (int context : {954, 956, 958, 960})
     form.findChild<QPushButton*>(QString("Btn_Help%1").arg(context))->click();
+  TMonitorScope monitor(0);
+  monitor.Popup()->actions().last()->trigger();  // the monitor scope's "Help"
   std::string opened;
-  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 6; ++i) {
+  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 7; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     opened = std::filesystem::exists(record) ? ReadWholeFile(record) : "";
   }
