@@ -347,6 +347,10 @@ void TDS_ResetBuffers() {
   TDS.fillPosition = TDS.validSamples = 0;
 }
 
+void TDS_ClearFilters() {
+  for (int i = 0; i < TDS.filterCount; ++i) TDS.filters[i].Clear();
+}
+
 int TDS_ApplySettings(int force) {
   const T_TDScopeConfig& c = Cfg();
   const int complex = IsComplexMode() ? 1 : 0;

@@ -187,11 +187,14 @@ void TTDS_Form::BuildMenus() {
   presets->addAction("&Loran Monitor", this, [this] { ApplyPreset(TDS_PRESET_LORAN, 0); });
   presets->addAction("&Lissajous Figure", this, [this] { ApplyPreset(TDS_PRESET_LISSAJOUS, 0); });
   QMenu* view = menuBar()->addMenu("&View");
-  view->addAction("&Controls");
-  view->addAction("Audalyx components", this, [] {
+  controlsItem_ = view->addAction(
+      "&Controls", this, [this] { controlBox_->setVisible(!controlBox_->isVisibleTo(this)); });
+  controlsItem_->setCheckable(true);
+  componentsItem_ = view->addAction("Audalyx components", this, [] {
     if (PLOTS_Peers.ShowWindowByNumber != nullptr)
       PLOTS_Peers.ShowWindowByNumber(kSignalPathWindow);
   });
+  componentsItem_->setCheckable(true);
   view->addAction("Clear persistence", this, [this] { fullRedraw_ = true; });
   QMenu* help = menuBar()->addMenu("&Help");
   help->addAction("&Index", this, [] { HELP_ShowHelpContext(kHelpIndex); });
@@ -225,41 +228,49 @@ void TTDS_Form::BuildControls() {
   pages_->addTab(BuildSpecialsPage(), "Specials");
   layout->addWidget(pages_, 1);
   auto* box = new QHBoxLayout();
-  triggerPanel_ = new QLabel("<triggered ?>", central);
-  longStatus_ = new QLabel(central);
-  errorLine_ = new QLabel(central);
-  layout->addWidget(new OverviewBar(
-      central, [this] { return PlotWidth(); },
+  controlBox_ = new QWidget(central);
+  auto* controls = new QVBoxLayout(controlBox_);
+  controls->setContentsMargins(0, 0, 0, 0);
+  triggerPanel_ = new QLabel("<triggered ?>", controlBox_);
+  triggerPanel_->setObjectName("TriggerPanel");
+  triggerPanel_->installEventFilter(this);
+  longStatus_ = new QLabel(controlBox_);
+  errorLine_ = new QLabel(controlBox_);
+  controls->addWidget(new OverviewBar(
+      controlBox_, [this] { return PlotWidth(); },
       [this] {
         fullRedraw_ = true;
         Timer1Timer();
         update();
       }));
-  channelTabs_ = new QTabWidget(central);
+  channelTabs_ = new QTabWidget(controlBox_);
   channelTabs_->setObjectName("ChannelTabs");
   channelTabs_->addTab(BuildChannelPage(0), "Ch1");
   channelTabs_->addTab(BuildChannelPage(1), "Ch2");
-  applyChannels_ = new QPushButton("Apply", central);
+  applyChannels_ = new QPushButton("Apply", controlBox_);
   connect(applyChannels_, &QPushButton::clicked, this, [this] { ApplyChannelPages(); });
   box->addWidget(channelTabs_);
   box->addWidget(applyChannels_);
   box->addWidget(triggerPanel_);
   struct Button {
     const char* hint;
+    const char* text;
     void (*action)(int);
   };
-  const Button buttons[] = {
-      {"Zoom out", TDS_ZoomOut},
-      {"Zoom in", nullptr},
-      {"Zoom reset ( -> 1 pixel per sample )", [](int) { TDS_ResetZoom(); }},
-      {"Scroll left", [](int w) { TDS_Scroll(w, -1); }},
-      {"Scroll right", [](int w) { TDS_Scroll(w, 1); }},
-      {"Center on trigger point", TDS_CenterOnTrigger},
+  const Button buttons[kNavButtons] = {
+      {"Zoom out", "-", TDS_ZoomOut},
+      {"Zoom in", "+", nullptr},
+      {"Zoom reset ( -> 1 pixel per sample )", "1:1", [](int) { TDS_ResetZoom(); }},
+      {"Scroll left", "<", [](int w) { TDS_Scroll(w, -1); }},
+      {"Scroll right", ">", [](int w) { TDS_Scroll(w, 1); }},
+      {"Center on trigger point", "T", TDS_CenterOnTrigger},
   };
-  for (const Button& b : buttons) {
-    auto* button = new QToolButton(central);
+  for (int i = 0; i < kNavButtons; ++i) {
+    const Button& b = buttons[i];
+    auto* button = new QToolButton(controlBox_);
     button->setToolTip(b.hint);
-    if (zoomOutButton_ == nullptr) zoomOutButton_ = button;
+    button->setText(b.text);
+    navButtons_[i] = button;
     auto* action = b.action;
     connect(button, &QToolButton::clicked, this, [this, action] {
       if (action == nullptr) {
@@ -270,9 +281,10 @@ void TTDS_Form::BuildControls() {
     });
     box->addWidget(button);
   }
-  layout->addLayout(box);
-  layout->addWidget(longStatus_);
-  layout->addWidget(errorLine_);
+  controls->addLayout(box);
+  controls->addWidget(longStatus_);
+  controls->addWidget(errorLine_);
+  layout->addWidget(controlBox_);
   setCentralWidget(central);
   statusBar()->showMessage("");
 }
@@ -621,6 +633,13 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   decimatedRate_ = new QLabel("->  ?", page);
   averages_ = combo({"(none)", "4", "16", "64", "128", "256", "512", "1024", "2048", "4096", "8192",
                      "16384", "32768"});
+  movingAverage_ = new QCheckBox("moving average", page);
+  connect(movingAverage_, &QCheckBox::toggled, this, [this] { StoreTriggerPage(); });
+  clearAverages_ = new QPushButton("Clear", page);
+  connect(clearAverages_, &QPushButton::clicked, this, [this] {
+    TDS_ClearFilters();
+    pages_->setCurrentIndex(0);
+  });
   form->addRow("Mode", triggerMode_);
   form->addRow("Slope", triggerSlope_);
   form->addRow("Source", triggerSource_);
@@ -641,6 +660,7 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   form->addRow("Decimation", decimation_);
   form->addRow(decimatedRate_);
   form->addRow("Averages", averages_);
+  form->addRow(movingAverage_, clearAverages_);
   form->addRow(PageButtons(page, kHelpAcquisition, &TTDS_Form::StoreTriggerPage,
                            &TTDS_Form::LoadTriggerPage));
   for (QComboBox* box :
@@ -678,7 +698,9 @@ void TTDS_Form::LoadTriggerPage() {
   decimatedRate_->setText("-> f_sample = " + FormatNumber("####0.0## Hz", rate));
   const int averagesIndex = averages_->findText(QString::number(c.Averages));
   averages_->setCurrentIndex(c.Averages <= 1 || averagesIndex < 0 ? 0 : averagesIndex);
-  averages_->setEnabled(c.TriggerMode != 0);
+  movingAverage_->setChecked(c.UseMovingAverage != 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{averages_, movingAverage_, clearAverages_})
+    w->setEnabled(c.TriggerMode != 0);
   loadingPage_ = false;
 }
 
@@ -698,6 +720,7 @@ void TTDS_Form::StoreTriggerPage() {
       CLI_EvalExpressionString(0, Latin1(syncTime_->text()).c_str(), c.TriggerSyncTime);
   c.Decimation = decimation_->currentData().toInt();
   c.Averages = averages_->currentIndex() <= 0 ? 1 : averages_->currentText().toInt();
+  c.UseMovingAverage = movingAverage_->isChecked() ? 1 : 0;
   LoadTriggerPage();
 }
 
@@ -724,13 +747,23 @@ void TTDS_Form::SetMode(int mode) {
   if (Cfg().Mode == mode) return;
   Cfg().Mode = mode;
   TDS_ResetBuffers();
+  LoadControls();
   fullRedraw_ = true;
 }
 
 void TTDS_Form::ApplyPreset(int preset, double frequency) {
   TDS_ApplyPreset(preset, frequency);
+  LoadControls();
   pages_->setCurrentIndex(0);
   fullRedraw_ = true;
+}
+
+void TTDS_Form::LoadControls() {
+  LoadTriggerPage();
+  LoadChannelPages();
+  LoadVerticalPage();
+  LoadDisplayPage();
+  LoadSpecialsPage();
 }
 
 void TTDS_Form::UpdateMenus() {
@@ -742,7 +775,16 @@ void TTDS_Form::UpdateMenus() {
   const QString zoom =
       QString("Zoom out (currently at %1 %)").arg(Cfg().HorzScalePercent, 0, 'f', 1);
   zoomOutItem_->setText(zoom);
-  zoomOutButton_->setToolTip(zoom);
+  navButtons_[0]->setToolTip(zoom);
+  const T_TdsNavigationEnabled enabled = TDS_NavigationEnabled(PlotWidth());
+  navButtons_[0]->setEnabled(enabled.zoomOut);
+  navButtons_[2]->setEnabled(enabled.reset);
+  navButtons_[3]->setEnabled(enabled.scrollLeft);
+  navButtons_[4]->setEnabled(enabled.scrollRight);
+  navButtons_[5]->setEnabled(enabled.center);
+  controlsItem_->setChecked(controlBox_->isVisibleTo(this));
+  componentsItem_->setChecked(PLOTS_Peers.IsWindowVisible != nullptr &&
+                              PLOTS_Peers.IsWindowVisible(kSignalPathWindow) != 0);
 }
 
 // Each channel's targets: the extremes of the shown array +- 10 % of their span.
@@ -802,6 +844,7 @@ void TTDS_Form::Timer1Timer() {
       lastRate_ = rate;
       TDS_ApplySettings(0);
       fullRedraw_ = true;
+      if (c.AutoRanging == 0) LoadControls();
     }
     if (TDS_Acquire() == 1) {
       newData_ = true;
@@ -861,11 +904,8 @@ void TTDS_Form::showEvent(QShowEvent* event) {
   if (p.Width > 10 && p.Height > 10) resize(p.Width, p.Height);
   TDS_ResetBuffers();
   updateGuard_ = 0;
-  LoadTriggerPage();
-  LoadChannelPages();
-  LoadVerticalPage();
-  LoadDisplayPage();
-  LoadSpecialsPage();
+  LoadControls();
+  channelTabs_->setCurrentIndex(0);
   pages_->setCurrentIndex(0);
   fullRedraw_ = true;
 }
@@ -878,6 +918,7 @@ void TTDS_Form::closeEvent(QCloseEvent* event) {
 }
 
 bool TTDS_Form::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == triggerPanel_ && event->type() == QEvent::MouseButtonPress) Cfg().Active = 1;
   if (watched == plotImage_ && event->type() == QEvent::MouseMove) {
     const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
     statusBar()->showMessage(QString::fromLatin1(TDS_CursorText(&picture_.plot, p.x(), p.y())));

@@ -97,6 +97,8 @@ class TTDS_Form : public QMainWindow {
   // The trigger and acquisition controls from the settings, and back.
   void LoadTriggerPage();
   void StoreTriggerPage();
+  // Every page's controls from the settings.
+  void LoadControls();
   void SetMode(int mode);
   void ApplyPreset(int preset, double frequency);
   void Navigate(void (*action)(int plotWidth));
@@ -151,6 +153,8 @@ class TTDS_Form : public QMainWindow {
   QComboBox* decimation_ = nullptr;
   QLabel* decimatedRate_ = nullptr;
   QComboBox* averages_ = nullptr;
+  QCheckBox* movingAverage_ = nullptr;
+  QPushButton* clearAverages_ = nullptr;
   QLabel* triggerPanel_ = nullptr;
   QLabel* longStatus_ = nullptr;
   QLabel* errorLine_ = nullptr;
@@ -160,7 +164,11 @@ class TTDS_Form : public QMainWindow {
   QAction* channelsItem_ = nullptr;
   QAction* debugItem_ = nullptr;
   QAction* zoomOutItem_ = nullptr;
-  QToolButton* zoomOutButton_ = nullptr;
+  QAction* controlsItem_ = nullptr;
+  QAction* componentsItem_ = nullptr;
+  QWidget* controlBox_ = nullptr;
+  static constexpr int kNavButtons = 6;  // zoom out, in, reset, scroll left, right, centre
+  QToolButton* navButtons_[kNavButtons] = {};
   int updateGuard_ = 1;
   bool loadingPage_ = false;  // the page's change handlers do nothing while it is filled
   int lastActive_ = -1;

@@ -525,4 +525,84 @@ TEST_F(TdsForm, TheNoiseBlankersLevelIsMarkedOnChannelOnesScaleWhileItIsOn) {
   UConfig.Blackbox[0].CompType = types;
 }
 
+// The navigation buttons are enabled only where they would move the view.
+TEST(TdsNavigation, ButtonsAreEnabledOnlyWhereTheyMoveSomething) {
+  struct Case {
+    double scale;
+    int start;
+    bool zoomOut, reset, left, right, center;
+  };
+  const Case cases[] = {
+      {100, 0, true, false, false, true, true},    // 500 of 1000 samples, trigger column 250
+      {50, 0, false, true, false, false, false},   // the whole buffer on the screen
+      {100, 500, true, false, true, false, true},  // at the end
+      {100, 250, true, false, true, true, false},  // on the trigger column
+  };
+  TDS.displaySize = 1000;
+  UConfig.TDScope.PretriggerPercent = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale << " " << c.start);
+    UConfig.TDScope.HorzScalePercent = c.scale;
+    UConfig.TDScope.DispZoomedStart = c.start;
+    const T_TdsNavigationEnabled e = TDS_NavigationEnabled(500);
+    EXPECT_EQ(e.zoomOut, c.zoomOut);
+    EXPECT_EQ(e.reset, c.reset);
+    EXPECT_EQ(e.scrollLeft, c.left);
+    EXPECT_EQ(e.scrollRight, c.right);
+    EXPECT_EQ(e.center, c.center);
+  }
+}
+
+// A setting changed elsewhere shows in the controls at the next tick (not with auto ranging);
+// a click on the trigger panel starts the scope; "&Controls" hides and shows the control box;
+// "Clear" restarts the averages and shows the plot page.
+TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
+  T_TDScopeConfig& c = UConfig.TDScope;
+  c.DispBufSamples = 1000;
+  c.Averages = 4;
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  form.Timer1Timer();
+  EXPECT_EQ(form.TriggerPanelText(), "STOPPED");
+  QTest::mouseClick(form.findChild<QLabel*>("TriggerPanel"), Qt::LeftButton);
+  EXPECT_EQ(c.Active, 1);
+  form.Timer1Timer();
+  auto* level = form.findChild<QLineEdit*>("Ed_TriggerLevel");
+  c.TriggerLevel = 25;
+  form.Timer1Timer();
+  EXPECT_EQ(level->text(), "25.0");
+  c.AutoRanging = 1;
+  c.TriggerLevel = 30;
+  form.Timer1Timer();
+  EXPECT_EQ(level->text(), "25.0") << "auto ranging leaves the controls";
+
+  QAction* controls = nullptr;
+  for (QAction* item : form.menuBar()->actions()[5]->menu()->actions()) {
+    if (item->text() == "&Controls") controls = item;
+  }
+  ASSERT_NE(controls, nullptr);
+  auto* channelPages = form.findChild<QTabWidget*>("ChannelTabs");
+  EXPECT_TRUE(controls->isChecked());
+  controls->trigger();
+  form.Timer1Timer();
+  EXPECT_FALSE(channelPages->isVisible());
+  EXPECT_FALSE(controls->isChecked());
+  controls->trigger();
+  EXPECT_TRUE(channelPages->isVisible());
+
+  ASSERT_GT(TDS.filterCount, 0);
+  for (int k = 0; k < 3; ++k) TDS.filters[0].Process(10.0, 4);
+  auto* pages = form.findChild<QTabWidget*>();
+  pages->setCurrentIndex(2);
+  QPushButton* clear = nullptr;
+  for (QPushButton* b : form.findChildren<QPushButton*>()) {
+    if (b->text() == "Clear") clear = b;
+  }
+  ASSERT_NE(clear, nullptr);
+  clear->click();
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_NEAR(TDS.filters[0].Process(2.0, 4), 2.0, 1e-3);  // 8 with the old samples
+}
+
 }  // namespace
