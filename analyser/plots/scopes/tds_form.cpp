@@ -25,6 +25,7 @@
 #include <functional>
 
 #include "analyser/audio/engine/sample_timestamps.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/cli_number_format.h"
 #include "analyser/common/colour_names.h"
 #include "analyser/common/crc16.h"
@@ -651,7 +652,9 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   auto* force = new QPushButton("Force Trigger", page);
   connect(force, &QPushButton::clicked, this, [] {
     if (Cfg().TriggerSource == 3) {
-      PushSampleTimestamp(GetNewestSampleTimestamp() + 1.0L);
+      // A second after the newest block the sound thread has delivered (none: nothing to push).
+      const long double newest = SoundModule.Thread.PublishedUtc.Load();
+      if (newest > 0.0L) PushSampleTimestamp(newest + 1.0L);
     } else {
       TDS.forceTrigger = 1;
     }

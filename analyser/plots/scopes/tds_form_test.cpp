@@ -25,6 +25,8 @@
 #include <cstring>
 
 #include "analyser/audio/engine/big_buffer.h"
+#include "analyser/audio/engine/sample_timestamps.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
@@ -603,6 +605,33 @@ TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
   clear->click();
   EXPECT_EQ(pages->currentIndex(), 0);
   EXPECT_NEAR(TDS.filters[0].Process(2.0, 4), 2.0, 1e-3);  // 8 with the old samples
+}
+
+// "Force Trigger" with the external source stamps a trigger a second after the newest block the
+// sound thread delivered; with a channel source it forces the next sample.
+TEST_F(TdsForm, ForceTriggerStampsASecondAfterTheNewestBlockOrForcesTheChannelTrigger) {
+  TTDS_Form form;
+  form.show();
+  QPushButton* force = nullptr;
+  for (QPushButton* b : form.findChildren<QPushButton*>()) {
+    if (b->text() == "Force Trigger") force = b;
+  }
+  ASSERT_NE(force, nullptr);
+  ClearSampleTimestamps();
+  form.SelectTriggerSource(3);
+  force->click();
+  EXPECT_EQ(GetNewestSampleTimestamp(), -1.0L) << "no block yet: nothing stamped";
+  const long double t = 1798000000.25L;
+  SoundModule.Thread.PublishedUtc.Store(t);
+  force->click();
+  EXPECT_EQ(FindTimestampAfter(t), t + 1.0L);
+  EXPECT_EQ(TDS.forceTrigger, 0);
+  form.SelectTriggerSource(1);
+  force->click();
+  EXPECT_EQ(TDS.forceTrigger, 1);
+  TDS.forceTrigger = 0;
+  SoundModule.Thread.PublishedUtc.Store(-1.0L);
+  ClearSampleTimestamps();
 }
 
 }  // namespace
