@@ -31,6 +31,7 @@
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
+#include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
 #include "analyser/plots/scopes/tds_form.h"
@@ -592,6 +593,14 @@ TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
   EXPECT_FALSE(controls->isChecked());
   controls->trigger();
   EXPECT_TRUE(channelPages->isVisible());
+  QAction* components = form.menuBar()->actions()[5]->menu()->actions()[1];
+  ASSERT_EQ(components->text(), "Audalyx components");
+  PLOTS_Peers.IsWindowVisible = [](int number) { return number == 5 ? 1 : 0; };
+  form.Timer1Timer();
+  EXPECT_TRUE(components->isChecked()) << "checked while the signal-path window is shown";
+  PLOTS_Peers.IsWindowVisible = nullptr;
+  form.Timer1Timer();
+  EXPECT_FALSE(components->isChecked());
 
   ASSERT_GT(TDS.filterCount, 0);
   for (int k = 0; k < 3; ++k) TDS.filters[0].Process(10.0, 4);
