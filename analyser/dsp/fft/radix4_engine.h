@@ -170,15 +170,24 @@ inline void PointTwiddles(const double* w, std::size_t k, PairTwiddle* t) {
   t[2] = PerPoint(w2 * t[0]);
 }
 
+// Sizes whose permutation is folded into the first passes, through a work area of the thread
+// (up to 16 KiB); larger ones permute in place, where the data and the work area together
+// would no longer fit the first-level cache.
+constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 11;
+
 // The float twiddles of every pass for one transform size, built once from the double table:
 // for each group of four span-1 blocks the PairTwiddles w1, w2, w3 (6 vectors), and for each
 // block k < n/16 of the later passes (of which the block k of every span takes the same
 // twiddles) w1, w2, w3 as real parts and (-im, im) pairs. The values are those the passes
-// would form from the double table on every call, made by the same functions.
+// would form from the double table on every call, made by the same functions. Sizes with the
+// permutation folded in also get the same twiddles in the order that PermutedFirstPasses takes
+// them, lane l for the 16-point block rev(l) (see there).
 struct Radix4SizeTwiddles {
   static constexpr std::size_t kPointFloats = 48, kBlockFloats = 12;
+  static constexpr std::size_t kFoldedFloats = 5 * kPointFloats;
   std::vector<float> points;  // n/16 groups of kPointFloats
   std::vector<float> blocks;  // n/16 blocks of kBlockFloats: re1 re2 re3 0, ims1 ims2 ims3
+  std::vector<float> folded;  // n/64 groups of kFoldedFloats: 4 span-1 sets, 1 span-4 set
 };
 
 inline Radix4SizeTwiddles BuildSizeTwiddles(const double* w, std::size_t n) {
@@ -199,6 +208,33 @@ inline Radix4SizeTwiddles BuildSizeTwiddles(const double* w, std::size_t n) {
       const PairTwiddle b = Broadcast(c[j]);
       p[j] = b.re[0];
       p[4 + 2 * j] = b.ims[0], p[5 + 2 * j] = b.ims[1];
+    }
+  }
+  if (n >= 64 && n <= kFoldedPermutationMax) {
+    s.folded.resize(n / 64 * Radix4SizeTwiddles::kFoldedFloats);
+    static constexpr int kRev2[4] = {0, 2, 1, 3};
+    for (std::size_t q = 0; q < n / 64; q++) {
+      float* group = s.folded.data() + q * Radix4SizeTwiddles::kFoldedFloats;
+      for (int l = 0; l < 4; l++) {
+        const std::size_t block = kRev2[l];
+        for (int c = 0; c < 4; c++) {  // span 1: 4-point block block n/16 + 4q + c
+          const std::size_t k = block * (n / 16) + 4 * q + c;
+          const float* from = s.points.data() + k / 4 * Radix4SizeTwiddles::kPointFloats;
+          float* to = group + c * Radix4SizeTwiddles::kPointFloats;
+          for (int f = 0; f < 6; f++) {
+            to[8 * f + 2 * l] = from[8 * f + 2 * (k % 4)];
+            to[8 * f + 2 * l + 1] = from[8 * f + 2 * (k % 4) + 1];
+          }
+        }
+        // span 4: block block n/64 + q
+        const float* from =
+            s.blocks.data() + (block * (n / 64) + q) * Radix4SizeTwiddles::kBlockFloats;
+        float* to = group + 4 * Radix4SizeTwiddles::kPointFloats;
+        for (int j = 0; j < 3; j++) {
+          to[16 * j + 2 * l] = to[16 * j + 2 * l + 1] = from[j];
+          to[16 * j + 8 + 2 * l] = from[4 + 2 * j], to[16 * j + 8 + 2 * l + 1] = from[5 + 2 * j];
+        }
+      }
     }
   }
   return s;
@@ -260,9 +296,10 @@ struct TwiddleSource {
     }
     const float* p = table->blocks.data() + k * Radix4SizeTwiddles::kBlockFloats;
     for (int j = 0; j < 3; j++) {
-      double pair;
-      std::memcpy(&pair, p + 4 + 2 * j, sizeof pair);
-      t[j] = {V8{} + p[j], (V8)(Simd<double, 4>{} + pair)};
+      const float re = p[j];
+      double ims;  // the pair (-im, im), broadcast as one 64-bit lane
+      std::memcpy(&ims, p + 4 + 2 * j, sizeof ims);
+      t[j] = {V8{re, re, re, re, re, re, re, re}, (V8)(Simd<double, 4>{ims, ims, ims, ims})};
     }
   }
 };
@@ -293,12 +330,14 @@ inline void FirstPassesVector(float* a, std::size_t n, const TwiddleSource& w) {
   }
 }
 
-// The permutation and the first two passes in one, from src to dst (n points, at least 64).
+// The permutation and the first two passes in one, from src to dst (n points, 64 ... 2^11).
 // With the index bits split into (top 2, middle, low 2), the point (r, b, l) goes to
 // (rev l, rev b, rev r). The four tiles of 4x4 points with the middle values b_c = rev(4q + c)
 // hold exactly the points of the four 16-point blocks R (R n/4 + 16q ...): row r of tile c,
-// lane l is point rev(r) of 4-point block c of block rev(l). So the rows r of the four tiles,
-// transposed, are the transposed vectors of every block that the first passes take.
+// lane l is point rev(r) of 4-point block c of block rev(l). So the rows of tile c are the
+// four points of 4-point block c of each block, one block per lane: the span-1 pass runs on
+// them as they come, the span-4 pass across the tiles, both with a twiddle per lane, and one
+// transpose per tile puts the blocks back into rows.
 inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n,
                                 const TwiddleSource& w) {
   unsigned bits = 0;
@@ -306,22 +345,36 @@ inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n,
   const unsigned middle = bits - 4;
   const std::size_t row = 2 * (n / 4);  // floats between the tile rows
   static constexpr int kRev2[4] = {0, 2, 1, 3};
+  auto pairTwiddles = [](const float* p, PairTwiddle* t) {
+    for (int j = 0; j < 3; j++) t[j] = {LoadV<V8>(p + 16 * j), LoadV<V8>(p + 16 * j + 8)};
+  };
   for (std::size_t q = 0; q < (n / 64); q++) {
     const std::size_t revQ =
         ReverseBits(q, middle - 2);  // rev(4q + c) = revQ + rev(c) 2^(middle-2)
-    V8 x[4][4];                      // x[block rev(l)][vector rev(r)]
-    for (int r = 0; r < 4; r++) {
-      V8 y[4];
-      for (int c = 0; c < 4; c++) {
-        const std::size_t b = revQ + ((std::size_t)kRev2[c] << (middle - 2));
-        y[c] = LoadV<V8>(src + 8 * b + r * row);
-      }
-      TransposePoints(y[0], y[1], y[2], y[3]);
-      for (int l = 0; l < 4; l++) x[kRev2[l]][kRev2[r]] = y[l];
+    const float* twiddles = w.table->folded.data() + q * Radix4SizeTwiddles::kFoldedFloats;
+    V8 x[4][4];  // x[4-point block c][point v]: lane l of block rev(l)
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+      const float* tile = src + 8 * (revQ + ((std::size_t)kRev2[c] << (middle - 2)));
+      x[c][0] = LoadV<V8>(tile), x[c][2] = LoadV<V8>(tile + row);
+      x[c][1] = LoadV<V8>(tile + 2 * row), x[c][3] = LoadV<V8>(tile + 3 * row);
+      PairTwiddle t[3];
+      pairTwiddles(twiddles + c * Radix4SizeTwiddles::kPointFloats, t);
+      VectorButterfly(x[c][0], x[c][1], x[c][2], x[c][3], t);
     }
-    for (std::size_t block = 0; block < 4; block++) {
-      FirstPassesBlock(x[block][0], x[block][1], x[block][2], x[block][3], dst,
-                       block * (n / 16) + 4 * q, w);
+    PairTwiddle t[3];
+    pairTwiddles(twiddles + 4 * Radix4SizeTwiddles::kPointFloats, t);
+#pragma GCC unroll 4
+    for (int v = 0; v < 4; v++) VectorButterfly(x[0][v], x[1][v], x[2][v], x[3][v], t);
+    float* const out = dst + 32 * q;  // block rev(l) at out + rev(l) n/2 floats
+    const std::size_t quarter = n / 2;
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+      TransposePoints(x[c][0], x[c][1], x[c][2], x[c][3]);
+      StoreV(out + 8 * c, x[c][0]);
+      StoreV(out + 2 * quarter + 8 * c, x[c][1]);
+      StoreV(out + quarter + 8 * c, x[c][2]);
+      StoreV(out + 3 * quarter + 8 * c, x[c][3]);
     }
   }
 }
@@ -363,11 +416,6 @@ inline void LaterPassesVector(float* src, float* dst, std::size_t n, const Twidd
   }
   if (radix2) LastRadix2Vector(src, dst, n);
 }
-
-// Sizes whose permutation is folded into the first passes, through a work area of the thread
-// (up to 16 KiB); larger ones permute in place, where the data and the work area together
-// would no longer fit the first-level cache.
-constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 11;
 
 inline float* Radix4WorkArea(std::size_t floats) {
   thread_local std::vector<float> area;
