@@ -171,9 +171,9 @@ inline void PointTwiddles(const double* w, std::size_t k, PairTwiddle* t) {
 }
 
 // Sizes whose permutation is folded into the first passes, through a work area of the thread
-// (up to 16 KiB); larger ones permute in place, where the data and the work area together
-// would no longer fit the first-level cache.
-constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 11;
+// (up to 128 KiB); larger ones permute in place, where the data and the work area together
+// would outgrow the second-level cache.
+constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 14;
 
 // The float twiddles of every pass for one transform size, built once from the double table:
 // for each group of four span-1 blocks the PairTwiddles w1, w2, w3 (6 vectors), and for each
@@ -237,12 +237,15 @@ inline Radix4SizeTwiddles BuildSizeTwiddles(const double* w, std::size_t n) {
       }
     }
   }
+  if (!s.folded.empty()) s.points = {};  // the folded passes take the points' twiddles there
   return s;
 }
 
-// The largest size (in points) whose float twiddles are kept: about 14 bytes a point, so all
-// sizes up to it together take at most 0.5 MiB for each kernel set.
+// The largest size (in points) whose float twiddles are kept: 18 bytes a point, so all sizes up
+// to it together take at most 0.6 MiB for each kernel set.
 constexpr unsigned kTwiddleTableMaxBits = 14;
+static_assert(kFoldedPermutationMax <= std::size_t{1} << kTwiddleTableMaxBits,
+              "the folded passes take their twiddles from the table");
 
 // The float twiddles of the sizes transformed so far, each built on first use and kept for the
 // life of the program; any thread may read them once published.
