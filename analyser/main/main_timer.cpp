@@ -34,6 +34,7 @@
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/window_message.h"
 #include "analyser/main/window_proc.h"
+#include "analyser/plots/watch/watch_form.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -84,6 +85,12 @@ void StartHttpServer() {
   } else {
     ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Couldn't start QX's HTTP server !");
   }
+}
+
+// Step 2, after the window states were restored: a visible watch window draws its plotter.
+void RedrawWatchPlotter() {
+  TWatchForm* watch = SPECMAIN_Peers.WatchWindow ? SPECMAIN_Peers.WatchWindow() : nullptr;
+  if (watch != nullptr && watch->isVisible()) watch->RedrawPlotter();
 }
 
 void EndOfInitialisation(TAudalyx* form) {
@@ -152,6 +159,7 @@ void TAudalyx::CountdownStep() {
       AdaptConfig();
       Startup_TakeFileInputSettings();
       RestoreWindowStatesFromConfig();
+      RedrawWatchPlotter();
       break;
     case 1:
       CLI_RunnerFlags.initialising = 0;
