@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "analyser/audio/device/csound.h"
+#include "analyser/audio/circuit/script_flags.h"
 #include "analyser/audio/device/seven_bit_packets.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
@@ -162,8 +163,12 @@ void TAudalyx::CountdownStep() {
       RedrawWatchPlotter();
       break;
     case 1:
+      ScriptFlags_Set(SCRIPT_FLAG_INIT_EVENTS, 0xFFFF);
       CLI_RunnerFlags.initialising = 0;
       ConditionalActions_RaiseEvent(COND_EVENT_INITIALISING);
+      for (const int event : {COND_EVENT_TERMINATING, COND_EVENT_NEW_STRIP, COND_EVENT_NEW_SPECTRUM,
+                              COND_EVENT_REC_STARTED, COND_EVENT_REC_STOPPED})
+        ConditionalActions_ClearEvent(event);
       break;
     case 0:
       EndOfInitialisation(this);
