@@ -32,6 +32,7 @@
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/choosers.h"
 #include "analyser/common/widgets/color_button.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/mouse_position.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
@@ -50,6 +51,7 @@ constexpr int kHelpAcquisition = 956;
 constexpr int kHelpDisplay = 958;
 constexpr int kHelpSpecials = 960;
 constexpr int kHelpLoranTable = 970;
+constexpr int kHelpSyncTime = 957;
 
 QPushButton* HelpButton(QWidget* page, int context) {
   auto* button = new QPushButton("Help", page);
@@ -628,6 +630,7 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   triggerLevel_ = new QLineEdit(page);
   triggerLevel_->setObjectName("Ed_TriggerLevel");
   syncTime_ = new QLineEdit(page);
+  syncTime_->setObjectName("Ed_SyncTime");
   syncRate_ = new QLabel("= ? Hz", page);
   decimation_ = new QComboBox(page);
   for (int d : kTdsDecimations) decimation_->addItem(QString::number(d), d);
@@ -910,6 +913,11 @@ void TTDS_Form::showEvent(QShowEvent* event) {
   LoadControls();
   channelTabs_->setCurrentIndex(0);
   pages_->setCurrentIndex(0);
+  HelpContext_SetWindow(this, kHelpIndex);
+  const int pageContexts[] = {kHelpVertical, kHelpAcquisition, kHelpDisplay, kHelpSpecials};
+  for (int page = 1; page <= 4; ++page)
+    HelpContext_Set(pages_->widget(page), pageContexts[page - 1]);
+  HelpContext_Set(syncTime_, kHelpSyncTime);
   fullRedraw_ = true;
 }
 

@@ -29,6 +29,7 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/color_button.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/plots_peers.h"
@@ -641,6 +642,23 @@ TEST_F(TdsForm, ForceTriggerStampsASecondAfterTheNewestBlockOrForcesTheChannelTr
   TDS.forceTrigger = 0;
   SoundModule.Thread.PublishedUtc.Store(-1.0L);
   ClearSampleTimestamps();
+}
+
+// F1 finds the window's topic, each page's own, the tSync field's; the monitor scope has its own.
+TEST_F(TdsForm, TheWindowItsPagesAndTheSyncFieldCarryTheirHelpTopics) {
+  TTDS_Form form;
+  form.show();
+  struct Case {
+    const char* field;
+    int context;
+  };
+  for (const Case c :
+       {Case{"PlotImage", 950}, Case{"Ed_TriggerLevel", 956}, Case{"Ed_SyncTime", 957},
+        Case{"Ed_Scale", 958}, Case{"Ed_PhaseRange", 960}, Case{"Btn_Apply954", 954}}) {
+    EXPECT_EQ(HelpContext_For(form.findChild<QWidget*>(c.field)), c.context) << c.field;
+  }
+  TMonitorScope monitor(1);
+  EXPECT_EQ(HelpContext_For(monitor.findChild<QLineEdit*>()), 400);
 }
 
 }  // namespace
