@@ -198,6 +198,9 @@ void TTDS_Form::BuildMenus() {
       PLOTS_Peers.ShowWindowByNumber(kSignalPathWindow);
   });
   componentsItem_->setCheckable(true);
+  view->addAction("Switch between application's windows", this, [] {
+    if (PLOTS_Peers.ShowNextWindow != nullptr) PLOTS_Peers.ShowNextWindow();
+  });
   view->addAction("Clear persistence", this, [this] { fullRedraw_ = true; });
   QMenu* help = menuBar()->addMenu("&Help");
   help->addAction("&Index", this, [] { HELP_ShowHelpContext(kHelpIndex); });

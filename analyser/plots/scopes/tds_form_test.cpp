@@ -602,6 +602,13 @@ TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
   PLOTS_Peers.IsWindowVisible = nullptr;
   form.Timer1Timer();
   EXPECT_FALSE(components->isChecked());
+  static int switched = 0;
+  PLOTS_Peers.ShowNextWindow = [] { ++switched; };
+  QAction* next = form.menuBar()->actions()[5]->menu()->actions()[2];
+  ASSERT_EQ(next->text(), "Switch between application's windows");
+  next->trigger();
+  EXPECT_EQ(switched, 1);
+  PLOTS_Peers.ShowNextWindow = nullptr;
 
   ASSERT_GT(TDS.filterCount, 0);
   for (int k = 0; k < 3; ++k) TDS.filters[0].Process(10.0, 4);
