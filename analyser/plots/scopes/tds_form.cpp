@@ -177,8 +177,8 @@ void TTDS_Form::BuildMenus() {
     fullRedraw_ = true;
   });
   debugItem_->setCheckable(true);
-  menuBar()->addAction("&Run (F9)", this, [] { Cfg().Active = 1; });
-  menuBar()->addAction("&Stop (F10)", this, [] { Cfg().Active = 0; });
+  menuBar()->addAction("&Run (F9)", this, [] { Cfg().Active = 1; })->setShortcut(Qt::Key_F9);
+  menuBar()->addAction("&Stop (F10)", this, [] { Cfg().Active = 0; })->setShortcut(Qt::Key_F10);
   QMenu* presets = menuBar()->addMenu("&Presets");
   presets->addAction("Two-channel oscilloscope", this,
                      [this] { ApplyPreset(TDS_PRESET_TWO_CHANNEL, 0); });
@@ -287,6 +287,9 @@ void TTDS_Form::BuildControls() {
     });
     box->addWidget(button);
   }
+  auto* hide = new QPushButton("Hide Controls", controlBox_);
+  connect(hide, &QPushButton::clicked, controlBox_, &QWidget::hide);
+  box->addWidget(hide);
   controls->addLayout(box);
   controls->addWidget(longStatus_);
   controls->addWidget(errorLine_);

@@ -571,6 +571,12 @@ TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
   EXPECT_EQ(form.TriggerPanelText(), "STOPPED");
   QTest::mouseClick(form.findChild<QLabel*>("TriggerPanel"), Qt::LeftButton);
   EXPECT_EQ(c.Active, 1);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_F10);
+  EXPECT_EQ(c.Active, 0) << "F10 stops";
+  QTest::keyClick(&form, Qt::Key_F9);
+  EXPECT_EQ(c.Active, 1) << "F9 runs";
   form.Timer1Timer();
   auto* level = form.findChild<QLineEdit*>("Ed_TriggerLevel");
   c.TriggerLevel = 25;
@@ -589,6 +595,14 @@ TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
   auto* channelPages = form.findChild<QTabWidget*>("ChannelTabs");
   EXPECT_TRUE(controls->isChecked());
   controls->trigger();
+  form.Timer1Timer();
+  EXPECT_FALSE(channelPages->isVisible());
+  EXPECT_FALSE(controls->isChecked());
+  controls->trigger();
+  EXPECT_TRUE(channelPages->isVisible());
+  for (QPushButton* b : form.findChildren<QPushButton*>()) {
+    if (b->text() == "Hide Controls") b->click();
+  }
   form.Timer1Timer();
   EXPECT_FALSE(channelPages->isVisible());
   EXPECT_FALSE(controls->isChecked());
