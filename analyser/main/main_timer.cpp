@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "analyser/audio/device/csound.h"
+#include "analyser/audio/circuit/script_flags.h"
 #include "analyser/audio/device/seven_bit_packets.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
@@ -34,6 +35,7 @@
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/window_message.h"
 #include "analyser/main/window_proc.h"
+#include "analyser/plots/watch/watch_form.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -84,6 +86,12 @@ void StartHttpServer() {
   } else {
     ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Couldn't start QX's HTTP server !");
   }
+}
+
+// Step 2, after the window states were restored: a visible watch window draws its plotter.
+void RedrawWatchPlotter() {
+  TWatchForm* watch = SPECMAIN_Peers.WatchWindow ? SPECMAIN_Peers.WatchWindow() : nullptr;
+  if (watch != nullptr && watch->isVisible()) watch->RedrawPlotter();
 }
 
 void EndOfInitialisation(TAudalyx* form) {
@@ -152,10 +160,15 @@ void TAudalyx::CountdownStep() {
       AdaptConfig();
       Startup_TakeFileInputSettings();
       RestoreWindowStatesFromConfig();
+      RedrawWatchPlotter();
       break;
     case 1:
+      ScriptFlags_Set(SCRIPT_FLAG_INIT_EVENTS, 0xFFFF);
       CLI_RunnerFlags.initialising = 0;
       ConditionalActions_RaiseEvent(COND_EVENT_INITIALISING);
+      for (const int event : {COND_EVENT_TERMINATING, COND_EVENT_NEW_STRIP, COND_EVENT_NEW_SPECTRUM,
+                              COND_EVENT_REC_STARTED, COND_EVENT_REC_STOPPED})
+        ConditionalActions_ClearEvent(event);
       break;
     case 0:
       EndOfInitialisation(this);

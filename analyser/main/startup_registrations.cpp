@@ -43,6 +43,7 @@
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/audio/engine/freq_converter.h"
 #include "analyser/audio/engine/chain_readings.h"
+#include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/web/owrx.h"
 #include "analyser/web/web_registration.h"
@@ -625,4 +626,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   Startup_RegisterToolWindows(form);
   Startup_RegisterConfigDialogPeers(form);
   Startup_RegisterRadioControlPanel();
+  MainTimer_RegisterWindows();
 }
