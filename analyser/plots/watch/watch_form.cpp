@@ -27,6 +27,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/check_list.h"
+#include "analyser/common/widgets/task_bar_window.h"
 #include "analyser/common/colour_names.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/window_text.h"
@@ -77,7 +78,7 @@ void SetWindowGeometry(int which, int value) {
 
 }  // namespace
 
-TWatchForm::TWatchForm() {
+TWatchForm::TWatchForm(QWidget* owner) : owner_(owner) {
   g_form = this;
   setObjectName("WatchForm");
   baseCaption_ = "QX Watch List and Plotter";
@@ -567,6 +568,14 @@ void TWatchForm::ShowBordersAndMenus(bool show) {
   setWindowFlag(Qt::FramelessWindowHint, !show);
   W().HideBorderAndMenus = show ? 0 : 1;
   Watch.redrawNeeded = true;
+}
+
+void TWatchForm::setVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    TaskBar_PlaceWindow(this, owner_);
+  }
+  QMainWindow::setVisible(visible);
 }
 
 void TWatchForm::showEvent(QShowEvent* event) {

@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -24,8 +25,13 @@ class QTabWidget;
 
 class TWatchForm : public QMainWindow {
  public:
-  TWatchForm();
+  // owner: the main window, which owns the window unless "ShowWindowsInTaskBar" gives it a
+  // task-bar entry of its own.
+  explicit TWatchForm(QWidget* owner = nullptr);
   ~TWatchForm() override;
+  // The first show places the window by "ShowWindowsInTaskBar" (read then, with the settings
+  // loaded).
+  void setVisible(bool visible) override;
 
   // The main window's call: steps the plotter (now: Unix seconds).
   void OnNewData(double now);
@@ -175,6 +181,8 @@ class TWatchForm : public QMainWindow {
   QLineEdit* plotFileName_ = nullptr;
   QLabel* channelsInUse_ = nullptr;
   QAction* runStop_ = nullptr;
+  QPointer<QWidget> owner_;
+  bool placed_ = false;  // placed by "ShowWindowsInTaskBar"
   QString baseCaption_;
   QString titleText_;
   bool fillingGrid_ = false;

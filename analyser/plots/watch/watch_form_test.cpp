@@ -8,7 +8,9 @@
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableWidget>
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -265,6 +268,26 @@ TEST_F(WatchFormTest, GridCellsShowPenColoursSelectionAndTheSplit) {
   EXPECT_EQ(at(image, cell(0, 0).topLeft() + QPoint(1, 1)), QColor(255, 0, 0));
   EXPECT_EQ(grid->item(grid->verticalHeader()->logicalIndex(0), WATCH_COL_TITLE)->text(), "B");
   form.close();
+}
+
+// "ShowWindowsInTaskBar" set: a window of its own with a task-bar entry; clear: a tool window
+// of the main window. Either way it goes with the main window.
+TEST_F(WatchFormTest, ShowWindowsInTaskBarDecidesWhetherTheMainWindowOwnsTheWindow) {
+  for (const int inTaskBar : {0, 1}) {
+    UConfig.ShowWindowsInTaskBar = inTaskBar;
+    auto owner = std::make_unique<QWidget>();
+    owner->show();
+    QPointer<TWatchForm> form = new TWatchForm(owner.get());
+    form->show();
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_EQ(form->parentWidget(), inTaskBar ? nullptr : owner.get()) << inTaskBar;
+    EXPECT_EQ(form->windowType(), inTaskBar ? Qt::Window : Qt::Tool) << inTaskBar;
+    EXPECT_EQ(form->windowHandle()->transientParent(), inTaskBar ? nullptr : owner->windowHandle());
+    form->close();
+    owner.reset();
+    EXPECT_TRUE(form.isNull()) << inTaskBar;
+  }
+  UConfig.ShowWindowsInTaskBar = 0;
 }
 
 // The help items open their topics (a browser stand-in records them).
