@@ -42,6 +42,7 @@
 #include "analyser/plots/watch/watch_plotter_settings.h"
 #include "analyser/plots/watch/watch_state.h"
 #include "analyser/settings/settings_paths.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -82,6 +83,7 @@ TWatchForm::TWatchForm(QWidget* owner) : owner_(owner) {
   g_form = this;
   setObjectName("WatchForm");
   baseCaption_ = "QX Watch List and Plotter";
+  if (InstanceNumber > 0) baseCaption_ += QString(" [%1]").arg(InstanceNumber + 1);
   setWindowTitle(baseCaption_);
   WatchList_Init();
   tabs_ = new QTabWidget(this);
@@ -164,10 +166,28 @@ void TWatchForm::BuildMenus() {
     std::remove(path.c_str());
     OpenHistoryFromEdits(plotFileName_->text());
   });
-  menuBar()->addMenu("&View / Windows");
+  QMenu* view = menuBar()->addMenu("&View / Windows");
+  view->addAction("&Hide menu and title (press ESC to restore)", this,
+                  [this] { ShowBordersAndMenus(false); });
+  view->addAction("Show &main window", this, [this] {
+    if (owner_ == nullptr) return;
+    owner_->showNormal();
+    owner_->raise();
+    owner_->activateWindow();
+  });
   QMenu* cursor = menuBar()->addMenu("Cursor");
-  const char* modes[4] = {"Off", "Normal", "Tracking", "Gradient"};
-  for (int m = 0; m < 4; ++m) cursor->addAction(modes[m], this, [this, m] { SetCursorMode(m); });
+  cursor->setObjectName("Menu_Cursor");
+  const char* modes[4] = {"off (show plotter controls and time-slider instead)",
+                          "normal (non-tracking, just mouse pointer position)",
+                          "tracking (measured value from selected channel)",
+                          "measure gradient (delta y / delta x;  click to set 1st point)"};
+  for (int m = 0; m < 4; ++m) {
+    cursorItems_[m] = cursor->addAction(modes[m], this, [this, m] { SetCursorMode(m); });
+    cursorItems_[m]->setCheckable(true);
+  }
+  connect(cursor, &QMenu::aboutToShow, this, [this] {
+    for (int m = 0; m < 4; ++m) cursorItems_[m]->setChecked(m == Watch.cursorMode);
+  });
   QMenu* help = menuBar()->addMenu("Help");
   const struct {
     const char* caption;
@@ -237,10 +257,17 @@ QWidget* TWatchForm::BuildPlotterTab() {
   chart_->setMouseTracking(true);
   chart_->installEventFilter(this);
   layout->addWidget(chart_, 1);
-  auto* row = new QHBoxLayout();
-  past_ = new QLabel("past", page);
-  present_ = new QLabel("present", page);
-  timeScroll_ = new QScrollBar(Qt::Horizontal, page);
+  // Below the chart: the measure row, then the plot controls (time scroll) or the cursor box.
+  bottom_ = new QWidget(page);
+  auto* bottom = new QVBoxLayout(bottom_);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  plotControls_ = new QWidget(bottom_);
+  plotControls_->setObjectName("SCB_PlotControls");
+  auto* row = new QHBoxLayout(plotControls_);
+  row->setContentsMargins(0, 0, 0, 0);
+  past_ = new QLabel("past", plotControls_);
+  present_ = new QLabel("present", plotControls_);
+  timeScroll_ = new QScrollBar(Qt::Horizontal, plotControls_);
   timeScroll_->setRange(0, 100);
   timeScroll_->setValue(100);
   connect(timeScroll_, &QScrollBar::valueChanged, this, [this](int v) {
@@ -251,13 +278,17 @@ QWidget* TWatchForm::BuildPlotterTab() {
   row->addWidget(past_);
   row->addWidget(timeScroll_, 1);
   row->addWidget(present_);
-  layout->addLayout(row);
-  cursorInfo_ = new QLineEdit(page);
+  cursorBox_ = new QWidget(bottom_);
+  cursorBox_->setObjectName("SCB_Cursor");
+  auto* cursorRow = new QHBoxLayout(cursorBox_);
+  cursorRow->setContentsMargins(0, 0, 0, 0);
+  cursorInfo_ = new QLineEdit(cursorBox_);
   cursorInfo_->setObjectName("Ed_CursorInfo");
   cursorInfo_->setReadOnly(true);
+  cursorRow->addWidget(cursorInfo_);
   auto* measure = new QHBoxLayout();
-  measureName_ = new QPushButton("NoData", page);
-  measureValue_ = new QLabel("--", page);
+  measureName_ = new QPushButton("NoData", bottom_);
+  measureValue_ = new QLabel("--", bottom_);
   connect(measureName_, &QPushButton::clicked, this, [this] { SelectNextChannel(); });
   measure->addWidget(measureName_);
   measure->addWidget(measureValue_, 1);
@@ -265,14 +296,43 @@ QWidget* TWatchForm::BuildPlotterTab() {
   const char* names[3] = {"Chk_ShowMin2", "Chk_ShowMax2", "Chk_ShowAvrg2"};
   QCheckBox** boxes[3] = {&showMin2_, &showMax2_, &showAvg2_};
   for (int k = 0; k < 3; ++k) {
-    *boxes[k] = new QCheckBox(shown[k], page);
+    *boxes[k] = new QCheckBox(shown[k], bottom_);
     (*boxes[k])->setObjectName(names[k]);
     connect(*boxes[k], &QCheckBox::clicked, this, [this, k] { ToggleShownValue(1 << k); });
     measure->addWidget(*boxes[k]);
   }
-  layout->addLayout(measure);
-  layout->addWidget(cursorInfo_);
+  bottom->addLayout(measure);
+  bottom->addWidget(plotControls_);
+  bottom->addWidget(cursorBox_);
+  layout->addWidget(bottom_);
+  chart_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(chart_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PlotterPopup()->popup(chart_->mapToGlobal(at)); });
   return page;
+}
+
+QMenu* TWatchForm::PlotterPopup() {
+  if (plotterPopup_ == nullptr) {
+    plotterPopup_ = new QMenu(this);
+    plotterPopup_->setObjectName("PM_Plotter");
+    hideItem_ = plotterPopup_->addAction("Hide window menu, title, and tabs", this, [this] {
+      ShowBordersAndMenus(W().HideBorderAndMenus != 0);
+    });
+    hideItem_->setCheckable(true);
+    connect(plotterPopup_, &QMenu::aboutToShow, this,
+            [this] { hideItem_->setChecked(W().HideBorderAndMenus != 0); });
+  }
+  return plotterPopup_;
+}
+
+// The bottom controls: the cursor box in modes 1 to 3, the plot controls in mode 0 (none of
+// them in a borderless window).
+void TWatchForm::ShowBottomControls() {
+  const bool borderless = W().HideBorderAndMenus != 0;
+  const bool cursor = Watch.cursorMode != 0;
+  bottom_->setVisible(!borderless || cursor);
+  cursorBox_->setVisible(cursor);
+  plotControls_->setVisible(!cursor && !borderless);
 }
 
 QWidget* TWatchForm::BuildExportTab() {
@@ -378,6 +438,7 @@ void TWatchForm::LoadWatchListToGrid() {
   RefreshExportControls();
   FillPlotterControls();
   Watch.cursorMode = std::clamp(W().CursorMode, 0, 3);
+  ShowBottomControls();
   const T_WindowPlacement& p = UConfig.WatchWindow;
   if (p.Width > 10 && p.Height > 10) setGeometry(p.Left, p.Top, p.Width, p.Height);
   if (W().HideBorderAndMenus) ShowBordersAndMenus(false);
@@ -540,6 +601,7 @@ void TWatchForm::SetCursorMode(int mode) {
   Watch.cursorMode = std::clamp(mode, 0, 3);
   Watch.gradientActive = false;
   if (Watch.cursorMode != 0) setWindowTitle(baseCaption_);
+  ShowBottomControls();
 }
 
 QString TWatchForm::CursorInfo() const { return cursorInfo_->text(); }
@@ -562,12 +624,20 @@ void TWatchForm::ShowCursorInfo(int x, int y, bool first) {
 }
 
 void TWatchForm::ShowBordersAndMenus(bool show) {
+  const bool visible = isVisible();
   menuBar()->setVisible(show);
   tabs_->tabBar()->setVisible(show);
   if (!show) tabs_->setCurrentIndex(1);
   setWindowFlag(Qt::FramelessWindowHint, !show);
+  if (visible) QMainWindow::show();  // a changed frame hides the window
   W().HideBorderAndMenus = show ? 0 : 1;
+  ShowBottomControls();
   Watch.redrawNeeded = true;
+}
+
+void Watch_RestoreBorders() {
+  if (g_form == nullptr || Watch.windowClosed || W().HideBorderAndMenus == 0) return;
+  g_form->ShowBordersAndMenus(true);
 }
 
 void TWatchForm::setVisible(bool visible) {

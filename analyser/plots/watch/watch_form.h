@@ -17,11 +17,15 @@ class QLayout;
 class QSpinBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTableWidget;
 class QTabWidget;
+
+// The main window's hook: a borderless watch window gets its borders and menus back.
+void Watch_RestoreBorders();
 
 class TWatchForm : public QMainWindow {
  public:
@@ -102,6 +106,8 @@ class TWatchForm : public QMainWindow {
   QWidget* BuildHorizontalTab();
   QWidget* BuildLayoutTab();
   QWidget* BuildChannelsTab();
+  QMenu* PlotterPopup();
+  void ShowBottomControls();
   QPushButton* AddApplyButton(QWidget* page, QLayout* layout);
   void ApplyClicked();
   void FillPlotterControls();
@@ -124,6 +130,12 @@ class TWatchForm : public QMainWindow {
   QTableWidget* grid_ = nullptr;
   QLabel* cellInfo_ = nullptr;
   QLabel* chart_ = nullptr;
+  QWidget* bottom_ = nullptr;        // the controls below the chart
+  QWidget* plotControls_ = nullptr;  // SCB_PlotControls: the time scroll
+  QWidget* cursorBox_ = nullptr;     // SCB_Cursor: the cursor read-out
+  QMenu* plotterPopup_ = nullptr;
+  QAction* hideItem_ = nullptr;
+  QAction* cursorItems_[4] = {};
   QScrollBar* timeScroll_ = nullptr;
   QLabel* past_ = nullptr;
   QLabel* present_ = nullptr;

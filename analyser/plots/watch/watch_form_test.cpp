@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -203,6 +205,7 @@ TEST_F(WatchFormTest, GradientLineFollowsTheMouseAtMostEveryFiftyMilliseconds) {
   UConfig.Watch.Channels[0].PenColor = 0x0000FF;
   UConfig.Watch.PlotMaxSamples = 2000;
   std::snprintf(UConfig.Watch.PlotFileName, 255, "%s", "gradient.plt");
+  UConfig.Watch.CursorMode = 3;  // the window is laid out with its cursor box from the start
   TWatchForm form;
   form.resize(700, 500);
   form.show();
@@ -288,6 +291,49 @@ TEST_F(WatchFormTest, ShowWindowsInTaskBarDecidesWhetherTheMainWindowOwnsTheWind
     EXPECT_TRUE(form.isNull()) << inTaskBar;
   }
   UConfig.ShowWindowsInTaskBar = 0;
+}
+
+// The Cursor menu checks the current mode; mode 0 shows the plot controls, the others the
+// cursor box. Hidden borders and menus come back by Escape or by the main window's hook.
+TEST_F(WatchFormTest, CursorMenuBottomControlsAndBorderlessMode) {
+  TWatchForm form;
+  form.show();
+  QMenu* cursor = form.findChild<QMenu*>("Menu_Cursor");
+  ASSERT_NE(cursor, nullptr);
+  ASSERT_EQ(cursor->actions().size(), 4);
+  EXPECT_EQ(cursor->actions()[2]->text(), "tracking (measured value from selected channel)");
+  QWidget* plotControls = form.findChild<QWidget*>("SCB_PlotControls");
+  QWidget* cursorBox = form.findChild<QWidget*>("SCB_Cursor");
+  for (int mode = 0; mode < 4; ++mode) {
+    cursor->actions()[mode]->trigger();
+    emit cursor->aboutToShow();
+    for (int m = 0; m < 4; ++m) EXPECT_EQ(cursor->actions()[m]->isChecked(), m == mode) << mode;
+    EXPECT_EQ(plotControls->isVisible(), mode == 0) << mode;
+    EXPECT_EQ(cursorBox->isVisible(), mode != 0) << mode;
+  }
+  form.ShowPage(0);
+  QMenu* view = form.menuBar()->actions()[2]->menu();
+  view->actions()[0]->trigger();  // "&Hide menu and title (press ESC to restore)"
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(form.menuBar()->isVisible());
+  EXPECT_EQ(form.CurrentPage(), 1);
+  EXPECT_TRUE(cursorBox->isVisible());  // mode 3 keeps its read-out
+  EXPECT_EQ(UConfig.Watch.HideBorderAndMenus, 1);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&form, &escape);
+  EXPECT_FALSE(form.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(form.menuBar()->isVisible());
+  EXPECT_EQ(UConfig.Watch.HideBorderAndMenus, 0);
+  form.SetCursorMode(0);
+  form.ShowBordersAndMenus(false);
+  EXPECT_FALSE(plotControls->isVisible());  // borderless: no plot controls in mode 0
+  EXPECT_FALSE(cursorBox->isVisible());
+  Watch_RestoreBorders();
+  EXPECT_TRUE(form.menuBar()->isVisible());
+  EXPECT_TRUE(plotControls->isVisible());
+  EXPECT_EQ(UConfig.Watch.HideBorderAndMenus, 0);
+  form.close();
 }
 
 // The help items open their topics (a browser stand-in records them).
