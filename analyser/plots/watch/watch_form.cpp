@@ -224,29 +224,43 @@ QWidget* TWatchForm::BuildGridTab() {
   connect(grid_, &QTableWidget::cellChanged, this, [this] {
     if (!fillingGrid_ && Watch.busy == 0) Watch.settingsChanged = true;
   });
-  connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-    static constexpr const char* kNames[] = {"",
-                                             " Title=",
-                                             " Expression=",
-                                             " Result=",
-                                             " FormatString=",
-                                             " MinScaleValue=",
-                                             " MaxScaleValue="};
-    QString info = QString::number(row + 1) + ":" + QString::number(column + 1);
-    if (column >= 1 && column <= 6 && grid_->item(row, column) != nullptr) {
-      info += kNames[column] + grid_->item(row, column)->text();
-    }
-    cellInfo_->setText(info);
-  });
+  connect(grid_, &QTableWidget::currentCellChanged, this,
+          [this](int row, int column) { ShowCellInfo(row, column); });
   connect(grid_->verticalHeader(), &QHeaderView::sectionMoved, this, [this] {
     GridToRows();
     WatchList_RowsMoved();
     RowsToGrid();
+    for (int a = 0; a < 4; ++a) ShowAxisName(a);
   });
   layout->addWidget(grid_);
   layout->addWidget(cellInfo_);
   return page;
 }
+
+// Lab_CellInfo: the cell's place and text; a computed title or format follows its '@' text.
+void TWatchForm::ShowCellInfo(int row, int column) {
+  static constexpr const char* kNames[] = {"",
+                                           " Title=",
+                                           " Expression=",
+                                           " Result=",
+                                           " FormatString=",
+                                           " MinScaleValue=",
+                                           " MaxScaleValue="};
+  const int n = grid_->verticalHeader()->visualIndex(row);  // the entry of the row
+  QString info = QString::number(n + 1) + ":" + QString::number(column + 1);
+  const QTableWidgetItem* item = grid_->item(row, column);
+  if (n >= 0 && n < WATCH_CHANNELS && column >= 1 && column <= 6 && item != nullptr) {
+    const QString text = item->text();
+    info += kNames[column] + text;
+    if (text.startsWith('@') && column == WATCH_COL_TITLE)
+      info += " = " + Text(Watch.plot.names[n]);
+    if (text.startsWith('@') && column == WATCH_COL_FORMAT)
+      info += " = " + Text(Watch.plot.formats[n]);
+  }
+  cellInfo_->setText(info);
+}
+
+QString TWatchForm::CellInfo() const { return cellInfo_->text(); }
 
 QWidget* TWatchForm::BuildPlotterTab() {
   auto* page = new QWidget(this);

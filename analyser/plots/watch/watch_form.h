@@ -85,6 +85,7 @@ class TWatchForm : public QMainWindow {
   void EnterScrollRate(const QString& text);
   QString CursorInfo() const;
   QTableWidget* Grid() const { return grid_; }
+  QString CellInfo() const;
   // The page shown: 0 "Watch List", 1 "Plotter" ...
   void ShowPage(int page);
   int CurrentPage() const;
@@ -107,6 +108,7 @@ class TWatchForm : public QMainWindow {
   QWidget* BuildLayoutTab();
   QWidget* BuildChannelsTab();
   QMenu* PlotterPopup();
+  void ShowCellInfo(int row, int column);
   void ShowBottomControls();
   QPushButton* AddApplyButton(QWidget* page, QLayout* layout);
   void ApplyClicked();

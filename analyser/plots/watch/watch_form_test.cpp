@@ -336,6 +336,26 @@ TEST_F(WatchFormTest, CursorMenuBottomControlsAndBorderlessMode) {
   form.close();
 }
 
+// The cell read-out below the grid: place and text, and for '@' titles and formats what they
+// gave.
+TEST_F(WatchFormTest, CellInfoShowsComputedTitlesAndFormats) {
+  SetEntry(0, "A", "1");
+  SetEntry(1, "@\"Lev\"+\"el\"", "2", "@\"##0.\"+\"00\"");
+  TWatchForm form;
+  form.show();
+  form.ShowPage(0);
+  QTableWidget* grid = form.Grid();
+  const int row = grid->verticalHeader()->logicalIndex(1);
+  grid->setCurrentCell(row, WATCH_COL_TITLE);
+  EXPECT_EQ(form.CellInfo(), "2:2 Title=@\"Lev\"+\"el\" = Level");
+  grid->setCurrentCell(row, WATCH_COL_FORMAT);
+  EXPECT_EQ(form.CellInfo(), "2:5 FormatString=@\"##0.\"+\"00\" = ##0.00");
+  EXPECT_EQ(grid->item(row, WATCH_COL_RESULT)->text(), "2.00");
+  grid->setCurrentCell(grid->verticalHeader()->logicalIndex(0), WATCH_COL_EXPR);
+  EXPECT_EQ(form.CellInfo(), "1:3 Expression=1");
+  form.close();
+}
+
 // The help items open their topics (a browser stand-in records them).
 TEST_F(WatchFormTest, TheHelpItemsOpenTheirTopics) {
   platform::files::TempFolder folder;
