@@ -9,6 +9,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
 #include "analyser/common/cli_number_format.h"
+#include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/plot_test_support.h"
 #include "analyser/plots/watch/watch_drawing.h"
@@ -208,6 +209,7 @@ TEST_F(WatchTest, GradientOfAPhaseChannelReadsInHertzAndSelectionCyclesOverFille
 // per second and the chart gets a straight line in the channel's colour between the two, which
 // the other modes do not draw.
 TEST_F(WatchTest, GradientModeReadsTheRateAndDrawsALineBetweenThePoints) {
+  EnsureWidgetApplication();  // the chart draws text
   SetEntry(0, "Level", "-100");
   UConfig.Watch.Channels[0].PenColor = 0x0000FF;
   Load();
@@ -262,6 +264,7 @@ TEST_F(WatchTest, GradientModeReadsTheRateAndDrawsALineBetweenThePoints) {
 }
 
 TEST_F(WatchTest, ReadoutsOfEmptyColumnsAndUnknownChannelsSayWhyThereIsNoValue) {
+  EnsureWidgetApplication();  // the chart draws text
   SetEntry(0, "Level", "1");
   Load();
   Watch.history.header.nChannels = 6;
