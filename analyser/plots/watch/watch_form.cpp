@@ -95,6 +95,9 @@ TWatchForm::TWatchForm(QWidget* owner) : owner_(owner) {
   tabs_->addTab(BuildExportTab(), "Export");
   tabs_->addTab(BuildMemoryTab(), "Memory, Misc.");
   setCentralWidget(tabs_);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
+    if (tabs_->widget(page) == plotFileName_->parentWidget()) UpdateMaxFileSizeIndication();
+  });
   BuildMenus();
   WatchStepHooks.Draw = [] { g_form->DrawPlot(); };
   WatchStepHooks.ExportNewestRecord = Watch_ExportNewestRecord;
@@ -160,12 +163,7 @@ void TWatchForm::BuildMenus() {
     Watch_EvaluateMarkerIntervals();
     DrawPlot();
   });
-  plotter->addAction("&Erase data memory", this, [this] {
-    Watch_ReleaseHistory();
-    const std::string path = Watch_DataFilePath(Analyser(plotFileName_->text()));
-    std::remove(path.c_str());
-    OpenHistoryFromEdits(plotFileName_->text());
-  });
+  plotter->addAction("&Erase data memory", this, [this] { EraseData(); });
   QMenu* view = menuBar()->addMenu("&View / Windows");
   view->addAction("&Hide menu and title (press ESC to restore)", this,
                   [this] { ShowBordersAndMenus(false); });
@@ -394,11 +392,37 @@ QWidget* TWatchForm::BuildMemoryTab() {
   maxChannels_ = new QLineEdit("6", page);
   plotFileName_ = new QLineEdit("plotter.tmp", page);
   channelsInUse_ = new QLabel(page);
+  bufferSize_ = new QLabel(page);
+  bufferSize_->setObjectName("Lab_BufferSize");
+  auto* debug = new QCheckBox("Enable debugging", page);
+  debug->setObjectName("Chk_Debug");
+  connect(debug, &QCheckBox::toggled, this, [this](bool on) {
+    Watch.plot.layoutDebug = on ? 1 : 0;
+    DrawPlot();
+  });
+  for (QLineEdit* edit : {maxSamples_, maxChannels_}) {
+    connect(edit, &QLineEdit::textChanged, this, [this] { UpdateMaxFileSizeIndication(); });
+  }
   form->addRow("Max samples", maxSamples_);
   form->addRow("Max channels", maxChannels_);
   form->addRow("Plot file", plotFileName_);
   form->addRow(channelsInUse_);
+  form->addRow(bufferSize_);
+  form->addRow(debug);
   return page;
+}
+
+// The file size the two edits ask for; an edit that asks for too much turns light red.
+void TWatchForm::UpdateMaxFileSizeIndication() {
+  if (Watch.busy) return;
+  bool samplesTooLarge = false, channelsTooLarge = false;
+  bufferSize_->setText(
+      Text(Watch_FileSizeText(Analyser(maxSamples_->text()), Analyser(maxChannels_->text()),
+                              &samplesTooLarge, &channelsTooLarge)
+               .c_str()));
+  const char* tooLarge = "background: #FFBFBF";  // 0xBFBFFF
+  maxSamples_->setStyleSheet(samplesTooLarge ? tooLarge : "");
+  maxChannels_->setStyleSheet(channelsTooLarge ? tooLarge : "");
 }
 
 void TWatchForm::GridToRows() {
@@ -512,6 +536,16 @@ QString TWatchForm::ExportFileNameText() const { return exportName_->text(); }
 
 void TWatchForm::OpenHistoryFromEdits(const QString& name) {
   Watch_OpenHistory(Analyser(name), Analyser(maxSamples_->text()), Analyser(maxChannels_->text()));
+  ShowOpenedHistory();
+}
+
+void TWatchForm::EraseData() {
+  Watch_EraseData(Analyser(plotFileName_->text()), Analyser(maxSamples_->text()),
+                  Analyser(maxChannels_->text()));
+  ShowOpenedHistory();
+}
+
+void TWatchForm::ShowOpenedHistory() {
   channelsInUse_->setText(QString("( %1 used in file)").arg(Watch.history.header.nChannels));
   RowsToGrid();
   FillPlotterControls();

@@ -58,6 +58,8 @@ class TWatchForm : public QMainWindow {
   // The step-rate field, the export tab and the settings tabs filled again.
   void RefreshControls();
   void ApplyExportSettings();
+  // "Erase data memory": the plot file deleted and opened anew, empty.
+  void EraseData();
   // "Change plot file name" with the chosen name; false when the file was refused.
   bool ChangePlotFileName(const QString& name);
   void SetCursorMode(int mode);
@@ -127,6 +129,8 @@ class TWatchForm : public QMainWindow {
   void UpdateTimeScroll();
   void ShowRunState(bool running);
   void OpenHistoryFromEdits(const QString& name);
+  void ShowOpenedHistory();
+  void UpdateMaxFileSizeIndication();
 
   QTabWidget* tabs_ = nullptr;
   QTableWidget* grid_ = nullptr;
@@ -194,6 +198,7 @@ class TWatchForm : public QMainWindow {
   QLineEdit* maxChannels_ = nullptr;
   QLineEdit* plotFileName_ = nullptr;
   QLabel* channelsInUse_ = nullptr;
+  QLabel* bufferSize_ = nullptr;  // Lab_BufferSize
   QAction* runStop_ = nullptr;
   QPointer<QWidget> owner_;
   bool placed_ = false;  // placed by "ShowWindowsInTaskBar"
