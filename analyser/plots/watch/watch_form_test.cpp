@@ -161,14 +161,6 @@ TEST_F(WatchFormTest, MovedRowsCarryTheirTextsAndTheNumbersStartFromTheTopAgain)
   form.close();
 }
 
-// Pixels of a colour (0x00BBGGRR) in the rectangle of the bitmap.
-int CountColour(const T_Bitmap& bitmap, const T_PlotRect& r, uint32_t colour) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += PixelColour(bitmap, x, y) == colour ? 1 : 0;
-  return n;
-}
-
 // After the main window adapted changed settings it asks for a redraw: a visible window draws
 // the chart in them at once, a hidden one keeps the request for later.
 TEST_F(WatchFormTest, RedrawPlotterDrawsAVisibleWindowInTheChangedSettings) {

@@ -52,13 +52,6 @@ class WatchTabsTest : public WatchTest, public WidgetApplication {
   }
 };
 
-int CountColour(const T_Bitmap& bitmap, const T_PlotRect& r, uint32_t colour) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += PixelColour(bitmap, x, y) == colour ? 1 : 0;
-  return n;
-}
-
 // Every control of the three tabs shows its setting, and Apply stores what was changed.
 TEST_F(WatchTabsTest, TheTabsShowTheSettingsAndApplyStoresTheirChanges) {
   T_WatchConfig& w = UConfig.Watch;
