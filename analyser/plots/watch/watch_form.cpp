@@ -501,10 +501,14 @@ void TWatchForm::SaveSettings() {
 void TWatchForm::RefreshExportControls() {
   ++Watch.busy;
   exportName_->setText(Text(W().PlotExportName));
-  for (int i = 0; i < 4; ++i) separators_[i]->setChecked(W().ColumnSeparator == kSeparators[i]);
+  ShowSeparator();
   periodic_->setChecked(W().PlotExportPeriodic != 0);
   Watch.refreshExportControls = false;
   --Watch.busy;
+}
+
+void TWatchForm::ShowSeparator() {
+  for (int i = 0; i < 4; ++i) separators_[i]->setChecked(W().ColumnSeparator == kSeparators[i]);
 }
 
 void TWatchForm::ApplyExportSettings() {

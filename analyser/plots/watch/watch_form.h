@@ -130,6 +130,7 @@ class TWatchForm : public QMainWindow {
   void ShowRunState(bool running);
   void OpenHistoryFromEdits(const QString& name);
   void ShowOpenedHistory();
+  void ShowSeparator();  // the radio button of "ColumnSeparator"
   void UpdateMaxFileSizeIndication();
 
   QTabWidget* tabs_ = nullptr;

@@ -128,6 +128,14 @@ TEST_F(WatchTabsTest, TheTabsShowTheSettingsAndApplyStoresTheirChanges) {
   EXPECT_EQ(w.Flags & 7, 0);
   EXPECT_DOUBLE_EQ(Watch.plot.minorMarkerInterval, 10.0);  // evaluated
   EXPECT_DOUBLE_EQ(Watch.plot.majorMarkerInterval, 600.0);
+  // A request to refresh the controls is served at the next update: the step rate in its format.
+  Watch.stepInterval = 2.5;
+  Watch.plot.minorMarkerStyle = 2;
+  Watch.refreshControls = true;
+  form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+  EXPECT_FALSE(Watch.refreshControls);
+  EXPECT_EQ(Find<QLineEdit>(form, "Ed_ScrollRate")->text(), "2.5");
+  EXPECT_EQ(Find<QComboBox>(form, "Cb_SmallMarkerStyle")->currentIndex(), 2);
 }
 
 // The axis lists name the channel they link; the fonts reach the plot only with Apply.
