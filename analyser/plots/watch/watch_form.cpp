@@ -74,7 +74,7 @@ void SetWindowGeometry(int which, int value) {
   if (which == 1) r.moveTop(value);
   if (which == 2) r.setWidth(value);
   if (which == 3) r.setHeight(value);
-  g_form->setGeometry(r);
+  g_form->Place(r);
 }
 
 }  // namespace
@@ -478,7 +478,7 @@ void TWatchForm::LoadWatchListToGrid() {
   Watch.cursorMode = std::clamp(W().CursorMode, 0, 3);
   ShowBottomControls();
   const T_WindowPlacement& p = UConfig.WatchWindow;
-  if (p.Width > 10 && p.Height > 10) setGeometry(p.Left, p.Top, p.Width, p.Height);
+  if (p.Width > 10 && p.Height > 10) Place(QRect(p.Left, p.Top, p.Width, p.Height));
   if (W().HideBorderAndMenus) ShowBordersAndMenus(false);
 }
 
@@ -634,7 +634,30 @@ void TWatchForm::ShowRunState(bool running) {
   tabs_->setTabText(1, running ? "Plotter" : "Plotter (stopped)");
 }
 
+// While "LockWindows" is set the user cannot resize the window; the program still can (Place).
+void TWatchForm::ApplySizeLock() {
+  const bool lock = UConfig.LockWindows != 0;
+  if (lock == sizeLocked_) return;
+  sizeLocked_ = lock;
+  if (lock) {
+    setFixedSize(size());
+  } else {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void TWatchForm::Place(const QRect& geometry) {
+  if (sizeLocked_) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  setGeometry(geometry);
+  if (sizeLocked_) setFixedSize(geometry.size());
+}
+
 void TWatchForm::OnNewData(double now) {
+  ApplySizeLock();
   if (Watch.settingsChanged || !fillingGrid_) GridToRows();
   const bool due = Watch_OnNewData(now);
   RowsToGrid();
@@ -714,7 +737,7 @@ void TWatchForm::showEvent(QShowEvent* event) {
   FillPlotterControls();
   UpdateTimeScroll();
   Watch.busy = 0;
-  if (UConfig.LockWindows != 0) setFixedSize(size());  // the user may not resize it
+  ApplySizeLock();
 }
 
 void TWatchForm::closeEvent(QCloseEvent* event) {

@@ -54,6 +54,8 @@ class TWatchForm : public QMainWindow {
   // A mouse button released over the grid: the right one over "Nr" opens that row's pen colour.
   void GridMouseUp(Qt::MouseButton button, QPoint position);
   void ShowBordersAndMenus(bool show);
+  // Moves and sizes the window, also while "LockWindows" keeps the user from resizing it.
+  void Place(const QRect& geometry);
   void RefreshExportControls();
   // The step-rate field, the export tab and the settings tabs filled again.
   void RefreshControls();
@@ -130,7 +132,8 @@ class TWatchForm : public QMainWindow {
   void ShowRunState(bool running);
   void OpenHistoryFromEdits(const QString& name);
   void ShowOpenedHistory();
-  void ShowSeparator();  // the radio button of "ColumnSeparator"
+  void ShowSeparator();
+  void ApplySizeLock();  // the radio button of "ColumnSeparator"
   void UpdateMaxFileSizeIndication();
 
   QTabWidget* tabs_ = nullptr;
@@ -202,7 +205,8 @@ class TWatchForm : public QMainWindow {
   QLabel* bufferSize_ = nullptr;  // Lab_BufferSize
   QAction* runStop_ = nullptr;
   QPointer<QWidget> owner_;
-  bool placed_ = false;  // placed by "ShowWindowsInTaskBar"
+  bool placed_ = false;      // placed by "ShowWindowsInTaskBar"
+  bool sizeLocked_ = false;  // "LockWindows" holds the size
   QString baseCaption_;
   QString titleText_;
   bool fillingGrid_ = false;

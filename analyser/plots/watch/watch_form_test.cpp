@@ -348,6 +348,26 @@ TEST_F(WatchFormTest, CellInfoShowsComputedTitlesAndFormats) {
   form.close();
 }
 
+// "LockWindows" keeps the user from resizing the window, not the program; clearing it frees the
+// size at the next update.
+TEST_F(WatchFormTest, LockedWindowsKeepTheirSizeForTheUserOnly) {
+  UConfig.LockWindows = 1;
+  TWatchForm form;
+  form.resize(600, 400);
+  form.show();
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  form.resize(700, 500);  // as a user's drag would
+  EXPECT_EQ(form.width(), 600);
+  EXPECT_EQ(CLI_ExecuteLine(CLI_GetContext(13, "plot.window.width=640")), 0);
+  EXPECT_EQ(form.width(), 640);
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  UConfig.LockWindows = 0;
+  form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+  form.resize(700, 500);
+  EXPECT_EQ(form.width(), 700);
+  form.close();
+}
+
 // The help items open their topics (a browser stand-in records them).
 TEST_F(WatchFormTest, TheHelpItemsOpenTheirTopics) {
   platform::files::TempFolder folder;
