@@ -8,6 +8,7 @@
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/splash_screen.h"
+#include "analyser/main/main_window.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/monitor_scope.h"
@@ -32,9 +33,10 @@ struct T_PlotWindows {
 };
 T_PlotWindows PlotWindows;
 
-// The windows have no parent: each is a window of its own on the task bar.
+// The watch window is owned by the main window, or has a task-bar entry of its own when
+// "ShowWindowsInTaskBar" says so.
 TWatchForm* Watch() {
-  if (PlotWindows.watch == nullptr) PlotWindows.watch = new TWatchForm();
+  if (PlotWindows.watch == nullptr) PlotWindows.watch = new TWatchForm(Audalyx);
   return PlotWindows.watch;
 }
 
