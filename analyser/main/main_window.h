@@ -175,6 +175,17 @@ class TAudalyx : public QMainWindow {
   void PWMenu_AddNoteForClickedPosClick();
   void Pnl_ControlsDblClick();
   void Pnl_ControlsResize();
+  // The direction finder's and the event log's items of the waterfall popup, the splitter, the
+  // "Freq" tab, the "Time" tab's button and the compass (view_options_menus.cpp,
+  // control_panel_events.cpp).
+  void PWMenu_CDFSetNullAngleClick();
+  void PWMenu_JumpToNearestMarkerClick();
+  void Btn_DisplaySettingsClick();
+  void HSplit1Moved();
+  void TS_FreqResize();
+  void Img_CDF_CompassMouseDown();
+  void Img_CDF_CompassMouseMove(int x, int y);
+  void Img_CDF_CompassMouseUp();
   // The recorder's menu in the menu bar (recorder_menu.cpp).
   void MI_TrigAudioRecClick();
   void MI_TAR_StartStopClick();
@@ -337,6 +348,8 @@ class TAudalyx : public QMainWindow {
   int fTimeSliderUpdateRequest = 0;
   int fDeferredResize = 0;     // the display panel was resized: FormResize on the next tick
   int iDesignHeights[3] = {};  // graph, scale, waterfall at the first show (at least 8)
+  // Degrees: iClickedAzimuth as the waterfall popup took it over on a direction-finder display.
+  double dblClickedAzimuth = 0;
 
   // Components of the form.
   QTimer* Timer1 = nullptr;
@@ -393,6 +406,7 @@ class TAudalyx : public QMainWindow {
   QMenu* PopupCursor = nullptr;
   QMenu* Popup_VFO_Options = nullptr;
   QPushButton* Btn_FreqOptions = nullptr;
+  QPushButton* Btn_DisplaySettings = nullptr;  // on TS_Time
   QMenu* Popup_FilterCtrl = nullptr;
   QAction* PM_MarkerFrameInfo = nullptr;
   QMenu* PM_SpectrogramPalettes = nullptr;
@@ -425,6 +439,7 @@ class TAudalyx : public QMainWindow {
   void BuildScaleMouse();
   void BuildFileMenus();
   void BuildViewOptionsMenus();
+  void BuildControlPanelEvents();
   void BuildFrequencyEntry();
   void BuildRecorderMenu();
   void BuildMarkerFrameReplay();

@@ -232,6 +232,7 @@ void TAudalyx::BuildMenus() {
   BuildFrequencyEntry();
   AddFrequencyFieldOptions();
   BuildRecorderMenu();
+  BuildControlPanelEvents();
   BuildMarkerFrameReplay();
   BuildStartStopItems();
   BuildDeviceInfoItem();

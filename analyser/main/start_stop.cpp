@@ -226,10 +226,10 @@ int PlaylistCommand(T_AudioPlaylist* playlist, int command, int value) {
 }
 
 void SpecMain_SavePaletteIfModified() {
-  if (!PaletteFiles.modified) return;
+  if (!SpecDispState.fPaletteModified) return;
   const char* name = UConfig.Display[0].Channels[0].WaterColorPalette;
   if (name[0] != '\0' && Palette_SaveToIniFile(name, &SpecDispState.Palettes[0][0]))
-    PaletteFiles.modified = false;
+    SpecDispState.fPaletteModified = false;
 }
 
 void StartStop_RegisterWithPeers() {
