@@ -127,6 +127,8 @@
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
+#include "analyser/main/freq_marker_widgets.h"
+#include "analyser/main/frequency_entry.h"
 
 namespace {
 
@@ -568,6 +570,12 @@ void RegisterDisplayCommands() { SPECMAIN_Peers.InitAmplitudeRangeState = InitAm
 // The calibration window draws the pulse that the chain's periodic averager rebuilds.
 void RegisterPulseAverager() { SRCalibWindowPeers.PulseAverager = SOUND_GetPulseAverager; }
 
+// The frequency markers' images over the scale and the time slider's scroll-back of the waterfall.
+void RegisterScaleMarkersAndTimeSlider() {
+  SPECMAIN_Peers.CreateFrequencyMarkers = SpecMain_CreateFreqMarkerImages;
+  FrequencyEntry_RegisterWithPeers();
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
@@ -623,4 +631,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterSettingsFiles(form);
   Startup_RegisterToolWindows(form);
   Startup_RegisterConfigDialogPeers(form);
+  RegisterScaleMarkersAndTimeSlider();
 }
