@@ -129,6 +129,8 @@
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
+#include "analyser/main/freq_marker_widgets.h"
+#include "analyser/main/frequency_entry.h"
 
 namespace {
 
@@ -570,6 +572,12 @@ void RegisterDisplayCommands() { SPECMAIN_Peers.InitAmplitudeRangeState = InitAm
 // The calibration window draws the pulse that the chain's periodic averager rebuilds.
 void RegisterPulseAverager() { SRCalibWindowPeers.PulseAverager = SOUND_GetPulseAverager; }
 
+// The frequency markers' images over the scale and the time slider's scroll-back of the waterfall.
+void RegisterScaleMarkersAndTimeSlider() {
+  SPECMAIN_Peers.CreateFrequencyMarkers = SpecMain_CreateFreqMarkerImages;
+  FrequencyEntry_RegisterWithPeers();
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
@@ -627,4 +635,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   Startup_RegisterConfigDialogPeers(form);
   Startup_RegisterRadioControlPanel();
   MainTimer_RegisterWindows();
+  RegisterScaleMarkersAndTimeSlider();
 }
