@@ -26,6 +26,7 @@
 #include "analyser/automation/command_runner_state.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/edit_control.h"
+#include "analyser/common/widgets/task_bar_window.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/settings_helpers.h"
@@ -54,7 +55,7 @@ QString LineText(QTextEdit* edit, int line) {
 }  // namespace
 
 TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
-    : QWidget(owner, Qt::Window), gutter_(std::make_unique<T_EdGutter>()) {
+    : QWidget(owner, Qt::Window), gutter_(std::make_unique<T_EdGutter>()), owner_(owner) {
   setObjectName("CommandForm");
   QString caption = "Audalyx Command Window";
   if (instanceNumber > 0) caption += QString(" [%1]").arg(instanceNumber + 1);
@@ -233,6 +234,14 @@ void TCommandForm::BuildMenus(QMenuBar* bar) {
   help->addAction("Interpreter Commands", [] { HELP_ShowHelpContext(kHelpCommands); });
   help->addAction("The Command Window", [] { HELP_ShowHelpContext(kHelpWindow); });
   help->addAction("Program Flow Control", [] { HELP_ShowHelpContext(kHelpFlow); });
+}
+
+void TCommandForm::setVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    TaskBar_PlaceWindow(this, owner_);
+  }
+  QWidget::setVisible(visible);
 }
 
 void TCommandForm::showEvent(QShowEvent* event) {

@@ -4,6 +4,7 @@
 // log keeps its last 5000 lines also while the window is hidden. GUI thread only.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
@@ -63,6 +64,9 @@ class TCommandForm : public QWidget {
 
   void SaveLayout();
   void RestoreLayout();
+  // The first show places the window by "ShowWindowsInTaskBar" (read then, with the settings
+  // loaded; the window is made at start-up before they are).
+  void setVisible(bool visible) override;
 
   // The controls, for the shell and for tests.
   QTextEdit* Ed_Commands = nullptr;
@@ -109,6 +113,8 @@ class TCommandForm : public QWidget {
   std::unique_ptr<CommandRunner> runner_;
   T_Bitmap gutterBitmap_;
   CommandLog log_;
+  QPointer<QWidget> owner_;
+  bool placed_ = false;
   bool firstShow_ = true;
   bool textChanged_ = false;
   bool creating_ = true;

@@ -9,9 +9,11 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QWindow>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -159,6 +161,31 @@ TEST_F(CommandFormTest, SearchMatchesCaseAndStartsBehindTheSelection) {
   EXPECT_EQ(form_->Ed_Commands->toPlainText(), "print(1)\nPrint(2)\nprint(3)");
   EXPECT_FALSE(form_->LoadCommandFile(folder_.path() + "/missing.txt"));
   EXPECT_EQ(form_->Ed_Commands->document()->blockCount(), 3) << "the script stays";
+}
+
+// "ShowWindowsInTaskBar" as it stands at the first show (the window is made before the settings
+// are loaded): set, a window of its own; not set, a tool window of the main window.
+TEST_F(CommandFormTest, FirstShowPlacesTheWindowByTheTaskBarSetting) {
+  for (const int setting : {0, 1}) {
+    SCOPED_TRACE(setting);
+    QWidget owner;
+    owner.show();
+    UConfig.ShowWindowsInTaskBar = 1 - setting;
+    QPointer<TCommandForm> window = new TCommandForm(&owner, 1);
+    UConfig.ShowWindowsInTaskBar = setting;
+    window->show();
+    QCoreApplication::processEvents();
+    ASSERT_NE(window->windowHandle(), nullptr);
+    EXPECT_EQ(window->parentWidget(), setting ? nullptr : &owner);
+    EXPECT_EQ(window->windowType(), setting ? Qt::Window : Qt::Tool);
+    EXPECT_EQ(window->windowHandle()->transientParent(), setting ? nullptr : owner.windowHandle());
+    // Closed and shown again it stays where it was placed.
+    UConfig.ShowWindowsInTaskBar = 1 - setting;
+    window->close();
+    window->show();
+    EXPECT_EQ(window->parentWidget(), setting ? nullptr : &owner);
+    EXPECT_EQ(window->windowTitle(), "Audalyx Command Window [2]");
+  }
 }
 
 }  // namespace

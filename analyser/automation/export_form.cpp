@@ -25,6 +25,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
@@ -39,6 +40,7 @@ QPointer<TExportForm> Form;
 constexpr int kCommandSlot = 5;
 constexpr int kMinShownRows = 5;
 constexpr int kHelpWindow = 1500, kHelpFftName = 1501, kHelpCommands = 1502;
+constexpr int kHelpBeforeWrite = 1650;
 const char kTimeFormat[] = "hh:mm:ss.s";
 
 T_ExpressionExportConfig& Definition() { return UConfig.ExpressionExport; }
@@ -86,6 +88,7 @@ TExportForm::TExportForm(QWidget* owner, int instanceNumber)
   connect(Btn_Cancel, &QPushButton::clicked, this, [this] { Btn_CancelClick(); });
   connect(Btn_Apply, &QPushButton::clicked, this, [this] { Btn_ApplyClick(); });
   connect(Btn_Help, &QPushButton::clicked, this, [] { HELP_ShowHelpContext(kHelpWindow); });
+  HelpContext_SetWindow(this, kHelpWindow);
   connect(Btn_Menu, &QPushButton::clicked, this, [this] {
     QMenu menu(this);
     const char* names[] = {Definition().FileName, Definition().FileName2,
@@ -180,6 +183,7 @@ QWidget* TExportForm::BuildFilesPage() {
   Lab_Size2 = new QLabel("Size:", page);
   Ed_CmdAfterSpectrum = new QLineEdit(page);
   Ed_CmdBeforeWrite = new QLineEdit(page);
+  HelpContext_Set(Ed_CmdBeforeWrite, kHelpBeforeWrite);
   Ed_CmdAfterWrite = new QLineEdit(page);
   Ed_TestResult2 = new QLineEdit(page);
   Chk_UseInterval = new QCheckBox("Use write interval :", page);

@@ -10,13 +10,18 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "analyser/automation/export.h"
 #include "analyser/automation/fft_export.h"
+#include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
@@ -117,6 +122,30 @@ TEST_F(ExportFormTest, CommandLineTestsAndTheFftPage) {
   EXPECT_EQ(form_->Lab_FftSize->styleSheet(), "color: red");
   form_->Chk_FftActive->setChecked(true);
   EXPECT_EQ(FFTEXPORT_State.limitReached, 0) << "Active clears the limit flag";
+}
+
+// F1 opens the topic of the focused field: the command lines' own for the before-write command,
+// the window's for the others.
+TEST_F(ExportFormTest, F1OnTheBeforeWriteCommandOpensTheCommandsTopic) {
+  static T_HelpTopic topics[] = {
+      {1500, "export.htm", "window"}, {1650, "interpr.htm", "commands"}, {0, "", ""}};
+  HELP_SetHtmlBrowser("true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  form_->PageControl->setCurrentIndex(1);
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  const std::pair<QWidget*, const char*> cases[] = {
+      {form_->Ed_CmdBeforeWrite, "interpr.htm#commands"},
+      {form_->Ed_CmdAfterWrite, "export.htm#window"},
+      {form_->Ed_CmdBeforeWrite, "interpr.htm#commands"}};
+  for (const auto& [field, page] : cases) {
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_F1);
+    EXPECT_NE(std::string(HELP_GetLastCommandLine()).find(page), std::string::npos)
+        << field->objectName().toStdString() << ": " << HELP_GetLastCommandLine();
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 }  // namespace

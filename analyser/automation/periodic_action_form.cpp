@@ -36,6 +36,7 @@
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/edit_control.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
@@ -59,6 +60,7 @@ constexpr int kConditionSlot = 4;
 constexpr int kWatchSlot = 12;
 constexpr int kRows = CFG_CONDITIONAL_ACTIONS;
 constexpr int kDebugInterval_ms = 200;
+constexpr int kHelpWindow = 1000, kHelpPerActions = 1650;
 
 QString Q(const char* text) { return AnalyserTextToQString(text); }
 std::string A(const QString& text) { return QStringToAnalyserText(text); }
@@ -208,6 +210,8 @@ TPeriodicActionForm::TPeriodicActionForm(QWidget* owner, int instanceNumber)
     const int page = PageControl->currentIndex();
     HELP_ShowHelpContext(page >= 0 && page < 5 ? kContexts[page] : 1010);
   });
+  HelpContext_SetWindow(this, kHelpWindow);
+  HelpContext_Set(Mem_PerActions, kHelpPerActions);
   DebugTimer = new QTimer(this);
   DebugTimer->setInterval(kDebugInterval_ms);
   connect(DebugTimer, &QTimer::timeout, this, [this] { UpdateDebugControls(); });

@@ -22,6 +22,7 @@
 #include "analyser/automation/cond_actions.h"
 #include "analyser/automation/timed_actions.h"
 #include "analyser/automation/timed_actions_state.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_execute.h"
@@ -273,6 +274,12 @@ TEST_F(PeriodicActionFormTest, HoveringShowsValuesWithoutActing) {
   form_->SG_ConditionalActionsMouseMove(thenCell.topRight() + QPoint(-4, thenCell.height() / 2));
   EXPECT_EQ(form_->Ed_CondTestResult->text(), "");
   EXPECT_EQ(d_.resultState, CONDACT_RESULT_EMPTY);
+}
+
+TEST_F(PeriodicActionFormTest, HelpContextsOfTheWindowAndTheActionLines) {
+  EXPECT_EQ(HelpContext_For(form_), 1000);
+  EXPECT_EQ(HelpContext_For(form_->Mem_PerActions), 1650);
+  EXPECT_EQ(HelpContext_For(form_->Btn_Apply), 1000);
 }
 
 }  // namespace
