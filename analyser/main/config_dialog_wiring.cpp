@@ -42,13 +42,26 @@ void ShowSrCalibrator() {
     tabs->setCurrentWidget(page);
 }
 
-// The display's spectra: current, long-term average, peak holding (channel 0's) and reference.
+// One of the display's spectra: 0 current, 1 long-term average, 2 peak holding (channel 0's),
+// 3 reference.
+T_SPECTRUM* DisplaySpectrum(int which) {
+  switch (which) {
+    case 0:
+      return Analysis.Channels[0].pSpectrum;
+    case 1:
+      return CLI_LongTermAverageSpectrum(0);
+    case 2:
+      return SpecDispState.PeakHold[0].pNewer;
+    case 3:
+      return SpecDispState.pRefSpectrum;
+    default:
+      return nullptr;
+  }
+}
+
 T_SPECTRUM** DisplaySpectra() {
   static T_SPECTRUM* spectra[4];
-  spectra[0] = Analysis.Channels[0].pSpectrum;
-  spectra[1] = CLI_LongTermAverageSpectrum(0);
-  spectra[2] = SpecDispState.PeakHold[0].pNewer;
-  spectra[3] = SpecDispState.pRefSpectrum;
+  for (int i = 0; i < 4; ++i) spectra[i] = DisplaySpectrum(i);
   return spectra;
 }
 
@@ -91,7 +104,7 @@ void Startup_RegisterConfigDialogPeers(TAudalyx* form) {
   p.ShowAudioLibraryControl = [](int direction) { ShowAudioIODLLControlForm(direction); };
   p.DisplaySpectra = DisplaySpectra;
   p.SourceSpectrum = [](int which) -> const T_SPECTRUM* {
-    return which >= 0 && which < 3 ? DisplaySpectra()[which] : nullptr;
+    return which >= 0 && which < 3 ? DisplaySpectrum(which) : nullptr;
   };
   p.MainWindowRequests = MainWindowRequests;
   p.RequestCircuitRedraw = [] {
