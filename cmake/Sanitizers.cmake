@@ -123,6 +123,7 @@ set(tsan TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/t
 sanitized(thread analyser_common_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RATE_STRESS_SECONDS=3)
 sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
+sanitized(thread analyser_dsp_fft_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_fftfilter_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The filter window draws the automatic notch from a copy while a stand-in sound thread filters.
 sanitized(thread analyser_dsp_fftfilter_window_test FILTER *Threads* ENVIRONMENT ${tsan})

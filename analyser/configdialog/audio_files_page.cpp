@@ -52,7 +52,8 @@ QGroupBox* RecorderGroup() {
   source->setMinimumContentsLength(18);
   return T_GroupRows("Grp_TrigRecorder", "Audio recorder")
       .Row({NewCheck("Chk_TrigRecording", "Triggered"), NewCheck("Chk_WSUseUniTrig", "use"),
-            NewLabel("universal trigger", "Lab_WSTrigCfg")})
+            NewLinkLabel("Lab_WSTrigCfg", "universal trigger"),
+            NewButton("Btn_HelpTrigAudioRecorder", "Help")})
       .Row({NewLabel("Pre-trigger:"), NewEdit("Ed_WS_Pretrig", 5), NewLabel("s  Post-trigger:"),
             NewEdit("Ed_WS_Posttrig", 5), NewLabel("s")})
       .Row({NewLabel("Source:"), source})

@@ -7,7 +7,6 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -23,6 +22,8 @@
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/input_box.h"
+#include "analyser/common/widgets/string_edit_dialog.h"
+#include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/common/number_pattern.h"
 #include "analyser/common/safe_string.h"
@@ -125,21 +126,17 @@ bool AddExtraDevice(TConfigDlg& dialog, bool input, char (*devices)[256], char (
   const std::string name = ToAnsi(file).substr(0, 254);
   const char* old = FindExtraAudioDeviceParams(devices, parameters, name.c_str());
   std::string params = old ? old : "";
-  QString prompt = "Enter additional parameters";
+  const char* prompt = "Enter additional parameters";
   if (input && IsSoundcardReceiverLibrary(file)) {
     if (params.empty()) params = "FiFiSDR Soundcard";
     prompt = "Enter the SDR's soundcard name (unfortunately depends on the windows version !)";
   }
   RememberExtraAudioDevice(devices, parameters, name.c_str(), params.c_str());
   SafeStrCopy(deviceSetting, name.c_str(), 255);
-  QInputDialog edit(&dialog);
-  edit.setObjectName("StringEditDialog");
-  edit.setWindowTitle(title);
-  edit.setLabelText(prompt);
-  edit.setTextValue(Ansi(params.c_str()));
-  if (edit.exec() == QDialog::Accepted) {
-    RememberExtraAudioDevice(devices, parameters, name.c_str(),
-                             ToAnsi(edit.textValue()).substr(0, 255).c_str());
+  char edited[256];
+  SafeStrCopy(edited, params.c_str(), sizeof edited);
+  if (RunStringEditDialog(title, prompt, edited, 255, 226)) {
+    RememberExtraAudioDevice(devices, parameters, name.c_str(), edited);
   }
   return true;
 }
@@ -164,9 +161,10 @@ void AddOutputDevice(TConfigDlg& dialog) {
   }
 }
 
-QString RateText(double rate) { return QString::fromStdString(FormatPattern(rate, 4, 3, 7)); }
+std::string RateText(double rate) { return FormatPattern(rate, 4, 3, 7); }
 
-void Cell(QTableWidget* grid, int row, int column, const QString& text) {
+void Cell(QTableWidget* grid, int row, int column, const std::string& ansi) {
+  const QString text = Ansi(ansi.c_str());
   if (QTableWidgetItem* item = grid->item(row, column)) {
     item->setText(text);
   } else {
@@ -215,21 +213,18 @@ void CalibrateSampleRate(TConfigDlg& dialog, bool input) {
     return;
   }
   const double rate = MConfig.CalibratedInputRates[entry] * ratio;
-  const QString text = RateText(rate);
-  QMessageBox box(QMessageBox::Question, kCalibrationTitle, "", QMessageBox::Yes | QMessageBox::No,
-                  &dialog);
-  box.setObjectName("YesNoForm");
+  const std::string text = RateText(rate);
   if (rate < 10) {
-    box.setStandardButtons(QMessageBox::Ok);
-    box.setText("Sorry, something screwed up.\nThe 'calibrated' rate would be\n (" + text +
-                " samples/sec)\nWill not 'apply' this value.");
-    box.exec();
+    const std::string sorry =
+        "Sorry, something screwed up.\r\nThe 'calibrated' rate would be\r\n (" + text +
+        " samples/sec)\r\nWill not 'apply' this value.";
+    YesNo_Run(kCalibrationTitle, sorry.c_str(), nullptr, nullptr, 0);
     return;
   }
   Cell(grid, row, 1, text);
-  box.setText("Use the same sample rate\n (" + text +
-              " samples/sec)\n also for the audio OUTPUT ?");
-  if (box.exec() != QMessageBox::Yes) return;
+  const std::string question =
+      "Use the same sample rate\r\n (" + text + " samples/sec)\r\n also for the audio OUTPUT ?";
+  if (YesNo_Run(kCalibrationTitle, question.c_str(), nullptr, nullptr, 0) != YESNO_YES) return;
   Cell(grid, row, 2, text);
   MConfig.CalibratedInputRates[entry] = rate;
   RequestAudioSettingsUpdate();  // the engine hands the new rate to the running chain

@@ -6,9 +6,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QInputDialog>
 #include <QLineEdit>
-#include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableWidget>
@@ -19,6 +18,8 @@
 
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/small_dialogs.h"
+#include "analyser/common/widgets/string_edit_dialog.h"
+#include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/configdialog/config_pages.h"
@@ -30,6 +31,7 @@ namespace {
 
 struct AudioHandlersTest : ::testing::Test, ConfigDialogFixture {
   AudioHandlersTest() {
+    SmallDialogs_Create(nullptr);  // the question forms the program makes at start-up
     UConfig.SampleRate = 48000;
     SoundModule.SettingsUpdateRequested = 0;
     dialog->UpdateControls(0, 0);
@@ -52,16 +54,22 @@ TEST_F(AudioHandlersTest, OneReferenceFrequencyCalibratesTheInputRate) {
   MConfig.CalibratedInputRates[row - 1] = 48000;
   Type("Ed_CorrectFreq", "1000");
   Type("Ed_DisplayedFreq", "1001");
-  QString question;
-  WhenShown("YesNoForm", [&question](QWidget* widget) {
-    auto* box = static_cast<QMessageBox*>(widget);
-    question = box->text();
-    box->button(QMessageBox::Yes)->click();
+  QString caption, question;
+  bool checkBoxShown = true;
+  WhenShown("YesNoForm", [&](QWidget* widget) {
+    auto* form = static_cast<TYesNoForm*>(widget);
+    caption = form->windowTitle();
+    question = form->Memo->toPlainText();
+    checkBoxShown = form->CheckBox->isVisible();
+    form->BtnYes->click();
   });
   Find<QPushButton>("Btn_CalibrateSampleRate")->click();
   EXPECT_EQ(CellText(row, 1), "47952.047952");
   EXPECT_EQ(CellText(row, 2), "47952.047952");
-  EXPECT_TRUE(question.contains("also for the audio OUTPUT ?"));
+  EXPECT_EQ(caption, "Audio Samplerate Calibration");
+  EXPECT_EQ(question,
+            "Use the same sample rate\n (47952.047952 samples/sec)\n also for the audio OUTPUT ?");
+  EXPECT_FALSE(checkBoxShown);
   EXPECT_NEAR(MConfig.CalibratedInputRates[row - 1], 47952.047952, 1e-6);
   EXPECT_EQ(SoundModule.SettingsUpdateRequested.load(), 1);
 }
@@ -76,6 +84,27 @@ TEST_F(AudioHandlersTest, ARatioBeyondAFifthChangesNothing) {
   EXPECT_EQ(SoundModule.SettingsUpdateRequested.load(), 0);
 }
 
+TEST_F(AudioHandlersTest, ACalibratedRateBelow10IsRefusedWithTheSorryNote) {
+  const int row = RowOf(48000);
+  MConfig.CalibratedInputRates[row - 1] = 5;
+  const QString before = CellText(row, 1);
+  Type("Ed_CorrectFreq", "1000");
+  Type("Ed_DisplayedFreq", "1001");
+  QString note;
+  WhenShown("YesNoForm", [&note](QWidget* widget) {
+    auto* form = static_cast<TYesNoForm*>(widget);
+    note = form->Memo->toPlainText();
+    form->BtnYes->click();
+  });
+  Find<QPushButton>("Btn_CalibrateSampleRate")->click();
+  EXPECT_TRUE(note.startsWith("Sorry, something screwed up.\nThe 'calibrated' rate would be\n"))
+      << note.toStdString();
+  EXPECT_TRUE(note.endsWith("samples/sec)\nWill not 'apply' this value.")) << note.toStdString();
+  EXPECT_EQ(CellText(row, 1), before);
+  EXPECT_EQ(MConfig.CalibratedInputRates[row - 1], 5);
+  EXPECT_EQ(SoundModule.SettingsUpdateRequested.load(), 0);
+}
+
 TEST_F(AudioHandlersTest, AReceiverLibraryProposesItsSoundcard) {
   const std::string library = settings.File("lib/ExtIO_FiFi.so");
   std::filesystem::create_directories(settings.File("lib"));
@@ -86,15 +115,19 @@ TEST_F(AudioHandlersTest, AReceiverLibraryProposesItsSoundcard) {
     picker->selectFile(QString::fromStdString(library));
     static_cast<QDialog*>(picker)->accept();
   });
-  WhenShown("StringEditDialog", [&proposed](QWidget* widget) {
-    auto* edit = static_cast<QInputDialog*>(widget);
-    proposed = edit->textValue();
-    static_cast<QDialog*>(edit)->accept();
+  QString caption;
+  WhenShown("StringEditForm", [&](QWidget* widget) {
+    auto* form = static_cast<TStringEditForm*>(widget);
+    caption = form->windowTitle();
+    proposed = form->Edit->text();
+    form->Edit->setText("FiFiSDR Soundcard (2)");
+    form->Btn_Ok->click();
   });
   Find<QPushButton>("Btn_AddInputDevice")->click();
   EXPECT_EQ(proposed, "FiFiSDR Soundcard");
+  EXPECT_EQ(caption, "Install / select driver for other audio input devices");
   EXPECT_STREQ(MConfig.AudioInputDeviceOrDriver, library.c_str());
-  EXPECT_STREQ(MConfig.AudioInputDriverParamStr, "FiFiSDR Soundcard");
+  EXPECT_STREQ(MConfig.AudioInputDriverParamStr, "FiFiSDR Soundcard (2)");
   EXPECT_EQ(Find<QComboBox>("CB_AudioInputDevice")->currentText().toStdString(), library);
 }
 
@@ -147,7 +180,6 @@ TEST_F(AudioHandlersTest, TheJackDriversPortsAreTheChannelsToChooseFrom) {
   if (access("/usr/bin/jackd", X_OK) != 0) GTEST_SKIP() << "jackd (Debian jackd2) is missing";
   platform::testing::TJackDummyServer server(48000, 1024, 8, 2);
   Type("CB_AudioInputDevice", QString::fromStdString("A: " + server.Name()));
-  SmallDialogs_Create(nullptr);  // the check list the program makes at start-up
   MConfig.ASIOInputSelector = 3;
   UConfig.SoundThread.ADC_Channels = 2;
   QStringList listed;

@@ -108,7 +108,7 @@ QGroupBox* SimpleCalibrationGroup() {
             NewButton("Btn_CalibrateOutputSR", "Calibrate Output SR")})
       .Row({NewButton("Btn_DriftCalib", "Continuous Calib..."),
             NewButton("Btn_Help_SRcal", "about SR calib.")})
-      .Row({NewLabel("I/Q input adjustment...", "Lab_IQ_Adjustment")})
+      .Row({NewLinkLabel("Lab_IQ_Adjustment", "I/Q input adjustment...")})
       .Box();
 }
 

@@ -24,6 +24,7 @@
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/configdialog/config_dialog.h"
 #include "analyser/configdialog/config_dialog_peers.h"
+#include "analyser/configdialog/dialog_links.h"
 #include "analyser/configdialog/dialog_widgets.h"
 #include "analyser/configdialog/number_fields.h"
 #include "analyser/receivers/rig/rig_control.h"
@@ -48,14 +49,7 @@ constexpr T_PageHelp kPageHelp[] = {
     {"TS_Memory", 207},        {"TS_Directories", 206},
 };
 
-// Labels and panels that lead to another page, with the control that gets the focus there.
-struct T_Link {
-  const char* control;
-  const char* page;
-  const char* focus;
-  const char* innerPage = nullptr;  // of PC_System
-};
-constexpr T_Link kLinks[] = {
+constexpr T_DialogLink kLinks[] = {
     {"Lab_AudioInReplaced", "TS_AudioServer", nullptr},
     {"Lab_AudioOutReplaced", "TS_AudioServer", nullptr},
     {"Pnl_AmplUnit1", "TS_FFT_Settings", "CB_FftOutUnit"},
@@ -72,12 +66,7 @@ constexpr T_Link kLinks[] = {
     {"Lab_Link2AmplRange", "TS_Spectrum2", "Ed_AmplMax"},
 };
 
-// Help buttons and labels with a topic of their own.
-struct T_HelpControl {
-  const char* control;
-  int context;
-};
-constexpr T_HelpControl kHelpControls[] = {
+constexpr T_DialogHelpControl kHelpControls[] = {
     {"Btn_Help_SRcal", 770},
     {"Btn_HelpSpecBuf", 290},
     {"Btn_HelpOnPortDuplicators", 212},
@@ -139,15 +128,18 @@ void OnClick(QWidget* control, std::function<void()> action) {
 
 }  // namespace
 
+std::span<const T_DialogLink> ConfigDlg_Links() { return kLinks; }
+std::span<const T_DialogHelpControl> ConfigDlg_HelpControls() { return kHelpControls; }
+
 void TConfigDlg::ConnectLinks() {
-  for (const T_Link& link : kLinks) {
+  for (const T_DialogLink& link : kLinks) {
     OnClick(Control<QWidget>(link.control), [this, link] {
       ShowPage(link.page, link.focus);
       if (link.innerPage != nullptr)
         Control<QTabWidget>("PC_System")->setCurrentWidget(Control<QWidget>(link.innerPage));
     });
   }
-  for (const T_HelpControl& help : kHelpControls) {
+  for (const T_DialogHelpControl& help : kHelpControls) {
     OnClick(Control<QWidget>(help.control), [help] { HELP_ShowHelpContext(help.context); });
   }
   // The circuit window's menus at the mouse: the trigger's and the input's (I/Q adjustment).

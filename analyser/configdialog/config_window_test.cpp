@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabWidget>
 #include <algorithm>
 #include <chrono>
@@ -28,6 +29,7 @@
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_peers.h"
+#include "analyser/configdialog/dialog_links.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
@@ -285,6 +287,78 @@ TEST_F(ConfigWindowTest, LinksReachTheCircuitMenusTheCalibratorAndTheirHelpTopic
   HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
   EXPECT_NE(opened.find("srcal.htm#about"), std::string::npos) << opened;
   EXPECT_NE(opened.find("rdf.htm#rotation"), std::string::npos) << opened;
+}
+
+// Brings the page (and inner page) that holds the control to the front; the dialog's page.
+QWidget* BringToFront(QWidget* control, QTabWidget* pages) {
+  QWidget* page = nullptr;
+  for (QWidget* child = control; child->parentWidget() != nullptr; child = child->parentWidget()) {
+    auto* stack = qobject_cast<QStackedWidget*>(child->parentWidget());
+    auto* tabs = stack ? qobject_cast<QTabWidget*>(stack->parentWidget()) : nullptr;
+    if (tabs == nullptr) continue;
+    tabs->setCurrentWidget(child);
+    if (tabs == pages) page = child;
+  }
+  return page;
+}
+
+void Click(QWidget* control) {
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    button->click();
+  } else {
+    ClickLabel(control);
+  }
+}
+
+// Every control the tables name stands on a page and is seen there; its click shows the page it
+// names (with the inner page and the focus) or opens its help topic.
+TEST_F(ConfigWindowTest, EveryLinkAndHelpControlIsPlacedAndLeadsWhereItsTableSays) {
+  auto* pages = Find<QTabWidget>("PC_Config");
+  auto* system = Find<QTabWidget>("PC_System");
+  dialog->activateWindow();
+  QApplication::setActiveWindow(dialog.get());
+  for (const T_DialogLink& link : ConfigDlg_Links()) {
+    SCOPED_TRACE(link.control);
+    QWidget* control = Find<QWidget>(link.control);
+    ASSERT_NE(control, nullptr);
+    QWidget* home = BringToFront(control, pages);
+    ASSERT_NE(home, nullptr) << "not on a page";
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_NE(home->objectName(), link.page);
+    if (link.innerPage != nullptr) system->setCurrentIndex(system->count() - 1);
+    Click(control);
+    EXPECT_EQ(pages->currentWidget()->objectName(), link.page);
+    if (link.focus != nullptr) EXPECT_EQ(dialog->focusWidget(), Find<QWidget>(link.focus));
+    if (link.innerPage != nullptr) EXPECT_EQ(system->currentWidget()->objectName(), link.innerPage);
+  }
+
+  // Each help topic a page of its own; the launcher names the page it opened last.
+  platform::files::TempFolder folder;
+  std::vector<T_HelpTopic> topics;
+  for (const T_DialogHelpControl& help : ConfigDlg_HelpControls()) {
+    T_HelpTopic topic{};
+    topic.context = help.context;
+    std::snprintf(topic.page, sizeof topic.page, "topic%d.htm", help.context);
+    topics.push_back(topic);
+  }
+  topics.push_back(T_HelpTopic{});
+  HELP_SetHtmlBrowser("/bin/true");
+  HELP_Init(nullptr, folder.path().c_str(), "https://help.invalid/", topics.data(), 1);
+  for (const T_DialogHelpControl& help : ConfigDlg_HelpControls()) {
+    SCOPED_TRACE(help.control);
+    QWidget* control = Find<QWidget>(help.control);
+    ASSERT_NE(control, nullptr);
+    ASSERT_NE(BringToFront(control, pages), nullptr) << "not on a page";
+    EXPECT_TRUE(control->isVisible());
+    HELP_ShowTopicFile("none.htm", "");
+    Click(control);
+    EXPECT_NE(std::string(HELP_GetLastCommandLine())
+                  .find("/topic" + std::to_string(help.context) + ".htm\""),
+              std::string::npos)
+        << HELP_GetLastCommandLine();
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 }  // namespace

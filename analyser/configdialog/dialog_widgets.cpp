@@ -131,6 +131,13 @@ QLabel* NewLabel(const QString& text, const char* name) {
   return label;
 }
 
+QLabel* NewLinkLabel(const char* name, const QString& text) {
+  auto* label = new QLabel;
+  label->setObjectName(name);
+  SetLinkCaption(label, text);
+  return label;
+}
+
 QPushButton* NewButton(const char* name, const QString& caption) {
   auto* button = new QPushButton(caption);
   button->setObjectName(name);

@@ -57,6 +57,8 @@ QLineEdit* NewEdit(const char* name, int characters = 8);
 QComboBox* NewCombo(const char* name, std::initializer_list<const char*> items,
                     bool editable = false);
 QLabel* NewLabel(const QString& text, const char* name = nullptr);
+// A label with a link caption: its click leads to another page or window.
+QLabel* NewLinkLabel(const char* name, const QString& text);
 QPushButton* NewButton(const char* name, const QString& caption);
 TColorButton* NewPanel(const char* name, const QString& caption);
 // Items of a Windows-1252 text.

@@ -105,6 +105,8 @@ QGroupBox* OutputGroup() {
                          {"V (Voltage)", "% (Percent full scale)", "W (Power)",
                           "dB (userdef'd reference)", "dBFS (dB / full scale)",
                           "dBV  (dB / 1.0 V rms)", "dBµV  (dB / 1 µV rms)", "dBm  (dB / 1 mW)"})})
+          .Row({NewLinkLabel("Lab_Link2RDF", "Radio DF settings >>"),
+                NewLinkLabel("Lab_Link2AmplCalib", "ADC calibration >>")})
           .StretchedRow({info})
           .Box();
   return box;

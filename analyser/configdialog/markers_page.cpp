@@ -128,9 +128,9 @@ QWidget* BuildMarkersPage(TConfigDlg& dialog) {
   grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 3);
   auto* layout = new QVBoxLayout(page);
   layout->setContentsMargins(4, 4, 4, 4);
-  layout->addWidget(
-      RowOf({NewCheck("Chk_HideAllMarkers", "hide all markers"),
-             NewCheck("Chk_ShowMarkersInScreenshot", "show markers in screenshots")}));
+  layout->addWidget(RowOf({NewCheck("Chk_HideAllMarkers", "hide all markers"),
+                           NewCheck("Chk_ShowMarkersInScreenshot", "show markers in screenshots"),
+                           NewButton("Btn_HelpMarkers", "&Help")}));
   layout->addWidget(grid, 1);
   layout->addWidget(
       RowOf({NewPanel("Pnl_MarkerSample", "Marker1"), NewLabel("", "Lab_MarkerInfo")}));

@@ -32,6 +32,7 @@ QGroupBox* RamGroup() {
             NewLabel("MByte")})
       .Row({NewLabel("->", "Lab_ResultingBufferSize_Lines")})
       .Row({NewLabel("Used:"), NewLabel("0 %", "Lab_SpectrumBufferUsage")})
+      .Row({NewButton("Btn_HelpSpecBuf", "Help")})
       .Box();
 }
 

@@ -22,10 +22,10 @@ QGroupBox* AntennaGroup() {
   saturation->setRange(0, 100);
   saturation->setMinimumWidth(120);
   return T_GroupRows("Grp_CDF_Antenna", "Antennas and display")
-      .Row({NewLabel("Antenna setup", "Lab_RdfAntSetup")})
+      .Row({NewLinkLabel("Lab_RdfAntSetup", "Antenna setup")})
       .Row({NewCombo("CB_CDF_Antenna",
                      {"E-field + 2 combined loops", "2 loops on separate inputs"})})
-      .Row({NewLabel("Rotation of antenna", "Lab_RdfRotDir"),
+      .Row({NewLinkLabel("Lab_RdfRotDir", "Rotation of antenna"),
             NewCombo("CB_CDF_RotDir", {"Compass (CW)", "Reversed (CCW)"})})
       .Row({NewLabel("Angle offset:"), NewEdit("Ed_CDFAngleOffset", 4), NewLabel("°")})
       .Row({NewCheck("Chk_CDF_PosAngles", "positive angles only")})

@@ -71,7 +71,8 @@ QGroupBox* WaterfallGroup() {
                      "don't redraw WF after modifying settings")})
       .Row({NewCheck("Chk_FrequencyReassigned", "FREQUENCY-reassigned display")})
       .Row({NewCheck("Chk_TimeReassigned", "TIME-reassigned spectrogram display")})
-      .Row({NewCheck("Chk_TrigSpect1", "triggered Spectrum")})
+      .Row({NewCheck("Chk_TrigSpect1", "triggered Spectrum"),
+            NewButton("Btn_SpectrumTrigger", "more..")})
       .Box();
 }
 
@@ -141,7 +142,8 @@ QGroupBox* AmplitudeBarGroup() {
 
 QGroupBox* SpecialDisplayGroup() {
   return T_GroupRows("Grp_SpecialDisplays", "Special displays")
-      .Row({NewCheck("Chk_ShowCorrelation", "show correlation")})
+      .Row({NewCheck("Chk_ShowCorrelation", "show correlation"),
+            NewLinkLabel("Lab_MoreCorrel", "... more")})
       .Row({NewCheck("Chk_RemoteSpectrum", "show REMOTE spectrum (via CI-V)")})
       .Box();
 }
@@ -150,7 +152,8 @@ QGroupBox* WidthsGroup() {
   return T_GroupRows("Grp_DisplayWidths", "Display widths (%)")
       .Row({NewLabel("Ch1"), NewEdit("Ed_Ch1Width", 3), NewLabel("Ch2"), NewEdit("Ed_Ch2Width", 3),
             NewLabel("Ch3"), NewEdit("Ed_Ch3Width", 3), NewLabel("Ch4"), NewEdit("Ed_Ch4Width", 3)})
-      .Row({NewLabel("Correlation"), NewEdit("Ed_Ch5Width", 3)})
+      .Row({NewLabel("Correlation"), NewEdit("Ed_Ch5Width", 3),
+            NewButton("Btn_HelpOnSpectrumDisplayWidths", "Help")})
       .Box();
 }
 
@@ -195,7 +198,7 @@ QGroupBox* TriggeredGroup() {
       .Row({NewCombo("CB_SpecTrigCtrl", {"one LINE in spectrogram", "one SWEEP of spectrogram"})})
       .Row({NewLabel("Averages:"), NewEdit("Ed_SpecTrigAvrg", 4),
             NewButton("Btn_ResetTrigAverages", "Reset")})
-      .Row({NewLabel("Trigger source: see"), NewLabel("circuit window", "Lab_LinkToCircuit1")})
+      .Row({NewLabel("Trigger source: see"), NewLinkLabel("Lab_LinkToCircuit1", "circuit window")})
       .Box();
 }
 
@@ -465,20 +468,26 @@ void ConnectAutoScroll(TConfigDlg* dialog) {
 QWidget* BuildSpectrum1Page(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_Spectrum1", &dialog);
   SetPageColumns(page, {{ArrangementGroup(), GraphGroup(), ScrollGroup()},
-                        {WaterfallGroup(), TimeGridGroup()}});
+                        {WaterfallGroup(), TimeGridGroup(),
+                         RowOf({NewLinkLabel("Lab_MoreSpDisp", "more display settings"),
+                                NewLinkLabel("Label130", ">>")})}});
   return page;
 }
 
 QWidget* BuildSpectrum2Page(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_Spectrum2", &dialog);
   SetPageColumns(page, {{AmplitudeGroup(), AmplitudeBarGroup(), SpecialDisplayGroup()},
-                        {FrequencyAxisGroup(), WidthsGroup()}});
+                        {FrequencyAxisGroup(), WidthsGroup(),
+                         RowOf({NewLinkLabel("Lab_Link2Spec1", "<< Spectrum (1)"),
+                                NewLinkLabel("Lab_Link2Spec3", "colours, fonts: (3) >>")})}});
   return page;
 }
 
 QWidget* BuildSpectrum3Page(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_Spectrum3", &dialog);
-  SetPageColumns(page, {{ColoursGroup()}, {FontsGroup(), TriggeredGroup()}});
+  SetPageColumns(page, {{ColoursGroup()},
+                        {FontsGroup(), TriggeredGroup(),
+                         RowOf({NewLinkLabel("Lab_LinkSpec3To2", "<< Spectrum (2)")})}});
   return page;
 }
 

@@ -62,7 +62,8 @@ QWidget* TimerCalibPage() {
       page,
       {{T_GroupRows("Grp_TimerCalib", "High-resolution timer")
             .Row({NewLabel("Timer frequency:"), NewEdit("Ed_CalibrateTimerFrequency", 16),
-                  NewLabel("MHz"), NewButton("Btn_ApplyTimerCalibration", "Apply")})
+                  NewLabel("MHz"), NewButton("Btn_ApplyTimerCalibration", "Apply"),
+                  NewButton("Btn_HelpTimerCalibration", "Help")})
             .Row({NewLabel("in use:"), ShownValue("Ed_CurrentTimerFrequency", 16), NewLabel("MHz")})
             .Box(),
         T_GroupRows("Grp_TimeControl", "Time control")
@@ -86,9 +87,11 @@ QWidget* AdcInputPage() {
             .Row({NewLabel("Input impedance:"), NewEdit("Ed_InputImpedance", 8), NewLabel("Ohm")})
             .Row({NewLabel("Level read:"), NewEdit("Ed_AmplRead", 8), NewLabel("wanted:"),
                   NewEdit("Ed_AmplWanted", 8)})
-            .Row({NewButton("Btn_ApplyAmplCalib", "Calculate new parameters from this")})
+            .Row({NewButton("Btn_ApplyAmplCalib", "Calculate new parameters from this"),
+                  NewButton("HelpAmplCalib", "&Help")})
             .Row({NewLabel("Unit of the spectra:"), NewLabel("dB", "Lab_AmplUnit3"),
                   NewLabel("dB", "Lab_AmplUnit4")})
+            .Row({NewLinkLabel("Lab_Link2AmplRange", "amplitude range of the display >>")})
             .Box()}});
   return page;
 }

@@ -8,6 +8,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QPolygonF>
 #include <QPushButton>
 
 #include "analyser/common/debug_window_requests.h"
@@ -72,6 +75,49 @@ void OpenCatTrafficMonitor() {
   DebugWindow_ShowPage(DEBUG_PAGE_COMMS);
 }
 
+// The serial connector as seen on the computer's side (9 pins), each pin with its line, for
+// wiring the PTT, key and bell lines.
+QLabel* SerialConnectorPicture() {
+  struct T_Pin {
+    const char* line;
+    int row;
+  };
+  constexpr T_Pin kPins[] = {{"DCD", 0}, {"RXD", 0}, {"TXD", 0}, {"DTR", 0}, {"GND", 0},
+                             {"DSR", 1}, {"RTS", 1}, {"CTS", 1}, {"RI", 1}};
+  constexpr int kPitch = 28, kWidth = 5 * kPitch + 16, kHeight = 80;
+  QPixmap picture(kWidth, kHeight);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setRenderHint(QPainter::Antialiasing);
+  QFont font = painter.font();
+  font.setPixelSize(9);
+  painter.setFont(font);
+  const QPolygonF shell({QPointF(4, 18), QPointF(kWidth - 4, 18),
+                         QPointF(kWidth - 4 - kPitch / 2, kHeight - 18),
+                         QPointF(4 + kPitch / 2, kHeight - 18)});
+  painter.setPen(QPen(Qt::darkGray, 2));
+  painter.setBrush(QColor(224, 224, 224));
+  painter.drawPolygon(shell);
+  for (int i = 0; i < 9; ++i) {
+    const bool top = kPins[i].row == 0;
+    const int column = top ? i : i - 5;
+    const double x = 8 + kPitch / 2 + column * kPitch + (top ? 0 : kPitch / 2);
+    const double y = top ? 32 : kHeight - 32;
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::white);
+    painter.drawEllipse(QPointF(x, y), 7, 7);
+    painter.drawText(QRectF(x - 7, y - 7, 14, 14), Qt::AlignCenter, QString::number(i + 1));
+    const QRectF name(x - kPitch / 2, top ? 2 : kHeight - 16, kPitch, 14);
+    painter.drawText(name, Qt::AlignCenter, kPins[i].line);
+  }
+  painter.end();
+  auto* label = new QLabel;
+  label->setObjectName("Img_SerialPort");
+  label->setPixmap(picture);
+  label->setCursor(Qt::WhatsThisCursor);
+  return label;
+}
+
 QGroupBox* PttGroup() {
   return T_GroupRows("Grp_PttPort", "PTT, CW key and alert bell")
       .Row({NewLabel("Port for PTT control etc:"), PortCombo("Combo_PttPort")})
@@ -89,7 +135,8 @@ QGroupBox* RadioGroup() {
   auto* password = NewEdit("Ed_RadioPasswd", 12);
   password->setEchoMode(QLineEdit::Password);
   return T_GroupRows("Grp_TrxIntf", "Radio control")
-      .Row({NewLabel("Port/Address"), PortCombo("CB_RadioPortNr")})
+      .Row({NewLabel("Port/Address"), PortCombo("CB_RadioPortNr"),
+            NewButton("Btn_HelpOnPortOrAddress", "?")})
       .Row({NewLabel("Baud:", kRadioLabels[0]), ListCombo("CB_RadioPortSpeed", kSpeeds, true),
             NewLabel("Bits:", kRadioLabels[1]), NewCombo("CB_RadioPortBits", {"7", "8"}, true)})
       .Row({NewLabel("Parity:", kRadioLabels[2]), ListCombo("CB_RadioPortParity", kParities),
@@ -125,7 +172,8 @@ QGroupBox* DuplicatorGroup(int client) {
       .Row({NewLabel("Stop:"), ListCombo(stop.c_str(), kStopBits), NewLabel("Flow:"),
             ListCombo(flow.c_str(), kFlowControls)})
       .Row({NewCheck(reject.c_str(), "reject unsolicited messages")})
-      .Row({NewCheck(echo.c_str(), "emulate CI-V 'echo' for this client")})
+      .Row({NewCheck(echo.c_str(), "emulate CI-V 'echo' for this client"),
+            NewButton(client == 1 ? "Btn_HelpOnPortDuplicators" : "BitBtn1", "Help")})
       .Box();
 }
 
@@ -173,8 +221,9 @@ void ShowRadioLabels(TConfigDlg& dialog, const char* radioPort) {
 
 QWidget* BuildTrxPage(TConfigDlg& dialog) {
   QWidget* page = NewPage("TS_TrxControl", &dialog);
-  SetPageColumns(
-      page, {{PttGroup(), RadioGroup()}, {DuplicatorGroup(1), DuplicatorGroup(2), GpsGroup()}});
+  SetPageColumns(page,
+                 {{PttGroup(), RadioGroup()},
+                  {DuplicatorGroup(1), DuplicatorGroup(2), GpsGroup(), SerialConnectorPicture()}});
   TConfigDlg* d = &dialog;
   for (int line = 1; line <= 3; ++line) {
     QObject::connect(dialog.Control<QPushButton>(kTestButtons[line - 1]), &QPushButton::clicked,

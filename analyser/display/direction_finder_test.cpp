@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/dsp/fft/cfft.h"
 #include "analyser/dsp/fft/fft_functions.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/shell_values.h"
@@ -240,8 +241,10 @@ TEST_F(DirectionFinder, CalibrationPointsAreInterpolatedPerBin) {
 
 namespace {
 
-// A sox stereo tone of 1 kHz whose second channel is 0.25 ms late: a phase step of 90 degrees,
-// so the tone's bins point at 270 degrees (azimuths count against the phase).
+// A sox stereo tone of 1 kHz whose second channel is 0.25 ms late: a phase step of 90 degrees.
+// Spectra of the usual forward transform (RealFFT_Float) turn a times b* by +90 degrees, so the
+// tone's bins point at 270 degrees (azimuths count against the phase); the analyser's own FFT
+// object gives real input the cosine and sine sums, the conjugate, and the bins point at 90.
 TEST_F(DirectionFinder, ADelayedSecondChannelGivesTheAzimuthOfItsPhaseStep) {
   platform::files::TempFolder folder;
   const std::string path = folder.file("stereo.raw");
@@ -255,15 +258,16 @@ TEST_F(DirectionFinder, ADelayedSecondChannelGivesTheAzimuthOfItsPhaseStep) {
   constexpr int N = 4096;
   ASSERT_GT(frames.size(), 2u * (N + 1000));
   std::vector<float> re[2], im[2];
+  std::vector<float> a(N), b(N), analysers[2];
   for (int c = 0; c < 2; ++c) {
     re[c].resize(N);
     im[c].assign(N, 0.0F);
+    analysers[c].resize(N);
+    for (int i = 0; i < N; ++i) analysers[c][i] = frames[2 * (1000 + i) + c];
     for (int i = 0; i < N; ++i)
-      re[c][i] =
-          frames[2 * (1000 + i) + c] * static_cast<float>(0.5 - 0.5 * std::cos(2 * M_PI * i / N));
+      re[c][i] = analysers[c][i] * static_cast<float>(0.5 - 0.5 * std::cos(2 * M_PI * i / N));
     RealFFT_Float(N, re[c].data(), im[c].data());
   }
-  std::vector<float> a(N), b(N);
   for (int i = 0; i < N / 2; ++i) {
     a[2 * i] = re[0][i];
     a[2 * i + 1] = im[0][i];
@@ -271,11 +275,22 @@ TEST_F(DirectionFinder, ADelayedSecondChannelGivesTheAzimuthOfItsPhaseStep) {
     b[2 * i + 1] = im[1][i];
   }
   cfg_->Params[0].NrOfSamples = N;
+  const int peak = static_cast<int>(std::lround(1000.0 / (48000.0 / N)));
   ASSERT_EQ(
       RDF_CalcAzimuthSpectrum(&record_, 0, N / 2, a.data(), b.data(), 48000, nullptr, 0, 0, cfg_),
       1);
-  const int peak = static_cast<int>(std::lround(1000.0 / (48000.0 / N)));
   for (int i = peak - 1; i <= peak + 1; ++i) EXPECT_NEAR(Bins()[i].i16Azimuth, 2700, 5) << i;
+
+  std::vector<float> spectra[2];
+  for (int c = 0; c < 2; ++c) {
+    Cfft fft(N, false, true, 2, 1);  // Hann, complex output, as the analyser makes it
+    spectra[c].resize(N);
+    fft.Transform(analysers[c].data(), 1, 0, 1.0f, spectra[c].data(), N / 2);
+  }
+  ASSERT_EQ(RDF_CalcAzimuthSpectrum(&record_, 0, N / 2, spectra[0].data(), spectra[1].data(), 48000,
+                                    nullptr, 0, 0, cfg_),
+            1);
+  for (int i = peak - 1; i <= peak + 1; ++i) EXPECT_NEAR(Bins()[i].i16Azimuth, 900, 5) << i;
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/radio_control_panel.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/window_numbers.h"
@@ -203,6 +204,7 @@ T_AdaptConfigResult AdaptConfig() {
   RefreshGeneratorForm();
   ApplyFilterConfig();
   ApplyCursorTextColors(Audalyx);
+  if (RadioControlPanelWasOpen()) ShowRadioControlPanel(-1);
   if ((UConfig.WaveSave.Flags & 1) && SPECMAIN_Peers.PrepareWaveFileOutput)
     SPECMAIN_Peers.PrepareWaveFileOutput(0);
   State.fFirst = false;

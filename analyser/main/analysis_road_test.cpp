@@ -316,8 +316,10 @@ void AnalyseWholeFile(T_DisplayForm* form, const std::string& file) {
 
 // A sox stereo tone of 1 kHz with one channel 0.25 ms late (a phase step of a quarter turn):
 // every direction-finder line, one FFT a line or four summed into one, points the tone's bins a
-// quarter turn round, the same in both ways of making the line, and half a turn the other way
-// round when the other channel is the late one.
+// quarter turn round, the same in both ways of making the line. The FFT of real samples gives
+// the cosine and sine sums (the conjugate of the usual forward transform), so with the second
+// channel late the phase of a times b* is -90 degrees, and azimuths that count against the phase
+// read 90 degrees; with the first channel late, 270.
 TEST_F(AnalysisRoad, DirectionFinderLinesFromADelayedStereoToneShowItsPhaseStep) {
   const struct {
     int averaging;
@@ -352,9 +354,7 @@ TEST_F(AnalysisRoad, DirectionFinderLinesFromADelayedStereoToneShowItsPhaseStep)
       T_SPECTRUM* s = NewDefaultSpectrum();
       ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(1, &s));
       azimuths[k][late] = SpectrumRdfBins(s)[peak].i16Azimuth;
-      EXPECT_TRUE(std::abs(azimuths[k][late] - 900) <= 10 ||
-                  std::abs(azimuths[k][late] - 2700) <= 10)
-          << azimuths[k][late];
+      EXPECT_NEAR(azimuths[k][late], late ? 900 : 2700, 10);
       for (int64_t i = 1; i < lines; ++i) {
         ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(i, &s));
         ASSERT_EQ(s->iDataType, SPEC_DT_RDF_SPECTRUM) << "line " << i;
@@ -370,7 +370,6 @@ TEST_F(AnalysisRoad, DirectionFinderLinesFromADelayedStereoToneShowItsPhaseStep)
     }
   }
   EXPECT_NEAR(azimuths[0][0], azimuths[1][0], 10) << "summed lines point where single ones do";
-  EXPECT_NEAR(std::abs(azimuths[0][0] - azimuths[0][1]), 1800, 20);
 }
 
 // With the reassigned spectrogram on, its records are the stored lines and the FFT's output is

@@ -28,6 +28,7 @@
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/radio_control_panel.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/receivers/gps/gps_decoder.h"
@@ -326,6 +327,7 @@ void TAudalyx::BuildMenuItems() {
   });
   AddQuickSettingsMenu();
   Automation_AddMenuItems(this);
+  RadioControlPanel_AddMenuItems(this);
 }
 
 bool SpecMain_ParseBuildDate(const char* text, int* year, int* month, int* day) {

@@ -25,6 +25,7 @@
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/radio_control_panel.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_state.h"
@@ -145,7 +146,9 @@ void TAudalyx::CountdownStep() {
       StartHttpServer();
       SpecMain_StopAudioViaTcpServer();
       Startup_ScanPlugins();
+      if (RadioControlPanelWasOpen()) ShowRadioControlPanel(0);
       Startup_LoadCompensationFiles();
+      Startup_NameNextCapture(this);
       AdaptConfig();
       Startup_TakeFileInputSettings();
       RestoreWindowStatesFromConfig();

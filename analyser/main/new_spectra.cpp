@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "analyser/common/clock.h"
@@ -150,6 +151,23 @@ void StoreNewSpectrum(T_SPECTRUM* spectrum) {
   if (s.iViewOffset > 0 &&
       s.iViewOffset < MainObjects.SpectrumBuffer.GetNumAvailable() - Waterfall().iLineCapacity)
     ++s.iViewOffset;
+}
+
+void StoreSecondAnalyserSpectrum(const T_SPECTRUM* spectrum) {
+  if (!SpectrumIsValid(spectrum)) return;
+  const int slot = GetDisplaySpectrumSlot(1, spectrum->iChannel);
+  if (slot < 0) return;
+  T_SPECTRUM*& copy = Analysis.DisplayCopies[slot];
+  // The same line again (compared from its time on: the first bytes are not copied).
+  constexpr size_t kCompared = offsetof(T_SPECTRUM, dblUnixTime);
+  if (copy != nullptr && copy->iTotalSize == spectrum->iTotalSize &&
+      std::memcmp(reinterpret_cast<const char*>(copy) + kCompared,
+                  reinterpret_cast<const char*>(spectrum) + kCompared,
+                  spectrum->iTotalSize - kCompared) == 0)
+    return;
+  if (copy == nullptr) copy = NewDefaultSpectrum();
+  if (copy == nullptr || !CopySpectrum(spectrum, &copy)) return;
+  UpdateInterpreterSpectrum(slot, copy);
 }
 
 void LineAverage_Accumulate(const float* values, T_LineAverage* record, int n) {

@@ -17,6 +17,9 @@ extern double MainClock;
 
 // Stores one new spectrum line of the first analyser; an invalid record is ignored.
 void StoreNewSpectrum(T_SPECTRUM* spectrum);
+// Takes the newest line of the second analyser (its window makes one record per line) as the
+// display copy and the interpreter's reference of its slot; the same line again changes nothing.
+void StoreSecondAnalyserSpectrum(const T_SPECTRUM* spectrum);
 // analyser x 4 + channel for analyser 0..1 and channel 0..3, else -1.
 int GetDisplaySpectrumSlot(int analyser, int channel);
 // (FreqMin + FreqMax) / 2 of a display channel (out-of-range indices count as 0).

@@ -48,6 +48,7 @@
 #include "analyser/web/owrx.h"
 #include "analyser/web/web_registration.h"
 #include "analyser/web/web_peers.h"
+#include "analyser/main/radio_control_panel.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/audio/plugins/aio_host_registration.h"
 #include "analyser/main/debug_window.h"
@@ -625,4 +626,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterSettingsFiles(form);
   Startup_RegisterToolWindows(form);
   Startup_RegisterConfigDialogPeers(form);
+  Startup_RegisterRadioControlPanel();
 }

@@ -1,5 +1,7 @@
 #include "analyser/main/startup_steps.h"
 
+#include <cstdio>
+
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/error_history.h"
 #include "analyser/digimodes/digimode.h"
@@ -90,6 +92,14 @@ void Startup_LoadCompensationFiles() {
     SdrIq_LoadFftCompensationFile(UConfig.SdrIq.FftCompensationFile);
   if (UConfig.Perseus.FftCompensationFile[0] != '\0')
     Perseus_LoadFftCompensationFile(UConfig.Perseus.FftCompensationFile);
+}
+
+void Startup_NameNextCapture(TAudalyx* form) {
+  const T_ScreenCaptureConfig& c = UConfig.Capture;
+  char name[300];
+  std::snprintf(name, sizeof name, "%s%02d.%s", c.SequenceName, c.SequenceNr,
+                CFG_ImageFileExtension(c.UseJpegFormat));
+  form->szCaptureAsFileName = name;
 }
 
 void Startup_TakeFileInputSettings() {

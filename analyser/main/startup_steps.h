@@ -12,6 +12,8 @@ void Startup_ShowWindowsThatWereOpen();
 // Step 2: the plug-ins, the compensation files, the WAVE_ANALYSIS settings into the file input.
 void Startup_ScanPlugins();
 void Startup_LoadCompensationFiles();
+// The file the "Capture Screen As" dialog proposes first: the next file of the capture sequence.
+void Startup_NameNextCapture(TAudalyx* form);
 void Startup_TakeFileInputSettings();
 // Step 0, after the filter configuration and the info text.
 void Startup_StartStreamsAndPlaylist(TAudalyx* form);

@@ -10,6 +10,7 @@
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/display/windows/second_spectrogram.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/debug_run_log.h"
@@ -395,6 +396,8 @@ bool TimerFirstHalf(TAudalyx* form) {
     if (MainTimer.iCaptionCountdown_ms <= 0) form->PaintCaptionText();
   }
   AnalysisStep(form);
+  // The second analyser's window made its line in its own timer; the interpreter reads it here.
+  StoreSecondAnalyserSpectrum(ScndGram.spectrum);
   return true;
 }
 

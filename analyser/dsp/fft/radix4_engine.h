@@ -9,22 +9,23 @@
 // w1 = T[k], w2 = T[k]^2 and w3 = w1 w2. Internal to the FFT sources.
 #pragma once
 
+#include <atomic>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 #include "analyser/dsp/fft/fft_simd.h"
 #include "analyser/dsp/fft/radix4_bit_reversal.h"
+#include "analyser/dsp/fft/radix4_fft.h"
 
 namespace {
 
 struct ComplexF {
   float re, im;
 };
-
-inline ComplexF TableTwiddle(const double* w, std::size_t k) {
-  if (k == 0) return {1.0f, 0.0f};
-  return {(float)w[2 * k], (float)w[2 * k + 1]};
-}
 
 // w1, w2 and w3 of radix-4 block k, formed in double precision.
 inline void BlockTwiddles(const double* w, std::size_t k, ComplexF* t) {
@@ -158,28 +159,172 @@ inline void PermuteTilesByList(float* a, std::size_t n, const int* list, int m) 
   }
 }
 
+// The twiddles of the span-1 pass for the 4-point blocks k ... k + 3 (k a multiple of 4), one
+// per point of the transposed vectors: w1 from the table in float, w2 = w1^2, w3 = w1 w2.
+inline void PointTwiddles(const double* w, std::size_t k, PairTwiddle* t) {
+  V8 w1 = __builtin_convertvector(LoadV<Simd<double, 8>>(w + 2 * k), V8);
+  if (k == 0) w1[0] = 1.0f, w1[1] = 0.0f;
+  t[0] = PerPoint(w1);
+  const V8 w2 = w1 * t[0];
+  t[1] = PerPoint(w2);
+  t[2] = PerPoint(w2 * t[0]);
+}
+
+// Sizes whose permutation is folded into the first passes, through a work area of the thread
+// (up to 128 KiB); larger ones permute in place, where the data and the work area together
+// would outgrow the second-level cache.
+constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 14;
+
+// The float twiddles of every pass for one transform size, built once from the double table:
+// for each group of four span-1 blocks the PairTwiddles w1, w2, w3 (6 vectors), and for each
+// block k < n/16 of the later passes (of which the block k of every span takes the same
+// twiddles) w1, w2, w3 as real parts and (-im, im) pairs. The values are those the passes
+// would form from the double table on every call, made by the same functions. Sizes with the
+// permutation folded in also get the same twiddles in the order that PermutedFirstPasses takes
+// them, lane l for the 16-point block rev(l) (see there).
+struct Radix4SizeTwiddles {
+  static constexpr std::size_t kPointFloats = 48, kBlockFloats = 12;
+  static constexpr std::size_t kFoldedFloats = 5 * kPointFloats;
+  std::vector<float> points;  // n/16 groups of kPointFloats
+  std::vector<float> blocks;  // n/16 blocks of kBlockFloats: re1 re2 re3 0, ims1 ims2 ims3
+  std::vector<float> folded;  // n/64 groups of kFoldedFloats: 4 span-1 sets, 1 span-4 set
+};
+
+inline Radix4SizeTwiddles BuildSizeTwiddles(const double* w, std::size_t n) {
+  Radix4SizeTwiddles s;
+  s.points.resize(n / 16 * Radix4SizeTwiddles::kPointFloats);
+  s.blocks.resize(n / 16 * Radix4SizeTwiddles::kBlockFloats);
+  for (std::size_t k = 0; k < n / 4; k += 4) {
+    PairTwiddle t[3];
+    PointTwiddles(w, k, t);
+    float* p = s.points.data() + k / 4 * Radix4SizeTwiddles::kPointFloats;
+    for (int j = 0; j < 3; j++) StoreV(p + 16 * j, t[j].re), StoreV(p + 16 * j + 8, t[j].ims);
+  }
+  for (std::size_t k = 0; k < n / 16; k++) {
+    ComplexF c[3];
+    BlockTwiddles(w, k, c);
+    float* p = s.blocks.data() + k * Radix4SizeTwiddles::kBlockFloats;
+    for (int j = 0; j < 3; j++) {
+      const PairTwiddle b = Broadcast(c[j]);
+      p[j] = b.re[0];
+      p[4 + 2 * j] = b.ims[0], p[5 + 2 * j] = b.ims[1];
+    }
+  }
+  if (n >= 64 && n <= kFoldedPermutationMax) {
+    s.folded.resize(n / 64 * Radix4SizeTwiddles::kFoldedFloats);
+    static constexpr int kRev2[4] = {0, 2, 1, 3};
+    for (std::size_t q = 0; q < n / 64; q++) {
+      float* group = s.folded.data() + q * Radix4SizeTwiddles::kFoldedFloats;
+      for (int l = 0; l < 4; l++) {
+        const std::size_t block = kRev2[l];
+        for (int c = 0; c < 4; c++) {  // span 1: 4-point block block n/16 + 4q + c
+          const std::size_t k = block * (n / 16) + 4 * q + c;
+          const float* from = s.points.data() + k / 4 * Radix4SizeTwiddles::kPointFloats;
+          float* to = group + c * Radix4SizeTwiddles::kPointFloats;
+          for (int f = 0; f < 6; f++) {
+            to[8 * f + 2 * l] = from[8 * f + 2 * (k % 4)];
+            to[8 * f + 2 * l + 1] = from[8 * f + 2 * (k % 4) + 1];
+          }
+        }
+        // span 4: block block n/64 + q
+        const float* from =
+            s.blocks.data() + (block * (n / 64) + q) * Radix4SizeTwiddles::kBlockFloats;
+        float* to = group + 4 * Radix4SizeTwiddles::kPointFloats;
+        for (int j = 0; j < 3; j++) {
+          to[16 * j + 2 * l] = to[16 * j + 2 * l + 1] = from[j];
+          to[16 * j + 8 + 2 * l] = from[4 + 2 * j], to[16 * j + 8 + 2 * l + 1] = from[5 + 2 * j];
+        }
+      }
+    }
+  }
+  if (!s.folded.empty()) s.points = {};  // the folded passes take the points' twiddles there
+  return s;
+}
+
+// The largest size (in points) whose float twiddles are kept: 18 bytes a point, so all sizes up
+// to it together take at most 0.6 MiB for each kernel set.
+constexpr unsigned kTwiddleTableMaxBits = 14;
+static_assert(kFoldedPermutationMax <= std::size_t{1} << kTwiddleTableMaxBits,
+              "the folded passes take their twiddles from the table");
+
+// The float twiddles of the sizes transformed so far, each built on first use and kept for the
+// life of the program; any thread may read them once published.
+struct Radix4TwiddleStore {
+  std::mutex building;
+  std::atomic<const Radix4SizeTwiddles*> bySize[kTwiddleTableMaxBits + 1] = {};
+  std::unique_ptr<Radix4SizeTwiddles> owned[kTwiddleTableMaxBits + 1];
+};
+
+inline Radix4TwiddleStore& TheRadix4TwiddleStore() {
+  static Radix4TwiddleStore store;
+  return store;
+}
+
+// The float twiddles for n points (16 <= n <= 2^kTwiddleTableMaxBits), from the double table
+// that FFT4_MakeTwiddleTable builds for this size; null for other sizes.
+inline const Radix4SizeTwiddles* SizeTwiddles(std::size_t n) {
+  const unsigned bits = (unsigned)__builtin_ctzll(n);
+  if (n < 16 || bits > kTwiddleTableMaxBits) return nullptr;
+  Radix4TwiddleStore& store = TheRadix4TwiddleStore();
+  if (const Radix4SizeTwiddles* t = store.bySize[bits].load(std::memory_order_acquire)) return t;
+  const std::lock_guard<std::mutex> lock(store.building);
+  if (!store.owned[bits]) {
+    const int nw = (int)(n / 2);
+    std::vector<int> index(2 + (std::size_t)std::sqrt((double)(2 * n)) + 2);
+    std::vector<double> w(nw);
+    FFT4_MakeTwiddleTable(nw, index.data(), w.data());
+    store.owned[bits] = std::make_unique<Radix4SizeTwiddles>(BuildSizeTwiddles(w.data(), n));
+    store.bySize[bits].store(store.owned[bits].get(), std::memory_order_release);
+  }
+  return store.owned[bits].get();
+}
+
+// Where the passes take their twiddles: the size's float table when there is one, else the
+// double table, converted on the way.
+struct TwiddleSource {
+  const double* w;
+  const Radix4SizeTwiddles* table;
+
+  void Points(std::size_t k, PairTwiddle* t) const {
+    if (!table) return PointTwiddles(w, k, t);
+    const float* p = table->points.data() + k / 4 * Radix4SizeTwiddles::kPointFloats;
+    for (int j = 0; j < 3; j++) t[j] = {LoadV<V8>(p + 16 * j), LoadV<V8>(p + 16 * j + 8)};
+  }
+  void Block(std::size_t k, PairTwiddle* t) const {
+    if (!table) {
+      ComplexF c[3];
+      BlockTwiddles(w, k, c);
+      for (int j = 0; j < 3; j++) t[j] = Broadcast(c[j]);
+      return;
+    }
+    const float* p = table->blocks.data() + k * Radix4SizeTwiddles::kBlockFloats;
+    for (int j = 0; j < 3; j++) {
+      const float re = p[j];
+      double ims;  // the pair (-im, im), broadcast as one 64-bit lane
+      std::memcpy(&ims, p + 4 + 2 * j, sizeof ims);
+      t[j] = {V8{re, re, re, re, re, re, re, re}, (V8)(Simd<double, 4>{ims, ims, ims, ims})};
+    }
+  }
+};
+
 // The first two passes (spans 1 and 4) on one block of 16 points in registers, the points
 // 4k ... 4k + 15 of the permuted order, at dst + 8k: the span-1 blocks are 4 consecutive points
 // with their own twiddles, so they come transposed (vector j holds point j of each 4-point
 // block) and run lane by lane; the span-4 block then has one vector per quarter.
 inline void FirstPassesBlock(V8 x0, V8 x1, V8 x2, V8 x3, float* dst, std::size_t k,
-                             const double* w) {
-  V8 w1 = __builtin_convertvector(LoadV<Simd<double, 8>>(w + 2 * k), V8);
-  if (k == 0) w1[0] = 1.0f, w1[1] = 0.0f;
-  const PairTwiddle t1 = PerPoint(w1);
-  const V8 w2 = w1 * t1;
-  const PairTwiddle t[3] = {t1, PerPoint(w2), PerPoint(w2 * t1)};
+                             const TwiddleSource& w) {
+  PairTwiddle t[3];
+  w.Points(k, t);
   VectorButterfly(x0, x1, x2, x3, t);
   TransposePoints(x0, x1, x2, x3);
-  ComplexF c[3];
-  BlockTwiddles(w, k / 4, c);
-  const PairTwiddle b[3] = {Broadcast(c[0]), Broadcast(c[1]), Broadcast(c[2])};
+  PairTwiddle b[3];
+  w.Block(k / 4, b);
   VectorButterfly(x0, x1, x2, x3, b);
   float* p = dst + 8 * k;
   StoreV(p, x0), StoreV(p + 8, x1), StoreV(p + 16, x2), StoreV(p + 24, x3);
 }
 
-inline void FirstPassesVector(float* a, std::size_t n, const double* w) {
+inline void FirstPassesVector(float* a, std::size_t n, const TwiddleSource& w) {
   for (std::size_t k = 0; k < n / 4; k += 4) {
     const float* p = a + 8 * k;
     V8 x0 = LoadV<V8>(p), x1 = LoadV<V8>(p + 8), x2 = LoadV<V8>(p + 16), x3 = LoadV<V8>(p + 24);
@@ -188,44 +333,60 @@ inline void FirstPassesVector(float* a, std::size_t n, const double* w) {
   }
 }
 
-// The permutation and the first two passes in one, from src to dst (n points, at least 64).
+// The permutation and the first two passes in one, from src to dst (n points, 64 ... 2^11).
 // With the index bits split into (top 2, middle, low 2), the point (r, b, l) goes to
 // (rev l, rev b, rev r). The four tiles of 4x4 points with the middle values b_c = rev(4q + c)
 // hold exactly the points of the four 16-point blocks R (R n/4 + 16q ...): row r of tile c,
-// lane l is point rev(r) of 4-point block c of block rev(l). So the rows r of the four tiles,
-// transposed, are the transposed vectors of every block that the first passes take.
-inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n, const double* w) {
+// lane l is point rev(r) of 4-point block c of block rev(l). So the rows of tile c are the
+// four points of 4-point block c of each block, one block per lane: the span-1 pass runs on
+// them as they come, the span-4 pass across the tiles, both with a twiddle per lane, and one
+// transpose per tile puts the blocks back into rows.
+inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n,
+                                const TwiddleSource& w) {
   unsigned bits = 0;
   while ((std::size_t{1} << bits) < n) bits++;
   const unsigned middle = bits - 4;
   const std::size_t row = 2 * (n / 4);  // floats between the tile rows
   static constexpr int kRev2[4] = {0, 2, 1, 3};
+  auto pairTwiddles = [](const float* p, PairTwiddle* t) {
+    for (int j = 0; j < 3; j++) t[j] = {LoadV<V8>(p + 16 * j), LoadV<V8>(p + 16 * j + 8)};
+  };
   for (std::size_t q = 0; q < (n / 64); q++) {
     const std::size_t revQ =
         ReverseBits(q, middle - 2);  // rev(4q + c) = revQ + rev(c) 2^(middle-2)
-    V8 x[4][4];                      // x[block rev(l)][vector rev(r)]
-    for (int r = 0; r < 4; r++) {
-      V8 y[4];
-      for (int c = 0; c < 4; c++) {
-        const std::size_t b = revQ + ((std::size_t)kRev2[c] << (middle - 2));
-        y[c] = LoadV<V8>(src + 8 * b + r * row);
-      }
-      TransposePoints(y[0], y[1], y[2], y[3]);
-      for (int l = 0; l < 4; l++) x[kRev2[l]][kRev2[r]] = y[l];
+    const float* twiddles = w.table->folded.data() + q * Radix4SizeTwiddles::kFoldedFloats;
+    V8 x[4][4];  // x[4-point block c][point v]: lane l of block rev(l)
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+      const float* tile = src + 8 * (revQ + ((std::size_t)kRev2[c] << (middle - 2)));
+      x[c][0] = LoadV<V8>(tile), x[c][2] = LoadV<V8>(tile + row);
+      x[c][1] = LoadV<V8>(tile + 2 * row), x[c][3] = LoadV<V8>(tile + 3 * row);
+      PairTwiddle t[3];
+      pairTwiddles(twiddles + c * Radix4SizeTwiddles::kPointFloats, t);
+      VectorButterfly(x[c][0], x[c][1], x[c][2], x[c][3], t);
     }
-    for (std::size_t block = 0; block < 4; block++) {
-      FirstPassesBlock(x[block][0], x[block][1], x[block][2], x[block][3], dst,
-                       block * (n / 16) + 4 * q, w);
+    PairTwiddle t[3];
+    pairTwiddles(twiddles + 4 * Radix4SizeTwiddles::kPointFloats, t);
+#pragma GCC unroll 4
+    for (int v = 0; v < 4; v++) VectorButterfly(x[0][v], x[1][v], x[2][v], x[3][v], t);
+    float* const out = dst + 32 * q;  // block rev(l) at out + rev(l) n/2 floats
+    const std::size_t quarter = n / 2;
+#pragma GCC unroll 4
+    for (int c = 0; c < 4; c++) {
+      TransposePoints(x[c][0], x[c][1], x[c][2], x[c][3]);
+      StoreV(out + 8 * c, x[c][0]);
+      StoreV(out + 2 * quarter + 8 * c, x[c][1]);
+      StoreV(out + quarter + 8 * c, x[c][2]);
+      StoreV(out + 3 * quarter + 8 * c, x[c][3]);
     }
   }
 }
 
-inline void BlockPassVector(const float* src, float* dst, std::size_t n, const double* w,
+inline void BlockPassVector(const float* src, float* dst, std::size_t n, const TwiddleSource& w,
                             std::size_t len) {
   for (std::size_t k = 0; k < n / (4 * len); k++) {
-    ComplexF c[3];
-    BlockTwiddles(w, k, c);
-    const PairTwiddle t[3] = {Broadcast(c[0]), Broadcast(c[1]), Broadcast(c[2])};
+    PairTwiddle t[3];
+    w.Block(k, t);
     const std::size_t base = 8 * len * k;
     for (std::size_t j = 0; j < len; j += 4) {
       const float* p = src + base + 2 * j;
@@ -248,7 +409,7 @@ inline void LastRadix2Vector(const float* src, float* dst, std::size_t n) {
 
 // The passes from span 16 on, from src (the first passes' output) to dst; the first of them
 // may run in src itself, the last one writes dst.
-inline void LaterPassesVector(float* src, float* dst, std::size_t n, const double* w) {
+inline void LaterPassesVector(float* src, float* dst, std::size_t n, const TwiddleSource& w) {
   std::size_t len = 16;
   bool radix2 = false;
   for (std::size_t m = 16; m < n; m *= 4) radix2 = 2 * m == n;
@@ -258,11 +419,6 @@ inline void LaterPassesVector(float* src, float* dst, std::size_t n, const doubl
   }
   if (radix2) LastRadix2Vector(src, dst, n);
 }
-
-// Sizes whose permutation is folded into the first passes, through a work area of the thread
-// (up to 16 KiB); larger ones permute in place, where the data and the work area together
-// would no longer fit the first-level cache.
-constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 11;
 
 inline float* Radix4WorkArea(std::size_t floats) {
   thread_local std::vector<float> area;
@@ -278,15 +434,16 @@ inline void Radix4Transform(float* a, std::size_t n, const int* list, int m, con
     Radix4PassesScalar(a, n, w);
     return;
   }
+  const TwiddleSource twiddles = {w, SizeTwiddles(n)};
   if (n >= 64 && n <= kFoldedPermutationMax) {
     float* work = Radix4WorkArea(2 * n);
-    PermutedFirstPasses(a, work, n, w);
-    LaterPassesVector(work, a, n, w);
+    PermutedFirstPasses(a, work, n, twiddles);
+    LaterPassesVector(work, a, n, twiddles);
     return;
   }
   PermuteTilesByList(a, n, list, m);
-  FirstPassesVector(a, n, w);
-  LaterPassesVector(a, a, n, w);
+  FirstPassesVector(a, n, twiddles);
+  LaterPassesVector(a, a, n, twiddles);
 }
 
 }  // namespace

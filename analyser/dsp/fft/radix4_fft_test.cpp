@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <latch>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "analyser/dsp/fft/fft_test_reference.h"
@@ -122,6 +124,33 @@ TEST(Radix4Fft, ConstantAlternatingAndExponentialInputs) {
       ASSERT_NEAR(c[2 * k], k == n - k0 ? n : 0, 2e-6 * n) << n << " " << k;
       ASSERT_NEAR(c[2 * k + 1], 0, 2e-6 * n) << n << " " << k;
     }
+  }
+}
+
+// The first transforms of a size build its float twiddles; threads that start it together must
+// all see the finished ones, so every result equals the one computed after.
+TEST(Radix4FftThreads, FirstTransformsOfASizeAtOnceAgree) {
+  for (int points : {64, 1 << 12}) {
+    constexpr int kThreads = 4;
+    const ComplexVector x = RandomSignal(points, 61, false);
+    std::vector<float> input(2 * points);
+    for (int j = 0; j < points; j++)
+      input[2 * j] = (float)x[j].real(), input[2 * j + 1] = (float)x[j].imag();
+    std::vector<std::vector<float>> results(kThreads, input);
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; i++) {
+      threads.emplace_back([&, i] {
+        Tables t(points, false);
+        start.arrive_and_wait();
+        FFT4_ComplexForward(2 * points, results[i].data(), t.index.data(), t.w.data());
+      });
+    }
+    for (std::thread& t : threads) t.join();
+    Tables t(points, false);
+    std::vector<float> expected = input;
+    FFT4_ComplexForward(2 * points, expected.data(), t.index.data(), t.w.data());
+    for (int i = 0; i < kThreads; i++) EXPECT_EQ(results[i], expected) << points << " " << i;
   }
 }
 

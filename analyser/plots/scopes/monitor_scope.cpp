@@ -1,7 +1,6 @@
 #include "analyser/plots/scopes/monitor_scope.h"
 
 #include <QCloseEvent>
-#include <QCursor>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,16 +11,21 @@
 
 #include "analyser/audio/engine/monitor_slots.h"
 #include "analyser/common/colour_names.h"
+#include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/choosers.h"
+#include "analyser/common/widgets/mouse_position.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/monitor_scope_drawing.h"
 #include "analyser/settings/settings_helpers.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
 
 namespace {
 
 constexpr int kOptionGrid = 1;
 constexpr int kOptionAc = 2;
+constexpr int kHelpContext = 400;
 
 T_MonitorScopesConfig& M() { return UConfig.MonitorScopes; }
 
@@ -65,13 +69,17 @@ TMonitorScope::TMonitorScope(int index) : index_(index) {
     M().XMagnify[index_] = static_cast<float>(CFG_StrToFloatDef(t.toLatin1().constData(), 1.0));
   });
   BuildMenu();
-  connect(menuButton_, &QToolButton::clicked, this, [this] { popup_->popup(QCursor::pos()); });
+  connect(menuButton_, &QToolButton::clicked, this, [this] {
+    int x = 0, y = 0;
+    if (GetMousePosIfDesktopActive(&x, &y)) popup_->popup(QPoint(x, y));
+  });
 }
 
 void TMonitorScope::BuildMenu() {
   popup_ = new QMenu(this);
   stayOnTop_ = popup_->addAction("Stay on top", this, [this] {
-    setWindowFlag(Qt::WindowStaysOnTopHint, stayOnTop_->isChecked());
+    ApplyFormStyle(FormStyle() == FORM_STYLE_STAY_ON_TOP ? FORM_STYLE_NORMAL
+                                                         : FORM_STYLE_STAY_ON_TOP);
   });
   stayOnTop_->setCheckable(true);
   trigger_ = popup_->addAction("Trigger", this,
@@ -109,7 +117,21 @@ void TMonitorScope::BuildMenu() {
                                      ColorToName(static_cast<uint32_t>(*items[i].colour)));
     }
   });
-  popup_->addAction("Help");
+  popup_->addAction("Help", this, [] { HELP_ShowHelpContext(kHelpContext); });
+}
+
+int TMonitorScope::FormStyle() const {
+  return windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? FORM_STYLE_STAY_ON_TOP
+                                                          : FORM_STYLE_NORMAL;
+}
+
+void TMonitorScope::ApplyFormStyle(int style) {
+  const bool onTop = style == FORM_STYLE_STAY_ON_TOP;
+  stayOnTop_->setChecked(onTop);
+  if (onTop == (FormStyle() == FORM_STYLE_STAY_ON_TOP)) return;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, onTop);  // hides a shown window
+  if (shown) show();
 }
 
 void TMonitorScope::LoadSettings(int index) {
@@ -122,6 +144,8 @@ void TMonitorScope::LoadSettings(int index) {
   vmag_->setText(MagnificationText(M().YMagnify[index]));
   hmag_->setText(MagnificationText(M().XMagnify[index]));
   trigger_->setChecked(M().Trigger[index] != 0);
+  if (p.FormStyle > 0) ApplyFormStyle(p.FormStyle);
+  stayOnTop_->setChecked(p.FormStyle == FORM_STYLE_STAY_ON_TOP);
   CheckColours(index);
   ready_ = true;
 }
@@ -162,6 +186,7 @@ void TMonitorScope::UpdateDisplay(T_Bitmap* bitmap, const float* samples, double
     shownSource_ = source;
     QString caption = index_ == 0 ? "Input Monitor" : index_ == 1 ? "Output Monitor" : "Monitor";
     caption += QString(" [") + PLOTS_TapShortName(source) + "]";
+    if (InstanceNumber != 0) caption += QString(" [%1]").arg(InstanceNumber + 1);
     setWindowTitle(caption);
   }
   T_MonitorTrace trace;
@@ -207,6 +232,7 @@ void TMonitorScope::resizeEvent(QResizeEvent* event) {
 
 void TMonitorScope::closeEvent(QCloseEvent* event) {
   SaveGeometry();
+  M().Placement[index_].FormStyle = FormStyle();
   M().Placement[index_].Visible = 0;  // still visible while it closes
   QWidget::closeEvent(event);
 }

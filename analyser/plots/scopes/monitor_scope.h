@@ -29,6 +29,9 @@ class TMonitorScope : public QWidget {
   void ShowSlot();
   T_Bitmap* Bitmap() { return &bitmap_; }
   QString InfoText() const;
+  // The form style as the placement stores it (normal or stay on top).
+  int FormStyle() const;
+  QMenu* Popup() const { return popup_; }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -38,6 +41,7 @@ class TMonitorScope : public QWidget {
  private:
   void BuildMenu();
   void FillBackground();
+  void ApplyFormStyle(int style);
   // Position and size in the normal state into the settings.
   void SaveGeometry();
 

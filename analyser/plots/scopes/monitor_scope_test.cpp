@@ -2,6 +2,9 @@
 // sample slot between a writer thread and the GUI thread.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QMenu>
+
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -12,7 +15,9 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/plots/scopes/monitor_scope_drawing.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
 
 namespace {
 
@@ -147,6 +152,52 @@ TEST(MonitorSlotThreads, AFilledSlotIsNeverRewrittenWhileShown) {
   writer.join();
   EXPECT_EQ(shown, 500);
   EXPECT_EQ(torn, 0);
+}
+
+// A stored stay-on-top style comes back with "Stay on top" checked; the item toggles it and the
+// close stores it. The caption names the tap, and the instance from the second one on.
+TEST(MonitorScopeWindow, FormStyleComesBackAndTheCaptionNamesTheInstance) {
+  EnsureWidgetApplication();
+  T_MonitorScopesConfig& m = UConfig.MonitorScopes;
+  m.BackgndColor[1] = 0;
+  m.CurveColor[1] = 0x00FF00;
+  m.GridColor[1] = 0x808080;
+  m.YMagnify[1] = m.XMagnify[1] = 1;
+  UConfig.Circuit.OutputMonitorSource = 3;
+  struct Case {
+    int stored;
+    bool onTop;
+    int instance;
+    const char* suffix;
+  };
+  const Case cases[] = {{FORM_STYLE_STAY_ON_TOP, true, 0, "]"},
+                        {FORM_STYLE_NORMAL, false, 2, "] [3]"},
+                        {CFG_NOT_SET, false, 1, "] [2]"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored);
+    m.Placement[1] = {100, 180, 430, 260, 1, c.stored};
+    InstanceNumber = c.instance;
+    TMonitorScope scope(1);
+    scope.LoadSettings(1);
+    scope.show();
+    EXPECT_EQ(scope.windowFlags().testFlag(Qt::WindowStaysOnTopHint), c.onTop);
+    QAction* stayOnTop = scope.Popup()->actions()[0];
+    EXPECT_EQ(stayOnTop->text(), "Stay on top");
+    EXPECT_EQ(stayOnTop->isChecked(), c.onTop);
+    std::vector<float> s = Sine(1024, 0.3, 10);
+    scope.UpdateDisplay(scope.Bitmap(), s.data(), 48000, 1.0, 1024);
+    const QString title = scope.windowTitle();
+    EXPECT_TRUE(title.startsWith("Output Monitor [")) << title.toStdString();
+    EXPECT_TRUE(title.endsWith(c.suffix)) << title.toStdString();
+    EXPECT_EQ(title.count('['), c.instance == 0 ? 1 : 2);
+    stayOnTop->trigger();
+    EXPECT_TRUE(scope.isVisible()) << "the style change keeps the window shown";
+    EXPECT_EQ(scope.windowFlags().testFlag(Qt::WindowStaysOnTopHint), !c.onTop);
+    scope.close();
+    EXPECT_EQ(m.Placement[1].FormStyle, c.onTop ? FORM_STYLE_NORMAL : FORM_STYLE_STAY_ON_TOP);
+    EXPECT_EQ(m.Placement[1].Visible, 0);
+  }
+  InstanceNumber = 0;
 }
 
 }  // namespace

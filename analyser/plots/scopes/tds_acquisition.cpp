@@ -242,6 +242,7 @@ bool ProcessFrames(int n, int channels, int valuesPerFrame) {
   const long double period = rate > 1e-9 ? 1.0L / rate : 0.0L;
   const double scale =
       TDS.readInfo.FullScaleValue > 0.0 ? 100.0 / TDS.readInfo.FullScaleValue : 100.0;
+  TDS.valueScale = scale;
   long double t = TDS.readInfo.UnixDateAndTime;
   if (c.TriggerSource != 3 && (TDS.nextSyncTime < t - 1.0L || TDS.nextSyncTime > t + 2.0L)) {
     TDS.nextSyncTime = t;
@@ -344,6 +345,10 @@ void TDS_ResetBuffers() {
   MakeFilters(TDS.displaySize);
   TDS.phaseState[0] = TDS.phaseState[1] = 0.0;
   TDS.fillPosition = TDS.validSamples = 0;
+}
+
+void TDS_ClearFilters() {
+  for (int i = 0; i < TDS.filterCount; ++i) TDS.filters[i].Clear();
 }
 
 int TDS_ApplySettings(int force) {

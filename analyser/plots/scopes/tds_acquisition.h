@@ -17,6 +17,8 @@ int TDS_GetChannelsUsed();
 int TDS_ApplySettings(int force);
 // Display arrays and ring sized and cleared, filters re-created, phases and fill positions 0.
 void TDS_ResetBuffers();
+// Every averaging filter starts afresh.
+void TDS_ClearFilters();
 // Channel taps that are not available become usable ones (before presets).
 void TDS_CheckTaps();
 // One timer tick of acquisition; 1 when a display array was completed.

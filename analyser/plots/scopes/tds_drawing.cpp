@@ -1,9 +1,11 @@
 #include "analyser/plots/scopes/tds_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/audio/engine/sound_blackbox.h"
 #include "analyser/common/fade_bitmap.h"
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/plots/plot_curves.h"
@@ -118,8 +120,20 @@ void ArrowHead(CPlotCanvas* canvas, int x, int y, int dir) {
   }
 }
 
-void DrawTriggerMarker(CPlotCanvas* canvas, const T_Plot* plot) {
+// The noise blanker's level (in sample units) where channel 1 shows such a sample.
+double BlankerLevelOnChannel1() {
+  const T_TDScopeChannel& c = Cfg().Channels[0];
+  const double percent = UConfig.Blackbox[0].EVE_NB_TrigLevel * TDS.valueScale;
+  if (c.LogScale == 0 || !(c.ZeroDecibelValue > 0.0)) return percent;
+  const double v = std::fabs(percent / c.ZeroDecibelValue);
+  return v > 1e-10 ? 20.0 * std::log10(v) : -200.0;
+}
+
+void DrawMarkers(CPlotCanvas* canvas, const T_Plot* plot) {
   const T_TDScopeConfig& c = Cfg();
+  if ((static_cast<uint32_t>(UConfig.Blackbox[0].CompType) & BLACKBOX_IQ_BLANKER) != 0) {
+    ArrowHead(canvas, plot->plotLeft + 5, Plot_ValueToY(plot, 0, 0, BlankerLevelOnChannel1()), 1);
+  }
   if (c.TriggerSource == 1) {
     ArrowHead(canvas, plot->plotLeft - 1, Plot_ValueToY(plot, 0, 0, c.TriggerLevel), 1);
   } else if (c.TriggerSource == 2 && plot->nChannels >= 2) {
@@ -221,7 +235,7 @@ void TDS_DrawScreen(T_TdsPicture* picture, T_Bitmap* bitmap, bool fullRedraw) {
   Plot_DrawLegend(&canvas, plot);
   Plot_DrawAxes(&canvas, plot);
   if (c.GridVisible) Plot_DrawGrid(&canvas, plot, 0);
-  DrawTriggerMarker(&canvas, plot);
+  DrawMarkers(&canvas, plot);
   DrawCurves(picture, &canvas);
   *bitmap = image;
 }

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QMenuBar>
+#include <QRubberBand>
 #include <QPainter>
 #include <QPixmap>
 #include <QStatusBar>
@@ -23,15 +25,21 @@
 #include <functional>
 
 #include "analyser/audio/engine/sample_timestamps.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/cli_number_format.h"
+#include "analyser/common/colour_names.h"
 #include "analyser/common/crc16.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/choosers.h"
+#include "analyser/common/widgets/color_button.h"
+#include "analyser/common/widgets/mouse_position.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
 #include "analyser/plots/scopes/tds_navigation.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
 
 namespace {
 
@@ -53,6 +61,23 @@ QPushButton* HelpButton(QWidget* page, int context) {
 constexpr int kSignalPathWindow = 5;
 
 T_TDScopeConfig& Cfg() { return UConfig.TDScope; }
+
+// The display page's colour panels: caption, the colour dialog's caption, the colour.
+struct ColourPanel {
+  const char* caption;
+  const char* dialogCaption;
+  int32_t* (*colour)();
+};
+constexpr ColourPanel kColourPanels[8] = {
+    {"Scales", "Scale Color", [] { return &Cfg().ScaleColor; }},
+    {"Bkgnd", "Background Color", [] { return &Cfg().BkgndColor; }},
+    {"Text", "Text Label Color", [] { return &Cfg().LabelColor; }},
+    {"Amplitude 1", "Channel 1 Amplitude Color", [] { return &Cfg().Channels[0].PenColor; }},
+    {"Phase 1", "Channel 1 Phase Color", [] { return &Cfg().Channels[0].PhzColor; }},
+    {"Amplitude 2", "Channel 2 Amplitude Color", [] { return &Cfg().Channels[1].PenColor; }},
+    {"Phase 2", "Channel 2 Phase Color", [] { return &Cfg().Channels[1].PhzColor; }},
+    {"Grid", "Grid (graticule) Color", [] { return &Cfg().GridColor; }},
+};
 
 constexpr int kTdsDecimations[] = {
     1,    2,    3,    4,     6,     8,     12,    16,    24,     32,     36,     48,     64,
@@ -163,11 +188,14 @@ void TTDS_Form::BuildMenus() {
   presets->addAction("&Loran Monitor", this, [this] { ApplyPreset(TDS_PRESET_LORAN, 0); });
   presets->addAction("&Lissajous Figure", this, [this] { ApplyPreset(TDS_PRESET_LISSAJOUS, 0); });
   QMenu* view = menuBar()->addMenu("&View");
-  view->addAction("&Controls");
-  view->addAction("Audalyx components", this, [] {
+  controlsItem_ = view->addAction(
+      "&Controls", this, [this] { controlBox_->setVisible(!controlBox_->isVisibleTo(this)); });
+  controlsItem_->setCheckable(true);
+  componentsItem_ = view->addAction("Audalyx components", this, [] {
     if (PLOTS_Peers.ShowWindowByNumber != nullptr)
       PLOTS_Peers.ShowWindowByNumber(kSignalPathWindow);
   });
+  componentsItem_->setCheckable(true);
   view->addAction("Clear persistence", this, [this] { fullRedraw_ = true; });
   QMenu* help = menuBar()->addMenu("&Help");
   help->addAction("&Index", this, [] { HELP_ShowHelpContext(kHelpIndex); });
@@ -179,19 +207,21 @@ void TTDS_Form::BuildControls() {
   auto* layout = new QVBoxLayout(central);
   pages_ = new QTabWidget(central);
   plotImage_ = new QLabel(pages_);
+  plotImage_->setObjectName("PlotImage");
+  plotImage_->setAlignment(Qt::AlignLeft | Qt::AlignTop);  // image pixels are label pixels
   plotImage_->setMinimumSize(100, 80);
   plotImage_->setMouseTracking(true);
   plotImage_->installEventFilter(this);
-  plotImage_->setContextMenuPolicy(Qt::ActionsContextMenu);
-  plotImage_->addAction(new QAction("Zoom &in (into selection)", plotImage_));
-  zoomOutItem_ = new QAction("Zoom &out", plotImage_);
-  plotImage_->addAction(zoomOutItem_);
-  plotImage_->addAction(new QAction("&Reset zoom (back to 100% = 1 pixel per sample)", plotImage_));
-  connect(plotImage_->actions()[0], &QAction::triggered, this,
-          [this] { Navigate([](int w) { TDS_ZoomIn(w, 0, 0); }); });
-  connect(zoomOutItem_, &QAction::triggered, this, [this] { Navigate(TDS_ZoomOut); });
-  connect(plotImage_->actions()[2], &QAction::triggered, this,
-          [this] { Navigate([](int) { TDS_ResetZoom(); }); });
+  bandShape_ = new QRubberBand(QRubberBand::Rectangle, plotImage_);
+  bandShape_->hide();
+  zoomPopup_ = new QMenu(this);
+  zoomPopup_->addAction("Zoom &in (into selection)", this, [this] { ZoomIn(); });
+  zoomOutItem_ = zoomPopup_->addAction("Zoom &out", this, [this] { Navigate(TDS_ZoomOut); });
+  zoomPopup_->addAction("&Reset zoom (back to 100% = 1 pixel per sample)", this,
+                        [this] { Navigate([](int) { TDS_ResetZoom(); }); });
+  plotImage_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(plotImage_, &QLabel::customContextMenuRequested, this,
+          [this](const QPoint& at) { zoomPopup_->popup(plotImage_->mapToGlobal(at)); });
   pages_->addTab(plotImage_, "Plot Screen");
   pages_->addTab(BuildVerticalPage(), "Vertical");
   pages_->addTab(BuildTriggerPage(), "Acquisition+Trigger");
@@ -199,47 +229,63 @@ void TTDS_Form::BuildControls() {
   pages_->addTab(BuildSpecialsPage(), "Specials");
   layout->addWidget(pages_, 1);
   auto* box = new QHBoxLayout();
-  triggerPanel_ = new QLabel("<triggered ?>", central);
-  longStatus_ = new QLabel(central);
-  errorLine_ = new QLabel(central);
-  layout->addWidget(new OverviewBar(
-      central, [this] { return PlotWidth(); },
+  controlBox_ = new QWidget(central);
+  auto* controls = new QVBoxLayout(controlBox_);
+  controls->setContentsMargins(0, 0, 0, 0);
+  triggerPanel_ = new QLabel("<triggered ?>", controlBox_);
+  triggerPanel_->setObjectName("TriggerPanel");
+  triggerPanel_->installEventFilter(this);
+  longStatus_ = new QLabel(controlBox_);
+  errorLine_ = new QLabel(controlBox_);
+  controls->addWidget(new OverviewBar(
+      controlBox_, [this] { return PlotWidth(); },
       [this] {
         fullRedraw_ = true;
         Timer1Timer();
         update();
       }));
-  auto* channelTabs = new QTabWidget(central);
-  channelTabs->addTab(BuildChannelPage(0), "Ch1");
-  channelTabs->addTab(BuildChannelPage(1), "Ch2");
-  applyChannels_ = new QPushButton("Apply", central);
+  channelTabs_ = new QTabWidget(controlBox_);
+  channelTabs_->setObjectName("ChannelTabs");
+  channelTabs_->addTab(BuildChannelPage(0), "Ch1");
+  channelTabs_->addTab(BuildChannelPage(1), "Ch2");
+  applyChannels_ = new QPushButton("Apply", controlBox_);
   connect(applyChannels_, &QPushButton::clicked, this, [this] { ApplyChannelPages(); });
-  box->addWidget(channelTabs);
+  box->addWidget(channelTabs_);
   box->addWidget(applyChannels_);
   box->addWidget(triggerPanel_);
   struct Button {
     const char* hint;
+    const char* text;
     void (*action)(int);
   };
-  const Button buttons[] = {
-      {"Zoom out", TDS_ZoomOut},
-      {"Zoom in", [](int w) { TDS_ZoomIn(w, 0, 0); }},
-      {"Zoom reset ( -> 1 pixel per sample )", [](int) { TDS_ResetZoom(); }},
-      {"Scroll left", [](int w) { TDS_Scroll(w, -1); }},
-      {"Scroll right", [](int w) { TDS_Scroll(w, 1); }},
-      {"Center on trigger point", TDS_CenterOnTrigger},
+  const Button buttons[kNavButtons] = {
+      {"Zoom out", "-", TDS_ZoomOut},
+      {"Zoom in", "+", nullptr},
+      {"Zoom reset ( -> 1 pixel per sample )", "1:1", [](int) { TDS_ResetZoom(); }},
+      {"Scroll left", "<", [](int w) { TDS_Scroll(w, -1); }},
+      {"Scroll right", ">", [](int w) { TDS_Scroll(w, 1); }},
+      {"Center on trigger point", "T", TDS_CenterOnTrigger},
   };
-  for (const Button& b : buttons) {
-    auto* button = new QToolButton(central);
+  for (int i = 0; i < kNavButtons; ++i) {
+    const Button& b = buttons[i];
+    auto* button = new QToolButton(controlBox_);
     button->setToolTip(b.hint);
-    if (zoomOutButton_ == nullptr) zoomOutButton_ = button;
+    button->setText(b.text);
+    navButtons_[i] = button;
     auto* action = b.action;
-    connect(button, &QToolButton::clicked, this, [this, action] { Navigate(action); });
+    connect(button, &QToolButton::clicked, this, [this, action] {
+      if (action == nullptr) {
+        ZoomIn();
+      } else {
+        Navigate(action);
+      }
+    });
     box->addWidget(button);
   }
-  layout->addLayout(box);
-  layout->addWidget(longStatus_);
-  layout->addWidget(errorLine_);
+  controls->addLayout(box);
+  controls->addWidget(longStatus_);
+  controls->addWidget(errorLine_);
+  layout->addWidget(controlBox_);
   setCentralWidget(central);
   statusBar()->showMessage("");
 }
@@ -358,7 +404,9 @@ QWidget* TTDS_Form::BuildVerticalPage() {
     connect(v.style, &QComboBox::currentIndexChanged, this, [this] { StoreVerticalPage(); });
     layout->addLayout(column);
   }
-  layout->addWidget(HelpButton(page, kHelpVertical), 0, Qt::AlignBottom);
+  layout->addWidget(
+      PageButtons(page, kHelpVertical, &TTDS_Form::StoreVerticalPage, &TTDS_Form::LoadVerticalPage),
+      0, Qt::AlignBottom);
   return page;
 }
 
@@ -416,6 +464,7 @@ QWidget* TTDS_Form::BuildDisplayPage() {
   auto* page = new QWidget(pages_);
   auto* form = new QFormLayout(page);
   scale_ = new QLineEdit(page);
+  scale_->setObjectName("Ed_Scale");
   bufferSize_ = new QLineEdit(page);
   persistence_ = new QLineEdit(page);
   imagePersistence_ = new QComboBox(page);
@@ -425,11 +474,10 @@ QWidget* TTDS_Form::BuildDisplayPage() {
   form->addRow("Display buffer size :", bufferSize_);
   form->addRow("Persistence (for X/Y + VectorScope)", persistence_);
   form->addRow("Image persistence (\"fading effect\")", imagePersistence_);
-  auto* apply = new QPushButton("Apply", page);
-  connect(apply, &QPushButton::clicked, this, [this] { StoreDisplayPage(); });
   connect(imagePersistence_, &QComboBox::activated, this, [this] { StoreDisplayPage(); });
-  form->addRow(apply);
-  form->addRow(HelpButton(page, kHelpDisplay));
+  form->addRow(BuildColourPanels(page));
+  form->addRow(
+      PageButtons(page, kHelpDisplay, &TTDS_Form::StoreDisplayPage, &TTDS_Form::LoadDisplayPage));
   return page;
 }
 
@@ -440,6 +488,7 @@ void TTDS_Form::LoadDisplayPage() {
   bufferSize_->setText(QString::number(c.DispBufSamples));
   persistence_->setText(QString::number(c.Persistance));
   imagePersistence_->setCurrentIndex(std::clamp(c.SlowFadeImage, 0, 4));
+  LoadColourPanels();
   loadingPage_ = false;
 }
 
@@ -468,6 +517,56 @@ void TTDS_Form::EnterDisplayFields(const QString& scale, const QString& buffer,
   StoreDisplayPage();
 }
 
+// "Apply" stores the page, "Undo" brings back what the settings hold, "Help" opens its topic.
+QWidget* TTDS_Form::PageButtons(QWidget* page, int helpContext, void (TTDS_Form::*store)(),
+                                void (TTDS_Form::*load)()) {
+  auto* row = new QWidget(page);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* apply = new QPushButton("Apply", row);
+  apply->setObjectName(QString("Btn_Apply%1").arg(helpContext));
+  connect(apply, &QPushButton::clicked, this, [this, store] { (this->*store)(); });
+  auto* undo = new QPushButton("Undo", row);
+  undo->setObjectName(QString("Btn_Undo%1").arg(helpContext));
+  connect(undo, &QPushButton::clicked, this, [this, load] { (this->*load)(); });
+  layout->addWidget(apply);
+  layout->addWidget(undo);
+  layout->addWidget(HelpButton(row, helpContext));
+  return row;
+}
+
+QWidget* TTDS_Form::BuildColourPanels(QWidget* page) {
+  auto* box = new QWidget(page);
+  auto* grid = new QGridLayout(box);
+  grid->setContentsMargins(0, 0, 0, 0);
+  for (int i = 0; i < 8; ++i) {
+    auto* panel = new TColorButton(box);
+    panel->setText(kColourPanels[i].caption);
+    panel->setObjectName(QString("Pnl_Colour%1").arg(i));
+    connect(panel, &QPushButton::clicked, this, [this, i] { ChooseColour(i); });
+    colourPanels_[i] = panel;
+    grid->addWidget(panel, i / 4, i % 4);
+  }
+  return box;
+}
+
+void TTDS_Form::LoadColourPanels() {
+  for (int i = 0; i < 8; ++i) {
+    const uint32_t colour = static_cast<uint32_t>(*kColourPanels[i].colour()) & 0xFFFFFF;
+    colourPanels_[i]->SetBackColor(colour);
+    colourPanels_[i]->SetForeColor(GetContrastColor(colour));
+  }
+}
+
+void TTDS_Form::ChooseColour(int panel) {
+  int32_t* field = kColourPanels[panel].colour();
+  uint32_t colour = static_cast<uint32_t>(*field);
+  if (RunColorDialog(this, kColourPanels[panel].dialogCaption, &colour) == 0) return;
+  *field = static_cast<int32_t>(colour);
+  LoadColourPanels();
+  fullRedraw_ = true;
+}
+
 QWidget* TTDS_Form::BuildSpecialsPage() {
   auto* page = new QWidget(pages_);
   auto* form = new QFormLayout(page);
@@ -475,6 +574,7 @@ QWidget* TTDS_Form::BuildSpecialsPage() {
   foCalib_[0] = new QCheckBox("Use frequency offset calibration for CH1", page);
   foCalib_[1] = new QCheckBox("Use frequency offset calibration for CH2", page);
   phaseRange_ = new QLineEdit(page);
+  phaseRange_->setObjectName("Ed_PhaseRange");
   form->addRow(sameLo_);
   form->addRow(foCalib_[0]);
   form->addRow(foCalib_[1]);
@@ -482,10 +582,8 @@ QWidget* TTDS_Form::BuildSpecialsPage() {
   for (QCheckBox* b : {sameLo_, foCalib_[0], foCalib_[1]}) {
     connect(b, &QCheckBox::toggled, this, [this] { StoreSpecialsPage(); });
   }
-  auto* apply = new QPushButton("Apply", page);
-  connect(apply, &QPushButton::clicked, this, [this] { StoreSpecialsPage(); });
-  form->addRow(apply);
-  form->addRow(HelpButton(page, kHelpSpecials));
+  form->addRow(PageButtons(page, kHelpSpecials, &TTDS_Form::StoreSpecialsPage,
+                           &TTDS_Form::LoadSpecialsPage));
   return page;
 }
 
@@ -528,6 +626,7 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   triggerCoupling_ = combo({"DC", "AC"});
   pretrigger_ = new QLineEdit(page);
   triggerLevel_ = new QLineEdit(page);
+  triggerLevel_->setObjectName("Ed_TriggerLevel");
   syncTime_ = new QLineEdit(page);
   syncRate_ = new QLabel("= ? Hz", page);
   decimation_ = new QComboBox(page);
@@ -535,6 +634,13 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   decimatedRate_ = new QLabel("->  ?", page);
   averages_ = combo({"(none)", "4", "16", "64", "128", "256", "512", "1024", "2048", "4096", "8192",
                      "16384", "32768"});
+  movingAverage_ = new QCheckBox("moving average", page);
+  connect(movingAverage_, &QCheckBox::toggled, this, [this] { StoreTriggerPage(); });
+  clearAverages_ = new QPushButton("Clear", page);
+  connect(clearAverages_, &QPushButton::clicked, this, [this] {
+    TDS_ClearFilters();
+    pages_->setCurrentIndex(0);
+  });
   form->addRow("Mode", triggerMode_);
   form->addRow("Slope", triggerSlope_);
   form->addRow("Source", triggerSource_);
@@ -546,7 +652,9 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   auto* force = new QPushButton("Force Trigger", page);
   connect(force, &QPushButton::clicked, this, [] {
     if (Cfg().TriggerSource == 3) {
-      PushSampleTimestamp(GetNewestSampleTimestamp() + 1.0L);
+      // A second after the newest block the sound thread has delivered (none: nothing to push).
+      const long double newest = SoundModule.Thread.PublishedUtc.Load();
+      if (newest > 0.0L) PushSampleTimestamp(newest + 1.0L);
     } else {
       TDS.forceTrigger = 1;
     }
@@ -555,10 +663,9 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   form->addRow("Decimation", decimation_);
   form->addRow(decimatedRate_);
   form->addRow("Averages", averages_);
-  auto* apply = new QPushButton("Apply", page);
-  connect(apply, &QPushButton::clicked, this, [this] { StoreTriggerPage(); });
-  form->addRow(apply);
-  form->addRow(HelpButton(page, kHelpAcquisition));
+  form->addRow(movingAverage_, clearAverages_);
+  form->addRow(PageButtons(page, kHelpAcquisition, &TTDS_Form::StoreTriggerPage,
+                           &TTDS_Form::LoadTriggerPage));
   for (QComboBox* box :
        {triggerMode_, triggerSlope_, triggerSource_, triggerCoupling_, decimation_, averages_}) {
     connect(box, &QComboBox::activated, this, [this] { StoreTriggerPage(); });
@@ -594,7 +701,9 @@ void TTDS_Form::LoadTriggerPage() {
   decimatedRate_->setText("-> f_sample = " + FormatNumber("####0.0## Hz", rate));
   const int averagesIndex = averages_->findText(QString::number(c.Averages));
   averages_->setCurrentIndex(c.Averages <= 1 || averagesIndex < 0 ? 0 : averagesIndex);
-  averages_->setEnabled(c.TriggerMode != 0);
+  movingAverage_->setChecked(c.UseMovingAverage != 0);
+  for (QWidget* w : std::initializer_list<QWidget*>{averages_, movingAverage_, clearAverages_})
+    w->setEnabled(c.TriggerMode != 0);
   loadingPage_ = false;
 }
 
@@ -614,6 +723,7 @@ void TTDS_Form::StoreTriggerPage() {
       CLI_EvalExpressionString(0, Latin1(syncTime_->text()).c_str(), c.TriggerSyncTime);
   c.Decimation = decimation_->currentData().toInt();
   c.Averages = averages_->currentIndex() <= 0 ? 1 : averages_->currentText().toInt();
+  c.UseMovingAverage = movingAverage_->isChecked() ? 1 : 0;
   LoadTriggerPage();
 }
 
@@ -633,21 +743,30 @@ int TTDS_Form::PlotWidth() const { return picture_.plot.plotRight - picture_.plo
 
 void TTDS_Form::Navigate(void (*action)(int plotWidth)) {
   action(PlotWidth());
-  fullRedraw_ = true;
-  Timer1Timer();
+  Redraw();
 }
 
 void TTDS_Form::SetMode(int mode) {
   if (Cfg().Mode == mode) return;
   Cfg().Mode = mode;
   TDS_ResetBuffers();
+  LoadControls();
   fullRedraw_ = true;
 }
 
 void TTDS_Form::ApplyPreset(int preset, double frequency) {
   TDS_ApplyPreset(preset, frequency);
+  LoadControls();
   pages_->setCurrentIndex(0);
   fullRedraw_ = true;
+}
+
+void TTDS_Form::LoadControls() {
+  LoadTriggerPage();
+  LoadChannelPages();
+  LoadVerticalPage();
+  LoadDisplayPage();
+  LoadSpecialsPage();
 }
 
 void TTDS_Form::UpdateMenus() {
@@ -659,7 +778,16 @@ void TTDS_Form::UpdateMenus() {
   const QString zoom =
       QString("Zoom out (currently at %1 %)").arg(Cfg().HorzScalePercent, 0, 'f', 1);
   zoomOutItem_->setText(zoom);
-  zoomOutButton_->setToolTip(zoom);
+  navButtons_[0]->setToolTip(zoom);
+  const T_TdsNavigationEnabled enabled = TDS_NavigationEnabled(PlotWidth());
+  navButtons_[0]->setEnabled(enabled.zoomOut);
+  navButtons_[2]->setEnabled(enabled.reset);
+  navButtons_[3]->setEnabled(enabled.scrollLeft);
+  navButtons_[4]->setEnabled(enabled.scrollRight);
+  navButtons_[5]->setEnabled(enabled.center);
+  controlsItem_->setChecked(controlBox_->isVisibleTo(this));
+  componentsItem_->setChecked(PLOTS_Peers.IsWindowVisible != nullptr &&
+                              PLOTS_Peers.IsWindowVisible(kSignalPathWindow) != 0);
 }
 
 // Each channel's targets: the extremes of the shown array +- 10 % of their span.
@@ -719,6 +847,7 @@ void TTDS_Form::Timer1Timer() {
       lastRate_ = rate;
       TDS_ApplySettings(0);
       fullRedraw_ = true;
+      if (c.AutoRanging == 0) LoadControls();
     }
     if (TDS_Acquire() == 1) {
       newData_ = true;
@@ -762,6 +891,8 @@ void TTDS_Form::SaveWindowState() {
     p.Width = width();
     p.Height = height();
   }
+  p.FormStyle =
+      windowFlags().testFlag(Qt::WindowStaysOnTopHint) ? FORM_STYLE_STAY_ON_TOP : FORM_STYLE_NORMAL;
   p.Visible = isVisible() ? 1 : 0;
 }
 
@@ -776,11 +907,8 @@ void TTDS_Form::showEvent(QShowEvent* event) {
   if (p.Width > 10 && p.Height > 10) resize(p.Width, p.Height);
   TDS_ResetBuffers();
   updateGuard_ = 0;
-  LoadTriggerPage();
-  LoadChannelPages();
-  LoadVerticalPage();
-  LoadDisplayPage();
-  LoadSpecialsPage();
+  LoadControls();
+  channelTabs_->setCurrentIndex(0);
   pages_->setCurrentIndex(0);
   fullRedraw_ = true;
 }
@@ -793,9 +921,19 @@ void TTDS_Form::closeEvent(QCloseEvent* event) {
 }
 
 bool TTDS_Form::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == triggerPanel_ && event->type() == QEvent::MouseButtonPress) Cfg().Active = 1;
   if (watched == plotImage_ && event->type() == QEvent::MouseMove) {
     const QPoint p = static_cast<QMouseEvent*>(event)->position().toPoint();
     statusBar()->showMessage(QString::fromLatin1(TDS_CursorText(&picture_.plot, p.x(), p.y())));
+    if (mouse_.down) PlotMouse(event->type(), p);
+  }
+  if (watched == plotImage_ &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+    auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() == Qt::LeftButton) {
+      PlotMouse(event->type(), mouse->position().toPoint());
+      return true;
+    }
   }
   if (watched == plotImage_ && event->type() == QEvent::Wheel &&
       UConfig.UseMousewheelToZoomOrScroll != 0) {
@@ -809,6 +947,43 @@ bool TTDS_Form::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TTDS_Form::PlotMouse(QEvent::Type type, const QPoint& at) {
+  const T_Plot* plot = &picture_.plot;
+  T_TdsMouseResult r;
+  if (type == QEvent::MouseButtonPress) {
+    TDS_MouseDown(&mouse_, plot, at.x(), at.y());
+  } else if (type == QEvent::MouseMove) {
+    r = TDS_MouseMove(&mouse_, plot, at.x(), at.y());
+  } else {
+    r = TDS_MouseUp(&mouse_, plot, at.x(), at.y());
+  }
+  ShowBand();
+  if (r.channelPage >= 0) channelTabs_->setCurrentIndex(r.channelPage);
+  if (r.redraw) {
+    LoadChannelPages();
+    Redraw();
+  }
+  int x = 0, y = 0;
+  if (r.openZoomMenu && GetMousePosIfDesktopActive(&x, &y)) zoomPopup_->popup(QPoint(x, y));
+}
+
+void TTDS_Form::ShowBand() {
+  const T_TdsBand& b = mouse_.band;
+  bandShape_->setGeometry(QRect(QPoint(b.left, b.top), QPoint(b.right, b.bottom)));
+  bandShape_->setVisible(b.visible);
+}
+
+void TTDS_Form::ZoomIn() {
+  TDS_ZoomIntoBand(&mouse_, &picture_.plot);
+  ShowBand();
+  Redraw();
+}
+
+void TTDS_Form::Redraw() {
+  fullRedraw_ = true;
+  Timer1Timer();
 }
 
 void TTDS_Form::keyPressEvent(QKeyEvent* event) {

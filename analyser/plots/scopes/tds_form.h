@@ -2,12 +2,14 @@
 // shows the picture, its menus and buttons change the scope settings. GUI thread.
 #pragma once
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QTimer>
 #include <cstdint>
 
 #include "analyser/common/bitmap.h"
 #include "analyser/plots/scopes/tds_drawing.h"
+#include "analyser/plots/scopes/tds_mouse.h"
 
 class QLabel;
 class QMenu;
@@ -18,6 +20,8 @@ class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QCheckBox;
+class QRubberBand;
+class TColorButton;
 
 class TTDS_Form : public QMainWindow {
  public:
@@ -50,6 +54,9 @@ class TTDS_Form : public QMainWindow {
   void SelectTriggerSource(int source);
   void EnterTriggerLevel(const QString& text);
   QString DecimatedRateText() const;
+  // The rubber band on the plot image as the window shows it (for tests).
+  const T_TdsBand& Band() const { return mouse_.band; }
+  QMenu* ZoomPopup() const { return zoomPopup_; }
   // Requests a full redraw at the next tick.
   void RequestFullRedraw() { fullRedraw_ = true; }
 
@@ -68,6 +75,16 @@ class TTDS_Form : public QMainWindow {
   QWidget* BuildVerticalPage();
   QWidget* BuildDisplayPage();
   QWidget* BuildSpecialsPage();
+  QWidget* PageButtons(QWidget* page, int helpContext, void (TTDS_Form::*store)(),
+                       void (TTDS_Form::*load)());
+  QWidget* BuildColourPanels(QWidget* page);
+  void LoadColourPanels();
+  void ChooseColour(int panel);
+  // The plot image's mouse: press, move and release of the left button.
+  void PlotMouse(QEvent::Type type, const QPoint& at);
+  void ShowBand();
+  void ZoomIn();
+  void Redraw();
   void LoadSpecialsPage();
   void StoreSpecialsPage();
   void LoadDisplayPage();
@@ -80,6 +97,8 @@ class TTDS_Form : public QMainWindow {
   // The trigger and acquisition controls from the settings, and back.
   void LoadTriggerPage();
   void StoreTriggerPage();
+  // Every page's controls from the settings.
+  void LoadControls();
   void SetMode(int mode);
   void ApplyPreset(int preset, double frequency);
   void Navigate(void (*action)(int plotWidth));
@@ -94,6 +113,11 @@ class TTDS_Form : public QMainWindow {
   QTimer timer_;
   QTabWidget* pages_ = nullptr;
   QLabel* plotImage_ = nullptr;
+  QRubberBand* bandShape_ = nullptr;
+  QMenu* zoomPopup_ = nullptr;
+  QTabWidget* channelTabs_ = nullptr;
+  TColorButton* colourPanels_[8] = {};
+  T_TdsMouse mouse_;
   struct ChannelControls {
     QLabel* loLabel = nullptr;
     QLineEdit* lo = nullptr;
@@ -129,6 +153,8 @@ class TTDS_Form : public QMainWindow {
   QComboBox* decimation_ = nullptr;
   QLabel* decimatedRate_ = nullptr;
   QComboBox* averages_ = nullptr;
+  QCheckBox* movingAverage_ = nullptr;
+  QPushButton* clearAverages_ = nullptr;
   QLabel* triggerPanel_ = nullptr;
   QLabel* longStatus_ = nullptr;
   QLabel* errorLine_ = nullptr;
@@ -138,7 +164,11 @@ class TTDS_Form : public QMainWindow {
   QAction* channelsItem_ = nullptr;
   QAction* debugItem_ = nullptr;
   QAction* zoomOutItem_ = nullptr;
-  QToolButton* zoomOutButton_ = nullptr;
+  QAction* controlsItem_ = nullptr;
+  QAction* componentsItem_ = nullptr;
+  QWidget* controlBox_ = nullptr;
+  static constexpr int kNavButtons = 6;  // zoom out, in, reset, scroll left, right, centre
+  QToolButton* navButtons_[kNavButtons] = {};
   int updateGuard_ = 1;
   bool loadingPage_ = false;  // the page's change handlers do nothing while it is filled
   int lastActive_ = -1;

@@ -5,25 +5,40 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColorDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRubberBand>
+#include <QTabWidget>
+#include <QTest>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 #include <cstring>
 
+#include "analyser/audio/engine/big_buffer.h"
+#include "analyser/audio/engine/sample_timestamps.h"
+#include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
+#include "analyser/plots/plots_peers.h"
+#include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
 #include "analyser/plots/scopes/tds_form.h"
 #include "analyser/plots/scopes/tds_navigation.h"
 #include "analyser/plots/scopes/tds_test_support.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/testing/ring_stress.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
@@ -261,16 +276,17 @@ TEST(TdsPresets, EachPresetSetsItsFields) {
   }
 }
 
-// The help menu and each page's "Help" open their topics (a browser stand-in records them).
+// The help menu and each page's "Help" open their topics, and so does the monitor scope's
+// "Help" (a browser stand-in records them).
 TEST_F(TdsForm, HelpMenuAndPageButtonsOpenTheirTopics) {
   platform::files::TempFolder folder;
   const std::string record = folder.file("opened.txt");
   const std::string script = folder.file("browser.sh");
   WriteWholeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> " + record + "\n");
   chmod(script.c_str(), 0755);
-  const int contexts[] = {950, 970, 954, 956, 958, 960};
-  static T_HelpTopic topics[7] = {};
-  for (int i = 0; i < 6; ++i) {
+  const int contexts[] = {950, 970, 954, 956, 958, 960, 400};
+  static T_HelpTopic topics[8] = {};
+  for (int i = 0; i < 7; ++i) {
     topics[i].context = contexts[i];
     std::snprintf(topics[i].page, sizeof topics[i].page, "tds.htm");
     std::snprintf(topics[i].anchor, sizeof topics[i].anchor, "t%d", contexts[i]);
@@ -281,8 +297,10 @@ TEST_F(TdsForm, HelpMenuAndPageButtonsOpenTheirTopics) {
   for (QAction* item : form.menuBar()->actions().last()->menu()->actions()) item->trigger();
   for (int context : {954, 956, 958, 960})
     form.findChild<QPushButton*>(QString("Btn_Help%1").arg(context))->click();
+  TMonitorScope monitor(0);
+  monitor.Popup()->actions().last()->trigger();  // the monitor scope's "Help"
   std::string opened;
-  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 6; ++i) {
+  for (int i = 0; i < 200 && std::count(opened.begin(), opened.end(), '\n') < 7; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(25));
     opened = std::filesystem::exists(record) ? ReadWholeFile(record) : "";
   }
@@ -321,6 +339,308 @@ TEST(TdsNavigation, TheWheelMovesARangeOrTheView) {
   EXPECT_FALSE(TDS_WheelStep(&plot, 300, 330, 1));
   EXPECT_FALSE(TDS_WheelStep(&plot, 300, 160, 1)) << "inside the plot";
   EXPECT_DOUBLE_EQ(c.Channels[0].AmplMax, 120);
+}
+
+// The left button on the plot image: a drag inside shows the band, the release opens the zoom
+// popup whose first item zooms into the band; a drag on a Y axis moves that channel's range and
+// shows its page.
+TEST_F(TdsForm, TheMouseOnThePlotDrawsTheBandZoomsIntoItAndDragsTheAxes) {
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  form.Timer1Timer();
+  TDS.displaySize = 20000;
+  auto* image = form.findChild<QLabel*>("PlotImage");
+  auto* band = image->findChild<QRubberBand*>();
+  auto* channelPages = form.findChild<QTabWidget*>("ChannelTabs");
+  ASSERT_NE(band, nullptr);
+  const T_Plot& plot = form.Plot();
+  const int left = plot.plotLeft, width = plot.plotRight - plot.plotLeft;
+  const int top = plot.plotTop[0], height = plot.plotBottom[0] - plot.plotTop[0];
+  ASSERT_GT(width, 200);
+  EXPECT_FALSE(band->isVisible());
+  const QPoint from(left + 100, top + 20), to(left + 200, top + height - 20);
+  QTest::mousePress(image, Qt::LeftButton, {}, from);
+  QTest::mouseMove(image, to);
+  EXPECT_TRUE(band->isVisible());
+  EXPECT_EQ(band->geometry(), QRect(from, to));
+  QTest::mouseRelease(image, Qt::LeftButton, {}, to);
+  EXPECT_TRUE(form.ZoomPopup()->isVisible());
+  form.ZoomPopup()->actions()[0]->trigger();
+  EXPECT_FALSE(band->isVisible());
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.HorzScalePercent, 100.0 * width / 100);
+  EXPECT_EQ(UConfig.TDScope.DispZoomedStart, 100);
+  form.ZoomPopup()->hide();
+
+  channelPages->setCurrentIndex(1);
+  const int x = left - 4, y = top + 5;  // the left axis' upper quarter: channel 1's maximum
+  QTest::mousePress(image, Qt::LeftButton, {}, QPoint(x, y));
+  QTest::mouseMove(image, QPoint(x, y + height / 2));
+  QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(x, y + height / 2));
+  EXPECT_EQ(channelPages->currentIndex(), 0);
+  EXPECT_NEAR(UConfig.TDScope.Channels[0].AmplMax, 200, 1.0);  // half the span of 200
+  EXPECT_DOUBLE_EQ(UConfig.TDScope.Channels[0].AmplMin, -100);
+  EXPECT_FALSE(form.ZoomPopup()->isVisible());
+  const int right = plot.plotRight + 4, middle = top + height / 2;
+  QTest::mousePress(image, Qt::LeftButton, {}, QPoint(right, middle));
+  QTest::mouseMove(image, QPoint(right, middle - height / 4));
+  QTest::mouseRelease(image, Qt::LeftButton, {}, QPoint(right, middle - height / 4));
+  EXPECT_EQ(channelPages->currentIndex(), 1);
+  EXPECT_NEAR(UConfig.TDScope.Channels[1].AmplMin, -150, 1.0);  // both limits, a quarter down
+  EXPECT_NEAR(UConfig.TDScope.Channels[1].AmplMax, 50, 1.0);
+}
+
+// Each colour panel opens the colour dialog with its caption and stores the chosen colour in its
+// own setting; it then shows that colour with a contrasting text. Cancel changes nothing.
+TEST_F(TdsForm, EachColourPanelChoosesItsOwnColour) {
+  struct Case {
+    const char* caption;
+    const char* dialog;
+    int32_t* colour;
+  };
+  T_TDScopeConfig& c = UConfig.TDScope;
+  const Case cases[] = {
+      {"Scales", "Scale Color", &c.ScaleColor},
+      {"Bkgnd", "Background Color", &c.BkgndColor},
+      {"Text", "Text Label Color", &c.LabelColor},
+      {"Amplitude 1", "Channel 1 Amplitude Color", &c.Channels[0].PenColor},
+      {"Phase 1", "Channel 1 Phase Color", &c.Channels[0].PhzColor},
+      {"Amplitude 2", "Channel 2 Amplitude Color", &c.Channels[1].PenColor},
+      {"Phase 2", "Channel 2 Phase Color", &c.Channels[1].PhzColor},
+      {"Grid", "Grid (graticule) Color", &c.GridColor},
+  };
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  std::vector<TColorButton*> panels;
+  for (int i = 0; i < 8; ++i) {
+    panels.push_back(
+        static_cast<TColorButton*>(form.findChild<QPushButton*>(QString("Pnl_Colour%1").arg(i))));
+    ASSERT_NE(panels.back(), nullptr);
+  }
+  for (int i = 0; i < 8; ++i) {
+    SCOPED_TRACE(cases[i].caption);
+    TColorButton* panel = panels[i];
+    EXPECT_EQ(panel->text(), cases[i].caption);
+    for (int k = 0; k < 8; ++k) *cases[k].colour = 0x101010 * k;
+    QString title;
+    WhenShown("QColorDialog", [&](QWidget* dialog) {
+      title = dialog->windowTitle();
+      static_cast<QColorDialog*>(dialog)->reject();
+    });
+    panel->click();
+    EXPECT_EQ(title, cases[i].dialog);
+    EXPECT_EQ(*cases[i].colour, 0x101010 * i) << "cancelled";
+    WhenShown("QColorDialog", [](QWidget* dialog) {
+      static_cast<QColorDialog*>(dialog)->setCurrentColor(QColor(0xF0, 0xE0, 0x20));
+      static_cast<QColorDialog*>(dialog)->accept();
+    });
+    panel->click();
+    for (int k = 0; k < 8; ++k)
+      EXPECT_EQ(*cases[k].colour, k == i ? 0x20E0F0 : 0x101010 * k) << cases[k].caption;
+    EXPECT_EQ(panel->BackColor(), 0x20E0F0u);
+    EXPECT_EQ(panel->ForeColor(), 0u);  // black on a light colour
+  }
+  *cases[1].colour = 0x402000;  // a dark background, drawn at the next tick
+  WhenShown("QColorDialog", [](QWidget* dialog) { static_cast<QColorDialog*>(dialog)->accept(); });
+  panels[1]->click();
+  EXPECT_EQ(panels[1]->ForeColor(), 0xFFFFFFu);
+  form.Timer1Timer();
+  EXPECT_EQ(PixelAt(form.PlotImage(), 2, 2), 0x402000u);
+  form.findChild<QTabWidget*>()->setCurrentIndex(3);
+  SavePicture(form.grab().toImage(), "tds_display_page");
+  for (const std::string& fault : LayoutFaults(&form)) ADD_FAILURE() << fault;
+}
+
+// "Undo" brings back what the settings hold in a field typed into; "Apply" stores it.
+TEST_F(TdsForm, UndoBringsBackTheStoredValueAndApplyStoresTheTypedOne) {
+  T_TDScopeConfig& c = UConfig.TDScope;
+  struct Case {
+    int page;
+    const char* field;
+    double* setting;
+  };
+  const Case cases[] = {{956, "Ed_TriggerLevel", &c.TriggerLevel},
+                        {958, "Ed_Scale", &c.HorzScalePercent},
+                        {960, "Ed_PhaseRange", &c.DispPhaseRange}};
+  TTDS_Form form;
+  form.show();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.field);
+    auto* field = form.findChild<QLineEdit*>(k.field);
+    const double stored = *k.setting;
+    const QString shown = field->text();
+    ASSERT_FALSE(shown.isEmpty());
+    field->setText("12.5");
+    form.findChild<QPushButton*>(QString("Btn_Undo%1").arg(k.page))->click();
+    EXPECT_EQ(field->text(), shown);
+    EXPECT_DOUBLE_EQ(*k.setting, stored);
+    field->setText("12.5");
+    form.findChild<QPushButton*>(QString("Btn_Apply%1").arg(k.page))->click();
+    EXPECT_DOUBLE_EQ(*k.setting, 12.5);
+  }
+  // The vertical page has the three buttons too.
+  for (const char* name : {"Btn_Apply954", "Btn_Undo954", "Btn_Help954"})
+    EXPECT_NE(form.findChild<QPushButton*>(name), nullptr) << name;
+}
+
+// While the first black box's noise blanker is on, its level (in sample units) is marked just
+// right of the left axis where channel 1 shows such a sample: in percent of the full scale of
+// the samples read, or in dB with the log scale.
+TEST_F(TdsForm, TheNoiseBlankersLevelIsMarkedOnChannelOnesScaleWhileItIsOn) {
+  T_TDScopeConfig& c = UConfig.TDScope;
+  c.DispBufSamples = 1000;
+  c.Active = 1;
+  c.TriggerMode = 0;
+  c.TriggerSource = 0;  // no trigger marker
+  ASSERT_EQ(TDS_ApplySettings(1), 1);
+  std::vector<float> quiet(480, 0.0f);
+  T_ChunkInfo info = StressBlockInfo(0, 480, 48000);
+  info.FullScaleValue = 32768;
+  for (T_BigBufferRef& b : buffers)
+    BigBuf_WriteSamples(b.load(), BIGBUF_PART_FIRST, quiet.data(), 480, &info);
+  TDS_Acquire();
+  EXPECT_DOUBLE_EQ(TDS.valueScale, 100.0 / 32768);
+  c.Active = 0;
+  UConfig.Blackbox[0].EVE_NB_TrigLevel = 16384;  // half of full scale
+  const int32_t types = UConfig.Blackbox[0].CompType;
+  struct Case {
+    bool on;
+    int log;
+    double value;
+  };
+  const Case cases[] = {{true, 0, 50.0}, {true, 1, 20 * std::log10(0.5)}, {false, 0, 50.0}};
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.log);
+    UConfig.Blackbox[0].CompType = k.on ? 0x100 : 0;
+    c.Channels[0].LogScale = k.log;
+    form.RequestFullRedraw();
+    form.Timer1Timer();
+    const T_Plot& plot = form.Plot();
+    const int y = Plot_ValueToY(&plot, 0, 0, k.value);
+    EXPECT_EQ(PixelAt(form.PlotImage(), plot.plotLeft + 5, y) == 0xFFFFFFu, k.on);
+    EXPECT_EQ(PixelAt(form.PlotImage(), plot.plotLeft + 1, y - 4) == 0xFFFFFFu, k.on);
+    EXPECT_NE(PixelAt(form.PlotImage(), plot.plotLeft + 5, y + 8), 0xFFFFFFu);
+  }
+  UConfig.Blackbox[0].CompType = types;
+}
+
+// The navigation buttons are enabled only where they would move the view.
+TEST(TdsNavigation, ButtonsAreEnabledOnlyWhereTheyMoveSomething) {
+  struct Case {
+    double scale;
+    int start;
+    bool zoomOut, reset, left, right, center;
+  };
+  const Case cases[] = {
+      {100, 0, true, false, false, true, true},    // 500 of 1000 samples, trigger column 250
+      {50, 0, false, true, false, false, false},   // the whole buffer on the screen
+      {100, 500, true, false, true, false, true},  // at the end
+      {100, 250, true, false, true, true, false},  // on the trigger column
+  };
+  TDS.displaySize = 1000;
+  UConfig.TDScope.PretriggerPercent = 50;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.scale << " " << c.start);
+    UConfig.TDScope.HorzScalePercent = c.scale;
+    UConfig.TDScope.DispZoomedStart = c.start;
+    const T_TdsNavigationEnabled e = TDS_NavigationEnabled(500);
+    EXPECT_EQ(e.zoomOut, c.zoomOut);
+    EXPECT_EQ(e.reset, c.reset);
+    EXPECT_EQ(e.scrollLeft, c.left);
+    EXPECT_EQ(e.scrollRight, c.right);
+    EXPECT_EQ(e.center, c.center);
+  }
+}
+
+// A setting changed elsewhere shows in the controls at the next tick (not with auto ranging);
+// a click on the trigger panel starts the scope; "&Controls" hides and shows the control box;
+// "Clear" restarts the averages and shows the plot page.
+TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
+  T_TDScopeConfig& c = UConfig.TDScope;
+  c.DispBufSamples = 1000;
+  c.Averages = 4;
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  form.Timer1Timer();
+  EXPECT_EQ(form.TriggerPanelText(), "STOPPED");
+  QTest::mouseClick(form.findChild<QLabel*>("TriggerPanel"), Qt::LeftButton);
+  EXPECT_EQ(c.Active, 1);
+  form.Timer1Timer();
+  auto* level = form.findChild<QLineEdit*>("Ed_TriggerLevel");
+  c.TriggerLevel = 25;
+  form.Timer1Timer();
+  EXPECT_EQ(level->text(), "25.0");
+  c.AutoRanging = 1;
+  c.TriggerLevel = 30;
+  form.Timer1Timer();
+  EXPECT_EQ(level->text(), "25.0") << "auto ranging leaves the controls";
+
+  QAction* controls = nullptr;
+  for (QAction* item : form.menuBar()->actions()[5]->menu()->actions()) {
+    if (item->text() == "&Controls") controls = item;
+  }
+  ASSERT_NE(controls, nullptr);
+  auto* channelPages = form.findChild<QTabWidget*>("ChannelTabs");
+  EXPECT_TRUE(controls->isChecked());
+  controls->trigger();
+  form.Timer1Timer();
+  EXPECT_FALSE(channelPages->isVisible());
+  EXPECT_FALSE(controls->isChecked());
+  controls->trigger();
+  EXPECT_TRUE(channelPages->isVisible());
+  QAction* components = form.menuBar()->actions()[5]->menu()->actions()[1];
+  ASSERT_EQ(components->text(), "Audalyx components");
+  PLOTS_Peers.IsWindowVisible = [](int number) { return number == 5 ? 1 : 0; };
+  form.Timer1Timer();
+  EXPECT_TRUE(components->isChecked()) << "checked while the signal-path window is shown";
+  PLOTS_Peers.IsWindowVisible = nullptr;
+  form.Timer1Timer();
+  EXPECT_FALSE(components->isChecked());
+
+  ASSERT_GT(TDS.filterCount, 0);
+  for (int k = 0; k < 3; ++k) TDS.filters[0].Process(10.0, 4);
+  auto* pages = form.findChild<QTabWidget*>();
+  pages->setCurrentIndex(2);
+  QPushButton* clear = nullptr;
+  for (QPushButton* b : form.findChildren<QPushButton*>()) {
+    if (b->text() == "Clear") clear = b;
+  }
+  ASSERT_NE(clear, nullptr);
+  clear->click();
+  EXPECT_EQ(pages->currentIndex(), 0);
+  EXPECT_NEAR(TDS.filters[0].Process(2.0, 4), 2.0, 1e-3);  // 8 with the old samples
+}
+
+// "Force Trigger" with the external source stamps a trigger a second after the newest block the
+// sound thread delivered; with a channel source it forces the next sample.
+TEST_F(TdsForm, ForceTriggerStampsASecondAfterTheNewestBlockOrForcesTheChannelTrigger) {
+  TTDS_Form form;
+  form.show();
+  QPushButton* force = nullptr;
+  for (QPushButton* b : form.findChildren<QPushButton*>()) {
+    if (b->text() == "Force Trigger") force = b;
+  }
+  ASSERT_NE(force, nullptr);
+  ClearSampleTimestamps();
+  form.SelectTriggerSource(3);
+  force->click();
+  EXPECT_EQ(GetNewestSampleTimestamp(), -1.0L) << "no block yet: nothing stamped";
+  const long double t = 1798000000.25L;
+  SoundModule.Thread.PublishedUtc.Store(t);
+  force->click();
+  EXPECT_EQ(FindTimestampAfter(t), t + 1.0L);
+  EXPECT_EQ(TDS.forceTrigger, 0);
+  form.SelectTriggerSource(1);
+  force->click();
+  EXPECT_EQ(TDS.forceTrigger, 1);
+  TDS.forceTrigger = 0;
+  SoundModule.Thread.PublishedUtc.Store(-1.0L);
+  ClearSampleTimestamps();
 }
 
 }  // namespace

@@ -116,9 +116,22 @@ void TDS_Scroll(int plotWidth, int direction) {
   LimitStart(plotWidth);
 }
 
-void TDS_CenterOnTrigger(int plotWidth) {
+namespace {
+
+int TriggerColumn(int plotWidth) {
   const int maxStart = TDS_MaxStart(plotWidth);
-  Cfg().DispZoomedStart = std::clamp(maxStart * Cfg().PretriggerPercent / 100, 0, maxStart);
+  return std::clamp(maxStart * Cfg().PretriggerPercent / 100, 0, maxStart);
+}
+
+}  // namespace
+
+void TDS_CenterOnTrigger(int plotWidth) { Cfg().DispZoomedStart = TriggerColumn(plotWidth); }
+
+T_TdsNavigationEnabled TDS_NavigationEnabled(int plotWidth) {
+  const double scale = Cfg().HorzScalePercent;
+  const int start = Cfg().DispZoomedStart;
+  return {scale > TDS_MinScale(plotWidth, TDS.displaySize), scale != 100.0, start > 0,
+          start < TDS_MaxStart(plotWidth), start != TriggerColumn(plotWidth)};
 }
 
 void TDS_ApplyPreset(int preset, double frequency) {

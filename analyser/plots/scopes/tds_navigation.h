@@ -20,6 +20,12 @@ void TDS_CenterOnTrigger(int plotWidth);
 // The first sample the screen may start at.
 int TDS_MaxStart(int plotWidth);
 
+// Which navigation buttons do something now (zoom in always does).
+struct T_TdsNavigationEnabled {
+  bool zoomOut, reset, scrollLeft, scrollRight, center;
+};
+T_TdsNavigationEnabled TDS_NavigationEnabled(int plotWidth);
+
 // The display buffer overview bar of `barWidth` pixels: the shown part from *left to *right
 // (at least 2 wide).
 void TDS_OverviewSpan(int plotWidth, int barWidth, int* left, int* right);

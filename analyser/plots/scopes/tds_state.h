@@ -65,6 +65,7 @@ struct T_TdsState {
   double bufferDuration[2] = {0.0, 0.0};  // pre-trigger seconds of each display array
   int samplesPerRecord = 2;               // 2 (a value per channel) or 4 (amplitude and phase)
   int plotWidth = 0;                      // pixels of the window's plot area (right - left)
+  double valueScale = 100.0;              // percent of full scale a sample unit, newest read
   T_TdsApplied applied;
   std::vector<float> readBuffers[2];  // one tick's samples of each channel
   T_ChunkInfo readInfo{};             // the description of the first sample read

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analyser/common/clock.h"
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/plots/plot_curves.h"
 #include "analyser/plots/plot_frame.h"
@@ -27,6 +28,21 @@ void TakeSettings(T_Plot* plot) {
   std::snprintf(plot->axes[7].title, sizeof plot->axes[7].title, "%s", "Time");
 }
 
+// The straight line of the gradient read-out in its channel's colour, between the first columns
+// whose records reach the two points' times.
+void DrawGradientLine(CPlotCanvas* canvas, const T_Plot* plot, int column1, int column2) {
+  const int n = Watch.gradientChannel, d = Watch.gradientDiagram;
+  if (column1 < 0 || column2 < 0 || n < 0 || n >= WATCH_CHANNELS) return;
+  canvas->pen = T_PlotPen{plot->channels[n].colour, 1, PLOT_PEN_SOLID};
+  const int x1 = Plot_SampleToX(plot, d, column1),
+            y1 = Plot_ValueToY(plot, n, d, Watch.gradientValue1);
+  const int x2 = Plot_SampleToX(plot, d, column2),
+            y2 = Plot_ValueToY(plot, n, d, Watch.gradientValue2);
+  canvas->MoveTo(x1, y1);
+  canvas->LineTo(x2, y2);
+  canvas->SetPixel(x2, y2, plot->channels[n].colour);  // the line's end is its own
+}
+
 }  // namespace
 
 void Watch_DrawPlot(T_Bitmap* bitmap, int width, int height) {
@@ -50,16 +66,21 @@ void Watch_DrawPlot(T_Bitmap* bitmap, int width, int height) {
   int n = static_cast<int>(Watch.history.header.head) - first;
   if (n < 0) n += capacity;
   n = std::min(n, Watch.curveWidth - 1);
-  for (int d = 0; d < Plot_GetNumDiagrams(plot); ++d)
-    Plot_DrawHorizontalGrid(&canvas, plot, d, n, 0);
+  if (plot->gridStyle != 0) {  // "(off)" draws none
+    for (int d = 0; d < Plot_GetNumDiagrams(plot); ++d)
+      Plot_DrawHorizontalGrid(&canvas, plot, d, n, plot->gridStyle);
+  }
   Plot_RequestFullRedraw(plot);
   plot->lastMarkerTime = plot->lastLabelTime = 0.0;
   CPlotSampleArray& row = Watch.drawRow;
   row.Resize(PLOT_MAX_CHANNELS, 1);
   T_PlotRecord record;
   bool firstRead = true;
+  int column1 = -1, column2 = -1;  // where the gradient's points lie
   for (int k = 0; k < n; ++k) {
     if (!PlotHistory_GetRecord(&Watch.history, (first + k) % capacity, &record)) continue;
+    if (column1 < 0 && record.time >= Watch.gradientTime1) column1 = k;
+    if (column2 < 0 && record.time >= Watch.gradientTime2) column2 = k;
     if (firstRead) {
       plot->lastMarkerTime = plot->lastLabelTime = record.time;
       firstRead = false;
@@ -68,5 +89,9 @@ void Watch_DrawPlot(T_Bitmap* bitmap, int width, int height) {
     row.PutRow(&record, 0, PLOT_MAX_CHANNELS);
     Plot_DrawCurves(&canvas, plot, &row, 1, 0, 0, k);
   }
+  if (Watch.cursorMode == 3 && Watch.gradientActive)
+    DrawGradientLine(&canvas, plot, column1, column2);
+  TIM_StartStopwatch(&Watch.drawStopwatch);
+  Watch.readoutRedraw = false;
   Watch.chart = *bitmap;
 }

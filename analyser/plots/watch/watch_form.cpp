@@ -35,8 +35,10 @@
 #include "analyser/plots/watch/watch_cursor.h"
 #include "analyser/plots/watch/watch_drawing.h"
 #include "analyser/plots/watch/watch_export.h"
+#include "analyser/plots/watch/watch_grid_cells.h"
 #include "analyser/plots/watch/watch_list.h"
 #include "analyser/plots/watch/watch_plotter.h"
+#include "analyser/plots/watch/watch_plotter_settings.h"
 #include "analyser/plots/watch/watch_state.h"
 #include "analyser/settings/settings_paths.h"
 #include "analyser/settings/user_config.h"
@@ -86,12 +88,14 @@ TWatchForm::TWatchForm() {
   tabs_->addTab(BuildPlotterTab(), "Plotter");
   tabs_->addTab(BuildLayoutTab(), "Layout");
   tabs_->addTab(BuildHorizontalTab(), "Horizontal");
+  tabs_->addTab(BuildChannelsTab(), "Channels && Colors");
   tabs_->addTab(BuildExportTab(), "Export");
   tabs_->addTab(BuildMemoryTab(), "Memory, Misc.");
   setCentralWidget(tabs_);
   BuildMenus();
   WatchStepHooks.Draw = [] { g_form->DrawPlot(); };
   WatchStepHooks.ExportNewestRecord = Watch_ExportNewestRecord;
+  WatchStepHooks.RefreshControls = [] { g_form->RefreshControls(); };
   WatchStepHooks.RefreshExportControls = [] { g_form->RefreshExportControls(); };
   WatchStepHooks.ShowRunState = [](bool running) { g_form->ShowRunState(running); };
   WatchWindowHooks.Get = WindowGeometry;
@@ -144,10 +148,13 @@ void TWatchForm::BuildMenus() {
   runStop_ = plotter->addAction("&Run/Stop", this, [] { W().Running = W().Running ? 0 : 1; });
   runStop_->setCheckable(true);
   plotter->addAction("Refresh &Display", this, [this] {
+    ApplyPlotterControls();
+    tabs_->setCurrentIndex(1);
     GridToRows();
     Watch.settingsChanged = Watch.forceUpdate = true;
     WatchList_UpdateResults(false);
     RowsToGrid();
+    Watch_EvaluateMarkerIntervals();
     DrawPlot();
   });
   plotter->addAction("&Erase data memory", this, [this] {
@@ -187,6 +194,8 @@ QWidget* TWatchForm::BuildGridTab() {
   grid_->setFont(font);
   grid_->verticalHeader()->setSectionsMovable(true);
   grid_->verticalHeader()->hide();
+  grid_->setItemDelegate(new TWatchGridCells(grid_));
+  grid_->viewport()->installEventFilter(this);
   grid_->setHorizontalHeaderLabels(
       {"Nr", "Title", "Expression", "Result (Value)", "Format", "Scale Min", "Scale Max"});
   cellInfo_ = new QLabel(page);
@@ -251,6 +260,15 @@ QWidget* TWatchForm::BuildPlotterTab() {
   connect(measureName_, &QPushButton::clicked, this, [this] { SelectNextChannel(); });
   measure->addWidget(measureName_);
   measure->addWidget(measureValue_, 1);
+  const char* shown[3] = {"min", "max", "avrg"};
+  const char* names[3] = {"Chk_ShowMin2", "Chk_ShowMax2", "Chk_ShowAvrg2"};
+  QCheckBox** boxes[3] = {&showMin2_, &showMax2_, &showAvg2_};
+  for (int k = 0; k < 3; ++k) {
+    *boxes[k] = new QCheckBox(shown[k], page);
+    (*boxes[k])->setObjectName(names[k]);
+    connect(*boxes[k], &QCheckBox::clicked, this, [this, k] { ToggleShownValue(1 << k); });
+    measure->addWidget(*boxes[k]);
+  }
   layout->addLayout(measure);
   layout->addWidget(cursorInfo_);
   return page;
@@ -290,116 +308,9 @@ QWidget* TWatchForm::BuildExportTab() {
   return page;
 }
 
-QWidget* TWatchForm::BuildLayoutTab() {
-  auto* page = new QWidget(this);
-  auto* form = new QFormLayout(page);
-  const char* names[4] = {"Left axis", "Lower left axis", "Right axis", "Lower right axis"};
-  for (int a = 0; a < 4; ++a) {
-    axisLinks_[a] = new QComboBox(page);
-    axisLinks_[a]->addItem("<off>");
-    axisLinks_[a]->addItem("Percent");
-    for (int n = 0; n < WATCH_CHANNELS; ++n) axisLinks_[a]->addItem(QString("Watch Nr. %1").arg(n));
-    form->addRow(names[a], axisLinks_[a]);
-  }
-  legendPosition_ = new QComboBox(page);
-  for (const char* s : {"(invisible)", "Left", "Right", "Top", "Bottom"})
-    legendPosition_->addItem(s);
-  gridStyle_ = new QComboBox(page);
-  for (const char* s : {"(off)", "thin line", "bold line", "dotted line"}) gridStyle_->addItem(s);
-  form->addRow("Legend", legendPosition_);
-  form->addRow("Grid", gridStyle_);
-  auto* apply = new QPushButton("Apply", page);
-  connect(apply, &QPushButton::clicked, this, [this] {
-    tabs_->setCurrentIndex(1);
-    ApplyPlotterControls();
-    DrawPlot();
-  });
-  form->addRow(apply);
-  return page;
-}
-
-void TWatchForm::FillPlotterControls() {
-  ++Watch.busy;
-  for (int a = 0; a < 4; ++a) {
-    axisLinks_[a]->setCurrentIndex(std::clamp(Watch.plot.axes[a].channelLink, -1, 100) + 1);
-  }
-  legendPosition_->setCurrentIndex(std::clamp(Watch.plot.legendPosition, 0, 4));
-  gridStyle_->setCurrentIndex(std::clamp(Watch.plot.gridStyle, 0, 3));
-  --Watch.busy;
-}
-
-void TWatchForm::ApplyPlotterControls() {
-  for (int a = 0; a < 4; ++a) {
-    Watch.plot.axes[a].channelLink = std::clamp(axisLinks_[a]->currentIndex() - 1, -1, 100);
-    W().AxisAssign[a] = Watch.plot.axes[a].channelLink;
-  }
-  Watch.plot.legendPosition = legendPosition_->currentIndex();
-  W().LegendPos = Watch.plot.legendPosition;
-  Watch.plot.gridStyle = gridStyle_->currentIndex();
-  W().VertScalePenStyle = Watch.plot.gridStyle;
-  bool ok = false;
-  const int channels = maxChannels_->text().toInt(&ok);
-  if (ok && channels != Watch.plot.nChannels) {
-    // Takes effect when the data memory is erased or the plot file reopened.
-    QMessageBox::information(
-        this, baseCaption_,
-        "The plotter's data memory must be erased after changing the number of channels");
-    Watch.plot.nChannels = std::clamp(channels, 1, WATCH_CHANNELS);
-    W().PlotMaxChannels = Watch.plot.nChannels;
-  }
-  SaveSettings();
-}
-
 void TWatchForm::ShowPage(int page) { tabs_->setCurrentIndex(page); }
 
 int TWatchForm::CurrentPage() const { return tabs_->currentIndex(); }
-
-void TWatchForm::SelectAxisItem(int axis, int item) { axisLinks_[axis]->setCurrentIndex(item); }
-
-void TWatchForm::EnterMaxChannels(const QString& text) { maxChannels_->setText(text); }
-
-QWidget* TWatchForm::BuildHorizontalTab() {
-  auto* page = new QWidget(this);
-  auto* form = new QFormLayout(page);
-  scrollRate_ = new QLineEdit("1", page);
-  everyStep_ = new QRadioButton("Update values once per scroll step", page);
-  everyFft_ = new QRadioButton(
-      "Update values after every FFT calculation (for better peak detection)", page);
-  stopWithAnalyser_ =
-      new QCheckBox("Stop scrolling when main spectrum analyser is stopped or paused", page);
-  sameAsWaterfall_ =
-      new QCheckBox("Same scroll speed / update rate as main spectrum display", page);
-  form->addRow("Seconds per step", scrollRate_);
-  for (QWidget* w : std::initializer_list<QWidget*>{everyStep_, everyFft_, stopWithAnalyser_,
-                                                    sameAsWaterfall_}) {
-    form->addRow(w);
-  }
-  connect(scrollRate_, &QLineEdit::textChanged, this, [this](const QString& t) {
-    if (Watch.busy) return;
-    bool ok = false;
-    const double seconds = t.toDouble(&ok);
-    if (ok && seconds > 0 && seconds != Watch.stepInterval) {
-      Watch.stepInterval = seconds;
-      Watch.redrawNeeded = true;
-    }
-  });
-  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{
-           everyStep_, everyFft_, stopWithAnalyser_, sameAsWaterfall_}) {
-    connect(b, &QAbstractButton::toggled, this, [this] { ApplyHorizontal(); });
-  }
-  return page;
-}
-
-// The Flags bits of the Horizontal tab; the step-rate field turns silver while the step is
-// tied to the main display.
-void TWatchForm::ApplyHorizontal() {
-  if (Watch.busy) return;
-  W().Flags = (everyFft_->isChecked() ? 1 : 0) | (stopWithAnalyser_->isChecked() ? 2 : 0) |
-              (sameAsWaterfall_->isChecked() ? 4 : 0);
-  scrollRate_->setStyleSheet(sameAsWaterfall_->isChecked() ? "background: silver" : "");
-}
-
-void TWatchForm::EnterScrollRate(const QString& text) { scrollRate_->setText(text); }
 
 QWidget* TWatchForm::BuildMemoryTab() {
   auto* page = new QWidget(this);
@@ -440,11 +351,7 @@ void TWatchForm::RowsToGrid() {
       }
     }
   }
-  for (int r = 0; r < WATCH_CHANNELS; ++r) {
-    const uint32_t c = Watch.plot.channels[r].colour;
-    QTableWidgetItem* nr = grid_->item(grid_->verticalHeader()->logicalIndex(r), WATCH_COL_NR);
-    if (nr != nullptr) nr->setBackground(QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-  }
+  grid_->viewport()->update();  // the pen colours and the split line may have changed
   if (measureValue_ != nullptr && Watch.selectedChannel + 1 < Watch.rowCount) {
     measureValue_->setText(
         Text(Watch.rows[Watch.selectedChannel + 1].cells[WATCH_COL_RESULT].c_str()));
@@ -462,17 +369,14 @@ void TWatchForm::LoadWatchListToGrid() {
   commands_->setText(Text(W().CmdsAfterScrollStep));
   ++Watch.busy;
   scrollRate_->setText(QString::number(Watch.stepInterval));
-  everyFft_->setChecked(W().Flags & 1);
-  everyStep_->setChecked(!(W().Flags & 1));
-  stopWithAnalyser_->setChecked(W().Flags & 2);
-  sameAsWaterfall_->setChecked(W().Flags & 4);
   --Watch.busy;
+  Watch_PlotterSettingsToPlot();
   exportTimeColumn_->setText(QString::number(W().PlotExportTimeColumn));
   exportTimeFormat_->setText(Text(W().PlotExportTimeFormat));
   RowsToGrid();
   RefreshExportControls();
   FillPlotterControls();
-  cursorMode_ = W().CursorMode;
+  Watch.cursorMode = std::clamp(W().CursorMode, 0, 3);
   const T_WindowPlacement& p = UConfig.WatchWindow;
   if (p.Width > 10 && p.Height > 10) setGeometry(p.Left, p.Top, p.Width, p.Height);
   if (W().HideBorderAndMenus) ShowBordersAndMenus(false);
@@ -490,7 +394,8 @@ void TWatchForm::SaveSettings() {
   const int column = exportTimeColumn_->text().toInt(&ok);
   if (ok) W().PlotExportTimeColumn = column;
   W().SecPerStep = Watch.stepInterval;
-  W().CursorMode = cursorMode_;
+  W().CursorMode = Watch.cursorMode;
+  Watch_PlotToPlotterSettings();
 }
 
 void TWatchForm::RefreshExportControls() {
@@ -533,6 +438,8 @@ void TWatchForm::OpenHistoryFromEdits(const QString& name) {
   Watch_OpenHistory(Analyser(name), Analyser(maxSamples_->text()), Analyser(maxChannels_->text()));
   channelsInUse_->setText(QString("( %1 used in file)").arg(Watch.history.header.nChannels));
   RowsToGrid();
+  FillPlotterControls();
+  Watch_EvaluateMarkerIntervals();
   DrawPlot();
   UpdateTimeScroll();
 }
@@ -591,6 +498,8 @@ void TWatchForm::DrawPlot() {
   Watch.redrawNeeded = false;
 }
 
+void TWatchForm::RedrawPlotter() { DrawPlot(); }
+
 void TWatchForm::UpdateTimeScroll() {
   ++Watch.busy;
   Watch.pastPercent = std::clamp(Watch.pastPercent, 0, 100);
@@ -618,22 +527,6 @@ void TWatchForm::OnNewData(double now) {
   if (due) UpdateTimeScroll();
 }
 
-void TWatchForm::SelectChannel(int n) {
-  Watch.selectedChannel = std::clamp(n, 0, WATCH_CHANNELS - 1);
-  const int c = Watch.selectedChannel;
-  const uint32_t colour = Watch.plot.channels[c].colour;
-  const uint32_t text = GetContrastColor(colour);
-  auto css = [](uint32_t v) { return QColor(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF).name(); };
-  measureName_->setStyleSheet("background: " + css(colour) + "; color: " + css(text));
-  if (c + 1 < Watch.rowCount) {
-    measureName_->setText(Text(Watch.plot.names[c]));
-    measureValue_->setText(Text(Watch.rows[c + 1].cells[WATCH_COL_RESULT].c_str()));
-  } else {
-    measureName_->setText("NoData");
-    measureValue_->setText("--");
-  }
-}
-
 void TWatchForm::SelectNextChannel() {
   GridToRows();
   SelectChannel(Watch_NextChannelWithExpression(Watch.selectedChannel));
@@ -643,57 +536,27 @@ QString TWatchForm::MeasureName() const { return measureName_->text(); }
 QString TWatchForm::MeasureValue() const { return measureValue_->text(); }
 
 void TWatchForm::SetCursorMode(int mode) {
-  cursorMode_ = std::clamp(mode, 0, 3);
-  gradientActive_ = false;
-  if (cursorMode_ != 0) setWindowTitle(baseCaption_);
+  Watch.cursorMode = std::clamp(mode, 0, 3);
+  Watch.gradientActive = false;
+  if (Watch.cursorMode != 0) setWindowTitle(baseCaption_);
 }
 
 QString TWatchForm::CursorInfo() const { return cursorInfo_->text(); }
 
 void TWatchForm::ShowCursorInfo(int x, int y, bool first) {
-  const T_Plot& plot = Watch.plot;
-  int index = 0, column = 0;
-  double value = 0.0;
-  const int hit = Plot_HitTest(&plot, x, y, Watch.selectedChannel, &index, &column, &value);
-  QString text;
-  if (hit == PLOT_HIT_PLOT_AREA) {
-    const int capacity = std::max<int>(1, Watch.history.header.capacity);
-    const int slot = (Watch_FirstVisibleSlot() + column) % capacity;
-    T_PlotRecord record;
-    const int n = Watch.selectedChannel;
-    if (PlotHistory_GetRecord(&Watch.history, slot, &record) == 0) {
-      char buffer[120];
-      std::snprintf(buffer, sizeof buffer, "%s: can't retrieve data from array at index %d",
-                    plot.names[n], slot);
-      text = Text(buffer);
-    } else {
-      if (cursorMode_ == 2) value = record.samples[n].avg;
-      if (cursorMode_ == 3 && first) {
-        gradientActive_ = true;
-        gradientTime1_ = record.time;
-        gradientValue1_ = value;
-      }
-      const double t1 = cursorMode_ == 3 && gradientActive_ ? gradientTime1_ : record.time;
-      text = Text(Watch_GradientText(n, t1, gradientValue1_, record.time, value).c_str());
-    }
-  } else {
-    gradientActive_ = false;  // outside the curve area a gradient ends
-    if (hit == PLOT_HIT_LEGEND_ENTRY) {
-      text = Text(plot.names[index]) + ": Click to select for readout";
-    } else if (hit == PLOT_HIT_LEFT_OF_PLOT) {
-      text = "Left Axis: " + QString::number(value);
-    } else if (hit == PLOT_HIT_RIGHT_OF_PLOT) {
-      text = "Right Axis: " + QString::number(value);
-    } else if (hit != PLOT_HIT_NOTHING) {
-      text = "Timescale";
+  const QString text = Text(Watch_CursorReadout(x, y, first).c_str());
+  if (!text.isEmpty()) {
+    cursorInfo_->setText(text);
+    // Qt cannot paint into the frame: in mode 0 the read-out joins the window's title.
+    if (Watch.cursorMode == 0 && text.left(80) != titleText_ && !W().HideBorderAndMenus) {
+      titleText_ = text.left(80);
+      setWindowTitle(baseCaption_ + "   " + titleText_);
     }
   }
-  if (text.isEmpty()) return;
-  cursorInfo_->setText(text);
-  // Qt cannot paint into the frame: in mode 0 the read-out joins the window's title.
-  if (cursorMode_ == 0 && text.left(80) != titleText_ && !W().HideBorderAndMenus) {
-    titleText_ = text.left(80);
-    setWindowTitle(baseCaption_ + "   " + titleText_);
+  // A moved read-out point is drawn at most every 50 ms.
+  if (Watch.readoutRedraw && Watch.cursorMode != 0 &&
+      TIM_ReadStopwatch_ms(&Watch.drawStopwatch) >= 50) {
+    DrawPlot();
   }
 }
 
@@ -715,7 +578,9 @@ void TWatchForm::showEvent(QShowEvent* event) {
   WatchList_UpdateResults(true);
   RowsToGrid();
   Watch.windowClosed = false;
+  Watch_EvaluateMarkerIntervals();
   DrawPlot();
+  FillPlotterControls();
   UpdateTimeScroll();
   Watch.busy = 0;
   if (UConfig.LockWindows != 0) setFixedSize(size());  // the user may not resize it
@@ -739,10 +604,45 @@ void TWatchForm::keyPressEvent(QKeyEvent* event) {
 }
 
 bool TWatchForm::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == chart_ && event->type() == QEvent::MouseMove) {
+  const QEvent::Type type = event->type();
+  if (watched == chart_ && (type == QEvent::MouseMove || type == QEvent::MouseButtonPress ||
+                            type == QEvent::MouseButtonRelease)) {
     const auto* m = static_cast<QMouseEvent*>(event);
-    ShowCursorInfo(m->position().toPoint().x(), m->position().toPoint().y(),
-                   (m->buttons() & Qt::LeftButton) != 0);
+    const QPoint p = m->position().toPoint();
+    ChartMouse(type, m->button(), m->buttons(), p.x(), p.y());
+  } else if (watched == grid_->viewport() && type == QEvent::MouseButtonRelease) {
+    const auto* m = static_cast<QMouseEvent*>(event);
+    GridMouseUp(m->button(), m->position().toPoint());
   }
   return QMainWindow::eventFilter(watched, event);
+}
+
+void TWatchForm::ChartMouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x,
+                            int y) {
+  if (type == QEvent::MouseMove) {
+    ShowCursorInfo(x, y, (held & Qt::LeftButton) != 0);
+  } else if (type == QEvent::MouseButtonPress && button == Qt::LeftButton) {
+    if (Watch.gradientActive) {  // the line shown so far goes first
+      Watch.gradientActive = false;
+      DrawPlot();
+    }
+    ShowCursorInfo(x, y, true);
+  } else if (type == QEvent::MouseButtonRelease && button == Qt::LeftButton) {
+    ShowCursorInfo(x, y, false);
+    for (int c = 0; c < WATCH_CHANNELS; ++c) {  // a click on a legend entry selects its channel
+      if (PlotRect_Contains(Watch.plot.legendEntries[c], Watch.lastMouseX, Watch.lastMouseY)) {
+        SelectChannel(c);
+        break;
+      }
+    }
+  }
+}
+
+void TWatchForm::GridMouseUp(Qt::MouseButton button, QPoint position) {
+  const QModelIndex index = grid_->indexAt(position);
+  if (button != Qt::RightButton || !index.isValid() || index.column() != WATCH_COL_NR) return;
+  const int channel = grid_->verticalHeader()->visualIndex(index.row());
+  grid_->selectRow(index.row());
+  ChooseChannelColour(channel);
+  grid_->viewport()->update();
 }

@@ -3,12 +3,17 @@
 // lives in watch_list, watch_plotter, watch_drawing and watch_export. GUI thread.
 #pragma once
 
+#include <QEvent>
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
+class QLayout;
+class QSpinBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -24,20 +29,32 @@ class TWatchForm : public QMainWindow {
 
   // The main window's call: steps the plotter (now: Unix seconds).
   void OnNewData(double now);
+  // Draws the chart anew when the window is visible (the main window calls it after it adapted
+  // changed settings); a hidden window keeps its redraw request.
+  void RedrawPlotter();
   // Fills the grid and every control from the settings.
   void LoadWatchListToGrid();
   // The grid's cells and the tab's settings into the settings.
   void SaveSettings();
   // The cursor read-out at a point of the chart (first: the left button went down there).
   void ShowCursorInfo(int x, int y, bool first);
+  // A mouse event over the chart at (x, y): moves read out, a left press sets a gradient's first
+  // point, its release the second.
+  void ChartMouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, int x, int y);
+  // A mouse button released over the grid: the right one over "Nr" opens that row's pen colour.
+  void GridMouseUp(Qt::MouseButton button, QPoint position);
   void ShowBordersAndMenus(bool show);
   void RefreshExportControls();
+  // The step-rate field, the export tab and the settings tabs filled again.
+  void RefreshControls();
   void ApplyExportSettings();
   // "Change plot file name" with the chosen name; false when the file was refused.
   bool ChangePlotFileName(const QString& name);
   void SetCursorMode(int mode);
-  // The layout tab's controls into the plot and the settings ("Apply").
+  // The three settings tabs' controls into the plot and the settings ("Apply").
   void ApplyPlotterControls();
+  // The colour dialog of channel n's pen (0 .. 99), which becomes the selected channel.
+  void ChooseChannelColour(int n);
   // Selects item `item` of the axis list of vertical axis `axis` (0 .. 3).
   void SelectAxisItem(int axis, int item);
   void EnterMaxChannels(const QString& text);
@@ -78,8 +95,18 @@ class TWatchForm : public QMainWindow {
   QWidget* BuildMemoryTab();
   QWidget* BuildHorizontalTab();
   QWidget* BuildLayoutTab();
+  QWidget* BuildChannelsTab();
+  QPushButton* AddApplyButton(QWidget* page, QLayout* layout);
+  void ApplyClicked();
   void FillPlotterControls();
-  void ApplyHorizontal();
+  void ShowAxisName(int axis);
+  void EnableLowerAxes();
+  void ShowScrollRateTied();
+  void ShowFontPanel(int font);
+  void ChooseFont(int font);
+  void ChoosePanelColour(int panel);
+  void ApplyChannelSettings();
+  void ToggleShownValue(int bit);
   void GridToRows();
   void RowsToGrid();
   void DrawPlot();
@@ -103,9 +130,41 @@ class TWatchForm : public QMainWindow {
   QRadioButton* separators_[4] = {};
   QCheckBox* periodic_ = nullptr;
   QLineEdit* commands_ = nullptr;
+  QCheckBox* showMin2_ = nullptr;  // the plotter tab's show boxes of the selected channel
+  QCheckBox* showMax2_ = nullptr;
+  QCheckBox* showAvg2_ = nullptr;
+  // "Layout"
   QComboBox* axisLinks_[4] = {};  // left, lower left, right, lower right vertical axis
+  QLabel* axisNames_[4] = {};     // "= " and the linked channel's name
+  QLineEdit* axisTitles_[4] = {};
+  QCheckBox* verticalSplit_ = nullptr;
+  QLineEdit* upperChannels_ = nullptr;
   QComboBox* legendPosition_ = nullptr;
+  QComboBox* legendStyle_ = nullptr;
   QComboBox* gridStyle_ = nullptr;
+  QPushButton* fontPanels_[3] = {};  // legend, horizontal axes, vertical axes
+  struct {
+    QString name;  // Windows face
+    int size;      // points
+  } fonts_[3];     // chosen, reaching the plot with Apply
+  // "Horizontal"
+  QLineEdit* timeLabelFormat_ = nullptr;
+  QLineEdit* dateLabelFormat_ = nullptr;
+  QComboBox* smallMarker_ = nullptr;
+  QComboBox* largeMarker_ = nullptr;
+  QLineEdit* smallInterval_ = nullptr;
+  QLineEdit* largeInterval_ = nullptr;
+  // "Channels && Colors"
+  QPushButton* pens_[10] = {};  // the pens of channels 0 .. 9
+  QSpinBox* penNr_ = nullptr;   // the selected channel, counted from 1
+  QGroupBox* channelGroup_ = nullptr;
+  QComboBox* channelStyle_ = nullptr;
+  QComboBox* penWidth_ = nullptr;
+  QCheckBox* showMin_ = nullptr;
+  QCheckBox* showMax_ = nullptr;
+  QCheckBox* showAvg_ = nullptr;
+  QPushButton* colourPanels_[3] = {};  // background, grid, text labels
+  uint32_t panelColours_[3] = {};
   QLineEdit* scrollRate_ = nullptr;
   QRadioButton* everyStep_ = nullptr;
   QRadioButton* everyFft_ = nullptr;
@@ -118,8 +177,5 @@ class TWatchForm : public QMainWindow {
   QAction* runStop_ = nullptr;
   QString baseCaption_;
   QString titleText_;
-  int cursorMode_ = 0;
-  bool gradientActive_ = false;  // the first point of a gradient is set
-  double gradientTime1_ = 0.0, gradientValue1_ = 0.0;
   bool fillingGrid_ = false;
 };

@@ -23,6 +23,7 @@
 #include "analyser/common/widgets/small_dialogs.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/plots/plot_test_support.h"
 #include "analyser/plots/watch/watch_form.h"
 #include "analyser/plots/watch/watch_plotter.h"
 #include "analyser/plots/watch/watch_test_support.h"
@@ -152,6 +153,117 @@ TEST_F(WatchFormTest, MovedRowsCarryTheirTextsAndTheNumbersStartFromTheTopAgain)
     EXPECT_EQ(form.Grid()->item(rows->logicalIndex(visual), 0)->text(), QString::number(visual));
   }
   EXPECT_EQ(form.Grid()->item(rows->logicalIndex(0), 3)->text(), "2.0");
+  form.close();
+}
+
+// Pixels of a colour (0x00BBGGRR) in the rectangle of the bitmap.
+int CountColour(const T_Bitmap& bitmap, const T_PlotRect& r, uint32_t colour) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += PixelColour(bitmap, x, y) == colour ? 1 : 0;
+  return n;
+}
+
+// After the main window adapted changed settings it asks for a redraw: a visible window draws
+// the chart in them at once, a hidden one keeps the request for later.
+TEST_F(WatchFormTest, RedrawPlotterDrawsAVisibleWindowInTheChangedSettings) {
+  SetEntry(0, "A", "1");
+  UConfig.Watch.PlotMaxSamples = 200;
+  std::snprintf(UConfig.Watch.PlotFileName, 255, "%s", "redraw.plt");
+  UConfig.Watch.BkgndColor = 0;
+  TWatchForm form;
+  form.resize(600, 400);
+  form.show();
+  ASSERT_FALSE(Watch.chart.isNull());
+  const T_PlotRect all{0, 0, Watch.chart.width(), Watch.chart.height()};
+  const int pixels = all.right * all.bottom;
+  EXPECT_GT(CountColour(Watch.chart, all, 0x000000), pixels / 2);
+  constexpr uint32_t kGreen = 0x00FF00;
+  UConfig.Watch.BkgndColor = kGreen;
+  form.hide();
+  Watch.redrawNeeded = true;
+  form.RedrawPlotter();
+  EXPECT_TRUE(Watch.redrawNeeded);
+  EXPECT_EQ(CountColour(Watch.chart, all, kGreen), 0);
+  form.show();
+  Watch.redrawNeeded = true;
+  form.RedrawPlotter();
+  EXPECT_FALSE(Watch.redrawNeeded);
+  EXPECT_GT(CountColour(Watch.chart, all, kGreen), pixels / 2);
+  form.close();
+}
+
+// The mouse over the chart in gradient mode: the press sets the first point, the moves draw the
+// line to the mouse, at most every 50 ms.
+TEST_F(WatchFormTest, GradientLineFollowsTheMouseAtMostEveryFiftyMilliseconds) {
+  SetEntry(0, "A", "-100");
+  UConfig.Watch.Channels[0].PenColor = 0x0000FF;
+  UConfig.Watch.PlotMaxSamples = 2000;
+  std::snprintf(UConfig.Watch.PlotFileName, 255, "%s", "gradient.plt");
+  TWatchForm form;
+  form.resize(700, 500);
+  form.show();
+  for (int i = 0; i < 800; ++i) Watch_AppendRecord(1.7e9 + i);
+  form.RedrawPlotter();
+  form.SetCursorMode(3);
+  const T_PlotRect area = Watch.plot.plotArea[0];
+  const int x1 = area.left + 30, y = (area.top + area.bottom) / 2, x2 = area.left + 230;
+  const T_PlotRect between{x1 + 10, y - 1, x2 - 10, y + 2};
+  clock_ns += 100000000;
+  form.ChartMouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, x1, y);
+  form.ChartMouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, x1, y);
+  form.ChartMouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, x2, y);
+  EXPECT_EQ(CountColour(Watch.chart, between, 0x0000FF), 0);  // drawn just before
+  clock_ns += 60000000;
+  form.ChartMouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton, x2, y);
+  EXPECT_GT(CountColour(Watch.chart, between, 0x0000FF), x2 - x1 - 30);
+  EXPECT_TRUE(form.CursorInfo().contains(": delta A / delta T ="))
+      << form.CursorInfo().toStdString();
+  form.close();
+}
+
+// The list's cells: "Nr" in each channel's pen colour by the row's place on screen, a selected
+// cell highlighted, and with a split plot a line in the text colour where the lower diagram's
+// channels begin.
+TEST_F(WatchFormTest, GridCellsShowPenColoursSelectionAndTheSplit) {
+  SetEntry(0, "A", "1");
+  SetEntry(1, "B", "2");
+  UConfig.Watch.Channels[0].PenColor = 0x0000FF;
+  UConfig.Watch.Channels[1].PenColor = 0xFF0000;
+  UConfig.Watch.Channels[2].PenColor = 0x00FF00;
+  TWatchForm form;
+  form.resize(800, 600);
+  form.show();
+  form.ShowPage(0);
+  QTableWidget* grid = form.Grid();
+  grid->setCurrentCell(2, WATCH_COL_EXPR);
+  auto picture = [&] { return grid->viewport()->grab().toImage(); };
+  auto cell = [&](int visualRow, int column) {
+    return grid->visualRect(
+        grid->model()->index(grid->verticalHeader()->logicalIndex(visualRow), column));
+  };
+  auto at = [](const QImage& image, QPoint p) { return image.pixelColor(p); };
+  QImage image = picture();
+  EXPECT_EQ(at(image, cell(0, 0).topLeft() + QPoint(1, 1)), QColor(255, 0, 0));
+  EXPECT_EQ(at(image, cell(1, 0).topLeft() + QPoint(1, 1)), QColor(0, 0, 255));
+  EXPECT_EQ(at(image, cell(2, 1).topLeft() + QPoint(1, 1)), grid->palette().color(QPalette::Base));
+  EXPECT_EQ(at(image, cell(2, 2).topLeft() + QPoint(1, 1)),
+            grid->palette().color(QPalette::Highlight));
+  const QColor text = grid->palette().color(QPalette::Text);
+  const int x = cell(0, WATCH_COL_TITLE).center().x();
+  EXPECT_NE(at(image, QPoint(x, cell(1, 1).bottom())), text);
+  Watch.plot.split = 1;
+  Watch.plot.firstChannelOfDiagram2 = 2;  // channels 0 and 1 above, 2 on below
+  grid->viewport()->repaint();
+  image = picture();
+  EXPECT_EQ(at(image, QPoint(x, cell(1, 1).bottom())), text);
+  EXPECT_EQ(at(image, QPoint(x, cell(2, 1).top())), text);
+  EXPECT_NE(at(image, QPoint(x, cell(0, 1).bottom())), text);
+  // Moved rows keep the pen colours in place: the colour belongs to the place, not the text.
+  grid->verticalHeader()->moveSection(0, 1);
+  image = picture();
+  EXPECT_EQ(at(image, cell(0, 0).topLeft() + QPoint(1, 1)), QColor(255, 0, 0));
+  EXPECT_EQ(grid->item(grid->verticalHeader()->logicalIndex(0), WATCH_COL_TITLE)->text(), "B");
   form.close();
 }
 

@@ -11,6 +11,8 @@
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_lexer.h"
+#include "analyser/scripting/cli_spectrum_source.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_string_eval.h"
 #include "analyser/settings/user_config.h"
 
@@ -67,13 +69,18 @@ void Collect(int n, double value) {
   s.avg = (s.avg * count + value) / (count + 1.0);
 }
 
-// Evaluates the expression of entry n into its result text; true when it gave a number.
+// Evaluates the expression of entry n into its result text; true when it gave a number. The
+// spectrum functions read the main analyser's newest spectra, whatever another caller selected;
+// its selection is given back afterwards.
 bool EvaluateRow(int n, T_WatchRow& row) {
   T_CLI_Context* context = CLI_GetContext(WATCH_EVAL_SLOT, row.cells[WATCH_COL_EXPR].c_str());
+  const T_CLI_SpectrumSource previous = CLI_SelectedSpectrum;
+  CLI_SetSpectrumSource(nullptr, nullptr);
   context->result_unit = -1;
   T_CLI_Value value;
   CLI_InitValue(&value, CLI_TYPE_VOID);
   int error = CLI_EvalValue(context, &value);
+  CLI_SetSpectrumSource(previous.spectrum, previous.companion);
   Watch.liveUnits[n] = context->result_unit;
   bool number = false;
   std::string result;

@@ -7,6 +7,7 @@
 #include "analyser/plots/plot_file.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/watch/watch_list.h"
+#include "analyser/plots/watch/watch_plotter_settings.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/settings/settings_paths.h"
 #include "analyser/settings/user_config.h"
@@ -82,6 +83,7 @@ bool Watch_OnNewData(double now) {
   }
   Watch.newSpectrum = NewSpectrumFlags();
   const bool due = StepDue(now);
+  if (due) Watch_EvaluateMarkerIntervals();
   const int flags = UConfig.Watch.Flags;
   if (due || Watch.forceUpdate ||
       (Watch.newSpectrum != 0 && (flags & (kFlagEveryFft | kFlagSameAsWaterfall)) != 0)) {
@@ -99,6 +101,7 @@ bool Watch_OnNewData(double now) {
       WatchStepHooks.ExportNewestRecord();
     }
   } else if (Watch.redrawNeeded && WatchStepHooks.Draw != nullptr) {
+    Watch_EvaluateMarkerIntervals();
     WatchStepHooks.Draw();
   }
   if (Watch.refreshControls && WatchStepHooks.RefreshControls != nullptr) {

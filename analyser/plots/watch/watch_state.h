@@ -56,9 +56,18 @@ struct T_WatchState {
   bool windowClosed = true;
   int curveWidth = 0;  // pixels of the curve area (one record a column)
   bool runningShown = false;
-  int newSpectrum = 0;       // new-spectrum flags seen at this update
-  CPlotSampleArray drawRow;  // the one-row array each record is drawn from
-  T_Bitmap chart;            // the chart as drawn last (captures copy it); null before the first
+  int newSpectrum = 0;        // new-spectrum flags seen at this update
+  CPlotSampleArray drawRow;   // the one-row array each record is drawn from
+  T_Bitmap chart;             // the chart as drawn last (captures copy it); null before the first
+  int64_t drawStopwatch = 0;  // restarted after every drawing
+  // The cursor read-outs.
+  int cursorMode = 0;  // 0 off, 1 normal, 2 tracking, 3 gradient
+  int lastMouseX = 0, lastMouseY = 0;
+  bool gradientActive = false;  // the first point of a gradient is set
+  bool readoutRedraw = false;   // a read-out point moved: the chart should be drawn again
+  int gradientChannel = 0, gradientDiagram = 0;
+  double gradientTime1 = 0.0, gradientValue1 = 0.0;  // the first point (clicked)
+  double gradientTime2 = 0.0, gradientValue2 = 0.0;  // the second point (under the mouse)
 };
 
 extern T_WatchState Watch;

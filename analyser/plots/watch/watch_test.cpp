@@ -8,7 +8,11 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
+#include "analyser/common/cli_number_format.h"
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/plot_test_support.h"
+#include "analyser/plots/watch/watch_drawing.h"
 #include "analyser/plots/watch/watch_test_support.h"
 #include "analyser/plots/watch/watch_cursor.h"
 #include "analyser/plots/watch/watch_list.h"
@@ -16,6 +20,8 @@
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_services.h"
+#include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/scripting/cli_test_support.h"
 #include "analyser/settings/settings_test_support.h"
 #include "analyser/settings/user_config.h"
@@ -40,6 +46,32 @@ TEST_F(WatchTest, ResultsAreFormattedAndFailuresKeepTheLiveValue) {
   EXPECT_EQ(Result(3), "1.25");
   EXPECT_STREQ(Watch.plot.names[3], "a very long cha");
   EXPECT_EQ(Result(4), "");
+}
+
+// Spectrum functions in an entry read the main analyser's newest spectrum even while another
+// caller has selected a spectrum of its own; that selection is given back after the list.
+TEST_F(WatchTest, EntriesReadTheMainAnalysersSpectrumAndLeaveOtherSelectionsAlone) {
+  struct FakeSpectrum {  // a stand-in behind the spectrum module's hooks
+    double time;
+  };
+  CLI_Services.SpectrumIsValid = [](const T_SPECTRUM*) { return 1; };
+  CLI_Services.SpectrumTime = [](const T_SPECTRUM* s) {
+    return reinterpret_cast<const FakeSpectrum*>(s)->time;
+  };
+  FakeSpectrum newest{1000.0}, chosen{2000.0}, companion{3000.0};
+  T_SPECTRUM* newestRef = reinterpret_cast<T_SPECTRUM*>(&newest);
+  T_SPECTRUM* chosenRef = reinterpret_cast<T_SPECTRUM*>(&chosen);
+  T_SPECTRUM* companionRef = reinterpret_cast<T_SPECTRUM*>(&companion);
+  CLI_Services.DefaultSpectrum = &newestRef;
+  SetEntry(0, "SpecTime", "time", "0");
+  SetEntry(1, "Again", "time+1", "0");
+  CLI_SetSpectrumSource(&chosenRef, &companionRef);
+  Load();
+  EXPECT_EQ(Result(0), "1000");
+  EXPECT_EQ(Result(1), "1001");
+  EXPECT_EQ(Watch.liveValues[0], 1000.0);
+  EXPECT_EQ(Evaluate("time").number, 2000.0);
+  EXPECT_EQ(CLI_CurrentCompanion(), companionRef);
 }
 
 TEST_F(WatchTest, WvReadsAndSetsLiveValuesByTitle) {
@@ -171,6 +203,83 @@ TEST_F(WatchTest, GradientOfAPhaseChannelReadsInHertzAndSelectionCyclesOverFille
   EXPECT_NE(plain.find("=0.5/s"), std::string::npos) << plain;
   EXPECT_EQ(Watch_NextChannelWithExpression(5), 2);
   EXPECT_EQ(Watch_NextChannelWithExpression(2), 5);
+}
+
+// Gradient mode: a click sets the first point, the mouse the second; the read-out is the change
+// per second and the chart gets a straight line in the channel's colour between the two, which
+// the other modes do not draw.
+TEST_F(WatchTest, GradientModeReadsTheRateAndDrawsALineBetweenThePoints) {
+  EnsureWidgetApplication();  // the chart draws text
+  SetEntry(0, "Level", "-100");
+  UConfig.Watch.Channels[0].PenColor = 0x0000FF;
+  Load();
+  Watch.history.header.nChannels = 6;
+  PlotHistory_AllocRam(&Watch.history, 2000);
+  for (int i = 0; i < 700; ++i) {
+    Watch.liveValues[0] = -100.0;  // the curve runs along the bottom
+    Watch_AppendRecord(1.7e9 + i);
+  }
+  T_Bitmap bitmap;
+  Watch_DrawPlot(&bitmap, 600, 300);
+  const T_PlotRect area = Watch.plot.plotArea[0];
+  const int height = area.bottom - area.top;
+  const int x1 = area.left + 40, y1 = area.top + height / 4;
+  const int x2 = area.left + 240, y2 = area.top + height / 2;
+  Watch.cursorMode = 3;
+  Watch.selectedChannel = 0;
+  Watch.readoutRedraw = false;
+  const std::string first = Watch_CursorReadout(x1, y1, true);
+  EXPECT_TRUE(Watch.gradientActive);
+  EXPECT_TRUE(Watch.readoutRedraw);
+  EXPECT_NE(first.find(": Level="), std::string::npos) << first;  // no rate yet: same time
+  const std::string second = Watch_CursorReadout(x2, y2, false);
+  const double rate =
+      (Plot_YToValue(&Watch.plot, 0, 0, y2) - Plot_YToValue(&Watch.plot, 0, 0, y1)) /
+      (Watch.gradientTime2 - Watch.gradientTime1);
+  EXPECT_NEAR(Watch.gradientTime2 - Watch.gradientTime1, 200.0, 1.0);
+  char expected[32];
+  CLI_FormatNumber(Watch.plot.formats[0], rate, expected, sizeof expected);
+  EXPECT_NE(second.find(": delta Level / delta T =" + std::string(expected) + "/s"),
+            std::string::npos)
+      << second;
+
+  // The line's middle lies halfway between the points; the mode "normal" draws none.
+  auto lineNearMiddle = [&] {
+    Watch_DrawPlot(&bitmap, 600, 300);
+    const int x = (x1 + x2) / 2, y = (y1 + y2) / 2;
+    for (int dy = -2; dy <= 2; ++dy)
+      if (PixelColour(bitmap, x, y + dy) == 0x0000FF) return true;
+    return false;
+  };
+  EXPECT_TRUE(lineNearMiddle());
+  EXPECT_FALSE(Watch.readoutRedraw);
+  Watch.cursorMode = 1;
+  EXPECT_FALSE(lineNearMiddle());
+  // Leaving the curve area ends the gradient and asks for a redraw.
+  Watch.cursorMode = 3;
+  Watch_CursorReadout(area.left - 5, area.top + 5, false);
+  EXPECT_FALSE(Watch.gradientActive);
+  EXPECT_TRUE(Watch.readoutRedraw);
+  EXPECT_FALSE(lineNearMiddle());
+}
+
+TEST_F(WatchTest, ReadoutsOfEmptyColumnsAndUnknownChannelsSayWhyThereIsNoValue) {
+  EnsureWidgetApplication();  // the chart draws text
+  SetEntry(0, "Level", "1");
+  Load();
+  Watch.history.header.nChannels = 6;
+  PlotHistory_AllocRam(&Watch.history, 2000);
+  for (int i = 0; i < 10; ++i) Watch_AppendRecord(1.7e9 + i);  // far fewer than the columns
+  T_Bitmap bitmap;
+  Watch_DrawPlot(&bitmap, 600, 300);
+  const T_PlotRect area = Watch.plot.plotArea[0];
+  Watch.cursorMode = 2;
+  const std::string empty = Watch_CursorReadout(area.left + 3, area.top + 5, false);
+  EXPECT_NE(empty.find("Level: can't retrieve data from array at index "), std::string::npos)
+      << empty;
+  Watch.selectedChannel = 100;
+  EXPECT_EQ(Watch_CursorReadout(area.left + 3, area.top + 5, false),
+            "can't retrieve data for channel index 100");
 }
 
 }  // namespace
