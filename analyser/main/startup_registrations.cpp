@@ -7,6 +7,7 @@
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/automation_wiring.h"
+#include "analyser/main/filter_window_wiring.h"
 #include "analyser/main/analysis_state.h"
 
 #include <QApplication>
@@ -603,6 +604,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
   FilterCtrl_Peers.HostWindow = form;
   RegisterCircuitWindow(form);
+  FilterWindow_RegisterWithMain();
   RegisterConfigDialog(form);
   RegisterPulseAverager();
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
