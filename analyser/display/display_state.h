@@ -113,6 +113,10 @@ struct T_SpecDispState {
   // (contrast and brightness applied) that the colour mapping reads.
   T_LogPalette Palettes[SPECDISP_ANALYSERS][SPECDISP_PARTS];
   T_LogPalette AdjustedPalettes[SPECDISP_ANALYSERS][SPECDISP_ADJUSTED_PALETTES];
+  // The palette file last loaded or saved per display channel of the first analyser (empty after
+  // SpecDisp_Init), and whether a palette was edited since it was loaded or saved.
+  char szLastPaletteFiles[SPECDISP_PARTS][256];
+  bool fPaletteModified;
   // Waterfall texts waiting for their line, sorted by dblUnixTime.
   T_SpecTextLabel PendingTexts[SPECDISP_PENDING_TEXTS];
   int iPendingTextCount;

@@ -28,6 +28,7 @@ void SpecMain_SetFreqMarker(int index, double frequency, int kind) {
   CLI_ReleaseContext(context);
   T_MarkerState& state = FreqMarkerState[index];
   state.RequestedPosition = x;
+  state.Busy = 0;
   state.Changed = 1;
   UpdateFreqMarkerImages(&MainObjects.Display, 0);
 }

@@ -159,6 +159,11 @@ class TAudalyx : public QMainWindow {
   void Img_TimescaleMouseUp();
   void Pop_BufferClearClick();
   void Pop_CloseBottomControlsClick();
+  // The indicator of the waterfall's part over the overview (buffer_indicator.cpp): any button
+  // starts and ends a drag, which scrolls the waterfall to the pointed place.
+  void Shp_BufferIndicatorMouseDown();
+  void Shp_BufferIndicatorMouseUp();
+  void Shp_BufferIndicatorMouseMove();
   // The File menu's settings files and reference spectrum (file_menus.cpp).
   void Menu_LoadSettingsClick();
   void Menu_SaveSettingsClick();
@@ -175,6 +180,17 @@ class TAudalyx : public QMainWindow {
   void PWMenu_AddNoteForClickedPosClick();
   void Pnl_ControlsDblClick();
   void Pnl_ControlsResize();
+  // The direction finder's and the event log's items of the waterfall popup, the splitter, the
+  // "Freq" tab, the "Time" tab's button and the compass (view_options_menus.cpp,
+  // control_panel_events.cpp).
+  void PWMenu_CDFSetNullAngleClick();
+  void PWMenu_JumpToNearestMarkerClick();
+  void Btn_DisplaySettingsClick();
+  void HSplit1Moved();
+  void TS_FreqResize();
+  void Img_CDF_CompassMouseDown();
+  void Img_CDF_CompassMouseMove(int x, int y);
+  void Img_CDF_CompassMouseUp();
   // The recorder's menu in the menu bar (recorder_menu.cpp).
   void MI_TrigAudioRecClick();
   void MI_TAR_StartStopClick();
@@ -337,6 +353,8 @@ class TAudalyx : public QMainWindow {
   int fTimeSliderUpdateRequest = 0;
   int fDeferredResize = 0;     // the display panel was resized: FormResize on the next tick
   int iDesignHeights[3] = {};  // graph, scale, waterfall at the first show (at least 8)
+  // Degrees: iClickedAzimuth as the waterfall popup took it over on a direction-finder display.
+  double dblClickedAzimuth = 0;
 
   // Components of the form.
   QTimer* Timer1 = nullptr;
@@ -393,6 +411,7 @@ class TAudalyx : public QMainWindow {
   QMenu* PopupCursor = nullptr;
   QMenu* Popup_VFO_Options = nullptr;
   QPushButton* Btn_FreqOptions = nullptr;
+  QPushButton* Btn_DisplaySettings = nullptr;  // on TS_Time
   QMenu* Popup_FilterCtrl = nullptr;
   QAction* PM_MarkerFrameInfo = nullptr;
   QMenu* PM_SpectrogramPalettes = nullptr;
@@ -402,6 +421,7 @@ class TAudalyx : public QMainWindow {
   QMenu* Pop_BufferPreview = nullptr;
   bool fOverviewDrag = false;      // a drag on the overview scrolls through the buffer
   int iOverviewLastX = 0;          // the pointer's x on the overview at the last mouse event
+  bool fBufferIndicatorDrag = false;  // the indicator is dragged
   std::string szLastSettingsFile;  // chosen in the last load or save of a settings file
   std::string szNoteText;          // the last note edited for a clicked point
   int iControlTextWidth = 8;       // characters of the control panel's text lines
@@ -425,7 +445,9 @@ class TAudalyx : public QMainWindow {
   void BuildScaleMouse();
   void BuildFileMenus();
   void BuildViewOptionsMenus();
+  void BuildControlPanelEvents();
   void BuildFrequencyEntry();
+  void BuildBufferIndicator();
   void BuildRecorderMenu();
   void BuildMarkerFrameReplay();
   void BuildStartStopItems();

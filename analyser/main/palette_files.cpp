@@ -31,8 +31,6 @@
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 
-T_PaletteFileState PaletteFiles;
-
 namespace {
 
 constexpr const char* kQuestionCdf =
@@ -70,7 +68,8 @@ QString FolderOf(const char* name) {
 
 void Remember(const std::string& file) {
   SafeStrCopy(Channel().WaterColorPalette, file.c_str(), sizeof Channel().WaterColorPalette);
-  PaletteFiles.lastFile = file;
+  SafeStrCopy(SpecDispState.szLastPaletteFiles[FileChannel()], file.c_str(),
+              sizeof SpecDispState.szLastPaletteFiles[0]);
 }
 
 class TLabelClick : public QObject {
@@ -110,7 +109,7 @@ void TAudalyx::LoadColorPalette1Click() {
   const std::string file = dialog.selectedFiles().first().toLocal8Bit().toStdString();
   Remember(file);
   LoadColorPalette(file.c_str(), &ChannelPalette());
-  PaletteFiles.modified = false;
+  SpecDispState.fPaletteModified = false;
   for (int channel = 0; channel < 3; ++channel) BuildAdjustedPalette(0, channel);
   SpecMain_ApplyPalettes(this, 0);
 }
@@ -130,7 +129,8 @@ void TAudalyx::SaveColorPalette1Click() {
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const std::string file = dialog.selectedFiles().first().toLocal8Bit().toStdString();
   Remember(file);
-  if (Palette_SaveToIniFile(file.c_str(), &ChannelPalette())) PaletteFiles.modified = false;
+  if (Palette_SaveToIniFile(file.c_str(), &ChannelPalette()))
+    SpecDispState.fPaletteModified = false;
 }
 
 void TAudalyx::EditColorPalette1Click() {
@@ -156,7 +156,7 @@ void TAudalyx::EditColorPalette1Click() {
   if (editor.exec() != QDialog::Accepted) return;
   palette = editor.Palette();
   SpecMain_ApplyPalettes(this, 0);
-  PaletteFiles.modified = true;
+  SpecDispState.fPaletteModified = true;
 }
 
 void TAudalyx::Label_ContrastOrSaturationClick() {

@@ -68,8 +68,8 @@ TEST_F(PaletteFilesTest, APythonPaletteIsLoadedAndASavedOneReadsBackInPython) {
               static_cast<uint32_t>((i << 16) | ((255 - i) << 8) | (i / 2)))
         << i;
   EXPECT_STREQ(UConfig.Display[0].Channels[0].WaterColorPalette, written.c_str());
-  EXPECT_EQ(PaletteFiles.lastFile, written);
-  EXPECT_FALSE(PaletteFiles.modified);
+  EXPECT_STREQ(SpecDispState.szLastPaletteFiles[0], written.c_str());
+  EXPECT_FALSE(SpecDispState.fPaletteModified);
   // The legend shows the adjusted palette built from it.
   BuildAdjustedPalette(0, 0);
   const QList<QRgb> table =

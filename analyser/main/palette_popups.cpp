@@ -126,6 +126,9 @@ void TAudalyx::PM_SpPaletteClick(const QString& fileName) {
   T_LogPalette& palette = SpecDispState.Palettes[0][c];
   Palette_Init(&palette);
   Palette_LoadFromFile(path.c_str(), &palette);
+  SpecDispState.fPaletteModified = false;
+  SafeStrCopy(SpecDispState.szLastPaletteFiles[c], path.c_str(),
+              sizeof SpecDispState.szLastPaletteFiles[c]);
   SpecMain_ApplyPalettes(this, 0);
 }
 

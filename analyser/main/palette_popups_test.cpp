@@ -77,11 +77,14 @@ TEST_F(PalettePopup, ChoosingAnEntryLoadsTheFileByItsRealName) {
   WritePalette("B.PAL", 0x00FF00);
   const QList<QAction*> entries = Entries();
   ASSERT_EQ(entries.size(), 1);
+  SpecDispState.fPaletteModified = true;  // the palette in use was edited
   QTest::mouseClick(static_cast<QWidgetAction*>(entries[0])->defaultWidget(), Qt::LeftButton);
   EXPECT_EQ(std::string(UConfig.Display[0].Channels[0].WaterColorPalette),
             data.file("palettes/B.PAL"));
   EXPECT_EQ(SpecDispState.Palettes[0][0].palPalEntry[0], 0x00FF00u);
   EXPECT_EQ(SpecDispState.Palettes[0][0].palPalEntry[255], 0x00FF00u);
+  EXPECT_FALSE(SpecDispState.fPaletteModified) << "the file's own colours, not an edit";
+  EXPECT_EQ(std::string(SpecDispState.szLastPaletteFiles[0]), data.file("palettes/B.PAL"));
 }
 
 TEST_F(PalettePopup, AnEmptyFolderGivesAnEmptyList) { EXPECT_TRUE(Entries().isEmpty()); }

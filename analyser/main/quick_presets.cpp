@@ -12,7 +12,9 @@
 
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_thread.h"
+#include "analyser/audio/engine/source_selection.h"
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/string_edit_dialog.h"
@@ -29,7 +31,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/quick_settings.h"
 #include "analyser/main/settings_files.h"
-#include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/receivers/rig/rig_params.h"
 #include "analyser/settings/audio_device_names.h"
@@ -134,12 +136,6 @@ QMessageBox::StandardButton Ask(QWidget* w, const char* text) {
                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, w);
   box.setObjectName("QuickSettingsQuestion");
   return static_cast<QMessageBox::StandardButton>(box.exec());
-}
-
-// The sound thread made and started again, as at start-up.
-void StartProcessing() {
-  if (!SPECMAIN_Peers.CreateSoundThread || SPECMAIN_Peers.CreateSoundThread() != 1) return;
-  if (SPECMAIN_Peers.ResumeSoundThread) SPECMAIN_Peers.ResumeSoundThread();
 }
 
 // ---- the longer set-ups ----
@@ -263,7 +259,8 @@ void CalibratedSlowMode(TAudalyx* form, double seconds, double resolution) {
     UpdateAll();
   }
   RequestAudioDeviceReinit();
-  StartProcessing();
+  SOUND_ResetInputSelection();
+  SpecMain_StartProcessing(form);
 }
 
 // The radio's address from the user; then preset 14 in any case (false: cancelled).
@@ -454,6 +451,7 @@ void TAudalyx::QSMenu_BroadbandSpectrumViaCiVClick() {
   if (!AskRadioAddress(this)) return;
   CFG_SetDefaultSettings(14, UConfig.SampleRate, 0);
   UpdateAll();
+  ErrorHistory_OpenRequest = 0;
   DebugWindow_ShowPage(4);
 }
 

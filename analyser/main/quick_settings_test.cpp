@@ -14,10 +14,15 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_thread.h"
+#include "analyser/common/debug_window_requests.h"
+#include "analyser/common/error_history.h"
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/common/widgets/yes_no_dialog.h"
@@ -232,9 +237,14 @@ TEST_F(QuickSettings, CalibratedSlowModeWithAnSdrIqNeverShowsTheRateList) {
   qApp->installEventFilter(&spy);
   Type("1000");
   Answer(QMessageBox::No);  // no sample-rate calibration
+  UConfig.SoundThread.StartSoundInput = 1;
+  SoundModule.InputKind = SOUND_IN_NONE;
   Trigger("Menu_Slow_CAL_60_4");
   qApp->removeEventFilter(&spy);
   EXPECT_FALSE(spy.seen);
+  EXPECT_NE(SoundModule.SoundThread, nullptr) << "the sound thread is made again";
+  EXPECT_EQ(SoundModule.InputKind.load(), SOUND_IN_ADC) << "the input chosen afresh";
+  SOUND_TerminateAndDeleteThread();
   EXPECT_STREQ(MacroButtons[2].Exprs, "\"peak at \"+str(\"###0.00 Hz\",peak_f(999,1001))");
   EXPECT_STREQ(MacroButtons[0].Exprs, "\"Capture now\"");
   const std::vector<double> v =
@@ -249,8 +259,12 @@ TEST_F(QuickSettings, CalibratedSlowModeWithAnSdrIqNeverShowsTheRateList) {
 
 TEST_F(QuickSettings, ARadioUrlPicksTheLongestMatchingModel) {
   MConfig.CtrlProtocol = 0;
+  form->Timer1->stop();          // its tick would take the error's request itself
+  ErrorHistory_OpenRequest = 1;  // an error asked to open the error page
   Type("tcp://IC-706MkIIG:4532");
   Trigger("QSMenu_BroadbandSpectrumViaCiV");
+  EXPECT_EQ(ErrorHistory_OpenRequest.load(), 0);
+  EXPECT_EQ(DebugWindow_IsPageShown(4), 1) << "the traffic page";
   std::vector<double> v = SavedValues({"RADIO_CONTROL*.RadioAddress", "RADIO_CONTROL*.CtrlProtocol",
                                        "RADIO_CONTROL*.MasterAddress"});
   ASSERT_EQ(v.size(), 3u);

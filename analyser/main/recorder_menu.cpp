@@ -1,6 +1,7 @@
 #include "analyser/main/recorder_menu.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMenu>
 #include <cmath>
 #include <string>
@@ -12,6 +13,7 @@
 #include "analyser/common/float_pattern.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
+#include "analyser/configdialog/config_dialog.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
@@ -68,6 +70,9 @@ void ShowAudioRecorderSettings() {
   if (Audalyx == nullptr) return;
   Audalyx->ShowConfigPage(0, MainObjects.Display.iSelectedChannel, "TS_WaveFile", nullptr,
                           "CB_AudioRecorderSource");
+  TConfigDlg* dialog = ConfigDlg();
+  if (dialog == nullptr || !dialog->isVisible()) return;
+  if (auto* source = dialog->Control<QComboBox>("CB_AudioRecorderSource")) source->showPopup();
 }
 
 void TAudalyx::MI_TrigAudioRecClick() {

@@ -2,7 +2,10 @@
 // recording.
 #include "analyser/main/recorder_menu.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QComboBox>
+#include <QTabWidget>
 #include <QMenu>
 #include <string>
 
@@ -10,6 +13,7 @@
 
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/configdialog/config_dialog.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/start_stop.h"
@@ -80,6 +84,20 @@ TEST_F(RecorderMenuItems, WithoutTheTriggeredRecorderTheItemNamesTheFileAClickCr
       << "the triggered recorder is triggered, no file started";
   UpdateRecorderTrigger(0);
   UConfig.WaveSave.Flags = 0;
+}
+
+TEST_F(RecorderMenuItems, TheRecorderSettingsOpenOnTheWaveFilePageWithTheSourceListDropped) {
+  ShowAudioRecorderSettings();
+  TConfigDlg* dialog = ConfigDlg();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(dialog->isVisible());
+  auto* pages = dialog->Control<QTabWidget>("PC_Config");
+  EXPECT_EQ(pages->currentWidget()->objectName(), QString("TS_WaveFile"));
+  auto* source = dialog->Control<QComboBox>("CB_AudioRecorderSource");
+  ASSERT_NE(source, nullptr);
+  EXPECT_TRUE(source->view()->isVisible()) << "the list is dropped down";
+  source->hidePopup();
+  ConfigDlg_Destroy();
 }
 
 }  // namespace

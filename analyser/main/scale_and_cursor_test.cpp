@@ -67,7 +67,9 @@ TEST_F(ScaleAndCursor, MarkersGetTheirFrequencyInTheirOwnConvention) {
     m.FreqIncludesVFO = c.includesVfo;
     std::strcpy(m.SetProc, "mx = x : my = y");
     MainObjects.Display.iDraggedMarker = -1;
+    FreqMarkerState[5].Busy = 1;
     SpecMain_SetFreqMarker(5, c.given, c.kind);
+    EXPECT_EQ(FreqMarkerState[5].Busy, 0) << "given a value";
     EXPECT_DOUBLE_EQ(Variable("mx"), c.x) << c.includesVfo << c.kind;
     EXPECT_DOUBLE_EQ(Variable("my"), -1);
     EXPECT_DOUBLE_EQ(FreqMarkerState[5].RequestedPosition, c.x);
@@ -83,9 +85,11 @@ TEST_F(ScaleAndCursor, MarkersGetTheirFrequencyInTheirOwnConvention) {
   std::strcpy(UConfig.FreqMarkers[3].SetProc, "m3 = x : d3 = y");
   FreqMarkerState[3].CurrentPosition = 2000;
   FreqMarkerDrag.fWithVfo[3] = 0;
+  FreqMarkerState[3].Busy = 1;  // as the drag left it
   MainObjects.Display.iDraggedMarker = 3;
   form->Img_FreqMarkerMouseUp();
   EXPECT_DOUBLE_EQ(Variable("m3"), 2000);
+  EXPECT_EQ(FreqMarkerState[3].Busy, 0);
   EXPECT_DOUBLE_EQ(Variable("d3"), 3);
   EXPECT_EQ(MainObjects.Display.iDraggedMarker, -1);
   std::strcpy(UConfig.FreqMarkers[3].SetProc, "m3 = 1");

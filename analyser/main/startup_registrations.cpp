@@ -7,6 +7,7 @@
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/automation_wiring.h"
+#include "analyser/main/filter_window_wiring.h"
 #include "analyser/main/analysis_state.h"
 
 #include <QApplication>
@@ -129,6 +130,8 @@
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
+#include "analyser/main/freq_marker_widgets.h"
+#include "analyser/main/frequency_entry.h"
 
 namespace {
 
@@ -570,6 +573,12 @@ void RegisterDisplayCommands() { SPECMAIN_Peers.InitAmplitudeRangeState = InitAm
 // The calibration window draws the pulse that the chain's periodic averager rebuilds.
 void RegisterPulseAverager() { SRCalibWindowPeers.PulseAverager = SOUND_GetPulseAverager; }
 
+// The frequency markers' images over the scale and the time slider's scroll-back of the waterfall.
+void RegisterScaleMarkersAndTimeSlider() {
+  SPECMAIN_Peers.CreateFrequencyMarkers = SpecMain_CreateFreqMarkerImages;
+  FrequencyEntry_RegisterWithPeers();
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
@@ -595,6 +604,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
   FilterCtrl_Peers.HostWindow = form;
   RegisterCircuitWindow(form);
+  FilterWindow_RegisterWithMain();
   RegisterConfigDialog(form);
   RegisterPulseAverager();
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
@@ -627,4 +637,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   Startup_RegisterConfigDialogPeers(form);
   Startup_RegisterRadioControlPanel();
   MainTimer_RegisterWindows();
+  RegisterScaleMarkersAndTimeSlider();
 }

@@ -13,6 +13,10 @@
 #include <string>
 
 #include "analyser/audio/device/csound.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/plugins/aio_host.h"
+#include "analyser/audio/plugins/aio_host_registration.h"
+#include "analyser/audio/plugins/aio_plugin_abi.h"
 #include "analyser/common/command_line_words.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/debug_window_requests.h"
@@ -21,15 +25,19 @@
 #include "analyser/common/widgets/memo_dialog.h"
 #include "analyser/common/window_text.h"
 #include "analyser/display/display_layout.h"
+#include "analyser/display/fft_channel_setup.h"
+#include "analyser/main/adapt_config.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/readout_cursor.h"
 #include "analyser/main/view_options_menus.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/scripting/cli_long_term_average.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
+#include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -89,6 +97,55 @@ void ShowCalibratorPage(QWidget* owner, const char* page) {
   auto* pages = form ? form->findChild<QTabWidget*>("PageControl1") : nullptr;
   QWidget* wanted = form ? form->findChild<QWidget*>(page) : nullptr;
   if (pages && wanted) pages->setCurrentWidget(wanted);
+}
+
+// The device layer's host of the audio-I/O library of the input (direction 0) or output (1); null
+// while the audio device object does not exist or has not loaded that library.
+T_AIOHost* LibraryHost(int direction) {
+  if (SoundDev == nullptr) return nullptr;
+  return AIO_Host_FindDeviceHost(direction == 0 ? MConfig.AudioInputDeviceOrDriver
+                                                : MConfig.AudioOutputDeviceOrDriver);
+}
+
+bool LibraryHasPanel(int direction) {
+  T_AIOHost* host = LibraryHost(direction);
+  return host != nullptr && AIO_Host_HasControlPanel(host);
+}
+
+void ShowLibraryPanel(QWidget* window, int direction) {
+  if (T_AIOHost* host = LibraryHost(direction))
+    AIO_Host_ShowControlPanel(host, window, nullptr, AIO_SHOW, 0, 0);
+}
+
+// The receiver's control-panel item: for an audio-I/O library its own panel, for the SDR-IQ and
+// PERSEUS the receiver control panel (checked while its saved state marks it visible).
+void UpdateReceiverControlItem(QWidget* form) {
+  QAction* item = Find(form, "MI_SDR_Control");
+  if (item == nullptr) return;
+  item->setCheckable(true);
+  const int input = InputDeviceClass();
+  if (input == AUDIO_DEVICE_LIBRARY) {
+    T_AIOHost* host = LibraryHost(0);
+    item->setEnabled(host != nullptr && AIO_Host_HasControlPanel(host));
+    item->setChecked(host != nullptr && AIO_Host_GetControlPanelState(host) != 0);
+    return;
+  }
+  item->setEnabled(input == AUDIO_DEVICE_PERSEUS || input == AUDIO_DEVICE_SDR_IQ);
+  item->setChecked(UConfig.Sdr.Window.Visible != 0);
+}
+
+// On a colour direction-finder display the waterfall popup takes over the azimuth of the last
+// read-out and names it.
+void TakeClickedAzimuth(TAudalyx* form) {
+  QAction* angle = Find(form, "PWMenu_CDFAngle");
+  if (GetDisplayFftMode(0, MainObjects.Display.iSelectedChannel) != 1) {
+    if (angle) angle->setText("(CDF not enabled)");
+    return;
+  }
+  form->dblClickedAzimuth = form->iClickedAzimuth * 0.1;
+  if (angle)
+    angle->setText(QString::asprintf("Azimuth angle = %.1f", form->dblClickedAzimuth) +
+                   QChar(0xB0));
 }
 
 }  // namespace
@@ -162,6 +219,7 @@ void TAudalyx::MI_ViewClick() {
   Check(this, "Menu_TimeDomainScope", (GetWindowState(7) & WINDOW_VISIBLE) != 0);
   Check(this, "Menu_ViewCmdInterpreter", (GetWindowState(8) & WINDOW_VISIBLE) != 0);
   Check(this, "Menu_SRCalibrator", UConfig.SrCalibrator.Enabled != 0);
+  UpdateReceiverControlItem(this);
   Check(this, "Menu_FOCalibrator", UConfig.FoCalibrator.Enabled != 0);
   const char* const debugItems[] = {"MI_ShowDebugWindow_Main", "Menu_ViewErrorHistory",
                                     "Menu_CpuPerformanceWindow", "MI_ShowDebugWindow_Misc",
@@ -178,13 +236,18 @@ void TAudalyx::MI_OptionsClick() {
   Check(this, "Menu_AudioFileServer",
         UConfig.AudioFileIo.ConsADCactive || UConfig.AudioFileIo.ProdDACactive);
   const int input = InputDeviceClass(), output = OutputDeviceClass();
+  Check(this, "MI_SDR_Config",
+        input == AUDIO_DEVICE_LIBRARY || input == AUDIO_DEVICE_PERSEUS ||
+            input == AUDIO_DEVICE_SDR_IQ);
   QAction* in = Find(this, "Menu_AudioInputControl");
   in->setText(AudioControlCaption(0, input));
-  in->setEnabled(input != AUDIO_DEVICE_NONE);
+  in->setEnabled(input == AUDIO_DEVICE_LIBRARY ? LibraryHasPanel(0) : input != AUDIO_DEVICE_NONE);
   QAction* out = Find(this, "Menu_AudioOutputControl");
   out->setText(AudioControlCaption(1, output));
-  out->setEnabled(output != AUDIO_DEVICE_NONE && output != AUDIO_DEVICE_PERSEUS &&
-                  output != AUDIO_DEVICE_SDR_IQ);
+  out->setEnabled(output == AUDIO_DEVICE_LIBRARY
+                      ? LibraryHasPanel(1)
+                      : output != AUDIO_DEVICE_NONE && output != AUDIO_DEVICE_PERSEUS &&
+                            output != AUDIO_DEVICE_SDR_IQ);
 }
 
 void TAudalyx::Menu_AudioInputControlClick() {
@@ -197,7 +260,7 @@ void TAudalyx::Menu_AudioInputControlClick() {
     case AUDIO_DEVICE_SDR_IQ:
       return;  // no mixer; the receivers' panels open from the radio items
     case AUDIO_DEVICE_LIBRARY:
-      ShowAudioIODLLControlForm(0);
+      ShowLibraryPanel(this, 0);
       return;
     default:
       ShowAudioInputControl();
@@ -207,7 +270,7 @@ void TAudalyx::Menu_AudioInputControlClick() {
 void TAudalyx::Menu_AudioOutputControlClick() {
   const int c = OutputDeviceClass();
   if (c == AUDIO_DEVICE_LIBRARY) {
-    ShowAudioIODLLControlForm(1);
+    ShowLibraryPanel(this, 1);
   } else if (c >= AUDIO_DEVICE_SOUNDCARD) {
     ShowAudioOutputControl();
   }
@@ -227,6 +290,16 @@ void TAudalyx::PWMenu_AddNoteForClickedPosClick() {
   szNoteText = note;
   MainObjects.SpecEventLog.AddNote(dblClickedTime, dblClickedFreq, 0, note);
   if (!(UConfig.Display[0].DrawingOptions & 0x4000)) RequestDisplayRedraw(0);
+}
+
+void TAudalyx::PWMenu_CDFSetNullAngleClick() {
+  RdfSettings.NullDirection = static_cast<float>(dblClickedAzimuth);
+  if (RdfSettings.NullingCardioid == 0) RdfSettings.NullingCardioid = 1;
+  DisplayUpdateMask = 0xFFFF;
+}
+
+void TAudalyx::PWMenu_JumpToNearestMarkerClick() {
+  SpecMain_ShowEventLogInfo(this, dblClickedTime, 5);
 }
 
 void TAudalyx::BuildViewOptionsMenus() {
@@ -250,8 +323,6 @@ void TAudalyx::BuildViewOptionsMenus() {
               });
   AddMenuItem(MI_View, "MI_LockWindows", "Lock window sizes",
               [] { UConfig.LockWindows = UConfig.LockWindows ? 0 : 1; });
-  AddMenuItem(MI_View, "Menu_ViewCmdInterpreter", "Command Interpreter window",
-              [] { ShowWindowByNumber(8, 1); });
   AddMenuItem(MI_View, "Menu_SecondSpectrogram", "Second Spectrogram",
               [] { ShowWindowByNumber(2, 1); });
   AddMenuItem(MI_Options, "MI_HTTP_Server", "HTTP server ...", [] { ShowWindowByNumber(18, 1); });
@@ -303,6 +374,13 @@ void TAudalyx::BuildViewOptionsMenus() {
                 PC_Controls->setCurrentWidget(TS_Compass);
                 page("TS_CDF");
               });
+  AddMenuItem(Popup_Waterfall, "PWMenu_CDFSetNullAngle",
+              "Suppress signals from this direction (adjust cardioid)",
+              [this] { PWMenu_CDFSetNullAngleClick(); });
+  AddMenuItem(Popup_Waterfall, "PWMenu_JumpToNearestMarker",
+              "Jump to nearest marker in \"event log\"",
+              [this] { PWMenu_JumpToNearestMarkerClick(); });
+  connect(Popup_Waterfall, &QMenu::aboutToShow, this, [this] { TakeClickedAzimuth(this); });
 
   installEventFilter(new TResizeLock(this));
   Pnl_Controls->installEventFilter(new TControlPanelEvents(this));

@@ -13,6 +13,9 @@
 #include <gtest/gtest.h>
 
 #include "analyser/audio/device/csound.h"
+#include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/plugins/testplugins/aio_test_log.h"
+#include "analyser/audio/plugins/testplugins/aio_test_paths.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
@@ -108,6 +111,42 @@ TEST_F(ViewOptionsMenus, TheMixerItemsAreNamedByTheirDevicesClass) {
   std::strcpy(MConfig.AudioOutputDeviceOrDriver, "Perseus");
   emit form->MI_Options->aboutToShow();
   EXPECT_FALSE(Item("Menu_AudioOutputControl")->isEnabled());
+  MConfig.AudioOutputDeviceOrDriver[0] = '\0';
+}
+
+// An audio-I/O library as input or output: the mixer items offer its own control panel only while
+// the device layer has it loaded and it has one; a click opens it with the main window.
+TEST_F(ViewOptionsMenus, TheLibraryItemsOpenTheLoadedLibrarysOwnPanel) {
+  ASSERT_NE(SoundDev, nullptr);
+  const struct {
+    const char* library;
+    bool panel;
+  } cases[] = {{"full", true}, {"no_panel", false}};
+  for (const auto& c : cases) {
+    const std::string library = AioTestLibrary(c.library);
+    std::strcpy(MConfig.AudioInputDeviceOrDriver, library.c_str());
+    std::strcpy(MConfig.AudioOutputDeviceOrDriver, library.c_str());
+    emit form->MI_Options->aboutToShow();
+    EXPECT_FALSE(Item("Menu_AudioInputControl")->isEnabled()) << c.library << ": not loaded yet";
+    ASSERT_EQ(SoundDev->InOpen(library.c_str(), "", "stream 1", "", 48000, 16, 2, 1024, 0, 0), 0)
+        << SoundDev->m_InputErrorText;
+    AioTestLog_Clear();
+    emit form->MI_Options->aboutToShow();
+    EXPECT_EQ(Item("Menu_AudioInputControl")->text(),
+              QString("Show control panel for audio-&input-DLL"));
+    EXPECT_EQ(Item("Menu_AudioInputControl")->isEnabled(), c.panel) << c.library;
+    EXPECT_EQ(Item("Menu_AudioOutputControl")->isEnabled(), c.panel) << c.library;
+    Item("Menu_AudioInputControl")->trigger();
+    const auto calls = AioTestLog_LinesStartingWith("AIO_ShowControlPanel");
+    if (c.panel) {
+      ASSERT_EQ(calls.size(), 1u);
+      EXPECT_EQ(calls[0].rfind("AIO_ShowControlPanel window=set (nil) 1 ", 0), 0u) << calls[0];
+    } else {
+      EXPECT_TRUE(calls.empty());
+    }
+    SoundDev->InClose();
+  }
+  MConfig.AudioInputDeviceOrDriver[0] = '\0';
   MConfig.AudioOutputDeviceOrDriver[0] = '\0';
 }
 

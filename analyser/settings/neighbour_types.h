@@ -54,6 +54,7 @@ struct T_MarkerState {
   double CurrentPosition;    // Hz
   double RequestedPosition;  // Hz
   int32_t Changed;
+  int32_t Busy;  // set while the mouse drags the marker; cleared when it is given a value
 };
 
 // The direction finder's settings, single values of the direction-finding module.

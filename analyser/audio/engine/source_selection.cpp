@@ -112,3 +112,8 @@ void ReopenInputStream() {
     SoundModule.LastInputBlockTime.store(-1.0);
   }
 }
+
+void SOUND_ResetInputSelection() {
+  const T_SoundThreadConfig& t = UConfig.SoundThread;
+  SelectInputSource(t.StartSoundInput != 0 ? 1 : 0, t.StartSoundOutput != 0 ? 1 : 0);
+}

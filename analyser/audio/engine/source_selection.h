@@ -14,3 +14,6 @@ bool IsInputDeviceOpen();
 // Called by the sound thread when a stream input stalls: closes the stream and opens it again
 // with its name and parameter, when the reconnect option (WEB_STREAMS Options bit 12) is on.
 void ReopenInputStream();
+// Chooses the input and output afresh from the configured device names and the start settings
+// (SOUND_THREAD StartSoundInput, StartSoundOutput), as after a change of the device or its rate.
+void SOUND_ResetInputSelection();
