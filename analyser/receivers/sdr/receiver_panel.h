@@ -4,6 +4,7 @@
 // menu, and the placement both keep in the SDR section of the settings.
 #pragma once
 
+#include <QPointer>
 #include <QWidget>
 #include <string>
 
@@ -20,11 +21,12 @@ class TPerseusForm;
 class TSdrIqForm;
 
 // The state of the two panels' module: their owner, the windows (null until first shown) and
-// the busy flags, set while the program itself shows or closes a panel.
+// the busy flags, set while the program itself shows or closes a panel. The owner deletes the
+// panels with itself, so all three are guarded pointers that read as null afterwards.
 struct T_SdrPanels {
-  QWidget* owner = nullptr;  // the main window
-  TSdrIqForm* sdrIq = nullptr;
-  TPerseusForm* perseus = nullptr;
+  QPointer<QWidget> owner;  // the main window
+  QPointer<TSdrIqForm> sdrIq;
+  QPointer<TPerseusForm> perseus;
   bool sdrIqBusy = false, perseusBusy = false;
 };
 extern T_SdrPanels SdrPanels;
@@ -123,7 +125,7 @@ class TReceiverPanel : public QWidget {
 
 // Makes the panel on first use and restores its placement, then shows it on the tab.
 template <typename Form>
-bool ShowReceiverPanel(Form*& form, bool& busy, int tab) {
+bool ShowReceiverPanel(QPointer<Form>& form, bool& busy, int tab) {
   busy = true;
   if (form == nullptr) {
     form = new Form(SdrPanels.owner);
@@ -136,7 +138,7 @@ bool ShowReceiverPanel(Form*& form, bool& busy, int tab) {
 
 // Closes a shown panel without clearing the placement's visible flag, and frees it.
 template <typename Form>
-void CloseReceiverPanel(Form*& form, bool& busy) {
+void CloseReceiverPanel(QPointer<Form>& form, bool& busy) {
   if (form == nullptr) return;
   busy = true;
   if (form->isVisible()) form->close();

@@ -4,6 +4,8 @@
 // rendered picture.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,6 +189,25 @@ TEST_F(Panels, ThePlacementIsSharedAndStoredOnClose) {
   EXPECT_FALSE(perseus->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   perseus->close();
   EXPECT_EQ(UConfig.Sdr.Window.FormStyle, 0);
+}
+
+// The owner (the main window) deletes the panels with itself: afterwards they read as gone, and
+// the next show makes them again under the new owner (a closed program's panel was deleted twice).
+TEST_F(Panels, PanelsDeletedWithTheirOwnerAreMadeAgainUnderTheNextOne) {
+  for (int round = 0; round < 2; ++round) {
+    auto owner = std::make_unique<QWidget>();
+    SdrPanels_SetOwner(owner.get());
+    ASSERT_TRUE(ShowSdrIqPanel(0));
+    ASSERT_TRUE(ShowPerseusPanel(0));
+    EXPECT_EQ(SdrIqPanel()->parentWidget(), owner.get());
+    EXPECT_EQ(PerseusPanel()->parentWidget(), owner.get());
+    owner.reset();
+    EXPECT_EQ(SdrIqPanel(), nullptr);
+    EXPECT_EQ(PerseusPanel(), nullptr);
+    CloseSdrIqPanel();  // nothing left to close
+    ClosePerseusPanel();
+  }
+  SdrPanels_SetOwner(nullptr);
 }
 
 // "Calibrate !" through the analyser's input box and the yes/no box: the reference, the measured
