@@ -128,7 +128,7 @@ void UpdateReceiverControlItem(QWidget* form) {
   const int input = InputDeviceClass();
   if (input == AUDIO_DEVICE_LIBRARY) {
     T_AIOHost* host = LibraryHost(0);
-    item->setEnabled(host != nullptr && AIO_Host_HasControlPanel(host));
+    item->setEnabled(LibraryHasPanel(0));
     item->setChecked(host != nullptr && AIO_Host_GetControlPanelState(host) != 0);
     return;
   }
