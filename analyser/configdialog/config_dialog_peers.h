@@ -40,8 +40,10 @@ struct T_ConfigDlgPeers {
   void (*CheckIntegrity)(char module, int checkpoint) = nullptr;
   // The main spectrum buffer (its open file's size, re-allocation). Empty: no buffer exists.
   CSpectrumBuffer* (*SpectrumBuffer)() = nullptr;
-  // The spectrum of the display that the size of one buffer line is taken from, and the display
-  // spectra the dB-reference expression reads. Empty: none (one kByte a line; the defaults).
+  // The spectrum of the display that the size of one buffer line is taken from, and the display's
+  // four spectra: current, long-term average, peak holding and reference (the dB-reference
+  // expression reads the first with the second as its companion). Empty: none (one kByte a line;
+  // the interpreter's default spectra).
   T_SPECTRUM* (*CurrentSpectrum)() = nullptr;
   T_SPECTRUM** (*DisplaySpectra)() = nullptr;
   // A spectrum of the display a reference is copied from (0 current, 1 long-term average,

@@ -5,13 +5,13 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -22,6 +22,7 @@
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/configdialog/dialog_widgets.h"
+#include "analyser/configdialog/font_dialog.h"
 #include "analyser/configdialog/font_panels.h"
 #include "analyser/configdialog/number_fields.h"
 #include "analyser/display/display_layout.h"
@@ -102,20 +103,32 @@ void PickTwoColours(TConfigDlg& dialog, const T_TwoColourPanel& entry) {
   }
 }
 
+// The panel's text colour as the dialog starts on it: a desktop colour counts as black.
+uint32_t FontColour(const TColorButton* panel) {
+  const uint32_t colour = panel->ForeColor();
+  return colour <= 0xFFFFFF ? colour : 0;
+}
+
 void PickFont(TConfigDlg& dialog, const char* name) {
   auto* panel = dialog.Control<TColorButton>(name);
   const std::string which = name;
-  QFontDialog picker(panel->font(), &dialog);
-  picker.setObjectName("FontDialog1");
-  picker.setOption(QFontDialog::DontUseNativeDialog);
+  TFontDialog picker(&dialog, panel->font(), which == "Pnl_SpecGraphGrid" ? 0 : FontColour(panel));
   if (picker.exec() != QDialog::Accepted) return;
-  const QFont font = picker.selectedFont();
+  const QFont font = picker.SelectedFont();
   const int style = (font.bold() ? FONT_STYLE_BOLD : 0) | (font.italic() ? FONT_STYLE_ITALIC : 0) |
                     (font.underline() ? FONT_STYLE_UNDERLINE : 0);
   SetFontPanel(panel, ToAnsi(font.family()).c_str(), font.pointSize(), style,
                which == "Pnl_3DScaleFont");
-  if (which == "Pnl_3DScaleFont") return;  // taken at the next Apply
+  const uint32_t colour = picker.SelectedColour();
+  panel->SetForeColor(colour);
   const T_ConfigDlgState& state = dialog.State();
+  if (which == "Pnl_WaterFont") {
+    // The waterfall labels' text colour is the font's colour, in force at once.
+    UConfig.Display[std::max(0, state.ShownAnalyser)].WaterLabelTextColor =
+        static_cast<int32_t>(colour);
+    dialog.Control<TColorButton>("Pnl_WaterLabelTextColor")->SetForeColor(colour);
+  }
+  if (which == "Pnl_3DScaleFont") return;  // taken at the next Apply
   dialog.ApplySettings(state.ShownAnalyser, state.ShownChannel);
 }
 

@@ -16,6 +16,7 @@
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/configdialog/font_dialog.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/user_config.h"
 
@@ -69,9 +70,9 @@ TEST_F(SpectrumHandlersTest, The3DScaleFontWaitsForApply) {
   UConfig.Display[0].TDFontSize = 8;
   dialog->UpdateControls(0, 0);
   WhenShown("FontDialog1", [](QWidget* widget) {
-    auto* picker = static_cast<QFontDialog*>(widget);
-    picker->setCurrentFont(QFont("Liberation Sans", 12));
-    static_cast<QDialog*>(picker)->accept();
+    auto* picker = static_cast<TFontDialog*>(widget);
+    picker->Chooser->setCurrentFont(QFont("Liberation Sans", 12));
+    picker->accept();
   });
   Find<TColorButton>("Pnl_3DScaleFont")->click();
   EXPECT_EQ(Find<TColorButton>("Pnl_3DScaleFont")->text(), "Liberation Sans, size=12");
@@ -79,6 +80,49 @@ TEST_F(SpectrumHandlersTest, The3DScaleFontWaitsForApply) {
   Apply();
   EXPECT_STREQ(UConfig.Display[0].TDFontName, "Liberation Sans");
   EXPECT_EQ(UConfig.Display[0].TDFontSize, 12);
+}
+
+// The waterfall font's colour is the labels' text colour at once; the graph's scale font starts
+// on black whatever its panel shows; a colour outside the basic 16 is offered as it is.
+TEST_F(SpectrumHandlersTest, TheWaterfallFontsColourIsTheLabelTextColour) {
+  UConfig.Display[0].WaterLabelTextColor = 0x123456;
+  UConfig.Display[0].SpectrumGridColor = 0x00FFFF;
+  dialog->UpdateControls(0, 0);
+  QString startName;
+  QStringList colours;
+  WhenShown("FontDialog1", [&](QWidget* widget) {
+    auto* picker = static_cast<TFontDialog*>(widget);
+    EXPECT_FALSE(picker->Chooser->isWindow());
+    EXPECT_TRUE(picker->Chooser->isVisible());
+    startName = picker->Colour->currentText();
+    for (int i = 0; i < picker->Colour->count(); ++i) colours << picker->Colour->itemText(i);
+    picker->Chooser->setCurrentFont(QFont("Liberation Serif", 11));
+    picker->Colour->setCurrentIndex(picker->Colour->findText("Red"));
+    picker->accept();
+  });
+  Find<TColorButton>("Pnl_WaterFont")->click();
+  EXPECT_EQ(startName, "Custom");
+  EXPECT_EQ(colours.size(), 17);
+  EXPECT_EQ(colours.front(), "Black");
+  EXPECT_EQ(UConfig.Display[0].WaterLabelTextColor, 0x0000FF);
+  EXPECT_EQ(Find<TColorButton>("Pnl_WaterLabelTextColor")->ForeColor(), 0x0000FFu);
+  EXPECT_EQ(Find<TColorButton>("Pnl_WaterFont")->ForeColor(), 0x0000FFu);
+  EXPECT_STREQ(UConfig.Display[0].WaterLabelFontName, "Liberation Serif");
+  EXPECT_EQ(UConfig.Display[0].WaterLabelFontSize, 11);
+
+  auto* grid = Find<TColorButton>("Pnl_SpecGraphGrid");
+  const QString gridCaption = grid->text();
+  WhenShown("FontDialog1", [&](QWidget* widget) {
+    auto* picker = static_cast<TFontDialog*>(widget);
+    startName = picker->Colour->currentText();
+    picker->Chooser->setCurrentFont(QFont("Liberation Mono", 14));
+    SavePicture(picker->grab().toImage(), "configdialog_FontDialog1");
+    picker->reject();
+  });
+  grid->click();
+  EXPECT_EQ(startName, "Black");
+  EXPECT_EQ(grid->text(), gridCaption) << "a cancelled font changes nothing";
+  EXPECT_EQ(grid->ForeColor(), 0x00FFFFu);
 }
 
 TEST_F(SpectrumHandlersTest, AWidthAndTheSaturationAreInForceAtOnce) {

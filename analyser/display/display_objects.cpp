@@ -1,6 +1,8 @@
 #include "analyser/display/display_objects.h"
 
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/display/application_object.h"
+#include "analyser/display/display_state.h"
 #include "analyser/display/cursor_object.h"
 #include "analyser/display/fmarker_object.h"
 #include "analyser/display/rec_object.h"
@@ -23,4 +25,8 @@ void SPECDISP_RegisterInterpreterObjects() {
   CLI_RegisterHandler(CLI_HANDLER_SREF, EvalSrefObject);
   CLI_RegisterHandler(CLI_HANDLER_SPA, EvalSpaObject);
   CLI_RegisterHandler(CLI_HANDLER_WINDOW, EvalWindowObject);
+  // The triggered recorder's files carry wave.wr_info's text too.
+  SOUND_Peers.RecorderInfoText = [] {
+    return static_cast<const char*>(SpecDispState.szRecordInfo);
+  };
 }

@@ -519,6 +519,7 @@ void CloseAudioInputFile() {
   if (UConfig.WaveAnalysis.WaveAnalysisSp >= 2) RequestDisplayRedraw(0);
   CloseAnalysedInput(nullptr);
   s.fLastFileInputWasMode1 = mode1 ? 1 : 0;
+  if (hadMode) SoundModule.InputReselectRequested.store(1);
   if (active || hadMode) {
     ShowStatusText(4, "File analysis done");
     ShowStatusText(5, nullptr);

@@ -67,3 +67,5 @@ void MainPreview_OnTimer(TAudalyx* form, double now) {
 }
 
 TBufferOverview* MainPreview_Widget() { return Preview.Widget; }
+
+const T_PreviewIndicator& MainPreview_Indicator() { return Preview.Indicator; }

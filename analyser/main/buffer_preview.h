@@ -7,6 +7,7 @@
 
 class TAudalyx;
 class TBufferOverview;
+struct T_PreviewIndicator;
 
 // Attaches the preview to the spectrum buffer with the waterfall's line capacity and places its
 // (still hidden) overview over Img_Timescale.
@@ -18,3 +19,5 @@ void MainPreview_RedrawAll();
 void MainPreview_OnTimer(TAudalyx* form, double now);
 // The overview widget (null before the start-up attached it).
 TBufferOverview* MainPreview_Widget();
+// Where the overview's indicator of the waterfall's part of the buffer lies.
+const T_PreviewIndicator& MainPreview_Indicator();

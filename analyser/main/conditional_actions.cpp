@@ -89,6 +89,10 @@ void ConditionalActions_RaiseEvent(int event) {
   if (event >= 0 && event < COND_EVENTS) CondActions.Current[event] = 1;
 }
 
+void ConditionalActions_ClearEvent(int event) {
+  if (event >= 0 && event < COND_EVENTS) CondActions.Current[event] = 0;
+}
+
 void RunConditionalActions() {
   T_CondActionsState& s = CondActions;
   LatchEvents();

@@ -47,4 +47,6 @@ struct T_CondActionsHooks {
 extern T_CondActionsHooks CondActionsHooks;
 
 void ConditionalActions_RaiseEvent(int event);
+// Withdraws an event raised since the last run (an event outside the table changes nothing).
+void ConditionalActions_ClearEvent(int event);
 void RunConditionalActions();

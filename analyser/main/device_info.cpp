@@ -14,6 +14,8 @@
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
+#include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "platform/audio/pcm_devices.h"
 
@@ -68,8 +70,26 @@ std::string SpecMain_AudioDeviceInfoText() {
         range.rateMax);
   }
   text += "Currently opened device...\n";
+  const int kind =
+      CFG_ClassifyAudioDevice(MConfig.AudioInputDeviceOrDriver, MConfig.AudioInputDriverParamStr);
   const CSound* s = SoundDev;
-  if (s != nullptr) {
+  if (kind == AUDIO_DEVICE_PERSEUS) {
+    if (const CPerseusCtrl* perseus = SdrReceivers.perseus.get()) {
+      text += Printf(
+          "\tPERSEUS:\n\tSerial Number:  \t%s\n\tOutput rate: \t%lf samples/sec\n\tLast error "
+          "msg: \t%s .",
+          perseus->GetSerialNumberText().c_str(), perseus->GetSampleRate(-1),
+          perseus->GetLastErrorString().c_str());
+    }
+  } else if (kind == AUDIO_DEVICE_SDR_IQ) {
+    if (CSDR14Ctrl* sdr = SdrReceivers.sdr14.get()) {
+      text += Printf(
+          "\tSDR-IQ / SDR-14:\n\tSerial Number:  \t%s\n\tADC clock  : \t%lf Hz\n\tOutput rate: "
+          "\t%lf samples/sec\n\tLast error msg: \t%s .",
+          sdr->GetDeviceInfo().c_str(), sdr->GetClockFrequency(), sdr->GetSampleRate(-1),
+          sdr->GetErrorText().c_str());
+    }
+  } else if (s != nullptr) {
     text += Printf(
         " Input  device : %s\n Output device: %s\n Channels:  \tIn=%d, \tOut=%d\n Samprate:  "
         "\tIn=%ld Hz, \tOut=%ld Hz\n Resolution: \tIn=%d bit, \tOut=%d bit\n Buffers:   "

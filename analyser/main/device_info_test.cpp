@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <regex>
 
 #include "alsa_file_pcm.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -59,6 +62,50 @@ TEST(DeviceInfo, WithoutADeviceOnlyTheOpenDevicesAndFoldersAreListed) {
   EXPECT_FALSE(GetCaptureHwRange("default", &range));
   const std::string text = SpecMain_AudioDeviceInfoText();
   EXPECT_EQ(text.rfind("Currently opened device...\n", 0), 0u) << text;
+}
+
+// A receiver input shows its receiver's part when its control object exists, and nothing in
+// its place when it does not.
+TEST(DeviceInfo, AReceiverInputShowsItsReceiverWhenItsControlExists) {
+  platform::testing::TAlsaFilePcm alsa;  // no capture PCM: no ALSA part
+  platform::files::TempFolder empty;
+  const std::string path = "\nCurrentWD= ";
+  std::unique_ptr<CPerseusCtrl> perseus = std::move(SdrReceivers.perseus);
+  std::unique_ptr<CSDR14Ctrl> sdr = std::move(SdrReceivers.sdr14);
+
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "Perseus", sizeof MConfig.AudioInputDeviceOrDriver);
+  MConfig.AudioInputDriverParamStr[0] = '\0';
+  EXPECT_EQ(SpecMain_AudioDeviceInfoText().rfind("Currently opened device...\n" + path, 0), 0u)
+      << "no control object: nothing in its place";
+  SdrReceivers.perseus = std::make_unique<CPerseusCtrl>();
+  SdrReceivers.perseus->SetFpgaFolder(empty.path().c_str());
+  EXPECT_FALSE(SdrReceivers.perseus->Open()) << "no receiver library there";
+  const std::string error = SdrReceivers.perseus->GetLastErrorString();
+  EXPECT_FALSE(error.empty());
+  EXPECT_EQ(SpecMain_AudioDeviceInfoText().rfind(
+                "Currently opened device...\n\tPERSEUS:\n\tSerial Number:  \t??????\n\tOutput "
+                "rate: \t125000.000000 samples/sec\n\tLast error msg: \t" +
+                    error + " ." + path,
+                0),
+            0u)
+      << SpecMain_AudioDeviceInfoText();
+
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "SDR-IQ / SDR-14",
+              sizeof MConfig.AudioInputDeviceOrDriver);
+  EXPECT_EQ(SpecMain_AudioDeviceInfoText().rfind("Currently opened device...\n" + path, 0), 0u);
+  SdrReceivers.sdr14 = std::make_unique<CSDR14Ctrl>();
+  EXPECT_EQ(SpecMain_AudioDeviceInfoText().rfind(
+                "Currently opened device...\n\tSDR-IQ / SDR-14:\n\tSerial Number:  \t??????\n\tADC "
+                "clock  : \t66666667.000000 Hz\n\tOutput rate: \t66666667.000000 samples/sec\n"
+                "\tLast error msg: \t" +
+                    SdrReceivers.sdr14->GetErrorText() + " ." + path,
+                0),
+            0u)
+      << SpecMain_AudioDeviceInfoText();
+
+  SdrReceivers.perseus = std::move(perseus);
+  SdrReceivers.sdr14 = std::move(sdr);
+  MConfig.AudioInputDeviceOrDriver[0] = '\0';
 }
 
 }  // namespace

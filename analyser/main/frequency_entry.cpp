@@ -25,12 +25,15 @@
 #include "analyser/display/freq_scale_size.h"
 #include "analyser/display/vfo_frequency.h"
 #include "analyser/display/waterfall_lines.h"
+#include "analyser/display/windows/spectrum_buffer_preview.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/buffer_indicator.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/numeric_fields.h"
 #include "analyser/main/readout_cursor.h"
+#include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/settings/user_config.h"
@@ -156,6 +159,10 @@ void SpecMain_SetWaterfallScrollOffset(TAudalyx* form, int offset) {
   Analysis.iViewOffset = offset;
   form->TBR_Time->setValue(offset);
   RequestDisplayRedraw(0);
+  if (form->BottomControls->isVisible()) {
+    SpectrumBufferPreview.SetScrollOffset(offset);
+    SpecMain_PlaceBufferIndicator(form);
+  }
 }
 
 void SpecMain_UpdateTimeSlider(TAudalyx* form) {
@@ -168,6 +175,10 @@ void SpecMain_UpdateTimeSlider(TAudalyx* form) {
   form->TBR_Time->setTickInterval(maximum / 10);
   form->TBR_Time->setValue(Analysis.iViewOffset);
   form->TBR_Time->setPageStep(std::max(10, lines / 2));
+  if (form->BottomControls->isVisible() && SpectrumBufferPreview.IsAttached()) {
+    SpectrumBufferPreview.UpdateIndicator();
+    SpecMain_PlaceBufferIndicator(form);
+  }
   form->fTimeSliderUpdateRequest = 0;
 }
 
@@ -204,6 +215,11 @@ void TAudalyx::FormResize() {
   }
   if (fFreqFieldsUpdateRequest) UpdateFrequencyControls(this, Form().iSelectedChannel, 0);
   UpdateFreqScaleImage(&Form(), 0);
+  if (SpectrumBufferPreview.IsAttached()) {
+    SpectrumBufferPreview.SetImage(nullptr);
+    SpectrumBufferPreview.SetWaterfallLineCount(
+        GetWaterfallLineCapacity(Form().Img_Waterfall.Bitmap, 0));
+  }
   if (!(UConfig.Display[0].DrawingOptions & kNoWaterfallRebuild)) RequestDisplayRedraw(0);
   setWindowTitle(
       QString("Resizing.. %1 * %2 pixels").arg(Grp_Spectra->width()).arg(Grp_Spectra->height()));
@@ -224,4 +240,12 @@ void TAudalyx::BuildFrequencyEntry() {
   auto* keys = new TFrequencyKeys(this);
   Ed_VFO->installEventFilter(keys);
   installEventFilter(keys);
+}
+
+void FrequencyEntry_RegisterWithPeers() {
+  SPECMAIN_Peers.GetWaterfallScrollOffset = [] { return Analysis.iViewOffset; };
+  SPECMAIN_Peers.SetWaterfallScrollOffset = SpecMain_SetWaterfallScrollOffset;
+  SPECMAIN_Peers.RequestTimeSliderRefresh = [] {
+    if (Audalyx != nullptr) SpecMain_UpdateTimeSlider(Audalyx);
+  };
 }

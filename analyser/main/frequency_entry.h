@@ -8,3 +8,5 @@ class TAudalyx;
 void SpecMain_SetWaterfallScrollOffset(TAudalyx* form, int offset);
 // The slider's range from the buffer's capacity less the lines on screen (at least 10).
 void SpecMain_UpdateTimeSlider(TAudalyx* form);
+// The time slider's entries of SPECMAIN_Peers (the overview's controls move the waterfall).
+void FrequencyEntry_RegisterWithPeers();

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QMessageBox>
 #include <QTimer>
 #include <QGroupBox>
@@ -11,13 +12,19 @@
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
+#include <QToolButton>
+#include <algorithm>
 #include <QWheelEvent>
 
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/freq_scale_image.h"
 #include "analyser/display/freq_scale_size.h"
+#include "analyser/display/waterfall_lines.h"
+#include "analyser/display/windows/buffer_overview.h"
+#include "analyser/display/windows/spectrum_buffer_preview.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/buffer_preview.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/numeric_fields.h"
@@ -129,6 +136,58 @@ TEST_F(FrequencyEntry, TheTimeSliderCoversTheBufferAndItsRightEndIsLive) {
   SpecMain_UpdateTimeSlider(form);
   EXPECT_EQ(form->TBR_Time->maximum(),
             MainObjects.SpectrumBuffer.GetCapacity() - SpecDispState.Analysers[0].iLineCapacity);
+  MainObjects.SpectrumBuffer.Free();
+}
+
+// The indicator over the overview: dragged with any button it scrolls the waterfall to the
+// pointed place of the buffer and follows; the slider and the overview's buttons move both.
+TEST_F(FrequencyEntry, TheBufferIndicatorDragsTheWaterfallThroughTheBuffer) {
+  MainObjects.SpectrumBuffer.Allocate(64 << 20, nullptr, 1, 8192, 0, 0);
+  const int lines = GetWaterfallLineCapacity(MainObjects.Display.Img_Waterfall.Bitmap, 0);
+  MainPreview_Attach(form, lines);
+  form->BottomControls->show();
+  MainPreview_Widget()->show();
+  QCoreApplication::processEvents();
+  SpecMain_SetWaterfallScrollOffset(form, 0);
+  SpecMain_UpdateTimeSlider(form);
+  QWidget* shape = form->Shp_BufferIndicator;
+  ASSERT_TRUE(shape->isVisibleTo(form->Img_Timescale));
+  const T_PreviewIndicator& indicator = MainPreview_Indicator();
+  ASSERT_GT(indicator.width, 0);
+  EXPECT_EQ(shape->geometry(),
+            QRect(indicator.left, 0, indicator.width, form->Img_Timescale->height()));
+
+  const int w = form->Img_Timescale->width();
+  const int64_t capacity = MainObjects.SpectrumBuffer.GetCapacity();
+  auto event = [&](QEvent::Type type, int x, Qt::MouseButton button) {
+    const QPoint screen = form->Img_Timescale->mapToGlobal(QPoint(x, 5));
+    QCursor::setPos(screen);
+    QMouseEvent e(type, shape->mapFromGlobal(QPointF(screen)), QPointF(screen), button,
+                  type == QEvent::MouseButtonRelease ? Qt::NoButton : button, Qt::NoModifier);
+    QCoreApplication::sendEvent(shape, &e);
+  };
+  const int from = indicator.left + indicator.width / 2;
+  event(QEvent::MouseMove, w / 2, Qt::NoButton);
+  EXPECT_EQ(Analysis.iViewOffset, 0) << "no drag without a press";
+  event(QEvent::MouseButtonPress, from, Qt::RightButton);
+  event(QEvent::MouseMove, w / 2, Qt::RightButton);
+  const int64_t expected = std::min<int64_t>(capacity * (w - w / 2) / w, capacity - lines);
+  EXPECT_NEAR(Analysis.iViewOffset, expected, 1);
+  EXPECT_EQ(form->TBR_Time->value(), Analysis.iViewOffset);
+  EXPECT_EQ(SpectrumBufferPreview.GetScrollOffset(), Analysis.iViewOffset);
+  EXPECT_EQ(shape->x(), indicator.left) << "the shape follows the indicator";
+  EXPECT_LT(shape->x(), from);
+  event(QEvent::MouseButtonRelease, w / 2, Qt::RightButton);
+  const int kept = Analysis.iViewOffset;
+  event(QEvent::MouseMove, w - 1, Qt::NoButton);
+  EXPECT_EQ(Analysis.iViewOffset, kept) << "released";
+
+  form->TBR_Time->setValue(0);
+  EXPECT_EQ(SpectrumBufferPreview.GetScrollOffset(), 0) << "the overview follows the slider";
+  form->findChild<QToolButton*>("Btn_FastRewnd")->click();
+  EXPECT_EQ(Analysis.iViewOffset, SpectrumBufferPreview.GetWaterfallLineCount())
+      << "the waterfall follows the overview's buttons";
+  SpecMain_SetWaterfallScrollOffset(form, 0);
   MainObjects.SpectrumBuffer.Free();
 }
 

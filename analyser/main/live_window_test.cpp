@@ -37,6 +37,10 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/palettes.h"
+#include "analyser/audio/engine/monitor_slots.h"
+#include "analyser/plots/scopes/monitor_scope.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/main/plot_windows.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
@@ -375,6 +379,41 @@ TEST_F(LiveWindow, TheInterpretersDefaultSpectrumIsTheNewestLine) {
   CLI_SetSpectrumSource(nullptr, nullptr);
   EXPECT_NEAR(CLI_EvalExpressionString(4, kPeak, -1), 3000, 0.5 * kRate / kFft);
   EXPECT_NEAR(CLI_EvalExpressionString(4, "peak(100,20000)", 0), -6.02 - 0.71, 0.75);
+}
+
+// The input monitor the program makes draws what the sound thread leaves it: the slot the
+// thread fills is taken on the timer's 8th ticks and filled again, while a file plays.
+TEST_F(LiveWindow, TheInputMonitorDrawsTheSamplesOfTheRunningThread) {
+  platform::testing::TAlsaFilePcm alsa;  // no capture device: the file is the input
+  const std::string wav = data.file("tone.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 3 sine 1000 vol 0.5")
+                .exitCode,
+            0);
+  UConfig.Circuit.InputMonitorSource = 1;  // the input
+  Start();
+  ASSERT_EQ(ShowWindowByNumber(11, 0), 1);
+  TMonitorScope* scope = PlotWindows_ExistingMonitor(0);
+  ASSERT_NE(scope, nullptr);
+  const QString before = scope->InfoText();
+  CommandLine_BeginPass();
+  ParseCommandLine(CMDLINE_FROM_TIMER, 1, wav.c_str());
+  ASSERT_TRUE(
+      RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_ANALYSE_AND_PLAY; }, 5000));
+  // Seen filled, then taken, again and again: each time the thread filled it anew.
+  int taken = 0;
+  bool filled = false;
+  RunUntil(
+      [&taken, &filled] {
+        const bool now = MonitorSlot_Filled(0) != nullptr;
+        if (filled && !now) ++taken;
+        filled = now;
+        return taken >= 5;
+      },
+      10000);
+  EXPECT_GE(taken, 5);
+  EXPECT_NE(scope->InfoText(), before);
+  RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_NONE; }, 30000);
+  PlotWindows_CloseAll();
 }
 
 // LIVE_RUN_SECONDS sets the sweep's length (12 s by default; scripts/bench runs 60 s and 10 min).

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "analyser/audio/device/csound.h"
+#include "analyser/audio/circuit/script_flags.h"
 #include "analyser/audio/device/seven_bit_packets.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
@@ -34,6 +35,7 @@
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/window_message.h"
 #include "analyser/main/window_proc.h"
+#include "analyser/plots/watch/watch_form.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -41,6 +43,7 @@
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/inet_sockets.h"
+#include "analyser/web/owrx_template.h"
 
 T_MainTimerState MainTimer;
 T_MainTimerHooks MainTimerHooks;
@@ -77,6 +80,10 @@ void StartHttpServer() {
   if (!(options & HTTPSRV_OPT_ENABLED)) return;
   HttpSrv_LoadIpBlockLists();
   HttpSrv_LoadAutoBlacklist();
+  char config[256];
+  const int length =
+      std::snprintf(config, sizeof config, "%s/qx_webrx_config.txt", MConfig.WebPageDir);
+  if (length > 0 && length < static_cast<int>(sizeof config)) OWRX_LoadConfig(config);
   if (HttpSrv_StartOnPort(MConfig.HttpPortNr, MainMessageWindow, MConfig.WebPageDir,
                           WM_HTTP_SERVER)) {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Started built-in HTTP server on port %d .",
@@ -84,6 +91,12 @@ void StartHttpServer() {
   } else {
     ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Couldn't start QX's HTTP server !");
   }
+}
+
+// Step 2, after the window states were restored: a visible watch window draws its plotter.
+void RedrawWatchPlotter() {
+  TWatchForm* watch = SPECMAIN_Peers.WatchWindow ? SPECMAIN_Peers.WatchWindow() : nullptr;
+  if (watch != nullptr && watch->isVisible()) watch->RedrawPlotter();
 }
 
 void EndOfInitialisation(TAudalyx* form) {
@@ -152,10 +165,15 @@ void TAudalyx::CountdownStep() {
       AdaptConfig();
       Startup_TakeFileInputSettings();
       RestoreWindowStatesFromConfig();
+      RedrawWatchPlotter();
       break;
     case 1:
+      ScriptFlags_Set(SCRIPT_FLAG_INIT_EVENTS, 0xFFFF);
       CLI_RunnerFlags.initialising = 0;
       ConditionalActions_RaiseEvent(COND_EVENT_INITIALISING);
+      for (const int event : {COND_EVENT_TERMINATING, COND_EVENT_NEW_STRIP, COND_EVENT_NEW_SPECTRUM,
+                              COND_EVENT_REC_STARTED, COND_EVENT_REC_STOPPED})
+        ConditionalActions_ClearEvent(event);
       break;
     case 0:
       EndOfInitialisation(this);

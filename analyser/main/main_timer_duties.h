@@ -7,6 +7,8 @@ class TAudalyx;
 bool TimerFirstHalf(TAudalyx* form);
 // Change detection, repaints, the status line and the slow duties.
 void TimerSecondHalf(TAudalyx* form);
+// The windows the pass serves (the monitor scopes, the watch window) as the program makes them.
+void MainTimer_RegisterWindows();
 // The text of the next-event status ("Event in %d sec" / "Event in %d min"), or "" at 3540 s
 // or more and for 0 or less.
 const char* NextEventText(int seconds, char* buffer, int size);

@@ -159,6 +159,11 @@ class TAudalyx : public QMainWindow {
   void Img_TimescaleMouseUp();
   void Pop_BufferClearClick();
   void Pop_CloseBottomControlsClick();
+  // The indicator of the waterfall's part over the overview (buffer_indicator.cpp): any button
+  // starts and ends a drag, which scrolls the waterfall to the pointed place.
+  void Shp_BufferIndicatorMouseDown();
+  void Shp_BufferIndicatorMouseUp();
+  void Shp_BufferIndicatorMouseMove();
   // The File menu's settings files and reference spectrum (file_menus.cpp).
   void Menu_LoadSettingsClick();
   void Menu_SaveSettingsClick();
@@ -416,6 +421,7 @@ class TAudalyx : public QMainWindow {
   QMenu* Pop_BufferPreview = nullptr;
   bool fOverviewDrag = false;      // a drag on the overview scrolls through the buffer
   int iOverviewLastX = 0;          // the pointer's x on the overview at the last mouse event
+  bool fBufferIndicatorDrag = false;  // the indicator is dragged
   std::string szLastSettingsFile;  // chosen in the last load or save of a settings file
   std::string szNoteText;          // the last note edited for a clicked point
   int iControlTextWidth = 8;       // characters of the control panel's text lines
@@ -441,6 +447,7 @@ class TAudalyx : public QMainWindow {
   void BuildViewOptionsMenus();
   void BuildControlPanelEvents();
   void BuildFrequencyEntry();
+  void BuildBufferIndicator();
   void BuildRecorderMenu();
   void BuildMarkerFrameReplay();
   void BuildStartStopItems();

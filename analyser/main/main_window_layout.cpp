@@ -21,6 +21,8 @@
 
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/display/display_layout.h"
+#include "analyser/main/buffer_indicator.h"
+#include "analyser/main/freq_marker_widgets.h"
 #include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_objects.h"
 
@@ -82,6 +84,8 @@ void TAudalyx::ShowDisplayImages() {
     i.label->setPixmap(QPixmap::fromImage(i.image->Bitmap));
     llImageKeysShown[k] = key;
   }
+  SpecMain_ShowFreqMarkerImages();
+  SpecMain_PlaceBufferIndicator(this);
 }
 
 void TAudalyx::BuildControls() {
@@ -230,6 +234,7 @@ void TAudalyx::BuildMenus() {
   BuildFileMenus();
   BuildViewOptionsMenus();
   BuildFrequencyEntry();
+  BuildBufferIndicator();
   AddFrequencyFieldOptions();
   BuildRecorderMenu();
   BuildControlPanelEvents();

@@ -399,6 +399,12 @@ TEST_F(MainWindow, ThePlotAreasPeersAnswerFromTheMainWindow) {
   EXPECT_EQ(PLOTS_Peers.NewestSpectrumTime(), 1.5e9);
   ShowWindowByNumber(WINDOW_FILTER_CONTROL, 1);
   EXPECT_EQ(PLOTS_Peers.IsWindowVisible(WINDOW_FILTER_CONTROL), 1);
+  ShowWindowByNumber(WINDOW_FILTER_CONTROL, 3);
+  QApplication::processEvents();
+  ASSERT_EQ(GetWindowState(WINDOW_FILTER_CONTROL) & 2, 2) << "active";
+  PLOTS_Peers.ShowNextWindow();  // from the filter window on, the next shown one: the main window
+  QApplication::processEvents();
+  EXPECT_EQ(GetWindowState(WINDOW_MAIN) & 2, 2);
   CloseWindowByNumber(WINDOW_FILTER_CONTROL);
   EXPECT_EQ(PLOTS_Peers.IsWindowVisible(WINDOW_FILTER_CONTROL), 0);
 }

@@ -7,6 +7,8 @@
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/splash_screen.h"
+#include "analyser/main/main_window.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/monitor_scope.h"
@@ -31,20 +33,27 @@ struct T_PlotWindows {
 };
 T_PlotWindows PlotWindows;
 
-// The windows have no parent: each is a window of its own on the task bar.
+// The watch window is owned by the main window, or has a task-bar entry of its own when
+// "ShowWindowsInTaskBar" says so.
 TWatchForm* Watch() {
-  if (PlotWindows.watch == nullptr) PlotWindows.watch = new TWatchForm();
+  if (PlotWindows.watch == nullptr) PlotWindows.watch = new TWatchForm(Audalyx);
   return PlotWindows.watch;
 }
 
 TTDS_Form* Scope() {
-  if (PlotWindows.scope == nullptr) PlotWindows.scope = new TTDS_Form();
+  if (PlotWindows.scope == nullptr) {
+    SplashScreen_SetTexts(nullptr, "creating TD-scope window");
+    PlotWindows.scope = new TTDS_Form();
+    SplashScreen_SetTexts(nullptr, "created TD-scope window");
+  }
   return PlotWindows.scope;
 }
 
 TMonitorScope* Monitor(int index) {
-  if (PlotWindows.monitors[index] == nullptr)
+  if (PlotWindows.monitors[index] == nullptr) {
+    SplashScreen_SetTexts(nullptr, "creating monitor scope");
     PlotWindows.monitors[index] = new TMonitorScope(index);
+  }
   return PlotWindows.monitors[index];
 }
 
@@ -90,6 +99,7 @@ int StateOf(const QWidget* window) {
 void RegisterPeers() {
   PLOTS_Peers.ShowWindowByNumber = [](int number) { ShowWindowByNumber(number, 3); };
   PLOTS_Peers.IsWindowVisible = [](int number) { return GetWindowState(number) & WINDOW_VISIBLE; };
+  PLOTS_Peers.ShowNextWindow = [] { ShowNextWindow(0); };
   PLOTS_Peers.NewSpectrumFlags = [] { return static_cast<int>(Analysis.wNewSpectraMask.load()); };
   PLOTS_Peers.ClearNewSpectrumFlags = [] {
     Analysis.wNewSpectraMask.fetch_and(static_cast<uint16_t>(~kNewSpectrumBits));

@@ -157,6 +157,17 @@ TEST_F(RadioControlPanel, TheMenuItemsAndTheDialogsButtonOpenThePanel) {
   EXPECT_EQ(ShownTab(PerseusPanel()), 0);
 }
 
+// The dialog finds the Perseus input's driver folder missing: the panel opens on its options.
+TEST_F(RadioControlPanel, AMissingPerseusFolderOpensThePanelOnItsOptions) {
+  Input("Perseus");
+  char kept[sizeof MConfig.PerseusPathToFPGAAndDriver];
+  std::memcpy(kept, MConfig.PerseusPathToFPGAAndDriver, sizeof kept);
+  SafeStrCopy(MConfig.PerseusPathToFPGAAndDriver, data.file("missing").c_str(), sizeof kept);
+  ASSERT_TRUE(ShowConfigDialog(0, 0));
+  EXPECT_EQ(ShownTab(PerseusPanel()), 1);
+  std::memcpy(MConfig.PerseusPathToFPGAAndDriver, kept, sizeof kept);
+}
+
 // Start-up names the next file of the capture sequence for the "Capture Screen As" dialog.
 TEST_F(RadioControlPanel, StartUpProposesTheNextCaptureOfTheSequence) {
   T_ScreenCaptureConfig& c = UConfig.Capture;

@@ -29,6 +29,7 @@
 #include "analyser/display/mark_texts.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
+#include "analyser/main/freq_marker_widgets.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
@@ -290,13 +291,13 @@ void TAudalyx::Img_FreqScale1MouseMove(int buttons, int x, int y) {
   T_HitListEntry* edge = Hit(HITLIST_FILTER_EDGES, p);
   if (edge) {
     Label(this, p, GetFilterMarkerText(edge->id), 8);
-    if (edge->id != s.highlightedEdge) ScaleRepaint();
-    s.highlightedEdge = edge->id;
+    if (edge->id != SpecDispState.iHotFilterMark) ScaleRepaint();
+    SpecDispState.iHotFilterMark = edge->id;
     Img_FreqScale1->setCursor(Qt::ArrowCursor);
     return;
   }
-  if (s.highlightedEdge >= 0) {
-    s.highlightedEdge = -1;
+  if (SpecDispState.iHotFilterMark >= 0) {
+    SpecDispState.iHotFilterMark = -1;
     ScaleRepaint();
   }
   if (T_HitListEntry* station = Hit(HITLIST_SCALE_FREQ_LIST, p)) {
@@ -408,6 +409,7 @@ void TAudalyx::Img_FreqMarkerMouseMove(QObject* sender, QPoint screen) {
   state.RequestedPosition = f;
   state.Changed = 1;
   UpdateFreqMarkerImages(&Form(), 0);
+  SpecMain_ShowFreqMarkerImages();
   T_CLI_Context* context = CLI_GetContext(11, UConfig.FreqMarkers[m].SetProc);
   CLI_ExecWithXYZ(context, f, m, 0);
   CLI_ReleaseContext(context);

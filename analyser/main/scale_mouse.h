@@ -26,7 +26,6 @@ struct T_ScaleMouseState {
   QPoint grabOffset;     // from the pointer to the edge mark's centre
   int previousEdge = -1;
   std::chrono::steady_clock::time_point previousPress{};
-  int highlightedEdge = -1;
   int menuFilter = 0;  // the filter of the last filter menu
   // The dragged frequency marker, its frequency and the press position (screen) at the start.
   double markerStartFreq = 0;

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTest>
 #include <cstring>
 
@@ -221,15 +222,13 @@ TEST_F(ScaleMouseWindow, ADraggedMarkerRunsItsSetProcWithTheNewFrequencyAndItsNu
   std::strcpy(UConfig.FreqMarkers[2].Name, "beacon");
   std::strcpy(UConfig.FreqMarkers[2].SetProc, "seen_x = x : seen_y = y");
   UConfig.FreqMarkers[2].FreqIncludesVFO = 0;
-  QLabel image(form->Grp_Spectra);
-  image.setObjectName("Img_FreqMarker2_0");
-  QLabel other(form->Grp_Spectra);
-  other.setObjectName("Img_Waterfall2");
-  EXPECT_EQ(SpecMain_FindFreqMarkerImage(form, &image), 2);
-  EXPECT_EQ(SpecMain_FindFreqMarkerImage(form, &other), -1);
+  auto* image = form->Grp_Spectra->findChild<QLabel*>("Img_FreqMarker2_1");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(SpecMain_FindFreqMarkerImage(form, image), 2);
+  EXPECT_EQ(SpecMain_FindFreqMarkerImage(form, form->Img_Waterfall), -1);
   const QPoint to = scale->mapToGlobal(QPoint(500, scale->height() / 2));
-  form->Img_FreqMarkerMouseDown(&image, Qt::LeftButton, to - QPoint(30, 0));
-  form->Img_FreqMarkerMouseMove(&image, to);
+  form->Img_FreqMarkerMouseDown(image, Qt::LeftButton, to - QPoint(30, 0));
+  form->Img_FreqMarkerMouseMove(image, to);
   form->Img_FreqMarkerMouseUp();
   EXPECT_NEAR(FreqMarkerState[2].CurrentPosition, FreqAt(500), 1e-9);
   const T_CLI_Variable* x = CLI_FindVariable("seen_x", nullptr);
@@ -240,6 +239,100 @@ TEST_F(ScaleMouseWindow, ADraggedMarkerRunsItsSetProcWithTheNewFrequencyAndItsNu
   EXPECT_EQ(y->value.dbl, 2);
   EXPECT_TRUE(form->Mem_Cursor->toPlainText().startsWith("Marker \"beacon\":\n"))
       << form->Mem_Cursor->toPlainText().toStdString();
+}
+
+// The markers' images stand over the scale at their frequencies in their colours, see-through
+// around the triangle; hovered they describe their marker, dragged they move it along the scale.
+TEST_F(ScaleMouseWindow, AMarkerImageShowsItsColourAtItsFrequencyAndDragsItsMarker) {
+  T_FreqMarker& marker = UConfig.FreqMarkers[3];
+  const T_FreqMarker kept = marker;
+  std::strcpy(marker.Name, "meteor");
+  std::strcpy(marker.Type, "s");
+  marker.SetProc[0] = marker.GetFunc[0] = '\0';
+  marker.Color = 0x0000FF;  // Windows' red
+  marker.FreqIncludesVFO = 0;
+  UConfig.FreqMarkersHidden = 0;
+  FreqMarkerState[3].CurrentPosition = 3000;
+  FreqMarkerState[3].Changed = 1;
+  Layout();
+  auto* image = form->Grp_Spectra->findChild<QLabel*>("Img_FreqMarker3_0");
+  ASSERT_NE(image, nullptr);
+  EXPECT_EQ(form->Grp_Spectra->findChildren<QLabel*>(QRegularExpression("^Img_FreqMarker\\d+_\\d$"))
+                .size(),
+            160);
+  ASSERT_TRUE(image->isVisibleTo(form->Grp_Spectra));
+  EXPECT_EQ(image->toolTip(), QString("meteor"));
+  EXPECT_FALSE(
+      form->Grp_Spectra->findChild<QLabel*>("Img_FreqMarker4_0")->isVisibleTo(form->Grp_Spectra))
+      << "a marker without a name";
+  const int centre = image->geometry().center().x() - scale->x();
+  EXPECT_NEAR(FreqAt(centre), 3000, 2 * 4000.0 / scale->width());
+  EXPECT_GE(image->y(), scale->y());
+  EXPECT_LE(image->geometry().bottom(), scale->geometry().bottom());
+
+  // In the panel's picture: red inside the triangle, the scale itself at the image's corner.
+  const QImage shot = form->Grp_Spectra->grab().toImage();
+  const QPoint top = image->pos();
+  EXPECT_EQ(shot.pixel(top + QPoint(5, 1)) & 0xFFFFFF, 0xFF0000u);
+  EXPECT_EQ(shot.pixel(top + QPoint(5, 8)) & 0xFFFFFF, 0xFF0000u) << "near the tip";
+  const T_Bitmap& scaleImage = MainObjects.Display.Img_FreqScale1.Bitmap;
+  for (QPoint corner : {QPoint(0, 0), QPoint(10, 0), QPoint(0, 10)})
+    EXPECT_EQ(shot.pixel(top + corner) & 0xFFFFFF,
+              scaleImage.pixel(top + corner - scale->pos()) & 0xFFFFFF)
+        << corner.x() << "," << corner.y();
+
+  // Hovered: its description; dragged: the marker follows the pointer.
+  form->Mem_Cursor->clear();
+  SendMouse(image, QEvent::MouseMove, QPoint(5, 3), Qt::NoButton, Qt::NoButton);
+  EXPECT_TRUE(form->Mem_Cursor->toPlainText().startsWith("Marker \"meteor\":\n"));
+  SendMouse(image, QEvent::MouseButtonPress, QPoint(5, 3), Qt::LeftButton, Qt::LeftButton);
+  const QPoint to = image->mapFromGlobal(scale->mapToGlobal(QPoint(600, scale->height() / 2)));
+  SendMouse(image, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  SendMouse(image, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  EXPECT_NEAR(FreqMarkerState[3].CurrentPosition, FreqAt(600), 1e-9);
+  EXPECT_EQ(MainObjects.Display.iDraggedMarker, -1) << "released";
+  EXPECT_NEAR(image->geometry().center().x() - scale->x(), 600, 1);
+  marker = kept;
+  FreqMarkerState[3].Changed = 1;
+  Layout();
+}
+
+// The filter edge under the pointer is drawn thicker; leaving it, the scale is as before.
+TEST_F(ScaleMouseWindow, TheFilterEdgeUnderThePointerIsDrawnThicker) {
+  T_FilterCurve& f = FftFilterCurves[0];
+  f.FilterType = FILTER_TYPE_BANDPASS;
+  f.FcHz = 3000;
+  f.BwHz = 1000;
+  f.Options = FFTFILT_OPT_SHOW_PASSBAND;
+  UConfig.FftFilter[0].FftFilterOptions = FFTFILT_OPT_SHOW_PASSBAND;
+  Layout();
+  const T_Bitmap plain = MainObjects.Display.Img_FreqScale1.Bitmap.copy();
+  const T_HitList& edges = SpecDispState.HitLists[HITLIST_FILTER_EDGES];
+  QRect upper;
+  for (int i = 0; i < edges.count; ++i)
+    if (edges.entries[i].id == 2)
+      upper = QRect(edges.entries[i].x, edges.entries[i].y, edges.entries[i].w, edges.entries[i].h);
+  ASSERT_FALSE(upper.isEmpty()) << "filter 1's upper edge";
+  SendMouse(scale, QEvent::MouseMove, upper.center(), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(SpecDispState.iHotFilterMark, 2);
+  EXPECT_TRUE(MainObjects.Display.fScaleOutdated) << "a repaint is asked for";
+  UpdateFreqScaleImage(&MainObjects.Display, 0);
+  const T_Bitmap& hot = MainObjects.Display.Img_FreqScale1.Bitmap;
+  int changed = 0, outside = 0;
+  for (int y = 0; y < hot.height(); ++y)
+    for (int x = 0; x < hot.width(); ++x)
+      if (hot.pixel(x, y) != plain.pixel(x, y)) {
+        ++changed;
+        if (!upper.adjusted(-2, -2, 2, 2).contains(x, y)) ++outside;
+      }
+  EXPECT_GT(changed, 0);
+  EXPECT_EQ(outside, 0) << "only that edge";
+  SendMouse(scale, QEvent::MouseMove, QPoint(2, scale->height() / 2), Qt::NoButton, Qt::NoButton);
+  EXPECT_EQ(SpecDispState.iHotFilterMark, -1);
+  UpdateFreqScaleImage(&MainObjects.Display, 0);
+  EXPECT_EQ(MainObjects.Display.Img_FreqScale1.Bitmap, plain);
+  f.Options = 0;
+  UConfig.FftFilter[0].FftFilterOptions = 0;
 }
 
 }  // namespace

@@ -36,6 +36,7 @@
 #include "analyser/display/display_state.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/frequency_entry.h"
 #include "analyser/main/command_line.h"
@@ -47,9 +48,13 @@
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/receivers/rig/rig_status.h"
 #include "analyser/scripting/cli_messages.h"
+#include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/files/any_audio_file_io.h"
+#include "analyser/streams/outputs/stream_out.h"
+#include "analyser/streams/playlist/audio_playlist.h"
 #include "analyser/streams/windows/stream_windows_peers.h"
 
 T_StartStopState StartStop;
@@ -117,14 +122,25 @@ void SpecMain_StartSoundThread(TAudalyx* form) {
 
 void SpecMain_StartProcessing(TAudalyx* form) {
   SOUND_ApplyConfig();
-  if (Analysis.iFileInputMode != FILE_INPUT_NONE || IsFileOrStreamInput()) {
+  if (Analysis.iFileInputMode != FILE_INPUT_NONE ||
+      SoundModule.InputReselectRequested.load() != 0 || IsFileOrStreamInput()) {
     Analysis.iFileInputMode = FILE_INPUT_NONE;
-    InitBigBuffers(3);
+    SoundModule.InputReselectRequested.store(0);
+    Analysis_InitBigBuffers(3);  // the FFT inputs fill anew
+    // The first analyser's two inputs start aligned with each other.
+    for (int b = 0; b < 2; ++b)
+      if (T_BigBuffer* buffer = SoundModule.BigBuffers[b].load()) buffer->UserWord.store(1);
     SelectInputSource(static_cast<uint8_t>(Thread().StartSoundInput != 0),
                       static_cast<uint8_t>(Thread().StartSoundOutput != 0));
   }
   Analysis.fPaused = 0;
+  SoundModule.Thread.Paused.store(0);  // no input file is being opened any more
   SpecMain_StartSoundThread(form);
+}
+
+void SpecMain_TakeErrorCountSnapshot() {
+  MainTimer.iStopIndicatorSeen =
+      SPECMAIN_Peers.SoundThreadStopIndicator ? SPECMAIN_Peers.SoundThreadStopIndicator() : 0;
 }
 
 void SpecMain_AnalyseFiles(TAudalyx* form, int mode) {
@@ -132,6 +148,7 @@ void SpecMain_AnalyseFiles(TAudalyx* form, int mode) {
   if (OpenAudioInputForAnalysis(&AudioPlaylist, mode, 1, 1)) {
     Analysis.fPaused = 0;
     UConfig.Display[0].SpectrumActive = 1;
+    SpecMain_TakeErrorCountSnapshot();
     UpdateAudioSettings();
     ShowStatusText(12, nullptr);
   } else {
@@ -293,6 +310,14 @@ void TAudalyx::MI_StartStopClick() {
 }
 
 void TAudalyx::MI_FileClick() {
+  SetText(this, "Menu_SaveSettings",
+          UConfig.UserConfigAndMachineConfigInOneFile ? "Save Settings (User+Machine) &As .."
+                                                      : "Save User Settings &As ..");
+  char capture[300];
+  std::snprintf(capture, sizeof capture, "%s%02d.%s", UConfig.Capture.SequenceName,
+                UConfig.Capture.SequenceNr, CFG_ImageFileExtension(UConfig.Capture.UseJpegFormat));
+  SetText(this, "Menu_CaptureScreenNow",
+          std::string("Capture screen NOW (as ") + capture + ", no fileselector)");
   const T_RecorderState& r = SoundModule.Rec;
   if (SoundModule.OutputFile.IsOutputOpen()) {
     SetText(this, "MI_File_StartRecording", std::string("Stop recording ") + r.FileName);
@@ -303,6 +328,7 @@ void TAudalyx::MI_FileClick() {
             std::string("Start recording ") + Circuit_TapDisplayName(GetRecorderSource()) + ", " +
                 next);
   }
+  Playlist_CheckIndices(&AudioPlaylist);
   QAction* stop = Item(this, "MI_StopFileAnalysis");
   const bool open = AnalysisInputOpen();
   stop->setText(
@@ -320,6 +346,26 @@ void TAudalyx::MI_FileClick() {
                                                      : items[0])
         ->setChecked(true);
   }
+  const struct {
+    const char* name;
+    bool checked;
+  } checks[] = {
+      {"MI_AudioStreamOutClient", StreamOut_CurrentStatus().connectionState != 0},
+      {"Menu_PeriodicActions", UConfig.PeriodicActions.TimerActive != 0},
+      {"Menu_ScheduledActions", UConfig.Schedule.Enabled != 0},
+      {"Menu_CondActions", UConfig.ConditionalActions.Active != 0},
+      {"MI_FftExpt", (UConfig.FftExport.FftExportOptions & 0x1) != 0},
+      {"MI_CalcExpt", UConfig.ExpressionExport.Active != 0},
+  };
+  for (const auto& c : checks) {
+    if (QAction* item = Item(this, c.name)) {
+      item->setCheckable(true);
+      item->setChecked(c.checked);
+    }
+  }
+  const T_SPECTRUM* reference = SpecDispState.pRefSpectrum;
+  if (QAction* save = Item(this, "Menu_SaveReference"))
+    save->setEnabled(reference != nullptr && reference->dblBinWidth_Hz > 0);
 }
 
 void TAudalyx::ProgressButtonClick() {
@@ -350,6 +396,7 @@ void TAudalyx::ProgressButtonClick() {
     case 12:  // error messages: their page of the debug window
       ShowStatusText(12, nullptr);
       StartStop.pendingProgressCode = 0;
+      SpecMain_TakeErrorCountSnapshot();
       DebugWindow_ShowPage(1);
       break;
     default:

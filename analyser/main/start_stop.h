@@ -23,6 +23,8 @@ extern T_StartStopState StartStop;
 void SpecMain_StartSoundThread(TAudalyx* form);
 // Rebuilds a file or stream input first, then starts the thread.
 void SpecMain_StartProcessing(TAudalyx* form);
+// Remembers the sound thread's stop count as seen, so that only a later stop is reported.
+void SpecMain_TakeErrorCountSnapshot();
 // The file selector, then the chosen file analysed in mode 1 or 2 by the main timer; a file that
 // does not open shows "File-Open-error".
 void SpecMain_AnalyseFiles(TAudalyx* form, int mode);

@@ -14,7 +14,9 @@
 #include <QPushButton>
 #include <QMessageBox>
 #include <QTimer>
+#include <QMenu>
 #include <functional>
+#include <tuple>
 
 #include "alsa_file_pcm.h"
 #include "analyser/audio/engine/chain_taps.h"
@@ -29,6 +31,7 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window_fixture.h"
+#include "analyser/main/specmain_peers.h"
 #include "analyser/scripting/cli_spectrum_measures.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
@@ -264,6 +267,114 @@ TEST_F(StartStopMenus, ARecordingStartedAndStoppedDuringALiveRunIsAWavThatSoxiRe
   const char* text = "2031-03-09 07:05:33";
   ASSERT_TRUE(UTL_ParseDateAndTime("YYYY-MM-DD hh:mm:ss", &start, &text));
   EXPECT_EQ(static_cast<double>(SoundModule.Thread.StartTime), start);
+}
+
+// The File menu's captions, checks and the reference item, by the settings as it drops down.
+TEST_F(StartStopMenus, TheFileMenuShowsTheSettingsItIsAbout) {
+  QMenu* file = form->MI_File;
+  const struct {
+    int oneFile, timer, schedule, conditions, fftExport, calcExport;
+    const char* save;
+  } cases[] = {
+      {0, 0, 0, 0, 0, 0, "Save User Settings &As .."},
+      {1, 1, 0, 1, 1, 0, "Save Settings (User+Machine) &As .."},
+      {0, 0, 1, 0, 0, 1, "Save User Settings &As .."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.save);
+    UConfig.UserConfigAndMachineConfigInOneFile = c.oneFile;
+    UConfig.PeriodicActions.TimerActive = c.timer;
+    UConfig.Schedule.Enabled = c.schedule;
+    UConfig.ConditionalActions.Active = c.conditions;
+    UConfig.FftExport.FftExportOptions = c.fftExport;
+    UConfig.ExpressionExport.Active = c.calcExport;
+    emit file->aboutToShow();
+    EXPECT_EQ(Item("Menu_SaveSettings")->text(), QString(c.save));
+    EXPECT_EQ(Item("Menu_PeriodicActions")->isChecked(), c.timer != 0);
+    EXPECT_EQ(Item("Menu_ScheduledActions")->isChecked(), c.schedule != 0);
+    EXPECT_EQ(Item("Menu_CondActions")->isChecked(), c.conditions != 0);
+    EXPECT_EQ(Item("MI_FftExpt")->isChecked(), c.fftExport != 0);
+    EXPECT_EQ(Item("MI_CalcExpt")->isChecked(), c.calcExport != 0);
+    EXPECT_FALSE(Item("MI_AudioStreamOutClient")->isChecked()) << "no stream is sent";
+  }
+  UConfig.UserConfigAndMachineConfigInOneFile = 0;
+  UConfig.PeriodicActions.TimerActive = UConfig.Schedule.Enabled = 0;
+  UConfig.ConditionalActions.Active = UConfig.ExpressionExport.Active = 0;
+  UConfig.FftExport.FftExportOptions = 0;
+
+  const T_ScreenCaptureConfig kept = UConfig.Capture;
+  SafeStrCopy(UConfig.Capture.SequenceName, "/data/shots/meteor", 256);
+  for (auto [type, sequence, caption] :
+       {std::tuple{1, 7, "Capture screen NOW (as /data/shots/meteor07.jpg, no fileselector)"},
+        std::tuple{2, 123, "Capture screen NOW (as /data/shots/meteor123.png, no fileselector)"}}) {
+    UConfig.Capture.UseJpegFormat = type;
+    UConfig.Capture.SequenceNr = sequence;
+    emit file->aboutToShow();
+    EXPECT_EQ(Item("Menu_CaptureScreenNow")->text(), QString(caption));
+  }
+  UConfig.Capture = kept;
+
+  // The playlist's position is brought into its entries before the captions use it.
+  AudioPlaylist.Count = 2;
+  AudioPlaylist.CurrentIndex = 9;
+  emit file->aboutToShow();
+  EXPECT_EQ(AudioPlaylist.CurrentIndex, 1);
+
+  // Saving a reference needs one with a bin width.
+  T_SPECTRUM*& reference = SpecDispState.pRefSpectrum;
+  T_SPECTRUM* before = reference;
+  T_SPECTRUM* made = NewDefaultSpectrum();
+  reference = made;
+  made->dblBinWidth_Hz = 0;
+  emit file->aboutToShow();
+  EXPECT_FALSE(Item("Menu_SaveReference")->isEnabled());
+  made->dblBinWidth_Hz = 11.71875;
+  emit file->aboutToShow();
+  EXPECT_TRUE(Item("Menu_SaveReference")->isEnabled());
+  reference = before;
+  DeleteSpectrum(&made);
+}
+
+// After a file analysis the next start selects the input again: the FFT inputs fill anew, the
+// file-open wait ends; stops the user saw are not reported again.
+TEST_F(StartStopMenus, AStartAfterAFileAnalysisSelectsTheInputAgain) {
+  // A plain start leaves the inputs alone.
+  SoundModule.InputReselectRequested = 0;
+  Analysis.iAcquisitionPercent = -1;
+  SpecMain_StartProcessing(form);
+  ASSERT_NE(SoundModule.SoundThread, nullptr);
+  EXPECT_EQ(Analysis.iAcquisitionPercent, -1);
+
+  const std::string wav = Sox("short.wav", "synth 0.5 sine 700 vol 0.5");
+  SafeStrCopy(AudioPlaylist.Entries[0], wav.c_str(), sizeof AudioPlaylist.Entries[0]);
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  CloseAudioInputFile();
+  EXPECT_EQ(SoundModule.InputReselectRequested.load(), 1) << "a closed file analysis";
+  Analysis.iAcquisitionPercent = -1;
+  SoundModule.Thread.Paused = 1;
+  SpecMain_StartProcessing(form);
+  EXPECT_EQ(SoundModule.InputReselectRequested.load(), 0);
+  EXPECT_EQ(Analysis.iAcquisitionPercent, 0) << "the FFT inputs fill anew";
+  EXPECT_EQ(SoundModule.Thread.Paused.load(), 0);
+  SOUND_TerminateAndDeleteThread();
+
+  // The stop count seen is taken when a file analysis starts and when the errors are shown.
+  static int stops = 3;
+  SPECMAIN_Peers.SoundThreadStopIndicator = [] { return stops; };
+  MainTimer.iStopIndicatorSeen = 0;
+  AnswerNextDialog(wav);
+  ConfirmPropertiesDialog();
+  Trigger("AnalyseInputFile");
+  ASSERT_EQ(Analysis.iFileInputMode, FILE_INPUT_ANALYSE);
+  EXPECT_EQ(MainTimer.iStopIndicatorSeen, 3);
+  CloseAudioInputFile();
+  stops = 5;
+  StartStop.pendingProgressCode = 12;
+  form->ProgressButtonClick();
+  EXPECT_EQ(MainTimer.iStopIndicatorSeen, 5);
+  EXPECT_EQ(StartStop.pendingProgressCode, 0);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/automation_wiring.h"
+#include "analyser/main/filter_window_wiring.h"
 #include "analyser/main/analysis_state.h"
 
 #include <QApplication>
@@ -43,6 +44,7 @@
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/audio/engine/freq_converter.h"
 #include "analyser/audio/engine/chain_readings.h"
+#include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/web/owrx.h"
 #include "analyser/web/web_registration.h"
@@ -128,6 +130,8 @@
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "platform/ipc/messenger.h"
 #include "platform/ipc/window_handles.h"
+#include "analyser/main/freq_marker_widgets.h"
+#include "analyser/main/frequency_entry.h"
 
 namespace {
 
@@ -569,6 +573,12 @@ void RegisterDisplayCommands() { SPECMAIN_Peers.InitAmplitudeRangeState = InitAm
 // The calibration window draws the pulse that the chain's periodic averager rebuilds.
 void RegisterPulseAverager() { SRCalibWindowPeers.PulseAverager = SOUND_GetPulseAverager; }
 
+// The frequency markers' images over the scale and the time slider's scroll-back of the waterfall.
+void RegisterScaleMarkersAndTimeSlider() {
+  SPECMAIN_Peers.CreateFrequencyMarkers = SpecMain_CreateFreqMarkerImages;
+  FrequencyEntry_RegisterWithPeers();
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
@@ -594,6 +604,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SPECMAIN_Peers.HttpServerStop = HttpSrv_Stop;
   FilterCtrl_Peers.HostWindow = form;
   RegisterCircuitWindow(form);
+  FilterWindow_RegisterWithMain();
   RegisterConfigDialog(form);
   RegisterPulseAverager();
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
@@ -625,4 +636,6 @@ void Startup_RegisterModules(TAudalyx* form) {
   Startup_RegisterToolWindows(form);
   Startup_RegisterConfigDialogPeers(form);
   Startup_RegisterRadioControlPanel();
+  MainTimer_RegisterWindows();
+  RegisterScaleMarkersAndTimeSlider();
 }

@@ -34,6 +34,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/overview_controls.h"
+#include "analyser/main/plot_windows.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/waterfall_redraw.h"
@@ -314,4 +315,9 @@ void TimerSecondHalf(TAudalyx* form) {
   EveryThirtySecondTick();
   form->ShowDisplayImages();
   ++MainTimer.iRunsDone;
+}
+
+void MainTimer_RegisterWindows() {
+  SPECMAIN_Peers.MonitorScope = PlotWindows_ExistingMonitor;
+  SPECMAIN_Peers.WatchWindow = PlotWindows_ExistingWatch;
 }

@@ -11,6 +11,8 @@ struct T_PlotsPeers {
   void (*ShowWindowByNumber)(int number) = nullptr;
   // 1 while the window of that number is visible; 0 when empty.
   int (*IsWindowVisible)(int number) = nullptr;
+  // Brings the next shown program window to the front; nothing when empty.
+  void (*ShowNextWindow)() = nullptr;
   // The main window's new-spectrum flags (bit values 4 and 8) and their clearing; 0 when empty.
   int (*NewSpectrumFlags)() = nullptr;
   void (*ClearNewSpectrumFlags)() = nullptr;

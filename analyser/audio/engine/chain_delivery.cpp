@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "analyser/audio/engine/big_buffer_access.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/monitor_slots.h"
@@ -38,27 +39,33 @@ int BufferComponent(int i) {
   }
 }
 
-void ToBigBuffers(int tap, const float* p, const T_ChunkInfo* ci) {
+void WriteToBigBuffers(int tap, const float* p, const T_ChunkInfo* ci) {
   const int n = static_cast<int>(ci->NrSamplePoints);
   for (int i = 0; i < SOUND_BIG_BUFFERS; ++i) {
     T_BigBuffer* b = SoundModule.BigBuffers[i].load(std::memory_order_acquire);
     if (BigBuf_IsValid(b) == 0 || BigBuf_IsEnabled(b) == 0) continue;
     int result = -1;
-    if (b->SourceTap1 == tap) {
-      SoundLock();
-      result = BigBuf_WriteSamples(b, BIGBUF_PART_FIRST, p, n, ci);
-      SoundUnlock();
-    }
+    if (b->SourceTap1 == tap) result = BigBuf_WriteSamples(b, BIGBUF_PART_FIRST, p, n, ci);
     if (b->ComplexMode == BIGBUF_COMPLEX && b->SourceTap2 == tap) {
       b->InputSampleRate.store(ci->PrecSamplingRate);
-      SoundLock();
       result = BigBuf_WriteSamples(b, BIGBUF_PART_Q, p, n, ci);
-      SoundUnlock();
     }
     if (result >= 0 && BufferComponent(i) >= 0) {
       SOUND_SetComponentState(BufferComponent(i), result == 1 ? COMPONENT_ACTIVE : COMPONENT_ERROR);
     }
   }
+}
+
+// The chain lock first, then a pass through the buffers' gate, in the order every write into a
+// buffer takes them: while the pass is open no change guard of the GUI frees or sets up a record
+// between the checks and the writes.
+void ToBigBuffers(int tap, const float* p, const T_ChunkInfo* ci) {
+  SoundLock();
+  {
+    BigBufGatePass pass;
+    if (pass.Open()) WriteToBigBuffers(tap, p, ci);
+  }
+  SoundUnlock();
 }
 
 void ToMonitor(int monitor, int source, int tap, const float* p, int pairTap, const float* q,
@@ -126,6 +133,8 @@ void RemoveReferencePattern(float* reference, const T_ChunkInfo* ci) {
 // is already there (the offset did not change) is not written again.
 void MoveOscillatorsByFreqOffset() {
   if (SOUND_Peers.FoCalGetOffset == nullptr || SndU().Fft[0].ApplyFOCalib == 0) return;
+  BigBufGatePass pass;  // the records stay while their oscillators are moved
+  if (!pass.Open()) return;
   const double offset = SOUND_Peers.FoCalGetOffset();
   const int second = SndU().Fft[0].Same4AllChnls != 0 ? 0 : 1;
   for (const auto& [buffer, channel] : {std::pair{0, 0}, std::pair{1, second}}) {
@@ -140,6 +149,8 @@ void MoveOscillatorsByFreqOffset() {
 // (channel 1's when both share one) plus the measured frequency offset.
 void MovePhaseMetersByFreqOffset() {
   if (SOUND_Peers.FoCalGetOffset == nullptr) return;
+  BigBufGatePass pass;
+  if (!pass.Open()) return;
   const T_TDScopeConfig& scope = SndU().TDScope;
   const double offset = SOUND_Peers.FoCalGetOffset();
   for (int channel = 0; channel < 2; ++channel) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "analyser/audio/engine/big_buffer_access.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
@@ -486,9 +487,10 @@ int SOUND_RunProcessingChain(int nSamplePoints, T_ChunkInfo* ci) {
       CopyFloats(Chunk(CHUNK_L5), Chunk(CHUNK_R1), static_cast<int>(ci->NrSamplePoints));
     if (Chain_IsTriggerNeeded()) TimedTrigger(ci);
     if (u.TDScope.SameLoForPhaseMeters != 0) {
+      BigBufGatePass pass;  // both records stay while the oscillator is copied
       T_BigBuffer* b5 = SoundModule.BigBuffers[5].load();
       T_BigBuffer* b6 = SoundModule.BigBuffers[6].load();
-      if (b5 != nullptr && b6 != nullptr) {
+      if (pass.Open() && BigBuf_IsValid(b5) && BigBuf_IsValid(b6)) {
         b6->NcoFrequency.store(b5->NcoFrequency.load());
         b6->NcoPhase = b5->NcoPhase;
       }

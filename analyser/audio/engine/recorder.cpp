@@ -392,8 +392,11 @@ int OpenRecordingFile(double startTime) {
   const int mode = w.TrigRecorderFileMode == 1 ? 1 : 2;
   const int bits = w.BitsPerSample > 0 ? w.BitsPerSample : 16;
   char text[400];
-  if (SoundModule.OutputFile.OutOpen(r.FileName, 0, mode, options, bits, GetRecorderChannelCount(),
-                                     &ci, 0.0, 0) != 0) {
+  C_AnyAudioFileIO& file = SoundModule.OutputFile;
+  file.SetComment(SOUND_Peers.RecorderInfoText != nullptr ? SOUND_Peers.RecorderInfoText() : "");
+  const T_GpsUserConfig& gps = UConfig.Gps;
+  if (file.OutOpen(r.FileName, 0, mode, options, bits, GetRecorderChannelCount(), &ci,
+                   gps.PosEmitInterval, gps.ExportColumnSeparator) != 0) {
     std::snprintf(text, sizeof text, "Opened file \"%s\" for triggered recording", r.FileName);
     Show(text);
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1.0, "Started recording %s, %lg S/sec",

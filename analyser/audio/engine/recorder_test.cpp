@@ -1,5 +1,5 @@
 // The recorder: file names from the pattern, and a triggered recording of a tone burst whose
-// length sox measures.
+// length sox measures, with its side file.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/fake_audio_host.h"
 #include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/sound_thread_test_support.h"
 #include "analyser/common/safe_string.h"
@@ -110,6 +111,11 @@ TEST_F(Recorder, ATriggeredRecordingHoldsPreActiveAndPostTime) {
   SafeStrCopy(UConfig.WaveSave.TrigRecorderFile, folder.file("rec_nnnn.wav").c_str(),
               sizeof UConfig.WaveSave.TrigRecorderFile);
   Touch(folder.file("rec_0007.wav"));  // taken: the recording goes to the next free number
+  // The side file carries the recorder's info text as the file's comment.
+  UConfig.WaveSave.WriteAuxFile = 1;
+  UConfig.Gps.PosEmitInterval = 1;
+  UConfig.Gps.ExportColumnSeparator = ';';
+  SOUND_Peers.RecorderInfoText = [] { return "burst test"; };
   // The input runs at most a block ahead of what the recorder has taken (or, while it waits for a
   // trigger, of its buffer's newest point), as it would in real time against 10-ms ticks.
   m_OnTick = [] {
@@ -125,6 +131,12 @@ TEST_F(Recorder, ATriggeredRecordingHoldsPreActiveAndPostTime) {
   EXPECT_EQ(RunTool("soxi -r " + wav), "48000\n");
   const double seconds = std::stod(RunTool("soxi -D " + wav));
   EXPECT_NEAR(seconds, 1.0 + 1.0 + 2.0, 0.25);
+  SOUND_Peers.RecorderInfoText = nullptr;
+  std::ifstream aux(folder.file("rec_0008.aux"));
+  std::string first, columns;
+  std::getline(aux, first);
+  std::getline(aux, columns);
+  EXPECT_EQ(columns, ";sample_nr;unix_date_sec;latitude_d;longitude_d;h_m_asl;sp_kmhburst test\r");
   // The burst lies about one pre-trigger second after the file's start (the start is taken from the
   // newest point when the main timer sees the trigger).
   const std::string stats = RunTool("sox " + wav + " -n trim 0 0.75 stat 2>&1");

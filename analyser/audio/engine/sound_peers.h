@@ -109,5 +109,8 @@ struct T_SoundPeers {
   void (*WrapFreqIntoNyquist)(double* hz) = nullptr;
   // Circuit: the tap code of a short name (Circuit_TapFromName); empty: no name is known (-1).
   int (*TapFromName)(const char* name) = nullptr;
+  // Display, GUI thread: the recorder's info text (wave.wr_info), the comment of every file it
+  // records; empty: no comment.
+  const char* (*RecorderInfoText)() = nullptr;
 };
 extern T_SoundPeers SOUND_Peers;

@@ -362,6 +362,10 @@ struct T_SoundModule {
   T_AudioSettingsState Audio;
   T_RecorderState Rec;
   class TSoundThread* SoundThread = nullptr;  // made suspended by the start call
+
+  // ---- The main window's start of processing ----
+  // Set when a file analysis was closed: the next start of processing selects the input anew.
+  std::atomic<int> InputReselectRequested{0};
 };
 extern T_SoundModule SoundModule;
 

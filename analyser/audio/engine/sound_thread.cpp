@@ -205,9 +205,10 @@ void StampBlock(int chunkSize) {
       if (std::fabs(measured - nominal) > 250.0) measured = nominal;
       ci.PrecSamplingRate = measured;
       t.CalibratedInputRate.store(measured);
+      BigBufGatePass pass;  // the phase meters' records stay while their rate is written
       for (int i : {5, 6}) {
         T_BigBuffer* b = SoundModule.BigBuffers[i].load();
-        if (b != nullptr) b->InputSampleRate.store(measured);
+        if (pass.Open() && BigBuf_IsValid(b)) b->InputSampleRate.store(measured);
       }
     }
   }

@@ -12,6 +12,8 @@ namespace {
 void ComplexForwardSplit(float* re, float* im, std::size_t n) {
   if (n >= 64) {
     SplitRadixEngine<float, 8, SplitPoints<float>>::Forward({re, im}, n);
+  } else if (n == 32) {
+    SplitRadixEngine<float, 4, SplitPoints<float>>::Forward({re, im}, n);
   } else {
     SplitRadixEngine<float, 1, SplitPoints<float>>::Forward({re, im}, n);
   }

@@ -58,6 +58,9 @@ struct JoinSeeds {
   Seed c, s;                  // e^(i theta)
   Seed tailRe, tailIm;        // e^(i theta tailStart)
   std::size_t tailStart = 1;  // first m of the single-lane loop
+  // The single-lane loop's twiddles for its first W - 1 steps, as it makes them: where exactly
+  // W - 1 pairs are left they run as one more vector, its last lane on the bin n/4.
+  std::array<T, W> tailTwiddleRe{}, tailTwiddleIm{};
 
   static const JoinSeeds& Of(std::size_t n) {
     static const std::array<JoinSeeds, 48> table = [] {
@@ -75,6 +78,11 @@ struct JoinSeeds {
         const Seed a = (Seed)theta * (Seed)j.tailStart;
         j.c = std::cos((Seed)theta), j.s = std::sin((Seed)theta);
         j.tailRe = std::cos(a), j.tailIm = std::sin(a);
+        RootSequence<T, 1> tail(j.c, j.s, j.tailRe, j.tailIm);
+        for (int l = 0; l + 1 < W; l++) {
+          const CV<Simd<T, 1>> t = tail.Next();
+          j.tailTwiddleRe[l] = t.re[0], j.tailTwiddleIm[l] = t.im[0];
+        }
       }
       return t;
     }();
@@ -93,34 +101,36 @@ struct JoinSeeds {
 template <typename T, int W>
 void JoinRealSpectrum(T* re, T* im, std::size_t n) {
   const std::size_t h = n / 2;
-  // Bins 0 and n/4 (with n/2 and 3n/4) are real combinations of single values.
+  // Bins 0 and n/4 (with n/2 and 3n/4) are real combinations of single values; bin n/4 is
+  // written last, after a vector whose last lane may have run on it.
   const T z0r = re[0], z0i = im[0];
   re[0] = z0r + z0i, im[0] = 0;
   re[h] = z0r - z0i, im[h] = 0;
-  if (h >= 2) {
-    const T zr = re[h / 2], zi = im[h / 2];
-    im[h / 2] = -zi;
-    re[h + h / 2] = zr, im[h + h / 2] = zi;
-  }
+  const T zr = h >= 2 ? re[h / 2] : 0, zi = h >= 2 ? im[h / 2] : 0;
   const JoinSeeds<T, W>& seeds = JoinSeeds<T, W>::Of(n);
   std::size_t m = 1;
   if constexpr (W > 1) {
     using V = Simd<T, W>;
-    RootSequence<T, W> twiddle(seeds.c, seeds.s, seeds.c, seeds.s);  // from m = 1
-    for (; m + W - 1 < h / 2; m += W) {
+    auto pairs = [&](std::size_t m, const CV<V>& t) {
       const std::size_t q = h - m - (W - 1);  // the q of the last lane; lanes run downwards
       const CV<V> zm = {LoadV<V>(re + m), LoadV<V>(im + m)};
       const CV<V> zq = {Reversed(LoadV<V>(re + q)), Reversed(LoadV<V>(im + q))};
       CV<V> x[4];
-      JoinPair<V, T>(zm, zq, twiddle.Next(), x);
+      JoinPair<V, T>(zm, zq, t, x);
       StoreV(re + m, x[0].re), StoreV(im + m, x[0].im);
       StoreV(re + m + h, x[1].re), StoreV(im + m + h, x[1].im);
       StoreV(re + q, Reversed(x[2].re)), StoreV(im + q, Reversed(x[2].im));
       StoreV(re + q + h, Reversed(x[3].re)), StoreV(im + q + h, Reversed(x[3].im));
+    };
+    RootSequence<T, W> twiddle(seeds.c, seeds.s, seeds.c, seeds.s);  // from m = 1
+    for (; m + W - 1 < h / 2; m += W) pairs(m, twiddle.Next());
+    if (m + W - 1 == h / 2) {
+      pairs(m, {LoadV<V>(seeds.tailTwiddleRe.data()), LoadV<V>(seeds.tailTwiddleIm.data())});
+      m = h / 2;
     }
   }
   using S = Simd<T, 1>;
-  assert(m == seeds.tailStart);
+  assert(m == seeds.tailStart || m == h / 2);
   RootSequence<T, 1> twiddle(seeds.c, seeds.s, seeds.tailRe, seeds.tailIm);
   for (; m < h / 2; m++) {
     const std::size_t q = h - m;
@@ -130,6 +140,10 @@ void JoinRealSpectrum(T* re, T* im, std::size_t n) {
     re[m + h] = x[1].re[0], im[m + h] = x[1].im[0];
     re[q] = x[2].re[0], im[q] = x[2].im[0];
     re[q + h] = x[3].re[0], im[q + h] = x[3].im[0];
+  }
+  if (h >= 2) {
+    re[h / 2] = zr, im[h / 2] = -zi;
+    re[h + h / 2] = zr, im[h + h / 2] = zi;
   }
 }
 

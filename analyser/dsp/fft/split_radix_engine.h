@@ -68,7 +68,8 @@ constexpr unsigned Log2(std::size_t n) {
   return p;
 }
 
-// W lanes per vector: 1 for any layout and size, 8 (floats, split arrays) from 64 points on.
+// W lanes per vector: 1 for any layout and size, 8 (floats, split arrays) from 64 points on,
+// 4 (floats, split arrays) for 32 points.
 template <typename T, int W, class Points>
 class SplitRadixEngine {
   using V = Simd<T, W>;
@@ -77,13 +78,15 @@ class SplitRadixEngine {
   static constexpr std::size_t kLeafMax = 256;
 
  public:
-  // n points, a power of two (at least 64 for W = 8).
+  // n points, a power of two (at least 64 for W = 8, 32 for W = 4).
   static void Forward(Points x, std::size_t n) {
-    assert(W == 1 || n >= 64);
+    assert(W == 1 || (W == 4 && n == 32) || (W == 8 && n >= 64));
     if (n < 2) return;
     Block(x, n);
     if constexpr (W == 1) {
       BitReverse(x, n);
+    } else if constexpr (W == 4) {
+      LastStagesOf32(x);
     } else {
       LastStagesInOrder(x, n);
     }
@@ -234,6 +237,51 @@ class SplitRadixEngine {
       }
       StoreTile(x, 8 * rb, row, t1);
     }
+  }
+
+  // The last radix-4 stage (spans 2 and 1, all twiddles 1) of 32 points with the permutation
+  // into natural order. Per half B of 16 points, the 4x4 points transposed: vector k holds point
+  // k of each group v of 4, transformed lane-wise. Output k of group v of half B belongs at
+  // 8 rev(k) + 2 rev(v) + B (rev over 2 bits): the halves' vectors k, interleaved.
+  static void LastStagesOf32(Points x) {
+    static_assert(W == 4);
+    C out[2][4];
+    for (int half = 0; half < 2; half++) {
+      C v[4];
+      for (int r = 0; r < 4; r++) v[r] = x.template Load<V>(16 * half + 4 * r);
+      Transpose4(v);
+      const C t0 = v[0] + v[2], t1 = v[1] + v[3], t2 = v[0] - v[2], t3 = TimesI(v[1] - v[3]);
+      out[half][0] = t0 + t1;
+      out[half][1] = t0 - t1;
+      out[half][2] = t2 + t3;
+      out[half][3] = t2 - t3;
+    }
+    static constexpr int kRev2[4] = {0, 2, 1, 3};
+    for (int k = 0; k < 4; k++) {
+      const C& a = out[0][k];
+      const C& b = out[1][k];
+      const std::size_t at = 8 * kRev2[k];
+      x.Store(at, C{__builtin_shufflevector(a.re, b.re, 0, 4, 2, 6),
+                    __builtin_shufflevector(a.im, b.im, 0, 4, 2, 6)});
+      x.Store(at + 4, C{__builtin_shufflevector(a.re, b.re, 1, 5, 3, 7),
+                        __builtin_shufflevector(a.im, b.im, 1, 5, 3, 7)});
+    }
+  }
+
+  // Four vectors of four complex points as a 4x4 matrix, transposed.
+  static void Transpose4(C* v) {
+    auto transpose = [](V& a, V& b, V& c, V& d) {
+      const V t0 = __builtin_shufflevector(a, b, 0, 4, 1, 5);
+      const V t1 = __builtin_shufflevector(a, b, 2, 6, 3, 7);
+      const V t2 = __builtin_shufflevector(c, d, 0, 4, 1, 5);
+      const V t3 = __builtin_shufflevector(c, d, 2, 6, 3, 7);
+      a = __builtin_shufflevector(t0, t2, 0, 1, 4, 5);
+      b = __builtin_shufflevector(t0, t2, 2, 3, 6, 7);
+      c = __builtin_shufflevector(t1, t3, 0, 1, 4, 5);
+      d = __builtin_shufflevector(t1, t3, 2, 3, 6, 7);
+    };
+    transpose(v[0].re, v[1].re, v[2].re, v[3].re);
+    transpose(v[0].im, v[1].im, v[2].im, v[3].im);
   }
 
   static constexpr int kRev3[8] = {0, 4, 2, 6, 1, 5, 3, 7};

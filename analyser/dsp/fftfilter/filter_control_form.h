@@ -34,6 +34,10 @@ struct T_FilterWindowPeers {
   // Evaluates an interpreter expression; the default on an error.
   double (*EvalExpression)(const char* text, double defaultValue) = nullptr;
   int ProgramInstance = 0;
+  // While the main window shows radio frequencies, the frequency labels add the receiver's NCO
+  // frequency (Hz); empty: audio frequencies.
+  bool (*ShowRadioFrequencies)() = nullptr;
+  double (*GetSdrNcoFrequency)() = nullptr;
 };
 extern T_FilterWindowPeers FilterWindow_Peers;
 
@@ -87,6 +91,10 @@ class TFilterControlForm : public QWidget {
   QLineEdit* Edit(QWidget* parent, const char* name, const char* label, int x, int y, int w = 70);
   void Changed();
   double Number(QLineEdit* edit, double present) const;
+  // True while the labels show radio frequencies; the NCO frequency they add into hz (else 0).
+  bool RadioFrequencyOffset(double* hz) const;
+  // True when the labels' offset is not the one the graph was painted with last.
+  bool LabelOffsetChanged() const;
   void Recolour();
   void ShowSpecialRanges();
   void ReadSpecialRanges();
@@ -134,6 +142,7 @@ class TFilterControlForm : public QWidget {
   int lastMessageCount_[2] = {-1, -1};
   int lastParamsCount_ = -1;
   int lastChangeCount_ = -1;
+  double paintedLabelOffset_ = 0.0;  // the radio frequency the graph's labels show
   int lastBurstCount_ = -1;
   int repaints_ = 0;
   bool refreshRequested_ = true;

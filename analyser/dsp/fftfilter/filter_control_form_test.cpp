@@ -53,6 +53,7 @@ class FilterWindow : public ::testing::Test, public WidgetApplication {
   void TearDown() override {
     delete form_;
     FilterCtrl_Peers = T_FilterCtrlPeers{};
+    FilterWindow_Peers = T_FilterWindowPeers{};
     for (CFftFilter& f : filters_) f.Stop();
     UConfig = *saved_;
     std::memcpy(FftFilterCurves, savedCurves_->data(), sizeof FftFilterCurves);
@@ -105,6 +106,43 @@ TEST_F(FilterWindow, BandpassTypedIntoTheControlsIsDrawn) {
   for (double f : {2000.0, 3500.0, 8500.0, 15000.0}) EXPECT_FALSE(black(Column(f))) << f;
   EXPECT_EQ(filters_[0].GetFftSize(), 4096);  // applied to the running filter
   SavePicture(form_->grab().toImage(), "filter_control_window");
+}
+
+// While the main window shows radio frequencies the frequency labels and the mouse read-out add
+// the receiver's NCO frequency; the grid and the curve stay where they are.
+TEST_F(FilterWindow, RadioFrequenciesAddTheNcoToTheLabels) {
+  static bool radio = false;
+  radio = false;
+  FilterWindow_Peers.ShowRadioFrequencies = [] { return radio; };
+  FilterWindow_Peers.GetSdrNcoFrequency = [] { return 7100000.0; };
+  form_->PaintGraph();
+  const QImage audio = Graph()->grab().toImage();
+  const int x = Column(3000.0), y = 50;
+  form_->GraphMouse(FILTER_MOUSE_MOVE, Qt::NoButton, QPoint(x, y));
+  const double fm = form_->Axes().Frequency(x);
+  EXPECT_EQ(Child<QLabel>("Lab_FftResp")->text().section(',', 0, 0),
+            QString::number(static_cast<int>(fm)) + "  Hz ");
+
+  radio = true;
+  const int painted = form_->Repaints();
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted + 1) << "a new radio frequency repaints the labels";
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted + 1) << "and only once";
+  const QImage rf = Graph()->grab().toImage();
+  form_->GraphMouse(FILTER_MOUSE_MOVE, Qt::NoButton, QPoint(x, y));
+  EXPECT_EQ(Child<QLabel>("Lab_FftResp")->text().section(',', 0, 0),
+            QString::number(static_cast<qint64>(fm + 7100000.0)) + "  Hz(RF)");
+  ASSERT_EQ(rf.size(), audio.size());
+  const int plotHeight = form_->Axes().PlotHeight;
+  auto rowsDiffer = [&](int from, int to) {
+    for (int row = from; row < to; ++row)
+      for (int column = 0; column < rf.width(); ++column)
+        if (rf.pixel(column, row) != audio.pixel(column, row)) return true;
+    return false;
+  };
+  EXPECT_FALSE(rowsDiffer(0, plotHeight)) << "the plot is the same";
+  EXPECT_TRUE(rowsDiffer(plotHeight, rf.height())) << "the labels read radio frequencies";
 }
 
 TEST_F(FilterWindow, ClickOnALowpassMovesItsCutoff) {

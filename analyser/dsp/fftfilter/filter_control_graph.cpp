@@ -172,6 +172,20 @@ bool TFilterControlForm::NotchLayersShown() const {
                      FFTFILT_OPT_SHOW_NOTCH_CENTRES));
 }
 
+bool TFilterControlForm::RadioFrequencyOffset(double* hz) const {
+  const T_FilterWindowPeers& p = FilterWindow_Peers;
+  const bool radio = p.ShowRadioFrequencies != nullptr && p.GetSdrNcoFrequency != nullptr &&
+                     p.ShowRadioFrequencies();
+  *hz = radio ? p.GetSdrNcoFrequency() : 0.0;
+  return radio;
+}
+
+bool TFilterControlForm::LabelOffsetChanged() const {
+  double hz = 0.0;
+  RadioFrequencyOffset(&hz);
+  return hz != paintedLabelOffset_;
+}
+
 void TFilterControlForm::PaintGraph() {
   const T_FftFilterConfig& s = UConfig.FftFilter[filter_];
   T_FilterCurve& c = FftFilterCurves[filter_];
@@ -188,6 +202,8 @@ void TFilterControlForm::PaintGraph() {
   scene.Dark = dark_->isChecked();
   scene.Response = {c.Response, c.ResponseLength, first, spacing, false, ink};
   scene.ShiftHz = s.FftFreqShift;
+  RadioFrequencyOffset(&scene.LabelOffsetHz);
+  paintedLabelOffset_ = scene.LabelOffsetHz;
   const bool limiter = (s.FftFilterOptions & FFTFILT_OPT_LIMITER) != 0 ||
                        editWhat_->currentIndex() == FILTER_EDIT_LIMITER;
   if (limiter)
@@ -260,8 +276,10 @@ void TFilterControlForm::GraphMouse(int event, Qt::MouseButtons buttons, QPoint 
   T_FilterCurve& c = FftFilterCurves[filter_];
   const double fm = axes_.Frequency(position.x());
   const double r = axes_.Height(position.y());
+  double nco = 0.0;
+  const bool radio = RadioFrequencyOffset(&nco);
   mouseInfo_->setText(
-      QString::number(static_cast<int>(fm)) + "  Hz , " +
+      QString::number(static_cast<qint64>(fm + nco)) + (radio ? "  Hz(RF), " : "  Hz , ") +
       (axes_.Log ? Format("##0.0' dB'", axes_.Level(position.y())) : Format("0.00' x'", r)));
   if (event == FILTER_MOUSE_DOWN) {
     lastClickFrequency_ = fm;

@@ -24,7 +24,9 @@ QString Format(const char* pattern, double v) {
   return text;
 }
 
-void Grid(QPainter& p, const T_FilterGraphAxes& a, const QColor& ink, int labelHeight) {
+// The grid stands on the audio frequencies; its labels read them plus the offset.
+void Grid(QPainter& p, const T_FilterGraphAxes& a, const QColor& ink, int labelHeight,
+          double labelOffsetHz) {
   const QColor grid = ink == Qt::black ? QColor(208, 208, 208) : QColor(64, 64, 64);
   p.setFont(LabelFont());
   const double fStep = FilterGraph_NiceStep(a.Fmax - a.Fmin, a.Width);
@@ -34,7 +36,7 @@ void Grid(QPainter& p, const T_FilterGraphAxes& a, const QColor& ink, int labelH
     p.setPen(grid);
     p.drawLine(x, 0, x, a.PlotHeight);
     if (x < 10 || x > a.Width - 40 || x - lastLabel < 8) continue;
-    const QString text = Format("####0' Hz'", f);
+    const QString text = Format("####0' Hz'", f + labelOffsetHz);
     p.setPen(ink);
     p.drawText(x, a.PlotHeight + labelHeight, text);
     lastLabel = x + QFontMetrics(p.font()).horizontalAdvance(text);
@@ -196,7 +198,7 @@ void FilterGraph_Paint(QImage* image, const T_FilterGraphScene& scene) {
   const QColor ink = scene.Dark ? Qt::white : Qt::black;
   image->fill(scene.Dark ? Qt::black : Qt::white);
   QPainter p(image);
-  Grid(p, a, ink, labelHeight);
+  Grid(p, a, ink, labelHeight, scene.LabelOffsetHz);
   T_FilterGraphCurve response = scene.Response;
   if (scene.ShiftHz != 0.0) {
     T_FilterGraphCurve shifted = response;

@@ -54,7 +54,8 @@ struct T_FilterGraphScene {
   T_FilterGraphAxes Axes;
   bool Dark = false;
   T_FilterGraphCurve Response;
-  double ShiftHz = 0.0;  // the response is also drawn shifted (grey) when not 0
+  double ShiftHz = 0.0;        // the response is also drawn shifted (grey) when not 0
+  double LabelOffsetHz = 0.0;  // added to the frequency labels (radio frequency of 0 Hz)
   T_FilterGraphCurve InputSpectrum, OutputSpectrum, Limiter;  // Points null: not drawn
   // The automatic notch: averaged spectrum and thresholds (power curves), the active detection
   // ranges (Hz, red lines below the plot), the centres (orange pins, the strongest of 5 pixels).

@@ -13,6 +13,7 @@
 #include "analyser/common/colour_names.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/choosers.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/mouse_position.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/monitor_scope_drawing.h"
@@ -69,6 +70,7 @@ TMonitorScope::TMonitorScope(int index) : index_(index) {
     M().XMagnify[index_] = static_cast<float>(CFG_StrToFloatDef(t.toLatin1().constData(), 1.0));
   });
   BuildMenu();
+  HelpContext_SetWindow(this, kHelpContext);
   connect(menuButton_, &QToolButton::clicked, this, [this] {
     int x = 0, y = 0;
     if (GetMousePosIfDesktopActive(&x, &y)) popup_->popup(QPoint(x, y));

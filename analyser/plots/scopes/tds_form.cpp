@@ -32,6 +32,7 @@
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/choosers.h"
 #include "analyser/common/widgets/color_button.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/mouse_position.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
@@ -50,6 +51,7 @@ constexpr int kHelpAcquisition = 956;
 constexpr int kHelpDisplay = 958;
 constexpr int kHelpSpecials = 960;
 constexpr int kHelpLoranTable = 970;
+constexpr int kHelpSyncTime = 957;
 
 QPushButton* HelpButton(QWidget* page, int context) {
   auto* button = new QPushButton("Help", page);
@@ -175,8 +177,8 @@ void TTDS_Form::BuildMenus() {
     fullRedraw_ = true;
   });
   debugItem_->setCheckable(true);
-  menuBar()->addAction("&Run (F9)", this, [] { Cfg().Active = 1; });
-  menuBar()->addAction("&Stop (F10)", this, [] { Cfg().Active = 0; });
+  menuBar()->addAction("&Run (F9)", this, [] { Cfg().Active = 1; })->setShortcut(Qt::Key_F9);
+  menuBar()->addAction("&Stop (F10)", this, [] { Cfg().Active = 0; })->setShortcut(Qt::Key_F10);
   QMenu* presets = menuBar()->addMenu("&Presets");
   presets->addAction("Two-channel oscilloscope", this,
                      [this] { ApplyPreset(TDS_PRESET_TWO_CHANNEL, 0); });
@@ -196,6 +198,9 @@ void TTDS_Form::BuildMenus() {
       PLOTS_Peers.ShowWindowByNumber(kSignalPathWindow);
   });
   componentsItem_->setCheckable(true);
+  view->addAction("Switch between application's windows", this, [] {
+    if (PLOTS_Peers.ShowNextWindow != nullptr) PLOTS_Peers.ShowNextWindow();
+  });
   view->addAction("Clear persistence", this, [this] { fullRedraw_ = true; });
   QMenu* help = menuBar()->addMenu("&Help");
   help->addAction("&Index", this, [] { HELP_ShowHelpContext(kHelpIndex); });
@@ -282,6 +287,9 @@ void TTDS_Form::BuildControls() {
     });
     box->addWidget(button);
   }
+  auto* hide = new QPushButton("Hide Controls", controlBox_);
+  connect(hide, &QPushButton::clicked, controlBox_, &QWidget::hide);
+  box->addWidget(hide);
   controls->addLayout(box);
   controls->addWidget(longStatus_);
   controls->addWidget(errorLine_);
@@ -628,6 +636,7 @@ QWidget* TTDS_Form::BuildTriggerPage() {
   triggerLevel_ = new QLineEdit(page);
   triggerLevel_->setObjectName("Ed_TriggerLevel");
   syncTime_ = new QLineEdit(page);
+  syncTime_->setObjectName("Ed_SyncTime");
   syncRate_ = new QLabel("= ? Hz", page);
   decimation_ = new QComboBox(page);
   for (int d : kTdsDecimations) decimation_->addItem(QString::number(d), d);
@@ -910,6 +919,11 @@ void TTDS_Form::showEvent(QShowEvent* event) {
   LoadControls();
   channelTabs_->setCurrentIndex(0);
   pages_->setCurrentIndex(0);
+  HelpContext_SetWindow(this, kHelpIndex);
+  const int pageContexts[] = {kHelpVertical, kHelpAcquisition, kHelpDisplay, kHelpSpecials};
+  for (int page = 1; page <= 4; ++page)
+    HelpContext_Set(pages_->widget(page), pageContexts[page - 1]);
+  HelpContext_Set(syncTime_, kHelpSyncTime);
   fullRedraw_ = true;
 }
 

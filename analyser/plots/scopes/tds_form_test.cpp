@@ -29,6 +29,7 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/color_button.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/plots_peers.h"
@@ -570,6 +571,12 @@ TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
   EXPECT_EQ(form.TriggerPanelText(), "STOPPED");
   QTest::mouseClick(form.findChild<QLabel*>("TriggerPanel"), Qt::LeftButton);
   EXPECT_EQ(c.Active, 1);
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  QTest::keyClick(&form, Qt::Key_F10);
+  EXPECT_EQ(c.Active, 0) << "F10 stops";
+  QTest::keyClick(&form, Qt::Key_F9);
+  EXPECT_EQ(c.Active, 1) << "F9 runs";
   form.Timer1Timer();
   auto* level = form.findChild<QLineEdit*>("Ed_TriggerLevel");
   c.TriggerLevel = 25;
@@ -593,6 +600,14 @@ TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
   EXPECT_FALSE(controls->isChecked());
   controls->trigger();
   EXPECT_TRUE(channelPages->isVisible());
+  for (QPushButton* b : form.findChildren<QPushButton*>()) {
+    if (b->text() == "Hide Controls") b->click();
+  }
+  form.Timer1Timer();
+  EXPECT_FALSE(channelPages->isVisible());
+  EXPECT_FALSE(controls->isChecked());
+  controls->trigger();
+  EXPECT_TRUE(channelPages->isVisible());
   QAction* components = form.menuBar()->actions()[5]->menu()->actions()[1];
   ASSERT_EQ(components->text(), "Audalyx components");
   PLOTS_Peers.IsWindowVisible = [](int number) { return number == 5 ? 1 : 0; };
@@ -601,6 +616,13 @@ TEST_F(TdsForm, ChangedSettingsReloadTheControlsAndTheControlBoxItemsWork) {
   PLOTS_Peers.IsWindowVisible = nullptr;
   form.Timer1Timer();
   EXPECT_FALSE(components->isChecked());
+  static int switched = 0;
+  PLOTS_Peers.ShowNextWindow = [] { ++switched; };
+  QAction* next = form.menuBar()->actions()[5]->menu()->actions()[2];
+  ASSERT_EQ(next->text(), "Switch between application's windows");
+  next->trigger();
+  EXPECT_EQ(switched, 1);
+  PLOTS_Peers.ShowNextWindow = nullptr;
 
   ASSERT_GT(TDS.filterCount, 0);
   for (int k = 0; k < 3; ++k) TDS.filters[0].Process(10.0, 4);
@@ -641,6 +663,23 @@ TEST_F(TdsForm, ForceTriggerStampsASecondAfterTheNewestBlockOrForcesTheChannelTr
   TDS.forceTrigger = 0;
   SoundModule.Thread.PublishedUtc.Store(-1.0L);
   ClearSampleTimestamps();
+}
+
+// F1 finds the window's topic, each page's own, the tSync field's; the monitor scope has its own.
+TEST_F(TdsForm, TheWindowItsPagesAndTheSyncFieldCarryTheirHelpTopics) {
+  TTDS_Form form;
+  form.show();
+  struct Case {
+    const char* field;
+    int context;
+  };
+  for (const Case c :
+       {Case{"PlotImage", 950}, Case{"Ed_TriggerLevel", 956}, Case{"Ed_SyncTime", 957},
+        Case{"Ed_Scale", 958}, Case{"Ed_PhaseRange", 960}, Case{"Btn_Apply954", 954}}) {
+    EXPECT_EQ(HelpContext_For(form.findChild<QWidget*>(c.field)), c.context) << c.field;
+  }
+  TMonitorScope monitor(1);
+  EXPECT_EQ(HelpContext_For(monitor.findChild<QLineEdit*>()), 400);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/check_list.h"
+#include "analyser/common/widgets/task_bar_window.h"
 #include "analyser/common/colour_names.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/window_text.h"
@@ -41,6 +42,7 @@
 #include "analyser/plots/watch/watch_plotter_settings.h"
 #include "analyser/plots/watch/watch_state.h"
 #include "analyser/settings/settings_paths.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -72,15 +74,16 @@ void SetWindowGeometry(int which, int value) {
   if (which == 1) r.moveTop(value);
   if (which == 2) r.setWidth(value);
   if (which == 3) r.setHeight(value);
-  g_form->setGeometry(r);
+  g_form->Place(r);
 }
 
 }  // namespace
 
-TWatchForm::TWatchForm() {
+TWatchForm::TWatchForm(QWidget* owner) : owner_(owner) {
   g_form = this;
   setObjectName("WatchForm");
   baseCaption_ = "QX Watch List and Plotter";
+  if (InstanceNumber > 0) baseCaption_ += QString(" [%1]").arg(InstanceNumber + 1);
   setWindowTitle(baseCaption_);
   WatchList_Init();
   tabs_ = new QTabWidget(this);
@@ -92,6 +95,9 @@ TWatchForm::TWatchForm() {
   tabs_->addTab(BuildExportTab(), "Export");
   tabs_->addTab(BuildMemoryTab(), "Memory, Misc.");
   setCentralWidget(tabs_);
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
+    if (tabs_->widget(page) == plotFileName_->parentWidget()) UpdateMaxFileSizeIndication();
+  });
   BuildMenus();
   WatchStepHooks.Draw = [] { g_form->DrawPlot(); };
   WatchStepHooks.ExportNewestRecord = Watch_ExportNewestRecord;
@@ -157,16 +163,29 @@ void TWatchForm::BuildMenus() {
     Watch_EvaluateMarkerIntervals();
     DrawPlot();
   });
-  plotter->addAction("&Erase data memory", this, [this] {
-    Watch_ReleaseHistory();
-    const std::string path = Watch_DataFilePath(Analyser(plotFileName_->text()));
-    std::remove(path.c_str());
-    OpenHistoryFromEdits(plotFileName_->text());
+  plotter->addAction("&Erase data memory", this, [this] { EraseData(); });
+  QMenu* view = menuBar()->addMenu("&View / Windows");
+  view->addAction("&Hide menu and title (press ESC to restore)", this,
+                  [this] { ShowBordersAndMenus(false); });
+  view->addAction("Show &main window", this, [this] {
+    if (owner_ == nullptr) return;
+    owner_->showNormal();
+    owner_->raise();
+    owner_->activateWindow();
   });
-  menuBar()->addMenu("&View / Windows");
   QMenu* cursor = menuBar()->addMenu("Cursor");
-  const char* modes[4] = {"Off", "Normal", "Tracking", "Gradient"};
-  for (int m = 0; m < 4; ++m) cursor->addAction(modes[m], this, [this, m] { SetCursorMode(m); });
+  cursor->setObjectName("Menu_Cursor");
+  const char* modes[4] = {"off (show plotter controls and time-slider instead)",
+                          "normal (non-tracking, just mouse pointer position)",
+                          "tracking (measured value from selected channel)",
+                          "measure gradient (delta y / delta x;  click to set 1st point)"};
+  for (int m = 0; m < 4; ++m) {
+    cursorItems_[m] = cursor->addAction(modes[m], this, [this, m] { SetCursorMode(m); });
+    cursorItems_[m]->setCheckable(true);
+  }
+  connect(cursor, &QMenu::aboutToShow, this, [this] {
+    for (int m = 0; m < 4; ++m) cursorItems_[m]->setChecked(m == Watch.cursorMode);
+  });
   QMenu* help = menuBar()->addMenu("Help");
   const struct {
     const char* caption;
@@ -203,29 +222,43 @@ QWidget* TWatchForm::BuildGridTab() {
   connect(grid_, &QTableWidget::cellChanged, this, [this] {
     if (!fillingGrid_ && Watch.busy == 0) Watch.settingsChanged = true;
   });
-  connect(grid_, &QTableWidget::currentCellChanged, this, [this](int row, int column) {
-    static constexpr const char* kNames[] = {"",
-                                             " Title=",
-                                             " Expression=",
-                                             " Result=",
-                                             " FormatString=",
-                                             " MinScaleValue=",
-                                             " MaxScaleValue="};
-    QString info = QString::number(row + 1) + ":" + QString::number(column + 1);
-    if (column >= 1 && column <= 6 && grid_->item(row, column) != nullptr) {
-      info += kNames[column] + grid_->item(row, column)->text();
-    }
-    cellInfo_->setText(info);
-  });
+  connect(grid_, &QTableWidget::currentCellChanged, this,
+          [this](int row, int column) { ShowCellInfo(row, column); });
   connect(grid_->verticalHeader(), &QHeaderView::sectionMoved, this, [this] {
     GridToRows();
     WatchList_RowsMoved();
     RowsToGrid();
+    for (int a = 0; a < 4; ++a) ShowAxisName(a);
   });
   layout->addWidget(grid_);
   layout->addWidget(cellInfo_);
   return page;
 }
+
+// Lab_CellInfo: the cell's place and text; a computed title or format follows its '@' text.
+void TWatchForm::ShowCellInfo(int row, int column) {
+  static constexpr const char* kNames[] = {"",
+                                           " Title=",
+                                           " Expression=",
+                                           " Result=",
+                                           " FormatString=",
+                                           " MinScaleValue=",
+                                           " MaxScaleValue="};
+  const int n = grid_->verticalHeader()->visualIndex(row);  // the entry of the row
+  QString info = QString::number(n + 1) + ":" + QString::number(column + 1);
+  const QTableWidgetItem* item = grid_->item(row, column);
+  if (n >= 0 && n < WATCH_CHANNELS && column >= 1 && column <= 6 && item != nullptr) {
+    const QString text = item->text();
+    info += kNames[column] + text;
+    if (text.startsWith('@') && column == WATCH_COL_TITLE)
+      info += " = " + Text(Watch.plot.names[n]);
+    if (text.startsWith('@') && column == WATCH_COL_FORMAT)
+      info += " = " + Text(Watch.plot.formats[n]);
+  }
+  cellInfo_->setText(info);
+}
+
+QString TWatchForm::CellInfo() const { return cellInfo_->text(); }
 
 QWidget* TWatchForm::BuildPlotterTab() {
   auto* page = new QWidget(this);
@@ -236,10 +269,17 @@ QWidget* TWatchForm::BuildPlotterTab() {
   chart_->setMouseTracking(true);
   chart_->installEventFilter(this);
   layout->addWidget(chart_, 1);
-  auto* row = new QHBoxLayout();
-  past_ = new QLabel("past", page);
-  present_ = new QLabel("present", page);
-  timeScroll_ = new QScrollBar(Qt::Horizontal, page);
+  // Below the chart: the measure row, then the plot controls (time scroll) or the cursor box.
+  bottom_ = new QWidget(page);
+  auto* bottom = new QVBoxLayout(bottom_);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  plotControls_ = new QWidget(bottom_);
+  plotControls_->setObjectName("SCB_PlotControls");
+  auto* row = new QHBoxLayout(plotControls_);
+  row->setContentsMargins(0, 0, 0, 0);
+  past_ = new QLabel("past", plotControls_);
+  present_ = new QLabel("present", plotControls_);
+  timeScroll_ = new QScrollBar(Qt::Horizontal, plotControls_);
   timeScroll_->setRange(0, 100);
   timeScroll_->setValue(100);
   connect(timeScroll_, &QScrollBar::valueChanged, this, [this](int v) {
@@ -250,13 +290,17 @@ QWidget* TWatchForm::BuildPlotterTab() {
   row->addWidget(past_);
   row->addWidget(timeScroll_, 1);
   row->addWidget(present_);
-  layout->addLayout(row);
-  cursorInfo_ = new QLineEdit(page);
+  cursorBox_ = new QWidget(bottom_);
+  cursorBox_->setObjectName("SCB_Cursor");
+  auto* cursorRow = new QHBoxLayout(cursorBox_);
+  cursorRow->setContentsMargins(0, 0, 0, 0);
+  cursorInfo_ = new QLineEdit(cursorBox_);
   cursorInfo_->setObjectName("Ed_CursorInfo");
   cursorInfo_->setReadOnly(true);
+  cursorRow->addWidget(cursorInfo_);
   auto* measure = new QHBoxLayout();
-  measureName_ = new QPushButton("NoData", page);
-  measureValue_ = new QLabel("--", page);
+  measureName_ = new QPushButton("NoData", bottom_);
+  measureValue_ = new QLabel("--", bottom_);
   connect(measureName_, &QPushButton::clicked, this, [this] { SelectNextChannel(); });
   measure->addWidget(measureName_);
   measure->addWidget(measureValue_, 1);
@@ -264,14 +308,43 @@ QWidget* TWatchForm::BuildPlotterTab() {
   const char* names[3] = {"Chk_ShowMin2", "Chk_ShowMax2", "Chk_ShowAvrg2"};
   QCheckBox** boxes[3] = {&showMin2_, &showMax2_, &showAvg2_};
   for (int k = 0; k < 3; ++k) {
-    *boxes[k] = new QCheckBox(shown[k], page);
+    *boxes[k] = new QCheckBox(shown[k], bottom_);
     (*boxes[k])->setObjectName(names[k]);
     connect(*boxes[k], &QCheckBox::clicked, this, [this, k] { ToggleShownValue(1 << k); });
     measure->addWidget(*boxes[k]);
   }
-  layout->addLayout(measure);
-  layout->addWidget(cursorInfo_);
+  bottom->addLayout(measure);
+  bottom->addWidget(plotControls_);
+  bottom->addWidget(cursorBox_);
+  layout->addWidget(bottom_);
+  chart_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(chart_, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { PlotterPopup()->popup(chart_->mapToGlobal(at)); });
   return page;
+}
+
+QMenu* TWatchForm::PlotterPopup() {
+  if (plotterPopup_ == nullptr) {
+    plotterPopup_ = new QMenu(this);
+    plotterPopup_->setObjectName("PM_Plotter");
+    hideItem_ = plotterPopup_->addAction("Hide window menu, title, and tabs", this, [this] {
+      ShowBordersAndMenus(W().HideBorderAndMenus != 0);
+    });
+    hideItem_->setCheckable(true);
+    connect(plotterPopup_, &QMenu::aboutToShow, this,
+            [this] { hideItem_->setChecked(W().HideBorderAndMenus != 0); });
+  }
+  return plotterPopup_;
+}
+
+// The bottom controls: the cursor box in modes 1 to 3, the plot controls in mode 0 (none of
+// them in a borderless window).
+void TWatchForm::ShowBottomControls() {
+  const bool borderless = W().HideBorderAndMenus != 0;
+  const bool cursor = Watch.cursorMode != 0;
+  bottom_->setVisible(!borderless || cursor);
+  cursorBox_->setVisible(cursor);
+  plotControls_->setVisible(!cursor && !borderless);
 }
 
 QWidget* TWatchForm::BuildExportTab() {
@@ -319,11 +392,37 @@ QWidget* TWatchForm::BuildMemoryTab() {
   maxChannels_ = new QLineEdit("6", page);
   plotFileName_ = new QLineEdit("plotter.tmp", page);
   channelsInUse_ = new QLabel(page);
+  bufferSize_ = new QLabel(page);
+  bufferSize_->setObjectName("Lab_BufferSize");
+  auto* debug = new QCheckBox("Enable debugging", page);
+  debug->setObjectName("Chk_Debug");
+  connect(debug, &QCheckBox::toggled, this, [this](bool on) {
+    Watch.plot.layoutDebug = on ? 1 : 0;
+    DrawPlot();
+  });
+  for (QLineEdit* edit : {maxSamples_, maxChannels_}) {
+    connect(edit, &QLineEdit::textChanged, this, [this] { UpdateMaxFileSizeIndication(); });
+  }
   form->addRow("Max samples", maxSamples_);
   form->addRow("Max channels", maxChannels_);
   form->addRow("Plot file", plotFileName_);
   form->addRow(channelsInUse_);
+  form->addRow(bufferSize_);
+  form->addRow(debug);
   return page;
+}
+
+// The file size the two edits ask for; an edit that asks for too much turns light red.
+void TWatchForm::UpdateMaxFileSizeIndication() {
+  if (Watch.busy) return;
+  bool samplesTooLarge = false, channelsTooLarge = false;
+  bufferSize_->setText(
+      Text(Watch_FileSizeText(Analyser(maxSamples_->text()), Analyser(maxChannels_->text()),
+                              &samplesTooLarge, &channelsTooLarge)
+               .c_str()));
+  const char* tooLarge = "background: #FFBFBF";  // 0xBFBFFF
+  maxSamples_->setStyleSheet(samplesTooLarge ? tooLarge : "");
+  maxChannels_->setStyleSheet(channelsTooLarge ? tooLarge : "");
 }
 
 void TWatchForm::GridToRows() {
@@ -377,8 +476,9 @@ void TWatchForm::LoadWatchListToGrid() {
   RefreshExportControls();
   FillPlotterControls();
   Watch.cursorMode = std::clamp(W().CursorMode, 0, 3);
+  ShowBottomControls();
   const T_WindowPlacement& p = UConfig.WatchWindow;
-  if (p.Width > 10 && p.Height > 10) setGeometry(p.Left, p.Top, p.Width, p.Height);
+  if (p.Width > 10 && p.Height > 10) Place(QRect(p.Left, p.Top, p.Width, p.Height));
   if (W().HideBorderAndMenus) ShowBordersAndMenus(false);
 }
 
@@ -401,10 +501,14 @@ void TWatchForm::SaveSettings() {
 void TWatchForm::RefreshExportControls() {
   ++Watch.busy;
   exportName_->setText(Text(W().PlotExportName));
-  for (int i = 0; i < 4; ++i) separators_[i]->setChecked(W().ColumnSeparator == kSeparators[i]);
+  ShowSeparator();
   periodic_->setChecked(W().PlotExportPeriodic != 0);
   Watch.refreshExportControls = false;
   --Watch.busy;
+}
+
+void TWatchForm::ShowSeparator() {
+  for (int i = 0; i < 4; ++i) separators_[i]->setChecked(W().ColumnSeparator == kSeparators[i]);
 }
 
 void TWatchForm::ApplyExportSettings() {
@@ -436,6 +540,16 @@ QString TWatchForm::ExportFileNameText() const { return exportName_->text(); }
 
 void TWatchForm::OpenHistoryFromEdits(const QString& name) {
   Watch_OpenHistory(Analyser(name), Analyser(maxSamples_->text()), Analyser(maxChannels_->text()));
+  ShowOpenedHistory();
+}
+
+void TWatchForm::EraseData() {
+  Watch_EraseData(Analyser(plotFileName_->text()), Analyser(maxSamples_->text()),
+                  Analyser(maxChannels_->text()));
+  ShowOpenedHistory();
+}
+
+void TWatchForm::ShowOpenedHistory() {
   channelsInUse_->setText(QString("( %1 used in file)").arg(Watch.history.header.nChannels));
   RowsToGrid();
   FillPlotterControls();
@@ -520,7 +634,30 @@ void TWatchForm::ShowRunState(bool running) {
   tabs_->setTabText(1, running ? "Plotter" : "Plotter (stopped)");
 }
 
+// While "LockWindows" is set the user cannot resize the window; the program still can (Place).
+void TWatchForm::ApplySizeLock() {
+  const bool lock = UConfig.LockWindows != 0;
+  if (lock == sizeLocked_) return;
+  sizeLocked_ = lock;
+  if (lock) {
+    setFixedSize(size());
+  } else {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+void TWatchForm::Place(const QRect& geometry) {
+  if (sizeLocked_) {
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+  setGeometry(geometry);
+  if (sizeLocked_) setFixedSize(geometry.size());
+}
+
 void TWatchForm::OnNewData(double now) {
+  ApplySizeLock();
   if (Watch.settingsChanged || !fillingGrid_) GridToRows();
   const bool due = Watch_OnNewData(now);
   RowsToGrid();
@@ -539,6 +676,7 @@ void TWatchForm::SetCursorMode(int mode) {
   Watch.cursorMode = std::clamp(mode, 0, 3);
   Watch.gradientActive = false;
   if (Watch.cursorMode != 0) setWindowTitle(baseCaption_);
+  ShowBottomControls();
 }
 
 QString TWatchForm::CursorInfo() const { return cursorInfo_->text(); }
@@ -561,12 +699,28 @@ void TWatchForm::ShowCursorInfo(int x, int y, bool first) {
 }
 
 void TWatchForm::ShowBordersAndMenus(bool show) {
+  const bool visible = isVisible();
   menuBar()->setVisible(show);
   tabs_->tabBar()->setVisible(show);
   if (!show) tabs_->setCurrentIndex(1);
   setWindowFlag(Qt::FramelessWindowHint, !show);
+  if (visible) QMainWindow::show();  // a changed frame hides the window
   W().HideBorderAndMenus = show ? 0 : 1;
+  ShowBottomControls();
   Watch.redrawNeeded = true;
+}
+
+void Watch_RestoreBorders() {
+  if (g_form == nullptr || Watch.windowClosed || W().HideBorderAndMenus == 0) return;
+  g_form->ShowBordersAndMenus(true);
+}
+
+void TWatchForm::setVisible(bool visible) {
+  if (visible && !placed_) {
+    placed_ = true;
+    TaskBar_PlaceWindow(this, owner_);
+  }
+  QMainWindow::setVisible(visible);
 }
 
 void TWatchForm::showEvent(QShowEvent* event) {
@@ -583,7 +737,7 @@ void TWatchForm::showEvent(QShowEvent* event) {
   FillPlotterControls();
   UpdateTimeScroll();
   Watch.busy = 0;
-  if (UConfig.LockWindows != 0) setFixedSize(size());  // the user may not resize it
+  ApplySizeLock();
 }
 
 void TWatchForm::closeEvent(QCloseEvent* event) {

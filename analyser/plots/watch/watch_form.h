@@ -5,6 +5,7 @@
 
 #include <QEvent>
 #include <QMainWindow>
+#include <QPointer>
 #include <QString>
 #include <cstdint>
 
@@ -16,16 +17,25 @@ class QLayout;
 class QSpinBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QRadioButton;
 class QScrollBar;
 class QTableWidget;
 class QTabWidget;
 
+// The main window's hook: a borderless watch window gets its borders and menus back.
+void Watch_RestoreBorders();
+
 class TWatchForm : public QMainWindow {
  public:
-  TWatchForm();
+  // owner: the main window, which owns the window unless "ShowWindowsInTaskBar" gives it a
+  // task-bar entry of its own.
+  explicit TWatchForm(QWidget* owner = nullptr);
   ~TWatchForm() override;
+  // The first show places the window by "ShowWindowsInTaskBar" (read then, with the settings
+  // loaded).
+  void setVisible(bool visible) override;
 
   // The main window's call: steps the plotter (now: Unix seconds).
   void OnNewData(double now);
@@ -44,10 +54,14 @@ class TWatchForm : public QMainWindow {
   // A mouse button released over the grid: the right one over "Nr" opens that row's pen colour.
   void GridMouseUp(Qt::MouseButton button, QPoint position);
   void ShowBordersAndMenus(bool show);
+  // Moves and sizes the window, also while "LockWindows" keeps the user from resizing it.
+  void Place(const QRect& geometry);
   void RefreshExportControls();
   // The step-rate field, the export tab and the settings tabs filled again.
   void RefreshControls();
   void ApplyExportSettings();
+  // "Erase data memory": the plot file deleted and opened anew, empty.
+  void EraseData();
   // "Change plot file name" with the chosen name; false when the file was refused.
   bool ChangePlotFileName(const QString& name);
   void SetCursorMode(int mode);
@@ -75,6 +89,7 @@ class TWatchForm : public QMainWindow {
   void EnterScrollRate(const QString& text);
   QString CursorInfo() const;
   QTableWidget* Grid() const { return grid_; }
+  QString CellInfo() const;
   // The page shown: 0 "Watch List", 1 "Plotter" ...
   void ShowPage(int page);
   int CurrentPage() const;
@@ -96,6 +111,9 @@ class TWatchForm : public QMainWindow {
   QWidget* BuildHorizontalTab();
   QWidget* BuildLayoutTab();
   QWidget* BuildChannelsTab();
+  QMenu* PlotterPopup();
+  void ShowCellInfo(int row, int column);
+  void ShowBottomControls();
   QPushButton* AddApplyButton(QWidget* page, QLayout* layout);
   void ApplyClicked();
   void FillPlotterControls();
@@ -113,11 +131,21 @@ class TWatchForm : public QMainWindow {
   void UpdateTimeScroll();
   void ShowRunState(bool running);
   void OpenHistoryFromEdits(const QString& name);
+  void ShowOpenedHistory();
+  void ShowSeparator();
+  void ApplySizeLock();  // the radio button of "ColumnSeparator"
+  void UpdateMaxFileSizeIndication();
 
   QTabWidget* tabs_ = nullptr;
   QTableWidget* grid_ = nullptr;
   QLabel* cellInfo_ = nullptr;
   QLabel* chart_ = nullptr;
+  QWidget* bottom_ = nullptr;        // the controls below the chart
+  QWidget* plotControls_ = nullptr;  // SCB_PlotControls: the time scroll
+  QWidget* cursorBox_ = nullptr;     // SCB_Cursor: the cursor read-out
+  QMenu* plotterPopup_ = nullptr;
+  QAction* hideItem_ = nullptr;
+  QAction* cursorItems_[4] = {};
   QScrollBar* timeScroll_ = nullptr;
   QLabel* past_ = nullptr;
   QLabel* present_ = nullptr;
@@ -174,7 +202,11 @@ class TWatchForm : public QMainWindow {
   QLineEdit* maxChannels_ = nullptr;
   QLineEdit* plotFileName_ = nullptr;
   QLabel* channelsInUse_ = nullptr;
+  QLabel* bufferSize_ = nullptr;  // Lab_BufferSize
   QAction* runStop_ = nullptr;
+  QPointer<QWidget> owner_;
+  bool placed_ = false;      // placed by "ShowWindowsInTaskBar"
+  bool sizeLocked_ = false;  // "LockWindows" holds the size
   QString baseCaption_;
   QString titleText_;
   bool fillingGrid_ = false;

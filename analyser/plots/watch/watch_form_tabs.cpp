@@ -428,8 +428,8 @@ void TWatchForm::RefreshControls() {
   char rate[32];
   CLI_FormatNumber("##0.0##", Watch.stepInterval, rate, sizeof rate);
   scrollRate_->setText(rate);
+  ShowSeparator();
   --Watch.busy;
-  RefreshExportControls();
   FillPlotterControls();
   Watch.refreshControls = false;
 }

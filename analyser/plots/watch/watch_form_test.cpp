@@ -5,10 +5,14 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableWidget>
@@ -16,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -156,14 +161,6 @@ TEST_F(WatchFormTest, MovedRowsCarryTheirTextsAndTheNumbersStartFromTheTopAgain)
   form.close();
 }
 
-// Pixels of a colour (0x00BBGGRR) in the rectangle of the bitmap.
-int CountColour(const T_Bitmap& bitmap, const T_PlotRect& r, uint32_t colour) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += PixelColour(bitmap, x, y) == colour ? 1 : 0;
-  return n;
-}
-
 // After the main window adapted changed settings it asks for a redraw: a visible window draws
 // the chart in them at once, a hidden one keeps the request for later.
 TEST_F(WatchFormTest, RedrawPlotterDrawsAVisibleWindowInTheChangedSettings) {
@@ -200,6 +197,7 @@ TEST_F(WatchFormTest, GradientLineFollowsTheMouseAtMostEveryFiftyMilliseconds) {
   UConfig.Watch.Channels[0].PenColor = 0x0000FF;
   UConfig.Watch.PlotMaxSamples = 2000;
   std::snprintf(UConfig.Watch.PlotFileName, 255, "%s", "gradient.plt");
+  UConfig.Watch.CursorMode = 3;  // the window is laid out with its cursor box from the start
   TWatchForm form;
   form.resize(700, 500);
   form.show();
@@ -264,6 +262,109 @@ TEST_F(WatchFormTest, GridCellsShowPenColoursSelectionAndTheSplit) {
   image = picture();
   EXPECT_EQ(at(image, cell(0, 0).topLeft() + QPoint(1, 1)), QColor(255, 0, 0));
   EXPECT_EQ(grid->item(grid->verticalHeader()->logicalIndex(0), WATCH_COL_TITLE)->text(), "B");
+  form.close();
+}
+
+// "ShowWindowsInTaskBar" set: a window of its own with a task-bar entry; clear: a tool window
+// of the main window. Either way it goes with the main window.
+TEST_F(WatchFormTest, ShowWindowsInTaskBarDecidesWhetherTheMainWindowOwnsTheWindow) {
+  for (const int inTaskBar : {0, 1}) {
+    UConfig.ShowWindowsInTaskBar = inTaskBar;
+    auto owner = std::make_unique<QWidget>();
+    owner->show();
+    QPointer<TWatchForm> form = new TWatchForm(owner.get());
+    form->show();
+    ASSERT_NE(form->windowHandle(), nullptr);
+    EXPECT_EQ(form->parentWidget(), inTaskBar ? nullptr : owner.get()) << inTaskBar;
+    EXPECT_EQ(form->windowType(), inTaskBar ? Qt::Window : Qt::Tool) << inTaskBar;
+    EXPECT_EQ(form->windowHandle()->transientParent(), inTaskBar ? nullptr : owner->windowHandle());
+    form->close();
+    owner.reset();
+    EXPECT_TRUE(form.isNull()) << inTaskBar;
+  }
+  UConfig.ShowWindowsInTaskBar = 0;
+}
+
+// The Cursor menu checks the current mode; mode 0 shows the plot controls, the others the
+// cursor box. Hidden borders and menus come back by Escape or by the main window's hook.
+TEST_F(WatchFormTest, CursorMenuBottomControlsAndBorderlessMode) {
+  TWatchForm form;
+  form.show();
+  QMenu* cursor = form.findChild<QMenu*>("Menu_Cursor");
+  ASSERT_NE(cursor, nullptr);
+  ASSERT_EQ(cursor->actions().size(), 4);
+  EXPECT_EQ(cursor->actions()[2]->text(), "tracking (measured value from selected channel)");
+  QWidget* plotControls = form.findChild<QWidget*>("SCB_PlotControls");
+  QWidget* cursorBox = form.findChild<QWidget*>("SCB_Cursor");
+  for (int mode = 0; mode < 4; ++mode) {
+    cursor->actions()[mode]->trigger();
+    emit cursor->aboutToShow();
+    for (int m = 0; m < 4; ++m) EXPECT_EQ(cursor->actions()[m]->isChecked(), m == mode) << mode;
+    EXPECT_EQ(plotControls->isVisible(), mode == 0) << mode;
+    EXPECT_EQ(cursorBox->isVisible(), mode != 0) << mode;
+  }
+  form.ShowPage(0);
+  QMenu* view = form.menuBar()->actions()[2]->menu();
+  view->actions()[0]->trigger();  // "&Hide menu and title (press ESC to restore)"
+  EXPECT_TRUE(form.isVisible());
+  EXPECT_TRUE(form.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_FALSE(form.menuBar()->isVisible());
+  EXPECT_EQ(form.CurrentPage(), 1);
+  EXPECT_TRUE(cursorBox->isVisible());  // mode 3 keeps its read-out
+  EXPECT_EQ(UConfig.Watch.HideBorderAndMenus, 1);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(&form, &escape);
+  EXPECT_FALSE(form.windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(form.menuBar()->isVisible());
+  EXPECT_EQ(UConfig.Watch.HideBorderAndMenus, 0);
+  form.SetCursorMode(0);
+  form.ShowBordersAndMenus(false);
+  EXPECT_FALSE(plotControls->isVisible());  // borderless: no plot controls in mode 0
+  EXPECT_FALSE(cursorBox->isVisible());
+  Watch_RestoreBorders();
+  EXPECT_TRUE(form.menuBar()->isVisible());
+  EXPECT_TRUE(plotControls->isVisible());
+  EXPECT_EQ(UConfig.Watch.HideBorderAndMenus, 0);
+  form.close();
+}
+
+// The cell read-out below the grid: place and text, and for '@' titles and formats what they
+// gave.
+TEST_F(WatchFormTest, CellInfoShowsComputedTitlesAndFormats) {
+  SetEntry(0, "A", "1");
+  SetEntry(1, "@\"Lev\"+\"el\"", "2", "@\"##0.\"+\"00\"");
+  TWatchForm form;
+  form.show();
+  form.ShowPage(0);
+  QTableWidget* grid = form.Grid();
+  const int row = grid->verticalHeader()->logicalIndex(1);
+  grid->setCurrentCell(row, WATCH_COL_TITLE);
+  EXPECT_EQ(form.CellInfo(), "2:2 Title=@\"Lev\"+\"el\" = Level");
+  grid->setCurrentCell(row, WATCH_COL_FORMAT);
+  EXPECT_EQ(form.CellInfo(), "2:5 FormatString=@\"##0.\"+\"00\" = ##0.00");
+  EXPECT_EQ(grid->item(row, WATCH_COL_RESULT)->text(), "2.00");
+  grid->setCurrentCell(grid->verticalHeader()->logicalIndex(0), WATCH_COL_EXPR);
+  EXPECT_EQ(form.CellInfo(), "1:3 Expression=1");
+  form.close();
+}
+
+// "LockWindows" keeps the user from resizing the window, not the program; clearing it frees the
+// size at the next update.
+TEST_F(WatchFormTest, LockedWindowsKeepTheirSizeForTheUserOnly) {
+  UConfig.LockWindows = 1;
+  TWatchForm form;
+  form.resize(600, 400);
+  form.show();
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  form.resize(700, 500);  // as a user's drag would
+  EXPECT_EQ(form.width(), 600);
+  EXPECT_EQ(CLI_ExecuteLine(CLI_GetContext(13, "plot.window.width=640")), 0);
+  EXPECT_EQ(form.width(), 640);
+  EXPECT_EQ(form.minimumSize(), form.maximumSize());
+  UConfig.LockWindows = 0;
+  form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+  form.resize(700, 500);
+  EXPECT_EQ(form.width(), 700);
   form.close();
 }
 

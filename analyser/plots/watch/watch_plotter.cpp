@@ -1,8 +1,15 @@
 #include "analyser/plots/watch/watch_plotter.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+
+#include "analyser/common/error_codes.h"
+#include "analyser/common/error_history.h"
+#include "analyser/common/system_error_text.h"
 
 #include "analyser/plots/plot_file.h"
 #include "analyser/plots/plots_peers.h"
@@ -162,6 +169,28 @@ void Watch_OpenHistory(const std::string& path, const std::string& maxSamples,
     PlotHistory_AllocRam(&Watch.history, samples);
   }
   Watch.redrawNeeded = Watch.refreshControls = true;
+}
+
+void Watch_EraseData(const std::string& name, const std::string& maxSamples,
+                     const std::string& maxChannels) {
+  Watch_ReleaseHistory();
+  const std::string path = Watch_DataFilePath(name.substr(0, 255));
+  if (::unlink(path.c_str()) != 0) {
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Can't delete \"%s\", Windoze says \"%s\".",
+                            name.c_str(), UTL_GetSystemErrorText(ErrorCodeFromErrno(errno)));
+  }
+  Watch_OpenHistory(name, maxSamples, maxChannels);
+}
+
+std::string Watch_FileSizeText(const std::string& maxSamples, const std::string& maxChannels,
+                               bool* samplesTooLarge, bool* channelsTooLarge) {
+  const int samples = NumberOr(maxSamples, 0), channels = NumberOr(maxChannels, 0);
+  *samplesTooLarge = samples > 1000000 || samples < 0;
+  *channelsTooLarge = channels > WATCH_CHANNELS || channels < 0;
+  const int64_t bytes = PlotFile_RecordOffset(std::clamp(samples, 0, 1000000),
+                                              std::clamp(channels, 0, WATCH_CHANNELS));
+  return "-> filesize=" + std::to_string(bytes / 1024) +
+         " KB ,     sizeof(T_PlotSample)=" + std::to_string(sizeof(T_PlotRecord)) + " byte";
 }
 
 bool Watch_ChangePlotFileName(const std::string& name, const std::string& maxSamples,

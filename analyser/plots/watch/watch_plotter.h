@@ -27,6 +27,14 @@ int Watch_FirstVisibleSlot();
 // counts of the two edit texts, or a memory ring when the file cannot be used.
 void Watch_OpenHistory(const std::string& path, const std::string& maxSamples,
                        const std::string& maxChannels);
+// "Erase data memory": releases the history, deletes the plot file (a failure is logged) and
+// opens it anew, empty.
+void Watch_EraseData(const std::string& name, const std::string& maxSamples,
+                     const std::string& maxChannels);
+// The size of a plot file of the two edit texts ("-> filesize=... KB ..."); each flag tells
+// whether its edit asks for too much (above 1000000 slots or 100 channels, or negative).
+std::string Watch_FileSizeText(const std::string& maxSamples, const std::string& maxChannels,
+                               bool* samplesTooLarge, bool* channelsTooLarge);
 // Writes the header of a plot file back and releases the history.
 void Watch_ReleaseHistory();
 // The history closed, at program start.

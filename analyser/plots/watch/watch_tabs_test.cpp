@@ -52,13 +52,6 @@ class WatchTabsTest : public WatchTest, public WidgetApplication {
   }
 };
 
-int CountColour(const T_Bitmap& bitmap, const T_PlotRect& r, uint32_t colour) {
-  int n = 0;
-  for (int y = r.top; y < r.bottom; ++y)
-    for (int x = r.left; x < r.right; ++x) n += PixelColour(bitmap, x, y) == colour ? 1 : 0;
-  return n;
-}
-
 // Every control of the three tabs shows its setting, and Apply stores what was changed.
 TEST_F(WatchTabsTest, TheTabsShowTheSettingsAndApplyStoresTheirChanges) {
   T_WatchConfig& w = UConfig.Watch;
@@ -135,6 +128,14 @@ TEST_F(WatchTabsTest, TheTabsShowTheSettingsAndApplyStoresTheirChanges) {
   EXPECT_EQ(w.Flags & 7, 0);
   EXPECT_DOUBLE_EQ(Watch.plot.minorMarkerInterval, 10.0);  // evaluated
   EXPECT_DOUBLE_EQ(Watch.plot.majorMarkerInterval, 600.0);
+  // A request to refresh the controls is served at the next update: the step rate in its format.
+  Watch.stepInterval = 2.5;
+  Watch.plot.minorMarkerStyle = 2;
+  Watch.refreshControls = true;
+  form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+  EXPECT_FALSE(Watch.refreshControls);
+  EXPECT_EQ(Find<QLineEdit>(form, "Ed_ScrollRate")->text(), "2.5");
+  EXPECT_EQ(Find<QComboBox>(form, "Cb_SmallMarkerStyle")->currentIndex(), 2);
 }
 
 // The axis lists name the channel they link; the fonts reach the plot only with Apply.

@@ -189,6 +189,48 @@ TEST_F(WatchTest, RecordsSurviveReopeningThePlotFileAndAForeignFileIsLeftAlone) 
   EXPECT_EQ(Watch.history.state, PLOT_HISTORY_FILE);
 }
 
+// Erasing deletes the plot file and starts it anew; a file that cannot be deleted is reported
+// and the history still starts empty.
+TEST_F(WatchTest, EraseStartsAnEmptyHistoryAndReportsAFileItCouldNotDelete) {
+  SetEntry(0, "A", "1");
+  Load();
+  Watch_OpenHistory("erase.plt", "150", "3");
+  Tick(3.0);
+  ASSERT_EQ(PlotHistory_RecordCount(&Watch.history), 3);
+  DrainMessageLog();
+  Watch_EraseData("erase.plt", "150", "3");
+  EXPECT_EQ(Watch.history.state, PLOT_HISTORY_FILE);
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 0);
+  EXPECT_FALSE(AnyLineContains(DrainMessageLog(), "Can't delete"));
+  Watch_EraseData("missing/none.plt", "150", "3");
+  EXPECT_TRUE(AnyLineContains(DrainMessageLog(),
+                              "Can't delete \"missing/none.plt\", Windoze says \"No such file"));
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 0);
+  EXPECT_GT(Watch.history.header.capacity, 0u);  // a memory ring in place of the file
+}
+
+TEST_F(WatchTest, FileSizeOfTheMemoryTabsEdits) {
+  struct Case {
+    const char* samples;
+    const char* channels;
+    int64_t kilobytes;  // 200 channels + 3208 slots + 1120 bytes
+    bool samplesTooLarge, channelsTooLarge;
+  };
+  const Case cases[] = {{"2000", "6", (1200 + 3208 * 2000 + 1120) / 1024, false, false},
+                        {"2000000", "100", (20000 + 3208000000LL + 1120) / 1024, true, false},
+                        {"-5", "150", (20000 + 1120) / 1024, true, true},
+                        {"many", "", 1120 / 1024, false, false}};
+  for (const Case& c : cases) {
+    bool samples = false, channels = false;
+    EXPECT_EQ(
+        Watch_FileSizeText(c.samples, c.channels, &samples, &channels),
+        "-> filesize=" + std::to_string(c.kilobytes) + " KB ,     sizeof(T_PlotSample)=3208 byte")
+        << c.samples;
+    EXPECT_EQ(samples, c.samplesTooLarge) << c.samples;
+    EXPECT_EQ(channels, c.channelsTooLarge) << c.channels;
+  }
+}
+
 TEST_F(WatchTest, GradientOfAPhaseChannelReadsInHertzAndSelectionCyclesOverFilledRows) {
   SetEntry(2, "Phase", "1");
   SetEntry(5, "Other", "2");

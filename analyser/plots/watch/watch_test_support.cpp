@@ -5,6 +5,7 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
+#include "analyser/plots/plot_test_support.h"
 #include "analyser/plots/watch/watch_export.h"
 #include "analyser/plots/watch/watch_list.h"
 #include "analyser/plots/watch/watch_plotter.h"
@@ -18,6 +19,13 @@ int64_t ReadTestClock() { return WatchTest::clock_ns; }
 int64_t CounterFrequency() { return 1000000000; }
 const T_ClockSource kTestClock{ReadTestClock, ReadTestClock, CounterFrequency, nullptr};
 }  // namespace
+
+int CountColour(const T_Bitmap& bitmap, const T_PlotRect& r, uint32_t colour) {
+  int n = 0;
+  for (int y = r.top; y < r.bottom; ++y)
+    for (int x = r.left; x < r.right; ++x) n += PixelColour(bitmap, x, y) == colour ? 1 : 0;
+  return n;
+}
 
 void SetEntry(int n, const char* title, const char* expr, const char* format) {
   T_WatchChannel& e = UConfig.Watch.Channels[n];

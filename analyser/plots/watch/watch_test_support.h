@@ -9,6 +9,9 @@
 #include "analyser/scripting/cli_test_support.h"
 #include "analyser/settings/settings_test_support.h"
 
+// Pixels of a colour (0x00BBGGRR) in the rectangle of the bitmap.
+int CountColour(const T_Bitmap& bitmap, const T_PlotRect& r, uint32_t colour);
+
 // Entry n of the settings: title, expression and format.
 void SetEntry(int n, const char* title, const char* expr, const char* format = "###0.0##");
 
