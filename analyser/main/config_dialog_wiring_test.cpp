@@ -104,6 +104,7 @@ TEST_F(ConfigDialogWiring, TheStatusShowsTheFileExchangesErrorAndThePerseusPanel
   SoundModule.Audio.FileExchangeError = 0;
   ConfigDlg_Destroy();
 
+  const int panelWasOpen = UConfig.Sdr.Window.Visible;
   ConfigDlg_Peers.ShowPerseusOptions();
   ASSERT_NE(PerseusPanel(), nullptr);
   EXPECT_TRUE(PerseusPanel()->isVisible());
@@ -111,6 +112,7 @@ TEST_F(ConfigDialogWiring, TheStatusShowsTheFileExchangesErrorAndThePerseusPanel
   ASSERT_NE(tabs, nullptr);
   EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "cfg");
   ClosePerseusPanel();
+  UConfig.Sdr.Window.Visible = panelWasOpen;  // the next window made opens no panel
 }
 
 }  // namespace

@@ -43,6 +43,7 @@
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/inet_sockets.h"
+#include "analyser/web/owrx_template.h"
 
 T_MainTimerState MainTimer;
 T_MainTimerHooks MainTimerHooks;
@@ -79,6 +80,10 @@ void StartHttpServer() {
   if (!(options & HTTPSRV_OPT_ENABLED)) return;
   HttpSrv_LoadIpBlockLists();
   HttpSrv_LoadAutoBlacklist();
+  char config[256];
+  const int length =
+      std::snprintf(config, sizeof config, "%s/qx_webrx_config.txt", MConfig.WebPageDir);
+  if (length > 0 && length < static_cast<int>(sizeof config)) OWRX_LoadConfig(config);
   if (HttpSrv_StartOnPort(MConfig.HttpPortNr, MainMessageWindow, MConfig.WebPageDir,
                           WM_HTTP_SERVER)) {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Started built-in HTTP server on port %d .",

@@ -52,5 +52,4 @@ void RadioControlPanel_AddMenuItems(TAudalyx* form) {
 
 void Startup_RegisterRadioControlPanel() {
   ConfigDlg_Peers.ShowRadioControlPanel = [] { ShowRadioControlPanel(0); };
-  ConfigDlg_Peers.ShowPerseusOptions = [] { ShowPerseusPanel(1); };
 }

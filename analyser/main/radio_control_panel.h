@@ -14,5 +14,5 @@ int ShowRadioControlPanel(int tab);
 bool RadioControlPanelWasOpen();
 // The items "SDR control panel" (View) and "&SDR settings (software-defined radio)" (Options).
 void RadioControlPanel_AddMenuItems(TAudalyx* form);
-// The configuration dialog's ways to the panel, and to the Perseus panel's options ("cfg").
+// The configuration dialog's way to the panel.
 void Startup_RegisterRadioControlPanel();

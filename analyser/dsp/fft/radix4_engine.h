@@ -9,17 +9,15 @@
 // w1 = T[k], w2 = T[k]^2 and w3 = w1 w2. Internal to the FFT sources.
 #pragma once
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
-#include <memory>
-#include <mutex>
 #include <vector>
 
 #include "analyser/dsp/fft/fft_simd.h"
 #include "analyser/dsp/fft/radix4_bit_reversal.h"
 #include "analyser/dsp/fft/radix4_fft.h"
+#include "analyser/dsp/fft/size_tables.h"
 
 namespace {
 
@@ -247,36 +245,18 @@ constexpr unsigned kTwiddleTableMaxBits = 14;
 static_assert(kFoldedPermutationMax <= std::size_t{1} << kTwiddleTableMaxBits,
               "the folded passes take their twiddles from the table");
 
-// The float twiddles of the sizes transformed so far, each built on first use and kept for the
-// life of the program; any thread may read them once published.
-struct Radix4TwiddleStore {
-  std::mutex building;
-  std::atomic<const Radix4SizeTwiddles*> bySize[kTwiddleTableMaxBits + 1] = {};
-  std::unique_ptr<Radix4SizeTwiddles> owned[kTwiddleTableMaxBits + 1];
-};
-
-inline Radix4TwiddleStore& TheRadix4TwiddleStore() {
-  static Radix4TwiddleStore store;
-  return store;
-}
-
 // The float twiddles for n points (16 <= n <= 2^kTwiddleTableMaxBits), from the double table
 // that FFT4_MakeTwiddleTable builds for this size; null for other sizes.
 inline const Radix4SizeTwiddles* SizeTwiddles(std::size_t n) {
-  const unsigned bits = (unsigned)__builtin_ctzll(n);
-  if (n < 16 || bits > kTwiddleTableMaxBits) return nullptr;
-  Radix4TwiddleStore& store = TheRadix4TwiddleStore();
-  if (const Radix4SizeTwiddles* t = store.bySize[bits].load(std::memory_order_acquire)) return t;
-  const std::lock_guard<std::mutex> lock(store.building);
-  if (!store.owned[bits]) {
-    const int nw = (int)(n / 2);
-    std::vector<int> index(2 + (std::size_t)std::sqrt((double)(2 * n)) + 2);
+  if (n < 16 || n > std::size_t{1} << kTwiddleTableMaxBits) return nullptr;
+  static SizeTables<Radix4SizeTwiddles, kTwiddleTableMaxBits> tables;
+  return &tables.For(n, [](std::size_t size) {
+    const int nw = (int)(size / 2);
+    std::vector<int> index(2 + (std::size_t)std::sqrt((double)(2 * size)) + 2);
     std::vector<double> w(nw);
     FFT4_MakeTwiddleTable(nw, index.data(), w.data());
-    store.owned[bits] = std::make_unique<Radix4SizeTwiddles>(BuildSizeTwiddles(w.data(), n));
-    store.bySize[bits].store(store.owned[bits].get(), std::memory_order_release);
-  }
-  return store.owned[bits].get();
+    return BuildSizeTwiddles(w.data(), size);
+  });
 }
 
 // Where the passes take their twiddles: the size's float table when there is one, else the

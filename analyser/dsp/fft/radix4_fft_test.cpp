@@ -127,30 +127,41 @@ TEST(Radix4Fft, ConstantAlternatingAndExponentialInputs) {
   }
 }
 
-// The first transforms of a size build its float twiddles; threads that start it together must
-// all see the finished ones, so every result equals the one computed after.
+// The first transforms of a size build its float twiddles (and a real one its split
+// weights); threads that start it together must all see the finished ones, so every result
+// equals the one computed after.
 TEST(Radix4FftThreads, FirstTransformsOfASizeAtOnceAgree) {
-  for (int points : {64, 1 << 12}) {
-    constexpr int kThreads = 4;
-    const ComplexVector x = RandomSignal(points, 61, false);
-    std::vector<float> input(2 * points);
-    for (int j = 0; j < points; j++)
-      input[2 * j] = (float)x[j].real(), input[2 * j + 1] = (float)x[j].imag();
-    std::vector<std::vector<float>> results(kThreads, input);
-    std::latch start(kThreads);
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; i++) {
-      threads.emplace_back([&, i] {
-        Tables t(points, false);
-        start.arrive_and_wait();
-        FFT4_ComplexForward(2 * points, results[i].data(), t.index.data(), t.w.data());
-      });
+  for (bool real : {false, true}) {
+    for (int points : {64, 1 << 12}) {
+      constexpr int kThreads = 4;
+      const ComplexVector x = RandomSignal(points, 61, false);
+      std::vector<float> input(2 * points);
+      for (int j = 0; j < points; j++)
+        input[2 * j] = (float)x[j].real(), input[2 * j + 1] = (float)x[j].imag();
+      auto transform = [&](float* a) {
+        Tables t(real ? 2 * points : points, real);
+        if (real) {
+          FFT4_RealForward(2 * points, a, t.index.data(), t.w.data());
+        } else {
+          FFT4_ComplexForward(2 * points, a, t.index.data(), t.w.data());
+        }
+      };
+      std::vector<std::vector<float>> results(kThreads, input);
+      std::latch start(kThreads);
+      std::vector<std::thread> threads;
+      for (int i = 0; i < kThreads; i++) {
+        threads.emplace_back([&, i] {
+          start.arrive_and_wait();
+          transform(results[i].data());
+        });
+      }
+      for (std::thread& t : threads) t.join();
+      std::vector<float> expected = input;
+      transform(expected.data());
+      for (int i = 0; i < kThreads; i++) {
+        EXPECT_EQ(results[i], expected) << (real ? "real " : "complex ") << points << " " << i;
+      }
     }
-    for (std::thread& t : threads) t.join();
-    Tables t(points, false);
-    std::vector<float> expected = input;
-    FFT4_ComplexForward(2 * points, expected.data(), t.index.data(), t.w.data());
-    for (int i = 0; i < kThreads; i++) EXPECT_EQ(results[i], expected) << points << " " << i;
   }
 }
 

@@ -19,6 +19,7 @@ std::unique_ptr<T_Resampler> FilledResampler(int channels) {
     r->Channel[0].Block[i] = static_cast<float>(std::sin(0.05 * i) + 0.3 * std::cos(0.9 * i));
     r->Channel[1].Block[i] = static_cast<float>(std::cos(0.21 * i) - 0.01 * (i % 7));
   }
+  ResamplerSplitPhases(r.get());
   return r;
 }
 
@@ -29,9 +30,11 @@ struct ScanCase {
 };
 
 // Equal rates, upsampling by 4, downsampling by 64, a first point more than half a sample
-// behind (taken at sample -24, the rest at their places) and one less.
+// behind (taken at sample -24, the rest at their places) and one less, and rates a little
+// above and below equal (the fraction moves through the phase rows, up and down).
 const ScanCase kCases[] = {
-    {0.3, 2.0, 2048}, {0.0, 0.5, 8192}, {17.0, 128.0, 32}, {-1.2, 2.0, 2049}, {-0.4, 2.0, 2049},
+    {0.3, 2.0, 2048},  {0.0, 0.5, 8192},        {17.0, 128.0, 32},       {-1.2, 2.0, 2049},
+    {-0.4, 2.0, 2049}, {0.31, 2.0000371, 2048}, {0.91, 1.9999629, 2048},
 };
 
 TEST(ResamplerKernels, EachPointIsSincInterpolateAtItsScanPosition) {
@@ -41,12 +44,14 @@ TEST(ResamplerKernels, EachPointIsSincInterpolateAtItsScanPosition) {
       T_OutputScan scan = OutputScan_Start(c.lead, c.step);
       int points = 0;
       float out[2];
+      std::vector<float> expected;
       for (;; ++points) {
         const T_OutputScan at = scan;
         if (ResamplerInterpolationForThisCpu()(r.get(), &scan, 1, out) == 0) break;
         for (int ch = 0; ch < channels; ++ch) {
           const float* x = r->Channel[ch].Samples() + at.L - 24;
-          ASSERT_NEAR(out[ch], SincInterpolate(x, at.D), 2e-5)
+          expected.push_back(SincInterpolate(x, at.D));
+          ASSERT_NEAR(out[ch], expected.back(), 2e-5)
               << "lead " << c.lead << " step " << c.step << " point " << points;
         }
         // Away from the start every point sits at its own place.
@@ -56,6 +61,21 @@ TEST(ResamplerKernels, EachPointIsSincInterpolateAtItsScanPosition) {
       }
       EXPECT_EQ(points, c.points) << "lead " << c.lead << " step " << c.step;
       EXPECT_EQ(scan.Taken, c.points);
+      // Taken in runs (eight points at once where they allow), the same points come out.
+      T_OutputScan runs = OutputScan_Start(c.lead, c.step);
+      std::vector<float> all(channels * 8192);
+      int taken = 0;
+      while (runs.L < RESAMPLER_BLOCK) {
+        taken +=
+            ResamplerInterpolationForThisCpu()(r.get(), &runs, 256, all.data() + channels * taken);
+      }
+      ASSERT_EQ(taken, c.points);
+      EXPECT_EQ(runs.L, scan.L);
+      EXPECT_EQ(runs.D, scan.D);
+      for (int i = 0; i < channels * taken; ++i) {
+        ASSERT_NEAR(all[i], expected[i], 2e-5)
+            << "lead " << c.lead << " step " << c.step << " " << i;
+      }
     }
   }
 }

@@ -174,6 +174,7 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
     lead = (r->OutputIndex * P - H) / v;
   }
   T_OutputScan scan = OutputScan_Start(static_cast<double>(lead), static_cast<double>(P / v));
+  ResamplerSplitPhases(r);
   WriteOutput(r, &scan);
   r->NextOutputTime = r->OutputIndex * P;
   r->OutputDay = r->DayNumber;

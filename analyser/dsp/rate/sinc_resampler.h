@@ -18,6 +18,9 @@ constexpr int RESAMPLER_HALF_BLOCK = 2048;   // new input samples per block
 constexpr int RESAMPLER_OVERSAMPLED = 8192;  // samples of a block at twice the input rate
 constexpr int RESAMPLER_HISTORY = 48;        // oversampled samples kept before a block
 constexpr int RESAMPLER_MAGIC = 0x69314718;  // set while a ring exists
+// Oversampled samples of a block split into even and odd ones, from the history's first on:
+// enough for every point of the scan.
+constexpr int RESAMPLER_PHASE_LENGTH = (RESAMPLER_HISTORY + RESAMPLER_BLOCK + 16) / 2;
 // Output rate / input rate outside this range is refused (the band edge of the low-pass
 // would fall outside the spectrum).
 constexpr double RESAMPLER_MIN_RATIO = 1.0 / 64.0;
@@ -28,6 +31,8 @@ struct T_ResamplerChannel {
   float BlockIm[RESAMPLER_OVERSAMPLED];                    // imaginary part
   float SavedHalf[RESAMPLER_HALF_BLOCK];                   // input samples 2048..4095 of the block
   float OverlapTail[RESAMPLER_BLOCK];  // second half of the last oversampled block
+  float Even[RESAMPLER_PHASE_LENGTH];  // Block[0], Block[2], ... for points two samples apart
+  float Odd[RESAMPLER_PHASE_LENGTH];   // Block[1], Block[3], ...
   float* Samples() { return Block + RESAMPLER_HISTORY; }  // block index 0; -48 .. -1 is the history
   const float* Samples() const { return Block + RESAMPLER_HISTORY; }
 };
