@@ -165,6 +165,10 @@ TConfigDlg* ConfigDlg();
 // Makes the dialog on first use (owned by the main form), sets the shown analyser, selects the
 // display channel and shows the dialog; true when it is visible.
 bool ShowConfigDialog(int analyser, int channel);
+// The picker of the station frequency lists (several files), started on the first name of the
+// list: the chosen names, joined by ", ", become the setting and are loaded at once, and the
+// main window repaints graph and scale. False when the user cancelled.
+bool SelectStationFrequencyLists(QWidget& owner, const char* list);
 // Destroys the dialog (program end, tests).
 void ConfigDlg_Destroy();
 // The spectrum buffer's fill in percent, rounded up; 999 for a buffer without capacity.

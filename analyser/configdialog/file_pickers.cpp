@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -43,8 +44,8 @@ struct T_Picker {
 };
 
 // The chosen names, none when cancelled.
-QStringList Pick(TConfigDlg& dialog, const T_Picker& p, const QString& start, int filter = 0) {
-  QFileDialog picker(&dialog, p.title, Ansi(DataFilesFolder));
+QStringList Pick(QWidget& owner, const T_Picker& p, const QString& start, int filter = 0) {
+  QFileDialog picker(&owner, p.title, Ansi(DataFilesFolder));
   picker.setObjectName("SaveDialog1");
   picker.setOption(QFileDialog::DontUseNativeDialog);
   picker.setFileMode(p.mode);
@@ -72,25 +73,10 @@ void PickRecording(TConfigDlg& dialog, QLineEdit* edit) {
   PickInto(dialog, edit, p, start, ogg ? 1 : 0);
 }
 
-// The station lists: several files at once, joined by ", ", loaded at once.
+// The station lists, picked afresh from the edit's names.
 void PickStationLists(TConfigDlg& dialog, QLineEdit* edit) {
-  std::string start = ToAnsi(edit->text()).substr(0, 510);
-  const size_t comma = start.find(',');
-  if (comma != std::string::npos) start.resize(comma);
-  const T_Picker p{"Select Station Frequency List(s)",
-                   {"Text files (*.txt)", "CSV semicolon-separated lists (*.csv)"},
-                   "CSV",
-                   QFileDialog::ExistingFiles};
-  const QStringList names = Pick(dialog, p, FullName(Ansi(start.c_str())));
-  if (names.isEmpty()) return;
-  const std::string list = ToAnsi(names.join(", "));
-  SafeStrCopy(UConfig.FrequencyListFile, list.c_str(), 510);
-  if (ConfigDlg_Peers.LoadFrequencyLists)
-    ConfigDlg_Peers.LoadFrequencyLists(UConfig.FrequencyListFile);
-  if (ConfigDlg_Peers.MainWindowRequests) {
-    ConfigDlg_Peers.MainWindowRequests(CONFIG_REQUEST_SPECTRUM_GRAPH | CONFIG_REQUEST_FREQ_SCALE);
-  }
-  ShowFieldText(edit, Ansi(UConfig.FrequencyListFile));
+  if (SelectStationFrequencyLists(dialog, ToAnsi(edit->text()).c_str()))
+    ShowFieldText(edit, Ansi(UConfig.FrequencyListFile));
 }
 
 void PickBrowser(TConfigDlg& dialog, QLineEdit* edit) {
@@ -137,6 +123,27 @@ void OnDoubleClick(TConfigDlg& dialog, const char* name, std::function<void(QLin
 }
 
 }  // namespace
+
+// The station lists: several files at once, joined by ", ", loaded at once.
+bool SelectStationFrequencyLists(QWidget& owner, const char* list) {
+  std::string start(list, strnlen(list, 510));
+  const size_t comma = start.find(',');
+  if (comma != std::string::npos) start.resize(comma);
+  const T_Picker p{"Select Station Frequency List(s)",
+                   {"Text files (*.txt)", "CSV semicolon-separated lists (*.csv)"},
+                   "CSV",
+                   QFileDialog::ExistingFiles};
+  const QStringList names = Pick(owner, p, FullName(Ansi(start.c_str())));
+  if (names.isEmpty()) return false;
+  const std::string joined = ToAnsi(names.join(", "));
+  SafeStrCopy(UConfig.FrequencyListFile, joined.c_str(), 510);
+  if (ConfigDlg_Peers.LoadFrequencyLists)
+    ConfigDlg_Peers.LoadFrequencyLists(UConfig.FrequencyListFile);
+  if (ConfigDlg_Peers.MainWindowRequests) {
+    ConfigDlg_Peers.MainWindowRequests(CONFIG_REQUEST_SPECTRUM_GRAPH | CONFIG_REQUEST_FREQ_SCALE);
+  }
+  return true;
+}
 
 void ConnectFilePickers(TConfigDlg& dialog) {
   TConfigDlg* d = &dialog;

@@ -311,6 +311,13 @@ class TAudalyx : public QMainWindow {
   void PM_VFO_MoreFreqSettingsClick();
   void MI_Fscale_ShowFilterPassbandClick();
 
+  // The display popups' own items: the digimode frequency, the station lists, the amplitude
+  // bar's page; the Options menu's palette editor (popup_items.cpp).
+  void Pop_SetDecoderFreqClick();
+  void MI_Graph_RadioStationFilenameClick();
+  void MI_ConfigureAmplBarClick();
+  void EditWaterfallColorPalette1Click();
+
   // The minimise and the tray icon.
   void AppMinimizeHook();
   void RestoreFromTray();
@@ -454,6 +461,7 @@ class TAudalyx : public QMainWindow {
   void BuildDeviceInfoItem();
   void BuildCaptureAsItem();
   void BuildPaletteItems();
+  void BuildPopupItems();
   void OpenMarkerFramePopup();
   void ApplyStoredPlacement();
   void PrepareTrayIcon();
@@ -490,6 +498,9 @@ void SpecMain_ShowPointerInfoValue(TAudalyx* form, int x, int y, int channel, do
 // command.
 void SpecMain_UpdatePopupUserEntry(QAction* item, int entry);
 void SpecMain_ExecPopupUserEntry(int entry);
+// Edits user entry 0..5 in the macro editor's menu-item mode under that title; the entry takes
+// the fields only on OK. Other entry numbers are ignored.
+void SpecMain_EditPopupUserEntry(const char* title, int entry);
 
 // Year, month and day of a build date as the compiler writes it ("Mar  9 2031"); false when the
 // first three characters name no month (case ignored).

@@ -233,6 +233,7 @@ void TAudalyx::BuildMenus() {
   BuildScaleMouse();
   BuildFileMenus();
   BuildViewOptionsMenus();
+  BuildPopupItems();
   BuildFrequencyEntry();
   BuildBufferIndicator();
   AddFrequencyFieldOptions();

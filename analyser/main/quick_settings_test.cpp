@@ -32,6 +32,8 @@
 #include "analyser/main/quick_settings.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
+#include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/settings/default_settings.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/settings/machine_config.h"
@@ -62,6 +64,10 @@ class QuickSettings : public MainWindowTest {
     MConfig.AudioInputDriverParamStr[0] = '\0';
   }
   void TearDown() override {
+    // The receiver presets mark the receiver panel open, so the configuration's adaption opens
+    // it; it goes before the window that owns it.
+    CloseSdrIqPanel();
+    ClosePerseusPanel();
     MainWindowTest::TearDown();
     FreqList_Free();
     std::memcpy(&UConfig, &savedUser_, sizeof savedUser_);

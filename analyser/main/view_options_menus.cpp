@@ -30,6 +30,7 @@
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/radio_control_panel.h"
 #include "analyser/main/readout_cursor.h"
 #include "analyser/main/view_options_menus.h"
 #include "analyser/main/window_numbers.h"
@@ -112,8 +113,9 @@ bool LibraryHasPanel(int direction) {
   return host != nullptr && AIO_Host_HasControlPanel(host);
 }
 
-void ShowLibraryPanel(QWidget* window, int direction) {
-  if (T_AIOHost* host = LibraryHost(direction))
+// The input library's panel is the radio's control panel (radio_control_panel.h).
+void ShowOutputLibraryPanel(QWidget* window) {
+  if (T_AIOHost* host = LibraryHost(1))
     AIO_Host_ShowControlPanel(host, window, nullptr, AIO_SHOW, 0, 0);
 }
 
@@ -126,12 +128,12 @@ void UpdateReceiverControlItem(QWidget* form) {
   const int input = InputDeviceClass();
   if (input == AUDIO_DEVICE_LIBRARY) {
     T_AIOHost* host = LibraryHost(0);
-    item->setEnabled(host != nullptr && AIO_Host_HasControlPanel(host));
+    item->setEnabled(LibraryHasPanel(0));
     item->setChecked(host != nullptr && AIO_Host_GetControlPanelState(host) != 0);
     return;
   }
   item->setEnabled(input == AUDIO_DEVICE_PERSEUS || input == AUDIO_DEVICE_SDR_IQ);
-  item->setChecked(UConfig.Sdr.Window.Visible != 0);
+  item->setChecked(RadioControlPanelWasOpen());
 }
 
 // On a colour direction-finder display the waterfall popup takes over the azimuth of the last
@@ -256,11 +258,11 @@ void TAudalyx::Menu_AudioInputControlClick() {
     case AUDIO_DEVICE_SERIAL:
     case AUDIO_DEVICE_UDP:
     case AUDIO_DEVICE_STREAM:
+      return;  // no mixer
+    case AUDIO_DEVICE_LIBRARY:
     case AUDIO_DEVICE_PERSEUS:
     case AUDIO_DEVICE_SDR_IQ:
-      return;  // no mixer; the receivers' panels open from the radio items
-    case AUDIO_DEVICE_LIBRARY:
-      ShowLibraryPanel(this, 0);
+      ShowRadioControlPanel(0);  // a library's own panel, or the receiver's
       return;
     default:
       ShowAudioInputControl();
@@ -270,7 +272,9 @@ void TAudalyx::Menu_AudioInputControlClick() {
 void TAudalyx::Menu_AudioOutputControlClick() {
   const int c = OutputDeviceClass();
   if (c == AUDIO_DEVICE_LIBRARY) {
-    ShowLibraryPanel(this, 1);
+    ShowOutputLibraryPanel(this);
+  } else if (c == AUDIO_DEVICE_PERSEUS || c == AUDIO_DEVICE_SDR_IQ) {
+    ShowRadioControlPanel(0);
   } else if (c >= AUDIO_DEVICE_SOUNDCARD) {
     ShowAudioOutputControl();
   }

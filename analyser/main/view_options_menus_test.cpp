@@ -18,6 +18,7 @@
 #include "analyser/audio/plugins/testplugins/aio_test_paths.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
+#include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
@@ -136,6 +137,8 @@ TEST_F(ViewOptionsMenus, TheLibraryItemsOpenTheLoadedLibrarysOwnPanel) {
               QString("Show control panel for audio-&input-DLL"));
     EXPECT_EQ(Item("Menu_AudioInputControl")->isEnabled(), c.panel) << c.library;
     EXPECT_EQ(Item("Menu_AudioOutputControl")->isEnabled(), c.panel) << c.library;
+    emit form->MI_View->aboutToShow();
+    EXPECT_EQ(Item("MI_SDR_Control")->isEnabled(), c.panel) << c.library;
     Item("Menu_AudioInputControl")->trigger();
     const auto calls = AioTestLog_LinesStartingWith("AIO_ShowControlPanel");
     if (c.panel) {
@@ -148,6 +151,34 @@ TEST_F(ViewOptionsMenus, TheLibraryItemsOpenTheLoadedLibrarysOwnPanel) {
   }
   MConfig.AudioInputDeviceOrDriver[0] = '\0';
   MConfig.AudioOutputDeviceOrDriver[0] = '\0';
+}
+
+// The receiver items by the input device; a receiver's mixer item opens its control panel.
+TEST_F(ViewOptionsMenus, TheReceiverItemsFollowTheInputDevice) {
+  const int visible = UConfig.Sdr.Window.Visible;
+  const struct {
+    const char* device;
+    int visible;
+    bool enabled, checked, receiver;
+  } cases[] = {{"Perseus", 1, true, true, true},
+               {"SDR-IQ / SDR-14", 0, true, false, true},
+               {"default", 1, false, true, false}};
+  for (const auto& c : cases) {
+    std::strcpy(MConfig.AudioInputDeviceOrDriver, c.device);
+    UConfig.Sdr.Window.Visible = c.visible;
+    emit form->MI_View->aboutToShow();
+    EXPECT_EQ(Item("MI_SDR_Control")->isEnabled(), c.enabled) << c.device;
+    EXPECT_EQ(Item("MI_SDR_Control")->isChecked(), c.checked) << c.device;
+    emit form->MI_Options->aboutToShow();
+    EXPECT_EQ(Item("MI_SDR_Config")->isChecked(), c.receiver) << c.device;
+  }
+  std::strcpy(MConfig.AudioInputDeviceOrDriver, "SDR-IQ / SDR-14");
+  Item("Menu_AudioInputControl")->trigger();
+  ASSERT_NE(SdrIqPanel(), nullptr);
+  EXPECT_TRUE(SdrIqPanel()->isVisible());
+  CloseSdrIqPanel();
+  UConfig.Sdr.Window.Visible = visible;
+  MConfig.AudioInputDeviceOrDriver[0] = '\0';
 }
 
 TEST_F(ViewOptionsMenus, ANoteForTheClickedPointLandsInTheEventLogFile) {

@@ -362,8 +362,12 @@ inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n,
   }
 }
 
+// One pass of span len. A pass of one block (the last of a size 4^k or 2 4^k) has the
+// twiddles 1 only: its products are left out, which changes no value but the sign of an
+// exact zero (and an infinity's product 0 inf).
 inline void BlockPassVector(const float* src, float* dst, std::size_t n, const TwiddleSource& w,
                             std::size_t len) {
+  const bool oneBlock = 4 * len == n;
   for (std::size_t k = 0; k < n / (4 * len); k++) {
     PairTwiddle t[3];
     w.Block(k, t);
@@ -372,7 +376,12 @@ inline void BlockPassVector(const float* src, float* dst, std::size_t n, const T
       const float* p = src + base + 2 * j;
       V8 x0 = LoadV<V8>(p), x1 = LoadV<V8>(p + 2 * len);
       V8 x2 = LoadV<V8>(p + 4 * len), x3 = LoadV<V8>(p + 6 * len);
-      VectorButterfly(x0, x1, x2, x3, t);
+      if (oneBlock) {
+        const V8 b0 = x0 + x1, b2 = x2 + x3, u = x0 - x1, v = TimesI(x2 - x3);
+        x0 = b0 + b2, x1 = u + v, x2 = b0 - b2, x3 = u - v;
+      } else {
+        VectorButterfly(x0, x1, x2, x3, t);
+      }
       float* o = dst + base + 2 * j;
       StoreV(o, x0), StoreV(o + 2 * len, x1), StoreV(o + 4 * len, x2), StoreV(o + 6 * len, x3);
     }

@@ -1,0 +1,126 @@
+// The display popups' items that act on their own: the editors of the six user entries (in
+// "Options" > "Customize menus"), the digimode frequency and the station lists of the graph and
+// scale popups, the amplitude bar's configuration, and the palette editor of the Options menu.
+#include <QAction>
+#include <QMenu>
+#include <functional>
+#include <string>
+
+#include "analyser/common/units.h"
+#include "analyser/common/window_text.h"
+#include "analyser/configdialog/config_dialog.h"
+#include "analyser/digimodes/digimode.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/display/fft_channel_setup.h"
+#include "analyser/main/macro_button_editor.h"
+#include "analyser/main/main_menu_items.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/pointer_text.h"
+#include "analyser/settings/macro_buttons.h"
+#include "analyser/settings/user_config.h"
+
+namespace {
+
+constexpr int kCaptionDigits = 7;  // significant digits of the clicked frequency in captions
+
+int Selected() { return MainObjects.Display.iSelectedChannel; }
+
+bool ScaleInHz() { return GetFreqAxisUnitCode(0, Selected()) == UNIT_Hz; }
+
+// The user entries' editors: item, caption, entry and the editor's title.
+struct T_EntryEditItem {
+  const char* name;
+  const char* caption;
+  int entry;
+  const char* title;
+};
+constexpr T_EntryEditItem kEntryEditItems[] = {
+    {"MI_EditSpectrumPopupMenu1", "Spectrum graph popup, entry #1 ...", 0,
+     "User defined entry #1 in the SPECTRUM GRAPH popup menu"},
+    {"MI_EditSpectrumPopupMenu2", "Spectrum graph popup, entry #2 ...", 1,
+     "User defined entry #2 in the SPECTRUM GRAPH popup menu"},
+    {"MI_EditFScalePopup1", "Frequency scale popup, entry #1 ...", 2,
+     "User defined entry #1 in the FREQUENCY SCALE popup menu"},
+    {"MI_EditFScalePopup2", "Frequency scale popup, entry #2 ...", 3,
+     "User defined entry #2 in the FREQUENCY SCALE popup menu"},
+    {"MI_EditWaterfallPopup1", "Waterfall popup, entry #1 ...", 4,
+     "User defined entry #1 in the WATERFALL popup menu"},
+    {"MI_EditWaterfallPopup2", "Waterfall popup, entry #2 ...", 5,
+     "User defined entry #2 in the WATERFALL popup menu"},
+};
+
+// A caption that shows every character of the text ("&" is no mnemonic there).
+QString PlainCaption(const char* text) {
+  return AnalyserTextToQString(text).replace('&', QStringLiteral("&&"));
+}
+
+// An item placed before another one of the menu (at its end when there is none).
+QAction* InsertMenuItem(QMenu* menu, QAction* before, const char* name, const char* caption,
+                        std::function<void()> handler) {
+  auto* action = new QAction(QString::fromLatin1(caption), menu);
+  action->setObjectName(name);
+  QObject::connect(action, &QAction::triggered, menu, [handler] { handler(); });
+  menu->insertAction(before, action);
+  return action;
+}
+
+}  // namespace
+
+void SpecMain_EditPopupUserEntry(const char* title, int entry) {
+  if (entry < 0 || entry >= CFG_USER_MENU_ITEMS) return;
+  auto* editor = new TMacroButtonEditor(Audalyx);
+  editor->Edit(title, MACRO_EDIT_MENU_ITEM, &UserMenuItems[entry]);
+  delete editor;
+}
+
+void TAudalyx::BuildPopupItems() {
+  QMenu* customize = MI_Options->addMenu("Customize menus");
+  customize->setObjectName("MI_CustomizeMenus");
+  customize->menuAction()->setObjectName("MI_CustomizeMenus");
+  for (const T_EntryEditItem& e : kEntryEditItems) {
+    AddMenuItem(customize, e.name, e.caption,
+                [e] { SpecMain_EditPopupUserEntry(e.title, e.entry); });
+  }
+  AddMenuItem(MI_Options, "EditWaterfallColorPalette1", "Edit Waterfall Color &Palette",
+              [this] { EditWaterfallColorPalette1Click(); });
+
+  // The digimode frequency stands before the markers of the scale's popup.
+  QAction* decoder =
+      InsertMenuItem(Popup_FreqScale, findChild<QAction*>("Pop_SetMarker1"), "Pop_SetDecoderFreq",
+                     "Set digimode frequency", [this] { Pop_SetDecoderFreqClick(); });
+  connect(Popup_FreqScale, &QMenu::aboutToShow, this, [this, decoder] {
+    const std::string f =
+        FormatWithUnit(kCaptionDigits, GetFreqAxisUnitCode(0, Selected()), dblClickedFreq);
+    decoder->setText(AnalyserTextToQString(("Set digimode frequency to " + f).c_str()));
+    decoder->setEnabled(ScaleInHz());
+  });
+
+  // The station lists follow the graph popup's item that shows them.
+  const QList<QAction*> items = PopupSpectrum->actions();
+  const qsizetype shown = items.indexOf(findChild<QAction*>("MI_GraphShowRadioStations"));
+  QAction* before = shown >= 0 ? items.value(shown + 1) : nullptr;
+  QAction* lists = InsertMenuItem(PopupSpectrum, before, "MI_Graph_RadioStationFilename", "",
+                                  [this] { MI_Graph_RadioStationFilenameClick(); });
+  connect(PopupSpectrum, &QMenu::aboutToShow, this,
+          [lists] { lists->setText(PlainCaption(UConfig.FrequencyListFile)); });
+
+  if (QMenu* bar = findChild<QMenu*>("MI_AmplBar")) {
+    AddMenuItem(bar, "MI_ConfigureAmplBar", "Configure...", [this] { MI_ConfigureAmplBarClick(); });
+  }
+}
+
+void TAudalyx::Pop_SetDecoderFreqClick() {
+  ShowTerminalForm(0, 3);
+  Digimode_SetCenterFreq(0, static_cast<float>(dblClickedFreq));
+}
+
+void TAudalyx::MI_ConfigureAmplBarClick() {
+  ShowConfigPage(0, Selected(), "TS_Spectrum2", nullptr, nullptr);
+}
+
+void TAudalyx::MI_Graph_RadioStationFilenameClick() {
+  SelectStationFrequencyLists(*this, UConfig.FrequencyListFile);
+}
+
+void TAudalyx::EditWaterfallColorPalette1Click() { EditColorPalette1Click(); }

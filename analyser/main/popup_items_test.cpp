@@ -1,0 +1,218 @@
+// The display popups' own items through the main window: the user entries' editors under
+// "Customize menus", the digimode frequency of the scale popup, the station lists of the graph
+// popup, the amplitude bar's page and the Options menu's palette editor.
+#include <QAction>
+#include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/digimodes/digimode.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
+#include "analyser/display/display_state.h"
+#include "analyser/display/palette_index.h"
+#include "analyser/display/windows/palette_editor_form.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/main_window_fixture.h"
+#include "analyser/main/specmain_peers.h"
+#include "analyser/settings/digimode_config.h"
+#include "analyser/settings/macro_buttons.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/freq_list.h"
+
+namespace {
+
+std::string shownPage;
+int shownChannel = -1;
+
+class PopupItems : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
+    shownPage.clear();
+    shownChannel = -1;
+    SPECMAIN_Peers.ShowConfigDialog = [](int, int channel) {
+      shownChannel = channel;
+      return 1;
+    };
+    SPECMAIN_Peers.ConfigDialogSelectPage = [](const char* page, const char*) { shownPage = page; };
+  }
+  // The items of the popup as it opens (its OnPopup has run).
+  static void Open(QMenu* menu) {
+    menu->popup(QPoint(10, 10));
+    menu->hide();
+  }
+  void Write(const char* name, const char* text) {
+    std::FILE* f = std::fopen(data.file(name).c_str(), "w");
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+};
+
+TEST_F(PopupItems, EachEditorItemEditsItsEntryUnderItsTitleAndCancelKeepsIt) {
+  const struct {
+    const char* item;
+    int entry;
+    const char* title;
+    const char* popup;
+    const char* popupItem;
+  } cases[] = {
+      {"MI_EditSpectrumPopupMenu1", 0, "User defined entry #1 in the SPECTRUM GRAPH popup menu",
+       "PopupSpectrum", "MI_SPC_User1"},
+      {"MI_EditSpectrumPopupMenu2", 1, "User defined entry #2 in the SPECTRUM GRAPH popup menu",
+       "PopupSpectrum", "MI_SPC_User2"},
+      {"MI_EditFScalePopup1", 2, "User defined entry #1 in the FREQUENCY SCALE popup menu",
+       "Popup_FreqScale", "MI_FSC_User1"},
+      {"MI_EditFScalePopup2", 3, "User defined entry #2 in the FREQUENCY SCALE popup menu",
+       "Popup_FreqScale", "MI_FSC_User2"},
+      {"MI_EditWaterfallPopup1", 4, "User defined entry #1 in the WATERFALL popup menu",
+       "Popup_Waterfall", "MI_WF_User1"},
+      {"MI_EditWaterfallPopup2", 5, "User defined entry #2 in the WATERFALL popup menu",
+       "Popup_Waterfall", "MI_WF_User2"},
+  };
+  QMenu* customize = form->findChild<QMenu*>("MI_CustomizeMenus");
+  ASSERT_NE(customize, nullptr);
+  EXPECT_EQ(customize->title(), QString("Customize menus"));
+  EXPECT_TRUE(form->MI_Options->actions().contains(customize->menuAction()));
+  for (const auto& c : cases) {
+    QAction* item = Item(c.item);
+    ASSERT_NE(item, nullptr);
+    EXPECT_TRUE(customize->actions().contains(item)) << c.item;
+    std::strcpy(UserMenuItems[c.entry].Exprs, "\"old\"");
+    std::strcpy(UserMenuItems[c.entry].Commands, "x=1");
+    UserMenuItems[c.entry].Hotkey = 0;
+
+    QString title;
+    bool hotkeyShown = true;
+    WhenShown("MacroButtonEditor", [&](QWidget* w) {
+      title = w->windowTitle();
+      hotkeyShown = w->findChild<QLineEdit*>("Ed_Hotkey")->isVisibleTo(w);
+      w->findChild<QLineEdit*>("Ed_CaptionStringExprs")->setText("\"edited\"");
+      w->findChild<QPushButton*>("Btn_Cancel")->click();
+    });
+    item->trigger();
+    EXPECT_EQ(title, QString(c.title)) << c.item;
+    EXPECT_FALSE(hotkeyShown) << "menu-item mode";
+    EXPECT_STREQ(UserMenuItems[c.entry].Exprs, "\"old\"") << "Cancel keeps the entry";
+
+    const std::string command = "y=" + std::to_string(c.entry);
+    WhenShown("MacroButtonEditor", [&](QWidget* w) {
+      EXPECT_EQ(w->findChild<QLineEdit*>("Ed_CaptionStringExprs")->text(), QString("\"old\""));
+      w->findChild<QLineEdit*>("Ed_CaptionStringExprs")
+          ->setText(QString("\"entry %1\"").arg(c.entry));
+      w->findChild<QLineEdit*>("Ed_CommandsOnClick")->setText(QString::fromStdString(command));
+      w->findChild<QPushButton*>("Btn_Ok")->click();
+    });
+    item->trigger();
+    EXPECT_EQ(UserMenuItems[c.entry].Commands, command) << c.item;
+    // The popup shows the edited caption.
+    Open(form->findChild<QMenu*>(c.popup));
+    EXPECT_EQ(Item(c.popupItem)->text(), QString("entry %1").arg(c.entry)) << c.item;
+  }
+}
+
+TEST_F(PopupItems, TheDigimodeItemCarriesTheClickedFrequencyAndTunesTheFirstTerminal) {
+  QAction* item = Item("Pop_SetDecoderFreq");
+  ASSERT_NE(item, nullptr);
+  const QList<QAction*> items = form->Popup_FreqScale->actions();
+  EXPECT_EQ(items.indexOf(item) + 1, items.indexOf(Item("Pop_SetMarker1")));
+  MainObjects.Display.iSelectedChannel = 0;
+  UConfig.Sdr.NcoFreqHz = 0;
+  form->dblClickedFreq = 1234.5;
+  Open(form->Popup_FreqScale);
+  EXPECT_EQ(item->text(), QString("Set digimode frequency to 1.23450 kHz"));
+  EXPECT_TRUE(item->isEnabled());
+
+  item->trigger();
+  EXPECT_EQ(TerminalFormState(0) & 1, 1) << "terminal 1 is shown";
+  EXPECT_FLOAT_EQ(DigimodeConfig[0].fc_rx, 1234.5f);
+  CloseTerminalForm(0);
+
+  MainObjects.Display.iSelectedChannel = 4;  // the correlogram: a lag in seconds
+  form->dblClickedFreq = 0.0125;
+  Open(form->Popup_FreqScale);
+  EXPECT_EQ(item->text(), QString("Set digimode frequency to 12.5000 ms"));
+  EXPECT_FALSE(item->isEnabled());
+  MainObjects.Display.iSelectedChannel = 0;
+}
+
+TEST_F(PopupItems, TheStationListItemShowsTheFilesAndPicksNewOnesThatAreLoadedAtOnce) {
+  Write("a.csv", "kHz;Days;ITU;Station\n6000;1;D;Radio A\n");
+  Write("b.txt", "kHz  Time(UTC) Days ITU Station\n7155 1200-1330 1234 G   Radio B\n");
+  std::strcpy(UConfig.FrequencyListFile, "frequencies/x&y.txt");
+  QAction* item = Item("MI_Graph_RadioStationFilename");
+  ASSERT_NE(item, nullptr);
+  const QList<QAction*> items = form->PopupSpectrum->actions();
+  EXPECT_EQ(items.indexOf(Item("MI_GraphShowRadioStations")) + 1, items.indexOf(item));
+  Open(form->PopupSpectrum);
+  EXPECT_EQ(item->text(), QString("frequencies/x&&y.txt")) << "the ampersand shown as it is";
+
+  MainObjects.Display.fGraphOutdated = false;
+  MainObjects.Display.fScaleOutdated = false;
+  QString title;
+  WhenShown("SaveDialog1", [&](QWidget* w) {
+    auto* picker = static_cast<QFileDialog*>(w);
+    title = picker->windowTitle();
+    picker->setDirectory(QString::fromStdString(data.path()));
+    picker->findChild<QLineEdit*>("fileNameEdit")->setText("\"a.csv\" \"b.txt\"");
+    static_cast<QDialog*>(picker)->accept();
+  });
+  item->trigger();
+  EXPECT_EQ(title, QString("Select Station Frequency List(s)"));
+  const std::string both = data.file("a.csv") + ", " + data.file("b.txt");
+  EXPECT_EQ(std::string(UConfig.FrequencyListFile), both);
+  std::string stations;
+  for (T_FreqListEntry* e = FreqList_GetFirst(); e != nullptr; e = FreqList_GetNext(e))
+    stations += std::string(e->station) + ";";
+  EXPECT_EQ(stations, "Radio A;Radio B;");
+  EXPECT_TRUE(MainObjects.Display.fGraphOutdated);
+  EXPECT_TRUE(MainObjects.Display.fScaleOutdated);
+  Open(form->PopupSpectrum);
+  EXPECT_EQ(item->text().toStdString(), both);
+
+  WhenShown("SaveDialog1", [](QWidget* w) { static_cast<QFileDialog*>(w)->reject(); });
+  item->trigger();
+  EXPECT_EQ(std::string(UConfig.FrequencyListFile), both) << "Cancel changes nothing";
+}
+
+TEST_F(PopupItems, ConfigureOpensTheAmplitudeBarPageForTheSelectedChannel) {
+  QAction* item = Item("MI_ConfigureAmplBar");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QString("Configure..."));
+  EXPECT_TRUE(form->findChild<QMenu*>("MI_AmplBar")->actions().contains(item));
+  MainObjects.Display.iSelectedChannel = 2;
+  item->trigger();
+  EXPECT_EQ(shownPage, "TS_Spectrum2");
+  EXPECT_EQ(shownChannel, 2);
+  MainObjects.Display.iSelectedChannel = 0;
+}
+
+TEST_F(PopupItems, TheOptionsPaletteItemEditsTheChannelsPalette) {
+  QAction* item = Item("EditWaterfallColorPalette1");
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->text(), QString("Edit Waterfall Color &Palette"));
+  EXPECT_TRUE(form->MI_Options->actions().contains(item));
+  MainObjects.Display.iSelectedChannel = 0;
+  T_LogPalette& palette = SpecDispState.Palettes[0][ClampPaletteIndex(0, 0)];
+  palette.palPalEntry[7] = 0x000000;
+  SpecDispState.fPaletteModified = false;
+  WhenShown("PaletteEditorForm", [](QWidget* w) {
+    auto* editor = static_cast<TPaletteEditorForm*>(w);
+    editor->Palette().palPalEntry[7] = 0x123456;
+    editor->accept();
+  });
+  item->trigger();
+  EXPECT_EQ(palette.palPalEntry[7], 0x123456u);
+  EXPECT_TRUE(SpecDispState.fPaletteModified);
+}
+
+}  // namespace
