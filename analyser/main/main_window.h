@@ -313,6 +313,7 @@ class TAudalyx : public QMainWindow {
 
   // The display popups' own items: the digimode frequency, the station lists, the amplitude
   // bar's page; the Options menu's palette editor (popup_items.cpp).
+  void Popup_FreqScalePopup();
   void Pop_SetDecoderFreqClick();
   void MI_Graph_RadioStationFilenameClick();
   void MI_ConfigureAmplBarClick();
