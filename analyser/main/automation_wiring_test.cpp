@@ -1,7 +1,6 @@
 // The automation inside the running main window: the export writes a line after every waterfall
 // line of an analysed sweep, and the main timer's pass runs the periodic action on its grid of a
 // fake clock.
-#include <sys/stat.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -34,6 +33,7 @@
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_numbers.h"
@@ -45,35 +45,27 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/playlist/audio_playlist.h"
 #include "analyser/testing/test_tools.h"
-#include "platform/files/temp_folder.h"
 
 namespace {
 
-class AutomationInMainWindow : public ::testing::Test, public WidgetApplication {
+class AutomationInMainWindow : public MainWindowTest {
  protected:
+  AutomationInMainWindow() { instanceNumber = 3; }
   void SetUp() override {
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 3;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
     MainTimer = T_MainTimerState();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 3));
-    form = new TAudalyx();
-    form->FormCreate();
-    SPECMAIN_Peers.CreateSoundThread = [] { return 0; };
-    form->resize(1000, 600);
-    form->show();
+    MainWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     QCoreApplication::processEvents();
     Ticks(21);  // the start-up countdown
+  }
+  void BeforeShow() override {
+    SPECMAIN_Peers.CreateSoundThread = [] { return 0; };
+    form->resize(1000, 600);
   }
   void TearDown() override {
     TIM_SetClockSource(nullptr);
     CloseAudioInputFile();
-    form->close();
-    delete form;
-    StartupState.hInstanceMutex.release();
+    MainWindowTest::TearDown();
   }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) form->Timer1Timer();
@@ -84,8 +76,6 @@ class AutomationInMainWindow : public ::testing::Test, public WidgetApplication 
     const int error = CLI_EvalDouble(context, &value);
     return error ? -1 : value;
   }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
 };
 
 std::vector<std::string> Lines(const std::string& path) {

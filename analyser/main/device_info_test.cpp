@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <regex>
 
@@ -72,6 +73,8 @@ TEST(DeviceInfo, AReceiverInputShowsItsReceiverWhenItsControlExists) {
   const std::string path = "\nCurrentWD= ";
   std::unique_ptr<CPerseusCtrl> perseus = std::move(SdrReceivers.perseus);
   std::unique_ptr<CSDR14Ctrl> sdr = std::move(SdrReceivers.sdr14);
+  char device[sizeof MConfig.AudioInputDeviceOrDriver];
+  std::memcpy(device, MConfig.AudioInputDeviceOrDriver, sizeof device);
 
   SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "Perseus", sizeof MConfig.AudioInputDeviceOrDriver);
   MConfig.AudioInputDriverParamStr[0] = '\0';
@@ -105,7 +108,7 @@ TEST(DeviceInfo, AReceiverInputShowsItsReceiverWhenItsControlExists) {
 
   SdrReceivers.perseus = std::move(perseus);
   SdrReceivers.sdr14 = std::move(sdr);
-  MConfig.AudioInputDeviceOrDriver[0] = '\0';
+  std::memcpy(MConfig.AudioInputDeviceOrDriver, device, sizeof device);
 }
 
 }  // namespace

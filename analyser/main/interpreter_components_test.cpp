@@ -1,7 +1,6 @@
 // Every component keyword of the interpreter after the main window's start-up: each has its
 // handler (but the few whose modules are not built yet), answers a read of one of its names and
 // refuses a name it does not know with the code its module gives for that.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -22,6 +21,7 @@
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
@@ -37,29 +37,15 @@
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/signal/chunk_info.h"
-#include "platform/files/temp_folder.h"
 
 namespace {
 
-class InterpreterComponents : public ::testing::Test, public WidgetApplication {
+class InterpreterComponents : public MainWindowTest {
  protected:
-  void SetUp() override {
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 2;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 2));
-    form = new TAudalyx();
-    form->FormCreate();
+  InterpreterComponents() {
+    instanceNumber = 2;
+    showWindow = false;
   }
-  void TearDown() override {
-    form->close();
-    delete form;
-  }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
 };
 
 int Eval(const std::string& text) {

@@ -5,7 +5,6 @@
 // ALSA's jack PCM, each line of the 1920-pixel waterfall checked against numpy; the counters of
 // the live run and a picture of the window; AdaptConfig's rebuilds while a feed is captured.
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -48,6 +47,7 @@
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -165,28 +165,20 @@ double CpuSeconds() {
          1e-6 * (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
-class LiveWindow : public ::testing::Test, public WidgetApplication {
+class LiveWindow : public MainWindowTest {
  protected:
+  LiveWindow() { instanceNumber = 3; }
   void SetUp() override {
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 3;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
     MainTimer = T_MainTimerState();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 3));
-    form = new TAudalyx();
-    form->FormCreate();
+    MainWindowTest::SetUp();
+  }
+  void BeforeShow() override {
     LiveSettings();
     form->resize(kWidth + 140, 900);
-    form->show();
   }
   void TearDown() override {
-    form->Timer1->stop();
-    form->close();
-    delete form;
-    StartupState.hInstanceMutex.release();
+    if (form != nullptr) form->Timer1->stop();
+    MainWindowTest::TearDown();
   }
 
   // A 4096-point Hann FFT of the first channel over 0..24 kHz, 0.1 s lines on a scrolling
@@ -280,9 +272,6 @@ class LiveWindow : public ::testing::Test, public WidgetApplication {
     DeleteSpectrum(&b);
     return wrong;
   }
-
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
 };
 
 TEST_F(LiveWindow, TheEnginesFlagsReachThePassThroughThePeers) {

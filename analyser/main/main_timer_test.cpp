@@ -2,7 +2,6 @@
 // thread's resume, the next-event texts, the buffer file's periodic flush, AdaptConfig's change
 // detection, the conditional actions' runner, screen captures, the message ring and a picture
 // of the window analysing the sweep.
-#include <sys/stat.h>
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -48,6 +47,7 @@
 #include "analyser/display/display_peers.h"
 #include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/main/buffer_preview.h"
+#include "analyser/main/main_window_fixture.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/display/windows/buffer_overview.h"
@@ -81,20 +81,16 @@ struct T_SoundCalls {
 };
 T_SoundCalls Sound;
 
-class MainTimerTest : public ::testing::Test, public WidgetApplication {
+class MainTimerTest : public MainWindowTest {
  protected:
+  MainTimerTest() { instanceNumber = 2; }
   void SetUp() override {
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 2;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
     Sound = T_SoundCalls();
     MainTimer = T_MainTimerState();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 2));
-    form = new TAudalyx();
-    form->FormCreate();
+    MainWindowTest::SetUp();
+    if (!HasFatalFailure()) QCoreApplication::processEvents();
+  }
+  void BeforeShow() override {
     // The sound thread's entries, which the start-up filled with the engine's, record the calls.
     SPECMAIN_Peers.CreateSoundThread = [] {
       Sound.createdAtTick = MainTimer.iTimerTicks;
@@ -110,20 +106,14 @@ class MainTimerTest : public ::testing::Test, public WidgetApplication {
     };
     UConfig.SoundThread.StartSoundThread = 1;
     form->resize(1200, 700);
-    form->show();
-    QCoreApplication::processEvents();
   }
   void TearDown() override {
     CloseAudioInputFile();
-    form->close();
-    delete form;
-    StartupState.hInstanceMutex.release();
+    MainWindowTest::TearDown();
   }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) form->Timer1Timer();
   }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
 };
 
 TEST_F(MainTimerTest, StepsSevenAndZeroOnTicksThirteenAndTwentyAndTheThreadResumesAtFortyThree) {

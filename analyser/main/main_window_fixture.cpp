@@ -14,23 +14,37 @@
 #include "analyser/testing/test_tools.h"
 
 void MainWindowTest::SetUp() {
+  PrepareStart();
+  if (!HasFatalFailure()) Open();
+}
+
+void MainWindowTest::PrepareStart() {
   std::strcpy(DataFilesFolder, data.path().c_str());
   StartupState.szIpcFolder = data.file("ipc");
   mkdir(StartupState.szIpcFolder.c_str(), 0700);
-  StartupState.iInstanceNr = 0;
+  StartupState.iInstanceNr = instanceNumber;
   StartupState.fTerminating = 0;
   SPECMAIN_Peers = T_SpecMainPeers();
-  ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 0));
+  ASSERT_TRUE(
+      StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", instanceNumber));
+}
+
+void MainWindowTest::Open() {
   form = new TAudalyx();
   form->FormCreate();
-  form->show();
+  BeforeShow();
+  if (showWindow) form->show();
 }
 
 void MainWindowTest::TearDown() {
-  MConfig.ConfirmExit = 0;
-  form->fCloseWithoutSaving = 1;
-  form->close();
-  delete form;
+  if (form != nullptr) {
+    MConfig.ConfirmExit = 0;
+    form->fCloseWithoutSaving = 1;
+    form->close();
+    delete form;
+    form = nullptr;
+  }
+  StartupState.hInstanceMutex.release();
 }
 
 QAction* MainWindowTest::Item(const char* name) {

@@ -24,8 +24,17 @@ inline void SendMouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseBu
 
 class MainWindowTest : public ::testing::Test, public WidgetApplication {
  protected:
+  // PrepareStart(), then Open().
   void SetUp() override;
+  // The window closed without saving and deleted (when made), the instance number given back.
   void TearDown() override;
+  // What the program's start leaves for the main window: the data folder, the instance number
+  // `instanceNumber` taken in its own IPC folder, the start-up state and empty peers.
+  void PrepareStart();
+  // The main window made and created, then BeforeShow(), then shown unless `showWindow` is false.
+  void Open();
+  // A fixture's settings and peers between the creation and the show.
+  virtual void BeforeShow() {}
   // The menu item of that object name (a test failure when there is none).
   QAction* Item(const char* name);
   // Runs an interpreter command line as a macro would; its result.
@@ -36,4 +45,6 @@ class MainWindowTest : public ::testing::Test, public WidgetApplication {
 
   platform::files::TempFolder data;
   TAudalyx* form = nullptr;
+  int instanceNumber = 0;  // the window's names and settings files follow it
+  bool showWindow = true;
 };

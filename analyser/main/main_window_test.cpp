@@ -30,6 +30,7 @@
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/main_window_fixture.h"
 #include "analyser/main/plot_windows.h"
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/plots/watch/watch_form.h"
@@ -57,7 +58,6 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
-#include "platform/files/temp_folder.h"
 #include "platform/ipc/window_handles.h"
 
 namespace {
@@ -68,31 +68,14 @@ int64_t MtimeOf(const std::string& path) {
   return static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
-class MainWindow : public ::testing::Test, public WidgetApplication {
+// Each test opens the window itself (Open()), after what it prepares.
+class MainWindow : public MainWindowTest {
  protected:
+  MainWindow() { instanceNumber = 2; }
   void SetUp() override {
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 2;
-    StartupState.fTerminating = 0;
     StartupState.iExitCode = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 2));
+    PrepareStart();
   }
-  void Open() {
-    form = new TAudalyx();
-    form->FormCreate();
-    form->show();
-  }
-  void TearDown() override {
-    if (form) {
-      form->close();
-      delete form;
-    }
-  }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
 };
 
 TEST_F(MainWindow, TheThirdInstanceHasItsOwnNamesAndLooksAsDesigned) {

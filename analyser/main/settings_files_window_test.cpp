@@ -2,7 +2,6 @@
 // state recorded, the window opened or closed by its placement setting, and the main window's
 // brightness and contrast bars taking the file's palette settings; the watch list, the amplitude
 // range history, the compass and the SDR-IQ panel brought into line with the loaded file.
-#include <sys/stat.h>
 
 #include <QComboBox>
 #include <QScrollBar>
@@ -14,6 +13,7 @@
 #include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/main/display_zoom.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/main_window_fixture.h"
 #include "analyser/main/settings_files.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
@@ -22,30 +22,19 @@
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
-#include "platform/files/temp_folder.h"
 
 namespace {
 
-class SettingsFilesWindow : public ::testing::Test, public WidgetApplication {
+class SettingsFilesWindow : public MainWindowTest {
  protected:
-  void SetUp() override {
-    std::strcpy(DataFilesFolder, data.path().c_str());
-    StartupState.szIpcFolder = data.file("ipc");
-    mkdir(StartupState.szIpcFolder.c_str(), 0700);
-    StartupState.iInstanceNr = 2;
-    StartupState.fTerminating = 0;
-    SPECMAIN_Peers = T_SpecMainPeers();
-    ASSERT_TRUE(StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", 2));
-    form = new TAudalyx();
-    form->FormCreate();
+  SettingsFilesWindow() {
+    instanceNumber = 2;
+    showWindow = false;
   }
   void TearDown() override {
     CloseSecondSpectrogram();
-    form->close();
-    delete form;
+    MainWindowTest::TearDown();
   }
-  platform::files::TempFolder data;
-  TAudalyx* form = nullptr;
 };
 
 TEST_F(SettingsFilesWindow, TheWindowsFollowTheSettingsAndThePaletteBarsTheFile) {
