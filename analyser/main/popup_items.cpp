@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "analyser/common/date_time_format.h"
+#include "analyser/common/float_pattern.h"
 #include "analyser/common/units.h"
 #include "analyser/common/window_text.h"
 #include "analyser/configdialog/config_dialog.h"
@@ -15,11 +17,13 @@
 #include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/freq_axis.h"
 #include "analyser/display/freq_scale_layout.h"
+#include "analyser/display/mark_texts.h"
 #include "analyser/main/macro_button_editor.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/pointer_text.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
@@ -65,6 +69,12 @@ QString PlainCaption(const char* text) {
   return AnalyserTextToQString(text).replace('&', QStringLiteral("&&"));
 }
 
+// The caption of the window's item of that name, when there is one.
+void SetCaption(QObject* window, const char* name, const std::string& caption) {
+  if (QAction* item = window->findChild<QAction*>(name))
+    item->setText(AnalyserTextToQString(caption.c_str()));
+}
+
 // An item placed before another one of the menu (at its end when there is none).
 QAction* InsertMenuItem(QMenu* menu, QAction* before, const char* name, const char* caption,
                         std::function<void()> handler) {
@@ -108,14 +118,40 @@ void TAudalyx::BuildPopupItems() {
                                   [this] { MI_Graph_RadioStationFilenameClick(); });
   connect(PopupSpectrum, &QMenu::aboutToShow, this,
           [lists] { lists->setText(PlainCaption(UConfig.FrequencyListFile)); });
+  for (const char* name : {"Menu_PopSpectrumRef", "MI_LTA_AGC"}) {
+    if (QAction* item = findChild<QAction*>(name)) item->setCheckable(true);
+  }
+  connect(PopupSpectrum, &QMenu::aboutToShow, this, [this] { SpectrumPopupCaptions(); });
+  connect(Popup_Waterfall, &QMenu::aboutToShow, this, [this] { WaterfallPopupCaptions(); });
 
   if (QMenu* bar = findChild<QMenu*>("MI_AmplBar")) {
     AddMenuItem(bar, "MI_ConfigureAmplBar", "Configure...", [this] { MI_ConfigureAmplBarClick(); });
   }
 }
 
+void TAudalyx::SpectrumPopupCaptions() {
+  SetCaption(this, "SG_Menu_FFTsettings", GetFftSettingsMenuCaption(Selected()));
+  char count[32];
+  FormatFloatPattern("#0", CLI_LtaRows[0].count, count, sizeof count);
+  SetCaption(this, "MI_LTA_Clear",
+             std::string("&Clear (restart integration, currently N=") + count + " )");
+  if (QAction* item = findChild<QAction*>("Menu_PopSpectrumRef"))
+    item->setChecked(UConfig.SpectrumRefVisible != 0);
+  if (QAction* item = findChild<QAction*>("MI_LTA_AGC"))
+    item->setChecked((UConfig.Display[0].LongTermAvrgOptions & 0x02) != 0);
+}
+
+void TAudalyx::WaterfallPopupCaptions() {
+  SetCaption(this, "WF_Menu_FFTsettings", GetFftSettingsMenuCaption(Selected()));
+  char note[64], time[32];
+  FormatFloatPattern("'Add a note for '####0.0' Hz, '", dblClickedFreq, note, sizeof note);
+  UTL_FormatDateAndTime("YYYY-MM-DD hh:mm:ss", dblClickedTime, time);
+  SetCaption(this, "PWMenu_AddNoteForClickedPos", std::string(note) + time);
+}
+
 void TAudalyx::Popup_FreqScalePopup() {
   const int channel = Selected();
+  SetCaption(this, "FS_Menu_FFTsettings", GetFftSettingsMenuCaption(channel));
   const int unit = GetFreqAxisUnitCode(0, channel);
   const bool hz = unit == UNIT_Hz;
   const std::string f = FormatWithUnit(kCaptionDigits, unit, dblClickedFreq);

@@ -18,12 +18,14 @@
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/freq_axis.h"
+#include "analyser/display/mark_texts.h"
 #include "analyser/display/palette_index.h"
 #include "analyser/display/windows/palette_editor_form.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/user_config.h"
@@ -202,6 +204,39 @@ TEST_F(PopupItems, TheDigimodeItemTunesTheFirstTerminal) {
   EXPECT_EQ(TerminalFormState(0) & 1, 1) << "terminal 1 is shown";
   EXPECT_FLOAT_EQ(DigimodeConfig[0].fc_rx, 1234.5f);
   CloseTerminalForm(0);
+}
+
+TEST_F(PopupItems, ThePopupsNameTheFftSettingsTheAverageCountAndTheClickedPoint) {
+  MainObjects.Display.iSelectedChannel = 0;
+  const QString fft = QString::fromLatin1(GetFftSettingsMenuCaption(0));
+  ASSERT_FALSE(fft.isEmpty());
+  const double savedCount = CLI_LtaRows[0].count;
+  const struct {
+    double count;
+    int refVisible, ltaOptions;
+    const char* clear;
+  } cases[] = {{12.6, 1, 0x02, "&Clear (restart integration, currently N=13 )"},
+               {0, 0, 0x01, "&Clear (restart integration, currently N=0 )"}};
+  for (const auto& c : cases) {
+    CLI_LtaRows[0].count = c.count;
+    UConfig.SpectrumRefVisible = c.refVisible;
+    UConfig.Display[0].LongTermAvrgOptions = c.ltaOptions;
+    Open(form->PopupSpectrum);
+    EXPECT_EQ(Item("MI_LTA_Clear")->text(), QString(c.clear));
+    EXPECT_EQ(Item("Menu_PopSpectrumRef")->isChecked(), c.refVisible != 0);
+    EXPECT_EQ(Item("MI_LTA_AGC")->isChecked(), (c.ltaOptions & 0x02) != 0);
+    EXPECT_EQ(Item("SG_Menu_FFTsettings")->text(), fft);
+  }
+  CLI_LtaRows[0].count = savedCount;
+
+  form->dblClickedFreq = 1234.56;
+  form->dblClickedTime = 1930806333.4;  // 2031-03-09 07:05:33 UTC
+  Open(form->Popup_Waterfall);
+  EXPECT_EQ(Item("PWMenu_AddNoteForClickedPos")->text(),
+            QString("Add a note for 1234.6 Hz, 2031-03-09 07:05:33"));
+  EXPECT_EQ(Item("WF_Menu_FFTsettings")->text(), fft);
+  Open(form->Popup_FreqScale);
+  EXPECT_EQ(Item("FS_Menu_FFTsettings")->text(), fft);
 }
 
 TEST_F(PopupItems, TheStationListItemShowsTheFilesAndPicksNewOnesThatAreLoadedAtOnce) {
