@@ -354,28 +354,22 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
   SG_ConditionalActions->setMouseTracking(true);
   SG_ConditionalActions->viewport()->installEventFilter(this);
   SG_ConditionalActions->setContextMenuPolicy(Qt::CustomContextMenu);
+  PM_ConditionalActions = new QMenu(this);
+  PM_ConditionalActions->setObjectName("PM_ConditionalActions");
+  MI_CA_ToggleBreakpoint = PM_ConditionalActions->addAction("toggle breakpoint");
+  MI_CA_ToggleBreakpoint->setObjectName("MI_CA_ToggleBreakpoint");
+  MI_CA_ToggleBreakpoint->setCheckable(true);
+  MI_CA_HelpOnKeyword = PM_ConditionalActions->addAction("Help");
+  MI_CA_HelpOnKeyword->setObjectName("MI_CA_HelpOnKeyword");
+  connect(PM_ConditionalActions, &QMenu::aboutToShow, this,
+          [this] { PM_ConditionalActionsPopup(); });
+  connect(MI_CA_ToggleBreakpoint, &QAction::triggered, this,
+          [this] { MI_CA_ToggleBreakpointClick(); });
+  connect(MI_CA_HelpOnKeyword, &QAction::triggered, this, [this] { MI_CA_HelpOnKeywordClick(); });
   connect(SG_ConditionalActions, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) {
-            const int row = SG_ConditionalActions->rowAt(at.y());
-            QMenu menu(this);
-            QAction* toggle = menu.addAction("toggle breakpoint");
-            if (row >= 0 && row < kRows && CondActionsView.flags != nullptr) {
-              toggle->setText(QString("toggle breakpoint in line %1").arg(row + 1));
-              toggle->setCheckable(true);
-              toggle->setChecked(CondActionsView.breakpoints[row] != 0);
-              toggle->setEnabled(UConfig.ConditionalActions.If[row][0] != '\0');
-            } else {
-              toggle->setEnabled(false);
-            }
-            if (hoverWord_.empty()) {
-              menu.addAction("Help", [] { HELP_ShowHelpContext(1007); });
-            } else {
-              const std::string word = hoverWord_;
-              menu.addAction(QString("Show help on \"%1\"").arg(Q(word.c_str())),
-                             [word] { HELP_ShowTopicFile("interpr.htm", word.c_str()); });
-            }
-            if (menu.exec(SG_ConditionalActions->viewport()->mapToGlobal(at)) == toggle)
-              ToggleBreakpoint(row);
+            hoverRow_ = SG_ConditionalActions->rowAt(at.y());
+            PM_ConditionalActions->popup(SG_ConditionalActions->viewport()->mapToGlobal(at));
           });
   connect(Btn_InitConds, &QPushButton::clicked, this, [this] { Btn_InitCondsClick(); });
   connect(Btn_CA_PauseContinue, &QPushButton::clicked, this,
@@ -858,6 +852,26 @@ void TPeriodicActionForm::ToggleBreakpoint(int row) {
   if (UConfig.ConditionalActions.If[row][0] == '\0') return;
   CondActionsView.breakpoints[row] = !CondActionsView.breakpoints[row];
   SG_ConditionalActions->viewport()->update();
+}
+
+// The row and the word under the mouse as the popup opens are the ones its items act on.
+void TPeriodicActionForm::PM_ConditionalActionsPopup() {
+  popupRow_ = hoverRow_;
+  popupWord_ = hoverWord_;
+  const bool onRow = popupRow_ >= 0 && popupRow_ < kRows && CondActionsView.flags != nullptr;
+  MI_CA_ToggleBreakpoint->setText(onRow ? QString("toggle breakpoint in line %1").arg(popupRow_ + 1)
+                                        : QString("toggle breakpoint"));
+  MI_CA_ToggleBreakpoint->setChecked(onRow && CondActionsView.breakpoints[popupRow_] != 0);
+  MI_CA_ToggleBreakpoint->setEnabled(onRow && UConfig.ConditionalActions.If[popupRow_][0] != '\0');
+  MI_CA_HelpOnKeyword->setText(popupWord_.empty()
+                                   ? QString("Help")
+                                   : QString("Show help on \"%1\"").arg(Q(popupWord_.c_str())));
+}
+
+void TPeriodicActionForm::MI_CA_ToggleBreakpointClick() { ToggleBreakpoint(popupRow_); }
+
+void TPeriodicActionForm::MI_CA_HelpOnKeywordClick() {
+  if (!popupWord_.empty()) HELP_ShowTopicFile("interpr.htm", popupWord_.c_str());
 }
 
 void TPeriodicActionForm::PaintButton(QPushButton* button, bool yellow) {
