@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QMenu>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -413,25 +415,42 @@ QWidget* TPeriodicActionForm::BuildCapturePage() {
   CB_CaptureFileType = new QComboBox(page);
   CB_CaptureFileType->addItems({"BMP", "JPG", "PNG"});
   Ed_JpegQuality = new QLineEdit(page);
+  Ed_JpegQuality->setMaximumWidth(60);
   Btn_CaptureNow = new QPushButton("Capture now", page);
   Btn_UpdPreview = new QPushButton("Upd. preview", page);
   Img_Preview = new QLabel(page);
   Img_Preview->setMinimumSize(240, 160);
   Img_Preview->installEventFilter(this);
-  grid->addWidget(new QLabel("File index", page), 0, 0);
-  grid->addWidget(Ed_SequenceIndex, 0, 1);
-  grid->addWidget(Ed_SequenceName, 0, 2, 1, 2);
-  grid->addWidget(CB_ShowCaptureInfoAs, 1, 0);
-  grid->addWidget(CB_CaptureInfoPos, 1, 1);
-  grid->addWidget(CB_CaptureStackHow, 1, 2);
-  grid->addWidget(Chk_ColorLegend, 2, 0);
-  grid->addWidget(CHK_RDFcompass, 2, 1);
-  grid->addWidget(CB_CaptureFileType, 2, 2);
-  grid->addWidget(Ed_JpegQuality, 2, 3);
-  grid->addWidget(Mem_InfoDefs, 3, 0, 1, 2);
-  grid->addWidget(Img_Preview, 3, 2, 1, 2);
-  grid->addWidget(Btn_CaptureNow, 4, 0);
-  grid->addWidget(Btn_UpdPreview, 4, 2);
+  Grp_ScreenCapture = new QGroupBox("Screen Capture options", page);
+  Grp_ScreenCapture->setObjectName("Grp_ScreenCapture");
+  auto* options = new QGridLayout(Grp_ScreenCapture);
+  options->addWidget(new QLabel("File index", Grp_ScreenCapture), 0, 0);
+  options->addWidget(Ed_SequenceIndex, 0, 1);
+  options->addWidget(Ed_SequenceName, 0, 2);
+  options->addWidget(CB_ShowCaptureInfoAs, 1, 0);
+  options->addWidget(CB_CaptureInfoPos, 1, 1);
+  options->addWidget(CB_CaptureStackHow, 1, 2);
+  options->addWidget(Chk_ColorLegend, 2, 0);
+  options->addWidget(CHK_RDFcompass, 2, 1);
+  options->addWidget(Mem_InfoDefs, 3, 0, 1, 3);
+  Grp_GraphicFileFormat = new QGroupBox("File Format", page);
+  Grp_GraphicFileFormat->setObjectName("Grp_GraphicFileFormat");
+  auto* format = new QHBoxLayout(Grp_GraphicFileFormat);
+  format->addWidget(CB_CaptureFileType);
+  format->addWidget(Ed_JpegQuality);
+  Scb_Preview = new QScrollArea(page);
+  Scb_Preview->setObjectName("Scb_Preview");
+  Scb_Preview->setWidgetResizable(true);
+  Scb_Preview->setWidget(Img_Preview);
+  auto* below = new QHBoxLayout;
+  below->addWidget(Grp_GraphicFileFormat);
+  below->addWidget(Btn_CaptureNow);
+  below->addStretch(1);
+  grid->addWidget(Grp_ScreenCapture, 0, 0);
+  grid->addWidget(Scb_Preview, 0, 1);
+  grid->addLayout(below, 1, 0);
+  grid->addWidget(Btn_UpdPreview, 1, 1, Qt::AlignRight);
+  grid->setColumnStretch(0, 1);
   connect(Btn_CaptureNow, &QPushButton::clicked, this, [this] { Btn_CaptureNowClick(); });
   connect(Btn_UpdPreview, &QPushButton::clicked, this, [this] { UpdatePreview(); });
   auto preview = [this] {
@@ -454,8 +473,10 @@ QWidget* TPeriodicActionForm::BuildMacrosPage() {
   page->setObjectName("TS_CaptureMacros");
   auto* layout = new QVBoxLayout(page);
   auto* head = new QHBoxLayout;
-  head->addWidget(new QLabel("These macros are  executed  after every \"capture\" command :", page),
-                  1);
+  Lab_CaptureMacros =
+      new QLabel("These macros are  executed  after every \"capture\" command :", page);
+  Lab_CaptureMacros->setObjectName("Lab_CaptureMacros");
+  head->addWidget(Lab_CaptureMacros, 1);
   Btn_LoadCaptureMacros = new QPushButton("Load", page);
   head->addWidget(Btn_LoadCaptureMacros);
   layout->addLayout(head);

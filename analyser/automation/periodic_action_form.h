@@ -13,11 +13,13 @@
 class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
@@ -121,9 +123,12 @@ class TPeriodicActionForm : public QWidget {
   QCheckBox *Chk_ColorLegend = nullptr, *CHK_RDFcompass = nullptr;
   QPushButton *Btn_CaptureNow = nullptr, *Btn_UpdPreview = nullptr;
   QLabel* Img_Preview = nullptr;
+  QScrollArea* Scb_Preview = nullptr;
+  QGroupBox *Grp_ScreenCapture = nullptr, *Grp_GraphicFileFormat = nullptr;
   QLabel* Lab_ScreenCaptLink = nullptr;
   QPlainTextEdit* Mem_MacrosAfterCapture = nullptr;
   QPushButton* Btn_LoadCaptureMacros = nullptr;
+  QLabel* Lab_CaptureMacros = nullptr;
   QPushButton *Btn_Ok = nullptr, *Btn_Cancel = nullptr, *Btn_Help = nullptr, *Btn_Apply = nullptr;
   QTimer* DebugTimer = nullptr;
 

@@ -9,6 +9,10 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
 #include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -342,6 +346,46 @@ TEST_F(PeriodicActionFormTest, TheGridsPopupTogglesBreakpointsAndOpensHelpOnTheW
   EXPECT_EQ(d_.breakpoints[4], 0);
   HELP_SetHtmlBrowser("");
   HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+// The capture tab's boxes hold the controls they name, the preview sits in its scroll area and a
+// click on it renders the preview there; the macros tab names its caption.
+TEST_F(PeriodicActionFormTest, TheCaptureTabsContainersHoldTheirControls) {
+  Capture_Peers.RenderPreview = [](const T_ScreenCaptureConfig*, QImage* bitmap) {
+    *bitmap = QImage(120, 80, QImage::Format_RGB32);
+    bitmap->fill(QColor(0, 0, 255));
+    return 1;
+  };
+  form_->ShowPage("TS_ScreenCapture");
+  QCoreApplication::processEvents();
+  auto* options = form_->findChild<QGroupBox*>("Grp_ScreenCapture");
+  auto* format = form_->findChild<QGroupBox*>("Grp_GraphicFileFormat");
+  auto* preview = form_->findChild<QScrollArea*>("Scb_Preview");
+  auto* macros = form_->findChild<QLabel*>("Lab_CaptureMacros");
+  ASSERT_NE(options, nullptr);
+  ASSERT_NE(format, nullptr);
+  ASSERT_NE(preview, nullptr);
+  ASSERT_NE(macros, nullptr);
+  EXPECT_EQ(options->title(), "Screen Capture options");
+  EXPECT_EQ(format->title(), "File Format");
+  EXPECT_EQ(macros->text(), "These macros are  executed  after every \"capture\" command :");
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           form_->Ed_SequenceIndex, form_->Ed_SequenceName, form_->CB_ShowCaptureInfoAs,
+           form_->Mem_InfoDefs, form_->CB_CaptureInfoPos, form_->CB_CaptureStackHow,
+           form_->Chk_ColorLegend, form_->CHK_RDFcompass})
+    EXPECT_TRUE(options->isAncestorOf(w)) << w->metaObject()->className();
+  EXPECT_TRUE(format->isAncestorOf(form_->CB_CaptureFileType));
+  EXPECT_TRUE(format->isAncestorOf(form_->Ed_JpegQuality));
+  EXPECT_FALSE(options->isAncestorOf(form_->Btn_CaptureNow));
+  EXPECT_EQ(preview->widget(), form_->Img_Preview);
+  const std::vector<std::string> faults = LayoutFaults(form_);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+
+  QTest::mouseClick(form_->Img_Preview, Qt::LeftButton);
+  SavePicture(form_->grab().toImage(), "periodic_capture_tab");
+  const QImage shown = form_->Img_Preview->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0, 0, 255));
 }
 
 }  // namespace
