@@ -119,8 +119,8 @@ TEST_F(WatchFormNamesTest, EveryNamedControlAndItemIsThereWithItsCaption) {
     if (object == nullptr) continue;
     EXPECT_TRUE(object->inherits(n.type)) << n.name;
     if (n.text != nullptr) EXPECT_EQ(TextOf(object), n.text) << n.name;
+    EXPECT_EQ(form.findChildren<QObject*>(n.name).size(), 1) << n.name;  // one of each
   }
-  EXPECT_EQ(form.findChildren<QObject*>("MI_CursorOff").size(), 1);
   form.close();
 }
 
