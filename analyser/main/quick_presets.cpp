@@ -217,7 +217,7 @@ void SlowCw(TAudalyx* form, unsigned preset, int dotSeconds, double y) {
   UpdateAll();
 }
 
-void CalibratedSlowMode(TAudalyx* form, double seconds, double resolution) {
+void SpecMain_QsCalibratedSlowMode(TAudalyx* form, double seconds, double resolution) {
   if (!AskRate(form)) return;
   SOUND_TerminateAndDeleteThread();
   double f = 0;
@@ -443,9 +443,9 @@ void TAudalyx::Menu_SlowCW10Click() { SlowCw(this, 3, 10, 0); }
 void TAudalyx::Menu_SlowCW30Click() { SlowCw(this, 4, 30, 30); }
 void TAudalyx::Menu_SlowCW60Click() { SlowCw(this, 4, 60, 60); }
 void TAudalyx::Menu_SlowCW120Click() { SlowCw(this, 4, 120, 120); }
-void TAudalyx::Menu_Slow_CAL_60_4Click() { CalibratedSlowMode(this, 60, 0.004); }
-void TAudalyx::Menu_Slow_CAL_120_2Click() { CalibratedSlowMode(this, 120, 0.002); }
-void TAudalyx::Menu_Slow_CAL_600_1Click() { CalibratedSlowMode(this, 600, 0.001); }
+void TAudalyx::Menu_Slow_CAL_60_4Click() { SpecMain_QsCalibratedSlowMode(this, 60, 0.004); }
+void TAudalyx::Menu_Slow_CAL_120_2Click() { SpecMain_QsCalibratedSlowMode(this, 120, 0.002); }
+void TAudalyx::Menu_Slow_CAL_600_1Click() { SpecMain_QsCalibratedSlowMode(this, 600, 0.001); }
 
 void TAudalyx::QSMenu_BroadbandSpectrumViaCiVClick() {
   if (!AskRadioAddress(this)) return;

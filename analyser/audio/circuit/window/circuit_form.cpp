@@ -237,9 +237,9 @@ void TCircuitForm::Click(const QString& rawName) {
   if (name == "Pnl_Trigger") return Popup(menus_.value("PM_Trigger"));
   if (name == "Pnl_PttVox") return Popup(menus_.value("PM_PttVox"));
   if (name == "Pnl_Counter") return Popup(menus_.value("PM_Counter"));
-  if (name == "Pnl_Spectrum") return OnOffPopup(50);
-  if (name == "Pnl_Spectrum2") return OnOffPopup(51);
-  if (name == "Pnl_Scope") return OnOffPopup(52);
+  if (name == "Pnl_Spectrum") return Popup_On_Off_Show(50);
+  if (name == "Pnl_Spectrum2") return Popup_On_Off_Show(51);
+  if (name == "Pnl_Scope") return Popup_On_Off_Show(52);
   const int windows[] = {11, 12, 13};
   const char* windowPanels[] = {"Pnl_InputMon", "Pnl_OutputMon", "Pnl_Generator"};
   for (int i = 0; i < 3; ++i) {

@@ -150,7 +150,7 @@ class TCircuitForm : public QWidget {
   void PrepareBlackBoxMenu();
   void PrepareLimiterCaption();
   void PrepareNoiseBlankerCaptions();
-  void OnOffPopup(int id);
+  void Popup_On_Off_Show(int id);
   void SetCaption(const char* item, const QString& caption);
   void SetChecked(const char* item, bool checked);
   void SetEnabled(const char* item, bool enabled);

@@ -155,7 +155,7 @@ void TCircuitForm::BuildMenus() {
   BuildBlackBoxMenu();
 }
 
-void TCircuitForm::OnOffPopup(int id) {
+void TCircuitForm::Popup_On_Off_Show(int id) {
   onOffId_ = id;
   SetCaption("Pop_OnOff_NameOrSettings", QString(Circuit_ComponentName(id)) + "...");
   SetCaption("Pop_OnOff_Status", QString("Status: ") + GetComponentStateText(id));
