@@ -16,7 +16,6 @@
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
-#include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_execute.h"
@@ -109,11 +108,8 @@ void TAudalyx::MI_Spc_CopyFreqToClipboardClick() {
   QApplication::clipboard()->setText(Caption(Pattern("####0.0###", dblClickedFreq)));
 }
 
-void TAudalyx::PM_WFall_SetVFOClick() {
-  UConfig.Sdr.NcoFreqHz = dblClickedFreq;
-  if (UConfig.Sdr.Options & 0x20) SerialPorts_SetRigFrequency(dblClickedFreq);
-  MainObjects.Display.fScaleOutdated = true;
-}
+// The same as the scale popup's item: the VFO field shows it, the web display follows.
+void TAudalyx::PM_WFall_SetVFOClick() { PM_FScale_SetVFOClick(); }
 
 void TAudalyx::BuildPopups() {
   auto fftSettings = [this] { ShowConfigPage(0, 0, "TS_FFT_Settings", nullptr, nullptr); };

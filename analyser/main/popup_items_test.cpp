@@ -195,6 +195,19 @@ TEST_F(PopupItems, ZoomOutIsOffWhileTheShownRangeIsTheWholeBandWithin1e6Hz) {
   EXPECT_TRUE(caption.contains(" ... ")) << caption.toStdString();
 }
 
+TEST_F(PopupItems, BothVfoItemsTuneTheVfoField) {
+  UConfig.FreqInputFieldsNumDecimalPlaces = 0;
+  UConfig.Sdr.Options = 0;
+  for (const char* name : {"PM_WFall_SetVFO", "PM_FScale_SetVFO"}) {
+    UConfig.Sdr.NcoFreqHz = 0;
+    form->Ed_VFO->setText("unchanged");
+    form->dblClickedFreq = 7000000;
+    Item(name)->trigger();
+    EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 7000000) << name;
+    EXPECT_EQ(form->Ed_VFO->text().trimmed(), QString("7 000 000")) << name;
+  }
+}
+
 TEST_F(PopupItems, TheDigimodeItemTunesTheFirstTerminal) {
   MainObjects.Display.iSelectedChannel = 0;
   UConfig.Sdr.NcoFreqHz = 0;
