@@ -2,8 +2,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QDialog>
 #include <QLineEdit>
 #include <QHBoxLayout>
@@ -22,6 +24,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <cstdio>
+#include <functional>
 
 #include "analyser/automation/command_runner_state.h"
 #include "analyser/common/help_launcher.h"
@@ -30,6 +33,7 @@
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/settings_helpers.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -50,6 +54,25 @@ constexpr T_FilterItem kFilterItems[] = {
 
 QString LineText(QTextEdit* edit, int line) {
   return edit->document()->findBlockByNumber(line).text();
+}
+
+QAction* AddItem(QMenu* menu, const QString& name, const char* caption,
+                 std::function<void()> click) {
+  QAction* item = menu->addAction(caption);
+  item->setObjectName(name);
+  QObject::connect(item, &QAction::triggered, menu, std::move(click));
+  return item;
+}
+
+// The dialogs start at the command file: a name without a folder lies in the data-files folder.
+QString CommandFileProposal() {
+  return QDir(AnalyserTextToQString(DataFilesFolder))
+      .filePath(AnalyserTextToQString(UConfig.Interpreter.CommandFileName));
+}
+
+void StoreCommandFileName(const QString& name) {
+  std::snprintf(UConfig.Interpreter.CommandFileName, sizeof UConfig.Interpreter.CommandFileName,
+                "%s", QStringToAnalyserText(name).c_str());
 }
 
 }  // namespace
@@ -92,6 +115,7 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   Btn_ClearMessages = new QPushButton("Clear", this);
 
   auto* commands = new QWidget(this);
+  commands->setObjectName("Scb_Commands");
   auto* commandsLayout = new QVBoxLayout(commands);
   commandsLayout->setContentsMargins(0, 0, 0, 0);
   auto* head = new QHBoxLayout;
@@ -108,6 +132,7 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   editor->addWidget(Ed_Commands, 1);
   commandsLayout->addLayout(editor, 1);
   auto* messages = new QWidget(this);
+  messages->setObjectName("Scb_Messages");
   auto* messagesLayout = new QVBoxLayout(messages);
   messagesLayout->setContentsMargins(0, 0, 0, 0);
   auto* messagesHead = new QHBoxLayout;
@@ -173,47 +198,39 @@ TCommandForm* TCommandForm::Existing() { return Form; }
 
 void TCommandForm::BuildMenus(QMenuBar* bar) {
   QMenu* file = bar->addMenu("&File");
-  file->addAction("&Open command file", this, [this] {
-    const QString name = QFileDialog::getOpenFileName(
-        this, "Open a command file", AnalyserTextToQString(UConfig.Interpreter.CommandFileName),
-        "Text files (*.txt)");
-    if (name.isEmpty()) return;
-    std::snprintf(UConfig.Interpreter.CommandFileName, sizeof UConfig.Interpreter.CommandFileName,
-                  "%s", QStringToAnalyserText(name).c_str());
-    LoadCommandFile(UConfig.Interpreter.CommandFileName);
-  });
-  file->addAction("&Save command file", this, [this] {
-    QString name = QFileDialog::getSaveFileName(
-        this, "Save command file", AnalyserTextToQString(UConfig.Interpreter.CommandFileName),
-        "Text files (*.txt)");
-    if (name.isEmpty()) return;
-    if (!name.contains('.')) name += ".txt";
-    std::snprintf(UConfig.Interpreter.CommandFileName, sizeof UConfig.Interpreter.CommandFileName,
-                  "%s", QStringToAnalyserText(name).c_str());
-    SaveCommandFile(UConfig.Interpreter.CommandFileName);
-  });
-  file->addAction("&Exit", this, [this] { close(); });
+  AddItem(file, "Menu_LoadCommands", "&Open command file", [this] { Menu_LoadCommandsClick(); });
+  AddItem(file, "Menu_SaveCommands", "&Save command file", [this] { Menu_SaveCommandsClick(); });
+  AddItem(file, "Menu_Exit", "&Exit", [this] { close(); });
   QMenu* edit = bar->addMenu("&Edit");
-  edit->addAction("&Find", this, [this] { MI_FindClick(); })->setShortcut(QKeySequence("Ctrl+F"));
-  edit->addAction("Find &again", this, [this] { FindText(Ed_FindText->text()); })
-      ->setShortcut(QKeySequence("F3"));
-  edit->addAction("&Copy", Ed_Commands, &QTextEdit::copy);
-  edit->addAction("&Paste", Ed_Commands, &QTextEdit::paste);
+  AddItem(edit, "MI_Find", "&Find", [this] {
+    MI_FindClick();
+  })->setShortcut(QKeySequence("Ctrl+F"));
+  AddItem(edit, "MI_FindAgain", "Find &again", [this] {
+    FindDialog1Find();
+  })->setShortcut(QKeySequence("F3"));
+  AddItem(edit, "MI_Copy", "&Copy", [this] { Ed_Commands->copy(); });
+  AddItem(edit, "MI_Paste", "&Paste", [this] { Ed_Commands->paste(); });
   Menu_Run = bar->addMenu("&Run");
-  Menu_Run->addAction("&Single Step from cursor", this, [this] { Btn_StepClick(); })
-      ->setShortcut(QKeySequence("F2"));
-  Menu_Run->addAction("&Run", this, [this] { MI_RunClick(); })->setShortcut(QKeySequence("F9"));
-  Menu_Run->addAction("&Stop", this, [this] { Btn_StopClick(); })->setShortcut(QKeySequence("F10"));
-  Menu_Run->addAction("&Continue", this, [this] { MI_ContinueClick(); })
-      ->setShortcut(QKeySequence("F11"));
+  Menu_Run->setObjectName("Menu_Run");
+  AddItem(Menu_Run, "MI_SingleStep", "&Single Step from cursor", [this] {
+    Btn_StepClick();
+  })->setShortcut(QKeySequence("F2"));
+  AddItem(Menu_Run, "MI_Run", "&Run", [this] { MI_RunClick(); })->setShortcut(QKeySequence("F9"));
+  AddItem(Menu_Run, "MI_Stop", "&Stop", [this] {
+    Btn_StopClick();
+  })->setShortcut(QKeySequence("F10"));
+  AddItem(Menu_Run, "MI_Continue", "&Continue", [this] {
+    MI_ContinueClick();
+  })->setShortcut(QKeySequence("F11"));
   QMenu* labels = Menu_Run->addMenu("Run from TEXT LABEL");
   for (int i = 0; i < CMDWIN_LABEL_ITEMS; i++) {
-    MI_RunFromLabel[i] =
-        labels->addAction("<no label>", this, [this, i] { MI_RunFromLabelClick(i); });
+    MI_RunFromLabel[i] = AddItem(labels, QString("MI_RunFromLabel%1").arg(i + 1), "<no label>",
+                                 [this, i] { MI_RunFromLabelClick(i); });
     MI_RunFromLabel[i]->setEnabled(false);
   }
   MI_ScrollToExecutionPoint =
       Menu_Run->addAction("Scroll to execution point while 'running' (aka 'Animate')");
+  MI_ScrollToExecutionPoint->setObjectName("MI_ScrollToExecutionPoint");
   MI_ScrollToExecutionPoint->setCheckable(true);
   connect(MI_ScrollToExecutionPoint, &QAction::toggled, this,
           [this](bool on) { runner_->SetAnimate(on); });
@@ -388,13 +405,35 @@ void TCommandForm::MI_FindClick() {
     auto* find = new QPushButton("Find", FindDialog1);
     layout->addWidget(Ed_FindText, 1);
     layout->addWidget(find);
-    connect(find, &QPushButton::clicked, this, [this] { FindText(Ed_FindText->text()); });
-    connect(Ed_FindText, &QLineEdit::returnPressed, this,
-            [this] { FindText(Ed_FindText->text()); });
+    connect(find, &QPushButton::clicked, this, [this] { FindDialog1Find(); });
+    connect(Ed_FindText, &QLineEdit::returnPressed, this, [this] { FindDialog1Find(); });
   }
   Ed_FindText->setText(AnalyserTextToQString(UConfig.EditorFindText));
   FindDialog1->show();
   FindDialog1->raise();
+}
+
+// Before the dialog was first opened, the search text is the one kept in the settings.
+bool TCommandForm::FindDialog1Find() {
+  return FindText(Ed_FindText != nullptr ? Ed_FindText->text()
+                                         : AnalyserTextToQString(UConfig.EditorFindText));
+}
+
+void TCommandForm::Menu_LoadCommandsClick() {
+  const QString name = QFileDialog::getOpenFileName(this, "Open a command file",
+                                                    CommandFileProposal(), "Text files (*.txt)");
+  if (name.isEmpty()) return;
+  StoreCommandFileName(name);
+  LoadCommandFile(UConfig.Interpreter.CommandFileName);
+}
+
+void TCommandForm::Menu_SaveCommandsClick() {
+  QString name = QFileDialog::getSaveFileName(this, "Save command file", CommandFileProposal(),
+                                              "Text files (*.txt)");
+  if (name.isEmpty()) return;
+  if (QFileInfo(name).suffix().isEmpty()) name += ".txt";
+  StoreCommandFileName(name);
+  SaveCommandFile(UConfig.Interpreter.CommandFileName);
 }
 
 void TCommandForm::AddMessageLine(const char* text) {

@@ -50,7 +50,11 @@ class TCommandForm : public QWidget {
   bool SaveCommandFile(const std::string& path);
   // Searches the script behind the selection, with case; true when found (and selected).
   bool FindText(const QString& text);
-  void MI_FindClick();  // opens the find dialog with the last search text
+  void MI_FindClick();     // opens the find dialog with the last search text
+  bool FindDialog1Find();  // searches on for the dialog's text (Find again, F3)
+  // The File menu's command files: chosen in a file dialog, the name kept in "CommandFileName".
+  void Menu_LoadCommandsClick();
+  void Menu_SaveCommandsClick();
 
   // A report for the log.
   void AddMessageLine(const char* text);

@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSplitter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -25,6 +28,7 @@
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 
@@ -60,6 +64,11 @@ class CommandFormTest : public ::testing::Test, public WidgetApplication {
     std::memcpy(&UConfig, saved_.get(), sizeof UConfig);
   }
   QString Messages() const { return form_->Ed_Messages->toPlainText(); }
+  QAction* Item(const char* name) const {
+    QAction* item = form_->findChild<QAction*>(name);
+    EXPECT_NE(item, nullptr) << name;
+    return item;
+  }
 
   platform::files::TempFolder folder_;
   std::string script_;
@@ -186,6 +195,99 @@ TEST_F(CommandFormTest, FirstShowPlacesTheWindowByTheTaskBarSetting) {
     EXPECT_EQ(window->parentWidget(), setting ? nullptr : &owner);
     EXPECT_EQ(window->windowTitle(), "Audalyx Command Window [2]");
   }
+}
+
+// The menus' items by their names, triggered as a person would choose them.
+TEST_F(CommandFormTest, TheNamedItemsDoWhatTheirMenusSay) {
+  form_->show();
+  QCoreApplication::processEvents();
+  // The two panels of the splitter hold the editor and the log.
+  auto* commands = form_->findChild<QWidget*>("Scb_Commands");
+  auto* messages = form_->findChild<QWidget*>("Scb_Messages");
+  ASSERT_NE(commands, nullptr);
+  ASSERT_NE(messages, nullptr);
+  EXPECT_EQ(form_->Splitter1->widget(0), commands);
+  EXPECT_EQ(form_->Splitter1->widget(1), messages);
+  EXPECT_TRUE(commands->isAncestorOf(form_->Ed_Commands));
+  EXPECT_TRUE(messages->isAncestorOf(form_->Ed_Messages));
+
+  // Find again before the find dialog was ever opened searches for the kept text.
+  form_->Ed_Commands->setPlainText("x=1\nfirst: alpha=2\nsecond: beta=3\n  inner: w=4");
+  std::snprintf(UConfig.EditorFindText, sizeof UConfig.EditorFindText, "beta=");
+  form_->Ed_Commands->moveCursor(QTextCursor::Start);
+  Item("MI_FindAgain")->trigger();
+  EXPECT_EQ(form_->Ed_Commands->textCursor().selectedText(), "beta=");
+  EXPECT_EQ(form_->Ed_Commands->textCursor().blockNumber(), 2);
+
+  // Opening the Run menu fills the label items; the first two carry labels, the rest none.
+  emit form_->Menu_Run->aboutToShow();
+  EXPECT_EQ(Item("MI_RunFromLabel1")->text(), "first\t (line 2)");
+  EXPECT_EQ(Item("MI_RunFromLabel2")->text(), "second\t (line 3)");
+  for (const char* name :
+       {"MI_RunFromLabel3", "MI_RunFromLabel4", "MI_RunFromLabel5", "MI_RunFromLabel6"}) {
+    EXPECT_EQ(Item(name)->text(), "<no label>") << name;
+    EXPECT_FALSE(Item(name)->isEnabled()) << name;
+  }
+  Item("MI_RunFromLabel2")->trigger();
+  EXPECT_EQ(Variable("beta"), 3.0) << "the label's line runs at once";
+  EXPECT_EQ(Variable("alpha"), -1.0) << "the line above it does not";
+  EXPECT_TRUE(form_->runner().running());
+
+  // Copy and Paste work on the script editor.
+  QTextCursor cursor = form_->Ed_Commands->textCursor();
+  cursor.movePosition(QTextCursor::Start);
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  form_->Ed_Commands->setTextCursor(cursor);
+  Item("MI_Copy")->trigger();
+  form_->Ed_Commands->moveCursor(QTextCursor::End);
+  Item("MI_Paste")->trigger();
+  EXPECT_EQ(form_->Ed_Commands->document()->lastBlock().text(), "  inner: w=4x=1");
+
+  Item("Menu_Exit")->trigger();
+  EXPECT_FALSE(form_->isVisible());
+}
+
+// Save and Open through their dialogs: a name without a folder lies in the data-files folder, a
+// name without an extension gets ".txt", and the chosen name becomes "CommandFileName".
+TEST_F(CommandFormTest, TheFileItemsSaveAndOpenCommandFiles) {
+  char savedFolder[sizeof DataFilesFolder];
+  std::memcpy(savedFolder, DataFilesFolder, sizeof savedFolder);
+  std::snprintf(DataFilesFolder, sizeof DataFilesFolder, "%s", folder_.path().c_str());
+  std::snprintf(UConfig.Interpreter.CommandFileName, 256, "script.txt");
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Ed_Commands->setPlainText("p=7\nq=8");
+  QString proposed, title;
+  WhenShown("QFileDialog", [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    proposed = dialog->selectedFiles().value(0);
+    title = dialog->windowTitle();
+    dialog->selectFile(QString::fromStdString(folder_.path() + "/written"));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Item("Menu_SaveCommands")->trigger();
+  EXPECT_EQ(title, "Save command file");
+  EXPECT_EQ(proposed.toStdString(), script_);
+  const std::string written = folder_.path() + "/written.txt";
+  EXPECT_STREQ(UConfig.Interpreter.CommandFileName, written.c_str());
+  std::ifstream file(written, std::ios::binary);
+  std::stringstream bytes;
+  bytes << file.rdbuf();
+  EXPECT_TRUE(bytes.str().starts_with("p=7")) << bytes.str();
+  EXPECT_NE(bytes.str().find("q=8"), std::string::npos) << bytes.str();
+
+  form_->Ed_Commands->setPlainText("something else");
+  WhenShown("QFileDialog", [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    title = dialog->windowTitle();
+    dialog->selectFile(QString::fromStdString(script_));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Item("Menu_LoadCommands")->trigger();
+  std::memcpy(DataFilesFolder, savedFolder, sizeof savedFolder);
+  EXPECT_EQ(title, "Open a command file");
+  EXPECT_EQ(form_->Ed_Commands->toPlainText(), "a=1\nb=2\nno_such_call(\nd=4");
+  EXPECT_STREQ(UConfig.Interpreter.CommandFileName, script_.c_str());
 }
 
 }  // namespace

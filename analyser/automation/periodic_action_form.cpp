@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QMenu>
 #include <QSpinBox>
 #include <QStyledItemDelegate>
@@ -354,28 +356,22 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
   SG_ConditionalActions->setMouseTracking(true);
   SG_ConditionalActions->viewport()->installEventFilter(this);
   SG_ConditionalActions->setContextMenuPolicy(Qt::CustomContextMenu);
+  PM_ConditionalActions = new QMenu(this);
+  PM_ConditionalActions->setObjectName("PM_ConditionalActions");
+  MI_CA_ToggleBreakpoint = PM_ConditionalActions->addAction("toggle breakpoint");
+  MI_CA_ToggleBreakpoint->setObjectName("MI_CA_ToggleBreakpoint");
+  MI_CA_ToggleBreakpoint->setCheckable(true);
+  MI_CA_HelpOnKeyword = PM_ConditionalActions->addAction("Help");
+  MI_CA_HelpOnKeyword->setObjectName("MI_CA_HelpOnKeyword");
+  connect(PM_ConditionalActions, &QMenu::aboutToShow, this,
+          [this] { PM_ConditionalActionsPopup(); });
+  connect(MI_CA_ToggleBreakpoint, &QAction::triggered, this,
+          [this] { MI_CA_ToggleBreakpointClick(); });
+  connect(MI_CA_HelpOnKeyword, &QAction::triggered, this, [this] { MI_CA_HelpOnKeywordClick(); });
   connect(SG_ConditionalActions, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) {
-            const int row = SG_ConditionalActions->rowAt(at.y());
-            QMenu menu(this);
-            QAction* toggle = menu.addAction("toggle breakpoint");
-            if (row >= 0 && row < kRows && CondActionsView.flags != nullptr) {
-              toggle->setText(QString("toggle breakpoint in line %1").arg(row + 1));
-              toggle->setCheckable(true);
-              toggle->setChecked(CondActionsView.breakpoints[row] != 0);
-              toggle->setEnabled(UConfig.ConditionalActions.If[row][0] != '\0');
-            } else {
-              toggle->setEnabled(false);
-            }
-            if (hoverWord_.empty()) {
-              menu.addAction("Help", [] { HELP_ShowHelpContext(1007); });
-            } else {
-              const std::string word = hoverWord_;
-              menu.addAction(QString("Show help on \"%1\"").arg(Q(word.c_str())),
-                             [word] { HELP_ShowTopicFile("interpr.htm", word.c_str()); });
-            }
-            if (menu.exec(SG_ConditionalActions->viewport()->mapToGlobal(at)) == toggle)
-              ToggleBreakpoint(row);
+            hoverRow_ = SG_ConditionalActions->rowAt(at.y());
+            PM_ConditionalActions->popup(SG_ConditionalActions->viewport()->mapToGlobal(at));
           });
   connect(Btn_InitConds, &QPushButton::clicked, this, [this] { Btn_InitCondsClick(); });
   connect(Btn_CA_PauseContinue, &QPushButton::clicked, this,
@@ -419,25 +415,42 @@ QWidget* TPeriodicActionForm::BuildCapturePage() {
   CB_CaptureFileType = new QComboBox(page);
   CB_CaptureFileType->addItems({"BMP", "JPG", "PNG"});
   Ed_JpegQuality = new QLineEdit(page);
+  Ed_JpegQuality->setMaximumWidth(60);
   Btn_CaptureNow = new QPushButton("Capture now", page);
   Btn_UpdPreview = new QPushButton("Upd. preview", page);
   Img_Preview = new QLabel(page);
   Img_Preview->setMinimumSize(240, 160);
   Img_Preview->installEventFilter(this);
-  grid->addWidget(new QLabel("File index", page), 0, 0);
-  grid->addWidget(Ed_SequenceIndex, 0, 1);
-  grid->addWidget(Ed_SequenceName, 0, 2, 1, 2);
-  grid->addWidget(CB_ShowCaptureInfoAs, 1, 0);
-  grid->addWidget(CB_CaptureInfoPos, 1, 1);
-  grid->addWidget(CB_CaptureStackHow, 1, 2);
-  grid->addWidget(Chk_ColorLegend, 2, 0);
-  grid->addWidget(CHK_RDFcompass, 2, 1);
-  grid->addWidget(CB_CaptureFileType, 2, 2);
-  grid->addWidget(Ed_JpegQuality, 2, 3);
-  grid->addWidget(Mem_InfoDefs, 3, 0, 1, 2);
-  grid->addWidget(Img_Preview, 3, 2, 1, 2);
-  grid->addWidget(Btn_CaptureNow, 4, 0);
-  grid->addWidget(Btn_UpdPreview, 4, 2);
+  Grp_ScreenCapture = new QGroupBox("Screen Capture options", page);
+  Grp_ScreenCapture->setObjectName("Grp_ScreenCapture");
+  auto* options = new QGridLayout(Grp_ScreenCapture);
+  options->addWidget(new QLabel("File index", Grp_ScreenCapture), 0, 0);
+  options->addWidget(Ed_SequenceIndex, 0, 1);
+  options->addWidget(Ed_SequenceName, 0, 2);
+  options->addWidget(CB_ShowCaptureInfoAs, 1, 0);
+  options->addWidget(CB_CaptureInfoPos, 1, 1);
+  options->addWidget(CB_CaptureStackHow, 1, 2);
+  options->addWidget(Chk_ColorLegend, 2, 0);
+  options->addWidget(CHK_RDFcompass, 2, 1);
+  options->addWidget(Mem_InfoDefs, 3, 0, 1, 3);
+  Grp_GraphicFileFormat = new QGroupBox("File Format", page);
+  Grp_GraphicFileFormat->setObjectName("Grp_GraphicFileFormat");
+  auto* format = new QHBoxLayout(Grp_GraphicFileFormat);
+  format->addWidget(CB_CaptureFileType);
+  format->addWidget(Ed_JpegQuality);
+  Scb_Preview = new QScrollArea(page);
+  Scb_Preview->setObjectName("Scb_Preview");
+  Scb_Preview->setWidgetResizable(true);
+  Scb_Preview->setWidget(Img_Preview);
+  auto* below = new QHBoxLayout;
+  below->addWidget(Grp_GraphicFileFormat);
+  below->addWidget(Btn_CaptureNow);
+  below->addStretch(1);
+  grid->addWidget(Grp_ScreenCapture, 0, 0);
+  grid->addWidget(Scb_Preview, 0, 1);
+  grid->addLayout(below, 1, 0);
+  grid->addWidget(Btn_UpdPreview, 1, 1, Qt::AlignRight);
+  grid->setColumnStretch(0, 1);
   connect(Btn_CaptureNow, &QPushButton::clicked, this, [this] { Btn_CaptureNowClick(); });
   connect(Btn_UpdPreview, &QPushButton::clicked, this, [this] { UpdatePreview(); });
   auto preview = [this] {
@@ -460,8 +473,10 @@ QWidget* TPeriodicActionForm::BuildMacrosPage() {
   page->setObjectName("TS_CaptureMacros");
   auto* layout = new QVBoxLayout(page);
   auto* head = new QHBoxLayout;
-  head->addWidget(new QLabel("These macros are  executed  after every \"capture\" command :", page),
-                  1);
+  Lab_CaptureMacros =
+      new QLabel("These macros are  executed  after every \"capture\" command :", page);
+  Lab_CaptureMacros->setObjectName("Lab_CaptureMacros");
+  head->addWidget(Lab_CaptureMacros, 1);
   Btn_LoadCaptureMacros = new QPushButton("Load", page);
   head->addWidget(Btn_LoadCaptureMacros);
   layout->addLayout(head);
@@ -858,6 +873,26 @@ void TPeriodicActionForm::ToggleBreakpoint(int row) {
   if (UConfig.ConditionalActions.If[row][0] == '\0') return;
   CondActionsView.breakpoints[row] = !CondActionsView.breakpoints[row];
   SG_ConditionalActions->viewport()->update();
+}
+
+// The row and the word under the mouse as the popup opens are the ones its items act on.
+void TPeriodicActionForm::PM_ConditionalActionsPopup() {
+  popupRow_ = hoverRow_;
+  popupWord_ = hoverWord_;
+  const bool onRow = popupRow_ >= 0 && popupRow_ < kRows && CondActionsView.flags != nullptr;
+  MI_CA_ToggleBreakpoint->setText(onRow ? QString("toggle breakpoint in line %1").arg(popupRow_ + 1)
+                                        : QString("toggle breakpoint"));
+  MI_CA_ToggleBreakpoint->setChecked(onRow && CondActionsView.breakpoints[popupRow_] != 0);
+  MI_CA_ToggleBreakpoint->setEnabled(onRow && UConfig.ConditionalActions.If[popupRow_][0] != '\0');
+  MI_CA_HelpOnKeyword->setText(popupWord_.empty()
+                                   ? QString("Help")
+                                   : QString("Show help on \"%1\"").arg(Q(popupWord_.c_str())));
+}
+
+void TPeriodicActionForm::MI_CA_ToggleBreakpointClick() { ToggleBreakpoint(popupRow_); }
+
+void TPeriodicActionForm::MI_CA_HelpOnKeywordClick() {
+  if (!popupWord_.empty()) HELP_ShowTopicFile("interpr.htm", popupWord_.c_str());
 }
 
 void TPeriodicActionForm::PaintButton(QPushButton* button, bool yellow) {

@@ -10,12 +10,16 @@
 
 #include "analyser/settings/user_config.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QPlainTextEdit;
 class QPushButton;
+class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 class QTableWidget;
@@ -61,6 +65,11 @@ class TPeriodicActionForm : public QWidget {
   void Btn_CA_PauseContinueClick();
   void Btn_CA_SingleStepClick();
   void ToggleBreakpoint(int row);
+  // The grid's popup: as it opens, its items' captions and states for the row and the word under
+  // the mouse; the items toggle that row's breakpoint and open the interpreter help at that word.
+  void PM_ConditionalActionsPopup();
+  void MI_CA_ToggleBreakpointClick();
+  void MI_CA_HelpOnKeywordClick();
   void UpdateDebugControls();
   void FormatVariableValue(const char* name, const T_CLI_Value* value);
   // The value of the word under the mouse in a condition or reaction cell (evaluated only, never
@@ -96,6 +105,9 @@ class TPeriodicActionForm : public QWidget {
   QPushButton* Btn_TestScheduledAction = nullptr;
   QLineEdit* Ed_SchedTestResult = nullptr;
   QTableWidget* SG_ConditionalActions = nullptr;
+  QMenu* PM_ConditionalActions = nullptr;
+  QAction* MI_CA_ToggleBreakpoint = nullptr;
+  QAction* MI_CA_HelpOnKeyword = nullptr;
   QCheckBox *Chk_CA_Periodic = nullptr, *Chk_CA_on_FFT = nullptr;
   QLineEdit* Ed_CondActEvalIntv = nullptr;
   QPushButton* Btn_TestCondAction = nullptr;
@@ -111,9 +123,12 @@ class TPeriodicActionForm : public QWidget {
   QCheckBox *Chk_ColorLegend = nullptr, *CHK_RDFcompass = nullptr;
   QPushButton *Btn_CaptureNow = nullptr, *Btn_UpdPreview = nullptr;
   QLabel* Img_Preview = nullptr;
+  QScrollArea* Scb_Preview = nullptr;
+  QGroupBox *Grp_ScreenCapture = nullptr, *Grp_GraphicFileFormat = nullptr;
   QLabel* Lab_ScreenCaptLink = nullptr;
   QPlainTextEdit* Mem_MacrosAfterCapture = nullptr;
   QPushButton* Btn_LoadCaptureMacros = nullptr;
+  QLabel* Lab_CaptureMacros = nullptr;
   QPushButton *Btn_Ok = nullptr, *Btn_Cancel = nullptr, *Btn_Help = nullptr, *Btn_Apply = nullptr;
   QTimer* DebugTimer = nullptr;
 
@@ -148,4 +163,7 @@ class TPeriodicActionForm : public QWidget {
   std::string conditionsFile_;
   std::string hoverExpression_;
   std::string hoverWord_;  // the word under the mouse, for the popup's help item
+  int hoverRow_ = -1;      // the grid's row under the right-button release
+  int popupRow_ = -1;      // the row and word of the open popup
+  std::string popupWord_;
 };

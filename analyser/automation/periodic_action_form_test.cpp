@@ -7,7 +7,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QScrollArea>
+#include <QTest>
+#include <QMenu>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -22,6 +28,7 @@
 #include "analyser/automation/cond_actions.h"
 #include "analyser/automation/timed_actions.h"
 #include "analyser/automation/timed_actions_state.h"
+#include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_context.h"
@@ -280,6 +287,105 @@ TEST_F(PeriodicActionFormTest, HelpContextsOfTheWindowAndTheActionLines) {
   EXPECT_EQ(HelpContext_For(form_), 1000);
   EXPECT_EQ(HelpContext_For(form_->Mem_PerActions), 1650);
   EXPECT_EQ(HelpContext_For(form_->Btn_Apply), 1000);
+}
+
+// The grid's popup, opened by a right click over a row: its first item toggles that row's
+// breakpoint (only where the row has a condition), its second opens the interpreter help at the
+// word under the mouse.
+TEST_F(PeriodicActionFormTest, TheGridsPopupTogglesBreakpointsAndOpensHelpOnTheWord) {
+  static T_HelpTopic topics[] = {{1007, "condact.htm", ""}, {0, "", ""}};
+  HELP_SetHtmlBrowser("true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  std::snprintf(UConfig.ConditionalActions.If[2], 256, "level > 3");
+  Show();
+  form_->PageControl->setCurrentIndex(2);
+  QCoreApplication::processEvents();
+  QTableWidget* grid = form_->SG_ConditionalActions;
+  auto* popup = form_->findChild<QMenu*>("PM_ConditionalActions");
+  auto* toggle = form_->findChild<QAction*>("MI_CA_ToggleBreakpoint");
+  auto* help = form_->findChild<QAction*>("MI_CA_HelpOnKeyword");
+  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(toggle, nullptr);
+  ASSERT_NE(help, nullptr);
+  auto rightClick = [&](int row, int column, int dx) {
+    const QRect cell = grid->visualItemRect(grid->item(row, column));
+    const QPoint at = cell.topLeft() + QPoint(dx, cell.height() / 2);
+    form_->SG_ConditionalActionsMouseMove(at);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(grid->viewport(), &event);
+    EXPECT_TRUE(popup->isVisible());
+  };
+
+  rightClick(2, 1, 6);
+  EXPECT_EQ(toggle->text(), "toggle breakpoint in line 3");
+  EXPECT_TRUE(toggle->isEnabled());
+  EXPECT_FALSE(toggle->isChecked());
+  EXPECT_EQ(help->text(), "Show help on \"level\"");
+  toggle->trigger();
+  popup->hide();
+  EXPECT_EQ(d_.breakpoints[2], 1);
+  rightClick(2, 1, 6);
+  EXPECT_TRUE(toggle->isChecked()) << "the popup shows the breakpoint";
+  help->trigger();
+  popup->hide();
+  EXPECT_NE(std::string(HELP_GetLastCommandLine()).find("interpr.htm#level"), std::string::npos)
+      << HELP_GetLastCommandLine();
+  toggle->trigger();
+  EXPECT_EQ(d_.breakpoints[2], 0) << "chosen again, the breakpoint goes";
+
+  // A row without a condition takes no breakpoint; without a word the help item does nothing.
+  rightClick(4, 0, 2);
+  EXPECT_EQ(toggle->text(), "toggle breakpoint in line 5");
+  EXPECT_FALSE(toggle->isEnabled());
+  EXPECT_EQ(help->text(), "Help");
+  const std::string before = HELP_GetLastCommandLine();
+  help->trigger();
+  toggle->trigger();
+  popup->hide();
+  EXPECT_EQ(HELP_GetLastCommandLine(), before) << "no page opened";
+  EXPECT_EQ(d_.breakpoints[4], 0);
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+}
+
+// The capture tab's boxes hold the controls they name, the preview sits in its scroll area and a
+// click on it renders the preview there; the macros tab names its caption.
+TEST_F(PeriodicActionFormTest, TheCaptureTabsContainersHoldTheirControls) {
+  Capture_Peers.RenderPreview = [](const T_ScreenCaptureConfig*, QImage* bitmap) {
+    *bitmap = QImage(120, 80, QImage::Format_RGB32);
+    bitmap->fill(QColor(0, 0, 255));
+    return 1;
+  };
+  form_->ShowPage("TS_ScreenCapture");
+  QCoreApplication::processEvents();
+  auto* options = form_->findChild<QGroupBox*>("Grp_ScreenCapture");
+  auto* format = form_->findChild<QGroupBox*>("Grp_GraphicFileFormat");
+  auto* preview = form_->findChild<QScrollArea*>("Scb_Preview");
+  auto* macros = form_->findChild<QLabel*>("Lab_CaptureMacros");
+  ASSERT_NE(options, nullptr);
+  ASSERT_NE(format, nullptr);
+  ASSERT_NE(preview, nullptr);
+  ASSERT_NE(macros, nullptr);
+  EXPECT_EQ(options->title(), "Screen Capture options");
+  EXPECT_EQ(format->title(), "File Format");
+  EXPECT_EQ(macros->text(), "These macros are  executed  after every \"capture\" command :");
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           form_->Ed_SequenceIndex, form_->Ed_SequenceName, form_->CB_ShowCaptureInfoAs,
+           form_->Mem_InfoDefs, form_->CB_CaptureInfoPos, form_->CB_CaptureStackHow,
+           form_->Chk_ColorLegend, form_->CHK_RDFcompass})
+    EXPECT_TRUE(options->isAncestorOf(w)) << w->metaObject()->className();
+  EXPECT_TRUE(format->isAncestorOf(form_->CB_CaptureFileType));
+  EXPECT_TRUE(format->isAncestorOf(form_->Ed_JpegQuality));
+  EXPECT_FALSE(options->isAncestorOf(form_->Btn_CaptureNow));
+  EXPECT_EQ(preview->widget(), form_->Img_Preview);
+  const std::vector<std::string> faults = LayoutFaults(form_);
+  EXPECT_TRUE(faults.empty()) << faults.front();
+
+  QTest::mouseClick(form_->Img_Preview, Qt::LeftButton);
+  SavePicture(form_->grab().toImage(), "periodic_capture_tab");
+  const QImage shown = form_->Img_Preview->pixmap().toImage();
+  ASSERT_FALSE(shown.isNull());
+  EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0, 0, 255));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/check_list.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/task_bar_window.h"
 #include "analyser/common/colour_names.h"
 #include "analyser/common/date_time_format.h"
@@ -52,6 +53,7 @@ TWatchForm* g_form = nullptr;  // the one watch window, for the step hooks
 T_WatchConfig& W() { return UConfig.Watch; }
 
 constexpr int kSeparators[4] = {44, 59, 9, 32};
+constexpr int kHelpIndex = 1810;  // the window's file dialogs open the index topic on F1
 
 QString Text(const char* analyserText) { return AnalyserTextToQString(analyserText); }
 std::string Analyser(const QString& text) { return QStringToAnalyserText(text); }
@@ -75,6 +77,22 @@ void SetWindowGeometry(int which, int value) {
   if (which == 2) r.setWidth(value);
   if (which == 3) r.setHeight(value);
   g_form->Place(r);
+}
+
+// Runs a file dialog of the window: Qt's own, so that F1 in it reaches the index topic. The
+// chosen file, or nothing when cancelled.
+QString RunFileDialog(QFileDialog* dialog) {
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  HelpContext_SetWindow(dialog, kHelpIndex);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+  return dialog->selectedFiles().first();
+}
+
+QString AskFileToSave(QWidget* owner, const char* caption, const QString& start,
+                      const char* filter) {
+  QFileDialog dialog(owner, caption, start, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  return RunFileDialog(&dialog);
 }
 
 }  // namespace
@@ -121,22 +139,23 @@ TWatchForm::~TWatchForm() {
 void TWatchForm::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   file->addAction("&Export to text file", this, [this] {
-    const QString name = QFileDialog::getSaveFileName(this, "Export plot data as text file",
-                                                      exportName_->text(), "Text files (*.txt)");
+    const QString name = AskFileToSave(this, "Export plot data as text file", exportName_->text(),
+                                       "Text files (*.txt)");
     if (!name.isEmpty()) ExportToTextFile(name);
   });
   file->addAction("&Import from text file", this, [this] {
-    const QString name =
-        QFileDialog::getOpenFileName(this, "Import plot data from text file",
-                                     Text(CFG_GetSubdirPath(nullptr)), "Text files (*.txt)");
+    QFileDialog dialog(this, "Import plot data from text file", Text(CFG_GetSubdirPath(nullptr)),
+                       "Text files (*.txt)");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString name = RunFileDialog(&dialog);
     if (!name.isEmpty()) QMessageBox::information(this, baseCaption_, ImportTextFile(name));
   });
   file->addAction("&Capture plot screen", this, [this] {
     tabs_->setCurrentIndex(1);
-    const QString name = QFileDialog::getSaveFileName(
-        this, "Capture plot screen as image file",
-        Text(CFG_GetSubdirPath("screenshots")) + Text(W().CaptureFileName),
-        "JPEG files (*.jpg);;Bitmap files (*.bmp)");
+    const QString name =
+        AskFileToSave(this, "Capture plot screen as image file",
+                      Text(CFG_GetSubdirPath("screenshots")) + Text(W().CaptureFileName),
+                      "JPEG files (*.jpg);;Bitmap files (*.bmp)");
     if (!name.isEmpty()) CapturePlotScreen(name);
   });
   file->addAction("Change plot file &name", this, [this] {
@@ -144,8 +163,8 @@ void TWatchForm::BuildMenus() {
                        "All plot files (*.plt *.tmp);;Temporary plot files (*.tmp);;"
                        "Archive plot file (*.plt)");
     dialog.setDefaultSuffix("plt");
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
-        !ChangePlotFileName(dialog.selectedFiles().first())) {
+    const QString name = RunFileDialog(&dialog);
+    if (!name.isEmpty() && !ChangePlotFileName(name)) {
       QMessageBox::warning(this, baseCaption_, "This file is not a plot file; it was left alone.");
     }
   });
