@@ -28,11 +28,12 @@ void HideAll(T_FreqMarkerImage images[DISPLAY_MARKER_PARTS], int from) {
   for (int k = from; k < DISPLAY_MARKER_PARTS; ++k) images[k].Visible = false;
 }
 
-// Takes the value of the marker's position function; true when it moved the marker.
+// Takes the value of the marker's position function; true when it moved the marker. A marker
+// that the mouse is dragging (busy) stays where the pointer put it.
 bool FollowPositionFunction(T_DisplayForm* form, int i) {
   const T_FreqMarker& marker = UConfig.FreqMarkers[i];
-  if (!Printable(marker.GetFunc) || form->iDraggedMarker == i) return false;
   T_MarkerState& state = FreqMarkerState[i];
+  if (!Printable(marker.GetFunc) || state.Busy) return false;
   const double value =
       CLI_EvalExpressionString(CLI_SLOT_EVAL, marker.GetFunc, state.CurrentPosition);
   form->FreqMarkerFuncValues[i] = value;

@@ -55,7 +55,6 @@ struct T_AdaptConfigState {
   int iDivisor = 0;
   int iChunk_ms = 0;
   int iDeviceKind = 0;
-  char szPaletteLoaded[CFG_DISPLAY_PARTS][256] = {};  // the palette file last loaded per channel
 };
 T_AdaptConfigState State;
 
@@ -105,15 +104,18 @@ void RebuildAudio(int kind) {
   MainTimer.fSampleRateAsked = 0;
 }
 
-// A palette file named anew is read over its display channel's palette. An empty name keeps the
-// palette but is remembered, so that the same name given again later is read again.
+// A palette file named anew is read over its display channel's palette, which is then no longer
+// edited. An empty name keeps the palette but is remembered, so that the same name given again
+// later is read again.
 void LoadNewPaletteFiles() {
   for (int channel = 0; channel < CFG_DISPLAY_PARTS; ++channel) {
     const char* name = UConfig.Display[0].Channels[channel].WaterColorPalette;
-    char* loaded = State.szPaletteLoaded[channel];
-    if (name[0] != '\0' && std::strcmp(name, loaded) != 0)
+    char* loaded = SpecDispState.szLastPaletteFiles[channel];
+    if (name[0] != '\0' && std::strcmp(name, loaded) != 0) {
       LoadColorPalette(name, &SpecDispState.Palettes[0][channel]);
-    SafeStrCopy(loaded, name, sizeof State.szPaletteLoaded[channel]);
+      SpecDispState.fPaletteModified = false;
+    }
+    SafeStrCopy(loaded, name, sizeof SpecDispState.szLastPaletteFiles[channel]);
   }
 }
 

@@ -435,19 +435,33 @@ TEST_F(MainTimerTest, APaletteFileNamedAnewIsLoadedAndAnEmptyNameIsRemembered) {
     std::strcpy(channel.WaterColorPalette, name.c_str());
     AdaptConfig();
   };
+  const char* lastFile = SpecDispState.szLastPaletteFiles[2];
+  SpecDispState.fPaletteModified = true;  // an edited palette, then a file read over it
   adapt(redFile);
   EXPECT_EQ(std::memcmp(&palette, &red, sizeof red), 0);
-  // The same name again reads nothing: a palette changed since stays.
+  EXPECT_EQ(lastFile, redFile);
+  EXPECT_FALSE(SpecDispState.fPaletteModified);
+  // The same name again reads nothing: a palette changed since stays, and so does its mark.
   SpecDispState.Palettes[0][2] = blue;
+  SpecDispState.fPaletteModified = true;
   UConfig.Display[0].SpectrumBgColor ^= 1;  // the display settings changed otherwise
   AdaptConfig();
   EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
+  EXPECT_TRUE(SpecDispState.fPaletteModified);
   // An empty name keeps the palette; naming the file again then reads it again.
   adapt("");
   EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
+  EXPECT_STREQ(lastFile, "");
+  EXPECT_TRUE(SpecDispState.fPaletteModified);
   adapt(redFile);
   EXPECT_EQ(std::memcmp(&palette, &red, sizeof red), 0);
+  EXPECT_FALSE(SpecDispState.fPaletteModified);
   adapt(blueFile);
+  EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
+  // A file the palette menu loaded last is the display's last file too: not read again.
+  std::strcpy(SpecDispState.szLastPaletteFiles[2], redFile.c_str());
+  SpecDispState.Palettes[0][2] = blue;
+  adapt(redFile);
   EXPECT_EQ(std::memcmp(&palette, &blue, sizeof blue), 0);
   adapt("");
 }

@@ -407,6 +407,7 @@ void TAudalyx::Img_FreqMarkerMouseMove(QObject* sender, QPoint screen) {
   if (f == state.CurrentPosition) return;
   state.CurrentPosition = f;
   state.RequestedPosition = f;
+  state.Busy = 1;
   state.Changed = 1;
   UpdateFreqMarkerImages(&Form(), 0);
   SpecMain_ShowFreqMarkerImages();

@@ -297,6 +297,45 @@ TEST_F(ScaleMouseWindow, AMarkerImageShowsItsColourAtItsFrequencyAndDragsItsMark
   Layout();
 }
 
+// A marker whose position function would move it stays under the pointer while it is dragged
+// (busy); given its value at the release, the function places it again.
+TEST_F(ScaleMouseWindow, ADraggedMarkerIsBusyAndItsPositionFunctionWaitsForTheRelease) {
+  T_FreqMarker& marker = UConfig.FreqMarkers[6];
+  const T_FreqMarker kept = marker;
+  std::strcpy(marker.Name, "follower");
+  std::strcpy(marker.Type, "s");
+  marker.SetProc[0] = '\0';
+  std::strcpy(marker.GetFunc, "home");
+  marker.FreqIncludesVFO = 0;
+  UConfig.FreqMarkersHidden = 0;
+  ASSERT_EQ(Execute("home = 2000"), 0);
+  FreqMarkerState[6] = T_MarkerState{};
+  Layout();
+  ASSERT_DOUBLE_EQ(FreqMarkerState[6].CurrentPosition, 2000) << "placed by its function";
+  auto* image = form->Grp_Spectra->findChild<QLabel*>("Img_FreqMarker6_0");
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(image->isVisibleTo(form->Grp_Spectra));
+
+  SendMouse(image, QEvent::MouseButtonPress, QPoint(5, 3), Qt::LeftButton, Qt::LeftButton);
+  const QPoint to = image->mapFromGlobal(scale->mapToGlobal(QPoint(700, scale->height() / 2)));
+  SendMouse(image, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(FreqMarkerState[6].Busy, 1) << "moved by the mouse";
+  ASSERT_EQ(Execute("home = 4000"), 0);
+  Layout();  // the scale redrawn, the markers updated while the drag goes on
+  EXPECT_NEAR(FreqMarkerState[6].CurrentPosition, FreqAt(700), 1e-9) << "still under the pointer";
+
+  SendMouse(image, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(FreqMarkerState[6].Busy, 0);
+  EXPECT_DOUBLE_EQ(FreqMarkerState[6].CurrentPosition, 4000) << "its function moves it again";
+  form->ShowDisplayImages();  // as the main timer's next tick does
+  EXPECT_NEAR(FreqAt(image->geometry().center().x() - scale->x()), 4000,
+              2 * 4000.0 / scale->width())
+      << "its image too";
+  marker = kept;
+  FreqMarkerState[6] = T_MarkerState{};
+  Layout();
+}
+
 // The filter edge under the pointer is drawn thicker; leaving it, the scale is as before.
 TEST_F(ScaleMouseWindow, TheFilterEdgeUnderThePointerIsDrawnThicker) {
   T_FilterCurve& f = FftFilterCurves[0];
