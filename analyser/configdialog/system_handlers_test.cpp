@@ -107,6 +107,31 @@ TEST_F(SystemHandlersTest, ACounterFrequencyIsUsedOnlyWithin10PercentOfTheCounte
   EXPECT_DOUBLE_EQ(TIM_CounterPeriod_sec.load(), 1 / 3579545.0);
 }
 
+// The inner pages of "System" in their order; the counter test sits on a page of its own.
+TEST_F(SystemHandlersTest, TheCounterTestHasAnInnerPageOfItsOwn) {
+  auto* tabs = Find<QWidget>("TS2_Timezone")->parentWidget()->parentWidget();
+  auto* inner = qobject_cast<QTabWidget*>(tabs);
+  ASSERT_NE(inner, nullptr);
+  const std::pair<const char*, const char*> pages[] = {
+      {"TS2_Timezone", "Loc, Timezone, Time source"},
+      {"TS2_TimerCalib", "Timer calibration"},
+      {"TS2_HRTimerTest", "HR-Timer-Test"},
+      {"TS_AdcInput", "ADC input calib"},
+      {"TS_SysMisc", "Misc. (1)"}};
+  ASSERT_EQ(inner->count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(inner->widget(i)->objectName(), pages[i].first) << i;
+    EXPECT_EQ(inner->tabText(i), pages[i].second) << i;
+  }
+  QWidget* test = Find<QWidget>("TS2_HRTimerTest");
+  QWidget* calibration = Find<QWidget>("TS2_TimerCalib");
+  for (const char* name : {"Btn_RunStopQPFTest", "Lab_QPF_Frequency", "Lab_QPF_Value"}) {
+    EXPECT_TRUE(test->isAncestorOf(Find<QWidget>(name))) << name;
+    EXPECT_FALSE(calibration->isAncestorOf(Find<QWidget>(name))) << name;
+  }
+  EXPECT_TRUE(calibration->isAncestorOf(Find<QWidget>("Ed_CalibrateTimerFrequency")));
+}
+
 TEST_F(SystemHandlersTest, TheCounterTestButtonStartsAndStops) {
   auto* button = Find<QPushButton>("Btn_RunStopQPFTest");
   button->click();

@@ -71,6 +71,15 @@ QWidget* TimerCalibPage() {
                   ShownValue("Ed_TimeIntegral1", 9)})
             .Row({NewLabel("Internal / samples:"), ShownValue("Ed_TimeOffset2", 9),
                   ShownValue("Ed_TimeIntegral2", 9)})
+            .Box()}});
+  return page;
+}
+
+QWidget* HRTimerTestPage() {
+  QWidget* page = NewPage("TS2_HRTimerTest");
+  SetPageColumns(
+      page,
+      {{T_GroupRows("Grp_QPFTest", "High-resolution counter test")
             .Row({NewButton("Btn_RunStopQPFTest", "Start"), NewLabel("", "Lab_QPF_Frequency")})
             .Row({NewLabel("", "Lab_QPF_Value")})
             .Box()}});
@@ -162,7 +171,8 @@ QWidget* BuildSystemPage(TConfigDlg& dialog) {
   auto* tabs = new QTabWidget;
   tabs->setObjectName("PC_System");
   tabs->addTab(TimezonePage(), "Loc, Timezone, Time source");
-  tabs->addTab(TimerCalibPage(), "Timer calib");
+  tabs->addTab(TimerCalibPage(), "Timer calibration");
+  tabs->addTab(HRTimerTestPage(), "HR-Timer-Test");
   tabs->addTab(AdcInputPage(), "ADC input calib");
   tabs->addTab(MiscPage(), "Misc. (1)");
   auto* layout = new QVBoxLayout(page);

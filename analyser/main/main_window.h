@@ -312,7 +312,11 @@ class TAudalyx : public QMainWindow {
   void MI_Fscale_ShowFilterPassbandClick();
 
   // The display popups' own items: the digimode frequency, the station lists, the amplitude
-  // bar's page; the Options menu's palette editor (popup_items.cpp).
+  // bar's page; the Options menu's palette editor; the popups' captions of the clicked point,
+  // FFT settings and long-term average (popup_items.cpp).
+  void Popup_FreqScalePopup();
+  void SpectrumPopupCaptions();
+  void WaterfallPopupCaptions();
   void Pop_SetDecoderFreqClick();
   void MI_Graph_RadioStationFilenameClick();
   void MI_ConfigureAmplBarClick();

@@ -17,12 +17,15 @@
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/freq_axis.h"
+#include "analyser/display/mark_texts.h"
 #include "analyser/display/palette_index.h"
 #include "analyser/display/windows/palette_editor_form.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/settings/macro_buttons.h"
 #include "analyser/settings/user_config.h"
@@ -120,29 +123,120 @@ TEST_F(PopupItems, EachEditorItemEditsItsEntryUnderItsTitleAndCancelKeepsIt) {
   }
 }
 
-TEST_F(PopupItems, TheDigimodeItemCarriesTheClickedFrequencyAndTunesTheFirstTerminal) {
-  QAction* item = Item("Pop_SetDecoderFreq");
-  ASSERT_NE(item, nullptr);
+TEST_F(PopupItems, TheScalePopupCarriesTheClickedValueAndEnablesTheHzItemsOnlyInHz) {
   const QList<QAction*> items = form->Popup_FreqScale->actions();
-  EXPECT_EQ(items.indexOf(item) + 1, items.indexOf(Item("Pop_SetMarker1")));
+  EXPECT_EQ(items.indexOf(Item("Pop_SetDecoderFreq")) + 1, items.indexOf(Item("Pop_SetMarker1")));
+  std::strcpy(UConfig.FreqMarkers[0].Name, "Beacon");
+  std::strcpy(UConfig.FreqMarkers[0].SetProc, "x=1");
+  std::strcpy(UConfig.FreqMarkers[1].Name, "NoProc");
+  UConfig.FreqMarkers[1].SetProc[0] = '\0';
+  std::strcpy(UConfig.FreqMarkers[2].Name, " blank");
+  std::strcpy(UConfig.FreqMarkers[2].SetProc, "x=2");
+  const struct {
+    int channel;
+    double clicked;
+    const char* f;  // the clicked value as the captions write it
+    bool hz;
+  } cases[] = {{0, 1234.5, "1.23450 kHz", true}, {4, 0.0125, "12.5000 ms", false}};
+  for (const auto& c : cases) {
+    MainObjects.Display.iSelectedChannel = c.channel;
+    form->dblClickedFreq = c.clicked;
+    Open(form->Popup_FreqScale);
+    const QString f(c.f);
+    const struct {
+      const char* item;
+      QString caption;
+      bool enabled;
+    } expected[] = {
+        {"Pop_ZoomIn", "Zoom in on " + f, true},
+        {"Pop_SetDecoderFreq", "Set digimode frequency to " + f, c.hz},
+        {"Pop_SetMarker1", "Set Marker 1 (Beacon) to " + f, c.hz},
+        {"Pop_SetMarker2", "Set Marker 2 (NoProc) to " + f, false},
+        {"Pop_SetMarker3", "Set Marker 3 ( blank) to " + f, false},
+        {"PM_FScale_SetVFO", "Set radio's VFO/NCO to " + f, c.hz},
+        {"PM_FScale_SetFilter1Center", "Set Filter 1 center to " + f, c.hz},
+        {"PM_FScale_SetFilter2Center", "Set Filter 2 center to " + f, c.hz},
+    };
+    for (const auto& e : expected) {
+      EXPECT_EQ(Item(e.item)->text(), e.caption) << e.item;
+      EXPECT_EQ(Item(e.item)->isEnabled(), e.enabled) << e.item << " channel " << c.channel;
+    }
+    EXPECT_TRUE(
+        Item("Pop_Center1PixPerBin")->text().startsWith("Center on " + f + " with 1 pixel / bin ("))
+        << Item("Pop_Center1PixPerBin")->text().toStdString();
+  }
+  MainObjects.Display.iSelectedChannel = 0;
+}
+
+TEST_F(PopupItems, ZoomOutIsOffWhileTheShownRangeIsTheWholeBandWithin1e6Hz) {
+  MainObjects.Display.iSelectedChannel = 0;
+  double lo = 0, hi = 0;
+  GetDisplayFreqRange(0, 0, &lo, &hi, 1);
+  ASSERT_LT(lo, hi);
+  T_SpectrumChannelDisplay& shown = UConfig.Display[0].Channels[0];
+  const struct {
+    double min, max;
+    bool enabled;
+  } cases[] = {{lo, hi, false},
+               {lo + 0.5e-6, hi - 0.5e-6, false},
+               {lo + 2e-6, hi, true},
+               {lo, hi - 2e-6, true},
+               {lo + 100, hi - 100, true}};
+  for (const auto& c : cases) {
+    shown.FreqMin = c.min;
+    shown.FreqMax = c.max;
+    Open(form->Popup_FreqScale);
+    EXPECT_EQ(Item("Pop_FScale_ZoomOutHalf")->isEnabled(), c.enabled) << c.min - lo;
+    EXPECT_EQ(Item("Pop_FScaleZoomOutComplete")->isEnabled(), c.enabled) << c.min - lo;
+  }
+  const QString caption = Item("Pop_FScaleZoomOutComplete")->text();
+  EXPECT_TRUE(caption.startsWith("Zoom out completely (-> ")) << caption.toStdString();
+  EXPECT_TRUE(caption.endsWith(" )")) << caption.toStdString();
+  EXPECT_TRUE(caption.contains(" ... ")) << caption.toStdString();
+}
+
+TEST_F(PopupItems, TheDigimodeItemTunesTheFirstTerminal) {
   MainObjects.Display.iSelectedChannel = 0;
   UConfig.Sdr.NcoFreqHz = 0;
   form->dblClickedFreq = 1234.5;
   Open(form->Popup_FreqScale);
-  EXPECT_EQ(item->text(), QString("Set digimode frequency to 1.23450 kHz"));
-  EXPECT_TRUE(item->isEnabled());
-
-  item->trigger();
+  Item("Pop_SetDecoderFreq")->trigger();
   EXPECT_EQ(TerminalFormState(0) & 1, 1) << "terminal 1 is shown";
   EXPECT_FLOAT_EQ(DigimodeConfig[0].fc_rx, 1234.5f);
   CloseTerminalForm(0);
+}
 
-  MainObjects.Display.iSelectedChannel = 4;  // the correlogram: a lag in seconds
-  form->dblClickedFreq = 0.0125;
-  Open(form->Popup_FreqScale);
-  EXPECT_EQ(item->text(), QString("Set digimode frequency to 12.5000 ms"));
-  EXPECT_FALSE(item->isEnabled());
+TEST_F(PopupItems, ThePopupsNameTheFftSettingsTheAverageCountAndTheClickedPoint) {
   MainObjects.Display.iSelectedChannel = 0;
+  const QString fft = QString::fromLatin1(GetFftSettingsMenuCaption(0));
+  ASSERT_FALSE(fft.isEmpty());
+  const double savedCount = CLI_LtaRows[0].count;
+  const struct {
+    double count;
+    int refVisible, ltaOptions;
+    const char* clear;
+  } cases[] = {{12.6, 1, 0x02, "&Clear (restart integration, currently N=13 )"},
+               {0, 0, 0x01, "&Clear (restart integration, currently N=0 )"}};
+  for (const auto& c : cases) {
+    CLI_LtaRows[0].count = c.count;
+    UConfig.SpectrumRefVisible = c.refVisible;
+    UConfig.Display[0].LongTermAvrgOptions = c.ltaOptions;
+    Open(form->PopupSpectrum);
+    EXPECT_EQ(Item("MI_LTA_Clear")->text(), QString(c.clear));
+    EXPECT_EQ(Item("Menu_PopSpectrumRef")->isChecked(), c.refVisible != 0);
+    EXPECT_EQ(Item("MI_LTA_AGC")->isChecked(), (c.ltaOptions & 0x02) != 0);
+    EXPECT_EQ(Item("SG_Menu_FFTsettings")->text(), fft);
+  }
+  CLI_LtaRows[0].count = savedCount;
+
+  form->dblClickedFreq = 1234.56;
+  form->dblClickedTime = 1930806333.4;  // 2031-03-09 07:05:33 UTC
+  Open(form->Popup_Waterfall);
+  EXPECT_EQ(Item("PWMenu_AddNoteForClickedPos")->text(),
+            QString("Add a note for 1234.6 Hz, 2031-03-09 07:05:33"));
+  EXPECT_EQ(Item("WF_Menu_FFTsettings")->text(), fft);
+  Open(form->Popup_FreqScale);
+  EXPECT_EQ(Item("FS_Menu_FFTsettings")->text(), fft);
 }
 
 TEST_F(PopupItems, TheStationListItemShowsTheFilesAndPicksNewOnesThatAreLoadedAtOnce) {

@@ -7,8 +7,6 @@
 #include <QPushButton>
 #include <string>
 
-#include "analyser/common/float_pattern.h"
-#include "analyser/common/window_text.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
@@ -29,12 +27,6 @@ constexpr int kNoRedraw = 0x4000;    // DrawingOptions: no waterfall rebuild
 constexpr int kRangeButtonsRow = 3;  // below the VFO, fc and span fields
 
 int Selected() { return MainObjects.Display.iSelectedChannel; }
-
-QString WithFrequency(const char* pattern, double f) {
-  char text[96];
-  FormatFloatPattern(pattern, f, text, sizeof text);
-  return AnalyserTextToQString(text);
-}
 
 // Filter 0 or 1 switched on and its passband centred at the clicked frequency.
 void CentreFilter(int filter, double clicked) {
@@ -74,10 +66,6 @@ void TAudalyx::AddScaleCommands() {
               [this] { MI_Fscale_FreqMarkersClick(); });
   AddMenuItem(m, "PM_Fscale_More", "more ...", [this] { PM_Fscale_MoreClick(); });
   connect(m, &QMenu::aboutToShow, this, [this] {
-    const double f = dblClickedFreq;
-    findChild<QAction*>("Pop_ZoomIn")->setText(WithFrequency("'Zoom in on '####0.0' Hz'", f));
-    findChild<QAction*>("Pop_Center1PixPerBin")
-        ->setText(WithFrequency("'Center on '####0.0' Hz with 1 pixel / bin'", f));
     findChild<QAction*>("Pop_SplitFreqScale")->setChecked(UConfig.Display[0].SplitFreqScale != 0);
     findChild<QAction*>("PM_FscaleShowRadioStations")
         ->setChecked((UConfig.Display[0].FreqScaleOptions & 0x20) != 0);

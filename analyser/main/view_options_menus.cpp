@@ -331,10 +331,6 @@ void TAudalyx::BuildViewOptionsMenus() {
               [] { ShowWindowByNumber(2, 1); });
   AddMenuItem(MI_Options, "MI_HTTP_Server", "HTTP server ...", [] { ShowWindowByNumber(18, 1); });
   AddMenuItem(MI_Options, "Menu_Directories", "Directories...", [page] { page("TS_Directories"); });
-  AddMenuItem(MI_View, "Menu_ViewWatchList", "&Watch list", [] { ShowWindowByNumber(3, 1); });
-  AddMenuItem(MI_View, "Menu_ViewPlotWindow", "&Plot window", [] { ShowWindowByNumber(4, 1); });
-  AddMenuItem(MI_View, "Menu_TimeDomainScope", "&Time domain scope",
-              [] { ShowWindowByNumber(7, 1); });
   AddMenuItem(MI_Components, "Menu_SRCalibrator", "Sampling-rate detector",
               [this] { ShowCalibratorPage(this, "TS_SRCalibrator"); });
   AddMenuItem(MI_Components, "Menu_FOCalibrator", "Frequency-offset detector",

@@ -18,6 +18,7 @@
 #include "analyser/audio/plugins/testplugins/aio_test_paths.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/settings/audio_device_names.h"
@@ -179,6 +180,44 @@ TEST_F(ViewOptionsMenus, TheReceiverItemsFollowTheInputDevice) {
   CloseSdrIqPanel();
   UConfig.Sdr.Window.Visible = visible;
   MConfig.AudioInputDeviceOrDriver[0] = '\0';
+}
+
+// For a receiver, both mixer handlers show its control panel on the VFO tab, also when the
+// panel was left hidden on "cfg" by the SDR settings item.
+TEST_F(ViewOptionsMenus, AReceiversMixerHandlersOpenItsPanelOnTheVfoTab) {
+  const int visible = UConfig.Sdr.Window.Visible;
+  const struct {
+    const char* device;
+    QWidget* (*panel)();
+    void (*close)();
+  } receivers[] = {{"Perseus", []() -> QWidget* { return PerseusPanel(); }, ClosePerseusPanel},
+                   {"SDR-IQ / SDR-14", []() -> QWidget* { return SdrIqPanel(); }, CloseSdrIqPanel}};
+  for (const auto& r : receivers) {
+    std::strcpy(MConfig.AudioInputDeviceOrDriver, r.device);
+    std::strcpy(MConfig.AudioOutputDeviceOrDriver, r.device);
+    for (bool input : {true, false}) {
+      SCOPED_TRACE(std::string(r.device) + (input ? " in" : " out"));
+      Item("MI_SDR_Config")->trigger();
+      ASSERT_NE(r.panel(), nullptr);
+      auto* tabs = r.panel()->findChild<QTabWidget*>();
+      ASSERT_NE(tabs, nullptr);
+      ASSERT_EQ(tabs->currentIndex(), 1);
+      r.panel()->hide();
+      if (input) {
+        emit form->MI_Options->aboutToShow();
+        ASSERT_TRUE(Item("Menu_AudioInputControl")->isEnabled());
+        Item("Menu_AudioInputControl")->trigger();
+      } else {
+        form->Menu_AudioOutputControlClick();  // its item is disabled for a receiver
+      }
+      EXPECT_TRUE(r.panel()->isVisible());
+      EXPECT_EQ(tabs->currentIndex(), 0);
+      r.close();
+    }
+  }
+  UConfig.Sdr.Window.Visible = visible;
+  MConfig.AudioInputDeviceOrDriver[0] = '\0';
+  MConfig.AudioOutputDeviceOrDriver[0] = '\0';
 }
 
 TEST_F(ViewOptionsMenus, ANoteForTheClickedPointLandsInTheEventLogFile) {

@@ -472,6 +472,53 @@ TEST(PlotMapping, ValuesAndPixelsBothWaysAndWhatLiesUnderAPixel) {
   EXPECT_EQ(value, 0.0);
 }
 
+TEST(PlotMapping, TheShownScaleBelowThePlotAreaIsTheTimeScale) {
+  Picture p(400, 300);
+  PlotOn on(&p, 3);
+  T_Plot& plot = *on.plot;
+  plot.axes[6].channelLink = PLOT_LINK_PERCENT;  // the bottom X axis of the only diagram
+  Plot_Layout(&p.canvas, &plot);
+  const T_PlotRect below = plot.axes[6].rect;
+  const T_PlotRect a = on.Area();
+  ASSERT_GT(below.top, a.bottom);
+  int index = -1, column = -1;
+  double value = -1;
+  EXPECT_EQ(Plot_HitTest(&plot, a.left + 5, below.top, 0, &index, &column, &value),
+            PLOT_HIT_TIME_SCALE);
+  EXPECT_EQ(index, 0);
+  EXPECT_EQ(column, 0);
+  EXPECT_EQ(value, 0.0);
+  EXPECT_EQ(Plot_HitTest(&plot, below.right, below.bottom, 0, nullptr, nullptr, nullptr),
+            PLOT_HIT_TIME_SCALE);
+  EXPECT_EQ(Plot_HitTest(&plot, a.left + 5, below.bottom + 1, 0, nullptr, nullptr, nullptr),
+            PLOT_HIT_NOTHING);
+  EXPECT_EQ(Plot_HitTest(&plot, a.left + 5, a.bottom, 0, nullptr, nullptr, nullptr),
+            PLOT_HIT_PLOT_AREA);
+
+  // Split, with the time axis below both diagrams: it belongs to the channels of either, and
+  // the gap under the upper diagram is no scale.
+  plot.axes[6].channelLink = PLOT_LINK_HIDDEN;
+  plot.axes[7].channelLink = PLOT_LINK_TIME;
+  plot.split = 1;
+  plot.firstChannelOfDiagram2 = 1;
+  Plot_Layout(&p.canvas, &plot);
+  const T_PlotRect time = plot.axes[7].rect;
+  ASSERT_GT(time.top, plot.plotBottom[1]);
+  for (int channel : {0, 1, 200})
+    EXPECT_EQ(
+        Plot_HitTest(&plot, plot.plotLeft + 5, time.top + 1, channel, nullptr, nullptr, nullptr),
+        PLOT_HIT_TIME_SCALE)
+        << channel;
+  EXPECT_EQ(
+      Plot_HitTest(&plot, plot.plotLeft + 5, plot.plotBottom[0] + 1, 0, nullptr, nullptr, nullptr),
+      PLOT_HIT_NOTHING);
+  plot.axes[7].visible = 0;  // a hidden time axis is no scale
+  Plot_Layout(&p.canvas, &plot);
+  EXPECT_EQ(Plot_HitTest(&plot, plot.plotLeft + 5, plot.axes[7].rect.top + 1, 1, nullptr, nullptr,
+                         nullptr),
+            PLOT_HIT_NOTHING);
+}
+
 TEST(PlotTimeMarkers, MinorAndMajorMarkersAtTheirIntervals) {
   Picture p(300, 200);
   PlotOn on(&p, 1);

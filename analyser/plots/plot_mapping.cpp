@@ -23,6 +23,15 @@ double ValueAtY(double min, double max, int top, int bottom, int y) {
   return min + (max - min) * (bottom - y) / (bottom - top);
 }
 
+// The scale below the diagram's plot area: the time axis below both diagrams, else the
+// diagram's own bottom X axis; only where it is shown.
+bool OnTimeScale(const T_Plot* plot, int diagram, int x, int y) {
+  const T_PlotAxis& below = plot->axes[7];
+  const bool timeAxisBelowAll = Plot_AxisShown(&below) && below.channelLink == PLOT_LINK_TIME;
+  const T_PlotAxis& axis = timeAxisBelowAll ? below : plot->axes[6 + diagram];
+  return Plot_AxisShown(&axis) && PlotRect_Contains(axis.rect, x, y);
+}
+
 }  // namespace
 
 int Plot_ValueToY(const T_Plot* plot, int channel, int diagram, double value) {
@@ -67,6 +76,7 @@ int Plot_HitTest(const T_Plot* plot, int x, int y, int channel, int* index, int*
     }
   }
   const int top = plot->plotTop[diagram], bottom = plot->plotBottom[diagram];
+  if (y > bottom && OnTimeScale(plot, diagram, x, y)) return PLOT_HIT_TIME_SCALE;
   if (y > bottom || y < top) return PLOT_HIT_NOTHING;
   if (x >= plot->plotLeft && x <= plot->plotRight) {
     if (index) *index = diagram;

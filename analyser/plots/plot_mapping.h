@@ -6,6 +6,7 @@
 // What Plot_HitTest finds.
 inline constexpr int PLOT_HIT_NOTHING = 0;
 inline constexpr int PLOT_HIT_PLOT_AREA = 1;
+inline constexpr int PLOT_HIT_TIME_SCALE = 2;
 inline constexpr int PLOT_HIT_LEFT_OF_PLOT = 3;
 inline constexpr int PLOT_HIT_RIGHT_OF_PLOT = 4;
 inline constexpr int PLOT_HIT_LEGEND_ENTRY = 5;
@@ -30,8 +31,10 @@ int Plot_SampleToX(const T_Plot* plot, int diagram, double n);
 void Plot_RequestFullRedraw(T_Plot* plot);
 
 // What lies at (x, y), looked at in the diagram of `channel` (0 … 99, else diagram 0): a legend
-// entry (index = its channel); the plot area (index = the diagram, column = the sample under x,
-// value = the channel's value at y); left or right of the plot area (value from the range of
-// axis 0 or axis 2); or nothing. The outputs may be null and are cleared first.
+// entry (index = its channel); the time scale below the plot area (the diagram's bottom X axis,
+// or the time axis below both diagrams, where shown); the plot area (index = the diagram,
+// column = the sample under x, value = the channel's value at y); left or right of the plot area
+// (value from the range of axis 0 or axis 2); or nothing. The outputs may be null and are
+// cleared first.
 int Plot_HitTest(const T_Plot* plot, int x, int y, int channel, int* index, int* column,
                  double* value);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <latch>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "analyser/dsp/fft/fft_test_reference.h"
@@ -178,6 +180,30 @@ TEST(FftFunctions, SizesThatAreNotPowersOfTwoAreRefused) {
 #else
   EXPECT_DEATH(ComplexFFT_Float(300, re.data(), im.data()), "powers of two");
 #endif
+}
+
+// The first transforms of a size build its stage twiddles; threads that start it together
+// must all see the finished ones, so every result equals the one computed after.
+TEST(FftFunctionsThreads, FirstTransformsOfASizeAtOnceAgree) {
+  constexpr int kThreads = 4, kPoints = 1 << 11;
+  const ComplexVector x = RandomSignal(kPoints, 71, false);
+  std::vector<float> re(kPoints), im(kPoints);
+  for (int j = 0; j < kPoints; j++) re[j] = (float)x[j].real(), im[j] = (float)x[j].imag();
+  std::vector<std::vector<float>> resultRe(kThreads, re), resultIm(kThreads, im);
+  std::latch start(kThreads);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; i++) {
+    threads.emplace_back([&, i] {
+      start.arrive_and_wait();
+      ComplexFFT_Float(kPoints, resultRe[i].data(), resultIm[i].data());
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  ComplexFFT_Float(kPoints, re.data(), im.data());
+  for (int i = 0; i < kThreads; i++) {
+    EXPECT_EQ(resultRe[i], re) << i;
+    EXPECT_EQ(resultIm[i], im) << i;
+  }
 }
 
 }  // namespace

@@ -14,9 +14,11 @@
 #include <cstdint>
 #include <numbers>
 #include <utility>
+#include <vector>
 
 #include "analyser/dsp/fft/fft_simd.h"
 #include "analyser/dsp/fft/fft_unit_roots.h"
+#include "analyser/dsp/fft/size_tables.h"
 
 namespace {
 
@@ -108,16 +110,67 @@ class SplitRadixEngine {
   // 4k+1 and 4k+3.
   static void SplitStage(Points x, std::size_t n) {
     const std::size_t m = n / 4;
-    const auto [c, s] = StageRoot(n);
-    RootSequence<T, W> w1(c, s), w3(c * (4 * c * c - 3), s * (3 - 4 * s * s));
-    for (std::size_t j = 0; j < m; j += W) {
+    auto step = [&](std::size_t j, const C& w1, const C& w3) {
       const C a0 = x.template Load<V>(j), a1 = x.template Load<V>(j + m);
       const C a2 = x.template Load<V>(j + 2 * m), a3 = x.template Load<V>(j + 3 * m);
       const C d0 = a0 - a2, d1 = TimesI(a1 - a3);
       x.Store(j, a0 + a2);
       x.Store(j + m, a1 + a3);
-      x.Store(j + 2 * m, (d0 + d1) * w1.Next());
-      x.Store(j + 3 * m, (d0 - d1) * w3.Next());
+      x.Store(j + 2 * m, (d0 + d1) * w1);
+      x.Store(j + 3 * m, (d0 - d1) * w3);
+    };
+    if (const T* t = KeptStageTwiddles(n)) {
+      for (std::size_t j = 0; j < m; j += W, t += 4 * W) {
+        step(j, {LoadV<V>(t), LoadV<V>(t + W)}, {LoadV<V>(t + 2 * W), LoadV<V>(t + 3 * W)});
+      }
+      return;
+    }
+    StageSequences sequences(n);
+    for (std::size_t j = 0; j < m; j += W) {
+      const C w1 = sequences.w1.Next();
+      step(j, w1, sequences.w3.Next());
+    }
+  }
+
+  // The twiddle sequences of the split stage of n points, w^j and w^3j with w = e^(2 pi i/n).
+  struct StageSequences {
+    RootSequence<T, W> w1, w3;
+    explicit StageSequences(std::size_t n) : StageSequences(StageRoot(n)) {}
+    explicit StageSequences(std::pair<Seed, Seed> root)
+        : w1(root.first, root.second),
+          w3(root.first * (4 * root.first * root.first - 3),
+             root.second * (3 - 4 * root.second * root.second)) {}
+  };
+
+  // The stage twiddles as the sequences make them, kept per size for the vector form up to
+  // 2^kStageTablesMaxBits points (n floats for n points: at most 128 KiB for all sizes): per
+  // step w1 re, w1 im, w3 re, w3 im. Null for other sizes and forms.
+  static constexpr unsigned kStageTablesMaxBits = 14;
+  struct StageTable {
+    std::vector<T> values;
+  };
+  static const T* KeptStageTwiddles(std::size_t n) {
+    if constexpr (W != 8) {
+      return nullptr;
+    } else {
+      if (n > std::size_t{1} << kStageTablesMaxBits) return nullptr;
+      static SizeTables<StageTable, kStageTablesMaxBits> tables;
+      return tables
+          .For(n,
+               [](std::size_t size) {
+                 StageTable table;
+                 StageSequences sequences(size);
+                 T lanes[4 * W];
+                 for (std::size_t j = 0; j < size / 4; j += W) {
+                   const C w1 = sequences.w1.Next();
+                   const C w3 = sequences.w3.Next();
+                   StoreV(lanes, w1.re), StoreV(lanes + W, w1.im);
+                   StoreV(lanes + 2 * W, w3.re), StoreV(lanes + 3 * W, w3.im);
+                   table.values.insert(table.values.end(), lanes, lanes + 4 * W);
+                 }
+                 return table;
+               })
+          .values.data();
     }
   }
 

@@ -108,6 +108,9 @@ inline int PhaseRow(double D) {
 // across the points, eight at once; any other group point by point.
 inline bool NearTwoSamplesApart(double step) { return step > 1.99 && step < 2.01; }
 
+// EightAtOnce: the build sums eight points at once where it can; the baseline build does not,
+// as there (in 128-bit registers) that form measured four times slower than point by point.
+template <bool EightAtOnce>
 inline int InterpolateLoop(const T_Resampler* r, T_OutputScan* scan, int count, float* out) {
   const int channels = r->Channels;
   const float* left = r->Channel[0].Samples() - 24 - (SINC_ZERO_CROSSINGS - 1);
@@ -122,7 +125,7 @@ inline int InterpolateLoop(const T_Resampler* r, T_OutputScan* scan, int count, 
     if (channels == 2) to[1] = sums[4];
   };
   int written = 0;
-  while (NearTwoSamplesApart(s.Step) && written + 8 <= count) {
+  while (EightAtOnce && NearTwoSamplesApart(s.Step) && written + 8 <= count) {
     // Point 7 as NextPoint reaches it: with points two samples apart each step moves on to
     // the sample below the point. The fraction changes monotonically, so when points 0 and 7
     // lie 14 samples apart with fractions in the same row, all eight do.

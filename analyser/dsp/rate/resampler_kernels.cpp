@@ -3,7 +3,7 @@
 #include "analyser/dsp/rate/resampler_kernel_loop.h"
 
 int ResamplerInterpolateBaseline(const T_Resampler* r, T_OutputScan* scan, int count, float* out) {
-  return InterpolateLoop(r, scan, count, out);
+  return InterpolateLoop<false>(r, scan, count, out);
 }
 
 void ResamplerSplitPhases(T_Resampler* r) {

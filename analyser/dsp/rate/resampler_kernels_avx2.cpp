@@ -2,5 +2,5 @@
 #include "analyser/dsp/rate/resampler_kernel_loop.h"
 
 int ResamplerInterpolateAvx2(const T_Resampler* r, T_OutputScan* scan, int count, float* out) {
-  return InterpolateLoop(r, scan, count, out);
+  return InterpolateLoop<true>(r, scan, count, out);
 }

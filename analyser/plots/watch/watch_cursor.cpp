@@ -104,6 +104,7 @@ std::string Watch_CursorReadout(int x, int y, bool first) {
   }
   if (hit == PLOT_HIT_LEGEND_ENTRY)
     return std::string(plot.names[index]) + ": Click to select for readout";
+  if (hit == PLOT_HIT_TIME_SCALE) return "Timescale";
   if (hit == PLOT_HIT_LEFT_OF_PLOT) return AxisText("Left Axis: ", plot.axes[0], value);
   if (hit == PLOT_HIT_RIGHT_OF_PLOT) return AxisText("Right Axis: ", plot.axes[2], value);
   return std::string();

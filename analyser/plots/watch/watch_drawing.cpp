@@ -45,6 +45,18 @@ void DrawGradientLine(CPlotCanvas* canvas, const T_Plot* plot, int column1, int 
 
 }  // namespace
 
+void Watch_ResizeChart(int width, int height) {
+  if (width < 1 || height < 1) return;
+  if (!Watch.chart.isNull()) Watch.chart = Watch.chart.copy(0, 0, width, height);
+  T_Bitmap bitmap(width, height, BITMAP_FORMAT);
+  CPlotCanvas canvas(&bitmap);
+  TakeSettings(&Watch.plot);
+  Watch.plot.pixelsPerSample = 1.0;
+  Plot_Layout(&canvas, &Watch.plot);
+  Watch.curveWidth = Watch.plot.plotRight - Watch.plot.plotLeft;
+  Watch.redrawNeeded = true;
+}
+
 void Watch_DrawPlot(T_Bitmap* bitmap, int width, int height) {
   const int capacity = static_cast<int>(Watch.history.header.capacity);
   if (capacity <= 0 || width < 1 || height < 1) return;

@@ -27,6 +27,7 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/check_list.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/task_bar_window.h"
 #include "analyser/common/colour_names.h"
 #include "analyser/common/date_time_format.h"
@@ -52,6 +53,7 @@ TWatchForm* g_form = nullptr;  // the one watch window, for the step hooks
 T_WatchConfig& W() { return UConfig.Watch; }
 
 constexpr int kSeparators[4] = {44, 59, 9, 32};
+constexpr int kHelpIndex = 1810;  // the window's file dialogs open the index topic on F1
 
 QString Text(const char* analyserText) { return AnalyserTextToQString(analyserText); }
 std::string Analyser(const QString& text) { return QStringToAnalyserText(text); }
@@ -75,6 +77,22 @@ void SetWindowGeometry(int which, int value) {
   if (which == 2) r.setWidth(value);
   if (which == 3) r.setHeight(value);
   g_form->Place(r);
+}
+
+// Runs a file dialog of the window: Qt's own, so that F1 in it reaches the index topic. The
+// chosen file, or nothing when cancelled.
+QString RunFileDialog(QFileDialog* dialog) {
+  dialog->setOption(QFileDialog::DontUseNativeDialog);
+  HelpContext_SetWindow(dialog, kHelpIndex);
+  if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty()) return QString();
+  return dialog->selectedFiles().first();
+}
+
+QString AskFileToSave(QWidget* owner, const char* caption, const QString& start,
+                      const char* filter) {
+  QFileDialog dialog(owner, caption, start, filter);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  return RunFileDialog(&dialog);
 }
 
 }  // namespace
@@ -121,22 +139,23 @@ TWatchForm::~TWatchForm() {
 void TWatchForm::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   file->addAction("&Export to text file", this, [this] {
-    const QString name = QFileDialog::getSaveFileName(this, "Export plot data as text file",
-                                                      exportName_->text(), "Text files (*.txt)");
+    const QString name = AskFileToSave(this, "Export plot data as text file", exportName_->text(),
+                                       "Text files (*.txt)");
     if (!name.isEmpty()) ExportToTextFile(name);
   });
   file->addAction("&Import from text file", this, [this] {
-    const QString name =
-        QFileDialog::getOpenFileName(this, "Import plot data from text file",
-                                     Text(CFG_GetSubdirPath(nullptr)), "Text files (*.txt)");
+    QFileDialog dialog(this, "Import plot data from text file", Text(CFG_GetSubdirPath(nullptr)),
+                       "Text files (*.txt)");
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    const QString name = RunFileDialog(&dialog);
     if (!name.isEmpty()) QMessageBox::information(this, baseCaption_, ImportTextFile(name));
   });
   file->addAction("&Capture plot screen", this, [this] {
     tabs_->setCurrentIndex(1);
-    const QString name = QFileDialog::getSaveFileName(
-        this, "Capture plot screen as image file",
-        Text(CFG_GetSubdirPath("screenshots")) + Text(W().CaptureFileName),
-        "JPEG files (*.jpg);;Bitmap files (*.bmp)");
+    const QString name =
+        AskFileToSave(this, "Capture plot screen as image file",
+                      Text(CFG_GetSubdirPath("screenshots")) + Text(W().CaptureFileName),
+                      "JPEG files (*.jpg);;Bitmap files (*.bmp)");
     if (!name.isEmpty()) CapturePlotScreen(name);
   });
   file->addAction("Change plot file &name", this, [this] {
@@ -144,16 +163,20 @@ void TWatchForm::BuildMenus() {
                        "All plot files (*.plt *.tmp);;Temporary plot files (*.tmp);;"
                        "Archive plot file (*.plt)");
     dialog.setDefaultSuffix("plt");
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty() &&
-        !ChangePlotFileName(dialog.selectedFiles().first())) {
+    const QString name = RunFileDialog(&dialog);
+    if (!name.isEmpty() && !ChangePlotFileName(name)) {
       QMessageBox::warning(this, baseCaption_, "This file is not a plot file; it was left alone.");
     }
   });
   file->addAction("E&xit", this, [this] { close(); });
+  const char* fileNames[] = {"Menu_ExportToTextFile", "Menu_ImportTextFile", "MI_CapturePlotScreen",
+                             "Menu_ChangePlotFileName", "Menu_Exit"};
+  for (int i = 0; i < 5; ++i) file->actions()[i]->setObjectName(fileNames[i]);
   QMenu* plotter = menuBar()->addMenu("&Plotter");
   runStop_ = plotter->addAction("&Run/Stop", this, [] { W().Running = W().Running ? 0 : 1; });
+  runStop_->setObjectName("Menu_RunStop");
   runStop_->setCheckable(true);
-  plotter->addAction("Refresh &Display", this, [this] {
+  QAction* refresh = plotter->addAction("Refresh &Display", this, [this] {
     ApplyPlotterControls();
     tabs_->setCurrentIndex(1);
     GridToRows();
@@ -163,24 +186,31 @@ void TWatchForm::BuildMenus() {
     Watch_EvaluateMarkerIntervals();
     DrawPlot();
   });
-  plotter->addAction("&Erase data memory", this, [this] { EraseData(); });
+  refresh->setObjectName("Menu_RefreshDisplay");
+  plotter->addAction("&Erase data memory", this, [this] { EraseData(); })
+      ->setObjectName("Menu_EraseData");
   QMenu* view = menuBar()->addMenu("&View / Windows");
   view->addAction("&Hide menu and title (press ESC to restore)", this,
-                  [this] { ShowBordersAndMenus(false); });
-  view->addAction("Show &main window", this, [this] {
+                  [this] { ShowBordersAndMenus(false); })
+      ->setObjectName("MI_BorderAndMenusVisible");
+  QAction* showMain = view->addAction("Show &main window", this, [this] {
     if (owner_ == nullptr) return;
     owner_->showNormal();
     owner_->raise();
     owner_->activateWindow();
   });
+  showMain->setObjectName("MI_ShowMainWindow");
   QMenu* cursor = menuBar()->addMenu("Cursor");
   cursor->setObjectName("Menu_Cursor");
   const char* modes[4] = {"off (show plotter controls and time-slider instead)",
                           "normal (non-tracking, just mouse pointer position)",
                           "tracking (measured value from selected channel)",
                           "measure gradient (delta y / delta x;  click to set 1st point)"};
+  const char* itemNames[4] = {"MI_CursorOff", "MI_CursorNormal", "MI_CursorTracking",
+                              "MI_CursorGradient"};
   for (int m = 0; m < 4; ++m) {
     cursorItems_[m] = cursor->addAction(modes[m], this, [this, m] { SetCursorMode(m); });
+    cursorItems_[m]->setObjectName(itemNames[m]);
     cursorItems_[m]->setCheckable(true);
   }
   connect(cursor, &QMenu::aboutToShow, this, [this] {
@@ -262,6 +292,7 @@ QString TWatchForm::CellInfo() const { return cellInfo_->text(); }
 
 QWidget* TWatchForm::BuildPlotterTab() {
   auto* page = new QWidget(this);
+  page->setObjectName("TS_Plotter");
   auto* layout = new QVBoxLayout(page);
   chart_ = new QLabel(page);
   chart_->setObjectName("Img_Plotter");
@@ -278,14 +309,19 @@ QWidget* TWatchForm::BuildPlotterTab() {
   auto* row = new QHBoxLayout(plotControls_);
   row->setContentsMargins(0, 0, 0, 0);
   past_ = new QLabel("past", plotControls_);
+  past_->setObjectName("Lab_past");
   present_ = new QLabel("present", plotControls_);
+  present_->setObjectName("Lab_present");
+  for (QLabel* label : {past_, present_}) label->installEventFilter(this);
   timeScroll_ = new QScrollBar(Qt::Horizontal, plotControls_);
+  timeScroll_->setObjectName("SCB_Time");
   timeScroll_->setRange(0, 100);
   timeScroll_->setValue(100);
   connect(timeScroll_, &QScrollBar::valueChanged, this, [this](int v) {
     if (Watch.busy) return;
     Watch.pastPercent = 100 - v;
     DrawPlot();
+    UpdateTimeScroll();
   });
   row->addWidget(past_);
   row->addWidget(timeScroll_, 1);
@@ -300,7 +336,9 @@ QWidget* TWatchForm::BuildPlotterTab() {
   cursorRow->addWidget(cursorInfo_);
   auto* measure = new QHBoxLayout();
   measureName_ = new QPushButton("NoData", bottom_);
+  measureName_->setObjectName("Pnl_Measure1");
   measureValue_ = new QLabel("--", bottom_);
+  measureValue_->setObjectName("Lab_Measure1");
   connect(measureName_, &QPushButton::clicked, this, [this] { SelectNextChannel(); });
   measure->addWidget(measureName_);
   measure->addWidget(measureValue_, 1);
@@ -320,6 +358,7 @@ QWidget* TWatchForm::BuildPlotterTab() {
   chart_->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(chart_, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PlotterPopup()->popup(chart_->mapToGlobal(at)); });
+  PlotterPopup();  // made at once, so that its item is there by its name
   return page;
 }
 
@@ -330,6 +369,7 @@ QMenu* TWatchForm::PlotterPopup() {
     hideItem_ = plotterPopup_->addAction("Hide window menu, title, and tabs", this, [this] {
       ShowBordersAndMenus(W().HideBorderAndMenus != 0);
     });
+    hideItem_->setObjectName("PM_HideBordersAndMenus");
     hideItem_->setCheckable(true);
     connect(plotterPopup_, &QMenu::aboutToShow, this,
             [this] { hideItem_->setChecked(W().HideBorderAndMenus != 0); });
@@ -351,9 +391,12 @@ QWidget* TWatchForm::BuildExportTab() {
   auto* page = new QWidget(this);
   auto* form = new QFormLayout(page);
   exportName_ = new QLineEdit(page);
+  exportName_->setObjectName("Ed_ExportFileName");
   exportTimeColumn_ = new QLineEdit(page);
+  exportTimeColumn_->setObjectName("Ed_ExportTimeColumn");
   exportTimeColumn_->setToolTip("Set to ZERO for auto-detect !");
   exportTimeFormat_ = new QLineEdit(page);
+  exportTimeFormat_->setObjectName("Ed_ExportTimeFormat");
   form->addRow("Filename (including path)", exportName_);
   form->addRow("Time Column #", exportTimeColumn_);
   form->addRow("Time Format", exportTimeFormat_);
@@ -362,16 +405,20 @@ QWidget* TWatchForm::BuildExportTab() {
       "Semicolon as column separator, comma as decimal  point (ugly german \"CSV\")",
       "TAB character as column separator, decimal point (best to view with text editor)",
       "SPACE character(s) to separate fixed-width columns, decimal point"};
+  const char* separatorNames[4] = {"RB_SepComma", "RB_SepSemicolon", "RB_SepTab", "RB_SepSpace"};
   for (int i = 0; i < 4; ++i) {
     separators_[i] = new QRadioButton(texts[i], page);
+    separators_[i]->setObjectName(separatorNames[i]);
     form->addRow(separators_[i]);
     connect(separators_[i], &QRadioButton::toggled, this, [this] { ApplyExportSettings(); });
   }
   periodic_ = new QCheckBox(
       "Periodically export the 'plotted' data into the text file specified above", page);
+  periodic_->setObjectName("Chk_PeriodicExport");
   periodic_->setToolTip("(otherwise, data will be exported only through the FILE menu)");
   form->addRow(periodic_);
   commands_ = new QLineEdit(page);
+  commands_->setObjectName("Ed_CmdsAfterScrollStep");
   form->addRow("Command(s) to be executed AFTER every plotting step (or export of data) :",
                commands_);
   connect(exportName_, &QLineEdit::textChanged, this, [this] { ApplyExportSettings(); });
@@ -389,9 +436,13 @@ QWidget* TWatchForm::BuildMemoryTab() {
   auto* page = new QWidget(this);
   auto* form = new QFormLayout(page);
   maxSamples_ = new QLineEdit("2000", page);
+  maxSamples_->setObjectName("Ed_MaxSamples");
   maxChannels_ = new QLineEdit("6", page);
+  maxChannels_->setObjectName("Ed_MaxChannels");
   plotFileName_ = new QLineEdit("plotter.tmp", page);
+  plotFileName_->setObjectName("Ed_PlotFileName");
   channelsInUse_ = new QLabel(page);
+  channelsInUse_->setObjectName("Lab_ChannelsInUse");
   bufferSize_ = new QLabel(page);
   bufferSize_->setObjectName("Lab_BufferSize");
   auto* debug = new QCheckBox("Enable debugging", page);
@@ -625,8 +676,29 @@ void TWatchForm::UpdateTimeScroll() {
   past_->setEnabled(enabled);
   present_->setEnabled(enabled);
   timeScroll_->setPageStep(m < 1 ? 1 : std::max(1, c * 100 / m));
+  if (Watch.pastPercent != shownPastPercent_) {  // the end in view is underlined
+    shownPastPercent_ = Watch.pastPercent;
+    for (QLabel* label : {past_, present_}) {
+      QFont font = label->font();
+      font.setUnderline((label == present_) == (Watch.pastPercent == 0));
+      label->setFont(font);
+    }
+  }
   --Watch.busy;
 }
+
+void TWatchForm::ScrollToEnd(int pastPercent) {
+  if (Watch.busy || Watch.pastPercent == pastPercent) return;
+  Watch.pastPercent = pastPercent;
+  DrawPlot();
+  UpdateTimeScroll();
+}
+
+void TWatchForm::Lab_pastClick() { ScrollToEnd(100); }
+
+void TWatchForm::Lab_presentClick() { ScrollToEnd(0); }
+
+void TWatchForm::TS_PlotterResize() { Watch_ResizeChart(chart_->width(), chart_->height()); }
 
 void TWatchForm::ShowRunState(bool running) {
   runStop_->setChecked(running);
@@ -707,7 +779,7 @@ void TWatchForm::ShowBordersAndMenus(bool show) {
   if (visible) QMainWindow::show();  // a changed frame hides the window
   W().HideBorderAndMenus = show ? 0 : 1;
   ShowBottomControls();
-  Watch.redrawNeeded = true;
+  TS_PlotterResize();
 }
 
 void Watch_RestoreBorders() {
@@ -764,6 +836,13 @@ bool TWatchForm::eventFilter(QObject* watched, QEvent* event) {
     const auto* m = static_cast<QMouseEvent*>(event);
     const QPoint p = m->position().toPoint();
     ChartMouse(type, m->button(), m->buttons(), p.x(), p.y());
+  } else if (watched == chart_ && type == QEvent::Resize) {
+    TS_PlotterResize();
+  } else if ((watched == past_ || watched == present_) && past_->isEnabled() &&
+             type == QEvent::MouseButtonRelease &&
+             static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+    if (watched == past_) Lab_pastClick();
+    if (watched == present_) Lab_presentClick();
   } else if (watched == grid_->viewport() && type == QEvent::MouseButtonRelease) {
     const auto* m = static_cast<QMouseEvent*>(event);
     GridMouseUp(m->button(), m->position().toPoint());

@@ -87,6 +87,11 @@ class TWatchForm : public QMainWindow {
   void SetSeparator(int character);
   // Seconds per step as typed into the Horizontal tab.
   void EnterScrollRate(const QString& text);
+  // The labels at the ends of the time scroll: the oldest or the newest records in view.
+  void Lab_pastClick();
+  void Lab_presentClick();
+  // The chart changed size: laid out anew, drawn at the next update.
+  void TS_PlotterResize();
   QString CursorInfo() const;
   QTableWidget* Grid() const { return grid_; }
   QString CellInfo() const;
@@ -129,6 +134,7 @@ class TWatchForm : public QMainWindow {
   void RowsToGrid();
   void DrawPlot();
   void UpdateTimeScroll();
+  void ScrollToEnd(int pastPercent);
   void ShowRunState(bool running);
   void OpenHistoryFromEdits(const QString& name);
   void ShowOpenedHistory();
@@ -149,6 +155,7 @@ class TWatchForm : public QMainWindow {
   QScrollBar* timeScroll_ = nullptr;
   QLabel* past_ = nullptr;
   QLabel* present_ = nullptr;
+  int shownPastPercent_ = -1;  // the scroll position the labels' underline shows
   QLineEdit* cursorInfo_ = nullptr;
   QPushButton* measureName_ = nullptr;  // Pnl_Measure1
   QLabel* measureValue_ = nullptr;      // Lab_Measure1

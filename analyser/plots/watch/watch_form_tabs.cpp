@@ -159,6 +159,9 @@ QWidget* TWatchForm::BuildHorizontalTab() {
   stopWithAnalyser_->setObjectName("Chk_StopWithMainAnalyser");
   sameAsWaterfall_->setObjectName("Chk_SameScrollSpeedAsWaterfall");
   form->addRow("Seconds per step", scrollRate_);
+  QLineEdit* horzZoom = Edit(page, "Ed_HorzZoom");  // shown only: the chart has no magnification
+  horzZoom->setText("100");
+  form->addRow("Horiz. Magn", horzZoom);
   for (QWidget* w : std::initializer_list<QWidget*>{everyStep_, everyFft_, stopWithAnalyser_,
                                                     sameAsWaterfall_}) {
     form->addRow(w);

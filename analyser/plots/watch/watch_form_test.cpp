@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QShortcut>
 #include <QCheckBox>
 #include <QMenu>
 #include <QMenuBar>
@@ -25,6 +27,7 @@
 #include <thread>
 
 #include "analyser/common/widgets/check_list.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/small_dialogs.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
@@ -397,6 +400,37 @@ TEST_F(WatchFormTest, TheHelpItemsOpenTheirTopics) {
   HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
   for (int context : contexts)
     EXPECT_NE(opened.find("watch.htm#t" + std::to_string(context)), std::string::npos) << context;
+}
+
+// Each file dialog of the File menu opens the index topic on F1, from any of its fields.
+TEST_F(WatchFormTest, TheFileDialogsOpenTheIndexTopicOnF1) {
+  static T_HelpTopic topics[] = {{1810, "watch.htm", "index"}, {0, "", ""}};
+  HELP_SetHtmlBrowser("true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  TWatchForm form;
+  QMenu* file = form.menuBar()->actions().first()->menu();
+  const char* captions[] = {"Export plot data as text file", "Import plot data from text file",
+                            "Capture plot screen as image file", "Change plot data file"};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(captions[i]);
+    std::string title, opened;
+    int fieldContext = -1;
+    WhenShown("QFileDialog", [&](QWidget* dialog) {
+      title = dialog->windowTitle().toStdString();
+      auto* name = dialog->findChild<QLineEdit*>();
+      fieldContext = HelpContext_For(name);
+      auto* f1 = dialog->findChild<QShortcut*>("HelpF1");
+      if (f1 != nullptr) emit f1->activated();
+      opened = HELP_GetLastCommandLine();
+      static_cast<QDialog*>(dialog)->reject();
+    });
+    file->actions()[i]->trigger();
+    EXPECT_EQ(title, captions[i]);
+    EXPECT_EQ(fieldContext, 1810);
+    EXPECT_NE(opened.find("help.invalid/watch.htm#index"), std::string::npos) << opened;
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 }  // namespace

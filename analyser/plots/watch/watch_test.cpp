@@ -324,4 +324,41 @@ TEST_F(WatchTest, ReadoutsOfEmptyColumnsAndUnknownChannelsSayWhyThereIsNoValue) 
             "can't retrieve data for channel index 100");
 }
 
+TEST_F(WatchTest, ReadoutsOverTheScalesAndTheLegendNameWhatLiesThere) {
+  EnsureWidgetApplication();  // the chart draws text
+  SetEntry(0, "Level", "1");
+  Load();
+  Watch.history.header.nChannels = 6;
+  PlotHistory_AllocRam(&Watch.history, 2000);
+  for (int i = 0; i < 10; ++i) Watch_AppendRecord(1.7e9 + i);
+  T_Bitmap bitmap;
+  Watch_DrawPlot(&bitmap, 600, 300);
+  const T_Plot& plot = Watch.plot;
+  const T_PlotRect area = plot.plotArea[0];
+  const T_PlotRect time = plot.axes[7].rect;
+  const T_PlotRect entry = plot.legendEntries[0];
+  ASSERT_LE(entry.left, entry.right);
+  char top[PLOT_LABEL_SIZE];
+  PlotAxis_FormatValue(&plot.axes[0], plot.axes[0].max, 0, top);
+  Watch.cursorMode = 1;
+  Watch.selectedChannel = 0;
+  struct Case {
+    int x, y;
+    std::string text;
+  };
+  const Case cases[] = {
+      {area.left + 10, time.top + 1, "Timescale"},
+      {time.right, time.bottom, "Timescale"},
+      {area.left - 2, area.top, std::string("Left Axis: ") + top},
+      {entry.left + 1, entry.top + 1, "Level: Click to select for readout"},
+  };
+  for (const Case& c : cases) {
+    Watch.gradientActive = true;
+    Watch.readoutRedraw = false;
+    EXPECT_EQ(Watch_CursorReadout(c.x, c.y, false), c.text) << c.x << "," << c.y;
+    EXPECT_FALSE(Watch.gradientActive);  // off the curve area a gradient ends
+    EXPECT_TRUE(Watch.readoutRedraw);
+  }
+}
+
 }  // namespace

@@ -50,6 +50,7 @@ void WatchTest::SetUp() {
   Watch.lastStepTime = 0.0;
   Watch.newestRecordTime = 0.0;
   Watch.pastPercent = 0;
+  Watch.selectedChannel = 0;
   Watch.curveWidth = 500;
   Watch.plot.nChannels = 6;
   Watch.windowClosed = true;
