@@ -258,6 +258,7 @@ void TAudalyx::BuildMenuItems() {
   // Start/Stop: rig control.
   QMenu* rig = MI_StartStop->addMenu("Rig Control");
   rig->setObjectName("MI_RigControl");
+  rig->menuAction()->setObjectName("MI_StartStopRigControl");
   AddMenuItem(rig, "MI_RigControl_Start", "Start", [] { RigControl_Reconnect(&RigControl); });
   AddMenuItem(rig, "MI_RigControl_Stop", "Stop", [] { RigControl_Stop(&RigControl); });
   AddMenuItem(rig, "MI_RigControl_Config", "Configure",

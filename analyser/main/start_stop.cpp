@@ -304,9 +304,8 @@ void TAudalyx::MI_StartStopClick() {
   QAction* second = Item(this, "Menu_RightSpectrumActive");
   second->setChecked(d[1].SpectrumActive != 0);
   second->setEnabled(Thread().ADC_Channels > 1 || Thread().ChainBothChannels != 0);
-  if (QMenu* rig = findChild<QMenu*>("MI_RigControl"))
-    rig->menuAction()->setText(QString("Rig Control : ") +
-                               AnalyserTextToQString(RigControl_StatusText(&RigControl)));
+  SetText(this, "MI_StartStopRigControl",
+          std::string("Rig Control : ") + RigControl_StatusText(&RigControl));
 }
 
 void TAudalyx::MI_FileClick() {

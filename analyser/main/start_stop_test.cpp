@@ -36,6 +36,7 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/main/command_line.h"
+#include "analyser/receivers/rig/rig_control.h"
 #include "analyser/streams/windows/stream_windows_peers.h"
 #include "analyser/testing/test_tools.h"
 
@@ -375,6 +376,31 @@ TEST_F(StartStopMenus, AStartAfterAFileAnalysisSelectsTheInputAgain) {
   form->ProgressButtonClick();
   EXPECT_EQ(MainTimer.iStopIndicatorSeen, 5);
   EXPECT_EQ(StartStop.pendingProgressCode, 0);
+}
+
+// The Start/Stop menu names the rig control's state on the item that holds its Start and Stop
+// items; choosing them changes what the item reads the next time the menu opens.
+TEST_F(StartStopMenus, TheRigControlItemShowsTheStateItsItemsChange) {
+  const int enabled = RigControl.enabled, kind = RigControl.connectionKind;
+  RigControl.enabled = RIG_ENABLED;
+  RigControl.connectionKind = RIG_CONN_OFF;
+  QAction* rig = Item("MI_StartStopRigControl");
+  ASSERT_NE(rig, nullptr);
+  ASSERT_NE(rig->menu(), nullptr);
+  EXPECT_EQ(rig->menu()->findChild<QAction*>("MI_RigControl_Stop"), Item("MI_RigControl_Stop"));
+  emit form->MI_StartStop->aboutToShow();
+  EXPECT_EQ(rig->text(), "Rig Control : off");
+  Trigger("MI_RigControl_Stop");
+  emit form->MI_StartStop->aboutToShow();
+  EXPECT_EQ(rig->text(), "Rig Control : Stopped");
+  Trigger("MI_RigControl_Start");
+  emit form->MI_StartStop->aboutToShow();
+  EXPECT_EQ(rig->text(), "Rig Control : off");
+  RigControl.enabled = RIG_NOT_INITIALISED;
+  emit form->MI_StartStop->aboutToShow();
+  EXPECT_EQ(rig->text(), "Rig Control : NoInit");
+  RigControl.enabled = enabled;
+  RigControl.connectionKind = kind;
 }
 
 }  // namespace
