@@ -11,7 +11,6 @@ constexpr int kMarkerSize = 11;
 T_DisplayForm::T_DisplayForm() {
   Img_FreqMarker0 = MakeFreqMarkerTemplate();
   for (int& colour : FreqMarkerColours) colour = -1;
-  for (double& value : FreqMarkerFuncValues) value = 0;
 }
 
 T_Bitmap MakeFreqMarkerTemplate() {

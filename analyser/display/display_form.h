@@ -58,11 +58,10 @@ struct T_DisplayForm {
   // The marker template (a white triangle, tip down, on the transparent black of an 11 x 11
   // picture) and the
   // images of the 40 markers on the scale's parts 0..3, with the colour each was last given
-  // (-1: none yet) and the value its position function last gave.
+  // (-1: none yet).
   T_Bitmap Img_FreqMarker0;
   T_FreqMarkerImage FreqMarkerImages[CFG_FREQ_MARKERS][DISPLAY_MARKER_PARTS];
   int FreqMarkerColours[CFG_FREQ_MARKERS];
-  double FreqMarkerFuncValues[CFG_FREQ_MARKERS];
   int iDraggedMarker = -1;  // the marker the mouse drags, -1 none
 
   // The work record of the average minus the reference spectrum (SpecDispState.pRefSpectrum).

@@ -11,12 +11,14 @@
 #include "analyser/display/vfo_follow.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
+#include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
 
 constexpr uint32_t kTemplateWhite = 0xFFFFFF;
+constexpr int kMarkerSlot = 11;  // the interpreter's context slot of the markers' functions
 
 bool Printable(const char* text) { return static_cast<unsigned char>(text[0]) > ' '; }
 
@@ -28,17 +30,15 @@ void HideAll(T_FreqMarkerImage images[DISPLAY_MARKER_PARTS], int from) {
   for (int k = from; k < DISPLAY_MARKER_PARTS; ++k) images[k].Visible = false;
 }
 
-// Takes the value of the marker's position function; true when it moved the marker. A marker
-// that the mouse is dragging (busy) stays where the pointer put it.
-bool FollowPositionFunction(T_DisplayForm* form, int i) {
+// Takes the value its position function gave last (the main timer's marker step computes it);
+// true when that moved the marker. A marker that the mouse is dragging (busy) stays where the
+// pointer put it.
+bool FollowPositionFunction(int i) {
   const T_FreqMarker& marker = UConfig.FreqMarkers[i];
   T_MarkerState& state = FreqMarkerState[i];
   if (!Printable(marker.GetFunc) || state.Busy) return false;
-  const double value =
-      CLI_EvalExpressionString(CLI_SLOT_EVAL, marker.GetFunc, state.CurrentPosition);
-  form->FreqMarkerFuncValues[i] = value;
-  if (value == state.CurrentPosition) return false;
-  state.CurrentPosition = value;
+  if (state.RequestedPosition == state.CurrentPosition) return false;
+  state.CurrentPosition = state.RequestedPosition;
   return true;
 }
 
@@ -90,7 +90,7 @@ void UpdateFreqMarkerImages(T_DisplayForm* form, int force) {
       continue;
     }
     T_MarkerState& state = FreqMarkerState[i];
-    if (FollowPositionFunction(form, i)) state.Changed = 1;
+    if (FollowPositionFunction(i)) state.Changed = 1;
     const bool recolour = form->FreqMarkerColours[i] != marker.Color;
     if (state.Changed || force || recolour) {
       for (int k = 0; k < parts; ++k)
@@ -100,4 +100,25 @@ void UpdateFreqMarkerImages(T_DisplayForm* form, int force) {
     }
     HideAll(images, parts);
   }
+}
+
+void FollowFreqMarkerFunctions(T_DisplayForm* form) {
+  CLI_SetSpectrumSource(nullptr, nullptr);  // the display's current spectra
+  bool anySet = false;
+  for (int i = 0; i < CFG_FREQ_MARKERS; ++i) {
+    const T_FreqMarker& marker = UConfig.FreqMarkers[i];
+    T_MarkerState& state = FreqMarkerState[i];
+    if (!Printable(marker.GetFunc) || state.Busy) continue;
+    T_CLI_Context* context = CLI_GetContext(kMarkerSlot, marker.GetFunc);
+    const double value = CLI_EvalWithXYZ(context, state.CurrentPosition, i, 0.0);
+    CLI_ReleaseContext(context);
+    if (value == CLI_NO_VALUE) continue;
+    state.RequestedPosition = value;
+    if (value != state.CurrentPosition) {
+      state.CurrentPosition = value;
+      state.Changed = 1;
+    }
+    anySet = anySet || state.Changed != 0;
+  }
+  if (anySet) UpdateFreqMarkerImages(form, 0);
 }

@@ -187,6 +187,7 @@ TEST_F(FreqMarks, MarkerImagesStandAtTheirFrequencyInTheirColour) {
   std::strcpy(byFunction.Name, "Moving");
   std::strcpy(byFunction.Type, "s");
   std::strcpy(byFunction.GetFunc, "3000");
+  FollowFreqMarkerFunctions(&form);  // the main timer's marker step
   UpdateFreqMarkerImages(&form, 1);
 
   const T_FreqMarkerImage& image = form.FreqMarkerImages[3][0];
@@ -204,6 +205,46 @@ TEST_F(FreqMarks, MarkerImagesStandAtTheirFrequencyInTheirColour) {
   UConfig.FreqMarkersHidden = 1;
   UpdateFreqMarkerImages(&form, 1);
   EXPECT_FALSE(form.FreqMarkerImages[3][0].Visible);
+}
+
+// The main timer's marker step: a function sees the marker's frequency as x and its index as y;
+// a function without a value and a marker the mouse drags keep where they are; a moved marker's
+// image follows at once.
+TEST_F(FreqMarks, TheMarkerStepTakesEachFunctionsValueUnlessItHasNoneOrTheMarkerIsDragged) {
+  T_DisplayForm form;
+  form.Img_FreqScale1.Rect = QRect(1, 201, 400, 40);
+  form.Img_FreqScale1.Bitmap = bitmap_;
+  const struct {
+    int index;
+    const char* function;
+    double start;
+  } rows[] = {{7, "x+10*y", 1000}, {8, "nosuchthing(", 500}, {9, "2500", 600}};
+  for (const auto& row : rows) {
+    T_FreqMarker& marker = UConfig.FreqMarkers[row.index];
+    marker = T_FreqMarker{};
+    std::strcpy(marker.Name, "m");
+    std::strcpy(marker.Type, "s");
+    std::strcpy(marker.GetFunc, row.function);
+    FreqMarkerState[row.index].CurrentPosition = row.start;
+    FreqMarkerState[row.index].RequestedPosition = row.start;
+  }
+  FreqMarkerState[9].Busy = 1;
+  UpdateFreqMarkerImages(&form, 1);
+  const int before = form.FreqMarkerImages[7][0].TopLeft.x();
+
+  FollowFreqMarkerFunctions(&form);
+  EXPECT_EQ(FreqMarkerState[7].CurrentPosition, 1070);
+  EXPECT_EQ(form.FreqMarkerImages[7][0].TopLeft.x(), before + 7) << "10 Hz a pixel";
+  EXPECT_EQ(FreqMarkerState[8].CurrentPosition, 500);
+  EXPECT_EQ(FreqMarkerState[9].CurrentPosition, 600) << "dragged";
+  EXPECT_EQ(FreqMarkerState[9].RequestedPosition, 600);
+  FollowFreqMarkerFunctions(&form);
+  EXPECT_EQ(FreqMarkerState[7].CurrentPosition, 1140) << "x is the frequency it moved to";
+
+  FreqMarkerState[9].Busy = 0;
+  FollowFreqMarkerFunctions(&form);
+  EXPECT_EQ(FreqMarkerState[9].CurrentPosition, 2500);
+  EXPECT_EQ(form.FreqMarkerImages[9][0].TopLeft.x(), 1 + 250 - 5);
 }
 
 TEST_F(FreqMarks, HintTexts) {

@@ -29,6 +29,7 @@
 #include "analyser/main/command_line.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/settings/neighbour_types.h"
 #include "analyser/main/main_timer_duties.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
@@ -962,6 +963,24 @@ TEST_F(MainTimerTest, TheOverviewZoomButtonsFollowThePreviewsZoomOnTheNextTick) 
   }
   EXPECT_EQ(form->iGuiUpdateNesting, 0);
   SpectrumBufferPreview.SetZoom(zoom);
+}
+
+// Each tick's marker step moves a marker to what its position function gives, and its image
+// with it.
+TEST_F(MainTimerTest, AMarkerFollowsItsPositionFunctionOnTheNextTick) {
+  Ticks(21);
+  T_FreqMarker& marker = UConfig.FreqMarkers[12];
+  const T_FreqMarker kept = marker;
+  marker = T_FreqMarker{};
+  std::strcpy(marker.Name, "follows");
+  std::strcpy(marker.Type, "s");
+  std::strcpy(marker.GetFunc, "1234+y");
+  FreqMarkerState[12] = T_MarkerState{};
+  Ticks(1);
+  EXPECT_DOUBLE_EQ(FreqMarkerState[12].CurrentPosition, 1246);
+  EXPECT_EQ(MainObjects.Display.FreqMarkerImages[12][0].Visible, !UConfig.FreqMarkersHidden);
+  marker = kept;
+  FreqMarkerState[12] = T_MarkerState{};
 }
 
 // A shown receiver panel takes a changed setting on the 32nd tick only while its receiver is

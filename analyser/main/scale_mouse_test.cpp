@@ -18,6 +18,7 @@
 
 #include "analyser/common/hit_list.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/freq_marker_images.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/freq_scale_image.h"
@@ -311,6 +312,7 @@ TEST_F(ScaleMouseWindow, ADraggedMarkerIsBusyAndItsPositionFunctionWaitsForTheRe
   ASSERT_EQ(Execute("home = 2000"), 0);
   FreqMarkerState[6] = T_MarkerState{};
   Layout();
+  FollowFreqMarkerFunctions(&MainObjects.Display);  // the main timer's marker step
   ASSERT_DOUBLE_EQ(FreqMarkerState[6].CurrentPosition, 2000) << "placed by its function";
   auto* image = form->Grp_Spectra->findChild<QLabel*>("Img_FreqMarker6_0");
   ASSERT_NE(image, nullptr);
@@ -321,11 +323,14 @@ TEST_F(ScaleMouseWindow, ADraggedMarkerIsBusyAndItsPositionFunctionWaitsForTheRe
   SendMouse(image, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
   EXPECT_EQ(FreqMarkerState[6].Busy, 1) << "moved by the mouse";
   ASSERT_EQ(Execute("home = 4000"), 0);
+  FollowFreqMarkerFunctions(&MainObjects.Display);
   Layout();  // the scale redrawn, the markers updated while the drag goes on
   EXPECT_NEAR(FreqMarkerState[6].CurrentPosition, FreqAt(700), 1e-9) << "still under the pointer";
 
   SendMouse(image, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(FreqMarkerState[6].Busy, 0);
+  EXPECT_NEAR(FreqMarkerState[6].CurrentPosition, FreqAt(700), 1e-9) << "given its value";
+  FollowFreqMarkerFunctions(&MainObjects.Display);  // the next tick's marker step
   EXPECT_DOUBLE_EQ(FreqMarkerState[6].CurrentPosition, 4000) << "its function moves it again";
   form->ShowDisplayImages();  // as the main timer's next tick does
   EXPECT_NEAR(FreqAt(image->geometry().center().x() - scale->x()), 4000,

@@ -19,6 +19,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/display_layout.h"
+#include "analyser/display/freq_marker_images.h"
 #include "analyser/display/freq_scale_image.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/spectrum_graph.h"
@@ -254,6 +255,7 @@ void SlowDuties(TAudalyx* form) {
     }
   }
   FeedWatchWindow();
+  FollowFreqMarkerFunctions(&MainObjects.Display);
   SpecMain_UpdateMacroButtons(form);
 }
 
