@@ -29,6 +29,7 @@
 #include "analyser/automation/command_runner_state.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/edit_control.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/task_bar_window.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_peers.h"
@@ -40,7 +41,7 @@ namespace {
 
 QPointer<TCommandForm> Form;
 
-constexpr int kHelpCommands = 1650, kHelpWindow = 1700, kHelpFlow = 1705;
+constexpr int kHelpCommands = 1650, kHelpWindow = 1700, kHelpFlow = 1705, kHelpOpenFile = 1600;
 constexpr int kGutterWidth = 36;
 
 struct T_FilterItem {
@@ -419,10 +420,15 @@ bool TCommandForm::FindDialog1Find() {
                                          : AnalyserTextToQString(UConfig.EditorFindText));
 }
 
+// Qt's own dialog, so that F1 in it opens the topic on command files.
 void TCommandForm::Menu_LoadCommandsClick() {
-  const QString name = QFileDialog::getOpenFileName(this, "Open a command file",
-                                                    CommandFileProposal(), "Text files (*.txt)");
-  if (name.isEmpty()) return;
+  QFileDialog dialog(this, "Open a command file", CommandFileProposal(), "Text files (*.txt)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("txt");
+  HelpContext_SetWindow(&dialog, kHelpOpenFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString name = dialog.selectedFiles().first();
   StoreCommandFileName(name);
   LoadCommandFile(UConfig.Interpreter.CommandFileName);
 }

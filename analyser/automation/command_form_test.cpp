@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -23,6 +24,8 @@
 #include <memory>
 #include <sstream>
 
+#include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -288,6 +291,36 @@ TEST_F(CommandFormTest, TheFileItemsSaveAndOpenCommandFiles) {
   EXPECT_EQ(title, "Open a command file");
   EXPECT_EQ(form_->Ed_Commands->toPlainText(), "a=1\nb=2\nno_such_call(\nd=4");
   EXPECT_STREQ(UConfig.Interpreter.CommandFileName, script_.c_str());
+}
+
+// The open dialog asks for an existing file and opens its help topic on F1 from its name field;
+// cancelled, it changes neither the name nor the script.
+TEST_F(CommandFormTest, TheOpenDialogOpensItsHelpTopicOnF1) {
+  static T_HelpTopic topics[] = {{1600, "interpr.htm", "cmdfile"}, {0, "", ""}};
+  HELP_SetHtmlBrowser("true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Ed_Commands->setPlainText("kept=1");
+  int fieldContext = -1;
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  std::string opened;
+  WhenShown("QFileDialog", [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    mode = dialog->fileMode();
+    fieldContext = HelpContext_For(dialog->findChild<QLineEdit*>());
+    if (auto* f1 = dialog->findChild<QShortcut*>("HelpF1")) emit f1->activated();
+    opened = HELP_GetLastCommandLine();
+    dialog->reject();
+  });
+  Item("Menu_LoadCommands")->trigger();
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(mode, QFileDialog::ExistingFile);
+  EXPECT_EQ(fieldContext, 1600);
+  EXPECT_NE(opened.find("help.invalid/interpr.htm#cmdfile"), std::string::npos) << opened;
+  EXPECT_STREQ(UConfig.Interpreter.CommandFileName, script_.c_str());
+  EXPECT_EQ(form_->Ed_Commands->toPlainText(), "kept=1");
 }
 
 }  // namespace
