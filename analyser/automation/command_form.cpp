@@ -174,8 +174,10 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   connect(Ed_Commands, &QTextEdit::textChanged, this, [this] {
     if (!creating_) textChanged_ = true;
   });
-  connect(Ed_Commands, &QTextEdit::cursorPositionChanged, this, [this] { UpdateCursorCaptions(); });
-  connect(Ed_Messages, &QTextEdit::cursorPositionChanged, this, [this] { UpdateCursorCaptions(); });
+  connect(Ed_Commands, &QTextEdit::cursorPositionChanged, this,
+          [this] { UpdateCommandCursorPos(); });
+  connect(Ed_Messages, &QTextEdit::cursorPositionChanged, this,
+          [this] { UpdateMessageCursorPos(); });
   connect(Ed_Commands->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this] { RepaintGutter(); });
   Ed_Messages->viewport()->installEventFilter(this);
@@ -512,9 +514,12 @@ void TCommandForm::RepaintGutter() {
   Img_Sidebar->setPixmap(QPixmap::fromImage(gutterBitmap_));
 }
 
-void TCommandForm::UpdateCursorCaptions() {
+void TCommandForm::UpdateCommandCursorPos() {
   const QTextCursor c = Ed_Commands->textCursor();
   Lab_CmdCursorPos->setText(QString("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+}
+
+void TCommandForm::UpdateMessageCursorPos() {
   const QTextCursor m = Ed_Messages->textCursor();
   Lab_MsgCursorPos->setText(QString("%1:%2").arg(m.blockNumber() + 1).arg(m.positionInBlock() + 1));
 }

@@ -323,4 +323,19 @@ TEST_F(CommandFormTest, TheOpenDialogOpensItsHelpTopicOnF1) {
   EXPECT_EQ(form_->Ed_Commands->toPlainText(), "kept=1");
 }
 
+// Each caret caption follows its own editor only, "0:0" until that editor's caret first moves.
+TEST_F(CommandFormTest, EachCaretCaptionFollowsItsOwnEditor) {
+  form_->show();
+  QCoreApplication::processEvents();
+  QTextCursor caret(form_->Ed_Commands->document()->findBlockByNumber(2));
+  caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+  form_->Ed_Commands->setTextCursor(caret);
+  EXPECT_EQ(form_->Lab_CmdCursorPos->text(), "3:4");
+  EXPECT_EQ(form_->Lab_MsgCursorPos->text(), "0:0");
+  form_->AddMessageLine("one");
+  form_->AddMessageLine("two");
+  EXPECT_EQ(form_->Lab_MsgCursorPos->text(), "2:4");
+  EXPECT_EQ(form_->Lab_CmdCursorPos->text(), "3:4");
+}
+
 }  // namespace
