@@ -293,6 +293,8 @@ bool TCommandForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // The gutter keeps the editor's height: the panel resized, or scroll bars coming or going.
+  if (watched == Ed_Commands->viewport() && event->type() == QEvent::Resize) RepaintGutter();
   if (watched == Ed_Commands->viewport() && event->type() == QEvent::Wheel) {
     // One notch of 120 scrolls three lines.
     const int lines = static_cast<QWheelEvent*>(event)->angleDelta().y() / -40;
@@ -547,4 +549,5 @@ void TCommandForm::RestoreLayout() {
   setGeometry(g.Left, g.Top, g.Width, g.Height);
   const int split = UConfig.CommandFormVSplit1;
   if (split > 32 && split < height() - 32) Splitter1->setSizes({split, height() - split});
+  if (Ed_FindText != nullptr) Ed_FindText->setText(AnalyserTextToQString(UConfig.EditorFindText));
 }

@@ -17,6 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
@@ -336,6 +337,37 @@ TEST_F(CommandFormTest, EachCaretCaptionFollowsItsOwnEditor) {
   form_->AddMessageLine("two");
   EXPECT_EQ(form_->Lab_MsgCursorPos->text(), "2:4");
   EXPECT_EQ(form_->Lab_CmdCursorPos->text(), "3:4");
+}
+
+// The gutter follows the editor's height when the window is resized, without waiting for a tick.
+TEST_F(CommandFormTest, TheGutterFollowsTheEditorsHeightOnResize) {
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Timer1->stop();
+  for (const int height : {700, 420}) {
+    SCOPED_TRACE(height);
+    form_->resize(600, height);
+    QCoreApplication::processEvents();
+    const int editor = form_->Ed_Commands->viewport()->height();
+    EXPECT_EQ(form_->Img_Sidebar->pixmap().height(), editor);
+    EXPECT_EQ(form_->gutter().bitmap->height(), editor);
+  }
+}
+
+// The restored layout brings back the search text also into a find dialog opened before.
+TEST_F(CommandFormTest, RestoringTheLayoutRestoresTheSearchText) {
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Ed_Commands->setPlainText("alpha=1\nbeta=2");
+  form_->MI_FindClick();
+  form_->Ed_FindText->setText("gamma");
+  form_->FindDialog1->hide();
+  std::snprintf(UConfig.EditorFindText, sizeof UConfig.EditorFindText, "beta=");
+  form_->RestoreLayout();
+  EXPECT_EQ(form_->Ed_FindText->text(), "beta=");
+  form_->Ed_Commands->moveCursor(QTextCursor::Start);
+  Item("MI_FindAgain")->trigger();
+  EXPECT_EQ(form_->Ed_Commands->textCursor().selectedText(), "beta=");
 }
 
 }  // namespace
