@@ -177,6 +177,29 @@ TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
   EXPECT_EQ(form_->Ed_PeriodicTestResult->text(), "ok");
 }
 
+// A time cell is read number by number; what cannot be read ends it, keeping what was read.
+TEST_F(PeriodicActionFormTest, ScheduleTimesKeepWhatWasReadBeforeAnUnreadablePart) {
+  const struct {
+    const char* cell;
+    int seconds;
+  } cases[] = {
+      {"7h05", 7 * 3600},
+      {"12:3x:00", 12 * 3600 + 3 * 60},
+      {"abc", 0},
+      {"7 : 05", 7 * 3600 + 300},
+      {"23:59:58", 86398},
+      {"10::30", 10 * 3600},
+      {"99999999999:00", 0},
+  };
+  UConfig.Schedule.NumEvents = static_cast<int>(std::size(cases));
+  Show();
+  for (size_t i = 0; i < std::size(cases); i++)
+    form_->Sg_Schedule->item(static_cast<int>(i), 1)->setText(cases[i].cell);
+  form_->Btn_ApplyClick();
+  for (size_t i = 0; i < std::size(cases); i++)
+    EXPECT_EQ(UConfig.Schedule.Entries[i].Time, cases[i].seconds) << cases[i].cell;
+}
+
 TEST_F(PeriodicActionFormTest, CapturePagesStoreTheirOptionsAndCaptureNow) {
   T_ScreenCaptureConfig& c = UConfig.Capture;
   c.Options = 0xFF;
