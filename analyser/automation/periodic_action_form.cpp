@@ -1093,6 +1093,5 @@ void TPeriodicActionForm::RestorePosition() {
   int32_t top = p.Top < -19 || p.Top == CFG_NOT_SET ? y() : p.Top;
   CFG_ClampToScreen(left, top);
   move(left, top);
-  if (p.Width > 10 && p.Width != CFG_NOT_SET && p.Height > 10 && p.Height != CFG_NOT_SET)
-    resize(p.Width, p.Height);
+  resize(p.Width > 10 ? p.Width : width(), p.Height > 10 ? p.Height : height());
 }

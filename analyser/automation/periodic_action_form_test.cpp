@@ -200,6 +200,20 @@ TEST_F(PeriodicActionFormTest, ScheduleTimesKeepWhatWasReadBeforeAnUnreadablePar
     EXPECT_EQ(UConfig.Schedule.Entries[i].Time, cases[i].seconds) << cases[i].cell;
 }
 
+// The stored width and height apply each on its own when above 10.
+TEST_F(PeriodicActionFormTest, RestoringAppliesEachStoredSizeAboveTen) {
+  const QSize own = form_->size();
+  T_WindowPlacement& p = UConfig.PeriodicActionForm;
+  p.Width = 500;
+  p.Height = 10;
+  form_->RestorePosition();
+  EXPECT_EQ(form_->size(), QSize(500, own.height()));
+  p.Width = 5;
+  p.Height = 400;
+  form_->RestorePosition();
+  EXPECT_EQ(form_->size(), QSize(500, 400));
+}
+
 TEST_F(PeriodicActionFormTest, CapturePagesStoreTheirOptionsAndCaptureNow) {
   T_ScreenCaptureConfig& c = UConfig.Capture;
   c.Options = 0xFF;
