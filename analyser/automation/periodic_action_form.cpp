@@ -512,6 +512,8 @@ void TPeriodicActionForm::ShowPage(const char* page) {
   raise();
 }
 
+// The working copy is taken when the window is shown, not each time it becomes active again:
+// edits not yet applied survive a visit to another window or to one of this window's dialogs.
 void TPeriodicActionForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FormActivate();

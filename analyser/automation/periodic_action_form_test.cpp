@@ -128,6 +128,19 @@ TEST_F(PeriodicActionFormTest, ApplyTakesTheEditsCancelDropsThem) {
   EXPECT_EQ(form_->Mem_PerActions->toPlainText(), "capture\ninc(n)") << "empty lines close up";
 }
 
+// Becoming active again keeps the edits not yet applied; showing the window again drops them.
+TEST_F(PeriodicActionFormTest, ActivationKeepsUnappliedEditsShowingAgainDropsThem) {
+  Show();
+  form_->Ed_Interval->setText("00:10:00");
+  QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(form_, &deactivate);
+  QCoreApplication::sendEvent(form_, &activate);
+  EXPECT_EQ(form_->Ed_Interval->text(), "00:10:00");
+  form_->hide();
+  Show();
+  EXPECT_EQ(form_->Ed_Interval->text(), "00:00:00");
+}
+
 TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
   UConfig.Schedule.NumEvents = 3;
   Show();
