@@ -82,9 +82,12 @@ void TAudalyx::Img_ColorLegendMouseMove(int x, int y) {
 }
 
 // The lowest 23 rows (the scale) open the amplitude range of the channel's settings; the bar
-// above them belongs to the palette menu.
+// above them opens the palette menu at the pointer.
 void TAudalyx::Img_ColorLegendClick(int y) {
-  if (y <= Img_ColorLegend->height() - 24) return;
+  if (y <= Img_ColorLegend->height() - 24) {
+    PopupAtPointer(PM_SpectrogramPalettes);
+    return;
+  }
   ShowConfigPage(0, MainObjects.Display.iSelectedChannel, "TS_Spectrum2", nullptr, "Ed_AmplMin");
 }
 

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -100,6 +101,18 @@ TEST_F(PaletteFilesTest, APythonPaletteIsLoadedAndASavedOneReadsBackInPython) {
     values >> v;
     EXPECT_EQ(v, Palette().palPalEntry[i]) << i;
   }
+}
+
+TEST_F(PaletteFilesTest, TheFileMenuHasOnePaletteSubmenuWithTheListAndTheFileItems) {
+  QList<QMenu*> submenus;
+  for (QAction* item : form->MI_File->actions())
+    if (item->menu() != nullptr && item->text() == "Waterfall Color Palette")
+      submenus << item->menu();
+  ASSERT_EQ(submenus.size(), 1);
+  QStringList names;
+  for (QAction* item : submenus[0]->actions()) names << item->objectName();
+  EXPECT_EQ(names, QStringList({"MI_SelectPalette", "LoadColorPalette1", "SaveColorPalette1",
+                                "MI_EditWFColours"}));
 }
 
 TEST_F(PaletteFilesTest, TheLabelsSwitchTheAgcAndTheSecondSlider) {
