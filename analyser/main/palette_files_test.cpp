@@ -115,6 +115,32 @@ TEST_F(PaletteFilesTest, TheFileMenuHasOnePaletteSubmenuWithTheListAndTheFileIte
                                 "MI_EditWFColours"}));
 }
 
+// Without individual contrast channels 0..3 share channel 0's palette settings: the sliders show
+// and change those, not the selected channel's own.
+TEST_F(PaletteFilesTest, TheSlidersActOnTheSettingsThePaletteIsBuiltFrom) {
+  T_SpectrumDisplayConfig& display = UConfig.Display[0];
+  const T_SpectrumDisplayConfig saved = display;
+  UConfig.ContrastSliderUsage = 0;
+  for (int individual : {0, 1}) {
+    SCOPED_TRACE(individual);
+    display.ChnIndividualContrast = individual;
+    display.Channels[0].ColorPalBrightness = 100;
+    display.Channels[2].ColorPalBrightness = 30;
+    display.Channels[0].ColorPalContrast = display.Channels[2].ColorPalContrast = 128;
+    MainObjects.Display.iSelectedChannel = 2;
+    T_SpectrumChannelDisplay& used = display.Channels[individual ? 2 : 0];
+    T_SpectrumChannelDisplay& other = display.Channels[individual ? 0 : 2];
+    const int otherBrightness = other.ColorPalBrightness;
+    form->SpecMain_UpdateColorControls();
+    EXPECT_EQ(form->SBR_Brightness->value(), used.ColorPalBrightness);
+    form->SBR_Brightness->setValue(170);
+    EXPECT_EQ(used.ColorPalBrightness, 170);
+    EXPECT_EQ(other.ColorPalBrightness, otherBrightness);
+  }
+  display = saved;
+  MainObjects.Display.iSelectedChannel = 0;
+}
+
 TEST_F(PaletteFilesTest, TheLabelsSwitchTheAgcAndTheSecondSlider) {
   T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
   c.VisualAGCMode = 0;
