@@ -29,6 +29,7 @@
 #include "analyser/automation/command_runner_state.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/edit_control.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/task_bar_window.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_peers.h"
@@ -40,7 +41,7 @@ namespace {
 
 QPointer<TCommandForm> Form;
 
-constexpr int kHelpCommands = 1650, kHelpWindow = 1700, kHelpFlow = 1705;
+constexpr int kHelpCommands = 1650, kHelpWindow = 1700, kHelpFlow = 1705, kHelpOpenFile = 1600;
 constexpr int kGutterWidth = 36;
 
 struct T_FilterItem {
@@ -173,8 +174,10 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   connect(Ed_Commands, &QTextEdit::textChanged, this, [this] {
     if (!creating_) textChanged_ = true;
   });
-  connect(Ed_Commands, &QTextEdit::cursorPositionChanged, this, [this] { UpdateCursorCaptions(); });
-  connect(Ed_Messages, &QTextEdit::cursorPositionChanged, this, [this] { UpdateCursorCaptions(); });
+  connect(Ed_Commands, &QTextEdit::cursorPositionChanged, this,
+          [this] { UpdateCommandCursorPos(); });
+  connect(Ed_Messages, &QTextEdit::cursorPositionChanged, this,
+          [this] { UpdateMessageCursorPos(); });
   connect(Ed_Commands->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this] { RepaintGutter(); });
   Ed_Messages->viewport()->installEventFilter(this);
@@ -290,6 +293,8 @@ bool TCommandForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // The gutter keeps the editor's height: the panel resized, or scroll bars coming or going.
+  if (watched == Ed_Commands->viewport() && event->type() == QEvent::Resize) RepaintGutter();
   if (watched == Ed_Commands->viewport() && event->type() == QEvent::Wheel) {
     // One notch of 120 scrolls three lines.
     const int lines = static_cast<QWheelEvent*>(event)->angleDelta().y() / -40;
@@ -419,10 +424,15 @@ bool TCommandForm::FindDialog1Find() {
                                          : AnalyserTextToQString(UConfig.EditorFindText));
 }
 
+// Qt's own dialog, so that F1 in it opens the topic on command files.
 void TCommandForm::Menu_LoadCommandsClick() {
-  const QString name = QFileDialog::getOpenFileName(this, "Open a command file",
-                                                    CommandFileProposal(), "Text files (*.txt)");
-  if (name.isEmpty()) return;
+  QFileDialog dialog(this, "Open a command file", CommandFileProposal(), "Text files (*.txt)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("txt");
+  HelpContext_SetWindow(&dialog, kHelpOpenFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString name = dialog.selectedFiles().first();
   StoreCommandFileName(name);
   LoadCommandFile(UConfig.Interpreter.CommandFileName);
 }
@@ -506,9 +516,12 @@ void TCommandForm::RepaintGutter() {
   Img_Sidebar->setPixmap(QPixmap::fromImage(gutterBitmap_));
 }
 
-void TCommandForm::UpdateCursorCaptions() {
+void TCommandForm::UpdateCommandCursorPos() {
   const QTextCursor c = Ed_Commands->textCursor();
   Lab_CmdCursorPos->setText(QString("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+}
+
+void TCommandForm::UpdateMessageCursorPos() {
   const QTextCursor m = Ed_Messages->textCursor();
   Lab_MsgCursorPos->setText(QString("%1:%2").arg(m.blockNumber() + 1).arg(m.positionInBlock() + 1));
 }
@@ -536,4 +549,5 @@ void TCommandForm::RestoreLayout() {
   setGeometry(g.Left, g.Top, g.Width, g.Height);
   const int split = UConfig.CommandFormVSplit1;
   if (split > 32 && split < height() - 32) Splitter1->setSizes({split, height() - split});
+  if (Ed_FindText != nullptr) Ed_FindText->setText(AnalyserTextToQString(UConfig.EditorFindText));
 }

@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +25,8 @@
 #include <memory>
 #include <sstream>
 
+#include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -288,6 +292,82 @@ TEST_F(CommandFormTest, TheFileItemsSaveAndOpenCommandFiles) {
   EXPECT_EQ(title, "Open a command file");
   EXPECT_EQ(form_->Ed_Commands->toPlainText(), "a=1\nb=2\nno_such_call(\nd=4");
   EXPECT_STREQ(UConfig.Interpreter.CommandFileName, script_.c_str());
+}
+
+// The open dialog asks for an existing file and opens its help topic on F1 from its name field;
+// cancelled, it changes neither the name nor the script.
+TEST_F(CommandFormTest, TheOpenDialogOpensItsHelpTopicOnF1) {
+  static T_HelpTopic topics[] = {{1600, "interpr.htm", "cmdfile"}, {0, "", ""}};
+  HELP_SetHtmlBrowser("true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Ed_Commands->setPlainText("kept=1");
+  int fieldContext = -1;
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  std::string opened;
+  WhenShown("QFileDialog", [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    mode = dialog->fileMode();
+    fieldContext = HelpContext_For(dialog->findChild<QLineEdit*>());
+    if (auto* f1 = dialog->findChild<QShortcut*>("HelpF1")) emit f1->activated();
+    opened = HELP_GetLastCommandLine();
+    dialog->reject();
+  });
+  Item("Menu_LoadCommands")->trigger();
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(mode, QFileDialog::ExistingFile);
+  EXPECT_EQ(fieldContext, 1600);
+  EXPECT_NE(opened.find("help.invalid/interpr.htm#cmdfile"), std::string::npos) << opened;
+  EXPECT_STREQ(UConfig.Interpreter.CommandFileName, script_.c_str());
+  EXPECT_EQ(form_->Ed_Commands->toPlainText(), "kept=1");
+}
+
+// Each caret caption follows its own editor only, "0:0" until that editor's caret first moves.
+TEST_F(CommandFormTest, EachCaretCaptionFollowsItsOwnEditor) {
+  form_->show();
+  QCoreApplication::processEvents();
+  QTextCursor caret(form_->Ed_Commands->document()->findBlockByNumber(2));
+  caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+  form_->Ed_Commands->setTextCursor(caret);
+  EXPECT_EQ(form_->Lab_CmdCursorPos->text(), "3:4");
+  EXPECT_EQ(form_->Lab_MsgCursorPos->text(), "0:0");
+  form_->AddMessageLine("one");
+  form_->AddMessageLine("two");
+  EXPECT_EQ(form_->Lab_MsgCursorPos->text(), "2:4");
+  EXPECT_EQ(form_->Lab_CmdCursorPos->text(), "3:4");
+}
+
+// The gutter follows the editor's height when the window is resized, without waiting for a tick.
+TEST_F(CommandFormTest, TheGutterFollowsTheEditorsHeightOnResize) {
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Timer1->stop();
+  for (const int height : {700, 420}) {
+    SCOPED_TRACE(height);
+    form_->resize(600, height);
+    QCoreApplication::processEvents();
+    const int editor = form_->Ed_Commands->viewport()->height();
+    EXPECT_EQ(form_->Img_Sidebar->pixmap().height(), editor);
+    EXPECT_EQ(form_->gutter().bitmap->height(), editor);
+  }
+}
+
+// The restored layout brings back the search text also into a find dialog opened before.
+TEST_F(CommandFormTest, RestoringTheLayoutRestoresTheSearchText) {
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Ed_Commands->setPlainText("alpha=1\nbeta=2");
+  form_->MI_FindClick();
+  form_->Ed_FindText->setText("gamma");
+  form_->FindDialog1->hide();
+  std::snprintf(UConfig.EditorFindText, sizeof UConfig.EditorFindText, "beta=");
+  form_->RestoreLayout();
+  EXPECT_EQ(form_->Ed_FindText->text(), "beta=");
+  form_->Ed_Commands->moveCursor(QTextCursor::Start);
+  Item("MI_FindAgain")->trigger();
+  EXPECT_EQ(form_->Ed_Commands->textCursor().selectedText(), "beta=");
 }
 
 }  // namespace
