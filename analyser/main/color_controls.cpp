@@ -33,7 +33,12 @@ namespace {
 
 int ColourChannel() { return ClampPaletteIndex(0, MainObjects.Display.iSelectedChannel); }
 
-T_SpectrumChannelDisplay& ChannelSettings() {
+// The sliders act on the settings the palette is built from: channel 0's for channels 0..3
+// unless each channel has its own contrast.
+T_SpectrumChannelDisplay& ChannelSettings() { return UConfig.Display[0].Channels[ColourChannel()]; }
+
+// The visual AGC is switched for the displayed channel, whose waterfall reads it.
+T_SpectrumChannelDisplay& AgcSettings() {
   return UConfig.Display[0].Channels[std::clamp(MainObjects.Display.iSelectedChannel, 0, 5)];
 }
 
@@ -82,9 +87,12 @@ void TAudalyx::Img_ColorLegendMouseMove(int x, int y) {
 }
 
 // The lowest 23 rows (the scale) open the amplitude range of the channel's settings; the bar
-// above them belongs to the palette menu.
+// above them opens the palette menu at the pointer.
 void TAudalyx::Img_ColorLegendClick(int y) {
-  if (y <= Img_ColorLegend->height() - 24) return;
+  if (y <= Img_ColorLegend->height() - 24) {
+    PopupAtPointer(PM_SpectrogramPalettes);
+    return;
+  }
   ShowConfigPage(0, MainObjects.Display.iSelectedChannel, "TS_Spectrum2", nullptr, "Ed_AmplMin");
 }
 
@@ -105,9 +113,10 @@ void TAudalyx::SpecMain_UpdateColorControls() {
   T_SpectrumChannelDisplay& c = ChannelSettings();
   c.ColorPalContrast = std::clamp(c.ColorPalContrast, 0, 255);
   c.ColorPalBrightness = std::clamp(c.ColorPalBrightness, 0, 255);
-  Lab_ColorPalBrightness->setText(c.VisualAGCMode ? "b" : "B");
-  Lab_ColorPalBrightness->setToolTip(c.VisualAGCMode ? "click here to turn off AGC (currently on)"
-                                                     : "click here to turn on AGC (currently off)");
+  const bool agc = AgcSettings().VisualAGCMode != 0;
+  Lab_ColorPalBrightness->setText(agc ? "b" : "B");
+  Lab_ColorPalBrightness->setToolTip(agc ? "click here to turn off AGC (currently on)"
+                                         : "click here to turn on AGC (currently off)");
   SBR_Brightness->setValue(c.ColorPalBrightness);
   const bool saturation = UConfig.ContrastSliderUsage == 1;
   Label_ContrastOrSaturation->setText(saturation ? "S" : "C");

@@ -245,7 +245,7 @@ void TAudalyx::Popup_MarkerFramePopup() {
   text += ToWidth(f.dblStart[1]) + ".." + ToWidth(f.dblEnd[1]) + " " + unitText +
           "; a=" + ToWidth(f.dblStart[2]) + ".." + ToWidth(f.dblEnd[2]);
   if (!lag) {
-    const int unit = UConfig.Fft[0].Params[std::clamp(f.iChannel, 0, 3)].PhysicalUnit;
+    const int unit = UConfig.Fft[0].Params[GetFftConfigChannel(0, f.iChannel)].PhysicalUnit;
     text += std::string(" ") + UTL_GetUnitName(unit, 0);
   }
   if (f.dblStart[0] != f.dblEnd[0]) {

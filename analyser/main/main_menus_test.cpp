@@ -565,6 +565,8 @@ TEST_F(MainMenus, TheLegendReadsTheAmplitudeUnderThePointerAndItsScaleOpensTheRa
   Send(legend, QEvent::MouseButtonRelease, QPoint(10, legend->height() - 24), Qt::LeftButton,
        Qt::NoButton);
   EXPECT_EQ(page, "") << "the bar, not the scale";
+  EXPECT_TRUE(form->PM_SpectrogramPalettes->isVisible()) << "the bar opens the palette list";
+  form->PM_SpectrogramPalettes->close();
   Send(legend, QEvent::MouseButtonRelease, QPoint(10, legend->height() - 23), Qt::LeftButton,
        Qt::NoButton);
   EXPECT_EQ(page, "TS_Spectrum2");
@@ -684,6 +686,45 @@ TEST_F(GraphMouse, ADragOfMoreThanTenPixelsMarksAFrameInEitherDirection) {
   }
   EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor"));
   EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+}
+
+QString ToWidth(double value) {
+  char text[32];
+  UTL_FormatDoubleToWidth(value, text, 6);
+  return text;
+}
+
+// The amplitude unit is that of the parameter set the frame's channel uses: set 0 for every
+// channel when all channels share it.
+TEST_F(GraphMouse, TheFramePopupNamesTheUnitOfTheChannelsParameterSet) {
+  T_FftConfig& fft = UConfig.Fft[0];
+  const T_FftConfig saved = fft;
+  fft.Params[0].PhysicalUnit = UNIT_dBm;
+  fft.Params[1].PhysicalUnit = UNIT_dBV;
+  fft.Params[0].NeedPhaseInfo = 0;
+  const struct {
+    int same4All, channel;
+    const char* begins;
+    QString ends;
+  } cases[] = {{1, 1, "Marked: f=", QString(" ") + UTL_GetUnitName(UNIT_dBm, 0)},
+               {0, 1, "Marked: f=", QString(" ") + UTL_GetUnitName(UNIT_dBV, 0)},
+               {0, 0, "Marked: f=", QString(" ") + UTL_GetUnitName(UNIT_dBm, 0)},
+               {0, 4, "Marked: t=", QString("; a=") + ToWidth(20) + ".." + ToWidth(40)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.channel);
+    fft.Same4AllChnls = c.same4All;
+    T_MarkerFrame& f = SpecDispState.MarkerFrame;
+    f.iChannel = c.channel;
+    f.dblStart[0] = f.dblEnd[0] = 0;
+    f.dblStart[1] = f.dblEnd[1] = 1000;
+    f.dblStart[2] = 20;
+    f.dblEnd[2] = 40;
+    emit form->Popup_MarkerFrame->aboutToShow();
+    const QString caption = form->PM_MarkerFrameInfo->text();
+    EXPECT_TRUE(caption.startsWith(c.begins)) << caption.toStdString();
+    EXPECT_TRUE(caption.endsWith(c.ends)) << caption.toStdString();
+  }
+  fft = saved;
 }
 
 TEST_F(GraphMouse, AShortDragShowsNoFrameButTheGraphPopup) {

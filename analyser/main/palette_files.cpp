@@ -187,10 +187,14 @@ void TAudalyx::BuildPaletteItems() {
       new TLabelClick(this, &TAudalyx::Lab_ColorPalBrightnessClick));
   Label_ContrastOrSaturation->installEventFilter(
       new TLabelClick(this, &TAudalyx::Label_ContrastOrSaturationClick));
-  QMenu* menu = new QMenu("Waterfall Color Palette", MI_File);
-  menu->setObjectName("MI_WaterfallColorPalette");
-  const QList<QAction*> items = MI_File->actions();
-  MI_File->insertMenu(items.isEmpty() ? nullptr : items.last(), menu);
+  // The palette list's item may have made the submenu already: the file items join it.
+  QMenu* menu = MI_File->findChild<QMenu*>("MI_WaterfallColorPalette");
+  if (menu == nullptr) {
+    menu = new QMenu("Waterfall Color Palette", MI_File);
+    menu->setObjectName("MI_WaterfallColorPalette");
+    const QList<QAction*> items = MI_File->actions();
+    MI_File->insertMenu(items.isEmpty() ? nullptr : items.last(), menu);
+  }
   const struct {
     const char* name;
     const char* caption;

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QTimer>
@@ -100,6 +101,44 @@ TEST_F(PaletteFilesTest, APythonPaletteIsLoadedAndASavedOneReadsBackInPython) {
     values >> v;
     EXPECT_EQ(v, Palette().palPalEntry[i]) << i;
   }
+}
+
+TEST_F(PaletteFilesTest, TheFileMenuHasOnePaletteSubmenuWithTheListAndTheFileItems) {
+  QList<QMenu*> submenus;
+  for (QAction* item : form->MI_File->actions())
+    if (item->menu() != nullptr && item->text() == "Waterfall Color Palette")
+      submenus << item->menu();
+  ASSERT_EQ(submenus.size(), 1);
+  QStringList names;
+  for (QAction* item : submenus[0]->actions()) names << item->objectName();
+  EXPECT_EQ(names, QStringList({"MI_SelectPalette", "LoadColorPalette1", "SaveColorPalette1",
+                                "MI_EditWFColours"}));
+}
+
+// Without individual contrast channels 0..3 share channel 0's palette settings: the sliders show
+// and change those, not the selected channel's own.
+TEST_F(PaletteFilesTest, TheSlidersActOnTheSettingsThePaletteIsBuiltFrom) {
+  T_SpectrumDisplayConfig& display = UConfig.Display[0];
+  const T_SpectrumDisplayConfig saved = display;
+  UConfig.ContrastSliderUsage = 0;
+  for (int individual : {0, 1}) {
+    SCOPED_TRACE(individual);
+    display.ChnIndividualContrast = individual;
+    display.Channels[0].ColorPalBrightness = 100;
+    display.Channels[2].ColorPalBrightness = 30;
+    display.Channels[0].ColorPalContrast = display.Channels[2].ColorPalContrast = 128;
+    MainObjects.Display.iSelectedChannel = 2;
+    T_SpectrumChannelDisplay& used = display.Channels[individual ? 2 : 0];
+    T_SpectrumChannelDisplay& other = display.Channels[individual ? 0 : 2];
+    const int otherBrightness = other.ColorPalBrightness;
+    form->SpecMain_UpdateColorControls();
+    EXPECT_EQ(form->SBR_Brightness->value(), used.ColorPalBrightness);
+    form->SBR_Brightness->setValue(170);
+    EXPECT_EQ(used.ColorPalBrightness, 170);
+    EXPECT_EQ(other.ColorPalBrightness, otherBrightness);
+  }
+  display = saved;
+  MainObjects.Display.iSelectedChannel = 0;
 }
 
 TEST_F(PaletteFilesTest, TheLabelsSwitchTheAgcAndTheSecondSlider) {
