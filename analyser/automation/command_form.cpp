@@ -57,6 +57,13 @@ QString LineText(QTextEdit* edit, int line) {
   return edit->document()->findBlockByNumber(line).text();
 }
 
+// The control under its name, for the shell and for tests that find it by that name.
+template <class T>
+T* Named(T* control, const char* name) {
+  control->setObjectName(name);
+  return control;
+}
+
 QAction* AddItem(QMenu* menu, const QString& name, const char* caption,
                  std::function<void()> click) {
   QAction* item = menu->addAction(caption);
@@ -101,19 +108,19 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   Ed_Messages->setLineWrapMode(QTextEdit::NoWrap);
   Ed_Messages->setFont(courier);
 
-  Img_Sidebar = new QLabel(this);
+  Img_Sidebar = Named(new QLabel(this), "Img_Sidebar");
   Img_Sidebar->setFixedWidth(kGutterWidth);
-  Lab_LineNr = new QLabel("Line", this);
-  Lab_Commands = new QLabel("Commands", this);
-  Lab_CmdCursorPos = new QLabel("0:0", this);
-  Lab_MsgCursorPos = new QLabel("0:0", this);
-  Btn_Run = new QPushButton("Run", this);
+  Lab_LineNr = Named(new QLabel("Line", this), "Lab_LineNr");
+  Lab_Commands = Named(new QLabel("Commands", this), "Lab_Commands");
+  Lab_CmdCursorPos = Named(new QLabel("0:0", this), "Lab_CmdCursorPos");
+  Lab_MsgCursorPos = Named(new QLabel("0:0", this), "Lab_MsgCursorPos");
+  Btn_Run = Named(new QPushButton("Run", this), "Btn_Run");
   Btn_Run->setToolTip("Run the entire 'script' (F9)");
-  Btn_Stop = new QPushButton("Stop", this);
+  Btn_Stop = Named(new QPushButton("Stop", this), "Btn_Stop");
   Btn_Stop->setToolTip("Stop running (F10)");
-  Btn_Step = new QPushButton("Step", this);
+  Btn_Step = Named(new QPushButton("Step", this), "Btn_Step");
   Btn_Step->setToolTip("Single-step from cursor (F2)");
-  Btn_ClearMessages = new QPushButton("Clear", this);
+  Btn_ClearMessages = Named(new QPushButton("Clear", this), "Btn_ClearMessages");
 
   auto* commands = new QWidget(this);
   commands->setObjectName("Scb_Commands");
@@ -142,7 +149,7 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   messagesHead->addWidget(Btn_ClearMessages);
   messagesLayout->addLayout(messagesHead);
   messagesLayout->addWidget(Ed_Messages, 1);
-  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1 = Named(new QSplitter(Qt::Vertical, this), "Splitter1");
   Splitter1->addWidget(commands);
   Splitter1->addWidget(messages);
   layout->addWidget(Splitter1, 1);
@@ -155,16 +162,18 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   runner_ = std::make_unique<CommandRunner>(script, gutter_.get());
   BuildMenus(bar);
 
-  PM_Messages = new QMenu(this);
-  MI_Messages_PauseOutput = PM_Messages->addAction("Pause Message Output");
+  PM_Messages = Named(new QMenu(this), "PM_Messages");
+  MI_Messages_PauseOutput =
+      Named(PM_Messages->addAction("Pause Message Output"), "MI_Messages_PauseOutput");
   MI_Messages_PauseOutput->setCheckable(true);
-  MI_Messages_FindError = PM_Messages->addAction("Find error location (try to..)");
+  MI_Messages_FindError =
+      Named(PM_Messages->addAction("Find error location (try to..)"), "MI_Messages_FindError");
   connect(MI_Messages_PauseOutput, &QAction::triggered, this,
           [this] { MI_Messages_PauseOutputClick(); });
   connect(MI_Messages_FindError, &QAction::triggered, this,
           [this] { MI_Messages_FindErrorClick(); });
 
-  Timer1 = new QTimer(this);
+  Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(CMDWIN_TIMER_MS);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   connect(Btn_Run, &QPushButton::clicked, this, [this] { Btn_RunClick(); });

@@ -13,9 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTest>
 #include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
@@ -26,6 +28,7 @@
 #include <sstream>
 
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/edit_control.h"
 #include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_context.h"
@@ -368,6 +371,46 @@ TEST_F(CommandFormTest, RestoringTheLayoutRestoresTheSearchText) {
   form_->Ed_Commands->moveCursor(QTextCursor::Start);
   Item("MI_FindAgain")->trigger();
   EXPECT_EQ(form_->Ed_Commands->textCursor().selectedText(), "beta=");
+}
+
+// The buttons, found by their names and clicked, run, stop and single-step the script and clear
+// the log; the captions beside them show the run state and the caret.
+TEST_F(CommandFormTest, TheNamedButtonsRunStopStepAndClear) {
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Timer1->stop();
+  form_->Ed_Commands->setPlainText("u=1\nv=2\nw=3");
+  auto click = [this](const char* name) {
+    auto* button = form_->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  auto* status = form_->findChild<QLabel*>("Lab_Commands");
+  ASSERT_NE(status, nullptr);
+  click("Btn_Run");
+  EXPECT_EQ(Variable("u"), 1.0);
+  EXPECT_EQ(Variable("v"), -1.0);
+  form_->Timer1Timer();
+  EXPECT_EQ(status->text(), "Commands : RUNNING in line 3");
+  click("Btn_Stop");
+  form_->Timer1Timer();
+  EXPECT_FALSE(form_->runner().running());
+  EXPECT_EQ(Variable("w"), -1.0);
+  Edit_SetCaretLineCol(form_->Ed_Commands, 2, 0);
+  click("Btn_Step");
+  EXPECT_EQ(Variable("w"), 3.0);
+  auto* caret = form_->findChild<QLabel*>("Lab_CmdCursorPos");
+  ASSERT_NE(caret, nullptr);
+  EXPECT_EQ(caret->text(), "3:1") << "the caret stays on the last line";
+  form_->AddMessageLine("to be cleared");
+  click("Btn_ClearMessages");
+  EXPECT_EQ(Messages(), "");
+  for (const char* name : {"Img_Sidebar", "Lab_LineNr", "Lab_MsgCursorPos"})
+    EXPECT_NE(form_->findChild<QLabel*>(name), nullptr) << name;
+  EXPECT_EQ(form_->findChild<QSplitter*>("Splitter1"), form_->Splitter1);
+  EXPECT_EQ(form_->findChild<QMenu*>("PM_Messages"), form_->PM_Messages);
+  EXPECT_EQ(Item("MI_Messages_PauseOutput"), form_->MI_Messages_PauseOutput);
+  EXPECT_EQ(Item("MI_Messages_FindError"), form_->MI_Messages_FindError);
 }
 
 }  // namespace
