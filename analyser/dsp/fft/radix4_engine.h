@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -423,10 +424,14 @@ inline void LaterPassesVector(float* src, float* dst, std::size_t n, const Twidd
   if (radix2) LastRadix2Vector(src, dst, n);
 }
 
+// The thread's work area, from a 64-byte boundary on: the passes' 32-byte loads and stores then
+// never straddle a cache line, which a heap block (16-byte aligned) leaves to chance.
 inline float* Radix4WorkArea(std::size_t floats) {
+  constexpr std::size_t kLine = 64;
   thread_local std::vector<float> area;
-  if (area.size() < floats) area.resize(floats);
-  return area.data();
+  if (area.size() < floats + kLine / sizeof(float)) area.resize(floats + kLine / sizeof(float));
+  const auto address = reinterpret_cast<std::uintptr_t>(area.data());
+  return area.data() + (kLine - address % kLine) % kLine / sizeof(float);
 }
 
 // The transform of the n points at a (2n floats) in natural order: the permutation by the
