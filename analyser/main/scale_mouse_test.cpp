@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "analyser/common/hit_list.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/configdialog/config_dialog.h"
 #include "analyser/display/freq_marker_images.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
@@ -377,6 +379,48 @@ TEST_F(ScaleMouseWindow, TheFilterEdgeUnderThePointerIsDrawnThicker) {
   EXPECT_EQ(MainObjects.Display.Img_FreqScale1.Bitmap, plain);
   f.Options = 0;
   UConfig.FftFilter[0].FftFilterOptions = 0;
+}
+
+// A marker dragged while the configuration dialog is open is shown on its markers page; a closed
+// dialog is left as it is.
+TEST_F(ScaleMouseWindow, ADraggedMarkerIsShownInAnOpenConfigurationDialog) {
+  T_FreqMarker& marker = UConfig.FreqMarkers[5];
+  const T_FreqMarker kept = marker;
+  std::strcpy(marker.Name, "shower");
+  std::strcpy(marker.Type, "s");
+  marker.SetProc[0] = marker.GetFunc[0] = '\0';
+  marker.FreqIncludesVFO = 0;
+  UConfig.FreqMarkersHidden = 0;
+  FreqMarkerState[5] = T_MarkerState{};
+  FreqMarkerState[5].CurrentPosition = 3000;
+  FreqMarkerState[5].Changed = 1;
+  Layout();
+  auto* image = form->Grp_Spectra->findChild<QLabel*>("Img_FreqMarker5_0");
+  ASSERT_NE(image, nullptr);
+  ASSERT_TRUE(ShowConfigDialog(0, 0));
+  auto* info = ConfigDlg()->Control<QLabel>("Lab_MarkerInfo");
+  auto* sample = ConfigDlg()->Control<QPushButton>("Pnl_MarkerSample");
+  ASSERT_NE(info, nullptr);
+  ASSERT_NE(sample, nullptr);
+  auto drag = [&](int x) {
+    const QPoint from = image->geometry().center() - image->pos();
+    SendMouse(image, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    const QPoint to = image->mapFromGlobal(scale->mapToGlobal(QPoint(x, scale->height() / 2)));
+    SendMouse(image, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    SendMouse(image, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  };
+  drag(600);
+  EXPECT_TRUE(info->text().startsWith("shower: ")) << info->text().toStdString();
+  EXPECT_EQ(sample->text(), QString("Marker6"));
+  ConfigDlg()->hide();
+  info->clear();
+  drag(400);
+  EXPECT_NEAR(FreqMarkerState[5].CurrentPosition, FreqAt(400), 1e-9);
+  EXPECT_TRUE(info->text().isEmpty()) << "a closed dialog is not filled";
+  ConfigDlg_Destroy();
+  marker = kept;
+  FreqMarkerState[5].Changed = 1;
+  Layout();
 }
 
 }  // namespace

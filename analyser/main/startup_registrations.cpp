@@ -579,6 +579,14 @@ void RegisterScaleMarkersAndTimeSlider() {
   FrequencyEntry_RegisterWithPeers();
 }
 
+// A dragged frequency marker is shown on the markers page of a configuration dialog that is open.
+void RegisterConfigDialogMarker() {
+  SPECMAIN_Peers.ConfigDialogShowMarker = [](int marker) {
+    TConfigDlg* dialog = ConfigDlg();
+    if (dialog != nullptr && dialog->isVisible()) dialog->ShowMarker(marker);
+  };
+}
+
 void Startup_RegisterModules(TAudalyx* form) {
   CSound_RegisterComTransport();
   CSound_RegisterNetTransport();
@@ -638,4 +646,5 @@ void Startup_RegisterModules(TAudalyx* form) {
   Startup_RegisterRadioControlPanel();
   MainTimer_RegisterWindows();
   RegisterScaleMarkersAndTimeSlider();
+  RegisterConfigDialogMarker();
 }
