@@ -29,6 +29,7 @@
 #include "analyser/automation/command_runner_state.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/edit_control.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/task_bar_window.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_peers.h"
@@ -40,7 +41,7 @@ namespace {
 
 QPointer<TCommandForm> Form;
 
-constexpr int kHelpCommands = 1650, kHelpWindow = 1700, kHelpFlow = 1705;
+constexpr int kHelpCommands = 1650, kHelpWindow = 1700, kHelpFlow = 1705, kHelpOpenFile = 1600;
 constexpr int kGutterWidth = 36;
 
 struct T_FilterItem {
@@ -54,6 +55,13 @@ constexpr T_FilterItem kFilterItems[] = {
 
 QString LineText(QTextEdit* edit, int line) {
   return edit->document()->findBlockByNumber(line).text();
+}
+
+// The control under its name, for the shell and for tests that find it by that name.
+template <class T>
+T* Named(T* control, const char* name) {
+  control->setObjectName(name);
+  return control;
 }
 
 QAction* AddItem(QMenu* menu, const QString& name, const char* caption,
@@ -100,19 +108,19 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   Ed_Messages->setLineWrapMode(QTextEdit::NoWrap);
   Ed_Messages->setFont(courier);
 
-  Img_Sidebar = new QLabel(this);
+  Img_Sidebar = Named(new QLabel(this), "Img_Sidebar");
   Img_Sidebar->setFixedWidth(kGutterWidth);
-  Lab_LineNr = new QLabel("Line", this);
-  Lab_Commands = new QLabel("Commands", this);
-  Lab_CmdCursorPos = new QLabel("0:0", this);
-  Lab_MsgCursorPos = new QLabel("0:0", this);
-  Btn_Run = new QPushButton("Run", this);
+  Lab_LineNr = Named(new QLabel("Line", this), "Lab_LineNr");
+  Lab_Commands = Named(new QLabel("Commands", this), "Lab_Commands");
+  Lab_CmdCursorPos = Named(new QLabel("0:0", this), "Lab_CmdCursorPos");
+  Lab_MsgCursorPos = Named(new QLabel("0:0", this), "Lab_MsgCursorPos");
+  Btn_Run = Named(new QPushButton("Run", this), "Btn_Run");
   Btn_Run->setToolTip("Run the entire 'script' (F9)");
-  Btn_Stop = new QPushButton("Stop", this);
+  Btn_Stop = Named(new QPushButton("Stop", this), "Btn_Stop");
   Btn_Stop->setToolTip("Stop running (F10)");
-  Btn_Step = new QPushButton("Step", this);
+  Btn_Step = Named(new QPushButton("Step", this), "Btn_Step");
   Btn_Step->setToolTip("Single-step from cursor (F2)");
-  Btn_ClearMessages = new QPushButton("Clear", this);
+  Btn_ClearMessages = Named(new QPushButton("Clear", this), "Btn_ClearMessages");
 
   auto* commands = new QWidget(this);
   commands->setObjectName("Scb_Commands");
@@ -141,7 +149,7 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   messagesHead->addWidget(Btn_ClearMessages);
   messagesLayout->addLayout(messagesHead);
   messagesLayout->addWidget(Ed_Messages, 1);
-  Splitter1 = new QSplitter(Qt::Vertical, this);
+  Splitter1 = Named(new QSplitter(Qt::Vertical, this), "Splitter1");
   Splitter1->addWidget(commands);
   Splitter1->addWidget(messages);
   layout->addWidget(Splitter1, 1);
@@ -154,16 +162,18 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   runner_ = std::make_unique<CommandRunner>(script, gutter_.get());
   BuildMenus(bar);
 
-  PM_Messages = new QMenu(this);
-  MI_Messages_PauseOutput = PM_Messages->addAction("Pause Message Output");
+  PM_Messages = Named(new QMenu(this), "PM_Messages");
+  MI_Messages_PauseOutput =
+      Named(PM_Messages->addAction("Pause Message Output"), "MI_Messages_PauseOutput");
   MI_Messages_PauseOutput->setCheckable(true);
-  MI_Messages_FindError = PM_Messages->addAction("Find error location (try to..)");
+  MI_Messages_FindError =
+      Named(PM_Messages->addAction("Find error location (try to..)"), "MI_Messages_FindError");
   connect(MI_Messages_PauseOutput, &QAction::triggered, this,
           [this] { MI_Messages_PauseOutputClick(); });
   connect(MI_Messages_FindError, &QAction::triggered, this,
           [this] { MI_Messages_FindErrorClick(); });
 
-  Timer1 = new QTimer(this);
+  Timer1 = Named(new QTimer(this), "Timer1");
   Timer1->setInterval(CMDWIN_TIMER_MS);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
   connect(Btn_Run, &QPushButton::clicked, this, [this] { Btn_RunClick(); });
@@ -173,8 +183,10 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
   connect(Ed_Commands, &QTextEdit::textChanged, this, [this] {
     if (!creating_) textChanged_ = true;
   });
-  connect(Ed_Commands, &QTextEdit::cursorPositionChanged, this, [this] { UpdateCursorCaptions(); });
-  connect(Ed_Messages, &QTextEdit::cursorPositionChanged, this, [this] { UpdateCursorCaptions(); });
+  connect(Ed_Commands, &QTextEdit::cursorPositionChanged, this,
+          [this] { UpdateCommandCursorPos(); });
+  connect(Ed_Messages, &QTextEdit::cursorPositionChanged, this,
+          [this] { UpdateMessageCursorPos(); });
   connect(Ed_Commands->verticalScrollBar(), &QScrollBar::valueChanged, this,
           [this] { RepaintGutter(); });
   Ed_Messages->viewport()->installEventFilter(this);
@@ -290,6 +302,8 @@ bool TCommandForm::eventFilter(QObject* watched, QEvent* event) {
       return true;
     }
   }
+  // The gutter keeps the editor's height: the panel resized, or scroll bars coming or going.
+  if (watched == Ed_Commands->viewport() && event->type() == QEvent::Resize) RepaintGutter();
   if (watched == Ed_Commands->viewport() && event->type() == QEvent::Wheel) {
     // One notch of 120 scrolls three lines.
     const int lines = static_cast<QWheelEvent*>(event)->angleDelta().y() / -40;
@@ -419,10 +433,15 @@ bool TCommandForm::FindDialog1Find() {
                                          : AnalyserTextToQString(UConfig.EditorFindText));
 }
 
+// Qt's own dialog, so that F1 in it opens the topic on command files.
 void TCommandForm::Menu_LoadCommandsClick() {
-  const QString name = QFileDialog::getOpenFileName(this, "Open a command file",
-                                                    CommandFileProposal(), "Text files (*.txt)");
-  if (name.isEmpty()) return;
+  QFileDialog dialog(this, "Open a command file", CommandFileProposal(), "Text files (*.txt)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("txt");
+  HelpContext_SetWindow(&dialog, kHelpOpenFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString name = dialog.selectedFiles().first();
   StoreCommandFileName(name);
   LoadCommandFile(UConfig.Interpreter.CommandFileName);
 }
@@ -506,9 +525,12 @@ void TCommandForm::RepaintGutter() {
   Img_Sidebar->setPixmap(QPixmap::fromImage(gutterBitmap_));
 }
 
-void TCommandForm::UpdateCursorCaptions() {
+void TCommandForm::UpdateCommandCursorPos() {
   const QTextCursor c = Ed_Commands->textCursor();
   Lab_CmdCursorPos->setText(QString("%1:%2").arg(c.blockNumber() + 1).arg(c.positionInBlock() + 1));
+}
+
+void TCommandForm::UpdateMessageCursorPos() {
   const QTextCursor m = Ed_Messages->textCursor();
   Lab_MsgCursorPos->setText(QString("%1:%2").arg(m.blockNumber() + 1).arg(m.positionInBlock() + 1));
 }
@@ -536,4 +558,5 @@ void TCommandForm::RestoreLayout() {
   setGeometry(g.Left, g.Top, g.Width, g.Height);
   const int split = UConfig.CommandFormVSplit1;
   if (split > 32 && split < height() - 32) Splitter1->setSizes({split, height() - split});
+  if (Ed_FindText != nullptr) Ed_FindText->setText(AnalyserTextToQString(UConfig.EditorFindText));
 }

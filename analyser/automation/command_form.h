@@ -110,7 +110,9 @@ class TCommandForm : public QWidget {
   void ShowLog();
   void RepaintGutter();
   void SizeGutterBitmap();
-  void UpdateCursorCaptions();
+  // Each editor's caret as "line:column" (from 1) in its own caption.
+  void UpdateCommandCursorPos();
+  void UpdateMessageCursorPos();
   void MoveCaret(int line);
 
   std::unique_ptr<T_EdGutter> gutter_;

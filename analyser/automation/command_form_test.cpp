@@ -13,9 +13,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QShortcut>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QWindow>
 #include <cstdio>
 #include <cstring>
@@ -23,6 +27,9 @@
 #include <memory>
 #include <sstream>
 
+#include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/edit_control.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -288,6 +295,122 @@ TEST_F(CommandFormTest, TheFileItemsSaveAndOpenCommandFiles) {
   EXPECT_EQ(title, "Open a command file");
   EXPECT_EQ(form_->Ed_Commands->toPlainText(), "a=1\nb=2\nno_such_call(\nd=4");
   EXPECT_STREQ(UConfig.Interpreter.CommandFileName, script_.c_str());
+}
+
+// The open dialog asks for an existing file and opens its help topic on F1 from its name field;
+// cancelled, it changes neither the name nor the script.
+TEST_F(CommandFormTest, TheOpenDialogOpensItsHelpTopicOnF1) {
+  static T_HelpTopic topics[] = {{1600, "interpr.htm", "cmdfile"}, {0, "", ""}};
+  HELP_SetHtmlBrowser("true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Ed_Commands->setPlainText("kept=1");
+  int fieldContext = -1;
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  std::string opened;
+  WhenShown("QFileDialog", [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    mode = dialog->fileMode();
+    fieldContext = HelpContext_For(dialog->findChild<QLineEdit*>());
+    if (auto* f1 = dialog->findChild<QShortcut*>("HelpF1")) emit f1->activated();
+    opened = HELP_GetLastCommandLine();
+    dialog->reject();
+  });
+  Item("Menu_LoadCommands")->trigger();
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(mode, QFileDialog::ExistingFile);
+  EXPECT_EQ(fieldContext, 1600);
+  EXPECT_NE(opened.find("help.invalid/interpr.htm#cmdfile"), std::string::npos) << opened;
+  EXPECT_STREQ(UConfig.Interpreter.CommandFileName, script_.c_str());
+  EXPECT_EQ(form_->Ed_Commands->toPlainText(), "kept=1");
+}
+
+// Each caret caption follows its own editor only, "0:0" until that editor's caret first moves.
+TEST_F(CommandFormTest, EachCaretCaptionFollowsItsOwnEditor) {
+  form_->show();
+  QCoreApplication::processEvents();
+  QTextCursor caret(form_->Ed_Commands->document()->findBlockByNumber(2));
+  caret.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 3);
+  form_->Ed_Commands->setTextCursor(caret);
+  EXPECT_EQ(form_->Lab_CmdCursorPos->text(), "3:4");
+  EXPECT_EQ(form_->Lab_MsgCursorPos->text(), "0:0");
+  form_->AddMessageLine("one");
+  form_->AddMessageLine("two");
+  EXPECT_EQ(form_->Lab_MsgCursorPos->text(), "2:4");
+  EXPECT_EQ(form_->Lab_CmdCursorPos->text(), "3:4");
+}
+
+// The gutter follows the editor's height when the window is resized, without waiting for a tick.
+TEST_F(CommandFormTest, TheGutterFollowsTheEditorsHeightOnResize) {
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Timer1->stop();
+  for (const int height : {700, 420}) {
+    SCOPED_TRACE(height);
+    form_->resize(600, height);
+    QCoreApplication::processEvents();
+    const int editor = form_->Ed_Commands->viewport()->height();
+    EXPECT_EQ(form_->Img_Sidebar->pixmap().height(), editor);
+    EXPECT_EQ(form_->gutter().bitmap->height(), editor);
+  }
+}
+
+// The restored layout brings back the search text also into a find dialog opened before.
+TEST_F(CommandFormTest, RestoringTheLayoutRestoresTheSearchText) {
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Ed_Commands->setPlainText("alpha=1\nbeta=2");
+  form_->MI_FindClick();
+  form_->Ed_FindText->setText("gamma");
+  form_->FindDialog1->hide();
+  std::snprintf(UConfig.EditorFindText, sizeof UConfig.EditorFindText, "beta=");
+  form_->RestoreLayout();
+  EXPECT_EQ(form_->Ed_FindText->text(), "beta=");
+  form_->Ed_Commands->moveCursor(QTextCursor::Start);
+  Item("MI_FindAgain")->trigger();
+  EXPECT_EQ(form_->Ed_Commands->textCursor().selectedText(), "beta=");
+}
+
+// The buttons, found by their names and clicked, run, stop and single-step the script and clear
+// the log; the captions beside them show the run state and the caret.
+TEST_F(CommandFormTest, TheNamedButtonsRunStopStepAndClear) {
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Timer1->stop();
+  form_->Ed_Commands->setPlainText("u=1\nv=2\nw=3");
+  auto click = [this](const char* name) {
+    auto* button = form_->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
+  };
+  auto* status = form_->findChild<QLabel*>("Lab_Commands");
+  ASSERT_NE(status, nullptr);
+  click("Btn_Run");
+  EXPECT_EQ(Variable("u"), 1.0);
+  EXPECT_EQ(Variable("v"), -1.0);
+  form_->Timer1Timer();
+  EXPECT_EQ(status->text(), "Commands : RUNNING in line 3");
+  click("Btn_Stop");
+  form_->Timer1Timer();
+  EXPECT_FALSE(form_->runner().running());
+  EXPECT_EQ(Variable("w"), -1.0);
+  Edit_SetCaretLineCol(form_->Ed_Commands, 2, 0);
+  click("Btn_Step");
+  EXPECT_EQ(Variable("w"), 3.0);
+  auto* caret = form_->findChild<QLabel*>("Lab_CmdCursorPos");
+  ASSERT_NE(caret, nullptr);
+  EXPECT_EQ(caret->text(), "3:1") << "the caret stays on the last line";
+  form_->AddMessageLine("to be cleared");
+  click("Btn_ClearMessages");
+  EXPECT_EQ(Messages(), "");
+  for (const char* name : {"Img_Sidebar", "Lab_LineNr", "Lab_MsgCursorPos"})
+    EXPECT_NE(form_->findChild<QLabel*>(name), nullptr) << name;
+  EXPECT_EQ(form_->findChild<QSplitter*>("Splitter1"), form_->Splitter1);
+  EXPECT_EQ(form_->findChild<QMenu*>("PM_Messages"), form_->PM_Messages);
+  EXPECT_EQ(Item("MI_Messages_PauseOutput"), form_->MI_Messages_PauseOutput);
+  EXPECT_EQ(Item("MI_Messages_FindError"), form_->MI_Messages_FindError);
 }
 
 }  // namespace

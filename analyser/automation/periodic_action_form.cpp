@@ -25,7 +25,10 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -77,19 +80,31 @@ QString HHMMSS(double seconds) {
   return text;
 }
 
-// A time of day as hours, optionally ":" minutes, optionally ":" seconds; the hours read so far
-// when the rest cannot be read.
+// A time of day as hours, optionally ":" minutes, optionally ":" seconds, each a decimal number
+// (blanks around them allowed); reading stops where none follows, keeping what was read so far
+// ("7h05" is 7 hours, "abc" 0).
 int ParseTimeOfDay(const QString& text) {
-  const QStringList parts = text.trimmed().split(':');
-  static const int kScale[] = {3600, 60, 1};
-  int seconds = 0;
-  for (int i = 0; i < parts.size() && i < 3; i++) {
-    bool ok = false;
-    const int n = parts[i].trimmed().toInt(&ok);
-    if (!ok) break;
+  const std::string s = A(text);
+  static const int64_t kScale[] = {3600, 60, 1};
+  const char* c = s.c_str();
+  const char* const end = c + s.size();
+  auto skipBlanks = [&] {
+    while (c < end && (*c == ' ' || *c == '\t')) c++;
+  };
+  int64_t seconds = 0;
+  for (int i = 0; i < 3; i++) {
+    skipBlanks();
+    if (c < end && *c == '+') c++;
+    int32_t n = 0;
+    const auto [next, error] = std::from_chars(c, end, n);
+    if (error != std::errc()) break;
     seconds += n * kScale[i];
+    c = next;
+    skipBlanks();
+    if (c == end || *c != ':') break;
+    c++;
   }
-  return seconds;
+  return static_cast<int>(std::clamp<int64_t>(seconds, INT32_MIN, INT32_MAX));
 }
 
 QStringList MemoLines(const QPlainTextEdit* memo) {
@@ -497,6 +512,8 @@ void TPeriodicActionForm::ShowPage(const char* page) {
   raise();
 }
 
+// The working copy is taken when the window is shown, not each time it becomes active again:
+// edits not yet applied survive a visit to another window or to one of this window's dialogs.
 void TPeriodicActionForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   FormActivate();
@@ -1078,6 +1095,5 @@ void TPeriodicActionForm::RestorePosition() {
   int32_t top = p.Top < -19 || p.Top == CFG_NOT_SET ? y() : p.Top;
   CFG_ClampToScreen(left, top);
   move(left, top);
-  if (p.Width > 10 && p.Width != CFG_NOT_SET && p.Height > 10 && p.Height != CFG_NOT_SET)
-    resize(p.Width, p.Height);
+  resize(p.Width > 10 ? p.Width : width(), p.Height > 10 ? p.Height : height());
 }

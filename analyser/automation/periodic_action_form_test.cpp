@@ -128,6 +128,19 @@ TEST_F(PeriodicActionFormTest, ApplyTakesTheEditsCancelDropsThem) {
   EXPECT_EQ(form_->Mem_PerActions->toPlainText(), "capture\ninc(n)") << "empty lines close up";
 }
 
+// Becoming active again keeps the edits not yet applied; showing the window again drops them.
+TEST_F(PeriodicActionFormTest, ActivationKeepsUnappliedEditsShowingAgainDropsThem) {
+  Show();
+  form_->Ed_Interval->setText("00:10:00");
+  QEvent deactivate(QEvent::WindowDeactivate), activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(form_, &deactivate);
+  QCoreApplication::sendEvent(form_, &activate);
+  EXPECT_EQ(form_->Ed_Interval->text(), "00:10:00");
+  form_->hide();
+  Show();
+  EXPECT_EQ(form_->Ed_Interval->text(), "00:00:00");
+}
+
 TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
   UConfig.Schedule.NumEvents = 3;
   Show();
@@ -175,6 +188,43 @@ TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
   form_->Mem_PerActions->setPlainText("t1=1");
   form_->Btn_TestPeriodicMacroClick();
   EXPECT_EQ(form_->Ed_PeriodicTestResult->text(), "ok");
+}
+
+// A time cell is read number by number; what cannot be read ends it, keeping what was read.
+TEST_F(PeriodicActionFormTest, ScheduleTimesKeepWhatWasReadBeforeAnUnreadablePart) {
+  const struct {
+    const char* cell;
+    int seconds;
+  } cases[] = {
+      {"7h05", 7 * 3600},
+      {"12:3x:00", 12 * 3600 + 3 * 60},
+      {"abc", 0},
+      {"7 : 05", 7 * 3600 + 300},
+      {"23:59:58", 86398},
+      {"10::30", 10 * 3600},
+      {"99999999999:00", 0},
+  };
+  UConfig.Schedule.NumEvents = static_cast<int>(std::size(cases));
+  Show();
+  for (size_t i = 0; i < std::size(cases); i++)
+    form_->Sg_Schedule->item(static_cast<int>(i), 1)->setText(cases[i].cell);
+  form_->Btn_ApplyClick();
+  for (size_t i = 0; i < std::size(cases); i++)
+    EXPECT_EQ(UConfig.Schedule.Entries[i].Time, cases[i].seconds) << cases[i].cell;
+}
+
+// The stored width and height apply each on its own when above 10.
+TEST_F(PeriodicActionFormTest, RestoringAppliesEachStoredSizeAboveTen) {
+  const QSize own = form_->size();
+  T_WindowPlacement& p = UConfig.PeriodicActionForm;
+  p.Width = 500;
+  p.Height = 10;
+  form_->RestorePosition();
+  EXPECT_EQ(form_->size(), QSize(500, own.height()));
+  p.Width = 5;
+  p.Height = 400;
+  form_->RestorePosition();
+  EXPECT_EQ(form_->size(), QSize(500, 400));
 }
 
 TEST_F(PeriodicActionFormTest, CapturePagesStoreTheirOptionsAndCaptureNow) {

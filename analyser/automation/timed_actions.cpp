@@ -55,7 +55,7 @@ int RunLine(const char* line, long double nowOverride) {
 void RunScheduleEntry(int i, const char* line) {
   if (ShowsMacros()) CLI_PrintMessage(0, 0, "Executing schedule macro #%d \"%s\"", i + 1, line);
   const int result = RunLine(line, 0);
-  if (result < 0) {
+  if (result < 0) {  // a positive result of a line is no failure
     CLI_PrintMessage(0, 0, "Error in schedule macro #%d : %s", i + 1,
                      CLI_ErrorCodeToString(result));
     if (TimedActions_Peers.ShowScheduleError) {

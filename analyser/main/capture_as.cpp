@@ -1,15 +1,20 @@
 // "Capture Screen As": the save dialog for a picture of the displays, which asks before it
-// overwrites a file, and the capture into the chosen file.
+// overwrites a file, opens in the start-up folder (where a relative name is written) and has its
+// help topic, and the capture into the chosen file.
 #include <QAction>
 #include <QFileDialog>
 #include <QMenu>
 
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/main/capture_to_file.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/startup_state.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
+
+constexpr int kImageSaveHelp = 100;
 
 bool EndsWith(const QString& name, const char* extension) {
   return name.endsWith(extension, Qt::CaseInsensitive);
@@ -21,6 +26,9 @@ void SpecMain_PrepareImageSaveDialog(QFileDialog* dialog, const char* title, con
   dialog->setOption(QFileDialog::DontUseNativeDialog);
   dialog->setAcceptMode(QFileDialog::AcceptSave);
   dialog->setFileMode(QFileDialog::AnyFile);
+  HelpContext_SetWindow(dialog, kImageSaveHelp);
+  if (StartupState.szStartupDir[0] != '\0')
+    dialog->setDirectory(QString::fromLocal8Bit(StartupState.szStartupDir));
   dialog->setWindowTitle(QString("Save %1 as File (BMP, PNG, or JPG)").arg(title));
   dialog->setNameFilters(
       {"JPEG files (*.jpg *.JPG)", "PNG files (*.png *.PNG)", "Bitmaps (*.bmp *.BMP)"});

@@ -3,11 +3,16 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QTimer>
+#include <cstdio>
+#include <cstring>
 
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/main/main_window_fixture.h"
+#include "analyser/main/startup_state.h"
 #include "analyser/testing/test_tools.h"
 
 namespace {
@@ -38,6 +43,20 @@ TEST_F(CaptureAs, TheDialogTakesTypeAndNameFromTheLastFile) {
               QString("Save Capture Screen as File as File (BMP, PNG, or JPG)"));
     EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
   }
+}
+
+TEST_F(CaptureAs, TheDialogOpensInTheStartUpFolderWithItsHelpTopic) {
+  char saved[sizeof StartupState.szStartupDir];
+  std::memcpy(saved, StartupState.szStartupDir, sizeof saved);
+  const std::string folder = data.file("");
+  std::snprintf(StartupState.szStartupDir, sizeof StartupState.szStartupDir, "%s", folder.c_str());
+  QFileDialog dialog;
+  SpecMain_PrepareImageSaveDialog(&dialog, "Capture Screen as File", "shot.png");
+  std::memcpy(StartupState.szStartupDir, saved, sizeof saved);
+  EXPECT_EQ(QDir(dialog.directory()).canonicalPath(),
+            QDir(QString::fromStdString(folder)).canonicalPath())
+      << "a relative name is written there";
+  EXPECT_EQ(HelpContext_For(&dialog), 100);
 }
 
 TEST_F(CaptureAs, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {

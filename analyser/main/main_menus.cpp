@@ -19,6 +19,7 @@
 #include "analyser/audio/engine/sound_blackbox.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/common/error_history.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
@@ -139,6 +140,13 @@ constexpr T_DebugItem kDebugItems[] = {
 
 void CallPeer(void (*peer)()) {
   if (peer) peer();
+}
+
+// The error and traffic pages take over the message log's request to open the error page, so the
+// next tick does not switch away from the page just chosen.
+void ShowDebugPage(int page) {
+  if (page == DEBUG_PAGE_ERROR_HISTORY || page == DEBUG_PAGE_COMMS) ErrorHistory_OpenRequest = 0;
+  DebugWindow_ShowPage(page);
 }
 
 void ShowPeriodicActions(const char* page) {
@@ -264,7 +272,7 @@ void TAudalyx::BuildMenuItems() {
   AddMenuItem(rig, "MI_RigControl_Config", "Configure",
               [this] { ShowConfigPage(0, 1, "TS_TrxControl", nullptr, nullptr); });
   AddMenuItem(rig, "MI_RigControl_ShowTraffic", "Show Traffic Log",
-              [] { DebugWindow_ShowPage(DEBUG_PAGE_COMMS); });
+              [] { ShowDebugPage(DEBUG_PAGE_COMMS); });
 
   // Components: the tool windows of the processing chain and the decoders.
   AddMenuItem(MI_Components, "Menu_ViewCircuit", "Show &Components (circuit window)",
@@ -304,7 +312,7 @@ void TAudalyx::BuildMenuItems() {
   AddMenuItem(MI_View, "MI_ToggleWindows", "Switch between Audalyx's windows",
               [] { ShowNextWindow(WINDOW_MAIN); });
   for (const T_DebugItem& d : kDebugItems)
-    AddMenuItem(MI_View, d.name, d.caption, [d] { DebugWindow_ShowPage(d.page); });
+    AddMenuItem(MI_View, d.name, d.caption, [d] { ShowDebugPage(d.page); });
   AddMenuItem(MI_View, "ShowInputStreamPanel", "Show webstream control panel",
               [] { CallPeer(SPECMAIN_Peers.ShowWebstreamPanel); });
   AddMenuItem(MI_View, "MI_AudioStreamOutClient", "Audio stream output ...",

@@ -86,6 +86,29 @@ TEST_F(RecorderMenuItems, WithoutTheTriggeredRecorderTheItemNamesTheFileAClickCr
   UConfig.WaveSave.Flags = 0;
 }
 
+// With the triggered recorder enabled both start/stop items trigger it, or release it while it
+// records or runs out its post-trigger time; neither starts a file of its own.
+TEST_F(RecorderMenuItems, BothStartStopItemsTriggerOrReleaseTheTriggeredRecorder) {
+  UConfig.WaveSave.Flags = 1;
+  UConfig.WaveSave.PostTrigSeconds = 5;
+  const struct {
+    int state;
+    bool pendingAfter;
+  } cases[] = {{REC_PRE_TRIG, true}, {REC_POST_TRIG, false}};
+  for (const char* item : {"MI_TAR_StartStop", "MI_File_StartRecording"}) {
+    for (const auto& c : cases) {
+      SoundModule.Rec.State.store(c.state);
+      SoundModule.Rec.TriggerPending = !c.pendingAfter;
+      Item(item)->trigger();
+      EXPECT_EQ(SoundModule.Rec.TriggerPending, c.pendingAfter) << item << ", state " << c.state;
+      EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen()) << item << ", state " << c.state;
+    }
+  }
+  SoundModule.Rec.State.store(0);
+  SoundModule.Rec.TriggerPending = false;
+  UConfig.WaveSave.Flags = 0;
+}
+
 TEST_F(RecorderMenuItems, TheRecorderSettingsOpenOnTheWaveFilePageWithTheSourceListDropped) {
   ShowAudioRecorderSettings();
   TConfigDlg* dialog = ConfigDlg();

@@ -485,15 +485,7 @@ void TAudalyx::BuildStartStopItems() {
     Analysis.fPaused = 1;
     CloseAudioInputFile();
   });
-  item("MI_File_StartRecording", "Start recording", [this] {
-    if (SoundModule.OutputFile.IsOutputOpen()) {
-      StopAudioRecording();
-      return;
-    }
-    char next[260];
-    GetNextRecordingFileName(TIM_GetCurrentUnixDateAndTime(), next, sizeof next);
-    StartAudioRecording(this, next, 0);
-  });
+  item("MI_File_StartRecording", "Start recording", [this] { MI_TAR_StartStopClick(); });
   connect(f, &QMenu::aboutToShow, this, [this] { MI_FileClick(); });
   connect(ProgressButton, &QPushButton::clicked, this, [this] { ProgressButtonClick(); });
 }

@@ -2,6 +2,7 @@
 // items that show or hide the panels and lock the window's size; shortcuts to windows and pages
 // of the configuration dialog; the system's mixers; notes of the event log for a clicked point.
 #include <QAction>
+#include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <string>
 
+#include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/plugins/aio_host.h"
@@ -24,22 +26,29 @@
 #include "analyser/common/unit_format.h"
 #include "analyser/common/widgets/memo_dialog.h"
 #include "analyser/common/window_text.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/fft_channel_setup.h"
+#include "analyser/display/windows/second_spectrogram_form.h"
+#include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/plot_windows.h"
 #include "analyser/main/radio_control_panel.h"
 #include "analyser/main/readout_cursor.h"
 #include "analyser/main/view_options_menus.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/plots/scopes/monitor_scope.h"
+#include "analyser/plots/watch/watch_form.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/scripting/cli_long_term_average.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_player.h"
 
 namespace {
 
@@ -53,6 +62,17 @@ void Check(QWidget* form, const char* name, bool checked) {
     item->setCheckable(true);
     item->setChecked(checked);
   }
+}
+
+// A window counts as shown when it exists and is visible.
+bool Shown(const QWidget* window) { return window != nullptr && window->isVisible(); }
+
+// A window of the program by its object name (the hum filter's panel, made by whichever window
+// asked for it first); null while it does not exist.
+QWidget* WindowNamed(const char* name) {
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window->objectName() == name) return window;
+  return nullptr;
 }
 
 // Refuses a resize of the locked window that the program did not make, by going back to the
@@ -214,6 +234,21 @@ void TAudalyx::MI_ViewClick() {
   Check(this, "MI_LockWindows", UConfig.LockWindows != 0);
   Check(this, "Menu_ViewLeftControls", Pnl_Controls->isVisible());
   Check(this, "Menu_ViewBottomControls", BottomControls->isVisible());
+  Check(this, "Menu_ViewCircuit", Shown(TCircuitForm::Existing()));
+  Check(this, "Menu_ShowHumFilterControlPanel", Shown(WindowNamed("HumCtrlF")));
+  Check(this, "ViewInputMonitor", Shown(PlotWindows_ExistingMonitor(0)));
+  Check(this, "ViewOutputMonitor", Shown(PlotWindows_ExistingMonitor(1)));
+  Check(this, "MultiToneGenerator1", (GetWindowState(WINDOW_GENERATOR) & WINDOW_VISIBLE) != 0);
+  Check(this, "FilterControlWindow1", Shown(TFilterControlForm::Existing()));
+  Check(this, "DCF77decoder", (DCF77FormState() & WINDOW_VISIBLE) != 0);
+  for (int n = 0; n < 4; ++n)
+    Check(this, QString("Menu_DigimodeTerminal%1").arg(n + 1).toLatin1(),
+          (TerminalFormState(n) & WINDOW_VISIBLE) != 0);
+  const TWatchForm* watch = PlotWindows_ExistingWatch();
+  Check(this, "Menu_ViewWatchList", Shown(watch) && watch->CurrentPage() == 0);
+  Check(this, "Menu_ViewPlotWindow", Shown(watch) && watch->CurrentPage() == 1);
+  Check(this, "Menu_SecondSpectrogram", Shown(SecondSpectrogramWindow()));
+  Check(this, "MI_SpectrumReplay", SpectrumPlayer.IsPlaying());
   Check(this, "MI_ViewSpectrogram", d.SpectrumStyleNPos != 3);
   Check(this, "MI_ViewSpectrumGraph", d.SpectrumStyleNPos != 0);
   Check(this, "MI_ViewAmplitudeBar", d.AmplitudeBar != 0);

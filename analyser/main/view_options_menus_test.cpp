@@ -2,6 +2,7 @@
 // window size, the panels, and a note for a clicked point in the event log.
 #include "analyser/main/view_options_menus.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -9,21 +10,29 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/plugins/testplugins/aio_test_log.h"
 #include "analyser/audio/plugins/testplugins/aio_test_paths.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
+#include "analyser/main/plot_windows.h"
+#include "analyser/main/window_numbers.h"
+#include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_player.h"
 #include "analyser/testing/test_tools.h"
 
 namespace {
@@ -77,6 +86,73 @@ TEST_F(ViewOptionsMenus, TheViewMenuTakesItsChecksWhenItOpens) {
   emit form->MI_Components->aboutToShow();
   EXPECT_EQ(Item("Menu_ViewBottomControls")->isChecked(), bottomShown);
   EXPECT_EQ(Item("MultiToneGenerator1")->text(), QString("Test Signal &Generator (off)"));
+}
+
+// Each window's item is checked while the window is shown and unchecked once it is closed.
+TEST_F(ViewOptionsMenus, TheWindowItemsAreCheckedWhileTheirWindowsAreShown) {
+  const auto byNumber = [](int number) {
+    return std::pair<std::function<void()>, std::function<void()>>{
+        [number] { ShowWindowByNumber(number, 1); }, [number] { CloseWindowByNumber(number); }};
+  };
+  const auto monitor = [](int index, int number) {
+    return std::pair<std::function<void()>, std::function<void()>>{
+        [number] { ShowWindowByNumber(number, 1); },
+        [index] { PlotWindows_ExistingMonitor(index)->close(); }};
+  };
+  const struct {
+    const char* item;
+    std::pair<std::function<void()>, std::function<void()>> openClose;
+  } cases[] = {
+      {"Menu_ViewCircuit", byNumber(WINDOW_CIRCUIT)},
+      {"FilterControlWindow1", byNumber(WINDOW_FILTER_CONTROL)},
+      {"MultiToneGenerator1", byNumber(WINDOW_GENERATOR)},
+      {"Menu_DigimodeTerminal1", byNumber(WINDOW_TERMINAL_FIRST)},
+      {"Menu_DigimodeTerminal4", byNumber(WINDOW_TERMINAL_FIRST + 3)},
+      {"Menu_SecondSpectrogram", byNumber(WINDOW_SECOND_SPECTROGRAM)},
+      {"ViewInputMonitor", monitor(0, 11)},
+      {"ViewOutputMonitor", monitor(1, 12)},
+      {"DCF77decoder", {[] { ShowDCF77Form(); }, [] { CloseDCF77Form(); }}},
+      {"Menu_ShowHumFilterControlPanel",
+       {[this] { Item("Menu_ShowHumFilterControlPanel")->trigger(); },
+        [] {
+          for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->objectName() == "HumCtrlF") window->close();
+        }}},
+  };
+  for (const auto& c : cases) {
+    emit form->MI_Components->aboutToShow();
+    EXPECT_FALSE(Item(c.item)->isChecked()) << c.item << " before its window is shown";
+    c.openClose.first();
+    emit form->MI_Components->aboutToShow();
+    EXPECT_TRUE(Item(c.item)->isChecked()) << c.item << " while shown";
+    c.openClose.second();
+    emit form->MI_View->aboutToShow();
+    EXPECT_FALSE(Item(c.item)->isChecked()) << c.item << " once closed";
+  }
+
+  // The watch window's two items by its page.
+  const struct {
+    int number;
+    bool list, plotter;
+  } pages[] = {{3, true, false}, {4, false, true}};
+  for (const auto& p : pages) {
+    ShowWindowByNumber(p.number, 1);
+    emit form->MI_View->aboutToShow();
+    EXPECT_EQ(Item("Menu_ViewWatchList")->isChecked(), p.list) << p.number;
+    EXPECT_EQ(Item("Menu_ViewPlotWindow")->isChecked(), p.plotter) << p.number;
+  }
+  CloseWindowByNumber(3);
+  emit form->MI_View->aboutToShow();
+  EXPECT_FALSE(Item("Menu_ViewWatchList")->isChecked());
+  EXPECT_FALSE(Item("Menu_ViewPlotWindow")->isChecked());
+
+  // The replay item while the spectrum player plays.
+  ASSERT_EQ(SpectrumPlayer.Start(), 1);
+  emit form->MI_Components->aboutToShow();
+  EXPECT_TRUE(Item("MI_SpectrumReplay")->isChecked());
+  SpectrumPlayer.Stop();
+  emit form->MI_Components->aboutToShow();
+  EXPECT_FALSE(Item("MI_SpectrumReplay")->isChecked());
 }
 
 TEST_F(ViewOptionsMenus, TheMixerItemsAreNamedByTheirDevicesClass) {

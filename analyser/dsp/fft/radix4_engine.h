@@ -9,8 +9,10 @@
 // w1 = T[k], w2 = T[k]^2 and w3 = w1 w2. Internal to the FFT sources.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -366,9 +368,9 @@ inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n,
 // twiddles 1 only: its products are left out, which changes no value but the sign of an
 // exact zero (and an infinity's product 0 inf).
 inline void BlockPassVector(const float* src, float* dst, std::size_t n, const TwiddleSource& w,
-                            std::size_t len) {
+                            std::size_t len, std::size_t kBegin, std::size_t kEnd) {
   const bool oneBlock = 4 * len == n;
-  for (std::size_t k = 0; k < n / (4 * len); k++) {
+  for (std::size_t k = kBegin; k < kEnd; k++) {
     PairTwiddle t[3];
     w.Block(k, t);
     const std::size_t base = 8 * len * k;
@@ -396,23 +398,40 @@ inline void LastRadix2Vector(const float* src, float* dst, std::size_t n) {
   }
 }
 
+// The points of a chunk that the passes within it finish before the next chunk: they stay in
+// the first-level cache from one pass to the next.
+constexpr std::size_t kLaterPassChunk = 1024;
+
 // The passes from span 16 on, from src (the first passes' output) to dst; the first of them
-// may run in src itself, the last one writes dst.
+// may run in src itself, the last one writes dst. The passes whose blocks fit in a chunk run
+// chunk by chunk; the butterflies are the same, in another order.
 inline void LaterPassesVector(float* src, float* dst, std::size_t n, const TwiddleSource& w) {
   std::size_t len = 16;
   bool radix2 = false;
   for (std::size_t m = 16; m < n; m *= 4) radix2 = 2 * m == n;
-  for (; 4 * len <= n; len *= 4) {
-    const bool last = 16 * len > n && !radix2;
-    BlockPassVector(src, last ? dst : src, n, w, len);
+  auto isLast = [&](std::size_t l) { return 16 * l > n && !radix2; };
+  std::size_t chunkEnd = len;  // the first span not run chunk by chunk
+  while (4 * chunkEnd <= kLaterPassChunk && 4 * chunkEnd <= n && !isLast(chunkEnd)) chunkEnd *= 4;
+  if (chunkEnd > len) {
+    const std::size_t chunk = std::min(n, kLaterPassChunk);
+    for (std::size_t c = 0; c < n; c += chunk)
+      for (std::size_t l = len; l < chunkEnd; l *= 4)
+        BlockPassVector(src, src, n, w, l, c / (4 * l), (c + chunk) / (4 * l));
+    len = chunkEnd;
   }
+  for (; 4 * len <= n; len *= 4)
+    BlockPassVector(src, isLast(len) ? dst : src, n, w, len, 0, n / (4 * len));
   if (radix2) LastRadix2Vector(src, dst, n);
 }
 
+// The thread's work area, from a 64-byte boundary on: the passes' 32-byte loads and stores then
+// never straddle a cache line, which a heap block (16-byte aligned) leaves to chance.
 inline float* Radix4WorkArea(std::size_t floats) {
+  constexpr std::size_t kLine = 64;
   thread_local std::vector<float> area;
-  if (area.size() < floats) area.resize(floats);
-  return area.data();
+  if (area.size() < floats + kLine / sizeof(float)) area.resize(floats + kLine / sizeof(float));
+  const auto address = reinterpret_cast<std::uintptr_t>(area.data());
+  return area.data() + (kLine - address % kLine) % kLine / sizeof(float);
 }
 
 // The transform of the n points at a (2n floats) in natural order: the permutation by the
