@@ -43,6 +43,7 @@
 #include "analyser/settings/settings_file.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/settings/macro_buttons.h"
+#include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/main/main_window_fixture.h"
@@ -557,6 +558,26 @@ TEST_F(MainMenus, TheLegendReadsTheAmplitudeUnderThePointerAndItsScaleOpensTheRa
               QString("Color Legend:\n") + value + UTL_GetUnitName(unit, 0))
         << x;
   }
+  // A direction-finder channel: the legend's vertical axis is the azimuth, half a circle with
+  // two loops.
+  const T_RdfSettings savedRdf = RdfSettings;
+  const int savedMode = UConfig.Fft[0].Params[0].NeedPhaseInfo;
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 1;
+  UConfig.Display[0].CorrelogramVisible = 0;
+  const struct { int antennas, quarter; } azimuths[] = {{1, 0}, {1, 2}, {0, 2}, {0, 1}};
+  for (const auto& a : azimuths) {
+    RdfSettings.AntennaSetup = a.antennas;
+    const int y = a.quarter * legend->height() / 4;
+    Send(legend, QEvent::MouseMove, QPoint(64, y), Qt::NoButton, Qt::NoButton);
+    char angle[16];
+    std::snprintf(angle, sizeof angle, "  %03d\u00B0",
+                  static_cast<int>(std::lround(static_cast<double>(y) / legend->height() *
+                                               (a.antennas == 1 ? 180 : 360))));
+    EXPECT_TRUE(form->Mem_Cursor->toPlainText().endsWith(QString::fromUtf8(angle)))
+        << form->Mem_Cursor->toPlainText().toStdString() << " y " << y;
+  }
+  RdfSettings = savedRdf;
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = savedMode;
   static std::string page, focus;
   SPECMAIN_Peers.ShowConfigDialog = [](int, int) { return 1; };
   SPECMAIN_Peers.ConfigDialogSelectPage = [](const char* p, const char*) { page = p; };

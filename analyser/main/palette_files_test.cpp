@@ -8,17 +8,23 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cstring>
 #include <sstream>
 
+#include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/display/direction_colours.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/palette_index.h"
 #include "analyser/display/palettes.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
+#include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/testing/test_tools.h"
 
@@ -32,6 +38,36 @@ void AcceptNextFileDialog(const std::string& file) {
       dialog->selectFile(QString::fromStdString(file));
       QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
     }
+  });
+}
+
+// Rejects every dialog of the class or object name that shows while it lives, and counts them.
+class DialogWatch {
+ public:
+  explicit DialogWatch(const char* name) {
+    QObject::connect(&timer_, &QTimer::timeout, [this, name] {
+      for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* dialog = qobject_cast<QDialog*>(w);
+        if (dialog == nullptr || !dialog->isVisible()) continue;
+        if (!dialog->inherits(name) && dialog->objectName() != name) continue;
+        ++shown;
+        dialog->reject();
+      }
+    });
+    timer_.start(5);
+  }
+  int shown = 0;
+
+ private:
+  QTimer timer_;
+};
+
+// The next message box is answered with the button; its text is kept.
+void AnswerBox(QMessageBox::StandardButton button, QString* text) {
+  WhenShown("QMessageBox", [=](QWidget* w) {
+    auto* box = static_cast<QMessageBox*>(w);
+    *text = box->text();
+    box->button(button)->click();
   });
 }
 
@@ -139,6 +175,65 @@ TEST_F(PaletteFilesTest, TheSlidersActOnTheSettingsThePaletteIsBuiltFrom) {
   }
   display = saved;
   MainObjects.Display.iSelectedChannel = 0;
+}
+
+// A direction-finder channel 0 not in its user-palette mode: loading a palette asks to switch
+// and goes on only with Yes; editing asks to convert, No still edits, Cancel does not, Yes
+// puts the direction finder's colours into the palette first.
+TEST_F(PaletteFilesTest, TheDirectionFinderIsAskedBeforeItsPaletteIsLoadedOrEdited) {
+  const T_RdfSettings savedRdf = RdfSettings;
+  T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  const T_SpectrumChannelDisplay savedChannel = c;
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 1;
+  UConfig.Display[0].CorrelogramVisible = 0;
+  const struct {
+    const char* item;
+    QMessageBox::StandardButton answer;
+    const char* dialog;
+    int shown, scheme;
+  } cases[] = {{"LoadColorPalette1", QMessageBox::No, "QFileDialog", 0, 0},
+               {"LoadColorPalette1", QMessageBox::Cancel, "QFileDialog", 0, 0},
+               {"LoadColorPalette1", QMessageBox::Yes, "QFileDialog", 1, 1},
+               {"MI_EditWFColours", QMessageBox::Cancel, "PaletteEditorForm", 0, 0},
+               {"MI_EditWFColours", QMessageBox::No, "PaletteEditorForm", 1, 0},
+               {"MI_EditWFColours", QMessageBox::Yes, "PaletteEditorForm", 1, 1}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(std::string(k.item) + " " + std::to_string(k.answer));
+    RdfSettings.ColourSchemeNr = 0;
+    InitDefaultPalette(0);
+    const T_LogPalette before = Palette();
+    QString question;
+    AnswerBox(k.answer, &question);
+    DialogWatch watch(k.dialog);
+    Trigger(k.item);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(question.contains("into \"user-defined palette\" mode")) << question.toStdString();
+    EXPECT_EQ(watch.shown, k.shown);
+    EXPECT_EQ(RdfSettings.ColourSchemeNr, k.scheme);
+    const bool converted = k.scheme == 1 && std::string(k.item) == "MI_EditWFColours";
+    if (converted) {
+      EXPECT_STREQ(c.WaterColorPalette, "palettes/RDFHueValues.pal");
+      RdfSettings.ColourSchemeNr = 0;  // the colours of the scheme converted from
+      for (int i : {0, 85, 255})
+        EXPECT_EQ(
+            Palette().palPalEntry[i],
+            RDF_AmplAzimuthToColor(&UConfig.Display[0], c.AmplMax, i * 3600 / 255, 0) & 0x00FFFFFF)
+            << i;
+    } else {
+      EXPECT_EQ(std::memcmp(&before, &Palette(), sizeof before), 0) << "the palette is kept";
+    }
+  }
+  // In its user-palette mode nothing is asked.
+  RdfSettings.ColourSchemeNr = 1;
+  DialogWatch questions("QMessageBox");
+  DialogWatch watch("QFileDialog");
+  Trigger("LoadColorPalette1");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(questions.shown, 0);
+  EXPECT_EQ(watch.shown, 1);
+  RdfSettings = savedRdf;
+  c = savedChannel;
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 0;
 }
 
 TEST_F(PaletteFilesTest, TheLabelsSwitchTheAgcAndTheSecondSlider) {
