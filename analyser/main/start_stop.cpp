@@ -340,9 +340,10 @@ void TAudalyx::MI_FileClick() {
   for (const char* name : items) Item(this, name)->setChecked(false);
   if (open) {
     const int mode = Analysis.iFileInputMode;
-    Item(this, mode == FILE_INPUT_CHAIN_NO_PLAYBACK  ? items[1]
-               : mode == FILE_INPUT_ANALYSE_AND_PLAY ? items[2]
-                                                     : items[0])
+    Item(this, SoundModule.InputFile.IsStream()       ? items[3]
+               : mode == FILE_INPUT_CHAIN_NO_PLAYBACK ? items[1]
+               : mode == FILE_INPUT_ANALYSE_AND_PLAY  ? items[2]
+                                                      : items[0])
         ->setChecked(true);
   }
   const struct {

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QMenu>
+#include <QProcess>
+#include <cstring>
 #include <functional>
 #include <tuple>
 
@@ -37,6 +39,7 @@
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/main/command_line.h"
 #include "analyser/receivers/rig/rig_control.h"
+#include "analyser/streams/net/inet_sockets.h"
 #include "analyser/streams/windows/stream_windows_peers.h"
 #include "analyser/testing/test_tools.h"
 
@@ -334,6 +337,51 @@ TEST_F(StartStopMenus, TheFileMenuShowsTheSettingsItIsAbout) {
   EXPECT_TRUE(Item("Menu_SaveReference")->isEnabled());
   reference = before;
   DeleteSpectrum(&made);
+}
+
+// When the File menu opens, the analysis item of the open input is checked: the stream item for
+// a web stream, otherwise the item of the file-analysis mode.
+TEST_F(StartStopMenus, TheFileMenuChecksTheItemOfTheOpenInput) {
+  const std::string wav = Sox("tone8k.wav", "synth 2 sine 500 vol 0.5");
+  const std::string ogg = data.file("tone.ogg");
+  ASSERT_EQ(RunCommand("oggenc -Q -o " + ShellQuote(ogg) + " " + ShellQuote(wav)).exitCode, 0);
+  QProcess server;
+  server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  server.start("/usr/bin/python3",
+               {QString(STATION_SOURCE_DIR "/analyser/main/testdata/stream_server.py"),
+                QString::fromStdString(data.path())});
+  ASSERT_TRUE(server.waitForReadyRead(10000));
+  const std::string port = server.readLine().trimmed().toStdString();
+  INET_Init();
+  const int kind = SoundModule.InputKind.load();  // the input the window was left with
+  const char* items[] = {"AnalyseInputFile", "AnalyseWaveWithDSP_NoPlayback", "AnalyseAndPlayWAV",
+                         "AnalyseAndPlayURL"};
+  const struct {
+    std::string entry;
+    int mode;
+    const char* checked;
+  } cases[] = {
+      {wav, FILE_INPUT_ANALYSE, "AnalyseInputFile"},
+      {wav, FILE_INPUT_CHAIN_NO_PLAYBACK, "AnalyseWaveWithDSP_NoPlayback"},
+      {"http://127.0.0.1:" + port + "/tone.ogg", FILE_INPUT_ANALYSE, "AnalyseAndPlayURL"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.checked);
+    SafeStrCopy(AudioPlaylist.Entries[0], c.entry.c_str(), sizeof AudioPlaylist.Entries[0]);
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, c.mode, 0, 0));
+    emit form->MI_File->aboutToShow();
+    for (const char* name : items)
+      EXPECT_EQ(Item(name)->isChecked(), std::strcmp(name, c.checked) == 0) << name;
+    CloseAudioInputFile();
+  }
+  emit form->MI_File->aboutToShow();
+  for (const char* name : items) EXPECT_FALSE(Item(name)->isChecked()) << name;
+  SoundModule.InputKind = kind;
+  SoundModule.InputReselectRequested = 0;
+  server.kill();
+  server.waitForFinished(5000);
 }
 
 // After a file analysis the next start selects the input again: the FFT inputs fill anew, the
