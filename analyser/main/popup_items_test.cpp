@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/scripting/cli_messages.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/settings/macro_buttons.h"
@@ -120,6 +122,34 @@ TEST_F(PopupItems, EachEditorItemEditsItsEntryUnderItsTitleAndCancelKeepsIt) {
     // The popup shows the edited caption.
     Open(form->findChild<QMenu*>(c.popup));
     EXPECT_EQ(Item(c.popupItem)->text(), QString("entry %1").arg(c.entry)) << c.item;
+  }
+}
+
+// A click on a user entry runs that entry's command, and only that one.
+TEST_F(PopupItems, EachUserEntryRunsItsOwnCommand) {
+  const struct {
+    const char* popup;
+    const char* item;
+    int entry;
+  } cases[] = {{"PopupSpectrum", "MI_SPC_User1", 0},   {"PopupSpectrum", "MI_SPC_User2", 1},
+               {"Popup_FreqScale", "MI_FSC_User1", 2}, {"Popup_FreqScale", "MI_FSC_User2", 3},
+               {"Popup_Waterfall", "MI_WF_User1", 4},  {"Popup_Waterfall", "MI_WF_User2", 5}};
+  for (const auto& c : cases) {
+    std::strcpy(UserMenuItems[c.entry].Exprs, "\"run\"");
+    std::snprintf(UserMenuItems[c.entry].Commands, sizeof UserMenuItems[c.entry].Commands,
+                  "ue=ue+%d", 1 << c.entry);
+  }
+  // The entries add their own bits to one variable: after each click the sum gains just its bit.
+  char result[32];
+  CLI_EvalToResultText("ue", result, sizeof result);
+  int sum = std::atoi(result);
+  for (const auto& c : cases) {
+    Open(form->findChild<QMenu*>(c.popup));
+    ASSERT_TRUE(Item(c.item)->isVisible()) << c.item;
+    Item(c.item)->trigger();
+    sum += 1 << c.entry;
+    CLI_EvalToResultText("ue", result, sizeof result);
+    EXPECT_EQ(std::string(result), std::to_string(sum)) << c.item;
   }
 }
 
