@@ -198,6 +198,31 @@ TEST_F(PopupItems, TheScalePopupCarriesTheClickedValueAndEnablesTheHzItemsOnlyIn
   MainObjects.Display.iSelectedChannel = 0;
 }
 
+// The split item names an automatic split (several channels, no split asked for) with the count
+// of active channels; checked only while the split is asked for.
+TEST_F(PopupItems, TheSplitItemNamesAnAutomaticSplitWithItsChannelCount) {
+  T_FftConfig& fft = UConfig.Fft[0];
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  const struct {
+    int split, ch1, ch2, ch3;
+    const char* caption;
+    bool checked;
+  } cases[] = {{0, 1, 0, 0, "Split frequency scale", false},
+               {0, 1, 2, 0, "(Automatically split scale, 2 channels)", false},
+               {0, 1, 2, 3, "(Automatically split scale, 3 channels)", false},
+               {1, 1, 2, 0, "Split frequency scale", true},
+               {1, 1, 0, 0, "Split frequency scale", true}};
+  for (const auto& c : cases) {
+    d.SplitFreqScale = c.split;
+    fft.ConnectSpectrumTo = c.ch1;
+    fft.ConnectSpectrumCh2To = c.ch2;
+    fft.ConnectSpectrumCh3To = c.ch3;
+    Open(form->Popup_FreqScale);
+    EXPECT_EQ(Item("Pop_SplitFreqScale")->text(), QString(c.caption)) << c.split << c.ch2 << c.ch3;
+    EXPECT_EQ(Item("Pop_SplitFreqScale")->isChecked(), c.checked) << c.split << c.ch2 << c.ch3;
+  }
+}
+
 TEST_F(PopupItems, ZoomOutIsOffWhileTheShownRangeIsTheWholeBandWithin1e6Hz) {
   MainObjects.Display.iSelectedChannel = 0;
   double lo = 0, hi = 0;
