@@ -167,7 +167,7 @@ TEST_F(PopupItems, TheScalePopupCarriesTheClickedValueAndEnablesTheHzItemsOnlyIn
     double clicked;
     const char* f;  // the clicked value as the captions write it
     bool hz;
-  } cases[] = {{0, 1234.5, "1.23450 kHz", true}, {4, 0.0125, "12.5000 ms", false}};
+  } cases[] = {{0, 1234.5, "1.234500 kHz", true}, {4, 0.0125, "12.50000 ms", false}};
   for (const auto& c : cases) {
     MainObjects.Display.iSelectedChannel = c.channel;
     form->dblClickedFreq = c.clicked;
@@ -220,6 +220,29 @@ TEST_F(PopupItems, TheSplitItemNamesAnAutomaticSplitWithItsChannelCount) {
     Open(form->Popup_FreqScale);
     EXPECT_EQ(Item("Pop_SplitFreqScale")->text(), QString(c.caption)) << c.split << c.ch2 << c.ch3;
     EXPECT_EQ(Item("Pop_SplitFreqScale")->isChecked(), c.checked) << c.split << c.ch2 << c.ch3;
+  }
+}
+
+// The one-pixel-per-bin item names the bin width: input rate / the channel's rate divisor / FFT
+// length, the length counting only from 4 on.
+TEST_F(PopupItems, TheOnePixelPerBinItemNamesTheBinWidth) {
+  UConfig.SampleRate = 48000;
+  UConfig.SampleRateDivisor = 1;
+  T_FftParams& params = UConfig.Fft[0].Params[0];
+  const struct {
+    int divisor, length;
+    const char* width;
+  } cases[] = {{2, 1024, "23.44 Hz"}, {1, 4, "12.00 kHz"}, {2, 2, "24.00 kHz"}};
+  MainObjects.Display.iSelectedChannel = 0;
+  form->dblClickedFreq = 1000;
+  for (const auto& c : cases) {
+    params.RateDivisor = c.divisor;
+    params.NrOfSamples = c.length;
+    Open(form->Popup_FreqScale);
+    EXPECT_TRUE(Item("Pop_Center1PixPerBin")
+                    ->text()
+                    .endsWith(QString(" with 1 pixel / bin (") + c.width + ")"))
+        << Item("Pop_Center1PixPerBin")->text().toStdString();
   }
 }
 
