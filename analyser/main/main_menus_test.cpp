@@ -456,7 +456,7 @@ TEST_F(MainMenus, ThePopupCaptionsCarryTheClickedPoint) {
       {"MI_Spc_SetCrs2", "Set cursor #2 (green) to 1234.5 Hz"},
       {"MI_Spc_CopyFreqToClipboard", "Copy 1234.5 [Hz] to clipboard"},
       {"PWMenu_FixCrs1", "Fix Cursor 1 at 1234.5 Hz"},
-      {"PM_WFall_SetVFO", "Set radio's VFO/NCO to 1.23450 kHz"},
+      {"PM_WFall_SetVFO", "Set radio's VFO/NCO to 1.234500 kHz"},
       {"MI_AmplBar", "Amplitude bar (currently off)"},
   };
   for (const auto& c : cases) {

@@ -56,10 +56,11 @@ std::string Pattern(const char* pattern, double value) {
 
 QString Caption(const std::string& text) { return AnalyserTextToQString(text.c_str()); }
 
-// The clicked frequency with 7 significant digits and the selected channel's unit.
+// The clicked frequency with 7 significant digits (a field of 8: digits and point) and the
+// selected channel's unit.
 std::string ClickedWithUnit(double value) {
   char text[48];
-  UTL_FormatValueWithUnit(text, 40, 7 | UNIT_FORMAT_BLANK,
+  UTL_FormatValueWithUnit(text, 40, 8 | UNIT_FORMAT_BLANK,
                           GetFreqAxisUnitCode(0, MainObjects.Display.iSelectedChannel), value);
   std::string s(text);
   s.erase(0, s.find_first_not_of(' '));

@@ -35,6 +35,11 @@ constexpr double kSameFrequency = 1e-6;  // Hz: range ends this close count as e
 
 int Selected() { return MainObjects.Display.iSelectedChannel; }
 
+// A value with that many significant digits: the number's field holds the digits and the point.
+std::string Significant(int digits, int unit, double value) {
+  return FormatWithUnit(digits + 1, unit, value);
+}
+
 // A marker item can be used only when its name and its procedure begin with a printable
 // character other than the blank.
 bool Printable(char c) {
@@ -154,7 +159,7 @@ void TAudalyx::Popup_FreqScalePopup() {
   SetCaption(this, "FS_Menu_FFTsettings", GetFftSettingsMenuCaption(channel));
   const int unit = GetFreqAxisUnitCode(0, channel);
   const bool hz = unit == UNIT_Hz;
-  const std::string f = FormatWithUnit(kCaptionDigits, unit, dblClickedFreq);
+  const std::string f = Significant(kCaptionDigits, unit, dblClickedFreq);
   auto set = [this](const char* name, const std::string& caption, bool enabled) {
     QAction* item = findChild<QAction*>(name);
     item->setText(AnalyserTextToQString(caption.c_str()));
@@ -163,7 +168,7 @@ void TAudalyx::Popup_FreqScalePopup() {
   set("Pop_ZoomIn", "Zoom in on " + f, true);
   set("Pop_Center1PixPerBin",
       "Center on " + f + " with 1 pixel / bin (" +
-          FormatWithUnit(4, unit, GetDisplayChannelBinWidth(channel)) + ")",
+          Significant(4, unit, GetDisplayChannelBinWidth(channel)) + ")",
       true);
   set("Pop_SetDecoderFreq", "Set digimode frequency to " + f, hz);
   const char* const markers[] = {"Pop_SetMarker1", "Pop_SetMarker2", "Pop_SetMarker3"};
@@ -182,8 +187,8 @@ void TAudalyx::Popup_FreqScalePopup() {
   const bool zoomed = shown.FreqMin > lo + kSameFrequency || shown.FreqMax < hi - kSameFrequency;
   findChild<QAction*>("Pop_FScale_ZoomOutHalf")->setEnabled(zoomed);
   set("Pop_FScaleZoomOutComplete",
-      "Zoom out completely (-> " + FormatWithUnit(5, unit, lo) + " ... " +
-          FormatWithUnit(5, unit, hi) + " )",
+      "Zoom out completely (-> " + Significant(5, unit, lo) + " ... " + Significant(5, unit, hi) +
+          " )",
       zoomed);
 
   const int split = UConfig.Display[0].SplitFreqScale;

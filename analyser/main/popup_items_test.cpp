@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -25,6 +26,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/scripting/cli_messages.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/settings/macro_buttons.h"
@@ -123,6 +125,34 @@ TEST_F(PopupItems, EachEditorItemEditsItsEntryUnderItsTitleAndCancelKeepsIt) {
   }
 }
 
+// A click on a user entry runs that entry's command, and only that one.
+TEST_F(PopupItems, EachUserEntryRunsItsOwnCommand) {
+  const struct {
+    const char* popup;
+    const char* item;
+    int entry;
+  } cases[] = {{"PopupSpectrum", "MI_SPC_User1", 0},   {"PopupSpectrum", "MI_SPC_User2", 1},
+               {"Popup_FreqScale", "MI_FSC_User1", 2}, {"Popup_FreqScale", "MI_FSC_User2", 3},
+               {"Popup_Waterfall", "MI_WF_User1", 4},  {"Popup_Waterfall", "MI_WF_User2", 5}};
+  for (const auto& c : cases) {
+    std::strcpy(UserMenuItems[c.entry].Exprs, "\"run\"");
+    std::snprintf(UserMenuItems[c.entry].Commands, sizeof UserMenuItems[c.entry].Commands,
+                  "ue=ue+%d", 1 << c.entry);
+  }
+  // The entries add their own bits to one variable: after each click the sum gains just its bit.
+  char result[32];
+  CLI_EvalToResultText("ue", result, sizeof result);
+  int sum = std::atoi(result);
+  for (const auto& c : cases) {
+    Open(form->findChild<QMenu*>(c.popup));
+    ASSERT_TRUE(Item(c.item)->isVisible()) << c.item;
+    Item(c.item)->trigger();
+    sum += 1 << c.entry;
+    CLI_EvalToResultText("ue", result, sizeof result);
+    EXPECT_EQ(std::string(result), std::to_string(sum)) << c.item;
+  }
+}
+
 TEST_F(PopupItems, TheScalePopupCarriesTheClickedValueAndEnablesTheHzItemsOnlyInHz) {
   const QList<QAction*> items = form->Popup_FreqScale->actions();
   EXPECT_EQ(items.indexOf(Item("Pop_SetDecoderFreq")) + 1, items.indexOf(Item("Pop_SetMarker1")));
@@ -137,7 +167,7 @@ TEST_F(PopupItems, TheScalePopupCarriesTheClickedValueAndEnablesTheHzItemsOnlyIn
     double clicked;
     const char* f;  // the clicked value as the captions write it
     bool hz;
-  } cases[] = {{0, 1234.5, "1.23450 kHz", true}, {4, 0.0125, "12.5000 ms", false}};
+  } cases[] = {{0, 1234.5, "1.234500 kHz", true}, {4, 0.0125, "12.50000 ms", false}};
   for (const auto& c : cases) {
     MainObjects.Display.iSelectedChannel = c.channel;
     form->dblClickedFreq = c.clicked;
@@ -166,6 +196,54 @@ TEST_F(PopupItems, TheScalePopupCarriesTheClickedValueAndEnablesTheHzItemsOnlyIn
         << Item("Pop_Center1PixPerBin")->text().toStdString();
   }
   MainObjects.Display.iSelectedChannel = 0;
+}
+
+// The split item names an automatic split (several channels, no split asked for) with the count
+// of active channels; checked only while the split is asked for.
+TEST_F(PopupItems, TheSplitItemNamesAnAutomaticSplitWithItsChannelCount) {
+  T_FftConfig& fft = UConfig.Fft[0];
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  const struct {
+    int split, ch1, ch2, ch3;
+    const char* caption;
+    bool checked;
+  } cases[] = {{0, 1, 0, 0, "Split frequency scale", false},
+               {0, 1, 2, 0, "(Automatically split scale, 2 channels)", false},
+               {0, 1, 2, 3, "(Automatically split scale, 3 channels)", false},
+               {1, 1, 2, 0, "Split frequency scale", true},
+               {1, 1, 0, 0, "Split frequency scale", true}};
+  for (const auto& c : cases) {
+    d.SplitFreqScale = c.split;
+    fft.ConnectSpectrumTo = c.ch1;
+    fft.ConnectSpectrumCh2To = c.ch2;
+    fft.ConnectSpectrumCh3To = c.ch3;
+    Open(form->Popup_FreqScale);
+    EXPECT_EQ(Item("Pop_SplitFreqScale")->text(), QString(c.caption)) << c.split << c.ch2 << c.ch3;
+    EXPECT_EQ(Item("Pop_SplitFreqScale")->isChecked(), c.checked) << c.split << c.ch2 << c.ch3;
+  }
+}
+
+// The one-pixel-per-bin item names the bin width: input rate / the channel's rate divisor / FFT
+// length, the length counting only from 4 on.
+TEST_F(PopupItems, TheOnePixelPerBinItemNamesTheBinWidth) {
+  UConfig.SampleRate = 48000;
+  UConfig.SampleRateDivisor = 1;
+  T_FftParams& params = UConfig.Fft[0].Params[0];
+  const struct {
+    int divisor, length;
+    const char* width;
+  } cases[] = {{2, 1024, "23.44 Hz"}, {1, 4, "12.00 kHz"}, {2, 2, "24.00 kHz"}};
+  MainObjects.Display.iSelectedChannel = 0;
+  form->dblClickedFreq = 1000;
+  for (const auto& c : cases) {
+    params.RateDivisor = c.divisor;
+    params.NrOfSamples = c.length;
+    Open(form->Popup_FreqScale);
+    EXPECT_TRUE(Item("Pop_Center1PixPerBin")
+                    ->text()
+                    .endsWith(QString(" with 1 pixel / bin (") + c.width + ")"))
+        << Item("Pop_Center1PixPerBin")->text().toStdString();
+  }
 }
 
 TEST_F(PopupItems, ZoomOutIsOffWhileTheShownRangeIsTheWholeBandWithin1e6Hz) {
