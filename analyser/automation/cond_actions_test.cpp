@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "analyser/automation/cond_actions_test_support.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -31,15 +32,7 @@ std::string ReadFile(const std::string& path) {
   return text.str();
 }
 
-// A debugger state of the test's own in place of the runner's.
-struct T_TestDebugger {
-  int flags[CFG_CONDITIONAL_ACTIONS] = {};
-  int breakpoints[CFG_CONDITIONAL_ACTIONS] = {};
-  int paused = 0, stepRequested = 0, stopRow = -1, lastStepRow = -1, rowsChanged = 0;
-  int resultState = 0;
-  static int initialising;
-};
-int T_TestDebugger::initialising = 0;
+int initialising = 0;  // the initialising events the runner raised
 
 class CondActionsTest : public ::testing::Test {
  protected:
@@ -51,17 +44,9 @@ class CondActionsTest : public ::testing::Test {
     CLI_RegisterCommandParts();
     CondActions_RegisterComponent();
     CLI_Init();
-    T_CondActionsView& v = CondActionsView;
-    v.flags = d_.flags;
-    v.breakpoints = d_.breakpoints;
-    v.paused = &d_.paused;
-    v.stepRequested = &d_.stepRequested;
-    v.stopRow = &d_.stopRow;
-    v.lastStepRow = &d_.lastStepRow;
-    v.rowsChanged = &d_.rowsChanged;
-    v.resultState = &d_.resultState;
-    v.RaiseInitialising = [] { ++T_TestDebugger::initialising; };
-    T_TestDebugger::initialising = 0;
+    d_.Attach();
+    CondActionsView.RaiseInitialising = [] { ++initialising; };
+    initialising = 0;
   }
   void TearDown() override {
     CLI_Exit();
@@ -81,7 +66,7 @@ class CondActionsTest : public ::testing::Test {
   platform::files::TempFolder folder_;
   std::unique_ptr<T_UserConfig> saved_;
   std::unique_ptr<T_ConditionalActionsConfig> table_;
-  T_TestDebugger d_;
+  T_TestCondDebugger d_;
 };
 
 // Rows 3 and 7 and a reaction without a condition are written in row order; reading the file
@@ -152,7 +137,7 @@ TEST_F(CondActionsTest, DebuggerButtonsAndTheTestOfARow) {
   EXPECT_EQ(d_.stopRow, -1);
   CondActions_Init();
   EXPECT_EQ(d_.paused + d_.stepRequested, 0);
-  EXPECT_EQ(T_TestDebugger::initialising, 1);
+  EXPECT_EQ(initialising, 1);
 
   Row(0, "1", "tested=1");
   Row(1, "nosuch(", "tested2=1");
@@ -173,16 +158,16 @@ TEST_F(CondActionsTest, TheCaComponent) {
   UConfig.ConditionalActions.Active = 2;
   EXPECT_EQ(Run("ca.start"), 0);
   EXPECT_EQ(UConfig.ConditionalActions.Active, 2) << "on FFT only: unchanged";
-  EXPECT_EQ(T_TestDebugger::initialising, 0);
+  EXPECT_EQ(initialising, 0);
   UConfig.ConditionalActions.Active = 0;
   EXPECT_EQ(Run("ca.start"), 0);
   EXPECT_EQ(UConfig.ConditionalActions.Active, 1);
   EXPECT_EQ(windowSet, 1);
-  EXPECT_EQ(T_TestDebugger::initialising, 1);
+  EXPECT_EQ(initialising, 1);
   EXPECT_EQ(Run("ca.stop"), 0);
   EXPECT_EQ(d_.paused, 1);
   EXPECT_EQ(Run("ca.init"), 0);
-  EXPECT_EQ(T_TestDebugger::initialising, 2);
+  EXPECT_EQ(initialising, 2);
   EXPECT_EQ(Run("ca.halt"), CLI_ERR_FUNC_FAILED);
 }
 

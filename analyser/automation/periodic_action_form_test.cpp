@@ -26,6 +26,7 @@
 
 #include "analyser/automation/capture.h"
 #include "analyser/automation/cond_actions.h"
+#include "analyser/automation/cond_actions_test_support.h"
 #include "analyser/automation/timed_actions.h"
 #include "analyser/automation/timed_actions_state.h"
 #include "analyser/common/help_launcher.h"
@@ -41,13 +42,6 @@
 namespace {
 
 std::vector<std::string> captured;
-
-struct T_Debugger {
-  int flags[CFG_CONDITIONAL_ACTIONS] = {};
-  int breakpoints[CFG_CONDITIONAL_ACTIONS] = {};
-  int paused = 0, stepRequested = 0, stopRow = -1, lastStepRow = -1, rowsChanged = 0;
-  int resultState = 0;
-};
 
 class PeriodicActionFormTest : public ::testing::Test, public WidgetApplication {
  protected:
@@ -68,15 +62,7 @@ class PeriodicActionFormTest : public ::testing::Test, public WidgetApplication 
       captured.push_back(name);
       return 1;
     };
-    T_CondActionsView& v = CondActionsView;
-    v.flags = d_.flags;
-    v.breakpoints = d_.breakpoints;
-    v.paused = &d_.paused;
-    v.stepRequested = &d_.stepRequested;
-    v.stopRow = &d_.stopRow;
-    v.lastStepRow = &d_.lastStepRow;
-    v.rowsChanged = &d_.rowsChanged;
-    v.resultState = &d_.resultState;
+    d_.Attach();
     form_ = TPeriodicActionForm::Instance(nullptr, 0);
   }
   void TearDown() override {
@@ -94,7 +80,7 @@ class PeriodicActionFormTest : public ::testing::Test, public WidgetApplication 
 
   platform::files::TempFolder folder_;
   std::unique_ptr<T_UserConfig> saved_;
-  T_Debugger d_;
+  T_TestCondDebugger d_;
   TPeriodicActionForm* form_ = nullptr;
 };
 
