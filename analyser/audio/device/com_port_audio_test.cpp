@@ -27,6 +27,7 @@ namespace {
 
 using Frames = std::vector<std::vector<float>>;  // [channel][frame]
 using Clock = std::chrono::steady_clock;
+using platform::testing::WaitFor;
 
 constexpr int kRate = 8000;
 constexpr int kBufferFrames = 1024;
@@ -316,7 +317,9 @@ TEST_F(ComAudioTest, StopAndRestartLeaveNoThreadBehind) {
               0);
     ASSERT_EQ(out.OutOpen("COM101", "115200,8-N-1,S16,1", "", 0, kRate, 16, 1, kBufferFrames, 0),
               0);
-    EXPECT_EQ(ThreadCount(), before + 3);  // reader, writer and its pacing timer
+    // Reader, writer and its pacing timer. A thread that was joined can stay listed by the kernel
+    // for a moment after its join returned, hence the waits.
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == before + 3; })) << ThreadCount();
     const TestSignal signal = MakeSignal(SAMPLE_FORMAT_S16, 1, 300, 20 + round);
     Send(out, signal.sent);
     EXPECT_EQ(Receive(in, 1, 200)[0].size(), 200u);
@@ -330,7 +333,7 @@ TEST_F(ComAudioTest, StopAndRestartLeaveNoThreadBehind) {
     in.InClose();
     out.OutClose();
     EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
-    EXPECT_EQ(ThreadCount(), before);
+    EXPECT_TRUE(WaitFor([&] { return ThreadCount() == before; })) << ThreadCount();
     EXPECT_EQ(CSound_GetComReaderState(&in), 0);
     EXPECT_FALSE(CSound_GetComLoopHistory(&in, true, bytes, micros));
   }
