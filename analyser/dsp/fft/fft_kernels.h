@@ -27,6 +27,13 @@ struct FftKernels {
 
 const FftKernels& FftKernelsForThisCpu();
 
+// FFT4_ComplexForward, FFT4_RealForward (radix4_fft.h) and RealFFT_Float (fft_functions.h) on
+// the given kernel set; those take FftKernelsForThisCpu(). Benchmarks run every set through
+// them.
+void FFT4_ComplexForwardOn(const FftKernels& kernels, int n, float* a, int* index, const double* w);
+void FFT4_RealForwardOn(const FftKernels& kernels, int n, float* a, int* index, const double* w);
+void RealFFT_FloatOn(const FftKernels& kernels, int n, float* re, float* im);
+
 // Transform sizes must be powers of two. A debug build stops on any other size; a release
 // build refuses it and the transform leaves the caller's data as they are. Size 0 is refused
 // quietly (nothing to do).

@@ -39,19 +39,27 @@ void FFT4_MakeCosineTable(int nc, int* index, double* c) {
   }
 }
 
-void FFT4_ComplexForward(int n, float* a, int* index, const double* w) {
+void FFT4_ComplexForwardOn(const FftKernels& kernels, int n, float* a, int* index,
+                           const double* w) {
   if (n < 2 || !FftSizeAccepted(n)) return;
   const int m = BuildBitReversalList(n, index + 2);
-  FftKernelsForThisCpu().radix4Transform(a, n / 2, index + 2, m, w);
+  kernels.radix4Transform(a, n / 2, index + 2, m, w);
 }
 
-void FFT4_RealForward(int n, float* a, int* index, const double* w) {
+void FFT4_ComplexForward(int n, float* a, int* index, const double* w) {
+  FFT4_ComplexForwardOn(FftKernelsForThisCpu(), n, a, index, w);
+}
+
+void FFT4_RealForwardOn(const FftKernels& kernels, int n, float* a, int* index, const double* w) {
   if (n < 2 || !FftSizeAccepted(n)) return;
   const int listLength = BuildBitReversalList(n, index + 2);
-  const FftKernels& kernels = FftKernelsForThisCpu();
   kernels.radix4Transform(a, n / 2, index + 2, listLength, w);
   kernels.radix4JoinReal(n, a, index[1], w + index[0]);
   const float t = a[0] - a[1];
   a[0] += a[1];
   a[1] = t;
+}
+
+void FFT4_RealForward(int n, float* a, int* index, const double* w) {
+  FFT4_RealForwardOn(FftKernelsForThisCpu(), n, a, index, w);
 }
