@@ -81,7 +81,7 @@ inline void Radix4PassesScalar(float* a, std::size_t n, const double* w) {
 // Vector form: 4 interleaved points per vector.
 using V8 = Simd<float, 8>;
 
-inline V8 SwapPairs(V8 x) { return __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6); }
+inline V8 SwapPairs(V8 x) { return Shuffle8<1, 0, 3, 2, 5, 4, 7, 6>(x, x); }
 inline V8 TimesI(V8 x) { return SwapPairs(x) * V8{-1, 1, -1, 1, -1, 1, -1, 1}; }
 
 // A twiddle per point as (real part in both lanes, imaginary part with alternating sign).
@@ -94,8 +94,8 @@ inline PairTwiddle Broadcast(ComplexF t) {
   return {V8{} + t.re, (V8{} + t.im) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
 }
 inline PairTwiddle PerPoint(V8 t) {
-  return {__builtin_shufflevector(t, t, 0, 0, 2, 2, 4, 4, 6, 6),
-          __builtin_shufflevector(t, t, 1, 1, 3, 3, 5, 5, 7, 7) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
+  return {Shuffle8<0, 0, 2, 2, 4, 4, 6, 6>(t, t),
+          Shuffle8<1, 1, 3, 3, 5, 5, 7, 7>(t, t) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
 }
 
 inline void VectorButterfly(V8& a0, V8& a1, V8& a2, V8& a3, const PairTwiddle* t) {
@@ -108,14 +108,14 @@ inline void VectorButterfly(V8& a0, V8& a1, V8& a2, V8& a3, const PairTwiddle* t
 
 // Four vectors of four points each, as a 4x4 matrix of points, transposed.
 inline void TransposePoints(V8& x0, V8& x1, V8& x2, V8& x3) {
-  const V8 s0 = __builtin_shufflevector(x0, x1, 0, 1, 8, 9, 4, 5, 12, 13);
-  const V8 s1 = __builtin_shufflevector(x0, x1, 2, 3, 10, 11, 6, 7, 14, 15);
-  const V8 s2 = __builtin_shufflevector(x2, x3, 0, 1, 8, 9, 4, 5, 12, 13);
-  const V8 s3 = __builtin_shufflevector(x2, x3, 2, 3, 10, 11, 6, 7, 14, 15);
-  x0 = __builtin_shufflevector(s0, s2, 0, 1, 2, 3, 8, 9, 10, 11);
-  x2 = __builtin_shufflevector(s0, s2, 4, 5, 6, 7, 12, 13, 14, 15);
-  x1 = __builtin_shufflevector(s1, s3, 0, 1, 2, 3, 8, 9, 10, 11);
-  x3 = __builtin_shufflevector(s1, s3, 4, 5, 6, 7, 12, 13, 14, 15);
+  const V8 s0 = Shuffle8<0, 1, 8, 9, 4, 5, 12, 13>(x0, x1);
+  const V8 s1 = Shuffle8<2, 3, 10, 11, 6, 7, 14, 15>(x0, x1);
+  const V8 s2 = Shuffle8<0, 1, 8, 9, 4, 5, 12, 13>(x2, x3);
+  const V8 s3 = Shuffle8<2, 3, 10, 11, 6, 7, 14, 15>(x2, x3);
+  x0 = Shuffle8<0, 1, 2, 3, 8, 9, 10, 11>(s0, s2);
+  x2 = Shuffle8<4, 5, 6, 7, 12, 13, 14, 15>(s0, s2);
+  x1 = Shuffle8<0, 1, 2, 3, 8, 9, 10, 11>(s1, s3);
+  x3 = Shuffle8<4, 5, 6, 7, 12, 13, 14, 15>(s1, s3);
 }
 
 // The permutation by the list in 4x4 tiles of points: with the index bits split into
