@@ -493,7 +493,7 @@ TEST_F(AnalysisRoad, TheThreeDimensionalStyleDrawsTheLinesIntoItsView) {
   for (int y = 0; y < shown.height(); y += 3)
     for (int x = 0; x < shown.width(); x += 3) colours.insert(shown.pixel(x, y));
   EXPECT_GT(colours.size(), 10u) << "bars of the palette's colours and the axes";
-  shown.save("/tmp/waterfall_3d.png");
+  SavePicture(shown, "waterfall_3d");  // for a look
 }
 
 }  // namespace

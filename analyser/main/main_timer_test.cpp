@@ -333,7 +333,6 @@ TEST_F(MainTimerTest, TheWindowShowsTheSweepOfAnAnalysedFile) {
   EXPECT_GT(drawn, graph.width()) << "no curve in the graph";
   const QImage picture = form->grab().toImage();
   SavePicture(picture, "main_window_sweep");
-  picture.save("/tmp/main_window_sweep.png");
   EXPECT_EQ(std::string(SpecDispState.StatusTexts[4]), "File analysis done");
 }
 
