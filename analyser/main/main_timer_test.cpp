@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/audio/engine/audio_messages.h"
 #include "analyser/audio/engine/audio_via_tcp.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/common/calendar.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
@@ -28,6 +30,7 @@
 #include "analyser/main/capture_to_file.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/conditional_actions.h"
+#include "analyser/main/ipc_messages.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/main/main_timer_duties.h"
@@ -1021,3 +1024,38 @@ TEST_F(MainTimerTest, TheReceiverPanelShowsAChangeEveryThirtySecondTickWhileItsR
 }
 
 }  // namespace
+
+// The processed audio goes to the window named exactly as AUDIO_FILE_IO SendCopydataTo (neither
+// one whose name only begins so nor this program's own); the engine looks it up through its
+// entries, which the start-up fills.
+TEST_F(MainTimerTest, AudioMessagesGoToTheWindowOfExactlyTheConfiguredName) {
+  Ticks(21);
+  static int frames = 0;
+  frames = 0;
+  const auto count = [](const platform::ipc::Message& m, platform::ipc::ConnectionId) {
+    if (m.message == platform::ipc::kCopyData) ++frames;
+    return int64_t{1};
+  };
+  auto longer = platform::ipc::Endpoint::Open(
+      StartupState.szIpcFolder, "AudioSinkTwo",
+      [](const platform::ipc::Message&, platform::ipc::ConnectionId) { return int64_t{0}; });
+  ASSERT_NE(longer, nullptr);
+  ASSERT_NE(SOUND_Peers.FindAudioEndpoint, nullptr);
+  ASSERT_NE(SOUND_Peers.OwnAudioEndpoint, nullptr);
+  EXPECT_EQ(SOUND_Peers.FindAudioEndpoint("AudioSink"), 0) << "a longer name is not taken";
+  EXPECT_EQ(SOUND_Peers.FindAudioEndpoint(IpcState.szClassName), 0) << "never our own window";
+  auto sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "AudioSink", count);
+  ASSERT_NE(sink, nullptr);
+  const intptr_t target = SOUND_Peers.FindAudioEndpoint("AudioSink");
+  EXPECT_EQ(target, sink->handle());
+  const intptr_t own = SOUND_Peers.OwnAudioEndpoint();
+  EXPECT_NE(own, 0);
+  EXPECT_NE(own, target);
+  T_AudioMsgFifo* fifo = nullptr;
+  ASSERT_EQ(AudioMsg_InitFifo(&fifo, 8000, 1), 1);
+  const std::vector<float> samples(256, 0.25f);
+  AudioMsg_WriteFrames(fifo, 256, samples.data(), nullptr);
+  AudioMsg_SendViaCopyData(fifo, own, target, 16);
+  AudioMsg_FreeFifo(&fifo);
+  EXPECT_EQ(frames, 1) << "one audio message arrived";
+}

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/edit_control.h"
 #include "analyser/display/direction_colours.h"
@@ -30,6 +31,7 @@
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/windows/webstream_form.h"
+#include "platform/ipc/endpoint_folder.h"
 #include "platform/ipc/window_handles.h"
 
 namespace {
@@ -182,15 +184,23 @@ const char* SendGpsTrackPoint(double lat, double lon, double masl, double kmh, c
   return buffer;
 }
 
-const char* FindAudioTargetWindow(const char* name) {
-  static std::string found;
-  found.clear();
-  for (const std::string& endpoint : platform::ipc::ListEndpoints(StartupState.szIpcFolder)) {
+intptr_t FindAudioTargetWindow(const char* name) {
+  const std::string folder = StartupState.szIpcFolder;
+  for (const std::string& endpoint : platform::ipc::ListEndpoints(folder)) {
     if (endpoint == IpcState.szClassName) continue;  // not our own
-    if (endpoint == name) {
-      found = endpoint;
-      break;
-    }
+    if (endpoint == name)
+      return platform::ipc::HandleOfPath(platform::ipc::EndpointPath(folder, endpoint));
   }
-  return found.c_str();
+  return 0;
+}
+
+intptr_t OwnAudioWindow() {
+  if (IpcState.szClassName[0] == '\0') return 0;
+  return platform::ipc::HandleOfPath(
+      platform::ipc::EndpointPath(StartupState.szIpcFolder, IpcState.szClassName));
+}
+
+void StatusIcons_RegisterWithPeers() {
+  SOUND_Peers.FindAudioEndpoint = FindAudioTargetWindow;
+  SOUND_Peers.OwnAudioEndpoint = OwnAudioWindow;
 }
