@@ -51,6 +51,9 @@
 #include "analyser/display/display_peers.h"
 #include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/main/buffer_preview.h"
+#include "analyser/display/fft_channel_setup.h"
+#include "analyser/spectrum/spectrum_from_fft.h"
+#include <QSlider>
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/audio/engine/sound_module.h"
@@ -1058,4 +1061,26 @@ TEST_F(MainTimerTest, AudioMessagesGoToTheWindowOfExactlyTheConfiguredName) {
   AudioMsg_SendViaCopyData(fifo, own, target, 16);
   AudioMsg_FreeFifo(&fifo);
   EXPECT_EQ(frames, 1) << "one audio message arrived";
+}
+
+// A spectrum buffer allocated anew with another capacity (the memory settings changed) gives the
+// time slider its new range on the following ticks.
+TEST_F(MainTimerTest, TheTimeSliderSpansAReallocatedBuffersNewCapacity) {
+  Ticks(30);
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  const auto sliderFits = [&] {
+    const int64_t lines = SpecDispState.Analysers[0].iLineCapacity;
+    return form->TBR_Time->maximum() == std::max<int64_t>(buffer.GetCapacity() - lines, 10);
+  };
+  EXPECT_TRUE(sliderFits()) << "capacity " << buffer.GetCapacity() << ", slider up to "
+                            << form->TBR_Time->maximum() << ", lines "
+                            << SpecDispState.Analysers[0].iLineCapacity;
+  const int64_t before = buffer.GetCapacity();
+  ASSERT_EQ(buffer.Allocate(int64_t{3} << 20, nullptr,
+                            FftModeToSpectrumType(GetDisplayFftMode(0, 0)), 512, 0, 0),
+            1);
+  ASSERT_NE(buffer.GetCapacity(), before);
+  Ticks(10);
+  EXPECT_TRUE(sliderFits()) << "capacity " << buffer.GetCapacity() << ", slider up to "
+                            << form->TBR_Time->maximum();
 }

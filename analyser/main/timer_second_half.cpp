@@ -95,6 +95,7 @@ void Layout(TAudalyx* form) {
     MainTimer.iChannelShown = d.iSelectedChannel;
     UpdatePaletteGroupCaption(form);
   }
+  if (form->fTimeSliderUpdateRequest) SpecMain_UpdateTimeSlider(form);  // clears the request
   if (RdfState.compassRedrawRequest) {
     RdfState.compassRedrawRequest = 0;
     RedrawCompassImage(form);
@@ -136,7 +137,11 @@ void WaterfallAndGraph(TAudalyx* form) {
   MainPreview_OnTimer(form, MainClock);
   SpecMain_UpdateOverviewZoomButtons(form);
   const int64_t capacity = MainObjects.SpectrumBuffer.GetCapacity();
-  if (capacity != MainTimer.llCapacitySeen) MainTimer.llCapacitySeen = capacity;
+  if (capacity != MainTimer.llCapacitySeen) {
+    // A re-allocated buffer: the time slider spans its new capacity from the next tick on.
+    MainTimer.llCapacitySeen = capacity;
+    form->fTimeSliderUpdateRequest = 1;
+  }
 }
 
 void StatusSlotExpiry(int interval) {
