@@ -1084,3 +1084,24 @@ TEST_F(MainTimerTest, TheTimeSliderSpansAReallocatedBuffersNewCapacity) {
   EXPECT_TRUE(sliderFits()) << "capacity " << buffer.GetCapacity() << ", slider up to "
                             << form->TBR_Time->maximum();
 }
+
+// A palette file named in the settings (a settings file loaded, the dialog) shows in the colour
+// legend once the configuration is applied, not only in the palette table.
+TEST_F(MainTimerTest, APaletteFileFromTheSettingsShowsInTheColourLegend) {
+  Ticks(21);
+  T_LogPalette blue;
+  Palette_Init(&blue);
+  for (uint32_t& entry : blue.palPalEntry) entry = 0xFF0000;  // pure blue in the file's order
+  const std::string file = data.file("blue.pal");
+  ASSERT_EQ(Palette_SaveToIniFile(file.c_str(), &blue), 1);
+  std::strcpy(UConfig.Display[0].Channels[0].WaterColorPalette, file.c_str());
+  RequestAdaptConfig();
+  Ticks(1);
+  const QImage legend = form->Img_ColorLegend->pixmap().toImage();
+  int blueBar = 0;
+  for (int y = 0; y < legend.height(); ++y)
+    for (int x = 0; x < legend.width(); ++x) blueBar += legend.pixel(x, y) == qRgb(0, 0, 255);
+  EXPECT_GT(blueBar, legend.width()) << "the legend's bar shows the new palette";
+  UConfig.Display[0].Channels[0].WaterColorPalette[0] = '\0';
+}
+
