@@ -65,6 +65,8 @@
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/windows/playlist_form.h"
 #include "analyser/streams/windows/webstream_form.h"
+#include "analyser/streams/net/stream_type.h"
+#include "analyser/audio/engine/sound_thread.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
@@ -1103,5 +1105,32 @@ TEST_F(MainTimerTest, APaletteFileFromTheSettingsShowsInTheColourLegend) {
     for (int x = 0; x < legend.width(); ++x) blueBar += legend.pixel(x, y) == qRgb(0, 0, 255);
   EXPECT_GT(blueBar, legend.width()) << "the legend's bar shows the new palette";
   UConfig.Display[0].Channels[0].WaterColorPalette[0] = '\0';
+}
+
+// While the analysed-file object writes a log file (and reads none), the status line names its
+// size and its file on the 16th ticks.
+TEST_F(MainTimerTest, ALoggedFileShowsItsSizeAndNameInTheStatusLine) {
+  Ticks(21);
+  C_AnyAudioFileIO& file = SoundModule.InputFile;
+  const std::string wav = data.file("logged audio.wav");
+  T_ChunkInfo first;
+  ChunkInfo_Init(&first);
+  first.NrSamplePoints = 4800;
+  first.NrChannels = 1;
+  first.PrecSamplingRate = 48000;
+  ASSERT_EQ(file.OutOpen(wav.c_str(), 0, 0, 0, 16, 1, &first, 1.0, 0), 1);
+  const std::vector<float> samples(4800, 0.1f);
+  for (int k = 0; k < 5; ++k) ASSERT_EQ(file.WriteSamples(samples.data(), &first, nullptr), 4800);
+  Ticks(16);
+  const int kb = file.GetParameterByID(2);
+  EXPECT_GE(kb, 46);
+  EXPECT_EQ(std::string(SpecDispState.StatusTexts[6]), "Logging " + std::to_string(kb) + " kB");
+  EXPECT_STREQ(SpecDispState.StatusTexts[7], "logged audio.wav");
+  for (int k = 0; k < 5; ++k) ASSERT_EQ(file.WriteSamples(samples.data(), &first, nullptr), 4800);
+  Ticks(16);
+  EXPECT_EQ(std::string(SpecDispState.StatusTexts[6]),
+            "Logging " + std::to_string(file.GetParameterByID(2)) + " kB")
+      << "the size follows the file";
+  file.CloseFile(nullptr);
 }
 

@@ -156,12 +156,21 @@ void StatusSlotExpiry(int interval) {
   }
 }
 
+// A file's name in the status line: without its folder, at most 80 characters (cut at a blank
+// after 70 where there is one). `text` holds at least 81 characters.
+const char* FileNameShown(const char* path, char* text) {
+  const char* slash = std::strrchr(path, '/');
+  UTL_ShortenString(text, slash ? slash + 1 : path, 80, 70);
+  return text;
+}
+
 void StatusLine(TAudalyx* form) {
   const int ticks = MainTimer.iTimerTicks;
   if ((ticks & 15) != 15) return;
   C_AnyAudioFileIO& f = SoundModule.InputFile;
   char text[96];
   int64_t seconds = -1;
+  int loggedKb = -1;
   {
     // The sound thread reads the file (and moves its position) under this lock.
     std::lock_guard<std::recursive_mutex> lock(SoundModule.Thread.InputFileLock);
@@ -169,7 +178,15 @@ void StatusLine(TAudalyx* form) {
       double rate = f.GetSampleRate();
       if (rate <= 0) rate = std::max(SoundModule.ProcessingSampleRate.load(), 1.0);
       seconds = static_cast<int64_t>(f.GetParameterByID(4) / rate);
+    } else if (f.IsOutputOpen()) {
+      loggedKb = f.GetParameterByID(2);
     }
+  }
+  if (loggedKb >= 0 && loggedKb != MainTimer.iLoggedKbShown) {
+    MainTimer.iLoggedKbShown = loggedKb;
+    std::snprintf(text, sizeof text, "Logging %ld kB", static_cast<long>(loggedKb));
+    MainTimer_ShowStatus(6, text, 0);
+    MainTimer_ShowStatus(7, FileNameShown(f.GetFileNamePtr(), text), 0);
   }
   if (seconds >= 0) {
     if (seconds != MainTimer.llFileSecondsShown) {
@@ -181,10 +198,7 @@ void StatusLine(TAudalyx* form) {
                       static_cast<int>((seconds / 60) % 60), static_cast<int>(seconds % 60));
       }
       MainTimer_ShowStatus(4, text, 0);
-      const char* name = f.GetFileNamePtr();
-      const char* slash = std::strrchr(name, '/');
-      UTL_ShortenString(text, slash ? slash + 1 : name, 80, 70);
-      MainTimer_ShowStatus(5, text, 0);
+      MainTimer_ShowStatus(5, FileNameShown(f.GetFileNamePtr(), text), 0);
     }
   }
   MainTimer_ShowStatus(8, Analysis.fPaused ? "Analyzer paused" : nullptr, 0);
