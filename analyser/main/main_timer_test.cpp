@@ -1134,3 +1134,24 @@ TEST_F(MainTimerTest, ALoggedFileShowsItsSizeAndNameInTheStatusLine) {
   file.CloseFile(nullptr);
 }
 
+// A stream connected from the web-stream panel of a program that started without a sound thread
+// gets one (suspended, for the timer to resume), and its playlist entry carries the panel's
+// format.
+TEST_F(MainTimerTest, AConnectedStreamStartsTheSoundThreadWhenThereIsNone) {
+  UConfig.SoundThread.StartSoundThread = 0;
+  Ticks(21);
+  ASSERT_EQ(SoundModule.SoundThread, nullptr);
+  const std::string wav = data.file("stream.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 2 sine 440").exitCode,
+            0);
+  std::strcpy(UConfig.WebStreams.AnalysedStream, wav.c_str());
+  UConfig.WebStreams.StreamFormat = AUDIO_FILE_TYPE_RAW;
+  Webstream_SetStatus(1);
+  Ticks(1);
+  EXPECT_EQ(AudioPlaylist.Values[0], AUDIO_FILE_TYPE_RAW);
+  EXPECT_TRUE(SoundModule.InputFile.IsInputOpen());
+  EXPECT_NE(SoundModule.SoundThread, nullptr) << "made for the stream";
+  CloseAudioInputFile();
+  SOUND_TerminateAndDeleteThread();
+  UConfig.WebStreams.StreamFormat = 0;
+}

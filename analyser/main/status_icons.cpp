@@ -27,6 +27,7 @@
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
@@ -153,6 +154,7 @@ void ServiceWebStreamRequest(TAudalyx* form) {
   if (request == 1) {
     std::snprintf(AudioPlaylist.Entries[0], sizeof AudioPlaylist.Entries[0], "%s",
                   UConfig.WebStreams.AnalysedStream);
+    AudioPlaylist.Values[0] = UConfig.WebStreams.StreamFormat;
     AudioPlaylist.Count = 1;
     AudioPlaylist.CurrentIndex = 0;
     if (OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE_AND_PLAY, 1, 0)) {
@@ -161,6 +163,10 @@ void ServiceWebStreamRequest(TAudalyx* form) {
       SafeStrCopy(MConfig.AudioInputDeviceOrDriver, UConfig.WebStreams.AnalysedStream,
                   sizeof MConfig.AudioInputDeviceOrDriver);
       if (SPECMAIN_Peers.UpdateAudioSettings) SPECMAIN_Peers.UpdateAudioSettings();
+      // The stream is analysed by the sound thread: one is made (the timer resumes it) when the
+      // program started without.
+      if (!(SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists()))
+        SpecMain_StartSoundThread(form);
       if (MainTimer.fWebStreamPanelOpenedAutomatically) Webstream_ClosePanel();
       MainTimer.fWebStreamPanelOpenedAutomatically = 0;
       MainTimer.iStreamReconnect = 0;
