@@ -1155,3 +1155,49 @@ TEST_F(MainTimerTest, AConnectedStreamStartsTheSoundThreadWhenThereIsNone) {
   SOUND_TerminateAndDeleteThread();
   UConfig.WebStreams.StreamFormat = 0;
 }
+
+// Selecting another display channel (here as a zoom on it does) shows that channel's palette in
+// the colour legend and its range in the frequency fields on the next tick.
+TEST_F(MainTimerTest, AnotherSelectedChannelShowsItsLegendAndItsFrequencyFields) {
+  Ticks(21);
+  T_SpectrumDisplayConfig& display = UConfig.Display[0];
+  display.ChnIndividualContrast = 1;
+  display.Channels[0].FreqMin = 0;
+  display.Channels[0].FreqMax = 4000;
+  display.Channels[1].FreqMin = 100;
+  display.Channels[1].FreqMax = 600;
+  const struct {
+    int channel;
+    uint32_t entry;  // in the palette file's order
+    QRgb shown;
+  } palettes[] = {{0, 0x0000FF, qRgb(255, 0, 0)}, {1, 0xFF0000, qRgb(0, 0, 255)}};
+  for (const auto& p : palettes) {
+    T_LogPalette palette;
+    Palette_Init(&palette);
+    for (uint32_t& entry : palette.palPalEntry) entry = p.entry;
+    const std::string file = data.file("channel" + std::to_string(p.channel) + ".pal");
+    ASSERT_EQ(Palette_SaveToIniFile(file.c_str(), &palette), 1);
+    std::strcpy(display.Channels[p.channel].WaterColorPalette, file.c_str());
+  }
+  RequestAdaptConfig();
+  Ticks(2);
+  const auto legendPixels = [&](QRgb colour) {
+    const QImage legend = form->Img_ColorLegend->pixmap().toImage();
+    int n = 0;
+    for (int y = 0; y < legend.height(); ++y)
+      for (int x = 0; x < legend.width(); ++x) n += legend.pixel(x, y) == colour;
+    return n;
+  };
+  ASSERT_EQ(MainObjects.Display.iSelectedChannel, 0);
+  EXPECT_GT(legendPixels(palettes[0].shown), 100);
+  const QString span0 = form->Ed_DispSpan->text();
+  MainObjects.Display.iSelectedChannel = 1;
+  Ticks(1);
+  EXPECT_EQ(legendPixels(palettes[0].shown), 0);
+  EXPECT_GT(legendPixels(palettes[1].shown), 100) << "channel 2's palette";
+  EXPECT_NE(form->Ed_DispSpan->text(), span0) << "channel 2's span";
+  MainObjects.Display.iSelectedChannel = 0;
+  display.ChnIndividualContrast = 0;
+  display.Channels[0].WaterColorPalette[0] = display.Channels[1].WaterColorPalette[0] = '\0';
+}
+

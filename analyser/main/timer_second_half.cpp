@@ -1,6 +1,7 @@
 // The second half of the main timer's pass: configuration changes, layout and scale repaints,
 // the channel selection, the waterfall rebuild, the graph, the status line and the slow duties.
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -17,12 +18,14 @@
 #include "analyser/common/crc16.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/display/color_legend.h"
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/freq_marker_images.h"
 #include "analyser/display/freq_scale_image.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/spectrum_graph.h"
+#include "analyser/display/palette_index.h"
 #include "analyser/display/vfo_follow.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_state.h"
@@ -92,8 +95,15 @@ void Layout(TAudalyx* form) {
   }
   if (d.iSelectedChannel < 0 || d.iSelectedChannel > 5) d.iSelectedChannel = 0;
   if (d.iSelectedChannel != MainTimer.iChannelShown) {
-    MainTimer.iChannelShown = d.iSelectedChannel;
+    // Another channel selected: its frequency fields, the colour group's caption and the
+    // legend of its palette and amplitude range.
+    const int channel = d.iSelectedChannel;
+    MainTimer.iChannelShown = channel;
+    if (d.UpdateFrequencyControls) d.UpdateFrequencyControls(channel, 1);
     UpdatePaletteGroupCaption(form);
+    d.Img_ColorLegend.Rect = QRect(QPoint(0, 0), form->Img_ColorLegend->size());
+    DrawColorLegend(&d.Img_ColorLegend, 0, ClampPaletteIndex(0, channel));
+    form->Img_ColorLegend->setPixmap(QPixmap::fromImage(d.Img_ColorLegend.Bitmap));
   }
   if (form->fTimeSliderUpdateRequest) SpecMain_UpdateTimeSlider(form);  // clears the request
   if (RdfState.compassRedrawRequest) {
