@@ -66,6 +66,7 @@
 #include "analyser/streams/windows/playlist_form.h"
 #include "analyser/streams/windows/webstream_form.h"
 #include "analyser/streams/net/stream_type.h"
+#include "analyser/digimodes/digimode.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/settings/machine_config.h"
@@ -1199,5 +1200,37 @@ TEST_F(MainTimerTest, AnotherSelectedChannelShowsItsLegendAndItsFrequencyFields)
   MainObjects.Display.iSelectedChannel = 0;
   display.ChnIndividualContrast = 0;
   display.Channels[0].WaterColorPalette[0] = display.Channels[1].WaterColorPalette[0] = '\0';
+}
+
+// The frequency scale marks the digital filters in use and the decoders' frequencies: switching a
+// filter repaints it on the next tick, a decoder that moved on the next tick whose counter AND 15
+// is 5.
+TEST_F(MainTimerTest, TheScaleIsRepaintedForAnotherDigitalFilterOrADecoderThatMoved) {
+  Ticks(40);
+  static int repaints = 0;
+  repaints = 0;
+  SPECDISP_Peers.OnFreqScaleRepainted = [] { ++repaints; };
+  Ticks(16);
+  EXPECT_EQ(repaints, 0) << "nothing changed";
+  UConfig.SoundThread.StartDigitalFilter ^= 0x2;
+  Ticks(1);
+  EXPECT_EQ(repaints, 1) << "a filter switched";
+  UConfig.SoundThread.DigitalFilterBypass ^= 0x2;
+  Ticks(1);
+  EXPECT_EQ(repaints, 2) << "a filter bypassed";
+  while ((MainTimer.iTimerTicks & 15) != 6) Ticks(1);
+  Digimode_SetCenterFreq(1, 1234.0f);
+  const double moved = Digimode_GetRxFrequency(1);
+  ASSERT_NE(moved, 0.0);
+  Ticks(14);
+  EXPECT_EQ(repaints, 2) << "not before the counter's 5";
+  Ticks(1);
+  EXPECT_EQ(repaints, 3) << "the decoder moved";
+  Ticks(16);
+  EXPECT_EQ(repaints, 3);
+  SPECDISP_Peers.OnFreqScaleRepainted = nullptr;
+  UConfig.SoundThread.StartDigitalFilter ^= 0x2;
+  UConfig.SoundThread.DigitalFilterBypass ^= 0x2;
+  Digimode_SetCenterFreq(1, 0.0f);
 }
 

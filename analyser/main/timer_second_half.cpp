@@ -18,6 +18,7 @@
 #include "analyser/common/crc16.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/digimodes/digimode.h"
 #include "analyser/display/color_legend.h"
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/display_layout.h"
@@ -77,6 +78,22 @@ void ConfigurationChanges(TAudalyx* form) {
   }
   const double rate = SOUND_GetCalibratedSampleRate(1);
   if (rate != MainTimer.dblCalibratedRateSeen) MainTimer.dblCalibratedRateSeen = rate;
+  // The scale marks the decoders' frequencies and the digital filters in use.
+  if ((MainTimer.iTimerTicks & 15) == 5) {
+    for (int channel = 0; channel < 4; ++channel) {
+      const double hz = Digimode_GetRxFrequency(channel);
+      if (hz == MainTimer.dblDecoderFreqSeen[channel]) continue;
+      MainTimer.dblDecoderFreqSeen[channel] = hz;
+      Display().fScaleOutdated = true;
+    }
+  }
+  const int filters[2] = {UConfig.SoundThread.StartDigitalFilter,
+                          UConfig.SoundThread.DigitalFilterBypass};
+  if (filters[0] != MainTimer.iDigitalFilterSeen[0] ||
+      filters[1] != MainTimer.iDigitalFilterSeen[1]) {
+    std::copy(filters, filters + 2, MainTimer.iDigitalFilterSeen);
+    Display().fScaleOutdated = true;
+  }
 }
 
 void Layout(TAudalyx* form) {
