@@ -1234,3 +1234,14 @@ TEST_F(MainTimerTest, TheScaleIsRepaintedForAnotherDigitalFilterOrADecoderThatMo
   Digimode_SetCenterFreq(1, 0.0f);
 }
 
+// The graph's hold after a mouse action counts the timer's own interval down.
+TEST_F(MainTimerTest, TheGraphHoldCountsDownByTheTimersInterval) {
+  Ticks(40);
+  form->Timer1->setInterval(50);
+  MainTimer.iGraphHold_ms = 120;
+  Ticks(1);
+  EXPECT_EQ(MainTimer.iGraphHold_ms, 70);
+  Ticks(2);
+  EXPECT_LE(MainTimer.iGraphHold_ms, 0);
+  form->Timer1->setInterval(10);
+}

@@ -153,7 +153,7 @@ void WaterfallAndGraph(TAudalyx* form) {
   }
   if (RedrawWaterfallFromBuffer(&d)) return;
   if (MainTimer.iGraphHold_ms > 0) {
-    MainTimer.iGraphHold_ms -= 10;
+    MainTimer.iGraphHold_ms -= form->Timer1->interval();
     if (MainTimer.iGraphHold_ms <= 0) d.fGraphOutdated = true;
   }
   if (d.fGraphOutdated) {
