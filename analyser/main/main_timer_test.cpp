@@ -67,6 +67,9 @@
 #include "analyser/streams/windows/webstream_form.h"
 #include "analyser/streams/net/stream_type.h"
 #include "analyser/digimodes/digimode.h"
+#include "analyser/main/window_proc.h"
+#include "analyser/settings/macro_buttons.h"
+#include <QKeyEvent>
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/settings/machine_config.h"
@@ -1245,3 +1248,53 @@ TEST_F(MainTimerTest, TheGraphHoldCountsDownByTheTimersInterval) {
   EXPECT_LE(MainTimer.iGraphHold_ms, 0);
   form->Timer1->setInterval(10);
 }
+
+// With another window of ours active, a macro button's hot key held down there runs its macro
+// once; only after the combination was released does it run again. Without the modifier, or
+// with the main window active (its message hook serves it then), the timer runs nothing.
+TEST_F(MainTimerTest, AHotKeyHeldInAnotherOfOurWindowsRunsItsMacroOnce) {
+  Ticks(21);
+  for (T_MacroButton& b : MacroButtons) std::memset(&b, 0, sizeof b);
+  MacroButtons[3].Options = 0x8;
+  MacroButtons[3].Hotkey = 116 + 0x200;  // Ctrl+F5
+  std::strcpy(MacroButtons[3].Commands, "hk=hk+1");
+  // Each run of the button's macros marks the button as the one run last.
+  const auto ran = [] {
+    const bool run = WindowProcState.iLastMacroButton == 3;
+    WindowProcState.iLastMacroButton = -1;
+    return run;
+  };
+  WindowProcState.iLastMacroButton = -1;
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_EQ(QApplication::activeWindow(), &other);
+  const auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers m) {
+    QKeyEvent event(type, k, m);
+    QCoreApplication::sendEvent(&other, &event);
+  };
+  key(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  Ticks(2);
+  EXPECT_FALSE(ran()) << "F5 without Ctrl";
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  Ticks(1);
+  EXPECT_TRUE(ran()) << "Ctrl+F5 down";
+  Ticks(3);
+  EXPECT_FALSE(ran()) << "held: once";
+  key(QEvent::KeyRelease, Qt::Key_F5, Qt::ControlModifier);
+  Ticks(1);
+  key(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier);
+  Ticks(2);
+  EXPECT_TRUE(ran()) << "pressed again after the release";
+  key(QEvent::KeyRelease, Qt::Key_F5, Qt::ControlModifier);
+  Ticks(1);
+  QApplication::setActiveWindow(form);
+  key(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier);
+  Ticks(2);
+  EXPECT_FALSE(ran()) << "the main window active";
+  key(QEvent::KeyRelease, Qt::Key_F5, Qt::ControlModifier);
+  key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  for (T_MacroButton& b : MacroButtons) std::memset(&b, 0, sizeof b);
+}
+
