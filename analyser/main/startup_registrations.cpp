@@ -598,6 +598,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SOUND_Peers.WrapFreqIntoNyquist = WrapFreqIntoNyquist;
   SOUND_Peers.TapFromName = Circuit_TapFromName;
   AudioMsg_Deliver = DeliverAudioMessage;
+  StatusIcons_RegisterWithPeers();
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();
   RegisterModems();
