@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
 #include "analyser/testing/test_tools.h"
@@ -226,6 +227,46 @@ TEST_F(AnalysisRoad, LiveBlocksMakeTheWaterfallThatTheBufferRebuildsPixelForPixe
   ASSERT_LT(ticks, 1000);
   const int rows = std::min<int64_t>(lines, live.height());
   EXPECT_EQ(form.Img_Waterfall.Bitmap.copy(0, 0, kWidth, rows), live.copy(0, 0, kWidth, rows));
+}
+
+// One sweep per trigger on a waterfall that does not scroll: a trigger time stamp (pushed with
+// the block it lies in, as the chain does) starts a capture that fills the waterfall once and
+// then waits for the next stamp.
+TEST_F(AnalysisRoad, ATriggeredSweepFillsTheWaterfallOnceAndWaitsForTheNextTrigger) {
+  SetUpAnalyser(&form, 120);
+  UConfig.Display[0].WaterScrollEnabled = 0;
+  UConfig.Fft[0].TrigOptions = 3;
+  UpdateFftInputBuffers(1);
+  ASSERT_NE(AnalyserInputBuffer(0), nullptr);
+  const double start = 1.7e9;
+  ClearSampleTimestamps();
+  const T_AnalyserDisplayState& w = SpecDispState.Analysers[0];
+  const auto run = [&](int firstBlock, int blocks, int triggerBlock) {
+    for (int block = firstBlock; block < firstBlock + blocks; ++block) {
+      WriteSweepBlocks(start, block, 1);
+      if (block == triggerBlock) PushSampleTimestamp(start + block * 0.1 + 0.02);
+      MainClock = start + (block + 1) * 0.1;
+      UpdateSpectrumDisplays(&form, 9999, PUMP_LIVE);
+    }
+  };
+  run(0, 200, 20);
+  const int capacity = w.iLineCapacity;
+  ASSERT_GT(capacity, 10);
+  ASSERT_LT(capacity, 150) << "the sweep must end inside the 18 s after the trigger";
+  EXPECT_EQ(MainObjects.SpectrumBuffer.GetLatestIndex() + 1, capacity);
+  EXPECT_EQ(w.iTriggerState, 1) << "waiting for the next trigger";
+  EXPECT_EQ(w.iLinesLeft, 0);
+  T_SPECTRUM* first = NewDefaultSpectrum();
+  ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(0, &first));
+  EXPECT_NEAR(first->dblUnixTime, start + 2.02 + kFft / 2.0 / kRate, 0.01);
+  // A second stamp: another sweep of the same length.
+  run(200, 200, 210);
+  EXPECT_EQ(MainObjects.SpectrumBuffer.GetLatestIndex() + 1, 2 * capacity);
+  ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(capacity, &first));
+  EXPECT_NEAR(first->dblUnixTime, start + 21.02 + kFft / 2.0 / kRate, 0.01);
+  DeleteSpectrum(&first);
+  ClearSampleTimestamps();
+  UConfig.Fft[0].TrigOptions = 0;
 }
 
 TEST(LineAverage, TheRmsOfThreeFftsAndARestartAfterAReallocation) {

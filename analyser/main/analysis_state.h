@@ -89,8 +89,6 @@ struct T_AnalysisState {
   int iLinesSinceTimeLabel = 0x7fff;
   double dblLastTimeLabelValue = 0;
   int iPaintMode = 0;    // 3: lines are not painted
-  int iCaptureMode = 0;  // 1 done, 2 capturing
-  int iCaptureLinesLeft = 0;
   T_WfBmp Spectrum3D{};  // the 3D view's picture (SpectrumStyleNPos 4), set up on first use
   // Multi-strip waterfall.
   int iLinesInStrip = 0;

@@ -86,13 +86,17 @@ void DrawLineTimeLabel(T_SpectrumDisplayConfig& cfg, T_Bitmap* bitmap, const T_S
   s.dblLastTimeLabelValue = v;
 }
 
-// Line y of a non-scrolling waterfall: its cursor, reset at a strip break or outside the image.
+// One sweep per trigger: both low trigger-option bits.
+bool SweepPerTrigger() { return (UConfig.Fft[0].TrigOptions & 3) == 3; }
+
+// Line y of a non-scrolling waterfall: its cursor, reset at a strip break or outside the image
+// (which ends a triggered sweep).
 int NextSweepLine(T_DisplayForm* form, T_Bitmap* bitmap, const T_SPECTRUM* first) {
   T_AnalyserDisplayState& w = Waterfall();
   const bool strip = CheckWaterfallStripBreak(form, first->dblUnixTime, bitmap);
   if (strip || w.iCurrentLine < 0 || w.iCurrentLine >= w.iLineCapacity) {
     w.iCurrentLine = w.iLineCapacity - 1;
-    if ((UConfig.Capture.Options & 3) == 3) Analysis.iCaptureLinesLeft = 0;
+    if (SweepPerTrigger()) w.iLinesLeft = 0;
   }
   const int y = std::max(w.iCurrentLine, 0);
   if (Analysis.iPaintMode != 3) --w.iCurrentLine;
@@ -373,12 +377,12 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
       ++s.llLinesPainted2;
       if (!scrolling) CheckWaterfallStripBreak(form, first->dblUnixTime, bitmap);
     }
+    // A triggered capture counts its lines down; its last one waits for the next trigger.
     bool stop = false;
-    if (s.iCaptureMode == 2 && (UConfig.Capture.Options & 1)) {
-      s.iCaptureLinesLeft = std::max(s.iCaptureLinesLeft - 1, 0);
-      if (s.iCaptureLinesLeft == 0) {
-        s.iCaptureMode = 1;
-        stop = (UConfig.Capture.Options & 3) == 3;
+    if (w.iTriggerState == 2 && (UConfig.Fft[0].TrigOptions & 1) && w.iLinesLeft > 0) {
+      if (--w.iLinesLeft == 0) {
+        w.iTriggerState = 1;
+        stop = SweepPerTrigger();
       }
     }
     const double dt = first->dblUnixTime - s.dblLastLineTime;
