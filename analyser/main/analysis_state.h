@@ -94,7 +94,6 @@ struct T_AnalysisState {
   int iLinesInStrip = 0;
   int iStripCounter = 0;
   int iStripBreakState = 0;
-  double dblStripBreakTimes[4] = {};
 
   // ---- Redraw from the spectrum buffer ----
   int iRedrawLinesPerTick = 20;  // 2..200

@@ -22,6 +22,7 @@
 #include "analyser/display/waterfall_lines.h"
 #include "analyser/display/waterfall_texts.h"
 #include "analyser/display/waterfall_time_scale.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/interpreter_spectra.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -276,13 +277,19 @@ bool CheckWaterfallStripBreak(T_DisplayForm* form, double t, T_Bitmap* bitmap) {
   GetStripLayout(&cfg, bitmap->width(), bitmap->height(), &strips, &size);
   if (strips < 2) return false;
   T_AnalysisState& s = Analysis;
-  for (double& when : s.dblStripBreakTimes) {
+  T_AnalyserDisplayState& w = Waterfall();
+  // The interpreter's strip times and its request for a new strip.
+  for (double& when : w.dblStripStartTimes) {
     if (when > 0 && when <= t) {
       when = 0;
       s.iStripBreakState = 1;
     }
   }
-  const int perStrip = std::max(Waterfall().iLineCapacity, 1);
+  if (w.iNewStripRequest) {
+    w.iNewStripRequest = 0;
+    s.iStripBreakState = 1;
+  }
+  const int perStrip = std::max(w.iLineCapacity, 1);
   bool brk = false;
   if (s.iStripBreakState == 1) {
     brk = true;
@@ -292,13 +299,13 @@ bool CheckWaterfallStripBreak(T_DisplayForm* form, double t, T_Bitmap* bitmap) {
   } else if (s.iStripBreakState == 0) {
     brk = s.iLinesInStrip >= perStrip;
   }
-  ++s.iLinesInStrip;
   if (!brk) return false;
   ++s.iStripCounter;
   if (ShiftWaterfallStrips(form, bitmap) && BothBackBuffers(form))
     CopyWaterfallBackBuffer(form, (form->iBackBuffer & 1) ^ 1);
   s.iLinesInStrip = 0;
   form->fScaleOutdated = true;
+  ConditionalActions_RaiseEvent(COND_EVENT_NEW_STRIP);
   return true;
 }
 
@@ -375,7 +382,8 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
       }
       ++s.llLinesPainted;
       ++s.llLinesPainted2;
-      if (!scrolling) CheckWaterfallStripBreak(form, first->dblUnixTime, bitmap);
+      ++s.iLinesInStrip;
+      CheckWaterfallStripBreak(form, first->dblUnixTime, bitmap);
     }
     // A triggered capture counts its lines down; its last one waits for the next trigger.
     bool stop = false;
