@@ -20,6 +20,7 @@
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/settings/audio_device_names.h"
@@ -463,6 +464,7 @@ bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options,
     return false;
   }
   StartAnalysis(mode, options);
+  ConditionalActions_RaiseEvent(COND_EVENT_REPLAY_STARTED);
   return true;
 }
 

@@ -31,6 +31,7 @@
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/waterfall_redraw.h"
@@ -342,6 +343,39 @@ TEST_F(AnalysisRoad, ATwoChannelGroupBeginningOneIndexEarlierIsReadBackFromThere
   // A spectrum of channel 7 has no display slot and is stored itself.
   EXPECT_EQ(GetDisplaySpectrumSlot(0, 2), 2);
   EXPECT_EQ(GetDisplaySpectrumSlot(0, 7), -1);
+}
+
+// The conditional actions see an opened file as "replay_started" and every new line as
+// "new_spectrum", each in the one run after it happened.
+TEST_F(AnalysisRoad, AnOpenedFileAndEachNewLineAreEventsOfTheConditionalActions) {
+  const std::string wav = folder.file("events.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 1 sine 1000 vol 0.5")
+                .exitCode,
+            0);
+  SetUpAnalyser(&form, 200);
+  CondActions = T_CondActionsState();
+  std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
+  std::strcpy(UConfig.ConditionalActions.If[0], "replay_started");
+  std::strcpy(UConfig.ConditionalActions.Then[0], "opened=1");
+  std::strcpy(UConfig.ConditionalActions.If[1], "new_spectrum");
+  std::strcpy(UConfig.ConditionalActions.Then[1], "line=1");
+  const auto truth = [] {
+    RunConditionalActions();
+    return std::to_string(CondActions.Flags[0] & 1) + std::to_string(CondActions.Flags[1] & 1);
+  };
+  EXPECT_EQ(truth(), "00");
+  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  EXPECT_EQ(truth(), "10");
+  EXPECT_EQ(truth(), "00") << "seen in one run only";
+  const int64_t before = MainObjects.SpectrumBuffer.GetLatestIndex();
+  AnalyseAudioFileTick(&form);
+  ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), before);
+  EXPECT_EQ(truth(), "01");
+  EXPECT_EQ(truth(), "00");
+  std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
 }
 
 // Analyses the file straight into the FFT inputs until it ends.

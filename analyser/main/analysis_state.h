@@ -50,7 +50,6 @@ struct T_AnalysisState {
   int iAcquisitionPercent = 0;    // -1 filled; 0..99 filling after a (re)start
   int iTriggeredAverageCount = 0;
   std::atomic<uint16_t> wNewSpectraMask{0};  // 0xFFFF after a line; consumers clear their bit
-  int fNewFft = 0;                           // 1 after each line; the conditional actions read it
   int fRestartAveraging = 1;  // the next transform starts its exponential average afresh
   T_AnalysisChannel Channels[ANALYSIS_CHANNELS];
   T_ChunkInfo LatestChunk{};      // of channel 0's last block (the recorder start reads it)
