@@ -4,6 +4,7 @@
 #include "analyser/main/new_spectra.h"
 
 #include <QCoreApplication>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
 #include "analyser/display/freq_scale_layout.h"
+#include "analyser/display/spectrogram_texts.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
+#include "analyser/main/waterfall_redraw.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
 
@@ -124,6 +127,54 @@ TEST_F(NewSpectraWindow, TheInterpretersStripTimeAndRequestBreakAtTheirLine) {
   AddLines(1);
   EXPECT_EQ(Analysis.iStripCounter, 2);
   EXPECT_EQ(SpecDispState.Analysers[0].iNewStripRequest, 0);
+}
+
+// A queued waterfall text stands on its line in the live picture and again in the picture
+// rebuilt from the spectrum buffer.
+TEST_F(NewSpectraWindow, AWaterfallTextIsDrawnAgainWhenTheWaterfallIsRebuilt) {
+  UConfig.Display[0].DrawingOptions &= ~0x10;
+  T_DisplayForm& d = MainObjects.Display;
+  const auto blank = [&d] {
+    d.Img_Waterfall.Bitmap.fill(Qt::black);
+    for (T_Bitmap& back : d.WaterfallBackBuffers)
+      if (!back.isNull()) back.fill(Qt::black);
+  };
+  blank();
+  AddLines(10);
+  T_SpecTextLabel label{};
+  label.iTextBufferSize = sizeof label.szText;
+  label.dblFrequency = 500;
+  label.iDisplayPart = 8;
+  label.iFontColor = 0xFFFFFF;
+  label.iAngle_deg = -1;
+  label.dblUnixTime = kStart + 5;
+  std::strcpy(label.szText, "METEOR");
+  QueueSpectrogramText(&label);
+  AddLines(10);
+  const T_Bitmap live = d.Img_Waterfall.Bitmap.copy();
+  blank();
+  ResetDisplayHistory(&SpecDispState.Analysers[0]);
+  int ticks = 0;
+  while (SpecDispState.Analysers[0].iRedrawLine >= 0 && ++ticks < 100)
+    RedrawWaterfallFromBuffer(&d);
+  ASSERT_LT(ticks, 100);
+  const T_Bitmap& rebuilt = d.Img_Waterfall.Bitmap;
+  ASSERT_EQ(rebuilt.size(), live.size());
+  // The text reaches below the 20 painted lines into the black: the same glyph pixels light
+  // up in both pictures (the live one draws it on every paint, so its edges are bolder).
+  const auto glyphs = [](const T_Bitmap& picture) {
+    std::vector<QPoint> lit;
+    for (int y = 20; y < 60; ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        if (qRed(picture.pixel(x, y)) > 200) lit.push_back(QPoint(x, y));
+    return lit;
+  };
+  const std::vector<QPoint> shown = glyphs(live);
+  EXPECT_GT(shown.size(), 10u) << "the text is in the live picture";
+  const std::vector<QPoint> again = glyphs(rebuilt);
+  EXPECT_GT(again.size(), shown.size() / 2);
+  for (const QPoint& p : again) EXPECT_GT(qRed(live.pixel(p)), 100) << p.x() << "," << p.y();
+  SpecDispState.iPendingTextCount = 0;
 }
 
 }  // namespace
