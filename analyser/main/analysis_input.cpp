@@ -23,6 +23,7 @@
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/scripting/cli_messages.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/device_info_cache.h"
 #include "analyser/settings/url_history.h"
@@ -526,7 +527,7 @@ void CloseAudioInputFile() {
     ShowStatusText(4, "File analysis done");
     ShowStatusText(5, nullptr);
     if (UConfig.Interpreter.MsgDisplay & 0x8)
-      ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Closed audio input file.");
+      CLI_PrintTimestamped(0, 5, "Closed audio input file.");
   }
 }
 

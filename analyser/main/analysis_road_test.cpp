@@ -36,6 +36,7 @@
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/waterfall_redraw.h"
 #include "analyser/receivers/sdr/ripple_table.h"
+#include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_from_fft.h"
@@ -376,6 +377,42 @@ TEST_F(AnalysisRoad, AnOpenedFileAndEachNewLineAreEventsOfTheConditionalActions)
   EXPECT_EQ(truth(), "01");
   EXPECT_EQ(truth(), "00");
   std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
+}
+
+// At the end of an analysed file the command window is told, with the time, when the
+// interpreter's messages ask for it.
+TEST_F(AnalysisRoad, TheEndOfAFileAnalysisIsReportedInTheCommandWindow) {
+  const std::string wav = folder.file("short.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 0.5 sine 1000").exitCode, 0);
+  static std::vector<std::string> lines;
+  lines.clear();
+  CLI_Peers.AddMessageLine = [](const char* text) { lines.emplace_back(text); };
+  const int options = UConfig.Interpreter.MsgDisplay;
+  for (const int bit : {0, 0x8}) {
+    SCOPED_TRACE(bit);
+    SetUpAnalyser(&form, 200);
+    UConfig.Interpreter.MsgDisplay = bit;
+    lines.clear();
+    std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+    int ticks = 0;
+    while (AnalyseAudioFileTick(&form) && ++ticks < 1000) {
+    }
+    EXPECT_STREQ(SpecDispState.StatusTexts[4], "File analysis done");
+    if (bit) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].size(), std::string("hh:mm:ss Closed audio input file.").size());
+      EXPECT_EQ(lines[0].substr(8), " Closed audio input file.");
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+    TearDownAnalyser();
+  }
+  UConfig.Interpreter.MsgDisplay = options;
+  CLI_Peers.AddMessageLine = nullptr;
 }
 
 // Analyses the file straight into the FFT inputs until it ends.
