@@ -447,6 +447,7 @@ void RegisterSpectrumPlayer() {
 // and the main window's small helpers that its create handler and colour handlers call.
 void RegisterAnalysisInput() {
   AnalysisInputHooks.StreamLog = [](int, const char* text) { Webstream_LogPrintf(0, "%s", text); };
+  AnalysisInputHooks.StreamLogBytes = Webstream_LogReceivedText;
   SPECMAIN_Peers.ApplyCursorTextColors = ApplyCursorTextColors;
   SPECMAIN_Peers.RedrawCompassImage = RedrawCompassImage;
 }
