@@ -9,10 +9,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <cstring>
 #include <string>
 
 #include "analyser/common/widgets/string_edit_dialog.h"
+#include "analyser/configdialog/config_dialog.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_state.h"
 #include "analyser/main/freq_markers.h"
@@ -116,6 +119,26 @@ TEST_F(ScaleAndCursor, ADoubleClickedMarkerImageOpensItsSettings) {
   shownMarker = -1;
   form->Img_FreqMarkerDblClick(&other);
   EXPECT_EQ(shownMarker, -1);
+}
+
+// The real dialog: a double-click on marker 7's image selects its row (the grid's row 0 holds the
+// column titles) and shows that marker in the sample panel.
+TEST_F(ScaleAndCursor, ADoubleClickedMarkerSelectsItsRowInTheDialog) {
+  std::strcpy(UConfig.FreqMarkers[7].Name, "Beacon");
+  QLabel* image = form->findChild<QLabel*>("Img_FreqMarker7_1");
+  ASSERT_NE(image, nullptr);
+  SendMouse(image, QEvent::MouseButtonDblClick, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+  ASSERT_NE(ConfigDlg(), nullptr);
+  ASSERT_TRUE(ConfigDlg()->isVisible());
+  auto* pages = ConfigDlg()->Control<QTabWidget>("PC_Config");
+  EXPECT_EQ(pages->currentWidget()->objectName(), "Ts_Markers");
+  auto* grid = ConfigDlg()->Control<QTableWidget>("Sg_Markers");
+  EXPECT_EQ(grid->currentRow(), 8);
+  EXPECT_TRUE(ConfigDlg()->Control<QLabel>("Lab_MarkerInfo")->text().startsWith("Beacon: "));
+  // Another marker afterwards moves the selection.
+  SendMouse(form->findChild<QLabel*>("Img_FreqMarker2_0"), QEvent::MouseButtonDblClick,
+            QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(grid->currentRow(), 3);
 }
 
 TEST_F(ScaleAndCursor, ScaleTogglesAndFilterCentres) {
