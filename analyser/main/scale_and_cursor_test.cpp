@@ -189,6 +189,30 @@ TEST_F(ScaleAndCursor, CursorPopupChecksCaptionsAndItems) {
   EXPECT_EQ(SpecDispState.Cursors[0].iFlags & 1, 0);
 }
 
+// The Options menu's item and the graph and waterfall popups' items open the cursor popup.
+TEST_F(ScaleAndCursor, TheCursorPopupOpensFromTheOptionsMenuAndTheDisplayPopups) {
+  QAction* settings = Item("SGMenu_ReadoutCrs");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(form->MI_Options->actions().contains(settings));
+  EXPECT_EQ(settings->text(), "Readout cursor settings");
+  const struct {
+    QMenu* menu;
+    const char* caption;
+  } popups[] = {{form->MI_Options, "Readout cursor settings"},
+                {form->PopupSpectrum, "Readout cursor options ..."},
+                {form->Popup_Waterfall, "Readout cursor options ..."}};
+  for (const auto& p : popups) {
+    QAction* item = nullptr;
+    for (QAction* a : p.menu->actions())
+      if (a->text() == p.caption) item = a;
+    ASSERT_NE(item, nullptr) << p.caption;
+    form->PopupCursor->hide();
+    item->trigger();
+    EXPECT_TRUE(form->PopupCursor->isVisible()) << p.caption;
+  }
+  form->PopupCursor->hide();
+}
+
 TEST_F(ScaleAndCursor, TheCursorEditorWorksAfterAnotherEditDeletedTheForm) {
   char other[9] = "x";
   WhenShown("StringEditForm", [](QWidget* f) { f->findChild<QPushButton*>("Btn_Ok")->click(); });
