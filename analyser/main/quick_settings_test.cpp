@@ -144,6 +144,33 @@ TEST_F(QuickSettings, SlowCwThreeSecondsGivesTheDfcwOrQrssRates) {
   }
 }
 
+// Without a remembered centre the question proposes the FFT centre frequency of the FFT set that
+// the selected display channel uses: the first set when all channels share it or the direction
+// finder runs.
+TEST_F(QuickSettings, TheCentreQuestionProposesTheSelectedChannelsFftCentre) {
+  const struct {
+    int sameForAll, phaseInfo;
+    const char* proposed;
+  } cases[] = {{0, 0, "900"}, {1, 0, "1200"}, {0, 1, "1200"}};
+  for (const auto& c : cases) {
+    UConfig.PrefRxAudioCenterFreq = 0;
+    T_FftConfig& fft = UConfig.Fft[0];
+    fft.Same4AllChnls = c.sameForAll;
+    fft.Params[0].NeedPhaseInfo = c.phaseInfo;
+    fft.Params[0].CenterFrequency = 1200;
+    fft.Params[1].CenterFrequency = 900;
+    MainObjects.Display.iSelectedChannel = 1;
+    QString proposed;
+    WhenShown("StringEditForm", [&proposed](QWidget* f) {
+      proposed = f->findChild<QLineEdit*>("Edit")->text();
+      f->findChild<QPushButton*>("Btn_Cancel")->click();
+    });
+    Trigger("QSMenu_MtHell10Hz");
+    EXPECT_EQ(proposed, c.proposed) << c.sameForAll << c.phaseInfo;
+  }
+  MainObjects.Display.iSelectedChannel = 0;
+}
+
 // The presets without questions, each run on fresh settings and saved; the keys their handlers
 // write themselves, read back by configparser.
 TEST_F(QuickSettings, EachPresetWritesItsOwnKeys) {
