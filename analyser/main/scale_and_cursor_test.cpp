@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -191,6 +192,7 @@ TEST_F(ScaleAndCursor, CursorPopupChecksCaptionsAndItems) {
 
 // The Options menu's item and the graph and waterfall popups' items open the cursor popup.
 TEST_F(ScaleAndCursor, TheCursorPopupOpensFromTheOptionsMenuAndTheDisplayPopups) {
+  EXPECT_EQ(form->Grp_Cursor->title(), "Cursor  [M]") << "before any read-out";
   QAction* settings = Item("SGMenu_ReadoutCrs");
   ASSERT_NE(settings, nullptr);
   EXPECT_TRUE(form->MI_Options->actions().contains(settings));
