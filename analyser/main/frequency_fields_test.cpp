@@ -131,6 +131,7 @@ TEST_F(FrequencyFields, VfoOptionsAndScaleToggles) {
   form->iGuiUpdateNesting = 1;
   form->findChild<QAction*>("MI_VFO_PlainInputFields")->trigger();
   EXPECT_EQ(UConfig.PlainFreqInputFields, 0);
+  EXPECT_FALSE(form->findChild<QAction*>("MI_VFO_PlainInputFields")->isChecked()) << "ignored";
   form->iGuiUpdateNesting = 0;
   form->findChild<QAction*>("MI_VFO_PlainInputFields")->trigger();
   EXPECT_EQ(UConfig.PlainFreqInputFields, 1);
