@@ -157,8 +157,10 @@ TEST_F(ScaleAndCursor, ScaleTogglesAndFilterCentres) {
   EXPECT_EQ(UConfig.Display[0].FreqScaleOptions, options ^ 0x20);
   form->dblClickedFreq = 7.1e6;
   UConfig.Sdr.Options = 0;
+  UConfig.FreqInputFieldsNumDecimalPlaces = 0;
   Item("PM_FScale_SetVFO")->trigger();
   EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 7.1e6);
+  EXPECT_EQ(form->Ed_VFO->text().trimmed().toStdString(), "7 100 000");
 }
 
 TEST_F(ScaleAndCursor, CursorPopupChecksCaptionsAndItems) {
