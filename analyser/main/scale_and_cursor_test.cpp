@@ -140,6 +140,12 @@ TEST_F(ScaleAndCursor, ADoubleClickedMarkerSelectsItsRowInTheDialog) {
   SendMouse(form->findChild<QLabel*>("Img_FreqMarker2_0"), QEvent::MouseButtonDblClick,
             QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
   EXPECT_EQ(grid->currentRow(), 3);
+  // While the program closes, the mouse on the markers does nothing.
+  StartupState.fTerminating = 1;
+  SendMouse(form->findChild<QLabel*>("Img_FreqMarker5_0"), QEvent::MouseButtonDblClick,
+            QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+  StartupState.fTerminating = 0;
+  EXPECT_EQ(grid->currentRow(), 3);
 }
 
 TEST_F(ScaleAndCursor, ScaleTogglesAndFilterCentres) {

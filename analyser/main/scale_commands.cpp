@@ -20,6 +20,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/scale_mouse.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
@@ -121,6 +122,7 @@ void TAudalyx::Pop_SetMarker3Click() {
 void TAudalyx::Img_FreqMarkerMouseUp() { SpecMain_EndFreqMarkerDrag(); }
 
 void TAudalyx::Img_FreqMarkerDblClick(QObject* sender) {
+  if (StartupState.fTerminating) return;
   const int marker = SpecMain_FindFreqMarkerImage(this, sender);
   if (marker < 0) return;
   ShowConfigPage(0, Selected(), "Ts_Markers", nullptr, "Sg_Markers");
