@@ -403,6 +403,31 @@ TEST_F(QuickSettings, UserEntriesShowTheirTextsOrForRent) {
   EXPECT_FALSE(third->isEnabled());
 }
 
+// The submenu checks the choice in use; the classic choice asks for complex FFT output again.
+TEST_F(QuickSettings, TheReassignedSpectrogramChoices) {
+  QMenu* choices = form->findChild<QMenu*>("ReassignedSpectrograms1");
+  ASSERT_NE(choices, nullptr);
+  const char* const names[] = {"MI_QS_UseReassignedSpectrogram", "MI_QS_OnlyFreqReassigned",
+                               "MI_QS_UseClassicSpectrogram"};
+  const struct {
+    int flags, checked;  // the item checked for these flags
+  } cases[] = {{3, 0}, {1, 1}, {0, 2}};
+  for (const auto& c : cases) {
+    UConfig.Display[0].ReassignmentFlags = c.flags;
+    emit choices->aboutToShow();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(form->findChild<QAction*>(names[i])->isChecked(), i == c.checked) << c.flags << i;
+  }
+  Trigger("MI_QS_OnlyFreqReassigned");
+  EXPECT_EQ(UConfig.Display[0].ReassignmentFlags, 1);
+  Trigger("MI_QS_UseReassignedSpectrogram");
+  EXPECT_EQ(UConfig.Display[0].ReassignmentFlags, 3);
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 0;
+  Trigger("MI_QS_UseClassicSpectrogram");
+  EXPECT_EQ(UConfig.Display[0].ReassignmentFlags, 0);
+  EXPECT_EQ(UConfig.Fft[0].Params[0].NeedPhaseInfo, 2);
+}
+
 TEST_F(QuickSettings, TheMenuEditorStartsOnTheCurrentEntry) {
   for (T_UserMenuEntry& e : UserMenuEntries) e = T_UserMenuEntry{};
   std::strcpy(UserMenuEntries[3].MenuText, "Meteors");
