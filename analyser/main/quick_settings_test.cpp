@@ -242,6 +242,21 @@ TEST_F(QuickSettings, AMissingProfileIsNamedAndChangesNothing) {
   }
 }
 
+// A user entry loads its settings file (user part) and heads the recent files with it.
+TEST_F(QuickSettings, AUserEntryLoadsItsFileAndListsItAsRecent) {
+  const std::string file = data.file("meteors.usr");
+  UConfig.SampleRate = 22050;
+  ASSERT_EQ(CFG_SaveSettings(file.c_str(), CFG_MASK_USER), 0);
+  UConfig.SampleRate = 11025;
+  for (T_UserMenuEntry& e : UserMenuEntries) e = T_UserMenuEntry{};
+  std::strcpy(UserMenuEntries[1].MenuText, "Meteors");
+  std::strcpy(UserMenuEntries[1].Filename, file.c_str());
+  form->MI_QSetClick();
+  Trigger("QSMenu_User2");
+  EXPECT_EQ(UConfig.SampleRate, 22050);
+  EXPECT_STREQ(MConfig.RecentFiles[0], file.c_str());
+}
+
 TEST_F(QuickSettings, CancellingTheTransmitOptionsKeepsTheReceivePreset) {
   DigimodeConfig[0].symbol_rate = 45.45;
   UConfig.MenuText[0] = '\0';
