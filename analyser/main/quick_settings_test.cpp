@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -26,6 +27,8 @@
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/common/widgets/yes_no_dialog.h"
+#include "analyser/digimodes/windows/terminal_form.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
@@ -255,6 +258,22 @@ TEST_F(QuickSettings, AUserEntryLoadsItsFileAndListsItAsRecent) {
   Trigger("QSMenu_User2");
   EXPECT_EQ(UConfig.SampleRate, 22050);
   EXPECT_STREQ(MConfig.RecentFiles[0], file.c_str());
+}
+
+// "Predefined digimodes ...": terminal 1 opens, then its settings dialog offering the standard
+// modes.
+TEST_F(QuickSettings, PredefinedDigimodesOpenTheFirstTerminalsModeChoice) {
+  QString status;
+  WhenShown("TerminalDialog", [&status](QWidget* w) {
+    for (QLabel* label : w->findChildren<QLabel*>())
+      if (label->text().contains("standard")) status = label->text();
+    static_cast<QDialog*>(w)->reject();
+  });
+  Trigger("QSMenu_PredefDigimodes");
+  ASSERT_NE(TerminalForm(0), nullptr);
+  EXPECT_TRUE(TerminalForm(0)->isVisible());
+  EXPECT_EQ(status, "Select a 'standard' communication mode");
+  TerminalForm(0)->close();
 }
 
 TEST_F(QuickSettings, CancellingTheTransmitOptionsKeepsTheReceivePreset) {
