@@ -22,6 +22,7 @@
 #include "analyser/main/freq_markers.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/numeric_fields.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_context.h"
@@ -167,6 +168,40 @@ TEST_F(ScaleAndCursor, ScaleTogglesAndFilterCentres) {
   Item("PM_FScale_SetVFO")->trigger();
   EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 7.1e6);
   EXPECT_EQ(form->Ed_VFO->text().trimmed().toStdString(), "7 100 000");
+}
+
+// The zoom items and the "Freq" tab's buttons on the window: the selected channel's range
+// changes and the range fields follow.
+TEST_F(ScaleAndCursor, ZoomItemsAndRangeButtonsOnTheWindow) {
+  T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  MainObjects.Display.iSelectedChannel = 0;
+  UConfig.Display[0].FreqOffset = 0;
+  UConfig.Sdr.Options = 0;
+  UConfig.FreqInputFieldsMinMax = 1;
+  c.OnePixelPerBin = 0;
+  c.FreqMin = 0;
+  c.FreqMax = 5000;
+  form->dblClickedFreq = 1000;
+  Item("Pop_ZoomIn")->trigger();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 750);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 1250);
+  form->findChild<QPushButton*>("Btn_ZoomOutFreq")->click();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 500);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 1500);
+  EXPECT_DOUBLE_EQ(GetNumericEditValue(form->Ed_DispFc, nullptr, nullptr), 500);
+  EXPECT_DOUBLE_EQ(GetNumericEditValue(form->Ed_DispSpan, nullptr, nullptr), 1500);
+  form->findChild<QPushButton*>("Btn_ScrollLeft")->click();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 0);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 1000);
+  c.AmplMin = -60;
+  c.AmplMax = -40;
+  form->findChild<QPushButton*>("Btn_MoveUp")->click();
+  EXPECT_DOUBLE_EQ(c.AmplMin, -55);
+  Item("MI_SPC_ZoomOut")->trigger();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 0);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 2000);
+  EXPECT_DOUBLE_EQ(c.AmplMin, -95);  // five times the range
+  EXPECT_DOUBLE_EQ(c.AmplMax, 5);
 }
 
 TEST_F(ScaleAndCursor, CursorPopupChecksCaptionsAndItems) {
