@@ -411,8 +411,12 @@ TEST_F(QuickSettings, FactoryResetAnsweredYesRestoresTheDefaults) {
   UConfig.Display[0].Channels[0].FreqMax = 123;
   MainObjects.Display.iSelectedChannel = 2;
   DisplayUpdateMask = 0;
+  form->ShowControlPanel(false);
+  std::strcpy(MacroButtons[0].Exprs, "\"mine\"");
   Answer(QMessageBox::Yes);
   Trigger("QSMenu_FactorySettings");
+  EXPECT_TRUE(form->Pnl_Controls->isVisibleTo(form));
+  EXPECT_STREQ(MacroButtons[0].Exprs, "\"Capture now\"");
   EXPECT_EQ(UConfig.ExpressionExport.Active, 0);
   EXPECT_NE(UConfig.Display[0].Channels[0].FreqMax, 123);
   EXPECT_EQ(MainObjects.Display.iSelectedChannel, 0);
