@@ -7,6 +7,7 @@
 
 #include "analyser/display/display_state.h"
 #include "analyser/display/windows/spec_replay_form.h"
+#include "analyser/main/display_zoom.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/settings/user_config.h"
@@ -58,6 +59,20 @@ TEST_F(MarkerFrameReplay, ZoomIntoTheSelectionByTheAreaItLiesIn) {
   EXPECT_DOUBLE_EQ(c.AmplMin, -90);
   EXPECT_DOUBLE_EQ(c.AmplMax, -30);
   EXPECT_EQ(SpecDispState.MarkerFrame.iVisible, 0) << "hidden";
+}
+
+TEST_F(MarkerFrameReplay, ZoomIntoTheSelectionLeavesTheRangeForTheZoomOut) {
+  const T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  ZoomHistory = T_ZoomHistory{};
+  SpecDispState.MarkerFrame.iKind = 1;
+  Item("PM_MarkerFrame_ZoomIn")->trigger();
+  ASSERT_DOUBLE_EQ(c.FreqMax, 1300);
+  EXPECT_EQ(ZoomHistory.count, 1);
+  Item("MI_SPC_ZoomOut")->trigger();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 0);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 5000);
+  EXPECT_DOUBLE_EQ(c.AmplMin, -120);
+  EXPECT_DOUBLE_EQ(c.AmplMax, 0);
 }
 
 TEST_F(MarkerFrameReplay, ARefusedReplayKeepsTheFrameButHasStoredTheBand) {
