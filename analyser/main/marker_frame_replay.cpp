@@ -45,8 +45,9 @@ bool TAudalyx::PM_MarkerFrame_ReplayClick() {
   player.SetOutputSampleRate(CFG_GetNominalSampleRate());
   player.SetOutputGain_dB(p.Gain_dB);
   player.SetMode(p.LoopMode);
-  const double stretch = player.GetStretchFactor();
-  player.SetStretchFactor(stretch > 0.0 ? stretch : 1.0);
+  double& speed = SpecReplayState.speed;  // the replay window's stretch factor
+  if (!(speed > 0.0)) speed = 1.0;
+  player.SetStretchFactor(speed);
   player.SetTimeRange(f.dblStart[0], f.dblEnd[0]);
   p.FinMin = f.dblStart[1];
   p.FinMax = f.dblEnd[1];

@@ -38,6 +38,8 @@ class MarkerFrameReplay : public MainWindowTest {
   void TearDown() override {
     CloseSpecReplayWindow();
     SpectrumPlayer.Stop();
+    SpectrumPlayer.SetStretchFactor(1);
+    SpecReplayState.speed = 1.0;
     MainWindowTest::TearDown();
   }
 };
@@ -78,7 +80,7 @@ TEST_F(MarkerFrameReplay, ZoomIntoTheSelectionLeavesTheRangeForTheZoomOut) {
 TEST_F(MarkerFrameReplay, ARefusedReplayKeepsTheFrameButHasStoredTheBand) {
   UConfig.Fft[0].Params[0].NeedPhaseInfo = 0;  // magnitudes only: the replay asks
   UConfig.SpectrumPlayer.FinMin = UConfig.SpectrumPlayer.FinMax = 0;
-  SpectrumPlayer.SetStretchFactor(0);
+  SpecReplayState.speed = 0;  // the window's speed: 0 counts as 1
   WhenShown("YesNoForm", [](QWidget* w) {
     QTest::mouseClick(w->findChild<QPushButton*>("BtnNo"), Qt::LeftButton);
   });
@@ -86,8 +88,23 @@ TEST_F(MarkerFrameReplay, ARefusedReplayKeepsTheFrameButHasStoredTheBand) {
   EXPECT_EQ(SpecDispState.MarkerFrame.iVisible, 1);
   EXPECT_EQ(UConfig.SpectrumPlayer.FinMin, 700);
   EXPECT_EQ(UConfig.SpectrumPlayer.FinMax, 1300);
-  EXPECT_GT(SpectrumPlayer.GetStretchFactor(), 0.0);
+  EXPECT_EQ(SpecReplayState.speed, 1.0) << "also in the settings";
+  EXPECT_EQ(SpectrumPlayer.GetStretchFactor(), 1.0);
   EXPECT_EQ(form->ReplayFrame.iVisible, 0);
+}
+
+TEST_F(MarkerFrameReplay, TheReplayTakesTheSpeedOfTheReplaySettings) {
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 0;  // refused, as above: the player is only set up
+  UConfig.Fft[0].Params[0].NrOfSamples = 2048;
+  SpectrumPlayer.SetFftSize(2048);
+  SpectrumPlayer.SetStretchFactor(1);
+  SpecReplayState.speed = 2;
+  WhenShown("YesNoForm", [](QWidget* w) {
+    QTest::mouseClick(w->findChild<QPushButton*>("BtnNo"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(form->PM_MarkerFrame_ReplayClick());
+  EXPECT_EQ(SpectrumPlayer.GetStretchFactor(), 2.0);
+  EXPECT_EQ(SpecReplayState.speed, 2.0);
 }
 
 TEST_F(MarkerFrameReplay, AnAcceptedReplayStartsThePlayerOnTheMarkedRange) {
