@@ -7,6 +7,7 @@
 #include "analyser/display/display_ranges.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/windows/spec_replay_form.h"
+#include "analyser/main/display_zoom.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
@@ -31,6 +32,7 @@ void TAudalyx::PM_MarkerFrame_ZoomInClick() {
   const double f1 = f.dblStart[1] - vfo, f2 = f.dblEnd[1] - vfo;
   const double a1 = f.dblStart[2], a2 = f.dblEnd[2];
   const int channel = f.iChannel;
+  SpecMain_PushZoomHistory();  // the zoom-outs come back to the range left here
   UpdateSpectrumMarkerFrame(0x2);
   SetDisplayFreqRange(&MainObjects.Display, channel, f1, f2, 0, 1);
   if (f.iKind == kAreaGraph) SetDisplayAmplitudeRange(&MainObjects.Display, channel, a1, a2);
@@ -43,8 +45,9 @@ bool TAudalyx::PM_MarkerFrame_ReplayClick() {
   player.SetOutputSampleRate(CFG_GetNominalSampleRate());
   player.SetOutputGain_dB(p.Gain_dB);
   player.SetMode(p.LoopMode);
-  const double stretch = player.GetStretchFactor();
-  player.SetStretchFactor(stretch > 0.0 ? stretch : 1.0);
+  double& speed = SpecReplayState.speed;  // the replay window's stretch factor
+  if (!(speed > 0.0)) speed = 1.0;
+  player.SetStretchFactor(speed);
   player.SetTimeRange(f.dblStart[0], f.dblEnd[0]);
   p.FinMin = f.dblStart[1];
   p.FinMax = f.dblEnd[1];

@@ -7,6 +7,7 @@
 
 #include "analyser/display/display_state.h"
 #include "analyser/display/windows/spec_replay_form.h"
+#include "analyser/main/display_zoom.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/settings/user_config.h"
@@ -37,6 +38,8 @@ class MarkerFrameReplay : public MainWindowTest {
   void TearDown() override {
     CloseSpecReplayWindow();
     SpectrumPlayer.Stop();
+    SpectrumPlayer.SetStretchFactor(1);
+    SpecReplayState.speed = 1.0;
     MainWindowTest::TearDown();
   }
 };
@@ -60,10 +63,24 @@ TEST_F(MarkerFrameReplay, ZoomIntoTheSelectionByTheAreaItLiesIn) {
   EXPECT_EQ(SpecDispState.MarkerFrame.iVisible, 0) << "hidden";
 }
 
+TEST_F(MarkerFrameReplay, ZoomIntoTheSelectionLeavesTheRangeForTheZoomOut) {
+  const T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  ZoomHistory = T_ZoomHistory{};
+  SpecDispState.MarkerFrame.iKind = 1;
+  Item("PM_MarkerFrame_ZoomIn")->trigger();
+  ASSERT_DOUBLE_EQ(c.FreqMax, 1300);
+  EXPECT_EQ(ZoomHistory.count, 1);
+  Item("MI_SPC_ZoomOut")->trigger();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 0);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 5000);
+  EXPECT_DOUBLE_EQ(c.AmplMin, -120);
+  EXPECT_DOUBLE_EQ(c.AmplMax, 0);
+}
+
 TEST_F(MarkerFrameReplay, ARefusedReplayKeepsTheFrameButHasStoredTheBand) {
   UConfig.Fft[0].Params[0].NeedPhaseInfo = 0;  // magnitudes only: the replay asks
   UConfig.SpectrumPlayer.FinMin = UConfig.SpectrumPlayer.FinMax = 0;
-  SpectrumPlayer.SetStretchFactor(0);
+  SpecReplayState.speed = 0;  // the window's speed: 0 counts as 1
   WhenShown("YesNoForm", [](QWidget* w) {
     QTest::mouseClick(w->findChild<QPushButton*>("BtnNo"), Qt::LeftButton);
   });
@@ -71,8 +88,23 @@ TEST_F(MarkerFrameReplay, ARefusedReplayKeepsTheFrameButHasStoredTheBand) {
   EXPECT_EQ(SpecDispState.MarkerFrame.iVisible, 1);
   EXPECT_EQ(UConfig.SpectrumPlayer.FinMin, 700);
   EXPECT_EQ(UConfig.SpectrumPlayer.FinMax, 1300);
-  EXPECT_GT(SpectrumPlayer.GetStretchFactor(), 0.0);
+  EXPECT_EQ(SpecReplayState.speed, 1.0) << "also in the settings";
+  EXPECT_EQ(SpectrumPlayer.GetStretchFactor(), 1.0);
   EXPECT_EQ(form->ReplayFrame.iVisible, 0);
+}
+
+TEST_F(MarkerFrameReplay, TheReplayTakesTheSpeedOfTheReplaySettings) {
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 0;  // refused, as above: the player is only set up
+  UConfig.Fft[0].Params[0].NrOfSamples = 2048;
+  SpectrumPlayer.SetFftSize(2048);
+  SpectrumPlayer.SetStretchFactor(1);
+  SpecReplayState.speed = 2;
+  WhenShown("YesNoForm", [](QWidget* w) {
+    QTest::mouseClick(w->findChild<QPushButton*>("BtnNo"), Qt::LeftButton);
+  });
+  EXPECT_FALSE(form->PM_MarkerFrame_ReplayClick());
+  EXPECT_EQ(SpectrumPlayer.GetStretchFactor(), 2.0);
+  EXPECT_EQ(SpecReplayState.speed, 2.0);
 }
 
 TEST_F(MarkerFrameReplay, AnAcceptedReplayStartsThePlayerOnTheMarkedRange) {
