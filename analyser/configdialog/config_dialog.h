@@ -108,6 +108,8 @@ class TConfigDlg : public QDialog {
   // The window's own handlers: the placement in "CONFIG_WINDOW", "Stay on top", the buttons.
   void SaveWindowPosition();
   void RestoreWindowPosition();
+  // The dialog closes (however it was closed): placement stored, timer and test lines off.
+  void done(int result) override;
   int FormStyle() const;  // FORM_STYLE_NORMAL or FORM_STYLE_STAY_ON_TOP
   void SetFormStyle(int style);
   void ModifyWhatClicked();
@@ -140,7 +142,6 @@ class TConfigDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -149,6 +150,7 @@ class TConfigDlg : public QDialog {
   void BuildButtonRow();
   void ConnectLinks();
   void ConnectApplyPending();
+  void ShowHelpContexts();
   void TrimMessages();
 
   T_ConfigDlgState state_;
