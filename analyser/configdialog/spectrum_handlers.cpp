@@ -117,8 +117,8 @@ void PickFont(TConfigDlg& dialog, const char* name) {
   const QFont font = picker.SelectedFont();
   const int style = (font.bold() ? FONT_STYLE_BOLD : 0) | (font.italic() ? FONT_STYLE_ITALIC : 0) |
                     (font.underline() ? FONT_STYLE_UNDERLINE : 0);
-  SetFontPanel(panel, ToAnsi(font.family()).c_str(), font.pointSize(), style,
-               which == "Pnl_3DScaleFont");
+  // The chosen font reads "name, size pt" on every panel, until the next UpdateControls.
+  SetFontPanel(panel, ToAnsi(font.family()).c_str(), font.pointSize(), style, false);
   const uint32_t colour = picker.SelectedColour();
   panel->SetForeColor(colour);
   const T_ConfigDlgState& state = dialog.State();
