@@ -106,6 +106,54 @@ TEST_F(ConfigWindowTest, ThePlacementGoesThroughTheSettingsFile) {
   }
 }
 
+// The settings' integrity is checked under the dialog's letter when it is made, shown and placed,
+// at each status tick and when an input device is added; each checkpoint with a number of its own.
+TEST_F(ConfigWindowTest, TheIntegrityIsCheckedAtEachCheckpoint) {
+  static std::vector<std::pair<char, int>> checks;
+  checks.clear();
+  ConfigDlg_Peers.CheckIntegrity = [](char module, int checkpoint) {
+    checks.emplace_back(module, checkpoint);
+  };
+  const auto take = [] {
+    std::vector<int> numbers;
+    for (const auto& [module, number] : checks) {
+      EXPECT_EQ(module, 'c');
+      if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+        numbers.push_back(number);
+    }
+    checks.clear();
+    return numbers;
+  };
+  auto made = std::make_unique<TConfigDlg>();
+  const std::vector<int> creation = take();
+  EXPECT_FALSE(creation.empty());
+  made->show();
+  const std::vector<int> showing = take();
+  made->Timer1Timer();
+  const std::vector<int> tick = take();
+  made->close();
+  const std::vector<int> closing = take();
+  WhenShown("OpenDialog1", [](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); });
+  made->show();
+  take();
+  made->Control<QPushButton>("Btn_AddInputDevice")->click();
+  const std::vector<int> adding = take();
+  made.reset();
+  ConfigDlg_Peers.CheckIntegrity = nullptr;
+  std::vector<int> own;  // the checkpoint each step has and the steps before it had not
+  for (const std::vector<int>* step : {&creation, &showing, &tick, &closing, &adding}) {
+    int first = 0;
+    for (int number : *step) {
+      if (std::find(own.begin(), own.end(), number) == own.end()) {
+        first = number;
+        break;
+      }
+    }
+    EXPECT_NE(first, 0) << "a step without a checkpoint of its own";
+    own.push_back(first);
+  }
+}
+
 // The Escape key closes the dialog as its close button does: the placement is stored, the status
 // timer stops.
 TEST_F(ConfigWindowTest, EscapeClosesLikeTheCloseButton) {
