@@ -63,7 +63,9 @@ TEST_F(SystemHandlersTest, TheSystemsTimeZoneIsShownWhenChosen) {
   const std::string saved = before ? before : "";
   setenv("TZ", "EET-2", 1);  // two hours east of UTC, no daylight saving
   tzset();
-  Find<QAbstractButton>("Chk_GetTimeZoneFromOS")->setChecked(true);
+  auto* fromSystem = Find<QAbstractButton>("Chk_GetTimeZoneFromOS");
+  EXPECT_EQ(fromSystem->text(), "get time zone information from system");
+  fromSystem->setChecked(true);
   EXPECT_EQ(TextOf("Ed_UTC_offset_hours"), "2.0");
   if (before) {
     setenv("TZ", saved.c_str(), 1);

@@ -31,7 +31,7 @@ QWidget* TimezonePage() {
       {{T_GroupRows("Grp_TimeZone", "Time zone")
             .Row({NewLabel("Time added to UTC for display:"), NewEdit("Ed_UTC_offset_hours", 5),
                   NewLabel("hours")})
-            .Row({NewCheck("Chk_GetTimeZoneFromOS", "get time zone from the operating system")})
+            .Row({NewCheck("Chk_GetTimeZoneFromOS", "get time zone information from system")})
             .Row({NewLabel("Time for display:"), NewLabel("00:00:00.0", "Lab_TimeForDisplay")})
             .Row({NewLabel("Time stamp:"), NewLabel("00:00:00.0", "Lab_TimestampValue")})
             .Box(),
