@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class TColorButton;
 struct T_CfgModules;
 
 // The dialog's own state besides its controls.
@@ -120,6 +121,9 @@ class TConfigDlg : public QDialog {
   int HelpContextOfActivePage() const;
   // Shows the page (and, when given, focuses the control of that name).
   void ShowPage(const char* page, const char* focus = nullptr);
+
+  // A colour panel's colour, with a text colour that stays readable on it.
+  static void SetPanelColor(TColorButton* panel, uint32_t colour);
 
   // One marker in the Markers page's sample panel and info line (0..39).
   void ShowMarker(int marker);

@@ -70,15 +70,10 @@ constexpr T_TwoColourPanel kTwoColourPanels[] = {
 constexpr const char* kWidthEdits[] = {"Ed_Ch1Width", "Ed_Ch2Width", "Ed_Ch3Width", "Ed_Ch4Width",
                                        "Ed_Ch5Width"};
 
-void SetPanelColor(TColorButton* panel, uint32_t colour) {
-  panel->SetBackColor(colour);
-  panel->SetForeColor(GetContrastColor(colour));
-}
-
 void PickPanelColour(TConfigDlg& dialog, const T_ColourPanel& entry) {
   auto* panel = dialog.Control<TColorButton>(entry.panel);
   uint32_t colour = panel->BackColor();
-  if (RunColorDialog(&dialog, entry.caption, &colour)) SetPanelColor(panel, colour);
+  if (RunColorDialog(&dialog, entry.caption, &colour)) TConfigDlg::SetPanelColor(panel, colour);
 }
 
 // The text colour, then (also when that was cancelled) the background colour.
@@ -205,6 +200,11 @@ void ClearAverages(bool triggered) {
 }
 
 }  // namespace
+
+void TConfigDlg::SetPanelColor(TColorButton* panel, uint32_t colour) {
+  panel->SetBackColor(colour);
+  panel->SetForeColor(GetContrastColor(colour));
+}
 
 void ConnectSpectrumHandlers(TConfigDlg& dialog) {
   TConfigDlg* d = &dialog;
