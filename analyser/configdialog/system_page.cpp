@@ -156,12 +156,10 @@ void ApplyPosition(TConfigDlg& dialog, T_ApplyRun& run) {
   if (found == 2) m.InitialLon_asec = longitude;
 }
 
-// The offset is written grey while the system gives the time zone.
+// The offset's field is grey while the system gives the time zone.
 void ShowOffsetGrey(TConfigDlg& dialog, bool fromSystem) {
-  auto* edit = dialog.Control<QLineEdit>("Ed_UTC_offset_hours");
-  QPalette palette = edit->palette();
-  palette.setColor(QPalette::Text, fromSystem ? Qt::gray : palette.color(QPalette::WindowText));
-  edit->setPalette(palette);
+  SetFieldColour(dialog.Control<QLineEdit>("Ed_UTC_offset_hours"),
+                 fromSystem ? CFG_COLOUR_GRAY : CFG_COLOUR_WINDOW);
 }
 
 }  // namespace
