@@ -167,6 +167,17 @@ TEST_F(ConfigWindowTest, EscapeClosesLikeTheCloseButton) {
   EXPECT_EQ(UConfig.ConfigWindow.Width, 790);
 }
 
+// Close applies the edits first, then closes as the window's own close does.
+TEST_F(ConfigWindowTest, CloseAppliesTheEditsAndClosesTheDialog) {
+  Type("Ed_SpecGraphArea", "333");
+  dialog->setGeometry(90, 100, 790, 590);
+  Find<QPushButton>("Btn_Close")->click();
+  EXPECT_EQ(UConfig.Display[0].SpecGraphArea, 333);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
+  EXPECT_EQ(UConfig.ConfigWindow.Left, 90);
+}
+
 TEST_F(ConfigWindowTest, StayOnTopTwiceIsNormalAgainAndSurvivesRecreation) {
   dialog->SetFormStyle(FORM_STYLE_STAY_ON_TOP);
   EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
