@@ -308,7 +308,6 @@ void RegisterConfigDialog(TAudalyx* form) {
     ClearRecorderTriggerIfIdle(static_cast<uint8_t>(previousFlags));
   };
   ConfigDlg_Peers.ShowCircuitWindow = [](bool) { ShowWindowByNumber(WINDOW_CIRCUIT, 3); };
-  ConfigDlg_Peers.ShowFoCalibrator = [] { ShowSRCalibForm(owner); };
   SPECMAIN_Peers.ShowConfigDialog = [](int analyser, int channel) {
     return ShowConfigDialog(analyser, channel) ? 1 : 0;
   };
