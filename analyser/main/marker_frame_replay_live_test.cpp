@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 #include <vector>
@@ -169,7 +170,15 @@ void ReplayRegion::CaptureAndReplayTheMarkedTone() {
   ASSERT_TRUE(form->PM_MarkerFrame_ReplayClick());
   EXPECT_TRUE(SpectrumPlayer.IsPlaying());
   EXPECT_TRUE(RunUntil([] { return !SpectrumPlayer.IsPlaying(); }, 20000));
-  RunUntil([] { return false; }, 300);  // the last block written reaches the playback file
+  // The last block the player wrote reaches the playback file once the output has gone on for
+  // longer than its buffers hold: a second more of samples (the input keeps pacing it).
+  const auto written = [&alsa] {
+    std::error_code none;  // no file yet
+    const auto size = std::filesystem::file_size(alsa.PlaybackFile(), none);
+    return none ? std::uintmax_t{0} : size;
+  };
+  const std::uintmax_t atTheEnd = written();
+  EXPECT_TRUE(RunUntil([&] { return written() >= atTheEnd + 2 * kRate; }, 20000));
   form->Timer1->stop();
   feeding = false;
   feeder.join();

@@ -1,6 +1,8 @@
 #include "jack_dummy_server.h"
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
@@ -41,6 +43,20 @@ pid_t Spawn(std::vector<std::string> Args, int OutputFd) {
   return started == 0 ? pid : -1;
 }
 
+// Whether this process may run threads in real time (SCHED_FIFO). Then jackd runs its cycles so
+// and makes its clients' process threads real-time too: they keep the server's pace on a
+// machine loaded with ordinary work, where a server of ordinary threads loses cycles.
+bool RealTimeAllowed() {
+  bool allowed = false;
+  std::thread probe([&allowed] {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO);
+    allowed = pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) == 0;
+  });
+  probe.join();
+  return allowed;
+}
+
 }  // namespace
 
 TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs)
@@ -54,10 +70,11 @@ TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs
   // A temporary server ends when its last client leaves, so a test that crashes takes its server
   // with it: Keeper stays connected while the server lives.
   if (OutputFd >= 0) {
-    Server = Spawn({"jackd", "--no-realtime", "--temporary", "-n", ServerName, "-d", "dummy", "-r",
-                    std::to_string(Rate), "-p", std::to_string(Period), "-C",
-                    std::to_string(Inputs), "-P", std::to_string(Outputs)},
-                   OutputFd);
+    Server =
+        Spawn({"jackd", RealTimeAllowed() ? "--realtime" : "--no-realtime", "--temporary", "-n",
+               ServerName, "-d", "dummy", "-r", std::to_string(Rate), "-p", std::to_string(Period),
+               "-C", std::to_string(Inputs), "-P", std::to_string(Outputs)},
+              OutputFd);
   }
   if (Server < 0) {
     if (OutputFd >= 0) close(OutputFd);
