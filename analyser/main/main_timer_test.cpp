@@ -70,6 +70,7 @@
 #include "analyser/main/window_proc.h"
 #include "analyser/settings/macro_buttons.h"
 #include <QKeyEvent>
+#include <QScrollBar>
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/settings/machine_config.h"
@@ -1295,5 +1296,25 @@ TEST_F(MainTimerTest, AHotKeyHeldInAnotherOfOurWindowsRunsItsMacroOnce) {
   key(QEvent::KeyRelease, Qt::Key_F5, Qt::ControlModifier);
   key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
   for (T_MacroButton& b : MacroButtons) std::memset(&b, 0, sizeof b);
+}
+
+// Brightness and contrast changed outside the sliders (the interpreter, a settings file) move the
+// sliders; with ContrastSliderUsage 1 the second slider shows the saturation.
+TEST_F(MainTimerTest, TheColourSlidersFollowBrightnessAndContrastChangedElsewhere) {
+  Ticks(21);
+  T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  const struct {
+    int usage, brightness, contrast, saturation, shownSecond;
+  } cases[] = {{0, 200, 40, 90, 40}, {1, 30, 40, 90, 90}};
+  for (const auto& k : cases) {
+    UConfig.ContrastSliderUsage = k.usage;
+    c.ColorPalBrightness = k.brightness;
+    c.ColorPalContrast = k.contrast;
+    c.ColorPalSaturation = k.saturation;
+    Ticks(32);  // a slow duty: on every 32nd tick at the latest
+    EXPECT_EQ(form->SBR_Brightness->value(), k.brightness) << "usage " << k.usage;
+    EXPECT_EQ(form->SBR_Contrast->value(), k.shownSecond) << "usage " << k.usage;
+  }
+  UConfig.ContrastSliderUsage = 0;
 }
 

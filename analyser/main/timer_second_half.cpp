@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <clocale>
@@ -263,6 +264,18 @@ void FeedWatchWindow() {
   if (running) watch->OnNewData(MainClock);
 }
 
+// The colour sliders follow brightness and contrast (or saturation) changed elsewhere (the
+// interpreter, a settings file).
+void ColourSliders(TAudalyx* form) {
+  const T_SpectrumChannelDisplay& c =
+      UConfig.Display[0].Channels[ClampPaletteIndex(0, Display().iSelectedChannel)];
+  const int second = UConfig.ContrastSliderUsage == 1 ? c.ColorPalSaturation : c.ColorPalContrast;
+  // Compared as the sliders (0..255) can show them, so a value outside asks only once.
+  if (std::clamp(c.ColorPalBrightness, 0, 255) != form->SBR_Brightness->value() ||
+      std::clamp(second, 0, 255) != form->SBR_Contrast->value())
+    form->SpecMain_UpdateColorControls();
+}
+
 void SlowDuties(TAudalyx* form) {
   if (std::localeconv()->decimal_point[0] != '.') {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1,
@@ -303,6 +316,7 @@ void SlowDuties(TAudalyx* form) {
   FeedWatchWindow();
   FollowFreqMarkerFunctions(&MainObjects.Display);
   SpecMain_UpdateMacroButtons(form);
+  ColourSliders(form);
 }
 
 // The radio's scope as display channel 0's source: a sweep range that moved by more than 10 Hz
