@@ -5,6 +5,7 @@
 #include "analyser/main/display_zoom.h"
 #include "analyser/main/plot_windows.h"
 #include "analyser/main/analysis_peers.h"
+#include "analyser/main/analysis_window_hooks.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/automation_wiring.h"
 #include "analyser/main/filter_window_wiring.h"
@@ -619,6 +620,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
   Analysis_RegisterPeers();
   RegisterAnalysisInput();
+  Analysis_RegisterWindowHooks();
   CFG_Peers.Playlist = &AudioPlaylist;
   CFG_Peers.PlaylistLoadFromFile = Playlist_LoadFromFile;
   CFG_Peers.PlaylistAddEntry = [](T_AudioPlaylist* p, const char* name, int value, int mode) {

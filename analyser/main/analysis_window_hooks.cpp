@@ -1,0 +1,49 @@
+#include "analyser/main/analysis_window_hooks.h"
+
+#include <QLabel>
+
+#include "analyser/automation/periodic_action_form.h"
+#include "analyser/common/widgets/mouse_position.h"
+#include "analyser/display/display_state.h"
+#include "analyser/main/analyser_pump.h"
+#include "analyser/main/conditional_actions.h"
+#include "analyser/main/main_window.h"
+#include "analyser/main/readout_cursor.h"
+#include "analyser/main/waterfall_redraw.h"
+
+namespace {
+
+constexpr int kFrameInWaterfall = 3;
+constexpr int kFramePlaceAgain = 0x4;  // UpdateSpectrumMarkerFrame: corners from the values
+
+void ShowViewTime(const char* text) {
+  if (Audalyx != nullptr) Audalyx->Lab_TimeView->setText(QString::fromLatin1(text));
+}
+
+void RunActionsOnFft() {
+  RunConditionalActions();
+  TPeriodicActionForm* window = TPeriodicActionForm::Existing();
+  if (window != nullptr && window->isVisible()) window->UpdateDebugControls();
+}
+
+void UpdateCursorAtMouse() {
+  int x = 0, y = 0;
+  if (Audalyx != nullptr && GetMousePosIfDesktopActive(&x, &y))
+    SpecMain_UpdateReadoutCursor(Audalyx, x, y);
+}
+
+void PlaceWaterfallFrameAgain() {
+  const T_MarkerFrame& frame = SpecDispState.MarkerFrame;
+  if (Audalyx != nullptr && frame.iVisible && frame.iKind == kFrameInWaterfall)
+    Audalyx->UpdateSpectrumMarkerFrame(kFramePlaceAgain);
+}
+
+}  // namespace
+
+void Analysis_RegisterWindowHooks() {
+  PumpHooks.ShowViewTime = ShowViewTime;
+  PumpHooks.RunConditionalActions = RunActionsOnFft;
+  PumpHooks.UpdateCursorReadout = UpdateCursorAtMouse;
+  RedrawHooks.ShowViewTime = ShowViewTime;
+  RedrawHooks.RequestMarkerFrameRepaint = PlaceWaterfallFrameAgain;
+}

@@ -1,0 +1,130 @@
+// The analysis road in the off-screen main window: a sox tone analysed from its file shows the
+// newest line's time in Lab_TimeView (and the viewed line's when the rebuilt waterfall is
+// scrolled back), runs the conditional actions after every line in their "on FFT" mode, and
+// moves the peak-detecting read-out cursor with the new lines.
+#include "analyser/main/analysis_window_hooks.h"
+
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "analyser/common/clock.h"
+#include "analyser/display/display_layout.h"
+#include "analyser/display/display_state.h"
+#include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_state.h"
+#include "analyser/main/command_line.h"
+#include "analyser/main/conditional_actions.h"
+#include "analyser/main/main_objects.h"
+#include "analyser/main/main_window_fixture.h"
+#include "analyser/main/new_spectra.h"
+#include "analyser/main/pointer_text.h"
+#include "analyser/main/waterfall_redraw.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_record.h"
+#include "analyser/testing/test_tools.h"
+
+namespace {
+
+class AnalysisInWindow : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    form->resize(1024, 600);
+    QCoreApplication::processEvents();
+    T_SpectrumDisplayConfig& d = UConfig.Display[0];
+    d.SpectrumActive = 1;
+    d.SpectrumStyleNPos = 1;  // graph and waterfall
+    d.WaterScrollEnabled = 1;
+    d.WaterScrollInterval = 0.1;
+    d.Channels[0].FreqMin = 0;
+    d.Channels[0].FreqMax = 4000;
+    UConfig.Fft[0].Params[0].NrOfSamples = 1024;
+    UConfig.WaveAnalysis.WaveAnalysisSp = 1;
+    MainObjects.SpectrumBuffer.Allocate(16 << 20, nullptr, 1, 2048, 0, 0);
+    ArrangeDisplayImages(&MainObjects.Display, ARRANGE_RESIZE | ARRANGE_CLEAR_WATERFALL);
+    wav = data.file("tone.wav");
+    ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 3 sine 1000 vol 0.5")
+                  .exitCode,
+              0);
+  }
+  void TearDown() override {
+    CloseAudioInputFile();
+    MainObjects.SpectrumBuffer.Free();
+    MainWindowTest::TearDown();
+  }
+  // Opens the tone and analyses it for `ticks` ticks of the main timer's file step.
+  void Analyse(int ticks) {
+    std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+    Ticks(ticks);
+  }
+  static void Ticks(int ticks) {
+    for (int i = 0; i < ticks && AnalyseAudioFileTick(&MainObjects.Display); ++i) {
+    }
+  }
+  static std::string TimeShownFor(double t) { return TimeOfDay(t + TIM_TimeZoneOffset_sec.load()); }
+  std::string wav;
+};
+
+TEST_F(AnalysisInWindow, TheNewestLinesTimeAndTheViewedLinesTimeAreShown) {
+  form->Lab_TimeView->setText("");
+  Analyse(3);
+  T_SPECTRUM* newest = NewDefaultSpectrum();
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  ASSERT_GT(buffer.GetLatestIndex(), 20);
+  ASSERT_TRUE(buffer.GetSpectrum(buffer.GetLatestIndex(), &newest));
+  EXPECT_EQ(form->Lab_TimeView->text().toStdString(), TimeShownFor(newest->dblUnixTime));
+  // Scrolled back by 20 lines, the rebuilt waterfall names the time of its top line.
+  Analysis.iViewOffset = 20;
+  ResetDisplayHistory(&SpecDispState.Analysers[0]);
+  form->Lab_TimeView->setText("");
+  RedrawWaterfallFromBuffer(&MainObjects.Display);
+  ASSERT_TRUE(buffer.GetSpectrum(buffer.GetLatestIndex() - 20, &newest));
+  EXPECT_EQ(form->Lab_TimeView->text().toStdString(), TimeShownFor(newest->dblUnixTime));
+  DeleteSpectrum(&newest);
+  Analysis.iViewOffset = 0;
+}
+
+TEST_F(AnalysisInWindow, ConditionalActionsOnFftRunAfterEveryLine) {
+  CondActions = T_CondActionsState();
+  std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
+  UConfig.ConditionalActions.Active = 0x2;  // on FFT
+  std::strcpy(UConfig.ConditionalActions.If[0], "new_spectrum");
+  std::strcpy(UConfig.ConditionalActions.Then[0], "lines=1");
+  Analyse(2);
+  const int64_t lines = MainObjects.SpectrumBuffer.GetLatestIndex() + 1;
+  ASSERT_GT(lines, 5);
+  EXPECT_EQ(CondActions.iRuns, lines);
+  EXPECT_EQ(CondActions.iExecuted, lines) << "each run sees the line made just before it";
+  std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
+}
+
+TEST_F(AnalysisInWindow, APeakDetectingCursorReadsTheNewLinesWithoutAMouseMove) {
+  UConfig.PeakDetCursor = 1;
+  PeakDetCursorFreq = 1000;
+  UConfig.ReadCursorMode = 1;
+  form->iCursorGroupMode = 1;
+  Analyse(1);
+  // A move over the graph takes the newest line as the cursor's spectrum; then the lines go on
+  // without the mouse.
+  SendMouse(form->Img_SpectrumPlot, QEvent::MouseMove, QPoint(100, 40), Qt::NoButton, Qt::NoButton);
+  form->Mem_Cursor->setPlainText("");
+  MainClock += 1;  // the main timer's clock, which spaces the graph's paints
+  Ticks(1);
+  // Line 1 is the tone's peak, read from the line made after the move.
+  const std::string text = form->Mem_Cursor->toPlainText().toStdString();
+  char* unit = nullptr;
+  double f = std::strtod(text.c_str(), &unit);
+  if (unit != nullptr && std::strncmp(unit, " kHz", 4) == 0) f *= 1000;
+  EXPECT_NEAR(f, 1000, 1) << text;
+  UConfig.PeakDetCursor = 0;
+  UConfig.ReadCursorMode = 0;
+}
+
+}  // namespace
