@@ -101,7 +101,9 @@ TEST(QvtProgram, WritesTheHourLineWhenTheHourEnds) {
 // The whole detector from the sound input to the files the data tool reads: echoes in the audio
 // become detection records and the hour's line, and the spectrogram is captured. The clock runs
 // 40 times faster (monotonic time too, so that the timers keep pace): the ten minutes of the
-// capture take 15 s.
+// capture take 15 s. The hour ends four and a half minutes after the start: a second of
+// processing lag is 40 s of the clock, and the echoes (the last ends 27 s into the audio) must
+// have ended before the hour's line counts them.
 TEST(QvtProgram, DetectsEchoesAndWritesTheFilesAndPicturesTheDataToolReads) {
   platform::testing::TAlsaFilePcm pcm(testing::EchoRecording(40, {{8, 4}, {20, 7}}));
   TInstalledQvt installed;
@@ -110,7 +112,7 @@ TEST(QvtProgram, DetectsEchoesAndWritesTheFilesAndPicturesTheDataToolReads) {
       "[Audio]\r\nWaveDevice=0\r\n[ImageSaveSettings]\r\nSaveSpectrograms=True\r\n");
   QProcess qvt;
   QProcessEnvironment env = Environment(pcm);
-  FakeTime(env, "2031-03-09 16:58:30 x40");
+  FakeTime(env, "2031-03-09 16:55:30 x40");
   qvt.setProcessEnvironment(env);
   qvt.start(QString::fromStdString(installed.Binary), {});
   ASSERT_TRUE(qvt.waitForStarted(10000));

@@ -142,6 +142,7 @@ bool AddExtraDevice(TConfigDlg& dialog, bool input, char (*devices)[256], char (
 }
 
 void AddInputDevice(TConfigDlg& dialog) {
+  ConfigDlg_CheckIntegrity(9);
   if (!AddExtraDevice(dialog, true, MConfig.ExtraInputDevices, MConfig.ExtraInputParams,
                       MConfig.AudioInputDeviceOrDriver)) {
     return;

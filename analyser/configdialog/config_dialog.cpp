@@ -16,6 +16,7 @@
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/configdialog/dialog_widgets.h"
@@ -33,6 +34,7 @@ std::atomic<int> ConfigDlgNeedsRefresh{0};
 namespace {
 
 constexpr int kMemoLines = 500;
+constexpr int kDialogHelpContext = 200;
 
 // Controls whose edits take effect at once, through their own handlers, and so never wait for
 // Apply.
@@ -264,10 +266,23 @@ void TConfigDlg::showEvent(QShowEvent* event) {
        {"Ed_SpectrumBufSize_RAM_MByte", "Ed_WaterfallScrollInterval", "Ed_AmplMin", "Ed_AmplMax"}) {
     SetFieldColour(Control<QWidget>(name), CFG_COLOUR_WINDOW);
   }
+  ShowHelpContexts();
   timer_->start(200);
   messages_->clear();
   UpdateControls(state_.ShownAnalyser, state_.ShownChannel);
   TakeChecksums();
+}
+
+// F1 opens the topic of the radio-control group, of the Audio I/O, FFT and first three spectrum
+// pages, or else the dialog's.
+void TConfigDlg::ShowHelpContexts() {
+  HelpContext_SetWindow(this, kDialogHelpContext);
+  const struct {
+    const char* control;
+    int context;
+  } contexts[] = {{"Grp_TrxIntf", 211},  {"TS_AudioSettings", 220}, {"TS_FFT_Settings", 260},
+                  {"TS_Spectrum1", 270}, {"TS_Spectrum2", 270},     {"TS_Spectrum3", 270}};
+  for (const auto& c : contexts) HelpContext_Set(Control<QWidget>(c.control), c.context);
 }
 
 void TConfigDlg::UpdateControls(int analyser, int channel) {

@@ -21,6 +21,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTabWidget;
 class QTimer;
+class TColorButton;
 struct T_CfgModules;
 
 // The dialog's own state besides its controls.
@@ -108,6 +109,8 @@ class TConfigDlg : public QDialog {
   // The window's own handlers: the placement in "CONFIG_WINDOW", "Stay on top", the buttons.
   void SaveWindowPosition();
   void RestoreWindowPosition();
+  // The dialog closes (however it was closed): placement stored, timer and test lines off.
+  void done(int result) override;
   int FormStyle() const;  // FORM_STYLE_NORMAL or FORM_STYLE_STAY_ON_TOP
   void SetFormStyle(int style);
   void ModifyWhatClicked();
@@ -118,6 +121,9 @@ class TConfigDlg : public QDialog {
   int HelpContextOfActivePage() const;
   // Shows the page (and, when given, focuses the control of that name).
   void ShowPage(const char* page, const char* focus = nullptr);
+
+  // A colour panel's colour, with a text colour that stays readable on it.
+  static void SetPanelColor(TColorButton* panel, uint32_t colour);
 
   // One marker in the Markers page's sample panel and info line (0..39).
   void ShowMarker(int marker);
@@ -140,7 +146,6 @@ class TConfigDlg : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  void closeEvent(QCloseEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -149,6 +154,7 @@ class TConfigDlg : public QDialog {
   void BuildButtonRow();
   void ConnectLinks();
   void ConnectApplyPending();
+  void ShowHelpContexts();
   void TrimMessages();
 
   T_ConfigDlgState state_;

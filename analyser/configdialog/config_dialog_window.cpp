@@ -3,7 +3,6 @@
 // below the pages: the channel button with its question, Apply, Close and Help, and the link
 // labels that lead to another page.
 #include <QAbstractButton>
-#include <QCloseEvent>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -199,11 +198,12 @@ void TConfigDlg::SaveWindowPosition() {
   p.FormStyle = FormStyle();
 }
 
-void TConfigDlg::closeEvent(QCloseEvent* event) {
+// Every way the dialog closes ends here: its close button, Btn_Close and the Escape key.
+void TConfigDlg::done(int result) {
   SaveWindowPosition();
   timer_->stop();
   TestControlLine(0);
-  QDialog::closeEvent(event);
+  QDialog::done(result);
 }
 
 // A hidden dialog keeps no test line keyed, however it was hidden.

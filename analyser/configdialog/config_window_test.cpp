@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <chrono>
 #include <cstring>
@@ -102,6 +104,78 @@ TEST_F(ConfigWindowTest, ThePlacementGoesThroughTheSettingsFile) {
         "[CONFIG_WINDOW] Height=600", "[CONFIG_WINDOW] FormStyle=0"}) {
     EXPECT_NE(keys.find(line), std::string::npos) << line << " in\n" << keys;
   }
+}
+
+// The settings' integrity is checked under the dialog's letter when it is made, shown and placed,
+// at each status tick and when an input device is added; each checkpoint with a number of its own.
+TEST_F(ConfigWindowTest, TheIntegrityIsCheckedAtEachCheckpoint) {
+  static std::vector<std::pair<char, int>> checks;
+  checks.clear();
+  ConfigDlg_Peers.CheckIntegrity = [](char module, int checkpoint) {
+    checks.emplace_back(module, checkpoint);
+  };
+  const auto take = [] {
+    std::vector<int> numbers;
+    for (const auto& [module, number] : checks) {
+      EXPECT_EQ(module, 'c');
+      if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+        numbers.push_back(number);
+    }
+    checks.clear();
+    return numbers;
+  };
+  auto made = std::make_unique<TConfigDlg>();
+  const std::vector<int> creation = take();
+  EXPECT_FALSE(creation.empty());
+  made->show();
+  const std::vector<int> showing = take();
+  made->Timer1Timer();
+  const std::vector<int> tick = take();
+  made->close();
+  const std::vector<int> closing = take();
+  WhenShown("OpenDialog1", [](QWidget* widget) { static_cast<QDialog*>(widget)->reject(); });
+  made->show();
+  take();
+  made->Control<QPushButton>("Btn_AddInputDevice")->click();
+  const std::vector<int> adding = take();
+  made.reset();
+  ConfigDlg_Peers.CheckIntegrity = nullptr;
+  std::vector<int> own;  // the checkpoint each step has and the steps before it had not
+  for (const std::vector<int>* step : {&creation, &showing, &tick, &closing, &adding}) {
+    int first = 0;
+    for (int number : *step) {
+      if (std::find(own.begin(), own.end(), number) == own.end()) {
+        first = number;
+        break;
+      }
+    }
+    EXPECT_NE(first, 0) << "a step without a checkpoint of its own";
+    own.push_back(first);
+  }
+}
+
+// The Escape key closes the dialog as its close button does: the placement is stored, the status
+// timer stops.
+TEST_F(ConfigWindowTest, EscapeClosesLikeTheCloseButton) {
+  dialog->setGeometry(70, 80, 790, 590);
+  auto* timer = Find<QTimer>("Timer1");
+  ASSERT_TRUE(timer->isActive());
+  QTest::keyClick(dialog.get(), Qt::Key_Escape);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(timer->isActive());
+  EXPECT_EQ(UConfig.ConfigWindow.Left, 70);
+  EXPECT_EQ(UConfig.ConfigWindow.Width, 790);
+}
+
+// Close applies the edits first, then closes as the window's own close does.
+TEST_F(ConfigWindowTest, CloseAppliesTheEditsAndClosesTheDialog) {
+  Type("Ed_SpecGraphArea", "333");
+  dialog->setGeometry(90, 100, 790, 590);
+  Find<QPushButton>("Btn_Close")->click();
+  EXPECT_EQ(UConfig.Display[0].SpecGraphArea, 333);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
+  EXPECT_EQ(UConfig.ConfigWindow.Left, 90);
 }
 
 TEST_F(ConfigWindowTest, StayOnTopTwiceIsNormalAgainAndSurvivesRecreation) {
@@ -239,6 +313,41 @@ TEST_F(ConfigWindowTest, HelpNamesTheTopicOfTheActivePage) {
   EXPECT_EQ(dialog->HelpContextOfActivePage(), 200);
   pages->setCurrentWidget(Find<QWidget>("TS_WaveFile"));
   EXPECT_EQ(dialog->HelpContextOfActivePage(), 1400);
+}
+
+// F1 in a field opens the topic of its group or page where they have one, else the dialog's.
+TEST_F(ConfigWindowTest, F1OpensTheTopicOfTheFieldsGroupOrPage) {
+  static T_HelpTopic topics[] = {{200, "config.htm", "dialog"},    {211, "trx.htm", "radio"},
+                                 {220, "audio.htm", "io"},         {260, "fft.htm", "fft"},
+                                 {270, "spectrum.htm", "display"}, {0, "", ""}};
+  HELP_SetHtmlBrowser("/bin/true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  dialog->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+  auto* pages = Find<QTabWidget>("PC_Config");
+  const struct {
+    const char* page;
+    const char* field;
+    const char* opened;
+  } cases[] = {
+      {"TS_TrxControl", "CB_RadioPortNr", "trx.htm#radio"},
+      {"TS_AudioSettings", "Ed_NumInputChannels", "audio.htm#io"},
+      {"TS_FFT_Settings", "Ed_FftCenterFreq", "fft.htm#fft"},
+      {"TS_Spectrum2", "Ed_AmplMax", "spectrum.htm#display"},
+      {"TS_Memory", "Ed_SpectrumBufSize_RAM_MByte", "config.htm#dialog"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    pages->setCurrentWidget(Find<QWidget>(c.page));
+    QWidget* field = Find<QWidget>(c.field);
+    field->setFocus();
+    HELP_ShowTopicFile("none.htm", "");
+    QTest::keyClick(field, Qt::Key_F1);
+    EXPECT_NE(std::string(HELP_GetLastCommandLine()).find(c.opened), std::string::npos)
+        << HELP_GetLastCommandLine();
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 // A click of a label, as the mouse gives it.

@@ -41,7 +41,9 @@ void CopyFromDisplay(int which) {
 void PickColour(TConfigDlg& dialog) {
   auto* panel = dialog.Control<TColorButton>("Pnl_SpectrumRef");
   uint32_t colour = panel->BackColor();
-  if (RunColorDialog(&dialog, "Spectrum Reference Color", &colour)) panel->SetBackColor(colour);
+  if (RunColorDialog(&dialog, "Spectrum Reference Color", &colour)) {
+    TConfigDlg::SetPanelColor(panel, colour);
+  }
 }
 
 void EditWithPlotmorph(TConfigDlg& dialog) {

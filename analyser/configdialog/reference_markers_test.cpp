@@ -95,6 +95,31 @@ TEST_F(ReferenceMarkersTest, AMarkerRowShowsTheMarkerAndItsColourIsPickedAtOnce)
   EXPECT_EQ(Find<QLabel>("Lab_MarkerInfo")->text(), "beacon: 1234.5 Hz");
 }
 
+// The reference's colour panel takes the picked colour with a text colour readable on it; the
+// colour reaches the settings at Apply.
+TEST_F(ReferenceMarkersTest, TheReferenceColourKeepsItsCaptionReadable) {
+  auto* panel = Find<TColorButton>("Pnl_SpectrumRef");
+  const struct {
+    QColor picked;
+    uint32_t back, fore;
+  } cases[] = {{QColor(255, 255, 0), 0x00FFFF, 0x000000}, {QColor(0, 0, 128), 0x800000, 0xFFFFFF}};
+  for (const auto& c : cases) {
+    QString caption;
+    WhenShown("QColorDialog", [&](QWidget* widget) {
+      auto* chooser = static_cast<QColorDialog*>(widget);
+      caption = chooser->windowTitle();
+      chooser->setCurrentColor(c.picked);
+      static_cast<QDialog*>(chooser)->accept();
+    });
+    panel->click();
+    EXPECT_EQ(caption, "Spectrum Reference Color");
+    EXPECT_EQ(panel->BackColor(), c.back);
+    EXPECT_EQ(panel->ForeColor(), c.fore);
+  }
+  Apply();
+  EXPECT_EQ(UConfig.SpectrumRefColor, 0x800000);
+}
+
 // "Edit reference curve" hands the reference to a stand-in "plotmorph" found on PATH, which
 // rewrites the file; the edited curve becomes the reference once the user confirms.
 TEST_F(ReferenceMarkersTest, AStandInPlotmorphOnThePathEditsTheReference) {

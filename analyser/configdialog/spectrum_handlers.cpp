@@ -70,15 +70,10 @@ constexpr T_TwoColourPanel kTwoColourPanels[] = {
 constexpr const char* kWidthEdits[] = {"Ed_Ch1Width", "Ed_Ch2Width", "Ed_Ch3Width", "Ed_Ch4Width",
                                        "Ed_Ch5Width"};
 
-void SetPanelColor(TColorButton* panel, uint32_t colour) {
-  panel->SetBackColor(colour);
-  panel->SetForeColor(GetContrastColor(colour));
-}
-
 void PickPanelColour(TConfigDlg& dialog, const T_ColourPanel& entry) {
   auto* panel = dialog.Control<TColorButton>(entry.panel);
   uint32_t colour = panel->BackColor();
-  if (RunColorDialog(&dialog, entry.caption, &colour)) SetPanelColor(panel, colour);
+  if (RunColorDialog(&dialog, entry.caption, &colour)) TConfigDlg::SetPanelColor(panel, colour);
 }
 
 // The text colour, then (also when that was cancelled) the background colour.
@@ -117,8 +112,8 @@ void PickFont(TConfigDlg& dialog, const char* name) {
   const QFont font = picker.SelectedFont();
   const int style = (font.bold() ? FONT_STYLE_BOLD : 0) | (font.italic() ? FONT_STYLE_ITALIC : 0) |
                     (font.underline() ? FONT_STYLE_UNDERLINE : 0);
-  SetFontPanel(panel, ToAnsi(font.family()).c_str(), font.pointSize(), style,
-               which == "Pnl_3DScaleFont");
+  // The chosen font reads "name, size pt" on every panel, until the next UpdateControls.
+  SetFontPanel(panel, ToAnsi(font.family()).c_str(), font.pointSize(), style, false);
   const uint32_t colour = picker.SelectedColour();
   panel->SetForeColor(colour);
   const T_ConfigDlgState& state = dialog.State();
@@ -205,6 +200,11 @@ void ClearAverages(bool triggered) {
 }
 
 }  // namespace
+
+void TConfigDlg::SetPanelColor(TColorButton* panel, uint32_t colour) {
+  panel->SetBackColor(colour);
+  panel->SetForeColor(GetContrastColor(colour));
+}
 
 void ConnectSpectrumHandlers(TConfigDlg& dialog) {
   TConfigDlg* d = &dialog;

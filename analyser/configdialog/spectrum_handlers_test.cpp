@@ -75,11 +75,13 @@ TEST_F(SpectrumHandlersTest, The3DScaleFontWaitsForApply) {
     picker->accept();
   });
   Find<TColorButton>("Pnl_3DScaleFont")->click();
-  EXPECT_EQ(Find<TColorButton>("Pnl_3DScaleFont")->text(), "Liberation Sans, size=12");
+  EXPECT_EQ(Find<TColorButton>("Pnl_3DScaleFont")->text(), "Liberation Sans, 12 pt");
   EXPECT_STREQ(UConfig.Display[0].TDFontName, "Courier New");
   Apply();
   EXPECT_STREQ(UConfig.Display[0].TDFontName, "Liberation Sans");
   EXPECT_EQ(UConfig.Display[0].TDFontSize, 12);
+  // The page shows the stored 3D font in its own form.
+  EXPECT_EQ(Find<TColorButton>("Pnl_3DScaleFont")->text(), "Liberation Sans, size=12");
 }
 
 // The waterfall font's colour is the labels' text colour at once; the graph's scale font starts

@@ -45,9 +45,7 @@ void TimeZoneFromSystemClicked(TConfigDlg& dialog, bool checked) {
   if (dialog.Muted()) return;
   dialog.State().UpdateCounter = 1;
   auto* edit = dialog.Control<QLineEdit>("Ed_UTC_offset_hours");
-  QPalette palette = edit->palette();
-  palette.setColor(QPalette::Text, checked ? Qt::gray : palette.color(QPalette::WindowText));
-  edit->setPalette(palette);
+  SetFieldColour(edit, checked ? CFG_COLOUR_GRAY : CFG_COLOUR_WINDOW);
   if (checked) {
     edit->setText(
         QString::fromStdString(FormatPattern(TIM_GetLocalTimeZoneOffset_sec() / 3600, 1, 1, 1)));

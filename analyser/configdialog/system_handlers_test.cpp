@@ -19,6 +19,7 @@
 #include "analyser/common/clock_source.h"
 #include "analyser/common/units.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/configdialog/dialog_widgets.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/module_records.h"
 
@@ -42,6 +43,7 @@ struct SystemHandlersTest : ::testing::Test, ConfigDialogFixture {
   ~SystemHandlersTest() {
     TIM_SetClockSource(nullptr);
     TIM_TimeZoneOffset_sec = 0;
+    TIM_TimeZoneFromOS = 1;
   }
   void SelectUnit(const char* item) {
     auto* combo = Find<QComboBox>("CB_FftOutUnit");
@@ -63,8 +65,18 @@ TEST_F(SystemHandlersTest, TheSystemsTimeZoneIsShownWhenChosen) {
   const std::string saved = before ? before : "";
   setenv("TZ", "EET-2", 1);  // two hours east of UTC, no daylight saving
   tzset();
-  Find<QAbstractButton>("Chk_GetTimeZoneFromOS")->setChecked(true);
+  auto* fromSystem = Find<QAbstractButton>("Chk_GetTimeZoneFromOS");
+  auto* offset = Find<QLineEdit>("Ed_UTC_offset_hours");
+  EXPECT_EQ(fromSystem->text(), "get time zone information from system");
+  fromSystem->setChecked(false);
+  EXPECT_EQ(FieldColour(offset), CFG_COLOUR_WINDOW);
+  fromSystem->setChecked(true);
   EXPECT_EQ(TextOf("Ed_UTC_offset_hours"), "2.0");
+  EXPECT_EQ(FieldColour(offset), CFG_COLOUR_GRAY);
+  Apply();  // the page shown again keeps the grey field
+  EXPECT_EQ(FieldColour(offset), CFG_COLOUR_GRAY);
+  fromSystem->setChecked(false);
+  EXPECT_EQ(FieldColour(offset), CFG_COLOUR_WINDOW);
   if (before) {
     setenv("TZ", saved.c_str(), 1);
   } else {

@@ -31,7 +31,7 @@ QWidget* TimezonePage() {
       {{T_GroupRows("Grp_TimeZone", "Time zone")
             .Row({NewLabel("Time added to UTC for display:"), NewEdit("Ed_UTC_offset_hours", 5),
                   NewLabel("hours")})
-            .Row({NewCheck("Chk_GetTimeZoneFromOS", "get time zone from the operating system")})
+            .Row({NewCheck("Chk_GetTimeZoneFromOS", "get time zone information from system")})
             .Row({NewLabel("Time for display:"), NewLabel("00:00:00.0", "Lab_TimeForDisplay")})
             .Row({NewLabel("Time stamp:"), NewLabel("00:00:00.0", "Lab_TimestampValue")})
             .Box(),
@@ -156,12 +156,10 @@ void ApplyPosition(TConfigDlg& dialog, T_ApplyRun& run) {
   if (found == 2) m.InitialLon_asec = longitude;
 }
 
-// The offset is written grey while the system gives the time zone.
+// The offset's field is grey while the system gives the time zone.
 void ShowOffsetGrey(TConfigDlg& dialog, bool fromSystem) {
-  auto* edit = dialog.Control<QLineEdit>("Ed_UTC_offset_hours");
-  QPalette palette = edit->palette();
-  palette.setColor(QPalette::Text, fromSystem ? Qt::gray : palette.color(QPalette::WindowText));
-  edit->setPalette(palette);
+  SetFieldColour(dialog.Control<QLineEdit>("Ed_UTC_offset_hours"),
+                 fromSystem ? CFG_COLOUR_GRAY : CFG_COLOUR_WINDOW);
 }
 
 }  // namespace

@@ -155,11 +155,18 @@ void AnalyserChanged(bool display, bool fft) {
   ResetPeakHold();
 }
 
-// The adjusted palettes (contrast and brightness) of both analysers' channels.
+// The adjusted palettes (contrast and brightness) of both analysers' channels; the first
+// analyser's go into the waterfall's bitmaps and the colour legend as well.
 void ApplyPalettes() {
-  for (int a = 0; a < CFG_ANALYSERS; ++a)
+  for (int a = 1; a < CFG_ANALYSERS; ++a)
     for (int channel = 0; channel < SPECDISP_ADJUSTED_PALETTES; ++channel)
       BuildAdjustedPalette(a, channel);
+  if (Audalyx != nullptr) {
+    SpecMain_ApplyPalettes(Audalyx, 0);
+  } else {
+    for (int channel = 0; channel < SPECDISP_ADJUSTED_PALETTES; ++channel)
+      BuildAdjustedPalette(0, channel);
+  }
 }
 
 }  // namespace

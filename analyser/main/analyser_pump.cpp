@@ -23,6 +23,7 @@
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/file_feed.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
@@ -427,7 +428,7 @@ void AnalyseBlock(T_PumpCall* p) {
       ++p->passLines;
       ++p->lines;
       ++a.llLinesMade;
-      a.fNewFft = 1;
+      ConditionalActions_RaiseEvent(COND_EVENT_NEW_SPECTRUM);
       if (OnFftMode() && PumpHooks.RunConditionalActions) PumpHooks.RunConditionalActions();
       FeedWatchWindow();
     }

@@ -20,8 +20,10 @@
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/scripting/cli_messages.h"
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/device_info_cache.h"
 #include "analyser/settings/url_history.h"
@@ -67,6 +69,11 @@ void StreamLog(int level, const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (AnalysisInputHooks.StreamLog) AnalysisInputHooks.StreamLog(level, text);
+}
+
+void StreamLogBytes(const uint8_t* bytes, int count) {
+  if (AnalysisInputHooks.StreamLogBytes && count > 0)
+    AnalysisInputHooks.StreamLogBytes(bytes, count);
 }
 
 void Status(const char* text) {
@@ -334,6 +341,32 @@ void StartAnalysis(int mode, int options) {
                             f.GetFileNamePtr());
 }
 
+// Step 9: the problem in a message box (interactive), for a stream also in its log with the
+// first received bytes.
+void ReportOpenProblem(const char* name, const char* error, const T_StreamProbe* probe,
+                       int interactive) {
+  char text[700];
+  std::snprintf(text, sizeof text,
+                "Problem:\r\nCould not open \"%s\"\r for analysis. Possibly wrong file format "
+                "?\r\n (%s)",
+                name, error);
+  if (interactive && AnalysisInputHooks.ShowMessageBox) AnalysisInputHooks.ShowMessageBox(text);
+  if (probe == nullptr) return;
+  StreamLog(9, "%s", text);
+  const int shown = std::min(probe->received, 512);
+  StreamLog(9, "Dump of the initial bytes below (%d bytes received, %d bytes displayed) :",
+            probe->received, shown);
+  StreamLogBytes(probe->bytes, shown);
+}
+
+// Step 15. Always false.
+bool OpenFailed(const char* name, bool stream) {
+  ShowStatusText(4, "File-Open-error");
+  if (stream)
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Cannot read samples from %s .", name);
+  return false;
+}
+
 }  // namespace
 
 bool ProbeStream(char* url, int urlSize, T_StreamProbe* probe) {
@@ -341,7 +374,8 @@ bool ProbeStream(char* url, int urlSize, T_StreamProbe* probe) {
   StreamLog(9, "Trying to detect format of '%s'...", url);
   T_InetClient client;
   INET_InitClient(&client, nullptr, nullptr);
-  uint8_t bytes[kProbeBytes];
+  uint8_t* bytes = probe->bytes;
+  static_assert(sizeof probe->bytes == kProbeBytes);
   int n = OpenAndRead(&client, url, 2000, INET_OPEN_HEADER_ONLY, nullptr, 0);
   if (n < 0) {
     StreamLog(1, "Web client couldn't open '%s'.", url);
@@ -351,7 +385,7 @@ bool ProbeStream(char* url, int urlSize, T_StreamProbe* probe) {
   if (client.contentType[0])
     probe->type = INET_GetStreamTypeFromMIME(client.contentType, probe->type);
   int waited = 0;
-  n = INET_ReadFromClient(&client, 3000, INET_READ_FILL, bytes, sizeof bytes, &waited);
+  n = INET_ReadFromClient(&client, 3000, INET_READ_FILL, bytes, kProbeBytes, &waited);
   INET_CloseClient(&client, "after analysing the format");
   probe->received = std::max(n, 0);
   if (probe->received <= 64) {
@@ -387,6 +421,7 @@ bool ProbeStream(char* url, int urlSize, T_StreamProbe* probe) {
               probe->channels, static_cast<long>(probe->rate));
   } else {
     StreamLog(9, "  Could not detect format from received bytes; dump below:");
+    StreamLogBytes(bytes, n);
   }
   Status("Trying to open stream");
   return true;
@@ -402,12 +437,13 @@ bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options,
   T_StreamProbe probe;
   if (stream) {
     Status("Trying to detect type");
-    probe.type = INET_GetStreamTypeFromName(name, AUDIO_FILE_TYPE_NETWORK);
+    // The entry's stored type is the hint; none means detected after connecting.
+    const int stored = playlist->Values[playlist->CurrentIndex];
+    probe.type = INET_GetStreamTypeFromName(name, stored > 0 ? stored : AUDIO_FILE_TYPE_NETWORK);
     if (probe.type == AUDIO_FILE_TYPE_PLAYLIST || probe.type == AUDIO_FILE_TYPE_NETWORK) {
       if (!ProbeStream(name, sizeof name, &probe)) {
-        ShowStatusText(4, "File-Open-error");
-        ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Cannot read samples from %s .", name);
-        return false;
+        ReportOpenProblem(name, "", &probe, interactive);
+        return OpenFailed(name, true);
       }
     }
     type = probe.type;
@@ -448,21 +484,12 @@ bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options,
       InputFileLock lock;
       File().CloseFile("params not ok");
     }
-  } else if (interactive && AnalysisInputHooks.ShowMessageBox) {
-    char text[700];
-    std::snprintf(text, sizeof text,
-                  "Problem:\r\nCould not open \"%s\"\r for analysis. Possibly wrong file format "
-                  "?\r\n (%s)",
-                  name, error);
-    AnalysisInputHooks.ShowMessageBox(text);
+  } else {
+    ReportOpenProblem(name, error, stream ? &probe : nullptr, interactive);
   }
-  if (!opened) {
-    ShowStatusText(4, "File-Open-error");
-    if (stream)
-      ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Cannot read samples from %s .", name);
-    return false;
-  }
+  if (!opened) return OpenFailed(name, stream);
   StartAnalysis(mode, options);
+  ConditionalActions_RaiseEvent(COND_EVENT_REPLAY_STARTED);
   return true;
 }
 
@@ -524,7 +551,7 @@ void CloseAudioInputFile() {
     ShowStatusText(4, "File analysis done");
     ShowStatusText(5, nullptr);
     if (UConfig.Interpreter.MsgDisplay & 0x8)
-      ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Closed audio input file.");
+      CLI_PrintTimestamped(0, 5, "Closed audio input file.");
   }
 }
 

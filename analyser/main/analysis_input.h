@@ -33,8 +33,9 @@ struct T_AnalysisInputHooks {
   // A yes/no dialog: 1 Yes, 0 No, -1 Cancel.
   int (*YesNo)(const char* caption, const char* question) = nullptr;
   void (*ShowMessageBox)(const char* text) = nullptr;
-  // The web-stream panel's log.
+  // The web-stream panel's log, and received bytes into it (as text or a hex dump).
   void (*StreamLog)(int level, const char* text) = nullptr;
+  void (*StreamLogBytes)(const uint8_t* bytes, int count) = nullptr;
   // The status window's text (Part of the splash window), shown while a stream is probed.
   void (*ShowStatus)(const char* text) = nullptr;
 };
@@ -76,5 +77,6 @@ struct T_StreamProbe {
   int channels = 0;
   double rate = 0;
   int received = 0;
+  uint8_t bytes[1024] = {};  // the first bytes received
 };
 bool ProbeStream(char* url, int urlSize, T_StreamProbe* probe);

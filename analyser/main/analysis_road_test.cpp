@@ -12,6 +12,7 @@
 #include <sstream>
 #include <vector>
 
+#include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
 #include "analyser/testing/test_tools.h"
@@ -30,10 +31,12 @@
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/waterfall_redraw.h"
 #include "analyser/receivers/sdr/ripple_table.h"
+#include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_from_fft.h"
@@ -228,6 +231,46 @@ TEST_F(AnalysisRoad, LiveBlocksMakeTheWaterfallThatTheBufferRebuildsPixelForPixe
   EXPECT_EQ(form.Img_Waterfall.Bitmap.copy(0, 0, kWidth, rows), live.copy(0, 0, kWidth, rows));
 }
 
+// One sweep per trigger on a waterfall that does not scroll: a trigger time stamp (pushed with
+// the block it lies in, as the chain does) starts a capture that fills the waterfall once and
+// then waits for the next stamp.
+TEST_F(AnalysisRoad, ATriggeredSweepFillsTheWaterfallOnceAndWaitsForTheNextTrigger) {
+  SetUpAnalyser(&form, 120);
+  UConfig.Display[0].WaterScrollEnabled = 0;
+  UConfig.Fft[0].TrigOptions = 3;
+  UpdateFftInputBuffers(1);
+  ASSERT_NE(AnalyserInputBuffer(0), nullptr);
+  const double start = 1.7e9;
+  ClearSampleTimestamps();
+  const T_AnalyserDisplayState& w = SpecDispState.Analysers[0];
+  const auto run = [&](int firstBlock, int blocks, int triggerBlock) {
+    for (int block = firstBlock; block < firstBlock + blocks; ++block) {
+      WriteSweepBlocks(start, block, 1);
+      if (block == triggerBlock) PushSampleTimestamp(start + block * 0.1 + 0.02);
+      MainClock = start + (block + 1) * 0.1;
+      UpdateSpectrumDisplays(&form, 9999, PUMP_LIVE);
+    }
+  };
+  run(0, 200, 20);
+  const int capacity = w.iLineCapacity;
+  ASSERT_GT(capacity, 10);
+  ASSERT_LT(capacity, 150) << "the sweep must end inside the 18 s after the trigger";
+  EXPECT_EQ(MainObjects.SpectrumBuffer.GetLatestIndex() + 1, capacity);
+  EXPECT_EQ(w.iTriggerState, 1) << "waiting for the next trigger";
+  EXPECT_EQ(w.iLinesLeft, 0);
+  T_SPECTRUM* first = NewDefaultSpectrum();
+  ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(0, &first));
+  EXPECT_NEAR(first->dblUnixTime, start + 2.02 + kFft / 2.0 / kRate, 0.01);
+  // A second stamp: another sweep of the same length.
+  run(200, 200, 210);
+  EXPECT_EQ(MainObjects.SpectrumBuffer.GetLatestIndex() + 1, 2 * capacity);
+  ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(capacity, &first));
+  EXPECT_NEAR(first->dblUnixTime, start + 21.02 + kFft / 2.0 / kRate, 0.01);
+  DeleteSpectrum(&first);
+  ClearSampleTimestamps();
+  UConfig.Fft[0].TrigOptions = 0;
+}
+
 TEST(LineAverage, TheRmsOfThreeFftsAndARestartAfterAReallocation) {
   T_LineAverage average;
   const float ones[] = {1, 0, 3}, twos[] = {2, 0, 4};
@@ -301,6 +344,75 @@ TEST_F(AnalysisRoad, ATwoChannelGroupBeginningOneIndexEarlierIsReadBackFromThere
   // A spectrum of channel 7 has no display slot and is stored itself.
   EXPECT_EQ(GetDisplaySpectrumSlot(0, 2), 2);
   EXPECT_EQ(GetDisplaySpectrumSlot(0, 7), -1);
+}
+
+// The conditional actions see an opened file as "replay_started" and every new line as
+// "new_spectrum", each in the one run after it happened.
+TEST_F(AnalysisRoad, AnOpenedFileAndEachNewLineAreEventsOfTheConditionalActions) {
+  const std::string wav = folder.file("events.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 1 sine 1000 vol 0.5")
+                .exitCode,
+            0);
+  SetUpAnalyser(&form, 200);
+  CondActions = T_CondActionsState();
+  std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
+  std::strcpy(UConfig.ConditionalActions.If[0], "replay_started");
+  std::strcpy(UConfig.ConditionalActions.Then[0], "opened=1");
+  std::strcpy(UConfig.ConditionalActions.If[1], "new_spectrum");
+  std::strcpy(UConfig.ConditionalActions.Then[1], "line=1");
+  const auto truth = [] {
+    RunConditionalActions();
+    return std::to_string(CondActions.Flags[0] & 1) + std::to_string(CondActions.Flags[1] & 1);
+  };
+  EXPECT_EQ(truth(), "00");
+  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  EXPECT_EQ(truth(), "10");
+  EXPECT_EQ(truth(), "00") << "seen in one run only";
+  const int64_t before = MainObjects.SpectrumBuffer.GetLatestIndex();
+  AnalyseAudioFileTick(&form);
+  ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), before);
+  EXPECT_EQ(truth(), "01");
+  EXPECT_EQ(truth(), "00");
+  std::memset(&UConfig.ConditionalActions, 0, sizeof UConfig.ConditionalActions);
+}
+
+// At the end of an analysed file the command window is told, with the time, when the
+// interpreter's messages ask for it.
+TEST_F(AnalysisRoad, TheEndOfAFileAnalysisIsReportedInTheCommandWindow) {
+  const std::string wav = folder.file("short.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 0.5 sine 1000").exitCode, 0);
+  static std::vector<std::string> lines;
+  lines.clear();
+  CLI_Peers.AddMessageLine = [](const char* text) { lines.emplace_back(text); };
+  const int options = UConfig.Interpreter.MsgDisplay;
+  for (const int bit : {0, 0x8}) {
+    SCOPED_TRACE(bit);
+    SetUpAnalyser(&form, 200);
+    UConfig.Interpreter.MsgDisplay = bit;
+    lines.clear();
+    std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+    int ticks = 0;
+    while (AnalyseAudioFileTick(&form) && ++ticks < 1000) {
+    }
+    EXPECT_STREQ(SpecDispState.StatusTexts[4], "File analysis done");
+    if (bit) {
+      ASSERT_EQ(lines.size(), 1u);
+      EXPECT_EQ(lines[0].size(), std::string("hh:mm:ss Closed audio input file.").size());
+      EXPECT_EQ(lines[0].substr(8), " Closed audio input file.");
+    } else {
+      EXPECT_TRUE(lines.empty());
+    }
+    TearDownAnalyser();
+  }
+  UConfig.Interpreter.MsgDisplay = options;
+  CLI_Peers.AddMessageLine = nullptr;
 }
 
 // Analyses the file straight into the FFT inputs until it ends.
@@ -493,7 +605,7 @@ TEST_F(AnalysisRoad, TheThreeDimensionalStyleDrawsTheLinesIntoItsView) {
   for (int y = 0; y < shown.height(); y += 3)
     for (int x = 0; x < shown.width(); x += 3) colours.insert(shown.pixel(x, y));
   EXPECT_GT(colours.size(), 10u) << "bars of the palette's colours and the axes";
-  shown.save("/tmp/waterfall_3d.png");
+  SavePicture(shown, "waterfall_3d");  // for a look
 }
 
 }  // namespace

@@ -50,7 +50,6 @@ struct T_AnalysisState {
   int iAcquisitionPercent = 0;    // -1 filled; 0..99 filling after a (re)start
   int iTriggeredAverageCount = 0;
   std::atomic<uint16_t> wNewSpectraMask{0};  // 0xFFFF after a line; consumers clear their bit
-  int fNewFft = 0;                           // 1 after each line; the conditional actions read it
   int fRestartAveraging = 1;  // the next transform starts its exponential average afresh
   T_AnalysisChannel Channels[ANALYSIS_CHANNELS];
   T_ChunkInfo LatestChunk{};      // of channel 0's last block (the recorder start reads it)
@@ -89,14 +88,11 @@ struct T_AnalysisState {
   int iLinesSinceTimeLabel = 0x7fff;
   double dblLastTimeLabelValue = 0;
   int iPaintMode = 0;    // 3: lines are not painted
-  int iCaptureMode = 0;  // 1 done, 2 capturing
-  int iCaptureLinesLeft = 0;
   T_WfBmp Spectrum3D{};  // the 3D view's picture (SpectrumStyleNPos 4), set up on first use
   // Multi-strip waterfall.
   int iLinesInStrip = 0;
   int iStripCounter = 0;
   int iStripBreakState = 0;
-  double dblStripBreakTimes[4] = {};
 
   // ---- Redraw from the spectrum buffer ----
   int iRedrawLinesPerTick = 20;  // 2..200

@@ -31,11 +31,12 @@ void ShowCircuitMenu(const char* menu) {
   if (TCircuitForm* circuit = TCircuitForm::Existing()) circuit->PopupMenuAtMouse(menu);
 }
 
-void ShowSrCalibrator() {
+// The calibrators' window on the page of that name.
+void ShowCalibratorOnPage(const char* name) {
   ShowSRCalibForm(Owner);
   TSRCalibForm* form = SRCalibForm_Existing();
   if (form == nullptr) return;
-  QWidget* page = form->findChild<QWidget*>("TS_SRCalibrator");
+  QWidget* page = form->findChild<QWidget*>(name);
   if (page == nullptr || page->parentWidget() == nullptr) return;
   // A tab page lies in the tab widget's stack.
   if (auto* tabs = qobject_cast<QTabWidget*>(page->parentWidget()->parentWidget()))
@@ -95,7 +96,8 @@ void Startup_RegisterConfigDialogPeers(TAudalyx* form) {
       ShowWindowByNumber(WINDOW_CIRCUIT, 3);
     }
   };
-  p.ShowSrCalibrator = ShowSrCalibrator;
+  p.ShowSrCalibrator = [] { ShowCalibratorOnPage("TS_SRCalibrator"); };
+  p.ShowFoCalibrator = [] { ShowCalibratorOnPage("TS_FOCalibrator"); };
   p.SoundAsioHandle = [] { return SoundDev != nullptr ? SoundDev->GetAudioIOHandle() : -1; };
   p.SpectrumBuffer = [] { return &MainObjects.SpectrumBuffer; };
   p.CurrentSpectrum = [] { return Analysis.Channels[0].pSpectrum; };

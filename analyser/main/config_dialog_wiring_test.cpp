@@ -21,6 +21,7 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/window_numbers.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
@@ -113,6 +114,27 @@ TEST_F(ConfigDialogWiring, TheStatusShowsTheFileExchangesErrorAndThePerseusPanel
   EXPECT_EQ(tabs->tabText(tabs->currentIndex()), "cfg");
   ClosePerseusPanel();
   UConfig.Sdr.Window.Visible = panelWasOpen;  // the next window made opens no panel
+}
+
+// The F.O. calibrator button opens the calibrators' window on its frequency-offset page, the
+// continuous calibration's button on the sample-rate page.
+TEST_F(ConfigDialogWiring, TheCalibratorButtonsOpenTheirPagesOfTheCalibratorsWindow) {
+  ASSERT_TRUE(ShowConfigDialog(0, 0));
+  const auto shownPage = [] {
+    QWidget* form = SRCalibForm_Existing();
+    auto* pages = form ? form->findChild<QTabWidget*>("PageControl1") : nullptr;
+    return pages ? pages->currentWidget()->objectName() : QString();
+  };
+  ConfigDlg()->Control<QPushButton>("Btn_DriftCalib")->click();
+  EXPECT_EQ(shownPage(), "TS_SRCalibrator");
+  ConfigDlg()->Control<QPushButton>("Btn_OpenFOCal")->click();
+  EXPECT_EQ(shownPage(), "TS_FOCalibrator");
+  ASSERT_NE(SRCalibForm_Existing(), nullptr);
+  EXPECT_TRUE(SRCalibForm_Existing()->isVisible());
+  ConfigDlg()->Control<QPushButton>("Btn_DriftCalib")->click();
+  EXPECT_EQ(shownPage(), "TS_SRCalibrator");
+  SRCalibForm_Existing()->close();
+  ConfigDlg_Destroy();
 }
 
 }  // namespace

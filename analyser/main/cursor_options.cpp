@@ -90,7 +90,9 @@ void TAudalyx::AddCursorOptions() {
     if (QAction* action = findChild<QAction*>(item.name))
       connect(action, &QAction::triggered, this, item.handler);
   }
-  AddMenuItem(PopupSpectrum, "SGMenu_ReadoutCrs", "Readout cursor options ...",
+  AddMenuItem(MI_Options, "SGMenu_ReadoutCrs", "Readout cursor settings",
+              [this] { SGMenu_ReadoutCrsClick(); });
+  AddMenuItem(PopupSpectrum, "MI_Spc_ReadoutCrs", "Readout cursor options ...",
               [this] { SGMenu_ReadoutCrsClick(); });
   AddMenuItem(Popup_Waterfall, "PWMenu_OtherCrsFuncs", "Readout cursor options ...",
               [this] { PWMenu_OtherCrsFuncsClick(); });

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/configdialog/config_dialog.h"
 #include "analyser/display/display_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
@@ -167,6 +168,15 @@ TEST_F(FileMenus, AReferenceThatDoesNotLoadKeepsTheNameAndTheCurve) {
   Item("Menu_SaveReference")->trigger();
   EXPECT_EQ(std::string(UConfig.SpectrumRefFileName), saved);
   EXPECT_NE(ReadWholeFile(saved).find("nr_of_bins=4"), std::string::npos);
+}
+
+// The reference curve's settings are the configuration dialog's frequency-response page.
+TEST_F(FileMenus, TheReferenceSettingsOpenTheFrequencyResponsePage) {
+  Item("Menu_SpectrumRefSettings")->trigger();
+  ASSERT_NE(ConfigDlg(), nullptr);
+  ASSERT_TRUE(ConfigDlg()->isVisible());
+  EXPECT_TRUE(ConfigDlg()->Control<QWidget>("TS_FreqResp")->isVisible());
+  ConfigDlg()->close();
 }
 
 }  // namespace

@@ -280,8 +280,8 @@ void TAudalyx::MI_IncludeVFOoffsClick() {
 }
 void TAudalyx::MI_VFO_SyncViaCATClick() { UConfig.Sdr.Options ^= kSyncWithRadio; }
 void TAudalyx::MI_VFO_PlainInputFieldsClick() {
-  if (iGuiUpdateNesting != 0) return;
-  UConfig.PlainFreqInputFields = !UConfig.PlainFreqInputFields;
+  // Ignored while the program writes the controls: the check mark the click toggled goes back.
+  if (iGuiUpdateNesting == 0) UConfig.PlainFreqInputFields = !UConfig.PlainFreqInputFields;
   findChild<QAction*>("MI_VFO_PlainInputFields")->setChecked(UConfig.PlainFreqInputFields != 0);
 }
 void TAudalyx::PM_VFO_MoreFreqSettingsClick() {

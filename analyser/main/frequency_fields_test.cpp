@@ -6,6 +6,8 @@
 
 #include <QAction>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QTest>
 #include <cstring>
 
@@ -131,6 +133,7 @@ TEST_F(FrequencyFields, VfoOptionsAndScaleToggles) {
   form->iGuiUpdateNesting = 1;
   form->findChild<QAction*>("MI_VFO_PlainInputFields")->trigger();
   EXPECT_EQ(UConfig.PlainFreqInputFields, 0);
+  EXPECT_FALSE(form->findChild<QAction*>("MI_VFO_PlainInputFields")->isChecked()) << "ignored";
   form->iGuiUpdateNesting = 0;
   form->findChild<QAction*>("MI_VFO_PlainInputFields")->trigger();
   EXPECT_EQ(UConfig.PlainFreqInputFields, 1);
@@ -142,6 +145,21 @@ TEST_F(FrequencyFields, VfoOptionsAndScaleToggles) {
   EXPECT_EQ(UConfig.FftFilter[1].FftFilterOptions, 0x8000);
   form->findChild<QAction*>("MI_Fscale_ShowFilterPassband")->trigger();
   EXPECT_EQ(UConfig.FftFilter[1].FftFilterOptions, 0);
+}
+
+// The "opt" button opens the VFO options with their check marks.
+TEST_F(FrequencyFields, TheOptButtonOpensTheVfoOptions) {
+  UConfig.Sdr.Options = 0x20;
+  UConfig.Display[0].Channels[0].OnePixelPerBin = 1;
+  form->findChild<QPushButton*>("Btn_FreqOptions")->click();
+  EXPECT_TRUE(form->Popup_VFO_Options->isVisible());
+  EXPECT_TRUE(form->findChild<QAction*>("MI_VFO_SyncViaCAT")->isChecked());
+  EXPECT_FALSE(form->findChild<QAction*>("MI_IncludeVFOoffs")->isChecked());
+  EXPECT_TRUE(form->findChild<QAction*>("MI_VFO_OnePixelPerBin")->isChecked());
+  EXPECT_TRUE(form->findChild<QAction*>("MI_FCS_SDR")->isChecked() !=
+              form->findChild<QAction*>("MI_FCS_MinMax")->isChecked());
+  form->Popup_VFO_Options->hide();
+  UConfig.Display[0].Channels[0].OnePixelPerBin = 0;
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/startup_steps.h"
 #include "analyser/main/svc_control.h"
+#include "analyser/main/timer_key_state.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/window_message.h"
 #include "analyser/main/window_proc.h"
@@ -134,6 +135,7 @@ void TAudalyx::CountdownStep() {
       Splash("Redirecting message handlers");
       WindowProcState.fInstalled = 1;
       qApp->installEventFilter(new TAppMessageHook(this));
+      MainTimer_InstallKeyState(this);
       SVC_Init();
       break;
     case 5:

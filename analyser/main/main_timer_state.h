@@ -59,6 +59,8 @@ struct T_MainTimerState {
   double dblCalibratedRateSeen = -1;
   int64_t llCapacitySeen = -1;
   int iChannelShown = -1;
+  double dblDecoderFreqSeen[4] = {};     // the digital-mode channels' frequencies (Hz)
+  int iDigitalFilterSeen[2] = {-1, -1};  // StartDigitalFilter, DigitalFilterBypass
   int iSlowDutyCounter = 0;
   int iFlushCounter = 0;
   int iFlushes = 0;  // how often the buffer file was flushed

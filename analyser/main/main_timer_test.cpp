@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/audio/engine/audio_messages.h"
 #include "analyser/audio/engine/audio_via_tcp.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/common/calendar.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/clock_source.h"
@@ -28,6 +30,7 @@
 #include "analyser/main/capture_to_file.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/conditional_actions.h"
+#include "analyser/main/ipc_messages.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/main/main_timer_duties.h"
@@ -48,6 +51,9 @@
 #include "analyser/display/display_peers.h"
 #include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/main/buffer_preview.h"
+#include "analyser/display/fft_channel_setup.h"
+#include "analyser/spectrum/spectrum_from_fft.h"
+#include <QSlider>
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/audio/engine/sound_module.h"
@@ -59,6 +65,12 @@
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/windows/playlist_form.h"
 #include "analyser/streams/windows/webstream_form.h"
+#include "analyser/streams/net/stream_type.h"
+#include "analyser/digimodes/digimode.h"
+#include "analyser/main/window_proc.h"
+#include "analyser/settings/macro_buttons.h"
+#include <QKeyEvent>
+#include "analyser/audio/engine/sound_thread.h"
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
@@ -333,7 +345,6 @@ TEST_F(MainTimerTest, TheWindowShowsTheSweepOfAnAnalysedFile) {
   EXPECT_GT(drawn, graph.width()) << "no curve in the graph";
   const QImage picture = form->grab().toImage();
   SavePicture(picture, "main_window_sweep");
-  picture.save("/tmp/main_window_sweep.png");
   EXPECT_EQ(std::string(SpecDispState.StatusTexts[4]), "File analysis done");
 }
 
@@ -1021,3 +1032,268 @@ TEST_F(MainTimerTest, TheReceiverPanelShowsAChangeEveryThirtySecondTickWhileItsR
 }
 
 }  // namespace
+
+// The processed audio goes to the window named exactly as AUDIO_FILE_IO SendCopydataTo (neither
+// one whose name only begins so nor this program's own); the engine looks it up through its
+// entries, which the start-up fills.
+TEST_F(MainTimerTest, AudioMessagesGoToTheWindowOfExactlyTheConfiguredName) {
+  Ticks(21);
+  static int frames = 0;
+  frames = 0;
+  const auto count = [](const platform::ipc::Message& m, platform::ipc::ConnectionId) {
+    if (m.message == platform::ipc::kCopyData) ++frames;
+    return int64_t{1};
+  };
+  auto longer = platform::ipc::Endpoint::Open(
+      StartupState.szIpcFolder, "AudioSinkTwo",
+      [](const platform::ipc::Message&, platform::ipc::ConnectionId) { return int64_t{0}; });
+  ASSERT_NE(longer, nullptr);
+  ASSERT_NE(SOUND_Peers.FindAudioEndpoint, nullptr);
+  ASSERT_NE(SOUND_Peers.OwnAudioEndpoint, nullptr);
+  EXPECT_EQ(SOUND_Peers.FindAudioEndpoint("AudioSink"), 0) << "a longer name is not taken";
+  EXPECT_EQ(SOUND_Peers.FindAudioEndpoint(IpcState.szClassName), 0) << "never our own window";
+  auto sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "AudioSink", count);
+  ASSERT_NE(sink, nullptr);
+  const intptr_t target = SOUND_Peers.FindAudioEndpoint("AudioSink");
+  EXPECT_EQ(target, sink->handle());
+  const intptr_t own = SOUND_Peers.OwnAudioEndpoint();
+  EXPECT_NE(own, 0);
+  EXPECT_NE(own, target);
+  T_AudioMsgFifo* fifo = nullptr;
+  ASSERT_EQ(AudioMsg_InitFifo(&fifo, 8000, 1), 1);
+  const std::vector<float> samples(256, 0.25f);
+  AudioMsg_WriteFrames(fifo, 256, samples.data(), nullptr);
+  AudioMsg_SendViaCopyData(fifo, own, target, 16);
+  AudioMsg_FreeFifo(&fifo);
+  EXPECT_EQ(frames, 1) << "one audio message arrived";
+}
+
+// A spectrum buffer allocated anew with another capacity (the memory settings changed) gives the
+// time slider its new range on the following ticks.
+TEST_F(MainTimerTest, TheTimeSliderSpansAReallocatedBuffersNewCapacity) {
+  Ticks(30);
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  const auto sliderFits = [&] {
+    const int64_t lines = SpecDispState.Analysers[0].iLineCapacity;
+    return form->TBR_Time->maximum() == std::max<int64_t>(buffer.GetCapacity() - lines, 10);
+  };
+  EXPECT_TRUE(sliderFits()) << "capacity " << buffer.GetCapacity() << ", slider up to "
+                            << form->TBR_Time->maximum() << ", lines "
+                            << SpecDispState.Analysers[0].iLineCapacity;
+  const int64_t before = buffer.GetCapacity();
+  ASSERT_EQ(buffer.Allocate(int64_t{3} << 20, nullptr,
+                            FftModeToSpectrumType(GetDisplayFftMode(0, 0)), 512, 0, 0),
+            1);
+  ASSERT_NE(buffer.GetCapacity(), before);
+  Ticks(10);
+  EXPECT_TRUE(sliderFits()) << "capacity " << buffer.GetCapacity() << ", slider up to "
+                            << form->TBR_Time->maximum();
+}
+
+// A palette file named in the settings (a settings file loaded, the dialog) shows in the colour
+// legend once the configuration is applied, not only in the palette table.
+TEST_F(MainTimerTest, APaletteFileFromTheSettingsShowsInTheColourLegend) {
+  Ticks(21);
+  T_LogPalette blue;
+  Palette_Init(&blue);
+  for (uint32_t& entry : blue.palPalEntry) entry = 0xFF0000;  // pure blue in the file's order
+  const std::string file = data.file("blue.pal");
+  ASSERT_EQ(Palette_SaveToIniFile(file.c_str(), &blue), 1);
+  std::strcpy(UConfig.Display[0].Channels[0].WaterColorPalette, file.c_str());
+  RequestAdaptConfig();
+  Ticks(1);
+  const QImage legend = form->Img_ColorLegend->pixmap().toImage();
+  int blueBar = 0;
+  for (int y = 0; y < legend.height(); ++y)
+    for (int x = 0; x < legend.width(); ++x) blueBar += legend.pixel(x, y) == qRgb(0, 0, 255);
+  EXPECT_GT(blueBar, legend.width()) << "the legend's bar shows the new palette";
+  UConfig.Display[0].Channels[0].WaterColorPalette[0] = '\0';
+}
+
+// While the analysed-file object writes a log file (and reads none), the status line names its
+// size and its file on the 16th ticks.
+TEST_F(MainTimerTest, ALoggedFileShowsItsSizeAndNameInTheStatusLine) {
+  Ticks(21);
+  C_AnyAudioFileIO& file = SoundModule.InputFile;
+  const std::string wav = data.file("logged audio.wav");
+  T_ChunkInfo first;
+  ChunkInfo_Init(&first);
+  first.NrSamplePoints = 4800;
+  first.NrChannels = 1;
+  first.PrecSamplingRate = 48000;
+  ASSERT_EQ(file.OutOpen(wav.c_str(), 0, 0, 0, 16, 1, &first, 1.0, 0), 1);
+  const std::vector<float> samples(4800, 0.1f);
+  for (int k = 0; k < 5; ++k) ASSERT_EQ(file.WriteSamples(samples.data(), &first, nullptr), 4800);
+  Ticks(16);
+  const int kb = file.GetParameterByID(2);
+  EXPECT_GE(kb, 46);
+  EXPECT_EQ(std::string(SpecDispState.StatusTexts[6]), "Logging " + std::to_string(kb) + " kB");
+  EXPECT_STREQ(SpecDispState.StatusTexts[7], "logged audio.wav");
+  for (int k = 0; k < 5; ++k) ASSERT_EQ(file.WriteSamples(samples.data(), &first, nullptr), 4800);
+  Ticks(16);
+  EXPECT_EQ(std::string(SpecDispState.StatusTexts[6]),
+            "Logging " + std::to_string(file.GetParameterByID(2)) + " kB")
+      << "the size follows the file";
+  file.CloseFile(nullptr);
+}
+
+// A stream connected from the web-stream panel of a program that started without a sound thread
+// gets one (suspended, for the timer to resume), and its playlist entry carries the panel's
+// format.
+TEST_F(MainTimerTest, AConnectedStreamStartsTheSoundThreadWhenThereIsNone) {
+  UConfig.SoundThread.StartSoundThread = 0;
+  Ticks(21);
+  ASSERT_EQ(SoundModule.SoundThread, nullptr);
+  const std::string wav = data.file("stream.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 2 sine 440").exitCode,
+            0);
+  std::strcpy(UConfig.WebStreams.AnalysedStream, wav.c_str());
+  UConfig.WebStreams.StreamFormat = AUDIO_FILE_TYPE_RAW;
+  Webstream_SetStatus(1);
+  Ticks(1);
+  EXPECT_EQ(AudioPlaylist.Values[0], AUDIO_FILE_TYPE_RAW);
+  EXPECT_TRUE(SoundModule.InputFile.IsInputOpen());
+  EXPECT_NE(SoundModule.SoundThread, nullptr) << "made for the stream";
+  CloseAudioInputFile();
+  SOUND_TerminateAndDeleteThread();
+  UConfig.WebStreams.StreamFormat = 0;
+}
+
+// Selecting another display channel (here as a zoom on it does) shows that channel's palette in
+// the colour legend and its range in the frequency fields on the next tick.
+TEST_F(MainTimerTest, AnotherSelectedChannelShowsItsLegendAndItsFrequencyFields) {
+  Ticks(21);
+  T_SpectrumDisplayConfig& display = UConfig.Display[0];
+  display.ChnIndividualContrast = 1;
+  display.Channels[0].FreqMin = 0;
+  display.Channels[0].FreqMax = 4000;
+  display.Channels[1].FreqMin = 100;
+  display.Channels[1].FreqMax = 600;
+  const struct {
+    int channel;
+    uint32_t entry;  // in the palette file's order
+    QRgb shown;
+  } palettes[] = {{0, 0x0000FF, qRgb(255, 0, 0)}, {1, 0xFF0000, qRgb(0, 0, 255)}};
+  for (const auto& p : palettes) {
+    T_LogPalette palette;
+    Palette_Init(&palette);
+    for (uint32_t& entry : palette.palPalEntry) entry = p.entry;
+    const std::string file = data.file("channel" + std::to_string(p.channel) + ".pal");
+    ASSERT_EQ(Palette_SaveToIniFile(file.c_str(), &palette), 1);
+    std::strcpy(display.Channels[p.channel].WaterColorPalette, file.c_str());
+  }
+  RequestAdaptConfig();
+  Ticks(2);
+  const auto legendPixels = [&](QRgb colour) {
+    const QImage legend = form->Img_ColorLegend->pixmap().toImage();
+    int n = 0;
+    for (int y = 0; y < legend.height(); ++y)
+      for (int x = 0; x < legend.width(); ++x) n += legend.pixel(x, y) == colour;
+    return n;
+  };
+  ASSERT_EQ(MainObjects.Display.iSelectedChannel, 0);
+  EXPECT_GT(legendPixels(palettes[0].shown), 100);
+  const QString span0 = form->Ed_DispSpan->text();
+  MainObjects.Display.iSelectedChannel = 1;
+  Ticks(1);
+  EXPECT_EQ(legendPixels(palettes[0].shown), 0);
+  EXPECT_GT(legendPixels(palettes[1].shown), 100) << "channel 2's palette";
+  EXPECT_NE(form->Ed_DispSpan->text(), span0) << "channel 2's span";
+  MainObjects.Display.iSelectedChannel = 0;
+  display.ChnIndividualContrast = 0;
+  display.Channels[0].WaterColorPalette[0] = display.Channels[1].WaterColorPalette[0] = '\0';
+}
+
+// The frequency scale marks the digital filters in use and the decoders' frequencies: switching a
+// filter repaints it on the next tick, a decoder that moved on the next tick whose counter AND 15
+// is 5.
+TEST_F(MainTimerTest, TheScaleIsRepaintedForAnotherDigitalFilterOrADecoderThatMoved) {
+  Ticks(40);
+  static int repaints = 0;
+  repaints = 0;
+  SPECDISP_Peers.OnFreqScaleRepainted = [] { ++repaints; };
+  Ticks(16);
+  EXPECT_EQ(repaints, 0) << "nothing changed";
+  UConfig.SoundThread.StartDigitalFilter ^= 0x2;
+  Ticks(1);
+  EXPECT_EQ(repaints, 1) << "a filter switched";
+  UConfig.SoundThread.DigitalFilterBypass ^= 0x2;
+  Ticks(1);
+  EXPECT_EQ(repaints, 2) << "a filter bypassed";
+  while ((MainTimer.iTimerTicks & 15) != 6) Ticks(1);
+  Digimode_SetCenterFreq(1, 1234.0f);
+  const double moved = Digimode_GetRxFrequency(1);
+  ASSERT_NE(moved, 0.0);
+  Ticks(14);
+  EXPECT_EQ(repaints, 2) << "not before the counter's 5";
+  Ticks(1);
+  EXPECT_EQ(repaints, 3) << "the decoder moved";
+  Ticks(16);
+  EXPECT_EQ(repaints, 3);
+  SPECDISP_Peers.OnFreqScaleRepainted = nullptr;
+  UConfig.SoundThread.StartDigitalFilter ^= 0x2;
+  UConfig.SoundThread.DigitalFilterBypass ^= 0x2;
+  Digimode_SetCenterFreq(1, 0.0f);
+}
+
+// The graph's hold after a mouse action counts the timer's own interval down.
+TEST_F(MainTimerTest, TheGraphHoldCountsDownByTheTimersInterval) {
+  Ticks(40);
+  form->Timer1->setInterval(50);
+  MainTimer.iGraphHold_ms = 120;
+  Ticks(1);
+  EXPECT_EQ(MainTimer.iGraphHold_ms, 70);
+  Ticks(2);
+  EXPECT_LE(MainTimer.iGraphHold_ms, 0);
+  form->Timer1->setInterval(10);
+}
+
+// With another window of ours active, a macro button's hot key held down there runs its macro
+// once; only after the combination was released does it run again. Without the modifier, or
+// with the main window active (its message hook serves it then), the timer runs nothing.
+TEST_F(MainTimerTest, AHotKeyHeldInAnotherOfOurWindowsRunsItsMacroOnce) {
+  Ticks(21);
+  for (T_MacroButton& b : MacroButtons) std::memset(&b, 0, sizeof b);
+  MacroButtons[3].Options = 0x8;
+  MacroButtons[3].Hotkey = 116 + 0x200;  // Ctrl+F5
+  std::strcpy(MacroButtons[3].Commands, "hk=hk+1");
+  // Each run of the button's macros marks the button as the one run last.
+  const auto ran = [] {
+    const bool run = WindowProcState.iLastMacroButton == 3;
+    WindowProcState.iLastMacroButton = -1;
+    return run;
+  };
+  WindowProcState.iLastMacroButton = -1;
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  QApplication::setActiveWindow(&other);
+  ASSERT_EQ(QApplication::activeWindow(), &other);
+  const auto key = [&](QEvent::Type type, int k, Qt::KeyboardModifiers m) {
+    QKeyEvent event(type, k, m);
+    QCoreApplication::sendEvent(&other, &event);
+  };
+  key(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+  Ticks(2);
+  EXPECT_FALSE(ran()) << "F5 without Ctrl";
+  key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+  Ticks(1);
+  EXPECT_TRUE(ran()) << "Ctrl+F5 down";
+  Ticks(3);
+  EXPECT_FALSE(ran()) << "held: once";
+  key(QEvent::KeyRelease, Qt::Key_F5, Qt::ControlModifier);
+  Ticks(1);
+  key(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier);
+  Ticks(2);
+  EXPECT_TRUE(ran()) << "pressed again after the release";
+  key(QEvent::KeyRelease, Qt::Key_F5, Qt::ControlModifier);
+  Ticks(1);
+  QApplication::setActiveWindow(form);
+  key(QEvent::KeyPress, Qt::Key_F5, Qt::ControlModifier);
+  Ticks(2);
+  EXPECT_FALSE(ran()) << "the main window active";
+  key(QEvent::KeyRelease, Qt::Key_F5, Qt::ControlModifier);
+  key(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  for (T_MacroButton& b : MacroButtons) std::memset(&b, 0, sizeof b);
+}
+

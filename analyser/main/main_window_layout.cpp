@@ -117,7 +117,7 @@ void TAudalyx::BuildControls() {
   PC_Controls->addTab(TS_Time, "Time");
   PC_Controls->addTab(TS_Compass, "Compass");
   topLayout->addWidget(PC_Controls);
-  Grp_Cursor = Named(new QGroupBox("Cursor"), "Grp_Cursor");
+  Grp_Cursor = Named(new QGroupBox("Cursor  [M]"), "Grp_Cursor");
   Mem_Cursor = Named(new QPlainTextEdit, "Mem_Cursor");
   Mem_Cursor->setReadOnly(true);
   Mem_Cursor->setMaximumHeight(56);

@@ -22,6 +22,7 @@
 #include "analyser/display/waterfall_lines.h"
 #include "analyser/display/waterfall_texts.h"
 #include "analyser/display/waterfall_time_scale.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/interpreter_spectra.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -86,13 +87,17 @@ void DrawLineTimeLabel(T_SpectrumDisplayConfig& cfg, T_Bitmap* bitmap, const T_S
   s.dblLastTimeLabelValue = v;
 }
 
-// Line y of a non-scrolling waterfall: its cursor, reset at a strip break or outside the image.
+// One sweep per trigger: both low trigger-option bits.
+bool SweepPerTrigger() { return (UConfig.Fft[0].TrigOptions & 3) == 3; }
+
+// Line y of a non-scrolling waterfall: its cursor, reset at a strip break or outside the image
+// (which ends a triggered sweep).
 int NextSweepLine(T_DisplayForm* form, T_Bitmap* bitmap, const T_SPECTRUM* first) {
   T_AnalyserDisplayState& w = Waterfall();
   const bool strip = CheckWaterfallStripBreak(form, first->dblUnixTime, bitmap);
   if (strip || w.iCurrentLine < 0 || w.iCurrentLine >= w.iLineCapacity) {
     w.iCurrentLine = w.iLineCapacity - 1;
-    if ((UConfig.Capture.Options & 3) == 3) Analysis.iCaptureLinesLeft = 0;
+    if (SweepPerTrigger()) w.iLinesLeft = 0;
   }
   const int y = std::max(w.iCurrentLine, 0);
   if (Analysis.iPaintMode != 3) --w.iCurrentLine;
@@ -272,13 +277,19 @@ bool CheckWaterfallStripBreak(T_DisplayForm* form, double t, T_Bitmap* bitmap) {
   GetStripLayout(&cfg, bitmap->width(), bitmap->height(), &strips, &size);
   if (strips < 2) return false;
   T_AnalysisState& s = Analysis;
-  for (double& when : s.dblStripBreakTimes) {
+  T_AnalyserDisplayState& w = Waterfall();
+  // The interpreter's strip times and its request for a new strip.
+  for (double& when : w.dblStripStartTimes) {
     if (when > 0 && when <= t) {
       when = 0;
       s.iStripBreakState = 1;
     }
   }
-  const int perStrip = std::max(Waterfall().iLineCapacity, 1);
+  if (w.iNewStripRequest) {
+    w.iNewStripRequest = 0;
+    s.iStripBreakState = 1;
+  }
+  const int perStrip = std::max(w.iLineCapacity, 1);
   bool brk = false;
   if (s.iStripBreakState == 1) {
     brk = true;
@@ -288,13 +299,13 @@ bool CheckWaterfallStripBreak(T_DisplayForm* form, double t, T_Bitmap* bitmap) {
   } else if (s.iStripBreakState == 0) {
     brk = s.iLinesInStrip >= perStrip;
   }
-  ++s.iLinesInStrip;
   if (!brk) return false;
   ++s.iStripCounter;
   if (ShiftWaterfallStrips(form, bitmap) && BothBackBuffers(form))
     CopyWaterfallBackBuffer(form, (form->iBackBuffer & 1) ^ 1);
   s.iLinesInStrip = 0;
   form->fScaleOutdated = true;
+  ConditionalActions_RaiseEvent(COND_EVENT_NEW_STRIP);
   return true;
 }
 
@@ -371,14 +382,15 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
       }
       ++s.llLinesPainted;
       ++s.llLinesPainted2;
-      if (!scrolling) CheckWaterfallStripBreak(form, first->dblUnixTime, bitmap);
+      ++s.iLinesInStrip;
+      CheckWaterfallStripBreak(form, first->dblUnixTime, bitmap);
     }
+    // A triggered capture counts its lines down; its last one waits for the next trigger.
     bool stop = false;
-    if (s.iCaptureMode == 2 && (UConfig.Capture.Options & 1)) {
-      s.iCaptureLinesLeft = std::max(s.iCaptureLinesLeft - 1, 0);
-      if (s.iCaptureLinesLeft == 0) {
-        s.iCaptureMode = 1;
-        stop = (UConfig.Capture.Options & 3) == 3;
+    if (w.iTriggerState == 2 && (UConfig.Fft[0].TrigOptions & 1) && w.iLinesLeft > 0) {
+      if (--w.iLinesLeft == 0) {
+        w.iTriggerState = 1;
+        stop = SweepPerTrigger();
       }
     }
     const double dt = first->dblUnixTime - s.dblLastLineTime;

@@ -19,6 +19,7 @@
 #include "analyser/digimodes/windows/terminal_form.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/fft_channel_setup.h"
 #include "analyser/display/palettes.h"
 #include "analyser/display/reassigned_spectrogram.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
@@ -112,10 +113,8 @@ int SpecMain_SelectSampleRate(QWidget* window, int preselected) {
 bool SpecMain_AskAudioCenterFreq(QWidget*, double* frequency, int helpContext) {
   double f = *frequency;
   if (f <= 0) {
-    const int params = MainObjects.Display.iSelectedChannel;
-    f = UConfig.Fft[0]
-            .Params[params >= 0 && params < CFG_FFT_CHANNELS ? params : 0]
-            .CenterFrequency;
+    const int selected = MainObjects.Display.iSelectedChannel;
+    f = UConfig.Fft[0].Params[GetFftConfigChannel(0, selected >= 0 ? selected : 0)].CenterFrequency;
   }
   if (f <= 0) f = CLI_RfToAfFrequency(0, 0, DigimodeConfig[0].fc_rx, 0);
   if (f <= 0) f = 650;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -26,6 +27,8 @@
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/common/widgets/yes_no_dialog.h"
+#include "analyser/digimodes/windows/terminal_form.h"
+#include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
@@ -144,6 +147,33 @@ TEST_F(QuickSettings, SlowCwThreeSecondsGivesTheDfcwOrQrssRates) {
   }
 }
 
+// Without a remembered centre the question proposes the FFT centre frequency of the FFT set that
+// the selected display channel uses: the first set when all channels share it or the direction
+// finder runs.
+TEST_F(QuickSettings, TheCentreQuestionProposesTheSelectedChannelsFftCentre) {
+  const struct {
+    int sameForAll, phaseInfo;
+    const char* proposed;
+  } cases[] = {{0, 0, "900"}, {1, 0, "1200"}, {0, 1, "1200"}};
+  for (const auto& c : cases) {
+    UConfig.PrefRxAudioCenterFreq = 0;
+    T_FftConfig& fft = UConfig.Fft[0];
+    fft.Same4AllChnls = c.sameForAll;
+    fft.Params[0].NeedPhaseInfo = c.phaseInfo;
+    fft.Params[0].CenterFrequency = 1200;
+    fft.Params[1].CenterFrequency = 900;
+    MainObjects.Display.iSelectedChannel = 1;
+    QString proposed;
+    WhenShown("StringEditForm", [&proposed](QWidget* f) {
+      proposed = f->findChild<QLineEdit*>("Edit")->text();
+      f->findChild<QPushButton*>("Btn_Cancel")->click();
+    });
+    Trigger("QSMenu_MtHell10Hz");
+    EXPECT_EQ(proposed, c.proposed) << c.sameForAll << c.phaseInfo;
+  }
+  MainObjects.Display.iSelectedChannel = 0;
+}
+
 // The presets without questions, each run on fresh settings and saved; the keys their handlers
 // write themselves, read back by configparser.
 TEST_F(QuickSettings, EachPresetWritesItsOwnKeys) {
@@ -213,6 +243,37 @@ TEST_F(QuickSettings, AMissingProfileIsNamedAndChangesNothing) {
     EXPECT_STREQ(UConfig.MenuText, "mine");
     EXPECT_EQ(form->BottomControls->isVisibleTo(form), barShown) << item;
   }
+}
+
+// A user entry loads its settings file (user part) and heads the recent files with it.
+TEST_F(QuickSettings, AUserEntryLoadsItsFileAndListsItAsRecent) {
+  const std::string file = data.file("meteors.usr");
+  UConfig.SampleRate = 22050;
+  ASSERT_EQ(CFG_SaveSettings(file.c_str(), CFG_MASK_USER), 0);
+  UConfig.SampleRate = 11025;
+  for (T_UserMenuEntry& e : UserMenuEntries) e = T_UserMenuEntry{};
+  std::strcpy(UserMenuEntries[1].MenuText, "Meteors");
+  std::strcpy(UserMenuEntries[1].Filename, file.c_str());
+  form->MI_QSetClick();
+  Trigger("QSMenu_User2");
+  EXPECT_EQ(UConfig.SampleRate, 22050);
+  EXPECT_STREQ(MConfig.RecentFiles[0], file.c_str());
+}
+
+// "Predefined digimodes ...": terminal 1 opens, then its settings dialog offering the standard
+// modes.
+TEST_F(QuickSettings, PredefinedDigimodesOpenTheFirstTerminalsModeChoice) {
+  QString status;
+  WhenShown("TerminalDialog", [&status](QWidget* w) {
+    for (QLabel* label : w->findChildren<QLabel*>())
+      if (label->text().contains("standard")) status = label->text();
+    static_cast<QDialog*>(w)->reject();
+  });
+  Trigger("QSMenu_PredefDigimodes");
+  ASSERT_NE(TerminalForm(0), nullptr);
+  EXPECT_TRUE(TerminalForm(0)->isVisible());
+  EXPECT_EQ(status, "Select a 'standard' communication mode");
+  TerminalForm(0)->close();
 }
 
 TEST_F(QuickSettings, CancellingTheTransmitOptionsKeepsTheReceivePreset) {
@@ -350,8 +411,12 @@ TEST_F(QuickSettings, FactoryResetAnsweredYesRestoresTheDefaults) {
   UConfig.Display[0].Channels[0].FreqMax = 123;
   MainObjects.Display.iSelectedChannel = 2;
   DisplayUpdateMask = 0;
+  form->ShowControlPanel(false);
+  std::strcpy(MacroButtons[0].Exprs, "\"mine\"");
   Answer(QMessageBox::Yes);
   Trigger("QSMenu_FactorySettings");
+  EXPECT_TRUE(form->Pnl_Controls->isVisibleTo(form));
+  EXPECT_STREQ(MacroButtons[0].Exprs, "\"Capture now\"");
   EXPECT_EQ(UConfig.ExpressionExport.Active, 0);
   EXPECT_NE(UConfig.Display[0].Channels[0].FreqMax, 123);
   EXPECT_EQ(MainObjects.Display.iSelectedChannel, 0);
@@ -374,6 +439,31 @@ TEST_F(QuickSettings, UserEntriesShowTheirTextsOrForRent) {
   EXPECT_FALSE(form->findChild<QAction*>("QSMenu_User2")->isChecked());
   EXPECT_EQ(third->text(), "for rent #3");
   EXPECT_FALSE(third->isEnabled());
+}
+
+// The submenu checks the choice in use; the classic choice asks for complex FFT output again.
+TEST_F(QuickSettings, TheReassignedSpectrogramChoices) {
+  QMenu* choices = form->findChild<QMenu*>("ReassignedSpectrograms1");
+  ASSERT_NE(choices, nullptr);
+  const char* const names[] = {"MI_QS_UseReassignedSpectrogram", "MI_QS_OnlyFreqReassigned",
+                               "MI_QS_UseClassicSpectrogram"};
+  const struct {
+    int flags, checked;  // the item checked for these flags
+  } cases[] = {{3, 0}, {1, 1}, {0, 2}};
+  for (const auto& c : cases) {
+    UConfig.Display[0].ReassignmentFlags = c.flags;
+    emit choices->aboutToShow();
+    for (int i = 0; i < 3; ++i)
+      EXPECT_EQ(form->findChild<QAction*>(names[i])->isChecked(), i == c.checked) << c.flags << i;
+  }
+  Trigger("MI_QS_OnlyFreqReassigned");
+  EXPECT_EQ(UConfig.Display[0].ReassignmentFlags, 1);
+  Trigger("MI_QS_UseReassignedSpectrogram");
+  EXPECT_EQ(UConfig.Display[0].ReassignmentFlags, 3);
+  UConfig.Fft[0].Params[0].NeedPhaseInfo = 0;
+  Trigger("MI_QS_UseClassicSpectrogram");
+  EXPECT_EQ(UConfig.Display[0].ReassignmentFlags, 0);
+  EXPECT_EQ(UConfig.Fft[0].Params[0].NeedPhaseInfo, 2);
 }
 
 TEST_F(QuickSettings, TheMenuEditorStartsOnTheCurrentEntry) {

@@ -5,19 +5,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <cstring>
 #include <string>
 
 #include "analyser/common/widgets/string_edit_dialog.h"
+#include "analyser/configdialog/config_dialog.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_state.h"
 #include "analyser/main/freq_markers.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/numeric_fields.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_context.h"
@@ -118,6 +123,32 @@ TEST_F(ScaleAndCursor, ADoubleClickedMarkerImageOpensItsSettings) {
   EXPECT_EQ(shownMarker, -1);
 }
 
+// The real dialog: a double-click on marker 7's image selects its row (the grid's row 0 holds the
+// column titles) and shows that marker in the sample panel.
+TEST_F(ScaleAndCursor, ADoubleClickedMarkerSelectsItsRowInTheDialog) {
+  std::strcpy(UConfig.FreqMarkers[7].Name, "Beacon");
+  QLabel* image = form->findChild<QLabel*>("Img_FreqMarker7_1");
+  ASSERT_NE(image, nullptr);
+  SendMouse(image, QEvent::MouseButtonDblClick, QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+  ASSERT_NE(ConfigDlg(), nullptr);
+  ASSERT_TRUE(ConfigDlg()->isVisible());
+  auto* pages = ConfigDlg()->Control<QTabWidget>("PC_Config");
+  EXPECT_EQ(pages->currentWidget()->objectName(), "Ts_Markers");
+  auto* grid = ConfigDlg()->Control<QTableWidget>("Sg_Markers");
+  EXPECT_EQ(grid->currentRow(), 8);
+  EXPECT_TRUE(ConfigDlg()->Control<QLabel>("Lab_MarkerInfo")->text().startsWith("Beacon: "));
+  // Another marker afterwards moves the selection.
+  SendMouse(form->findChild<QLabel*>("Img_FreqMarker2_0"), QEvent::MouseButtonDblClick,
+            QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+  EXPECT_EQ(grid->currentRow(), 3);
+  // While the program closes, the mouse on the markers does nothing.
+  StartupState.fTerminating = 1;
+  SendMouse(form->findChild<QLabel*>("Img_FreqMarker5_0"), QEvent::MouseButtonDblClick,
+            QPoint(2, 2), Qt::LeftButton, Qt::LeftButton);
+  StartupState.fTerminating = 0;
+  EXPECT_EQ(grid->currentRow(), 3);
+}
+
 TEST_F(ScaleAndCursor, ScaleTogglesAndFilterCentres) {
   UConfig.SoundThread.StartDigitalFilter = 0;
   form->dblClickedFreq = 1000;
@@ -133,8 +164,44 @@ TEST_F(ScaleAndCursor, ScaleTogglesAndFilterCentres) {
   EXPECT_EQ(UConfig.Display[0].FreqScaleOptions, options ^ 0x20);
   form->dblClickedFreq = 7.1e6;
   UConfig.Sdr.Options = 0;
+  UConfig.FreqInputFieldsNumDecimalPlaces = 0;
   Item("PM_FScale_SetVFO")->trigger();
   EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 7.1e6);
+  EXPECT_EQ(form->Ed_VFO->text().trimmed().toStdString(), "7 100 000");
+}
+
+// The zoom items and the "Freq" tab's buttons on the window: the selected channel's range
+// changes and the range fields follow.
+TEST_F(ScaleAndCursor, ZoomItemsAndRangeButtonsOnTheWindow) {
+  T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  MainObjects.Display.iSelectedChannel = 0;
+  UConfig.Display[0].FreqOffset = 0;
+  UConfig.Sdr.Options = 0;
+  UConfig.FreqInputFieldsMinMax = 1;
+  c.OnePixelPerBin = 0;
+  c.FreqMin = 0;
+  c.FreqMax = 5000;
+  form->dblClickedFreq = 1000;
+  Item("Pop_ZoomIn")->trigger();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 750);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 1250);
+  form->findChild<QPushButton*>("Btn_ZoomOutFreq")->click();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 500);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 1500);
+  EXPECT_DOUBLE_EQ(GetNumericEditValue(form->Ed_DispFc, nullptr, nullptr), 500);
+  EXPECT_DOUBLE_EQ(GetNumericEditValue(form->Ed_DispSpan, nullptr, nullptr), 1500);
+  form->findChild<QPushButton*>("Btn_ScrollLeft")->click();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 0);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 1000);
+  c.AmplMin = -60;
+  c.AmplMax = -40;
+  form->findChild<QPushButton*>("Btn_MoveUp")->click();
+  EXPECT_DOUBLE_EQ(c.AmplMin, -55);
+  Item("MI_SPC_ZoomOut")->trigger();
+  EXPECT_DOUBLE_EQ(c.FreqMin, 0);
+  EXPECT_DOUBLE_EQ(c.FreqMax, 2000);
+  EXPECT_DOUBLE_EQ(c.AmplMin, -95);  // five times the range
+  EXPECT_DOUBLE_EQ(c.AmplMax, 5);
 }
 
 TEST_F(ScaleAndCursor, CursorPopupChecksCaptionsAndItems) {
@@ -164,6 +231,31 @@ TEST_F(ScaleAndCursor, CursorPopupChecksCaptionsAndItems) {
   EXPECT_DOUBLE_EQ(PeakDetCursorFreq, 800);
   Item("PWMenu_UnlockCrs")->trigger();
   EXPECT_EQ(SpecDispState.Cursors[0].iFlags & 1, 0);
+}
+
+// The Options menu's item and the graph and waterfall popups' items open the cursor popup.
+TEST_F(ScaleAndCursor, TheCursorPopupOpensFromTheOptionsMenuAndTheDisplayPopups) {
+  EXPECT_EQ(form->Grp_Cursor->title(), "Cursor  [M]") << "before any read-out";
+  QAction* settings = Item("SGMenu_ReadoutCrs");
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(form->MI_Options->actions().contains(settings));
+  EXPECT_EQ(settings->text(), "Readout cursor settings");
+  const struct {
+    QMenu* menu;
+    const char* caption;
+  } popups[] = {{form->MI_Options, "Readout cursor settings"},
+                {form->PopupSpectrum, "Readout cursor options ..."},
+                {form->Popup_Waterfall, "Readout cursor options ..."}};
+  for (const auto& p : popups) {
+    QAction* item = nullptr;
+    for (QAction* a : p.menu->actions())
+      if (a->text() == p.caption) item = a;
+    ASSERT_NE(item, nullptr) << p.caption;
+    form->PopupCursor->hide();
+    item->trigger();
+    EXPECT_TRUE(form->PopupCursor->isVisible()) << p.caption;
+  }
+  form->PopupCursor->hide();
 }
 
 TEST_F(ScaleAndCursor, TheCursorEditorWorksAfterAnotherEditDeletedTheForm) {

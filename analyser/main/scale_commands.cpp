@@ -5,8 +5,11 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
+#include <algorithm>
 #include <string>
 
+#include "analyser/configdialog/config_dialog.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
@@ -17,6 +20,7 @@
 #include "analyser/main/main_window.h"
 #include "analyser/main/scale_mouse.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/startup_state.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
@@ -33,6 +37,15 @@ void CentreFilter(int filter, double clicked) {
   UConfig.SoundThread.StartDigitalFilter |= 1 << filter;
   FilterCtrl_DragPassband(filter, 3, clicked - CLI_GetVfoFrequency(0, 0));
   MainObjects.Display.fScaleOutdated = true;
+}
+
+// The marker's row in the open configuration dialog's marker grid (row 0 holds the titles).
+void SelectMarkerRow(int marker) {
+  TConfigDlg* dialog = ConfigDlg();
+  if (dialog == nullptr || !dialog->isVisible()) return;
+  auto* grid = dialog->findChild<QTableWidget*>("Sg_Markers");
+  if (grid != nullptr && marker + 1 < grid->rowCount())
+    grid->setCurrentCell(marker + 1, std::max(grid->currentColumn(), 0));
 }
 
 }  // namespace
@@ -109,9 +122,11 @@ void TAudalyx::Pop_SetMarker3Click() {
 void TAudalyx::Img_FreqMarkerMouseUp() { SpecMain_EndFreqMarkerDrag(); }
 
 void TAudalyx::Img_FreqMarkerDblClick(QObject* sender) {
+  if (StartupState.fTerminating) return;
   const int marker = SpecMain_FindFreqMarkerImage(this, sender);
   if (marker < 0) return;
   ShowConfigPage(0, Selected(), "Ts_Markers", nullptr, "Sg_Markers");
+  SelectMarkerRow(marker);
   if (SPECMAIN_Peers.ConfigDialogShowMarker) SPECMAIN_Peers.ConfigDialogShowMarker(marker);
 }
 

@@ -308,7 +308,6 @@ void RegisterConfigDialog(TAudalyx* form) {
     ClearRecorderTriggerIfIdle(static_cast<uint8_t>(previousFlags));
   };
   ConfigDlg_Peers.ShowCircuitWindow = [](bool) { ShowWindowByNumber(WINDOW_CIRCUIT, 3); };
-  ConfigDlg_Peers.ShowFoCalibrator = [] { ShowSRCalibForm(owner); };
   SPECMAIN_Peers.ShowConfigDialog = [](int analyser, int channel) {
     return ShowConfigDialog(analyser, channel) ? 1 : 0;
   };
@@ -447,6 +446,7 @@ void RegisterSpectrumPlayer() {
 // and the main window's small helpers that its create handler and colour handlers call.
 void RegisterAnalysisInput() {
   AnalysisInputHooks.StreamLog = [](int, const char* text) { Webstream_LogPrintf(0, "%s", text); };
+  AnalysisInputHooks.StreamLogBytes = Webstream_LogReceivedText;
   SPECMAIN_Peers.ApplyCursorTextColors = ApplyCursorTextColors;
   SPECMAIN_Peers.RedrawCompassImage = RedrawCompassImage;
 }
@@ -598,6 +598,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SOUND_Peers.WrapFreqIntoNyquist = WrapFreqIntoNyquist;
   SOUND_Peers.TapFromName = Circuit_TapFromName;
   AudioMsg_Deliver = DeliverAudioMessage;
+  StatusIcons_RegisterWithPeers();
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();
   RegisterModems();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/edit_control.h"
 #include "analyser/display/direction_colours.h"
@@ -26,10 +27,12 @@
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/windows/webstream_form.h"
+#include "platform/ipc/endpoint_folder.h"
 #include "platform/ipc/window_handles.h"
 
 namespace {
@@ -151,6 +154,7 @@ void ServiceWebStreamRequest(TAudalyx* form) {
   if (request == 1) {
     std::snprintf(AudioPlaylist.Entries[0], sizeof AudioPlaylist.Entries[0], "%s",
                   UConfig.WebStreams.AnalysedStream);
+    AudioPlaylist.Values[0] = UConfig.WebStreams.StreamFormat;
     AudioPlaylist.Count = 1;
     AudioPlaylist.CurrentIndex = 0;
     if (OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE_AND_PLAY, 1, 0)) {
@@ -159,6 +163,10 @@ void ServiceWebStreamRequest(TAudalyx* form) {
       SafeStrCopy(MConfig.AudioInputDeviceOrDriver, UConfig.WebStreams.AnalysedStream,
                   sizeof MConfig.AudioInputDeviceOrDriver);
       if (SPECMAIN_Peers.UpdateAudioSettings) SPECMAIN_Peers.UpdateAudioSettings();
+      // The stream is analysed by the sound thread: one is made (the timer resumes it) when the
+      // program started without.
+      if (!(SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists()))
+        SpecMain_StartSoundThread(form);
       if (MainTimer.fWebStreamPanelOpenedAutomatically) Webstream_ClosePanel();
       MainTimer.fWebStreamPanelOpenedAutomatically = 0;
       MainTimer.iStreamReconnect = 0;
@@ -182,15 +190,23 @@ const char* SendGpsTrackPoint(double lat, double lon, double masl, double kmh, c
   return buffer;
 }
 
-const char* FindAudioTargetWindow(const char* name) {
-  static std::string found;
-  found.clear();
-  for (const std::string& endpoint : platform::ipc::ListEndpoints(StartupState.szIpcFolder)) {
+intptr_t FindAudioTargetWindow(const char* name) {
+  const std::string folder = StartupState.szIpcFolder;
+  for (const std::string& endpoint : platform::ipc::ListEndpoints(folder)) {
     if (endpoint == IpcState.szClassName) continue;  // not our own
-    if (endpoint == name) {
-      found = endpoint;
-      break;
-    }
+    if (endpoint == name)
+      return platform::ipc::HandleOfPath(platform::ipc::EndpointPath(folder, endpoint));
   }
-  return found.c_str();
+  return 0;
+}
+
+intptr_t OwnAudioWindow() {
+  if (IpcState.szClassName[0] == '\0') return 0;
+  return platform::ipc::HandleOfPath(
+      platform::ipc::EndpointPath(StartupState.szIpcFolder, IpcState.szClassName));
+}
+
+void StatusIcons_RegisterWithPeers() {
+  SOUND_Peers.FindAudioEndpoint = FindAudioTargetWindow;
+  SOUND_Peers.OwnAudioEndpoint = OwnAudioWindow;
 }

@@ -3,6 +3,8 @@
 // point for the map program.
 #pragma once
 
+#include <cstdint>
+
 class TAudalyx;
 
 // The icon (0..3) and hint of a recorder status 0..7; an unknown status keeps the icon and
@@ -21,5 +23,12 @@ void ServiceWebStreamRequest(TAudalyx* form);
 // "GpsTrackMap"; nothing when that program does not run. Returns the command text.
 const char* SendGpsTrackPoint(double lat, double lon, double masl, double kmh, char* buffer,
                               int size);
-// The endpoint whose name equals `name` exactly, or "" (the window receiving audio).
-const char* FindAudioTargetWindow(const char* name);
+// The window that receives the processed audio (AUDIO_FILE_IO SendAudioViaCopydata): the handle
+// of the endpoint whose name equals `name` exactly, never this program's own; 0 when there is
+// none. The sound thread looks it up whenever it has no receiving window (at the start and after
+// a send failed); any thread.
+intptr_t FindAudioTargetWindow(const char* name);
+// This program's own window, the sender of the audio messages; 0 before it exists.
+intptr_t OwnAudioWindow();
+// The audio engine's entries for the two above.
+void StatusIcons_RegisterWithPeers();

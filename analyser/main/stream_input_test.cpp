@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,7 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/files/stream_formats.h"
 #include "analyser/streams/net/inet_sockets.h"
+#include "analyser/streams/net/stream_type.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
@@ -33,7 +35,11 @@ class StreamInput : public ::testing::Test {
     ASSERT_FALSE(port.empty());
     INET_Init();  // the program's start-up: the stream readers' network client
     log.clear();
+    dumped.clear();
     AnalysisInputHooks.StreamLog = [](int, const char* text) { log += std::string(text) + "\n"; };
+    AnalysisInputHooks.StreamLogBytes = [](const uint8_t* bytes, int count) {
+      dumped.emplace_back(reinterpret_cast<const char*>(bytes), count);
+    };
   }
   void TearDown() override {
     CloseAudioInputFile();
@@ -47,8 +53,9 @@ class StreamInput : public ::testing::Test {
     server.waitForReadyRead(200);
     return server.readAll().toStdString();
   }
-  bool Open(const std::string& url) {
+  bool Open(const std::string& url, int storedType = 0) {
     std::strcpy(AudioPlaylist.Entries[0], url.c_str());
+    AudioPlaylist.Values[0] = storedType;
     AudioPlaylist.Count = 1;
     AudioPlaylist.CurrentIndex = 0;
     return OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 0, 0);
@@ -58,8 +65,10 @@ class StreamInput : public ::testing::Test {
   QProcess server;
   std::string port;
   static std::string log;
+  static std::vector<std::string> dumped;  // what went to the log as received bytes
 };
 std::string StreamInput::log;
+std::vector<std::string> StreamInput::dumped;
 
 TEST_F(StreamInput, AnM3uRedirectorIsFollowedToItsFirstUrl) {
   const std::string wav = folder.file("sweep.wav");
@@ -81,6 +90,41 @@ TEST_F(StreamInput, AnM3uRedirectorIsFollowedToItsFirstUrl) {
   EXPECT_NE(asked.find("/list.m3u"), std::string::npos) << asked;
   EXPECT_NE(asked.find("/sweep.ogg"), std::string::npos) << asked;
   EXPECT_EQ(asked.find("/second.ogg"), std::string::npos) << asked;
+}
+
+// A playlist entry's stored type leads the probe of a URL whose name tells nothing.
+TEST_F(StreamInput, AStoredPlaylistTypeLeadsTheProbeOfANameWithoutExtension) {
+  const std::string wav = folder.file("tone.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 2 sine 500").exitCode,
+            0);
+  ASSERT_EQ(
+      RunCommand("oggenc -Q -o " + ShellQuote(folder.file("tone.ogg")) + " " + ShellQuote(wav))
+          .exitCode,
+      0);
+  WriteWholeFile(folder.file("radio"), Url("tone.ogg") + "\r\n" + std::string(80, '#') + "\r\n");
+  ASSERT_TRUE(Open(Url("radio"), AUDIO_FILE_TYPE_PLAYLIST)) << log;
+  EXPECT_EQ(std::string(SoundModule.InputFile.GetFileNamePtr()), Url("tone.ogg"));
+  EXPECT_NE(log.find("is just an M3U redirector"), std::string::npos) << log;
+}
+
+// Bytes of no known format: the log shows them after the probe and, when the open fails, the
+// problem with the first 512 of them.
+TEST_F(StreamInput, AStreamOfUnknownBytesIsDumpedIntoTheLogWhenItCannotBeOpened) {
+  std::string noise;
+  for (int i = 0; i < 700; ++i) noise += static_cast<char>((i * 37 + 11) & 0xFF);
+  WriteWholeFile(folder.file("noise.bin"), noise);
+  EXPECT_FALSE(Open(Url("noise.bin"))) << log;
+  EXPECT_NE(log.find("Could not detect format from received bytes; dump below:"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Problem:\r\nCould not open \"" + Url("noise.bin") + "\"\r for analysis."),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Dump of the initial bytes below (700 bytes received, 512 bytes displayed) :"),
+            std::string::npos)
+      << log;
+  ASSERT_EQ(dumped.size(), 2u);
+  EXPECT_EQ(dumped[0], noise);
+  EXPECT_EQ(dumped[1], noise.substr(0, 512));
 }
 
 TEST_F(StreamInput, AStreamOfFortyBytesIsStillOpened) {

@@ -1,6 +1,7 @@
 // The second half of the main timer's pass: configuration changes, layout and scale repaints,
 // the channel selection, the waterfall rebuild, the graph, the status line and the slow duties.
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
 #include <algorithm>
@@ -17,12 +18,15 @@
 #include "analyser/common/crc16.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/digimodes/digimode.h"
+#include "analyser/display/color_legend.h"
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/freq_marker_images.h"
 #include "analyser/display/freq_scale_image.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/spectrum_graph.h"
+#include "analyser/display/palette_index.h"
 #include "analyser/display/vfo_follow.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_state.h"
@@ -74,6 +78,22 @@ void ConfigurationChanges(TAudalyx* form) {
   }
   const double rate = SOUND_GetCalibratedSampleRate(1);
   if (rate != MainTimer.dblCalibratedRateSeen) MainTimer.dblCalibratedRateSeen = rate;
+  // The scale marks the decoders' frequencies and the digital filters in use.
+  if ((MainTimer.iTimerTicks & 15) == 5) {
+    for (int channel = 0; channel < 4; ++channel) {
+      const double hz = Digimode_GetRxFrequency(channel);
+      if (hz == MainTimer.dblDecoderFreqSeen[channel]) continue;
+      MainTimer.dblDecoderFreqSeen[channel] = hz;
+      Display().fScaleOutdated = true;
+    }
+  }
+  const int filters[2] = {UConfig.SoundThread.StartDigitalFilter,
+                          UConfig.SoundThread.DigitalFilterBypass};
+  if (filters[0] != MainTimer.iDigitalFilterSeen[0] ||
+      filters[1] != MainTimer.iDigitalFilterSeen[1]) {
+    std::copy(filters, filters + 2, MainTimer.iDigitalFilterSeen);
+    Display().fScaleOutdated = true;
+  }
 }
 
 void Layout(TAudalyx* form) {
@@ -92,9 +112,17 @@ void Layout(TAudalyx* form) {
   }
   if (d.iSelectedChannel < 0 || d.iSelectedChannel > 5) d.iSelectedChannel = 0;
   if (d.iSelectedChannel != MainTimer.iChannelShown) {
-    MainTimer.iChannelShown = d.iSelectedChannel;
+    // Another channel selected: its frequency fields, the colour group's caption and the
+    // legend of its palette and amplitude range.
+    const int channel = d.iSelectedChannel;
+    MainTimer.iChannelShown = channel;
+    if (d.UpdateFrequencyControls) d.UpdateFrequencyControls(channel, 1);
     UpdatePaletteGroupCaption(form);
+    d.Img_ColorLegend.Rect = QRect(QPoint(0, 0), form->Img_ColorLegend->size());
+    DrawColorLegend(&d.Img_ColorLegend, 0, ClampPaletteIndex(0, channel));
+    form->Img_ColorLegend->setPixmap(QPixmap::fromImage(d.Img_ColorLegend.Bitmap));
   }
+  if (form->fTimeSliderUpdateRequest) SpecMain_UpdateTimeSlider(form);  // clears the request
   if (RdfState.compassRedrawRequest) {
     RdfState.compassRedrawRequest = 0;
     RedrawCompassImage(form);
@@ -125,7 +153,7 @@ void WaterfallAndGraph(TAudalyx* form) {
   }
   if (RedrawWaterfallFromBuffer(&d)) return;
   if (MainTimer.iGraphHold_ms > 0) {
-    MainTimer.iGraphHold_ms -= 10;
+    MainTimer.iGraphHold_ms -= form->Timer1->interval();
     if (MainTimer.iGraphHold_ms <= 0) d.fGraphOutdated = true;
   }
   if (d.fGraphOutdated) {
@@ -136,7 +164,11 @@ void WaterfallAndGraph(TAudalyx* form) {
   MainPreview_OnTimer(form, MainClock);
   SpecMain_UpdateOverviewZoomButtons(form);
   const int64_t capacity = MainObjects.SpectrumBuffer.GetCapacity();
-  if (capacity != MainTimer.llCapacitySeen) MainTimer.llCapacitySeen = capacity;
+  if (capacity != MainTimer.llCapacitySeen) {
+    // A re-allocated buffer: the time slider spans its new capacity from the next tick on.
+    MainTimer.llCapacitySeen = capacity;
+    form->fTimeSliderUpdateRequest = 1;
+  }
 }
 
 void StatusSlotExpiry(int interval) {
@@ -151,12 +183,21 @@ void StatusSlotExpiry(int interval) {
   }
 }
 
+// A file's name in the status line: without its folder, at most 80 characters (cut at a blank
+// after 70 where there is one). `text` holds at least 81 characters.
+const char* FileNameShown(const char* path, char* text) {
+  const char* slash = std::strrchr(path, '/');
+  UTL_ShortenString(text, slash ? slash + 1 : path, 80, 70);
+  return text;
+}
+
 void StatusLine(TAudalyx* form) {
   const int ticks = MainTimer.iTimerTicks;
   if ((ticks & 15) != 15) return;
   C_AnyAudioFileIO& f = SoundModule.InputFile;
   char text[96];
   int64_t seconds = -1;
+  int loggedKb = -1;
   {
     // The sound thread reads the file (and moves its position) under this lock.
     std::lock_guard<std::recursive_mutex> lock(SoundModule.Thread.InputFileLock);
@@ -164,7 +205,15 @@ void StatusLine(TAudalyx* form) {
       double rate = f.GetSampleRate();
       if (rate <= 0) rate = std::max(SoundModule.ProcessingSampleRate.load(), 1.0);
       seconds = static_cast<int64_t>(f.GetParameterByID(4) / rate);
+    } else if (f.IsOutputOpen()) {
+      loggedKb = f.GetParameterByID(2);
     }
+  }
+  if (loggedKb >= 0 && loggedKb != MainTimer.iLoggedKbShown) {
+    MainTimer.iLoggedKbShown = loggedKb;
+    std::snprintf(text, sizeof text, "Logging %ld kB", static_cast<long>(loggedKb));
+    MainTimer_ShowStatus(6, text, 0);
+    MainTimer_ShowStatus(7, FileNameShown(f.GetFileNamePtr(), text), 0);
   }
   if (seconds >= 0) {
     if (seconds != MainTimer.llFileSecondsShown) {
@@ -176,10 +225,7 @@ void StatusLine(TAudalyx* form) {
                       static_cast<int>((seconds / 60) % 60), static_cast<int>(seconds % 60));
       }
       MainTimer_ShowStatus(4, text, 0);
-      const char* name = f.GetFileNamePtr();
-      const char* slash = std::strrchr(name, '/');
-      UTL_ShortenString(text, slash ? slash + 1 : name, 80, 70);
-      MainTimer_ShowStatus(5, text, 0);
+      MainTimer_ShowStatus(5, FileNameShown(f.GetFileNamePtr(), text), 0);
     }
   }
   MainTimer_ShowStatus(8, Analysis.fPaused ? "Analyzer paused" : nullptr, 0);

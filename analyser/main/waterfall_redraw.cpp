@@ -174,6 +174,10 @@ void FinishRedraw(T_RedrawCall* r) {
                     0, std::max(lines, 0) * r->cfg->WaterLineWidth);
     }
   }
+  // The waterfall's texts of the rebuilt span, up to the newest painted line.
+  const double start = GetWaterfallStartTime(r->w);
+  if (s.dblLastLineTime > start)
+    DrawPendingWaterfallTexts(r->form, r->target, start, s.dblLastLineTime);
   if (RedrawHooks.RequestMarkerFrameRepaint) RedrawHooks.RequestMarkerFrameRepaint();
 }
 
@@ -214,8 +218,9 @@ bool RedrawWaterfallFromBuffer(T_DisplayForm* form) {
     EndRedraw(&r);
   }
   if (r.ended) FinishRedraw(&r);
+  // The end draws the grid and the texts over the lines: shown also when no line was painted.
+  if ((r.painted || r.ended) && both) form->Img_Waterfall.Bitmap = r.target->copy();
   if (r.painted) {
-    if (both) form->Img_Waterfall.Bitmap = r.target->copy();
     const bool late = TIM_ReadHighResTimer_sec() >= r.deadline;
     s.iRedrawLinesPerTick =
         late ? r.passes - r.passes / 4 : s.iRedrawLinesPerTick + s.iRedrawLinesPerTick / 4 + 2;

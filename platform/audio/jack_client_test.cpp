@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <chrono>
@@ -45,6 +46,7 @@ TEST(JackClient, SamplesPassFromOneClientToAnother) {
   std::atomic<uint32_t> counter{0};
   std::mutex lock;
   std::vector<float> received;
+  std::vector<size_t> cycleStarts;  // where in received each cycle of the sink began
   std::string error;
   auto source = TJackClient::Open(server.Name(), "source", error);
   auto sink = TJackClient::Open(server.Name(), "sink", error);
@@ -57,6 +59,7 @@ TEST(JackClient, SamplesPassFromOneClientToAnother) {
   };
   sink->OnProcess = [&](uint32_t frames, const float* const* in, float* const*) {
     std::lock_guard<std::mutex> guard(lock);
+    cycleStarts.push_back(received.size());
     received.insert(received.end(), in[0], in[0] + frames);
   };
   ASSERT_TRUE(source->Activate(error)) << error;
@@ -66,15 +69,28 @@ TEST(JackClient, SamplesPassFromOneClientToAnother) {
     std::lock_guard<std::mutex> guard(lock);
     return received.size() > 4096;
   }));
-  std::lock_guard<std::mutex> guard(lock);
-  // The counter's ramp, from wherever the connection caught it.
+  std::unique_lock<std::mutex> guard(lock);
+  // The counter's ramp, from wherever the connection caught it: unbroken within every cycle, and
+  // from one cycle to the next unless the server reported a late cycle (an xrun, in which it
+  // skips a client that did not finish in time: a loaded machine makes them).
   size_t first = 0;
   while (first < received.size() && received[first] == 0.0f) ++first;
   ASSERT_LT(first + 2000, received.size());
+  uint32_t breaks = 0;
   for (size_t i = first + 1; i < first + 2000; ++i) {
     const float step = received[i] - received[i - 1];
-    EXPECT_TRUE(std::abs(step - 0.001f) < 1e-5f || std::abs(received[i]) < 1e-6f) << i;
+    if (std::abs(step - 0.001f) < 1e-5f || std::abs(received[i]) < 1e-6f) continue;
+    const bool cycleStart =
+        std::binary_search(cycleStarts.begin(), cycleStarts.end(), static_cast<size_t>(i));
+    EXPECT_TRUE(cycleStart) << "the ramp broke inside a cycle at " << i;
+    ++breaks;
   }
+  guard.unlock();
+  // The server tells every client of a late cycle, and may do so just after the cycle's samples.
+  EXPECT_TRUE(
+      WaitFor([&] { return std::max(source->XrunCount(), sink->XrunCount()) >= breaks; }, 2000))
+      << breaks << " breaks between cycles, " << source->XrunCount() << " and " << sink->XrunCount()
+      << " xruns reported";
 }
 
 }  // namespace

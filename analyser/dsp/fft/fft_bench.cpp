@@ -180,24 +180,25 @@ void BM_Baseline_ComplexFFT_Float(benchmark::State& state) {
   });
 }
 
-void BM_Ours_FFT4_ComplexForward(benchmark::State& state) {
+void FFT4_ComplexRow(benchmark::State& state, const FftKernels& kernels) {
   const int n = Points(state);
   std::vector<int> index((int)std::ceil(std::sqrt((double)n)) + 2000);
   std::vector<double> w(n);
   FFT4_MakeTwiddleTable(n / 2, index.data(), w.data());
   Batch batch(2 * n, 1, BatchCount(n));
-  RaceFftw(state, Layout::Interleaved, batch,
-           [&](int b) { FFT4_ComplexForward(2 * n, batch.At(0, b), index.data(), w.data()); });
+  RaceFftw(state, Layout::Interleaved, batch, [&](int b) {
+    FFT4_ComplexForwardOn(kernels, 2 * n, batch.At(0, b), index.data(), w.data());
+  });
 }
 
-void BM_Ours_RealFFT_Float(benchmark::State& state) {
+void RealFFT_FloatRow(benchmark::State& state, const FftKernels& kernels) {
   const int n = Points(state);
   Batch batch(n, 2, BatchCount(n));
   RaceFftw(state, Layout::RealToComplex, batch,
-           [&](int b) { RealFFT_Float(n, batch.At(0, b), batch.At(1, b)); });
+           [&](int b) { RealFFT_FloatOn(kernels, n, batch.At(0, b), batch.At(1, b)); });
 }
 
-void BM_Ours_FFT4_RealForward(benchmark::State& state) {
+void FFT4_RealRow(benchmark::State& state, const FftKernels& kernels) {
   const int n = Points(state);
   std::vector<int> index((int)std::ceil(std::sqrt((double)n)) + 2000);
   std::vector<double> w(n / 2);
@@ -205,7 +206,27 @@ void BM_Ours_FFT4_RealForward(benchmark::State& state) {
   FFT4_MakeCosineTable(n / 4, index.data(), w.data() + index[0]);
   Batch batch(n, 1, BatchCount(n));
   RaceFftw(state, Layout::RealToComplex, batch,
-           [&](int b) { FFT4_RealForward(n, batch.At(0, b), index.data(), w.data()); });
+           [&](int b) { FFT4_RealForwardOn(kernels, n, batch.At(0, b), index.data(), w.data()); });
+}
+
+void BM_Ours_FFT4_ComplexForward(benchmark::State& state) {
+  FFT4_ComplexRow(state, FftKernelsForThisCpu());
+}
+void BM_Ours_RealFFT_Float(benchmark::State& state) {
+  RealFFT_FloatRow(state, FftKernelsForThisCpu());
+}
+void BM_Ours_FFT4_RealForward(benchmark::State& state) {
+  FFT4_RealRow(state, FftKernelsForThisCpu());
+}
+// The x86-64 baseline (SSE2) kernels, whatever this processor offers.
+void BM_Baseline_FFT4_ComplexForward(benchmark::State& state) {
+  FFT4_ComplexRow(state, kFftKernelsBaseline);
+}
+void BM_Baseline_RealFFT_Float(benchmark::State& state) {
+  RealFFT_FloatRow(state, kFftKernelsBaseline);
+}
+void BM_Baseline_FFT4_RealForward(benchmark::State& state) {
+  FFT4_RealRow(state, kFftKernelsBaseline);
 }
 
 // The FFT object as the analysers call it: window, scale, transform and magnitudes.
@@ -264,6 +285,9 @@ const bool kRegistered = [] {
   Register("BM_Ours_FFT4_ComplexForward", BM_Ours_FFT4_ComplexForward);
   Register("BM_Ours_RealFFT_Float", BM_Ours_RealFFT_Float);
   Register("BM_Ours_FFT4_RealForward", BM_Ours_FFT4_RealForward);
+  Register("BM_Baseline_FFT4_ComplexForward", BM_Baseline_FFT4_ComplexForward);
+  Register("BM_Baseline_RealFFT_Float", BM_Baseline_RealFFT_Float);
+  Register("BM_Baseline_FFT4_RealForward", BM_Baseline_FFT4_RealForward);
   Register("BM_Ours_Cfft_Transform", BM_Ours_Cfft_Transform, "complex");
   Register("BM_Fftw_Complex", BM_Fftw_Complex, "measure");
   Register("BM_Fftw_ComplexSplit", BM_Fftw_ComplexSplit, "measure");

@@ -68,16 +68,19 @@ void InverseComplexFFT_Float(int n, float* re, float* im) {
   for (int j = 0; j < n; j++) re[j] *= scale, im[j] *= scale;
 }
 
-void RealFFT_Float(int n, float* re, float* im) {
+void RealFFT_FloatOn(const FftKernels& kernels, int n, float* re, float* im) {
   if (!FftSizeAccepted(n)) return;
   if (n == 1) {
     im[0] = 0;
     return;
   }
-  const FftKernels& kernels = FftKernelsForThisCpu();
   kernels.packEvenOdd(re, im, n);
   kernels.complexForwardSplit(im, re, n / 2);
   kernels.joinRealSpectrum(re, im, n);
+}
+
+void RealFFT_Float(int n, float* re, float* im) {
+  RealFFT_FloatOn(FftKernelsForThisCpu(), n, re, im);
 }
 
 void RealFFT_Double(int n, double* re, double* im) {

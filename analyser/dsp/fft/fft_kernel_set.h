@@ -4,6 +4,7 @@
 #include "analyser/dsp/fft/cfft_loops.h"
 #include "analyser/dsp/fft/fft_kernels.h"
 #include "analyser/dsp/fft/radix4_engine.h"
+#include "analyser/dsp/fft/radix4_join.h"
 #include "analyser/dsp/fft/real_fft_steps.h"
 #include "analyser/dsp/fft/split_radix_engine.h"
 
@@ -19,9 +20,17 @@ void ComplexForwardSplit(float* re, float* im, std::size_t n) {
   }
 }
 
+// The real split step's vectors: 8 floats where the build has AVX, else 4.
+#ifdef __AVX__
+constexpr int kJoinWidth = 8;
+#else
+constexpr int kJoinWidth = 4;
+#endif
+
 constexpr FftKernels kKernelSet = {
     .complexForwardSplit = ComplexForwardSplit,
     .radix4Transform = Radix4Transform,
+    .radix4JoinReal = Radix4JoinReal<kJoinWidth>,
     .packEvenOdd = PackEvenOdd<float, 8>,
     .joinRealSpectrum = JoinRealSpectrum<float, 8>,
     .replaceBadValues = ReplaceBadValues,

@@ -11,6 +11,9 @@ struct FftKernels {
   // Radix-4 transform of n interleaved points: the permutation by the bit-reversal list of m
   // entries (see FFT4_ComplexForward), then the passes with the twiddle table of n points.
   void (*radix4Transform)(float* a, std::size_t n, const int* list, int m, const double* twiddles);
+  // The radix-4 real transform's split step (see Radix4JoinReal) on the n values at a, with
+  // the cosine table c of nc values.
+  void (*radix4JoinReal)(int n, float* a, int nc, const double* c);
   // Real transform helpers: even/odd samples into re/im, and the join into the full spectrum.
   void (*packEvenOdd)(float* re, float* im, std::size_t n);
   void (*joinRealSpectrum)(float* re, float* im, std::size_t n);
@@ -23,6 +26,13 @@ struct FftKernels {
 };
 
 const FftKernels& FftKernelsForThisCpu();
+
+// FFT4_ComplexForward, FFT4_RealForward (radix4_fft.h) and RealFFT_Float (fft_functions.h) on
+// the given kernel set; those take FftKernelsForThisCpu(). Benchmarks run every set through
+// them.
+void FFT4_ComplexForwardOn(const FftKernels& kernels, int n, float* a, int* index, const double* w);
+void FFT4_RealForwardOn(const FftKernels& kernels, int n, float* a, int* index, const double* w);
+void RealFFT_FloatOn(const FftKernels& kernels, int n, float* re, float* im);
 
 // Transform sizes must be powers of two. A debug build stops on any other size; a release
 // build refuses it and the transform leaves the caller's data as they are. Size 0 is refused

@@ -63,6 +63,39 @@ TEST(FftKernels, EveryKernelSetMatchesTheReferences) {
   }
 }
 
+// The radix-4 real transform's split step of every kernel set against its formula per pair,
+// bit for bit (no product fused into a multiply-add), for the standard cosine table (kept
+// weights up to 2^17 values, read from the table above) and one of half the length.
+TEST(FftKernels, EveryKernelSetSplitsTheRealSpectrumByTheFormula) {
+  for (int n = 4; n <= (1 << 18); n *= 2) {
+    for (int nc : {n / 4, n / 8}) {
+      if (nc < 1) continue;
+      std::vector<int> index(4 + (int)std::sqrt((double)n));
+      std::vector<double> c(nc);
+      FFT4_MakeCosineTable(nc, index.data(), c.data());
+      const ComplexVector x = RandomSignal(n / 2, 54, false);
+      std::vector<float> input(n);
+      for (int j = 0; j < n / 2; j++)
+        input[2 * j] = (float)x[j].real(), input[2 * j + 1] = (float)x[j].imag();
+      std::vector<float> expected = input;
+      const int ks = 2 * nc / (n / 2);
+      for (int j = 2; j < n / 2; j += 2) {
+        float* p = expected.data() + j;
+        float* q = expected.data() + n - j;
+        const float wr = (float)(0.5 - c[nc - j / 2 * ks]), wi = (float)c[j / 2 * ks];
+        const float xr = p[0] - q[0], xi = p[1] + q[1];
+        const float yr = wr * xr - wi * xi, yi = wr * xi + wi * xr;
+        p[0] -= yr, p[1] -= yi, q[0] += yr, q[1] -= yi;
+      }
+      for (auto [name, kernels] : KernelSets()) {
+        std::vector<float> a = input;
+        kernels->radix4JoinReal(n, a.data(), nc, c.data());
+        EXPECT_EQ(a, expected) << name << " " << n << " values, " << nc << " cosines";
+      }
+    }
+  }
+}
+
 // The FFT object's loops of every kernel set against the plain formulas.
 TEST(FftKernels, EveryKernelSetRunsTheObjectLoopsAlike) {
   const int n = 1003;  // not a multiple of any vector length

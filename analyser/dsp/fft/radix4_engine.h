@@ -81,7 +81,7 @@ inline void Radix4PassesScalar(float* a, std::size_t n, const double* w) {
 // Vector form: 4 interleaved points per vector.
 using V8 = Simd<float, 8>;
 
-inline V8 SwapPairs(V8 x) { return __builtin_shufflevector(x, x, 1, 0, 3, 2, 5, 4, 7, 6); }
+inline V8 SwapPairs(V8 x) { return Shuffle8<1, 0, 3, 2, 5, 4, 7, 6>(x, x); }
 inline V8 TimesI(V8 x) { return SwapPairs(x) * V8{-1, 1, -1, 1, -1, 1, -1, 1}; }
 
 // A twiddle per point as (real part in both lanes, imaginary part with alternating sign).
@@ -94,8 +94,8 @@ inline PairTwiddle Broadcast(ComplexF t) {
   return {V8{} + t.re, (V8{} + t.im) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
 }
 inline PairTwiddle PerPoint(V8 t) {
-  return {__builtin_shufflevector(t, t, 0, 0, 2, 2, 4, 4, 6, 6),
-          __builtin_shufflevector(t, t, 1, 1, 3, 3, 5, 5, 7, 7) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
+  return {Shuffle8<0, 0, 2, 2, 4, 4, 6, 6>(t, t),
+          Shuffle8<1, 1, 3, 3, 5, 5, 7, 7>(t, t) * V8{-1, 1, -1, 1, -1, 1, -1, 1}};
 }
 
 inline void VectorButterfly(V8& a0, V8& a1, V8& a2, V8& a3, const PairTwiddle* t) {
@@ -108,14 +108,14 @@ inline void VectorButterfly(V8& a0, V8& a1, V8& a2, V8& a3, const PairTwiddle* t
 
 // Four vectors of four points each, as a 4x4 matrix of points, transposed.
 inline void TransposePoints(V8& x0, V8& x1, V8& x2, V8& x3) {
-  const V8 s0 = __builtin_shufflevector(x0, x1, 0, 1, 8, 9, 4, 5, 12, 13);
-  const V8 s1 = __builtin_shufflevector(x0, x1, 2, 3, 10, 11, 6, 7, 14, 15);
-  const V8 s2 = __builtin_shufflevector(x2, x3, 0, 1, 8, 9, 4, 5, 12, 13);
-  const V8 s3 = __builtin_shufflevector(x2, x3, 2, 3, 10, 11, 6, 7, 14, 15);
-  x0 = __builtin_shufflevector(s0, s2, 0, 1, 2, 3, 8, 9, 10, 11);
-  x2 = __builtin_shufflevector(s0, s2, 4, 5, 6, 7, 12, 13, 14, 15);
-  x1 = __builtin_shufflevector(s1, s3, 0, 1, 2, 3, 8, 9, 10, 11);
-  x3 = __builtin_shufflevector(s1, s3, 4, 5, 6, 7, 12, 13, 14, 15);
+  const V8 s0 = Shuffle8<0, 1, 8, 9, 4, 5, 12, 13>(x0, x1);
+  const V8 s1 = Shuffle8<2, 3, 10, 11, 6, 7, 14, 15>(x0, x1);
+  const V8 s2 = Shuffle8<0, 1, 8, 9, 4, 5, 12, 13>(x2, x3);
+  const V8 s3 = Shuffle8<2, 3, 10, 11, 6, 7, 14, 15>(x2, x3);
+  x0 = Shuffle8<0, 1, 2, 3, 8, 9, 10, 11>(s0, s2);
+  x2 = Shuffle8<4, 5, 6, 7, 12, 13, 14, 15>(s0, s2);
+  x1 = Shuffle8<0, 1, 2, 3, 8, 9, 10, 11>(s1, s3);
+  x3 = Shuffle8<4, 5, 6, 7, 12, 13, 14, 15>(s1, s3);
 }
 
 // The permutation by the list in 4x4 tiles of points: with the index bits split into
@@ -171,9 +171,13 @@ inline void PointTwiddles(const double* w, std::size_t k, PairTwiddle* t) {
 }
 
 // Sizes whose permutation is folded into the first passes, through a work area of the thread
-// (up to 128 KiB); larger ones permute in place, where the data and the work area together
-// would outgrow the second-level cache.
-constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 14;
+// (up to 1 MiB); larger ones permute in place.
+constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 17;
+
+// From this size on the folded passes keep only w1 of their span-1 blocks and form w2 and w3
+// as they run: the full twiddles would take twice the room of the data and leave the caches
+// to them, while the smaller sizes run faster with every twiddle ready.
+constexpr std::size_t kCompactFoldedMin = std::size_t{1} << 13;
 
 // The float twiddles of every pass for one transform size, built once from the double table:
 // for each group of four span-1 blocks the PairTwiddles w1, w2, w3 (6 vectors), and for each
@@ -181,14 +185,53 @@ constexpr std::size_t kFoldedPermutationMax = std::size_t{1} << 14;
 // twiddles) w1, w2, w3 as real parts and (-im, im) pairs. The values are those the passes
 // would form from the double table on every call, made by the same functions. Sizes with the
 // permutation folded in also get the same twiddles in the order that PermutedFirstPasses takes
-// them, lane l for the 16-point block rev(l) (see there).
+// them, lane l for the 16-point block rev(l) (see there), and keep only the blocks that the
+// later passes read (k < n/64). From kCompactFoldedMin on a group holds for each span-1 set
+// only w1, and the span-4 w1, w2, w3, as points (re, im) of the four lanes.
 struct Radix4SizeTwiddles {
   static constexpr std::size_t kPointFloats = 48, kBlockFloats = 12;
-  static constexpr std::size_t kFoldedFloats = 5 * kPointFloats;
+  static constexpr std::size_t kFoldedFloats = 5 * kPointFloats, kCompactFoldedFloats = 56;
   std::vector<float> points;  // n/16 groups of kPointFloats
   std::vector<float> blocks;  // n/16 blocks of kBlockFloats: re1 re2 re3 0, ims1 ims2 ims3
-  std::vector<float> folded;  // n/64 groups of kFoldedFloats: 4 span-1 sets, 1 span-4 set
+  std::vector<float> folded;  // n/64 groups: 4 span-1 sets, 1 span-4 set
+  bool compact = false;       // the groups of kCompactFoldedFloats
 };
+
+// The folded twiddles of group q (see Radix4SizeTwiddles) from the points and blocks tables,
+// compact (8 floats a span-1 set: w1 of each lane; 24 for span 4) or full.
+inline void FoldedGroup(const Radix4SizeTwiddles& s, std::size_t n, std::size_t q, bool compact,
+                        float* group) {
+  static constexpr int kRev2[4] = {0, 2, 1, 3};
+  for (int l = 0; l < 4; l++) {
+    const std::size_t block = kRev2[l];
+    for (int c = 0; c < 4; c++) {  // span 1: 4-point block block n/16 + 4q + c
+      const std::size_t k = block * (n / 16) + 4 * q + c;
+      const float* from = s.points.data() + k / 4 * Radix4SizeTwiddles::kPointFloats;
+      if (compact) {  // w1 = (re, im) of the pair (re, re), (-im, im)
+        group[8 * c + 2 * l] = from[2 * (k % 4)];
+        group[8 * c + 2 * l + 1] = from[8 + 2 * (k % 4) + 1];
+        continue;
+      }
+      float* to = group + c * Radix4SizeTwiddles::kPointFloats;
+      for (int f = 0; f < 6; f++) {
+        to[8 * f + 2 * l] = from[8 * f + 2 * (k % 4)];
+        to[8 * f + 2 * l + 1] = from[8 * f + 2 * (k % 4) + 1];
+      }
+    }
+    // span 4: block block n/64 + q
+    const float* from = s.blocks.data() + (block * (n / 64) + q) * Radix4SizeTwiddles::kBlockFloats;
+    for (int j = 0; j < 3; j++) {
+      if (compact) {
+        group[32 + 8 * j + 2 * l] = from[j];
+        group[32 + 8 * j + 2 * l + 1] = from[5 + 2 * j];
+        continue;
+      }
+      float* to = group + 4 * Radix4SizeTwiddles::kPointFloats;
+      to[16 * j + 2 * l] = to[16 * j + 2 * l + 1] = from[j];
+      to[16 * j + 8 + 2 * l] = from[4 + 2 * j], to[16 * j + 8 + 2 * l + 1] = from[5 + 2 * j];
+    }
+  }
+}
 
 inline Radix4SizeTwiddles BuildSizeTwiddles(const double* w, std::size_t n) {
   Radix4SizeTwiddles s;
@@ -211,39 +254,20 @@ inline Radix4SizeTwiddles BuildSizeTwiddles(const double* w, std::size_t n) {
     }
   }
   if (n >= 64 && n <= kFoldedPermutationMax) {
-    s.folded.resize(n / 64 * Radix4SizeTwiddles::kFoldedFloats);
-    static constexpr int kRev2[4] = {0, 2, 1, 3};
-    for (std::size_t q = 0; q < n / 64; q++) {
-      float* group = s.folded.data() + q * Radix4SizeTwiddles::kFoldedFloats;
-      for (int l = 0; l < 4; l++) {
-        const std::size_t block = kRev2[l];
-        for (int c = 0; c < 4; c++) {  // span 1: 4-point block block n/16 + 4q + c
-          const std::size_t k = block * (n / 16) + 4 * q + c;
-          const float* from = s.points.data() + k / 4 * Radix4SizeTwiddles::kPointFloats;
-          float* to = group + c * Radix4SizeTwiddles::kPointFloats;
-          for (int f = 0; f < 6; f++) {
-            to[8 * f + 2 * l] = from[8 * f + 2 * (k % 4)];
-            to[8 * f + 2 * l + 1] = from[8 * f + 2 * (k % 4) + 1];
-          }
-        }
-        // span 4: block block n/64 + q
-        const float* from =
-            s.blocks.data() + (block * (n / 64) + q) * Radix4SizeTwiddles::kBlockFloats;
-        float* to = group + 4 * Radix4SizeTwiddles::kPointFloats;
-        for (int j = 0; j < 3; j++) {
-          to[16 * j + 2 * l] = to[16 * j + 2 * l + 1] = from[j];
-          to[16 * j + 8 + 2 * l] = from[4 + 2 * j], to[16 * j + 8 + 2 * l + 1] = from[5 + 2 * j];
-        }
-      }
-    }
+    s.compact = n >= kCompactFoldedMin;
+    const std::size_t floats =
+        s.compact ? Radix4SizeTwiddles::kCompactFoldedFloats : Radix4SizeTwiddles::kFoldedFloats;
+    s.folded.resize(n / 64 * floats);
+    for (std::size_t q = 0; q < n / 64; q++) FoldedGroup(s, n, q, s.compact, &s.folded[q * floats]);
+    s.points = {};  // the folded passes take the points' twiddles there
+    s.blocks.resize(n / 64 * Radix4SizeTwiddles::kBlockFloats);
   }
-  if (!s.folded.empty()) s.points = {};  // the folded passes take the points' twiddles there
   return s;
 }
 
-// The largest size (in points) whose float twiddles are kept: 18 bytes a point, so all sizes up
-// to it together take at most 0.6 MiB for each kernel set.
-constexpr unsigned kTwiddleTableMaxBits = 14;
+// The largest size (in points) whose float twiddles are kept: up to 2^12 points 16 bytes a
+// point, above 4.3, so all sizes together take at most 1.3 MiB for each kernel set.
+constexpr unsigned kTwiddleTableMaxBits = 17;
 static_assert(kFoldedPermutationMax <= std::size_t{1} << kTwiddleTableMaxBits,
               "the folded passes take their twiddles from the table");
 
@@ -315,7 +339,8 @@ inline void FirstPassesVector(float* a, std::size_t n, const TwiddleSource& w) {
   }
 }
 
-// The permutation and the first two passes in one, from src to dst (n points, 64 ... 2^11).
+// The permutation and the first two passes in one, from src to dst (n points, 64 up to
+// kFoldedPermutationMax).
 // With the index bits split into (top 2, middle, low 2), the point (r, b, l) goes to
 // (rev l, rev b, rev r). The four tiles of 4x4 points with the middle values b_c = rev(4q + c)
 // hold exactly the points of the four 16-point blocks R (R n/4 + 16q ...): row r of tile c,
@@ -323,6 +348,7 @@ inline void FirstPassesVector(float* a, std::size_t n, const TwiddleSource& w) {
 // four points of 4-point block c of each block, one block per lane: the span-1 pass runs on
 // them as they come, the span-4 pass across the tiles, both with a twiddle per lane, and one
 // transpose per tile puts the blocks back into rows.
+template <bool Compact>
 inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n,
                                 const TwiddleSource& w) {
   unsigned bits = 0;
@@ -330,13 +356,33 @@ inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n,
   const unsigned middle = bits - 4;
   const std::size_t row = 2 * (n / 4);  // floats between the tile rows
   static constexpr int kRev2[4] = {0, 2, 1, 3};
-  auto pairTwiddles = [](const float* p, PairTwiddle* t) {
-    for (int j = 0; j < 3; j++) t[j] = {LoadV<V8>(p + 16 * j), LoadV<V8>(p + 16 * j + 8)};
+  constexpr std::size_t kGroup =
+      Compact ? Radix4SizeTwiddles::kCompactFoldedFloats : Radix4SizeTwiddles::kFoldedFloats;
+  // The twiddles of span-1 set c and of span 4; the compact form makes w2 and w3 from w1 as
+  // PointTwiddles does.
+  auto span1 = [](const float* group, int c, PairTwiddle* t) {
+    if constexpr (Compact) {
+      const V8 w1 = LoadV<V8>(group + 8 * c);
+      t[0] = PerPoint(w1);
+      const V8 w2 = w1 * t[0];
+      t[1] = PerPoint(w2);
+      t[2] = PerPoint(w2 * t[0]);
+    } else {
+      const float* p = group + c * Radix4SizeTwiddles::kPointFloats;
+      for (int j = 0; j < 3; j++) t[j] = {LoadV<V8>(p + 16 * j), LoadV<V8>(p + 16 * j + 8)};
+    }
+  };
+  auto span4 = [&](const float* group, PairTwiddle* t) {
+    if constexpr (Compact) {
+      for (int j = 0; j < 3; j++) t[j] = PerPoint(LoadV<V8>(group + 32 + 8 * j));
+    } else {
+      span1(group, 4, t);
+    }
   };
   for (std::size_t q = 0; q < (n / 64); q++) {
     const std::size_t revQ =
         ReverseBits(q, middle - 2);  // rev(4q + c) = revQ + rev(c) 2^(middle-2)
-    const float* twiddles = w.table->folded.data() + q * Radix4SizeTwiddles::kFoldedFloats;
+    const float* twiddles = w.table->folded.data() + q * kGroup;
     V8 x[4][4];  // x[4-point block c][point v]: lane l of block rev(l)
 #pragma GCC unroll 4
     for (int c = 0; c < 4; c++) {
@@ -344,11 +390,11 @@ inline void PermutedFirstPasses(const float* src, float* dst, std::size_t n,
       x[c][0] = LoadV<V8>(tile), x[c][2] = LoadV<V8>(tile + row);
       x[c][1] = LoadV<V8>(tile + 2 * row), x[c][3] = LoadV<V8>(tile + 3 * row);
       PairTwiddle t[3];
-      pairTwiddles(twiddles + c * Radix4SizeTwiddles::kPointFloats, t);
+      span1(twiddles, c, t);
       VectorButterfly(x[c][0], x[c][1], x[c][2], x[c][3], t);
     }
     PairTwiddle t[3];
-    pairTwiddles(twiddles + 4 * Radix4SizeTwiddles::kPointFloats, t);
+    span4(twiddles, t);
 #pragma GCC unroll 4
     for (int v = 0; v < 4; v++) VectorButterfly(x[0][v], x[1][v], x[2][v], x[3][v], t);
     float* const out = dst + 32 * q;  // block rev(l) at out + rev(l) n/2 floats
@@ -445,7 +491,11 @@ inline void Radix4Transform(float* a, std::size_t n, const int* list, int m, con
   const TwiddleSource twiddles = {w, SizeTwiddles(n)};
   if (n >= 64 && n <= kFoldedPermutationMax) {
     float* work = Radix4WorkArea(2 * n);
-    PermutedFirstPasses(a, work, n, twiddles);
+    if (twiddles.table->compact) {
+      PermutedFirstPasses<true>(a, work, n, twiddles);
+    } else {
+      PermutedFirstPasses<false>(a, work, n, twiddles);
+    }
     LaterPassesVector(work, a, n, twiddles);
     return;
   }

@@ -132,7 +132,7 @@ TEST(Radix4Fft, ConstantAlternatingAndExponentialInputs) {
 // equals the one computed after.
 TEST(Radix4FftThreads, FirstTransformsOfASizeAtOnceAgree) {
   for (bool real : {false, true}) {
-    for (int points : {64, 1 << 12}) {
+    for (int points : {64, 1 << 12, 1 << 14}) {
       constexpr int kThreads = 4;
       const ComplexVector x = RandomSignal(points, 61, false);
       std::vector<float> input(2 * points);

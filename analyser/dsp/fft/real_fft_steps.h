@@ -24,8 +24,8 @@ void PackEvenOdd(T* re, T* im, std::size_t n) {
   if constexpr (W == 8) {
     for (; m + 8 <= n / 2; m += 8) {
       const V lo = LoadV<V>(re + 2 * m), hi = LoadV<V>(re + 2 * m + 8);
-      StoreV(im + m, __builtin_shufflevector(lo, hi, 1, 3, 5, 7, 9, 11, 13, 15));
-      StoreV(re + m, __builtin_shufflevector(lo, hi, 0, 2, 4, 6, 8, 10, 12, 14));
+      StoreV(im + m, Shuffle8<1, 3, 5, 7, 9, 11, 13, 15>(lo, hi));
+      StoreV(re + m, Shuffle8<0, 2, 4, 6, 8, 10, 12, 14>(lo, hi));
     }
   }
   for (; m < n / 2; m++) {

@@ -1,6 +1,6 @@
 // The rate changers at 192 kS/s stereo, as the processing chain runs them: the time-stamp
-// resampler (192000.5 S/s as calibrated, out at 192 kS/s, everything read after each
-// block) and the input decimator (÷16 in place, with and without its NCO). One iteration
+// resampler (192000.5 S/s as calibrated, out at 192 kS/s or at another rate, everything read
+// after each block) and the input decimator (÷16 in place, with and without its NCO). One iteration
 // is one block of 4096 points (21.3 ms); core_percent is the CPU time per second of audio
 // in percent of one core.
 #include <benchmark/benchmark.h>
@@ -31,10 +31,11 @@ void ReportCoreShare(benchmark::State& state, double rate) {
       audioSeconds / 100.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Argument: the output rate in Hz (192000: the rates nearly equal).
 void BM_Resampler192kStereo(benchmark::State& state) {
   constexpr double kInputRate = kRate + 0.5;
   auto resampler = std::make_unique<T_Resampler>();
-  Resampler_Init(resampler.get(), kRate, 2, 2 * kBlock);
+  Resampler_Init(resampler.get(), static_cast<double>(state.range(0)), 2, 2 * kBlock);
   const std::vector<float> left = Tone(1000.0, kInputRate), right = Tone(3000.0, kInputRate);
   std::vector<float> outLeft(2 * kBlock), outRight(2 * kBlock);
   long double stamp = 1.7e9L;
@@ -85,7 +86,11 @@ void BM_InputDecimator192kStereo(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_Resampler192kStereo)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_Resampler192kStereo)
+    ->Arg(192000)
+    ->Arg(44100)
+    ->Unit(benchmark::kMicrosecond)
+    ->MinTime(2.0);
 BENCHMARK(BM_InputDecimator192kStereo)
     ->Arg(0)
     ->Arg(10000)

@@ -21,13 +21,28 @@ inline Lanes LoadLanes(const float* p) {
 
 inline void StoreLanes(float* p, Lanes v) { std::memcpy(p, &v, sizeof v); }
 
-// The 48 samples from x[-23] on weighted by one phase row, as eight lane sums.
-inline Lanes WeightedLanes(const float* x, const float* taps) {
-  Lanes a = LoadLanes(x) * LoadLanes(taps);
-  Lanes b = LoadLanes(x + 8) * LoadLanes(taps + 8);
-  for (int i = 16; i < SINC_TAPS; i += 16) {
-    a += LoadLanes(x + i) * LoadLanes(taps + i);
-    b += LoadLanes(x + i + 8) * LoadLanes(taps + i + 8);
+// Where the 48 samples of a point at scan sample L (x[-23] .. x[24], from sample L - 47 on)
+// lie in a channel's even and odd samples: the first at taps 0, 2, .. 46, the second at taps
+// 1, 3, .. 47.
+struct T_PointSamples {
+  const float* first;
+  const float* second;
+};
+
+inline T_PointSamples PointSamples(const T_ResamplerChannel& channel, int L) {
+  const int e0 = L + 1;  // of sample L - 47, counted from sample -48
+  const bool odd = (e0 & 1) != 0;
+  return {(odd ? channel.Odd : channel.Even) + (e0 >> 1),
+          (odd ? channel.Even + 1 : channel.Odd) + (e0 >> 1)};
+}
+
+// The 48 samples of a point weighted by one phase row, as eight lane sums.
+inline Lanes WeightedLanes(T_PointSamples x, const T_SincPhase& row) {
+  Lanes a = LoadLanes(x.first) * LoadLanes(row.First);
+  Lanes b = LoadLanes(x.second) * LoadLanes(row.Second);
+  for (int i = 8; i < SINC_ZERO_CROSSINGS; i += 8) {
+    a += LoadLanes(x.first + i) * LoadLanes(row.First + i);
+    b += LoadLanes(x.second + i) * LoadLanes(row.Second + i);
   }
   return a + b;
 }
@@ -75,24 +90,17 @@ inline void NextPoint(T_OutputScan* s) {
 // channels: lane j sums the samples of point j, read from the even and odd samples, in four
 // partial sums per channel.
 template <int Channels>
-inline void EightPointsOf(const T_Resampler* r, int L0, const float* taps, Lanes* sums) {
-  const int e0 = L0 + 1;  // Block index of the first tap of point 0
-  const bool odd = (e0 & 1) != 0;
-  const float* first[Channels];   // taps 0, 2, 4, ...
-  const float* second[Channels];  // taps 1, 3, 5, ...
-  for (int c = 0; c < Channels; ++c) {
-    const T_ResamplerChannel& channel = r->Channel[c];
-    first[c] = (odd ? channel.Odd : channel.Even) + (e0 >> 1);
-    second[c] = (odd ? channel.Even + 1 : channel.Odd) + (e0 >> 1);
-  }
+inline void EightPointsOf(const T_Resampler* r, int L0, const T_SincPhase& row, Lanes* sums) {
+  T_PointSamples x[Channels];
+  for (int c = 0; c < Channels; ++c) x[c] = PointSamples(r->Channel[c], L0);
   Lanes acc[Channels][4] = {};
 #pragma GCC unroll 24
-  for (int t = 0; t < SINC_TAPS / 2; ++t) {
-    const float a = taps[2 * t], b = taps[2 * t + 1];
+  for (int t = 0; t < SINC_ZERO_CROSSINGS; ++t) {
+    const float a = row.First[t], b = row.Second[t];
     const Lanes wa = {a, a, a, a, a, a, a, a}, wb = {b, b, b, b, b, b, b, b};
     for (int c = 0; c < Channels; ++c) {
-      acc[c][(2 * t) % 4] += wa * LoadLanes(first[c] + t);
-      acc[c][(2 * t + 1) % 4] += wb * LoadLanes(second[c] + t);
+      acc[c][(2 * t) % 4] += wa * LoadLanes(x[c].first + t);
+      acc[c][(2 * t + 1) % 4] += wb * LoadLanes(x[c].second + t);
     }
   }
   for (int c = 0; c < Channels; ++c) sums[c] = (acc[c][0] + acc[c][1]) + (acc[c][2] + acc[c][3]);
@@ -113,14 +121,15 @@ inline bool NearTwoSamplesApart(double step) { return step > 1.99 && step < 2.01
 template <bool EightAtOnce>
 inline int InterpolateLoop(const T_Resampler* r, T_OutputScan* scan, int count, float* out) {
   const int channels = r->Channels;
-  const float* left = r->Channel[0].Samples() - 24 - (SINC_ZERO_CROSSINGS - 1);
-  const float* right = r->Channel[1].Samples() - 24 - (SINC_ZERO_CROSSINGS - 1);
+  const T_ResamplerChannel& left = r->Channel[0];
+  const T_ResamplerChannel& right = r->Channel[1];
   T_OutputScan s = *scan;  // kept in registers, not in memory the stores may touch
-  auto tapsAt = [](double D) { return SincPhaseTable[PhaseRow(D)].Taps; };
+  auto rowAt = [](double D) -> const T_SincPhase& { return SincPhaseTable[PhaseRow(D)]; };
   auto onePoint = [&](const T_OutputScan& at, float* to) {
-    const float* taps = tapsAt(at.D);
-    const Lanes l = WeightedLanes(left + at.L, taps);
-    const Lanes sums = SumTwoLanes(l, channels == 2 ? WeightedLanes(right + at.L, taps) : l);
+    const T_SincPhase& row = rowAt(at.D);
+    const Lanes l = WeightedLanes(PointSamples(left, at.L), row);
+    const Lanes sums =
+        SumTwoLanes(l, channels == 2 ? WeightedLanes(PointSamples(right, at.L), row) : l);
     to[0] = sums[0];
     if (channels == 2) to[1] = sums[4];
   };
@@ -137,14 +146,14 @@ inline int InterpolateLoop(const T_Resampler* r, T_OutputScan* scan, int count, 
     const bool together =
         s.D >= 0.0 && last.D >= 0.0 && last.L == s.L + 14 && PhaseRow(last.D) == row;
     if (together) {
-      const float* taps = SincPhaseTable[row].Taps;
+      const T_SincPhase& phase = SincPhaseTable[row];
       Lanes x[2];
       if (channels == 2) {
-        EightPointsOf<2>(r, s.L, taps, x);
+        EightPointsOf<2>(r, s.L, phase, x);
         StoreLanes(out, __builtin_shufflevector(x[0], x[1], 0, 8, 1, 9, 2, 10, 3, 11));
         StoreLanes(out + 8, __builtin_shufflevector(x[0], x[1], 4, 12, 5, 13, 6, 14, 7, 15));
       } else {
-        EightPointsOf<1>(r, s.L, taps, x);
+        EightPointsOf<1>(r, s.L, phase, x);
         StoreLanes(out, x[0]);
       }
       out += 8 * channels;
@@ -160,12 +169,13 @@ inline int InterpolateLoop(const T_Resampler* r, T_OutputScan* scan, int count, 
     T_OutputScan next = s;
     NextPoint(&next);
     if (next.L >= RESAMPLER_BLOCK) break;
-    const float* taps0 = tapsAt(s.D);
-    const float* taps1 = tapsAt(next.D);
-    const Lanes l0 = WeightedLanes(left + s.L, taps0), l1 = WeightedLanes(left + next.L, taps1);
+    const T_SincPhase& row0 = rowAt(s.D);
+    const T_SincPhase& row1 = rowAt(next.D);
+    const Lanes l0 = WeightedLanes(PointSamples(left, s.L), row0);
+    const Lanes l1 = WeightedLanes(PointSamples(left, next.L), row1);
     if (channels == 2) {
-      const Lanes r0 = WeightedLanes(right + s.L, taps0);
-      const Lanes r1 = WeightedLanes(right + next.L, taps1);
+      const Lanes r0 = WeightedLanes(PointSamples(right, s.L), row0);
+      const Lanes r1 = WeightedLanes(PointSamples(right, next.L), row1);
       const Lanes sums = SumFourLanes(l0, r0, l1, r1);
       out[0] = sums[0], out[1] = sums[4], out[2] = sums[2], out[3] = sums[6];
     } else {

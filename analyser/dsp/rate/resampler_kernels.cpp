@@ -6,16 +6,6 @@ int ResamplerInterpolateBaseline(const T_Resampler* r, T_OutputScan* scan, int c
   return InterpolateLoop<false>(r, scan, count, out);
 }
 
-void ResamplerSplitPhases(T_Resampler* r) {
-  for (int c = 0; c < r->Channels; ++c) {
-    T_ResamplerChannel& channel = r->Channel[c];
-    for (int m = 0; m < RESAMPLER_PHASE_LENGTH; ++m) {
-      channel.Even[m] = channel.Block[2 * m];
-      channel.Odd[m] = channel.Block[2 * m + 1];
-    }
-  }
-}
-
 T_OutputScan OutputScan_Start(double lead, double step) {
   T_OutputScan scan{lead, step, 0, 0, 0.0};
   MoveScanTo(&scan, 0);

@@ -18,10 +18,6 @@ struct T_OutputScan {
 // The scan at the block's first point.
 T_OutputScan OutputScan_Start(double lead, double step);
 
-// Splits each channel's block (history included) into its even and odd samples, which the
-// interpolation reads where the points lie two samples apart; after every change of the block.
-void ResamplerSplitPhases(T_Resampler* resampler);
-
 // Writes up to count output points of the scan into out (channel values interleaved) and
 // moves the scan on; fewer when the scan ends. Returns the points written.
 using ResamplerInterpolation = int (*)(const T_Resampler* resampler, T_OutputScan* scan, int count,

@@ -10,18 +10,31 @@
 
 namespace {
 
-// A resampler whose oversampled blocks (history included) hold two different signals.
-std::unique_ptr<T_Resampler> FilledResampler(int channels) {
-  SincTable_Init();
-  auto r = std::make_unique<T_Resampler>();
-  r->Channels = channels;
-  for (int i = 0; i < RESAMPLER_HISTORY + RESAMPLER_OVERSAMPLED; ++i) {
-    r->Channel[0].Block[i] = static_cast<float>(std::sin(0.05 * i) + 0.3 * std::cos(0.9 * i));
-    r->Channel[1].Block[i] = static_cast<float>(std::cos(0.21 * i) - 0.01 * (i % 7));
+// A resampler whose oversampled blocks (history included) hold two different signals, and
+// the signals as one array per channel, from sample -48 on.
+struct FilledResampler {
+  explicit FilledResampler(int channels) : r(std::make_unique<T_Resampler>()) {
+    SincTable_Init();
+    r->Channels = channels;
+    for (int c = 0; c < 2; ++c) block[c].resize(2 * RESAMPLER_PHASE_LENGTH);
+    for (int i = 0; i < 2 * RESAMPLER_PHASE_LENGTH; ++i) {
+      block[0][i] = static_cast<float>(std::sin(0.05 * i) + 0.3 * std::cos(0.9 * i));
+      block[1][i] = static_cast<float>(std::cos(0.21 * i) - 0.01 * (i % 7));
+    }
+    for (int c = 0; c < 2; ++c) {
+      for (int m = 0; m < RESAMPLER_PHASE_LENGTH; ++m) {
+        r->Channel[c].Even[m] = block[c][2 * m];
+        r->Channel[c].Odd[m] = block[c][2 * m + 1];
+      }
+    }
   }
-  ResamplerSplitPhases(r.get());
-  return r;
-}
+  // Sample 0 of channel c.
+  const float* Samples(int c) const { return block[c].data() + RESAMPLER_HISTORY; }
+  T_Resampler* get() const { return r.get(); }
+
+  std::unique_ptr<T_Resampler> r;
+  std::vector<float> block[2];
+};
 
 struct ScanCase {
   double lead;
@@ -39,7 +52,7 @@ const ScanCase kCases[] = {
 
 TEST(ResamplerKernels, EachPointIsSincInterpolateAtItsScanPosition) {
   for (int channels : {1, 2}) {
-    auto r = FilledResampler(channels);
+    const FilledResampler r(channels);
     for (const ScanCase& c : kCases) {
       T_OutputScan scan = OutputScan_Start(c.lead, c.step);
       int points = 0;
@@ -49,7 +62,7 @@ TEST(ResamplerKernels, EachPointIsSincInterpolateAtItsScanPosition) {
         const T_OutputScan at = scan;
         if (ResamplerInterpolationForThisCpu()(r.get(), &scan, 1, out) == 0) break;
         for (int ch = 0; ch < channels; ++ch) {
-          const float* x = r->Channel[ch].Samples() + at.L - 24;
+          const float* x = r.Samples(ch) + at.L - 24;
           expected.push_back(SincInterpolate(x, at.D));
           ASSERT_NEAR(out[ch], expected.back(), 2e-5)
               << "lead " << c.lead << " step " << c.step << " point " << points;
@@ -82,7 +95,7 @@ TEST(ResamplerKernels, EachPointIsSincInterpolateAtItsScanPosition) {
 
 TEST(ResamplerKernels, BaselineAndAvx2BuildsAgree) {
   if (!__builtin_cpu_supports("avx2") || !__builtin_cpu_supports("fma")) GTEST_SKIP();
-  auto r = FilledResampler(2);
+  const FilledResampler r(2);
   for (const ScanCase& c : kCases) {
     T_OutputScan a = OutputScan_Start(c.lead, c.step);
     T_OutputScan b = a;

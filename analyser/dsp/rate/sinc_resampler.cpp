@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <utility>
 
 #include "analyser/common/clock.h"
 #include "analyser/common/debug_breakpoint.h"
@@ -59,65 +60,112 @@ int LowPassWeights(const T_Resampler* r, int f, float* weights) {
   return stopStart;
 }
 
-// The window on block samples 0 .. 4095, after saving samples 2048 .. 4095 for the next.
-void WindowBlock(const T_Resampler* r, T_ResamplerChannel& channel) {
-  float* x = channel.Samples();
-  std::memcpy(channel.SavedHalf, x + RESAMPLER_HALF_BLOCK, sizeof channel.SavedHalf);
-  for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] *= r->Window[i];
+// The windowed input block into x[0 .. 4095].
+void WindowBlock(const T_Resampler* r, const T_ResamplerChannel& channel, float* x) {
+  for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] = channel.Input[i] * r->Window[i];
 }
 
-// Block samples 0 .. 4095 := the new stretch of the oversampled signal plus the tail of the
-// last block; the rest becomes the tail.
+// The oversampled block's first half := its new stretch plus the last block's tail; its
+// second half becomes the tail. On the even and on the odd samples.
 void OverlapAdd(T_ResamplerChannel& channel) {
-  float* x = channel.Samples();
-  for (int i = 0; i < RESAMPLER_BLOCK; ++i) x[i] += channel.OverlapTail[i];
-  std::memcpy(channel.OverlapTail, x + RESAMPLER_BLOCK, sizeof channel.OverlapTail);
+  for (auto [x, tail] :
+       {std::pair{channel.Even, channel.EvenTail}, std::pair{channel.Odd, channel.OddTail}}) {
+    x += RESAMPLER_PHASE_HISTORY;
+    for (int i = 0; i < RESAMPLER_HALF_BLOCK; ++i) x[i] += tail[i];
+    std::memcpy(tail, x + RESAMPLER_HALF_BLOCK, sizeof channel.EvenTail);
+  }
 }
 
-// One channel: real transform, low-pass, inverse real transform at twice the rate.
-void FilterChannel(const T_Resampler* r, T_ResamplerChannel& channel, int f) {
-  float* re = channel.Samples();
-  float* im = channel.BlockIm;
-  WindowBlock(r, channel);
-  RealFFT_Float(RESAMPLER_BLOCK, re, im);
+// A spectrum on separate real and imaginary arrays.
+struct T_Spectrum {
+  float* re;
+  float* im;
+};
+
+// Bins 0 .. count-1 (mirrored: bins 0, -1, .. -(count-1), turned the other way) of z and o,
+// with the weights w and the turns c + i s of the same index.
+template <bool Mirrored>
+void WeighBins(float* __restrict zr, float* __restrict zi, float* __restrict outRe,
+               float* __restrict outIm, const float* __restrict w, const float* __restrict c,
+               const float* __restrict s, int count) {
+  for (int k = 0; k < count; ++k) {
+    const int bin = Mirrored ? -k : k;
+    const float a = w[k] * c[k], b = w[k] * s[k];
+    const float x = zr[bin], y = zi[bin];
+    outRe[bin] = Mirrored ? x * a + y * b : x * a - y * b;
+    outIm[bin] = Mirrored ? y * a - x * b : x * b + y * a;
+    zr[bin] = x * w[k];
+    zi[bin] = y * w[k];
+  }
+}
+
+// The low-passed spectrum X at twice the rate has 8192 bins, which are 0 from bin stop (f, at
+// most 2048) up to bin 8192 - stop. Its even samples are the 4096-point inverse transform of
+// E[k] = X[k] + X[k + 4096], its odd ones that of O[k] = (X[k] - X[k + 4096]) e^(i pi k/4096).
+// Of each such pair of bins at most one is not 0, so E and O come straight from the 4096-point
+// spectrum Z: for 0 <= k < stop, with weight w[k], E[k] = w[k] Z[k] and
+// O[k] = w[k] Z[k] e^(i pi k/4096); at bin 4096 - k, E = w[k] Z[4096 - k] and
+// O = w[k] Z[4096 - k] e^(-i pi k/4096). The bins between are 0. z: Z in place, o: O.
+// pair: z is the whole spectrum of two channels, else bins 0 .. 2048 of a real signal's.
+void EvenAndOddSpectra(const T_Resampler* r, T_Spectrum z, T_Spectrum o, const float* weights,
+                       int stop, bool pair) {
+  const float* c = r->HalfStepCos;
+  const float* s = r->HalfStepSin;
+  WeighBins<false>(z.re, z.im, o.re, o.im, weights, c, s, stop);
+  int stoppedEnd = RESAMPLER_HALF_BLOCK + 1;
+  if (pair) {
+    const int top = RESAMPLER_BLOCK - 1;  // bin 4096 - k for k = 1 .. stop-1
+    WeighBins<true>(z.re + top, z.im + top, o.re + top, o.im + top, weights + 1, c + 1, s + 1,
+                    stop - 1);
+    stoppedEnd = RESAMPLER_BLOCK + 1 - stop;
+  }
+  const size_t stopped = sizeof(float) * (stoppedEnd - stop);
+  for (float* x : {z.re, z.im, o.re, o.im}) std::memset(x + stop, 0, stopped);
+}
+
+// One channel: real transform, low-pass, two inverse real transforms for the even and the
+// odd samples (the second channel's arrays serve as work areas).
+void FilterChannel(T_Resampler* r, int f) {
+  T_ResamplerChannel& channel = r->Channel[0];
+  const T_Spectrum z{channel.Even + RESAMPLER_PHASE_HISTORY,
+                     r->Channel[1].Even + RESAMPLER_PHASE_HISTORY};
+  const T_Spectrum o{channel.Odd + RESAMPLER_PHASE_HISTORY,
+                     r->Channel[1].Odd + RESAMPLER_PHASE_HISTORY};
+  WindowBlock(r, channel, z.re);
+  RealFFT_Float(RESAMPLER_BLOCK, z.re, z.im);
   float weights[RESAMPLER_HALF_BLOCK];
   const int stop = LowPassWeights(r, f, weights);
-  for (int k = 0; k < stop; ++k) re[k] *= weights[k], im[k] *= weights[k];
-  const size_t stopped = sizeof(float) * (RESAMPLER_BLOCK + 1 - stop);
-  std::memset(re + stop, 0, stopped);
-  std::memset(im + stop, 0, stopped);
-  InverseRealFFT_Float(RESAMPLER_OVERSAMPLED, re, im);
+  // The 4096-point inverse transforms scale by 1/4096 where the 8192-point one would take
+  // 1/8192: a power of two, exact.
+  for (int k = 0; k < stop; ++k) weights[k] *= 0.5f;
+  EvenAndOddSpectra(r, z, o, weights, stop, false);
+  InverseRealFFT_Float(RESAMPLER_BLOCK, z.re, z.im);
+  InverseRealFFT_Float(RESAMPLER_BLOCK, o.re, o.im);
   OverlapAdd(channel);
 }
 
 // Both channels in one complex transform, the left block as its real part and the right as
 // its imaginary part. For two real signals the low-passed spectrum of the pair at twice the
 // rate is w[k] Z[k] at bin k and w[k] Z[4096 - k] at bin 8192 - k (0 < k < f), so the
-// inverse transform gives the left channel in the real part and the right in the imaginary
+// inverse transforms give the left channel in the real part and the right in the imaginary
 // part: the same values as two FilterChannel calls, up to rounding, for half the passes.
 void FilterPair(T_Resampler* r, int f) {
-  float* re = r->Channel[0].Samples();
-  float* im = r->Channel[1].Samples();
-  WindowBlock(r, r->Channel[0]);
-  WindowBlock(r, r->Channel[1]);
-  ComplexFFT_Float(RESAMPLER_BLOCK, re, im);
+  const T_Spectrum z{r->Channel[0].Even + RESAMPLER_PHASE_HISTORY,
+                     r->Channel[1].Even + RESAMPLER_PHASE_HISTORY};
+  const T_Spectrum o{r->Channel[0].Odd + RESAMPLER_PHASE_HISTORY,
+                     r->Channel[1].Odd + RESAMPLER_PHASE_HISTORY};
+  WindowBlock(r, r->Channel[0], z.re);
+  WindowBlock(r, r->Channel[1], z.im);
+  ComplexFFT_Float(RESAMPLER_BLOCK, z.re, z.im);
   float weights[RESAMPLER_HALF_BLOCK];
   const int stop = LowPassWeights(r, f, weights);
-  // The inverse transform's 1/8192 goes into the weights: a power of two, so the results
+  // The inverse transforms' 1/8192 goes into the weights: a power of two, so the results
   // are those of scaling afterwards, without the extra pass.
   for (int k = 0; k < stop; ++k) weights[k] *= 1.0f / RESAMPLER_OVERSAMPLED;
-  // The negative frequencies first: they are read from bins above 2048, which the zeros
-  // overwrite next.
-  for (int k = 1; k < stop; ++k) {
-    re[RESAMPLER_OVERSAMPLED - k] = weights[k] * re[RESAMPLER_BLOCK - k];
-    im[RESAMPLER_OVERSAMPLED - k] = weights[k] * im[RESAMPLER_BLOCK - k];
-  }
-  for (int k = 0; k < stop; ++k) re[k] *= weights[k], im[k] *= weights[k];
-  const size_t stopped = sizeof(float) * (RESAMPLER_OVERSAMPLED + 1 - 2 * stop);
-  std::memset(re + stop, 0, stopped);
-  std::memset(im + stop, 0, stopped);
+  EvenAndOddSpectra(r, z, o, weights, stop, true);
   // The forward transform on the exchanged arrays is the inverse one without its 1/n.
-  ComplexFFT_Float(RESAMPLER_OVERSAMPLED, im, re);
+  ComplexFFT_Float(RESAMPLER_BLOCK, z.im, z.re);
+  ComplexFFT_Float(RESAMPLER_BLOCK, o.im, o.re);
   OverlapAdd(r->Channel[0]);
   OverlapAdd(r->Channel[1]);
 }
@@ -158,7 +206,7 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
   if (r->Channels == 2) {
     FilterPair(r, f);
   } else {
-    FilterChannel(r, r->Channel[0], f);
+    FilterChannel(r, f);
   }
 
   const long double H = w - 24.0L * v;  // time of oversampled sample -24
@@ -174,16 +222,15 @@ void ProcessBlock(T_Resampler* r, long double t, long double T) {
     lead = (r->OutputIndex * P - H) / v;
   }
   T_OutputScan scan = OutputScan_Start(static_cast<double>(lead), static_cast<double>(P / v));
-  ResamplerSplitPhases(r);
   WriteOutput(r, &scan);
   r->NextOutputTime = r->OutputIndex * P;
   r->OutputDay = r->DayNumber;
   for (int c = 0; c < r->Channels; ++c) {
     T_ResamplerChannel& channel = r->Channel[c];
-    float* x = channel.Samples();
-    std::memcpy(channel.Block, x + RESAMPLER_BLOCK - RESAMPLER_HISTORY,
-                RESAMPLER_HISTORY * sizeof(float));
-    std::memcpy(x, channel.SavedHalf, sizeof channel.SavedHalf);
+    for (float* x : {channel.Even, channel.Odd})
+      std::memcpy(x, x + RESAMPLER_HALF_BLOCK, RESAMPLER_PHASE_HISTORY * sizeof(float));
+    std::memcpy(channel.Input, channel.Input + RESAMPLER_HALF_BLOCK,
+                RESAMPLER_HALF_BLOCK * sizeof(float));
   }
   r->InputCount = RESAMPLER_HALF_BLOCK;
 }
@@ -243,6 +290,11 @@ void Resampler_Init(T_Resampler* r, double outputRate, int channels, int ringSiz
     const double s = std::sin((i + 0.5) * std::numbers::pi / RESAMPLER_BLOCK);
     r->Window[i] = static_cast<float>(s * s);
   }
+  for (int k = 0; k < RESAMPLER_HALF_BLOCK; ++k) {
+    const double angle = std::numbers::pi * k / RESAMPLER_BLOCK;
+    r->HalfStepCos[k] = static_cast<float>(std::cos(angle));
+    r->HalfStepSin[k] = static_cast<float>(std::sin(angle));
+  }
   r->Gate.Open();
 }
 
@@ -269,8 +321,8 @@ int Resampler_ProcessTimestamped(T_Resampler* r, const float* left, const float*
   for (int i = 0; i < n && r->Gate.StillOpen();) {
     const int run = std::min(n - i, RESAMPLER_BLOCK - r->InputCount);
     const size_t bytes = sizeof(float) * run;
-    std::memcpy(r->Channel[0].Samples() + r->InputCount, left + i, bytes);
-    if (stereo) std::memcpy(r->Channel[1].Samples() + r->InputCount, right + i, bytes);
+    std::memcpy(r->Channel[0].Input + r->InputCount, left + i, bytes);
+    if (stereo) std::memcpy(r->Channel[1].Input + r->InputCount, right + i, bytes);
     r->InputCount += run;
     i += run;
     if (r->InputCount >= RESAMPLER_BLOCK) ProcessBlock(r, t + (i - 1) * T, T);

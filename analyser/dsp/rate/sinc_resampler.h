@@ -18,23 +18,24 @@ constexpr int RESAMPLER_HALF_BLOCK = 2048;   // new input samples per block
 constexpr int RESAMPLER_OVERSAMPLED = 8192;  // samples of a block at twice the input rate
 constexpr int RESAMPLER_HISTORY = 48;        // oversampled samples kept before a block
 constexpr int RESAMPLER_MAGIC = 0x69314718;  // set while a ring exists
-// Oversampled samples of a block split into even and odd ones, from the history's first on:
-// enough for every point of the scan.
-constexpr int RESAMPLER_PHASE_LENGTH = (RESAMPLER_HISTORY + RESAMPLER_BLOCK + 16) / 2;
+// A block's oversampled samples are kept split into the even and the odd ones, each behind
+// half the history.
+constexpr int RESAMPLER_PHASE_HISTORY = RESAMPLER_HISTORY / 2;
+constexpr int RESAMPLER_PHASE_LENGTH = RESAMPLER_PHASE_HISTORY + RESAMPLER_BLOCK;
 // Output rate / input rate outside this range is refused (the band edge of the low-pass
 // would fall outside the spectrum).
 constexpr double RESAMPLER_MIN_RATIO = 1.0 / 64.0;
 constexpr double RESAMPLER_MAX_RATIO = 4.0;
 
 struct T_ResamplerChannel {
-  float Block[RESAMPLER_HISTORY + RESAMPLER_OVERSAMPLED];  // history, then the block (real part)
-  float BlockIm[RESAMPLER_OVERSAMPLED];                    // imaginary part
-  float SavedHalf[RESAMPLER_HALF_BLOCK];                   // input samples 2048..4095 of the block
-  float OverlapTail[RESAMPLER_BLOCK];  // second half of the last oversampled block
-  float Even[RESAMPLER_PHASE_LENGTH];  // Block[0], Block[2], ... for points two samples apart
-  float Odd[RESAMPLER_PHASE_LENGTH];   // Block[1], Block[3], ...
-  float* Samples() { return Block + RESAMPLER_HISTORY; }  // block index 0; -48 .. -1 is the history
-  const float* Samples() const { return Block + RESAMPLER_HISTORY; }
+  float Input[RESAMPLER_BLOCK];  // the block's input samples
+  // The oversampled block: Even[24 + m] is sample 2m, Odd[24 + m] sample 2m + 1 (m < 4096),
+  // and index 0 .. 23 holds the history (samples -48 .. -1). From sample 4096 on the block is
+  // the overlap with the next one; while a block is filtered both serve as work areas.
+  float Even[RESAMPLER_PHASE_LENGTH];
+  float Odd[RESAMPLER_PHASE_LENGTH];
+  float EvenTail[RESAMPLER_HALF_BLOCK];  // samples 4096 .. 8191 of the last block
+  float OddTail[RESAMPLER_HALF_BLOCK];
 };
 
 struct T_Resampler {
@@ -57,7 +58,10 @@ struct T_Resampler {
   T_ResamplerChannel Channel[2];
   int InputCount;                 // input samples in the block buffers, 0 .. 4095
   float Window[RESAMPLER_BLOCK];  // sin^2((i + 0.5) * pi / 4096)
-  std::atomic<int> Magic;         // RESAMPLER_MAGIC while a ring exists
+  // cos and sin of pi k / 4096: the turn of bin k between the even and the odd samples
+  float HalfStepCos[RESAMPLER_HALF_BLOCK];
+  float HalfStepSin[RESAMPLER_HALF_BLOCK];
+  std::atomic<int> Magic;  // RESAMPLER_MAGIC while a ring exists
 };
 
 // Sets the output rate and allocates a ring of ringSizePoints (plus 8192) points for

@@ -17,12 +17,16 @@ void SincTable_Init() {
       SincTable[i] = std::sin(x) / x;
     }
     for (int k = 0; k <= SINC_STEPS_PER_CROSSING; ++k) {
-      float* taps = SincPhaseTable[k].Taps;
+      float taps[SINC_TAPS];
       for (int i = 0; i < SINC_ZERO_CROSSINGS; ++i) {
         const int step = SINC_STEPS_PER_CROSSING * i;
         taps[SINC_ZERO_CROSSINGS - 1 - i] = static_cast<float>(SincTable[step + k]);
         taps[SINC_ZERO_CROSSINGS + i] =
             static_cast<float>(SincTable[step + SINC_STEPS_PER_CROSSING - k]);
+      }
+      for (int t = 0; t < SINC_ZERO_CROSSINGS; ++t) {
+        SincPhaseTable[k].First[t] = taps[2 * t];
+        SincPhaseTable[k].Second[t] = taps[2 * t + 1];
       }
     }
   });

@@ -8,11 +8,13 @@ constexpr int SINC_TABLE_SIZE = SINC_STEPS_PER_CROSSING * SINC_ZERO_CROSSINGS + 
 // S[0] = 1, S[i] = sin(pi*i/128) / (pi*i/128).
 extern double SincTable[SINC_TABLE_SIZE];
 
-// The weights of SincInterpolate laid out for vector loops: row k holds, in single
-// precision, the weights of x[-23] .. x[24] for the fraction k/128 (k = 0 .. 128).
+// The weights of SincInterpolate laid out for vector loops over the even and the odd samples
+// of a signal: row k holds, in single precision, the weights of x[-23], x[-21] .. x[23] and
+// of x[-22], x[-20] .. x[24] for the fraction k/128 (k = 0 .. 128).
 constexpr int SINC_TAPS = 2 * SINC_ZERO_CROSSINGS;  // 48
 struct alignas(64) T_SincPhase {
-  float Taps[SINC_TAPS];
+  float First[SINC_ZERO_CROSSINGS];   // taps 0, 2, .. 46 (x[-23 + 2t])
+  float Second[SINC_ZERO_CROSSINGS];  // taps 1, 3, .. 47 (x[-22 + 2t])
 };
 extern T_SincPhase SincPhaseTable[SINC_STEPS_PER_CROSSING + 1];
 

@@ -57,7 +57,9 @@ TEST(SincPhaseTable, RowsWeightTheSamplesAsSincInterpolate) {
   const float* x = signal.data() + 23;  // x[-23] .. x[24]
   for (int k : {0, 1, 38, 64, 127, 128}) {
     double sum = 0.0;
-    for (int i = 0; i < SINC_TAPS; ++i) sum += SincPhaseTable[k].Taps[i] * signal[i];
+    const T_SincPhase& row = SincPhaseTable[k];
+    for (int i = 0; i < SINC_TAPS; ++i)
+      sum += ((i & 1) != 0 ? row.Second[i / 2] : row.First[i / 2]) * signal[i];
     EXPECT_NEAR(sum, SincInterpolate(x, k / 128.0), 2e-6) << "phase " << k;
   }
 }

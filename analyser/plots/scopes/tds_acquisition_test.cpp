@@ -17,6 +17,7 @@
 #include "analyser/testing/python_reference.h"
 #include "analyser/testing/ring_stress.h"
 #include "analyser/testing/test_tools.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -31,11 +32,10 @@ struct Stereo {
 // Three seconds from sox: 1 kHz at half scale on both channels, the second 60 degrees later
 // (a sixth of a cycle), white noise at 1 % of full scale mixed in.
 const Stereo& SoxStereo() {
+  static const platform::files::TempFolder folder;  // removed when the program ends
   static Stereo s = [] {
     Stereo r;
-    char folder[] = "/tmp/tds_test_XXXXXX";
-    EXPECT_NE(mkdtemp(folder), nullptr);
-    const std::string d = folder;
+    const std::string d = folder.path();
     r.path = d + "/mix.raw";
     const std::string tone = d + "/tone.wav", noise = d + "/noise.wav";
     EXPECT_EQ(RunCommand("sox -n -r 48000 -c 2 -b 32 -e floating-point " + tone +

@@ -85,9 +85,11 @@ bool WaitFor(const std::function<bool()>& condition, double seconds) {
   return condition();
 }
 
-CBackgroundScript::CBackgroundScript(const std::string& script, const std::string& arguments) {
+CBackgroundScript::CBackgroundScript(const std::string& script, const std::string& arguments,
+                                     const std::string& output) {
   const std::string command = "python3 " STATION_SOURCE_DIR "/analyser/receivers/rig/testdata/" +
-                              script + " " + arguments + " >/dev/null 2>&1 & echo $!";
+                              script + " " + arguments + " >" + ShellQuote(output) +
+                              " 2>&1 & echo $!";
   pid_ = std::atoi(RunCommand(command).output.c_str());
 }
 

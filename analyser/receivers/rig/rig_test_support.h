@@ -33,10 +33,12 @@ void Tick(int count = 1);
 bool WaitFor(const std::function<bool()>& condition, double seconds);
 
 // A python3 script of this folder's testdata/ running in the background with the arguments
-// given (one shell word each, already quoted where needed); ended when the object goes.
+// given (one shell word each, already quoted where needed), its output going to `output`; ended
+// when the object goes.
 class CBackgroundScript {
  public:
-  CBackgroundScript(const std::string& script, const std::string& arguments);
+  CBackgroundScript(const std::string& script, const std::string& arguments,
+                    const std::string& output = "/dev/null");
   ~CBackgroundScript();
   CBackgroundScript(const CBackgroundScript&) = delete;
   CBackgroundScript& operator=(const CBackgroundScript&) = delete;

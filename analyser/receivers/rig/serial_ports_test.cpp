@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -34,12 +35,19 @@ using platform::serial::testing::PtyPair;
 // The emulated radio on the far side of a pseudo-terminal pair.
 class EmulatedRadio {
  public:
+  // Returns once python has the device open and raw: setting it raw drops what came before.
   EmulatedRadio(const std::string& device, const std::string& options)
-      : script_("emulated_radio.py", device + " " + options + " --seconds 25") {
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // python has the device open
+      : output_(device + ".out"),
+        script_("emulated_radio.py", device + " " + options + " --seconds 25", output_) {
+    EXPECT_TRUE(WaitFor(
+        [this] {
+          return std::filesystem::exists(output_) && ReadWholeFile(output_).find("ready") == 0;
+        },
+        20));
   }
 
  private:
+  std::string output_;  // beside the device, in the test's folder
   CBackgroundScript script_;
 };
 
