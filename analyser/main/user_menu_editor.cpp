@@ -21,6 +21,8 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/settings/user_menus.h"
 
+T_UserMenuEditorState UserMenuEditorState;
+
 namespace {
 
 constexpr int kHelpTopic = 1800;

@@ -9,12 +9,19 @@
 class QLineEdit;
 class QSpinBox;
 
+// The entry being edited (0..9); it outlives the editor, so the next opening starts on it
+// unless the main window sets it to the current settings' entry.
+struct T_UserMenuEditorState {
+  int iMenuNumber = 0;
+};
+extern T_UserMenuEditorState UserMenuEditorState;
+
 class TMenuDefForm : public QDialog {
  public:
   explicit TMenuDefForm(QWidget* owner);
 
-  // The entry being edited (0..9), set before the form is shown.
-  int iMenuNumber = 0;
+  // The shared entry number, set before the form is shown.
+  int& iMenuNumber = UserMenuEditorState.iMenuNumber;
 
   void SetMenuNumber(int i);
   void StoreEntry(int i);

@@ -140,6 +140,35 @@ TEST_F(UserMenuEditor, ImportLoadsTheFileIntoTheSettingsAndTheEntryDoneWritesThe
   EXPECT_EQ(IniValue(menus, "USER_MENU0", "MenuText"), "menu 0");
 }
 
+// The entry number outlives the editor: the next opening starts on the entry the main window
+// found last or Save stored last, when the current settings name no entry.
+TEST_F(UserMenuEditor, TheNextOpeningStartsOnTheEntryEditedLast) {
+  const auto open = [&](std::function<void(QWidget*)> act) {
+    WhenShown("MenuDefForm", std::move(act));
+    Item("QSMenu_UserDefined")->trigger();
+  };
+  std::strcpy(UConfig.MenuText, "menu 3");
+  open([&](QWidget* w) {
+    EXPECT_EQ(Field(w, "Ed_MenuNr"), "4") << "the current settings' entry";
+    w->close();
+  });
+  std::strcpy(UConfig.MenuText, "no entry's");
+  open([&](QWidget* w) {
+    EXPECT_EQ(Field(w, "Ed_MenuNr"), "4");
+    Type(w, "Ed_MenuNr", "6");
+    Type(w, "Ed_MenuText", "");  // so the saved settings name no entry
+    Answer("SaveDialog1", data.file("configurations/file5.usr"),
+           data.file("configurations/file5.usr"));
+    Press(w, "Btn_Save");
+    w->close();
+  });
+  ASSERT_STREQ(UConfig.MenuText, "");
+  open([&](QWidget* w) {
+    EXPECT_EQ(Field(w, "Ed_MenuNr"), "6") << "the entry Save stored";
+    w->close();
+  });
+}
+
 TEST_F(UserMenuEditor, TheSecondInstanceNamesItsNumberInTheCaption) {
   StartupState.iInstanceNr = 1;
   TMenuDefForm editor(form);
