@@ -34,6 +34,11 @@ void SetFieldColour(QWidget* field, uint32_t colour) {
   const QColor background = ColourOf(colour);
   palette.setColor(QPalette::Base, background);
   palette.setColor(QPalette::Button, background);
+  // A label or a check box shows the colour behind its text.
+  if (qobject_cast<QLabel*>(field) || qobject_cast<QCheckBox*>(field)) {
+    palette.setColor(QPalette::Window, background);
+    field->setAutoFillBackground(true);
+  }
   field->setPalette(palette);
   field->setProperty(kColourProperty, static_cast<qulonglong>(colour));
 }

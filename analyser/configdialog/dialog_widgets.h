@@ -30,8 +30,9 @@ inline constexpr uint32_t CFG_COLOUR_YELLOW = 0x00FFFF;
 inline constexpr uint32_t CFG_COLOUR_WINDOW = 0xFF000005;    // the desktop's field background
 inline constexpr uint32_t CFG_COLOUR_BTN_FACE = 0xFF00000F;  // the desktop's button face
 
-// The background of a field (edit, combo, grid); CFG_COLOUR_WINDOW and CFG_COLOUR_BTN_FACE give
-// the desktop's colours. FieldColour gives back what was set last (CFG_COLOUR_WINDOW before).
+// The background of a field (edit, combo, grid, label, check box); CFG_COLOUR_WINDOW and
+// CFG_COLOUR_BTN_FACE give the desktop's colours. FieldColour gives back what was set last
+// (CFG_COLOUR_WINDOW before).
 void SetFieldColour(QWidget* field, uint32_t colour);
 uint32_t FieldColour(const QWidget* field);
 

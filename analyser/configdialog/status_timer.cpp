@@ -128,7 +128,6 @@ void ShowRecorder(TConfigDlg& dialog) {
   if (options & (kWebStreamServerUsesRecorder | kWebStreamClientUsesRecorder)) {
     label->setText((options & kWebStreamServerUsesRecorder) ? "buffer occupied by STREAM SERVER"
                                                             : "buffer occupied by STREAM CLIENT");
-    label->setAutoFillBackground(true);
     SetFieldColour(label, CFG_COLOUR_INVALID);
     state.LastRecorderStatus = 0;
   } else if (status != state.LastRecorderStatus || seconds != state.LastBufferedSeconds) {

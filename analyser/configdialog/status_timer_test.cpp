@@ -5,6 +5,7 @@
 #include <sys/ioctl.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,6 +151,9 @@ TEST_F(StatusTimerTest, TheFileIndexFollowsTheRecorderWithoutItsHandler) {
   UConfig.WebStreams.Options = 0x400;
   Tick("TS_WaveFile");
   EXPECT_EQ(LabelText("Lab_TARStatus"), "buffer occupied by STREAM SERVER");
+  // The line is drawn on light red.
+  const QImage drawn = Find<QLabel>("Lab_TARStatus")->grab().toImage();
+  EXPECT_EQ(drawn.pixelColor(drawn.width() - 2, drawn.height() / 2), QColor(255, 191, 191));
 }
 
 TEST_F(StatusTimerTest, TheBufferFillAndTheRefreshRequestAreServed) {

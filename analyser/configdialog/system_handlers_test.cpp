@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -83,6 +84,25 @@ TEST_F(SystemHandlersTest, TheSystemsTimeZoneIsShownWhenChosen) {
     unsetenv("TZ");
   }
   tzset();
+}
+
+// The time stamps' test mode is in force at once, and its box is light red while it is on.
+TEST_F(SystemHandlersTest, TheTimestampTestModeIsOnAtOnceAndShowsLightRed) {
+  auto* box = Find<QAbstractButton>("Chk_TEST_JitterFreeTimestamps");
+  Find<QTabWidget>("PC_Config")->setCurrentWidget(Find<QWidget>("TS_System"));
+  Find<QTabWidget>("PC_System")->setCurrentWidget(Find<QWidget>("TS2_Timezone"));
+  ASSERT_TRUE(box->isVisible());
+  const auto background = [box] {
+    const QImage drawn = box->grab().toImage();
+    return drawn.pixelColor(drawn.width() - 2, drawn.height() / 2);
+  };
+  const QColor lightRed(255, 191, 191);
+  box->setChecked(true);
+  EXPECT_EQ(UConfig.TEST_JitterFreeTimestamps, 1);
+  EXPECT_EQ(background(), lightRed);
+  box->setChecked(false);
+  EXPECT_EQ(UConfig.TEST_JitterFreeTimestamps, 0);
+  EXPECT_NE(background(), lightRed);
 }
 
 TEST_F(SystemHandlersTest, OneReadingCalibratesTheAdcVoltage) {
