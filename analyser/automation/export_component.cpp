@@ -116,13 +116,14 @@ void Report(const char* what, int file) {
                        FileName(file));
 }
 
+// With a name, the file is closed first (also under its old name): the next line reopens it.
 void Activate(int file, const char* name) {
   const int bit = 1 << file;
   bool changed = !(Definition().Active & bit);
-  if (name != nullptr && std::strcmp(name, FileName(file)) != 0) {
+  if (name != nullptr) {
     Export_CloseFile(file);
+    changed = changed || std::strcmp(name, FileName(file)) != 0;
     std::snprintf(FileName(file), 256, "%s", name);
-    changed = true;
   }
   Definition().Active |= bit;
   if (changed) Report("activated", file);

@@ -345,6 +345,15 @@ TEST_F(ExportTest, TheExportComponentSetsColumnsPrintsAndSwitchesFiles) {
   EXPECT_EQ(ReadFile(elsewhere), "Two\tB\r\n1\t12.0\r\n");
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.print(\"peak\",2+2;\"!\")"), 0);
   EXPECT_EQ(ReadFile(Path("one.txt")), "Two\tB\r\n1\t12.0\r\npeak 4!\r\n");
+  ASSERT_GE(EXPORT_State.files[0].fd, 0);
+  messages.clear();
+  UConfig.Interpreter.MsgDisplay = 8;
+  const std::string same = "export.start(#1,\"" + Path("one.txt") + "\")";
+  EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, same.c_str()), 0);
+  EXPECT_EQ(EXPORT_State.files[0].fd, -1) << "start with a name closes the file, same name too";
+  ASSERT_EQ(messages.size(), 1u) << "only the closing: neither state nor name changed";
+  EXPECT_NE(messages[0].find("Closed export file"), std::string::npos) << messages[0];
+  UConfig.Interpreter.MsgDisplay = 1;
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.stop(#2)"), 0);
   EXPECT_EQ(UConfig.ExpressionExport.Active, 1);
   EXPECT_EQ(EXPORT_State.files[1].fd, -1);
