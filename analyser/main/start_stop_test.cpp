@@ -158,6 +158,14 @@ TEST_F(StartStopMenus, AFileThatDoesNotOpenIsReportedAndNothingRuns) {
   EXPECT_STREQ(SpecDispState.StatusTexts[4], "File-Open-error");
   EXPECT_EQ(SoundModule.SoundThread, nullptr);
   EXPECT_FALSE(SoundModule.InputFile.IsInputOpen());
+  const QMessageBox* box = form->findChild<QMessageBox*>("OpenProblem");
+  ASSERT_NE(box, nullptr) << "the problem is shown";
+  const std::string text = box->text().toStdString();
+  const std::string head =
+      "Problem:\nCould not open \"" + bad + "\"\n for analysis. Possibly wrong file format ?\n (";
+  EXPECT_EQ(text.substr(0, head.size()), head) << text;
+  EXPECT_GT(text.size(), head.size() + 1) << "the reader's error";
+  EXPECT_EQ(text.back(), ')');
 }
 
 TEST_F(StartStopMenus, AStartTimeThatDoesNotParseStartsNothing) {
