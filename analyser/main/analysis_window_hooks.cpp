@@ -13,6 +13,8 @@
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/readout_cursor.h"
+#include "analyser/main/splash_screen.h"
+#include "analyser/main/startup_state.h"
 #include "analyser/main/waterfall_redraw.h"
 
 namespace {
@@ -57,9 +59,21 @@ void ShowOpenProblem(const char* text) {
   box->open();
 }
 
+void ShowOpenStatus(const char* text, int hideAfter_ms) {
+  if (text[0] == '\0') return SplashScreen_Hide();
+  if (hideAfter_ms > 0 && !StartupState.fSplashVisible) return;
+  SplashScreen_SetTexts(nullptr, text);
+  if (hideAfter_ms > 0) {
+    StartupState.iSplashTime_ms = hideAfter_ms;
+  } else {
+    SplashScreen_Show();
+  }
+}
+
 }  // namespace
 
 void Analysis_RegisterWindowHooks() {
+  AnalysisInputHooks.ShowStatus = ShowOpenStatus;
   AnalysisInputHooks.ShowMessageBox = ShowOpenProblem;
   PumpHooks.ShowViewTime = ShowViewTime;
   PumpHooks.RunConditionalActions = RunActionsOnFft;
