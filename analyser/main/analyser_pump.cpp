@@ -278,12 +278,14 @@ void BuildSpectrum(T_PumpCall* p, int c, int s, int m, double vfo) {
   (*holder)->iAvrgCount = p->timing.FftsPerLine > 1 ? -1 : 1;
 }
 
+// The averages of a sweep's lines over the sweeps: counted once a sweep; past the count every
+// channel's older sweeps weigh half, so that all channels follow the input alike.
 void TriggeredAverage(T_PumpCall* p, int c, int k) {
   const int averages = UConfig.Fft[0].TriggeredAverages;
   if (!p->triggered || averages <= 1) return;
   T_AnalysisState& a = Analysis;
   if (k == 0 && c == 0 && ++a.iTriggeredAverageCount > averages) {
-    ScaleChannelBuffers(c, 50);
+    for (int row = 0; row < p->channels; ++row) ScaleChannelBuffers(row, 50);
     a.iTriggeredAverageCount /= 2;
   }
   if (a.Channels[c].pSpectrum)
