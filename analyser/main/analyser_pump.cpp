@@ -90,7 +90,6 @@ bool ReadChannelTimes(T_PumpCall* p) {
 void SetUp(T_PumpCall* p) {
   T_SpectrumDisplayConfig& display = DisplaySettings(0);
   p->componentState = SOUND_GetComponentState(kComponentAnalyser);
-  if (display.AutoScrollSpeed) display.WaterScrollInterval = GetFftLineInterval(0);
   GetFftTimingInfo(&UConfig.Fft[0], &display, &p->timing);
   p->channels = std::clamp(p->timing.ActiveInputs, 1, ANALYSIS_CHANNELS);
   ChunkInfo_Init(&p->chunk);
@@ -562,6 +561,8 @@ bool UpdateSpectrumDisplays(T_DisplayForm* form, int maxLines, int mode) {
   p.form = form;
   p.mode = mode;
   p.maxLines = maxLines;
+  T_SpectrumDisplayConfig& display = DisplaySettings(0);
+  if (display.AutoScrollSpeed) display.WaterScrollInterval = GetFftLineInterval(0);
   if (AnalyserInputBuffer(0) == nullptr) {
     SOUND_SetComponentState(kComponentAnalyser, kStateNoInput);
     return false;

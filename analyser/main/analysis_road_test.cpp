@@ -21,6 +21,7 @@
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
+#include "analyser/display/fft_timing.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/reassigned_spectrogram.h"
@@ -330,6 +331,44 @@ TEST_F(AnalysisRoad, TriggeredAveragesOfTwoChannelsFedAlikeStayAlike) {
   fft.TrigOptions = 0;
   fft.TriggeredAverages = 0;
   fft.ConnectSpectrumTo = fft.ConnectSpectrumCh2To = 0;
+}
+
+// A channel's FFT object stays while its settings do; another window re-makes it, the sample
+// buffers (which fill anew) and the averaging; a length above 2097152 is set back in the
+// settings. The waterfall interval follows the FFT's with AutoScrollSpeed on every call, also
+// one without input.
+TEST_F(AnalysisRoad, AnotherWindowRemakesTheFftAndALengthAboveTheLimitIsSetBack) {
+  SetUpAnalyser(&form, 100);
+  UpdateFftInputBuffers(1);
+  T_AnalysisState& a = Analysis;
+  EnsureAnalyserFft(0, kFft, 2);
+  ASSERT_NE(a.Channels[0].Fft, nullptr);
+  const Cfft* made = a.Channels[0].Fft.get();
+  a.fRestartAveraging = 0;
+  a.iAcquisitionPercent = -1;
+  a.Channels[0].Average.iCount = 3;
+  EnsureAnalyserFft(0, kFft, 2);
+  EXPECT_EQ(a.Channels[0].Fft.get(), made) << "kept";
+  EXPECT_EQ(a.fRestartAveraging, 0);
+  EXPECT_EQ(a.iAcquisitionPercent, -1);
+  EnsureAnalyserFft(0, kFft, 1);
+  ASSERT_NE(a.Channels[0].Fft, nullptr);
+  EXPECT_EQ(a.Channels[0].Fft->GetWindowType(), 1);
+  EXPECT_EQ(a.fRestartAveraging, 1);
+  EXPECT_EQ(a.iAcquisitionPercent, 0) << "the sample buffers were made anew";
+  EXPECT_EQ(a.Channels[0].Average.iCount, 0);
+  UConfig.Fft[0].Params[0].NrOfSamples = 4194304;
+  EnsureAnalyserFft(0, kFft, 1);
+  EXPECT_EQ(UConfig.Fft[0].Params[0].NrOfSamples, 2097152);
+  UConfig.Fft[0].Params[0].NrOfSamples = kFft;
+  for (T_BigBufferRef& buffer : SoundModule.BigBuffers) BigBuf_Delete(&buffer);
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.AutoScrollSpeed = 1;
+  d.WaterScrollInterval = 7;
+  EXPECT_FALSE(UpdateSpectrumDisplays(&form, 10, PUMP_LIVE));
+  EXPECT_DOUBLE_EQ(d.WaterScrollInterval, GetFftLineInterval(0));
+  EXPECT_LT(d.WaterScrollInterval, 1);
+  d.AutoScrollSpeed = 0;
 }
 
 TEST(LineAverage, TheRmsOfThreeFftsAndARestartAfterAReallocation) {
