@@ -331,6 +331,7 @@ void StartAnalysis(int mode, int options) {
   LimitDisplayToFileBand();
   if (options & 1) UpdateFftInputBuffers(1);
   s.iViewOffset = 0;
+  if (SPECMAIN_Peers.RequestTimeSliderRefresh) SPECMAIN_Peers.RequestTimeSliderRefresh();
   ShowStatusText(4, "Input file opened");
   SafeStrCopy(s.szCaptionFileName, BaseName(f.GetFileNamePtr()), sizeof s.szCaptionFileName);
   if (UConfig.Interpreter.MsgDisplay & 0x8)

@@ -13,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QSlider>
 #include <QMessageBox>
 #include <QTimer>
 #include <QMenu>
@@ -31,6 +32,7 @@
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/frequency_entry.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window_fixture.h"
@@ -131,9 +133,15 @@ class StartStopMenus : public MainWindowTest {
 
 TEST_F(StartStopMenus, AToneAnalysedFromTheMenuPeaksAtItsFrequency) {
   const std::string wav = Sox("tone.wav", "synth 3 sine 1500 vol 0.5");
+  // Scrolled back into the history before: the opened file is shown from its newest line.
+  Analysis.iViewOffset = 10;
+  SpecMain_UpdateTimeSlider(form);
+  ASSERT_EQ(form->TBR_Time->value(), 10);
   AnswerNextDialog(wav);
   ConfirmPropertiesDialog();
   Trigger("AnalyseInputFile");
+  EXPECT_EQ(Analysis.iViewOffset, 0);
+  EXPECT_EQ(form->TBR_Time->value(), 0) << "the time slider follows";
   EXPECT_EQ(Analysis.iFileInputMode, FILE_INPUT_ANALYSE);
   EXPECT_EQ(SoundModule.SoundThread, nullptr) << "the main timer analyses the file";
   form->MI_FileClick();
