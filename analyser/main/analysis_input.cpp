@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
@@ -467,7 +468,10 @@ bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options,
       File().SetInfoCallback(SoundThd_FileInfoCallback, nullptr);
       ChooseStreamLog();
     }
-    opened = File().InOpen(name, type, 1, info, sizeof info);
+    // Played to a device, the sound thread must keep its pace: its reads do not wait. The
+    // direct analysis takes an empty read as the end of the input, so its reads wait.
+    const int option = mode != FILE_INPUT_ANALYSE && GetFileInputOpenMode() == 2 ? 9 : 1;
+    opened = File().InOpen(name, type, option, info, sizeof info);
   }
   char error[84] = "";
   if (opened) {

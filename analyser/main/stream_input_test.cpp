@@ -1,8 +1,8 @@
-// Web streams as the analysis input, from a small Python server on loopback: the steps of the
-// probe and the open in the status window and the stream log, an M3U redirector followed to its
-// first URL, a stream that sends only 40 bytes still opened, a redirector to a
-// file path refused, and stream headers outside 1..8 channels, 1 Hz..10 MHz or the known sample
-// formats refused.
+// Web streams as the analysis input, from a small Python server on loopback: a stalled stream
+// read without waiting when it is played to a device, the steps of the probe and the open in the
+// status window and the stream log, an M3U redirector followed to its first URL, a stream that
+// sends only 40 bytes still opened, a redirector to a file path refused, and stream headers
+// outside 1..8 channels, 1 Hz..10 MHz or the known sample formats refused.
 #include <QProcess>
 #include <algorithm>
 #include <iterator>
@@ -12,11 +12,14 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/settings/device_info_cache.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/files/stream_formats.h"
 #include "analyser/streams/net/inet_sockets.h"
@@ -56,12 +59,12 @@ class StreamInput : public ::testing::Test {
     server.waitForReadyRead(200);
     return server.readAll().toStdString();
   }
-  bool Open(const std::string& url, int storedType = 0) {
+  bool Open(const std::string& url, int storedType = 0, int mode = FILE_INPUT_ANALYSE) {
     std::strcpy(AudioPlaylist.Entries[0], url.c_str());
     AudioPlaylist.Values[0] = storedType;
     AudioPlaylist.Count = 1;
     AudioPlaylist.CurrentIndex = 0;
-    return OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 0, 0);
+    return OpenAudioInputForAnalysis(&AudioPlaylist, mode, 0, 0);
   }
 
   platform::files::TempFolder folder;
@@ -133,6 +136,43 @@ TEST_F(StreamInput, TheProbesClientAndTheStatusWindowTellEachStep) {
   EXPECT_NE(log.find("Web client couldn't open 'http://127.0.0.1:1/nothing'."), std::string::npos)
       << log;
   EXPECT_NE(log.find("Failed to connect 127.0.0.1 : "), std::string::npos) << log;
+}
+
+// Analysed and played to a device, a stream that stalls is read without waiting (the sound
+// thread keeps its pace and fills in silence); the direct analysis waits for its samples.
+TEST_F(StreamInput, AStreamPlayedToADeviceIsReadWithoutWaiting) {
+  const std::string wav = folder.file("tone.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 4 sine 500").exitCode,
+            0);
+  ASSERT_EQ(RunCommand("oggenc -Q -o " + ShellQuote(folder.file("tone-stall.ogg")) + " " +
+                       ShellQuote(wav))
+                .exitCode,
+            0);
+  SafeStrCopy(MConfig.AudioOutputDeviceOrDriver, "default",
+              sizeof MConfig.AudioOutputDeviceOrDriver);
+  ASSERT_EQ(GetFileInputOpenMode(), 2) << "the output goes to a device";
+  for (const auto& [mode, waits] :
+       {std::pair{FILE_INPUT_ANALYSE_AND_PLAY, false}, std::pair{FILE_INPUT_ANALYSE, true}}) {
+    SCOPED_TRACE(mode);
+    ASSERT_TRUE(Open(Url("tone-stall.ogg"), 0, mode)) << log;
+    std::vector<float> samples(4000);
+    int got = 1, reads = 0;
+    for (; got > 0 && reads < 20; ++reads) {
+      T_ChunkInfo info;
+      ChunkInfo_Init(&info);
+      got = SoundModule.InputFile.ReadSampleBlocks(0, 4000, samples.data(), nullptr, &info, nullptr,
+                                                   0);
+    }
+    ASSERT_EQ(got, 0) << "the stream stalls after its four seconds";
+    const int waited = SoundModule.InputFile.GetParameterByID(22);
+    if (waits) {
+      EXPECT_GE(waited, 400) << "the read waited for samples";
+    } else {
+      EXPECT_LT(waited, 100) << "the read came back at once";
+    }
+    CloseAudioInputFile();
+  }
+  MConfig.AudioOutputDeviceOrDriver[0] = '\0';
 }
 
 // A playlist entry's stored type leads the probe of a URL whose name tells nothing.

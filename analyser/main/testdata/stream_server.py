@@ -6,12 +6,14 @@ Usage: stream_server.py FOLDER
 Serves the files of FOLDER at http://127.0.0.1:<port>/<name> as a stream would: HTTP/1.0, no
 length, the bytes, then the connection closes. The content type follows the extension: .m3u
 "audio/x-mpegurl", .ogg "application/ogg", .vt "audio/vlfrx", anything else
-"application/octet-stream". Prints the port on the first line, then the path of every request as
-it comes.
+"application/octet-stream". A file whose name holds "stall" is sent, then the connection stays
+open without more bytes for 10 s. Prints the port on the first line, then the path of every
+request as it comes.
 """
 import http.server
 import os
 import sys
+import time
 
 TYPES = {".m3u": "audio/x-mpegurl", ".ogg": "application/ogg", ".vt": "audio/vlfrx"}
 
@@ -33,6 +35,9 @@ def main():
             self.send_header("Content-Type", kind)
             self.end_headers()
             self.wfile.write(data)
+            if "stall" in path:
+                self.wfile.flush()
+                time.sleep(10)
 
         def log_message(self, *args):
             pass
