@@ -85,7 +85,7 @@ struct T_AnalysisState {
   int64_t llLinesPainted2 = 0;
   double dblLastLineTime = 0;
   int64_t llLastLineIndex = 0;
-  int iLinesSinceTimeLabel = 0x7fff;
+  int iLinesSinceTimeLabel = 0;
   double dblLastTimeLabelValue = 0;
   int iPaintMode = 0;    // 3: lines are not painted
   T_WfBmp Spectrum3D{};  // the 3D view's picture (SpectrumStyleNPos 4), set up on first use

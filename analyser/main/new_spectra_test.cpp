@@ -1,6 +1,7 @@
 // New lines stored and painted into the off-screen main window's waterfall: the multi-strip
 // waterfall's breaks (full strip, the interpreter's strip times and request) and what a break
-// tells the conditional actions.
+// tells the conditional actions; line width 3 painting nothing, the first time label after nine
+// lines, and the user dB offset limited to +-200 dB.
 #include "analyser/main/new_spectra.h"
 
 #include <QCoreApplication>
@@ -8,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/common/safe_string.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_settings.h"
 #include "analyser/display/display_state.h"
@@ -175,6 +177,63 @@ TEST_F(NewSpectraWindow, AWaterfallTextIsDrawnAgainWhenTheWaterfallIsRebuilt) {
   EXPECT_GT(again.size(), shown.size() / 2);
   for (const QPoint& p : again) EXPECT_GT(qRed(live.pixel(p)), 100) << p.x() << "," << p.y();
   SpecDispState.iPendingTextCount = 0;
+}
+
+// Line width 3 is not a width the painter knows: nothing is painted. From the start of the
+// analysis, the time grid labels the first line of a new interval only after more than 8 lines
+// (here every second is one).
+TEST_F(NewSpectraWindow, ALineWidthOfThreePaintsNothingAndTheFirstTimeLabelWaitsNineLines) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.DrawingOptions &= ~0x10;
+  const T_Bitmap& shown = MainObjects.Display.Img_Waterfall.Bitmap;
+  d.WaterLineWidth = 3;
+  const T_Bitmap before = shown.copy();
+  const int64_t painted = Analysis.llLinesPainted;
+  AddLines(3);
+  EXPECT_EQ(shown, before);
+  EXPECT_EQ(Analysis.llLinesPainted, painted);
+  d.WaterLineWidth = 1;
+  // The same lines without and with the time grid: the pictures part at the ninth line.
+  d.TimeGridSeconds = 1;
+  std::vector<T_Bitmap> pictures[2];
+  for (int grid = 0; grid < 2; ++grid) {
+    d.WaterTimeGrid = grid;
+    MainObjects.SpectrumBuffer.Free();
+    MainObjects.SpectrumBuffer.Allocate(16 << 20, nullptr, 1, 1024, 0, 0);
+    ArrangeDisplayImages(&MainObjects.Display, ARRANGE_CLEAR_WATERFALL);
+    Analysis_Reset();  // a fresh start of the analysis
+    line = 0;
+    for (int k = 0; k < 10; ++k) {
+      AddLines(1);
+      pictures[grid].push_back(shown.copy());
+    }
+  }
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(pictures[0][k], pictures[1][k]) << "line " << k + 1;
+  EXPECT_NE(pictures[0][8], pictures[1][8]) << "the ninth line has its label";
+  d.WaterTimeGrid = 0;
+}
+
+// The user's dB offset expression: a result beyond +-200 dB or not a number counts as 0; the
+// stored line carries the offset.
+TEST_F(NewSpectraWindow, AUserDbOffsetBeyondTwoHundredDecibelsCountsAsZero) {
+  const struct {
+    const char* expression;
+    double offset;
+  } cases[] = {{"12.5", 12.5}, {"300", 0}, {"-200", -200}, {"-250", 0}, {"", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expression);
+    SafeStrCopy(UConfig.Display[0].UserDbOffset, c.expression,
+                sizeof UConfig.Display[0].UserDbOffset);
+    Analysis.dblDbOffsetEvaluated = -100;  // long ago: evaluated with the next line
+    AddLines(1);
+    EXPECT_DOUBLE_EQ(Analysis.dblDisplayDbOffset, c.offset);
+    T_SPECTRUM* s = NewDefaultSpectrum();
+    ASSERT_TRUE(
+        MainObjects.SpectrumBuffer.GetSpectrum(MainObjects.SpectrumBuffer.GetLatestIndex(), &s));
+    EXPECT_DOUBLE_EQ(s->dblScaleOffset, c.offset);
+    DeleteSpectrum(&s);
+  }
+  UConfig.Display[0].UserDbOffset[0] = '\0';
 }
 
 }  // namespace
