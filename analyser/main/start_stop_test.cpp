@@ -21,6 +21,7 @@
 #include <cstring>
 #include <functional>
 #include <tuple>
+#include <vector>
 
 #include "alsa_file_pcm.h"
 #include "analyser/audio/engine/chain_taps.h"
@@ -269,6 +270,51 @@ TEST_F(StartStopMenus, ASetiFileChosenByItsFilterIsAnalysedAsIqPairs) {
   }
   UConfig.WaveAnalysis.WaveAnalysisOptions = 0;
   UConfig.Fft[0].Params[0].ComplexFFT = 0;
+}
+
+// A list of three tones analysed with the playlist's repeat on starts again at its first entry
+// when the third ends; with repeat off the analysis ends there and says so.
+TEST_F(StartStopMenus, ARepeatedListOfThreeFilesStartsAgainAtItsFirst) {
+  const int tones[] = {500, 1000, 1500};
+  std::string list;
+  for (int hz : tones)
+    list += Sox("tone" + std::to_string(hz) + ".wav",
+                "synth 1 sine " + std::to_string(hz) + " vol 0.5") +
+            "\n";
+  WriteWholeFile(data.file("tones.m3u"), list);
+  AnswerNextDialog(data.file("tones.m3u"));
+  ConfirmPropertiesDialog();
+  Trigger("AnalyseInputFile");
+  ASSERT_EQ(AudioPlaylist.Count, 3);
+  Analysis.fRepeat = 1;
+  const auto newestPeak = [] {
+    T_SPECTRUM* s = NewDefaultSpectrum();
+    double level = 0, freq = 0;
+    if (MainObjects.SpectrumBuffer.GetSpectrum(MainObjects.SpectrumBuffer.GetLatestIndex(), &s))
+      CLI_FindPeakInBins(s, 0, s->iNrOfBins - 1, &level, &freq);
+    DeleteSpectrum(&s);
+    return freq;
+  };
+  std::vector<int> entries{AudioPlaylist.CurrentIndex};
+  std::vector<double> peaks;
+  for (int ticks = 0; entries.size() < 5 && ticks < 20000; ++ticks) {
+    ASSERT_EQ(AnalyseAudioFileTick(&MainObjects.Display), 1) << "the analysis goes on";
+    if (AudioPlaylist.CurrentIndex != entries.back()) {
+      peaks.push_back(newestPeak());  // the last line of the entry before
+      entries.push_back(AudioPlaylist.CurrentIndex);
+    }
+  }
+  EXPECT_EQ(entries, (std::vector<int>{0, 1, 2, 0, 1}));
+  ASSERT_EQ(peaks.size(), 4u);
+  for (size_t i = 0; i < peaks.size(); ++i)
+    EXPECT_NEAR(peaks[i], tones[entries[i]], 12) << "entry " << entries[i];
+  Analysis.fRepeat = 0;
+  int ticks = 0;
+  while (AnalyseAudioFileTick(&MainObjects.Display) && ++ticks < 20000) {
+  }
+  EXPECT_EQ(AudioPlaylist.CurrentIndex, 2);
+  EXPECT_EQ(Analysis.iFileInputMode, FILE_INPUT_NONE);
+  EXPECT_STREQ(SpecDispState.StatusTexts[4], "File analysis done");
 }
 
 TEST_F(StartStopMenus, AStartTimeThatDoesNotParseStartsNothing) {
