@@ -348,6 +348,7 @@ TEST_F(StartStopMenus, ThePlaylistPlaysAnEntryThroughTheSoundThreadAndStopsIt) {
               sizeof AudioPlaylist.Entries[0]);
   AudioPlaylist.Count = 2;
   EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 1, 0), 0) << "an entry that does not open";
+  EXPECT_EQ(form->findChild<QMessageBox*>("OpenProblem"), nullptr) << "no box unasked";
   EXPECT_EQ(SoundModule.SoundThread, nullptr);
   ASSERT_EQ(PlaylistCommand(&AudioPlaylist, 1, 1), 1);
   EXPECT_EQ(PlaylistCommand(&AudioPlaylist, 11, 0), 1);
