@@ -367,6 +367,15 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
   connect(SG_ConditionalActions, &QTableWidget::itemChanged, this, [this] {
     if (updating_ == 0) gridEditing_ = true;
   });
+  // The focus moving from the grid (or its cell editor) to another control of this window ends
+  // the editing; a switch to another window keeps it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    auto inGrid = [this](const QWidget* w) {
+      return w == SG_ConditionalActions || SG_ConditionalActions->isAncestorOf(w);
+    };
+    if (old != nullptr && now != nullptr && now->window() == this && inGrid(old) && !inGrid(now))
+      gridEditing_ = false;
+  });
   connect(Btn_TestCondAction, &QPushButton::clicked, this, [this] { Btn_TestCondActionClick(); });
   SG_ConditionalActions->setMouseTracking(true);
   SG_ConditionalActions->viewport()->installEventFilter(this);

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -125,6 +126,26 @@ TEST_F(PeriodicActionFormTest, ActivationKeepsUnappliedEditsShowingAgainDropsThe
   form_->hide();
   Show();
   EXPECT_EQ(form_->Ed_Interval->text(), "00:00:00");
+}
+
+// An edited cell keeps the grid from being refilled only while the focus stays in the grid:
+// once it left (to Cancel, say), showing the window again shows the live table.
+TEST_F(PeriodicActionFormTest, LeavingTheGridEndsItsEditing) {
+  std::snprintf(UConfig.ConditionalActions.If[0], 256, "live>0");
+  Show();
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  QTableWidget* grid = form_->SG_ConditionalActions;
+  form_->PageControl->setCurrentWidget(form_->TS_CondActions);
+  grid->setFocus();
+  grid->item(0, 1)->setText("edited>0");
+  form_->LoadControls();
+  EXPECT_EQ(grid->item(0, 1)->text(), "edited>0") << "while editing the grid is not refilled";
+  form_->Btn_Cancel->setFocus();
+  form_->Btn_CancelClick();
+  Show();
+  EXPECT_EQ(grid->item(0, 1)->text(), "live>0") << "the focus left the grid";
+  EXPECT_STREQ(UConfig.ConditionalActions.If[0], "live>0");
 }
 
 TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
