@@ -23,6 +23,7 @@
 #include "analyser/automation/export.h"
 #include "analyser/automation/fft_export.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/crc16.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/help_context.h"
@@ -31,6 +32,7 @@
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -458,6 +460,8 @@ void TExportForm::Btn_ApplyClick() {
   std::memcpy(&before, &Definition(), sizeof before);
   StoreControls();
   const T_ExpressionExportConfig& d = Definition();
+  if (CRC16_Block(&before, sizeof before) != CRC16_Block(&d, sizeof d))
+    CFG_UpdateRequest.fetch_or(CFG_UPDATE_UNSAVED);
   for (int file = 0; file < EXPORT_FILES; file++) {
     const char* was = file == 0 ? before.FileName : before.FileName2;
     const char* is = file == 0 ? d.FileName : d.FileName2;

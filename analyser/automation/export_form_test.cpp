@@ -25,6 +25,7 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 
@@ -96,6 +97,16 @@ TEST_F(ExportFormTest, ApplyTakesTheControlsCancelRestoresTheDefinition) {
   EXPECT_STREQ(d.Columns[0].Title, "changed");
   form_->Btn_CancelClick();
   EXPECT_STREQ(d.Columns[0].Title, "A") << "Cancel restores the definition of the showing";
+}
+
+// The settings count as changed (to be saved) only when Apply changed the definition.
+TEST_F(ExportFormTest, ApplyMarksTheSettingsChangedWhenTheDefinitionChanged) {
+  CFG_UpdateRequest = 0;
+  form_->Btn_ApplyClick();
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, 0u) << "nothing edited";
+  form_->SG_FileFormat->item(1, 3)->setText("0.00");
+  form_->Btn_ApplyClick();
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, CFG_UPDATE_UNSAVED) << "a format edited";
 }
 
 TEST_F(ExportFormTest, CommandLineTestsAndTheFftPage) {

@@ -24,6 +24,7 @@
 #include "analyser/testing/python_reference.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 #include "datatool/count_sources.h"
 #include "datatool/month_table.h"
@@ -334,9 +335,12 @@ TEST_F(ExportTest, TheExportComponentSetsColumnsPrintsAndSwitchesFiles) {
 
   const std::string elsewhere = Path("elsewhere.txt");
   const std::string remote = "export.start(#2,\"" + elsewhere + "\")";
+  CFG_UpdateRequest = 0;
   EXPECT_EQ(RunLine(CLI_SLOT_REMOTE, remote.c_str()), CLI_ERR_REMOTE_DENIED);
   EXPECT_EQ(UConfig.ExpressionExport.Active, 0);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, 0u);
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, remote.c_str()), 0);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, CFG_UPDATE_UNSAVED) << "activated";
   EXPECT_STREQ(UConfig.ExpressionExport.FileName2, elsewhere.c_str());
   EXPECT_EQ(UConfig.ExpressionExport.Active, 2);
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.start"), 0);
@@ -349,13 +353,16 @@ TEST_F(ExportTest, TheExportComponentSetsColumnsPrintsAndSwitchesFiles) {
   messages.clear();
   UConfig.Interpreter.MsgDisplay = 8;
   const std::string same = "export.start(#1,\"" + Path("one.txt") + "\")";
+  CFG_UpdateRequest = 0;
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, same.c_str()), 0);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, 0u) << "neither state nor name changed";
   EXPECT_EQ(EXPORT_State.files[0].fd, -1) << "start with a name closes the file, same name too";
   ASSERT_EQ(messages.size(), 1u) << "only the closing: neither state nor name changed";
   EXPECT_NE(messages[0].find("Closed export file"), std::string::npos) << messages[0];
   UConfig.Interpreter.MsgDisplay = 1;
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.stop(#2)"), 0);
   EXPECT_EQ(UConfig.ExpressionExport.Active, 1);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, CFG_UPDATE_UNSAVED) << "de-activated";
   EXPECT_EQ(EXPORT_State.files[1].fd, -1);
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.stop()"), 0);
   EXPECT_EQ(UConfig.ExpressionExport.Active, 0);

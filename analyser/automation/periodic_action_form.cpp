@@ -709,7 +709,7 @@ void TPeriodicActionForm::Btn_ApplyClick() {
   std::memcpy(work_.get(), &UConfig, sizeof UConfig);
   StoreControls();
   std::memcpy(&UConfig, work_.get(), sizeof UConfig);
-  CFG_UpdateRequest.fetch_or(4);
+  CFG_UpdateRequest.fetch_or(CFG_UPDATE_UNSAVED);
   TA_State.nextPeriodicDue = 0;
   LoadControls();
 }
@@ -808,7 +808,7 @@ void TPeriodicActionForm::Chk_CA_CallingOptionsModified() {
   std::memcpy(work_.get(), &UConfig, sizeof UConfig);
   StoreControls();
   std::memcpy(&UConfig, work_.get(), sizeof UConfig);
-  CFG_UpdateRequest.fetch_or(4);
+  CFG_UpdateRequest.fetch_or(CFG_UPDATE_UNSAVED);
   TA_State.nextPeriodicDue = 0;
   LoadControls();
 }
