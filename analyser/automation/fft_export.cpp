@@ -211,7 +211,7 @@ int FftExport_FormatLine(int flags, const T_SPECTRUM* first, const T_SPECTRUM* s
   const int f = start > 0 ? static_cast<int>(std::min(start, 1e9)) : 0;
   int last = first->iNrOfBins - 1;
   if (second != nullptr) last = std::min(last, second->iNrOfBins - 1);
-  if (bins > 0 && f + static_cast<long long>(bins) - 1 < last) last = f + bins - 1;
+  last = static_cast<int>(std::min<long long>(last, f + static_cast<long long>(bins) - 1));
   const int count = std::max(last - f + 1, 0);
   const int channels = second != nullptr ? 2 : 1;
   const size_t w = type == SPEC_DT_FLOAT_ARRAY ? 9 : 2 * 13;

@@ -181,6 +181,7 @@ TEST_F(FftExportTest, FormatsByTypeUnitAndMode) {
        0, 1, "BW_mHz,F1_mHz,ampl0\r\n"},
       {"the last bin limits the range", 0, linear.s, nullptr, 101.0, 1024,
        "0.5000,101.0000,  0.5,  0.5\r\n"},
+      {"no bins asked for", 0, linear.s, nullptr, 100.0, 0, "0.5000,100.0000\r\n"},
   };
   for (const auto& c : cases) {
     const int n =
