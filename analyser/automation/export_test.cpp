@@ -252,6 +252,26 @@ TEST_F(ExportTest, PipeTakesWholeLinesAndDropsWhatItHasNoRoomFor) {
   ::close(reader);
 }
 
+// Power-fail safety closes a disk file after every line but keeps a pipe open: its reader gets
+// one stream with one header, not an end of input after each line.
+TEST_F(ExportTest, PowerFailSafetyKeepsAChannelOpen) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Define({{"A", "12", "0", 0}});
+  UConfig.ExpressionExport.Active = 1;
+  UConfig.ExpressionExport.PwrFailSafe = 1;
+  Copy(UConfig.ExpressionExport.FileName, sizeof UConfig.ExpressionExport.FileName, fifo);
+  Export_OnTimer();
+  Export_OnTimer();
+  EXPECT_GE(EXPORT_State.files[0].fd, 0);
+  char text[32] = {};
+  ASSERT_GT(::read(reader, text, sizeof text - 1), 0);
+  EXPECT_STREQ(text, "A\r\n12\r\n12\r\n");
+  ::close(reader);
+}
+
 // The hourly count file as the data tool reads it: "YYYYMMDDhh", a comma, the count of the hour.
 // Spectra every 10 s count up; the line at each full hour carries the past hour's count and the
 // counter restarts. Ten minutes without spectra across 02:00 still give hour 1 its line.
