@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,7 +66,7 @@ constexpr int kConditionSlot = 4;
 constexpr int kWatchSlot = 12;
 constexpr int kRows = CFG_CONDITIONAL_ACTIONS;
 constexpr int kDebugInterval_ms = 200;
-constexpr int kHelpWindow = 1000, kHelpPerActions = 1650;
+constexpr int kHelpWindow = 1000, kHelpPerActions = 1650, kHelpConditions = 1007;
 
 QString Q(const char* text) { return AnalyserTextToQString(text); }
 std::string A(const QString& text) { return QStringToAnalyserText(text); }
@@ -401,17 +402,28 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
   connect(Btn_CA_PauseContinue, &QPushButton::clicked, this,
           [this] { Btn_CA_PauseContinueClick(); });
   connect(Btn_CA_SingleStep, &QPushButton::clicked, this, [this] { Btn_CA_SingleStepClick(); });
+  // Qt's own dialog, so that F1 in it opens the topic on conditional actions. It starts in the
+  // folder of the conditional-actions file, on the file last opened for editing when there is one.
   connect(Btn_LoadConds, &QPushButton::clicked, this, [this] {
-    const QString name =
-        QFileDialog::getOpenFileName(this, "Import \"Conditional Actions\" from textfile",
-                                     Q(conditionsFile_.c_str()), "Text Files (*.txt)");
-    if (!name.isEmpty()) LoadConditionsFile(A(name));
+    const QString folder = QFileInfo(Q(conditionsFile_.c_str())).path();
+    QFileDialog dialog(this, "Import \"Conditional Actions\" from textfile",
+                       editedFile_.empty() ? folder : Q(editedFile_.c_str()), "Text Files (*.txt)");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix("TXT");
+    HelpContext_SetWindow(&dialog, kHelpConditions);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+    LoadConditionsFile(A(dialog.selectedFiles().first()));
   });
   auto save = [this](const char* title, bool edit) {
     const QString name =
         QFileDialog::getSaveFileName(this, title, Q(conditionsFile_.c_str()), "Text Files (*.txt)");
-    if (name.isEmpty() || !SaveCondFile(A(name))) return;
-    if (edit) platform::process::open_with_desktop(A(name));
+    if (name.isEmpty()) return;
+    if (edit) {
+      EditCondFile(A(name));
+    } else {
+      SaveCondFile(A(name));
+    }
   };
   connect(Btn_SaveConds, &QPushButton::clicked, this,
           [save] { save("Export \"Conditional Actions\" as textfile", false); });
@@ -845,6 +857,7 @@ bool TPeriodicActionForm::LoadConditionsFile(const std::string& path) {
     return false;
   }
   conditionsFile_ = path;
+  editedFile_.clear();
   gridEditing_ = false;
   LoadControls();
   std::memcpy(UConfig.ConditionalActions.If, work_->ConditionalActions.If,
@@ -866,6 +879,13 @@ bool TPeriodicActionForm::SaveCondFile(const std::string& path) {
     return false;
   }
   conditionsFile_ = path;
+  return true;
+}
+
+bool TPeriodicActionForm::EditCondFile(const std::string& path) {
+  if (!SaveCondFile(path)) return false;
+  editedFile_ = path;
+  platform::process::open_with_desktop(path);
   return true;
 }
 

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -21,6 +24,9 @@
 #include <QTableWidget>
 #include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,6 +152,69 @@ TEST_F(PeriodicActionFormTest, LeavingTheGridEndsItsEditing) {
   Show();
   EXPECT_EQ(grid->item(0, 1)->text(), "live>0") << "the focus left the grid";
   EXPECT_STREQ(UConfig.ConditionalActions.If[0], "live>0");
+}
+
+// Edit saves the table and hands the file to the desktop's "open" (here a stand-in that notes
+// its argument); the load dialog, Qt's own with the conditional actions' help topic, then
+// proposes that file, and after a load the folder of the loaded file again.
+TEST_F(PeriodicActionFormTest, EditOpensTheSavedFileWhichLoadThenProposes) {
+  const std::string opener = folder_.path() + "/xdg-open", noted = folder_.path() + "/opened";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << noted << ".tmp' && mv '" << noted << ".tmp' '"
+           << noted << "'\n";
+  }
+  ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (folder_.path() + ":" + path).c_str(), 1);
+  std::snprintf(UConfig.ConditionalActions.If[0], 256, "a>1");
+  std::snprintf(UConfig.ConditionalActions.Then[0], 2048, "print(a)");
+  Show();
+  const std::string edited = folder_.path() + "/edited.txt";
+  const bool saved = form_->EditCondFile(edited);
+  std::string opened;
+  for (int i = 0; i < 500 && opened.empty(); i++) {
+    std::ifstream in(noted);
+    std::getline(in, opened);
+    if (opened.empty()) QTest::qWait(10);
+  }
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(opened, edited);
+  std::ifstream file(edited, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(text.find("if( a>1 ) then print(a)\r\n"), std::string::npos) << text;
+
+  struct Seen {
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    int context = -1;
+    QString directory, file;
+  };
+  auto load = [this] {
+    Seen seen;
+    WhenShown("QFileDialog", [&seen](QWidget* w) {
+      auto* dialog = static_cast<QFileDialog*>(w);
+      seen.mode = dialog->fileMode();
+      seen.context = HelpContext_For(dialog->findChild<QLineEdit*>());
+      seen.directory = dialog->directory().absolutePath();
+      seen.file = dialog->selectedFiles().value(0);
+      dialog->reject();
+    });
+    form_->Btn_LoadConds->click();
+    return seen;
+  };
+  const QString folder = QString::fromStdString(folder_.path());
+  Seen seen = load();
+  EXPECT_EQ(seen.mode, QFileDialog::ExistingFile);
+  EXPECT_EQ(seen.context, 1007);
+  EXPECT_EQ(seen.file, QString::fromStdString(edited)) << "the file opened for editing";
+
+  std::snprintf(UConfig.ConditionalActions.If[0], 256, "changed");
+  ASSERT_TRUE(form_->LoadConditionsFile(edited));
+  EXPECT_STREQ(UConfig.ConditionalActions.If[0], "a>1") << "the live table takes the file";
+  seen = load();
+  EXPECT_EQ(seen.directory, folder);
+  EXPECT_NE(seen.file, QString::fromStdString(edited)) << "forgotten once a file was loaded";
 }
 
 TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
