@@ -416,9 +416,10 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
     LoadConditionsFile(A(dialog.selectedFiles().first()));
   });
   auto save = [this](const char* title, bool edit) {
-    const QString name =
+    QString name =
         QFileDialog::getSaveFileName(this, title, Q(conditionsFile_.c_str()), "Text Files (*.txt)");
     if (name.isEmpty()) return;
+    if (QFileInfo(name).suffix().isEmpty()) name += ".TXT";
     if (edit) {
       EditCondFile(A(name));
     } else {

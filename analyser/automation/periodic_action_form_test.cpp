@@ -157,7 +157,7 @@ TEST_F(PeriodicActionFormTest, LeavingTheGridEndsItsEditing) {
 // Edit saves the table and hands the file to the desktop's "open" (here a stand-in that notes
 // its argument); the load dialog, Qt's own with the conditional actions' help topic, then
 // proposes that file, and after a load the folder of the loaded file again.
-TEST_F(PeriodicActionFormTest, EditOpensTheSavedFileWhichLoadThenProposes) {
+TEST_F(PeriodicActionFormTest, TheFileButtonsEditLoadAndSaveTheTable) {
   const std::string opener = folder_.path() + "/xdg-open", noted = folder_.path() + "/opened";
   {
     std::ofstream script(opener);
@@ -215,6 +215,22 @@ TEST_F(PeriodicActionFormTest, EditOpensTheSavedFileWhichLoadThenProposes) {
   seen = load();
   EXPECT_EQ(seen.directory, folder);
   EXPECT_NE(seen.file, QString::fromStdString(edited)) << "forgotten once a file was loaded";
+
+  // Save proposes the conditional-actions file; a name without extension gets ".TXT".
+  QString title, proposed;
+  WhenShown("QFileDialog", [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    title = dialog->windowTitle();
+    proposed = dialog->selectedFiles().value(0);
+    dialog->selectFile(folder + "/exported");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form_->Btn_SaveConds->click();
+  EXPECT_EQ(title, "Export \"Conditional Actions\" as textfile");
+  EXPECT_EQ(proposed, QString::fromStdString(edited));
+  std::ifstream exported(folder_.path() + "/exported.TXT", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(exported)), {});
+  EXPECT_NE(bytes.find("if( a>1 ) then print(a)\r\n"), std::string::npos) << bytes;
 }
 
 TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
