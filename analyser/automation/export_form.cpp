@@ -61,6 +61,16 @@ QString ErrorText(const char* lead, T_CLI_Context* context, int error) {
 
 QString SizeText(int64_t size) { return QString("Size: %1").arg(size); }
 
+// Closes each file that the definition leaves inactive or names anew.
+void CloseChangedFiles(const T_ExpressionExportConfig& before) {
+  const T_ExpressionExportConfig& d = Definition();
+  for (int file = 0; file < EXPORT_FILES; file++) {
+    const char* was = file == 0 ? before.FileName : before.FileName2;
+    const char* is = file == 0 ? d.FileName : d.FileName2;
+    if (!(d.Active & (1 << file)) || std::strcmp(was, is) != 0) Export_CloseFile(file);
+  }
+}
+
 }  // namespace
 
 TExportForm::TExportForm(QWidget* owner, int instanceNumber)
@@ -462,11 +472,7 @@ void TExportForm::Btn_ApplyClick() {
   const T_ExpressionExportConfig& d = Definition();
   if (CRC16_Block(&before, sizeof before) != CRC16_Block(&d, sizeof d))
     CFG_UpdateRequest.fetch_or(CFG_UPDATE_UNSAVED);
-  for (int file = 0; file < EXPORT_FILES; file++) {
-    const char* was = file == 0 ? before.FileName : before.FileName2;
-    const char* is = file == 0 ? d.FileName : d.FileName2;
-    if (!(d.Active & (1 << file)) || std::strcmp(was, is) != 0) Export_CloseFile(file);
-  }
+  CloseChangedFiles(before);
   ApplyFftPage();
   Export_CheckDirectories(true);
 }
@@ -476,8 +482,12 @@ void TExportForm::Btn_OKClick() {
   close();
 }
 
+// The files switched on by the boxes meanwhile are switched off again, and closed.
 void TExportForm::Btn_CancelClick() {
+  T_ExpressionExportConfig before;
+  std::memcpy(&before, &Definition(), sizeof before);
   std::memcpy(&Definition(), copy_.get(), sizeof Definition());
+  CloseChangedFiles(before);
   std::memcpy(&UConfig.FftExport, fftCopy_.get(), sizeof UConfig.FftExport);
   close();
 }

@@ -97,6 +97,16 @@ TEST_F(ExportFormTest, ApplyTakesTheControlsCancelRestoresTheDefinition) {
   EXPECT_STREQ(d.Columns[0].Title, "changed");
   form_->Btn_CancelClick();
   EXPECT_STREQ(d.Columns[0].Title, "A") << "Cancel restores the definition of the showing";
+
+  // A file switched on by its box since the showing is off again after Cancel, and closed.
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Chk_Active2->setChecked(true);
+  Export_OnTimer();
+  ASSERT_GE(EXPORT_State.files[1].fd, 0);
+  form_->Btn_CancelClick();
+  EXPECT_EQ(d.Active & 2, 0);
+  EXPECT_EQ(EXPORT_State.files[1].fd, -1);
 }
 
 // The settings count as changed (to be saved) only when Apply changed the definition.
