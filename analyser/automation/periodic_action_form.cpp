@@ -66,7 +66,8 @@ constexpr int kConditionSlot = 4;
 constexpr int kWatchSlot = 12;
 constexpr int kRows = CFG_CONDITIONAL_ACTIONS;
 constexpr int kDebugInterval_ms = 200;
-constexpr int kHelpWindow = 1000, kHelpPerActions = 1650, kHelpConditions = 1007;
+constexpr int kHelpWindow = 1000, kHelpPerActions = 1650, kHelpConditions = 1007,
+              kHelpCaptureMacros = 1665;
 
 QString Q(const char* text) { return AnalyserTextToQString(text); }
 std::string A(const QString& text) { return QStringToAnalyserText(text); }
@@ -167,6 +168,18 @@ class CondActionsDelegate : public QStyledItemDelegate {
     }
   }
 };
+
+// Qt's own dialog for an existing text file, so that F1 in it opens its help topic; the chosen
+// file, or empty.
+QString OpenTextFile(QWidget* parent, const char* title, const QString& start, int helpContext) {
+  QFileDialog dialog(parent, title, start, "Text Files (*.txt)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("TXT");
+  HelpContext_SetWindow(&dialog, helpContext);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
 
 QLineEdit* TimeEdit(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -402,18 +415,14 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
   connect(Btn_CA_PauseContinue, &QPushButton::clicked, this,
           [this] { Btn_CA_PauseContinueClick(); });
   connect(Btn_CA_SingleStep, &QPushButton::clicked, this, [this] { Btn_CA_SingleStepClick(); });
-  // Qt's own dialog, so that F1 in it opens the topic on conditional actions. It starts in the
-  // folder of the conditional-actions file, on the file last opened for editing when there is one.
+  // The dialog starts in the folder of the conditional-actions file, on the file last opened for
+  // editing when there is one.
   connect(Btn_LoadConds, &QPushButton::clicked, this, [this] {
     const QString folder = QFileInfo(Q(conditionsFile_.c_str())).path();
-    QFileDialog dialog(this, "Import \"Conditional Actions\" from textfile",
-                       editedFile_.empty() ? folder : Q(editedFile_.c_str()), "Text Files (*.txt)");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setDefaultSuffix("TXT");
-    HelpContext_SetWindow(&dialog, kHelpConditions);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    LoadConditionsFile(A(dialog.selectedFiles().first()));
+    const QString name =
+        OpenTextFile(this, "Import \"Conditional Actions\" from textfile",
+                     editedFile_.empty() ? folder : Q(editedFile_.c_str()), kHelpConditions);
+    if (!name.isEmpty()) LoadConditionsFile(A(name));
   });
   auto save = [this](const char* title, bool edit) {
     QString name =
@@ -520,9 +529,8 @@ QWidget* TPeriodicActionForm::BuildMacrosPage() {
   Mem_MacrosAfterCapture = Memo(page);
   layout->addWidget(Mem_MacrosAfterCapture, 1);
   connect(Btn_LoadCaptureMacros, &QPushButton::clicked, this, [this] {
-    const QString name =
-        QFileDialog::getOpenFileName(this, "Load Extension Macros for \"capture\"",
-                                     Q(CFG_GetSubdirPath("configurations")), "Text Files (*.txt)");
+    const QString name = OpenTextFile(this, "Load Extension Macros for \"capture\"",
+                                      Q(CFG_GetSubdirPath("configurations")), kHelpCaptureMacros);
     if (!name.isEmpty()) LoadCaptureMacros(A(name));
   });
   return page;

@@ -355,6 +355,34 @@ TEST_F(PeriodicActionFormTest, CapturePagesStoreTheirOptionsAndCaptureNow) {
   EXPECT_STREQ(c.SequenceName, (folder_.path() + "/capt").c_str()) << "taken only with Apply";
 }
 
+// The macros' Load asks for an existing file in Qt's own dialog with the macros' help topic; the
+// file's lines replace the memo's, to be stored with Apply.
+TEST_F(PeriodicActionFormTest, LoadingCaptureMacrosReplacesTheMemosLines) {
+  const std::string macros = folder_.path() + "/macros.txt";
+  std::ofstream(macros, std::ios::binary) << "inc(a)\r\nprint(\"b\")\r\n";
+  std::snprintf(UConfig.Capture.Macros[0], 256, "old");
+  Show();
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  int context = -1;
+  QString title;
+  WhenShown("QFileDialog", [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    mode = dialog->fileMode();
+    context = HelpContext_For(dialog->findChild<QLineEdit*>());
+    title = dialog->windowTitle();
+    dialog->selectFile(QString::fromStdString(macros));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form_->Btn_LoadCaptureMacros->click();
+  EXPECT_EQ(title, "Load Extension Macros for \"capture\"");
+  EXPECT_EQ(mode, QFileDialog::ExistingFile);
+  EXPECT_EQ(context, 1665);
+  EXPECT_EQ(form_->Mem_MacrosAfterCapture->toPlainText(), "inc(a)\nprint(\"b\")");
+  EXPECT_STREQ(UConfig.Capture.Macros[0], "old") << "stored only with Apply";
+  form_->Btn_ApplyClick();
+  EXPECT_STREQ(UConfig.Capture.Macros[1], "print(\"b\")");
+}
+
 QColor CellColour(QTableWidget* grid, const QImage& picture, int row, int column, int dx, int dy) {
   const QRect cell = grid->visualItemRect(grid->item(row, column));
   const QPoint at = grid->viewport()->mapTo(grid, cell.topLeft()) + QPoint(dx, dy);
