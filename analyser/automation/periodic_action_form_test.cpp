@@ -7,6 +7,7 @@
 
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -152,6 +153,24 @@ TEST_F(PeriodicActionFormTest, LeavingTheGridEndsItsEditing) {
   Show();
   EXPECT_EQ(grid->item(0, 1)->text(), "live>0") << "the focus left the grid";
   EXPECT_STREQ(UConfig.ConditionalActions.If[0], "live>0");
+
+  // Typed into the cell editor: leaving the grid commits the text first, and still ends the
+  // editing.
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  grid->setFocus();
+  grid->setCurrentCell(0, 1);
+  grid->editItem(grid->item(0, 1));
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor != nullptr && grid->isAncestorOf(editor));
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, "+1");
+  form_->LoadControls();
+  EXPECT_EQ(grid->item(0, 1)->text(), "live>0") << "nothing committed yet";
+  form_->Btn_Ok->setFocus();
+  EXPECT_EQ(grid->item(0, 1)->text(), "live>0+1") << "committed when the focus left";
+  form_->LoadControls();
+  EXPECT_EQ(grid->item(0, 1)->text(), "live>0") << "the editing ended with it";
 }
 
 // Edit saves the table and hands the file to the desktop's "open" (here a stand-in that notes
