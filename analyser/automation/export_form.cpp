@@ -375,7 +375,7 @@ void TExportForm::LoadControls() {
   Ed_CmdBeforeWrite->setText(Q(d.CmdBeforeWrite));
   Ed_CmdAfterWrite->setText(Q(d.CmdAfterWrite));
   Chk_UseInterval->setChecked(d.UsePreciseInterval != 0);
-  Ed_WriteInterval->setText(QString::number(d.WriteIntervalSec));
+  Ed_WriteInterval->setText(QString::number(d.WriteIntervalSec, 'g', 15));
   Chk_PwrFailSafe->setChecked(d.PwrFailSafe != 0);
   ShowNextWriteTime();
   const T_FftExportConfig& f = UConfig.FftExport;

@@ -117,6 +117,14 @@ TEST_F(ExportFormTest, ApplyMarksTheSettingsChangedWhenTheDefinitionChanged) {
   form_->SG_FileFormat->item(1, 3)->setText("0.00");
   form_->Btn_ApplyClick();
   EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, CFG_UPDATE_UNSAVED) << "a format edited";
+
+  // A write interval of any precision is shown whole, so an Apply without edits keeps it.
+  UConfig.ExpressionExport.WriteIntervalSec = 1234567.25;
+  form_->LoadControls();
+  CFG_UpdateRequest = 0;
+  form_->Btn_ApplyClick();
+  EXPECT_EQ(UConfig.ExpressionExport.WriteIntervalSec, 1234567.25);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, 0u);
 }
 
 TEST_F(ExportFormTest, CommandLineTestsAndTheFftPage) {
