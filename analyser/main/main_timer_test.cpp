@@ -1318,3 +1318,25 @@ TEST_F(MainTimerTest, TheColourSlidersFollowBrightnessAndContrastChangedElsewher
   UConfig.ContrastSliderUsage = 0;
 }
 
+// At the program's exit the conditional actions see "terminating" in one more run, whether they
+// run on the timer (Active bit 0x1) or after each line (0x2); while off they stay off.
+TEST_F(MainTimerTest, TheExitRunsTheActiveConditionalActionsOnceMore) {
+  Ticks(21);
+  ASSERT_NE(SPECMAIN_Peers.RunExitActions, nullptr);
+  T_ConditionalActionsConfig& table = UConfig.ConditionalActions;
+  const struct {
+    int active;
+    int ran;
+  } cases[] = {{0x0, 0}, {0x1, 1}, {0x2, 1}, {0x3, 1}};
+  for (const auto& c : cases) {
+    std::memset(&table, 0, sizeof table);
+    std::strcpy(table.If[0], "terminating");
+    std::strcpy(table.Then[0], "ca0=1");
+    table.Active = c.active;
+    CondActions = T_CondActionsState();
+    EXPECT_EQ(SPECMAIN_Peers.RunExitActions(), c.ran) << c.active;
+    EXPECT_EQ(CondActions.iRuns, c.ran) << c.active;
+    EXPECT_EQ(CondActions.Flags[0] & 1, c.ran) << c.active << ": the run saw \"terminating\"";
+  }
+  std::memset(&table, 0, sizeof table);
+}
