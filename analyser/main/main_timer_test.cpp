@@ -4,6 +4,8 @@
 // of the window analysing the sweep.
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
@@ -62,6 +64,7 @@
 #include "analyser/audio/engine/monitor_slots.h"
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/receivers/rig/rig_control.h"
+#include "analyser/receivers/rig/rig_test_support.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/windows/playlist_form.h"
 #include "analyser/streams/windows/webstream_form.h"
@@ -1339,4 +1342,43 @@ TEST_F(MainTimerTest, TheExitRunsTheActiveConditionalActionsOnceMore) {
     EXPECT_EQ(CondActions.Flags[0] & 1, c.ran) << c.active << ": the run saw \"terminating\"";
   }
   std::memset(&table, 0, sizeof table);
+}
+
+// While the VFO and the radio are coupled (SDR Options bit 0x20) the VFO takes each frequency
+// the radio reports once, on the next tick; a VFO moved here afterwards stays until the next one.
+TEST_F(MainTimerTest, TheVfoFollowsEachFrequencyTheRadioReportsWhileTheyAreCoupled) {
+  Ticks(21);
+  ResetCapturingRig();
+  UConfig.Sdr.NcoFreqHz = 1e6;
+  UConfig.Sdr.Options &= ~0x20;
+  const auto vfoField = [this] { return form->Ed_VFO->text().remove(' ').toDouble(); };
+  Receive(0, "FE FE E0 94 00 00 50 01 14 00 FD");  // unsolicited: 14.015 MHz
+  Ticks(1);
+  EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 1e6) << "not coupled";
+  UConfig.Sdr.Options |= 0x20;
+  Ticks(1);
+  EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 14015000.0);
+  EXPECT_DOUBLE_EQ(vfoField(), 14015000.0);
+  UConfig.Sdr.NcoFreqHz = 7e6;
+  Ticks(2);
+  EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 7e6) << "each report applied once";
+  Receive(0, "FE FE E0 94 00 00 00 02 14 00 FD");  // 14.020 MHz
+  Ticks(1);
+  EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 14020000.0);
+  EXPECT_DOUBLE_EQ(vfoField(), 14020000.0);
+  UConfig.Sdr.Options &= ~0x20;
+}
+
+// The text beside the pointer stays while the pointer is over the displays and goes on the tick
+// after it left them.
+TEST_F(MainTimerTest, TheCursorTextGoesWhenThePointerLeavesTheDisplays) {
+  Ticks(21);
+  QWidget* displays = form->Grp_Spectra;
+  form->MovingCursorText->show();
+  QCursor::setPos(displays->mapToGlobal(displays->rect().center()));
+  Ticks(1);
+  EXPECT_TRUE(form->MovingCursorText->isVisible());
+  QCursor::setPos(displays->mapToGlobal(QPoint(-5, displays->height() / 2)));
+  Ticks(1);
+  EXPECT_FALSE(form->MovingCursorText->isVisible());
 }

@@ -1,5 +1,6 @@
 // The second half of the main timer's pass: configuration changes, layout and scale repaints,
 // the channel selection, the waterfall rebuild, the graph, the status line and the slow duties.
+#include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/widgets/mouse_position.h"
 #include "analyser/common/cpu_load.h"
 #include "analyser/common/crc16.h"
 #include "analyser/common/error_history.h"
@@ -39,6 +41,7 @@
 #include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
+#include "analyser/main/numeric_fields.h"
 #include "analyser/main/overview_controls.h"
 #include "analyser/main/plot_windows.h"
 #include "analyser/main/specmain_peers.h"
@@ -46,6 +49,7 @@
 #include "analyser/main/waterfall_redraw.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/watch/watch_form.h"
+#include "analyser/receivers/rig/rig_control.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
@@ -95,6 +99,17 @@ void ConfigurationChanges(TAudalyx* form) {
     std::copy(filters, filters + 2, MainTimer.iDigitalFilterSeen);
     Display().fScaleOutdated = true;
   }
+}
+
+// The VFO follows the radio's dial while the two are coupled (SDR Options bit 0x20): once per
+// frequency the radio reported, so that the VFO may be moved here in between.
+void RadioVfo(TAudalyx* form) {
+  if (!(UConfig.Sdr.Options & 0x20)) return;
+  int changes = 0;
+  const double frequency = RigControl_GetVfoFrequency(&changes);
+  if (changes == MainTimer.iRigVfoChangesSeen) return;
+  MainTimer.iRigVfoChangesSeen = changes;
+  ApplyVfoFromRig(form, frequency);
 }
 
 void Layout(TAudalyx* form) {
@@ -276,6 +291,16 @@ void ColourSliders(TAudalyx* form) {
     form->SpecMain_UpdateColorControls();
 }
 
+// The text beside the pointer goes once the pointer left the displays (or cannot be read).
+void CursorTextOutsideDisplays(TAudalyx* form) {
+  if (form->MovingCursorText->isHidden()) return;
+  int x = 0, y = 0;
+  if (GetMousePosIfDesktopActive(&x, &y) &&
+      form->Grp_Spectra->rect().contains(form->Grp_Spectra->mapFromGlobal(QPoint(x, y))))
+    return;
+  form->MovingCursorText->hide();
+}
+
 void SlowDuties(TAudalyx* form) {
   if (std::localeconv()->decimal_point[0] != '.') {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1,
@@ -317,6 +342,7 @@ void SlowDuties(TAudalyx* form) {
   FollowFreqMarkerFunctions(&MainObjects.Display);
   SpecMain_UpdateMacroButtons(form);
   ColourSliders(form);
+  CursorTextOutsideDisplays(form);
 }
 
 // The radio's scope as display channel 0's source: a sweep range that moved by more than 10 Hz
@@ -367,6 +393,7 @@ void MainTimer_ShowStatus(int slot, const char* text, int time_ms) {
 void TimerSecondHalf(TAudalyx* form) {
   const int interval = form->Timer1->interval();
   ConfigurationChanges(form);
+  RadioVfo(form);
   Layout(form);
   WaterfallTimeJump(form);
   WaterfallAndGraph(form);
