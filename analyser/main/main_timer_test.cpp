@@ -26,6 +26,10 @@
 #include "analyser/display/display_state.h"
 #include "analyser/dsp/fftfilter/filter_curve.h"
 #include "analyser/display/display_test_support.h"
+#include "analyser/spectrum/spectrum_player.h"
+#include "analyser/display/waterfall_point.h"
+#include "analyser/display/fft_timing.h"
+#include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
@@ -1381,4 +1385,75 @@ TEST_F(MainTimerTest, TheCursorTextGoesWhenThePointerLeavesTheDisplays) {
   QCursor::setPos(displays->mapToGlobal(QPoint(-5, displays->height() / 2)));
   Ticks(1);
   EXPECT_FALSE(form->MovingCursorText->isVisible());
+}
+
+// A replay of a marked region shows where it plays: while the marker frame is hidden, a frame
+// three lines tall over the replayed band follows the player's time in the waterfall, and it goes
+// once the replay ended.
+TEST_F(MainTimerTest, TheReplayFrameFollowsThePlayerInTheWaterfallAndGoesAtTheEnd) {
+  Ticks(21);
+  const std::string wav = data.file("tone.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 4 sine 1000").exitCode,
+            0);
+  T_FftParams& fft = UConfig.Fft[0].Params[0];
+  UConfig.Fft[0].ConnectSpectrumTo = 1;
+  fft.NrOfSamples = 1024;
+  fft.WindowFunc = 2;
+  fft.NeedPhaseInfo = 2;  // complex spectra, as the replay needs them
+  T_SpectrumDisplayConfig& display = UConfig.Display[0];
+  display.SpectrumActive = 1;
+  display.SpectrumStyleNPos = 1;
+  display.WaterScrollEnabled = 1;
+  display.AutoScrollSpeed = 1;
+  display.AutoScrollOverlap = 1;
+  display.Channels[0].FreqMin = 0;
+  display.Channels[0].FreqMax = 4000;
+  UConfig.SpectrumPlayer = T_SpectrumPlayerConfig{};
+  RequestAdaptConfig();
+  Ticks(2);
+  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  int ticks = 0;
+  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  T_SPECTRUM* line = NewDefaultSpectrum();
+  ASSERT_TRUE(buffer.GetSpectrum(buffer.GetLatestIndex(), &line));
+  const double newest = line->dblUnixTime;
+  DeleteSpectrum(&line);
+  T_MarkerFrame& marked = SpecDispState.MarkerFrame;
+  ClearMarkerFrame(&marked);
+  marked.iKind = 3;
+  marked.iVisible = 1;
+  marked.dblStart[0] = newest - 2;
+  marked.dblEnd[0] = newest - 0.5;
+  marked.dblStart[1] = 900;
+  marked.dblEnd[1] = 1100;
+  UConfig.SpectrumPlayer.Options = 0x1;
+  ASSERT_TRUE(form->PM_MarkerFrame_ReplayClick());
+  ASSERT_TRUE(SpectrumPlayer.IsPlaying());  // no sound thread here: it stays where it is
+  const T_MarkerFrame& f = form->ReplayFrame;
+  const double line_s = GetWaterfallSecondsPerLine(0);
+  for (const double t : {newest - 2, newest - 1}) {
+    SpectrumPlayer.SetPlayPosition(t);
+    Ticks(1);
+    EXPECT_DOUBLE_EQ(f.dblStart[0], t);
+    EXPECT_DOUBLE_EQ(f.dblEnd[0], t + 3 * line_s);
+    EXPECT_DOUBLE_EQ(f.dblStart[1], 900);
+    EXPECT_DOUBLE_EQ(f.dblEnd[1], 1100);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(WaterfallPointToPixel(0, f.iChannel, 0, f.dblStart[0], 900, &x1, &y1));
+    ASSERT_TRUE(WaterfallPointToPixel(0, f.iChannel, 0, f.dblEnd[0], 1100, &x2, &y2));
+    const QRect shape = form->Shp_SpectrumMarkerRect->geometry();
+    EXPECT_TRUE(form->Shp_SpectrumMarkerRect->isVisible()) << t;
+    EXPECT_EQ(shape.top(), form->Img_Waterfall->y() + std::min(y1, y2)) << t;
+    EXPECT_EQ(shape.left(), form->Img_Waterfall->x() + std::min(x1, x2)) << t;
+  }
+  SpectrumPlayer.Stop();
+  Ticks(1);
+  EXPECT_EQ(f.iVisible, 0);
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor"));
+  CloseSpecReplayWindow();
 }

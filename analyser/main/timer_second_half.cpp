@@ -28,6 +28,7 @@
 #include "analyser/display/freq_marker_images.h"
 #include "analyser/display/freq_scale_image.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/fft_timing.h"
 #include "analyser/display/spectrum_graph.h"
 #include "analyser/display/palette_index.h"
 #include "analyser/display/vfo_follow.h"
@@ -54,6 +55,7 @@
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/spectrum/spectrum_peers.h"
+#include "analyser/spectrum/spectrum_player.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 
@@ -160,6 +162,26 @@ void WaterfallTimeJump(TAudalyx* form) {
                                     static_cast<int>(std::clamp<int64_t>(back, 0, capacity - 1)));
 }
 
+// While the marker frame is hidden, a replay of a marked region shows where it plays: a frame
+// three lines tall at the player's time over the replayed band, gone once the replay ended.
+void ReplayFrameFollowsThePlayer(TAudalyx* form) {
+  if (SpecDispState.MarkerFrame.iVisible) return;
+  T_MarkerFrame& f = form->ReplayFrame;
+  if (!SpectrumPlayer.IsPlaying()) {
+    if (f.iVisible) form->UpdateSpectrumMarkerFrame(f, 0x2);
+    return;
+  }
+  if (f.iVisible) f.dblStart[0] = -1;  // moved on every tick while shown
+  f.dblStart[1] = UConfig.SpectrumPlayer.FinMin;
+  f.dblEnd[1] = UConfig.SpectrumPlayer.FinMax;
+  const double now = SpectrumPlayer.GetCurrentTime();
+  if (now == f.dblStart[0]) return;
+  f.dblStart[0] = now;
+  f.dblEnd[0] = now + 3 * GetWaterfallSecondsPerLine(0);
+  f.iKind = 3;
+  form->UpdateSpectrumMarkerFrame(f, 0x5);
+}
+
 void WaterfallAndGraph(TAudalyx* form) {
   T_DisplayForm& d = Display();
   if (SpecDispState.fDisplaysOutdated) {
@@ -168,6 +190,7 @@ void WaterfallAndGraph(TAudalyx* form) {
     MainPreview_RedrawAll();
   }
   if (RedrawWaterfallFromBuffer(&d)) return;
+  ReplayFrameFollowsThePlayer(form);
   if (MainTimer.iGraphHold_ms > 0) {
     MainTimer.iGraphHold_ms -= form->Timer1->interval();
     if (MainTimer.iGraphHold_ms <= 0) d.fGraphOutdated = true;
