@@ -229,6 +229,28 @@ TEST(Program, SigtermSavesAChangeAndClosesInOrder) {
   EXPECT_NE(log.find("FormClose done", at), std::string::npos);
 }
 
+// A conditional action on "terminating" runs in the shutdown before the settings are saved, so
+// the value it sets is the one the settings file keeps.
+TEST(Program, AConditionalActionReactsToTheExitBeforeTheSettingsAreSaved) {
+  TestStation station;
+  WriteWholeFile(station.file("SETTINGS.INI"),
+                 "[CONDITIONAL_ACTIONS]\r\nActive=1\r\nEvalIntv=50\r\n"
+                 "IF0=terminating\r\nTHEN0=gen[0].freq=777.5\r\n");
+  const pid_t program = station.start({});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  ASSERT_TRUE(Execute(station, "Audalyx1", "gen[0].freq=1234.5"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // several runs of the table
+  EXPECT_EQ(Evaluate(station, "Audalyx1", "gen[0].freq"), "1234.5") << "not before the exit";
+  kill(program, SIGTERM);
+  EXPECT_EQ(station.wait(program), 0);
+  const CommandResult ini = RunCommand(
+      "/usr/bin/python3 -c \"import configparser,sys; c=configparser.ConfigParser(strict=False); "
+      "c.read(sys.argv[1], encoding='latin-1'); "
+      "print([s+'.'+k for s in c.sections() for k,v in c[s].items() if v=='777.5'])\" " +
+      station.file("SETTINGS.INI"));
+  EXPECT_NE(ini.output.find("sinfreq0"), std::string::npos) << ini.output;
+}
+
 TEST(Program, DdeConversationsAndTheSpectraVueControl) {
   TestStation station;
   WriteWholeFile(station.file("SETTINGS.INI"), "[GENERAL]\r\nEnableDDE=1\r\n");

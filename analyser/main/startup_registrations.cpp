@@ -99,6 +99,7 @@
 #include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/svc_control.h"
 #include "analyser/receivers/calibration/sound_calibrators.h"
@@ -600,6 +601,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SOUND_Peers.TapFromName = Circuit_TapFromName;
   AudioMsg_Deliver = DeliverAudioMessage;
   StatusIcons_RegisterWithPeers();
+  ConditionalActions_RegisterWithPeers();
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();
   RegisterModems();
