@@ -90,7 +90,6 @@ bool ReadChannelTimes(T_PumpCall* p) {
 void SetUp(T_PumpCall* p) {
   T_SpectrumDisplayConfig& display = DisplaySettings(0);
   p->componentState = SOUND_GetComponentState(kComponentAnalyser);
-  if (display.AutoScrollSpeed) display.WaterScrollInterval = GetFftLineInterval(0);
   GetFftTimingInfo(&UConfig.Fft[0], &display, &p->timing);
   p->channels = std::clamp(p->timing.ActiveInputs, 1, ANALYSIS_CHANNELS);
   ChunkInfo_Init(&p->chunk);
@@ -278,12 +277,14 @@ void BuildSpectrum(T_PumpCall* p, int c, int s, int m, double vfo) {
   (*holder)->iAvrgCount = p->timing.FftsPerLine > 1 ? -1 : 1;
 }
 
+// The averages of a sweep's lines over the sweeps: counted once a sweep; past the count every
+// channel's older sweeps weigh half, so that all channels follow the input alike.
 void TriggeredAverage(T_PumpCall* p, int c, int k) {
   const int averages = UConfig.Fft[0].TriggeredAverages;
   if (!p->triggered || averages <= 1) return;
   T_AnalysisState& a = Analysis;
   if (k == 0 && c == 0 && ++a.iTriggeredAverageCount > averages) {
-    ScaleChannelBuffers(c, 50);
+    for (int row = 0; row < p->channels; ++row) ScaleChannelBuffers(row, 50);
     a.iTriggeredAverageCount /= 2;
   }
   if (a.Channels[c].pSpectrum)
@@ -560,6 +561,8 @@ bool UpdateSpectrumDisplays(T_DisplayForm* form, int maxLines, int mode) {
   p.form = form;
   p.mode = mode;
   p.maxLines = maxLines;
+  T_SpectrumDisplayConfig& display = DisplaySettings(0);
+  if (display.AutoScrollSpeed) display.WaterScrollInterval = GetFftLineInterval(0);
   if (AnalyserInputBuffer(0) == nullptr) {
     SOUND_SetComponentState(kComponentAnalyser, kStateNoInput);
     return false;

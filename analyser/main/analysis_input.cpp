@@ -76,8 +76,14 @@ void StreamLogBytes(const uint8_t* bytes, int count) {
     AnalysisInputHooks.StreamLogBytes(bytes, count);
 }
 
-void Status(const char* text) {
-  if (AnalysisInputHooks.ShowStatus) AnalysisInputHooks.ShowStatus(text);
+void Status(const char* text, int hideAfter_ms = 0) {
+  if (AnalysisInputHooks.ShowStatus) AnalysisInputHooks.ShowStatus(text, hideAfter_ms);
+}
+
+// The network client's progress and errors (their kinds are the message levels).
+int ClientMessage(void*, T_InetClient*, int kind, const char* text, int) {
+  StreamClientMessageCallback(kind, text);
+  return 0;
 }
 
 void WriteRingLine(int level, const char* text) {
@@ -325,6 +331,7 @@ void StartAnalysis(int mode, int options) {
   LimitDisplayToFileBand();
   if (options & 1) UpdateFftInputBuffers(1);
   s.iViewOffset = 0;
+  if (SPECMAIN_Peers.RequestTimeSliderRefresh) SPECMAIN_Peers.RequestTimeSliderRefresh();
   ShowStatusText(4, "Input file opened");
   SafeStrCopy(s.szCaptionFileName, BaseName(f.GetFileNamePtr()), sizeof s.szCaptionFileName);
   if (UConfig.Interpreter.MsgDisplay & 0x8)
@@ -373,7 +380,7 @@ bool ProbeStream(char* url, int urlSize, T_StreamProbe* probe) {
   Status("Initialising client");
   StreamLog(9, "Trying to detect format of '%s'...", url);
   T_InetClient client;
-  INET_InitClient(&client, nullptr, nullptr);
+  INET_InitClient(&client, ClientMessage, nullptr);
   uint8_t* bytes = probe->bytes;
   static_assert(sizeof probe->bytes == kProbeBytes);
   int n = OpenAndRead(&client, url, 2000, INET_OPEN_HEADER_ONLY, nullptr, 0);
@@ -471,7 +478,12 @@ bool OpenAudioInputForAnalysis(T_AudioPlaylist* playlist, int mode, int options,
       ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Could not open %s - %s", name, error);
     if (stream) StreamLog(9, "Couldn't open '%s' : %s", name, error);
   }
-  Status("");
+  // A problem stays readable a moment in a status window that is shown.
+  if (opened || error[0] == '\0') {
+    Status("");
+  } else {
+    Status(error, 200);
+  }
   if (opened) {
     if (stream && UConfig.WebStreams.SaveURLHistory) CFG_AddUrlToHistory(name);
     // The reader took the rate and start time of its block-record text itself.

@@ -36,8 +36,10 @@ struct T_AnalysisInputHooks {
   // The web-stream panel's log, and received bytes into it (as text or a hex dump).
   void (*StreamLog)(int level, const char* text) = nullptr;
   void (*StreamLogBytes)(const uint8_t* bytes, int count) = nullptr;
-  // The status window's text (Part of the splash window), shown while a stream is probed.
-  void (*ShowStatus)(const char* text) = nullptr;
+  // The status window (the splash window) while a stream is probed and opened: shows the text;
+  // an empty text hides it. With hideAfter_ms above 0 the text goes only into a window already
+  // shown, which hides that long after.
+  void (*ShowStatus)(const char* text, int hideAfter_ms) = nullptr;
 };
 extern T_AnalysisInputHooks AnalysisInputHooks;
 

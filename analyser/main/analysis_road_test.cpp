@@ -21,9 +21,11 @@
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/display_test_support.h"
+#include "analyser/display/fft_timing.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/direction_finder.h"
 #include "analyser/display/reassigned_spectrogram.h"
+#include "analyser/display/waterfall_lines.h"
 #include "analyser/main/analyser_fft.h"
 #include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_input.h"
@@ -269,6 +271,104 @@ TEST_F(AnalysisRoad, ATriggeredSweepFillsTheWaterfallOnceAndWaitsForTheNextTrigg
   DeleteSpectrum(&first);
   ClearSampleTimestamps();
   UConfig.Fft[0].TrigOptions = 0;
+}
+
+// Sweeps averaged over the triggers with two channels fed alike: the count runs once a sweep and
+// past it both channels' older sweeps weigh half, so the channels' lines stay equal while the
+// tone's level changes from sweep to sweep.
+TEST_F(AnalysisRoad, TriggeredAveragesOfTwoChannelsFedAlikeStayAlike) {
+  SetUpAnalyser(&form, 60);
+  UConfig.Display[0].WaterScrollEnabled = 0;
+  T_FftConfig& fft = UConfig.Fft[0];
+  fft.TrigOptions = 3;
+  fft.TriggeredAverages = 2;
+  fft.ConnectSpectrumTo = 1;
+  fft.ConnectSpectrumCh2To = 2;
+  fft.Params[1] = fft.Params[0];
+  UpdateFftInputBuffers(1);
+  ASSERT_NE(AnalyserInputBuffer(1), nullptr);
+  ClearSampleTimestamps();
+  const double start = 1.7e9;
+  const int capacity = GetWaterfallLineCapacity(form.Img_Waterfall.Bitmap, 0);
+  ASSERT_GT(capacity, 5);
+  const int perSweep = capacity + 10;  // blocks from one trigger to the next
+  std::vector<float> values(kRate / 10);
+  for (int block = 0; block < 5 * perSweep; ++block) {
+    const double amplitude = (block / perSweep) % 2 ? 0.05 : 0.5;
+    for (size_t i = 0; i < values.size(); ++i)
+      values[i] = static_cast<float>(
+          amplitude * std::sin(2 * M_PI * 1000.0 * (block * values.size() + i) / kRate));
+    T_ChunkInfo info;
+    ChunkInfo_Init(&info);
+    info.NrSamplePoints = static_cast<uint32_t>(values.size());
+    info.PrecSamplingRate = kRate;
+    info.SampleIndex = static_cast<int64_t>(block) * values.size();
+    info.UnixDateAndTime = start + info.SampleIndex / static_cast<long double>(kRate);
+    info.ValidityFlags = CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID;
+    for (int c = 0; c < 2; ++c)
+      ASSERT_EQ(BigBuf_WriteSamples(AnalyserInputBuffer(c), BIGBUF_PART_FIRST, values.data(),
+                                    static_cast<int>(values.size()), &info),
+                1);
+    if (block % perSweep == 1) PushSampleTimestamp(start + block * 0.1 + 0.02);
+    MainClock = start + (block + 1) * 0.1;
+    UpdateSpectrumDisplays(&form, 9999, PUMP_LIVE);
+  }
+  const int64_t stored = MainObjects.SpectrumBuffer.GetLatestIndex() + 1;
+  ASSERT_EQ(stored, 2 * 5 * capacity) << "five sweeps of both channels";
+  T_SPECTRUM* first = NewDefaultSpectrum();
+  T_SPECTRUM* second = NewDefaultSpectrum();
+  const int peak = static_cast<int>(std::lround(1000.0 / (double(kRate) / kFft)));
+  for (int64_t i = 0; i + 1 < stored; i += 2) {
+    ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(i, &first));
+    ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(i + 1, &second));
+    ASSERT_EQ(first->iChannel, 0);
+    ASSERT_EQ(second->iChannel, 1);
+    ASSERT_NEAR(SpectrumFloats(second)[peak], SpectrumFloats(first)[peak], 0.01) << "line " << i;
+  }
+  DeleteSpectrum(&first);
+  DeleteSpectrum(&second);
+  ClearSampleTimestamps();
+  fft.TrigOptions = 0;
+  fft.TriggeredAverages = 0;
+  fft.ConnectSpectrumTo = fft.ConnectSpectrumCh2To = 0;
+}
+
+// A channel's FFT object stays while its settings do; another window re-makes it, the sample
+// buffers (which fill anew) and the averaging; a length above 2097152 is set back in the
+// settings. The waterfall interval follows the FFT's with AutoScrollSpeed on every call, also
+// one without input.
+TEST_F(AnalysisRoad, AnotherWindowRemakesTheFftAndALengthAboveTheLimitIsSetBack) {
+  SetUpAnalyser(&form, 100);
+  UpdateFftInputBuffers(1);
+  T_AnalysisState& a = Analysis;
+  EnsureAnalyserFft(0, kFft, 2);
+  ASSERT_NE(a.Channels[0].Fft, nullptr);
+  const Cfft* made = a.Channels[0].Fft.get();
+  a.fRestartAveraging = 0;
+  a.iAcquisitionPercent = -1;
+  a.Channels[0].Average.iCount = 3;
+  EnsureAnalyserFft(0, kFft, 2);
+  EXPECT_EQ(a.Channels[0].Fft.get(), made) << "kept";
+  EXPECT_EQ(a.fRestartAveraging, 0);
+  EXPECT_EQ(a.iAcquisitionPercent, -1);
+  EnsureAnalyserFft(0, kFft, 1);
+  ASSERT_NE(a.Channels[0].Fft, nullptr);
+  EXPECT_EQ(a.Channels[0].Fft->GetWindowType(), 1);
+  EXPECT_EQ(a.fRestartAveraging, 1);
+  EXPECT_EQ(a.iAcquisitionPercent, 0) << "the sample buffers were made anew";
+  EXPECT_EQ(a.Channels[0].Average.iCount, 0);
+  UConfig.Fft[0].Params[0].NrOfSamples = 4194304;
+  EnsureAnalyserFft(0, kFft, 1);
+  EXPECT_EQ(UConfig.Fft[0].Params[0].NrOfSamples, 2097152);
+  UConfig.Fft[0].Params[0].NrOfSamples = kFft;
+  for (T_BigBufferRef& buffer : SoundModule.BigBuffers) BigBuf_Delete(&buffer);
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.AutoScrollSpeed = 1;
+  d.WaterScrollInterval = 7;
+  EXPECT_FALSE(UpdateSpectrumDisplays(&form, 10, PUMP_LIVE));
+  EXPECT_DOUBLE_EQ(d.WaterScrollInterval, GetFftLineInterval(0));
+  EXPECT_LT(d.WaterScrollInterval, 1);
+  d.AutoScrollSpeed = 0;
 }
 
 TEST(LineAverage, TheRmsOfThreeFftsAndARestartAfterAReallocation) {

@@ -1,7 +1,8 @@
 // The analysis road in the off-screen main window: a sox tone analysed from its file shows the
 // newest line's time in Lab_TimeView (and the viewed line's when the rebuilt waterfall is
 // scrolled back), runs the conditional actions after every line in their "on FFT" mode, and
-// moves the peak-detecting read-out cursor with the new lines.
+// moves the peak-detecting read-out cursor with the new lines; the status window follows a
+// stream's open and keeps its problem a moment.
 #include "analyser/main/analysis_window_hooks.h"
 
 #include <QCoreApplication>
@@ -11,7 +12,9 @@
 #include <cstring>
 #include <string>
 
+#include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/main/analysis_input.h"
@@ -22,6 +25,8 @@
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/pointer_text.h"
+#include "analyser/main/splash_screen.h"
+#include "analyser/main/startup_state.h"
 #include "analyser/main/waterfall_redraw.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_record.h"
@@ -125,6 +130,35 @@ TEST_F(AnalysisInWindow, APeakDetectingCursorReadsTheNewLinesWithoutAMouseMove) 
   EXPECT_NEAR(f, 1000, 1) << text;
   UConfig.PeakDetCursor = 0;
   UConfig.ReadCursorMode = 0;
+}
+
+// The status window shows the steps of a stream's open; a stream that does not open leaves its
+// problem there for 200 ms of the main timer (20 of its 10-ms ticks). An open hides the window;
+// a file that does not open does not show it.
+TEST_F(AnalysisInWindow, TheStatusWindowKeepsTheProblemOfAStreamForTwentyTicks) {
+  for (int i = 0; i < 21; ++i) form->Timer1Timer();  // the start-up countdown
+  ASSERT_TRUE(SplashScreen_OpenAndInitInstance(false));
+  SplashScreen_Hide();
+  std::strcpy(AudioPlaylist.Entries[0], "http://127.0.0.1:1/nothing.ogg");
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  EXPECT_FALSE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  char error[84] = "";
+  SoundModule.InputFile.GetLastErrorText(error, sizeof error);
+  ASSERT_NE(error[0], '\0');
+  EXPECT_TRUE(StartupState.hSplashWnd->isVisible());
+  EXPECT_STREQ(StartupState.szSplashInfo, error);
+  int ticks = 0;
+  while (StartupState.hSplashWnd->isVisible() && ++ticks < 100) form->Timer1Timer();
+  EXPECT_EQ(ticks, 20);
+  SafeStrCopy(StartupState.szSplashInfo, "kept", sizeof StartupState.szSplashInfo);
+  std::strcpy(AudioPlaylist.Entries[0], data.file("missing.wav").c_str());
+  EXPECT_FALSE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  EXPECT_FALSE(StartupState.hSplashWnd->isVisible());
+  EXPECT_STREQ(StartupState.szSplashInfo, "kept");
+  SplashScreen_Show();
+  Analyse(1);
+  EXPECT_FALSE(StartupState.hSplashWnd->isVisible()) << "hidden by the open";
 }
 
 }  // namespace

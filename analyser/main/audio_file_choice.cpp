@@ -90,11 +90,13 @@ int AudioFileTypeForFilter(int filter) {
       return AUDIO_FILE_TYPE_RAW;
     case 4:
       return AUDIO_FILE_TYPE_TEXT;
-    case 6:
-      return AUDIO_FILE_TYPE_SETI;
     case 7:
+      return AUDIO_FILE_TYPE_SETI;
+    case 8:
       return AUDIO_FILE_TYPE_UNCOMPRESSED;
-    default:
+    case 9:
+      return AUDIO_FILE_TYPE_VT_BLOCKS;
+    default:  // playlists and MP3 files go by their names
       return AUDIO_FILE_TYPE_NONE;
   }
 }

@@ -831,8 +831,11 @@ TEST(AudioFileChoice, FiltersAndTypesMapBothWaysAndAChosenPlaylistIsLoaded) {
   for (const auto& t : types) EXPECT_EQ(AudioFileFilterForType(t.type), t.filter) << t.type;
   const struct {
     int filter, type;
-  } filters[] = {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 0}, {6, 6}, {7, 7}, {8, 0}, {9, 0}};
+  } filters[] = {{1, 2}, {2, 3}, {3, 1}, {4, 4}, {5, 0}, {6, 0}, {7, 6}, {8, 7}, {9, 8}};
   for (const auto& f : filters) EXPECT_EQ(AudioFileTypeForFilter(f.filter), f.type) << f.filter;
+  // A type the dialog preselects a filter of its own for comes back from that filter.
+  for (int type : {1, 2, 3, 4, 6, 7, 8})
+    EXPECT_EQ(AudioFileTypeForFilter(AudioFileFilterForType(type)), type) << type;
   platform::files::TempFolder folder;
   WriteWholeFile(folder.file("list.M3U"), "#EXTM3U\r\none.wav\r\ntwo.wav\r\n");
   static T_AudioPlaylist playlist;

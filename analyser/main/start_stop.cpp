@@ -4,7 +4,6 @@
 #include "analyser/main/start_stop.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
@@ -38,6 +37,7 @@
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/audio_file_choice.h"
 #include "analyser/main/frequency_entry.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/main_menu_items.h"
@@ -71,30 +71,19 @@ void SetText(TAudalyx* form, const char* name, const std::string& text) {
 
 T_SoundThreadConfig& Thread() { return UConfig.SoundThread; }
 
-// The non-native file selector over audio files; the chosen name, empty for Cancel.
-std::string SelectAudioFile(TAudalyx* form, const char* title) {
-  QFileDialog dialog(form, title);
-  dialog.setOption(QFileDialog::DontUseNativeDialog);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setNameFilters(
-      {"Audio files (*.wav *.WAV *.ogg *.OGG *.dat *.DAT *.txt *.TXT)", "All files (*)"});
-  const std::string last = CFG_Carried.AnalysedFileName;
-  if (!last.empty()) dialog.selectFile(QString::fromLocal8Bit(last.c_str()));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  return dialog.selectedFiles().first().toLocal8Bit().toStdString();
-}
-
-// Stops the thread and an open analysis; the chosen file becomes the playlist's only entry.
+// Stops the thread and an open analysis; the files chosen in the selector (which starts at the
+// file analysed last) fill the playlist.
 bool ChooseFileForAnalysis(TAudalyx* form, const char* title) {
   Analysis.fPlaybackPaused = 1;
   SOUND_TerminateAndDeleteThread();
   if (IsFileOrStreamInput() || Analysis.iFileInputMode != FILE_INPUT_NONE) CloseAudioInputFile();
-  const std::string file = SelectAudioFile(form, title);
-  if (file.empty()) return false;
-  SafeStrCopy(CFG_Carried.AnalysedFileName, file.c_str(), sizeof CFG_Carried.AnalysedFileName);
-  SafeStrCopy(AudioPlaylist.Entries[0], file.c_str(), sizeof AudioPlaylist.Entries[0]);
-  AudioPlaylist.Count = 1;
-  AudioPlaylist.CurrentIndex = 0;
+  Playlist_CheckIndices(&AudioPlaylist);
+  char* current = AudioPlaylist.Entries[AudioPlaylist.CurrentIndex];
+  if (current[0] == '\0')
+    SafeStrCopy(current, CFG_Carried.AnalysedFileName, sizeof AudioPlaylist.Entries[0]);
+  if (!SelectAudioFiles(form, title, &AudioPlaylist)) return false;
+  SafeStrCopy(CFG_Carried.AnalysedFileName, AudioPlaylist.Entries[0],
+              sizeof CFG_Carried.AnalysedFileName);
   return true;
 }
 

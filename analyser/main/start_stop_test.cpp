@@ -1,5 +1,6 @@
 // The File and Start/Stop menus of the off-screen main window: a sox tone analysed from the file
-// selector peaks at its frequency, a file that does not open is reported; a recording started
+// selector peaks at its frequency, a list of headerless files and a SETI I/Q recording chosen
+// there are read in their formats, a file that does not open is reported; a recording started
 // and stopped from the menu while the sound thread captures a tone through ALSA's file PCM is a
 // WAV that soxi reads; a start time that does not parse starts nothing, one that does stamps the
 // thread's blocks.
@@ -12,6 +13,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QPushButton>
+#include <QSlider>
 #include <QMessageBox>
 #include <QTimer>
 #include <QMenu>
@@ -30,6 +32,7 @@
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/frequency_entry.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window_fixture.h"
@@ -39,6 +42,7 @@
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/main/command_line.h"
 #include "analyser/receivers/rig/rig_control.h"
+#include "analyser/streams/files/audio_file_types.h"
 #include "analyser/streams/net/inet_sockets.h"
 #include "analyser/streams/windows/stream_windows_peers.h"
 #include "analyser/testing/test_tools.h"
@@ -47,12 +51,14 @@ namespace {
 
 constexpr int kRate = 48000;
 
-// Accepts the next file selector with `file`, or closes the next message box.
-void AnswerNextDialog(const std::string& file) {
-  QTimer::singleShot(0, [file] {
+// Accepts the next file selector with `file` (in its filter `filter`, 1 .., when given), or
+// closes the next message box.
+void AnswerNextDialog(const std::string& file, int filter = 0) {
+  QTimer::singleShot(0, [file, filter] {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (!w->isVisible()) continue;
       if (auto* dialog = qobject_cast<QFileDialog*>(w)) {
+        if (filter > 0) dialog->selectNameFilter(dialog->nameFilters().value(filter - 1));
         dialog->selectFile(QString::fromStdString(file));
         QMetaObject::invokeMethod(dialog, "accept");
       } else if (auto* box = qobject_cast<QMessageBox*>(w)) {
@@ -127,9 +133,15 @@ class StartStopMenus : public MainWindowTest {
 
 TEST_F(StartStopMenus, AToneAnalysedFromTheMenuPeaksAtItsFrequency) {
   const std::string wav = Sox("tone.wav", "synth 3 sine 1500 vol 0.5");
+  // Scrolled back into the history before: the opened file is shown from its newest line.
+  Analysis.iViewOffset = 10;
+  SpecMain_UpdateTimeSlider(form);
+  ASSERT_EQ(form->TBR_Time->value(), 10);
   AnswerNextDialog(wav);
   ConfirmPropertiesDialog();
   Trigger("AnalyseInputFile");
+  EXPECT_EQ(Analysis.iViewOffset, 0);
+  EXPECT_EQ(form->TBR_Time->value(), 0) << "the time slider follows";
   EXPECT_EQ(Analysis.iFileInputMode, FILE_INPUT_ANALYSE);
   EXPECT_EQ(SoundModule.SoundThread, nullptr) << "the main timer analyses the file";
   form->MI_FileClick();
@@ -158,6 +170,105 @@ TEST_F(StartStopMenus, AFileThatDoesNotOpenIsReportedAndNothingRuns) {
   EXPECT_STREQ(SpecDispState.StatusTexts[4], "File-Open-error");
   EXPECT_EQ(SoundModule.SoundThread, nullptr);
   EXPECT_FALSE(SoundModule.InputFile.IsInputOpen());
+  const QMessageBox* box = form->findChild<QMessageBox*>("OpenProblem");
+  ASSERT_NE(box, nullptr) << "the problem is shown";
+  const std::string text = box->text().toStdString();
+  const std::string head =
+      "Problem:\nCould not open \"" + bad + "\"\n for analysis. Possibly wrong file format ?\n (";
+  EXPECT_EQ(text.substr(0, head.size()), head) << text;
+  EXPECT_GT(text.size(), head.size() + 1) << "the reader's error";
+  EXPECT_EQ(text.back(), ')');
+}
+
+// A list of two headerless files chosen in the File menu's selector (a chosen .m3u loads its
+// entries): the first is confirmed in the properties dialog with the format remembered for such
+// files, the next one follows it unasked in the same format (float samples, which read as
+// anything else give no tone).
+TEST_F(StartStopMenus, TheNextHeaderlessFileOfAListIsReadInTheFormatOfTheFirst) {
+  const auto raw = [this](const char* name, int hz) {
+    const std::string file = data.file(name);
+    EXPECT_EQ(RunCommand("sox -n -r 8000 -e floating-point -b 32 -c 1 -t raw " + ShellQuote(file) +
+                         " synth 2 sine " + std::to_string(hz) + " vol 0.5")
+                  .exitCode,
+              0);
+    return file;
+  };
+  const std::string first = raw("first.raw", 1000), second = raw("second.raw", 2500);
+  const std::string list = data.file("list.m3u");
+  WriteWholeFile(list, first + "\n" + second + "\n");
+  T_AudioFileParams& remembered = Analysis.HeaderlessParams;
+  remembered.BytesPerSample = 4;
+  remembered.DataTypeFlags = SAMPLE_TYPE_FLOAT;
+  remembered.Channels = 1;
+  remembered.FileSampleRate = 8000;
+  remembered.FullScaleValue = 1.0;
+  UConfig.Fft[0].Params[0].NrOfSamples = 1024;
+  AnswerNextDialog(list);
+  ConfirmPropertiesDialog();
+  Trigger("AnalyseInputFile");
+  ASSERT_EQ(AudioPlaylist.Count, 2) << "the list's entries, not the list";
+  ASSERT_EQ(Analysis.iFileInputMode, FILE_INPUT_ANALYSE);
+  const auto peak = [](int64_t index, double* level) {
+    T_SPECTRUM* s = NewDefaultSpectrum();
+    double freq = 0;
+    EXPECT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(index, &s));
+    CLI_FindPeakInBins(s, 0, s->iNrOfBins - 1, level, &freq);
+    DeleteSpectrum(&s);
+    return freq;
+  };
+  int64_t lastOfFirst = -1;
+  for (int ticks = 0; AnalyseAudioFileTick(&MainObjects.Display) && ticks < 20000; ++ticks) {
+    if (AudioPlaylist.CurrentIndex == 0) lastOfFirst = MainObjects.SpectrumBuffer.GetLatestIndex();
+  }
+  EXPECT_EQ(AudioPlaylist.CurrentIndex, 1) << "both entries were analysed";
+  ASSERT_GE(lastOfFirst, 0);
+  const double binWidth = 8000.0 / 1024;
+  for (const auto& [index, hz] : {std::pair{lastOfFirst, 1000.0},
+                                  std::pair{MainObjects.SpectrumBuffer.GetLatestIndex(), 2500.0}}) {
+    SCOPED_TRACE(hz);
+    double level = 0;
+    EXPECT_NEAR(peak(index, &level), hz, binWidth);
+    EXPECT_NEAR(level, -6.02, 1.5) << "half full scale";
+  }
+  EXPECT_DOUBLE_EQ(Analysis.dblFileSampleRate, 8000);
+  Analysis.HeaderlessParams = T_AudioFileParams{};
+}
+
+// A SETI recording chosen in the selector under its filter is read as 8-bit I/Q pairs: a
+// complex tone at +1 MHz peaks there, and with "invert Q" at -1 MHz.
+TEST_F(StartStopMenus, ASetiFileChosenByItsFilterIsAnalysedAsIqPairs) {
+  const std::string seti = data.file("capture.dat");
+  const CommandResult made = RunCommand(
+      "/usr/bin/python3 -c 'import numpy as n,sys; t=n.arange(200000)/8738133.0; "
+      "z=100*n.exp(2j*n.pi*1e6*t); p=n.empty(2*t.size,n.int8); p[0::2]=n.round(z.real); "
+      "p[1::2]=n.round(z.imag); p.tofile(sys.argv[1])' " +
+      ShellQuote(seti));
+  ASSERT_EQ(made.exitCode, 0) << made.output;
+  T_SpectrumChannelDisplay& channel = UConfig.Display[0].Channels[0];
+  channel.FreqMin = -4e6;
+  channel.FreqMax = 4e6;
+  for (const auto& [invert, hz] : {std::pair{0, 1e6}, std::pair{1, -1e6}}) {
+    SCOPED_TRACE(invert);
+    UConfig.Fft[0].Params[0].ComplexFFT = 0;
+    UConfig.WaveAnalysis.WaveAnalysisOptions = invert ? 0x2 : 0;
+    AnswerNextDialog(seti, 7);
+    ConfirmPropertiesDialog();
+    Trigger("AnalyseInputFile");
+    ASSERT_EQ(AudioPlaylist.Values[0], 6) << "the SETI filter's type";
+    ASSERT_EQ(Analysis.iFileInputMode, FILE_INPUT_ANALYSE);
+    EXPECT_EQ(UConfig.Fft[0].Params[0].ComplexFFT, 2) << "I/Q pairs make the FFT complex";
+    for (int ticks = 0; AnalyseAudioFileTick(&MainObjects.Display) && ticks < 20000; ++ticks) {
+    }
+    T_SPECTRUM* s = NewDefaultSpectrum();
+    ASSERT_TRUE(
+        MainObjects.SpectrumBuffer.GetSpectrum(MainObjects.SpectrumBuffer.GetLatestIndex(), &s));
+    double level = 0, freq = 0;
+    CLI_FindPeakInBins(s, 0, s->iNrOfBins - 1, &level, &freq);
+    EXPECT_NEAR(freq, hz, 2 * s->dblBinWidth_Hz);
+    DeleteSpectrum(&s);
+  }
+  UConfig.WaveAnalysis.WaveAnalysisOptions = 0;
+  UConfig.Fft[0].Params[0].ComplexFFT = 0;
 }
 
 TEST_F(StartStopMenus, AStartTimeThatDoesNotParseStartsNothing) {

@@ -1,8 +1,11 @@
-// Web streams as the analysis input, from a small Python server on loopback: an M3U redirector
-// followed to its first URL, a stream that sends only 40 bytes still opened, a redirector to a
+// Web streams as the analysis input, from a small Python server on loopback: the steps of the
+// probe and the open in the status window and the stream log, an M3U redirector followed to its
+// first URL, a stream that sends only 40 bytes still opened, a redirector to a
 // file path refused, and stream headers outside 1..8 channels, 1 Hz..10 MHz or the known sample
 // formats refused.
 #include <QProcess>
+#include <algorithm>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -90,6 +93,46 @@ TEST_F(StreamInput, AnM3uRedirectorIsFollowedToItsFirstUrl) {
   EXPECT_NE(asked.find("/list.m3u"), std::string::npos) << asked;
   EXPECT_NE(asked.find("/sweep.ogg"), std::string::npos) << asked;
   EXPECT_EQ(asked.find("/second.ogg"), std::string::npos) << asked;
+}
+
+// The status window follows the probe and the open, the probe's network client reports into
+// the stream log (and its errors into the message log), and the window is hidden at the end;
+// a server that is not there is told by the client.
+TEST_F(StreamInput, TheProbesClientAndTheStatusWindowTellEachStep) {
+  static std::vector<std::string> shown;
+  shown.clear();
+  AnalysisInputHooks.ShowStatus = [](const char* text, int) { shown.emplace_back(text); };
+  T_StreamInfoRecord record{};
+  record.sync = STREAM_INFO_SYNC;
+  record.recordSize = sizeof record;
+  record.recordType = STREAM_INFO_TYPE;
+  record.block.magic = VT_BLOCK_MAGIC;
+  record.block.flags = VT_FORMAT_INT16;
+  record.block.blockSize = 256;
+  record.block.channels = 1;
+  record.block.sampleRate = 8000;
+  record.block.rateFactor = 1.0;
+  WriteWholeFile(
+      folder.file("blocks"),
+      std::string(reinterpret_cast<const char*>(&record), sizeof record) + std::string(512, '\0'));
+  ASSERT_TRUE(Open(Url("blocks"))) << log;
+  EXPECT_NE(log.find("Trying to connect host 127.0.0.1"), std::string::npos) << log;
+  const auto at = [](const std::string& text) {
+    return std::find(shown.begin(), shown.end(), text) - shown.begin();
+  };
+  const long steps[] = {at("Trying to detect type"), at("Initialising client"),
+                        at("Trying to open stream"), at("Opening stream without logfile")};
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    EXPECT_LT(steps[i], static_cast<long>(shown.size())) << i;
+    if (i > 0) EXPECT_GT(steps[i], steps[i - 1]) << i;
+  }
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), "") << "hidden at the end";
+  log.clear();
+  EXPECT_FALSE(Open("http://127.0.0.1:1/nothing"));
+  EXPECT_NE(log.find("Web client couldn't open 'http://127.0.0.1:1/nothing'."), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Failed to connect 127.0.0.1 : "), std::string::npos) << log;
 }
 
 // A playlist entry's stored type leads the probe of a URL whose name tells nothing.
