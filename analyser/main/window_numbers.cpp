@@ -94,6 +94,10 @@ void RefreshGeneratorForm() {
   if (Generator != nullptr && Generator->isVisible()) Generator->RefreshFromSettings();
 }
 
+void SetGeneratorFormCaption(const char* caption) {
+  if (Generator != nullptr) Generator->setWindowTitle(caption);
+}
+
 bool ShowAudioIODLLControlForm(int) {
   TAudioIODLLControlForm* form = TAudioIODLLControlForm::Instance(Audalyx);
   form->show();

@@ -24,6 +24,7 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/list_box_dialog.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/scripting/cli_context.h"
@@ -76,14 +77,14 @@ void CircuitForm_Register(QWidget* owner) {
 TCircuitForm::TCircuitForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   Status("creating circuit window");
   setObjectName("CircuitForm");
-  QString caption = "Audalyx  Components";
-  setWindowTitle(caption);
+  setWindowTitle(InstanceCaption("Audalyx  Components"));
   setFixedSize(CIRCUIT_FORM_WIDTH, CIRCUIT_FORM_HEIGHT);
   QFont f = font();
   f.setPixelSize(11);
   setFont(f);
   Circuit_ClearTrace();
   BuildControls();
+  HelpContext_SetWindow(this, 900);
   BuildMenus();
   ResetDisplayCache();
   Circuit_UpdateLoFrequencyRange();

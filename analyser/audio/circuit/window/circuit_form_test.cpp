@@ -15,6 +15,8 @@
 #include <QTest>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "analyser/audio/circuit/circuit_state.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
@@ -24,7 +26,13 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/filters/hum_filter.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
+#include "analyser/audio/engine/recorder.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/help_context.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/signal/chunk_info.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -226,6 +234,8 @@ TEST_F(CircuitWindow, ClicksOpenTheNamedPopups) {
       {"Lab_PreProc2", "Popup_PreProc", "MI_PrePro_ShiftFreq",
        "Frequency shift : impossible without decimation"},
       {"Pnl_Trigger", "PM_Trigger", "MI_TrigUsedBy", "Used by : not used"},
+      {"Pnl_Trigger", "PM_Trigger", "MI_CurrentLevel",
+       "Curr.Level: min=12.3, max=56.8 (% of full swing)"},
       {"Pnl_PttVox", "PM_PttVox", "MI_VoxTrigLev", "VOX audio trigger level : 0  (1...32767)"},
       {"Pnl_Counter", "PM_Counter", "MI_CounterTrigSlope", "Trigger Slope : Rising"},
       {"Pnl_SoundIn", "Popup_ADC", "Menu_ADC_IQ_GainAdjust",
@@ -233,6 +243,8 @@ TEST_F(CircuitWindow, ClicksOpenTheNamedPopups) {
       {"Pnl_Spectrum", "Popup_OnOff", "Pop_OnOff_NameOrSettings", "Analyser 1..."},
   };
   UConfig.VoxTrigLevel = 0;
+  SoundModule.Chain.Stages.TriggerMinPercent.store(12.34);
+  SoundModule.Chain.Stages.TriggerMaxPercent.store(56.78);
   for (const auto& c : cases) {
     LeftClick(c.control);
     QTRY_VERIFY_WITH_TIMEOUT(Menu(c.menu)->isVisible(), 2000);
@@ -309,6 +321,67 @@ TEST_F(CircuitWindow, SliderScalesItsRangeAndStoresDecibels) {
   EXPECT_EQ(form_->SelectedId(), 6);
   EXPECT_TRUE(slider->isVisible());
   EXPECT_FALSE(Child("Mem_CircuitNodeInfo")->isVisible());
+}
+
+TEST_F(CircuitWindow, RecorderInfoFollowsTheRecordersState) {
+  platform::files::TempFolder folder;
+  const std::string wav = folder.file("rec_0007.wav");
+  UConfig.WaveSave.Flags |= 1;  // the triggered recorder
+  UConfig.WaveSave.BitsPerSample = 16;
+  SafeStrCopy(SoundModule.Rec.FileName, wav.c_str(), sizeof SoundModule.Rec.FileName);
+  SoundModule.Rec.RemainingPostSeconds = 2.6;
+  T_ChunkInfo ci;
+  ChunkInfo_Init(&ci);
+  ci.PrecSamplingRate = 8000.0;
+  C_AnyAudioFileIO& file = SoundModule.OutputFile;
+  ASSERT_EQ(file.OutOpen(wav.c_str(), 0, 2, 0, 16, 1, &ci, 0.0, 0), 1);
+  const std::vector<float> samples(4096, 0.25f);
+  ci.NrSamplePoints = static_cast<int>(samples.size());
+  ASSERT_GT(file.WriteSamples(samples.data(), &ci, nullptr), 0);
+  const QString rec = QString::fromStdString(wav);
+  const struct {
+    int state;
+    QString text;
+    QColor background;
+  } cases[] = {
+      {REC_PRE_TRIG, "Recorder: Pre-Trigger 0 s\nPrevious written file:\n" + rec,
+       QColor(0x7F, 0xFF, 0x7F)},
+      {REC_ON, "Recorder: RECORDING: 8 kByte\n" + rec, QColor(0xFF, 0xC0, 0x80)},
+      {REC_POST_TRIG, "Recorder: Post-trigger 3 s", QColor(255, 255, 0)},
+  };
+  form_->ShowNodeInfo(26);
+  QPlainTextEdit* info = Child<QPlainTextEdit>("Mem_CircuitNodeInfo");
+  for (const auto& c : cases) {
+    SoundModule.Rec.State.store(c.state);
+    form_->UpdateNodeInfo();
+    EXPECT_EQ(info->toPlainText(), c.text) << c.state;
+    EXPECT_EQ(info->palette().color(QPalette::Base), c.background) << c.state;
+  }
+  file.CloseFile("test");
+  SoundModule.Rec.State.store(REC_ON);
+  form_->UpdateNodeInfo();
+  EXPECT_EQ(info->toPlainText(), "Recorder: Not Writing");
+  EXPECT_EQ(info->palette().color(QPalette::Base), QColor(255, 0, 0));
+  SoundModule.Rec.State.store(REC_OFF);
+  SoundModule.Rec.FileName[0] = '\0';
+}
+
+TEST_F(CircuitWindow, CaptionsCarryTheInstanceNumberAndTheLoFieldsTheirHelp) {
+  EXPECT_EQ(HelpContext_For(Child("Ed_LeftLoFreq")), 710);
+  EXPECT_EQ(HelpContext_For(Child("Ed_RightLoFreq")), 710);
+  EXPECT_EQ(HelpContext_For(Child("Pnl_SoundIn")), 900);
+  static std::string generatorCaption;
+  CircuitForm_Peers.SetGeneratorCaption = [](const char* caption) { generatorCaption = caption; };
+  InstanceNumber = 2;
+  delete form_;
+  form_ = new TCircuitForm();
+  form_->show();
+  EXPECT_EQ(form_->windowTitle(), "Audalyx  Components [3]");
+  PretendThreadRuns();
+  UConfig.SoundThread.StartSignalGenerator = 1;
+  form_->Timer1Timer();
+  InstanceNumber = 0;
+  EXPECT_EQ(generatorCaption, "Test Tone Generators [3]");
 }
 
 TEST_F(CircuitWindow, SwitchesCycleByClicks) {
