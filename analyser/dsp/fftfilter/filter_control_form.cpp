@@ -24,6 +24,7 @@
 
 #include "analyser/common/float_pattern.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/window_text.h"
 #include "analyser/dsp/fftfilter/fft_filter_plugin.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
@@ -73,14 +74,20 @@ void Paint(QWidget* w, const QColor& c) {
 
 T_FftFilterConfig& Settings(int i) { return UConfig.FftFilter[i]; }
 
+void StartupText(const char* text) {
+  if (FilterWindow_Peers.ShowStartupText != nullptr) FilterWindow_Peers.ShowStartupText(text);
+}
+
 }  // namespace
 
 TFilterControlForm::TFilterControlForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+  StartupText("creating filter control form");
   setObjectName("FilterControlForm");
   setWindowTitle("Filter Control Window");
   if (g_form == nullptr) g_form = this;  // the one window
   resize(860, 560);
   BuildControls();
+  HelpContext_SetWindow(this, 800);
   RestoreWindowState();
   FilterCtrl_ConfigToCurves();
   InstallHooks();
@@ -88,6 +95,7 @@ TFilterControlForm::TFilterControlForm(QWidget* owner) : QWidget(owner, Qt::Wind
   connect(timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
   timer_->start(200);
   UpdateFreqLimits();
+  StartupText("created filter control form");
 }
 
 TFilterControlForm::~TFilterControlForm() {
@@ -256,9 +264,10 @@ void TFilterControlForm::BuildNotchPanel(QWidget* panel) {
     rangeEnd_[r] = Edit(panel, QString("Ed_AnFreqRange%1End").arg(r + 1).toLatin1().constData(),
                         nullptr, 100, 204 + 22 * r);
   }
-  QLabel* help = new QLabel("<u>help on notch filter params</u>", panel);
+  QLabel* help = new QLabel("<a href=\"#\">help on notch filter params</a>", panel);
   help->setObjectName("Lab_HelpOnNotchFilterParams");
   help->setGeometry(4, 316, 200, 18);
+  connect(help, &QLabel::linkActivated, this, [] { HELP_ShowHelpContext(865); });
 }
 
 void TFilterControlForm::BuildTestPage(QWidget* page) {

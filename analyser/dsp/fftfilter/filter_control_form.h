@@ -38,6 +38,8 @@ struct T_FilterWindowPeers {
   // frequency (Hz); empty: audio frequencies.
   bool (*ShowRadioFrequencies)() = nullptr;
   double (*GetSdrNcoFrequency)() = nullptr;
+  // The start-up status line ("creating filter control form"); empty: not shown.
+  void (*ShowStartupText)(const char* text) = nullptr;
 };
 extern T_FilterWindowPeers FilterWindow_Peers;
 

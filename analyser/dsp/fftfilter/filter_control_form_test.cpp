@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QTabWidget>
 #include <QTest>
 #include <array>
 #include <atomic>
@@ -15,9 +16,12 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/fftfilter/fft_filter.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
@@ -73,6 +77,36 @@ class FilterWindow : public ::testing::Test, public WidgetApplication {
   std::unique_ptr<T_UserConfig> saved_;
   std::unique_ptr<std::array<T_FilterCurve, 2>> savedCurves_;
 };
+
+TEST_F(FilterWindow, CreationIsReportedAndHelpLinksOpenTheirTopics) {
+  static std::vector<std::string> texts;
+  texts.clear();
+  FilterWindow_Peers.ShowStartupText = [](const char* text) { texts.push_back(text); };
+  delete form_;
+  form_ = new TFilterControlForm();
+  form_->show();
+  EXPECT_EQ(texts, (std::vector<std::string>{"creating filter control form",
+                                             "created filter control form"}));
+  static T_HelpTopic topics[] = {
+      {805, "fftfilt.htm", "special"}, {865, "fftfilt.htm", "notch"}, {0, "", ""}};
+  HELP_SetHtmlBrowser("true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  form_->findChild<QTabWidget*>()->setCurrentIndex(2);  // "Special"
+  const struct {
+    const char* label;
+    const char* page;
+  } links[] = {{"Lab_HelpOnSpecialFreqRanges", "fftfilt.htm#special"},
+               {"Lab_HelpOnNotchFilterParams", "fftfilt.htm#notch"}};
+  for (const auto& link : links) {
+    QLabel* label = Child<QLabel>(link.label);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(8, label->height() / 2));
+    EXPECT_NE(std::string(HELP_GetLastCommandLine()).find(link.page), std::string::npos)
+        << link.label << ": " << HELP_GetLastCommandLine();
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(HelpContext_For(Child("Ed_FftFC")), 800);
+}
 
 TEST_F(FilterWindow, CaptionAndDisplayedFilter) {
   EXPECT_EQ(form_->windowTitle(), "Filter Control Window (Left Channel)");

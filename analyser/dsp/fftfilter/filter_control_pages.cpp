@@ -140,9 +140,10 @@ void TFilterControlForm::BuildSpecialPage(QWidget* page) {
       if (QTableWidgetItem* nr = special_->item(row, 0)) nr->setText(QString::number(visual - 1));
     }
   });
-  QLabel* help = new QLabel("<u>help on special frequency ranges</u>", page);
+  QLabel* help = new QLabel("<a href=\"#\">help on special frequency ranges</a>", page);
   help->setObjectName("Lab_HelpOnSpecialFreqRanges");
   help->setGeometry(4, 258, 240, 18);
+  connect(help, &QLabel::linkActivated, this, [] { HELP_ShowHelpContext(805); });
   QWidget* notch = new QWidget(page);
   notch->setGeometry(550, 0, 300, 490);
   BuildNotchPanel(notch);
