@@ -268,8 +268,11 @@ void TCircuitForm::Click(const QString& rawName) {
       if (CircuitForm_Peers.ShowConfigDialog != nullptr)
         CircuitForm_Peers.ShowConfigDialog("Audio Files");
     } else {
-      if (CircuitForm_Peers.ShowStreamOutput != nullptr) CircuitForm_Peers.ShowStreamOutput();
-      if (CircuitForm_Peers.ShowStreamServer != nullptr) CircuitForm_Peers.ShowStreamServer();
+      const T_CircuitFormPeers& p = CircuitForm_Peers;
+      const bool web = p.WebStreamOutputOn != nullptr && p.WebStreamOutputOn();
+      const bool server = p.StreamServerOn != nullptr && p.StreamServerOn();
+      if ((web || !server) && p.ShowStreamOutput != nullptr) p.ShowStreamOutput();
+      if (server && p.ShowStreamServer != nullptr) p.ShowStreamServer();
     }
     return;
   }
@@ -370,7 +373,9 @@ void TCircuitForm::SelectSourceOf(const QString& name) {
     return;
   }
   if (name == "Pnl_RecorderOrStreamSource") {
-    ShowNodeInfo(GetRecorderSource());
+    // The node of the source's (first) tap; a source without a node leaves the info box as it is.
+    const int node = GetRecorderSourceListIndex(GetRecorderSource() & 0xFF);
+    if (node >= 0) ShowNodeInfo(node);
     Circuit_SelectSource(245, 0, 12);
     return;
   }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <cmath>
@@ -20,6 +21,7 @@
 
 #include "analyser/audio/circuit/circuit_state.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
+#include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/engine_test_support.h"
 #include "analyser/audio/engine/sound_state.h"
@@ -466,6 +468,50 @@ TEST_F(CircuitWindow, FilterPanelShowsTheFilterWindowAndTurnsSelected) {
   UConfig.SoundThread.DigitalFilterBypass = 2;
   form_->Timer1Timer();
   EXPECT_EQ(Child<QLabel>("Lab_Filter1Right")->text(), "bypassed");
+}
+
+TEST_F(CircuitWindow, StreamOutputClickOpensTheWindowsOfWhatRuns) {
+  static bool web = false, server = false;
+  static std::string opened;
+  CircuitForm_Peers.WebStreamOutputOn = [] { return web; };
+  CircuitForm_Peers.StreamServerOn = [] { return server; };
+  CircuitForm_Peers.ShowStreamOutput = [] { opened += "output "; };
+  CircuitForm_Peers.ShowStreamServer = [] { opened += "server "; };
+  CircuitForm_Peers.ShowConfigDialog = [](const char* page) { opened += std::string(page) + " "; };
+  const struct {
+    bool web, server;
+    const char* opened;
+  } cases[] = {{true, false, "output "},
+               {false, true, "server "},
+               {true, true, "output server "},
+               {false, false, "Audio Files "}};  // the recorder: its settings and its info
+  for (const auto& c : cases) {
+    web = c.web, server = c.server, opened.clear();
+    UConfig.Circuit.ConnectInfoText = -1;
+    form_->Timer1Timer();
+    LeftClick("Pnl_StreamOut");
+    EXPECT_EQ(opened, c.opened) << c.web << c.server;
+    EXPECT_EQ(UConfig.Circuit.ConnectInfoText, c.web || c.server ? -1 : 26);
+  }
+}
+
+TEST_F(CircuitWindow, RecorderSourceClickShowsItsNodeThenTheSourceList) {
+  const struct {
+    int source, node;
+  } cases[] = {{TAP_L1, 0}, {TAP_R3, 5}, {TAP_L0 | TAP_PAIR, 16}, {TAP_FFT_INPUT, 21}};
+  for (const auto& c : cases) {
+    UConfig.WaveSave.Source = c.source;
+    UConfig.Circuit.ConnectInfoText = -1;
+    bool listed = false;
+    WhenShown("ListBoxForm", [&](QWidget* f) {
+      listed = true;
+      f->findChild<QPushButton*>("Btn_Cancel")->click();
+    });
+    LeftClick("Pnl_RecorderOrStreamSource");
+    EXPECT_TRUE(listed) << c.source;
+    EXPECT_EQ(UConfig.Circuit.ConnectInfoText, c.node) << c.source;
+    EXPECT_EQ(UConfig.WaveSave.Source, c.source);
+  }
 }
 
 TEST_F(CircuitWindow, StreamOutputPanelShowsTheWebStreamsState) {
