@@ -574,9 +574,8 @@ void TFilterControlForm::Timer1Timer() {
       decimationInfo_->setText(d <= 1 ? "-> output sample rate = input sample rate"
                                       : QString("-> decimated output SR = %1 Hz")
                                             .arg(static_cast<int>(FilterCtrl_MixerRate() / d)));
-    } else if ((UConfig.FilterDisplayOptions & 3) != 0 || NotchLayersShown() ||
-               LabelOffsetChanged()) {
-      PaintGraph();  // the live layers, or labels of a new radio frequency
+    } else if (NewSpectrumData() || NotchLayersShown() || LabelOffsetChanged()) {
+      PaintGraph();  // new live spectra, the notch layers, or labels of a new radio frequency
     }
     CFftFilter* f = FilterCtrl_Peers.Filters[filter_];
     if (f != nullptr &&

@@ -97,6 +97,8 @@ class TFilterControlForm : public QWidget {
   bool RadioFrequencyOffset(double* hz) const;
   // True when the labels' offset is not the one the graph was painted with last.
   bool LabelOffsetChanged() const;
+  // True when a spectrum the graph shows was published since the graph was painted.
+  bool NewSpectrumData() const;
   void Recolour();
   void ShowSpecialRanges();
   void ReadSpecialRanges();
@@ -145,6 +147,7 @@ class TFilterControlForm : public QWidget {
   int lastParamsCount_ = -1;
   int lastChangeCount_ = -1;
   double paintedLabelOffset_ = 0.0;  // the radio frequency the graph's labels show
+  int paintedFrames_[2] = {-1, -1};  // input and output spectra published when painted
   int lastBurstCount_ = -1;
   int repaints_ = 0;
   bool refreshRequested_ = true;

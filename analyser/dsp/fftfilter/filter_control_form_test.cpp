@@ -25,6 +25,7 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/fftfilter/fft_filter.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_spectrum_display.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -140,6 +141,25 @@ TEST_F(FilterWindow, BandpassTypedIntoTheControlsIsDrawn) {
   for (double f : {2000.0, 3500.0, 8500.0, 15000.0}) EXPECT_FALSE(black(Column(f))) << f;
   EXPECT_EQ(filters_[0].GetFftSize(), 4096);  // applied to the running filter
   SavePicture(form_->grab().toImage(), "filter_control_window");
+}
+
+// With a spectrum shown the timer repaints the graph when the hook published a new spectrum, and
+// only then.
+TEST_F(FilterWindow, ShownSpectraRepaintTheGraphWhenNewOnesArrive) {
+  UConfig.FilterDisplayOptions = 2;  // the output spectrum
+  form_->Timer1Timer();
+  const int painted = form_->Repaints();
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted) << "nothing new";
+  std::vector<float> re(2049, 1.0f), im(2049, 0.0f);
+  FilterCtrl_InputSpectrumHook(re.data(), im.data(), 2049, 1.0f);  // not shown
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted);
+  FilterCtrl_OutputSpectrumHook(re.data(), im.data(), 2049, 1.0f);
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted + 1);
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted + 1);
 }
 
 // While the main window shows radio frequencies the frequency labels and the mouse read-out add

@@ -186,6 +186,12 @@ bool TFilterControlForm::LabelOffsetChanged() const {
   return hz != paintedLabelOffset_;
 }
 
+bool TFilterControlForm::NewSpectrumData() const {
+  const int shown = UConfig.FilterDisplayOptions;
+  return ((shown & 1) != 0 && FilterCtrl_InputSpectrum.Frames() != paintedFrames_[0]) ||
+         ((shown & 2) != 0 && FilterCtrl_OutputSpectrum.Frames() != paintedFrames_[1]);
+}
+
 void TFilterControlForm::PaintGraph() {
   const T_FftFilterConfig& s = UConfig.FftFilter[filter_];
   T_FilterCurve& c = FftFilterCurves[filter_];
@@ -220,6 +226,8 @@ void TFilterControlForm::PaintGraph() {
   scene.PreviewTo = editor_.Mouse();
   int inBins = 0, outBins = 0;
   bool inFresh = false, outFresh = false;
+  paintedFrames_[0] = FilterCtrl_InputSpectrum.Frames();
+  paintedFrames_[1] = FilterCtrl_OutputSpectrum.Frames();
   const float* in = (UConfig.FilterDisplayOptions & 1)
                         ? FilterCtrl_InputSpectrum.Acquire(&inBins, &inFresh)
                         : nullptr;
