@@ -235,6 +235,8 @@ void SaveWindowStatesToConfig() {
     UConfig.GeneratorForm.Visible = 0;
   }
   if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
+  if (TCircuitForm* circuit = TCircuitForm::Existing()) circuit->SaveWindowPosition();
+  if (TFilterControlForm* filter = TFilterControlForm::Existing()) filter->SaveWindowState();
   SaveSecondSpectrogramState();
   Terminals_SaveWindowLayouts();
   PlotWindows_SaveStates();
