@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -272,6 +273,41 @@ TEST_F(CircuitWindow, LimiterItemSwitchesTheBlocksLimiter) {
   EXPECT_TRUE(Action("MI_BB_LimEnabled")->text().startsWith("ON, signal "));
   EXPECT_TRUE(Action("Menu_BB_HardLimiter")->isChecked());
   CloseMenus();
+}
+
+// The EVE blanker's items edit the left-input block's settings from any block's popup; the
+// editor shows the row's name and unit, evaluates the text with x = the old value, and a checked
+// "Connect to Slider" connects the slider to the row.
+TEST_F(CircuitWindow, EveBlankerItemsEditTheLeftInputBlock) {
+  UConfig.Blackbox[0].NbPreTriggerTime = 0.002;
+  UConfig.Blackbox[3].NbPreTriggerTime = 0.003;
+  LeftClick("Pnl_RightBlackBox2");
+  QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_BlackBox")->isVisible(), 2000);
+  EXPECT_EQ(Action("Menu_BB_EveNB_Pretrigger")->text(), "Pretrigger = 2 ms");
+  CloseMenus();
+  QString title, prompt, shown;
+  bool offered = false;
+  WhenShown("StringEditForm", [&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    prompt = dialog->findChild<QLabel*>("Label")->text();
+    QLineEdit* edit = dialog->findChild<QLineEdit*>("Edit");
+    shown = edit->text();
+    auto* connect = dialog->findChild<QCheckBox*>("CheckBox1");
+    offered = connect->isVisible();
+    connect->setChecked(true);
+    edit->setText("x*2");
+    QMetaObject::invokeMethod(dialog->findChild<QObject*>("Btn_Ok"), "click");
+  });
+  Action("Menu_BB_EveNB_Pretrigger")->trigger();
+  EXPECT_EQ(title, "DSP for left input");
+  EXPECT_EQ(prompt, "NoiseBlk Pretrigger Time (L1)  [sec]");
+  EXPECT_EQ(shown, "0.0020");
+  EXPECT_DOUBLE_EQ(UConfig.Blackbox[0].NbPreTriggerTime, 0.004);
+  EXPECT_DOUBLE_EQ(UConfig.Blackbox[3].NbPreTriggerTime, 0.003);
+  EXPECT_TRUE(offered);
+  EXPECT_NE(form_->SelectedId(), -1);
+  EXPECT_EQ(UConfig.Circuit.ConnectSlider1, form_->SelectedId());
+  EXPECT_DOUBLE_EQ(form_->SliderValue(), 0.004);
 }
 
 TEST_F(CircuitWindow, TypedLoIsAquaAndAppliedAtTheSixthTick) {
