@@ -26,6 +26,7 @@
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/help_context.h"
 #include "analyser/common/window_text.h"
+#include "analyser/dsp/fft/dsp_maths.h"
 #include "analyser/dsp/fftfilter/fft_filter_plugin.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/dsp/fftfilter/filter_spectrum_display.h"
@@ -418,7 +419,15 @@ void TFilterControlForm::ReadControls() {
   c.BwHz = s.FftFilterBW;
   c.SwHz = s.FftFilterSW;
   c.FShiftHz = s.FftFreqShift;
+  const int lengths[2] = {FftFilterCurves[0].ResponseLength, FftFilterCurves[1].ResponseLength};
   FilterCtrl_ConfigToCurves();
+  // A curve with another point count keeps its shape over the frequencies.
+  for (int i = 0; i < 2; ++i) {
+    T_FilterCurve& curve = FftFilterCurves[i];
+    if (lengths[i] < 1 || curve.ResponseLength == lengths[i]) continue;
+    for (float* a : {curve.Response, curve.ResponseIm, curve.LimiterThreshold})
+      ResampleArrayLinear_Float(a, lengths[i], curve.ResponseLength);
+  }
   InstallHooks();
   ++c.ChangeCount;
   if ((s.FftFilterOptions & FFTFILT_OPT_SHOW_PASSBAND) && FilterCtrl_Peers.RepaintFrequencyScale)
@@ -434,7 +443,7 @@ void TFilterControlForm::Changed() {
   editMethod = editMethod_->currentIndex();
   Recolour();
   FilterCtrl_ApplyToFilter(filter_);
-  TakeReference();
+  if (target != referenceTarget_) TakeReference();
   FilterGraph_Clamp(&range_);
   PaintGraph();
 }
@@ -474,6 +483,7 @@ void TFilterControlForm::TakeReference() {
   const float* p =
       editWhat_->currentIndex() == FILTER_EDIT_LIMITER ? c.LimiterThreshold : c.Response;
   reference_.assign(p, p + FFT_FILTER_CURVE_POINTS);
+  referenceTarget_ = editWhat_->currentIndex();
 }
 
 void TFilterControlForm::SetDisplayedFilter(int i) {
@@ -524,7 +534,7 @@ void TFilterControlForm::Apply() {
   ReadControls();
   ReadSpecialRanges();
   ShowSpecialRanges();
-  TakeReference();
+  if (editWhat_->currentIndex() != referenceTarget_) TakeReference();
   FilterCtrl_ApplyToFilter(filter_);
   PaintGraph();
 }

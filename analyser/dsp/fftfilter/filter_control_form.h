@@ -157,6 +157,7 @@ class TFilterControlForm : public QWidget {
   T_FilterGraphAxes axes_;
   T_FilterCurveEditor editor_;
   std::vector<float> reference_;
+  int referenceTarget_ = -1;  // the edit target the reference copy was taken of
   double lastClickFrequency_ = -1.0;
 };
 

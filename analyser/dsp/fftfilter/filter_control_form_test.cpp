@@ -245,6 +245,36 @@ TEST_F(FilterWindow, SmoothingTrackBarsStartAtFiftyAndTwentyEight) {
   EXPECT_EQ(g1->value(), 50);
 }
 
+// Another FFT size resamples the custom curve over the same frequencies.
+TEST_F(FilterWindow, AnotherFftSizeKeepsTheCustomCurvesShape) {
+  T_FilterCurve& c = FftFilterCurves[0];
+  ASSERT_EQ(c.ResponseLength, 2049);  // 4096 points, 11.72 Hz apart at 48 kS/s
+  for (int k = 0; k < c.ResponseLength; ++k) c.Response[k] = k < 1024 ? 1.0f : 0.0f;  // 12 kHz
+  QComboBox* size = Child<QComboBox>("Cb_FilterFftSize");
+  size->setCurrentText("8192");
+  emit size->activated(size->currentIndex());
+  ASSERT_EQ(c.ResponseLength, 4097);
+  EXPECT_EQ(c.Response[2040], 1.0f);  // 11953 Hz
+  EXPECT_EQ(c.Response[2060], 0.0f);  // 12070 Hz
+}
+
+// The smoother works from the copy taken when "Smooth" was chosen; another control's change does
+// not take a new one.
+TEST_F(FilterWindow, SmoothingStartsFromTheCopyTakenWhenChosen) {
+  T_FilterCurve& c = FftFilterCurves[0];
+  for (int k = 0; k < c.ResponseLength; ++k) c.Response[k] = k < 1024 ? 1.0f : 0.0f;
+  QComboBox* method = Child<QComboBox>("CB_EditMethod");
+  method->setCurrentIndex(2);
+  emit method->activated(2);
+  QSlider* g1 = Child<QSlider>("TBar_G1");
+  g1->setValue(70);
+  const std::vector<float> once(c.Response, c.Response + c.ResponseLength);
+  emit Child<QLineEdit>("Ed_FftSW")->editingFinished();
+  g1->setValue(69);
+  g1->setValue(70);
+  EXPECT_EQ(std::vector<float>(c.Response, c.Response + c.ResponseLength), once);
+}
+
 TEST_F(FilterWindow, ZoomButtonsFollowTheRange) {
   EXPECT_FALSE(Child("Btn_ZoomOut")->isEnabled());
   EXPECT_TRUE(Child("Btn_ZoomIn")->isEnabled());
