@@ -100,6 +100,8 @@ class TFilterControlForm : public QWidget {
   // True when a spectrum the graph shows was published since the graph was painted.
   bool NewSpectrumData() const;
   void Recolour();
+  // The graph's level range in Ed_GraphYMin and Ed_GraphYMax.
+  void ShowLevelRange();
   void ShowSpecialRanges();
   void ReadSpecialRanges();
   void ShowPluginParams();

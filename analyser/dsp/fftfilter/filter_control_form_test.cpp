@@ -286,6 +286,23 @@ TEST_F(FilterWindow, ZoomButtonsFollowTheRange) {
   QTest::mouseClick(Child("Btn_ZoomOut"), Qt::LeftButton);
   EXPECT_EQ(form_->Range().Fmin, 0.0);
   EXPECT_EQ(form_->Range().Fmax, 24000.0);
+  // Zooming out widens the level range to at least -100 .. 0 dB, or 0 .. 1 on a linear axis.
+  const struct {
+    const char* axis;
+    double min, max, widenedMin, widenedMax;
+  } levels[] = {{"RB_FftLog", -60, -10, -100, 0},
+                {"RB_FftLin", 0.2, 0.5, 0, 1},
+                {"RB_FftLin", -0.5, 2, -0.5, 2}};
+  for (const auto& l : levels) {
+    QTest::mouseClick(Child(l.axis), Qt::LeftButton);
+    UConfig.FftFilter[0].GraphMinLevel = l.min;
+    UConfig.FftFilter[0].GraphMaxLevel = l.max;
+    QTest::mouseClick(Child("Btn_ZoomIn"), Qt::LeftButton);
+    QTest::mouseClick(Child("Btn_ZoomOut"), Qt::LeftButton);
+    EXPECT_EQ(UConfig.FftFilter[0].GraphMinLevel, l.widenedMin) << l.axis << l.min;
+    EXPECT_EQ(UConfig.FftFilter[0].GraphMaxLevel, l.widenedMax) << l.axis << l.max;
+    EXPECT_EQ(Child<QLineEdit>("Ed_GraphYMin")->text().toDouble(), l.widenedMin);
+  }
 }
 
 TEST_F(FilterWindow, StartAndBypassToggleTheirBits) {
