@@ -7,7 +7,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSlider>
+#include <QTableWidget>
 #include <QTabWidget>
 #include <QTest>
 #include <array>
@@ -273,6 +275,41 @@ TEST_F(FilterWindow, SmoothingStartsFromTheCopyTakenWhenChosen) {
   g1->setValue(69);
   g1->setValue(70);
   EXPECT_EQ(std::vector<float>(c.Response, c.Response + c.ResponseLength), once);
+}
+
+// The special-ranges grid is read back at Enter: the type by its first letter, a row numbered
+// outside 0 .. 7 is skipped; moving a row makes the grid's order the order of the ranges.
+TEST_F(FilterWindow, SpecialRangesComeFromTheGridInItsOrder) {
+  UConfig.FftFilter[0].SpecialRanges[7] = {FFTFILT_RANGE_AMPLIFIER, 3000.0, 3500.0, {2, 0, 0, 0}};
+  form_->ShowSettings();
+  auto* grid = Child<QTableWidget>("SG_SpecialRanges");
+  EXPECT_EQ(grid->item(8, 1)->text(), "Amp");
+  const struct {
+    int row, column;
+    const char* text;
+  } typed[] = {{1, 1, "amplify"}, {1, 2, "900"}, {1, 3, "1100"}, {1, 4, "0.5"}, {2, 1, "S"},
+               {2, 2, "150"},     {3, 1, "x"},   {3, 2, "5000"}, {4, 0, "9"},   {4, 2, "7777"}};
+  for (const auto& t : typed) grid->item(t.row, t.column)->setText(t.text);
+  QTest::keyClick(grid, Qt::Key_Return);
+  const T_FftFilterRangeConfig* r = UConfig.FftFilter[0].SpecialRanges;
+  const struct {
+    int range, type;
+    double f1;
+  } expected[] = {{0, 2, 900.0}, {1, 1, 150.0}, {2, 0, 5000.0}, {3, 0, 0.0}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(r[e.range].Type, e.type) << e.range;
+    EXPECT_EQ(r[e.range].F1, e.f1) << e.range;
+  }
+  EXPECT_EQ(r[0].F2, 1100.0);
+  EXPECT_EQ(r[0].P[0], 0.5);
+  EXPECT_EQ(grid->item(4, 0)->text(), "3");   // shown again
+  grid->verticalHeader()->moveSection(8, 1);  // the last range's row to the top
+  EXPECT_EQ(r[0].Type, FFTFILT_RANGE_AMPLIFIER);
+  EXPECT_EQ(r[0].F1, 3000.0);
+  EXPECT_EQ(r[1].F1, 900.0);
+  EXPECT_EQ(r[3].F1, 5000.0);
+  EXPECT_EQ(grid->verticalHeader()->visualIndex(8), 8);
+  EXPECT_EQ(grid->item(1, 2)->text(), "3000");
 }
 
 TEST_F(FilterWindow, ZoomButtonsFollowTheRange) {

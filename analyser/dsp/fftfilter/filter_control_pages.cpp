@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -134,11 +135,17 @@ void TFilterControlForm::BuildSpecialPage(QWidget* page) {
   special_->setHorizontalHeaderLabels({"Nr", "Type", "f1 [Hz]", "f2 [Hz]", "p1", "p2", "p3", "p4"});
   special_->verticalHeader()->setSectionsMovable(true);
   connect(special_->verticalHeader(), &QHeaderView::sectionMoved, this, [this] {
-    // The grid's order becomes the order of the ranges.
+    // The grid's order becomes the order of the ranges: the rows are renumbered, read back and
+    // shown again in their new order.
+    QHeaderView* rows = special_->verticalHeader();
     for (int visual = 0; visual < 9; ++visual) {
-      const int row = special_->verticalHeader()->logicalIndex(visual);
+      const int row = rows->logicalIndex(visual);
       if (QTableWidgetItem* nr = special_->item(row, 0)) nr->setText(QString::number(visual - 1));
     }
+    ReadSpecialRanges();
+    const QSignalBlocker quiet(rows);
+    for (int row = 0; row < 9; ++row) rows->moveSection(rows->visualIndex(row), row);
+    ShowSpecialRanges();
   });
   QLabel* help = new QLabel("<a href=\"#\">help on special frequency ranges</a>", page);
   help->setObjectName("Lab_HelpOnSpecialFreqRanges");
