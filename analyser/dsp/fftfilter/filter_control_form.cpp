@@ -96,10 +96,30 @@ TFilterControlForm::TFilterControlForm(QWidget* owner) : QWidget(owner, Qt::Wind
   connect(timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
   timer_->start(200);
   UpdateFreqLimits();
+  if (g_form == this) ConnectFilterPeers();
   StartupText("created filter control form");
 }
 
+void TFilterControlForm::ConnectFilterPeers() {
+  T_FilterCtrlPeers& p = FilterCtrl_Peers;
+  p.ClearPluginMessages = [] { g_form->messages_->clear(); };
+  p.AddPluginMessage = [](const char* line) { g_form->AddMessage(AnalyserTextToQString(line)); };
+  p.ShowPluginMessage = [](const char* text) {
+    g_form->message_->setText(AnalyserTextToQString(text));
+  };
+  p.RefreshPluginParameters = [] { g_form->ShowPluginParams(); };
+  p.RefreshFields = [] { g_form->refreshRequested_ = true; };
+}
+
 TFilterControlForm::~TFilterControlForm() {
+  if (g_form == this) {
+    T_FilterCtrlPeers& p = FilterCtrl_Peers;
+    p.ClearPluginMessages = nullptr;
+    p.AddPluginMessage = nullptr;
+    p.ShowPluginMessage = nullptr;
+    p.RefreshPluginParameters = nullptr;
+    p.RefreshFields = nullptr;
+  }
   for (CFftFilter* f : FilterCtrl_Peers.Filters) {
     if (f == nullptr) continue;
     f->SetInputSpectrumHook(FilterCtrl_InputSpectrumHook, false);

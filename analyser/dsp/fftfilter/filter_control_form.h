@@ -87,6 +87,8 @@ class TFilterControlForm : public QWidget {
   void BuildOptionsPanel(QWidget* panel);
   void BuildNotchPanel(QWidget* panel);
   void BuildFilesPage(QWidget* page);
+  // The window's entries of the filter control's peers (messages, parameter grid, fields).
+  void ConnectFilterPeers();
   void BuildSpecialPage(QWidget* page);
   void BuildPluginPage(QWidget* page);
   void BuildTestPage(QWidget* page);

@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QHeaderView>
 #include <QSlider>
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/fftfilter/fft_filter.h"
@@ -310,6 +312,55 @@ TEST_F(FilterWindow, SpecialRangesComeFromTheGridInItsOrder) {
   EXPECT_EQ(r[3].F1, 5000.0);
   EXPECT_EQ(grid->verticalHeader()->visualIndex(8), 8);
   EXPECT_EQ(grid->item(1, 2)->text(), "3000");
+}
+
+// The plug-in page with a real plug-in: its load messages, its parameter grid, the slider of the
+// selected parameter, values typed into the grid, and commands typed into the message list.
+TEST_F(FilterWindow, PluginPageShowsAndSetsThePluginsParameters) {
+  T_FftFilterConfig& s = UConfig.FftFilter[0];
+  SafeStrCopy(s.FftFilterPlugin, "missing.so", sizeof s.FftFilterPlugin);
+  FilterCtrl_ApplyConfig();
+  auto* messages = Child<QPlainTextEdit>("Mem_FFPMessages");
+  EXPECT_EQ(messages->toPlainText(), "Error loading missing.so");
+  const std::string full = std::string(FFP_TEST_PLUGIN_DIR) + "/ffp_test_full.so";
+  SafeStrCopy(s.FftFilterPlugin, full.c_str(), sizeof s.FftFilterPlugin);
+  FilterCtrl_ApplyConfig();
+  ASSERT_TRUE(filters_[0].IsPluginUsable());
+  EXPECT_EQ(messages->toPlainText(),
+            "Error loading missing.so\nPlugin Info: FFT filter test plug-in")
+      << "a load that works does not clear the list";
+  form_->findChild<QTabWidget*>()->setCurrentIndex(3);  // "Plugin"
+  form_->Timer1Timer();
+  auto* grid = Child<QTableWidget>("SG_FFPParams");
+  ASSERT_EQ(grid->rowCount(), 1);
+  const char* cells[] = {"0", "Gain", "0", "4", "1"};
+  for (int col = 0; col < 5; ++col) EXPECT_EQ(grid->item(0, col)->text(), cells[col]) << col;
+  auto* slider = Child<QSlider>("TB_PluginParamSlider");
+  const QRect gain = grid->visualItemRect(grid->item(0, 1));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, gain.center());
+  EXPECT_EQ(grid->item(0, 0)->text(), "0*");
+  EXPECT_TRUE(slider->isEnabled());
+  EXPECT_EQ(slider->value(), 2500);
+  slider->setValue(5000);
+  const T_FFP_Param& p = filters_[0].GetPluginContext()->Params[0];
+  EXPECT_EQ(p.Value, 2.0);
+  EXPECT_EQ(s.FFPluginParam[0], 2.0);
+  grid->item(0, 4)->setText("3");
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(p.Value, 3.0);
+  grid->item(0, 4)->setText("");
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(p.Value, 3.0) << "an empty cell leaves the value";
+  messages->clear();
+  messages->setFocus();
+  QTest::keyClicks(messages, "gain=1.5");
+  QTest::keyClick(messages, Qt::Key_Return);
+  QTest::keyClicks(messages, "fail");
+  QTest::keyClick(messages, Qt::Key_Return);
+  EXPECT_EQ(messages->toPlainText(), "gain=1.5\ngain set to 1.5\nfail\nExecCmd: ERROR code 5 !\n");
+  EXPECT_EQ(p.Value, 1.5);
+  s.FftFilterPlugin[0] = '\0';
+  FilterCtrl_ApplyConfig();
 }
 
 TEST_F(FilterWindow, ZoomButtonsFollowTheRange) {

@@ -36,7 +36,8 @@ QString FolderOf(const char* name) {
   return QFileInfo(QString::fromStdString(FilterCtrl_SystemPath(name))).absolutePath();
 }
 
-// Enter in the message list sends the line above the caret to the plug-in.
+// Enter in the message list sends the caret's line to the plug-in; the reply follows at the end
+// of the list and the caret waits on a new line after it.
 class TMessageList : public QPlainTextEdit {
  public:
   explicit TMessageList(QWidget* parent, std::function<void(const QString&)> send)
@@ -46,8 +47,12 @@ class TMessageList : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
       const QString line = textCursor().block().text().left(255);
-      QPlainTextEdit::keyPressEvent(e);
+      moveCursor(QTextCursor::End);
       send_(line);
+      QTextCursor end = textCursor();
+      end.movePosition(QTextCursor::End);
+      end.insertBlock();
+      setTextCursor(end);
       return;
     }
     QPlainTextEdit::keyPressEvent(e);
