@@ -239,6 +239,14 @@ TEST_F(MainWindow, WindowNumbers) {
   }
   EXPECT_EQ(TCircuitForm::Existing()->pos(), QPoint(123, 77));
   EXPECT_EQ(TFilterControlForm::Existing()->parentWidget(), Audalyx);
+  // Saving the window states stores where both stand.
+  TCircuitForm::Existing()->move(150, 60);
+  TFilterControlForm::Existing()->move(210, 90);
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(QPoint(UConfig.CircuitForm.Left, UConfig.CircuitForm.Top), QPoint(150, 60));
+  EXPECT_EQ(UConfig.CircuitForm.Visible, 1);
+  EXPECT_EQ(QPoint(UConfig.FilterControlForm.Left, UConfig.FilterControlForm.Top), QPoint(210, 90));
+  EXPECT_EQ(UConfig.FilterControlForm.Visible, 1);
   for (int number : {WINDOW_CIRCUIT, WINDOW_FILTER_CONTROL}) {
     EXPECT_EQ(CloseWindowByNumber(number), 1) << number;
     EXPECT_EQ(GetWindowState(number), 0) << number;

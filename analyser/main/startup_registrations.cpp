@@ -79,6 +79,7 @@
 #include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/dsp/filters/hum_filter_form.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/streams/files/wph_host.h"
 #include "analyser/streams/outputs/stream_outputs_peers.h"
@@ -261,6 +262,7 @@ void RegisterCircuitWindow(TAudalyx* form) {
   CircuitForm_Peers.ShowTerminalForm = [](int index, int flags) { ShowTerminalForm(index, flags); };
   CircuitForm_Peers.ShowMainWindow = [] { ShowWindowByNumber(WINDOW_MAIN, 3); };
   CircuitForm_Peers.RefreshGenerator = RefreshGeneratorForm;
+  CircuitForm_Peers.SetGeneratorCaption = SetGeneratorFormCaption;
   CircuitForm_Peers.ShowStartupStatus = [](const char* text) {
     SplashScreen_SetTexts(nullptr, text);
   };
@@ -268,6 +270,7 @@ void RegisterCircuitWindow(TAudalyx* form) {
     return ErrorHistory_FindAndSelect(text) != 0;
   };
   CircuitForm_Peers.DebugWindowShowPage = [](int page) { DebugWindow_ShowPage(page); };
+  HumFilterForm_StartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
 }
 
 // The configuration dialog of analyser 1, channel 1, on the page with that tab caption ("Audio
