@@ -154,6 +154,19 @@ TEST_F(DisplayObjects, TheApplication) {
   EXPECT_EQ(Run("application"), 0);
 }
 
+// Without the main window's entries its geometry, caption and handle fail instead of reading 0.
+TEST_F(DisplayObjects, TheMainWindowsMembersFailWithoutTheMainWindow) {
+  double x = 0.0;
+  for (const char* text : {"window.left", "window.height", "window.title", "window.handle"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Eval(text, &x), CLI_ERR_FUNC_FAILED);
+  }
+  EXPECT_EQ(Run("window.width = 640"), CLI_ERR_FUNC_FAILED);
+  EXPECT_EQ(Run("window.title = \"x\""), CLI_ERR_FUNC_FAILED);
+  EXPECT_FALSE(SpecDispState.fCaptionSetByScript);
+  EXPECT_EQ(Run("window"), 0);
+}
+
 // What the fakes of the main window's entries saw.
 struct T_MainWindowFake {
   int opened = 0;
