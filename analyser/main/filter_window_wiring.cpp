@@ -1,6 +1,7 @@
 #include "analyser/main/filter_window_wiring.h"
 
 #include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -21,4 +22,9 @@ void FilterWindow_RegisterWithMain() {
   p.ShowRadioFrequencies = [] { return (UConfig.Sdr.Options & kShowRadioFrequencies) != 0; };
   // The receiver's report is an atomic of the sound module, the configured value the GUI's own.
   p.GetSdrNcoFrequency = GetSdrNcoFrequency;
+  // What a script changed through the filter object shows in the open window at its next tick.
+  FilterCtrl_Peers.RefreshFields = [] {
+    if (TFilterControlForm* window = TFilterControlForm::Existing()) window->RequestRefresh();
+  };
+  FilterCtrl_Peers.RefreshPluginParameters = FilterCtrl_Peers.RefreshFields;
 }

@@ -55,6 +55,9 @@ class TFilterControlForm : public QWidget {
   void UpdateFreqLimits();
   // Every control from the displayed filter's settings.
   void ShowSettings();
+  // The next timer tick shows every control and the plug-in's parameter grid again (the
+  // interpreter changed the settings).
+  void RequestRefresh() { refreshRequested_ = true; }
   // The controls into the settings, then applied (an OnChange, "Apply !").
   void ReadControls();
   void Timer1Timer();
