@@ -25,6 +25,7 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/window_numbers.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_context.h"
@@ -33,6 +34,7 @@
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
@@ -284,6 +286,20 @@ TEST_F(InterpreterComponents, WaterClearClearsThe3DView) {
   ASSERT_EQ(RunLine("water.clear"), 0);
   EXPECT_EQ(view.Picture.pixel(5, 5) & 0x00FFFFFF, background & 0x00FFFFFF);
   UConfig.Display[0].SpectrumStyleNPos = style;
+}
+
+// A script that sends in Hell mode shows channel 0's terminal, where the Hell text is typed; in
+// another mode it stays closed.
+TEST_F(InterpreterComponents, AHellTransmissionShowsTheFirstTerminal) {
+  const T_DigimodeConfig saved = DigimodeConfig[0];
+  DigimodeConfig[0].OperMode = 1;
+  ASSERT_EQ(RunLine("di.tx(\"CQ\")"), 0);
+  EXPECT_EQ(GetWindowState(WINDOW_TERMINAL_FIRST) & WINDOW_VISIBLE, 0);
+  DigimodeConfig[0].OperMode = 3;
+  ASSERT_EQ(RunLine("di.tx(\"CQ\")"), 0);
+  EXPECT_NE(GetWindowState(WINDOW_TERMINAL_FIRST) & WINDOW_VISIBLE, 0);
+  RunLine("di.state = 0");
+  DigimodeConfig[0] = saved;
 }
 
 }  // namespace

@@ -225,6 +225,9 @@ void RegisterDigimodeWindows(TAudalyx* form) {
   TerminalWindows_Register(form);
   TerminalPeers.SetSplashText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
   TerminalPeers.ShowWindowByNumber = ShowWindowByNumber;
+  DigimodePeers.ShowTerminal = [](int channel) {
+    ShowWindowByNumber(WINDOW_TERMINAL_FIRST + channel, 1);
+  };
   TerminalPeers.InstanceIndex = [] { return StartupState.iInstanceNr; };
   TerminalPeers.RequestMainRefresh = [](unsigned word) { DisplayUpdateMask |= word; };
   TerminalPeers.RequestFrequencyScaleRepaint = [] { MainObjects.Display.fScaleOutdated = true; };
