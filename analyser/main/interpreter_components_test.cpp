@@ -17,7 +17,9 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/fft_timing.h"
 #include "analyser/display/spectrum_3d.h"
+#include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/main_window.h"
@@ -32,6 +34,7 @@
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_long_term_average.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/settings/digimode_config.h"
@@ -39,6 +42,7 @@
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/signal/chunk_info.h"
+#include "analyser/spectrum/spectrum_record.h"
 
 namespace {
 
@@ -300,6 +304,31 @@ TEST_F(InterpreterComponents, AHellTransmissionShowsTheFirstTerminal) {
   EXPECT_NE(GetWindowState(WINDOW_TERMINAL_FIRST) & WINDOW_VISIBLE, 0);
   RunLine("di.state = 0");
   DigimodeConfig[0] = saved;
+}
+
+// The long-term average of the first analyser's channel 0 reads as "#LTA1" with the analyser's
+// header: sref.pick takes it as the reference spectrum, one FFT bin wide per value.
+TEST_F(InterpreterComponents, TheLongTermAverageIsPickedWithTheAnalysersHeader) {
+  if (!BigBuf_IsValid(AnalyserInputBuffer(0))) Analysis_InitBigBuffers(1);
+  ASSERT_TRUE(BigBuf_IsValid(AnalyserInputBuffer(0)));
+  T_FftTimingInfo timing{};
+  GetFftTimingInfo(&UConfig.Fft[0], &UConfig.Display[0], &timing);
+  ASSERT_GT(timing.FftLength, 0);
+  const int bins = timing.FftLength / 2;
+  const std::vector<float> values(bins, 0.5f);
+  T_ChunkInfo chunk;
+  ChunkInfo_Init(&chunk);
+  chunk.UnixDateAndTime = 1.7e9L;
+  CLI_InitLongTermAverage(0, 0);
+  for (int i = 0; i < 5; ++i)
+    CLI_UpdateLongTermAverage(0, values.data(), bins, CLI_LTA_REAL_VALUES, &chunk);
+  ASSERT_EQ(RunLine("sref.pick(#LTA1)"), 0);
+  const T_SPECTRUM* reference = SpecDispState.pRefSpectrum;
+  ASSERT_TRUE(SpectrumIsValid(reference));
+  EXPECT_EQ(reference->iNrOfBins, bins);
+  EXPECT_DOUBLE_EQ(reference->dblBinWidth_Hz, timing.SampleRate[0] / timing.FftLength);
+  EXPECT_EQ(reference->dblUnixTime, 1.7e9);
+  CLI_InitLongTermAverage(0, 0);
 }
 
 }  // namespace
