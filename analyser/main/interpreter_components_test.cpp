@@ -331,4 +331,18 @@ TEST_F(InterpreterComponents, TheLongTermAverageIsPickedWithTheAnalysersHeader) 
   CLI_InitLongTermAverage(0, 0);
 }
 
+// di.decoder.afc.freq given as a radio frequency tunes the decoder to the audio frequency it
+// stands for on the display (its VFO frequency subtracted).
+TEST_F(InterpreterComponents, TheDecoderCentreTakesARadioFrequency) {
+  const T_DigimodeConfig saved = DigimodeConfig[0];
+  const double offset = UConfig.Display[0].FreqOffset;
+  UConfig.Display[0].FreqOffset = 7.07e6;
+  ASSERT_EQ(RunLine("di.decoder.afc.freq = 7.0715 MHz"), 0);
+  EXPECT_NEAR(DigimodeConfig[0].fc_rx, 1500.0, 0.5);
+  ASSERT_EQ(RunLine("di.de.afc.freq = 1200"), 0);  // an audio frequency stays as it is
+  EXPECT_NEAR(DigimodeConfig[0].fc_rx, 1200.0, 0.01);
+  UConfig.Display[0].FreqOffset = offset;
+  DigimodeConfig[0] = saved;
+}
+
 }  // namespace

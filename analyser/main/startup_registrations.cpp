@@ -120,6 +120,7 @@
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/freq_counter.h"
 #include "analyser/spectrum/freq_list_file.h"
 #include "analyser/spectrum/spectrum_player.h"
@@ -190,6 +191,9 @@ void RegisterModems() {
   HellMod_RegisterWithEngine();
   MskModem_RegisterWithEngine();
   RtcmDec_RegisterWithEngine();
+  // Radio frequencies of the channels' settings and scripts become audio frequencies.
+  DigimodePeers.RfToAfFrequency = CLI_RfToAfFrequency;
+  DigimodePeers.FoldAudioFrequency = CLI_FoldAudioFrequency;
   DigimodePeers.ShowMessage = [](const char* text) {
     auto* box = new QMessageBox(QMessageBox::Information, "Audalyx", AnalyserTextToQString(text),
                                 QMessageBox::Ok, Audalyx);
