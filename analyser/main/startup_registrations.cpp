@@ -122,6 +122,7 @@
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/freq_counter.h"
 #include "analyser/spectrum/freq_list_file.h"
 #include "analyser/spectrum/spectrum_player.h"
@@ -192,6 +193,9 @@ void RegisterModems() {
   HellMod_RegisterWithEngine();
   MskModem_RegisterWithEngine();
   RtcmDec_RegisterWithEngine();
+  // Radio frequencies of the channels' settings and scripts become audio frequencies.
+  DigimodePeers.RfToAfFrequency = CLI_RfToAfFrequency;
+  DigimodePeers.FoldAudioFrequency = CLI_FoldAudioFrequency;
   DigimodePeers.ShowMessage = [](const char* text) {
     auto* box = new QMessageBox(QMessageBox::Information, "Audalyx", AnalyserTextToQString(text),
                                 QMessageBox::Ok, Audalyx);
@@ -227,6 +231,9 @@ void RegisterDigimodeWindows(TAudalyx* form) {
   TerminalWindows_Register(form);
   TerminalPeers.SetSplashText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
   TerminalPeers.ShowWindowByNumber = ShowWindowByNumber;
+  DigimodePeers.ShowTerminal = [](int channel) {
+    ShowWindowByNumber(WINDOW_TERMINAL_FIRST + channel, 1);
+  };
   TerminalPeers.InstanceIndex = [] { return StartupState.iInstanceNr; };
   TerminalPeers.RequestMainRefresh = [](unsigned word) { DisplayUpdateMask |= word; };
   TerminalPeers.RequestFrequencyScaleRepaint = [] { MainObjects.Display.fScaleOutdated = true; };
