@@ -390,6 +390,27 @@ TEST_F(MainWindow, ThePlotAreasPeersAnswerFromTheMainWindow) {
   EXPECT_EQ(GetWindowState(WINDOW_MAIN) & 2, 2);
   CloseWindowByNumber(WINDOW_FILTER_CONTROL);
   EXPECT_EQ(PLOTS_Peers.IsWindowVisible(WINDOW_FILTER_CONTROL), 0);
+  // The waterfall shows watch channels while its amplitude bar is shown with channels chosen.
+  T_SpectrumDisplayConfig& display = UConfig.Display[0];
+  display.SpectrumStyleNPos = 0;
+  display.AmplitudeBarSize = 20;
+  display.AmplitudeBar = 1;
+  display.AmplBarShowChannelsFromWatchWindow = 0x5;
+  EXPECT_EQ(PLOTS_Peers.WaterfallShowsWatchChannels(), 1);
+  display.AmplitudeBar = 0;
+  EXPECT_EQ(PLOTS_Peers.WaterfallShowsWatchChannels(), 0) << "no bar";
+  display.AmplitudeBar = 1;
+  display.AmplBarShowChannelsFromWatchWindow = 0;
+  EXPECT_EQ(PLOTS_Peers.WaterfallShowsWatchChannels(), 0) << "no channel chosen";
+}
+
+// The watch window, made when it is first shown, says so in the start-up status.
+TEST_F(MainWindow, TheWatchWindowShowsItsCreationInTheStartUpStatus) {
+  UConfig.WatchWindow.Visible = 0;
+  Open();
+  StartupState.szSplashInfo[0] = 0;
+  ShowWindowByNumber(3, 1);  // the watch list
+  EXPECT_STREQ(StartupState.szSplashInfo, "creating watch window");
 }
 
 // The playlist (10) and HTTP server (18) windows by number and as the settings say; the menus

@@ -5,6 +5,7 @@
 
 #include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/audio/engine/sound_peers.h"
+#include "analyser/display/freq_scale_layout.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/splash_screen.h"
@@ -36,7 +37,10 @@ T_PlotWindows PlotWindows;
 // The watch window is owned by the main window, or has a task-bar entry of its own when
 // "ShowWindowsInTaskBar" says so.
 TWatchForm* Watch() {
-  if (PlotWindows.watch == nullptr) PlotWindows.watch = new TWatchForm(Audalyx);
+  if (PlotWindows.watch == nullptr) {
+    SplashScreen_SetTexts(nullptr, "creating watch window");
+    PlotWindows.watch = new TWatchForm(Audalyx);
+  }
   return PlotWindows.watch;
 }
 
@@ -106,6 +110,10 @@ void RegisterPeers() {
   };
   PLOTS_Peers.NewestSpectrumTime = [] {
     return static_cast<double>(MainObjects.NewestSpectrumTime);
+  };
+  PLOTS_Peers.WaterfallShowsWatchChannels = [] {
+    const T_SpectrumDisplayConfig& d = UConfig.Display[0];
+    return IsAmplitudeBarShown(&d) && d.AmplBarShowChannelsFromWatchWindow != 0 ? 1 : 0;
   };
   // Available: known to the chain's channels, whatever component reads it.
   PLOTS_Peers.CheckTap = [](int tap) { return Circuit_CheckTap(tap, 0) != -1 ? 1 : 0; };

@@ -12,6 +12,7 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/plot_test_support.h"
+#include "analyser/plots/plots_peers.h"
 #include "analyser/plots/watch/watch_drawing.h"
 #include "analyser/plots/watch/watch_test_support.h"
 #include "analyser/plots/watch/watch_cursor.h"
@@ -362,3 +363,55 @@ TEST_F(WatchTest, ReadoutsOverTheScalesAndTheLegendNameWhatLiesThere) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_newSpectra = 0;  // the main window's new-spectrum flags as the peers report them
+int g_waterfallShowsChannels = 0;
+
+void SetSpectrumPeers() {
+  PLOTS_Peers.NewSpectrumFlags = [] { return g_newSpectra; };
+  PLOTS_Peers.ClearNewSpectrumFlags = [] { g_newSpectra = 0; };
+  PLOTS_Peers.NewestSpectrumTime = [] { return 1.7e9 + 0.25; };
+  PLOTS_Peers.WaterfallShowsWatchChannels = [] { return g_waterfallShowsChannels; };
+}
+
+}  // namespace
+
+// Between two steps a new main spectrum has the list evaluated after every FFT, or while the
+// waterfall shows watch channels, not otherwise; its flags are cleared either way. Tied to the
+// main display, each new spectrum is a step at that spectrum's time.
+TEST_F(WatchTest, NewSpectraEvaluateTheListWhenAskedAndStepWhenTiedToTheDisplay) {
+  SetSpectrumPeers();
+  SetEntry(0, "A", "wv.Src");
+  SetEntry(5, "Src", "");
+  Load();
+  PlotHistory_AllocRam(&Watch.history, 100);
+  Watch.stepInterval = 1000.0;
+  Tick(0.01);  // the first step; the next one is far away
+  struct Case {
+    int flags, waterfall;
+    bool evaluated;
+  };
+  for (const Case c : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}, Case{2, 0, false}}) {
+    UConfig.Watch.Flags = c.flags;
+    g_waterfallShowsChannels = c.waterfall;
+    Watch.liveValues[5] = 0.0;
+    Load();
+    Watch.liveValues[5] = 42.0;
+    g_newSpectra = 4;
+    EXPECT_EQ(Tick(0.01), 0);
+    EXPECT_EQ(Result(0) == "42.0", c.evaluated) << c.flags << " " << c.waterfall << Result(0);
+    EXPECT_EQ(g_newSpectra, 0);
+  }
+  UConfig.Watch.Flags = 4;
+  const int records = PlotHistory_RecordCount(&Watch.history);
+  EXPECT_EQ(Tick(0.05), 0) << "no new spectrum, no step";
+  g_newSpectra = 8;
+  EXPECT_EQ(Tick(0.01), 1);
+  EXPECT_DOUBLE_EQ(Watch.lastStepTime, 1.7e9 + 0.25);
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), records + 1);
+  UConfig.Watch.Flags = 0;
+  g_waterfallShowsChannels = 0;
+  PLOTS_Peers = T_PlotsPeers{};
+}
