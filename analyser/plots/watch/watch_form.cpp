@@ -632,8 +632,7 @@ bool TWatchForm::ChangePlotFileName(const QString& name) {
     return false;
   }
   plotFileName_->setText(name);
-  channelsInUse_->setText(QString("( %1 used in file)").arg(Watch.history.header.nChannels));
-  DrawPlot();
+  ShowOpenedHistory();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QCheckBox>
@@ -560,4 +561,23 @@ TEST_F(WatchFormTest, ThePeriodicExportTakesTheTimeFormatAsTyped) {
   EXPECT_EQ(line[5], '\t') << line;
 }
 
+// Another plot file shows at once what it holds: its channels, its records on the chart and a
+// time scroll that fits their number.
+TEST_F(WatchFormTest, AnotherPlotFileShowsWhatItHolds) {
+  SetEntry(0, "A", "1");
+  Watch_OpenHistory("long.plt", "2000", "4");
+  for (int i = 0; i < 1500; ++i) Watch_AppendRecord(1.7e9 + i);
+  Watch_ReleaseHistory();
+  std::snprintf(UConfig.Watch.PlotFileName, 255, "%s", "short.plt");
+  TWatchForm form;
+  form.resize(700, 500);
+  form.show();
+  auto* scroll = form.findChild<QWidget*>("SCB_Time");
+  auto* inUse = form.findChild<QLabel*>("Lab_ChannelsInUse");
+  EXPECT_FALSE(scroll->isEnabled()) << "an empty file";
+  ASSERT_TRUE(form.ChangePlotFileName("long.plt"));
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 1500);
+  EXPECT_TRUE(scroll->isEnabled());
+  EXPECT_EQ(inUse->text(), "( 4 used in file)");
+}
 }  // namespace
