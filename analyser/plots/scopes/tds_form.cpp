@@ -152,8 +152,7 @@ TTDS_Form::TTDS_Form() {
   BuildMenus();
   BuildControls();
   timer_.setInterval(50);
-  connect(&timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  timer_.start();
+  connect(&timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });  // runs while shown
 }
 
 TTDS_Form::~TTDS_Form() { TDS_Release(); }
@@ -935,11 +934,15 @@ void TTDS_Form::showEvent(QShowEvent* event) {
     HelpContext_Set(pages_->widget(page), pageContexts[page - 1]);
   HelpContext_Set(syncTime_, kHelpSyncTime);
   fullRedraw_ = true;
+  lastActive_ = -1;  // the buffers are set up again at the first tick
+  timer_.start();
 }
 
 void TTDS_Form::closeEvent(QCloseEvent* event) {
   SaveWindowState();
   UConfig.TDScopeWindow.Visible = 0;  // still visible while it closes
+  timer_.stop();                      // a closed scope acquires nothing: its buffers rest
+  DisableBuffers();
   TDS_Release();
   QMainWindow::closeEvent(event);
 }

@@ -811,3 +811,27 @@ TEST_F(TdsForm, AnUnsetEdgeOfThePlacementKeepsWhereTheWindowIs) {
   EXPECT_EQ(form.size(), QSize(900, 800));
   p = saved;
 }
+
+// A closed scope acquires nothing: its buffers rest and its arrays stay released until it is
+// shown again, when the timer sets the buffers up anew.
+TEST_F(TdsForm, AClosedScopeLetsItsBuffersRest) {
+  UConfig.TDScope.Active = 1;
+  UConfig.TDScope.NrOfChannels = 2;
+  UConfig.TDScope.DispBufSamples = 500;
+  TTDS_Form form;
+  form.show();
+  QTest::qWait(120);  // the timer's ticks
+  ASSERT_NE(TDS_BufferRef(0)->load(), nullptr);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(0)->load()), 1);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(1)->load()), 1);
+  form.close();
+  QTest::qWait(120);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(0)->load()), 0);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(1)->load()), 0);
+  EXPECT_EQ(TDS.displaySize, 0);
+  EXPECT_EQ(TDS.displayArrays[0].nRows, 0);
+  form.show();
+  QTest::qWait(120);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(0)->load()), 1);
+  EXPECT_EQ(TDS.displaySize, 500);
+}
