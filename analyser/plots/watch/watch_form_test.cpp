@@ -536,6 +536,11 @@ TEST_F(WatchFormTest, TheListHasARowForEachPlotterChannel) {
   form.EnterMaxChannels("5");
   form.EraseData();  // the new channel count takes effect with a new data memory
   EXPECT_EQ(shown(), 5);
+  UConfig.Watch.PlotMaxChannels = 4;
+  form.LoadWatchListToGrid();  // settings loaded anew: rows as the next evaluation finds them
+  clock_ns += 2000000000;
+  form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+  EXPECT_EQ(shown(), 4);
 }
 
 // The periodic export writes its time in the format the export tab shows as it is typed.
