@@ -415,3 +415,57 @@ TEST_F(WatchTest, NewSpectraEvaluateTheListWhenAskedAndStepWhenTiedToTheDisplay)
   g_waterfallShowsChannels = 0;
   PLOTS_Peers = T_PlotsPeers{};
 }
+
+// The memory tab's counts are held within their limits when the history opens: 0 channels give
+// one, more than 100 give 100, an unreadable count keeps the plot's; fewer than 100 slots give
+// 100, an unreadable count 2000.
+TEST_F(WatchTest, TheMemoryTabsCountsAreHeldWithinTheirLimitsWhenTheHistoryOpens) {
+  Load();
+  struct Case {
+    const char* samples;
+    const char* channels;
+    uint32_t capacity, nChannels;
+  };
+  const Case cases[] = {{"50", "0", 100, 1}, {"many", "150", 2000, 100}, {"300", "x", 300, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.samples) + " " + c.channels);
+    Watch.plot.nChannels = 6;
+    Watch_OpenHistory("limits.plt", c.samples, c.channels);
+    ASSERT_EQ(Watch.history.state, PLOT_HISTORY_FILE);
+    EXPECT_EQ(Watch.history.header.capacity, c.capacity);
+    EXPECT_EQ(Watch.history.header.nChannels, c.nChannels);
+    Watch_ReleaseHistory();
+    const std::string out = RunLayoutScript("read " + ShellQuote(settings.File("limits.plt")));
+    EXPECT_EQ(ValueOfKey(out, "capacity"), std::to_string(c.capacity)) << out;
+    EXPECT_EQ(ValueOfKey(out, "nChannels"), std::to_string(c.nChannels)) << out;
+    std::remove(settings.File("limits.plt").c_str());
+  }
+}
+
+// The spectrum display's reads: a channel outside 0 .. 99 gives channel 0's pen; a time after
+// the newest record gives the values being collected, an older one the record of that time.
+TEST_F(WatchTest, TheDisplaysReadsOfChannelsAndRecords) {
+  Watch.plot.channels[0].colour = 0x0000FF;
+  Watch.plot.channels[5].colour = 0x00FF00;
+  for (int n : {-1, 100, 0}) EXPECT_EQ(WatchPlot_GetChannelInfo(n)->colour, 0x0000FFu) << n;
+  EXPECT_EQ(WatchPlot_GetChannelInfo(5)->colour, 0x00FF00u);
+  SetEntry(0, "A", "wv.Src");
+  SetEntry(5, "Src", "");
+  Load();
+  PlotHistory_AllocRam(&Watch.history, 100);
+  for (int i = 1; i <= 3; ++i) {
+    Watch.liveValues[5] = i * 10.0;
+    Watch.forceUpdate = true;
+    ASSERT_EQ(Tick(1.0), 1);
+  }
+  Watch.liveValues[0] = 99.0;  // what is being collected for the next step
+  const double newest = Watch.newestRecordTime;
+  T_PlotRecord r;
+  ASSERT_EQ(WatchPlot_GetRecordAtTime(newest + 0.5, &r), 1);
+  EXPECT_EQ(r.samples[0].avg, 99.0);
+  ASSERT_EQ(WatchPlot_GetRecordAtTime(newest - 1.0, &r), 1);
+  EXPECT_EQ(r.time, newest - 1.0);
+  EXPECT_EQ(r.samples[0].min, 10.0);  // the interval from the first step's value to its own
+  EXPECT_EQ(r.samples[0].max, 20.0);
+  EXPECT_EQ(r.samples[0].avg, 15.0);
+}
