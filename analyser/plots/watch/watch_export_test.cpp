@@ -33,7 +33,9 @@ class WatchExport : public WatchTest {
     PlotHistory_AllocRam(&Watch.history, 200);
     std::snprintf(UConfig.Watch.PlotExportName, 255, "%s", "periodic.txt");
     UConfig.Watch.PlotExportPeriodic = 1;
-    WatchStepHooks.ExportNewestRecord = Watch_ExportNewestRecord;
+    WatchStepHooks.ExportNewestRecord = [] {
+      return Watch_ExportNewestRecord(UConfig.Watch.PlotExportTimeFormat);
+    };
   }
   // Steps with Src = 1, 2, 3 ... (one per second).
   void Steps(int n) {
@@ -100,7 +102,7 @@ TEST_F(WatchExport, CommaAndSemicolonTablesKeepOneColumnPerChannelAndComeBackOnI
     PlotHistory_Init(&Watch.history);
     Watch.history.header.nChannels = 2;
     PlotHistory_AllocRam(&Watch.history, 200);
-    const std::string message = Watch_ImportTextFile(name, "0");
+    const std::string message = Watch_ImportTextFile(name, "0", UConfig.Watch.PlotExportTimeFormat);
     EXPECT_EQ(message, "2 columns could be decoded from the import file.");
     ASSERT_EQ(PlotHistory_RecordCount(&Watch.history), 5);
     for (int age = 1; age <= 5; ++age) {
