@@ -135,6 +135,16 @@ class MainTimerTest : public MainWindowTest {
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) form->Timer1Timer();
   }
+  // Analyses the file directly (mode 1), tick by tick, until its end; false when it did not open.
+  bool AnalyseToTheEnd(const std::string& file) {
+    std::strcpy(AudioPlaylist.Entries[0], file.c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    if (!OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0)) return false;
+    for (int ticks = 0; Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ticks < 5000; ++ticks)
+      form->Timer1Timer();
+    return true;
+  }
 };
 
 TEST_F(MainTimerTest, StepsSevenAndZeroOnTicksThirteenAndTwentyAndTheThreadResumesAtFortyThree) {
@@ -335,12 +345,7 @@ TEST_F(MainTimerTest, TheWindowShowsTheSweepOfAnAnalysedFile) {
   UConfig.WaveAnalysis.WaveAnalysisSp = 1;
   RequestAdaptConfig();
   Ticks(2);
-  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
-  AudioPlaylist.Count = 1;
-  AudioPlaylist.CurrentIndex = 0;
-  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
-  int ticks = 0;
-  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_TRUE(AnalyseToTheEnd(wav));
   EXPECT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 250);
   Ticks(16);
   QCoreApplication::processEvents();
@@ -671,12 +676,7 @@ TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFir
   form->BottomControls->show();
   RequestAdaptConfig();
   Ticks(2);
-  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
-  AudioPlaylist.Count = 1;
-  AudioPlaylist.CurrentIndex = 0;
-  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
-  int ticks = 0;
-  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_TRUE(AnalyseToTheEnd(wav));
   ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 20);
   ASSERT_GT(Analysis.dblOverviewDue, 0) << "due since the first new line";
   overview->hide();  // a loaded machine may have taken more than 5 s for the file
@@ -923,12 +923,7 @@ TEST_F(MainTimerTest, ThePositionsOfAnAnalysedRecordingGoToTheMapProgram) {
   Analysis.iLastGpsUpdate = -1;
   UConfig.Fft[0].ConnectSpectrumTo = 1;
   UConfig.Display[0].SpectrumActive = 1;
-  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
-  AudioPlaylist.Count = 1;
-  AudioPlaylist.CurrentIndex = 0;
-  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
-  int ticks = 0;
-  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_TRUE(AnalyseToTheEnd(wav));
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0], "track addpoint lat=50.000000 lon=8.500000 masl=120.0 kmh=3.5");
   EXPECT_EQ(points[2], "track addpoint lat=52.000000 lon=8.500000 masl=120.0 kmh=3.5");
@@ -1414,12 +1409,7 @@ TEST_F(MainTimerTest, TheReplayFrameFollowsThePlayerInTheWaterfallAndGoesAtTheEn
   UConfig.SpectrumPlayer = T_SpectrumPlayerConfig{};
   RequestAdaptConfig();
   Ticks(2);
-  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
-  AudioPlaylist.Count = 1;
-  AudioPlaylist.CurrentIndex = 0;
-  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
-  int ticks = 0;
-  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_TRUE(AnalyseToTheEnd(wav));
   CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
   T_SPECTRUM* line = NewDefaultSpectrum();
   ASSERT_TRUE(buffer.GetSpectrum(buffer.GetLatestIndex(), &line));
