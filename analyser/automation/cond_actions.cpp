@@ -156,7 +156,6 @@ void CondActions_Init() {
 T_CondResult CondActions_TestRow(const T_ConditionalActionsConfig& table, int row) {
   T_CondResult result{"", CONDACT_BUTTON_FACE};
   if (row < 0 || row >= kRows) return result;
-  int state = CONDACT_RESULT_VALUE;
   T_CLI_Context* context = CLI_GetContext(kSlot, table.If[row]);
   context->cond_action_line = row;
   double value = 0.0;
@@ -164,13 +163,12 @@ T_CondResult CondActions_TestRow(const T_ConditionalActionsConfig& table, int ro
   if (error < 0) {
     result = {std::string("Condition: ") + CLI_ErrorCodeToString(context, error) + "; Reaction: ",
               CONDACT_LIGHT_RED};
-    state = CONDACT_RESULT_ERROR;
   }
   T_CLI_Context* used = nullptr;
   const int reaction = RunReaction(table.Then[row], &used);
   result.text += CLI_ErrorCodeToString(used, reaction < 0 ? reaction : 0);
-  if (HasView())
-    *CondActionsView.resultState = state == CONDACT_RESULT_ERROR ? state : CONDACT_RESULT_TEST;
+  // A finished test, also one whose condition failed (its field stays light red).
+  if (HasView()) *CondActionsView.resultState = CONDACT_RESULT_TEST;
   return result;
 }
 

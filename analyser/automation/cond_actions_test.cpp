@@ -148,7 +148,7 @@ TEST_F(CondActionsTest, DebuggerButtonsAndTheTestOfARow) {
   EXPECT_EQ(r.text.rfind("Condition: ", 0), 0u) << r.text;
   EXPECT_NE(r.text.find("; Reaction: CLI successful"), std::string::npos) << r.text;
   EXPECT_EQ(r.colour, CONDACT_LIGHT_RED);
-  EXPECT_EQ(d_.resultState, CONDACT_RESULT_ERROR);
+  EXPECT_EQ(d_.resultState, CONDACT_RESULT_TEST) << "a finished test";
 }
 
 TEST_F(CondActionsTest, TheCaComponent) {

@@ -102,6 +102,7 @@ bool OpenFile(int file) {
   f.couldNotCreate = 0;
   f.fd = opened.fd;
   f.size = opened.size;
+  f.channel = opened.diskFile ? 0 : 1;
   if (!ShowsFileActions() && !recovered) return true;
   if (!opened.diskFile) {
     CLI_PrintTimestamped(0, 0, "Opened Communication Channel for export to \"%s\"", name);
@@ -206,7 +207,9 @@ int Export_WriteLine(int file, const std::string& text) {
     return 0;
   }
   f.size += written;
-  if (Definition().PwrFailSafe) Export_CloseFile(file);
+  // Power-fail safety is for what a disk file holds. A channel stays open: closing a pipe ends
+  // its reader's input, and each reopening would count as a new file and send the header again.
+  if (Definition().PwrFailSafe && !f.channel) Export_CloseFile(file);
   if (Export_Peers.ShowSizes) Export_Peers.ShowSizes();
   return 1;
 }

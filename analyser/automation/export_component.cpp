@@ -12,6 +12,7 @@
 #include "analyser/scripting/cli_messages.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/cli_string_eval.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -116,6 +117,9 @@ void Report(const char* what, int file) {
                        FileName(file));
 }
 
+// A change of a file's state or name by a script is a change of the settings to be saved.
+void MarkChanged() { CFG_UpdateRequest.fetch_or(CFG_UPDATE_UNSAVED); }
+
 // With a name, the file is closed first (also under its old name): the next line reopens it.
 void Activate(int file, const char* name) {
   const int bit = 1 << file;
@@ -126,7 +130,9 @@ void Activate(int file, const char* name) {
     std::snprintf(FileName(file), 256, "%s", name);
   }
   Definition().Active |= bit;
-  if (changed) Report("activated", file);
+  if (!changed) return;
+  MarkChanged();
+  Report("activated", file);
 }
 
 void Deactivate(int file) {
@@ -134,6 +140,7 @@ void Deactivate(int file) {
   Export_CloseFile(file);
   if (!(Definition().Active & bit)) return;
   Definition().Active &= ~bit;
+  MarkChanged();
   Report("de-activated", file);
 }
 

@@ -23,6 +23,7 @@
 #include "analyser/automation/export.h"
 #include "analyser/automation/fft_export.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/crc16.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/help_context.h"
@@ -31,6 +32,7 @@
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -58,6 +60,16 @@ QString ErrorText(const char* lead, T_CLI_Context* context, int error) {
 }
 
 QString SizeText(int64_t size) { return QString("Size: %1").arg(size); }
+
+// Closes each file that the definition leaves inactive or names anew.
+void CloseChangedFiles(const T_ExpressionExportConfig& before) {
+  const T_ExpressionExportConfig& d = Definition();
+  for (int file = 0; file < EXPORT_FILES; file++) {
+    const char* was = file == 0 ? before.FileName : before.FileName2;
+    const char* is = file == 0 ? d.FileName : d.FileName2;
+    if (!(d.Active & (1 << file)) || std::strcmp(was, is) != 0) Export_CloseFile(file);
+  }
+}
 
 }  // namespace
 
@@ -363,7 +375,7 @@ void TExportForm::LoadControls() {
   Ed_CmdBeforeWrite->setText(Q(d.CmdBeforeWrite));
   Ed_CmdAfterWrite->setText(Q(d.CmdAfterWrite));
   Chk_UseInterval->setChecked(d.UsePreciseInterval != 0);
-  Ed_WriteInterval->setText(QString::number(d.WriteIntervalSec));
+  Ed_WriteInterval->setText(QString::number(d.WriteIntervalSec, 'g', 15));
   Chk_PwrFailSafe->setChecked(d.PwrFailSafe != 0);
   ShowNextWriteTime();
   const T_FftExportConfig& f = UConfig.FftExport;
@@ -458,11 +470,9 @@ void TExportForm::Btn_ApplyClick() {
   std::memcpy(&before, &Definition(), sizeof before);
   StoreControls();
   const T_ExpressionExportConfig& d = Definition();
-  for (int file = 0; file < EXPORT_FILES; file++) {
-    const char* was = file == 0 ? before.FileName : before.FileName2;
-    const char* is = file == 0 ? d.FileName : d.FileName2;
-    if (!(d.Active & (1 << file)) || std::strcmp(was, is) != 0) Export_CloseFile(file);
-  }
+  if (CRC16_Block(&before, sizeof before) != CRC16_Block(&d, sizeof d))
+    CFG_UpdateRequest.fetch_or(CFG_UPDATE_UNSAVED);
+  CloseChangedFiles(before);
   ApplyFftPage();
   Export_CheckDirectories(true);
 }
@@ -472,8 +482,12 @@ void TExportForm::Btn_OKClick() {
   close();
 }
 
+// The files switched on by the boxes meanwhile are switched off again, and closed.
 void TExportForm::Btn_CancelClick() {
+  T_ExpressionExportConfig before;
+  std::memcpy(&before, &Definition(), sizeof before);
   std::memcpy(&Definition(), copy_.get(), sizeof Definition());
+  CloseChangedFiles(before);
   std::memcpy(&UConfig.FftExport, fftCopy_.get(), sizeof UConfig.FftExport);
   close();
 }

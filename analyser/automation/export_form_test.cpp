@@ -25,6 +25,7 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 #include "platform/files/temp_folder.h"
 
@@ -96,6 +97,34 @@ TEST_F(ExportFormTest, ApplyTakesTheControlsCancelRestoresTheDefinition) {
   EXPECT_STREQ(d.Columns[0].Title, "changed");
   form_->Btn_CancelClick();
   EXPECT_STREQ(d.Columns[0].Title, "A") << "Cancel restores the definition of the showing";
+
+  // A file switched on by its box since the showing is off again after Cancel, and closed.
+  form_->show();
+  QCoreApplication::processEvents();
+  form_->Chk_Active2->setChecked(true);
+  Export_OnTimer();
+  ASSERT_GE(EXPORT_State.files[1].fd, 0);
+  form_->Btn_CancelClick();
+  EXPECT_EQ(d.Active & 2, 0);
+  EXPECT_EQ(EXPORT_State.files[1].fd, -1);
+}
+
+// The settings count as changed (to be saved) only when Apply changed the definition.
+TEST_F(ExportFormTest, ApplyMarksTheSettingsChangedWhenTheDefinitionChanged) {
+  CFG_UpdateRequest = 0;
+  form_->Btn_ApplyClick();
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, 0u) << "nothing edited";
+  form_->SG_FileFormat->item(1, 3)->setText("0.00");
+  form_->Btn_ApplyClick();
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, CFG_UPDATE_UNSAVED) << "a format edited";
+
+  // A write interval of any precision is shown whole, so an Apply without edits keeps it.
+  UConfig.ExpressionExport.WriteIntervalSec = 1234567.25;
+  form_->LoadControls();
+  CFG_UpdateRequest = 0;
+  form_->Btn_ApplyClick();
+  EXPECT_EQ(UConfig.ExpressionExport.WriteIntervalSec, 1234567.25);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, 0u);
 }
 
 TEST_F(ExportFormTest, CommandLineTestsAndTheFftPage) {

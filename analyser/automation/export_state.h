@@ -12,6 +12,7 @@ inline constexpr int EXPORT_RESULT_SIZE = 256;  // 255 characters of a formatted
 struct T_ExportFile {
   int fd;                // -1: closed
   int couldNotCreate;    // the last open failed; retried at the next due line
+  int channel;           // a serial port or a pipe, not a disk file
   int64_t size;          // bytes in the file (0 for a channel)
   int64_t droppedLines;  // lines a channel could not take at once
 };

@@ -24,6 +24,7 @@
 #include "analyser/testing/python_reference.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 #include "datatool/count_sources.h"
 #include "datatool/month_table.h"
@@ -251,6 +252,26 @@ TEST_F(ExportTest, PipeTakesWholeLinesAndDropsWhatItHasNoRoomFor) {
   ::close(reader);
 }
 
+// Power-fail safety closes a disk file after every line but keeps a pipe open: its reader gets
+// one stream with one header, not an end of input after each line.
+TEST_F(ExportTest, PowerFailSafetyKeepsAChannelOpen) {
+  const std::string fifo = Path("fifo");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  Define({{"A", "12", "0", 0}});
+  UConfig.ExpressionExport.Active = 1;
+  UConfig.ExpressionExport.PwrFailSafe = 1;
+  Copy(UConfig.ExpressionExport.FileName, sizeof UConfig.ExpressionExport.FileName, fifo);
+  Export_OnTimer();
+  Export_OnTimer();
+  EXPECT_GE(EXPORT_State.files[0].fd, 0);
+  char text[32] = {};
+  ASSERT_GT(::read(reader, text, sizeof text - 1), 0);
+  EXPECT_STREQ(text, "A\r\n12\r\n12\r\n");
+  ::close(reader);
+}
+
 // The hourly count file as the data tool reads it: "YYYYMMDDhh", a comma, the count of the hour.
 // Spectra every 10 s count up; the line at each full hour carries the past hour's count and the
 // counter restarts. Ten minutes without spectra across 02:00 still give hour 1 its line.
@@ -334,9 +355,12 @@ TEST_F(ExportTest, TheExportComponentSetsColumnsPrintsAndSwitchesFiles) {
 
   const std::string elsewhere = Path("elsewhere.txt");
   const std::string remote = "export.start(#2,\"" + elsewhere + "\")";
+  CFG_UpdateRequest = 0;
   EXPECT_EQ(RunLine(CLI_SLOT_REMOTE, remote.c_str()), CLI_ERR_REMOTE_DENIED);
   EXPECT_EQ(UConfig.ExpressionExport.Active, 0);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, 0u);
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, remote.c_str()), 0);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, CFG_UPDATE_UNSAVED) << "activated";
   EXPECT_STREQ(UConfig.ExpressionExport.FileName2, elsewhere.c_str());
   EXPECT_EQ(UConfig.ExpressionExport.Active, 2);
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.start"), 0);
@@ -349,13 +373,16 @@ TEST_F(ExportTest, TheExportComponentSetsColumnsPrintsAndSwitchesFiles) {
   messages.clear();
   UConfig.Interpreter.MsgDisplay = 8;
   const std::string same = "export.start(#1,\"" + Path("one.txt") + "\")";
+  CFG_UpdateRequest = 0;
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, same.c_str()), 0);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, 0u) << "neither state nor name changed";
   EXPECT_EQ(EXPORT_State.files[0].fd, -1) << "start with a name closes the file, same name too";
   ASSERT_EQ(messages.size(), 1u) << "only the closing: neither state nor name changed";
   EXPECT_NE(messages[0].find("Closed export file"), std::string::npos) << messages[0];
   UConfig.Interpreter.MsgDisplay = 1;
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.stop(#2)"), 0);
   EXPECT_EQ(UConfig.ExpressionExport.Active, 1);
+  EXPECT_EQ(CFG_UpdateRequest & CFG_UPDATE_UNSAVED, CFG_UPDATE_UNSAVED) << "de-activated";
   EXPECT_EQ(EXPORT_State.files[1].fd, -1);
   EXPECT_EQ(RunLine(CLI_SLOT_SCRIPT, "export.stop()"), 0);
   EXPECT_EQ(UConfig.ExpressionExport.Active, 0);

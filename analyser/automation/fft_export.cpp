@@ -159,24 +159,28 @@ void OpenFile() {
   EvaluateFileName();
   FftExport_ShowFileName();
   const T_OutputFile opened = OutputFile_Open(s.fileName);
+  // A file that cannot be created is tried at every spectrum: its failure is reported once, and
+  // its recovery whatever the message filter says.
   if (opened.fd < 0) {
-    if (ShowsProblems()) {
+    if (!s.openFailureShown && ShowsProblems()) {
       CLI_PrintTimestamped(0, 0, "Could not create FFT Export file \"%s\"", s.fileName);
     }
+    s.openFailureShown = 1;
     return;
   }
+  const bool report = ShowsFileActions() || s.openFailureShown;
+  s.openFailureShown = 0;
   s.fd = opened.fd;
   s.size = opened.size;
   if (!opened.diskFile) {
-    if (ShowsFileActions()) {
+    if (report) {
       CLI_PrintTimestamped(0, 0, "Opened Communication Channel for export to \"%s\"", s.fileName);
     }
   } else if (s.size == 0) {
-    if (ShowsFileActions())
-      CLI_PrintTimestamped(0, 0, "Created FFT export file \"%s\"", s.fileName);
+    if (report) CLI_PrintTimestamped(0, 0, "Created FFT export file \"%s\"", s.fileName);
     Status("Created FFT-export", kStatusShort_ms);
   } else {
-    if (ShowsFileActions()) {
+    if (report) {
       CLI_PrintTimestamped(0, 0, "Opened FFT export file \"%s\", size=%d", s.fileName,
                            static_cast<int>(s.size));
     }
@@ -211,7 +215,7 @@ int FftExport_FormatLine(int flags, const T_SPECTRUM* first, const T_SPECTRUM* s
   const int f = start > 0 ? static_cast<int>(std::min(start, 1e9)) : 0;
   int last = first->iNrOfBins - 1;
   if (second != nullptr) last = std::min(last, second->iNrOfBins - 1);
-  if (bins > 0 && f + static_cast<long long>(bins) - 1 < last) last = f + bins - 1;
+  last = static_cast<int>(std::min<long long>(last, f + static_cast<long long>(bins) - 1));
   const int count = std::max(last - f + 1, 0);
   const int channels = second != nullptr ? 2 : 1;
   const size_t w = type == SPEC_DT_FLOAT_ARRAY ? 9 : 2 * 13;

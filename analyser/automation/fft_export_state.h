@@ -10,6 +10,7 @@ struct T_FftExportState {
   int64_t size;           // bytes in the file
   int limitReached;       // the size limit closed the file
   int writeFailureShown;  // a failed write was reported since the last good one
+  int openFailureShown;   // a failed open was reported since the file last opened
 };
 
 extern T_FftExportState FFTEXPORT_State;

@@ -8,6 +8,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <memory>
@@ -181,6 +182,7 @@ TEST_F(FftExportTest, FormatsByTypeUnitAndMode) {
        0, 1, "BW_mHz,F1_mHz,ampl0\r\n"},
       {"the last bin limits the range", 0, linear.s, nullptr, 101.0, 1024,
        "0.5000,101.0000,  0.5,  0.5\r\n"},
+      {"no bins asked for", 0, linear.s, nullptr, 100.0, 0, "0.5000,100.0000\r\n"},
   };
   for (const auto& c : cases) {
     const int n =
@@ -297,6 +299,25 @@ TEST_F(FftExportTest, AFailingWriteIsReportedOnce) {
                           }),
             1);
   EXPECT_EQ(FFTEXPORT_State.fd, -1);
+}
+
+// A file that cannot be created is tried again at every spectrum but reported once; its
+// recovery is reported as well.
+TEST_F(FftExportTest, AnUncreatableFileIsReportedOnceAndItsRecovery) {
+  SpectrumHolder s{FloatSpectrum(8, 1.0, 0.0, UNIT_dB, Ramp)};
+  UConfig.FftExport.FftExportOptions = FFTEXPORT_ACTIVE;
+  const std::string folder = Path("later");
+  std::snprintf(UConfig.FftExport.FftExportFileName, 256, "\"%s/fft.txt\"", folder.c_str());
+  UConfig.Interpreter.MsgDisplay = 1;
+  for (int i = 0; i < 3; i++) EXPECT_EQ(FftExport_OnNewSpectrum(s.s, nullptr), 0);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("Could not create FFT Export file"), std::string::npos);
+  ASSERT_EQ(std::system(("mkdir " + folder).c_str()), 0);
+  EXPECT_EQ(FftExport_OnNewSpectrum(s.s, nullptr), 1);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_NE(messages[1].find("Created FFT export file"), std::string::npos);
+  EXPECT_EQ(FftExport_OnNewSpectrum(s.s, nullptr), 1);
+  EXPECT_EQ(messages.size(), 2u) << "no more reports once it writes";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -65,7 +66,8 @@ constexpr int kConditionSlot = 4;
 constexpr int kWatchSlot = 12;
 constexpr int kRows = CFG_CONDITIONAL_ACTIONS;
 constexpr int kDebugInterval_ms = 200;
-constexpr int kHelpWindow = 1000, kHelpPerActions = 1650;
+constexpr int kHelpWindow = 1000, kHelpPerActions = 1650, kHelpConditions = 1007,
+              kHelpCaptureMacros = 1665;
 
 QString Q(const char* text) { return AnalyserTextToQString(text); }
 std::string A(const QString& text) { return QStringToAnalyserText(text); }
@@ -166,6 +168,18 @@ class CondActionsDelegate : public QStyledItemDelegate {
     }
   }
 };
+
+// Qt's own dialog for an existing text file, so that F1 in it opens its help topic; the chosen
+// file, or empty.
+QString OpenTextFile(QWidget* parent, const char* title, const QString& start, int helpContext) {
+  QFileDialog dialog(parent, title, start, "Text Files (*.txt)");
+  dialog.setOption(QFileDialog::DontUseNativeDialog);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  dialog.setDefaultSuffix("TXT");
+  HelpContext_SetWindow(&dialog, helpContext);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+  return dialog.selectedFiles().first();
+}
 
 QLineEdit* TimeEdit(QWidget* parent) {
   auto* edit = new QLineEdit(parent);
@@ -367,6 +381,15 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
   connect(SG_ConditionalActions, &QTableWidget::itemChanged, this, [this] {
     if (updating_ == 0) gridEditing_ = true;
   });
+  // The focus moving from the grid (or its cell editor) to another control of this window ends
+  // the editing; a switch to another window keeps it.
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    auto inGrid = [this](const QWidget* w) {
+      return w == SG_ConditionalActions || SG_ConditionalActions->isAncestorOf(w);
+    };
+    if (old != nullptr && now != nullptr && now->window() == this && inGrid(old) && !inGrid(now))
+      gridEditing_ = false;
+  });
   connect(Btn_TestCondAction, &QPushButton::clicked, this, [this] { Btn_TestCondActionClick(); });
   SG_ConditionalActions->setMouseTracking(true);
   SG_ConditionalActions->viewport()->installEventFilter(this);
@@ -392,17 +415,25 @@ QWidget* TPeriodicActionForm::BuildConditionsPage() {
   connect(Btn_CA_PauseContinue, &QPushButton::clicked, this,
           [this] { Btn_CA_PauseContinueClick(); });
   connect(Btn_CA_SingleStep, &QPushButton::clicked, this, [this] { Btn_CA_SingleStepClick(); });
+  // The dialog starts in the folder of the conditional-actions file, on the file last opened for
+  // editing when there is one.
   connect(Btn_LoadConds, &QPushButton::clicked, this, [this] {
+    const QString folder = QFileInfo(Q(conditionsFile_.c_str())).path();
     const QString name =
-        QFileDialog::getOpenFileName(this, "Import \"Conditional Actions\" from textfile",
-                                     Q(conditionsFile_.c_str()), "Text Files (*.txt)");
+        OpenTextFile(this, "Import \"Conditional Actions\" from textfile",
+                     editedFile_.empty() ? folder : Q(editedFile_.c_str()), kHelpConditions);
     if (!name.isEmpty()) LoadConditionsFile(A(name));
   });
   auto save = [this](const char* title, bool edit) {
-    const QString name =
+    QString name =
         QFileDialog::getSaveFileName(this, title, Q(conditionsFile_.c_str()), "Text Files (*.txt)");
-    if (name.isEmpty() || !SaveCondFile(A(name))) return;
-    if (edit) platform::process::open_with_desktop(A(name));
+    if (name.isEmpty()) return;
+    if (QFileInfo(name).suffix().isEmpty()) name += ".TXT";
+    if (edit) {
+      EditCondFile(A(name));
+    } else {
+      SaveCondFile(A(name));
+    }
   };
   connect(Btn_SaveConds, &QPushButton::clicked, this,
           [save] { save("Export \"Conditional Actions\" as textfile", false); });
@@ -498,9 +529,8 @@ QWidget* TPeriodicActionForm::BuildMacrosPage() {
   Mem_MacrosAfterCapture = Memo(page);
   layout->addWidget(Mem_MacrosAfterCapture, 1);
   connect(Btn_LoadCaptureMacros, &QPushButton::clicked, this, [this] {
-    const QString name =
-        QFileDialog::getOpenFileName(this, "Load Extension Macros for \"capture\"",
-                                     Q(CFG_GetSubdirPath("configurations")), "Text Files (*.txt)");
+    const QString name = OpenTextFile(this, "Load Extension Macros for \"capture\"",
+                                      Q(CFG_GetSubdirPath("configurations")), kHelpCaptureMacros);
     if (!name.isEmpty()) LoadCaptureMacros(A(name));
   });
   return page;
@@ -700,7 +730,7 @@ void TPeriodicActionForm::Btn_ApplyClick() {
   std::memcpy(work_.get(), &UConfig, sizeof UConfig);
   StoreControls();
   std::memcpy(&UConfig, work_.get(), sizeof UConfig);
-  CFG_UpdateRequest.fetch_or(4);
+  CFG_UpdateRequest.fetch_or(CFG_UPDATE_UNSAVED);
   TA_State.nextPeriodicDue = 0;
   LoadControls();
 }
@@ -799,7 +829,7 @@ void TPeriodicActionForm::Chk_CA_CallingOptionsModified() {
   std::memcpy(work_.get(), &UConfig, sizeof UConfig);
   StoreControls();
   std::memcpy(&UConfig, work_.get(), sizeof UConfig);
-  CFG_UpdateRequest.fetch_or(4);
+  CFG_UpdateRequest.fetch_or(CFG_UPDATE_UNSAVED);
   TA_State.nextPeriodicDue = 0;
   LoadControls();
 }
@@ -836,6 +866,7 @@ bool TPeriodicActionForm::LoadConditionsFile(const std::string& path) {
     return false;
   }
   conditionsFile_ = path;
+  editedFile_.clear();
   gridEditing_ = false;
   LoadControls();
   std::memcpy(UConfig.ConditionalActions.If, work_->ConditionalActions.If,
@@ -857,6 +888,13 @@ bool TPeriodicActionForm::SaveCondFile(const std::string& path) {
     return false;
   }
   conditionsFile_ = path;
+  return true;
+}
+
+bool TPeriodicActionForm::EditCondFile(const std::string& path) {
+  if (!SaveCondFile(path)) return false;
+  editedFile_ = path;
+  platform::process::open_with_desktop(path);
   return true;
 }
 

@@ -61,6 +61,9 @@ class TPeriodicActionForm : public QWidget {
   void Btn_TestCondActionClick();
   bool LoadConditionsFile(const std::string& path);
   bool SaveCondFile(const std::string& path);
+  // Saves the table into the file and opens it in the desktop's editor; the load dialog then
+  // proposes that file until a file is loaded.
+  bool EditCondFile(const std::string& path);
   void Btn_InitCondsClick();
   void Btn_CA_PauseContinueClick();
   void Btn_CA_SingleStepClick();
@@ -161,6 +164,7 @@ class TPeriodicActionForm : public QWidget {
   bool gridEditing_ = false;
   int stepShown_ = 0, pausedShown_ = 0;  // what the Step and Pause buttons show
   std::string conditionsFile_;
+  std::string editedFile_;  // the file last opened for editing, empty when none
   std::string hoverExpression_;
   std::string hoverWord_;  // the word under the mouse, for the popup's help item
   int hoverRow_ = -1;      // the grid's row under the right-button release

@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -19,7 +23,11 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <cstdio>
 #include <cstring>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -125,6 +133,123 @@ TEST_F(PeriodicActionFormTest, ActivationKeepsUnappliedEditsShowingAgainDropsThe
   form_->hide();
   Show();
   EXPECT_EQ(form_->Ed_Interval->text(), "00:00:00");
+}
+
+// An edited cell keeps the grid from being refilled only while the focus stays in the grid:
+// once it left (to Cancel, say), showing the window again shows the live table.
+TEST_F(PeriodicActionFormTest, LeavingTheGridEndsItsEditing) {
+  std::snprintf(UConfig.ConditionalActions.If[0], 256, "live>0");
+  Show();
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  QTableWidget* grid = form_->SG_ConditionalActions;
+  form_->PageControl->setCurrentWidget(form_->TS_CondActions);
+  grid->setFocus();
+  grid->item(0, 1)->setText("edited>0");
+  form_->LoadControls();
+  EXPECT_EQ(grid->item(0, 1)->text(), "edited>0") << "while editing the grid is not refilled";
+  form_->Btn_Cancel->setFocus();
+  form_->Btn_CancelClick();
+  Show();
+  EXPECT_EQ(grid->item(0, 1)->text(), "live>0") << "the focus left the grid";
+  EXPECT_STREQ(UConfig.ConditionalActions.If[0], "live>0");
+
+  // Typed into the cell editor: leaving the grid commits the text first, and still ends the
+  // editing.
+  form_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form_));
+  grid->setFocus();
+  grid->setCurrentCell(0, 1);
+  grid->editItem(grid->item(0, 1));
+  QWidget* editor = QApplication::focusWidget();
+  ASSERT_TRUE(editor != nullptr && grid->isAncestorOf(editor));
+  QTest::keyClick(editor, Qt::Key_End);
+  QTest::keyClicks(editor, "+1");
+  form_->LoadControls();
+  EXPECT_EQ(grid->item(0, 1)->text(), "live>0") << "nothing committed yet";
+  form_->Btn_Ok->setFocus();
+  EXPECT_EQ(grid->item(0, 1)->text(), "live>0+1") << "committed when the focus left";
+  form_->LoadControls();
+  EXPECT_EQ(grid->item(0, 1)->text(), "live>0") << "the editing ended with it";
+}
+
+// Edit saves the table and hands the file to the desktop's "open" (here a stand-in that notes
+// its argument); the load dialog, Qt's own with the conditional actions' help topic, then
+// proposes that file, and after a load the folder of the loaded file again.
+TEST_F(PeriodicActionFormTest, TheFileButtonsEditLoadAndSaveTheTable) {
+  const std::string opener = folder_.path() + "/xdg-open", noted = folder_.path() + "/opened";
+  {
+    std::ofstream script(opener);
+    script << "#!/bin/sh\nprintf '%s' \"$1\" > '" << noted << ".tmp' && mv '" << noted << ".tmp' '"
+           << noted << "'\n";
+  }
+  ASSERT_EQ(::chmod(opener.c_str(), 0755), 0);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  ::setenv("PATH", (folder_.path() + ":" + path).c_str(), 1);
+  std::snprintf(UConfig.ConditionalActions.If[0], 256, "a>1");
+  std::snprintf(UConfig.ConditionalActions.Then[0], 2048, "print(a)");
+  Show();
+  const std::string edited = folder_.path() + "/edited.txt";
+  const bool saved = form_->EditCondFile(edited);
+  std::string opened;
+  for (int i = 0; i < 500 && opened.empty(); i++) {
+    std::ifstream in(noted);
+    std::getline(in, opened);
+    if (opened.empty()) QTest::qWait(10);
+  }
+  ::setenv("PATH", path.c_str(), 1);
+  ASSERT_TRUE(saved);
+  EXPECT_EQ(opened, edited);
+  std::ifstream file(edited, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(file)), {});
+  EXPECT_NE(text.find("if( a>1 ) then print(a)\r\n"), std::string::npos) << text;
+
+  struct Seen {
+    QFileDialog::FileMode mode = QFileDialog::AnyFile;
+    int context = -1;
+    QString directory, file;
+  };
+  auto load = [this] {
+    Seen seen;
+    WhenShown("QFileDialog", [&seen](QWidget* w) {
+      auto* dialog = static_cast<QFileDialog*>(w);
+      seen.mode = dialog->fileMode();
+      seen.context = HelpContext_For(dialog->findChild<QLineEdit*>());
+      seen.directory = dialog->directory().absolutePath();
+      seen.file = dialog->selectedFiles().value(0);
+      dialog->reject();
+    });
+    form_->Btn_LoadConds->click();
+    return seen;
+  };
+  const QString folder = QString::fromStdString(folder_.path());
+  Seen seen = load();
+  EXPECT_EQ(seen.mode, QFileDialog::ExistingFile);
+  EXPECT_EQ(seen.context, 1007);
+  EXPECT_EQ(seen.file, QString::fromStdString(edited)) << "the file opened for editing";
+
+  std::snprintf(UConfig.ConditionalActions.If[0], 256, "changed");
+  ASSERT_TRUE(form_->LoadConditionsFile(edited));
+  EXPECT_STREQ(UConfig.ConditionalActions.If[0], "a>1") << "the live table takes the file";
+  seen = load();
+  EXPECT_EQ(seen.directory, folder);
+  EXPECT_NE(seen.file, QString::fromStdString(edited)) << "forgotten once a file was loaded";
+
+  // Save proposes the conditional-actions file; a name without extension gets ".TXT".
+  QString title, proposed;
+  WhenShown("QFileDialog", [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    title = dialog->windowTitle();
+    proposed = dialog->selectedFiles().value(0);
+    dialog->selectFile(folder + "/exported");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form_->Btn_SaveConds->click();
+  EXPECT_EQ(title, "Export \"Conditional Actions\" as textfile");
+  EXPECT_EQ(proposed, QString::fromStdString(edited));
+  std::ifstream exported(folder_.path() + "/exported.TXT", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(exported)), {});
+  EXPECT_NE(bytes.find("if( a>1 ) then print(a)\r\n"), std::string::npos) << bytes;
 }
 
 TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
@@ -247,6 +372,34 @@ TEST_F(PeriodicActionFormTest, CapturePagesStoreTheirOptionsAndCaptureNow) {
   EXPECT_EQ(c.JpegQuality, 55);
   EXPECT_EQ(form_->Ed_SequenceIndex->text(), "8");
   EXPECT_STREQ(c.SequenceName, (folder_.path() + "/capt").c_str()) << "taken only with Apply";
+}
+
+// The macros' Load asks for an existing file in Qt's own dialog with the macros' help topic; the
+// file's lines replace the memo's, to be stored with Apply.
+TEST_F(PeriodicActionFormTest, LoadingCaptureMacrosReplacesTheMemosLines) {
+  const std::string macros = folder_.path() + "/macros.txt";
+  std::ofstream(macros, std::ios::binary) << "inc(a)\r\nprint(\"b\")\r\n";
+  std::snprintf(UConfig.Capture.Macros[0], 256, "old");
+  Show();
+  QFileDialog::FileMode mode = QFileDialog::AnyFile;
+  int context = -1;
+  QString title;
+  WhenShown("QFileDialog", [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    mode = dialog->fileMode();
+    context = HelpContext_For(dialog->findChild<QLineEdit*>());
+    title = dialog->windowTitle();
+    dialog->selectFile(QString::fromStdString(macros));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form_->Btn_LoadCaptureMacros->click();
+  EXPECT_EQ(title, "Load Extension Macros for \"capture\"");
+  EXPECT_EQ(mode, QFileDialog::ExistingFile);
+  EXPECT_EQ(context, 1665);
+  EXPECT_EQ(form_->Mem_MacrosAfterCapture->toPlainText(), "inc(a)\nprint(\"b\")");
+  EXPECT_STREQ(UConfig.Capture.Macros[0], "old") << "stored only with Apply";
+  form_->Btn_ApplyClick();
+  EXPECT_STREQ(UConfig.Capture.Macros[1], "print(\"b\")");
 }
 
 QColor CellColour(QTableWidget* grid, const QImage& picture, int row, int column, int dx, int dy) {

@@ -154,6 +154,19 @@ TEST_F(DisplayObjects, TheApplication) {
   EXPECT_EQ(Run("application"), 0);
 }
 
+// Without the main window's entries its geometry, caption and handle fail instead of reading 0.
+TEST_F(DisplayObjects, TheMainWindowsMembersFailWithoutTheMainWindow) {
+  double x = 0.0;
+  for (const char* text : {"window.left", "window.height", "window.title", "window.handle"}) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(Eval(text, &x), CLI_ERR_FUNC_FAILED);
+  }
+  EXPECT_EQ(Run("window.width = 640"), CLI_ERR_FUNC_FAILED);
+  EXPECT_EQ(Run("window.title = \"x\""), CLI_ERR_FUNC_FAILED);
+  EXPECT_FALSE(SpecDispState.fCaptionSetByScript);
+  EXPECT_EQ(Run("window"), 0);
+}
+
 // What the fakes of the main window's entries saw.
 struct T_MainWindowFake {
   int opened = 0;
@@ -402,9 +415,13 @@ TEST_F(MainWindowObjects, TheWaterfall) {
   EXPECT_EQ(d.Channels[3].FreqMin, 300);
   EXPECT_EQ(Run("water.brt[4] = 7.9"), 0);
   EXPECT_EQ(d.Channels[4].ColorPalBrightness, 7);
+  EXPECT_EQ(Run("water.ctr[1] = -1e12"), 0);  // held to the setting's range
+  EXPECT_EQ(d.Channels[1].ColorPalContrast, INT32_MIN);
+  EXPECT_EQ(Run("water.brt[1] = 1e12"), 0);
+  EXPECT_EQ(d.Channels[1].ColorPalBrightness, INT32_MAX);
   EXPECT_EQ(Run("water.f_offset2 = 10e6"), 0);
   EXPECT_EQ(d.FreqOffset, 10e6);
-  EXPECT_EQ(Fake.repaints, 3);
+  EXPECT_EQ(Fake.repaints, 5);
   EXPECT_EQ(Run("water.lines"), CLI_ERR_SYNTAX);  // a read outside an expression
   EXPECT_EQ(Run("water.f_max"), CLI_ERR_SYNTAX);
 
@@ -423,7 +440,7 @@ TEST_F(MainWindowObjects, TheWaterfall) {
   SPECDISP_Peers.SpectrumBuffer = &buffer;
   EXPECT_EQ(Run("water.clear"), 0);
   EXPECT_EQ(w.iCurrentLine, -1);
-  EXPECT_EQ(Fake.repaints, 4);
+  EXPECT_EQ(Fake.repaints, 6);
 }
 
 TEST_F(MainWindowObjects, TheNewestSpectraAndTheReference) {

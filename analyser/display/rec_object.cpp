@@ -1,7 +1,6 @@
 #include "analyser/display/rec_object.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "analyser/audio/engine/recorder.h"
@@ -11,6 +10,7 @@
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_lexer.h"
 #include "analyser/scripting/cli_string_eval.h"
+#include "analyser/scripting/cli_value.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -26,7 +26,7 @@ int FileIndex(T_CLI_Context* context, T_CLI_Value* value) {
   }
   double x = 0.0;
   const int assigned = ParseNumberAssignment(context, &x);
-  if (assigned == 1) index = static_cast<int32_t>(std::trunc(std::clamp(x, 0.0, kMaxFileIndex)));
+  if (assigned == 1) index = CLI_TruncateToInt(std::clamp(x, 0.0, kMaxFileIndex));
   return std::min(assigned, 0);
 }
 

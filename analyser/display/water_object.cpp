@@ -10,6 +10,7 @@
 #include "analyser/display/spectrum_3d.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_lexer.h"
+#include "analyser/scripting/cli_value.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/spectrum_buffer.h"
 
@@ -108,7 +109,7 @@ int Assign(T_CLI_Context* context, int member, int n) {
     *target = x;
   } else {
     int32_t& setting = member == kContrast ? channel.ColorPalContrast : channel.ColorPalBrightness;
-    setting = static_cast<int32_t>(x);
+    setting = CLI_TruncateToInt(x);
   }
   RequestRepaint();
   return CLI_OK;

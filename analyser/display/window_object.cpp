@@ -12,24 +12,25 @@ namespace {
 enum Member { kLeft, kTop, kWidth, kHeight, kHandle, kTitle };
 
 int Title(T_CLI_Context* context, T_CLI_Value* value) {
-  if (value != nullptr) {
-    const auto caption = SPECDISP_Peers.GetMainWindowCaption;
-    return CLI_SetStringValue(value, caption ? caption() : "") ? CLI_OK : CLI_ERR_STRING_TOO_LONG;
-  }
+  const T_DisplayPeers& p = SPECDISP_Peers;
+  if (p.GetMainWindowCaption == nullptr || p.SetMainWindowCaptionByScript == nullptr)
+    return CLI_ERR_FUNC_FAILED;
+  if (value != nullptr)
+    return CLI_SetStringValue(value, p.GetMainWindowCaption()) ? CLI_OK : CLI_ERR_STRING_TOO_LONG;
   if (!CLI_SkipAssignOp(context)) return CLI_OK;
   char caption[256] = "";
   const int length = CLI_EvalStringExpression(context, caption, sizeof caption);
   if (length < 0) return length;
-  if (SPECDISP_Peers.SetMainWindowCaptionByScript)
-    SPECDISP_Peers.SetMainWindowCaptionByScript(caption);
+  p.SetMainWindowCaptionByScript(caption);
   SpecDispState.fCaptionSetByScript = true;
   return CLI_OK;
 }
 
 int Rectangle(T_CLI_Context* context, T_CLI_Value* value, int member, int n) {
+  const T_DisplayPeers& p = SPECDISP_Peers;
+  if (p.GetMainWindowRect == nullptr || p.SetMainWindowRect == nullptr) return CLI_ERR_FUNC_FAILED;
   int r[4] = {0, 0, 0, 0};  // left, top, width, height
-  if (SPECDISP_Peers.GetMainWindowRect)
-    SPECDISP_Peers.GetMainWindowRect(&r[0], &r[1], &r[2], &r[3]);
+  p.GetMainWindowRect(&r[0], &r[1], &r[2], &r[3]);
   if (value != nullptr) {
     CLI_SetIntValue(value, r[member]);
     return CLI_OK;
@@ -39,8 +40,7 @@ int Rectangle(T_CLI_Context* context, T_CLI_Value* value, int member, int n) {
   if (assigned != 1) return assigned < 0 ? assigned : CLI_OK;
   const bool taken = member <= kTop ? x > -1000 && x < 2000 : x > 50 && x < 2000;
   if (taken) r[member] = static_cast<int>(x);
-  if (n == 0 && SPECDISP_Peers.SetMainWindowRect)
-    SPECDISP_Peers.SetMainWindowRect(r[0], r[1], r[2], r[3]);
+  if (n == 0) p.SetMainWindowRect(r[0], r[1], r[2], r[3]);
   return CLI_OK;
 }
 
@@ -57,7 +57,8 @@ int EvalWindowObject(T_CLI_Context* context, T_CLI_Value* value) {
   if (member == kTitle) return Title(context, value);
   if (member == kHandle) {
     const auto handle = SPECDISP_Peers.MessageWindowHandle;
-    if (value != nullptr) CLI_SetIntValue(value, handle ? static_cast<int32_t>(handle()) : 0);
+    if (handle == nullptr) return CLI_ERR_FUNC_FAILED;
+    if (value != nullptr) CLI_SetIntValue(value, static_cast<int32_t>(handle()));
     return CLI_OK;
   }
   return Rectangle(context, value, member, n);

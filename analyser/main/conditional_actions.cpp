@@ -5,6 +5,7 @@
 
 #include "analyser/common/error_history.h"
 #include "analyser/main/guards_and_hooks.h"
+#include "analyser/main/specmain_peers.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_execute.h"
@@ -169,4 +170,15 @@ void RunConditionalActions() {
     s.Flags[row] = flags;
     resuming = false;
   }
+}
+
+int ConditionalActions_RunAtExit() {
+  ConditionalActions_RaiseEvent(COND_EVENT_TERMINATING);
+  if (!(UConfig.ConditionalActions.Active & 0x3)) return 0;
+  RunConditionalActions();
+  return 1;
+}
+
+void ConditionalActions_RegisterWithPeers() {
+  SPECMAIN_Peers.RunExitActions = ConditionalActions_RunAtExit;
 }

@@ -50,3 +50,8 @@ void ConditionalActions_RaiseEvent(int event);
 // Withdraws an event raised since the last run (an event outside the table changes nothing).
 void ConditionalActions_ClearEvent(int event);
 void RunConditionalActions();
+// The program's exit: raises "terminating" and, while the table is active (bit 0x1 or 0x2 of
+// `Active`), runs it once more so that an action can react; 1 when it ran.
+int ConditionalActions_RunAtExit();
+// The shutdown's entry (the exit run above).
+void ConditionalActions_RegisterWithPeers();

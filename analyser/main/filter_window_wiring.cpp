@@ -2,6 +2,7 @@
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
+#include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/settings/user_config.h"
@@ -21,4 +22,5 @@ void FilterWindow_RegisterWithMain() {
   p.ShowRadioFrequencies = [] { return (UConfig.Sdr.Options & kShowRadioFrequencies) != 0; };
   // The receiver's report is an atomic of the sound module, the configured value the GUI's own.
   p.GetSdrNcoFrequency = GetSdrNcoFrequency;
+  p.ShowStartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
 }

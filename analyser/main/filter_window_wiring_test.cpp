@@ -2,6 +2,7 @@
 // the main window shows radio frequencies its read-out adds the receiver's NCO frequency.
 #include "analyser/main/filter_window_wiring.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -44,6 +45,29 @@ TEST_F(FilterWindowInProgram, FieldsEvaluateAndTheReadOutFollowsTheRadio) {
                       : QString::number(static_cast<int>(fm)) + "  Hz ");
   }
   SoundModule.SdrNcoFrequency.store(0.0);
+}
+
+// A script's assignments through the filter object show in the open window's fields at its next
+// tick: the centre and the width of the bandpass, and its type.
+TEST_F(FilterWindowInProgram, ScriptChangesShowInTheOpenWindow) {
+  UConfig.FftFilter[0].FftFilterType = 3;  // bandpass
+  ASSERT_EQ(ShowWindowByNumber(WINDOW_FILTER_CONTROL, 0), 1);
+  TFilterControlForm* window = TFilterControlForm::Existing();
+  ASSERT_NE(window, nullptr);
+  FilterCtrl_SetDisplayedFilter(0);
+  for (int tick = 0; tick < 3; ++tick) window->Timer1Timer();  // it shows what it opened with
+  ASSERT_EQ(Execute("filter[0].fft.fc = 1234"), 0);
+  ASSERT_EQ(Execute("filter[0].fft.bw = -300"), 0);
+  ASSERT_EQ(Execute("filter[0].fft.type = 4"), 0);
+  QLineEdit* fc = window->findChild<QLineEdit*>("Ed_FftFC");
+  QLineEdit* bw = window->findChild<QLineEdit*>("Ed_FftBW");
+  QComboBox* type = window->findChild<QComboBox*>("CB_FftFilterType");
+  ASSERT_NE(type, nullptr);
+  ASSERT_NE(fc->text().toDouble(), 1234.0);
+  window->Timer1Timer();
+  EXPECT_EQ(fc->text().toDouble(), 1234.0);
+  EXPECT_EQ(bw->text().toDouble(), 300.0);
+  EXPECT_EQ(type->currentIndex(), 4);
 }
 
 }  // namespace

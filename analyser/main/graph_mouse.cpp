@@ -176,8 +176,9 @@ void SpecMain_ShowPointerInfoValue(TAudalyx* form, int x, int y, int channel, do
   SpecMain_ShowPointerInfoText(form, x, y, text.c_str());
 }
 
-void TAudalyx::UpdateSpectrumMarkerFrame(int flags) {
-  T_MarkerFrame& f = Frame();
+void TAudalyx::UpdateSpectrumMarkerFrame(int flags) { UpdateSpectrumMarkerFrame(Frame(), flags); }
+
+void TAudalyx::UpdateSpectrumMarkerFrame(T_MarkerFrame& f, int flags) {
   if (flags & 0x1) {
     if (iCursorGroupMode != 2) Grp_Cursor->setTitle("Marker Range");
     iCursorGroupMode = 2;

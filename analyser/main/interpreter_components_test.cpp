@@ -17,7 +17,9 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/fft_timing.h"
 #include "analyser/display/spectrum_3d.h"
+#include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/main_window.h"
@@ -25,18 +27,22 @@
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/window_numbers.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/scripting/cli_component_table.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_long_term_average.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/scripting/cli_state.h"
+#include "analyser/settings/digimode_config.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/signal/chunk_info.h"
+#include "analyser/spectrum/spectrum_record.h"
 
 namespace {
 
@@ -284,6 +290,59 @@ TEST_F(InterpreterComponents, WaterClearClearsThe3DView) {
   ASSERT_EQ(RunLine("water.clear"), 0);
   EXPECT_EQ(view.Picture.pixel(5, 5) & 0x00FFFFFF, background & 0x00FFFFFF);
   UConfig.Display[0].SpectrumStyleNPos = style;
+}
+
+// A script that sends in Hell mode shows channel 0's terminal, where the Hell text is typed; in
+// another mode it stays closed.
+TEST_F(InterpreterComponents, AHellTransmissionShowsTheFirstTerminal) {
+  const T_DigimodeConfig saved = DigimodeConfig[0];
+  DigimodeConfig[0].OperMode = 1;
+  ASSERT_EQ(RunLine("di.tx(\"CQ\")"), 0);
+  EXPECT_EQ(GetWindowState(WINDOW_TERMINAL_FIRST) & WINDOW_VISIBLE, 0);
+  DigimodeConfig[0].OperMode = 3;
+  ASSERT_EQ(RunLine("di.tx(\"CQ\")"), 0);
+  EXPECT_NE(GetWindowState(WINDOW_TERMINAL_FIRST) & WINDOW_VISIBLE, 0);
+  RunLine("di.state = 0");
+  DigimodeConfig[0] = saved;
+}
+
+// The long-term average of the first analyser's channel 0 reads as "#LTA1" with the analyser's
+// header: sref.pick takes it as the reference spectrum, one FFT bin wide per value.
+TEST_F(InterpreterComponents, TheLongTermAverageIsPickedWithTheAnalysersHeader) {
+  if (!BigBuf_IsValid(AnalyserInputBuffer(0))) Analysis_InitBigBuffers(1);
+  ASSERT_TRUE(BigBuf_IsValid(AnalyserInputBuffer(0)));
+  T_FftTimingInfo timing{};
+  GetFftTimingInfo(&UConfig.Fft[0], &UConfig.Display[0], &timing);
+  ASSERT_GT(timing.FftLength, 0);
+  const int bins = timing.FftLength / 2;
+  const std::vector<float> values(bins, 0.5f);
+  T_ChunkInfo chunk;
+  ChunkInfo_Init(&chunk);
+  chunk.UnixDateAndTime = 1.7e9L;
+  CLI_InitLongTermAverage(0, 0);
+  for (int i = 0; i < 5; ++i)
+    CLI_UpdateLongTermAverage(0, values.data(), bins, CLI_LTA_REAL_VALUES, &chunk);
+  ASSERT_EQ(RunLine("sref.pick(#LTA1)"), 0);
+  const T_SPECTRUM* reference = SpecDispState.pRefSpectrum;
+  ASSERT_TRUE(SpectrumIsValid(reference));
+  EXPECT_EQ(reference->iNrOfBins, bins);
+  EXPECT_DOUBLE_EQ(reference->dblBinWidth_Hz, timing.SampleRate[0] / timing.FftLength);
+  EXPECT_EQ(reference->dblUnixTime, 1.7e9);
+  CLI_InitLongTermAverage(0, 0);
+}
+
+// di.decoder.afc.freq given as a radio frequency tunes the decoder to the audio frequency it
+// stands for on the display (its VFO frequency subtracted).
+TEST_F(InterpreterComponents, TheDecoderCentreTakesARadioFrequency) {
+  const T_DigimodeConfig saved = DigimodeConfig[0];
+  const double offset = UConfig.Display[0].FreqOffset;
+  UConfig.Display[0].FreqOffset = 7.07e6;
+  ASSERT_EQ(RunLine("di.decoder.afc.freq = 7.0715 MHz"), 0);
+  EXPECT_NEAR(DigimodeConfig[0].fc_rx, 1500.0, 0.5);
+  ASSERT_EQ(RunLine("di.de.afc.freq = 1200"), 0);  // an audio frequency stays as it is
+  EXPECT_NEAR(DigimodeConfig[0].fc_rx, 1200.0, 0.01);
+  UConfig.Display[0].FreqOffset = offset;
+  DigimodeConfig[0] = saved;
 }
 
 }  // namespace

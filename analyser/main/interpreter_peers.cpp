@@ -22,6 +22,7 @@
 #include "analyser/main/command_line.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/ipc_messages.h"
+#include "analyser/main/long_term_average_header.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
@@ -220,6 +221,7 @@ void RegisterInterpreterServices(TAudalyx* form) {
   p.SetWebStreamStatus = Webstream_SetStatus;
   p.NoteVfoFrequency = NoteVfoFrequency;
   p.GetWaterfallSecondsPerLine = GetWaterfallSecondsPerLine;
+  p.SetUpAnalyserSpectrum = SetUpLongTermAverageHeader;
   p.ProgramFolder = [] {
     static std::string folder;
     const std::string& exe = StartupState.szProgramPath;

@@ -61,6 +61,7 @@ struct T_MainTimerState {
   int iChannelShown = -1;
   double dblDecoderFreqSeen[4] = {};     // the digital-mode channels' frequencies (Hz)
   int iDigitalFilterSeen[2] = {-1, -1};  // StartDigitalFilter, DigitalFilterBypass
+  int iRigVfoChangesSeen = 0;            // the radio's frequency reports last applied
   int iSlowDutyCounter = 0;
   int iFlushCounter = 0;
   int iFlushes = 0;  // how often the buffer file was flushed

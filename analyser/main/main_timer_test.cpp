@@ -4,6 +4,8 @@
 // of the window analysing the sweep.
 
 #include <QCoreApplication>
+#include <QCursor>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <cmath>
@@ -24,6 +26,10 @@
 #include "analyser/display/display_state.h"
 #include "analyser/dsp/fftfilter/filter_curve.h"
 #include "analyser/display/display_test_support.h"
+#include "analyser/spectrum/spectrum_player.h"
+#include "analyser/display/waterfall_point.h"
+#include "analyser/display/fft_timing.h"
+#include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
@@ -62,6 +68,7 @@
 #include "analyser/audio/engine/monitor_slots.h"
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/receivers/rig/rig_control.h"
+#include "analyser/receivers/rig/rig_test_support.h"
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/streams/windows/playlist_form.h"
 #include "analyser/streams/windows/webstream_form.h"
@@ -127,6 +134,16 @@ class MainTimerTest : public MainWindowTest {
   }
   void Ticks(int n) {
     for (int i = 0; i < n; ++i) form->Timer1Timer();
+  }
+  // Analyses the file directly (mode 1), tick by tick, until its end; false when it did not open.
+  bool AnalyseToTheEnd(const std::string& file) {
+    std::strcpy(AudioPlaylist.Entries[0], file.c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    if (!OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0)) return false;
+    for (int ticks = 0; Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ticks < 5000; ++ticks)
+      form->Timer1Timer();
+    return true;
   }
 };
 
@@ -328,12 +345,7 @@ TEST_F(MainTimerTest, TheWindowShowsTheSweepOfAnAnalysedFile) {
   UConfig.WaveAnalysis.WaveAnalysisSp = 1;
   RequestAdaptConfig();
   Ticks(2);
-  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
-  AudioPlaylist.Count = 1;
-  AudioPlaylist.CurrentIndex = 0;
-  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
-  int ticks = 0;
-  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_TRUE(AnalyseToTheEnd(wav));
   EXPECT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 250);
   Ticks(16);
   QCoreApplication::processEvents();
@@ -664,12 +676,7 @@ TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFir
   form->BottomControls->show();
   RequestAdaptConfig();
   Ticks(2);
-  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
-  AudioPlaylist.Count = 1;
-  AudioPlaylist.CurrentIndex = 0;
-  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
-  int ticks = 0;
-  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_TRUE(AnalyseToTheEnd(wav));
   ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), 20);
   ASSERT_GT(Analysis.dblOverviewDue, 0) << "due since the first new line";
   overview->hide();  // a loaded machine may have taken more than 5 s for the file
@@ -916,12 +923,7 @@ TEST_F(MainTimerTest, ThePositionsOfAnAnalysedRecordingGoToTheMapProgram) {
   Analysis.iLastGpsUpdate = -1;
   UConfig.Fft[0].ConnectSpectrumTo = 1;
   UConfig.Display[0].SpectrumActive = 1;
-  std::strcpy(AudioPlaylist.Entries[0], wav.c_str());
-  AudioPlaylist.Count = 1;
-  AudioPlaylist.CurrentIndex = 0;
-  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
-  int ticks = 0;
-  while (Analysis.iFileInputMode == FILE_INPUT_ANALYSE && ++ticks < 5000) form->Timer1Timer();
+  ASSERT_TRUE(AnalyseToTheEnd(wav));
   ASSERT_EQ(points.size(), 3u);
   EXPECT_EQ(points[0], "track addpoint lat=50.000000 lon=8.500000 masl=120.0 kmh=3.5");
   EXPECT_EQ(points[2], "track addpoint lat=52.000000 lon=8.500000 masl=120.0 kmh=3.5");
@@ -1319,4 +1321,132 @@ TEST_F(MainTimerTest, TheColourSlidersFollowBrightnessAndContrastChangedElsewher
     EXPECT_EQ(form->SBR_Contrast->value(), k.shownSecond) << "usage " << k.usage;
   }
   UConfig.ContrastSliderUsage = 0;
+}
+
+// At the program's exit the conditional actions see "terminating" in one more run, whether they
+// run on the timer (Active bit 0x1) or after each line (0x2); while off they stay off.
+TEST_F(MainTimerTest, TheExitRunsTheActiveConditionalActionsOnceMore) {
+  Ticks(21);
+  ASSERT_NE(SPECMAIN_Peers.RunExitActions, nullptr);
+  T_ConditionalActionsConfig& table = UConfig.ConditionalActions;
+  const struct {
+    int active;
+    int ran;
+  } cases[] = {{0x0, 0}, {0x1, 1}, {0x2, 1}, {0x3, 1}};
+  for (const auto& c : cases) {
+    std::memset(&table, 0, sizeof table);
+    std::strcpy(table.If[0], "terminating");
+    std::strcpy(table.Then[0], "ca0=1");
+    table.Active = c.active;
+    CondActions = T_CondActionsState();
+    EXPECT_EQ(SPECMAIN_Peers.RunExitActions(), c.ran) << c.active;
+    EXPECT_EQ(CondActions.iRuns, c.ran) << c.active;
+    EXPECT_EQ(CondActions.Flags[0] & 1, c.ran) << c.active << ": the run saw \"terminating\"";
+  }
+  std::memset(&table, 0, sizeof table);
+}
+
+// While the VFO and the radio are coupled (SDR Options bit 0x20) the VFO takes each frequency
+// the radio reports once, on the next tick; a VFO moved here afterwards stays until the next one.
+TEST_F(MainTimerTest, TheVfoFollowsEachFrequencyTheRadioReportsWhileTheyAreCoupled) {
+  Ticks(21);
+  ResetCapturingRig();
+  UConfig.Sdr.NcoFreqHz = 1e6;
+  UConfig.Sdr.Options &= ~0x20;
+  const auto vfoField = [this] { return form->Ed_VFO->text().remove(' ').toDouble(); };
+  Receive(0, "FE FE E0 94 00 00 50 01 14 00 FD");  // unsolicited: 14.015 MHz
+  Ticks(1);
+  EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 1e6) << "not coupled";
+  UConfig.Sdr.Options |= 0x20;
+  Ticks(1);
+  EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 14015000.0);
+  EXPECT_DOUBLE_EQ(vfoField(), 14015000.0);
+  UConfig.Sdr.NcoFreqHz = 7e6;
+  Ticks(2);
+  EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 7e6) << "each report applied once";
+  Receive(0, "FE FE E0 94 00 00 00 02 14 00 FD");  // 14.020 MHz
+  Ticks(1);
+  EXPECT_DOUBLE_EQ(UConfig.Sdr.NcoFreqHz, 14020000.0);
+  EXPECT_DOUBLE_EQ(vfoField(), 14020000.0);
+  UConfig.Sdr.Options &= ~0x20;
+}
+
+// The text beside the pointer stays while the pointer is over the displays and goes on the tick
+// after it left them.
+TEST_F(MainTimerTest, TheCursorTextGoesWhenThePointerLeavesTheDisplays) {
+  Ticks(21);
+  QWidget* displays = form->Grp_Spectra;
+  form->MovingCursorText->show();
+  QCursor::setPos(displays->mapToGlobal(displays->rect().center()));
+  Ticks(1);
+  EXPECT_TRUE(form->MovingCursorText->isVisible());
+  QCursor::setPos(displays->mapToGlobal(QPoint(-5, displays->height() / 2)));
+  Ticks(1);
+  EXPECT_FALSE(form->MovingCursorText->isVisible());
+}
+
+// A replay of a marked region shows where it plays: while the marker frame is hidden, a frame
+// three lines tall over the replayed band follows the player's time in the waterfall, and it goes
+// once the replay ended.
+TEST_F(MainTimerTest, TheReplayFrameFollowsThePlayerInTheWaterfallAndGoesAtTheEnd) {
+  Ticks(21);
+  const std::string wav = data.file("tone.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 4 sine 1000").exitCode,
+            0);
+  T_FftParams& fft = UConfig.Fft[0].Params[0];
+  UConfig.Fft[0].ConnectSpectrumTo = 1;
+  fft.NrOfSamples = 1024;
+  fft.WindowFunc = 2;
+  fft.NeedPhaseInfo = 2;  // complex spectra, as the replay needs them
+  T_SpectrumDisplayConfig& display = UConfig.Display[0];
+  display.SpectrumActive = 1;
+  display.SpectrumStyleNPos = 1;
+  display.WaterScrollEnabled = 1;
+  display.AutoScrollSpeed = 1;
+  display.AutoScrollOverlap = 1;
+  display.Channels[0].FreqMin = 0;
+  display.Channels[0].FreqMax = 4000;
+  UConfig.SpectrumPlayer = T_SpectrumPlayerConfig{};
+  RequestAdaptConfig();
+  Ticks(2);
+  ASSERT_TRUE(AnalyseToTheEnd(wav));
+  CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
+  T_SPECTRUM* line = NewDefaultSpectrum();
+  ASSERT_TRUE(buffer.GetSpectrum(buffer.GetLatestIndex(), &line));
+  const double newest = line->dblUnixTime;
+  DeleteSpectrum(&line);
+  T_MarkerFrame& marked = SpecDispState.MarkerFrame;
+  ClearMarkerFrame(&marked);
+  marked.iKind = 3;
+  marked.iVisible = 1;
+  marked.dblStart[0] = newest - 2;
+  marked.dblEnd[0] = newest - 0.5;
+  marked.dblStart[1] = 900;
+  marked.dblEnd[1] = 1100;
+  UConfig.SpectrumPlayer.Options = 0x1;
+  ASSERT_TRUE(form->PM_MarkerFrame_ReplayClick());
+  ASSERT_TRUE(SpectrumPlayer.IsPlaying());  // no sound thread here: it stays where it is
+  const T_MarkerFrame& f = form->ReplayFrame;
+  const double line_s = GetWaterfallSecondsPerLine(0);
+  for (const double t : {newest - 2, newest - 1}) {
+    SpectrumPlayer.SetPlayPosition(t);
+    Ticks(1);
+    EXPECT_DOUBLE_EQ(f.dblStart[0], t);
+    EXPECT_DOUBLE_EQ(f.dblEnd[0], t + 3 * line_s);
+    EXPECT_DOUBLE_EQ(f.dblStart[1], 900);
+    EXPECT_DOUBLE_EQ(f.dblEnd[1], 1100);
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(WaterfallPointToPixel(0, f.iChannel, 0, f.dblStart[0], 900, &x1, &y1));
+    ASSERT_TRUE(WaterfallPointToPixel(0, f.iChannel, 0, f.dblEnd[0], 1100, &x2, &y2));
+    const QRect shape = form->Shp_SpectrumMarkerRect->geometry();
+    EXPECT_TRUE(form->Shp_SpectrumMarkerRect->isVisible()) << t;
+    EXPECT_EQ(shape.top(), form->Img_Waterfall->y() + std::min(y1, y2)) << t;
+    EXPECT_EQ(shape.left(), form->Img_Waterfall->x() + std::min(x1, x2)) << t;
+  }
+  SpectrumPlayer.Stop();
+  Ticks(1);
+  EXPECT_EQ(f.iVisible, 0);
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor"));
+  CloseSpecReplayWindow();
 }

@@ -145,6 +145,8 @@ class TAudalyx : public QMainWindow {
   void Label_ContrastOrSaturationClick();
   void Lab_ColorPalBrightnessClick();
   void UpdateSpectrumMarkerFrame(int flags);
+  // The same for another frame of the kind, the replay frame (one shape shows either).
+  void UpdateSpectrumMarkerFrame(T_MarkerFrame& frame, int flags);
   void Popup_MarkerFramePopup();
   // The mouse pressed on one of the macro buttons (macro_buttons_panel.cpp).
   void Btn_MacroBtnMouseDown(QObject* sender, Qt::MouseButton button);
@@ -430,13 +432,13 @@ class TAudalyx : public QMainWindow {
   QToolButton* Btn_ZoomIn = nullptr;
   QToolButton* Btn_ZoomOut = nullptr;
   QMenu* Pop_BufferPreview = nullptr;
-  bool fOverviewDrag = false;      // a drag on the overview scrolls through the buffer
-  int iOverviewLastX = 0;          // the pointer's x on the overview at the last mouse event
+  bool fOverviewDrag = false;         // a drag on the overview scrolls through the buffer
+  int iOverviewLastX = 0;             // the pointer's x on the overview at the last mouse event
   bool fBufferIndicatorDrag = false;  // the indicator is dragged
-  std::string szLastSettingsFile;  // chosen in the last load or save of a settings file
-  std::string szNoteText;          // the last note edited for a clicked point
-  int iControlTextWidth = 8;       // characters of the control panel's text lines
-  T_MarkerFrame ReplayFrame{};     // the region being replayed (iVisible while it is)
+  std::string szLastSettingsFile;     // chosen in the last load or save of a settings file
+  std::string szNoteText;             // the last note edited for a clicked point
+  int iControlTextWidth = 8;          // characters of the control panel's text lines
+  T_MarkerFrame ReplayFrame{};        // the region being replayed (iVisible while it is)
   QSystemTrayIcon* TrayIcon = nullptr;
 
  protected:

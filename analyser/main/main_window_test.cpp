@@ -1,6 +1,7 @@
 // The main window made in the test's process as the third instance: its names, its look, what
 // the start-up registered, window numbers, and the shutdown without saving or with a sound
 // thread that does not end.
+#include "analyser/display/display_peers.h"
 #include "analyser/display/display_state.h"
 #include "analyser/main/main_window.h"
 
@@ -55,6 +56,7 @@
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/shell_values.h"
+#include "analyser/plots/watch/watch_state.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
@@ -239,6 +241,14 @@ TEST_F(MainWindow, WindowNumbers) {
   }
   EXPECT_EQ(TCircuitForm::Existing()->pos(), QPoint(123, 77));
   EXPECT_EQ(TFilterControlForm::Existing()->parentWidget(), Audalyx);
+  // Saving the window states stores where both stand.
+  TCircuitForm::Existing()->move(150, 60);
+  TFilterControlForm::Existing()->move(210, 90);
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(QPoint(UConfig.CircuitForm.Left, UConfig.CircuitForm.Top), QPoint(150, 60));
+  EXPECT_EQ(UConfig.CircuitForm.Visible, 1);
+  EXPECT_EQ(QPoint(UConfig.FilterControlForm.Left, UConfig.FilterControlForm.Top), QPoint(210, 90));
+  EXPECT_EQ(UConfig.FilterControlForm.Visible, 1);
   for (int number : {WINDOW_CIRCUIT, WINDOW_FILTER_CONTROL}) {
     EXPECT_EQ(CloseWindowByNumber(number), 1) << number;
     EXPECT_EQ(GetWindowState(number), 0) << number;
@@ -390,6 +400,46 @@ TEST_F(MainWindow, ThePlotAreasPeersAnswerFromTheMainWindow) {
   EXPECT_EQ(GetWindowState(WINDOW_MAIN) & 2, 2);
   CloseWindowByNumber(WINDOW_FILTER_CONTROL);
   EXPECT_EQ(PLOTS_Peers.IsWindowVisible(WINDOW_FILTER_CONTROL), 0);
+  // The waterfall shows watch channels while its amplitude bar is shown with channels chosen.
+  T_SpectrumDisplayConfig& display = UConfig.Display[0];
+  display.SpectrumStyleNPos = 0;
+  display.AmplitudeBarSize = 20;
+  display.AmplitudeBar = 1;
+  display.AmplBarShowChannelsFromWatchWindow = 0x5;
+  EXPECT_EQ(PLOTS_Peers.WaterfallShowsWatchChannels(), 1);
+  display.AmplitudeBar = 0;
+  EXPECT_EQ(PLOTS_Peers.WaterfallShowsWatchChannels(), 0) << "no bar";
+  display.AmplitudeBar = 1;
+  display.AmplBarShowChannelsFromWatchWindow = 0;
+  EXPECT_EQ(PLOTS_Peers.WaterfallShowsWatchChannels(), 0) << "no channel chosen";
+  // The waterfall's watch traces read the plotter's channels and their values at a time.
+  T_PlotChannel& pen = Watch.plot.channels[3];
+  pen.colour = 0x123456;
+  pen.rangeMin = -10;
+  pen.rangeMax = 30;
+  uint32_t colour = 0;
+  double min = 0, max = 0;
+  ASSERT_NE(SPECDISP_Peers.WatchPlotGetChannelInfo, nullptr);
+  EXPECT_EQ(SPECDISP_Peers.WatchPlotGetChannelInfo(3, &colour, &min, &max), 1);
+  EXPECT_EQ(colour, 0x123456u);
+  EXPECT_EQ(min, -10);
+  EXPECT_EQ(max, 30);
+  EXPECT_EQ(SPECDISP_Peers.WatchPlotGetChannelInfo(100, &colour, &min, &max), 0);
+  Watch.newestRecordTime = 1.7e9;
+  Watch.liveValues[3] = 12.5;
+  double values[WATCH_CHANNELS] = {};
+  EXPECT_EQ(SPECDISP_Peers.WatchPlotGetRecordAtTime(1.7e9 + 1, values), 1) << "being collected";
+  EXPECT_EQ(values[3], 12.5);
+  Watch.newestRecordTime = 0;
+}
+
+// The watch window, made when it is first shown, says so in the start-up status.
+TEST_F(MainWindow, TheWatchWindowShowsItsCreationInTheStartUpStatus) {
+  UConfig.WatchWindow.Visible = 0;
+  Open();
+  StartupState.szSplashInfo[0] = 0;
+  ShowWindowByNumber(3, 1);  // the watch list
+  EXPECT_STREQ(StartupState.szSplashInfo, "creating watch window");
 }
 
 // The playlist (10) and HTTP server (18) windows by number and as the settings say; the menus

@@ -5,6 +5,8 @@
 
 #include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/audio/engine/sound_peers.h"
+#include "analyser/display/display_peers.h"
+#include "analyser/display/freq_scale_layout.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/splash_screen.h"
@@ -14,6 +16,7 @@
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/plots/scopes/tds_form.h"
 #include "analyser/plots/watch/watch_form.h"
+#include "analyser/plots/watch/watch_plotter.h"
 #include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 
@@ -35,8 +38,11 @@ T_PlotWindows PlotWindows;
 
 // The watch window is owned by the main window, or has a task-bar entry of its own when
 // "ShowWindowsInTaskBar" says so.
-TWatchForm* Watch() {
-  if (PlotWindows.watch == nullptr) PlotWindows.watch = new TWatchForm(Audalyx);
+TWatchForm* WatchWindow() {
+  if (PlotWindows.watch == nullptr) {
+    SplashScreen_SetTexts(nullptr, "creating watch window");
+    PlotWindows.watch = new TWatchForm(Audalyx);
+  }
   return PlotWindows.watch;
 }
 
@@ -65,7 +71,7 @@ int Show(QWidget* window, int flags) {
 }
 
 int ShowWatch(int page, int flags) {
-  TWatchForm* watch = Watch();
+  TWatchForm* watch = WatchWindow();
   if ((flags & 1) && watch->isMinimized()) watch->showNormal();
   watch->ShowPage(page);
   return Show(watch, flags);
@@ -96,7 +102,28 @@ int StateOf(const QWidget* window) {
   return state;
 }
 
+// The watch channels the waterfall draws beside its lines: their pens and ranges, and their
+// values at a line's time.
+void RegisterWatchTracePeers() {
+  SPECDISP_Peers.WatchPlotGetChannelInfo = [](int channel, uint32_t* colour, double* min,
+                                              double* max) {
+    if (channel < 0 || channel >= WATCH_CHANNELS) return 0;
+    const T_PlotChannel* c = WatchPlot_GetChannelInfo(channel);
+    *colour = c->colour;
+    *min = c->rangeMin;
+    *max = c->rangeMax;
+    return 1;
+  };
+  SPECDISP_Peers.WatchPlotGetRecordAtTime = [](double unixTime, double values[WATCH_CHANNELS]) {
+    T_PlotRecord record;
+    if (WatchPlot_GetRecordAtTime(unixTime, &record) == 0) return 0;
+    for (int i = 0; i < WATCH_CHANNELS; ++i) values[i] = record.samples[i].avg;
+    return 1;
+  };
+}
+
 void RegisterPeers() {
+  RegisterWatchTracePeers();
   PLOTS_Peers.ShowWindowByNumber = [](int number) { ShowWindowByNumber(number, 3); };
   PLOTS_Peers.IsWindowVisible = [](int number) { return GetWindowState(number) & WINDOW_VISIBLE; };
   PLOTS_Peers.ShowNextWindow = [] { ShowNextWindow(0); };
@@ -106,6 +133,10 @@ void RegisterPeers() {
   };
   PLOTS_Peers.NewestSpectrumTime = [] {
     return static_cast<double>(MainObjects.NewestSpectrumTime);
+  };
+  PLOTS_Peers.WaterfallShowsWatchChannels = [] {
+    const T_SpectrumDisplayConfig& d = UConfig.Display[0];
+    return IsAmplitudeBarShown(&d) && d.AmplBarShowChannelsFromWatchWindow != 0 ? 1 : 0;
   };
   // Available: known to the chain's channels, whatever component reads it.
   PLOTS_Peers.CheckTap = [](int tap) { return Circuit_CheckTap(tap, 0) != -1 ? 1 : 0; };
@@ -183,7 +214,7 @@ void PlotWindows_SaveStates() {
 void PlotWindows_RestoreMonitorsAndWatch() {
   if (UConfig.WatchWindow.Visible > 0) {
     ShowWindowByNumber(kPlotter, 1);
-    Watch()->LoadWatchListToGrid();
+    WatchWindow()->LoadWatchListToGrid();
   } else if (UConfig.WatchWindow.Visible == 0) {
     PlotWindows_Close(kPlotter);
   }

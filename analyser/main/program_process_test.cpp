@@ -25,6 +25,17 @@ namespace {
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }
 
+// The "section.key" names of a settings file whose value is `value`, as Python's configparser
+// reads the file.
+std::string KeysWithValue(const std::string& file, const std::string& value) {
+  return RunCommand(
+             "/usr/bin/python3 -c \"import configparser,sys; "
+             "c=configparser.ConfigParser(strict=False); c.read(sys.argv[1], encoding='latin-1'); "
+             "print([s+'.'+k for s in c.sections() for k,v in c[s].items() if v==sys.argv[2]])\" " +
+             ShellQuote(file) + " " + ShellQuote(value))
+      .output;
+}
+
 // A process that holds instance locks until the test ends.
 struct LockHolder {
   explicit LockHolder(const TestStation& station, const std::string& numbers = "") {
@@ -207,12 +218,8 @@ TEST(Program, SigtermSavesAChangeAndClosesInOrder) {
   kill(program, SIGTERM);
   EXPECT_EQ(station.wait(program), 0);
 
-  const CommandResult ini = RunCommand(
-      "/usr/bin/python3 -c \"import configparser,sys; c=configparser.ConfigParser(strict=False); "
-      "c.read(sys.argv[1], encoding='latin-1'); "
-      "print([s+'.'+k for s in c.sections() for k,v in c[s].items() if v=='1234.5'])\" " +
-      station.file("SETTINGS.INI"));
-  EXPECT_NE(ini.output.find("sinfreq"), std::string::npos) << ini.output;
+  const std::string keys = KeysWithValue(station.file("SETTINGS.INI"), "1234.5");
+  EXPECT_NE(keys.find("sinfreq"), std::string::npos) << keys;
 
   struct stat after;
   stat(station.file("MCONFIG.INI").c_str(), &after);
@@ -227,6 +234,24 @@ TEST(Program, SigtermSavesAChangeAndClosesInOrder) {
     at = found;
   }
   EXPECT_NE(log.find("FormClose done", at), std::string::npos);
+}
+
+// A conditional action on "terminating" runs in the shutdown before the settings are saved, so
+// the value it sets is the one the settings file keeps.
+TEST(Program, AConditionalActionReactsToTheExitBeforeTheSettingsAreSaved) {
+  TestStation station;
+  WriteWholeFile(station.file("SETTINGS.INI"),
+                 "[CONDITIONAL_ACTIONS]\r\nActive=1\r\nEvalIntv=50\r\n"
+                 "IF0=terminating\r\nTHEN0=gen[0].freq=777.5\r\n");
+  const pid_t program = station.start({});
+  ASSERT_TRUE(station.waitUntilRunning("Audalyx1"));
+  ASSERT_TRUE(Execute(station, "Audalyx1", "gen[0].freq=1234.5"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // several runs of the table
+  EXPECT_EQ(Evaluate(station, "Audalyx1", "gen[0].freq"), "1234.5") << "not before the exit";
+  kill(program, SIGTERM);
+  EXPECT_EQ(station.wait(program), 0);
+  const std::string keys = KeysWithValue(station.file("SETTINGS.INI"), "777.5");
+  EXPECT_NE(keys.find("sinfreq0"), std::string::npos) << keys;
 }
 
 TEST(Program, DdeConversationsAndTheSpectraVueControl) {

@@ -79,6 +79,7 @@
 #include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/dsp/filters/hum_filter_form.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/streams/files/wph_host.h"
 #include "analyser/streams/outputs/stream_outputs_peers.h"
@@ -99,6 +100,7 @@
 #include "analyser/main/settings_files.h"
 #include "analyser/main/shutdown.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/conditional_actions.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/svc_control.h"
 #include "analyser/receivers/calibration/sound_calibrators.h"
@@ -120,6 +122,7 @@
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/settings_peers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/freq_counter.h"
 #include "analyser/spectrum/freq_list_file.h"
 #include "analyser/spectrum/spectrum_player.h"
@@ -190,6 +193,9 @@ void RegisterModems() {
   HellMod_RegisterWithEngine();
   MskModem_RegisterWithEngine();
   RtcmDec_RegisterWithEngine();
+  // Radio frequencies of the channels' settings and scripts become audio frequencies.
+  DigimodePeers.RfToAfFrequency = CLI_RfToAfFrequency;
+  DigimodePeers.FoldAudioFrequency = CLI_FoldAudioFrequency;
   DigimodePeers.ShowMessage = [](const char* text) {
     auto* box = new QMessageBox(QMessageBox::Information, "Audalyx", AnalyserTextToQString(text),
                                 QMessageBox::Ok, Audalyx);
@@ -225,6 +231,9 @@ void RegisterDigimodeWindows(TAudalyx* form) {
   TerminalWindows_Register(form);
   TerminalPeers.SetSplashText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
   TerminalPeers.ShowWindowByNumber = ShowWindowByNumber;
+  DigimodePeers.ShowTerminal = [](int channel) {
+    ShowWindowByNumber(WINDOW_TERMINAL_FIRST + channel, 1);
+  };
   TerminalPeers.InstanceIndex = [] { return StartupState.iInstanceNr; };
   TerminalPeers.RequestMainRefresh = [](unsigned word) { DisplayUpdateMask |= word; };
   TerminalPeers.RequestFrequencyScaleRepaint = [] { MainObjects.Display.fScaleOutdated = true; };
@@ -260,6 +269,7 @@ void RegisterCircuitWindow(TAudalyx* form) {
   CircuitForm_Peers.ShowTerminalForm = [](int index, int flags) { ShowTerminalForm(index, flags); };
   CircuitForm_Peers.ShowMainWindow = [] { ShowWindowByNumber(WINDOW_MAIN, 3); };
   CircuitForm_Peers.RefreshGenerator = RefreshGeneratorForm;
+  CircuitForm_Peers.SetGeneratorCaption = SetGeneratorFormCaption;
   CircuitForm_Peers.ShowStartupStatus = [](const char* text) {
     SplashScreen_SetTexts(nullptr, text);
   };
@@ -267,6 +277,7 @@ void RegisterCircuitWindow(TAudalyx* form) {
     return ErrorHistory_FindAndSelect(text) != 0;
   };
   CircuitForm_Peers.DebugWindowShowPage = [](int page) { DebugWindow_ShowPage(page); };
+  HumFilterForm_StartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
 }
 
 // The configuration dialog of analyser 1, channel 1, on the page with that tab caption ("Audio
@@ -600,6 +611,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   SOUND_Peers.TapFromName = Circuit_TapFromName;
   AudioMsg_Deliver = DeliverAudioMessage;
   StatusIcons_RegisterWithPeers();
+  ConditionalActions_RegisterWithPeers();
   IpcState.OnAudioMessage = ReceiveAudioMessage;
   RegisterWithInterpreter();
   RegisterModems();

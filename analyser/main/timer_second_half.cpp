@@ -1,5 +1,6 @@
 // The second half of the main timer's pass: configuration changes, layout and scale repaints,
 // the channel selection, the waterfall rebuild, the graph, the status line and the slow duties.
+#include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -15,6 +16,7 @@
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/widgets/mouse_position.h"
 #include "analyser/common/cpu_load.h"
 #include "analyser/common/crc16.h"
 #include "analyser/common/error_history.h"
@@ -26,6 +28,7 @@
 #include "analyser/display/freq_marker_images.h"
 #include "analyser/display/freq_scale_image.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/display/fft_timing.h"
 #include "analyser/display/spectrum_graph.h"
 #include "analyser/display/palette_index.h"
 #include "analyser/display/vfo_follow.h"
@@ -39,6 +42,7 @@
 #include "analyser/main/macro_buttons_panel.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/new_spectra.h"
+#include "analyser/main/numeric_fields.h"
 #include "analyser/main/overview_controls.h"
 #include "analyser/main/plot_windows.h"
 #include "analyser/main/specmain_peers.h"
@@ -46,10 +50,12 @@
 #include "analyser/main/waterfall_redraw.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/watch/watch_form.h"
+#include "analyser/receivers/rig/rig_control.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/spectrum/spectrum_peers.h"
+#include "analyser/spectrum/spectrum_player.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 
@@ -95,6 +101,17 @@ void ConfigurationChanges(TAudalyx* form) {
     std::copy(filters, filters + 2, MainTimer.iDigitalFilterSeen);
     Display().fScaleOutdated = true;
   }
+}
+
+// The VFO follows the radio's dial while the two are coupled (SDR Options bit 0x20): once per
+// frequency the radio reported, so that the VFO may be moved here in between.
+void RadioVfo(TAudalyx* form) {
+  if (!(UConfig.Sdr.Options & 0x20)) return;
+  int changes = 0;
+  const double frequency = RigControl_GetVfoFrequency(&changes);
+  if (changes == MainTimer.iRigVfoChangesSeen) return;
+  MainTimer.iRigVfoChangesSeen = changes;
+  ApplyVfoFromRig(form, frequency);
 }
 
 void Layout(TAudalyx* form) {
@@ -145,6 +162,26 @@ void WaterfallTimeJump(TAudalyx* form) {
                                     static_cast<int>(std::clamp<int64_t>(back, 0, capacity - 1)));
 }
 
+// While the marker frame is hidden, a replay of a marked region shows where it plays: a frame
+// three lines tall at the player's time over the replayed band, gone once the replay ended.
+void ReplayFrameFollowsThePlayer(TAudalyx* form) {
+  if (SpecDispState.MarkerFrame.iVisible) return;
+  T_MarkerFrame& f = form->ReplayFrame;
+  if (!SpectrumPlayer.IsPlaying()) {
+    if (f.iVisible) form->UpdateSpectrumMarkerFrame(f, 0x2);
+    return;
+  }
+  if (f.iVisible) f.dblStart[0] = -1;  // moved on every tick while shown
+  f.dblStart[1] = UConfig.SpectrumPlayer.FinMin;
+  f.dblEnd[1] = UConfig.SpectrumPlayer.FinMax;
+  const double now = SpectrumPlayer.GetCurrentTime();
+  if (now == f.dblStart[0]) return;
+  f.dblStart[0] = now;
+  f.dblEnd[0] = now + 3 * GetWaterfallSecondsPerLine(0);
+  f.iKind = 3;
+  form->UpdateSpectrumMarkerFrame(f, 0x5);
+}
+
 void WaterfallAndGraph(TAudalyx* form) {
   T_DisplayForm& d = Display();
   if (SpecDispState.fDisplaysOutdated) {
@@ -153,6 +190,7 @@ void WaterfallAndGraph(TAudalyx* form) {
     MainPreview_RedrawAll();
   }
   if (RedrawWaterfallFromBuffer(&d)) return;
+  ReplayFrameFollowsThePlayer(form);
   if (MainTimer.iGraphHold_ms > 0) {
     MainTimer.iGraphHold_ms -= form->Timer1->interval();
     if (MainTimer.iGraphHold_ms <= 0) d.fGraphOutdated = true;
@@ -276,6 +314,16 @@ void ColourSliders(TAudalyx* form) {
     form->SpecMain_UpdateColorControls();
 }
 
+// The text beside the pointer goes once the pointer left the displays (or cannot be read).
+void CursorTextOutsideDisplays(TAudalyx* form) {
+  if (form->MovingCursorText->isHidden()) return;
+  int x = 0, y = 0;
+  if (GetMousePosIfDesktopActive(&x, &y) &&
+      form->Grp_Spectra->rect().contains(form->Grp_Spectra->mapFromGlobal(QPoint(x, y))))
+    return;
+  form->MovingCursorText->hide();
+}
+
 void SlowDuties(TAudalyx* form) {
   if (std::localeconv()->decimal_point[0] != '.') {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1,
@@ -317,6 +365,7 @@ void SlowDuties(TAudalyx* form) {
   FollowFreqMarkerFunctions(&MainObjects.Display);
   SpecMain_UpdateMacroButtons(form);
   ColourSliders(form);
+  CursorTextOutsideDisplays(form);
 }
 
 // The radio's scope as display channel 0's source: a sweep range that moved by more than 10 Hz
@@ -367,6 +416,7 @@ void MainTimer_ShowStatus(int slot, const char* text, int time_ms) {
 void TimerSecondHalf(TAudalyx* form) {
   const int interval = form->Timer1->interval();
   ConfigurationChanges(form);
+  RadioVfo(form);
   Layout(form);
   WaterfallTimeJump(form);
   WaterfallAndGraph(form);

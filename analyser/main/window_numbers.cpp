@@ -94,6 +94,10 @@ void RefreshGeneratorForm() {
   if (Generator != nullptr && Generator->isVisible()) Generator->RefreshFromSettings();
 }
 
+void SetGeneratorFormCaption(const char* caption) {
+  if (Generator != nullptr) Generator->setWindowTitle(caption);
+}
+
 bool ShowAudioIODLLControlForm(int) {
   TAudioIODLLControlForm* form = TAudioIODLLControlForm::Instance(Audalyx);
   form->show();
@@ -231,6 +235,8 @@ void SaveWindowStatesToConfig() {
     UConfig.GeneratorForm.Visible = 0;
   }
   if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
+  if (TCircuitForm* circuit = TCircuitForm::Existing()) circuit->SaveWindowPosition();
+  if (TFilterControlForm* filter = TFilterControlForm::Existing()) filter->SaveWindowState();
   SaveSecondSpectrogramState();
   Terminals_SaveWindowLayouts();
   PlotWindows_SaveStates();

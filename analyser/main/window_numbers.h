@@ -27,6 +27,8 @@ int ShowNextWindow(int start);
 bool ShowGeneratorForm(int flags);
 // The generator window's controls from the settings, when it exists and is visible.
 void RefreshGeneratorForm();
+// The generator window's caption, when it exists.
+void SetGeneratorFormCaption(const char* caption);
 // The window that chooses the audio-I/O libraries; true when it is visible.
 bool ShowAudioIODLLControlForm(int direction);
 void FreeHiddenWindows();

@@ -18,6 +18,8 @@ struct T_PlotsPeers {
   void (*ClearNewSpectrumFlags)() = nullptr;
   // The time of the newest main spectrum (Unix s), 0 when none or empty.
   double (*NewestSpectrumTime)() = nullptr;
+  // 1 while the main waterfall shows watch channels beside its lines; 0 when empty.
+  int (*WaterfallShowsWatchChannels)() = nullptr;
   // 1 when the tap is available with the current configuration; 1 when empty.
   int (*CheckTap)(int tap) = nullptr;
   // The short name of a tap ("L1" ...); "tap<n>" when empty.

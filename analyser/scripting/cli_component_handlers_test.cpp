@@ -261,6 +261,28 @@ TEST_F(EditStatement, TheBoxAnswersIntoTheVariable) {
   EXPECT_EQ(Variable("name").text, "meteor");
 }
 
+// The field starts with a float's value in "#0.##" and with a string's text; an int's is empty.
+TEST_F(EditStatement, TheFieldStartsWithTheVariablesValue) {
+  ASSERT_EQ(RunAnswered("edit(level)", "1234.5678"), 0);
+  ASSERT_EQ(RunAnswered("edit(name:string)", "meteor"), 0);
+  ASSERT_EQ(RunAnswered("edit(count:int)", "12"), 0);
+  const struct {
+    const char* line;
+    const char* shown;
+  } cases[] = {{"edit(level)", "1234.57"}, {"edit(name)", "meteor"}, {"edit(count)", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    std::string shown = "<not shown>";
+    WhenShown("InputBox", [&shown](QWidget* box) {
+      shown = box->findChild<QLineEdit*>("field")->text().toStdString();
+      box->findChild<QPushButton*>("Cancel")->click();
+    });
+    EXPECT_EQ(Run(c.line), 0);
+    EXPECT_EQ(shown, c.shown);
+  }
+  EXPECT_EQ(Variable("level").number, 1234.5678);  // cancelled: nothing stored
+}
+
 TEST_F(EditStatement, ANestedEditIsRefused) {
   int nested = 0;
   std::string caption;

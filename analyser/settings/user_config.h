@@ -211,3 +211,4 @@ extern T_UserConfig UConfig;
 // display and settings updates; 0xFFFF after a settings file was loaded, bit value 4 cleared by
 // every save.
 inline constexpr uint32_t CFG_UPDATE_ALL = 0xFFFF;
+inline constexpr uint32_t CFG_UPDATE_UNSAVED = 4;  // the settings changed since the last save

@@ -1,6 +1,7 @@
 // The interpreter object `enb.`: the I/Q impulse blanker's pre- and post-trigger times (tv, tn,
 // seconds), its trigger level (tl) and the percentage of samples it zeroed (pcnt), read in
-// expressions and set by assignments.
+// expressions and set by assignments. The times and the level are the first black box's settings
+// (NbPreTriggerTime, NbPostTriggerTime, EVE_NB_TrigLevel), which the chain hands to the blanker.
 #pragma once
 
 #include "analyser/scripting/cli_context.h"

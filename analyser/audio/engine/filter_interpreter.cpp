@@ -8,6 +8,7 @@
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_lexer.h"
+#include "analyser/scripting/cli_value.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -21,7 +22,7 @@ struct T_FilterTarget {
   int index;
 };
 
-int Truncated(double x) { return static_cast<int>(x + 0.49); }
+int Truncated(double x) { return CLI_TruncateToInt(x + 0.49); }
 
 void Fold(double* hz) {
   if (SOUND_Peers.WrapFreqIntoNyquist != nullptr) SOUND_Peers.WrapFreqIntoNyquist(hz);

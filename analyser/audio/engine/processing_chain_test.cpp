@@ -1,7 +1,8 @@
 // The processing chain run block by block in the test's thread: the phase and amplitude meters
 // at their taps, the time totals of the stages, and the calibrators' hooks (the reference and
 // its pair, the removal of a periodic pattern, the mark of each UTC second) with their neutral
-// behaviour when no calibrator is there.
+// behaviour when no calibrator is there, and the first stage's I/Q impulse blanker with the
+// settings that scripts give it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,11 +18,15 @@
 #include "analyser/audio/engine/engine_registration.h"
 #include "analyser/audio/engine/engine_test_support.h"
 #include "analyser/audio/engine/processing_chain.h"
+#include "analyser/audio/engine/sound_blackbox.h"
 #include "analyser/audio/engine/sound_init.h"
 #include "analyser/audio/engine/sound_lock.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/scripting/cli_context.h"
+#include "analyser/scripting/cli_execute.h"
+#include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 
@@ -289,6 +294,40 @@ TEST_F(ChainRunTest, MarkOfEachUtcSecond) {
   for (int k = 0; k < m_Points; ++k) EXPECT_EQ(Out(CHUNK_L2)[k], k == 512 ? 1.0f : 0.0f) << k;
   RunBlock(silence);  // 0.05 .. 0.15 s: no second begins
   for (int k = 0; k < m_Points; ++k) EXPECT_EQ(Out(CHUNK_L2)[k], 0.0f) << k;
+}
+
+// Black box 1 blanks the real right channel with the first black box's times and level. enb.
+// writes them; at 10240 Hz 1 ms before the trigger is 11 samples (10.24 + 0.99 truncated) and
+// 0.5 ms after it 6 from the trigger on. A level that a settings load or the circuit window
+// writes is the one the blanker triggers at.
+TEST_F(ChainRunTest, TheIqBlankerWorksWithTheFirstBlackBoxsSettings) {
+  UConfig.Blackbox[1].CompType = BLACKBOX_IQ_BLANKER;
+  Start();
+  CLI_RegisterCommandParts();
+  for (const char* line : {"enb.tv=0.001", "enb.tn=0.0005", "enb.tl=1500"}) {
+    T_CLI_Context* context = CLI_GetContext(0, line);
+    EXPECT_EQ(CLI_ExecuteLine(context), 0) << line;
+    CLI_ReleaseContext(context);
+  }
+  // Six blocks of 1.0 with a spike of 2000 in the fourth; the input indices that come out as 0
+  // (the output lags two blocks).
+  const auto zeroedAround = [this](int64_t spike) {
+    std::vector<int64_t> zeroed;
+    for (int b = 0; b < 6; ++b) {
+      const int64_t first = m_Index;
+      RunBlock([spike](int64_t i, int) { return i == spike ? 2000.0f : 1.0f; });
+      if (b < 2) continue;
+      for (int k = 0; k < m_Points; ++k)
+        if (Out(CHUNK_R2)[k] == 0.0f) zeroed.push_back(first - 2 * m_Points + k - spike);
+    }
+    return zeroed;
+  };
+  std::vector<int64_t> expected;
+  for (int64_t k = -11; k < 6; ++k) expected.push_back(k);
+  EXPECT_EQ(zeroedAround(m_Index + 3 * m_Points + 500), expected);
+  UConfig.Blackbox[0].EVE_NB_TrigLevel = 3000.0;
+  EXPECT_EQ(zeroedAround(m_Index + 3 * m_Points + 500), std::vector<int64_t>{});
+  CLI_Peers.EvalEnbObject = nullptr;
 }
 
 }  // namespace

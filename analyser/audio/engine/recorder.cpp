@@ -483,6 +483,12 @@ double GetRecorderBufferedSeconds() {
   return std::min(s, UConfig.WaveSave.PreTrigSeconds);
 }
 
+long GetRecorderKilobytesWritten() {
+  C_AnyAudioFileIO& file = SoundModule.OutputFile;
+  return static_cast<long>(file.GetNrSamplesWritten() * file.GetNrChannels() *
+                           std::max(file.GetBitsPerSample() / 8, 1) / 1024);
+}
+
 int GetRecorderStatus() {
   if (!Triggered()) return 5;
   switch (R().State.load()) {
@@ -513,10 +519,8 @@ const char* GetRecorderStatusText(int* colour) {
       if (colour != nullptr) *colour = 0x7FFF7F;
       return text;
     case 2: {
-      const long kb = static_cast<long>(SoundModule.OutputFile.GetNrSamplesWritten() *
-                                        GetRecorderChannelCount() *
-                                        std::max(UConfig.WaveSave.BitsPerSample / 8, 1) / 1024);
-      std::snprintf(text, sizeof text, "REC: %ld kByte, %.200s", kb, R().FileName);
+      std::snprintf(text, sizeof text, "REC: %ld kByte, %.200s", GetRecorderKilobytesWritten(),
+                    R().FileName);
       if (colour != nullptr) *colour = 0x80C0FF;
       return text;
     }

@@ -31,6 +31,8 @@ int GetRecorderStatus();
 const char* GetRecorderStatusText(int* colour);
 const char* GetRecorderStateName(int state);
 double GetRecorderBufferedSeconds();
+// The size of the recording file written so far, in kilobytes (1024 bytes).
+long GetRecorderKilobytesWritten();
 void UpdateRecorderTrigger(int triggered);
 bool ClearRecorderTriggerIfIdle(uint8_t stop);
 int GetRecorderSourceListIndex(int tap);

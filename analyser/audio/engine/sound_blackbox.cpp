@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr int kFirstBlackBox = 55;  // the component number of black box 0
+
 void InitDelayLine(tSoundBlackbox* box, double rate) {
   int length = 0;
   if ((box->Config.CompType & BLACKBOX_DELAY) != 0) {
@@ -39,6 +41,17 @@ void InitNoiseBlanker(tSoundBlackbox* box, double rate) {
   nb.SetAvrgDetFallTimeConst(static_cast<float>(c.NbAvrgDetFallTimeConst));
   nb.SetPreTriggerTime(static_cast<float>(c.NbPreTriggerTime));
   nb.SetPostTriggerTime(static_cast<float>(c.NbPostTriggerTime));
+}
+
+// The first black box's blanker times and level are also those of the I/Q impulse blanker that
+// the first stage shares (the interpreter's enb.tv, enb.tn and enb.tl write them).
+void InitIqBlanker(const tSoundBlackbox* box) {
+  if (box->ComponentNumber != kFirstBlackBox) return;
+  const T_BlackboxConfig& c = box->Config;
+  CIqImpulseBlanker& blanker = IqImpulseBlanker();
+  blanker.tv.store(c.NbPreTriggerTime);
+  blanker.tn.store(c.NbPostTriggerTime);
+  blanker.tl.store(c.EVE_NB_TrigLevel);
 }
 
 // The adder or multiplier of the own (src) and the other channel.
@@ -120,6 +133,7 @@ int BlackBox_Init(tSoundBlackbox* box, double rate) {
   box->Demodulator.Init(c.DeModType, c.DeModOptions, rate, c.DeModFC, c.DeModBW, c.DeModFact,
                         c.DeModCarr);
   InitNoiseBlanker(box, rate);
+  InitIqBlanker(box);
   if ((c.CompType & BLACKBOX_HUM_FILTER) != 0) {
     box->Hum.Init(rate, c.HumFiltTrackAlgo, c.HumFiltStages, c.HumFiltTrkCycle, c.HumFiltEndStop,
                   c.HumFiltSlewRate, c.HumFiltFC > 0.0 ? 1.0 / c.HumFiltFC : 0.02);

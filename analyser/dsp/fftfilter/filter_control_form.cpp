@@ -24,7 +24,9 @@
 
 #include "analyser/common/float_pattern.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/window_text.h"
+#include "analyser/dsp/fft/dsp_maths.h"
 #include "analyser/dsp/fftfilter/fft_filter_plugin.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/dsp/fftfilter/filter_spectrum_display.h"
@@ -73,14 +75,20 @@ void Paint(QWidget* w, const QColor& c) {
 
 T_FftFilterConfig& Settings(int i) { return UConfig.FftFilter[i]; }
 
+void StartupText(const char* text) {
+  if (FilterWindow_Peers.ShowStartupText != nullptr) FilterWindow_Peers.ShowStartupText(text);
+}
+
 }  // namespace
 
 TFilterControlForm::TFilterControlForm(QWidget* owner) : QWidget(owner, Qt::Window) {
+  StartupText("creating filter control form");
   setObjectName("FilterControlForm");
   setWindowTitle("Filter Control Window");
   if (g_form == nullptr) g_form = this;  // the one window
   resize(860, 560);
   BuildControls();
+  HelpContext_SetWindow(this, 800);
   RestoreWindowState();
   FilterCtrl_ConfigToCurves();
   InstallHooks();
@@ -88,9 +96,30 @@ TFilterControlForm::TFilterControlForm(QWidget* owner) : QWidget(owner, Qt::Wind
   connect(timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
   timer_->start(200);
   UpdateFreqLimits();
+  if (g_form == this) ConnectFilterPeers();
+  StartupText("created filter control form");
+}
+
+void TFilterControlForm::ConnectFilterPeers() {
+  T_FilterCtrlPeers& p = FilterCtrl_Peers;
+  p.ClearPluginMessages = [] { g_form->messages_->clear(); };
+  p.AddPluginMessage = [](const char* line) { g_form->AddMessage(AnalyserTextToQString(line)); };
+  p.ShowPluginMessage = [](const char* text) {
+    g_form->message_->setText(AnalyserTextToQString(text));
+  };
+  p.RefreshPluginParameters = [] { g_form->ShowPluginParams(); };
+  p.RefreshFields = [] { g_form->refreshRequested_ = true; };
 }
 
 TFilterControlForm::~TFilterControlForm() {
+  if (g_form == this) {
+    T_FilterCtrlPeers& p = FilterCtrl_Peers;
+    p.ClearPluginMessages = nullptr;
+    p.AddPluginMessage = nullptr;
+    p.ShowPluginMessage = nullptr;
+    p.RefreshPluginParameters = nullptr;
+    p.RefreshFields = nullptr;
+  }
   for (CFftFilter* f : FilterCtrl_Peers.Filters) {
     if (f == nullptr) continue;
     f->SetInputSpectrumHook(FilterCtrl_InputSpectrumHook, false);
@@ -256,9 +285,10 @@ void TFilterControlForm::BuildNotchPanel(QWidget* panel) {
     rangeEnd_[r] = Edit(panel, QString("Ed_AnFreqRange%1End").arg(r + 1).toLatin1().constData(),
                         nullptr, 100, 204 + 22 * r);
   }
-  QLabel* help = new QLabel("<u>help on notch filter params</u>", panel);
+  QLabel* help = new QLabel("<a href=\"#\">help on notch filter params</a>", panel);
   help->setObjectName("Lab_HelpOnNotchFilterParams");
   help->setGeometry(4, 316, 200, 18);
+  connect(help, &QLabel::linkActivated, this, [] { HELP_ShowHelpContext(865); });
 }
 
 void TFilterControlForm::BuildTestPage(QWidget* page) {
@@ -409,7 +439,15 @@ void TFilterControlForm::ReadControls() {
   c.BwHz = s.FftFilterBW;
   c.SwHz = s.FftFilterSW;
   c.FShiftHz = s.FftFreqShift;
+  const int lengths[2] = {FftFilterCurves[0].ResponseLength, FftFilterCurves[1].ResponseLength};
   FilterCtrl_ConfigToCurves();
+  // A curve with another point count keeps its shape over the frequencies.
+  for (int i = 0; i < 2; ++i) {
+    T_FilterCurve& curve = FftFilterCurves[i];
+    if (lengths[i] < 1 || curve.ResponseLength == lengths[i]) continue;
+    for (float* a : {curve.Response, curve.ResponseIm, curve.LimiterThreshold})
+      ResampleArrayLinear_Float(a, lengths[i], curve.ResponseLength);
+  }
   InstallHooks();
   ++c.ChangeCount;
   if ((s.FftFilterOptions & FFTFILT_OPT_SHOW_PASSBAND) && FilterCtrl_Peers.RepaintFrequencyScale)
@@ -425,7 +463,7 @@ void TFilterControlForm::Changed() {
   editMethod = editMethod_->currentIndex();
   Recolour();
   FilterCtrl_ApplyToFilter(filter_);
-  TakeReference();
+  if (target != referenceTarget_) TakeReference();
   FilterGraph_Clamp(&range_);
   PaintGraph();
 }
@@ -465,6 +503,7 @@ void TFilterControlForm::TakeReference() {
   const float* p =
       editWhat_->currentIndex() == FILTER_EDIT_LIMITER ? c.LimiterThreshold : c.Response;
   reference_.assign(p, p + FFT_FILTER_CURVE_POINTS);
+  referenceTarget_ = editWhat_->currentIndex();
 }
 
 void TFilterControlForm::SetDisplayedFilter(int i) {
@@ -515,7 +554,7 @@ void TFilterControlForm::Apply() {
   ReadControls();
   ReadSpecialRanges();
   ShowSpecialRanges();
-  TakeReference();
+  if (editWhat_->currentIndex() != referenceTarget_) TakeReference();
   FilterCtrl_ApplyToFilter(filter_);
   PaintGraph();
 }
@@ -565,9 +604,8 @@ void TFilterControlForm::Timer1Timer() {
       decimationInfo_->setText(d <= 1 ? "-> output sample rate = input sample rate"
                                       : QString("-> decimated output SR = %1 Hz")
                                             .arg(static_cast<int>(FilterCtrl_MixerRate() / d)));
-    } else if ((UConfig.FilterDisplayOptions & 3) != 0 || NotchLayersShown() ||
-               LabelOffsetChanged()) {
-      PaintGraph();  // the live layers, or labels of a new radio frequency
+    } else if (NewSpectrumData() || NotchLayersShown() || LabelOffsetChanged()) {
+      PaintGraph();  // new live spectra, the notch layers, or labels of a new radio frequency
     }
     CFftFilter* f = FilterCtrl_Peers.Filters[filter_];
     if (f != nullptr &&

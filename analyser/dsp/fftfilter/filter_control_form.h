@@ -38,6 +38,8 @@ struct T_FilterWindowPeers {
   // frequency (Hz); empty: audio frequencies.
   bool (*ShowRadioFrequencies)() = nullptr;
   double (*GetSdrNcoFrequency)() = nullptr;
+  // The start-up status line ("creating filter control form"); empty: not shown.
+  void (*ShowStartupText)(const char* text) = nullptr;
 };
 extern T_FilterWindowPeers FilterWindow_Peers;
 
@@ -85,6 +87,8 @@ class TFilterControlForm : public QWidget {
   void BuildOptionsPanel(QWidget* panel);
   void BuildNotchPanel(QWidget* panel);
   void BuildFilesPage(QWidget* page);
+  // The window's entries of the filter control's peers (messages, parameter grid, fields).
+  void ConnectFilterPeers();
   void BuildSpecialPage(QWidget* page);
   void BuildPluginPage(QWidget* page);
   void BuildTestPage(QWidget* page);
@@ -95,7 +99,11 @@ class TFilterControlForm : public QWidget {
   bool RadioFrequencyOffset(double* hz) const;
   // True when the labels' offset is not the one the graph was painted with last.
   bool LabelOffsetChanged() const;
+  // True when a spectrum the graph shows was published since the graph was painted.
+  bool NewSpectrumData() const;
   void Recolour();
+  // The graph's level range in Ed_GraphYMin and Ed_GraphYMax.
+  void ShowLevelRange();
   void ShowSpecialRanges();
   void ReadSpecialRanges();
   void ShowPluginParams();
@@ -143,6 +151,7 @@ class TFilterControlForm : public QWidget {
   int lastParamsCount_ = -1;
   int lastChangeCount_ = -1;
   double paintedLabelOffset_ = 0.0;  // the radio frequency the graph's labels show
+  int paintedFrames_[2] = {-1, -1};  // input and output spectra published when painted
   int lastBurstCount_ = -1;
   int repaints_ = 0;
   bool refreshRequested_ = true;
@@ -152,6 +161,7 @@ class TFilterControlForm : public QWidget {
   T_FilterGraphAxes axes_;
   T_FilterCurveEditor editor_;
   std::vector<float> reference_;
+  int referenceTarget_ = -1;  // the edit target the reference copy was taken of
   double lastClickFrequency_ = -1.0;
 };
 

@@ -6,8 +6,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QHeaderView>
 #include <QSlider>
+#include <QTableWidget>
+#include <QTabWidget>
 #include <QTest>
 #include <array>
 #include <atomic>
@@ -15,12 +19,17 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "analyser/common/help_launcher.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/fftfilter/fft_filter.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
+#include "analyser/dsp/fftfilter/filter_spectrum_display.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -74,6 +83,36 @@ class FilterWindow : public ::testing::Test, public WidgetApplication {
   std::unique_ptr<std::array<T_FilterCurve, 2>> savedCurves_;
 };
 
+TEST_F(FilterWindow, CreationIsReportedAndHelpLinksOpenTheirTopics) {
+  static std::vector<std::string> texts;
+  texts.clear();
+  FilterWindow_Peers.ShowStartupText = [](const char* text) { texts.push_back(text); };
+  delete form_;
+  form_ = new TFilterControlForm();
+  form_->show();
+  EXPECT_EQ(texts, (std::vector<std::string>{"creating filter control form",
+                                             "created filter control form"}));
+  static T_HelpTopic topics[] = {
+      {805, "fftfilt.htm", "special"}, {865, "fftfilt.htm", "notch"}, {0, "", ""}};
+  HELP_SetHtmlBrowser("true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  form_->findChild<QTabWidget*>()->setCurrentIndex(2);  // "Special"
+  const struct {
+    const char* label;
+    const char* page;
+  } links[] = {{"Lab_HelpOnSpecialFreqRanges", "fftfilt.htm#special"},
+               {"Lab_HelpOnNotchFilterParams", "fftfilt.htm#notch"}};
+  for (const auto& link : links) {
+    QLabel* label = Child<QLabel>(link.label);
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(8, label->height() / 2));
+    EXPECT_NE(std::string(HELP_GetLastCommandLine()).find(link.page), std::string::npos)
+        << link.label << ": " << HELP_GetLastCommandLine();
+  }
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
+  EXPECT_EQ(HelpContext_For(Child("Ed_FftFC")), 800);
+}
+
 TEST_F(FilterWindow, CaptionAndDisplayedFilter) {
   EXPECT_EQ(form_->windowTitle(), "Filter Control Window (Left Channel)");
   FilterCtrl_SetDisplayedFilter(1);
@@ -106,6 +145,25 @@ TEST_F(FilterWindow, BandpassTypedIntoTheControlsIsDrawn) {
   for (double f : {2000.0, 3500.0, 8500.0, 15000.0}) EXPECT_FALSE(black(Column(f))) << f;
   EXPECT_EQ(filters_[0].GetFftSize(), 4096);  // applied to the running filter
   SavePicture(form_->grab().toImage(), "filter_control_window");
+}
+
+// With a spectrum shown the timer repaints the graph when the hook published a new spectrum, and
+// only then.
+TEST_F(FilterWindow, ShownSpectraRepaintTheGraphWhenNewOnesArrive) {
+  UConfig.FilterDisplayOptions = 2;  // the output spectrum
+  form_->Timer1Timer();
+  const int painted = form_->Repaints();
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted) << "nothing new";
+  std::vector<float> re(2049, 1.0f), im(2049, 0.0f);
+  FilterCtrl_InputSpectrumHook(re.data(), im.data(), 2049, 1.0f);  // not shown
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted);
+  FilterCtrl_OutputSpectrumHook(re.data(), im.data(), 2049, 1.0f);
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted + 1);
+  form_->Timer1Timer();
+  EXPECT_EQ(form_->Repaints(), painted + 1);
 }
 
 // While the main window shows radio frequencies the frequency labels and the mouse read-out add
@@ -191,6 +249,120 @@ TEST_F(FilterWindow, SmoothingTrackBarsStartAtFiftyAndTwentyEight) {
   EXPECT_EQ(g1->value(), 50);
 }
 
+// Another FFT size resamples the custom curve over the same frequencies.
+TEST_F(FilterWindow, AnotherFftSizeKeepsTheCustomCurvesShape) {
+  T_FilterCurve& c = FftFilterCurves[0];
+  ASSERT_EQ(c.ResponseLength, 2049);  // 4096 points, 11.72 Hz apart at 48 kS/s
+  for (int k = 0; k < c.ResponseLength; ++k) c.Response[k] = k < 1024 ? 1.0f : 0.0f;  // 12 kHz
+  QComboBox* size = Child<QComboBox>("Cb_FilterFftSize");
+  size->setCurrentText("8192");
+  emit size->activated(size->currentIndex());
+  ASSERT_EQ(c.ResponseLength, 4097);
+  EXPECT_EQ(c.Response[2040], 1.0f);  // 11953 Hz
+  EXPECT_EQ(c.Response[2060], 0.0f);  // 12070 Hz
+}
+
+// The smoother works from the copy taken when "Smooth" was chosen; another control's change does
+// not take a new one.
+TEST_F(FilterWindow, SmoothingStartsFromTheCopyTakenWhenChosen) {
+  T_FilterCurve& c = FftFilterCurves[0];
+  for (int k = 0; k < c.ResponseLength; ++k) c.Response[k] = k < 1024 ? 1.0f : 0.0f;
+  QComboBox* method = Child<QComboBox>("CB_EditMethod");
+  method->setCurrentIndex(2);
+  emit method->activated(2);
+  QSlider* g1 = Child<QSlider>("TBar_G1");
+  g1->setValue(70);
+  const std::vector<float> once(c.Response, c.Response + c.ResponseLength);
+  emit Child<QLineEdit>("Ed_FftSW")->editingFinished();
+  g1->setValue(69);
+  g1->setValue(70);
+  EXPECT_EQ(std::vector<float>(c.Response, c.Response + c.ResponseLength), once);
+}
+
+// The special-ranges grid is read back at Enter: the type by its first letter, a row numbered
+// outside 0 .. 7 is skipped; moving a row makes the grid's order the order of the ranges.
+TEST_F(FilterWindow, SpecialRangesComeFromTheGridInItsOrder) {
+  UConfig.FftFilter[0].SpecialRanges[7] = {FFTFILT_RANGE_AMPLIFIER, 3000.0, 3500.0, {2, 0, 0, 0}};
+  form_->ShowSettings();
+  auto* grid = Child<QTableWidget>("SG_SpecialRanges");
+  EXPECT_EQ(grid->item(8, 1)->text(), "Amp");
+  const struct {
+    int row, column;
+    const char* text;
+  } typed[] = {{1, 1, "amplify"}, {1, 2, "900"}, {1, 3, "1100"}, {1, 4, "0.5"}, {2, 1, "S"},
+               {2, 2, "150"},     {3, 1, "x"},   {3, 2, "5000"}, {4, 0, "9"},   {4, 2, "7777"}};
+  for (const auto& t : typed) grid->item(t.row, t.column)->setText(t.text);
+  QTest::keyClick(grid, Qt::Key_Return);
+  const T_FftFilterRangeConfig* r = UConfig.FftFilter[0].SpecialRanges;
+  const struct {
+    int range, type;
+    double f1;
+  } expected[] = {{0, 2, 900.0}, {1, 1, 150.0}, {2, 0, 5000.0}, {3, 0, 0.0}};
+  for (const auto& e : expected) {
+    EXPECT_EQ(r[e.range].Type, e.type) << e.range;
+    EXPECT_EQ(r[e.range].F1, e.f1) << e.range;
+  }
+  EXPECT_EQ(r[0].F2, 1100.0);
+  EXPECT_EQ(r[0].P[0], 0.5);
+  EXPECT_EQ(grid->item(4, 0)->text(), "3");   // shown again
+  grid->verticalHeader()->moveSection(8, 1);  // the last range's row to the top
+  EXPECT_EQ(r[0].Type, FFTFILT_RANGE_AMPLIFIER);
+  EXPECT_EQ(r[0].F1, 3000.0);
+  EXPECT_EQ(r[1].F1, 900.0);
+  EXPECT_EQ(r[3].F1, 5000.0);
+  EXPECT_EQ(grid->verticalHeader()->visualIndex(8), 8);
+  EXPECT_EQ(grid->item(1, 2)->text(), "3000");
+}
+
+// The plug-in page with a real plug-in: its load messages, its parameter grid, the slider of the
+// selected parameter, values typed into the grid, and commands typed into the message list.
+TEST_F(FilterWindow, PluginPageShowsAndSetsThePluginsParameters) {
+  T_FftFilterConfig& s = UConfig.FftFilter[0];
+  SafeStrCopy(s.FftFilterPlugin, "missing.so", sizeof s.FftFilterPlugin);
+  FilterCtrl_ApplyConfig();
+  auto* messages = Child<QPlainTextEdit>("Mem_FFPMessages");
+  EXPECT_EQ(messages->toPlainText(), "Error loading missing.so");
+  const std::string full = std::string(FFP_TEST_PLUGIN_DIR) + "/ffp_test_full.so";
+  SafeStrCopy(s.FftFilterPlugin, full.c_str(), sizeof s.FftFilterPlugin);
+  FilterCtrl_ApplyConfig();
+  ASSERT_TRUE(filters_[0].IsPluginUsable());
+  EXPECT_EQ(messages->toPlainText(),
+            "Error loading missing.so\nPlugin Info: FFT filter test plug-in")
+      << "a load that works does not clear the list";
+  form_->findChild<QTabWidget*>()->setCurrentIndex(3);  // "Plugin"
+  form_->Timer1Timer();
+  auto* grid = Child<QTableWidget>("SG_FFPParams");
+  ASSERT_EQ(grid->rowCount(), 1);
+  const char* cells[] = {"0", "Gain", "0", "4", "1"};
+  for (int col = 0; col < 5; ++col) EXPECT_EQ(grid->item(0, col)->text(), cells[col]) << col;
+  auto* slider = Child<QSlider>("TB_PluginParamSlider");
+  const QRect gain = grid->visualItemRect(grid->item(0, 1));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, gain.center());
+  EXPECT_EQ(grid->item(0, 0)->text(), "0*");
+  EXPECT_TRUE(slider->isEnabled());
+  EXPECT_EQ(slider->value(), 2500);
+  slider->setValue(5000);
+  const T_FFP_Param& p = filters_[0].GetPluginContext()->Params[0];
+  EXPECT_EQ(p.Value, 2.0);
+  EXPECT_EQ(s.FFPluginParam[0], 2.0);
+  grid->item(0, 4)->setText("3");
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(p.Value, 3.0);
+  grid->item(0, 4)->setText("");
+  QTest::keyClick(grid, Qt::Key_Return);
+  EXPECT_EQ(p.Value, 3.0) << "an empty cell leaves the value";
+  messages->clear();
+  messages->setFocus();
+  QTest::keyClicks(messages, "gain=1.5");
+  QTest::keyClick(messages, Qt::Key_Return);
+  QTest::keyClicks(messages, "fail");
+  QTest::keyClick(messages, Qt::Key_Return);
+  EXPECT_EQ(messages->toPlainText(), "gain=1.5\ngain set to 1.5\nfail\nExecCmd: ERROR code 5 !\n");
+  EXPECT_EQ(p.Value, 1.5);
+  s.FftFilterPlugin[0] = '\0';
+  FilterCtrl_ApplyConfig();
+}
+
 TEST_F(FilterWindow, ZoomButtonsFollowTheRange) {
   EXPECT_FALSE(Child("Btn_ZoomOut")->isEnabled());
   EXPECT_TRUE(Child("Btn_ZoomIn")->isEnabled());
@@ -202,6 +374,23 @@ TEST_F(FilterWindow, ZoomButtonsFollowTheRange) {
   QTest::mouseClick(Child("Btn_ZoomOut"), Qt::LeftButton);
   EXPECT_EQ(form_->Range().Fmin, 0.0);
   EXPECT_EQ(form_->Range().Fmax, 24000.0);
+  // Zooming out widens the level range to at least -100 .. 0 dB, or 0 .. 1 on a linear axis.
+  const struct {
+    const char* axis;
+    double min, max, widenedMin, widenedMax;
+  } levels[] = {{"RB_FftLog", -60, -10, -100, 0},
+                {"RB_FftLin", 0.2, 0.5, 0, 1},
+                {"RB_FftLin", -0.5, 2, -0.5, 2}};
+  for (const auto& l : levels) {
+    QTest::mouseClick(Child(l.axis), Qt::LeftButton);
+    UConfig.FftFilter[0].GraphMinLevel = l.min;
+    UConfig.FftFilter[0].GraphMaxLevel = l.max;
+    QTest::mouseClick(Child("Btn_ZoomIn"), Qt::LeftButton);
+    QTest::mouseClick(Child("Btn_ZoomOut"), Qt::LeftButton);
+    EXPECT_EQ(UConfig.FftFilter[0].GraphMinLevel, l.widenedMin) << l.axis << l.min;
+    EXPECT_EQ(UConfig.FftFilter[0].GraphMaxLevel, l.widenedMax) << l.axis << l.max;
+    EXPECT_EQ(Child<QLineEdit>("Ed_GraphYMin")->text().toDouble(), l.widenedMin);
+  }
 }
 
 TEST_F(FilterWindow, StartAndBypassToggleTheirBits) {

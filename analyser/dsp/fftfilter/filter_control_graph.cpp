@@ -186,6 +186,12 @@ bool TFilterControlForm::LabelOffsetChanged() const {
   return hz != paintedLabelOffset_;
 }
 
+bool TFilterControlForm::NewSpectrumData() const {
+  const int shown = UConfig.FilterDisplayOptions;
+  return ((shown & 1) != 0 && FilterCtrl_InputSpectrum.Frames() != paintedFrames_[0]) ||
+         ((shown & 2) != 0 && FilterCtrl_OutputSpectrum.Frames() != paintedFrames_[1]);
+}
+
 void TFilterControlForm::PaintGraph() {
   const T_FftFilterConfig& s = UConfig.FftFilter[filter_];
   T_FilterCurve& c = FftFilterCurves[filter_];
@@ -220,6 +226,8 @@ void TFilterControlForm::PaintGraph() {
   scene.PreviewTo = editor_.Mouse();
   int inBins = 0, outBins = 0;
   bool inFresh = false, outFresh = false;
+  paintedFrames_[0] = FilterCtrl_InputSpectrum.Frames();
+  paintedFrames_[1] = FilterCtrl_OutputSpectrum.Frames();
   const float* in = (UConfig.FilterDisplayOptions & 1)
                         ? FilterCtrl_InputSpectrum.Acquire(&inBins, &inFresh)
                         : nullptr;
@@ -295,10 +303,7 @@ void TFilterControlForm::GraphMouse(int event, Qt::MouseButtons buttons, QPoint 
     range_.Fmax = result.Fmax;
     UConfig.FftFilter[filter_].GraphMinLevel = result.LevelMin;
     UConfig.FftFilter[filter_].GraphMaxLevel = result.LevelMax;
-    ++updating_;
-    yMin_->setText(Format("0.#", result.LevelMin));
-    yMax_->setText(Format("0.#", result.LevelMax));
-    --updating_;
+    ShowLevelRange();
     FilterGraph_Clamp(&range_);
   }
   if (result.CurveChanged) {
@@ -321,12 +326,20 @@ void TFilterControlForm::Zoom(double factor) {
   FilterGraph_Zoom(&range_, lastClickFrequency_, factor);
   if (factor > 1.0) {
     T_FftFilterConfig& s = UConfig.FftFilter[filter_];
-    if (log_->isChecked()) {
-      s.GraphMinLevel = std::min(s.GraphMinLevel, -100.0);
-      s.GraphMaxLevel = std::max(s.GraphMaxLevel, 0.0);
-    }
+    const bool log = log_->isChecked();
+    s.GraphMinLevel = std::min(s.GraphMinLevel, log ? -100.0 : 0.0);
+    s.GraphMaxLevel = std::max(s.GraphMaxLevel, log ? 0.0 : 1.0);
+    ShowLevelRange();
   }
   PaintGraph();
+}
+
+void TFilterControlForm::ShowLevelRange() {
+  const T_FftFilterConfig& s = UConfig.FftFilter[filter_];
+  ++updating_;
+  yMin_->setText(Format("0.#", s.GraphMinLevel));
+  yMax_->setText(Format("0.#", s.GraphMaxLevel));
+  --updating_;
 }
 
 void TFilterControlForm::Scroll(int direction) {

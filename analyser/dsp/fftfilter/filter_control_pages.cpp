@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSlider>
 #include <QTableWidget>
 #include <QTextBlock>
@@ -35,7 +36,8 @@ QString FolderOf(const char* name) {
   return QFileInfo(QString::fromStdString(FilterCtrl_SystemPath(name))).absolutePath();
 }
 
-// Enter in the message list sends the line above the caret to the plug-in.
+// Enter in the message list sends the caret's line to the plug-in; the reply follows at the end
+// of the list and the caret waits on a new line after it.
 class TMessageList : public QPlainTextEdit {
  public:
   explicit TMessageList(QWidget* parent, std::function<void(const QString&)> send)
@@ -45,8 +47,12 @@ class TMessageList : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* e) override {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
       const QString line = textCursor().block().text().left(255);
-      QPlainTextEdit::keyPressEvent(e);
+      moveCursor(QTextCursor::End);
       send_(line);
+      QTextCursor end = textCursor();
+      end.movePosition(QTextCursor::End);
+      end.insertBlock();
+      setTextCursor(end);
       return;
     }
     QPlainTextEdit::keyPressEvent(e);
@@ -134,15 +140,22 @@ void TFilterControlForm::BuildSpecialPage(QWidget* page) {
   special_->setHorizontalHeaderLabels({"Nr", "Type", "f1 [Hz]", "f2 [Hz]", "p1", "p2", "p3", "p4"});
   special_->verticalHeader()->setSectionsMovable(true);
   connect(special_->verticalHeader(), &QHeaderView::sectionMoved, this, [this] {
-    // The grid's order becomes the order of the ranges.
+    // The grid's order becomes the order of the ranges: the rows are renumbered, read back and
+    // shown again in their new order.
+    QHeaderView* rows = special_->verticalHeader();
     for (int visual = 0; visual < 9; ++visual) {
-      const int row = special_->verticalHeader()->logicalIndex(visual);
+      const int row = rows->logicalIndex(visual);
       if (QTableWidgetItem* nr = special_->item(row, 0)) nr->setText(QString::number(visual - 1));
     }
+    ReadSpecialRanges();
+    const QSignalBlocker quiet(rows);
+    for (int row = 0; row < 9; ++row) rows->moveSection(rows->visualIndex(row), row);
+    ShowSpecialRanges();
   });
-  QLabel* help = new QLabel("<u>help on special frequency ranges</u>", page);
+  QLabel* help = new QLabel("<a href=\"#\">help on special frequency ranges</a>", page);
   help->setObjectName("Lab_HelpOnSpecialFreqRanges");
   help->setGeometry(4, 258, 240, 18);
+  connect(help, &QLabel::linkActivated, this, [] { HELP_ShowHelpContext(805); });
   QWidget* notch = new QWidget(page);
   notch->setGeometry(550, 0, 300, 490);
   BuildNotchPanel(notch);

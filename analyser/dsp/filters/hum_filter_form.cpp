@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,9 +14,12 @@
 
 #include "analyser/common/float_pattern.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
 #include "analyser/dsp/filters/hum_filter.h"
+
+void (*HumFilterForm_StartupText)(const char* text) = nullptr;
 
 namespace {
 
@@ -35,6 +39,10 @@ double ParseOr(const QString& text, double fallback) {
   return end != s.c_str() && *end == '\0' ? v : fallback;
 }
 
+void StartupText(const char* text) {
+  if (HumFilterForm_StartupText != nullptr) HumFilterForm_StartupText(text);
+}
+
 int AlgorithmIndex(int algo) { return algo == 0 ? 0 : algo == 11 ? 1 : algo == 12 ? 2 : 3; }
 
 void Colour(QWidget* w, const QColor& c) {
@@ -47,9 +55,11 @@ void Colour(QWidget* w, const QColor& c) {
 }  // namespace
 
 THumCtrlF::THumCtrlF(QWidget* owner) : QWidget(owner, Qt::Window) {
+  StartupText("created hum filter ctrl window");
   setObjectName("HumCtrlF");
   setWindowTitle("Hum Filter Control");
   setFixedSize(340, 300);
+  HelpContext_SetWindow(this, 910);
   nominal_ = Edit("Ed_NomHumFreq", "Nominal  hum freqcy", 8, "Hz");
   QLabel* algoLabel = new QLabel("Tracking Algorithm", this);
   algoLabel->setGeometry(8, 34, 150, 20);
@@ -81,18 +91,19 @@ THumCtrlF::THumCtrlF(QWidget* owner) : QWidget(owner, Qt::Window) {
   expression_->setMaxLength(255);
   expression_->setToolTip("example for numeric expression :   peak_f(#1,48,52)");
   connect(expression_, &QLineEdit::textEdited, this, [this] { SomethingChanged(); });
-  QLabel* tracking = new QLabel("Current hum frequency :", this);
-  tracking->setGeometry(8, 214, 150, 20);
-  current_ = new QLineEdit(this);
+  QGroupBox* tracking = new QGroupBox("Tracking", this);
+  tracking->setGeometry(4, 208, 332, 64);
+  (new QLabel("Current hum frequency :", tracking))->setGeometry(4, 14, 150, 20);
+  current_ = new QLineEdit(tracking);
   current_->setObjectName("Ed_CurrHumFreq");
   current_->setReadOnly(true);
-  current_->setGeometry(160, 214, 100, 22);
-  indicator1_ = new QLabel("<?>", this);
+  current_->setGeometry(156, 14, 100, 20);
+  indicator1_ = new QLabel("<?>", tracking);
   indicator1_->setObjectName("Lab_Indicator1");
-  indicator1_->setGeometry(8, 238, 324, 16);
-  indicator2_ = new QLabel("<?>", this);
+  indicator1_->setGeometry(4, 34, 324, 14);
+  indicator2_ = new QLabel("<?>", tracking);
   indicator2_->setObjectName("Lab_Indicator2");
-  indicator2_->setGeometry(8, 254, 324, 16);
+  indicator2_->setGeometry(4, 48, 324, 14);
   apply_ = new QLabel("Apply", this);
   apply_->setObjectName("Pnl_Apply");
   apply_->setAlignment(Qt::AlignCenter);
@@ -111,7 +122,7 @@ THumCtrlF::THumCtrlF(QWidget* owner) : QWidget(owner, Qt::Window) {
   timer_->start(200);
 }
 
-THumCtrlF::~THumCtrlF() = default;
+THumCtrlF::~THumCtrlF() { StartupText("destroyed hum filter ctrl window"); }
 
 QLineEdit* THumCtrlF::Edit(const char* name, const char* label, int y, const char* unit) {
   QLabel* l = new QLabel(label, this);

@@ -29,6 +29,10 @@ struct T_HumFilterSettings {
   int ExpressionSize = 256;
 };
 
+// The start-up status line, which tells when the window is made and destroyed (filled by the main
+// window); empty: not shown.
+extern void (*HumFilterForm_StartupText)(const char* text);
+
 class THumCtrlF : public QWidget {
  public:
   explicit THumCtrlF(QWidget* owner = nullptr);

@@ -4,13 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <cmath>
 #include <numbers>
+#include <string>
 #include <vector>
 
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/filters/hum_filter.h"
 
@@ -109,6 +112,25 @@ TEST_F(HumWindow, CurrentFrequencyFollowsADriftedHum) {
   EXPECT_NEAR(Child<QLineEdit>("Ed_CurrHumFreq")->text().toDouble(), 50.3, 0.01);
   EXPECT_TRUE(Child<QLabel>("Lab_Indicator1")->text().startsWith("peak="));
   EXPECT_TRUE(Child<QLabel>("Lab_Indicator2")->text().startsWith("low="));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HumWindowLife, CreationAndDestructionAreReportedAndF1OpensItsTopic) {
+  WidgetApplication app;
+  static std::vector<std::string> texts;
+  texts.clear();
+  HumFilterForm_StartupText = [](const char* text) { texts.push_back(text); };
+  auto* form = new THumCtrlF();
+  EXPECT_EQ(HelpContext_For(form->findChild<QWidget*>("Ed_SlewRate")), 910);
+  auto* tracking = form->findChild<QLineEdit*>("Ed_CurrHumFreq")->parentWidget();
+  EXPECT_EQ(qobject_cast<QGroupBox*>(tracking)->title(), "Tracking");
+  delete form;
+  HumFilterForm_StartupText = nullptr;
+  EXPECT_EQ(texts, (std::vector<std::string>{"created hum filter ctrl window",
+                                             "destroyed hum filter ctrl window"}));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // The I/Q impulse blanker of the chain's first stage: every sample whose magnitude (of the I/Q
 // pair, or of the single channel of a real block) exceeds an absolute level is zeroed with a
 // number of samples before and after it. To reach samples before the trigger the output is
-// delayed by two blocks. The program has one, used by the first pair of black boxes; its
-// parameters are the interpreter's `enb.` members.
+// delayed by two blocks. The program has one, used by the first pair of black boxes, which set
+// its parameters from the first black box's settings.
 #pragma once
 
 #include <atomic>
@@ -45,7 +45,7 @@ class CIqImpulseBlanker {
   // Ring entries, a power of two.
   int GetRingSize();
 
-  // --- parameters and statistic (any thread; the interpreter's enb.tv, .tn, .tl, .pcnt) ---
+  // --- parameters and statistic (any thread; pcnt is the interpreter's enb.pcnt) ---
 
   std::atomic<double> tv{0.0005};  // seconds zeroed before a trigger
   std::atomic<double> tn{0.0005};  // seconds zeroed after a trigger

@@ -35,6 +35,49 @@ void Advance(int* position, int step, int size) {
   if (*position >= size) *position = 0;
 }
 
+// The oscillator's cosines and mixer sines for the next length inputs from *phase (table
+// units), which moves on; cosine 1 and sine 0 while it stands still (increment 0).
+void OscillatorValues(double increment, int quadrature, int length, double* phase, float* cosines,
+                      float* sines) {
+  if (increment == 0.0) {
+    std::fill(cosines, cosines + length, 1.0f);
+    std::fill(sines, sines + length, 0.0f);
+    return;
+  }
+  double p = *phase;
+  for (int i = 0; i < length; ++i) {
+    // fmod only past a whole turn: below it the phase is its own remainder, so the values
+    // are fmod's without its cost on every sample.
+    p += increment;
+    if (p >= NCO_TABLE_SIZE) p = std::fmod(p, NCO_TABLE_SIZE);
+    const int k = static_cast<int>(p);
+    cosines[i] = NcoCosineTable[k];
+    sines[i] = -NcoCosineTable[(k + quadrature) & (NCO_TABLE_SIZE - 1)];
+  }
+  *phase = p;
+}
+
+// Real inputs x[0], x[stride], ... times the oscillator.
+void MixReal(const float* x, int stride, const float* cosines, const float* sines, int length,
+             T_ComplexFloat* mixed) {
+  for (int i = 0; i < length; ++i) {
+    const float v = x[stride * i];
+    mixed[i] = {v * cosines[i], v * sines[i]};
+  }
+}
+
+// Complex inputs (I at in[0], in[stride], ..., Q likewise at qn) times the oscillator.
+void MixComplex(const float* in, const float* qn, int stride, const float* cosines,
+                const float* sines, int length, T_ComplexFloat* mixed) {
+  for (int i = 0; i < length; ++i) {
+    const float a = in[stride * i];
+    const float b = qn[stride * i];
+    const float c = cosines[i];
+    const float s = sines[i];
+    mixed[i] = {a * c + b * s, a * s - b * c};
+  }
+}
+
 }  // namespace
 
 CSoundDecimatingBuffer::CSoundDecimatingBuffer() {
@@ -293,42 +336,18 @@ int CSoundDecimatingBuffer::MixBlock(const float* left, const float* right, int 
   T_ComplexFloat y[2][DECIMATOR_BLOCK];
   for (int start = 0; start < n; start += DECIMATOR_BLOCK) {
     const int length = std::min(DECIMATOR_BLOCK, n - start);
-    for (int i = 0; i < length; ++i) {
-      float c = 1.0f;
-      float s = 0.0f;
-      if (increment != 0.0) {
-        // fmod only past a whole turn: below it the phase is its own remainder, so the
-        // values are fmod's without its cost on every sample.
-        m_ncoPhase += increment;
-        if (m_ncoPhase >= NCO_TABLE_SIZE) m_ncoPhase = std::fmod(m_ncoPhase, NCO_TABLE_SIZE);
-        const int k = static_cast<int>(m_ncoPhase);
-        c = NcoCosineTable[k];
-        s = -NcoCosineTable[(k + quadrature) % NCO_TABLE_SIZE];
-      }
-      cosines[i] = c;
-      sines[i] = s;
-    }
+    OscillatorValues(increment, quadrature, length, &m_ncoPhase, cosines, sines);
     int outputs = 0;
     for (int m = 0; m < passes; ++m) {
-      for (int i = 0; i < length; ++i) {
-        const int k = start + i;
-        const float c = cosines[i];
-        const float s = sines[i];
-        if (complexInput) {
-          const float in = right != nullptr ? left[k] : left[2 * k];
-          const float qn = right != nullptr ? right[k] : left[2 * k + 1];
-          mixed[i] = {in * c + qn * s, in * s - qn * c};
-        } else {
-          float x;
-          if (m_channels == 1) {
-            x = left[k];
-          } else if (right != nullptr) {
-            x = m == 0 ? left[k] : right[k];
-          } else {
-            x = left[m_channels * k + m];
-          }
-          mixed[i] = {x * c, x * s};
-        }
+      if (complexInput) {
+        // One channel: I and Q in two arrays or interleaved.
+        const int stride = right != nullptr ? 1 : 2;
+        MixComplex(left + stride * start, right != nullptr ? right + start : left + 2 * start + 1,
+                   stride, cosines, sines, length, mixed);
+      } else if (right != nullptr) {
+        MixReal((m == 0 ? left : right) + start, 1, cosines, sines, length, mixed);
+      } else {
+        MixReal(left + m_channels * start + m, m_channels, cosines, sines, length, mixed);
       }
       outputs = Decimator_ChainBlock(m_chains[m], m_activeStages, mixed, length, y[m]);
     }

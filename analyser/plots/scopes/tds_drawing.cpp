@@ -80,9 +80,13 @@ void LayoutForMode(T_TdsPicture* picture) {
     SetChannel(plot, 1, c2, c2.PenColor, c2.AmplMin, c2.AmplMax);
     char title[96];
     std::snprintf(title, sizeof title, "Ampl \"%s\"%s", plot->names[0], c1.LogScale ? " / dB" : "");
-    plot->axes[PLOT_AXIS_BOTTOM].visible = 1;
-    plot->axes[PLOT_AXIS_BOTTOM].channelLink = 1;
-    Title(&plot->axes[PLOT_AXIS_BOTTOM], title);
+    T_PlotAxis& across = plot->axes[PLOT_AXIS_BOTTOM];
+    across.visible = 1;
+    across.channelLink = 1;
+    across.min = c1.AmplMin;
+    across.max = c1.AmplMax;
+    Title(&across, title);
+    std::snprintf(across.numberFormat, sizeof across.numberFormat, "%s", "###0.#");
     std::snprintf(title, sizeof title, "Ampl \"%s\"%s", plot->names[1], c2.LogScale ? " / dB" : "");
     ShowYAxis(plot, PLOT_AXIS_LEFT, 1, title, "###0.#");
     return;

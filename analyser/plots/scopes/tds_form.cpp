@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 
+#include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/cli_number_format.h"
@@ -61,6 +62,7 @@ QPushButton* HelpButton(QWidget* page, int context) {
 }
 
 constexpr int kSignalPathWindow = 5;
+constexpr int kTapCodes = 25;  // the chain's single tap codes 0 .. 24
 
 T_TDScopeConfig& Cfg() { return UConfig.TDScope; }
 
@@ -150,8 +152,7 @@ TTDS_Form::TTDS_Form() {
   BuildMenus();
   BuildControls();
   timer_.setInterval(50);
-  connect(&timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
-  timer_.start();
+  connect(&timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });  // runs while shown
 }
 
 TTDS_Form::~TTDS_Form() { TDS_Release(); }
@@ -309,10 +310,7 @@ QWidget* TTDS_Form::BuildChannelPage(int channel) {
   c.maxLabel = new QLabel("Ampl Max.", page);
   c.max = new QLineEdit(page);
   c.source = new QComboBox(page);
-  for (int tap = 0; tap <= 14; ++tap) {
-    if (tap == 0 || PLOTS_CheckTap(tap))
-      c.source->addItem(tap == 0 ? "" : PLOTS_TapShortName(tap), tap);
-  }
+  c.source->setObjectName(QString("Cb_Source%1").arg(channel + 1));
   form->addRow(c.loLabel, c.lo);
   form->addRow(c.minLabel, c.min);
   form->addRow(c.maxLabel, c.max);
@@ -322,6 +320,15 @@ QWidget* TTDS_Form::BuildChannelPage(int channel) {
             [this] { applyChannels_->setStyleSheet("background: aqua"); });
   }
   return page;
+}
+
+// The taps the chain offers with its present channel counts (and "none").
+void TTDS_Form::FillSourceList(QComboBox* list) {
+  list->clear();
+  for (int tap = 0; tap < kTapCodes; ++tap) {
+    if (tap == 0 || PLOTS_CheckTap(tap))
+      list->addItem(tap == 0 ? "" : PLOTS_TapShortName(tap), tap);
+  }
 }
 
 void TTDS_Form::LoadChannelPages() {
@@ -340,6 +347,7 @@ void TTDS_Form::LoadChannelPages() {
     w.maxLabel->setText(QString("Ampl Max") + unit);
     w.min->setText(FormatNumber("###0.0", c.AmplMin));
     w.max->setText(FormatNumber("###0.0", c.AmplMax));
+    FillSourceList(w.source);
     w.source->setCurrentIndex(std::max(0, w.source->findData(c.ConnectTo)));
   }
   applyChannels_->setStyleSheet("");
@@ -785,7 +793,7 @@ void TTDS_Form::UpdateMenus() {
   debugItem_->setChecked(Cfg().DebugMode != 0);
   channelsItem_->setText(QString("Number of channels = %1").arg(Cfg().NrOfChannels));
   const QString zoom =
-      QString("Zoom out (currently at %1 %)").arg(Cfg().HorzScalePercent, 0, 'f', 1);
+      "Zoom out (currently at " + FormatNumber("##0.#", Cfg().HorzScalePercent) + " %)";
   zoomOutItem_->setText(zoom);
   navButtons_[0]->setToolTip(zoom);
   const T_TdsNavigationEnabled enabled = TDS_NavigationEnabled(PlotWidth());
@@ -850,7 +858,8 @@ void TTDS_Form::Timer1Timer() {
     lastActive_ = 1;
     if (c.AutoRanging != 0) MoveTowardAutoRangeTargets();
     const uint32_t crc = CRC16_Block(&c, static_cast<int>(sizeof c));
-    const double rate = TDS_DisplayRate();
+    // The nominal rate: the calibrated one moves with every new measurement.
+    const double rate = SOUND_GetNominalSampleRate(static_cast<uint8_t>(c.Channels[0].ConnectTo));
     if (crc != lastChecksum_ || rate != lastRate_) {
       lastChecksum_ = crc;
       lastRate_ = rate;
@@ -908,8 +917,8 @@ void TTDS_Form::SaveWindowState() {
 void TTDS_Form::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   T_WindowPlacement& p = UConfig.TDScopeWindow;
-  if (p.Left >= -19 && p.Top >= -19) {
-    int32_t left = p.Left, top = p.Top;
+  if (p.Left >= -19 || p.Top >= -19) {  // an unset edge keeps where the window is
+    int32_t left = p.Left >= -19 ? p.Left : x(), top = p.Top >= -19 ? p.Top : y();
     CFG_ClampToScreen(left, top);
     move(left, top);
   }
@@ -925,11 +934,15 @@ void TTDS_Form::showEvent(QShowEvent* event) {
     HelpContext_Set(pages_->widget(page), pageContexts[page - 1]);
   HelpContext_Set(syncTime_, kHelpSyncTime);
   fullRedraw_ = true;
+  lastActive_ = -1;  // the buffers are set up again at the first tick
+  timer_.start();
 }
 
 void TTDS_Form::closeEvent(QCloseEvent* event) {
   SaveWindowState();
   UConfig.TDScopeWindow.Visible = 0;  // still visible while it closes
+  timer_.stop();                      // a closed scope acquires nothing: its buffers rest
+  DisableBuffers();
   TDS_Release();
   QMainWindow::closeEvent(event);
 }

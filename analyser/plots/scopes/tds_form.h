@@ -93,6 +93,7 @@ class TTDS_Form : public QMainWindow {
   void StoreVerticalPage();
   // The channel fields from the settings, and "Apply" back into them.
   void LoadChannelPages();
+  static void FillSourceList(QComboBox* list);
   void ApplyChannelPages();
   // The trigger and acquisition controls from the settings, and back.
   void LoadTriggerPage();

@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include <QRubberBand>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -25,12 +27,14 @@
 #include <cstring>
 
 #include "analyser/audio/engine/big_buffer.h"
+#include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/plots/plot_axis.h"
 #include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/monitor_scope.h"
@@ -38,6 +42,7 @@
 #include "analyser/plots/scopes/tds_form.h"
 #include "analyser/plots/scopes/tds_navigation.h"
 #include "analyser/plots/scopes/tds_test_support.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/testing/ring_stress.h"
 #include "analyser/testing/test_tools.h"
@@ -683,3 +688,150 @@ TEST_F(TdsForm, TheWindowItsPagesAndTheSyncFieldCarryTheirHelpTopics) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window's field (by its object name) as the user left it.
+QString FieldText(const TTDS_Form& form, const char* name) {
+  return form.findChild<QLineEdit*>(name)->text();
+}
+
+}  // namespace
+
+// The timer sets the buffers up again (and reloads the controls) when the nominal rate of
+// channel 1's tap changes; a new calibration of that rate leaves what the user is typing alone.
+TEST_F(TdsForm, ANewRateCalibrationLeavesTheControlsANewNominalRateReloadsThem) {
+  const std::vector<double> calibrations(std::begin(MConfig.CalibratedInputRates),
+                                         std::end(MConfig.CalibratedInputRates));
+  UConfig.TDScope.Active = 1;
+  TTDS_Form form;
+  form.show();
+  form.Timer1Timer();
+  auto* level = form.findChild<QLineEdit*>("Ed_TriggerLevel");
+  level->setText("33");  // typed, not yet applied
+  for (double measured : {48000.7, 47999.2}) {
+    ASSERT_TRUE(SetSampleRateCorrection(48000, measured));
+    form.Timer1Timer();
+    EXPECT_EQ(FieldText(form, "Ed_TriggerLevel"), "33") << measured;
+  }
+  UConfig.SampleRate = 44100;
+  form.Timer1Timer();
+  EXPECT_EQ(FieldText(form, "Ed_TriggerLevel"), "40.0");
+  std::copy(calibrations.begin(), calibrations.end(), MConfig.CalibratedInputRates);
+}
+
+// The zoom-out item and its button name the scale as "##0.#" writes it.
+TEST_F(TdsForm, TheZoomOutItemNamesTheScale) {
+  TTDS_Form form;
+  form.show();
+  struct Case {
+    double scale;
+    const char* text;
+  };
+  for (const Case c :
+       {Case{130, "Zoom out (currently at 130 %)"}, Case{97.5, "Zoom out (currently at 97.5 %)"},
+        Case{0.25, "Zoom out (currently at 0.3 %)"}}) {
+    UConfig.TDScope.HorzScalePercent = c.scale;
+    form.Timer1Timer();
+    EXPECT_EQ(form.ZoomPopup()->actions()[1]->text(), c.text);
+    for (const QToolButton* b : form.findChildren<QToolButton*>()) {
+      if (b->text() == "-") EXPECT_EQ(b->toolTip(), c.text);
+    }
+  }
+}
+
+// In X/Y mode the axis below the plot carries channel 1's range: its labels stand where the
+// curve puts those values.
+TEST_F(TdsForm, TheXYAxisBelowThePlotShowsChannelOnesRange) {
+  T_TDScopeConfig& c = UConfig.TDScope;
+  c.Mode = 1;
+  c.Channels[0].AmplMin = -40;
+  c.Channels[0].AmplMax = 60;
+  TTDS_Form form;
+  form.resize(640, 480);
+  form.show();
+  form.Timer1Timer();
+  const T_PlotAxis& across = form.Plot().axes[PLOT_AXIS_BOTTOM];
+  EXPECT_DOUBLE_EQ(across.min, -40);
+  EXPECT_DOUBLE_EQ(across.max, 60);
+  for (double v : {-40.0, 10.0, 60.0}) {
+    int pixel = -1;
+    ASSERT_NE(PlotAxis_ValueToPixel(&across, v, &pixel), 0) << v;
+    EXPECT_NEAR(pixel, Plot_ValueToX(&form.Plot(), 0, v), 1) << v;
+  }
+  char label[PLOT_LABEL_SIZE];
+  PlotAxis_FormatValue(&across, 12.34, 0, label);
+  EXPECT_STREQ(label, "12.3");
+}
+
+// The source lists offer the taps the chain has now; they follow a changed channel count.
+TEST_F(TdsForm, TheSourceListsOfferTheTapsTheChainHasNow) {
+  static std::vector<int> available;
+  PLOTS_Peers.CheckTap = [](int tap) {
+    return std::find(available.begin(), available.end(), tap) != available.end() ? 1 : 0;
+  };
+  PLOTS_Peers.TapShortName = [](int tap) {
+    static const char* const kNames[] = {"-", "L1", "R1", "L5"};
+    return tap < 4 ? kNames[tap] : tap == 16 ? "X0" : "??";
+  };
+  auto items = [](const QComboBox* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) texts << list->itemText(i);
+    return texts.join(',');
+  };
+  available = {1, 2, 16};
+  UConfig.TDScope.Active = 1;
+  TTDS_Form form;
+  form.show();
+  auto* source1 = form.findChild<QComboBox*>("Cb_Source1");
+  auto* source2 = form.findChild<QComboBox*>("Cb_Source2");
+  EXPECT_EQ(items(source1), ",L1,R1,X0");
+  EXPECT_EQ(source2->currentText(), "R1");
+  available = {1, 3};
+  UConfig.TDScope.TriggerLevel = 12;  // a changed setting reloads the controls at the next tick
+  form.Timer1Timer();
+  EXPECT_EQ(items(source2), ",L1,L5");
+  EXPECT_EQ(source1->currentText(), "L1");
+  PLOTS_Peers.CheckTap = nullptr;
+  PLOTS_Peers.TapShortName = nullptr;
+}
+
+// A stored edge below -19 is unset: the window keeps that edge and takes the other.
+TEST_F(TdsForm, AnUnsetEdgeOfThePlacementKeepsWhereTheWindowIs) {
+  T_WindowPlacement& p = UConfig.TDScopeWindow;
+  const T_WindowPlacement saved = p;
+  p.Left = -9999;
+  p.Top = 120;
+  p.Width = 900;
+  p.Height = 800;
+  TTDS_Form form;
+  form.move(60, 30);
+  form.show();
+  EXPECT_EQ(form.pos(), QPoint(60, 120));
+  EXPECT_EQ(form.size(), QSize(900, 800));
+  p = saved;
+}
+
+// A closed scope acquires nothing: its buffers rest and its arrays stay released until it is
+// shown again, when the timer sets the buffers up anew.
+TEST_F(TdsForm, AClosedScopeLetsItsBuffersRest) {
+  UConfig.TDScope.Active = 1;
+  UConfig.TDScope.NrOfChannels = 2;
+  UConfig.TDScope.DispBufSamples = 500;
+  TTDS_Form form;
+  form.show();
+  QTest::qWait(120);  // the timer's ticks
+  ASSERT_NE(TDS_BufferRef(0)->load(), nullptr);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(0)->load()), 1);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(1)->load()), 1);
+  form.close();
+  QTest::qWait(120);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(0)->load()), 0);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(1)->load()), 0);
+  EXPECT_EQ(TDS.displaySize, 0);
+  EXPECT_EQ(TDS.displayArrays[0].nRows, 0);
+  form.show();
+  QTest::qWait(120);
+  EXPECT_EQ(BigBuf_IsEnabled(TDS_BufferRef(0)->load()), 1);
+  EXPECT_EQ(TDS.displaySize, 500);
+}

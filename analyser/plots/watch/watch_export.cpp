@@ -205,7 +205,7 @@ int Watch_ExportValueFlags() {
   return TextBits(flags);
 }
 
-int Watch_ExportNewestRecord() {
+int Watch_ExportNewestRecord(const char* timeFormat) {
   const std::string name(W().PlotExportName, strnlen(W().PlotExportName, 255));
   if (name.empty()) return 0;
   const std::string path = Watch_DataFilePath(name);
@@ -214,7 +214,7 @@ int Watch_ExportNewestRecord() {
     return 0;
   }
   T_PlotTextFileDef def;
-  InitDef(&def, path, W().PlotExportTimeFormat);
+  InitDef(&def, path, timeFormat);
   const int slot = std::clamp(PlotHistory_SlotOfAge(&Watch.history, 1), 0,
                               std::max(0, Watch.history.header.used - 1));
   def.firstRecord = def.lastRecord = slot;
@@ -223,12 +223,12 @@ int Watch_ExportNewestRecord() {
   return ExportTextFile(&def, &Watch.history);
 }
 
-int Watch_ExportToTextFile(const std::string& name) {
+int Watch_ExportToTextFile(const std::string& name, const char* timeFormat) {
   std::snprintf(W().PlotExportName, sizeof W().PlotExportName, "%s", name.c_str());
   char expanded[256];
   CLI_ExpandTimeTags(name.c_str(), expanded, sizeof expanded, TIM_GetCurrentUTC_sec());
   T_PlotTextFileDef def;
-  InitDef(&def, Watch_DataFilePath(expanded), W().PlotExportTimeFormat);
+  InitDef(&def, Watch_DataFilePath(expanded), timeFormat);
   if (W().TextExportFlags & WATCH_EXPORT_VISIBLE) {
     VisibleRange(&def, Watch_FirstVisibleSlot(), CurveWidth());
   }
@@ -236,14 +236,15 @@ int Watch_ExportToTextFile(const std::string& name) {
   return ExportTextFile(&def, &Watch.history);
 }
 
-std::string Watch_ImportTextFile(const std::string& name, const std::string& timeColumn) {
+std::string Watch_ImportTextFile(const std::string& name, const std::string& timeColumn,
+                                 const char* timeFormat) {
   std::snprintf(W().PlotExportName, sizeof W().PlotExportName, "%s", name.c_str());
   Watch.forceUpdate = Watch.settingsChanged = true;
   WatchList_UpdateResults(true);
   int column = 0;
   if (std::sscanf(timeColumn.c_str(), "%d", &column) != 1 || column < 0) column = 0;
   T_PlotTextFileDef def;
-  InitDef(&def, Watch_DataFilePath(name), W().PlotExportTimeFormat);
+  InitDef(&def, Watch_DataFilePath(name), timeFormat);
   def.timeColumn = column;
   const int result = ImportTextFile(&def, &Watch.history);
   if (result <= 0) return std::string("No data imported: ") + PlotText_ErrorText;

@@ -26,12 +26,14 @@ extern T_WatchWindowHooks WatchWindowHooks;
 // chosen).
 int Watch_ExportValueFlags();
 // The periodic export of the record just appended (appends a line; creates the file only when
-// it is absent). 1 written, 0 failed or no file name.
-int Watch_ExportNewestRecord();
+// it is absent), its time in `timeFormat` (the export tab's field as it stands). 1 written, 0
+// failed or no file name.
+int Watch_ExportNewestRecord(const char* timeFormat);
 // The menu export after its dialogs: to `name` (time tags expanded), with TextExportFlags.
-int Watch_ExportToTextFile(const std::string& name);
+int Watch_ExportToTextFile(const std::string& name, const char* timeFormat);
 // The menu import after its dialog; gives the text of the message box.
-std::string Watch_ImportTextFile(const std::string& name, const std::string& timeColumn);
+std::string Watch_ImportTextFile(const std::string& name, const std::string& timeColumn,
+                                 const char* timeFormat);
 // Saves the chart (JPEG quality 0 .. 100, by the name's extension): 0 saved, -3 failed.
 int Watch_CaptureToFile(const std::string& path, int quality);
 // The interpreter component "plot".

@@ -33,7 +33,9 @@ class WatchExport : public WatchTest {
     PlotHistory_AllocRam(&Watch.history, 200);
     std::snprintf(UConfig.Watch.PlotExportName, 255, "%s", "periodic.txt");
     UConfig.Watch.PlotExportPeriodic = 1;
-    WatchStepHooks.ExportNewestRecord = Watch_ExportNewestRecord;
+    WatchStepHooks.ExportNewestRecord = [] {
+      return Watch_ExportNewestRecord(UConfig.Watch.PlotExportTimeFormat);
+    };
   }
   // Steps with Src = 1, 2, 3 ... (one per second).
   void Steps(int n) {
@@ -100,7 +102,7 @@ TEST_F(WatchExport, CommaAndSemicolonTablesKeepOneColumnPerChannelAndComeBackOnI
     PlotHistory_Init(&Watch.history);
     Watch.history.header.nChannels = 2;
     PlotHistory_AllocRam(&Watch.history, 200);
-    const std::string message = Watch_ImportTextFile(name, "0");
+    const std::string message = Watch_ImportTextFile(name, "0", UConfig.Watch.PlotExportTimeFormat);
     EXPECT_EQ(message, "2 columns could be decoded from the import file.");
     ASSERT_EQ(PlotHistory_RecordCount(&Watch.history), 5);
     for (int age = 1; age <= 5; ++age) {
@@ -202,4 +204,20 @@ TEST_F(WatchExport, CaptureSavesTheChartAsJpegAndBitmap) {
   EXPECT_EQ(Watch_CaptureToFile(settings.File("never.jpg"), 80), -3);
 }
 
+// The menu export with "only the VISIBLE range" and no value chosen writes the maxima of the
+// records in view, and the maxima become part of the options.
+TEST_F(WatchExport, AMenuExportOfTheVisibleRangeWithoutValuesWritesTheMaxima) {
+  Steps(4);
+  UConfig.Watch.TextExportFlags = WATCH_EXPORT_VISIBLE;
+  Watch.curveWidth = 2;  // a view of the newest two records
+  Watch.plot.plotLeft = 10;
+  Watch.plot.plotRight = 12;
+  ASSERT_EQ(Watch_ExportToTextFile("visible.txt", UConfig.Watch.PlotExportTimeFormat), 1);
+  EXPECT_EQ(UConfig.Watch.TextExportFlags, WATCH_EXPORT_VISIBLE | WATCH_EXPORT_MAX);
+  const std::vector<double> v = ReadCsv("visible.txt", '\t');
+  ASSERT_EQ(v.size(), 1u + 3u + 2u * 2u);
+  EXPECT_EQ(v[0], 3);  // the title line and two records
+  const double expected[4] = {3 * 1.5, 3 - 0.25, 4 * 1.5, 4 - 0.25};
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(v[4 + i], expected[i]) << i;
+}
 }  // namespace

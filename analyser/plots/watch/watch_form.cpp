@@ -88,10 +88,20 @@ QString RunFileDialog(QFileDialog* dialog) {
   return dialog->selectedFiles().first();
 }
 
-QString AskFileToSave(QWidget* owner, const char* caption, const QString& start,
-                      const char* filter) {
-  QFileDialog dialog(owner, caption, start, filter);
+// A file dialog in `folder` with `proposed` (a bare name lies in that folder) and the extension
+// a name without one gets.
+void Propose(QFileDialog* dialog, const QString& folder, const QString& proposed,
+             const char* suffix) {
+  dialog->setDirectory(folder);
+  dialog->setDefaultSuffix(suffix);
+  if (!proposed.isEmpty()) dialog->selectFile(proposed);
+}
+
+QString AskFileToSave(QWidget* owner, const char* caption, const QString& folder,
+                      const QString& proposed, const char* filter, const char* suffix) {
+  QFileDialog dialog(owner, caption, QString(), filter);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  Propose(&dialog, folder, proposed, suffix);
   return RunFileDialog(&dialog);
 }
 
@@ -99,6 +109,7 @@ QString AskFileToSave(QWidget* owner, const char* caption, const QString& start,
 
 TWatchForm::TWatchForm(QWidget* owner) : owner_(owner) {
   g_form = this;
+  Watch.runningShown = -1;  // the first update shows the run state
   setObjectName("WatchForm");
   baseCaption_ = "QX Watch List and Plotter";
   if (InstanceNumber > 0) baseCaption_ += QString(" [%1]").arg(InstanceNumber + 1);
@@ -118,7 +129,9 @@ TWatchForm::TWatchForm(QWidget* owner) : owner_(owner) {
   });
   BuildMenus();
   WatchStepHooks.Draw = [] { g_form->DrawPlot(); };
-  WatchStepHooks.ExportNewestRecord = Watch_ExportNewestRecord;
+  WatchStepHooks.ExportNewestRecord = [] {
+    return Watch_ExportNewestRecord(Analyser(g_form->exportTimeFormat_->text()).c_str());
+  };
   WatchStepHooks.RefreshControls = [] { g_form->RefreshControls(); };
   WatchStepHooks.RefreshExportControls = [] { g_form->RefreshExportControls(); };
   WatchStepHooks.ShowRunState = [](bool running) { g_form->ShowRunState(running); };
@@ -139,31 +152,34 @@ TWatchForm::~TWatchForm() {
 void TWatchForm::BuildMenus() {
   QMenu* file = menuBar()->addMenu("&File");
   file->addAction("&Export to text file", this, [this] {
-    const QString name = AskFileToSave(this, "Export plot data as text file", exportName_->text(),
-                                       "Text files (*.txt)");
+    const QString name =
+        AskFileToSave(this, "Export plot data as text file", Text(CFG_GetSubdirPath(nullptr)),
+                      exportName_->text(), "Text files (*.txt)", "txt");
     if (!name.isEmpty()) ExportToTextFile(name);
   });
   file->addAction("&Import from text file", this, [this] {
-    QFileDialog dialog(this, "Import plot data from text file", Text(CFG_GetSubdirPath(nullptr)),
-                       "Text files (*.txt)");
+    QFileDialog dialog(this, "Import plot data from text file", QString(), "Text files (*.txt)");
     dialog.setFileMode(QFileDialog::ExistingFile);
+    Propose(&dialog, Text(CFG_GetSubdirPath(nullptr)), exportName_->text(), "txt");
     const QString name = RunFileDialog(&dialog);
     if (!name.isEmpty()) QMessageBox::information(this, baseCaption_, ImportTextFile(name));
   });
   file->addAction("&Capture plot screen", this, [this] {
     tabs_->setCurrentIndex(1);
-    const QString name =
-        AskFileToSave(this, "Capture plot screen as image file",
-                      Text(CFG_GetSubdirPath("screenshots")) + Text(W().CaptureFileName),
-                      "JPEG files (*.jpg);;Bitmap files (*.bmp)");
+    const QString name = AskFileToSave(
+        this, "Capture plot screen as image file", Text(CFG_GetSubdirPath("screenshots")),
+        Text(W().CaptureFileName), "JPEG files (*.jpg);;Bitmap files (*.bmp)", "jpg");
     if (!name.isEmpty()) CapturePlotScreen(name);
   });
   file->addAction("Change plot file &name", this, [this] {
-    QFileDialog dialog(this, "Change plot data file", Text(CFG_GetSubdirPath(nullptr)),
+    const int previous = tabs_->currentIndex();
+    tabs_->setCurrentWidget(plotFileName_->parentWidget());  // "Memory, Misc."
+    QFileDialog dialog(this, "Change plot data file", QString(),
                        "All plot files (*.plt *.tmp);;Temporary plot files (*.tmp);;"
                        "Archive plot file (*.plt)");
-    dialog.setDefaultSuffix("plt");
+    Propose(&dialog, Text(CFG_GetSubdirPath(nullptr)), plotFileName_->text(), "plt");
     const QString name = RunFileDialog(&dialog);
+    tabs_->setCurrentIndex(previous);
     if (!name.isEmpty() && !ChangePlotFileName(name)) {
       QMessageBox::warning(this, baseCaption_, "This file is not a plot file; it was left alone.");
     }
@@ -491,6 +507,7 @@ void TWatchForm::RowsToGrid() {
   fillingGrid_ = true;
   for (int r = 0; r < WATCH_CHANNELS; ++r) {
     const int visual = grid_->verticalHeader()->logicalIndex(r);
+    grid_->setRowHidden(visual, r + 1 >= Watch.rowCount);  // the list has a row per channel
     for (int c = 0; c < WATCH_COLUMNS; ++c) {
       const QString text = Text(Watch.rows[r + 1].cells[c].c_str());
       QTableWidgetItem* item = grid_->item(visual, c);
@@ -615,8 +632,7 @@ bool TWatchForm::ChangePlotFileName(const QString& name) {
     return false;
   }
   plotFileName_->setText(name);
-  channelsInUse_->setText(QString("( %1 used in file)").arg(Watch.history.header.nChannels));
-  DrawPlot();
+  ShowOpenedHistory();
   return true;
 }
 
@@ -634,15 +650,18 @@ void TWatchForm::ExportToTextFile(const QString& name) {
     return;
   }
   W().TextExportFlags = flags;
-  Watch_ExportToTextFile(Analyser(name));
+  Watch_ExportToTextFile(Analyser(name), Analyser(exportTimeFormat_->text()).c_str());
 }
 
 QString TWatchForm::ImportTextFile(const QString& name) {
   exportName_->setText(name);
   GridToRows();
   const std::string message =
-      Watch_ImportTextFile(Analyser(name), Analyser(exportTimeColumn_->text()));
+      Watch_ImportTextFile(Analyser(name), Analyser(exportTimeColumn_->text()),
+                           Analyser(exportTimeFormat_->text()).c_str());
   RowsToGrid();
+  FillPlotterControls();
+  Watch_EvaluateMarkerIntervals();
   DrawPlot();
   UpdateTimeScroll();
   return Text(message.c_str());
@@ -797,7 +816,8 @@ void TWatchForm::setVisible(bool visible) {
 
 void TWatchForm::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  if (plotFileName_->text().trimmed().isEmpty()) plotFileName_->setText("plotter0.tmp");
+  if (plotFileName_->text().trimmed().isEmpty())
+    plotFileName_->setText(QString("plotter%1.tmp").arg(InstanceNumber));
   if (Watch.history.header.capacity == 0) OpenHistoryFromEdits(plotFileName_->text());
   Watch.settingsChanged = true;
   GridToRows();

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QShortcut>
 #include <QCheckBox>
@@ -15,6 +16,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWindow>
+#include <QDir>
+#include <QFileDialog>
+#include <QTabWidget>
 #include <QHeaderView>
 #include <QListWidget>
 #include <QTableWidget>
@@ -36,6 +40,7 @@
 #include "analyser/plots/watch/watch_plotter.h"
 #include "analyser/plots/watch/watch_test_support.h"
 #include "analyser/scripting/cli_execute.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
@@ -433,4 +438,151 @@ TEST_F(WatchFormTest, TheFileDialogsOpenTheIndexTopicOnF1) {
   HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
 }
 
+// The run state shows from the first update on: the menu item and the tab say whether the
+// plotter runs.
+TEST_F(WatchFormTest, TheRunStateShowsFromTheFirstUpdate) {
+  UConfig.Watch.Running = 0;
+  TWatchForm form;
+  form.show();
+  auto* tabs = form.findChild<QTabWidget*>();
+  QAction* runStop = form.findChild<QAction*>("Menu_RunStop");
+  for (int running : {0, 1, 0}) {
+    SCOPED_TRACE(running);
+    if (running != UConfig.Watch.Running) runStop->trigger();
+    clock_ns += 10000000;
+    form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+    EXPECT_EQ(tabs->tabText(1), running ? "Plotter" : "Plotter (stopped)");
+    EXPECT_EQ(runStop->text(), running ? "Stop (now running)" : "Run (now stopped)");
+    EXPECT_EQ(runStop->isChecked(), running != 0);
+  }
+}
+
+// A plot file name left blank becomes the instance's own when the window is shown, and the
+// history lives in that file of the data-files folder.
+TEST_F(WatchFormTest, ABlankPlotFileNameBecomesTheInstancesOwn) {
+  const int instance = InstanceNumber;
+  InstanceNumber = 2;
+  {
+    TWatchForm form;
+    auto* name = form.findChild<QLineEdit*>("Ed_PlotFileName");
+    name->clear();
+    form.show();
+    EXPECT_EQ(name->text(), "plotter2.tmp");
+    struct stat st;
+    EXPECT_EQ(::stat(settings.File("plotter2.tmp").c_str(), &st), 0);
+  }
+  InstanceNumber = instance;
+}
+
+// The File menu's dialogs start in their folders with the names the window proposes and the
+// extension a bare name gets; the plot-file dialog shows the memory tab while it is open.
+TEST_F(WatchFormTest, TheFileDialogsProposeTheirNamesAndExtensions) {
+  std::snprintf(UConfig.Watch.CaptureFileName, 255, "%s", "shot.jpg");
+  std::snprintf(UConfig.Watch.PlotFileName, 255, "%s", "mine.plt");
+  std::snprintf(UConfig.Watch.PlotExportName, 255, "%s", "table.txt");
+  ::mkdir(settings.File("screenshots").c_str(), 0755);
+  TWatchForm form;
+  form.show();
+  form.ShowPage(0);
+  auto* tabs = form.findChild<QTabWidget*>();
+  QMenu* file = form.menuBar()->actions().first()->menu();
+  struct Case {
+    const char* folder;
+    const char* name;
+    const char* suffix;
+    int page;  // shown while the dialog is open
+  };
+  const Case cases[4] = {{"", "table.txt", "txt", 0},
+                         {"", "table.txt", "txt", 0},
+                         {"screenshots", "shot.jpg", "jpg", 1},
+                         {"", "mine.plt", "plt", 6}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i);
+    QString folder, name, suffix;
+    int page = -1;
+    WhenShown("QFileDialog", [&](QWidget* w) {
+      auto* dialog = static_cast<QFileDialog*>(w);
+      folder = QDir(dialog->directory()).absolutePath();
+      name = dialog->findChild<QLineEdit*>("fileNameEdit")->text();
+      suffix = dialog->defaultSuffix();
+      page = tabs->currentIndex();
+      dialog->reject();
+    });
+    form.ShowPage(0);
+    file->actions()[i]->trigger();
+    const std::string expected =
+        *cases[i].folder ? settings.File(cases[i].folder) : settings.File("");
+    EXPECT_EQ(folder.toStdString(),
+              QDir(QString::fromStdString(expected)).absolutePath().toStdString());
+    EXPECT_EQ(name, cases[i].name);
+    EXPECT_EQ(suffix, cases[i].suffix);
+    EXPECT_EQ(page, cases[i].page);
+    EXPECT_EQ(tabs->currentIndex(), i == 2 ? 1 : 0) << "the tab shown before, or the plotter";
+  }
+}
+
+// The list shows a row for each plotter channel; a data memory of more channels shows more.
+TEST_F(WatchFormTest, TheListHasARowForEachPlotterChannel) {
+  UConfig.Watch.PlotMaxChannels = 3;
+  TWatchForm form;
+  form.show();
+  auto shown = [&form] {
+    int n = 0;
+    while (n < WATCH_CHANNELS && !form.Grid()->isRowHidden(n)) ++n;
+    for (int r = n; r < WATCH_CHANNELS; ++r) EXPECT_TRUE(form.Grid()->isRowHidden(r)) << r;
+    return n;
+  };
+  EXPECT_EQ(shown(), 3);
+  form.EnterMaxChannels("5");
+  form.EraseData();  // the new channel count takes effect with a new data memory
+  EXPECT_EQ(shown(), 5);
+  UConfig.Watch.PlotMaxChannels = 4;
+  form.LoadWatchListToGrid();  // settings loaded anew: rows as the next evaluation finds them
+  clock_ns += 2000000000;
+  form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+  EXPECT_EQ(shown(), 4);
+}
+
+// The periodic export writes its time in the format the export tab shows as it is typed.
+TEST_F(WatchFormTest, ThePeriodicExportTakesTheTimeFormatAsTyped) {
+  SetEntry(0, "A", "2");
+  std::snprintf(UConfig.Watch.PlotExportName, 255, "%s", "typed.txt");
+  std::snprintf(UConfig.Watch.PlotExportTimeFormat, 255, "%s", "YYYY-MM-DD hh:mm:ss");
+  UConfig.Watch.PlotExportPeriodic = 1;
+  UConfig.Watch.Running = 1;
+  TWatchForm form;
+  form.show();
+  form.findChild<QLineEdit*>("Ed_ExportTimeFormat")->setText("hh:mm");
+  for (int i = 0; i < 2; ++i) {
+    clock_ns += 1000000000;
+    form.OnNewData(static_cast<double>(clock_ns) / 1e9);
+  }
+  const std::string text = ReadWholeFile(settings.File("typed.txt"));
+  ASSERT_FALSE(text.empty());
+  EXPECT_EQ(text.substr(0, 8), "hh:mm\tA\t");
+  const std::string line = text.substr(text.find("\r\n") + 2);
+  ASSERT_GE(line.size(), 6u);
+  EXPECT_EQ(line[2], ':');
+  EXPECT_EQ(line[5], '\t') << line;
+}
+
+// Another plot file shows at once what it holds: its channels, its records on the chart and a
+// time scroll that fits their number.
+TEST_F(WatchFormTest, AnotherPlotFileShowsWhatItHolds) {
+  SetEntry(0, "A", "1");
+  Watch_OpenHistory("long.plt", "2000", "4");
+  for (int i = 0; i < 1500; ++i) Watch_AppendRecord(1.7e9 + i);
+  Watch_ReleaseHistory();
+  std::snprintf(UConfig.Watch.PlotFileName, 255, "%s", "short.plt");
+  TWatchForm form;
+  form.resize(700, 500);
+  form.show();
+  auto* scroll = form.findChild<QWidget*>("SCB_Time");
+  auto* inUse = form.findChild<QLabel*>("Lab_ChannelsInUse");
+  EXPECT_FALSE(scroll->isEnabled()) << "an empty file";
+  ASSERT_TRUE(form.ChangePlotFileName("long.plt"));
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), 1500);
+  EXPECT_TRUE(scroll->isEnabled());
+  EXPECT_EQ(inUse->text(), "( 4 used in file)");
+}
 }  // namespace

@@ -170,6 +170,7 @@ void WatchList_LoadFromSettings() {
   }
   Watch.settingsChanged = Watch.redrawNeeded = Watch.refreshControls = true;
   Watch.refreshExportControls = true;
+  Watch.headersSet = false;  // the next evaluation gives the list its row per channel again
 }
 
 void WatchList_SaveToSettings() {

@@ -84,16 +84,19 @@ std::string Watch_DataFilePath(const std::string& name) {
 }
 
 bool Watch_OnNewData(double now) {
-  if (Running() != Watch.runningShown) {
-    Watch.runningShown = Running();
-    if (WatchStepHooks.ShowRunState != nullptr) WatchStepHooks.ShowRunState(Watch.runningShown);
+  if ((Running() ? 1 : 0) != Watch.runningShown) {
+    Watch.runningShown = Running() ? 1 : 0;
+    if (WatchStepHooks.ShowRunState != nullptr) WatchStepHooks.ShowRunState(Running());
   }
   Watch.newSpectrum = NewSpectrumFlags();
   const bool due = StepDue(now);
   if (due) Watch_EvaluateMarkerIntervals();
   const int flags = UConfig.Watch.Flags;
+  const bool waterfallShowsChannels = PLOTS_Peers.WaterfallShowsWatchChannels != nullptr &&
+                                      PLOTS_Peers.WaterfallShowsWatchChannels() != 0;
   if (due || Watch.forceUpdate ||
-      (Watch.newSpectrum != 0 && (flags & (kFlagEveryFft | kFlagSameAsWaterfall)) != 0)) {
+      (Watch.newSpectrum != 0 &&
+       ((flags & (kFlagEveryFft | kFlagSameAsWaterfall)) != 0 || waterfallShowsChannels))) {
     WatchList_UpdateResults(false);
   }
   Watch.forceUpdate = false;

@@ -54,8 +54,8 @@ struct T_WatchState {
   double newestRecordTime = 0.0;
   int pastPercent = 0;
   bool windowClosed = true;
-  int curveWidth = 0;  // pixels of the curve area (one record a column)
-  bool runningShown = false;
+  int curveWidth = 0;         // pixels of the curve area (one record a column)
+  int runningShown = -1;      // the run state the menu and tab show (1 running); -1 none yet
   int newSpectrum = 0;        // new-spectrum flags seen at this update
   CPlotSampleArray drawRow;   // the one-row array each record is drawn from
   T_Bitmap chart;             // the chart as drawn last (captures copy it); null before the first

@@ -12,6 +12,7 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/plots/plot_mapping.h"
 #include "analyser/plots/plot_test_support.h"
+#include "analyser/plots/plots_peers.h"
 #include "analyser/plots/watch/watch_drawing.h"
 #include "analyser/plots/watch/watch_test_support.h"
 #include "analyser/plots/watch/watch_cursor.h"
@@ -362,3 +363,109 @@ TEST_F(WatchTest, ReadoutsOverTheScalesAndTheLegendNameWhatLiesThere) {
 }
 
 }  // namespace
+
+namespace {
+
+int g_newSpectra = 0;  // the main window's new-spectrum flags as the peers report them
+int g_waterfallShowsChannels = 0;
+
+void SetSpectrumPeers() {
+  PLOTS_Peers.NewSpectrumFlags = [] { return g_newSpectra; };
+  PLOTS_Peers.ClearNewSpectrumFlags = [] { g_newSpectra = 0; };
+  PLOTS_Peers.NewestSpectrumTime = [] { return 1.7e9 + 0.25; };
+  PLOTS_Peers.WaterfallShowsWatchChannels = [] { return g_waterfallShowsChannels; };
+}
+
+}  // namespace
+
+// Between two steps a new main spectrum has the list evaluated after every FFT, or while the
+// waterfall shows watch channels, not otherwise; its flags are cleared either way. Tied to the
+// main display, each new spectrum is a step at that spectrum's time.
+TEST_F(WatchTest, NewSpectraEvaluateTheListWhenAskedAndStepWhenTiedToTheDisplay) {
+  SetSpectrumPeers();
+  SetEntry(0, "A", "wv.Src");
+  SetEntry(5, "Src", "");
+  Load();
+  PlotHistory_AllocRam(&Watch.history, 100);
+  Watch.stepInterval = 1000.0;
+  Tick(0.01);  // the first step; the next one is far away
+  struct Case {
+    int flags, waterfall;
+    bool evaluated;
+  };
+  for (const Case c : {Case{0, 0, false}, Case{1, 0, true}, Case{0, 1, true}, Case{2, 0, false}}) {
+    UConfig.Watch.Flags = c.flags;
+    g_waterfallShowsChannels = c.waterfall;
+    Watch.liveValues[5] = 0.0;
+    Load();
+    Watch.liveValues[5] = 42.0;
+    g_newSpectra = 4;
+    EXPECT_EQ(Tick(0.01), 0);
+    EXPECT_EQ(Result(0) == "42.0", c.evaluated) << c.flags << " " << c.waterfall << Result(0);
+    EXPECT_EQ(g_newSpectra, 0);
+  }
+  UConfig.Watch.Flags = 4;
+  const int records = PlotHistory_RecordCount(&Watch.history);
+  EXPECT_EQ(Tick(0.05), 0) << "no new spectrum, no step";
+  g_newSpectra = 8;
+  EXPECT_EQ(Tick(0.01), 1);
+  EXPECT_DOUBLE_EQ(Watch.lastStepTime, 1.7e9 + 0.25);
+  EXPECT_EQ(PlotHistory_RecordCount(&Watch.history), records + 1);
+  UConfig.Watch.Flags = 0;
+  g_waterfallShowsChannels = 0;
+  PLOTS_Peers = T_PlotsPeers{};
+}
+
+// The memory tab's counts are held within their limits when the history opens: 0 channels give
+// one, more than 100 give 100, an unreadable count keeps the plot's; fewer than 100 slots give
+// 100, an unreadable count 2000.
+TEST_F(WatchTest, TheMemoryTabsCountsAreHeldWithinTheirLimitsWhenTheHistoryOpens) {
+  Load();
+  struct Case {
+    const char* samples;
+    const char* channels;
+    uint32_t capacity, nChannels;
+  };
+  const Case cases[] = {{"50", "0", 100, 1}, {"many", "150", 2000, 100}, {"300", "x", 300, 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.samples) + " " + c.channels);
+    Watch.plot.nChannels = 6;
+    Watch_OpenHistory("limits.plt", c.samples, c.channels);
+    ASSERT_EQ(Watch.history.state, PLOT_HISTORY_FILE);
+    EXPECT_EQ(Watch.history.header.capacity, c.capacity);
+    EXPECT_EQ(Watch.history.header.nChannels, c.nChannels);
+    Watch_ReleaseHistory();
+    const std::string out = RunLayoutScript("read " + ShellQuote(settings.File("limits.plt")));
+    EXPECT_EQ(ValueOfKey(out, "capacity"), std::to_string(c.capacity)) << out;
+    EXPECT_EQ(ValueOfKey(out, "nChannels"), std::to_string(c.nChannels)) << out;
+    std::remove(settings.File("limits.plt").c_str());
+  }
+}
+
+// The spectrum display's reads: a channel outside 0 .. 99 gives channel 0's pen; a time after
+// the newest record gives the values being collected, an older one the record of that time.
+TEST_F(WatchTest, TheDisplaysReadsOfChannelsAndRecords) {
+  Watch.plot.channels[0].colour = 0x0000FF;
+  Watch.plot.channels[5].colour = 0x00FF00;
+  for (int n : {-1, 100, 0}) EXPECT_EQ(WatchPlot_GetChannelInfo(n)->colour, 0x0000FFu) << n;
+  EXPECT_EQ(WatchPlot_GetChannelInfo(5)->colour, 0x00FF00u);
+  SetEntry(0, "A", "wv.Src");
+  SetEntry(5, "Src", "");
+  Load();
+  PlotHistory_AllocRam(&Watch.history, 100);
+  for (int i = 1; i <= 3; ++i) {
+    Watch.liveValues[5] = i * 10.0;
+    Watch.forceUpdate = true;
+    ASSERT_EQ(Tick(1.0), 1);
+  }
+  Watch.liveValues[0] = 99.0;  // what is being collected for the next step
+  const double newest = Watch.newestRecordTime;
+  T_PlotRecord r;
+  ASSERT_EQ(WatchPlot_GetRecordAtTime(newest + 0.5, &r), 1);
+  EXPECT_EQ(r.samples[0].avg, 99.0);
+  ASSERT_EQ(WatchPlot_GetRecordAtTime(newest - 1.0, &r), 1);
+  EXPECT_EQ(r.time, newest - 1.0);
+  EXPECT_EQ(r.samples[0].min, 10.0);  // the interval from the first step's value to its own
+  EXPECT_EQ(r.samples[0].max, 20.0);
+  EXPECT_EQ(r.samples[0].avg, 15.0);
+}

@@ -24,6 +24,7 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/list_box_dialog.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/scripting/cli_context.h"
@@ -76,14 +77,14 @@ void CircuitForm_Register(QWidget* owner) {
 TCircuitForm::TCircuitForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   Status("creating circuit window");
   setObjectName("CircuitForm");
-  QString caption = "Audalyx  Components";
-  setWindowTitle(caption);
+  setWindowTitle(InstanceCaption("Audalyx  Components"));
   setFixedSize(CIRCUIT_FORM_WIDTH, CIRCUIT_FORM_HEIGHT);
   QFont f = font();
   f.setPixelSize(11);
   setFont(f);
   Circuit_ClearTrace();
   BuildControls();
+  HelpContext_SetWindow(this, 900);
   BuildMenus();
   ResetDisplayCache();
   Circuit_UpdateLoFrequencyRange();
@@ -267,8 +268,11 @@ void TCircuitForm::Click(const QString& rawName) {
       if (CircuitForm_Peers.ShowConfigDialog != nullptr)
         CircuitForm_Peers.ShowConfigDialog("Audio Files");
     } else {
-      if (CircuitForm_Peers.ShowStreamOutput != nullptr) CircuitForm_Peers.ShowStreamOutput();
-      if (CircuitForm_Peers.ShowStreamServer != nullptr) CircuitForm_Peers.ShowStreamServer();
+      const T_CircuitFormPeers& p = CircuitForm_Peers;
+      const bool web = p.WebStreamOutputOn != nullptr && p.WebStreamOutputOn();
+      const bool server = p.StreamServerOn != nullptr && p.StreamServerOn();
+      if ((web || !server) && p.ShowStreamOutput != nullptr) p.ShowStreamOutput();
+      if (server && p.ShowStreamServer != nullptr) p.ShowStreamServer();
     }
     return;
   }
@@ -369,7 +373,9 @@ void TCircuitForm::SelectSourceOf(const QString& name) {
     return;
   }
   if (name == "Pnl_RecorderOrStreamSource") {
-    ShowNodeInfo(GetRecorderSource());
+    // The node of the source's (first) tap; a source without a node leaves the info box as it is.
+    const int node = GetRecorderSourceListIndex(GetRecorderSource() & 0xFF);
+    if (node >= 0) ShowNodeInfo(node);
     Circuit_SelectSource(245, 0, 12);
     return;
   }

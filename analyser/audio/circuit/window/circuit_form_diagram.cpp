@@ -411,12 +411,7 @@ void TCircuitForm::PaintStreamOutput() {
     SetText("Lab_StreamOut1", "Trig.Recorder");
     const auto& look = rec >= 0 && rec <= 4 ? looks[rec] : looks[0];
     QString line2 = rec >= 0 && rec <= 4 ? QString(look.text) : QString("?state?");
-    if (rec == 2) {
-      C_AnyAudioFileIO& file = SoundModule.OutputFile;
-      const int64_t bytes =
-          file.GetNrSamplesWritten() * file.GetNrChannels() * (file.GetBitsPerSample() / 8);
-      line2 = line2.arg(bytes / 1024);
-    }
+    if (rec == 2) line2 = line2.arg(GetRecorderKilobytesWritten());
     SetText("Lab_StreamOut2", line2);
     for (const char* name : {"Pnl_StreamOut", "Pnl_RecorderOrStreamSource"}) {
       if (QWidget* w = Find<QWidget>(name)) {
@@ -520,7 +515,8 @@ void TCircuitForm::PaintGeneratorAndAdders() {
   if (Changed(cache_.generator, state)) {
     Colour({"Pnl_Generator", "Pnl_Generator_Line1", "Pnl_Generator_Line2"}, state);
     if (CircuitForm_Peers.SetGeneratorCaption != nullptr)
-      CircuitForm_Peers.SetGeneratorCaption("Test Tone Generators");
+      CircuitForm_Peers.SetGeneratorCaption(
+          InstanceCaption("Test Tone Generators").toLatin1().constData());
   }
   const char* adders[] = {"Shp_InputAdderError", "Shp_RightInputAdder", "Shp_OutputAdderError",
                           "Shp_RightOutputAdder"};

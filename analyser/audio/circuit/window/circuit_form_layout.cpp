@@ -9,6 +9,7 @@
 
 #include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/circuit/window/circuit_pictures.h"
+#include "analyser/common/widgets/help_context.h"
 
 namespace {
 
@@ -160,6 +161,7 @@ void TCircuitForm::BuildControls() {
     edit->setGeometry(3, 21, 55, 20);
     edit->setAutoFillBackground(true);
     edit->installEventFilter(this);
+    HelpContext_Set(edit, 710);
     (side == 0 ? leftLo_ : rightLo_) = edit;
     connect(edit, &QLineEdit::textChanged, this, [this] { LoEditChanged(); });
   }

@@ -513,6 +513,10 @@ void TCircuitForm::PrepareTriggerMenu() {
   SetChecked("MI_TrigNormal", c.TrigMode == 0);
   SetChecked("MI_TrigAuto", c.TrigMode == 1);
   SetCaption("MI_TrigSrc", QString("Source  : ") + Circuit_TapDisplayName(c.TrigSource));
+  const T_ChainStageState& stages = SoundModule.Chain.Stages;
+  SetCaption("MI_CurrentLevel",
+             "Curr.Level: min=" + FormatFloat("#.0", stages.TriggerMinPercent.load()) + ", max=" +
+                 FormatFloat("#.0", stages.TriggerMaxPercent.load()) + " (% of full swing)");
   SetCaption("MI_TrigLevel",
              QString("Level     : %1 (% of full swing)").arg(std::lround(c.TrigLevel)));
   SetCaption("MI_TrigHyst",

@@ -311,15 +311,18 @@ void TCircuitForm::UpdateNodeInfo() {
         text += "Turned OFF.";
         break;
       case 1:
-        text += "Pre-Trigger";
+        text += QString("Pre-Trigger %1 s").arg(std::lround(GetRecorderBufferedSeconds()));
+        if (SoundModule.Rec.FileName[0] != '\0')
+          text += QString("\nPrevious written file:\n") + SoundModule.Rec.FileName;
         background = WindowsColor(0x7FFF7F);
         break;
       case 2:
-        text += "RECORDING: ";
+        text += QString("RECORDING: %1 kByte\n").arg(GetRecorderKilobytesWritten()) +
+                SoundModule.Rec.FileName;
         background = WindowsColor(0x80C0FF);
         break;
       case 3:
-        text += "Post-trigger";
+        text += QString("Post-trigger %1 s").arg(std::lround(SoundModule.Rec.RemainingPostSeconds));
         background = QColor(255, 255, 0);
         break;
       case 4:

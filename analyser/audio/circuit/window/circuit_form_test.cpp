@@ -7,24 +7,35 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QTest>
 #include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "analyser/audio/circuit/circuit_state.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
+#include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/engine_test_support.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/filters/hum_filter.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
+#include "analyser/audio/engine/recorder.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/help_context.h"
+#include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/signal/chunk_info.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -226,6 +237,8 @@ TEST_F(CircuitWindow, ClicksOpenTheNamedPopups) {
       {"Lab_PreProc2", "Popup_PreProc", "MI_PrePro_ShiftFreq",
        "Frequency shift : impossible without decimation"},
       {"Pnl_Trigger", "PM_Trigger", "MI_TrigUsedBy", "Used by : not used"},
+      {"Pnl_Trigger", "PM_Trigger", "MI_CurrentLevel",
+       "Curr.Level: min=12.3, max=56.8 (% of full swing)"},
       {"Pnl_PttVox", "PM_PttVox", "MI_VoxTrigLev", "VOX audio trigger level : 0  (1...32767)"},
       {"Pnl_Counter", "PM_Counter", "MI_CounterTrigSlope", "Trigger Slope : Rising"},
       {"Pnl_SoundIn", "Popup_ADC", "Menu_ADC_IQ_GainAdjust",
@@ -233,6 +246,8 @@ TEST_F(CircuitWindow, ClicksOpenTheNamedPopups) {
       {"Pnl_Spectrum", "Popup_OnOff", "Pop_OnOff_NameOrSettings", "Analyser 1..."},
   };
   UConfig.VoxTrigLevel = 0;
+  SoundModule.Chain.Stages.TriggerMinPercent.store(12.34);
+  SoundModule.Chain.Stages.TriggerMaxPercent.store(56.78);
   for (const auto& c : cases) {
     LeftClick(c.control);
     QTRY_VERIFY_WITH_TIMEOUT(Menu(c.menu)->isVisible(), 2000);
@@ -258,6 +273,41 @@ TEST_F(CircuitWindow, LimiterItemSwitchesTheBlocksLimiter) {
   EXPECT_TRUE(Action("MI_BB_LimEnabled")->text().startsWith("ON, signal "));
   EXPECT_TRUE(Action("Menu_BB_HardLimiter")->isChecked());
   CloseMenus();
+}
+
+// The EVE blanker's items edit the left-input block's settings from any block's popup; the
+// editor shows the row's name and unit, evaluates the text with x = the old value, and a checked
+// "Connect to Slider" connects the slider to the row.
+TEST_F(CircuitWindow, EveBlankerItemsEditTheLeftInputBlock) {
+  UConfig.Blackbox[0].NbPreTriggerTime = 0.002;
+  UConfig.Blackbox[3].NbPreTriggerTime = 0.003;
+  LeftClick("Pnl_RightBlackBox2");
+  QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_BlackBox")->isVisible(), 2000);
+  EXPECT_EQ(Action("Menu_BB_EveNB_Pretrigger")->text(), "Pretrigger = 2 ms");
+  CloseMenus();
+  QString title, prompt, shown;
+  bool offered = false;
+  WhenShown("StringEditForm", [&](QWidget* dialog) {
+    title = dialog->windowTitle();
+    prompt = dialog->findChild<QLabel*>("Label")->text();
+    QLineEdit* edit = dialog->findChild<QLineEdit*>("Edit");
+    shown = edit->text();
+    auto* connect = dialog->findChild<QCheckBox*>("CheckBox1");
+    offered = connect->isVisible();
+    connect->setChecked(true);
+    edit->setText("x*2");
+    QMetaObject::invokeMethod(dialog->findChild<QObject*>("Btn_Ok"), "click");
+  });
+  Action("Menu_BB_EveNB_Pretrigger")->trigger();
+  EXPECT_EQ(title, "DSP for left input");
+  EXPECT_EQ(prompt, "NoiseBlk Pretrigger Time (L1)  [sec]");
+  EXPECT_EQ(shown, "0.0020");
+  EXPECT_DOUBLE_EQ(UConfig.Blackbox[0].NbPreTriggerTime, 0.004);
+  EXPECT_DOUBLE_EQ(UConfig.Blackbox[3].NbPreTriggerTime, 0.003);
+  EXPECT_TRUE(offered);
+  EXPECT_NE(form_->SelectedId(), -1);
+  EXPECT_EQ(UConfig.Circuit.ConnectSlider1, form_->SelectedId());
+  EXPECT_DOUBLE_EQ(form_->SliderValue(), 0.004);
 }
 
 TEST_F(CircuitWindow, TypedLoIsAquaAndAppliedAtTheSixthTick) {
@@ -309,6 +359,67 @@ TEST_F(CircuitWindow, SliderScalesItsRangeAndStoresDecibels) {
   EXPECT_EQ(form_->SelectedId(), 6);
   EXPECT_TRUE(slider->isVisible());
   EXPECT_FALSE(Child("Mem_CircuitNodeInfo")->isVisible());
+}
+
+TEST_F(CircuitWindow, RecorderInfoFollowsTheRecordersState) {
+  platform::files::TempFolder folder;
+  const std::string wav = folder.file("rec_0007.wav");
+  UConfig.WaveSave.Flags |= 1;  // the triggered recorder
+  UConfig.WaveSave.BitsPerSample = 16;
+  SafeStrCopy(SoundModule.Rec.FileName, wav.c_str(), sizeof SoundModule.Rec.FileName);
+  SoundModule.Rec.RemainingPostSeconds = 2.6;
+  T_ChunkInfo ci;
+  ChunkInfo_Init(&ci);
+  ci.PrecSamplingRate = 8000.0;
+  C_AnyAudioFileIO& file = SoundModule.OutputFile;
+  ASSERT_EQ(file.OutOpen(wav.c_str(), 0, 2, 0, 16, 1, &ci, 0.0, 0), 1);
+  const std::vector<float> samples(4096, 0.25f);
+  ci.NrSamplePoints = static_cast<int>(samples.size());
+  ASSERT_GT(file.WriteSamples(samples.data(), &ci, nullptr), 0);
+  const QString rec = QString::fromStdString(wav);
+  const struct {
+    int state;
+    QString text;
+    QColor background;
+  } cases[] = {
+      {REC_PRE_TRIG, "Recorder: Pre-Trigger 0 s\nPrevious written file:\n" + rec,
+       QColor(0x7F, 0xFF, 0x7F)},
+      {REC_ON, "Recorder: RECORDING: 8 kByte\n" + rec, QColor(0xFF, 0xC0, 0x80)},
+      {REC_POST_TRIG, "Recorder: Post-trigger 3 s", QColor(255, 255, 0)},
+  };
+  form_->ShowNodeInfo(26);
+  QPlainTextEdit* info = Child<QPlainTextEdit>("Mem_CircuitNodeInfo");
+  for (const auto& c : cases) {
+    SoundModule.Rec.State.store(c.state);
+    form_->UpdateNodeInfo();
+    EXPECT_EQ(info->toPlainText(), c.text) << c.state;
+    EXPECT_EQ(info->palette().color(QPalette::Base), c.background) << c.state;
+  }
+  file.CloseFile("test");
+  SoundModule.Rec.State.store(REC_ON);
+  form_->UpdateNodeInfo();
+  EXPECT_EQ(info->toPlainText(), "Recorder: Not Writing");
+  EXPECT_EQ(info->palette().color(QPalette::Base), QColor(255, 0, 0));
+  SoundModule.Rec.State.store(REC_OFF);
+  SoundModule.Rec.FileName[0] = '\0';
+}
+
+TEST_F(CircuitWindow, CaptionsCarryTheInstanceNumberAndTheLoFieldsTheirHelp) {
+  EXPECT_EQ(HelpContext_For(Child("Ed_LeftLoFreq")), 710);
+  EXPECT_EQ(HelpContext_For(Child("Ed_RightLoFreq")), 710);
+  EXPECT_EQ(HelpContext_For(Child("Pnl_SoundIn")), 900);
+  static std::string generatorCaption;
+  CircuitForm_Peers.SetGeneratorCaption = [](const char* caption) { generatorCaption = caption; };
+  InstanceNumber = 2;
+  delete form_;
+  form_ = new TCircuitForm();
+  form_->show();
+  EXPECT_EQ(form_->windowTitle(), "Audalyx  Components [3]");
+  PretendThreadRuns();
+  UConfig.SoundThread.StartSignalGenerator = 1;
+  form_->Timer1Timer();
+  InstanceNumber = 0;
+  EXPECT_EQ(generatorCaption, "Test Tone Generators [3]");
 }
 
 TEST_F(CircuitWindow, SwitchesCycleByClicks) {
@@ -393,6 +504,50 @@ TEST_F(CircuitWindow, FilterPanelShowsTheFilterWindowAndTurnsSelected) {
   UConfig.SoundThread.DigitalFilterBypass = 2;
   form_->Timer1Timer();
   EXPECT_EQ(Child<QLabel>("Lab_Filter1Right")->text(), "bypassed");
+}
+
+TEST_F(CircuitWindow, StreamOutputClickOpensTheWindowsOfWhatRuns) {
+  static bool web = false, server = false;
+  static std::string opened;
+  CircuitForm_Peers.WebStreamOutputOn = [] { return web; };
+  CircuitForm_Peers.StreamServerOn = [] { return server; };
+  CircuitForm_Peers.ShowStreamOutput = [] { opened += "output "; };
+  CircuitForm_Peers.ShowStreamServer = [] { opened += "server "; };
+  CircuitForm_Peers.ShowConfigDialog = [](const char* page) { opened += std::string(page) + " "; };
+  const struct {
+    bool web, server;
+    const char* opened;
+  } cases[] = {{true, false, "output "},
+               {false, true, "server "},
+               {true, true, "output server "},
+               {false, false, "Audio Files "}};  // the recorder: its settings and its info
+  for (const auto& c : cases) {
+    web = c.web, server = c.server, opened.clear();
+    UConfig.Circuit.ConnectInfoText = -1;
+    form_->Timer1Timer();
+    LeftClick("Pnl_StreamOut");
+    EXPECT_EQ(opened, c.opened) << c.web << c.server;
+    EXPECT_EQ(UConfig.Circuit.ConnectInfoText, c.web || c.server ? -1 : 26);
+  }
+}
+
+TEST_F(CircuitWindow, RecorderSourceClickShowsItsNodeThenTheSourceList) {
+  const struct {
+    int source, node;
+  } cases[] = {{TAP_L1, 0}, {TAP_R3, 5}, {TAP_L0 | TAP_PAIR, 16}, {TAP_FFT_INPUT, 21}};
+  for (const auto& c : cases) {
+    UConfig.WaveSave.Source = c.source;
+    UConfig.Circuit.ConnectInfoText = -1;
+    bool listed = false;
+    WhenShown("ListBoxForm", [&](QWidget* f) {
+      listed = true;
+      f->findChild<QPushButton*>("Btn_Cancel")->click();
+    });
+    LeftClick("Pnl_RecorderOrStreamSource");
+    EXPECT_TRUE(listed) << c.source;
+    EXPECT_EQ(UConfig.Circuit.ConnectInfoText, c.node) << c.source;
+    EXPECT_EQ(UConfig.WaveSave.Source, c.source);
+  }
 }
 
 TEST_F(CircuitWindow, StreamOutputPanelShowsTheWebStreamsState) {

@@ -9,3 +9,5 @@
 
 // A Windows colour value (0x00BBGGRR); the button face for CIRCUIT_COLOR_BTN_FACE.
 QColor WindowsColor(uint32_t value);
+// A window caption as this program instance shows it: " [n+1]" appended for instance n > 0.
+QString InstanceCaption(const char* caption);
