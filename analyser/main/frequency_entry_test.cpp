@@ -144,8 +144,9 @@ TEST_F(FrequencyEntry, TheTimeSliderCoversTheBufferAndItsRightEndIsLive) {
 TEST_F(FrequencyEntry, TheBufferIndicatorDragsTheWaterfallThroughTheBuffer) {
   MainObjects.SpectrumBuffer.Allocate(64 << 20, nullptr, 1, 8192, 0, 0);
   const int lines = GetWaterfallLineCapacity(MainObjects.Display.Img_Waterfall.Bitmap, 0);
+  form->BottomControls->show();  // the overview takes its width in the shown bar
+  QCoreApplication::processEvents();
   MainPreview_Attach(form, lines);
-  form->BottomControls->show();
   MainPreview_Widget()->show();
   QCoreApplication::processEvents();
   SpecMain_SetWaterfallScrollOffset(form, 0);

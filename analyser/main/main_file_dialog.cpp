@@ -3,6 +3,7 @@
 #include <QFileDialog>
 #include <QStringList>
 
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/window_text.h"
 
 namespace {
@@ -33,6 +34,7 @@ std::string RunFileDialog(QWidget* owner, const T_FileDialogSpec& spec) {
   if (spec.defaultExt) dialog.setDefaultSuffix(spec.defaultExt);
   dialog.setDirectory(AnalyserTextToQString(spec.folder.c_str()));
   if (!spec.fileName.empty()) dialog.selectFile(AnalyserTextToQString(spec.fileName.c_str()));
+  if (spec.helpContext > 0) HelpContext_SetWindow(&dialog, spec.helpContext);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return "";
   return QStringToAnalyserText(dialog.selectedFiles().first());
 }

@@ -14,8 +14,9 @@ struct T_FileDialogSpec {
   std::string fileName;    // the proposed file (a relative name lies in the folder)
   const char* defaultExt;  // appended to a name typed without one
   const char* filter;
-  bool save;       // a save dialog (it asks before it overwrites a file)
-  bool mustExist;  // only existing files can be chosen
+  bool save;            // a save dialog (it asks before it overwrites a file)
+  bool mustExist;       // only existing files can be chosen
+  int helpContext = 0;  // the topic F1 opens in the dialog (0: none)
 };
 
 // The chosen file's full path in the analyser's text, or "" when the dialog was cancelled.

@@ -171,12 +171,12 @@ void TAudalyx::BuildControls() {
     image->setParent(Grp_Spectra);
   area->addWidget(Grp_Spectra, 1);
   auto* bottom = new QHBoxLayout;
-  Img_Timescale = DisplayImage("Img_Timescale", 16);
+  Img_Timescale = DisplayImage("Img_Timescale", 16);  // placed in the bottom control bar
   Img_Timescale->setMaximumHeight(16);
   Img_Timescale->setStyleSheet("background-color: black; color: white;");
   Img_ColorLegend = DisplayImage("Img_ColorLegend", 40);
   Img_ColorLegend->setFixedSize(129, 40);
-  bottom->addWidget(Img_Timescale, 1);
+  bottom->addStretch(1);
   bottom->addWidget(Img_ColorLegend);
   area->addLayout(bottom);
   Lab_TimeView = Named(new QLabel(Img_Timescale), "Lab_TimeView");

@@ -126,7 +126,7 @@ void TAudalyx::BuildOverviewControls() {
   auto* bar = new QHBoxLayout(BottomControls);
   bar->setContentsMargins(2, 0, 2, 0);
   for (QToolButton* b : {Btn_ZoomIn, Btn_ZoomOut, rewind, forward, menu}) bar->addWidget(b);
-  bar->addStretch(1);
+  bar->addWidget(Img_Timescale, 1);
   connect(Btn_ZoomIn, &QToolButton::clicked, this, [this] {
     SpectrumBufferPreview.SetZoom(SpectrumBufferPreview.GetZoom() * 2);
     SpecMain_UpdateOverviewZoomButtons(this);

@@ -106,8 +106,38 @@ TEST_F(OverviewControls, TheBufferMenuClearsTheBufferAndClosesTheBar) {
   form->fLayoutChanged = 0;
   Item("Pop_BufferClear")->trigger();
   EXPECT_EQ(form->fLayoutChanged & 0x2, 0x2);
+  Item("Menu_ViewBottomControls")->trigger();
+  ASSERT_TRUE(form->BottomControls->isVisible());
+  form->fLayoutChanged = 0;
   Item("Pop_CloseBottomControls")->trigger();
+  EXPECT_EQ(form->fLayoutChanged & 0x1, 0x1) << "the layout is arranged again";
   EXPECT_FALSE(form->BottomControls->isVisible());
+  EXPECT_FALSE(form->Img_Timescale->isVisible()) << "the overview goes with its bar";
+}
+
+TEST_F(OverviewControls, TheOverviewSitsInTheBottomBarBesideItsButtons) {
+  QWidget* bar = form->BottomControls;
+  QWidget* overview = form->Img_Timescale;
+  ASSERT_TRUE(bar->isAncestorOf(overview));
+  ASSERT_FALSE(bar->isVisible()) << "hidden by the default settings";
+  EXPECT_FALSE(overview->isVisible());
+  Item("Menu_ViewBottomControls")->trigger();
+  ASSERT_TRUE(overview->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+  const QRect image(overview->mapTo(form, QPoint(0, 0)), overview->size());
+  for (const char* name :
+       {"Btn_ZoomIn", "Btn_ZoomOut", "Btn_FastRewnd", "Btn_FastFwd", "Btn_BufferMenu"}) {
+    auto* b = form->findChild<QToolButton*>(name);
+    ASSERT_NE(b, nullptr) << name;
+    EXPECT_TRUE(b->isVisible()) << name;
+    const QRect button(b->mapTo(form, QPoint(0, 0)), b->size());
+    EXPECT_FALSE(button.intersects(image)) << name;
+    EXPECT_TRUE(button.top() <= image.bottom() && image.top() <= button.bottom())
+        << name << " is beside the overview";
+  }
+  EXPECT_GT(overview->width(), form->width() / 2) << "the overview takes the bar's width";
+  Item("Menu_ViewBottomControls")->trigger();
+  EXPECT_FALSE(overview->isVisible());
 }
 
 }  // namespace

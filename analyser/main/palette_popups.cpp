@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScrollBar>
 #include <QWidgetAction>
 #include <cstring>
 
@@ -164,6 +165,9 @@ void TAudalyx::BuildPaletteMenus() {
   connect(PM_ColorCtrlTab, &QMenu::aboutToShow, this,
           [individual] { individual->setChecked(UConfig.Display[0].ChnIndividualContrast != 0); });
   Grp_Color->setContextMenuPolicy(Qt::CustomContextMenu);
+  // The sliders leave a right click to the group (instead of their own scrolling menu).
+  for (QScrollBar* slider : Grp_Color->findChildren<QScrollBar*>())
+    slider->setContextMenuPolicy(Qt::NoContextMenu);
   connect(Grp_Color, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PM_ColorCtrlTab->popup(Grp_Color->mapToGlobal(at)); });
 }

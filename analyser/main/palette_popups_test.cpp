@@ -5,8 +5,13 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QScrollBar>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 #include <QWidgetAction>
 #include <cstring>
 
@@ -99,6 +104,23 @@ TEST_F(PalettePopup, TheColourGroupsPopupTogglesIndividualChannels) {
   EXPECT_EQ(UConfig.Display[0].ChnIndividualContrast, 1);
   emit form->PM_ColorCtrlTab->aboutToShow();
   EXPECT_TRUE(item->isChecked());
+}
+
+// A right click anywhere in the colour group, on its sliders too, opens the group's popup.
+TEST_F(PalettePopup, ARightClickOnTheColourGroupsSlidersOpensItsPopup) {
+  for (QWidget* target :
+       {static_cast<QWidget*>(form->Grp_Color), static_cast<QWidget*>(form->SBR_Brightness),
+        static_cast<QWidget*>(form->SBR_Contrast)}) {
+    // Closes whichever popup a click opened, so that a blocking menu cannot hang the test.
+    QTimer::singleShot(0, [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    const QPoint at(4, 4);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+    QApplication::sendEvent(target, &event);
+    EXPECT_TRUE(form->PM_ColorCtrlTab->isVisible()) << target->objectName().toStdString();
+    form->PM_ColorCtrlTab->close();
+  }
 }
 
 }  // namespace

@@ -162,7 +162,7 @@ void TMenuDefForm::Btn_SaveClick() {
   const std::string chosen =
       RunFileDialog(this, {"SaveDialog1", "Save modified user profile on disk",
                            CFG_GetSubdirPath("configurations"), InDataFolder(proposed), "usr",
-                           kFilter, true, false});
+                           kFilter, true, false, kHelpTopic});
   if (chosen.empty()) return;
   Ed_Filename->setText(AnalyserTextToQString(CFG_PathInProgramDir(chosen.c_str())));
   T_UserMenuEntry& e = UserMenuEntries[p - 1];
@@ -174,9 +174,9 @@ void TMenuDefForm::Btn_SaveClick() {
 
 void TMenuDefForm::Btn_ImportClick() {
   const int p = Ud_MenuNr->value();
-  const std::string chosen =
-      RunFileDialog(this, {"OpenDialog1", "Select user profile for import from disk",
-                           CFG_GetSubdirPath("configurations"), "", "usr", kFilter, false, true});
+  const std::string chosen = RunFileDialog(
+      this, {"OpenDialog1", "Select user profile for import from disk",
+             CFG_GetSubdirPath("configurations"), "", "usr", kFilter, false, true, kHelpTopic});
   if (!chosen.empty()) {
     LoadSettingsFile(parentWidget(), chosen.c_str(), 2);
     Ed_Filename->setText(AnalyserTextToQString(CFG_PathInProgramDir(chosen.c_str())));

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/settings/user_config.h"
@@ -51,9 +52,11 @@ class UserMenuEditor : public MainWindowTest {
   void Answer(const char* dialog, const std::string& expectedProposal, const std::string& file) {
     WhenShown(dialog, [=](QWidget* w) {
       auto* d = static_cast<QFileDialog*>(w);
-      if (!expectedProposal.empty())
+      if (!expectedProposal.empty()) {
         EXPECT_EQ(d->selectedFiles().value(0).toStdString(), expectedProposal);
+      }
       EXPECT_EQ(d->directory().absolutePath().toStdString(), data.file("configurations"));
+      EXPECT_EQ(HelpContext_For(d->findChild<QLineEdit*>()), 1800) << "F1 in the dialog";
       if (file.empty()) {
         d->reject();
         return;
