@@ -445,6 +445,43 @@ TEST_F(CircuitWindow, SwitchesCycleByClicks) {
   EXPECT_EQ(flags, 0xFFFF);
 }
 
+// The slider's popup shows its bounds and sets one within the value's range; a value typed into
+// the slider's field is stored as the slider stores it (a gain in dB).
+TEST_F(CircuitWindow, SliderRangeDialogAndTypedValue) {
+  ASSERT_TRUE(form_->ConnectSlider(11));  // -10 .. 10 at scale 100
+  QSlider* slider = Child<QSlider>("TrackBar1");
+  QTest::mouseClick(slider, Qt::RightButton);
+  QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_ValueSlider1")->isVisible(), 2000);
+  EXPECT_EQ(Action("Pop_MinScrollRange")->text(), "Min = -1000");
+  EXPECT_EQ(Action("Pop_MaxScrollRange")->text(), "Max = 1000");
+  CloseMenus();
+  const struct {
+    const char* item;
+    const char* typed;
+    int min, max;
+  } answers[] = {{"Pop_MinScrollRange", "-500", -500, 1000},
+                 {"Pop_MaxScrollRange", "5000", -500, 1000},  // outside -1000 .. 1000: ignored
+                 {"Pop_MaxScrollRange", "800", -500, 800}};
+  for (const auto& a : answers) {
+    QString prompt;
+    WhenShown("StringEditForm", [&](QWidget* dialog) {
+      prompt = dialog->findChild<QLabel*>("Label")->text();
+      dialog->findChild<QLineEdit*>("Edit")->setText(a.typed);
+      QMetaObject::invokeMethod(dialog->findChild<QObject*>("Btn_Ok"), "click");
+    });
+    Action(a.item)->trigger();
+    EXPECT_EQ(prompt, "( -1000 ... 1000 )");
+    EXPECT_EQ(slider->minimum(), a.min) << a.typed;
+    EXPECT_EQ(slider->maximum(), a.max) << a.typed;
+  }
+  ASSERT_TRUE(form_->ConnectSlider(5));
+  QLineEdit* value = Child<QLineEdit>("Ed_Slider1Value");
+  value->setText("3+3");
+  QTest::keyClick(value, Qt::Key_Return);
+  EXPECT_NEAR(UConfig.Circuit.Gain[0], 1.995, 0.001);
+  EXPECT_EQ(value->text(), "6.0");
+}
+
 TEST_F(CircuitWindow, HilbertLengthIsAskedAndMadeFourKPlusOne) {
   const struct {
     const char* typed;
