@@ -167,7 +167,15 @@ void TCircuitForm::RestoreWindowPosition() {
   else if (top != CFG_NOT_SET)
     move(x(), top);
   const bool onTop = p.FormStyle == 1;
-  if (QAction* a = items_.value("Menu_StayOnTop")) a->setChecked(onTop);
+  items_.value("Menu_StayOnTop")->setChecked(onTop);
+  StayOnTop(onTop);
+}
+
+void TCircuitForm::StayOnTop(bool on) {
+  if (((windowFlags() & Qt::WindowStaysOnTopHint) != 0) == on) return;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (shown) show();  // a changed window flag hides the window
 }
 
 void TCircuitForm::SaveWindowPosition() {

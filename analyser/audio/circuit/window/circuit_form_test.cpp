@@ -422,6 +422,23 @@ TEST_F(CircuitWindow, CaptionsCarryTheInstanceNumberAndTheLoFieldsTheirHelp) {
   EXPECT_EQ(generatorCaption, "Test Tone Generators [3]");
 }
 
+TEST_F(CircuitWindow, StayOnTopItemSwitchesTheFormStyle) {
+  QAction* item = Action("Menu_StayOnTop");
+  for (bool on : {true, false}) {
+    item->trigger();
+    EXPECT_EQ(item->isChecked(), on);
+    EXPECT_EQ((form_->windowFlags() & Qt::WindowStaysOnTopHint) != 0, on);
+    EXPECT_EQ(UConfig.CircuitForm.FormStyle, on ? 1 : 0);
+    EXPECT_TRUE(form_->isVisible());
+  }
+  UConfig.CircuitForm.FormStyle = 1;
+  form_->RestoreWindowPosition();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_NE(form_->windowFlags() & Qt::WindowStaysOnTopHint, 0);
+  form_->SaveWindowPosition();
+  EXPECT_EQ(UConfig.CircuitForm.FormStyle, 1);
+}
+
 TEST_F(CircuitWindow, SwitchesCycleByClicks) {
   UConfig.SoundThread.DAC_Switches = 0;
   const int left[] = {1, 2, 0};
