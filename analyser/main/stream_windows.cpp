@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "analyser/audio/circuit/window/circuit_form_peers.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -44,6 +45,8 @@ void RegisterMenuPeers() {
   SPECMAIN_Peers.ShowWebstreamPanel = [] { Webstream_ShowPanel(); };
   SPECMAIN_Peers.ShowStreamOutWindow = [] { StreamOut_ShowWindow(StreamWindowsState.owner); };
   SPECMAIN_Peers.ShowStreamServerWindow = [] { StreamServer_ShowWindow(StreamWindowsState.owner); };
+  CircuitForm_Peers.ShowStreamOutput = [] { StreamOut_ShowWindow(StreamWindowsState.owner); };
+  CircuitForm_Peers.ShowStreamServer = [] { StreamServer_ShowWindow(StreamWindowsState.owner); };
   SPECMAIN_Peers.ShowPlaylistWindow = [] { ShowWindowByNumber(kPlaylist, 3); };
   SPECMAIN_Peers.StopStreams = [] {
     StreamOut_Stop();

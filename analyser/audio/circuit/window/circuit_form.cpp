@@ -30,6 +30,7 @@
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_spectrum_source.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 
 T_CircuitFormPeers CircuitForm_Peers;
@@ -393,9 +394,7 @@ void TCircuitForm::SelectSourceOf(const QString& name) {
   }
 }
 
-void TCircuitForm::ConfigChanged(int flags) {
-  if (CircuitForm_Peers.SetConfigChanged != nullptr) CircuitForm_Peers.SetConfigChanged(flags);
-}
+void TCircuitForm::ConfigChanged(int flags) { CFG_UpdateRequest.fetch_or(flags); }
 
 void TCircuitForm::ApplyConverter(int n) { Circuit_ApplyConverter(n); }
 

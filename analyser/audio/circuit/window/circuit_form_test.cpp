@@ -32,6 +32,7 @@
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/help_context.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/signal/chunk_info.h"
@@ -448,9 +449,7 @@ TEST_F(CircuitWindow, SwitchesCycleByClicks) {
   }
   LeftClick("Img_RightDACSwitch");
   EXPECT_EQ(UConfig.SoundThread.DAC_Switches, 4);
-  int flags = 0;
-  static int* seen = &flags;
-  CircuitForm_Peers.SetConfigChanged = [](int f) { *seen |= f; };
+  CFG_UpdateRequest.store(0);
   UConfig.Circuit.ConnectGeneratorToInput = 0;
   UConfig.Circuit.ConnectGeneratorToOutput = 0;
   const int in[] = {2, 0, 0, 2}, out[] = {0, 2, 0, 0};
@@ -459,7 +458,7 @@ TEST_F(CircuitWindow, SwitchesCycleByClicks) {
     EXPECT_EQ(UConfig.Circuit.ConnectGeneratorToInput, in[i]) << i;
     EXPECT_EQ(UConfig.Circuit.ConnectGeneratorToOutput, out[i]) << i;
   }
-  EXPECT_EQ(flags, 0xFFFF);
+  EXPECT_EQ(CFG_UpdateRequest.exchange(0), 0xFFFFu);
 }
 
 // The slider's popup shows its bounds and sets one within the value's range; a value typed into
