@@ -335,6 +335,19 @@ TEST_F(MainWindow, TheCircuitWindowReachesTheWindowsItOpens) {
   CircuitForm_Peers.ShowStreamServer();
   ASSERT_NE(StreamServer_Window(), nullptr);
   EXPECT_TRUE(StreamServer_Window()->isVisible());
+  // Which stream output runs, by the options; neither is connected here.
+  const struct {
+    int options;
+    bool web, server;
+  } options[] = {{0x000, false, false}, {0x001, true, false}, {0x400, false, true}};
+  for (const auto& o : options) {
+    UConfig.WebStreams.Options = o.options;
+    EXPECT_EQ(CircuitForm_Peers.WebStreamOutputOn(), o.web) << o.options;
+    EXPECT_EQ(CircuitForm_Peers.StreamServerOn(), o.server) << o.options;
+    EXPECT_EQ(CircuitForm_Peers.StreamWriterState(), 0) << o.options;
+    EXPECT_EQ(CircuitForm_Peers.StreamServerListeners(), 0);
+  }
+  UConfig.WebStreams.Options = 0;
 }
 
 // The watch window, the time-domain scope and the monitors: by number, by their menu items, and

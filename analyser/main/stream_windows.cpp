@@ -47,6 +47,15 @@ void RegisterMenuPeers() {
   SPECMAIN_Peers.ShowStreamServerWindow = [] { StreamServer_ShowWindow(StreamWindowsState.owner); };
   CircuitForm_Peers.ShowStreamOutput = [] { StreamOut_ShowWindow(StreamWindowsState.owner); };
   CircuitForm_Peers.ShowStreamServer = [] { StreamServer_ShowWindow(StreamWindowsState.owner); };
+  // The web stream (option bit 0) and the stream server (bit 10): the writer's state of the one
+  // the circuit window shows, and the server's listeners.
+  CircuitForm_Peers.WebStreamOutputOn = [] { return (UConfig.WebStreams.Options & 0x001) != 0; };
+  CircuitForm_Peers.StreamServerOn = [] { return (UConfig.WebStreams.Options & 0x400) != 0; };
+  CircuitForm_Peers.StreamWriterState = [] {
+    return (UConfig.WebStreams.Options & 0x001) != 0 ? StreamOut_CurrentStatus().connectionState
+                                                     : StreamServer_CurrentStatus().connectionState;
+  };
+  CircuitForm_Peers.StreamServerListeners = [] { return StreamServer_CurrentStatus().clients; };
   SPECMAIN_Peers.ShowPlaylistWindow = [] { ShowWindowByNumber(kPlaylist, 3); };
   SPECMAIN_Peers.StopStreams = [] {
     StreamOut_Stop();
