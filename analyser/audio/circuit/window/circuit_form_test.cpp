@@ -25,6 +25,7 @@
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/engine_test_support.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/filters/hum_filter.h"
@@ -438,6 +439,45 @@ TEST_F(CircuitWindow, StayOnTopItemSwitchesTheFormStyle) {
   EXPECT_NE(form_->windowFlags() & Qt::WindowStaysOnTopHint, 0);
   form_->SaveWindowPosition();
   EXPECT_EQ(UConfig.CircuitForm.FormStyle, 1);
+}
+
+// The on/off popup switches its analyser or the scope and forgets its component afterwards; the
+// counter's mode items re-apply the counter only when the mode changed, its slope item always.
+TEST_F(CircuitWindow, OnOffPopupAndCounterItems) {
+  const struct {
+    const char* panel;
+    const char* item;
+    int* setting;
+    int value;
+  } onOff[] = {{"Pnl_Spectrum", "Pop_TurnOn", &UConfig.Display[0].SpectrumActive, 1},
+               {"Pnl_Spectrum2", "Pop_TurnOn", &UConfig.Display[1].SpectrumActive, 1},
+               {"Pnl_Scope", "Pop_TurnOn", &UConfig.TDScope.Active, 1},
+               {"Pnl_Scope", "Pop_TurnOff", &UConfig.TDScope.Active, 0}};
+  for (const auto& o : onOff) {
+    *o.setting = 1 - o.value;
+    LeftClick(o.panel);
+    QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_OnOff")->isVisible(), 2000);
+    Action(o.item)->trigger();
+    CloseMenus();
+    EXPECT_EQ(*o.setting, o.value) << o.panel << " " << o.item;
+  }
+  const int before = UConfig.Display[0].SpectrumActive;
+  Action("Pop_TurnOff")->trigger();  // no popup open: no component
+  EXPECT_EQ(UConfig.Display[0].SpectrumActive, before);
+  static int inits = 0;
+  inits = 0;
+  SOUND_Peers.FreqCounterInit = [](int, int, double, double, double, double) { ++inits; };
+  UConfig.CounterTimer.Mode = 0;
+  UConfig.CounterTimer.Options = 0;
+  Action("MI_CounterModeCounter")->trigger();
+  EXPECT_EQ(UConfig.CounterTimer.Mode, 1);
+  EXPECT_EQ(inits, 1);
+  Action("MI_CounterModeCounter")->trigger();
+  EXPECT_EQ(inits, 1) << "the same mode";
+  Action("MI_CounterTrigSlope")->trigger();
+  EXPECT_EQ(UConfig.CounterTimer.Options & 1, 1);
+  EXPECT_EQ(inits, 2);
+  SOUND_Peers.FreqCounterInit = nullptr;
 }
 
 TEST_F(CircuitWindow, SwitchesCycleByClicks) {
