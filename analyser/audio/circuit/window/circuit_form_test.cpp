@@ -48,6 +48,7 @@ class CircuitWindow : public EngineSettingsTest, public WidgetApplication {
     UConfig.Circuit.ConnectInfoText = -1;
     UConfig.Circuit.ConnectSlider1 = -1;
     UConfig.SoundThread.ADC_Channels = 2;
+    SoundModule.Chain.InputChannels = 2;  // as an applied settings update leaves it
     for (int id = 0; id < SOUND_COMPONENT_CODES; ++id) SOUND_SetComponentState(id, 0);
     form_ = new TCircuitForm();
     form_->show();
@@ -60,6 +61,7 @@ class CircuitWindow : public EngineSettingsTest, public WidgetApplication {
       SoundModule.Chain.RunningMixerOn[n].store(0);
     }
     for (int id = 0; id < SOUND_COMPONENT_CODES; ++id) SOUND_SetComponentState(id, 0);
+    SoundModule.Chain.InputChannels = 1;
     CircuitForm_Peers = T_CircuitFormPeers{};
     EngineSettingsTest::TearDown();
   }
@@ -158,6 +160,9 @@ TEST_F(CircuitWindow, MonoInputHidesTheRightWiresAndReadsMono) {
   EXPECT_EQ(Child<QLabel>("Lab_AdcLeft")->text(), "Left");
   UConfig.SoundThread.ADC_Channels = 1;
   form_->Timer1Timer();
+  EXPECT_TRUE(Child("Shp_AdcToPreprocOrR1")->isVisible()) << "the setting is not applied yet";
+  SoundModule.Chain.InputChannels = 1;  // the settings update applied it
+  form_->Timer1Timer();
   for (const char* wire :
        {"Shp_AdcToPreprocOrR1", "Shp2_AdcToPreprocOrR1", "Img_AdcToPreprocOrR1", "Lab_AdcRight"})
     EXPECT_FALSE(Child(wire)->isVisible()) << wire;
@@ -169,6 +174,7 @@ TEST_F(CircuitWindow, MonoInputHidesTheRightWiresAndReadsMono) {
   EXPECT_EQ(Pixel("Pnl_Spectrum1Source1"), QColor(255, 0, 0));
   EXPECT_EQ(Child<QLabel>("Pnl_Spectrum1Source1")->text(), "R1");
   UConfig.SoundThread.ADC_Channels = 2;
+  SoundModule.Chain.InputChannels = 2;
   form_->Timer1Timer();
   EXPECT_EQ(Pixel("Pnl_Spectrum1Source1"), QColor(0, 255, 0));
 }
