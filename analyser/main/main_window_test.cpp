@@ -41,6 +41,7 @@
 #include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/plots_peers.h"
+#include "analyser/streams/windows/stream_out_form.h"
 #include "analyser/streams/windows/stream_server_form.h"
 #include "analyser/audio/circuit/window/circuit_form.h"
 #include "analyser/audio/circuit/window/circuit_form_peers.h"
@@ -306,6 +307,49 @@ QWidget* TopLevel(const char* name) {
   for (QWidget* w : QApplication::topLevelWidgets())
     if (w->objectName() == QLatin1String(name)) return w;
   return nullptr;
+}
+
+// The circuit window's ways to the calibrator's pages, the scope, the monitors and the stream
+// windows.
+TEST_F(MainWindow, TheCircuitWindowReachesTheWindowsItOpens) {
+  Open();
+  ASSERT_NE(CircuitForm_Peers.ShowCalibrator, nullptr);
+  for (const char* page : {"Frq Offset Detector", "Sampling Rate Detector"}) {
+    CircuitForm_Peers.ShowCalibrator(page, false);
+    ASSERT_NE(SRCalibForm_Existing(), nullptr);
+    EXPECT_TRUE(SRCalibForm_Existing()->isVisible());
+    auto* pages = SRCalibForm_Existing()->findChild<QTabWidget*>("PageControl1");
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->tabText(pages->currentIndex()), page);
+  }
+  CircuitForm_Peers.ShowScopeWindow();
+  ASSERT_NE(TopLevel("TDS_Form"), nullptr);
+  EXPECT_TRUE(TopLevel("TDS_Form")->isVisible());
+  EXPECT_FALSE(CircuitForm_Peers.MonitorScopeVisible(1));
+  ShowWindowByNumber(12, 1);
+  EXPECT_TRUE(CircuitForm_Peers.MonitorScopeVisible(1));
+  EXPECT_FALSE(CircuitForm_Peers.MonitorScopeVisible(0));
+  PlotWindows_ExistingMonitor(1)->close();
+  EXPECT_FALSE(CircuitForm_Peers.MonitorScopeVisible(1));
+  CircuitForm_Peers.ShowStreamOutput();
+  ASSERT_NE(StreamOut_Window(), nullptr);
+  EXPECT_TRUE(StreamOut_Window()->isVisible());
+  CircuitForm_Peers.ShowStreamServer();
+  ASSERT_NE(StreamServer_Window(), nullptr);
+  EXPECT_TRUE(StreamServer_Window()->isVisible());
+  // Which stream output runs, by the options; neither is connected here.
+  const struct {
+    int options;
+    bool web, server;
+  } options[] = {{0x000, false, false}, {0x001, true, false}, {0x400, false, true}};
+  for (const auto& o : options) {
+    UConfig.WebStreams.Options = o.options;
+    EXPECT_EQ(CircuitForm_Peers.WebStreamOutputOn(), o.web) << o.options;
+    EXPECT_EQ(CircuitForm_Peers.StreamServerOn(), o.server) << o.options;
+    EXPECT_EQ(CircuitForm_Peers.StreamWriterState(), 0) << o.options;
+    EXPECT_EQ(CircuitForm_Peers.StreamServerListeners(), 0);
+  }
+  UConfig.WebStreams.Options = 0;
 }
 
 // The watch window, the time-domain scope and the monitors: by number, by their menu items, and

@@ -4,6 +4,7 @@
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/display_zoom.h"
 #include "analyser/main/plot_windows.h"
+#include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/main/analysis_peers.h"
 #include "analyser/main/analysis_window_hooks.h"
 #include "analyser/main/analysis_input.h"
@@ -264,6 +265,8 @@ void RegisterCalibrators(TAudalyx* form) {
 
 // The circuit window's ways to the other windows, to the start-up line and to the error history.
 void RegisterCircuitWindow(TAudalyx* form) {
+  static QPointer<TAudalyx> owner;
+  owner = form;
   CircuitForm_Register(form);
   CircuitForm_Peers.ShowWindowByNumber = [](int number) { ShowWindowByNumber(number, 3); };
   CircuitForm_Peers.ShowTerminalForm = [](int index, int flags) { ShowTerminalForm(index, flags); };
@@ -277,6 +280,23 @@ void RegisterCircuitWindow(TAudalyx* form) {
     return ErrorHistory_FindAndSelect(text) != 0;
   };
   CircuitForm_Peers.DebugWindowShowPage = [](int page) { DebugWindow_ShowPage(page); };
+  CircuitForm_Peers.ShowCalibrator = [](const char* page, bool dropResample) {
+    ShowSRCalibForm(owner);
+    TSRCalibForm* calibrator = SRCalibForm_Existing();
+    auto* pages = calibrator ? calibrator->findChild<QTabWidget*>("PageControl1") : nullptr;
+    if (pages == nullptr) return;
+    for (int i = 0; i < pages->count(); ++i)
+      if (pages->tabText(i) == page) pages->setCurrentIndex(i);
+    auto* resample = calibrator->findChild<QComboBox*>("Cb_SyncdResample");
+    if (!dropResample || resample == nullptr) return;
+    resample->setFocus();
+    resample->showPopup();
+  };
+  CircuitForm_Peers.ShowScopeWindow = [] { ShowWindowByNumber(7, 3); };
+  CircuitForm_Peers.MonitorScopeVisible = [](int which) {
+    const QWidget* monitor = PlotWindows_ExistingMonitor(which == 0 ? 0 : 1);
+    return monitor != nullptr && monitor->isVisible();
+  };
   HumFilterForm_StartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPointer>
 
+#include "analyser/audio/circuit/window/circuit_form_peers.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -44,6 +45,17 @@ void RegisterMenuPeers() {
   SPECMAIN_Peers.ShowWebstreamPanel = [] { Webstream_ShowPanel(); };
   SPECMAIN_Peers.ShowStreamOutWindow = [] { StreamOut_ShowWindow(StreamWindowsState.owner); };
   SPECMAIN_Peers.ShowStreamServerWindow = [] { StreamServer_ShowWindow(StreamWindowsState.owner); };
+  CircuitForm_Peers.ShowStreamOutput = [] { StreamOut_ShowWindow(StreamWindowsState.owner); };
+  CircuitForm_Peers.ShowStreamServer = [] { StreamServer_ShowWindow(StreamWindowsState.owner); };
+  // The web stream (option bit 0) and the stream server (bit 10): the writer's state of the one
+  // the circuit window shows, and the server's listeners.
+  CircuitForm_Peers.WebStreamOutputOn = [] { return (UConfig.WebStreams.Options & 0x001) != 0; };
+  CircuitForm_Peers.StreamServerOn = [] { return (UConfig.WebStreams.Options & 0x400) != 0; };
+  CircuitForm_Peers.StreamWriterState = [] {
+    return (UConfig.WebStreams.Options & 0x001) != 0 ? StreamOut_CurrentStatus().connectionState
+                                                     : StreamServer_CurrentStatus().connectionState;
+  };
+  CircuitForm_Peers.StreamServerListeners = [] { return StreamServer_CurrentStatus().clients; };
   SPECMAIN_Peers.ShowPlaylistWindow = [] { ShowWindowByNumber(kPlaylist, 3); };
   SPECMAIN_Peers.StopStreams = [] {
     StreamOut_Stop();

@@ -119,6 +119,7 @@ void UpdateParked() {
   SoundModule.ProcessingSampleRate.store(processing);
   RemakeOutputConverters(SOUND_GetNominalSampleRate(TAP_L5));
   const bool decimatorRemade = RemakeInputDecimator(inputRate);
+  Ch().InputChannels = UConfig.SoundThread.ADC_Channels;
   Ch().ChainChannels =
       GetProcessingChannelCount() > 1 || UConfig.SoundThread.ChainBothChannels != 0 ? 2 : 1;
   a.BigBufferCheckRequested.store(1);

@@ -130,6 +130,7 @@ struct T_TapContinuity {
 // What the processing chain keeps between blocks.
 struct T_ChainState {
   int ChainChannels = 1;  // 1 or 2
+  int InputChannels = 1;  // ADC_Channels as the last audio settings update applied it (GUI thread)
   tSoundBlackbox Boxes[SOUND_BLACKBOXES];
   T_FreqConverter Converters[2];  // left, right
   // What the converters ran with in the last block, for the circuit window.

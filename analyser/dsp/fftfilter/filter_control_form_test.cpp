@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -31,6 +33,7 @@
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/dsp/fftfilter/filter_spectrum_display.h"
 #include "analyser/settings/user_config.h"
+#include "platform/files/temp_folder.h"
 
 namespace {
 
@@ -361,6 +364,40 @@ TEST_F(FilterWindow, PluginPageShowsAndSetsThePluginsParameters) {
   EXPECT_EQ(p.Value, 1.5);
   s.FftFilterPlugin[0] = '\0';
   FilterCtrl_ApplyConfig();
+}
+
+// The filter file through the window's dialogs: saved with the displayed filter's type, loaded
+// back into the settings and the fields.
+TEST_F(FilterWindow, FilterFileIsSavedAndLoadedThroughTheDialogs) {
+  platform::files::TempFolder folder;
+  const QString file = QString::fromStdString(folder.file("band.frs"));
+  Child<QComboBox>("CB_FftFilterType")->setCurrentIndex(3);
+  Child<QLineEdit>("Ed_FftFC")->setText("6000");
+  Child<QLineEdit>("Ed_FftBW")->setText("4000");
+  QTest::mouseClick(Child("Btn_Apply"), Qt::LeftButton);
+  QString title;
+  auto answer = [&](QWidget* w) {
+    auto* dialog = static_cast<QFileDialog*>(w);
+    title = dialog->windowTitle();
+    dialog->selectFile(file);
+    static_cast<QDialog*>(dialog)->accept();
+  };
+  WhenShown("QFileDialog", answer);
+  QTest::mouseClick(Child("Btn_FftFilterSave"), Qt::LeftButton);
+  EXPECT_EQ(title, "Save FFT filter parameters");
+  ASSERT_TRUE(QFileInfo::exists(file));
+  Child<QComboBox>("CB_FftFilterType")->setCurrentIndex(1);
+  Child<QLineEdit>("Ed_FftFC")->setText("1000");
+  QTest::mouseClick(Child("Btn_Apply"), Qt::LeftButton);
+  ASSERT_EQ(UConfig.FftFilter[0].FftFilterType, 1);
+  WhenShown("QFileDialog", answer);
+  QTest::mouseClick(Child("Btn_FftFilterLoad"), Qt::LeftButton);
+  EXPECT_EQ(title, "Load FFT filter parameters");
+  EXPECT_EQ(UConfig.FftFilter[0].FftFilterType, 3);
+  EXPECT_EQ(UConfig.FftFilter[0].FftFilterFC, 6000.0);
+  EXPECT_EQ(Child<QComboBox>("CB_FftFilterType")->currentText(), "bandpass");
+  EXPECT_EQ(Child<QLineEdit>("Ed_FftFC")->text(), "6000");
+  EXPECT_EQ(Child<QLineEdit>("Ed_FftFilterName")->text(), file);
 }
 
 TEST_F(FilterWindow, ZoomButtonsFollowTheRange) {

@@ -178,6 +178,9 @@ TEST_F(CircuitWindowThreads, TheWindowCopiesTheChainsValuesUnderItsLock) {
       << info->toPlainText().toStdString();
   EXPECT_TRUE(info->toPlainText().contains("4ch")) << info->toPlainText().toStdString();
   EXPECT_EQ(circuit.findChild<QLabel*>("Lab_PreProc2")->text(), "(resample)");
+  // The input's channel count as the settings update applied it: the right ADC wires shown.
+  EXPECT_EQ(SoundModule.Chain.InputChannels, 4);
+  EXPECT_TRUE(circuit.findChild<QWidget*>("Shp_AdcToPreprocOrR1")->isVisible());
   m_OnTick = nullptr;
   Stop();
 }

@@ -30,6 +30,7 @@
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_spectrum_source.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
 
 T_CircuitFormPeers CircuitForm_Peers;
@@ -167,7 +168,15 @@ void TCircuitForm::RestoreWindowPosition() {
   else if (top != CFG_NOT_SET)
     move(x(), top);
   const bool onTop = p.FormStyle == 1;
-  if (QAction* a = items_.value("Menu_StayOnTop")) a->setChecked(onTop);
+  items_.value("Menu_StayOnTop")->setChecked(onTop);
+  StayOnTop(onTop);
+}
+
+void TCircuitForm::StayOnTop(bool on) {
+  if (((windowFlags() & Qt::WindowStaysOnTopHint) != 0) == on) return;
+  const bool shown = isVisible();
+  setWindowFlag(Qt::WindowStaysOnTopHint, on);
+  if (shown) show();  // a changed window flag hides the window
 }
 
 void TCircuitForm::SaveWindowPosition() {
@@ -385,9 +394,7 @@ void TCircuitForm::SelectSourceOf(const QString& name) {
   }
 }
 
-void TCircuitForm::ConfigChanged(int flags) {
-  if (CircuitForm_Peers.SetConfigChanged != nullptr) CircuitForm_Peers.SetConfigChanged(flags);
-}
+void TCircuitForm::ConfigChanged(int flags) { CFG_UpdateRequest.fetch_or(flags); }
 
 void TCircuitForm::ApplyConverter(int n) { Circuit_ApplyConverter(n); }
 

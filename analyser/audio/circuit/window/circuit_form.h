@@ -59,6 +59,8 @@ class TCircuitForm : public QWidget {
   void ApplyConverter(int n);
   void RestoreWindowPosition();
   void SaveWindowPosition();
+  // The form style: stay on top of the other windows, or normal.
+  void StayOnTop(bool on);
   void OpenBlackBoxMenu(int id);
   // The menu of that name ("Popup_ADC", "PM_Trigger" ...) at the mouse, as its block's click
   // shows it; nothing for an unknown name or without the mouse position.

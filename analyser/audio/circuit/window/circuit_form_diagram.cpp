@@ -174,7 +174,7 @@ void TCircuitForm::UpdateDiagram() {
     Circuit_UpdateLoFrequencyRange();
     UpdateSourceCaptions();
   }
-  const int channels = u.SoundThread.ADC_Channels;
+  const int channels = SoundModule.Chain.InputChannels;  // as the settings were applied
   for (const char* wire : {"Shp_AdcToPreprocOrR1", "Shp2_AdcToPreprocOrR1", "Img_AdcToPreprocOrR1"})
     SetVisible(wire, channels > 1);
   const int switches = u.SoundThread.DAC_Switches;
@@ -229,7 +229,7 @@ void TCircuitForm::PaintPreprocessor() {
   const int resample = u.SrCalibrator.ResampleInputMode;
   const bool active =
       divisor > 1 || u.InputPreprocFlags != 0 || resample > 0 || u.SoundThread.IQInputSwapChannels;
-  const bool stereo = u.SoundThread.ADC_Channels > 1;
+  const bool stereo = SoundModule.Chain.InputChannels > 1;
   SetVisible("Shp_ToPreproc_L", active);
   SetVisible("Shp_FromPreproc_L", active);
   SetVisible("Shp_ToPreproc_R", active && stereo);
@@ -303,7 +303,7 @@ void TCircuitForm::PaintDevices() {
 
 void TCircuitForm::PaintChannelLabels() {
   const T_UserConfig& u = UConfig;
-  const int channels = u.SoundThread.ADC_Channels;
+  const int channels = SoundModule.Chain.InputChannels;
   const int key = channels * 100 + GetProcessingChannelCount() * 10 +
                   (u.SoundThread.IQInputSwapChannels ? 1 : 0);
   if (!Changed(cache_.channelLabels, key)) return;

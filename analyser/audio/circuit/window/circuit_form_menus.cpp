@@ -116,12 +116,10 @@ void TCircuitForm::BuildMenus() {
   };
   QMenu* main = menu("PopupMenu1");
   Item(main, "Menu_StayOnTop", "Stay on top", [this] {
-    QAction* a = items_.value("Menu_StayOnTop");
-    a->setCheckable(true);
-    const bool on = a->isChecked();
-    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    const bool on = items_.value("Menu_StayOnTop")->isChecked();
+    StayOnTop(on);
     UConfig.CircuitForm.FormStyle = on ? 1 : 0;
-  });
+  })->setCheckable(true);
   Item(main, "Help1", "Help", [] { HELP_ShowHelpContext(900); });
   QMenu* slider = menu("Popup_ValueSlider1");
   Item(slider, "Pop_MinScrollRange", "Min = ", [this] { EditSliderRange(false); });

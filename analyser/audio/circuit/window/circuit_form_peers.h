@@ -37,8 +37,6 @@ struct T_CircuitFormPeers {
   bool (*AudioViaUdpOn)() = nullptr;
   const char* (*AudioViaUdpDestination)() = nullptr;
   bool (*AudioViaUdpOpen)() = nullptr;
-  // The main window's configuration-changed flags (ORed in).
-  void (*SetConfigChanged)(int flags) = nullptr;
   // The start-up status line.
   void (*ShowStartupStatus)(const char* text) = nullptr;
   // Finds the text in the error history and selects it (true when found); the debug window's

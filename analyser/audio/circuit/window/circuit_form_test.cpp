@@ -25,6 +25,7 @@
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/engine_test_support.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/dsp/filters/hum_filter.h"
@@ -32,6 +33,7 @@
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/help_context.h"
+#include "analyser/settings/settings_state.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/signal/chunk_info.h"
@@ -46,6 +48,7 @@ class CircuitWindow : public EngineSettingsTest, public WidgetApplication {
     UConfig.Circuit.ConnectInfoText = -1;
     UConfig.Circuit.ConnectSlider1 = -1;
     UConfig.SoundThread.ADC_Channels = 2;
+    SoundModule.Chain.InputChannels = 2;  // as an applied settings update leaves it
     for (int id = 0; id < SOUND_COMPONENT_CODES; ++id) SOUND_SetComponentState(id, 0);
     form_ = new TCircuitForm();
     form_->show();
@@ -58,6 +61,7 @@ class CircuitWindow : public EngineSettingsTest, public WidgetApplication {
       SoundModule.Chain.RunningMixerOn[n].store(0);
     }
     for (int id = 0; id < SOUND_COMPONENT_CODES; ++id) SOUND_SetComponentState(id, 0);
+    SoundModule.Chain.InputChannels = 1;
     CircuitForm_Peers = T_CircuitFormPeers{};
     EngineSettingsTest::TearDown();
   }
@@ -156,6 +160,9 @@ TEST_F(CircuitWindow, MonoInputHidesTheRightWiresAndReadsMono) {
   EXPECT_EQ(Child<QLabel>("Lab_AdcLeft")->text(), "Left");
   UConfig.SoundThread.ADC_Channels = 1;
   form_->Timer1Timer();
+  EXPECT_TRUE(Child("Shp_AdcToPreprocOrR1")->isVisible()) << "the setting is not applied yet";
+  SoundModule.Chain.InputChannels = 1;  // the settings update applied it
+  form_->Timer1Timer();
   for (const char* wire :
        {"Shp_AdcToPreprocOrR1", "Shp2_AdcToPreprocOrR1", "Img_AdcToPreprocOrR1", "Lab_AdcRight"})
     EXPECT_FALSE(Child(wire)->isVisible()) << wire;
@@ -167,6 +174,7 @@ TEST_F(CircuitWindow, MonoInputHidesTheRightWiresAndReadsMono) {
   EXPECT_EQ(Pixel("Pnl_Spectrum1Source1"), QColor(255, 0, 0));
   EXPECT_EQ(Child<QLabel>("Pnl_Spectrum1Source1")->text(), "R1");
   UConfig.SoundThread.ADC_Channels = 2;
+  SoundModule.Chain.InputChannels = 2;
   form_->Timer1Timer();
   EXPECT_EQ(Pixel("Pnl_Spectrum1Source1"), QColor(0, 255, 0));
 }
@@ -422,6 +430,62 @@ TEST_F(CircuitWindow, CaptionsCarryTheInstanceNumberAndTheLoFieldsTheirHelp) {
   EXPECT_EQ(generatorCaption, "Test Tone Generators [3]");
 }
 
+TEST_F(CircuitWindow, StayOnTopItemSwitchesTheFormStyle) {
+  QAction* item = Action("Menu_StayOnTop");
+  for (bool on : {true, false}) {
+    item->trigger();
+    EXPECT_EQ(item->isChecked(), on);
+    EXPECT_EQ((form_->windowFlags() & Qt::WindowStaysOnTopHint) != 0, on);
+    EXPECT_EQ(UConfig.CircuitForm.FormStyle, on ? 1 : 0);
+    EXPECT_TRUE(form_->isVisible());
+  }
+  UConfig.CircuitForm.FormStyle = 1;
+  form_->RestoreWindowPosition();
+  EXPECT_TRUE(item->isChecked());
+  EXPECT_NE(form_->windowFlags() & Qt::WindowStaysOnTopHint, 0);
+  form_->SaveWindowPosition();
+  EXPECT_EQ(UConfig.CircuitForm.FormStyle, 1);
+}
+
+// The on/off popup switches its analyser or the scope and forgets its component afterwards; the
+// counter's mode items re-apply the counter only when the mode changed, its slope item always.
+TEST_F(CircuitWindow, OnOffPopupAndCounterItems) {
+  const struct {
+    const char* panel;
+    const char* item;
+    int* setting;
+    int value;
+  } onOff[] = {{"Pnl_Spectrum", "Pop_TurnOn", &UConfig.Display[0].SpectrumActive, 1},
+               {"Pnl_Spectrum2", "Pop_TurnOn", &UConfig.Display[1].SpectrumActive, 1},
+               {"Pnl_Scope", "Pop_TurnOn", &UConfig.TDScope.Active, 1},
+               {"Pnl_Scope", "Pop_TurnOff", &UConfig.TDScope.Active, 0}};
+  for (const auto& o : onOff) {
+    *o.setting = 1 - o.value;
+    LeftClick(o.panel);
+    QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_OnOff")->isVisible(), 2000);
+    Action(o.item)->trigger();
+    CloseMenus();
+    EXPECT_EQ(*o.setting, o.value) << o.panel << " " << o.item;
+  }
+  const int before = UConfig.Display[0].SpectrumActive;
+  Action("Pop_TurnOff")->trigger();  // no popup open: no component
+  EXPECT_EQ(UConfig.Display[0].SpectrumActive, before);
+  static int inits = 0;
+  inits = 0;
+  SOUND_Peers.FreqCounterInit = [](int, int, double, double, double, double) { ++inits; };
+  UConfig.CounterTimer.Mode = 0;
+  UConfig.CounterTimer.Options = 0;
+  Action("MI_CounterModeCounter")->trigger();
+  EXPECT_EQ(UConfig.CounterTimer.Mode, 1);
+  EXPECT_EQ(inits, 1);
+  Action("MI_CounterModeCounter")->trigger();
+  EXPECT_EQ(inits, 1) << "the same mode";
+  Action("MI_CounterTrigSlope")->trigger();
+  EXPECT_EQ(UConfig.CounterTimer.Options & 1, 1);
+  EXPECT_EQ(inits, 2);
+  SOUND_Peers.FreqCounterInit = nullptr;
+}
+
 TEST_F(CircuitWindow, SwitchesCycleByClicks) {
   UConfig.SoundThread.DAC_Switches = 0;
   const int left[] = {1, 2, 0};
@@ -431,9 +495,7 @@ TEST_F(CircuitWindow, SwitchesCycleByClicks) {
   }
   LeftClick("Img_RightDACSwitch");
   EXPECT_EQ(UConfig.SoundThread.DAC_Switches, 4);
-  int flags = 0;
-  static int* seen = &flags;
-  CircuitForm_Peers.SetConfigChanged = [](int f) { *seen |= f; };
+  CFG_UpdateRequest.store(0);
   UConfig.Circuit.ConnectGeneratorToInput = 0;
   UConfig.Circuit.ConnectGeneratorToOutput = 0;
   const int in[] = {2, 0, 0, 2}, out[] = {0, 2, 0, 0};
@@ -442,7 +504,44 @@ TEST_F(CircuitWindow, SwitchesCycleByClicks) {
     EXPECT_EQ(UConfig.Circuit.ConnectGeneratorToInput, in[i]) << i;
     EXPECT_EQ(UConfig.Circuit.ConnectGeneratorToOutput, out[i]) << i;
   }
-  EXPECT_EQ(flags, 0xFFFF);
+  EXPECT_EQ(CFG_UpdateRequest.exchange(0), 0xFFFFu);
+}
+
+// The slider's popup shows its bounds and sets one within the value's range; a value typed into
+// the slider's field is stored as the slider stores it (a gain in dB).
+TEST_F(CircuitWindow, SliderRangeDialogAndTypedValue) {
+  ASSERT_TRUE(form_->ConnectSlider(11));  // -10 .. 10 at scale 100
+  QSlider* slider = Child<QSlider>("TrackBar1");
+  QTest::mouseClick(slider, Qt::RightButton);
+  QTRY_VERIFY_WITH_TIMEOUT(Menu("Popup_ValueSlider1")->isVisible(), 2000);
+  EXPECT_EQ(Action("Pop_MinScrollRange")->text(), "Min = -1000");
+  EXPECT_EQ(Action("Pop_MaxScrollRange")->text(), "Max = 1000");
+  CloseMenus();
+  const struct {
+    const char* item;
+    const char* typed;
+    int min, max;
+  } answers[] = {{"Pop_MinScrollRange", "-500", -500, 1000},
+                 {"Pop_MaxScrollRange", "5000", -500, 1000},  // outside -1000 .. 1000: ignored
+                 {"Pop_MaxScrollRange", "800", -500, 800}};
+  for (const auto& a : answers) {
+    QString prompt;
+    WhenShown("StringEditForm", [&](QWidget* dialog) {
+      prompt = dialog->findChild<QLabel*>("Label")->text();
+      dialog->findChild<QLineEdit*>("Edit")->setText(a.typed);
+      QMetaObject::invokeMethod(dialog->findChild<QObject*>("Btn_Ok"), "click");
+    });
+    Action(a.item)->trigger();
+    EXPECT_EQ(prompt, "( -1000 ... 1000 )");
+    EXPECT_EQ(slider->minimum(), a.min) << a.typed;
+    EXPECT_EQ(slider->maximum(), a.max) << a.typed;
+  }
+  ASSERT_TRUE(form_->ConnectSlider(5));
+  QLineEdit* value = Child<QLineEdit>("Ed_Slider1Value");
+  value->setText("3+3");
+  QTest::keyClick(value, Qt::Key_Return);
+  EXPECT_NEAR(UConfig.Circuit.Gain[0], 1.995, 0.001);
+  EXPECT_EQ(value->text(), "6.0");
 }
 
 TEST_F(CircuitWindow, HilbertLengthIsAskedAndMadeFourKPlusOne) {
