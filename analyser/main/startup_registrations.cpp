@@ -223,6 +223,9 @@ void RegisterReceivers(TAudalyx* form) {
   AdaptConfigHooks.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
   SPECMAIN_Peers.SetPttLine = [](int on) { SetPttLine(on); };
   SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
+  SPECDISP_Peers.SerialPortsSetRigFrequency = [](double hz, int) {
+    return SerialPorts_SetRigFrequency(hz);
+  };
 }
 
 // The terminals and the time-signal window: the main window opens them by window number and
