@@ -210,6 +210,7 @@ void RegisterReceivers(TAudalyx* form) {
   SdrReceivers_Create();
   SdrReceivers_RegisterWithPeers();
   SdrPanels_SetOwner(form);
+  SPECDISP_Peers.SdrIqApplyVfo = SdrIq_ApplyVfo;
   RigControl_RegisterWithPeers();
   GpsDec_RegisterWithPeers();
   SPECMAIN_Peers.CopyTrafficMonitorSettings = RigControl_CopyTrafficMonitorSettings;
