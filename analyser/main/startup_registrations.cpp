@@ -211,6 +211,10 @@ void RegisterReceivers(TAudalyx* form) {
   SdrReceivers_RegisterWithPeers();
   SdrPanels_SetOwner(form);
   SPECDISP_Peers.SdrIqApplyVfo = SdrIq_ApplyVfo;
+  SPECDISP_Peers.PerseusApplyVfo = [] {
+    Perseus_ApplyVfo();
+    return SdrReceivers.perseus != nullptr && SdrReceivers.perseus->IsOpen() ? 1 : 0;
+  };
   RigControl_RegisterWithPeers();
   GpsDec_RegisterWithPeers();
   SPECMAIN_Peers.CopyTrafficMonitorSettings = RigControl_CopyTrafficMonitorSettings;
