@@ -227,6 +227,7 @@ void RegisterReceivers(TAudalyx* form) {
   AdaptConfigHooks.SerialPortsCloseAll = [] { SerialPorts_CloseAll(); };
   AdaptConfigHooks.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
   SPECMAIN_Peers.SetPttLine = [](int on) { SetPttLine(on); };
+  SOUND_Peers.IsPttOn = [] { return SerialPort_GetLineStates().ptt; };  // the pilot tone's
   SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
   SPECDISP_Peers.SerialPortsSetRigFrequency = [](double hz, int) {
     return SerialPorts_SetRigFrequency(hz);
