@@ -59,6 +59,7 @@
 #include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
+#include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/digimode_objects.h"
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/digimodes/dtmf_modem.h"
@@ -255,6 +256,13 @@ void RegisterDigimodeWindows(TAudalyx* form) {
     return true;
   };
   SPECMAIN_Peers.CloseTerminals = Terminals_CloseAll;
+  // The frequency scale marks each enabled decoder's receive centre.
+  SPECDISP_Peers.DecoderFrequency = [](int channel, double* hz) {
+    if (channel < 0 || channel >= DIGIMODE_CHANNELS || DigimodeConfig[channel].Active <= 0)
+      return 0;
+    *hz = Digimode_GetRxFrequency(channel);
+    return 1;
+  };
   SPECMAIN_Peers.DCF77StoreAndClose = DCF77_StoreAndClose;
   CLI_RegisterHandler(CLI_HANDLER_TIME_DEC, EvalTimeDecObject);
 }
