@@ -647,6 +647,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterConfigDialog(form);
   RegisterPulseAverager();
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
+  SPECDISP_Peers.SelectedDisplayChannel = [] { return MainObjects.Display.iSelectedChannel; };
   Analysis_RegisterPeers();
   RegisterAnalysisInput();
   Analysis_RegisterWindowHooks();
