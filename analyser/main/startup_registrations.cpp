@@ -112,6 +112,7 @@
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/rig/rig_registration.h"
 #include "analyser/plots/watch/watch_list.h"
+#include "analyser/receivers/gps/lat_lon_text.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
@@ -218,6 +219,10 @@ void RegisterReceivers(TAudalyx* form) {
   };
   RigControl_RegisterWithPeers();
   GpsDec_RegisterWithPeers();
+  // The waterfall's time labels carry the position in the receiver window's format.
+  SPECDISP_Peers.FormatLatLon = [](int format, int latitude, int longitude, char* destination) {
+    FormatLatLon(destination, LATLON_TEXT_SIZE, format, latitude, longitude);
+  };
   SPECMAIN_Peers.CopyTrafficMonitorSettings = RigControl_CopyTrafficMonitorSettings;
   SPECMAIN_Peers.GpsDecInit = [](int mode, int dateRolloverDays) {
     GpsDec_Init(mode);
