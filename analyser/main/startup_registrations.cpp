@@ -60,6 +60,7 @@
 #include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/digimodes/ask_fsk_mod.h"
 #include "analyser/digimodes/async_codec.h"
+#include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/digimode_objects.h"
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/digimodes/dtmf_modem.h"
@@ -112,6 +113,7 @@
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/rig/rig_registration.h"
 #include "analyser/plots/watch/watch_list.h"
+#include "analyser/receivers/gps/lat_lon_text.h"
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
@@ -211,8 +213,17 @@ void RegisterReceivers(TAudalyx* form) {
   SdrReceivers_Create();
   SdrReceivers_RegisterWithPeers();
   SdrPanels_SetOwner(form);
+  SPECDISP_Peers.SdrIqApplyVfo = SdrIq_ApplyVfo;
+  SPECDISP_Peers.PerseusApplyVfo = [] {
+    Perseus_ApplyVfo();
+    return SdrReceivers.perseus != nullptr && SdrReceivers.perseus->IsOpen() ? 1 : 0;
+  };
   RigControl_RegisterWithPeers();
   GpsDec_RegisterWithPeers();
+  // The waterfall's time labels carry the position in the receiver window's format.
+  SPECDISP_Peers.FormatLatLon = [](int format, int latitude, int longitude, char* destination) {
+    FormatLatLon(destination, LATLON_TEXT_SIZE, format, latitude, longitude);
+  };
   SPECMAIN_Peers.CopyTrafficMonitorSettings = RigControl_CopyTrafficMonitorSettings;
   SPECMAIN_Peers.GpsDecInit = [](int mode, int dateRolloverDays) {
     GpsDec_Init(mode);
@@ -223,7 +234,11 @@ void RegisterReceivers(TAudalyx* form) {
   AdaptConfigHooks.SerialPortsCloseAll = [] { SerialPorts_CloseAll(); };
   AdaptConfigHooks.SerialPortsOpenAll = [] { SerialPorts_OpenAll(); };
   SPECMAIN_Peers.SetPttLine = [](int on) { SetPttLine(on); };
+  SOUND_Peers.IsPttOn = [] { return SerialPort_GetLineStates().ptt; };  // the pilot tone's
   SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
+  SPECDISP_Peers.SerialPortsSetRigFrequency = [](double hz, int) {
+    return SerialPorts_SetRigFrequency(hz);
+  };
 }
 
 // The terminals and the time-signal window: the main window opens them by window number and
@@ -247,6 +262,13 @@ void RegisterDigimodeWindows(TAudalyx* form) {
     return true;
   };
   SPECMAIN_Peers.CloseTerminals = Terminals_CloseAll;
+  // The frequency scale marks each enabled decoder's receive centre.
+  SPECDISP_Peers.DecoderFrequency = [](int channel, double* hz) {
+    if (channel < 0 || channel >= DIGIMODE_CHANNELS || DigimodeConfig[channel].Active <= 0)
+      return 0;
+    *hz = Digimode_GetRxFrequency(channel);
+    return 1;
+  };
   SPECMAIN_Peers.DCF77StoreAndClose = DCF77_StoreAndClose;
   CLI_RegisterHandler(CLI_HANDLER_TIME_DEC, EvalTimeDecObject);
 }
@@ -650,6 +672,7 @@ void Startup_RegisterModules(TAudalyx* form) {
   RegisterConfigDialog(form);
   RegisterPulseAverager();
   SPECDISP_Peers.IsMainWindowClosing = [] { return StartupState.fTerminating != 0; };
+  SPECDISP_Peers.SelectedDisplayChannel = [] { return MainObjects.Display.iSelectedChannel; };
   Analysis_RegisterPeers();
   RegisterAnalysisInput();
   Analysis_RegisterWindowHooks();

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <thread>
 
@@ -95,4 +96,14 @@ CBackgroundScript::CBackgroundScript(const std::string& script, const std::strin
 
 CBackgroundScript::~CBackgroundScript() {
   if (pid_ > 0) RunCommand("kill " + std::to_string(pid_) + " 2>/dev/null");
+}
+
+CEmulatedRadio::CEmulatedRadio(const std::string& device, const std::string& options)
+    : output_(device + ".out"),
+      script_("emulated_radio.py", device + " " + options + " --seconds 25", output_) {
+  ready_ = WaitFor([this] { return output().find("ready") == 0; }, 20);
+}
+
+std::string CEmulatedRadio::output() const {
+  return std::filesystem::exists(output_) ? ReadWholeFile(output_) : std::string();
 }

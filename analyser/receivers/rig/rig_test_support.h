@@ -46,3 +46,20 @@ class CBackgroundScript {
  private:
   int pid_ = 0;
 };
+
+// The emulated radio (testdata/emulated_radio.py) on the far side of a pseudo-terminal pair. It
+// writes "ready" once it has the device open and raw (setting it raw drops what came before),
+// then a line "tuned <Hz>" for each frequency it takes.
+class CEmulatedRadio {
+ public:
+  // Returns once the radio is ready or 20 s have passed.
+  CEmulatedRadio(const std::string& device, const std::string& options);
+  bool ready() const { return ready_; }
+  // What the radio has written so far.
+  std::string output() const;
+
+ private:
+  std::string output_;  // beside the device, in the test's folder
+  CBackgroundScript script_;
+  bool ready_ = false;
+};

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,25 +30,6 @@
 namespace {
 
 using platform::serial::testing::PtyPair;
-
-// The emulated radio on the far side of a pseudo-terminal pair.
-class EmulatedRadio {
- public:
-  // Returns once python has the device open and raw: setting it raw drops what came before.
-  EmulatedRadio(const std::string& device, const std::string& options)
-      : output_(device + ".out"),
-        script_("emulated_radio.py", device + " " + options + " --seconds 25", output_) {
-    EXPECT_TRUE(WaitFor(
-        [this] {
-          return std::filesystem::exists(output_) && ReadWholeFile(output_).find("ready") == 0;
-        },
-        20));
-  }
-
- private:
-  std::string output_;  // beside the device, in the test's folder
-  CBackgroundScript script_;
-};
 
 class SerialPortsTest : public ::testing::Test {
  protected:
@@ -87,7 +67,8 @@ TEST_F(SerialPortsTest, SequencerRunsAgainstTheEmulatedRadio) {
   const std::string far = Pair(101);  // a USB adapter: ttyUSB0
   ConfigureRadio(0, 101);
   UConfig.RigControlFlags = RIG_FLAG_SPECTRUM_WANTED;
-  EmulatedRadio radio(far, "--garbage");
+  CEmulatedRadio radio(far, "--garbage");
+  ASSERT_TRUE(radio.ready());
   SerialPorts_Init();
   ASSERT_EQ(SerialPorts_OpenAll(), 1);
   ASSERT_TRUE(WaitFor([] { return RigControl_GetVfoFrequency(nullptr) == 7074000.0; }, 10));
@@ -121,6 +102,9 @@ TEST_F(SerialPortsTest, SequencerRunsAgainstTheEmulatedRadio) {
         return RigControl.ports[0].rxFrames > 0 && RigControl.state.VFOfreq == 14074000.0;
       },
       5));
+  EXPECT_TRUE(
+      WaitFor([&] { return radio.output().find("tuned 14074000\n") != std::string::npos; }, 5))
+      << radio.output();
 }
 
 // hamlib's rigctl, an independent CI-V client, reaches the radio through client slot 1, which
@@ -134,7 +118,8 @@ TEST_F(SerialPortsTest, RigctlReadsAndSetsTheFrequencyThroughTheRelay) {
   ConfigureRadio(2, 4);
   MConfig.RigPorts[1].ClientOptions = RIG_CLIENT_REJECT_UNSOLICITED | RIG_CLIENT_EMULATE_ECHO;
   UConfig.RigControlFlags = RIG_FLAG_SPECTRUM_WANTED;  // the radio streams its scope
-  EmulatedRadio radio(radioFar, "");
+  CEmulatedRadio radio(radioFar, "");
+  ASSERT_TRUE(radio.ready());
   SerialPorts_Init();
   ASSERT_EQ(SerialPorts_OpenAll(), 1);
   ASSERT_TRUE(WaitFor(

@@ -80,7 +80,7 @@ class Radio:
         elif cmd == 0x25 and len(data) == 1:  # the selected or unselected VFO's frequency
             self.send(to, bytes([0x25, data[0]]) + le_bcd(self.freq, 5))
         elif cmd == 0x25 and len(data) >= 5 and data[0] == 0x00:
-            self.freq = from_le_bcd(data[1:])
+            self.tune(from_le_bcd(data[1:]))
             self.send(to, [0xFB])
         elif cmd == 0x26 and data[:1] == b"\x00":  # mode, data mode, filter of the selected VFO
             self.send(to, [0x26, 0x00, 0x03, 0x00, 0x02])
@@ -91,7 +91,7 @@ class Radio:
         elif cmd == 0x0F and not data:
             self.send(to, [0x0F, 0x00])
         elif cmd == 0x05 and len(data) >= 4:
-            self.freq = from_le_bcd(data)
+            self.tune(from_le_bcd(data))
             self.send(to, [0xFB])
         elif cmd == 0x15 and data[:1] == b"\x02":
             self.send(to, bytes([0x15, 0x02]) + be_bcd(120, 2))
@@ -112,6 +112,11 @@ class Radio:
             self.send(to, [0xFB])
         else:
             self.send(to, [0xFA])
+
+    def tune(self, freq):
+        """Takes a frequency and tells the test so on its output."""
+        self.freq = freq
+        print(f"tuned {freq}", flush=True)
 
     def feed(self, chunk):
         """Bytes received: every complete frame addressed to the radio is answered."""

@@ -11,7 +11,8 @@ Lines it prints (flushed), for the test to read:
   port N                      the TCP port it listens on
   connection K                the K-th connection was accepted
   request ITEM                a request of a control item (hex)
-  set ITEM                    a control item was set (hex); "run" and "idle" for the state
+  set ITEM                    a control item was set (hex); "run" and "idle" for the state,
+                              the frequency in Hz for the NCO (0020)
   ad6620 writes=W taps=T first=R:V last=R:V   after the closing register write
   ack after N items           an acknowledge of the data items, N since the one before
 Scenarios (--scenario):
@@ -85,6 +86,8 @@ class Receiver:
             if item == 0x18:
                 self.running = m[5] == 2
                 say("set 0018 " + ("run" if self.running else "idle"))
+            elif item == 0x20:
+                say("set 0020 %d" % struct.unpack("<I", m[5:9])[0])
             else:
                 say("set %04X" % item)
             conn.sendall(m)  # the receiver confirms a setting by sending it back
