@@ -99,6 +99,9 @@ void SpecMain_StartSoundThread(TAudalyx* form) {
     RequestAudioDeviceReinit();
   } else {
     T_SoundThreadRecord& t = SoundModule.Thread;
+    // The processed input time starts anew with a new thread only: a running thread's would
+    // step back under the blocks it already stamped.
+    t.StreamTime.store(0.0);
     t.StartTime = StartStop.startTime;
     t.UseStartTime.store(StartStop.useStartTime ? 1 : 0, std::memory_order_release);
     SOUND_CreateThread();  // suspended: the main timer resumes it
@@ -407,7 +410,8 @@ void TAudalyx::BuildStartStopItems() {
     StartStop.startTime = TIM_GetCurrentUnixDateAndTime();
     StartStop.useStartTime = false;
     RequestAudioDeviceReinit();
-    SoundModule.Audio.InputOpenFailed.store(0);
+    SoundModule.Audio.InputOpenFailed.store(0);  // both devices are tried again at once
+    SoundModule.Audio.OutputOpenFailed.store(0);
     SpecMain_StartProcessing(this);
   }));
   AddMenuItem(s, "MI_StartWithArbitraryTimestamp", "Start with arbitrary date && time ..",

@@ -363,7 +363,8 @@ TEST_F(StartStopMenus, ThePlaylistPlaysAnEntryThroughTheSoundThreadAndStopsIt) {
 }
 
 // The sound thread captures a tone from ALSA's file PCM; the recording from the File menu is
-// started and stopped while it runs, and a second Start only asks for re-initialisation.
+// started and stopped while it runs, and a second Start only asks for re-initialisation (the
+// output tried again at once, the thread's count of input time kept; a new thread's starts at 0).
 TEST_F(StartStopMenus, ARecordingStartedAndStoppedDuringALiveRunIsAWavThatSoxiReads) {
   std::vector<int16_t> tone(kRate * 20);
   for (size_t i = 0; i < tone.size(); ++i)
@@ -391,14 +392,21 @@ TEST_F(StartStopMenus, ARecordingStartedAndStoppedDuringALiveRunIsAWavThatSoxiRe
     SafeStrCopy(text, "2031-03-09 07:05:33", size);
     return true;
   };
+  SoundModule.Thread.StreamTime.store(1e6);  // left over from an earlier run
   Trigger("MI_StartWithArbitraryTimestamp");
+  EXPECT_EQ(SoundModule.Thread.StreamTime.load(), 0) << "a new thread counts its input from 0";
   form->Timer1->start();
   ASSERT_TRUE(RunUntil(
       [] { return SoundModule.SoundThread != nullptr && !SoundModule.SoundThread->IsSuspended(); },
       10000));
   TSoundThread* thread = SoundModule.SoundThread;
+  ASSERT_TRUE(RunUntil([] { return SoundModule.Thread.StreamTime.load() >= 0.2; }, 10000));
+  SoundModule.Audio.OutputOpenFailed.store(500);  // an output that failed to open just now
+  const double counted = SoundModule.Thread.StreamTime.load();
   Trigger("Menu_StartSoundThd");
   EXPECT_EQ(SoundModule.SoundThread, thread) << "no second thread";
+  EXPECT_GE(SoundModule.Thread.StreamTime.load(), counted) << "the running thread's count stays";
+  EXPECT_EQ(SoundModule.Audio.OutputOpenFailed.load(), 0) << "the output is tried again at once";
   form->MI_FileClick();
   const QString caption = form->findChild<QAction*>("MI_File_StartRecording")->text();
   EXPECT_TRUE(caption.startsWith("Start recording ")) << caption.toStdString();
