@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
 #include <cstdio>
@@ -72,6 +73,62 @@ TEST_F(AudioHandlersTest, OneReferenceFrequencyCalibratesTheInputRate) {
   EXPECT_FALSE(checkBoxShown);
   EXPECT_NEAR(MConfig.CalibratedInputRates[row - 1], 47952.047952, 1e-6);
   EXPECT_EQ(SoundModule.SettingsUpdateRequested.load(), 1);
+}
+
+// The display's radio offset is taken off both frequencies before the ratio is formed; the
+// output rate is divided by the ratio (a too-fast output shows its tone too high) and reaches
+// the settings at Apply. Expected rates worked out by python: 48000 * 800 / 801, 48000 * 1.001.
+TEST_F(AudioHandlersTest, TheOffsetIsTakenOffAndTheOutputRateIsDividedByTheRatio) {
+  struct Case {
+    const char* button;
+    double offset;
+    const char* correct;
+    const char* displayed;
+    int column;
+    const char* expected;
+  } const cases[] = {
+      {"Btn_CalibrateSampleRate", 10e6, "10000800", "10000801", 1, "47940.0749064"},
+      {"Btn_CalibrateOutputSR", 0, "1000", "1001", 2, "48048.000"},
+  };
+  const int row = RowOf(48000);
+  ASSERT_GT(row, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    MConfig.CalibratedInputRates[row - 1] = 48000;
+    MConfig.CalibratedOutputRates[row - 1] = 48000;
+    dialog->UpdateControls(0, 0);
+    UConfig.Display[0].FreqOffset = c.offset;
+    Type("Ed_CorrectFreq", c.correct);
+    Type("Ed_DisplayedFreq", c.displayed);
+    if (c.column == 1) {  // the input rate asks whether the output takes it too
+      WhenShown("YesNoForm", [](QWidget* form) { static_cast<TYesNoForm*>(form)->BtnNo->click(); });
+    }
+    Find<QPushButton>(c.button)->click();
+    EXPECT_EQ(CellText(row, c.column), c.expected);
+  }
+  UConfig.Display[0].FreqOffset = 0;
+  Apply();
+  EXPECT_NEAR(MConfig.CalibratedOutputRates[row - 1], 48048.0, 1e-6);
+}
+
+// Without both frequencies the calibration says what to enter and changes nothing.
+TEST_F(AudioHandlersTest, AMissingFrequencyIsAskedFor) {
+  const int row = RowOf(48000);
+  const QString before = CellText(row, 1);
+  Type("Ed_CorrectFreq", "1000");
+  Type("Ed_DisplayedFreq", "");
+  QString caption, text;
+  WhenShown("CalibrationMessage", [&](QWidget* widget) {
+    auto* box = static_cast<QMessageBox*>(widget);
+    caption = box->windowTitle();
+    text = box->text();
+    box->accept();
+  });
+  Find<QPushButton>("Btn_CalibrateSampleRate")->click();
+  EXPECT_EQ(caption, "Audalyx - Simple Sample Rate Calibration");
+  EXPECT_TRUE(text.startsWith("First enter the 'correct' frequency")) << text.toStdString();
+  EXPECT_EQ(CellText(row, 1), before);
+  EXPECT_EQ(SoundModule.SettingsUpdateRequested.load(), 0);
 }
 
 TEST_F(AudioHandlersTest, ARatioBeyondAFifthChangesNothing) {

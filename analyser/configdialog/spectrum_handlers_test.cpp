@@ -5,18 +5,25 @@
 
 #include <QAbstractButton>
 #include <QColorDialog>
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QFontDialog>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSlider>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/configdialog/font_dialog.h"
+#include "analyser/display/display_state.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/user_config.h"
 
@@ -128,8 +135,10 @@ TEST_F(SpectrumHandlersTest, TheWaterfallFontsColourIsTheLabelTextColour) {
 }
 
 TEST_F(SpectrumHandlersTest, AWidthAndTheSaturationAreInForceAtOnce) {
+  SpecDispState.fDisplaysOutdated = false;
   Type("Ed_Ch2Width", "40");
   EXPECT_EQ(UConfig.Display[0].SplitFreqPercent[1], 40);
+  EXPECT_TRUE(SpecDispState.fDisplaysOutdated) << "the displays are drawn again";
   Type("Ed_Ch5Width", "x");
   EXPECT_EQ(UConfig.Display[0].CorrelogramWidthPercent, 0);
   Find<QSlider>("TB_CDF_ExtraSaturation")->setValue(37);
@@ -155,6 +164,44 @@ TEST_F(SpectrumHandlersTest, TheNullingPatternEnablesItsDirections) {
   EXPECT_FALSE(Find<QLineEdit>("Ed_CDF_NullDir3")->isEnabled());
   pattern->setCurrentIndex(3);
   EXPECT_TRUE(Find<QLineEdit>("Ed_CDF_NullDir3")->isEnabled());
+}
+
+int CdfReloads = 0;
+
+// The direction finder's calibration file: picked from its folder, in the edit, and the finder
+// asked to read it again; "Enable/Disable..." leads to the FFT output type, whose list opens.
+TEST_F(SpectrumHandlersTest, TheCalibrationFileIsPickedAndReloadedAndTheOutputTypeOpens) {
+  CdfReloads = 0;
+  ConfigDlg_Peers.RequestCdfReload = [] { ++CdfReloads; };
+  const std::string file = settings.File("cal/antenna.fre");
+  std::filesystem::create_directories(settings.File("cal"));
+  std::fclose(std::fopen(file.c_str(), "w"));
+  Type("Ed_CDF_CalFile", QString::fromStdString(settings.File("cal/old.fre")));
+  QString folder, title;
+  WhenShown("OpenDialog1", [&](QWidget* widget) {
+    auto* picker = static_cast<QFileDialog*>(widget);
+    folder = picker->directory().absolutePath();
+    title = picker->windowTitle();
+    picker->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(picker)->accept();
+  });
+  Find<QPushButton>("Btn_SelCdfCalFile")->click();
+  EXPECT_EQ(title, "Select Amplitude + Phase Calibation File");
+  EXPECT_EQ(folder.toStdString(), settings.File("cal"));
+  EXPECT_EQ(TextOf("Ed_CDF_CalFile").toStdString(), file);
+  EXPECT_EQ(CdfReloads, 1);
+
+  WhenShown("OpenDialog1", [](QWidget* picker) { static_cast<QDialog*>(picker)->reject(); });
+  Find<QPushButton>("Btn_SelCdfCalFile")->click();
+  EXPECT_EQ(TextOf("Ed_CDF_CalFile").toStdString(), file) << "a cancelled picker changes nothing";
+  EXPECT_EQ(CdfReloads, 1);
+
+  Find<QPushButton>("Btn_EnableCDF")->click();
+  auto* type = Find<QComboBox>("CB_FftOutType");
+  EXPECT_TRUE(Find<QWidget>("TS_FFT_Settings")->isVisible());
+  EXPECT_TRUE(type->view()->isVisible()) << "the output type's list is dropped down";
+  EXPECT_TRUE(Find<QPushButton>("Btn_Apply")->font().bold()) << "Apply is pending";
+  type->hidePopup();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <QComboBox>
 #include <QPushButton>
 #include <cstring>
 #include <memory>
@@ -103,6 +104,23 @@ TEST_F(TestLinesTest, ClosingOrHidingSwitchesEveryLineOffAndClosesThePorts) {
   dialog.reset();  // program end
   EXPECT_EQ(lines->Outputs() & TIOCM_RTS, 0);
   EXPECT_FALSE(SerialPort_IsPttPortOpen());
+}
+
+// The page's port and line go into the settings before the test, so the port chosen on the
+// page is the one tested, on the line chosen there.
+TEST_F(TestLinesTest, ThePortAndLineChosenOnThePageAreTheOnesTested) {
+  ASSERT_TRUE(pair.ready());
+  MConfig.PttPortNumber = 9;  // no such device in the test's folder
+  std::strcpy(MConfig.PttFullPortName, "COM9");
+  dialog->UpdateControls(0, 0);
+  Type("Combo_PttPort", "COM2");
+  Find<QComboBox>("LBox_PTTLine")->setCurrentIndex(3);  // DTR
+  Button("Btn_TestPTT")->click();
+  EXPECT_EQ(MConfig.PttPortNumber, 2);
+  EXPECT_EQ(MConfig.PttLineNr, 3);
+  EXPECT_TRUE(SerialPort_IsPttPortOpen());
+  EXPECT_EQ(Button("Btn_TestPTT")->text(), "On");
+  EXPECT_EQ(lines->Outputs() & (TIOCM_RTS | TIOCM_DTR), TIOCM_DTR);
 }
 
 TEST_F(TestLinesTest, APortThatDidNotOpenKeepsTestAndTheMemoSaysWhy) {
