@@ -25,6 +25,8 @@ bool IsWaveType(int type) {
   return type == AUDIO_FILE_TYPE_RAW || type == AUDIO_FILE_TYPE_WAVE ||
          type == AUDIO_FILE_TYPE_SETI;
 }
+// The format set before any file was opened is the one a headerless file will be read with.
+bool TakesWaveFormat(int type) { return IsWaveType(type) || type == AUDIO_FILE_TYPE_NONE; }
 bool IsStreamType(int type) {
   return type == AUDIO_FILE_TYPE_OGG || type == AUDIO_FILE_TYPE_UNCOMPRESSED ||
          type == AUDIO_FILE_TYPE_VT_BLOCKS;
@@ -386,7 +388,7 @@ double C_AnyAudioFileIO::GetSampleRate() {
 }
 
 void C_AnyAudioFileIO::SetSampleRate(double rate) {
-  if (IsWaveType(fileType_)) wave_.SetSampleRate(rate);
+  if (TakesWaveFormat(fileType_)) wave_.SetSampleRate(rate);
   if (IsStreamType(fileType_)) vorbis_.SetSampleRate(rate);
   if (fileType_ == AUDIO_FILE_TYPE_TEXT) text_.SetSampleRate(rate);
 }
@@ -400,7 +402,7 @@ int C_AnyAudioFileIO::GetNrChannels() {
 }
 
 void C_AnyAudioFileIO::SetNrChannels(int channels) {
-  if (IsWaveType(fileType_)) wave_.SetNrChannels(channels);
+  if (TakesWaveFormat(fileType_)) wave_.SetNrChannels(channels);
   if (IsStreamType(fileType_)) vorbis_.SetNrChannels(channels);
   if (fileType_ == AUDIO_FILE_TYPE_TEXT) text_.SetNrChannels(channels);
 }
@@ -422,7 +424,7 @@ void C_AnyAudioFileIO::GetSampleFormat(int* bytesPerSample, int* dataTypeFlags) 
 }
 
 void C_AnyAudioFileIO::SetSampleFormat(int bytesPerSample, int dataTypeFlags) {
-  if (IsWaveType(fileType_)) wave_.SetSampleFormat(bytesPerSample, dataTypeFlags);
+  if (TakesWaveFormat(fileType_)) wave_.SetSampleFormat(bytesPerSample, dataTypeFlags);
 }
 
 double C_AnyAudioFileIO::GetFrequencyOffset() {

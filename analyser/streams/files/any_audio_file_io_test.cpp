@@ -69,14 +69,13 @@ TEST_P(FacadeRoundTrip, WrittenFileIsReadBackByItsName) {
   C_AnyAudioFileIO writer;
   const std::vector<float> samples = Record(writer, path, kind.hint, kind.bits, 2, 0, 0.0, 9);
   C_AnyAudioFileIO reader;
-  char info[200];
-  ASSERT_EQ(reader.InOpen(path.c_str(), kind.hint, 0, info, sizeof info), 1) << ErrorOf(reader);
-  if (reader.GetFileType() == 1) {  // a headerless file needs its format told
+  if (std::string(kind.name).ends_with(".raw")) {  // a headerless file's format is told first
     reader.SetSampleFormat(kind.bits / 8, kind.bits == 32 ? 2 : 0);
     reader.SetNrChannels(2);
     reader.SetSampleRate(48000.0);
-    ASSERT_EQ(reader.InOpen(path.c_str(), kind.hint, 0, info, sizeof info), 1) << ErrorOf(reader);
   }
+  char info[200];
+  ASSERT_EQ(reader.InOpen(path.c_str(), kind.hint, 0, info, sizeof info), 1) << ErrorOf(reader);
   EXPECT_EQ(reader.IsInputOpen(), 1);
   std::vector<float> left, right;
   std::vector<float> a(480), b(480);
@@ -103,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
     Kinds, FacadeRoundTrip,
     ::testing::Values(T_Kind{"a.wav", 0, 16, 1.0 / 16000}, T_Kind{"a.wav", 0, 24, 1e-6},
                       T_Kind{"a.wav", 0, 32, 1e-7}, T_Kind{"a.raw", 0, 16, 1.0 / 16000},
-                      T_Kind{"a.txt", 0, 16, 1.0 / 16000}, T_Kind{"a.dat", 7, 16, 1.0 / 16000},
-                      T_Kind{"a.ogg", 0, 16, 0.05}));
+                      T_Kind{"b.raw", 0, 32, 1e-7}, T_Kind{"a.txt", 0, 16, 1.0 / 16000},
+                      T_Kind{"a.dat", 7, 16, 1.0 / 16000}, T_Kind{"a.ogg", 0, 16, 0.05}));
 
 TEST(AnyAudioFileIO, SideFileIsWrittenWhileRecordingAndMergedWhenRead) {
   TempFolder folder;
