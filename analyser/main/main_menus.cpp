@@ -24,7 +24,7 @@
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/display/freq_scale_layout.h"
-#include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/dsp/filters/window/hum_filter_form.h"
 #include "analyser/main/automation_wiring.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_menu_items.h"

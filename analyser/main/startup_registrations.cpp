@@ -81,7 +81,7 @@
 #include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/display/windows/spec_replay_form.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
-#include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/dsp/filters/window/hum_filter_form.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/streams/files/wph_host.h"
 #include "analyser/streams/outputs/stream_outputs_peers.h"

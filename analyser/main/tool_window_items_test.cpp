@@ -12,7 +12,7 @@
 #include "analyser/audio/circuit/circuit_params.h"
 #include "analyser/audio/engine/sound_blackbox.h"
 #include "analyser/common/error_history.h"
-#include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/dsp/filters/window/hum_filter_form.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/settings/user_config.h"

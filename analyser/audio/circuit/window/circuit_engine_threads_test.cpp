@@ -23,7 +23,7 @@
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/dsp/fftfilter/filter_spectrum_display.h"
-#include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/dsp/filters/window/hum_filter_form.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/settings/user_config.h"
 #include "platform/audio/testing/alsa_file_pcm.h"

@@ -14,7 +14,7 @@
 #include "analyser/audio/engine/sound_predicates.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/help_launcher.h"
-#include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/dsp/filters/window/hum_filter_form.h"
 #include "analyser/common/unit_format.h"
 #include "analyser/common/widgets/mouse_position.h"
 #include "analyser/settings/user_config.h"

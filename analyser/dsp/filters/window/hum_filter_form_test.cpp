@@ -1,5 +1,5 @@
 // The hum filter window bound to a block's settings and live filter, driven as a user would.
-#include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/dsp/filters/window/hum_filter_form.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "analyser/dsp/filters/hum_filter_form.h"
+#include "analyser/dsp/filters/window/hum_filter_form.h"
 
 #include <QCheckBox>
 #include <QComboBox>
