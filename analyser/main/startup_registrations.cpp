@@ -110,6 +110,7 @@
 #include "analyser/receivers/gps/gps_dec_object.h"
 #include "analyser/receivers/gps/window/gps_window_peers.h"
 #include "analyser/receivers/gps/gps_decoder.h"
+#include "analyser/receivers/rig/civ_frames.h"
 #include "analyser/receivers/rig/rig_registration.h"
 #include "analyser/plots/watch/watch_list.h"
 #include "analyser/receivers/gps/lat_lon_text.h"
@@ -237,6 +238,16 @@ void RegisterReceivers(TAudalyx* form) {
   SPECMAIN_Peers.SerialPortsExit = SerialPorts_Exit;
   SPECDISP_Peers.SerialPortsSetRigFrequency = [](double hz, int) {
     return SerialPorts_SetRigFrequency(hz);
+  };
+  // The display's band-scope channels: the newest sweep's range and its number of points.
+  SPECDISP_Peers.RigScopeGetFreqRange = [](double* lower, double* upper, int* points) {
+    std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+    int newest = -2;
+    T_RigScopeSweep sweep;
+    const int found = RigScope_GetFragment(&RigControl, &newest, &sweep);
+    RigScope_GetFreqRange(&RigControl, lower, upper, nullptr);
+    *points = found ? sweep.points : 0;
+    return found;
   };
 }
 
