@@ -1,5 +1,5 @@
 // A display channel of the off-screen main window that shows the radio's band scope takes its
-// frequency range and point count from the rig control's newest sweep.
+// frequency range and point count from the rig control's newest sweep, shifted by the CW pitch.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -48,6 +48,22 @@ TEST_F(RigScopeMapping, TheScopeChannelTakesTheNewestSweep) {
   EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmin[1], 7.1e6 - 23700);
   EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmax[1], 7.1e6 + 23700);
   EXPECT_DOUBLE_EQ(offset, -7.1e6) << "the sweep's centre goes to 0";
+  EXPECT_EQ(scale, 1.0);
+  // In CW the radio's pitch moves the scope's frequencies (650 Hz while the pitch is unknown).
+  struct {
+    int mode, pitch;
+    double offset;
+  } cases[] = {
+      {0x01, 600, -7.1e6 + 600}, {0x11, RIG_UNKNOWN_INT, -7.1e6 + 650}, {0x02, 600, -7.1e6}};
+  for (const auto& c : cases) {
+    {
+      std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+      RigControl.state.OpMode = c.mode;
+      RigControl.state.CW_Pitch = c.pitch;
+    }
+    GetChannelScopeMapping(0, 1, &scale, &offset, &points);
+    EXPECT_DOUBLE_EQ(offset, c.offset) << "mode " << c.mode;
+  }
   UConfig.Display[0].Channels[1].SpectrumSource = 0;
   GetChannelScopeMapping(0, 1, &scale, &offset, &points);
   EXPECT_EQ(points, 0) << "another source";

@@ -249,6 +249,16 @@ void RegisterReceivers(TAudalyx* form) {
     *points = found ? sweep.points : 0;
     return found;
   };
+  // The rig control keeps no display scale or offset of its own: only the CW pitch moves the
+  // scope's frequencies.
+  SPECDISP_Peers.RigScopeDisplayMapping = [](double* scale, double* displayOffset,
+                                             double* pitchOffset) {
+    std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+    RigMode_UpdatePitchOffset(&RigControl);
+    *scale = 1.0;
+    *displayOffset = 0;
+    *pitchOffset = RigControl.pitchOffset;
+  };
 }
 
 // The terminals and the time-signal window: the main window opens them by window number and
