@@ -106,6 +106,10 @@ void SrCal_RegisterWithPeers() {
     return SrCal_ReadResults(&SoundCalibrators.FreqOffset).AverageFreqOffset;
   };
   SOUND_Peers.SrCalFree = SrCal_FreeBoth;
+  // The window's "test pulse" box: full scale at the start of every UTC second.
+  SOUND_Peers.SrCalMarksUtcSeconds = [] {
+    return UConfig.SrCalibrator.TestPulseOutput != 0 ? 1 : 0;
+  };
   CLI_RegisterHandler(CLI_HANDLER_SR_CAL, EvalSrCalObject);
   CLI_RegisterHandler(CLI_HANDLER_FO_CAL, EvalFoCalObject);
 }
