@@ -110,6 +110,11 @@ void SrCal_RegisterWithPeers() {
   SOUND_Peers.SrCalMarksUtcSeconds = [] {
     return UConfig.SrCalibrator.TestPulseOutput != 0 ? 1 : 0;
   };
+  // The window's "subtract sync pulse" box: the GPS pulse, once a second, is learnt and removed
+  // from the calibrator's input.
+  SOUND_Peers.SrCalPatternPeriod = [] {
+    return UConfig.SrCalibrator.SubtractPulseFromInput != 0 ? 1.0 : 0.0;
+  };
   CLI_RegisterHandler(CLI_HANDLER_SR_CAL, EvalSrCalObject);
   CLI_RegisterHandler(CLI_HANDLER_FO_CAL, EvalFoCalObject);
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -162,6 +163,35 @@ TEST_F(SoundCalibratorsTest, TheTestPulseBoxMarksEachUtcSecondInTheChain) {
     if (on) expected[750] = 0.5f;
     EXPECT_EQ(left, expected) << "box " << on;
     EXPECT_EQ(right, expected) << "box " << on;
+  }
+}
+
+// With the subtract box on, the hook learns the pulse that repeats every UTC second and removes
+// it from the calibrator's input block; with the box off the pulse stays.
+TEST_F(SoundCalibratorsTest, TheSubtractBoxRemovesTheSecondlyPulseFromTheInput) {
+  UConfig.SrCalibrator.Enabled = 1;
+  UConfig.SrCalibrator.ConnectTo = TAP_L1;
+  for (int on : {0, 1}) {
+    UConfig.SrCalibrator.SubtractPulseFromInput = on;
+    float last = 0;
+    for (int second = 0; second < 5; ++second) {
+      std::vector<float> left(1000, 0.0f), right(1000, 0.0f);
+      left[100] = 0.8f;  // a pulse 100 ms after each second
+      T_ChunkInfo ci;
+      ChunkInfo_Init(&ci);
+      ci.NrSamplePoints = 1000;
+      ci.SampleIndex = 1000 * second;
+      ci.PrecSamplingRate = 1000;
+      ci.FullScaleValue = 1.0;
+      ci.UnixDateAndTime = 1.7e9 + second;
+      ci.ValidityFlags = CHUNK_INFO_RATE_PRECISE | CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE;
+      Chain_SampleRateCalibratorHook(TAP_L1, left.data(), TAP_R1, right.data(), &ci);
+      last = left[100];
+    }
+    if (on)
+      EXPECT_LT(std::fabs(last), 0.2f) << "learnt and removed";
+    else
+      EXPECT_EQ(last, 0.8f);
   }
 }
 
