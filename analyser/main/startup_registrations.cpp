@@ -290,6 +290,8 @@ void RegisterDigimodeWindows(TAudalyx* form) {
     return 1;
   };
   SPECMAIN_Peers.DCF77StoreAndClose = DCF77_StoreAndClose;
+  // The chain feeds the time-signal decoder while its setting is on.
+  SOUND_Peers.TimeSignalDecoderActive = [] { return SndU().Dcf77.Active > 0 ? 1 : 0; };
   CLI_RegisterHandler(CLI_HANDLER_TIME_DEC, EvalTimeDecObject);
 }
 
