@@ -1,7 +1,9 @@
 #include "analyser/main/filter_window_wiring.h"
 
 #include "analyser/audio/engine/chain_sample_rates.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
+#include "analyser/main/main_objects.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -23,4 +25,6 @@ void FilterWindow_RegisterWithMain() {
   // The receiver's report is an atomic of the sound module, the configured value the GUI's own.
   p.GetSdrNcoFrequency = GetSdrNcoFrequency;
   p.ShowStartupText = [](const char* text) { SplashScreen_SetTexts(nullptr, text); };
+  // The passbands on the frequency scale: the main timer repaints it at its next pass.
+  FilterCtrl_Peers.RepaintFrequencyScale = [] { MainObjects.Display.fScaleOutdated = true; };
 }

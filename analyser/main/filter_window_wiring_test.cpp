@@ -5,13 +5,16 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QTest>
 
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/dsp/fftfilter/fft_filter_options.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
 #include "analyser/dsp/fftfilter/filter_graph_editor.h"
+#include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/settings/user_config.h"
@@ -45,6 +48,31 @@ TEST_F(FilterWindowInProgram, FieldsEvaluateAndTheReadOutFollowsTheRadio) {
                       : QString::number(static_cast<int>(fm)) + "  Hz ");
   }
   SoundModule.SdrNcoFrequency.store(0.0);
+}
+
+// "Apply" in the filter window asks the main window to repaint its frequency scale while the
+// filter shows its passband there, and leaves the scale alone otherwise.
+TEST_F(FilterWindowInProgram, ApplyRepaintsTheScaleThatShowsThePassband) {
+  UConfig.FftFilter[0].FftFilterType = 3;  // bandpass
+  ASSERT_EQ(ShowWindowByNumber(WINDOW_FILTER_CONTROL, 0), 1);
+  TFilterControlForm* window = TFilterControlForm::Existing();
+  ASSERT_NE(window, nullptr);
+  FilterCtrl_SetDisplayedFilter(0);
+  auto* list = window->findChild<QListWidget*>("CLB_FftFilterOptions");
+  ASSERT_NE(list, nullptr);
+  const QList<QListWidgetItem*> shown =
+      list->findItems("Show passband on freq.scale", Qt::MatchExactly);
+  ASSERT_EQ(shown.size(), 1);
+  for (const bool passband : {false, true}) {
+    shown[0]->setCheckState(passband ? Qt::Checked : Qt::Unchecked);
+    window->findChild<QLineEdit*>("Ed_FftFC")->setText(passband ? "1700" : "1600");
+    MainObjects.Display.fScaleOutdated = false;
+    QTest::mouseClick(window->findChild<QPushButton*>("Btn_Apply"), Qt::LeftButton);
+    EXPECT_EQ(UConfig.FftFilter[0].FftFilterOptions & FFTFILT_OPT_SHOW_PASSBAND,
+              passband ? FFTFILT_OPT_SHOW_PASSBAND : 0);
+    EXPECT_EQ(MainObjects.Display.fScaleOutdated, passband) << "passband shown: " << passband;
+  }
+  UConfig.FftFilter[0].FftFilterOptions = 0;
 }
 
 // A script's assignments through the filter object show in the open window's fields at its next

@@ -111,6 +111,7 @@
 #include "analyser/receivers/gps/gps_dec_object.h"
 #include "analyser/receivers/gps/window/gps_window_peers.h"
 #include "analyser/receivers/gps/gps_decoder.h"
+#include "analyser/receivers/rig/civ_frames.h"
 #include "analyser/receivers/rig/rig_registration.h"
 #include "analyser/plots/watch/watch_list.h"
 #include "analyser/receivers/gps/lat_lon_text.h"
@@ -239,6 +240,26 @@ void RegisterReceivers(TAudalyx* form) {
   SPECDISP_Peers.SerialPortsSetRigFrequency = [](double hz, int) {
     return SerialPorts_SetRigFrequency(hz);
   };
+  // The display's band-scope channels: the newest sweep's range and its number of points.
+  SPECDISP_Peers.RigScopeGetFreqRange = [](double* lower, double* upper, int* points) {
+    std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+    int newest = -2;
+    T_RigScopeSweep sweep;
+    const int found = RigScope_GetFragment(&RigControl, &newest, &sweep);
+    RigScope_GetFreqRange(&RigControl, lower, upper, nullptr);
+    *points = found ? sweep.points : 0;
+    return found;
+  };
+  // The rig control keeps no display scale or offset of its own: only the CW pitch moves the
+  // scope's frequencies.
+  SPECDISP_Peers.RigScopeDisplayMapping = [](double* scale, double* displayOffset,
+                                             double* pitchOffset) {
+    std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+    RigMode_UpdatePitchOffset(&RigControl);
+    *scale = 1.0;
+    *displayOffset = 0;
+    *pitchOffset = RigControl.pitchOffset;
+  };
 }
 
 // The terminals and the time-signal window: the main window opens them by window number and
@@ -270,6 +291,8 @@ void RegisterDigimodeWindows(TAudalyx* form) {
     return 1;
   };
   SPECMAIN_Peers.DCF77StoreAndClose = DCF77_StoreAndClose;
+  // The chain feeds the time-signal decoder while its setting is on.
+  SOUND_Peers.TimeSignalDecoderActive = [] { return SndU().Dcf77.Active > 0 ? 1 : 0; };
   CLI_RegisterHandler(CLI_HANDLER_TIME_DEC, EvalTimeDecObject);
 }
 

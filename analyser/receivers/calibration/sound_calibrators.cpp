@@ -106,6 +106,15 @@ void SrCal_RegisterWithPeers() {
     return SrCal_ReadResults(&SoundCalibrators.FreqOffset).AverageFreqOffset;
   };
   SOUND_Peers.SrCalFree = SrCal_FreeBoth;
+  // The window's "test pulse" box: full scale at the start of every UTC second.
+  SOUND_Peers.SrCalMarksUtcSeconds = [] {
+    return SndU().SrCalibrator.TestPulseOutput != 0 ? 1 : 0;
+  };
+  // The window's "subtract sync pulse" box: the GPS pulse, once a second, is learnt and removed
+  // from the calibrator's input.
+  SOUND_Peers.SrCalPatternPeriod = [] {
+    return SndU().SrCalibrator.SubtractPulseFromInput != 0 ? 1.0 : 0.0;
+  };
   CLI_RegisterHandler(CLI_HANDLER_SR_CAL, EvalSrCalObject);
   CLI_RegisterHandler(CLI_HANDLER_FO_CAL, EvalFoCalObject);
 }

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/component_states.h"
+#include "analyser/audio/engine/processing_chain.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/receivers/calibration/calibration_test_support.h"
 #include "analyser/receivers/calibration/calibrator_objects.h"
@@ -139,6 +142,57 @@ TEST_F(SoundCalibratorsTest, InterpreterObjectsReadTheirMembers) {
   // Registered with the interpreter: scripts reach them by name.
   EXPECT_EQ(CLI_EvalExpressionString(0, "sr_cal.fr + fo_cal.fc", -1.0), 1001.0);
   EXPECT_EQ(CLI_EvalExpressionString(0, "sr_cal.avrg", -1.0), 48000.0);
+}
+
+// The chain's calibrator hook writes full scale into both channels at the point where the next
+// UTC second begins while the window's test-pulse box is on, and nothing otherwise.
+TEST_F(SoundCalibratorsTest, TheTestPulseBoxMarksEachUtcSecondInTheChain) {
+  UConfig.SrCalibrator.Enabled = 1;
+  UConfig.SrCalibrator.ConnectTo = TAP_L1;
+  for (int on : {0, 1}) {
+    UConfig.SrCalibrator.TestPulseOutput = on;
+    std::vector<float> left(1000, 0.0f), right(1000, 0.0f);
+    T_ChunkInfo ci;
+    ChunkInfo_Init(&ci);
+    ci.NrSamplePoints = 1000;
+    ci.PrecSamplingRate = 1000;
+    ci.FullScaleValue = 0.5;
+    ci.UnixDateAndTime = 1.7e9 + 0.25;  // the next second begins 750 points on
+    Chain_SampleRateCalibratorHook(TAP_L1, left.data(), TAP_R1, right.data(), &ci);
+    std::vector<float> expected(1000, 0.0f);
+    if (on) expected[750] = 0.5f;
+    EXPECT_EQ(left, expected) << "box " << on;
+    EXPECT_EQ(right, expected) << "box " << on;
+  }
+}
+
+// With the subtract box on, the hook learns the pulse that repeats every UTC second and removes
+// it from the calibrator's input block; with the box off the pulse stays.
+TEST_F(SoundCalibratorsTest, TheSubtractBoxRemovesTheSecondlyPulseFromTheInput) {
+  UConfig.SrCalibrator.Enabled = 1;
+  UConfig.SrCalibrator.ConnectTo = TAP_L1;
+  for (int on : {0, 1}) {
+    UConfig.SrCalibrator.SubtractPulseFromInput = on;
+    float last = 0;
+    for (int second = 0; second < 5; ++second) {
+      std::vector<float> left(1000, 0.0f), right(1000, 0.0f);
+      left[100] = 0.8f;  // a pulse 100 ms after each second
+      T_ChunkInfo ci;
+      ChunkInfo_Init(&ci);
+      ci.NrSamplePoints = 1000;
+      ci.SampleIndex = 1000 * second;
+      ci.PrecSamplingRate = 1000;
+      ci.FullScaleValue = 1.0;
+      ci.UnixDateAndTime = 1.7e9 + second;
+      ci.ValidityFlags = CHUNK_INFO_RATE_PRECISE | CHUNK_INFO_TIME_VALID | CHUNK_INFO_TIME_PRECISE;
+      Chain_SampleRateCalibratorHook(TAP_L1, left.data(), TAP_R1, right.data(), &ci);
+      last = left[100];
+    }
+    if (on)
+      EXPECT_LT(std::fabs(last), 0.2f) << "learnt and removed";
+    else
+      EXPECT_EQ(last, 0.8f);
+  }
 }
 
 }  // namespace

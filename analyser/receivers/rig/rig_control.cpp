@@ -165,9 +165,11 @@ void RigMode_UpdatePitchOffset(T_RigControl* rig) {
   std::lock_guard<std::recursive_mutex> guard(RigLock);
   const int32_t pitch = rig->state.CW_Pitch;
   const double hz = (pitch != RIG_UNKNOWN_INT && pitch != 0) ? pitch : 650.0;
-  if ((rig->state.OpMode & 0x0F) == 1) {
+  const int32_t mode = rig->state.OpMode;
+  // The unknown mode's marker ends in 1 as CW does; no mode known, no pitch.
+  if (mode != RIG_UNKNOWN_INT && (mode & 0x0F) == 1) {
     rig->pitchOffset = hz;
-    rig->pitchSign = (rig->state.OpMode & 0x10) ? 1.0 : -1.0;
+    rig->pitchSign = (mode & 0x10) ? 1.0 : -1.0;
   } else {
     rig->pitchOffset = 0.0;
     rig->pitchSign = 1.0;

@@ -235,6 +235,12 @@ TEST_F(RigControlTest, PitchOffset) {
   RigControl.state.OpMode = 0x03;
   RigMode_UpdatePitchOffset(&RigControl);
   EXPECT_EQ(RigControl.pitchOffset, 0.0);
+  RigControl.state.OpMode = 0x01;
+  RigMode_UpdatePitchOffset(&RigControl);
+  RigControl.state.OpMode = RIG_UNKNOWN_INT;  // not reported yet: not CW
+  RigMode_UpdatePitchOffset(&RigControl);
+  EXPECT_EQ(RigControl.pitchOffset, 0.0);
+  EXPECT_EQ(RigControl.pitchSign, 1.0);
 }
 
 }  // namespace
