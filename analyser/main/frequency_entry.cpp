@@ -40,7 +40,8 @@
 
 namespace {
 
-constexpr int kAddVfo = 0x02;  // SDR Options: the range fields show the VFO offset
+constexpr int kAddVfo = 0x02;           // SDR Options: the range fields show the VFO offset
+constexpr int kVfoFollowsRadio = 0x20;  // SDR Options: the VFO and the radio are coupled
 constexpr int kNoWaterfallRebuild = 0x4000;
 constexpr double kZoomIn = 0.95;
 
@@ -115,6 +116,12 @@ bool TAudalyx::Ed_VFOKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   double applied;
   if (key == Qt::Key_Return || key == Qt::Key_Enter) {
     applied = value;
+    // The field's change handler moved the VFO alone while it was typed; Return is where a
+    // coupled radio gets the typed frequency (the VFO no longer changes below, so nothing else
+    // would send it).
+    if (applied == UConfig.Sdr.NcoFreqHz && (UConfig.Sdr.Options & kVfoFollowsRadio) &&
+        SPECDISP_Peers.SerialPortsSetRigFrequency)
+      SPECDISP_Peers.SerialPortsSetRigFrequency(applied, 0);
   } else if ((key == Qt::Key_Up || key == Qt::Key_Down) && !UConfig.PlainFreqInputFields) {
     applied = key == Qt::Key_Up ? value + step : value - step;
   } else {

@@ -1,8 +1,9 @@
-// The VFO stepped in the off-screen main window reaches the radio: an emulated IC-7300 on a
-// pseudo-terminal, opened by the rig control as the start-up opens it.
+// The VFO stepped or typed and entered in the off-screen main window reaches the radio: an
+// emulated IC-7300 on a pseudo-terminal, opened by the rig control as the start-up opens it.
 #include <QLineEdit>
 #include <QTest>
 #include <string>
+#include <tuple>
 
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/receivers/rig/rig_control.h"
@@ -75,6 +76,22 @@ TEST_F(RigTuning, TheVfoSteppedInTheMainWindowTunesTheRadioWhileCoupled) {
       << "an uncoupled VFO leaves the radio alone";
   EXPECT_EQ(radio.output().find("tuned 14073999"), std::string::npos)
       << "typing moves the VFO alone";
+  // Typed and entered, the coupled radio takes the frequency; uncoupled it stays where it is.
+  for (const auto& [options, text, sent] :
+       {std::tuple{0, "7040000", false}, std::tuple{kVfoFollowsRadio, "7041000", true}}) {
+    UConfig.Sdr.Options = options;
+    form->Ed_VFO->clear();
+    QTest::keyClicks(form->Ed_VFO, text);
+    QTest::keyClick(form->Ed_VFO, Qt::Key_Return);
+    EXPECT_EQ(UConfig.Sdr.NcoFreqHz, std::stod(text));
+    if (sent) {
+      EXPECT_TRUE(WaitFor(
+          [&] { return radio.output().find(std::string("tuned ") + text) != std::string::npos; },
+          5))
+          << radio.output();
+    }
+  }
+  EXPECT_EQ(radio.output().find("tuned 7040000"), std::string::npos) << radio.output();
 }
 
 }  // namespace
