@@ -73,6 +73,35 @@ TEST_F(ReferenceMarkersTest, ASavedReferenceLoadsBackEqualAndIsShown) {
   DeleteSpectrum(&saved);
 }
 
+// The display's current, long-term average and peak-holding spectra, each of its own size.
+T_SPECTRUM* sources[3] = {};
+const T_SPECTRUM* Source(int which) { return which >= 0 && which < 3 ? sources[which] : nullptr; }
+
+TEST_F(ReferenceMarkersTest, EachCopyButtonTakesItsSpectrumOfTheDisplay) {
+  const char* buttons[] = {"Btn_DefineRef", "Btn_DefineRefFromLTA",
+                           "Btn_DefineRefFromPeakSpectrum"};
+  for (int which = 0; which < 3; ++which) {
+    sources[which] = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 16 << which);
+    float* bins = SpectrumFloats(sources[which]);
+    for (int i = 0; i < sources[which]->iNrOfBins; ++i) bins[i] = 10.0f * which + i;
+  }
+  ConfigDlg_Peers.SourceSpectrum = Source;
+  reference = NewDefaultSpectrum();
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(buttons[which]);
+    Find<QPushButton>(buttons[which])->click();
+    ASSERT_EQ(reference->iNrOfBins, sources[which]->iNrOfBins);
+    for (int i = 0; i < reference->iNrOfBins; ++i) {
+      ASSERT_FLOAT_EQ(SpectrumFloats(reference)[i], 10.0f * which + i) << i;
+    }
+  }
+  // A display without that spectrum: the reference stays as it was.
+  DeleteSpectrum(&sources[0]);
+  Find<QPushButton>("Btn_DefineRef")->click();
+  EXPECT_EQ(reference->iNrOfBins, 64);
+  for (T_SPECTRUM*& source : sources) DeleteSpectrum(&source);
+}
+
 TEST_F(ReferenceMarkersTest, AMarkerRowShowsTheMarkerAndItsColourIsPickedAtOnce) {
   std::strcpy(UConfig.FreqMarkers[0].Name, "beacon");
   UConfig.FreqMarkers[0].Color = 0x0000FF;
