@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 #include "analyser/audio/engine/sound_state.h"
@@ -22,6 +23,7 @@
 #include "analyser/common/widgets/string_edit_dialog.h"
 #include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/settings/machine_config.h"
@@ -212,6 +214,40 @@ TEST(ParameterHelp, TheTopicFollowsTheDeviceKind) {
                         {"http://radio.example/stream", 240},
                         {"1 USB Audio CODEC", 220}};
   for (const Case& c : cases) EXPECT_EQ(ParameterHelpContext(c.device, ""), c.context) << c.device;
+}
+
+std::string panelShown;
+
+// "Ctrl" opens the panel of the device's kind: the stream's, the library's for its direction,
+// the receiver's (an input's after the page is applied, so the receiver runs with it).
+TEST_F(AudioHandlersTest, TheControlButtonOpensThePanelOfTheDevicesKind) {
+  ConfigDlg_Peers.ShowWebstreamPanel = [] { panelShown = "stream"; };
+  ConfigDlg_Peers.ShowAudioLibraryControl = [](int direction) {
+    panelShown = "library " + std::to_string(direction);
+  };
+  ConfigDlg_Peers.ShowRadioControlPanel = [] { panelShown = "receiver"; };
+  struct Case {
+    const char* combo;
+    const char* device;
+    const char* button;
+    const char* panel;
+    bool applied;
+  } const cases[] = {
+      {"CB_AudioInputDevice", "http://radio.example/stream", "Btn_AudioInControl", "stream", false},
+      {"CB_AudioInputDevice", "/opt/sdr/rx.so", "Btn_AudioInControl", "library 0", false},
+      {"CB_SoundOutputDevice", "/opt/sdr/tx.so", "Btn_AudioOutControl", "library 1", false},
+      {"CB_AudioInputDevice", "Perseus", "Btn_AudioInControl", "receiver", true},
+      {"CB_SoundOutputDevice", "Perseus", "Btn_AudioOutControl", "receiver", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    panelShown.clear();
+    Type(c.combo, c.device);
+    dialog->MarkApplyPending();
+    Find<QPushButton>(c.button)->click();
+    EXPECT_EQ(panelShown, c.panel);
+    EXPECT_EQ(!Find<QPushButton>("Btn_Apply")->font().bold(), c.applied);
+  }
 }
 
 TEST_F(AudioHandlersTest, TheControlOfASerialInputAsksItsParameters) {
