@@ -57,7 +57,8 @@ TEST_F(ReferenceMarkersTest, ASavedReferenceLoadsBackEqualAndIsShown) {
   PickFile("SaveDialog1", file);
   Find<QPushButton>("Btn_SaveSpectrumRef")->click();
   EXPECT_STREQ(UConfig.SpectrumRefFileName, file.c_str());
-  EXPECT_EQ(Find<QLabel>("Lab_SpecRefFilename")->text().toStdString(), file);
+  EXPECT_EQ(Find<QLabel>("Lab_SpecRefFilename")->toolTip().toStdString(), file)
+      << "the label names the whole file (shortened to its room)";
 
   T_SPECTRUM* saved = reference;
   reference = nullptr;
