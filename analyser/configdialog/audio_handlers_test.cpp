@@ -3,9 +3,11 @@
 // and the device set-up marked as changed for the next Apply.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFont>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QListWidget>
@@ -15,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <string>
 #include <unistd.h>
 
 #include "analyser/audio/engine/sound_state.h"
@@ -22,6 +25,7 @@
 #include "analyser/common/widgets/string_edit_dialog.h"
 #include "analyser/common/widgets/yes_no_dialog.h"
 #include "analyser/common/widgets/widget_test_support.h"
+#include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/settings/machine_config.h"
@@ -212,6 +216,90 @@ TEST(ParameterHelp, TheTopicFollowsTheDeviceKind) {
                         {"http://radio.example/stream", 240},
                         {"1 USB Audio CODEC", 220}};
   for (const Case& c : cases) EXPECT_EQ(ParameterHelpContext(c.device, ""), c.context) << c.device;
+}
+
+// The channel counts, rate and resampling fields only mark the set-up for Apply (which opens
+// the devices again when the device set-up changed); while the page is filled they do nothing.
+TEST_F(AudioHandlersTest, DeviceFieldsMarkTheSetUpChangedForApply) {
+  struct Case {
+    const char* control;
+    const char* value;  // typed text, or empty: the box is clicked
+    bool deviceChanged;
+  } const cases[] = {
+      {"Ed_NumInputChannels", "2", true},       {"Ed_NumOutputChannels", "2", true},
+      {"Ed_NominalOutputSR", "44100", true},    {"CB_BitsPerSample", "24", true},
+      {"Combo_InputSampleRate", "44100", true}, {"Combo_InputSampleRateDivisor", "4", false},
+      {"Chk_UseDifferentOutputSR", "", true},   {"Chk_ResampleToNominalOutputSR", "", true},
+  };
+  auto* apply = Find<QPushButton>("Btn_Apply");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    for (const bool filling : {true, false}) {
+      dialog->UpdateControls(0, 0);
+      QFont plain = apply->font();  // as Apply leaves it
+      plain.setBold(false);
+      apply->setFont(plain);
+      dialog->State().DeviceSelectionChanged = false;
+      dialog->State().UpdateCounter = filling ? 1 : 0;
+      if (auto* box = dialog->Control<QAbstractButton>(c.control)) {
+        box->click();
+      } else if (auto* combo = dialog->Control<QComboBox>(c.control);
+                 combo && !combo->isEditable()) {
+        combo->setCurrentIndex(combo->findText(c.value));
+      } else {
+        Type(c.control, c.value);
+      }
+      dialog->State().UpdateCounter = 0;
+      EXPECT_EQ(apply->font().bold(), !filling) << (filling ? "filling" : "edited");
+      EXPECT_EQ(dialog->State().DeviceSelectionChanged, !filling && c.deviceChanged)
+          << (filling ? "filling" : "edited");
+    }
+  }
+}
+
+// The output rate and its labels are enabled exactly while the output has a rate of its own.
+TEST_F(AudioHandlersTest, TheOutputRateIsEnabledWhileTheOutputHasItsOwnRate) {
+  auto* own = Find<QAbstractButton>("Chk_UseDifferentOutputSR");
+  for (int i = 0; i < 2; ++i) {
+    own->click();
+    for (const char* name : {"Ed_NominalOutputSR", "Lab_ResampleOutput", "Lab_ResampleOutput2"}) {
+      EXPECT_EQ(Find<QWidget>(name)->isEnabled(), own->isChecked()) << name;
+    }
+  }
+}
+
+std::string panelShown;
+
+// "Ctrl" opens the panel of the device's kind: the stream's, the library's for its direction,
+// the receiver's (an input's after the page is applied, so the receiver runs with it).
+TEST_F(AudioHandlersTest, TheControlButtonOpensThePanelOfTheDevicesKind) {
+  ConfigDlg_Peers.ShowWebstreamPanel = [] { panelShown = "stream"; };
+  ConfigDlg_Peers.ShowAudioLibraryControl = [](int direction) {
+    panelShown = "library " + std::to_string(direction);
+  };
+  ConfigDlg_Peers.ShowRadioControlPanel = [] { panelShown = "receiver"; };
+  struct Case {
+    const char* combo;
+    const char* device;
+    const char* button;
+    const char* panel;
+    bool applied;
+  } const cases[] = {
+      {"CB_AudioInputDevice", "http://radio.example/stream", "Btn_AudioInControl", "stream", false},
+      {"CB_AudioInputDevice", "/opt/sdr/rx.so", "Btn_AudioInControl", "library 0", false},
+      {"CB_SoundOutputDevice", "/opt/sdr/tx.so", "Btn_AudioOutControl", "library 1", false},
+      {"CB_AudioInputDevice", "Perseus", "Btn_AudioInControl", "receiver", true},
+      {"CB_SoundOutputDevice", "Perseus", "Btn_AudioOutControl", "receiver", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.device);
+    panelShown.clear();
+    Type(c.combo, c.device);
+    dialog->MarkApplyPending();
+    Find<QPushButton>(c.button)->click();
+    EXPECT_EQ(panelShown, c.panel);
+    EXPECT_EQ(!Find<QPushButton>("Btn_Apply")->font().bold(), c.applied);
+  }
 }
 
 TEST_F(AudioHandlersTest, TheControlOfASerialInputAsksItsParameters) {

@@ -365,14 +365,25 @@ TEST_F(ConfigWindowTest, LinksReachTheCircuitMenusTheCalibratorAndTheirHelpTopic
   menus.clear();
   ConfigDlg_Peers.ShowCircuitMenu = [](const char* menu) { menus.push_back(menu); };
   ConfigDlg_Peers.ShowSrCalibrator = [] { ++calibrators; };
+  static int offsetCalibrators = 0, circuitWindows = 0;
+  ConfigDlg_Peers.ShowFoCalibrator = [] { ++offsetCalibrators; };
+  ConfigDlg_Peers.ShowCircuitWindow = [](bool triggerMenu) {
+    if (!triggerMenu) ++circuitWindows;
+  };
   ClickLabel(Find<QWidget>("Lab_IQ_Adjustment"));
   ClickLabel(Find<QWidget>("Lab_WSTrigCfg"));
   ClickLabel(Find<QWidget>("Lab_LinkToCircuit1"));
   Find<QPushButton>("Btn_DriftCalib")->click();
+  Find<QPushButton>("Btn_OpenFOCal")->click();
+  Find<QPushButton>("Btn_SpectrumChannels")->click();
   EXPECT_EQ(menus, (std::vector<std::string>{"Popup_ADC", "PM_Trigger", "PM_Trigger"}));
   EXPECT_EQ(calibrators, 1);
+  EXPECT_EQ(offsetCalibrators, 1) << "the FFT page's \"what's that ?\" opens the offset page";
+  EXPECT_EQ(circuitWindows, 1) << "the spectrum page's channel button shows the circuit window";
   ConfigDlg_Peers.ShowCircuitMenu = nullptr;
   ConfigDlg_Peers.ShowSrCalibrator = nullptr;
+  ConfigDlg_Peers.ShowFoCalibrator = nullptr;
+  ConfigDlg_Peers.ShowCircuitWindow = nullptr;
 
   // Help: a browser stand-in records the page it was given.
   platform::files::TempFolder folder;

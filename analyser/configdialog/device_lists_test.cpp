@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <cstring>
+#include <memory>
+#include <string>
 
 #include "analyser/audio/device/asio_wrapper.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
@@ -69,6 +71,17 @@ TEST(DeviceLists, AnExtraDeviceIsRememberedInItsSlotOrTheFirstFreeOne) {
   EXPECT_EQ(
       FindExtraAudioDeviceParams(machine->ExtraInputDevices, machine->ExtraInputParams, "none.so"),
       nullptr);
+  // With every slot taken, a new library overwrites the oldest entry, slot 0.
+  for (int i = 2; i < CFG_EXTRA_AUDIO_DEVICES; ++i) {
+    const std::string name = "lib" + std::to_string(i) + ".so";
+    RememberExtraAudioDevice(machine->ExtraInputDevices, machine->ExtraInputParams, name.c_str(),
+                             "");
+  }
+  EXPECT_STREQ(machine->ExtraInputDevices[CFG_EXTRA_AUDIO_DEVICES - 1], "lib14.so");
+  RememberExtraAudioDevice(machine->ExtraInputDevices, machine->ExtraInputParams, "new.so", "d");
+  EXPECT_STREQ(machine->ExtraInputDevices[0], "new.so");
+  EXPECT_STREQ(machine->ExtraInputParams[0], "d");
+  EXPECT_STREQ(machine->ExtraInputDevices[1], "COM4");
 }
 
 struct DeviceListDialogTest : ::testing::Test, ConfigDialogFixture {};

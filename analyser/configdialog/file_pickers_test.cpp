@@ -16,6 +16,10 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/display/display_state.h"
+#include "analyser/settings/machine_config.h"
+#include "analyser/spectrum/spectrum_buffer.h"
+#include "analyser/spectrum/spectrum_record.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -107,6 +111,64 @@ TEST_F(FilePickersTest, StartTakesTheFileModeAndTheNameFirst) {
   EXPECT_TRUE(Find<QAbstractButton>("Chk_TrigRecording")->isChecked());
   EXPECT_STREQ(UConfig.WaveSave.TrigRecorderFile, "meteor.wav");
   Find<QPushButton>("Btn_TrigRecStop")->click();
+}
+
+// The pickers of the spectrum buffer, the stream configuration and the browser: each on its
+// edit's name (the browser's without its quotes), under its own title, the pick in the edit.
+TEST_F(FilePickersTest, EachPickerStartsOnItsEditsNameAndWritesThePickBack) {
+  struct Case {
+    const char* edit;
+    const char* start;
+    const char* offered;
+    const char* title;
+    const char* picked;
+  } const cases[] = {
+      {"Ed_SpectrumBufferName", "specbuf.bin", "specbuf.bin", "Spectrum Buffer File", "b.bin"},
+      {"Ed_OutputWebstreamConfigFile", "stream.txt", "stream.txt",
+       "Configuration file for audio STREAMING output", "c.txt"},
+      {"Ed_HtmlBrowser", "\"firefox\"", "firefox", "HTML Browser (leave empty for auto-detect)",
+       "browser"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.edit);
+    MakeFile(c.picked);
+    Type(c.edit, c.start);
+    QString title;
+    WhenShown("SaveDialog1", [&title](QWidget* picker) { title = picker->windowTitle(); });
+    PickWhenShown(c.picked);
+    DoubleClick(c.edit);
+    EXPECT_EQ(offeredName, c.offered);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(TextOf(c.edit).toStdString(), settings.File(c.picked));
+  }
+}
+
+int mainWindowRequests = 0;
+
+// "Clear buffer" takes the Memory page's values first, empties the buffer and has the
+// waterfall's scroll bar, the layout and the frequency scale renewed and the displays redrawn.
+TEST_F(FilePickersTest, ClearBufferTakesThePageEmptiesTheBufferAndRenewsTheDisplays) {
+  static CSpectrumBuffer buffer;
+  ASSERT_EQ(buffer.Allocate(SPEC_BUFFER_MIN_RAM, nullptr, SPEC_DT_FLOAT_ARRAY, 64, 0, 0), 1);
+  for (int i = 0; i < 2; ++i) {
+    T_SPECTRUM* spectrum = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 64);
+    buffer.AddSpectrum(spectrum);
+    DeleteSpectrum(&spectrum);
+  }
+  ASSERT_EQ(buffer.GetLatestIndex(), 1);
+  ConfigDlg_Peers.SpectrumBuffer = [] { return &buffer; };
+  mainWindowRequests = 0;
+  ConfigDlg_Peers.MainWindowRequests = [](int requests) { mainWindowRequests |= requests; };
+  SpecDispState.fDisplaysOutdated = false;
+  MConfig.PeriodicallySave = 0;
+  Type("Ed_PeriodicSaveSpecBuf", "5");
+  Find<QPushButton>("Btn_DeleteBufferFile")->click();
+  EXPECT_EQ(MConfig.PeriodicallySave, 5) << "the page's values are taken first";
+  EXPECT_EQ(buffer.GetLatestIndex(), -1);
+  EXPECT_EQ(mainWindowRequests,
+            CONFIG_REQUEST_TIME_SCROLLBAR | CONFIG_REQUEST_LAYOUT | CONFIG_REQUEST_FREQ_SCALE);
+  EXPECT_TRUE(SpecDispState.fDisplaysOutdated);
+  buffer.Free();
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/configdialog/dialog_widgets.h"
+#include "analyser/configdialog/file_name_label.h"
 #include "analyser/scripting/plotmorph_launch.h"
 #include "analyser/scripting/spectrum_file.h"
 #include "analyser/settings/shell_values.h"
@@ -57,7 +58,7 @@ void EditWithPlotmorph(TConfigDlg& dialog) {
 void TakeFileName(TConfigDlg& dialog, const QString& name) {
   SafeStrCopy(UConfig.SpectrumRefFileName, ToAnsi(name).c_str(), 255);
   ShowFieldText(dialog.Control<QLineEdit>("Ed_SpecRefFilename"), name);
-  dialog.Control<QLabel>("Lab_SpecRefFilename")->setText(name);
+  dialog.Control<TFileNameLabel>("Lab_SpecRefFilename")->SetFileName(name);
 }
 
 QString PickReference(TConfigDlg& dialog, const char* title, QFileDialog::AcceptMode mode) {

@@ -57,7 +57,8 @@ TEST_F(ReferenceMarkersTest, ASavedReferenceLoadsBackEqualAndIsShown) {
   PickFile("SaveDialog1", file);
   Find<QPushButton>("Btn_SaveSpectrumRef")->click();
   EXPECT_STREQ(UConfig.SpectrumRefFileName, file.c_str());
-  EXPECT_EQ(Find<QLabel>("Lab_SpecRefFilename")->text().toStdString(), file);
+  EXPECT_EQ(Find<QLabel>("Lab_SpecRefFilename")->toolTip().toStdString(), file)
+      << "the label names the whole file (shortened to its room)";
 
   T_SPECTRUM* saved = reference;
   reference = nullptr;
@@ -71,6 +72,35 @@ TEST_F(ReferenceMarkersTest, ASavedReferenceLoadsBackEqualAndIsShown) {
   EXPECT_EQ(UConfig.SpectrumRefVisible, 1);
   EXPECT_TRUE(Find<QAbstractButton>("Chk_RefVisible")->isChecked());
   DeleteSpectrum(&saved);
+}
+
+// The display's current, long-term average and peak-holding spectra, each of its own size.
+T_SPECTRUM* sources[3] = {};
+const T_SPECTRUM* Source(int which) { return which >= 0 && which < 3 ? sources[which] : nullptr; }
+
+TEST_F(ReferenceMarkersTest, EachCopyButtonTakesItsSpectrumOfTheDisplay) {
+  const char* buttons[] = {"Btn_DefineRef", "Btn_DefineRefFromLTA",
+                           "Btn_DefineRefFromPeakSpectrum"};
+  for (int which = 0; which < 3; ++which) {
+    sources[which] = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 16 << which);
+    float* bins = SpectrumFloats(sources[which]);
+    for (int i = 0; i < sources[which]->iNrOfBins; ++i) bins[i] = 10.0f * which + i;
+  }
+  ConfigDlg_Peers.SourceSpectrum = Source;
+  reference = NewDefaultSpectrum();
+  for (int which = 0; which < 3; ++which) {
+    SCOPED_TRACE(buttons[which]);
+    Find<QPushButton>(buttons[which])->click();
+    ASSERT_EQ(reference->iNrOfBins, sources[which]->iNrOfBins);
+    for (int i = 0; i < reference->iNrOfBins; ++i) {
+      ASSERT_FLOAT_EQ(SpectrumFloats(reference)[i], 10.0f * which + i) << i;
+    }
+  }
+  // A display without that spectrum: the reference stays as it was.
+  DeleteSpectrum(&sources[0]);
+  Find<QPushButton>("Btn_DefineRef")->click();
+  EXPECT_EQ(reference->iNrOfBins, 64);
+  for (T_SPECTRUM*& source : sources) DeleteSpectrum(&source);
 }
 
 TEST_F(ReferenceMarkersTest, AMarkerRowShowsTheMarkerAndItsColourIsPickedAtOnce) {

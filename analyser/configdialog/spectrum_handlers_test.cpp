@@ -24,6 +24,10 @@
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/configdialog/font_dialog.h"
 #include "analyser/display/display_state.h"
+#include "analyser/display/spectrum_average.h"
+#include "analyser/scripting/cli_long_term_average.h"
+#include "analyser/scripting/cli_state.h"
+#include "analyser/spectrum/spectrum_record.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/user_config.h"
 
@@ -202,6 +206,43 @@ TEST_F(SpectrumHandlersTest, TheCalibrationFileIsPickedAndReloadedAndTheOutputTy
   EXPECT_TRUE(type->view()->isVisible()) << "the output type's list is dropped down";
   EXPECT_TRUE(Find<QPushButton>("Btn_Apply")->font().bold()) << "Apply is pending";
   type->hidePopup();
+}
+
+// "clr" empties the long-term averages of both rows; "Reset" the triggered spectrogram's per-line
+// averages of both rows, so the next spectrum on a line is its own average.
+TEST_F(SpectrumHandlersTest, TheResetButtonsClearBothRowsOfTheirAverages) {
+  const float ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  for (int row : {0, 1}) {
+    CLI_UpdateLongTermAverage(row, ones, 8, CLI_LTA_REAL_VALUES, nullptr);
+    ASSERT_GT(CLI_LtaRows[row].count, 0.0) << row;
+  }
+  Find<QPushButton>("Btn_ClearLongTermAvrg")->click();
+  for (int row : {0, 1}) EXPECT_EQ(CLI_LtaRows[row].count, 0.0) << row;
+  CLI_ReleaseLongTermAverages();
+
+  const int width = SpecDispState.iWaterfallWidth, height = SpecDispState.iWaterfallHeight;
+  SpecDispState.iWaterfallWidth = 400;  // a waterfall of 50 lines
+  SpecDispState.iWaterfallHeight = 50;
+  T_SPECTRUM* one = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 8);
+  T_SPECTRUM* three = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 8);
+  T_SPECTRUM* average = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 8);
+  for (int i = 0; i < 8; ++i) {
+    SpectrumFloats(one)[i] = 1;
+    SpectrumFloats(three)[i] = 3;
+  }
+  for (int row : {0, 1}) {
+    ASSERT_EQ(AccumulateSpectrumAverage(row, 0, one, average), 1) << row;
+    ASSERT_EQ(AccumulateSpectrumAverage(row, 0, three, average), 1) << row;
+    ASSERT_FLOAT_EQ(SpectrumFloats(average)[0], 2.0f) << "the line averages both";
+  }
+  Find<QPushButton>("Btn_ResetTrigAverages")->click();
+  for (int row : {0, 1}) {
+    ASSERT_EQ(AccumulateSpectrumAverage(row, 0, three, average), 1) << row;
+    EXPECT_FLOAT_EQ(SpectrumFloats(average)[0], 3.0f) << row;
+  }
+  for (T_SPECTRUM* s : {one, three, average}) DeleteSpectrum(&s);
+  SpecDispState.iWaterfallWidth = width;
+  SpecDispState.iWaterfallHeight = height;
 }
 
 }  // namespace

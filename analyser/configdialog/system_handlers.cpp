@@ -135,6 +135,7 @@ void ConnectSystemPage(TConfigDlg& dialog) {
   }
   QObject::connect(dialog.Control<QPushButton>("Btn_ApplyAmplCalib"), &QPushButton::clicked, d,
                    [d] { CalibrateAdc(*d); });
+  // The GPS window belongs to the dialog's owner: it outlives the dialog.
   QObject::connect(dialog.Control<QPushButton>("Btn_GpsCfg"), &QPushButton::clicked, d,
-                   [d] { ShowGPSReceiverForm(d); });
+                   [d] { ShowGPSReceiverForm(d->parentWidget()); });
 }

@@ -8,12 +8,14 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <memory>
 #include <string>
 
 #include "analyser/common/clock.h"
@@ -21,6 +23,7 @@
 #include "analyser/common/units.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/configdialog/dialog_widgets.h"
+#include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/module_records.h"
 
@@ -183,6 +186,28 @@ TEST_F(SystemHandlersTest, ALocatorComesBackAfterDegreesAndBack) {
   EXPECT_FALSE(TextOf("Ed_CurrPos").startsWith("JN58"));
   Find<QRadioButton>("Rb_Maidenhead")->click();
   EXPECT_EQ(TextOf("Ed_CurrPos"), locator);
+}
+
+// Both GPS buttons open the one GPS receiver window, which stays open when the dialog closes
+// and outlives the dialog (it belongs to the main window, as the dialog does).
+TEST_F(SystemHandlersTest, TheGpsButtonsOpenTheOneGpsWindowThatOutlivesTheDialog) {
+  QWidget mainWindow;
+  dialog = std::make_unique<TConfigDlg>(&mainWindow);
+  dialog->show();
+  Find<QPushButton>("Btn_GpsCfg")->click();
+  QPointer<TGPSReceiverForm> window = GPSReceiverForm_Existing();
+  ASSERT_NE(window, nullptr);
+  EXPECT_TRUE(window->isVisible());
+  Find<QPushButton>("Btn_OpenGPSctrl")->click();
+  EXPECT_EQ(GPSReceiverForm_Existing(), window);
+  dialog->close();
+  EXPECT_TRUE(window->isVisible()) << "closing the dialog leaves the GPS window open";
+  dialog.reset();
+  ASSERT_FALSE(window.isNull());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(window->parentWidget(), &mainWindow);
+  window->close();
+  GPSReceiverForm_FreeWhenHidden();
 }
 
 }  // namespace

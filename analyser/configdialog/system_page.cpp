@@ -15,6 +15,7 @@
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_pages.h"
 #include "analyser/configdialog/dialog_widgets.h"
+#include "analyser/configdialog/file_name_label.h"
 #include "analyser/configdialog/page_layout.h"
 #include "analyser/receivers/gps/lat_lon_text.h"
 #include "analyser/settings/machine_config.h"
@@ -187,7 +188,7 @@ QWidget* BuildFreqRespPage(TConfigDlg& dialog) {
                   .Row({NewCheck("Chk_RefVisible", "visible"),
                         NewCheck("Chk_RefSubtract", "subtract (for display only)")})
                   .Row({NewLabel("Colour:"), NewPanel("Pnl_SpectrumRef", "Color")})
-                  .Row({NewLabel("File:"), NewLabel("", "Lab_SpecRefFilename")})
+                  .Row({NewLabel("File:"), new TFileNameLabel("Lab_SpecRefFilename")})
                   .Box()},
              {T_GroupRows("Grp_RefSource", "Define the reference")
                   .Row({NewButton("Btn_DefineRef", "Copy from current spectrum")})
@@ -230,8 +231,8 @@ void ApplyDisplayTimeOffset() {
 
 void ShowAdcCalibAndReference(TConfigDlg& dialog, const T_BindTarget& target) {
   Bindings_Show(dialog, T_BindGroup::AdcCalib, target);
-  dialog.Control<QLabel>("Lab_SpecRefFilename")
-      ->setText(Ansi(target.Records.User->SpectrumRefFileName));
+  dialog.Control<TFileNameLabel>("Lab_SpecRefFilename")
+      ->SetFileName(Ansi(target.Records.User->SpectrumRefFileName));
 }
 
 void ApplyAdcCalibAndReference(TConfigDlg& dialog, T_ApplyRun& run) {

@@ -229,8 +229,9 @@ QWidget* BuildTrxPage(TConfigDlg& dialog) {
     QObject::connect(dialog.Control<QPushButton>(kTestButtons[line - 1]), &QPushButton::clicked,
                      page, [d, line] { d->TestControlLine(line); });
   }
+  // The GPS window belongs to the dialog's owner: it outlives the dialog.
   QObject::connect(dialog.Control<QPushButton>("Btn_OpenGPSctrl"), &QPushButton::clicked, page,
-                   [d] { ShowGPSReceiverForm(d); });
+                   [d] { ShowGPSReceiverForm(d->parentWidget()); });
   return page;
 }
 
