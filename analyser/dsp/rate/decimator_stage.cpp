@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "analyser/dsp/rate/decimator_kernels.h"
+
 // Taps 0 .. 12; tap 24-k equals tap k.
 const float Decimator_Taps2[DECIMATOR_TAPS] = {
     -0.00108688162f, -0.00367797352f, -0.00479204115f, 0.00129370752f,  0.0145245111f,
@@ -73,116 +75,12 @@ void StoreHistory(T_DecimatorStage* stage, const T_ComplexFloat* inputs, int n) 
     stage->Ring[(stage->WritePos + age) % DECIMATOR_TAPS] = inputs[n - 1 - age];
 }
 
-// The FIR sum of one output whose newest input lies at x[0], from the newest input to the
-// oldest, as Decimator_StageStep adds.
-void SumOutput(const float* coeffs, const T_ComplexFloat* x, T_ComplexFloat* out) {
-  float re = 0.0f;
-  float im = 0.0f;
-  for (int k = 0; k < DECIMATOR_TAPS; ++k) {
-    re += coeffs[k] * x[-k].re;
-    im += coeffs[k] * x[-k].im;
-  }
-  *out = {re, im};
-}
-
-// Four lanes: one 128-bit register.
-typedef float Lanes __attribute__((vector_size(16)));
-constexpr int kLanes = 4;
-
-inline Lanes LoadLanes(const float* p) {
-  Lanes v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-// The inputs of a stage of ratio R (history included) split by their index mod R, real and
-// imaginary parts apart: input x[-24 + R j + q] is phase q's value j. The sums of several
-// outputs then read their inputs of one tap side by side.
-template <int R>
-struct PlanarInputs {
-  static constexpr int kLength = (kHistory + DECIMATOR_BLOCK + R - 1) / R;
-  float re[R][kLength];
-  float im[R][kLength];
-
-  PlanarInputs(const T_ComplexFloat* x, int n) {
-    const T_ComplexFloat* first = x - kHistory;
-    const int total = kHistory + n;
-    const int whole = total / R;
-    for (int j = 0; j < whole; ++j) {
-      for (int q = 0; q < R; ++q) {
-        re[q][j] = first[j * R + q].re;
-        im[q][j] = first[j * R + q].im;
-      }
-    }
-    for (int q = 0; whole * R + q < total; ++q) {
-      re[q][whole] = first[whole * R + q].re;
-      im[q][whole] = first[whole * R + q].im;
-    }
-  }
-};
-
-// Groups * 4 outputs, the first with its newest input at x[R j + Q - 24]; each lane's sum runs
-// from the newest input to the oldest, as Decimator_StageStep adds.
-template <int R, int Q, int Groups>
-void SumOutputsSideBySide(const float* coeffs, const PlanarInputs<R>& x, int j,
-                          T_ComplexFloat* out) {
-  Lanes re[Groups] = {};
-  Lanes im[Groups] = {};
-#pragma GCC unroll 25
-  for (int k = 0; k < DECIMATOR_TAPS; ++k) {
-    // Tap k of the first output is input R j + Q - k: phase (Q - k) mod R.
-    const int back = (R - 1 - Q + k) / R;  // phase values before j
-    const int q = Q - k + R * back;
-    const float c = coeffs[k];
-    const Lanes h = {c, c, c, c};
-    for (int g = 0; g < Groups; ++g) {
-      re[g] += h * LoadLanes(&x.re[q][j - back + kLanes * g]);
-      im[g] += h * LoadLanes(&x.im[q][j - back + kLanes * g]);
-    }
-  }
-  for (int g = 0; g < Groups; ++g) {
-    for (int l = 0; l < kLanes; ++l) out[kLanes * g + l] = {re[g][l], im[g][l]};
-  }
-}
-
-// The outputs whose newest inputs lie at x[i], x[i + R], ... while Groups * 4 of them fit in
-// x[0 .. n), phase Q the phase of input i.
-template <int R, int Q, int Groups>
-void SumRuns(const float* coeffs, const PlanarInputs<R>& x, int n, int* i, int* produced,
-             T_ComplexFloat* out) {
-  constexpr int kRun = Groups * kLanes;
-  for (; *i + (kRun - 1) * R < n; *i += kRun * R, *produced += kRun)
-    SumOutputsSideBySide<R, Q, Groups>(coeffs, x, (*i + kHistory) / R, out + *produced);
-}
-
-template <int R, int Q>
-void SumAllRuns(const float* coeffs, const PlanarInputs<R>& x, int n, int* i, int* produced,
-                T_ComplexFloat* out) {
-  SumRuns<R, Q, 4>(coeffs, x, n, i, produced, out);
-  SumRuns<R, Q, 1>(coeffs, x, n, i, produced, out);
-}
-
-// One decimating stage of ratio R over x[0 .. n) with its history in x[-24 .. -1]; outputs
-// to out.
-template <int R>
-int StageBlockOf(T_DecimatorStage* stage, const T_ComplexFloat* x, int n, T_ComplexFloat* out) {
-  int produced = 0;
-  int i = R - 1 - stage->Count;  // input that completes the block's first output
-  if (i + (kLanes - 1) * R < n) {
-    const PlanarInputs<R> planar(x, n);
-    const int phase = (i + kHistory) % R;
-    if (phase == 0) SumAllRuns<R, 0>(stage->Coeffs, planar, n, &i, &produced, out);
-    if (phase == 1) SumAllRuns<R, 1>(stage->Coeffs, planar, n, &i, &produced, out);
-    if (R == 3 && phase == 2) SumAllRuns<R, R - 1>(stage->Coeffs, planar, n, &i, &produced, out);
-  }
-  for (; i < n; i += R) SumOutput(stage->Coeffs, x + i, out + produced++);
-  stage->Count = (stage->Count + n) % R;
+// One decimating stage over x[0 .. n) with its history in x[-24 .. -1]; outputs to out.
+int StageBlock(T_DecimatorStage* stage, const T_ComplexFloat* x, int n, T_ComplexFloat* out) {
+  const int produced = DecimatorStageSumsForThisCpu()(*stage, x, n, out);
+  stage->Count = (stage->Count + n) % stage->Ratio;
   StoreHistory(stage, x, n);
   return produced;
-}
-
-int StageBlock(T_DecimatorStage* stage, const T_ComplexFloat* x, int n, T_ComplexFloat* out) {
-  return stage->Ratio == 2 ? StageBlockOf<2>(stage, x, n, out) : StageBlockOf<3>(stage, x, n, out);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 // linkage, so the builds for each set stay apart).
 #pragma once
 
-#include <cmath>
 #include <cstring>
 
 #include "analyser/dsp/rate/resampler_kernels.h"
@@ -72,7 +71,10 @@ inline Lanes SumFourLanes(Lanes a, Lanes b, Lanes c, Lanes d) {
 // taken at that sample.
 inline void MoveScanTo(T_OutputScan* s, int from) {
   const double p = s->Lead + s->Taken * s->Step;
-  const int below = static_cast<int>(std::floor(p));
+  // floor(p) from the truncation: the baseline build has no rounding instruction, and there
+  // std::floor is a long sequence on every point.
+  const int truncated = static_cast<int>(p);
+  const int below = truncated - (truncated > p ? 1 : 0);
   s->L = below > from ? below : from;
   s->D = p - s->L;
   if (s->D < -0.5) s->D = 0.0;
