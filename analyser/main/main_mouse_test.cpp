@@ -267,6 +267,19 @@ TEST_F(MouseWindow, AWaterfallDragMarksFrequencyAndTimeInEitherDirection) {
   SendMouse(waterfall, QEvent::MouseMove, a + QPoint(6, 4), Qt::NoButton, Qt::LeftButton);
   SendMouse(waterfall, QEvent::MouseButtonRelease, a + QPoint(6, 4), Qt::LeftButton, Qt::NoButton);
   EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  // Nor after a frame that was left marked: the press removed it.
+  form->Popup_MarkerFrame->hide();
+  SendMouse(waterfall, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+  ASSERT_TRUE(form->Popup_MarkerFrame->isVisible());
+  form->Popup_MarkerFrame->hide();
+  SendMouse(waterfall, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseMove, a + QPoint(2, 1), Qt::NoButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseButtonRelease, a + QPoint(2, 1), Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  EXPECT_FALSE(form->Popup_MarkerFrame->isVisible());
+  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor [N]"));
 }
 
 TEST_F(MouseWindow, InTheThreeDimensionalArrangementTheWaterfallIgnoresTheMouse) {
