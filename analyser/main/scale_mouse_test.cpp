@@ -172,6 +172,35 @@ TEST_F(ScaleMouseWindow, ASplitBorderStopsAtTenAndNinetyPercent) {
   UConfig.Display[0].SplitFreqScale = 0;
 }
 
+// A press on a part of the split graph, scale or waterfall selects that part's channel with its
+// own range (the waterfall even where it has no spectrum to read).
+TEST_F(ScaleMouseWindow, APressSelectsTheChannelOfThePartUnderThePointer) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  UConfig.Fft[0].ConnectSpectrumCh2To = 1;
+  d.SplitFreqScale = 1;
+  d.SplitFreqPercent[0] = d.SplitFreqPercent[1] = 50;  // the parts' weights
+  d.Channels[1].FreqMin = 2000;
+  d.Channels[1].FreqMax = 4000;
+  Layout();
+  QLabel* const images[] = {form->Img_SpectrumPlot, scale, form->Img_Waterfall};
+  for (QLabel* image : images) {
+    ASSERT_TRUE(image->isVisible()) << image->objectName().toStdString();
+    const int y = image->height() / 2;
+    for (auto [x, channel] : {std::pair{image->width() - 20, 1}, std::pair{20, 0}}) {
+      SCOPED_TRACE(image->objectName().toStdString() + " " + std::to_string(channel));
+      SendMouse(image, QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton, Qt::LeftButton);
+      EXPECT_EQ(MainObjects.Display.iSelectedChannel, channel);
+      SendMouse(image, QEvent::MouseButtonRelease, QPoint(x, y), Qt::LeftButton, Qt::NoButton);
+      for (QMenu* popup : {form->PopupSpectrum, form->Popup_FreqScale, form->Popup_MarkerFrame})
+        popup->hide();
+    }
+  }
+  EXPECT_EQ(d.Channels[1].FreqMin, 2000);
+  EXPECT_EQ(d.Channels[1].FreqMax, 4000);
+  UConfig.Fft[0].ConnectSpectrumCh2To = 0;
+  d.SplitFreqScale = 0;
+}
+
 TEST_F(ScaleMouseWindow, FilterEdgesOpenTheirMenuDragTheirPassbandAndTwicePressedTheWindow) {
   T_FilterCurve& f = FftFilterCurves[0];
   f.FilterType = FILTER_TYPE_BANDPASS;
