@@ -18,12 +18,15 @@
 #include <gtest/gtest.h>
 
 #include "analyser/common/hit_list.h"
+#include "analyser/common/unit_format.h"
+#include "analyser/common/units.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog.h"
 #include "analyser/display/freq_marker_images.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/freq_scale_image.h"
+#include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/freq_scale_size.h"
 #include "analyser/dsp/fftfilter/fft_filter_options.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
@@ -199,6 +202,43 @@ TEST_F(ScaleMouseWindow, APressSelectsTheChannelOfThePartUnderThePointer) {
   EXPECT_EQ(d.Channels[1].FreqMax, 4000);
   UConfig.Fft[0].ConnectSpectrumCh2To = 0;
   d.SplitFreqScale = 0;
+}
+
+// A part of 20 pixels or less does not scroll; a drag in it reads the frequency under the
+// pointer as a plain move does.
+TEST_F(ScaleMouseWindow, APartOfTwentyPixelsOrLessDoesNotScrollButReadsThePointer) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  UConfig.Fft[0].ConnectSpectrumCh2To = 1;
+  d.SplitFreqScale = 1;
+  d.SplitFreqPercent[0] = 99;
+  d.SplitFreqPercent[1] = 1;  // the second part a few pixels wide
+  d.Channels[1].FreqMin = 2000;
+  d.Channels[1].FreqMax = 4000;
+  Layout();
+  T_FreqScaleLayout layout;
+  GetFreqScaleLayout(0, scale->width(), scale->height(), -1, &layout);
+  ASSERT_GT(layout.PartSize[1], 2);
+  ASSERT_LE(layout.PartSize[1], 20);
+  const int y = scale->height() / 2;
+  const QPoint from(layout.PartStart[1], y), to = from + QPoint(2, 0);
+  SendMouse(scale, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_EQ(MainObjects.Display.iSelectedChannel, 1);
+  form->Mem_Cursor->clear();
+  SendMouse(scale, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(d.Channels[1].FreqMin, 2000);
+  EXPECT_EQ(d.Channels[1].FreqMax, 4000);
+  int part = 0, border = 0;
+  const double f =
+      FreqScalePixelToAbsFrequency(scale->width(), scale->height(), to.x(), to.y(), &part, &border);
+  char text[48];
+  UTL_FormatValueWithUnit(text, 40, 8 | UNIT_FORMAT_BLANK, UNIT_Hz, f);
+  EXPECT_EQ(form->Mem_Cursor->toPlainText(), QString(text).trimmed());
+  SendMouse(scale, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  EXPECT_TRUE(form->Popup_FreqScale->isVisible()) << "not dragged: a click";
+  form->Popup_FreqScale->hide();
+  UConfig.Fft[0].ConnectSpectrumCh2To = 0;
+  d.SplitFreqScale = 0;
+  MainObjects.Display.iSelectedChannel = 0;
 }
 
 TEST_F(ScaleMouseWindow, FilterEdgesOpenTheirMenuDragTheirPassbandAndTwicePressedTheWindow) {
