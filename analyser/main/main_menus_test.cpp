@@ -770,6 +770,17 @@ TEST_F(GraphMouse, APressRemovesAFrameLeftMarkedAndAShortClickShowsTheGraphPopup
   EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor [N]")) << "the read-out, not the range";
 }
 
+TEST_F(GraphMouse, ARightDragShowsNoFrameButTheGraphPopup) {
+  const QPoint from(50, 40), to(130, 100);
+  Send(graph, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+  ++form->iTimerTicks;
+  Send(graph, QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton);
+  Send(graph, QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  EXPECT_FALSE(form->Popup_MarkerFrame->isVisible());
+  EXPECT_TRUE(form->PopupSpectrum->isVisible());
+}
+
 TEST_F(GraphMouse, TheLabelReadsThePointedFrequencyAndStaysInsideThePanel) {
   const QSize panel = form->Grp_Spectra->size();
   for (QPoint at : {QPoint(20, 20), QPoint(graph->width() - 2, graph->height() - 2)}) {
