@@ -50,6 +50,7 @@ namespace {
 constexpr double kNoValue = 1e300;
 constexpr int kFrameMinimumDrag = 10;  // |dx| + |dy| a drag must exceed to show a frame
 constexpr int kGraphFreeze_ms = 2000;  // a clicked waterfall line stays in the graph that long
+constexpr int kFrameHide = 0x2;        // UpdateSpectrumMarkerFrame: the frame hidden
 
 // The spectra the graph shows go into the cursor copies that the read-out reads.
 void CopyCursorSpectra() {
@@ -267,7 +268,7 @@ void TAudalyx::Shp_SpectrumMarkerRectMouseDown() { OpenMarkerFramePopup(); }
 
 void TAudalyx::Img_SpectrumPlotMouseDown(int button, int x, int y) {
   (void)button;
-  Shp_SpectrumMarkerRect->hide();
+  UpdateSpectrumMarkerFrame(kFrameHide);  // a frame left marked goes with the next press
   if (T_HitListEntry* decoder = GraphHit(HITLIST_GRAPH_DECODERS, x, y)) {
     iDraggedDecoder = decoder->id;
     return;
@@ -371,7 +372,7 @@ void TAudalyx::Img_SpectrumPlotDblClick(int x, int y) {
 
 void TAudalyx::Img_WaterfallMouseDown(int button, int x, int y) {
   (void)button;
-  Shp_SpectrumMarkerRect->hide();
+  UpdateSpectrumMarkerFrame(kFrameHide);  // a frame left marked goes with the next press
   if (UConfig.Display[0].SpectrumStyleNPos == 4) return;
   int channel = 0, bin = 0;
   double freq = 0, value = 0, time = 0;

@@ -756,6 +756,31 @@ TEST_F(GraphMouse, AShortDragShowsNoFrameButTheGraphPopup) {
   EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor [N]")) << "the read-out, not the range";
 }
 
+// A frame left marked ("close this menu, leave selection marked") goes with the next press: a
+// short click then is a click, not a new frame over the old one's corners.
+TEST_F(GraphMouse, APressRemovesAFrameLeftMarkedAndAShortClickShowsTheGraphPopup) {
+  Drag(QPoint(50, 40), QPoint(130, 100));
+  ASSERT_TRUE(form->Popup_MarkerFrame->isVisible());
+  form->Popup_MarkerFrame->hide();
+  ASSERT_TRUE(form->Shp_SpectrumMarkerRect->isVisible()) << "left marked";
+  Drag(QPoint(200, 60), QPoint(203, 62));
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  EXPECT_FALSE(form->Popup_MarkerFrame->isVisible());
+  EXPECT_TRUE(form->PopupSpectrum->isVisible());
+  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor [N]")) << "the read-out, not the range";
+}
+
+TEST_F(GraphMouse, ARightDragShowsNoFrameButTheGraphPopup) {
+  const QPoint from(50, 40), to(130, 100);
+  Send(graph, QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+  ++form->iTimerTicks;
+  Send(graph, QEvent::MouseMove, to, Qt::NoButton, Qt::RightButton);
+  Send(graph, QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  EXPECT_FALSE(form->Popup_MarkerFrame->isVisible());
+  EXPECT_TRUE(form->PopupSpectrum->isVisible());
+}
+
 TEST_F(GraphMouse, TheLabelReadsThePointedFrequencyAndStaysInsideThePanel) {
   const QSize panel = form->Grp_Spectra->size();
   for (QPoint at : {QPoint(20, 20), QPoint(graph->width() - 2, graph->height() - 2)}) {

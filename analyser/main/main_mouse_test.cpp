@@ -267,6 +267,19 @@ TEST_F(MouseWindow, AWaterfallDragMarksFrequencyAndTimeInEitherDirection) {
   SendMouse(waterfall, QEvent::MouseMove, a + QPoint(6, 4), Qt::NoButton, Qt::LeftButton);
   SendMouse(waterfall, QEvent::MouseButtonRelease, a + QPoint(6, 4), Qt::LeftButton, Qt::NoButton);
   EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  // Nor after a frame that was left marked: the press removed it.
+  form->Popup_MarkerFrame->hide();
+  SendMouse(waterfall, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseMove, b, Qt::NoButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseButtonRelease, b, Qt::LeftButton, Qt::NoButton);
+  ASSERT_TRUE(form->Popup_MarkerFrame->isVisible());
+  form->Popup_MarkerFrame->hide();
+  SendMouse(waterfall, QEvent::MouseButtonPress, a, Qt::LeftButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseMove, a + QPoint(2, 1), Qt::NoButton, Qt::LeftButton);
+  SendMouse(waterfall, QEvent::MouseButtonRelease, a + QPoint(2, 1), Qt::LeftButton, Qt::NoButton);
+  EXPECT_FALSE(form->Shp_SpectrumMarkerRect->isVisible());
+  EXPECT_FALSE(form->Popup_MarkerFrame->isVisible());
+  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor [N]"));
 }
 
 TEST_F(MouseWindow, InTheThreeDimensionalArrangementTheWaterfallIgnoresTheMouse) {
@@ -318,6 +331,63 @@ TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression
   EXPECT_FALSE(lines[2].startsWith("peak")) << lines[2].toStdString();
   EXPECT_TRUE(form->windowTitle().contains(lines[0])) << form->windowTitle().toStdString();
   form->ShowControlPanel(true);
+}
+
+// The leading number of a read-out line.
+double Leading(const QString& line) { return std::strtod(line.toLatin1().constData(), nullptr); }
+
+// A fixed cursor 1 reads the peak at its own frequency, marked "(f)"; the delta mode gives cursor
+// 1 minus cursor 2; a pointer outside both displays leaves the group and the cursors alone.
+TEST_F(MouseWindow, AFixedCursorTheDeltaModeAndAPointerOutsideTheDisplays) {
+  constexpr double kBin = 2.0;
+  T_SPECTRUM* s = NewSpectrum(1, 1, static_cast<int>(6000 / kBin) + 1);
+  ASSERT_NE(s, nullptr);
+  s->dblBinWidth_Hz = kBin;
+  s->iScaleUnit = UNIT_dBfs;
+  s->dblUnixTime = 1e9;
+  float* bins = SpectrumFloats(s);
+  for (int i = 0; i < s->iNrOfBins; ++i) bins[i] = -90;
+  bins[500] = -10;  // 1000 Hz
+  Analysis.pCursorSpectra[0] = s;
+  Analysis.pCursorSpectra[1] = nullptr;
+  const QPoint at(graph->width() / 2, 40);  // about 3 kHz, far from the peak
+  auto click = [&] {  // a click: the read-out at the release, the graph's popup closed again
+    SendMouse(graph, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
+    SendMouse(graph, QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+    form->PopupSpectrum->hide();
+    return form->Mem_Cursor->toPlainText().split('\n');
+  };
+  T_ReadoutCursor* cursors = SpecDispState.Cursors;
+  cursors[0].iFlags = 0x1;
+  PeakDetCursorFreq = 1000;
+  QStringList lines = click();
+  ASSERT_EQ(lines.size(), 3);
+  EXPECT_TRUE(lines[0].endsWith("(f)")) << lines[0].toStdString();
+  EXPECT_NEAR(Leading(lines[1]), -10, 1e-3) << "the peak at the fixed frequency";
+  cursors[0].iFlags = 0;
+  lines = click();
+  EXPECT_FALSE(lines[0].endsWith("(f)"));
+  EXPECT_NEAR(Leading(lines[1]), -90, 1e-3) << "the bins under the pointer";
+
+  UConfig.ReadCursorMode = 2;
+  cursors[0].dblFrequency = 1500;
+  cursors[0].dblAmplitude = -20;
+  cursors[1].dblFrequency = 1000;
+  cursors[1].dblAmplitude = -50;
+  lines = click();
+  EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor [delta]"));
+  int digits = 0;
+  EXPECT_NEAR(FirstLineHz(lines.join('\n'), &digits), 500, 1e-6) << lines[0].toStdString();
+  EXPECT_NEAR(Leading(lines[1]), 30, 1e-6) << lines[1].toStdString();
+  UConfig.ReadCursorMode = 1;
+
+  form->Mem_Cursor->setPlainText("kept");
+  const QPoint outside = form->Mem_Cursor->mapToGlobal(QPoint(2, 2));
+  EXPECT_FALSE(SpecMain_UpdateReadoutCursor(form, outside.x(), outside.y()));
+  EXPECT_EQ(form->Mem_Cursor->toPlainText(), QString("kept"));
+  EXPECT_EQ(cursors[0].dblFrequency, 1500);
+  Analysis.pCursorSpectra[0] = nullptr;
+  DeleteSpectrum(&s);
 }
 
 // A clicked line's nearest spectrogram note: shown when it lies within 8 line intervals, stepped

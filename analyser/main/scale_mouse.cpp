@@ -319,7 +319,7 @@ void TAudalyx::Img_FreqScale1MouseMove(int buttons, int x, int y) {
     if (along >= start && along < start + size) {
       if (s.scrollDrag && size > kMinScrollPart) {
         ScrollPart(this, i, size, p, Img_FreqScale1->pos() + p);
-      } else if (!s.scrollDrag) {
+      } else {
         s.hoveredBorder = -1;
         Img_FreqScale1->setCursor(Qt::ArrowCursor);
         ShowPointedFrequency(this, i, p);

@@ -18,12 +18,15 @@
 #include <gtest/gtest.h>
 
 #include "analyser/common/hit_list.h"
+#include "analyser/common/unit_format.h"
+#include "analyser/common/units.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog.h"
 #include "analyser/display/freq_marker_images.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/freq_scale_image.h"
+#include "analyser/display/freq_scale_layout.h"
 #include "analyser/display/freq_scale_size.h"
 #include "analyser/dsp/fftfilter/fft_filter_options.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
@@ -170,6 +173,72 @@ TEST_F(ScaleMouseWindow, ASplitBorderStopsAtTenAndNinetyPercent) {
   }
   UConfig.Fft[0].ConnectSpectrumCh2To = 0;
   UConfig.Display[0].SplitFreqScale = 0;
+}
+
+// A press on a part of the split graph, scale or waterfall selects that part's channel with its
+// own range (the waterfall even where it has no spectrum to read).
+TEST_F(ScaleMouseWindow, APressSelectsTheChannelOfThePartUnderThePointer) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  UConfig.Fft[0].ConnectSpectrumCh2To = 1;
+  d.SplitFreqScale = 1;
+  d.SplitFreqPercent[0] = d.SplitFreqPercent[1] = 50;  // the parts' weights
+  d.Channels[1].FreqMin = 2000;
+  d.Channels[1].FreqMax = 4000;
+  Layout();
+  QLabel* const images[] = {form->Img_SpectrumPlot, scale, form->Img_Waterfall};
+  for (QLabel* image : images) {
+    ASSERT_TRUE(image->isVisible()) << image->objectName().toStdString();
+    const int y = image->height() / 2;
+    for (auto [x, channel] : {std::pair{image->width() - 20, 1}, std::pair{20, 0}}) {
+      SCOPED_TRACE(image->objectName().toStdString() + " " + std::to_string(channel));
+      SendMouse(image, QEvent::MouseButtonPress, QPoint(x, y), Qt::LeftButton, Qt::LeftButton);
+      EXPECT_EQ(MainObjects.Display.iSelectedChannel, channel);
+      SendMouse(image, QEvent::MouseButtonRelease, QPoint(x, y), Qt::LeftButton, Qt::NoButton);
+      for (QMenu* popup : {form->PopupSpectrum, form->Popup_FreqScale, form->Popup_MarkerFrame})
+        popup->hide();
+    }
+  }
+  EXPECT_EQ(d.Channels[1].FreqMin, 2000);
+  EXPECT_EQ(d.Channels[1].FreqMax, 4000);
+  UConfig.Fft[0].ConnectSpectrumCh2To = 0;
+  d.SplitFreqScale = 0;
+}
+
+// A part of 20 pixels or less does not scroll; a drag in it reads the frequency under the
+// pointer as a plain move does.
+TEST_F(ScaleMouseWindow, APartOfTwentyPixelsOrLessDoesNotScrollButReadsThePointer) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  UConfig.Fft[0].ConnectSpectrumCh2To = 1;
+  d.SplitFreqScale = 1;
+  d.SplitFreqPercent[0] = 99;
+  d.SplitFreqPercent[1] = 1;  // the second part a few pixels wide
+  d.Channels[1].FreqMin = 2000;
+  d.Channels[1].FreqMax = 4000;
+  Layout();
+  T_FreqScaleLayout layout;
+  GetFreqScaleLayout(0, scale->width(), scale->height(), -1, &layout);
+  ASSERT_GT(layout.PartSize[1], 2);
+  ASSERT_LE(layout.PartSize[1], 20);
+  const int y = scale->height() / 2;
+  const QPoint from(layout.PartStart[1], y), to = from + QPoint(2, 0);
+  SendMouse(scale, QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+  ASSERT_EQ(MainObjects.Display.iSelectedChannel, 1);
+  form->Mem_Cursor->clear();
+  SendMouse(scale, QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+  EXPECT_EQ(d.Channels[1].FreqMin, 2000);
+  EXPECT_EQ(d.Channels[1].FreqMax, 4000);
+  int part = 0, border = 0;
+  const double f =
+      FreqScalePixelToAbsFrequency(scale->width(), scale->height(), to.x(), to.y(), &part, &border);
+  char text[48];
+  UTL_FormatValueWithUnit(text, 40, 8 | UNIT_FORMAT_BLANK, UNIT_Hz, f);
+  EXPECT_EQ(form->Mem_Cursor->toPlainText(), QString(text).trimmed());
+  SendMouse(scale, QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+  EXPECT_TRUE(form->Popup_FreqScale->isVisible()) << "not dragged: a click";
+  form->Popup_FreqScale->hide();
+  UConfig.Fft[0].ConnectSpectrumCh2To = 0;
+  d.SplitFreqScale = 0;
+  MainObjects.Display.iSelectedChannel = 0;
 }
 
 TEST_F(ScaleMouseWindow, FilterEdgesOpenTheirMenuDragTheirPassbandAndTwicePressedTheWindow) {
