@@ -156,6 +156,30 @@ TEST_F(StatusTimerTest, TheFileIndexFollowsTheRecorderWithoutItsHandler) {
   EXPECT_EQ(drawn.pixelColor(drawn.width() - 2, drawn.height() / 2), QColor(255, 191, 191));
 }
 
+// The recorder line names a stream that borrows the recorder's buffer, and the recorder's own
+// state again once the buffer is free, though that state did not change meanwhile.
+TEST_F(StatusTimerTest, TheRecorderLineComesBackWhenAStreamFreesTheBuffer) {
+  UConfig.WaveSave.Flags = 1;  // triggered recording enabled, the recorder idle
+  const struct {
+    int streamOptions;
+    const char* line;
+  } ticks[] = {{0, "Turned OFF."},
+               {0x001, "buffer occupied by STREAM CLIENT"},
+               {0, "Turned OFF."},
+               {0x400, "buffer occupied by STREAM SERVER"},
+               {0x401, "buffer occupied by STREAM SERVER"},
+               {0, "Turned OFF."}};
+  for (const auto& tick : ticks) {
+    UConfig.WebStreams.Options = tick.streamOptions;
+    Tick("TS_WaveFile");
+    EXPECT_EQ(LabelText("Lab_TARStatus").toStdString(), tick.line)
+        << "options " << tick.streamOptions;
+  }
+  UConfig.WaveSave.Flags = 0;
+  Tick("TS_WaveFile");
+  EXPECT_EQ(LabelText("Lab_TARStatus"), "Not enabled.");
+}
+
 TEST_F(StatusTimerTest, TheBufferFillAndTheRefreshRequestAreServed) {
   Tick("TS_Memory");
   EXPECT_EQ(LabelText("Lab_SpectrumBufferUsage"), "999 %");  // no buffer
