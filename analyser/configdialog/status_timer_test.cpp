@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -73,6 +74,22 @@ TEST_F(StatusTimerTest, TheDisplayTimeIsUtcPlusTheOffset) {
   Tick("TS_System");
   EXPECT_EQ(LabelText("Lab_TimeForDisplay"), "10:20:00.0");
   EXPECT_EQ(Find<QLineEdit>("Ed_TimeOffset2")->text(), "0.0000");
+}
+
+// The counter's calibrated frequency in MHz and the clock's steering against the system time.
+TEST_F(StatusTimerTest, TheSystemPageShowsTheCounterFrequencyAndTheClocksSteering) {
+  const double period = TIM_CounterPeriod_sec;
+  TIM_CounterPeriod_sec = 1 / 3579545.0;
+  TIM_DiscLastError = 1.5;
+  TIM_DiscIntegrator = -0.25;
+  Tick("TS_System");
+  TIM_CounterPeriod_sec = period;
+  TIM_DiscLastError = 0;
+  TIM_DiscIntegrator = 0;
+  EXPECT_EQ(Find<QLineEdit>("Ed_CurrentTimerFrequency")->text(), "3.57954500");
+  EXPECT_EQ(Find<QLineEdit>("Ed_TimeOffset1")->text(), "1.5000");
+  EXPECT_EQ(Find<QLineEdit>("Ed_TimeIntegral1")->text(), "-0.2500");
+  EXPECT_EQ(Find<QLineEdit>("Ed_TimeIntegral2")->text(), "0.0000");
 }
 
 TEST_F(StatusTimerTest, TheCounterTestWritesItsRateAfterTenSeconds) {
@@ -178,6 +195,32 @@ TEST_F(StatusTimerTest, TheRecorderLineComesBackWhenAStreamFreesTheBuffer) {
   UConfig.WaveSave.Flags = 0;
   Tick("TS_WaveFile");
   EXPECT_EQ(LabelText("Lab_TARStatus"), "Not enabled.");
+}
+
+// The channel button names the connected spectrum channels; the audio-file layer's last error is
+// shown on every page; a hidden dialog's timer writes nothing.
+TEST_F(StatusTimerTest, TheChannelCountAndTheAudioFileErrorAreShown) {
+  static int fileError = 0;
+  ConfigDlg_Peers.AudioFileLastError = [] { return fileError; };
+  UConfig.Fft[0].ConnectSpectrumTo = 1;
+  UConfig.Fft[0].ConnectSpectrumCh3To = 3;
+  fileError = 3000 + ENOENT;
+  Tick("TS_Spectrum1");
+  EXPECT_EQ(Find<QPushButton>("Btn_SpectrumChannels")->text(), "Channels / Connections (2) ...");
+  EXPECT_EQ(LabelText("ST_LastAFError"), QString::fromLocal8Bit(std::strerror(ENOENT)));
+  UConfig.Fft[0].ConnectSpectrumCh2To = 2;
+  fileError = 0;
+  Tick("TS_Memory");
+  EXPECT_EQ(LabelText("ST_LastAFError"), "no error");
+  Tick("TS_Spectrum1");
+  EXPECT_EQ(Find<QPushButton>("Btn_SpectrumChannels")->text(), "Channels / Connections (3) ...");
+
+  dialog->hide();
+  fileError = 3000 + EACCES;
+  UConfig.Fft[0].ConnectSpectrumCh4To = 4;
+  Tick("TS_Spectrum1");
+  EXPECT_EQ(Find<QPushButton>("Btn_SpectrumChannels")->text(), "Channels / Connections (3) ...");
+  EXPECT_EQ(LabelText("ST_LastAFError"), "no error");
 }
 
 TEST_F(StatusTimerTest, TheBufferFillAndTheRefreshRequestAreServed) {
