@@ -32,6 +32,7 @@
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/dialog_links.h"
+#include "analyser/configdialog/dialog_widgets.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
@@ -176,6 +177,51 @@ TEST_F(ConfigWindowTest, CloseAppliesTheEditsAndClosesTheDialog) {
   EXPECT_FALSE(dialog->isVisible());
   EXPECT_FALSE(Find<QTimer>("Timer1")->isActive());
   EXPECT_EQ(UConfig.ConfigWindow.Left, 90);
+}
+
+// Each showing starts afresh: no earlier messages, no correction marks, the status timer at 200 ms,
+// and the settings changed meanwhile elsewhere taken as the ones shown (an Apply without edits asks
+// no display to re-read).
+TEST_F(ConfigWindowTest, ShowingAgainClearsMessagesAndMarksAndRetakesTheSettings) {
+  Type("Ed_AmplMin", "0");
+  Type("Ed_AmplMax", "0");
+  Apply();
+  ASSERT_EQ(FieldColour(Find<QLineEdit>("Ed_AmplMin")), CFG_COLOUR_INVALID);
+  const QString rangeError = "Error: illegal amplitude- (or magnitude-) range !";
+  ASSERT_TRUE(Memo().contains(rangeError));
+  dialog->close();
+  UConfig.Display[0].SpecGraphArea = 444;
+  dialog->show();
+  EXPECT_FALSE(Memo().contains(rangeError));
+  for (const char* field : {"Ed_AmplMin", "Ed_AmplMax"}) {
+    EXPECT_EQ(FieldColour(Find<QLineEdit>(field)), CFG_COLOUR_WINDOW) << field;
+  }
+  EXPECT_TRUE(Find<QTimer>("Timer1")->isActive());
+  EXPECT_EQ(Find<QTimer>("Timer1")->interval(), 200);
+  EXPECT_EQ(TextOf("Ed_SpecGraphArea"), "444");
+  displayRequests = 0;
+  Apply();
+  EXPECT_EQ(displayRequests, 0);
+}
+
+// The start-up status names the dialog's creation before its pages are built and after it is
+// placed, and its end; each line with the number of page controls that existed then.
+TEST_F(ConfigWindowTest, TheStartUpStatusNamesCreationAndDestruction) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  ConfigDlg_Peers.StatusLine = [](const char* text) {
+    int pageControls = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+      pageControls += widget->objectName() == "PC_Config" ? 1 : 0;
+    }
+    lines.push_back(std::string(text) + " " + std::to_string(pageControls));
+  };
+  auto made = std::make_unique<TConfigDlg>();
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"creating config dialog 1", "created config dialog 2"}));
+  lines.clear();
+  made.reset();
+  EXPECT_EQ(lines, std::vector<std::string>{"destroyed config dialog 2"});
 }
 
 TEST_F(ConfigWindowTest, StayOnTopTwiceIsNormalAgainAndSurvivesRecreation) {
