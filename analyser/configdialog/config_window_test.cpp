@@ -28,6 +28,7 @@
 #include <string>
 
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/common/error_history.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_peers.h"
@@ -308,6 +309,15 @@ TEST_F(ConfigWindowTest, YesToAllAppliesAndAsksNoMore) {
   EXPECT_EQ(dialog->State().ShownChannel, 2);
 }
 
+// A channel count that is no number counts as two channels: the question comes.
+TEST_F(ConfigWindowTest, AChannelCountThatIsNoNumberAsksAsForTwo) {
+  Type("Ed_NumInputChannels", "two");
+  Answer(QMessageBox::Cancel);
+  ClickChannelButton();
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(dialog->State().ShownChannel, 0);
+}
+
 TEST_F(ConfigWindowTest, OneInputChannelCyclesWithoutAQuestionAndTheCorrelatorGoesTo0) {
   Type("Ed_NumInputChannels", "1");
   int seen[5];
@@ -337,11 +347,17 @@ TEST_F(ConfigWindowTest, ApplyOnTheTrxPageWithANetworkPortOpensTheTrafficMonitor
   shownPages.clear();
   auto* pages = Find<QTabWidget>("PC_Config");
   pages->setCurrentWidget(Find<QWidget>("TS_TrxControl"));
+  static int circuitRedraws = 0;
+  circuitRedraws = 0;
+  ConfigDlg_Peers.RequestCircuitRedraw = [] { ++circuitRedraws; };
   std::strcpy(MConfig.RigPorts[0].FullPortName, "COM3");
   dialog->UpdateControls(0, 0);
+  ErrorHistory_OpenRequest = 1;  // the main window was about to show the error page
   Apply();
   EXPECT_TRUE(shownPages.empty());
   EXPECT_FALSE(Memo().contains("'Port' is a network address;"));
+  EXPECT_EQ(ErrorHistory_OpenRequest.load(), 1);
+  EXPECT_EQ(circuitRedraws, 1);
 
   Type("CB_RadioPortNr", "udp://127.0.0.1:50001");
   Apply();
@@ -349,6 +365,9 @@ TEST_F(ConfigWindowTest, ApplyOnTheTrxPageWithANetworkPortOpensTheTrafficMonitor
   EXPECT_EQ(shownPages, std::vector<int>{DEBUG_PAGE_COMMS});
   EXPECT_TRUE(Memo().contains("'Port' is a network address;"));
   EXPECT_TRUE(Memo().contains("opening traffic monitor and re-connecting"));
+  EXPECT_EQ(ErrorHistory_OpenRequest.load(), 0);  // the traffic monitor is shown instead
+  EXPECT_EQ(circuitRedraws, 2);
+  ErrorHistory_OpenRequest = 0;
   RigControl_Stop(&RigControl);
   DebugWindow_SetService(nullptr);
 }
