@@ -22,6 +22,8 @@
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_buffer.h"
+#include "analyser/spectrum/spectrum_record.h"
 #include "platform/files/temp_folder.h"
 #include "platform/serial/pty_pair.h"
 #include "platform/serial/serial_port.h"
@@ -221,6 +223,25 @@ TEST_F(StatusTimerTest, TheChannelCountAndTheAudioFileErrorAreShown) {
   Tick("TS_Spectrum1");
   EXPECT_EQ(Find<QPushButton>("Btn_SpectrumChannels")->text(), "Channels / Connections (3) ...");
   EXPECT_EQ(LabelText("ST_LastAFError"), "no error");
+}
+
+// The Memory page's fill of the program's spectrum buffer: one spectrum of a few thousand is
+// 1 %, a full buffer 100 %.
+TEST_F(StatusTimerTest, TheMemoryPageShowsTheSpectrumBuffersFill) {
+  static CSpectrumBuffer buffer;
+  ASSERT_EQ(buffer.Allocate(5 << 20, nullptr, SPEC_DT_FLOAT_ARRAY, 16, 0, 0), 1);
+  ConfigDlg_Peers.SpectrumBuffer = [] { return &buffer; };
+  const int64_t capacity = buffer.GetCapacity();
+  ASSERT_GT(capacity, 100);
+  T_SPECTRUM* spectrum = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 16);
+  buffer.AddSpectrum(spectrum);
+  Tick("TS_Memory");
+  EXPECT_EQ(LabelText("Lab_SpectrumBufferUsage"), "1 %");
+  for (int64_t n = 1; n < capacity; ++n) buffer.AddSpectrum(spectrum);
+  Tick("TS_Memory");
+  EXPECT_EQ(LabelText("Lab_SpectrumBufferUsage"), "100 %");
+  DeleteSpectrum(&spectrum);
+  buffer.Free();
 }
 
 TEST_F(StatusTimerTest, TheBufferFillAndTheRefreshRequestAreServed) {
