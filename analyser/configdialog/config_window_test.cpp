@@ -260,13 +260,17 @@ void ChooseStayOnTop(TConfigDlg& dialog, bool* checkedBefore) {
 }
 
 TEST_F(ConfigWindowTest, TheContextMenuTogglesStayOnTopAndShowsItsState) {
+  dialog->setGeometry(130, 140, 790, 590);
   bool checked = true;
   ChooseStayOnTop(*dialog, &checked);
   EXPECT_FALSE(checked);
   EXPECT_EQ(dialog->FormStyle(), FORM_STYLE_STAY_ON_TOP);
+  EXPECT_EQ(dialog->geometry(), QRect(130, 140, 790, 590));  // the window stays where it was
   ChooseStayOnTop(*dialog, &checked);
   EXPECT_TRUE(checked);
   EXPECT_EQ(dialog->FormStyle(), FORM_STYLE_NORMAL);
+  EXPECT_EQ(dialog->geometry(), QRect(130, 140, 790, 590));
+  EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(ConfigWindowTest, CancelKeepsTheChannelTheCaptionAndTheEdits) {
