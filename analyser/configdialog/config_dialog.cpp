@@ -114,6 +114,7 @@ void ConfigDlg_CheckIntegrity(int checkpoint) {
 
 TConfigDlg::TConfigDlg(QWidget* owner)
     : QDialog(owner), shownModules_(std::make_unique<T_CfgModules>()) {
+  if (ConfigDlg_Peers.StatusLine) ConfigDlg_Peers.StatusLine("creating config dialog");
   setObjectName("ConfigDlg");
   setWindowTitle("Audalyx Configuration");
   setModal(false);
@@ -136,7 +137,6 @@ TConfigDlg::TConfigDlg(QWidget* owner)
   timer_ = new QTimer(this);
   timer_->setObjectName("Timer1");
   connect(timer_, &QTimer::timeout, this, &TConfigDlg::Timer1Timer);
-  if (ConfigDlg_Peers.StatusLine) ConfigDlg_Peers.StatusLine("creating config dialog");
   if (InstanceNumber != 0) setWindowTitle(windowTitle() + QString(" [%1]").arg(InstanceNumber + 1));
   resize(800, 600);
   ConfigDlg_CheckIntegrity(5);

@@ -28,10 +28,12 @@
 #include <string>
 
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/common/error_history.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/dialog_links.h"
+#include "analyser/configdialog/dialog_widgets.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
@@ -178,6 +180,51 @@ TEST_F(ConfigWindowTest, CloseAppliesTheEditsAndClosesTheDialog) {
   EXPECT_EQ(UConfig.ConfigWindow.Left, 90);
 }
 
+// Each showing starts afresh: no earlier messages, no correction marks, the status timer at 200 ms,
+// and the settings changed meanwhile elsewhere taken as the ones shown (an Apply without edits asks
+// no display to re-read).
+TEST_F(ConfigWindowTest, ShowingAgainClearsMessagesAndMarksAndRetakesTheSettings) {
+  Type("Ed_AmplMin", "0");
+  Type("Ed_AmplMax", "0");
+  Apply();
+  ASSERT_EQ(FieldColour(Find<QLineEdit>("Ed_AmplMin")), CFG_COLOUR_INVALID);
+  const QString rangeError = "Error: illegal amplitude- (or magnitude-) range !";
+  ASSERT_TRUE(Memo().contains(rangeError));
+  dialog->close();
+  UConfig.Display[0].SpecGraphArea = 444;
+  dialog->show();
+  EXPECT_FALSE(Memo().contains(rangeError));
+  for (const char* field : {"Ed_AmplMin", "Ed_AmplMax"}) {
+    EXPECT_EQ(FieldColour(Find<QLineEdit>(field)), CFG_COLOUR_WINDOW) << field;
+  }
+  EXPECT_TRUE(Find<QTimer>("Timer1")->isActive());
+  EXPECT_EQ(Find<QTimer>("Timer1")->interval(), 200);
+  EXPECT_EQ(TextOf("Ed_SpecGraphArea"), "444");
+  displayRequests = 0;
+  Apply();
+  EXPECT_EQ(displayRequests, 0);
+}
+
+// The start-up status names the dialog's creation before its pages are built and after it is
+// placed, and its end; each line with the number of page controls that existed then.
+TEST_F(ConfigWindowTest, TheStartUpStatusNamesCreationAndDestruction) {
+  static std::vector<std::string> lines;
+  lines.clear();
+  ConfigDlg_Peers.StatusLine = [](const char* text) {
+    int pageControls = 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+      pageControls += widget->objectName() == "PC_Config" ? 1 : 0;
+    }
+    lines.push_back(std::string(text) + " " + std::to_string(pageControls));
+  };
+  auto made = std::make_unique<TConfigDlg>();
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"creating config dialog 1", "created config dialog 2"}));
+  lines.clear();
+  made.reset();
+  EXPECT_EQ(lines, std::vector<std::string>{"destroyed config dialog 2"});
+}
+
 TEST_F(ConfigWindowTest, StayOnTopTwiceIsNormalAgainAndSurvivesRecreation) {
   dialog->SetFormStyle(FORM_STYLE_STAY_ON_TOP);
   EXPECT_TRUE(dialog->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -213,13 +260,17 @@ void ChooseStayOnTop(TConfigDlg& dialog, bool* checkedBefore) {
 }
 
 TEST_F(ConfigWindowTest, TheContextMenuTogglesStayOnTopAndShowsItsState) {
+  dialog->setGeometry(130, 140, 790, 590);
   bool checked = true;
   ChooseStayOnTop(*dialog, &checked);
   EXPECT_FALSE(checked);
   EXPECT_EQ(dialog->FormStyle(), FORM_STYLE_STAY_ON_TOP);
+  EXPECT_EQ(dialog->geometry(), QRect(130, 140, 790, 590));  // the window stays where it was
   ChooseStayOnTop(*dialog, &checked);
   EXPECT_TRUE(checked);
   EXPECT_EQ(dialog->FormStyle(), FORM_STYLE_NORMAL);
+  EXPECT_EQ(dialog->geometry(), QRect(130, 140, 790, 590));
+  EXPECT_TRUE(dialog->isVisible());
 }
 
 TEST_F(ConfigWindowTest, CancelKeepsTheChannelTheCaptionAndTheEdits) {
@@ -262,6 +313,15 @@ TEST_F(ConfigWindowTest, YesToAllAppliesAndAsksNoMore) {
   EXPECT_EQ(dialog->State().ShownChannel, 2);
 }
 
+// A channel count that is no number counts as two channels: the question comes.
+TEST_F(ConfigWindowTest, AChannelCountThatIsNoNumberAsksAsForTwo) {
+  Type("Ed_NumInputChannels", "two");
+  Answer(QMessageBox::Cancel);
+  ClickChannelButton();
+  EXPECT_EQ(questions, 1);
+  EXPECT_EQ(dialog->State().ShownChannel, 0);
+}
+
 TEST_F(ConfigWindowTest, OneInputChannelCyclesWithoutAQuestionAndTheCorrelatorGoesTo0) {
   Type("Ed_NumInputChannels", "1");
   int seen[5];
@@ -291,11 +351,17 @@ TEST_F(ConfigWindowTest, ApplyOnTheTrxPageWithANetworkPortOpensTheTrafficMonitor
   shownPages.clear();
   auto* pages = Find<QTabWidget>("PC_Config");
   pages->setCurrentWidget(Find<QWidget>("TS_TrxControl"));
+  static int circuitRedraws = 0;
+  circuitRedraws = 0;
+  ConfigDlg_Peers.RequestCircuitRedraw = [] { ++circuitRedraws; };
   std::strcpy(MConfig.RigPorts[0].FullPortName, "COM3");
   dialog->UpdateControls(0, 0);
+  ErrorHistory_OpenRequest = 1;  // the main window was about to show the error page
   Apply();
   EXPECT_TRUE(shownPages.empty());
   EXPECT_FALSE(Memo().contains("'Port' is a network address;"));
+  EXPECT_EQ(ErrorHistory_OpenRequest.load(), 1);
+  EXPECT_EQ(circuitRedraws, 1);
 
   Type("CB_RadioPortNr", "udp://127.0.0.1:50001");
   Apply();
@@ -303,6 +369,9 @@ TEST_F(ConfigWindowTest, ApplyOnTheTrxPageWithANetworkPortOpensTheTrafficMonitor
   EXPECT_EQ(shownPages, std::vector<int>{DEBUG_PAGE_COMMS});
   EXPECT_TRUE(Memo().contains("'Port' is a network address;"));
   EXPECT_TRUE(Memo().contains("opening traffic monitor and re-connecting"));
+  EXPECT_EQ(ErrorHistory_OpenRequest.load(), 0);  // the traffic monitor is shown instead
+  EXPECT_EQ(circuitRedraws, 2);
+  ErrorHistory_OpenRequest = 0;
   RigControl_Stop(&RigControl);
   DebugWindow_SetService(nullptr);
 }

@@ -129,7 +129,8 @@ void ShowRecorder(TConfigDlg& dialog) {
     label->setText((options & kWebStreamServerUsesRecorder) ? "buffer occupied by STREAM SERVER"
                                                             : "buffer occupied by STREAM CLIENT");
     SetFieldColour(label, CFG_COLOUR_INVALID);
-    state.LastRecorderStatus = 0;
+    // The recorder's own line is drawn again once the buffer is free.
+    state.LastRecorderStatus = -1;
   } else if (status != state.LastRecorderStatus || seconds != state.LastBufferedSeconds) {
     int colour = static_cast<int>(CFG_COLOUR_BTN_FACE);
     label->setText(Ansi(GetRecorderStatusText(&colour)));

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -21,6 +22,8 @@
 #include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/settings/module_records.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/spectrum/spectrum_buffer.h"
+#include "analyser/spectrum/spectrum_record.h"
 #include "platform/files/temp_folder.h"
 #include "platform/serial/pty_pair.h"
 #include "platform/serial/serial_port.h"
@@ -73,6 +76,22 @@ TEST_F(StatusTimerTest, TheDisplayTimeIsUtcPlusTheOffset) {
   Tick("TS_System");
   EXPECT_EQ(LabelText("Lab_TimeForDisplay"), "10:20:00.0");
   EXPECT_EQ(Find<QLineEdit>("Ed_TimeOffset2")->text(), "0.0000");
+}
+
+// The counter's calibrated frequency in MHz and the clock's steering against the system time.
+TEST_F(StatusTimerTest, TheSystemPageShowsTheCounterFrequencyAndTheClocksSteering) {
+  const double period = TIM_CounterPeriod_sec;
+  TIM_CounterPeriod_sec = 1 / 3579545.0;
+  TIM_DiscLastError = 1.5;
+  TIM_DiscIntegrator = -0.25;
+  Tick("TS_System");
+  TIM_CounterPeriod_sec = period;
+  TIM_DiscLastError = 0;
+  TIM_DiscIntegrator = 0;
+  EXPECT_EQ(Find<QLineEdit>("Ed_CurrentTimerFrequency")->text(), "3.57954500");
+  EXPECT_EQ(Find<QLineEdit>("Ed_TimeOffset1")->text(), "1.5000");
+  EXPECT_EQ(Find<QLineEdit>("Ed_TimeIntegral1")->text(), "-0.2500");
+  EXPECT_EQ(Find<QLineEdit>("Ed_TimeIntegral2")->text(), "0.0000");
 }
 
 TEST_F(StatusTimerTest, TheCounterTestWritesItsRateAfterTenSeconds) {
@@ -154,6 +173,75 @@ TEST_F(StatusTimerTest, TheFileIndexFollowsTheRecorderWithoutItsHandler) {
   // The line is drawn on light red.
   const QImage drawn = Find<QLabel>("Lab_TARStatus")->grab().toImage();
   EXPECT_EQ(drawn.pixelColor(drawn.width() - 2, drawn.height() / 2), QColor(255, 191, 191));
+}
+
+// The recorder line names a stream that borrows the recorder's buffer, and the recorder's own
+// state again once the buffer is free, though that state did not change meanwhile.
+TEST_F(StatusTimerTest, TheRecorderLineComesBackWhenAStreamFreesTheBuffer) {
+  UConfig.WaveSave.Flags = 1;  // triggered recording enabled, the recorder idle
+  const struct {
+    int streamOptions;
+    const char* line;
+  } ticks[] = {{0, "Turned OFF."},
+               {0x001, "buffer occupied by STREAM CLIENT"},
+               {0, "Turned OFF."},
+               {0x400, "buffer occupied by STREAM SERVER"},
+               {0x401, "buffer occupied by STREAM SERVER"},
+               {0, "Turned OFF."}};
+  for (const auto& tick : ticks) {
+    UConfig.WebStreams.Options = tick.streamOptions;
+    Tick("TS_WaveFile");
+    EXPECT_EQ(LabelText("Lab_TARStatus").toStdString(), tick.line)
+        << "options " << tick.streamOptions;
+  }
+  UConfig.WaveSave.Flags = 0;
+  Tick("TS_WaveFile");
+  EXPECT_EQ(LabelText("Lab_TARStatus"), "Not enabled.");
+}
+
+// The channel button names the connected spectrum channels; the audio-file layer's last error is
+// shown on every page; a hidden dialog's timer writes nothing.
+TEST_F(StatusTimerTest, TheChannelCountAndTheAudioFileErrorAreShown) {
+  static int fileError = 0;
+  ConfigDlg_Peers.AudioFileLastError = [] { return fileError; };
+  UConfig.Fft[0].ConnectSpectrumTo = 1;
+  UConfig.Fft[0].ConnectSpectrumCh3To = 3;
+  fileError = 3000 + ENOENT;
+  Tick("TS_Spectrum1");
+  EXPECT_EQ(Find<QPushButton>("Btn_SpectrumChannels")->text(), "Channels / Connections (2) ...");
+  EXPECT_EQ(LabelText("ST_LastAFError"), QString::fromLocal8Bit(std::strerror(ENOENT)));
+  UConfig.Fft[0].ConnectSpectrumCh2To = 2;
+  fileError = 0;
+  Tick("TS_Memory");
+  EXPECT_EQ(LabelText("ST_LastAFError"), "no error");
+  Tick("TS_Spectrum1");
+  EXPECT_EQ(Find<QPushButton>("Btn_SpectrumChannels")->text(), "Channels / Connections (3) ...");
+
+  dialog->hide();
+  fileError = 3000 + EACCES;
+  UConfig.Fft[0].ConnectSpectrumCh4To = 4;
+  Tick("TS_Spectrum1");
+  EXPECT_EQ(Find<QPushButton>("Btn_SpectrumChannels")->text(), "Channels / Connections (3) ...");
+  EXPECT_EQ(LabelText("ST_LastAFError"), "no error");
+}
+
+// The Memory page's fill of the program's spectrum buffer: one spectrum of a few thousand is
+// 1 %, a full buffer 100 %.
+TEST_F(StatusTimerTest, TheMemoryPageShowsTheSpectrumBuffersFill) {
+  static CSpectrumBuffer buffer;
+  ASSERT_EQ(buffer.Allocate(5 << 20, nullptr, SPEC_DT_FLOAT_ARRAY, 16, 0, 0), 1);
+  ConfigDlg_Peers.SpectrumBuffer = [] { return &buffer; };
+  const int64_t capacity = buffer.GetCapacity();
+  ASSERT_GT(capacity, 100);
+  T_SPECTRUM* spectrum = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 16);
+  buffer.AddSpectrum(spectrum);
+  Tick("TS_Memory");
+  EXPECT_EQ(LabelText("Lab_SpectrumBufferUsage"), "1 %");
+  for (int64_t n = 1; n < capacity; ++n) buffer.AddSpectrum(spectrum);
+  Tick("TS_Memory");
+  EXPECT_EQ(LabelText("Lab_SpectrumBufferUsage"), "100 %");
+  DeleteSpectrum(&spectrum);
+  buffer.Free();
 }
 
 TEST_F(StatusTimerTest, TheBufferFillAndTheRefreshRequestAreServed) {
