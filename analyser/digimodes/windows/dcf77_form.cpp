@@ -17,6 +17,7 @@
 #include "analyser/digimodes/windows/terminal_peers.h"
 #include "analyser/settings/settings_helpers.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ void TDCF77Form::SaveWindowPlacement() {
     p.Width = width();
     p.Height = height();
   }
-  p.FormStyle = 1;  // stays on top
+  p.FormStyle = FORM_STYLE_STAY_ON_TOP;
 }
 
 void TDCF77Form::TimerTick() {

@@ -32,6 +32,7 @@
 #include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/settings/settings_state.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
 
 T_CircuitFormPeers CircuitForm_Peers;
 
@@ -167,7 +168,7 @@ void TCircuitForm::RestoreWindowPosition() {
     move(left, y());
   else if (top != CFG_NOT_SET)
     move(x(), top);
-  const bool onTop = p.FormStyle == 1;
+  const bool onTop = p.FormStyle == FORM_STYLE_STAY_ON_TOP;
   items_.value("Menu_StayOnTop")->setChecked(onTop);
   StayOnTop(onTop);
 }
@@ -187,7 +188,8 @@ void TCircuitForm::SaveWindowPosition() {
     p.Width = width();
     p.Height = height();
   }
-  p.FormStyle = (windowFlags() & Qt::WindowStaysOnTopHint) ? 1 : 0;
+  p.FormStyle =
+      (windowFlags() & Qt::WindowStaysOnTopHint) ? FORM_STYLE_STAY_ON_TOP : FORM_STYLE_NORMAL;
   p.Visible = isVisible() ? 1 : 0;
 }
 

@@ -31,6 +31,7 @@
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
 
 namespace {
 
@@ -118,7 +119,7 @@ void TCircuitForm::BuildMenus() {
   Item(main, "Menu_StayOnTop", "Stay on top", [this] {
     const bool on = items_.value("Menu_StayOnTop")->isChecked();
     StayOnTop(on);
-    UConfig.CircuitForm.FormStyle = on ? 1 : 0;
+    UConfig.CircuitForm.FormStyle = on ? FORM_STYLE_STAY_ON_TOP : FORM_STYLE_NORMAL;
   })->setCheckable(true);
   Item(main, "Help1", "Help", [] { HELP_ShowHelpContext(900); });
   QMenu* slider = menu("Popup_ValueSlider1");

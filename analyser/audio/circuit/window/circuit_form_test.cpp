@@ -36,6 +36,7 @@
 #include "analyser/settings/settings_state.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/settings/window_placement.h"
 #include "analyser/signal/chunk_info.h"
 #include "platform/files/temp_folder.h"
 
@@ -436,15 +437,15 @@ TEST_F(CircuitWindow, StayOnTopItemSwitchesTheFormStyle) {
     item->trigger();
     EXPECT_EQ(item->isChecked(), on);
     EXPECT_EQ((form_->windowFlags() & Qt::WindowStaysOnTopHint) != 0, on);
-    EXPECT_EQ(UConfig.CircuitForm.FormStyle, on ? 1 : 0);
+    EXPECT_EQ(UConfig.CircuitForm.FormStyle, on ? FORM_STYLE_STAY_ON_TOP : FORM_STYLE_NORMAL);
     EXPECT_TRUE(form_->isVisible());
   }
-  UConfig.CircuitForm.FormStyle = 1;
+  UConfig.CircuitForm.FormStyle = FORM_STYLE_STAY_ON_TOP;
   form_->RestoreWindowPosition();
   EXPECT_TRUE(item->isChecked());
   EXPECT_NE(form_->windowFlags() & Qt::WindowStaysOnTopHint, 0);
   form_->SaveWindowPosition();
-  EXPECT_EQ(UConfig.CircuitForm.FormStyle, 1);
+  EXPECT_EQ(UConfig.CircuitForm.FormStyle, FORM_STYLE_STAY_ON_TOP);
 }
 
 // The on/off popup switches its analyser or the scope and forgets its component afterwards; the
