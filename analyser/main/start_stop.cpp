@@ -89,6 +89,16 @@ bool ChooseFileForAnalysis(TAudalyx* form, const char* title) {
 
 bool AnalysisInputOpen() { return SoundModule.InputFile.IsInputOpen() != 0; }
 
+// The status slot whose text the progress button shows: the slot chosen to be shown, else the one
+// the rotation stands on; 0 when the button shows nothing.
+int ShownStatusSlot() {
+  const int chosen = SpecDispState.iStatusSlotShown;
+  const int slot = chosen >= 1 && chosen <= 15 ? chosen : MainTimer.iRotationIndex;
+  return slot >= 0 && slot < SPECDISP_STATUS_SLOTS && SpecDispState.StatusTexts[slot][0] != '\0'
+             ? slot
+             : 0;
+}
+
 }  // namespace
 
 void SpecMain_StartSoundThread(TAudalyx* form) {
@@ -362,7 +372,7 @@ void TAudalyx::MI_FileClick() {
 
 void TAudalyx::ProgressButtonClick() {
   int code = StartStop.pendingProgressCode;
-  if (code == 0) code = StartStop.progressCode;
+  if (code == 0) code = ShownStatusSlot();
   switch (code) {
     case 3:
       if (SPECMAIN_Peers.ShowPeriodicActionForm)

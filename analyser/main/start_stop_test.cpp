@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QMessageBox>
 #include <QTimer>
 #include <QMenu>
@@ -615,6 +616,123 @@ TEST_F(StartStopMenus, TheRigControlItemShowsTheStateItsItemsChange) {
   EXPECT_EQ(rig->text(), "Rig Control : NoInit");
   RigControl.enabled = enabled;
   RigControl.connectionKind = kind;
+}
+
+// The progress button acts on the activity whose status text it shows: it stops the file
+// analysis or the recording, resumes the paused analyser, opens the periodic actions on the page
+// of the active kind; the slot the rotation stands on counts as one chosen to be shown.
+TEST_F(StartStopMenus, TheProgressButtonActsOnTheActivityItShows) {
+  auto click = [this] { QTest::mouseClick(form->ProgressButton, Qt::LeftButton); };
+  const std::string wav = Sox("button.wav", "synth 2 sine 500 vol 0.5");
+  SafeStrCopy(AudioPlaylist.Entries[0], wav.c_str(), sizeof AudioPlaylist.Entries[0]);
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 0, 0));
+  Analysis.fPaused = 0;
+  ShowStatusText(0x10 | 4, "Read 1 sec");
+  click();
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen()) << "the file analysis is stopped";
+  EXPECT_EQ(Analysis.fPaused, 1);
+
+  ShowStatusText(0x10 | 8, "Analyzer paused");
+  click();
+  EXPECT_EQ(Analysis.fPaused, 0) << "the analyser resumes";
+  EXPECT_STREQ(SpecDispState.StatusTexts[8], "");
+
+  ASSERT_EQ(StartAudioRecording(form, data.file("button_rec.wav").c_str(), 0), 1);
+  ShowStatusText(0x10 | 6, "Recording");
+  click();
+  EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen()) << "the recording is stopped";
+
+  static const char* page;
+  SPECMAIN_Peers.ShowPeriodicActionForm = [](const char* p) { page = p; };
+  SpecDispState.iStatusSlotShown = 0;  // the button rotates through the slots
+  for (auto [timer, expected] : {std::pair{1, "TS_Periodic"}, std::pair{0, "TS_Schedule"}}) {
+    page = nullptr;
+    UConfig.PeriodicActions.TimerActive = timer;
+    ShowStatusText(3, "Event in 5 sec");
+    MainTimer.iRotationIndex = 3;
+    click();
+    EXPECT_STREQ(page, expected) << timer;
+    EXPECT_STREQ(SpecDispState.StatusTexts[3], "");
+  }
+  UConfig.PeriodicActions.TimerActive = 0;
+  page = nullptr;
+  click();
+  EXPECT_EQ(page, nullptr) << "a button that shows nothing does nothing";
+}
+
+// The Start/Stop menu as it drops down: the thread's check, the input and output captions with
+// their checks, the analysers' checks and pause; the first analyser's item pauses it and, turned
+// on again, brings the waterfall back to the newest line; the second's enables with two channels.
+TEST_F(StartStopMenus, TheStartStopMenuShowsTheThreadAndTheAnalysers) {
+  QMenu* menu = form->MI_StartStop;
+  T_SoundThreadConfig& st = UConfig.SoundThread;
+  st.StartSoundInput = 1;
+  st.StartSoundOutput = 0;
+  Analysis.fPaused = 0;
+  T_SpectrumDisplayConfig* d = UConfig.Display;
+  d[0].SpectrumActive = 1;
+  emit menu->aboutToShow();
+  EXPECT_FALSE(Item("Menu_StartSoundThd")->isChecked());
+  const QString input = Item("Menu_AudioInputActive")->text();
+  const QString output = Item("Menu_AudioOutputActive")->text();
+  EXPECT_TRUE(input.startsWith("Audio input: ")) << input.toStdString();
+  EXPECT_TRUE(input.endsWith(", waiting, thread NOT ACTIVE")) << input.toStdString();
+  EXPECT_TRUE(output.startsWith("Audio output: ")) << output.toStdString();
+  EXPECT_TRUE(output.endsWith(", waiting, thread NOT ACTIVE")) << output.toStdString();
+  EXPECT_TRUE(Item("Menu_AudioInputActive")->isChecked());
+  EXPECT_FALSE(Item("Menu_AudioOutputActive")->isChecked());
+  EXPECT_EQ(Item("Menu_MainSpectrumActive")->text(), QString("Spectrum Analyser  #1"));
+  EXPECT_TRUE(Item("Menu_MainSpectrumActive")->isChecked());
+
+  Trigger("Menu_AudioOutputActive");
+  EXPECT_EQ(st.StartSoundOutput, 1);
+  Trigger("Menu_AudioInputActive");
+  EXPECT_EQ(st.StartSoundInput, 0);
+  emit menu->aboutToShow();
+  EXPECT_FALSE(Item("Menu_AudioInputActive")->isChecked());
+  EXPECT_TRUE(Item("Menu_AudioOutputActive")->isChecked());
+  st.StartSoundInput = 1;
+  st.StartSoundOutput = 0;
+
+  SpecMain_SetWaterfallScrollOffset(form, 30);
+  Trigger("Menu_MainSpectrumActive");
+  EXPECT_EQ(d[0].SpectrumActive, 0);
+  EXPECT_EQ(Analysis.fPaused, 1);
+  EXPECT_EQ(Analysis.iViewOffset, 30) << "switched off, the waterfall stays where it was";
+  emit menu->aboutToShow();
+  EXPECT_EQ(Item("Menu_MainSpectrumActive")->text(), QString("Spectrum Analyser  #1 (PAUSED!)"));
+  EXPECT_FALSE(Item("Menu_MainSpectrumActive")->isChecked());
+  Trigger("Menu_MainSpectrumActive");
+  EXPECT_EQ(d[0].SpectrumActive, 1);
+  EXPECT_EQ(Analysis.fPaused, 0);
+  EXPECT_EQ(Analysis.iViewOffset, 0) << "the newest lines again";
+  EXPECT_EQ(form->TBR_Time->value(), 0);
+
+  const struct {
+    int channels, chainBoth;
+    bool enabled;
+  } cases[] = {{1, 0, false}, {2, 0, true}, {1, 1, true}};
+  for (const auto& c : cases) {
+    st.ADC_Channels = c.channels;
+    st.ChainBothChannels = c.chainBoth;
+    emit menu->aboutToShow();
+    EXPECT_EQ(Item("Menu_RightSpectrumActive")->isEnabled(), c.enabled)
+        << c.channels << " " << c.chainBoth;
+  }
+  st.ADC_Channels = 1;
+  st.ChainBothChannels = 0;
+  d[1].SpectrumActive = 0;
+  form->iGuiUpdateNesting = 1;
+  Trigger("Menu_RightSpectrumActive");
+  EXPECT_EQ(d[1].SpectrumActive, 0) << "not while the controls are being written";
+  form->iGuiUpdateNesting = 0;
+  Trigger("Menu_RightSpectrumActive");
+  EXPECT_EQ(d[1].SpectrumActive, 1);
+  emit menu->aboutToShow();
+  EXPECT_TRUE(Item("Menu_RightSpectrumActive")->isChecked());
+  d[1].SpectrumActive = 0;
 }
 
 }  // namespace
