@@ -139,6 +139,53 @@ TEST_F(FrequencyEntry, TheTimeSliderCoversTheBufferAndItsRightEndIsLive) {
   MainObjects.SpectrumBuffer.Free();
 }
 
+// A resized window lays the displays out anew on the main timer's next tick: a channel shown
+// one pixel per FFT bin (here the second part of a split scale, not the selected channel) keeps
+// its start and spans as many bins as its part of the scale has pixels, and the caption tells the
+// panel's size.
+TEST_F(FrequencyEntry, AResizeKeepsOnePixelPerBinAndTellsThePanelSize) {
+  UConfig.SampleRate = 48000;
+  UConfig.SampleRateDivisor = 1;
+  for (T_FftParams& set : UConfig.Fft[0].Params) set.NrOfSamples = 4096;
+  UConfig.Display[0].SplitFreqScale = 1;
+  UConfig.Display[0].SplitFreqPercent[0] = UConfig.Display[0].SplitFreqPercent[1] = 50;
+  MainObjects.Display.iSelectedChannel = 0;
+  T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[1];
+  c.OnePixelPerBin = 1;
+  c.FreqMin = 1000;
+  c.FreqMax = 2000;
+  const double bin = 48000.0 / 4096;
+  for (int width : {900, 640}) {
+    SCOPED_TRACE(width);
+    form->fDeferredResize = 0;
+    form->resize(width, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->fDeferredResize, 1) << "the resize waits for the timer";
+    form->FormResize();  // what the main timer's tick calls
+    EXPECT_EQ(form->fDeferredResize, 0);
+    form->ShowDisplayImages();
+    EXPECT_DOUBLE_EQ(c.FreqMin, 1000);
+    QLabel* scale = form->Img_FreqScale1;
+    auto at = [scale](int x, int* part) {
+      int border = 0;
+      return FreqScalePixelToFrequency(scale->width(), scale->height(), x, scale->height() / 2,
+                                       part, &border);
+    };
+    const int x = scale->width() * 3 / 4;
+    int part = -1, part2 = -1;
+    const double f = at(x, &part), f2 = at(x + 60, &part2);
+    ASSERT_EQ(part, 1);
+    ASSERT_EQ(part2, 1);
+    EXPECT_NEAR(f2 - f, 60 * bin, bin / 2) << "one pixel, one bin";
+    EXPECT_EQ(UConfig.Display[0].Channels[0].FreqMax, 5000) << "the other channel keeps its range";
+    EXPECT_EQ(form->windowTitle(), QString("Resizing.. %1 * %2 pixels")
+                                       .arg(form->Grp_Spectra->width())
+                                       .arg(form->Grp_Spectra->height()));
+  }
+  c.OnePixelPerBin = 0;
+  UConfig.Display[0].SplitFreqScale = 0;
+}
+
 // The indicator over the overview: dragged with any button it scrolls the waterfall to the
 // pointed place of the buffer and follows; the slider and the overview's buttons move both.
 TEST_F(FrequencyEntry, TheBufferIndicatorDragsTheWaterfallThroughTheBuffer) {
