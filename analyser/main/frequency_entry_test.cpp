@@ -16,6 +16,11 @@
 #include <algorithm>
 #include <QWheelEvent>
 
+#include "analyser/audio/device/csound.h"
+#include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/display/display_peers.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/freq_scale_image.h"
@@ -80,6 +85,38 @@ TEST_F(FrequencyEntry, TypingAppliesWholeHertzAndPlainFieldsWaitForReturn) {
   EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 7100000) << "nor step";
   QTest::keyClick(form->Ed_VFO, Qt::Key_Return);
   EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 2500);
+}
+
+// Each value typed goes on to the receivers, also one that cuts to the present VFO; an input with
+// a tuner turns the field lime when it takes the frequency, and a field that no receiver took
+// shows the window's colour.
+TEST_F(FrequencyEntry, TheTypedVfoGoesToTheReceiversAndTheFieldShowsWhoTookIt) {
+  static int passed;
+  passed = 0;
+  SPECDISP_Peers.SdrIqApplyVfo = []() -> int {
+    ++passed;
+    return 0;
+  };
+  const QColor window = QApplication::palette(form->Ed_VFO).color(QPalette::Base);
+  form->Ed_VFO->setText("1234.7");
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234);
+  EXPECT_EQ(passed, 1);
+  EXPECT_EQ(form->Ed_VFO->palette().color(QPalette::Base), window) << "no receiver took it";
+  form->Ed_VFO->setText("1234.2");
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234);
+  EXPECT_EQ(passed, 2) << "the same whole hertz still reach the receivers";
+
+  ASSERT_NE(SoundDev, nullptr);
+  char kept[sizeof MConfig.AudioInputDeviceOrDriver];
+  SafeStrCopy(kept, MConfig.AudioInputDeviceOrDriver, sizeof kept);
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "SDR-IQ / SDR-14", sizeof kept);
+  form->Ed_VFO->setText("7000000.9");
+  EXPECT_EQ(SoundDev->GetExtIOFrequency(), 7000000) << "the tuner gets whole hertz";
+  EXPECT_EQ(form->Ed_VFO->palette().color(QPalette::Base), QColor(0, 255, 0)) << "lime";
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, kept, sizeof kept);
+  form->Ed_VFO->setText("1000");
+  EXPECT_EQ(form->Ed_VFO->palette().color(QPalette::Base), window);
+  SPECDISP_Peers.SdrIqApplyVfo = nullptr;
 }
 
 TEST_F(FrequencyEntry, ArrowsAndTheWheelStepTheDigitAtTheCaret) {
