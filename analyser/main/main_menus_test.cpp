@@ -12,16 +12,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <cstring>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/common/help_launcher.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/common/unit_format.h"
@@ -612,6 +616,42 @@ TEST(BuildDate, MonthDayAndYearOfTheCompilersDate) {
     EXPECT_EQ(month, c.month) << c.text;
     EXPECT_EQ(day, c.day) << c.text;
   }
+}
+
+// Each help item opens its help context's page; the last browser command is shown in a box.
+TEST_F(MainMenus, TheHelpItemsOpenTheirTopicsAndTheLastCommandIsShown) {
+  const struct {
+    const char* item;
+    int context;
+    const char* page;
+  } cases[] = {
+      {"MI_Help_A_to_Z", 105, "keywords.htm"},     {"Menu_HelpIndex", 100, "index.htm"},
+      {"Menu_HelpDisplay", 170, "displays.htm"},   {"Menu_HelpComponents", 900, "circuit.htm"},
+      {"Menu_HelpPeriodic", 1000, "periodic.htm"}, {"Menu_HelpInterpreter", 1600, "interpr.htm"},
+      {"Menu_HelpWatch", 1810, "watch.htm"},       {"MI_WhatsNew", 2005, "history.htm"}};
+  T_HelpTopic topics[std::size(cases) + 1] = {};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    topics[i].context = cases[i].context;
+    SafeStrCopy(topics[i].page, cases[i].page, sizeof topics[i].page);
+  }
+  HELP_SetHtmlBrowser("/bin/true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  for (const auto& c : cases) {
+    Trigger(c.item);
+    EXPECT_NE(std::string(HELP_GetLastCommandLine()).find(std::string("/") + c.page),
+              std::string::npos)
+        << c.item << ": " << HELP_GetLastCommandLine();
+  }
+  Trigger("MI_LastBrowserCmd");
+  QMessageBox* box = nullptr;
+  for (QMessageBox* b : form->findChildren<QMessageBox*>())
+    if (b->windowTitle() == "Audalyx - Last Help Browser Commandline") box = b;
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QString(HELP_GetLastCommandLine()));
+  EXPECT_NE(box->text().indexOf("history.htm"), -1);
+  box->close();
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 // A fake xdg-open in PATH writes each argument on a line of its own.
