@@ -369,6 +369,16 @@ TEST_F(MainMenus, WindowItemsOpenTheirWindows) {
     Trigger(c.item);
     EXPECT_EQ(DebugWindow_IsPageShown(c.page), 1) << c.item;
   }
+  // The monitor scopes (windows 11 and 12, whose state is not told) by their object names.
+  for (auto [item, window] : {std::pair{"ViewInputMonitor", "MonitorScope"},
+                              std::pair{"ViewOutputMonitor", "OutputScope"}}) {
+    Trigger(item);
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == window && w->isVisible()) shown = w;
+    EXPECT_NE(shown, nullptr) << item;
+    if (shown) shown->close();
+  }
   CloseWindowByNumber(WINDOW_DEBUG);  // an open debug window takes the message log's lines
   FreeHiddenWindows();
   UConfig.Dcf77.Active = 0;
@@ -400,7 +410,6 @@ TEST_F(MainMenus, WindowItemsOpenTheirWindows) {
   EXPECT_EQ(shown, 2);
   // Empty peers are skipped.
   Trigger("ShowInputStreamPanel");
-  Trigger("ViewInputMonitor");
   MachineSettingsModified = 0;
   Trigger("MI_WA_Plugins");
   EXPECT_EQ(MachineSettingsModified, 1) << "the machine settings are saved at exit";
