@@ -148,6 +148,8 @@ TEST_F(StartStopMenus, AToneAnalysedFromTheMenuPeaksAtItsFrequency) {
   EXPECT_EQ(SoundModule.SoundThread, nullptr) << "the main timer analyses the file";
   form->MI_FileClick();
   EXPECT_TRUE(form->findChild<QAction*>("MI_StopFileAnalysis")->isEnabled());
+  EXPECT_EQ(form->findChild<QAction*>("MI_StopFileAnalysis")->text(),
+            QString::fromStdString("Stop analysing \"" + wav + "\""));
   EXPECT_TRUE(form->findChild<QAction*>("AnalyseInputFile")->isChecked());
   for (int ticks = 0; AnalyseAudioFileTick(&MainObjects.Display) && ticks < 20000; ++ticks) {
   }
@@ -660,6 +662,31 @@ TEST_F(StartStopMenus, TheProgressButtonActsOnTheActivityItShows) {
   page = nullptr;
   click();
   EXPECT_EQ(page, nullptr) << "a button that shows nothing does nothing";
+}
+
+// The File menu's stop item ends the analysis and pauses the analyser; its stream item ends it
+// too and hands over to the web-stream panel.
+TEST_F(StartStopMenus, TheFileMenusStopAndStreamItemsEndTheAnalysis) {
+  const std::string wav = Sox("stop.wav", "synth 2 sine 500 vol 0.5");
+  SafeStrCopy(AudioPlaylist.Entries[0], wav.c_str(), sizeof AudioPlaylist.Entries[0]);
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 0, 0));
+  Analysis.fPaused = 0;
+  Trigger("MI_StopFileAnalysis");
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen()) << "the File menu's stop";
+  EXPECT_EQ(Analysis.fPaused, 1);
+
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 0, 0));
+  Analysis.fPlaybackPaused = 0;
+  Trigger("AnalyseAndPlayURL");
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen());
+  EXPECT_EQ(Analysis.fPlaybackPaused, 1);
+  QWidget* panel = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "WebstreamForm" && w->isVisible()) panel = w;
+  ASSERT_NE(panel, nullptr) << "the web-stream panel";
+  panel->close();
 }
 
 // The Start/Stop menu as it drops down: the thread's check, the input and output captions with
