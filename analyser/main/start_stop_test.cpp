@@ -404,6 +404,12 @@ TEST_F(StartStopMenus, ARecordingStartedAndStoppedDuringALiveRunIsAWavThatSoxiRe
       10000));
   TSoundThread* thread = SoundModule.SoundThread;
   ASSERT_TRUE(RunUntil([] { return SoundModule.Thread.StreamTime.load() >= 0.2; }, 10000));
+  emit form->MI_StartStop->aboutToShow();
+  EXPECT_TRUE(Item("Menu_StartSoundThd")->isChecked());
+  EXPECT_TRUE(Item("Menu_AudioInputActive")->text().endsWith(", active"))
+      << Item("Menu_AudioInputActive")->text().toStdString();
+  EXPECT_TRUE(Item("Menu_AudioOutputActive")->text().endsWith(", waiting"))
+      << Item("Menu_AudioOutputActive")->text().toStdString();
   SoundModule.Audio.OutputOpenFailed.store(500);  // an output that failed to open just now
   const double counted = SoundModule.Thread.StreamTime.load();
   Trigger("Menu_StartSoundThd");
@@ -720,6 +726,8 @@ TEST_F(StartStopMenus, TheStartStopMenuShowsTheThreadAndTheAnalysers) {
   emit menu->aboutToShow();
   EXPECT_FALSE(Item("Menu_AudioInputActive")->isChecked());
   EXPECT_TRUE(Item("Menu_AudioOutputActive")->isChecked());
+  EXPECT_TRUE(Item("Menu_AudioOutputActive")->text().endsWith(", waiting, thread NOT ACTIVE"))
+      << "chosen, but no device is open: " << Item("Menu_AudioOutputActive")->text().toStdString();
   st.StartSoundInput = 1;
   st.StartSoundOutput = 0;
 
