@@ -416,10 +416,20 @@ TEST_F(MainMenus, WindowItemsOpenTheirWindows) {
 }
 
 TEST_F(MainMenus, TheColourGroupStepsTheChannelOnlyWithIndividualContrast) {
-  UConfig.Display[0].ChnIndividualContrast = 0;
-  form->iColorChannel = 2;
-  QTest::mouseClick(form->Grp_Color, Qt::LeftButton);
-  EXPECT_EQ(form->iColorChannel, 2);
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.SpectrumStyleNPos = 1;
+  const struct {
+    int contrast, split, from, to;
+  } cases[] = {{0, 1, 2, 2}, {1, 0, 2, 2}, {1, 1, 2, 3}, {1, 1, 5, 0}};
+  for (const auto& c : cases) {
+    d.ChnIndividualContrast = c.contrast;
+    d.SplitFreqScale = c.split;  // a second channel part
+    form->iColorChannel = c.from;
+    QTest::mouseClick(form->Grp_Color, Qt::LeftButton);
+    EXPECT_EQ(form->iColorChannel, c.to) << c.contrast << c.split << c.from;
+  }
+  d.ChnIndividualContrast = 0;
+  d.SplitFreqScale = 0;
 }
 
 TEST_F(MainMenus, ExitWithoutSavingClosesWithTheFlagSet) {
