@@ -131,6 +131,21 @@ TEST_F(FrequencyEntry, ArrowsAndTheWheelStepTheDigitAtTheCaret) {
   ASSERT_TRUE(form->Ed_VFO->hasFocus());
   Wheel(form->Ed_VFO, QPoint(2, 2), -120);
   EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234567);
+  UConfig.PlainFreqInputFields = 1;
+  Wheel(form->Ed_VFO, QPoint(2, 2), 120);
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234567) << "plain fields do not step with the wheel";
+  UConfig.PlainFreqInputFields = 0;
+
+  // The focused span field steps its own digit at the caret: the span grows by that step.
+  UpdateFrequencyControls(form, 0, 0);
+  form->Ed_DispSpan->setFocus();
+  ASSERT_TRUE(form->Ed_DispSpan->hasFocus());
+  const QString text = form->Ed_DispSpan->text();
+  form->Ed_DispSpan->setCursorPosition(text.indexOf('4'));  // the thousands of 4000 Hz
+  const T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  Wheel(form->Ed_DispSpan, QPoint(2, 2), 120);
+  EXPECT_NEAR(c.FreqMax - c.FreqMin, 5000, 1e-6) << text.toStdString();
+  EXPECT_NEAR((c.FreqMax + c.FreqMin) / 2, 3000, 1e-6) << "around the same centre";
 }
 
 TEST_F(FrequencyEntry, TheWheelOverTheScaleZoomsAroundThePointedFrequency) {
