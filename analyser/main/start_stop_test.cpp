@@ -21,6 +21,7 @@
 #include <QProcess>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_thread.h"
+#include "analyser/common/clock.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/display/display_state.h"
@@ -320,7 +322,30 @@ TEST_F(StartStopMenus, ARepeatedListOfThreeFilesStartsAgainAtItsFirst) {
   EXPECT_STREQ(SpecDispState.StatusTexts[4], "File analysis done");
 }
 
-TEST_F(StartStopMenus, AStartTimeThatDoesNotParseStartsNothing) {
+TEST_F(StartStopMenus, ACancelledOrUnreadableStartTimeStartsNothing) {
+  // The dialog shows the stored time in the template; Cancel starts nothing and keeps it.
+  static std::string shown[3];
+  StartStop.RunStringEdit = [](const char* caption, const char* prompt, char* text, int size) {
+    shown[0] = caption;
+    shown[1] = prompt;
+    shown[2] = text;
+    EXPECT_EQ(size, 39);
+    return false;
+  };
+  double stored = 0;
+  const char* at = "2030-01-02 03:04:05";
+  ASSERT_TRUE(UTL_ParseDateAndTime("YYYY-MM-DD hh:mm:ss", &stored, &at));
+  UConfig.SoundThread.ManualAnalysisStartTime = stored;
+  Trigger("MI_StartWithArbitraryTimestamp");
+  EXPECT_EQ(shown[0], "Start processing with arbitrary date & time");
+  EXPECT_EQ(shown[1], "Enter start time (YYYY-MM-DD hh:mm:ss)");
+  EXPECT_EQ(shown[2], "2030-01-02 03:04:05");
+  EXPECT_EQ(SoundModule.SoundThread, nullptr) << "cancelled";
+  EXPECT_EQ(UConfig.SoundThread.ManualAnalysisStartTime, stored);
+  UConfig.SoundThread.ManualAnalysisStartTime = 0;  // none yet: the dialog proposes now
+  Trigger("MI_StartWithArbitraryTimestamp");
+  EXPECT_NEAR(UConfig.SoundThread.ManualAnalysisStartTime, TIM_GetCurrentUnixDateAndTime(), 5);
+
   static const char* answer;
   StartStop.RunStringEdit = [](const char*, const char*, char* text, int size) {
     SafeStrCopy(text, answer, size);
