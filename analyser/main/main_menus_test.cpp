@@ -439,6 +439,14 @@ TEST_F(MainMenus, ExitWithoutSavingClosesWithTheFlagSet) {
   EXPECT_FALSE(form->isVisible());
 }
 
+TEST_F(MainMenus, ExitClosesAndSaves) {
+  MConfig.ConfirmExit = 0;
+  form->fCloseWithoutSaving = 1;
+  Trigger("Exit");
+  EXPECT_EQ(form->fCloseWithoutSaving, 0) << "so the close handling saves the settings";
+  EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(MainMenus, TheMenusCarryTheirCaptions) {
   const struct {
     const char* item;

@@ -793,6 +793,11 @@ TEST_F(StartStopMenus, TheStartStopMenuShowsTheThreadAndTheAnalysers) {
   emit menu->aboutToShow();
   EXPECT_TRUE(Item("Menu_RightSpectrumActive")->isChecked());
   d[1].SpectrumActive = 0;
+
+  Trigger("Menu_StartSoundThd");
+  ASSERT_NE(SoundModule.SoundThread, nullptr);
+  Trigger("Stop1");
+  EXPECT_EQ(SoundModule.SoundThread, nullptr) << "Stop Sound Thread";
 }
 
 }  // namespace
