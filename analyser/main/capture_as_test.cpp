@@ -5,14 +5,17 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
 
 #include "analyser/common/widgets/help_context.h"
+#include "analyser/main/main_window.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/testing/test_tools.h"
 
 namespace {
@@ -93,6 +96,26 @@ TEST_F(CaptureAs, AnExistingFileIsOverwrittenOnlyWhenTheUserSaysSo) {
   EXPECT_EQ(identify.exitCode, 0) << identify.output;
   EXPECT_EQ(identify.output, "JPEG");
   EXPECT_EQ(form->szCaptureAsFileName, fresh);
+}
+
+// "Capture screen NOW" writes the next picture of the sequence, named as its caption said, and
+// the sequence number goes on.
+TEST_F(CaptureAs, CaptureNowWritesTheNextPictureOfTheSequence) {
+  T_ScreenCaptureConfig& c = UConfig.Capture;
+  const T_ScreenCaptureConfig kept = c;
+  std::snprintf(c.SequenceName, sizeof c.SequenceName, "%s", data.file("meteor").c_str());
+  c.SequenceNr = 7;
+  c.UseJpegFormat = 2;  // PNG
+  emit form->MI_File->aboutToShow();
+  const QString caption = form->findChild<QAction*>("Menu_CaptureScreenNow")->text();
+  const std::string file = data.file("meteor07.png");
+  EXPECT_NE(caption.indexOf(QString::fromStdString(file)), -1) << caption.toStdString();
+  form->findChild<QAction*>("Menu_CaptureScreenNow")->trigger();
+  const CommandResult identify = RunCommand("identify -format %m " + ShellQuote(file));
+  EXPECT_EQ(identify.exitCode, 0) << identify.output;
+  EXPECT_EQ(identify.output, "PNG");
+  EXPECT_EQ(c.SequenceNr, 8);
+  c = kept;
 }
 
 }  // namespace

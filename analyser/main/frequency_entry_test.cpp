@@ -16,6 +16,11 @@
 #include <algorithm>
 #include <QWheelEvent>
 
+#include "analyser/audio/device/csound.h"
+#include "analyser/audio/engine/sound_state.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/display/display_peers.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/freq_scale_image.h"
@@ -82,6 +87,38 @@ TEST_F(FrequencyEntry, TypingAppliesWholeHertzAndPlainFieldsWaitForReturn) {
   EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 2500);
 }
 
+// Each value typed goes on to the receivers, also one that cuts to the present VFO; an input with
+// a tuner turns the field lime when it takes the frequency, and a field that no receiver took
+// shows the window's colour.
+TEST_F(FrequencyEntry, TheTypedVfoGoesToTheReceiversAndTheFieldShowsWhoTookIt) {
+  static int passed;
+  passed = 0;
+  SPECDISP_Peers.SdrIqApplyVfo = []() -> int {
+    ++passed;
+    return 0;
+  };
+  const QColor window = QApplication::palette(form->Ed_VFO).color(QPalette::Base);
+  form->Ed_VFO->setText("1234.7");
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234);
+  EXPECT_EQ(passed, 1);
+  EXPECT_EQ(form->Ed_VFO->palette().color(QPalette::Base), window) << "no receiver took it";
+  form->Ed_VFO->setText("1234.2");
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234);
+  EXPECT_EQ(passed, 2) << "the same whole hertz still reach the receivers";
+
+  ASSERT_NE(SoundDev, nullptr);
+  char kept[sizeof MConfig.AudioInputDeviceOrDriver];
+  SafeStrCopy(kept, MConfig.AudioInputDeviceOrDriver, sizeof kept);
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "SDR-IQ / SDR-14", sizeof kept);
+  form->Ed_VFO->setText("7000000.9");
+  EXPECT_EQ(SoundDev->GetExtIOFrequency(), 7000000) << "the tuner gets whole hertz";
+  EXPECT_EQ(form->Ed_VFO->palette().color(QPalette::Base), QColor(0, 255, 0)) << "lime";
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, kept, sizeof kept);
+  form->Ed_VFO->setText("1000");
+  EXPECT_EQ(form->Ed_VFO->palette().color(QPalette::Base), window);
+  SPECDISP_Peers.SdrIqApplyVfo = nullptr;
+}
+
 TEST_F(FrequencyEntry, ArrowsAndTheWheelStepTheDigitAtTheCaret) {
   Type("1234567");
   form->Ed_VFO->setFocus();
@@ -94,6 +131,21 @@ TEST_F(FrequencyEntry, ArrowsAndTheWheelStepTheDigitAtTheCaret) {
   ASSERT_TRUE(form->Ed_VFO->hasFocus());
   Wheel(form->Ed_VFO, QPoint(2, 2), -120);
   EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234567);
+  UConfig.PlainFreqInputFields = 1;
+  Wheel(form->Ed_VFO, QPoint(2, 2), 120);
+  EXPECT_EQ(UConfig.Sdr.NcoFreqHz, 1234567) << "plain fields do not step with the wheel";
+  UConfig.PlainFreqInputFields = 0;
+
+  // The focused span field steps its own digit at the caret: the span grows by that step.
+  UpdateFrequencyControls(form, 0, 0);
+  form->Ed_DispSpan->setFocus();
+  ASSERT_TRUE(form->Ed_DispSpan->hasFocus());
+  const QString text = form->Ed_DispSpan->text();
+  form->Ed_DispSpan->setCursorPosition(text.indexOf('4'));  // the thousands of 4000 Hz
+  const T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[0];
+  Wheel(form->Ed_DispSpan, QPoint(2, 2), 120);
+  EXPECT_NEAR(c.FreqMax - c.FreqMin, 5000, 1e-6) << text.toStdString();
+  EXPECT_NEAR((c.FreqMax + c.FreqMin) / 2, 3000, 1e-6) << "around the same centre";
 }
 
 TEST_F(FrequencyEntry, TheWheelOverTheScaleZoomsAroundThePointedFrequency) {
@@ -137,6 +189,53 @@ TEST_F(FrequencyEntry, TheTimeSliderCoversTheBufferAndItsRightEndIsLive) {
   EXPECT_EQ(form->TBR_Time->maximum(),
             MainObjects.SpectrumBuffer.GetCapacity() - SpecDispState.Analysers[0].iLineCapacity);
   MainObjects.SpectrumBuffer.Free();
+}
+
+// A resized window lays the displays out anew on the main timer's next tick: a channel shown
+// one pixel per FFT bin (here the second part of a split scale, not the selected channel) keeps
+// its start and spans as many bins as its part of the scale has pixels, and the caption tells the
+// panel's size.
+TEST_F(FrequencyEntry, AResizeKeepsOnePixelPerBinAndTellsThePanelSize) {
+  UConfig.SampleRate = 48000;
+  UConfig.SampleRateDivisor = 1;
+  for (T_FftParams& set : UConfig.Fft[0].Params) set.NrOfSamples = 4096;
+  UConfig.Display[0].SplitFreqScale = 1;
+  UConfig.Display[0].SplitFreqPercent[0] = UConfig.Display[0].SplitFreqPercent[1] = 50;
+  MainObjects.Display.iSelectedChannel = 0;
+  T_SpectrumChannelDisplay& c = UConfig.Display[0].Channels[1];
+  c.OnePixelPerBin = 1;
+  c.FreqMin = 1000;
+  c.FreqMax = 2000;
+  const double bin = 48000.0 / 4096;
+  for (int width : {900, 640}) {
+    SCOPED_TRACE(width);
+    form->fDeferredResize = 0;
+    form->resize(width, 700);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(form->fDeferredResize, 1) << "the resize waits for the timer";
+    form->FormResize();  // what the main timer's tick calls
+    EXPECT_EQ(form->fDeferredResize, 0);
+    form->ShowDisplayImages();
+    EXPECT_DOUBLE_EQ(c.FreqMin, 1000);
+    QLabel* scale = form->Img_FreqScale1;
+    auto at = [scale](int x, int* part) {
+      int border = 0;
+      return FreqScalePixelToFrequency(scale->width(), scale->height(), x, scale->height() / 2,
+                                       part, &border);
+    };
+    const int x = scale->width() * 3 / 4;
+    int part = -1, part2 = -1;
+    const double f = at(x, &part), f2 = at(x + 60, &part2);
+    ASSERT_EQ(part, 1);
+    ASSERT_EQ(part2, 1);
+    EXPECT_NEAR(f2 - f, 60 * bin, bin / 2) << "one pixel, one bin";
+    EXPECT_EQ(UConfig.Display[0].Channels[0].FreqMax, 5000) << "the other channel keeps its range";
+    EXPECT_EQ(form->windowTitle(), QString("Resizing.. %1 * %2 pixels")
+                                       .arg(form->Grp_Spectra->width())
+                                       .arg(form->Grp_Spectra->height()));
+  }
+  c.OnePixelPerBin = 0;
+  UConfig.Display[0].SplitFreqScale = 0;
 }
 
 // The indicator over the overview: dragged with any button it scrolls the waterfall to the

@@ -12,16 +12,20 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
 #include <cstring>
+#include <iterator>
 
 #include <gtest/gtest.h>
 
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/common/help_launcher.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/common/unit_format.h"
@@ -365,6 +369,16 @@ TEST_F(MainMenus, WindowItemsOpenTheirWindows) {
     Trigger(c.item);
     EXPECT_EQ(DebugWindow_IsPageShown(c.page), 1) << c.item;
   }
+  // The monitor scopes (windows 11 and 12, whose state is not told) by their object names.
+  for (auto [item, window] : {std::pair{"ViewInputMonitor", "MonitorScope"},
+                              std::pair{"ViewOutputMonitor", "OutputScope"}}) {
+    Trigger(item);
+    QWidget* shown = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (w->objectName() == window && w->isVisible()) shown = w;
+    EXPECT_NE(shown, nullptr) << item;
+    if (shown) shown->close();
+  }
   CloseWindowByNumber(WINDOW_DEBUG);  // an open debug window takes the message log's lines
   FreeHiddenWindows();
   UConfig.Dcf77.Active = 0;
@@ -396,23 +410,40 @@ TEST_F(MainMenus, WindowItemsOpenTheirWindows) {
   EXPECT_EQ(shown, 2);
   // Empty peers are skipped.
   Trigger("ShowInputStreamPanel");
-  Trigger("ViewInputMonitor");
   MachineSettingsModified = 0;
   Trigger("MI_WA_Plugins");
   EXPECT_EQ(MachineSettingsModified, 1) << "the machine settings are saved at exit";
 }
 
 TEST_F(MainMenus, TheColourGroupStepsTheChannelOnlyWithIndividualContrast) {
-  UConfig.Display[0].ChnIndividualContrast = 0;
-  form->iColorChannel = 2;
-  QTest::mouseClick(form->Grp_Color, Qt::LeftButton);
-  EXPECT_EQ(form->iColorChannel, 2);
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.SpectrumStyleNPos = 1;
+  const struct {
+    int contrast, split, from, to;
+  } cases[] = {{0, 1, 2, 2}, {1, 0, 2, 2}, {1, 1, 2, 3}, {1, 1, 5, 0}};
+  for (const auto& c : cases) {
+    d.ChnIndividualContrast = c.contrast;
+    d.SplitFreqScale = c.split;  // a second channel part
+    form->iColorChannel = c.from;
+    QTest::mouseClick(form->Grp_Color, Qt::LeftButton);
+    EXPECT_EQ(form->iColorChannel, c.to) << c.contrast << c.split << c.from;
+  }
+  d.ChnIndividualContrast = 0;
+  d.SplitFreqScale = 0;
 }
 
 TEST_F(MainMenus, ExitWithoutSavingClosesWithTheFlagSet) {
   MConfig.ConfirmExit = 0;
   Trigger("ExitWithoutSaving");
   EXPECT_EQ(form->fCloseWithoutSaving, 1);
+  EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(MainMenus, ExitClosesAndSaves) {
+  MConfig.ConfirmExit = 0;
+  form->fCloseWithoutSaving = 1;
+  Trigger("Exit");
+  EXPECT_EQ(form->fCloseWithoutSaving, 0) << "so the close handling saves the settings";
   EXPECT_FALSE(form->isVisible());
 }
 
@@ -612,6 +643,42 @@ TEST(BuildDate, MonthDayAndYearOfTheCompilersDate) {
     EXPECT_EQ(month, c.month) << c.text;
     EXPECT_EQ(day, c.day) << c.text;
   }
+}
+
+// Each help item opens its help context's page; the last browser command is shown in a box.
+TEST_F(MainMenus, TheHelpItemsOpenTheirTopicsAndTheLastCommandIsShown) {
+  const struct {
+    const char* item;
+    int context;
+    const char* page;
+  } cases[] = {
+      {"MI_Help_A_to_Z", 105, "keywords.htm"},     {"Menu_HelpIndex", 100, "index.htm"},
+      {"Menu_HelpDisplay", 170, "displays.htm"},   {"Menu_HelpComponents", 900, "circuit.htm"},
+      {"Menu_HelpPeriodic", 1000, "periodic.htm"}, {"Menu_HelpInterpreter", 1600, "interpr.htm"},
+      {"Menu_HelpWatch", 1810, "watch.htm"},       {"MI_WhatsNew", 2005, "history.htm"}};
+  T_HelpTopic topics[std::size(cases) + 1] = {};
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    topics[i].context = cases[i].context;
+    SafeStrCopy(topics[i].page, cases[i].page, sizeof topics[i].page);
+  }
+  HELP_SetHtmlBrowser("/bin/true");
+  HELP_Init(nullptr, "/nonexistent-help-folder", "https://help.invalid/", topics, 1);
+  for (const auto& c : cases) {
+    Trigger(c.item);
+    EXPECT_NE(std::string(HELP_GetLastCommandLine()).find(std::string("/") + c.page),
+              std::string::npos)
+        << c.item << ": " << HELP_GetLastCommandLine();
+  }
+  Trigger("MI_LastBrowserCmd");
+  QMessageBox* box = nullptr;
+  for (QMessageBox* b : form->findChildren<QMessageBox*>())
+    if (b->windowTitle() == "Audalyx - Last Help Browser Commandline") box = b;
+  ASSERT_NE(box, nullptr);
+  EXPECT_EQ(box->text(), QString(HELP_GetLastCommandLine()));
+  EXPECT_NE(box->text().indexOf("history.htm"), -1);
+  box->close();
+  HELP_SetHtmlBrowser("");
+  HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
 }
 
 // A fake xdg-open in PATH writes each argument on a line of its own.

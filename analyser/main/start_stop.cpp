@@ -13,6 +13,7 @@
 #include <string>
 
 #include "analyser/audio/circuit/circuit_devices.h"
+#include "analyser/audio/device/csound.h"
 #include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/chain_taps.h"
@@ -88,6 +89,37 @@ bool ChooseFileForAnalysis(TAudalyx* form, const char* title) {
 }
 
 bool AnalysisInputOpen() { return SoundModule.InputFile.IsInputOpen() != 0; }
+
+// The input runs: a file or stream that is open, a sound card or library that is open; the other
+// inputs (sockets, ports, exchange files) while they are selected.
+bool InputActive() {
+  const int kind = SoundModule.InputKind.load();
+  if (kind == SOUND_IN_AUDIO_FILE || kind == SOUND_IN_STREAM) return AnalysisInputOpen();
+  if (SoundModule.InputRunning.load() == 0) return false;
+  return kind == SOUND_IN_ADC || kind == SOUND_IN_PLUGIN ? IsInputDeviceOpen() : true;
+}
+
+// The output runs: its file for file and stream outputs, the device for the sound card and a
+// library; the other outputs while they are selected.
+bool OutputActive() {
+  if (SoundModule.OutputStarted.load() == 0) return false;
+  const int kind = SoundModule.OutputKind.load();
+  if (kind == SOUND_IN_AUDIO_FILE || kind == SOUND_IN_STREAM)
+    return SoundModule.OutputFile.IsOutputOpen() != 0;
+  if (kind == SOUND_OUT_DAC || kind == SOUND_OUT_PLUGIN)
+    return SoundDev != nullptr && SoundDev->IsOutputOpen();
+  return true;
+}
+
+// The status slot whose text the progress button shows: the slot chosen to be shown, else the one
+// the rotation stands on; 0 when the button shows nothing.
+int ShownStatusSlot() {
+  const int chosen = SpecDispState.iStatusSlotShown;
+  const int slot = chosen >= 1 && chosen <= 15 ? chosen : MainTimer.iRotationIndex;
+  return slot >= 0 && slot < SPECDISP_STATUS_SLOTS && SpecDispState.StatusTexts[slot][0] != '\0'
+             ? slot
+             : 0;
+}
 
 }  // namespace
 
@@ -279,15 +311,13 @@ void TAudalyx::MI_StartStopClick() {
   Item(this, "Menu_StartSoundThd")->setChecked(IsSoundThreadRunning());
   const bool running = IsSoundThreadRunning();
   const char* notRunning = running ? "" : ", thread NOT ACTIVE";
-  const bool outputActive = SoundModule.OutputStarted.load() != 0;
   SetText(this, "Menu_AudioOutputActive",
           "Audio output: " + Circuit_OutputDescription(80) +
-              (outputActive ? ", active" : ", waiting") + notRunning);
+              (OutputActive() ? ", active" : ", waiting") + notRunning);
   Item(this, "Menu_AudioOutputActive")->setChecked(Thread().StartSoundOutput != 0);
-  const bool inputActive = SoundModule.InputRunning.load() != 0 || AnalysisInputOpen();
   SetText(this, "Menu_AudioInputActive",
           "Audio input: " + Circuit_InputDescription(80) +
-              (inputActive ? ", active" : ", waiting") + notRunning);
+              (InputActive() ? ", active" : ", waiting") + notRunning);
   Item(this, "Menu_AudioInputActive")->setChecked(Thread().StartSoundInput != 0);
   const T_SpectrumDisplayConfig* d = UConfig.Display;
   SetText(this, "Menu_MainSpectrumActive",
@@ -362,7 +392,7 @@ void TAudalyx::MI_FileClick() {
 
 void TAudalyx::ProgressButtonClick() {
   int code = StartStop.pendingProgressCode;
-  if (code == 0) code = StartStop.progressCode;
+  if (code == 0) code = ShownStatusSlot();
   switch (code) {
     case 3:
       if (SPECMAIN_Peers.ShowPeriodicActionForm)

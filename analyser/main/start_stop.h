@@ -7,11 +7,10 @@
 class TAudalyx;
 
 struct T_StartStopState {
-  double startTime = 0;       // the sound thread's start time (Unix seconds)
-  bool useStartTime = false;  // its blocks are stamped from startTime on
-  int progressCode = 0;       // the longest-running activity the progress button shows
-  int pendingProgressCode = 0;
-  bool playing = false;  // a playlist entry is played
+  double startTime = 0;         // the sound thread's start time (Unix seconds)
+  bool useStartTime = false;    // its blocks are stamped from startTime on
+  int pendingProgressCode = 0;  // else the button acts on the status slot it shows
+  bool playing = false;         // a playlist entry is played
   // The string dialog the start time is edited in (caption, prompt, text, at most size
   // characters); true for OK.
   std::function<bool(const char*, const char*, char*, int)> RunStringEdit;

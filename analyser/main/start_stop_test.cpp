@@ -14,12 +14,14 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QSlider>
+#include <QTest>
 #include <QMessageBox>
 #include <QTimer>
 #include <QMenu>
 #include <QProcess>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -27,6 +29,7 @@
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_thread.h"
+#include "analyser/common/clock.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/display/display_state.h"
@@ -147,6 +150,8 @@ TEST_F(StartStopMenus, AToneAnalysedFromTheMenuPeaksAtItsFrequency) {
   EXPECT_EQ(SoundModule.SoundThread, nullptr) << "the main timer analyses the file";
   form->MI_FileClick();
   EXPECT_TRUE(form->findChild<QAction*>("MI_StopFileAnalysis")->isEnabled());
+  EXPECT_EQ(form->findChild<QAction*>("MI_StopFileAnalysis")->text(),
+            QString::fromStdString("Stop analysing \"" + wav + "\""));
   EXPECT_TRUE(form->findChild<QAction*>("AnalyseInputFile")->isChecked());
   for (int ticks = 0; AnalyseAudioFileTick(&MainObjects.Display) && ticks < 20000; ++ticks) {
   }
@@ -317,7 +322,30 @@ TEST_F(StartStopMenus, ARepeatedListOfThreeFilesStartsAgainAtItsFirst) {
   EXPECT_STREQ(SpecDispState.StatusTexts[4], "File analysis done");
 }
 
-TEST_F(StartStopMenus, AStartTimeThatDoesNotParseStartsNothing) {
+TEST_F(StartStopMenus, ACancelledOrUnreadableStartTimeStartsNothing) {
+  // The dialog shows the stored time in the template; Cancel starts nothing and keeps it.
+  static std::string shown[3];
+  StartStop.RunStringEdit = [](const char* caption, const char* prompt, char* text, int size) {
+    shown[0] = caption;
+    shown[1] = prompt;
+    shown[2] = text;
+    EXPECT_EQ(size, 39);
+    return false;
+  };
+  double stored = 0;
+  const char* at = "2030-01-02 03:04:05";
+  ASSERT_TRUE(UTL_ParseDateAndTime("YYYY-MM-DD hh:mm:ss", &stored, &at));
+  UConfig.SoundThread.ManualAnalysisStartTime = stored;
+  Trigger("MI_StartWithArbitraryTimestamp");
+  EXPECT_EQ(shown[0], "Start processing with arbitrary date & time");
+  EXPECT_EQ(shown[1], "Enter start time (YYYY-MM-DD hh:mm:ss)");
+  EXPECT_EQ(shown[2], "2030-01-02 03:04:05");
+  EXPECT_EQ(SoundModule.SoundThread, nullptr) << "cancelled";
+  EXPECT_EQ(UConfig.SoundThread.ManualAnalysisStartTime, stored);
+  UConfig.SoundThread.ManualAnalysisStartTime = 0;  // none yet: the dialog proposes now
+  Trigger("MI_StartWithArbitraryTimestamp");
+  EXPECT_NEAR(UConfig.SoundThread.ManualAnalysisStartTime, TIM_GetCurrentUnixDateAndTime(), 5);
+
   static const char* answer;
   StartStop.RunStringEdit = [](const char*, const char*, char* text, int size) {
     SafeStrCopy(text, answer, size);
@@ -401,6 +429,12 @@ TEST_F(StartStopMenus, ARecordingStartedAndStoppedDuringALiveRunIsAWavThatSoxiRe
       10000));
   TSoundThread* thread = SoundModule.SoundThread;
   ASSERT_TRUE(RunUntil([] { return SoundModule.Thread.StreamTime.load() >= 0.2; }, 10000));
+  emit form->MI_StartStop->aboutToShow();
+  EXPECT_TRUE(Item("Menu_StartSoundThd")->isChecked());
+  EXPECT_TRUE(Item("Menu_AudioInputActive")->text().endsWith(", active"))
+      << Item("Menu_AudioInputActive")->text().toStdString();
+  EXPECT_TRUE(Item("Menu_AudioOutputActive")->text().endsWith(", waiting"))
+      << Item("Menu_AudioOutputActive")->text().toStdString();
   SoundModule.Audio.OutputOpenFailed.store(500);  // an output that failed to open just now
   const double counted = SoundModule.Thread.StreamTime.load();
   Trigger("Menu_StartSoundThd");
@@ -615,6 +649,155 @@ TEST_F(StartStopMenus, TheRigControlItemShowsTheStateItsItemsChange) {
   EXPECT_EQ(rig->text(), "Rig Control : NoInit");
   RigControl.enabled = enabled;
   RigControl.connectionKind = kind;
+}
+
+// The progress button acts on the activity whose status text it shows: it stops the file
+// analysis or the recording, resumes the paused analyser, opens the periodic actions on the page
+// of the active kind; the slot the rotation stands on counts as one chosen to be shown.
+TEST_F(StartStopMenus, TheProgressButtonActsOnTheActivityItShows) {
+  auto click = [this] { QTest::mouseClick(form->ProgressButton, Qt::LeftButton); };
+  const std::string wav = Sox("button.wav", "synth 2 sine 500 vol 0.5");
+  SafeStrCopy(AudioPlaylist.Entries[0], wav.c_str(), sizeof AudioPlaylist.Entries[0]);
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 0, 0));
+  Analysis.fPaused = 0;
+  ShowStatusText(0x10 | 4, "Read 1 sec");
+  click();
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen()) << "the file analysis is stopped";
+  EXPECT_EQ(Analysis.fPaused, 1);
+
+  ShowStatusText(0x10 | 8, "Analyzer paused");
+  click();
+  EXPECT_EQ(Analysis.fPaused, 0) << "the analyser resumes";
+  EXPECT_STREQ(SpecDispState.StatusTexts[8], "");
+
+  ASSERT_EQ(StartAudioRecording(form, data.file("button_rec.wav").c_str(), 0), 1);
+  ShowStatusText(0x10 | 6, "Recording");
+  click();
+  EXPECT_FALSE(SoundModule.OutputFile.IsOutputOpen()) << "the recording is stopped";
+
+  static const char* page;
+  SPECMAIN_Peers.ShowPeriodicActionForm = [](const char* p) { page = p; };
+  SpecDispState.iStatusSlotShown = 0;  // the button rotates through the slots
+  for (auto [timer, expected] : {std::pair{1, "TS_Periodic"}, std::pair{0, "TS_Schedule"}}) {
+    page = nullptr;
+    UConfig.PeriodicActions.TimerActive = timer;
+    ShowStatusText(3, "Event in 5 sec");
+    MainTimer.iRotationIndex = 3;
+    click();
+    EXPECT_STREQ(page, expected) << timer;
+    EXPECT_STREQ(SpecDispState.StatusTexts[3], "");
+  }
+  UConfig.PeriodicActions.TimerActive = 0;
+  page = nullptr;
+  click();
+  EXPECT_EQ(page, nullptr) << "a button that shows nothing does nothing";
+}
+
+// The File menu's stop item ends the analysis and pauses the analyser; its stream item ends it
+// too and hands over to the web-stream panel.
+TEST_F(StartStopMenus, TheFileMenusStopAndStreamItemsEndTheAnalysis) {
+  const std::string wav = Sox("stop.wav", "synth 2 sine 500 vol 0.5");
+  SafeStrCopy(AudioPlaylist.Entries[0], wav.c_str(), sizeof AudioPlaylist.Entries[0]);
+  AudioPlaylist.Count = 1;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 0, 0));
+  Analysis.fPaused = 0;
+  Trigger("MI_StopFileAnalysis");
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen()) << "the File menu's stop";
+  EXPECT_EQ(Analysis.fPaused, 1);
+
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 0, 0));
+  Analysis.fPlaybackPaused = 0;
+  Trigger("AnalyseAndPlayURL");
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen());
+  EXPECT_EQ(Analysis.fPlaybackPaused, 1);
+  QWidget* panel = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "WebstreamForm" && w->isVisible()) panel = w;
+  ASSERT_NE(panel, nullptr) << "the web-stream panel";
+  panel->close();
+}
+
+// The Start/Stop menu as it drops down: the thread's check, the input and output captions with
+// their checks, the analysers' checks and pause; the first analyser's item pauses it and, turned
+// on again, brings the waterfall back to the newest line; the second's enables with two channels.
+TEST_F(StartStopMenus, TheStartStopMenuShowsTheThreadAndTheAnalysers) {
+  QMenu* menu = form->MI_StartStop;
+  T_SoundThreadConfig& st = UConfig.SoundThread;
+  st.StartSoundInput = 1;
+  st.StartSoundOutput = 0;
+  Analysis.fPaused = 0;
+  T_SpectrumDisplayConfig* d = UConfig.Display;
+  d[0].SpectrumActive = 1;
+  emit menu->aboutToShow();
+  EXPECT_FALSE(Item("Menu_StartSoundThd")->isChecked());
+  const QString input = Item("Menu_AudioInputActive")->text();
+  const QString output = Item("Menu_AudioOutputActive")->text();
+  EXPECT_TRUE(input.startsWith("Audio input: ")) << input.toStdString();
+  EXPECT_TRUE(input.endsWith(", waiting, thread NOT ACTIVE")) << input.toStdString();
+  EXPECT_TRUE(output.startsWith("Audio output: ")) << output.toStdString();
+  EXPECT_TRUE(output.endsWith(", waiting, thread NOT ACTIVE")) << output.toStdString();
+  EXPECT_TRUE(Item("Menu_AudioInputActive")->isChecked());
+  EXPECT_FALSE(Item("Menu_AudioOutputActive")->isChecked());
+  EXPECT_EQ(Item("Menu_MainSpectrumActive")->text(), QString("Spectrum Analyser  #1"));
+  EXPECT_TRUE(Item("Menu_MainSpectrumActive")->isChecked());
+
+  Trigger("Menu_AudioOutputActive");
+  EXPECT_EQ(st.StartSoundOutput, 1);
+  Trigger("Menu_AudioInputActive");
+  EXPECT_EQ(st.StartSoundInput, 0);
+  emit menu->aboutToShow();
+  EXPECT_FALSE(Item("Menu_AudioInputActive")->isChecked());
+  EXPECT_TRUE(Item("Menu_AudioOutputActive")->isChecked());
+  EXPECT_TRUE(Item("Menu_AudioOutputActive")->text().endsWith(", waiting, thread NOT ACTIVE"))
+      << "chosen, but no device is open: " << Item("Menu_AudioOutputActive")->text().toStdString();
+  st.StartSoundInput = 1;
+  st.StartSoundOutput = 0;
+
+  SpecMain_SetWaterfallScrollOffset(form, 30);
+  Trigger("Menu_MainSpectrumActive");
+  EXPECT_EQ(d[0].SpectrumActive, 0);
+  EXPECT_EQ(Analysis.fPaused, 1);
+  EXPECT_EQ(Analysis.iViewOffset, 30) << "switched off, the waterfall stays where it was";
+  emit menu->aboutToShow();
+  EXPECT_EQ(Item("Menu_MainSpectrumActive")->text(), QString("Spectrum Analyser  #1 (PAUSED!)"));
+  EXPECT_FALSE(Item("Menu_MainSpectrumActive")->isChecked());
+  Trigger("Menu_MainSpectrumActive");
+  EXPECT_EQ(d[0].SpectrumActive, 1);
+  EXPECT_EQ(Analysis.fPaused, 0);
+  EXPECT_EQ(Analysis.iViewOffset, 0) << "the newest lines again";
+  EXPECT_EQ(form->TBR_Time->value(), 0);
+
+  const struct {
+    int channels, chainBoth;
+    bool enabled;
+  } cases[] = {{1, 0, false}, {2, 0, true}, {1, 1, true}};
+  for (const auto& c : cases) {
+    st.ADC_Channels = c.channels;
+    st.ChainBothChannels = c.chainBoth;
+    emit menu->aboutToShow();
+    EXPECT_EQ(Item("Menu_RightSpectrumActive")->isEnabled(), c.enabled)
+        << c.channels << " " << c.chainBoth;
+  }
+  st.ADC_Channels = 1;
+  st.ChainBothChannels = 0;
+  d[1].SpectrumActive = 0;
+  form->iGuiUpdateNesting = 1;
+  Trigger("Menu_RightSpectrumActive");
+  EXPECT_EQ(d[1].SpectrumActive, 0) << "not while the controls are being written";
+  form->iGuiUpdateNesting = 0;
+  Trigger("Menu_RightSpectrumActive");
+  EXPECT_EQ(d[1].SpectrumActive, 1);
+  emit menu->aboutToShow();
+  EXPECT_TRUE(Item("Menu_RightSpectrumActive")->isChecked());
+  d[1].SpectrumActive = 0;
+
+  Trigger("Menu_StartSoundThd");
+  ASSERT_NE(SoundModule.SoundThread, nullptr);
+  Trigger("Stop1");
+  EXPECT_EQ(SoundModule.SoundThread, nullptr) << "Stop Sound Thread";
 }
 
 }  // namespace
