@@ -1104,10 +1104,24 @@ TEST_F(MainTimerTest, ThePassFindsAnAudioTargetThatStartsLaterAndItReceivesTheAu
   T_AudioMsgFifo* fifo = nullptr;
   ASSERT_EQ(AudioMsg_InitFifo(&fifo, 8000, 1), 1);
   const std::vector<float> samples(256, 0.25f);
-  AudioMsg_WriteFrames(fifo, 256, samples.data(), nullptr);
-  EXPECT_NE(AudioMsg_SendViaCopyData(fifo, SOUND_Peers.OwnAudioEndpoint(), target.load(), 16), 0);
-  AudioMsg_FreeFifo(&fifo);
+  const auto send = [&] {
+    AudioMsg_WriteFrames(fifo, 256, samples.data(), nullptr);
+    return AudioMsg_SendViaCopyData(fifo, SOUND_Peers.OwnAudioEndpoint(), target.load(), 16);
+  };
+  EXPECT_NE(send(), 0);
   EXPECT_EQ(frames, 1) << "one audio message arrived";
+  // The receiver restarts: a message to the old one fails (the sound thread then drops it), the
+  // next pass finds the new one, which receives.
+  sink.reset();
+  EXPECT_EQ(send(), 0);
+  target.store(0);
+  sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "LaterSink", count);
+  ASSERT_NE(sink, nullptr);
+  Ticks(1);
+  ASSERT_EQ(target.load(), sink->handle());
+  EXPECT_NE(send(), 0);
+  EXPECT_EQ(frames, 2) << "the restarted receiver got the audio";
+  AudioMsg_FreeFifo(&fifo);
   UConfig.AudioFileIo.SendAudioViaCopydata = 0;
   target.store(0);
 }
