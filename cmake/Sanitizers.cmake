@@ -140,7 +140,7 @@ sanitized(thread analyser_audio_engine_test
 # The main window live: its pass beside the sound thread, and AdaptConfig rebuilding the chain
 # and the buffers while the thread captures a feed written in real time.
 sanitized(thread analyser_main_test
-          FILTER LiveWindow.TheEnginesFlags*:LiveWindow.AdaptConfigChanges*:StartStopMenus.ARecordingStarted*:StartStopMenus.AStartAfter*:LiveWindow.TheInterpretersDefaultSpectrum*:LiveWindow.TheInputMonitorDraws*
+          FILTER LiveWindow.TheEnginesFlags*:LiveWindow.AdaptConfigChanges*:LiveWindow.AnAudioReceiver*:StartStopMenus.ARecordingStarted*:StartStopMenus.AStartAfter*:LiveWindow.TheInterpretersDefaultSpectrum*:LiveWindow.TheInputMonitorDraws*
           ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The configuration dialog: its Apply against the sound thread's reads of its settings copy, its

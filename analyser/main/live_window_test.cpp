@@ -50,6 +50,7 @@
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "platform/ipc/endpoint.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/settings/machine_config.h"
@@ -403,6 +404,44 @@ TEST_F(LiveWindow, TheInputMonitorDrawsTheSamplesOfTheRunningThread) {
   EXPECT_NE(scope->InfoText(), before);
   RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_NONE; }, 30000);
   PlotWindows_CloseAll();
+}
+
+// The processed audio goes to a window of the name in AUDIO_FILE_IO SendCopydataTo that starts
+// while a file plays: the pass finds it and the sound thread's messages arrive there.
+TEST_F(LiveWindow, AnAudioReceiverThatStartsDuringPlaybackGetsTheAudioMessages) {
+  platform::testing::TAlsaFilePcm alsa;  // no capture device: the file is the input
+  const std::string wav = data.file("tone.wav");
+  ASSERT_EQ(RunCommand("sox -n -r 48000 -b 16 " + ShellQuote(wav) + " synth 4 sine 1000 vol 0.5")
+                .exitCode,
+            0);
+  UConfig.SoundThread.StartSoundOutput = 1;
+  UConfig.AudioFileIo.SendAudioViaCopydata = 1;
+  SafeStrCopy(UConfig.AudioFileIo.SendCopydataTo, "LiveSink",
+              sizeof UConfig.AudioFileIo.SendCopydataTo);
+  SoundModule.Thread.AudioMsgTarget.store(0);
+  Start();
+  CommandLine_BeginPass();
+  ParseCommandLine(CMDLINE_FROM_TIMER, 1, wav.c_str());
+  ASSERT_TRUE(
+      RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_ANALYSE_AND_PLAY; }, 5000));
+  const int64_t before = SoundModule.Thread.OutputPointsSent.load();
+  ASSERT_TRUE(RunUntil(
+      [before] { return SoundModule.Thread.OutputPointsSent.load() > before + 8192; }, 5000));
+  EXPECT_EQ(SoundModule.Thread.AudioMsgTarget.load(), 0) << "no receiver runs yet";
+  static std::atomic<int> messages{0};
+  messages = 0;
+  auto sink = platform::ipc::Endpoint::Open(
+      StartupState.szIpcFolder, "LiveSink",
+      [](const platform::ipc::Message& m, platform::ipc::ConnectionId) {
+        if (m.message == platform::ipc::kCopyData) ++messages;
+        return int64_t{1};
+      });
+  ASSERT_NE(sink, nullptr);
+  EXPECT_TRUE(RunUntil([] { return messages.load() >= 5; }, 5000)) << messages.load();
+  EXPECT_EQ(SoundModule.Thread.AudioMsgTarget.load(), sink->handle());
+  RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_NONE; }, 30000);
+  form->Timer1->stop();
+  SoundModule.Thread.AudioMsgTarget.store(0);
 }
 
 // LIVE_RUN_SECONDS sets the sweep's length (12 s by default; scripts/bench runs 60 s and 10 min).

@@ -8,6 +8,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -1072,6 +1073,57 @@ TEST_F(MainTimerTest, AudioMessagesGoToTheWindowOfExactlyTheConfiguredName) {
   AudioMsg_SendViaCopyData(fifo, own, target, 16);
   AudioMsg_FreeFifo(&fifo);
   EXPECT_EQ(frames, 1) << "one audio message arrived";
+}
+
+// The main timer's pass looks the audio target up while messages go out by copy-data and none is
+// known (the sound thread sends only to what it found): a window of the configured name that
+// starts later is found on the next pass and receives the audio sent to it.
+TEST_F(MainTimerTest, ThePassFindsAnAudioTargetThatStartsLaterAndItReceivesTheAudio) {
+  Ticks(21);
+  static int frames = 0;
+  frames = 0;
+  const auto count = [](const platform::ipc::Message& m, platform::ipc::ConnectionId) {
+    if (m.message == platform::ipc::kCopyData) ++frames;
+    return int64_t{1};
+  };
+  std::atomic<intptr_t>& target = SoundModule.Thread.AudioMsgTarget;
+  target.store(0);
+  SafeStrCopy(UConfig.AudioFileIo.SendCopydataTo, "LaterSink",
+              sizeof UConfig.AudioFileIo.SendCopydataTo);
+  UConfig.AudioFileIo.SendAudioViaCopydata = 1;
+  Ticks(3);
+  EXPECT_EQ(target.load(), 0) << "nothing of that name runs yet";
+  auto sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "LaterSink", count);
+  ASSERT_NE(sink, nullptr);
+  UConfig.AudioFileIo.SendAudioViaCopydata = 0;
+  Ticks(2);
+  EXPECT_EQ(target.load(), 0) << "no look-up while the audio is not sent by copy-data";
+  UConfig.AudioFileIo.SendAudioViaCopydata = 1;
+  Ticks(1);
+  ASSERT_EQ(target.load(), sink->handle());
+  T_AudioMsgFifo* fifo = nullptr;
+  ASSERT_EQ(AudioMsg_InitFifo(&fifo, 8000, 1), 1);
+  const std::vector<float> samples(256, 0.25f);
+  const auto send = [&] {
+    AudioMsg_WriteFrames(fifo, 256, samples.data(), nullptr);
+    return AudioMsg_SendViaCopyData(fifo, SOUND_Peers.OwnAudioEndpoint(), target.load(), 16);
+  };
+  EXPECT_NE(send(), 0);
+  EXPECT_EQ(frames, 1) << "one audio message arrived";
+  // The receiver restarts: a message to the old one fails (the sound thread then drops it), the
+  // next pass finds the new one, which receives.
+  sink.reset();
+  EXPECT_EQ(send(), 0);
+  target.store(0);
+  sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "LaterSink", count);
+  ASSERT_NE(sink, nullptr);
+  Ticks(1);
+  ASSERT_EQ(target.load(), sink->handle());
+  EXPECT_NE(send(), 0);
+  EXPECT_EQ(frames, 2) << "the restarted receiver got the audio";
+  AudioMsg_FreeFifo(&fifo);
+  UConfig.AudioFileIo.SendAudioViaCopydata = 0;
+  target.store(0);
 }
 
 // A spectrum buffer allocated anew with another capacity (the memory settings changed) gives the

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <cstring>
+#include <string>
 
 #include "analyser/audio/circuit/circuit_script.h"
 #include "analyser/audio/circuit/circuit_sources.h"
@@ -143,10 +144,17 @@
 
 namespace {
 
-// An audio message to another program's window, from its handle (any thread).
+// An audio message to another program's window, from its handle (any thread; the sound thread
+// sends one per block). The handle's name takes a listing of the IPC folder: it is looked up when
+// the handle changes or the last message failed, not for every message.
 int DeliverAudioMessage(intptr_t, intptr_t target, const T_AudioMsgCopyData* message) {
+  thread_local intptr_t namedHandle = 0;
+  thread_local std::string name;
+  if (target != namedHandle) {
+    name = platform::ipc::NameOfHandle(StartupState.szIpcFolder, target);
+    namedHandle = name.empty() ? 0 : target;
+  }
   T_IpcWindow window{};
-  const std::string name = platform::ipc::NameOfHandle(StartupState.szIpcFolder, target);
   std::strncpy(window.name, name.c_str(), sizeof window.name - 1);
   platform::ipc::Message frame;
   frame.message = platform::ipc::kCopyData;
@@ -155,6 +163,7 @@ int DeliverAudioMessage(intptr_t, intptr_t target, const T_AudioMsgCopyData* mes
   const auto* bytes = static_cast<const uint8_t*>(message->Data);
   frame.data.assign(bytes, bytes + message->Size);
   const auto result = platform::ipc::SendMessage(StartupState.szIpcFolder, window.name, frame);
+  if (!result) namedHandle = 0;
   return result ? static_cast<int>(*result) : 0;
 }
 

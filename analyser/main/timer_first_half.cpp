@@ -10,6 +10,7 @@
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_start.h"
 #include "analyser/display/windows/second_spectrogram.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/common/clock.h"
@@ -365,6 +366,7 @@ bool TimerFirstHalf(TAudalyx* form) {
   DrainMessageRing();
   Webstream_UpdateStatus(SoundModule.InputFile);
   if (ErrorHistory_OpenRequest.exchange(0)) DebugWindow_ShowPage(DEBUG_PAGE_ERROR_HISTORY);
+  SOUND_LookUpAudioMsgTarget();  // the window the sound thread sends its audio to
   EndOfInput(form);
   FileStatus();
   Reconnection();

@@ -100,7 +100,8 @@ struct T_SoundPeers {
   void (*CheckIntegrity)() = nullptr;
   void (*SoundThdPrintf)(const char* text) = nullptr;
   // Inter-process layer: this instance's endpoint and the one of a name (SendCopydataTo) for the
-  // audio messages; 0 when there is none.
+  // audio messages; 0 when there is none. The look-up by name reads the file system: GUI thread
+  // only (SOUND_LookUpAudioMsgTarget).
   intptr_t (*OwnAudioEndpoint)() = nullptr;
   intptr_t (*FindAudioEndpoint)(const char* name) = nullptr;
 

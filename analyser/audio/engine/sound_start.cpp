@@ -1,11 +1,15 @@
 // The start call and the main-timer service of the audio engine.
 #include "analyser/audio/engine/sound_start.h"
 
+#include <atomic>
+#include <cstdint>
+
 #include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/audio_via_tcp.h"
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_init.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/sound_thread.h"
@@ -38,9 +42,18 @@ int SOUND_Start() {
   return SOUND_ResumeThread();
 }
 
+void SOUND_LookUpAudioMsgTarget() {
+  std::atomic<intptr_t>& target = SoundModule.Thread.AudioMsgTarget;
+  if (UConfig.AudioFileIo.SendAudioViaCopydata == 0 || target.load() != 0 ||
+      SOUND_Peers.FindAudioEndpoint == nullptr)
+    return;
+  target.store(SOUND_Peers.FindAudioEndpoint(UConfig.AudioFileIo.SendCopydataTo));
+}
+
 void SOUND_OnMainTimer() {
   SOUND_PublishSettings(false);
   CheckAudioSettings();
+  SOUND_LookUpAudioMsgTarget();
   ServiceRecorderAndStreamOutput();
   AudioViaTCP_OnTimer();
 }

@@ -11,8 +11,13 @@ int SOUND_ResumeThread();
 int SOUND_ThreadExists();
 // Create and resume in one (a start without the main window's countdown).
 int SOUND_Start();
+// While audio messages go out by copy-data (AUDIO_FILE_IO SendAudioViaCopydata) and no target is
+// known, looks the endpoint named SendCopydataTo up (SOUND_Peers.FindAudioEndpoint) and hands it
+// to the sound thread, which never looks it up itself and drops it when a message fails.
+void SOUND_LookUpAudioMsgTarget();
 // One main-timer tick: the settings published to the thread when they changed, then
-// CheckAudioSettings, ServiceRecorderAndStreamOutput and AudioViaTCP_OnTimer.
+// CheckAudioSettings, SOUND_LookUpAudioMsgTarget, ServiceRecorderAndStreamOutput and
+// AudioViaTCP_OnTimer.
 void SOUND_OnMainTimer();
 // Closes the analysed input file inside the thread's input-file lock.
 void SOUND_CloseInputFileLocked(const char* reason);

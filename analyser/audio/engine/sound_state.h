@@ -229,7 +229,9 @@ struct T_SoundThreadRecord {
   std::atomic<int> Overflow2112Blocks{0};  // blocks the device reported input lost for
   std::atomic<int64_t> BlocksProcessed{0};
   std::atomic<int64_t> OutputPointsSent{0};  // audio messages
-  intptr_t AudioMsgTarget = 0;               // the endpoint the messages go to; 0 none
+  // The endpoint the audio messages go to (0 none): published by the main timer's look-up
+  // (SOUND_LookUpAudioMsgTarget), dropped by the thread when a message to it fails.
+  std::atomic<intptr_t> AudioMsgTarget{0};
 };
 
 // The audio settings check's state (audio_settings.h).

@@ -120,6 +120,19 @@ void WriteDaServer(const T_SoundLoop& loop) {
   }
 }
 
+// Sends to the endpoint the main timer found; one that fails is dropped (unless the timer has
+// published another meanwhile) so that the timer looks again. No look-up here: that reads the
+// file system.
+bool SendToTarget(T_AudioMsgFifo* fifo) {
+  std::atomic<intptr_t>& published = T().AudioMsgTarget;
+  intptr_t target = published.load();
+  if (target == 0) return false;
+  const intptr_t own = SOUND_Peers.OwnAudioEndpoint != nullptr ? SOUND_Peers.OwnAudioEndpoint() : 0;
+  if (AudioMsg_SendViaCopyData(fifo, own, target, 16) != 0) return true;
+  published.compare_exchange_strong(target, 0);
+  return false;
+}
+
 void SendMessages(const T_SoundLoop& loop) {
   T_SoundThreadRecord& t = T();
   const T_UserConfig& u = SndU();
@@ -136,14 +149,7 @@ void SendMessages(const T_SoundLoop& loop) {
                                      two ? Chunk(CHUNK_R6) : nullptr);
   t.OutputPointsSent.fetch_add(n);
   bool sent = false;
-  if (u.AudioFileIo.SendAudioViaCopydata != 0 && SOUND_Peers.FindAudioEndpoint != nullptr) {
-    if (t.AudioMsgTarget == 0)
-      t.AudioMsgTarget = SOUND_Peers.FindAudioEndpoint(u.AudioFileIo.SendCopydataTo);
-    const intptr_t own =
-        SOUND_Peers.OwnAudioEndpoint != nullptr ? SOUND_Peers.OwnAudioEndpoint() : 0;
-    if (t.AudioMsgTarget != 0 && AudioMsg_SendViaCopyData(fifo, own, t.AudioMsgTarget, 16) != 0)
-      sent = true;
-  }
+  if (u.AudioFileIo.SendAudioViaCopydata != 0) sent = SendToTarget(fifo);
   if ((u.AudioViaIp.Options & 2) != 0 && SoundModule.AudioMsgSocketState == 1 &&
       AudioMsg_SendViaUdp(fifo, SoundModule.AudioMsgSocket, u.AudioViaIp.SendToIp,
                           u.AudioViaIp.SendToPort) != 0) {
@@ -154,7 +160,6 @@ void SendMessages(const T_SoundLoop& loop) {
   } else {
     t.OutputState.store(3);
     SOUND_SetStatusText(t.OutputStatus, "Failed to send audio samples via UDP");
-    t.AudioMsgTarget = 0;
   }
 }
 

@@ -4,15 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "alsa_file_pcm.h"
+#include "analyser/audio/engine/audio_messages.h"
 #include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/recorder.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/audio/engine/sound_thread_test_support.h"
@@ -131,6 +135,78 @@ TEST_F(SoundThreadTest, WithTheStagesOffPlaybackAndRecordingEqualTheInput) {
     n += b.Points;
   }
   EXPECT_LE(resyncs, SoundModule.Thread.Overflow2112Blocks.load());
+}
+
+// The receiving program of the audio messages: the endpoint its window has while it runs (0
+// none), the look-ups of its name and the messages it took, per endpoint.
+struct T_CopydataSink {
+  static constexpr intptr_t kOwn = 7;
+  std::thread::id guiThread;
+  std::atomic<intptr_t> live{0};
+  std::atomic<int> lookups{0};
+  std::atomic<int> lookupsOutsideTheGui{0};
+  std::atomic<int> messages[2];  // to endpoints 101 and 102
+  void Reset() {
+    guiThread = std::this_thread::get_id();
+    for (auto* n : {&lookups, &lookupsOutsideTheGui, &messages[0], &messages[1]}) n->store(0);
+    live.store(0);
+  }
+};
+T_CopydataSink CopydataSink;  // outlives a failed test's thread, which runs until TearDown
+T_CopydataSink* const Sink = &CopydataSink;
+
+// Audio messages by copy-data go to the endpoint the main timer's look-up found: the sound thread
+// never looks one up itself (that lists a folder), a target that appears later gets the audio once
+// the timer found it, and one that stopped answering is dropped so that the timer looks again.
+TEST_F(SoundThreadTest, CopydataAudioGoesToTheTargetTheMainTimerFound) {
+  platform::files::TempFolder folder;
+  TAlsaFilePcm alsa(BytesOf(SoxSignal(folder.path(), 48000, 2, "synth 4 sine 440 vol 0.45")));
+  PlainRunSettings();
+  UConfig.AudioFileIo.SendAudioViaCopydata = 1;
+  SafeStrCopy(UConfig.AudioFileIo.SendCopydataTo, "AudioSink",
+              sizeof UConfig.AudioFileIo.SendCopydataTo);
+  T_CopydataSink& sink = CopydataSink;
+  sink.Reset();
+  SOUND_Peers.OwnAudioEndpoint = [] { return T_CopydataSink::kOwn; };
+  SOUND_Peers.FindAudioEndpoint = [](const char* name) -> intptr_t {
+    ++Sink->lookups;
+    if (std::this_thread::get_id() != Sink->guiThread) ++Sink->lookupsOutsideTheGui;
+    return std::strcmp(name, "AudioSink") == 0 ? Sink->live.load() : 0;
+  };
+  AudioMsg_Deliver = [](intptr_t own, intptr_t target, const T_AudioMsgCopyData* message) {
+    if (target != Sink->live.load() || own != T_CopydataSink::kOwn ||
+        message->Kind != AUDIO_MSG_COPYDATA_ID)
+      return 0;
+    ++Sink->messages[target - 101];
+    return 1;
+  };
+  std::atomic<intptr_t>& target = SoundModule.Thread.AudioMsgTarget;
+  target.store(0);
+  const auto sent = [] { return SoundModule.Thread.OutputPointsSent.load(); };
+  Start();
+
+  // No target yet: the blocks go into the messages, only the timer looks.
+  ASSERT_TRUE(RunUntil([&] { return sent() >= 5 * 4096; }));
+  EXPECT_GT(sink.lookups.load(), 0);
+  EXPECT_EQ(sink.lookupsOutsideTheGui.load(), 0);
+  EXPECT_EQ(target.load(), 0);
+
+  // The receiver starts: the timer finds it, then it receives.
+  sink.live.store(101);
+  ASSERT_TRUE(RunUntil([&] { return sink.messages[0].load() >= 3; }));
+  EXPECT_EQ(target.load(), 101);
+
+  // It quits: the thread drops it and the timer looks again; its successor receives.
+  const int before = sink.lookups.load();
+  sink.live.store(0);
+  ASSERT_TRUE(RunUntil([&] { return target.load() == 0 && sink.lookups.load() > before; }));
+  sink.live.store(102);
+  ASSERT_TRUE(RunUntil([&] { return sink.messages[1].load() >= 3; }));
+  EXPECT_EQ(target.load(), 102);
+  EXPECT_EQ(sink.lookupsOutsideTheGui.load(), 0) << "the sound thread looked the target up";
+  Stop();
+  AudioMsg_Deliver = nullptr;
+  target.store(0);
 }
 
 }  // namespace
