@@ -59,6 +59,16 @@ class StreamInput : public ::testing::Test {
     server.waitForReadyRead(200);
     return server.readAll().toStdString();
   }
+  // A 500-Hz tone of `seconds` as the Ogg file `name` in the served folder; false when sox or
+  // oggenc failed.
+  bool MakeOggTone(const std::string& name, int seconds) {
+    const std::string wav = folder.file(name + ".wav");
+    return RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth " +
+                      std::to_string(seconds) + " sine 500")
+                   .exitCode == 0 &&
+           RunCommand("oggenc -Q -o " + ShellQuote(folder.file(name)) + " " + ShellQuote(wav))
+                   .exitCode == 0;
+  }
   bool Open(const std::string& url, int storedType = 0, int mode = FILE_INPUT_ANALYSE) {
     std::strcpy(AudioPlaylist.Entries[0], url.c_str());
     AudioPlaylist.Values[0] = storedType;
@@ -77,13 +87,7 @@ std::string StreamInput::log;
 std::vector<std::string> StreamInput::dumped;
 
 TEST_F(StreamInput, AnM3uRedirectorIsFollowedToItsFirstUrl) {
-  const std::string wav = folder.file("sweep.wav");
-  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 2 sine 500").exitCode,
-            0);
-  ASSERT_EQ(
-      RunCommand("oggenc -Q -o " + ShellQuote(folder.file("sweep.ogg")) + " " + ShellQuote(wav))
-          .exitCode,
-      0);
+  ASSERT_TRUE(MakeOggTone("sweep.ogg", 2));
   // More than 64 bytes, so that the probe reads it as a playlist.
   WriteWholeFile(folder.file("list.m3u"), Url("sweep.ogg") + "\r\n" + Url("second.ogg") + "\r\n" +
                                               Url("third.ogg") + "\r\n");
@@ -141,13 +145,7 @@ TEST_F(StreamInput, TheProbesClientAndTheStatusWindowTellEachStep) {
 // Analysed and played to a device, a stream that stalls is read without waiting (the sound
 // thread keeps its pace and fills in silence); the direct analysis waits for its samples.
 TEST_F(StreamInput, AStreamPlayedToADeviceIsReadWithoutWaiting) {
-  const std::string wav = folder.file("tone.wav");
-  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 4 sine 500").exitCode,
-            0);
-  ASSERT_EQ(RunCommand("oggenc -Q -o " + ShellQuote(folder.file("tone-stall.ogg")) + " " +
-                       ShellQuote(wav))
-                .exitCode,
-            0);
+  ASSERT_TRUE(MakeOggTone("tone-stall.ogg", 4));
   SafeStrCopy(MConfig.AudioOutputDeviceOrDriver, "default",
               sizeof MConfig.AudioOutputDeviceOrDriver);
   ASSERT_EQ(GetFileInputOpenMode(), 2) << "the output goes to a device";
@@ -177,13 +175,7 @@ TEST_F(StreamInput, AStreamPlayedToADeviceIsReadWithoutWaiting) {
 
 // A playlist entry's stored type leads the probe of a URL whose name tells nothing.
 TEST_F(StreamInput, AStoredPlaylistTypeLeadsTheProbeOfANameWithoutExtension) {
-  const std::string wav = folder.file("tone.wav");
-  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 2 sine 500").exitCode,
-            0);
-  ASSERT_EQ(
-      RunCommand("oggenc -Q -o " + ShellQuote(folder.file("tone.ogg")) + " " + ShellQuote(wav))
-          .exitCode,
-      0);
+  ASSERT_TRUE(MakeOggTone("tone.ogg", 2));
   WriteWholeFile(folder.file("radio"), Url("tone.ogg") + "\r\n" + std::string(80, '#') + "\r\n");
   ASSERT_TRUE(Open(Url("radio"), AUDIO_FILE_TYPE_PLAYLIST)) << log;
   EXPECT_EQ(std::string(SoundModule.InputFile.GetFileNamePtr()), Url("tone.ogg"));
@@ -275,13 +267,7 @@ TEST_F(StreamInput, StreamHeadersOutsideTheirLimitsAreRefused) {
 // An opened stream enters the address history and the device cache, and with the log option its
 // received stream goes into the log file of the configured pattern at the current UTC.
 TEST_F(StreamInput, AnOpenedStreamIsRememberedAndLogsIntoTheFileOfItsPattern) {
-  const std::string wav = folder.file("tone.wav");
-  ASSERT_EQ(RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(wav) + " synth 2 sine 500").exitCode,
-            0);
-  ASSERT_EQ(
-      RunCommand("oggenc -Q -o " + ShellQuote(folder.file("tone.ogg")) + " " + ShellQuote(wav))
-          .exitCode,
-      0);
+  ASSERT_TRUE(MakeOggTone("tone.ogg", 2));
   for (auto& entry : UConfig.WebStreams.URLHistory) entry[0] = '\0';
   UConfig.WebStreams.SaveURLHistory = 1;
   UConfig.WebStreams.Options |= 0x2;
