@@ -173,6 +173,19 @@ TEST_F(AnalysisRoad, SweepFilesAnalysedDirectlyFollowNumpyInEveryLine) {
   }
 }
 
+// The record of block `block` of `size` samples, as the sound thread stamps it: rate and time
+// valid, the time counted from `startTime` at sample 0.
+T_ChunkInfo BlockRecord(double startTime, int block, size_t size) {
+  T_ChunkInfo info;
+  ChunkInfo_Init(&info);
+  info.NrSamplePoints = static_cast<uint32_t>(size);
+  info.PrecSamplingRate = kRate;
+  info.SampleIndex = static_cast<int64_t>(block) * static_cast<int64_t>(size);
+  info.UnixDateAndTime = startTime + info.SampleIndex / static_cast<long double>(kRate);
+  info.ValidityFlags = CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID;
+  return info;
+}
+
 // Writes `seconds` of the sweep into big buffer 0 in blocks of 100 ms, as the sound thread does.
 void WriteSweepBlocks(double startTime, int firstBlock, int blocks) {
   std::vector<float> values(kRate / 10);
@@ -181,13 +194,7 @@ void WriteSweepBlocks(double startTime, int firstBlock, int blocks) {
       const double t = (b * values.size() + i) / static_cast<double>(kRate);
       values[i] = static_cast<float>(0.5 * std::sin(2 * M_PI * (200 * t + 2800 / 60.0 * t * t)));
     }
-    T_ChunkInfo info;
-    ChunkInfo_Init(&info);
-    info.NrSamplePoints = static_cast<uint32_t>(values.size());
-    info.PrecSamplingRate = kRate;
-    info.SampleIndex = static_cast<int64_t>(b) * values.size();
-    info.UnixDateAndTime = startTime + info.SampleIndex / static_cast<long double>(kRate);
-    info.ValidityFlags = CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID;
+    const T_ChunkInfo info = BlockRecord(startTime, b, values.size());
     ASSERT_EQ(BigBuf_WriteSamples(AnalyserInputBuffer(0), BIGBUF_PART_FIRST, values.data(),
                                   static_cast<int>(values.size()), &info),
               1);
@@ -298,13 +305,7 @@ TEST_F(AnalysisRoad, TriggeredAveragesOfTwoChannelsFedAlikeStayAlike) {
     for (size_t i = 0; i < values.size(); ++i)
       values[i] = static_cast<float>(
           amplitude * std::sin(2 * M_PI * 1000.0 * (block * values.size() + i) / kRate));
-    T_ChunkInfo info;
-    ChunkInfo_Init(&info);
-    info.NrSamplePoints = static_cast<uint32_t>(values.size());
-    info.PrecSamplingRate = kRate;
-    info.SampleIndex = static_cast<int64_t>(block) * values.size();
-    info.UnixDateAndTime = start + info.SampleIndex / static_cast<long double>(kRate);
-    info.ValidityFlags = CHUNK_INFO_RATE_VALID | CHUNK_INFO_TIME_VALID;
+    const T_ChunkInfo info = BlockRecord(start, block, values.size());
     for (int c = 0; c < 2; ++c)
       ASSERT_EQ(BigBuf_WriteSamples(AnalyserInputBuffer(c), BIGBUF_PART_FIRST, values.data(),
                                     static_cast<int>(values.size()), &info),

@@ -1038,6 +1038,13 @@ TEST_F(MainTimerTest, TheReceiverPanelShowsAChangeEveryThirtySecondTickWhileItsR
   std::memcpy(MConfig.PerseusPathToFPGAAndDriver, path, sizeof path);
 }
 
+// The audio messages a receiving window of the tests got, counted by CountAudioFrame.
+int AudioFrames = 0;
+int64_t CountAudioFrame(const platform::ipc::Message& m, platform::ipc::ConnectionId) {
+  if (m.message == platform::ipc::kCopyData) ++AudioFrames;
+  return 1;
+}
+
 }  // namespace
 
 // The processed audio goes to the window named exactly as AUDIO_FILE_IO SendCopydataTo (neither
@@ -1045,12 +1052,7 @@ TEST_F(MainTimerTest, TheReceiverPanelShowsAChangeEveryThirtySecondTickWhileItsR
 // entries, which the start-up fills.
 TEST_F(MainTimerTest, AudioMessagesGoToTheWindowOfExactlyTheConfiguredName) {
   Ticks(21);
-  static int frames = 0;
-  frames = 0;
-  const auto count = [](const platform::ipc::Message& m, platform::ipc::ConnectionId) {
-    if (m.message == platform::ipc::kCopyData) ++frames;
-    return int64_t{1};
-  };
+  AudioFrames = 0;
   auto longer = platform::ipc::Endpoint::Open(
       StartupState.szIpcFolder, "AudioSinkTwo",
       [](const platform::ipc::Message&, platform::ipc::ConnectionId) { return int64_t{0}; });
@@ -1059,7 +1061,7 @@ TEST_F(MainTimerTest, AudioMessagesGoToTheWindowOfExactlyTheConfiguredName) {
   ASSERT_NE(SOUND_Peers.OwnAudioEndpoint, nullptr);
   EXPECT_EQ(SOUND_Peers.FindAudioEndpoint("AudioSink"), 0) << "a longer name is not taken";
   EXPECT_EQ(SOUND_Peers.FindAudioEndpoint(IpcState.szClassName), 0) << "never our own window";
-  auto sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "AudioSink", count);
+  auto sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "AudioSink", CountAudioFrame);
   ASSERT_NE(sink, nullptr);
   const intptr_t target = SOUND_Peers.FindAudioEndpoint("AudioSink");
   EXPECT_EQ(target, sink->handle());
@@ -1072,7 +1074,7 @@ TEST_F(MainTimerTest, AudioMessagesGoToTheWindowOfExactlyTheConfiguredName) {
   AudioMsg_WriteFrames(fifo, 256, samples.data(), nullptr);
   AudioMsg_SendViaCopyData(fifo, own, target, 16);
   AudioMsg_FreeFifo(&fifo);
-  EXPECT_EQ(frames, 1) << "one audio message arrived";
+  EXPECT_EQ(AudioFrames, 1) << "one audio message arrived";
 }
 
 // The main timer's pass looks the audio target up while messages go out by copy-data and none is
@@ -1080,12 +1082,7 @@ TEST_F(MainTimerTest, AudioMessagesGoToTheWindowOfExactlyTheConfiguredName) {
 // starts later is found on the next pass and receives the audio sent to it.
 TEST_F(MainTimerTest, ThePassFindsAnAudioTargetThatStartsLaterAndItReceivesTheAudio) {
   Ticks(21);
-  static int frames = 0;
-  frames = 0;
-  const auto count = [](const platform::ipc::Message& m, platform::ipc::ConnectionId) {
-    if (m.message == platform::ipc::kCopyData) ++frames;
-    return int64_t{1};
-  };
+  AudioFrames = 0;
   std::atomic<intptr_t>& target = SoundModule.Thread.AudioMsgTarget;
   target.store(0);
   SafeStrCopy(UConfig.AudioFileIo.SendCopydataTo, "LaterSink",
@@ -1093,7 +1090,7 @@ TEST_F(MainTimerTest, ThePassFindsAnAudioTargetThatStartsLaterAndItReceivesTheAu
   UConfig.AudioFileIo.SendAudioViaCopydata = 1;
   Ticks(3);
   EXPECT_EQ(target.load(), 0) << "nothing of that name runs yet";
-  auto sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "LaterSink", count);
+  auto sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "LaterSink", CountAudioFrame);
   ASSERT_NE(sink, nullptr);
   UConfig.AudioFileIo.SendAudioViaCopydata = 0;
   Ticks(2);
@@ -1109,18 +1106,18 @@ TEST_F(MainTimerTest, ThePassFindsAnAudioTargetThatStartsLaterAndItReceivesTheAu
     return AudioMsg_SendViaCopyData(fifo, SOUND_Peers.OwnAudioEndpoint(), target.load(), 16);
   };
   EXPECT_NE(send(), 0);
-  EXPECT_EQ(frames, 1) << "one audio message arrived";
+  EXPECT_EQ(AudioFrames, 1) << "one audio message arrived";
   // The receiver restarts: a message to the old one fails (the sound thread then drops it), the
   // next pass finds the new one, which receives.
   sink.reset();
   EXPECT_EQ(send(), 0);
   target.store(0);
-  sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "LaterSink", count);
+  sink = platform::ipc::Endpoint::Open(StartupState.szIpcFolder, "LaterSink", CountAudioFrame);
   ASSERT_NE(sink, nullptr);
   Ticks(1);
   ASSERT_EQ(target.load(), sink->handle());
   EXPECT_NE(send(), 0);
-  EXPECT_EQ(frames, 2) << "the restarted receiver got the audio";
+  EXPECT_EQ(AudioFrames, 2) << "the restarted receiver got the audio";
   AudioMsg_FreeFifo(&fifo);
   UConfig.AudioFileIo.SendAudioViaCopydata = 0;
   target.store(0);
