@@ -46,7 +46,7 @@ TDetectorController::TDetectorController(const std::string& RootDir,
       Files(Folders, [this](const std::string& Text) { Report(Text); }),
       Rollovers(Pipeline, Files, Settings, [this](const std::string& Text) { Report(Text); }),
       Capture(std::move(CaptureBackEnd)),
-      Clock(std::move(UTCClock)) {
+      Clock(std::move(UTCClock), [this](const std::string& Text) { Report(Text); }) {
   QObject::connect(&Timer1, &QTimer::timeout, [this] { Timer1Timer(); });
   OneShot(Timer2, BurstDelayMs, [this] { Timer2Timer(); });
   OneShot(Timer3, SpanRestoreMs, [this] { Timer3Timer(); });

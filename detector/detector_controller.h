@@ -23,6 +23,7 @@
 #include "data_files.h"
 #include "detector_host.h"
 #include "detector_view.h"
+#include "forward_clock.h"
 #include "period_rollovers.h"
 #include "platform/ini/ini_file.h"
 #include "program_folders.h"
@@ -56,7 +57,7 @@ class TDetectorController : public TDetectorHost {
   using TLog = std::function<void(const std::string&)>;
 
   // The program folder RootDir holds the data and images folders; SettingsFile is the settings
-  // file. Clock is the detector's only clock (UTC).
+  // file. Clock is the system's UTC clock; the detector reads it only through a TForwardClock.
   TDetectorController(const std::string& RootDir, const std::string& SettingsFile,
                       std::unique_ptr<TCaptureBackEnd> Capture, TClock Clock = SystemUTCTime);
   ~TDetectorController() override;
@@ -177,7 +178,7 @@ class TDetectorController : public TDetectorHost {
   void ControlsChanged() { View->ControlsChanged(); }
 
   std::unique_ptr<TCaptureBackEnd> Capture;
-  TClock Clock;
+  TForwardClock Clock;
   TDetectorView NoView;
   TDetectorView* View = &NoView;
   TControls Controls_;

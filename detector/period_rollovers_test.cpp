@@ -3,7 +3,10 @@
 // from the detector's own records (the echo lines).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
+#include <sstream>
 
 #include "detector_scenario.h"
 #include "echo_recording.h"
@@ -21,6 +24,42 @@ using testing::TDetectorScenario;
 
 std::string Header(const std::string& Lines = "") {
   return GoldenFile("header_hourly.dat") + Lines;
+}
+
+constexpr double Second = 1.0 / 86400;
+
+// The detection records of a data file: the start stamp of each ("yyyy-mm-dd hh:mm:ss"), in the
+// file's order, the header left out.
+std::vector<std::string> RecordStamps(const std::string& File) {
+  std::vector<std::string> stamps;
+  std::istringstream lines(File);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) stamps.push_back(line.substr(0, 19));
+  return stamps;
+}
+
+// The records of the day files per UTC hour ("yyyy-mm-dd hh"), and the lines of Hourly.dat read
+// the same way: an hour's line must be the number of its records.
+std::map<std::string, int> RecordsPerHour(const TDetectorScenario& s,
+                                          const std::vector<std::string>& DayFiles) {
+  std::map<std::string, int> hours;
+  for (const std::string& name : DayFiles) {
+    for (const std::string& stamp : RecordStamps(s.Read(name))) hours[stamp.substr(0, 13)] += 1;
+  }
+  return hours;
+}
+std::map<std::string, int> HourLines(const std::string& Hourly) {
+  std::map<std::string, int> hours;
+  std::istringstream lines(Hourly);
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    const std::string hour = line.substr(0, 10) + " " + line.substr(11, 2);
+    EXPECT_EQ(hours.count(hour), 0u) << "a second line for " << hour;
+    hours[hour] = std::stoi(line.substr(14));
+  }
+  return hours;
 }
 
 TEST(QvtDataFiles, FirstStartMakesTheFoldersAndHeaderOnlyFiles) {
@@ -309,6 +348,79 @@ TEST(QvtRollovers, DetectionFileFailureKeepsTheRecordForThatFile) {
   s.FeedNoise(1);
   EXPECT_EQ(s.Read("data/2031.dat"), daily) << "made again with its header, then the record";
   EXPECT_EQ(s.Log.size(), 2u);
+}
+
+// A clock correction sets the time back by 20 s just after an hour, a day or a year began: the
+// period already open goes on counting until the clock passes its end; the ended one is not
+// closed a second time and its files are not opened again.
+TEST(QvtRollovers, ClockStepBackAcrossABoundaryClosesEachPeriodOnce) {
+  struct TCase {
+    TDateTime Boundary;
+    std::vector<std::string> DayFiles;  // before and after the boundary
+    std::vector<std::string> OldFiles;  // the ended period's files, not written after it ended
+  };
+  const std::vector<TCase> cases = {
+      {At(2031, 3, 9, 7, 0, 0), {"data/20310309.dat"}, {}},
+      {At(2031, 3, 10, 0, 0, 0), {"data/20310309.dat", "data/20310310.dat"}, {"data/20310309.dat"}},
+      {At(2032, 1, 1, 0, 0, 0),
+       {"data/20311231.dat", "data/20320101.dat"},
+       {"data/20311231.dat", "data/203112.dat", "data/2031.dat"}}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(FormatDateTime(c.Boundary));
+    TDetectorScenario s(c.Boundary - 60 * Second);
+    ASSERT_TRUE(s.Controller->FormCreate());
+    s.Feed(Echoes(3));  // three echoes before the boundary, 40 s
+    s.FeedNoise(30);    // the boundary passed by 10 s
+    ASSERT_GT(s.Now, c.Boundary + 10 * Second);
+    std::map<std::string, std::string> ended;
+    for (const std::string& name : c.OldFiles) ended[name] = s.Read(name);
+    const std::string hourly = s.Read("data/Hourly.dat");
+
+    s.Now -= 20 * Second;
+    s.Feed(Echoes(2));  // the clock passes the boundary a second time while they are recorded
+    EXPECT_EQ(s.Read("data/Hourly.dat"), hourly) << "the ended hour has one line";
+    for (const auto& [name, content] : ended) EXPECT_EQ(s.Read(name), content) << name;
+
+    s.Now = c.Boundary + 3600 * Second + 0.5 * Second;
+    s.FeedNoise(1);
+    const std::map<std::string, int> lines = HourLines(s.Read("data/Hourly.dat"));
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines.begin()->second, 3);
+    EXPECT_EQ(lines.rbegin()->second, 2);
+    EXPECT_EQ(RecordsPerHour(s, c.DayFiles), lines) << "each hour's line counts its records";
+    for (const std::string& name : c.DayFiles) {
+      const std::vector<std::string> stamps = RecordStamps(s.Read(name));
+      EXPECT_TRUE(std::is_sorted(stamps.begin(), stamps.end())) << name;
+    }
+    EXPECT_TRUE(s.Log.empty()) << s.Log.front();
+  }
+}
+
+// A step back by two hours is reported once; the hour open goes on until the clock passes its
+// end, and nothing is counted twice or lost.
+TEST(QvtRollovers, ClockStepBackByTwoHoursIsReportedOnceAndLosesNothing) {
+  const TDateTime start = At(2031, 3, 9, 7, 0, 10);
+  TDetectorScenario s(start);
+  ASSERT_TRUE(s.Controller->FormCreate());
+  s.Feed(Echoes(2));
+  s.Now -= 7200 * Second;
+  s.Feed(Echoes(3));
+  ASSERT_EQ(s.Log.size(), 1u);
+  // The clock moved on by one buffer between the readings around the step.
+  EXPECT_NE(s.Log[0].find("The UTC clock went back by 1 h 59 min 59 s, from 2031-03-09 07:00:"),
+            std::string::npos)
+      << s.Log[0];
+  EXPECT_NE(s.Log[0].find("the detector's time stands at 2031-03-09 07:00:"), std::string::npos);
+  s.Now = At(2031, 3, 9, 6, 0, 0, 200);
+  s.FeedNoise(1);
+  s.Now = At(2031, 3, 9, 7, 30, 0);
+  s.Feed(Echoes(1));
+  EXPECT_EQ(s.Read("data/Hourly.dat"), Header()) << "no hour has ended yet";
+  s.Now = At(2031, 3, 9, 8, 0, 0, 200);
+  s.FeedNoise(1);
+  EXPECT_EQ(s.Read("data/Hourly.dat"), Header("2031-03-09\t07\t  6\r\n"));
+  EXPECT_EQ(RecordsPerHour(s, {"data/20310309.dat"}), HourLines(s.Read("data/Hourly.dat")));
+  EXPECT_EQ(s.Log.size(), 1u);
 }
 
 }  // namespace

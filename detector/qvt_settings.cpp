@@ -8,6 +8,12 @@ namespace {
 
 constexpr int32_t HighestFrequency = 2000;  // Hz: the upper spin edit's maximum
 constexpr int32_t LeastBandBins = 5;        // the noise level needs this many entries
+// dB: the levels a spectrum bin can take lie within this (silence is -300 dB, a full-scale sine
+// about 84 dB); a colour range outside it would paint every column in one colour.
+constexpr int32_t LowestLevel = -300;
+constexpr int32_t HighestLevel = 300;
+
+bool IsSpan(int32_t Span) { return Span == 15 || Span == 20 || Span == 30; }
 
 // A value that is there but is no whole number in the 32-bit range ("abc", "0x50",
 // "99999999999999999999") gives the default, and says so in Unreadable; a missing or empty one
@@ -75,13 +81,27 @@ std::vector<std::string> ReplaceInvalidSettings(TQvtSettings& Settings, double S
     Settings.StartFrequency = d.StartFrequency;
     Settings.StopFrequency = d.StopFrequency;
   }
-  if (Settings.AmplitudeMax <= Settings.AmplitudeMin) {
-    replaced.push_back("The colour range " + std::to_string(Settings.AmplitudeMin) + "-" +
-                       std::to_string(Settings.AmplitudeMax) + " dB is empty; " +
-                       std::to_string(d.AmplitudeMin) + "-" + std::to_string(d.AmplitudeMax) +
+  const int32_t yMin = Settings.AmplitudeMin, yMax = Settings.AmplitudeMax;
+  if (yMax <= yMin || yMin < LowestLevel || yMax > HighestLevel) {
+    const std::string why = yMax <= yMin ? " dB is empty; "
+                                         : " dB lies outside " + std::to_string(LowestLevel) +
+                                               ".." + std::to_string(HighestLevel) + " dB; ";
+    replaced.push_back("The colour range " + std::to_string(yMin) + "-" + std::to_string(yMax) +
+                       why + std::to_string(d.AmplitudeMin) + "-" + std::to_string(d.AmplitudeMax) +
                        " dB is used");
     Settings.AmplitudeMin = d.AmplitudeMin;
     Settings.AmplitudeMax = d.AmplitudeMax;
+  }
+  if (!IsSpan(Settings.SpectrogramAmplitudeSpan)) {
+    replaced.push_back(
+        "SpectrogramAmplitudeSpan " + std::to_string(Settings.SpectrogramAmplitudeSpan) +
+        " is not 15, 20 or 30; " + std::to_string(d.SpectrogramAmplitudeSpan) + " is used");
+    Settings.SpectrogramAmplitudeSpan = d.SpectrogramAmplitudeSpan;
+  }
+  if (Settings.Sensitivity < 0 || Settings.Sensitivity > 100) {
+    replaced.push_back("Sensitivity " + std::to_string(Settings.Sensitivity) +
+                       " lies outside 0..100 %; " + std::to_string(d.Sensitivity) + " is used");
+    Settings.Sensitivity = d.Sensitivity;
   }
   return replaced;
 }

@@ -58,8 +58,9 @@ TQvtSettings ReadIniFile(const platform::ini::TIniFile& File,
                          std::vector<std::string>* Unreadable = nullptr);
 
 // Puts back the defaults of values the detector cannot work with: a negative device number, a
-// band outside 0..2000 Hz, not rising, or of fewer than 5 spectrum bins of SpectrumResol Hz, and a
-// colour range that does not rise. Gives one text for each value replaced.
+// band outside 0..2000 Hz, not rising, or of fewer than 5 spectrum bins of SpectrumResol Hz, a
+// colour range that does not rise or lies outside -300..300 dB, a span other than 15, 20 or 30
+// and a sensitivity outside 0..100. Gives one text for each value replaced.
 std::vector<std::string> ReplaceInvalidSettings(TQvtSettings& Settings, double SpectrumResol);
 
 // The path of the settings file of an executable in Folder named Executable: Folder +

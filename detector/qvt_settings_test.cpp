@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <cstdint>
 
-#include "color_array.h"
 #include "detector_scenario.h"
 #include "platform/files/shared_file.h"
 #include "platform/files/temp_folder.h"
@@ -145,17 +145,21 @@ TEST(QvtSettings, ValuesTheDetectorCannotWorkWithAreReplacedByTheDefaults) {
     int32_t ExpectDevice, ExpectFMin, ExpectFMax, ExpectYMin, ExpectYMax;
   };
   const TCase cases[] = {
-      {0, 600, 800, 0, 40, 0, 0, 600, 800, 0, 40},    // the defaults themselves
-      {3, 650, 700, -10, 5, 0, 3, 650, 700, -10, 5},  // good values are kept
-      {-1, 600, 800, 0, 40, 1, 0, 600, 800, 0, 40},   // a negative device
-      {0, 800, 600, 0, 40, 1, 0, 600, 800, 0, 40},    // a band that does not rise
-      {0, 700, 700, 0, 40, 1, 0, 600, 800, 0, 40},    // an empty band
-      {0, 700, 701, 0, 40, 1, 0, 600, 800, 0, 40},    // 4 bins, too few for the noise level
-      {0, 700, 702, 0, 40, 0, 0, 700, 702, 0, 40},    // 8 bins are enough
-      {0, -5, 800, 0, 40, 1, 0, 600, 800, 0, 40},     // below 0 Hz
-      {0, 1900, 2100, 0, 40, 1, 0, 600, 800, 0, 40},  // above 2000 Hz
-      {0, 600, 800, 20, 20, 1, 0, 600, 800, 0, 40},   // an empty colour range
-      {-2, 900, 100, 40, 0, 3, 0, 600, 800, 0, 40},   // everything at once
+      {0, 600, 800, 0, 40, 0, 0, 600, 800, 0, 40},          // the defaults themselves
+      {3, 650, 700, -10, 5, 0, 3, 650, 700, -10, 5},        // good values are kept
+      {-1, 600, 800, 0, 40, 1, 0, 600, 800, 0, 40},         // a negative device
+      {0, 800, 600, 0, 40, 1, 0, 600, 800, 0, 40},          // a band that does not rise
+      {0, 700, 700, 0, 40, 1, 0, 600, 800, 0, 40},          // an empty band
+      {0, 700, 701, 0, 40, 1, 0, 600, 800, 0, 40},          // 4 bins, too few for the noise level
+      {0, 700, 702, 0, 40, 0, 0, 700, 702, 0, 40},          // 8 bins are enough
+      {0, -5, 800, 0, 40, 1, 0, 600, 800, 0, 40},           // below 0 Hz
+      {0, 1900, 2100, 0, 40, 1, 0, 600, 800, 0, 40},        // above 2000 Hz
+      {0, 600, 800, 20, 20, 1, 0, 600, 800, 0, 40},         // an empty colour range
+      {0, 600, 800, -300, 300, 0, 0, 600, 800, -300, 300},  // the widest range kept
+      {0, 600, 800, -301, 40, 1, 0, 600, 800, 0, 40},       // below any level
+      {0, 600, 800, 0, 301, 1, 0, 600, 800, 0, 40},         // above any level
+      {0, 600, 800, INT32_MIN, INT32_MAX, 1, 0, 600, 800, 0, 40},
+      {-2, 900, 100, 40, 0, 3, 0, 600, 800, 0, 40},  // everything at once
   };
   for (const TCase& c : cases) {
     TQvtSettings s;
@@ -173,6 +177,34 @@ TEST(QvtSettings, ValuesTheDetectorCannotWorkWithAreReplacedByTheDefaults) {
     EXPECT_EQ(s.StopFrequency, c.ExpectFMax);
     EXPECT_EQ(s.AmplitudeMin, c.ExpectYMin);
     EXPECT_EQ(s.AmplitudeMax, c.ExpectYMax);
+  }
+}
+
+TEST(QvtSettings, SpanAndSensitivityOutsideTheirValuesAreReplaced) {
+  struct TCase {
+    int32_t Span, Sensitivity;
+    std::vector<std::string> Texts;
+    int32_t ExpectSpan, ExpectSensitivity;
+  };
+  const TCase cases[] = {
+      {15, 0, {}, 15, 0},
+      {30, 100, {}, 30, 100},
+      {0, 50, {"SpectrogramAmplitudeSpan 0 is not 15, 20 or 30; 20 is used"}, 20, 50},
+      {25,
+       101,
+       {"SpectrogramAmplitudeSpan 25 is not 15, 20 or 30; 20 is used",
+        "Sensitivity 101 lies outside 0..100 %; 50 is used"},
+       20,
+       50},
+      {20, -1, {"Sensitivity -1 lies outside 0..100 %; 50 is used"}, 20, 50},
+  };
+  for (const TCase& c : cases) {
+    TQvtSettings s;
+    s.SpectrogramAmplitudeSpan = c.Span;
+    s.Sensitivity = c.Sensitivity;
+    EXPECT_EQ(ReplaceInvalidSettings(s, 0.244140625), c.Texts);
+    EXPECT_EQ(s.SpectrogramAmplitudeSpan, c.ExpectSpan);
+    EXPECT_EQ(s.Sensitivity, c.ExpectSensitivity);
   }
 }
 
@@ -197,7 +229,7 @@ TEST(QvtSettings, InvalidSettingsAreReportedAtTheStart) {
 }
 
 // Numbers that cannot be read are reported as the invalid ones are and replaced by their
-// defaults; the widest colour range is used as it is, and the spectrogram paints its middle.
+// defaults; so is a colour range beyond any level a spectrum can have.
 TEST(QvtSettings, UnreadableNumbersAreReportedAtTheStart) {
   TDetectorScenario s(At(2031, 3, 9, 7, 0, 0));
   s.Set(keys::WaveDevice, "abc");
@@ -212,7 +244,9 @@ TEST(QvtSettings, UnreadableNumbersAreReportedAtTheStart) {
       (std::vector<std::string>{
           file + "WaveDevice \"abc\" is not a whole number; 0 is used",
           file + "SpectrogramFMax \"99999999999999999999\" is not a whole number; 800 is used",
-          file + "Sensitivity \"0x50\" is not a whole number; 50 is used"}));
+          file + "Sensitivity \"0x50\" is not a whole number; 50 is used",
+          file + "The colour range -2147483648-2147483647 dB lies outside -300..300 dB; 0-40 dB "
+                 "is used"}));
   EXPECT_EQ(s.Capture->StartedDevices, std::vector<uint32_t>{0});
   EXPECT_EQ(s.Controller->Pipeline.stop_bin, 3277);
   EXPECT_EQ(s.Controller->Controls().TrackBar1Position, 50);
@@ -220,10 +254,8 @@ TEST(QvtSettings, UnreadableNumbersAreReportedAtTheStart) {
             "0x50")
       << "the file keeps what the user wrote";
 
-  s.FeedNoise(1);
-  const QImage& spectrogram = s.Controller->Pipeline.Image2;
-  const QRgb middle = spectrogram.pixel(spectrogram.width() - 1, spectrogram.height() / 2);
-  EXPECT_TRUE(middle == ColorArray()[127] || middle == ColorArray()[128]);
+  EXPECT_EQ(s.Controller->Pipeline.AmplitudeMin, 0);
+  EXPECT_EQ(s.Controller->Pipeline.AmplitudeMax, 40);
 }
 
 }  // namespace

@@ -237,6 +237,9 @@ TEST_F(ExpressionTest, NestingAndLengthLimits) {
   EXPECT_EQ(Evaluate(repeat("(", 100000)).error, CLI_ERR_STACK_DEPTH);
   EXPECT_EQ(Evaluate(repeat("int(", 100000)).error, CLI_ERR_STACK_DEPTH);
   EXPECT_EQ(Evaluate(repeat("1+", 100000) + "1").error, CLI_ERR_OUT_OF_MEMORY);
+  // Prefix operators take an operator stack entry each, as parentheses do.
+  EXPECT_EQ(Evaluate(repeat("-", 2000) + "1").error, CLI_ERR_STACK_DEPTH);
+  EXPECT_EQ(Evaluate(repeat("!", 2000) + "1").error, CLI_ERR_STACK_DEPTH);
   // infix2rpn shows a failure as its text, so the refusal deep inside comes up as text.
   const EvalResult nested = Evaluate(repeat("infix2rpn(", 25) + "1" + repeat(")", 25));
   EXPECT_NE(nested.text.find("stackdepth exceeded"), std::string::npos) << nested.text;
