@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/automation/command_runner_state.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/edit_control.h"
@@ -555,7 +556,7 @@ void TCommandForm::RestoreLayout() {
   T_WindowPlacement& p = UConfig.CommandForm;
   T_WindowGeometry g{x(), y(), width(), height()};
   CFG_ApplyWindowPlacement(p.Left, p.Top, p.Width, p.Height, &g);
-  setGeometry(g.Left, g.Top, g.Width, g.Height);
+  PlaceWindow(this, g.Left, g.Top, g.Width, g.Height);
   const int split = UConfig.CommandFormVSplit1;
   if (split > 32 && split < height() - 32) Splitter1->setSizes({split, height() - split});
   if (Ed_FindText != nullptr) Ed_FindText->setText(AnalyserTextToQString(UConfig.EditorFindText));

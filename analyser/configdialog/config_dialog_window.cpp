@@ -17,6 +17,7 @@
 #include <string>
 
 #include "analyser/common/clock.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/debug_window_requests.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/help_launcher.h"
@@ -177,11 +178,11 @@ void TConfigDlg::SetFormStyle(int style) {
 void TConfigDlg::RestoreWindowPosition() {
   ConfigDlg_CheckIntegrity(6);
   T_WindowPlacement& p = UConfig.ConfigWindow;
-  const QRect shown = geometry();
+  const QRect shown = StoredWindowPlace(this);
   T_WindowGeometry now{shown.x(), shown.y(), shown.width(), shown.height()};
-  // A stored size is the frame's; a missing one keeps the dialog's 800 x 600.
+  // A missing size keeps the dialog's 800 x 600.
   CFG_ApplyWindowPlacement(p.Left, p.Top, p.Width, p.Height, &now);
-  setGeometry(now.Left, now.Top, now.Width, now.Height);
+  PlaceWindow(this, now.Left, now.Top, now.Width, now.Height);
   if (p.FormStyle >= 0) SetFormStyle(p.FormStyle);
 }
 
@@ -189,7 +190,7 @@ void TConfigDlg::SaveWindowPosition() {
   ConfigDlg_CheckIntegrity(7);
   T_WindowPlacement& p = UConfig.ConfigWindow;
   if (!isMinimized() && !isMaximized()) {
-    const QRect now = geometry();
+    const QRect now = StoredWindowPlace(this);
     p.Left = now.x();
     p.Top = now.y();
     p.Width = now.width();

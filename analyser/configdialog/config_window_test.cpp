@@ -88,7 +88,8 @@ TEST_F(ConfigWindowTest, ThePlacementGoesThroughTheSettingsFile) {
   EXPECT_EQ(placed.geometry(), QRect(40, 50, 780, 590));
 
   placed.show();
-  placed.setGeometry(60, 70, 790, 600);
+  placed.move(60, 70);  // the frame's corner, as the window keeps it
+  placed.resize(790, 600);
   placed.close();
   placed.show();
   placed.showMaximized();
@@ -159,7 +160,8 @@ TEST_F(ConfigWindowTest, TheIntegrityIsCheckedAtEachCheckpoint) {
 // The Escape key closes the dialog as its close button does: the placement is stored, the status
 // timer stops.
 TEST_F(ConfigWindowTest, EscapeClosesLikeTheCloseButton) {
-  dialog->setGeometry(70, 80, 790, 590);
+  dialog->move(70, 80);
+  dialog->resize(790, 590);
   auto* timer = Find<QTimer>("Timer1");
   ASSERT_TRUE(timer->isActive());
   QTest::keyClick(dialog.get(), Qt::Key_Escape);
@@ -172,7 +174,8 @@ TEST_F(ConfigWindowTest, EscapeClosesLikeTheCloseButton) {
 // Close applies the edits first, then closes as the window's own close does.
 TEST_F(ConfigWindowTest, CloseAppliesTheEditsAndClosesTheDialog) {
   Type("Ed_SpecGraphArea", "333");
-  dialog->setGeometry(90, 100, 790, 590);
+  dialog->move(90, 100);
+  dialog->resize(790, 590);
   Find<QPushButton>("Btn_Close")->click();
   EXPECT_EQ(UConfig.Display[0].SpecGraphArea, 333);
   EXPECT_FALSE(dialog->isVisible());

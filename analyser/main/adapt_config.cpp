@@ -26,6 +26,7 @@
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/new_spectra.h"
+#include "analyser/main/palette_files.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/radio_control_panel.h"
 #include "analyser/main/specmain_peers.h"
@@ -104,21 +105,6 @@ void RebuildAudio(int kind) {
   MainTimer.fSampleRateAsked = 0;
 }
 
-// A palette file named anew is read over its display channel's palette, which is then no longer
-// edited. An empty name keeps the palette but is remembered, so that the same name given again
-// later is read again.
-void LoadNewPaletteFiles() {
-  for (int channel = 0; channel < CFG_DISPLAY_PARTS; ++channel) {
-    const char* name = UConfig.Display[0].Channels[channel].WaterColorPalette;
-    char* loaded = SpecDispState.szLastPaletteFiles[channel];
-    if (name[0] != '\0' && std::strcmp(name, loaded) != 0) {
-      LoadColorPalette(name, &SpecDispState.Palettes[0][channel]);
-      SpecDispState.fPaletteModified = false;
-    }
-    SafeStrCopy(loaded, name, sizeof SpecDispState.szLastPaletteFiles[channel]);
-  }
-}
-
 // The stored sweep range of the display channels that show the own FFT: their shown range with
 // the VFO frequency added.
 void StoreSweepRanges() {
@@ -151,7 +137,7 @@ void AnalyserChanged(bool display, bool fft) {
   StoreSweepRanges();
   MainObjects.Display.iArrangeRequest |= ARRANGE_RESIZE;
   MainTimer.iChannelShown = -1;
-  LoadNewPaletteFiles();
+  SpecMain_LoadNewPaletteFiles();
   ResetPeakHold();
 }
 

@@ -7,11 +7,17 @@
 
 T_AnalysisState Analysis;
 
-void Analysis_Free() {
-  T_AnalysisState& s = Analysis;
-  for (T_AnalysisChannel& c : s.Channels) {
+void Analysis_ClearChannelBuffers() {
+  for (T_AnalysisChannel& c : Analysis.Channels) {
     FloatArray_SetSize(&c.Input, 0);
     FloatArray_SetSize(&c.Output, 0);
+  }
+}
+
+void Analysis_Free() {
+  T_AnalysisState& s = Analysis;
+  Analysis_ClearChannelBuffers();
+  for (T_AnalysisChannel& c : s.Channels) {
     c.Fft.reset();
     DeleteSpectrum(&c.pSpectrum);
     LineAverage_Free(&c.Average);

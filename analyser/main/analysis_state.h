@@ -142,6 +142,8 @@ extern T_AnalysisState Analysis;
 
 // Sizes to zero and deletes what the record owns (FFT objects, arrays, spectra, averages).
 void Analysis_Free();
+// The input and output arrays of every channel sized to zero.
+void Analysis_ClearChannelBuffers();
 // Frees what the record owns and sets every member back to its start value.
 void Analysis_Reset();
 // The display copies and work spectra of the pump, made on first use.

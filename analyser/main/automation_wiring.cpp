@@ -210,7 +210,7 @@ void Automation_SaveWindowStates() {
   }
 }
 
-void Automation_RestoreWindowStates() {
+void Automation_RestoreCommandWindow() {
   const int command = UConfig.CommandForm.Visible;
   if (command == 1) {
     Automation_ShowWindow(WINDOW_COMMAND, 1);
@@ -218,6 +218,9 @@ void Automation_RestoreWindowStates() {
   } else if (command == 0) {
     Automation_CloseWindow(WINDOW_COMMAND);
   }
+}
+
+void Automation_RestorePeriodicActionsWindow() {
   const int periodic = UConfig.PeriodicActionForm.Visible;
   if (periodic == 1) {
     Automation_ShowWindow(WINDOW_PERIODIC_ACTIONS, 1);

@@ -28,4 +28,5 @@ void Automation_AddMenuItems(TAudalyx* form);
 // The command and periodic-actions windows' layouts and visibility into the settings, and shown
 // or closed by them (1 shown, 0 closed, anything else left as it is).
 void Automation_SaveWindowStates();
-void Automation_RestoreWindowStates();
+void Automation_RestoreCommandWindow();
+void Automation_RestorePeriodicActionsWindow();

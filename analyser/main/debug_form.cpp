@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/comms_report.h"
 #include "analyser/common/date_time_format.h"
@@ -396,17 +397,17 @@ void TDebugForm::BuildMenus() {
 
 void TDebugForm::RestoreWindowPosition() {
   T_WindowPlacement& placement = UConfig.DebugForm;
-  QRect now = geometry();
+  const QRect now = StoredWindowPlace(this);
   T_WindowGeometry window{now.x(), now.y(), now.width(), now.height()};
   CFG_ApplyWindowPlacement(placement.Left, placement.Top, placement.Width, placement.Height,
                            &window);
-  setGeometry(window.Left, window.Top, window.Width, window.Height);
+  PlaceWindow(this, window.Left, window.Top, window.Width, window.Height);
 }
 
 void TDebugForm::SaveWindowPosition() {
   T_WindowPlacement& placement = UConfig.DebugForm;
   if (!isMinimized() && !isMaximized()) {
-    QRect now = geometry();
+    const QRect now = StoredWindowPlace(this);
     placement.Left = now.x();
     placement.Top = now.y();
     placement.Width = now.width();

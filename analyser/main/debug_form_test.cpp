@@ -254,7 +254,8 @@ TEST_F(DebugForm, ClosingStoresPlacementPageAndOptions) {
   form_->SelectPage(DEBUG_PAGE_COMMS);
   form_->Chk_AutoOpen->setChecked(false);
   form_->Chk_UseOutputDebugString->setChecked(true);
-  form_->setGeometry(140, 120, 610, 310);
+  form_->move(140, 120);  // the frame's corner, as the window keeps it
+  form_->resize(610, 310);
   ErrorHistory_OpenRequest = 1;
   form_->close();
   EXPECT_FALSE(form_->isVisible());

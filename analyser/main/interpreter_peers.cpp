@@ -4,6 +4,7 @@
 #include <mutex>
 #include <string>
 
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/audio/engine/big_buffer.h"
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_peers.h"
@@ -120,14 +121,14 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
     *height = MainObjects.Display.GrpSpectraHeight;
   };
   p.GetMainWindowRect = [](int* left, int* top, int* width, int* height) {
-    const QRect r = owner->geometry();
+    const QRect r = StoredWindowPlace(owner);
     *left = r.left();
     *top = r.top();
     *width = r.width();
     *height = r.height();
   };
   p.SetMainWindowRect = [](int left, int top, int width, int height) {
-    owner->setGeometry(left, top, width, height);
+    PlaceWindow(owner, left, top, width, height);
   };
   p.GetMainWindowCaption = [] {
     CaptionText = QStringToAnalyserText(owner->windowTitle());

@@ -24,18 +24,22 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/settings/digimode_config.h"
 #include "analyser/display/display_state.h"
 #include "analyser/display/fft_channel_setup.h"
+#include "analyser/display/palettes.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/main/help_topics.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/dde_server.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
+#include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/palette_files.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/power_events.h"
 #include "analyser/main/specmain_peers.h"
@@ -44,6 +48,7 @@
 #include "analyser/main/startup_state.h"
 #include "analyser/main/window_message.h"
 #include "analyser/main/window_proc.h"
+#include "analyser/plots/watch/watch_plotter.h"
 #include "analyser/scripting/cli_state.h"
 #include "analyser/scripting/spectrum_file.h"
 #include "analyser/settings/audio_device_names.h"
@@ -152,8 +157,8 @@ TAudalyx::TAudalyx(QWidget* owner) : QMainWindow(owner) {
     AsioWrap_Init();
   }
   Info("initialising SDR-14 / SDR-IQ control");
-  CallPeer(SPECMAIN_Peers.CreateReceiverControls);
-  Startup_RegisterModules(this);  // the transports must be in place before CSound is made
+  Startup_RegisterModules(this);  // makes the receiver controls; the transports must be in place
+                                  // before CSound is made
   if (SoundDev == nullptr) {
     Info("creating CSound object");
     SoundDev = new CSound();
@@ -267,7 +272,7 @@ void TAudalyx::FormCreate() {
   ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Init Spectrum display.");
   SpecDisp_Init();
   ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Init watch/plot window.");
-  CallPeer(SPECMAIN_Peers.WatchResetExportTimer);
+  Watch_ResetExportTimer();
   CheckIntegrity('m', __LINE__);
   ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "Init GPS / NMEA decoder.");
   if (SPECMAIN_Peers.GpsDecInit)
@@ -305,18 +310,19 @@ void TAudalyx::FormCreate() {
   }
 
   Info("Loading colour palette");
-  for (int channel = 0; channel < 6; ++channel) {
+  for (int channel = 0; channel < CFG_DISPLAY_PARTS; ++channel) {
     InitDefaultPalette(channel);
-    if (SPECMAIN_Peers.LoadColorPalette) SPECMAIN_Peers.LoadColorPalette(channel);
+    SpecDispState.szLastPaletteFiles[channel][0] = '\0';
   }
+  SpecMain_LoadNewPaletteFiles();
   const T_SpectrumChannelDisplay& colours = UConfig.Display[0].Channels[0];
   SBR_Brightness->setValue(colours.ColorPalBrightness);
   SBR_Contrast->setValue(UConfig.ContrastSliderUsage == 1 ? colours.ColorPalSaturation
                                                           : colours.ColorPalContrast);
-  if (SPECMAIN_Peers.BuildAdjustedPalette) SPECMAIN_Peers.BuildAdjustedPalette(0, 0);
+  BuildAdjustedPalette(0, 0);
   for (T_AnalyserDisplayState& state : SpecDispState.Analysers) InitAnalyserDisplayState(&state);
   Info("Clearing input buffers");
-  CallPeer(SPECMAIN_Peers.ClearChannelBuffers);
+  Analysis_ClearChannelBuffers();
   CallPeer(SPECMAIN_Peers.InitAmplitudeRangeState);
 
   const std::string screenshots = CFG_GetSubdirPath("screenshots");
@@ -346,12 +352,12 @@ void TAudalyx::FormCreate() {
 }
 
 void TAudalyx::ApplyCommandLineGeometry() {
-  const QRect r = geometry();
+  const QRect r = StoredWindowPlace(this);
   const int left = CmdLine.iLeft != CMDLINE_GEOMETRY_UNSET ? CmdLine.iLeft : r.x();
   const int top = CmdLine.iTop != CMDLINE_GEOMETRY_UNSET ? CmdLine.iTop : r.y();
   const int width = CmdLine.iWidth != CMDLINE_GEOMETRY_UNSET ? CmdLine.iWidth : r.width();
   const int height = CmdLine.iHeight != CMDLINE_GEOMETRY_UNSET ? CmdLine.iHeight : r.height();
-  setGeometry(left, top, width, height);
+  PlaceWindow(this, left, top, width, height);
 }
 
 void TAudalyx::ApplyStoredPlacement() {
@@ -364,7 +370,7 @@ void TAudalyx::ApplyStoredPlacement() {
     T_WindowPlacement& p = UConfig.MainWindow;
     T_WindowGeometry window{x(), y(), width(), height()};
     CFG_ApplyWindowPlacement(p.Left, p.Top, p.Width, p.Height, &window);
-    setGeometry(window.Left, window.Top, window.Width, window.Height);
+    PlaceWindow(this, window.Left, window.Top, window.Width, window.Height);
   }
   BottomControls->setVisible(UConfig.BottomCtrls != 0);
   ShowControlPanel(UConfig.LeftCtrls != 0);

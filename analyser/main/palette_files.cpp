@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "analyser/common/palette.h"
@@ -207,5 +208,17 @@ void TAudalyx::BuildPaletteItems() {
     a->setObjectName(e.name);
     connect(a, &QAction::triggered, this, [this, h = e.handler] { (this->*h)(); });
     menu->addAction(a);
+  }
+}
+
+void SpecMain_LoadNewPaletteFiles() {
+  for (int channel = 0; channel < CFG_DISPLAY_PARTS; ++channel) {
+    const char* name = UConfig.Display[0].Channels[channel].WaterColorPalette;
+    char* loaded = SpecDispState.szLastPaletteFiles[channel];
+    if (name[0] != '\0' && std::strcmp(name, loaded) != 0) {
+      LoadColorPalette(name, &SpecDispState.Palettes[0][channel]);
+      SpecDispState.fPaletteModified = false;
+    }
+    SafeStrCopy(loaded, name, sizeof SpecDispState.szLastPaletteFiles[channel]);
   }
 }

@@ -260,6 +260,13 @@ void PlotWindows_CloseAll() {
   for (int i = 0; i < 2; ++i) UConfig.MonitorScopes.Placement[i].Visible = monitors[i];
 }
 
+void PlotWindows_CreateAll() {
+  WatchWindow();
+  Scope();
+  Monitor(0);
+  Monitor(1);
+}
+
 TMonitorScope* PlotWindows_ExistingMonitor(int index) {
   return index == 0 || index == 1 ? PlotWindows.monitors[index].data() : nullptr;
 }

@@ -27,5 +27,7 @@ void PlotWindows_RestoreScope();
 // The monitor scope (0 input, 1 output) and the watch window; null while they do not exist.
 TMonitorScope* PlotWindows_ExistingMonitor(int index);
 TWatchForm* PlotWindows_ExistingWatch();
+// Makes the watch window, the time-domain scope and both monitors, hidden, for the whole run.
+void PlotWindows_CreateAll();
 // Closes the windows that exist (program end).
 void PlotWindows_CloseAll();

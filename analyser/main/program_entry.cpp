@@ -11,10 +11,10 @@
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/signal_pipe.h"
-#include "analyser/main/specmain_peers.h"
 #include "analyser/main/splash_screen.h"
 #include "analyser/main/startup_box.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/window_numbers.h"
 #include "analyser/main/startup_switches.h"
 #include "analyser/settings/settings_file.h"
 #include "analyser/settings/shell_values.h"
@@ -55,7 +55,7 @@ int RunProgram(QApplication& application) {
   auto* form = new TAudalyx();
   form->setAttribute(Qt::WA_DeleteOnClose);
   form->FormCreate();
-  if (SPECMAIN_Peers.CreateStartupForms) SPECMAIN_Peers.CreateStartupForms(form);
+  CreateStartupForms(form);
   form->show();
   form->Timer1->start();
   const TSignalPipe signalPipe([](int) {

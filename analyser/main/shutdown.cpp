@@ -22,14 +22,17 @@
 #include "analyser/common/error_history.h"
 #include "analyser/common/hit_list.h"
 #include "analyser/common/widgets/color_button.h"
+#include "analyser/main/command_line.h"
 #include "analyser/main/debug_form.h"
 #include "analyser/main/debug_window.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/digimode.h"
+#include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/display/display_state.h"
 #include "analyser/dsp/fft/math_errors.h"
 #include "analyser/main/guards_and_hooks.h"
 #include "analyser/main/ipc_messages.h"
+#include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
@@ -44,9 +47,13 @@
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/streams/files/wph_host.h"
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/wsock.h"
+#include "analyser/streams/playlist/audio_playlist.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
+#include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
 
 T_ShutdownState ShutdownState;
@@ -88,6 +95,31 @@ void SaveSettings(bool oneFile) {
   ShowShutdownProgress("Saving user config");
   Info("Saving user config");
   CFG_SaveSettings(user, 22);
+}
+
+// The receiver panels' stored visibility (1 when either is shown) unless closing without saving;
+// both panels closed.
+void CloseReceiverPanels(bool save) {
+  const auto shown = [](const QWidget* panel) { return panel != nullptr && panel->isVisible(); };
+  if (save) UConfig.Sdr.Window.Visible = shown(SdrIqPanel()) ? 1 : 0;
+  CloseSdrIqPanel();
+  ShowShutdownProgress("Closing PERSEUS..");
+  if (save && shown(PerseusPanel())) UConfig.Sdr.Window.Visible = 1;
+  ClosePerseusPanel();
+}
+
+// A playlist of fewer than two entries is the file a menu analysis chose, not one the user keeps:
+// its name is forgotten, so that the playlist file it came from is not overwritten by it.
+void SavePlaylistIfModified() {
+  T_AudioPlaylist& playlist = AudioPlaylist;
+  if (Playlist_LeadingEntries(&playlist) < 2) playlist.FileName[0] = '\0';
+  if (playlist.FileName[0] == '\0' || playlist.Modified == 0) return;
+  ShowShutdownProgress("Saving audio file playlist");
+  Info("Saving audio file playlist");
+  if (!Playlist_SaveToFile(&playlist, playlist.FileName)) {
+    ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1, "Could not save the playlist %s",
+                            playlist.FileName);
+  }
 }
 
 void CloseInputFile() {
@@ -174,9 +206,8 @@ void TAudalyx::FormClose() {
   for (TColorButton* button : Btn_Macro) button->setText("");
   SetButton(this, "TERMINATING 1");
   // 5
-  UConfig.SoundThread.StartSoundThread =
-      SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists() ? 1 : 0;
-  if (save) CallPeer(SPECMAIN_Peers.LoadSpecialRanges);
+  UConfig.SoundThread.StartSoundThread = SpecMain_SoundThreadWantedAtNextStart();
+  if (save) FilterCtrl_ApplySpecialRanges();
   // 6
   StopAudioRecording();
   Info("Stopping streams and servers ...");
@@ -195,7 +226,7 @@ void TAudalyx::FormClose() {
   CallPeer(SPECMAIN_Peers.CloseTerminals);
   // 10
   ShowShutdownProgress("Closing SDR-IQ..");
-  if (SPECMAIN_Peers.CloseReceiverPanels) SPECMAIN_Peers.CloseReceiverPanels(!save);
+  CloseReceiverPanels(save);
   // 11, 12
   CallPeer(SPECMAIN_Peers.CloseSpecReplayWindow);
   ShowShutdownProgress("Closing watch/plot forms..");
@@ -216,7 +247,7 @@ void TAudalyx::FormClose() {
   if (save) {
     CallPeer(SPECMAIN_Peers.SavePaletteIfModified);
     SaveSettings(UConfig.UserConfigAndMachineConfigInOneFile != 0);
-    CallPeer(SPECMAIN_Peers.SavePlaylistIfModified);
+    SavePlaylistIfModified();
     if (CFG_DeviceInfoCacheModified) {
       ShowShutdownProgress("Saving audio device info");
       Info("Saving audio device info");
@@ -249,7 +280,7 @@ void TAudalyx::FormClose() {
   SdrReceivers_Delete();
   CallPeer(SPECMAIN_Peers.SerialPortsExit);
   AsioWrap_Exit();
-  CallPeer(SPECMAIN_Peers.DestroyWinampHost);
+  WPH_DestroyHostWindow();
   // 20
   ShowShutdownProgress("Destroying COMM window");
   IPC_DestroyMessageWindow();
@@ -259,7 +290,7 @@ void TAudalyx::FormClose() {
     Info("Deleting SPECTRUM objects");
     DeleteWorkingSpectra();
     Info("Deleting other buffers");
-    CallPeer(SPECMAIN_Peers.ClearChannelBuffers);
+    Analysis_ClearChannelBuffers();
     SpecDisp_Exit();
   }
   CallPeer(SPECMAIN_Peers.RDFFree);

@@ -11,21 +11,14 @@ class TMonitorScope;
 class TWatchForm;
 
 struct T_SpecMainPeers {
-  // ---- Program entry ----
-  // Creates the forms that exist for the whole run (yes/no, string edit, watch, time-domain
-  // scope, check list, both monitor scopes, command, filter control, second spectrogram).
-  void (*CreateStartupForms)(QWidget* mainForm) = nullptr;
-
   // ---- Main form construction ----
-  void (*CreateReceiverControls)() = nullptr;  // the SDR-14/SDR-IQ and Perseus control objects
-  void (*ExportInit)() = nullptr;              // the export module
-  void (*RASpInit)() = nullptr;                // the reassigned spectrogram
-  void (*RDFInit)() = nullptr;                 // direction finding
+  void (*ExportInit)() = nullptr;  // the export module
+  void (*RASpInit)() = nullptr;    // the reassigned spectrogram
+  void (*RDFInit)() = nullptr;     // direction finding
   void (*AddRecentSettingsFile)(const char* fileName) = nullptr;
   // The traffic monitor's options and columns of the settings into the rig control.
   void (*CopyTrafficMonitorSettings)() = nullptr;
   void (*RdfCompassInit)() = nullptr;
-  void (*WatchResetExportTimer)() = nullptr;
   void (*GpsDecInit)(int mode, int dateRolloverDays) = nullptr;
   void (*SerialPortsInit)() = nullptr;
   void (*SerialPortsOpenAll)() = nullptr;
@@ -33,11 +26,6 @@ struct T_SpecMainPeers {
   int (*FreqListLoadFiles)() = nullptr;
   // The four display channels' 40 frequency-marker images.
   void (*CreateFrequencyMarkers)(TAudalyx* form) = nullptr;
-  // Loads display channel n's palette file over its built-in palette; builds the adjusted palette.
-  void (*LoadColorPalette)(int channel) = nullptr;
-  void (*BuildAdjustedPalette)(int analyser, int channel) = nullptr;
-  // Sets the input and output float arrays of the four channels to size 0.
-  void (*ClearChannelBuffers)() = nullptr;
   void (*InitAmplitudeRangeState)() = nullptr;
   void (*ApplyCursorTextColors)(TAudalyx* form) = nullptr;
   void (*RedrawCompassImage)(TAudalyx* form) = nullptr;
@@ -93,16 +81,12 @@ struct T_SpecMainPeers {
   // The interpreter's program-exit event and one more run of the conditional actions; 1 when
   // they are active (the shutdown then waits 200 ms for them).
   int (*RunExitActions)() = nullptr;
-  void (*LoadSpecialRanges)() = nullptr;  // the special frequency ranges of both filters
-  void (*StopStreams)() = nullptr;        // outbound stream and stream server
+  void (*StopStreams)() = nullptr;  // outbound stream and stream server
   // Closes the analysed input file or stream with the reason, inside the sound thread's
   // input-file lock. Empty: the file is closed without a lock (no sound thread can run).
   void (*CloseInputFileLocked)(const char* reason) = nullptr;
   void (*CloseStreamWindows)() = nullptr;
   void (*CloseTerminals)() = nullptr;  // the four terminal windows
-  // Closes the SDR-IQ and Perseus panels (storing their visibility unless `withoutSaving`) and
-  // unloads the Perseus library.
-  void (*CloseReceiverPanels)(int withoutSaving) = nullptr;
   void (*CloseSpecReplayWindow)() = nullptr;
   // Closes the command, watch, second spectrogram, time-domain scope, playlist and configuration
   // windows and both monitor scopes.
@@ -115,12 +99,8 @@ struct T_SpecMainPeers {
   void (*SavePaletteIfModified)() = nullptr;
   void (*DCF77StoreAndClose)(int withoutSaving) = nullptr;  // the time-signal decoder window
   void (*CloseExportWindow)() = nullptr;
-  // Saves the playlist when it was modified (a playlist of fewer than two entries forgets its
-  // file name instead).
-  void (*SavePlaylistIfModified)() = nullptr;
   void (*RASpExit)() = nullptr;
   void (*SerialPortsExit)() = nullptr;
-  void (*DestroyWinampHost)() = nullptr;
   void (*RDFFree)() = nullptr;
   void (*FreqListFree)() = nullptr;
 
@@ -150,18 +130,6 @@ struct T_SpecMainPeers {
   // The periodic-actions window on the page of that name ("TS_Periodic", "TS_Schedule",
   // "TS_CondActions", "TS_ScreenCapture").
   void (*ShowPeriodicActionForm)(const char* page) = nullptr;
-
-  // ---- Tool windows by number (window_numbers.h) ----
-  // Show (flags), close and state of windows 2 .. 18 whose modules are not built into the main
-  // window: gives the result of that Part, 0 when empty.
-  int (*ShowWindow)(int number, int flags) = nullptr;
-  int (*CloseWindow)(int number) = nullptr;
-  int (*WindowState)(int number) = nullptr;
-  // Frees the hidden on-demand windows of those modules.
-  void (*FreeHiddenWindows)() = nullptr;
-  // Lets those windows store their layout and visibility into the settings / restore them.
-  void (*SaveWindowStates)() = nullptr;
-  void (*RestoreWindowStates)() = nullptr;
 
   // ---- Windows the main timer serves ----
   // The input (0) and output (1) monitor scope, null while that window does not exist.

@@ -76,6 +76,8 @@ T_SoundThreadConfig& Thread() { return UConfig.SoundThread; }
 // file analysed last) fill the playlist.
 bool ChooseFileForAnalysis(TAudalyx* form, const char* title) {
   Analysis.fPlaybackPaused = 1;
+  if (SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists())
+    StartStop.threadStoppedForAnalysis = true;
   SOUND_TerminateAndDeleteThread();
   if (IsFileOrStreamInput() || Analysis.iFileInputMode != FILE_INPUT_NONE) CloseAudioInputFile();
   Playlist_CheckIndices(&AudioPlaylist);
@@ -124,6 +126,7 @@ int ShownStatusSlot() {
 }  // namespace
 
 void SpecMain_StartSoundThread(TAudalyx* form) {
+  StartStop.threadStoppedForAnalysis = false;
   if (SoundModule.SoundThread != nullptr && !IsSoundThreadRunning())
     SOUND_TerminateAndDeleteThread();
   if (SoundModule.SoundThread != nullptr) {
@@ -158,8 +161,14 @@ void SpecMain_StartProcessing(TAudalyx* form) {
                       static_cast<uint8_t>(Thread().StartSoundOutput != 0));
   }
   Analysis.fPaused = 0;
+  Analysis.fPlaybackPaused = 0;
   SoundModule.Thread.Paused.store(0);  // no input file is being opened any more
   SpecMain_StartSoundThread(form);
+}
+
+int SpecMain_SoundThreadWantedAtNextStart() {
+  const bool exists = SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists();
+  return exists || StartStop.threadStoppedForAnalysis ? 1 : 0;
 }
 
 void SpecMain_TakeErrorCountSnapshot() {
@@ -170,6 +179,7 @@ void SpecMain_TakeErrorCountSnapshot() {
 void SpecMain_AnalyseFiles(TAudalyx* form, int mode) {
   if (!ChooseFileForAnalysis(form, "Analyse Input from audio file(s)")) return;
   if (OpenAudioInputForAnalysis(&AudioPlaylist, mode, 1, 1)) {
+    Analysis.fPlaybackPaused = 0;
     Analysis.fPaused = 0;
     UConfig.Display[0].SpectrumActive = 1;
     SpecMain_TakeErrorCountSnapshot();
@@ -495,6 +505,7 @@ void TAudalyx::BuildStartStopItems() {
     if (!ChooseFileForAnalysis(this, "Analyse and Play audio file(s)")) return;
     Analysis.iFileInputMode = FILE_INPUT_ANALYSE_AND_PLAY;
     if (!OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE_AND_PLAY, 1, 1)) return;
+    Analysis.fPlaybackPaused = 0;
     Thread().StartSoundInput = Thread().StartSoundOutput = 1;
     UpdateAudioSettings();
     SpecMain_StartSoundThread(this);

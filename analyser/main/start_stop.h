@@ -11,6 +11,9 @@ struct T_StartStopState {
   bool useStartTime = false;    // its blocks are stamped from startTime on
   int pendingProgressCode = 0;  // else the button acts on the status slot it shows
   bool playing = false;         // a playlist entry is played
+  // The sound thread ran until a file was chosen for analysis; the next start starts it again,
+  // as it would have without the analysis. Cleared when the thread is started.
+  bool threadStoppedForAnalysis = false;
   // The string dialog the start time is edited in (caption, prompt, text, at most size
   // characters); true for OK.
   std::function<bool(const char*, const char*, char*, int)> RunStringEdit;
@@ -22,6 +25,9 @@ extern T_StartStopState StartStop;
 void SpecMain_StartSoundThread(TAudalyx* form);
 // Rebuilds a file or stream input first, then starts the thread.
 void SpecMain_StartProcessing(TAudalyx* form);
+// What the next start does about the sound thread: 1 when it exists now or was stopped only for a
+// file analysis.
+int SpecMain_SoundThreadWantedAtNextStart();
 // Remembers the sound thread's stop count as seen, so that only a later stop is reported.
 void SpecMain_TakeErrorCountSnapshot();
 // The file selector, then the chosen file analysed in mode 1 or 2 by the main timer; a file that

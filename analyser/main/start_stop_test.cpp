@@ -153,8 +153,12 @@ TEST_F(StartStopMenus, AToneAnalysedFromTheMenuPeaksAtItsFrequency) {
   EXPECT_EQ(form->findChild<QAction*>("MI_StopFileAnalysis")->text(),
             QString::fromStdString("Stop analysing \"" + wav + "\""));
   EXPECT_TRUE(form->findChild<QAction*>("AnalyseInputFile")->isChecked());
-  for (int ticks = 0; AnalyseAudioFileTick(&MainObjects.Display) && ticks < 20000; ++ticks) {
-  }
+  // The main timer analyses the file, as in the running program.
+  const int64_t before = MainObjects.SpectrumBuffer.GetLatestIndex();
+  for (int ticks = 0; SoundModule.InputFile.IsInputOpen() && ticks < 20000; ++ticks)
+    form->Timer1Timer();
+  EXPECT_FALSE(SoundModule.InputFile.IsInputOpen()) << "the file was read to its end";
+  EXPECT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), before) << "spectra were added";
   T_SPECTRUM* s = NewDefaultSpectrum();
   ASSERT_TRUE(
       MainObjects.SpectrumBuffer.GetSpectrum(MainObjects.SpectrumBuffer.GetLatestIndex(), &s));
@@ -166,6 +170,29 @@ TEST_F(StartStopMenus, AToneAnalysedFromTheMenuPeaksAtItsFrequency) {
   EXPECT_FALSE(form->findChild<QAction*>("MI_StopFileAnalysis")->isEnabled());
   EXPECT_EQ(form->findChild<QAction*>("MI_StopFileAnalysis")->text(),
             QString("Stop file analysis"));
+}
+
+// A file analysed from the menu stops the sound thread for a while; the next start of the program
+// starts it again as before. A thread the user stopped stays stopped.
+TEST_F(StartStopMenus, AMenuAnalysisDoesNotChangeWhatTheNextStartDoes) {
+  SPECMAIN_Peers.SoundThreadExists = [] { return SoundModule.SoundThread != nullptr ? 1 : 0; };
+  const std::string wav = Sox("tone.wav", "synth 0.5 sine 700 vol 0.5");
+  SpecMain_StartProcessing(form);
+  ASSERT_NE(SoundModule.SoundThread, nullptr);
+  AnswerNextDialog(wav);
+  ConfirmPropertiesDialog();
+  Trigger("AnalyseInputFile");
+  ASSERT_EQ(SoundModule.SoundThread, nullptr);
+  EXPECT_EQ(SpecMain_SoundThreadWantedAtNextStart(), 1);
+  CloseAudioInputFile();
+
+  SpecMain_StartProcessing(form);
+  Trigger("Stop1");
+  EXPECT_EQ(SpecMain_SoundThreadWantedAtNextStart(), 0);
+  AnswerNextDialog(wav);
+  ConfirmPropertiesDialog();
+  Trigger("AnalyseInputFile");
+  EXPECT_EQ(SpecMain_SoundThreadWantedAtNextStart(), 0) << "no thread ran before the analysis";
 }
 
 TEST_F(StartStopMenus, AFileThatDoesNotOpenIsReportedAndNothingRuns) {

@@ -8,18 +8,25 @@
 #include "analyser/audio/plugins/audio_io_dll_control_form.h"
 #include "analyser/common/crc16.h"
 #include "analyser/common/debug_window_requests.h"
+#include "analyser/configdialog/config_dialog.h"
+#include "analyser/digimodes/digimode.h"
 #include "analyser/main/automation_wiring.h"
 #include "analyser/main/debug_form.h"
 #include "analyser/main/debug_window.h"
+#include "analyser/digimodes/windows/terminal_form.h"
 #include "analyser/digimodes/windows/terminal_windows.h"
 #include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/dsp/fftfilter/filter_control_form.h"
+#include "analyser/dsp/filters/window/hum_filter_form.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/plot_windows.h"
-#include "analyser/main/stream_windows.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/stream_windows.h"
+#include "analyser/receivers/calibration/window/srcalib_form.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
+#include "analyser/receivers/sdr/perseus_panel.h"
+#include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/streams/windows/playlist_form.h"
 #include "analyser/settings/user_config.h"
 
@@ -38,19 +45,17 @@ bool NumberIsTerminal(int number) {
   return number >= WINDOW_TERMINAL_FIRST && number < WINDOW_TERMINAL_FIRST + 4;
 }
 
-bool NumberIsPeers(int number) {
-  return number > WINDOW_SECOND_SPECTROGRAM && number < WINDOW_COUNT && number != WINDOW_CIRCUIT &&
-         number != WINDOW_FILTER_CONTROL && number != WINDOW_GENERATOR && number != WINDOW_DEBUG &&
-         !NumberIsTerminal(number) && !PlotWindows_HasNumber(number) &&
-         !StreamWindows_HasNumber(number);
-}
-
 // Shows a window made on demand; the focus only with bit 1 of the flags.
 int ShowMadeWindow(QWidget* window, int flags) {
   window->show();
   window->raise();
   if (flags & 2) window->activateWindow();
   return 1;
+}
+
+// Frees a window made on demand that is not shown (its guarded pointer forgets it).
+void DeleteWhenHidden(QWidget* window) {
+  if (window != nullptr && !window->isVisible()) delete window;
 }
 
 int CloseExisting(QWidget* window) {
@@ -129,12 +134,13 @@ int ShowWindowByNumber(int number, int flags) {
   if (StreamWindows_HasNumber(number)) return StreamWindows_Show(number, flags);
   if (number == WINDOW_DEBUG) {
     const TDebugForm* debug = DebugWindow_Existing();
-    return DebugWindow_ShowPage(debug ? debug->ActivePage() : DEBUG_PAGE_DEBUG);
+    const int stored = UConfig.DebugFormActivePage;
+    const int page = debug != nullptr ? debug->ActivePage()
+                     : stored >= DEBUG_PAGE_DEBUG && stored <= DEBUG_PAGE_COMMS ? stored
+                                                                                : DEBUG_PAGE_DEBUG;
+    return DebugWindow_ShowPage(page);
   }
   if (Automation_OwnsWindow(number)) return Automation_ShowWindow(number, flags);
-  if (NumberIsPeers(number) && SPECMAIN_Peers.ShowWindow) {
-    return SPECMAIN_Peers.ShowWindow(number, flags);
-  }
   return 0;
 }
 
@@ -156,8 +162,6 @@ int CloseWindowByNumber(int number) {
     return 1;
   }
   if (Automation_OwnsWindow(number)) return Automation_CloseWindow(number);
-  if (NumberIsPeers(number) && SPECMAIN_Peers.CloseWindow)
-    return SPECMAIN_Peers.CloseWindow(number);
   return 0;
 }
 
@@ -186,15 +190,7 @@ int GetWindowState(int number) {
     case 10:
     case 18:
       return StreamWindows_State(number);
-    case 0:
-    case 2:
-    case 11:
-    case 12:
-      return 0;
-    default:
-      if (NumberIsPeers(number) && SPECMAIN_Peers.WindowState) {
-        return SPECMAIN_Peers.WindowState(number);
-      }
+    default:  // 0, 2, 11, 12 and numbers outside the table
       return 0;
   }
 }
@@ -220,51 +216,75 @@ int ShowNextWindow(int start) {
 }
 
 void FreeHiddenWindows() {
+  if (TConfigDlg* dialog = ConfigDlg(); dialog != nullptr && !dialog->isVisible())
+    ConfigDlg_Destroy();
   if (Generator != nullptr && !Generator->isVisible()) ShowGeneratorForm(0);
-  GPSReceiverForm_FreeWhenHidden();
+  for (int n = 0; n < CFG_TERMINALS; ++n) {
+    const TTerminalForm* terminal = TerminalForm(n);
+    if (terminal != nullptr && !terminal->isVisible() && !DigimodeConfig[n].Active)
+      CloseTerminalForm(n);
+  }
+  DeleteWhenHidden(SRCalibForm_Existing());
+  DeleteWhenHidden(HumFilterForm_Existing());
   StreamWindows_FreeHidden();
-  if (SPECMAIN_Peers.FreeHiddenWindows) SPECMAIN_Peers.FreeHiddenWindows();
+  GPSReceiverForm_FreeWhenHidden();
+  DeleteWhenHidden(TAudioIODLLControlForm::Existing());
+  if (SdrIqPanel() != nullptr && !SdrIqPanel()->isVisible()) CloseSdrIqPanel();
+  if (PerseusPanel() != nullptr && !PerseusPanel()->isVisible()) ClosePerseusPanel();
 }
 
 void SaveWindowStatesToConfig() {
   const uint16_t before = CRC16_Block(&UConfig, sizeof UConfig);
   if (Audalyx) Audalyx->StorePlacementInConfig();
+  if (TCircuitForm* circuit = TCircuitForm::Existing()) {
+    circuit->SaveWindowPosition();
+  } else {
+    UConfig.CircuitForm.Visible = 0;
+  }
+  if (TConfigDlg* dialog = ConfigDlg()) dialog->SaveWindowPosition();
   if (Generator != nullptr) {
     StoreGeometry(Generator, UConfig.GeneratorForm, true);
   } else {
     UConfig.GeneratorForm.Visible = 0;
   }
-  if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
-  if (TCircuitForm* circuit = TCircuitForm::Existing()) circuit->SaveWindowPosition();
-  if (TFilterControlForm* filter = TFilterControlForm::Existing()) filter->SaveWindowState();
-  SaveSecondSpectrogramState();
+  if (TFilterControlForm* filter = TFilterControlForm::Existing()) {
+    filter->SaveWindowState();
+  } else {
+    UConfig.FilterControlForm.Visible = 0;
+  }
   Terminals_SaveWindowLayouts();
+  SaveSecondSpectrogramState();
   PlotWindows_SaveStates();
   StreamWindows_SaveStates();
-  if (SPECMAIN_Peers.SaveWindowStates) SPECMAIN_Peers.SaveWindowStates();
   Automation_SaveWindowStates();
+  if (TDebugForm* debug = DebugWindow_Existing()) debug->SaveWindowPosition();
   if (CRC16_Block(&UConfig, sizeof UConfig) != before) CFG_UpdateRequest.fetch_or(4);
 }
 
 void RestoreWindowStatesFromConfig() {
-  if (SPECMAIN_Peers.RestoreWindowStates) SPECMAIN_Peers.RestoreWindowStates();
-  Automation_RestoreWindowStates();
+  // Shown without the focus; a window whose value is neither 1 nor 0 is left as it is.
+  const auto restore = [](int visible, int number) {
+    if (visible == 1) {
+      ShowWindowByNumber(number, 1);
+    } else if (visible == 0) {
+      CloseWindowByNumber(number);
+    }
+  };
+  restore(UConfig.CircuitForm.Visible, WINDOW_CIRCUIT);
   PlotWindows_RestoreMonitorsAndWatch();
-  const int generator = UConfig.GeneratorForm.Visible;
-  if (generator == 1) {
-    ShowWindowByNumber(WINDOW_GENERATOR, 1);
-  } else if (generator == 0) {
-    CloseWindowByNumber(WINDOW_GENERATOR);
-  }
+  restore(UConfig.GeneratorForm.Visible, WINDOW_GENERATOR);
+  restore(UConfig.FilterControlForm.Visible, WINDOW_FILTER_CONTROL);
+  for (int n = 0; n < CFG_TERMINALS; ++n)
+    restore(UConfig.Terminals[n].Placement.Visible, WINDOW_TERMINAL_FIRST + n);
+  Automation_RestoreCommandWindow();
   PlotWindows_RestoreScope();
+  restore(UConfig.SecondSpectrogram.Visible, WINDOW_SECOND_SPECTROGRAM);
+  Automation_RestorePeriodicActionsWindow();
   StreamWindows_RestoreStates();
   const int debug = UConfig.DebugForm.Visible;
-  if (debug == 1) {
-    ShowWindowByNumber(WINDOW_DEBUG, 1);
-    if (TDebugForm* form = DebugWindow_Existing()) form->RestoreWindowPosition();
-  } else if (debug == 0) {
-    CloseWindowByNumber(WINDOW_DEBUG);
-  }
+  restore(debug, WINDOW_DEBUG);
+  if (TDebugForm* form = DebugWindow_Existing(); form != nullptr && debug == 1)
+    form->RestoreWindowPosition();
 }
 
 void CloseToolWindows() {
@@ -273,6 +293,12 @@ void CloseToolWindows() {
   const int playlist = UConfig.PlaylistWindow.Visible;
   ClosePlaylistWindow();
   UConfig.PlaylistWindow.Visible = playlist;
+}
+
+void CreateStartupForms(TAudalyx* form) {
+  PlotWindows_CreateAll();
+  TFilterControlForm::Instance(form);
+  MakeSecondSpectrogram(form);
 }
 
 void Startup_RegisterToolWindows(TAudalyx* form) {

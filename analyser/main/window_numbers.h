@@ -1,7 +1,6 @@
 // Windows by number (1 the main form ... 19 the debug window): show, close, state, the cycle to
 // the next window, the on-demand windows freed while hidden, the window states saved with the
-// settings and restored from them. Windows of modules that are not built into the main window
-// are reached through SPECMAIN_Peers; a number without a window gives 0.
+// settings and restored from them; a number without a window gives 0.
 #pragma once
 
 inline constexpr int WINDOW_MAIN = 1;
@@ -36,6 +35,10 @@ void SaveWindowStatesToConfig();
 void RestoreWindowStatesFromConfig();
 class TAudalyx;
 
+// The windows made at start for the whole run, hidden until shown: the watch window, the
+// time-domain scope, both monitors, the filter control window and the second spectrogram (the
+// command window is made when the automation registers).
+void CreateStartupForms(TAudalyx* form);
 // The tool windows' peers and the menu items that open the plot windows.
 void Startup_RegisterToolWindows(TAudalyx* form);
 // Closes the tool windows at the program's end (their visibility stays as last saved).

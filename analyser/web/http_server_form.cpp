@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/settings/settings_helpers.h"
@@ -543,8 +544,7 @@ void THttpSrvForm::RestoreLayout() {
   int32_t left = p.Left, top = p.Top, w = p.Width, h = p.Height;
   T_WindowGeometry g{x(), y(), width(), height()};
   CFG_ApplyWindowPlacement(left, top, w, h, &g);
-  move(g.Left, g.Top);  // the frame's position, as stored
-  resize(g.Width, g.Height);
+  PlaceWindow(this, g.Left, g.Top, g.Width, g.Height);
   const int page = UConfig.HttpServerWindowActivePage;
   if (page >= 0 && page < pages_->count()) pages_->setCurrentIndex(page);
 }

@@ -66,11 +66,16 @@ TAudioIODLLControlForm::TAudioIODLLControlForm(QWidget* parent) : QDialog(parent
   resize(520, 300);
 }
 
+namespace {
+QPointer<TAudioIODLLControlForm> TheForm;
+}  // namespace
+
 TAudioIODLLControlForm* TAudioIODLLControlForm::Instance(QWidget* owner) {
-  static QPointer<TAudioIODLLControlForm> form;
-  if (form == nullptr) form = new TAudioIODLLControlForm(owner);
-  return form;
+  if (TheForm == nullptr) TheForm = new TAudioIODLLControlForm(owner);
+  return TheForm;
 }
+
+TAudioIODLLControlForm* TAudioIODLLControlForm::Existing() { return TheForm; }
 
 QWidget* TAudioIODLLControlForm::MakeDirectionRow(bool input) {
   auto* row = new QWidget;

@@ -18,6 +18,7 @@ class TAudioIODLLControlForm : public QDialog {
   // The one window, made on first use as a child of `owner` (the main window), which destroys
   // it and with it the window's own host and library.
   static TAudioIODLLControlForm* Instance(QWidget* owner);
+  static TAudioIODLLControlForm* Existing();  // null until made or after it was freed
 
   // The ".." buttons' work once a file is chosen: the library is tested without its control
   // panel and, when it loads, its path goes into the edit. True when it did.

@@ -77,8 +77,11 @@ void Terminals_CloseAll() {
 }
 
 void Terminals_SaveWindowLayouts() {
-  for (TTerminalForm* form : Windows.terminals)
+  for (int n = 0; n < DIGIMODE_CHANNELS; ++n) {
+    TTerminalForm* form = Windows.terminals[n];
     if (form != nullptr) form->SaveWindowLayout();
+    UConfig.Terminals[n].Placement.Visible = form != nullptr && form->isVisible() ? 1 : 0;
+  }
 }
 
 void Terminal_OnTxCharTaken(int n) {

@@ -22,7 +22,8 @@ int TerminalFormState(int n);
 TTerminalForm* TerminalForm(int n);
 // Closes and frees all four.
 void Terminals_CloseAll();
-// Every existing terminal stores its layout (the main window saves the window states).
+// Every existing terminal stores its layout, and each of the four records whether it is open
+// (the main window saves the window states).
 void Terminals_SaveWindowLayouts();
 // The sound thread took a code of channel n: the terminal's pump runs in the GUI thread.
 void Terminal_OnTxCharTaken(int n);

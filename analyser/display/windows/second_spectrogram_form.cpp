@@ -457,11 +457,16 @@ void TSecondSpectrogram::Timer1Timer() {
   ShowPicture();
 }
 
-TSecondSpectrogram* ShowSecondSpectrogram(QWidget* owner) {
+TSecondSpectrogram* MakeSecondSpectrogram(QWidget* owner) {
   if (Window == nullptr) {
     Window = new TSecondSpectrogram(owner);
     QObject::connect(Window, &QObject::destroyed, [] { Window = nullptr; });
   }
+  return Window;
+}
+
+TSecondSpectrogram* ShowSecondSpectrogram(QWidget* owner) {
+  MakeSecondSpectrogram(owner);
   Window->show();
   Window->raise();
   return Window;

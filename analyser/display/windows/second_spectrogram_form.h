@@ -77,8 +77,10 @@ class TSecondSpectrogram : public QWidget {
   QTimer* timer_ = nullptr;
 };
 
-// Makes the window on first use (owned by `owner`) and shows it; CloseSecondSpectrogram closes
-// and frees it (program exit). The window, or null before the first show.
+// Makes the window on first use (owned by `owner`), hidden; ShowSecondSpectrogram also shows it;
+// CloseSecondSpectrogram closes and frees it (program exit). The window, or null before it was
+// made.
+TSecondSpectrogram* MakeSecondSpectrogram(QWidget* owner);
 TSecondSpectrogram* ShowSecondSpectrogram(QWidget* owner);
 void CloseSecondSpectrogram();
 TSecondSpectrogram* SecondSpectrogramWindow();

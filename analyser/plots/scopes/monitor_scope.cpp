@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <cstdio>
 
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/audio/engine/monitor_slots.h"
 #include "analyser/common/colour_names.h"
 #include "analyser/common/help_launcher.h"
@@ -142,7 +143,7 @@ void TMonitorScope::LoadSettings(int index) {
   int32_t left = p.Left, top = p.Top, width = p.Width, height = p.Height;
   T_WindowGeometry g{x(), y(), this->width(), this->height()};
   CFG_ApplyWindowPlacement(left, top, width, height, &g);
-  setGeometry(g.Left, g.Top, g.Width, g.Height);
+  PlaceWindow(this, g.Left, g.Top, g.Width, g.Height);
   vmag_->setText(MagnificationText(M().YMagnify[index]));
   hmag_->setText(MagnificationText(M().XMagnify[index]));
   trigger_->setChecked(M().Trigger[index] != 0);

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/cli_number_format.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/help_launcher.h"
@@ -64,14 +65,14 @@ void CopyTo(char* dst, size_t size, const QString& text) {
 
 int WindowGeometry(int which) {
   if (g_form == nullptr) return 0;
-  const QRect r = g_form->geometry();
+  const QRect r = StoredWindowPlace(g_form);
   const int values[4] = {r.x(), r.y(), r.width(), r.height()};
   return values[which];
 }
 
 void SetWindowGeometry(int which, int value) {
   if (g_form == nullptr) return;
-  QRect r = g_form->geometry();
+  QRect r = StoredWindowPlace(g_form);
   if (which == 0) r.moveLeft(value);
   if (which == 1) r.moveTop(value);
   if (which == 2) r.setWidth(value);
@@ -743,7 +744,7 @@ void TWatchForm::Place(const QRect& geometry) {
     setMinimumSize(0, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   }
-  setGeometry(geometry);
+  PlaceWindow(this, geometry.x(), geometry.y(), geometry.width(), geometry.height());
   if (sizeLocked_) setFixedSize(geometry.size());
 }
 

@@ -83,6 +83,8 @@ std::string Watch_DataFilePath(const std::string& name) {
   return std::string(CFG_GetSubdirPath(nullptr)) + name;
 }
 
+void Watch_ResetExportTimer() { Watch.lastStepTime = 0.0; }
+
 bool Watch_OnNewData(double now) {
   if ((Running() ? 1 : 0) != Watch.runningShown) {
     Watch.runningShown = Running() ? 1 : 0;

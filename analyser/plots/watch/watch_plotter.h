@@ -18,6 +18,8 @@ extern T_WatchStepHooks WatchStepHooks;
 
 // The step driver (now: Unix seconds). Gives true when a step was due.
 bool Watch_OnNewData(double now);
+// The step and periodic-export interval starts anew: the next new data makes a step.
+void Watch_ResetExportTimer();
 // Appends pendingRecord (time now) to the history and starts the next interval with the live
 // values.
 void Watch_AppendRecord(double now);

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/window_text.h"
@@ -209,8 +210,8 @@ void TPlayListForm::RestoreWindowPosition() {
   T_WindowGeometry g{x(), y(), width(), height()};
   CFG_ApplyWindowPlacement(left, top, w, h, &g);
   const QSize least = minimumSizeHint().expandedTo(minimumSize());
-  move(g.Left, g.Top);  // the frame's position, as stored
-  resize(std::clamp(g.Width, least.width(), 2048), std::clamp(g.Height, least.height(), 2048));
+  PlaceWindow(this, g.Left, g.Top, std::clamp(g.Width, least.width(), 2048),
+              std::clamp(g.Height, least.height(), 2048));
 }
 
 void TPlayListForm::SaveWindowPosition() {

@@ -216,6 +216,8 @@ bool THumCtrlF::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+THumCtrlF* HumFilterForm_Existing() { return g_form; }
+
 THumCtrlF* ShowHumFilterForm(QWidget* owner) {
   if (g_form == nullptr) g_form = new THumCtrlF(owner);
   g_form->show();

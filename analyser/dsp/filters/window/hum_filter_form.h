@@ -81,6 +81,8 @@ class THumCtrlF : public QWidget {
 
 // The one window, made on first use, shown (owner: the main window).
 THumCtrlF* ShowHumFilterForm(QWidget* owner = nullptr);
+// The window, null until shown once or after it was freed.
+THumCtrlF* HumFilterForm_Existing();
 // Binds the window (when it exists) to a block: caption "Hum Filter Control - " + name, shown,
 // the Apply panel's colour reset and the expression reloaded.
 void HumFilter_MakeInfoString(const T_HumFilterSettings& settings, CHumFilter* live,

@@ -1,0 +1,22 @@
+// Where the program keeps a top-level window: the frame's top-left corner (what QWidget::x() and
+// y() give once the window manager has framed it) and the size of the client area. Stored and
+// restored the same way, so a window comes back where it was, and always with its title bar on
+// a screen the user sees. GUI thread.
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+// The frame's corner and the client's size of the window as it stands.
+QRect StoredWindowPlace(const QWidget* window);
+// The frame's corner moved, where needed, so that the title bar lies within one of the screens'
+// available areas (`screens`); the nearest screen takes a corner that lies on none. With no
+// screen the corner stays.
+QPoint CornerOnVisibleScreen(QPoint corner, QSize size, const QList<QRect>& screens);
+// The window takes the client size and puts its frame's corner there (on a visible screen).
+void PlaceWindow(QWidget* window, int left, int top, int width, int height);
+// The same, its size kept.
+void MoveWindowOnScreen(QWidget* window, int left, int top);
