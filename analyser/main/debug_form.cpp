@@ -397,11 +397,16 @@ void TDebugForm::BuildMenus() {
 
 void TDebugForm::RestoreWindowPosition() {
   T_WindowPlacement& placement = UConfig.DebugForm;
+  const bool placed = placement.Left != CFG_NOT_SET || placement.Top != CFG_NOT_SET;
   const QRect now = StoredWindowPlace(this);
   T_WindowGeometry window{now.x(), now.y(), now.width(), now.height()};
   CFG_ApplyWindowPlacement(placement.Left, placement.Top, placement.Width, placement.Height,
                            &window);
-  PlaceWindow(this, window.Left, window.Top, window.Width, window.Height);
+  if (placed) {
+    PlaceWindow(this, window.Left, window.Top, window.Width, window.Height);
+  } else {
+    resize(window.Width, window.Height);  // the first time the window manager places it
+  }
 }
 
 void TDebugForm::SaveWindowPosition() {

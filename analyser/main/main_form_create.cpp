@@ -368,9 +368,14 @@ void TAudalyx::ApplyStoredPlacement() {
     ApplyCommandLineGeometry();  // the command line's geometry wins over the stored one
   } else {
     T_WindowPlacement& p = UConfig.MainWindow;
+    const bool placed = p.Left != CFG_NOT_SET || p.Top != CFG_NOT_SET;
     T_WindowGeometry window{x(), y(), width(), height()};
     CFG_ApplyWindowPlacement(p.Left, p.Top, p.Width, p.Height, &window);
-    PlaceWindow(this, window.Left, window.Top, window.Width, window.Height);
+    if (placed) {
+      PlaceWindow(this, window.Left, window.Top, window.Width, window.Height);
+    } else {
+      resize(window.Width, window.Height);  // the first time the window manager places it
+    }
   }
   BottomControls->setVisible(UConfig.BottomCtrls != 0);
   ShowControlPanel(UConfig.LeftCtrls != 0);

@@ -130,8 +130,12 @@ void TPaletteEditorForm::showEvent(QShowEvent* event) {
   FormActivate();
 }
 
+void TPaletteEditorForm::setVisible(bool visible) {
+  if (visible && !isVisible()) RestorePosition();
+  QDialog::setVisible(visible);
+}
+
 void TPaletteEditorForm::FormActivate() {
-  RestorePosition();
   histogram_ = QImage(PALEDIT_IMAGE_WIDTH, PALEDIT_IMAGE_HEIGHT, QImage::Format_RGB32);
   histogram_.fill(Qt::black);
   image_->setFixedSize(histogram_.size());

@@ -34,6 +34,7 @@ class TPaletteEditorForm : public QDialog {
   void done(int result) override;
 
  protected:
+  void setVisible(bool visible) override;  // takes the stored place before it is mapped
   void showEvent(QShowEvent* event) override;
 
  private:

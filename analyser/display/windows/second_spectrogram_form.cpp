@@ -257,11 +257,12 @@ void TSecondSpectrogram::SavePosition() {
 
 void TSecondSpectrogram::RestorePosition() {
   const T_WindowPlacement& p = Placement();
+  if (p.Width > 10 && p.Height > 10) resize(p.Width, p.Height);
+  if (p.Left < -19 && p.Top < -19) return;  // never placed: the window manager places it
   int32_t left = p.Left < -19 ? x() : p.Left;
   int32_t top = p.Top < -19 ? y() : p.Top;
   CFG_ClampToScreen(left, top);
   move(left, top);
-  if (p.Width > 10 && p.Height > 10) resize(p.Width, p.Height);
 }
 
 bool TSecondSpectrogram::ResizeImage() {
@@ -409,11 +410,15 @@ void TSecondSpectrogram::FontClick() {
   if (ResizeImage()) LayoutAxes();
 }
 
+void TSecondSpectrogram::setVisible(bool visible) {
+  if (visible && !isVisible()) RestorePosition();
+  QWidget::setVisible(visible);
+}
+
 void TSecondSpectrogram::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (shown_) return;
   ++busy_;
-  RestorePosition();
   controls_->setVisible(UConfig.SecondSpectrogramControlsVisible != 0);
   UpdateControls();
   if (ResizeImage()) {

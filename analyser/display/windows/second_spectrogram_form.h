@@ -35,6 +35,9 @@ class TSecondSpectrogram : public QWidget {
   const T_Bitmap& Picture() const { return picture_; }
 
  protected:
+  // The stored place is taken before the window is mapped, where the window manager puts the
+  // frame's corner there.
+  void setVisible(bool visible) override;
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;

@@ -914,15 +914,21 @@ void TTDS_Form::SaveWindowState() {
   p.Visible = isVisible() ? 1 : 0;
 }
 
+void TTDS_Form::setVisible(bool visible) {
+  if (visible && !isVisible()) {
+    const T_WindowPlacement& p = UConfig.TDScopeWindow;
+    if (p.Left >= -19 || p.Top >= -19) {  // an unset edge keeps where the window is
+      int32_t left = p.Left >= -19 ? p.Left : x(), top = p.Top >= -19 ? p.Top : y();
+      CFG_ClampToScreen(left, top);
+      move(left, top);
+    }
+    if (p.Width > 10 && p.Height > 10) resize(p.Width, p.Height);
+  }
+  QMainWindow::setVisible(visible);
+}
+
 void TTDS_Form::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  T_WindowPlacement& p = UConfig.TDScopeWindow;
-  if (p.Left >= -19 || p.Top >= -19) {  // an unset edge keeps where the window is
-    int32_t left = p.Left >= -19 ? p.Left : x(), top = p.Top >= -19 ? p.Top : y();
-    CFG_ClampToScreen(left, top);
-    move(left, top);
-  }
-  if (p.Width > 10 && p.Height > 10) resize(p.Width, p.Height);
   TDS_ResetBuffers();
   updateGuard_ = 0;
   LoadControls();

@@ -61,6 +61,7 @@ class TTDS_Form : public QMainWindow {
   void RequestFullRedraw() { fullRedraw_ = true; }
 
  protected:
+  void setVisible(bool visible) override;  // takes the stored place before it is mapped
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
