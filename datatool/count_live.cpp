@@ -59,7 +59,6 @@ void CountLive::start(CountSource source, const std::string& source_path) {
   running_ = false;
   source_ = source;
   finished_.reset();
-  finished_upload_.reset();
   state_.live = true;
   state_.color.os = platform::process::system_name();
   state_.color.client_appli = client_appli_of(source);
@@ -162,14 +161,11 @@ void CountLive::close_finished_month() {
   work_.close_month(table, month.month, month.year, month.last_day,
                     taken || (from_source && !known));
   if (state_.color.connection != Connection::NoInternet)
-    finished_upload_ = month_upload_job(state_, account_(), month.month, month.year);
+    transfers_.queue(month_upload_job(state_, account_(), month.month, month.year));
 }
 
 void CountLive::upload_step(const ClockReading& now) {
-  if (finished_upload_ && !transfers_.in_progress()) {
-    transfers_.start(*finished_upload_, /*scheduled=*/false);
-    finished_upload_.reset();
-  }
+  transfers_.send_queued(now, state_.color);  // the finished month goes first
   if (!state_.month_ready || !transfers_.scheduled(now, state_.color)) return;
   guarded([&] {
     work_.save_upload_jpegs();

@@ -86,8 +86,7 @@ class CountLive {
   bool lamp_ = false;
   bool refresh_latch_ = false;
   int last_hour_ = -1;
-  std::optional<FinishedMonth> finished_;     // waits for its last hour to be written
-  std::optional<UploadJob> finished_upload_;  // waits for a free moment of the uploader
+  std::optional<FinishedMonth> finished_;  // waits for its last hour to be written
 };
 
 }  // namespace varigon

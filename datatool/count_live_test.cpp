@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <set>
 
 #include "datatool/folders.h"
 #include "datatool/month_count_file.h"
@@ -51,7 +53,9 @@ class VarigonCountLive : public ::testing::Test {
     state.observer = testing::sample_observer();
     work = std::make_unique<MonthWork>(state, clock.clock(), "https://bulletin.example/");
     worker = std::make_unique<UploadWorker>(posted.poster(), FtpTimeouts{2, 2, 2});
-    transfers = std::make_unique<Transfers>(*worker, clock.clock(), [] {});
+    transfers = std::make_unique<Transfers>(
+        *worker, clock.clock(),
+        TransferEvents{{}, [this](const std::string& m) { reports.push_back(m); }});
     live = std::make_unique<CountLive>(
         state, *work, *transfers, [this] { return account; },
         CountLiveEvents{{}, [this](const std::string& m) { reports.push_back(m); }});
@@ -325,8 +329,25 @@ TEST_F(VarigonCountLive, FinishedMonthKeepsItsCountsWhenTheSourceLostThem) {
   EXPECT_EQ(month_file(4).at(1, 0), 3);
 }
 
-// With the server down, each upload minute gets one attempt: no attempts back to back.
-TEST_F(VarigonCountLive, FailedUploadWaitsForTheNextUploadMinute) {
+// The client ports that logged in, in the server's log (which may hold a line twice).
+std::set<std::string> logins(const std::string& log) {
+  std::set<std::string> ports;
+  std::regex login(R"(127\.0\.0\.1:(\d+)-\[\] <- USER )");
+  for (std::sregex_iterator it(log.begin(), log.end(), login), end; it != end; ++it)
+    ports.insert((*it)[1]);
+  return ports;
+}
+
+std::vector<std::string> aborted_reports(const std::vector<std::string>& reports) {
+  std::vector<std::string> aborted;
+  for (const std::string& report : reports)
+    if (report.starts_with("Transfer aborted")) aborted.push_back(report);
+  return aborted;
+}
+
+// With the server down, a failed upload is made again at every tick of its minute, each time as
+// a new attempt, and not after it.
+TEST_F(VarigonCountLive, FailedUploadIsMadeAgainWhileItsMinuteLasts) {
   testing::TestFtpServer server;
   account = server.account();
   server.stop();
@@ -334,13 +355,78 @@ TEST_F(VarigonCountLive, FailedUploadWaitsForTheNextUploadMinute) {
   state.color.transfer_step = TransferStep::TenMinutes;
   detector_writes(hourly(), hourly_line(2031, 3, 9, 1, 5));
   live->start(CountSource::DetectorFile, hourly());
+  tick_until(3, 9, 10, 3, 59);
+  EXPECT_EQ(transfers->counters().aborted, 0);
   tick_until(3, 9, 10, 4, 59);
-  EXPECT_EQ(transfers->counters().aborted, 1);
+  EXPECT_EQ(transfers->counters().aborted, 60) << "one attempt at each tick of 10:04";
   tick_until(3, 9, 10, 13, 59);
-  EXPECT_EQ(transfers->counters().aborted, 1);
-  tick_until(3, 9, 10, 14, 59);
-  EXPECT_EQ(transfers->counters().aborted, 2);
+  EXPECT_EQ(transfers->counters().aborted, 60) << "none outside the upload minutes";
   EXPECT_EQ(transfers->counters().done, 0);
+  std::vector<std::string> aborted = aborted_reports(reports);
+  ASSERT_EQ(aborted.size(), 60u) << "one report for each attempt";
+  EXPECT_TRUE(aborted.front().starts_with("Transfer aborted (attempt 1, 10:04:00): "))
+      << aborted.front();
+  EXPECT_TRUE(aborted.back().starts_with("Transfer aborted (attempt 60, 10:04:59): "))
+      << aborted.back();
+}
+
+// The daily upload meets a connection cut in the middle of the picture's store, a refused
+// login and a full disk on the server, one after the other: each is one attempt over a new
+// connection and one report, and the files arrive whole within the same minute.
+TEST_F(VarigonCountLive, DailyUploadGetsThroughServerFaultsWithinItsMinute) {
+  testing::TestFtpServer server({"drop-stor", "refuse-login", "disk-full"});
+  account = server.account();
+  state.color.connection = Connection::Dsl;
+  state.color.transfer_step = TransferStep::Daily;  // the default: 00:04
+  clock.set(2031, 3, 9, 0, 3, 0);
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 0, 7));
+  live->start(CountSource::DetectorFile, hourly());
+  tick_until(3, 9, 0, 4, 59);
+  EXPECT_EQ(transfers->counters().aborted, 3);
+  EXPECT_EQ(transfers->counters().done, 1);
+  EXPECT_EQ(transfers->last_transfer(), "Last Transfer : 2031-3-9@0:4");
+  std::vector<std::string> aborted = aborted_reports(reports);
+  ASSERT_EQ(aborted.size(), 3u);
+  EXPECT_NE(aborted[1].find("530"), std::string::npos) << aborted[1];
+  EXPECT_NE(aborted[2].find("452"), std::string::npos) << aborted[2];
+  std::string log = server.log();
+  EXPECT_EQ(logins(log).size(), 4u) << "a new connection for each attempt\n" << log;
+  for (const char* name :
+       {"Van_der_Berg_Smit_J__032031.jpg", "Van_der_Berg_Smit_J__032031zavl.TXT"})
+    EXPECT_TRUE(testing::same_bytes(
+        tool.file(std::string(std::string_view(name).ends_with(".jpg") ? "img/" : "zavl/") + name),
+        server.home() + "/" + name))
+        << name;
+  for (const auto& entry : fs::directory_iterator(server.home()))
+    EXPECT_FALSE(entry.path().string().ends_with(kTemporarySuffix)) << entry.path();
+  tick_until(3, 9, 0, 10, 0);
+  EXPECT_EQ(transfers->counters().done, 1) << "one successful upload for the minute";
+}
+
+// The finished month's upload fails all through its first minute: it stays queued, waits
+// through the minutes without an upload, and goes first at the next upload minute.
+TEST_F(VarigonCountLive, FinishedMonthsUploadIsQueuedAgainUntilItGetsThrough) {
+  testing::TestFtpServer server(std::vector<std::string>(70, "refuse-login"));
+  account = server.account();
+  state.color.connection = Connection::Dsl;
+  state.color.transfer_step = TransferStep::Hourly;
+  clock.set(2031, 3, 31, 23, 50, 30);
+  detector_writes(hourly(), hourly_line(2031, 3, 31, 22, 4));
+  live->start(CountSource::DetectorFile, hourly());
+  tick_until(4, 1, 0, 1, 59);
+  int failed_first_minute = transfers->counters().aborted;
+  EXPECT_GE(failed_first_minute, 50);
+  EXPECT_EQ(transfers->queued(), 1);
+  tick_until(4, 1, 0, 3, 59);
+  EXPECT_EQ(transfers->counters().aborted, failed_first_minute) << "no attempt at 00:02, 00:03";
+  tick_until(4, 1, 0, 4, 59);
+  EXPECT_EQ(transfers->queued(), 0);
+  EXPECT_EQ(transfers->counters().aborted, 70);
+  EXPECT_EQ(transfers->counters().done, 2) << "March, then April";
+  for (int month : {3, 4})
+    EXPECT_TRUE(testing::same_bytes(
+        zavl(month), server.home() + "/" + fs::path(zavl(month)).filename().string()))
+        << month;
 }
 
 }  // namespace

@@ -183,8 +183,10 @@ void PagesDlg::start_up_window() {
   worker_ = std::make_unique<UploadWorker>(
       [this](std::function<void()> call) { platform::threads::queue_call(this, std::move(call)); },
       options_.ftp_timeouts);
-  transfers_ =
-      std::make_unique<Transfers>(*worker_, options_.clock, [this] { transfers_changed(); });
+  transfers_ = std::make_unique<Transfers>(
+      *worker_, options_.clock,
+      TransferEvents{[this] { transfers_changed(); },
+                     [this](const std::string& message) { report(message); }});
   count_live_ = std::make_unique<CountLive>(
       state_, *work_, *transfers_, [this] { return ftp_account(); },
       CountLiveEvents{[this] {

@@ -163,8 +163,6 @@ void PagesDlg::transfers_changed() {
       QString::fromStdString(transfers_aborted_text(t.counters().aborted)));
   if (!t.uploaded_files().empty())
     page->ftp_file->setText(QString::fromStdString(t.uploaded_files()));
-  if (t.counters().aborted > 0 && !t.last_error().empty())
-    report("Transfer aborted: " + t.last_error());
   page->ftp_progress->setValue(t.in_progress() ? 25 * (1 + t.files_sent()) : 0);
   apply_connection();
 }

@@ -390,6 +390,14 @@ TEST_F(VarigonWindow, FailedTransfersLeaveTheWindowResponsive) {
     EXPECT_FALSE(label->text().contains("wrong-password") || label->text().contains("s3cret"))
         << "shown";
   EXPECT_FALSE(window->statusBar()->currentMessage().contains("wrong-password"));
+  for (int tick = 0; tick < 5; ++tick) window->live_tick();  // the tab shown again and again
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(),
+                    [](const std::string& line) { return line.starts_with("Transfer aborted"); }),
+      2)
+      << "one report for each failed transfer";
+  EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Transfer aborted (attempt 2, "))
+      << window->statusBar()->currentMessage().toStdString();
 }
 
 TEST_F(VarigonWindow, UploadStartRefusedWithoutConnectionOrMonth) {
