@@ -12,9 +12,14 @@ MonthWork::MonthWork(ToolState& state, Clock clock, std::string site_address)
 void MonthWork::take_maximum() { state_.chart_maximum = chart_maximum(state_.table); }
 
 Lines MonthWork::open(const std::string& path) {
+  Lines refused = read(path);
+  redraw();
+  return refused;
+}
+
+Lines MonthWork::read(const std::string& path) {
   Lines refused = open_month_count_file(state_, path);
   take_maximum();
-  redraw();
   return refused;
 }
 

@@ -51,7 +51,7 @@ void PagesDlg::save_color_ini_when_shown() {
   try {
     save_color_ini(state_.color);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 
@@ -102,7 +102,7 @@ void PagesDlg::connect_ftp_page() {
     try {
       work_->save_upload_jpegs();
     } catch (const std::exception& error) {
-      desktop_->inform(error.what());
+      fault(error.what());
     }
   });
 }
@@ -118,7 +118,7 @@ void PagesDlg::internet_sheetShow() {
     save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli,
                       state_.color.os);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
   const std::string& name = state_.observer.name;
   if (name.size() <= 2 || upper(name) == "NAME" ||

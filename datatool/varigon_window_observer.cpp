@@ -47,7 +47,7 @@ void PagesDlg::observerpShow() {
   try {
     load_observer_ini(state_.color.tool_folder, state_.observer);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
   ObserverSettings& o = state_.observer;
   normalise_position(o);
@@ -85,7 +85,7 @@ void PagesDlg::observerpExit() {
     save_observer_ini(state_.color.tool_folder, o, state_.color.client_appli, state_.color.os);
     load_observer_ini(state_.color.tool_folder, o);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 

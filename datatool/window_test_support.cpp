@@ -19,7 +19,7 @@ WindowTest::WindowTest() {
 
 std::unique_ptr<PagesDlg> WindowTest::open_window() {
   WindowOptions options;
-  options.start_folder = tool.path();
+  options.start_folder = station;
   options.clock = clock.clock();
   auto fake = std::make_unique<FakeDesktop>();
   desktop = fake.get();
@@ -32,8 +32,8 @@ std::unique_ptr<PagesDlg> WindowTest::open_window() {
 }
 
 void WindowTest::observer_filled() {
-  write_default_observer_ini(tool.path());
-  save_observer_ini(tool.path(), sample_observer(), " ", "Linux");
+  write_default_observer_ini(station);
+  save_observer_ini(station, sample_observer(), " ", "Linux");
 }
 
 bool pump_until(const std::function<bool()>& done, int seconds) {

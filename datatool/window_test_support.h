@@ -61,13 +61,14 @@ class WindowTest : public ::testing::Test {
  protected:
   WindowTest();
 
-  // The window on the tool's folder, shown, with FTP time limits of 2 s and its log kept in `log`;
-  // `desktop` is its person at the screen.
+  // The window on the station's folder, shown, with FTP time limits of 2 s and its log kept in
+  // `log`; `desktop` is its person at the screen.
   std::unique_ptr<PagesDlg> open_window();
   // Makes the station's observer page complete.
   void observer_filled();
 
   platform::files::TempFolder tool;
+  std::string station = tool.path();  // the program folder: `tool` unless a test moves it
   SettableClock clock{2031, 3, 9, 14, 5, 0};
   FakeDesktop* desktop = nullptr;
   std::vector<std::string> log;
