@@ -209,10 +209,11 @@ class PagesDlg : public QMainWindow {
   std::unique_ptr<ArchiveRun> archive_;
   AboutBox* about_ = nullptr;
   int current_page_ = kObserver;
-  bool upload_prompt_ = true;  // messages about a missing month; automatic runs clear it
-  bool automatic_ = false;     // the autorun's start is under way: nobody need be at the screen
-  bool box_shown_ = false;     // a fault's box was shown for the action under way
-  bool showing_ = false;       // the views are being filled: their change events are not edits
+  bool upload_prompt_ = true;      // messages about a missing month; automatic runs clear it
+  bool automatic_ = false;         // the autorun's start is under way: nobody need be at the screen
+  bool box_shown_ = false;         // a fault's box was shown for the action under way
+  bool observer_unsaved_ = false;  // the observer as typed could not be saved
+  bool showing_ = false;           // the views are being filled: their change events are not edits
   bool month_controls_open_ = false;  // the gate's start has enabled the month controls
 };
 

@@ -501,5 +501,53 @@ TEST_F(VarigonWindow, AutorunOnAFullDiskShowsNoBoxAndSavesOnceThereIsRoom) {
   window.reset();
 }
 
+// The observer typed in on a full disk: "Save" shows the disk's fault once, and the page keeps
+// what was typed instead of the older file (so no "Fill OBSERVER form in first please !" and the
+// tabs open); the next "Save" with room writes it.
+TEST_F(VarigonWindow, ObserverTypedOnAFullDiskIsKeptAndSavedOnceThereIsRoom) {
+  std::string why;
+  auto disk = platform::files::SmallDisk::mount(1 << 20, why);
+  if (!disk) GTEST_SKIP() << why;
+  station = disk->path();
+  fs::copy_file(tool.file("no_file.bmp"), disk->file("no_file.bmp"));
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return desktop->said("Fill OBSERVER form in first please !"); }));
+  ObserverPage* page = window->observerp;
+  for (auto [edit, text] : {std::pair{page->cityedit, "Toulouse"},
+                            {page->frequencyedit, "143.050 MHz"},
+                            {page->receiveredit, "FT-817"},
+                            {page->email_edit, "jm.vdb@example.org"}})
+    edit->setText(text);
+  for (auto [edit, text] :
+       {std::pair{page->fname_edit, "Jean-Marc"}, {page->name_edit, "Van_der_Berg"}}) {
+    edit->setText(text);
+    emit edit->textEdited(text);
+  }
+  page->countryselect->setCurrentIndex(3);
+  page->east_rbt->setChecked(true);
+  page->north_rbt->setChecked(true);
+  disk->fill();
+  desktop->messages.clear();
+
+  window->save_obsClick();
+  pump_until([] { return false; }, 1);  // the observer guard's timer would have run
+  ASSERT_EQ(desktop->messages.size(), 1u) << desktop->messages.back();
+  EXPECT_NE(desktop->messages[0].find("No space left on device"), std::string::npos);
+  EXPECT_TRUE(window->Page_control->isTabVisible(PagesDlg::kHuegrid));
+  EXPECT_EQ(page->cityedit->text(), "Toulouse");
+
+  disk->make_room();
+  desktop->messages.clear();
+  window->save_obsClick();
+  pump_until([] { return false; }, 1);
+  EXPECT_TRUE(desktop->messages.empty()) << desktop->messages.front();
+  ObserverSettings saved;
+  load_observer_ini(station, saved);
+  EXPECT_EQ(saved.city, "Toulouse");
+  EXPECT_EQ(saved.name, "Van_der_Berg");
+  EXPECT_TRUE(observer_check(saved));
+  window.reset();
+}
+
 }  // namespace
 }  // namespace varigon
