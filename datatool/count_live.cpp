@@ -211,10 +211,9 @@ void CountLive::close_finished_month() {
 void CountLive::upload_step(const ClockReading& now) {
   transfers_.send_queued(now, state_.color);  // the finished month goes first
   if (!state_.month_ready || !transfers_.scheduled(now, state_.color)) return;
-  guarded([&] {
-    work_.save_upload_jpegs();
-    transfers_.start(month_upload_job(state_, account_(), now.month, now.year));
-  });
+  // A picture that cannot be written now is sent as it stands on disk.
+  guarded([&] { work_.save_upload_jpegs(); });
+  transfers_.start(month_upload_job(state_, account_(), now.month, now.year));
 }
 
 std::string CountLive::source_path_of(const ClockReading& month) const {

@@ -15,6 +15,7 @@
 #include "datatool/transfers.h"
 #include "datatool/upload_worker.h"
 #include "platform/files/shared_file.h"
+#include "platform/files/small_disk.h"
 #include "platform/files/temp_folder.h"
 
 namespace varigon {
@@ -427,6 +428,33 @@ TEST_F(VarigonCountLive, FinishedMonthsUploadIsQueuedAgainUntilItGetsThrough) {
     EXPECT_TRUE(testing::same_bytes(
         zavl(month), server.home() + "/" + fs::path(zavl(month)).filename().string()))
         << month;
+}
+
+// The disk fills up between two uploads: the upload picture cannot be written again, so the one
+// on disk is sent; the fault is reported once and the upload is made once.
+TEST_F(VarigonCountLive, UploadOnAFullDiskSendsThePictureOnDiskAndReportsOnce) {
+  std::string why;
+  auto disk = platform::files::SmallDisk::mount(1 << 20, why);
+  if (!disk) GTEST_SKIP() << why;
+  make_sub_folders(disk->path());
+  state.color.tool_folder = disk->path();
+  testing::TestFtpServer server;
+  account = server.account();
+  state.color.connection = Connection::Dsl;
+  state.color.transfer_step = TransferStep::TenMinutes;
+  clock.set(2031, 3, 9, 10, 3, 30);
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 1, 5));
+  ASSERT_TRUE(live->start(CountSource::DetectorFile, hourly()).empty());
+  disk->fill();
+  reports.clear();
+  tick_until(3, 9, 10, 4, 59);
+  EXPECT_EQ(transfers->counters().done, 1);
+  EXPECT_EQ(transfers->counters().aborted, 0);
+  ASSERT_EQ(reports.size(), 1u) << reports.back();
+  EXPECT_NE(reports[0].find("No space left on device"), std::string::npos) << reports[0];
+  std::string jpeg = "Van_der_Berg_Smit_J__032031.jpg";
+  EXPECT_TRUE(testing::same_bytes(disk->file("img/" + jpeg), server.home() + "/" + jpeg));
+  live->stop();
 }
 
 }  // namespace
