@@ -51,6 +51,7 @@ class MonthWork {
 
  private:
   void take_maximum();
+  void draw();  // both pictures from the table, in memory only
 
   ToolState& state_;
   Clock clock_;

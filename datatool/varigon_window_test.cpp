@@ -18,6 +18,7 @@
 #include "datatool/count_colour.h"
 #include "datatool/folders.h"
 #include "datatool/ftp_settings.h"
+#include "datatool/huegrid_chart.h"
 #include "datatool/month_count_file.h"
 #include "datatool/observer_ini.h"
 #include "datatool/test_ftp_server.h"
@@ -471,6 +472,10 @@ TEST_F(VarigonWindow, AutorunOnAFullDiskShowsNoBoxAndSavesOnceThereIsRoom) {
   EXPECT_GE(faults, 1);
   EXPECT_EQ(count_in_month_file(), -1);
   EXPECT_EQ(window->state().table.at(9, 7), 8);
+  QImage chart = window->work().pictures().chart();
+  QImage read_table = chart;
+  draw_chart(read_table, window->state().table, 8);
+  EXPECT_EQ(chart, read_table) << "the chart shows the counts read, though they are not saved";
   for (int minute = 0; minute < 3; ++minute) {
     clock.advance(std::chrono::seconds(60));
     window->live_tick();
