@@ -404,10 +404,11 @@ TEST_F(VarigonCountLive, DailyUploadGetsThroughServerFaultsWithinItsMinute) {
   EXPECT_EQ(transfers->counters().done, 1) << "one successful upload for the minute";
 }
 
-// The finished month's upload fails all through its first minute: it stays queued, waits
-// through the minutes without an upload, and goes first at the next upload minute.
+// The finished month's upload fails all through its first minute: it stays queued, is made
+// again every other tick of that minute, waits through the minutes without an upload, and gets
+// through at the next upload minute, as does the new month's own upload.
 TEST_F(VarigonCountLive, FinishedMonthsUploadIsQueuedAgainUntilItGetsThrough) {
-  testing::TestFtpServer server(std::vector<std::string>(70, "refuse-login"));
+  testing::TestFtpServer server(std::vector<std::string>(40, "refuse-login"));
   account = server.account();
   state.color.connection = Connection::Dsl;
   state.color.transfer_step = TransferStep::Hourly;
@@ -416,18 +417,37 @@ TEST_F(VarigonCountLive, FinishedMonthsUploadIsQueuedAgainUntilItGetsThrough) {
   live->start(CountSource::DetectorFile, hourly());
   tick_until(4, 1, 0, 1, 59);
   int failed_first_minute = transfers->counters().aborted;
-  EXPECT_GE(failed_first_minute, 50);
+  EXPECT_GE(failed_first_minute, 25);
   EXPECT_EQ(transfers->queued(), 1);
   tick_until(4, 1, 0, 3, 59);
   EXPECT_EQ(transfers->counters().aborted, failed_first_minute) << "no attempt at 00:02, 00:03";
   tick_until(4, 1, 0, 4, 59);
   EXPECT_EQ(transfers->queued(), 0);
-  EXPECT_EQ(transfers->counters().aborted, 70);
-  EXPECT_EQ(transfers->counters().done, 2) << "March, then April";
+  EXPECT_EQ(transfers->counters().aborted, 40);
+  EXPECT_EQ(transfers->counters().done, 2) << "March and April";
   for (int month : {3, 4})
     EXPECT_TRUE(testing::same_bytes(
         zavl(month), server.home() + "/" + fs::path(zavl(month)).filename().string()))
         << month;
+}
+
+// A finished month whose files are gone can never be sent; the new month's upload still gets
+// its minute.
+TEST_F(VarigonCountLive, FinishedMonthThatCannotBeSentLeavesTheMonthItsUpload) {
+  testing::TestFtpServer server;
+  account = server.account();
+  state.color.connection = Connection::Dsl;
+  state.color.transfer_step = TransferStep::Hourly;
+  clock.set(2031, 4, 1, 0, 3, 0);
+  detector_writes(hourly(), hourly_line(2031, 4, 1, 0, 4));
+  live->start(CountSource::DetectorFile, hourly());
+  transfers->queue(month_upload_job(state, account, 3, 2031));  // never written
+  tick_until(4, 1, 0, 4, 59);
+  EXPECT_EQ(transfers->queued(), 1);
+  EXPECT_GE(transfers->counters().aborted, 1);
+  EXPECT_EQ(transfers->counters().done, 1);
+  EXPECT_TRUE(
+      testing::same_bytes(zavl(4), server.home() + "/" + fs::path(zavl(4)).filename().string()));
 }
 
 // The disk fills up between two uploads: the upload picture cannot be written again, so the one

@@ -58,6 +58,10 @@ void Transfers::queue(UploadJob job) { queue_.push_back(std::move(job)); }
 
 void Transfers::send_queued(const ClockReading& now, const ColorSettings& settings) {
   if (queue_.empty() || in_progress_ || settings.connection == Connection::NoInternet) return;
+  if (queued_failed_last_) {  // the tick after a failure is the scheduled upload's
+    queued_failed_last_ = false;
+    return;
+  }
   if (!queue_failed_in_ || *queue_failed_in_ == minute_of(now) ||
       transfer_due(settings, now.hour, now.minute))
     send(queue_.front(), Kind::Queued);
@@ -82,6 +86,7 @@ void Transfers::send(UploadJob job, Kind kind) {
 void Transfers::finished(const UploadJob& job, Kind kind, const UploadOutcome& outcome) {
   in_progress_ = false;
   files_sent_ = 0;
+  queued_failed_last_ = kind == Kind::Queued && !outcome.success;
   ClockReading now = read_clock(clock_);
   if (outcome.success) {
     ++counters_.done;

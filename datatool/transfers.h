@@ -51,8 +51,10 @@ class Transfers {
   void start(UploadJob job, bool scheduled = true);
 
   // A transfer outside the schedule that must get through (a finished month's files). It goes
-  // when the uploader is free; after a failure it is made again at each tick while the minute
-  // of that failure lasts, and then in each upload minute of the schedule, until it succeeds.
+  // when the uploader is free; after a failure it is made again every other tick while the
+  // minute of that failure lasts, and then in each upload minute of the schedule, until it
+  // succeeds. The ticks between are the scheduled upload's, so one that cannot succeed (its
+  // files gone) never keeps the current month from its upload.
   void queue(UploadJob job);
   // At a tick of a live loop, before `scheduled`: starts the first queued transfer when it is
   // due (the scheduled one then waits for it).
@@ -85,6 +87,7 @@ class Transfers {
   TransferCounters counters_;
   std::deque<UploadJob> queue_;
   std::optional<Minute> queue_failed_in_;  // the minute the first queued job last failed in
+  bool queued_failed_last_ = false;        // the last transfer was a queued one that failed
   int attempts_ = 0;                       // transfers started since the program start
   bool in_progress_ = false;
   int files_sent_ = 0;
