@@ -62,6 +62,18 @@ class VarigonCountLive : public ::testing::Test {
         CountLiveEvents{{}, [this](const std::string& m) { reports.push_back(m); }});
   }
 
+  // Uploads on `step` to `server`.
+  void upload_to(const testing::TestFtpServer& server, TransferStep step) {
+    account = server.account();
+    state.color.connection = Connection::Dsl;
+    state.color.transfer_step = step;
+  }
+  // True when the server holds month `month`'s count file as the tool wrote it.
+  bool sent(const testing::TestFtpServer& server, int month) const {
+    return testing::same_bytes(zavl(month),
+                               server.home() + "/" + fs::path(zavl(month)).filename().string());
+  }
+
   std::string hourly() const { return source.file("Hourly.dat"); }
   std::string zavl(int month) const {
     return tool.file("zavl/Van_der_Berg_Smit_J__0" + std::to_string(month) + "2031zavl.TXT");
@@ -271,9 +283,7 @@ class VarigonCountLiveBadSource : public VarigonCountLive,
 TEST_P(VarigonCountLiveBadSource, MonthFileKeepsItsCountsAndSoDoesTheBulletin) {
   const BadSource& c = GetParam();
   testing::TestFtpServer server;
-  account = server.account();
-  state.color.connection = Connection::Dsl;
-  state.color.transfer_step = TransferStep::TenMinutes;
+  upload_to(server, TransferStep::TenMinutes);
   std::string path =
       c.source == CountSource::DetectorFile ? hourly() : source.file("ZAVL-203103.dat");
   platform::files::write_file_atomically(path, source_lines(c.source, month_so_far()));
@@ -312,9 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, VarigonCountLiveBadSource, ::testing::ValuesIn
 // its counts, and that is what goes to the bulletin.
 TEST_F(VarigonCountLive, FinishedMonthKeepsItsCountsWhenTheSourceLostThem) {
   testing::TestFtpServer server;
-  account = server.account();
-  state.color.connection = Connection::Dsl;
-  state.color.transfer_step = TransferStep::Hourly;
+  upload_to(server, TransferStep::Hourly);
   clock.set(2031, 3, 31, 23, 50, 30);
   detector_writes(hourly(), source_lines(CountSource::DetectorFile, month_so_far()));
   live->start(CountSource::DetectorFile, hourly());
@@ -376,9 +384,7 @@ TEST_F(VarigonCountLive, FailedUploadIsMadeAgainWhileItsMinuteLasts) {
 // connection and one report, and the files arrive whole within the same minute.
 TEST_F(VarigonCountLive, DailyUploadGetsThroughServerFaultsWithinItsMinute) {
   testing::TestFtpServer server({"drop-stor", "refuse-login", "disk-full"});
-  account = server.account();
-  state.color.connection = Connection::Dsl;
-  state.color.transfer_step = TransferStep::Daily;  // the default: 00:04
+  upload_to(server, TransferStep::Daily);  // the default: 00:04
   clock.set(2031, 3, 9, 0, 3, 0);
   detector_writes(hourly(), hourly_line(2031, 3, 9, 0, 7));
   live->start(CountSource::DetectorFile, hourly());
@@ -409,9 +415,7 @@ TEST_F(VarigonCountLive, DailyUploadGetsThroughServerFaultsWithinItsMinute) {
 // through at the next upload minute, as does the new month's own upload.
 TEST_F(VarigonCountLive, FinishedMonthsUploadIsQueuedAgainUntilItGetsThrough) {
   testing::TestFtpServer server(std::vector<std::string>(40, "refuse-login"));
-  account = server.account();
-  state.color.connection = Connection::Dsl;
-  state.color.transfer_step = TransferStep::Hourly;
+  upload_to(server, TransferStep::Hourly);
   clock.set(2031, 3, 31, 23, 50, 30);
   detector_writes(hourly(), hourly_line(2031, 3, 31, 22, 4));
   live->start(CountSource::DetectorFile, hourly());
@@ -425,19 +429,15 @@ TEST_F(VarigonCountLive, FinishedMonthsUploadIsQueuedAgainUntilItGetsThrough) {
   EXPECT_EQ(transfers->queued(), 0);
   EXPECT_EQ(transfers->counters().aborted, 40);
   EXPECT_EQ(transfers->counters().done, 2) << "March and April";
-  for (int month : {3, 4})
-    EXPECT_TRUE(testing::same_bytes(
-        zavl(month), server.home() + "/" + fs::path(zavl(month)).filename().string()))
-        << month;
+  EXPECT_TRUE(sent(server, 3));
+  EXPECT_TRUE(sent(server, 4));
 }
 
 // A finished month whose files are gone can never be sent; the new month's upload still gets
 // its minute.
 TEST_F(VarigonCountLive, FinishedMonthThatCannotBeSentLeavesTheMonthItsUpload) {
   testing::TestFtpServer server;
-  account = server.account();
-  state.color.connection = Connection::Dsl;
-  state.color.transfer_step = TransferStep::Hourly;
+  upload_to(server, TransferStep::Hourly);
   clock.set(2031, 4, 1, 0, 3, 0);
   detector_writes(hourly(), hourly_line(2031, 4, 1, 0, 4));
   live->start(CountSource::DetectorFile, hourly());
@@ -446,8 +446,7 @@ TEST_F(VarigonCountLive, FinishedMonthThatCannotBeSentLeavesTheMonthItsUpload) {
   EXPECT_EQ(transfers->queued(), 1);
   EXPECT_GE(transfers->counters().aborted, 1);
   EXPECT_EQ(transfers->counters().done, 1);
-  EXPECT_TRUE(
-      testing::same_bytes(zavl(4), server.home() + "/" + fs::path(zavl(4)).filename().string()));
+  EXPECT_TRUE(sent(server, 4));
 }
 
 // The disk fills up between two uploads: the upload picture cannot be written again, so the one
@@ -459,9 +458,7 @@ TEST_F(VarigonCountLive, UploadOnAFullDiskSendsThePictureOnDiskAndReportsOnce) {
   make_sub_folders(disk->path());
   state.color.tool_folder = disk->path();
   testing::TestFtpServer server;
-  account = server.account();
-  state.color.connection = Connection::Dsl;
-  state.color.transfer_step = TransferStep::TenMinutes;
+  upload_to(server, TransferStep::TenMinutes);
   clock.set(2031, 3, 9, 10, 3, 30);
   detector_writes(hourly(), hourly_line(2031, 3, 9, 1, 5));
   ASSERT_TRUE(live->start(CountSource::DetectorFile, hourly()).empty());

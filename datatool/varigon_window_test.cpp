@@ -429,10 +429,8 @@ TEST_F(VarigonWindow, UploadStartRefusedWithoutConnectionOrMonth) {
 // room. A click that meets the full disk in two saves shows one box.
 TEST_F(VarigonWindow, AutorunOnAFullDiskShowsNoBoxAndSavesOnceThereIsRoom) {
   std::string why;
-  auto disk = platform::files::SmallDisk::mount(1 << 20, why);
+  auto disk = station_on_small_disk(why);
   if (!disk) GTEST_SKIP() << why;
-  station = disk->path();
-  fs::copy_file(tool.file("no_file.bmp"), disk->file("no_file.bmp"));
   observer_filled();
   TempFolder qvt;
   ColorSettings color;
@@ -511,10 +509,8 @@ TEST_F(VarigonWindow, AutorunOnAFullDiskShowsNoBoxAndSavesOnceThereIsRoom) {
 // tabs open); the next "Save" with room writes it.
 TEST_F(VarigonWindow, ObserverTypedOnAFullDiskIsKeptAndSavedOnceThereIsRoom) {
   std::string why;
-  auto disk = platform::files::SmallDisk::mount(1 << 20, why);
+  auto disk = station_on_small_disk(why);
   if (!disk) GTEST_SKIP() << why;
-  station = disk->path();
-  fs::copy_file(tool.file("no_file.bmp"), disk->file("no_file.bmp"));
   auto window = open_window();
   ASSERT_TRUE(pump_until([&] { return desktop->said("Fill OBSERVER form in first please !"); }));
   ObserverPage* page = window->observerp;

@@ -36,6 +36,14 @@ void WindowTest::observer_filled() {
   save_observer_ini(station, sample_observer(), " ", "Linux");
 }
 
+std::unique_ptr<platform::files::SmallDisk> WindowTest::station_on_small_disk(std::string& why) {
+  auto disk = platform::files::SmallDisk::mount(1 << 20, why);
+  if (!disk) return nullptr;
+  station = disk->path();
+  std::filesystem::copy_file(tool.file("no_file.bmp"), disk->file("no_file.bmp"));
+  return disk;
+}
+
 bool pump_until(const std::function<bool()>& done, int seconds) {
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (!done() && std::chrono::steady_clock::now() < deadline) {

@@ -20,6 +20,7 @@
 #include "datatool/desktop.h"
 #include "datatool/test_support.h"
 #include "datatool/varigon_window.h"
+#include "platform/files/small_disk.h"
 #include "platform/files/temp_folder.h"
 
 namespace varigon::testing {
@@ -66,6 +67,9 @@ class WindowTest : public ::testing::Test {
   std::unique_ptr<PagesDlg> open_window();
   // Makes the station's observer page complete.
   void observer_filled();
+  // Moves the station to a small disk of its own (1 MB, with the picture the tool shows first),
+  // for a test that fills it; nothing, with the reason in `why`, when no disk can be mounted.
+  std::unique_ptr<platform::files::SmallDisk> station_on_small_disk(std::string& why);
 
   platform::files::TempFolder tool;
   std::string station = tool.path();  // the program folder: `tool` unless a test moves it
