@@ -394,6 +394,8 @@ TEST_F(VarigonCountLive, DailyUploadGetsThroughServerFaultsWithinItsMinute) {
   EXPECT_EQ(transfers->last_transfer(), "Last Transfer : 2031-3-9@0:4");
   std::vector<std::string> aborted = aborted_reports(reports);
   ASSERT_EQ(aborted.size(), 3u);
+  EXPECT_TRUE(reports.back().starts_with("Transfer done (attempt 4, 00:04:03): Files uploaded"))
+      << reports.back();
   EXPECT_NE(aborted[1].find("530"), std::string::npos) << aborted[1];
   EXPECT_NE(aborted[2].find("452"), std::string::npos) << aborted[2];
   std::string log = server.log();

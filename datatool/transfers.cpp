@@ -97,16 +97,25 @@ void Transfers::finished(const UploadJob& job, Kind kind, const UploadOutcome& o
       queue_failed_in_.reset();
     }
     uploaded_files_ = files_uploaded_text(job);
+    // After a failure the status line and the log say that the fault is over.
+    if (last_failed_) report("Transfer done", now, uploaded_files_);
   } else {
     ++counters_.aborted;
     last_error_ = outcome.error;
     if (kind == Kind::Queued) queue_failed_in_ = minute_of(now);
-    if (events_.report)
-      events_.report("Transfer aborted (attempt " + std::to_string(attempts_) + ", " + now.hh() +
-                     ":" + now.mn() + ":" + zero_padded(now.second, 2) + "): " + outcome.error);
+    report("Transfer aborted", now, outcome.error);
   }
+  last_failed_ = !outcome.success;
   last_transfer_ = last_transfer_text(now);
   changed();
+}
+
+// "Transfer aborted (attempt 3, 00:04:02): " and what happened.
+void Transfers::report(const std::string& what, const ClockReading& now,
+                       const std::string& text) const {
+  if (events_.report)
+    events_.report(what + " (attempt " + std::to_string(attempts_) + ", " + now.hh() + ":" +
+                   now.mn() + ":" + zero_padded(now.second, 2) + "): " + text);
 }
 
 void Transfers::changed() {

@@ -34,7 +34,8 @@ std::string files_uploaded_text(const UploadJob& job);
 
 struct TransferEvents {
   std::function<void()> changed;                   // after every change that the tab shows
-  std::function<void(const std::string&)> report;  // once for each attempt that failed
+  std::function<void(const std::string&)> report;  // once for each attempt that failed, and
+                                                   // for the first that succeeds after one
 };
 
 class Transfers {
@@ -79,6 +80,7 @@ class Transfers {
   void send(UploadJob job, Kind kind);
   void finished(const UploadJob& job, Kind kind, const UploadOutcome& outcome);
   void changed();
+  void report(const std::string& what, const ClockReading& now, const std::string& text) const;
 
   UploadWorker& worker_;
   Clock clock_;
@@ -88,6 +90,7 @@ class Transfers {
   std::deque<UploadJob> queue_;
   std::optional<Minute> queue_failed_in_;  // the minute the first queued job last failed in
   bool queued_failed_last_ = false;        // the last transfer was a queued one that failed
+  bool last_failed_ = false;               // the last transfer failed
   int attempts_ = 0;                       // transfers started since the program start
   bool in_progress_ = false;
   int files_sent_ = 0;
