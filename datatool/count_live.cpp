@@ -55,11 +55,11 @@ CountLive::CountLive(ToolState& state, MonthWork& work, Transfers& transfers,
       account_(std::move(account)),
       events_(std::move(events)) {}
 
-void CountLive::start(CountSource source, const std::string& source_path) {
+Lines CountLive::start(CountSource source, const std::string& source_path) {
   running_ = false;
   source_ = source;
   finished_.reset();
-  finished_upload_.reset();
+  unsaved_ = 0;
   state_.live = true;
   state_.color.os = platform::process::system_name();
   state_.color.client_appli = client_appli_of(source);
@@ -68,13 +68,12 @@ void CountLive::start(CountSource source, const std::string& source_path) {
   state_.color.source_folder = std::filesystem::path(source_path).parent_path().string();
   state_.color.distant = true;
   transfers_.reset_shown_counters();
-  save_process_ini(state_.color.tool_folder, state_.process);
-  save_color_ini(state_.color);
-  save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli,
-                    state_.color.os);
+  Lines faults;
+  if (auto fault = save(kSettings)) faults.push_back(*fault);
 
   state_.clock = read_clock(work_.clock());
   last_hour_ = state_.clock.hour;
+  retry_minute_ = state_.clock.minute;
   // The detector's start serves the refresh minute it falls in; the others refresh in it.
   refresh_latch_ = source == CountSource::DetectorFile;
   if (source == CountSource::MonthFile) {
@@ -83,9 +82,10 @@ void CountLive::start(CountSource source, const std::string& source_path) {
     state_.table.clear();
     state_.chosen_month = state_.chosen_year = 0;
     if (month) std::tie(state_.chosen_month, state_.chosen_year) = *month;
-    work_.open(source_path);
+    work_.read(source_path);
     running_ = month && month->first == state_.clock.month && month->second == state_.clock.year;
     if (running_) state_.live_month = state_.clock.month;
+    if (auto fault = save(kPictures)) faults.push_back(*fault);
   } else {
     state_.chosen_month = state_.clock.month;
     state_.chosen_year = state_.clock.year;
@@ -94,12 +94,54 @@ void CountLive::start(CountSource source, const std::string& source_path) {
     std::string month_file = month_count_path(state_, state_.clock.month, state_.clock.year);
     bool known = std::filesystem::exists(month_file);
     state_.table = MonthTable::no_data();
-    if (known) say_all(work_.open(month_file));
+    if (known) say_all(work_.read(month_file));
     state_.month_ready = true;
-    if (take_source(source_path, state_.clock.year, state_.clock.month, state_.table) || !known)
-      work_.save();
+    bool taken = take_source(source_path, state_.clock.year, state_.clock.month, state_.table);
+    if (auto fault = save(taken || !known ? kMonth : kPictures)) faults.push_back(*fault);
     running_ = true;
   }
+  if (events_.table_changed) events_.table_changed();
+  return faults;
+}
+
+void CountLive::save_settings_files() {
+  save_process_ini(state_.color.tool_folder, state_.process);
+  save_color_ini(state_.color);
+  save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli,
+                    state_.color.os);
+}
+
+std::optional<std::string> CountLive::save(unsigned what) {
+  try {
+    if (what & kSettings) save_settings_files();
+    if (what & kMonth) work_.save();
+    if (what & kPictures) work_.redraw();
+  } catch (const std::exception& error) {
+    std::string message = error.what();
+    // The cause ends the message; its start may name a temporary file, new at each try.
+    size_t colon = message.rfind(": ");
+    std::string cause = colon == std::string::npos ? message : message.substr(colon + 2);
+    bool repeated = (unsaved_ & what) == what && cause == cause_;
+    unsaved_ |= what;
+    cause_ = cause;
+    if (repeated) return std::nullopt;
+    return message;
+  }
+  bool waited = (unsaved_ & what) != 0;
+  unsaved_ &= ~what;
+  if (waited && (what & kSettings)) say("The settings files are saved now.");
+  if (waited && (what & kMonth)) say("The month count file and its pictures are saved now.");
+  if (waited && (what & kPictures)) say("The month's upload picture is saved now.");
+  return std::nullopt;
+}
+
+// A save that failed is tried again once a minute (a full disk, a folder made read-only).
+void CountLive::retry_saves(const ClockReading& now) {
+  if (unsaved_ == 0 || now.minute == retry_minute_) return;
+  retry_minute_ = now.minute;
+  for (Unsaved what : {kSettings, kMonth, kPictures})
+    if (unsaved_ & what)
+      if (auto fault = save(what)) say(*fault);
   if (events_.table_changed) events_.table_changed();
 }
 
@@ -115,6 +157,7 @@ void CountLive::tick() {
   ClockReading now = read_clock(work_.clock());
   state_.clock = now;
   if (now.month != state_.live_month) guarded([&] { change_month(previous); });
+  retry_saves(now);
   upload_step(now);
   if (!refresh_minute(now.minute)) {
     refresh_latch_ = false;
@@ -162,19 +205,15 @@ void CountLive::close_finished_month() {
   work_.close_month(table, month.month, month.year, month.last_day,
                     taken || (from_source && !known));
   if (state_.color.connection != Connection::NoInternet)
-    finished_upload_ = month_upload_job(state_, account_(), month.month, month.year);
+    transfers_.queue(month_upload_job(state_, account_(), month.month, month.year));
 }
 
 void CountLive::upload_step(const ClockReading& now) {
-  if (finished_upload_ && !transfers_.in_progress()) {
-    transfers_.start(*finished_upload_, /*scheduled=*/false);
-    finished_upload_.reset();
-  }
+  transfers_.send_queued(now, state_.color);  // the finished month goes first
   if (!state_.month_ready || !transfers_.scheduled(now, state_.color)) return;
-  guarded([&] {
-    work_.save_upload_jpegs();
-    transfers_.start(month_upload_job(state_, account_(), now.month, now.year));
-  });
+  // A picture that cannot be written now is sent as it stands on disk.
+  guarded([&] { work_.save_upload_jpegs(); });
+  transfers_.start(month_upload_job(state_, account_(), now.month, now.year));
 }
 
 std::string CountLive::source_path_of(const ClockReading& month) const {
@@ -191,7 +230,7 @@ void CountLive::refresh() {
     std::string path = month_count_path(state_, now.month, now.year);
     if (std::filesystem::exists(path)) say_all(work_.open(path));
   } else if (take_source(source_path_of(now), now.year, now.month, state_.table)) {
-    work_.save();
+    if (auto fault = save(kMonth)) say(*fault);
   }
   if (events_.table_changed) events_.table_changed();
 }

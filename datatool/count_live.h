@@ -44,8 +44,9 @@ class CountLive {
   // Starts following `source_path` (the file chosen in the start dialog). Sets the mode's
   // settings and saves the three settings files, reads the source and saves the month. A month
   // count file that is not of the clock's month is only shown: the mode does not run then.
-  // Throws what the first read or save throws.
-  void start(CountSource source, const std::string& source_path);
+  // Throws what reading the month count file throws. A save that fails does not stop the mode:
+  // its message is given back, and the save is made again at each new minute until it is done.
+  Lines start(CountSource source, const std::string& source_path);
 
   // "STOP Live".
   void stop();
@@ -63,7 +64,15 @@ class CountLive {
     ClockReading last_day;  // the clock at the month's last tick
   };
 
+  // What a save that failed has left to do.
+  enum Unsaved : unsigned { kSettings = 1, kMonth = 2, kPictures = 4 };
+
   void change_month(const ClockReading& previous);
+  // Saves `what` (Unsaved bits); gives the message of a failure, unless the save was already
+  // waiting for the same cause (one report for one fault).
+  std::optional<std::string> save(unsigned what);
+  void save_settings_files();
+  void retry_saves(const ClockReading& now);
   void upload_step(const ClockReading& now);
   void refresh();
   // Takes the source's counts of `month` into `table` and reports what it could not take. True
@@ -86,8 +95,10 @@ class CountLive {
   bool lamp_ = false;
   bool refresh_latch_ = false;
   int last_hour_ = -1;
-  std::optional<FinishedMonth> finished_;     // waits for its last hour to be written
-  std::optional<UploadJob> finished_upload_;  // waits for a free moment of the uploader
+  unsigned unsaved_ = 0;                   // saves waiting for their next try
+  std::string cause_;                      // why the last of them failed
+  int retry_minute_ = -1;                  // the minute of their last try
+  std::optional<FinishedMonth> finished_;  // waits for its last hour to be written
 };
 
 }  // namespace varigon

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <set>
 
 #include "datatool/folders.h"
 #include "datatool/month_count_file.h"
@@ -13,6 +15,7 @@
 #include "datatool/transfers.h"
 #include "datatool/upload_worker.h"
 #include "platform/files/shared_file.h"
+#include "platform/files/small_disk.h"
 #include "platform/files/temp_folder.h"
 
 namespace varigon {
@@ -51,10 +54,24 @@ class VarigonCountLive : public ::testing::Test {
     state.observer = testing::sample_observer();
     work = std::make_unique<MonthWork>(state, clock.clock(), "https://bulletin.example/");
     worker = std::make_unique<UploadWorker>(posted.poster(), FtpTimeouts{2, 2, 2});
-    transfers = std::make_unique<Transfers>(*worker, clock.clock(), [] {});
+    transfers = std::make_unique<Transfers>(
+        *worker, clock.clock(),
+        TransferEvents{{}, [this](const std::string& m) { reports.push_back(m); }});
     live = std::make_unique<CountLive>(
         state, *work, *transfers, [this] { return account; },
         CountLiveEvents{{}, [this](const std::string& m) { reports.push_back(m); }});
+  }
+
+  // Uploads on `step` to `server`.
+  void upload_to(const testing::TestFtpServer& server, TransferStep step) {
+    account = server.account();
+    state.color.connection = Connection::Dsl;
+    state.color.transfer_step = step;
+  }
+  // True when the server holds month `month`'s count file as the tool wrote it.
+  bool sent(const testing::TestFtpServer& server, int month) const {
+    return testing::same_bytes(zavl(month),
+                               server.home() + "/" + fs::path(zavl(month)).filename().string());
   }
 
   std::string hourly() const { return source.file("Hourly.dat"); }
@@ -266,9 +283,7 @@ class VarigonCountLiveBadSource : public VarigonCountLive,
 TEST_P(VarigonCountLiveBadSource, MonthFileKeepsItsCountsAndSoDoesTheBulletin) {
   const BadSource& c = GetParam();
   testing::TestFtpServer server;
-  account = server.account();
-  state.color.connection = Connection::Dsl;
-  state.color.transfer_step = TransferStep::TenMinutes;
+  upload_to(server, TransferStep::TenMinutes);
   std::string path =
       c.source == CountSource::DetectorFile ? hourly() : source.file("ZAVL-203103.dat");
   platform::files::write_file_atomically(path, source_lines(c.source, month_so_far()));
@@ -307,9 +322,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, VarigonCountLiveBadSource, ::testing::ValuesIn
 // its counts, and that is what goes to the bulletin.
 TEST_F(VarigonCountLive, FinishedMonthKeepsItsCountsWhenTheSourceLostThem) {
   testing::TestFtpServer server;
-  account = server.account();
-  state.color.connection = Connection::Dsl;
-  state.color.transfer_step = TransferStep::Hourly;
+  upload_to(server, TransferStep::Hourly);
   clock.set(2031, 3, 31, 23, 50, 30);
   detector_writes(hourly(), source_lines(CountSource::DetectorFile, month_so_far()));
   live->start(CountSource::DetectorFile, hourly());
@@ -325,8 +338,25 @@ TEST_F(VarigonCountLive, FinishedMonthKeepsItsCountsWhenTheSourceLostThem) {
   EXPECT_EQ(month_file(4).at(1, 0), 3);
 }
 
-// With the server down, each upload minute gets one attempt: no attempts back to back.
-TEST_F(VarigonCountLive, FailedUploadWaitsForTheNextUploadMinute) {
+// The client ports that logged in, in the server's log (which may hold a line twice).
+std::set<std::string> logins(const std::string& log) {
+  std::set<std::string> ports;
+  std::regex login(R"(127\.0\.0\.1:(\d+)-\[\] <- USER )");
+  for (std::sregex_iterator it(log.begin(), log.end(), login), end; it != end; ++it)
+    ports.insert((*it)[1]);
+  return ports;
+}
+
+std::vector<std::string> aborted_reports(const std::vector<std::string>& reports) {
+  std::vector<std::string> aborted;
+  for (const std::string& report : reports)
+    if (report.starts_with("Transfer aborted")) aborted.push_back(report);
+  return aborted;
+}
+
+// With the server down, a failed upload is made again at every tick of its minute, each time as
+// a new attempt, and not after it.
+TEST_F(VarigonCountLive, FailedUploadIsMadeAgainWhileItsMinuteLasts) {
   testing::TestFtpServer server;
   account = server.account();
   server.stop();
@@ -334,13 +364,116 @@ TEST_F(VarigonCountLive, FailedUploadWaitsForTheNextUploadMinute) {
   state.color.transfer_step = TransferStep::TenMinutes;
   detector_writes(hourly(), hourly_line(2031, 3, 9, 1, 5));
   live->start(CountSource::DetectorFile, hourly());
+  tick_until(3, 9, 10, 3, 59);
+  EXPECT_EQ(transfers->counters().aborted, 0);
   tick_until(3, 9, 10, 4, 59);
-  EXPECT_EQ(transfers->counters().aborted, 1);
+  EXPECT_EQ(transfers->counters().aborted, 60) << "one attempt at each tick of 10:04";
   tick_until(3, 9, 10, 13, 59);
-  EXPECT_EQ(transfers->counters().aborted, 1);
-  tick_until(3, 9, 10, 14, 59);
-  EXPECT_EQ(transfers->counters().aborted, 2);
+  EXPECT_EQ(transfers->counters().aborted, 60) << "none outside the upload minutes";
   EXPECT_EQ(transfers->counters().done, 0);
+  std::vector<std::string> aborted = aborted_reports(reports);
+  ASSERT_EQ(aborted.size(), 60u) << "one report for each attempt";
+  EXPECT_TRUE(aborted.front().starts_with("Transfer aborted (attempt 1, 10:04:00): "))
+      << aborted.front();
+  EXPECT_TRUE(aborted.back().starts_with("Transfer aborted (attempt 60, 10:04:59): "))
+      << aborted.back();
+}
+
+// The daily upload meets a connection cut in the middle of the picture's store, a refused
+// login and a full disk on the server, one after the other: each is one attempt over a new
+// connection and one report, and the files arrive whole within the same minute.
+TEST_F(VarigonCountLive, DailyUploadGetsThroughServerFaultsWithinItsMinute) {
+  testing::TestFtpServer server({"drop-stor", "refuse-login", "disk-full"});
+  upload_to(server, TransferStep::Daily);  // the default: 00:04
+  clock.set(2031, 3, 9, 0, 3, 0);
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 0, 7));
+  live->start(CountSource::DetectorFile, hourly());
+  tick_until(3, 9, 0, 4, 59);
+  EXPECT_EQ(transfers->counters().aborted, 3);
+  EXPECT_EQ(transfers->counters().done, 1);
+  EXPECT_EQ(transfers->last_transfer(), "Last Transfer : 2031-3-9@0:4");
+  std::vector<std::string> aborted = aborted_reports(reports);
+  ASSERT_EQ(aborted.size(), 3u);
+  EXPECT_TRUE(reports.back().starts_with("Transfer done (attempt 4, 00:04:03): Files uploaded"))
+      << reports.back();
+  EXPECT_NE(aborted[1].find("530"), std::string::npos) << aborted[1];
+  EXPECT_NE(aborted[2].find("452"), std::string::npos) << aborted[2];
+  std::string log = server.log();
+  EXPECT_EQ(logins(log).size(), 4u) << "a new connection for each attempt\n" << log;
+  for (const char* name :
+       {"Van_der_Berg_Smit_J__032031.jpg", "Van_der_Berg_Smit_J__032031zavl.TXT"})
+    EXPECT_TRUE(testing::same_bytes(
+        tool.file(std::string(std::string_view(name).ends_with(".jpg") ? "img/" : "zavl/") + name),
+        server.home() + "/" + name))
+        << name;
+  for (const auto& entry : fs::directory_iterator(server.home()))
+    EXPECT_FALSE(entry.path().string().ends_with(kTemporarySuffix)) << entry.path();
+  tick_until(3, 9, 0, 10, 0);
+  EXPECT_EQ(transfers->counters().done, 1) << "one successful upload for the minute";
+}
+
+// The finished month's upload fails all through its first minute: it stays queued, is made
+// again every other tick of that minute, waits through the minutes without an upload, and gets
+// through at the next upload minute, as does the new month's own upload.
+TEST_F(VarigonCountLive, FinishedMonthsUploadIsQueuedAgainUntilItGetsThrough) {
+  testing::TestFtpServer server(std::vector<std::string>(40, "refuse-login"));
+  upload_to(server, TransferStep::Hourly);
+  clock.set(2031, 3, 31, 23, 50, 30);
+  detector_writes(hourly(), hourly_line(2031, 3, 31, 22, 4));
+  live->start(CountSource::DetectorFile, hourly());
+  tick_until(4, 1, 0, 1, 59);
+  int failed_first_minute = transfers->counters().aborted;
+  EXPECT_GE(failed_first_minute, 25);
+  EXPECT_EQ(transfers->queued(), 1);
+  tick_until(4, 1, 0, 3, 59);
+  EXPECT_EQ(transfers->counters().aborted, failed_first_minute) << "no attempt at 00:02, 00:03";
+  tick_until(4, 1, 0, 4, 59);
+  EXPECT_EQ(transfers->queued(), 0);
+  EXPECT_EQ(transfers->counters().aborted, 40);
+  EXPECT_EQ(transfers->counters().done, 2) << "March and April";
+  EXPECT_TRUE(sent(server, 3));
+  EXPECT_TRUE(sent(server, 4));
+}
+
+// A finished month whose files are gone can never be sent; the new month's upload still gets
+// its minute.
+TEST_F(VarigonCountLive, FinishedMonthThatCannotBeSentLeavesTheMonthItsUpload) {
+  testing::TestFtpServer server;
+  upload_to(server, TransferStep::Hourly);
+  clock.set(2031, 4, 1, 0, 3, 0);
+  detector_writes(hourly(), hourly_line(2031, 4, 1, 0, 4));
+  live->start(CountSource::DetectorFile, hourly());
+  transfers->queue(month_upload_job(state, account, 3, 2031));  // never written
+  tick_until(4, 1, 0, 4, 59);
+  EXPECT_EQ(transfers->queued(), 1);
+  EXPECT_GE(transfers->counters().aborted, 1);
+  EXPECT_EQ(transfers->counters().done, 1);
+  EXPECT_TRUE(sent(server, 4));
+}
+
+// The disk fills up between two uploads: the upload picture cannot be written again, so the one
+// on disk is sent; the fault is reported once and the upload is made once.
+TEST_F(VarigonCountLive, UploadOnAFullDiskSendsThePictureOnDiskAndReportsOnce) {
+  std::string why;
+  auto disk = platform::files::SmallDisk::mount(1 << 20, why);
+  if (!disk) GTEST_SKIP() << why;
+  make_sub_folders(disk->path());
+  state.color.tool_folder = disk->path();
+  testing::TestFtpServer server;
+  upload_to(server, TransferStep::TenMinutes);
+  clock.set(2031, 3, 9, 10, 3, 30);
+  detector_writes(hourly(), hourly_line(2031, 3, 9, 1, 5));
+  ASSERT_TRUE(live->start(CountSource::DetectorFile, hourly()).empty());
+  disk->fill();
+  reports.clear();
+  tick_until(3, 9, 10, 4, 59);
+  EXPECT_EQ(transfers->counters().done, 1);
+  EXPECT_EQ(transfers->counters().aborted, 0);
+  ASSERT_EQ(reports.size(), 1u) << reports.back();
+  EXPECT_NE(reports[0].find("No space left on device"), std::string::npos) << reports[0];
+  std::string jpeg = "Van_der_Berg_Smit_J__032031.jpg";
+  EXPECT_TRUE(testing::same_bytes(disk->file("img/" + jpeg), server.home() + "/" + jpeg));
+  live->stop();
 }
 
 }  // namespace

@@ -52,17 +52,21 @@ struct MonthLines {
   bool taken = false;  // a line gave a count that fits its cell
 };
 
-// A count too large for its cell leaves the hour the count it holds.
+// A count that is negative (no writer counts below 0, and the table would take it for no data)
+// or too large for its cell leaves the hour the count it holds.
 void take_line(const HourCount& entry, const MonthTable& held, MonthLines& lines,
                SourceReport& report) {
   lines.named[entry.day - 1][entry.hour] = true;
-  if (fits_cell(*entry.count)) {
-    lines.counts.set(entry.day, entry.hour, *entry.count);
+  int32_t count = *entry.count;
+  if (count >= 0 && fits_cell(count)) {
+    lines.counts.set(entry.day, entry.hour, count);
     lines.taken = true;
     return;
   }
   lines.counts.set(entry.day, entry.hour, held.at(entry.day, entry.hour));
-  report.refused.push_back(count_does_not_fit(entry.day, entry.hour, trim(entry.count_text)));
+  std::string text = trim(entry.count_text);
+  report.refused.push_back(count < 0 ? count_is_negative(entry.day, entry.hour, text)
+                                     : count_does_not_fit(entry.day, entry.hour, text));
 }
 
 void merge(const MonthLines& lines, MonthTable& table, SourceReport& report) {

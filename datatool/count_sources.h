@@ -20,7 +20,8 @@ enum class SourceRead {
 struct SourceReport {
   SourceRead read = SourceRead::Read;
   int lost_hours = 0;  // hours the table had a count for that no line names any more; kept
-  Lines refused;       // a message per count too large for its cell; its hour keeps its count
+  Lines refused;       // a message per count refused, negative or too large for its cell; its
+                       // hour keeps its count
 };
 
 // The detector's Hourly.dat: "YYYY-MM-DD", TAB, the hour as two digits, TAB, the count. Takes the

@@ -32,6 +32,10 @@ TEST(VarigonHourlyDat, TakesTheLinesOfTheMonthByPosition) {
   text += hourly_line(2031, 3, 10, 2, 10000);  // too wide for its cell
   text += "2031-03-10\t03\t99999999999\r\n";   // beyond 32 bits as well
   text += hourly_line(2031, 3, 31, 23, 999);
+  text += "2031-03-10\t04\t -5\r\n";         // negative counts: refused, like too large ones
+  text += "2031-03-10\t05\t-99999\r\n";
+  text += "2031-03-10\t06\t-2147483648\r\n";  // the smallest 32-bit integer
+  text += "2031-03-10\t07\t-99999999999\r\n";  // beyond 32 bits
   text += "2031-03-32\t05\t  4\r\n";      // no such day
   text += "2031-03-11\t24\t  4\r\n";      // no such hour
   text += "2031-03-11\t05\t\r\n";         // no count
@@ -57,7 +61,15 @@ TEST(VarigonHourlyDat, TakesTheLinesOfTheMonthByPosition) {
                                    "the hour keeps its count.",
                                    "The count 99999999999 of day 10, 03h does not fit a cell of "
                                    "the month count file (at most 9999); "
-                                   "the hour keeps its count."}));
+                                   "the hour keeps its count.",
+                                   "The count -5 of day 10, 04h is negative; the hour keeps its "
+                                   "count.",
+                                   "The count -99999 of day 10, 05h is negative; the hour keeps "
+                                   "its count.",
+                                   "The count -2147483648 of day 10, 06h is negative; the hour "
+                                   "keeps its count.",
+                                   "The count -99999999999 of day 10, 07h is negative; the hour "
+                                   "keeps its count."}));
 }
 
 // Files that hold no count of the month leave the table as it was, whatever it held; so does a
@@ -79,6 +91,8 @@ TEST(VarigonHourlyDat, NoCountOfTheMonthLeavesTheTable) {
       {"another month", kHeader + hourly_line(2031, 2, 1, 0, 5), 0},
       {"a line cut before its count", kHeader + "2031-03-09\t07\t\r\n", 0},
       {"a count too large", kHeader + "2031-03-09\t07\t99999999999\r\n", 1},
+      {"a negative count", kHeader + "2031-03-09\t07\t -5\r\n", 1},
+      {"the hour's no-data mark", kHeader + "2031-03-09\t07\t -1\r\n", 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -166,6 +180,8 @@ TEST(VarigonCountExport, CountIsTheLastCommaSeparatedField) {
       "2031030909,43\r\n"         // the later line wins
       "2031031010,5,1234567\r\n"  // too wide for its cell
       "2031031011,5,9999\r\n"     // the widest count
+      "2031031012,5,-5\r\n"       // negative: refused, the hour keeps its count
+      "2031031013, -2147483648\r\n"
       "2031021010,5\r\n"          // another month
       "2030031010,5\r\n"          // another year
       "2031031011 19\r\n"         // no comma
@@ -176,6 +192,7 @@ TEST(VarigonCountExport, CountIsTheLastCommaSeparatedField) {
   platform::files::write_file_atomically(path, text);
   MonthTable table = MonthTable::no_data();
   table.set(10, 10, 8);
+  table.set(10, 12, 4);
   SourceReport report = read_count_export(path, 2031, 3, table);
   ASSERT_EQ(report.read, SourceRead::Read);
   MonthTable expected = MonthTable::no_data();
@@ -184,10 +201,14 @@ TEST(VarigonCountExport, CountIsTheLastCommaSeparatedField) {
   expected.set(9, 9, 43);
   expected.set(10, 10, 8);
   expected.set(10, 11, 9999);
+  expected.set(10, 12, 4);
   EXPECT_EQ(table, expected);
-  EXPECT_EQ(report.lost_hours, 0) << "the refused hour is named, not lost";
-  ASSERT_EQ(report.refused.size(), 1u);
+  EXPECT_EQ(report.lost_hours, 0) << "the refused hours are named, not lost";
+  ASSERT_EQ(report.refused.size(), 3u);
   EXPECT_EQ(report.refused[0].substr(0, 33), "The count 1234567 of day 10, 10h ");
+  EXPECT_EQ(report.refused[1], "The count -5 of day 10, 12h is negative; the hour keeps its count.");
+  EXPECT_EQ(report.refused[2],
+            "The count -2147483648 of day 10, 13h is negative; the hour keeps its count.");
 
   {
     LockHolder analyser(path, /*exclusive=*/true);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -51,23 +52,72 @@ void set_connection(CURL* curl, const FtpAccount& account, const std::atomic<boo
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(&cancel));
 }
 
-UploadOutcome put_one(CURL* curl, const FtpAccount& account, const UploadFile& file, char* error) {
+UploadOutcome outcome_of(const UploadFile& file, CURLcode result, const char* error) {
+  if (result == CURLE_OK) return {true, {}};
+  return {false, file.remote_name + ": " + (error[0] ? error : curl_easy_strerror(result))};
+}
+
+// A name the server is given as it is, in the URL and in its commands: no folder, no line end.
+bool plain_file_name(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos &&
+         std::none_of(name.begin(), name.end(),
+                      [](char c) { return static_cast<unsigned char>(c) < ' '; });
+}
+
+// The FTP commands sent after a store, freed with it.
+class Commands {
+ public:
+  ~Commands() { curl_slist_free_all(list_); }
+  void add(const std::string& command) { list_ = curl_slist_append(list_, command.c_str()); }
+  curl_slist* list() const { return list_; }
+
+ private:
+  curl_slist* list_ = nullptr;
+};
+
+// One STOR of the whole local file as `remote`, followed by `after`.
+CURLcode store(CURL* curl, const FtpAccount& account, std::FILE* local, curl_off_t size,
+               const std::string& remote, const Commands& after, char* error) {
+  std::unique_ptr<char, decltype(&curl_free)> name(
+      curl_easy_escape(curl, remote.c_str(), static_cast<int>(remote.size())), &curl_free);
+  std::string url = "ftp://" + account.host + ":" + std::to_string(account.port) + "/" + name.get();
+  std::rewind(local);
+  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+  curl_easy_setopt(curl, CURLOPT_READDATA, local);
+  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, size);
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, after.list());
+  error[0] = '\0';
+  CURLcode result = curl_easy_perform(curl);
+  curl_easy_setopt(curl, CURLOPT_POSTQUOTE, nullptr);
+  return result;
+}
+
+// The file goes to its temporary name and is renamed to its own, so the server never holds part
+// of it under that name: a transfer cut off leaves only the temporary file, which the next one
+// replaces. A server that refuses the rename gets the file under its own name (and the temporary
+// one removed where it allows that); `rename_refused` then keeps the rest of the session from
+// trying again.
+UploadOutcome put_one(CURL* curl, const FtpAccount& account, const UploadFile& file, char* error,
+                      bool& rename_refused) {
+  if (!plain_file_name(file.remote_name))
+    return {false, "the remote name of " + file.local_path + " is not a plain file name"};
   File local(std::fopen(file.local_path.c_str(), "rb"), &std::fclose);
   if (!local) return {false, "cannot read " + file.local_path};
   std::fseek(local.get(), 0, SEEK_END);
-  long size = std::ftell(local.get());
-  std::rewind(local.get());
-  std::unique_ptr<char, decltype(&curl_free)> name(
-      curl_easy_escape(curl, file.remote_name.c_str(), static_cast<int>(file.remote_name.size())),
-      &curl_free);
-  std::string url = "ftp://" + account.host + ":" + std::to_string(account.port) + "/" + name.get();
-  curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-  curl_easy_setopt(curl, CURLOPT_READDATA, local.get());
-  curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(size));
-  error[0] = '\0';
-  CURLcode result = curl_easy_perform(curl);
-  if (result == CURLE_OK) return {true, {}};
-  return {false, file.remote_name + ": " + (error[0] ? error : curl_easy_strerror(result))};
+  curl_off_t size = std::ftell(local.get());
+  std::string temporary = file.remote_name + kTemporarySuffix;
+  Commands drop;
+  if (!rename_refused) {
+    Commands rename;
+    rename.add("RNFR " + temporary);
+    rename.add("RNTO " + file.remote_name);
+    CURLcode result = store(curl, account, local.get(), size, temporary, rename, error);
+    if (result != CURLE_QUOTE_ERROR) return outcome_of(file, result, error);
+    rename_refused = true;
+    drop.add("*DELE " + temporary);  // "*": a server that refuses this too is no fault
+  }
+  CURLcode result = store(curl, account, local.get(), size, file.remote_name, drop, error);
+  return outcome_of(file, result, error);
 }
 
 }  // namespace
@@ -83,8 +133,9 @@ UploadOutcome ftp_put_files(const FtpAccount& account, const std::vector<UploadF
   curl_easy_setopt(curl.get(), CURLOPT_ERRORBUFFER, error);
   set_connection(curl.get(), account, cancel, timeouts);
   int done = 0;
+  bool rename_refused = false;
   for (const UploadFile& file : files) {
-    UploadOutcome outcome = put_one(curl.get(), account, file, error);
+    UploadOutcome outcome = put_one(curl.get(), account, file, error, rename_refused);
     if (!outcome.success) return outcome;
     if (files_done) files_done(++done);
   }

@@ -81,6 +81,65 @@ TEST(VarigonFtpUpload, WrongPasswordAndServerDownFailWithoutShowingThePassword) 
   EXPECT_FALSE(ftp_put_files(odd, files, {}, cancel).success) << "a host that would change the URL";
 }
 
+// A fault of the server fails one attempt; the next attempt, over a new connection, stores the
+// whole file. The remote file under its own name is never a part: until a store is complete it
+// keeps the copy from before.
+TEST(VarigonFtpUpload, ServerFaultFailsOneAttemptAndTheNextStoresTheWholeFile) {
+  struct Case {
+    const char* fault;
+    const char* error;  // in the failed attempt's message
+  };
+  const Case cases[] = {{"drop-stor", ""}, {"refuse-login", "530"}, {"disk-full", "452"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fault);
+    TestFtpServer server({c.fault});
+    TempFolder local;
+    std::vector<UploadFile> files = month_files(local);
+    std::string large(3'000'000, '\0');
+    for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 131) >> 3);
+    platform::files::write_file_atomically(files[0].local_path, large);
+    std::string remote = server.home() + "/" + files[0].remote_name;
+    platform::files::write_file_atomically(remote, "the copy from before");
+    std::atomic<bool> cancel{false};
+
+    UploadOutcome failed = ftp_put_files(server.account(), files, {}, cancel);
+    EXPECT_FALSE(failed.success);
+    EXPECT_NE(failed.error.find(c.error), std::string::npos) << failed.error;
+    EXPECT_EQ(platform::files::read_whole_file(remote), "the copy from before");
+    UploadOutcome next = ftp_put_files(server.account(), files, {}, cancel);
+    ASSERT_TRUE(next.success) << next.error;
+    for (const UploadFile& file : files)
+      EXPECT_TRUE(testing::same_bytes(file.local_path, server.home() + "/" + file.remote_name));
+    EXPECT_FALSE(std::filesystem::exists(remote + kTemporarySuffix));
+  }
+}
+
+// A server that refuses renames gets each file under its own name, and the temporary one is
+// removed again.
+TEST(VarigonFtpUpload, ServerWithoutRenameGetsTheFilesUnderTheirOwnNames) {
+  TestFtpServer server({"no-rename"});
+  TempFolder local;
+  std::vector<UploadFile> files = month_files(local);
+  std::atomic<bool> cancel{false};
+  UploadOutcome outcome = ftp_put_files(server.account(), files, {}, cancel);
+  ASSERT_TRUE(outcome.success) << outcome.error;
+  for (const UploadFile& file : files) {
+    std::string remote = server.home() + "/" + file.remote_name;
+    EXPECT_TRUE(testing::same_bytes(file.local_path, remote)) << file.remote_name;
+    EXPECT_FALSE(std::filesystem::exists(remote + kTemporarySuffix)) << file.remote_name;
+  }
+  std::string log = server.log();
+  EXPECT_NE(log.find("RNFR"), std::string::npos) << log;
+  EXPECT_NE(log.find("STOR Name_032031zavl.TXT\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("RNFR Name_032031zavl.TXT.part"), std::string::npos)
+      << "the rest of the session stores directly";
+
+  UploadFile odd = files[1];
+  odd.remote_name = "x\r\nDELE other";
+  EXPECT_FALSE(ftp_put_files(server.account(), {odd}, {}, cancel).success)
+      << "a name that would be a second command";
+}
+
 // A server that takes the connection and never says a word: the transfer runs in the worker,
 // the caller goes on at once, and the time limits end it as aborted.
 TEST(VarigonFtpUpload, SilentServerEndsAsAbortedWhileTheCallerGoesOn) {
@@ -102,7 +161,7 @@ TEST(VarigonFtpUpload, SilentServerEndsAsAbortedWhileTheCallerGoesOn) {
   UploadWorker worker(posted.poster(), FtpTimeouts{1, 1, 1});
   testing::SettableClock clock(2031, 3, 9, 10, 4);
   int changes = 0;
-  Transfers transfers(worker, clock.clock(), [&] { ++changes; });
+  Transfers transfers(worker, clock.clock(), TransferEvents{[&] { ++changes; }, {}});
   auto begin = std::chrono::steady_clock::now();
   transfers.start(month_upload_job(state, account, 3, 2031));
   EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::milliseconds(200))
@@ -132,7 +191,7 @@ TEST(VarigonFtpUpload, TransfersCountAndNameWhatTheyDid) {
   testing::PostedCalls posted;
   UploadWorker worker(posted.poster());
   testing::SettableClock clock(2031, 3, 7, 0, 4);
-  Transfers transfers(worker, clock.clock(), {});
+  Transfers transfers(worker, clock.clock(), TransferEvents{});
 
   transfers.start(month_upload_job(state, server.account(), 3, 2031));
   ASSERT_TRUE(posted.run_until([&] { return !transfers.in_progress(); }));

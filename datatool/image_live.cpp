@@ -283,10 +283,9 @@ void ImageLive::upload_step(const ClockReading& now) {
     return;
   }
   if (!state_.month_ready || !transfers_.scheduled(now, state_.color)) return;
-  guarded([&] {
-    work_.save_upload_jpegs();
-    transfers_.start(month_upload_job(state_, account_(), now.month, now.year));
-  });
+  // A picture that cannot be written now is sent as it stands on disk.
+  guarded([&] { work_.save_upload_jpegs(); });
+  transfers_.start(month_upload_job(state_, account_(), now.month, now.year));
 }
 
 void ImageLive::transfer_check() {
@@ -294,11 +293,8 @@ void ImageLive::transfer_check() {
   if (!state_.month_ready || transfers_.in_progress() ||
       !transfer_due(state_.color, now.hour, now.minute))
     return;
-  guarded([&] {
-    work_.save_upload_jpegs();
-    transfers_.start(month_upload_job(state_, account_(), now.month, now.year),
-                     /*scheduled=*/false);
-  });
+  guarded([&] { work_.save_upload_jpegs(); });
+  transfers_.start(month_upload_job(state_, account_(), now.month, now.year), /*scheduled=*/false);
 }
 
 // A failed step is reported and the live mode goes on.

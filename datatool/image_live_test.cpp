@@ -52,7 +52,7 @@ class VarigonImageLive : public ::testing::Test {
     settings.tool_folder = tool.path();
     work = std::make_unique<MonthWork>(state, clock.clock(), "https://bulletin.example/");
     worker = std::make_unique<UploadWorker>(posted.poster(), FtpTimeouts{2, 2, 2});
-    transfers = std::make_unique<Transfers>(*worker, clock.clock(), [] {});
+    transfers = std::make_unique<Transfers>(*worker, clock.clock(), TransferEvents{});
     run = std::make_unique<PictureRun>(counting, posted.poster());
     ImageLiveEvents events;
     events.report = [this](const std::string& m) { reports.push_back(m); };

@@ -39,6 +39,11 @@ std::string count_does_not_fit(int day, int hour, std::string_view count) {
          std::to_string(MonthTable::kLargestCount) + "); the hour keeps its count.";
 }
 
+std::string count_is_negative(int day, int hour, std::string_view count) {
+  return "The count " + std::string(count) + " of day " + std::to_string(day) + ", " +
+         zero_padded(hour, 2) + "h is negative; the hour keeps its count.";
+}
+
 std::optional<std::string> add_to_cell(MonthTable& table, int day, int hour, int32_t count) {
   int32_t held = table.at(day, hour);
   int64_t sum = int64_t{held < 0 ? 0 : held} + count;

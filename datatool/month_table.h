@@ -51,6 +51,9 @@ constexpr bool fits_cell(int64_t count) { return count <= MonthTable::kLargestCo
 // 07h does not fit ...". `count` is the count as it was given.
 std::string count_does_not_fit(int day, int hour, std::string_view count);
 
+// The message of a negative count refused: "The count -5 of day 9, 07h is negative; ...".
+std::string count_is_negative(int day, int hour, std::string_view count);
+
 // Adds `count` echoes to a cell; a cell without data (-1) becomes 0 first, so an hour that had a
 // picture counted has data even when it held no echo. A sum that does not fit the cell is
 // refused: the cell keeps its count and the message of the refusal is given.

@@ -1,5 +1,7 @@
 #include "datatool/month_work.h"
 
+#include <system_error>
+
 #include "datatool/huegrid_chart.h"
 #include "datatool/month_count_file.h"
 #include "datatool/month_operations.h"
@@ -12,14 +14,26 @@ MonthWork::MonthWork(ToolState& state, Clock clock, std::string site_address)
 void MonthWork::take_maximum() { state_.chart_maximum = chart_maximum(state_.table); }
 
 Lines MonthWork::open(const std::string& path) {
-  Lines refused = open_month_count_file(state_, path);
-  take_maximum();
+  Lines refused = read(path);
   redraw();
   return refused;
 }
 
+Lines MonthWork::read(const std::string& path) {
+  Lines refused = open_month_count_file(state_, path);
+  take_maximum();
+  return refused;
+}
+
 std::string MonthWork::save() {
-  std::string path = save_month(state_);
+  std::string path;
+  try {
+    path = save_month(state_);
+  } catch (const std::system_error&) {
+    take_maximum();
+    draw();  // the chart shows the counts that could not be written
+    throw;
+  }
   take_maximum();
   redraw();
   pictures_.save_chart_png(state_.color.tool_folder, state_.observer.name, state_.chosen_month,
@@ -42,9 +56,13 @@ void MonthWork::clear() {
 }
 
 void MonthWork::redraw() {
+  draw();
+  if (state_.live) save_upload_jpegs();
+}
+
+void MonthWork::draw() {
   pictures_.redraw(state_.table, state_.chart_maximum, state_.observer, state_.clock, state_.live,
                    site_address_);
-  if (state_.live) save_upload_jpegs();
 }
 
 JpegsWritten MonthWork::save_upload_jpegs() {

@@ -22,6 +22,8 @@ class MonthWork {
   // Loads a month count file, takes the chart maximum from the table and redraws. Gives the
   // messages of the cells refused as too wide. Throws std::system_error.
   Lines open(const std::string& path);
+  // The same without the drawing (and so without writing the upload JPEG).
+  Lines read(const std::string& path);
 
   // Writes the chosen month's count file, takes the chart maximum from the table, redraws and
   // writes the chart PNG (and the upload JPEG while live). Gives the count file's path. Throws
@@ -49,6 +51,7 @@ class MonthWork {
 
  private:
   void take_maximum();
+  void draw();  // both pictures from the table, in memory only
 
   ToolState& state_;
   Clock clock_;

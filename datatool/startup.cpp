@@ -32,7 +32,13 @@ void create_missing_settings_files(ToolState& state, const std::string& folder) 
 void read_settings_files(ToolState& state, const std::string& folder, StartupResult& result) {
   load_process_ini(folder, state.process);
   normalise_process_settings(state.process);
-  save_process_ini(folder, state.process);
+  try {
+    save_process_ini(folder, state.process);
+  } catch (const std::exception& error) {
+    // The settings stand as read; the next save of the file writes them (a full disk, a folder
+    // that is not writable).
+    result.unsaved.push_back(error.what());
+  }
   load_observer_ini(folder, state.observer);
   result.notices = load_color_ini(folder, state.color);
 }

@@ -14,6 +14,8 @@ namespace varigon {
 struct StartupResult {
   std::optional<std::string> error;  // the message that stopped the start-up at its step
   std::vector<std::string> notices;  // settings that were refused and replaced
+  std::vector<std::string> unsaved;  // settings files that could not be written; the start went
+                                     // on with what it read
   bool autorun_due = false;          // the live mode named by [Process] is to be resumed
 };
 

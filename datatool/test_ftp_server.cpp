@@ -23,7 +23,7 @@ constexpr const char* kPassword = "s3cret-Pass";
 
 }  // namespace
 
-TestFtpServer::TestFtpServer() {
+TestFtpServer::TestFtpServer(const std::vector<std::string>& faults) {
   int out[2];
   if (::pipe(out) != 0) throw std::runtime_error("pipe");
   std::string script = std::string(STATION_SOURCE_DIR) + "/datatool/testdata/ftp_server.py";
@@ -34,6 +34,7 @@ TestFtpServer::TestFtpServer() {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, 2, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   std::vector<std::string> args = {"/usr/bin/python3", script, home_.path(), kUser, kPassword};
+  args.insert(args.end(), faults.begin(), faults.end());
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

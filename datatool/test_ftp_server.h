@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 #include <sys/types.h>
 
 #include "datatool/ftp_settings.h"
@@ -13,7 +14,10 @@ namespace varigon::testing {
 
 class TestFtpServer {
  public:
-  TestFtpServer();  // throws std::runtime_error when the server does not start
+  // `faults` are served once each, in their order (testdata/ftp_server.py names them:
+  // "drop-stor", "refuse-login", "disk-full"); "no-rename" makes it refuse every rename.
+  // Throws std::runtime_error when the server does not start.
+  explicit TestFtpServer(const std::vector<std::string>& faults = {});
   ~TestFtpServer();
   TestFtpServer(const TestFtpServer&) = delete;
   TestFtpServer& operator=(const TestFtpServer&) = delete;

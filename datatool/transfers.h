@@ -2,8 +2,11 @@
 // "Internet FTP Transfer" tab, and the worker that sends the files. Used in the GUI thread.
 #pragma once
 
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
+#include <tuple>
 
 #include "datatool/clock.h"
 #include "datatool/ftp_settings.h"
@@ -29,17 +32,35 @@ std::string transfers_aborted_text(int aborted);
 // "Files uploaded on zavl server : " and the two names.
 std::string files_uploaded_text(const UploadJob& job);
 
+struct TransferEvents {
+  std::function<void()> changed;                   // after every change that the tab shows
+  std::function<void(const std::string&)> report;  // once for each attempt that failed, and
+                                                   // for the first that succeeds after one
+};
+
 class Transfers {
  public:
-  // `changed` is called after every change that the tab shows (start, progress, end).
-  Transfers(UploadWorker& worker, Clock clock, std::function<void()> changed);
+  Transfers(UploadWorker& worker, Clock clock, TransferEvents events);
 
-  // The schedule at one tick of a live loop: true when an upload is to start now.
+  // The schedule at one tick of a live loop: true when an upload is to start now. An attempt
+  // that failed is made again, as a new transfer, at the first tick after it while the
+  // scheduled minute lasts.
   bool scheduled(const ClockReading& now, const ColorSettings& settings);
 
   // Sends `job` in the worker; does nothing while another transfer runs. A transfer outside the
   // schedule (`scheduled` false) leaves the schedule's latch as it was.
   void start(UploadJob job, bool scheduled = true);
+
+  // A transfer outside the schedule that must get through (a finished month's files). It goes
+  // when the uploader is free; after a failure it is made again every other tick while the
+  // minute of that failure lasts, and then in each upload minute of the schedule, until it
+  // succeeds. The ticks between are the scheduled upload's, so one that cannot succeed (its
+  // files gone) never keeps the current month from its upload.
+  void queue(UploadJob job);
+  // At a tick of a live loop, before `scheduled`: starts the first queued transfer when it is
+  // due (the scheduled one then waits for it).
+  void send_queued(const ClockReading& now, const ColorSettings& settings);
+  int queued() const { return static_cast<int>(queue_.size()); }
 
   bool in_progress() const { return in_progress_; }
   int files_sent() const { return files_sent_; }  // files of the running transfer stored
@@ -53,13 +74,24 @@ class Transfers {
   void reset_shown_counters();
 
  private:
-  void finished(const UploadJob& job, bool scheduled, const UploadOutcome& outcome);
+  enum class Kind { Scheduled, Outside, Queued };
+  using Minute = std::tuple<int, int, int, int, int>;  // year, month, day, hour, minute
+
+  void send(UploadJob job, Kind kind);
+  void finished(const UploadJob& job, Kind kind, const UploadOutcome& outcome);
+  void changed();
+  void report(const std::string& what, const ClockReading& now, const std::string& text) const;
 
   UploadWorker& worker_;
   Clock clock_;
-  std::function<void()> changed_;
+  TransferEvents events_;
   UploadLatch latch_;
   TransferCounters counters_;
+  std::deque<UploadJob> queue_;
+  std::optional<Minute> queue_failed_in_;  // the minute the first queued job last failed in
+  bool queued_failed_last_ = false;        // the last transfer was a queued one that failed
+  bool last_failed_ = false;               // the last transfer failed
+  int attempts_ = 0;                       // transfers started since the program start
   bool in_progress_ = false;
   int files_sent_ = 0;
   std::string last_transfer_;

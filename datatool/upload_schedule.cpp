@@ -25,20 +25,13 @@ bool UploadLatch::upload_now(const ClockReading& now, const ColorSettings& setti
                              int successful_uploads) {
   if (rearm_minute(now.minute)) armed_at_ = successful_uploads;
   if (armed_at_ != successful_uploads) return false;  // this slot's upload has succeeded
-  if (!transfer_due(settings, now.hour, now.minute)) return false;
-  Minute minute{now.year, now.month, now.day, now.hour, now.minute};
-  if (minute == last_attempt_) return false;
-  last_attempt_ = minute;
-  return true;
+  return transfer_due(settings, now.hour, now.minute);
 }
 
 void UploadLatch::keep_armed(int successful_uploads_before, int successful_uploads_now) {
   if (armed_at_ == successful_uploads_before) armed_at_ = successful_uploads_now;
 }
 
-void UploadLatch::reset() {
-  armed_at_ = 0;
-  last_attempt_ = {};
-}
+void UploadLatch::reset() { armed_at_ = 0; }
 
 }  // namespace varigon

@@ -1,8 +1,6 @@
 // When the live modes send the month's files to the bulletin's server.
 #pragma once
 
-#include <tuple>
-
 #include "datatool/clock.h"
 #include "datatool/color_ini.h"
 
@@ -16,12 +14,12 @@ bool transfer_due(const ColorSettings& settings, int hour, int minute);
 // True at the minutes 5, 15, ..., 55, where the upload latch is armed again.
 bool rearm_minute(int minute);
 
-// The upload latch: one successful upload per scheduled minute, and at most one attempt in it.
-// A failed attempt waits for the next scheduled minute instead of being repeated back to back.
+// The upload latch: one successful upload per scheduled minute. A failed attempt is made again
+// at the next tick, each time anew, while the scheduled minute lasts.
 class UploadLatch {
  public:
   // Called at every tick with the clock and the number of successful uploads so far; true when
-  // an upload is to start now (the attempt is then counted as made for this minute).
+  // an upload is due now.
   bool upload_now(const ClockReading& now, const ColorSettings& settings, int successful_uploads);
 
   // The number of successful uploads remembered at the last re-arm.
@@ -35,9 +33,7 @@ class UploadLatch {
   void reset();
 
  private:
-  using Minute = std::tuple<int, int, int, int, int>;  // year, month, day, hour, minute
   int armed_at_ = 0;
-  Minute last_attempt_{};
 };
 
 }  // namespace varigon

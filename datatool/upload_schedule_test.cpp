@@ -51,31 +51,28 @@ TEST(VarigonUploadSchedule, TimeStepTable) {
   for (int minute : {4, 14, 54}) EXPECT_FALSE(transfer_due(offline, 0, minute));
 }
 
-// One success per scheduled minute, re-armed at minute 5; a failed attempt waits for the next
-// scheduled minute instead of being repeated in the same one.
-TEST(VarigonUploadSchedule, LatchReArmsAtMinuteFiveAndRetriesAtTheNextSlot) {
+// One success per scheduled minute, re-armed at minute 5; until it succeeds, the upload is due at
+// every tick of the scheduled minute, and not after it.
+TEST(VarigonUploadSchedule, LatchReArmsAtMinuteFiveAndRetriesWithinTheMinute) {
   ColorSettings every_10 = connected(TransferStep::TenMinutes);
   UploadLatch latch;
   int successes = 0;
   EXPECT_FALSE(latch.upload_now(at(10, 3), every_10, successes));
   EXPECT_TRUE(latch.upload_now(at(10, 4), every_10, successes));
-  EXPECT_FALSE(latch.upload_now(at(10, 4), every_10, successes)) << "one attempt per minute";
-  ++successes;  // it succeeded
+  EXPECT_TRUE(latch.upload_now(at(10, 4), every_10, successes)) << "the first one failed";
+  ++successes;  // the second succeeded
   EXPECT_FALSE(latch.upload_now(at(10, 4), every_10, successes));
   EXPECT_EQ(latch.armed_at(), 0);
   EXPECT_FALSE(latch.upload_now(at(10, 5), every_10, successes));
   EXPECT_EQ(latch.armed_at(), 1) << "re-armed at minute 5";
   EXPECT_TRUE(latch.upload_now(at(10, 14), every_10, successes));
-  // This one fails: no retry in minute 14, nor before the next slot.
-  for (int minute : {14, 15, 20, 23})
+  // Failing through minute 14: no attempt after it before the next slot.
+  for (int minute : {15, 20, 23})
     EXPECT_FALSE(latch.upload_now(at(10, minute), every_10, successes)) << minute;
   EXPECT_TRUE(latch.upload_now(at(10, 24), every_10, successes));
-  // The same minute on another day is another slot.
-  ColorSettings daily = connected(TransferStep::Daily, 7);
-  UploadLatch daily_latch;
-  EXPECT_TRUE(daily_latch.upload_now(at(7, 4, 9), daily, 0));
-  EXPECT_FALSE(daily_latch.upload_now(at(7, 4, 9), daily, 0));
-  EXPECT_TRUE(daily_latch.upload_now(at(7, 4, 10), daily, 0));
+  // An upload outside the schedule leaves the slot's upload to come.
+  latch.keep_armed(successes, successes + 1);
+  EXPECT_TRUE(latch.upload_now(at(10, 24), every_10, successes + 1));
 }
 
 }  // namespace

@@ -172,6 +172,7 @@ void PagesDlg::start_up_window() {
   AllZAVLfiles1->setEnabled(false);
   startup_ = start_up(state_, options_.start_folder, options_.clock);
   for (const std::string& notice : startup_.notices) desktop_->inform(notice);
+  for (const std::string& unsaved : startup_.unsaved) report(unsaved);
   if (startup_.error) desktop_->inform(*startup_.error);
   try {
     links_ = load_links_ini(state_.color.tool_folder);
@@ -183,8 +184,10 @@ void PagesDlg::start_up_window() {
   worker_ = std::make_unique<UploadWorker>(
       [this](std::function<void()> call) { platform::threads::queue_call(this, std::move(call)); },
       options_.ftp_timeouts);
-  transfers_ =
-      std::make_unique<Transfers>(*worker_, options_.clock, [this] { transfers_changed(); });
+  transfers_ = std::make_unique<Transfers>(
+      *worker_, options_.clock,
+      TransferEvents{[this] { transfers_changed(); },
+                     [this](const std::string& message) { report(message); }});
   count_live_ = std::make_unique<CountLive>(
       state_, *work_, *transfers_, [this] { return ftp_account(); },
       CountLiveEvents{[this] {
@@ -226,6 +229,15 @@ void PagesDlg::report(const std::string& message) {
   if (options_.log) options_.log(message);
 }
 
+void PagesDlg::fault(const std::string& message) {
+  report(message);
+  if (automatic_ || box_shown_) return;
+  box_shown_ = true;
+  desktop_->inform(message);
+  // Cleared once the action that met the fault has ended: the next action may show its own.
+  QTimer::singleShot(0, this, [this] { box_shown_ = false; });
+}
+
 void PagesDlg::save_settings_files() {
   try {
     save_process_ini(state_.color.tool_folder, state_.process);
@@ -233,7 +245,7 @@ void PagesDlg::save_settings_files() {
     save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli,
                       state_.color.os);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 
@@ -283,7 +295,7 @@ void PagesDlg::huegridShow() {
   try {
     save_color_ini(state_.color);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 
@@ -458,7 +470,7 @@ void PagesDlg::connect_month_controls() {
       try {
         save_process_ini(state_.color.tool_folder, state_.process);
       } catch (const std::exception& error) {
-        desktop_->inform(error.what());
+        fault(error.what());
       }
     });
   };
@@ -470,7 +482,7 @@ void PagesDlg::zavl_factoryClick() {
   try {
     work_->save();
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
   show_table();
   show_pictures();
@@ -510,7 +522,7 @@ void PagesDlg::OpenZAVLFile1Click() {
         state_.live = true;
       for (const std::string& refusal : work_->open(*path)) desktop_->inform(refusal);
     } catch (const std::exception& error) {
-      desktop_->inform(error.what());
+      fault(error.what());
     }
     show_selectors();
     show_table();

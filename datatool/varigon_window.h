@@ -188,6 +188,9 @@ class PagesDlg : public QMainWindow {
 
   // A failure or a count not taken: on the status line and in the log.
   void report(const std::string& message);
+  // A failure: reported, and shown in a box to the person at the screen, but not in an
+  // automatic run, nor a second time for one action (a full disk fails every save of a click).
+  void fault(const std::string& message);
   void save_settings_files();
   std::string tool_file(const std::string& name) const;
 
@@ -206,8 +209,11 @@ class PagesDlg : public QMainWindow {
   std::unique_ptr<ArchiveRun> archive_;
   AboutBox* about_ = nullptr;
   int current_page_ = kObserver;
-  bool upload_prompt_ = true;  // messages about a missing month; automatic runs clear it
-  bool showing_ = false;       // the views are being filled: their change events are not edits
+  bool upload_prompt_ = true;      // messages about a missing month; automatic runs clear it
+  bool automatic_ = false;         // the autorun's start is under way: nobody need be at the screen
+  bool box_shown_ = false;         // a fault's box was shown for the action under way
+  bool observer_unsaved_ = false;  // the observer as typed could not be saved
+  bool showing_ = false;           // the views are being filled: their change events are not edits
   bool month_controls_open_ = false;  // the gate's start has enabled the month controls
 };
 

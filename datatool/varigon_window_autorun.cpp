@@ -35,6 +35,11 @@ void PagesDlg::AudalyxAutoClick() {
 }
 
 void PagesDlg::autorun() {
+  automatic_ = true;
+  struct Attended {
+    bool& automatic;
+    ~Attended() { automatic = false; }
+  } attended{automatic_};
   const std::string process = state_.process.process;
   state_.clock = read_clock(options_.clock);
   const ClockReading now = state_.clock;

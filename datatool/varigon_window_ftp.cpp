@@ -51,7 +51,7 @@ void PagesDlg::save_color_ini_when_shown() {
   try {
     save_color_ini(state_.color);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 
@@ -102,7 +102,7 @@ void PagesDlg::connect_ftp_page() {
     try {
       work_->save_upload_jpegs();
     } catch (const std::exception& error) {
-      desktop_->inform(error.what());
+      fault(error.what());
     }
   });
 }
@@ -118,7 +118,7 @@ void PagesDlg::internet_sheetShow() {
     save_observer_ini(state_.color.tool_folder, state_.observer, state_.color.client_appli,
                       state_.color.os);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
   const std::string& name = state_.observer.name;
   if (name.size() <= 2 || upper(name) == "NAME" ||
@@ -163,8 +163,6 @@ void PagesDlg::transfers_changed() {
       QString::fromStdString(transfers_aborted_text(t.counters().aborted)));
   if (!t.uploaded_files().empty())
     page->ftp_file->setText(QString::fromStdString(t.uploaded_files()));
-  if (t.counters().aborted > 0 && !t.last_error().empty())
-    report("Transfer aborted: " + t.last_error());
   page->ftp_progress->setValue(t.in_progress() ? 25 * (1 + t.files_sent()) : 0);
   apply_connection();
 }

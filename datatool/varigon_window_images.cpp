@@ -141,7 +141,7 @@ void PagesDlg::image_live_start(PictureSeries series) {
     if (series != PictureSeries::Hrofft)
       load_observer_ini(state_.color.tool_folder, state_.observer);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
     return;
   }
   state_.clock = read_clock(options_.clock);
@@ -156,7 +156,7 @@ void PagesDlg::image_live_start(PictureSeries series) {
   try {
     save_process_ini(state_.color.tool_folder, state_.process);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
   IMG_process_tab->Image1->erase_selection();
   auto sample =
@@ -167,7 +167,7 @@ void PagesDlg::image_live_start(PictureSeries series) {
   try {
     image_live_->start(series, *sample, hrofft_count);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
     return;
   }
   internet_sheet->ftp_no_live->hide();
@@ -227,7 +227,7 @@ void PagesDlg::CheckBoxhrofftoriginalClick(bool ticked) {
   try {
     save_process_ini(state_.color.tool_folder, state_.process);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 
@@ -239,7 +239,7 @@ void PagesDlg::UpDown2Click(int value) {
   try {
     save_process_ini(state_.color.tool_folder, state_.process);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 
@@ -259,7 +259,7 @@ void PagesDlg::preview(const std::string& path, bool marked_copy) {
         counting_.count(path, picture_kind(path), count_settings(), nullptr, marked_copy);
     IMG_process_tab->Image1->show_picture(counted.view);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 
@@ -313,7 +313,7 @@ void PagesDlg::step(bool forward) {
       desktop_->inform(found.edge);
     }
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
   page->prev->setEnabled(true);
   page->next->setEnabled(true);
@@ -336,7 +336,7 @@ void PagesDlg::monthfileprocessingClick() {
   try {
     archive_->start(*path, started);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
     return;
   }
   if (!started) {

@@ -51,10 +51,11 @@ void PagesDlg::remove_live_menu_items() {
 
 void PagesDlg::begin_count_live(CountSource source, const std::string& path,
                                 const char* running_caption, bool remove_live_menus) {
+  Lines faults;
   try {
-    count_live_->start(source, path);
+    faults = count_live_->start(source, path);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
     show_table();
     show_pictures();
     lock_month_controls();
@@ -79,6 +80,7 @@ void PagesDlg::begin_count_live(CountSource source, const std::string& path,
   if (count_live_->running()) count_live_timer->start();
   lock_month_controls();
   Page_control->setCurrentIndex(kHuegrid);
+  for (const std::string& message : faults) fault(message);  // the mode saves again itself
 }
 
 void PagesDlg::KovantisQVT1Click() {
@@ -154,7 +156,7 @@ void PagesDlg::stopClick() {
     reset_process_ini(state_.color.tool_folder, state_.process.echo_height);
     load_process_ini(state_.color.tool_folder, state_.process);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 

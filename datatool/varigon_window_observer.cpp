@@ -44,10 +44,13 @@ int dots(const QString& text) { return static_cast<int>(text.count('.')); }
 }  // namespace
 
 void PagesDlg::observerpShow() {
-  try {
-    load_observer_ini(state_.color.tool_folder, state_.observer);
-  } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+  // What was typed and could not be saved is what the page shows and checks, not the older file.
+  if (!observer_unsaved_) {
+    try {
+      load_observer_ini(state_.color.tool_folder, state_.observer);
+    } catch (const std::exception& error) {
+      fault(error.what());
+    }
   }
   ObserverSettings& o = state_.observer;
   normalise_position(o);
@@ -83,9 +86,16 @@ void PagesDlg::observerpExit() {
   if (observerp->sud_rbt->isChecked()) o.latitude_sign = "-";
   try {
     save_observer_ini(state_.color.tool_folder, o, state_.color.client_appli, state_.color.os);
+  } catch (const std::exception& error) {
+    observer_unsaved_ = true;  // kept until a save succeeds
+    fault(error.what());
+    return;
+  }
+  observer_unsaved_ = false;
+  try {
     load_observer_ini(state_.color.tool_folder, o);
   } catch (const std::exception& error) {
-    desktop_->inform(error.what());
+    fault(error.what());
   }
 }
 

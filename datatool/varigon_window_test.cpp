@@ -18,6 +18,7 @@
 #include "datatool/count_colour.h"
 #include "datatool/folders.h"
 #include "datatool/ftp_settings.h"
+#include "datatool/huegrid_chart.h"
 #include "datatool/month_count_file.h"
 #include "datatool/observer_ini.h"
 #include "datatool/test_ftp_server.h"
@@ -25,7 +26,10 @@
 #include "datatool/window_test_support.h"
 #include "datatool/web_links.h"
 #include "platform/files/shared_file.h"
+#include "platform/files/small_disk.h"
 #include "platform/files/temp_folder.h"
+#include "datatool/process_ini.h"
+#include <fstream>
 
 namespace varigon {
 namespace {
@@ -390,6 +394,14 @@ TEST_F(VarigonWindow, FailedTransfersLeaveTheWindowResponsive) {
     EXPECT_FALSE(label->text().contains("wrong-password") || label->text().contains("s3cret"))
         << "shown";
   EXPECT_FALSE(window->statusBar()->currentMessage().contains("wrong-password"));
+  for (int tick = 0; tick < 5; ++tick) window->live_tick();  // the tab shown again and again
+  EXPECT_EQ(
+      std::count_if(log.begin(), log.end(),
+                    [](const std::string& line) { return line.starts_with("Transfer aborted"); }),
+      2)
+      << "one report for each failed transfer";
+  EXPECT_TRUE(window->statusBar()->currentMessage().startsWith("Transfer aborted (attempt 2, "))
+      << window->statusBar()->currentMessage().toStdString();
 }
 
 TEST_F(VarigonWindow, UploadStartRefusedWithoutConnectionOrMonth) {
@@ -409,6 +421,133 @@ TEST_F(VarigonWindow, UploadStartRefusedWithoutConnectionOrMonth) {
   window->KovantisQVT1Click();
   EXPECT_FALSE(window->count_live().running());
   EXPECT_FALSE(window->internet_sheet->ftp_no_live->isHidden());
+}
+
+// The station starts again by itself (autorun of the detector file) with its folder on a full
+// disk: nobody is at the screen, so no box waits for an answer; the fault is on the status line
+// and in the log once, the mode runs, and its saves are made again each minute until there is
+// room. A click that meets the full disk in two saves shows one box.
+TEST_F(VarigonWindow, AutorunOnAFullDiskShowsNoBoxAndSavesOnceThereIsRoom) {
+  std::string why;
+  auto disk = station_on_small_disk(why);
+  if (!disk) GTEST_SKIP() << why;
+  observer_filled();
+  TempFolder qvt;
+  ColorSettings color;
+  color.tool_folder = station;
+  color.source_folder = qvt.path();
+  color.os = "Linux";
+  save_color_ini(color);
+  ProcessSettings process;
+  process.process = "QVT File";
+  process.autorun = "Y";
+  save_process_ini(station, process);
+  fs::create_directories(disk->file("zavl"));
+  std::string month_file = disk->file("zavl/Van_der_Berg_Smit_J__032031zavl.TXT");
+  write_month_count_file(month_file, MonthTable::no_data(), 3, testing::sample_observer());
+  ASSERT_TRUE(
+      platform::files::append_locked(qvt.file("Hourly.dat"), hourly_line(2031, 3, 9, 7, 8), true));
+  auto count_in_month_file = [&] {
+    MonthTable table = MonthTable::no_data();
+    read_month_count_file(month_file, table);
+    return table.at(9, 7);
+  };
+  auto full_disk_lines = [&] {
+    return std::count_if(log.begin(), log.end(), [](const std::string& line) {
+      return line.find("No space left on device") != std::string::npos;
+    });
+  };
+  disk->fill();
+
+  auto window = open_window();
+  ASSERT_TRUE(window->count_live().running()) << "the mode runs on what it has read";
+  window->count_live_timer->stop();  // the test gives the ticks, on its clock
+  pump_until([] { return false; }, 1);
+  EXPECT_TRUE(desktop->messages.empty()) << desktop->messages.front();
+  EXPECT_TRUE(window->statusBar()->currentMessage().contains("No space left on device"))
+      << window->statusBar()->currentMessage().toStdString();
+  long faults = full_disk_lines();
+  EXPECT_GE(faults, 1);
+  EXPECT_EQ(count_in_month_file(), -1);
+  EXPECT_EQ(window->state().table.at(9, 7), 8);
+  QImage chart = window->work().pictures().chart();
+  QImage read_table = chart;
+  draw_chart(read_table, window->state().table, 8);
+  EXPECT_EQ(chart, read_table) << "the chart shows the counts read, though they are not saved";
+  for (int minute = 0; minute < 3; ++minute) {
+    clock.advance(std::chrono::seconds(60));
+    window->live_tick();
+  }
+  EXPECT_EQ(full_disk_lines(), faults) << "tried again each minute, reported once";
+  EXPECT_EQ(count_in_month_file(), -1);
+
+  window->Page_control->setCurrentIndex(PagesDlg::kObserver);
+  pump_until([] { return false; }, 1);
+  window->Page_control->setCurrentIndex(PagesDlg::kHuegrid);  // saves OBSERVER.INI and COLOR.INI
+  ASSERT_EQ(desktop->messages.size(), 1u) << "one box for the click";
+  EXPECT_NE(desktop->messages[0].find("No space left on device"), std::string::npos);
+  EXPECT_GE(full_disk_lines(), faults + 2) << "both saves reported";
+  desktop->messages.clear();
+
+  disk->make_room();
+  clock.advance(std::chrono::seconds(60));
+  window->live_tick();
+  EXPECT_EQ(count_in_month_file(), 8) << "saved at the next minute";
+  EXPECT_TRUE(fs::exists(disk->file("img/Van_der_Berg_Smit_J__032031.png")));
+  EXPECT_TRUE(fs::exists(disk->file("img/Van_der_Berg_Smit_J__032031.jpg")));
+  EXPECT_EQ(window->statusBar()->currentMessage(),
+            "The month count file and its pictures are saved now.");
+  ProcessSettings saved;
+  load_process_ini(station, saved);
+  EXPECT_EQ(saved.process, "QVT File");
+  EXPECT_TRUE(desktop->messages.empty());
+  window.reset();
+}
+
+// The observer typed in on a full disk: "Save" shows the disk's fault once, and the page keeps
+// what was typed instead of the older file (so no "Fill OBSERVER form in first please !" and the
+// tabs open); the next "Save" with room writes it.
+TEST_F(VarigonWindow, ObserverTypedOnAFullDiskIsKeptAndSavedOnceThereIsRoom) {
+  std::string why;
+  auto disk = station_on_small_disk(why);
+  if (!disk) GTEST_SKIP() << why;
+  auto window = open_window();
+  ASSERT_TRUE(pump_until([&] { return desktop->said("Fill OBSERVER form in first please !"); }));
+  ObserverPage* page = window->observerp;
+  for (auto [edit, text] : {std::pair{page->cityedit, "Toulouse"},
+                            {page->frequencyedit, "143.050 MHz"},
+                            {page->receiveredit, "FT-817"},
+                            {page->email_edit, "jm.vdb@example.org"}})
+    edit->setText(text);
+  for (auto [edit, text] :
+       {std::pair{page->fname_edit, "Jean-Marc"}, {page->name_edit, "Van_der_Berg"}}) {
+    edit->setText(text);
+    emit edit->textEdited(text);
+  }
+  page->countryselect->setCurrentIndex(3);
+  page->east_rbt->setChecked(true);
+  page->north_rbt->setChecked(true);
+  disk->fill();
+  desktop->messages.clear();
+
+  window->save_obsClick();
+  pump_until([] { return false; }, 1);  // the observer guard's timer would have run
+  ASSERT_EQ(desktop->messages.size(), 1u) << desktop->messages.back();
+  EXPECT_NE(desktop->messages[0].find("No space left on device"), std::string::npos);
+  EXPECT_TRUE(window->Page_control->isTabVisible(PagesDlg::kHuegrid));
+  EXPECT_EQ(page->cityedit->text(), "Toulouse");
+
+  disk->make_room();
+  desktop->messages.clear();
+  window->save_obsClick();
+  pump_until([] { return false; }, 1);
+  EXPECT_TRUE(desktop->messages.empty()) << desktop->messages.front();
+  ObserverSettings saved;
+  load_observer_ini(station, saved);
+  EXPECT_EQ(saved.city, "Toulouse");
+  EXPECT_EQ(saved.name, "Van_der_Berg");
+  EXPECT_TRUE(observer_check(saved));
+  window.reset();
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ WindowTest::WindowTest() {
 
 std::unique_ptr<PagesDlg> WindowTest::open_window() {
   WindowOptions options;
-  options.start_folder = tool.path();
+  options.start_folder = station;
   options.clock = clock.clock();
   auto fake = std::make_unique<FakeDesktop>();
   desktop = fake.get();
@@ -32,8 +32,16 @@ std::unique_ptr<PagesDlg> WindowTest::open_window() {
 }
 
 void WindowTest::observer_filled() {
-  write_default_observer_ini(tool.path());
-  save_observer_ini(tool.path(), sample_observer(), " ", "Linux");
+  write_default_observer_ini(station);
+  save_observer_ini(station, sample_observer(), " ", "Linux");
+}
+
+std::unique_ptr<platform::files::SmallDisk> WindowTest::station_on_small_disk(std::string& why) {
+  auto disk = platform::files::SmallDisk::mount(1 << 20, why);
+  if (!disk) return nullptr;
+  station = disk->path();
+  std::filesystem::copy_file(tool.file("no_file.bmp"), disk->file("no_file.bmp"));
+  return disk;
 }
 
 bool pump_until(const std::function<bool()>& done, int seconds) {

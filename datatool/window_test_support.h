@@ -20,6 +20,7 @@
 #include "datatool/desktop.h"
 #include "datatool/test_support.h"
 #include "datatool/varigon_window.h"
+#include "platform/files/small_disk.h"
 #include "platform/files/temp_folder.h"
 
 namespace varigon::testing {
@@ -61,13 +62,17 @@ class WindowTest : public ::testing::Test {
  protected:
   WindowTest();
 
-  // The window on the tool's folder, shown, with FTP time limits of 2 s and its log kept in `log`;
-  // `desktop` is its person at the screen.
+  // The window on the station's folder, shown, with FTP time limits of 2 s and its log kept in
+  // `log`; `desktop` is its person at the screen.
   std::unique_ptr<PagesDlg> open_window();
   // Makes the station's observer page complete.
   void observer_filled();
+  // Moves the station to a small disk of its own (1 MB, with the picture the tool shows first),
+  // for a test that fills it; nothing, with the reason in `why`, when no disk can be mounted.
+  std::unique_ptr<platform::files::SmallDisk> station_on_small_disk(std::string& why);
 
   platform::files::TempFolder tool;
+  std::string station = tool.path();  // the program folder: `tool` unless a test moves it
   SettableClock clock{2031, 3, 9, 14, 5, 0};
   FakeDesktop* desktop = nullptr;
   std::vector<std::string> log;
