@@ -1,9 +1,9 @@
 // The libftdi1 link against the stand-in library (testplugins/fake_ftdi.cpp), which this
 // executable loads in place of the real one: an FT245BM with a 93C46 or a 93C56 EEPROM, the
 // library's EEPROM rules and a 100 ms latency timer, its FIFO side on the simulated receiver.
-// "Calibrate !" writes the clock into the user area of both EEPROM sizes and nothing else; the
-// register load of Start and the sample stream pass through the chip while its reader waits out
-// the latency timer.
+// "Calibrate !" writes the clock into the user area of both EEPROM sizes and nothing else; an
+// implausible stored clock is repaired at the start; the register load of Start and the
+// sample stream pass through the chip while its reader waits out the latency timer.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -106,6 +106,30 @@ TEST_F(FtdiLinkTest, CalibrateWritesTheClockIntoTheUserAreaOfBothEepromSizes) {
     EXPECT_EQ(log.Count("SDR : EEPROM write failed"), 0) << log.All();
     const std::vector<uint8_t> area = ReadBack();
     EXPECT_TRUE(std::equal(area.begin(), area.end(), chip.begin() + kTestImageUserArea)) << size;
+    FakeFtdi_Unplug();
+  }
+}
+
+// At the start an implausible stored clock is replaced by the clock in use (the user area's
+// other words kept); a plausible one is taken and nothing is written.
+TEST_F(FtdiLinkTest, AnImplausibleStoredClockIsRepairedAtTheStart) {
+  const struct {
+    int size;
+    int32_t stored;
+    int32_t afterwards;
+  } cases[] = {{128, -1, 66666667}, {256, 12345, 66666667}, {128, 66667000, 66667000}};
+  for (const auto& c : cases) {
+    Plug(c.size, c.stored);
+    CSDR14Ctrl& sdr = OpenReceiver();
+    const std::vector<uint8_t> chip = ChipImage(c.size);
+    EXPECT_EQ(Word(chip, kTestImageUserArea), c.afterwards) << c.stored;
+    ExpectOnlyTheClockChanged(image, chip);
+    if (c.stored == c.afterwards) {
+      EXPECT_EQ(FakeFtdi_EepromWordsWritten(), 0);
+    }
+    EXPECT_EQ(sdr.GetEepromWord(0), c.afterwards);
+    EXPECT_DOUBLE_EQ(sdr.GetClockFrequency(), c.afterwards);
+    SdrReceivers.sdr14.reset();
     FakeFtdi_Unplug();
   }
 }
