@@ -1018,11 +1018,10 @@ TEST_F(MainTimerTest, AShownReceiverPanelShowsAChangeEveryThirtySecondTickWithou
     QWidget* (*form)();
     std::atomic<int>* refresh;
     void (*close)();
-  } const panels[] = {
-      {ShowPerseusPanel, [] { return static_cast<QWidget*>(PerseusPanel()); },
-       &PerseusModule.panelRefresh, ClosePerseusPanel},
-      {ShowSdrIqPanel, [] { return static_cast<QWidget*>(SdrIqPanel()); },
-       &Sdr14Module.panelRefresh, CloseSdrIqPanel}};
+  } const panels[] = {{ShowPerseusPanel, [] { return static_cast<QWidget*>(PerseusPanel()); },
+                       &PerseusModule.panelRefresh, ClosePerseusPanel},
+                      {ShowSdrIqPanel, [] { return static_cast<QWidget*>(SdrIqPanel()); },
+                       &Sdr14Module.panelRefresh, CloseSdrIqPanel}};
   for (const Panel& panel : panels) {
     UConfig.Sdr.NcoFreqHz = 7100000;
     ASSERT_TRUE(panel.show(0));

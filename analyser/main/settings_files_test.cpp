@@ -222,8 +222,7 @@ TEST_F(SettingsFiles, ALoadReadsTheCompensationFilesItNames) {
   std::fputs("-3\n-6\n", file);
   std::fclose(file);
   SafeStrCopy(UConfig.SdrIq.FftCompensationFile, fcf, sizeof UConfig.SdrIq.FftCompensationFile);
-  SafeStrCopy(UConfig.Perseus.FftCompensationFile, fcf,
-              sizeof UConfig.Perseus.FftCompensationFile);
+  SafeStrCopy(UConfig.Perseus.FftCompensationFile, fcf, sizeof UConfig.Perseus.FftCompensationFile);
   ASSERT_EQ(SaveSettingsFile(&host_, "ripple"), 1);
   UConfig.SdrIq.FftCompensationFile[0] = UConfig.Perseus.FftCompensationFile[0] = '\0';
   for (RippleTable* table : {&RippleTables.sdrIq, &RippleTables.perseus}) {

@@ -199,8 +199,8 @@ void PortWriter(T_SerialPortSlot* s) {
     int written = 0;
     bool stop = false;
     while (written < static_cast<int>(bytes.size()) && !stop) {
-      const int n = s->port->write_some(bytes.data() + written,
-                                        static_cast<int>(bytes.size()) - written);
+      const int n =
+          s->port->write_some(bytes.data() + written, static_cast<int>(bytes.size()) - written);
       if (n < 0) break;
       written += n;
       if (written < static_cast<int>(bytes.size())) {

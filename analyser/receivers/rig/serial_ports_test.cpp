@@ -210,8 +210,8 @@ TEST_F(SerialPortsTest, AWriteIsQueuedAndTheRigLockStaysFreeWhileThePortTakesIt)
   platform::serial::PortFailure failure;
   auto reader = platform::serial::SerialPort::open(far, &failure);
   ASSERT_NE(reader, nullptr) << failure.text;
-  ASSERT_TRUE(reader->configure(platform::serial::LineSettings{19200}, true, false, nullptr,
-                                &failure));
+  ASSERT_TRUE(
+      reader->configure(platform::serial::LineSettings{19200}, true, false, nullptr, &failure));
   std::vector<uint8_t> got;
   std::vector<uint8_t> piece(65536);
   WaitFor(

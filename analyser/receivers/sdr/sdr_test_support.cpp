@@ -123,8 +123,8 @@ std::unique_ptr<CByteLink> TestLink_Create() { return std::make_unique<CTestLink
 std::vector<uint8_t> FtdiTestImage(int size, int32_t clock) {
   std::vector<uint8_t> image(static_cast<size_t>(size));
   for (int k = 0; k < size; ++k) image[k] = static_cast<uint8_t>(k * 37 + k / 128);
-  const uint8_t head[] = {0x00, 0x00, 0x03, 0x04, 0x01, 0x60, 0x00, 0x04,
-                          0x80, 0x2D, 0x00, 0x00, 0x00, 0x02};
+  const uint8_t head[] = {0x00, 0x00, 0x03, 0x04, 0x01, 0x60, 0x00,
+                          0x04, 0x80, 0x2D, 0x00, 0x00, 0x00, 0x02};
   std::memcpy(image.data(), head, sizeof head);
   const int bit7 = size == 128 ? 0x80 : 0;  // a 93C46 image marks its string offsets
   int at = 0x18;
