@@ -219,6 +219,7 @@ void PortWriter(T_SerialPortSlot* s) {
 }
 
 void StartSlotWriter(T_SerialPortSlot& s) {
+  if (s.writer.joinable()) return;  // the port's writer runs already
   std::lock_guard<std::mutex> guard(s.writeLock);
   s.writerStop = false;
   s.writePending = false;
