@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -176,7 +177,7 @@ TEST_F(SerialPortsTest, ClosedSlotAndRefusedPorts) {
 TEST_F(SerialPortsTest, AWriteIsQueuedAndTheRigLockStaysFreeWhileThePortTakesIt) {
   const std::string far = Pair(3);
   ConfigureRadio(0, 3);
-  MConfig.CtrlProtocol = 0;  // the sequencer stays quiet
+  MConfig.CtrlProtocol = 0;  // no radio protocol
   SerialPorts_Init();
   ASSERT_EQ(SerialPorts_OpenAll(), 1);
   std::vector<uint8_t> block(1 << 20);  // more than the terminals and the relay buffer
@@ -212,18 +213,23 @@ TEST_F(SerialPortsTest, AWriteIsQueuedAndTheRigLockStaysFreeWhileThePortTakesIt)
   ASSERT_NE(reader, nullptr) << failure.text;
   ASSERT_TRUE(
       reader->configure(platform::serial::LineSettings{19200}, true, false, nullptr, &failure));
+  // The block arrives whole and in order; a frame of the rig's own may come before or after it.
   std::vector<uint8_t> got;
   std::vector<uint8_t> piece(65536);
+  const auto whole = [&] {
+    return got.size() >= block.size() &&
+           std::search(got.begin(), got.end(), block.begin(), block.end()) != got.end();
+  };
   WaitFor(
       [&] {
         const int n = reader->read(piece.data(), static_cast<int>(piece.size()), 50);
         if (n > 0) got.insert(got.end(), piece.begin(), piece.begin() + n);
-        return got.size() >= block.size() || n < 0;
+        return whole() || n < 0;
       },
       60);
   sender.join();
-  EXPECT_TRUE(got == block) << got.size() << " bytes";
-  EXPECT_TRUE(WaitFor([&] { return tx() == before + size; }, 5)) << SerialPort_GetInfoString(0);
+  EXPECT_TRUE(whole()) << got.size() << " bytes";
+  EXPECT_TRUE(WaitFor([&] { return tx() >= before + size; }, 5)) << SerialPort_GetInfoString(0);
   EXPECT_EQ(RadioPort_Write(&RigControl, 0, frame, 6, 1, &error, &elapsed), 6);
   EXPECT_EQ(error, 0);
 }
