@@ -193,6 +193,8 @@ sanitized(address analyser_receivers_sdr_test FILTER ${sdr_parsers} ENVIRONMENT 
 sanitized(thread analyser_receivers_sdr_test
           FILTER Sdr14Link.*:Sdr14Samples.*:ReceiverThreads.*:Receivers.*:PerseusCtrl.*
           ENVIRONMENT ${tsan})
+# The libftdi1 link's reader beside the workers and the senders, on the stand-in library.
+sanitized(thread analyser_receivers_sdr_ftdi_test ENVIRONMENT ${tsan})
 
 # The digital modes: the sound thread's receive and transmit beside the terminals' timers and the
 # tuning scope's hand-over.

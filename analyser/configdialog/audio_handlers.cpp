@@ -73,8 +73,7 @@ void InputDeviceChosen(TConfigDlg& dialog) {
   state.AsioSelected = name.compare(0, 2, "A:") == 0;
   ShowRememberedParameters(dialog, MConfig.ExtraInputDevices, MConfig.ExtraInputParams, name,
                            "Ed_InputDrvParams");
-  const int kind = CFG_ClassifyAudioDevice(
-      name.c_str(), ToAnsi(dialog.Control<QLineEdit>("Ed_InputDrvParams")->text()).c_str());
+  const int kind = ChosenInputDeviceKind(name.c_str());
   state.SdrSelected = kind == AUDIO_DEVICE_SDR_IQ || kind == AUDIO_DEVICE_PERSEUS;
   if (state.SdrSelected) {
     // The receivers' own rates are resampled to a standard output rate.
@@ -334,6 +333,12 @@ void OpenDeviceControl(TConfigDlg& dialog, bool input) {
 }
 
 }  // namespace
+
+int ChosenInputDeviceKind(const char* name) {
+  const char* remembered =
+      FindExtraAudioDeviceParams(MConfig.ExtraInputDevices, MConfig.ExtraInputParams, name);
+  return CFG_ClassifyAudioDevice(name, remembered != nullptr ? remembered : "");
+}
 
 int ParameterHelpContext(const char* device, const char* parameters) {
   switch (CFG_ClassifyAudioDevice(device, parameters)) {

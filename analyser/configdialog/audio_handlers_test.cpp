@@ -28,6 +28,8 @@
 #include "analyser/configdialog/config_dialog_peers.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
 #include "analyser/configdialog/config_pages.h"
+#include "analyser/common/safe_string.h"
+#include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "jack_dummy_server.h"
@@ -201,6 +203,23 @@ TEST_F(AudioHandlersTest, APerseusInputGivesAStandardOutputRate) {
   EXPECT_EQ(UConfig.UseDifferentOutputSR, 1);
   EXPECT_TRUE(dialog->State().SdrSelected);
   EXPECT_TRUE(dialog->State().DeviceSelectionChanged);
+}
+
+// The chosen device is classified with its own remembered parameters: a TCP address remembered
+// with a raw sample format is raw TCP audio even while the field shows another device's text,
+// and one remembered without parameters is a stream although the field names a format.
+TEST_F(AudioHandlersTest, AChosenDeviceIsClassifiedWithItsRememberedParameters) {
+  SafeStrCopy(MConfig.ExtraInputDevices[3], "tcp://10.0.0.7:4000", 256);
+  SafeStrCopy(MConfig.ExtraInputParams[3], "S16", 256);
+  SafeStrCopy(MConfig.ExtraInputDevices[4], "tcp://10.0.0.8:4000", 256);
+  MConfig.ExtraInputParams[4][0] = '\0';
+  auto* parameters = Find<QLineEdit>("Ed_InputDrvParams");
+  parameters->setText("FiFiSDR Soundcard");
+  EXPECT_EQ(ChosenInputDeviceKind("tcp://10.0.0.7:4000"), AUDIO_DEVICE_TCP);
+  parameters->setText("S16");
+  EXPECT_EQ(ChosenInputDeviceKind("tcp://10.0.0.8:4000"), AUDIO_DEVICE_STREAM);
+  EXPECT_EQ(ChosenInputDeviceKind("tcp://10.0.0.9:4000"), AUDIO_DEVICE_STREAM);  // not remembered
+  EXPECT_EQ(ChosenInputDeviceKind("SDR-IQ / SDR-14"), AUDIO_DEVICE_SDR_IQ);
 }
 
 TEST(ParameterHelp, TheTopicFollowsTheDeviceKind) {

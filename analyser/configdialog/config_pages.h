@@ -73,6 +73,9 @@ void ConnectAudioPage(TConfigDlg& dialog);
 // The channels of the JACK (ASIO) driver chosen for the input or output: a check list of the
 // driver's ports; OK stores the mask and 1 .. 4 channels for as many ticked ones.
 void SelectAsioChannels(TConfigDlg& dialog, bool input);
+// The kind of a chosen input device, classified with the parameters remembered for that device
+// (not with whatever the parameter field still shows from the device chosen before).
+int ChosenInputDeviceKind(const char* name);
 // The help topic of a driver's parameter string by the kind of the device.
 int ParameterHelpContext(const char* device, const char* parameters);
 // The AD/DA Server page's handlers: the check of the names and the pickers.

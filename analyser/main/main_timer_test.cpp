@@ -91,6 +91,7 @@
 #include "analyser/display/windows/spectrum_buffer_preview.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/perseus_test_support.h"
+#include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
 
 namespace {
@@ -1001,41 +1002,48 @@ TEST_F(MainTimerTest, AMarkerFollowsItsPositionFunctionOnTheNextTick) {
   FreqMarkerState[12] = T_MarkerState{};
 }
 
-// A shown receiver panel takes a changed setting on the 32nd tick only while its receiver is
-// open.
-TEST_F(MainTimerTest, TheReceiverPanelShowsAChangeEveryThirtySecondTickWhileItsReceiverIsOpen) {
+// A shown receiver panel takes a changed setting on the 32nd tick, whether its receiver is open
+// or not (the SDR-IQ panel and the Perseus panel alike).
+TEST_F(MainTimerTest, AShownReceiverPanelShowsAChangeEveryThirtySecondTickWithoutItsReceiver) {
   Ticks(21);
   const auto until5 = [this] {
     do Ticks(1);
     while ((MainTimer.iTimerTicks & 31) != 5);
   };
-  FakePerseusFolder fake(FAKE_PERSEUS_COMPLETE, {"perseus125k24v21"});
-  char path[512];
-  std::memcpy(path, MConfig.PerseusPathToFPGAAndDriver, sizeof path);
-  SafeStrCopy(MConfig.PerseusPathToFPGAAndDriver, fake.Path().c_str(), 512);
-  std::unique_ptr<CPerseusCtrl> kept = std::move(SdrReceivers.perseus);
+  std::unique_ptr<CPerseusCtrl> keptPerseus = std::move(SdrReceivers.perseus);
+  std::unique_ptr<CSDR14Ctrl> keptSdr = std::move(SdrReceivers.sdr14);
   const double vfo = UConfig.Sdr.NcoFreqHz;
-  UConfig.Sdr.NcoFreqHz = 7100000;
-  ASSERT_TRUE(ShowPerseusPanel(0));
-  auto* edit = PerseusPanel()->findChild<QLineEdit*>("Ed_NcoFreq");
-  ASSERT_NE(edit, nullptr);
-  const auto field = [edit] { return edit->text().trimmed().toStdString(); };
-  EXPECT_EQ(field(), "7.100000");
-  UConfig.Sdr.NcoFreqHz = 7200000;
-  PerseusModule.panelRefresh = 1;
-  until5();
-  EXPECT_EQ(field(), "7.100000") << "no receiver";
-  SdrReceivers.perseus = std::make_unique<CPerseusCtrl>();
-  SdrReceivers.perseus->SetFpgaFolder(fake.Path().c_str());
-  ASSERT_TRUE(SdrReceivers.perseus->Open());
-  Ticks(1);
-  EXPECT_EQ(field(), "7.100000") << "not a 32nd tick";
-  until5();
-  EXPECT_EQ(field(), "7.200000");
-  ClosePerseusPanel();
-  SdrReceivers.perseus = std::move(kept);
+  struct Panel {
+    bool (*show)(int);
+    QWidget* (*form)();
+    std::atomic<int>* refresh;
+    void (*close)();
+  } const panels[] = {{ShowPerseusPanel, [] { return static_cast<QWidget*>(PerseusPanel()); },
+                       &PerseusModule.panelRefresh, ClosePerseusPanel},
+                      {ShowSdrIqPanel, [] { return static_cast<QWidget*>(SdrIqPanel()); },
+                       &Sdr14Module.panelRefresh, CloseSdrIqPanel}};
+  for (const Panel& panel : panels) {
+    UConfig.Sdr.NcoFreqHz = 7100000;
+    ASSERT_TRUE(panel.show(0));
+    auto* edit = panel.form()->findChild<QLineEdit*>("Ed_NcoFreq");
+    ASSERT_NE(edit, nullptr);
+    const auto field = [edit] { return edit->text().trimmed().toStdString(); };
+    EXPECT_EQ(field(), "7.100000");
+    UConfig.Sdr.NcoFreqHz = 7200000;
+    *panel.refresh = 1;
+    Ticks(1);
+    EXPECT_EQ(field(), "7.100000") << "not a 32nd tick";
+    until5();
+    EXPECT_EQ(field(), "7.200000") << "no receiver";
+    EXPECT_EQ(panel.refresh->load(), 0);
+    UConfig.Sdr.NcoFreqHz = 7300000;
+    until5();
+    EXPECT_EQ(field(), "7.200000") << "not flagged";
+    panel.close();
+  }
+  SdrReceivers.perseus = std::move(keptPerseus);
+  SdrReceivers.sdr14 = std::move(keptSdr);
   UConfig.Sdr.NcoFreqHz = vfo;
-  std::memcpy(MConfig.PerseusPathToFPGAAndDriver, path, sizeof path);
 }
 
 // The audio messages a receiving window of the tests got, counted by CountAudioFrame.

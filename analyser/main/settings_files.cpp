@@ -19,6 +19,7 @@
 #include "analyser/display/palettes.h"
 #include "analyser/display/vfo_follow.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/receivers/sdr/ripple_table.h"
 #include "analyser/scripting/spectrum_file.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/settings_file.h"
@@ -102,6 +103,7 @@ int LoadSettingsFile(QWidget*, const char* fileName, int sectionMask) {
   LoadPalettesFrom(path);
   LoadReferenceSpectrum();
   Call(SettingsFilesPeers.AfterLoadModules);
+  RippleTables_LoadConfigured();
   SOUND_ApplyConfig();
   TestGen_ReloadArbWaveform();
   BringDisplaysIntoLine();

@@ -19,7 +19,9 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/display/display_state.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/receivers/sdr/ripple_table.h"
 #include "analyser/scripting/spectrum_file.h"
 #include "analyser/settings/settings_paths.h"
 #include "analyser/spectrum/spectrum_record.h"
@@ -209,6 +211,32 @@ TEST_F(SettingsFiles, ALoadBringsTheDisplaysAndTheEngineIntoLine) {
   EXPECT_EQ(steps_, 2);
   DeleteSpectrum(&SpecDispState.pRefSpectrum);
   ScriptFlags_Exit();
+}
+
+// The compensation files named in the loaded settings are read into both ripple tables.
+TEST_F(SettingsFiles, ALoadReadsTheCompensationFilesItNames) {
+  char fcf[512];
+  std::snprintf(fcf, sizeof fcf, "%sripple.fcf", CFG_GetSubdirPath(""));
+  FILE* file = std::fopen(fcf, "w");
+  ASSERT_NE(file, nullptr);
+  std::fputs("-3\n-6\n", file);
+  std::fclose(file);
+  SafeStrCopy(UConfig.SdrIq.FftCompensationFile, fcf, sizeof UConfig.SdrIq.FftCompensationFile);
+  SafeStrCopy(UConfig.Perseus.FftCompensationFile, fcf, sizeof UConfig.Perseus.FftCompensationFile);
+  ASSERT_EQ(SaveSettingsFile(&host_, "ripple"), 1);
+  UConfig.SdrIq.FftCompensationFile[0] = UConfig.Perseus.FftCompensationFile[0] = '\0';
+  for (RippleTable* table : {&RippleTables.sdrIq, &RippleTables.perseus}) {
+    RippleTable_Flat(table);
+  }
+  ASSERT_EQ(LoadSettingsFile(&host_, "ripple", 2), 1);
+  for (const RippleTable* table : {&RippleTables.sdrIq, &RippleTables.perseus}) {
+    EXPECT_NEAR(table->factor[4095], 0.70795, 1e-5);
+    EXPECT_NEAR(table->factor[4096], 0.70795, 1e-5);
+    EXPECT_NEAR(table->factor[4097], 0.50119, 1e-5);
+    EXPECT_NEAR(table->factor[4094], 0.50119, 1e-5);
+    EXPECT_EQ(table->factor[0], 1.0);
+    RippleTable_Flat(const_cast<RippleTable*>(table));
+  }
 }
 
 }  // namespace

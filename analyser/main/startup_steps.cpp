@@ -87,12 +87,7 @@ void Startup_ScanPlugins() {
                           WPH_State.found);
 }
 
-void Startup_LoadCompensationFiles() {
-  if (UConfig.SdrIq.FftCompensationFile[0] != '\0')
-    SdrIq_LoadFftCompensationFile(UConfig.SdrIq.FftCompensationFile);
-  if (UConfig.Perseus.FftCompensationFile[0] != '\0')
-    Perseus_LoadFftCompensationFile(UConfig.Perseus.FftCompensationFile);
-}
+void Startup_LoadCompensationFiles() { RippleTables_LoadConfigured(); }
 
 void Startup_NameNextCapture(TAudalyx* form) {
   const T_ScreenCaptureConfig& c = UConfig.Capture;

@@ -53,7 +53,6 @@
 #include "analyser/receivers/rig/rig_control.h"
 #include "analyser/receivers/sdr/perseus_panel.h"
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
-#include "analyser/receivers/sdr/sdr_receivers.h"
 #include "analyser/spectrum/spectrum_peers.h"
 #include "analyser/spectrum/spectrum_player.h"
 #include "analyser/settings/machine_config.h"
@@ -390,10 +389,10 @@ void RadioScopeRange() {
   AdaptDisplayRangeToVfo(0);
 }
 
-// The receiver panels shown for a connected receiver show what changed in its settings.
+// A shown receiver panel shows what changed in its settings, with or without its receiver.
 void ReceiverPanels() {
-  if (SdrReceivers.sdr14 != nullptr && SdrReceivers.sdr14->IsConnected()) SdrIqPanel_TimerTick();
-  if (SdrReceivers.perseus != nullptr && SdrReceivers.perseus->IsOpen()) PerseusPanel_TimerTick();
+  SdrIqPanel_TimerTick();
+  PerseusPanel_TimerTick();
 }
 
 // Every 32nd tick: the receiver panels, the radio's scope range, the computer's load.

@@ -4,10 +4,12 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "analyser/common/clock.h"
 #include "analyser/common/debug_run_log.h"
@@ -31,6 +33,7 @@ using platform::serial::SerialPort;
 constexpr int kReadBytes = 1024;
 constexpr int kWaitMs = 50;
 constexpr int kInvalidHandle = 6;
+constexpr int kWriteIncomplete = ERROR_CODE_ERRNO_BASE + EINPROGRESS;
 constexpr int kFirstPort = 1;
 constexpr int kErrorTimedOut = ERROR_CODE_ERRNO_BASE + ETIMEDOUT;
 
@@ -42,6 +45,15 @@ struct T_SerialPortSlot {
   std::thread worker;
   int msPerByte = 1;  // write time-out per byte
   std::atomic<int> txTotal{0}, rxTotal{0}, rxErrors{0}, loops{0};
+  // The port's writer: RadioPort_Write hands it one write at a time and the writer puts it out,
+  // so no caller holds the rig lock while a slow port takes its bytes.
+  std::thread writer;
+  std::mutex writeLock;
+  std::condition_variable writeEvent;  // a write was handed over, finished, or the writer ends
+  std::vector<uint8_t> writeBytes;     // the write being put out; guarded by writeLock
+  bool writePending = false;           // guarded by writeLock
+  bool writerStop = true;              // no writer runs; guarded by writeLock
+  int lastWriteCount = 0;              // bytes of the last finished write; guarded by writeLock
 };
 
 // The module's state.
@@ -173,7 +185,56 @@ void GpsWorker() {
   }
 }
 
+// Puts out each handed-over write within its time-out (ms per byte times its length), in
+// pieces, so that a stop is noticed within kWaitMs.
+void PortWriter(T_SerialPortSlot* s) {
+  std::unique_lock<std::mutex> lock(s->writeLock);
+  for (;;) {
+    s->writeEvent.wait(lock, [s] { return s->writerStop || s->writePending; });
+    if (s->writerStop) return;
+    const std::vector<uint8_t> bytes = s->writeBytes;
+    lock.unlock();
+    const auto deadline = std::chrono::steady_clock::now() +
+                          std::chrono::milliseconds(s->msPerByte * static_cast<int>(bytes.size()));
+    int written = 0;
+    bool stop = false;
+    while (written < static_cast<int>(bytes.size()) && !stop) {
+      const int n =
+          s->port->write_some(bytes.data() + written, static_cast<int>(bytes.size()) - written);
+      if (n < 0) break;
+      written += n;
+      if (written < static_cast<int>(bytes.size())) {
+        if (std::chrono::steady_clock::now() >= deadline) break;
+        s->port->wait_writable(kWaitMs);
+      }
+      std::lock_guard<std::mutex> guard(s->writeLock);
+      stop = s->writerStop;
+    }
+    lock.lock();
+    s->txTotal += written;
+    s->lastWriteCount = written;
+    s->writePending = false;
+    s->writeEvent.notify_all();
+  }
+}
+
+void StartSlotWriter(T_SerialPortSlot& s) {
+  if (s.writer.joinable()) return;  // the port's writer runs already
+  std::lock_guard<std::mutex> guard(s.writeLock);
+  s.writerStop = false;
+  s.writePending = false;
+  s.writer = std::thread(PortWriter, &s);
+}
+
 void StopSlotWorker(T_SerialPortSlot& s) {
+  if (s.writer.joinable()) {
+    {
+      std::lock_guard<std::mutex> guard(s.writeLock);
+      s.writerStop = true;
+      s.writeEvent.notify_all();
+    }
+    s.writer.join();
+  }
   if (!s.worker.joinable()) return;
   Serial.workerStop = true;
   s.worker.join();
@@ -248,6 +309,7 @@ void OpenRigSlot(int slot, const T_SerialPortConfig& c, int pttNumber, int radio
   std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
   s.port = std::move(opened);
   s.msPerByte = (c.Baudrate + 10999) / c.Baudrate;
+  StartSlotWriter(s);
 }
 
 void StartWorkers() {
@@ -419,24 +481,49 @@ int RadioPort_Write(T_RigControl*, int slot, const uint8_t* bytes, int count, in
   *elapsed_ms = 0;
   if (!Serial.ready) return -1;
   if (slot < 0 || slot >= RIG_PORT_SLOTS) return 0;
-  std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
   T_SerialPortSlot& s = Serial.slots[slot];
-  if (!s.port) {
+  int64_t watch = 0;
+  TIM_StartStopwatch(&watch);
+  {
+    std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+    if (!s.port) {
+      *error = kInvalidHandle;
+      return -1;
+    }
+  }
+  // The rig lock is never taken while the write lock is held (callers may hold the rig lock).
+  std::unique_lock<std::mutex> lock(s.writeLock);
+  if (s.writerStop) {
     *error = kInvalidHandle;
     return -1;
   }
-  int64_t watch = 0;
-  TIM_StartStopwatch(&watch);
-  const int timeout = count * s.msPerByte + (wait ? 500 : 20);
-  const int written = s.port->write(bytes, count, timeout);
+  // A previous write still going out: waited for briefly (or for up to 500 ms when asked to).
+  const auto previous = std::chrono::milliseconds(wait ? 500 : 20);
+  if (!s.writeEvent.wait_for(lock, previous, [&s] { return !s.writePending; })) {
+    *error = kWriteIncomplete;
+    return -3;
+  }
+  if (count <= 0) {
+    *error = 0;
+    return 0;
+  }
+  s.writeBytes.assign(bytes, bytes + count);
+  s.writePending = true;
+  s.writeEvent.notify_all();
+  // Without waiting the handed-over write counts as done; the writer puts it out.
+  bool done = true;
+  if (wait) {
+    const auto limit = std::chrono::milliseconds(count * s.msPerByte + 500);
+    done = s.writeEvent.wait_for(lock, limit, [&s] { return !s.writePending; }) &&
+           s.lastWriteCount == count;
+  }
   *elapsed_ms = static_cast<int>(TIM_ReadStopwatch_ms(&watch));
-  if (written != count) {
-    *error = written < 0 ? ErrorCodeFromErrno(errno) : kErrorTimedOut;
+  if (!done) {
+    *error = kErrorTimedOut;
     return -1;
   }
   *error = 0;
-  s.txTotal += written;
-  return written;
+  return count;
 }
 
 // ---- PTT port lines ---------------------------------------------------------------------------

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
@@ -167,6 +169,69 @@ TEST_F(SerialPortsTest, ClosedSlotAndRefusedPorts) {
   for (int slot = 0; slot < 3; ++slot) {
     EXPECT_NE(SerialPort_GetInfoString(slot).find("not open"), std::string::npos) << slot;
   }
+}
+
+// A write is handed to the port's writer: the call returns while a far end that does not read yet
+// holds the bytes back, the rig lock stays free for received bytes meanwhile, a second write
+// finds the first still going out, and the far end gets every byte in order once it reads.
+TEST_F(SerialPortsTest, AWriteIsQueuedAndTheRigLockStaysFreeWhileThePortTakesIt) {
+  const std::string far = Pair(3);
+  ConfigureRadio(0, 3);
+  MConfig.CtrlProtocol = 0;  // no radio protocol
+  SerialPorts_Init();
+  ASSERT_EQ(SerialPorts_OpenAll(), 1);
+  std::vector<uint8_t> block(1 << 20);  // more than the terminals and the relay buffer
+  for (size_t k = 0; k < block.size(); ++k) block[k] = static_cast<uint8_t>(k * 7 + k / 251);
+  const int size = static_cast<int>(block.size());
+  const auto tx = [] {
+    const std::string info = SerialPort_GetInfoString(0);
+    return std::atol(info.c_str() + info.find("TX=") + 3);
+  };
+  const long before = tx();
+  std::atomic<int> result{-100};
+  std::thread sender([&] {
+    int error = 0, elapsed = 0;
+    result = RadioPort_Write(&RigControl, 0, block.data(), size, 0, &error, &elapsed);
+  });
+  const bool returned = WaitFor([&] { return result.load() != -100; }, 10);
+  EXPECT_TRUE(returned) << "the write waited for the far end";
+  EXPECT_EQ(result.load(), size);
+  EXPECT_TRUE(WaitFor(
+      [] {
+        std::unique_lock<std::recursive_mutex> lock(RigControl_Lock(), std::try_to_lock);
+        return lock.owns_lock();
+      },
+      5));
+  int error = 0, elapsed = 0;
+  const uint8_t frame[] = {0xFE, 0xFE, 0x94, 0xE0, 0x03, 0xFD};
+  if (returned) {
+    EXPECT_EQ(RadioPort_Write(&RigControl, 0, frame, 6, 0, &error, &elapsed), -3);
+    EXPECT_NE(error, 0);
+  }
+  platform::serial::PortFailure failure;
+  auto reader = platform::serial::SerialPort::open(far, &failure);
+  ASSERT_NE(reader, nullptr) << failure.text;
+  ASSERT_TRUE(
+      reader->configure(platform::serial::LineSettings{19200}, true, false, nullptr, &failure));
+  // The block arrives whole and in order; a frame of the rig's own may come before or after it.
+  std::vector<uint8_t> got;
+  std::vector<uint8_t> piece(65536);
+  const auto whole = [&] {
+    return got.size() >= block.size() &&
+           std::search(got.begin(), got.end(), block.begin(), block.end()) != got.end();
+  };
+  WaitFor(
+      [&] {
+        const int n = reader->read(piece.data(), static_cast<int>(piece.size()), 50);
+        if (n > 0) got.insert(got.end(), piece.begin(), piece.begin() + n);
+        return whole() || n < 0;
+      },
+      60);
+  sender.join();
+  EXPECT_TRUE(whole()) << got.size() << " bytes";
+  EXPECT_TRUE(WaitFor([&] { return tx() >= before + size; }, 5)) << SerialPort_GetInfoString(0);
+  EXPECT_EQ(RadioPort_Write(&RigControl, 0, frame, 6, 1, &error, &elapsed), 6);
+  EXPECT_EQ(error, 0);
 }
 
 // A null-modem cable's modem lines for the PTT port (a pseudo terminal has none).

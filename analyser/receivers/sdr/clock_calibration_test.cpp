@@ -60,6 +60,11 @@ class SdrIqCalibration : public ::testing::Test {
  protected:
   void SetUp() override {
     TestLink.port = receiver.Port();
+    {
+      std::lock_guard<std::mutex> guard(TestLink.lock);
+      const int32_t stored = 66666667;  // plausible: the start leaves it alone
+      std::memcpy(TestLink.userArea, &stored, 4);
+    }
     TestLink.userAreaWrites = 0;
     SdrReceivers.sdr14 = std::make_unique<CSDR14Ctrl>(TestLink_Create);
     ASSERT_TRUE(SdrReceivers.sdr14->Open(1, "", 66666667.0));

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "analyser/common/qfile.h"
+#include "analyser/settings/user_config.h"
 #include "analyser/scripting/spectrum_file.h"
 #include "analyser/spectrum/spectrum_record.h"
 
@@ -93,4 +94,11 @@ void Perseus_LoadFftCompensationFile(const char* fileName) {
 
 void Perseus_MakeRippleCompensationTable(float* bins, int count) {
   RippleTable_Apply(&RippleTables.perseus, bins, count);
+}
+
+void RippleTables_LoadConfigured() {
+  if (UConfig.SdrIq.FftCompensationFile[0] != '\0')
+    SdrIq_LoadFftCompensationFile(UConfig.SdrIq.FftCompensationFile);
+  if (UConfig.Perseus.FftCompensationFile[0] != '\0')
+    Perseus_LoadFftCompensationFile(UConfig.Perseus.FftCompensationFile);
 }

@@ -33,3 +33,6 @@ void SdrIq_LoadFftCompensationFile(const char* fileName);
 void SdrIq_MakeRippleCompensationTable(float* bins, int count);
 void Perseus_LoadFftCompensationFile(const char* fileName);
 void Perseus_MakeRippleCompensationTable(float* bins, int count);
+// Both tables from the files the user settings name (a table without a file keeps what it has);
+// at start-up and after a settings file was loaded.
+void RippleTables_LoadConfigured();

@@ -233,6 +233,7 @@ class CSDR14Ctrl {
   std::atomic<bool> resendPending_{false};
   std::atomic<int> capture_{0};
   uint8_t eeprom_[BYTE_LINK_USER_AREA] = {};  // guarded by usbLock_
+  std::atomic<bool> eepromRead_{false};       // eeprom_ holds what the chip holds
   char targetName_[78] = "Unknown";
   char serialNumber_[78] = "??????";
   std::atomic<int> bootVersion_{0}, firmwareVersion_{0}, interfaceVersion_{0};

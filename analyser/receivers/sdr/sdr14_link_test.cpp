@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
@@ -90,6 +91,11 @@ TEST_F(Sdr14Link, UdpDatagramsFeedTheRingFromTheReceiverOnly) {
 TEST_F(Sdr14Link, UsbWorkerLoadsTheAd6620RegisterByRegisterAndStreams) {
   SimulatedReceiver receiver;
   TestLink.port = receiver.Port();
+  {
+    std::lock_guard<std::mutex> guard(TestLink.lock);
+    std::memset(TestLink.userArea, 0, sizeof TestLink.userArea);  // no clock stored
+  }
+  TestLink.userAreaWrites = 0;
   CSDR14Ctrl sdr(TestLink_Create);
   ASSERT_TRUE(sdr.Open(1, "", 66666667.0));
   Configure(sdr);
@@ -102,7 +108,9 @@ TEST_F(Sdr14Link, UsbWorkerLoadsTheAd6620RegisterByRegisterAndStreams) {
   EXPECT_GT(ramp.pairs, 100000);
   EXPECT_EQ(ramp.breaks, 0);
   EXPECT_EQ(ramp.wrong, 0);
-  EXPECT_EQ(TestLink.userAreaWrites.load(), 0);  // neither the clock check nor Start writes it
+  // The clock check stores the clock in use in place of the implausible 0; Start writes nothing.
+  EXPECT_EQ(TestLink.userAreaWrites.load(), 1);
+  EXPECT_EQ(sdr.GetEepromWord(0), 66666667);
   sdr.Close();
 }
 

@@ -206,9 +206,10 @@ void CSDR14Ctrl::SetEepromWord(int offset, int32_t value) {
 }
 
 void CSDR14Ctrl::CheckEepromClock() {
+  if (deviceKind_.load() != kSdrIq) return;
   const int32_t stored = GetEepromWord(0);
   // A plausible stored clock is the calibrated one: taken while the receiver has not confirmed
-  // another. Only the calibration writes the EEPROM, so an implausible value stays as it is.
+  // another.
   if (stored > 66664667 && stored < 66668667) {
     if (!clockConfirmed_.load()) {
       clock_ = stored;
@@ -216,8 +217,15 @@ void CSDR14Ctrl::CheckEepromClock() {
     }
     return;
   }
+  // An implausible one is replaced by the clock in use, or by the nominal clock when that is
+  // implausible too. Only a user area read from the chip is written back: a copy that could not
+  // be read would overwrite the other user words.
   const double clock = clock_.load();
-  if (clock > 66664667.0 && clock < 66668667.0) return;
+  const bool plausible = clock > 66664667.0 && clock < 66668667.0;
+  if (eepromRead_.load())
+    SetEepromWord(0, plausible ? static_cast<int32_t>(clock + 0.5)
+                               : static_cast<int32_t>(SDR14_NOMINAL_CLOCK));
+  if (plausible) return;
   clock_ = SDR14_NOMINAL_CLOCK;
   clockConfirmed_ = true;
 }

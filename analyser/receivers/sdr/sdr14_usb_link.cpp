@@ -37,7 +37,7 @@ bool CSDR14Ctrl::OpenUsbDevice() {
     } else if (link_->Open("SDR-IQ") == 0) {
       deviceKind_ = 1;
       link_->SetLatencyTimer(100);
-      link_->ReadUserArea(eeprom_);
+      eepromRead_ = link_->ReadUserArea(eeprom_) == 0;
     } else {
       return false;
     }

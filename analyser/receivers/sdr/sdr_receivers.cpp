@@ -66,10 +66,9 @@ int StartSdrIq(int start) {
   if (SdrReceivers.sdr14 == nullptr)
     SdrReceivers.sdr14 = std::make_unique<CSDR14Ctrl>(SdrReceivers.usbLinks);
   CSDR14Ctrl& sdr = *SdrReceivers.sdr14;
-  if (!WithinClockRange(MConfig.SdrIqAdcClockFrequency)) {
+  if (!WithinClockRange(MConfig.SdrIqAdcClockFrequency))
     MConfig.SdrIqAdcClockFrequency = SDR14_NOMINAL_CLOCK;
-    Sdr14Module.panelRefresh = 1;
-  }
+  Sdr14Module.panelRefresh = 1;  // the panel shows the receiver's settings as started
   sdr.Open((UConfig.Sdr.Options & kRemoteLink) != 0 ? 2 : 1, MConfig.SdrIqRemoteIPAddr,
            MConfig.SdrIqAdcClockFrequency);
   CheckReportedClock(sdr);

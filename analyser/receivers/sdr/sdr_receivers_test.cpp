@@ -75,7 +75,9 @@ TEST_F(Receivers, StartSdrIqOverUsbTakesTheStoredClock) {
   }
   TestLink.userAreaWrites = 0;
   MConfig.SdrIqAdcClockFrequency = 66664700.0;
+  Sdr14Module.panelRefresh = 0;
   ASSERT_EQ(StartSdrIq(1), 1) << log.All();
+  EXPECT_EQ(Sdr14Module.panelRefresh.load(), 1);  // at every start, the clock in range or not
   EXPECT_TRUE(
       log.WaitFor("SDR-IQ/IP : Suspicious ADC clock (66668600 Hz) read from EEPROM !", 3000))
       << log.All();

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "analyser/common/error_history.h"
+#include "analyser/receivers/sdr/ftdi_link.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
 #include "platform/net/socket_calls.h"
@@ -118,6 +119,39 @@ class CTestLink final : public CByteLink {
 }  // namespace
 
 std::unique_ptr<CByteLink> TestLink_Create() { return std::make_unique<CTestLink>(); }
+
+std::vector<uint8_t> FtdiTestImage(int size, int32_t clock) {
+  std::vector<uint8_t> image(static_cast<size_t>(size));
+  for (int k = 0; k < size; ++k) image[k] = static_cast<uint8_t>(k * 37 + k / 128);
+  const uint8_t head[] = {0x00, 0x00, 0x03, 0x04, 0x01, 0x60, 0x00,
+                          0x04, 0x80, 0x2D, 0x00, 0x00, 0x00, 0x02};
+  std::memcpy(image.data(), head, sizeof head);
+  const int bit7 = size == 128 ? 0x80 : 0;  // a 93C46 image marks its string offsets
+  int at = 0x18;
+  int field = 0x0E;
+  for (const char* text : {"RFSPACE", "SDR-IQ", "IQ000123"}) {
+    const int length = 2 + 2 * static_cast<int>(std::strlen(text));
+    image[field] = static_cast<uint8_t>(at | bit7);
+    image[field + 1] = static_cast<uint8_t>(length);
+    image[at] = static_cast<uint8_t>(length);
+    image[at + 1] = 0x03;
+    for (int c = 0; text[c] != '\0'; ++c) {
+      image[at + 2 + 2 * c] = static_cast<uint8_t>(text[c]);
+      image[at + 3 + 2 * c] = 0;
+    }
+    at += length;
+    field += 2;
+  }
+  image[0x14] = size == 128 ? 0x46 : 0x56;  // the EEPROM's type
+  image[0x15] = 0;
+  std::memcpy(image.data() + kTestImageUserArea, &clock, 4);
+  for (int k = 4; k < BYTE_LINK_USER_AREA; ++k)
+    image[kTestImageUserArea + k] = static_cast<uint8_t>(0xA0 + k);
+  const uint16_t checksum = FtdiLink_EepromChecksum(image.data(), size);
+  image[size - 2] = static_cast<uint8_t>(checksum);
+  image[size - 1] = static_cast<uint8_t>(checksum >> 8);
+  return image;
+}
 
 SimulatedReceiver::SimulatedReceiver(const std::vector<std::string>& arguments)
     : child_(Command(arguments)), port_(child_.read_port(10000)) {}

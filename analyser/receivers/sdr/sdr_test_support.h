@@ -39,6 +39,13 @@ struct T_TestLinkState {
 extern T_TestLinkState TestLink;
 std::unique_ptr<CByteLink> TestLink_Create();
 
+// An FT245BM EEPROM image of 128 bytes (93C46) or 256 (93C56): vendor 0403, product 6001, the
+// strings "RFSPACE", "SDR-IQ" and "IQ000123", the 32-byte user area right after them with the
+// clock in its first word and a pattern in the rest, a pattern up to the checksum in the last
+// word.
+inline constexpr int kTestImageUserArea = 0x48;  // byte offset of the user area
+std::vector<uint8_t> FtdiTestImage(int size, int32_t clock);
+
 // Collects the message log from a thread of its own while it lives.
 class LogWatch {
  public:
