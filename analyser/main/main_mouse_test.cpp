@@ -390,6 +390,79 @@ TEST_F(MouseWindow, AFixedCursorTheDeltaModeAndAPointerOutsideTheDisplays) {
   DeleteSpectrum(&s);
 }
 
+// The graph column whose frequency lies nearest to hz.
+QPoint GraphPixelOf(QLabel* graph, double hz) {
+  int best = 0;
+  double distance = 1e300;
+  for (int x = 0; x < graph->width(); ++x) {
+    int part = 0;
+    double f = 0, ampl = 0;
+    PixelToSpectrumPoint(graph->width(), graph->height(), x, 40, &part, &f, &ampl);
+    if (std::fabs(f - hz) < distance) distance = std::fabs(f - hz), best = x;
+  }
+  return QPoint(best, 40);
+}
+
+// With the cursor options of a fresh station (cursor 1 follows the pointer, peak-detecting, its
+// frequency still 0 Hz) the read-out reads the peak under the pointer and stays there when the
+// pointer leaves the displays; "Set cursor #1" moves it to the clicked frequency at once, and the
+// pointer no longer drags it away.
+TEST_F(MouseWindow, WithTheDefaultOptionsTheReadoutFollowsThePointerAndSetCursorMovesIt) {
+  UConfig.ReadCursorOpts = 40;
+  UConfig.PeakDetCursor = 1;
+  PeakDetCursorFreq = 0;
+  constexpr double kBin = 2.0;
+  T_SPECTRUM* s = NewSpectrum(1, 1, static_cast<int>(6000 / kBin) + 1);
+  ASSERT_NE(s, nullptr);
+  s->dblBinWidth_Hz = kBin;
+  s->iScaleUnit = UNIT_dBfs;
+  s->dblUnixTime = 1e9;
+  float* bins = SpectrumFloats(s);
+  for (int i = 0; i < s->iNrOfBins; ++i) bins[i] = -90;
+  bins[500] = -10;   // 1000 Hz
+  bins[2000] = -20;  // 4000 Hz
+  Analysis.pCursorSpectra[0] = s;
+  Analysis.pCursorSpectra[1] = nullptr;
+  auto readout = [&](double* hz) {
+    const QStringList lines = form->Mem_Cursor->toPlainText().split('\n');
+    int digits = 0;
+    *hz = FirstLineHz(lines.join('\n'), &digits);
+    return Leading(lines.value(1));
+  };
+  double hz = 0;
+  const QPoint at4k = GraphPixelOf(graph, 4000), at1k = GraphPixelOf(graph, 1000);
+  ++form->iTimerTicks;
+  SendMouse(graph, QEvent::MouseMove, at4k, Qt::NoButton, Qt::NoButton);
+  EXPECT_NEAR(readout(&hz), -20, 0.5);
+  EXPECT_NEAR(hz, 4000, kBin) << form->Mem_Cursor->toPlainText().toStdString();
+
+  const QPoint outside = form->Mem_Cursor->mapToGlobal(QPoint(2, 2));
+  EXPECT_TRUE(SpecMain_UpdateReadoutCursor(form, outside.x(), outside.y())) << "as each spectrum";
+  EXPECT_NEAR(readout(&hz), -20, 0.5);
+  EXPECT_NEAR(hz, 4000, kBin) << "the peak where the pointer left";
+
+  SendMouse(graph, QEvent::MouseButtonPress, at1k, Qt::RightButton, Qt::RightButton);
+  SendMouse(graph, QEvent::MouseButtonRelease, at1k, Qt::RightButton, Qt::NoButton);
+  form->PopupSpectrum->hide();
+  ++form->iTimerTicks;
+  SendMouse(graph, QEvent::MouseMove, at4k, Qt::NoButton, Qt::NoButton);
+  readout(&hz);
+  ASSERT_NEAR(hz, 4000, kBin) << "clicked at 1 kHz, pointer back at 4 kHz";
+  Item("MI_Spc_SetCrs1")->trigger();
+  EXPECT_EQ(UConfig.ReadCursorOpts & 0x08, 0);
+  EXPECT_NEAR(readout(&hz), -10, 0.5);
+  EXPECT_NEAR(hz, 1000, kBin) << form->Mem_Cursor->toPlainText().toStdString();
+  ++form->iTimerTicks;
+  SendMouse(graph, QEvent::MouseMove, at4k, Qt::NoButton, Qt::NoButton);
+  const QPoint over4k = graph->mapToGlobal(at4k);
+  SpecMain_UpdateReadoutCursor(form, over4k.x(), over4k.y());
+  hz = 0;
+  readout(&hz);
+  EXPECT_NEAR(hz, 1000, kBin) << "cursor 1 stays where it was set";
+  Analysis.pCursorSpectra[0] = nullptr;
+  DeleteSpectrum(&s);
+}
+
 // A clicked line's nearest spectrogram note: shown when it lies within 8 line intervals, stepped
 // with "< prev" and "next >", its time becoming the waterfall's jump time.
 TEST_F(MouseWindow, TheNearestNoteOfAClickedLineShowsAndStepsThroughTheLog) {
