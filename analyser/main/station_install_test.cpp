@@ -1,6 +1,6 @@
 // The analyser's part of a station as the install rules lay it out: the folders a fresh station
-// writes into exist and take files, and every frequency list that the defaults name is there and
-// reads without a complaint.
+// writes into exist and take files, every frequency list that the defaults name is there and
+// reads without a complaint, and the MP3 plug-in is in the plug-in folder.
 #include <unistd.h>
 
 #include <filesystem>
@@ -44,6 +44,14 @@ TEST_F(StationInstall, TheFoldersAFreshStationWritesIntoAreThere) {
     EXPECT_TRUE(fs::is_directory(Program(folder)));
     EXPECT_EQ(::access(Program(folder).c_str(), W_OK), 0);
   }
+}
+
+// The MP3 decoder lies in the plug-in folder that the host scans below the program folder.
+TEST_F(StationInstall, TheMp3PluginIsInThePluginFolder) {
+  const std::string plugin = Program("winamp/Plugins/in_mpg123.so");
+  ASSERT_TRUE(fs::is_regular_file(plugin));
+  const CommandResult symbols = RunCommand("nm -D --defined-only " + ShellQuote(plugin));
+  EXPECT_NE(symbols.output.find("winampGetInModule2"), std::string::npos) << symbols.output;
 }
 
 TEST_F(StationInstall, TheDefaultFrequencyListsAreInstalledAndRead) {
