@@ -14,8 +14,10 @@
 #include <QTabWidget>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -336,20 +338,28 @@ TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression
 // The leading number of a read-out line.
 double Leading(const QString& line) { return std::strtod(line.toLatin1().constData(), nullptr); }
 
-// A fixed cursor 1 reads the peak at its own frequency, marked "(f)"; the delta mode gives cursor
-// 1 minus cursor 2; a pointer outside both displays leaves the group and the cursors alone.
-TEST_F(MouseWindow, AFixedCursorTheDeltaModeAndAPointerOutsideTheDisplays) {
-  constexpr double kBin = 2.0;
-  T_SPECTRUM* s = NewSpectrum(1, 1, static_cast<int>(6000 / kBin) + 1);
-  ASSERT_NE(s, nullptr);
-  s->dblBinWidth_Hz = kBin;
+// A spectrum of 0 .. 6000 Hz at -90 dB with the given (bin, dB) peaks, as the graph's spectrum
+// under the cursor; the caller deletes it.
+T_SPECTRUM* ShowFlatSpectrum(double binWidth, std::initializer_list<std::pair<int, float>> peaks) {
+  T_SPECTRUM* s = NewSpectrum(1, 1, static_cast<int>(6000 / binWidth) + 1);
+  if (s == nullptr) return nullptr;
+  s->dblBinWidth_Hz = binWidth;
   s->iScaleUnit = UNIT_dBfs;
   s->dblUnixTime = 1e9;
   float* bins = SpectrumFloats(s);
   for (int i = 0; i < s->iNrOfBins; ++i) bins[i] = -90;
-  bins[500] = -10;  // 1000 Hz
+  for (auto [bin, level] : peaks) bins[bin] = level;
   Analysis.pCursorSpectra[0] = s;
   Analysis.pCursorSpectra[1] = nullptr;
+  return s;
+}
+
+// A fixed cursor 1 reads the peak at its own frequency, marked "(f)"; the delta mode gives cursor
+// 1 minus cursor 2; a pointer outside both displays leaves the group and the cursors alone.
+TEST_F(MouseWindow, AFixedCursorTheDeltaModeAndAPointerOutsideTheDisplays) {
+  constexpr double kBin = 2.0;
+  T_SPECTRUM* s = ShowFlatSpectrum(kBin, {{500, -10}});  // 1000 Hz
+  ASSERT_NE(s, nullptr);
   const QPoint at(graph->width() / 2, 40);  // about 3 kHz, far from the peak
   auto click = [&] {  // a click: the read-out at the release, the graph's popup closed again
     SendMouse(graph, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -412,17 +422,8 @@ TEST_F(MouseWindow, WithTheDefaultOptionsTheReadoutFollowsThePointerAndSetCursor
   UConfig.PeakDetCursor = 1;
   PeakDetCursorFreq = 0;
   constexpr double kBin = 2.0;
-  T_SPECTRUM* s = NewSpectrum(1, 1, static_cast<int>(6000 / kBin) + 1);
+  T_SPECTRUM* s = ShowFlatSpectrum(kBin, {{500, -10}, {2000, -20}});  // 1000 and 4000 Hz
   ASSERT_NE(s, nullptr);
-  s->dblBinWidth_Hz = kBin;
-  s->iScaleUnit = UNIT_dBfs;
-  s->dblUnixTime = 1e9;
-  float* bins = SpectrumFloats(s);
-  for (int i = 0; i < s->iNrOfBins; ++i) bins[i] = -90;
-  bins[500] = -10;   // 1000 Hz
-  bins[2000] = -20;  // 4000 Hz
-  Analysis.pCursorSpectra[0] = s;
-  Analysis.pCursorSpectra[1] = nullptr;
   auto readout = [&](double* hz) {
     const QStringList lines = form->Mem_Cursor->toPlainText().split('\n');
     int digits = 0;
