@@ -150,8 +150,9 @@ TEST_F(CaptureAs, TheCaptureMakesItsFolderAndReportsAFileItCouldNotWrite) {
   EXPECT_NE(std::string(CLI_LastErrorText).find(failed), std::string::npos) << CLI_LastErrorText;
   bool logged = false;
   while (ErrorHistory_GetNextEntry(&entry)) {
-    logged = logged || std::string(entry.text).find("Could not capture the screen into \"" +
-                                                     failed) != std::string::npos;
+    logged =
+        logged || std::string(entry.text).find("Could not capture the screen into \"" + failed) !=
+                      std::string::npos;
   }
   EXPECT_TRUE(logged);
   ASSERT_EQ(CLI_EvalToResultText("cap.fname", name, sizeof name), 0);

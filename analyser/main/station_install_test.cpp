@@ -31,9 +31,7 @@ class StationInstall : public ::testing::Test {
       ASSERT_EQ(r.exitCode, 0) << r.output;
     }
   }
-  std::string Program(const std::string& name) const {
-    return station.path() + "/Audalyx/" + name;
-  }
+  std::string Program(const std::string& name) const { return station.path() + "/Audalyx/" + name; }
   platform::files::TempFolder station;
 };
 

@@ -92,7 +92,8 @@ TEST_F(WphPluginThreads, AnMp3ForAPluginNotEnabledNamesItAndItsSetting) {
   ASSERT_EQ(reader.InOpen(mp3.c_str(), 0, 0, nullptr, 0), 0);
   char error[84];
   reader.GetLastErrorText(error, sizeof error);
-  EXPECT_STREQ(error, "in_mpg123.so is not enabled: Options > Winamp plugins (AllowedWinampPlugins)");
+  EXPECT_STREQ(error,
+               "in_mpg123.so is not enabled: Options > Winamp plugins (AllowedWinampPlugins)");
   WPH_SetEnabledPlugins("in_mpg123.so");
   ASSERT_EQ(reader.InOpen(mp3.c_str(), 0, 0, nullptr, 0), 1);
   EXPECT_EQ(reader.CloseFile(nullptr), 1);
