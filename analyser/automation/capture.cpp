@@ -100,9 +100,13 @@ int EvalCaptureCommand(T_CLI_Context* context, T_CLI_Value* value) {
   }
   const int origin =
       context->source_kind == CLI_SLOT_REMOTE ? CAPTURE_ORIGIN_OUTSIDE : CAPTURE_ORIGIN_PROGRAM;
-  if (Capture_Peers.CaptureToFile(name, quality, origin)) {
-    std::snprintf(LastCapture(), sizeof LastCapture(), "%s", name);
+  if (!Capture_Peers.CaptureToFile(name, quality, origin)) {
+    // The caller (a periodic action's test, a script's OnError) learns that nothing was written.
+    std::snprintf(CLI_LastErrorText, sizeof CLI_LastErrorText,
+                  "Error: could not capture the screen into \"%s\"", name);
+    return CLI_ERR_FUNC_FAILED;
   }
+  std::snprintf(LastCapture(), sizeof LastCapture(), "%s", name);
   return CLI_OK;
 }
 

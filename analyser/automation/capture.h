@@ -28,11 +28,12 @@ extern T_CaptureState CAPTURE_State;
 
 // The capture command behind "capture": "(" a file name [, quality 0..100] ")" or the next
 // sequence file ("SequenceNr" then grows by one). Nothing is captured when the context only
-// evaluates (option_word 1). 0, or -3 without a capture engine.
+// evaluates (option_word 1). 0; -3 without a capture engine or when the capture failed (the file
+// name in CLI_LastErrorText, the last captured name unchanged).
 int EvalCaptureCommand(T_CLI_Context* context, T_CLI_Value* value);
 
 // The component "cap" / "capture": "tfn" and "fname" give the name of the file last captured;
-// otherwise the capture command runs and then, once, the capture macros in slot 9.
+// otherwise the capture command runs and then, once it succeeded, the capture macros in slot 9.
 int EvalCapComponent(T_CLI_Context* context, T_CLI_Value* value);
 
 // Registers the component with the interpreter.

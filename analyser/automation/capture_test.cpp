@@ -164,6 +164,21 @@ TEST_F(CaptureTest, ARemoteRequestCapturesOnlyTheSequenceAndAnEvaluationCaptures
   EXPECT_EQ(captures.size(), 1u);
 }
 
+// A capture the engine could not write fails the command with the file's name in the error text;
+// the last captured name stays and the capture macros do not run.
+TEST_F(CaptureTest, ACaptureThatWroteNothingFailsTheCommandAndRunsNoMacros) {
+  std::snprintf(UConfig.Capture.Macros[0], 256, "inc(macro_runs)");
+  ASSERT_EQ(Run(CLI_SLOT_SCRIPT, "capture"), 0);
+  const std::string written = Path("capt07.jpg");
+  WriteWholeFile(Path("plain"), "a file where the folder would be");
+  const std::string line = "capture(\"" + Path("plain/x.jpg") + "\")";
+  EXPECT_EQ(Run(CLI_SLOT_SCRIPT, line.c_str()), CLI_ERR_FUNC_FAILED);
+  EXPECT_NE(std::string(CLI_LastErrorText).find(Path("plain/x.jpg")), std::string::npos)
+      << CLI_LastErrorText;
+  EXPECT_EQ(Text("cap.fname"), written);
+  EXPECT_EQ(Text("macro_runs"), "1") << "the macros ran after the first capture only";
+}
+
 // The files decode with the system's tools at the frame's size: BMP and PNG pixel for pixel,
 // JPEG within the losses of its quality.
 TEST_F(CaptureTest, CapturedFilesDecodeAtTheFramesSize) {

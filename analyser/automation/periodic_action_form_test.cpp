@@ -301,6 +301,28 @@ TEST_F(PeriodicActionFormTest, ScheduleCellsCountAndTests) {
   EXPECT_EQ(form_->Ed_PeriodicTestResult->text(), "ok");
 }
 
+// "Test ->" on a capture that wrote nothing shows the failure and the file, not "ok".
+TEST_F(PeriodicActionFormTest, TheTestButtonReportsACaptureThatWroteNothing) {
+  std::snprintf(UConfig.Capture.SequenceName, 256, "%s/capt", folder_.path().c_str());
+  Capture_Peers.CaptureToFile = [](const char* name, int, int) {
+    captured.push_back(name);
+    return 0;
+  };
+  Show();
+  form_->Mem_PerActions->setPlainText("capture");
+  form_->Btn_TestPeriodicMacroClick();
+  ASSERT_EQ(captured.size(), 1u);
+  const QString result = form_->Ed_PeriodicTestResult->text();
+  EXPECT_NE(result, "ok");
+  EXPECT_TRUE(result.contains(QString::fromStdString(captured[0]))) << result.toStdString();
+  Capture_Peers.CaptureToFile = [](const char* name, int, int) {
+    captured.push_back(name);
+    return 1;
+  };
+  form_->Btn_TestPeriodicMacroClick();
+  EXPECT_EQ(form_->Ed_PeriodicTestResult->text(), "ok");
+}
+
 // A time cell is read number by number; what cannot be read ends it, keeping what was read.
 TEST_F(PeriodicActionFormTest, ScheduleTimesKeepWhatWasReadBeforeAnUnreadablePart) {
   const struct {

@@ -10,11 +10,16 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "analyser/common/error_history.h"
 #include "analyser/common/widgets/help_context.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/scripting/cli_errors.h"
+#include "analyser/scripting/cli_messages.h"
+#include "analyser/scripting/cli_state.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/testing/test_tools.h"
 
@@ -115,6 +120,43 @@ TEST_F(CaptureAs, CaptureNowWritesTheNextPictureOfTheSequence) {
   EXPECT_EQ(identify.exitCode, 0) << identify.output;
   EXPECT_EQ(identify.output, "PNG");
   EXPECT_EQ(c.SequenceNr, 8);
+  c = kept;
+}
+
+// The sequence of a fresh station points into "screenshots", which does not exist yet: the
+// capture makes it. A file that cannot be written is reported as failed to the script and in the
+// message log, and is not taken as the last capture.
+TEST_F(CaptureAs, TheCaptureMakesItsFolderAndReportsAFileItCouldNotWrite) {
+  T_ScreenCaptureConfig& c = UConfig.Capture;
+  const T_ScreenCaptureConfig kept = c;
+  c.UseJpegFormat = 1;
+  c.SequenceNr = 0;
+  std::snprintf(c.SequenceName, sizeof c.SequenceName, "%s",
+                data.file("screenshots/deeper/capt").c_str());
+  ASSERT_EQ(Execute("capture"), 0);
+  const std::string made = data.file("screenshots/deeper/capt00.jpg");
+  EXPECT_EQ(RunCommand("identify -format %m " + ShellQuote(made)).output, "JPEG");
+  char name[256];
+  ASSERT_EQ(CLI_EvalToResultText("cap.fname", name, sizeof name), 0);
+  EXPECT_EQ(std::string(name), made);
+
+  WriteWholeFile(data.file("plain"), "a file where the folder would be");
+  std::snprintf(c.SequenceName, sizeof c.SequenceName, "%s", data.file("plain/capt").c_str());
+  T_ErrorHistoryEntry entry;
+  while (ErrorHistory_GetNextEntry(&entry)) {
+  }
+  EXPECT_EQ(Execute("capture"), CLI_ERR_FUNC_FAILED);
+  const std::string failed = data.file("plain/capt01.jpg");
+  EXPECT_NE(std::string(CLI_LastErrorText).find(failed), std::string::npos) << CLI_LastErrorText;
+  bool logged = false;
+  while (ErrorHistory_GetNextEntry(&entry)) {
+    logged =
+        logged || std::string(entry.text).find("Could not capture the screen into \"" + failed) !=
+                      std::string::npos;
+  }
+  EXPECT_TRUE(logged);
+  ASSERT_EQ(CLI_EvalToResultText("cap.fname", name, sizeof name), 0);
+  EXPECT_EQ(std::string(name), made) << "the last capture stays the one that was written";
   c = kept;
 }
 

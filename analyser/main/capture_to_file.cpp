@@ -35,6 +35,14 @@ bool InsideDataFolder(const std::string& path) {
   return file.string().compare(0, f.size(), f) == 0;
 }
 
+// A fresh station has no "screenshots" folder and a sequence name may name any folder: the
+// folder of the file is made when it is missing. False when it cannot be made.
+bool MakeFolderOf(const std::string& path) {
+  const fs::path folder = fs::path(path).parent_path();
+  std::error_code error;
+  return folder.empty() || fs::is_directory(folder, error) || fs::create_directories(folder, error);
+}
+
 void CaptureStatus(const char* text) {
   MainTimer_ShowStatus(3, text, 10000);
   SpecDispState.iStatusSlotShown = 3;
@@ -60,7 +68,8 @@ int CaptureScreenToFile(const char* fileName, int jpegQuality, int origin,
   if (bitmap.isNull()) return 0;
   int written = 0;
   if (RenderScreenCapture(&form, &UConfig.Display[0], options ? options : &UConfig.Capture,
-                          &bitmap))
+                          &bitmap) &&
+      MakeFolderOf(path))
     written = IMG_SaveBitmapToFile(path.c_str(), jpegQuality, &bitmap);
   if (UConfig.Interpreter.MsgDisplay & 0x8)
     ErrorHistory_AddMessage(9, 0, -1, "Captured Screen as \"%s\"", fileName);

@@ -15,6 +15,7 @@
 #include "analyser/display/display_state.h"
 #include "analyser/main/main_menu_items.h"
 #include "analyser/main/main_window.h"
+#include "analyser/main/readout_cursor.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/user_config.h"
 
@@ -44,6 +45,12 @@ class TCursorGroupClick : public QObject {
  private:
   TAudalyx* form_;
 };
+
+// The read-out shows a cursor that was just set or fixed at once, not at the next spectrum.
+void ShowReadoutNow(TAudalyx* form) {
+  const QPoint at = QCursor::pos();
+  SpecMain_UpdateReadoutCursor(form, at.x(), at.y());
+}
 
 QString SetCaption(const char* text, double f) {
   char number[64];
@@ -134,17 +141,20 @@ void TAudalyx::MI_Crs_Set1Click() {
   PeakDetCursorFreq = dblClickedFreq;
   c.dblFrequency = dblClickedFreq;
   c.dblAmplitude = dblClickedAmpl;
+  ShowReadoutNow(this);
 }
 
 void TAudalyx::MI_Crs_Set2Click() {
   T_ReadoutCursor& c = SpecDispState.Cursors[1];
   c.dblFrequency = dblClickedFreq;
   c.dblAmplitude = dblClickedAmpl;
+  ShowReadoutNow(this);
 }
 
 void TAudalyx::PWMenu_FixCrs1Click() {
   SpecDispState.Cursors[0].iFlags |= kCursorFixed;
   PeakDetCursorFreq = dblClickedFreq;
+  ShowReadoutNow(this);
 }
 
 void TAudalyx::PWMenu_UnlockCrsClick() { SpecDispState.Cursors[0].iFlags &= ~kCursorFixed; }

@@ -35,6 +35,8 @@
 #include "analyser/receivers/gps/gps_decoder.h"
 #include "analyser/receivers/gps/window/gps_receiver_form.h"
 #include "analyser/receivers/rig/rig_control.h"
+#include "analyser/receivers/rig/rig_traffic.h"
+#include "analyser/receivers/rig/serial_ports.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/settings/machine_config.h"
@@ -153,6 +155,23 @@ void ShowPeriodicActions(const char* page) {
   if (SPECMAIN_Peers.ShowPeriodicActionForm) SPECMAIN_Peers.ShowPeriodicActionForm(page);
 }
 
+// Start/Stop -> Rig Control -> Start; a radio port that is missing or closed is named, with the
+// place where it is chosen, instead of a start that silently does nothing.
+void StartRigControl(QWidget* owner) {
+  RigControl_Reconnect(&RigControl);
+  const std::string problem = SerialPorts_RadioPortProblem();
+  if (problem.empty()) return;
+  const std::string text = "Rig control did not start: " + problem +
+                           ".\nThe radio's port is chosen under Start/Stop -> Rig Control -> "
+                           "Configure.";
+  RigControl_LogText(&RigControl, 0, RIG_SOURCE_UNKNOWN, 0, "%s", text.c_str());
+  auto* box = new QMessageBox(QMessageBox::Information, "Rig Control",
+                              AnalyserTextToQString(text.c_str()), QMessageBox::Ok, owner);
+  box->setObjectName("RigControlNotStarted");
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->open();
+}
+
 }  // namespace
 
 void TAudalyx::ShowConfigPage(int analyser, int channel, const char* page, const char* systemPage,
@@ -267,7 +286,7 @@ void TAudalyx::BuildMenuItems() {
   QMenu* rig = MI_StartStop->addMenu("Rig Control");
   rig->setObjectName("MI_RigControl");
   rig->menuAction()->setObjectName("MI_StartStopRigControl");
-  AddMenuItem(rig, "MI_RigControl_Start", "Start", [] { RigControl_Reconnect(&RigControl); });
+  AddMenuItem(rig, "MI_RigControl_Start", "Start", [this] { StartRigControl(this); });
   AddMenuItem(rig, "MI_RigControl_Stop", "Stop", [] { RigControl_Stop(&RigControl); });
   AddMenuItem(rig, "MI_RigControl_Config", "Configure",
               [this] { ShowConfigPage(0, 1, "TS_TrxControl", nullptr, nullptr); });

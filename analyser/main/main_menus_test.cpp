@@ -877,4 +877,23 @@ TEST_F(GraphMouse, TheLabelReadsThePointedFrequencyAndStaysInsideThePanel) {
   EXPECT_FALSE(form->MovingCursorText->isVisible()) << "no label with option 0x10";
 }
 
+// Rig Control -> Start without a radio port says why nothing started, and where the port is set;
+// the traffic log keeps the same line.
+TEST_F(MainMenus, RigControlStartWithoutARadioPortSaysWhy) {
+  T_SerialPortConfig& port = MConfig.RigPorts[0];
+  const T_SerialPortConfig kept = port;
+  port.PortNumber = 0;
+  port.FullPortName[0] = '\0';
+  Trigger("MI_RigControl_Start");
+  QMessageBox* shown = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->objectName() == "RigControlNotStarted" && w->isVisible())
+      shown = qobject_cast<QMessageBox*>(w);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->text().contains("no radio port is configured")) << shown->text().toStdString();
+  EXPECT_TRUE(shown->text().contains("Rig Control -> Configure"));
+  shown->close();
+  port = kept;
+}
+
 }  // namespace

@@ -14,8 +14,10 @@
 #include <QTabWidget>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -336,20 +338,28 @@ TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression
 // The leading number of a read-out line.
 double Leading(const QString& line) { return std::strtod(line.toLatin1().constData(), nullptr); }
 
-// A fixed cursor 1 reads the peak at its own frequency, marked "(f)"; the delta mode gives cursor
-// 1 minus cursor 2; a pointer outside both displays leaves the group and the cursors alone.
-TEST_F(MouseWindow, AFixedCursorTheDeltaModeAndAPointerOutsideTheDisplays) {
-  constexpr double kBin = 2.0;
-  T_SPECTRUM* s = NewSpectrum(1, 1, static_cast<int>(6000 / kBin) + 1);
-  ASSERT_NE(s, nullptr);
-  s->dblBinWidth_Hz = kBin;
+// A spectrum of 0 .. 6000 Hz at -90 dB with the given (bin, dB) peaks, as the graph's spectrum
+// under the cursor; the caller deletes it.
+T_SPECTRUM* ShowFlatSpectrum(double binWidth, std::initializer_list<std::pair<int, float>> peaks) {
+  T_SPECTRUM* s = NewSpectrum(1, 1, static_cast<int>(6000 / binWidth) + 1);
+  if (s == nullptr) return nullptr;
+  s->dblBinWidth_Hz = binWidth;
   s->iScaleUnit = UNIT_dBfs;
   s->dblUnixTime = 1e9;
   float* bins = SpectrumFloats(s);
   for (int i = 0; i < s->iNrOfBins; ++i) bins[i] = -90;
-  bins[500] = -10;  // 1000 Hz
+  for (auto [bin, level] : peaks) bins[bin] = level;
   Analysis.pCursorSpectra[0] = s;
   Analysis.pCursorSpectra[1] = nullptr;
+  return s;
+}
+
+// A fixed cursor 1 reads the peak at its own frequency, marked "(f)"; the delta mode gives cursor
+// 1 minus cursor 2; a pointer outside both displays leaves the group and the cursors alone.
+TEST_F(MouseWindow, AFixedCursorTheDeltaModeAndAPointerOutsideTheDisplays) {
+  constexpr double kBin = 2.0;
+  T_SPECTRUM* s = ShowFlatSpectrum(kBin, {{500, -10}});  // 1000 Hz
+  ASSERT_NE(s, nullptr);
   const QPoint at(graph->width() / 2, 40);  // about 3 kHz, far from the peak
   auto click = [&] {  // a click: the read-out at the release, the graph's popup closed again
     SendMouse(graph, QEvent::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton);
@@ -386,6 +396,70 @@ TEST_F(MouseWindow, AFixedCursorTheDeltaModeAndAPointerOutsideTheDisplays) {
   EXPECT_FALSE(SpecMain_UpdateReadoutCursor(form, outside.x(), outside.y()));
   EXPECT_EQ(form->Mem_Cursor->toPlainText(), QString("kept"));
   EXPECT_EQ(cursors[0].dblFrequency, 1500);
+  Analysis.pCursorSpectra[0] = nullptr;
+  DeleteSpectrum(&s);
+}
+
+// The graph column whose frequency lies nearest to hz.
+QPoint GraphPixelOf(QLabel* graph, double hz) {
+  int best = 0;
+  double distance = 1e300;
+  for (int x = 0; x < graph->width(); ++x) {
+    int part = 0;
+    double f = 0, ampl = 0;
+    PixelToSpectrumPoint(graph->width(), graph->height(), x, 40, &part, &f, &ampl);
+    if (std::fabs(f - hz) < distance) distance = std::fabs(f - hz), best = x;
+  }
+  return QPoint(best, 40);
+}
+
+// With the cursor options of a fresh station (cursor 1 follows the pointer, peak-detecting, its
+// frequency still 0 Hz) the read-out reads the peak under the pointer and stays there when the
+// pointer leaves the displays; "Set cursor #1" moves it to the clicked frequency at once, and the
+// pointer no longer drags it away.
+TEST_F(MouseWindow, WithTheDefaultOptionsTheReadoutFollowsThePointerAndSetCursorMovesIt) {
+  UConfig.ReadCursorOpts = 40;
+  UConfig.PeakDetCursor = 1;
+  PeakDetCursorFreq = 0;
+  constexpr double kBin = 2.0;
+  T_SPECTRUM* s = ShowFlatSpectrum(kBin, {{500, -10}, {2000, -20}});  // 1000 and 4000 Hz
+  ASSERT_NE(s, nullptr);
+  auto readout = [&](double* hz) {
+    const QStringList lines = form->Mem_Cursor->toPlainText().split('\n');
+    int digits = 0;
+    *hz = FirstLineHz(lines.join('\n'), &digits);
+    return Leading(lines.value(1));
+  };
+  double hz = 0;
+  const QPoint at4k = GraphPixelOf(graph, 4000), at1k = GraphPixelOf(graph, 1000);
+  ++form->iTimerTicks;
+  SendMouse(graph, QEvent::MouseMove, at4k, Qt::NoButton, Qt::NoButton);
+  EXPECT_NEAR(readout(&hz), -20, 0.5);
+  EXPECT_NEAR(hz, 4000, kBin) << form->Mem_Cursor->toPlainText().toStdString();
+
+  const QPoint outside = form->Mem_Cursor->mapToGlobal(QPoint(2, 2));
+  EXPECT_TRUE(SpecMain_UpdateReadoutCursor(form, outside.x(), outside.y())) << "as each spectrum";
+  EXPECT_NEAR(readout(&hz), -20, 0.5);
+  EXPECT_NEAR(hz, 4000, kBin) << "the peak where the pointer left";
+
+  SendMouse(graph, QEvent::MouseButtonPress, at1k, Qt::RightButton, Qt::RightButton);
+  SendMouse(graph, QEvent::MouseButtonRelease, at1k, Qt::RightButton, Qt::NoButton);
+  form->PopupSpectrum->hide();
+  ++form->iTimerTicks;
+  SendMouse(graph, QEvent::MouseMove, at4k, Qt::NoButton, Qt::NoButton);
+  readout(&hz);
+  ASSERT_NEAR(hz, 4000, kBin) << "clicked at 1 kHz, pointer back at 4 kHz";
+  Item("MI_Spc_SetCrs1")->trigger();
+  EXPECT_EQ(UConfig.ReadCursorOpts & 0x08, 0);
+  EXPECT_NEAR(readout(&hz), -10, 0.5);
+  EXPECT_NEAR(hz, 1000, kBin) << form->Mem_Cursor->toPlainText().toStdString();
+  ++form->iTimerTicks;
+  SendMouse(graph, QEvent::MouseMove, at4k, Qt::NoButton, Qt::NoButton);
+  const QPoint over4k = graph->mapToGlobal(at4k);
+  SpecMain_UpdateReadoutCursor(form, over4k.x(), over4k.y());
+  hz = 0;
+  readout(&hz);
+  EXPECT_NEAR(hz, 1000, kBin) << "cursor 1 stays where it was set";
   Analysis.pCursorSpectra[0] = nullptr;
   DeleteSpectrum(&s);
 }

@@ -297,8 +297,10 @@ TEST_F(MainTimerTest, CapturesDecodeAtTheDisplaysSizeAndAFailedWriteIsReported) 
   EXPECT_EQ(RunCommand("pngcheck -q " + ShellQuote(data.file("shot.png"))).exitCode, 0);
   EXPECT_EQ(RunCommand("djpeg " + ShellQuote(data.file("shot.jpg")) + " > /dev/null").exitCode, 0);
   EXPECT_EQ(std::string(SpecDispState.StatusTexts[3]).rfind("Captured at ", 0), 0u);
-  const std::string missing = data.file("no/such/folder/shot.png");
-  EXPECT_EQ(CaptureScreenToFile(missing.c_str(), 90, CAPTURE_FROM_PROGRAM), 0);
+  // A missing folder is made; one that cannot be made (a file stands in its place) fails.
+  WriteWholeFile(data.file("plain"), "a file where the folder would be");
+  const std::string blocked = data.file("plain/folder/shot.png");
+  EXPECT_EQ(CaptureScreenToFile(blocked.c_str(), 90, CAPTURE_FROM_PROGRAM), 0);
   EXPECT_STREQ(SpecDispState.StatusTexts[3], "Capture FAILED");
   EXPECT_EQ(CaptureScreenToFile("/tmp/outside.png", 90, CAPTURE_FROM_OUTSIDE), 0)
       << "a request from outside may only write into the data folder";

@@ -253,9 +253,14 @@ bool SpecMain_UpdateReadoutCursor(TAudalyx* form, int screenX, int screenY) {
                  CursorCopy(0)->dblOffset_Hz, CursorCopy(0)->dblBinWidth_Hz, &axis);
   }
   const bool fixed = (SpecDispState.Cursors[0].iFlags & 0x1) != 0;
-  if (fixed || UConfig.PeakDetCursor) {
-    const int pixel = FreqToPixelWrapped(&axis, PeakDetCursorFreq, 2);
-    (d.SpectrumOrient ? p.ry() : p.rx()) = pixel;
+  int& along = d.SpectrumOrient ? p.ry() : p.rx();
+  if (inside && !fixed && (UConfig.ReadCursorOpts & 0x08)) {
+    // Cursor 1 follows the pointer: it stands where the pointer is, so a peak-detecting cursor
+    // looks for its peak there (and stays there when the pointer leaves the displays).
+    int onAxis = 0;
+    PeakDetCursorFreq = PixelToFreq(&axis, along, &onAxis);
+  } else if (fixed || UConfig.PeakDetCursor) {
+    along = FreqToPixelWrapped(&axis, PeakDetCursorFreq, 2);
   }
   int partWidth = 0, part = 0, binsPerPixel = 0;
   r.spectrum = Analysis.pCursorSpectra[std::clamp(r.channel, 0, 1)];

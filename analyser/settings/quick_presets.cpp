@@ -217,7 +217,7 @@ void CalibratedSlowMode(double stepSeconds, double resolution) {
   d.ChnIndividualContrast = 0;
   d.FreqOffset = 0;
   d.SplitFreqPercent[0] = 75;
-  CFG_SetText(u.FrequencyListFile, "frequencies/default.txt, frequencies/Eu_NDB_list.txt");
+  CFG_SetText(u.FrequencyListFile, CFG_DEFAULT_FREQUENCY_LISTS);
   d.FreqScaleOptions = 33;
   d.FreqScaleFixedSize = 0;
   ShowOnePixelPerBinAround(centre);

@@ -18,6 +18,8 @@
 
 inline constexpr int32_t CFG_USER_GUARD_START = 1234;
 inline constexpr int32_t CFG_USER_GUARD_END = 4321;
+// The station frequency list that the defaults name; the program installs it in "frequencies".
+inline constexpr const char* CFG_DEFAULT_FREQUENCY_LISTS = "frequencies/default.txt";
 inline constexpr int CFG_TERMINALS = 4;  // one terminal window per digital-mode channel
 
 // One terminal window of a digital-mode channel.

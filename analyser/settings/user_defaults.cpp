@@ -41,7 +41,7 @@ void SetGeneralAndAudio(T_UserConfig& u) {
   ip.RcvFromPort = 1024;
   ip.SendToPort = 1024;
 
-  CFG_SetText(u.FrequencyListFile, "frequencies/default.txt, frequencies/Eu_NDB_list.txt");
+  CFG_SetText(u.FrequencyListFile, CFG_DEFAULT_FREQUENCY_LISTS);
   T_WebStreamsConfig& streams = u.WebStreams;
   CFG_SetText(streams.OutputStreamConfig, "configurations/output_stream_config.txt");
   CFG_SetText(streams.InputAudioLog, "logfiles/stream_log_in.ogg");

@@ -224,6 +224,20 @@ TEST_F(HttpAppTest, ScreenImagesShareACaptureWithinTheAgeAndMoveToTheNextSlot) {
   EXPECT_EQ(ReadWholeFile(root_.file("_spectrum.jpg")), "capture 1");
 }
 
+// A capture that wrote nothing leaves no file to serve and says so in the server's log.
+TEST_F(HttpAppTest, AScreenImageThatCouldNotBeWrittenIsLogged) {
+  HttpApp_Peers.CaptureScreen = [](const char*, int, const T_ScreenCaptureConfig*) { return 0; };
+  MConfig.HttpMaxFileAge_ms = 0;
+  HttpSrv_LogClear();
+  EXPECT_EQ(Curl("/_spectrum.jpg", {"-o", "/dev/null", "-w", "%{http_code}"}).output, "404");
+  bool logged = false;
+  for (int i = 0; i < HttpSrv_LogCount(); ++i) {
+    const T_HttpLogLine* line = HttpSrv_LogLine(i);
+    logged = logged || std::string(line->text).find("Could not update image") != std::string::npos;
+  }
+  EXPECT_TRUE(logged);
+}
+
 TEST_F(HttpAppTest, TheColourLegendIsDrawnAtTheAskedSize) {
   const std::string path = root_.file("_watercolours.jpg");
   const CommandResult got = Curl("/_watercolours.jpg?h=60&w=200&c=100", {"-o", path});

@@ -96,7 +96,11 @@ int HttpApp_ScreenImagePage(T_HttpConnection* connection) {
     const bool written = WriteReplacing(connection->localPath, [&](const char* path) {
       return HttpApp_Peers.CaptureScreen(path, JpegQuality(), &options) == 1;
     });
-    if (written) HttpSrv_Log(0x100, "Updated image %s .", connection->localPath);
+    if (written) {
+      HttpSrv_Log(HTTPLOG_FILES, "Updated image %s .", connection->localPath);
+    } else {
+      HttpSrv_Log(HTTPLOG_FILES | 3, "Could not update image %s .", connection->localPath);
+    }
   }
   connection->notifyOnClose = 1;
   return HTTP_STATUS_CREATED;

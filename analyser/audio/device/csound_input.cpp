@@ -169,9 +169,12 @@ int CSound::InOpen(const char* deviceName, const char* driverParams, const char*
     m_InputErrorCode = SOUND_ERROR_MEMORY;
     return SOUND_ERROR_MEMORY;
   }
+  // A device that runs at a rate of its own behind a converter fills a buffer in its own
+  // periods, so one buffer can take up to two of them; the wait for a buffer is three buffers'
+  // duration (and a margin for scheduling) before it counts as a time-out.
   const int rate = std::max(sampleRate, 1);
   m_InputTimeout_ms =
-      std::max(m_InputTimeout_ms, static_cast<int>(1000.0 * bufferSizeFrames / rate + 20));
+      std::max(m_InputTimeout_ms, static_cast<int>(3000.0 * bufferSizeFrames / rate + 100));
   m_InputSampleLimit = sampleLimit;
   m_WaveInStarted = false;
 

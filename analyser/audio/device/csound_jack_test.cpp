@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <mutex>
 #include <vector>
@@ -379,7 +380,9 @@ TEST_F(CSoundJack, TheDriverStaysOpenWhileADirectionUsesIt) {
   EXPECT_EQ(AsioWrap_GetDriverRecord(0)->outputBuffers, 0);  // unloaded
 }
 
-// A driver that is open but not started delivers nothing and takes nothing.
+// A driver that is open but not started delivers nothing and takes nothing. The read waits for
+// three buffers' duration and a margin, not the shorter time-out set (four times that for the
+// first buffer), before it times out.
 TEST_F(CSoundJack, WithoutStartReadsTimeOutAndTheOutputRingFills) {
   TJackDummyServer server(kRate, 256, 2, 2);
   CSound sound;
@@ -388,7 +391,11 @@ TEST_F(CSoundJack, WithoutStartReadsTimeOutAndTheOutputRingFills) {
   ASSERT_EQ(sound.InOpen(name.c_str(), "", nullptr, nullptr, kRate, 32, 1, 480, 0, 0), 0);
   float buffer[100];
   float* dest[1] = {buffer};
+  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(sound.InRead(dest, 1, 100, 0, nullptr, nullptr), -1);
+  const double waited_ms =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(waited_ms, 4 * (3 * 480 * 1000.0 / kRate + 100) - 10);
   EXPECT_EQ(sound.m_InputErrorCode, 2114);
   EXPECT_STREQ(sound.m_InputErrorText, "Timed out waiting for input");
   EXPECT_EQ(sound.GetInputBufferUsagePercent(), 0);

@@ -15,6 +15,8 @@ int FakeAudioHost::readResult = 0;
 int FakeAudioHost::points = 0;
 int FakeAudioHost::deviceErrorCode = 0;
 bool FakeAudioHost::empty = false;
+int FakeAudioHost::lateEvery = 0;
+int FakeAudioHost::reads = 0;
 int FakeAudioHost::failOpens = 0;
 int64_t FakeAudioHost::frame = 0;
 std::vector<float> FakeAudioHost::written;
@@ -68,6 +70,11 @@ int Read(void*, float* frames, int count, int channels, int, T_ChunkInfo*, int* 
     SoundModule.Device->m_InputErrorCode = FakeAudioHost::deviceErrorCode;
   }
   if (FakeAudioHost::readResult < 0) return FakeAudioHost::readResult;
+  const int late = FakeAudioHost::lateEvery;
+  if (late > 0 && ++FakeAudioHost::reads % late == 0 && SoundModule.Device != nullptr) {
+    SoundModule.Device->m_InputErrorCode = SOUND_ERROR_INPUT_TIMEOUT;
+    return 0;
+  }
   if (FakeAudioHost::empty) return 0;
   const int n = FakeAudioHost::points > 0 ? std::min(FakeAudioHost::points, count) : count;
   for (int i = 0; i < n; ++i) {
@@ -105,6 +112,8 @@ void FakeAudioHost::Reset() {
   points = 0;
   deviceErrorCode = 0;
   empty = false;
+  lateEvery = 0;
+  reads = 0;
   failOpens = 0;
   frame = 0;
   window = 0;

@@ -18,6 +18,8 @@ struct FakeAudioHost {
   static int points;                  // > 0: frames delivered per read
   static int deviceErrorCode;         // set as CSound's input error code at each read (0 none)
   static bool empty;                  // reads deliver nothing
+  static int lateEvery;               // > 0: every so many reads time out empty (code 2114)
+  static int reads;                   // reads so far
   static int failOpens;               // so many input opens fail
   static int64_t frame;               // next ramp frame
   static std::vector<float> written;  // the output, channels interleaved

@@ -160,6 +160,21 @@ TEST_F(SoundThreadFaults, ReadErrorsLeadToKickingTheInputAliveAndAReinitialisati
   }
 }
 
+// Time-outs between good blocks (a device that delivers in periods of its own rate, late now and
+// then) are reported but never add up to a re-open: only errors in a row do.
+TEST_F(SoundThreadFaults, OccasionalTimeOutsBetweenGoodBlocksReopenNothing) {
+  FakeAudioHost::lateEvery = 3;
+  Start();
+  ASSERT_TRUE(RunUntil([this] {
+    Log();  // read while it runs: the message ring holds 64 lines
+    return Blocks().size() >= 60;
+  }));
+  Stop();
+  EXPECT_TRUE(Logged("timed out waiting for input buffers in SoundInRead"));
+  EXPECT_FALSE(Logged("to 'kick it alive'"));
+  EXPECT_FALSE(Logged("About to re-init audio devices"));
+}
+
 // 2112 with points: the block is processed and counted, and the sampling clock starts again at
 // the block's arrival.
 TEST_F(SoundThreadFaults, ABlockWithPointsAndLostInputIsProcessed) {

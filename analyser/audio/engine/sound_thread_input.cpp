@@ -307,7 +307,13 @@ bool ReadDevice(int chunkSize) {
     CountDeviceError(code);
     return false;
   }
-  if (code != 0) CountDeviceError(code);
+  if (code != 0) {
+    CountDeviceError(code);
+  } else {
+    // The ladder counts errors in a row: a good block ends the run, so a device that is late
+    // now and then is never closed and re-opened for it.
+    t.InputErrors.store(0);
+  }
   ci.NrSamplePoints = static_cast<uint32_t>(got);
   return true;
 }

@@ -144,7 +144,7 @@ TWatchForm::TWatchForm(QWidget* owner) : owner_(owner) {
 
 TWatchForm::~TWatchForm() {
   Watch.windowClosed = true;
-  Watch_ReleaseHistory();
+  Watch_CloseHistory();
   WatchStepHooks = T_WatchStepHooks{};
   WatchWindowHooks = T_WatchWindowHooks{};
   g_form = nullptr;
@@ -837,7 +837,7 @@ void TWatchForm::closeEvent(QCloseEvent* event) {
   Watch.windowClosed = true;
   SaveSettings();
   UConfig.WatchWindow.Visible = 0;  // still visible while it closes
-  Watch_ReleaseHistory();
+  Watch_CloseHistory();
   QMainWindow::closeEvent(event);
 }
 

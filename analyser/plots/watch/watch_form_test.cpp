@@ -474,6 +474,32 @@ TEST_F(WatchFormTest, ABlankPlotFileNameBecomesTheInstancesOwn) {
   InstanceNumber = instance;
 }
 
+// The plot file of a window that was only opened (no record in it) goes when the window closes
+// or is destroyed; one that holds records stays for the next run.
+TEST_F(WatchFormTest, AnEmptyPlotFileGoesAtCloseAFileWithRecordsStays) {
+  const std::string file = settings.File("plotter.tmp");
+  struct stat st;
+  for (const bool destroyed : {false, true}) {
+    SCOPED_TRACE(destroyed);
+    auto form = std::make_unique<TWatchForm>();
+    form->findChild<QLineEdit*>("Ed_PlotFileName")->setText("plotter.tmp");
+    form->show();
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    if (destroyed) {
+      form.reset();
+    } else {
+      form->close();
+    }
+    EXPECT_NE(::stat(file.c_str(), &st), 0) << "no record: no file left";
+  }
+  TWatchForm form;
+  form.findChild<QLineEdit*>("Ed_PlotFileName")->setText("plotter.tmp");
+  form.show();
+  Watch_AppendRecord(1.7e9);
+  form.close();
+  EXPECT_EQ(::stat(file.c_str(), &st), 0) << "the record stays for the next run";
+}
+
 // The File menu's dialogs start in their folders with the names the window proposes and the
 // extension a bare name gets; the plot-file dialog shows the memory tab while it is open.
 TEST_F(WatchFormTest, TheFileDialogsProposeTheirNamesAndExtensions) {

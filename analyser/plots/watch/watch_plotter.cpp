@@ -154,6 +154,13 @@ void Watch_ReleaseHistory() {
   PlotHistory_Close(&Watch.history);
 }
 
+void Watch_CloseHistory() {
+  const bool empty = Watch.history.state == PLOT_HISTORY_FILE && Watch.history.header.used == 0;
+  Watch_ReleaseHistory();
+  if (empty && !Watch.historyFile.empty()) ::unlink(Watch.historyFile.c_str());
+  Watch.historyFile.clear();
+}
+
 void Watch_ResetPlotHistory() { PlotHistory_Init(&Watch.history); }
 
 void Watch_OpenHistory(const std::string& path, const std::string& maxSamples,
@@ -169,7 +176,10 @@ void Watch_OpenHistory(const std::string& path, const std::string& maxSamples,
   Watch.settingsChanged = true;
   WatchList_UpdateResults(true);
   const std::string full = Watch_DataFilePath(path);
-  if (PlotHistory_OpenFile(&Watch.history, &Watch.plot, full.c_str(), samples, channels, 1) == 0) {
+  Watch.historyFile.clear();
+  if (PlotHistory_OpenFile(&Watch.history, &Watch.plot, full.c_str(), samples, channels, 1) != 0) {
+    Watch.historyFile = full;
+  } else {
     Watch.history.header.nChannels = static_cast<uint32_t>(channels);  // the ring's width
     PlotHistory_AllocRam(&Watch.history, samples);
   }

@@ -39,6 +39,10 @@ std::string Watch_FileSizeText(const std::string& maxSamples, const std::string&
                                bool* samplesTooLarge, bool* channelsTooLarge);
 // Writes the header of a plot file back and releases the history.
 void Watch_ReleaseHistory();
+// Releases the history as the window closes or the program ends. A plot file that holds no
+// record is removed: a window that was only opened leaves no file of some megabytes behind,
+// while a file with records keeps them for the next run.
+void Watch_CloseHistory();
 // The history closed, at program start.
 void Watch_ResetPlotHistory();
 // The plot channel n (channel 0 outside 0 .. 99).

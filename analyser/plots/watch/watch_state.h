@@ -51,6 +51,7 @@ struct T_WatchState {
   bool refreshExportControls = true;
   // The plotter.
   T_PlotHistory history{};
+  std::string historyFile;  // the plot file the history lives in; empty for a memory ring
   double newestRecordTime = 0.0;
   int pastPercent = 0;
   bool windowClosed = true;

@@ -404,6 +404,16 @@ int SerialPorts_OpenAll() {
   return any ? 1 : 0;
 }
 
+std::string SerialPorts_RadioPortProblem() {
+  const T_SerialPortConfig& c = MConfig.RigPorts[0];
+  if (IsNetworkName(c.FullPortName)) return "";
+  const int number = NumberOf(c.FullPortName, c.PortNumber);
+  if (!InRange(number)) return "no radio port is configured";
+  std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
+  if (!Serial.slots[0].port) return "the radio port " + PortName(number) + " is not open";
+  return "";
+}
+
 int SerialPorts_CloseAll() {
   int closed = 0;
   {

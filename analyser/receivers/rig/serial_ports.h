@@ -74,6 +74,9 @@ T_KeyingTimerStats KeyingTimer_GetStats();
 
 // Status.
 std::string SerialPort_GetInfoString(int slot);
+// Why the rig control cannot reach the radio over a serial port: "no radio port is configured"
+// or "the radio port COMn is not open"; empty when the port is open or the radio is on the LAN.
+std::string SerialPorts_RadioPortProblem();
 // The GPS window's port list: the full name first when it names no COM port and is not "NONE"
 // (selected), the computer's ports (the configured number selected), "COM%d *INVALID*" when a
 // positive number found no port (selected), and "<None>" last, selected for number 0.

@@ -234,6 +234,31 @@ TEST_F(SerialPortsTest, AWriteIsQueuedAndTheRigLockStaysFreeWhileThePortTakesIt)
   EXPECT_EQ(error, 0);
 }
 
+// Why the rig control cannot reach the radio: nothing configured, a configured port that did not
+// open, none of that for an open port or a radio on the LAN.
+TEST_F(SerialPortsTest, TheRadioPortProblemNamesAMissingOrClosedPort) {
+  SerialPorts_Init();
+  Pair(101);
+  const struct {
+    const char* fullName;
+    int number;
+    const char* problem;
+  } cases[] = {{"", 0, "no radio port is configured"},
+               {"COM7", 7, "the radio port COM7 is not open"},  // no such device
+               {"COM101", 101, ""}};
+  T_SerialPortConfig& port = MConfig.RigPorts[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fullName);
+    ConfigureRadio(0, c.number);
+    std::snprintf(port.FullPortName, sizeof port.FullPortName, "%s", c.fullName);
+    SerialPorts_OpenAll();
+    EXPECT_EQ(SerialPorts_RadioPortProblem(), c.problem);
+    SerialPorts_CloseAll();
+  }
+  std::snprintf(port.FullPortName, sizeof port.FullPortName, "udp://192.0.2.7:50001");
+  EXPECT_EQ(SerialPorts_RadioPortProblem(), "") << "a radio on the LAN needs no serial port";
+}
+
 // A null-modem cable's modem lines for the PTT port (a pseudo terminal has none).
 class FakeModemLines final : public platform::serial::ModemControl {
  public:

@@ -154,7 +154,10 @@ int C_AnyAudioFileIO::InOpen(const char* path, int typeHint, int openParameter, 
     readerRate = text_.GetSampleRate();
     readerStart = text_.GetRecordingStartTime();
   } else if (IsPluginType(fileType_)) {
-    if (!plugin_.InOpen(path_)) return SetError("Winamp-plugin host failed to open MP3");
+    if (!plugin_.InOpen(path_)) {
+      return SetError("%s", plugin_.PluginNotEnabled() ? plugin_.GetLastErrorText()
+                                                       : "Winamp-plugin host failed to open MP3");
+    }
     ok = 1;
     readerRate = plugin_.GetSampleRate();
   } else {

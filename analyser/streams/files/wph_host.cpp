@@ -341,6 +341,14 @@ T_WphPlugin* WPH_FindPluginForExtension(const char* extension) {
   return nullptr;
 }
 
+const T_WphPlugin* WPH_FindDisabledPluginForExtension(const char* extension) {
+  if (S().tableReady != WPH_TABLE_READY) return nullptr;
+  for (const T_WphPlugin& p : S().plugins) {
+    if (!p.enabled && p.fileName[0] != '\0' && ExtensionMatches(p.extensions, extension)) return &p;
+  }
+  return nullptr;
+}
+
 T_WphPlugin* WPH_FindPluginForFile(const char* fileName) {
   for (T_WphPlugin& p : S().plugins) {
     if (p.enabled && p.module != nullptr && p.module->IsOurFile != nullptr &&

@@ -74,6 +74,9 @@ void WPH_UnloadInputPlugin(T_WphPlugin* entry);
 void WPH_SetEnabledPlugins(const char* list);
 const char* WPH_GetEnabledPlugins();
 T_WphPlugin* WPH_FindPluginForExtension(const char* extension);
+// The first plug-in found in the folder that could decode the extension but is not enabled;
+// null when there is none (or the table was never scanned).
+const T_WphPlugin* WPH_FindDisabledPluginForExtension(const char* extension);
 T_WphPlugin* WPH_FindPluginForFile(const char* fileName);
 
 // The ring: bytes stored, and taking them out (the reader's side).

@@ -81,6 +81,24 @@ TEST_F(WphPluginThreads, Mp3OfASoxToneThroughTheFacade) {
   EXPECT_EQ(reader.CloseFile(nullptr), 1);
 }
 
+// A station whose settings enable no plug-in: the MP3 is refused with the plug-in that would
+// decode it and where it is enabled; once enabled, the same file opens.
+TEST_F(WphPluginThreads, AnMp3ForAPluginNotEnabledNamesItAndItsSetting) {
+  double seconds = 0.0;
+  const std::string mp3 = MakeMp3(&seconds);
+  for (T_WphPlugin& p : WPH_State.plugins) WPH_UnloadInputPlugin(&p);
+  WPH_SetEnabledPlugins("");
+  C_AnyAudioFileIO reader;
+  ASSERT_EQ(reader.InOpen(mp3.c_str(), 0, 0, nullptr, 0), 0);
+  char error[84];
+  reader.GetLastErrorText(error, sizeof error);
+  EXPECT_STREQ(error,
+               "in_mpg123.so is not enabled: Options > Winamp plugins (AllowedWinampPlugins)");
+  WPH_SetEnabledPlugins("in_mpg123.so");
+  ASSERT_EQ(reader.InOpen(mp3.c_str(), 0, 0, nullptr, 0), 1);
+  EXPECT_EQ(reader.CloseFile(nullptr), 1);
+}
+
 TEST_F(WphPluginThreads, NoOutputWithinTwoSecondsFailsTheOpen) {
   const std::string junk = folder.file("junk.mp3");
   std::FILE* f = std::fopen(junk.c_str(), "wb");
@@ -103,7 +121,7 @@ TEST_F(WphPluginThreads, HostAnswersAndLists) {
   EXPECT_EQ(host->Query(host, 0, 0), 20481);
   EXPECT_STREQ(reinterpret_cast<const char*>(host->Query(host, 0, 334)), "WinampPlugins.ini");
   EXPECT_EQ(host->Query(host, 0, 243), 1);
-  EXPECT_STREQ(WPH_State.title, "test tone");
+  EXPECT_STREQ(WPH_State.title, "MPEG audio") << "the plug-in's title while no file plays";
   EXPECT_EQ(host->Query(host, 0, 12345), 1);
   EXPECT_EQ(plugin->module->DspDoSamples(nullptr, 77, 16, 2, 44100), 77);
   plugin->module->SetInfo(128, 44, 1, 1);

@@ -20,16 +20,27 @@ int C_WPH_IO_Plugin::InOpen(const char* fileName) {
   CloseFile();
   SafeStrCopy(fileName_, fileName != nullptr ? fileName : "", sizeof fileName_);
   errorText_[0] = '\0';
+  pluginNotEnabled_ = false;
   T_WphState& s = WPH_State;
   if (s.tableReady != WPH_TABLE_READY || !s.hostReady) {
     SafeStrCopy(errorText_, "WPH: no plug-ins", sizeof errorText_);
     return 0;
   }
   const char* dot = std::strrchr(fileName_, '.');
-  T_WphPlugin* plugin = WPH_FindPluginForExtension(dot != nullptr ? dot + 1 : "");
+  const char* extension = dot != nullptr ? dot + 1 : "";
+  T_WphPlugin* plugin = WPH_FindPluginForExtension(extension);
   if (plugin == nullptr) plugin = WPH_FindPluginForExtension("mp3");
   if (plugin == nullptr) {
-    SafeStrCopy(errorText_, "WPH: no plug-in for this file", sizeof errorText_);
+    const T_WphPlugin* off = WPH_FindDisabledPluginForExtension(extension);
+    if (off == nullptr) off = WPH_FindDisabledPluginForExtension("mp3");
+    pluginNotEnabled_ = off != nullptr;
+    if (off != nullptr) {
+      std::snprintf(errorText_, sizeof errorText_,
+                    "%s is not enabled: Options > Winamp plugins (AllowedWinampPlugins)",
+                    off->fileName);
+    } else {
+      SafeStrCopy(errorText_, "WPH: no plug-in for this file", sizeof errorText_);
+    }
     return 0;
   }
   if (plugin->library == nullptr && WPH_LoadInputPlugin(plugin->fileName, &plugin) != 0) {

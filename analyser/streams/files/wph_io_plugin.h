@@ -27,6 +27,9 @@ class C_WPH_IO_Plugin {
   double GetRecordingStartTime() const { return 0.0; }
   const char* GetFileName() const { return fileName_; }
   const char* GetLastErrorText() const { return errorText_; }
+  // The last open failed because the plug-in for the file is there but not enabled; the error
+  // text then names it and the setting that enables it.
+  bool PluginNotEnabled() const { return pluginNotEnabled_; }
   int GetParameterByID(int id) const;
   double GetParameterDoubleByID(int) const { return -1e20; }
   int SetParameterByID(int id, int) { return id == 3 ? 1 : 0; }
@@ -38,6 +41,7 @@ class C_WPH_IO_Plugin {
   int inputOpen_ = 0;
   int outputOpen_ = 0;  // never set: the host writes nothing through plug-ins
   char errorText_[256] = "";
+  bool pluginNotEnabled_ = false;
   char fileName_[256] = "";
   double sampleRate_ = 44100.0;
   int channels_ = 1;

@@ -1,5 +1,6 @@
-// A test input plug-in: decodes MP3 files with libmpg123 in a thread of its own and hands the
-// PCM (16-bit) to the host's output module, retrying writes the ring refuses, as plug-ins do.
+// The station's MP3 input plug-in: decodes MP3 files with libmpg123 in a thread of its own and
+// hands the PCM (16-bit) to the host's output module, retrying writes the ring refuses, as
+// plug-ins do. The install puts it into the plug-in folder; the user enables it in "WA Plugins".
 #include <mpg123.h>
 
 #include <atomic>
@@ -18,6 +19,7 @@ std::thread g_decoder;
 std::atomic<bool> g_stop{false};
 std::atomic<bool> g_paused{false};
 std::atomic<int> g_lengthMs{0};
+std::string g_title = "MPEG audio";  // the name of the file playing, without its folder
 
 void Decode(std::string file) {
   mpg123_handle* h = mpg123_new(nullptr, nullptr);
@@ -64,12 +66,14 @@ int Play(const char* file) {
   Stop();
   g_stop = false;
   g_lengthMs = 0;
-  g_decoder = std::thread(Decode, std::string(file));
+  const std::string name(file);
+  g_title = name.substr(name.find_last_of('/') + 1);
+  g_decoder = std::thread(Decode, name);
   return 0;
 }
 int IsOurFile(const char*) { return 0; }
 void GetFileInfo(const char*, char* title, int* lengthMs) {
-  if (title != nullptr) std::strcpy(title, "test tone");
+  if (title != nullptr) std::strcpy(title, g_title.c_str());
   if (lengthMs != nullptr) *lengthMs = g_lengthMs;
 }
 int GetLength() {
@@ -87,7 +91,7 @@ int IsPaused() { return g_paused ? 1 : 0; }
 
 extern "C" __attribute__((visibility("default"))) WPH_InModule* winampGetInModule2() {
   g_module.version = WPH_IN_VERSION | 0x0F000000;  // bits above the low 24 are the plug-in's
-  g_module.description = "MPEG audio decoder (test)";
+  g_module.description = "MPEG audio decoder (libmpg123)";
   g_module.fileExtensions = "mp3;mp2\0MPEG audio files\0";
   g_module.usesOutputPlug = 1;
   g_module.Config = NothingWith;
