@@ -53,9 +53,14 @@ class RecordingBrowser : public ::testing::Test {
     chmod(script_.c_str(), 0755);
     HELP_SetHtmlBrowser(("\"" + script_ + "\"").c_str());
     std::filesystem::create_directories(help_);
+    for (const char* page : {"RigControl.htm", "troubles.htm", "manual07.htm"})
+      WriteWholeFile(help_ + "/" + page, "<html></html>");
     HELP_Init(nullptr, help_.c_str(), "https://help.invalid/", kTopics, 7);
+    HELP_SetFailureReport([](const char* text) { reports += std::string(text) + "\n"; });
+    reports.clear();
   }
   void TearDown() override {
+    HELP_SetFailureReport(nullptr);
     HELP_SetHtmlBrowser("");
     HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
   }
@@ -73,6 +78,7 @@ class RecordingBrowser : public ::testing::Test {
                                             {2016, "manualNN.htm", "x"},
                                             {2015, "other.htm", ""},
                                             {0, "", ""}};
+  static inline std::string reports;  // what the help told the user, one line each
   platform::files::TempFolder folder_;
   std::string script_ = folder_.file("browser recorder"), record_ = folder_.file("record");
   std::string help_ = folder_.file("help");
@@ -91,6 +97,20 @@ TEST_F(RecordingBrowser, HelpContextOpensItsPageAtItsAnchor) {
   EXPECT_EQ(HELP_ShowHelpContext(210), 1);
   EXPECT_EQ(Record(), "file://" + help_ + "/RigControl.htm\ncount=1\n");
   EXPECT_EQ(HELP_ShowHelpContext(9999), 0);
+  EXPECT_EQ(reports, "Help topic 9999 is not installed\n");
+}
+
+// A help item whose page is missing says so instead of doing nothing; so does a browser that
+// does not start.
+TEST_F(RecordingBrowser, APageThatIsNotInstalledOrABrowserThatFailsIsReported) {
+  std::filesystem::remove(help_ + "/troubles.htm");
+  EXPECT_EQ(HELP_ShowHelpContext(2015), 0);
+  EXPECT_EQ(reports, "Help page not installed: " + help_ + "/troubles.htm\n");
+  EXPECT_FALSE(std::filesystem::exists(record_)) << "no browser for a missing page";
+  reports.clear();
+  HELP_SetHtmlBrowser(folder_.file("no such browser").c_str());
+  EXPECT_EQ(HELP_ShowHelpContext(210), 0);
+  EXPECT_EQ(reports, "Could not start a browser for the help page " + help_ + "/RigControl.htm\n");
 }
 
 TEST_F(RecordingBrowser, WithoutTheHelpFolderTheFallbackBase) {

@@ -35,11 +35,7 @@ bool InsideDataFolder(const std::string& path) {
   return file.string().compare(0, f.size(), f) == 0;
 }
 
-void CaptureStatus(const char* text) {
-  MainTimer_ShowStatus(3, text, 10000);
-  SpecDispState.iStatusSlotShown = 3;
-  MainTimer.iNextEventShown = -1;
-}
+void CaptureStatus(const char* text) { MainTimer_ShowNotice(text); }
 
 }  // namespace
 
