@@ -130,10 +130,6 @@ int HELP_ShowTopicFile(const char* pageFile, const char* anchor) {
   char page[kPageNameSize];
   HELP_InsertTopicFileNumber(pageFile, help.topicFileNumber, page);
   std::string path = std::string(help.helpBase) + page;
-  if (!IsWebUrl(path.c_str()) && UTL_FileOrDirExists(path.c_str()) != 2) {
-    ReportFailure("Help page not installed: " + path);
-    return 0;
-  }
   if (HELP_OpenURLInBrowser(path.c_str(), anchor, 1)) return 1;
   ReportFailure("Could not start a browser for the help page " + path);
   return 0;

@@ -29,9 +29,8 @@ int HELP_Init(const void* owner, const char* helpFolder, const char* fallbackBas
 // reported as a help topic that is not installed.
 int HELP_ShowHelpContext(int context);
 
-// Opens the help base's page (its "NN" replaced by the topic-file number) at the anchor. A page
-// in a local help folder that is not there, or a browser that does not start, is reported and
-// gives 0.
+// Opens the help base's page (its "NN" replaced by the topic-file number) at the anchor. A browser
+// that does not start is reported and gives 0.
 int HELP_ShowTopicFile(const char* pageFile, const char* anchor);
 
 // Where the help tells the user that a page could not be shown (one line of text); null: nowhere.

@@ -53,8 +53,6 @@ class RecordingBrowser : public ::testing::Test {
     chmod(script_.c_str(), 0755);
     HELP_SetHtmlBrowser(("\"" + script_ + "\"").c_str());
     std::filesystem::create_directories(help_);
-    for (const char* page : {"RigControl.htm", "troubles.htm", "manual07.htm"})
-      WriteWholeFile(help_ + "/" + page, "<html></html>");
     HELP_Init(nullptr, help_.c_str(), "https://help.invalid/", kTopics, 7);
     HELP_SetFailureReport([](const char* text) { reports += std::string(text) + "\n"; });
     reports.clear();
@@ -100,14 +98,8 @@ TEST_F(RecordingBrowser, HelpContextOpensItsPageAtItsAnchor) {
   EXPECT_EQ(reports, "Help topic 9999 is not installed\n");
 }
 
-// A help item whose page is missing says so instead of doing nothing; so does a browser that
-// does not start.
-TEST_F(RecordingBrowser, APageThatIsNotInstalledOrABrowserThatFailsIsReported) {
-  std::filesystem::remove(help_ + "/troubles.htm");
-  EXPECT_EQ(HELP_ShowHelpContext(2015), 0);
-  EXPECT_EQ(reports, "Help page not installed: " + help_ + "/troubles.htm\n");
-  EXPECT_FALSE(std::filesystem::exists(record_)) << "no browser for a missing page";
-  reports.clear();
+// A browser that does not start is reported, not passed over in silence.
+TEST_F(RecordingBrowser, ABrowserThatDoesNotStartIsReported) {
   HELP_SetHtmlBrowser(folder_.file("no such browser").c_str());
   EXPECT_EQ(HELP_ShowHelpContext(210), 0);
   EXPECT_EQ(reports, "Could not start a browser for the help page " + help_ + "/RigControl.htm\n");
