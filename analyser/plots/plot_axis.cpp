@@ -66,6 +66,7 @@ void DrawVertical(CPlotCanvas* canvas, T_PlotAxis* axis, double* step) {
   const int tickEnd =
       labelsLeft ? std::max(r.left, x - kTickLength) : std::min(r.right, x + kTickLength);
   const int labelLimit = hasTitle ? r.right - h : r.right;  // right edge for kinds 2 and 3
+  const int labelStart = hasTitle ? r.left + h : r.left;    // left edge for kinds 0 and 1
   T_PlotTicks ticks;
   if (!PlotTicks_Init(&ticks, axis->min, axis->max, s, true)) return;
   double v;
@@ -79,9 +80,10 @@ void DrawVertical(CPlotCanvas* canvas, T_PlotAxis* axis, double* step) {
     const int top = y - h / 2, bottom = y + h / 2;
     if (labelsLeft) {
       const int right = tickEnd - kLabelGap;
-      const int left = std::max(r.left, right - width);
-      canvas->TextRect(left, top, right + 1, bottom + 1, std::max(r.left, right - width + 1), top,
-                       text);
+      // A label wider than the axis is cut at the title's column, never drawn over the title.
+      const int left = std::max(labelStart, right - width);
+      canvas->TextRect(left, top, right + 1, bottom + 1, std::max(labelStart, right - width + 1),
+                       top, text);
     } else {
       const int left = tickEnd + kLabelGap;
       const int right = std::min(labelLimit, left + width - 1);

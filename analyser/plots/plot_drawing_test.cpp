@@ -176,6 +176,28 @@ TEST(PlotAxisDraw, AHorizontalAxisGradesItsTicksAndKeepsItsLabelsApart) {
   EXPECT_STREQ(text, "3.5");
 }
 
+// A Y axis whose labels are wider than its area keeps its rotated title clear of them.
+TEST(PlotAxisDraw, AVerticalAxisTitleIsNotOverdrawnByWideLabels) {
+  const auto draw = [](Picture* p, const char* title, double min, double max) {
+    T_PlotAxis axis;
+    PlotAxis_Init(&axis, PLOT_AXIS_LEFT, 0, 0, 39, 199, "Arial", 8, min, max);
+    std::snprintf(axis.title, sizeof axis.title, "%s", title);
+    p->canvas.pen.colour = kRed;
+    p->canvas.font.colour = kWhite;
+    p->canvas.brushColour = kBlack;
+    ASSERT_EQ(PlotAxis_Draw(&p->canvas, &axis, 1, nullptr), 1);
+  };
+  Picture wide(40, 200), titleOnly(40, 200);
+  draw(&wide, "Amplitude", -100000.0, 100000.0);
+  draw(&titleOnly, "Amplitude", 0.0, 0.0);  // an empty range: the title alone
+  SaveTestPicture(wide.bitmap, "axis_left_wide_labels");
+  wide.canvas.SetFont("Arial", 8);
+  const int h = wide.canvas.TextHeight("3");
+  EXPECT_GT(titleOnly.Others(kBlack, kRed, 0, 0, h - 1, 199), 10);
+  EXPECT_EQ(wide.Others(kBlack, kRed, 0, 0, h - 1, 199),
+            titleOnly.Others(kBlack, kRed, 0, 0, h - 1, 199));
+}
+
 // A scale too low for a label row and a title row below it (the colour legend's 23 rows) writes
 // its title at the right end of the label row, clear of every label.
 TEST(PlotAxisDraw, ALowScaleWritesItsTitleBesideTheLabels) {
