@@ -98,6 +98,10 @@ std::vector<std::string> BrowserArguments(const char* command, const char* url) 
   return arguments;
 }
 
+void ReportFailure(const std::string& text) {
+  if (help.reportFailure) help.reportFailure(text.c_str());
+}
+
 }  // namespace
 
 int HELP_Init(const void* owner, const char* helpFolder, const char* fallbackBase,
@@ -115,10 +119,10 @@ int HELP_Init(const void* owner, const char* helpFolder, const char* fallbackBas
 }
 
 int HELP_ShowHelpContext(int context) {
-  if (!help.topics) return 0;
-  for (const T_HelpTopic* topic = help.topics; topic->context > 0; ++topic) {
+  for (const T_HelpTopic* topic = help.topics; topic && topic->context > 0; ++topic) {
     if (topic->context == context) return HELP_ShowTopicFile(topic->page, topic->anchor);
   }
+  ReportFailure("Help topic " + std::to_string(context) + " is not installed");
   return 0;
 }
 
@@ -126,8 +130,12 @@ int HELP_ShowTopicFile(const char* pageFile, const char* anchor) {
   char page[kPageNameSize];
   HELP_InsertTopicFileNumber(pageFile, help.topicFileNumber, page);
   std::string path = std::string(help.helpBase) + page;
-  return HELP_OpenURLInBrowser(path.c_str(), anchor, 1);
+  if (HELP_OpenURLInBrowser(path.c_str(), anchor, 1)) return 1;
+  ReportFailure("Could not start a browser for the help page " + path);
+  return 0;
 }
+
+void HELP_SetFailureReport(void (*report)(const char* text)) { help.reportFailure = report; }
 
 int HELP_InsertTopicFileNumber(const char* name, int number, char* destination) {
   SafeStrCopy(destination, name ? name : "", kPageNameSize - 1);

@@ -25,11 +25,16 @@ int HELP_Init(const void* owner, const char* helpFolder, const char* fallbackBas
               const T_HelpTopic* topics, int topicFileNumber);
 
 // Opens the page of a help-context number at its anchor; the result of HELP_ShowTopicFile, or 0
-// when there is no table or no entry with that number (the first matching entry wins).
+// when there is no table or no entry with that number (the first matching entry wins), which is
+// reported as a help topic that is not installed.
 int HELP_ShowHelpContext(int context);
 
-// Opens the help base's page (its "NN" replaced by the topic-file number) at the anchor.
+// Opens the help base's page (its "NN" replaced by the topic-file number) at the anchor. A browser
+// that does not start is reported and gives 0.
 int HELP_ShowTopicFile(const char* pageFile, const char* anchor);
+
+// Where the help tells the user that a page could not be shown (one line of text); null: nowhere.
+void HELP_SetFailureReport(void (*report)(const char* text));
 
 // Copies the name (at most 254 characters) into the destination of 256 characters; when the two
 // characters in front of the extension's "." are "NN" (with at least four characters before the

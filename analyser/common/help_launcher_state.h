@@ -14,6 +14,7 @@ struct T_HelpState {
   int topicFileNumber = 0;
   char browser[HELP_BROWSER_SIZE] = "";               // HELP_SetHtmlBrowser; empty = default
   char lastCommandLine[HELP_COMMAND_LINE_SIZE] = "";  // HELP_GetLastCommandLine
+  void (*reportFailure)(const char* text) = nullptr;  // HELP_SetFailureReport
 };
 
 extern T_HelpState HELP_State;

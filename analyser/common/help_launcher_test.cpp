@@ -54,8 +54,11 @@ class RecordingBrowser : public ::testing::Test {
     HELP_SetHtmlBrowser(("\"" + script_ + "\"").c_str());
     std::filesystem::create_directories(help_);
     HELP_Init(nullptr, help_.c_str(), "https://help.invalid/", kTopics, 7);
+    HELP_SetFailureReport([](const char* text) { reports += std::string(text) + "\n"; });
+    reports.clear();
   }
   void TearDown() override {
+    HELP_SetFailureReport(nullptr);
     HELP_SetHtmlBrowser("");
     HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
   }
@@ -73,6 +76,7 @@ class RecordingBrowser : public ::testing::Test {
                                             {2016, "manualNN.htm", "x"},
                                             {2015, "other.htm", ""},
                                             {0, "", ""}};
+  static inline std::string reports;  // what the help told the user, one line each
   platform::files::TempFolder folder_;
   std::string script_ = folder_.file("browser recorder"), record_ = folder_.file("record");
   std::string help_ = folder_.file("help");
@@ -91,6 +95,14 @@ TEST_F(RecordingBrowser, HelpContextOpensItsPageAtItsAnchor) {
   EXPECT_EQ(HELP_ShowHelpContext(210), 1);
   EXPECT_EQ(Record(), "file://" + help_ + "/RigControl.htm\ncount=1\n");
   EXPECT_EQ(HELP_ShowHelpContext(9999), 0);
+  EXPECT_EQ(reports, "Help topic 9999 is not installed\n");
+}
+
+// A browser that does not start is reported, not passed over in silence.
+TEST_F(RecordingBrowser, ABrowserThatDoesNotStartIsReported) {
+  HELP_SetHtmlBrowser(folder_.file("no such browser").c_str());
+  EXPECT_EQ(HELP_ShowHelpContext(210), 0);
+  EXPECT_EQ(reports, "Could not start a browser for the help page " + help_ + "/RigControl.htm\n");
 }
 
 TEST_F(RecordingBrowser, WithoutTheHelpFolderTheFallbackBase) {

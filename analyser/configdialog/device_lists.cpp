@@ -55,9 +55,20 @@ bool SamePort(const std::string& stored, const std::string& name) {
   return SameComPort(stored.c_str(), name.c_str()) > 0;
 }
 
+// A stored name that is a device number only ("-1", the settings' default, or "0") names the
+// entry of that number ("-1 Default WAVE input").
+bool IsNumberOnly(const std::string& name) {
+  return !name.empty() && name != "-" && *SkipDeviceNumber(name.c_str()) == '\0' &&
+         name.back() != ' ';
+}
+
 void SelectExactOrFallback(T_DeviceList& list, const std::string& stored) {
   for (size_t i = 0; i < list.Items.size() && list.Selected < 0; ++i) {
     if (list.Items[i] == stored) list.Selected = static_cast<int>(i);
+  }
+  for (size_t i = 0; i < list.Items.size() && list.Selected < 0 && IsNumberOnly(stored); ++i) {
+    if (list.Items[i].compare(0, stored.size() + 1, stored + " ") == 0)
+      list.Selected = static_cast<int>(i);
   }
   if (list.Selected < 0) list.Selected = list.Fallback;
 }

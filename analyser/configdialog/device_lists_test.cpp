@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,6 +41,9 @@ TEST(DeviceLists, TheStoredInputIsFoundExactlyOrByItsLooserMatches) {
       {"1 USB Audio CODEC", "1 USB Audio CODEC"},
       {"3 USB Audio CODEC", "1 USB Audio CODEC"},  // the card got another number
       {"-1 Default WAVE input", "-1 Default WAVE input"},
+      {"-1", "-1 Default WAVE input"},  // the default of a fresh settings file
+      {"1", "1 USB Audio CODEC"},       // a device number alone
+      {"9", "(none)"},
       {"COM3", "COM3 (ttyUSB0)"},                      // an entry with details in brackets
       {"udp://10.0.0.2:7000", "udp://10.0.0.2:7000"},  // a stream address is added
       {"7 Gone Card", "(none)"},
@@ -56,6 +60,10 @@ TEST(DeviceLists, TheOutputListStartsWithNoneAndFallsBackOnTheCardName) {
   EXPECT_EQ(list.List.Items[1], "-1 Default WAVE output");
   ASSERT_GE(list.List.Selected, 0);
   EXPECT_EQ(list.List.Items[list.List.Selected], "0 HDA Intel PCH, ALC892 Analog");
+  std::strcpy(machine->AudioOutputDeviceOrDriver, "-1");
+  const T_OutputDeviceList fresh = BuildOutputDeviceList(Sources(), *machine);
+  EXPECT_TRUE(fresh.Matched);
+  EXPECT_EQ(fresh.List.Items[fresh.List.Selected], "-1 Default WAVE output");
 }
 
 TEST(DeviceLists, AnExtraDeviceIsRememberedInItsSlotOrTheFirstFreeOne) {
@@ -101,6 +109,14 @@ TEST_F(DeviceListDialogTest, AStoredInputThatMatchesNothingIsShownRedWithTheErro
   dialog->UpdateControls(0, 0);
   EXPECT_EQ(input->currentText(), "1 USB Audio CODEC");
   EXPECT_EQ(FieldColour(input), CFG_COLOUR_WINDOW);
+
+  // A fresh settings file names the default input by its number alone.
+  Find<QPlainTextEdit>("Memo_Messages")->clear();
+  std::strcpy(MConfig.AudioInputDeviceOrDriver, "-1");
+  dialog->UpdateControls(0, 0);
+  EXPECT_EQ(input->currentText(), "-1 Default WAVE input");
+  EXPECT_EQ(FieldColour(input), CFG_COLOUR_WINDOW);
+  EXPECT_TRUE(Memo().filter("doesn't match ANY").isEmpty()) << Memo().join('\n').toStdString();
 }
 
 TEST_F(DeviceListDialogTest, AJackServerIsListedAndOffersOnlyItsOwnRate) {

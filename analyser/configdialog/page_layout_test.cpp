@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
@@ -45,6 +46,13 @@ struct PageLayoutTest : ::testing::Test, ConfigDialogFixture {
     return faults;
   }
 };
+
+// The time label field shows its default text whole.
+TEST_F(PageLayoutTest, TheTimeLabelFieldShowsItsDefaultWhole) {
+  auto* label = Find<QLineEdit>("Ed_TimeLabelUsedDefd");
+  label->setText("YYYY-MM-DD hh:mm:ss");
+  EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width() - 12);
+}
 
 TEST_F(PageLayoutTest, EveryPageFits800x600) {
   dialog->resize(800, 600);

@@ -96,7 +96,7 @@ QGroupBox* TimeGridGroup() {
       .Row({NewLabel("source:"), NewEdit("Ed_TimeGridSource", 10)})
       .Row({NewLabel("label:"), NewCombo("CB_TimeLabelType", {"no label", "seconds", "hour:minute",
                                                               "hour:min:sec", "user defined : "})})
-      .Row({NewEdit("Ed_TimeLabelUsedDefd", 16)})
+      .Row({NewEdit("Ed_TimeLabelUsedDefd", 24)})  // "YYYY-MM-DD hh:mm:ss" whole
       .Box();
 }
 

@@ -43,11 +43,7 @@ bool MakeFolderOf(const std::string& path) {
   return folder.empty() || fs::is_directory(folder, error) || fs::create_directories(folder, error);
 }
 
-void CaptureStatus(const char* text) {
-  MainTimer_ShowStatus(3, text, 10000);
-  SpecDispState.iStatusSlotShown = 3;
-  MainTimer.iNextEventShown = -1;
-}
+void CaptureStatus(const char* text) { MainTimer_ShowNotice(text); }
 
 }  // namespace
 

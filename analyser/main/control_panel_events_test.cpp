@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QStyle>
+
 #include "analyser/display/direction_colours.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/main_objects.h"
@@ -44,10 +47,19 @@ class ControlPanelEvents : public MainWindowTest {
     RdfCompass_Init();
     MainWindowTest::TearDown();
   }
-  // The font height the field gets for its width and text.
-  static int FittedHeight(QLineEdit* edit) {
+  // The field's font as its width and text ask: at most the height of the proportion of width
+  // to text length, lowered so far that the text fits inside the field's frame.
+  static void ExpectFitted(QLineEdit* edit) {
     const int length = static_cast<int>(edit->text().size());
-    return std::max(9, std::min(edit->width() * 16 / (10 * length + 10), edit->height() - 2));
+    const int proportion =
+        std::max(9, std::min(edit->width() * 16 / (10 * length + 10), edit->height() - 2));
+    const int size = edit->font().pixelSize();
+    EXPECT_LE(size, proportion) << edit->objectName().toStdString();
+    EXPECT_GT(size, 9) << edit->objectName().toStdString();
+    const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+    EXPECT_LE(QFontMetrics(edit->font()).horizontalAdvance(edit->text()),
+              edit->width() - 2 * frame - 4)
+        << edit->objectName().toStdString();
   }
   T_RdfSettings savedRdf_;
   int savedNeedPhase_ = 0;
@@ -81,13 +93,13 @@ TEST_F(ControlPanelEvents, TheSplitterAndTheFreqTabRefitTheFrequencyFields) {
   form->Ed_DispSpan->resize(60, 20);
   form->setWindowTitle("before");
   form->TS_Freq->resize(form->TS_Freq->width() + 7, form->TS_Freq->height());
-  EXPECT_EQ(form->Ed_VFO->font().pixelSize(), FittedHeight(form->Ed_VFO));
-  EXPECT_EQ(form->Ed_DispSpan->font().pixelSize(), FittedHeight(form->Ed_DispSpan));
+  ExpectFitted(form->Ed_VFO);
+  ExpectFitted(form->Ed_DispSpan);
   EXPECT_EQ(form->windowTitle(), QString("before")) << "the tab alone does not lay out the form";
 
   form->Ed_VFO->resize(300, 40);
   emit form->HSplit1->splitterMoved(200, 1);
-  EXPECT_EQ(form->Ed_VFO->font().pixelSize(), FittedHeight(form->Ed_VFO));
+  ExpectFitted(form->Ed_VFO);
   EXPECT_TRUE(form->windowTitle().startsWith("Resizing.. ")) << form->windowTitle().toStdString();
 }
 

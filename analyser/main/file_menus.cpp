@@ -35,7 +35,7 @@ std::string InDataFolder(const std::string& name) {
 void TAudalyx::Menu_LoadSettingsClick() {
   const std::string chosen = RunFileDialog(
       this, {"OpenDialog1", "Load settings from disk", CFG_GetSubdirPath("configurations"),
-             InDataFolder(szLastSettingsFile), "usr", kSettingsFilter, false, true});
+             InDataFolder(szLastSettingsFile), "usr", kSettingsFilter, false, true, 1800});
   if (chosen.empty()) return;
   const int mask = AskLoadMachineSettings(this, chosen.c_str());
   if (mask == 0) return;
@@ -57,7 +57,7 @@ void TAudalyx::Menu_SaveSettingsClick() {
       UConfig.UserConfigAndMachineConfigInOneFile ? "Save All Settings" : "Save User Settings";
   const std::string chosen =
       RunFileDialog(this, {"SaveDialog1", title, CFG_GetSubdirPath("configurations"),
-                           InDataFolder(proposed), "usr", kSettingsFilter, true, false});
+                           InDataFolder(proposed), "usr", kSettingsFilter, true, false, 205});
   if (chosen.empty()) return;
   szLastSettingsFile = chosen;
   SaveSettingsFile(this, chosen.c_str());
@@ -69,7 +69,7 @@ void TAudalyx::Menu_LoadReferenceClick() {
   char* name = UConfig.SpectrumRefFileName;
   const std::string chosen =
       RunFileDialog(this, {"OpenDialog1", "Load Reference Spectrum", GetPathOfFileOrDataDir(name),
-                           InDataFolder(name), "REF", kReferenceFilter, false, true});
+                           InDataFolder(name), "REF", kReferenceFilter, false, true, 284});
   if (chosen.empty()) return;
   // The file is read into a copy: one that does not load keeps the name and the curve shown.
   T_SPECTRUM*& reference = SpecDispState.pRefSpectrum;
@@ -89,7 +89,7 @@ void TAudalyx::Menu_SaveReferenceClick() {
   char* name = UConfig.SpectrumRefFileName;
   const std::string chosen =
       RunFileDialog(this, {"SaveDialog1", "Save Reference Spectrum", GetPathOfFileOrDataDir(name),
-                           InDataFolder(name), "REF", kReferenceFilter, true, false});
+                           InDataFolder(name), "REF", kReferenceFilter, true, false, 100});
   if (chosen.empty()) return;
   SafeStrCopy(name, chosen.c_str(), sizeof UConfig.SpectrumRefFileName);
   SpecFile_Save(name, SpecDispState.pRefSpectrum);

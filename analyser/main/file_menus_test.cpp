@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <utility>
 
 #include <gtest/gtest.h>
 
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/configdialog/config_dialog.h"
 #include "analyser/display/display_state.h"
 #include "analyser/main/main_objects.h"
@@ -25,6 +27,18 @@
 #include "analyser/testing/test_tools.h"
 
 namespace {
+
+// The topic F1 opens in each of the menus' file dialogs.
+int HelpContextOfDialog(const QString& title) {
+  const std::pair<const char*, int> contexts[] = {{"Load settings from disk", 1800},
+                                                  {"Save User Settings", 205},
+                                                  {"Save All Settings", 205},
+                                                  {"Load Reference Spectrum", 284},
+                                                  {"Save Reference Spectrum", 100}};
+  for (const auto& [t, context] : contexts)
+    if (title == t) return context;
+  return 0;
+}
 
 class FileMenus : public MainWindowTest {
  protected:
@@ -41,6 +55,7 @@ class FileMenus : public MainWindowTest {
     WhenShown(dialog, [=](QWidget* w) {
       auto* d = static_cast<QFileDialog*>(w);
       EXPECT_EQ(d->windowTitle(), QString(title));
+      EXPECT_EQ(HelpContext_For(d), HelpContextOfDialog(title)) << title;
       if (!proposal.empty()) EXPECT_EQ(d->selectedFiles().value(0).toStdString(), proposal);
       if (inside) inside(d);
       if (file.empty()) {
@@ -152,6 +167,7 @@ TEST_F(FileMenus, AReferenceThatDoesNotLoadKeepsTheNameAndTheCurve) {
   UConfig.SpectrumRefVisible = 0;
   WhenShown("OpenDialog1", [&](QWidget* w) {
     auto* d = static_cast<QFileDialog*>(w);
+    EXPECT_EQ(HelpContext_For(d), 284);
     d->selectFile(QString::fromStdString(bad));
     static_cast<QDialog*>(d)->accept();
     std::remove(bad.c_str());

@@ -26,6 +26,7 @@ namespace {
 
 constexpr int kIncludeVfo = 0x02;  // SDR Options
 constexpr int kSyncWithRadio = 0x20;
+constexpr int kOptCaptionRoom = 12;           // pixels of the "opt" button beside its caption
 constexpr int kShowPassband = 0x8000;         // filter options
 constexpr int kScaleResizesDisplays = 0x100;  // FreqScaleOptions
 const char* const kOutOfRange = "QLineEdit { background-color: #FFBFBF; }";
@@ -210,6 +211,8 @@ void TAudalyx::AddFrequencyFieldOptions() {
 
   Btn_FreqOptions = new QPushButton("opt", TS_Freq);
   Btn_FreqOptions->setObjectName("Btn_FreqOptions");
+  Btn_FreqOptions->setMinimumWidth(Btn_FreqOptions->fontMetrics().horizontalAdvance("opt") +
+                                   kOptCaptionRoom);
   if (auto* grid = qobject_cast<QGridLayout*>(TS_Freq->layout()))
     grid->addWidget(Btn_FreqOptions, 0, 2);
   connect(Btn_FreqOptions, &QPushButton::clicked, this,

@@ -5,6 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLayout>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -160,6 +168,50 @@ TEST_F(FrequencyFields, TheOptButtonOpensTheVfoOptions) {
               form->findChild<QAction*>("MI_FCS_MinMax")->isChecked());
   form->Popup_VFO_Options->hide();
   UConfig.Display[0].Channels[0].OnePixelPerBin = 0;
+}
+
+// The room a line edit leaves its text, as the style lays the field out (Qt keeps 2 pixels on
+// each side of the text besides).
+int TextRoom(const QLineEdit* edit) {
+  QStyleOptionFrame option;
+  option.initFrom(edit);
+  option.rect = edit->rect();
+  option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+  return edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() - 4;
+}
+
+// In a control panel of 300 pixels the three fields show their numbers whole, the row of range
+// buttons shows every caption, and nothing needs the panel's horizontal scroll bar.
+TEST_F(FrequencyFields, ThePanelOf300PixelsShowsTheFieldsAndButtonsWhole) {
+  UConfig.Sdr.NcoFreqHz = 10700000;
+  Channel().FreqMin = 0;
+  Channel().FreqMax = 5000;
+  form->resize(1024, 700);
+  form->HSplit1->setSizes({300, 724});
+  QApplication::sendPostedEvents();
+  form->layout()->activate();
+  QApplication::processEvents();
+  UpdateFrequencyControls(form, 0, 0);
+  QApplication::processEvents();
+  ASSERT_EQ(form->Pnl_Controls->width(), 300);
+  EXPECT_EQ(form->SCB_CtrlsTop->horizontalScrollBar()->maximum(), 0);
+  for (QLineEdit* edit : {form->Ed_VFO, form->Ed_DispFc, form->Ed_DispSpan}) {
+    const QFontMetrics metrics(edit->font());
+    EXPECT_LE(metrics.horizontalAdvance(edit->text()), TextRoom(edit))
+        << edit->objectName().toStdString() << " \"" << edit->text().toStdString() << "\"";
+    EXPECT_GE(edit->font().pixelSize(), 16) << edit->objectName().toStdString();
+  }
+  for (const char* name : {"Btn_ScrollLeft", "Btn_ScrollRight", "Btn_ZoomInFreq", "Btn_ZoomOutFreq",
+                           "Btn_MoveUp", "Btn_MoveDown", "Btn_FreqOptions"}) {
+    auto* button = form->findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    EXPECT_TRUE(button->isVisible()) << name;
+    EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text()) + 6) << name;
+    const QRect inPanel(button->mapTo(form->SCB_CtrlsTop->viewport(), QPoint(0, 0)),
+                        button->size());
+    EXPECT_TRUE(form->SCB_CtrlsTop->viewport()->rect().contains(inPanel)) << name;
+  }
+  SavePicture(form->grab().toImage(), "main_window_freq_tab_300");
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/palette_files.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/power_events.h"
@@ -72,6 +73,12 @@ TAudalyx* Audalyx = nullptr;
 namespace {
 
 constexpr int kMaxFftSize = 2097152;
+
+// A help page that cannot be shown: the user reads why in the status line and the error history.
+void ReportHelpFailure(const char* text) {
+  MainTimer_ShowNotice(text);
+  ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "%s", text);
+}
 
 void Info(const char* text) { SplashScreen_SetTexts(nullptr, text); }
 
@@ -345,6 +352,7 @@ void TAudalyx::FormCreate() {
   const std::string html =
       StartupState.szProgramPath.substr(0, StartupState.szProgramPath.rfind('/')) + "/html/";
   HELP_Init(this, html.c_str(), "", MainWindowHelpTopics, 1);
+  HELP_SetFailureReport(ReportHelpFailure);
   power_ = std::make_unique<TPowerEvents>();
   Info("Initialising message handlers");
   IPC_Init(IpcState.szClassName);

@@ -681,6 +681,13 @@ TEST_F(MainMenus, TheHelpItemsOpenTheirTopicsAndTheLastCommandIsShown) {
   HELP_Init(nullptr, nullptr, nullptr, nullptr, 0);
 }
 
+// The station installs no page for the help index: the item says so in the status line.
+TEST_F(MainMenus, AHelpItemWithoutItsPageSaysSo) {
+  Trigger("Menu_HelpIndex");
+  EXPECT_STREQ(SpecDispState.StatusTexts[3], "Help topic 100 is not installed");
+  EXPECT_EQ(SpecDispState.iStatusSlotShown, 3);
+}
+
 // A fake xdg-open in PATH writes each argument on a line of its own.
 TEST_F(MainMenus, TheUpdateCheckOpensItsAddressWithTheBuildDateAsOneArgument) {
   const std::string bin = data.file("bin");

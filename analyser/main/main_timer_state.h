@@ -82,6 +82,8 @@ extern T_MainTimerState MainTimer;
 
 // A status slot with a display time (0: without limit).
 void MainTimer_ShowStatus(int slot, const char* text, int time_ms);
+// A short notice for the user (a result, a failure): shown at once in the status line for 10 s.
+void MainTimer_ShowNotice(const char* text);
 // The answers of the two non-modal questions.
 void MainTimer_OnOverloadAnswer(int yes);
 void MainTimer_OnSampleRateAnswer(int yes);

@@ -5,7 +5,9 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QFontMetrics>
 #include <QMessageBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <algorithm>
 #include <cctype>
@@ -33,6 +35,10 @@ constexpr int kFollowRadio = 0x20;  // SDR Options: the VFO and the radio follow
 constexpr int kKindFrequency = 17;
 constexpr int kKindTime = 18;
 constexpr int kCorrelogram = 4;
+constexpr int kMinFontHeight = 9;   // pixels
+constexpr int kEditTextMargin = 2;  // a line edit's own space between its frame and its text
+constexpr int kCaretWidth = 1;
+constexpr int kFrequencyFieldHeight = 36;  // the three fields of the "Freq" tab
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -161,11 +167,25 @@ double GetNumericEditValue(QLineEdit* edit, int* power, double* step) {
 }
 
 void FitEditFontToText(QLineEdit* edit) {
-  const int length = static_cast<int>(edit->text().size());
+  const QString text = edit->text();
+  const int length = static_cast<int>(text.size());
   int height = edit->width() * 16 / (10 * length + 10);
-  height = std::max(9, std::min(height, edit->height() - 2));
+  height = std::max(kMinFontHeight, std::min(height, edit->height() - 2));
+  // Our fonts' digits are wider than the proportion above assumes: the height is lowered until
+  // the whole text fits inside the field's frame and margins.
+  const int frame = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit);
+  const QMargins margins = edit->textMargins();
+  const int roomX = edit->width() - 2 * frame - 2 * kEditTextMargin - margins.left() -
+                    margins.right() - kCaretWidth;
+  const int roomY = edit->height() - 2 * frame;
   QFont font = edit->font();
-  font.setPixelSize(height);
+  for (;; --height) {
+    font.setPixelSize(height);
+    const QFontMetrics metrics(font);
+    if (height <= kMinFontHeight ||
+        (metrics.horizontalAdvance(text) <= roomX && metrics.height() <= roomY))
+      break;
+  }
   edit->setFont(font);
 }
 
@@ -278,6 +298,8 @@ void TAudalyx::BuildFrequencyFields() {
     (*r.label)->setObjectName(r.labelName);
     *r.edit = new QLineEdit;
     (*r.edit)->setObjectName(r.editName);
+    // A fixed height: the fitted font does not grow the field, which would grow the font.
+    (*r.edit)->setFixedHeight(kFrequencyFieldHeight);
     grid->addWidget(*r.label, row, 0);
     grid->addWidget(*r.edit, row, 1);
     ++row;

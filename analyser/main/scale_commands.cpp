@@ -29,6 +29,7 @@ namespace {
 
 constexpr int kNoRedraw = 0x4000;    // DrawingOptions: no waterfall rebuild
 constexpr int kRangeButtonsRow = 3;  // below the VFO, fc and span fields
+constexpr int kCaptionRoom = 12;     // pixels of a small button beside its caption
 
 int Selected() { return MainObjects.Display.iSelectedChannel; }
 
@@ -104,6 +105,8 @@ void TAudalyx::AddScaleCommands() {
   for (const auto& b : buttons) {
     auto* button = new QPushButton(b.caption, TS_Freq);
     button->setObjectName(b.name);
+    // Six in a row of the narrow panel: as wide as the caption needs, not a standard button.
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(b.caption) + kCaptionRoom);
     row->addWidget(button);
     connect(button, &QPushButton::clicked, this, b.handler);
   }

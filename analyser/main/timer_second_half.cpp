@@ -60,6 +60,8 @@
 
 namespace {
 
+constexpr int kNoticeSlot = 3;  // the status slot of short notices
+
 T_DisplayForm& Display() { return MainObjects.Display; }
 
 void ConfigurationChanges(TAudalyx* form) {
@@ -410,6 +412,12 @@ void MainTimer_ShowStatus(int slot, const char* text, int time_ms) {
   if (slot < 0 || slot >= SPECDISP_STATUS_SLOTS) return;
   ShowStatusText(slot, text);
   MainTimer.iStatusTime_ms[slot] = text ? time_ms : 0;
+}
+
+void MainTimer_ShowNotice(const char* text) {
+  MainTimer_ShowStatus(kNoticeSlot, text, 10000);
+  SpecDispState.iStatusSlotShown = kNoticeSlot;
+  MainTimer.iNextEventShown = -1;
 }
 
 void TimerSecondHalf(TAudalyx* form) {

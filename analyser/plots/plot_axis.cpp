@@ -66,6 +66,7 @@ void DrawVertical(CPlotCanvas* canvas, T_PlotAxis* axis, double* step) {
   const int tickEnd =
       labelsLeft ? std::max(r.left, x - kTickLength) : std::min(r.right, x + kTickLength);
   const int labelLimit = hasTitle ? r.right - h : r.right;  // right edge for kinds 2 and 3
+  const int labelStart = hasTitle ? r.left + h : r.left;    // left edge for kinds 0 and 1
   T_PlotTicks ticks;
   if (!PlotTicks_Init(&ticks, axis->min, axis->max, s, true)) return;
   double v;
@@ -79,9 +80,10 @@ void DrawVertical(CPlotCanvas* canvas, T_PlotAxis* axis, double* step) {
     const int top = y - h / 2, bottom = y + h / 2;
     if (labelsLeft) {
       const int right = tickEnd - kLabelGap;
-      const int left = std::max(r.left, right - width);
-      canvas->TextRect(left, top, right + 1, bottom + 1, std::max(r.left, right - width + 1), top,
-                       text);
+      // A label wider than the axis is cut at the title's column, never drawn over the title.
+      const int left = std::max(labelStart, right - width);
+      canvas->TextRect(left, top, right + 1, bottom + 1, std::max(labelStart, right - width + 1),
+                       top, text);
     } else {
       const int left = tickEnd + kLabelGap;
       const int right = std::min(labelLimit, left + width - 1);
@@ -121,6 +123,10 @@ void DrawHorizontal(CPlotCanvas* canvas, T_PlotAxis* axis, double* step) {
   const int h = canvas->TextHeight("3");
   const int q = canvas->TextWidth("Q");
   const bool hasTitle = IsPrintable(axis->title[0]);
+  const int titleWidth = hasTitle ? canvas->TextWidth(axis->title) : 0;
+  // An axis too low for a row of labels and a row of title below it (a colour legend's scale)
+  // writes the title at the right end of the label row; the labels keep clear of it.
+  bool titleBesideLabels = false;
   int lineY, labelTop, titleTop, tickFrom, tickRoom;
   if (above) {
     lineY = r.bottom;
@@ -132,21 +138,28 @@ void DrawHorizontal(CPlotCanvas* canvas, T_PlotAxis* axis, double* step) {
     lineY = r.top;
     titleTop = r.bottom - h + 1;
     labelTop = hasTitle ? titleTop - h : r.bottom - h + 1;
+    titleBesideLabels = hasTitle && labelTop < r.top + kMinTickRoom;
+    if (titleBesideLabels) labelTop = titleTop;
     labelTop = std::max(labelTop, r.top + kMinTickRoom);
+    if (titleBesideLabels) titleTop = labelTop;
     tickFrom = labelTop - 1;  // just above the labels
     tickRoom = std::max(0, tickFrom - lineY);
   }
   DrawLine(canvas, axis->pixelStart, lineY, axis->pixelEnd, lineY);
-  if (hasTitle) {
-    const int width = canvas->TextWidth(axis->title);
+  int labelRight = r.right;  // the last x a label may use
+  if (titleBesideLabels) {
+    const int left = std::max(r.left, r.right - titleWidth + 1);
+    canvas->TextRect(left, titleTop, r.right + 1, titleTop + h, left, titleTop, axis->title);
+    labelRight = left - q / 2 - 1;
+  } else if (hasTitle) {
     canvas->TextRect(r.left, titleTop, r.right + 1, titleTop + h,
-                     (r.left + r.right) / 2 - width / 2, titleTop, axis->title);
+                     (r.left + r.right) / 2 - titleWidth / 2, titleTop, axis->title);
   }
   double tick = 0.0, mid = 0.0, label = 0.0;
   Plot_CalcAxisSteps(axis->max - axis->min, axis->pixelEnd - axis->pixelStart, axis->tickSpacing,
                      canvas->TextWidth("1234.5"), &tick, &mid, &label);
   if (step) *step = label;
-  LabelRow row{canvas, axis, labelTop, h, r.left, r.right, q / 2, false};
+  LabelRow row{canvas, axis, labelTop, h, r.left, labelRight, q / 2, false};
   // The label at the end of the range goes first, so that it is always there; the others then
   // keep clear of it.
   double endValue = 0.0;
@@ -159,7 +172,7 @@ void DrawHorizontal(CPlotCanvas* canvas, T_PlotAxis* axis, double* step) {
       PlotAxis_FormatValue(axis, endValue, 0, text);
       const int width = canvas->TextWidth(text);
       int left = pixel - width / 2;
-      if (left + width - 1 > r.right) left = r.right - width + 1;
+      if (left + width - 1 > labelRight) left = labelRight - width + 1;
       if (left >= r.left) {
         canvas->TextRect(left, labelTop, left + width, labelTop + h, left, labelTop, text);
         endLabelDrawn = true;

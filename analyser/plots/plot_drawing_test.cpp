@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
 #include <cmath>
 #include <memory>
 
@@ -173,6 +174,61 @@ TEST(PlotAxisDraw, AHorizontalAxisGradesItsTicksAndKeepsItsLabelsApart) {
   EXPECT_STREQ(text, "3.5V");
   PlotAxis_FormatValue(&axis, 3.5, 0, text);
   EXPECT_STREQ(text, "3.5");
+}
+
+// A Y axis whose labels are wider than its area keeps its rotated title clear of them.
+TEST(PlotAxisDraw, AVerticalAxisTitleIsNotOverdrawnByWideLabels) {
+  const auto draw = [](Picture* p, const char* title, double min, double max) {
+    T_PlotAxis axis;
+    PlotAxis_Init(&axis, PLOT_AXIS_LEFT, 0, 0, 39, 199, "Arial", 8, min, max);
+    std::snprintf(axis.title, sizeof axis.title, "%s", title);
+    p->canvas.pen.colour = kRed;
+    p->canvas.font.colour = kWhite;
+    p->canvas.brushColour = kBlack;
+    ASSERT_EQ(PlotAxis_Draw(&p->canvas, &axis, 1, nullptr), 1);
+  };
+  Picture wide(40, 200), titleOnly(40, 200);
+  draw(&wide, "Amplitude", -100000.0, 100000.0);
+  draw(&titleOnly, "Amplitude", 0.0, 0.0);  // an empty range: the title alone
+  SaveTestPicture(wide.bitmap, "axis_left_wide_labels");
+  wide.canvas.SetFont("Arial", 8);
+  const int h = wide.canvas.TextHeight("3");
+  EXPECT_GT(titleOnly.Others(kBlack, kRed, 0, 0, h - 1, 199), 10);
+  EXPECT_EQ(wide.Others(kBlack, kRed, 0, 0, h - 1, 199),
+            titleOnly.Others(kBlack, kRed, 0, 0, h - 1, 199));
+}
+
+// A scale too low for a label row and a title row below it (the colour legend's 23 rows) writes
+// its title at the right end of the label row, clear of every label.
+TEST(PlotAxisDraw, ALowScaleWritesItsTitleBesideTheLabels) {
+  const auto draw = [](Picture* p, const char* title) {
+    T_PlotAxis axis;
+    PlotAxis_Init(&axis, PLOT_AXIS_BOTTOM, 0, 17, 128, 39, "Arial", 8, -100.0, 0.0);
+    std::snprintf(axis.title, sizeof axis.title, "%s", title);
+    p->canvas.pen.colour = kRed;
+    p->canvas.font.colour = kWhite;
+    p->canvas.brushColour = kBlack;
+    ASSERT_EQ(PlotAxis_Draw(&p->canvas, &axis, 1, nullptr), 1);
+  };
+  Picture with(129, 40), title(129, 40);
+  draw(&with, "dB");
+  SaveTestPicture(with.bitmap, "axis_bottom_low_with_title");
+  title.canvas.SetFont("Arial", 8);
+  const int width = title.canvas.TextWidth("dB"), h = title.canvas.TextHeight("dB");
+  const int q = title.canvas.TextWidth("Q");
+  const int left = 128 - width + 1, top = 39 - h + 1;
+  title.canvas.font.colour = kWhite;
+  title.canvas.brushColour = kBlack;
+  title.canvas.TextRect(left, top, 129, top + h, left, top, "dB");
+  // The title's box holds the title and nothing else; half a "Q" left of it stays empty.
+  EXPECT_EQ(with.Others(kBlack, kRed, left, top, 128, 39),
+            title.Others(kBlack, kRed, left, top, 128, 39));
+  EXPECT_GT(title.Others(kBlack, kRed, left, top, 128, 39), 3);
+  EXPECT_EQ(with.Others(kBlack, kRed, left - q / 2, 18, left - 1, 39), 0);
+  // The labels are there: "-100" at the left end, "-50" about the middle, "0" before the title.
+  EXPECT_GT(with.Others(kBlack, kRed, 0, top, 25, 39), 3);
+  EXPECT_GT(with.Others(kBlack, kRed, 50, top, 78, 39), 3);
+  EXPECT_GT(with.Others(kBlack, kRed, 80, top, left - q / 2 - 1, 39), 3);
 }
 
 TEST(PlotAxisDraw, ValuesMapToPixelsOnlyOverAnIncreasingRange) {

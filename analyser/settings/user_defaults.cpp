@@ -539,8 +539,9 @@ void SetFftExportScopeAndPens(T_UserConfig& u) {
     T_TDScopeChannel& channel = s.Channels[c];
     channel.DisplayStyle = 2;
     channel.ShowWhat = 4;
-    channel.AmplMin = -1;
-    channel.AmplMax = 1;
+    // Full scale, so that a loud input shows as the sine it is (not clipped to a square wave).
+    channel.AmplMin = -100;
+    channel.AmplMax = 100;
     channel.ConnectTo = c + 1;
     channel.RefFrequency = c == 0 ? 650 : 800;
     channel.ZeroDecibelValue = 100;

@@ -99,8 +99,11 @@ int Circuit_InputDeviceStatus(std::string* text) {
   const CSound& dev = *SoundDev;
   const bool hardware = kind == SOUND_IN_ADC || kind == SOUND_IN_COM_PORT || kind == SOUND_IN_UDP;
   const int code = dev.m_InputErrorCode.load();
-  if (hardware && (code != 0 || SoundModule.Thread.InputErrors.load() > 0 ||
-                   SOUND_GetComponentState(kInputComponent) == 3)) {
+  // The thread's failure count stays up until it escalates: it marks the input failed only
+  // while the input delivers no blocks, not for an earlier time-out of a running input.
+  const bool failing = SoundModule.Thread.InputErrors.load() > 0 &&
+                       SoundModule.Thread.InputState.load() != COMPONENT_ACTIVE;
+  if (hardware && (code != 0 || failing || SOUND_GetComponentState(kInputComponent) == 3)) {
     FailureText(text, dev.m_InputErrorText,
                 SOUND_StatusText(SoundModule.Thread.InputStatus).c_str(), code,
                 "Input device failed without an error code");

@@ -221,6 +221,17 @@ TEST_F(DeviceStatusTest, InputRulesApplyInOrder) {
   EXPECT_EQ(text, "Input device failed without an error code");
   SOUND_SetComponentState(20, 1);
 
+  // Failures counted by the thread mark the input failed while it delivers nothing; once blocks
+  // arrive again, an earlier time-out does not keep the running input red.
+  SoundModule.Thread.InputErrors.store(3);
+  SoundModule.Thread.InputState.store(3);
+  EXPECT_EQ(Circuit_InputDeviceStatus(&text), 3);
+  SoundModule.Thread.InputState.store(1);
+  EXPECT_EQ(Circuit_InputDeviceStatus(&text), 1);
+  EXPECT_EQ(text, "");
+  SoundModule.Thread.InputErrors.store(0);
+  SoundModule.Thread.InputState.store(0);
+
   device_.SetInputOpen(false);
   EXPECT_EQ(Circuit_InputDeviceStatus(&text), 4);
   EXPECT_EQ(text, "Waiting for input device to become 'open'");

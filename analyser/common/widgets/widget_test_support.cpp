@@ -1,6 +1,8 @@
 #include "analyser/common/widgets/widget_test_support.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <clocale>
 #include <cstdlib>
@@ -99,6 +101,23 @@ void CollectLayoutFaults(const QWidget* parent, std::vector<std::string>& faults
 }
 
 }  // namespace
+
+std::vector<std::string> CutCaptions(const QWidget* window) {
+  std::vector<std::string> cut;
+  for (const QWidget* w : window->findChildren<const QWidget*>()) {
+    if (!w->isVisible()) continue;
+    QString caption;
+    if (const auto* label = qobject_cast<const QLabel*>(w)) {
+      if (!label->wordWrap()) caption = label->text();
+    } else if (w->inherits("QCheckBox") || w->inherits("QRadioButton")) {
+      caption = static_cast<const QAbstractButton*>(w)->text();
+    }
+    if (caption.isEmpty() || w->width() >= w->sizeHint().width()) continue;
+    cut.push_back(caption.toStdString() + " (" + std::to_string(w->width()) + " < " +
+                  std::to_string(w->sizeHint().width()) + ")");
+  }
+  return cut;
+}
 
 std::vector<std::string> LayoutFaults(const QWidget* window) {
   std::vector<std::string> faults;

@@ -26,6 +26,10 @@ void WhenShown(const char* objectName, std::function<void(QWidget*)> act);
 // composite controls (combo boxes, scroll areas, spin boxes, tab bars) are not looked into.
 std::vector<std::string> LayoutFaults(const QWidget* window);
 
+// The captions that a window shows cut: the texts of its visible labels (not word-wrapped), check
+// boxes and radio buttons that are narrower than their size hint, as "caption (width < hint)".
+std::vector<std::string> CutCaptions(const QWidget* window);
+
 // A base of test fixtures whose members are widgets: it makes the application first.
 struct WidgetApplication {
   WidgetApplication() { EnsureWidgetApplication(); }

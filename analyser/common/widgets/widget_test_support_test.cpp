@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -47,6 +48,22 @@ TEST_F(LayoutFaultsTest, NamesEachFault) {
       "Btn_B leaves QWidget",
   };
   EXPECT_EQ(faults, expected);
+}
+
+TEST_F(LayoutFaultsTest, CutCaptionsAreNamedByTheirText) {
+  QWidget window;
+  window.resize(300, 100);
+  auto* box = new QCheckBox("a check box with a long caption", &window);
+  box->setGeometry(0, 0, 40, 20);
+  auto* whole = new QCheckBox("short", &window);
+  whole->setGeometry(0, 30, whole->sizeHint().width(), 20);
+  auto* wrapped = new QLabel("a word-wrapped label may break its lines", &window);
+  wrapped->setWordWrap(true);
+  wrapped->setGeometry(0, 60, 50, 40);
+  window.show();
+  EXPECT_EQ(CutCaptions(&window),
+            std::vector<std::string>{"a check box with a long caption (40 < " +
+                                     std::to_string(box->sizeHint().width()) + ")"});
 }
 
 }  // namespace

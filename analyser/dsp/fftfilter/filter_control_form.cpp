@@ -136,7 +136,7 @@ TFilterControlForm* TFilterControlForm::Existing() { return g_form; }
 
 QLineEdit* TFilterControlForm::Edit(QWidget* parent, const char* name, const char* label, int x,
                                     int y, int w) {
-  if (label != nullptr) (new QLabel(label, parent))->setGeometry(x, y, 120, 18);
+  if (label != nullptr) (new QLabel(label, parent))->setGeometry(x, y, 121, 18);  // up to the edit
   QLineEdit* e = new QLineEdit(parent);
   e->setObjectName(name);
   e->setGeometry(x + (label != nullptr ? 122 : 0), y, w, 20);
@@ -232,12 +232,12 @@ void TFilterControlForm::BuildOptionsPanel(QWidget* panel) {
   for (int n = 64; n <= 131072; n *= 2) fftSize_->addItem(QString::number(n));
   fftSize_->setGeometry(126, 204, 90, 20);
   connect(fftSize_, QOverload<int>::of(&QComboBox::activated), this, [this] { Changed(); });
-  (new QLabel("Decimate by", panel))->setGeometry(4, 226, 120, 18);
+  (new QLabel("Decimate by", panel))->setGeometry(4, 226, 92, 18);
   decimate_ = new QComboBox(panel);
   decimate_->setObjectName("CB_DecimateBy");
   decimate_->addItem("1  (fs_out = fs_in)");
   for (int d = 2; d <= 256; d *= 2) decimate_->addItem(QString("%1  (fs_out = fs_in/%1)").arg(d));
-  decimate_->setGeometry(126, 226, 120, 20);
+  decimate_->setGeometry(98, 226, 188, 20);  // "256  (fs_out = fs_in/256)" whole
   connect(decimate_, QOverload<int>::of(&QComboBox::activated), this, [this] {
     Changed();
     Apply();
@@ -264,7 +264,7 @@ void TFilterControlForm::BuildNotchPanel(QWidget* panel) {
   notchOn_->setGeometry(4, 4, 80, 18);
   notchWidth_ = new QCheckBox("automatic notch width", panel);
   notchWidth_->setObjectName("Chk_AutoNotchWidth");
-  notchWidth_->setGeometry(90, 4, 160, 18);
+  notchWidth_->setGeometry(90, 4, 196, 18);
   for (QCheckBox* c : {notchOn_, notchWidth_})
     connect(c, &QCheckBox::clicked, this, [this] { Changed(); });
   speed_ = Edit(panel, "Ed_AutonotchSpeed", "Speed", 4, 26, 60);

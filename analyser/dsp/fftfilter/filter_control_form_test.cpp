@@ -116,6 +116,23 @@ TEST_F(FilterWindow, CreationIsReportedAndHelpLinksOpenTheirTopics) {
   EXPECT_EQ(HelpContext_For(Child("Ed_FftFC")), 800);
 }
 
+// Every page shows its captions whole; the decimation choice shows its longest entry.
+TEST_F(FilterWindow, EveryPageShowsItsCaptionsWhole) {
+  auto* pages = form_->findChild<QTabWidget*>();
+  ASSERT_NE(pages, nullptr);
+  EXPECT_EQ(Child<QLabel>("Lab_DecimationInfo")->text(),
+            "-> output sample rate = input sample rate");
+  for (int i = 0; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
+    form_->Timer1Timer();
+    const std::string page = pages->tabText(i).toStdString();
+    SavePicture(form_->grab().toImage(), "filter_control_page_" + std::to_string(i));
+    for (const std::string& cut : CutCaptions(form_)) ADD_FAILURE() << page << ": " << cut;
+  }
+  auto* decimate = Child<QComboBox>("CB_DecimateBy");
+  EXPECT_GE(decimate->width(), decimate->sizeHint().width());
+}
+
 TEST_F(FilterWindow, CaptionAndDisplayedFilter) {
   EXPECT_EQ(form_->windowTitle(), "Filter Control Window (Left Channel)");
   FilterCtrl_SetDisplayedFilter(1);

@@ -152,10 +152,12 @@ void TFilterControlForm::BuildGraphPage(QWidget* page) {
   }
   mouseInfo_ = new QLabel(page);
   mouseInfo_->setObjectName("Lab_FftResp");
-  mouseInfo_->setGeometry(2, 436, 300, 18);
+  mouseInfo_->setGeometry(2, 436, 250, 18);
   decimationInfo_ = new QLabel(page);
   decimationInfo_->setObjectName("Lab_DecimationInfo");
-  decimationInfo_->setGeometry(306, 436, 250, 18);
+  decimationInfo_->setGeometry(256, 436, 304,
+                               18);  // its longest line whole, up to the graph's edge
+  decimationInfo_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   QPushButton* help = new QPushButton("?", page);
   help->setObjectName("Btn_HelpFftFilter");
   help->setGeometry(532, 414, 28, 22);

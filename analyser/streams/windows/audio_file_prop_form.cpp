@@ -15,6 +15,7 @@
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/float_pattern.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/settings/user_config.h"
@@ -22,7 +23,9 @@
 
 namespace {
 
-constexpr int kDebugMode = 16;  // bit value of "WaveAnalysisOptions"
+constexpr int kDebugMode = 16;     // bit value of "WaveAnalysisOptions"
+constexpr int kDialogHelp = 1401;  // F1 anywhere in the dialog
+constexpr int kButtonHelp = 1402;  // its "?" button
 
 QString Pattern(const char* pattern, double x) {
   char text[64];
@@ -123,7 +126,7 @@ void TAudioFilePropFrm::Build() {
   layout->addLayout(grid);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   auto* help = buttons->addButton("?", QDialogButtonBox::HelpRole);
-  connect(help, &QPushButton::clicked, this, [] { HELP_ShowHelpContext(1402); });
+  connect(help, &QPushButton::clicked, this, [] { HELP_ShowHelpContext(kButtonHelp); });
   connect(buttons, &QDialogButtonBox::accepted, this, [this] {
     Store(&params_);
     accept();
@@ -266,6 +269,7 @@ void TAudioFilePropFrm::Store(T_AudioFileParams* p) {
 
 int RunAudioFilePropertiesDialog(const char* caption, T_AudioFileParams* params) {
   TAudioFilePropFrm dialog;
+  HelpContext_SetWindow(&dialog, kDialogHelp);
   dialog.Load(*params);
   if (caption != nullptr) dialog.setWindowTitle(AnalyserTextToQString(caption));
   const int result = dialog.exec();

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <cstring>
 
+#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/settings/user_config.h"
 
@@ -145,6 +146,7 @@ TEST_F(AudioFilePropTest, RunGivesTheValuesBackOnOkOnly) {
     for (QWidget* w : QApplication::topLevelWidgets()) {
       if (auto* d = dynamic_cast<TAudioFilePropFrm*>(w); d != nullptr && d->isVisible()) {
         EXPECT_EQ(d->windowTitle(), "Raw file");
+        EXPECT_EQ(HelpContext_For(d), 1401);  // F1 in the dialog; its "?" button opens 1402
         d->findChild<QLineEdit*>("FileRate")->setText("8000");
         d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok)->click();
       }

@@ -81,7 +81,8 @@ TCircuitForm::TCircuitForm(QWidget* owner) : QWidget(owner, Qt::Window) {
   setObjectName("CircuitForm");
   setWindowTitle(InstanceCaption("Audalyx  Components"));
   setFixedSize(CIRCUIT_FORM_WIDTH, CIRCUIT_FORM_HEIGHT);
-  QFont f = font();
+  // A narrow face: the blocks' captions ("Time domain") fit the blocks' sizes whole.
+  QFont f("Liberation Sans");
   f.setPixelSize(11);
   setFont(f);
   Circuit_ClearTrace();

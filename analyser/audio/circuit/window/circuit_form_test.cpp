@@ -114,6 +114,12 @@ TEST_F(CircuitWindow, ControlsStandAtTheirPlaces) {
   EXPECT_EQ(Child<QSlider>("TrackBar1")->tickInterval(), 10);
 }
 
+// The blocks keep their sizes and show their captions whole ("Time domain" above all).
+TEST_F(CircuitWindow, BlocksShowTheirCaptionsWhole) {
+  SavePicture(form_->grab().toImage(), "circuit_window");
+  for (const std::string& cut : CutCaptions(form_)) ADD_FAILURE() << cut;
+}
+
 TEST_F(CircuitWindow, BlocksTakeTheColourOfTheirState) {
   const struct {
     int state;

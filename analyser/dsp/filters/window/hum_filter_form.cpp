@@ -58,7 +58,7 @@ THumCtrlF::THumCtrlF(QWidget* owner) : QWidget(owner, Qt::Window) {
   StartupText("created hum filter ctrl window");
   setObjectName("HumCtrlF");
   setWindowTitle("Hum Filter Control");
-  setFixedSize(340, 300);
+  setFixedSize(400, 300);  // the expression check box needs the width
   HelpContext_SetWindow(this, 910);
   nominal_ = Edit("Ed_NomHumFreq", "Nominal  hum freqcy", 8, "Hz");
   QLabel* algoLabel = new QLabel("Tracking Algorithm", this);
@@ -83,16 +83,16 @@ THumCtrlF::THumCtrlF(QWidget* owner) : QWidget(owner, Qt::Window) {
   cycle_ = Edit("Ed_TrackingCycle", "Tracking Cycle", 138, "sec");
   fromExpression_ = new QCheckBox("Calculate current hum frequency from this expression :", this);
   fromExpression_->setObjectName("Chk_CalcHumFromExpr");
-  fromExpression_->setGeometry(8, 164, 324, 20);
+  fromExpression_->setGeometry(8, 164, 388, 20);
   connect(fromExpression_, &QCheckBox::toggled, this, [this] { SomethingChanged(); });
   expression_ = new QLineEdit(this);
   expression_->setObjectName("Ed_ExprsForHumFrequency");
-  expression_->setGeometry(8, 186, 324, 22);
+  expression_->setGeometry(8, 186, 384, 22);
   expression_->setMaxLength(255);
   expression_->setToolTip("example for numeric expression :   peak_f(#1,48,52)");
   connect(expression_, &QLineEdit::textEdited, this, [this] { SomethingChanged(); });
   QGroupBox* tracking = new QGroupBox("Tracking", this);
-  tracking->setGeometry(4, 208, 332, 64);
+  tracking->setGeometry(4, 208, 392, 64);
   (new QLabel("Current hum frequency :", tracking))->setGeometry(4, 14, 150, 20);
   current_ = new QLineEdit(tracking);
   current_->setObjectName("Ed_CurrHumFreq");
@@ -100,10 +100,10 @@ THumCtrlF::THumCtrlF(QWidget* owner) : QWidget(owner, Qt::Window) {
   current_->setGeometry(156, 14, 100, 20);
   indicator1_ = new QLabel("<?>", tracking);
   indicator1_->setObjectName("Lab_Indicator1");
-  indicator1_->setGeometry(4, 34, 324, 14);
+  indicator1_->setGeometry(4, 34, 384, 14);
   indicator2_ = new QLabel("<?>", tracking);
   indicator2_->setObjectName("Lab_Indicator2");
-  indicator2_->setGeometry(4, 48, 324, 14);
+  indicator2_->setGeometry(4, 48, 384, 14);
   apply_ = new QLabel("Apply", this);
   apply_->setObjectName("Pnl_Apply");
   apply_->setAlignment(Qt::AlignCenter);

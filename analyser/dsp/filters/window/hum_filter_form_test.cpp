@@ -61,6 +61,14 @@ TEST_F(HumWindow, CaptionNamesTheBlockAndTheFieldsShowItsSettings) {
   EXPECT_EQ(Child<QComboBox>("CB_TrackingAlgo")->currentText(), "<unknown>");
 }
 
+// Every caption whole, the long check box above all; the window's own controls stay inside it.
+TEST_F(HumWindow, ShowsItsCaptionsWhole) {
+  SavePicture(form_->grab().toImage(), "hum_filter_window");
+  for (const std::string& cut : CutCaptions(form_)) ADD_FAILURE() << cut;
+  for (const QWidget* w : form_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+    EXPECT_TRUE(form_->rect().contains(w->geometry())) << w->objectName().toStdString();
+}
+
 TEST_F(HumWindow, TypingIsNotOverwrittenByTheTimer) {
   QLineEdit* edit = Child<QLineEdit>("Ed_NomHumFreq");
   edit->selectAll();

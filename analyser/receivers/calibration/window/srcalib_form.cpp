@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "analyser/audio/engine/chain_sample_rates.h"
@@ -212,14 +213,15 @@ QWidget* TSRCalibForm::BuildSrPage() {
   Chk_NMEA_after_SyncPulse = Named(new QCheckBox("NMEA after Sync"), "Chk_NMEA_after_SyncPulse");
   Chk_AlternativeAlgo = Named(new QCheckBox("alternative Algor."), "Chk_AlternativeAlgo");
   Chk_SRcalComplexInput = Named(new QCheckBox("I/Q input"), "Chk_SRcalComplexInput");
-  g->addWidget(Chk_CalibEnabled, row, 0);
-  g->addWidget(Chk_MeasureOnly, row, 1);
-  g->addWidget(Chk_PulseOutput, row, 2);
-  g->addWidget(Chk_SubtractSyncPulse, row++, 3);
-  g->addWidget(Chk_GpsPhaseLock, row, 0);
-  g->addWidget(Chk_NMEA_after_SyncPulse, row, 1);
-  g->addWidget(Chk_AlternativeAlgo, row, 2);
-  g->addWidget(Chk_SRcalComplexInput, row++, 3);
+  // Three boxes a row in a grid of their own: four would not show their captions whole in the
+  // window's width.
+  auto* boxes = new QGridLayout;
+  QCheckBox* const order[] = {Chk_CalibEnabled,      Chk_MeasureOnly,      Chk_PulseOutput,
+                              Chk_SubtractSyncPulse, Chk_GpsPhaseLock,     Chk_NMEA_after_SyncPulse,
+                              Chk_AlternativeAlgo,   Chk_SRcalComplexInput};
+  for (int i = 0; i < static_cast<int>(std::size(order)); ++i)
+    boxes->addWidget(order[i], i / 3, i % 3);
+  g->addLayout(boxes, row++, 0, 1, 4);
   label("Input channel", row, 0);
   Cb_SRcal_SourceChannel = Named(new QComboBox, "Cb_SRcal_SourceChannel");
   g->addWidget(Cb_SRcal_SourceChannel, row++, 1, 1, 3);

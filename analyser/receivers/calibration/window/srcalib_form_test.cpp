@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QLayout>
+#include <QTabWidget>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -86,6 +89,19 @@ class SRCalibFormTest : public ::testing::Test, public WidgetApplication {
   void Choose(const QString& text) { Find<QComboBox>("Cb_RefFrequency")->setEditText(text); }
   TSRCalibForm* form = nullptr;
 };
+
+// At its first size every page shows its captions whole, the check boxes above all.
+TEST_F(SRCalibFormTest, EveryPageShowsItsCaptionsWhole) {
+  auto* pages = Find<QTabWidget>("PageControl1");
+  for (int i = 0; i < pages->count(); ++i) {
+    pages->setCurrentIndex(i);
+    QApplication::sendPostedEvents();
+    form->layout()->activate();
+    const std::string page = pages->widget(i)->objectName().toStdString();
+    SavePicture(form->grab().toImage(), "calibration_page_" + page);
+    for (const std::string& cut : CutCaptions(form)) ADD_FAILURE() << page << ": " << cut;
+  }
+}
 
 TEST_F(SRCalibFormTest, ChoosingAReferenceFillsThePageAndApplyStoresIt) {
   Choose("16400.0 [JXN, MSK200]");
