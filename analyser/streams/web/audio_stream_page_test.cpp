@@ -90,7 +90,9 @@ TEST(AudioStreamPage, CurlFetchesTheToneFromTheStartAndWhenJoiningLate) {
   ServerForTest server(folder.path());
   HttpSrv_SetApplication(AnalyserWeb_Application());
   C_VorbisFileIO feed;
-  ASSERT_EQ(feed.OutOpen(nullptr, VORBIS_OPT_TIMESTAMPS, 2, kRate, 0.5f, 0.0), 1);
+  // Opened with the card's nominal rate while the tap carries 48 kS/s: the stream announces the
+  // rate of its samples.
+  ASSERT_EQ(feed.OutOpen(nullptr, VORBIS_OPT_TIMESTAMPS, 2, 11025, 0.5f, 0.0), 1);
   HttpApp_SetAudioStreamFeed(&feed);
   StreamServerLog_Clear();
   const int64_t firstLine = StreamServerLog_Total();
