@@ -178,7 +178,9 @@ TEST_F(HttpAppTest, WithoutInterpreterPagesFrequencyParametersArePlainNumbers) {
   EXPECT_EQ(Bins(), "\"nbins\":3,");
 }
 
-TEST_F(HttpAppTest, ProbesAreBlacklistedUnansweredAndTheNextRequestRefused) {
+// Probes get no reply; from loopback (the station's own browser) they are not blacklisted, so
+// the next page is served (the rules' blacklisting of other clients: http_access_test).
+TEST_F(HttpAppTest, ProbesAreUnansweredAndLoopbackIsNotLockedOut) {
   struct Probe {
     std::vector<std::string> curl;
     std::string path;
@@ -197,9 +199,9 @@ TEST_F(HttpAppTest, ProbesAreBlacklistedUnansweredAndTheNextRequestRefused) {
     const CommandResult refused = Curl(probe.path, probe.curl);
     EXPECT_NE(refused.exitCode, 0) << probe.path << ": " << refused.output;
     EXPECT_EQ(refused.output.find("HTTP"), std::string::npos) << probe.path;
-    const CommandResult next = Curl("/index.html");
-    EXPECT_NE(next.exitCode, 0) << probe.path << " then: " << next.output;
+    EXPECT_EQ(Curl("/index.html").output, "hello") << probe.path;
   }
+  EXPECT_EQ(AutoBlacklist_Entries()[0].address, 0u);
 }
 
 TEST_F(HttpAppTest, ScreenImagesShareACaptureWithinTheAgeAndMoveToTheNextSlot) {

@@ -253,7 +253,10 @@ void Answer(T_HttpConnection* connection, int status, const char* requestText) {
   } else if (status == HTTP_STATUS_SWITCHING) {
     HttpSrv_SendMore(connection);
   } else if (status == HTTP_STATUS_BLACKLISTED) {
-    if (AutoBlacklist_Add(connection->clientAddress, nullptr)) {
+    if (HttpSrv_IsLoopbackAddress(connection->clientAddress)) {
+      HttpSrv_Log(0x104, "Request from %s refused; a loopback address is never blacklisted",
+                  HttpSrv_IpToText(connection->clientAddress));
+    } else if (AutoBlacklist_Add(connection->clientAddress, nullptr)) {
       HttpSrv_Log(0x104, "Auto-blackisted IP %s (see 'Statistics')",
                   HttpSrv_IpToText(connection->clientAddress));
     }

@@ -73,12 +73,16 @@ void DrainAndClose(int socket, size_t bufferSize) {
   net::close_socket(socket);
 }
 
+constexpr int kOwnFile = -2;  // OpenFile: a file of the server's own
+
 // Opens the response file for reading: a regular file inside the root directory only, so that a
 // request can neither block the GUI thread on a pipe, nor read a folder, nor follow a link out
 // of the root. The resolved path holds no link; one put in its place since is not followed.
+// The server's own lists and configuration are never opened (kOwnFile), by any name or link.
 int OpenFile(const char* path, long* size) {
   std::string inside;
   if (!HttpSrv_ResolveInsideRoot(path, &inside)) return -1;
+  if (HttpSrv_IsServerOwnFile(inside.c_str())) return kOwnFile;
   const int file = ::open(inside.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (file < 0) return -1;
   struct stat status {};
@@ -562,6 +566,13 @@ void HttpSrv_StartResponse(T_HttpConnection* c) {
     c->ramResponse = 0;
     long size = 0;
     c->file = OpenFile(c->localPath, &size);
+    if (c->file == kOwnFile) {
+      c->file = -1;
+      HttpSrv_Log(0x103, "Connection #%d from %s refused the server's own file %s", c->number,
+                  HttpSrv_IpToText(c->clientAddress), c->localPath);
+      HttpSrv_SendErrorAndClose(c, HTTP_STATUS_FORBIDDEN);
+      return;
+    }
     if (c->file < 0) {
       HttpSrv_Notify(HTTP_EVENT_NOT_FOUND, c);
       HttpSrv_SendErrorAndClose(c, HTTP_STATUS_NOT_FOUND);
