@@ -31,6 +31,7 @@ inline constexpr int HTTP_STATE_ANSWERING = 2;  // header complete, being answer
 inline constexpr int HTTP_STATE_UPLOAD = 3;     // multipart upload in progress
 inline constexpr int HTTP_STATE_BODY = 6;       // sending a response body
 inline constexpr int HTTP_STATE_WEBSOCKET = 9;
+inline constexpr int HTTP_STATE_CLOSING = 10;  // reply sent, sending side shut, input dropped
 
 // Bits of the Connection and Upgrade headers.
 inline constexpr unsigned HTTP_CONNECTION_KEEP_ALIVE = 0x1;
@@ -91,6 +92,7 @@ struct T_HttpConnection {
   uint8_t wsSend[HTTP_WS_BUFFER_SIZE];
   int wsSendFill;
   double acceptTime, lastActivity, now;  // UTC, Unix seconds
+  double closingSince;                   // UTC, Unix seconds: entered HTTP_STATE_CLOSING
   T_MultipartState multipart;
   // RAM file.
   int ramResponse;  // the response comes from the RAM file

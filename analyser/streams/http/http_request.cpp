@@ -133,6 +133,10 @@ constexpr const char* kErrorTexts[] = {
     "451 Unavailable/Suspicious",
     "403 Forbidden",
     "409 Conflict",
+    "500 Internal Server Error",  // 21 is the application's own
+    "405 Method Not Allowed",
+    "414 URI Too Long",
+    "431 Request Header Fields Too Large",
 };
 
 const char* MethodWords(int method) {
@@ -268,7 +272,7 @@ void Answer(T_HttpConnection* connection, int status, const char* requestText) {
     HttpSrv_SendError(connection, status);
     HttpSrv_Log(0x103, "Application refused to send %s : %s", requestText,
                 HttpSrv_StatusName(status));
-    HttpSrv_CloseConnection(connection);
+    HttpSrv_CloseAfterReply(connection);
   }
 }
 
@@ -292,7 +296,7 @@ void HttpSrv_ParseRequest(T_HttpConnection* connection, const char* header, int 
   if (connection->method < 0) {
     HttpSrv_SendError(connection, HTTP_STATUS_NOT_IMPLEMENTED);
     HttpSrv_Log(0x103, "Unsupported 'method'");
-    HttpSrv_CloseConnection(connection);
+    HttpSrv_CloseAfterReply(connection);
     return;
   }
   // The whole request line is searched, so that no parent-folder step hides behind the part
@@ -301,6 +305,13 @@ void HttpSrv_ParseRequest(T_HttpConnection* connection, const char* header, int 
   SafeStrNCopy(requestText, sizeof requestText, cursor, static_cast<int>(lineEnd - cursor));
   if (std::strstr(requestText, "..") != nullptr) {
     HttpSrv_SendErrorAndClose(connection, HTTP_STATUS_BAD_REQUEST);
+    return;
+  }
+  // The server reads files and takes uploads; it changes and lists nothing.
+  if (connection->method == HTTP_METHOD_PUT || connection->method == HTTP_METHOD_DELETE ||
+      connection->method == HTTP_METHOD_OPTIONS) {
+    HttpSrv_Log(0x103, "Connection #%d: method not served", connection->number);
+    HttpSrv_SendErrorAndClose(connection, HTTP_STATUS_METHOD_NOT_ALLOWED);
     return;
   }
   HttpSrv_ReadToken(&cursor, connection->requestPath, sizeof connection->requestPath);
@@ -401,10 +412,11 @@ void HttpSrv_SendError(T_HttpConnection* connection, int code) {
   const int bodyLength = std::snprintf(body, sizeof body, "<body><h1>%s</h1></body>", text);
   // The status line tells the client that this is an error, not a page that reads like one.
   char reply[320];
+  const char* allow = code == HTTP_STATUS_METHOD_NOT_ALLOWED ? "Allow: GET, HEAD, POST\r\n" : "";
   const int length = std::snprintf(reply, sizeof reply,
                                    "HTTP/%s %s\r\nContent-Type: text/html\r\nContent-Length: %d\r\n"
-                                   "Connection: close\r\n\r\n%s",
-                                   "1.1", text, bodyLength, body);
+                                   "%sConnection: close\r\n\r\n%s",
+                                   "1.1", text, bodyLength, allow, body);
   const long sent = net::send_bytes(connection->socket, reply, static_cast<size_t>(length));
   if (sent < 0) {
     if (net::last_error() != net::kErrorWouldBlock) {
@@ -418,7 +430,7 @@ void HttpSrv_SendError(T_HttpConnection* connection, int code) {
 
 void HttpSrv_SendErrorAndClose(T_HttpConnection* connection, int code) {
   HttpSrv_SendError(connection, code);
-  HttpSrv_CloseConnection(connection);
+  HttpSrv_CloseAfterReply(connection);
 }
 
 char* HttpSrv_ResetResponseHeader(T_HttpConnection* connection) {

@@ -106,7 +106,8 @@ bool MakeRoom() {
       0x113,
       "Connection #%d to %s closed to make room for a new one (no request %.0f s after accept)",
       c->number, HttpSrv_IpToText(c->clientAddress), c->now - c->acceptTime);
-  HttpSrv_SendErrorAndClose(c, HTTP_STATUS_UNAVAILABLE);
+  HttpSrv_SendError(c, HTTP_STATUS_UNAVAILABLE);
+  HttpSrv_CloseConnection(c);  // the slot is wanted now
   return true;
 }
 
@@ -153,15 +154,35 @@ void Accept() {
               HttpSrv_IpToText(address));
 }
 
-void ReadRequestHeader(T_HttpConnection* c) {
-  if (c->requestHeaderLength >= HTTP_REQUEST_HEADER_SIZE) {
-    HttpSrv_LogSocketError("too long request-header", net::kErrorConnectionRefused);
-    HttpSrv_CloseConnection(c);
-    return;
+// A fault of the request head that waiting cannot mend, or 0: a NUL byte or a line end without
+// its CR among the head's bytes from `from` on, or a head that fills the buffer without ending
+// (the request line alone: 414, else 431).
+int HeadFault(const char* head, int length, int from, bool ended) {
+  for (int i = from; i < length; ++i) {
+    if (head[i] == '\0') return HTTP_STATUS_BAD_REQUEST;
+    if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) return HTTP_STATUS_BAD_REQUEST;
   }
-  const long n =
-      net::receive_bytes(c->socket, c->requestHeader + c->requestHeaderLength,
-                         static_cast<size_t>(HTTP_REQUEST_HEADER_SIZE - c->requestHeaderLength));
+  if (ended || length < HTTP_REQUEST_HEADER_SIZE) return 0;
+  return std::strstr(head, "\r\n") == nullptr ? HTTP_STATUS_URI_TOO_LONG
+                                              : HTTP_STATUS_HEADER_TOO_LARGE;
+}
+
+// Answers a faulty head at once, instead of letting the client wait for the idle time-out.
+void RefuseHead(T_HttpConnection* c, int status) {
+  if (status == HTTP_STATUS_BAD_REQUEST) {
+    HttpSrv_Log(0x113, "Connection #%d from %s: malformed request-header", c->number,
+                HttpSrv_IpToText(c->clientAddress));
+  } else {
+    HttpSrv_LogSocketError("too long request-header", net::kErrorConnectionRefused);
+  }
+  c->state = HTTP_STATE_ANSWERING;
+  HttpSrv_SendErrorAndClose(c, status);
+}
+
+void ReadRequestHeader(T_HttpConnection* c) {
+  const int before = c->requestHeaderLength;
+  const long n = net::receive_bytes(c->socket, c->requestHeader + before,
+                                    static_cast<size_t>(HTTP_REQUEST_HEADER_SIZE - before));
   if (n < 0) {
     if (net::last_error() != net::kErrorWouldBlock) {
       HttpSrv_LogSocketError("recv()", net::last_error());
@@ -170,16 +191,20 @@ void ReadRequestHeader(T_HttpConnection* c) {
     return;
   }
   HttpSrv_CountReceived(c, n);
-  c->requestHeaderLength =
-      std::min(c->requestHeaderLength + static_cast<int>(n), HTTP_REQUEST_HEADER_SIZE);
+  c->requestHeaderLength = std::min(before + static_cast<int>(n), HTTP_REQUEST_HEADER_SIZE);
   c->requestHeader[c->requestHeaderLength] = '\0';
-  if (std::strstr(c->requestHeader, "\r\n\r\n") != nullptr) {
+  // The end of the head may stand across two receives; bytes behind it (a body, a pipelined
+  // request) are not the head's to judge.
+  const char* end = std::strstr(c->requestHeader + std::max(before - 3, 0), "\r\n\r\n");
+  const int headLength =
+      end != nullptr ? static_cast<int>(end - c->requestHeader) + 4 : c->requestHeaderLength;
+  const int fault =
+      HeadFault(c->requestHeader, headLength, std::max(before - 1, 0), end != nullptr);
+  if (fault != 0) {
+    RefuseHead(c, fault);
+  } else if (end != nullptr) {
     c->state = HTTP_STATE_ANSWERING;
     HttpSrv_ParseRequest(c, c->requestHeader, c->requestHeaderLength);
-  } else if (c->requestHeaderLength >= HTTP_REQUEST_HEADER_SIZE) {
-    // A full buffer without the end of the header can only grow longer.
-    HttpSrv_LogSocketError("too long request-header", net::kErrorConnectionRefused);
-    HttpSrv_CloseConnection(c);
   }
 }
 
@@ -227,6 +252,16 @@ void ReadWebSocket(T_HttpConnection* c) {
   c->wsReceiveFill -= consumed;
 }
 
+// A closing connection reads and drops what comes, until the client closes.
+void DropInput(T_HttpConnection* c) {
+  char buffer[4096];
+  long n;
+  while ((n = net::receive_bytes(c->socket, buffer, sizeof buffer)) > 0) {
+    HttpSrv_CountReceived(c, n);
+  }
+  if (n == 0 || net::last_error() != net::kErrorWouldBlock) HttpSrv_CloseConnection(c);
+}
+
 void OnRead(int socket) {
   T_HttpConnection* c = HttpConn_FindBySocket(socket);
   if (c == nullptr) {
@@ -237,6 +272,9 @@ void OnRead(int socket) {
   switch (c->state) {
     case HTTP_STATE_NEW:
       ReadRequestHeader(c);
+      break;
+    case HTTP_STATE_CLOSING:
+      DropInput(c);
       break;
     case HTTP_STATE_UPLOAD:
       ReadUploadBody(c);
@@ -256,6 +294,7 @@ void OnWrite(int socket) {
     return;
   }
   c->now = c->lastActivity = Now();
+  if (c->state == HTTP_STATE_CLOSING) return;  // everything is sent
   if (c->wsSendFill > 0) {
     const long sent = net::send_bytes(socket, c->wsSend, static_cast<size_t>(c->wsSendFill));
     if (sent < 0) {
@@ -340,7 +379,8 @@ bool SendHeader(T_HttpConnection* c) {
     }
     c->state = HTTP_STATE_BODY;
     if (c->method == HTTP_METHOD_HEAD) {
-      EndConnection(c);  // a HEAD answer is the header alone
+      CloseFile(c);
+      HttpSrv_CloseAfterReply(c);  // a HEAD answer is the header alone
       return false;
     }
   }
@@ -468,6 +508,10 @@ void HttpSrv_OnTimer(double now) {
     T_HttpConnection* c = HttpConn_FindBySocket(sockets[i]);
     if (c == nullptr) continue;
     c->now = now;
+    if (c->state == HTTP_STATE_CLOSING) {
+      if (c->closingSince + HTTPSRV_LINGER_S < now) HttpSrv_CloseConnection(c);
+      continue;
+    }
     if (c->sendPending) {
       ContinueSending(c);
     } else if (c->wsSendFill == 0) {
@@ -518,7 +562,10 @@ const char* HttpSrv_StatusName(int status) {
                                            "long poll",
                                            nullptr,
                                            "you're blocked",
-                                           "not my business"};
+                                           "not my business",
+                                           "method not allowed",
+                                           "URI too long",
+                                           "header too large"};
   const int count = static_cast<int>(sizeof kNames / sizeof kNames[0]);
   const char* name = status >= 0 && status < count ? kNames[status] : nullptr;
   return name != nullptr ? name : "unknown status";
@@ -585,7 +632,8 @@ void HttpSrv_StartResponse(T_HttpConnection* c) {
   HttpSrv_AppendFormat(&cursor, limit, "HTTP/%s 200 OK\r\nContent-Type: %s\r\n", c->httpVersion,
                        HttpSrv_MimeType(c->contentKind));
   if (!c->openEnded) HttpSrv_AppendContentLength(&cursor, limit, c->responseLength);
-  HttpSrv_AppendCrLf(&cursor, limit);
+  // Every response ends its connection, and says so.
+  HttpSrv_AppendText(&cursor, limit, "Connection: close\r\n\r\n");
   HttpSrv_FinishResponseHeader(c);
   HttpSrv_Notify(HTTP_EVENT_RESPONSE_200, c);
   HttpSrv_SendMore(c);
@@ -634,7 +682,8 @@ void HttpSrv_SendMore(T_HttpConnection* c) {
       }
     }
     if (last) {
-      EndConnection(c);  // every response ends its connection
+      CloseFile(c);
+      HttpSrv_CloseAfterReply(c);  // every response ends its connection
       return;
     }
     if (budget > 0 && sentNow >= budget) {
@@ -661,6 +710,20 @@ void HttpSrv_CloseConnection(T_HttpConnection* c) {
     HttpApp_OnConnectionClosed(c);
   }
   HttpConn_Delete(c);
+}
+
+void HttpSrv_CloseAfterReply(T_HttpConnection* c) {
+  char next;
+  if (c->state == HTTP_STATE_CLOSING) return;
+  if (net::peek_bytes(c->socket, &next, 1) <= 0 || !net::shutdown_sending(c->socket)) {
+    HttpSrv_CloseConnection(c);
+    return;
+  }
+  CloseFile(c);
+  c->sendPending = 0;
+  c->state = HTTP_STATE_CLOSING;
+  c->closingSince = Now();
+  DropInput(c);
 }
 
 void HttpSrv_LogSocketError(const char* text, int error) {
