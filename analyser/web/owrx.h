@@ -74,6 +74,9 @@ T_OwrxClient* OWRX_AddClient(T_HttpConnection* connection, char* clientId);
 void OWRX_SetState(T_OwrxClient* client, int state);
 int OWRX_NoteActivity(T_HttpConnection* connection);
 void OWRX_OnConnectionClosed(T_HttpConnection* connection);
+// Whether a WebSocket of the connection's address may open: only a client that loaded a template
+// page (its client record exists); a refusal is logged.
+bool OWRX_MayOpenWebSocket(const T_HttpConnection* connection);
 int OWRX_OnWebSocketOpen(T_HttpConnection* connection);
 void OWRX_OnMessage(T_HttpConnection* connection, int firstByte, int length, uint8_t* payload);
 int OWRX_ParseSetCommand(T_OwrxClient* client, const char* text);

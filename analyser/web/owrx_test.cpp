@@ -329,7 +329,8 @@ TEST_F(OwrxTest, TheEleventhAddressGetsNoSlotAndAnUnknownWebSocketIsRefused) {
                         server_->url("/index.wrx")})
                 .output,
             ids[0]);
-  // A WebSocket from an address that never loaded a template gets no frame.
+  // A WebSocket from an address that never loaded a template is refused before the upgrade, and
+  // at once, instead of 101 and silence.
   const char program[] = R"(
 import socket, sys
 s = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=3)
@@ -348,7 +349,7 @@ print(head.split(b'\r\n')[0].decode(), len(rest))
 )";
   const CommandResult refused =
       ServeWhile(PythonCommand(program, {std::to_string(server_->port())}));
-  EXPECT_EQ(refused.output, "HTTP/1.1 101 Switching Protocols 0\n");
+  EXPECT_EQ(refused.output, "HTTP/1.1 403 Forbidden 35\n");
   EXPECT_TRUE(ServerLogged("hasn't loaded our Javascript"));
 }
 

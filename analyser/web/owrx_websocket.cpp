@@ -158,15 +158,18 @@ void SendSetup(T_HttpConnection* connection, T_OwrxClient* client) {
 
 }  // namespace
 
+bool OWRX_MayOpenWebSocket(const T_HttpConnection* connection) {
+  if (OWRX_FindClient(connection->clientAddress) != nullptr) return true;
+  HttpSrv_Log(0x104,
+              "OWRX refused to serve WEB SOCKET on socket %d (client hasn't loaded our "
+              "Javascript)",
+              connection->socket);
+  return false;
+}
+
 int OWRX_OnWebSocketOpen(T_HttpConnection* connection) {
+  if (!OWRX_MayOpenWebSocket(connection)) return 3;
   T_OwrxClient* client = OWRX_FindClient(connection->clientAddress);
-  if (client == nullptr) {
-    HttpSrv_Log(0x104,
-                "OWRX refused to serve WEB SOCKET on socket %d (client hasn't loaded our "
-                "Javascript)",
-                connection->socket);
-    return 3;
-  }
   OWRX_SetState(client, OWRX_OPENED_WS);
   client->connection = connection;
   const char greeting[] = "CLIENT DE SERVER openwebrx.py";

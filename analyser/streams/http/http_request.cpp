@@ -20,6 +20,7 @@
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/http/http_server_log.h"
 #include "analyser/streams/http/http_text.h"
+#include "analyser/streams/http/http_websocket.h"
 #include "analyser/streams/net/inet_url.h"
 #include "platform/net/socket_calls.h"
 #include "platform/net/socket_error.h"
@@ -407,6 +408,14 @@ const char* HttpSrv_ErrorText(int code) {
 }
 
 void HttpSrv_SendError(T_HttpConnection* connection, int code) {
+  if (connection->state == HTTP_STATE_WEBSOCKET) {
+    // HTTP text inside the WebSocket stream would read as a broken frame.
+    HttpSrv_Log(0x10, "Connection #%d: WebSocket closed with code %d (%s)", connection->number,
+                HttpSrv_WsCloseCodeOf(code), HttpSrv_ErrorText(code));
+    HttpSrv_WsSendClose(connection, HttpSrv_WsCloseCodeOf(code));
+    connection->lastActivity = connection->now;
+    return;
+  }
   const char* text = HttpSrv_ErrorText(code);
   char body[96];
   const int bodyLength = std::snprintf(body, sizeof body, "<body><h1>%s</h1></body>", text);
