@@ -93,6 +93,10 @@ struct T_HttpConnection {
   int wsSendFill;
   double acceptTime, lastActivity, now;  // UTC, Unix seconds
   double closingSince;                   // UTC, Unix seconds: entered HTTP_STATE_CLOSING
+  // Progress of an upload body or a reply, judged over windows of time.
+  int progressState;      // the state the window was begun in
+  double progressSince;   // UTC, Unix seconds: the window's start
+  uint64_t progressMark;  // the body bytes moved at that start
   T_MultipartState multipart;
   // RAM file.
   int ramResponse;  // the response comes from the RAM file

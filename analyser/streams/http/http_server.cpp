@@ -94,20 +94,84 @@ int OpenFile(const char* path, long* size) {
   return file;
 }
 
-// Closes the connection that has waited longest for its request head, so that a full table
-// still takes a new client: clients that never finish their heads cannot lock everyone out.
-// False when every connection is being served.
+// The body bytes the connection moved: received in an upload, sent in a reply.
+uint64_t BodyBytes(const T_HttpConnection* c) {
+  return c->state == HTTP_STATE_UPLOAD ? c->bytesReceived : c->bodyBytesSent;
+}
+
+bool JudgedByProgress(const T_HttpConnection* c) {
+  if (c->state == HTTP_STATE_UPLOAD) return true;
+  // A reply only while bytes wait for the client: a stream whose feed is quiet is not slow.
+  return c->state == HTTP_STATE_BODY &&
+         (c->file >= 0 || (c->ramResponse && c->ramReadPosition < c->ramLength));
+}
+
+// Bytes per second over the connection's current window, or -1 while it is not judged or its
+// window is younger than `age`.
+double ProgressRate(T_HttpConnection* c, double now, double age) {
+  if (c->state != c->progressState || c->progressSince == 0.0) {
+    c->progressState = c->state;
+    c->progressSince = now;
+    c->progressMark = BodyBytes(c);
+  }
+  const double elapsed = now - c->progressSince;
+  if (!JudgedByProgress(c) || elapsed < age) return -1.0;
+  return static_cast<double>(BodyBytes(c) - c->progressMark) / elapsed;
+}
+
+void Evict(T_HttpConnection* c, const char* why) {
+  HttpSrv_Log(0x113, "Connection #%d to %s evicted (%s): %llu byte(s) in %.0f s", c->number,
+              HttpSrv_IpToText(c->clientAddress), why,
+              static_cast<unsigned long long>(BodyBytes(c) - c->progressMark),
+              c->now - c->progressSince);
+  HttpSrv_CloseConnection(c);
+}
+
+// At each full window: a connection that moved too few bytes goes, the others begin a new one.
+bool EvictedForProgress(T_HttpConnection* c, double now) {
+  const double rate = ProgressRate(c, now, HTTPSRV_PROGRESS_WINDOW_S);
+  if (rate >= 0.0 && rate < HTTPSRV_MIN_BYTES_PER_S) {
+    Evict(c, c->state == HTTP_STATE_UPLOAD ? "upload too slow" : "reply not taken");
+    return true;
+  }
+  if (now - c->progressSince >= HTTPSRV_PROGRESS_WINDOW_S) c->progressSince = 0.0;
+  return false;
+}
+
+// Makes room in a full table for a newcomer, so that clients that hold slots without using them
+// cannot lock everyone out: a connection that is closing goes first, then the one that has
+// waited longest for its request head, then the slowest upload or reply below the minimum rate.
+// False when every connection is being served at a fair rate.
 bool MakeRoom() {
-  T_HttpConnection* c = HttpConn_First();  // the list is in the order of accept
-  while (c != nullptr && c->state != HTTP_STATE_NEW) c = HttpConn_Next(c);
-  if (c == nullptr) return false;
-  c->now = Now();
-  HttpSrv_Log(
-      0x113,
-      "Connection #%d to %s closed to make room for a new one (no request %.0f s after accept)",
-      c->number, HttpSrv_IpToText(c->clientAddress), c->now - c->acceptTime);
-  HttpSrv_SendError(c, HTTP_STATUS_UNAVAILABLE);
-  HttpSrv_CloseConnection(c);  // the slot is wanted now
+  const double now = Now();
+  T_HttpConnection* closing = nullptr;
+  T_HttpConnection* head = nullptr;  // the list is in the order of accept
+  T_HttpConnection* slowest = nullptr;
+  double slowestRate = HTTPSRV_MIN_BYTES_PER_S;
+  for (T_HttpConnection* c = HttpConn_First(); c != nullptr; c = HttpConn_Next(c)) {
+    c->now = now;
+    if (c->state == HTTP_STATE_CLOSING && closing == nullptr) closing = c;
+    if (c->state == HTTP_STATE_NEW && head == nullptr) head = c;
+    const double rate = ProgressRate(c, now, HTTPSRV_EVICT_AFTER_S);
+    if (rate >= 0.0 && rate < slowestRate) {
+      slowest = c;
+      slowestRate = rate;
+    }
+  }
+  if (closing != nullptr) {
+    HttpSrv_CloseConnection(closing);
+  } else if (head != nullptr) {
+    HttpSrv_Log(
+        0x113,
+        "Connection #%d to %s closed to make room for a new one (no request %.0f s after accept)",
+        head->number, HttpSrv_IpToText(head->clientAddress), now - head->acceptTime);
+    HttpSrv_SendError(head, HTTP_STATUS_UNAVAILABLE);
+    HttpSrv_CloseConnection(head);  // the slot is wanted now
+  } else if (slowest != nullptr) {
+    Evict(slowest, "slow, to make room for a new one");
+  } else {
+    return false;
+  }
   return true;
 }
 
@@ -517,9 +581,8 @@ void HttpSrv_OnTimer(double now) {
     } else if (c->wsSendFill == 0) {
       HttpApp_WebSocketTick(c);
     }
-    if (HttpConn_FindBySocket(sockets[i]) == c && TimedOut(c, now)) {
-      HandleTimeout(c);
-    }
+    if (HttpConn_FindBySocket(sockets[i]) != c || EvictedForProgress(c, now)) continue;
+    if (TimedOut(c, now)) HandleTimeout(c);
   }
 }
 

@@ -22,6 +22,17 @@ inline constexpr int HTTPSRV_CHUNK_SIZE = 4096;
 // A connection closed while its client still sends is drained this long before it is closed, so
 // that the client reads the reply instead of a reset.
 inline constexpr double HTTPSRV_LINGER_S = 2.0;
+// An upload body or a reply that moves fewer bytes than this per second over a window of
+// HTTPSRV_PROGRESS_WINDOW_S is closed: a client that trickles or never reads holds a slot
+// without using it. A reply is judged while it has bytes waiting to go.
+inline constexpr double HTTPSRV_PROGRESS_WINDOW_S = 10.0;
+inline constexpr double HTTPSRV_MIN_BYTES_PER_S = 256.0;
+// When the table is full, a slow one of these goes for a newcomer once its window is this old.
+inline constexpr double HTTPSRV_EVICT_AFTER_S = 1.0;
+// Slots that open-ended streams (the audio stream) cannot take, kept for pages and the web
+// receiver.
+inline constexpr int HTTP_RESERVED_SLOTS = 6;
+inline constexpr int HTTP_MAX_STREAM_CONNECTIONS = 20 - HTTP_RESERVED_SLOTS;
 // Upload bodies are read up to their announced length, which may not exceed this.
 inline constexpr long HTTPSRV_MAX_UPLOAD_BYTES = 16L * 1024 * 1024;
 

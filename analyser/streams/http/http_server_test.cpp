@@ -556,6 +556,103 @@ TEST_F(HttpServerTest, LinksAreFollowedOnlyWhileTheyStayInsideTheRoot) {
             std::string::npos);
 }
 
+// Clients that hold slots without using them: uploads that trickle, downloads never read. They
+// connect without waiting (the server runs in the test's thread) and send their requests as
+// the event loop lets the server accept them.
+class Hogs {
+ public:
+  ~Hogs() {
+    for (const Hog& hog : hogs_) net::close_socket(hog.socket);
+  }
+  void Open(int port, const std::string& request) {
+    const int socket = net::create_socket(net::SocketType::stream);
+    net::set_non_blocking(socket, true);
+    net::connect_socket(socket, {127, 0, 0, 1}, static_cast<uint16_t>(port));
+    hogs_.push_back({socket, request});
+  }
+  // Sends what each still has to send; true when all requests are out.
+  bool Send() {
+    bool all = true;
+    for (Hog& hog : hogs_) {
+      const long n = hog.unsent.empty()
+                         ? 0
+                         : net::send_bytes(hog.socket, hog.unsent.data(), hog.unsent.size());
+      if (n > 0) hog.unsent.erase(0, static_cast<size_t>(n));
+      all = all && hog.unsent.empty();
+    }
+    return all;
+  }
+  void Trickle() {
+    for (const Hog& hog : hogs_) net::send_bytes(hog.socket, "x", 1);
+  }
+
+ private:
+  struct Hog {
+    int socket;
+    std::string unsent;
+  };
+  std::vector<Hog> hogs_;
+};
+
+const char kSlowUpload[] =
+    "POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b0undary\r\n"
+    "Content-Length: 100000\r\n\r\n--b0undary\r\nContent-Disposition: form-data; name=\"f\"; "
+    "filename=\"f.txt\"\r\n\r\nsome data";
+
+int CountIn(int state) {
+  int n = 0;
+  for (T_HttpConnection* c = HttpConn_First(); c != nullptr; c = HttpConn_Next(c))
+    n += c->state == state;
+  return n;
+}
+
+// Uploads that trickle a byte now and then, and downloads whose client never reads, are closed
+// once a window passes in which they moved too few bytes; each eviction is logged.
+TEST_F(HttpServerTest, UploadsAndRepliesThatDoNotProgressAreEvicted) {
+  Put("big.bin", std::string(16 << 20, 'b'));
+  ServerClock clock(1.7e9);
+  Start();
+  Hogs hogs;
+  for (int i = 0; i < 3; ++i) {
+    hogs.Open(server_->port(), kSlowUpload);
+    hogs.Open(server_->port(), "GET /big.bin HTTP/1.1\r\n\r\n");
+  }
+  RunEventsUntil(
+      [&] {
+        return hogs.Send() && CountIn(HTTP_STATE_UPLOAD) == 3 && CountIn(HTTP_STATE_BODY) == 3;
+      },
+      5000);
+  ASSERT_EQ(HttpConn_Count(), 6);
+  // Each trickled byte is activity, so the idle time-out never comes; the rate decides.
+  for (int step = 0; step < 8 && HttpConn_Count() > 0; ++step) {
+    clock.advance(4.0);
+    hogs.Trickle();
+    RunEventsUntil([] { return HttpConn_Count() == 0; }, 300);
+  }
+  EXPECT_EQ(HttpConn_Count(), 0);
+  EXPECT_TRUE(ServerLogged("evicted (upload too slow)"));
+  EXPECT_TRUE(ServerLogged("evicted (reply not taken)"));
+  EXPECT_FALSE(ServerLogged("closed due to timeout"));
+}
+
+// A table full of uploads that do not progress still takes a newcomer: the slowest goes.
+TEST_F(HttpServerTest, AFullTableOfSlowUploadsMakesRoomForAPage) {
+  Put("page.html", "the page");
+  ServerClock clock(1.7e9);
+  Start();
+  Hogs hogs;
+  for (int i = 0; i < HTTP_MAX_CONNECTIONS; ++i) hogs.Open(server_->port(), kSlowUpload);
+  RunEventsUntil([&] { return hogs.Send() && CountIn(HTTP_STATE_UPLOAD) == HTTP_MAX_CONNECTIONS; },
+                 5000);
+  ASSERT_EQ(CountIn(HTTP_STATE_UPLOAD), HTTP_MAX_CONNECTIONS);
+  HttpSrv_OnTimer(TIM_GetCurrentUnixDateAndTime());  // their windows begin
+  clock.advance(2.0);
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(Curl({server_->url("/page.html")}).output, "the page");
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+  EXPECT_TRUE(ServerLogged("evicted (slow, to make room for a new one)"));
+}
+
 // A connection over a socket pair with a file response of 1000 bytes.
 struct FileResponse {
   explicit FileResponse(const std::string& path) {
