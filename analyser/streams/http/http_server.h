@@ -32,7 +32,7 @@ inline constexpr double HTTPSRV_EVICT_AFTER_S = 1.0;
 // Slots that open-ended streams (the audio stream) cannot take, kept for pages and the web
 // receiver.
 inline constexpr int HTTP_RESERVED_SLOTS = 6;
-inline constexpr int HTTP_MAX_STREAM_CONNECTIONS = 20 - HTTP_RESERVED_SLOTS;
+inline constexpr int HTTP_MAX_STREAM_CONNECTIONS = HTTP_MAX_CONNECTIONS - HTTP_RESERVED_SLOTS;
 // Upload bodies are read up to their announced length, which may not exceed this.
 inline constexpr long HTTPSRV_MAX_UPLOAD_BYTES = 16L * 1024 * 1024;
 
