@@ -105,6 +105,11 @@ struct T_HttpConnection {
   int ramSize, ramLength, ramReadPosition;
   T_HttpRefill refill;
   int64_t streamCursor;  // for the refill callback
+  // A page that builds its answer in pieces (from its refill callback): where it stands.
+  int64_t pieceEnd;      // the last item to write
+  double pieceRange[2];  // the page's own bounds of an item (the JSON page: f1, f2)
+  int piecesWritten;     // items written so far
+  int64_t pieceService;  // the engine's service call of the last piece: one piece per call
   int socket;
   int number;  // 0 .. 999, wrapping
   platform::net::Ipv4Address peerAddress;

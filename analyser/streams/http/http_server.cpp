@@ -37,6 +37,9 @@ constexpr char kDefaultRoot[] = "/ServerPages";
 
 constexpr T_HttpSrvState& server = HttpSrv_State;
 
+// The engine's own posted notification: go on sending on the socket's connection, if any.
+constexpr unsigned kEventContinue = 0x4000;
+
 // A scope in which the timer's service must not run.
 struct T_Guard {
   T_Guard() { ++server.stats.guard; }
@@ -533,6 +536,7 @@ int HttpSrv_GetListenPort() {
 
 void HttpSrv_OnSocketMessage(int socket, uint32_t eventWord) {
   T_Guard guard;
+  ++server.stats.serviceCalls;
   const unsigned event = net::event_of(eventWord);
   switch (event) {
     case net::kEventRead:
@@ -547,6 +551,12 @@ void HttpSrv_OnSocketMessage(int socket, uint32_t eventWord) {
     case net::kEventClose:
       OnClose(socket, net::error_of(eventWord));
       break;
+    case kEventContinue:
+      if (T_HttpConnection* c = HttpConn_FindBySocket(socket); c != nullptr && HasBody(c)) {
+        c->now = Now();
+        HttpSrv_SendMore(c);
+      }
+      break;
     default:
       ++server.stats.otherEvents;
       server.stats.lastOtherEvent = event;
@@ -560,6 +570,7 @@ void HttpSrv_OnTimer(double now) {
     return;
   }
   T_Guard guard;
+  ++server.stats.serviceCalls;
   // The sockets first: serving one connection may end others (the web receiver drops clients),
   // so each is looked up again before it is served.
   int sockets[HTTP_MAX_CONNECTIONS];
@@ -642,7 +653,7 @@ bool HttpSrv_GetConnection(int n, int* count, T_HttpConnection** connection) {
   int index = 0;
   for (T_HttpConnection* c = HttpConn_First(); c != nullptr && index < 100;
        c = HttpConn_Next(c), ++index) {
-    const bool stream = c->ramResponse && c->openEnded;
+    const bool stream = c->ramResponse && c->openEnded && c->audioStream;
     if (n < 0) {
       *count += stream ? 1 : 0;
     } else if (index == n) {
@@ -787,6 +798,15 @@ void HttpSrv_CloseAfterReply(T_HttpConnection* c) {
   c->state = HTTP_STATE_CLOSING;
   c->closingSince = Now();
   DropInput(c);
+}
+
+void HttpSrv_PostWrite(const T_HttpConnection* c) {
+  // Not a write notification: one that comes after its connection closed must find nothing to
+  // drain and close, whatever now holds the descriptor.
+  if (server.owner != nullptr) {
+    server.owner->post(server.message, static_cast<uintptr_t>(c->socket),
+                       static_cast<intptr_t>(net::make_event_word(kEventContinue, 0)));
+  }
 }
 
 void HttpSrv_LogSocketError(const char* text, int error) {
