@@ -2,7 +2,7 @@
 // spectrum. Values that are not finite are written as null, and one answer holds at most the
 // setting "MaxSpectraPerJsonAnswer" (1000) spectra: a client pages through longer ranges with i1.
 // A long answer (up to tens of megabytes) is built in pieces of at most a few milliseconds while
-// it is sent, each from its own turn of the event loop, so the GUI thread is never held for long.
+// it is sent, one per call of the HTTP engine, so the GUI thread is never held for long.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -23,8 +23,10 @@
 namespace {
 
 constexpr int kDefaultSpectraPerAnswer = 1000;
-// A piece ends after this time, or when this much waits to be sent.
-constexpr auto kPieceTime = std::chrono::microseconds(2000);
+// The pieces of all answers in one call of the engine take at most this time together, shared
+// among the answers being built; a piece also ends when this much waits to be sent.
+constexpr auto kPiecesTime = std::chrono::microseconds(3000);
+constexpr auto kShortestPiece = std::chrono::microseconds(300);
 constexpr int kPieceBytes = 256 * 1024;
 
 int SpectraPerAnswer() {
@@ -213,8 +215,21 @@ bool AppendIndex(T_HttpConnection* c, CSpectrumBuffer* buffer, int64_t index, T_
   return true;
 }
 
-// The refill of the answer: one piece per turn of the engine while little waits to be sent;
-// false once the array is closed (the stream ends after what is buffered).
+bool FftJsonRefill(T_HttpConnection* c);
+
+// This answer's share of the time for pieces.
+std::chrono::microseconds PieceTime() {
+  int answers = 0;
+  for (T_HttpConnection* c = HttpConn_First(); c != nullptr; c = HttpConn_Next(c)) {
+    answers += c->refill == FftJsonRefill;
+  }
+  return std::max(kShortestPiece, kPiecesTime / std::max(answers, 1));
+}
+
+// The refill of the answer: one piece per call of the engine (a timer tick or a socket
+// notification) while little waits to be sent; false once the array is closed (the stream ends
+// after what is buffered). Pieces come no faster than that, so that four long answers at once
+// leave the GUI thread free between them.
 bool FftJsonRefill(T_HttpConnection* c) {
   CSpectrumBuffer* buffer = SPECDISP_Peers.SpectrumBuffer;
   const int64_t service = HttpSrv_GetStats().serviceCalls;
@@ -223,17 +238,14 @@ bool FftJsonRefill(T_HttpConnection* c) {
   HttpConn_RamFileCompact(c);
   T_SPECTRUM* holder = NewDefaultSpectrum();
   bool ok = holder != nullptr && buffer != nullptr;
-  const auto end = std::chrono::steady_clock::now() + kPieceTime;
+  const auto end = std::chrono::steady_clock::now() + PieceTime();
   while (ok && c->streamCursor <= c->pieceEnd && c->ramLength < kPieceBytes &&
          std::chrono::steady_clock::now() < end) {
     ok = AppendIndex(c, buffer, c->streamCursor++, &holder);
   }
   DeleteSpectrum(&holder);
   // A buffer or memory that fails ends the array where it stands: the answer stays valid JSON.
-  if (ok && c->streamCursor <= c->pieceEnd) {
-    HttpSrv_PostWrite(c);  // the next piece, after what else waits
-    return true;
-  }
+  if (ok && c->streamCursor <= c->pieceEnd) return true;
   HttpConn_RamFileAppendText(c, "]");
   c->refill = nullptr;
   return false;

@@ -37,9 +37,6 @@ constexpr char kDefaultRoot[] = "/ServerPages";
 
 constexpr T_HttpSrvState& server = HttpSrv_State;
 
-// The engine's own posted notification: go on sending on the socket's connection, if any.
-constexpr unsigned kEventContinue = 0x4000;
-
 // A scope in which the timer's service must not run.
 struct T_Guard {
   T_Guard() { ++server.stats.guard; }
@@ -551,12 +548,6 @@ void HttpSrv_OnSocketMessage(int socket, uint32_t eventWord) {
     case net::kEventClose:
       OnClose(socket, net::error_of(eventWord));
       break;
-    case kEventContinue:
-      if (T_HttpConnection* c = HttpConn_FindBySocket(socket); c != nullptr && HasBody(c)) {
-        c->now = Now();
-        HttpSrv_SendMore(c);
-      }
-      break;
     default:
       ++server.stats.otherEvents;
       server.stats.lastOtherEvent = event;
@@ -798,15 +789,6 @@ void HttpSrv_CloseAfterReply(T_HttpConnection* c) {
   c->state = HTTP_STATE_CLOSING;
   c->closingSince = Now();
   DropInput(c);
-}
-
-void HttpSrv_PostWrite(const T_HttpConnection* c) {
-  // Not a write notification: one that comes after its connection closed must find nothing to
-  // drain and close, whatever now holds the descriptor.
-  if (server.owner != nullptr) {
-    server.owner->post(server.message, static_cast<uintptr_t>(c->socket),
-                       static_cast<intptr_t>(net::make_event_word(kEventContinue, 0)));
-  }
 }
 
 void HttpSrv_LogSocketError(const char* text, int error) {

@@ -127,9 +127,6 @@ const char* HttpSrv_IpToText(uint32_t address);
 void HttpSrv_StartResponse(T_HttpConnection* connection);
 void HttpSrv_SendMore(T_HttpConnection* connection);
 void HttpSrv_CloseConnection(T_HttpConnection* connection);
-// Asks for the connection's sender to run again from the event loop (a posted write
-// notification): a page that builds its answer in pieces goes on between other events.
-void HttpSrv_PostWrite(const T_HttpConnection* connection);
 // Ends a connection whose reply was sent: at once when the client sent nothing more; else the
 // sending side is shut and what still comes is read and dropped until the client closes or
 // HTTPSRV_LINGER_S pass (a closing socket with unread input would reset the reply away).
