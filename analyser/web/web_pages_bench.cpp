@@ -65,11 +65,56 @@ void WriteFile(const std::string& path, const std::string& bytes) {
   }
 }
 
-void PageRequests(benchmark::State& state, const char* path) {
+// The analyser's pages served from a temporary root on a free loopback port, with the spectrum
+// buffer given; the benchmark's thread runs `loop` until every client thread said Done().
+class BenchServer {
+ public:
+  BenchServer(const std::string& root, CSpectrumBuffer* buffer)
+      : window_([this](unsigned message, uintptr_t socket, intptr_t word) {
+          if (message == HTTPSRV_MSG) {
+            HttpSrv_OnSocketMessage(static_cast<int>(socket), static_cast<uint32_t>(word));
+          }
+          if (message == kBatchDone && running.load() == 0) loop.quit();
+        }) {
+    SPECDISP_Peers.SpectrumBuffer = buffer;
+    HttpSrv_SetApplication(HttpApp_AnalyserApplication());
+    const int probe = net::create_socket(net::SocketType::stream);
+    const net::Ipv4Address loopback{127, 0, 0, 1};
+    net::bind_socket(probe, &loopback, 0);
+    port = net::local_port(probe);
+    net::close_socket(probe);
+    started = HttpSrv_StartOnPort(port, &window_, root.c_str(), HTTPSRV_MSG);
+  }
+  ~BenchServer() {
+    HttpSrv_Stop();
+    HttpSrv_SetApplication(nullptr);
+    SPECDISP_Peers.SpectrumBuffer = nullptr;
+    OWRX_Reset();
+  }
+  // A client thread's end.
+  void Done() {
+    --running;
+    window_.post(kBatchDone, 0, 0);
+  }
+
+  QEventLoop loop;
+  std::atomic<int> running{0};
+  int port = 0;
+  bool started = false;
+
+ private:
+  net::MessageWindow window_;
+};
+
+void EnsureApplication() {
   static int argc = 1;
   static char name[] = "bench";
   static char* argv[] = {name, nullptr};
   if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+}
+
+void PageRequests(benchmark::State& state, const char* path) {
+  EnsureApplication();
   platform::files::TempFolder folder;
   WriteFile(folder.file("page.html"), std::string(1024, 'p'));
   WriteFile(folder.file("index.wrx"),
@@ -80,57 +125,34 @@ void PageRequests(benchmark::State& state, const char* path) {
   spectrum->dblBinWidth_Hz = 10.0;
   buffer.AddSpectrum(spectrum);
   DeleteSpectrum(&spectrum);
-  SPECDISP_Peers.SpectrumBuffer = &buffer;
-  HttpSrv_SetApplication(HttpApp_AnalyserApplication());
-
-  QEventLoop loop;
-  std::atomic<int> running{0};
-  net::MessageWindow window([&](unsigned message, uintptr_t socket, intptr_t word) {
-    if (message == HTTPSRV_MSG) {
-      HttpSrv_OnSocketMessage(static_cast<int>(socket), static_cast<uint32_t>(word));
-    }
-    if (message == kBatchDone && running.load() == 0) loop.quit();
-  });
-  const int probe = net::create_socket(net::SocketType::stream);
-  const net::Ipv4Address loopback{127, 0, 0, 1};
-  net::bind_socket(probe, &loopback, 0);
-  const int port = net::local_port(probe);
-  net::close_socket(probe);
-  if (!HttpSrv_StartOnPort(port, &window, folder.path().c_str(), HTTPSRV_MSG)) {
+  BenchServer server(folder.path(), &buffer);
+  if (!server.started) {
     state.SkipWithError("the server did not start");
     return;
   }
   std::atomic<long> failed{0};
   const int perClient = static_cast<int>(state.range(0)) / kClients;
   for (auto _ : state) {
-    running = kClients;
+    server.running = kClients;
     std::vector<std::thread> clients;
     for (int c = 0; c < kClients; ++c) {
       clients.emplace_back([&] {
         for (int i = 0; i < perClient; ++i) {
-          if (!Fetch(port, path)) ++failed;
+          if (!Fetch(server.port, path)) ++failed;
         }
-        --running;
-        window.post(kBatchDone, 0, 0);
+        server.Done();
       });
     }
-    loop.exec();
+    server.loop.exec();
     for (std::thread& client : clients) client.join();
   }
-  HttpSrv_Stop();
-  HttpSrv_SetApplication(nullptr);
-  SPECDISP_Peers.SpectrumBuffer = nullptr;
-  OWRX_Reset();
   if (failed > 0) state.SkipWithError("requests failed");
   state.counters["requests_per_s"] = benchmark::Counter(
       static_cast<double>(state.iterations() * perClient * kClients), benchmark::Counter::kIsRate);
 }
 
 void LargeJsonWhileServing(benchmark::State& state) {
-  static int argc = 1;
-  static char name[] = "bench";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
+  EnsureApplication();
   platform::files::TempFolder folder;
   WriteFile(folder.file("page.html"), std::string(1024, 'p'));
   CSpectrumBuffer buffer;
@@ -142,22 +164,8 @@ void LargeJsonWhileServing(benchmark::State& state) {
     buffer.AddSpectrum(spectrum);
     DeleteSpectrum(&spectrum);
   }
-  SPECDISP_Peers.SpectrumBuffer = &buffer;
-  HttpSrv_SetApplication(HttpApp_AnalyserApplication());
-  QEventLoop loop;
-  std::atomic<int> running{0};
-  net::MessageWindow window([&](unsigned message, uintptr_t socket, intptr_t word) {
-    if (message == HTTPSRV_MSG) {
-      HttpSrv_OnSocketMessage(static_cast<int>(socket), static_cast<uint32_t>(word));
-    }
-    if (message == kBatchDone && running.load() == 0) loop.quit();
-  });
-  const int probe = net::create_socket(net::SocketType::stream);
-  const net::Ipv4Address loopback{127, 0, 0, 1};
-  net::bind_socket(probe, &loopback, 0);
-  const int port = net::local_port(probe);
-  net::close_socket(probe);
-  if (!HttpSrv_StartOnPort(port, &window, folder.path().c_str(), HTTPSRV_MSG)) {
+  BenchServer server(folder.path(), &buffer);
+  if (!server.started) {
     state.SkipWithError("the server did not start");
     return;
   }
@@ -179,40 +187,35 @@ void LargeJsonWhileServing(benchmark::State& state) {
   std::atomic<size_t> jsonBytes{0};
   double seconds = 0;
   for (auto _ : state) {
-    running = 5;
-    std::atomic<int> jsonRunning{4};
+    server.running = 5;
+    std::atomic<int> answering{4};
     std::vector<std::thread> clients;
     const Clock::time_point begin = Clock::now();
     for (int c = 0; c < 4; ++c) {
       clients.emplace_back([&] {
         size_t bytes = 0;
-        if (!Fetch(port, "/_fft_expt.json?i1=oldest&i2=latest", &bytes)) ++failed;
+        if (!Fetch(server.port, "/_fft_expt.json?i1=oldest&i2=latest", &bytes)) ++failed;
         jsonBytes += bytes;
-        --jsonRunning;
-        --running;
-        window.post(kBatchDone, 0, 0);
+        --answering;
+        server.Done();
       });
     }
     clients.emplace_back([&] {  // a static page now and then while the answers are built
-      while (jsonRunning.load() > 0) {
+      while (answering.load() > 0) {
         const Clock::time_point start = Clock::now();
-        if (!Fetch(port, "/page.html")) ++failed;
+        if (!Fetch(server.port, "/page.html")) ++failed;
         pageMs.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
-      --running;
-      window.post(kBatchDone, 0, 0);
+      server.Done();
     });
     lastTick = Clock::now();
     timer.start(10);
-    loop.exec();
+    server.loop.exec();
     timer.stop();
     for (std::thread& client : clients) client.join();
     seconds += std::chrono::duration<double>(Clock::now() - begin).count();
   }
-  HttpSrv_Stop();
-  HttpSrv_SetApplication(nullptr);
-  SPECDISP_Peers.SpectrumBuffer = nullptr;
   if (failed > 0 || pageMs.empty()) state.SkipWithError("requests failed");
   std::sort(pageMs.begin(), pageMs.end());
   state.counters["page_ms_median"] = pageMs.empty() ? 0 : pageMs[pageMs.size() / 2];

@@ -123,20 +123,9 @@ TEST(AnyAudioFileIO, OggRecordingAnnouncesTheRateOfItsBlocks) {
     EXPECT_EQ(writer.WriteSamples(tone.data() + k * 4800, &info, nullptr), 4800);
   }
   writer.CloseFile(nullptr);
-  int code = -1;
-  EXPECT_EQ(RunTool("sox --i -r " + ShellQuote(path), &code), "48000\n");
-  const std::string wav = folder.file("rec.wav");
-  RunTool("sox " + ShellQuote(path) + " " + ShellQuote(wav), &code);
-  ASSERT_EQ(code, 0);
-  const std::string program =
-      "import sys, wave, numpy as np\n"
-      "w = wave.open(sys.argv[1])\n"
-      "x = np.frombuffer(w.readframes(w.getnframes()), np.int16).astype(float)[4096:]\n"
-      "s = np.abs(np.fft.rfft(x * np.hanning(len(x))))\n"
-      "k = int(np.argmax(s))\n"
-      "d = 0.5 * (s[k - 1] - s[k + 1]) / (s[k - 1] - 2 * s[k] + s[k + 1])\n"
-      "print(w.getframerate(), abs((k + d) * w.getframerate() / len(x) - 1500.0) <= 1.0)\n";
-  EXPECT_EQ(RunPython(program, ShellQuote(wav)), "48000 True\n");
+  const T_SoxTone sox = SoxRateAndTone(path);
+  EXPECT_EQ(sox.rate, 48000);
+  EXPECT_NEAR(sox.frequency, 1500.0, 1.0);
 }
 
 TEST(AnyAudioFileIO, SideFileIsWrittenWhileRecordingAndMergedWhenRead) {

@@ -216,26 +216,6 @@ std::string AnnouncedRates(const std::string& path) {
   return rates;
 }
 
-// What sox makes of the first Vorbis stream: its rate and the frequency of its strongest line.
-std::string SoxRateAndTone(const TempFolder& folder, const std::string& ogg) {
-  const std::string wav = folder.file(ogg.substr(ogg.rfind('/') + 1) + ".sox.wav");
-  int code = -1;
-  const std::string rate = RunTool("sox --i -r " + ShellQuote(ogg), &code);
-  EXPECT_EQ(code, 0) << rate;
-  RunTool("sox " + ShellQuote(ogg) + " " + ShellQuote(wav), &code);
-  EXPECT_EQ(code, 0);
-  const std::string program =
-      "import sys, wave, numpy as np\n"
-      "w = wave.open(sys.argv[1])\n"
-      "a = np.frombuffer(w.readframes(w.getnframes()), np.int16).reshape(-1, w.getnchannels())\n"
-      "x = a[:, 0].astype(float)[4096:]\n"
-      "s = np.abs(np.fft.rfft(x * np.hanning(len(x))))\n"
-      "k = int(np.argmax(s))\n"
-      "d = 0.5 * (s[k - 1] - s[k + 1]) / (s[k - 1] - 2 * s[k] + s[k + 1])\n"
-      "print(w.getframerate(), abs((k + d) * w.getframerate() / len(x) - 1500.0) <= 1.0)\n";
-  return rate.substr(0, rate.find('\n')) + " " + RunPython(program, ShellQuote(wav));
-}
-
 // An output opened with another rate than its blocks carry (the card's nominal rate while a
 // 48 kS/s file is analysed) codes at the blocks' rate; a rate that changes later begins a new
 // chained stream with its own headers. Files and the server ring alike.
@@ -274,7 +254,9 @@ TEST(StreamWriterRate, FollowsTheRateOfItsBlocks) {
     writer.CloseFile(nullptr);
     if (c.server) Store(folder, c.name, listener.bytes);
     EXPECT_EQ(AnnouncedRates(path), c.rates);
-    EXPECT_EQ(SoxRateAndTone(folder, path), "48000 48000 True\n");
+    const T_SoxTone sox = SoxRateAndTone(path);  // the first stream
+    EXPECT_EQ(sox.rate, 48000);
+    EXPECT_NEAR(sox.frequency, 1500.0, 1.0);
   }
 }
 
