@@ -33,8 +33,10 @@
 #include "analyser/streams/http/http_server_log.h"
 #include "analyser/streams/http/http_test_support.h"
 #include "analyser/streams/net/net_test_support.h"
+#include "analyser/streams/web/audio_stream_page.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/web/http_app.h"
+#include "analyser/web/web_peers.h"
 #include "analyser/web/owrx_state.h"
 #include "analyser/web/owrx_template.h"
 #include "platform/files/temp_folder.h"
@@ -53,7 +55,7 @@ constexpr float kFloorLevel = -80.0f;
 // column, level and neighbourhood of the spectrum line's peak.
 const char kClient[] = R"(
 import base64, math, os, socket, struct, sys, time, urllib.request
-port = int(sys.argv[1])
+port, setup_only = int(sys.argv[1]), len(sys.argv) > 2
 page = urllib.request.urlopen('http://127.0.0.1:%d/index.wrx' % port, timeout=10).read().decode()
 print('page', page.strip())
 s = socket.create_connection(('127.0.0.1', port), timeout=10)
@@ -117,6 +119,7 @@ while setup is None or answer is None or time.monotonic() < begin + 4.0:
     if p.startswith(b'MSG ') and b'setup' in p:
         setup = p.decode()
         begin = now
+        if setup_only: print('setup', setup); raise SystemExit(0)
         send('SET output_rate=12000 mod=am low_cut=-4000 high_cut=4000')
     elif p.startswith(b'MSG mod='): answer = p.decode()
     elif p.startswith(b'AUD '): samples += audio.bytes(p[4:])
@@ -293,6 +296,28 @@ TEST_F(OwrxTest, ThreadsFeedTheRingWhileAPythonClientGetsSetupAudioAndSpectra) {
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(client->modulation, 2);
   EXPECT_EQ(client->changedByClient, 1);
+}
+
+// While hostile clients hold the server (stream listeners, uploads that never go on, downloads
+// never read), a browser still loads the web receiver's page and gets its setup message: streams
+// cannot take the slots kept for pages and the web receiver, and slow hogs go for them.
+TEST_F(OwrxTest, TheWebReceiverConnectsWhileHogsHoldTheServer) {
+  WriteWholeFile(root_.file("index.wrx"), "id=%[CLIENT_ID]\n");
+  WriteWholeFile(root_.file("big.bin"), std::string(32 << 20, 'b'));
+  ServerClock clock(1.7e9);
+  Start();
+  HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
+  CommandResult receiver;
+  const std::string hogs = RunWhileHogsHold(&clock, server_->port(), "/big.bin", [&] {
+    receiver = ServeWhile(PythonCommand(kClient, {std::to_string(server_->port()), "setup"}));
+  });
+  HttpApp_Peers.AudioStreamPage = nullptr;
+  EXPECT_NE(hogs.find("streams 14 refused 6\n"), std::string::npos) << hogs;
+  EXPECT_EQ(receiver.exitCode, 0) << receiver.output;
+  EXPECT_NE(receiver.output.find("greeting 0x82 CLIENT DE SERVER openwebrx.py"), std::string::npos)
+      << receiver.output;
+  EXPECT_NE(receiver.output.find("setup MSG spectrum_center_freq="), std::string::npos)
+      << receiver.output;
 }
 
 TEST_F(OwrxTest, AudioFramesGoOutOnlyForWhole512Samples) {

@@ -166,36 +166,10 @@ TEST(AudioStreamPage, ClientBeforeTheHeadersIsToldToWait) {
   HttpApp_SetAudioStreamFeed(nullptr);
 }
 
-// Hostile clients at once: 20 stream listeners, 20 uploads that never go on and 20 downloads of
-// a large file that are never read. Streams take at most the slots left to them, the others are
-// kept for pages; once the server's clock has moved on, a page comes at once because the
-// slowest hog goes for it. The python client says "ready" when all are connected and fetches
-// the page when the file "go" appears.
-const char kHostileClients[] = R"(
-import os, socket, sys, time
-port, go = int(sys.argv[1]), sys.argv[2]
-def connect(request):
-    s = socket.create_connection(('127.0.0.1', port), timeout=5)
-    s.sendall(request)
-    return s
-streams = [connect(b'GET /_audiostream.ogg HTTP/1.1\r\n\r\n') for i in range(20)]
-status = [s.recv(12)[9:12].decode() for s in streams]
-print('streams', status.count('200'), 'refused', status.count('503'))
-upload = (b'POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b0undary\r\n'
-          b'Content-Length: 100000\r\n\r\n--b0undary\r\n')
-hogs = [connect(upload) for i in range(20)] + [connect(b'GET /big.bin HTTP/1.1\r\n\r\n') for i in range(20)]
-print('ready', flush=True)
-while not os.path.exists(go): time.sleep(0.01)
-begin = time.monotonic()
-page = connect(b'GET /page.html HTTP/1.1\r\n\r\n')
-reply = b''
-while True:
-    d = page.recv(65536)
-    if not d: break
-    reply += d
-print('page', reply.endswith(b'\r\n\r\nthe page'), time.monotonic() - begin < 2.0)
-)";
-
+// Hostile clients at once (20 stream listeners, 20 uploads that never go on, 20 downloads of a
+// large file never read): streams take at most the slots left to them, the others are kept for
+// pages, and once the server's clock has moved on curl gets a page at once: the slowest hog goes
+// for it.
 TEST(AudioStreamPage, StreamsLeaveSlotsForPagesAndHogsGoForThem) {
   TempFolder folder;
   WriteWholeFile(folder.file("page.html"), "the page");
@@ -206,22 +180,16 @@ TEST(AudioStreamPage, StreamsLeaveSlotsForPagesAndHogsGoForThem) {
   C_VorbisFileIO feed;
   ASSERT_EQ(feed.OutOpen(nullptr, 0, 1, kRate, 0.5f, 0.0), 1);
   HttpApp_SetAudioStreamFeed(&feed);
-  const std::string go = folder.file("go");
-  ChildProcess hostile(PythonCommand(kHostileClients, {std::to_string(server.port()), go}));
-  bool released = false;
-  platform::testing::RunEventsUntil(
-      [&] {
-        const bool running = hostile.running();
-        if (!released && hostile.output().find("ready\n") != std::string::npos) {
-          clock.advance(2.0);  // the hogs have held their slots for a while
-          WriteWholeFile(go, "");
-          released = true;
-        }
-        return !running;
-      },
-      30000);
-  EXPECT_NE(hostile.output().find("streams 14 refused 6\n"), std::string::npos) << hostile.output();
-  EXPECT_NE(hostile.output().find("page True True\n"), std::string::npos) << hostile.output();
+  CommandResult page;
+  Clock::duration took{};
+  const std::string hogs = RunWhileHogsHold(&clock, server.port(), "/big.bin", [&] {
+    const Clock::time_point begin = Clock::now();
+    page = ServeWhile({"curl", "-s", "--max-time", "10", server.url("/page.html")});
+    took = Clock::now() - begin;
+  });
+  EXPECT_NE(hogs.find("streams 14 refused 6\n"), std::string::npos) << hogs;
+  EXPECT_EQ(page.output, "the page");
+  EXPECT_LT(took, std::chrono::seconds(2));
   EXPECT_TRUE(ServerLogged("evicted (slow, to make room for a new one)"));
   EXPECT_TRUE(ServerLogged("AudioStreamServer: refused 127.0.0.1:"));
   HttpApp_SetAudioStreamFeed(nullptr);
