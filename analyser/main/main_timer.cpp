@@ -83,7 +83,7 @@ void StartHttpServer() {
   HttpSrv_LoadAutoBlacklist();
   char config[256];
   const int length =
-      std::snprintf(config, sizeof config, "%s/qx_webrx_config.txt", MConfig.WebPageDir);
+      std::snprintf(config, sizeof config, "%s/%s", MConfig.WebPageDir, HTTP_WEBRX_CONFIG_NAME);
   if (length > 0 && length < static_cast<int>(sizeof config)) OWRX_LoadConfig(config);
   if (HttpSrv_StartOnPort(MConfig.HttpPortNr, MainMessageWindow, MConfig.WebPageDir,
                           WM_HTTP_SERVER)) {

@@ -35,6 +35,7 @@ void SetMachineValues(T_MachineConfig& m) {
   m.HttpServerOptions = 0;
   m.HttpBandwidthLimit = 0;
   m.HttpMaxFileAge_ms = 1000;
+  m.HttpMaxJsonSpectra = 1000;
   m.HttpPortNr = 80;
   char folder[241];
   SafeStrCopy(folder, DataFilesFolder, sizeof(folder));

@@ -99,8 +99,9 @@ struct T_MachineConfig {
   int32_t HttpServerOptions;  // bit 1: the server starts with the program
   int32_t HttpBandwidthLimit;
   int32_t HttpMaxFileAge_ms;
-  int32_t HttpPortNr;    // TCP port
-  char WebPageDir[256];  // folder of the served files
+  int32_t HttpMaxJsonSpectra;  // spectra in one "_fft_expt.json" answer; below 1: 1000
+  int32_t HttpPortNr;          // TCP port
+  char WebPageDir[256];        // folder of the served files
   char ServerHostnameOrPublicIP[256];
 
   int32_t AudioServerPortNr;  // carried through load and save

@@ -192,6 +192,7 @@ constexpr T_CfgKey HttpServerKeys[] = {
     CFG_KEY(M, HttpServerOptions, "Options"),
     CFG_KEY(M, HttpBandwidthLimit, "BandwidthLimit").Fixed(0),
     CFG_KEY(M, HttpMaxFileAge_ms, "MaxFileAge_ms").Fixed(500),
+    CFG_KEY(M, HttpMaxJsonSpectra, "MaxSpectraPerJsonAnswer").Fixed(1000),
     CFG_KEY(M, HttpPortNr, "PortNr"),
     CFG_KEY(M, WebPageDir, "WebPageDir").MaxLen(254),
     CFG_KEY(M, ServerHostnameOrPublicIP, "ServerHostnameOrPublicIP").MaxLen(254),

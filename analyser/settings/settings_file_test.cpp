@@ -80,6 +80,7 @@ void FillMachineConfig(T_MachineConfig& m) {
   m.GetTimeZoneFromOS = 1;
   m.PerformanceTimerFrequency = static_cast<double>(TIM_GetClockSource().readCounterFrequency());
   m.HttpMaxFileAge_ms = 1000;
+  m.HttpMaxJsonSpectra = 1000;
   m.HttpPortNr = 8080;
   SET(m.WebPageDir, "/home/op/station/Audalyx/server_pages");
   SET(m.ServerHostnameOrPublicIP, "127.0.0.1");

@@ -1,7 +1,10 @@
 // "_fft_expt.json": spectra of the main window's spectrum buffer as JSON, one object per stored
-// spectrum. Values that are not finite are written as null, and one answer holds at most 1000
-// spectra: a client pages through longer ranges with i1.
+// spectrum. Values that are not finite are written as null, and one answer holds at most the
+// setting "MaxSpectraPerJsonAnswer" (1000) spectra: a client pages through longer ranges with i1.
+// A long answer (up to tens of megabytes) is built in pieces of at most a few milliseconds while
+// it is sent, one per call of the HTTP engine, so the GUI thread is never held for long.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,11 +17,21 @@
 #include "analyser/streams/http/http_connection.h"
 #include "analyser/streams/http/http_request.h"
 #include "analyser/streams/http/http_server.h"
+#include "analyser/settings/machine_config.h"
 #include "analyser/web/http_app.h"
 
 namespace {
 
-constexpr int kMaxSpectraPerAnswer = 1000;
+constexpr int kDefaultSpectraPerAnswer = 1000;
+// The pieces of all answers in one call of the engine take at most this time together, shared
+// among the answers being built; a piece also ends when this much waits to be sent.
+constexpr auto kPiecesTime = std::chrono::microseconds(3000);
+constexpr auto kShortestPiece = std::chrono::microseconds(300);
+constexpr int kPieceBytes = 256 * 1024;
+
+int SpectraPerAnswer() {
+  return MConfig.HttpMaxJsonSpectra > 0 ? MConfig.HttpMaxJsonSpectra : kDefaultSpectraPerAnswer;
+}
 
 struct T_SpectrumKind {
   const char* name;
@@ -183,6 +196,63 @@ bool HttpApp_AppendSpectrumJson(T_HttpConnection* connection, const T_SPECTRUM* 
   return HttpConn_RamFileAppend(connection, text.data(), static_cast<int>(text.size()));
 }
 
+namespace {
+
+// Appends the spectrum with its separator; false when the RAM file could not grow. Separators
+// stand only between objects written, so the array stays valid where the buffer no longer holds
+// an index or a record writes nothing.
+bool AppendIndex(T_HttpConnection* c, CSpectrumBuffer* buffer, int64_t index, T_SPECTRUM** holder) {
+  if (buffer->GetSpectrum(index, holder) != 1) return true;
+  const int before = c->ramLength;
+  const bool any = c->piecesWritten > 0;
+  if (any && !HttpConn_RamFileAppendText(c, ",\r\n")) return false;
+  if (!HttpApp_AppendSpectrumJson(c, *holder, c->pieceRange[0], c->pieceRange[1])) return false;
+  if (c->ramLength == before + (any ? 3 : 0)) {
+    c->ramLength = before;  // the record wrote nothing
+  } else {
+    ++c->piecesWritten;
+  }
+  return true;
+}
+
+bool FftJsonRefill(T_HttpConnection* c);
+
+// This answer's share of the time for pieces.
+std::chrono::microseconds PieceTime() {
+  int answers = 0;
+  for (T_HttpConnection* c = HttpConn_First(); c != nullptr; c = HttpConn_Next(c)) {
+    answers += c->refill == FftJsonRefill;
+  }
+  return std::max(kShortestPiece, kPiecesTime / std::max(answers, 1));
+}
+
+// The refill of the answer: one piece per call of the engine (a timer tick or a socket
+// notification) while little waits to be sent; false once the array is closed (the stream ends
+// after what is buffered). Pieces come no faster than that, so that four long answers at once
+// leave the GUI thread free between them.
+bool FftJsonRefill(T_HttpConnection* c) {
+  CSpectrumBuffer* buffer = SPECDISP_Peers.SpectrumBuffer;
+  const int64_t service = HttpSrv_GetStats().serviceCalls;
+  if (c->pieceService == service || c->ramLength - c->ramReadPosition >= kPieceBytes) return true;
+  c->pieceService = service;
+  HttpConn_RamFileCompact(c);
+  T_SPECTRUM* holder = NewDefaultSpectrum();
+  bool ok = holder != nullptr && buffer != nullptr;
+  const auto end = std::chrono::steady_clock::now() + PieceTime();
+  while (ok && c->streamCursor <= c->pieceEnd && c->ramLength < kPieceBytes &&
+         std::chrono::steady_clock::now() < end) {
+    ok = AppendIndex(c, buffer, c->streamCursor++, &holder);
+  }
+  DeleteSpectrum(&holder);
+  // A buffer or memory that fails ends the array where it stands: the answer stays valid JSON.
+  if (ok && c->streamCursor <= c->pieceEnd) return true;
+  HttpConn_RamFileAppendText(c, "]");
+  c->refill = nullptr;
+  return false;
+}
+
+}  // namespace
+
 int HttpApp_FftExportJson(T_HttpConnection* connection) {
   CSpectrumBuffer* buffer = SPECDISP_Peers.SpectrumBuffer;
   if (buffer == nullptr) return HTTP_STATUS_UNAVAILABLE;
@@ -196,27 +266,22 @@ int HttpApp_FftExportJson(T_HttpConnection* connection) {
   if (i1 < oldest) i1 = oldest;
   if (i2 > latest) i2 = latest;
   if ((f2 != 0 && f2 <= f1) || i2 < i1) return HTTP_STATUS_UNAVAILABLE;
-  if (i2 - i1 >= kMaxSpectraPerAnswer) i2 = i1 + kMaxSpectraPerAnswer - 1;
+  if (i2 - i1 >= SpectraPerAnswer()) i2 = i1 + SpectraPerAnswer() - 1;
   if (!HttpConn_RamFileAlloc(connection, 262144)) return HTTP_STATUS_UNAVAILABLE;
   connection->ramResponse = 1;
   connection->contentKind = HTTP_KIND_JSON;
-  T_SPECTRUM* holder = NewDefaultSpectrum();
-  if (holder == nullptr) return HTTP_STATUS_UNAVAILABLE;
-  // Separators stand only between objects written, so the array stays valid where the buffer
-  // no longer holds an index or a record writes nothing.
-  bool ok = HttpConn_RamFileAppendText(connection, "[");
-  bool any = false;
-  for (int64_t index = i1; ok && index <= i2; ++index) {
-    if (buffer->GetSpectrum(index, &holder) != 1) continue;
-    const int before = connection->ramLength;
-    ok = (!any || HttpConn_RamFileAppendText(connection, ",\r\n")) &&
-         HttpApp_AppendSpectrumJson(connection, holder, f1, f2);
-    const int separator = any ? 3 : 0;
-    if (ok && connection->ramLength == before + separator) connection->ramLength = before;
-    any = any || connection->ramLength > before;
+  connection->streamCursor = i1;
+  connection->pieceEnd = i2;
+  connection->pieceRange[0] = f1;
+  connection->pieceRange[1] = f2;
+  connection->piecesWritten = 0;
+  connection->pieceService = -1;
+  if (!HttpConn_RamFileAppendText(connection, "[")) return HTTP_STATUS_UNAVAILABLE;
+  // The first piece now: a short answer is whole at once and goes with its length.
+  if (FftJsonRefill(connection)) {
+    connection->openEnded = 1;  // the rest follows while it is sent; the close ends it
+    connection->refill = FftJsonRefill;
   }
-  DeleteSpectrum(&holder);
-  if (!ok || !HttpConn_RamFileAppendText(connection, "]")) return HTTP_STATUS_UNAVAILABLE;
   connection->notifyOnClose = 1;
   return HTTP_STATUS_CREATED;
 }

@@ -47,9 +47,10 @@ int ChoosePage(T_HttpConnection* connection, int event, const char* name, bool* 
   *ownPage = true;
   if (connection->upgradeBits & HTTP_UPGRADE_WEBSOCKET) {
     if (!request) return HTTP_STATUS_OK;
-    return (connection->connectionBits & HTTP_CONNECTION_UPGRADE)
-               ? HttpApp_AcceptWebSocket(connection)
-               : HTTP_STATUS_OK;
+    if (!(connection->connectionBits & HTTP_CONNECTION_UPGRADE)) return HTTP_STATUS_OK;
+    // Refused before the upgrade: a client that never loaded a page would get 101 and silence.
+    return OWRX_MayOpenWebSocket(connection) ? HttpApp_AcceptWebSocket(connection)
+                                             : HTTP_STATUS_FORBIDDEN;
   }
   if (IsScreenImage(name)) {
     if (request) return HttpApp_ScreenImagePage(connection);

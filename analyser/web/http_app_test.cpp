@@ -144,6 +144,46 @@ print(len(data), data[0]['index'], data[-1]['index'])
   EXPECT_EQ(rest.output, "2 1000 1001\n");
 }
 
+// A long answer (300 spectra of 4096 bins, about 12 MB) is built in pieces while it is sent: it
+// goes without a length, ends with the connection, and python's json module reads every spectrum
+// of it; a short one is whole at once and goes with its length. The setting bounds the spectra of
+// one answer; 0 stands for the default of 1000.
+TEST_F(HttpAppTest, LargeAnswersAreBuiltInPiecesAndBoundedByTheSetting) {
+  CSpectrumBuffer large;
+  large.Allocate(64 << 20, nullptr, SPEC_DT_FLOAT_ARRAY, 4096, 0, 0);
+  for (int s = 0; s < 300; ++s) {
+    T_SPECTRUM* spectrum = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 4096);
+    spectrum->dblBinWidth_Hz = 5.0;
+    for (int b = 0; b < 4096; ++b) SpectrumFloats(spectrum)[b] = static_cast<float>(s + b % 7);
+    large.AddSpectrum(spectrum);
+    DeleteSpectrum(&spectrum);
+  }
+  SPECDISP_Peers.SpectrumBuffer = &large;
+  const char program[] = R"(
+import json, sys, urllib.request
+reply = urllib.request.urlopen(sys.argv[1], timeout=30)
+data = json.load(reply)
+whole = all(s['nbins'] == 4096 and s['bins'][6] == s['index'] + 6 for s in data)
+print(len(data), data[0]['index'], data[-1]['index'], whole,
+      'length' if reply.headers['Content-Length'] else 'until close')
+)";
+  const std::string url = server_->url("/_fft_expt.json?i1=oldest&i2=latest");
+  struct Case {
+    int setting;
+    const char* answer;
+  } cases[] = {
+      {0, "300 0 299 True until close\n"},
+      {120, "120 0 119 True until close\n"},
+      {2, "2 0 1 True length\n"},  // one piece: the answer is whole at once
+  };
+  for (const Case& test : cases) {
+    MConfig.HttpMaxJsonSpectra = test.setting;
+    EXPECT_EQ(ServeWhile(PythonCommand(program, {url}), 60000).output, test.answer) << test.setting;
+  }
+  MConfig.HttpMaxJsonSpectra = 0;
+  SPECDISP_Peers.SpectrumBuffer = &buffer_;
+}
+
 TEST_F(HttpAppTest, AnEncodedParentStepWritesNoImageOutsideTheRoot) {
   static int captures = 0;
   captures = 0;
@@ -178,7 +218,9 @@ TEST_F(HttpAppTest, WithoutInterpreterPagesFrequencyParametersArePlainNumbers) {
   EXPECT_EQ(Bins(), "\"nbins\":3,");
 }
 
-TEST_F(HttpAppTest, ProbesAreBlacklistedUnansweredAndTheNextRequestRefused) {
+// Probes get no reply; from loopback (the station's own browser) they are not blacklisted, so
+// the next page is served (the rules' blacklisting of other clients: http_access_test).
+TEST_F(HttpAppTest, ProbesAreUnansweredAndLoopbackIsNotLockedOut) {
   struct Probe {
     std::vector<std::string> curl;
     std::string path;
@@ -197,9 +239,9 @@ TEST_F(HttpAppTest, ProbesAreBlacklistedUnansweredAndTheNextRequestRefused) {
     const CommandResult refused = Curl(probe.path, probe.curl);
     EXPECT_NE(refused.exitCode, 0) << probe.path << ": " << refused.output;
     EXPECT_EQ(refused.output.find("HTTP"), std::string::npos) << probe.path;
-    const CommandResult next = Curl("/index.html");
-    EXPECT_NE(next.exitCode, 0) << probe.path << " then: " << next.output;
+    EXPECT_EQ(Curl("/index.html").output, "hello") << probe.path;
   }
+  EXPECT_EQ(AutoBlacklist_Entries()[0].address, 0u);
 }
 
 TEST_F(HttpAppTest, ScreenImagesShareACaptureWithinTheAgeAndMoveToTheNextSlot) {

@@ -510,7 +510,7 @@ void THttpSrvForm::closeEvent(QCloseEvent* event) {
 void THttpSrvForm::Btn_TestClick(bool withConfig) {
   if (withConfig) {
     ReadKeywordGrid();
-    const std::string path = std::string(MConfig.WebPageDir) + "/qx_webrx_config.txt";
+    const std::string path = std::string(MConfig.WebPageDir) + "/" + HTTP_WEBRX_CONFIG_NAME;
     OWRX_SaveConfig(path.c_str());
   }
   char address[64];

@@ -48,6 +48,7 @@ struct T_OwrxClient {
   uint32_t radioState;    // the radio state last passed on
   int radioStateChanged;
   int64_t lastCpuMessageMs, lastActivityMs;
+  int64_t nextLineDueMs;  // spectrum lines leave at the announced rate; 0: none sent yet
   int64_t idleMs;
   int idleMinutes;
   T_HttpConnection* connection;  // serving the client now, or null
@@ -74,6 +75,9 @@ T_OwrxClient* OWRX_AddClient(T_HttpConnection* connection, char* clientId);
 void OWRX_SetState(T_OwrxClient* client, int state);
 int OWRX_NoteActivity(T_HttpConnection* connection);
 void OWRX_OnConnectionClosed(T_HttpConnection* connection);
+// Whether a WebSocket of the connection's address may open: only a client that loaded a template
+// page (its client record exists); a refusal is logged.
+bool OWRX_MayOpenWebSocket(const T_HttpConnection* connection);
 int OWRX_OnWebSocketOpen(T_HttpConnection* connection);
 void OWRX_OnMessage(T_HttpConnection* connection, int firstByte, int length, uint8_t* payload);
 int OWRX_ParseSetCommand(T_OwrxClient* client, const char* text);
@@ -90,6 +94,9 @@ const char* OWRX_StateName(int state);
 const char* OWRX_ModeName(int code);
 int OWRX_ParseMode(const char* text);
 void OWRX_UpdateVisitor(uint32_t address);
+// The points of a spectrum line for a display of `bins` bins, spread over its whole span: at
+// most OWRX_MAX_FFT_VALUES, so that a line fits its frame. The size the clients are told.
+int OWRX_LineSize(int bins);
 // A spectrum line of at most n values (dB x 100) for the client; the values written.
 int OWRX_BuildFftLine(T_OwrxClient* client, int* values, int n);
 // The 32 hexadecimal digits of the address's id.

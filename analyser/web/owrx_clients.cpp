@@ -158,7 +158,7 @@ T_OwrxClient* OWRX_AddClient(T_HttpConnection* connection, char* clientId) {
   AdpcmState_Clear(&client->adpcm);
   client->centreHz = GetDisplayCenterFreqHz(client->number);
   client->bandwidthHz = GetDisplaySpanHz(client->number);
-  client->fftSize = GetDisplayBinCount(client->number);
+  client->fftSize = OWRX_LineSize(GetDisplayBinCount(client->number));
   client->vfoHz = GetVfoFreqHz(client->number);
   OWRX_ClientIdOf(client->address, client->clientId);
   std::memcpy(clientId, client->clientId, sizeof client->clientId);

@@ -47,7 +47,7 @@ void UpdateWebDisplayParams(int) {
     if (!Active(client)) continue;
     bool display = Store(&client.centreHz, GetDisplayCenterFreqHz(client.number));
     display |= Store(&client.bandwidthHz, GetDisplaySpanHz(client.number));
-    display |= Store(&client.fftSize, GetDisplayBinCount(client.number));
+    display |= Store(&client.fftSize, OWRX_LineSize(GetDisplayBinCount(client.number)));
     int mode = 0, low = 0, high = 0, beat = 0;
     OWRX_GetDemodPassband(&mode, &low, &high, &beat);
     bool demod = Store(&client.modulation, mode);

@@ -8,6 +8,8 @@
 #include "analyser/spectrum/spectrum_record.h"
 #include "analyser/web/owrx.h"
 
+int OWRX_LineSize(int bins) { return std::min(bins, OWRX_MAX_FFT_VALUES); }
+
 int OWRX_BuildFftLine(T_OwrxClient* client, int* values, int n) {
   CSpectrumBuffer* buffer = SPECDISP_Peers.SpectrumBuffer;
   if (buffer == nullptr || n <= 1 || client->fftSize <= 1) return 0;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "analyser/audio/engine/output_resampler.h"
 #include "analyser/dsp/rate/decimating_buffer.h"
 #include "analyser/web/owrx.h"
 
@@ -22,6 +23,8 @@ struct T_OwrxState {
   double decimatorInputRate = 0;
   int decimatorRatio = 0;
   int decimatorChannels = 0;
+  // Sound thread only: from the decimated rate to the client's rate exactly.
+  T_OutputResampler resampler;
 };
 
 extern T_OwrxState OWRX_State;

@@ -174,7 +174,7 @@ bool OWRX_KeywordValue(T_HttpConnection* connection, int number, char* output) {
       std::snprintf(output, n, "%ld", GetDisplaySpanHz(0));
       break;
     case 19:
-      std::snprintf(output, n, "%d", GetDisplayBinCount(0));
+      std::snprintf(output, n, "%d", OWRX_LineSize(GetDisplayBinCount(0)));
       break;
     case 20:
       std::snprintf(output, n,

@@ -33,8 +33,10 @@
 #include "analyser/streams/http/http_server_log.h"
 #include "analyser/streams/http/http_test_support.h"
 #include "analyser/streams/net/net_test_support.h"
+#include "analyser/streams/web/audio_stream_page.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/web/http_app.h"
+#include "analyser/web/web_peers.h"
 #include "analyser/web/owrx_state.h"
 #include "analyser/web/owrx_template.h"
 #include "platform/files/temp_folder.h"
@@ -52,8 +54,8 @@ constexpr float kFloorLevel = -80.0f;
 // setup message, the answer to SET, the tone's frequency and SNR decoded from the audio, and the
 // column, level and neighbourhood of the spectrum line's peak.
 const char kClient[] = R"(
-import base64, math, os, socket, struct, sys, urllib.request
-port = int(sys.argv[1])
+import base64, math, os, socket, struct, sys, time, urllib.request
+port, setup_only = int(sys.argv[1]), len(sys.argv) > 2
 page = urllib.request.urlopen('http://127.0.0.1:%d/index.wrx' % port, timeout=10).read().decode()
 print('page', page.strip())
 s = socket.create_connection(('127.0.0.1', port), timeout=10)
@@ -108,16 +110,28 @@ print('greeting', hex(op), greeting.decode())
 send('SERVER DE CLIENT client=test type=receiver')
 audio, lines, answer, setup = Decoder(), [], None, None
 samples = []
-while setup is None or answer is None or len(samples) < 16384 or not lines:
+# Audio and lines are counted from one second after the setup on, for three seconds.
+arrivals = {'AUD ': [], 'FFT ': []}
+begin = None
+while setup is None or answer is None or time.monotonic() < begin + 4.0:
     op, p = frame()
+    now = time.monotonic()
     if p.startswith(b'MSG ') and b'setup' in p:
         setup = p.decode()
-        send('SET mod=am low_cut=-4000 high_cut=4000')
+        begin = now
+        if setup_only: print('setup', setup); raise SystemExit(0)
+        send('SET output_rate=12000 mod=am low_cut=-4000 high_cut=4000')
     elif p.startswith(b'MSG mod='): answer = p.decode()
     elif p.startswith(b'AUD '): samples += audio.bytes(p[4:])
     elif p.startswith(b'FFT '): lines.append(Decoder().bytes(p[4:])[10:])
+    if begin is not None and now >= begin + 1.0 and p[:4] in (b'AUD ', b'FFT '):
+        arrivals[p[:4].decode()].append(now)
 print('setup', setup)
 print('answer', answer)
+t = arrivals['AUD ']
+print('audio %.0f samples/s' % (512 * (len(t) - 1) / (t[-1] - t[0])))
+t = arrivals['FFT ']
+print('lines %.1f per s' % ((len(t) - 1) / (t[-1] - t[0])))
 x = samples[4096:4096 + 12000]  # one second behind the decimator's start
 crossings = [i + x[i] / (x[i] - x[i + 1]) for i in range(len(x) - 1) if x[i] <= 0 < x[i + 1]]
 f = (len(crossings) - 1) * 12000 / (crossings[-1] - crossings[0])
@@ -206,24 +220,32 @@ TEST_F(OwrxTest, ThreadsFeedTheRingWhileAPythonClientGetsSetupAudioAndSpectra) {
   StoreToneSpectrum(&buffer_);
   WriteWholeFile(root_.file("index.wrx"), "id=%[CLIENT_ID]\n");
   Start();
-  // The sound thread's part: a 1 kHz tone at 48 kS/s, 4800 points a block, while the client is
-  // served; the feed starts once the client record exists.
+  // The sound thread's part, in real time once the client record exists: a 1 kHz tone at
+  // 44.1 kS/s (no whole decimation ratio gives the 12000 S/s the client asks for), 2205 points a
+  // block, and a spectrum every 40 ms, faster than the waterfall's 10 lines a second.
   std::atomic<bool> stop{false};
   std::thread sound([&] {
-    const int points = 4800;
+    constexpr double kRate = 44100.0;
+    const int points = 2205;
     std::vector<float> block(points);
     long n = 0;
+    int64_t spectra = 0;
+    std::chrono::steady_clock::time_point start{};
     while (!stop.load()) {
-      if (OWRX_ClientCount() == 0) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        continue;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));  // the card's pace
+      if (OWRX_ClientCount() == 0) continue;
+      if (start == std::chrono::steady_clock::time_point{})
+        start = std::chrono::steady_clock::now();
+      const double elapsed =
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      while (n + points <= elapsed * kRate) {
+        for (int i = 0; i < points; ++i, ++n) {
+          block[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * n / kRate));
+        }
+        const T_ChunkInfo ci = Chunk(points, kRate);
+        OWRX_FeedAudio(block.data(), &ci);
       }
-      for (int i = 0; i < points; ++i, ++n) {
-        block[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 1000.0 * n / 48000.0));
-      }
-      const T_ChunkInfo ci = Chunk(points, 48000.0);
-      OWRX_FeedAudio(block.data(), &ci);
-      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      for (; spectra < elapsed * 25.0; ++spectra) StoreToneSpectrum(&buffer_);
     }
   });
   const CommandResult run =
@@ -237,8 +259,9 @@ TEST_F(OwrxTest, ThreadsFeedTheRingWhileAPythonClientGetsSetupAudioAndSpectra) {
   EXPECT_NE(out.find("page id=" + std::string(id)), std::string::npos) << out;
   EXPECT_NE(out.find("status HTTP/1.1 101"), std::string::npos) << out;
   EXPECT_NE(out.find("greeting 0x82 CLIENT DE SERVER openwebrx.py"), std::string::npos) << out;
+  // A display of 1024 bins is announced as lines of 502 points over its whole span.
   EXPECT_NE(out.find("setup MSG spectrum_center_freq=5115 spectrum_bandwidth=10230 "
-                     "fft_size=1024 fft_fps="),
+                     "fft_size=502 fft_fps=10 "),
             std::string::npos)
       << out;
   EXPECT_NE(out.find("audio_compression=adpcm fft_compression=adpcm max_clients=10 setup"),
@@ -259,13 +282,42 @@ TEST_F(OwrxTest, ThreadsFeedTheRingWhileAPythonClientGetsSetupAudioAndSpectra) {
             4)
       << out;
   EXPECT_EQ(values, 502);
-  EXPECT_EQ(peak, kToneBin) << out;
-  EXPECT_NEAR(level, kToneLevel, 2.0);
+  // The peak stands where the announced grid puts the tone's frequency (bin 300: 3000 Hz).
+  const double step = 10230.0 / (values - 1);
+  EXPECT_NEAR(5115 - 10230 / 2 + peak * step, kToneBin * 10.0, step) << out;
+  EXPECT_NEAR(level, kToneLevel, 3.0);  // the coarser grid's steep sides cost ADPCM a little
+  double audioRate = 0, linesPerSecond = 0;
+  ASSERT_EQ(std::sscanf(out.c_str() + out.find("audio "), "audio %lf", &audioRate), 1) << out;
+  ASSERT_EQ(std::sscanf(out.c_str() + out.find("lines "), "lines %lf", &linesPerSecond), 1);
+  EXPECT_NEAR(audioRate, 12000.0, 600.0) << out;  // the rate the client asked for
+  EXPECT_NEAR(linesPerSecond, 10.0, 2.0) << out;  // the announced fft_fps
   EXPECT_NEAR(floor, kFloorLevel, 2.0);
   const T_OwrxClient* client = OWRX_FindClient(0x0100007F);
   ASSERT_NE(client, nullptr);
   EXPECT_EQ(client->modulation, 2);
   EXPECT_EQ(client->changedByClient, 1);
+}
+
+// While hostile clients hold the server (stream listeners, uploads that never go on, downloads
+// never read), a browser still loads the web receiver's page and gets its setup message: streams
+// cannot take the slots kept for pages and the web receiver, and slow hogs go for them.
+TEST_F(OwrxTest, TheWebReceiverConnectsWhileHogsHoldTheServer) {
+  WriteWholeFile(root_.file("index.wrx"), "id=%[CLIENT_ID]\n");
+  WriteWholeFile(root_.file("big.bin"), std::string(32 << 20, 'b'));
+  ServerClock clock(1.7e9);
+  Start();
+  HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
+  CommandResult receiver;
+  const std::string hogs = RunWhileHogsHold(&clock, server_->port(), "/big.bin", [&] {
+    receiver = ServeWhile(PythonCommand(kClient, {std::to_string(server_->port()), "setup"}));
+  });
+  HttpApp_Peers.AudioStreamPage = nullptr;
+  EXPECT_NE(hogs.find("streams 14 refused 6\n"), std::string::npos) << hogs;
+  EXPECT_EQ(receiver.exitCode, 0) << receiver.output;
+  EXPECT_NE(receiver.output.find("greeting 0x82 CLIENT DE SERVER openwebrx.py"), std::string::npos)
+      << receiver.output;
+  EXPECT_NE(receiver.output.find("setup MSG spectrum_center_freq="), std::string::npos)
+      << receiver.output;
 }
 
 TEST_F(OwrxTest, AudioFramesGoOutOnlyForWhole512Samples) {
@@ -329,7 +381,8 @@ TEST_F(OwrxTest, TheEleventhAddressGetsNoSlotAndAnUnknownWebSocketIsRefused) {
                         server_->url("/index.wrx")})
                 .output,
             ids[0]);
-  // A WebSocket from an address that never loaded a template gets no frame.
+  // A WebSocket from an address that never loaded a template is refused before the upgrade, and
+  // at once, instead of 101 and silence.
   const char program[] = R"(
 import socket, sys
 s = socket.create_connection(('127.0.0.1', int(sys.argv[1])), timeout=3)
@@ -348,7 +401,7 @@ print(head.split(b'\r\n')[0].decode(), len(rest))
 )";
   const CommandResult refused =
       ServeWhile(PythonCommand(program, {std::to_string(server_->port())}));
-  EXPECT_EQ(refused.output, "HTTP/1.1 101 Switching Protocols 0\n");
+  EXPECT_EQ(refused.output, "HTTP/1.1 403 Forbidden 35\n");
   EXPECT_TRUE(ServerLogged("hasn't loaded our Javascript"));
 }
 
@@ -490,10 +543,11 @@ for _ in range(3):
   sound.join();
   delay.join();
   EXPECT_NE(dom.find("<title>Test receiver</title>"), std::string::npos) << dom;
-  EXPECT_NE(dom.find("<div id=\"start\">ssb 0 1024</div>"), std::string::npos) << dom;
+  // A display of 1024 bins: lines of 502 points over the whole span.
+  EXPECT_NE(dom.find("<div id=\"start\">ssb 0 502</div>"), std::string::npos) << dom;
   EXPECT_NE(dom.find("<div id=\"greeting\">CLIENT DE SERVER openwebrx.py</div>"), std::string::npos)
       << dom;
-  EXPECT_NE(dom.find("fft_size=1024"), std::string::npos) << dom;
+  EXPECT_NE(dom.find("fft_size=502"), std::string::npos) << dom;
   int aud = 0, fft = 0;
   std::sscanf(dom.c_str() + dom.find("<div id=\"aud\">"), "<div id=\"aud\">%d", &aud);
   std::sscanf(dom.c_str() + dom.find("<div id=\"fftcount\">"), "<div id=\"fftcount\">%d", &fft);
@@ -509,8 +563,10 @@ for _ in range(3):
                    " -format '%[fx:int(255*r)]' info:");
     return std::atoi(pixel.output.c_str());
   };
-  EXPECT_GT(Grey(kToneBin, 0), Grey(kToneBin - 40, 0) + 60);
-  EXPECT_GT(Grey(kToneBin, 0), Grey(kToneBin + 40, 0) + 60);
+  // The tone's column: its frequency on the grid of 502 points over the 10230 Hz span.
+  const int tone = static_cast<int>(std::lround(kToneBin * 10.0 / (10230.0 / 501)));
+  EXPECT_GT(Grey(tone, 0), Grey(tone - 40, 0) + 60);
+  EXPECT_GT(Grey(tone, 0), Grey(tone + 40, 0) + 60);
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <cstring>
 
 #include "analyser/common/clock.h"
+#include "analyser/display/display_peers.h"
 #include "analyser/display/web_display_params.h"
+#include "analyser/spectrum/spectrum_buffer.h"
 #include "analyser/streams/http/http_connection.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/http/http_server_log.h"
@@ -29,7 +31,7 @@ bool SendText(T_HttpConnection* connection, const char* text) {
 void RefreshDisplay(T_OwrxClient* client) {
   client->centreHz = GetDisplayCenterFreqHz(client->number);
   client->bandwidthHz = GetDisplaySpanHz(client->number);
-  client->fftSize = GetDisplayBinCount(client->number);
+  client->fftSize = OWRX_LineSize(GetDisplayBinCount(client->number));
 }
 
 // "name=" at the cursor: moves behind it.
@@ -119,11 +121,23 @@ void SendPendingMessages(T_HttpConnection* connection, T_OwrxClient* client) {
   }
 }
 
+// Lines leave at the rate the client was told (fft_fps), each from the newest spectrum: the
+// analyser may make spectra faster than its waterfall shows them.
 void SendSpectra(T_HttpConnection* connection, T_OwrxClient* client) {
+  CSpectrumBuffer* buffer = SPECDISP_Peers.SpectrumBuffer;
+  const int64_t now = NowMs();
+  const int64_t period = 1000 / std::max(1, GetWaterfallLinesPerSecond(client->number));
+  // A client that fell far behind (its buffer was full) starts afresh rather than in a burst.
+  if (client->nextLineDueMs == 0 || now - client->nextLineDueMs > 1000) client->nextLineDueMs = now;
   for (int frame = 0; frame < 10 && HttpSrv_WsGetSendRoom(connection) >= 512; ++frame) {
+    if (now < client->nextLineDueMs) return;
+    if (buffer != nullptr) {
+      client->nextSpectrumIndex = std::max(client->nextSpectrumIndex, buffer->GetHeadIndex());
+    }
     int values[OWRX_MAX_FFT_VALUES];
     const int n = OWRX_BuildFftLine(client, values, OWRX_MAX_FFT_VALUES);
     if (n <= 0) return;
+    client->nextLineDueMs += period;
     int coded[10 + OWRX_MAX_FFT_VALUES + 1];
     for (int i = 0; i < 10; ++i) coded[i] = values[0];
     std::memcpy(coded + 10, values, n * sizeof(int));
@@ -158,15 +172,18 @@ void SendSetup(T_HttpConnection* connection, T_OwrxClient* client) {
 
 }  // namespace
 
+bool OWRX_MayOpenWebSocket(const T_HttpConnection* connection) {
+  if (OWRX_FindClient(connection->clientAddress) != nullptr) return true;
+  HttpSrv_Log(0x104,
+              "OWRX refused to serve WEB SOCKET on socket %d (client hasn't loaded our "
+              "Javascript)",
+              connection->socket);
+  return false;
+}
+
 int OWRX_OnWebSocketOpen(T_HttpConnection* connection) {
+  if (!OWRX_MayOpenWebSocket(connection)) return 3;
   T_OwrxClient* client = OWRX_FindClient(connection->clientAddress);
-  if (client == nullptr) {
-    HttpSrv_Log(0x104,
-                "OWRX refused to serve WEB SOCKET on socket %d (client hasn't loaded our "
-                "Javascript)",
-                connection->socket);
-    return 3;
-  }
   OWRX_SetState(client, OWRX_OPENED_WS);
   client->connection = connection;
   const char greeting[] = "CLIENT DE SERVER openwebrx.py";

@@ -105,6 +105,29 @@ INSTANTIATE_TEST_SUITE_P(
                       T_Kind{"b.raw", 0, 32, 1e-7}, T_Kind{"a.txt", 0, 16, 1.0 / 16000},
                       T_Kind{"a.dat", 7, 16, 1.0 / 16000}, T_Kind{"a.ogg", 0, 16, 0.05}));
 
+// A recording opened while the card's nominal rate is set (11025) takes 48 kS/s blocks: the Ogg
+// file announces the rate of what it holds, and sox finds the tone where it was.
+TEST(AnyAudioFileIO, OggRecordingAnnouncesTheRateOfItsBlocks) {
+  TempFolder folder;
+  const std::string path = folder.file("rec.ogg");
+  C_AnyAudioFileIO writer;
+  T_ChunkInfo first = MakeBlockInfo(4800, 1, 11025.0);
+  first.ValidityFlags = 0x1E;
+  first.UnixDateAndTime = kStart;
+  ASSERT_EQ(writer.OutOpen(path.c_str(), 0, 0, 0, 16, 1, &first, 0.0, 0), 1) << ErrorOf(writer);
+  const std::vector<float> tone = MakeSines(96000, 1, 48000.0, 1500.0, 0.5);
+  for (int k = 0; k < 20; ++k) {
+    T_ChunkInfo info = MakeBlockInfo(4800, 1, 48000.0);
+    info.ValidityFlags = 0x1E;
+    info.UnixDateAndTime = kStart + k * 0.1L;
+    EXPECT_EQ(writer.WriteSamples(tone.data() + k * 4800, &info, nullptr), 4800);
+  }
+  writer.CloseFile(nullptr);
+  const T_SoxTone sox = SoxRateAndTone(path);
+  EXPECT_EQ(sox.rate, 48000);
+  EXPECT_NEAR(sox.frequency, 1500.0, 1.0);
+}
+
 TEST(AnyAudioFileIO, SideFileIsWrittenWhileRecordingAndMergedWhenRead) {
   TempFolder folder;
   const std::string path = folder.file("gps.wav");

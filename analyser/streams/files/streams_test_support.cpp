@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -40,6 +41,25 @@ std::string RunTool(const std::string& commandLine, int* exitCode) {
   const CommandResult result = RunCommand(commandLine + " 2>&1");
   if (exitCode != nullptr) *exitCode = result.exitCode;
   return result.output;
+}
+
+T_SoxTone SoxRateAndTone(const std::string& audioPath) {
+  int code = -1;
+  const std::string rate = RunTool("sox --i -r " + ShellQuote(audioPath), &code);
+  EXPECT_EQ(code, 0) << rate;
+  const std::string wav = audioPath + ".sox.wav";
+  RunTool("sox " + ShellQuote(audioPath) + " -b 16 " + ShellQuote(wav), &code);
+  EXPECT_EQ(code, 0);
+  const char program[] =
+      "import sys, wave, numpy as np\n"
+      "w = wave.open(sys.argv[1])\n"
+      "a = np.frombuffer(w.readframes(w.getnframes()), np.int16).reshape(-1, w.getnchannels())\n"
+      "x = a[:, 0].astype(float)[4096:]\n"
+      "s = np.abs(np.fft.rfft(x * np.hanning(len(x))))\n"
+      "k = int(np.argmax(s))\n"
+      "d = 0.5 * (s[k - 1] - s[k + 1]) / (s[k - 1] - 2 * s[k] + s[k + 1])\n"
+      "print('%.3f' % ((k + d) * w.getframerate() / len(x)))\n";
+  return {std::atoi(rate.c_str()), std::atof(RunPython(program, ShellQuote(wav)).c_str())};
 }
 
 std::vector<float> ReadFloatFile(const std::string& path) {

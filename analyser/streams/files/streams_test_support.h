@@ -19,5 +19,14 @@ std::string RunPython(const std::string& program, const std::string& arguments);
 // Runs a shell command line; gives its output and exit code.
 std::string RunTool(const std::string& commandLine, int* exitCode);
 
+// What sox makes of an audio file (Ogg/Vorbis, wave): the rate it reads ("sox --i -r"), and the
+// frequency of the strongest line of the first channel after its first 4096 frames, found by
+// numpy on the file sox decoded to 16-bit wave. Fails the test when sox fails.
+struct T_SoxTone {
+  int rate;
+  double frequency;
+};
+T_SoxTone SoxRateAndTone(const std::string& audioPath);
+
 // Reads a file of little-endian 32-bit floats (as sox writes with -e floating-point -b 32).
 std::vector<float> ReadFloatFile(const std::string& path);

@@ -70,6 +70,8 @@ struct T_VorbisIOContext {
   int openOptions;   // VORBIS_OPT_...
 
   double nominalRate;
+  float quality;         // writer: of the encoder, kept for a re-open at another rate
+  int streamGeneration;  // writer: streams begun since the open; their serials follow from it
   int streamChannels;
   int wantedChannels;  // channels per frame in the decoded buffer
   int framesPerBlock;
@@ -189,6 +191,9 @@ struct VorbisIO {
 
   // writer
   static int WriteHeaders(T_VorbisIOContext* c);
+  static int SetUpEncoder(C_VorbisFileIO* object, T_VorbisIOContext* c);
+  static int FollowBlockRate(C_VorbisFileIO* object, T_VorbisIOContext* c, const T_ChunkInfo* info);
+  static void EndStreams(T_VorbisIOContext* c);
   static int WriteTimestamp(T_VorbisIOContext* c, const T_ChunkInfo* info);
   static int OutputPage(T_VorbisIOContext* c, const ogg_page* page);
   static int OutputBytes(T_VorbisIOContext* c, const void* bytes, int length, int flags);

@@ -15,6 +15,7 @@
 #include "analyser/streams/net/inet_client.h"
 #include "analyser/streams/net/inet_errors.h"
 #include "analyser/streams/net/stream_type.h"
+#include "analyser/streams/files/standard_rates.h"
 #include "analyser/streams/files/vorbis_context.h"
 
 namespace {
@@ -100,33 +101,64 @@ int C_VorbisFileIO::OutOpen(const char* path, int options, int channels, int sam
   if (c->kind == VORBIS_KIND_UNKNOWN) c->kind = VORBIS_KIND_OGG;
   if (c->kind == VORBIS_KIND_NONCOMPRESSED) return 1;
 
+  c->quality = quality;
+  c->streamGeneration = 0;
+  return VorbisIO::SetUpEncoder(this, c);
+}
+
+// The encoder for the stream's channels and rate; its headers are written with the first block
+// that may write them.
+int VorbisIO::SetUpEncoder(C_VorbisFileIO* object, T_VorbisIOContext* c) {
   vorbis_info_init(&c->info);
   c->vorbisInfoInit = 1;
-  if (const int result = vorbis_encode_setup_vbr(&c->info, channels, sampleRate, quality);
+  if (const int result = vorbis_encode_setup_vbr(&c->info, c->streamChannels,
+                                                 static_cast<long>(c->nominalRate), c->quality);
       result != 0) {
-    return VorbisIO::ReportError(this, "Error in vorbis_encode_init: %s",
+    return VorbisIO::ReportError(object, "Error in vorbis_encode_init: %s",
                                  VorbisIO_ErrorText(result));
   }
   // Every channel is coded on its own: coupled channels would mix the noise of both.
   int coupling = 0;
   if (vorbis_encode_ctl(&c->info, OV_ECTL_COUPLING_GET, &coupling) != 0) {
-    return VorbisIO::ReportError(this, "vorbis_encode_ctr(OV_ECTL_COUPLING_GET) failed");
+    return VorbisIO::ReportError(object, "vorbis_encode_ctr(OV_ECTL_COUPLING_GET) failed");
   }
   if (coupling != 0) {
     int off = 0;
     if (vorbis_encode_ctl(&c->info, OV_ECTL_COUPLING_SET, &off) != 0) {
-      return VorbisIO::ReportError(this, "OV_ECTL_COUPLING_SET failed");
+      return VorbisIO::ReportError(object, "OV_ECTL_COUPLING_SET failed");
     }
     if (vorbis_encode_ctl(&c->info, OV_ECTL_COUPLING_GET, &coupling) != 0) {
-      return VorbisIO::ReportError(this, "OV_ECTL_COUPLING_GET failed");
+      return VorbisIO::ReportError(object, "OV_ECTL_COUPLING_GET failed");
     }
-    if (coupling != 0) return VorbisIO::ReportError(this, "failed to set independent encoding");
+    if (coupling != 0) return VorbisIO::ReportError(object, "failed to set independent encoding");
   }
   if (vorbis_encode_setup_init(&c->info) != 0) {
-    return VorbisIO::ReportError(this, "vorbis_encode_setup_init failed");
+    return VorbisIO::ReportError(object, "vorbis_encode_setup_init failed");
   }
   c->headersToWrite = 1;
   return 1;
+}
+
+// The encoder codes at the rate of the samples it is given, whatever rate the output was opened
+// with: a stream announcing another rate plays at the wrong pitch. Before the headers are out the
+// encoder is simply set up again; later the streams are ended and new ones begin with their own
+// headers (a chained stream), which clients of the server ring receive like any other page.
+int VorbisIO::FollowBlockRate(C_VorbisFileIO* object, T_VorbisIOContext* c,
+                              const T_ChunkInfo* info) {
+  const int rate = RoundToStandardAudioRate(info->PrecSamplingRate);
+  if (rate <= 0 || rate == static_cast<int>(c->nominalRate)) return 1;
+  Log(c, STREAM_INFO_LINE, 0.0, "Sample rate %d S/s instead of %d S/s: new stream headers", rate,
+      static_cast<int>(c->nominalRate));
+  if (!c->headersToWrite) {
+    EndStreams(c);
+    ++c->streamGeneration;
+    c->framesWritten = c->framesAtLastStamp = 0;
+    c->stampPacketNumber = 0;
+  }
+  FreeDecoder(c);
+  c->nominalRate = rate;
+  object->sampleRate_ = rate;
+  return SetUpEncoder(object, c);
 }
 
 void VorbisIO::FlushStream(T_VorbisIOContext* c, ogg_stream_state* stream, int force) {
@@ -144,12 +176,13 @@ int VorbisIO::WriteHeaders(T_VorbisIOContext* c) {
   C_VorbisFileIO* object = c->owner;
   c->capturing = 1;
   c->headerCaptureLength = 0;
-  if (const int result = ogg_stream_init(&c->audioOut, 0); result != 0) {
+  if (const int result = ogg_stream_init(&c->audioOut, 2 * c->streamGeneration); result != 0) {
     return ReportError(object, "Can't init ogg-stream #1 (audio): %s", VorbisIO_ErrorText(result));
   }
   c->audioOutInit = 1;
   if (c->timestampsWanted) {
-    if (const int result = ogg_stream_init(&c->stampOut, 1); result != 0) {
+    if (const int result = ogg_stream_init(&c->stampOut, 2 * c->streamGeneration + 1);
+        result != 0) {
       return ReportError(object, "Can't init ogg-stream #2 (timestamps): %s",
                          VorbisIO_ErrorText(result));
     }
@@ -236,7 +269,9 @@ int VorbisIO::OutputPage(T_VorbisIOContext* c, const ogg_page* page) {
                   static_cast<size_t>(page->body_len));
       c->headerCaptureLength += length;
     }
-  } else if (c->serverMode) {
+  }
+  // The headers of a stream that follows another go to the clients already listening too.
+  if (c->serverMode && (!c->capturing || c->streamGeneration > 0)) {
     PutIntoRing(c, page, length);
   }
   return ok;
@@ -332,17 +367,8 @@ int VorbisIO::OutputBytes(T_VorbisIOContext* c, const void* bytes, int length, i
              : SendQueue(c, "samples");
 }
 
-void VorbisIO::FinishOutput(T_VorbisIOContext* c) {
-  // What the writer still holds would be lost with the output: the last block of a
-  // non-compressed output waits for the next one to begin, and the encoder keeps the audio of
-  // pages not yet full. A closing output has no next block, so both are written out, each
-  // logical stream with its end-of-stream page, and a URL output sends its queue.
-  const bool toClient = c->isNetwork && c->client.socket >= 0;
-  if (!c->outputOpen || !(QFile_IsOpen(&c->audioFile) || toClient)) return;
-  if (c->kind == VORBIS_KIND_NONCOMPRESSED && c->fill > 0) {
-    OutputBytes(c, c->bytes, static_cast<int>(c->fill), INET_SEND_QUEUE_ONLY);
-    c->fill = 0;
-  }
+// Writes out what the encoder holds and ends each logical stream with its end-of-stream page.
+void VorbisIO::EndStreams(T_VorbisIOContext* c) {
   if (c->kind == VORBIS_KIND_OGG && c->dspInit && c->audioOutInit) {
     vorbis_analysis_wrote(&c->dsp, 0);
     while (vorbis_analysis_blockout(&c->dsp, &c->block) == 1) {
@@ -365,6 +391,20 @@ void VorbisIO::FinishOutput(T_VorbisIOContext* c) {
     ogg_stream_packetin(&c->stampOut, &end);
     FlushStream(c, &c->stampOut, 1);
   }
+}
+
+void VorbisIO::FinishOutput(T_VorbisIOContext* c) {
+  // What the writer still holds would be lost with the output: the last block of a
+  // non-compressed output waits for the next one to begin, and the encoder keeps the audio of
+  // pages not yet full. A closing output has no next block, so both are written out, each
+  // logical stream with its end-of-stream page, and a URL output sends its queue.
+  const bool toClient = c->isNetwork && c->client.socket >= 0;
+  if (!c->outputOpen || !(QFile_IsOpen(&c->audioFile) || toClient)) return;
+  if (c->kind == VORBIS_KIND_NONCOMPRESSED && c->fill > 0) {
+    OutputBytes(c, c->bytes, static_cast<int>(c->fill), INET_SEND_QUEUE_ONLY);
+    c->fill = 0;
+  }
+  EndStreams(c);
   if (toClient && c->client.socket >= 0 && c->client.sendQueueFill > 0) {
     INET_SendToClient(&c->client, 1000, 0, c->client.sendQueue, c->client.sendQueueFill);
     c->client.sendQueueFill = 0;
@@ -469,6 +509,7 @@ int C_VorbisFileIO::WriteSamples(const float* samples, const T_ChunkInfo* info) 
   }
   if (c->timestampsWanted && (flags & CHUNK_INFO_TIME_VALID)) c->timestampStreamActive = 1;
   if (c->kind == VORBIS_KIND_OGG && c->outputOpen) {
+    if (!VorbisIO::FollowBlockRate(this, c, info)) return 0;
     if (c->headersToWrite && (c->timestampStreamActive || !c->timestampsWanted)) {
       if (!VorbisIO::WriteHeaders(c)) return 0;
     }

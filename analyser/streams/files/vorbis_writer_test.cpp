@@ -189,6 +189,77 @@ TEST(StreamServerRing, RefusesWhatItCannotServe) {
   EXPECT_EQ(std::string(logged.GetLastErrorText()), "Couldn't create stream log");
 }
 
+// Writes `seconds` of a 1500 Hz tone in blocks whose record says `rate`, timed from `first`.
+int64_t WriteToneAtRate(C_VorbisFileIO& writer, double rate, double seconds, int64_t first) {
+  const int block = static_cast<int>(rate / 10);
+  const int frames = static_cast<int>(rate * seconds);
+  const std::vector<float> tone = MakeSines(frames, 1, rate, 1500.0, 0.5);
+  for (int start = 0; start + block <= frames; start += block) {
+    T_ChunkInfo info = MakeBlockInfo(block, 1, rate);
+    info.ValidityFlags = 0x1E;
+    info.UnixDateAndTime = kStart + static_cast<long double>(first + start) / rate;
+    EXPECT_EQ(writer.WriteSamples(tone.data() + start, &info), block) << writer.GetLastErrorText();
+  }
+  return first + frames;
+}
+
+// The rates ogginfo announces for the Vorbis streams of a file, in order ("48000 24000").
+std::string AnnouncedRates(const std::string& path) {
+  int code = -1;
+  const std::string info = RunTool("ogginfo " + ShellQuote(path), &code);
+  EXPECT_EQ(info.find("ERROR"), std::string::npos) << info;
+  std::string rates;
+  std::istringstream lines(info);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("Rate: ", 0) == 0) rates += (rates.empty() ? "" : " ") + line.substr(6);
+  }
+  return rates;
+}
+
+// An output opened with another rate than its blocks carry (the card's nominal rate while a
+// 48 kS/s file is analysed) codes at the blocks' rate; a rate that changes later begins a new
+// chained stream with its own headers. Files and the server ring alike.
+TEST(StreamWriterRate, FollowsTheRateOfItsBlocks) {
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    bool server;
+    double secondRate;  // 0: no change
+    const char* rates;
+  } cases[] = {
+      {"file.ogg", false, 0.0, "48000"},
+      {"ring.ogg", true, 0.0, "48000"},
+      {"changed.ogg", false, 24000.0, "48000 24000"},
+      {"ring-changed.ogg", true, 24000.0, "48000 24000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.file(c.name);
+    C_VorbisFileIO writer;
+    ASSERT_EQ(writer.OutOpen(c.server ? nullptr : path.c_str(), VORBIS_OPT_TIMESTAMPS, 1, 11025,
+                             0.5f, 0.0),
+              1)
+        << writer.GetLastErrorText();
+    RingClient listener;
+    int64_t frames = WriteToneAtRate(writer, 48000.0, 0.1, 0);
+    EXPECT_EQ(writer.GetSampleRate(), 48000.0);
+    if (c.server) listener.Join(writer);
+    frames = WriteToneAtRate(writer, 48000.0, 2.0, frames);
+    if (c.server) listener.Take(writer);
+    if (c.secondRate > 0.0) {
+      WriteToneAtRate(writer, c.secondRate, 2.0, 0);
+      EXPECT_EQ(writer.GetSampleRate(), c.secondRate);
+      if (c.server) listener.Take(writer);
+    }
+    writer.CloseFile(nullptr);
+    if (c.server) Store(folder, c.name, listener.bytes);
+    EXPECT_EQ(AnnouncedRates(path), c.rates);
+    const T_SoxTone sox = SoxRateAndTone(path);  // the first stream
+    EXPECT_EQ(sox.rate, 48000);
+    EXPECT_NEAR(sox.frequency, 1500.0, 1.0);
+  }
+}
+
 // A port that was free a moment ago on 127.0.0.1.
 int FreePort() {
   const int s = socket(AF_INET, SOCK_STREAM, 0);

@@ -161,6 +161,7 @@ int AutoBlacklist_LoadFile(const char* path) {
     }
     while (*cursor == ' ') ++cursor;
     SafeStrCopy(entry.reason, cursor, sizeof entry.reason);
+    if (HttpSrv_IsLoopbackAddress(entry.address)) return true;  // saved by an older version
     if (loaded == 0) AutoBlacklist_Clear();
     srv.autoBlacklist[loaded++] = entry;
     return loaded < HTTP_AUTO_BLACKLIST_SIZE;
@@ -234,7 +235,20 @@ bool HttpSrv_IsClientAddressRefused(uint32_t address) {
   return false;
 }
 
+bool HttpSrv_IsLoopbackAddress(uint32_t address) { return (address & 0xFF) == 127; }
+
+bool HttpSrv_IsServerOwnFile(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  const char* name = slash != nullptr ? slash + 1 : path;
+  for (const char* own :
+       {kBlockListName, kBadGuysName, kAutoBlacklistName, HTTP_WEBRX_CONFIG_NAME}) {
+    if (std::strncmp(name, own, std::strlen(own)) == 0) return true;
+  }
+  return false;
+}
+
 bool AutoBlacklist_Add(uint32_t address, const char* reason) {
+  if (HttpSrv_IsLoopbackAddress(address)) return false;
   const double now = TIM_GetCurrentUnixDateAndTime();
   for (T_AutoBlacklistEntry& entry : srv.autoBlacklist) {
     if (!Matches(entry.address, address)) continue;

@@ -15,6 +15,8 @@ struct T_HttpConnection;
 inline constexpr int HTTP_BLOCKLIST_SIZE = 20000;
 inline constexpr int HTTP_AUTO_BLACKLIST_SIZE = 200;
 inline constexpr long HTTP_ACCESS_FILE_LIMIT = 1024 * 1024;  // bytes read of a list file
+// The web receiver's keywords, kept in the root directory beside the lists.
+inline constexpr char HTTP_WEBRX_CONFIG_NAME[] = "qx_webrx_config.txt";
 
 struct T_AutoBlacklistEntry {
   uint32_t address;  // 0: empty entry
@@ -41,7 +43,15 @@ bool HttpSrv_CheckClientAddress(uint32_t address);
 // The same answer without its effects (no visit counted, nothing logged or added), for lists.
 bool HttpSrv_IsClientAddressRefused(uint32_t address);
 // Adds or refreshes the address (reason may be null); true when it is in the table afterwards.
+// A loopback address (127.x.x.x) is never added: it is the station's own browser, and an entry
+// would lock it out across restarts until the file is edited.
 bool AutoBlacklist_Add(uint32_t address, const char* reason);
+bool HttpSrv_IsLoopbackAddress(uint32_t address);
+
+// True for a file of the server's own that lies in the root directory but is never served: the
+// address lists, the automatic blacklist and the web receiver's configuration (and their
+// temporary files while they are saved). `path` is the resolved path of the file.
+bool HttpSrv_IsServerOwnFile(const char* path);
 
 // The table, for the server window and the tests.
 const T_AutoBlacklistEntry* AutoBlacklist_Entries();

@@ -5,11 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "analyser/common/clock.h"
 #include "analyser/testing/test_tools.h"
+#include "analyser/streams/http/http_connection.h"
+#include "analyser/streams/http/http_request.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/http/http_server_log.h"
 #include "analyser/streams/http/http_test_support.h"
@@ -139,51 +143,98 @@ TEST_F(HttpAccessTest, BlockedPeersOnLoopbackGetNoReply) {
   }
   EXPECT_EQ(HttpSrv_GetStats().blockedConnections, blocked + 2);
   EXPECT_EQ(LogLinesWith("Connection denied from IP 127.0.0.1 (in IP-blocklist)"), 1);
-  ASSERT_NE(Find(Address(127, 0, 0, 1)), nullptr);
-  EXPECT_STREQ(Find(Address(127, 0, 0, 1))->reason, "in the IP-blocklist");
+  // The user's list refuses it; the automatic one does not keep it beyond that list.
+  EXPECT_EQ(Find(Address(127, 0, 0, 1)), nullptr);
 }
 
+// Each rule on a client from 10.1.2.3 (one end of a socket pair): no reply, and the client is
+// blacklisted with the rule's reason.
 TEST_F(HttpAccessTest, ProbingRequestsBlacklistTheClient) {
   WriteWholeFile(folder_.file("page.html"), "page");
-  ServerForTest server(folder_.path());
+  ServerForTest server(folder_.path(), false);
   struct Case {
-    std::vector<std::string> curl;
+    const char* request;
     const char* reason;
   };
   const Case cases[] = {
-      {{"-H", "Content-Length: 0", server.url("/page.html")}, "ContentLength in req"},
-      {{server.url("/index.php")}, "tried PHP"},
-      {{server.url("/cgi-bin/TEST.CGI")}, "tried CGI"},
-      {{server.url("/default.asp?x=1")}, "tried ASP"},
-      {{server.url("/Config/settings.ini")}, "tried 'config'"},
-      {{"-d", "a=b", server.url("/page.html")}, "POSTed w/o reason"},
+      {"GET /page.html HTTP/1.1\r\nContent-Length: 0\r\n\r\n", "ContentLength in req"},
+      {"GET /index.php HTTP/1.1\r\n\r\n", "tried PHP"},
+      {"GET /cgi-bin/TEST.CGI HTTP/1.1\r\n\r\n", "tried CGI"},
+      {"GET /default.asp?x=1 HTTP/1.1\r\n\r\n", "tried ASP"},
+      {"GET /Config/settings.ini HTTP/1.1\r\n\r\n", "tried 'config'"},
+      {"POST /page.html HTTP/1.1\r\nContent-Type: application/x-www-form-urlencoded\r\n"
+       "Content-Length: 3\r\n\r\na=b",
+       "POSTed w/o reason"},
   };
+  const uint32_t client = Address(10, 1, 2, 3);
   for (const Case& test : cases) {
     AutoBlacklist_Clear();
     HttpSrv_LogClear();
-    std::vector<std::string> arguments{"curl", "-s", "-i", "--max-time", "10"};
-    arguments.insert(arguments.end(), test.curl.begin(), test.curl.end());
-    const CommandResult result = ServeWhile(arguments);
-    EXPECT_EQ(result.output, "") << test.reason;
-    const T_AutoBlacklistEntry* entry = Find(Address(127, 0, 0, 1));
+    PairedConnection paired;
+    T_HttpConnection* c = paired.connection;
+    c->clientAddress = client;
+    std::snprintf(c->requestHeader, sizeof c->requestHeader, "%s", test.request);
+    c->requestHeaderLength = static_cast<int>(std::strlen(test.request));
+    HttpSrv_ParseRequest(c, c->requestHeader, c->requestHeaderLength);
+    EXPECT_FALSE(paired.open()) << test.reason;
+    EXPECT_EQ(paired.received(), "") << test.reason;
+    const T_AutoBlacklistEntry* entry = Find(client);
     ASSERT_NE(entry, nullptr) << test.reason;
     EXPECT_STREQ(entry->reason, test.reason);
-    EXPECT_TRUE(ServerLogged("Auto-blackisted IP 127.0.0.1 (see 'Statistics')")) << test.reason;
+    EXPECT_TRUE(ServerLogged("Auto-blackisted IP 10.1.2.3 (see 'Statistics')")) << test.reason;
     EXPECT_TRUE(ServerLogged("(now blacklisted) : hdr[")) << test.reason;
-    // The next request of the client is refused at once.
-    EXPECT_EQ(ServeWhile({"curl", "-s", "-i", "--max-time", "10", server.url("/page.html")}).output,
-              "");
-    EXPECT_TRUE(ServerLogged("Connection denied from IP 127.0.0.1 (auto-blacklisted)"))
-        << test.reason;
+    EXPECT_FALSE(HttpSrv_CheckClientAddress(client));  // its next connection is refused
   }
-  // A plain request is served, and the list was saved where the server keeps it.
-  AutoBlacklist_Clear();
-  AutoBlacklist_Add(Address(6, 6, 6, 6), "tried PHP");
-  EXPECT_NE(ServeWhile({"curl", "-s", server.url("/page.html")}).output.find("page"),
-            std::string::npos);
+  // The list was saved where the server keeps it.
   HttpSrv_SaveAutoBlacklist();
-  EXPECT_NE(ReadWholeFile(folder_.file("qx_auto_blacklist.txt")).find("6.6.6.6"),
+  EXPECT_NE(ReadWholeFile(folder_.file("qx_auto_blacklist.txt")).find("10.1.2.3"),
             std::string::npos);
+}
+
+// The station's own browser probes "index.php": the probe gets no reply, but loopback is never
+// blacklisted, so the next page comes, and an entry an older version saved is not loaded.
+TEST_F(HttpAccessTest, AProbeFromLoopbackDoesNotLockItOut) {
+  WriteWholeFile(folder_.file("page.html"), "page");
+  ServerForTest server(folder_.path());
+  const CommandResult probe =
+      ServeWhile({"curl", "-s", "-i", "--max-time", "10", server.url("/index.php")});
+  EXPECT_EQ(probe.output, "");
+  EXPECT_TRUE(
+      ServerLogged("Request from 127.0.0.1 refused; a loopback address is never blacklisted"));
+  EXPECT_EQ(Find(Address(127, 0, 0, 1)), nullptr);
+  EXPECT_FALSE(AutoBlacklist_Add(Address(127, 0, 0, 1), "tried PHP"));
+  EXPECT_EQ(ServeWhile({"curl", "-s", server.url("/page.html")}).output, "page");
+
+  const std::string saved = folder_.file("old_blacklist.txt");
+  WriteWholeFile(saved,
+                 "127.0.0.1        2026-01-02 03:04:05  1       tried PHP\r\n"
+                 "6.6.6.6          2026-01-02 03:04:05  2       tried ASP\r\n");
+  EXPECT_EQ(AutoBlacklist_LoadFile(saved.c_str()), 1);
+  EXPECT_EQ(Find(Address(127, 0, 0, 1)), nullptr);
+  EXPECT_NE(Find(Address(6, 6, 6, 6)), nullptr);
+  EXPECT_TRUE(HttpSrv_CheckClientAddress(Address(127, 0, 0, 1)));
+}
+
+// The server's own lists and configuration lie in its root directory but are never served, by
+// their names or through a link; other files beside them are.
+TEST_F(HttpAccessTest, TheServersOwnFilesAreNeverServed) {
+  WriteWholeFile(folder_.file("page.html"), "page");
+  for (const char* name : {"qx_auto_blacklist.txt", "qx_webrx_config.txt", "ipblocklist.txt",
+                           "ci-badguys.txt", "qx_auto_blacklist.txt.tmp"}) {
+    WriteWholeFile(folder_.file(name), "0.0.0.0 secret\n");
+  }
+  RunCommand("ln -s qx_webrx_config.txt " + ShellQuote(folder_.file("alias.txt")));
+  ServerForTest server(folder_.path());
+  for (const char* name :
+       {"/qx_auto_blacklist.txt", "/qx_webrx_config.txt", "/ipblocklist.txt", "/ci-badguys.txt",
+        "/qx_auto_blacklist.txt.tmp", "/alias.txt", "//qx_auto_blacklist.txt"}) {
+    const CommandResult result =
+        ServeWhile({"curl", "-s", "-i", "--path-as-is", "--max-time", "10", server.url(name)});
+    EXPECT_EQ(result.output.rfind("HTTP/1.1 403 Forbidden\r\n", 0), 0u) << name << result.output;
+    EXPECT_EQ(result.output.find("secret"), std::string::npos) << name;
+  }
+  EXPECT_TRUE(ServerLogged("refused the server's own file"));
+  EXPECT_EQ(ServeWhile({"curl", "-s", server.url("/page.html")}).output, "page");
 }
 
 }  // namespace

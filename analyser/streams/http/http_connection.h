@@ -31,6 +31,7 @@ inline constexpr int HTTP_STATE_ANSWERING = 2;  // header complete, being answer
 inline constexpr int HTTP_STATE_UPLOAD = 3;     // multipart upload in progress
 inline constexpr int HTTP_STATE_BODY = 6;       // sending a response body
 inline constexpr int HTTP_STATE_WEBSOCKET = 9;
+inline constexpr int HTTP_STATE_CLOSING = 10;  // reply sent, sending side shut, input dropped
 
 // Bits of the Connection and Upgrade headers.
 inline constexpr unsigned HTTP_CONNECTION_KEEP_ALIVE = 0x1;
@@ -91,6 +92,11 @@ struct T_HttpConnection {
   uint8_t wsSend[HTTP_WS_BUFFER_SIZE];
   int wsSendFill;
   double acceptTime, lastActivity, now;  // UTC, Unix seconds
+  double closingSince;                   // UTC, Unix seconds: entered HTTP_STATE_CLOSING
+  // Progress of an upload body or a reply, judged over windows of time.
+  int progressState;      // the state the window was begun in
+  double progressSince;   // UTC, Unix seconds: the window's start
+  uint64_t progressMark;  // the body bytes moved at that start
   T_MultipartState multipart;
   // RAM file.
   int ramResponse;  // the response comes from the RAM file
@@ -99,6 +105,11 @@ struct T_HttpConnection {
   int ramSize, ramLength, ramReadPosition;
   T_HttpRefill refill;
   int64_t streamCursor;  // for the refill callback
+  // A page that builds its answer in pieces (from its refill callback): where it stands.
+  int64_t pieceEnd;      // the last item to write
+  double pieceRange[2];  // the page's own bounds of an item (the JSON page: f1, f2)
+  int piecesWritten;     // items written so far
+  int64_t pieceService;  // the engine's service call of the last piece: one piece per call
   int socket;
   int number;  // 0 .. 999, wrapping
   platform::net::Ipv4Address peerAddress;

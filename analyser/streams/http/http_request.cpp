@@ -20,6 +20,7 @@
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/http/http_server_log.h"
 #include "analyser/streams/http/http_text.h"
+#include "analyser/streams/http/http_websocket.h"
 #include "analyser/streams/net/inet_url.h"
 #include "platform/net/socket_calls.h"
 #include "platform/net/socket_error.h"
@@ -133,6 +134,10 @@ constexpr const char* kErrorTexts[] = {
     "451 Unavailable/Suspicious",
     "403 Forbidden",
     "409 Conflict",
+    "500 Internal Server Error",  // 21 is the application's own
+    "405 Method Not Allowed",
+    "414 URI Too Long",
+    "431 Request Header Fields Too Large",
 };
 
 const char* MethodWords(int method) {
@@ -253,7 +258,10 @@ void Answer(T_HttpConnection* connection, int status, const char* requestText) {
   } else if (status == HTTP_STATUS_SWITCHING) {
     HttpSrv_SendMore(connection);
   } else if (status == HTTP_STATUS_BLACKLISTED) {
-    if (AutoBlacklist_Add(connection->clientAddress, nullptr)) {
+    if (HttpSrv_IsLoopbackAddress(connection->clientAddress)) {
+      HttpSrv_Log(0x104, "Request from %s refused; a loopback address is never blacklisted",
+                  HttpSrv_IpToText(connection->clientAddress));
+    } else if (AutoBlacklist_Add(connection->clientAddress, nullptr)) {
       HttpSrv_Log(0x104, "Auto-blackisted IP %s (see 'Statistics')",
                   HttpSrv_IpToText(connection->clientAddress));
     }
@@ -265,7 +273,7 @@ void Answer(T_HttpConnection* connection, int status, const char* requestText) {
     HttpSrv_SendError(connection, status);
     HttpSrv_Log(0x103, "Application refused to send %s : %s", requestText,
                 HttpSrv_StatusName(status));
-    HttpSrv_CloseConnection(connection);
+    HttpSrv_CloseAfterReply(connection);
   }
 }
 
@@ -289,7 +297,7 @@ void HttpSrv_ParseRequest(T_HttpConnection* connection, const char* header, int 
   if (connection->method < 0) {
     HttpSrv_SendError(connection, HTTP_STATUS_NOT_IMPLEMENTED);
     HttpSrv_Log(0x103, "Unsupported 'method'");
-    HttpSrv_CloseConnection(connection);
+    HttpSrv_CloseAfterReply(connection);
     return;
   }
   // The whole request line is searched, so that no parent-folder step hides behind the part
@@ -298,6 +306,13 @@ void HttpSrv_ParseRequest(T_HttpConnection* connection, const char* header, int 
   SafeStrNCopy(requestText, sizeof requestText, cursor, static_cast<int>(lineEnd - cursor));
   if (std::strstr(requestText, "..") != nullptr) {
     HttpSrv_SendErrorAndClose(connection, HTTP_STATUS_BAD_REQUEST);
+    return;
+  }
+  // The server reads files and takes uploads; it changes and lists nothing.
+  if (connection->method == HTTP_METHOD_PUT || connection->method == HTTP_METHOD_DELETE ||
+      connection->method == HTTP_METHOD_OPTIONS) {
+    HttpSrv_Log(0x103, "Connection #%d: method not served", connection->number);
+    HttpSrv_SendErrorAndClose(connection, HTTP_STATUS_METHOD_NOT_ALLOWED);
     return;
   }
   HttpSrv_ReadToken(&cursor, connection->requestPath, sizeof connection->requestPath);
@@ -393,15 +408,24 @@ const char* HttpSrv_ErrorText(int code) {
 }
 
 void HttpSrv_SendError(T_HttpConnection* connection, int code) {
+  if (connection->state == HTTP_STATE_WEBSOCKET) {
+    // HTTP text inside the WebSocket stream would read as a broken frame.
+    HttpSrv_Log(0x10, "Connection #%d: WebSocket closed with code %d (%s)", connection->number,
+                HttpSrv_WsCloseCodeOf(code), HttpSrv_ErrorText(code));
+    HttpSrv_WsSendClose(connection, HttpSrv_WsCloseCodeOf(code));
+    connection->lastActivity = connection->now;
+    return;
+  }
   const char* text = HttpSrv_ErrorText(code);
   char body[96];
   const int bodyLength = std::snprintf(body, sizeof body, "<body><h1>%s</h1></body>", text);
   // The status line tells the client that this is an error, not a page that reads like one.
   char reply[320];
+  const char* allow = code == HTTP_STATUS_METHOD_NOT_ALLOWED ? "Allow: GET, HEAD, POST\r\n" : "";
   const int length = std::snprintf(reply, sizeof reply,
                                    "HTTP/%s %s\r\nContent-Type: text/html\r\nContent-Length: %d\r\n"
-                                   "Connection: close\r\n\r\n%s",
-                                   "1.1", text, bodyLength, body);
+                                   "%sConnection: close\r\n\r\n%s",
+                                   "1.1", text, bodyLength, allow, body);
   const long sent = net::send_bytes(connection->socket, reply, static_cast<size_t>(length));
   if (sent < 0) {
     if (net::last_error() != net::kErrorWouldBlock) {
@@ -415,7 +439,7 @@ void HttpSrv_SendError(T_HttpConnection* connection, int code) {
 
 void HttpSrv_SendErrorAndClose(T_HttpConnection* connection, int code) {
   HttpSrv_SendError(connection, code);
-  HttpSrv_CloseConnection(connection);
+  HttpSrv_CloseAfterReply(connection);
 }
 
 char* HttpSrv_ResetResponseHeader(T_HttpConnection* connection) {

@@ -115,9 +115,9 @@ TEST_F(HttpRequestTest, AnOverlongQueryStaysInsideItsArea) {
 TEST_F(HttpRequestTest, FieldNamesIgnoreCaseButMethodsDoNot) {
   HttpSrv_SetApplication(&kRecordingApplication);
   const std::string reply = Parse(
-      "OPTIONS /Page.JSON HTTP/1.1\r\ncontent-length: 12\r\nconnection: Keep-Alive, upgrade\r\n"
+      "HEAD /Page.JSON HTTP/1.1\r\ncontent-length: 12\r\nconnection: Keep-Alive, upgrade\r\n"
       "UPGRADE: h2c,  WebSocket\r\ncontent-type: text/plain\r\n\r\n");
-  EXPECT_EQ(seen.method, HTTP_METHOD_OPTIONS);
+  EXPECT_EQ(seen.method, HTTP_METHOD_HEAD);
   EXPECT_EQ(seen.contentLength, 12);
   EXPECT_EQ(seen.connectionBits, HTTP_CONNECTION_KEEP_ALIVE | HTTP_CONNECTION_UPGRADE);
   EXPECT_EQ(seen.upgradeBits, HTTP_UPGRADE_WEBSOCKET | HTTP_UPGRADE_H2C);

@@ -73,12 +73,16 @@ void DrainAndClose(int socket, size_t bufferSize) {
   net::close_socket(socket);
 }
 
+constexpr int kOwnFile = -2;  // OpenFile: a file of the server's own
+
 // Opens the response file for reading: a regular file inside the root directory only, so that a
 // request can neither block the GUI thread on a pipe, nor read a folder, nor follow a link out
 // of the root. The resolved path holds no link; one put in its place since is not followed.
+// The server's own lists and configuration are never opened (kOwnFile), by any name or link.
 int OpenFile(const char* path, long* size) {
   std::string inside;
   if (!HttpSrv_ResolveInsideRoot(path, &inside)) return -1;
+  if (HttpSrv_IsServerOwnFile(inside.c_str())) return kOwnFile;
   const int file = ::open(inside.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW);
   if (file < 0) return -1;
   struct stat status {};
@@ -90,19 +94,84 @@ int OpenFile(const char* path, long* size) {
   return file;
 }
 
-// Closes the connection that has waited longest for its request head, so that a full table
-// still takes a new client: clients that never finish their heads cannot lock everyone out.
-// False when every connection is being served.
+// The body bytes the connection moved: received in an upload, sent in a reply.
+uint64_t BodyBytes(const T_HttpConnection* c) {
+  return c->state == HTTP_STATE_UPLOAD ? c->bytesReceived : c->bodyBytesSent;
+}
+
+bool JudgedByProgress(const T_HttpConnection* c) {
+  if (c->state == HTTP_STATE_UPLOAD) return true;
+  // A reply only while bytes wait for the client: a stream whose feed is quiet is not slow.
+  return c->state == HTTP_STATE_BODY &&
+         (c->file >= 0 || (c->ramResponse && c->ramReadPosition < c->ramLength));
+}
+
+// Bytes per second over the connection's current window, or -1 while it is not judged or its
+// window is younger than `age`.
+double ProgressRate(T_HttpConnection* c, double now, double age) {
+  if (c->state != c->progressState || c->progressSince == 0.0) {
+    c->progressState = c->state;
+    c->progressSince = now;
+    c->progressMark = BodyBytes(c);
+  }
+  const double elapsed = now - c->progressSince;
+  if (!JudgedByProgress(c) || elapsed < age) return -1.0;
+  return static_cast<double>(BodyBytes(c) - c->progressMark) / elapsed;
+}
+
+void Evict(T_HttpConnection* c, const char* why) {
+  HttpSrv_Log(0x113, "Connection #%d to %s evicted (%s): %llu byte(s) in %.0f s", c->number,
+              HttpSrv_IpToText(c->clientAddress), why,
+              static_cast<unsigned long long>(BodyBytes(c) - c->progressMark),
+              c->now - c->progressSince);
+  HttpSrv_CloseConnection(c);
+}
+
+// At each full window: a connection that moved too few bytes goes, the others begin a new one.
+bool EvictedForProgress(T_HttpConnection* c, double now) {
+  const double rate = ProgressRate(c, now, HTTPSRV_PROGRESS_WINDOW_S);
+  if (rate >= 0.0 && rate < HTTPSRV_MIN_BYTES_PER_S) {
+    Evict(c, c->state == HTTP_STATE_UPLOAD ? "upload too slow" : "reply not taken");
+    return true;
+  }
+  if (now - c->progressSince >= HTTPSRV_PROGRESS_WINDOW_S) c->progressSince = 0.0;
+  return false;
+}
+
+// Makes room in a full table for a newcomer, so that clients that hold slots without using them
+// cannot lock everyone out: a connection that is closing goes first, then the one that has
+// waited longest for its request head, then the slowest upload or reply below the minimum rate.
+// False when every connection is being served at a fair rate.
 bool MakeRoom() {
-  T_HttpConnection* c = HttpConn_First();  // the list is in the order of accept
-  while (c != nullptr && c->state != HTTP_STATE_NEW) c = HttpConn_Next(c);
-  if (c == nullptr) return false;
-  c->now = Now();
-  HttpSrv_Log(
-      0x113,
-      "Connection #%d to %s closed to make room for a new one (no request %.0f s after accept)",
-      c->number, HttpSrv_IpToText(c->clientAddress), c->now - c->acceptTime);
-  HttpSrv_SendErrorAndClose(c, HTTP_STATUS_UNAVAILABLE);
+  const double now = Now();
+  T_HttpConnection* closing = nullptr;
+  T_HttpConnection* head = nullptr;  // the list is in the order of accept
+  T_HttpConnection* slowest = nullptr;
+  double slowestRate = HTTPSRV_MIN_BYTES_PER_S;
+  for (T_HttpConnection* c = HttpConn_First(); c != nullptr; c = HttpConn_Next(c)) {
+    c->now = now;
+    if (c->state == HTTP_STATE_CLOSING && closing == nullptr) closing = c;
+    if (c->state == HTTP_STATE_NEW && head == nullptr) head = c;
+    const double rate = ProgressRate(c, now, HTTPSRV_EVICT_AFTER_S);
+    if (rate >= 0.0 && rate < slowestRate) {
+      slowest = c;
+      slowestRate = rate;
+    }
+  }
+  if (closing != nullptr) {
+    HttpSrv_CloseConnection(closing);
+  } else if (head != nullptr) {
+    HttpSrv_Log(
+        0x113,
+        "Connection #%d to %s closed to make room for a new one (no request %.0f s after accept)",
+        head->number, HttpSrv_IpToText(head->clientAddress), now - head->acceptTime);
+    HttpSrv_SendError(head, HTTP_STATUS_UNAVAILABLE);
+    HttpSrv_CloseConnection(head);  // the slot is wanted now
+  } else if (slowest != nullptr) {
+    Evict(slowest, "slow, to make room for a new one");
+  } else {
+    return false;
+  }
   return true;
 }
 
@@ -149,15 +218,35 @@ void Accept() {
               HttpSrv_IpToText(address));
 }
 
-void ReadRequestHeader(T_HttpConnection* c) {
-  if (c->requestHeaderLength >= HTTP_REQUEST_HEADER_SIZE) {
-    HttpSrv_LogSocketError("too long request-header", net::kErrorConnectionRefused);
-    HttpSrv_CloseConnection(c);
-    return;
+// A fault of the request head that waiting cannot mend, or 0: a NUL byte or a line end without
+// its CR among the head's bytes from `from` on, or a head that fills the buffer without ending
+// (the request line alone: 414, else 431).
+int HeadFault(const char* head, int length, int from, bool ended) {
+  for (int i = from; i < length; ++i) {
+    if (head[i] == '\0') return HTTP_STATUS_BAD_REQUEST;
+    if (head[i] == '\n' && (i == 0 || head[i - 1] != '\r')) return HTTP_STATUS_BAD_REQUEST;
   }
-  const long n =
-      net::receive_bytes(c->socket, c->requestHeader + c->requestHeaderLength,
-                         static_cast<size_t>(HTTP_REQUEST_HEADER_SIZE - c->requestHeaderLength));
+  if (ended || length < HTTP_REQUEST_HEADER_SIZE) return 0;
+  return std::strstr(head, "\r\n") == nullptr ? HTTP_STATUS_URI_TOO_LONG
+                                              : HTTP_STATUS_HEADER_TOO_LARGE;
+}
+
+// Answers a faulty head at once, instead of letting the client wait for the idle time-out.
+void RefuseHead(T_HttpConnection* c, int status) {
+  if (status == HTTP_STATUS_BAD_REQUEST) {
+    HttpSrv_Log(0x113, "Connection #%d from %s: malformed request-header", c->number,
+                HttpSrv_IpToText(c->clientAddress));
+  } else {
+    HttpSrv_LogSocketError("too long request-header", net::kErrorConnectionRefused);
+  }
+  c->state = HTTP_STATE_ANSWERING;
+  HttpSrv_SendErrorAndClose(c, status);
+}
+
+void ReadRequestHeader(T_HttpConnection* c) {
+  const int before = c->requestHeaderLength;
+  const long n = net::receive_bytes(c->socket, c->requestHeader + before,
+                                    static_cast<size_t>(HTTP_REQUEST_HEADER_SIZE - before));
   if (n < 0) {
     if (net::last_error() != net::kErrorWouldBlock) {
       HttpSrv_LogSocketError("recv()", net::last_error());
@@ -166,16 +255,20 @@ void ReadRequestHeader(T_HttpConnection* c) {
     return;
   }
   HttpSrv_CountReceived(c, n);
-  c->requestHeaderLength =
-      std::min(c->requestHeaderLength + static_cast<int>(n), HTTP_REQUEST_HEADER_SIZE);
+  c->requestHeaderLength = std::min(before + static_cast<int>(n), HTTP_REQUEST_HEADER_SIZE);
   c->requestHeader[c->requestHeaderLength] = '\0';
-  if (std::strstr(c->requestHeader, "\r\n\r\n") != nullptr) {
+  // The end of the head may stand across two receives; bytes behind it (a body, a pipelined
+  // request) are not the head's to judge.
+  const char* end = std::strstr(c->requestHeader + std::max(before - 3, 0), "\r\n\r\n");
+  const int headLength =
+      end != nullptr ? static_cast<int>(end - c->requestHeader) + 4 : c->requestHeaderLength;
+  const int fault =
+      HeadFault(c->requestHeader, headLength, std::max(before - 1, 0), end != nullptr);
+  if (fault != 0) {
+    RefuseHead(c, fault);
+  } else if (end != nullptr) {
     c->state = HTTP_STATE_ANSWERING;
     HttpSrv_ParseRequest(c, c->requestHeader, c->requestHeaderLength);
-  } else if (c->requestHeaderLength >= HTTP_REQUEST_HEADER_SIZE) {
-    // A full buffer without the end of the header can only grow longer.
-    HttpSrv_LogSocketError("too long request-header", net::kErrorConnectionRefused);
-    HttpSrv_CloseConnection(c);
   }
 }
 
@@ -223,6 +316,16 @@ void ReadWebSocket(T_HttpConnection* c) {
   c->wsReceiveFill -= consumed;
 }
 
+// A closing connection reads and drops what comes, until the client closes.
+void DropInput(T_HttpConnection* c) {
+  char buffer[4096];
+  long n;
+  while ((n = net::receive_bytes(c->socket, buffer, sizeof buffer)) > 0) {
+    HttpSrv_CountReceived(c, n);
+  }
+  if (n == 0 || net::last_error() != net::kErrorWouldBlock) HttpSrv_CloseConnection(c);
+}
+
 void OnRead(int socket) {
   T_HttpConnection* c = HttpConn_FindBySocket(socket);
   if (c == nullptr) {
@@ -233,6 +336,9 @@ void OnRead(int socket) {
   switch (c->state) {
     case HTTP_STATE_NEW:
       ReadRequestHeader(c);
+      break;
+    case HTTP_STATE_CLOSING:
+      DropInput(c);
       break;
     case HTTP_STATE_UPLOAD:
       ReadUploadBody(c);
@@ -252,6 +358,7 @@ void OnWrite(int socket) {
     return;
   }
   c->now = c->lastActivity = Now();
+  if (c->state == HTTP_STATE_CLOSING) return;  // everything is sent
   if (c->wsSendFill > 0) {
     const long sent = net::send_bytes(socket, c->wsSend, static_cast<size_t>(c->wsSendFill));
     if (sent < 0) {
@@ -336,7 +443,8 @@ bool SendHeader(T_HttpConnection* c) {
     }
     c->state = HTTP_STATE_BODY;
     if (c->method == HTTP_METHOD_HEAD) {
-      EndConnection(c);  // a HEAD answer is the header alone
+      CloseFile(c);
+      HttpSrv_CloseAfterReply(c);  // a HEAD answer is the header alone
       return false;
     }
   }
@@ -425,6 +533,7 @@ int HttpSrv_GetListenPort() {
 
 void HttpSrv_OnSocketMessage(int socket, uint32_t eventWord) {
   T_Guard guard;
+  ++server.stats.serviceCalls;
   const unsigned event = net::event_of(eventWord);
   switch (event) {
     case net::kEventRead:
@@ -452,6 +561,7 @@ void HttpSrv_OnTimer(double now) {
     return;
   }
   T_Guard guard;
+  ++server.stats.serviceCalls;
   // The sockets first: serving one connection may end others (the web receiver drops clients),
   // so each is looked up again before it is served.
   int sockets[HTTP_MAX_CONNECTIONS];
@@ -464,14 +574,17 @@ void HttpSrv_OnTimer(double now) {
     T_HttpConnection* c = HttpConn_FindBySocket(sockets[i]);
     if (c == nullptr) continue;
     c->now = now;
+    if (c->state == HTTP_STATE_CLOSING) {
+      if (c->closingSince + HTTPSRV_LINGER_S < now) HttpSrv_CloseConnection(c);
+      continue;
+    }
     if (c->sendPending) {
       ContinueSending(c);
     } else if (c->wsSendFill == 0) {
       HttpApp_WebSocketTick(c);
     }
-    if (HttpConn_FindBySocket(sockets[i]) == c && TimedOut(c, now)) {
-      HandleTimeout(c);
-    }
+    if (HttpConn_FindBySocket(sockets[i]) != c || EvictedForProgress(c, now)) continue;
+    if (TimedOut(c, now)) HandleTimeout(c);
   }
 }
 
@@ -514,7 +627,10 @@ const char* HttpSrv_StatusName(int status) {
                                            "long poll",
                                            nullptr,
                                            "you're blocked",
-                                           "not my business"};
+                                           "not my business",
+                                           "method not allowed",
+                                           "URI too long",
+                                           "header too large"};
   const int count = static_cast<int>(sizeof kNames / sizeof kNames[0]);
   const char* name = status >= 0 && status < count ? kNames[status] : nullptr;
   return name != nullptr ? name : "unknown status";
@@ -528,7 +644,7 @@ bool HttpSrv_GetConnection(int n, int* count, T_HttpConnection** connection) {
   int index = 0;
   for (T_HttpConnection* c = HttpConn_First(); c != nullptr && index < 100;
        c = HttpConn_Next(c), ++index) {
-    const bool stream = c->ramResponse && c->openEnded;
+    const bool stream = c->ramResponse && c->openEnded && c->audioStream;
     if (n < 0) {
       *count += stream ? 1 : 0;
     } else if (index == n) {
@@ -562,6 +678,13 @@ void HttpSrv_StartResponse(T_HttpConnection* c) {
     c->ramResponse = 0;
     long size = 0;
     c->file = OpenFile(c->localPath, &size);
+    if (c->file == kOwnFile) {
+      c->file = -1;
+      HttpSrv_Log(0x103, "Connection #%d from %s refused the server's own file %s", c->number,
+                  HttpSrv_IpToText(c->clientAddress), c->localPath);
+      HttpSrv_SendErrorAndClose(c, HTTP_STATUS_FORBIDDEN);
+      return;
+    }
     if (c->file < 0) {
       HttpSrv_Notify(HTTP_EVENT_NOT_FOUND, c);
       HttpSrv_SendErrorAndClose(c, HTTP_STATUS_NOT_FOUND);
@@ -574,7 +697,8 @@ void HttpSrv_StartResponse(T_HttpConnection* c) {
   HttpSrv_AppendFormat(&cursor, limit, "HTTP/%s 200 OK\r\nContent-Type: %s\r\n", c->httpVersion,
                        HttpSrv_MimeType(c->contentKind));
   if (!c->openEnded) HttpSrv_AppendContentLength(&cursor, limit, c->responseLength);
-  HttpSrv_AppendCrLf(&cursor, limit);
+  // Every response ends its connection, and says so.
+  HttpSrv_AppendText(&cursor, limit, "Connection: close\r\n\r\n");
   HttpSrv_FinishResponseHeader(c);
   HttpSrv_Notify(HTTP_EVENT_RESPONSE_200, c);
   HttpSrv_SendMore(c);
@@ -623,7 +747,8 @@ void HttpSrv_SendMore(T_HttpConnection* c) {
       }
     }
     if (last) {
-      EndConnection(c);  // every response ends its connection
+      CloseFile(c);
+      HttpSrv_CloseAfterReply(c);  // every response ends its connection
       return;
     }
     if (budget > 0 && sentNow >= budget) {
@@ -650,6 +775,20 @@ void HttpSrv_CloseConnection(T_HttpConnection* c) {
     HttpApp_OnConnectionClosed(c);
   }
   HttpConn_Delete(c);
+}
+
+void HttpSrv_CloseAfterReply(T_HttpConnection* c) {
+  char next;
+  if (c->state == HTTP_STATE_CLOSING) return;
+  if (net::peek_bytes(c->socket, &next, 1) <= 0 || !net::shutdown_sending(c->socket)) {
+    HttpSrv_CloseConnection(c);
+    return;
+  }
+  CloseFile(c);
+  c->sendPending = 0;
+  c->state = HTTP_STATE_CLOSING;
+  c->closingSince = Now();
+  DropInput(c);
 }
 
 void HttpSrv_LogSocketError(const char* text, int error) {

@@ -19,6 +19,20 @@ inline constexpr double HTTPSRV_IDLE_TIMEOUT_S = 60.0;
 // bytes keep the connection from idling.
 inline constexpr double HTTPSRV_HEAD_DEADLINE_S = 60.0;
 inline constexpr int HTTPSRV_CHUNK_SIZE = 4096;
+// A connection closed while its client still sends is drained this long before it is closed, so
+// that the client reads the reply instead of a reset.
+inline constexpr double HTTPSRV_LINGER_S = 2.0;
+// An upload body or a reply that moves fewer bytes than this per second over a window of
+// HTTPSRV_PROGRESS_WINDOW_S is closed: a client that trickles or never reads holds a slot
+// without using it. A reply is judged while it has bytes waiting to go.
+inline constexpr double HTTPSRV_PROGRESS_WINDOW_S = 10.0;
+inline constexpr double HTTPSRV_MIN_BYTES_PER_S = 256.0;
+// When the table is full, a slow one of these goes for a newcomer once its window is this old.
+inline constexpr double HTTPSRV_EVICT_AFTER_S = 1.0;
+// Slots that open-ended streams (the audio stream) cannot take, kept for pages and the web
+// receiver.
+inline constexpr int HTTP_RESERVED_SLOTS = 6;
+inline constexpr int HTTP_MAX_STREAM_CONNECTIONS = HTTP_MAX_CONNECTIONS - HTTP_RESERVED_SLOTS;
 // Upload bodies are read up to their announced length, which may not exceed this.
 inline constexpr long HTTPSRV_MAX_UPLOAD_BYTES = 16L * 1024 * 1024;
 
@@ -54,6 +68,9 @@ inline constexpr int HTTP_STATUS_SWITCHING = 16;
 inline constexpr int HTTP_STATUS_INSUFFICIENT_STORAGE = 17;
 inline constexpr int HTTP_STATUS_BLACKLISTED = 20;
 inline constexpr int HTTP_STATUS_NOT_MY_BUSINESS = 21;
+inline constexpr int HTTP_STATUS_METHOD_NOT_ALLOWED = 22;
+inline constexpr int HTTP_STATUS_URI_TOO_LONG = 23;
+inline constexpr int HTTP_STATUS_HEADER_TOO_LARGE = 24;
 
 // The server's counters since it started, and its working copies of the settings.
 struct T_HttpServerStats {
@@ -68,8 +85,9 @@ struct T_HttpServerStats {
   long otherEvents;  // notifications of an unknown kind
   unsigned lastOtherEvent;
   uint32_t lastDeniedAddress;
-  unsigned options;    // HTTPSRV_OPT_...
-  int bandwidthLimit;  // kB/s per client; below 1 no limit
+  unsigned options;      // HTTPSRV_OPT_...
+  int bandwidthLimit;    // kB/s per client; below 1 no limit
+  int64_t serviceCalls;  // socket messages and timer calls handled so far
 };
 
 const T_HttpServerStats& HttpSrv_GetStats();
@@ -109,6 +127,10 @@ const char* HttpSrv_IpToText(uint32_t address);
 void HttpSrv_StartResponse(T_HttpConnection* connection);
 void HttpSrv_SendMore(T_HttpConnection* connection);
 void HttpSrv_CloseConnection(T_HttpConnection* connection);
+// Ends a connection whose reply was sent: at once when the client sent nothing more; else the
+// sending side is shut and what still comes is read and dropped until the client closes or
+// HTTPSRV_LINGER_S pass (a closing socket with unread input would reset the reply away).
+void HttpSrv_CloseAfterReply(T_HttpConnection* connection);
 // "%s : %s" with the error's text; category 0x102 for 0, 10036 and 10054, else 0x103.
 void HttpSrv_LogSocketError(const char* text, int error);
 // Counts bytes the connection sent or received in the server's totals too.

@@ -17,7 +17,7 @@ struct T_HttpApplication;
 struct T_HttpSrvState {
   // The transport: counters since start, the listening socket, the root directory and the
   // working copies of the settings.
-  T_HttpServerStats stats{-1, "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  T_HttpServerStats stats{-1, "", 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   platform::net::MessageWindow* owner = nullptr;  // receives the socket notifications
   unsigned message = 0;                           // as this message number
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <random>
 #include <string>
@@ -32,15 +33,16 @@ namespace net = platform::net;
 using platform::files::TempFolder;
 using platform::testing::RunEventsUntil;
 
-// Sends the chunks (hex) to the port, `gap` seconds apart, then reads until the server closes
-// and prints "reply <hex>" (or "reset" when the server reset the connection).
+// Sends the chunks (hex, or "@file" for the bytes of a file) to the port, `gap` seconds apart,
+// then reads until the server closes and prints "reply <hex>" (or "reset" when the server reset
+// the connection).
 const char kRawClient[] = R"(
 import socket, sys, time
 port, gap = int(sys.argv[1]), float(sys.argv[2])
 s = socket.create_connection(('127.0.0.1', port), timeout=10)
 for i, chunk in enumerate(sys.argv[3:]):
     if i and gap: time.sleep(gap)
-    s.sendall(bytes.fromhex(chunk))
+    s.sendall(open(chunk[1:], 'rb').read() if chunk[0] == '@' else bytes.fromhex(chunk))
 reply = b''
 try:
     while True:
@@ -87,12 +89,24 @@ class HttpServerTest : public ::testing::Test {
     return ServeWhile(arguments);
   }
 
-  // What the server answered to raw request bytes sent in pieces.
-  std::string Raw(const std::vector<std::string>& pieces, double gap = 0.0) {
+  // What the server answered to raw request bytes sent in pieces; `reset` tells whether the
+  // server reset the connection instead of closing it.
+  std::string Raw(const std::vector<std::string>& pieces, double gap = 0.0, bool* reset = nullptr) {
     std::vector<std::string> arguments{std::to_string(server_->port()), std::to_string(gap)};
-    for (const std::string& piece : pieces) arguments.push_back(Hex(piece));
+    int files = 0;
+    for (const std::string& piece : pieces) {
+      if (piece.size() < 10000) {
+        arguments.push_back(Hex(piece));
+        continue;
+      }
+      // A long piece goes by file: an argument may not hold it.
+      const std::string path = folder_.file("piece" + std::to_string(files++));
+      WriteWholeFile(path, piece);
+      arguments.push_back("@" + path);
+    }
     const CommandResult result = ServeWhile(PythonCommand(kRawClient, arguments));
     const size_t at = result.output.find(' ');
+    if (reset != nullptr) *reset = result.output.rfind("reset", 0) == 0;
     return at == std::string::npos
                ? "no reply: " + result.output
                : Unhex(result.output.substr(at + 1, result.output.find('\n') - at - 1));
@@ -114,10 +128,10 @@ TEST_F(HttpServerTest, CurlGetsFilesAndHeadersAndTheIndexPages) {
 
   CommandResult page = Curl({"-i", server_->url("/page.html")});
   EXPECT_EQ(page.exitCode, 0) << page.output;
-  EXPECT_NE(
-      page.output.find("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 18\r\n\r\n"
-                       "<html>hello</html>"),
-      std::string::npos)
+  EXPECT_NE(page.output.find("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: "
+                             "18\r\nConnection: close\r\n\r\n"
+                             "<html>hello</html>"),
+            std::string::npos)
       << page.output;
   EXPECT_TRUE(ServerLogged("reads " + root_ + "/page.html"));
 
@@ -134,7 +148,8 @@ TEST_F(HttpServerTest, CurlGetsFilesAndHeadersAndTheIndexPages) {
 
   // The root path falls back from index.html to the web-receiver page.
   CommandResult index = Curl({"-i", server_->url("/")});
-  EXPECT_NE(index.output.find("Content-Type: text/html\r\nContent-Length: 13\r\n\r\nreceiver page"),
+  EXPECT_NE(index.output.find("Content-Type: text/html\r\nContent-Length: 13\r\nConnection: "
+                              "close\r\n\r\nreceiver page"),
             std::string::npos)
       << index.output;
   RunEventsUntil([] { return HttpConn_Count() == 0; }, 2000);
@@ -249,14 +264,70 @@ TEST_F(HttpServerTest, HeadersSplitOverPacketsAreAssembledAndOverlongOnesEndTheC
   Put("page.txt", "split");
   Start();
   const std::string reply = Raw({"GET /pa", "ge.txt HTTP/1.1\r\nHost: x\r", "\n\r\n"}, 0.05);
-  EXPECT_NE(reply.find("Content-Type: text/plain\r\nContent-Length: 5\r\n\r\nsplit"),
-            std::string::npos)
+  EXPECT_NE(
+      reply.find("Content-Type: text/plain\r\nContent-Length: 5\r\nConnection: close\r\n\r\nsplit"),
+      std::string::npos)
       << reply;
 
   const std::string overlong = Raw({"GET /page.txt HTTP/1.1\r\nX-Long: " + std::string(3000, 'a')});
   EXPECT_EQ(overlong.find("split"), std::string::npos);
   EXPECT_TRUE(ServerLogged("too long request-header"));
   RunEventsUntil([] { return HttpConn_Count() == 0; }, 2000);
+  EXPECT_EQ(HttpConn_Count(), 0);
+}
+
+// Heads the server cannot serve are answered at once with their status, and the connection is
+// closed without a reset, however much the client still sends; so are the methods it does not
+// serve. Pipelined requests behind the first are not dropped silently: the reply says that the
+// connection closes, and it closes in order.
+TEST_F(HttpServerTest, FaultyHeadsAndMethodsAreAnsweredAtOnceAndPipelinesCloseCleanly) {
+  Put("page.html", "the page");
+  Start();
+  struct Case {
+    std::string request;
+    const char* status;
+  };
+  const Case cases[] = {
+      {std::string("GET /page.html HTTP/1.1\r\nHost: a\0b\r\n\r\n", 36), "400 Bad Request"},
+      {std::string("GET /page.html\0 HTTP/1.1\r\n\r\n", 31), "400 Bad Request"},
+      {"GET /page.html HTTP/1.1\nHost: a\n\n", "400 Bad Request"},
+      {"GET /page.html HTTP/1.1\r\nHost: a\n\r\n", "400 Bad Request"},
+      {"GET /page.html HTTP/1.1\r\nX-Big: " + std::string(100000, 'b') + "\r\n\r\n",
+       "431 Request Header Fields Too Large"},
+      {"GET /" + std::string(1000000, 'u') + " HTTP/1.1\r\n\r\n", "414 URI Too Long"},
+      {"OPTIONS /page.html HTTP/1.1\r\n\r\n", "405 Method Not Allowed"},
+      {"PUT /page.html HTTP/1.1\r\nContent-Length: 5\r\n\r\nhello", "405 Method Not Allowed"},
+      {"DELETE /page.html HTTP/1.1\r\n\r\n", "405 Method Not Allowed"},
+  };
+  for (const Case& test : cases) {
+    const std::string shown = test.request.substr(0, 40);
+    bool reset = true;
+    const auto begin = std::chrono::steady_clock::now();
+    const std::string reply = Raw({test.request}, 0.0, &reset);
+    EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(5)) << shown;
+    EXPECT_EQ(reply.rfind(std::string("HTTP/1.1 ") + test.status + "\r\n", 0), 0u) << shown << "\n"
+                                                                                   << reply;
+    EXPECT_NE(reply.find("Connection: close\r\n"), std::string::npos) << reply;
+    EXPECT_EQ(reply.find("the page"), std::string::npos) << shown;
+    EXPECT_FALSE(reset) << shown;
+    if (std::string(test.status).starts_with("405")) {
+      EXPECT_NE(reply.find("Allow: GET, HEAD, POST\r\n"), std::string::npos) << reply;
+    }
+  }
+  EXPECT_EQ(ReadWholeFile(root_ + "/page.html"), "the page");  // DELETE deleted nothing
+  EXPECT_TRUE(ServerLogged("malformed request-header"));
+
+  // Two requests in one packet, and two followed by much more: one reply that says it closes.
+  const std::string get = "GET /page.html HTTP/1.1\r\nHost: a\r\n\r\n";
+  for (const std::string& pipeline : {get + get, get + get + std::string(300000, 'x')}) {
+    bool reset = true;
+    const std::string reply = Raw({pipeline}, 0.0, &reset);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 200 OK\r\n", 0), 0u) << reply.substr(0, 200);
+    EXPECT_NE(reply.find("Connection: close\r\n\r\nthe page"), std::string::npos);
+    EXPECT_EQ(reply.find("HTTP/1.1", 1), std::string::npos) << reply;
+    EXPECT_FALSE(reset);
+  }
+  RunEventsUntil([] { return HttpConn_Count() == 0; }, 5000);
   EXPECT_EQ(HttpConn_Count(), 0);
 }
 
@@ -483,6 +554,103 @@ TEST_F(HttpServerTest, LinksAreFollowedOnlyWhileTheyStayInsideTheRoot) {
             std::string::npos);
   EXPECT_NE(Curl({"-i", server_->url("/etclink/passwd")}).output.find("404 Not Found"),
             std::string::npos);
+}
+
+// Clients that hold slots without using them: uploads that trickle, downloads never read. They
+// connect without waiting (the server runs in the test's thread) and send their requests as
+// the event loop lets the server accept them.
+class Hogs {
+ public:
+  ~Hogs() {
+    for (const Hog& hog : hogs_) net::close_socket(hog.socket);
+  }
+  void Open(int port, const std::string& request) {
+    const int socket = net::create_socket(net::SocketType::stream);
+    net::set_non_blocking(socket, true);
+    net::connect_socket(socket, {127, 0, 0, 1}, static_cast<uint16_t>(port));
+    hogs_.push_back({socket, request});
+  }
+  // Sends what each still has to send; true when all requests are out.
+  bool Send() {
+    bool all = true;
+    for (Hog& hog : hogs_) {
+      const long n = hog.unsent.empty()
+                         ? 0
+                         : net::send_bytes(hog.socket, hog.unsent.data(), hog.unsent.size());
+      if (n > 0) hog.unsent.erase(0, static_cast<size_t>(n));
+      all = all && hog.unsent.empty();
+    }
+    return all;
+  }
+  void Trickle() {
+    for (const Hog& hog : hogs_) net::send_bytes(hog.socket, "x", 1);
+  }
+
+ private:
+  struct Hog {
+    int socket;
+    std::string unsent;
+  };
+  std::vector<Hog> hogs_;
+};
+
+const char kSlowUpload[] =
+    "POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b0undary\r\n"
+    "Content-Length: 100000\r\n\r\n--b0undary\r\nContent-Disposition: form-data; name=\"f\"; "
+    "filename=\"f.txt\"\r\n\r\nsome data";
+
+int CountIn(int state) {
+  int n = 0;
+  for (T_HttpConnection* c = HttpConn_First(); c != nullptr; c = HttpConn_Next(c))
+    n += c->state == state;
+  return n;
+}
+
+// Uploads that trickle a byte now and then, and downloads whose client never reads, are closed
+// once a window passes in which they moved too few bytes; each eviction is logged.
+TEST_F(HttpServerTest, UploadsAndRepliesThatDoNotProgressAreEvicted) {
+  Put("big.bin", std::string(16 << 20, 'b'));
+  ServerClock clock(1.7e9);
+  Start();
+  Hogs hogs;
+  for (int i = 0; i < 3; ++i) {
+    hogs.Open(server_->port(), kSlowUpload);
+    hogs.Open(server_->port(), "GET /big.bin HTTP/1.1\r\n\r\n");
+  }
+  RunEventsUntil(
+      [&] {
+        return hogs.Send() && CountIn(HTTP_STATE_UPLOAD) == 3 && CountIn(HTTP_STATE_BODY) == 3;
+      },
+      5000);
+  ASSERT_EQ(HttpConn_Count(), 6);
+  // Each trickled byte is activity, so the idle time-out never comes; the rate decides.
+  for (int step = 0; step < 8 && HttpConn_Count() > 0; ++step) {
+    clock.advance(4.0);
+    hogs.Trickle();
+    RunEventsUntil([] { return HttpConn_Count() == 0; }, 300);
+  }
+  EXPECT_EQ(HttpConn_Count(), 0);
+  EXPECT_TRUE(ServerLogged("evicted (upload too slow)"));
+  EXPECT_TRUE(ServerLogged("evicted (reply not taken)"));
+  EXPECT_FALSE(ServerLogged("closed due to timeout"));
+}
+
+// A table full of uploads that do not progress still takes a newcomer: the slowest goes.
+TEST_F(HttpServerTest, AFullTableOfSlowUploadsMakesRoomForAPage) {
+  Put("page.html", "the page");
+  ServerClock clock(1.7e9);
+  Start();
+  Hogs hogs;
+  for (int i = 0; i < HTTP_MAX_CONNECTIONS; ++i) hogs.Open(server_->port(), kSlowUpload);
+  RunEventsUntil([&] { return hogs.Send() && CountIn(HTTP_STATE_UPLOAD) == HTTP_MAX_CONNECTIONS; },
+                 5000);
+  ASSERT_EQ(CountIn(HTTP_STATE_UPLOAD), HTTP_MAX_CONNECTIONS);
+  HttpSrv_OnTimer(TIM_GetCurrentUnixDateAndTime());  // their windows begin
+  clock.advance(2.0);
+  const auto begin = std::chrono::steady_clock::now();
+  EXPECT_EQ(Curl({server_->url("/page.html")}).output, "the page");
+  EXPECT_LT(std::chrono::steady_clock::now() - begin, std::chrono::seconds(2));
+  EXPECT_TRUE(ServerLogged("evicted (slow, to make room for a new one)"));
 }
 
 // A connection over a socket pair with a file response of 1000 bytes.

@@ -18,6 +18,7 @@
 #include "analyser/streams/http/http_server_log.h"
 #include "analyser/streams/net/net_test_support.h"
 #include "event_wait.h"
+#include "platform/files/temp_folder.h"
 #include "platform/net/socket_calls.h"
 
 namespace net = platform::net;
@@ -123,4 +124,41 @@ CommandResult ServeWhile(const std::vector<std::string>& arguments, int timeoutM
   result.exitCode = child.running() ? -1 : child.exit_code();
   result.output = child.output();
   return result;
+}
+
+namespace {
+
+const char kHogs[] = R"(
+import os, socket, sys, time
+port, big, done = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+def connect(request):
+    s = socket.create_connection(('127.0.0.1', port), timeout=5)
+    s.sendall(request)
+    return s
+streams = [connect(b'GET /_audiostream.ogg HTTP/1.1\r\n\r\n') for i in range(20)]
+status = [s.recv(12)[9:12].decode() for s in streams]
+print('streams', status.count('200'), 'refused', status.count('503'))
+upload = (b'POST /up HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b0undary\r\n'
+          b'Content-Length: 100000\r\n\r\n--b0undary\r\n')
+hogs = [connect(upload) for i in range(20)]
+hogs += [connect(('GET %s HTTP/1.1\r\n\r\n' % big).encode()) for i in range(20)]
+print('ready', flush=True)
+while not os.path.exists(done): time.sleep(0.01)
+)";
+
+}  // namespace
+
+std::string RunWhileHogsHold(ServerClock* clock, int port, const std::string& bigPath,
+                             const std::function<void()>& whileHeld) {
+  platform::files::TempFolder folder;
+  const std::string done = folder.file("done");
+  ChildProcess hogs(PythonCommand(kHogs, {std::to_string(port), bigPath, done}));
+  platform::testing::RunEventsUntil(
+      [&] { return !hogs.running() || hogs.output().find("ready\n") != std::string::npos; }, 20000);
+  EXPECT_NE(hogs.output().find("ready\n"), std::string::npos) << hogs.output();
+  clock->advance(2.0);
+  whileHeld();
+  WriteWholeFile(done, "");
+  platform::testing::RunEventsUntil([&] { return !hogs.running(); }, 20000);
+  return hogs.output();
 }

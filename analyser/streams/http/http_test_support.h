@@ -4,6 +4,7 @@
 // the test sets.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,3 +72,10 @@ class ServerClock {
 
 // True when a log line of the server holds the text.
 bool ServerLogged(const std::string& text);
+
+// Clients that hold the server's slots at once, in a python child: 20 listeners of
+// "/_audiostream.ogg", 20 uploads that never go on and 20 downloads of `bigPath` never read. Once
+// all are connected the server's clock moves on by 2 s (they have held their slots a while) and
+// `whileHeld` runs; then they let go. The child's first line: "streams <taken> refused <503s>".
+std::string RunWhileHogsHold(ServerClock* clock, int port, const std::string& bigPath,
+                             const std::function<void()>& whileHeld);

@@ -21,6 +21,7 @@ constexpr int kOpcodeClose = 8;
 constexpr int kOpcodePing = 9;
 constexpr int kOpcodePong = 10;
 constexpr int kPongFirstByte = 0x8A;
+constexpr int kCloseFirstByte = 0x88;
 constexpr int kLongestPing = 124;
 
 // Queues a frame of any length (a pong may be empty) and flushes the send buffer.
@@ -58,7 +59,11 @@ void HttpApp_OnWebSocketOpen(T_HttpConnection* connection) {
   const int status = application != nullptr && application->webSocketOpen != nullptr
                          ? application->webSocketOpen(connection)
                          : -1;
-  if (status < 0 || status > 2) connection->servesWebReceiver = 0;
+  if (status < 0 || status > 2) {
+    // Not served: the client is told so, instead of waiting on a silent connection.
+    connection->servesWebReceiver = 0;
+    HttpSrv_WsClose(connection, HTTP_WS_CLOSE_POLICY);
+  }
 }
 
 int HttpSrv_WsParseFrames(T_HttpConnection* connection, uint8_t* data, int length) {
@@ -86,6 +91,10 @@ int HttpSrv_WsParseFrames(T_HttpConnection* connection, uint8_t* data, int lengt
       HttpSrv_SendErrorAndClose(connection, HTTP_STATUS_INSUFFICIENT_STORAGE);
       return 0;
     }
+    if (!masked) {  // a client masks every frame
+      HttpSrv_WsClose(connection, HTTP_WS_CLOSE_PROTOCOL_ERROR);
+      return 0;
+    }
     const int maskAt = headerLength;
     if (masked) headerLength += 4;
     const int total = headerLength + static_cast<int>(payloadLength);
@@ -99,7 +108,18 @@ int HttpSrv_WsParseFrames(T_HttpConnection* connection, uint8_t* data, int lengt
     if (opcode == kOpcodePing) {
       // An empty ping is answered too: a peer that pings to keep the connection waits for it.
       if (n <= kLongestPing) QueueFrame(connection, kPongFirstByte, payload, n, nullptr);
-    } else if (opcode != kOpcodeClose && opcode != kOpcodePong) {
+    } else if (opcode == kOpcodeClose) {
+      // The close is answered with the client's code (none when it gave none), then the
+      // connection ends.
+      const int code = n >= 2 ? payload[0] << 8 | payload[1] : 0;
+      if (code != 0) {
+        HttpSrv_WsClose(connection, code);
+      } else {
+        QueueFrame(connection, kCloseFirstByte, payload, 0, nullptr);
+        HttpSrv_CloseAfterReply(connection);
+      }
+      return 0;
+    } else if (opcode != kOpcodePong) {
       const int socket = connection->socket;
       HttpApp_OnWebSocketData(connection, frame[0], n, payload);
       if (HttpConn_FindBySocket(socket) != connection) return 0;  // the application closed it
@@ -144,6 +164,30 @@ bool QueueFrame(T_HttpConnection* connection, int firstByte, const uint8_t* payl
 }
 
 }  // namespace
+
+bool HttpSrv_WsSendClose(T_HttpConnection* connection, int code) {
+  const uint8_t payload[2] = {static_cast<uint8_t>(code >> 8), static_cast<uint8_t>(code)};
+  return QueueFrame(connection, kCloseFirstByte, payload, 2, nullptr);
+}
+
+void HttpSrv_WsClose(T_HttpConnection* connection, int code) {
+  HttpSrv_Log(0x10, "Connection #%d: WebSocket closed with code %d", connection->number, code);
+  HttpSrv_WsSendClose(connection, code);
+  HttpSrv_CloseAfterReply(connection);
+}
+
+int HttpSrv_WsCloseCodeOf(int status) {
+  switch (status) {
+    case HTTP_STATUS_INSUFFICIENT_STORAGE:
+      return HTTP_WS_CLOSE_TOO_BIG;
+    case HTTP_STATUS_TIMEOUT:
+      return HTTP_WS_CLOSE_GOING_AWAY;
+    case HTTP_STATUS_BAD_REQUEST:
+      return HTTP_WS_CLOSE_PROTOCOL_ERROR;
+    default:
+      return HTTP_WS_CLOSE_SERVER_ERROR;
+  }
+}
 
 bool HttpSrv_WsFlush(T_HttpConnection* connection) {
   if (connection->wsSendFill == 0) return true;

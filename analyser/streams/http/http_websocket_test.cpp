@@ -78,19 +78,20 @@ if steps == 'talk':
     s.sendall(frame(0x89, b''))
     print('empty', read_frame())
     s.sendall(frame(0x88, struct.pack('>H', 1000)))
+    print('closeback', read_frame())
     s.shutdown(socket.SHUT_WR)
     print('closed', s.recv(100))
 elif steps == 'toolong':
     s.sendall(frame(0x82, b'z' * 2041))
-    reply = b''
-    try:
-        while True:
-            d = s.recv(4096)
-            if not d: break
-            reply += d
-    except ConnectionResetError:
-        pass  # the rest of the frame was still unread when the server closed
-    print('reply', reply)
+    print('close', read_frame())
+    print('then', s.recv(100))
+elif steps == 'unmasked':
+    s.sendall(bytes([0x81, 2]) + b'hi')
+    print('close', read_frame())
+    print('then', s.recv(100))
+elif steps == 'refused':
+    print('close', read_frame())
+    print('then', s.recv(100))
 )";
 
 std::vector<std::string> opened, closed;
@@ -141,7 +142,8 @@ TEST_F(HttpWebSocketTest, APythonClientTalksFramesPingsAndCloses) {
        {"status HTTP/1.1 101 Switching Protocols\n", "accept True\n", "echo 1 0x82 True\n",
         "echo 125 0x82 True\n", "echo 126 0x82 True\n", "echo 2000 0x82 True\n",
         "split (130, b'split frame')\n", "pong10 (138, b'0123456789')\n",
-        "after125 (138, b'abc')\n", "empty (138, b'')\n", "closed b''\n"}) {
+        "after125 (138, b'abc')\n", "empty (138, b'')\n", "closeback (136, b'\\x03\\xe8')\n",
+        "closed b''\n"}) {
     EXPECT_NE(output.find(line), std::string::npos) << line << "\n" << output;
   }
   RunEventsUntil([] { return HttpConn_Count() == 0; }, 2000);
@@ -151,12 +153,34 @@ TEST_F(HttpWebSocketTest, APythonClientTalksFramesPingsAndCloses) {
   EXPECT_TRUE(ServerLogged("is WebSocket, /ws . Sending resp-hdr["));
 }
 
-TEST_F(HttpWebSocketTest, AFrameLongerThanTheBufferEndsTheConnectionWith507) {
-  const std::string output = Run("toolong");
-  EXPECT_NE(output.find("<body><h1>507 Insufficient Storage</h1></body>"), std::string::npos)
-      << output;
-  RunEventsUntil([] { return HttpConn_Count() == 0; }, 2000);
-  EXPECT_EQ(HttpConn_Count(), 0);
+// Protocol faults end the connection with a close frame and its code, never with HTTP text in
+// the stream: a frame longer than the buffer (1009), an unmasked client frame (1002), and a
+// WebSocket that the application does not serve (1008).
+TEST_F(HttpWebSocketTest, ProtocolFaultsAreAnsweredWithCloseFrames) {
+  static const T_HttpApplication kRefusing = {
+      nullptr, nullptr, nullptr, [](T_HttpConnection*) { return 3; }, nullptr, nullptr,
+      nullptr, nullptr, nullptr};
+  struct Case {
+    const char* steps;
+    const T_HttpApplication* application;
+    const char* close;
+  } cases[] = {
+      {"toolong", &kEchoApplication, "close (136, b'\\x03\\xf1')\n"},
+      {"unmasked", &kEchoApplication, "close (136, b'\\x03\\xea')\n"},
+      {"refused", &kRefusing, "close (136, b'\\x03\\xf0')\n"},
+  };
+  for (const Case& test : cases) {
+    HttpSrv_SetApplication(test.application);
+    const std::string output = Run(test.steps);
+    EXPECT_NE(output.find("status HTTP/1.1 101 Switching Protocols\n"), std::string::npos)
+        << output;
+    EXPECT_NE(output.find(test.close), std::string::npos) << test.steps << "\n" << output;
+    EXPECT_NE(output.find("then b''\n"), std::string::npos) << test.steps << "\n" << output;
+    EXPECT_EQ(output.find("HTTP/1.1 5"), std::string::npos) << output;
+    RunEventsUntil([] { return HttpConn_Count() == 0; }, 5000);
+    EXPECT_EQ(HttpConn_Count(), 0) << test.steps;
+  }
+  EXPECT_TRUE(ServerLogged("WebSocket closed with code 1002"));
 }
 
 TEST_F(HttpWebSocketTest, AnUpgradeWithoutKeyIsABadRequest) {
@@ -191,16 +215,15 @@ TEST(HttpWebSocketFrames, FramesAreParsedAsTheyCompleteAndNotAfterTheApplication
   PairedConnection paired;
   T_HttpConnection* c = paired.connection;
   c->state = HTTP_STATE_WEBSOCKET;
-  // Unmasked text frames "hi", "bye", "late", and a frame of 126 bytes whose end has not come.
-  const std::string frames = std::string(
-                                 "\x81\x02hi\x81\x03"
-                                 "bye\x81\x04late",
-                                 13) +
-                             "\x81\x7e\x00\x7e" + "abc";
+  // Text frames "hi", "bye", "late" masked with a key of zeros, and a frame of 126 bytes whose
+  // end has not come.
+  const std::string key(4, '\0');
+  const std::string frames = "\x81\x82" + key + "hi" + "\x81\x83" + key + "bye" + "\x81\x84" + key +
+                             "late" + std::string("\x81\xfe\x00\x7e", 4) + key + "abc";
   std::memcpy(c->wsReceive, frames.data(), frames.size());
-  EXPECT_EQ(HttpSrv_WsParseFrames(c, c->wsReceive, 4), 4);  // "hi" only
+  EXPECT_EQ(HttpSrv_WsParseFrames(c, c->wsReceive, 8), 8);  // "hi" only
   EXPECT_EQ(messages, std::vector<std::string>{"hi"});
-  EXPECT_EQ(HttpSrv_WsParseFrames(c, c->wsReceive + 4, 7), 0);  // "bye" and half of "late"
+  EXPECT_EQ(HttpSrv_WsParseFrames(c, c->wsReceive + 8, 15), 0);  // "bye" and half of "late"
   EXPECT_EQ(messages, (std::vector<std::string>{"hi", "bye"}));
   EXPECT_FALSE(paired.open());
   HttpSrv_SetApplication(nullptr);

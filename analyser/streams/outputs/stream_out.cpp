@@ -15,7 +15,6 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/text_scanner.h"
 #include "analyser/common/unit_format.h"
-#include "analyser/settings/sample_rates.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/net/stream_type.h"
@@ -141,7 +140,7 @@ int StreamOut_Start() {
     stream.SetStreamLogFile(nullptr);
   }
   const int options = (web.Options & kOptTimestamps) ? VORBIS_OPT_TIMESTAMPS : 0;
-  if (!stream.OutOpen(config.server, options, GetRecorderChannelCount(), CFG_GetNominalSampleRate(),
+  if (!stream.OutOpen(config.server, options, GetRecorderChannelCount(), StreamWriter_OpenRate(),
                       config.quality, now)) {
     return 0;
   }

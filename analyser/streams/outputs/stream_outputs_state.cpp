@@ -2,7 +2,10 @@
 
 #include <cstdio>
 
+#include "analyser/audio/engine/recorder.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/settings/sample_rates.h"
+#include "analyser/streams/files/standard_rates.h"
 
 T_StreamOutputsState StreamOutputs_State;
 
@@ -31,4 +34,9 @@ void StreamWriter_StateText(int state, long framesRead, char* text, int size) {
       std::snprintf(text, n, "unknown state (%d)", state);
       break;
   }
+}
+
+int StreamWriter_OpenRate() {
+  const int rate = RoundToStandardAudioRate(GetRecorderInputRate(nullptr));
+  return rate > 0 ? rate : CFG_GetNominalSampleRate();
 }

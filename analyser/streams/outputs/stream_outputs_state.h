@@ -31,3 +31,7 @@ extern T_StreamOutputsState StreamOutputs_State;
 // for every state but 2 (sending), whose line each of them words itself: 0 passive, 1 samples
 // received, 3 waiting for a connection, 4 failed or lost, 5 waiting for a time stamp, 6 recording.
 void StreamWriter_StateText(int state, long framesRead, char* text, int size);
+
+// The rate an output of the recorder's samples is opened with: the rate of the recorder's tap,
+// or the nominal card rate while the tap has none. The writer follows the blocks' own rate after.
+int StreamWriter_OpenRate();

@@ -11,7 +11,6 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/unit_format.h"
-#include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/outputs/stream_outputs_state.h"
@@ -53,7 +52,7 @@ int StreamServer_Open() {
   }
   feed.SetParameterByID(1, 3);  // the ring holds Ogg pages
   const int options = (web.Options & kOptTimestamps) ? VORBIS_OPT_TIMESTAMPS : 0;
-  if (!feed.OutOpen(nullptr, options, GetRecorderChannelCount(), CFG_GetNominalSampleRate(), 0.5f,
+  if (!feed.OutOpen(nullptr, options, GetRecorderChannelCount(), StreamWriter_OpenRate(), 0.5f,
                     now)) {
     StreamServerLog_Add("Failed to open audio stream ouput server");
     return 0;

@@ -19,6 +19,7 @@
 #include "analyser/streams/web/analyser_web.h"
 #include "analyser/streams/web/audio_stream_page.h"
 #include "platform/files/temp_folder.h"
+#include "analyser/common/safe_string.h"
 #include "analyser/settings/sample_rates.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/http/http_test_support.h"
@@ -148,7 +149,10 @@ TEST_F(StreamServerFeed, RecorderBlocksReachAnHttpClient) {
 
 TEST_F(StreamServerFeed, FailedOpenIsLogged) {
   UConfig.WebStreams.AudioStreamServerProtocol = 1;
-  CFG_SetNominalSampleRate(0);
+  // A stream log that cannot be created: the feed does not start.
+  UConfig.WebStreams.Options |= 0x04;
+  SafeStrCopy(UConfig.WebStreams.OutputAudioLog, "/nonexistent-folder/feed.ogg",
+              sizeof UConfig.WebStreams.OutputAudioLog);
   const int64_t first = StreamServerLog_Total();
   EXPECT_EQ(StreamServer_Open(), 0);
   EXPECT_STREQ(StreamServerLog_Line(first) + 22, "Failed to open audio stream ouput server");

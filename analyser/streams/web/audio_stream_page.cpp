@@ -23,6 +23,16 @@ const char* Peer(const T_HttpConnection* connection) {
 }
 
 int Connect(T_HttpConnection* connection) {
+  // Streams hold their slots for as long as they listen: some are kept for pages and the web
+  // receiver.
+  int streams = 0;
+  HttpSrv_GetConnection(-1, &streams, nullptr);
+  if (streams >= HTTP_MAX_STREAM_CONNECTIONS) {
+    StreamServerLog_Add("Refused %s: %d streams already", Peer(connection), streams);
+    HttpSrv_Log(0x113, "AudioStreamServer: refused %s, %d streams already", Peer(connection),
+                streams);
+    return HTTP_STATUS_UNAVAILABLE;
+  }
   connection->ramResponse = connection->openEnded = 1;
   connection->refill = HttpApp_AudioStreamRefill;
   if (!HttpConn_RamFileAlloc(connection, kRamFileSize)) return HTTP_STATUS_UNAVAILABLE;

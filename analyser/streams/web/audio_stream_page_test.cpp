@@ -90,7 +90,9 @@ TEST(AudioStreamPage, CurlFetchesTheToneFromTheStartAndWhenJoiningLate) {
   ServerForTest server(folder.path());
   HttpSrv_SetApplication(AnalyserWeb_Application());
   C_VorbisFileIO feed;
-  ASSERT_EQ(feed.OutOpen(nullptr, VORBIS_OPT_TIMESTAMPS, 2, kRate, 0.5f, 0.0), 1);
+  // Opened with the card's nominal rate while the tap carries 48 kS/s: the stream announces the
+  // rate of its samples.
+  ASSERT_EQ(feed.OutOpen(nullptr, VORBIS_OPT_TIMESTAMPS, 2, 11025, 0.5f, 0.0), 1);
   HttpApp_SetAudioStreamFeed(&feed);
   StreamServerLog_Clear();
   const int64_t firstLine = StreamServerLog_Total();
@@ -161,6 +163,35 @@ TEST(AudioStreamPage, ClientBeforeTheHeadersIsToldToWait) {
             std::string::npos);
   EXPECT_EQ(got.exitCode, 28) << got.output;  // the stream has no end: curl's time ran out
   EXPECT_EQ(HttpApp_GetStreamPagesPending(nullptr), 0);
+  HttpApp_SetAudioStreamFeed(nullptr);
+}
+
+// Hostile clients at once (20 stream listeners, 20 uploads that never go on, 20 downloads of a
+// large file never read): streams take at most the slots left to them, the others are kept for
+// pages, and once the server's clock has moved on curl gets a page at once: the slowest hog goes
+// for it.
+TEST(AudioStreamPage, StreamsLeaveSlotsForPagesAndHogsGoForThem) {
+  TempFolder folder;
+  WriteWholeFile(folder.file("page.html"), "the page");
+  WriteWholeFile(folder.file("big.bin"), std::string(64 << 20, 'b'));
+  ServerClock clock(1.7e9);
+  ServerForTest server(folder.path());
+  HttpSrv_SetApplication(AnalyserWeb_Application());
+  C_VorbisFileIO feed;
+  ASSERT_EQ(feed.OutOpen(nullptr, 0, 1, kRate, 0.5f, 0.0), 1);
+  HttpApp_SetAudioStreamFeed(&feed);
+  CommandResult page;
+  Clock::duration took{};
+  const std::string hogs = RunWhileHogsHold(&clock, server.port(), "/big.bin", [&] {
+    const Clock::time_point begin = Clock::now();
+    page = ServeWhile({"curl", "-s", "--max-time", "10", server.url("/page.html")});
+    took = Clock::now() - begin;
+  });
+  EXPECT_NE(hogs.find("streams 14 refused 6\n"), std::string::npos) << hogs;
+  EXPECT_EQ(page.output, "the page");
+  EXPECT_LT(took, std::chrono::seconds(2));
+  EXPECT_TRUE(ServerLogged("evicted (slow, to make room for a new one)"));
+  EXPECT_TRUE(ServerLogged("AudioStreamServer: refused 127.0.0.1:"));
   HttpApp_SetAudioStreamFeed(nullptr);
 }
 
