@@ -77,6 +77,11 @@ struct T_MainTimerState {
   T_CpuTimes CpuTimesSeen{};  // the processors' counters at the last reading
   int iScopePointsSeen = -1;  // the radio scope's point count last seen
   int iRunsDone = 0;          // passes that reached their end
+  // The pass's own stopwatch, summed since the start (nanoseconds): every pass after the
+  // countdown, and the analysis step inside it (the live pump or the file's tick), so that the
+  // rest, the timer's bookkeeping, can be told apart from the signal's work.
+  int64_t llPassTime_ns = 0;
+  int64_t llAnalysisTime_ns = 0;
 };
 extern T_MainTimerState MainTimer;
 
