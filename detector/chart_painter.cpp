@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "date_time.h"
 
@@ -104,6 +106,21 @@ std::vector<double> LabelValues(const TScale& Scale, double Step) {
   return values;
 }
 
+// The width of a label in the axis font. Every paint plans the axes anew and measures the
+// same few labels for each candidate step; text shaping was most of a chart's paint, so the
+// widths are kept per font and text (a few hundred at most; the table starts again beyond).
+int LabelWidth(const QFont& Font, const std::string& Text) {
+  thread_local std::unordered_map<std::string, int> widths;
+  std::string key = Font.key().toStdString();
+  key += '\n';
+  key += Text;
+  if (const auto found = widths.find(key); found != widths.end()) return found->second;
+  if (widths.size() >= 4096) widths.clear();
+  const int width = QFontMetrics(Font).horizontalAdvance(QString::fromStdString(Text));
+  widths.emplace(std::move(key), width);
+  return width;
+}
+
 // The smallest step whose labels do not crowd each other over Pixels along the axis.
 double LabelStep(const TChart& Chart, EAxis Axis, const TScale& Scale, int Pixels) {
   const TChartAxis& axis = AxisOf(Chart, Axis);
@@ -115,8 +132,7 @@ double LabelStep(const TChart& Chart, EAxis Axis, const TScale& Scale, int Pixel
     if (Axis == EAxis::Bottom) {
       need = 0;
       for (double v : LabelValues(Scale, step)) {
-        need =
-            std::max(need, metrics.horizontalAdvance(QString::fromStdString(LabelText(axis, v))));
+        need = std::max(need, LabelWidth(Chart.AxisFont, LabelText(axis, v)));
       }
       need += 6;
     }
@@ -126,11 +142,9 @@ double LabelStep(const TChart& Chart, EAxis Axis, const TScale& Scale, int Pixel
 }
 
 int WidestLabel(const TChart& Chart, EAxis Axis, const TScale& Scale, double Step) {
-  const QFontMetrics metrics(Chart.AxisFont);
   int widest = 0;
   for (double v : LabelValues(Scale, Step)) {
-    widest = std::max(widest, metrics.horizontalAdvance(
-                                  QString::fromStdString(LabelText(AxisOf(Chart, Axis), v))));
+    widest = std::max(widest, LabelWidth(Chart.AxisFont, LabelText(AxisOf(Chart, Axis), v)));
   }
   return widest;
 }
