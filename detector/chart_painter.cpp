@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <string>
+#include <unordered_map>
 
 #include "date_time.h"
 
@@ -104,33 +106,59 @@ std::vector<double> LabelValues(const TScale& Scale, double Step) {
   return values;
 }
 
+// The widths of labels in one font. Every paint plans the axes anew and measures the same
+// labels for each candidate step; text shaping was most of a chart's paint, so the widths are
+// kept per font and text (the table starts again beyond 4096 of them).
+class TLabelWidths {
+ public:
+  explicit TLabelWidths(const QFont& Font)
+      : font_(Font), prefix_(Font.key().toStdString() + '\n') {}
+  int operator()(const std::string& Text) const {
+    thread_local std::unordered_map<std::string, int> widths;
+    std::string key = prefix_ + Text;
+    if (const auto found = widths.find(key); found != widths.end()) return found->second;
+    if (widths.size() >= 4096) widths.clear();
+    const int width = QFontMetrics(font_).horizontalAdvance(QString::fromStdString(Text));
+    widths.emplace(std::move(key), width);
+    return width;
+  }
+
+ private:
+  const QFont& font_;
+  std::string prefix_;
+};
+
+// Whether the labels of Step, each 6 pixels wider than its text, fit PerStep pixels apart. The
+// first label too wide decides: the fine steps tried first have many labels, none of which
+// needs measuring once one does not fit.
+bool BottomLabelsFit(const TChartAxis& Axis, const TScale& Scale, double Step, double PerStep,
+                     const TLabelWidths& Widths) {
+  for (double v : LabelValues(Scale, Step)) {
+    if (PerStep < Widths(LabelText(Axis, v)) + 6) return false;
+  }
+  return PerStep >= 6;
+}
+
 // The smallest step whose labels do not crowd each other over Pixels along the axis.
 double LabelStep(const TChart& Chart, EAxis Axis, const TScale& Scale, int Pixels) {
   const TChartAxis& axis = AxisOf(Chart, Axis);
   const QFontMetrics metrics(Chart.AxisFont);
+  const TLabelWidths widths(Chart.AxisFont);
   const std::vector<double> steps = CandidateSteps(axis, Scale);
   for (double step : steps) {
     const double perStep = Pixels * step / (Scale.Max - Scale.Min);
-    int need = metrics.height() + 8;
-    if (Axis == EAxis::Bottom) {
-      need = 0;
-      for (double v : LabelValues(Scale, step)) {
-        need =
-            std::max(need, metrics.horizontalAdvance(QString::fromStdString(LabelText(axis, v))));
-      }
-      need += 6;
-    }
-    if (perStep >= need) return step;
+    const bool fit = Axis == EAxis::Bottom ? BottomLabelsFit(axis, Scale, step, perStep, widths)
+                                           : perStep >= metrics.height() + 8;
+    if (fit) return step;
   }
   return steps.empty() ? Scale.Max - Scale.Min : steps.back();
 }
 
 int WidestLabel(const TChart& Chart, EAxis Axis, const TScale& Scale, double Step) {
-  const QFontMetrics metrics(Chart.AxisFont);
+  const TLabelWidths widths(Chart.AxisFont);
   int widest = 0;
   for (double v : LabelValues(Scale, Step)) {
-    widest = std::max(widest, metrics.horizontalAdvance(
-                                  QString::fromStdString(LabelText(AxisOf(Chart, Axis), v))));
+    widest = std::max(widest, widths(LabelText(AxisOf(Chart, Axis), v)));
   }
   return widest;
 }

@@ -55,6 +55,31 @@ std::vector<int> ColumnsOf(const QImage& Picture, int Y, QRgb Colour) {
   return columns;
 }
 
+// The axes are planned from the widths of their labels in the axis font: a larger font leaves
+// a smaller plot area, and the first font gives its own area again (the widths are kept per
+// font and text, never across fonts).
+TEST(QvtChartPainter, ThePlotAreaFollowsTheAxisFontBackAndForth) {
+  TDetectorCharts charts;
+  TChart& chart = charts.Chart5;
+  const QSize size = TDetectorCharts::Chart5Size;
+  const QFont small = chart.AxisFont;
+  QFont large = small;
+  if (small.pixelSize() > 0) {
+    large.setPixelSize(small.pixelSize() * 2);
+  } else {
+    large.setPointSizeF(small.pointSizeF() * 2);
+  }
+  const QRect first = chart.PlotArea(size);
+  chart.AxisFont = large;
+  const QRect bigger = chart.PlotArea(size);
+  chart.AxisFont = small;
+  EXPECT_EQ(chart.PlotArea(size), first);
+  EXPECT_LT(bigger.width(), first.width());
+  EXPECT_LT(bigger.height(), first.height());
+  chart.AxisFont = large;
+  EXPECT_EQ(chart.PlotArea(size), bigger);
+}
+
 // One bar of 11 pixels at the middle of its hour, rising from the axis.
 TEST(QvtChartPainter, HourlyRateBarsStandAtTheMiddleOfTheirHour) {
   TDetectorCharts charts;

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QPointer>
+#include <string>
 
 #include "analyser/common/window_text.h"
 #include "analyser/display/display_form.h"
@@ -19,6 +20,7 @@ namespace {
 struct T_FreqMarkerWidgets {
   QPointer<QLabel> images[CFG_FREQ_MARKERS][DISPLAY_MARKER_PARTS];
   qint64 pictureKeys[CFG_FREQ_MARKERS][DISPLAY_MARKER_PARTS] = {};  // of the picture shown
+  std::string hints[CFG_FREQ_MARKERS][DISPLAY_MARKER_PARTS];        // the hint set, as placed
 };
 T_FreqMarkerWidgets Widgets;
 
@@ -73,6 +75,7 @@ void SpecMain_CreateFreqMarkerImages(TAudalyx* form) {
       image->resize(marker.size());
       image->setPixmap(picture);
       image->setToolTip(AnalyserTextToQString(UConfig.FreqMarkers[m].Name));
+      Widgets.hints[m][part] = UConfig.FreqMarkers[m].Name;
       image->setMouseTracking(true);
       image->installEventFilter(mouse);
       image->hide();
@@ -88,8 +91,9 @@ void SpecMain_ShowFreqMarkerImages() {
       QLabel* image = Widgets.images[m][part];
       if (image == nullptr) continue;
       const T_FreqMarkerImage& placed = MainObjects.Display.FreqMarkerImages[m][part];
+      // Called on every tick: a widget is touched only where its record changed.
       if (!placed.Visible || placed.Picture.isNull()) {
-        image->hide();
+        if (!image->isHidden()) image->hide();
         continue;
       }
       if (placed.Picture.cacheKey() != Widgets.pictureKeys[m][part]) {
@@ -98,9 +102,12 @@ void SpecMain_ShowFreqMarkerImages() {
         image->setPixmap(picture);
         Widgets.pictureKeys[m][part] = placed.Picture.cacheKey();
       }
-      image->move(placed.TopLeft);
-      const QString hint = AnalyserTextToQString(placed.Hint.c_str());
-      if (image->toolTip() != hint) image->setToolTip(hint);
+      if (image->pos() != placed.TopLeft) image->move(placed.TopLeft);
+      std::string& hint = Widgets.hints[m][part];
+      if (hint != placed.Hint) {
+        hint = placed.Hint;
+        image->setToolTip(AnalyserTextToQString(hint.c_str()));
+      }
       if (image->isHidden()) {
         image->show();
         image->raise();  // over the scale image

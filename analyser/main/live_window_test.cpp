@@ -462,6 +462,7 @@ TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
   ASSERT_TRUE(RunUntil([before] { return Latest() > before; }, 5000));
   const int64_t first = Latest();
   const double wall0 = TIM_ReadHighResTimer_sec(), cpu0 = CpuSeconds();
+  const int64_t pass0 = MainTimer.llPassTime_ns, analysis0 = MainTimer.llAnalysisTime_ns;
   const int lost0 = SoundModule.Thread.Overflow2112Blocks.load();
   const int errors0 = SoundModule.Thread.InputErrors.load();
 
@@ -474,11 +475,16 @@ TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
   ASSERT_TRUE(RunUntil([last0] { return Latest() > last0; }, 5000));
   const double wall = TIM_ReadHighResTimer_sec() - wall0, cpu = CpuSeconds() - cpu0;
   const int64_t lines = Latest() - first;
+  const double pass = 1e-9 * static_cast<double>(MainTimer.llPassTime_ns - pass0);
+  const double analysis = 1e-9 * static_cast<double>(MainTimer.llAnalysisTime_ns - analysis0);
   form->Timer1->stop();
   const int xruns = player.WaitUntilPlayed(5000);
 
   std::cout << "live run: " << wall << " s, " << lines << " lines, CPU " << 100 * cpu / wall
             << " % of one core, JACK xruns " << xruns << "\n";
+  std::cout << "main timer by its stopwatch: pass " << 100 * pass / wall << " %, analysis step "
+            << 100 * analysis / wall << " %, bookkeeping " << 100 * (pass - analysis) / wall
+            << " % of one core (goal <= 0.3 %)\n";
   RecordProperty("cpu_percent", static_cast<int>(std::lround(100 * cpu / wall)));
   EXPECT_EQ(xruns, 0) << "the server lost cycles: the run was not paced";
   EXPECT_EQ(SoundModule.Thread.Overflow2112Blocks.load(), lost0) << "capture overrun";

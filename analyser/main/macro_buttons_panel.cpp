@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/color_button.h"
@@ -56,6 +57,52 @@ void EvaluateCaption(int i, char* caption) {
   }
   CLI_FreeValue(&value);
   CLI_ReleaseContext(context);
+}
+
+// What the refresh gave a button last: the expression, whether that holds only literals and
+// operators (its value, and so the caption, never changes), and the text set on the button.
+struct T_ShownCaption {
+  std::string Exprs;
+  bool Constant = false;
+  std::string Caption;  // as the interpreter gave it
+  QString Text;         // as the button got it
+};
+T_ShownCaption ShownCaptions[MAIN_MACRO_BUTTONS];
+
+// True for an expression of number and string literals and operators only: nothing in it reads
+// a variable, a function or the time. A backslash (an escape in a string) counts as more.
+bool IsConstantExpression(const char* text) {
+  bool inString = false;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\\') return false;
+    if (*p == '"') {
+      inString = !inString;
+    } else if (!inString && std::strchr("0123456789 \t.+-*/%()<>=!&|?:,^~", *p) == nullptr) {
+      return false;
+    }
+  }
+  return !inString;
+}
+
+// The caption of button i for the refresh: evaluated unless its constant expression already
+// gave the text the button shows. True when `caption` holds a caption to show.
+bool CaptionDue(int i, const TColorButton* button, char* caption) {
+  T_ShownCaption& shown = ShownCaptions[i];
+  const char* exprs = MacroButtons[i].Exprs;
+  if (shown.Constant && shown.Exprs == exprs && button->text() == shown.Text) return false;
+  EvaluateCaption(i, caption);
+  shown.Exprs = exprs;
+  shown.Constant = IsConstantExpression(exprs);
+  return true;
+}
+
+// A caption reaches the button only when it differs from what the button shows.
+void ShowCaption(int i, TColorButton* button, const char* caption) {
+  T_ShownCaption& shown = ShownCaptions[i];
+  if (shown.Caption == caption && button->text() == shown.Text) return;
+  shown.Caption = caption;
+  shown.Text = AnalyserTextToQString(caption);
+  button->setText(shown.Text);
 }
 
 class TMacroClickFilter : public QObject {
@@ -114,14 +161,16 @@ void SpecMain_RunOrEditMacro(TAudalyx* form, Qt::MouseButton button, int index) 
 }
 
 void SpecMain_UpdateMacroButtons(TAudalyx* form) {
+  // Captions are made for the eye: none while the window is minimised or a button hidden (a
+  // refresh that is due once waits until the button can be seen).
+  const bool minimised = form->isMinimized();
   for (int i = 0; i < MAIN_MACRO_BUTTONS; ++i) {
     T_MacroButton& b = MacroButtons[i];
     TColorButton* button = SpecMain_GetMacroButton(form, i);
-    if (b.Options & 0x3) {
+    if ((b.Options & 0x3) && !minimised && button->isVisible()) {
       b.Options &= ~0x1;
       char caption[kCaptionLength + 1] = "";
-      EvaluateCaption(i, caption);
-      button->setText(AnalyserTextToQString(caption));
+      if (CaptionDue(i, button, caption)) ShowCaption(i, button, caption);
     }
     int& applied = MacroButtonColours.iApplied[i];
     if (MacroButtonColours.iWanted[i] != applied) {

@@ -224,6 +224,54 @@ TEST_F(MainMacroButtons, CaptionsFollowTheirOptions) {
   EXPECT_TRUE(form->Btn_Macro[1]->text().startsWith("n=2")) << "follows the expression";
 }
 
+// The refresh skips what cannot change or cannot be seen, and the captions still follow: a
+// constant expression when its text changes, a variable's value when it changes, a button
+// whose text was set elsewhere, and a button hidden or in a minimised window once shown again.
+TEST_F(MainMacroButtons, CaptionsFollowTextAndValueAndWaitWhileTheyCannotBeSeen) {
+  Execute("n=1");
+  MacroButtons[0] = Record("\"A\"", "", 0x2, 0);
+  MacroButtons[1] = Record("\"n=\"+str(n)", "", 0x2, 0);
+  MacroButtons[2] = Record("\"B\"", "", 0x1, 0);
+  MacroButtons[3] = Record("2*(3+4)", "", 0x2, 0);
+  const auto Caption = [this](int i) { return form->Btn_Macro[i]->text().toStdString(); };
+  const auto Shows = [&](int i, const char* start) { return Caption(i).rfind(start, 0) == 0; };
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "A");
+  EXPECT_TRUE(Shows(1, "n=1")) << Caption(1);
+  EXPECT_EQ(Caption(2), "B");
+  EXPECT_EQ(Caption(3), "14");
+
+  std::strcpy(MacroButtons[0].Exprs, "\"A2\"");
+  std::strcpy(MacroButtons[3].Exprs, "2*(3+5)");
+  Execute("n=2");
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "A2") << "a new text of a constant caption";
+  EXPECT_TRUE(Shows(1, "n=2")) << "a new value";
+  EXPECT_EQ(Caption(3), "16");
+  form->Btn_Macro[0]->setText("M1");
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "A2") << "a text set elsewhere is replaced as before";
+
+  form->Btn_Macro[2]->hide();
+  MacroButtons[2].Options = 0x1;
+  std::strcpy(MacroButtons[2].Exprs, "\"C\"");
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(MacroButtons[2].Options, 0x1) << "a refresh due once waits for the button";
+  form->Btn_Macro[2]->show();
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(2), "C");
+  EXPECT_EQ(MacroButtons[2].Options, 0);
+
+  form->showMinimized();
+  ASSERT_TRUE(form->isMinimized());
+  Execute("n=3");
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_TRUE(Shows(1, "n=2")) << "nothing evaluated for a minimised window";
+  form->showNormal();
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_TRUE(Shows(1, "n=3")) << Caption(1);
+}
+
 TEST_F(MainMacroButtons, AScriptColoursAButtonUntilMinusOneGivesTheFaceBack) {
   form->resize(1024, 700);
   ASSERT_EQ(Execute("button[3].color=0xFF0000"), 0);

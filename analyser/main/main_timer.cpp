@@ -200,5 +200,6 @@ void TAudalyx::Timer1Timer() {
   MainTimer.dblLastPassStart = start;
   MainTimer.dblBudgetDeadline = start + (Timer1->interval() >= 100 ? 0.1 : 0.05);
   if (TimerFirstHalf(this)) TimerSecondHalf(this);
+  MainTimer.llPassTime_ns += static_cast<int64_t>((TIM_ReadHighResTimer_sec() - start) * 1e9);
   MainTimer.fInTimer = false;
 }

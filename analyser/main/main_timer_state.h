@@ -7,6 +7,7 @@
 
 #include "analyser/common/cpu_load.h"
 #include "analyser/display/display_state.h"
+#include "analyser/settings/user_config.h"
 
 inline constexpr int MAIN_STREAM_NO_RECONNECT = -1;
 
@@ -55,7 +56,11 @@ struct T_MainTimerState {
   int iFilePosShown = -1, iFileLenShown = -1, iPlaylistIndexShown = -1;
   int iCondAccumulator_ms = 0;
   // Second half.
-  uint16_t wFftCrc = 0, wDisplayCrc = 0;  // CRC16 of the FFT and display records (log lines)
+  // The first analyser's FFT and display records as the pass saw them last (compared byte for
+  // byte; nothing seen before the first pass, which therefore counts as a change).
+  bool fRecordsSeen = false;
+  T_FftConfig FftSeen{};
+  T_SpectrumDisplayConfig DisplaySeen{};
   double dblCalibratedRateSeen = -1;
   int64_t llCapacitySeen = -1;
   int iChannelShown = -1;
@@ -77,6 +82,11 @@ struct T_MainTimerState {
   T_CpuTimes CpuTimesSeen{};  // the processors' counters at the last reading
   int iScopePointsSeen = -1;  // the radio scope's point count last seen
   int iRunsDone = 0;          // passes that reached their end
+  // The pass's own stopwatch, summed since the start (nanoseconds): every pass after the
+  // countdown, and the analysis step inside it (the live pump or the file's tick), so that the
+  // rest, the timer's bookkeeping, can be told apart from the signal's work.
+  int64_t llPassTime_ns = 0;
+  int64_t llAnalysisTime_ns = 0;
 };
 extern T_MainTimerState MainTimer;
 

@@ -80,7 +80,8 @@ void TAudalyx::ShowDisplayImages() {
     i.label->setGeometry(i.image->Rect);
     i.label->setVisible(i.image->Visible && !i.image->Bitmap.isNull());
     const qint64 key = i.image->Bitmap.cacheKey();
-    if (i.image->Bitmap.isNull() || key == llImageKeysShown[k]) continue;
+    // A minimised window shows nothing: its pictures are handed over once it is restored.
+    if (i.image->Bitmap.isNull() || key == llImageKeysShown[k] || isMinimized()) continue;
     i.label->setPixmap(QPixmap::fromImage(i.image->Bitmap));
     llImageKeysShown[k] = key;
   }

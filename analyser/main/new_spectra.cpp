@@ -51,7 +51,9 @@ bool BothBackBuffers(const T_DisplayForm* form) {
 void ShowOtherBackBuffer(T_DisplayForm* form) {
   if (!BothBackBuffers(form) || form->fPaintingSuppressed) return;
   form->iBackBuffer ^= 1;
-  form->Img_Waterfall.Bitmap = form->WaterfallBackBuffers[form->iBackBuffer & 1].copy();
+  // Shared, not copied: the next lines go to the other buffer, and whatever draws into the
+  // shown image gets a copy of its own first (QImage copies a shared image on write).
+  form->Img_Waterfall.Bitmap = form->WaterfallBackBuffers[form->iBackBuffer & 1];
 }
 
 void DrawLineFrequencyGrid(const T_SpectrumDisplayConfig& cfg, T_Bitmap* bitmap,

@@ -300,7 +300,7 @@ void MonitorScopes(int ticks) {
   }
 }
 
-void AnalysisStep(TAudalyx* form) {
+void AnalysisWork(TAudalyx* form) {
   if (Analysis.iFileInputMode == FILE_INPUT_ANALYSE) {
     if (!Analysis.fPlaybackPaused) AnalyseAudioFileTick(&MainObjects.Display);
     return;
@@ -316,6 +316,12 @@ void AnalysisStep(TAudalyx* form) {
   } else {
     UpdateLiveAnalysis(&MainObjects.Display);
   }
+}
+
+void AnalysisStep(TAudalyx* form) {
+  const double start = TIM_ReadHighResTimer_sec();
+  AnalysisWork(form);
+  MainTimer.llAnalysisTime_ns += static_cast<int64_t>((TIM_ReadHighResTimer_sec() - start) * 1e9);
 }
 
 }  // namespace

@@ -18,7 +18,6 @@
 #include "analyser/common/clock.h"
 #include "analyser/common/widgets/mouse_position.h"
 #include "analyser/common/cpu_load.h"
-#include "analyser/common/crc16.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/digimodes/digimode.h"
@@ -70,18 +69,19 @@ void ConfigurationChanges(TAudalyx* form) {
     AdaptConfig();
     MainTimer.iChannelShown = -1;
   }
-  // The records are compared by AdaptConfig's kept copies; the checksums here only follow
-  // changes made without it (a settings file loaded, the dialog) for the layout and the scale.
-  const uint16_t fft = CRC16_Block(&UConfig.Fft[0], sizeof UConfig.Fft[0]);
-  if (fft != MainTimer.wFftCrc) {
-    MainTimer.wFftCrc = fft;
+  // The records are compared by AdaptConfig's kept copies; the copies here only follow changes
+  // made without it (a settings file loaded, the dialog) for the layout and the scale.
+  const bool first = !MainTimer.fRecordsSeen;
+  MainTimer.fRecordsSeen = true;
+  if (first || std::memcmp(&UConfig.Fft[0], &MainTimer.FftSeen, sizeof MainTimer.FftSeen) != 0) {
+    std::memcpy(&MainTimer.FftSeen, &UConfig.Fft[0], sizeof MainTimer.FftSeen);
     Display().iArrangeRequest |= ARRANGE_RESIZE;
     RequestAudioSettingsUpdate();
     Display().fScaleOutdated = true;
   }
-  const uint16_t display = CRC16_Block(&UConfig.Display[0], sizeof UConfig.Display[0]);
-  if (display != MainTimer.wDisplayCrc) {
-    MainTimer.wDisplayCrc = display;
+  if (first ||
+      std::memcmp(&UConfig.Display[0], &MainTimer.DisplaySeen, sizeof MainTimer.DisplaySeen) != 0) {
+    std::memcpy(&MainTimer.DisplaySeen, &UConfig.Display[0], sizeof MainTimer.DisplaySeen);
     Display().fScaleOutdated = true;
   }
   const double rate = SOUND_GetCalibratedSampleRate(1);
