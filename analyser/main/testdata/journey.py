@@ -51,7 +51,7 @@ class Desktop:
         read, write = os.pipe()
         self.server = subprocess.Popen(
             ['Xvfb', '-displayfd', str(write), '-screen', '0', '%dx%dx24' % (WIDTH, HEIGHT),
-             '-nolisten', 'tcp'], pass_fds=(write,), stderr=subprocess.DEVNULL)
+             '-nolisten', 'tcp', '-ardelay', '60000'], pass_fds=(write,), stderr=subprocess.DEVNULL)
         os.close(write)
         number = b''
         while not number.endswith(b'\n'):
@@ -73,7 +73,7 @@ class Desktop:
 
     def windows(self, pid):
         """The visible top-level windows of the process: title -> frame corner and client size."""
-        ids = run('xdotool', 'search', '--onlyvisible', '--pid', str(pid), '--name', '.',
+        ids = run('xdotool', 'search', '--all', '--onlyvisible', '--pid', str(pid), '--name', '.',
                   env=self.env).stdout.split()
         found = {}
         for wid in ids:
@@ -85,7 +85,7 @@ class Desktop:
                 continue  # not framed: a menu or a tool tip
             left, _, top, _ = (int(v) for v in extents.split('=')[1].split(','))
             title = run('xdotool', 'getwindowname', wid, env=self.env).stdout.strip()
-            found[title] = (int(fields['Absolute upper-left X']) - left,
+            found[key(title)] = (int(fields['Absolute upper-left X']) - left,
                             int(fields['Absolute upper-left Y']) - top,
                             int(fields['Width']), int(fields['Height']))
         return found
@@ -117,17 +117,15 @@ class Analyser:
                                         stdout=subprocess.DEVNULL)
 
     def main_window(self):
-        return wait_for(lambda: run('xdotool', 'search', '--onlyvisible', '--pid',
+        return wait_for(lambda: run('xdotool', 'search', '--all', '--onlyvisible', '--pid',
                                     str(self.process.pid), '--name', '^Audalyx$',
                                     env=self.desktop.env).stdout.split()[:1], 30)[0]
 
     def evaluate(self, expression):
         folder = os.path.join(self.runtime, 'audalyx')
-        names = os.listdir(folder) if os.path.isdir(folder) else []
-        endpoints = [name for name in names if not name.endswith('.lock')]
-        if not endpoints:
+        if not os.path.exists(os.path.join(folder, 'Audalyx1')):  # the first instance's
             return None
-        result = run('python3', os.path.join(TESTDATA, 'evaluate.py'), folder, endpoints[0],
+        result = run('python3', os.path.join(TESTDATA, 'evaluate.py'), folder, 'Audalyx1',
                      expression,
                      env=dict(os.environ, PYTHONPATH=TESTDATA))
         return result.stdout.strip() if result.returncode == 0 else None
@@ -140,9 +138,14 @@ class Analyser:
             return None
 
     def window_with(self, title):
-        return wait_for(lambda: run('xdotool', 'search', '--onlyvisible', '--pid',
+        return wait_for(lambda: run('xdotool', 'search', '--all', '--onlyvisible', '--pid',
                                     str(self.process.pid), '--name', title,
                                     env=self.desktop.env).stdout.split()[:1], 15)
+
+
+def key(title):
+    """A window's title without what it shows of its input, which changes as it runs."""
+    return 'Monitor' if 'Monitor' in title else title
 
 
 def tones_right(found):
@@ -171,7 +174,7 @@ def main():
         check(main is not None, 'the main window opens')
         check(wait_for(lambda: first.evaluate('1+1') == '2', 30), 'the start-up ends')
         desktop.keys(main, 'alt+v', 'i')
-        check(first.window_with('Input Monitor'), 'View -> Input Monitor opens its window')
+        check(first.window_with('Monitor'), 'View -> Input Monitor opens its window')
         desktop.keys(main, 'alt+f', 'Return')
         dialog = first.window_with('Analyse Input from audio file')
         if check(dialog, 'the file dialog opens'):
@@ -191,6 +194,9 @@ def main():
         print('windows before the exit:', placed)
         desktop.keys(main, 'alt+f', 'x')
         check(wait_for(lambda: first.process.poll() is not None, 30), 'File -> Exit ends it')
+        with open(os.path.join(folder, 'SETTINGS.INI'), encoding='latin-1') as settings:
+            saved = settings.read()
+        check('StartSoundThread=1' in saved, 'the menu analysis left the sound thread to start')
 
         second = Analyser(desktop, folder, runtime, [wav])
         check(second.main_window() is not None, 'the main window opens again')

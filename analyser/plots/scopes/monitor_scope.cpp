@@ -140,10 +140,15 @@ void TMonitorScope::ApplyFormStyle(int style) {
 void TMonitorScope::LoadSettings(int index) {
   index_ = index;
   T_WindowPlacement& p = M().Placement[index];
+  const bool placed = p.Left != CFG_NOT_SET || p.Top != CFG_NOT_SET;
   int32_t left = p.Left, top = p.Top, width = p.Width, height = p.Height;
   T_WindowGeometry g{x(), y(), this->width(), this->height()};
   CFG_ApplyWindowPlacement(left, top, width, height, &g);
-  PlaceWindow(this, g.Left, g.Top, g.Width, g.Height);
+  if (placed) {
+    PlaceWindow(this, g.Left, g.Top, g.Width, g.Height);
+  } else {
+    resize(g.Width, g.Height);  // the first time the window manager places it
+  }
   vmag_->setText(MagnificationText(M().YMagnify[index]));
   hmag_->setText(MagnificationText(M().XMagnify[index]));
   trigger_->setChecked(M().Trigger[index] != 0);
