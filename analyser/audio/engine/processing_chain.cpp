@@ -332,12 +332,13 @@ void OutputStage(T_ChunkInfo* ci) {
       const float g = static_cast<float>(gain);
       for (int k = 0; k < n; ++k) out[k] *= g;
     }
-    float* g0 = SoundModule.Chunks.GeneratorOut[0];
-    float* g1 = SoundModule.Chunks.GeneratorOut[1];
-    if ((u.Circuit.ConnectGeneratorToOutput & (1 << i)) != 0 && g0 != nullptr && g1 != nullptr) {
-      if (u.SoundThread.StartSignalGenerator != 0 && (u.Circuit.ConnectGeneratorToInput & 3) == 0) {
-        TestGen_GenerateBlock(g0, g1, ci);
-      }
+    // The generator's block of step 9: generating again here would move its phase on, so the
+    // channels would get different, later blocks. A stopped generator adds nothing (its arrays
+    // hold its last block).
+    const float* g0 = SoundModule.Chunks.GeneratorOut[0];
+    const float* g1 = SoundModule.Chunks.GeneratorOut[1];
+    if ((u.Circuit.ConnectGeneratorToOutput & (1 << i)) != 0 && g0 != nullptr && g1 != nullptr &&
+        u.SoundThread.StartSignalGenerator != 0) {
       const float* source = i == 1 && u.Generator.IQOutput != 0 ? g1 : g0;
       Chain_AddScaled(source, out, n, static_cast<float>(u.Circuit.Gain[4 + i]),
                       &c.Stages.OutputOverflows, ci);

@@ -5,6 +5,7 @@
 // settings that scripts give it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -24,6 +25,7 @@
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/audio/engine/test_generator.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_peers.h"
@@ -294,6 +296,47 @@ TEST_F(ChainRunTest, MarkOfEachUtcSecond) {
   for (int k = 0; k < m_Points; ++k) EXPECT_EQ(Out(CHUNK_L2)[k], k == 512 ? 1.0f : 0.0f) << k;
   RunBlock(silence);  // 0.05 .. 0.15 s: no second begins
   for (int k = 0; k < m_Points; ++k) EXPECT_EQ(Out(CHUNK_L2)[k], 0.0f) << k;
+}
+
+// A generator on the output alone (the quick preset's "StartSignalGenerator=1,
+// ConnectGeneratorToInput=0, ConnectGeneratorToOutput=3"): both outputs carry one and the same
+// unbroken sine. At 1003 Hz a 1024-point block is not a whole number of periods, so a block
+// generated twice, or once per channel, breaks the recurrence x[k] = 2 cos(w) x[k-1] - x[k-2]
+// at the block boundaries and parts left from right.
+TEST_F(ChainRunTest, GeneratorOnTheOutputGivesOneUnbrokenToneOnBothChannels) {
+  constexpr double f = 1003.0;
+  UConfig.SoundThread.StartSignalGenerator = 1;
+  UConfig.Circuit.ConnectGeneratorToInput = 0;
+  UConfig.Circuit.ConnectGeneratorToOutput = 3;
+  for (int g = 0; g < 8; ++g) UConfig.Circuit.Gain[g] = g < 2 || g == 4 || g == 5 ? 1.0 : 0.0;
+  T_TestGeneratorConfig& gen = UConfig.Generator;
+  gen.UseSineTable = 0;
+  gen.IQOutput = 0;
+  gen.NoiseOn = 0;
+  for (T_FunctionGeneratorConfig& o : gen.Generators) o = T_FunctionGeneratorConfig{};
+  gen.Generators[0].Enabled = 1;
+  gen.Generators[0].Wave = TESTGEN_SINE;
+  gen.Generators[0].SinFreq = f;
+  gen.Generators[0].SinAmpl = 0.5;
+  Start();
+  ASSERT_EQ(SoundModule.Chain.ChainChannels, 2);
+  std::vector<double> left, right;
+  for (int b = 0; b < 6; ++b) {
+    ASSERT_EQ(RunBlock([](int64_t, int) { return 0.0f; }), 1);
+    left.insert(left.end(), Out(CHUNK_L5), Out(CHUNK_L5) + m_Points);
+    right.insert(right.end(), Out(CHUNK_R5), Out(CHUNK_R5) + m_Points);
+  }
+  const double c = 2.0 * std::cos(2.0 * std::numbers::pi * f / kRate);
+  double recurrence = 0.0, sides = 0.0, peak = 0.0;
+  for (size_t k = 0; k < left.size(); ++k) {
+    sides = std::max(sides, std::fabs(left[k] - right[k]));
+    peak = std::max(peak, std::fabs(left[k]));
+    if (k >= 2)
+      recurrence = std::max(recurrence, std::fabs(left[k] - (c * left[k - 1] - left[k - 2])));
+  }
+  EXPECT_LT(recurrence, 1e-5);
+  EXPECT_LT(sides, 1e-6);
+  EXPECT_NEAR(peak, 0.5, 1e-3);
 }
 
 // Black box 1 blanks the real right channel with the first black box's times and level. enb.
