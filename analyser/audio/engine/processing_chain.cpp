@@ -192,6 +192,19 @@ void TimedTrigger(const T_ChunkInfo* ci) {
   SOUND_SetComponentState(222, COMPONENT_ACTIVE);
 }
 
+// The first stage's I/Q impulse blanker takes a complex block only when both boxes blank and the
+// right one processes I/Q with two chained channels; any other block is real, one call per
+// channel, so a mono chain and each channel of a stereo one pass their own signal.
+void PairIqBlankers(bool two) {
+  const uint32_t left = static_cast<uint32_t>(Ch().Boxes[0].Config.CompType);
+  const uint32_t right = static_cast<uint32_t>(Ch().Boxes[1].Config.CompType);
+  const bool complexBlock = two && (left & BLACKBOX_IQ_BLANKER) != 0 &&
+                            (right & (BLACKBOX_IQ_BLANKER | BLACKBOX_COMPLEX)) ==
+                                (BLACKBOX_IQ_BLANKER | BLACKBOX_COMPLEX);
+  Ch().Boxes[0].IqBlankerChannel = complexBlock ? IQB_CHANNEL_I : IQB_CHANNEL_REAL;
+  Ch().Boxes[1].IqBlankerChannel = complexBlock ? IQB_CHANNEL_Q : IQB_CHANNEL_REAL;
+}
+
 // Step 15: black box 1 (boxes 0 and 1), or a copy.
 void BlackBoxes(int first, int inL, int inR, int outL, int outR, T_ChunkInfo* ci) {
   T_ChainState& c = Ch();
@@ -206,6 +219,7 @@ void BlackBoxes(int first, int inL, int inR, int outL, int outR, T_ChunkInfo* ci
   }
   const bool two = c.ChainChannels == 2;
   const int n = static_cast<int>(ci->NrSamplePoints);
+  if (first == 0) PairIqBlankers(two);
   for (int side = 0; side < (two ? 2 : 1); ++side) {
     tSoundBlackbox& box = c.Boxes[first + side];
     float* in = Chunk(side == 0 ? inL : inR);

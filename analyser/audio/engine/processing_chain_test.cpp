@@ -373,4 +373,56 @@ TEST_F(ChainRunTest, TheIqBlankerWorksWithTheFirstBlackBoxsSettings) {
   CLI_Peers.EvalEnbObject = nullptr;
 }
 
+// The first stage's I/Q impulse blanker in a mono, a stereo and an I/Q chain: each output is its
+// own input two blocks late, blanked only around a spike of the right channel at 10240 S/s (6
+// samples before it to 6 after, 0.5 ms each way): in the real stereo chain only on the right, in
+// the I/Q chain on both parts of the pair.
+TEST_F(ChainRunTest, TheIqBlankerPassesEachChannelItsOwnSignal) {
+  constexpr int64_t kSpike = 3 * 1024 + 300;
+  const struct {
+    const char* chain;
+    int channels;
+    uint32_t left, right;
+    bool blanksLeft, blanksRight;
+  } cases[] = {
+      {"mono", 1, BLACKBOX_IQ_BLANKER, 0, false, false},
+      {"stereo", 2, BLACKBOX_IQ_BLANKER, BLACKBOX_IQ_BLANKER, false, true},
+      {"I/Q", 2, BLACKBOX_IQ_BLANKER, BLACKBOX_IQ_BLANKER | BLACKBOX_COMPLEX, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chain);
+    UConfig.SoundThread.ADC_Channels = c.channels;
+    UConfig.Blackbox[0].CompType = static_cast<int32_t>(c.left);
+    UConfig.Blackbox[1].CompType = static_cast<int32_t>(c.right);
+    UConfig.Blackbox[0].NbPreTriggerTime = 0.0005;
+    UConfig.Blackbox[0].NbPostTriggerTime = 0.0005;
+    UConfig.Blackbox[0].EVE_NB_TrigLevel = 1500.0;
+    Start();
+    ASSERT_EQ(SoundModule.Chain.ChainChannels, c.channels);
+    const int64_t first = m_Index;
+    const auto input = [first](int64_t i, int side) {
+      if (side == 1 && i - first == kSpike) return 2000.0f;
+      return side == 0 ? Tone(1000.0, i) : 0.6f * Tone(1700.0, i);
+    };
+    int wrongLeft = 0, wrongRight = 0;
+    for (int b = 0; b < 6; ++b) {
+      const int64_t blockStart = m_Index;
+      ASSERT_EQ(RunBlock(input), 1);
+      if (b < 2) continue;
+      for (int k = 0; k < m_Points; ++k) {
+        const int64_t i = blockStart - 2 * m_Points + k;  // the input index that comes out here
+        const bool near = i - first >= kSpike - 6 && i - first < kSpike + 6;
+        const float l = c.blanksLeft && near ? 0.0f : input(i, 0);
+        const float r = c.blanksRight && near ? 0.0f : input(i, 1);
+        wrongLeft += Out(CHUNK_L2)[k] != l;
+        if (c.channels == 2) wrongRight += Out(CHUNK_R2)[k] != r;
+      }
+    }
+    EXPECT_EQ(wrongLeft, 0);
+    EXPECT_EQ(wrongRight, 0);
+    SOUND_TerminateAll();
+    m_Started = false;
+  }
+}
+
 }  // namespace
