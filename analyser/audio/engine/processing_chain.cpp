@@ -124,8 +124,9 @@ bool DecimateInput(T_ChunkInfo* ci) {
   const T_UserConfig& u = SndU();
   CSoundDecimatingBuffer& d = Ch().InputDecimator;
   d.SetNcoFrequency(u.InputPreprocNCOFreq);
-  const int n = d.DecimateInPlace(Chunk(CHUNK_L1),
-                                  Ch().ChainChannels == 2 ? Chunk(CHUNK_R1) : nullptr, 0, ci);
+  // Both arrays, whatever the chain takes on: a decimator made for two input channels reads a
+  // lone array as interleaved pairs.
+  const int n = d.DecimateInPlace(Chunk(CHUNK_L1), Chunk(CHUNK_R1), 0, ci);
   if (n < 1) {
     ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
                             "Input-decimator failed in SOUND_RunProcessingChain [A]");
@@ -225,7 +226,9 @@ void BlackBoxes(int first, int inL, int inR, int outL, int outR, T_ChunkInfo* ci
     float* in = Chunk(side == 0 ? inL : inR);
     float* other = Chunk(side == 0 ? inR : inL);
     float* out = Chunk(side == 0 ? outL : outR);
-    float* outQ = side == 0 ? Chunk(outR) : Chunk(inL);  // the right box's Q goes where L was read
+    // The right box's Q output: the left input array (already consumed) in the first stage, the
+    // left output array in the second, where the left filter output stays for the cross adder.
+    float* outQ = side == 0 ? Chunk(outR) : Chunk(first == 0 ? inL : outL);
     if (BlackBox_IsUsed(&box)) {
       const int r = BlackBox_Process(in, two ? other : nullptr, out, outQ, ci, &box, two);
       SOUND_SetComponentState(box.ComponentNumber, r == BLACKBOX_DONE    ? COMPONENT_ACTIVE

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 
@@ -67,7 +69,7 @@ class ChainRunTest : public EngineSettingsTest {
     UpdateAudioSettings();
     m_Started = true;
     m_Points = SoundModule.NominalChunkSize;
-    ASSERT_EQ(m_Points, 1024);
+    ASSERT_EQ(m_Points, 1024 / UConfig.SampleRateDivisor);
   }
   // One block: left and right from the signal at each sample index; the chain's result.
   int RunBlock(const std::function<float(int64_t, int)>& signal,
@@ -423,6 +425,92 @@ TEST_F(ChainRunTest, TheIqBlankerPassesEachChannelItsOwnSignal) {
     SOUND_TerminateAll();
     m_Started = false;
   }
+}
+
+// Black box 3 (the right box of the output stage) with a complex chirp filter: its I output is
+// the right output, its Q output the left one, and the left filter output that the Gain6 cross
+// adder reads stays the left input. The box's own results come from a box of the same settings
+// fed with the same blocks.
+TEST_F(ChainRunTest, BlackBoxThreeWritesTheOutputArrays) {
+  T_BlackboxConfig& b = UConfig.Blackbox[3];
+  b.CompType = static_cast<int32_t>(BLACKBOX_CHIRP | BLACKBOX_COMPLEX);
+  b.ChirpRate = 100000.0;
+  b.ChirpStartFreq = 500.0;
+  b.ChirpLength = 0.004;  // 40 points: correlated directly
+  b.ChirpFilterOpt = 1;   // the complex result
+  for (int g = 0; g < 8; ++g) UConfig.Circuit.Gain[g] = g < 2 ? 1.0 : 0.0;
+  UConfig.Circuit.Gain[6] = 0.25;
+  UConfig.SoundThread.DigitalFilterBypass = 3;  // the filter outputs are the mixer outputs
+  Start();
+  auto model = std::make_unique<tSoundBlackbox>();
+  model->ComponentNumber = 58;
+  std::memcpy(&model->Config, &b, sizeof b);
+  BlackBox_Init(model.get(), kRate);
+  const auto input = [](int64_t i, int side) {
+    return side == 0 ? Tone(1000.0, i) : 0.6f * Tone(1700.0, i);
+  };
+  std::vector<float> left(m_Points), right(m_Points), i(m_Points), q(m_Points);
+  double worst[3] = {0.0, 0.0, 0.0};
+  for (int block = 0; block < 4; ++block) {
+    for (int k = 0; k < m_Points; ++k) {
+      left[k] = input(m_Index + k, 0);
+      right[k] = input(m_Index + k, 1);
+    }
+    ASSERT_EQ(RunBlock(input), 1);
+    T_ChunkInfo ci;
+    ChunkInfo_Init(&ci);
+    ci.NrSamplePoints = static_cast<uint32_t>(m_Points);
+    ci.PrecSamplingRate = kRate;
+    ASSERT_EQ(
+        BlackBox_Process(right.data(), left.data(), i.data(), q.data(), &ci, model.get(), true),
+        BLACKBOX_DONE);
+    for (int k = 0; k < m_Points; ++k) {
+      worst[0] = std::max(
+          worst[0], static_cast<double>(std::fabs(Out(CHUNK_R5)[k] - (i[k] + 0.25f * left[k]))));
+      worst[1] = std::max(worst[1], static_cast<double>(std::fabs(Out(CHUNK_L5)[k] - q[k])));
+      worst[2] = std::max(worst[2], static_cast<double>(std::fabs(Out(CHUNK_L4)[k] - left[k])));
+    }
+  }
+  EXPECT_LT(worst[0], 1e-6) << "right output: I + 0.25 x the left filter output";
+  EXPECT_LT(worst[1], 1e-6) << "left output: Q";
+  EXPECT_EQ(worst[2], 0.0) << "the left filter output";
+}
+
+// Two input channels with one chained (the input resampler in its mono mode) and the input
+// decimator at 2: the left channel comes out as its own tone at half the rate, 1000 Hz at
+// 5120 S/s with nothing else above -60 dB (numpy), not as the left array read as pairs.
+TEST_F(ChainRunTest, TheInputDecimatorTakesBothArrays) {
+  UConfig.SoundThread.ADC_Channels = 2;
+  UConfig.SrCalibrator.ResampleInputMode = 1;
+  UConfig.SrCalibrator.ConnectTo = TAP_R0;  // the reference is the right channel
+  UConfig.SampleRateDivisor = 2;
+  Start();
+  ASSERT_EQ(SoundModule.Chain.ChainChannels, 1);
+  std::vector<double> left;
+  for (int block = 0; block < 24; ++block) {
+    ASSERT_EQ(RunBlock([](int64_t i, int side) {
+                return side == 0 ? Tone(1000.0, i) : 0.6f * Tone(1700.0, i);
+              }),
+              1);
+    const T_ChunkInfo& node = SoundModule.Chain.Nodes[NODE_L2];
+    ASSERT_EQ(node.PrecSamplingRate, kRate / 2);
+    if (block >= 8) left.insert(left.end(), Out(CHUNK_L2), Out(CHUNK_L2) + node.NrSamplePoints);
+  }
+  const std::vector<double> m = RunPythonForNumbers(
+      "import numpy as np\n"
+      "x = np.array(" +
+      PythonList(left.data(), static_cast<int>(left.size())) +
+      ")\n"
+      "w = np.hanning(len(x))\n"
+      "X = np.abs(np.fft.rfft(x * w)) / (w.sum() / 2)\n"
+      "f = np.fft.rfftfreq(len(x), 1.0 / 5120)\n"
+      "k = int(np.argmax(X))\n"
+      "far = np.abs(f - f[k]) > 30\n"
+      "print(f[k], X[k], 20 * np.log10(X[far].max() / X[k]))\n");
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_NEAR(m[0], 1000.0, 2.0);
+  EXPECT_NEAR(m[1], 0.5, 0.03);
+  EXPECT_LT(m[2], -60.0);
 }
 
 }  // namespace
