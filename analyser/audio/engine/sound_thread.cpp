@@ -190,7 +190,9 @@ void StampBlock(int chunkSize) {
       }
     }
   }
-  t.BlockStartClock = ci.UnixDateAndTime;
+  // The clock holds the time of this block's first point (also while a file is analysed, when
+  // the record's time is the last block's until the read sets it).
+  t.BlockStartClock = t.SampleClock;
   const double rate = t.InputRate;
   if (rate > 0.0) {
     t.StreamTime.store(t.StreamTime.load() + ci.NrSamplePoints / rate);

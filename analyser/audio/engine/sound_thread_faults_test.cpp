@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analyser/audio/device/csound.h"
@@ -26,6 +29,9 @@
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/streams/net/inet_sockets.h"
+#include "analyser/streams/net/net_test_support.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -246,6 +252,102 @@ int64_t Points(const std::vector<T_DacBlock>& blocks) {
   int64_t n = 0;
   for (const T_DacBlock& b : blocks) n += b.Points;
   return n;
+}
+
+// A web stream from a loopback server that sends half of a 2-s tone, stays silent, then sends the
+// rest: after 5 s of silence the stream goes on (nothing ends it, the tone comes whole); after
+// 11 s it has ended (once, after 10 s without input) before the rest arrives.
+std::atomic<int> g_EndReports{0};
+std::atomic<int64_t> g_TonePointsAtEnd{-1};
+TEST_F(SoundThreadFaults, AStreamEndsOnlyAfterTenSilentSeconds) {
+  platform::files::TempFolder folder;
+  const std::string wav = folder.file("tone.wav");
+  RunTool("sox -n -r 48000 -c 2 -b 16 " + wav + " synth 2 sine 500 vol 0.5");
+  for (const char* name : {"tone-pause5.ogg", "tone-pause11.ogg"})
+    ASSERT_EQ(RunCommand("oggenc -Q -o " + ShellQuote(folder.file(name)) + " " + ShellQuote(wav))
+                  .exitCode,
+              0);
+  ChildProcess server(
+      {"python3", STATION_SOURCE_DIR "/analyser/main/testdata/stream_server.py", folder.path()});
+  for (int i = 0; i < 100 && server.output().find('\n') == std::string::npos; ++i) {
+    server.running();
+    if (server.output().find('\n') == std::string::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::string port = server.output().substr(0, server.output().find('\n'));
+  ASSERT_FALSE(port.empty());
+  ASSERT_EQ(INET_Init(), 1);
+  UConfig.WebStreams.Options = 0;  // no reconnection: the one connection is the stream
+  const auto tonePoints = [this] {
+    int64_t n = 0;
+    for (float x : DacLeft()) n += std::fabs(x) > 0.05f ? 1 : 0;
+    return n;
+  };
+  for (const auto& [name, ends] :
+       {std::pair{"tone-pause5.ogg", false}, std::pair{"tone-pause11.ogg", true}}) {
+    SCOPED_TRACE(name);
+    ClearBlocks();
+    g_EndReports = 0;
+    g_TonePointsAtEnd = -1;
+    SOUND_Peers.SoundThdPrintf = [](const char* text) {
+      if (std::strstr(text, "Audio thread finished reading") == nullptr) return;
+      if (g_EndReports.fetch_add(1) == 0) g_TonePointsAtEnd = -2;  // counted by the test's tick
+    };
+    const std::string url = "http://127.0.0.1:" + port + "/" + name;
+    char error[100] = "";
+    const int opened = SoundModule.InputFile.InOpen(url.c_str(), 3, 9, nullptr, 0);
+    SoundModule.InputFile.GetLastErrorText(error, sizeof error);
+    ASSERT_EQ(opened, 1) << error << " " << server.output();
+    SoundModule.AnalysedFileSampleRate.store(48000.0);
+    SoundModule.FileInputRunState.store(2);  // through the chain
+    m_OnTick = [&] {
+      if (g_TonePointsAtEnd.load() == -2) g_TonePointsAtEnd = tonePoints();
+    };
+    Start();
+    // The whole tone has come (96000 points, some 90000 above the mark), or the stream ended.
+    ASSERT_TRUE(RunUntil([&] { return tonePoints() > 85000 || g_EndReports.load() > 0; }, 30.0));
+    if (ends) {
+      ASSERT_TRUE(RunUntil([&] { return g_TonePointsAtEnd.load() >= 0; }, 5.0));
+      EXPECT_LT(g_TonePointsAtEnd.load(), 70000) << "ended while the stream was silent";
+    } else {
+      EXPECT_EQ(g_EndReports.load(), 0) << "a pause of 5 s does not end the stream";
+      EXPECT_GT(tonePoints(), 85000);
+    }
+    EXPECT_EQ(SoundModule.FileInputRunState.load() == 3, ends);
+    StopRun();
+    m_OnTick = nullptr;
+    SoundModule.InputFile.CloseFile("test");
+    SoundModule.FileInputRunState.store(0);
+  }
+  SOUND_Peers.SoundThdPrintf = nullptr;
+}
+
+// An SDR-IQ that delivers a few blocks and then stops: once nothing came for half a second the
+// thread stops it and starts it again (the fake receiver counts both).
+struct T_FakeSdrIq {
+  std::atomic<int> Blocks{0}, Starts{0}, Stops{0};
+} g_Sdr;
+TEST_F(SoundThreadFaults, AStalledSdrIqIsStoppedAndStartedAgain) {
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "SDR-IQ / SDR-14",
+              sizeof MConfig.AudioInputDeviceOrDriver);
+  SOUND_Peers.ReceiverSampleRate = [](int) { return 48000.0; };
+  SOUND_Peers.ReceiverIsRunning = [](int) { return 1; };
+  SOUND_Peers.ReceiverStart = [](int) {
+    ++g_Sdr.Starts;
+    return 1;
+  };
+  SOUND_Peers.ReceiverStop = [](int) { ++g_Sdr.Stops; };
+  SOUND_Peers.ReceiverReadSamples = [](int, float* i, float* q, int count, int) {
+    if (g_Sdr.Blocks.fetch_add(1) >= 4) return 0;  // stalled after four blocks
+    for (int k = 0; k < count; ++k) i[k] = q[k] = 0.0f;
+    return count;
+  };
+  Start();
+  const int startsBefore = g_Sdr.Starts.load();
+  EXPECT_TRUE(
+      RunUntil([&] { return g_Sdr.Starts.load() > startsBefore && g_Sdr.Stops.load() > 0; }, 10.0));
+  StopRun();
+  SOUND_Peers.ReceiverReadSamples = nullptr;
 }
 
 }  // namespace
