@@ -8,11 +8,14 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/display/display_layout.h"
@@ -76,6 +79,57 @@ class AnalysisInWindow : public MainWindowTest {
   static std::string TimeShownFor(double t) { return TimeOfDay(t + TIM_TimeZoneOffset_sec.load()); }
   std::string wav;
 };
+
+// The seconds per waterfall line of a file analysis follow the scroll-interval mode alone, at any
+// speed: half an FFT (1024 points at 8 kS/s), the whole file over the waterfall's lines, or the
+// waterfall's 0.1 s, which also stands where the whole-file formula gives none (a file shorter
+// than one FFT).
+TEST_F(AnalysisInWindow, TheAnalysisIntervalFollowsTheScrollMode) {
+  const std::string shortWav = data.file("short.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(shortWav) + " synth 0.1 sine 1000").exitCode,
+      0);
+  const int lines = std::max(SpecDispState.Analysers[0].iLineCapacity, 1);
+  const struct {
+    int speed, scrollMode;
+    bool shortFile;
+    double interval;
+  } cases[] = {
+      {2, 1, false, 1024 * 0.5 / 8000},
+      {2, 0, false, 0.1},
+      {1, 2, false, (24000 - 1024) / 8000.0 / lines},
+      {2, 2, true, 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.speed << " " << c.scrollMode << " " << c.shortFile);
+    UConfig.WaveAnalysis.WaveAnalysisSp = c.speed;
+    UConfig.WaveAnalysis.WaveAnalysisScMode = c.scrollMode;
+    std::strcpy(AudioPlaylist.Entries[0], (c.shortFile ? shortWav : wav).c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+    EXPECT_NEAR(Analysis.dblFileAnalysisInterval, c.interval, 1e-9);
+    EXPECT_NEAR(SpecDispState.Analysers[0].dblSecondsPerLine, c.interval, 1e-9);
+    CloseAudioInputFile();
+  }
+}
+
+// The sound thread's word that it rewound a looped file in a fast analysis reaches the main
+// window through its peer: at the next step the view is back at the newest line and the waterfall
+// is rebuilt.
+TEST_F(AnalysisInWindow, ARewoundFastAnalysisStartsItsViewAgain) {
+  UConfig.WaveAnalysis.WaveAnalysisSp = 2;
+  Analyse(5);
+  ASSERT_NE(SOUND_Peers.RestartFileAnalysis, nullptr);
+  Analysis.iViewOffset = 3;
+  SpecDispState.fDisplaysOutdated = false;
+  RestartFileAnalysisIfRequested();
+  EXPECT_EQ(Analysis.iViewOffset, 3) << "nothing asked";
+  std::thread([] { SOUND_Peers.RestartFileAnalysis(); }).join();  // as the sound thread calls it
+  RestartFileAnalysisIfRequested();
+  EXPECT_EQ(Analysis.iViewOffset, 0);
+  EXPECT_TRUE(SpecDispState.fDisplaysOutdated);
+}
 
 TEST_F(AnalysisInWindow, TheNewestLinesTimeAndTheViewedLinesTimeAreShown) {
   form->Lab_TimeView->setText("");
