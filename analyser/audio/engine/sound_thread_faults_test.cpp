@@ -3,6 +3,7 @@
 // input, the output's underflow and a rate mismatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -24,6 +25,7 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/audio/engine/sound_thread_test_support.h"
+#include "analyser/audio/engine/test_generator.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
@@ -348,6 +350,37 @@ TEST_F(SoundThreadFaults, AStalledSdrIqIsStoppedAndStartedAgain) {
       RunUntil([&] { return g_Sdr.Starts.load() > startsBefore && g_Sdr.Stops.load() > 0; }, 10.0));
   StopRun();
   SOUND_Peers.ReceiverReadSamples = nullptr;
+}
+
+// The GUI changes the generator's settings on every tick while the sound thread generates (the
+// thread reads its own copy): an enabled oscillator given trigger cycles runs them and is then
+// switched off in the settings by the GUI thread; the output carries the generator.
+TEST_F(SoundThreadFaults, TheGuiChangesTheGeneratorWhileItRuns) {
+  UConfig.SoundThread.StartSignalGenerator = 1;
+  UConfig.Circuit.ConnectGeneratorToInput = 0;
+  UConfig.Circuit.ConnectGeneratorToOutput = 1;
+  UConfig.Circuit.Gain[4] = 1.0;
+  T_TestGeneratorConfig& g = UConfig.Generator;
+  g.NoiseOn = 0;
+  g.Generators[0] = {1000.0, 0.3, 1, 0, 0, TESTGEN_SINE};
+  g.Generators[1] = {700.0, 0.2, 0, 0, 0, TESTGEN_SINE};
+  g.Generators[2] = {100.0, 0.2, 1, 0, 0, TESTGEN_SINE};
+  int ticks = 0;
+  m_OnTick = [&] {
+    ++ticks;
+    g.Generators[0].SinFreq = 1000.0 + ticks % 50;
+    g.Generators[1].Enabled = ticks % 2;
+    g.AmModFreq = ticks % 7;
+    if (ticks == 20) SoundModule.Generator.Osc[2].TriggerCycles.store(5);
+  };
+  Start();
+  EXPECT_TRUE(RunUntil([&] { return ticks > 20 && g.Generators[2].Enabled == 0; }, 20.0));
+  EXPECT_EQ(SoundModule.Generator.Osc[2].TriggerCycles.load(), 0);
+  StopRun();
+  m_OnTick = nullptr;
+  float peak = 0.0f;
+  for (float x : DacLeft()) peak = std::max(peak, std::fabs(x));
+  EXPECT_GT(peak, 0.25f);
 }
 
 }  // namespace
