@@ -509,6 +509,12 @@ void SOUND_ReleaseThread() {
   t.ParkChanged.notify_all();
 }
 
+bool SOUND_IsThreadHeld() {
+  T_SoundThreadRecord& t = T();
+  std::lock_guard<std::mutex> lock(t.ParkMutex);
+  return t.ParkRequested;
+}
+
 bool IsSoundThreadRunning() {
   return SoundModule.SoundThread != nullptr && !SoundModule.SoundThread->IsSuspended();
 }
