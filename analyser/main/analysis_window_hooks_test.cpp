@@ -24,6 +24,7 @@
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/conditional_actions.h"
+#include "analyser/main/file_feed.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/new_spectra.h"
@@ -129,6 +130,26 @@ TEST_F(AnalysisInWindow, ARewoundFastAnalysisStartsItsViewAgain) {
   RestartFileAnalysisIfRequested();
   EXPECT_EQ(Analysis.iViewOffset, 0);
   EXPECT_TRUE(SpecDispState.fDisplaysOutdated);
+}
+
+// The direct feed from a playlist of two files: the call that meets the end of the first opens
+// the second but tells the truth about itself (nothing read); the next call reads the second.
+TEST_F(AnalysisInWindow, TheFeedThatOpensTheNextEntryReportsWhatItRead) {
+  const std::string second = data.file("second.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(second) + " synth 0.2 sine 500").exitCode, 0);
+  const std::string first = data.file("first.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(first) + " synth 0.1 sine 1000").exitCode, 0);
+  std::strcpy(AudioPlaylist.Entries[0], first.c_str());
+  std::strcpy(AudioPlaylist.Entries[1], second.c_str());
+  AudioPlaylist.Count = 2;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  EXPECT_TRUE(FeedFftInputFromFile(0, 100000, 4096)) << "the first file's 800 points";
+  EXPECT_FALSE(FeedFftInputFromFile(0, 100000, 4096)) << "its end: nothing read";
+  EXPECT_EQ(AudioPlaylist.CurrentIndex, 1);
+  EXPECT_TRUE(FeedFftInputFromFile(0, 100000, 4096)) << "the second file";
 }
 
 TEST_F(AnalysisInWindow, TheNewestLinesTimeAndTheViewedLinesTimeAreShown) {
