@@ -695,6 +695,13 @@ TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFir
     for (int x = 0; x < picture.width(); ++x)
       coloured += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
   EXPECT_GT(coloured, picture.height()) << "the stored lines are drawn";
+  // Columns left to draw (here all of them again, as when the waterfall is rebuilt, or as a pass
+  // leaves them that ran out of its 100 ms) are drawn at the next tick, not after the next
+  // spectrum and its 5 s.
+  MainPreview_RedrawAll();
+  ASSERT_LE(SpectrumBufferPreview.FirstPendingColumn(), SpectrumBufferPreview.LastPendingColumn());
+  Ticks(1);
+  EXPECT_GT(SpectrumBufferPreview.FirstPendingColumn(), SpectrumBufferPreview.LastPendingColumn());
   UConfig.PeriodicUpdateOvw = 0;
 }
 
