@@ -16,6 +16,7 @@
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/device/sound_transports.h"
 #include "analyser/audio/engine/audio_settings.h"
+#include "analyser/audio/engine/chain_taps.h"
 #include "analyser/audio/engine/fake_audio_host.h"
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_init.h"
@@ -381,6 +382,22 @@ TEST_F(SoundThreadFaults, TheGuiChangesTheGeneratorWhileItRuns) {
   float peak = 0.0f;
   for (float x : DacLeft()) peak = std::max(peak, std::fabs(x));
   EXPECT_GT(peak, 0.25f);
+}
+
+// An outbound stream whose writes fail: the recorder's log line names the stream's own error.
+TEST_F(SoundThreadFaults, AStreamErrorIsLoggedInTheStreamsWords) {
+  UConfig.WebStreams.Options = 0x01;  // the stream output is on: the recorder writes continuously
+  UConfig.WaveSave.Source = TAP_L1;
+  UConfig.WaveSave.Flags = 0;
+  SOUND_Peers.StreamOutIsOpen = [] { return 1; };
+  SOUND_Peers.StreamOutWrite = [](const float*, int, int, const T_ChunkInfo*) { return 0; };
+  SOUND_Peers.StreamOutParameter10 = [] { return 0; };
+  SOUND_Peers.StreamOutErrorText = [] { return "Connection reset by peer"; };
+  Start([] { ASSERT_GT(PrepareWaveFileOutput(0), 0.0); });
+  EXPECT_TRUE(RunUntil(
+      [this] { return Logged("Vorbis Streaming Error: Connection reset by peer"); }, 20.0));
+  StopRun();
+  EXPECT_FALSE(Logged("write failed"));
 }
 
 }  // namespace
