@@ -1271,9 +1271,17 @@ TEST_F(MainTimerTest, AnotherSelectedChannelShowsItsLegendAndItsFrequencyFields)
 // is 5.
 TEST_F(MainTimerTest, TheScaleIsRepaintedForAnotherDigitalFilterOrADecoderThatMoved) {
   Ticks(40);
-  static int repaints = 0;
-  repaints = 0;
-  SPECDISP_Peers.OnFreqScaleRepainted = [] { ++repaints; };
+  // A repaint alters the scale's picture (its cache key changes).
+  int repaints = 0;
+  qint64 key = MainObjects.Display.Img_FreqScale1.Bitmap.cacheKey();
+  const auto Ticks = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      MainTimerTest::Ticks(1);
+      const qint64 now = MainObjects.Display.Img_FreqScale1.Bitmap.cacheKey();
+      if (now != key) ++repaints;
+      key = now;
+    }
+  };
   Ticks(16);
   EXPECT_EQ(repaints, 0) << "nothing changed";
   UConfig.SoundThread.StartDigitalFilter ^= 0x2;
@@ -1292,7 +1300,6 @@ TEST_F(MainTimerTest, TheScaleIsRepaintedForAnotherDigitalFilterOrADecoderThatMo
   EXPECT_EQ(repaints, 3) << "the decoder moved";
   Ticks(16);
   EXPECT_EQ(repaints, 3);
-  SPECDISP_Peers.OnFreqScaleRepainted = nullptr;
   UConfig.SoundThread.StartDigitalFilter ^= 0x2;
   UConfig.SoundThread.DigitalFilterBypass ^= 0x2;
   Digimode_SetCenterFreq(1, 0.0f);

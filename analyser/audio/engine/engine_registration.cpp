@@ -54,6 +54,11 @@ void SOUND_RegisterWithPeers() {
   DigimodePeers.SelectInputSource = [](bool input, bool output) {
     SelectInputSource(static_cast<uint8_t>(input), static_cast<uint8_t>(output));
   };
+  DigimodePeers.SoundCardInAndOut = [] {
+    const int out = SoundModule.OutputKind.load();
+    return SoundModule.InputKind.load() == SOUND_IN_ADC &&
+           (out == SOUND_OUT_DAC || out == SOUND_OUT_PLUGIN);
+  };
   DigimodePeers.ChainInputSampleRate = [] {
     return SoundModule.SoundThread != nullptr ? GetProcessingSampleRate(TAP_L1) : 0.0;
   };
