@@ -400,6 +400,26 @@ TEST_F(SoundThreadFaults, AStreamErrorIsLoggedInTheStreamsWords) {
   EXPECT_FALSE(Logged("write failed"));
 }
 
+// A filter applied while the chain runs: no block goes through the filters while they are set
+// up (the thread waits between two blocks), and the chain goes on afterwards.
+TEST_F(SoundThreadFaults, NoBlockRunsWhileAFilterIsApplied) {
+  UConfig.SoundThread.StartDigitalFilter = 1;
+  UConfig.SoundThread.DigitalFilterBypass = 0;
+  UConfig.FftFilter[0].FilterFftSize = 65536;  // a design that takes a while
+  Start();
+  ASSERT_TRUE(RunUntil([] { return SoundModule.Thread.Loops.load() > 5; }));
+  int moved = 0;
+  for (int round = 0; round < 5; ++round) {
+    const int64_t before = SoundModule.Thread.Loops.load();
+    FilterCtrl_ApplyToFilter(0);
+    moved += SoundModule.Thread.Loops.load() != before ? 1 : 0;
+    const int64_t after = SoundModule.Thread.Loops.load();
+    ASSERT_TRUE(RunUntil([after] { return SoundModule.Thread.Loops.load() > after; }));
+  }
+  EXPECT_EQ(moved, 0);
+  StopRun();
+}
+
 }  // namespace
 
 // Ten seconds of a ramp while the settings are updated every 100 ms of signal: the output and the
