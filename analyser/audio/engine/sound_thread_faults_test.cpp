@@ -17,6 +17,7 @@
 #include "analyser/audio/device/sound_transports.h"
 #include "analyser/audio/engine/audio_settings.h"
 #include "analyser/audio/engine/chain_taps.h"
+#include "analyser/audio/engine/engine_registration.h"
 #include "analyser/audio/engine/fake_audio_host.h"
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_init.h"
@@ -400,26 +401,43 @@ TEST_F(SoundThreadFaults, AStreamErrorIsLoggedInTheStreamsWords) {
   EXPECT_FALSE(Logged("write failed"));
 }
 
-// A filter applied while the chain runs: no block goes through the filters while they are set
-// up (the thread waits between two blocks), and the chain goes on afterwards.
+// A filter applied while the chain runs: from the moment the set-up holds the chain until it lets
+// it go no block goes through the filters (a block already under way ends first), and the chain
+// goes on afterwards.
+std::atomic<int64_t> g_LoopsHeld{-1}, g_LoopsReleased{-1};
+bool (*g_Hold)() = nullptr;
+void (*g_Release)() = nullptr;
 TEST_F(SoundThreadFaults, NoBlockRunsWhileAFilterIsApplied) {
   UConfig.SoundThread.StartDigitalFilter = 1;
   UConfig.SoundThread.DigitalFilterBypass = 0;
   UConfig.FftFilter[0].FilterFftSize = 65536;  // a design that takes a while
+  SOUND_RegisterWithPeers();
   Start();
   ASSERT_TRUE(RunUntil([] { return SoundModule.Thread.Loops.load() > 5; }));
-  int moved = 0;
+  g_Hold = FilterCtrl_Peers.HoldChain;
+  g_Release = FilterCtrl_Peers.ReleaseChain;
+  ASSERT_NE(g_Hold, nullptr);
+  FilterCtrl_Peers.HoldChain = [] {
+    const bool held = g_Hold();
+    g_LoopsHeld = SoundModule.Thread.Loops.load();
+    return held;
+  };
+  FilterCtrl_Peers.ReleaseChain = [] {
+    g_LoopsReleased = SoundModule.Thread.Loops.load();
+    g_Release();
+  };
   for (int round = 0; round < 5; ++round) {
-    const int64_t before = SoundModule.Thread.Loops.load();
+    g_LoopsHeld = g_LoopsReleased = -1;
     FilterCtrl_ApplyToFilter(0);
-    moved += SoundModule.Thread.Loops.load() != before ? 1 : 0;
+    EXPECT_GE(g_LoopsHeld.load(), 0) << round;
+    EXPECT_EQ(g_LoopsReleased.load(), g_LoopsHeld.load()) << round;
     const int64_t after = SoundModule.Thread.Loops.load();
     ASSERT_TRUE(RunUntil([after] { return SoundModule.Thread.Loops.load() > after; }));
   }
-  EXPECT_EQ(moved, 0);
   StopRun();
+  FilterCtrl_Peers.HoldChain = g_Hold;
+  FilterCtrl_Peers.ReleaseChain = g_Release;
 }
-
 }  // namespace
 
 // Ten seconds of a ramp while the settings are updated every 100 ms of signal: the output and the
