@@ -188,9 +188,7 @@ std::vector<std::string> ComPortNames() {
 T_DeviceSources Sources(bool input) {
   T_DeviceSources sources;
   auto list = input ? ConfigDlg_Peers.WaveInputDevices : ConfigDlg_Peers.WaveOutputDevices;
-  sources.WaveDevices = list ? list()
-                             : WaveDevices(input ? platform::TPcmDirection::Capture
-                                                 : platform::TPcmDirection::Playback);
+  if (list != nullptr) sources.WaveDevices = list();
   sources.AsioDrivers = AsioDriverNames();
   sources.ComPorts = ComPortNames();
   return sources;

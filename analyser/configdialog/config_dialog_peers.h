@@ -103,7 +103,8 @@ struct T_ConfigDlgPeers {
   int (*AudioFileLastError)() = nullptr;
 
   // ---- Wave devices and receivers ----
-  // The wave devices of a direction, device number = index. Empty: the device layer's list.
+  // The wave devices of a direction, device number = index (the device layer's list). Empty:
+  // none.
   std::vector<T_WaveDeviceName> (*WaveInputDevices)() = nullptr;
   std::vector<T_WaveDeviceName> (*WaveOutputDevices)() = nullptr;
   // The control form of an audio-I/O library (direction 0 input, 1 output), the receiver's

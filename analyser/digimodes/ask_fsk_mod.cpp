@@ -272,7 +272,8 @@ void C_ASK_FSK_Mod::SetDualFrequencySymbol(int symbol, int* event) {
 }
 
 void C_ASK_FSK_Mod::SetFskSymbol(int symbol, int* event) {
-  const double half = cfg->f_shift / 2.0;
+  // Reverse keying swaps mark and space, as the receiver reads them.
+  const double half = (cfg->rev_keying ? -cfg->f_shift : cfg->f_shift) / 2.0;
   amplitude = 1.0;
   switch (symbol) {
     case ASK_SYM_ONE:

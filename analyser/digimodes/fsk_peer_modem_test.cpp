@@ -97,6 +97,19 @@ std::vector<float> PeerSignal(const std::string& mode, double space, double mark
   ContinueTone(x, mark, 0.1);
   return x;
 }
+// What minimodem reads (quietly) from our signal with the given space and mark tones.
+CommandResult PeerReads(const std::string& mode, double space, double mark,
+                        const std::vector<float>& audio) {
+  platform::files::TempFolder folder;
+  WriteFloats(folder.file("our.f32"), audio);
+  const std::string wav = folder.file("our.wav");
+  const CommandResult convert =
+      RunCommand("sox -t raw -e floating-point -b 32 -r 48000 -c 1 " +
+                 ShellQuote(folder.file("our.f32")) + " " + ShellQuote(wav));
+  EXPECT_EQ(convert.exitCode, 0) << convert.output;
+  return RunCommand("minimodem --rx " + mode + " -q -M " + std::to_string(mark) + " -S " +
+                    std::to_string(space) + " -f " + ShellQuote(wav));
+}
 
 TEST_F(FskPeerModem, ReadsAnIndependentModemsRttyWithFigures) {
   platform::files::TempFolder folder;
@@ -115,16 +128,30 @@ TEST_F(FskPeerModem, OurRttyWithFiguresIsReadByAnIndependentModem) {
   DigimodeConfig[0].AutoSwitch2Rx = 1;
   Digimode_SetTxRxState(0, DIGIMODE_TRANSMIT);
   const std::vector<float> audio = TransmitUntilFinished(0, RATE, 0.5, 30.0);
-  platform::files::TempFolder folder;
-  WriteFloats(folder.file("our.f32"), audio);
-  const std::string wav = folder.file("our.wav");
-  ASSERT_EQ(RunCommand("sox -t raw -e floating-point -b 32 -r 48000 -c 1 " +
-                       ShellQuote(folder.file("our.f32")) + " " + ShellQuote(wav))
-                .exitCode,
-            0);
-  const CommandResult rx =
-      RunCommand("minimodem --rx rtty -q -M 1585 -S 1415 -f " + ShellQuote(wav));
+  const CommandResult rx = PeerReads("rtty", 1415.0, 1585.0, audio);
   EXPECT_NE(rx.output.find("CQ 73 DE DL4 599 TU 1A2B"), std::string::npos) << rx.output;
+}
+
+// A terminal set to reverse keying sends as it receives: it reads its own transmission, and so
+// does the independent modem when its mark and space change places; with normal keying both read
+// it with the tones as they are.
+TEST_F(FskPeerModem, AReverseKeyedTerminalReadsItsOwnTransmission) {
+  const std::string text = "CQ DE DL4ABC 599 73 ";
+  for (int reverse : {0, 1}) {
+    SCOPED_TRACE(reverse);
+    Configure(1415.0, 1585.0, 45.45, CODESET_BAUDOT, 5, 2);
+    DigimodeConfig[0].rev_keying = reverse;
+    Restart();
+    QueueText(0, text);
+    DigimodeConfig[0].AutoSwitch2Rx = 1;
+    Digimode_SetTxRxState(0, DIGIMODE_TRANSMIT);
+    std::vector<float> audio = TransmitUntilFinished(0, RATE, 0.5, 30.0);
+    ContinueTone(audio, reverse != 0 ? 1415.0 : 1585.0, 0.1);
+    EXPECT_NE(Received(audio).find(text), std::string::npos) << "our own receiver";
+    const CommandResult rx = reverse != 0 ? PeerReads("rtty", 1585.0, 1415.0, audio)
+                                          : PeerReads("rtty", 1415.0, 1585.0, audio);
+    EXPECT_NE(rx.output.find("CQ DE DL4ABC 599 73"), std::string::npos) << rx.output;
+  }
 }
 
 // Bell-103 and Bell-202 ASCII (8 data bits, one stop bit) both ways.

@@ -369,6 +369,8 @@ int RDF_AzimuthToColorSpectrum(T_SPECTRUM** source, T_SPECTRUM** destination) {
 
 void RDF_RegisterWithPeers() { SPEC_Peers.CalcAzimuthSpectrum = RDF_CalcAzimuthSpectrum; }
 
+bool RDF_HasElevation() { return RdfSettings.AntennaSetup == 0; }
+
 void RDF_SelectInputMode() {
   UConfig.SoundThread.ADC_Channels = 2;
   UConfig.SoundThread.ChainBothChannels = 0;

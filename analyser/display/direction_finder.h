@@ -52,6 +52,9 @@ int RDF_CalcAzimuthSpectrum(T_SPECTRUM** holder, int options, int bins, const fl
 int RDF_AzimuthToColorSpectrum(T_SPECTRUM** source, T_SPECTRUM** destination);
 // Fills the spectrum module's entry of the azimuth spectrum.
 void RDF_RegisterWithPeers();
+// True when the direction finder's bins carry an elevation: with the E-field antenna beside the
+// two loops (AntennaSetup 0).
+bool RDF_HasElevation();
 // Prepares the settings for direction finding: two ADC channels, not chained; the first
 // analyser's parameter set 0 with direction-finder phases, channel 1 on a left tap and channel 2
 // on a right tap (the taps kept when they are such), no quadrature inputs, no I/Q input; channel

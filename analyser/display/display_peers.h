@@ -43,8 +43,6 @@ struct T_DisplayPeers {
   // The spectrum buffer of the main window; empty: nothing stored.
   CSpectrumBuffer* SpectrumBuffer = nullptr;
 
-  // The frequency scale was repainted (the buffer overview waits for that); empty: nothing.
-  void (*OnFreqScaleRepainted)() = nullptr;
 
   // ---- Receivers and the web receiver ----
   // Send the VFO frequency (NcoFreqHz) to the SDR-14/SDR-IQ or the Perseus receiver: 1 when that

@@ -189,14 +189,11 @@ TEST_F(DisplayRanges, TheScaleImageHoldsTheAxesAndMarksOfEveryPart) {
     *hz = 1200;
     return channel == 1 ? 1 : 0;
   };
-  int repaints = 0;
-  static int* counter;
-  counter = &repaints;
-  SPECDISP_Peers.OnFreqScaleRepainted = [] { ++*counter; };
+  const qint64 key = form_.Img_FreqScale1.Bitmap.cacheKey();
   form_.fScaleOutdated = true;
   UpdateFreqScaleImage(&form_, 0);
   EXPECT_FALSE(form_.fScaleOutdated);
-  EXPECT_EQ(repaints, 1);
+  EXPECT_NE(form_.Img_FreqScale1.Bitmap.cacheKey(), key) << "repainted";
   EXPECT_EQ(form_.FreqAxes[0].Magic, FREQAXIS_MAGIC);
   EXPECT_EQ(form_.FreqAxes[0].Width, 400);
   EXPECT_EQ(SpecDispState.HitLists[HITLIST_SCALE_FREQ_LIST].count, 1);

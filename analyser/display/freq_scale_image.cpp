@@ -59,6 +59,5 @@ void UpdateFreqScaleImage(T_DisplayForm* form, int flags) {
     }
   }
   UpdateFreqMarkerImages(form, 1);
-  if (SPECDISP_Peers.OnFreqScaleRepainted) SPECDISP_Peers.OnFreqScaleRepainted();
   form->fScaleOutdated = false;
 }

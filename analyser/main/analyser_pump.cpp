@@ -488,7 +488,9 @@ void PaintGraph(T_PumpCall* p) {
     return;
   a.dblLastGraphPaint = MainClock;
   a.iLastGraphAverageCount = count;
-  if (p->passLines == 0) {
+  // Between two lines the graph follows the momentary FFTs; the reassigned spectrogram writes no
+  // FFT output, so its own spectra stay in the graph.
+  if (p->passLines == 0 && display.ReassignmentFlags == 0) {
     for (int c = 0; c < p->channels; ++c)
       BuildSpectrum(p, c, c,
                     std::min(FloatArray_GetSize(&a.Channels[c].Output), p->timing.ValuesPerFft), 0);

@@ -1,6 +1,7 @@
 #include "analyser/main/analysis_input.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -300,6 +301,29 @@ bool AskComplex(int interactive) {
   return true;
 }
 
+// Seconds per waterfall line of a file analysis, by the scroll-interval mode: half an FFT, the
+// whole file over the waterfall's lines, or the waterfall's own interval, which also stands
+// where a mode gives none (a stream, a file shorter than one FFT).
+double FileAnalysisInterval(int64_t length, double rate) {
+  const T_FftParams& set = UConfig.Fft[0].Params[0];
+  const double d = set.RateDivisor >= 2 ? rate / set.RateDivisor : rate;
+  double interval = 0.0;
+  switch (UConfig.WaveAnalysis.WaveAnalysisScMode) {
+    case 1:
+      interval = d > 0 ? set.NrOfSamples * 0.5 / d : 0;
+      break;
+    case 2: {
+      const int lines = std::max(SpecDispState.Analysers[0].iLineCapacity, 1);
+      if (rate > 0)
+        interval = ((length - set.NrOfSamples * std::max(set.RateDivisor, 1)) / rate) / lines;
+      break;
+    }
+    default:
+      break;
+  }
+  return interval > 0 ? interval : UConfig.Display[0].WaterScrollInterval;
+}
+
 void StartAnalysis(int mode, int options) {
   T_AnalysisState& s = Analysis;
   C_AnyAudioFileIO& f = File();
@@ -311,24 +335,7 @@ void StartAnalysis(int mode, int options) {
   s.iAcquisitionPercent = 0;
   s.llNextSampleIndex = 0;
   s.AnalysisTime = 0;
-  const T_FftParams& set = UConfig.Fft[0].Params[0];
-  const double d =
-      set.RateDivisor >= 2 ? s.dblFileSampleRate / set.RateDivisor : s.dblFileSampleRate;
-  const int64_t length = f.GetParameterByID(5);
-  switch (UConfig.WaveAnalysis.WaveAnalysisSp == 2 ? 2 : UConfig.WaveAnalysis.WaveAnalysisScMode) {
-    case 1:
-      s.dblFileAnalysisInterval = d > 0 ? set.NrOfSamples * 0.5 / d : 0;
-      break;
-    case 2: {
-      const int lines = std::max(SpecDispState.Analysers[0].iLineCapacity, 1);
-      s.dblFileAnalysisInterval =
-          ((length - set.NrOfSamples * std::max(set.RateDivisor, 1)) / s.dblFileSampleRate) / lines;
-      break;
-    }
-    default:
-      s.dblFileAnalysisInterval = UConfig.Display[0].WaterScrollInterval;
-      break;
-  }
+  s.dblFileAnalysisInterval = FileAnalysisInterval(f.GetParameterByID(5), s.dblFileSampleRate);
   LimitDisplayToFileBand();
   if (options & 1) UpdateFftInputBuffers(1);
   s.iViewOffset = 0;
@@ -569,6 +576,22 @@ void CloseAudioInputFile() {
     if (UConfig.Interpreter.MsgDisplay & 0x8)
       CLI_PrintTimestamped(0, 5, "Closed audio input file.");
   }
+}
+
+namespace {
+std::atomic<int> g_AnalysisRestartRequested{0};
+}  // namespace
+
+void RequestFileAnalysisRestart() { g_AnalysisRestartRequested.store(1); }
+
+void RestartFileAnalysisIfRequested() {
+  if (g_AnalysisRestartRequested.exchange(0) == 0) return;
+  T_AnalysisState& s = Analysis;
+  s.fEndOfInput = 0;
+  s.fEndOfInputHandled = 0;
+  s.iViewOffset = 0;
+  if (SPECMAIN_Peers.RequestTimeSliderRefresh) SPECMAIN_Peers.RequestTimeSliderRefresh();
+  RequestDisplayRedraw(0);
 }
 
 int AnalyseAudioFileTick(T_DisplayForm* form) {

@@ -59,6 +59,11 @@ void CloseAudioInputFile();
 bool IsFileOrStreamInput();
 // The direct file analysis's step of a main-timer tick; 1 while the file is still open.
 int AnalyseAudioFileTick(struct T_DisplayForm* form);
+// The sound thread rewound a looped file during a fast analysis (any thread): the next call of
+// RestartFileAnalysisIfRequested (GUI thread, the main timer) shows the analysis from its start
+// again: the view at the newest line, the input's end forgotten, the waterfall rebuilt.
+void RequestFileAnalysisRestart();
+void RestartFileAnalysisIfRequested();
 
 // The message paths (levels: 1 error, 9 notes; flag 8 puts "hh:mm:ss.s " in front).
 void SoundThd_Printf(int levelAndFlags, const char* format, ...)

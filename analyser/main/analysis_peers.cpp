@@ -1,7 +1,9 @@
 #include "analyser/main/analysis_peers.h"
 
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/display/display_peers.h"
+#include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
 
@@ -12,4 +14,5 @@ void Analysis_RegisterPeers() {
   };
   SPECDISP_Peers.AnalysedFileSampleRate = [] { return Analysis.dblFileSampleRate; };
   SPECDISP_Peers.FileAnalysisSecondsPerLine = [] { return Analysis.dblFileAnalysisInterval; };
+  SOUND_Peers.RestartFileAnalysis = RequestFileAnalysisRestart;
 }

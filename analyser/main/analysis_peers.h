@@ -2,5 +2,6 @@
 // analysed, its rate and line interval, the spectrum buffer.
 #pragma once
 
-// Fills the display module's entries of the analysis; called at start-up (and by tests).
+// Fills the display module's entries of the analysis and the sound thread's restart of a looped
+// fast analysis; called at start-up (and by tests).
 void Analysis_RegisterPeers();

@@ -105,7 +105,7 @@ struct T_AnalysisState {
   int iGridLabelLine = -1;  // pending time-grid label
   double dblGridLabelTime = -1;
   int64_t llGridLabelIndex = 0;
-  double dblPreviousLineTime = 0;
+  double dblPreviousLineTime = -1;  // of the redraw's last line; -1 none
   int iGridLabelWidth = 0;
   int iLinesSinceGridLabel = 0;
   double dblTextLabelsDrawnUpTo = 0;

@@ -8,11 +8,14 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_peers.h"
 #include "analyser/common/clock.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/display/display_layout.h"
@@ -21,6 +24,7 @@
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/conditional_actions.h"
+#include "analyser/main/file_feed.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/new_spectra.h"
@@ -76,6 +80,77 @@ class AnalysisInWindow : public MainWindowTest {
   static std::string TimeShownFor(double t) { return TimeOfDay(t + TIM_TimeZoneOffset_sec.load()); }
   std::string wav;
 };
+
+// The seconds per waterfall line of a file analysis follow the scroll-interval mode alone, at any
+// speed: half an FFT (1024 points at 8 kS/s), the whole file over the waterfall's lines, or the
+// waterfall's 0.1 s, which also stands where the whole-file formula gives none (a file shorter
+// than one FFT).
+TEST_F(AnalysisInWindow, TheAnalysisIntervalFollowsTheScrollMode) {
+  const std::string shortWav = data.file("short.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(shortWav) + " synth 0.1 sine 1000").exitCode,
+      0);
+  const int lines = std::max(SpecDispState.Analysers[0].iLineCapacity, 1);
+  const struct {
+    int speed, scrollMode;
+    bool shortFile;
+    double interval;
+  } cases[] = {
+      {2, 1, false, 1024 * 0.5 / 8000},
+      {2, 0, false, 0.1},
+      {1, 2, false, (24000 - 1024) / 8000.0 / lines},
+      {2, 2, true, 0.1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.speed << " " << c.scrollMode << " " << c.shortFile);
+    UConfig.WaveAnalysis.WaveAnalysisSp = c.speed;
+    UConfig.WaveAnalysis.WaveAnalysisScMode = c.scrollMode;
+    std::strcpy(AudioPlaylist.Entries[0], (c.shortFile ? shortWav : wav).c_str());
+    AudioPlaylist.Count = 1;
+    AudioPlaylist.CurrentIndex = 0;
+    ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+    EXPECT_NEAR(Analysis.dblFileAnalysisInterval, c.interval, 1e-9);
+    EXPECT_NEAR(SpecDispState.Analysers[0].dblSecondsPerLine, c.interval, 1e-9);
+    CloseAudioInputFile();
+  }
+}
+
+// The sound thread's word that it rewound a looped file in a fast analysis reaches the main
+// window through its peer: at the next step the view is back at the newest line and the waterfall
+// is rebuilt.
+TEST_F(AnalysisInWindow, ARewoundFastAnalysisStartsItsViewAgain) {
+  UConfig.WaveAnalysis.WaveAnalysisSp = 2;
+  Analyse(5);
+  ASSERT_NE(SOUND_Peers.RestartFileAnalysis, nullptr);
+  Analysis.iViewOffset = 3;
+  SpecDispState.fDisplaysOutdated = false;
+  RestartFileAnalysisIfRequested();
+  EXPECT_EQ(Analysis.iViewOffset, 3) << "nothing asked";
+  std::thread([] { SOUND_Peers.RestartFileAnalysis(); }).join();  // as the sound thread calls it
+  RestartFileAnalysisIfRequested();
+  EXPECT_EQ(Analysis.iViewOffset, 0);
+  EXPECT_TRUE(SpecDispState.fDisplaysOutdated);
+}
+
+// The direct feed from a playlist of two files: the call that meets the end of the first opens
+// the second but tells the truth about itself (nothing read); the next call reads the second.
+TEST_F(AnalysisInWindow, TheFeedThatOpensTheNextEntryReportsWhatItRead) {
+  const std::string second = data.file("second.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(second) + " synth 0.2 sine 500").exitCode, 0);
+  const std::string first = data.file("first.wav");
+  ASSERT_EQ(
+      RunCommand("sox -n -r 8000 -b 16 " + ShellQuote(first) + " synth 0.1 sine 1000").exitCode, 0);
+  std::strcpy(AudioPlaylist.Entries[0], first.c_str());
+  std::strcpy(AudioPlaylist.Entries[1], second.c_str());
+  AudioPlaylist.Count = 2;
+  AudioPlaylist.CurrentIndex = 0;
+  ASSERT_TRUE(OpenAudioInputForAnalysis(&AudioPlaylist, FILE_INPUT_ANALYSE, 1, 0));
+  EXPECT_TRUE(FeedFftInputFromFile(0, 100000, 4096)) << "the first file's 800 points";
+  EXPECT_FALSE(FeedFftInputFromFile(0, 100000, 4096)) << "its end: nothing read";
+  EXPECT_EQ(AudioPlaylist.CurrentIndex, 1);
+  EXPECT_TRUE(FeedFftInputFromFile(0, 100000, 4096)) << "the second file";
+}
 
 TEST_F(AnalysisInWindow, TheNewestLinesTimeAndTheViewedLinesTimeAreShown) {
   form->Lab_TimeView->setText("");

@@ -54,12 +54,18 @@ void MainPreview_OnTimer(TAudalyx* form, double now) {
   if (!SpectrumBufferPreview.IsAttached()) return;
   if (FitToTimescale(form)) SpectrumBufferPreview.Redraw(2);
   double& due = Analysis.dblOverviewDue;
-  if (UConfig.PeriodicUpdateOvw <= 0 || due <= 0 || now - due <= kOverviewDelay_s) return;
-  SpectrumBufferPreview.UpdateIndicator();
-  SpectrumBufferPreview.Redraw(Analysis.iViewOffset == 0 ? 1 : 0);
+  const bool update = UConfig.PeriodicUpdateOvw > 0 && due > 0 && now - due > kOverviewDelay_s;
+  if (update) {
+    SpectrumBufferPreview.UpdateIndicator();
+    SpectrumBufferPreview.Redraw(Analysis.iViewOffset == 0 ? 1 : 0);
+  }
   if (!SpectrumBufferPreview.IsReady() || !form->BottomControls->isVisible()) return;
+  if (update) due = -1;
+  // A pass that ran out of its budget, or a redraw of every column, goes on at the next tick.
+  const bool pending =
+      SpectrumBufferPreview.FirstPendingColumn() <= SpectrumBufferPreview.LastPendingColumn();
+  if (!update && !pending) return;
   SpectrumBufferPreview.RenderColumns(kRenderBudget_ms);
-  due = -1;
   if (Preview.Widget) {
     Preview.Widget->show();
     Preview.Widget->update();

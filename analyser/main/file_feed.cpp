@@ -97,7 +97,8 @@ bool FeedFftInputFromFile(int64_t startIndex, int neededFrames, int framesPerRea
                             &info);
       }
     } else {
-      return EndOfFile() || result;
+      EndOfFile();  // the next entry (or the list again) is read from the next call on
+      return result;
     }
     if (TIM_ReadStopwatch_ms(&stopwatch) > 20 || !SoundModule.InputFile.IsInputOpen() ||
         s.fPlaybackPaused || n <= 0 || got != n) {

@@ -698,6 +698,13 @@ TEST_F(MainTimerTest, TheBufferOverviewShowsTheStoredLinesFiveSecondsAfterTheFir
     for (int x = 0; x < picture.width(); ++x)
       coloured += (picture.pixel(x, y) & 0xFFFFFF) != 0xFFFFFF;
   EXPECT_GT(coloured, picture.height()) << "the stored lines are drawn";
+  // Columns left to draw (here all of them again, as when the waterfall is rebuilt, or as a pass
+  // leaves them that ran out of its 100 ms) are drawn at the next tick, not after the next
+  // spectrum and its 5 s.
+  MainPreview_RedrawAll();
+  ASSERT_LE(SpectrumBufferPreview.FirstPendingColumn(), SpectrumBufferPreview.LastPendingColumn());
+  Ticks(1);
+  EXPECT_GT(SpectrumBufferPreview.FirstPendingColumn(), SpectrumBufferPreview.LastPendingColumn());
   UConfig.PeriodicUpdateOvw = 0;
 }
 
@@ -1274,9 +1281,17 @@ TEST_F(MainTimerTest, AnotherSelectedChannelShowsItsLegendAndItsFrequencyFields)
 // is 5.
 TEST_F(MainTimerTest, TheScaleIsRepaintedForAnotherDigitalFilterOrADecoderThatMoved) {
   Ticks(40);
-  static int repaints = 0;
-  repaints = 0;
-  SPECDISP_Peers.OnFreqScaleRepainted = [] { ++repaints; };
+  // A repaint alters the scale's picture (its cache key changes).
+  int repaints = 0;
+  qint64 key = MainObjects.Display.Img_FreqScale1.Bitmap.cacheKey();
+  const auto Ticks = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      MainTimerTest::Ticks(1);
+      const qint64 now = MainObjects.Display.Img_FreqScale1.Bitmap.cacheKey();
+      if (now != key) ++repaints;
+      key = now;
+    }
+  };
   Ticks(16);
   EXPECT_EQ(repaints, 0) << "nothing changed";
   UConfig.SoundThread.StartDigitalFilter ^= 0x2;
@@ -1295,7 +1310,6 @@ TEST_F(MainTimerTest, TheScaleIsRepaintedForAnotherDigitalFilterOrADecoderThatMo
   EXPECT_EQ(repaints, 3) << "the decoder moved";
   Ticks(16);
   EXPECT_EQ(repaints, 3);
-  SPECDISP_Peers.OnFreqScaleRepainted = nullptr;
   UConfig.SoundThread.StartDigitalFilter ^= 0x2;
   UConfig.SoundThread.DigitalFilterBypass ^= 0x2;
   Digimode_SetCenterFreq(1, 0.0f);

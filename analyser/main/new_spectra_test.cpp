@@ -213,6 +213,34 @@ TEST_F(NewSpectraWindow, ALineWidthOfThreePaintsNothingAndTheFirstTimeLabelWaits
   d.WaterTimeGrid = 0;
 }
 
+// A waterfall rebuilt from the buffer with the time grid: a label marks where the lines cross
+// into a new grid interval and nowhere else, so 30 lines inside one 100-s interval come out as
+// they do without the grid, while 10-s intervals part the pictures.
+TEST_F(NewSpectraWindow, TheRebuiltWaterfallLabelsOnlyNewGridIntervals) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.DrawingOptions &= ~0x10;
+  AddLines(30);  // kStart .. kStart + 29, kStart a whole multiple of 100 s
+  T_DisplayForm& form = MainObjects.Display;
+  const auto rebuilt = [&form](int grid) {
+    UConfig.Display[0].WaterTimeGrid = grid;
+    form.Img_Waterfall.Bitmap.fill(Qt::black);
+    for (T_Bitmap& back : form.WaterfallBackBuffers)
+      if (!back.isNull()) back.fill(Qt::black);
+    ResetDisplayHistory(&SpecDispState.Analysers[0]);
+    for (int ticks = 0; SpecDispState.Analysers[0].iRedrawLine >= 0 && ticks < 100; ++ticks)
+      RedrawWaterfallFromBuffer(&form);
+    return form.Img_Waterfall.Bitmap.copy();
+  };
+  for (const auto& [seconds, labelled] : {std::pair{100, false}, std::pair{10, true}}) {
+    SCOPED_TRACE(seconds);
+    d.TimeGridSeconds = seconds;
+    const T_Bitmap plain = rebuilt(0);
+    const T_Bitmap grid = rebuilt(1);
+    EXPECT_EQ(grid != plain, labelled);
+  }
+  d.WaterTimeGrid = 0;
+}
+
 // The user's dB offset expression: a result beyond +-200 dB or not a number counts as 0; the
 // stored line carries the offset.
 TEST_F(NewSpectraWindow, AUserDbOffsetBeyondTwoHundredDecibelsCountsAsZero) {

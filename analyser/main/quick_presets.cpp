@@ -119,15 +119,11 @@ bool ProfileExists(const char* name) {
 }
 void ReloadFrequencyLists() { FreqList_LoadFiles(UConfig.FrequencyListFile); }
 
-// The built-in settings of an FFT filter (those of the complete defaults), made aside; the
-// defaults also reset the digimode channels, which stay as they are.
+// The built-in settings of an FFT filter (those of the complete defaults), made aside.
 T_FftFilterConfig DefaultFilter() {
   static T_UserConfig defaults;
-  static T_DigimodeConfig digimodes[DIGIMODE_CHANNELS];
-  std::memcpy(digimodes, DigimodeConfig, sizeof digimodes);
   std::memset(&defaults, 0, sizeof defaults);
   CFG_SetUserDefaults(defaults);
-  std::memcpy(DigimodeConfig, digimodes, sizeof digimodes);
   return defaults.FftFilter[0];
 }
 

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/common/debug_window_requests.h"
 #include "analyser/common/error_history.h"
+#include "analyser/common/units.h"
 #include "analyser/common/widgets/check_list.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/common/widgets/yes_no_dialog.h"
@@ -225,6 +227,113 @@ TEST_F(QuickSettings, EachPresetWritesItsOwnKeys) {
     for (size_t i = 0; i < v.size(); ++i)
       EXPECT_EQ(v[i], c.values[i]) << c.item << " " << c.keys[i];
   }
+}
+
+// Every item of the menu, its questions answered (a centre of 1000 Hz, a radio URL, "no" to
+// the terminal's transmit set-up, "OK" to a missing profile, the dialogs closed): what lies
+// outside the user settings stays as it was, beyond the machine settings that an item sets
+// itself (the input device, the radio's address and ports, the Perseus clock, the block length,
+// the recent files): the ADC calibration and the message options survive every item.
+TEST_F(QuickSettings, NoItemChangesTheSettingsItDoesNotSet) {
+  struct TAnswers : QObject {
+    bool eventFilter(QObject* o, QEvent* e) override {
+      if (e->type() != QEvent::Show || !o->isWidgetType()) return false;
+      auto* w = static_cast<QWidget*>(o);
+      const QString name = w->objectName();
+      QTimer::singleShot(0, w, [w, name] {
+        if (name == "StringEditForm") {
+          const bool radio = w->windowTitle().contains("Radio URL");
+          w->findChild<QLineEdit*>("Edit")->setText(radio ? "tcp://IC-706MkIIG:4532" : "1000");
+          w->findChild<QPushButton*>("Btn_Ok")->click();
+        } else if (name == "QuickSettingsQuestion") {
+          static_cast<QMessageBox*>(w)->button(QMessageBox::No)->click();
+        } else if (name == "QuickSettingsMessage") {
+          static_cast<QMessageBox*>(w)->button(QMessageBox::Ok)->click();
+        } else if (name == "TerminalDialog") {
+          static_cast<QDialog*>(w)->reject();
+        } else if (name == "ChkListF") {
+          static_cast<TChkListF*>(w)->Btn_Cancel->click();
+        } else if (name == "ListBoxForm") {
+          w->close();
+        }
+      });
+      return false;
+    }
+  } answers;
+  const char* items[] = {"MI_TwoToneTest",
+                         "MI_SINAD_Test",
+                         "MI_TestSigGen",
+                         "Menu_SlowCW1",
+                         "Menu_SlowCW3",
+                         "Menu_SlowCW10",
+                         "Menu_SlowCW30",
+                         "Menu_SlowCW60",
+                         "Menu_SlowCW120",
+                         "Menu_Slow_CAL_60_4",
+                         "Menu_Slow_CAL_120_2",
+                         "Menu_Slow_CAL_600_1",
+                         "QSMenu_BroadbandSpectrumViaCiV",
+                         "QSMenu_MtHell10Hz",
+                         "QSMenu_MtHell5Hz",
+                         "Menu_FastCW1",
+                         "MI_QS_NarrowCWFilter",
+                         "MI_QS_ChirpRadar",
+                         "MI_QS_EbNaut_rx",
+                         "QSMenu_PredefDigimodes",
+                         "QSMenu_IQWater48",
+                         "QSMenu_IQWater96",
+                         "QSMenu_IQWater48AudioOut",
+                         "QSMenu_SdrIqWater196",
+                         "QSMenu_SdrIqSSB_USB",
+                         "QSMenu_SdrIq_VLF",
+                         "QSMenu_PerseusIqWater500",
+                         "QSMenu_Perseus_500kHz",
+                         "QSMenu_CDF_TwoLoops_CurrentParams",
+                         "QSMenu_CDF_HybridCombi_CurrentParams",
+                         "QSMenu_Tweeks",
+                         "QSMenu_TweeksFiltered",
+                         "QSMenu_TweeksFilteredRASpec",
+                         "QSM_AnimalVoices",
+                         "QSM_BatConverter",
+                         "QSM_PALAOA_Mono",
+                         "QSM_PALAOA_2Chn",
+                         "QSM_PALAOA_Stereo",
+                         "MI_MusicalNotes",
+                         "MI_BassNotes",
+                         "MI_AllPianoNotes",
+                         "MI_QS_ReassignedVoiceSpectrogram"};
+  qApp->installEventFilter(&answers);
+  for (const char* item : items) {
+    SCOPED_TRACE(item);
+    MConfig.StopBuggingMe = 0x1;
+    MConfig.AutoOpenErrorWindow = 0;
+    AdcFullScaleInputVoltage = 2.5;
+    AdcInputImpedance = 50.0;
+    auto before = std::make_unique<T_MachineConfig>();
+    std::memcpy(before.get(), &MConfig, sizeof MConfig);
+    Trigger(item);
+    SOUND_TerminateAndDeleteThread();
+    const auto keep = [&](auto T_MachineConfig::*field) {
+      std::memcpy(&(before.get()->*field), &(MConfig.*field), sizeof(MConfig.*field));
+    };
+    keep(&T_MachineConfig::AudioInputDeviceOrDriver);
+    keep(&T_MachineConfig::AudioInputDriverParamStr);
+    keep(&T_MachineConfig::CtrlProtocol);
+    keep(&T_MachineConfig::RadioAddress);
+    keep(&T_MachineConfig::MasterAddress);
+    keep(&T_MachineConfig::RigPorts);
+    keep(&T_MachineConfig::PerseusAdcClockFrequency);
+    keep(&T_MachineConfig::AudioChunkSize_ms);
+    keep(&T_MachineConfig::RecentFiles);
+    EXPECT_EQ(MConfig.StopBuggingMe, 0x1);
+    EXPECT_EQ(MConfig.AutoOpenErrorWindow, 0);
+    EXPECT_EQ(std::memcmp(before.get(), &MConfig, sizeof MConfig), 0) << "other machine settings";
+    EXPECT_EQ(AdcFullScaleInputVoltage.load(), 2.5);
+    EXPECT_EQ(AdcInputImpedance.load(), 50.0);
+  }
+  qApp->removeEventFilter(&answers);
+  for (int t = 0; t < 4; ++t)
+    if (TerminalForm(t) != nullptr) TerminalForm(t)->close();
 }
 
 TEST_F(QuickSettings, AMissingProfileIsNamedAndChangesNothing) {

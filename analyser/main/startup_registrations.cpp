@@ -1,4 +1,8 @@
 #include "analyser/main/startup_registrations.h"
+#include "analyser/audio/device/device_names.h"
+#include "analyser/automation/export.h"
+#include "analyser/common/help_launcher.h"
+#include "analyser/display/freq_scale_layout.h"
 #include "analyser/main/start_stop.h"
 
 #include "analyser/main/adapt_config.h"
@@ -394,6 +398,8 @@ void RegisterConfigDialog(TAudalyx* form) {
     ClearRecorderTriggerIfIdle(static_cast<uint8_t>(previousFlags));
   };
   ConfigDlg_Peers.ShowCircuitWindow = [](bool) { ShowWindowByNumber(WINDOW_CIRCUIT, 3); };
+  ConfigDlg_Peers.WaveInputDevices = [] { return WaveDevices(platform::TPcmDirection::Capture); };
+  ConfigDlg_Peers.WaveOutputDevices = [] { return WaveDevices(platform::TPcmDirection::Playback); };
   SPECMAIN_Peers.ShowConfigDialog = [](int analyser, int channel) {
     return ShowConfigDialog(analyser, channel) ? 1 : 0;
   };
@@ -503,6 +509,7 @@ void RegisterSpectrumTools() {
   SPECMAIN_Peers.RASpInit = RASp_Init;
   SPECMAIN_Peers.RASpExit = RASp_Exit;
   RDF_RegisterWithPeers();
+  Export_Peers.DirectionFinderHasElevation = RDF_HasElevation;
   SPECMAIN_Peers.RDFInit = RDF_Init;
   SPECMAIN_Peers.RDFFree = RDF_Free;
   RdfColours_RegisterWithPeers();
@@ -719,6 +726,17 @@ void Startup_RegisterModules(TAudalyx* form) {
   WPH_RegisterHostWindow();
   CFG_Peers.SetEnabledWinampPlugins = WPH_SetEnabledPlugins;
   CFG_Peers.GetEnabledWinampPlugins = WPH_GetEnabledPlugins;
+  CFG_Peers.SetHtmlBrowser = HELP_SetHtmlBrowser;
+  CFG_Peers.GetHtmlBrowser = HELP_GetHtmlBrowser;
+  // One display channel's share of the analyser's frequency scale at the main waterfall's size
+  // (640 x 480 until the window is laid out).
+  CFG_Peers.DisplayChannelWidth = [](int analyser, int channel) {
+    const T_Bitmap& waterfall = MainObjects.Display.Img_Waterfall.Bitmap;
+    T_FreqScaleLayout layout;
+    GetFreqScaleLayout(analyser, waterfall.isNull() ? 640 : waterfall.width(),
+                       waterfall.isNull() ? 480 : waterfall.height(), 0, &layout);
+    return channel >= 0 && channel < FREQSCALE_PARTS ? layout.PartSize[channel] : 0;
+  };
   HttpApp_RegisterWithPeers();
   MainTimerHooks.HttpServerOnTimer = HttpApp_OnMainTimer;
   OWRX_Peers.CpuLoadPercent = [] { return MainTimer.iCpuLoad; };

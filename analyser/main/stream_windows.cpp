@@ -56,6 +56,16 @@ void RegisterMenuPeers() {
                                                      : StreamServer_CurrentStatus().connectionState;
   };
   CircuitForm_Peers.StreamServerListeners = [] { return StreamServer_CurrentStatus().clients; };
+  CircuitForm_Peers.StreamStatusText = [] {
+    static char text[128];  // the circuit window's timer, GUI thread
+    bool highlight = false;
+    if ((UConfig.WebStreams.Options & 0x001) != 0) {
+      StreamOut_StatusText(StreamOut_CurrentStatus(), text, sizeof text, &highlight);
+    } else {
+      StreamServer_StatusText(StreamServer_CurrentStatus(), text, sizeof text, &highlight);
+    }
+    return static_cast<const char*>(text);
+  };
   SPECMAIN_Peers.ShowPlaylistWindow = [] { ShowWindowByNumber(kPlaylist, 3); };
   SPECMAIN_Peers.StopStreams = [] {
     StreamOut_Stop();

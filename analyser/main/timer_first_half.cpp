@@ -301,6 +301,7 @@ void MonitorScopes(int ticks) {
 }
 
 void AnalysisWork(TAudalyx* form) {
+  RestartFileAnalysisIfRequested();
   if (Analysis.iFileInputMode == FILE_INPUT_ANALYSE) {
     if (!Analysis.fPlaybackPaused) AnalyseAudioFileTick(&MainObjects.Display);
     return;

@@ -100,7 +100,8 @@ void TimeGrid(T_RedrawCall* r, const T_SPECTRUM* first, int64_t index, int y) {
       r->cfg->SpectrumStyleNPos == 4)
     return;
   const double t = EvalSpectrumTimeExpression(0, r->cfg, first);
-  if (s.iGridLabelLine < 0 &&
+  // The first line of a redraw is the base the intervals are told from: it opens no label.
+  if (s.iGridLabelLine < 0 && s.dblPreviousLineTime >= 0 &&
       std::floor(s.dblPreviousLineTime / interval) != std::floor(t / interval)) {
     s.iGridLabelLine = y;
     s.dblGridLabelTime = t;
@@ -206,7 +207,7 @@ bool RedrawWaterfallFromBuffer(T_DisplayForm* form) {
     s.iEventLine = -1;
     s.iGridLabelLine = -1;
     s.iGridLabelWidth = 0;
-    s.dblPreviousLineTime = 0;
+    s.dblPreviousLineTime = -1;  // none yet
   }
   if (MainObjects.SpectrumBuffer.GetNumAvailable() > 0) {
     if (w.iRedrawLine >= MainObjects.SpectrumBuffer.GetNumAvailable()) EndRedraw(&r);

@@ -153,6 +153,7 @@ void CFG_SetDefaultSettings(unsigned preset, double x, double y) {
     CFG_SetUserDefaults(*defaults);
     RunTail(*defaults);
     CFG_CopyRecord(UConfig, *defaults);
+    CFG_SetModuleDefaults();
     return;
   }
   RunHead(UConfig);

@@ -11,9 +11,13 @@
 #include "analyser/settings/circuit_settings.h"
 #include "analyser/settings/spectrum_settings.h"
 
-// Preset 0: every user default, into a zero-filled user record that has had the head.
+// Preset 0: every user default, into a zero-filled user record that has had the head. It writes
+// that record only, so defaults made aside in a scratch record change nothing else.
 struct T_UserConfig;
 void CFG_SetUserDefaults(T_UserConfig& u);
+// The rest of preset 0: the defaults that live outside the user record (the message-box and
+// error-window options of the machine part, the ADC calibration, the digital-mode channels).
+void CFG_SetModuleDefaults();
 
 // The block of quick preset 1..21 for an input device of class inputClass; nothing for the
 // presets that have none (5, 6, 9 and numbers above 21).

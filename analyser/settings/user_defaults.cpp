@@ -21,8 +21,6 @@ constexpr const char* LOCAL_NETWORK_PEER = "192.168.1.100";
 
 void SetGeneralAndAudio(T_UserConfig& u) {
   CFG_SetText(u.MenuText, "Default settings");
-  MConfig.StopBuggingMe = 0;
-  MConfig.AutoOpenErrorWindow = 1;
   CFG_ResetWindowPlacement(&u.ConfigWindow);
   CFG_ResetWindowPlacement(&u.GeneratorForm);
   CFG_ResetWindowPlacement(&u.FilterControlForm);
@@ -56,8 +54,6 @@ void SetGeneralAndAudio(T_UserConfig& u) {
   CFG_SetText(files.ConsADCfile, "audio.dat");
   CFG_SetText(files.CmdToStartADCfile, "Feedwell.exe /sr=11025 /ch=1 /chunk=512 /minsize=512");
   CFG_SetText(files.CmdToStopADCfile, "Feedwell.exe /quit");
-  AdcFullScaleInputVoltage = 1.0;
-  AdcInputImpedance = 600.0;
 
   u.SampleRate = 11025;
   u.UseDifferentOutputSR = 0;
@@ -392,17 +388,7 @@ void SetRecording(T_UserConfig& u) {
   w.PostTrigSeconds = 5;
 }
 
-// The digital-mode channels are the engine's records; channels 2 to 4 copy channel 1.
 void SetDigimodesAndKeying(T_UserConfig& u) {
-  T_DigimodeConfig& channel = DigimodeConfig[0];
-  channel.Active = 0;
-  channel.DemodSource1 = 1;
-  channel.ComplexInput = 0;
-  channel.ModulatorDest1 = 3;
-  channel.ModulatorDest2 = 0;
-  channel.ScopeHorzOpt = 4;
-  for (int c = 1; c < DIGIMODE_CHANNELS; ++c) CFG_CopyRecord(DigimodeConfig[c], channel);
-
   u.Dcf77.Active = 0;
   u.Dcf77.F_center = 650;
   u.VoxSource = 0;
@@ -581,6 +567,22 @@ void SetSecondAnalyserAndFft(T_UserConfig& u) {
 }
 
 }  // namespace
+
+void CFG_SetModuleDefaults() {
+  MConfig.StopBuggingMe = 0;
+  MConfig.AutoOpenErrorWindow = 1;
+  AdcFullScaleInputVoltage = 1.0;
+  AdcInputImpedance = 600.0;
+  // The digital-mode channels are the engine's records; channels 2 to 4 copy channel 1.
+  T_DigimodeConfig& channel = DigimodeConfig[0];
+  channel.Active = 0;
+  channel.DemodSource1 = 1;
+  channel.ComplexInput = 0;
+  channel.ModulatorDest1 = 3;
+  channel.ModulatorDest2 = 0;
+  channel.ScopeHorzOpt = 4;
+  for (int c = 1; c < DIGIMODE_CHANNELS; ++c) CFG_CopyRecord(DigimodeConfig[c], channel);
+}
 
 void CFG_SetUserDefaults(T_UserConfig& u) {
   SetGeneralAndAudio(u);

@@ -20,6 +20,7 @@
 #include "analyser/audio/engine/sound_predicates.h"
 #include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/audio/engine/test_generator.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/audio/engine/source_selection.h"
 #include "analyser/common/debug_run_log.h"
@@ -488,6 +489,7 @@ void CheckAudioSettings() {
   T_AudioSettingsState& a = A();
   AUDIO50_LINE();
   ServiceExtIONotifications();
+  TestGen_TakeTriggerEnds();
   if (SoundModule.SettingsUpdateRequested.load() != 0) {
     if (a.UpdateMessages < 2)
       ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1.0, "Updating audio settings..");

@@ -7,6 +7,7 @@
 
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
+#include "analyser/audio/engine/sound_blackbox.h"
 #include "analyser/audio/engine/sound_lock.h"
 #include "analyser/common/debug_run_log.h"
 #include "analyser/common/tracked_heap.h"
@@ -101,6 +102,7 @@ int AllocAudioBuffers(int sampleRate) {
   for (float*& block : SoundModule.Chunks.GeneratorOut) block = Allocate("SigGenOut", c, &allOk);
   // The I/Q impulse blanker delays by two blocks: its ring must hold three of them.
   IqImpulseBlanker().SetMaxBlockSize(c);
+  BlackBox_RightChannelIqBlanker().SetMaxBlockSize(c);
   SoundModule.ChunkSize.store(c);
   if (allOk) SoundModule.CompleteChunkSize = c;
   SoundUnlock();

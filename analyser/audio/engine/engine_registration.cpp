@@ -11,6 +11,7 @@
 #include "analyser/audio/engine/generator_interpreter.h"
 #include "analyser/audio/engine/pam_interpreter.h"
 #include "analyser/audio/engine/sound_module.h"
+#include "analyser/audio/engine/sound_thread.h"
 #include "analyser/audio/engine/source_selection.h"
 #include "analyser/digimodes/digimode_peers.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
@@ -35,6 +36,8 @@ void SOUND_RegisterWithPeers() {
   FilterCtrl_Peers.Filters[0] = &SoundModule.FftFilters[0];
   FilterCtrl_Peers.Filters[1] = &SoundModule.FftFilters[1];
   FilterCtrl_Peers.MixerNominalRate = [] { return SOUND_GetNominalSampleRate(TAP_L3); };
+  FilterCtrl_Peers.HoldChain = [] { return !SOUND_IsThreadHeld() && SOUND_ParkThread(); };
+  FilterCtrl_Peers.ReleaseChain = SOUND_ReleaseThread;
   SPEC_Peers.BigBufGetNcoFrequency = BigBuf_GetNcoFrequency;
   CLI_Services.GetProcessingSampleRate = GetProcessingSampleRate;
   CLI_Services.GetNewestBigBufferSampleIndex = NewestIndexOfFirstBuffer;
@@ -50,6 +53,11 @@ void SOUND_RegisterWithPeers() {
   DigimodePeers.SetTapSampleRates = SetTapSampleRates;
   DigimodePeers.SelectInputSource = [](bool input, bool output) {
     SelectInputSource(static_cast<uint8_t>(input), static_cast<uint8_t>(output));
+  };
+  DigimodePeers.SoundCardInAndOut = [] {
+    const int out = SoundModule.OutputKind.load();
+    return SoundModule.InputKind.load() == SOUND_IN_ADC &&
+           (out == SOUND_OUT_DAC || out == SOUND_OUT_PLUGIN);
   };
   DigimodePeers.ChainInputSampleRate = [] {
     return SoundModule.SoundThread != nullptr ? GetProcessingSampleRate(TAP_L1) : 0.0;

@@ -124,8 +124,9 @@ bool DecimateInput(T_ChunkInfo* ci) {
   const T_UserConfig& u = SndU();
   CSoundDecimatingBuffer& d = Ch().InputDecimator;
   d.SetNcoFrequency(u.InputPreprocNCOFreq);
-  const int n = d.DecimateInPlace(Chunk(CHUNK_L1),
-                                  Ch().ChainChannels == 2 ? Chunk(CHUNK_R1) : nullptr, 0, ci);
+  // Both arrays, whatever the chain takes on: a decimator made for two input channels reads a
+  // lone array as interleaved pairs.
+  const int n = d.DecimateInPlace(Chunk(CHUNK_L1), Chunk(CHUNK_R1), 0, ci);
   if (n < 1) {
     ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0,
                             "Input-decimator failed in SOUND_RunProcessingChain [A]");
@@ -192,6 +193,19 @@ void TimedTrigger(const T_ChunkInfo* ci) {
   SOUND_SetComponentState(222, COMPONENT_ACTIVE);
 }
 
+// The first stage's I/Q impulse blanker takes a complex block only when both boxes blank and the
+// right one processes I/Q with two chained channels; any other block is real, one call per
+// channel, so a mono chain and each channel of a stereo one pass their own signal.
+void PairIqBlankers(bool two) {
+  const uint32_t left = static_cast<uint32_t>(Ch().Boxes[0].Config.CompType);
+  const uint32_t right = static_cast<uint32_t>(Ch().Boxes[1].Config.CompType);
+  const bool complexBlock = two && (left & BLACKBOX_IQ_BLANKER) != 0 &&
+                            (right & (BLACKBOX_IQ_BLANKER | BLACKBOX_COMPLEX)) ==
+                                (BLACKBOX_IQ_BLANKER | BLACKBOX_COMPLEX);
+  Ch().Boxes[0].IqBlankerChannel = complexBlock ? IQB_CHANNEL_I : IQB_CHANNEL_REAL;
+  Ch().Boxes[1].IqBlankerChannel = complexBlock ? IQB_CHANNEL_Q : IQB_CHANNEL_REAL;
+}
+
 // Step 15: black box 1 (boxes 0 and 1), or a copy.
 void BlackBoxes(int first, int inL, int inR, int outL, int outR, T_ChunkInfo* ci) {
   T_ChainState& c = Ch();
@@ -206,12 +220,15 @@ void BlackBoxes(int first, int inL, int inR, int outL, int outR, T_ChunkInfo* ci
   }
   const bool two = c.ChainChannels == 2;
   const int n = static_cast<int>(ci->NrSamplePoints);
+  if (first == 0) PairIqBlankers(two);
   for (int side = 0; side < (two ? 2 : 1); ++side) {
     tSoundBlackbox& box = c.Boxes[first + side];
     float* in = Chunk(side == 0 ? inL : inR);
     float* other = Chunk(side == 0 ? inR : inL);
     float* out = Chunk(side == 0 ? outL : outR);
-    float* outQ = side == 0 ? Chunk(outR) : Chunk(inL);  // the right box's Q goes where L was read
+    // The right box's Q output: the left input array (already consumed) in the first stage, the
+    // left output array in the second, where the left filter output stays for the cross adder.
+    float* outQ = side == 0 ? Chunk(outR) : Chunk(first == 0 ? inL : outL);
     if (BlackBox_IsUsed(&box)) {
       const int r = BlackBox_Process(in, two ? other : nullptr, out, outQ, ci, &box, two);
       SOUND_SetComponentState(box.ComponentNumber, r == BLACKBOX_DONE    ? COMPONENT_ACTIVE
@@ -332,12 +349,13 @@ void OutputStage(T_ChunkInfo* ci) {
       const float g = static_cast<float>(gain);
       for (int k = 0; k < n; ++k) out[k] *= g;
     }
-    float* g0 = SoundModule.Chunks.GeneratorOut[0];
-    float* g1 = SoundModule.Chunks.GeneratorOut[1];
-    if ((u.Circuit.ConnectGeneratorToOutput & (1 << i)) != 0 && g0 != nullptr && g1 != nullptr) {
-      if (u.SoundThread.StartSignalGenerator != 0 && (u.Circuit.ConnectGeneratorToInput & 3) == 0) {
-        TestGen_GenerateBlock(g0, g1, ci);
-      }
+    // The generator's block of step 9: generating again here would move its phase on, so the
+    // channels would get different, later blocks. A stopped generator adds nothing (its arrays
+    // hold its last block).
+    const float* g0 = SoundModule.Chunks.GeneratorOut[0];
+    const float* g1 = SoundModule.Chunks.GeneratorOut[1];
+    if ((u.Circuit.ConnectGeneratorToOutput & (1 << i)) != 0 && g0 != nullptr && g1 != nullptr &&
+        u.SoundThread.StartSignalGenerator != 0) {
       const float* source = i == 1 && u.Generator.IQOutput != 0 ? g1 : g0;
       Chain_AddScaled(source, out, n, static_cast<float>(u.Circuit.Gain[4 + i]),
                       &c.Stages.OutputOverflows, ci);

@@ -5,9 +5,11 @@
 // settings that scripts give it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -24,11 +26,13 @@
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_peers.h"
 #include "analyser/audio/engine/sound_state.h"
+#include "analyser/audio/engine/test_generator.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/scripting/cli_peers.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/testing/python_reference.h"
 
 namespace {
 
@@ -65,7 +69,7 @@ class ChainRunTest : public EngineSettingsTest {
     UpdateAudioSettings();
     m_Started = true;
     m_Points = SoundModule.NominalChunkSize;
-    ASSERT_EQ(m_Points, 1024);
+    ASSERT_EQ(m_Points, 1024 / UConfig.SampleRateDivisor);
   }
   // One block: left and right from the signal at each sample index; the chain's result.
   int RunBlock(const std::function<float(int64_t, int)>& signal,
@@ -296,6 +300,47 @@ TEST_F(ChainRunTest, MarkOfEachUtcSecond) {
   for (int k = 0; k < m_Points; ++k) EXPECT_EQ(Out(CHUNK_L2)[k], 0.0f) << k;
 }
 
+// A generator on the output alone (the quick preset's "StartSignalGenerator=1,
+// ConnectGeneratorToInput=0, ConnectGeneratorToOutput=3"): both outputs carry one and the same
+// unbroken sine. At 1003 Hz a 1024-point block is not a whole number of periods, so a block
+// generated twice, or once per channel, breaks the recurrence x[k] = 2 cos(w) x[k-1] - x[k-2]
+// at the block boundaries and parts left from right.
+TEST_F(ChainRunTest, GeneratorOnTheOutputGivesOneUnbrokenToneOnBothChannels) {
+  constexpr double f = 1003.0;
+  UConfig.SoundThread.StartSignalGenerator = 1;
+  UConfig.Circuit.ConnectGeneratorToInput = 0;
+  UConfig.Circuit.ConnectGeneratorToOutput = 3;
+  for (int g = 0; g < 8; ++g) UConfig.Circuit.Gain[g] = g < 2 || g == 4 || g == 5 ? 1.0 : 0.0;
+  T_TestGeneratorConfig& gen = UConfig.Generator;
+  gen.UseSineTable = 0;
+  gen.IQOutput = 0;
+  gen.NoiseOn = 0;
+  for (T_FunctionGeneratorConfig& o : gen.Generators) o = T_FunctionGeneratorConfig{};
+  gen.Generators[0].Enabled = 1;
+  gen.Generators[0].Wave = TESTGEN_SINE;
+  gen.Generators[0].SinFreq = f;
+  gen.Generators[0].SinAmpl = 0.5;
+  Start();
+  ASSERT_EQ(SoundModule.Chain.ChainChannels, 2);
+  std::vector<double> left, right;
+  for (int b = 0; b < 6; ++b) {
+    ASSERT_EQ(RunBlock([](int64_t, int) { return 0.0f; }), 1);
+    left.insert(left.end(), Out(CHUNK_L5), Out(CHUNK_L5) + m_Points);
+    right.insert(right.end(), Out(CHUNK_R5), Out(CHUNK_R5) + m_Points);
+  }
+  const double c = 2.0 * std::cos(2.0 * std::numbers::pi * f / kRate);
+  double recurrence = 0.0, sides = 0.0, peak = 0.0;
+  for (size_t k = 0; k < left.size(); ++k) {
+    sides = std::max(sides, std::fabs(left[k] - right[k]));
+    peak = std::max(peak, std::fabs(left[k]));
+    if (k >= 2)
+      recurrence = std::max(recurrence, std::fabs(left[k] - (c * left[k - 1] - left[k - 2])));
+  }
+  EXPECT_LT(recurrence, 1e-5);
+  EXPECT_LT(sides, 1e-6);
+  EXPECT_NEAR(peak, 0.5, 1e-3);
+}
+
 // Black box 1 blanks the real right channel with the first black box's times and level. enb.
 // writes them; at 10240 Hz 1 ms before the trigger is 11 samples (10.24 + 0.99 truncated) and
 // 0.5 ms after it 6 from the trigger on. A level that a settings load or the circuit window
@@ -328,6 +373,144 @@ TEST_F(ChainRunTest, TheIqBlankerWorksWithTheFirstBlackBoxsSettings) {
   UConfig.Blackbox[0].EVE_NB_TrigLevel = 3000.0;
   EXPECT_EQ(zeroedAround(m_Index + 3 * m_Points + 500), std::vector<int64_t>{});
   CLI_Peers.EvalEnbObject = nullptr;
+}
+
+// The first stage's I/Q impulse blanker in a mono, a stereo and an I/Q chain: each output is its
+// own input two blocks late, blanked only around a spike of the right channel at 10240 S/s (6
+// samples before it to 6 after, 0.5 ms each way): in the real stereo chain only on the right, in
+// the I/Q chain on both parts of the pair.
+TEST_F(ChainRunTest, TheIqBlankerPassesEachChannelItsOwnSignal) {
+  constexpr int64_t kSpike = 3 * 1024 + 300;
+  const struct {
+    const char* chain;
+    int channels;
+    uint32_t left, right;
+    bool blanksLeft, blanksRight;
+  } cases[] = {
+      {"mono", 1, BLACKBOX_IQ_BLANKER, 0, false, false},
+      {"stereo", 2, BLACKBOX_IQ_BLANKER, BLACKBOX_IQ_BLANKER, false, true},
+      {"I/Q", 2, BLACKBOX_IQ_BLANKER, BLACKBOX_IQ_BLANKER | BLACKBOX_COMPLEX, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.chain);
+    UConfig.SoundThread.ADC_Channels = c.channels;
+    UConfig.Blackbox[0].CompType = static_cast<int32_t>(c.left);
+    UConfig.Blackbox[1].CompType = static_cast<int32_t>(c.right);
+    UConfig.Blackbox[0].NbPreTriggerTime = 0.0005;
+    UConfig.Blackbox[0].NbPostTriggerTime = 0.0005;
+    UConfig.Blackbox[0].EVE_NB_TrigLevel = 1500.0;
+    Start();
+    ASSERT_EQ(SoundModule.Chain.ChainChannels, c.channels);
+    const int64_t first = m_Index;
+    const auto input = [first](int64_t i, int side) {
+      if (side == 1 && i - first == kSpike) return 2000.0f;
+      return side == 0 ? Tone(1000.0, i) : 0.6f * Tone(1700.0, i);
+    };
+    int wrongLeft = 0, wrongRight = 0;
+    for (int b = 0; b < 6; ++b) {
+      const int64_t blockStart = m_Index;
+      ASSERT_EQ(RunBlock(input), 1);
+      if (b < 2) continue;
+      for (int k = 0; k < m_Points; ++k) {
+        const int64_t i = blockStart - 2 * m_Points + k;  // the input index that comes out here
+        const bool near = i - first >= kSpike - 6 && i - first < kSpike + 6;
+        const float l = c.blanksLeft && near ? 0.0f : input(i, 0);
+        const float r = c.blanksRight && near ? 0.0f : input(i, 1);
+        wrongLeft += Out(CHUNK_L2)[k] != l;
+        if (c.channels == 2) wrongRight += Out(CHUNK_R2)[k] != r;
+      }
+    }
+    EXPECT_EQ(wrongLeft, 0);
+    EXPECT_EQ(wrongRight, 0);
+    SOUND_TerminateAll();
+    m_Started = false;
+  }
+}
+
+// Black box 3 (the right box of the output stage) with a complex chirp filter: its I output is
+// the right output, its Q output the left one, and the left filter output that the Gain6 cross
+// adder reads stays the left input. The box's own results come from a box of the same settings
+// fed with the same blocks.
+TEST_F(ChainRunTest, BlackBoxThreeWritesTheOutputArrays) {
+  T_BlackboxConfig& b = UConfig.Blackbox[3];
+  b.CompType = static_cast<int32_t>(BLACKBOX_CHIRP | BLACKBOX_COMPLEX);
+  b.ChirpRate = 100000.0;
+  b.ChirpStartFreq = 500.0;
+  b.ChirpLength = 0.004;  // 40 points: correlated directly
+  b.ChirpFilterOpt = 1;   // the complex result
+  for (int g = 0; g < 8; ++g) UConfig.Circuit.Gain[g] = g < 2 ? 1.0 : 0.0;
+  UConfig.Circuit.Gain[6] = 0.25;
+  UConfig.SoundThread.DigitalFilterBypass = 3;  // the filter outputs are the mixer outputs
+  Start();
+  auto model = std::make_unique<tSoundBlackbox>();
+  model->ComponentNumber = 58;
+  std::memcpy(&model->Config, &b, sizeof b);
+  BlackBox_Init(model.get(), kRate);
+  const auto input = [](int64_t i, int side) {
+    return side == 0 ? Tone(1000.0, i) : 0.6f * Tone(1700.0, i);
+  };
+  std::vector<float> left(m_Points), right(m_Points), i(m_Points), q(m_Points);
+  double worst[3] = {0.0, 0.0, 0.0};
+  for (int block = 0; block < 4; ++block) {
+    for (int k = 0; k < m_Points; ++k) {
+      left[k] = input(m_Index + k, 0);
+      right[k] = input(m_Index + k, 1);
+    }
+    ASSERT_EQ(RunBlock(input), 1);
+    T_ChunkInfo ci;
+    ChunkInfo_Init(&ci);
+    ci.NrSamplePoints = static_cast<uint32_t>(m_Points);
+    ci.PrecSamplingRate = kRate;
+    ASSERT_EQ(
+        BlackBox_Process(right.data(), left.data(), i.data(), q.data(), &ci, model.get(), true),
+        BLACKBOX_DONE);
+    for (int k = 0; k < m_Points; ++k) {
+      worst[0] = std::max(
+          worst[0], static_cast<double>(std::fabs(Out(CHUNK_R5)[k] - (i[k] + 0.25f * left[k]))));
+      worst[1] = std::max(worst[1], static_cast<double>(std::fabs(Out(CHUNK_L5)[k] - q[k])));
+      worst[2] = std::max(worst[2], static_cast<double>(std::fabs(Out(CHUNK_L4)[k] - left[k])));
+    }
+  }
+  EXPECT_LT(worst[0], 1e-6) << "right output: I + 0.25 x the left filter output";
+  EXPECT_LT(worst[1], 1e-6) << "left output: Q";
+  EXPECT_EQ(worst[2], 0.0) << "the left filter output";
+}
+
+// Two input channels with one chained (the input resampler in its mono mode) and the input
+// decimator at 2: the left channel comes out as its own tone at half the rate, 1000 Hz at
+// 5120 S/s with nothing else above -60 dB (numpy), not as the left array read as pairs.
+TEST_F(ChainRunTest, TheInputDecimatorTakesBothArrays) {
+  UConfig.SoundThread.ADC_Channels = 2;
+  UConfig.SrCalibrator.ResampleInputMode = 1;
+  UConfig.SrCalibrator.ConnectTo = TAP_R0;  // the reference is the right channel
+  UConfig.SampleRateDivisor = 2;
+  Start();
+  ASSERT_EQ(SoundModule.Chain.ChainChannels, 1);
+  std::vector<double> left;
+  for (int block = 0; block < 24; ++block) {
+    ASSERT_EQ(RunBlock([](int64_t i, int side) {
+                return side == 0 ? Tone(1000.0, i) : 0.6f * Tone(1700.0, i);
+              }),
+              1);
+    const T_ChunkInfo& node = SoundModule.Chain.Nodes[NODE_L2];
+    ASSERT_EQ(node.PrecSamplingRate, kRate / 2);
+    if (block >= 8) left.insert(left.end(), Out(CHUNK_L2), Out(CHUNK_L2) + node.NrSamplePoints);
+  }
+  const std::vector<double> m = RunPythonForNumbers(
+      "import numpy as np\n"
+      "x = np.array(" +
+      PythonList(left.data(), static_cast<int>(left.size())) +
+      ")\n"
+      "w = np.hanning(len(x))\n"
+      "X = np.abs(np.fft.rfft(x * w)) / (w.sum() / 2)\n"
+      "f = np.fft.rfftfreq(len(x), 1.0 / 5120)\n"
+      "k = int(np.argmax(X))\n"
+      "far = np.abs(f - f[k]) > 30\n"
+      "print(f[k], X[k], 20 * np.log10(X[far].max() / X[k]))\n");
+  ASSERT_EQ(m.size(), 3u);
+  EXPECT_NEAR(m[0], 1000.0, 2.0);
+  EXPECT_NEAR(m[1], 0.5, 0.03);
+  EXPECT_LT(m[2], -60.0);
 }
 
 }  // namespace

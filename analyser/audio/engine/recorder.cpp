@@ -211,8 +211,10 @@ void WriteOutputs() {
     const bool timed = (ci.ValidityFlags & 0x28) != 0 || (UConfig.WebStreams.Options & 0x40) == 0;
     if (SOUND_Peers.StreamOutIsOpen != nullptr && SOUND_Peers.StreamOutIsOpen() != 0 && timed) {
       if (SOUND_Peers.StreamOutWrite(scratch.data(), got, values, &ci) == 0) {
+        const char* text =
+            SOUND_Peers.StreamOutErrorText != nullptr ? SOUND_Peers.StreamOutErrorText() : nullptr;
         ErrorHistory_AddMessage(ERROR_LEVEL_ERROR, 0, -1.0, "Vorbis Streaming Error: %s",
-                                "write failed");
+                                text != nullptr && text[0] != '\0' ? text : "write failed");
       } else if (SOUND_Peers.StreamOutParameter10 != nullptr &&
                  SOUND_Peers.StreamOutParameter10() == 0) {
         r.ReconnectCountdown = -1;

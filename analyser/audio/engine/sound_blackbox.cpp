@@ -54,6 +54,21 @@ void InitIqBlanker(const tSoundBlackbox* box) {
   blanker.tl.store(c.EVE_NB_TrigLevel);
 }
 
+// A complex block goes through the program's blanker (I, then Q); a real channel through the
+// program's blanker, or the right channel's own one in a stereo chain.
+void IqBlank(const tSoundBlackbox* box, double rate, const float* in, float* out, int n) {
+  if (box->IqBlankerChannel != IQB_CHANNEL_REAL || box->ComponentNumber == kFirstBlackBox) {
+    NoiseBlanker_ProcessIQ(box->IqBlankerChannel, rate, in, out, n);
+    return;
+  }
+  const CIqImpulseBlanker& first = IqImpulseBlanker();
+  CIqImpulseBlanker& right = BlackBox_RightChannelIqBlanker();
+  right.tv.store(first.tv.load());
+  right.tn.store(first.tn.load());
+  right.tl.store(first.tl.load());
+  right.ProcessIQ(IQB_CHANNEL_REAL, rate, in, out, n);
+}
+
 // The adder or multiplier of the own (src) and the other channel.
 void AddOrMultiply(const float* src, const float* other, float* dst, int n,
                    const T_BlackboxConfig& c, const T_ChunkInfo* ci) {
@@ -256,9 +271,8 @@ int BlackBox_Process(const float* in, const float* other, float* out, float* out
     wrote = true;
   }
   if ((t & BLACKBOX_IQ_BLANKER) != 0 &&
-      (box->ComponentNumber == 55 || box->ComponentNumber == 56)) {
-    const int channel = box->ComponentNumber == 55 ? 0 : ((t & BLACKBOX_COMPLEX) != 0 ? 1 : -1);
-    NoiseBlanker_ProcessIQ(channel, rate, step(), out, n);
+      (box->ComponentNumber == kFirstBlackBox || box->ComponentNumber == kFirstBlackBox + 1)) {
+    IqBlank(box, rate, step(), out, n);
     wrote = true;
   }
   if ((t & (BLACKBOX_DC_REJECT | BLACKBOX_DC_MEASURE)) != 0) {
@@ -294,4 +308,9 @@ int BlackBox_Process(const float* in, const float* other, float* out, float* out
   if (wrote) return BLACKBOX_DONE;
   if (out != in) std::memcpy(out, in, static_cast<size_t>(n) * sizeof(float));
   return BLACKBOX_NOTHING;
+}
+
+CIqImpulseBlanker& BlackBox_RightChannelIqBlanker() {
+  static CIqImpulseBlanker blanker;
+  return blanker;
 }

@@ -14,6 +14,7 @@
 #include "analyser/dsp/filters/chirp_filter.h"
 #include "analyser/dsp/filters/dsp_filter.h"
 #include "analyser/dsp/filters/hum_filter.h"
+#include "analyser/dsp/filters/iq_impulse_blanker.h"
 #include "analyser/dsp/filters/noise_blanker.h"
 #include "analyser/settings/circuit_settings.h"
 
@@ -57,6 +58,10 @@ struct tSoundBlackbox {
   double OutputRangeLow = 0.0;          // frequency range of the demodulated output
   double OutputRangeHigh = 0.0;
   std::atomic<int> ReinitRequested{0};
+  // How the first stage's box calls the I/Q impulse blanker; the chain sets it for each block:
+  // IQB_CHANNEL_I and IQB_CHANNEL_Q for the two halves of a complex block, else
+  // IQB_CHANNEL_REAL.
+  int IqBlankerChannel = IQB_CHANNEL_REAL;
 
   tSoundBlackbox() = default;
   ~tSoundBlackbox();
@@ -82,3 +87,6 @@ void BlackBox_Agc(const float* in, float* out, const T_ChunkInfo* ci, tSoundBlac
 void BlackBox_Limit(float* data, int n, tSoundBlackbox* box);
 // Frees the delay ring.
 void BlackBox_Free(tSoundBlackbox* box);
+// The I/Q impulse blanker of the right channel of a real stereo chain: a ring of its own, so the
+// channels never share entries, with the times and level of the program's blanker.
+CIqImpulseBlanker& BlackBox_RightChannelIqBlanker();

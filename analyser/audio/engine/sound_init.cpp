@@ -151,6 +151,11 @@ void SOUND_InitProcessing() {
   ArbWave_Clear(ARBWAVE_MAX_POINTS);
   ClearSampleTimestamps();
   SoundModule.Generator.NoiseSeed = TESTGEN_NOISE_SEED;
+  for (T_TestGenOscillator& osc : SoundModule.Generator.Osc) {
+    osc.TriggerRunning = false;
+    osc.StoppedByTrigger = false;
+    osc.TriggerEnded.store(0);
+  }
   SOUND_PASSED_LINE();
   if (!CreateBigBuffers()) return;
   ResetChainStages();

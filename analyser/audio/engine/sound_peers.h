@@ -92,6 +92,7 @@ struct T_SoundPeers {
   int (*StreamOutWrite)(const float* samples, int points, int channels,
                         const T_ChunkInfo* ci) = nullptr;
   int (*StreamOutParameter10)() = nullptr;
+  const char* (*StreamOutErrorText)() = nullptr;  // the outbound stream's last error
   void (*StreamOutStart)() = nullptr;
   // Main window: recording started / finished events; the settings integrity check after the
   // first chain run; a line into the audio thread's message ring (SoundThd_Printf).

@@ -190,7 +190,9 @@ void StampBlock(int chunkSize) {
       }
     }
   }
-  t.BlockStartClock = ci.UnixDateAndTime;
+  // The clock holds the time of this block's first point (also while a file is analysed, when
+  // the record's time is the last block's until the read sets it).
+  t.BlockStartClock = t.SampleClock;
   const double rate = t.InputRate;
   if (rate > 0.0) {
     t.StreamTime.store(t.StreamTime.load() + ci.NrSamplePoints / rate);
@@ -505,6 +507,12 @@ void SOUND_ReleaseThread() {
   std::lock_guard<std::mutex> lock(t.ParkMutex);
   t.ParkRequested = false;
   t.ParkChanged.notify_all();
+}
+
+bool SOUND_IsThreadHeld() {
+  T_SoundThreadRecord& t = T();
+  std::lock_guard<std::mutex> lock(t.ParkMutex);
+  return t.ParkRequested;
 }
 
 bool IsSoundThreadRunning() {

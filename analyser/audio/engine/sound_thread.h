@@ -50,6 +50,8 @@ const char* GetThreadName(int kind);
 // runs); false when it did not park within the time-out (it is then released again).
 bool SOUND_ParkThread();
 void SOUND_ReleaseThread();
+// True while the GUI holds (or asks to hold) the thread.
+bool SOUND_IsThreadHeld();
 
 // The sound thread's steps (sound_thread_input.cpp, sound_thread_output.cpp).
 struct T_SoundLoop {

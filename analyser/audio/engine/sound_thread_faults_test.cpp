@@ -3,15 +3,21 @@
 // input, the output's underflow and a rate mismatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/device/sound_transports.h"
 #include "analyser/audio/engine/audio_settings.h"
+#include "analyser/audio/engine/chain_taps.h"
+#include "analyser/audio/engine/engine_registration.h"
 #include "analyser/audio/engine/fake_audio_host.h"
 #include "analyser/audio/engine/recorder.h"
 #include "analyser/audio/engine/sound_init.h"
@@ -21,11 +27,15 @@
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/audio/engine/sound_thread_test_support.h"
+#include "analyser/audio/engine/test_generator.h"
 #include "analyser/common/error_history.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/dsp/fftfilter/filter_control.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/streams/net/inet_sockets.h"
+#include "analyser/streams/net/net_test_support.h"
+#include "analyser/testing/test_tools.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -263,6 +273,186 @@ int64_t Points(const std::vector<T_DacBlock>& blocks) {
   return n;
 }
 
+// A web stream from a loopback server that sends half of a 2-s tone, stays silent, then sends the
+// rest: after 5 s of silence the stream goes on (nothing ends it, the tone comes whole); after
+// 11 s it has ended (once, after 10 s without input) before the rest arrives.
+std::atomic<int> g_EndReports{0};
+std::atomic<int64_t> g_TonePointsAtEnd{-1};
+TEST_F(SoundThreadFaults, AStreamEndsOnlyAfterTenSilentSeconds) {
+  platform::files::TempFolder folder;
+  const std::string wav = folder.file("tone.wav");
+  RunTool("sox -n -r 48000 -c 2 -b 16 " + wav + " synth 2 sine 500 vol 0.5");
+  for (const char* name : {"tone-pause5.ogg", "tone-pause11.ogg"})
+    ASSERT_EQ(RunCommand("oggenc -Q -o " + ShellQuote(folder.file(name)) + " " + ShellQuote(wav))
+                  .exitCode,
+              0);
+  ChildProcess server(
+      {"python3", STATION_SOURCE_DIR "/analyser/main/testdata/stream_server.py", folder.path()});
+  for (int i = 0; i < 100 && server.output().find('\n') == std::string::npos; ++i) {
+    server.running();
+    if (server.output().find('\n') == std::string::npos)
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  const std::string port = server.output().substr(0, server.output().find('\n'));
+  ASSERT_FALSE(port.empty());
+  ASSERT_EQ(INET_Init(), 1);
+  UConfig.WebStreams.Options = 0;  // no reconnection: the one connection is the stream
+  const auto tonePoints = [this] {
+    int64_t n = 0;
+    for (float x : DacLeft()) n += std::fabs(x) > 0.05f ? 1 : 0;
+    return n;
+  };
+  for (const auto& [name, ends] :
+       {std::pair{"tone-pause5.ogg", false}, std::pair{"tone-pause11.ogg", true}}) {
+    SCOPED_TRACE(name);
+    ClearBlocks();
+    g_EndReports = 0;
+    g_TonePointsAtEnd = -1;
+    SOUND_Peers.SoundThdPrintf = [](const char* text) {
+      if (std::strstr(text, "Audio thread finished reading") == nullptr) return;
+      if (g_EndReports.fetch_add(1) == 0) g_TonePointsAtEnd = -2;  // counted by the test's tick
+    };
+    const std::string url = "http://127.0.0.1:" + port + "/" + name;
+    char error[100] = "";
+    const int opened = SoundModule.InputFile.InOpen(url.c_str(), 3, 9, nullptr, 0);
+    SoundModule.InputFile.GetLastErrorText(error, sizeof error);
+    ASSERT_EQ(opened, 1) << error << " " << server.output();
+    SoundModule.AnalysedFileSampleRate.store(48000.0);
+    SoundModule.FileInputRunState.store(2);  // through the chain
+    m_OnTick = [&] {
+      if (g_TonePointsAtEnd.load() == -2) g_TonePointsAtEnd = tonePoints();
+    };
+    Start();
+    // The whole tone has come (96000 points, some 90000 above the mark), or the stream ended.
+    ASSERT_TRUE(RunUntil([&] { return tonePoints() > 85000 || g_EndReports.load() > 0; }, 30.0));
+    if (ends) {
+      ASSERT_TRUE(RunUntil([&] { return g_TonePointsAtEnd.load() >= 0; }, 5.0));
+      EXPECT_LT(g_TonePointsAtEnd.load(), 70000) << "ended while the stream was silent";
+    } else {
+      EXPECT_EQ(g_EndReports.load(), 0) << "a pause of 5 s does not end the stream";
+      EXPECT_GT(tonePoints(), 85000);
+    }
+    EXPECT_EQ(SoundModule.FileInputRunState.load() == 3, ends);
+    StopRun();
+    m_OnTick = nullptr;
+    SoundModule.InputFile.CloseFile("test");
+    SoundModule.FileInputRunState.store(0);
+  }
+  SOUND_Peers.SoundThdPrintf = nullptr;
+}
+
+// An SDR-IQ that delivers a few blocks and then stops: once nothing came for half a second the
+// thread stops it and starts it again (the fake receiver counts both).
+struct T_FakeSdrIq {
+  std::atomic<int> Blocks{0}, Starts{0}, Stops{0};
+} g_Sdr;
+TEST_F(SoundThreadFaults, AStalledSdrIqIsStoppedAndStartedAgain) {
+  SafeStrCopy(MConfig.AudioInputDeviceOrDriver, "SDR-IQ / SDR-14",
+              sizeof MConfig.AudioInputDeviceOrDriver);
+  SOUND_Peers.ReceiverSampleRate = [](int) { return 48000.0; };
+  SOUND_Peers.ReceiverIsRunning = [](int) { return 1; };
+  SOUND_Peers.ReceiverStart = [](int) {
+    ++g_Sdr.Starts;
+    return 1;
+  };
+  SOUND_Peers.ReceiverStop = [](int) { ++g_Sdr.Stops; };
+  SOUND_Peers.ReceiverReadSamples = [](int, float* i, float* q, int count, int) {
+    if (g_Sdr.Blocks.fetch_add(1) >= 4) return 0;  // stalled after four blocks
+    for (int k = 0; k < count; ++k) i[k] = q[k] = 0.0f;
+    return count;
+  };
+  Start();
+  const int startsBefore = g_Sdr.Starts.load();
+  EXPECT_TRUE(
+      RunUntil([&] { return g_Sdr.Starts.load() > startsBefore && g_Sdr.Stops.load() > 0; }, 10.0));
+  StopRun();
+  SOUND_Peers.ReceiverReadSamples = nullptr;
+}
+
+// The GUI changes the generator's settings on every tick while the sound thread generates (the
+// thread reads its own copy): an enabled oscillator given trigger cycles runs them and is then
+// switched off in the settings by the GUI thread; the output carries the generator.
+TEST_F(SoundThreadFaults, TheGuiChangesTheGeneratorWhileItRuns) {
+  UConfig.SoundThread.StartSignalGenerator = 1;
+  UConfig.Circuit.ConnectGeneratorToInput = 0;
+  UConfig.Circuit.ConnectGeneratorToOutput = 1;
+  UConfig.Circuit.Gain[4] = 1.0;
+  T_TestGeneratorConfig& g = UConfig.Generator;
+  g.NoiseOn = 0;
+  g.Generators[0] = {1000.0, 0.3, 1, 0, 0, TESTGEN_SINE};
+  g.Generators[1] = {700.0, 0.2, 0, 0, 0, TESTGEN_SINE};
+  g.Generators[2] = {100.0, 0.2, 1, 0, 0, TESTGEN_SINE};
+  int ticks = 0;
+  m_OnTick = [&] {
+    ++ticks;
+    g.Generators[0].SinFreq = 1000.0 + ticks % 50;
+    g.Generators[1].Enabled = ticks % 2;
+    g.AmModFreq = ticks % 7;
+    if (ticks == 20) SoundModule.Generator.Osc[2].TriggerCycles.store(5);
+  };
+  Start();
+  EXPECT_TRUE(RunUntil([&] { return ticks > 20 && g.Generators[2].Enabled == 0; }, 20.0));
+  EXPECT_EQ(SoundModule.Generator.Osc[2].TriggerCycles.load(), 0);
+  StopRun();
+  m_OnTick = nullptr;
+  float peak = 0.0f;
+  for (float x : DacLeft()) peak = std::max(peak, std::fabs(x));
+  EXPECT_GT(peak, 0.25f);
+}
+
+// An outbound stream whose writes fail: the recorder's log line names the stream's own error.
+TEST_F(SoundThreadFaults, AStreamErrorIsLoggedInTheStreamsWords) {
+  UConfig.WebStreams.Options = 0x01;  // the stream output is on: the recorder writes continuously
+  UConfig.WaveSave.Source = TAP_L1;
+  UConfig.WaveSave.Flags = 0;
+  SOUND_Peers.StreamOutIsOpen = [] { return 1; };
+  SOUND_Peers.StreamOutWrite = [](const float*, int, int, const T_ChunkInfo*) { return 0; };
+  SOUND_Peers.StreamOutParameter10 = [] { return 0; };
+  SOUND_Peers.StreamOutErrorText = [] { return "Connection reset by peer"; };
+  Start([] { ASSERT_GT(PrepareWaveFileOutput(0), 0.0); });
+  EXPECT_TRUE(RunUntil(
+      [this] { return Logged("Vorbis Streaming Error: Connection reset by peer"); }, 20.0));
+  StopRun();
+  EXPECT_FALSE(Logged("write failed"));
+}
+
+// A filter applied while the chain runs: from the moment the set-up holds the chain until it lets
+// it go no block goes through the filters (a block already under way ends first), and the chain
+// goes on afterwards.
+std::atomic<int64_t> g_LoopsHeld{-1}, g_LoopsReleased{-1};
+bool (*g_Hold)() = nullptr;
+void (*g_Release)() = nullptr;
+TEST_F(SoundThreadFaults, NoBlockRunsWhileAFilterIsApplied) {
+  UConfig.SoundThread.StartDigitalFilter = 1;
+  UConfig.SoundThread.DigitalFilterBypass = 0;
+  UConfig.FftFilter[0].FilterFftSize = 65536;  // a design that takes a while
+  SOUND_RegisterWithPeers();
+  Start();
+  ASSERT_TRUE(RunUntil([] { return SoundModule.Thread.Loops.load() > 5; }));
+  g_Hold = FilterCtrl_Peers.HoldChain;
+  g_Release = FilterCtrl_Peers.ReleaseChain;
+  ASSERT_NE(g_Hold, nullptr);
+  FilterCtrl_Peers.HoldChain = [] {
+    const bool held = g_Hold();
+    g_LoopsHeld = SoundModule.Thread.Loops.load();
+    return held;
+  };
+  FilterCtrl_Peers.ReleaseChain = [] {
+    g_LoopsReleased = SoundModule.Thread.Loops.load();
+    g_Release();
+  };
+  for (int round = 0; round < 5; ++round) {
+    g_LoopsHeld = g_LoopsReleased = -1;
+    FilterCtrl_ApplyToFilter(0);
+    EXPECT_GE(g_LoopsHeld.load(), 0) << round;
+    EXPECT_EQ(g_LoopsReleased.load(), g_LoopsHeld.load()) << round;
+    const int64_t after = SoundModule.Thread.Loops.load();
+    ASSERT_TRUE(RunUntil([after] { return SoundModule.Thread.Loops.load() > after; }));
+  }
+  StopRun();
+  FilterCtrl_Peers.HoldChain = g_Hold;
+  FilterCtrl_Peers.ReleaseChain = g_Release;
+}
 }  // namespace
 
 // Ten seconds of a ramp while the settings are updated every 100 ms of signal: the output and the

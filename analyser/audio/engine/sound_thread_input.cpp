@@ -24,6 +24,8 @@
 
 namespace {
 
+constexpr int64_t kStreamSilence_ns = 10000000000LL;  // a stream without input has ended
+
 T_SoundThreadRecord& T() { return SoundModule.Thread; }
 float* Chunk(int i) { return SoundModule.Chunks.Channel[i]; }
 bool ReinitPending() { return SoundModule.DeviceReinitRequested.load() != 0; }
@@ -70,7 +72,8 @@ void ReadFile(T_SoundLoop* loop, int chunkSize) {
       break;
     }
     if (got < 1) {
-      ended = true;
+      // A stream that delivers nothing is only waited for; it has ended after 10 s without input.
+      ended = !stream || SoundThd_Now_ns() - t.LastInputStopwatch > kStreamSilence_ns;
       break;
     }
     ci.FullScaleValue = read.FullScaleValue;
@@ -80,12 +83,13 @@ void ReadFile(T_SoundLoop* loop, int chunkSize) {
     if (read.PrecSamplingRate > 0.9 * t.InputRate && read.PrecSamplingRate < 1.1 * t.InputRate) {
       ci.PrecSamplingRate = read.PrecSamplingRate;
     }
-    if (total == 0) {
-      if ((read.ValidityFlags & 0x08) != 0 && read.UnixDateAndTime > 0.0L) {
-        ci.UnixDateAndTime = read.UnixDateAndTime;
-      } else if (read.UnixDateAndTime > 0.0L) {
-        ci.UnixDateAndTime = read.UnixDateAndTime;
-      }
+    // The block's time is that of its first point: from each read that tells its own (less the
+    // points read before it), else from the sample count since the last block.
+    if (read.UnixDateAndTime > 0.0L) {
+      ci.UnixDateAndTime =
+          read.UnixDateAndTime - (ci.PrecSamplingRate > 0.0 ? total / ci.PrecSamplingRate : 0.0);
+    } else if (total == 0) {
+      ci.UnixDateAndTime = t.BlockStartClock;
     }
     std::memcpy(reinterpret_cast<uint8_t*>(&ci) + 208,
                 reinterpret_cast<const uint8_t*>(&read) + 208, 48);
@@ -103,6 +107,7 @@ void ReadFile(T_SoundLoop* loop, int chunkSize) {
     ClearFloats(right + total, chunkSize - total);
     loop->GotInput = true;
     t.InputState.store(1);
+    t.InputEndedReported = false;  // an input that delivers again is reported when it ends again
     if (file.GetNrChannels() < 2 && SoundModule.Chain.ChainChannels == 2)
       CopyFloats(left, right, total);
     SoundModule.LastInputBlockTime.store(TIM_GetCurrentUnixDateAndTime());
@@ -173,7 +178,7 @@ void ReadAudioMsgFifo(T_SoundLoop* loop, int chunkSize) {
   loop->DidIo = true;
   const int channels = std::clamp(t.InputChannels, 1, 2);
   if (fifo.GetOutputCount() < chunkSize) {
-    if (SoundThd_Now_ns() - t.LastInputStopwatch > 10000000000LL) {
+    if (SoundThd_Now_ns() - t.LastInputStopwatch > kStreamSilence_ns) {
       t.InputState.store(3);
       char text[128];
       std::snprintf(text, sizeof text,
@@ -368,6 +373,19 @@ bool ReadDeviceInput(T_SoundLoop* loop, int chunkSize) {
   return true;
 }
 
+// A stalled SDR-IQ is stopped and started again.
+void KickSdrIq() {
+  T_SoundThreadRecord& t = T();
+  if (SOUND_Peers.ReceiverStop != nullptr) SOUND_Peers.ReceiverStop(AUDIO_DEVICE_SDR_IQ);
+  SoundThd_SleepUntil(SoundThd_Now_ns() + 500000000LL);
+  if (SOUND_Peers.ReceiverStart != nullptr && SOUND_Peers.ReceiverStart(AUDIO_DEVICE_SDR_IQ) != 0)
+    return;
+  if (t.InputStopMessages < 10)
+    DEBUG_Printf("SndThrd(%d): Failed to kick the SDR alive again.", __LINE__);
+  t.InputState.store(3);
+  Status(t.InputStatus, "Failed to configure SDR");
+}
+
 // Step 9 without a block: the input seems to have stopped.
 void NoBlock(T_SoundLoop* loop) {
   T_SoundThreadRecord& t = T();
@@ -379,8 +397,10 @@ void NoBlock(T_SoundLoop* loop) {
   if (t.InputState.load() == 1)
     t.InputState.store(SoundModule.InputKind.load() == SOUND_IN_NONE ? 0 : 5);
   const int kind = SoundModule.InputKind.load();
-  if (kind == SOUND_IN_STREAM) {
-    ReopenInputStream();
+  if ((kind == SOUND_IN_ADC || kind == SOUND_IN_COM_PORT) && InputClass() == AUDIO_DEVICE_SDR_IQ)
+    KickSdrIq();
+  if (kind == SOUND_IN_STREAM || kind == SOUND_IN_AUDIO_FILE) {
+    ReopenInputStream();  // a stream is opened again; a file stays as it is
     loop->Retried = true;
   }
 }

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "analyser/audio/engine/arbitrary_waveform.h"
+#include "analyser/audio/engine/sound_settings_view.h"
 #include "analyser/audio/engine/sound_state.h"
 #include "analyser/dsp/rate/nco.h"
 #include "analyser/settings/user_config.h"
@@ -81,7 +82,7 @@ float TestGen_ModulatorValue(int wave, double p, double dutyCycle, bool table, i
 
 void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
   if (ci == nullptr || first == nullptr || !(ci->PrecSamplingRate > 0.0)) return;
-  const T_TestGeneratorConfig& cfg = UConfig.Generator;
+  const T_TestGeneratorConfig& cfg = SndU().Generator;
   const double fs = ci->PrecSamplingRate;
   const int n = static_cast<int>(ci->NrSamplePoints);
   const float fullScale = static_cast<float>(ci->FullScaleValue);
@@ -98,24 +99,29 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
 
   bool needAm = false;
   bool needFm = false;
+  bool active[TESTGEN_OSCILLATORS];
   for (int o = 0; o < TESTGEN_OSCILLATORS; ++o) {
-    T_FunctionGeneratorConfig& setting = UConfig.Generator.Generators[o];
+    const T_FunctionGeneratorConfig& setting = cfg.Generators[o];
     T_TestGenOscillator& osc = SoundModule.Generator.Osc[o];
     osc.Frequency = setting.SinFreq;
     osc.Increment = osc.Frequency * kTurn / fs;
     osc.Amplitude = fullScale * setting.SinAmpl;
+    if (osc.StoppedByTrigger && setting.Enabled == 0) osc.StoppedByTrigger = false;
+    active[o] = osc.TriggerRunning || (setting.Enabled != 0 && !osc.StoppedByTrigger);
     const bool triggered = osc.TriggerCycles.load() > 0;
-    if (triggered) {
-      if (setting.Enabled == 0) {
+    if (triggered && !osc.TriggerRunning) {
+      if (!active[o]) {
         osc.Phase = 0.0;
         if (setting.AmMod != 0) SoundModule.Generator.AmPhase = 0.0;
         if (setting.FmMod != 0) SoundModule.Generator.FmPhase = 0.0;
       }
-      setting.Enabled = 1;
+      osc.TriggerRunning = true;
+      osc.StoppedByTrigger = false;
+      active[o] = true;
     }
     if (locked && setting.FmMod == 0 && !triggered)
       osc.Phase = PhaseOfDay(t, osc.Frequency) * kTurn;
-    if (setting.Enabled != 0) {
+    if (active[o]) {
       needAm = needAm || setting.AmMod != 0;
       needFm = needFm || setting.FmMod != 0;
     }
@@ -140,8 +146,8 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
     float sum1 = 0.0f;
     float sum2 = 0.0f;
     for (int o = 0; o < TESTGEN_OSCILLATORS; ++o) {
-      T_FunctionGeneratorConfig& setting = UConfig.Generator.Generators[o];
-      if (setting.Enabled == 0) continue;
+      const T_FunctionGeneratorConfig& setting = cfg.Generators[o];
+      if (!active[o]) continue;
       T_TestGenOscillator& osc = SoundModule.Generator.Osc[o];
       double phi = osc.Phase + osc.Increment + (setting.FmMod != 0 ? fmStep : 0.0);
       bool wrapped = false;
@@ -155,7 +161,11 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
       }
       osc.Phase = phi;
       if (wrapped && osc.TriggerCycles.load() > 0 && osc.TriggerCycles.fetch_sub(1) == 1) {
-        setting.Enabled = 0;  // the last triggered cycle is complete
+        // The last triggered cycle is complete: off, and the GUI switches the setting off.
+        active[o] = false;
+        osc.TriggerRunning = false;
+        osc.StoppedByTrigger = true;
+        osc.TriggerEnded.store(1);
       }
       float u, w;
       OscillatorValues(setting.Wave, phi, table, iq, &u, &w);
@@ -172,5 +182,12 @@ void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci) {
     }
     first[k] = sum1;
     if (second != nullptr) second[k] = sum2;
+  }
+}
+
+void TestGen_TakeTriggerEnds() {
+  for (int o = 0; o < TESTGEN_OSCILLATORS; ++o) {
+    if (SoundModule.Generator.Osc[o].TriggerEnded.exchange(0) != 0)
+      UConfig.Generator.Generators[o].Enabled = 0;
   }
 }

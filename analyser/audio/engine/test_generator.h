@@ -1,8 +1,10 @@
 // The test generator of the processing chain: three function generators (sine, rectangle,
 // triangle, sawtooth or the user-drawn arbitrary waveform), each optionally modulated by the
 // common AM and FM modulators, plus white noise, as one real signal or an I/Q pair. Its settings
-// are UConfig.Generator (and SOUND_THREAD "StartSignalGenerator"); the run-time state below is
-// the sound thread's, except the trigger cycles, which the interpreter sets.
+// are UConfig.Generator (and SOUND_THREAD "StartSignalGenerator"), which the sound thread reads
+// from its own copy; the run-time state below is the sound thread's, except the trigger cycles,
+// which the interpreter sets, and the end of a triggered run, which the GUI thread takes into the
+// settings (an oscillator switches itself off after its cycles).
 #pragma once
 
 #include <atomic>
@@ -27,6 +29,9 @@ struct T_TestGenOscillator {
   double Increment;                // table units per sample
   double Amplitude;                // full scale x the setting
   std::atomic<int> TriggerCycles;  // > 0: (re)start from phase 0 and stop after that many cycles
+  bool TriggerRunning;             // on for its trigger cycles, whatever the setting says
+  bool StoppedByTrigger;           // off after its cycles until the setting is off too
+  std::atomic<int> TriggerEnded;   // set at the end of the cycles; taken by the GUI thread
 };
 
 struct T_TestGenState {
@@ -39,6 +44,9 @@ struct T_TestGenState {
 // Fills the block's NrSamplePoints samples into first (and second, when given): nothing is
 // written without a positive sample rate.
 void TestGen_GenerateBlock(float* first, float* second, const T_ChunkInfo* ci);
+
+// GUI thread: an oscillator whose triggered cycles have ended is switched off in the settings.
+void TestGen_TakeTriggerEnds();
 
 // The value of waveform `wave` at phase p (0 <= p < 1) for a modulator; the sine comes from the
 // cosine table at (trunc(32768 p) + tableOffset) when `table` is set.

@@ -43,6 +43,9 @@ class TestGenerator : public EngineSettingsTest {
     for (T_TestGenOscillator& o : SoundModule.Generator.Osc) {
       o.Phase = 0.0;
       o.TriggerCycles.store(0);
+      o.TriggerRunning = false;
+      o.StoppedByTrigger = false;
+      o.TriggerEnded.store(0);
     }
     SoundModule.Generator.AmPhase = 0.0;
     SoundModule.Generator.FmPhase = 0.0;
@@ -207,8 +210,14 @@ TEST_F(TestGenerator, TriggerCyclesStartAtPhaseZeroAndStopTheOscillator) {
   Osc(0) = {125.0, 1.0, 0, 0, 0, TESTGEN_SAWTOOTH};  // disabled; 64 samples a cycle at 8 kS/s
   SoundModule.Generator.Osc[0].Phase = 12345.0;
   SoundModule.Generator.Osc[0].TriggerCycles.store(3);
+  Osc(1) = {125.0, 0.0, 1, 0, 0, TESTGEN_SAWTOOTH};  // enabled and silent
+  SoundModule.Generator.Osc[1].TriggerCycles.store(1);
   const std::vector<float> x = Generate(2, 150, nullptr, 8000.0);
+  // The generator leaves the settings to the GUI thread, which switches both off once told.
+  EXPECT_EQ(Osc(1).Enabled, 1);
+  TestGen_TakeTriggerEnds();
   EXPECT_EQ(Osc(0).Enabled, 0);
+  EXPECT_EQ(Osc(1).Enabled, 0);
   EXPECT_EQ(SoundModule.Generator.Osc[0].TriggerCycles.load(), 0);
   // From phase 0 on: three whole periods, the last sample closing the third at phase 0.
   for (int k = 0; k < 192; ++k) {

@@ -267,6 +267,7 @@ int CFftFilter::SetOptions(int options) {
 
 int CFftFilter::SetDecimation(int d) {
   const int factor = IsPowerOfTwoFactor(d) ? d : 1;
+  std::lock_guard<std::mutex> guard(Lock);  // a block reads it more than once
   DecimationFactor = factor;
   return factor;
 }

@@ -195,12 +195,11 @@ void FilterCtrl_ApplySpecialRanges() {
 
 void FilterCtrl_ApplyToFilter(int i) {
   if (!ValidIndex(i)) return;
-  // The chain leaves both filters alone while they are rebuilt.
-  const int32_t startMask = UConfig.SoundThread.StartDigitalFilter;
-  UConfig.SoundThread.StartDigitalFilter = 0;
+  // No block runs through the filters while they are set up: the sound thread waits between two.
+  const bool held = FilterCtrl_Peers.HoldChain != nullptr && FilterCtrl_Peers.HoldChain();
   FftFilterCurves[i].Options = UConfig.FftFilter[i].FftFilterOptions;
   FilterCtrl_ApplyCurveToFilter(i);
-  UConfig.SoundThread.StartDigitalFilter = startMask;
+  if (held && FilterCtrl_Peers.ReleaseChain != nullptr) FilterCtrl_Peers.ReleaseChain();
 }
 
 void FilterCtrl_ApplyCurveToFilter(int i) {
@@ -410,4 +409,3 @@ int FilterCtrl_SetPassbandPreset(int i, double audioLo, double audioHi, bool low
   zero = centre - audioCentre;
   return FilterCtrl_SetPassbandEdges(i, zero + audioLo, zero + audioHi, zero);
 }
-

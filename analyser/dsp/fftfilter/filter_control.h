@@ -13,7 +13,11 @@
 struct T_FilterCtrlPeers {
   CFftFilter* Filters[2] = {};             // the sound module's filters, one per channel
   double (*MixerNominalRate)() = nullptr;  // nominal sample rate at the chain tap "Mixer" (L3)
-  void* HostWindow = nullptr;              // the main window, parent of plug-in panels
+  // The sound thread held between two blocks while a filter is set up anew: true when this call
+  // holds it (ReleaseChain lets it go), false when it was held already or did not stop in time.
+  bool (*HoldChain)() = nullptr;
+  void (*ReleaseChain)() = nullptr;
+  void* HostWindow = nullptr;  // the main window, parent of plug-in panels
   // The filter window, while it exists:
   void (*ClearPluginMessages)() = nullptr;
   void (*AddPluginMessage)(const char* line) = nullptr;   // a line of its message list
@@ -74,4 +78,3 @@ bool FilterCtrl_DragPassband(int i, int what, double value);
 // Keeps the centre of the present passband and sets the audio passband audioLo .. audioHi in
 // the upper or lower sideband; 0 when filter i has no passband (type not 1 .. 4).
 int FilterCtrl_SetPassbandPreset(int i, double audioLo, double audioHi, bool lowerSideband);
-

@@ -7,11 +7,13 @@ Serves the files of FOLDER at http://127.0.0.1:<port>/<name> as a stream would: 
 length, the bytes, then the connection closes. The content type follows the extension: .m3u
 "audio/x-mpegurl", .ogg "application/ogg", .vt "audio/vlfrx", anything else
 "application/octet-stream". A file whose name holds "stall" is sent, then the connection stays
-open without more bytes for 10 s. Prints the port on the first line, then the path of every
+open without more bytes for 10 s. A file whose name holds "pause" and a number N is sent in two
+halves with N seconds between them. Prints the port on the first line, then the path of every
 request as it comes.
 """
 import http.server
 import os
+import re
 import sys
 import time
 
@@ -34,6 +36,13 @@ def main():
             kind = TYPES.get(os.path.splitext(path)[1], "application/octet-stream")
             self.send_header("Content-Type", kind)
             self.end_headers()
+            pause = re.search(r"pause(\d+)", path)
+            if pause:
+                half = len(data) // 2
+                self.wfile.write(data[:half])
+                self.wfile.flush()
+                time.sleep(int(pause.group(1)))
+                data = data[half:]
             self.wfile.write(data)
             if "stall" in path:
                 self.wfile.flush()

@@ -185,6 +185,11 @@ TEST_F(StreamOutClient, RestartedListenerIsReconnected) {
   }
   ASSERT_TRUE(lost);
   EXPECT_EQ(SOUND_Peers.StreamOutIsOpen(), 0);
+  // The recorder logs the stream's own words for a failed write.
+  EXPECT_FALSE(WriteSecond());
+  ASSERT_NE(SOUND_Peers.StreamOutErrorText(), nullptr);
+  EXPECT_STRNE(SOUND_Peers.StreamOutErrorText(), "");
+  EXPECT_STREQ(SOUND_Peers.StreamOutErrorText(), StreamOutputs_State.client.GetLastErrorText());
   ASSERT_TRUE(listener->wait(5000));
   // A new listener on the port; what the countdown calls when it runs out connects to it.
   listener =

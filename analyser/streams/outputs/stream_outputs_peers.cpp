@@ -34,5 +34,6 @@ void StreamOutputs_RegisterWithPeers() {
     if ((UConfig.WebStreams.Options & 0x01) == 0) return 0;
     return StreamOutputs_State.client.GetParameterByID(10) != 0 ? 1 : 0;
   };
+  SOUND_Peers.StreamOutErrorText = [] { return StreamOutputs_State.client.GetLastErrorText(); };
   SOUND_Peers.StreamOutStart = [] { StreamOut_Start(); };
 }

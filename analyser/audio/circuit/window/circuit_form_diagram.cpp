@@ -385,16 +385,6 @@ void TCircuitForm::PaintStreamOutput() {
     }
     return;
   }
-  if (Asks(p.AudioViaUdpOn)) {
-    const bool open = Asks(p.AudioViaUdpOpen);
-    if (!Changed(cache_.stream, 50 + (open ? 1 : 0))) return;
-    SetText("Lab_StreamOut1", "Audio via UDP");
-    SetHint("Pnl_StreamOut",
-            QString("Audio via UDP : ") +
-                (p.AudioViaUdpDestination != nullptr ? p.AudioViaUdpDestination() : ""));
-    Colour({"Pnl_RecorderOrStreamSource"}, open ? 1 : 0);
-    return;
-  }
   // The recorder: triggered, or plain.
   const int rec = GetRecorderStatus();
   const bool recording = SoundModule.Rec.RecordingActive.load() != 0;

@@ -27,16 +27,12 @@ struct T_CircuitFormPeers {
   void (*SetGeneratorCaption)(const char* caption) = nullptr;
   // The stream output (web stream or stream server): whether the web stream output is on and
   // whether the server is; the writer's state (0 passive .. 6 recording to file); the server's
-  // connected listeners; the status text the chain keeps. Empty: neither is on.
+  // connected listeners; the status text of the one shown. Empty: neither is on.
   bool (*WebStreamOutputOn)() = nullptr;
   bool (*StreamServerOn)() = nullptr;
   int (*StreamWriterState)() = nullptr;
   int (*StreamServerListeners)() = nullptr;
   const char* (*StreamStatusText)() = nullptr;
-  // Audio sent by UDP: on, its destination, the sender open. Empty: off.
-  bool (*AudioViaUdpOn)() = nullptr;
-  const char* (*AudioViaUdpDestination)() = nullptr;
-  bool (*AudioViaUdpOpen)() = nullptr;
   // The start-up status line.
   void (*ShowStartupStatus)(const char* text) = nullptr;
   // Finds the text in the error history and selects it (true when found); the debug window's
