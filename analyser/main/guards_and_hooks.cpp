@@ -115,11 +115,3 @@ void SpecMain_StopAudioViaTcpServer() {
   if (AudioViaTCP_IsRunning()) AudioViaTCP_StopServer();
 }
 
-void RigCtrl_PrintCallback(const char* format, ...) {
-  char text[512];
-  va_list arguments;
-  va_start(arguments, format);
-  std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1, "RigCtrl: %s", text);
-}

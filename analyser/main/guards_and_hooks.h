@@ -34,8 +34,6 @@ bool SpecMain_EvalConditionalActionCondition(int action, const char* condition, 
 int SpecMain_IsSoundcardInput(int deviceClass);
 // Stops the audio-via-TCP server when it runs.
 void SpecMain_StopAudioViaTcpServer();
-// The rig control's message output: "RigCtrl: %s" at level 5.
-void RigCtrl_PrintCallback(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The socket layer's hooks as this program answers them (errors and progress go to the message
 // log; data arriving at a server connection is read and dropped).

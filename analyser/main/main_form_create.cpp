@@ -390,6 +390,9 @@ void TAudalyx::ApplyStoredPlacement() {
   if (Pnl_Controls->isVisibleTo(this) && UConfig.LeftCtrlWidth > 0) {
     HSplit1->setSizes({UConfig.LeftCtrlWidth, width() - UConfig.LeftCtrlWidth});
   }
+  // The controls above the macro buttons keep the height they had (the buttons take the rest).
+  if (Pnl_Controls->isVisibleTo(this) && UConfig.LeftCtrlVSplit > 0)
+    SCB_CtrlsTop->setMaximumHeight(UConfig.LeftCtrlVSplit);
 }
 
 void TAudalyx::PrepareTrayIcon() {

@@ -112,7 +112,7 @@ TEST(Program, InstanceNumbersComeFromLocksThatACrashFrees) {
   // "/inst=5" takes number 4; a second start with it is refused.
   const pid_t fifth = station.start({"/inst=5"});
   EXPECT_TRUE(station.waitUntilRunning("Audalyx5"));
-  const pid_t again = station.start({"/inst=5"});
+  const pid_t again = station.start({"/inst=5x"});  // the number at the start counts
   EXPECT_EQ(station.wait(again), 1);
   EXPECT_NE(station.errors(again).find("Instance 5 of Audalyx is already running"),
             std::string::npos)

@@ -45,7 +45,8 @@ int StartupSwitches_InstanceNumber() {
     const std::string digits = word.substr(6);
     char* end = nullptr;
     const long n = std::strtol(digits.c_str(), &end, 10);
-    if (end != digits.c_str() && *end == '\0' && n >= 1 && n <= 40) return static_cast<int>(n) - 1;
+    // The number at the start of the rest counts ("/inst=5x" is 5), like any switch's name.
+    if (end != digits.c_str() && n >= 1 && n <= 40) return static_cast<int>(n) - 1;
   }
   return -1;
 }

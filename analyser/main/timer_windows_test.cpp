@@ -1,6 +1,9 @@
 // The main timer serves the windows the program itself makes: the input monitor scope draws
 // the samples the sound thread left on every 8th tick, the watch window steps with the clock
 // while the sound thread runs, and start-up redraws a visible watch window's plotter.
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWindow>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -80,6 +83,25 @@ TEST_F(TimerWindows, StartUpRedrawsTheVisibleWatchPlotter) {
   ASSERT_EQ(form->iStartupCountdown, 2);
   EXPECT_TRUE(PlotWindows_ExistingWatch()->isVisible());
   EXPECT_FALSE(Watch.redrawNeeded) << "step 2 redrew the plotter";
+  PlotWindows_CloseAll();
+}
+
+// Esc in the main window gives a borderless watch window its borders back, in either look of
+// the main window.
+TEST_F(TimerWindows, EscapeInTheMainWindowRestoresTheWatchWindowsBorders) {
+  Ticks(20);  // the countdown installs the application's key hook
+  ASSERT_EQ(form->iStartupCountdown, 0);
+  ASSERT_EQ(ShowWindowByNumber(4, 0), 1);
+  TWatchForm* watch = PlotWindows_ExistingWatch();
+  watch->ShowBordersAndMenus(false);
+  ASSERT_TRUE(watch->windowFlags() & Qt::FramelessWindowHint);
+  form->show();
+  QApplication::setActiveWindow(form);
+  ASSERT_EQ(QApplication::activeWindow(), form);
+  QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(form->windowHandle(), &escape);
+  EXPECT_FALSE(watch->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(UConfig.Watch.HideBorderAndMenus, 0);
   PlotWindows_CloseAll();
 }
 

@@ -20,6 +20,7 @@
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_execute.h"
 #include "analyser/settings/macro_buttons.h"
+#include "analyser/plots/watch/watch_form.h"
 #include "analyser/settings/user_config.h"
 #include "analyser/streams/http/http_server.h"
 #include "analyser/streams/net/wsock.h"
@@ -129,6 +130,7 @@ bool TAppMessageHook::eventFilter(QObject* watched, QEvent* event) {
       form_->ShowMenusAndBorder(true);
       UConfig.HideBorderAndMenus = 0;
     }
+    Watch_RestoreBorders();  // in either look
     return borderless;
   }
   const int code = HotkeyCodeFromQtKey(key->key(), key->modifiers());
