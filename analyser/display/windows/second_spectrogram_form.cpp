@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScrollBar>
@@ -436,6 +437,7 @@ void TSecondSpectrogram::closeEvent(QCloseEvent* event) {
   if (shown_) SavePosition();
   ScndGram_FreeBlocks(false);
   shown_ = 0;
+  offShown_ = false;
   timer_->stop();
   QWidget::closeEvent(event);
 }
@@ -445,8 +447,25 @@ void TSecondSpectrogram::resizeEvent(QResizeEvent* event) {
   if (ResizeImage()) LayoutAxes();
 }
 
+void TSecondSpectrogram::ShowAnalyserOff() {
+  if (picture_.isNull()) return;
+  QPainter painter(&picture_);
+  painter.fillRect(picture_.rect(), Qt::blue);
+  painter.setPen(Qt::white);
+  painter.drawText(picture_.rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                   "Spectrum analyser #2 is off.\nOptions -> \"Spectrum Analyser 2 active\" starts it.");
+  painter.end();
+  ShowPicture();
+  offShown_ = true;
+}
+
 void TSecondSpectrogram::Timer1Timer() {
-  if (!shown_ || Display().SpectrumActive <= 0) return;
+  if (!shown_) return;
+  if (Display().SpectrumActive <= 0) {
+    if (!offShown_) ShowAnalyserOff();
+    return;
+  }
+  offShown_ = false;
   if (ScndGram_SettingsChanged()) {
     ScndGram_EnsureFft();
     LayoutAxes();

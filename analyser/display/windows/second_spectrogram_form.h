@@ -51,6 +51,8 @@ class TSecondSpectrogram : public QWidget {
   void SliderChange(QScrollBar* bar, int32_t* setting);
   void DrawLegend();
   void ShowPicture();
+  // With the second analyser off nothing comes to draw: the picture says so, once.
+  void ShowAnalyserOff();
   void Img_ColorLegendClick(int y);
   void Menu_ModeClick();
   void FontClick();
@@ -59,6 +61,7 @@ class TSecondSpectrogram : public QWidget {
 
   int busy_ = 0;
   int shown_ = 0;
+  bool offShown_ = false;
   T_Bitmap picture_;
   T_DisplayImage legend_;
   QLabel* image_ = nullptr;

@@ -193,6 +193,25 @@ TEST_F(SecondSpectrogramWindow, ThePaletteMenuListsPaletteFilesOfAnyCaseSorted) 
   std::snprintf(DataFilesFolder, sizeof DataFilesFolder, "%s", saved.c_str());
 }
 
+// With the second analyser off the window has nothing to draw and says so in its picture; once
+// the analyser runs the picture is the waterfall again.
+TEST_F(SecondSpectrogramWindow, WithTheSecondAnalyserOffThePictureSaysSo) {
+  const int active = UConfig.Display[1].SpectrumActive;
+  UConfig.Display[1].SpectrumActive = 0;
+  TSecondSpectrogram* w = ShowSecondSpectrogram(nullptr);
+  const auto whitePixels = [w] {
+    int n = 0;
+    const T_Bitmap& p = w->Picture();
+    for (int y = 0; y < p.height(); ++y)
+      for (int x = 0; x < p.width(); ++x) n += p.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    return n;
+  };
+  EXPECT_EQ(whitePixels(), 0) << "a plain blue picture at first";
+  w->Timer1Timer();
+  EXPECT_GT(whitePixels(), 20) << "the notice is written into the picture";
+  UConfig.Display[1].SpectrumActive = active;
+}
+
 TEST_F(SecondSpectrogramWindow, ASoxToneScrollsAndClimbs) {
   platform::files::TempFolder folder;
   const std::string raw = folder.file("tone.f32");
