@@ -264,6 +264,44 @@ TEST_F(MainWindow, WindowNumbers) {
   EXPECT_EQ(GPSReceiverForm_Existing(), nullptr);
 }
 
+// A settings file (or the start) opens the tool windows it records as open and closes those it
+// records closed; a window never made is saved as closed, a value other than 0 and 1 leaves the
+// window as it is.
+TEST_F(MainWindow, TheWindowStatesOpenAndCloseEveryToolWindow) {
+  Open();
+  UConfig.CircuitForm.Visible = -9999;
+  UConfig.FilterControlForm.Visible = -9999;
+  UConfig.Terminals[1].Placement.Visible = -9999;
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.CircuitForm.Visible, 0) << "never made: closed";
+  EXPECT_EQ(UConfig.Terminals[1].Placement.Visible, 0);
+
+  const int numbers[] = {WINDOW_CIRCUIT, WINDOW_FILTER_CONTROL, WINDOW_TERMINAL_FIRST + 1,
+                         WINDOW_SECOND_SPECTROGRAM};
+  const auto set = [](int visible) {
+    UConfig.CircuitForm.Visible = visible;
+    UConfig.FilterControlForm.Visible = visible;
+    UConfig.Terminals[1].Placement.Visible = visible;
+    UConfig.SecondSpectrogram.Visible = visible;
+  };
+  const auto shown = [](int number) {
+    return number == WINDOW_SECOND_SPECTROGRAM
+               ? SecondSpectrogramWindow() != nullptr && SecondSpectrogramWindow()->isVisible()
+               : (GetWindowState(number) & WINDOW_VISIBLE) != 0;
+  };
+  set(1);
+  RestoreWindowStatesFromConfig();
+  for (int number : numbers) EXPECT_TRUE(shown(number)) << number;
+  SaveWindowStatesToConfig();
+  EXPECT_EQ(UConfig.Terminals[1].Placement.Visible, 1) << "an open terminal is saved open";
+  set(-1);
+  RestoreWindowStatesFromConfig();
+  for (int number : numbers) EXPECT_TRUE(shown(number)) << number << " left as it is";
+  set(0);
+  RestoreWindowStatesFromConfig();
+  for (int number : numbers) EXPECT_FALSE(shown(number)) << number;
+}
+
 TEST_F(MainWindow, WithoutATrayTheWindowMinimisesAsUsual) {
   Open();
   UConfig.MinimizeToSystemTray = 1;
