@@ -5,10 +5,10 @@
 #   cmake -S . -B build-tsan -G Ninja -DSTATION_SANITIZE=thread    ThreadSanitizer
 #
 # Every compile and link of such a folder gets the sanitizer's flags, so a test and the child
-# programs and plug-ins it starts are built alike. Only the test executables listed below for the
-# variant are registered with CTest there, each with its selection of tests and its environment;
-# the target sanitized_tests builds just them and what they depend on (scripts/test builds that
-# target only).
+# programs and plug-ins it starts are built alike. The address variant registers every test
+# executable with CTest (sanitized_by_default); the thread variant only those listed below. Each
+# runs with its selection of tests and its environment; the target sanitized_tests builds just
+# them and what they depend on (scripts/test builds that target only).
 
 if(STATION_SANITIZE STREQUAL "address")
   # Any report ends the test: UBSan's checks abort instead of printing and going on.
@@ -43,18 +43,35 @@ function(sanitized variant executable)
   add_dependencies(sanitized_tests ${executable})
 endfunction()
 
+# sanitized_by_default(<variant> ENVIRONMENT <NAME=value>...)
+# In the build folder of <variant>, every test executable that sanitized() does not name runs
+# all its tests with the environment given.
+function(sanitized_by_default variant)
+  cmake_parse_arguments(ARG "" "" "ENVIRONMENT" ${ARGN})
+  if(variant STREQUAL STATION_SANITIZE)
+    set_property(GLOBAL PROPERTY STATION_SANITIZED_BY_DEFAULT ${ARG_ENVIRONMENT})
+  endif()
+endfunction()
+
 # station_sanitized_test(<test executable> <filter variable>)
 # In a sanitizer folder: sets the filter variable to the executable's selection and makes the
 # executable run under its environment (for the listing of its tests too), or sets it to
 # NOT_LISTED when the variant does not run this executable.
 function(station_sanitized_test executable filter_variable)
   get_property(listed GLOBAL PROPERTY STATION_SANITIZED_${executable} SET)
-  if(NOT listed)
+  get_property(by_default GLOBAL PROPERTY STATION_SANITIZED_BY_DEFAULT SET)
+  if(NOT listed AND NOT by_default)
     set(${filter_variable} NOT_LISTED PARENT_SCOPE)
     return()
   endif()
-  get_property(filter GLOBAL PROPERTY STATION_SANITIZED_${executable}_FILTER)
-  get_property(environment GLOBAL PROPERTY STATION_SANITIZED_${executable}_ENVIRONMENT)
+  if(listed)
+    get_property(filter GLOBAL PROPERTY STATION_SANITIZED_${executable}_FILTER)
+    get_property(environment GLOBAL PROPERTY STATION_SANITIZED_${executable}_ENVIRONMENT)
+  else()
+    set(filter "")
+    get_property(environment GLOBAL PROPERTY STATION_SANITIZED_BY_DEFAULT)
+    add_dependencies(sanitized_tests ${executable})
+  endif()
   # CTest takes one value per property from the test discovery, so the variables go on the
   # command line that both the discovery and each test run through.
   set_target_properties(${executable} PROPERTIES
@@ -63,63 +80,24 @@ function(station_sanitized_test executable filter_variable)
 endfunction()
 
 # ---------------------------------------------------------------------------------------------
-# AddressSanitizer with UBSan: the two programs, the platform layer they stand on, and the areas
-# that parse outside input (files, INI, pictures, audio, the network). Leaks are reported at exit;
+# AddressSanitizer with UBSan: every test executable, all its tests. Leaks are reported at exit;
 # the suppressions name outside libraries that keep memory for the life of the process.
 set(asan_options detect_leaks=1:abort_on_error=0)
 set(asan_others UBSAN_OPTIONS=print_stacktrace=1
   LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/analyser/common/lsan_suppressions.txt)
-set(asan ASAN_OPTIONS=${asan_options} ${asan_others})
+sanitized_by_default(address ENVIRONMENT ASAN_OPTIONS=${asan_options} ${asan_others})
 # The detector's program tests preload faketime's library into qvt, ahead of the ASan runtime the
 # program links; it replaces clock functions only, so the runtime's check of the order is off there.
 sanitized(address detector_test
           ENVIRONMENT ASAN_OPTIONS=${asan_options}:verify_asan_link_order=0 ${asan_others})
-sanitized(address datatool_test ENVIRONMENT ${asan})
-sanitized(address platform_files_test ENVIRONMENT ${asan})
-sanitized(address platform_ini_test ENVIRONMENT ${asan})
-sanitized(address platform_jpeg_test ENVIRONMENT ${asan})
-sanitized(address platform_audio_test ENVIRONMENT ${asan})
-sanitized(address platform_net_test ENVIRONMENT ${asan})
-sanitized(address platform_ipc_test ENVIRONMENT ${asan})
-sanitized(address analyser_common_test ENVIRONMENT ${asan})
-sanitized(address analyser_settings_test ENVIRONMENT ${asan})
-sanitized(address analyser_streams_net_test ENVIRONMENT ${asan})
-sanitized(address analyser_streams_files_test ENVIRONMENT ${asan})
-sanitized(address analyser_streams_http_test ENVIRONMENT ${asan})
-# The automation's FFT export of any spectrum values and its conditional-actions files.
-sanitized(address analyser_automation_test FILTER FftExport*:CondActions*:ExportTest* ENVIRONMENT ${asan})
-# The main window's probe of a web stream's first bytes and its redirector and header checks.
-sanitized(address analyser_main_test FILTER StreamInput.* ENVIRONMENT ${asan})
-# The plotter's text import and the monitor scope's trigger scan over its slot.
-sanitized(address analyser_plots_watch_test FILTER WatchExport.* ENVIRONMENT ${asan})
-sanitized(address analyser_plots_scopes_test FILTER MonitorScope* ENVIRONMENT ${asan})
-# The frequency-list files: station lists written by other tools.
-sanitized(address analyser_spectrum_test FILTER FreqList* ENVIRONMENT ${asan})
-# The direction finder's calibration files, and the display's interpreter objects, which parse
-# script text that other instances and the HTTP server send.
-sanitized(address analyser_display_test
-          FILTER DirectionFinder.Calibration*:DisplayObjects.*:MainWindowObjects.*
-          ENVIRONMENT ${asan})
-# The buffer overview shifts its picture's rows in place by a column count that follows the
-# window's size.
-sanitized(address analyser_display_windows_test FILTER BufferPreview.* ENVIRONMENT ${asan})
-# The interpreter's scanners and expressions and its component handlers on script text from
-# other instances and the HTTP server; the same for the sound module's and the digital modes'
-# objects.
-sanitized(address analyser_scripting_test
-          FILTER LexerTest.*:ExpressionTest.*:StringEvalTest.*:ExecuteTest.*:ComponentHandlers.*:CfgObjectTest.*:CounterObject.*
-          ENVIRONMENT ${asan})
-sanitized(address analyser_audio_engine_test FILTER FilterObject.*:BlankerObject.*:PamObject.*
-          ENVIRONMENT ${asan})
-sanitized(address analyser_digimodes_test FILTER DigimodeObjects.* ENVIRONMENT ${asan})
-sanitized(address analyser_web_test ENVIRONMENT ${asan})
-
-# ThreadSanitizer: the tests that run threads. Their suites carry "Threads" in their names; the
-# suites named besides drive the detector's and the data tool's threads through the programs' own
-# paths: the capture and playback threads (the streams, the recorder, the detector end to end and
-# as a program), the upload worker (uploads, live modes, the window) and the picture runs (image
-# live mode, the window's archive and trial runs).
-set(tsan TSAN_OPTIONS=halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt)
+# ThreadSanitizer: the test executables whose tests run threads. The suites that carry "Threads" in
+# their names and the suites named besides drive the threads through the programs' own paths: the
+# capture and playback threads (the streams, the recorder, the detector end to end and as a
+# program), the upload worker (uploads, live modes, the window), the picture runs (image live mode,
+# the window's archive and trial runs), the sound thread beside the windows, the serial, network
+# and receiver workers. Qt's and glib's own code is not checked (tsan_suppressions.txt).
+set(tsan_options halt_on_error=1:suppressions=${PROJECT_SOURCE_DIR}/cmake/tsan_suppressions.txt)
+set(tsan TSAN_OPTIONS=${tsan_options})
 sanitized(thread analyser_common_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_dsp_rate_test FILTER *Threads* ENVIRONMENT ${tsan} RATE_STRESS_SECONDS=3)
 sanitized(thread analyser_dsp_filters_test FILTER *Threads* ENVIRONMENT ${tsan})
@@ -137,11 +115,11 @@ sanitized(thread analyser_display_windows_test FILTER SecondSpectrogramWindow.AS
 sanitized(thread analyser_audio_engine_test
           FILTER *Threads*:SoundThreadTest.*:SoundThreadFaults.*:ChainModel.*:Recorder.ATriggeredRecordingHoldsPreActiveAndPostTime:PamObject.SetUpsWhileTheMeterIsFed
           ENVIRONMENT ${tsan} BIGBUF_STRESS_SECONDS=2)
-# The main window live: its pass beside the sound thread, and AdaptConfig rebuilding the chain
-# and the buffers while the thread captures a feed written in real time.
-sanitized(thread analyser_main_test
-          FILTER LiveWindow.TheEnginesFlags*:LiveWindow.AdaptConfigChanges*:LiveWindow.AnAudioReceiver*:StartStopMenus.ARecordingStarted*:StartStopMenus.AStartAfter*:LiveWindow.TheInterpretersDefaultSpectrum*:LiveWindow.TheInputMonitorDraws*
-          ENVIRONMENT ${tsan})
+# The main window, every test: the live window beside the sound thread, AdaptConfig rebuilding the
+# chain and the buffers while the thread captures, the program's own processes, the receivers and
+# streams it opens. Its tests start child processes (sox, python, the program) from a process that
+# already runs threads, which ThreadSanitizer otherwise ends at the fork.
+sanitized(thread analyser_main_test ENVIRONMENT TSAN_OPTIONS=${tsan_options}:die_after_fork=0)
 sanitized(thread analyser_audio_circuit_test FILTER *Threads* ENVIRONMENT ${tsan})
 # The configuration dialog: its Apply against the sound thread's reads of its settings copy, its
 # status timer beside the serial workers.
@@ -150,46 +128,38 @@ sanitized(thread analyser_configdialog_test FILTER *Threads*:StatusTimerTest.*:T
 # window's spectrum hooks.
 sanitized(thread analyser_audio_circuit_window_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_audio_plugins_test FILTER *Threads* ENVIRONMENT ${tsan})
-sanitized(thread platform_threads_test FILTER *Threads* ENVIRONMENT ${tsan})
-sanitized(thread platform_audio_test
-          FILTER *Threads*:CaptureStream.*:PlaybackStream.*:AudioInCapture.*:JackClient.*
-          ENVIRONMENT ${tsan})
+sanitized(thread platform_threads_test ENVIRONMENT ${tsan})
+sanitized(thread platform_audio_test ENVIRONMENT ${tsan})
+# The messages between instances (a reader thread a connection), the blocking sockets of the
+# workers, the process starts that wait in threads.
+sanitized(thread platform_ipc_test ENVIRONMENT ${tsan})
+sanitized(thread platform_net_test ENVIRONMENT ${tsan})
+sanitized(thread platform_process_test ENVIRONMENT ${tsan})
 # The device layer: the capture, playback and driver callbacks against the reader, the writer and
 # the opens and closes, and the serial and network transports' threads.
 sanitized(thread analyser_audio_device_test ENVIRONMENT ${tsan})
 # Two tests are left out, as they keep to the clock: the detector's echoes at a clock forty times
 # faster than time, and the window's catch-up over 300 pictures within 20 s; ThreadSanitizer
 # slows the programs down more than that allows (the same paths run in the suites' other tests).
-set(detector_threads *Threads*:QvtEndToEnd.*:QvtProgram.*)
 set(detector_clocked QvtProgram.DetectsEchoesAndWritesTheFilesAndPicturesTheDataToolReads)
-sanitized(thread detector_test FILTER ${detector_threads}-${detector_clocked} ENVIRONMENT ${tsan})
+sanitized(thread detector_test FILTER -${detector_clocked} ENVIRONMENT ${tsan})
 set(datatool_threads *Threads*:VarigonFtpUpload.*:VarigonCountLive.*:VarigonImageLive.*:VarigonWindow*)
 set(datatool_clocked VarigonWindowImages.QvtImageLiveFromTheMenuCatchesUpThenFollowsTheCaptures)
 sanitized(thread datatool_test FILTER ${datatool_threads}-${datatool_clocked} ENVIRONMENT ${tsan})
 
-# Rig control and GPS: what radios, their clients and GPS receivers send is outside input, read by
-# serial and network workers while the GUI thread asks.
-sanitized(address analyser_receivers_rig_test ENVIRONMENT ${asan})
-sanitized(address analyser_receivers_gps_test ENVIRONMENT ${asan})
-sanitized(thread analyser_receivers_rig_test
-          FILTER SerialPortsTest.*:RigControlTest.*:RigTrafficTest.*:RigLanRadioTest.*
-          ENVIRONMENT ${tsan})
+# Rig control and GPS: what radios, their clients and GPS receivers send is read by serial and
+# network workers while the GUI thread asks.
+sanitized(thread analyser_receivers_rig_test ENVIRONMENT ${tsan})
 sanitized(thread analyser_receivers_gps_test FILTER GpsDecoderTest.ReadersNeverMixTwoFixes
           ENVIRONMENT ${tsan})
 # The GPS window opens and closes the GPS port's worker and empties the live NMEA ring.
-sanitized(thread analyser_receivers_gps_window_test FILTER GpsReceiverForm.* ENVIRONMENT ${tsan})
-# The calibrators: the NMEA that the pulse detector decodes from the audio input is outside input;
-# the sound thread feeds both calibrators while their window reads them and asks for reinits.
-sanitized(address analyser_receivers_calibration_test FILTER GpsSync.*:PulseDetEdges.*
-          ENVIRONMENT ${asan})
+sanitized(thread analyser_receivers_gps_window_test ENVIRONMENT ${tsan})
+# The calibrators: the sound thread feeds both calibrators while their window reads them and asks
+# for reinits.
 sanitized(thread analyser_receivers_calibration_test FILTER CalibratedEngine.* ENVIRONMENT ${tsan})
 sanitized(thread analyser_receivers_calibration_window_test FILTER *Threads* ENVIRONMENT ${tsan})
-
-# The SDR receivers: what the receivers send (ASCP replies, data items, datagrams) and the
-# compensation files are outside input; link, FIFO and Perseus workers beside the sound thread's
-# reader and the GUI thread's setters.
-set(sdr_parsers AscpMessages.*:AscpReassembly.*:Sdr14Parser.*:RippleTables_.*:Sdr14Link.Garbage*)
-sanitized(address analyser_receivers_sdr_test FILTER ${sdr_parsers} ENVIRONMENT ${asan})
+# The SDR receivers: link, FIFO and Perseus workers beside the sound thread's reader and the GUI
+# thread's setters.
 sanitized(thread analyser_receivers_sdr_test
           FILTER Sdr14Link.*:Sdr14Samples.*:ReceiverThreads.*:Receivers.*:PerseusCtrl.*
           ENVIRONMENT ${tsan})
@@ -201,13 +171,6 @@ sanitized(thread analyser_receivers_sdr_ftdi_test ENVIRONMENT ${tsan})
 sanitized(thread analyser_digimodes_test FILTER *Threads* ENVIRONMENT ${tsan})
 sanitized(thread analyser_digimodes_windows_test FILTER TerminalWindow.*:TuningScope.*
           ENVIRONMENT ${tsan})
-
-# The audio streams: the playlist files and the stream configuration files are read from
-# outside; the stream writer's server ring and URL outputs, and the pages that serve them.
-sanitized(address analyser_streams_playlist_test ENVIRONMENT ${asan})
-sanitized(address analyser_streams_outputs_test FILTER StreamOutConfig.*:StreamOutStatus.*
-          ENVIRONMENT ${asan})
-sanitized(address analyser_web_test ENVIRONMENT ${asan})
 # The input plug-in host: the test plug-in's decoder thread writes the PCM ring that the reader
 # takes out.
 sanitized(thread analyser_streams_files_test FILTER WphPluginThreads.* ENVIRONMENT ${tsan})

@@ -49,6 +49,38 @@ void FakeTime(QProcessEnvironment& Env, const std::string& TokyoTime) {
   Env.insert("TZ", "Asia/Tokyo");  // the detector keeps to UTC whatever the time zone
 }
 
+// A clock that stands where the test sets it, for qvt (faketime's library loaded into it, as
+// above), so that a period ends when the test says and not after a window of real time that a
+// loaded machine can miss. The program's timers keep the real monotonic time.
+class TStandingClock {
+ public:
+  explicit TStandingClock(const std::string& TokyoTime) { Set(TokyoTime); }
+  void Set(const std::string& TokyoTime) {
+    platform::files::write_file_atomically(File, TokyoTime + "\n");  // never read half-written
+  }
+  void Apply(QProcessEnvironment& Env) const {
+    Env.insert("LD_PRELOAD", "/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1");
+    Env.insert("FAKETIME_TIMESTAMP_FILE", QString::fromStdString(File));
+    Env.insert("FAKETIME_NO_CACHE", "1");  // the file read at every clock call
+    Env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+    Env.insert("TZ", "Asia/Tokyo");
+  }
+
+ private:
+  platform::files::TempFolder Folder;
+  std::string File = Folder.file("faketime");
+};
+
+// What qvt has written to its standard error so far, gathered while the test waits.
+struct TErrorOutput {
+  QProcess& Qvt;
+  std::string Text;
+  const std::string& Read() {
+    Text += Qvt.readAllStandardError().toStdString();
+    return Text;
+  }
+};
+
 void Stop(QProcess& Qvt) {
   Qvt.terminate();
   EXPECT_TRUE(Qvt.waitForFinished(10000));
@@ -62,14 +94,20 @@ TEST(QvtProgram, ReportsAMissingCaptureDeviceAndStaysUp) {
   qvt.setProcessEnvironment(Environment(noDevice));
   qvt.start(QString::fromStdString(installed.Binary), {});
   ASSERT_TRUE(qvt.waitForStarted(10000));
-  EXPECT_FALSE(qvt.waitForFinished(1500))
-      << "qvt ended: " << qvt.readAllStandardError().toStdString();
-  EXPECT_EQ(qvt.state(), QProcess::Running);
-  const std::string errors = qvt.readAllStandardError().toStdString();
-  EXPECT_NE(errors.find("qvt: Audio input could not be started: Cannot open capture device "
-                        "\"default\": No such file or directory"),
-            std::string::npos)
-      << errors;
+  // The reason told, the files made, and the program still running after that: it quits only
+  // when asked.
+  TErrorOutput errors{qvt};
+  const std::string reason =
+      "qvt: Audio input could not be started: Cannot open capture device \"default\": No such "
+      "file or directory";
+  EXPECT_TRUE(platform::testing::RunEventsUntil(
+      [&] {
+        return errors.Read().find(reason) != std::string::npos &&
+               installed.Read("debug.csv") == GoldenFile("header_debug.csv");
+      },
+      60000))
+      << errors.Read();
+  EXPECT_EQ(qvt.state(), QProcess::Running) << errors.Read();
   EXPECT_EQ(installed.Read("data/Hourly.dat"), GoldenFile("header_hourly.dat"));
   EXPECT_EQ(installed.Read("debug.csv"), GoldenFile("header_debug.csv"));
   EXPECT_TRUE(std::filesystem::is_directory(installed.Folder.file("images")));
@@ -83,15 +121,22 @@ TEST(QvtProgram, WritesTheHourLineWhenTheHourEnds) {
   TInstalledQvt installed;
   QProcess qvt;
   QProcessEnvironment env = Environment(pcm);
-  FakeTime(env, "2031-03-09 16:59:57");
-  env.insert("FAKETIME_DONT_FAKE_MONOTONIC", "1");
+  TStandingClock clock("2031-03-09 16:59:57");
+  clock.Apply(env);
   qvt.setProcessEnvironment(env);
   qvt.start(QString::fromStdString(installed.Binary), {});
   ASSERT_TRUE(qvt.waitForStarted(10000));
+  // The detection files are made once the program has taken the time: then the hour ends.
+  TErrorOutput errors{qvt};
+  ASSERT_TRUE(platform::testing::RunEventsUntil(
+      [&] { return installed.Read("data/20310309.dat") == GoldenFile("header_detection.dat"); },
+      60000))
+      << errors.Read();
+  clock.Set("2031-03-09 17:00:01");
   const std::string expected = GoldenFile("header_hourly.dat") + "2031-03-09\t07\t  0\r\n";
   EXPECT_TRUE(platform::testing::RunEventsUntil(
-      [&] { return installed.Read("data/Hourly.dat") == expected; }, 15000))
-      << installed.Read("data/Hourly.dat") << qvt.readAllStandardError().toStdString();
+      [&] { return installed.Read("data/Hourly.dat") == expected; }, 60000))
+      << installed.Read("data/Hourly.dat") << errors.Read();
   EXPECT_EQ(installed.Read("data/20310309.dat"), GoldenFile("header_detection.dat"));
   EXPECT_EQ(installed.Read("data/203103.dat"), GoldenFile("header_detection.dat"));
   EXPECT_EQ(installed.Read("data/2031.dat"), GoldenFile("header_detection.dat"));

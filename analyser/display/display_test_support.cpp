@@ -1,5 +1,6 @@
 #include "analyser/display/display_test_support.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,7 +67,7 @@ T_SPECTRUM* MakeValueSpectrum(const std::vector<float>& values, double binWidth,
   spectrum->dblOffset_Hz = offsetHz;
   spectrum->iScaleUnit = 8;  // dB
   spectrum->dblScaleFactor = 1.0;
-  std::memcpy(SpectrumFloats(spectrum), values.data(), values.size() * sizeof(float));
+  std::copy(values.begin(), values.end(), SpectrumFloats(spectrum));  // none for an empty one
   return spectrum;
 }
 

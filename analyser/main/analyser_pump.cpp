@@ -476,6 +476,12 @@ bool InnerGoesOn(const T_PumpCall* p) {
   return !OnFftMode() && p->lines < p->maxLines && (p->ok || p->mode == PUMP_FILE);
 }
 
+// Where the spectrum of channel c that the graph shows lives: its display copy after a pass that
+// made lines, else the channel's own spectrum.
+T_SPECTRUM* const* ShownSpectrumSlot(T_AnalysisState& a, int c, bool madeLines) {
+  return madeLines && a.DisplayCopies[c] ? &a.DisplayCopies[c] : &a.Channels[c].pSpectrum;
+}
+
 void PaintGraph(T_PumpCall* p) {
   T_AnalysisState& a = Analysis;
   const T_SpectrumDisplayConfig& display = DisplaySettings(0);
@@ -495,19 +501,19 @@ void PaintGraph(T_PumpCall* p) {
       BuildSpectrum(p, c, c,
                     std::min(FloatArray_GetSize(&a.Channels[c].Output), p->timing.ValuesPerFft), 0);
   }
-  const T_SPECTRUM* first = a.DisplayCopies[0] ? a.DisplayCopies[0] : a.Channels[0].pSpectrum;
-  const T_SPECTRUM* second = nullptr;
   const bool math = display.SpectrumMathOptions == 1 || display.SpectrumMathOptions == 2;
-  if (p->channels > 1 && !math)
-    second = a.DisplayCopies[1] ? a.DisplayCopies[1] : a.Channels[1].pSpectrum;
-  if (p->passLines == 0) {
-    first = a.Channels[0].pSpectrum;
-    second = p->channels > 1 && !math ? a.Channels[1].pSpectrum : nullptr;
-  }
+  T_SPECTRUM* const* firstSlot = ShownSpectrumSlot(a, 0, p->passLines != 0);
+  T_SPECTRUM* const* secondSlot =
+      p->channels > 1 && !math ? ShownSpectrumSlot(a, 1, p->passLines != 0) : nullptr;
+  const T_SPECTRUM* first = *firstSlot;
+  const T_SPECTRUM* second = secondSlot ? *secondSlot : nullptr;
   if (!SpectrumIsValid(first)) return;
-  if (second && second->iDataType == SPEC_DT_RDF_SPECTRUM) second = nullptr;
-  a.pCursorSpectra[0] = first;
-  a.pCursorSpectra[1] = second;
+  if (second && second->iDataType == SPEC_DT_RDF_SPECTRUM) {
+    second = nullptr;
+    secondSlot = nullptr;
+  }
+  a.pCursorSpectra[0] = firstSlot;
+  a.pCursorSpectra[1] = secondSlot;
   const T_SPECTRUM* shown = first;
   if (UConfig.SpectrumRefSubtract && SpecDispState.pRefSpectrum) {
     if (a.pSubtracted == nullptr)

@@ -34,6 +34,11 @@ void Analysis_Free() {
   }
 }
 
+const T_SPECTRUM* Analysis_CursorSpectrum(int channel) {
+  if (channel < 0 || channel > 1 || Analysis.pCursorSpectra[channel] == nullptr) return nullptr;
+  return *Analysis.pCursorSpectra[channel];
+}
+
 T_SPECTRUM* Analysis_ChannelSpectrum(int channel) {
   if (channel < 0 || channel >= ANALYSIS_CHANNELS) return nullptr;
   T_SPECTRUM*& spectrum = Analysis.Channels[channel].pSpectrum;

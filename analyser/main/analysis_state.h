@@ -60,8 +60,10 @@ struct T_AnalysisState {
   int iLastGraphAverageCount = -1;
   int64_t llLastIndex = 0;  // index-step diagnostics
   int64_t llLastIndexStep = 0;
-  // The two spectra the pump last gave the cursor read-out (null: none).
-  const T_SPECTRUM* pCursorSpectra[2] = {};
+  // The two spectra the pump last gave the cursor read-out, as the places that own them (a
+  // channel's spectrum, a display copy, a cursor copy), so a spectrum freed or made anew there is
+  // never read through a stale pointer; read through Analysis_CursorSpectrum. Null: none.
+  T_SPECTRUM* const* pCursorSpectra[2] = {};
   T_SPECTRUM* pSubtracted = nullptr;  // work record of the reference subtraction
   T_SPECTRUM* pAzimuth = nullptr;     // the direction finder's azimuths summed over a line
 
@@ -144,6 +146,8 @@ extern T_AnalysisState Analysis;
 void Analysis_Free();
 // The input and output arrays of every channel sized to zero.
 void Analysis_ClearChannelBuffers();
+// The spectrum the cursor read-out takes for channel 0 or 1 (null: none).
+const T_SPECTRUM* Analysis_CursorSpectrum(int channel);
 // Frees what the record owns and sets every member back to its start value.
 void Analysis_Reset();
 // The display copies and work spectra of the pump, made on first use.

@@ -59,19 +59,22 @@ void ColourField(QLineEdit* edit, const QColor* colour) {
   edit->setPalette(palette);
 }
 
-// The keys the frequency fields and the wheel step with.
+// The keys the frequency fields and the wheel step with. The filter sees the form's and the
+// field's other events too, also while ~QWidget deletes the children of a form that is no longer
+// a TAudalyx: it reads the form only for a wheel turn or a key, which never come then.
 class TFrequencyKeys : public QObject {
  public:
-  explicit TFrequencyKeys(TAudalyx* form) : QObject(form), form_(form) {}
+  explicit TFrequencyKeys(TAudalyx* form) : QObject(form), form_(form), vfo_(form->Ed_VFO) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched == form_ && event->type() == QEvent::Wheel) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Wheel && watched == form_) {
       auto* wheel = static_cast<QWheelEvent*>(event);
       bool handled = false;
       form_->FormMouseWheel(wheel->angleDelta().y(), wheel->globalPosition().toPoint(),
                             wheel->modifiers(), &handled);
       if (handled) return true;
     }
-    if (watched == form_->Ed_VFO && event->type() == QEvent::KeyPress) {
+    if (type == QEvent::KeyPress && watched == vfo_) {
       auto* key = static_cast<QKeyEvent*>(event);
       return form_->Ed_VFOKeyDown(key->key(), key->modifiers());
     }
@@ -80,6 +83,7 @@ class TFrequencyKeys : public QObject {
 
  private:
   TAudalyx* form_;
+  QObject* vfo_;  // the form's Ed_VFO
 };
 
 }  // namespace

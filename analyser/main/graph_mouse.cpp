@@ -55,7 +55,7 @@ constexpr int kFrameHide = 0x2;        // UpdateSpectrumMarkerFrame: the frame h
 // The spectra the graph shows go into the cursor copies that the read-out reads.
 void CopyCursorSpectra() {
   for (int k = 0; k < 2; ++k) {
-    const T_SPECTRUM* shown = Analysis.pCursorSpectra[k];
+    const T_SPECTRUM* shown = Analysis_CursorSpectrum(k);
     T_SPECTRUM*& copy = MainObjects.Spectra.UnderCursor[k];
     if (shown != nullptr && shown != copy && SpectrumIsValid(shown)) CopySpectrum(shown, &copy);
   }
@@ -436,16 +436,15 @@ void TAudalyx::Img_WaterfallMouseUp(int button, int x, int y) {
   Img_WaterfallMouseMove(button == Qt::LeftButton ? Qt::LeftButton : Qt::NoButton, x, y);
   SpecMain_SelectCursorSpectra(this);
   T_DisplayForm& d = MainObjects.Display;
-  DrawSpectrumGraph(&d, &d.Img_SpectrumPlot.Bitmap, Analysis.pCursorSpectra[0],
-                    Analysis.pCursorSpectra[1], nullptr, nullptr);
+  DrawSpectrumGraph(&d, &d.Img_SpectrumPlot.Bitmap, Analysis_CursorSpectrum(0),
+                    Analysis_CursorSpectrum(1), nullptr, nullptr);
   ShowDisplayImages();
   MainTimer.iGraphHold_ms = kGraphFreeze_ms;
   int part = 0, border = 0;
   dblClickedFreq = FreqScalePixelToAbsFrequency(Img_Waterfall->width(), Img_Waterfall->height(), x,
                                                 y, &part, &border);
-  dblClickedTime = SpectrumHeaderIsSound(Analysis.pCursorSpectra[0])
-                       ? Analysis.pCursorSpectra[0]->dblUnixTime
-                       : 0;
+  const T_SPECTRUM* clicked = Analysis_CursorSpectrum(0);
+  dblClickedTime = SpectrumHeaderIsSound(clicked) ? clicked->dblUnixTime : 0;
   iPointerActivity_ms = 10000;
   const QPoint screen = Img_Waterfall->mapToGlobal(QPoint(x, y));
   SpecMain_UpdateReadoutCursor(this, screen.x(), screen.y());

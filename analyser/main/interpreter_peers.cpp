@@ -108,7 +108,7 @@ void RegisterMainWindowForDisplayObjects(TAudalyx* form) {
   p.GetDisplayPause = [] { return Analysis.fPaused; };
   p.SetDisplayPause = SetDisplayPause;
   p.SpectrumUnderCursor = [](int channel) -> const T_SPECTRUM* {
-    return channel == 0 || channel == 1 ? Analysis.pCursorSpectra[channel] : nullptr;
+    return Analysis_CursorSpectrum(channel);
   };
   p.RequestScaleAndWaterfallRepaint = [] {
     MainObjects.Display.fScaleOutdated = true;

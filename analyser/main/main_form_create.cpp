@@ -107,6 +107,9 @@ void CallPeer(void (*peer)()) {
 }
 
 void MakeMessageWindows() {
+  // A form made again in one process (as the tests do) takes a window of its own; the sockets of
+  // the one before closed with its form.
+  delete MainMessageWindow;
   MainMessageWindow =
       new platform::net::MessageWindow([](unsigned message, uintptr_t first, intptr_t second) {
         T_WindowMessage m;

@@ -230,18 +230,38 @@ TEST_F(MouseWindow, AClickedWaterfallLineReadsNumpysFrequencyAndShowsInTheGraph)
     EXPECT_EQ(digits, 8) << "a bin width of 11.7 Hz";
     EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor [N]"));
     // The clicked line is what the graph shows, and it stays there for 2 s.
-    const T_SPECTRUM* shown = Analysis.pCursorSpectra[0];
+    const T_SPECTRUM* shown = Analysis_CursorSpectrum(0);
     ASSERT_TRUE(SpectrumIsValid(shown));
     EXPECT_DOUBLE_EQ(shown->dblUnixTime, RowTime(row));
     EXPECT_EQ(MainTimer.iGraphHold_ms, 2000);
     T_Bitmap expected = MainObjects.Display.Img_SpectrumPlot.Bitmap.copy();
-    DrawSpectrumGraph(&MainObjects.Display, &expected, shown, Analysis.pCursorSpectra[1], nullptr,
+    DrawSpectrumGraph(&MainObjects.Display, &expected, shown, Analysis_CursorSpectrum(1), nullptr,
                       nullptr);
     EXPECT_EQ(expected, MainObjects.Display.Img_SpectrumPlot.Bitmap);
     EXPECT_NEAR(form->dblClickedTime, RowTime(row), 1e-6);
     // The label beside the pointer reads the same frequency.
     EXPECT_TRUE(form->MovingCursorText->isVisible());
   }
+}
+
+// The spectra the graph and the read-out take stay with the records that own them: once those
+// are freed (the analysis at its end, the cursor copies when the form closes), none is read.
+TEST_F(MouseWindow, TheCursorSpectraGoWithTheRecordsThatOwnThem) {
+  MainTimer.iGraphHold_ms = 0;  // no line clicked before: the pump paints the graph
+  AnalyseTones();
+  ASSERT_TRUE(SpectrumIsValid(Analysis_CursorSpectrum(0))) << "the pump's last line";
+  Analysis_Free();
+  EXPECT_EQ(Analysis_CursorSpectrum(0), nullptr);
+  EXPECT_EQ(Analysis_CursorSpectrum(1), nullptr);
+  Click(waterfall, PixelOf(5, kToneNew));
+  ASSERT_TRUE(SpectrumIsValid(Analysis_CursorSpectrum(0))) << "the clicked line";
+  EXPECT_EQ(Analysis_CursorSpectrum(0), MainObjects.Spectra.UnderCursor[0]);
+  DeleteWorkingSpectra();
+  EXPECT_EQ(Analysis_CursorSpectrum(0), nullptr);
+  EXPECT_EQ(Analysis_CursorSpectrum(1), nullptr);
+  MainObjects.Display.fGraphOutdated = true;
+  form->Timer1Timer();  // the graph painted again from no spectrum
+  AllocateWorkingSpectra();
 }
 
 TEST_F(MouseWindow, AWaterfallDragMarksFrequencyAndTimeInEitherDirection) {
@@ -309,7 +329,7 @@ TEST_F(MouseWindow, TheReadoutTakesItsDigitsFromTheBinWidthAndShowsTheExpression
     s->dblBinWidth_Hz = c.binWidth;
     s->iScaleUnit = UNIT_dBfs;
     s->dblUnixTime = 1e9;
-    Analysis.pCursorSpectra[0] = s;
+    Analysis.pCursorSpectra[0] = &s;
     Analysis.pCursorSpectra[1] = nullptr;
     ++form->iTimerTicks;
     SendMouse(graph, QEvent::MouseMove, QPoint(333, 40), Qt::NoButton, Qt::NoButton);
@@ -349,7 +369,9 @@ T_SPECTRUM* ShowFlatSpectrum(double binWidth, std::initializer_list<std::pair<in
   float* bins = SpectrumFloats(s);
   for (int i = 0; i < s->iNrOfBins; ++i) bins[i] = -90;
   for (auto [bin, level] : peaks) bins[bin] = level;
-  Analysis.pCursorSpectra[0] = s;
+  static T_SPECTRUM* shown = nullptr;  // the place that holds it, as the analysis holds its own
+  shown = s;
+  Analysis.pCursorSpectra[0] = &shown;
   Analysis.pCursorSpectra[1] = nullptr;
   return s;
 }

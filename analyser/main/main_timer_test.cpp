@@ -184,14 +184,21 @@ TEST(NextEvent, SecondsBelowAMinuteMinutesRoundedUpNothingFromAnHourLess60s) {
 TEST_F(MainTimerTest, PeriodicallySaveThreeFlushesOnEveryThirdWrapOfTheSlowDutyCounter) {
   Ticks(20);
   MConfig.PeriodicallySave = 3;
-  MainTimer.iSlowDutyCounter = 0;
   MainTimer.iFlushCounter = 0;
   MainTimer.iFlushes = 0;
-  Ticks(80 * 3 - 1);
+  // The counter's 80th slow duty wraps it. A tick that overran its time budget (a loaded machine)
+  // leaves the slow duties out but for every 32nd tick, so the wrap is waited for.
+  const auto wrap = [this] {
+    MainTimer.iSlowDutyCounter = 79;
+    for (int tick = 0; tick < 64 && MainTimer.iSlowDutyCounter != 0; ++tick) Ticks(1);
+    ASSERT_EQ(MainTimer.iSlowDutyCounter, 0);
+  };
+  wrap();
+  wrap();
   EXPECT_EQ(MainTimer.iFlushes, 0);
-  Ticks(1);
+  wrap();
   EXPECT_EQ(MainTimer.iFlushes, 1);
-  Ticks(80 * 3);
+  for (int i = 0; i < 3; ++i) wrap();
   EXPECT_EQ(MainTimer.iFlushes, 2);
 }
 

@@ -182,11 +182,21 @@ TEST(Program, ConnectionsOfAnotherUserAreRefused) {
   chmod(station.runtime().c_str(), 0755);
   chmod(station.ipc().c_str(), 0777);
   chmod((station.ipc() + "/Audalyx1").c_str(), 0777);
-  const CommandResult other = RunCommand(
-      "setpriv --reuid=65534 --regid=65534 --clear-groups env PYTHONPATH=" STATION_SOURCE_DIR
-      "/analyser/main/testdata /usr/bin/python3 " STATION_SOURCE_DIR
-      "/analyser/main/testdata/other_user.py " +
-      station.ipc() + " Audalyx1");
+  // The other user may not enter the checkout (a clone in a folder only its owner may enter), so
+  // its client runs from copies beside the socket, from a current folder it may enter.
+  const std::string scripts = station.runtime() + "/other_user";
+  std::filesystem::create_directory(scripts);
+  for (const char* name : {"other_user.py", "audalyx_ipc.py"}) {
+    std::filesystem::copy_file(std::string(STATION_SOURCE_DIR) + "/analyser/main/testdata/" + name,
+                               scripts + "/" + name);
+    chmod((scripts + "/" + name).c_str(), 0644);
+  }
+  chmod(scripts.c_str(), 0755);
+  const CommandResult other =
+      RunCommand("cd " + ShellQuote(scripts) +
+                 " && setpriv --reuid=65534 --regid=65534 --clear-groups /usr/bin/python3 "
+                 "other_user.py " +
+                 ShellQuote(station.ipc()) + " Audalyx1");
   EXPECT_EQ(other.output, "refused\n");
   EXPECT_EQ(Evaluate(station, "Audalyx1", "1+2"), "3") << "the own user is still served";
   kill(program, SIGTERM);

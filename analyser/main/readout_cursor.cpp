@@ -164,11 +164,11 @@ bool SpecMain_SelectCursorSpectra(TAudalyx* form) {
   (void)form;
   T_SPECTRUM* first = CursorCopy(0);
   if (!SpectrumIsValid(first)) return false;
-  Analysis.pCursorSpectra[0] = first;
+  Analysis.pCursorSpectra[0] = &CursorCopy(0);
   T_SPECTRUM* second = CursorCopy(1);
   const bool useSecond = CFG_CountActiveChannels(0) > 1 &&
                          first->iDataType != SPEC_DT_RDF_SPECTRUM && SpectrumIsValid(second);
-  Analysis.pCursorSpectra[1] = useSecond ? second : first;
+  Analysis.pCursorSpectra[1] = &CursorCopy(useSecond ? 1 : 0);
   return true;
 }
 
@@ -263,7 +263,7 @@ bool SpecMain_UpdateReadoutCursor(TAudalyx* form, int screenX, int screenY) {
     along = FreqToPixelWrapped(&axis, PeakDetCursorFreq, 2);
   }
   int partWidth = 0, part = 0, binsPerPixel = 0;
-  r.spectrum = Analysis.pCursorSpectra[std::clamp(r.channel, 0, 1)];
+  r.spectrum = Analysis_CursorSpectrum(std::clamp(r.channel, 0, 1));
   if (!SpectrumHeaderIsSound(r.spectrum)) r.spectrum = CursorCopy(0);
   GetSpectrumValueAtPixel(&d, r.spectrum, image->width(), image->height(), p.x(), p.y(), &partWidth,
                           &part, &binsPerPixel, &r.bin);

@@ -212,17 +212,17 @@ class TScaleMouse : public QObject {
  public:
   explicit TScaleMouse(TAudalyx* form) : QObject(form), form_(form) {}
   bool eventFilter(QObject* watched, QEvent* event) override {
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    const QPoint p = event->type() == QEvent::MouseButtonPress ||
-                             event->type() == QEvent::MouseMove ||
-                             event->type() == QEvent::MouseButtonRelease
-                         ? mouse->position().toPoint()
-                         : QPoint();
-    if (event->type() == QEvent::MouseButtonPress)
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+        type != QEvent::MouseButtonRelease)
+      return QObject::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);  // a mouse event by its type
+    const QPoint p = mouse->position().toPoint();
+    if (type == QEvent::MouseButtonPress)
       form_->Img_FreqScale1MouseDown(mouse->button(), p.x(), p.y());
-    else if (event->type() == QEvent::MouseMove)
+    else if (type == QEvent::MouseMove)
       form_->Img_FreqScale1MouseMove(mouse->buttons(), p.x(), p.y());
-    else if (event->type() == QEvent::MouseButtonRelease)
+    else
       form_->Img_FreqScale1MouseUp(mouse->button(), p.x(), p.y());
     return QObject::eventFilter(watched, event);
   }

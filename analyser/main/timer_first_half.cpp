@@ -371,7 +371,11 @@ bool TimerFirstHalf(TAudalyx* form) {
   CommandLine_RunQueuedCommands();
   ServiceWebStreamRequest(form);
   DrainMessageRing();
-  Webstream_UpdateStatus(SoundModule.InputFile);
+  {
+    // The sound thread reads the stream (and counts what it read) under this lock.
+    std::lock_guard<std::recursive_mutex> lock(SoundModule.Thread.InputFileLock);
+    Webstream_UpdateStatus(SoundModule.InputFile);
+  }
   if (ErrorHistory_OpenRequest.exchange(0)) DebugWindow_ShowPage(DEBUG_PAGE_ERROR_HISTORY);
   SOUND_LookUpAudioMsgTarget();  // the window the sound thread sends its audio to
   EndOfInput(form);

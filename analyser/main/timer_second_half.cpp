@@ -197,8 +197,8 @@ void WaterfallAndGraph(TAudalyx* form) {
     if (MainTimer.iGraphHold_ms <= 0) d.fGraphOutdated = true;
   }
   if (d.fGraphOutdated) {
-    DrawSpectrumGraph(&d, &d.Img_SpectrumPlot.Bitmap, Analysis.pCursorSpectra[0],
-                      Analysis.pCursorSpectra[1], nullptr, nullptr);
+    DrawSpectrumGraph(&d, &d.Img_SpectrumPlot.Bitmap, Analysis_CursorSpectrum(0),
+                      Analysis_CursorSpectrum(1), nullptr, nullptr);
     d.fGraphOutdated = false;
   }
   MainPreview_OnTimer(form, MainClock);

@@ -5,7 +5,7 @@
 #include "analyser/scripting/cli_variables.h"
 #include "analyser/settings/neighbour_types.h"
 
-constinit T_CliState CLI_State;
+constinit T_CliState CLI_State{};
 
 namespace {
 

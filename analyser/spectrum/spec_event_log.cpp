@@ -10,6 +10,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/line_scanner.h"
@@ -204,9 +205,10 @@ int CSpecEventLog::LoadFromFile(const char* fileName) {
 
   auto line = std::make_unique<char[]>(kReadLimit + 1);
   T_PendingNote note;
+  std::vector<T_PendingNote> read;
   T_ReadState state = T_ReadState::kOutside;
-  auto addPending = [this, &note] {
-    if (note.active) AddEvent(note.time, note.frequency, note.flags, note.text.c_str());
+  auto addPending = [&read, &note] {
+    if (note.active) read.push_back(note);
     note.active = false;
   };
   for (int length; (length = QFile_ReadLine(file.get(), line.get(), kReadLimit)) >= 0;) {
@@ -240,6 +242,10 @@ int CSpecEventLog::LoadFromFile(const char* fileName) {
   }
   addPending();
   QFile_Close(file.get());
+  // Each note goes in front of the notes of its time: added from the last, notes of one time keep
+  // the file's order (the order they were saved in), load after load.
+  for (auto n = read.rbegin(); n != read.rend(); ++n)
+    AddEvent(n->time, n->frequency, n->flags, n->text.c_str());
   return 1;
 }
 

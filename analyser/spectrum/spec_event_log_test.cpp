@@ -132,6 +132,12 @@ TEST(SpecEventLog, EqualTimesPutTheNewestNoteFirst) {
   ASSERT_EQ(log.SaveToFile(path.c_str()), 1);
   const std::string text = ReadWholeFile(path);
   EXPECT_LT(text.find("newer"), text.find("older"));
+  // Loaded and saved again, the notes of one time keep that order.
+  CSpecEventLog again;
+  ASSERT_EQ(again.LoadFromFile(path.c_str()), 1);
+  const std::string resaved = folder.file("again.txt");
+  ASSERT_EQ(again.SaveToFile(resaved.c_str()), 1);
+  EXPECT_EQ(ReadWholeFile(resaved), text);
 }
 
 TEST(SpecEventLog, SearchesByTimeSkipEqualTimesAndPreferTheLaterNeighbour) {

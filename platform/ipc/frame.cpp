@@ -74,8 +74,10 @@ std::optional<Frame> DecodeFrame(const uint8_t* bytes, size_t size) {
   // The sender names the endpoint an answer goes to: only a plain name may, never a path.
   if (!IsValidEndpointName(m.sender)) m.sender.clear();
   if (header.message == kFirstRegisteredMessage) {
-    // This process's number of the name; 0 when it never registered it.
+    // This process's number of the name; 0 when it never registered it. A name that fills its
+    // whole field, with no NUL, is longer than any name may be.
     m.name = FieldText(header.name, sizeof header.name);
+    if (m.name.size() > kMaxMessageNameLength) return std::nullopt;
     m.message = FindRegisteredMessage(m.name);
   }
   m.data.assign(bytes + sizeof header, bytes + size);

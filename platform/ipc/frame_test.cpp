@@ -127,6 +127,12 @@ TEST(Frame, RegisteredMessagesTravelByName) {
   std::vector<uint8_t> other = packet;
   std::memcpy(other.data() + 80, "Unregistered", 13);
   EXPECT_EQ(DecodeFrame(other.data(), other.size())->message.message, 0u);
+
+  // A name of 48 characters, without its NUL, is refused: names have 47 at most.
+  std::memset(other.data() + 80, 'n', 48);
+  EXPECT_FALSE(DecodeFrame(other.data(), other.size()));
+  other[80 + 47] = '\0';
+  EXPECT_TRUE(DecodeFrame(other.data(), other.size()));
 }
 
 }  // namespace

@@ -65,11 +65,11 @@ TEST(FftKernels, EveryKernelSetMatchesTheReferences) {
 
 // The radix-4 real transform's split step of every kernel set against its formula per pair,
 // bit for bit (no product fused into a multiply-add), for the standard cosine table (kept
-// weights up to 2^17 values, read from the table above) and one of half the length.
+// weights up to 2^17 values, read from the table above) and one made for a transform twice as
+// long, which the step reads every second value of.
 TEST(FftKernels, EveryKernelSetSplitsTheRealSpectrumByTheFormula) {
   for (int n = 4; n <= (1 << 18); n *= 2) {
-    for (int nc : {n / 4, n / 8}) {
-      if (nc < 1) continue;
+    for (int nc : {n / 4, n / 2}) {
       std::vector<int> index(4 + (int)std::sqrt((double)n));
       std::vector<double> c(nc);
       FFT4_MakeCosineTable(nc, index.data(), c.data());

@@ -76,7 +76,10 @@ constexpr const char* kOtherKnown[] = {"$GPRMB,", "$GPGSA,", "$GPGSV,", "$GPBOD,
                                        "$GPRTE,", "$HCHDG,", "$PGRME,", "$PGRMZ,", "$PGRMM,"};
 
 bool IsPositionSentence(const char* s, const char* type) {
-  if (s[0] != '$' || std::strncmp(s + 3, type, 3) != 0 || s[6] != ',') return false;
+  // The type is compared only where the sentence is long enough to hold it: a sentence cut short
+  // ends its text before.
+  if (s[0] != '$' || strnlen(s, 7) < 7 || std::strncmp(s + 3, type, 3) != 0 || s[6] != ',')
+    return false;
   for (const char* talker : kPositionTalkers) {
     if (s[1] == talker[0] && s[2] == talker[1]) return true;
   }

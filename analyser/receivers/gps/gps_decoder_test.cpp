@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -100,6 +102,10 @@ TEST_F(GpsDecoderTest, RejectedSentencesChangeNoDecodedValue) {
       {"wrong checksum", wrongChecksum, false},
       {"checksum without digits", "$GPRMC,010203,A,5000.000,N,00800.000,E,0,0,010100,0,E*", false},
       {"bad hemisphere", Checked("GPRMC,010203,A,5000.000,X,00800.000,E,0,0,010100,0,E"), true},
+      {"latitude beyond 90", Checked("GPRMC,010203,A,9000.001,N,00800.000,E,0,0,010100,0,E"), true},
+      {"longitude beyond 180", Checked("GPGGA,010203,5000.000,N,24622.120,W,1,08,0.9,1,M,1,M,,"),
+       true},
+      {"60 minutes", Checked("GPRMC,010203,A,4860.000,N,00800.000,E,0,0,010100,0,E"), true},
       {"truncated", Checked("GPRMC,010203,A,5000.0"), true},
       {"time without digits", Checked("GPRMC,01x203,A,5000.000,N,00800.000,E,0,0,010100,0,E"),
        true},
@@ -120,6 +126,17 @@ TEST_F(GpsDecoderTest, RejectedSentencesChangeNoDecodedValue) {
     if (c.counted) (c.sentence[3] == 'R' ? rmcCount : ggaCount) += 1;
     EXPECT_EQ(s.nRMC, rmcCount) << c.what;
     EXPECT_EQ(s.nGGA, ggaCount) << c.what;
+  }
+}
+
+// A sentence cut short at the end of what was received decodes as nothing; its type is not read
+// beyond its end (each text lies in a buffer of its own size, for AddressSanitizer to see).
+TEST_F(GpsDecoderTest, ASentenceCutShortIsReadOnlyToItsEnd) {
+  for (const char* text : {"$", "$G", "$GP", "$GPR", "$GPRM", "$GPRMC"}) {
+    const std::unique_ptr<char[]> exact(new char[std::strlen(text) + 1]);
+    std::strcpy(exact.get(), text);
+    const char* cursor = exact.get();
+    EXPECT_EQ(GpsDec_ParseSentence(&cursor, nullptr), GPSDEC_NONE) << text;
   }
 }
 

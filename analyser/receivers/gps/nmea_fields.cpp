@@ -99,6 +99,13 @@ T_NmeaCoordinate CNmeaFields::coordinate(int degree_digits, char positive, char 
     }
   }
   c.units = degrees * 360000 + minutes * 6000 + (tenths + 5) / 10;
+  // A point off the globe (beyond 90 degrees of latitude or 180 of longitude, or 60 minutes or
+  // more) is a field error like a wrong hemisphere letter, never a position.
+  const int most = degree_digits == 2 ? 90 * 360000 : 180 * 360000;
+  if (minutes >= 60 || c.units > most) {
+    fail();
+    return c;
+  }
   if (!comma()) return c;
   if (*p_ == negative) {
     c.units = -c.units;

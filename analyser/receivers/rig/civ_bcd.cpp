@@ -1,5 +1,7 @@
 #include "analyser/receivers/rig/civ_frames.h"
 
+#include <algorithm>
+
 namespace {
 
 // The byte at `index`, 0 at and beyond the frame's closing byte.
@@ -7,10 +9,15 @@ int ByteAt(const uint8_t* frame, int length, int index) {
   return index >= 0 && index < length - 1 ? frame[index] : 0;
 }
 
+// A long holds 18 decimal digits whatever they are (even nibbles above 9); a field a radio sends
+// longer than that gives its first 18.
+constexpr int kMostDigits = 18;
+
 }  // namespace
 
 long CIV_ReadBigEndianBcd(const uint8_t* frame, int length, int offset, int digits) {
   long value = 0;
+  digits = std::min(digits, kMostDigits);
   for (int i = offset; digits > 0; ++i) {
     const int b = ByteAt(frame, length, i);
     value = value * 10 + (b >> 4);
@@ -24,6 +31,7 @@ long CIV_ReadBigEndianBcd(const uint8_t* frame, int length, int offset, int digi
 
 long CIV_ReadLittleEndianBcd(const uint8_t* frame, int length, int offset, int digits) {
   long value = 0, weight = 1;
+  digits = std::min(digits, kMostDigits);
   for (int i = offset; digits > 0; ++i) {
     const int b = ByteAt(frame, length, i);
     value += (b & 0x0F) * weight;

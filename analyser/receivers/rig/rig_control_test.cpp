@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -141,6 +142,45 @@ TEST_F(RigControlTest, FramingCountsGarbageAndForeignFrames) {
   EXPECT_EQ(RigControl.ports[0].rxFrames, 1);
   // Audalyx's own command echoed by the bus: category 1, nothing stored or forwarded.
   EXPECT_EQ(CIV_DecodeFrame(&RigControl, 0, -2, HexBytes("FE FE 94 E0 03 FD").data(), 6), 1);
+}
+
+// The BCD fields of the frames (the closing byte ends them); a field longer than a long can hold
+// gives its first 18 digits.
+TEST(CivBcd, FieldsOfAnyLengthGiveTheirDigits) {
+  struct Case {
+    const char* field;  // with the closing byte
+    int digits;
+    long littleEndian, bigEndian;
+  } cases[] = {
+      {"00 40 07 07 00 FD", 10, 7074000, 40070700},
+      {"12 FD", 4, 12, 1200},  // the digits behind the closing byte read as 0
+      {"99 99 99 99 99 99 99 99 99 99 99 99 FD", 24, 999999999999999999L, 999999999999999999L},
+      {"FF FF FF FF FF FF FF FF FF FF FD", 20, 1666666666666666665L, 1666666666666666665L},
+  };
+  for (const Case& c : cases) {
+    const Bytes f = HexBytes(c.field);
+    const int n = static_cast<int>(f.size());
+    EXPECT_EQ(CIV_ReadLittleEndianBcd(f.data(), n, 0, c.digits), c.littleEndian) << c.field;
+    EXPECT_EQ(CIV_ReadBigEndianBcd(f.data(), n, 0, c.digits), c.bigEndian) << c.field;
+  }
+}
+
+// Integer parameters keep what fits; a value beyond their range (a long BCD field) stays at the
+// nearest end, and no number is unknown.
+TEST(RigParams, IntegerParametersTakeAnyValue) {
+  T_RigState state{};
+  const struct {
+    double value;
+    int32_t stored;
+  } cases[] = {{1234.9, 1234},
+               {-7.5, -7},
+               {6.5e17, 2147483647},
+               {-1e300, -2147483647},
+               {std::nan(""), RIG_UNKNOWN_INT}};
+  for (const auto& c : cases) {
+    RigParam_Store(&state, 3, c.value);  // FilterBW
+    EXPECT_EQ(state.FilterBW, c.stored) << c.value;
+  }
 }
 
 TEST_F(RigControlTest, DecodedValuesAndTexts) {

@@ -1,5 +1,6 @@
 #include "analyser/receivers/rig/rig_params.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -99,10 +100,15 @@ void RigParam_SetAllUnknown(T_RigState* state) {
 void RigParam_Store(T_RigState* state, int id, double value) {
   const T_RigParam* p = RigParam_FindById(id);
   if (!p) return;
-  if (p->type == RIG_PARAM_DOUBLE)
+  if (p->type == RIG_PARAM_DOUBLE) {
     *FieldOf<double>(state, *p) = value;
-  else
-    *FieldOf<int32_t>(state, *p) = static_cast<int32_t>(std::trunc(value));
+  } else if (std::isnan(value)) {
+    *FieldOf<int32_t>(state, *p) = RIG_UNKNOWN_INT;
+  } else {
+    // A value a radio or a script gives beyond the integer's range stays at its nearest end.
+    const double whole = std::trunc(std::clamp(value, -2147483647.0, 2147483647.0));
+    *FieldOf<int32_t>(state, *p) = static_cast<int32_t>(whole);
+  }
 }
 
 bool RigParam_Read(const T_RigState* state, int id, double* value) {

@@ -896,22 +896,20 @@ bool TSRCalibForm::eventFilter(QObject* watched, QEvent* event) {
     if (SRCalibWindowPeers.ShowConfigAudioIo) SRCalibWindowPeers.ShowConfigAudioIo();
     return true;
   }
-  if (watched != Img_Scope) return QDialog::eventFilter(watched, event);
-  auto* mouse = static_cast<QMouseEvent*>(event);
-  switch (event->type()) {
-    case QEvent::MouseButtonPress:
-      Img_ScopeMouseDown(mouse->position().x(), mouse->position().y());
-      return true;
-    case QEvent::MouseMove:
-      Img_ScopeMouseMove(mouse->position().x(), mouse->position().y(),
-                         (mouse->buttons() & Qt::LeftButton) != 0);
-      return true;
-    case QEvent::MouseButtonRelease:
-      Img_ScopeMouseUp(mouse->position().x(), mouse->position().y());
-      return true;
-    default:
-      return QDialog::eventFilter(watched, event);
-  }
+  const QEvent::Type type = event->type();
+  if (watched != Img_Scope || (type != QEvent::MouseButtonPress && type != QEvent::MouseMove &&
+                               type != QEvent::MouseButtonRelease))
+    return QDialog::eventFilter(watched, event);
+  const auto* mouse = static_cast<QMouseEvent*>(event);  // a mouse event by its type
+  const int x = static_cast<int>(mouse->position().x());
+  const int y = static_cast<int>(mouse->position().y());
+  if (type == QEvent::MouseButtonPress)
+    Img_ScopeMouseDown(x, y);
+  else if (type == QEvent::MouseMove)
+    Img_ScopeMouseMove(x, y, (mouse->buttons() & Qt::LeftButton) != 0);
+  else
+    Img_ScopeMouseUp(x, y);
+  return true;
 }
 
 void TSRCalibForm::Img_ScopeMouseDown(int x, int y) { Scope.MouseDown(x, y); }
