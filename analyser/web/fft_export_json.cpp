@@ -28,6 +28,9 @@ constexpr int kDefaultSpectraPerAnswer = 1000;
 constexpr auto kPiecesTime = std::chrono::microseconds(3000);
 constexpr auto kShortestPiece = std::chrono::microseconds(300);
 constexpr int kPieceBytes = 256 * 1024;
+// An answer of so few spectra is built whole at once, however slow the machine: it holds the
+// GUI thread no longer than a piece does and goes out with its length.
+constexpr int64_t kWholeAtOnce = 4;
 
 int SpectraPerAnswer() {
   return MConfig.HttpMaxJsonSpectra > 0 ? MConfig.HttpMaxJsonSpectra : kDefaultSpectraPerAnswer;
@@ -239,8 +242,9 @@ bool FftJsonRefill(T_HttpConnection* c) {
   T_SPECTRUM* holder = NewDefaultSpectrum();
   bool ok = holder != nullptr && buffer != nullptr;
   const auto end = std::chrono::steady_clock::now() + PieceTime();
-  while (ok && c->streamCursor <= c->pieceEnd && c->ramLength < kPieceBytes &&
-         std::chrono::steady_clock::now() < end) {
+  const bool whole = c->piecesWritten == 0 && c->pieceEnd - c->streamCursor < kWholeAtOnce;
+  while (ok && c->streamCursor <= c->pieceEnd &&
+         (whole || (c->ramLength < kPieceBytes && std::chrono::steady_clock::now() < end))) {
     ok = AppendIndex(c, buffer, c->streamCursor++, &holder);
   }
   DeleteSpectrum(&holder);

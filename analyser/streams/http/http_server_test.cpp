@@ -29,6 +29,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 namespace net = platform::net;
 using platform::files::TempFolder;
 using platform::testing::RunEventsUntil;
@@ -288,8 +290,8 @@ TEST_F(HttpServerTest, FaultyHeadsAndMethodsAreAnsweredAtOnceAndPipelinesCloseCl
     const char* status;
   };
   const Case cases[] = {
-      {std::string("GET /page.html HTTP/1.1\r\nHost: a\0b\r\n\r\n", 36), "400 Bad Request"},
-      {std::string("GET /page.html\0 HTTP/1.1\r\n\r\n", 31), "400 Bad Request"},
+      {"GET /page.html HTTP/1.1\r\nHost: a\0b\r\n\r\n"s, "400 Bad Request"},  // a NUL inside
+      {"GET /page.html\0 HTTP/1.1\r\n\r\n"s, "400 Bad Request"},
       {"GET /page.html HTTP/1.1\nHost: a\n\n", "400 Bad Request"},
       {"GET /page.html HTTP/1.1\r\nHost: a\n\r\n", "400 Bad Request"},
       {"GET /page.html HTTP/1.1\r\nX-Big: " + std::string(100000, 'b') + "\r\n\r\n",
