@@ -137,6 +137,9 @@ class StartStopMenus : public MainWindowTest {
 
 TEST_F(StartStopMenus, AToneAnalysedFromTheMenuPeaksAtItsFrequency) {
   const std::string wav = Sox("tone.wav", "synth 3 sine 1500 vol 0.5");
+  // The start-up ends before the user chooses the menu item (its countdown starts the thread).
+  for (int ticks = 0; form->iStartupCountdown > 0 && ticks < 40; ++ticks) form->Timer1Timer();
+  ASSERT_EQ(form->iStartupCountdown, 0);
   // Scrolled back into the history before: the opened file is shown from its newest line.
   Analysis.iViewOffset = 10;
   SpecMain_UpdateTimeSlider(form);
