@@ -396,17 +396,8 @@ void TDebugForm::BuildMenus() {
 // ---- Placement and life cycle --------------------------------------------------------------
 
 void TDebugForm::RestoreWindowPosition() {
-  T_WindowPlacement& placement = UConfig.DebugForm;
-  const bool placed = placement.Left != CFG_NOT_SET || placement.Top != CFG_NOT_SET;
-  const QRect now = StoredWindowPlace(this);
-  T_WindowGeometry window{now.x(), now.y(), now.width(), now.height()};
-  CFG_ApplyWindowPlacement(placement.Left, placement.Top, placement.Width, placement.Height,
-                           &window);
-  if (placed) {
-    PlaceWindow(this, window.Left, window.Top, window.Width, window.Height);
-  } else {
-    resize(window.Width, window.Height);  // the first time the window manager places it
-  }
+  T_WindowPlacement& p = UConfig.DebugForm;
+  RestoreWindowPlacement(this, p.Left, p.Top, p.Width, p.Height);
 }
 
 void TDebugForm::SaveWindowPosition() {

@@ -379,14 +379,7 @@ void TAudalyx::ApplyStoredPlacement() {
     ApplyCommandLineGeometry();  // the command line's geometry wins over the stored one
   } else {
     T_WindowPlacement& p = UConfig.MainWindow;
-    const bool placed = p.Left != CFG_NOT_SET || p.Top != CFG_NOT_SET;
-    T_WindowGeometry window{x(), y(), width(), height()};
-    CFG_ApplyWindowPlacement(p.Left, p.Top, p.Width, p.Height, &window);
-    if (placed) {
-      PlaceWindow(this, window.Left, window.Top, window.Width, window.Height);
-    } else {
-      resize(window.Width, window.Height);  // the first time the window manager places it
-    }
+    RestoreWindowPlacement(this, p.Left, p.Top, p.Width, p.Height);
   }
   BottomControls->setVisible(UConfig.BottomCtrls != 0);
   ShowControlPanel(UConfig.LeftCtrls != 0);

@@ -72,12 +72,15 @@ void SetText(TAudalyx* form, const char* name, const std::string& text) {
 
 T_SoundThreadConfig& Thread() { return UConfig.SoundThread; }
 
+bool SoundThreadExists() {
+  return SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists();
+}
+
 // Stops the thread and an open analysis; the files chosen in the selector (which starts at the
 // file analysed last) fill the playlist.
 bool ChooseFileForAnalysis(TAudalyx* form, const char* title) {
   Analysis.fPlaybackPaused = 1;
-  if (SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists())
-    StartStop.threadStoppedForAnalysis = true;
+  if (SoundThreadExists()) StartStop.threadStoppedForAnalysis = true;
   SOUND_TerminateAndDeleteThread();
   if (IsFileOrStreamInput() || Analysis.iFileInputMode != FILE_INPUT_NONE) CloseAudioInputFile();
   Playlist_CheckIndices(&AudioPlaylist);
@@ -167,8 +170,7 @@ void SpecMain_StartProcessing(TAudalyx* form) {
 }
 
 int SpecMain_SoundThreadWantedAtNextStart() {
-  const bool exists = SPECMAIN_Peers.SoundThreadExists && SPECMAIN_Peers.SoundThreadExists();
-  return exists || StartStop.threadStoppedForAnalysis ? 1 : 0;
+  return SoundThreadExists() || StartStop.threadStoppedForAnalysis ? 1 : 0;
 }
 
 void SpecMain_TakeErrorCountSnapshot() {

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <climits>
 
+#include "analyser/settings/settings_helpers.h"
+#include "analyser/settings/window_placement.h"
+
 namespace {
 
 // How much of a title bar must stay on the screen to be grabbed: its height, and a width that
@@ -60,4 +63,17 @@ void MoveWindowOnScreen(QWidget* window, int left, int top) {
   // move() places the frame's corner (Qt keeps that for a window not yet framed); setGeometry()
   // would place the client's and let the window creep by its title bar at every start.
   window->move(CornerOnVisibleScreen(QPoint(left, top), window->size(), AvailableScreens()));
+}
+
+void RestoreWindowPlacement(QWidget* window, int32_t& left, int32_t& top, int32_t& width,
+                            int32_t& height) {
+  const bool placed = left != CFG_NOT_SET || top != CFG_NOT_SET;
+  const QRect now = StoredWindowPlace(window);
+  T_WindowGeometry g{now.x(), now.y(), now.width(), now.height()};
+  CFG_ApplyWindowPlacement(left, top, width, height, &g);
+  if (placed) {
+    PlaceWindow(window, g.Left, g.Top, g.Width, g.Height);
+  } else {
+    window->resize(g.Width, g.Height);
+  }
 }

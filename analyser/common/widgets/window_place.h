@@ -7,6 +7,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <cstdint>
 
 class QWidget;
 
@@ -20,3 +21,8 @@ QPoint CornerOnVisibleScreen(QPoint corner, QSize size, const QList<QRect>& scre
 void PlaceWindow(QWidget* window, int left, int top, int width, int height);
 // The same, its size kept.
 void MoveWindowOnScreen(QWidget* window, int left, int top);
+// A stored placement (CFG_NOT_SET where unset) as CFG_ApplyWindowPlacement corrects it, the
+// corrected values written back: the window takes the size, and the frame's corner unless the
+// placement has none (a window never placed is left to the window manager).
+void RestoreWindowPlacement(QWidget* window, int32_t& left, int32_t& top, int32_t& width,
+                            int32_t& height);

@@ -140,15 +140,8 @@ void TMonitorScope::ApplyFormStyle(int style) {
 void TMonitorScope::LoadSettings(int index) {
   index_ = index;
   T_WindowPlacement& p = M().Placement[index];
-  const bool placed = p.Left != CFG_NOT_SET || p.Top != CFG_NOT_SET;
   int32_t left = p.Left, top = p.Top, width = p.Width, height = p.Height;
-  T_WindowGeometry g{x(), y(), this->width(), this->height()};
-  CFG_ApplyWindowPlacement(left, top, width, height, &g);
-  if (placed) {
-    PlaceWindow(this, g.Left, g.Top, g.Width, g.Height);
-  } else {
-    resize(g.Width, g.Height);  // the first time the window manager places it
-  }
+  RestoreWindowPlacement(this, left, top, width, height);
   vmag_->setText(MagnificationText(M().YMagnify[index]));
   hmag_->setText(MagnificationText(M().XMagnify[index]));
   trigger_->setChecked(M().Trigger[index] != 0);
