@@ -50,19 +50,25 @@ void ReadFile(T_SoundLoop* loop, int chunkSize) {
   T_SoundThreadRecord& t = T();
   T_ChunkInfo& ci = t.Block;
   C_AnyAudioFileIO& file = SoundModule.InputFile;
-  const bool stream = file.IsStream() != 0;
+  bool stream = false;
+  {
+    std::lock_guard<std::recursive_mutex> lock(t.InputFileLock);
+    stream = file.IsStream() != 0;
+  }
   SoundModule.InputKind.store(stream ? SOUND_IN_STREAM : SOUND_IN_AUDIO_FILE);
   float *left, *right;
   InputArrays(&left, &right);
   int total = 0;
   bool ended = false;
   loop->DidIo = true;
-  for (int pass = 0; pass < 7 && total < chunkSize && file.IsInputOpen() != 0; ++pass) {
+  for (int pass = 0; pass < 7 && total < chunkSize; ++pass) {
     T_ChunkInfo read = ci;
     char info[84];
     int got = 0;
     {
+      // The GUI opens and closes the file under this lock, so its state is read under it too.
       std::lock_guard<std::recursive_mutex> lock(t.InputFileLock);
+      if (file.IsInputOpen() == 0) break;
       got = file.ReadSampleBlocks(0, chunkSize - total, left + total, right + total, &read, info,
                                   sizeof info);
       if (stream && file.GetParameterByID(22) > 0) loop->OutputWritten = true;
@@ -413,8 +419,11 @@ bool SoundThd_ReadInput(T_SoundLoop* loop) {
   const int kind = SoundModule.InputKind.load();
   const T_UserConfig& u = SndU();
   if (SoundModule.InputRunning.load() != 0 || kind == SOUND_IN_NONE) {
-    const bool fileInput = (kind == SOUND_IN_AUDIO_FILE || kind == SOUND_IN_STREAM) &&
-                           SoundModule.InputFile.IsInputOpen() != 0;
+    bool fileInput = false;
+    if (kind == SOUND_IN_AUDIO_FILE || kind == SOUND_IN_STREAM) {
+      std::lock_guard<std::recursive_mutex> lock(t.InputFileLock);
+      fileInput = SoundModule.InputFile.IsInputOpen() != 0;
+    }
     if (fileInput) {
       ReadFile(loop, chunkSize);
     } else if (kind == SOUND_IN_AUDIO_MESSAGES && u.AudioFileIo.RcvAudioViaCopydata != 0) {

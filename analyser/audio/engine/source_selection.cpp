@@ -1,6 +1,8 @@
 // Input and output selection and the re-open of a stalled stream.
 #include "analyser/audio/engine/source_selection.h"
 
+#include <mutex>
+
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/audio/engine/chain_taps.h"
@@ -102,6 +104,8 @@ void SelectInputSource(uint8_t selectInput, uint8_t selectOutput) {
 void ReopenInputStream() {
   if (SoundModule.MainWindowClosing.load() != 0) return;
   if ((UConfig.WebStreams.Options & kStreamReconnect) == 0) return;
+  // The GUI may open or close the input at the same time.
+  std::lock_guard<std::recursive_mutex> lock(SoundModule.Thread.InputFileLock);
   if (SoundModule.InputFile.IsStream() == 0) return;
   const int parameter = SoundModule.InputFile.GetParameterByID(1);
   char name[256];
