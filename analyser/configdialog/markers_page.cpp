@@ -178,6 +178,8 @@ void TConfigDlg::FillMarkerGrid(int parts) {
       SetCell(grid, row, 7, Ansi(marker.InfoStr));
     }
   }
+  // The heading row is a row of the table: every column is as wide as its heading and its texts.
+  grid->resizeColumnsToContents();
   LeaveFiller();
 }
 
