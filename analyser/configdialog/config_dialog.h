@@ -112,7 +112,7 @@ class TConfigDlg : public QDialog {
   // The width at which the tab bar shows every page's caption whole; narrower, the bar scrolls.
   int WidthForWholeTabs() const;
   // The size the dialog opens with where no size was stored: 800 x 600, widened to the whole tab
-  // bar, no wider than the owner's screen.
+  // bar, no larger than the owner's screen.
   QSize OpeningSize() const;
   // The dialog closes (however it was closed): placement stored, timer and test lines off.
   void done(int result) override;

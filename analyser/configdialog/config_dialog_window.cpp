@@ -193,14 +193,14 @@ int TConfigDlg::WidthForWholeTabs() const {
 QSize TConfigDlg::OpeningSize() const {
   const QWidget* owner = parentWidget();
   const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
-  int width = std::max(kBaseSize.width(), WidthForWholeTabs());
+  QSize size(std::max(kBaseSize.width(), WidthForWholeTabs()), kBaseSize.height());
   if (screen) {
     // The owner's frame tells how much the window manager adds around the client.
-    const int frame =
-        owner && owner->isVisible() ? owner->frameGeometry().width() - owner->width() : 0;
-    width = std::min(width, screen->availableGeometry().width() - frame);
+    const bool framed = owner && owner->isVisible();
+    const QSize frame = framed ? owner->frameGeometry().size() - owner->size() : QSize(0, 0);
+    size = size.boundedTo(screen->availableGeometry().size() - frame);
   }
-  return QSize(width, kBaseSize.height());
+  return size;
 }
 
 void TConfigDlg::RestoreWindowPosition() {

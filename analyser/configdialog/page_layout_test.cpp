@@ -125,9 +125,9 @@ TEST_F(PageLayoutTest, NarrowerTheTabBarScrollsEveryTabIntoViewWhole) {
 // off-screen desktop is 800 pixels wide).
 TEST_F(PageLayoutTest, TheDialogOpensNoWiderThanItsScreen) {
   TConfigDlg fresh;
-  const int screen = QGuiApplication::primaryScreen()->availableGeometry().width();
-  EXPECT_EQ(fresh.width(), std::min(fresh.WidthForWholeTabs(), screen));
-  EXPECT_GE(fresh.height(), 600);
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_EQ(fresh.width(), std::min(fresh.WidthForWholeTabs(), screen.width()));
+  EXPECT_EQ(fresh.height(), std::min(600, screen.height()));
 }
 
 // Every text of the marker table shows whole, its headings as well as a long name, a procedure

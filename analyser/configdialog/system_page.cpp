@@ -96,8 +96,8 @@ QWidget* AdcInputPage() {
                   NewEdit("Ed_MaxInputVolt", 8), NewLabel("Volt", "Lab_AmplCalUnit")})
             .Row({NewLabel("Input impedance:"), NewEdit("Ed_InputImpedance", 8), NewLabel("Ohm")})
             .Row({NewLabel("Level read:"), NewEdit("Ed_AmplRead", 8),
-                  NewLabel("dB", "Lab_AmplUnit3"), NewLabel("wanted:"),
-                  NewEdit("Ed_AmplWanted", 8), NewLabel("dB", "Lab_AmplUnit4")})
+                  NewLabel("dB", "Lab_AmplUnit3"), NewLabel("wanted:"), NewEdit("Ed_AmplWanted", 8),
+                  NewLabel("dB", "Lab_AmplUnit4")})
             .Row({NewButton("Btn_ApplyAmplCalib", "Calculate new parameters from this"),
                   NewButton("HelpAmplCalib", "&Help")})
             .Row({NewLinkLabel("Lab_Link2AmplRange", "amplitude range of the display >>")})
