@@ -138,7 +138,7 @@ TConfigDlg::TConfigDlg(QWidget* owner)
   timer_->setObjectName("Timer1");
   connect(timer_, &QTimer::timeout, this, &TConfigDlg::Timer1Timer);
   if (InstanceNumber != 0) setWindowTitle(windowTitle() + QString(" [%1]").arg(InstanceNumber + 1));
-  resize(800, 600);
+  resize(OpeningSize());
   ConfigDlg_CheckIntegrity(5);
   RestoreWindowPosition();
   state_.UpdateCounter = 1;
@@ -173,6 +173,10 @@ void TConfigDlg::BuildPages() {
       {BuildMarkersPage, "Markers"},
   };
   for (const Page& page : pages) pages_->addTab(page.build(*this), page.caption);
+  // Fifteen captions need more than 800 pixels: a narrower bar scrolls, whatever the style would
+  // do, and never shortens a caption.
+  pages_->setUsesScrollButtons(true);
+  pages_->setElideMode(Qt::ElideNone);
 }
 
 void TConfigDlg::BuildButtonRow() {

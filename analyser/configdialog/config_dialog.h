@@ -109,6 +109,11 @@ class TConfigDlg : public QDialog {
   // The window's own handlers: the placement in "CONFIG_WINDOW", "Stay on top", the buttons.
   void SaveWindowPosition();
   void RestoreWindowPosition();
+  // The width at which the tab bar shows every page's caption whole; narrower, the bar scrolls.
+  int WidthForWholeTabs() const;
+  // The size the dialog opens with where no size was stored: 800 x 600, widened to the whole tab
+  // bar, no larger than the owner's screen.
+  QSize OpeningSize() const;
   // The dialog closes (however it was closed): placement stored, timer and test lines off.
   void done(int result) override;
   int FormStyle() const;  // FORM_STYLE_NORMAL or FORM_STYLE_STAY_ON_TOP

@@ -5,13 +5,17 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -36,6 +40,7 @@
 namespace {
 
 constexpr int kDefaultHelpContext = 200;
+constexpr QSize kBaseSize(800, 600);  // every page fits this without scrolling
 
 struct T_PageHelp {
   const char* page;
@@ -175,12 +180,35 @@ void TConfigDlg::SetFormStyle(int style) {
   if (shown) show();
 }
 
+int TConfigDlg::WidthForWholeTabs() const {
+  // Without its scroll buttons the tab widget's smallest width holds the whole bar, its frame
+  // included.
+  pages_->setUsesScrollButtons(false);
+  const QMargins margins = layout()->contentsMargins();
+  const int whole = pages_->minimumSizeHint().width() + margins.left() + margins.right();
+  pages_->setUsesScrollButtons(true);
+  return std::max(whole, minimumSizeHint().width());
+}
+
+QSize TConfigDlg::OpeningSize() const {
+  const QWidget* owner = parentWidget();
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  QSize size(std::max(kBaseSize.width(), WidthForWholeTabs()), kBaseSize.height());
+  if (screen) {
+    // The owner's frame tells how much the window manager adds around the client.
+    const bool framed = owner && owner->isVisible();
+    const QSize frame = framed ? owner->frameGeometry().size() - owner->size() : QSize(0, 0);
+    size = size.boundedTo(screen->availableGeometry().size() - frame);
+  }
+  return size;
+}
+
 void TConfigDlg::RestoreWindowPosition() {
   ConfigDlg_CheckIntegrity(6);
   T_WindowPlacement& p = UConfig.ConfigWindow;
   const QRect shown = StoredWindowPlace(this);
   T_WindowGeometry now{shown.x(), shown.y(), shown.width(), shown.height()};
-  // A missing size keeps the dialog's 800 x 600.
+  // A missing size keeps the dialog's opening size.
   CFG_ApplyWindowPlacement(p.Left, p.Top, p.Width, p.Height, &now);
   PlaceWindow(this, now.Left, now.Top, now.Width, now.Height);
   if (p.FormStyle >= 0) SetFormStyle(p.FormStyle);

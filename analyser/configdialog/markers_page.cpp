@@ -124,6 +124,7 @@ QWidget* BuildMarkersPage(TConfigDlg& dialog) {
   auto* grid = new QTableWidget(kRows, kColumns);
   grid->setObjectName("Sg_Markers");
   grid->horizontalHeader()->hide();
+  grid->horizontalHeader()->setStretchLastSection(true);  // the info string takes the rest
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 3);
   auto* layout = new QVBoxLayout(page);
@@ -178,6 +179,8 @@ void TConfigDlg::FillMarkerGrid(int parts) {
       SetCell(grid, row, 7, Ansi(marker.InfoStr));
     }
   }
+  // The heading row is a row of the table: every column is as wide as its heading and its texts.
+  grid->resizeColumnsToContents();
   LeaveFiller();
 }
 

@@ -1,6 +1,7 @@
 // Every page rendered off-screen at 800 x 600 and at the dialog's smallest size: no control
-// leaves its group, no two overlap, no caption is cut. The pictures are kept beside the test
-// program for a look.
+// leaves its group, no two overlap, no caption is cut; the tab bar shows every caption whole
+// at its own width and scrolls below it. The pictures are kept beside the test program for a
+// look.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -12,6 +13,10 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTabBar>
+#include <QToolButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <cstring>
@@ -46,6 +51,110 @@ struct PageLayoutTest : ::testing::Test, ConfigDialogFixture {
     return faults;
   }
 };
+
+// The tabs that lie wholly in the visible part of the bar, and what is wrong with any tab: a
+// caption shortened, a tab smaller than the caption needs.
+struct T_TabView {
+  int wholeTabs = 0;
+  bool scrolls = false;
+  std::string faults;
+};
+
+T_TabView ViewOfTabs(const QTabBar* bar) {
+  T_TabView view;
+  int visibleRight = bar->width();
+  for (const QToolButton* arrow : bar->findChildren<QToolButton*>()) {
+    if (!arrow->isVisible()) continue;
+    view.scrolls = true;
+    visibleRight = std::min(visibleRight, arrow->x());
+  }
+  for (int i = 0; i < bar->count(); ++i) {
+    const QRect tab = bar->tabRect(i);
+    if (tab.left() >= 0 && tab.right() < visibleRight) ++view.wholeTabs;
+    // A tab holds its caption and the style's space on both sides of it.
+    const int needed = bar->fontMetrics().horizontalAdvance(bar->tabText(i)) +
+                       bar->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, bar);
+    if (tab.width() < needed) {
+      view.faults += bar->tabText(i).toStdString() + " is cut\n";
+    }
+  }
+  return view;
+}
+
+QTabBar* PagesBar(const ConfigDialogFixture& fixture) {
+  return fixture.Find<QTabWidget>("PC_Config")->tabBar();
+}
+
+void LayOut(QWidget* dialog, int width) {
+  dialog->resize(width, 600);
+  dialog->layout()->activate();
+  QApplication::sendPostedEvents();
+}
+
+TEST_F(PageLayoutTest, AtItsWidthTheTabBarShowsEveryCaptionWhole) {
+  const int whole = dialog->WidthForWholeTabs();
+  EXPECT_GT(whole, 800) << "fifteen captions do not fit 800 pixels";
+  LayOut(dialog.get(), whole);
+  const T_TabView view = ViewOfTabs(PagesBar(*this));
+  EXPECT_EQ(view.faults, "");
+  EXPECT_FALSE(view.scrolls);
+  EXPECT_EQ(view.wholeTabs, 15);
+  SavePicture(dialog->grab().toImage(), "configdialog_tabs_whole");
+}
+
+// Narrower, the bar scrolls: whichever page is chosen, its tab comes into view whole, and no
+// caption is shortened to make room.
+TEST_F(PageLayoutTest, NarrowerTheTabBarScrollsEveryTabIntoViewWhole) {
+  auto* pages = Find<QTabWidget>("PC_Config");
+  for (const int width : {800, dialog->minimumSizeHint().width()}) {
+    LayOut(dialog.get(), width);
+    for (int i = 0; i < pages->count(); ++i) {
+      pages->setCurrentIndex(i);
+      QApplication::sendPostedEvents();
+      const T_TabView view = ViewOfTabs(pages->tabBar());
+      EXPECT_TRUE(view.scrolls) << width;
+      EXPECT_EQ(view.faults, "") << width;
+      const QRect tab = pages->tabBar()->tabRect(i);
+      EXPECT_GE(tab.left(), 0) << width << " " << i;
+      EXPECT_GT(view.wholeTabs, 1) << width << " " << i;
+    }
+  }
+}
+
+// With no stored size the dialog opens with its whole tab bar, as far as the screen allows (the
+// off-screen desktop is 800 pixels wide).
+TEST_F(PageLayoutTest, TheDialogOpensNoWiderThanItsScreen) {
+  TConfigDlg fresh;
+  const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+  EXPECT_EQ(fresh.width(), std::min(fresh.WidthForWholeTabs(), screen.width()));
+  EXPECT_EQ(fresh.height(), std::min(600, screen.height()));
+}
+
+// Every text of the marker table shows whole, its headings as well as a long name, a procedure
+// and a value that the status timer writes when the marker moves.
+TEST_F(PageLayoutTest, TheMarkerTableShowsEveryTextWhole) {
+  std::strcpy(UConfig.FreqMarkers[2].Name, "meteor scatter beacon GRAVES");
+  std::strcpy(UConfig.FreqMarkers[2].SetProc, "rig.frequency = x - 1500; digimode.decode = 1");
+  dialog->UpdateControls(0, 0);
+  FreqMarkerState[2].CurrentPosition = -143050000.125;
+  Find<QTabWidget>("PC_Config")->setCurrentWidget(Find<QWidget>("Ts_Markers"));
+  dialog->Timer1Timer();
+  auto* grid = Find<QTableWidget>("Sg_Markers");
+  ASSERT_EQ(grid->item(3, 2)->text(), "-143050000.125");
+  // A cell draws its text inside a focus margin on both sides.
+  const int margins = 2 * (grid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 1);
+  std::string cut;
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    for (int column = 0; column < grid->columnCount(); ++column) {
+      const QTableWidgetItem* item = grid->item(row, column);
+      if (item == nullptr || item->text().isEmpty()) continue;
+      if (grid->columnWidth(column) < grid->fontMetrics().horizontalAdvance(item->text()) + margins)
+        cut += item->text().toStdString() + "\n";
+    }
+  }
+  EXPECT_EQ(cut, "");
+  FreqMarkerState[2].CurrentPosition = 0.0;
+}
 
 // The time label field shows its default text whole.
 TEST_F(PageLayoutTest, TheTimeLabelFieldShowsItsDefaultWhole) {

@@ -95,12 +95,11 @@ QWidget* AdcInputPage() {
             .Row({NewLabel("max ADC input value :", "Lab_AmplCalFactor"),
                   NewEdit("Ed_MaxInputVolt", 8), NewLabel("Volt", "Lab_AmplCalUnit")})
             .Row({NewLabel("Input impedance:"), NewEdit("Ed_InputImpedance", 8), NewLabel("Ohm")})
-            .Row({NewLabel("Level read:"), NewEdit("Ed_AmplRead", 8), NewLabel("wanted:"),
-                  NewEdit("Ed_AmplWanted", 8)})
+            .Row({NewLabel("Level read:"), NewEdit("Ed_AmplRead", 8),
+                  NewLabel("dB", "Lab_AmplUnit3"), NewLabel("wanted:"), NewEdit("Ed_AmplWanted", 8),
+                  NewLabel("dB", "Lab_AmplUnit4")})
             .Row({NewButton("Btn_ApplyAmplCalib", "Calculate new parameters from this"),
                   NewButton("HelpAmplCalib", "&Help")})
-            .Row({NewLabel("Unit of the spectra:"), NewLabel("dB", "Lab_AmplUnit3"),
-                  NewLabel("dB", "Lab_AmplUnit4")})
             .Row({NewLinkLabel("Lab_Link2AmplRange", "amplitude range of the display >>")})
             .Box()}});
   return page;
