@@ -21,7 +21,10 @@ namespace {
 constexpr int kSlot = 4;
 constexpr int kRows = CFG_CONDITIONAL_ACTIONS;
 constexpr size_t kLongestCondition = 254;
-constexpr size_t kLongestLine = 1023;
+constexpr size_t kLongestReaction = sizeof(T_ConditionalActionsConfig::Then[0]) - 1;
+// The longest row an export writes ("if( " condition " ) then " reaction): every row the table
+// can hold is read back whole.
+constexpr size_t kLongestLine = 4 + kLongestCondition + 8 + kLongestReaction;
 const char kTitle[] = "; Exported \"Conditional Actions\" for Audalyx";
 
 bool HasView() { return CondActionsView.flags != nullptr; }
@@ -41,9 +44,9 @@ bool ParseRow(const std::string& line, int row, T_ConditionalActionsConfig* tabl
   const int c = CLI_FindNestingEnd(p);
   char* condition = table->If[row];
   condition[0] = '\0';
-  if (c > 0 && static_cast<size_t>(c) <= kLongestCondition) {
-    int n = c;
-    if (p[n - 1] == ' ') n--;
+  // The blank that an export writes before ")" does not count against the limit.
+  const int n = c > 0 && p[c - 1] == ' ' ? c - 1 : c;
+  if (c > 0 && static_cast<size_t>(n) <= kLongestCondition) {
     std::memcpy(condition, p, n);
     condition[n] = '\0';
   } else if (c > 0 && warnings != nullptr) {

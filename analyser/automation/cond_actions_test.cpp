@@ -102,6 +102,30 @@ TEST_F(CondActionsTest, ExportedFileIsTheFixtureAndReadsBackIntoTheFirstRows) {
   EXPECT_STREQ(read->Then[0], "capture") << "a missing file changes nothing";
 }
 
+// The longest rows the table holds come back whole from an export: a condition of 254
+// characters (the export's blank before ")" is not part of it) and a reaction of 2047, also
+// behind the longest condition.
+TEST_F(CondActionsTest, TheLongestRowsComeBackFromAnExport) {
+  const std::string longest(254, 'c');
+  const std::string reaction = "print(\"" + std::string(2047 - 9, 'r') + "\")";
+  ASSERT_EQ(reaction.size(), 2047u);
+  Row(0, longest.c_str(), "x=1");
+  Row(1, "a>1", reaction.c_str());
+  Row(2, longest.c_str(), reaction.c_str());
+  Row(3, (std::string(253, 'd') + " ").c_str(), "y=2");  // a blank of its own at the end
+  const std::string path = folder_.path() + "/long.txt";
+  std::string error;
+  ASSERT_TRUE(CondActions_WriteFile(path.c_str(), *table_, &error)) << error;
+  auto read = std::make_unique<T_ConditionalActionsConfig>();
+  std::vector<std::string> warnings;
+  ASSERT_TRUE(CondActions_ReadFile(path.c_str(), read.get(), &warnings));
+  EXPECT_TRUE(warnings.empty()) << warnings[0];
+  for (int r = 0; r < 4; r++) {
+    EXPECT_STREQ(read->If[r], table_->If[r]) << r;
+    EXPECT_STREQ(read->Then[r], table_->Then[r]) << r;
+  }
+}
+
 TEST_F(CondActionsTest, ImportTakesConditionAndReactionApartByTheNesting) {
   std::vector<std::string> warnings;
   ASSERT_TRUE(

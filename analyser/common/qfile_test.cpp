@@ -75,6 +75,7 @@ TEST(QFile, LineEndsBomAndCutLines) {
        80,
        {"x\x80\xBFy\xBFz"}},
       {"\xEF\xBB\xBF\xBF\xC1\xFF", 80, {"\xBF\xC1\xFF"}},  // they begin no sequence
+      {"\xEF\xBB\xBFx\xE0\x80\x8Dz\r\n", 80, {"x\xBFz"}},  // an over-long CR ends no line
       {"\xEF\xBB\xBF"
        "a\xE9",
        80,

@@ -49,6 +49,10 @@ uint8_t Utf8ByteDecoder_Feed(T_Utf8ByteDecoder* decoder, uint8_t byte) {
     codePoint = codePoint << 6 | (decoder->pending[i] & 0x3F);
   }
   codePoint = codePoint << 6 | (byte & 0x3F);
+  // An over-long form (a code point that a shorter sequence holds) is invalid too: E0 80 8D
+  // would otherwise put a CR inside a line.
+  constexpr uint32_t kLeast[] = {0, 0x80, 0x800, 0x10000};  // by the bytes kept before the last
+  valid = valid && codePoint >= kLeast[decoder->kept];
   decoder->kept = 0;
   return valid ? UnicodeToCp1252(codePoint) : kReplacement;
 }

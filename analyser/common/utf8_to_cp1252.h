@@ -17,5 +17,5 @@ struct T_Utf8ByteDecoder {
 
 // Takes one byte; gives the Windows-1252 byte of a completed sequence, 0 while a sequence is
 // pending, or a byte that starts no sequence unchanged. A sequence of which a byte is no
-// continuation byte gives 0xBF as a whole, the breaking byte included.
+// continuation byte, or an over-long one, gives 0xBF as a whole, the breaking byte included.
 uint8_t Utf8ByteDecoder_Feed(T_Utf8ByteDecoder* decoder, uint8_t byte);

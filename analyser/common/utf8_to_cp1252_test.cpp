@@ -58,4 +58,19 @@ TEST(Utf8ToCp1252, SequencesBrokenOrComplete) {
   EXPECT_EQ(Decode("\xE2\x80\x99"), "\x92");  // right single quotation mark
 }
 
+// Over-long forms are no characters: they would smuggle a line end or a NUL into a line.
+TEST(Utf8ToCp1252, OverLongFormsAreInvalid) {
+  const struct {
+    const char* bytes;
+    const char* text;
+  } cases[] = {
+      {"a\xE0\x80\x8Dz", "a\xBFz"},                  // CR in three bytes
+      {"a\xF0\x80\x80\x8Az", "a\xBFz"},              // LF in four bytes
+      {"\xE0\x83\xA9\xF0\x80\x82\xAC", "\xBF\xBF"},  // U+00E9, U+20AC
+      {"\xE0\xA0\x80", "\xBF"},  // U+0800, the least in three bytes, which 1252 lacks
+      {"\xC2\x80", "\x80"},      // U+0080, the least in two bytes
+  };
+  for (const auto& c : cases) EXPECT_EQ(Decode(c.bytes), c.text) << c.bytes;
+}
+
 }  // namespace

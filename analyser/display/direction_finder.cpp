@@ -125,10 +125,14 @@ int RDF_LoadCalibration(const char* fileName, int n, double w, double f0) {
     const char* text = FirstNonBlank(line);
     if (*text == '\0' || *text == ';') continue;
     const CalibPoint next = ParsePoint(text);
-    const int i0 = static_cast<int>((previous.f - f0) / w + 0.5);
-    const int i1 = static_cast<int>((next.f - f0) / w + 0.5);
-    for (int i = std::max(i0, 0); i < i1 && i < n; ++i) {
-      const double r = static_cast<double>(i - i0) / (i1 - i0);
+    // Bin positions stay doubles: a point far outside the table (or not a number) must not
+    // overflow an int; only the bins inside the table are counted.
+    const double i0 = std::trunc((previous.f - f0) / w + 0.5);
+    const double i1 = std::trunc((next.f - f0) / w + 0.5);
+    const int begin = i0 < i1 ? static_cast<int>(std::clamp(i0, 0.0, static_cast<double>(n))) : 0;
+    const int end = i0 < i1 ? static_cast<int>(std::clamp(i1, 0.0, static_cast<double>(n))) : 0;
+    for (int i = begin; i < end; ++i) {
+      const double r = (i - i0) / (i1 - i0);
       T_RdfCalibEntry& e = RdfState.calibration[i];
       Factor((1 - r) * previous.a0 + r * next.a0, (1 - r) * previous.p0 + r * next.p0, &e.re0,
              &e.im0);

@@ -237,6 +237,28 @@ TEST_F(DirectionFinder, CalibrationPointsAreInterpolatedPerBin) {
   RDF_Free();
 }
 
+// Points whose bin lies beyond the range of an int (a typing error in the file): the bins of the
+// table between two points are still interpolated from both.
+TEST_F(DirectionFinder, CalibrationPointsFarOutsideTheTableAreInterpolated) {
+  platform::files::TempFolder folder;
+  const struct {
+    const char* file;
+    float re0, im0;  // the factor of channel 0 at bin 5
+  } cases[] = {
+      {"-1e12 2 90\n1000 2 90\n", 0.0F, 0.5F},  // 1e10 bins below: nearly its values
+      {"1e12 2 90\n", 1.0F, 0.0F},              // 1e10 bins above: nearly neutral
+      {"-1e12 1 0\n1e12 3 180\n", 0.0F, 0.5F},  // the table halfway between two far points
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder.file("far.txt");
+    std::ofstream(path) << c.file;
+    ASSERT_EQ(RDF_LoadCalibration(path.c_str(), 20, 100, 0), 1) << c.file;
+    EXPECT_NEAR(RdfState.calibration[5].re0, c.re0, 1e-6) << c.file;
+    EXPECT_NEAR(RdfState.calibration[5].im0, c.im0, 1e-6) << c.file;
+  }
+  RDF_Free();
+}
+
 }  // namespace
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include "analyser/common/charset.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/code_page_tables.h"
 #include "analyser/common/json_reader.h"
 #include "analyser/display/web_display_params.h"
 #include "analyser/settings/machine_config.h"
@@ -75,6 +76,28 @@ int BuiltInAt(const char* text) {
     if (std::strncmp(text, kKeywords[n], std::strlen(kKeywords[n])) == 0) return n;
   }
   return 0;
+}
+
+// The text as a JSON string of ASCII characters only: the reader of the file drops what looks
+// like UTF-8 in a Windows-1252 text (an e-acute before a right quote, 0xE9 0x92, would vanish), so
+// every character above 127 is written as the "\u" escape of its code point.
+std::string QuotedAscii(const char* text) {
+  char quoted[4 * OWRX_TEXT_SIZE];
+  char* cursor = quoted;
+  JSON_WriteString(&cursor, quoted + sizeof quoted, text);
+  std::string ascii;
+  for (const char* p = quoted; p < cursor; ++p) {
+    const auto byte = static_cast<uint8_t>(*p);
+    if (byte < 0x80) {
+      ascii += *p;
+      continue;
+    }
+    char escape[8];
+    std::snprintf(escape, sizeof escape, "\\u%04X",
+                  static_cast<unsigned>(CodePage1252ToUnicode(byte)));
+    ascii += escape;
+  }
+  return ascii;
 }
 
 void TrimTrailingBlanks(char* text) {
@@ -280,11 +303,7 @@ bool OWRX_SaveConfig(const char* path) {
   std::fprintf(file, "[WRX_KEYWORDS]\r\n");
   for (const T_OwrxUserKeyword& entry : OWRX_UserKeywords) {
     if (entry.keyword[0] == '\0') continue;
-    char quoted[4 * OWRX_TEXT_SIZE];
-    char* cursor = quoted;
-    JSON_WriteString(&cursor, quoted + sizeof quoted, entry.text);
-    *cursor = '\0';
-    std::fprintf(file, "%s = %s\r\n", entry.keyword, quoted);
+    std::fprintf(file, "%s = %s\r\n", entry.keyword, QuotedAscii(entry.text).c_str());
   }
   std::fprintf(file, "\r\n");
   const bool ok = std::fclose(file) == 0;

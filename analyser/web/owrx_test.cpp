@@ -469,6 +469,27 @@ TEST_F(OwrxTest, TheConfigurationFileKeepsQuotesTabsAndBackslashes) {
   }
 }
 
+// Windows-1252 texts whose bytes look like UTF-8 sequences (the reader drops those), the euro
+// sign and an undefined position come back from the file; it holds ASCII only.
+TEST_F(OwrxTest, TheConfigurationFileKeepsEveryWindows1252Character) {
+  const std::string texts[] = {"\xE9\x92t\xE9", "\xC3\xAB", "5 \x80", "\x81\xFF",
+                               "\xF0\x9F\x98\x80"};
+  for (int i = 0; i < 5; ++i) {
+    std::snprintf(OWRX_UserKeywords[i].keyword, OWRX_KEYWORD_SIZE, "KEY_%d", i);
+    std::snprintf(OWRX_UserKeywords[i].text, OWRX_TEXT_SIZE, "%s", texts[i].c_str());
+  }
+  const std::string path = root_.file("qx_webrx_config.txt");
+  ASSERT_TRUE(OWRX_SaveConfig(path.c_str()));
+  const std::string file = ReadWholeFile(path);
+  EXPECT_NE(file.find("KEY_2 = \"5 \\u20AC\"\r\n"), std::string::npos) << file;
+  EXPECT_TRUE(std::all_of(file.begin(), file.end(), [](char c) {
+    return static_cast<unsigned char>(c) < 0x80;
+  })) << file;
+  for (T_OwrxUserKeyword& entry : OWRX_UserKeywords) entry = T_OwrxUserKeyword{};
+  EXPECT_EQ(OWRX_LoadConfig(path.c_str()), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(std::string(OWRX_UserKeywords[i].text), texts[i]) << i;
+}
+
 // The test page in headless Chromium: the keywords substituted, the greeting and the setup
 // received, audio and spectrum frames counted, the spectrum painted into the canvas, and the
 // interpreter page answering inside the iframe only while it is allowed.

@@ -9,6 +9,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/text_scanner.h"
 #include "analyser/streams/files/file_date.h"
+#include "analyser/streams/files/sample_or_silence.h"
 
 namespace {
 
@@ -146,9 +147,8 @@ int C_AudioTextIO::WriteSamples(const float* samples, const T_ChunkInfo* info) {
     for (int ch = 0; ch < channels_; ++ch) {
       if (ch > 0) line[length++] = separator_;
       // Not limited to 16 bits, only to what the number can hold.
-      const double scaled =
-          ch < taken ? std::clamp(point[ch] * 32767.0, -2147483647.0, 2147483647.0) : 0.0;
-      const int value = static_cast<int>(scaled);
+      const double sample = ch < taken ? SampleOrSilence(point[ch]) : 0.0;
+      const int value = static_cast<int>(std::clamp(sample * 32767.0, -2147483647.0, 2147483647.0));
       length += std::snprintf(line + length, sizeof line - length, "%d", value);
     }
     line[length++] = '\r';

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,15 @@ TEST(AudioTextIO, FailuresAndLimits) {
   EXPECT_EQ(io.WriteSamples(samples, &info), 2);
   EXPECT_EQ(io.CloseFile(), 1);
   EXPECT_EQ(ReadWholeFile(folder.file("a.txt")), "16383\r\n-16383\r\n");
+  // Samples without a value of their own (a float file's NaN, infinities) or beyond what the
+  // number holds.
+  ASSERT_EQ(io.OutOpen(folder.file("b.txt").c_str(), 0, 16, 1, 8000.0f), 1);
+  const float odd[5] = {NAN, -NAN, INFINITY, -INFINITY, 1e6f};
+  T_ChunkInfo five = MakeBlockInfo(5, 1, 8000.0);
+  EXPECT_EQ(io.WriteSamples(odd, &five), 5);
+  EXPECT_EQ(io.CloseFile(), 1);
+  EXPECT_EQ(ReadWholeFile(folder.file("b.txt")),
+            "0\r\n0\r\n2147483647\r\n-2147483647\r\n2147483647\r\n");
   ASSERT_EQ(io.OutOpen("/dev/full", 0, 16, 1, 8000.0f), 1);
   std::vector<float> many(30000, 0.5f);
   T_ChunkInfo big = MakeBlockInfo(30000, 1, 8000.0);

@@ -11,6 +11,7 @@
 #include "analyser/common/error_codes.h"
 #include "analyser/common/text_boundary.h"
 #include "analyser/common/tracked_heap.h"
+#include "analyser/streams/files/sample_or_silence.h"
 
 namespace {
 
@@ -88,12 +89,12 @@ float ToFloat(int formatCode, const unsigned char* sample) {
 void FromFloat(int formatCode, float v, unsigned char* sample) {
   switch (formatCode) {
     case RAW_SAMPLE_UNSIGNED8: {
-      const double scaled = std::clamp((v + 1.0) * 255.0 / 2.0, 0.0, 255.0);
+      const double scaled = std::clamp((SampleOrSilence(v) + 1.0) * 255.0 / 2.0, 0.0, 255.0);
       sample[0] = static_cast<unsigned char>(scaled);
       break;
     }
     case RAW_SAMPLE_INT16: {
-      const double scaled = std::clamp(static_cast<double>(v) * 32767.0, -32768.0, 32767.0);
+      const double scaled = std::clamp(SampleOrSilence(v) * 32767.0, -32768.0, 32767.0);
       const auto value = static_cast<int16_t>(scaled);
       sample[0] = static_cast<unsigned char>(value & 0xFF);
       sample[1] = static_cast<unsigned char>((value >> 8) & 0xFF);

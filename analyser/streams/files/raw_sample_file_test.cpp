@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,28 @@ TEST(RawSampleFile, WrittenFormatsAreReadByNumpyAndBack) {
     if (c.code >= RAW_SAMPLE_FLOAT32) {
       EXPECT_EQ(back, values);
     }
+  }
+}
+
+// Samples without a value (NaN) become silence in the integer formats, infinities full scale.
+TEST(RawSampleFile, IntegerFormatsWriteANaNAsSilence) {
+  TempFolder folder;
+  const std::vector<float> values = {NAN, INFINITY, -INFINITY};
+  const struct {
+    int code;
+    const char* numpyType;
+    const char* expected;
+  } cases[] = {{RAW_SAMPLE_UNSIGNED8, "u1", "[127, 255, 0]"},
+               {RAW_SAMPLE_INT16, "<i2", "[0, 32767, -32768]"}};
+  for (const auto& c : cases) {
+    const std::string path = folder.file("nan" + std::to_string(c.code) + ".raw");
+    CAudioFileWriter writer;
+    ASSERT_EQ(writer.Open(path.c_str(), c.code, 0), 1);
+    EXPECT_NE(writer.WriteSamples(values.data(), static_cast<int>(values.size())), 0);
+    EXPECT_EQ(writer.Close(), 1);
+    const std::string program = std::string("import sys, numpy as np\n") +
+                                "print(np.fromfile(sys.argv[1], '" + c.numpyType + "').tolist())\n";
+    EXPECT_EQ(RunPython(program, ShellQuote(path)), std::string(c.expected) + "\n") << c.code;
   }
 }
 

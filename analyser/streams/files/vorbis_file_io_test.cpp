@@ -320,6 +320,32 @@ TEST(VorbisFileIO, NonCompressedStreamRoundTripsSamplesAndTimes) {
   }
 }
 
+// Samples without a value (NaN) are written as silence by the integer formats, infinities as
+// full scale.
+TEST(VorbisFileIO, NonCompressedIntegerStreamsWriteANaNAsSilence) {
+  TempFolder folder;
+  for (int format : {VT_FORMAT_INT8, VT_FORMAT_INT16, VT_FORMAT_INT32}) {
+    const std::string path = folder.file("nan" + std::to_string(format) + ".dat");
+    C_VorbisFileIO writer;
+    writer.SetParameterByID(21, format);
+    ASSERT_EQ(writer.SetParameterByID(1, 7), 1);
+    ASSERT_EQ(writer.OutOpen(path.c_str(), 0, 1, 8000, 0.5f, 0.0), 1) << writer.GetLastErrorText();
+    const float samples[4] = {NAN, INFINITY, -INFINITY, 0.5f};
+    T_ChunkInfo info = TimedBlock(4, 1, 8000, 0);
+    ASSERT_EQ(writer.WriteSamples(samples, &info), 4);
+    ASSERT_EQ(writer.CloseFile(nullptr), 1);
+    C_VorbisFileIO reader;
+    reader.SetParameterByID(1, 7);
+    ASSERT_EQ(reader.InOpen(path.c_str(), 0), 1) << reader.GetLastErrorText();
+    const std::vector<float> back = ReadStream(reader, 4, nullptr, nullptr);
+    ASSERT_EQ(back.size(), 4u) << format;
+    EXPECT_EQ(back[0], 0.0f) << format;
+    EXPECT_NEAR(back[1], 1.0f, 0.01f) << format;
+    EXPECT_NEAR(back[2], -1.0f, 0.01f) << format;
+    EXPECT_NEAR(back[3], 0.5f, 0.01f) << format;
+  }
+}
+
 TEST(VorbisFileIO, FileOfHundredFramesReadInBlocksOfSixtyFour) {
   TempFolder folder;
   const std::string path = folder.file("hundred.dat");

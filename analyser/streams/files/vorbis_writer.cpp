@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "analyser/common/error_codes.h"
+#include "analyser/streams/files/sample_or_silence.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/streams/net/byte_order.h"
 #include "analyser/streams/net/inet_client.h"
@@ -463,13 +464,14 @@ int VorbisIO::PackNonCompressed(T_VorbisIOContext* c, const float* samples, cons
           StoreRecord(out + 4 * ch, static_cast<float>(v));
           break;
         case VT_FORMAT_INT8:
-          out[ch] = static_cast<uint8_t>(Limit<int8_t>(v * 127.0, 127.0));
+          out[ch] = static_cast<uint8_t>(Limit<int8_t>(SampleOrSilence(v) * 127.0, 127.0));
           break;
         case VT_FORMAT_INT16:
-          StoreRecord(out + 2 * ch, Limit<int16_t>(v * 32767.0, 32767.0));
+          StoreRecord(out + 2 * ch, Limit<int16_t>(SampleOrSilence(v) * 32767.0, 32767.0));
           break;
         default:
-          StoreRecord(out + 4 * ch, Limit<int32_t>(v * 2147483648.0, 2147483647.0));
+          StoreRecord(out + 4 * ch,
+                      Limit<int32_t>(SampleOrSilence(v) * 2147483648.0, 2147483647.0));
           break;
       }
     }

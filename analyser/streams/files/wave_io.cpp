@@ -14,6 +14,7 @@
 #include "analyser/streams/files/audio_file_types.h"
 #include "analyser/streams/net/byte_order.h"
 #include "analyser/streams/files/file_date.h"
+#include "analyser/streams/files/sample_or_silence.h"
 #include "analyser/streams/net/stream_type.h"
 #include "analyser/streams/files/wave_converters.h"
 
@@ -428,17 +429,18 @@ int C_WaveIO::WriteSamples(const float* samples, const T_ChunkInfo* info) {
       const double v = ch < stride ? point[ch] : 0.0;
       switch (bits) {
         case 8:
-          *out++ = Clamp<uint8_t>(scale8 * v + 127.0, 0.0, 255.0);
+          *out++ = Clamp<uint8_t>(scale8 * SampleOrSilence(v) + 127.0, 0.0, 255.0);
           break;
         case 16: {
           // Full scale is 2^15 as for the reader, so that a read sample is written unchanged.
-          const auto value = Clamp<int16_t>(32768.0 / c * v, -32768.0, 32767.0);
+          const auto value = Clamp<int16_t>(32768.0 / c * SampleOrSilence(v), -32768.0, 32767.0);
           std::memcpy(out, &value, 2);
           out += 2;
           break;
         }
         case 24: {
-          const auto value = Clamp<int32_t>(8388607.0 / c * v, -8388607.0, 8388607.0);
+          const auto value =
+              Clamp<int32_t>(8388607.0 / c * SampleOrSilence(v), -8388607.0, 8388607.0);
           out[0] = static_cast<uint8_t>(value);
           out[1] = static_cast<uint8_t>(value >> 8);
           out[2] = static_cast<uint8_t>(value >> 16);

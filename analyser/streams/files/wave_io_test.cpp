@@ -551,6 +551,29 @@ TEST(WaveIO, WriterRefusesWhatItCannotWrite) {
   EXPECT_EQ(writer.WriteSamples(samples, nullptr), -1);
 }
 
+// Samples without a value (NaN) become silence in the integer formats, infinities full scale.
+TEST(WaveIO, IntegerFormatsWriteANaNAsSilence) {
+  TempFolder folder;
+  const std::vector<float> samples = {NAN, INFINITY, -INFINITY};
+  const struct {
+    int bits;
+    const char* expected;
+  } cases[] = {{8, "[127, 255, 0]"}, {16, "[0, 32767, -32768]"}, {24, "[0, 8388607, -8388607]"}};
+  for (const auto& c : cases) {
+    const std::string path = folder.file("nan" + std::to_string(c.bits) + ".wav");
+    WriteWave(path, c.bits, 1, 8000.0, samples);
+    // The samples of the "data" chunk, whatever form the header has.
+    const std::string program =
+        "import sys\n"
+        "d = open(sys.argv[1], 'rb').read(); n = int(sys.argv[2]) // 8; i = d.index(b'data') + 8\n"
+        "print([int.from_bytes(d[k:k + n], 'little', signed=n > 1) for k in range(i, i + 3 * n, "
+        "n)])\n";
+    EXPECT_EQ(RunPython(program, ShellQuote(path) + " " + std::to_string(c.bits)),
+              std::string(c.expected) + "\n")
+        << c.bits;
+  }
+}
+
 TEST(WaveIO, FullScaleValueScalesIntegerOutput) {
   TempFolder folder;
   const std::string path = folder.file("fs.wav");
