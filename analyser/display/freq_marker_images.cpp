@@ -77,6 +77,7 @@ void Place(T_DisplayForm* form, int i, int k, const T_FreqScaleLayout& layout, b
 }  // namespace
 
 void UpdateFreqMarkerImages(T_DisplayForm* form, int force) {
+  ++form->iFreqMarkerImagesPlaced;
   const T_Bitmap& scale = form->Img_FreqScale1.Bitmap;
   T_FreqScaleLayout layout{};
   if (!scale.isNull()) GetFreqScaleLayout(0, scale.width(), scale.height(), -1, &layout);

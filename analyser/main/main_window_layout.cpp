@@ -80,8 +80,7 @@ void TAudalyx::ShowDisplayImages() {
     i.label->setGeometry(i.image->Rect);
     i.label->setVisible(i.image->Visible && !i.image->Bitmap.isNull());
     const qint64 key = i.image->Bitmap.cacheKey();
-    // A minimised window shows nothing: its pictures are handed over once it is restored.
-    if (i.image->Bitmap.isNull() || key == llImageKeysShown[k] || isMinimized()) continue;
+    if (i.image->Bitmap.isNull() || key == llImageKeysShown[k]) continue;
     i.label->setPixmap(QPixmap::fromImage(i.image->Bitmap));
     llImageKeysShown[k] = key;
   }

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QGroupBox>
+#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -26,6 +27,7 @@
 #include "analyser/display/waterfall_colours.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/pointer_text.h"
 #include "analyser/main/specmain_peers.h"
@@ -130,9 +132,9 @@ void ShowCursorLines(TAudalyx* form, const T_Readout& r) {
     form->SetCaptionText("");
     form->fCursorTextInCaption = 0;
   }
-  form->Mem_Cursor->setPlainText(
-      AnalyserTextToQString((line1 + "\n" + line2 + "\n" + line3).c_str()));
-  form->Mem_Cursor->setCursorWidth(0);
+  form->ReadoutLines = AnalyserTextToQString((line1 + "\n" + line2 + "\n" + line3).c_str());
+  form->fReadoutPending = true;
+  if (MainTimer.fWindowSeen) SpecMain_ShowReadoutNow(form);
 }
 
 bool Inside(const QLabel* image, QPoint p) {
@@ -141,6 +143,20 @@ bool Inside(const QLabel* image, QPoint p) {
 }
 
 }  // namespace
+
+void SpecMain_ShowReadoutNow(TAudalyx* form) {
+  if (!form->fReadoutPending) return;
+  form->fReadoutPending = false;
+  QPlainTextEdit* memo = form->Mem_Cursor;
+  // Laying out the memo's text is the dearest part of a read-out: only for lines that changed
+  // or that another writer replaced.
+  if (memo->document()->revision() == form->iReadoutRevision &&
+      memo->toPlainText() == form->ReadoutLines)
+    return;
+  memo->setPlainText(form->ReadoutLines);
+  memo->setCursorWidth(0);
+  form->iReadoutRevision = memo->document()->revision();
+}
 
 int SpecMain_HitTestDisplays(TAudalyx* form, int x, int y, float* relX, float* relY) {
   const struct {
