@@ -72,6 +72,7 @@ struct T_AnalysisState {
   // keeps them, and the graph is drawn from them for a capture or once the window is seen.
   T_SPECTRUM* const* pGraphSpectra[4] = {};
   bool fGraphPending = false;      // the graph holds an older paint than pGraphSpectra
+  bool fReadoutWaits = false;      // the read-out at the pointer waits for the window to be seen
   T_SPECTRUM* pAzimuth = nullptr;  // the direction finder's azimuths summed over a line
 
   // ---- Statistics (microseconds) ----

@@ -209,9 +209,9 @@ TEST_F(AnalysisInWindow, APeakDetectingCursorReadsTheNewLinesWithoutAMouseMove) 
   UConfig.ReadCursorMode = 0;
 }
 
-// While the main window is minimised the peak-detecting read-out still follows the new lines but
-// its memo and the graph wait; a capture brings the graph up to date, and the first pass after
-// the restore shows both, without a new line.
+// While the main window is minimised the peak-detecting read-out and the graph wait for the new
+// lines; a capture brings the graph up to date, and the first pass after the restore shows both,
+// without a new line.
 TEST_F(AnalysisInWindow, WhileMinimisedTheReadoutAndGraphWaitForTheFirstPassAfterTheRestore) {
   for (int i = 0; i < 21; ++i) form->Timer1Timer();  // the start-up countdown
   UConfig.PeakDetCursor = 1;
@@ -250,10 +250,10 @@ TEST_F(AnalysisInWindow, WhileMinimisedTheReadoutAndGraphWaitForTheFirstPassAfte
   form->Timer1Timer();
   EXPECT_TRUE(MainTimer.fWindowSeen);
   EXPECT_NE(graph.cacheKey(), painted) << "the graph of the last line";
-  char* unit = nullptr;
-  double f = std::strtod(Memo().c_str(), &unit);
-  if (unit != nullptr && std::strncmp(unit, " kHz", 4) == 0) f *= 1000;
-  EXPECT_NEAR(f, 1000, 1) << Memo();
+  const std::string memo = Memo();
+  double f = std::strtod(memo.c_str(), nullptr);
+  if (memo.find("kHz") < memo.find('\n')) f *= 1000;
+  EXPECT_NEAR(f, 1000, 1) << memo;
   Analysis.fPlaybackPaused = 0;
   UConfig.ReadCursorOpts = options;
   UConfig.PeakDetCursor = 0;

@@ -210,8 +210,12 @@ void TAudalyx::Timer1Timer() {
   MainTimer.llTickInterval_us = static_cast<int64_t>((start - MainTimer.dblLastPassStart) * 1e6);
   MainTimer.dblLastPassStart = start;
   MainTimer.dblBudgetDeadline = start + (Timer1->interval() >= 100 ? 0.1 : 0.05);
-  const T_ScreenPass screenPass =
-      MainTimer_ScreenPass(isVisible() && !isMinimized(), start, screen()->refreshRate());
+  const bool seen = isVisible() && !isMinimized();
+  // Asking for the screen's refresh costs more than the rest of the screen's part of a pass:
+  // asked again every 256th tick only (a window moved to another screen).
+  if (seen && (MainTimer.dblRefreshRate <= 0 || (MainTimer.iTimerTicks & 255) == 0))
+    MainTimer.dblRefreshRate = screen()->refreshRate();
+  const T_ScreenPass screenPass = MainTimer_ScreenPass(seen, start, MainTimer.dblRefreshRate);
   if (TimerFirstHalf(this)) TimerSecondHalf(this, screenPass);
   MainTimer.llPassTime_ns += static_cast<int64_t>((TIM_ReadHighResTimer_sec() - start) * 1e9);
   MainTimer.fInTimer = false;

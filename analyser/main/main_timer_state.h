@@ -90,7 +90,8 @@ struct T_MainTimerState {
   // Whether the main window could be seen (shown, not minimised) on the last pass; true until a
   // pass looked, so that code called without the timer shows what it makes.
   bool fWindowSeen = true;
-  double dblNextFrame = 0;  // high-resolution seconds: when the next display frame is due
+  double dblNextFrame = 0;    // high-resolution seconds: when the next display frame is due
+  double dblRefreshRate = 0;  // Hz, of the main window's screen (0: not asked yet)
 };
 
 // What the pass may do for the screen, decided once at its start and handed to the duties:

@@ -27,7 +27,6 @@
 #include "analyser/display/waterfall_colours.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
-#include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/pointer_text.h"
 #include "analyser/main/specmain_peers.h"
@@ -108,6 +107,17 @@ std::string AmplitudeLine(TAudalyx* form, const T_Readout& r, double ampl) {
   return line;
 }
 
+// Laying out the memo's text is the dearest part of a read-out: only for lines that differ from
+// the ones it wrote last, or when another writer replaced them.
+void ShowMemoLines(TAudalyx* form, const QString& lines) {
+  QPlainTextEdit* memo = form->Mem_Cursor;
+  if (memo->document()->revision() == form->iReadoutRevision && lines == form->ReadoutLines) return;
+  memo->setPlainText(lines);
+  memo->setCursorWidth(0);
+  form->ReadoutLines = lines;
+  form->iReadoutRevision = memo->document()->revision();
+}
+
 void ShowCursorLines(TAudalyx* form, const T_Readout& r) {
   const int digits = FrequencyDigits(r.spectrum);
   const int axisUnit = GetFreqAxisUnitCode(0, r.channel);
@@ -132,9 +142,7 @@ void ShowCursorLines(TAudalyx* form, const T_Readout& r) {
     form->SetCaptionText("");
     form->fCursorTextInCaption = 0;
   }
-  form->ReadoutLines = AnalyserTextToQString((line1 + "\n" + line2 + "\n" + line3).c_str());
-  form->fReadoutPending = true;
-  if (MainTimer.fWindowSeen) SpecMain_ShowReadoutNow(form);
+  ShowMemoLines(form, AnalyserTextToQString((line1 + "\n" + line2 + "\n" + line3).c_str()));
 }
 
 bool Inside(const QLabel* image, QPoint p) {
@@ -143,20 +151,6 @@ bool Inside(const QLabel* image, QPoint p) {
 }
 
 }  // namespace
-
-void SpecMain_ShowReadoutNow(TAudalyx* form) {
-  if (!form->fReadoutPending) return;
-  form->fReadoutPending = false;
-  QPlainTextEdit* memo = form->Mem_Cursor;
-  // Laying out the memo's text is the dearest part of a read-out: only for lines that changed
-  // or that another writer replaced.
-  if (memo->document()->revision() == form->iReadoutRevision &&
-      memo->toPlainText() == form->ReadoutLines)
-    return;
-  memo->setPlainText(form->ReadoutLines);
-  memo->setCursorWidth(0);
-  form->iReadoutRevision = memo->document()->revision();
-}
 
 int SpecMain_HitTestDisplays(TAudalyx* form, int x, int y, float* relX, float* relY) {
   const struct {

@@ -21,10 +21,6 @@ int SpecMain_HitTestDisplays(TAudalyx* form, int x, int y, float* relX, float* r
 // or the peak-detecting cursor gave the position.
 bool SpecMain_UpdateReadoutCursor(TAudalyx* form, int screenX, int screenY);
 
-// Writes the lines the read-out made last into the cursor group's memo when they wait there
-// (made while the main window could not be seen) and differ from what the memo shows.
-void SpecMain_ShowReadoutNow(TAudalyx* form);
-
 // Loads the spectra of the waterfall line under (x, y) (waterfall pixels) into the cursor copies
 // and gives the display channel, bin, frequency (with the VFO) and value in the FFT output unit
 // there; false when no spectrum could be read. *time gets the line's time when not null.

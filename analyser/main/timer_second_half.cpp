@@ -33,6 +33,7 @@
 #include "analyser/display/vfo_follow.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/analysis_window_hooks.h"
 #include "analyser/main/buffer_preview.h"
 #include "analyser/main/frequency_entry.h"
 #include "analyser/main/main_objects.h"
@@ -44,7 +45,6 @@
 #include "analyser/main/numeric_fields.h"
 #include "analyser/main/overview_controls.h"
 #include "analyser/main/plot_windows.h"
-#include "analyser/main/readout_cursor.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/waterfall_redraw.h"
@@ -426,7 +426,7 @@ void TimerSecondHalf(TAudalyx* form, const T_ScreenPass& screen) {
   if (screen.again) {
     // What waited while the window could not be seen: the read-out's lines and the graph (the
     // captions follow on this pass's frame, the pictures at its end).
-    SpecMain_ShowReadoutNow(form);
+    Analysis_CatchUpReadout();
     Analysis_DrawPendingGraph(&Display());
   }
   ConfigurationChanges(form);
