@@ -61,6 +61,7 @@ struct T_DisplayForm {
   // (-1: none yet).
   T_Bitmap Img_FreqMarker0;
   T_FreqMarkerImage FreqMarkerImages[CFG_FREQ_MARKERS][DISPLAY_MARKER_PARTS];
+  unsigned iFreqMarkerImagesPlaced = 0;  // counts the placements, so a reader sees a change
   int FreqMarkerColours[CFG_FREQ_MARKERS];
   int iDraggedMarker = -1;  // the marker the mouse drags, -1 none
 

@@ -77,6 +77,7 @@ void Place(T_DisplayForm* form, int i, int k, const T_FreqScaleLayout& layout, b
 }  // namespace
 
 void UpdateFreqMarkerImages(T_DisplayForm* form, int force) {
+  ++form->iFreqMarkerImagesPlaced;
   const T_Bitmap& scale = form->Img_FreqScale1.Bitmap;
   T_FreqScaleLayout layout{};
   if (!scale.isNull()) GetFreqScaleLayout(0, scale.width(), scale.height(), -1, &layout);
@@ -114,11 +115,12 @@ void FollowFreqMarkerFunctions(T_DisplayForm* form) {
     CLI_ReleaseContext(context);
     if (value == CLI_NO_VALUE) continue;
     state.RequestedPosition = value;
-    if (value != state.CurrentPosition) {
-      state.CurrentPosition = value;
-      state.Changed = 1;
-    }
-    anySet = anySet || state.Changed != 0;
+    if (value == state.CurrentPosition) continue;
+    state.CurrentPosition = value;
+    state.Changed = 1;
+    anySet = true;
   }
+  // Only for a value that moved now: a marker that is not on the scale keeps its flag until it
+  // is placed, and must not have every marker image placed again on every tick.
   if (anySet) UpdateFreqMarkerImages(form, 0);
 }

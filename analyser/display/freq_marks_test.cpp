@@ -247,6 +247,36 @@ TEST_F(FreqMarks, TheMarkerStepTakesEachFunctionsValueUnlessItHasNoneOrTheMarker
   EXPECT_EQ(form.FreqMarkerImages[9][0].TopLeft.x(), 1 + 250 - 5);
 }
 
+// The markers of a fresh station have position functions but are hidden: a step whose values
+// did not move places no image; shown, the marker stands at its value and follows a new one.
+TEST_F(FreqMarks, AStepPlacesTheImagesOnlyWhenAValueMoved) {
+  T_DisplayForm form;
+  form.Img_FreqScale1.Rect = QRect(1, 201, 400, 40);
+  form.Img_FreqScale1.Bitmap = bitmap_;
+  T_FreqMarker& marker = UConfig.FreqMarkers[6];
+  marker = T_FreqMarker{};
+  std::strcpy(marker.Name, "VFO");
+  std::strcpy(marker.Type, "s");
+  std::strcpy(marker.GetFunc, "1500");
+  UConfig.FreqMarkersHidden = 1;
+  FollowFreqMarkerFunctions(&form);
+  EXPECT_EQ(FreqMarkerState[6].CurrentPosition, 1500);
+  const unsigned placed = form.iFreqMarkerImagesPlaced;
+  FollowFreqMarkerFunctions(&form);
+  FollowFreqMarkerFunctions(&form);
+  EXPECT_EQ(form.iFreqMarkerImagesPlaced, placed) << "placed again without a move";
+  EXPECT_FALSE(form.FreqMarkerImages[6][0].Visible);
+
+  UConfig.FreqMarkersHidden = 0;
+  UpdateFreqMarkerImages(&form, 1);  // the scale shows the markers again
+  ASSERT_TRUE(form.FreqMarkerImages[6][0].Visible);
+  EXPECT_EQ(form.FreqMarkerImages[6][0].TopLeft.x(), 1 + 150 - 5);
+  std::strcpy(marker.GetFunc, "1600");
+  FollowFreqMarkerFunctions(&form);
+  EXPECT_EQ(form.FreqMarkerImages[6][0].TopLeft.x(), 1 + 160 - 5);
+  marker = T_FreqMarker{};
+}
+
 TEST_F(FreqMarks, HintTexts) {
   AddStation(6075000, "Radio X");
   T_FreqListEntry e{};

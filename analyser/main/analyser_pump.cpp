@@ -514,12 +514,12 @@ void PaintGraph(T_PumpCall* p) {
   }
   a.pCursorSpectra[0] = firstSlot;
   a.pCursorSpectra[1] = secondSlot;
-  const T_SPECTRUM* shown = first;
+  T_SPECTRUM* const* shownSlot = firstSlot;
   if (UConfig.SpectrumRefSubtract && SpecDispState.pRefSpectrum) {
     if (a.pSubtracted == nullptr)
       a.pSubtracted = NewSpectrum(first->iDataType, first->iCompsPerBin, first->iNrOfBins);
     if (a.pSubtracted && CLI_SpectrumArithmetic(first, SpecDispState.pRefSpectrum, a.pSubtracted))
-      shown = a.pSubtracted;
+      shownSlot = &a.pSubtracted;
   }
   const int cursorOptions = UConfig.ReadCursorOpts;
   if (((cursorOptions & 0x8) || UConfig.PeakDetCursor || UConfig.ReadCursorMode == 2) &&
@@ -527,9 +527,17 @@ void PaintGraph(T_PumpCall* p) {
     PumpHooks.UpdateCursorReadout();
   const bool momentary = p->timing.FftsPerLine > 1 && p->timing.SecondsPerLine >= 0.2 &&
                          (display.DrawingOptions & kMomentaryCurves);
-  DrawSpectrumGraph(p->form, &p->form->Img_SpectrumPlot.Bitmap, shown, second,
-                    momentary ? a.Channels[0].pSpectrum : nullptr,
-                    momentary && p->channels > 1 ? a.Channels[1].pSpectrum : nullptr);
+  T_SPECTRUM* const* graph[4] = {shownSlot, secondSlot,
+                                 momentary ? &a.Channels[0].pSpectrum : nullptr,
+                                 momentary && p->channels > 1 ? &a.Channels[1].pSpectrum : nullptr};
+  std::copy(graph, graph + 4, a.pGraphSpectra);
+  a.fGraphPending = true;
+  if (MainTimer.fWindowSeen) Analysis_DrawPendingGraph(p->form);
+}
+
+// A graph spectrum of its place; null where none is or its record is no spectrum (any more).
+const T_SPECTRUM* GraphSpectrum(T_SPECTRUM* const* slot) {
+  return slot != nullptr && SpectrumIsValid(*slot) ? *slot : nullptr;
 }
 
 void ShowViewTime(const T_SPECTRUM* spectrum) {
@@ -627,4 +635,14 @@ void UpdateLiveAnalysis(T_DisplayForm* form) {
   } else {
     a.dblLastEmptyStamp = now;
   }
+}
+
+void Analysis_DrawPendingGraph(T_DisplayForm* form) {
+  T_AnalysisState& a = Analysis;
+  if (!a.fGraphPending) return;
+  a.fGraphPending = false;
+  T_SPECTRUM* const* const* g = a.pGraphSpectra;
+  if (GraphSpectrum(g[0]) == nullptr) return;
+  DrawSpectrumGraph(form, &form->Img_SpectrumPlot.Bitmap, GraphSpectrum(g[0]), GraphSpectrum(g[1]),
+                    GraphSpectrum(g[2]), GraphSpectrum(g[3]));
 }

@@ -15,6 +15,8 @@
 #include "analyser/spectrum/float_array.h"
 #include "analyser/streams/files/audio_file_params.h"
 
+struct T_DisplayForm;
+
 struct T_SPECTRUM;
 
 inline constexpr int ANALYSIS_CHANNELS = 4;
@@ -65,7 +67,13 @@ struct T_AnalysisState {
   // never read through a stale pointer; read through Analysis_CursorSpectrum. Null: none.
   T_SPECTRUM* const* pCursorSpectra[2] = {};
   T_SPECTRUM* pSubtracted = nullptr;  // work record of the reference subtraction
-  T_SPECTRUM* pAzimuth = nullptr;     // the direction finder's azimuths summed over a line
+  // The graph's spectra of the pump's last paint, as the places that own them (the two curves
+  // and the two momentary ones, null: none): while the main window cannot be seen the pump only
+  // keeps them, and the graph is drawn from them for a capture or once the window is seen.
+  T_SPECTRUM* const* pGraphSpectra[4] = {};
+  bool fGraphPending = false;      // the graph holds an older paint than pGraphSpectra
+  bool fReadoutWaits = false;      // the read-out at the pointer waits for the window to be seen
+  T_SPECTRUM* pAzimuth = nullptr;  // the direction finder's azimuths summed over a line
 
   // ---- Statistics (microseconds) ----
   int64_t llFftTime_us = 0;  // one transform
@@ -148,6 +156,8 @@ void Analysis_Free();
 void Analysis_ClearChannelBuffers();
 // The spectrum the cursor read-out takes for channel 0 or 1 (null: none).
 const T_SPECTRUM* Analysis_CursorSpectrum(int channel);
+// Draws the graph the pump kept while the main window could not be seen (nothing when none waits).
+void Analysis_DrawPendingGraph(T_DisplayForm* form);
 // Frees what the record owns and sets every member back to its start value.
 void Analysis_Reset();
 // The display copies and work spectra of the pump, made on first use.

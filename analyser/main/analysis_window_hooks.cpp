@@ -10,7 +10,9 @@
 #include "analyser/common/window_text.h"
 #include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_state.h"
 #include "analyser/main/conditional_actions.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/readout_cursor.h"
 #include "analyser/main/splash_screen.h"
@@ -32,7 +34,11 @@ void RunActionsOnFft() {
   if (window != nullptr && window->isVisible()) window->UpdateDebugControls();
 }
 
+// Its lines are for the eye, and where the pointer stands is a question to the window system:
+// nothing while the main window cannot be seen.
 void UpdateCursorAtMouse() {
+  Analysis.fReadoutWaits = !MainTimer.fWindowSeen;
+  if (Analysis.fReadoutWaits) return;
   int x = 0, y = 0;
   if (Audalyx != nullptr && GetMousePosIfDesktopActive(&x, &y))
     SpecMain_UpdateReadoutCursor(Audalyx, x, y);
@@ -71,6 +77,10 @@ void ShowOpenStatus(const char* text, int hideAfter_ms) {
 }
 
 }  // namespace
+
+void Analysis_CatchUpReadout() {
+  if (Analysis.fReadoutWaits) UpdateCursorAtMouse();
+}
 
 void Analysis_RegisterWindowHooks() {
   AnalysisInputHooks.ShowStatus = ShowOpenStatus;

@@ -8,3 +8,5 @@
 
 // Fills the pump's and the redraw's hooks; called at start-up, after the main window exists.
 void Analysis_RegisterWindowHooks();
+// The read-out at the pointer that waited while the main window could not be seen, made now.
+void Analysis_CatchUpReadout();

@@ -22,10 +22,12 @@
 #include "analyser/display/display_state.h"
 #include "analyser/main/analysis_input.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/capture_to_file.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/conditional_actions.h"
 #include "analyser/main/file_feed.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/new_spectra.h"
 #include "analyser/main/pointer_text.h"
@@ -203,6 +205,57 @@ TEST_F(AnalysisInWindow, APeakDetectingCursorReadsTheNewLinesWithoutAMouseMove) 
   double f = std::strtod(text.c_str(), &unit);
   if (unit != nullptr && std::strncmp(unit, " kHz", 4) == 0) f *= 1000;
   EXPECT_NEAR(f, 1000, 1) << text;
+  UConfig.PeakDetCursor = 0;
+  UConfig.ReadCursorMode = 0;
+}
+
+// While the main window is minimised the peak-detecting read-out and the graph wait for the new
+// lines; a capture brings the graph up to date, and the first pass after the restore shows both,
+// without a new line.
+TEST_F(AnalysisInWindow, WhileMinimisedTheReadoutAndGraphWaitForTheFirstPassAfterTheRestore) {
+  for (int i = 0; i < 21; ++i) form->Timer1Timer();  // the start-up countdown
+  UConfig.PeakDetCursor = 1;
+  const int options = UConfig.ReadCursorOpts;
+  UConfig.ReadCursorOpts = 0;  // the cursor stays at its frequency wherever the pointer is
+  PeakDetCursorFreq = 1000;
+  UConfig.ReadCursorMode = 1;
+  form->iCursorGroupMode = 1;
+  Analyse(1);
+  SendMouse(form->Img_SpectrumPlot, QEvent::MouseMove, QPoint(100, 40), Qt::NoButton, Qt::NoButton);
+  const T_Bitmap& graph = MainObjects.Display.Img_SpectrumPlot.Bitmap;
+  const auto Memo = [this] { return form->Mem_Cursor->toPlainText().toStdString(); };
+
+  form->showMinimized();
+  ASSERT_TRUE(form->isMinimized());
+  Analysis.fPlaybackPaused = 1;  // the passes analyse nothing themselves
+  form->Timer1Timer();
+  ASSERT_FALSE(MainTimer.fWindowSeen);
+  form->Mem_Cursor->setPlainText("");
+  qint64 painted = graph.cacheKey();
+  const int64_t lines = MainObjects.SpectrumBuffer.GetLatestIndex();
+  MainClock += 1;  // the main timer's clock, which spaces the graph's paints
+  Ticks(1);
+  ASSERT_GT(MainObjects.SpectrumBuffer.GetLatestIndex(), lines) << "a new line was made";
+  EXPECT_EQ(Memo(), "") << "the memo waits";
+  EXPECT_EQ(graph.cacheKey(), painted) << "the graph waits";
+  CaptureScreenToFile(data.file("minimised.png").c_str(), 90, CAPTURE_FROM_PROGRAM, nullptr);
+  EXPECT_NE(graph.cacheKey(), painted) << "a capture takes the graph of this moment";
+  painted = graph.cacheKey();
+  MainClock += 1;
+  Ticks(1);
+  EXPECT_EQ(graph.cacheKey(), painted);
+
+  form->showNormal();
+  ASSERT_FALSE(form->isMinimized());
+  form->Timer1Timer();
+  EXPECT_TRUE(MainTimer.fWindowSeen);
+  EXPECT_NE(graph.cacheKey(), painted) << "the graph of the last line";
+  const std::string memo = Memo();
+  double f = std::strtod(memo.c_str(), nullptr);
+  if (memo.find("kHz") < memo.find('\n')) f *= 1000;
+  EXPECT_NEAR(f, 1000, 1) << memo;
+  Analysis.fPlaybackPaused = 0;
+  UConfig.ReadCursorOpts = options;
   UConfig.PeakDetCursor = 0;
   UConfig.ReadCursorMode = 0;
 }

@@ -10,6 +10,7 @@
 #include "analyser/common/image_file.h"
 #include "analyser/display/screen_capture.h"
 #include "analyser/main/adapt_config.h"
+#include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/startup_state.h"
@@ -59,6 +60,7 @@ int CaptureScreenToFile(const char* fileName, int jpegQuality, int origin,
     return 0;
   }
   T_DisplayForm& form = MainObjects.Display;
+  Analysis_DrawPendingGraph(&form);  // the graph waits while the main window cannot be seen
   T_Bitmap bitmap(std::max(form.GrpSpectraWidth, 1), std::max(form.GrpSpectraHeight, 1),
                   BITMAP_FORMAT);
   if (bitmap.isNull()) return 0;

@@ -21,6 +21,8 @@ struct T_FreqMarkerWidgets {
   QPointer<QLabel> images[CFG_FREQ_MARKERS][DISPLAY_MARKER_PARTS];
   qint64 pictureKeys[CFG_FREQ_MARKERS][DISPLAY_MARKER_PARTS] = {};  // of the picture shown
   std::string hints[CFG_FREQ_MARKERS][DISPLAY_MARKER_PARTS];        // the hint set, as placed
+  unsigned placed = 0;   // the display's placement count the widgets follow
+  bool outdated = true;  // made anew: they follow no placement yet
 };
 T_FreqMarkerWidgets Widgets;
 
@@ -83,15 +85,21 @@ void SpecMain_CreateFreqMarkerImages(TAudalyx* form) {
       Widgets.pictureKeys[m][part] = marker.cacheKey();
     }
   }
+  Widgets.outdated = true;
 }
 
 void SpecMain_ShowFreqMarkerImages() {
+  // Called on every tick: the widgets are looked at only after the display placed the images,
+  // and each is touched only where its record changed.
+  const unsigned placements = MainObjects.Display.iFreqMarkerImagesPlaced;
+  if (!Widgets.outdated && placements == Widgets.placed) return;
+  Widgets.outdated = false;
+  Widgets.placed = placements;
   for (int m = 0; m < CFG_FREQ_MARKERS; ++m) {
     for (int part = 0; part < DISPLAY_MARKER_PARTS; ++part) {
       QLabel* image = Widgets.images[m][part];
       if (image == nullptr) continue;
       const T_FreqMarkerImage& placed = MainObjects.Display.FreqMarkerImages[m][part];
-      // Called on every tick: a widget is touched only where its record changed.
       if (!placed.Visible || placed.Picture.isNull()) {
         if (!image->isHidden()) image->hide();
         continue;

@@ -161,13 +161,12 @@ void SpecMain_RunOrEditMacro(TAudalyx* form, Qt::MouseButton button, int index) 
 }
 
 void SpecMain_UpdateMacroButtons(TAudalyx* form) {
-  // Captions are made for the eye: none while the window is minimised or a button hidden (a
-  // refresh that is due once waits until the button can be seen).
-  const bool minimised = form->isMinimized();
+  // Captions are made for the eye: none for a hidden button (a refresh that is due once waits
+  // until the button can be seen).
   for (int i = 0; i < MAIN_MACRO_BUTTONS; ++i) {
     T_MacroButton& b = MacroButtons[i];
     TColorButton* button = SpecMain_GetMacroButton(form, i);
-    if ((b.Options & 0x3) && !minimised && button->isVisible()) {
+    if ((b.Options & 0x3) && button->isVisible()) {
       b.Options &= ~0x1;
       char caption[kCaptionLength + 1] = "";
       if (CaptionDue(i, button, caption)) ShowCaption(i, button, caption);

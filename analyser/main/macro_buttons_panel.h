@@ -32,9 +32,10 @@ int MacroButtonNumberFromName(const char* name);
 // Runs the command of button `index` (0..15) or, for the right button, a command that is empty or
 // a REM, opens the editor on it. Other indices are ignored.
 void SpecMain_RunOrEditMacro(TAudalyx* form, Qt::MouseButton button, int index);
-// The refresh pass of the main timer: captions that are due, colours that changed. Captions
-// are made only for buttons that can be seen; an expression of literals and operators only is
-// evaluated again only when its text changes.
+// The refresh pass of the main timer, on the display frames of a window that can be seen:
+// captions that are due, colours that changed. Captions are made only for buttons that can be
+// seen; an expression of literals and operators only is evaluated again only when its text
+// changes.
 void SpecMain_UpdateMacroButtons(TAudalyx* form);
 // Btn_Macro1 .. Btn_Macro15 for the indices 0..14, Btn_Macro16 for every other index.
 TColorButton* SpecMain_GetMacroButton(TAudalyx* form, int index);

@@ -7,9 +7,11 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
+#include "analyser/common/clock.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/main/hotkey_codes.h"
 #include "analyser/main/macro_button_editor.h"
@@ -226,7 +228,7 @@ TEST_F(MainMacroButtons, CaptionsFollowTheirOptions) {
 
 // The refresh skips what cannot change or cannot be seen, and the captions still follow: a
 // constant expression when its text changes, a variable's value when it changes, a button
-// whose text was set elsewhere, and a button hidden or in a minimised window once shown again.
+// whose text was set elsewhere, and a hidden button once shown again.
 TEST_F(MainMacroButtons, CaptionsFollowTextAndValueAndWaitWhileTheyCannotBeSeen) {
   Execute("n=1");
   MacroButtons[0] = Record("\"A\"", "", 0x2, 0);
@@ -261,15 +263,36 @@ TEST_F(MainMacroButtons, CaptionsFollowTextAndValueAndWaitWhileTheyCannotBeSeen)
   SpecMain_UpdateMacroButtons(form);
   EXPECT_EQ(Caption(2), "C");
   EXPECT_EQ(MacroButtons[2].Options, 0);
+}
+
+// Through the main timer's passes: a caption that shows a changing value shows its new value on
+// the next display frame (at most one per refresh of the screen), nothing is evaluated while the
+// window is minimised, and the first pass after the restore shows the value of that moment.
+TEST_F(MainMacroButtons, ThePassRefreshesCaptionsOnDisplayFramesAndNotWhileMinimised) {
+  for (int i = 0; i < 21; ++i) form->Timer1Timer();  // the start-up countdown
+  Execute("n=1");
+  MacroButtons[1] = Record("\"n=\"+str(n)", "", 0x2, 0);
+  const auto Shows = [this](const char* text) { return form->Btn_Macro[1]->text() == text; };
+  // Passes as the timer runs them, as fast as they come, until `done` or `seconds` went by.
+  const auto PassesUntil = [this](const std::function<bool()>& done, double seconds) {
+    const double end = TIM_ReadHighResTimer_sec() + seconds;
+    while (!done() && TIM_ReadHighResTimer_sec() < end) form->Timer1Timer();
+    return done();
+  };
+  EXPECT_TRUE(PassesUntil([&] { return Shows("n=1"); }, 5))
+      << form->Btn_Macro[1]->text().toStdString();
+  Execute("n=2");
+  EXPECT_TRUE(PassesUntil([&] { return Shows("n=2"); }, 5)) << "a new value on a later frame";
 
   form->showMinimized();
   ASSERT_TRUE(form->isMinimized());
   Execute("n=3");
-  SpecMain_UpdateMacroButtons(form);
-  EXPECT_TRUE(Shows(1, "n=2")) << "nothing evaluated for a minimised window";
+  EXPECT_FALSE(PassesUntil([&] { return !Shows("n=2"); }, 0.1)) << "evaluated while minimised";
   form->showNormal();
-  SpecMain_UpdateMacroButtons(form);
-  EXPECT_TRUE(Shows(1, "n=3")) << Caption(1);
+  ASSERT_FALSE(form->isMinimized());
+  form->Timer1Timer();
+  EXPECT_TRUE(Shows("n=3")) << "on the first pass after the restore: "
+                            << form->Btn_Macro[1]->text().toStdString();
 }
 
 TEST_F(MainMacroButtons, AScriptColoursAButtonUntilMinusOneGivesTheFaceBack) {

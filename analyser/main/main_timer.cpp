@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <cstdio>
 
@@ -114,6 +115,16 @@ void EndOfInitialisation(TAudalyx* form) {
 
 }  // namespace
 
+T_ScreenPass MainTimer_ScreenPass(bool seen, double now, double refreshRate) {
+  T_ScreenPass pass;
+  pass.seen = seen;
+  pass.again = seen && !MainTimer.fWindowSeen;
+  MainTimer.fWindowSeen = seen;
+  pass.frame = seen && (pass.again || now >= MainTimer.dblNextFrame);
+  if (pass.frame) MainTimer.dblNextFrame = now + 1 / (refreshRate > 0 ? refreshRate : 60.0);
+  return pass;
+}
+
 void TAudalyx::CountdownStep() {
   --iStartupCountdown;
   char text[32];
@@ -199,7 +210,13 @@ void TAudalyx::Timer1Timer() {
   MainTimer.llTickInterval_us = static_cast<int64_t>((start - MainTimer.dblLastPassStart) * 1e6);
   MainTimer.dblLastPassStart = start;
   MainTimer.dblBudgetDeadline = start + (Timer1->interval() >= 100 ? 0.1 : 0.05);
-  if (TimerFirstHalf(this)) TimerSecondHalf(this);
+  const bool seen = isVisible() && !isMinimized();
+  // Asking for the screen's refresh costs more than the rest of the screen's part of a pass:
+  // asked again every 256th tick only (a window moved to another screen).
+  if (seen && (MainTimer.dblRefreshRate <= 0 || (MainTimer.iTimerTicks & 255) == 0))
+    MainTimer.dblRefreshRate = screen()->refreshRate();
+  const T_ScreenPass screenPass = MainTimer_ScreenPass(seen, start, MainTimer.dblRefreshRate);
+  if (TimerFirstHalf(this)) TimerSecondHalf(this, screenPass);
   MainTimer.llPassTime_ns += static_cast<int64_t>((TIM_ReadHighResTimer_sec() - start) * 1e9);
   MainTimer.fInTimer = false;
 }

@@ -2,11 +2,12 @@
 #pragma once
 
 class TAudalyx;
+struct T_ScreenPass;
 
 // Steps of the first half up to the analysis step; false when the tick ends early.
 bool TimerFirstHalf(TAudalyx* form);
 // Change detection, repaints, the status line and the slow duties.
-void TimerSecondHalf(TAudalyx* form);
+void TimerSecondHalf(TAudalyx* form, const T_ScreenPass& screen);
 // The windows the pass serves (the monitor scopes, the watch window) as the program makes them.
 void MainTimer_RegisterWindows();
 // The text of the next-event status ("Event in %d sec" / "Event in %d min"), or "" at 3540 s

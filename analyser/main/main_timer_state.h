@@ -87,7 +87,25 @@ struct T_MainTimerState {
   // rest, the timer's bookkeeping, can be told apart from the signal's work.
   int64_t llPassTime_ns = 0;
   int64_t llAnalysisTime_ns = 0;
+  // Whether the main window could be seen (shown, not minimised) on the last pass; true until a
+  // pass looked, so that code called without the timer shows what it makes.
+  bool fWindowSeen = true;
+  double dblNextFrame = 0;    // high-resolution seconds: when the next display frame is due
+  double dblRefreshRate = 0;  // Hz, of the main window's screen (0: not asked yet)
 };
+
+// What the pass may do for the screen, decided once at its start and handed to the duties:
+// work whose only output is on screen (captions, read-outs, the pictures handed to the labels)
+// runs only while the window can be seen; what changes continuously (the captions of changing
+// macro buttons) only on a display frame, at most once per refresh of the screen.
+struct T_ScreenPass {
+  bool seen = true;    // the main window can be seen
+  bool again = false;  // ... and could not on the pass before: bring everything up to date
+  bool frame = true;   // a display frame is due
+};
+// The screen part of a pass starting at `now` (high-resolution seconds); remembers what it found
+// in MainTimer. `refreshRate` is the screen's refresh in Hz (0 or less: 60).
+T_ScreenPass MainTimer_ScreenPass(bool seen, double now, double refreshRate);
 extern T_MainTimerState MainTimer;
 
 // A status slot with a display time (0: without limit).

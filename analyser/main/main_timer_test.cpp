@@ -1530,3 +1530,36 @@ TEST_F(MainTimerTest, TheReplayFrameFollowsThePlayerInTheWaterfallAndGoesAtTheEn
   EXPECT_EQ(form->Grp_Cursor->title(), QString("Cursor"));
   CloseSpecReplayWindow();
 }
+
+namespace {
+
+// The screen part of a pass: display frames at most once per refresh of the screen (60 Hz when
+// the screen tells none) while the window can be seen, none while it cannot, and one at once on
+// the first pass that sees it again.
+TEST(MainTimerScreenPass, FramesFollowTheScreensRefreshAndTheWindowBeingSeen) {
+  MainTimer = T_MainTimerState();
+  const struct {
+    bool seen;
+    double now, rate;
+    bool again, frame;
+  } passes[] = {
+      {true, 1.000, 60, false, true},   {true, 1.010, 60, false, false},
+      {true, 1.017, 60, false, true},   {false, 1.040, 60, false, false},
+      {false, 1.100, 60, false, false}, {true, 1.105, 60, true, true},
+      {true, 1.110, 60, false, false},  {true, 1.122, 0, false, true},
+      {true, 1.132, 0, false, false},   {true, 1.139, 0, false, true},
+      {true, 1.156, 144, false, true},  {true, 1.163, 144, false, true},
+      {true, 1.165, 144, false, false},
+  };
+  for (const auto& p : passes) {
+    SCOPED_TRACE(testing::Message() << p.seen << " " << p.now << " " << p.rate);
+    const T_ScreenPass pass = MainTimer_ScreenPass(p.seen, p.now, p.rate);
+    EXPECT_EQ(pass.seen, p.seen);
+    EXPECT_EQ(pass.again, p.again);
+    EXPECT_EQ(pass.frame, p.frame);
+    EXPECT_EQ(MainTimer.fWindowSeen, p.seen);
+  }
+  MainTimer = T_MainTimerState();
+}
+
+}  // namespace

@@ -337,6 +337,10 @@ class TAudalyx : public QMainWindow {
   QStringList Commands;
   char szCaptionText[81] = "";
   int fCursorTextInCaption = 0;
+  // The read-out's lines as it wrote them last into Mem_Cursor, and the revision of the memo's
+  // text then (another writer of the memo changes it).
+  QString ReadoutLines;
+  int iReadoutRevision = -1;
   int iGuiUpdateNesting = 1;  // the change handlers of the controls do nothing while above 0
   // The cache keys of the graph, scale and waterfall pictures the labels show (a picture that
   // was not painted since is not handed over again).

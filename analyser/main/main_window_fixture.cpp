@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/scripting/cli_context.h"
@@ -25,6 +26,7 @@ void MainWindowTest::PrepareStart() {
   StartupState.iInstanceNr = instanceNumber;
   StartupState.fTerminating = 0;
   SPECMAIN_Peers = T_SpecMainPeers();
+  MainTimer.fWindowSeen = true;  // a window hidden by an earlier test's passes is seen again
   ASSERT_TRUE(
       StartupState.hInstanceMutex.take(StartupState.szIpcFolder, "Audalyx", instanceNumber));
 }

@@ -77,11 +77,12 @@ void TAudalyx::ShowDisplayImages() {
                 {Img_Waterfall, &d.Img_Waterfall}};
   for (int k = 0; k < 3; ++k) {
     const auto& i = images[k];
-    i.label->setGeometry(i.image->Rect);
-    i.label->setVisible(i.image->Visible && !i.image->Bitmap.isNull());
+    // Called on every pass: a label is touched only where its image moved or came or went.
+    if (i.label->geometry() != i.image->Rect) i.label->setGeometry(i.image->Rect);
+    const bool shown = i.image->Visible && !i.image->Bitmap.isNull();
+    if (i.label->isHidden() == shown) i.label->setVisible(shown);
     const qint64 key = i.image->Bitmap.cacheKey();
-    // A minimised window shows nothing: its pictures are handed over once it is restored.
-    if (i.image->Bitmap.isNull() || key == llImageKeysShown[k] || isMinimized()) continue;
+    if (i.image->Bitmap.isNull() || key == llImageKeysShown[k]) continue;
     i.label->setPixmap(QPixmap::fromImage(i.image->Bitmap));
     llImageKeysShown[k] = key;
   }

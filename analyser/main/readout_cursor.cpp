@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QGroupBox>
+#include <QTextDocument>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -106,6 +107,17 @@ std::string AmplitudeLine(TAudalyx* form, const T_Readout& r, double ampl) {
   return line;
 }
 
+// Laying out the memo's text is the dearest part of a read-out: only for lines that differ from
+// the ones it wrote last, or when another writer replaced them.
+void ShowMemoLines(TAudalyx* form, const QString& lines) {
+  QPlainTextEdit* memo = form->Mem_Cursor;
+  if (memo->document()->revision() == form->iReadoutRevision && lines == form->ReadoutLines) return;
+  memo->setPlainText(lines);
+  memo->setCursorWidth(0);
+  form->ReadoutLines = lines;
+  form->iReadoutRevision = memo->document()->revision();
+}
+
 void ShowCursorLines(TAudalyx* form, const T_Readout& r) {
   const int digits = FrequencyDigits(r.spectrum);
   const int axisUnit = GetFreqAxisUnitCode(0, r.channel);
@@ -130,9 +142,7 @@ void ShowCursorLines(TAudalyx* form, const T_Readout& r) {
     form->SetCaptionText("");
     form->fCursorTextInCaption = 0;
   }
-  form->Mem_Cursor->setPlainText(
-      AnalyserTextToQString((line1 + "\n" + line2 + "\n" + line3).c_str()));
-  form->Mem_Cursor->setCursorWidth(0);
+  ShowMemoLines(form, AnalyserTextToQString((line1 + "\n" + line2 + "\n" + line3).c_str()));
 }
 
 bool Inside(const QLabel* image, QPoint p) {

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <mutex>
@@ -179,13 +180,18 @@ void Reconnection() {
 
 // Step 20: hot keys fire only while another window of this program has the focus (the main
 // window's own keys go through its message hook); a held combination fires once.
+bool HotkeyActive(const T_MacroButton& b) { return (b.Options & 0x8) && b.Hotkey != 0; }
+
 void MacroHotkeys(TAudalyx* form) {
+  // Asking the window system for the focus costs more than the rest of the pass's bookkeeping:
+  // only when a button has a hot key.
+  if (std::none_of(MacroButtons, MacroButtons + CFG_MACRO_BUTTONS, HotkeyActive)) return;
   if (form->isActiveWindow()) return;
   const T_MainTimerHooks& h = MainTimerHooks;
   if (!h.OtherWindowOfOursFocused || !h.OtherWindowOfOursFocused() || !h.KeyDown) return;
   for (int i = 0; i < CFG_MACRO_BUTTONS; ++i) {
     const T_MacroButton& b = MacroButtons[i];
-    if (!(b.Options & 0x8) || b.Hotkey == 0) continue;
+    if (!HotkeyActive(b)) continue;
     const bool down = (!(b.Hotkey & 0x100) || h.KeyDown(0x10)) &&
                       (!(b.Hotkey & 0x200) || h.KeyDown(0x11)) &&
                       (!(b.Hotkey & 0x400) || h.KeyDown(0x12)) && h.KeyDown(b.Hotkey & 0xFF);

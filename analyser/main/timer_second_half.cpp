@@ -33,6 +33,7 @@
 #include "analyser/display/vfo_follow.h"
 #include "analyser/main/adapt_config.h"
 #include "analyser/main/analysis_state.h"
+#include "analyser/main/analysis_window_hooks.h"
 #include "analyser/main/buffer_preview.h"
 #include "analyser/main/frequency_entry.h"
 #include "analyser/main/main_objects.h"
@@ -183,7 +184,7 @@ void ReplayFrameFollowsThePlayer(TAudalyx* form) {
   form->UpdateSpectrumMarkerFrame(f, 0x5);
 }
 
-void WaterfallAndGraph(TAudalyx* form) {
+void WaterfallAndGraph(TAudalyx* form, const T_ScreenPass& screen) {
   T_DisplayForm& d = Display();
   if (SpecDispState.fDisplaysOutdated) {
     SpecDispState.fDisplaysOutdated = false;
@@ -196,7 +197,7 @@ void WaterfallAndGraph(TAudalyx* form) {
     MainTimer.iGraphHold_ms -= form->Timer1->interval();
     if (MainTimer.iGraphHold_ms <= 0) d.fGraphOutdated = true;
   }
-  if (d.fGraphOutdated) {
+  if (d.fGraphOutdated && screen.seen) {
     DrawSpectrumGraph(&d, &d.Img_SpectrumPlot.Bitmap, Analysis_CursorSpectrum(0),
                       Analysis_CursorSpectrum(1), nullptr, nullptr);
     d.fGraphOutdated = false;
@@ -325,7 +326,7 @@ void CursorTextOutsideDisplays(TAudalyx* form) {
   form->MovingCursorText->hide();
 }
 
-void SlowDuties(TAudalyx* form) {
+void SlowDuties(TAudalyx* form, const T_ScreenPass& screen) {
   if (std::localeconv()->decimal_point[0] != '.') {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1,
                             "\"Something\" has set the decimal separator to '%c' ?!!",
@@ -364,7 +365,7 @@ void SlowDuties(TAudalyx* form) {
   }
   FeedWatchWindow();
   FollowFreqMarkerFunctions(&MainObjects.Display);
-  SpecMain_UpdateMacroButtons(form);
+  if (screen.frame) SpecMain_UpdateMacroButtons(form);
   ColourSliders(form);
   CursorTextOutsideDisplays(form);
 }
@@ -420,19 +421,25 @@ void MainTimer_ShowNotice(const char* text) {
   MainTimer.iNextEventShown = -1;
 }
 
-void TimerSecondHalf(TAudalyx* form) {
+void TimerSecondHalf(TAudalyx* form, const T_ScreenPass& screen) {
   const int interval = form->Timer1->interval();
+  if (screen.again) {
+    // What waited while the window could not be seen: the read-out's lines and the graph (the
+    // captions follow on this pass's frame, the pictures at its end).
+    Analysis_CatchUpReadout();
+    Analysis_DrawPendingGraph(&Display());
+  }
   ConfigurationChanges(form);
   RadioVfo(form);
   Layout(form);
   WaterfallTimeJump(form);
-  WaterfallAndGraph(form);
+  WaterfallAndGraph(form, screen);
   StatusSlotExpiry(interval);
   StatusLine(form);
   const bool late = TIM_ReadHighResTimer_sec() > MainTimer.dblBudgetDeadline;
-  if (!late || (MainTimer.iTimerTicks & 31) == 15) SlowDuties(form);
+  if (!late || (MainTimer.iTimerTicks & 31) == 15) SlowDuties(form, screen);
   EveryThirtySecondTick();
-  form->ShowDisplayImages();
+  if (screen.seen) form->ShowDisplayImages();
   ++MainTimer.iRunsDone;
 }
 
