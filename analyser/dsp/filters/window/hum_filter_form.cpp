@@ -2,6 +2,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -12,6 +14,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -125,6 +128,16 @@ void THumCtrlF::setVisible(bool visible) {
   QWidget::setVisible(visible);
 }
 
+void THumCtrlF::WidenForCaption() {
+  // The window manager draws the caption, followed by the program's name, in a bold face beside
+  // the window's icon and three buttons (some 30 px each); the block's name made it cut it.
+  QFont bold = font();
+  bold.setBold(true);
+  const QString shown = windowTitle() + " \u2014 " + QGuiApplication::applicationDisplayName();
+  const int needed = QFontMetrics(bold).horizontalAdvance(shown) + 4 * 30;
+  if (needed > width()) setFixedWidth(std::min(needed, 1000));
+}
+
 QGroupBox* THumCtrlF::MakeTrackingGroup() {
   auto* tracking = new QGroupBox("Tracking");
   auto* rows = new QGridLayout(tracking);
@@ -177,6 +190,7 @@ void THumCtrlF::Bind(const T_HumFilterSettings& settings, CHumFilter* live, cons
   settings_ = settings;
   live_ = live;
   setWindowTitle(QString("Hum Filter Control - ") + AnalyserTextToQString(name));
+  WidenForCaption();
   show();
   ResetApplyColour();
   reloadExpression_ = true;

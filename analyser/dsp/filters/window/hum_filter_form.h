@@ -54,6 +54,7 @@ class THumCtrlF : public QWidget {
 
  private:
   void SomethingChanged();
+  void WidenForCaption();
   QGroupBox* MakeTrackingGroup();
   QLabel* PanelButton(const char* name, const char* caption);
   void AddField(QGridLayout* fields, const char* label, QWidget* field, const char* unit = nullptr);
