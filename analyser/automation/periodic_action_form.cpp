@@ -43,6 +43,7 @@
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/widgets/edit_control.h"
 #include "analyser/common/widgets/help_context.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
@@ -1131,7 +1132,6 @@ void TPeriodicActionForm::RestorePosition() {
   T_WindowPlacement& p = UConfig.PeriodicActionForm;
   int32_t left = p.Left < -19 || p.Left == CFG_NOT_SET ? x() : p.Left;
   int32_t top = p.Top < -19 || p.Top == CFG_NOT_SET ? y() : p.Top;
-  CFG_ClampToScreen(left, top);
-  move(left, top);
   resize(p.Width > 10 ? p.Width : width(), p.Height > 10 ? p.Height : height());
+  MoveWindowOnScreen(this, left, top);
 }

@@ -346,18 +346,25 @@ TEST_F(PeriodicActionFormTest, ScheduleTimesKeepWhatWasReadBeforeAnUnreadablePar
     EXPECT_EQ(UConfig.Schedule.Entries[i].Time, cases[i].seconds) << cases[i].cell;
 }
 
-// The stored width and height apply each on its own when above 10.
+// The stored width and height apply each on its own when above 10 (and above what the pages
+// need, which the window never goes below).
 TEST_F(PeriodicActionFormTest, RestoringAppliesEachStoredSizeAboveTen) {
   const QSize own = form_->size();
+  const QSize wide = own + QSize(40, 30);
   T_WindowPlacement& p = UConfig.PeriodicActionForm;
-  p.Width = 500;
+  p.Width = wide.width();
   p.Height = 10;
   form_->RestorePosition();
-  EXPECT_EQ(form_->size(), QSize(500, own.height()));
+  EXPECT_EQ(form_->size(), QSize(wide.width(), own.height()));
   p.Width = 5;
-  p.Height = 400;
+  p.Height = wide.height();
   form_->RestorePosition();
-  EXPECT_EQ(form_->size(), QSize(500, 400));
+  EXPECT_EQ(form_->size(), wide);
+  p.Width = 50;
+  p.Height = 40;
+  form_->RestorePosition();
+  EXPECT_EQ(form_->size(), form_->minimumSizeHint().expandedTo(form_->minimumSize()))
+      << "too small for its pages: the least size they need";
 }
 
 TEST_F(PeriodicActionFormTest, CapturePagesStoreTheirOptionsAndCaptureNow) {

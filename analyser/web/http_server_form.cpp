@@ -484,6 +484,9 @@ void THttpSrvForm::FillKeywordGrid() {
     Put(name, value);
   }
   if (row + 10 < grid->rowCount()) grid->setRowCount(row + 10);
+  // The number, keyword and access columns as wide as their texts (the keywords were cut), the
+  // replacement text takes the rest.
+  for (int column = 0; column < 3; ++column) grid->resizeColumnToContents(column);
 }
 
 void THttpSrvForm::ReadKeywordGrid() {

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QImage>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTextEdit>
 #include <QLineEdit>
 #include <QTextDocument>
@@ -252,6 +253,24 @@ TEST_F(HttpServerWindow, LayoutRootPickerAndCopy) {
        {"Btn_Help", "Btn_HelpWebRxServer", "Btn_HelpEventLog", "Btn_HelpOnWebSDRClients"})
     EXPECT_NE(form.findChild<QPushButton*>(help), nullptr) << help;
   EXPECT_NE(form.findChild<QLabel*>("Lab_SeeManual"), nullptr);
+}
+
+// The keyword grid shows every keyword whole (the column kept a default width that cut them).
+TEST_F(HttpServerWindow, TheKeywordGridShowsItsKeywordsWhole) {
+  THttpSrvForm form(nullptr);
+  form.show();
+  form.FormShow();
+  auto* grid = form.findChild<QTableWidget*>("SG_WebTemplateKeywords");
+  ASSERT_NE(grid, nullptr);
+  int keywords = 0;
+  for (int row = 0; row < grid->rowCount(); ++row) {
+    const QTableWidgetItem* keyword = grid->item(row, 1);
+    if (keyword == nullptr || keyword->text().isEmpty()) continue;
+    ++keywords;
+    EXPECT_GE(grid->columnWidth(1), grid->fontMetrics().horizontalAdvance(keyword->text()))
+        << keyword->text().toStdString();
+  }
+  EXPECT_GT(keywords, 5);
 }
 
 // "Test (browser)" opens the first own address with the port in the browser; "Apply and Test"

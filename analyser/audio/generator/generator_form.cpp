@@ -30,6 +30,7 @@
 #include "analyser/audio/generator/generator_form_logic.h"
 #include "analyser/common/help_launcher.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/window_text.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_eval_entries.h"
@@ -584,9 +585,8 @@ void TGeneratorForm::RestorePlacement() {
   T_WindowPlacement& p = UConfig.GeneratorForm;
   int32_t left = p.Left < kUnsetPosition ? x() : p.Left;
   int32_t top = p.Top < kUnsetPosition ? y() : p.Top;
-  CFG_ClampToScreen(left, top);
-  move(left, top);
   if (p.Width >= 20 && p.Height >= 20) resize(p.Width, p.Height);
+  MoveWindowOnScreen(this, left, top);
   if (p.FormStyle == FORM_STYLE_STAY_ON_TOP) setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
 

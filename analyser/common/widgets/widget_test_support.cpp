@@ -2,8 +2,11 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QTimer>
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 
@@ -102,19 +105,50 @@ void CollectLayoutFaults(const QWidget* parent, std::vector<std::string>& faults
 
 }  // namespace
 
+namespace {
+
+// The size a caption needs: the width of a label's, check box's or radio button's size hint, a
+// push button's text with a little room at each side (its hint adds a minimum width the text
+// does not need); the height of the caption's lines of text. An empty size for what shows no
+// caption of its own.
+QSize NeededForCaption(const QWidget* w, QString& caption) {
+  const QFontMetrics metrics(w->font());
+  if (const auto* label = qobject_cast<const QLabel*>(w)) {
+    if (label->wordWrap()) return {};
+    caption = label->text();
+    const int lines = static_cast<int>(caption.count('\n')) + 1;
+    return {label->sizeHint().width(),
+            std::min(label->sizeHint().height(), lines * metrics.height())};
+  }
+  if (w->inherits("QCheckBox") || w->inherits("QRadioButton")) {
+    caption = static_cast<const QAbstractButton*>(w)->text();
+    return {w->sizeHint().width(), metrics.height()};
+  }
+  if (w->inherits("QPushButton")) {
+    caption = static_cast<const QAbstractButton*>(w)->text();
+    QString shown = caption;
+    shown.remove(QRegularExpression("&(?!&)"));
+    return {metrics.horizontalAdvance(shown) + 6, metrics.height()};
+  }
+  return {};
+}
+
+}  // namespace
+
 std::vector<std::string> CutCaptions(const QWidget* window) {
   std::vector<std::string> cut;
   for (const QWidget* w : window->findChildren<const QWidget*>()) {
     if (!w->isVisible()) continue;
     QString caption;
-    if (const auto* label = qobject_cast<const QLabel*>(w)) {
-      if (!label->wordWrap()) caption = label->text();
-    } else if (w->inherits("QCheckBox") || w->inherits("QRadioButton")) {
-      caption = static_cast<const QAbstractButton*>(w)->text();
+    const QSize needed = NeededForCaption(w, caption);
+    if (caption.isEmpty()) continue;
+    if (w->width() < needed.width()) {
+      cut.push_back(caption.toStdString() + " (" + std::to_string(w->width()) + " < " +
+                    std::to_string(needed.width()) + ")");
+    } else if (w->height() < needed.height()) {
+      cut.push_back(caption.toStdString() + " (height " + std::to_string(w->height()) + " < " +
+                    std::to_string(needed.height()) + ")");
     }
-    if (caption.isEmpty() || w->width() >= w->sizeHint().width()) continue;
-    cut.push_back(caption.toStdString() + " (" + std::to_string(w->width()) + " < " +
-                  std::to_string(w->sizeHint().width()) + ")");
   }
   return cut;
 }

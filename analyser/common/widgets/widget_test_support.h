@@ -27,7 +27,8 @@ void WhenShown(const char* objectName, std::function<void(QWidget*)> act);
 std::vector<std::string> LayoutFaults(const QWidget* window);
 
 // The captions that a window shows cut: the texts of its visible labels (not word-wrapped), check
-// boxes and radio buttons that are narrower than their size hint, as "caption (width < hint)".
+// boxes and radio buttons narrower or lower than their size hint, and of push buttons narrower
+// than their text, as "caption (width < needed)" or "caption (height h < needed)".
 std::vector<std::string> CutCaptions(const QWidget* window);
 
 // A base of test fixtures whose members are widgets: it makes the application first.

@@ -60,10 +60,20 @@ TEST_F(LayoutFaultsTest, CutCaptionsAreNamedByTheirText) {
   auto* wrapped = new QLabel("a word-wrapped label may break its lines", &window);
   wrapped->setWordWrap(true);
   wrapped->setGeometry(0, 60, 50, 40);
+  auto* squeezed = new QLabel("squeezed", &window);
+  squeezed->setGeometry(100, 0, 150, 4);
+  auto* button = new QPushButton("clear debug messages", &window);
+  button->setGeometry(100, 30, 60, 24);
+  auto* fits = new QPushButton("&Ok", &window);  // narrower than its hint, wide enough for "Ok"
+  fits->setGeometry(100, 60, fits->fontMetrics().horizontalAdvance("Ok") + 8, 24);
   window.show();
-  EXPECT_EQ(CutCaptions(&window),
-            std::vector<std::string>{"a check box with a long caption (40 < " +
-                                     std::to_string(box->sizeHint().width()) + ")"});
+  const int text = button->fontMetrics().horizontalAdvance("clear debug messages") + 6;
+  EXPECT_EQ(
+      CutCaptions(&window),
+      (std::vector<std::string>{
+          "a check box with a long caption (40 < " + std::to_string(box->sizeHint().width()) + ")",
+          "squeezed (height 4 < " + std::to_string(squeezed->fontMetrics().height()) + ")",
+          "clear debug messages (60 < " + std::to_string(text) + ")"}));
 }
 
 }  // namespace

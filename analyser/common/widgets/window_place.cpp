@@ -1,6 +1,7 @@
 #include "analyser/common/widgets/window_place.h"
 
 #include <QGuiApplication>
+#include <QLayout>
 #include <QList>
 #include <QScreen>
 #include <QWidget>
@@ -60,6 +61,9 @@ void PlaceWindow(QWidget* window, int left, int top, int width, int height) {
 }
 
 void MoveWindowOnScreen(QWidget* window, int left, int top) {
+  // The window takes the size its layout needs first: a window that grew while it is being shown
+  // would be placed by its client's corner, its title bar above that place.
+  if (QLayout* layout = window->layout()) layout->activate();
   // move() places the frame's corner (Qt keeps that for a window not yet framed); setGeometry()
   // would place the client's and let the window creep by its title bar at every start.
   window->move(CornerOnVisibleScreen(QPoint(left, top), window->size(), AvailableScreens()));

@@ -17,7 +17,8 @@ QRect StoredWindowPlace(const QWidget* window);
 // available areas (`screens`); the nearest screen takes a corner that lies on none. With no
 // screen the corner stays.
 QPoint CornerOnVisibleScreen(QPoint corner, QSize size, const QList<QRect>& screens);
-// The window takes the client size and puts its frame's corner there (on a visible screen).
+// The window takes the client size (at least what its layout needs) and puts its frame's corner
+// there (on a visible screen).
 void PlaceWindow(QWidget* window, int left, int top, int width, int height);
 // The same, its size kept.
 void MoveWindowOnScreen(QWidget* window, int left, int top);

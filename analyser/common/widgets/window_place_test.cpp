@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QList>
 #include <QRect>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include "analyser/common/widgets/widget_test_support.h"
 
 namespace {
 
@@ -33,6 +38,40 @@ TEST(WindowPlace, TheTitleBarStaysOnAScreenTheUserSees) {
   EXPECT_EQ(CornerOnVisibleScreen({1670, 100}, QSize(40, 40), {QRect(0, 0, 1680, 1050)}),
             QPoint(1640, 100))
       << "a window narrower than 100 px stays whole";
+}
+
+// A window placed smaller than its layout needs takes the needed size before it is placed: had it
+// grown while being shown, the window manager would have put its client, not its frame, at the
+// place, with the title bar above it (the test tone window at the top of the screen).
+TEST(WindowPlace, AWindowTakesTheSizeItsLayoutNeedsBeforeItIsPlaced) {
+  EnsureWidgetApplication();
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* tall = new QLabel("tall");
+  tall->setMinimumSize(300, 400);
+  layout->addWidget(tall);
+  const struct {
+    void (*place)(QWidget*);
+    const char* what;
+  } cases[] = {
+      {[](QWidget* w) { PlaceWindow(w, 40, 50, 100, 100); }, "placed with a stored size"},
+      {[](QWidget* w) {
+         w->resize(100, 100);
+         MoveWindowOnScreen(w, 40, 50);
+       },
+       "moved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.place(&window);
+    const QSize placed = window.size();
+    EXPECT_GE(placed.height(), 400);
+    EXPECT_GE(placed.width(), 300);
+    window.show();
+    EXPECT_EQ(window.size(), placed) << "showing it changes its size no more";
+    EXPECT_EQ(window.pos(), QPoint(40, 50));
+    window.hide();
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include "analyser/common/cli_number_format.h"
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/windows/terminal_peers.h"
 #include "analyser/settings/settings_helpers.h"
@@ -149,9 +150,7 @@ void TDCF77Form::RestorePosition() {
   T_WindowPlacement& p = UConfig.DCF77Form;
   if (p.Left < NOT_SET_BELOW) p.Left = x();
   if (p.Top < NOT_SET_BELOW) p.Top = y();
-  int32_t left = p.Left, top = p.Top;
-  CFG_ClampToScreen(left, top);
-  move(left, top);
+  MoveWindowOnScreen(this, p.Left, p.Top);
 }
 
 void TDCF77Form::SaveWindowPlacement() {

@@ -23,6 +23,7 @@
 #include "analyser/audio/engine/chain_sample_rates.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/edit_control.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/window_text.h"
 #include "analyser/digimodes/digimode.h"
 #include "analyser/digimodes/windows/terminal_channel_lock.h"
@@ -655,8 +656,6 @@ void TTerminalForm::RestoreWindowLayout() {
   T_TerminalWindowConfig& w = UConfig.Terminals[channel_];
   int32_t left = w.Placement.Left < NOT_SET_BELOW ? x() : w.Placement.Left;
   int32_t top = w.Placement.Top < NOT_SET_BELOW ? y() : w.Placement.Top;
-  CFG_ClampToScreen(left, top);
-  move(left, top);
   if (w.Placement.Width > 10 && w.Placement.Height > 10)
     resize(w.Placement.Width, w.Placement.Height);
   if (w.TuWidth > 20) splitter_->setSizes({w.TuWidth, std::max(width() - w.TuWidth, 1)});
@@ -665,6 +664,7 @@ void TTerminalForm::RestoreWindowLayout() {
     const int tx = std::max(std::min(w.TxHeight, height() - MIN_GROUP_HEIGHT), MIN_GROUP_HEIGHT);
     right_->setSizes({std::max(height() - tx, 1), tx});
   }
+  MoveWindowOnScreen(this, left, top);  // last: the panels' sizes above decide the window's
   receive_->setLineWrapMode(w.AutoLineBreak ? QTextEdit::WidgetWidth : QTextEdit::NoWrap);
 }
 

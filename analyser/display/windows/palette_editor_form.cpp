@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "analyser/common/help_launcher.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/display/display_peers.h"
 #include "analyser/display/windows/palette_edit.h"
 #include "analyser/settings/settings_helpers.h"
@@ -151,10 +152,7 @@ void TPaletteEditorForm::RestorePosition() {
   T_WindowPlacement& p = UConfig.PaletteEditorForm;
   if (p.Left < kNotSetBelow) p.Left = x();
   if (p.Top < kNotSetBelow) p.Top = y();
-  int32_t left = p.Left;
-  int32_t top = p.Top;
-  CFG_ClampToScreen(left, top);
-  move(left, top);
+  MoveWindowOnScreen(this, p.Left, p.Top);
 }
 
 void TPaletteEditorForm::SavePosition() {

@@ -24,6 +24,7 @@
 
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/choosers.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/window_text.h"
 #include "analyser/display/color_legend.h"
 #include "analyser/display/display_peers.h"
@@ -260,10 +261,7 @@ void TSecondSpectrogram::RestorePosition() {
   const T_WindowPlacement& p = Placement();
   if (p.Width > 10 && p.Height > 10) resize(p.Width, p.Height);
   if (p.Left < -19 && p.Top < -19) return;  // never placed: the window manager places it
-  int32_t left = p.Left < -19 ? x() : p.Left;
-  int32_t top = p.Top < -19 ? y() : p.Top;
-  CFG_ClampToScreen(left, top);
-  move(left, top);
+  MoveWindowOnScreen(this, p.Left < -19 ? x() : p.Left, p.Top < -19 ? y() : p.Top);
 }
 
 bool TSecondSpectrogram::ResizeImage() {
@@ -452,8 +450,9 @@ void TSecondSpectrogram::ShowAnalyserOff() {
   QPainter painter(&picture_);
   painter.fillRect(picture_.rect(), Qt::blue);
   painter.setPen(Qt::white);
-  painter.drawText(picture_.rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
-                   "Spectrum analyser #2 is off.\nOptions -> \"Spectrum Analyser 2 active\" starts it.");
+  painter.drawText(
+      picture_.rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+      "Spectrum analyser #2 is off.\nOptions -> \"Spectrum Analyser 2 active\" starts it.");
   painter.end();
   ShowPicture();
   offShown_ = true;

@@ -35,6 +35,7 @@
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/widgets/help_context.h"
 #include "analyser/common/widgets/mouse_position.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/plots/plots_peers.h"
 #include "analyser/plots/scopes/tds_acquisition.h"
 #include "analyser/plots/scopes/tds_navigation.h"
@@ -917,12 +918,9 @@ void TTDS_Form::SaveWindowState() {
 void TTDS_Form::setVisible(bool visible) {
   if (visible && !isVisible()) {
     const T_WindowPlacement& p = UConfig.TDScopeWindow;
-    if (p.Left >= -19 || p.Top >= -19) {  // an unset edge keeps where the window is
-      int32_t left = p.Left >= -19 ? p.Left : x(), top = p.Top >= -19 ? p.Top : y();
-      CFG_ClampToScreen(left, top);
-      move(left, top);
-    }
     if (p.Width > 10 && p.Height > 10) resize(p.Width, p.Height);
+    if (p.Left >= -19 || p.Top >= -19)  // an unset edge keeps where the window is
+      MoveWindowOnScreen(this, p.Left >= -19 ? p.Left : x(), p.Top >= -19 ? p.Top : y());
   }
   QMainWindow::setVisible(visible);
 }

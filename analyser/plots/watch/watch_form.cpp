@@ -124,6 +124,8 @@ TWatchForm::TWatchForm(QWidget* owner) : owner_(owner) {
   tabs_->addTab(BuildChannelsTab(), "Channels && Colors");
   tabs_->addTab(BuildExportTab(), "Export");
   tabs_->addTab(BuildMemoryTab(), "Memory, Misc.");
+  // Every tab in view: the window is at least as wide as its tab bar (scroll buttons cut it).
+  tabs_->setUsesScrollButtons(false);
   setCentralWidget(tabs_);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int page) {
     if (tabs_->widget(page) == plotFileName_->parentWidget()) UpdateMaxFileSizeIndication();

@@ -2,6 +2,8 @@
 // window members of "plot" and the refusal of a foreign plot file.
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+
 #include <sys/stat.h>
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QWindow>
 #include <QDir>
 #include <QFileDialog>
@@ -51,6 +54,18 @@ class WatchFormTest : public WatchTest, public WidgetApplication {
  protected:
   int Run(const std::string& line) { return CLI_ExecuteLine(CLI_GetContext(13, line.c_str())); }
 };
+
+// However narrow it is made, the window shows every tab of its tab bar whole (at its first width
+// of 640 px the desktop's font left the last tab behind scroll buttons).
+TEST_F(WatchFormTest, EveryTabIsInView) {
+  TWatchForm form;
+  form.resize(400, 480);
+  form.show();
+  QTabBar* bar = form.findChild<QTabBar*>();
+  ASSERT_NE(bar, nullptr);
+  for (int i = 0; i < bar->count(); ++i)
+    EXPECT_TRUE(bar->rect().contains(bar->tabRect(i))) << bar->tabText(i).toStdString();
+}
 
 TEST_F(WatchFormTest, GridShowsResultsAndTheChartAndTitleFollowTheCursor) {
   SetEntry(0, "Level", "wv.Src", "##0.0##");
@@ -361,11 +376,11 @@ TEST_F(WatchFormTest, CellInfoShowsComputedTitlesAndFormats) {
 TEST_F(WatchFormTest, LockedWindowsKeepTheirSizeForTheUserOnly) {
   UConfig.LockWindows = 1;
   TWatchForm form;
-  form.resize(600, 400);
+  form.resize(660, 400);
   form.show();
   EXPECT_EQ(form.minimumSize(), form.maximumSize());
   form.resize(700, 500);  // as a user's drag would
-  EXPECT_EQ(form.width(), 600);
+  EXPECT_EQ(form.width(), 660);
   EXPECT_EQ(CLI_ExecuteLine(CLI_GetContext(13, "plot.window.width=640")), 0);
   EXPECT_EQ(form.width(), 640);
   EXPECT_EQ(form.minimumSize(), form.maximumSize());

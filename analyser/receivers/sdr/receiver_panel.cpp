@@ -17,6 +17,7 @@
 #include "analyser/common/file_checks.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/mouse_position.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/receivers/sdr/sdr_panel_dialogs.h"
 #include "analyser/receivers/sdr/vfo_digit_step.h"
 #include "analyser/settings/settings_helpers.h"
@@ -229,9 +230,8 @@ void TReceiverPanel::RestorePlacement() {
   T_WindowPlacement& p = UConfig.Sdr.Window;
   int32_t left = p.Left < -19 ? x() : p.Left;
   int32_t top = p.Top < -19 ? y() : p.Top;
-  CFG_ClampToScreen(left, top);
-  move(left, top);
   if (p.Width > 20 && p.Height > 20) resize(p.Width, p.Height);
+  MoveWindowOnScreen(this, left, top);
 }
 
 // A change of the window's flags hides a shown window; it is shown again.

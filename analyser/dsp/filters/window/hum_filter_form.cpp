@@ -2,22 +2,31 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSpinBox>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
 #include "analyser/common/float_pattern.h"
 #include "analyser/common/help_launcher.h"
-#include "analyser/common/widgets/help_context.h"
 #include "analyser/common/safe_string.h"
+#include "analyser/common/widgets/help_context.h"
+#include "analyser/common/widgets/window_place.h"
 #include "analyser/common/window_text.h"
 #include "analyser/dsp/filters/hum_filter.h"
+#include "analyser/settings/settings_helpers.h"
+#include "analyser/settings/window_placement.h"
 
 void (*HumFilterForm_StartupText)(const char* text) = nullptr;
 
@@ -58,65 +67,48 @@ THumCtrlF::THumCtrlF(QWidget* owner) : QWidget(owner, Qt::Window) {
   StartupText("created hum filter ctrl window");
   setObjectName("HumCtrlF");
   setWindowTitle("Hum Filter Control");
-  setFixedSize(400, 300);  // the expression check box needs the width
   HelpContext_SetWindow(this, 910);
-  nominal_ = Edit("Ed_NomHumFreq", "Nominal  hum freqcy", 8, "Hz");
-  QLabel* algoLabel = new QLabel("Tracking Algorithm", this);
-  algoLabel->setGeometry(8, 34, 150, 20);
-  algorithm_ = new QComboBox(this);
+  auto* form = new QVBoxLayout(this);
+  auto* fields = new QGridLayout;
+  form->addLayout(fields);
+  nominal_ = Edit(fields, "Ed_NomHumFreq", "Nominal  hum freqcy", "Hz");
+  algorithm_ = new QComboBox;
   algorithm_->setObjectName("CB_TrackingAlgo");
   algorithm_->addItems({"Tracking OFF", "Version 1.1", "Version 1.2", "<unknown>"});
-  algorithm_->setGeometry(160, 34, 140, 22);
+  AddField(fields, "Tracking Algorithm", algorithm_);
   connect(algorithm_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           [this] { SomethingChanged(); });
-  QLabel* stagesLabel = new QLabel("Number of stages", this);
-  stagesLabel->setGeometry(8, 60, 150, 20);
-  stages_ = new QSpinBox(this);
+  stages_ = new QSpinBox;
   stages_->setObjectName("Ed_NrStages");
   stages_->setRange(1, 100);
   stages_->setValue(1);
-  stages_->setGeometry(160, 60, 60, 22);
+  AddField(fields, "Number of stages", stages_);
   connect(stages_, QOverload<int>::of(&QSpinBox::valueChanged), this,
           [this] { SomethingChanged(); });
-  slew_ = Edit("Ed_SlewRate", "Slew Rate", 86);
-  endStop_ = Edit("Ed_EndStop", "End Stop (+/- %)", 112);
-  cycle_ = Edit("Ed_TrackingCycle", "Tracking Cycle", 138, "sec");
-  fromExpression_ = new QCheckBox("Calculate current hum frequency from this expression :", this);
+  slew_ = Edit(fields, "Ed_SlewRate", "Slew Rate");
+  endStop_ = Edit(fields, "Ed_EndStop", "End Stop (+/- %)");
+  cycle_ = Edit(fields, "Ed_TrackingCycle", "Tracking Cycle", "sec");
+  fields->setColumnStretch(3, 1);
+  fromExpression_ = new QCheckBox("Calculate current hum frequency from this expression :");
   fromExpression_->setObjectName("Chk_CalcHumFromExpr");
-  fromExpression_->setGeometry(8, 164, 388, 20);
+  form->addWidget(fromExpression_);
   connect(fromExpression_, &QCheckBox::toggled, this, [this] { SomethingChanged(); });
-  expression_ = new QLineEdit(this);
+  expression_ = new QLineEdit;
   expression_->setObjectName("Ed_ExprsForHumFrequency");
-  expression_->setGeometry(8, 186, 384, 22);
   expression_->setMaxLength(255);
   expression_->setToolTip("example for numeric expression :   peak_f(#1,48,52)");
+  form->addWidget(expression_);
   connect(expression_, &QLineEdit::textEdited, this, [this] { SomethingChanged(); });
-  QGroupBox* tracking = new QGroupBox("Tracking", this);
-  tracking->setGeometry(4, 208, 392, 64);
-  (new QLabel("Current hum frequency :", tracking))->setGeometry(4, 14, 150, 20);
-  current_ = new QLineEdit(tracking);
-  current_->setObjectName("Ed_CurrHumFreq");
-  current_->setReadOnly(true);
-  current_->setGeometry(156, 14, 100, 20);
-  indicator1_ = new QLabel("<?>", tracking);
-  indicator1_->setObjectName("Lab_Indicator1");
-  indicator1_->setGeometry(4, 34, 384, 14);
-  indicator2_ = new QLabel("<?>", tracking);
-  indicator2_->setObjectName("Lab_Indicator2");
-  indicator2_->setGeometry(4, 48, 384, 14);
-  apply_ = new QLabel("Apply", this);
-  apply_->setObjectName("Pnl_Apply");
-  apply_->setAlignment(Qt::AlignCenter);
-  apply_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  apply_->setAutoFillBackground(true);
-  apply_->setGeometry(8, 274, 80, 22);
-  apply_->installEventFilter(this);
-  help_ = new QLabel("Help", this);
-  help_->setObjectName("Btn_Help");
-  help_->setAlignment(Qt::AlignCenter);
-  help_->setFrameStyle(QFrame::Panel | QFrame::Raised);
-  help_->setGeometry(96, 274, 80, 22);
-  help_->installEventFilter(this);
+  form->addWidget(MakeTrackingGroup());
+  auto* buttons = new QHBoxLayout;
+  apply_ = PanelButton("Pnl_Apply", "Apply");
+  help_ = PanelButton("Btn_Help", "Help");
+  buttons->addWidget(apply_);
+  buttons->addWidget(help_);
+  buttons->addStretch(1);
+  form->addLayout(buttons);
+  // Fixed at what its controls need (at least 400 x 300), so no caption is ever cut.
+  setFixedSize(QSize(400, 300).expandedTo(sizeHint()));
   timer_ = new QTimer(this);
   connect(timer_, &QTimer::timeout, this, [this] { Timer1Timer(); });
   timer_->start(200);
@@ -124,14 +116,73 @@ THumCtrlF::THumCtrlF(QWidget* owner) : QWidget(owner, Qt::Window) {
 
 THumCtrlF::~THumCtrlF() { StartupText("destroyed hum filter ctrl window"); }
 
-QLineEdit* THumCtrlF::Edit(const char* name, const char* label, int y, const char* unit) {
-  QLabel* l = new QLabel(label, this);
-  l->setGeometry(8, y, 150, 20);
-  QLineEdit* edit = new QLineEdit(this);
+void THumCtrlF::setVisible(bool visible) {
+  // No place is stored for the window: its first show puts it where the program puts a window
+  // never placed, on a screen the user sees (the window manager put it past the screen's bottom).
+  if (visible && !placed_) {
+    placed_ = true;
+    int32_t left = CFG_NOT_SET, top = CFG_NOT_SET, w = width(), h = height();
+    CFG_ApplyWindowPlacement(left, top, w, h, nullptr);
+    MoveWindowOnScreen(this, left, top);
+  }
+  QWidget::setVisible(visible);
+}
+
+void THumCtrlF::WidenForCaption() {
+  // The window manager draws the caption, followed by the program's name, in a bold face beside
+  // the window's icon and three buttons (some 30 px each); the block's name made it cut it.
+  QFont bold = font();
+  bold.setBold(true);
+  const QString shown = windowTitle() + " \u2014 " + QGuiApplication::applicationDisplayName();
+  const int needed = QFontMetrics(bold).horizontalAdvance(shown) + 4 * 30;
+  if (needed > width()) setFixedWidth(std::min(needed, 1000));
+}
+
+QGroupBox* THumCtrlF::MakeTrackingGroup() {
+  auto* tracking = new QGroupBox("Tracking");
+  auto* rows = new QGridLayout(tracking);
+  rows->addWidget(new QLabel("Current hum frequency :"), 0, 0);
+  current_ = new QLineEdit;
+  current_->setObjectName("Ed_CurrHumFreq");
+  current_->setReadOnly(true);
+  rows->addWidget(current_, 0, 1);
+  rows->setColumnStretch(2, 1);
+  indicator1_ = new QLabel("<?>");
+  indicator1_->setObjectName("Lab_Indicator1");
+  indicator2_ = new QLabel("<?>");
+  indicator2_->setObjectName("Lab_Indicator2");
+  for (QLabel* indicator : {indicator1_, indicator2_}) {
+    // The live texts vary in length: they take the group's width, the window keeps its size.
+    indicator->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    rows->addWidget(indicator, rows->rowCount(), 0, 1, 3);
+  }
+  return tracking;
+}
+
+QLabel* THumCtrlF::PanelButton(const char* name, const char* caption) {
+  auto* panel = new QLabel(caption);
+  panel->setObjectName(name);
+  panel->setAlignment(Qt::AlignCenter);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setAutoFillBackground(true);
+  panel->setMinimumSize(80, 22);
+  panel->installEventFilter(this);
+  return panel;
+}
+
+void THumCtrlF::AddField(QGridLayout* fields, const char* label, QWidget* field, const char* unit) {
+  const int row = fields->rowCount();
+  fields->addWidget(new QLabel(label), row, 0);
+  fields->addWidget(field, row, 1);
+  if (unit != nullptr) fields->addWidget(new QLabel(unit), row, 2);
+}
+
+QLineEdit* THumCtrlF::Edit(QGridLayout* fields, const char* name, const char* label,
+                           const char* unit) {
+  auto* edit = new QLineEdit;
   edit->setObjectName(name);
-  edit->setGeometry(160, y, 100, 22);
   connect(edit, &QLineEdit::textEdited, this, [this] { SomethingChanged(); });
-  if (unit != nullptr) (new QLabel(unit, this))->setGeometry(266, y, 40, 20);
+  AddField(fields, label, edit, unit);
   return edit;
 }
 
@@ -139,6 +190,7 @@ void THumCtrlF::Bind(const T_HumFilterSettings& settings, CHumFilter* live, cons
   settings_ = settings;
   live_ = live;
   setWindowTitle(QString("Hum Filter Control - ") + AnalyserTextToQString(name));
+  WidenForCaption();
   show();
   ResetApplyColour();
   reloadExpression_ = true;

@@ -10,6 +10,8 @@
 class CHumFilter;
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QSpinBox;
@@ -46,12 +48,18 @@ class THumCtrlF : public QWidget {
   void Pnl_ApplyClick();
 
  protected:
+  void setVisible(bool visible) override;  // placed on a visible screen before its first show
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void SomethingChanged();
-  QLineEdit* Edit(const char* name, const char* label, int y, const char* unit = nullptr);
+  void WidenForCaption();
+  QGroupBox* MakeTrackingGroup();
+  QLabel* PanelButton(const char* name, const char* caption);
+  void AddField(QGridLayout* fields, const char* label, QWidget* field, const char* unit = nullptr);
+  QLineEdit* Edit(QGridLayout* fields, const char* name, const char* label,
+                  const char* unit = nullptr);
   void ShowNumber(QLineEdit* edit, double& shown, double value, const char* format);
   void ResetApplyColour();
 
@@ -73,6 +81,7 @@ class THumCtrlF : public QWidget {
   QTimer* timer_;
   int updating_ = 0;
   bool reloadExpression_ = false;
+  bool placed_ = false;
   // What the window showed last; impossible values make the first tick fill every field.
   double shownNominal_ = -1, shownSlew_ = -1, shownEndStop_ = -1, shownCycle_ = -1;
   double shownCurrent_ = -2;

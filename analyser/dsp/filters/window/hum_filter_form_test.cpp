@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,6 +61,17 @@ TEST_F(HumWindow, CaptionNamesTheBlockAndTheFieldsShowItsSettings) {
   block_.algo = 7;
   form_->Timer1Timer();
   EXPECT_EQ(Child<QComboBox>("CB_TrackingAlgo")->currentText(), "<unknown>");
+}
+
+// The window is wide enough for the caption with the block's name (the window manager draws it in
+// a bold face, with the program's name, beside the icon and three buttons).
+TEST_F(HumWindow, IsWideEnoughForItsCaption) {
+  QFont bold = form_->font();
+  bold.setBold(true);
+  const QString shown =
+      form_->windowTitle() + " \u2014 " + QGuiApplication::applicationDisplayName();
+  EXPECT_GE(form_->width(), QFontMetrics(bold).horizontalAdvance(shown) + 3 * 30);
+  EXPECT_EQ(form_->minimumSize(), form_->maximumSize()) << "still of a fixed size";
 }
 
 // Every caption whole, the long check box above all; the window's own controls stay inside it.

@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -168,9 +167,12 @@ TSRCalibForm::TSRCalibForm(QWidget* parent) : QDialog(parent) {
   QFont font("Liberation Sans");
   font.setPixelSize(11);
   setFont(font);
-  resize(385, 488);
-  setMinimumSize(367, 408);
   Build();
+  // The window's first and least sizes, unless its pages need more with this platform's controls:
+  // below that they would squeeze their check boxes and buttons to nothing.
+  const QSize needed = minimumSizeHint();
+  setMinimumSize(QSize(367, 408).expandedTo(needed));
+  resize(QSize(385, 488).expandedTo(needed));
   Timer1 = new QTimer(this);
   Timer1->setInterval(kTimerMs);
   connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
@@ -201,6 +203,7 @@ void TSRCalibForm::Build() {
 QWidget* TSRCalibForm::BuildSrPage() {
   QWidget* page = Named(new QWidget, "TS_SRCalibrator");
   auto* g = new QGridLayout(page);
+  g->setVerticalSpacing(2);  // its two dozen rows in little more than the window's first height
   int row = 0;
   const auto label = [&](const char* text, int r, int c) {
     g->addWidget(new QLabel(QString::fromUtf8(text)), r, c);
@@ -216,6 +219,7 @@ QWidget* TSRCalibForm::BuildSrPage() {
   // Three boxes a row in a grid of their own: four would not show their captions whole in the
   // window's width.
   auto* boxes = new QGridLayout;
+  boxes->setVerticalSpacing(0);
   QCheckBox* const order[] = {Chk_CalibEnabled,      Chk_MeasureOnly,      Chk_PulseOutput,
                               Chk_SubtractSyncPulse, Chk_GpsPhaseLock,     Chk_NMEA_after_SyncPulse,
                               Chk_AlternativeAlgo,   Chk_SRcalComplexInput};
@@ -413,13 +417,17 @@ QWidget* TSRCalibForm::BuildDebugPage() {
   Mem_Debug = Named(new QPlainTextEdit, "Mem_Debug");
   Mem_Debug->setReadOnly(true);
   layout->addWidget(Mem_Debug);
-  auto* row = new QHBoxLayout;
+  // Two buttons a row: four would need more than the window's width for their captions.
+  auto* buttons = new QGridLayout;
   QPushButton* clear = Button("Btn_ClearDebugMessages", "clear debug messages");
   QPushButton* copy = Button("Btn_Copy2Clipboard", "copy to clipboard");
   Btn_PauseDebugOutput = Button("Btn_PauseDebugOutput", "pause");
   Btn_Menu = Button("Btn_Menu", "M", "Menu (with debugging functions for software tests)");
-  for (QPushButton* b : {clear, copy, Btn_PauseDebugOutput, Btn_Menu}) row->addWidget(b);
-  layout->addLayout(row);
+  buttons->addWidget(clear, 0, 0);
+  buttons->addWidget(copy, 0, 1);
+  buttons->addWidget(Btn_PauseDebugOutput, 1, 0);
+  buttons->addWidget(Btn_Menu, 1, 1);
+  layout->addLayout(buttons);
   auto* menu = new QMenu(this);
   menu->setObjectName("PM_Debug");
   connect(menu->addAction("Simulate ONE lost GPS sync pulse"), &QAction::triggered, this,

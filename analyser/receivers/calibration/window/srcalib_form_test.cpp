@@ -90,8 +90,12 @@ class SRCalibFormTest : public ::testing::Test, public WidgetApplication {
   TSRCalibForm* form = nullptr;
 };
 
-// At its first size every page shows its captions whole, the check boxes above all.
+// At its first size every page shows its captions whole, the check boxes above all (they were
+// squeezed to a pixel when the window kept its first height of 488 px), and the window still fits
+// a 1680 x 1050 screen with its title bar.
 TEST_F(SRCalibFormTest, EveryPageShowsItsCaptionsWhole) {
+  EXPECT_LE(form->height(), 1050 - 60);
+  EXPECT_LE(form->width(), 1680);
   auto* pages = Find<QTabWidget>("PageControl1");
   for (int i = 0; i < pages->count(); ++i) {
     pages->setCurrentIndex(i);

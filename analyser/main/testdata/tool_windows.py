@@ -1,0 +1,114 @@
+"""Every tool window of the analyser's menus as a user opens it, on a 1680 x 1050 desktop with a
+window manager.
+
+Starts audalyx in a fresh station folder on Xvfb with openbox, opens each tool window through the
+main menu by keyboard (the menu's letter, the arrow keys, Return), and checks that the window opens
+with its whole frame on the screen: its title bar not above it, its bottom not below it. A
+screenshot of each window is kept in the station folder for a look.
+
+    tool_windows.py <audalyx program>
+Exits 0 when every check held; each failed check is printed."""
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+from desktop_session import HEIGHT, WIDTH, Desktop, check, failures, run, wait_for
+
+PROGRAM = sys.argv[1]
+
+# The menu's letter, how many items down from its first, and a part of the window's title.
+TOOL_WINDOWS = [
+    ('c', 0, 'Components'),
+    ('c', 1, 'Filter Control Window'),
+    ('c', 2, 'Test Tone Generators'),
+    ('c', 3, 'Hum Filter Control'),
+    ('c', 4, 'Digimode Terminal (1)'),
+    ('c', 8, 'Time Signal Decoder'),
+    ('c', 9, 'Periodic and Scheduled Actions'),
+    ('c', 12, 'Sampling Rate and Frequency Correction'),
+    ('v', 4, 'Monitor'),
+    ('v', 12, 'Analyse/play audio stream'),
+    ('v', 13, 'Audio Stream Output'),
+    ('v', 14, 'Audio Stream Server'),
+    ('v', 15, 'Playlist'),
+    ('v', 16, 'Command Window'),
+    ('v', 26, 'Watch List'),
+    ('v', 28, 'Time domain scope'),
+    ('o', 21, 'GPS Receiver'),
+    ('o', 24, 'HTTP Server'),
+    ('o', 32, 'Color Palette Editor'),
+]
+
+
+def shown(desktop, pid):
+    ids = run('xdotool', 'search', '--all', '--onlyvisible', '--pid', str(pid), '--name', '.',
+              env=desktop.env).stdout.split()
+    return {wid: run('xdotool', 'getwindowname', wid, env=desktop.env).stdout.strip()
+            for wid in ids}
+
+
+def open_from_menu(desktop, main, letter, downs):
+    desktop.keys(main, 'alt+' + letter)
+    for _ in range(downs):
+        desktop.press('Down')
+    desktop.press('Return')
+
+
+def main():
+    for tool in ('Xvfb', 'openbox', 'xdotool', 'xwininfo', 'xprop', 'import'):
+        if shutil.which(tool) is None:
+            raise SystemExit(tool + ' is missing (scripts/setup installs it)')
+    folder = tempfile.mkdtemp(prefix='tool-windows-')
+    runtime = tempfile.mkdtemp(prefix='tool-windows-run-')
+    os.chmod(runtime, 0o700)
+    try:
+        os.link(os.path.realpath(PROGRAM), os.path.join(folder, 'audalyx'))
+    except OSError:
+        shutil.copy2(os.path.realpath(PROGRAM), os.path.join(folder, 'audalyx'))
+    desktop = Desktop()
+    errors = open(os.path.join(folder, 'stderr.txt'), 'a')
+    program = subprocess.Popen([os.path.join(folder, 'audalyx')], cwd=folder, stderr=errors,
+                               stdout=subprocess.DEVNULL,
+                               env=dict(desktop.env, XDG_RUNTIME_DIR=runtime,
+                                        QT_QPA_PLATFORM='xcb'))
+    try:
+        main = wait_for(lambda: [w for w, t in shown(desktop, program.pid).items()
+                                 if t == 'Audalyx'], 30)
+        check(main, 'the main window opens')
+        main = main[0]
+        time.sleep(2)  # the start-up's own windows come up
+        for letter, downs, title in TOOL_WINDOWS:
+            before = shown(desktop, program.pid)
+            open_from_menu(desktop, main, letter, downs)
+            new = wait_for(lambda: [w for w, t in shown(desktop, program.pid).items()
+                                    if w not in before and title in t], 10)
+            if not check(new, 'alt+%s, %d down opens "%s"' % (letter, downs, title)):
+                desktop.press('Escape')
+                continue
+            time.sleep(0.5)  # the window manager frames it
+            left, top, right, bottom = desktop.frame(new[0])
+            check(top >= 0 and left >= 0 and right <= WIDTH and bottom <= HEIGHT,
+                  '"%s" lies on the screen: frame %d,%d .. %d,%d' % (title, left, top, right,
+                                                                   bottom))
+            desktop.shot(os.path.join(folder, 'tool-%s.png' % title.replace(' ', '_')
+                                      .replace('/', '_').replace('(', '').replace(')', '')))
+            run('xdotool', 'windowclose', new[0], env=desktop.env)
+            wait_for(lambda: new[0] not in shown(desktop, program.pid), 10)
+    finally:
+        program.terminate()
+        try:
+            program.wait(30)
+        except subprocess.TimeoutExpired:
+            program.kill()
+        desktop.close()
+    if failures:
+        print('%d check(s) failed; the screenshots are in %s' % (len(failures), folder))
+        sys.exit(1)
+    shutil.rmtree(folder, ignore_errors=True)
+    shutil.rmtree(runtime, ignore_errors=True)
+
+
+main()
