@@ -273,7 +273,7 @@ bool ShiftWaterfallStrips(T_DisplayForm* form, T_Bitmap* bitmap) {
     }
   } else {
     for (int y = bitmap->height() - 1; y >= size; --y)
-      std::memcpy(bitmap->scanLine(y), bitmap->constScanLine(y - size), bitmap->bytesPerLine());
+      std::memcpy(bitmap->scanLine(y), bitmap->constScanLine(y - size), bitmap->width() * pixel);
   }
   const QColor bg(cfg.WaterBadColor & 0xFF, (cfg.WaterBadColor >> 8) & 0xFF,
                   (cfg.WaterBadColor >> 16) & 0xFF);
