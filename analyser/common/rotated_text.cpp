@@ -63,7 +63,8 @@ void DrawRotatedText(QPainter* canvas, const char* text, const T_FontDescription
       canvas->rotate(-angleDegrees);
       canvas->drawText(QPointF(0, metrics.ascent()), piece);
       canvas->restore();
-      along += metrics.horizontalAdvance(piece);
+      // Only what follows on the same line needs the run's width (measuring costs a shaping).
+      if (*p != '\0' && *p != '\n') along += metrics.horizontalAdvance(piece);
       continue;
     }
     ++p;

@@ -1,7 +1,8 @@
 // Speed of the displays' painters as the main timer runs them for every new spectrum: one
 // waterfall line of a 4096-bin spectrum into a 1920-pixel-wide 32-bit bitmap; the whole repaint
 // of a 1920 x 1080 display (spectrum graph of two channels with grids, peak hold, reference and
-// station marks, the frequency scale, one waterfall line and the scroll); and the 3D view of
+// station marks, the frequency scale, one waterfall line and the scroll); the scroll alone, in
+// the waterfall's store and between two back buffers; and the 3D view of
 // the same size taking a new spectrum and painting its axes. The goal for each repaint is 10 ms,
 // a fifth of the main timer's 50-ms budget.
 #include <benchmark/benchmark.h>
@@ -139,6 +140,24 @@ void BM_RepaintOf1920x1080WithTwoChannelsOf8192Bins(benchmark::State& state) {
   FreqList_Free();
 }
 BENCHMARK(BM_RepaintOf1920x1080WithTwoChannelsOf8192Bins)->Unit(benchmark::kMillisecond);
+
+// The scroll of a new line in a 1920 x 1080 display's waterfall: in its own bitmap's store (a
+// line's cost), against the copy from one back buffer into the other (the whole picture).
+void BM_WaterfallScrollOf1920x1080(benchmark::State& state) {
+  T_DisplayForm form;
+  SetUpDisplay(&form);
+  const bool backBuffers = state.range(0) != 0;
+  if (backBuffers)
+    for (T_Bitmap& buffer : form.WaterfallBackBuffers) buffer = form.Img_Waterfall.Bitmap.copy();
+  for (auto _ : state) {
+    ScrollWaterfallBitmap(&form, 1);
+    benchmark::DoNotOptimize(form.Img_Waterfall.Bitmap.constBits());
+  }
+  state.SetLabel(backBuffers ? "between the back buffers" : "in the store");
+  DeleteSpectrum(&SpecDispState.pRefSpectrum);
+  FreqList_Free();
+}
+BENCHMARK(BM_WaterfallScrollOf1920x1080)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_ThreeDViewOf1920x1080TakesASpectrum(benchmark::State& state) {
   T_DisplayForm form;

@@ -10,6 +10,8 @@
 
 #include "analyser/common/bitmap.h"
 #include "analyser/display/freq_axis.h"
+#include "analyser/display/image_changes.h"
+#include "analyser/display/waterfall_store.h"
 #include "analyser/settings/spectrum_settings.h"
 
 class QLineEdit;
@@ -22,11 +24,13 @@ inline constexpr int DISPLAY_SCREEN_BITS = 32;  // colour depth of the screen he
 inline constexpr int ARRANGE_RESIZE = 0x1;           // requested by a changed scale size
 inline constexpr int ARRANGE_CLEAR_WATERFALL = 0x2;  // clear the waterfall, restart its line index
 
-// One image of the display area: its bitmap, where it lies in Grp_Spectra, whether it shows.
+// One image of the display area: its bitmap, where it lies in Grp_Spectra, whether it shows,
+// and what changed in the bitmap since its view showed it.
 struct T_DisplayImage {
   T_Bitmap Bitmap;
   QRect Rect;
   bool Visible = false;
+  T_ImageChanges Changes;
 };
 
 // One frequency-marker image over the frequency scale. Its picture's top-left pixel is the
@@ -51,6 +55,8 @@ struct T_DisplayForm {
   // The waterfall's two back buffers; in use only while both exist. iBackBuffer is the current.
   T_Bitmap WaterfallBackBuffers[2];
   int iBackBuffer = 0;
+  // Without them the waterfall scrolls in its own bitmap, a window into this store.
+  T_WaterfallStore WaterfallStore;
 
   // The axis of each display part, rebuilt for every spectrum the graph plots.
   T_FreqAxis FreqAxes[CFG_DISPLAY_PARTS];
@@ -69,7 +75,6 @@ struct T_DisplayForm {
   T_SPECTRUM* pWorkSpectrum = nullptr;
 
   int iSelectedChannel = 0;  // display channel 0..5 of the frequency fields
-  int iScreenBitsPerPixel = DISPLAY_SCREEN_BITS;
 
   bool fPaintingSuppressed = false;
   bool fGraphOutdated = false;

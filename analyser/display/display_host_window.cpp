@@ -4,11 +4,11 @@
 
 #include "analyser/display/display_form.h"
 
-CDisplayHostWindow::CDisplayHostWindow(const T_DisplayForm* form)
+CDisplayHostWindow::CDisplayHostWindow(T_DisplayForm* form)
     : form_(form),
-      waterfall_(new QLabel(this)),
-      scale_(new QLabel(this)),
-      graph_(new QLabel(this)) {
+      views_{new CDisplayImageView(&form->Img_Waterfall, this),
+             new CDisplayImageView(&form->Img_FreqScale1, this),
+             new CDisplayImageView(&form->Img_SpectrumPlot, this)} {
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, QColor(0xF0, 0xF0, 0xF0));
@@ -27,12 +27,7 @@ void CDisplayHostWindow::Place(QLabel* label, const QImage& picture, const QRect
 
 void CDisplayHostWindow::Refresh() {
   setFixedSize(form_->GrpSpectraWidth, form_->GrpSpectraHeight);
-  Place(waterfall_, form_->Img_Waterfall.Bitmap, form_->Img_Waterfall.Rect,
-        form_->Img_Waterfall.Visible);
-  Place(scale_, form_->Img_FreqScale1.Bitmap, form_->Img_FreqScale1.Rect,
-        form_->Img_FreqScale1.Visible);
-  Place(graph_, form_->Img_SpectrumPlot.Bitmap, form_->Img_SpectrumPlot.Rect,
-        form_->Img_SpectrumPlot.Visible);
+  for (CDisplayImageView* view : views_) view->ShowChanges();
   int n = 0;
   for (const auto& marker : form_->FreqMarkerImages)
     for (const T_FreqMarkerImage& image : marker) {

@@ -1,5 +1,5 @@
 // Test support: a small window that shows a display form the way the main window does, each
-// image as a label at its rectangle and the marker images over the scale with their top-left
+// image in its view at its rectangle and the marker images over the scale with their top-left
 // colour transparent, on the display area's colour.
 #pragma once
 
@@ -7,20 +7,20 @@
 #include <QWidget>
 #include <vector>
 
+#include "analyser/display/display_image_view.h"
+
 struct T_DisplayForm;
 
 class CDisplayHostWindow : public QWidget {
  public:
-  explicit CDisplayHostWindow(const T_DisplayForm* form);
+  explicit CDisplayHostWindow(T_DisplayForm* form);
   // Shows the form's images as they are now.
   void Refresh();
 
  private:
   void Place(QLabel* label, const QImage& picture, const QRect& rect, bool visible);
 
-  const T_DisplayForm* form_;
-  QLabel* waterfall_;
-  QLabel* scale_;
-  QLabel* graph_;
+  T_DisplayForm* form_;
+  CDisplayImageView* views_[3];
   std::vector<QLabel*> markers_;
 };

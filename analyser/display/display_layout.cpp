@@ -131,9 +131,11 @@ void ArrangeDisplayImages(T_DisplayForm* form, int flags) {
   FreshBitmap(&form->Img_FreqScale1, cfg.FreqscaleFgColor);
   SetupWaterfallBitmap(&form->Img_Waterfall.Bitmap, DISPLAY_SCREEN_BITS, d.WaterfallHeight,
                        d.WaterfallWidth, cfg.WaterBadColor, flags);
-  for (T_Bitmap& buffer : form->WaterfallBackBuffers)
-    SetupWaterfallBitmap(&buffer, form->iScreenBitsPerPixel, d.WaterfallHeight, d.WaterfallWidth,
-                         cfg.WaterBadColor, flags);
+  // No back buffers: the waterfall scrolls in its own bitmap (in its store, a line at a time),
+  // and the view paints it after the main timer's pass, so no half-drawn picture is ever shown
+  // that a second bitmap would have to hide. Scrolling between two would copy the whole picture
+  // for every line.
+  for (T_Bitmap& buffer : form->WaterfallBackBuffers) buffer = T_Bitmap();
 
   T_AnalyserDisplayState& state = SpecDispState.Analysers[0];
   state.iLineCapacity = GetWaterfallLineCapacity(d.WaterfallWidth, d.WaterfallHeight, 0);

@@ -171,7 +171,7 @@ TEST_F(DisplayLayout, ImagesByStyleAndOrientation) {
             QRect(1, 1, 798, 598));
 }
 
-TEST_F(DisplayLayout, ArrangingSizesTheBitmapsBackBuffersAndLineCapacity) {
+TEST_F(DisplayLayout, ArrangingSizesTheBitmapsAndLineCapacity) {
   T_SpectrumDisplayConfig& cfg = UConfig.Display[0];
   cfg.SpectrumStyleNPos = 1;
   cfg.SpecGraphArea = 200;
@@ -188,6 +188,7 @@ TEST_F(DisplayLayout, ArrangingSizesTheBitmapsBackBuffersAndLineCapacity) {
   form_.GrpSpectraWidth = 800;
   form_.GrpSpectraHeight = 600;
   form_.iArrangeRequest = ARRANGE_RESIZE;
+  for (T_Bitmap& buffer : form_.WaterfallBackBuffers) buffer = T_Bitmap(8, 8, BITMAP_FORMAT);
   ArrangeDisplayImages(&form_, ARRANGE_CLEAR_WATERFALL);
   EXPECT_EQ(form_.Img_SpectrumPlot.Rect, QRect(1, 1, 798, 200));
   EXPECT_EQ(form_.Img_SpectrumPlot.Bitmap.size(), QSize(798, 200));
@@ -195,23 +196,20 @@ TEST_F(DisplayLayout, ArrangingSizesTheBitmapsBackBuffersAndLineCapacity) {
   EXPECT_EQ(form_.Img_FreqScale1.Bitmap.pixel(10, 10), qRgb(0x60, 0x50, 0x40));
   EXPECT_EQ(form_.Img_Waterfall.Bitmap.size(), QSize(798, 365));
   EXPECT_EQ(form_.Img_Waterfall.Bitmap.pixel(700, 300), qRgb(0x90, 0x80, 0x70));
-  for (const T_Bitmap& buffer : form_.WaterfallBackBuffers) {
-    EXPECT_EQ(buffer.size(), QSize(798, 365));
-    EXPECT_EQ(buffer.format(), QImage::Format_RGB32);  // the screen's 32 bits
-  }
+  EXPECT_EQ(form_.Img_Waterfall.Bitmap.format(), QImage::Format_RGB32);  // the screen's 32 bits
+  // The waterfall scrolls in its own bitmap: back buffers left from before are let go.
+  for (const T_Bitmap& buffer : form_.WaterfallBackBuffers) EXPECT_TRUE(buffer.isNull());
   EXPECT_EQ(SpecDispState.Analysers[0].iLineCapacity, 182);  // 365 rows / 2
   EXPECT_EQ(SpecDispState.Analysers[0].iCurrentLine, 0);
   EXPECT_EQ(SpecDispState.iWaterfallHeight, 365);
   EXPECT_EQ(form_.iArrangeRequest, 0);
   EXPECT_TRUE(form_.fScaleOutdated);
 
-  // A larger panel keeps the waterfall's picture; a screen of 16 bits gives 5-5-5 buffers.
+  // A larger panel keeps the waterfall's picture.
   form_.Img_Waterfall.Bitmap.setPixel(5, 5, qRgb(1, 2, 3));
-  form_.iScreenBitsPerPixel = 16;
   form_.GrpSpectraHeight = 700;
   ArrangeDisplayImages(&form_, 0);
   EXPECT_EQ(form_.Img_Waterfall.Bitmap.pixel(5, 5), qRgb(1, 2, 3));
-  EXPECT_EQ(form_.WaterfallBackBuffers[0].format(), QImage::Format_RGB555);
   EXPECT_EQ(SpecDispState.Analysers[0].iLineCapacity, 232);
 }
 

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <utility>
 
 #include "analyser/common/rotated_text.h"
 #include "analyser/common/safe_string.h"
@@ -16,6 +18,31 @@
 namespace {
 
 constexpr int kStyleBits = FONT_STYLE_BOLD | FONT_STYLE_ITALIC | FONT_STYLE_UNDERLINE;
+constexpr size_t kMeasuredTexts = 512;  // sizes remembered; beyond, all are forgotten at once
+
+std::string MeasureKey(const T_FontDescription& font, const char* text) {
+  std::string key(font.faceName, strnlen(font.faceName, FONT_NAME_SIZE));
+  key += '\n' + std::to_string(font.height) + ' ' + std::to_string(font.style) + '\n';
+  return key + (text ? text : "");
+}
+
+void MeasureText(const T_LabelStyle& style, const char* text, int* width, int* height) {
+  const QFontMetrics metrics(FontFromDescription(style.font));
+  *width = 0;
+  int lines = 0;
+  const std::string all(text ? text : "");
+  size_t begin = 0;
+  while (begin <= all.size()) {
+    size_t end = all.find('\n', begin);
+    if (end == std::string::npos) end = all.size();
+    std::string line = all.substr(begin, end - begin);
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    *width = std::max(*width, metrics.horizontalAdvance(AnalyserTextToQString(line.c_str())));
+    ++lines;
+    begin = end + 1;
+  }
+  *height = lines * metrics.height();
+}
 
 }  // namespace
 
@@ -52,21 +79,19 @@ void SetGridPen(const T_SpectrumDisplayConfig* cfg, CPlotCanvas* canvas, int sty
 }
 
 void LabelTextSize(const T_LabelStyle& style, const char* text, int* width, int* height) {
-  const QFontMetrics metrics(FontFromDescription(style.font));
-  *width = 0;
-  int lines = 0;
-  const std::string all(text ? text : "");
-  size_t begin = 0;
-  while (begin <= all.size()) {
-    size_t end = all.find('\n', begin);
-    if (end == std::string::npos) end = all.size();
-    std::string line = all.substr(begin, end - begin);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    *width = std::max(*width, metrics.horizontalAdvance(AnalyserTextToQString(line.c_str())));
-    ++lines;
-    begin = end + 1;
+  // The graph writes the same few labels for every spectrum; shaping them again each time cost
+  // more than drawing them. Per thread, so that no lock is needed.
+  thread_local std::unordered_map<std::string, std::pair<int, int>> measured;
+  const std::string key = MeasureKey(style.font, text);
+  const auto known = measured.find(key);
+  if (known != measured.end()) {
+    *width = known->second.first;
+    *height = known->second.second;
+    return;
   }
-  *height = lines * metrics.height();
+  MeasureText(style, text, width, height);
+  if (measured.size() >= kMeasuredTexts) measured.clear();
+  measured.emplace(key, std::make_pair(*width, *height));
 }
 
 void DrawLabelText(T_Bitmap* bitmap, const T_LabelStyle& style, int x, int y, const char* text,

@@ -11,6 +11,7 @@
 #include "analyser/display/palettes.h"
 #include "analyser/display/waterfall_colours.h"
 #include "analyser/display/waterfall_point.h"
+#include "analyser/display/waterfall_store.h"
 #include "analyser/plots/plot_canvas.h"
 #include "analyser/spectrum/spectrum_buffer.h"
 #include "analyser/spectrum/spectrum_record.h"
@@ -104,15 +105,20 @@ void ScrollWaterfallBitmap(T_DisplayForm* form, int lines) {
   int stripSize = 0;
   GetStripLayout(&cfg, width, height, &strips, &stripSize);
   const int shift = lines * cfg.WaterLineWidth;
-  if (cfg.SpectrumOrient == 0) {
-    if (shift >= height) return;
-    const int right = strips > 1 ? std::min(stripSize, width) : width;
-    CopyRowsDown(*source, destination, shift, right);
-  } else {
-    if (shift >= width) return;
-    const int bottom = strips > 1 ? std::min(stripSize, height) : height;
-    CopyColumnsLeft(*source, destination, shift, bottom);
-  }
+  const bool sideways = cfg.SpectrumOrient != 0;
+  if (shift >= (sideways ? width : height)) return;
+  // The image's own bitmap scrolls whole: in its store, and its view is told how it moved.
+  const bool whole = !buffered && strips == 1;
+  const qint64 before = source->cacheKey();
+  const bool inStore =
+      whole && ScrollInWaterfallStore(&form->WaterfallStore, source, shift, sideways);
+  if (!inStore && !sideways)
+    CopyRowsDown(*source, destination, shift, strips > 1 ? std::min(stripSize, width) : width);
+  else if (!inStore)
+    CopyColumnsLeft(*source, destination, shift, strips > 1 ? std::min(stripSize, height) : height);
+  if (whole)
+    NoteImageScrolled(&form->Img_Waterfall.Changes, *source, before,
+                      sideways ? QPoint(-shift, 0) : QPoint(0, shift));
   FollowWaterfallMarker(form);
 }
 

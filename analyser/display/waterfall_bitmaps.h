@@ -12,10 +12,12 @@ struct T_SPECTRUM;
 
 inline constexpr int WATERFALL_BITMAP_FILL = 0x2;  // SetupWaterfallBitmap flags: fill it whole
 
-// Scrolls the first analyser's waterfall by `lines` lines in one block copy (from the current
-// back buffer into the other one when both exist, else within the image's bitmap); with a
-// multi-strip waterfall only the first strip moves. A count that does not fit copies nothing.
-// A placed waterfall marker follows its point.
+// Scrolls the first analyser's waterfall by `lines` lines as one block copy would (from the
+// current back buffer into the other one when both exist, else within the image's bitmap); with
+// a multi-strip waterfall only the first strip moves. A count that does not fit copies nothing.
+// The image's own 32-bit bitmap scrolls whole in the form's waterfall store, at the cost of the
+// lines that come in, and the scroll is noted for its view. A placed waterfall marker follows
+// its point.
 void ScrollWaterfallBitmap(T_DisplayForm* form, int lines);
 // Copies back buffer which & 1 onto the other one, when both exist.
 void CopyWaterfallBackBuffer(T_DisplayForm* form, int which);

@@ -1,9 +1,10 @@
 // The waterfall's bitmaps: scrolls against a numpy shift of the picture (down and to the left,
-// lines of two pixels, only the first strip, between the back buffers), the counts that do not
-// fit, bitmaps of each depth, the marker that follows its point, and the walk over stored
-// spectra past the text labels.
+// lines of two pixels, only the first strip, between the back buffers, runs of scrolls in the
+// waterfall store), the counts that do not fit, bitmaps of each depth, the marker that follows
+// its point, and the walk over stored spectra past the text labels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <random>
@@ -39,6 +40,10 @@ std::string PixelBytes(const T_Bitmap& picture) {
   for (int y = 0; y < picture.height(); ++y)
     bytes.append(reinterpret_cast<const char*>(picture.constScanLine(y)), rowBytes);
   return bytes;
+}
+
+size_t FirstDifference(const std::string& a, const std::string& b) {
+  return std::mismatch(a.begin(), a.end(), b.begin(), b.end()).first - a.begin();
 }
 
 class WaterfallBitmaps : public ::testing::Test {
@@ -98,6 +103,45 @@ TEST_F(WaterfallBitmaps, ScrollsAsNumpyShiftsThePicture) {
     ScrollWaterfallBitmap(&form_, c.lines);
     EXPECT_EQ(PixelBytes(form_.Img_Waterfall.Bitmap),
               Shifted(before, c.orient ? "left" : "down", c.lines * c.lineWidth, c.limit));
+  }
+}
+
+// A run of scrolls in the image's own bitmap carries its window past the end of the waterfall
+// store several times; every step is still the numpy shift of the picture before it, with the
+// painter's new line written into the pixels that came in. A picture replaced in between is
+// taken up again, and a copy of the bitmap kept across a scroll keeps its pixels.
+TEST_F(WaterfallBitmaps, RepeatedScrollsPastTheStoresEndStayShifts) {
+  const struct {
+    const char* name;
+    int orient;
+    int width, height;
+  } cases[] = {{"down", 0, 37, 23}, {"to the left", 1, 23, 37}};
+  // 98 pixels: more than four times the extent of 23.
+  const int lines[] = {1, 2, 5, 1, 22, 3, 7, 1, 11, 4, 9, 21, 1, 1, 6, 3};
+  constexpr int kKept = 6, kReplaced = 9;
+  T_SpectrumDisplayConfig& cfg = UConfig.Display[0];
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cfg.SpectrumOrient = c.orient;
+    cfg.WaterLineWidth = 1;
+    T_Bitmap& bitmap = form_.Img_Waterfall.Bitmap;
+    bitmap = RandomPicture(c.width, c.height, BITMAP_FORMAT, 11);
+    std::mt19937 random(12);
+    for (int step = 0; step < static_cast<int>(std::size(lines)); ++step) {
+      SCOPED_TRACE("step " + std::to_string(step));
+      if (step == kReplaced) bitmap = RandomPicture(c.width, c.height, BITMAP_FORMAT, 13);
+      const T_Bitmap before = bitmap.copy();
+      const T_Bitmap kept = step == kKept ? bitmap : T_Bitmap();
+      ScrollWaterfallBitmap(&form_, lines[step]);
+      const std::string expected =
+          Shifted(before, c.orient ? "left" : "down", lines[step], c.orient ? c.height : c.width);
+      ASSERT_TRUE(PixelBytes(bitmap) == expected)
+          << "first wrong byte " << FirstDifference(PixelBytes(bitmap), expected);
+      if (step == kKept) EXPECT_TRUE(PixelBytes(kept) == PixelBytes(before));
+      // The new line: the top row, or the right column.
+      for (int i = 0; i < (c.orient ? c.height : c.width); ++i)
+        bitmap.setPixel(c.orient ? c.width - 1 : i, c.orient ? i : 0, random() | 0xFF000000u);
+    }
   }
 }
 

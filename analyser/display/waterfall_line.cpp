@@ -190,3 +190,11 @@ void DrawWaterfallLine(int a, T_SpectrumDisplayConfig* displayCfg, T_Bitmap* bit
     DrawWatchTraces(displayCfg, bitmap, x, y, barSize, first->dblUnixTime);
   }
 }
+
+QRect WaterfallLineRect(const T_SpectrumDisplayConfig* displayCfg, const T_Bitmap& bitmap,
+                        int lineIndex) {
+  const T_LinePlace place = PlaceLine(displayCfg, bitmap, lineIndex);
+  const QRect line = place.vertical ? QRect(place.timePos, 0, place.lineWidth, bitmap.height())
+                                    : QRect(0, place.timePos, bitmap.width(), place.lineWidth);
+  return line & bitmap.rect();
+}

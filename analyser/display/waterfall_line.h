@@ -3,6 +3,8 @@
 // its spectrum's colours, and the amplitude bar's input levels.
 #pragma once
 
+#include <QRect>
+
 #include "analyser/common/bitmap.h"
 #include "analyser/settings/spectrum_settings.h"
 
@@ -17,3 +19,7 @@ inline constexpr int WATERFALL_MAX_LINE_PIXELS = 4096;
 void DrawWaterfallLine(int a, T_SpectrumDisplayConfig* displayCfg, T_Bitmap* bitmap, int lineIndex,
                        const T_SPECTRUM* const spectra[], int spectrumCount,
                        const T_SPECTRUM* correlogramSpectrum);
+// The pixels that DrawWaterfallLine writes for line `lineIndex` (WaterLineWidth 1..2): its rows
+// (horizontal frequency axis) or columns (vertical) across the bitmap, cut to the bitmap.
+QRect WaterfallLineRect(const T_SpectrumDisplayConfig* displayCfg, const T_Bitmap& bitmap,
+                        int lineIndex);

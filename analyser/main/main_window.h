@@ -28,6 +28,7 @@ class QTabWidget;
 class QTimer;
 class QToolButton;
 class TColorButton;
+class CDisplayImageView;
 class TPowerEvents;
 class TAudalyx;
 
@@ -342,9 +343,8 @@ class TAudalyx : public QMainWindow {
   QString ReadoutLines;
   int iReadoutRevision = -1;
   int iGuiUpdateNesting = 1;  // the change handlers of the controls do nothing while above 0
-  // The cache keys of the graph, scale and waterfall pictures the labels show (a picture that
-  // was not painted since is not handed over again).
-  qint64 llImageKeysShown[3] = {};
+  // The views of the graph, the scale and the waterfall (the same widgets as their Img_ labels).
+  CDisplayImageView* DisplayImageViews[3] = {};
   std::string szWaterfallShotName;
   std::string szSpectrumShotName;
   std::string szCaptureAsFileName;  // the last "Capture Screen As" file

@@ -17,9 +17,9 @@
 #include "analyser/main/main_window.h"
 
 #include <QEvent>
-#include <QPixmap>
 
 #include "analyser/common/widgets/color_button.h"
+#include "analyser/display/display_image_view.h"
 #include "analyser/display/display_layout.h"
 #include "analyser/main/buffer_indicator.h"
 #include "analyser/main/freq_marker_widgets.h"
@@ -68,24 +68,7 @@ bool TDisplayAreaResize::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TAudalyx::ShowDisplayImages() {
-  const T_DisplayForm& d = MainObjects.Display;
-  const struct {
-    QLabel* label;
-    const T_DisplayImage* image;
-  } images[] = {{Img_SpectrumPlot, &d.Img_SpectrumPlot},
-                {Img_FreqScale1, &d.Img_FreqScale1},
-                {Img_Waterfall, &d.Img_Waterfall}};
-  for (int k = 0; k < 3; ++k) {
-    const auto& i = images[k];
-    // Called on every pass: a label is touched only where its image moved or came or went.
-    if (i.label->geometry() != i.image->Rect) i.label->setGeometry(i.image->Rect);
-    const bool shown = i.image->Visible && !i.image->Bitmap.isNull();
-    if (i.label->isHidden() == shown) i.label->setVisible(shown);
-    const qint64 key = i.image->Bitmap.cacheKey();
-    if (i.image->Bitmap.isNull() || key == llImageKeysShown[k]) continue;
-    i.label->setPixmap(QPixmap::fromImage(i.image->Bitmap));
-    llImageKeysShown[k] = key;
-  }
+  for (CDisplayImageView* view : DisplayImageViews) view->ShowChanges();
   SpecMain_ShowFreqMarkerImages();
   SpecMain_PlaceBufferIndicator(this);
 }
@@ -166,11 +149,18 @@ void TAudalyx::BuildControls() {
   Grp_Spectra->setAttribute(Qt::WA_OpaquePaintEvent);
   Grp_Spectra->setStyleSheet("QGroupBox#Grp_Spectra { background-color: #404040; border: 0; }");
   Grp_Spectra->installEventFilter(new TDisplayAreaResize(this));
-  Img_SpectrumPlot = DisplayImage("Img_SpectrumPlot", 0);
-  Img_FreqScale1 = DisplayImage("Img_FreqScale1", 0);
-  Img_Waterfall = DisplayImage("Img_Waterfall", 0);
-  for (QLabel* image : {Img_SpectrumPlot, Img_FreqScale1, Img_Waterfall})
-    image->setParent(Grp_Spectra);
+  T_DisplayForm& d = MainObjects.Display;
+  const struct {
+    QLabel** label;
+    T_DisplayImage* image;
+    const char* name;
+  } views[] = {{&Img_SpectrumPlot, &d.Img_SpectrumPlot, "Img_SpectrumPlot"},
+               {&Img_FreqScale1, &d.Img_FreqScale1, "Img_FreqScale1"},
+               {&Img_Waterfall, &d.Img_Waterfall, "Img_Waterfall"}};
+  for (int k = 0; k < 3; ++k) {
+    DisplayImageViews[k] = Named(new CDisplayImageView(views[k].image, Grp_Spectra), views[k].name);
+    *views[k].label = DisplayImageViews[k];
+  }
   area->addWidget(Grp_Spectra, 1);
   auto* bottom = new QHBoxLayout;
   Img_Timescale = DisplayImage("Img_Timescale", 16);  // placed in the bottom control bar

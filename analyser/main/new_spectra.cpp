@@ -74,19 +74,30 @@ void DrawLineFrequencyGrid(const T_SpectrumDisplayConfig& cfg, T_Bitmap* bitmap,
   }
 }
 
-void DrawLineTimeLabel(T_SpectrumDisplayConfig& cfg, T_Bitmap* bitmap, const T_SPECTRUM* first,
+// True when a label was drawn.
+bool DrawLineTimeLabel(T_SpectrumDisplayConfig& cfg, T_Bitmap* bitmap, const T_SPECTRUM* first,
                        int y) {
   T_AnalysisState& s = Analysis;
   s.iLinesSinceTimeLabel = std::min(s.iLinesSinceTimeLabel + 1, 0x7fff);
   const double interval = GetTimeGridInterval(0);
-  if (!(cfg.WaterTimeGrid & 1) || interval <= 0 || cfg.SpectrumStyleNPos == 4) return;
-  if (s.iLinesSinceTimeLabel <= 8) return;
+  if (!(cfg.WaterTimeGrid & 1) || interval <= 0 || cfg.SpectrumStyleNPos == 4) return false;
+  if (s.iLinesSinceTimeLabel <= 8) return false;
   const double v = EvalSpectrumTimeExpression(0, &cfg, first);
-  if (std::trunc(v / interval) != std::trunc(s.dblLastTimeLabelValue / interval)) {
+  const bool due = std::trunc(v / interval) != std::trunc(s.dblLastTimeLabelValue / interval);
+  if (due) {
     DrawWaterfallTimeScale(&cfg, bitmap, y, first, v + TIM_TimeZoneOffset_sec.load());
     s.iLinesSinceTimeLabel = 0;
   }
   s.dblLastTimeLabelValue = v;
+  return due;
+}
+
+// The rows (columns when sideways) y x line width .. that the frequency grid of line y marks.
+QRect LineGridRect(const T_SpectrumDisplayConfig& cfg, const T_Bitmap& bitmap, int y) {
+  const int width = cfg.WaterLineWidth;
+  const QRect rows = cfg.SpectrumOrient ? QRect(y * width, 0, width, bitmap.height())
+                                        : QRect(0, y * width, bitmap.width(), width);
+  return rows & bitmap.rect();
 }
 
 // One sweep per trigger: both low trigger-option bits.
@@ -262,7 +273,7 @@ bool ShiftWaterfallStrips(T_DisplayForm* form, T_Bitmap* bitmap) {
     }
   } else {
     for (int y = bitmap->height() - 1; y >= size; --y)
-      std::memcpy(bitmap->scanLine(y), bitmap->constScanLine(y - size), bitmap->bytesPerLine());
+      std::memcpy(bitmap->scanLine(y), bitmap->constScanLine(y - size), bitmap->width() * pixel);
   }
   const QColor bg(cfg.WaterBadColor & 0xFF, (cfg.WaterBadColor >> 8) & 0xFF,
                   (cfg.WaterBadColor >> 16) & 0xFF);
@@ -360,6 +371,13 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
   } else {
     CopyWaterfallBackBuffer(form, form->iBackBuffer);
   }
+  // What the lines paint into the image's own bitmap, for its view; a picture changed in any
+  // other way (3D, strips, labels over older lines) is shown whole.
+  const qint64 keyBefore = bitmap->cacheKey();
+  QRect painted;
+  int strips = 1, stripSize = 0;
+  GetStripLayout(&cfg, bitmap->width(), bitmap->height(), &strips, &stripSize);
+  bool onlyLines = !style3D && strips < 2;
   const int k = std::max(GetFftInputChannelCount(0), 1);
   CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
   for (int r = n - 1; r >= 0; --r) {
@@ -381,6 +399,7 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
         WfBmp_AddLine(&cfg, &view3D, first);
       } else {
         DrawWaterfallLine(0, &cfg, bitmap, y, spectra, m, SpecDispState.pCorrelogram);
+        painted |= WaterfallLineRect(&cfg, *bitmap, y);
       }
       ++s.llLinesPainted;
       ++s.llLinesPainted2;
@@ -400,13 +419,18 @@ void PaintNewWaterfallLines(T_DisplayForm* form, int n) {
     s.llLastLineIndex = first->llRunningIndex;
     if (dt > 0) w.dblSecondsPerLine = dt;
     w.dblNewestLineTime = first->dblUnixTime;
-    if (cfg.WaterFreqGrid && cfg.SpectrumStyleNPos != 4)
+    if (cfg.WaterFreqGrid && cfg.SpectrumStyleNPos != 4) {
       DrawLineFrequencyGrid(cfg, bitmap, first, y, first->llRunningIndex);
-    DrawLineTimeLabel(cfg, bitmap, first, y);
+      painted |= LineGridRect(cfg, *bitmap, y);
+    }
+    if (DrawLineTimeLabel(cfg, bitmap, first, y)) onlyLines = false;
     if (stop) break;
   }
   if (style3D) WfBmp_Paint(&cfg, &view3D, bitmap, rect);
-  if (SpecDispState.iPendingTextCount > 0)
-    DrawPendingWaterfallTexts(form, bitmap, GetWaterfallStartTime(&w), s.dblLastLineTime);
+  if (SpecDispState.iPendingTextCount > 0 &&
+      DrawPendingWaterfallTexts(form, bitmap, GetWaterfallStartTime(&w), s.dblLastLineTime) > 0)
+    onlyLines = false;
+  if (onlyLines && bitmap == &form->Img_Waterfall.Bitmap)
+    NoteImagePainted(&form->Img_Waterfall.Changes, *bitmap, keyBefore, painted);
   ShowOtherBackBuffer(form);
 }

@@ -1,10 +1,14 @@
 // New lines stored and painted into the off-screen main window's waterfall: the multi-strip
 // waterfall's breaks (full strip, the interpreter's strip times and request) and what a break
 // tells the conditional actions; line width 3 painting nothing, the first time label after nine
-// lines, and the user dB offset limited to +-200 dB.
+// lines, the user dB offset limited to +-200 dB, and the window showing what was painted.
 #include "analyser/main/new_spectra.h"
 
+#include <QBackingStore>
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QWindow>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -262,6 +266,56 @@ TEST_F(NewSpectraWindow, AUserDbOffsetBeyondTwoHundredDecibelsCountsAsZero) {
     DeleteSpectrum(&s);
   }
   UConfig.Display[0].UserDbOffset[0] = '\0';
+}
+
+// What the window shows after every new line is the waterfall as painted: scrolled in its store
+// twice past the store's end, with the frequency grid and the time labels, down with lines of
+// one pixel and sideways with lines of two. The view repaints only what the painting noted, so a
+// note that missed a pixel would show here.
+TEST_F(NewSpectraWindow, TheWindowShowsThePaintedWaterfallAfterEveryLine) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.DrawingOptions &= ~0x10;  // one strip
+  d.WaterFreqGrid = 1;
+  d.WaterTimeGrid = 1;
+  d.TimeGridSeconds = 10;
+  QElapsedTimer waited;
+  waited.start();
+  while (!form->windowHandle()->isExposed() && waited.elapsed() < 5000)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  ASSERT_TRUE(form->windowHandle()->isExposed());
+  // The main timer's pass ends so: the views ask for their repaints, the window paints them.
+  const auto show = [this] {
+    form->ShowDisplayImages();
+    QEvent request(QEvent::UpdateRequest);
+    QCoreApplication::sendEvent(form, &request);
+  };
+  const auto shown = [this] {
+    const QWidget* view = form->Img_Waterfall;
+    QPaintDevice* device = form->backingStore()->paintDevice();
+    if (device->devType() != QInternal::Image) return QImage();
+    const QRect place(view->mapTo(form, QPoint(0, 0)), view->size());
+    return static_cast<QImage*>(device)->copy(place).convertToFormat(BITMAP_FORMAT);
+  };
+  const struct { int orient, lineWidth; } cases[] = {{0, 1}, {1, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.orient ? "sideways" : "down");
+    d.SpectrumOrient = c.orient;
+    d.WaterLineWidth = c.lineWidth;
+    ArrangeDisplayImages(&MainObjects.Display, ARRANGE_RESIZE | ARRANGE_CLEAR_WATERFALL);
+    show();
+    const T_Bitmap& painted = MainObjects.Display.Img_Waterfall.Bitmap;
+    ASSERT_GT(Capacity(), 20);
+    for (int k = 0; k < 2 * Capacity() + 7; ++k, ++line) {
+      // Lines of changing loudness, a second apart.
+      T_SPECTRUM* s = MakeValueSpectrum(std::vector<float>(256, -10.0f - (k % 40)), 1000.0 / 256);
+      s->dblUnixTime = kStart + line;
+      StoreNewSpectrum(s);
+      DeleteSpectrum(&s);
+      PaintNewWaterfallLines(&MainObjects.Display, 1);
+      show();
+      ASSERT_EQ(shown(), painted.convertToFormat(BITMAP_FORMAT)) << "line " << k;
+    }
+  }
 }
 
 }  // namespace
