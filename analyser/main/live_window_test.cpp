@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "fifo_feed.h"
 #include "jack_dummy_server.h"
 #include "jack_file_player.h"
+#include "analyser/audio/engine/big_buffer.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/common/clock.h"
@@ -40,7 +42,9 @@
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/plot_windows.h"
+#include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/main_objects.h"
@@ -157,6 +161,104 @@ T_SweepCheck ExpectSweepFollowed(const std::string& wav, int64_t firstIndex, dou
   }
   EXPECT_EQ(y, rows);
   return result;
+}
+
+// Each line the pump stores, with the time of the oldest sample its ring held just then: the
+// FFT export's hook runs after every stored line (and still runs the export).
+class TStoredLineLog {
+ public:
+  TStoredLineLog() : export_(PumpHooks.ExportOnTimer) {
+    Exported() = export_;
+    Log().clear();
+    PumpHooks.ExportOnTimer = Record;
+  }
+  ~TStoredLineLog() { PumpHooks.ExportOnTimer = export_; }
+  TStoredLineLog(const TStoredLineLog&) = delete;
+  TStoredLineLog& operator=(const TStoredLineLog&) = delete;
+
+  // The ring's oldest sample time when the line of that time was stored; none for a line not seen.
+  static std::optional<long double> OldestWhenStored(double lineTime) {
+    const auto found = Log().find(lineTime);
+    if (found == Log().end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  static std::map<double, long double>& Log() {
+    static std::map<double, long double> log;
+    return log;
+  }
+  static void (*&Exported())() {
+    static void (*chained)() = nullptr;
+    return chained;
+  }
+  static void Record() {
+    T_BigBufStatus st{};
+    const T_SPECTRUM* line = Analysis.Channels[0].pSpectrum;
+    if (line != nullptr && BigBuf_GetStatus(AnalyserInputBuffer(0), &st))
+      Log()[line->dblUnixTime] = st.UnixTimeOldest;
+    if (Exported()) Exported()();
+  }
+
+  void (*export_)();
+};
+
+// The steps between the stored lines first .. last of a live analysis that may fall behind: one
+// line interval, or longer where the pump found the block due next already overwritten in its
+// ring and went on at the oldest sample it still held (the live driver keeps up with the input
+// so). A step shorter than a line (a line doubled or out of order) or a longer one without that
+// cause is wrong; `skipped_s` sums the seconds of input the longer steps left out.
+struct T_LineSteps {
+  int wrong = 0;
+  int skips = 0;
+  double skipped_s = 0;
+};
+
+T_LineSteps CheckLiveLineSteps(int64_t first, int64_t last) {
+  constexpr double kHalfBlock = 0.5 * kFft / kRate;
+  constexpr double kSample = 1.0 / kRate;
+  T_LineSteps result;
+  T_SPECTRUM* a = NewDefaultSpectrum();
+  T_SPECTRUM* b = NewDefaultSpectrum();
+  for (int64_t i = first + 1; i <= last; ++i) {
+    if (!MainObjects.SpectrumBuffer.GetSpectrum(i - 1, &a) ||
+        !MainObjects.SpectrumBuffer.GetSpectrum(i, &b)) {
+      ADD_FAILURE() << "no stored line " << i;
+      ++result.wrong;
+      continue;
+    }
+    const double step = b->dblUnixTime - a->dblUnixTime;
+    if (std::fabs(step - kLine) <= 1e-6) continue;
+    const double due = a->dblUnixTime + kLine - kHalfBlock;  // the start of the block due next
+    const double start = b->dblUnixTime - kHalfBlock;
+    const std::optional<long double> oldest = TStoredLineLog::OldestWhenStored(b->dblUnixTime);
+    const bool overwritten = oldest && due < *oldest && start <= *oldest + kSample;
+    if (step < kLine || !overwritten) {
+      ADD_FAILURE() << "line " << i << ": " << step << " s after the one before, the ring's oldest "
+                    << (oldest ? static_cast<double>(*oldest - due) : -1) << " s after the block due";
+      ++result.wrong;
+      continue;
+    }
+    ++result.skips;
+    result.skipped_s += step - kLine;
+  }
+  DeleteSpectrum(&a);
+  DeleteSpectrum(&b);
+  return result;
+}
+
+// The newest stored line whose block lies inside the first `seconds` of the file, from `first`
+// on; `origin` is the UTC of the first line's block start, `lag_s` where that block starts in the
+// file.
+int64_t LastLineOfTheFile(int64_t first, double origin, double lag_s, double seconds) {
+  int64_t last = first - 1;
+  T_SPECTRUM* line = NewDefaultSpectrum();
+  for (int64_t i = first; MainObjects.SpectrumBuffer.GetSpectrum(i, &line); ++i) {
+    if (line->dblUnixTime - origin + lag_s + 0.5 * kFft / kRate > seconds + 1e-6) break;
+    last = i;
+  }
+  DeleteSpectrum(&line);
+  return last;
 }
 
 double CpuSeconds() {
@@ -315,6 +417,9 @@ TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNu
   const std::string ogg = data.file("sweep.ogg");
   ASSERT_EQ(RunCommand("oggenc -Q -o " + ShellQuote(ogg) + " " + ShellQuote(wav)).exitCode, 0);
   Start();
+  const TStoredLineLog stored;
+  constexpr int kSeconds = 8;
+  constexpr double kMaxLag = 0.5;
   for (const std::string& file : {wav, ogg}) {
     SCOPED_TRACE(file);
     const int64_t first = Latest() + 1;
@@ -325,17 +430,33 @@ TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNu
         RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_ANALYSE_AND_PLAY; }, 5000));
     // The end of the file closes the input (the sound thread reports it, the pass closes it).
     ASSERT_TRUE(RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_NONE; }, 30000));
-    form->Timer1->stop();
     // The lines' times count from the file's first sample: the first block's centre is sample
     // 2048 unless the acquisition began later (the search finds the lag).
     T_SPECTRUM* line = NewDefaultSpectrum();
     ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(first, &line));
     const double origin = line->dblUnixTime - 0.5 * kFft / kRate;
     DeleteSpectrum(&line);
-    const T_SweepCheck check = ExpectSweepFollowed(file, first, origin, 0.5);
-    std::cout << file << ": " << check.checked << " lines, lag " << check.lag_s << " s\n";
-    EXPECT_GE(check.checked, (8 * kRate - kFft) / (kRate / 10) - 1);
-    EXPECT_EQ(LineSteps(first), 0);
+    // The file is played in real time and the pump may still be behind it: it goes on until no
+    // block of the file is left for it, in the ring or ahead of the analysis time.
+    ASSERT_TRUE(RunUntil(
+        [origin] {
+          T_BigBufStatus st{};
+          if (!BigBuf_GetStatus(AnalyserInputBuffer(0), &st)) return false;
+          const long double end = std::min<long double>(st.UnixTimeNewest,
+                                                        origin + kSeconds + kMaxLag);
+          return Analysis.AnalysisTime + static_cast<double>(kFft) / kRate > end;
+        },
+        30000));
+    form->Timer1->stop();
+    const T_SweepCheck check = ExpectSweepFollowed(file, first, origin, kMaxLag);
+    const int64_t last = LastLineOfTheFile(first, origin, check.lag_s, kSeconds);
+    const T_LineSteps steps = CheckLiveLineSteps(first, last);
+    std::cout << file << ": " << check.checked << " lines, lag " << check.lag_s << " s, "
+              << steps.skips << " skips over " << steps.skipped_s << " s of overwritten input\n";
+    EXPECT_EQ(steps.wrong, 0);
+    // Every block of the file that the ring still held when it was due made a line.
+    EXPECT_GE(check.checked,
+              static_cast<int>((kSeconds - steps.skipped_s) * kRate - kFft) / (kRate / 10) - 1);
     form->Timer1->start();
   }
 }
