@@ -163,8 +163,14 @@ T_SweepCheck ExpectSweepFollowed(const std::string& wav, int64_t firstIndex, dou
   return result;
 }
 
-// Each line the pump stores, with the time of the oldest sample its ring held just then: the
-// FFT export's hook runs after every stored line (and still runs the export).
+// Each line the pump stores, with the ring index of its block's first value and the oldest index
+// the ring held just then: the FFT export's hook runs after every stored line (and still runs the
+// export).
+struct T_StoredLine {
+  int64_t block;   // index of the line's block in the first channel's ring
+  int64_t oldest;  // the ring's oldest index when the line was stored
+};
+
 class TStoredLineLog {
  public:
   TStoredLineLog() : export_(PumpHooks.ExportOnTimer) {
@@ -176,16 +182,16 @@ class TStoredLineLog {
   TStoredLineLog(const TStoredLineLog&) = delete;
   TStoredLineLog& operator=(const TStoredLineLog&) = delete;
 
-  // The ring's oldest sample time when the line of that time was stored; none for a line not seen.
-  static std::optional<long double> OldestWhenStored(double lineTime) {
+  // What was seen when the line of that time was stored; none for a line not seen.
+  static std::optional<T_StoredLine> Of(double lineTime) {
     const auto found = Log().find(lineTime);
     if (found == Log().end()) return std::nullopt;
     return found->second;
   }
 
  private:
-  static std::map<double, long double>& Log() {
-    static std::map<double, long double> log;
+  static std::map<double, T_StoredLine>& Log() {
+    static std::map<double, T_StoredLine> log;
     return log;
   }
   static void (*&Exported())() {
@@ -196,7 +202,7 @@ class TStoredLineLog {
     T_BigBufStatus st{};
     const T_SPECTRUM* line = Analysis.Channels[0].pSpectrum;
     if (line != nullptr && BigBuf_GetStatus(AnalyserInputBuffer(0), &st))
-      Log()[line->dblUnixTime] = st.UnixTimeOldest;
+      Log()[line->dblUnixTime] = {Analysis.llLastIndex, st.OldestIndex};
     if (Exported()) Exported()();
   }
 
@@ -204,10 +210,13 @@ class TStoredLineLog {
 };
 
 // The steps between the stored lines first .. last of a live analysis that may fall behind: one
-// line interval, or longer where the pump found the block due next already overwritten in its
-// ring and went on at the oldest sample it still held (the live driver keeps up with the input
-// so). A step shorter than a line (a line doubled or out of order) or a longer one without that
-// cause is wrong; `skipped_s` sums the seconds of input the longer steps left out.
+// line interval (its block one step further in the ring), or longer where the pump found the
+// block due next already overwritten and went on at the oldest value the ring still held (the
+// live driver keeps up with the input so). Every step in time equals the step of its blocks in
+// the ring: the lines follow their samples across a skip. Anything else (a line doubled or out of
+// order, a skip over values the ring still held) is wrong; `skipped_s` sums what the skips left
+// out. The step to the line after `last` (past the file's end, where the input's times may start
+// anew, in a ring that may start anew) only tells whether the file's last blocks were skipped.
 struct T_LineSteps {
   int wrong = 0;
   int skips = 0;
@@ -215,32 +224,39 @@ struct T_LineSteps {
 };
 
 T_LineSteps CheckLiveLineSteps(int64_t first, int64_t last) {
-  constexpr double kHalfBlock = 0.5 * kFft / kRate;
-  constexpr double kSample = 1.0 / kRate;
+  const int64_t latest = MainObjects.SpectrumBuffer.GetLatestIndex();
+  constexpr int64_t kStep = kRate / 10;  // ring values per line
   T_LineSteps result;
   T_SPECTRUM* a = NewDefaultSpectrum();
   T_SPECTRUM* b = NewDefaultSpectrum();
-  for (int64_t i = first + 1; i <= last; ++i) {
-    if (!MainObjects.SpectrumBuffer.GetSpectrum(i - 1, &a) ||
-        !MainObjects.SpectrumBuffer.GetSpectrum(i, &b)) {
-      ADD_FAILURE() << "no stored line " << i;
+  for (int64_t i = first + 1; i <= std::min(last + 1, latest); ++i) {
+    std::optional<T_StoredLine> was, is;
+    if (MainObjects.SpectrumBuffer.GetSpectrum(i - 1, &a) &&
+        MainObjects.SpectrumBuffer.GetSpectrum(i, &b)) {
+      was = TStoredLineLog::Of(a->dblUnixTime);
+      is = TStoredLineLog::Of(b->dblUnixTime);
+    }
+    if (!was || !is) {
+      ADD_FAILURE() << "line " << i << " or the one before not stored as seen";
       ++result.wrong;
       continue;
     }
     const double step = b->dblUnixTime - a->dblUnixTime;
-    if (std::fabs(step - kLine) <= 1e-6) continue;
-    const double due = a->dblUnixTime + kLine - kHalfBlock;  // the start of the block due next
-    const double start = b->dblUnixTime - kHalfBlock;
-    const std::optional<long double> oldest = TStoredLineLog::OldestWhenStored(b->dblUnixTime);
-    const bool overwritten = oldest && due < *oldest && start <= *oldest + kSample;
-    if (step < kLine || !overwritten) {
-      ADD_FAILURE() << "line " << i << ": " << step << " s after the one before, the ring's oldest "
-                    << (oldest ? static_cast<double>(*oldest - due) : -1) << " s after the block due";
+    const int64_t due = was->block + kStep;
+    const int64_t jump = is->block - due;  // values left out; negative: a line doubled
+    const bool overwritten = due < is->oldest && is->block <= is->oldest;
+    const bool followsSamples =
+        std::fabs(step - static_cast<double>(is->block - was->block) / kRate) <= 1e-5;
+    const bool right = i > last || (followsSamples && (jump == 0 || (jump > 0 && overwritten)));
+    if (!right) {
+      ADD_FAILURE() << "line " << i << ": " << step << " s and " << is->block - was->block
+                    << " values after the one before; the ring began " << is->oldest - due
+                    << " values after the block due";
       ++result.wrong;
-      continue;
+    } else if (jump > 0 && due < is->oldest) {
+      ++result.skips;
+      result.skipped_s += static_cast<double>(std::min(is->block, is->oldest) - due) / kRate;
     }
-    ++result.skips;
-    result.skipped_s += step - kLine;
   }
   DeleteSpectrum(&a);
   DeleteSpectrum(&b);
@@ -442,8 +458,8 @@ TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNu
         [origin] {
           T_BigBufStatus st{};
           if (!BigBuf_GetStatus(AnalyserInputBuffer(0), &st)) return false;
-          const long double end = std::min<long double>(st.UnixTimeNewest,
-                                                        origin + kSeconds + kMaxLag);
+          const long double end =
+              std::min<long double>(st.UnixTimeNewest, origin + kSeconds + kMaxLag);
           return Analysis.AnalysisTime + static_cast<double>(kFft) / kRate > end;
         },
         30000));
