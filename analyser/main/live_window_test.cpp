@@ -163,12 +163,13 @@ T_SweepCheck ExpectSweepFollowed(const std::string& wav, int64_t firstIndex, dou
   return result;
 }
 
-// Each line the pump stores, with the ring index of its block's first value and the oldest index
-// the ring held just then: the FFT export's hook runs after every stored line (and still runs the
-// export).
+// Each line the pump stores (by its index in the spectrum buffer), with the ring index of its
+// block's first value and the oldest index the ring held just then: the FFT export's hook runs
+// after every stored line (and still runs the export).
 struct T_StoredLine {
-  int64_t block;   // index of the line's block in the first channel's ring
-  int64_t oldest;  // the ring's oldest index when the line was stored
+  int64_t block;     // index of the line's block in the first channel's ring
+  int64_t oldest;    // the ring's oldest index when the line was stored
+  long double zero;  // the UTC of the ring's index 0 by its newest block's time then
 };
 
 class TStoredLineLog {
@@ -182,16 +183,16 @@ class TStoredLineLog {
   TStoredLineLog(const TStoredLineLog&) = delete;
   TStoredLineLog& operator=(const TStoredLineLog&) = delete;
 
-  // What was seen when the line of that time was stored; none for a line not seen.
-  static std::optional<T_StoredLine> Of(double lineTime) {
-    const auto found = Log().find(lineTime);
+  // What was seen when the line of that index was stored; none for a line not seen.
+  static std::optional<T_StoredLine> Of(int64_t line) {
+    const auto found = Log().find(line);
     if (found == Log().end()) return std::nullopt;
     return found->second;
   }
 
  private:
-  static std::map<double, T_StoredLine>& Log() {
-    static std::map<double, T_StoredLine> log;
+  static std::map<int64_t, T_StoredLine>& Log() {
+    static std::map<int64_t, T_StoredLine> log;
     return log;
   }
   static void (*&Exported())() {
@@ -200,9 +201,10 @@ class TStoredLineLog {
   }
   static void Record() {
     T_BigBufStatus st{};
-    const T_SPECTRUM* line = Analysis.Channels[0].pSpectrum;
-    if (line != nullptr && BigBuf_GetStatus(AnalyserInputBuffer(0), &st))
-      Log()[line->dblUnixTime] = {Analysis.llLastIndex, st.OldestIndex};
+    if (BigBuf_GetStatus(AnalyserInputBuffer(0), &st))
+      Log()[MainObjects.SpectrumBuffer.GetLatestIndex()] = {
+          Analysis.llLastIndex, st.OldestIndex,
+          st.UnixTimeNewest - st.NewestIndex / st.DecimatedSampleRate};
     if (Exported()) Exported()();
   }
 
@@ -215,12 +217,16 @@ class TStoredLineLog {
 // live driver keeps up with the input so). Every step in time equals the step of its blocks in
 // the ring: the lines follow their samples across a skip. Anything else (a line doubled or out of
 // order, a skip over values the ring still held) is wrong; `skipped_s` sums what the skips left
-// out. The step to the line after `last` (past the file's end, where the input's times may start
-// anew, in a ring that may start anew) only tells whether the file's last blocks were skipped.
+// out. Where the input's own time stamps jumped between two lines (the ring's index 0 moved in
+// time: the sound thread's clock as the file ends), the pump follows the new times, and the step
+// is only counted. The step to the line after `last` (past the file's end, in a ring that may
+// start anew) only tells whether the file's last blocks were skipped.
 struct T_LineSteps {
   int wrong = 0;
   int skips = 0;
   double skipped_s = 0;
+  int timeJumps = 0;
+  int64_t firstJump = -1;  // the line after the first jump
 };
 
 T_LineSteps CheckLiveLineSteps(int64_t first, int64_t last) {
@@ -233,12 +239,16 @@ T_LineSteps CheckLiveLineSteps(int64_t first, int64_t last) {
     std::optional<T_StoredLine> was, is;
     if (MainObjects.SpectrumBuffer.GetSpectrum(i - 1, &a) &&
         MainObjects.SpectrumBuffer.GetSpectrum(i, &b)) {
-      was = TStoredLineLog::Of(a->dblUnixTime);
-      is = TStoredLineLog::Of(b->dblUnixTime);
+      was = TStoredLineLog::Of(i - 1);
+      is = TStoredLineLog::Of(i);
     }
     if (!was || !is) {
       ADD_FAILURE() << "line " << i << " or the one before not stored as seen";
       ++result.wrong;
+      continue;
+    }
+    if (std::fabs(static_cast<double>(is->zero - was->zero)) > 1e-4) {
+      if (result.timeJumps++ == 0) result.firstJump = i;
       continue;
     }
     const double step = b->dblUnixTime - a->dblUnixTime;
@@ -468,8 +478,12 @@ TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNu
     const int64_t last = LastLineOfTheFile(first, origin, check.lag_s, kSeconds);
     const T_LineSteps steps = CheckLiveLineSteps(first, last);
     std::cout << file << ": " << check.checked << " lines, lag " << check.lag_s << " s, "
-              << steps.skips << " skips over " << steps.skipped_s << " s of overwritten input\n";
+              << steps.skips << " skips over " << steps.skipped_s << " s of overwritten input, "
+              << steps.timeJumps << " jumps of the input's time (the first at line "
+              << steps.firstJump - last << " from the file's last)\n";
     EXPECT_EQ(steps.wrong, 0);
+    // The input's time jumps only where the file ends (its last blocks, then the blocks after it).
+    EXPECT_TRUE(steps.timeJumps == 0 || steps.firstJump >= last) << steps.firstJump - last;
     // Every block of the file that the ring still held when it was due made a line.
     EXPECT_GE(check.checked,
               static_cast<int>((kSeconds - steps.skipped_s) * kRate - kFft) / (kRate / 10) - 1);
