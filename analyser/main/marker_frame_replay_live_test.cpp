@@ -10,8 +10,8 @@
 #include <QTest>
 #include <QTimer>
 #include <atomic>
-#include <cmath>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -86,7 +86,6 @@ std::pair<double, double> LongestWholeRun(CSpectrumBuffer& buffer, double t1, do
     const double t = line->dblUnixTime;
     if (t > t2) break;
     if (t < t1) continue;
-    if (before >= 0 && std::fabs(t - before - kFftStep) > 1e-4)
     if (before < 0 || std::fabs(t - before - kFftStep) > 1e-4) run.first = t;
     run.second = before = t;
     if (run.second - run.first > best.second - best.first) best = run;
@@ -213,6 +212,8 @@ void ReplayRegion::CaptureAndReplayTheMarkedTone() {
   ASSERT_TRUE(form->PM_MarkerFrame_ReplayClick());
   EXPECT_TRUE(SpectrumPlayer.IsPlaying());
   EXPECT_TRUE(RunUntil([] { return !SpectrumPlayer.IsPlaying(); }, 20000));
+  // Seconds of silence the output got where the replay's ring had run dry.
+  const double dry = static_cast<double>(SpectrumPlayer.GetUnderrunFrames()) / kRate;
   // The last block the player wrote reaches the playback file once the output has gone on for
   // longer than its buffers hold: a second more of samples (the input keeps pacing it).
   const auto written = [&alsa] {
@@ -245,11 +246,11 @@ void ReplayRegion::CaptureAndReplayTheMarkedTone() {
   ASSERT_EQ(found.size(), 4u);
   EXPECT_NEAR(found[0], 1000.0, 5.0);
   EXPECT_GT(found[1], 1000.0) << "the replayed tone stands far above the band's floor";
-  // The whole marked range is heard; gaps where a loaded machine let the ring run dry may
-  // lengthen it a little.
-  std::cout << found[2] << " s of the tone heard\n";
+  // The whole marked range is heard; gaps where a loaded machine let the ring run dry lengthen
+  // it by at most their length.
+  std::cout << found[2] << " s of the tone heard, " << dry << " s of it dry\n";
   EXPECT_GT(found[2], marked - 0.3) << "seconds of the tone heard";
-  EXPECT_LT(found[2], marked + 1.0) << "seconds of the tone heard";
+  EXPECT_LT(found[2], marked + dry + 0.3) << "seconds of the tone heard";
   EXPECT_LT(found[3], 32767.0) << "clipped";
 }
 
