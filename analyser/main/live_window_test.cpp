@@ -479,8 +479,10 @@ TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNu
     const T_LineSteps steps = CheckLiveLineSteps(first, last);
     std::cout << file << ": " << check.checked << " lines, lag " << check.lag_s << " s, "
               << steps.skips << " skips over " << steps.skipped_s << " s of overwritten input, "
-              << steps.timeJumps << " jumps of the input's time (the first at line "
-              << steps.firstJump - last << " from the file's last)\n";
+              << steps.timeJumps << " jumps of the input's time";
+    if (steps.timeJumps > 0)
+      std::cout << " (the first at the file's last line + " << steps.firstJump - last << ")";
+    std::cout << "\n";
     EXPECT_EQ(steps.wrong, 0);
     // The input's time jumps only where the file ends (its last blocks, then the blocks after it).
     EXPECT_TRUE(steps.timeJumps == 0 || steps.firstJump >= last) << steps.firstJump - last;
