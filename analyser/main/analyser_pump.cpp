@@ -570,6 +570,36 @@ void DisplayUpdate(T_PumpCall* p, double started) {
   }
 }
 
+// Smooth scrolling's limit against channel 0's ring. The limit spreads the lines over the ticks;
+// ticks off the line rate let the analysis fall behind the input, and the catch-up term is too
+// slow to stop the ring from overwriting what was due. So once the analysis lags by half of what
+// the ring holds beyond one block, it catches up at once: the limit never costs input.
+int LimitByTheRing(int limit, double L) {
+  T_AnalysisState& a = Analysis;
+  T_BigBufStatus st{};
+  if (!BigBuf_GetStatus(AnalyserInputBuffer(0), &st) || st.CapacityFrames <= 0 ||
+      st.FramesBuffered <= 0)
+    return limit;
+  const int trigger = SpecDispState.Analysers[0].iTriggerState;
+  T_FftTimingInfo timing{};
+  GetFftTimingInfo(&UConfig.Fft[0], &DisplaySettings(0), &timing);
+  const double capacity =
+      st.DecimatedSampleRate > 0 ? st.CapacityFrames / st.DecimatedSampleRate : 0;
+  const double spare = capacity - timing.SecondsPerFft;
+  if (a.AnalysisTime < st.UnixTimeOldest) {
+    SetAnalysisTime(st.UnixTimeOldest);
+    return 999;
+  }
+  if ((UConfig.Fft[0].TrigOptions & 1) && (trigger == 1 || trigger == 3)) return 50;
+  if (st.UnixTimeNewest < a.AnalysisTime - 2 * L) {
+    SetAnalysisTime(st.UnixTimeNewest);
+    return 50;
+  }
+  if (spare > 0 && st.UnixTimeNewest - timing.SecondsPerFft - a.AnalysisTime > 0.5 * spare)
+    return 999;
+  return limit;
+}
+
 }  // namespace
 
 bool UpdateSpectrumDisplays(T_DisplayForm* form, int maxLines, int mode) {
@@ -614,20 +644,7 @@ void UpdateLiveAnalysis(T_DisplayForm* form) {
     } else {
       limit = static_cast<int>(s1 / L + 0.1 * s2 + 0.01);
     }
-    T_BigBufStatus st{};
-    if (BigBuf_GetStatus(AnalyserInputBuffer(0), &st) && st.CapacityFrames > 0 &&
-        st.FramesBuffered > 0) {
-      const int trigger = SpecDispState.Analysers[0].iTriggerState;
-      if (a.AnalysisTime < st.UnixTimeOldest) {
-        SetAnalysisTime(st.UnixTimeOldest);
-        limit = 999;
-      } else if ((UConfig.Fft[0].TrigOptions & 1) && (trigger == 1 || trigger == 3)) {
-        limit = 50;
-      } else if (st.UnixTimeNewest < a.AnalysisTime - 2 * L) {
-        SetAnalysisTime(st.UnixTimeNewest);
-        limit = 50;
-      }
-    }
+    limit = LimitByTheRing(limit, L);
   }
   if (limit <= 0) return;
   if (UpdateSpectrumDisplays(form, limit, PUMP_LIVE)) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -15,6 +16,7 @@
 #include "analyser/audio/engine/sample_timestamps.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/clock.h"
+#include "analyser/common/clock_source.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/common/units.h"
 #include "analyser/display/display_form.h"
@@ -238,6 +240,57 @@ TEST_F(AnalysisRoad, LiveBlocksMakeTheWaterfallThatTheBufferRebuildsPixelForPixe
   ASSERT_LT(ticks, 1000);
   const int rows = std::min<int64_t>(lines, live.height());
   EXPECT_EQ(form.Img_Waterfall.Bitmap.copy(0, 0, kWidth, rows), live.copy(0, 0, kWidth, rows));
+}
+
+// The counter of a test clock, in nanoseconds, that the test moves on itself.
+std::atomic<int64_t> TestCounter_ns{0};
+
+const T_ClockSource kTestCounter = {
+    [] { return int64_t{1700000000} * 1000000000; },
+    [] { return TestCounter_ns.load(); },
+    [] { return int64_t{1000000000}; },
+    [](int64_t) { return 0; },
+};
+
+// Smooth scrolling spreads the lines over the main timer's ticks; ticks that do not fall on the
+// line rate must not make the analysis fall behind until the ring has overwritten what was due.
+// The ticks come every 70 ms (0.7 lines) and the lines' blocks arrive in real time for 12 s,
+// twice the time the catch-up term needs to add a line per tick.
+TEST_F(AnalysisRoad, SmoothScrollingAtTicksOffTheLineRateLosesNoBlock) {
+  TestCounter_ns = 0;
+  TIM_SetClockSource(&kTestCounter);
+  SetUpAnalyser(&form, 300);
+  UConfig.Display[0].SmoothScroll = 1;
+  UpdateFftInputBuffers(1);
+  ASSERT_NE(AnalyserInputBuffer(0), nullptr);
+  const double start = 1.7e9;
+  int written = 0;
+  for (int tick = 1; tick <= 12000 / 70; ++tick) {
+    TestCounter_ns = tick * int64_t{70000000};
+    for (; (written + 1) * 100 <= tick * 70; ++written) WriteSweepBlocks(start, written, 1);
+    MainClock = start + tick * 0.07;
+    UpdateLiveAnalysis(&form);
+  }
+  TIM_SetClockSource(nullptr);
+  TIM_Init();
+  const int64_t lines = MainObjects.SpectrumBuffer.GetLatestIndex() + 1;
+  T_SPECTRUM* a = NewDefaultSpectrum();
+  T_SPECTRUM* b = NewDefaultSpectrum();
+  int wrong = 0;
+  for (int64_t i = 1; i < lines; ++i) {
+    ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(i - 1, &a));
+    ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(i, &b));
+    if (std::fabs(b->dblUnixTime - a->dblUnixTime - 0.1) > 1e-6) {
+      ADD_FAILURE() << "line " << i << " " << b->dblUnixTime - a->dblUnixTime
+                    << " s after the one before";
+      ++wrong;
+    }
+  }
+  DeleteSpectrum(&a);
+  DeleteSpectrum(&b);
+  EXPECT_EQ(wrong, 0);
+  // The lines of the blocks written, less the half second a line may wait for its tick.
+  EXPECT_GE(lines, (written * (kRate / 10) - kFft) / (kRate / 10) + 1 - 5);
 }
 
 // One sweep per trigger on a waterfall that does not scroll: a trigger time stamp (pushed with

@@ -20,6 +20,7 @@
 #include <functional>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,7 @@
 #include "fifo_feed.h"
 #include "jack_dummy_server.h"
 #include "jack_file_player.h"
+#include "analyser/audio/engine/big_buffer.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/audio/engine/sound_thread.h"
 #include "analyser/common/clock.h"
@@ -40,7 +42,9 @@
 #include "analyser/plots/scopes/monitor_scope.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/main/plot_windows.h"
+#include "analyser/main/analyser_pump.h"
 #include "analyser/main/analysis_input.h"
+#include "analyser/main/analysis_input_buffers.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/command_line.h"
 #include "analyser/main/main_objects.h"
@@ -157,6 +161,130 @@ T_SweepCheck ExpectSweepFollowed(const std::string& wav, int64_t firstIndex, dou
   }
   EXPECT_EQ(y, rows);
   return result;
+}
+
+// Each line the pump stores (by its index in the spectrum buffer), with the ring index of its
+// block's first value and the oldest index the ring held just then: the FFT export's hook runs
+// after every stored line (and still runs the export).
+struct T_StoredLine {
+  int64_t block;     // index of the line's block in the first channel's ring
+  int64_t oldest;    // the ring's oldest index when the line was stored
+  long double zero;  // the UTC of the ring's index 0 by its newest block's time then
+};
+
+class TStoredLineLog {
+ public:
+  TStoredLineLog() : export_(PumpHooks.ExportOnTimer) {
+    Exported() = export_;
+    Log().clear();
+    PumpHooks.ExportOnTimer = Record;
+  }
+  ~TStoredLineLog() { PumpHooks.ExportOnTimer = export_; }
+  TStoredLineLog(const TStoredLineLog&) = delete;
+  TStoredLineLog& operator=(const TStoredLineLog&) = delete;
+
+  // What was seen when the line of that index was stored; none for a line not seen.
+  static std::optional<T_StoredLine> Of(int64_t line) {
+    const auto found = Log().find(line);
+    if (found == Log().end()) return std::nullopt;
+    return found->second;
+  }
+
+ private:
+  static std::map<int64_t, T_StoredLine>& Log() {
+    static std::map<int64_t, T_StoredLine> log;
+    return log;
+  }
+  static void (*&Exported())() {
+    static void (*chained)() = nullptr;
+    return chained;
+  }
+  static void Record() {
+    T_BigBufStatus st{};
+    if (BigBuf_GetStatus(AnalyserInputBuffer(0), &st))
+      Log()[MainObjects.SpectrumBuffer.GetLatestIndex()] = {
+          Analysis.llLastIndex, st.OldestIndex,
+          st.UnixTimeNewest - st.NewestIndex / st.DecimatedSampleRate};
+    if (Exported()) Exported()();
+  }
+
+  void (*export_)();
+};
+
+// The steps between the stored lines first .. last of a live analysis that may fall behind: one
+// line interval (its block one step further in the ring), or longer where the pump found the
+// block due next already overwritten and went on at the oldest value the ring still held (the
+// live driver keeps up with the input so). Every step in time equals the step of its blocks in
+// the ring: the lines follow their samples across a skip. Anything else (a line doubled or out of
+// order, a skip over values the ring still held) is wrong; `skipped_s` sums what the skips left
+// out. Where the input's own time stamps jumped between two lines (the ring's index 0 moved in
+// time: the sound thread's clock as the file ends), the pump follows the new times, and the step
+// is only counted. The step to the line after `last` (past the file's end, in a ring that may
+// start anew) only tells whether the file's last blocks were skipped.
+struct T_LineSteps {
+  int wrong = 0;
+  int skips = 0;
+  double skipped_s = 0;
+  int timeJumps = 0;
+  int64_t firstJump = -1;  // the line after the first jump
+};
+
+T_LineSteps CheckLiveLineSteps(int64_t first, int64_t last) {
+  const int64_t latest = MainObjects.SpectrumBuffer.GetLatestIndex();
+  constexpr int64_t kStep = kRate / 10;  // ring values per line
+  T_LineSteps result;
+  T_SPECTRUM* a = NewDefaultSpectrum();
+  T_SPECTRUM* b = NewDefaultSpectrum();
+  for (int64_t i = first + 1; i <= std::min(last + 1, latest); ++i) {
+    std::optional<T_StoredLine> was, is;
+    if (MainObjects.SpectrumBuffer.GetSpectrum(i - 1, &a) &&
+        MainObjects.SpectrumBuffer.GetSpectrum(i, &b)) {
+      was = TStoredLineLog::Of(i - 1);
+      is = TStoredLineLog::Of(i);
+    }
+    if (!was || !is) {
+      ADD_FAILURE() << "line " << i << " or the one before not stored as seen";
+      ++result.wrong;
+      continue;
+    }
+    if (std::fabs(static_cast<double>(is->zero - was->zero)) > 1e-4) {
+      if (result.timeJumps++ == 0) result.firstJump = i;
+      continue;
+    }
+    const double step = b->dblUnixTime - a->dblUnixTime;
+    const int64_t due = was->block + kStep;
+    const int64_t jump = is->block - due;  // values left out; negative: a line doubled
+    const bool overwritten = due < is->oldest && is->block <= is->oldest;
+    const bool followsSamples =
+        std::fabs(step - static_cast<double>(is->block - was->block) / kRate) <= 1e-5;
+    const bool right = i > last || (followsSamples && (jump == 0 || (jump > 0 && overwritten)));
+    if (!right) {
+      ADD_FAILURE() << "line " << i << ": " << step << " s and " << is->block - was->block
+                    << " values after the one before; the ring began " << is->oldest - due
+                    << " values after the block due";
+      ++result.wrong;
+    } else if (jump > 0 && due < is->oldest) {
+      ++result.skips;
+      result.skipped_s += static_cast<double>(std::min(is->block, is->oldest) - due) / kRate;
+    }
+  }
+  DeleteSpectrum(&a);
+  DeleteSpectrum(&b);
+  return result;
+}
+
+// The newest stored line whose block lies inside the first `seconds` of the file, from `first`
+// on; `origin` is the UTC of the first line's block start, `lag_s` where that block starts in the
+// file.
+int64_t LastLineOfTheFile(int64_t first, double origin, double lag_s, double seconds) {
+  int64_t last = first - 1;
+  T_SPECTRUM* line = NewDefaultSpectrum();
+  for (int64_t i = first; MainObjects.SpectrumBuffer.GetSpectrum(i, &line); ++i) {
+    if (line->dblUnixTime - origin + lag_s + 0.5 * kFft / kRate > seconds + 1e-6) break;
+    last = i;
+  }
+  DeleteSpectrum(&line);
+  return last;
 }
 
 double CpuSeconds() {
@@ -315,6 +443,9 @@ TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNu
   const std::string ogg = data.file("sweep.ogg");
   ASSERT_EQ(RunCommand("oggenc -Q -o " + ShellQuote(ogg) + " " + ShellQuote(wav)).exitCode, 0);
   Start();
+  const TStoredLineLog stored;
+  constexpr int kSeconds = 8;
+  constexpr double kMaxLag = 0.5;
   for (const std::string& file : {wav, ogg}) {
     SCOPED_TRACE(file);
     const int64_t first = Latest() + 1;
@@ -325,17 +456,39 @@ TEST_F(LiveWindow, SweepFilesOnTheCommandLineRunThroughTheSoundThreadAndFollowNu
         RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_ANALYSE_AND_PLAY; }, 5000));
     // The end of the file closes the input (the sound thread reports it, the pass closes it).
     ASSERT_TRUE(RunUntil([] { return Analysis.iFileInputMode == FILE_INPUT_NONE; }, 30000));
-    form->Timer1->stop();
     // The lines' times count from the file's first sample: the first block's centre is sample
     // 2048 unless the acquisition began later (the search finds the lag).
     T_SPECTRUM* line = NewDefaultSpectrum();
     ASSERT_TRUE(MainObjects.SpectrumBuffer.GetSpectrum(first, &line));
     const double origin = line->dblUnixTime - 0.5 * kFft / kRate;
     DeleteSpectrum(&line);
-    const T_SweepCheck check = ExpectSweepFollowed(file, first, origin, 0.5);
-    std::cout << file << ": " << check.checked << " lines, lag " << check.lag_s << " s\n";
-    EXPECT_GE(check.checked, (8 * kRate - kFft) / (kRate / 10) - 1);
-    EXPECT_EQ(LineSteps(first), 0);
+    // The file is played in real time and the pump may still be behind it: it goes on until no
+    // block of the file is left for it, in the ring or ahead of the analysis time.
+    ASSERT_TRUE(RunUntil(
+        [origin] {
+          T_BigBufStatus st{};
+          if (!BigBuf_GetStatus(AnalyserInputBuffer(0), &st)) return false;
+          const long double end =
+              std::min<long double>(st.UnixTimeNewest, origin + kSeconds + kMaxLag);
+          return Analysis.AnalysisTime + static_cast<double>(kFft) / kRate > end;
+        },
+        30000));
+    form->Timer1->stop();
+    const T_SweepCheck check = ExpectSweepFollowed(file, first, origin, kMaxLag);
+    const int64_t last = LastLineOfTheFile(first, origin, check.lag_s, kSeconds);
+    const T_LineSteps steps = CheckLiveLineSteps(first, last);
+    std::cout << file << ": " << check.checked << " lines, lag " << check.lag_s << " s, "
+              << steps.skips << " skips over " << steps.skipped_s << " s of overwritten input, "
+              << steps.timeJumps << " jumps of the input's time";
+    if (steps.timeJumps > 0)
+      std::cout << " (the first at the file's last line + " << steps.firstJump - last << ")";
+    std::cout << "\n";
+    EXPECT_EQ(steps.wrong, 0);
+    // The input's time jumps only where the file ends (its last blocks, then the blocks after it).
+    EXPECT_TRUE(steps.timeJumps == 0 || steps.firstJump >= last) << steps.firstJump - last;
+    // Every block of the file that the ring still held when it was due made a line.
+    EXPECT_GE(check.checked,
+              static_cast<int>((kSeconds - steps.skipped_s) * kRate - kFft) / (kRate / 10) - 1);
     form->Timer1->start();
   }
 }

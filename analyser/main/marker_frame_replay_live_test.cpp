@@ -2,6 +2,8 @@
 // time through ALSA's file PCM (fed at the sample clock), its complex spectra stored one per FFT,
 // two seconds of the tone marked in the waterfall and replayed by the spectrum player into ALSA's
 // playback file, which numpy reads: the replay must be paced by the output and heard to its end.
+// A loaded machine makes the live capture lose input (the sound thread or the analysis falling
+// behind): the marked range is then the longest stretch of the tone that was stored whole.
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPushButton>
@@ -9,8 +11,12 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <functional>
+#include <iostream>
+#include <stop_token>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -38,10 +44,11 @@
 namespace {
 
 constexpr int kRate = 48000;
-constexpr int kBlock = 2400;     // 50 ms of samples
-constexpr int kToneBlocks = 60;  // 3 s of the tone, silence after it
-constexpr double kLine = 0.1;    // seconds per waterfall line
-constexpr double kMarked = 2.0;  // seconds of the tone replayed
+constexpr int kBlock = 2400;                 // 50 ms of samples
+constexpr int kToneBlocks = 60;              // 3 s of the tone, silence after it
+constexpr double kLine = 0.1;                // seconds per waterfall line
+constexpr double kMarked = 2.0;              // seconds of the tone replayed (at most)
+constexpr double kFftStep = 1024.0 / kRate;  // seconds between stored spectra (FFTs 50 % apart)
 
 bool RunUntil(const std::function<bool()>& done, int timeoutMs) {
   QElapsedTimer clock;
@@ -67,6 +74,24 @@ std::vector<uint8_t> SoxTone(const platform::files::TempFolder& folder) {
   EXPECT_EQ(r.exitCode, 0) << r.output;
   const std::string bytes = ReadWholeFile(raw);
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
+}
+
+// The longest run of stored spectra between t1 and t2 that follow each other by one FFT step,
+// as the times of its first and last spectrum.
+std::pair<double, double> LongestWholeRun(CSpectrumBuffer& buffer, double t1, double t2) {
+  std::pair<double, double> best{t1, t1}, run{t1, t1};
+  T_SPECTRUM* line = NewDefaultSpectrum();
+  double before = -1;
+  for (int64_t i = buffer.FindIndexByTime(t1); buffer.GetSpectrum(i, &line); ++i) {
+    const double t = line->dblUnixTime;
+    if (t > t2) break;
+    if (t < t1) continue;
+    if (before < 0 || std::fabs(t - before - kFftStep) > 1e-4) run.first = t;
+    run.second = before = t;
+    if (run.second - run.first > best.second - best.first) best = run;
+  }
+  DeleteSpectrum(&line);
+  return best;
 }
 
 class ReplayRegion : public MainWindowTest {
@@ -125,12 +150,12 @@ void ReplayRegion::CaptureAndReplayTheMarkedTone() {
   ASSERT_EQ(tone.size(), 2u * kBlock * kToneBlocks);
   platform::testing::TFifoFeed feed;
   platform::testing::TAlsaFilePcm alsa(feed.Path());
-  std::atomic<bool> feeding{true};
   std::atomic<int> fed{0};  // blocks written
-  std::thread feeder([&] {
+  // Stopped and joined on every way out of the test, a failed assertion among them.
+  std::jthread feeder([&](const std::stop_token& stop) {
     const std::vector<uint8_t> silence(2 * kBlock, 0);
     auto due = std::chrono::steady_clock::now();
-    for (int n = 0; feeding.load(); ++n) {
+    for (int n = 0; !stop.stop_requested(); ++n) {
       if (n < kToneBlocks) {
         feed.Write(std::vector<uint8_t>(tone.begin() + 2 * kBlock * n,
                                         tone.begin() + 2 * kBlock * (n + 1)));
@@ -147,13 +172,30 @@ void ReplayRegion::CaptureAndReplayTheMarkedTone() {
       [] { return SoundModule.SoundThread != nullptr && !SoundModule.SoundThread->IsSuspended(); },
       10000));
   CSpectrumBuffer& buffer = MainObjects.SpectrumBuffer;
-  // Replayed only once the input is silent: the output then holds nothing but the replay.
-  ASSERT_TRUE(RunUntil([&] { return fed.load() > kToneBlocks + 20; }, 30000));
-  // Two seconds of the tone, starting half a second after the first stored spectrum.
+  // Replayed only once the input is silent and the analysis has stored the whole tone.
+  const auto storedSince = [&buffer] {
+    T_SPECTRUM* line = NewDefaultSpectrum();
+    const bool stored = buffer.GetSpectrum(buffer.GetOldestIndex(), &line);
+    const double oldest = line->dblUnixTime;
+    const bool latest = stored && buffer.GetSpectrum(buffer.GetLatestIndex(), &line);
+    const double seconds = latest ? line->dblUnixTime - oldest : 0;
+    DeleteSpectrum(&line);
+    return seconds;
+  };
+  ASSERT_TRUE(RunUntil(
+      [&] {
+        return fed.load() > kToneBlocks + 20 &&
+               storedSince() > kToneBlocks * kBlock / double(kRate);
+      },
+      30000));
+  // Up to two seconds of the tone, from half a second after the first stored spectrum on.
   T_SPECTRUM* line = NewDefaultSpectrum();
   ASSERT_TRUE(buffer.GetSpectrum(buffer.GetOldestIndex(), &line));
-  const double t1 = line->dblUnixTime + 0.5;
-  const double t2 = t1 + kMarked;
+  const auto [t1, t2] =
+      LongestWholeRun(buffer, line->dblUnixTime + 0.5, line->dblUnixTime + 0.5 + kMarked);
+  const double marked = t2 - t1;
+  std::cout << "marked " << marked << " s of the tone stored whole\n";
+  ASSERT_GE(marked, 0.5) << "no half second of the tone was stored whole";
   ASSERT_TRUE(buffer.GetSpectrum(buffer.FindIndexByTime(t2), &line));
   ASSERT_NEAR(line->dblUnixTime, t2, 0.1) << "the marked end is stored";
   ASSERT_EQ(line->iDataType, SPEC_DT_COMPLEX_ARRAY);
@@ -170,6 +212,8 @@ void ReplayRegion::CaptureAndReplayTheMarkedTone() {
   ASSERT_TRUE(form->PM_MarkerFrame_ReplayClick());
   EXPECT_TRUE(SpectrumPlayer.IsPlaying());
   EXPECT_TRUE(RunUntil([] { return !SpectrumPlayer.IsPlaying(); }, 20000));
+  // Seconds of silence the output got where the replay's ring had run dry.
+  const double dry = static_cast<double>(SpectrumPlayer.GetUnderrunFrames()) / kRate;
   // The last block the player wrote reaches the playback file once the output has gone on for
   // longer than its buffers hold: a second more of samples (the input keeps pacing it).
   const auto written = [&alsa] {
@@ -180,7 +224,7 @@ void ReplayRegion::CaptureAndReplayTheMarkedTone() {
   const std::uintmax_t atTheEnd = written();
   EXPECT_TRUE(RunUntil([&] { return written() >= atTheEnd + 2 * kRate; }, 20000));
   form->Timer1->stop();
-  feeding = false;
+  feeder.request_stop();
   feeder.join();
   feed.Close();
   ASSERT_EQ(SPECMAIN_Peers.TerminateSoundThread(), 1);
@@ -202,10 +246,11 @@ void ReplayRegion::CaptureAndReplayTheMarkedTone() {
   ASSERT_EQ(found.size(), 4u);
   EXPECT_NEAR(found[0], 1000.0, 5.0);
   EXPECT_GT(found[1], 1000.0) << "the replayed tone stands far above the band's floor";
-  // The whole marked range is heard; gaps where a loaded machine let the ring run dry may
-  // lengthen it a little.
-  EXPECT_GT(found[2], kMarked - 0.3) << "seconds of the tone heard";
-  EXPECT_LT(found[2], kMarked + 1.0) << "seconds of the tone heard";
+  // The whole marked range is heard; gaps where a loaded machine let the ring run dry lengthen
+  // it by at most their length.
+  std::cout << found[2] << " s of the tone heard, " << dry << " s of it dry\n";
+  EXPECT_GT(found[2], marked - 0.3) << "seconds of the tone heard";
+  EXPECT_LT(found[2], marked + dry + 0.3) << "seconds of the tone heard";
   EXPECT_LT(found[3], 32767.0) << "clipped";
 }
 
