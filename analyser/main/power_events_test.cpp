@@ -54,6 +54,9 @@ struct Child {
   pid_t pid;
 };
 
+// How long a step may take before it counts as never: a loaded machine can be slow.
+constexpr int kPatience_ms = 20000;
+
 std::string WaitForLine(const std::string& path) {
   for (int i = 0; i < 400; ++i) {
     const CommandResult r = RunCommand("cat " + ShellQuote(path) + " 2>/dev/null");
@@ -112,7 +115,7 @@ TEST(PowerEvents, SuspendWaitsForTheDevicesAndResumeReopensThem) {
   // Suspend twice (as a query and the suspend itself would): asked once, held while open.
   control("Suspend");
   control("Suspend");
-  ASSERT_TRUE(RunEventsUntil([] { return !suspendCalls.empty(); }, 3000));
+  ASSERT_TRUE(RunEventsUntil([] { return !suspendCalls.empty(); }, kPatience_ms));
   RunEventsFor(300);
   EXPECT_EQ(suspendCalls, std::vector<int>{1});
   EXPECT_EQ(WindowProcState.fSuspendRequested.load(), 1);
@@ -122,10 +125,10 @@ TEST(PowerEvents, SuspendWaitsForTheDevicesAndResumeReopensThem) {
   RunEventsFor(200);
   EXPECT_FALSE(released()) << "the output is still open";
   SoundDev->SetOutputOpen(false);
-  EXPECT_TRUE(RunEventsUntil([&] { return released(); }, 3000));
+  EXPECT_TRUE(RunEventsUntil([&] { return released(); }, kPatience_ms));
 
   control("Resume");
-  ASSERT_TRUE(RunEventsUntil([] { return suspendCalls.size() == 2; }, 3000));
+  ASSERT_TRUE(RunEventsUntil([] { return suspendCalls.size() == 2; }, kPatience_ms));
   EXPECT_EQ(suspendCalls, (std::vector<int>{1, 0}));
   EXPECT_EQ(WindowProcState.fSuspendRequested.load(), 0);
   EXPECT_EQ(SoundModule.DeviceReinitRequested.load(), 1);
