@@ -90,11 +90,38 @@ class Desktop:
                             int(fields['Width']), int(fields['Height']))
         return found
 
-    def keys(self, window, *keys):
-        run('xdotool', 'windowactivate', '--sync', window, env=self.env)
-        for key in keys:
-            run('xdotool', 'key', key, env=self.env)
-            time.sleep(0.4)
+    def active(self):
+        return run('xdotool', 'getactivewindow', env=self.env).stdout.strip()
+
+    def menu_shown(self, pid):
+        """Whether a menu of the process is on the screen: a window that the window manager
+        does not frame (override-redirect)."""
+        return any('Override Redirect State: yes' in run('xwininfo', '-id', wid,
+                                                         env=self.env).stdout
+                   for wid in run('xdotool', 'search', '--all', '--onlyvisible', '--pid', str(pid),
+                                  '--name', '', env=self.env).stdout.split())
+
+    def choose(self, pid, window, opener, item):
+        """Opens a menu of the window by its key (alt+f) and chooses an item by its key. A
+        window that the program shows while it starts may take the focus between the activation
+        and the key, which then reaches that window (or opens a menu of its own): the menu is
+        opened again until it is on the screen while the window keeps the focus. True when the
+        item's key was pressed in the open menu."""
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
+            run('xdotool', 'windowactivate', '--sync', window, env=self.env)
+            self.press(opener)
+            shown = wait_for(lambda: self.menu_shown(pid), 10)
+            if shown and self.active() == window:
+                self.press(item)
+                return True
+            if shown:
+                self.press('Escape')  # the menu of the window that took the focus
+        return False
+
+    def wait_active(self, window):
+        """Waits until the window has the focus (a dialog takes it once it is shown)."""
+        return wait_for(lambda: self.active() == window, 15)
 
     def press(self, key):
         run('xdotool', 'key', key, env=self.env)
@@ -173,17 +200,17 @@ def main():
         main = first.main_window()
         check(main is not None, 'the main window opens')
         check(wait_for(lambda: first.evaluate('1+1') == '2', 30), 'the start-up ends')
-        desktop.keys(main, 'alt+v', 'i')
+        check(desktop.choose(first.process.pid, main, 'alt+v', 'i'), 'the View menu opens')
         check(first.window_with('Monitor'), 'View -> Input Monitor opens its window')
-        desktop.keys(main, 'alt+f', 'Return')
+        check(desktop.choose(first.process.pid, main, 'alt+f', 'Return'), 'the File menu opens')
         dialog = first.window_with('Analyse Input from audio file')
         if check(dialog, 'the file dialog opens'):
-            time.sleep(1)  # a modal dialog takes the focus once it is shown
+            check(desktop.wait_active(dialog[0]), 'the file dialog takes the focus')
             desktop.type(wav)
             desktop.press('Return')
         properties = first.window_with('File analysis')
         if check(properties, 'the file\'s properties are shown'):
-            time.sleep(1)
+            check(desktop.wait_active(properties[0]), 'the properties take the focus')
             desktop.press('Return')
         found = wait_for(lambda: tones_right(first.tones_found()) and first.tones_found(), 30,
                          0.5)
@@ -192,7 +219,7 @@ def main():
             desktop.shot(os.path.join(folder, 'analysed.png'))
         placed = desktop.windows(first.process.pid)
         print('windows before the exit:', placed)
-        desktop.keys(main, 'alt+f', 'x')
+        check(desktop.choose(first.process.pid, main, 'alt+f', 'x'), 'the File menu opens again')
         check(wait_for(lambda: first.process.poll() is not None, 30), 'File -> Exit ends it')
         with open(os.path.join(folder, 'SETTINGS.INI'), encoding='latin-1') as settings:
             saved = settings.read()
