@@ -15,23 +15,22 @@
 namespace platform::testing {
 namespace {
 
-// Writes a jackd in `folder` that prints `text` and ends for its first `failures` starts and then
-// runs the real one; each start adds a line to folder/starts.
+// Writes a jackd in `folder` that prints `text` and ends for its first `failures` starts, each
+// noted as a line of folder/refused, and then runs the real one (which may find the registry
+// full of other servers all the same, and is then started again).
 void WriteJackd(const files::TempFolder& folder, int failures, const std::string& text) {
   const std::string path = folder.file("jackd");
+  const std::string refused = "'" + folder.file("refused") + "'";
   std::ofstream(path) << "#!/bin/sh\n"
-                         "echo start >> '"
-                      << folder.file("starts")
-                      << "'\n"
-                         "if [ $(wc -l < '"
-                      << folder.file("starts") << "') -le " << failures << " ]; then echo '" << text
+                      << "if [ $(cat " + refused + " 2>/dev/null | wc -l) -lt " << failures
+                      << " ]; then echo refused >> " + refused + "; echo '" << text
                       << "'; exit 1; fi\n"
-                         "exec /usr/bin/jackd \"$@\"\n";
+                      << "exec /usr/bin/jackd \"$@\"\n";
   ASSERT_EQ(chmod(path.c_str(), 0755), 0);
 }
 
-int Starts(const files::TempFolder& folder) {
-  std::ifstream lines(folder.file("starts"));
+int Refusals(const files::TempFolder& folder) {
+  std::ifstream lines(folder.file("refused"));
   int count = 0;
   for (std::string line; std::getline(lines, line);) ++count;
   return count;
@@ -42,9 +41,9 @@ TEST(JackDummyServer, AFullRegistryIsWaitedForAndOtherFailuresAreReported) {
     int failures;
     const char* text;
     bool runs;
-    int starts;
+    int refusals;  // the starts that ended
   };
-  const Case cases[] = {{2, "Too many servers already active", true, 3},
+  const Case cases[] = {{2, "Too many servers already active", true, 2},
                         {5, "Failed to open server", false, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -58,7 +57,7 @@ TEST(JackDummyServer, AFullRegistryIsWaitedForAndOtherFailuresAreReported) {
       EXPECT_FALSE(c.runs) << e.what();
       EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
     }
-    EXPECT_EQ(Starts(folder), c.starts);
+    EXPECT_EQ(Refusals(folder), c.refusals);
   }
 }
 
