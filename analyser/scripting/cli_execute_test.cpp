@@ -3,7 +3,9 @@
 // statements and assignments; messages, queued events, exec and the result texts.
 
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <QTextEdit>
 #include <chrono>
@@ -28,6 +30,10 @@
 #include "analyser/scripting/cli_variables.h"
 #include "analyser/settings/neighbour_types.h"
 #include "analyser/settings/user_config.h"
+#include "platform/files/scoped_env.h"
+#include "platform/files/temp_folder.h"
+
+extern char** environ;
 
 namespace {
 
@@ -468,8 +474,13 @@ TEST_F(ExecuteTest, ExecStartsProgramsWithoutAShell) {
   EXPECT_TRUE(WaitForFile(data.file("a b")));
   EXPECT_TRUE(WaitForFile(data.file("c;d|e")));
 
-  EXPECT_EQ(Run("exec(\"no_such_program_here x\")"), CLI_ERR_EXEC_FAILED);
-  EXPECT_STREQ(CLI_LastErrorText, "No such file or directory");
+  {
+    // A PATH of the test's own: an inherited one may hold folders this user may not search.
+    const platform::files::TempFolder programs;
+    const platform::files::ScopedEnv path("PATH", programs.path().c_str());
+    EXPECT_EQ(Run("exec(\"no_such_program_here x\")"), CLI_ERR_EXEC_FAILED);
+    EXPECT_STREQ(CLI_LastErrorText, "No such file or directory");
+  }
   EXPECT_EQ(Run("exec(\"" + data.path() + "\")"), CLI_ERR_EXEC_FAILED);  // a folder
   EXPECT_STREQ(CLI_LastErrorText, "Permission denied");
   EXPECT_EQ(Run("exec(\"\")"), CLI_ERR_EXEC_FAILED);
@@ -481,6 +492,40 @@ TEST_F(ExecuteTest, ExecStartsProgramsWithoutAShell) {
   std::this_thread::sleep_for(std::chrono::milliseconds(200));
   struct stat status;
   EXPECT_NE(stat(data.file("remote").c_str(), &status), 0);
+}
+
+// The reason the system's own program start gives for `program` with the PATH in force, "" when
+// it starts.
+std::string SystemReason(const std::string& program) {
+  std::vector<char*> argv{const_cast<char*>(program.c_str()), nullptr};
+  pid_t pid = 0;
+  const int result = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+  if (result != 0) return std::strerror(result);
+  waitpid(pid, nullptr, 0);
+  return "";
+}
+
+TEST_F(ExecuteTest, ExecGivesTheReasonTheSystemGivesForAProgramNotFound) {
+  // PATH folders: an empty one, one where the program may not be run, one this user may not
+  // search (root may).
+  const platform::files::TempFolder folders;
+  for (const char* folder : {"empty", "plain", "closed"})
+    ASSERT_EQ(mkdir(folders.file(folder).c_str(), 0755), 0);
+  WriteWholeFile(folders.file("plain/no_such_program_here"), "#!/bin/sh\n");
+  ASSERT_EQ(chmod(folders.file("closed").c_str(), 0), 0);
+  const std::vector<std::vector<std::string>> paths = {
+      {"empty"}, {"plain"}, {"closed"}, {"closed", "empty"}, {"empty", "plain"}};
+  for (const std::vector<std::string>& names : paths) {
+    std::string path;
+    for (const std::string& name : names) path += (path.empty() ? "" : ":") + folders.file(name);
+    SCOPED_TRACE(path);
+    const platform::files::ScopedEnv scoped("PATH", path.c_str());
+    const std::string reason = SystemReason("no_such_program_here");
+    ASSERT_NE(reason, "");
+    EXPECT_EQ(Run("exec(\"no_such_program_here\")"), CLI_ERR_EXEC_FAILED);
+    EXPECT_EQ(CLI_LastErrorText, reason);
+  }
+  chmod(folders.file("closed").c_str(), 0755);  // so that the folder can be removed
 }
 
 TEST_F(ExecuteTest, ExecWithXYZ) {

@@ -183,7 +183,10 @@ std::unique_ptr<SerialPort> SerialPort::open(const std::string& path, PortFailur
   if (failure) *failure = {};
   const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    fail(failure, errno);
+    // An unprivileged process meets the exclusive flag of another open here, held by another
+    // program or by another port of this one.
+    const int e = errno;
+    fail(failure, e, e == EBUSY ? "port is in use" : nullptr);
     return nullptr;
   }
   std::unique_ptr<SerialPort> port(new SerialPort(fd, path));

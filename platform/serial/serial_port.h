@@ -4,7 +4,9 @@
 //
 // Exclusive: the open takes flock(LOCK_EX) and sets TIOCEXCL (further opens by unprivileged
 // processes fail with EBUSY); it refuses a port that another open holds by either means, even
-// when this process is privileged enough to pass the exclusive flag.
+// when this process is privileged enough to pass the exclusive flag. Either way the failure is
+// Busy, EBUSY, "port is in use"; a privileged process, which sees that only the exclusive flag
+// holds the port, says "port is in use by another program".
 //
 // Threads: one thread may read while another writes; the line functions may be called from any
 // thread. The port never changes its line settings by itself: open() leaves them as the system

@@ -41,14 +41,36 @@ std::string run(const std::string& command) {
 
 std::string real_path(const std::string& link) { return std::filesystem::canonical(link); }
 
+// A descriptor of the terminal that the tools of a test inherit (no O_CLOEXEC): opened before
+// the port takes the terminal exclusively, it lets them read its settings where only a
+// privileged process could open it again.
+class Observer {
+ public:
+  explicit Observer(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK)) {}
+  ~Observer() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Observer(const Observer&) = delete;
+  Observer& operator=(const Observer&) = delete;
+  int fd() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// What `stty -a` shows of the terminal.
+std::string stty_shows(const Observer& terminal) {
+  return run("stty -a <&" + std::to_string(terminal.fd()));
+}
+
 // The rate the kernel holds for the terminal, read by python3 through TCGETS2.
-int kernel_rate(const std::string& path) {
+int kernel_rate(const Observer& terminal) {
   const std::string script =
-      "import fcntl, os, struct\n"
-      "fd = os.open('" +
-      path +
-      "', os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)\n"
-      "b = fcntl.ioctl(fd, 0x802C542A, bytes(44))\n"
+      "import fcntl, struct\n"
+      "b = fcntl.ioctl(" +
+      std::to_string(terminal.fd()) +
+      ", 0x802C542A, bytes(44))\n"
       "print(struct.unpack_from('II', b, 36)[1])\n";
   return std::atoi(run("/usr/bin/python3 -c \"" + script + "\"").c_str());
 }
@@ -107,6 +129,8 @@ TEST_F(PtyTest, BytesBothWaysAtSeveralLineSettings) {
       {{250000, 8, Parity::None, false, StopBits::One, FlowControl::None}, nullptr},
       {{31250, 8, Parity::None, false, StopBits::One, FlowControl::None}, nullptr},
   };
+  const Observer observer(pair.a());
+  ASSERT_GE(observer.fd(), 0);
   auto a = open(pair.a());
   auto b = open(pair.b());
   ASSERT_TRUE(a && b);
@@ -119,7 +143,7 @@ TEST_F(PtyTest, BytesBothWaysAtSeveralLineSettings) {
     ASSERT_TRUE(b->configure(c.settings, true, true, nullptr, &failure)) << failure.text;
     EXPECT_EQ(actual, c.settings.baud);
     if (c.stty_words) {
-      std::string shown = " " + run("stty -a -F " + real_path(pair.a()));
+      std::string shown = " " + stty_shows(observer);
       std::replace(shown.begin(), shown.end(), '\n', ' ');
       std::string words = c.stty_words;
       for (size_t at = 0; at != std::string::npos;) {
@@ -129,7 +153,7 @@ TEST_F(PtyTest, BytesBothWaysAtSeveralLineSettings) {
         at = bar == std::string::npos ? bar : bar + 3;
       }
     } else {
-      EXPECT_EQ(kernel_rate(real_path(pair.a())), c.settings.baud);
+      EXPECT_EQ(kernel_rate(observer), c.settings.baud);
     }
     const std::optional<LineSettings> read_back = a->settings();
     ASSERT_TRUE(read_back);
@@ -201,12 +225,13 @@ TEST_F(PtyTest, WriteStopsAtItsTimeOutWhenNobodyReads) {
   EXPECT_LT(spent, std::chrono::milliseconds(2000));
 }
 
-// Runs `job` in a child process under the user nobody; its exit code.
+// Runs `job` in a child process without privilege (under the user nobody when this process is
+// root's); its exit code.
 template <typename Job>
-int as_nobody(Job job) {
+int unprivileged(Job job) {
   const pid_t child = ::fork();
   if (child == 0) {
-    if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+    if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
     ::_exit(job());
   }
   int status = 0;
@@ -225,15 +250,25 @@ TEST_F(PtyTest, APortIsHeldExclusively) {
   EXPECT_EQ(failure.error_number, EBUSY);
   EXPECT_EQ(failure.text, "port is in use");
 
-  // Unprivileged processes meet the terminal's exclusive flag, until this program closes.
+  // Unprivileged processes meet the terminal's exclusive flag, until this program closes; the
+  // port's open tells them what it tells a privileged one.
   ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
   auto plain_open = [&] {
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
     return fd >= 0 ? 0 : errno == EBUSY ? 1 : 2;
   };
-  EXPECT_EQ(as_nobody(plain_open), 1);
+  EXPECT_EQ(unprivileged(plain_open), 1);
+  EXPECT_EQ(unprivileged([&] {
+              PortFailure f;
+              if (SerialPort::open(path, &f)) return 2;
+              return f.kind == PortFailureKind::Busy && f.error_number == EBUSY &&
+                             f.text == "port is in use"
+                         ? 1
+                         : 3;
+            }),
+            1);
   a.reset();
-  EXPECT_EQ(as_nobody(plain_open), 0);
+  EXPECT_EQ(unprivileged(plain_open), 0);
   EXPECT_TRUE(open(pair.a()));
 }
 
@@ -241,12 +276,13 @@ TEST_F(PtyTest, APortThatAnotherProgramHoldsIsBusy) {
   struct Case {
     const char* hold;  // python3 statement on the open descriptor fd
     const char* release;
-    const char* text;
+    const char* privileged_text;  // what a privileged process, which passes the flag, is told
   };
   // socat keeps the terminal open, so the exclusive flag would outlast the holder's close.
   const Case cases[] = {{"fcntl.flock(fd, fcntl.LOCK_EX)", "pass", "port is in use"},
                         {"fcntl.ioctl(fd, termios.TIOCEXCL)", "fcntl.ioctl(fd, termios.TIOCNXCL)",
                          "port is in use by another program"}};
+  const bool privileged = ::geteuid() == 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hold);
     const std::string script =
@@ -265,7 +301,8 @@ TEST_F(PtyTest, APortThatAnotherProgramHoldsIsBusy) {
     }
     EXPECT_FALSE(port);
     EXPECT_EQ(failure.kind, PortFailureKind::Busy);
-    EXPECT_EQ(failure.text, c.text);
+    EXPECT_EQ(failure.error_number, EBUSY);
+    EXPECT_EQ(failure.text, privileged ? c.privileged_text : "port is in use");
     ::pclose(holder);
     EXPECT_TRUE(open(pair.b()));
   }
@@ -291,10 +328,10 @@ TEST_F(PtyTest, MissingRefusedAndNonSerialDevices) {
   std::filesystem::create_symlink(real_path(pair.a()), folder.file("ttyUSB0"));
   EXPECT_TRUE(SerialPort::open_number(101, &failure, folder.path())) << failure.text;
 
-  // A terminal that only its owner may open refuses everybody else.
+  // A terminal that nobody may open refuses an unprivileged process, its owner too.
   const std::string path = real_path(pair.b());
-  ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
-  EXPECT_EQ(as_nobody([&] {
+  ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
+  EXPECT_EQ(unprivileged([&] {
               PortFailure f;
               return SerialPort::open(path, &f) ? 0 : f.kind == PortFailureKind::Refused ? 1 : 2;
             }),

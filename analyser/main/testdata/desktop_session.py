@@ -88,11 +88,38 @@ class Desktop:
         return (x - left, y - top, x + int(fields['Width']) + right,
                 y + int(fields['Height']) + bottom)
 
-    def keys(self, window, *keys):
-        run('xdotool', 'windowactivate', '--sync', window, env=self.env)
-        for key in keys:
-            run('xdotool', 'key', key, env=self.env)
-            time.sleep(0.4)
+    def active(self):
+        return run('xdotool', 'getactivewindow', env=self.env).stdout.strip()
+
+    def menu_shown(self, pid):
+        """Whether a menu of the process is on the screen: a window that the window manager
+        does not frame (override-redirect)."""
+        return any('Override Redirect State: yes' in run('xwininfo', '-id', wid,
+                                                         env=self.env).stdout
+                   for wid in run('xdotool', 'search', '--all', '--onlyvisible', '--pid', str(pid),
+                                  '--name', '', env=self.env).stdout.split())
+
+    def choose(self, pid, window, opener, item):
+        """Opens a menu of the window by its key (alt+f) and chooses an item by its key. A
+        window that the program shows while it starts may take the focus between the activation
+        and the key, which then reaches that window (or opens a menu of its own): the menu is
+        opened again until it is on the screen while the window keeps the focus. True when the
+        item's key was pressed in the open menu."""
+        end = time.monotonic() + 60
+        while time.monotonic() < end:
+            run('xdotool', 'windowactivate', '--sync', window, env=self.env)
+            self.press(opener)
+            shown = wait_for(lambda: self.menu_shown(pid), 10)
+            if shown and self.active() == window:
+                self.press(item)
+                return True
+            if shown:
+                self.press('Escape')  # the menu of the window that took the focus
+        return False
+
+    def wait_active(self, window):
+        """Waits until the window has the focus (a dialog takes it once it is shown)."""
+        return wait_for(lambda: self.active() == window, 15)
 
     def press(self, key):
         run('xdotool', 'key', key, env=self.env)

@@ -82,17 +82,17 @@ def main():
         main = first.main_window()
         check(main is not None, 'the main window opens')
         check(wait_for(lambda: first.evaluate('1+1') == '2', 30), 'the start-up ends')
-        desktop.keys(main, 'alt+v', 'i')
+        check(desktop.choose(first.process.pid, main, 'alt+v', 'i'), 'the View menu opens')
         check(first.window_with('Monitor'), 'View -> Input Monitor opens its window')
-        desktop.keys(main, 'alt+f', 'Return')
+        check(desktop.choose(first.process.pid, main, 'alt+f', 'Return'), 'the File menu opens')
         dialog = first.window_with('Analyse Input from audio file')
         if check(dialog, 'the file dialog opens'):
-            time.sleep(1)  # a modal dialog takes the focus once it is shown
+            check(desktop.wait_active(dialog[0]), 'the file dialog takes the focus')
             desktop.type(wav)
             desktop.press('Return')
         properties = first.window_with('File analysis')
         if check(properties, 'the file\'s properties are shown'):
-            time.sleep(1)
+            check(desktop.wait_active(properties[0]), 'the properties take the focus')
             desktop.press('Return')
         found = wait_for(lambda: tones_right(first.tones_found()) and first.tones_found(), 30,
                          0.5)
@@ -101,7 +101,7 @@ def main():
             desktop.shot(os.path.join(folder, 'analysed.png'))
         placed = desktop.windows(first.process.pid)
         print('windows before the exit:', placed)
-        desktop.keys(main, 'alt+f', 'x')
+        check(desktop.choose(first.process.pid, main, 'alt+f', 'x'), 'the File menu opens again')
         check(wait_for(lambda: first.process.poll() is not None, 30), 'File -> Exit ends it')
         with open(os.path.join(folder, 'SETTINGS.INI'), encoding='latin-1') as settings:
             saved = settings.read()

@@ -13,7 +13,6 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 
 from desktop_session import HEIGHT, WIDTH, Desktop, check, failures, run, wait_for
 
@@ -50,11 +49,20 @@ def shown(desktop, pid):
             for wid in ids}
 
 
-def open_from_menu(desktop, main, letter, downs):
-    desktop.keys(main, 'alt+' + letter)
-    for _ in range(downs):
+def open_from_menu(desktop, pid, main, letter, downs):
+    """Opens the menu by its key while the main window has the focus, then the item that lies
+    `downs` below its first. False when the menu did not open."""
+    if not desktop.choose(pid, main, 'alt+' + letter, 'Down' if downs else 'Return'):
+        return False
+    for _ in range(downs - 1):
         desktop.press('Down')
-    desktop.press('Return')
+    if downs:
+        desktop.press('Return')
+    return True
+
+
+def framed(desktop, wid):
+    return '=' in run('xprop', '-id', wid, '_NET_FRAME_EXTENTS', env=desktop.env).stdout
 
 
 def main():
@@ -79,16 +87,17 @@ def main():
                                  if t == 'Audalyx'], 30)
         check(main, 'the main window opens')
         main = main[0]
-        time.sleep(2)  # the start-up's own windows come up
         for letter, downs, title in TOOL_WINDOWS:
             before = shown(desktop, program.pid)
-            open_from_menu(desktop, main, letter, downs)
+            if not check(open_from_menu(desktop, program.pid, main, letter, downs),
+                         'alt+%s opens its menu' % letter):
+                continue
             new = wait_for(lambda: [w for w, t in shown(desktop, program.pid).items()
                                     if w not in before and title in t], 10)
             if not check(new, 'alt+%s, %d down opens "%s"' % (letter, downs, title)):
                 desktop.press('Escape')
                 continue
-            time.sleep(0.5)  # the window manager frames it
+            wait_for(lambda: framed(desktop, new[0]), 10)
             left, top, right, bottom = desktop.frame(new[0])
             check(top >= 0 and left >= 0 and right <= WIDTH and bottom <= HEIGHT,
                   '"%s" lies on the screen: frame %d,%d .. %d,%d' % (title, left, top, right,

@@ -6,14 +6,18 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "jack_client.h"
@@ -57,11 +61,47 @@ bool RealTimeAllowed() {
   return allowed;
 }
 
+// jackd on the dummy back-end under Name, at Rate with periods of Period frames, with Inputs
+// capture and Outputs playback ports.
+std::vector<std::string> ServerCommand(const std::string& Name, int Rate, int Period, int Inputs,
+                                       int Outputs) {
+  const char* realTime = RealTimeAllowed() ? "--realtime" : "--no-realtime";
+  std::vector<std::string> command{"jackd", realTime, "--temporary", "-n", Name, "-d", "dummy"};
+  const std::pair<const char*, int> options[] = {
+      {"-r", Rate}, {"-p", Period}, {"-C", Inputs}, {"-P", Outputs}};
+  for (const auto& [option, value] : options) {
+    command.push_back(option);
+    command.push_back(std::to_string(value));
+  }
+  return command;
+}
+
+// The lock of this user's test servers, held (blocking) until the descriptor is closed; -1 with
+// the reason in Error. Each user has a lock of their own (the uid in its name), so no user's file
+// stands in another's way; a file of that name that is not this user's is refused.
+int TakeLock(std::string& Error) {
+  const std::string path = "/tmp/station_test_jackd_" + std::to_string(geteuid()) + ".lock";
+  const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  struct stat status;
+  if (fd < 0 || fstat(fd, &status) != 0) {
+    Error = path + ": " + std::strerror(errno);
+  } else if (status.st_uid != geteuid()) {
+    Error = path + ": owned by another user";
+  } else if (flock(fd, LOCK_EX) != 0) {
+    Error = path + ": " + std::strerror(errno);
+  } else {
+    return fd;
+  }
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
 }  // namespace
 
-TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs)
-    : LockFd(open("/tmp/station_test_jackd.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666)) {
-  if (LockFd < 0 || flock(LockFd, LOCK_EX) != 0) throw std::runtime_error("no JACK test lock");
+TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs) {
+  std::string failure;
+  LockFd = TakeLock(failure);
+  if (LockFd < 0) throw std::runtime_error("no JACK test lock " + failure);
   static std::atomic<int> serial{0};
   ServerName = "station_test_" + std::to_string(getpid()) + "_" + std::to_string(++serial);
   char outputName[] = "/tmp/station_test_jackd_XXXXXX";
@@ -69,31 +109,39 @@ TJackDummyServer::TJackDummyServer(int Rate, int Period, int Inputs, int Outputs
   if (OutputFd >= 0) unlink(outputName);
   // A temporary server ends when its last client leaves, so a test that crashes takes its server
   // with it: Keeper stays connected while the server lives.
-  if (OutputFd >= 0) {
-    Server =
-        Spawn({"jackd", RealTimeAllowed() ? "--realtime" : "--no-realtime", "--temporary", "-n",
-               ServerName, "-d", "dummy", "-r", std::to_string(Rate), "-p", std::to_string(Period),
-               "-C", std::to_string(Inputs), "-P", std::to_string(Outputs)},
-              OutputFd);
+  const std::vector<std::string> command = ServerCommand(ServerName, Rate, Period, Inputs, Outputs);
+  // The registry of servers has room for a few and is shared by every user of the machine: while
+  // the servers of others fill it, jackd ends at once, and is started again once there is room.
+  const auto deadline = std::chrono::steady_clock::now() + 60s;
+  while (!StartServer(command, failure)) {
+    if (failure.find("Too many servers already active") == std::string::npos ||
+        std::chrono::steady_clock::now() > deadline) {
+      if (OutputFd >= 0) close(OutputFd);
+      close(LockFd);
+      throw std::runtime_error(failure);
+    }
+    std::this_thread::sleep_for(100ms);
   }
-  if (Server < 0) {
-    if (OutputFd >= 0) close(OutputFd);
-    close(LockFd);
-    throw std::runtime_error("jackd does not start");
+  setenv("JACK_DEFAULT_SERVER", ServerName.c_str(), 1);
+}
+
+bool TJackDummyServer::StartServer(const std::vector<std::string>& Command, std::string& Failure) {
+  if (OutputFd < 0 || ftruncate(OutputFd, 0) != 0 || lseek(OutputFd, 0, SEEK_SET) != 0 ||
+      (Server = Spawn(Command, OutputFd)) < 0) {
+    Failure = "jackd does not start";
+    return false;
   }
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   std::string error;
   while (!(Keeper = TJackClient::Open(ServerName, "keeper", error))) {
     if (!Running() || std::chrono::steady_clock::now() > deadline) {
       Stop();
-      const std::string output = Output();
-      close(OutputFd);
-      close(LockFd);
-      throw std::runtime_error("jackd " + ServerName + " does not answer: " + output);
+      Failure = "jackd " + ServerName + " does not answer: " + Output();
+      return false;
     }
     std::this_thread::sleep_for(20ms);
   }
-  setenv("JACK_DEFAULT_SERVER", ServerName.c_str(), 1);
+  return true;
 }
 
 TJackDummyServer::~TJackDummyServer() {
