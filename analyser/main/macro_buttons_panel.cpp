@@ -135,8 +135,10 @@ bool CaptionDue(int i, bool once, const TColorButton* button, char* caption) {
   const char* exprs = MacroButtons[i].Exprs;
   if (!once && CaptionStillHolds(shown, exprs, button)) return false;
   EvaluateCaption(i, caption);
-  shown.Exprs = exprs;
-  shown.Inputs = InputsOfExpression(exprs);
+  if (shown.Exprs != exprs) {
+    shown.Exprs = exprs;
+    shown.Inputs = InputsOfExpression(exprs);
+  }
   shown.Spectra = SpectraStamp();
   return true;
 }
