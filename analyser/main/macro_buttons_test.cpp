@@ -370,6 +370,32 @@ TEST_F(MainMacroButtons, ASpectrumCaptionFollowsEachNewSpectrumAndOtherCaptionsE
   DeleteSpectrum(&second);
 }
 
+// Through the main timer's passes: a new spectrum shows its peak on a later display frame.
+TEST_F(MainMacroButtons, ThePassShowsTheNewSpectrumsPeakOnALaterFrame) {
+  for (int i = 0; i < 21; ++i) form->Timer1Timer();  // the start-up countdown
+  T_SPECTRUM* line = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 64);
+  line->dblBinWidth_Hz = 10.0;
+  line->iScaleUnit = UNIT_dB;
+  const auto PeakAt = [line](int bin) {
+    for (int b = 0; b < 64; ++b) SpectrumFloats(line)[b] = b == bin ? -20.0f : -80.0f;
+    UpdateInterpreterSpectrum(0, line);
+  };
+  MacroButtons[2] = Record("str(\"###0 Hz\",peak_f(100,500))", "", 0x2, 0);
+  const auto Shows = [this](const char* text) { return form->Btn_Macro[2]->text() == text; };
+  const auto PassesUntil = [this](const std::function<bool()>& done) {
+    const double end = TIM_ReadHighResTimer_sec() + 5;
+    while (!done() && TIM_ReadHighResTimer_sec() < end) form->Timer1Timer();
+    return done();
+  };
+  PeakAt(15);
+  EXPECT_TRUE(PassesUntil([&] { return Shows("150 Hz"); }))
+      << form->Btn_Macro[2]->text().toStdString();
+  PeakAt(25);
+  EXPECT_TRUE(PassesUntil([&] { return Shows("250 Hz"); }))
+      << form->Btn_Macro[2]->text().toStdString();
+  DeleteSpectrum(&line);
+}
+
 TEST_F(MainMacroButtons, AScriptColoursAButtonUntilMinusOneGivesTheFaceBack) {
   form->resize(1024, 700);
   ASSERT_EQ(Execute("button[3].color=0xFF0000"), 0);
