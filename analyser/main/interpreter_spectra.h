@@ -9,3 +9,6 @@ struct T_SPECTRUM;
 // Copies a newly stored spectrum into the reference of display slot `slot` (analyser x 4 +
 // channel); a slot outside 0..7 or an invalid spectrum changes nothing.
 void UpdateInterpreterSpectrum(int slot, const T_SPECTRUM* spectrum);
+
+// Counts the copies made into any reference: a reader that saw the same count saw the same spectra.
+unsigned InterpreterSpectrumGeneration();

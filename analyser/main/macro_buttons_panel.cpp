@@ -1,6 +1,7 @@
 #include "analyser/main/macro_buttons_panel.h"
 
 #include <QMouseEvent>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/window_text.h"
+#include "analyser/main/interpreter_spectra.h"
 #include "analyser/main/macro_button_editor.h"
 #include "analyser/main/window_proc.h"
 #include "analyser/scripting/cli_errors.h"
@@ -19,6 +21,7 @@
 #include "analyser/scripting/cli_spectrum_source.h"
 #include "analyser/scripting/cli_string_eval.h"
 #include "analyser/settings/macro_buttons.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
 
 T_MacroButtonColours MacroButtonColours = [] {
   T_MacroButtonColours c;
@@ -59,40 +62,84 @@ void EvaluateCaption(int i, char* caption) {
   CLI_ReleaseContext(context);
 }
 
-// What the refresh gave a button last: the expression, whether that holds only literals and
-// operators (its value, and so the caption, never changes), and the text set on the button.
+// What a caption of the newest spectra was made from: the copies into the interpreter's spectra,
+// and what turns a frequency argument into a bin (an argument above half the rate is a radio
+// frequency).
+struct T_SpectraStamp {
+  unsigned Generation = 0;
+  double HalfRate = 0;
+  double Vfo = 0;
+  bool operator==(const T_SpectraStamp&) const = default;
+};
+
+T_SpectraStamp SpectraStamp() {
+  return {InterpreterSpectrumGeneration(), CLI_HalfNominalRate(), CLI_GetVfoFrequency(0, 0)};
+}
+
+// What the refresh gave a button last: the expression, what its value can follow (nothing: only
+// literals and operators; the newest spectra only; anything), the spectra it was evaluated on,
+// and the text set on the button.
+enum class T_CaptionInputs { Nothing, NewestSpectra, Anything };
 struct T_ShownCaption {
   std::string Exprs;
-  bool Constant = false;
+  T_CaptionInputs Inputs = T_CaptionInputs::Anything;
+  T_SpectraStamp Spectra;
   std::string Caption;  // as the interpreter gave it
   QString Text;         // as the button got it
 };
 T_ShownCaption ShownCaptions[MAIN_MACRO_BUTTONS];
 
-// True for an expression of number and string literals and operators only: nothing in it reads
-// a variable, a function or the time. A backslash (an escape in a string) counts as more.
-bool IsConstantExpression(const char* text) {
-  bool inString = false;
-  for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '\\') return false;
-    if (*p == '"') {
-      inString = !inString;
-    } else if (!inString && std::strchr("0123456789 \t.+-*/%()<>=!&|?:,^~", *p) == nullptr) {
-      return false;
-    }
-  }
-  return !inString;
+// Names whose value follows the default spectrum alone (its level and frequency of a peak) or
+// nothing at all (the text of a value); "peak_rf" adds the radio's frequency and is not here.
+bool NameReadsOnlyTheSpectra(const std::string& name) {
+  return name == "str" || name == "peak" || name == "peak_a" || name == "peak_f";
 }
 
-// The caption of button i for the refresh: evaluated unless its constant expression already
-// gave the text the button shows. True when `caption` holds a caption to show.
-bool CaptionDue(int i, const TColorButton* button, char* caption) {
+// What the value of an expression can follow, from its names outside string literals. A
+// backslash (an escape in a string) counts as anything.
+T_CaptionInputs InputsOfExpression(const char* text) {
+  T_CaptionInputs inputs = T_CaptionInputs::Nothing;
+  bool inString = false;
+  for (const char* p = text; *p != '\0'; ++p) {
+    if (*p == '\\') return T_CaptionInputs::Anything;
+    if (*p == '"') {
+      inString = !inString;
+    } else if (inString || std::strchr("0123456789 \t.+-*/%()<>=!&|?:,^~", *p) != nullptr) {
+      if (!inString && std::isdigit(static_cast<unsigned char>(*p)))
+        while (std::isalnum(static_cast<unsigned char>(p[1])) || p[1] == '.') ++p;  // 1e5
+    } else if (std::isalpha(static_cast<unsigned char>(*p)) || *p == '_') {
+      const char* end = p;
+      while (std::isalnum(static_cast<unsigned char>(*end)) || *end == '_') ++end;
+      if (!NameReadsOnlyTheSpectra(std::string(p, end))) return T_CaptionInputs::Anything;
+      inputs = T_CaptionInputs::NewestSpectra;
+      p = end - 1;
+    } else {
+      return T_CaptionInputs::Anything;
+    }
+  }
+  return inString ? T_CaptionInputs::Anything : inputs;
+}
+
+// True when the caption the button shows is still the value of its expression: same text, and
+// nothing it can follow changed since.
+bool CaptionStillHolds(const T_ShownCaption& shown, const char* exprs, const TColorButton* button) {
+  if (shown.Exprs != exprs || button->text() != shown.Text) return false;
+  return shown.Inputs == T_CaptionInputs::Nothing ||
+         (shown.Inputs == T_CaptionInputs::NewestSpectra && shown.Spectra == SpectraStamp());
+}
+
+// The caption of button i for the refresh: evaluated unless what the button shows still holds;
+// a refresh asked for once always evaluates. True when `caption` holds a caption to show.
+bool CaptionDue(int i, bool once, const TColorButton* button, char* caption) {
   T_ShownCaption& shown = ShownCaptions[i];
   const char* exprs = MacroButtons[i].Exprs;
-  if (shown.Constant && shown.Exprs == exprs && button->text() == shown.Text) return false;
+  if (!once && CaptionStillHolds(shown, exprs, button)) return false;
   EvaluateCaption(i, caption);
-  shown.Exprs = exprs;
-  shown.Constant = IsConstantExpression(exprs);
+  if (shown.Exprs != exprs) {
+    shown.Exprs = exprs;
+    shown.Inputs = InputsOfExpression(exprs);
+  }
+  shown.Spectra = SpectraStamp();
   return true;
 }
 
@@ -167,9 +214,10 @@ void SpecMain_UpdateMacroButtons(TAudalyx* form) {
     T_MacroButton& b = MacroButtons[i];
     TColorButton* button = SpecMain_GetMacroButton(form, i);
     if ((b.Options & 0x3) && button->isVisible()) {
+      const bool once = (b.Options & 0x1) != 0;
       b.Options &= ~0x1;
       char caption[kCaptionLength + 1] = "";
-      if (CaptionDue(i, button, caption)) ShowCaption(i, button, caption);
+      if (CaptionDue(i, once, button, caption)) ShowCaption(i, button, caption);
     }
     int& applied = MacroButtonColours.iApplied[i];
     if (MacroButtonColours.iWanted[i] != applied) {

@@ -35,7 +35,8 @@ void SpecMain_RunOrEditMacro(TAudalyx* form, Qt::MouseButton button, int index);
 // The refresh pass of the main timer, on the display frames of a window that can be seen:
 // captions that are due, colours that changed. Captions are made only for buttons that can be
 // seen; an expression of literals and operators only is evaluated again only when its text
-// changes.
+// changes, one that reads only the newest spectra's peaks when a new spectrum came in or the
+// sample rate or VFO frequency changed.
 void SpecMain_UpdateMacroButtons(TAudalyx* form);
 // Btn_Macro1 .. Btn_Macro15 for the indices 0..14, Btn_Macro16 for every other index.
 TColorButton* SpecMain_GetMacroButton(TAudalyx* form, int index);

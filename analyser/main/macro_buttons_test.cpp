@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 
@@ -13,14 +14,20 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/widgets/color_button.h"
+#include "analyser/common/units.h"
 #include "analyser/main/hotkey_codes.h"
+#include "analyser/main/interpreter_spectra.h"
 #include "analyser/main/macro_button_editor.h"
 #include "analyser/main/macro_buttons_panel.h"
+#include "analyser/main/main_objects.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/window_proc.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_messages.h"
 #include "analyser/settings/macro_buttons.h"
+#include "analyser/settings/user_config.h"
+#include "analyser/spectrum/cli_spectrum_frequency.h"
+#include "analyser/spectrum/spectrum_record.h"
 
 namespace {
 
@@ -293,6 +300,100 @@ TEST_F(MainMacroButtons, ThePassRefreshesCaptionsOnDisplayFramesAndNotWhileMinim
   form->Timer1Timer();
   EXPECT_TRUE(Shows("n=3")) << "on the first pass after the restore: "
                             << form->Btn_Macro[1]->text().toStdString();
+}
+
+// A caption of the newest spectrum's peak: a new spectrum in the interpreter's reference shows
+// its peak at the next refresh; a spectrum changed in place without a new copy is no new line
+// (the caption is not made again); a caption that reads more than the spectrum still follows
+// it on every refresh.
+TEST_F(MainMacroButtons, ASpectrumCaptionFollowsEachNewSpectrumAndOtherCaptionsEveryValue) {
+  // A float spectrum of 10 Hz bins with one peak at `peakBin`.
+  const auto Line = [](int peakBin) {
+    T_SPECTRUM* s = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 64);
+    s->dblBinWidth_Hz = 10.0;
+    s->iScaleUnit = UNIT_dB;
+    for (int b = 0; b < 64; ++b) SpectrumFloats(s)[b] = b == peakBin ? -20.0f : -80.0f;
+    return s;
+  };
+  T_SPECTRUM* first = Line(20);
+  T_SPECTRUM* second = Line(40);
+  UpdateInterpreterSpectrum(0, first);
+  Execute("n=1");
+  MacroButtons[0] = Record("\"peak at \"+str(\"###0.00 Hz\",peak_f(100,500))", "", 0x2, 0);
+  MacroButtons[1] = Record("\"n=\"+str(n)+\" \"+str(peak_f(100,500))", "", 0x2, 0);
+  const auto Caption = [this](int i) { return form->Btn_Macro[i]->text().toStdString(); };
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "peak at 200.00 Hz");
+  const std::string otherBefore = Caption(1);
+
+  UpdateInterpreterSpectrum(0, second);
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "peak at 400.00 Hz") << "a new line";
+
+  T_SPECTRUM* reference = MainObjects.Spectra.Interpreter[0];
+  SpectrumFloats(reference)[40] = -80.0f;
+  SpectrumFloats(reference)[30] = -20.0f;
+  Execute("n=2");
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "peak at 400.00 Hz") << "no new line, no new caption";
+  EXPECT_NE(Caption(1), otherBefore) << "a caption that reads a variable follows it";
+  EXPECT_EQ(Caption(1).rfind("n=2 ", 0), 0u) << Caption(1);
+  EXPECT_NE(Caption(1).find("300"), std::string::npos) << "with the changed spectrum's peak";
+
+  std::strcpy(MacroButtons[0].Exprs, "\"at \"+str(\"###0.00 Hz\",peak_f(100,500))");
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "at 300.00 Hz") << "a new text is evaluated at once";
+  MacroButtons[0].Options = 0x3;
+  SpectrumFloats(reference)[30] = -80.0f;
+  SpectrumFloats(reference)[10] = -20.0f;
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "at 100.00 Hz") << "a refresh asked for once is always made";
+
+  // Arguments above half the sample rate are radio frequencies: a new VFO frequency moves the
+  // range as a new line would.
+  const double halfRate = CLI_HalfNominalRate();
+  const double vfo = UConfig.Display[0].FreqOffset;
+  SpectrumFloats(reference)[10] = -80.0f;
+  SpectrumFloats(reference)[5] = -20.0f;
+  std::snprintf(MacroButtons[0].Exprs, sizeof MacroButtons[0].Exprs,
+                "str(\"###0.00 Hz\",peak_f(%.0f,%.0f))", halfRate + 100, halfRate + 500);
+  UConfig.Display[0].FreqOffset = halfRate + 100;
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "50.00 Hz") << "a new text";
+  SpectrumFloats(reference)[5] = -80.0f;
+  SpectrumFloats(reference)[30] = -20.0f;
+  UConfig.Display[0].FreqOffset = halfRate;
+  SpecMain_UpdateMacroButtons(form);
+  EXPECT_EQ(Caption(0), "300.00 Hz") << "a new VFO frequency";
+  UConfig.Display[0].FreqOffset = vfo;
+  DeleteSpectrum(&first);
+  DeleteSpectrum(&second);
+}
+
+// Through the main timer's passes: a new spectrum shows its peak on a later display frame.
+TEST_F(MainMacroButtons, ThePassShowsTheNewSpectrumsPeakOnALaterFrame) {
+  for (int i = 0; i < 21; ++i) form->Timer1Timer();  // the start-up countdown
+  T_SPECTRUM* line = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 1, 64);
+  line->dblBinWidth_Hz = 10.0;
+  line->iScaleUnit = UNIT_dB;
+  const auto PeakAt = [line](int bin) {
+    for (int b = 0; b < 64; ++b) SpectrumFloats(line)[b] = b == bin ? -20.0f : -80.0f;
+    UpdateInterpreterSpectrum(0, line);
+  };
+  MacroButtons[2] = Record("str(\"###0 Hz\",peak_f(100,500))", "", 0x2, 0);
+  const auto Shows = [this](const char* text) { return form->Btn_Macro[2]->text() == text; };
+  const auto PassesUntil = [this](const std::function<bool()>& done) {
+    const double end = TIM_ReadHighResTimer_sec() + 5;
+    while (!done() && TIM_ReadHighResTimer_sec() < end) form->Timer1Timer();
+    return done();
+  };
+  PeakAt(15);
+  EXPECT_TRUE(PassesUntil([&] { return Shows("150 Hz"); }))
+      << form->Btn_Macro[2]->text().toStdString();
+  PeakAt(25);
+  EXPECT_TRUE(PassesUntil([&] { return Shows("250 Hz"); }))
+      << form->Btn_Macro[2]->text().toStdString();
+  DeleteSpectrum(&line);
 }
 
 TEST_F(MainMacroButtons, AScriptColoursAButtonUntilMinusOneGivesTheFaceBack) {

@@ -37,11 +37,11 @@ double RadioScopeCentre() {
   return SPEC_Peers.GetRigFrequency ? SPEC_Peers.GetRigFrequency() : 0.0;
 }
 
-double HalfNominalRate() {
+}  // namespace
+
+double CLI_HalfNominalRate() {
   return SPEC_Peers.GetNominalSampleRate ? 0.5 * SPEC_Peers.GetNominalSampleRate(1) : 0.0;
 }
-
-}  // namespace
 
 int CLI_HasChannels(int channel) { return UConfig.Fft[0].ConnectSpectrumCh2To > 0 && channel > 0; }
 
@@ -66,7 +66,7 @@ double CLI_GetFreqOffsetOfSpectrum(int analyser, int channel, const T_SPECTRUM* 
 }
 
 double CLI_RfToAfFrequency(int analyser, int channel, double f, int mode) {
-  const double half = HalfNominalRate();
+  const double half = CLI_HalfNominalRate();
   if (mode == 2 || (mode != 1 && (f < -half || f > half)))
     f -= CLI_GetVfoFrequency(analyser, channel);
   if (half > 1.0) {
@@ -79,7 +79,7 @@ double CLI_RfToAfFrequency(int analyser, int channel, double f, int mode) {
 }
 
 double CLI_FoldAudioFrequency(int analyser, int, double f) {
-  if (f >= 0.0 && f <= HalfNominalRate()) return f;
+  if (f >= 0.0 && f <= CLI_HalfNominalRate()) return f;
   const double shift = UConfig.Fft[Analyser(analyser)].Params[0].CenterFrequency;
   if (f >= shift) return f - shift;
   if (f <= -shift) return f + shift;
@@ -90,7 +90,7 @@ int CLI_FreqToBinIndex(const T_SPECTRUM* spectrum, double f, int mode) {
   if (!spectrum) return -1;
   const double width = spectrum->dblBinWidth_Hz;
   if (!(width > 0.0 && width <= kMaxBinWidth)) return -1;
-  if (f > HalfNominalRate() || mode == 2) f = CLI_RfToAfFrequency(0, 0, f, mode);
+  if (f > CLI_HalfNominalRate() || mode == 2) f = CLI_RfToAfFrequency(0, 0, f, mode);
   // Bin b covers b - 1/2 .. b + 1/2 bin widths above the frequency of bin 0.
   const double position = (f - spectrum->dblOffset_Hz) / width + 0.5;
   if (!(position > -2.0 && position < spectrum->iNrOfBins)) return -1;

@@ -14,6 +14,10 @@ int CLI_HasChannels(int channel);
 // (0..5; others count as 0) stands for.
 double CLI_GetVfoFrequency(int analyser, int channel);
 
+// Half the nominal sample rate of the first analyser (0 while none is known): audio frequencies
+// above it are radio frequencies to the bin look-up.
+double CLI_HalfNominalRate();
+
 // For a channel fed by the radio's scope while the receiver's frequency is added: the rig
 // frequency minus the radio frequency stored with the spectrum; 0 when that is within 0.01 Hz,
 // when the spectrum stored none, and for every other channel.
