@@ -40,6 +40,22 @@ void BM_StoreRecord(benchmark::State& state) {
 }
 BENCHMARK(BM_StoreRecord)->ArgName("file")->Arg(0)->Arg(1);
 
+// Storing a live analyser's small records (1024 bins) into a RAM that is full (10,000 records,
+// the pointer table's limit): each new record drops the oldest. Its cost must not grow with what
+// the RAM holds.
+void BM_StoreIntoAFullRam(benchmark::State& state) {
+  CSpectrumBuffer buffer;
+  buffer.Allocate(kRam, nullptr, SPEC_DT_FLOAT_ARRAY, 1024, 0, 1);
+  T_SPECTRUM* record = NewSpectrum(SPEC_DT_FLOAT_ARRAY, 0, 1024);
+  while (buffer.GetNumAvailable() < buffer.GetCapacity() && buffer.GetOldestIndex() == 0)
+    buffer.AddSpectrum(record);
+  for (auto _ : state) buffer.AddSpectrum(record);
+  state.counters["held"] = static_cast<double>(buffer.GetNumAvailable());
+  state.SetItemsProcessed(state.iterations());
+  DeleteSpectrum(&record);
+}
+BENCHMARK(BM_StoreIntoAFullRam);
+
 // Reads a record the RAM still holds (file 0) or only the file (file 1).
 void BM_ReadRecord(benchmark::State& state) {
   const bool fromFile = state.range(0) != 0;

@@ -102,21 +102,23 @@ int CSpectrumBuffer::Clear() {
   return 1;
 }
 
-// Removes every pointer whose record shares a byte with the ring range first..last.
+// Removes every pointer whose record shares a byte with the ring range first..last, a range that
+// begins where the newest record ends. The ring is written forwards and the table holds its
+// records oldest first, so the records such a range covers are the oldest ones: only the head of
+// the table is looked at (a full table held every record, and each new one read them all).
 void CSpectrumBuffer::DropOverlappingPointers(int64_t first, int64_t last) {
-  int kept = 0;
-  for (int i = 0; i < m_iRamCount; ++i) {
-    T_SPECTRUM* record = m_ppPointers[i];
-    bool overlaps = false;
-    if (record) {
-      int64_t start = reinterpret_cast<uint8_t*>(record) - m_pRing;
-      // A record without its magic cannot tell its size; only its first byte counts then.
-      int64_t end = record->dwMagic == SPECTRUM_MAGIC ? start + record->iTotalSize - 1 : start;
-      overlaps = start <= last && end >= first;
-    }
-    if (!overlaps) m_ppPointers[kept++] = record;
+  int dropped = 0;
+  while (dropped < m_iRamCount && m_ppPointers[dropped]) {
+    const T_SPECTRUM* record = m_ppPointers[dropped];
+    const int64_t start = reinterpret_cast<const uint8_t*>(record) - m_pRing;
+    // A record without its magic cannot tell its size; only its first byte counts then.
+    const int64_t end = record->dwMagic == SPECTRUM_MAGIC ? start + record->iTotalSize - 1 : start;
+    if (start > last || end < first) break;
+    ++dropped;
   }
-  m_iRamCount = kept;
+  if (dropped == 0) return;
+  m_iRamCount -= dropped;
+  std::memmove(m_ppPointers, m_ppPointers + dropped, sizeof(T_SPECTRUM*) * m_iRamCount);
 }
 
 void CSpectrumBuffer::DropOldestPointer() {

@@ -126,6 +126,22 @@ TEST(SpectrumBuffer, LargeRecordDropsEverySmallRecordItOverlaps) {
   for (int64_t i = lastDropped + 1; i <= 4000; ++i) ASSERT_TRUE(ram.Holds(i, i)) << i;
 }
 
+TEST(SpectrumBuffer, RecordsOfMixedSizesOverManyLapsReadBackWhileTheyAreHeld) {
+  // Sizes from a few bins to 1 MiB in a fixed shuffle, over about 25 laps of the 5 MiB ring:
+  // every record the buffer still names must read back whole, and the records it names are the
+  // latest ones without a gap.
+  const int sizes[] = {16, 0x40000, 300, 5000, 16, 40000, 300, 0x20000, 16, 5000, 300, 16};
+  RamBuffer ram(0, 300);  // a pointer table of 3810: the ring's room decides
+  for (int i = 0; i < 600; ++i) {
+    ASSERT_EQ(ram.Store(i, sizes[(i * 7) % std::size(sizes)]), i);
+    const int64_t oldest = ram.buffer.GetOldestIndex();
+    ASSERT_EQ(ram.buffer.GetNumAvailable(), i - oldest + 1) << i;
+    if (i % 5 != 0) continue;
+    for (int64_t k = oldest; k <= i; ++k) ASSERT_TRUE(ram.Holds(k, k)) << k << " after " << i;
+  }
+  EXPECT_LT(ram.buffer.GetOldestIndex(), 590) << "the ring holds more than the last few";
+}
+
 TEST(SpectrumBuffer, FullPointerTableDropsTheOldestRecord) {
   RamBuffer ram(0, 0x400000);  // ten pointers for records of up to 16 MiB
   ASSERT_EQ(ram.buffer.GetCapacity(), 10);
