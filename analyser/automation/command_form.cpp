@@ -328,7 +328,7 @@ void TCommandForm::Timer1Timer() {
   runner_->Tick();  // paints the gutter when it asks for it
   Lab_Commands->setText(AnalyserTextToQString(runner_->caption().c_str()));
   if (gutter_->repaint) EdGutter_Paint(gutter_.get());
-  Img_Sidebar->setPixmap(QPixmap::fromImage(gutterBitmap_));
+  ShowGutter();
 }
 
 void TCommandForm::Btn_RunClick() {
@@ -523,6 +523,14 @@ void TCommandForm::RepaintGutter() {
   SizeGutterBitmap();
   gutter_->repaint = 1;
   EdGutter_Paint(gutter_.get());
+  ShowGutter();
+}
+
+// The side bar gets the gutter's bitmap after each painting only: a new pixmap costs its
+// conversion and a layout pass of the window, 20 times a second while nothing changed.
+void TCommandForm::ShowGutter() {
+  if (gutter_->paints == shownGutterPaints_) return;
+  shownGutterPaints_ = gutter_->paints;
   Img_Sidebar->setPixmap(QPixmap::fromImage(gutterBitmap_));
 }
 

@@ -110,6 +110,7 @@ class TCommandForm : public QWidget {
   void ShowLog();
   void RepaintGutter();
   void SizeGutterBitmap();
+  void ShowGutter();
   // Each editor's caret as "line:column" (from 1) in its own caption.
   void UpdateCommandCursorPos();
   void UpdateMessageCursorPos();
@@ -118,6 +119,7 @@ class TCommandForm : public QWidget {
   std::unique_ptr<T_EdGutter> gutter_;
   std::unique_ptr<CommandRunner> runner_;
   T_Bitmap gutterBitmap_;
+  unsigned shownGutterPaints_ = 0;  // the gutter's paintings when the side bar got its bitmap
   CommandLog log_;
   QPointer<QWidget> owner_;
   bool placed_ = false;

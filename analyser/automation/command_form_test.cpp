@@ -113,6 +113,10 @@ TEST_F(CommandFormTest, RunsTheCommandFileToItsFailingLineAndMarksIt) {
       yellow += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80;
     }
   EXPECT_GT(yellow, 5);
+  // Ticks that change nothing leave the side bar's picture as it is.
+  const qint64 shown = form_->Img_Sidebar->pixmap().cacheKey();
+  for (int i = 0; i < 3; i++) form_->Timer1Timer();
+  EXPECT_EQ(form_->Img_Sidebar->pixmap().cacheKey(), shown);
 
   // Find error: the message names line 3, the caret goes there.
   const int messageLine = form_->Ed_Messages->document()->blockCount() - 1;

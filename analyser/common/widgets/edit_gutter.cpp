@@ -117,4 +117,5 @@ void EdGutter_Paint(T_EdGutter* gutter) {
     PaintRow(painter, *gutter, line, y, lineHeight, textHeight, leftMargin);
   }
   gutter->firstVisibleLine = firstVisible;
+  ++gutter->paints;
 }

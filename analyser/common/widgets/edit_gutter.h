@@ -29,6 +29,7 @@ struct T_EdGutter {
   int repaint;           // set by every change of the picture, cleared by EdGutter_Paint
   int lineHeight;        // pixels, at the last painting
   int lineCount;         // of the editor at the last painting
+  unsigned paints;       // paintings of the bitmap so far: a viewer shows it again when it moved
 };
 
 // Clears the whole record (current line 0, no repaint pending) and keeps bitmap and editor.
