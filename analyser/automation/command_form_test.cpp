@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
 #include <QMenu>
@@ -47,6 +48,17 @@ double Variable(const char* name) {
   const int error = CLI_EvalDouble(context, &value);
   return error ? -1 : value;
 }
+
+// Counts the layout requests any widget gets while it lives.
+struct LayoutRequests : QObject {
+  LayoutRequests() { qApp->installEventFilter(this); }
+  ~LayoutRequests() override { qApp->removeEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::LayoutRequest;
+    return false;
+  }
+  int count = 0;
+};
 
 class CommandFormTest : public ::testing::Test, public WidgetApplication {
  protected:
@@ -113,10 +125,14 @@ TEST_F(CommandFormTest, RunsTheCommandFileToItsFailingLineAndMarksIt) {
       yellow += qRed(p) > 200 && qGreen(p) > 200 && qBlue(p) < 80;
     }
   EXPECT_GT(yellow, 5);
-  // Ticks that change nothing leave the side bar's picture as it is.
-  const qint64 shown = form_->Img_Sidebar->pixmap().cacheKey();
-  for (int i = 0; i < 3; i++) form_->Timer1Timer();
-  EXPECT_EQ(form_->Img_Sidebar->pixmap().cacheKey(), shown);
+  // Ticks that change nothing leave the side bar's picture as it is: no layout pass follows.
+  for (int i = 0; i < 4; i++) QCoreApplication::processEvents();  // each layer's request
+  LayoutRequests requests;
+  for (int i = 0; i < 3; i++) {
+    form_->Timer1Timer();
+    QCoreApplication::processEvents();
+  }
+  EXPECT_EQ(requests.count, 0);
 
   // Find error: the message names line 3, the caret goes there.
   const int messageLine = form_->Ed_Messages->document()->blockCount() - 1;
