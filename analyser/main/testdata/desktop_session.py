@@ -106,15 +106,21 @@ class Desktop:
         opened again until it is on the screen while the window keeps the focus. True when the
         item's key was pressed in the open menu."""
         end = time.monotonic() + 60
+        shown, active = False, ''
         while time.monotonic() < end:
             run('xdotool', 'windowactivate', '--sync', window, env=self.env)
             self.press(opener)
             shown = wait_for(lambda: self.menu_shown(pid), 10)
-            if shown and self.active() == window:
+            active = self.active()
+            if shown and active == window:
                 self.press(item)
                 return True
             if shown:
                 self.press('Escape')  # the menu of the window that took the focus
+        print('      %s: %s, the focus on "%s"' % (
+            opener, 'a menu opened' if shown else 'no menu opened',
+            run('xdotool', 'getwindowname', active, env=self.env).stdout.strip() if active
+            else 'no window'), flush=True)
         return False
 
     def wait_active(self, window):

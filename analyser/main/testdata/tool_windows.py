@@ -93,11 +93,11 @@ def main():
                          'alt+%s opens its menu' % letter):
                 continue
             new = wait_for(lambda: [w for w, t in shown(desktop, program.pid).items()
-                                    if w not in before and title in t], 10)
+                                    if w not in before and title in t], 30)
             if not check(new, 'alt+%s, %d down opens "%s"' % (letter, downs, title)):
                 desktop.press('Escape')
                 continue
-            wait_for(lambda: framed(desktop, new[0]), 10)
+            wait_for(lambda: framed(desktop, new[0]), 30)
             left, top, right, bottom = desktop.frame(new[0])
             check(top >= 0 and left >= 0 and right <= WIDTH and bottom <= HEIGHT,
                   '"%s" lies on the screen: frame %d,%d .. %d,%d' % (title, left, top, right,
@@ -105,7 +105,8 @@ def main():
             desktop.shot(os.path.join(folder, 'tool-%s.png' % title.replace(' ', '_')
                                       .replace('/', '_').replace('(', '').replace(')', '')))
             run('xdotool', 'windowclose', new[0], env=desktop.env)
-            wait_for(lambda: new[0] not in shown(desktop, program.pid), 10)
+            check(wait_for(lambda: new[0] not in shown(desktop, program.pid), 30),
+                  '"%s" closes' % title)
     finally:
         program.terminate()
         try:
