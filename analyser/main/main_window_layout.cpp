@@ -1,6 +1,5 @@
 // The controls of the main window, as its form lays them out: the control panel on the left, the
 // spectrum display area beside it, the bottom controls, the menu bar.
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -18,6 +17,7 @@
 
 #include <QEvent>
 
+#include "analyser/common/widgets/button_grid.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/display/display_image_view.h"
 #include "analyser/display/display_layout.h"
@@ -121,7 +121,7 @@ void TAudalyx::BuildControls() {
   Lab_TimeNow = Named(new QLabel("00:00:00"), "Lab_TimeNow");
   Lab_TimeNow->setAlignment(Qt::AlignCenter);
   panel->addWidget(Lab_TimeNow);
-  auto* macros = new QGridLayout;
+  auto* macros = Named(new TButtonGrid(2), "Pnl_MacroButtons");
   QObject* macroClicks = MacroButtons_ClickFilter(this);
   for (int i = 0; i < MAIN_MACRO_BUTTONS; ++i) {
     const QString name = QString("Btn_Macro%1").arg(i + 1);
@@ -131,9 +131,9 @@ void TAudalyx::BuildControls() {
         "Programmable button, right-click to edit macro, left-click to execute");
     Btn_Macro[i]->setObjectName(name);
     Btn_Macro[i]->installEventFilter(macroClicks);
-    macros->addWidget(Btn_Macro[i], i / 2, i % 2);
+    macros->AddButton(Btn_Macro[i]);
   }
-  panel->addLayout(macros);
+  panel->addWidget(macros);
   ProgressButton = Named(new QPushButton, "ProgressButton");
   panel->addWidget(ProgressButton);
   HSplit1->addWidget(Pnl_Controls);
