@@ -151,17 +151,51 @@ double UTL_ConvertUnit(double value, T_UnitKind fromKind, T_UnitKind toKind) {
   return UTL_NormalizedToUnit(normalised, toKind);
 }
 
+namespace {
+
+// 20 log10(s * scale) of a block in float precision, as the block is float: the logarithm of s
+// alone (logf, a third of the cost of log10 in double) plus the scale's decibels. The result is
+// within a few float steps of the double computation (1.5e-5 dB at -180 dB). A value not above
+// `floor` gives `nothing`.
+void DecibelBlock(double scale, float floor, float nothing, int count, const float* source,
+                  float* destination) {
+  constexpr float kDecibelsPerNeper = 8.685889638065037f;  // 20 / ln 10
+  const float offset = static_cast<float>(20.0 * std::log10(scale));
+  for (int i = 0; i < count; ++i) {
+    const float s = source[i];
+    destination[i] = s > floor ? kDecibelsPerNeper * std::log(s) + offset : nothing;
+  }
+}
+
+// The scale of the decibel units whose value is 20 log10(v * scale), 0 for the other units.
+double DecibelScale(T_UnitKind kind, const T_Calibration& c) {
+  switch (kind) {
+    case UNIT_dBV:
+      return c.vfs;
+    case UNIT_dBfs:
+      return 1.0;
+    case UNIT_dBuV:
+      return MicrovoltScale(c);
+    case UNIT_dBm:
+      return c.vfs / MilliwattVolts(c);
+    default:
+      return 0.0;
+  }
+}
+
+}  // namespace
+
 void UTL_ConvertSampleBlock(T_UnitKind kind, int count, const float* source, float* destination) {
   if (!source || !destination) return;
   T_Calibration c = CurrentCalibration();
   bool converted =
       (kind >= UNIT_PERCENT && kind <= UNIT_P_FS) || (kind >= UNIT_dBfs && kind <= UNIT_dBm);
+  const double decibelScale = DecibelScale(kind, c);
   if (kind == UNIT_dB) {
-    double vfs = c.vfs < 1e-30 ? 1.0 : c.vfs;
-    for (int i = 0; i < count; ++i) {
-      double s = source[i];
-      destination[i] = s > 1e-30 ? static_cast<float>(20.0 * std::log10(s * vfs)) : -600.0f;
-    }
+    DecibelBlock(c.vfs < 1e-30 ? 1.0 : c.vfs, 1e-30f, -600.0f, count, source, destination);
+  } else if (decibelScale > 0.0 && std::isfinite(decibelScale)) {
+    DecibelBlock(decibelScale, 0.0f, static_cast<float>(kDecibelOfNothing), count, source,
+                 destination);
   } else if (converted) {
     for (int i = 0; i < count; ++i) {
       destination[i] = static_cast<float>(ToUnit(source[i], kind, c));
