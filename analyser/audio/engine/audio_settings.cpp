@@ -506,21 +506,25 @@ void CheckAudioSettings() {
     CloseForSuspend();
     SOUND_ReleaseThread();
   }
-  if (SoundModule.DeviceReinitRequested.load() != 0 && !suspended) {
-    if (SOUND_ParkThread()) {
-      if (a.ReinitMessages < 2)
-        ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1.0, "(Re-)Initialising audio devices..");
-      InitAudioDevices();
-      if (a.ReinitMessages < 2)
-        ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1.0, "Back from InitAudioDevices .");
-      ++a.ReinitMessages;
-      SOUND_PublishSettings(true);
-      SOUND_ReleaseThread();
-    } else {
-      ErrorHistory_AddMessage(
-          ERROR_LEVEL_WARNING, 0, -1.0,
-          "InitAudioDevices: the sound thread did not pause; postponed to the next tick");
-    }
+  // The re-initialisation waits on later ticks until the thread holds: a failing input asks for
+  // it again and again, and waiting for the thread inside its read's time-out held the GUI for
+  // seconds each time.
+  const bool reinit = SoundModule.DeviceReinitRequested.load() != 0 && !suspended;
+  if (reinit && SOUND_TryParkThread()) {
+    a.ReinitParkAsked = false;
+    if (a.ReinitMessages < 2)
+      ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1.0, "(Re-)Initialising audio devices..");
+    InitAudioDevices();
+    if (a.ReinitMessages < 2)
+      ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1.0, "Back from InitAudioDevices .");
+    ++a.ReinitMessages;
+    SOUND_PublishSettings(true);
+    SOUND_ReleaseThread();
+  } else if (reinit) {
+    a.ReinitParkAsked = true;
+  } else if (a.ReinitParkAsked) {
+    a.ReinitParkAsked = false;  // another path did the work
+    SOUND_ReleaseThread();
   }
   AUDIO50_LINE();
   if (SoundModule.Thread.InputRestartRequested.load() != 0 &&

@@ -256,7 +256,8 @@ struct T_AudioSettingsState {
   int64_t ExchangeReadIndex = 0;
   int64_t ExchangeBytesWritten = 0;
   int Ticks = 0;
-  bool Postponed = false;  // the last update waited for a park
+  bool Postponed = false;        // the last update waited for a park
+  bool ReinitParkAsked = false;  // the device re-initialisation asked the thread to hold
   // Audio messages received by UDP: the UTC of the next frame (from type 3, then running; -1
   // none), the stream time, the messages entered and those the FIFO had no room for.
   long double ReceivedUtc = -1.0L;

@@ -502,6 +502,15 @@ bool SOUND_ParkThread() {
   return parked;
 }
 
+bool SOUND_TryParkThread() {
+  T_SoundThreadRecord& t = T();
+  if (SoundModule.SoundThread == nullptr) return true;
+  std::lock_guard<std::mutex> lock(t.ParkMutex);
+  if (!t.Started || t.LoopLeft.load() != 0) return true;
+  t.ParkRequested = true;
+  return t.Parked;
+}
+
 void SOUND_ReleaseThread() {
   T_SoundThreadRecord& t = T();
   std::lock_guard<std::mutex> lock(t.ParkMutex);

@@ -49,6 +49,11 @@ const char* GetThreadName(int kind);
 // GUI thread: holds the thread at the top of its loop. True when it is parked (or no thread
 // runs); false when it did not park within the time-out (it is then released again).
 bool SOUND_ParkThread();
+// GUI thread: asks the thread to hold at the top of its loop without waiting for it. True when it
+// holds there now (or no thread runs): the caller does its work and releases it. False while it
+// has not got there yet: the caller asks again on its next tick, and releases it if it no longer
+// needs it. A thread inside a read that times out would hold a waiting GUI for the time-out.
+bool SOUND_TryParkThread();
 void SOUND_ReleaseThread();
 // True while the GUI holds (or asks to hold) the thread.
 bool SOUND_IsThreadHeld();

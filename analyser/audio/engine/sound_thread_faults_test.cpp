@@ -116,6 +116,41 @@ TEST_F(SoundThreadFaults, NothingIsReplacedBeforeTheThreadParks) {
   EXPECT_EQ(Blocks().back().Points, 8192);
 }
 
+// A device re-initialisation asked for while the thread waits in a read does not hold the main
+// timer's tick: the tick asks the thread to hold and returns, and a later tick re-initialises
+// once it holds. (A tick that waited for the park would return only when the watchdog below
+// released the read.)
+TEST_F(SoundThreadFaults, ADeviceReinitWaitsForTheParkOnLaterTicksNotInTheTick) {
+  SoundModule.Thread.ParkTimeout_ms = 60000;
+  Start();
+  ASSERT_TRUE(RunUntil([this] { return Blocks().size() >= 3; }));
+  BlockReads();
+  ASSERT_TRUE(FakeAudioHost::WaitForBlockedRead(20.0));
+  RequestAudioDeviceReinit();
+  std::atomic<bool> returned{false}, watchdogReleased{false};
+  std::thread watchdog([&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!returned.load() && std::chrono::steady_clock::now() < end)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (!returned.load()) {
+      watchdogReleased = true;
+      FakeAudioHost::Release();
+    }
+  });
+  SOUND_OnMainTimer();
+  returned = true;
+  watchdog.join();
+  EXPECT_FALSE(watchdogReleased.load()) << "the tick waited for the thread";
+  EXPECT_EQ(SoundModule.DeviceReinitRequested.load(), 1) << "not before the thread holds";
+  EXPECT_TRUE(SOUND_IsThreadHeld()) << "the thread is asked to hold";
+  FakeAudioHost::Release();
+  ASSERT_TRUE(RunUntil([] { return SoundModule.DeviceReinitRequested.load() == 0; }));
+  EXPECT_TRUE(Logged("(Re-)Initialising audio devices.."));
+  EXPECT_FALSE(SOUND_IsThreadHeld()) << "released after the re-initialisation";
+  const size_t seen = Blocks().size();
+  ASSERT_TRUE(RunUntil([&] { return Blocks().size() >= seen + 3; }));
+}
+
 // A thread stuck in a read is reported (the tear-down beeps 30 times) and left alive with
 // everything it uses.
 int g_Beeps = 0;
