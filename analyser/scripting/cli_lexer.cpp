@@ -18,11 +18,27 @@ void SkipSpacesAndTabs(T_CLI_Context* context) {
   while (*context->cursor == ' ' || *context->cursor == '\t') context->cursor++;
 }
 
-// Length of the keyword: up to its NUL or the ',' that ends a list item.
-int KeywordLength(const char* keyword) {
-  int n = 0;
-  while (keyword[n] && keyword[n] != ',') n++;
-  return n;
+// A keyword ends at its NUL or at the ',' that ends a list item.
+bool EndsKeyword(char c) { return c == '\0' || c == ','; }
+
+// Walks the keyword along the text at p while the two agree and gives where in the keyword the
+// walk stopped: on the keyword's end when the text begins with it. The text's NUL differs from
+// every keyword character, so the walk never passes it.
+const char* AgreeingEnd(const char* p, const char* keyword) {
+  while (!EndsKeyword(*keyword) && *p == *keyword) {
+    p++;
+    keyword++;
+  }
+  return keyword;
+}
+
+// Advances over the keyword when the walk reached its end and a delimiter follows in the text.
+bool TakeKeyword(T_CLI_Context* context, const char* keyword, const char* stop) {
+  const int n = static_cast<int>(stop - keyword);
+  const char* p = context->cursor;
+  if (n == 0 || !EndsKeyword(*stop) || !CLI_IsDelimiter(At(p + n))) return false;
+  context->cursor = p + n;
+  return true;
 }
 
 int ReadName(T_CLI_Context* context, char* buffer, int n, bool label) {
@@ -84,20 +100,15 @@ int CLI_SkipAssignOp(T_CLI_Context* context) {
 }
 
 int CLI_MatchKeyword(T_CLI_Context* context, const char* keyword) {
-  const int n = KeywordLength(keyword);
-  const char* p = context->cursor;
-  for (int i = 0; i < n; i++)
-    if (p[i] != keyword[i]) return 0;
-  if (n == 0 || !CLI_IsDelimiter(At(p + n))) return 0;
-  context->cursor = p + n;
-  return 1;
+  return TakeKeyword(context, keyword, AgreeingEnd(context->cursor, keyword));
 }
 
 int CLI_MatchKeywordList(T_CLI_Context* context, const char* list) {
   for (int index = 0; *list; index++) {
-    if (CLI_MatchKeyword(context, list)) return index;
-    list += KeywordLength(list);
-    if (*list == ',') list++;
+    const char* stop = AgreeingEnd(context->cursor, list);
+    if (TakeKeyword(context, list, stop)) return index;
+    while (!EndsKeyword(*stop)) stop++;
+    list = *stop == ',' ? stop + 1 : stop;
   }
   return -1;
 }

@@ -75,6 +75,64 @@ TEST_F(LexerTest, KeywordsAndPrefixes) {
   EXPECT_EQ(CLI_IsLetter('5'), 0);
 }
 
+// A keyword matches only whole, right at the cursor and ended by a delimiter; a failed match
+// leaves the cursor alone, wherever the text and the keyword part.
+TEST_F(LexerTest, KeywordMatchesAtTheirEnds) {
+  const struct {
+    const char* text;
+    const char* keyword;
+    int result;
+    const char* rest;
+  } cases[] = {
+      {"sp", "sp", 1, ""},        // the text ends with the keyword
+      {"s", "sp", 0, "s"},        // ... or inside it
+      {"", "sp", 0, ""},          // an empty text
+      {"sp", "", 0, "sp"},        // an empty keyword never matches
+      {"sp", ",sp", 0, "sp"},     // nor does an empty first item
+      {"sp(1)", "sp", 1, "(1)"},  // delimiters: punctuation, blanks, bytes of 128 and more
+      {"sp \xE4", "sp", 1, " \xE4"},
+      {"sp\xE4", "sp", 1, "\xE4"},
+      {"sp_a", "sp", 0, "sp_a"},  // identifier characters do not delimit
+      {"sp2", "sp", 0, "sp2"},
+      {"Sp", "sp", 0, "Sp"},          // case counts
+      {" sp", "sp", 0, " sp"},        // no blanks are skipped
+      {"sq", "sp", 0, "sq"},          // differs at the last character
+      {"sp,x", "sp,other", 1, ",x"},  // a list item ends the keyword, the text's ',' delimits
+      {"sp", "spa,sp", 0, "sp"},      // only the first item counts
+  };
+  for (const auto& c : cases) {
+    T_CLI_Context* context = At(c.text);
+    EXPECT_EQ(CLI_MatchKeyword(context, c.keyword), c.result) << c.text << " / " << c.keyword;
+    EXPECT_STREQ(context->cursor, c.rest) << c.text << " / " << c.keyword;
+  }
+}
+
+TEST_F(LexerTest, KeywordListItemsInOrder) {
+  const struct {
+    const char* text;
+    const char* list;
+    int index;
+    const char* rest;
+  } cases[] = {
+      {"integer+", "int,integer", 1, "+"},  // the first item is only the text's beginning
+      {"int+", "integer,int", 1, "+"},      // the first item is longer than the text's word
+      {"in", "int,in", 1, ""},              // the text ends inside the first item
+      {"dec 1", "enb,event,inc,dec,REM", 3, " 1"},
+      {"REM", "enb,event,inc,dec,REM", 4, ""},
+      {"de", "enb,event,inc,dec,REM", -1, "de"},
+      {"b", "a,,b", 2, ""},  // an empty item counts but never matches
+      {"a", ",a", 1, ""},
+      {"a", "b,", -1, "a"},  // a list that ends with ','
+      {"a", "", -1, "a"},
+      {"", "a,b", -1, ""},
+  };
+  for (const auto& c : cases) {
+    T_CLI_Context* context = At(c.text);
+    EXPECT_EQ(CLI_MatchKeywordList(context, c.list), c.index) << c.text << " / " << c.list;
+    EXPECT_STREQ(context->cursor, c.rest) << c.text << " / " << c.list;
+  }
+}
+
 TEST_F(LexerTest, IdentifiersLabelsAndTypeSuffixes) {
   char name[8];
   T_CLI_Context* c = At("abc_12+");
