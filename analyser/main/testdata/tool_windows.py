@@ -61,6 +61,23 @@ def open_from_menu(desktop, pid, main, letter, downs):
     return True
 
 
+def open_tool(desktop, pid, main, letter, downs, title):
+    """Opens the tool window through its menu item and gives its window ([] when it did not open).
+    A window opened while the program still starts may be closed again by the start-up, which
+    restores the stored window states: the item is chosen once more then."""
+    for _ in range(2):
+        before = shown(desktop, pid)
+        if not check(open_from_menu(desktop, pid, main, letter, downs),
+                     'alt+%s opens its menu' % letter):
+            return []
+        new = wait_for(lambda: [w for w, t in shown(desktop, pid).items()
+                                if w not in before and title in t], 30)
+        if new:
+            return new
+        desktop.press('Escape')
+    return []
+
+
 def framed(desktop, wid):
     return '=' in run('xprop', '-id', wid, '_NET_FRAME_EXTENTS', env=desktop.env).stdout
 
@@ -88,14 +105,8 @@ def main():
         check(main, 'the main window opens')
         main = main[0]
         for letter, downs, title in TOOL_WINDOWS:
-            before = shown(desktop, program.pid)
-            if not check(open_from_menu(desktop, program.pid, main, letter, downs),
-                         'alt+%s opens its menu' % letter):
-                continue
-            new = wait_for(lambda: [w for w, t in shown(desktop, program.pid).items()
-                                    if w not in before and title in t], 30)
+            new = open_tool(desktop, program.pid, main, letter, downs, title)
             if not check(new, 'alt+%s, %d down opens "%s"' % (letter, downs, title)):
-                desktop.press('Escape')
                 continue
             wait_for(lambda: framed(desktop, new[0]), 30)
             left, top, right, bottom = desktop.frame(new[0])
