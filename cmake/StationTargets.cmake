@@ -7,8 +7,14 @@ function(station_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE STATION_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
   # gtest_discover_tests splits list-valued properties, so each property holds one value.
-  # A hung test fails after two minutes instead of holding up the whole run.
-  set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 120)
+  # A hung test fails after two minutes instead of holding up the whole run; five under the
+  # sanitizers, which slow a test several times over (and the tests of JACK's servers wait there
+  # for each other's lock).
+  set(timeout 120)
+  if(STATION_SANITIZE)
+    set(timeout 300)
+  endif()
+  set(properties ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT ${timeout})
   if(ARG_LABELS)
     list(APPEND properties LABELS ${ARG_LABELS})
   endif()
