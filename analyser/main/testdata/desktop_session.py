@@ -1,7 +1,9 @@
 """What the desktop tests share: checks that print as they go, waiting for a condition, and an X
 server of its own (Xvfb, 1680 x 1050) with openbox, whose windows are read with their frames."""
 import os
+import shutil
 import subprocess
+import tempfile
 import time
 
 WIDTH, HEIGHT = 1680, 1050
@@ -24,6 +26,26 @@ def wait_for(condition, seconds, step=0.1):
             return result
         time.sleep(step)
     return condition()
+
+
+def require(*tools):
+    """Ends the test when a tool it drives is missing."""
+    for tool in tools:
+        if shutil.which(tool) is None:
+            raise SystemExit(tool + ' is missing (scripts/setup installs it)')
+
+
+def station(program, name):
+    """A fresh station folder with the program in it (it keeps its files beside its executable:
+    a link of its own, or a copy) and a runtime folder only its user may enter."""
+    folder = tempfile.mkdtemp(prefix=name + '-')
+    runtime = tempfile.mkdtemp(prefix=name + '-run-')
+    os.chmod(runtime, 0o700)
+    try:
+        os.link(os.path.realpath(program), os.path.join(folder, 'audalyx'))
+    except OSError:
+        shutil.copy2(os.path.realpath(program), os.path.join(folder, 'audalyx'))
+    return folder, runtime
 
 
 def run(*command, env=None):

@@ -14,10 +14,10 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-from desktop_session import HEIGHT, WIDTH, Desktop, check, failures, key, run, wait_for
+from desktop_session import (HEIGHT, WIDTH, Desktop, check, failures, key, require, run,
+                             station, wait_for)
 
 PROGRAM, TESTDATA = sys.argv[1:3]
 TONES = (1000.0, 3000.0)
@@ -62,17 +62,8 @@ def tones_right(found):
 
 
 def main():
-    for tool in ('Xvfb', 'openbox', 'xdotool', 'xwininfo', 'xprop', 'sox'):
-        if shutil.which(tool) is None:
-            raise SystemExit(tool + ' is missing (scripts/setup installs it)')
-    folder = tempfile.mkdtemp(prefix='journey-')
-    runtime = tempfile.mkdtemp(prefix='journey-run-')
-    os.chmod(runtime, 0o700)
-    # The program keeps its files beside its executable: a link of its own (or a copy).
-    try:
-        os.link(os.path.realpath(PROGRAM), os.path.join(folder, 'audalyx'))
-    except OSError:
-        shutil.copy2(os.path.realpath(PROGRAM), os.path.join(folder, 'audalyx'))
+    require('Xvfb', 'openbox', 'xdotool', 'xwininfo', 'xprop', 'sox')
+    folder, runtime = station(PROGRAM, 'journey')
     wav = os.path.join(folder, 'two tones.wav')
     run('sox', '-n', '-r', '48000', '-b', '16', '-c', '1', wav, 'synth', '6', 'sine',
         str(TONES[0]), 'sine', str(TONES[1]), 'remix', '1,2', 'vol', '0.4')

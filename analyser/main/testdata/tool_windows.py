@@ -12,9 +12,9 @@ import os
 import shutil
 import subprocess
 import sys
-import tempfile
 
-from desktop_session import HEIGHT, WIDTH, Desktop, check, failures, run, wait_for
+from desktop_session import (HEIGHT, WIDTH, Desktop, check, failures, require, run, station,
+                             wait_for)
 
 PROGRAM = sys.argv[1]
 
@@ -83,16 +83,8 @@ def framed(desktop, wid):
 
 
 def main():
-    for tool in ('Xvfb', 'openbox', 'xdotool', 'xwininfo', 'xprop', 'import'):
-        if shutil.which(tool) is None:
-            raise SystemExit(tool + ' is missing (scripts/setup installs it)')
-    folder = tempfile.mkdtemp(prefix='tool-windows-')
-    runtime = tempfile.mkdtemp(prefix='tool-windows-run-')
-    os.chmod(runtime, 0o700)
-    try:
-        os.link(os.path.realpath(PROGRAM), os.path.join(folder, 'audalyx'))
-    except OSError:
-        shutil.copy2(os.path.realpath(PROGRAM), os.path.join(folder, 'audalyx'))
+    require('Xvfb', 'openbox', 'xdotool', 'xwininfo', 'xprop', 'import')
+    folder, runtime = station(PROGRAM, 'tool-windows')
     desktop = Desktop()
     errors = open(os.path.join(folder, 'stderr.txt'), 'a')
     program = subprocess.Popen([os.path.join(folder, 'audalyx')], cwd=folder, stderr=errors,
