@@ -486,12 +486,19 @@ void TSoundThread::Execute() {
   DEBUG_Printf("Leaving audio thread loop");
 }
 
-bool SOUND_ParkThread() {
+bool SOUND_TryParkThread() {
   T_SoundThreadRecord& t = T();
   if (SoundModule.SoundThread == nullptr) return true;
-  std::unique_lock<std::mutex> lock(t.ParkMutex);
+  std::lock_guard<std::mutex> lock(t.ParkMutex);
   if (!t.Started || t.LoopLeft.load() != 0) return true;
   t.ParkRequested = true;
+  return t.Parked;
+}
+
+bool SOUND_ParkThread() {
+  if (SOUND_TryParkThread()) return true;
+  T_SoundThreadRecord& t = T();
+  std::unique_lock<std::mutex> lock(t.ParkMutex);
   const int timeout = t.ParkTimeout_ms > 0 ? t.ParkTimeout_ms : 2 * ReadTimeout_ms();
   const bool parked = t.ParkChanged.wait_for(lock, std::chrono::milliseconds(timeout),
                                              [&t] { return t.Parked || t.LoopLeft.load() != 0; });
@@ -500,15 +507,6 @@ bool SOUND_ParkThread() {
     t.ParkChanged.notify_all();
   }
   return parked;
-}
-
-bool SOUND_TryParkThread() {
-  T_SoundThreadRecord& t = T();
-  if (SoundModule.SoundThread == nullptr) return true;
-  std::lock_guard<std::mutex> lock(t.ParkMutex);
-  if (!t.Started || t.LoopLeft.load() != 0) return true;
-  t.ParkRequested = true;
-  return t.Parked;
 }
 
 void SOUND_ReleaseThread() {
