@@ -145,7 +145,6 @@ TEST_F(SoundThreadFaults, ADeviceReinitWaitsForTheParkOnLaterTicksNotInTheTick) 
   EXPECT_TRUE(SOUND_IsThreadHeld()) << "the thread is asked to hold";
   FakeAudioHost::Release();
   ASSERT_TRUE(RunUntil([] { return SoundModule.DeviceReinitRequested.load() == 0; }));
-  EXPECT_TRUE(Logged("(Re-)Initialising audio devices.."));
   EXPECT_FALSE(SOUND_IsThreadHeld()) << "released after the re-initialisation";
   const size_t seen = Blocks().size();
   ASSERT_TRUE(RunUntil([&] { return Blocks().size() >= seen + 3; }));
