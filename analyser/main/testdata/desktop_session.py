@@ -149,6 +149,13 @@ class Desktop:
         """Waits until the window has the focus (a dialog takes it once it is shown)."""
         return wait_for(lambda: self.active() == window, 15)
 
+    def close_window(self, window):
+        """Closes the window as a user does: the window manager's Alt+F4 asks the program to
+        close it (xdotool's windowclose would destroy the X window under the program)."""
+        run('xdotool', 'windowactivate', '--sync', window, env=self.env)
+        if self.active() == window:
+            self.press('alt+F4')
+
     def press(self, key):
         run('xdotool', 'key', key, env=self.env)
 

@@ -107,9 +107,11 @@ def main():
                                                                    bottom))
             desktop.shot(os.path.join(folder, 'tool-%s.png' % title.replace(' ', '_')
                                       .replace('/', '_').replace('(', '').replace(')', '')))
-            run('xdotool', 'windowclose', new[0], env=desktop.env)
-            check(wait_for(lambda: new[0] not in shown(desktop, program.pid), 30),
-                  '"%s" closes' % title)
+            closed = lambda: new[0] not in shown(desktop, program.pid)
+            desktop.close_window(new[0])
+            if not wait_for(closed, 10):
+                desktop.close_window(new[0])  # the key reached another window first
+            check(wait_for(closed, 30), '"%s" closes' % title)
     finally:
         program.terminate()
         try:
