@@ -21,9 +21,10 @@ endif()
 if(STATION_SANITIZE)
   # -O1 (after the build type's -O2, so it wins) compiles the folder with about a third less work
   # and keeps the reports' stacks close to the source; the tests run as fast. Sources with an
-  # optimisation level of their own keep it. The instrumentation makes g++ warn of values used
-  # uninitialised where none is (its manual says so); the main build keeps that warning.
-  add_compile_options(${station_sanitizer_flags} -O1 -fno-omit-frame-pointer
+  # optimisation level of their own keep it. The reports need no more debugging information than
+  # the line tables (-g1, a third less work again). The instrumentation makes g++ warn of values
+  # used uninitialised where none is (its manual says so); the main build keeps that warning.
+  add_compile_options(${station_sanitizer_flags} -O1 -g1 -fno-omit-frame-pointer
                       -Wno-maybe-uninitialized)
   add_link_options(${station_sanitizer_flags})
   add_custom_target(sanitized_tests)

@@ -67,11 +67,11 @@ int FindFreeSlot() {
   int index = heap.nextSlotHint;
   for (int probe = 0; probe < kHintProbes; ++probe) {
     if (index >= UTL_MAX_BLOCKS) index = 0;
-    if (!heap.slots[index].header) return index;
+    if (!heap.blocks[index].header) return index;
     ++index;
   }
   for (index = 0; index < UTL_MAX_BLOCKS; ++index) {
-    if (!heap.slots[index].header) return index;
+    if (!heap.blocks[index].header) return index;
   }
   return -1;
 }
@@ -106,7 +106,7 @@ void UTL_Init() {
       std::lock_guard<std::mutex> lock(heap.tableLock);
       heap.liveBlocks = 0;
       heap.peakBlocks = 0;
-      std::memset(heap.slots, 0, sizeof(heap.slots));
+      std::memset(heap.blocks, 0, sizeof(heap.blocks));
     }
     std::atexit(ExitFunction);
     heap.initialised.store(true, std::memory_order_release);
@@ -137,7 +137,7 @@ void* UTL_NamedMalloc(const char* tag, int size) {
   header->slot = index;
   header->reserved = 0;
   header->raw = raw;
-  T_UtlMemBlock& slot = heap.slots[index];
+  T_UtlMemBlock& slot = heap.blocks[index];
   slot.header = header;
   slot.size = size;
   std::memset(slot.tag, 0, sizeof(slot.tag));
@@ -160,7 +160,7 @@ void UTL_free(void* block) {
     DEBUG_Breakpoint();
     return;
   }
-  T_UtlMemBlock& slot = heap.slots[index];
+  T_UtlMemBlock& slot = heap.blocks[index];
   if (slot.header != header) {
     char quotedTag[16] = "\"";
     UTL_AppendTag(quotedTag, slot.tag);
@@ -188,7 +188,7 @@ int UTL_GetAllocatedBlockCount() {
   if (!UTL_IsInitialised()) return 0;
   std::lock_guard<std::mutex> lock(heap.tableLock);
   int count = 0;
-  for (const T_UtlMemBlock& slot : heap.slots) count += slot.header != nullptr;
+  for (const T_UtlMemBlock& slot : heap.blocks) count += slot.header != nullptr;
   return count;
 }
 
@@ -196,7 +196,7 @@ int64_t UTL_GetAllocatedBytes() {
   if (!UTL_IsInitialised()) return 0;
   std::lock_guard<std::mutex> lock(heap.tableLock);
   int64_t bytes = 0;
-  for (const T_UtlMemBlock& slot : heap.slots) {
+  for (const T_UtlMemBlock& slot : heap.blocks) {
     if (slot.header) bytes += slot.size;
   }
   return bytes;
@@ -207,7 +207,7 @@ int UTL_CheckAllBlocks() {
   std::lock_guard<std::mutex> lock(heap.tableLock);
   int result = 1;
   for (int index = 0; index < UTL_MAX_BLOCKS; ++index) {
-    const T_UtlMemBlock& slot = heap.slots[index];
+    const T_UtlMemBlock& slot = heap.blocks[index];
     if (!slot.header) continue;
     if (slot.header->slot != index) {
       result = 0;
@@ -233,7 +233,7 @@ void ExitFunction() {
   char firstTag[UTL_TAG_LENGTH + 1] = "";
   {
     std::lock_guard<std::mutex> lock(heap.tableLock);
-    for (const T_UtlMemBlock& slot : heap.slots) {
+    for (const T_UtlMemBlock& slot : heap.blocks) {
       if (!slot.header) continue;
       if (leftOver++ == 0) UTL_AppendTag(firstTag, slot.tag);
     }

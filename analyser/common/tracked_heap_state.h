@@ -19,7 +19,7 @@ struct T_UtlMemBlock {
 
 struct T_UtlHeapState {
   // Guarded by tableLock.
-  T_UtlMemBlock slots[UTL_MAX_BLOCKS] = {};
+  T_UtlMemBlock blocks[UTL_MAX_BLOCKS] = {};
   int nextSlotHint = 0;  // where the next search for a free slot starts
   int liveBlocks = 0;
   int peakBlocks = 0;      // the highest value liveBlocks reached

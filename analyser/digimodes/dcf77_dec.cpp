@@ -55,9 +55,9 @@ double Dcf77Dec_GetShortTermLevel(const T_Dcf77Decoder* d) {
 namespace {
 
 // Closes a block of a level window: its RMS replaces the oldest ring entry.
-void CloseWindowBlock(double* sum, int32_t* count, double* ring, int slots, int32_t* index,
+void CloseWindowBlock(double* sum, int32_t* count, double* ring, int ringSize, int32_t* index,
                       double* ringSum) {
-  *index = (*index + 1) % slots;
+  *index = (*index + 1) % ringSize;
   const double newest = std::sqrt(*sum / *count);
   StoreShared(ringSum, *ringSum - ring[*index] + newest);
   ring[*index] = newest;

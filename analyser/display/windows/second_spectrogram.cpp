@@ -25,9 +25,7 @@ constexpr int kMaxComplexSize = 32768;
 constexpr double kMinSecondsPerLine = 0.005;
 constexpr int kMinSpanBins = 10;
 
-T_SpectrumDisplayConfig& Display() { return UConfig.Display[SCNDGRAM_ANALYSER]; }
 T_FftParams& Params() { return UConfig.Fft[SCNDGRAM_ANALYSER].Params[0]; }
-T_SpectrumChannelDisplay& Channel0() { return Display().Channels[0]; }
 
 T_BigBuffer* Buffer() { return ScndGram.peers.BigBuffer ? ScndGram.peers.BigBuffer() : nullptr; }
 
@@ -67,7 +65,7 @@ QRect LineDestination(const T_PlotRect& a, bool vertical, bool scrolling, int w,
 
 // Both limits moved by d and held to the range the analyser can show.
 void MoveRange(double lowerShift, double upperShift, bool clamp) {
-  T_SpectrumChannelDisplay& c = Channel0();
+  T_SpectrumChannelDisplay& c = ScndGram_Channel0();
   c.FreqMin += lowerShift;
   c.FreqMax += upperShift;
   if (!clamp) return;
@@ -80,9 +78,12 @@ void MoveRange(double lowerShift, double upperShift, bool clamp) {
 
 }  // namespace
 
+T_SpectrumDisplayConfig& ScndGram_Display() { return UConfig.Display[SCNDGRAM_ANALYSER]; }
+T_SpectrumChannelDisplay& ScndGram_Channel0() { return ScndGram_Display().Channels[0]; }
+
 void ScndGram_LayoutAxes(T_Bitmap* bitmap) {
   T_ScndGramState& s = ScndGram;
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = ScndGram_Display();
   if (d.ScaleFontName[0] == '\0') std::snprintf(d.ScaleFontName, sizeof d.ScaleFontName, "Arial");
   CPlotCanvas canvas(bitmap);
   canvas.SetFont(d.ScaleFontName, d.ScaleFontSize);
@@ -108,7 +109,7 @@ void ScndGram_LayoutAxes(T_Bitmap* bitmap) {
   T_PlotAxis* time = d.SpectrumOrient == 0 ? &a : &b;
   SetUpScale(time, (time->pixelEnd - time->pixelStart) * d.WaterScrollInterval, 0.0, "Time / sec",
              "##0.#");
-  SetUpScale(frequency, Channel0().FreqMin, Channel0().FreqMax, "Frequency / Hz", "###0.#");
+  SetUpScale(frequency, ScndGram_Channel0().FreqMin, ScndGram_Channel0().FreqMax, "Frequency / Hz", "###0.#");
   s.fillerTop = {0, 0, a.rect.left, kMargin};
   s.fillerLeft = {0, 0, kMargin, h - 1};
   s.area = {kMargin, kMargin, a.rect.left - 1, a.pixelEnd};
@@ -139,7 +140,7 @@ bool ScndGram_EnsureFft() {
 bool ScndGram_SettingsChanged() {
   T_ScndGramState& s = ScndGram;
   const T_FftConfig& fft = UConfig.Fft[SCNDGRAM_ANALYSER];
-  const T_SpectrumDisplayConfig& display = Display();
+  const T_SpectrumDisplayConfig& display = ScndGram_Display();
   if (s.settingsSeen && std::memcmp(&s.seenFft, &fft, sizeof fft) == 0 &&
       std::memcmp(&s.seenDisplay, &display, sizeof display) == 0)
     return false;
@@ -154,7 +155,7 @@ int ScndGram_PaintLine(T_Bitmap* bitmap, const T_PlotRect& area) {
   T_BigBuffer* buffer = Buffer();
   T_BigBufStatus status{};
   if (buffer == nullptr || !BigBuf_GetStatus(buffer, &status)) return 0;
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = ScndGram_Display();
   if (d.WaterLineWidth < 1) return 0;
   if (area.right <= area.left || area.bottom <= area.top) return 0;
   if (d.WaterScrollInterval < kMinSecondsPerLine) d.WaterScrollInterval = kMinSecondsPerLine;
@@ -209,13 +210,13 @@ void ScndGram_FreeBlocks(bool all) {
 }
 
 void ScndGram_ScrollLeft() {
-  const T_SpectrumChannelDisplay& c = Channel0();
+  const T_SpectrumChannelDisplay& c = ScndGram_Channel0();
   const double d = std::min((c.FreqMax - c.FreqMin) / 2, c.FreqMin);
   MoveRange(-d, -d, false);
 }
 
 void ScndGram_ScrollRight() {
-  const T_SpectrumChannelDisplay& c = Channel0();
+  const T_SpectrumChannelDisplay& c = ScndGram_Channel0();
   double lo = 0;
   double hi = 0;
   GetDisplayFreqRange(SCNDGRAM_ANALYSER, 0, &lo, &hi, 1);
@@ -224,7 +225,7 @@ void ScndGram_ScrollRight() {
 }
 
 void ScndGram_ZoomIn() {
-  T_SpectrumChannelDisplay& c = Channel0();
+  T_SpectrumChannelDisplay& c = ScndGram_Channel0();
   const double span = c.FreqMax - c.FreqMin;
   c.FreqMin += span / 4;
   c.FreqMax -= span / 4;
@@ -240,7 +241,7 @@ void ScndGram_ZoomIn() {
 }
 
 void ScndGram_ZoomOut() {
-  const T_SpectrumChannelDisplay& c = Channel0();
+  const T_SpectrumChannelDisplay& c = ScndGram_Channel0();
   const double span = c.FreqMax - c.FreqMin;
   MoveRange(-span / 2, span / 2, true);
 }

@@ -53,6 +53,9 @@ struct T_ScndGramState {
   T_ScndGramPeers peers;
 };
 extern T_ScndGramState ScndGram;
+// The display settings of the analyser the window shows, and those of its first channel.
+T_SpectrumDisplayConfig& ScndGram_Display();
+T_SpectrumChannelDisplay& ScndGram_Channel0();
 
 // The scales and the waterfall area for a bitmap of W x H (see the .cpp); fills the strips
 // around the waterfall and draws both scales. The scale font "Arial" when the setting is empty.

@@ -50,8 +50,6 @@ const char* const kModeCaptions[] = {"Mono Spectrogram", "Stereo Spectrogram",
 
 TSecondSpectrogram* Window = nullptr;
 
-T_SpectrumDisplayConfig& Display() { return UConfig.Display[SCNDGRAM_ANALYSER]; }
-T_SpectrumChannelDisplay& Channel0() { return Display().Channels[0]; }
 T_WindowPlacement& Placement() { return UConfig.SecondSpectrogram; }
 
 QScrollBar* Slider(QWidget* parent, const char* name, const char* hint) {
@@ -157,7 +155,7 @@ void TSecondSpectrogram::BuildMenu() {
   modeMenu_->addSeparator();
   for (int m = 0; m < 4; ++m) {
     modes_[m] =
-        modeMenu_->addAction(kModeCaptions[m], this, [m] { Display().SpecialDisplayMode = m; });
+        modeMenu_->addAction(kModeCaptions[m], this, [m] { ScndGram_Display().SpecialDisplayMode = m; });
     modes_[m]->setCheckable(true);
     modes_[m]->setEnabled(m == 0);
   }
@@ -198,9 +196,9 @@ QWidget* TSecondSpectrogram::BuildControls() {
   contrast_ = Slider(box, "SBR_Contrast", "Contrast");
   v->addWidget(contrast_);
   connect(brightness_, &QScrollBar::valueChanged, this,
-          [this] { SliderChange(brightness_, &Channel0().ColorPalBrightness); });
+          [this] { SliderChange(brightness_, &ScndGram_Channel0().ColorPalBrightness); });
   connect(contrast_, &QScrollBar::valueChanged, this,
-          [this] { SliderChange(contrast_, &Channel0().ColorPalContrast); });
+          [this] { SliderChange(contrast_, &ScndGram_Channel0().ColorPalContrast); });
   v->addWidget(Label(box, "Label2", "Color Palette"));
   legendImage_ = new CLegendLabel(box, [this](int y) { Img_ColorLegendClick(y); });
   legendImage_->setObjectName("Img_ColorLegend");
@@ -268,7 +266,7 @@ bool TSecondSpectrogram::ResizeImage() {
   const QSize size = image_->size();
   if (size.width() < SCNDGRAM_MIN_IMAGE || size.height() < SCNDGRAM_MIN_IMAGE) return false;
   picture_ = T_Bitmap(size, QImage::Format_RGB32);
-  picture_.fill(QColor::fromRgb(PlotColourToRgb(static_cast<uint32_t>(Display().SpectrumBgColor))));
+  picture_.fill(QColor::fromRgb(PlotColourToRgb(static_cast<uint32_t>(ScndGram_Display().SpectrumBgColor))));
   return true;
 }
 
@@ -291,9 +289,9 @@ void TSecondSpectrogram::DrawLegend() {
 
 void TSecondSpectrogram::UpdateControls() {
   ++busy_;
-  freqMin_->setText(QString::number(Channel0().FreqMin, 'f', 1));
-  freqMax_->setText(QString::number(Channel0().FreqMax, 'f', 1));
-  T_SpectrumChannelDisplay& c = Channel0();
+  freqMin_->setText(QString::number(ScndGram_Channel0().FreqMin, 'f', 1));
+  freqMax_->setText(QString::number(ScndGram_Channel0().FreqMax, 'f', 1));
+  T_SpectrumChannelDisplay& c = ScndGram_Channel0();
   c.ColorPalContrast = std::clamp(c.ColorPalContrast, 0, 255);
   c.ColorPalBrightness = std::clamp(c.ColorPalBrightness, 0, 255);
   contrast_->setValue(c.ColorPalContrast);
@@ -305,7 +303,7 @@ void TSecondSpectrogram::UpdateControls() {
 
 void TSecondSpectrogram::ApplyFreqRange() {
   ++busy_;
-  T_SpectrumChannelDisplay& c = Channel0();
+  T_SpectrumChannelDisplay& c = ScndGram_Channel0();
   c.FreqMin = CLI_EvalExpressionString(kExpressionSlot,
                                        QStringToAnalyserText(freqMin_->text()).c_str(), c.FreqMin);
   c.FreqMax = CLI_EvalExpressionString(kExpressionSlot,
@@ -374,8 +372,8 @@ void TSecondSpectrogram::PM_SpPaletteClick(const QString& name) {
       file = f;
   if (file.isEmpty()) return;
   const std::string path = QStringToAnalyserText(folder.filePath(file));
-  SafeStrCopy(Channel0().WaterColorPalette, path.c_str(), sizeof Channel0().WaterColorPalette);
-  LoadColorPalette(Channel0().WaterColorPalette, &SpecDispState.Palettes[SCNDGRAM_ANALYSER][0]);
+  SafeStrCopy(ScndGram_Channel0().WaterColorPalette, path.c_str(), sizeof ScndGram_Channel0().WaterColorPalette);
+  LoadColorPalette(ScndGram_Channel0().WaterColorPalette, &SpecDispState.Palettes[SCNDGRAM_ANALYSER][0]);
   BuildAdjustedPalette(SCNDGRAM_ANALYSER, 0);
   BuildAdjustedPalette(SCNDGRAM_ANALYSER, 1);
   DrawLegend();
@@ -387,18 +385,18 @@ void TSecondSpectrogram::Menu_ModeClick() {
   const char* source = ScndGram.peers.SourceName ? ScndGram.peers.SourceName() : "";
   selectSource_->setText(QString("Select source for Analyser 2 (now: ") +
                          AnalyserTextToQString(source) + ")");
-  for (int m = 0; m < 4; ++m) modes_[m]->setChecked(Display().SpecialDisplayMode == m);
+  for (int m = 0; m < 4; ++m) modes_[m]->setChecked(ScndGram_Display().SpecialDisplayMode == m);
 }
 
 void TSecondSpectrogram::BackgroundClick() {
-  auto colour = static_cast<uint32_t>(Display().SpectrumBgColor);
+  auto colour = static_cast<uint32_t>(ScndGram_Display().SpectrumBgColor);
   if (!RunColorDialog(this, "Background Color", &colour)) return;
-  Display().SpectrumBgColor = static_cast<int32_t>(colour);
+  ScndGram_Display().SpectrumBgColor = static_cast<int32_t>(colour);
   if (ResizeImage()) LayoutAxes();
 }
 
 void TSecondSpectrogram::FontClick() {
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = ScndGram_Display();
   bool ok = false;
   const QFont chosen = QFontDialog::getFont(
       &ok, QFont(AnalyserTextToQString(d.ScaleFontName), d.ScaleFontSize), this);
@@ -460,7 +458,7 @@ void TSecondSpectrogram::ShowAnalyserOff() {
 
 void TSecondSpectrogram::Timer1Timer() {
   if (!shown_) return;
-  if (Display().SpectrumActive <= 0) {
+  if (ScndGram_Display().SpectrumActive <= 0) {
     if (!offShown_) ShowAnalyserOff();
     return;
   }
@@ -468,13 +466,13 @@ void TSecondSpectrogram::Timer1Timer() {
   if (ScndGram_SettingsChanged()) {
     ScndGram_EnsureFft();
     LayoutAxes();
-    if (Channel0().WaterColorPalette[0] != '\0') {
-      LoadColorPalette(Channel0().WaterColorPalette, &SpecDispState.Palettes[SCNDGRAM_ANALYSER][0]);
+    if (ScndGram_Channel0().WaterColorPalette[0] != '\0') {
+      LoadColorPalette(ScndGram_Channel0().WaterColorPalette, &SpecDispState.Palettes[SCNDGRAM_ANALYSER][0]);
       BuildAdjustedPalette(SCNDGRAM_ANALYSER, 0);
       DrawLegend();
     }
-    if (Display().WaterScrollInterval >= 0)
-      timer_->setInterval(static_cast<int>(std::trunc(1000 * Display().WaterScrollInterval)));
+    if (ScndGram_Display().WaterScrollInterval >= 0)
+      timer_->setInterval(static_cast<int>(std::trunc(1000 * ScndGram_Display().WaterScrollInterval)));
   }
   if (!picture_.isNull()) ScndGram_PaintLine(&picture_, ScndGram.area);
   ShowPicture();

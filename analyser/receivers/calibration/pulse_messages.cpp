@@ -21,7 +21,7 @@ struct T_PulseMessageLine {
 // The ring: the write counter moves only in the sound thread, the read counter in the reader and
 // in a clear; both count on without wrapping (slot = counter mod 256).
 struct T_PulseMessageRing {
-  CSeqlockRecord<T_PulseMessageLine> slots[PULSE_MESSAGE_SLOTS];
+  CSeqlockRecord<T_PulseMessageLine> lines[PULSE_MESSAGE_SLOTS];
   std::atomic<uint32_t> written{0};
   std::atomic<uint32_t> read{0};
   std::atomic<int> repeats[PULSE_MSG_KINDS] = {};
@@ -39,7 +39,7 @@ void Write(double unixTime, const char* format, va_list arguments) {
   }
   std::vsnprintf(line.text + used, sizeof line.text - used, format, arguments);
   const uint32_t n = Ring.written.load(std::memory_order_relaxed);
-  Ring.slots[n % PULSE_MESSAGE_SLOTS].publish(line);
+  Ring.lines[n % PULSE_MESSAGE_SLOTS].publish(line);
   Ring.written.store(n + 1, std::memory_order_release);
 }
 
@@ -69,7 +69,7 @@ const char* PulseDet_GetNextMessage() {
     const uint32_t w = Ring.written.load(std::memory_order_acquire);
     if (r == w) return nullptr;
     if (w - r > PULSE_MESSAGE_SLOTS) r = w - PULSE_MESSAGE_SLOTS;  // the oldest were overwritten
-    copy = Ring.slots[r % PULSE_MESSAGE_SLOTS].read();
+    copy = Ring.lines[r % PULSE_MESSAGE_SLOTS].read();
     // Overtaken while copying: that slot holds a newer line now; go on with the oldest kept one.
     if (Ring.written.load(std::memory_order_acquire) - r > PULSE_MESSAGE_SLOTS) {
       Ring.read.store(r + 1, std::memory_order_relaxed);

@@ -61,7 +61,7 @@ struct T_SerialPortsModule {
   bool initialised = false;
   std::atomic<bool> ready{false};
   std::atomic<bool> workerStop{false};
-  T_SerialPortSlot slots[RIG_PORT_SLOTS];
+  T_SerialPortSlot portSlots[RIG_PORT_SLOTS];
   // Settings copied in the GUI thread at OpenAll, read by the workers.
   std::atomic<int> radioAddress{0x48}, controllerAddress{0xE0}, protocol{0};
   // PTT port.
@@ -286,7 +286,7 @@ void OpenRigSlot(int slot, const T_SerialPortConfig& c, int pttNumber, int radio
   const int number = NumberOf(c.FullPortName, c.PortNumber);
   if (!InRange(number) || number == pttNumber) return;
   if (slot > 0 && (number == radioNumber || number == gpsNumber)) return;
-  T_SerialPortSlot& s = Serial.slots[slot];
+  T_SerialPortSlot& s = Serial.portSlots[slot];
   s.comNumber = number;
   std::string error;
   if (c.Baudrate <= 0) {
@@ -315,7 +315,7 @@ void OpenRigSlot(int slot, const T_SerialPortConfig& c, int pttNumber, int radio
 void StartWorkers() {
   Serial.workerStop = false;
   for (int slot = 0; slot < RIG_PORT_SLOTS; ++slot) {
-    T_SerialPortSlot& s = Serial.slots[slot];
+    T_SerialPortSlot& s = Serial.portSlots[slot];
     if (!s.port || s.worker.joinable()) continue;
     s.rig = &RigControl;
     s.slot = slot;
@@ -367,7 +367,7 @@ int InputLine(bool platform::serial::ModemLines::*line) {
 
 void SerialPorts_Init() {
   if (!Serial.initialised) {
-    for (T_SerialPortSlot& s : Serial.slots) s.comNumber = 0;
+    for (T_SerialPortSlot& s : Serial.portSlots) s.comNumber = 0;
     Keying_Reset();
     Serial.initialised = true;
   }
@@ -400,7 +400,7 @@ int SerialPorts_OpenAll() {
   RigControl_ResetAndOpen(&RigControl);
   StartWorkers();
   bool any = Serial.ptt || Serial.gps;
-  for (const T_SerialPortSlot& s : Serial.slots) any = any || s.port;
+  for (const T_SerialPortSlot& s : Serial.portSlots) any = any || s.port;
   return any ? 1 : 0;
 }
 
@@ -410,7 +410,7 @@ std::string SerialPorts_RadioPortProblem() {
   const int number = NumberOf(c.FullPortName, c.PortNumber);
   if (!InRange(number)) return "no radio port is configured";
   std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
-  if (!Serial.slots[0].port) return "the radio port " + PortName(number) + " is not open";
+  if (!Serial.portSlots[0].port) return "the radio port " + PortName(number) + " is not open";
   return "";
 }
 
@@ -427,7 +427,7 @@ int SerialPorts_CloseAll() {
     }
   }
   for (int slot = 0; slot < RIG_PORT_SLOTS; ++slot) {
-    T_SerialPortSlot& s = Serial.slots[slot];
+    T_SerialPortSlot& s = Serial.portSlots[slot];
     StopSlotWorker(s);
     std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
     if (s.port) {
@@ -446,9 +446,9 @@ void SerialPorts_Exit() {
   RigControl_Stop(&RigControl);
   KeyingTimer_Stop();
   bool anyWorker = false;
-  for (const T_SerialPortSlot& s : Serial.slots) anyWorker = anyWorker || s.worker.joinable();
+  for (const T_SerialPortSlot& s : Serial.portSlots) anyWorker = anyWorker || s.worker.joinable();
   if (anyWorker) DEBUG_Printf("Terminating serial port worker threads");
-  for (T_SerialPortSlot& s : Serial.slots) StopSlotWorker(s);
+  for (T_SerialPortSlot& s : Serial.portSlots) StopSlotWorker(s);
   GpsPort_Close();
   NmeaLog_Close();
   if (anyWorker) DEBUG_Printf("Serial port worker threads terminated politely");
@@ -491,7 +491,7 @@ int RadioPort_Write(T_RigControl*, int slot, const uint8_t* bytes, int count, in
   *elapsed_ms = 0;
   if (!Serial.ready) return -1;
   if (slot < 0 || slot >= RIG_PORT_SLOTS) return 0;
-  T_SerialPortSlot& s = Serial.slots[slot];
+  T_SerialPortSlot& s = Serial.portSlots[slot];
   int64_t watch = 0;
   TIM_StartStopwatch(&watch);
   {
@@ -574,7 +574,7 @@ T_PttLineStates SerialPort_GetLineStates() {
 std::string SerialPort_GetInfoString(int slot) {
   if (slot < 0 || slot >= RIG_PORT_SLOTS) return "Illegal port index";
   std::lock_guard<std::recursive_mutex> guard(RigControl_Lock());
-  const T_SerialPortSlot& s = Serial.slots[slot];
+  const T_SerialPortSlot& s = Serial.portSlots[slot];
   char text[80];
   if (!s.port)
     std::snprintf(text, sizeof text, "COM%d:not open", s.comNumber);
