@@ -46,7 +46,7 @@ namespace {
 
 T_SPECTRUM*& CursorCopy(int k) { return MainObjects.Spectra.UnderCursor[k]; }
 
-const T_SpectrumDisplayConfig& Display() { return UConfig.Display[0]; }
+const T_SpectrumDisplayConfig& MainDisplay() { return UConfig.Display[0]; }
 
 int FftOutputUnit(int channel) {
   double min = 0, max = 0;
@@ -191,7 +191,7 @@ int64_t SpecMain_GetNewestDisplayedIndex(TAudalyx* form) {
 
 bool SpecMain_GetWaterfallPointInfo(TAudalyx* form, int x, int y, int* channel, int* bin,
                                     double* freq, double* value, double* time) {
-  const T_SpectrumDisplayConfig& d = Display();
+  const T_SpectrumDisplayConfig& d = MainDisplay();
   const QLabel* image = form->Img_Waterfall;
   const int width = image->width(), height = image->height();
   const int lineWidth = std::max(1, static_cast<int>(d.WaterLineWidth));
@@ -231,7 +231,7 @@ bool SpecMain_GetWaterfallPointInfo(TAudalyx* form, int x, int y, int* channel, 
 }
 
 bool SpecMain_UpdateReadoutCursor(TAudalyx* form, int screenX, int screenY) {
-  const T_SpectrumDisplayConfig& d = Display();
+  const T_SpectrumDisplayConfig& d = MainDisplay();
   QLabel* image = form->Img_SpectrumPlot;
   QPoint p = image->mapFromGlobal(QPoint(screenX, screenY));
   bool overGraph = Inside(image, p);
@@ -307,7 +307,7 @@ void SpecMain_ShowEventLogInfo(TAudalyx* form, double time, int flags) {
   int32_t eventFlags = 0;
   char text[2000] = "";
   if (!log.FindNearestEvent(time, &t, &f, &eventFlags, text, sizeof text)) return;
-  const double interval = Display().WaterScrollInterval;
+  const double interval = MainDisplay().WaterScrollInterval;
   if (std::fabs(t - time) >= 8 * interval && !(flags & 0x1)) return;
   if (flags & 0x4) form->dblWaterfallJumpTime = t;
   bool stepped = false;

@@ -54,7 +54,7 @@ constexpr int kResizeThreshold = 15;  // pixels across the scale before a drag r
 constexpr int kDoubleClick_ms = 500;
 
 T_ScaleMouseState& S() { return ScaleMouse; }
-T_SpectrumDisplayConfig& Display() { return UConfig.Display[0]; }
+T_SpectrumDisplayConfig& MainDisplay() { return UConfig.Display[0]; }
 T_DisplayForm& Form() { return MainObjects.Display; }
 
 T_HitListEntry* Hit(int list, QPoint p) {
@@ -63,7 +63,7 @@ T_HitListEntry* Hit(int list, QPoint p) {
 
 void SelectChannel(int channel) {
   if (channel < 0 || channel >= CFG_DISPLAY_PARTS || channel == Form().iSelectedChannel) return;
-  const T_SpectrumChannelDisplay& c = Display().Channels[channel];
+  const T_SpectrumChannelDisplay& c = MainDisplay().Channels[channel];
   SetDisplayFreqRange(&Form(), channel, c.FreqMin, c.FreqMax, 0, 0);
 }
 
@@ -76,7 +76,7 @@ double AbsFrequencyAt(TAudalyx* form, QPoint p, int* part) {
 void ScaleRepaint() { Form().fScaleOutdated = true; }
 
 void RequestRebuild() {
-  if (!(Display().DrawingOptions & kNoWaterfallRebuild)) RequestDisplayRedraw(0);
+  if (!(MainDisplay().DrawingOptions & kNoWaterfallRebuild)) RequestDisplayRedraw(0);
 }
 
 void Label(TAudalyx* form, QPoint scale, const char* text, int extra = 0) {
@@ -94,7 +94,7 @@ int BorderTarget(int border) {
 }
 
 void MoveBorder(TAudalyx* form, QPoint p) {
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   const bool rotated = d.SpectrumOrient != 0;
   const int a = d.AmplitudeBar ? d.AmplitudeBarSize : 0;
   const int s = rotated ? form->Img_FreqScale1->height() : form->Img_FreqScale1->width();
@@ -121,7 +121,7 @@ void MoveBorder(TAudalyx* form, QPoint p) {
 }
 
 void Resize(TAudalyx* form, int d) {
-  T_SpectrumDisplayConfig& c = Display();
+  T_SpectrumDisplayConfig& c = MainDisplay();
   form->Img_FreqScale1->setCursor(c.SpectrumOrient ? Qt::SplitHCursor : Qt::SplitVCursor);
   const int n =
       std::clamp(S().pressGraphArea + d, 20, std::max(20, form->Grp_Spectra->height() - 20));
@@ -138,7 +138,7 @@ void Resize(TAudalyx* form, int d) {
 // The pointer inside part i with a scroll drag: scroll along, resize across.
 void ScrollPart(TAudalyx* form, int i, int length, QPoint p, QPoint panel) {
   T_ScaleMouseState& s = S();
-  const T_SpectrumDisplayConfig& c = Display();
+  const T_SpectrumDisplayConfig& c = MainDisplay();
   const double span = s.pressFreqMax - s.pressFreqMin;
   double df;
   int d;
@@ -247,7 +247,7 @@ void TAudalyx::Img_FreqScale1MouseDown(int button, int x, int y) {
   AbsFrequencyAt(this, p, &part);
   SelectChannel(part);
   if (button != Qt::LeftButton) return;
-  s.pressGraphArea = Display().SpecGraphArea;
+  s.pressGraphArea = MainDisplay().SpecGraphArea;
   s.draggedEdge = -1;
   if (T_HitListEntry* edge = Hit(HITLIST_FILTER_EDGES, p)) {
     if (edge->id == s.previousEdge && soon && ShowWindowByNumber(WINDOW_FILTER_CONTROL, 3))
@@ -260,8 +260,8 @@ void TAudalyx::Img_FreqScale1MouseDown(int button, int x, int y) {
     return;
   }
   s.scrollDrag = true;
-  Img_FreqScale1->setCursor(Display().SpectrumOrient ? Qt::SizeVerCursor : Qt::SizeHorCursor);
-  const T_SpectrumChannelDisplay& c = Display().Channels[std::clamp(Form().iSelectedChannel, 0, 5)];
+  Img_FreqScale1->setCursor(MainDisplay().SpectrumOrient ? Qt::SizeVerCursor : Qt::SizeHorCursor);
+  const T_SpectrumChannelDisplay& c = MainDisplay().Channels[std::clamp(Form().iSelectedChannel, 0, 5)];
   s.pressFreqMin = c.FreqMin;
   s.pressFreqMax = c.FreqMax;
 }
@@ -309,7 +309,7 @@ void TAudalyx::Img_FreqScale1MouseMove(int buttons, int x, int y) {
     MoveBorder(this, p);
     return;
   }
-  const bool rotated = Display().SpectrumOrient != 0;
+  const bool rotated = MainDisplay().SpectrumOrient != 0;
   const int along = rotated ? y : x;
   T_FreqScaleLayout layout;
   GetFreqScaleLayout(0, Img_FreqScale1->width(), Img_FreqScale1->height(), -1, &layout);

@@ -62,7 +62,7 @@ namespace {
 
 constexpr int kNoticeSlot = 3;  // the status slot of short notices
 
-T_DisplayForm& Display() { return MainObjects.Display; }
+T_DisplayForm& DisplayForm() { return MainObjects.Display; }
 
 void ConfigurationChanges(TAudalyx* form) {
   if (form->iGuiUpdateNesting == 0 && (DisplayUpdateMask & 0x2)) {
@@ -76,14 +76,14 @@ void ConfigurationChanges(TAudalyx* form) {
   MainTimer.fRecordsSeen = true;
   if (first || std::memcmp(&UConfig.Fft[0], &MainTimer.FftSeen, sizeof MainTimer.FftSeen) != 0) {
     std::memcpy(&MainTimer.FftSeen, &UConfig.Fft[0], sizeof MainTimer.FftSeen);
-    Display().iArrangeRequest |= ARRANGE_RESIZE;
+    DisplayForm().iArrangeRequest |= ARRANGE_RESIZE;
     RequestAudioSettingsUpdate();
-    Display().fScaleOutdated = true;
+    DisplayForm().fScaleOutdated = true;
   }
   if (first ||
       std::memcmp(&UConfig.Display[0], &MainTimer.DisplaySeen, sizeof MainTimer.DisplaySeen) != 0) {
     std::memcpy(&MainTimer.DisplaySeen, &UConfig.Display[0], sizeof MainTimer.DisplaySeen);
-    Display().fScaleOutdated = true;
+    DisplayForm().fScaleOutdated = true;
   }
   const double rate = SOUND_GetCalibratedSampleRate(1);
   if (rate != MainTimer.dblCalibratedRateSeen) MainTimer.dblCalibratedRateSeen = rate;
@@ -93,7 +93,7 @@ void ConfigurationChanges(TAudalyx* form) {
       const double hz = Digimode_GetRxFrequency(channel);
       if (hz == MainTimer.dblDecoderFreqSeen[channel]) continue;
       MainTimer.dblDecoderFreqSeen[channel] = hz;
-      Display().fScaleOutdated = true;
+      DisplayForm().fScaleOutdated = true;
     }
   }
   const int filters[2] = {UConfig.SoundThread.StartDigitalFilter,
@@ -101,7 +101,7 @@ void ConfigurationChanges(TAudalyx* form) {
   if (filters[0] != MainTimer.iDigitalFilterSeen[0] ||
       filters[1] != MainTimer.iDigitalFilterSeen[1]) {
     std::copy(filters, filters + 2, MainTimer.iDigitalFilterSeen);
-    Display().fScaleOutdated = true;
+    DisplayForm().fScaleOutdated = true;
   }
 }
 
@@ -117,7 +117,7 @@ void RadioVfo(TAudalyx* form) {
 }
 
 void Layout(TAudalyx* form) {
-  T_DisplayForm& d = Display();
+  T_DisplayForm& d = DisplayForm();
   if (form->fDeferredResize) form->FormResize();
   if (d.iArrangeRequest != 0 || form->fLayoutChanged) {
     form->fLayoutChanged = 0;
@@ -185,7 +185,7 @@ void ReplayFrameFollowsThePlayer(TAudalyx* form) {
 }
 
 void WaterfallAndGraph(TAudalyx* form, const T_ScreenPass& screen) {
-  T_DisplayForm& d = Display();
+  T_DisplayForm& d = DisplayForm();
   if (SpecDispState.fDisplaysOutdated) {
     SpecDispState.fDisplaysOutdated = false;
     ResetDisplayHistory(&SpecDispState.Analysers[0]);
@@ -308,7 +308,7 @@ void FeedWatchWindow() {
 // interpreter, a settings file).
 void ColourSliders(TAudalyx* form) {
   const T_SpectrumChannelDisplay& c =
-      UConfig.Display[0].Channels[ClampPaletteIndex(0, Display().iSelectedChannel)];
+      UConfig.Display[0].Channels[ClampPaletteIndex(0, DisplayForm().iSelectedChannel)];
   const int second = UConfig.ContrastSliderUsage == 1 ? c.ColorPalSaturation : c.ColorPalContrast;
   // Compared as the sliders (0..255) can show them, so a value outside asks only once.
   if (std::clamp(c.ColorPalBrightness, 0, 255) != form->SBR_Brightness->value() ||
@@ -427,7 +427,7 @@ void TimerSecondHalf(TAudalyx* form, const T_ScreenPass& screen) {
     // What waited while the window could not be seen: the read-out's lines and the graph (the
     // captions follow on this pass's frame, the pictures at its end).
     Analysis_CatchUpReadout();
-    Analysis_DrawPendingGraph(&Display());
+    Analysis_DrawPendingGraph(&DisplayForm());
   }
   ConfigurationChanges(form);
   RadioVfo(form);

@@ -20,7 +20,7 @@ namespace {
 
 T_UserConfig& U() { return UConfig; }
 T_FftParams& Channel1() { return UConfig.Fft[0].Params[0]; }
-T_SpectrumDisplayConfig& Display() { return UConfig.Display[0]; }
+T_SpectrumDisplayConfig& MainDisplay() { return UConfig.Display[0]; }
 T_SpectrumChannelDisplay& DisplayChannel(int n) { return UConfig.Display[0].Channels[n]; }
 
 // A number the caller gave, cut toward zero into the integer range.
@@ -59,7 +59,7 @@ void ShowOnePixelPerBinAround(double centre) {
 }
 
 void SlowCwDisplay(double scrollInterval, double timeGrid, double centre) {
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   d.WaterScrollInterval = scrollInterval;
   d.AutoScrollSpeed = 1;
   d.AutoScrollOverlap = 3;
@@ -74,7 +74,7 @@ void SlowCwDisplay(double scrollInterval, double timeGrid, double centre) {
 void Qrss1(double f) {
   CFG_SetText(U().MenuText, "\"QRSS 1\"");
   RaiseRate(f);
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   d.SpectrumOrient = 1;
   d.WaterScrollInterval = 0.2;
   d.AutoScrollSpeed = 1;
@@ -101,7 +101,7 @@ struct T_SlowCwSetUp {
 void SlowCw(const char* menuText, double f, const T_SlowCwSetUp& setUp) {
   CFG_SetText(U().MenuText, menuText);
   RaiseRate(f);
-  Display().SpectrumOrient = 1;
+  MainDisplay().SpectrumOrient = 1;
   CFG_SetFftInputMode(setUp.InputMode);
   CFG_ChooseFftSize(setUp.MinDecimation, setUp.BinWidth);
   if (setUp.ShiftToCentre) Channel1().CenterFrequency = f;
@@ -125,7 +125,7 @@ void QrssSlow(double f, double secondsPerDot) {
 void MorseTape() {
   CFG_SetText(U().MenuText, "Morse Tape");
   U().SampleRateDivisor = 1;
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   d.SpectrumOrient = 1;
   d.SpectrumStyleNPos = 0;
   d.FreqScaleOptions = 1;
@@ -194,7 +194,7 @@ void CalibratedSlowMode(double stepSeconds, double resolution) {
   Channel1().PhysicalUnit = UNIT_dBfs;
   CFG_ChooseFftSize(2, resolution);
 
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   d.SpecialDisplayMode = 1;
   d.SpectrumOrient = 1;
   d.SpectrumStyleNPos = 2;
@@ -259,7 +259,7 @@ void CwAudioFilter(int inputClass) {
   Channel1().NeedPhaseInfo = 2;
   Channel1().WindowFunc = 2;
 
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   d.AutoScrollSpeed = 1;
   d.AutoScrollOverlap = 1;
   d.WaterScrollInterval = 0.02;
@@ -321,7 +321,7 @@ void MtHell(bool narrow) {
   T_UserConfig& u = U();
   CFG_SetText(u.MenuText, narrow ? "MT Hell, 5 Hz" : "MT Hell, 10 Hz");
   u.SampleRateDivisor = 1;
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   d.SpectrumOrient = 1;
   Channel1().NrOfSamples = narrow ? 32768 : 16384;
   d.WaterScrollInterval = narrow ? 0.74 : 0.37;
@@ -366,7 +366,7 @@ void DcReceiver(double sampleRate, bool remoteSpectrum) {
   channel.WindowFunc = 2;
   u.Sdr.Options = 34;
 
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   d.AutoScrollSpeed = 1;
   d.AutoScrollOverlap = 1;
   d.SpectrumOrient = 0;
@@ -426,7 +426,7 @@ void NaturalSounds(unsigned preset) {
   channel.PhysicalUnit = UNIT_dBfs;
   u.Circuit.TrigSource = 0;
 
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   T_SpectrumChannelDisplay& first = DisplayChannel(0);
   d.SpectrumOrient = 1;
   d.SpectrumStyleNPos = 0;
@@ -500,7 +500,7 @@ void Hydrophone(double variant) {
   CopyChannel1(2);
   u.Circuit.TrigSource = 0;
 
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   T_SpectrumChannelDisplay& first = DisplayChannel(0);
   T_SpectrumChannelDisplay& second = DisplayChannel(1);
   d.SpectrumOrient = 1;
@@ -608,7 +608,7 @@ void GeneratorTest(unsigned preset, double tone1, double tone2) {
 
   T_FftConfig& fft = u.Fft[0];
   CFG_ConnectSpectrumInputs(fft, 3, 0, 1, 0);
-  T_SpectrumDisplayConfig& d = Display();
+  T_SpectrumDisplayConfig& d = MainDisplay();
   d.SpectrumOrient = 0;
   d.SpectrumStyleNPos = 3;
   d.WaterScrollInterval = 0.1;
