@@ -1,17 +1,16 @@
-# Precompiled headers for the sanitizer folders. Their compiles spend most of their time reading
-# Qt's, the standard library's and GoogleTest's headers; there every C++ target that builds on Qt
-# takes them from one precompiled header, the test executables from one that adds GoogleTest.
-# The main build folder compiles every source on its own includes, so a missing include still
-# shows there.
+# Precompiled headers. A compile here spends most of its time reading Qt's, the standard
+# library's and GoogleTest's headers: every C++ target that builds on Qt takes them from one
+# precompiled header, the test executables from one that adds GoogleTest. The fuzzing build
+# (clang) compiles every source on its own includes, which shows an include that is missing.
 #
 # g++ takes a precompiled header only where every macro it was made with is defined alike (it
 # says so under -Winvalid-pch): the headers are made with Qt Core's definitions alone, which
 # every Qt target has, and the tests' with GoogleTest's besides. Sources with compile options of
-# their own (an optimisation level, an instruction set) compile without it. Every source there
-# sees the names these headers declare, Qt's keywords (slots, signals, emit) and Xlib's Display
-# among them. ccache keeps the precompiled headers with the objects: a new build folder at the
-# same place in another clone gets them from the cache byte for byte, and so the hits of the
-# sources that read them.
+# their own (an optimisation level, an instruction set) compile without it. Every source sees the
+# names these headers declare, Qt's keywords (slots, signals, emit) and Xlib's Display among
+# them. ccache keeps the precompiled headers with the objects: a new build folder at the same
+# place in another clone gets them from the cache byte for byte, and so the hits of the sources
+# that read them.
 
 set(station_pch_headers
   <QAction> <QApplication> <QCheckBox> <QComboBox> <QFileDialog> <QGroupBox> <QImage> <QLabel>
@@ -58,10 +57,10 @@ function(station_builds_on_qt variable target)
   set(${variable} ${found} PARENT_SCOPE)
 endfunction()
 
-# station_precompile_headers(): in a sanitizer folder, gives every Qt target of the tree its
-# precompiled header. Called once every area is defined.
+# station_precompile_headers(): gives every Qt target of the tree its precompiled header, except
+# in the fuzzing build. Called once every area is defined.
 function(station_precompile_headers)
-  if(NOT STATION_SANITIZE)
+  if(STATION_FUZZ)
     return()
   endif()
   station_targets_in(targets ${PROJECT_SOURCE_DIR})
