@@ -261,7 +261,8 @@ void TAudalyx::Img_FreqScale1MouseDown(int button, int x, int y) {
   }
   s.scrollDrag = true;
   Img_FreqScale1->setCursor(MainDisplay().SpectrumOrient ? Qt::SizeVerCursor : Qt::SizeHorCursor);
-  const T_SpectrumChannelDisplay& c = MainDisplay().Channels[std::clamp(Form().iSelectedChannel, 0, 5)];
+  const T_SpectrumChannelDisplay& c =
+      MainDisplay().Channels[std::clamp(Form().iSelectedChannel, 0, 5)];
   s.pressFreqMin = c.FreqMin;
   s.pressFreqMax = c.FreqMax;
 }

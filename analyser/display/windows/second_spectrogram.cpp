@@ -109,7 +109,8 @@ void ScndGram_LayoutAxes(T_Bitmap* bitmap) {
   T_PlotAxis* time = d.SpectrumOrient == 0 ? &a : &b;
   SetUpScale(time, (time->pixelEnd - time->pixelStart) * d.WaterScrollInterval, 0.0, "Time / sec",
              "##0.#");
-  SetUpScale(frequency, ScndGram_Channel0().FreqMin, ScndGram_Channel0().FreqMax, "Frequency / Hz", "###0.#");
+  const T_SpectrumChannelDisplay& c = ScndGram_Channel0();
+  SetUpScale(frequency, c.FreqMin, c.FreqMax, "Frequency / Hz", "###0.#");
   s.fillerTop = {0, 0, a.rect.left, kMargin};
   s.fillerLeft = {0, 0, kMargin, h - 1};
   s.area = {kMargin, kMargin, a.rect.left - 1, a.pixelEnd};

@@ -154,8 +154,8 @@ void TSecondSpectrogram::BuildMenu() {
   modeMenu_->addAction("Font", this, [this] { FontClick(); });
   modeMenu_->addSeparator();
   for (int m = 0; m < 4; ++m) {
-    modes_[m] =
-        modeMenu_->addAction(kModeCaptions[m], this, [m] { ScndGram_Display().SpecialDisplayMode = m; });
+    modes_[m] = modeMenu_->addAction(kModeCaptions[m], this,
+                                     [m] { ScndGram_Display().SpecialDisplayMode = m; });
     modes_[m]->setCheckable(true);
     modes_[m]->setEnabled(m == 0);
   }
@@ -266,7 +266,8 @@ bool TSecondSpectrogram::ResizeImage() {
   const QSize size = image_->size();
   if (size.width() < SCNDGRAM_MIN_IMAGE || size.height() < SCNDGRAM_MIN_IMAGE) return false;
   picture_ = T_Bitmap(size, QImage::Format_RGB32);
-  picture_.fill(QColor::fromRgb(PlotColourToRgb(static_cast<uint32_t>(ScndGram_Display().SpectrumBgColor))));
+  picture_.fill(
+      QColor::fromRgb(PlotColourToRgb(static_cast<uint32_t>(ScndGram_Display().SpectrumBgColor))));
   return true;
 }
 
@@ -289,9 +290,9 @@ void TSecondSpectrogram::DrawLegend() {
 
 void TSecondSpectrogram::UpdateControls() {
   ++busy_;
-  freqMin_->setText(QString::number(ScndGram_Channel0().FreqMin, 'f', 1));
-  freqMax_->setText(QString::number(ScndGram_Channel0().FreqMax, 'f', 1));
   T_SpectrumChannelDisplay& c = ScndGram_Channel0();
+  freqMin_->setText(QString::number(c.FreqMin, 'f', 1));
+  freqMax_->setText(QString::number(c.FreqMax, 'f', 1));
   c.ColorPalContrast = std::clamp(c.ColorPalContrast, 0, 255);
   c.ColorPalBrightness = std::clamp(c.ColorPalBrightness, 0, 255);
   contrast_->setValue(c.ColorPalContrast);
@@ -372,8 +373,9 @@ void TSecondSpectrogram::PM_SpPaletteClick(const QString& name) {
       file = f;
   if (file.isEmpty()) return;
   const std::string path = QStringToAnalyserText(folder.filePath(file));
-  SafeStrCopy(ScndGram_Channel0().WaterColorPalette, path.c_str(), sizeof ScndGram_Channel0().WaterColorPalette);
-  LoadColorPalette(ScndGram_Channel0().WaterColorPalette, &SpecDispState.Palettes[SCNDGRAM_ANALYSER][0]);
+  T_SpectrumChannelDisplay& c = ScndGram_Channel0();
+  SafeStrCopy(c.WaterColorPalette, path.c_str(), sizeof c.WaterColorPalette);
+  LoadColorPalette(c.WaterColorPalette, &SpecDispState.Palettes[SCNDGRAM_ANALYSER][0]);
   BuildAdjustedPalette(SCNDGRAM_ANALYSER, 0);
   BuildAdjustedPalette(SCNDGRAM_ANALYSER, 1);
   DrawLegend();
@@ -467,12 +469,14 @@ void TSecondSpectrogram::Timer1Timer() {
     ScndGram_EnsureFft();
     LayoutAxes();
     if (ScndGram_Channel0().WaterColorPalette[0] != '\0') {
-      LoadColorPalette(ScndGram_Channel0().WaterColorPalette, &SpecDispState.Palettes[SCNDGRAM_ANALYSER][0]);
+      LoadColorPalette(ScndGram_Channel0().WaterColorPalette,
+                       &SpecDispState.Palettes[SCNDGRAM_ANALYSER][0]);
       BuildAdjustedPalette(SCNDGRAM_ANALYSER, 0);
       DrawLegend();
     }
     if (ScndGram_Display().WaterScrollInterval >= 0)
-      timer_->setInterval(static_cast<int>(std::trunc(1000 * ScndGram_Display().WaterScrollInterval)));
+      timer_->setInterval(
+          static_cast<int>(std::trunc(1000 * ScndGram_Display().WaterScrollInterval)));
   }
   if (!picture_.isNull()) ScndGram_PaintLine(&picture_, ScndGram.area);
   ShowPicture();
