@@ -10,6 +10,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -18,7 +20,6 @@
 #include "analyser/audio/device/csound.h"
 #include "analyser/audio/engine/sound_module.h"
 #include "analyser/common/error_history.h"
-#include "analyser/testing/test_tools.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/window_proc.h"
 #include "analyser/common/widgets/widget_test_support.h"
@@ -31,7 +32,7 @@ using platform::testing::RunEventsFor;
 using platform::testing::RunEventsUntil;
 
 std::string TestData(const std::string& name) {
-  return std::string(STATION_SOURCE_DIR) + "/analyser/main/testdata/" + name;
+  return STATION_SOURCE_DIR "/analyser/main/testdata/" + name;
 }
 
 // A program started with its output in a file, killed at the end.
@@ -57,10 +58,12 @@ struct Child {
 // How long a step may take before it counts as never: a loaded machine can be slow.
 constexpr int kPatience_ms = 20000;
 
+// The first whole line a child wrote to its output file (which it may not have created yet).
 std::string WaitForLine(const std::string& path) {
   for (int i = 0; i < 400; ++i) {
-    const CommandResult r = RunCommand("cat " + ShellQuote(path) + " 2>/dev/null");
-    if (r.output.find('\n') != std::string::npos) return r.output.substr(0, r.output.find('\n'));
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (text.find('\n') != std::string::npos) return text.substr(0, text.find('\n'));
     usleep(25000);
   }
   return "";
