@@ -16,6 +16,7 @@
 #include "analyser/audio/circuit/circuit_taps.h"
 #include "analyser/audio/circuit/circuit_trace.h"
 #include "analyser/audio/device/csound.h"
+#include "analyser/audio/engine/big_buffer.h"
 #include "analyser/audio/engine/component_states.h"
 #include "analyser/audio/engine/engine_test_support.h"
 #include "analyser/audio/engine/chain_sample_rates.h"
@@ -400,6 +401,29 @@ TEST_F(CircuitModelTest, SelectingASourceStoresTheChosenTap) {
   EXPECT_EQ(Circuit_PickSource("Select", 5, 13), 0);
   Circuit_Peers = T_CircuitPeers{};
   EXPECT_EQ(Circuit_SelectSource(222, 0, 9), 0);  // no window
+}
+
+// A source chosen for either analyser reaches the big buffer the sound thread fills for it at
+// once (the second analyser's stayed on its old tap until the audio settings were made again).
+TEST_F(CircuitModelTest, AChosenAnalyserSourceFeedsItsBigBufferAtOnce) {
+  Circuit_Peers.ShowCircuitWindow = [] { return true; };
+  Circuit_Peers.RunListBox = PickerAnswer::Run;
+  PickerAnswer::result = 1;
+  for (const int i : {0, 4})
+    BigBuf_Setup(&SoundModule.BigBuffers[i], 2, 0, 48000, 1, 0, 0, 0, 1, 4096);
+  const struct {
+    int id;
+    const char* chosen;
+    int buffer, tap;
+  } cases[] = {
+      {51, "L1=Left Input", 4, 1}, {50, "L3=Left Mixer", 0, 7}, {51, "L5=Left Output", 4, 3}};
+  for (const auto& c : cases) {
+    PickerAnswer::text = c.chosen;
+    EXPECT_EQ(Circuit_SelectSource(c.id, 0, 8), 1) << c.chosen;
+    EXPECT_EQ(SoundModule.BigBuffers[c.buffer].load()->SourceTap1, c.tap) << c.chosen;
+  }
+  for (const int i : {0, 4}) BigBuf_Delete(&SoundModule.BigBuffers[i]);
+  Circuit_Peers = T_CircuitPeers{};
 }
 
 }  // namespace

@@ -444,7 +444,7 @@ void SetTapSampleRates() {
   set(0, f0.ConnectSpectrumTo, f0.ConnectSpectrumTo_Q);
   set(1, f0.ConnectSpectrumCh2To, f0.ConnectSpectrumCh2To_Q);
   set(3, f0.ConnectSpectrumCh4To, f0.ConnectSpectrumCh4To_Q);
-  (void)f1;
+  set(4, f1.ConnectSpectrumTo, f1.ConnectSpectrumTo_Q);
 }
 
 int GetChainBufferCount(int stage) {

@@ -23,6 +23,8 @@ void InitFrequencyCalibrators();
 void CheckBigBufferSources();
 // Bit 0: big buffers 0 and 1 (the first analyser), bit 1: big buffer 4 (the second).
 void InitBigBuffers(int groups);
+// The source taps of the analysers' big buffers (0, 1 and 3 of the first, 4 of the second) from
+// their settings, for a source chosen while the thread runs.
 void SetTapSampleRates();
 int GetChainBufferCount(int stage);
 int GetFileInputOpenMode();
