@@ -151,6 +151,12 @@ bool ScndGram_SettingsChanged() {
   return true;
 }
 
+bool ScndGram_BufferHasSamples() {
+  T_BigBuffer* buffer = Buffer();
+  T_BigBufStatus status{};
+  return buffer != nullptr && BigBuf_GetStatus(buffer, &status) && status.NewestIndex > 0;
+}
+
 int ScndGram_PaintLine(T_Bitmap* bitmap, const T_PlotRect& area) {
   T_ScndGramState& s = ScndGram;
   T_BigBuffer* buffer = Buffer();

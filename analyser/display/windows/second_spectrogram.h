@@ -67,6 +67,8 @@ bool ScndGram_EnsureFft();
 // True (and the settings remembered) when the second analyser's FFT or display settings differ
 // from those the last call saw.
 bool ScndGram_SettingsChanged();
+// True when the analyser's big buffer exists and has taken samples since it was set up.
+bool ScndGram_BufferHasSamples();
 // Reads one FFT block from the big buffer and paints it as one waterfall line into the area of
 // the bitmap. 0 when nothing could be done (no buffer status, no line width, an empty area, no
 // memory); 1 otherwise, also when too few samples were there yet (nothing painted).

@@ -420,22 +420,26 @@ void TSecondSpectrogram::showEvent(QShowEvent* event) {
   ++busy_;
   controls_->setVisible(UConfig.SecondSpectrogramControlsVisible != 0);
   UpdateControls();
-  if (ResizeImage()) {
-    LayoutAxes();
-    CPlotCanvas canvas(&picture_);
-    Plot_FillRectInclusive(&canvas, &ScndGram.area, kBlue);
-    ShowPicture();
-  }
+  ResetPicture();
   --busy_;
   shown_ = 1;
   timer_->start();
+}
+
+void TSecondSpectrogram::ResetPicture() {
+  if (!ResizeImage()) return;
+  LayoutAxes();
+  CPlotCanvas canvas(&picture_);
+  Plot_FillRectInclusive(&canvas, &ScndGram.area, kBlue);
+  ShowPicture();
 }
 
 void TSecondSpectrogram::closeEvent(QCloseEvent* event) {
   if (shown_) SavePosition();
   ScndGram_FreeBlocks(false);
   shown_ = 0;
-  offShown_ = false;
+  notice_ = TNotice::None;
+  emptyTicks_ = 0;
   timer_->stop();
   QWidget::closeEvent(event);
 }
@@ -445,26 +449,34 @@ void TSecondSpectrogram::resizeEvent(QResizeEvent* event) {
   if (ResizeImage()) LayoutAxes();
 }
 
-void TSecondSpectrogram::ShowAnalyserOff() {
-  if (picture_.isNull()) return;
+void TSecondSpectrogram::ShowNotice(TNotice notice) {
+  if (notice == notice_ || picture_.isNull()) return;
+  QString text;
+  if (notice == TNotice::AnalyserOff) {
+    text = "Spectrum analyser #2 is off.\nOptions -> \"Spectrum Analyser 2 active\" starts it.";
+  } else {
+    const char* source = ScndGram.peers.SourceName ? ScndGram.peers.SourceName() : "";
+    text = QString(
+               "Spectrum analyser #2 gets no samples from its source (%1).\n"
+               "Options -> \"Select source for Analyser 2\" chooses another.")
+               .arg(AnalyserTextToQString(source));
+  }
   QPainter painter(&picture_);
   painter.fillRect(picture_.rect(), Qt::blue);
   painter.setPen(Qt::white);
-  painter.drawText(
-      picture_.rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
-      "Spectrum analyser #2 is off.\nOptions -> \"Spectrum Analyser 2 active\" starts it.");
+  painter.drawText(picture_.rect().adjusted(8, 8, -8, -8), Qt::AlignCenter | Qt::TextWordWrap,
+                   text);
   painter.end();
   ShowPicture();
-  offShown_ = true;
+  notice_ = notice;
 }
 
 void TSecondSpectrogram::Timer1Timer() {
   if (!shown_) return;
   if (ScndGram_Display().SpectrumActive <= 0) {
-    if (!offShown_) ShowAnalyserOff();
+    ShowNotice(TNotice::AnalyserOff);
     return;
   }
-  offShown_ = false;
   if (ScndGram_SettingsChanged()) {
     ScndGram_EnsureFft();
     LayoutAxes();
@@ -477,6 +489,16 @@ void TSecondSpectrogram::Timer1Timer() {
     if (ScndGram_Display().WaterScrollInterval >= 0)
       timer_->setInterval(
           static_cast<int>(std::trunc(1000 * ScndGram_Display().WaterScrollInterval)));
+  }
+  // One empty tick can be the sound thread's start; two say the source delivers nothing.
+  if (!ScndGram_BufferHasSamples()) {
+    if (++emptyTicks_ >= 2) ShowNotice(TNotice::NoSamples);
+    return;
+  }
+  emptyTicks_ = 0;
+  if (notice_ != TNotice::None) {
+    notice_ = TNotice::None;
+    ResetPicture();
   }
   if (!picture_.isNull()) ScndGram_PaintLine(&picture_, ScndGram.area);
   ShowPicture();

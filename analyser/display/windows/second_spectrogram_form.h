@@ -51,8 +51,13 @@ class TSecondSpectrogram : public QWidget {
   void SliderChange(QScrollBar* bar, int32_t* setting);
   void DrawLegend();
   void ShowPicture();
-  // With the second analyser off nothing comes to draw: the picture says so, once.
-  void ShowAnalyserOff();
+  // The picture as a shown window starts: the scales and a blue waterfall.
+  void ResetPicture();
+  // When nothing comes to draw (the second analyser is off, or its source delivers no samples,
+  // as the right input of a mono input) the picture says so, once; the first line painted
+  // afterwards starts from a fresh picture.
+  enum class TNotice { None, AnalyserOff, NoSamples };
+  void ShowNotice(TNotice notice);
   void Img_ColorLegendClick(int y);
   void Menu_ModeClick();
   void FontClick();
@@ -61,7 +66,8 @@ class TSecondSpectrogram : public QWidget {
 
   int busy_ = 0;
   int shown_ = 0;
-  bool offShown_ = false;
+  TNotice notice_ = TNotice::None;
+  int emptyTicks_ = 0;  // ticks in a row that found the analyser's buffer without samples
   T_Bitmap picture_;
   T_DisplayImage legend_;
   QLabel* image_ = nullptr;

@@ -193,23 +193,63 @@ TEST_F(SecondSpectrogramWindow, ThePaletteMenuListsPaletteFilesOfAnyCaseSorted) 
   std::snprintf(DataFilesFolder, sizeof DataFilesFolder, "%s", saved.c_str());
 }
 
-// With the second analyser off the window has nothing to draw and says so in its picture; once
-// the analyser runs the picture is the waterfall again.
-TEST_F(SecondSpectrogramWindow, WithTheSecondAnalyserOffThePictureSaysSo) {
-  const int active = UConfig.Display[1].SpectrumActive;
+// Writes `n` samples of a 1500 Hz tone into the ring, as the sound thread would.
+void WriteTone(T_BigBuffer* ring, int n) {
+  std::vector<float> tone(n);
+  for (int i = 0; i < n; ++i)
+    tone[i] = 0.5f * static_cast<float>(std::sin(2 * M_PI * 1500 * i / kRate));
+  T_ChunkInfo ci;
+  ChunkInfo_Init(&ci);
+  ci.PrecSamplingRate = kRate;
+  ci.NrSamplePoints = n;
+  ci.UnixDateAndTime = 1.7e9;
+  BigBuf_WriteSamples(ring, 0, tone.data(), n, &ci);
+}
+
+// When nothing comes to draw (the second analyser off; a source that delivers no samples, as the
+// right input of a mono input) the picture says so; the first line that comes afterwards starts
+// from a fresh picture of the scales and the waterfall, without the notice.
+TEST_F(SecondSpectrogramWindow, WhenNothingComesToDrawThePictureSaysSoUntilALineComes) {
+  ScndGram.peers.SourceName = [] { return "R1=Right Input"; };
   UConfig.Display[1].SpectrumActive = 0;
   TSecondSpectrogram* w = ShowSecondSpectrogram(nullptr);
+  w->resize(420, 200);
+  w->findChild<QWidget*>("Image1")->resize(320, 180);
+  ASSERT_TRUE(w->ResizeImage());
+  w->LayoutAxes();
+  // White pixels of the notice's text (the newest line at the waterfall's top row is not counted:
+  // the palette's top end is white too).
   const auto whitePixels = [w] {
     int n = 0;
     const T_Bitmap& p = w->Picture();
-    for (int y = 0; y < p.height(); ++y)
+    for (int y = 0; y < p.height(); ++y) {
+      if (y == ScndGram.area.top) continue;
       for (int x = 0; x < p.width(); ++x) n += p.pixel(x, y) == qRgb(255, 255, 255) ? 1 : 0;
+    }
     return n;
   };
-  EXPECT_EQ(whitePixels(), 0) << "a plain blue picture at first";
+  EXPECT_EQ(whitePixels(), 0) << "a picture without white at first";
   w->Timer1Timer();
-  EXPECT_GT(whitePixels(), 20) << "the notice is written into the picture";
-  UConfig.Display[1].SpectrumActive = active;
+  EXPECT_GT(whitePixels(), 20) << "the analyser is off: the notice is written into the picture";
+
+  UConfig.Display[1].SpectrumActive = 1;
+  w->Timer1Timer();
+  const T_Bitmap firstEmpty = w->Picture();
+  w->Timer1Timer();
+  EXPECT_GT(whitePixels(), 20);
+  EXPECT_FALSE(w->Picture() == firstEmpty) << "the second empty tick tells of the source";
+  const T_Bitmap notice = w->Picture();
+  w->Timer1Timer();
+  EXPECT_TRUE(w->Picture() == notice) << "the notice stands as it was drawn";
+
+  WriteTone(Ring.load(), 4 * kFftSize);
+  w->Timer1Timer();
+  EXPECT_EQ(whitePixels(), 0) << "the notice went with the first line";
+  const T_PlotRect area = ScndGram.area;
+  const int toneColumn =
+      area.left + static_cast<int>(std::lround(1500.0 / 4000.0 * (area.right - area.left + 1)));
+  EXPECT_NEAR(BrightestColumn(w->Picture(), area, area.top), toneColumn, 3);
+  EXPECT_EQ(w->Picture().pixel(area.left, area.bottom), qRgb(0, 0, 255)) << "blue below the line";
 }
 
 TEST_F(SecondSpectrogramWindow, ASoxToneScrollsAndClimbs) {
