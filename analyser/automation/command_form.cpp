@@ -192,7 +192,6 @@ TCommandForm::TCommandForm(QWidget* owner, int instanceNumber)
           [this] { RepaintGutter(); });
   Ed_Messages->viewport()->installEventFilter(this);
   Ed_Commands->viewport()->installEventFilter(this);
-  Timer1->start();
   resize(600, 500);
   creating_ = false;
 }
@@ -285,9 +284,13 @@ void TCommandForm::showEvent(QShowEvent* event) {
   firstShow_ = false;
   runner_->SetShown(true);
   ShowLog();
+  Timer1->start();
 }
 
+// A closed window's script pauses and nothing it shows changes: its timer rests until the next
+// show (a minimised window keeps it, the script runs on).
 void TCommandForm::closeEvent(QCloseEvent* event) {
+  Timer1->stop();
   runner_->SetShown(false);
   SaveLayout();
   QWidget::closeEvent(event);

@@ -362,6 +362,24 @@ TEST_F(CommandFormTest, EachCaretCaptionFollowsItsOwnEditor) {
   EXPECT_EQ(form_->Lab_CmdCursorPos->text(), "3:4");
 }
 
+// The window's timer runs while the window is open, minimised too (its script goes on there), and
+// rests while it is closed (the script pauses).
+TEST_F(CommandFormTest, TheScriptRunsOnWhileMinimisedAndTheTimerRestsWhileClosed) {
+  EXPECT_FALSE(form_->Timer1->isActive()) << "never shown";
+  form_->show();
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(form_->Timer1->isActive());
+  form_->Ed_Commands->setPlainText("u=1\nv=2\nw=3\nlast=4");
+  form_->Btn_RunClick();
+  form_->showMinimized();
+  EXPECT_TRUE(QTest::qWaitFor([] { return Variable("last") == 4.0; }, 10000));
+  EXPECT_TRUE(form_->Timer1->isActive());
+  form_->close();
+  EXPECT_FALSE(form_->Timer1->isActive());
+  form_->show();
+  EXPECT_TRUE(form_->Timer1->isActive());
+}
+
 // The gutter follows the editor's height when the window is resized, without waiting for a tick.
 TEST_F(CommandFormTest, TheGutterFollowsTheEditorsHeightOnResize) {
   form_->show();
