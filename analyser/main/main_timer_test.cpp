@@ -93,6 +93,7 @@
 #include "analyser/receivers/sdr/perseus_test_support.h"
 #include "analyser/receivers/sdr/sdr_iq_panel.h"
 #include "analyser/receivers/sdr/sdr_receivers.h"
+#include "analyser/web/owrx_state.h"
 
 namespace {
 
@@ -787,6 +788,14 @@ TEST_F(MainTimerTest, TheRadioScopesRangeIsStoredWhenItMovesByMoreThanTenHertz) 
   every32();
   EXPECT_DOUBLE_EQ(SpecDispState.ScopeSweepFmin[0], 7.0e6 + 11);
   EXPECT_EQ(notified, 1) << "the same point count";
+  // The computer's load, told to the web receiver's clients only, is measured while one is there.
+  MainTimer.CpuTimesSeen = T_CpuTimes{};
+  every32();
+  EXPECT_EQ(MainTimer.CpuTimesSeen.total, 0u) << "no web client: not measured";
+  OWRX_State.clientCount.store(1);
+  every32();
+  OWRX_State.clientCount.store(0);
+  EXPECT_GT(MainTimer.CpuTimesSeen.total, 0u) << "measured for the client: the times since boot";
   EXPECT_GE(MainTimer.iCpuLoad, 0);
   EXPECT_LE(MainTimer.iCpuLoad, 100);
   SPEC_Peers.RigScopeGetFreqRange = nullptr;

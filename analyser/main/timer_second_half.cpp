@@ -57,6 +57,7 @@
 #include "analyser/spectrum/spectrum_player.h"
 #include "analyser/settings/machine_config.h"
 #include "analyser/settings/user_config.h"
+#include "analyser/web/owrx.h"
 
 namespace {
 
@@ -398,11 +399,15 @@ void ReceiverPanels() {
   PerseusPanel_TimerTick();
 }
 
-// Every 32nd tick: the receiver panels, the radio's scope range, the computer's load.
+// Every 32nd tick: the receiver panels, the radio's scope range, the computer's load. Only the
+// web receiver's clients are told the load: without one it is not measured (the kernel makes
+// the whole of /proc/stat for each reading); the first reading with a client spans the time since
+// the last one.
 void EveryThirtySecondTick() {
   if ((MainTimer.iTimerTicks & 31) != 5) return;
   ReceiverPanels();
   RadioScopeRange();
+  if (OWRX_ClientCount() == 0) return;
   const float load = UTL_GetCpuLoadSince(&MainTimer.CpuTimesSeen);
   if (load >= 0) MainTimer.iCpuLoad = static_cast<int>(100 * load + 0.5);
 }
