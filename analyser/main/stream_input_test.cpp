@@ -131,7 +131,9 @@ TEST_F(StreamInput, TheProbesClientAndTheStatusWindowTellEachStep) {
                         at("Trying to open stream"), at("Opening stream without logfile")};
   for (size_t i = 0; i < std::size(steps); ++i) {
     EXPECT_LT(steps[i], static_cast<long>(shown.size())) << i;
-    if (i > 0) EXPECT_GT(steps[i], steps[i - 1]) << i;
+    if (i > 0) {
+      EXPECT_GT(steps[i], steps[i - 1]) << i;
+    }
   }
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), "") << "hidden at the end";
