@@ -615,7 +615,8 @@ TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
   ASSERT_TRUE(RunUntil([before] { return Latest() > before; }, 5000));
   const int64_t first = Latest();
   const double wall0 = TIM_ReadHighResTimer_sec(), cpu0 = CpuSeconds();
-  const int64_t pass0 = MainTimer.llPassTime_ns, analysis0 = MainTimer.llAnalysisTime_ns;
+  const int64_t pass0 = MainTimer.llPassTime_ns, analysis0 = MainTimer.llAnalysisTime_ns,
+                display0 = MainTimer.llDisplayTime_ns;
   const int lost0 = SoundModule.Thread.Overflow2112Blocks.load();
   const int errors0 = SoundModule.Thread.InputErrors.load();
 
@@ -630,13 +631,15 @@ TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
   const int64_t lines = Latest() - first;
   const double pass = 1e-9 * static_cast<double>(MainTimer.llPassTime_ns - pass0);
   const double analysis = 1e-9 * static_cast<double>(MainTimer.llAnalysisTime_ns - analysis0);
+  const double display = 1e-9 * static_cast<double>(MainTimer.llDisplayTime_ns - display0);
   form->Timer1->stop();
   const int xruns = player.WaitUntilPlayed(5000);
 
   std::cout << "live run: " << wall << " s, " << lines << " lines, CPU " << 100 * cpu / wall
             << " % of one core, JACK xruns " << xruns << "\n";
   std::cout << "main timer by its stopwatch: pass " << 100 * pass / wall << " %, analysis step "
-            << 100 * analysis / wall << " %, bookkeeping " << 100 * (pass - analysis) / wall
+            << 100 * analysis / wall << " %, display pictures " << 100 * display / wall
+            << " %, bookkeeping " << 100 * (pass - analysis - display) / wall
             << " % of one core (goal <= 0.3 %)\n";
   RecordProperty("cpu_percent", static_cast<int>(std::lround(100 * cpu / wall)));
   EXPECT_EQ(xruns, 0) << "the server lost cycles: the run was not paced";

@@ -83,10 +83,12 @@ struct T_MainTimerState {
   int iScopePointsSeen = -1;  // the radio scope's point count last seen
   int iRunsDone = 0;          // passes that reached their end
   // The pass's own stopwatch, summed since the start (nanoseconds): every pass after the
-  // countdown, and the analysis step inside it (the live pump or the file's tick), so that the
-  // rest, the timer's bookkeeping, can be told apart from the signal's work.
+  // countdown, the analysis step inside it (the live pump or the file's tick) and the handing of
+  // the changed display pictures to the screen, so that the rest, the timer's bookkeeping, can be
+  // told apart from the signal's work and the painting.
   int64_t llPassTime_ns = 0;
   int64_t llAnalysisTime_ns = 0;
+  int64_t llDisplayTime_ns = 0;
   // Whether the main window could be seen (shown, not minimised) on the last pass; true until a
   // pass looked, so that code called without the timer shows what it makes.
   bool fWindowSeen = true;

@@ -444,7 +444,11 @@ void TimerSecondHalf(TAudalyx* form, const T_ScreenPass& screen) {
   const bool late = TIM_ReadHighResTimer_sec() > MainTimer.dblBudgetDeadline;
   if (!late || (MainTimer.iTimerTicks & 31) == 15) SlowDuties(form, screen);
   EveryThirtySecondTick();
-  if (screen.seen) form->ShowDisplayImages();
+  if (screen.seen) {
+    const double start = TIM_ReadHighResTimer_sec();
+    form->ShowDisplayImages();
+    MainTimer.llDisplayTime_ns += static_cast<int64_t>((TIM_ReadHighResTimer_sec() - start) * 1e9);
+  }
   ++MainTimer.iRunsDone;
 }
 
