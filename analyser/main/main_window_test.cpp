@@ -38,6 +38,7 @@
 #include "analyser/main/shutdown.h"
 #include "analyser/main/specmain_peers.h"
 #include "analyser/main/startup_state.h"
+#include "analyser/main/startup_steps.h"
 #include "analyser/display/windows/second_spectrogram_form.h"
 #include "analyser/main/window_numbers.h"
 #include "analyser/plots/plots_peers.h"
@@ -300,6 +301,21 @@ TEST_F(MainWindow, TheWindowStatesOpenAndCloseEveryToolWindow) {
   set(0);
   RestoreWindowStatesFromConfig();
   for (int number : numbers) EXPECT_FALSE(shown(number)) << number;
+}
+
+// At start-up the second spectrogram opens when the last save recorded it open, not on a first
+// start (its "Visible" not yet saved) nor after it was saved closed.
+TEST_F(MainWindow, TheSecondSpectrogramOpensAtStartOnlyWhenItWasSavedOpen) {
+  Open();
+  for (const int visible : {-9999, 0, 1}) {
+    CloseWindowByNumber(WINDOW_SECOND_SPECTROGRAM);
+    UConfig.SecondSpectrogram.Visible = visible;
+    Startup_ShowWindowsThatWereOpen();
+    EXPECT_EQ(SecondSpectrogramWindow() != nullptr && SecondSpectrogramWindow()->isVisible(),
+              visible == 1)
+        << visible;
+  }
+  CloseWindowByNumber(WINDOW_SECOND_SPECTROGRAM);
 }
 
 TEST_F(MainWindow, WithoutATrayTheWindowMinimisesAsUsual) {

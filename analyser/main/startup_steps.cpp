@@ -73,7 +73,8 @@ void ResumePlaylist() {
 }  // namespace
 
 void Startup_ShowWindowsThatWereOpen() {
-  if (UConfig.SecondSpectrogram.Visible) ShowWindowByNumber(kWindowSecondSpectrogram, 0);
+  // "Visible" is -9999 until a save recorded the window: a first start does not open it.
+  if (UConfig.SecondSpectrogram.Visible > 0) ShowWindowByNumber(kWindowSecondSpectrogram, 0);
   if (UConfig.TDScope.Active > 0) ShowWindowByNumber(kWindowTimeDomainScope, 0);
   if (UConfig.Dcf77.Active) ShowDCF77Form();
 }
