@@ -12,6 +12,7 @@
 #include "analyser/common/units.h"
 #include "analyser/common/widgets/widget_test_support.h"
 #include "analyser/configdialog/config_dialog_test_support.h"
+#include "analyser/display/fft_channel_setup.h"
 #include "analyser/settings/user_config.h"
 
 namespace {
@@ -93,6 +94,30 @@ TEST_F(FftHandlersTest, ASizeChangeRefreshesTheExplanationAndMarksApplyOnlyWhenL
   size->setCurrentText("4096");
   EXPECT_TRUE(Find<QPushButton>("Btn_Apply")->font().bold());
   EXPECT_NE(Find<QPlainTextEdit>("Mem_FftInfo")->toPlainText(), before);
+}
+
+// With the automatic scroll speed the waterfall's interval is a share of the FFT's length, so the
+// overlap the explanation gives follows the size chosen (also before Apply); with a manual speed
+// it comes from the interval setting.
+TEST_F(FftHandlersTest, TheOverlapShownIsTheOneTheWaterfallWillRunWith) {
+  T_SpectrumDisplayConfig& d = UConfig.Display[0];
+  d.WaterScrollInterval = 0.01;
+  d.AutoScrollOverlap = 2;  // a quarter of the FFT's length between lines
+  auto* size = Find<QComboBox>("Combo_InputFftSize");
+  const auto overlapLine = [this] {
+    const QStringList lines = Find<QPlainTextEdit>("Mem_FftInfo")->toPlainText().split('\n');
+    return lines.isEmpty() ? QString() : lines.last();
+  };
+  d.AutoScrollSpeed = 1;
+  for (const char* text : {"8192", "16384"}) {
+    size->setCurrentText(text);
+    EXPECT_EQ(overlapLine(), "FFT window overlap: 75.0 % (automatic)") << text;
+  }
+  d.AutoScrollSpeed = 0;
+  size->setCurrentText("8192");
+  const double window = 8192 / GetFftSourceSampleRate(0, 0);
+  EXPECT_EQ(overlapLine(),
+            QString("FFT window overlap: %1 %").arg((window - 0.01) * 100 / window, 0, 'f', 1));
 }
 
 }  // namespace

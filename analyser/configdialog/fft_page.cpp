@@ -24,6 +24,7 @@
 #include "analyser/configdialog/number_fields.h"
 #include "analyser/configdialog/page_layout.h"
 #include "analyser/display/fft_channel_setup.h"
+#include "analyser/display/fft_timing.h"
 #include "analyser/display/palettes.h"
 #include "analyser/scripting/cli_eval_entries.h"
 #include "analyser/scripting/cli_spectrum_source.h"
@@ -416,15 +417,24 @@ void TConfigDlg::ShowFftInfo(int analyser, int channel) {
   const auto divisor =
       ReadFieldNumber(ToAnsi(Control<QComboBox>("Combo_FftRateDivisor")->currentText()),
                       T_NumberRead::Integer, 0, 0);
-  const T_FftInfoInput input{GetFftSourceSampleRate(analyser, b),
-                             size ? static_cast<int>(*size) : set.NrOfSamples,
-                             divisor ? static_cast<int>(*divisor) : set.RateDivisor,
+  const double rate = GetFftSourceSampleRate(analyser, b);
+  const int length = size ? static_cast<int>(*size) : set.NrOfSamples;
+  const int rateDivisor = divisor ? static_cast<int>(*divisor) : set.RateDivisor;
+  // With the automatic scroll speed the waterfall's interval follows the FFT's length, also the
+  // one not yet applied; the interval setting is what a manual speed uses.
+  const bool automatic = display.AutoScrollSpeed != 0;
+  const double interval =
+      automatic && rate > 0 ? FftLineInterval(rate, length, rateDivisor, display.AutoScrollOverlap)
+                            : display.WaterScrollInterval;
+  const T_FftInfoInput input{rate,
+                             length,
+                             rateDivisor,
                              Control<QComboBox>("Combo_FftWindow")->currentIndex(),
                              set.ComplexFFT,
                              set.RateDivisor,
                              set.CenterFrequency,
-                             display.WaterScrollInterval,
-                             display.AutoScrollSpeed != 0};
+                             interval,
+                             automatic};
   auto* memo = Control<QPlainTextEdit>("Mem_FftInfo");
   memo->clear();
   for (const std::string& line : FftInfoLines(input)) memo->appendPlainText(Ansi(line.c_str()));

@@ -57,14 +57,19 @@ double AutomaticTimeGrid(double secondsPerLine) {
 
 }  // namespace
 
+double FftLineInterval(double rate, int length, int divisor, int autoScrollOverlap) {
+  if (!(rate > 0)) return 0;
+  double t = length / rate * OverlapFactor(autoScrollOverlap);
+  if (divisor > 0) t *= divisor;
+  return t;
+}
+
 double GetFftLineInterval(int a) {
   const double rate = GetFftSourceSampleRate(a, 0);
   const T_SpectrumDisplayConfig& display = DisplaySettings(a);
   if (rate <= 0) return display.WaterScrollInterval;
-  double t = GetFftLength(a, 0) / rate * OverlapFactor(display.AutoScrollOverlap);
-  const int divisor = GetFftRateDivisor(a, 0);
-  if (divisor > 0) t *= divisor;
-  return t;
+  return FftLineInterval(rate, GetFftLength(a, 0), GetFftRateDivisor(a, 0),
+                         display.AutoScrollOverlap);
 }
 
 double GetWaterfallSecondsPerLine(int a) {

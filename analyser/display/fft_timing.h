@@ -21,6 +21,9 @@ struct T_FftTimingInfo {
 // Seconds between two FFTs of analyser a: FFT length / rate times the overlap factor times the
 // rate divisor; WaterScrollInterval when the rate is unknown.
 double GetFftLineInterval(int a);
+// The same for an FFT of `length` points of a `rate` input divided by `divisor` (0 or 1: none)
+// with the overlap code `autoScrollOverlap` (AutoScrollOverlap); 0 for a rate that is not above 0.
+double FftLineInterval(double rate, int length, int divisor, int autoScrollOverlap);
 // Seconds per waterfall line: the file analysis's value while it sets the scroll speed, the FFT
 // interval with automatic scroll speed, else WaterScrollInterval.
 double GetWaterfallSecondsPerLine(int a);
