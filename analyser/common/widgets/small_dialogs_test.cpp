@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -93,6 +94,33 @@ TEST_F(SmallDialogs, StringEditWidensForLongTextsAndCutsToTheLength) {
     EXPECT_TRUE(RunStringEditDialog("Edit", "name", text, c.maxLength, 0));
     EXPECT_EQ(width, c.width) << c.maxLength;
     EXPECT_EQ(std::strlen(text), std::min<size_t>(31, c.maxLength));
+  }
+}
+
+// A label or a check-box caption longer than the designed width widens the form so that it can be
+// read whole; the edit and the check box take the same width.
+TEST_F(SmallDialogs, StringEditWidensForALongLabelOrCheckBoxCaption) {
+  const struct {
+    const char *label, *check;
+  } cases[] = {{"Enter AUDIO center frequency [Hz]", "Remember this answer"},
+               {"gain", "Remember this answer, and do not ask again next time"}};
+  for (const auto& c : cases) {
+    int labelRoom = 0, labelNeeds = 0, checkRoom = 0, checkNeeds = 0, edit = 0, width = 0;
+    WhenShown("StringEditForm", [&](QWidget* form) {
+      auto* label = form->findChild<QLabel*>("Label");
+      auto* box = form->findChild<QCheckBox*>("CheckBox1");
+      labelRoom = label->width(), labelNeeds = label->sizeHint().width();
+      checkRoom = box->width(), checkNeeds = box->sizeHint().width();
+      edit = form->findChild<QLineEdit*>("Edit")->width(), width = form->width();
+      form->findChild<QPushButton*>("Btn_Cancel")->click();
+    });
+    char text[20] = "2200";
+    int checked = 0;
+    RunStringEditDialogEx("Audalyx", c.label, c.check, &checked, text, 19, 0);
+    EXPECT_GE(labelRoom, labelNeeds) << c.label;
+    EXPECT_GE(checkRoom, checkNeeds) << c.check;
+    EXPECT_EQ(edit, width - 16) << c.label;
+    EXPECT_GT(width, 180) << c.label;
   }
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 constexpr int kWidth = 180;  // the designed width, kept for lengths up to 20
 constexpr int kHeight = 118;
+constexpr int kMaxWidth = 620;
 const char* const kRefusedStyle = "QLineEdit { background-color: #FFC0C0; }";
 
 QPointer<QWidget> g_owner;
@@ -97,11 +98,21 @@ bool TStringEditForm::RunModal(std::string& text) {
   return true;
 }
 
+void TStringEditForm::FitWidth(int designed) {
+  int width = std::max(designed, Label->sizeHint().width() + 16);
+  if (!CheckBox1->isHidden()) width = std::max(width, CheckBox1->sizeHint().width() + 16);
+  width = std::min(width, std::max(designed, kMaxWidth));
+  for (QWidget* row : {static_cast<QWidget*>(Label), static_cast<QWidget*>(Edit),
+                       static_cast<QWidget*>(CheckBox1)})
+    row->resize(width - 16, row->height());
+  resize(width, kHeight);
+}
+
 bool TStringEditForm::SetupForString(const char* caption, const char* label, int helpContext,
                                      int maxLength, std::string& text) {
   Fill(caption, label, helpContext, maxLength, text);
-  resize(maxLength > 20 ? std::min(8 * maxLength + 16, 620) : kWidth, kHeight);
   CheckBox1->hide();
+  FitWidth(maxLength > 20 ? std::min(8 * maxLength + 16, kMaxWidth) : kWidth);
   return RunModal(text);
 }
 
@@ -112,6 +123,7 @@ bool TStringEditForm::SetupForStringWithOption(const char* caption, const char* 
   CheckBox1->setVisible(checkCaption != nullptr);
   if (checkCaption != nullptr) CheckBox1->setText(AnalyserTextToQString(checkCaption));
   CheckBox1->setChecked(checked != nullptr && *checked != 0);
+  FitWidth(kWidth);
   if (!RunModal(text)) return false;
   if (checked != nullptr) *checked = CheckBox1->isChecked() ? 1 : 0;
   return true;

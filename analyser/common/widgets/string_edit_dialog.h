@@ -44,6 +44,9 @@ class TStringEditForm : public QDialog {
   void Fill(const char* caption, const char* label, int helpContext, int maxLength,
             const std::string& text);
   bool RunModal(std::string& text);
+  // The form `designed` pixels wide, wider where the label or the check box's caption needs it
+  // (at most kMaxWidth), the rows following its width.
+  void FitWidth(int designed);
   void OkClick();
 
   int helpContext_ = 0;
