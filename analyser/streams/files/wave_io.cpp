@@ -310,7 +310,7 @@ int C_WaveIO::OutOpen(const char* path, int fileType, int openMode, int options,
   fileType_ = fileType;
   bitsForWriting_ = bitsPerSample;
   channelsForWriting_ = channels;
-  factOffset_ = dataStart_ = currentOffset_ = dataSize_ = highestPosition_ = 0;
+  factOffset_ = dataStart_ = currentOffset_ = dataSize_ = highestPosition_ = sizesWritten_ = 0;
   dataEndKnown_ = false;
   BuildOutputFormat(bitsPerSample, channels);
   headerToWrite_ = fileType == AUDIO_FILE_TYPE_WAVE ? 1 : 0;
@@ -470,29 +470,37 @@ int C_WaveIO::WriteRawBytes(const uint8_t* bytes, int byteCount) {
   currentOffset_ += byteCount;
   dataSize_ += byteCount;
   highestPosition_ = std::max(highestPosition_, currentOffset_);
+  // The header follows the data about once a second: a recording cut short by a crash or a power
+  // failure stays a wave file that other programs read up to that second.
+  const double bytesPerSecond = sampleRate_ * format_.blockAlign;
+  if (dataStart_ > 8 && dataSize_ - sizesWritten_ >= bytesPerSecond) WriteSizes();
   return byteCount / format_.blockAlign;
+}
+
+void C_WaveIO::WriteSizes() {
+  // Chunk sizes are 32-bit; a recording beyond 4 GiB keeps the largest size that fits.
+  const auto dataSize =
+      static_cast<uint32_t>(std::min<int64_t>(dataSize_, UINT32_MAX - dataStart_));
+  QFile_Seek(&file_, dataStart_ - 8, 0);
+  PutChunkHeader(&file_, "data", dataSize);
+  T_RiffHeader riff;
+  std::memcpy(riff.riffId, "RIFF", 4);
+  riff.size = static_cast<uint32_t>(dataStart_ + dataSize - 8);
+  std::memcpy(riff.waveId, "WAVE", 4);
+  QFile_Seek(&file_, 0, 0);
+  QFile_Write(&file_, &riff, sizeof riff);
+  if (factOffset_ > 0) {
+    const uint32_t points = dataSize / (format_.channels * format_.bitsPerSample / 8);
+    QFile_Seek(&file_, factOffset_, 0);
+    QFile_Write(&file_, &points, sizeof points);
+  }
+  QFile_Seek(&file_, currentOffset_, 0);
+  sizesWritten_ = dataSize_;
 }
 
 int C_WaveIO::CloseFile() {
   const int wasOutput = outputOpen_;
-  if (outputOpen_ && QFile_IsOpen(&file_) && dataStart_ > 8) {
-    // Chunk sizes are 32-bit; a recording beyond 4 GiB keeps the largest size that fits.
-    const auto dataSize =
-        static_cast<uint32_t>(std::min<int64_t>(dataSize_, UINT32_MAX - dataStart_));
-    QFile_Seek(&file_, dataStart_ - 8, 0);
-    PutChunkHeader(&file_, "data", dataSize);
-    T_RiffHeader riff;
-    std::memcpy(riff.riffId, "RIFF", 4);
-    riff.size = static_cast<uint32_t>(dataStart_ + dataSize - 8);
-    std::memcpy(riff.waveId, "WAVE", 4);
-    QFile_Seek(&file_, 0, 0);
-    QFile_Write(&file_, &riff, sizeof riff);
-    if (factOffset_ > 0) {
-      const uint32_t points = dataSize / (format_.channels * format_.bitsPerSample / 8);
-      QFile_Seek(&file_, factOffset_, 0);
-      QFile_Write(&file_, &points, sizeof points);
-    }
-  }
+  if (outputOpen_ && QFile_IsOpen(&file_) && dataStart_ > 8) WriteSizes();
   if (QFile_IsOpen(&file_) && !QFile_Close(&file_) && wasOutput) Fail("error writing to file");
   inputOpen_ = 0;
   outputOpen_ = 0;

@@ -87,6 +87,9 @@ class C_WaveIO {
   void FillBlockInfo(T_ChunkInfo* info);
   bool EnsureBuffer(int64_t bytes);
   int ConvertPoints(int options, int points, float* first, float* second);
+  // Writes the RIFF, "data" and "fact" sizes of a written wave file for the data written so far
+  // and goes back to the writing position.
+  void WriteSizes();
 
   T_RiffHeader riff_;
   T_WaveFormat format_;
@@ -112,6 +115,7 @@ class C_WaveIO {
   int64_t dataStart_;
   int64_t currentOffset_;
   int64_t dataSize_;           // bytes of sample data
+  int64_t sizesWritten_ = 0;   // the data size the header of a written wave file holds
   bool dataEndKnown_ = false;  // a wave file whose data chunk has a size: reading stops there
   char fileName_[256];
   int headerToWrite_;

@@ -431,6 +431,39 @@ TEST(WaveIO, AppendingContinuesBehindTheData) {
   EXPECT_EQ(RunTool("soxi -s " + ShellQuote(path), &code), "150\n");
 }
 
+// The sample count soxi reads from a wave file's header (the last line: warnings come first).
+int SoxiSamples(const std::string& path) {
+  int code = 0;
+  const std::string text = RunTool("soxi -s " + ShellQuote(path), &code);
+  const size_t last = text.find_last_of('\n', text.size() >= 2 ? text.size() - 2 : 0);
+  return code == 0 ? std::atoi(text.c_str() + (last == std::string::npos ? 0 : last + 1)) : -1;
+}
+
+// While a recording runs its header follows the data about once a second: a file whose writer
+// never closed it (a crash, a power failure) is read by soxi up to that second. The float format
+// also keeps its "fact" count.
+TEST(WaveIO, AnOpenRecordingsHeaderHoldsTheSecondsWrittenSoFar) {
+  TempFolder folder;
+  for (const int bits : {16, 32}) {
+    const std::string path = folder.file("open" + std::to_string(bits) + ".wav");
+    C_WaveIO writer;
+    T_ChunkInfo info = MakeBlockInfo(800, 1, 8000.0);
+    ASSERT_EQ(writer.OutOpen(path.c_str(), 2, 0, 0, bits, 1, &info), 1);
+    const std::vector<float> block = MakeSines(800, 1, 8000.0, 100.0, 0.5);
+    for (int i = 0; i < 25; ++i) ASSERT_EQ(writer.WriteSamples(block.data(), &info), 800);
+    // 2.5 s written: the header holds the 2 s of its last refresh at least.
+    const int shown = SoxiSamples(path);
+    EXPECT_GE(shown, 16000) << bits;
+    EXPECT_LE(shown, 20000) << bits;
+    if (bits == 32) {
+      const std::string bytes = ReadWholeFile(path);
+      EXPECT_EQ(LoadUint32(bytes.data() + 68), static_cast<uint32_t>(shown)) << "the fact count";
+    }
+    writer.CloseFile();
+    EXPECT_EQ(SoxiSamples(path), 20000) << bits;
+  }
+}
+
 struct T_Damage {
   const char* name;
   size_t offset;  // where the bytes are replaced; npos: the file is cut to `cut` bytes
