@@ -538,7 +538,9 @@ TEST_F(SoundThreadFaults, SettingsUpdatesEveryTenthOfASecondKeepTheOutputEqualTo
 }
 
 // The same with the devices re-opened every 100 ms: every block reaches the recording once, none
-// from before a re-open, and the sample index keeps rising.
+// from before a re-open, and the sample index keeps rising. The requests between two ticks merge
+// into one re-open, and the fake device is not paced: the run goes on until ten re-opens were
+// made, however many ticks a loaded machine gives it.
 TEST_F(SoundThreadFaults, DeviceReopensEveryTenthOfASecondLoseNoBlockAndRepeatNone) {
   platform::files::TempFolder folder;
   ThrottleToRecorder();
@@ -553,13 +555,13 @@ TEST_F(SoundThreadFaults, DeviceReopensEveryTenthOfASecondLoseNoBlockAndRepeatNo
   ASSERT_TRUE(RunUntil([&] {
     const int64_t n = Points(Blocks());
     if (n >= next) {
-      RequestAudioDeviceReinit();  // requests between two ticks merge into one
+      RequestAudioDeviceReinit();
       while (n >= next) {
         next += 4800;
         ++reopens;
       }
     }
-    return n >= 480000;
+    return n >= 480000 && SoundModule.Audio.ReinitMessages - opens >= 10;
   }));
   ServiceRecorderAndStreamOutput();
   StopRun();
