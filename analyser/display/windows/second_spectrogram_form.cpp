@@ -394,7 +394,7 @@ void TSecondSpectrogram::BackgroundClick() {
   auto colour = static_cast<uint32_t>(ScndGram_Display().SpectrumBgColor);
   if (!RunColorDialog(this, "Background Color", &colour)) return;
   ScndGram_Display().SpectrumBgColor = static_cast<int32_t>(colour);
-  if (ResizeImage()) LayoutAxes();
+  Relayout();
 }
 
 void TSecondSpectrogram::FontClick() {
@@ -406,7 +406,7 @@ void TSecondSpectrogram::FontClick() {
   SafeStrCopy(d.ScaleFontName, QStringToAnalyserText(chosen.family()).c_str(),
               sizeof d.ScaleFontName);
   d.ScaleFontSize = chosen.pointSize();
-  if (ResizeImage()) LayoutAxes();
+  Relayout();
 }
 
 void TSecondSpectrogram::setVisible(bool visible) {
@@ -424,6 +424,14 @@ void TSecondSpectrogram::showEvent(QShowEvent* event) {
   --busy_;
   shown_ = 1;
   timer_->start();
+}
+
+void TSecondSpectrogram::Relayout() {
+  if (!ResizeImage()) return;
+  LayoutAxes();
+  const TNotice shown = notice_;
+  notice_ = TNotice::None;
+  if (shown != TNotice::None) ShowNotice(shown);
 }
 
 void TSecondSpectrogram::ResetPicture() {
@@ -446,7 +454,7 @@ void TSecondSpectrogram::closeEvent(QCloseEvent* event) {
 
 void TSecondSpectrogram::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  if (ResizeImage()) LayoutAxes();
+  Relayout();
 }
 
 void TSecondSpectrogram::ShowNotice(TNotice notice) {

@@ -53,6 +53,8 @@ class TSecondSpectrogram : public QWidget {
   void ShowPicture();
   // The picture as a shown window starts: the scales and a blue waterfall.
   void ResetPicture();
+  // The picture at the image's new size, font or colour: the scales, and a notice shown before.
+  void Relayout();
   // When nothing comes to draw (the second analyser is off, or its source delivers no samples,
   // as the right input of a mono input) the picture says so, once; the first line painted
   // afterwards starts from a fresh picture.

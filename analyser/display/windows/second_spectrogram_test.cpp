@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QMenu>
 
 #include <atomic>
@@ -231,6 +232,9 @@ TEST_F(SecondSpectrogramWindow, WhenNothingComesToDrawThePictureSaysSoUntilALine
   EXPECT_EQ(whitePixels(), 0) << "a picture without white at first";
   w->Timer1Timer();
   EXPECT_GT(whitePixels(), 20) << "the analyser is off: the notice is written into the picture";
+  w->resize(460, 220);
+  QCoreApplication::processEvents();
+  EXPECT_GT(whitePixels(), 20) << "the picture at its new size says it again";
 
   UConfig.Display[1].SpectrumActive = 1;
   w->Timer1Timer();
