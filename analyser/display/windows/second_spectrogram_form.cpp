@@ -426,17 +426,18 @@ void TSecondSpectrogram::showEvent(QShowEvent* event) {
   timer_->start();
 }
 
-void TSecondSpectrogram::Relayout() {
-  if (!ResizeImage()) return;
+bool TSecondSpectrogram::Relayout() {
+  if (!ResizeImage()) return false;
   LayoutAxes();
   const TNotice shown = notice_;
   notice_ = TNotice::None;
   if (shown != TNotice::None) ShowNotice(shown);
+  return true;
 }
 
 void TSecondSpectrogram::ResetPicture() {
-  if (!ResizeImage()) return;
-  LayoutAxes();
+  notice_ = TNotice::None;
+  if (!Relayout()) return;
   CPlotCanvas canvas(&picture_);
   Plot_FillRectInclusive(&canvas, &ScndGram.area, kBlue);
   ShowPicture();
@@ -504,10 +505,7 @@ void TSecondSpectrogram::Timer1Timer() {
     return;
   }
   emptyTicks_ = 0;
-  if (notice_ != TNotice::None) {
-    notice_ = TNotice::None;
-    ResetPicture();
-  }
+  if (notice_ != TNotice::None) ResetPicture();
   if (!picture_.isNull()) ScndGram_PaintLine(&picture_, ScndGram.area);
   ShowPicture();
 }

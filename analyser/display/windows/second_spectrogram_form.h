@@ -51,10 +51,11 @@ class TSecondSpectrogram : public QWidget {
   void SliderChange(QScrollBar* bar, int32_t* setting);
   void DrawLegend();
   void ShowPicture();
-  // The picture as a shown window starts: the scales and a blue waterfall.
+  // The picture at the image's new size, font or colour: the scales, and a notice shown before;
+  // false when the image is too small for a picture.
+  bool Relayout();
+  // The picture as a shown window starts: the scales and a blue waterfall, without a notice.
   void ResetPicture();
-  // The picture at the image's new size, font or colour: the scales, and a notice shown before.
-  void Relayout();
   // When nothing comes to draw (the second analyser is off, or its source delivers no samples,
   // as the right input of a mono input) the picture says so, once; the first line painted
   // afterwards starts from a fresh picture.
