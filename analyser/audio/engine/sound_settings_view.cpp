@@ -14,62 +14,77 @@ namespace {
 
 thread_local bool t_soundThread = false;
 
-// A byte range of the user record.
+// A byte range of a settings record.
 struct T_Span {
   size_t Offset, Size;
 };
 #define USER_PART(name) \
   T_Span { offsetof(T_UserConfig, name), sizeof(T_UserConfig::name) }
+#define MACHINE_PART(name) \
+  T_Span { offsetof(T_MachineConfig, name), sizeof(T_MachineConfig::name) }
 
-// The parts of the user record that no code of the sound thread reads (through SndU() or a
-// reference to it): the schedule, the periodic and conditional actions, the capture, the watch
-// window, the terminals, the expression export and the frequency markers, 730 of its 760 kB.
-// Comparing the whole record on every tick of the main timer cost more than the signal's own
-// work; these parts are compared on every kFullCompareCalls-th call only, everything the
-// thread reads on every call, so what the thread reads still takes effect on the same call.
-constexpr T_Span kGuiOnlyParts[] = {
+// The parts of the records that no code of the sound thread reads (through SndU(), SndM() or a
+// reference to them). In the user record: the schedule, the periodic and conditional actions,
+// the capture, the watch window, the terminals, the expression export and the frequency markers,
+// 730 of its 760 kB; in the machine record: the remembered parameters of other audio devices and
+// the recent files, 16 of its 20 kB. Comparing the whole records on every tick of the main timer
+// cost more than the signal's own work; these parts are compared on every kFullCompareCalls-th
+// call only, everything the thread reads on every call, so what the thread reads still takes
+// effect on the same call.
+constexpr T_Span kGuiOnlyUserParts[] = {
     USER_PART(PeriodicActions),    USER_PART(Capture),     USER_PART(Schedule),
     USER_PART(ConditionalActions), USER_PART(Watch),       USER_PART(ExpressionExport),
     USER_PART(Terminals),          USER_PART(FreqMarkers),
 };
+constexpr T_Span kGuiOnlyMachineParts[] = {
+    MACHINE_PART(ExtraInputDevices),  MACHINE_PART(ExtraInputParams),
+    MACHINE_PART(ExtraOutputDevices), MACHINE_PART(ExtraOutputParams),
+    MACHINE_PART(RecentFiles),
+};
 #undef USER_PART
+#undef MACHINE_PART
 constexpr int kFullCompareCalls = 32;
-constexpr size_t kGuiOnlyCount = std::size(kGuiOnlyParts);
 
-// The user record less the GUI-only parts: the spans between them, in the record's order.
-std::array<T_Span, kGuiOnlyCount + 1> ThreadReadSpans() {
-  std::array<T_Span, kGuiOnlyCount> gui{};
-  std::copy(std::begin(kGuiOnlyParts), std::end(kGuiOnlyParts), gui.begin());
+// A record of `size` bytes less its GUI-only parts: the spans between them, in the record's
+// order.
+template <size_t N>
+std::array<T_Span, N + 1> ThreadReadSpans(const T_Span (&guiOnly)[N], size_t size) {
+  std::array<T_Span, N> gui{};
+  std::copy(std::begin(guiOnly), std::end(guiOnly), gui.begin());
   std::sort(gui.begin(), gui.end(), [](T_Span a, T_Span b) { return a.Offset < b.Offset; });
-  std::array<T_Span, kGuiOnlyCount + 1> spans{};
+  std::array<T_Span, N + 1> spans{};
   size_t from = 0;
-  for (size_t k = 0; k < kGuiOnlyCount; ++k) {
+  for (size_t k = 0; k < N; ++k) {
     spans[k] = {from, gui[k].Offset - from};
     from = gui[k].Offset + gui[k].Size;
   }
-  spans[kGuiOnlyCount] = {from, sizeof(T_UserConfig) - from};
+  spans[N] = {from, size - from};
   return spans;
 }
 
-bool SameBytes(const void* a, const void* b, T_Span span) {
-  return std::memcmp(static_cast<const char*>(a) + span.Offset,
-                     static_cast<const char*>(b) + span.Offset, span.Size) == 0;
+template <size_t N>
+bool SameSpans(const void* a, const void* b, const std::array<T_Span, N>& spans) {
+  for (const T_Span& span : spans) {
+    if (std::memcmp(static_cast<const char*>(a) + span.Offset,
+                    static_cast<const char*>(b) + span.Offset, span.Size) != 0)
+      return false;
+  }
+  return true;
 }
 
 // Whether the published records still hold the live ones: the parts the thread reads on every
-// call, the whole user record on every kFullCompareCalls-th.
+// call, the whole records on every kFullCompareCalls-th.
 bool PublishedIsCurrent(const T_SoundSettingsRecords& published) {
-  static const std::array<T_Span, kGuiOnlyCount + 1> spans = ThreadReadSpans();
+  static const auto userSpans = ThreadReadSpans(kGuiOnlyUserParts, sizeof(T_UserConfig));
+  static const auto machineSpans = ThreadReadSpans(kGuiOnlyMachineParts, sizeof(T_MachineConfig));
   static int calls = 0;
-  if (std::memcmp(&published.M, &MConfig, sizeof MConfig) != 0) return false;
   if (++calls >= kFullCompareCalls) {
     calls = 0;
-    return std::memcmp(&published.U, &UConfig, sizeof UConfig) == 0;
+    return std::memcmp(&published.M, &MConfig, sizeof MConfig) == 0 &&
+           std::memcmp(&published.U, &UConfig, sizeof UConfig) == 0;
   }
-  for (const T_Span& span : spans) {
-    if (!SameBytes(&published.U, &UConfig, span)) return false;
-  }
-  return true;
+  return SameSpans(&published.M, &MConfig, machineSpans) &&
+         SameSpans(&published.U, &UConfig, userSpans);
 }
 
 void Allocate(T_SoundSettingsCopies& c) {

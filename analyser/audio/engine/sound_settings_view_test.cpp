@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kCallsForGuiOnlyParts = 32;
 
-// The parts of the user record that no code of the sound thread reads.
+// The parts of the records that no code of the sound thread reads.
 struct T_Part {
   size_t offset, size;
 };
@@ -25,12 +25,20 @@ const T_Part kGuiOnly[] = {PART(PeriodicActions),    PART(Capture),    PART(Sche
                            PART(ConditionalActions), PART(Watch),      PART(ExpressionExport),
                            PART(Terminals),          PART(FreqMarkers)};
 #undef PART
+#define PART(name) \
+  T_Part { offsetof(T_MachineConfig, name), sizeof(T_MachineConfig::name) }
+const T_Part kGuiOnlyMachine[] = {PART(ExtraInputDevices), PART(ExtraInputParams),
+                                  PART(ExtraOutputDevices), PART(ExtraOutputParams),
+                                  PART(RecentFiles)};
+#undef PART
 
-bool InGuiOnlyPart(size_t offset) {
-  for (const T_Part& p : kGuiOnly)
+template <size_t N>
+bool InPart(const T_Part (&parts)[N], size_t offset) {
+  for (const T_Part& p : parts)
     if (offset >= p.offset && offset < p.offset + p.size) return true;
   return false;
 }
+bool InGuiOnlyPart(size_t offset) { return InPart(kGuiOnly, offset); }
 
 // Calls until a publication happened; the number of calls it took (0: none within `limit`).
 int CallsUntilPublished(int limit) {
@@ -40,12 +48,13 @@ int CallsUntilPublished(int limit) {
 }
 
 // The sound thread's value of a byte of the user record after its refresh at a block's top.
-unsigned char ThreadSees(size_t offset) {
+unsigned char ThreadSees(size_t offset, bool machine = false) {
   unsigned char seen = 0;
   std::thread reader([&] {
     SOUND_BecomeSettingsReader();
     SOUND_RefreshThreadSettings();
-    seen = reinterpret_cast<const unsigned char*>(&SndU())[offset];
+    const void* record = machine ? static_cast<const void*>(&SndM()) : &SndU();
+    seen = static_cast<const unsigned char*>(record)[offset];
   });
   reader.join();
   return seen;
@@ -75,6 +84,29 @@ TEST_F(SoundSettingsView, EveryChangeTheThreadCanReadIsPublishedOnTheNextCall) {
       ++sameCall;
     }
     EXPECT_EQ(ThreadSees(offset), bytes[offset]);
+    bytes[offset] ^= 0x5A;
+    SOUND_PublishSettings(true);
+  }
+  EXPECT_GT(sameCall, 20);
+  EXPECT_GT(later, 100) << "the GUI-only parts are compared on every call";
+}
+
+// The same for the machine record, a byte every 97.
+TEST_F(SoundSettingsView, EveryMachineChangeTheThreadCanReadIsPublishedOnTheNextCall) {
+  auto* bytes = reinterpret_cast<unsigned char*>(&MConfig);
+  int sameCall = 0, later = 0;
+  for (size_t offset = 0; offset < sizeof MConfig; offset += 97) {
+    SCOPED_TRACE(offset);
+    bytes[offset] ^= 0x5A;
+    const int calls = CallsUntilPublished(kCallsForGuiOnlyParts);
+    if (InPart(kGuiOnlyMachine, offset)) {
+      EXPECT_GE(calls, 1);
+      later += calls > 1;
+    } else {
+      EXPECT_EQ(calls, 1);
+      ++sameCall;
+    }
+    EXPECT_EQ(ThreadSees(offset, true), bytes[offset]);
     bytes[offset] ^= 0x5A;
     SOUND_PublishSettings(true);
   }
