@@ -31,6 +31,7 @@
 #include "analyser/main/ipc_messages.h"
 #include "analyser/main/analysis_state.h"
 #include "analyser/main/main_objects.h"
+#include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window_fixture.h"
 #include "analyser/main/plot_windows.h"
 #include "analyser/plots/scopes/monitor_scope.h"
@@ -263,6 +264,23 @@ TEST_F(MainWindow, WindowNumbers) {
   GPSReceiverForm_Existing()->close();
   FreeHiddenWindows();
   EXPECT_EQ(GPSReceiverForm_Existing(), nullptr);
+}
+
+// The main timer frees a window that was hidden within a few ticks (a pass that ran late leaves
+// the step to the next), long before its round over every on-demand window (every 32nd tick).
+TEST_F(MainWindow, TheMainTimerFreesAHiddenWindowAtOnce) {
+  Open();
+  for (int i = 0; i < 40 && form->iStartupCountdown > 0; ++i) form->Timer1Timer();
+  ASSERT_TRUE(ShowGPSReceiverForm(form));
+  while ((MainTimer.iTimerTicks & 31) != 0) form->Timer1Timer();
+  ASSERT_NE(GPSReceiverForm_Existing(), nullptr) << "a shown window is kept";
+  GPSReceiverForm_Existing()->close();
+  int ticks = 0;
+  while (GPSReceiverForm_Existing() != nullptr && ticks < 20) {
+    form->Timer1Timer();
+    ++ticks;
+  }
+  EXPECT_LE(ticks, 5);
 }
 
 // A settings file (or the start) opens the tool windows it records as open and closes those it

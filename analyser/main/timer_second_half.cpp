@@ -334,7 +334,9 @@ void SlowDuties(TAudalyx* form, const T_ScreenPass& screen) {
                             std::localeconv()->decimal_point[0]);
     std::setlocale(LC_NUMERIC, "C");
   }
-  FreeHiddenWindows();
+  // Looking at every on-demand window costs more than the rest of this step: done when a window
+  // was hidden, and on every 32nd tick for one made and never shown.
+  if (WindowHiddenSinceLastCall() || (MainTimer.iTimerTicks & 31) == 0) FreeHiddenWindows();
   if (++MainTimer.iSlowDutyCounter >= 80) {
     MainTimer.iSlowDutyCounter = 0;
     if (MConfig.PeriodicallySave > 0 && ++MainTimer.iFlushCounter >= MConfig.PeriodicallySave) {

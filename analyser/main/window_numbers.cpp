@@ -215,6 +215,34 @@ int ShowNextWindow(int start) {
   return state;
 }
 
+namespace {
+
+// Notes that a window was hidden: the application's events pass it before they reach a widget.
+class THiddenWindowWatch : public QObject {
+ public:
+  bool hidden = false;
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Hide && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow())
+      hidden = true;
+    return false;
+  }
+};
+
+}  // namespace
+
+bool WindowHiddenSinceLastCall() {
+  static THiddenWindowWatch* watch = nullptr;
+  if (watch == nullptr) {
+    watch = new THiddenWindowWatch;
+    qApp->installEventFilter(watch);
+    return true;  // windows hidden before the watch began
+  }
+  const bool hidden = watch->hidden;
+  watch->hidden = false;
+  return hidden;
+}
+
 void FreeHiddenWindows() {
   if (TConfigDlg* dialog = ConfigDlg(); dialog != nullptr && !dialog->isVisible())
     ConfigDlg_Destroy();

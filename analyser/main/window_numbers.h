@@ -31,6 +31,8 @@ void SetGeneratorFormCaption(const char* caption);
 // The window that chooses the audio-I/O libraries; true when it is visible.
 bool ShowAudioIODLLControlForm(int direction);
 void FreeHiddenWindows();
+// True when a window of the program was hidden since the last call (the first call: true).
+bool WindowHiddenSinceLastCall();
 void SaveWindowStatesToConfig();
 void RestoreWindowStatesFromConfig();
 class TAudalyx;
