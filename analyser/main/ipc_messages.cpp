@@ -24,6 +24,11 @@ constexpr int kMessageLogBit = 32;  // MsgDisplay: "inter-application comms"
 constexpr int kMaxLoggedData = 380;
 constexpr int kMaxLogLine = 390;
 
+void Release(T_IpcSlot& slot) {
+  if (slot.fUsed) --IpcState.iSlotsInUse;
+  slot.fUsed = 0;
+}
+
 T_IpcWindow WindowNamed(const std::string& name) {
   T_IpcWindow window{};
   SafeStrCopy(window.name, name.c_str(), sizeof window.name);
@@ -128,6 +133,7 @@ int64_t CommWndProc(T_WindowMessage& message) {
 
 void IPC_Init(const char* ownerWindow) {
   for (T_IpcSlot& slot : IpcState.Slots) slot.fUsed = 0;
+  IpcState.iSlotsInUse = 0;
   IpcState.iQueueIndex = 0;
   IpcState.iQueuedCount = 0;
   IpcState.OwnerWindow = WindowNamed(ownerWindow ? ownerWindow : "");
@@ -152,6 +158,7 @@ int64_t IPC_OnCopyData(const T_IpcWindow& sender, uint32_t type, int length, con
     T_IpcSlot& slot = IpcState.Slots[IpcState.iQueueIndex];
     if (!slot.fUsed) {
       slot.fUsed = 1;
+      ++IpcState.iSlotsInUse;
       slot.msg.hSender = sender;
       std::memcpy(slot.msg.szType, c, 4);
       slot.msg.iLength = length > 0 ? length : 0;
@@ -166,12 +173,13 @@ int64_t IPC_OnCopyData(const T_IpcWindow& sender, uint32_t type, int length, con
 }
 
 T_IpcMessage* IPC_GetNextMessage(char first, char second, bool take) {
+  if (IpcState.iSlotsInUse == 0) return nullptr;
   for (int i = 1; i <= IPC_SLOTS; ++i) {
     T_IpcSlot& slot = IpcState.Slots[(IpcState.iQueueIndex + i) % IPC_SLOTS];
     if (!slot.fUsed) continue;
     if ((first == '*' || slot.msg.szType[0] == first) &&
         (second == '*' || slot.msg.szType[1] == second)) {
-      if (take) slot.fUsed = 0;
+      if (take) Release(slot);
       return &slot.msg;
     }
   }
@@ -180,7 +188,7 @@ T_IpcMessage* IPC_GetNextMessage(char first, char second, bool take) {
 
 void IPC_FreeMessage(const T_IpcMessage* message) {
   for (T_IpcSlot& slot : IpcState.Slots) {
-    if (&slot.msg == message) slot.fUsed = 0;
+    if (&slot.msg == message) Release(slot);
   }
 }
 

@@ -39,6 +39,7 @@ struct T_IpcState {
   T_IpcSlot Slots[IPC_SLOTS] = {};
   int iQueueIndex = 0;           // the slot last written
   int iQueuedCount = 0;          // messages queued since start
+  int iSlotsInUse = 0;           // slots holding a message (the main timer looks at none without)
   T_IpcWindow OwnerWindow = {};  // this instance's window, the sender of what it sends
   std::unique_ptr<platform::ipc::Endpoint> MessageWindow;
   char szClassName[80] = "";
