@@ -139,7 +139,8 @@ bool CaptionDue(int i, bool once, const TColorButton* button, char* caption) {
     shown.Exprs = exprs;
     shown.Inputs = InputsOfExpression(exprs);
   }
-  shown.Spectra = SpectraStamp();
+  // Only a caption of the newest spectra is checked against its stamp.
+  if (shown.Inputs == T_CaptionInputs::NewestSpectra) shown.Spectra = SpectraStamp();
   return true;
 }
 
