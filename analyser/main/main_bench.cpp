@@ -7,6 +7,10 @@
 //   the big buffers, the pump, the FFT, the store and the paintings, with as many 10-ms passes of
 //   the main timer per block as the program makes while it comes in; cpu_s_per_audio_s is the CPU
 //   time per second of audio (goal: at most 0.1 s, a tenth of a core);
+// - BM_PassWithoutNewSamples: one pass of the main timer while no samples came in, in steps of
+//   10 ms of wall time as the program makes them: its bookkeeping alone, with the default macro
+//   buttons (a clock among them) and frequency markers (goal: 30 us, 0.3 % of a core at 100
+//   passes a second);
 // - BM_WaterfallMouseMove: one pointer move over a waterfall of 65536-bin spectra: the line's
 //   spectra read from the buffer, the peak near the pointed bin, the cursor group's three lines
 //   and the label beside the pointer (goal: under 1 ms).
@@ -16,8 +20,10 @@
 #include <QApplication>
 #include <QLabel>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "analyser/audio/engine/audio_settings.h"
@@ -145,6 +151,17 @@ void BM_PassWithNewLineAndGraph(benchmark::State& state) {
   state.counters["waterfall_px"] = MainObjects.Display.Img_Waterfall.Bitmap.width();
 }
 
+void BM_PassWithoutNewSamples(benchmark::State& state) {
+  T_Window window;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // The clock and the frame pacing move on as between two ticks of the timer.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    state.ResumeTiming();
+    window.form->Timer1Timer();
+  }
+}
+
 void BM_WholeRoadPerAudioSecond(benchmark::State& state) {
   T_Window window;
   UConfig.Fft[0].ConnectSpectrumTo = TAP_L1;
@@ -210,4 +227,5 @@ void BM_WaterfallMouseMove(benchmark::State& state) {
 
 BENCHMARK(BM_WaterfallMouseMove)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PassWithNewLineAndGraph)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PassWithoutNewSamples)->Unit(benchmark::kMicrosecond)->Iterations(500);
 BENCHMARK(BM_WholeRoadPerAudioSecond)->Unit(benchmark::kMillisecond)->MinTime(3.0);
