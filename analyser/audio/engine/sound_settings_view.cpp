@@ -29,8 +29,9 @@ struct T_Span {
 // 730 of its 760 kB; in the machine record: the remembered parameters of other audio devices and
 // the recent files, 16 of its 20 kB. Comparing the whole records on every tick of the main timer
 // cost more than the signal's own work; these parts are compared on every kFullCompareCalls-th
-// call only, everything the thread reads on every call, so what the thread reads still takes
-// effect on the same call.
+// call only (about every 2.5 s: the thread's copy of them is never read, the comparison only
+// keeps it from growing old), everything the thread reads on every call, so what the thread
+// reads still takes effect on the same call.
 constexpr T_Span kGuiOnlyUserParts[] = {
     USER_PART(PeriodicActions),    USER_PART(Capture),     USER_PART(Schedule),
     USER_PART(ConditionalActions), USER_PART(Watch),       USER_PART(ExpressionExport),
@@ -43,7 +44,7 @@ constexpr T_Span kGuiOnlyMachineParts[] = {
 };
 #undef USER_PART
 #undef MACHINE_PART
-constexpr int kFullCompareCalls = 32;
+constexpr int kFullCompareCalls = 256;
 
 // A record of `size` bytes less its GUI-only parts: the spans between them, in the record's
 // order.

@@ -15,7 +15,7 @@ const T_MachineConfig& SndM();
 // always with force). True when something was published. The parts of the records that the
 // thread never reads (actions, schedule, capture, watch, terminals, expression export,
 // frequency markers; other devices' remembered parameters, recent files) are compared on every
-// 32nd call only; a change elsewhere is published on the call that first sees it.
+// 256th call only; a change elsewhere is published on the call that first sees it.
 bool SOUND_PublishSettings(bool force);
 // Sound thread, top of a block: takes a published change into the thread's copy.
 void SOUND_RefreshThreadSettings();

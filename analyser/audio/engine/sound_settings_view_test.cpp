@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kCallsForGuiOnlyParts = 32;
+constexpr int kCallsForGuiOnlyParts = 256;
 
 // The parts of the records that no code of the sound thread reads.
 struct T_Part {
@@ -67,7 +67,7 @@ class SoundSettingsView : public ::testing::Test {
 
 // A byte every 997 bytes over the whole user record: outside the GUI-only parts a change is
 // published on the very call that follows it (as a full comparison on every call did), inside
-// them within 32 calls; either way the thread's view holds it afterwards.
+// them within 256 calls; either way the thread's view holds it afterwards.
 TEST_F(SoundSettingsView, EveryChangeTheThreadCanReadIsPublishedOnTheNextCall) {
   auto* bytes = reinterpret_cast<unsigned char*>(&UConfig);
   int sameCall = 0, later = 0;
