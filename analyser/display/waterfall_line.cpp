@@ -21,10 +21,16 @@ constexpr int kGapPixels = 3;  // drawn behind every part but the last, up to th
 // Writes pixels in one of the bitmap's formats.
 class CPixelWriter {
  public:
-  explicit CPixelWriter(T_Bitmap* bitmap) : bitmap_(bitmap), bits_(Bitmap_BitsPerPixel(*bitmap)) {}
+  // The picture is detached once for the line (asking it for a row per pixel cost more than
+  // the pixel).
+  explicit CPixelWriter(T_Bitmap* bitmap)
+      : bitmap_(bitmap),
+        bits_(Bitmap_BitsPerPixel(*bitmap)),
+        data_(bitmap->bits()),
+        stride_(bitmap->bytesPerLine()) {}
 
   void Put(int x, int y, const T_WaterfallPixel& p) {
-    uchar* row = bitmap_->scanLine(y);
+    uchar* row = data_ + y * stride_;
     switch (bits_) {
       case 8:
         row[x] = p.index;
@@ -72,6 +78,8 @@ class CPixelWriter {
 
   T_Bitmap* bitmap_;
   int bits_;
+  uchar* data_;
+  qsizetype stride_;
 };
 
 // Where the pixels of one part go for line `lineIndex`.

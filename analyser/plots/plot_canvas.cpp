@@ -113,8 +113,13 @@ void CPlotCanvas::DrawThinLine(int x0, int y0, int x1, int y1) {
   const int steps = std::max(dx, -dy) + (drawEnd ? 1 : 0);
   int error = dx + dy;
   int x = x0, y = y0;
+  // The rows are reached from the picture's bits, detached once for the whole line (asking the
+  // picture for a row per pixel cost more than the line itself).
+  uchar* const bits = bitmap_->bits();
+  const qsizetype stride = bitmap_->bytesPerLine();
   for (int i = 0; i < steps; ++i) {
-    if (!dotted || (dotPhase_++ & 1) == 0) PutPixel(x, y, rgb);
+    if ((!dotted || (dotPhase_++ & 1) == 0) && x >= 0 && y >= 0 && x < w && y < h)
+      reinterpret_cast<uint32_t*>(bits + y * stride)[x] = rgb;
     const int e2 = 2 * error;
     if (e2 >= dy) {
       error += dy;
