@@ -43,7 +43,7 @@ void SpecMain_PlaceBufferIndicator(TAudalyx* form) {
   const TBufferOverview* overview = MainPreview_Widget();
   const T_PreviewIndicator& indicator = MainPreview_Indicator();
   if (overview == nullptr || overview->isHidden() || indicator.width <= 0) {
-    shape->hide();
+    if (!shape->isHidden()) shape->hide();
     return;
   }
   const QRect place(indicator.left, 0, indicator.width, form->Img_Timescale->height());
