@@ -25,22 +25,39 @@ struct T_Span {
 
 // The parts of the records that no code of the sound thread reads (through SndU(), SndM() or a
 // reference to them). In the user record: the schedule, the periodic and conditional actions,
-// the capture, the watch window, the terminals, the expression export and the frequency markers,
-// 730 of its 760 kB; in the machine record: the remembered parameters of other audio devices and
-// the recent files, 16 of its 20 kB. Comparing the whole records on every tick of the main timer
-// cost more than the signal's own work; these parts are compared on every kFullCompareCalls-th
-// call only (about every 2.5 s: the thread's copy of them is never read, the comparison only
-// keeps it from growing old), everything the thread reads on every call, so what the thread
-// reads still takes effect on the same call.
+// the capture, the watch window, the terminals, the expression export, the frequency markers,
+// the stream history and the names of the frequency list and of the filter files, 735 of its
+// 760 kB; in the machine record: the remembered parameters of other audio devices, the recent
+// files, the web server's names and the spectrum buffer's file, 17 of its 20 kB. Comparing the
+// whole records on every tick of the main timer cost more than the signal's own work; these parts
+// are compared on every kFullCompareCalls-th call only (about every 2.5 s: the thread's copy of
+// them is never read, the comparison only keeps it from growing old), everything the thread reads
+// on every call, so what the thread reads still takes effect on the same call.
 constexpr T_Span kGuiOnlyUserParts[] = {
-    USER_PART(PeriodicActions),    USER_PART(Capture),     USER_PART(Schedule),
-    USER_PART(ConditionalActions), USER_PART(Watch),       USER_PART(ExpressionExport),
-    USER_PART(Terminals),          USER_PART(FreqMarkers),
+    USER_PART(PeriodicActions),
+    USER_PART(Capture),
+    USER_PART(Schedule),
+    USER_PART(ConditionalActions),
+    USER_PART(Watch),
+    USER_PART(ExpressionExport),
+    USER_PART(Terminals),
+    USER_PART(FreqMarkers),
+    USER_PART(WebStreams.URLHistory),
+    USER_PART(FrequencyListFile),
+    USER_PART(FilterCoeffFile),
+    USER_PART(FilterIIR2DesignFile),
+    USER_PART(FilterFIR2DesignFile),
 };
 constexpr T_Span kGuiOnlyMachineParts[] = {
-    MACHINE_PART(ExtraInputDevices),  MACHINE_PART(ExtraInputParams),
-    MACHINE_PART(ExtraOutputDevices), MACHINE_PART(ExtraOutputParams),
+    MACHINE_PART(ExtraInputDevices),
+    MACHINE_PART(ExtraInputParams),
+    MACHINE_PART(ExtraOutputDevices),
+    MACHINE_PART(ExtraOutputParams),
     MACHINE_PART(RecentFiles),
+    MACHINE_PART(UpdateCheckURL),
+    MACHINE_PART(WebPageDir),
+    MACHINE_PART(ServerHostnameOrPublicIP),
+    MACHINE_PART(SpectrumBufferFileName),
 };
 #undef USER_PART
 #undef MACHINE_PART

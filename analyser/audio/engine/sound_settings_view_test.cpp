@@ -21,15 +21,24 @@ struct T_Part {
 };
 #define PART(name) \
   T_Part { offsetof(T_UserConfig, name), sizeof(T_UserConfig::name) }
-const T_Part kGuiOnly[] = {PART(PeriodicActions),    PART(Capture),    PART(Schedule),
-                           PART(ConditionalActions), PART(Watch),      PART(ExpressionExport),
-                           PART(Terminals),          PART(FreqMarkers)};
+const T_Part kGuiOnly[] = {
+    PART(PeriodicActions),     PART(Capture),         PART(Schedule),
+    PART(ConditionalActions),  PART(Watch),           PART(ExpressionExport),
+    PART(Terminals),           PART(FreqMarkers),     PART(WebStreams.URLHistory),
+    PART(FrequencyListFile),   PART(FilterCoeffFile), PART(FilterIIR2DesignFile),
+    PART(FilterFIR2DesignFile)};
 #undef PART
 #define PART(name) \
   T_Part { offsetof(T_MachineConfig, name), sizeof(T_MachineConfig::name) }
-const T_Part kGuiOnlyMachine[] = {PART(ExtraInputDevices), PART(ExtraInputParams),
-                                  PART(ExtraOutputDevices), PART(ExtraOutputParams),
-                                  PART(RecentFiles)};
+const T_Part kGuiOnlyMachine[] = {PART(ExtraInputDevices),
+                                  PART(ExtraInputParams),
+                                  PART(ExtraOutputDevices),
+                                  PART(ExtraOutputParams),
+                                  PART(RecentFiles),
+                                  PART(UpdateCheckURL),
+                                  PART(WebPageDir),
+                                  PART(ServerHostnameOrPublicIP),
+                                  PART(SpectrumBufferFileName)};
 #undef PART
 
 template <size_t N>
@@ -87,7 +96,7 @@ TEST_F(SoundSettingsView, EveryChangeTheThreadCanReadIsPublishedOnTheNextCall) {
     bytes[offset] ^= 0x5A;
     SOUND_PublishSettings(true);
   }
-  EXPECT_GT(sameCall, 20);
+  EXPECT_GT(sameCall, 15);
   EXPECT_GT(later, 100) << "the GUI-only parts are compared on every call";
 }
 
