@@ -7,6 +7,13 @@
 TButtonGrid::TButtonGrid(int columns, QWidget* parent)
     : QWidget(parent), columns_(std::max(columns, 1)) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  quiet_.setSingleShot(true);
+  quiet_.setInterval(250);
+  connect(&quiet_, &QTimer::timeout, this, [this] {
+    if (!measureDue_) return;
+    Measure();
+    Place();
+  });
 }
 
 void TButtonGrid::AddButton(QAbstractButton* button) {
@@ -50,17 +57,34 @@ QSize TButtonGrid::sizeHint() const {
 
 QSize TButtonGrid::minimumSizeHint() const { return sizeHint(); }
 
+void TButtonGrid::Measure() {
+  measureDue_ = false;
+  quiet_.start();
+  const QSize cell = CellHint();
+  if (cell != cell_) {
+    cell_ = cell;
+    updateGeometry();
+  }
+}
+
+void TButtonGrid::MeasureWhenDue() {
+  if (quiet_.isActive()) {
+    measureDue_ = true;
+  } else {
+    Measure();
+  }
+}
+
 // A button asks for a new layout when its caption or font changed, but not while the grid is
 // hidden: it is measured again when it shows.
 bool TButtonGrid::event(QEvent* event) {
-  if (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show) {
-    const QSize cell = CellHint();
-    if (cell != cell_) {
-      cell_ = cell;
-      updateGeometry();
-    }
+  if (event->type() == QEvent::Show) {
+    Measure();
     Place();
-    if (event->type() == QEvent::LayoutRequest) return true;
+  } else if (event->type() == QEvent::LayoutRequest) {
+    MeasureWhenDue();
+    Place();
+    return true;
   }
   return QWidget::event(event);
 }

@@ -1,12 +1,15 @@
 // Buttons in rows of a fixed number of columns, placed by the grid itself instead of by a layout.
 // A button whose caption changes asks its parent for a new layout; under a layout that is a pass
 // over the whole window (the main window's clock and peak captions change many times a second).
-// The grid only measures the changed button and tells its own layout about a new size only when
-// the widest or tallest caption changed.
+// The grid tells its own layout about a new size only when the widest or tallest caption changed.
+// Measuring a caption costs its text's shaping: captions that change in quick succession are
+// measured at most four times a second (the first change at once, the rest within 250 ms); a
+// grid that shows measures at once.
 #pragma once
 
 #include <QAbstractButton>
 #include <QSize>
+#include <QTimer>
 #include <QWidget>
 #include <vector>
 
@@ -25,6 +28,8 @@ class TButtonGrid : public QWidget {
 
  private:
   QSize CellHint() const;  // the widest and the tallest button's size hint
+  void Measure();          // the cell from the buttons, the grid's layout told of a new one
+  void MeasureWhenDue();
   int Rows() const;
   int HorizontalSpacing() const;
   int VerticalSpacing() const;
@@ -32,5 +37,7 @@ class TButtonGrid : public QWidget {
 
   int columns_;
   std::vector<QAbstractButton*> buttons_;
-  QSize cell_;  // the cell size the grid's own layout was told last
+  QSize cell_;               // the cell size the grid's own layout was told last
+  QTimer quiet_;             // runs for 250 ms after a measurement
+  bool measureDue_ = false;  // a caption changed while the timer ran
 };

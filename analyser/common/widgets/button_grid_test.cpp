@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -21,6 +22,16 @@ struct LayoutRequests : QObject {
   int count = 0;
 };
 
+// A button that counts how often it was measured.
+struct CountingButton : QPushButton {
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override {
+    ++measured;
+    return QPushButton::sizeHint();
+  }
+  mutable int measured = 0;
+};
+
 // A window of a label over a grid of five buttons in two columns.
 class ButtonGrid : public ::testing::Test, WidgetApplication {
  protected:
@@ -29,7 +40,7 @@ class ButtonGrid : public ::testing::Test, WidgetApplication {
     layout->addWidget(new QLabel("above"));
     grid = new TButtonGrid(2);
     for (const char* caption : {"One", "Two", "Button #10", "Four", "Five"}) {
-      buttons.push_back(new QPushButton(caption));
+      buttons.push_back(new CountingButton(caption));
       grid->AddButton(buttons.back());
     }
     layout->addWidget(grid);
@@ -40,9 +51,18 @@ class ButtonGrid : public ::testing::Test, WidgetApplication {
   static void Settle() {
     for (int i = 0; i < 4; ++i) QApplication::processEvents();  // each layer's request
   }
+  // Events for up to `ms` milliseconds, until `done`.
+  template <typename F>
+  static bool SettleUntil(F done, int ms = 2000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    Settle();
+    return done();
+  }
   QWidget window;
   TButtonGrid* grid = nullptr;
-  std::vector<QPushButton*> buttons;
+  std::vector<CountingButton*> buttons;
 };
 
 TEST_F(ButtonGrid, PlacesTheButtonsInRowsOfEqualColumns) {
@@ -72,11 +92,31 @@ TEST_F(ButtonGrid, ACaptionAsWideAsTheOthersAsksTheWindowForNoLayout) {
   // A caption wider than a column widens every column, and so the window's minimum.
   const int before = window.minimumSizeHint().width();
   buttons[1]->setText("A caption much wider than any other caption of the grid");
-  Settle();
-  EXPECT_GT(requests.count, 0);
+  EXPECT_TRUE(SettleUntil([&] { return requests.count > 0; }));
   EXPECT_GE(grid->minimumSizeHint().width(), 2 * buttons[1]->sizeHint().width());
   EXPECT_GT(window.minimumSizeHint().width(), before);
   EXPECT_GE(buttons[0]->width(), buttons[1]->sizeHint().width());
+}
+
+// A clock's caption changes many times a second: measured at once, then at most four times a
+// second, and the last caption's size is taken.
+TEST_F(ButtonGrid, CaptionsChangingInQuickSuccessionAreMeasuredAtMostFourTimesASecond) {
+  SettleUntil([] { return false; }, 700);  // past the quiet times after the start
+  CountingButton* clock = buttons[3];
+  clock->measured = 0;
+  QElapsedTimer elapsed;
+  elapsed.start();
+  for (int i = 0; i < 40; ++i) {
+    clock->setText(QString("Time: 12:00:%1.%2").arg(i / 10, 2, 10, QChar('0')).arg(i % 10));
+    Settle();
+  }
+  const qint64 ms = elapsed.elapsed();
+  EXPECT_GE(clock->measured, 1) << "the first change is measured at once";
+  EXPECT_LE(clock->measured, 2 + ms / 250) << "in " << ms << " ms";
+  clock->setText("A caption much wider than any other caption of the grid");
+  Settle();
+  EXPECT_TRUE(SettleUntil([&] { return buttons[0]->width() >= clock->sizeHint().width(); }))
+      << "the last caption is measured within the quiet time";
 }
 
 TEST_F(ButtonGrid, AHiddenGridMeasuresItsCaptionsWhenItShows) {
