@@ -47,7 +47,6 @@ bool InPart(const T_Part (&parts)[N], size_t offset) {
     if (offset >= p.offset && offset < p.offset + p.size) return true;
   return false;
 }
-bool InGuiOnlyPart(size_t offset) { return InPart(kGuiOnly, offset); }
 
 // Calls until a publication happened; the number of calls it took (0: none within `limit`).
 int CallsUntilPublished(int limit) {
@@ -56,8 +55,9 @@ int CallsUntilPublished(int limit) {
   return 0;
 }
 
-// The sound thread's value of a byte of the user record after its refresh at a block's top.
-unsigned char ThreadSees(size_t offset, bool machine = false) {
+// The sound thread's value of a byte of the user or machine record after its refresh at a
+// block's top.
+unsigned char ThreadSees(size_t offset, bool machine) {
   unsigned char seen = 0;
   std::thread reader([&] {
     SOUND_BecomeSettingsReader();
@@ -74,53 +74,49 @@ class SoundSettingsView : public ::testing::Test {
   void SetUp() override { SOUND_PublishSettings(true); }
 };
 
-// A byte every 997 bytes over the whole user record: outside the GUI-only parts a change is
-// published on the very call that follows it (as a full comparison on every call did), inside
-// them within 256 calls; either way the thread's view holds it afterwards.
-TEST_F(SoundSettingsView, EveryChangeTheThreadCanReadIsPublishedOnTheNextCall) {
-  auto* bytes = reinterpret_cast<unsigned char*>(&UConfig);
+// How the changes of a byte every `stride` bytes of a record went: published on the very call
+// that followed them, or on a later one.
+struct T_Publications {
   int sameCall = 0, later = 0;
-  for (size_t offset = 0; offset < sizeof UConfig; offset += 997) {
+};
+
+// Outside the GUI-only parts a change is published on the very call that follows it (as a full
+// comparison on every call did), inside them within 256 calls; either way the thread's view holds
+// it afterwards.
+template <size_t N>
+T_Publications ChangeEveryStrideBytes(void* record, size_t size, size_t stride,
+                                      const T_Part (&guiOnly)[N], bool machine) {
+  auto* bytes = static_cast<unsigned char*>(record);
+  T_Publications p;
+  for (size_t offset = 0; offset < size; offset += stride) {
     SCOPED_TRACE(offset);
     // Between the cases the counter of calls moves on: each case meets it at another place.
     bytes[offset] ^= 0x5A;
     const int calls = CallsUntilPublished(kCallsForGuiOnlyParts);
-    if (InGuiOnlyPart(offset)) {
+    if (InPart(guiOnly, offset)) {
       EXPECT_GE(calls, 1);
-      later += calls > 1;
+      p.later += calls > 1;
     } else {
       EXPECT_EQ(calls, 1);
-      ++sameCall;
+      ++p.sameCall;
     }
-    EXPECT_EQ(ThreadSees(offset), bytes[offset]);
+    EXPECT_EQ(ThreadSees(offset, machine), bytes[offset]);
     bytes[offset] ^= 0x5A;
     SOUND_PublishSettings(true);
   }
-  EXPECT_GT(sameCall, 15);
-  EXPECT_GT(later, 100) << "the GUI-only parts are compared on every call";
+  return p;
 }
 
-// The same for the machine record, a byte every 97.
-TEST_F(SoundSettingsView, EveryMachineChangeTheThreadCanReadIsPublishedOnTheNextCall) {
-  auto* bytes = reinterpret_cast<unsigned char*>(&MConfig);
-  int sameCall = 0, later = 0;
-  for (size_t offset = 0; offset < sizeof MConfig; offset += 97) {
-    SCOPED_TRACE(offset);
-    bytes[offset] ^= 0x5A;
-    const int calls = CallsUntilPublished(kCallsForGuiOnlyParts);
-    if (InPart(kGuiOnlyMachine, offset)) {
-      EXPECT_GE(calls, 1);
-      later += calls > 1;
-    } else {
-      EXPECT_EQ(calls, 1);
-      ++sameCall;
-    }
-    EXPECT_EQ(ThreadSees(offset, true), bytes[offset]);
-    bytes[offset] ^= 0x5A;
-    SOUND_PublishSettings(true);
-  }
-  EXPECT_GT(sameCall, 20);
-  EXPECT_GT(later, 100) << "the GUI-only parts are compared on every call";
+// A byte every 997 bytes over the whole user record, every 97 over the machine record.
+TEST_F(SoundSettingsView, EveryChangeTheThreadCanReadIsPublishedOnTheNextCall) {
+  const T_Publications user =
+      ChangeEveryStrideBytes(&UConfig, sizeof UConfig, 997, kGuiOnly, false);
+  EXPECT_GT(user.sameCall, 15);
+  EXPECT_GT(user.later, 100) << "the user record's GUI-only parts are compared on every call";
+  const T_Publications machine =
+      ChangeEveryStrideBytes(&MConfig, sizeof MConfig, 97, kGuiOnlyMachine, true);
+  EXPECT_GT(machine.sameCall, 20);
+  EXPECT_GT(machine.later, 100) << "the machine record's GUI-only parts are compared on every call";
 }
 
 TEST_F(SoundSettingsView, TheMachineRecordAndTheReadPartsArePublishedAtOnce) {
