@@ -1,5 +1,6 @@
 #include "noise_calculation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <utility>
@@ -8,6 +9,13 @@
 namespace qvt {
 
 void BubbleSort(std::span<double> A) {
+  // Numbers without NaN are in a strict weak order: a stable sort ends in the very order the
+  // passes give (equal entries, +0 and -0 among them, keep theirs) in n log n steps instead of n²
+  // (the noise level sorts the band of every buffer).
+  if (std::none_of(A.begin(), A.end(), [](double v) { return std::isnan(v); })) {
+    std::stable_sort(A.begin(), A.end());
+    return;
+  }
   for (size_t n = A.size(); n > 1; --n) {
     bool swapped = false;
     for (size_t i = 0; i + 1 < n; ++i) {

@@ -5,8 +5,8 @@
 
 namespace qvt {
 
-// Sorts A in place, ascending: passes over adjacent pairs, each one pair shorter, until a pass
-// swaps nothing.
+// Sorts A in place, ascending, as passes over adjacent pairs do, each one pair shorter, until a
+// pass swaps nothing (a band without NaN by a stable sort, to the same order).
 void BubbleSort(std::span<double> A);
 
 // The mean of the Round(0.9 × L) + 1 lowest entries of a band of L entries, over the dB values

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <random>
 #include <stdexcept>
@@ -23,6 +24,24 @@ TEST(QvtNoiseCalculation, BubbleSortSortsAscending) {
     BubbleSort(values);
     EXPECT_EQ(values, expected) << size;
   }
+  // Equal entries keep their order, as the passes over adjacent pairs leave them: +0 before -0
+  // stays so, and -0 before +0.
+  std::vector<double> zeros = {1.0, 0.0, -0.0, -1.0, -0.0, 0.0};
+  BubbleSort(zeros);
+  ASSERT_EQ(zeros, (std::vector<double>{-1.0, 0.0, -0.0, -0.0, 0.0, 1.0}));
+  EXPECT_FALSE(std::signbit(zeros[1]));
+  EXPECT_TRUE(std::signbit(zeros[2]));
+  EXPECT_TRUE(std::signbit(zeros[3]));
+  EXPECT_FALSE(std::signbit(zeros[4]));
+  // A NaN (a broken band) is passed over as the pairs' comparisons leave it: it stays where the
+  // passes put it and the sort ends.
+  const double nan = std::nan("");
+  std::vector<double> broken = {3.0, nan, 2.0, 1.0};
+  BubbleSort(broken);
+  EXPECT_EQ(broken[0], 3.0);
+  EXPECT_TRUE(std::isnan(broken[1]));
+  EXPECT_EQ(broken[2], 1.0);
+  EXPECT_EQ(broken[3], 2.0);
 }
 
 // The mean of the k + 1 lowest entries, k = Round(0.9 × L) with halves to even.
