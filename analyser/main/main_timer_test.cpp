@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <atomic>
+#include <clocale>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
@@ -171,6 +173,32 @@ TEST_F(MainTimerTest, NineQueuedCommandsRunEightAndTheCountIsReset) {
   Ticks(1);
   EXPECT_EQ(CmdLine.iQueuedCommands, 0);
   for (const char* slot : CmdLine.szQueuedCommands) EXPECT_STREQ(slot, "");
+}
+
+// A decimal comma set by something else in the process (a library, a plug-in) is reported once
+// and the numbers are put back to the point on the next slow duty. The comma locale is made for
+// the test (localedef into a folder of its own); without the locale sources the test is skipped.
+TEST_F(MainTimerTest, ADecimalCommaSetBehindTheProgramsBackIsReportedAndPutBack) {
+  Ticks(20);
+  platform::files::TempFolder locales;
+  const std::string made = "localedef -i de_DE -f UTF-8 " + locales.file("de_DE.UTF-8");
+  if (std::system((made + " >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no localedef";
+  setenv("LOCPATH", locales.path().c_str(), 1);
+  const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+  unsetenv("LOCPATH");
+  ASSERT_TRUE(set);
+  ASSERT_EQ(std::localeconv()->decimal_point[0], ',');
+  T_ErrorHistoryEntry entry;
+  while (ErrorHistory_GetNextEntry(&entry)) {
+  }
+  for (int tick = 0; tick < 64 && std::localeconv()->decimal_point[0] != '.'; ++tick) Ticks(1);
+  EXPECT_EQ(std::localeconv()->decimal_point[0], '.');
+  int reports = 0;
+  while (ErrorHistory_GetNextEntry(&entry))
+    reports += std::string(entry.text).find("\"Something\" has set the decimal separator to ','") !=
+               std::string::npos;
+  EXPECT_EQ(reports, 1);
+  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(NextEvent, SecondsBelowAMinuteMinutesRoundedUpNothingFromAnHourLess60s) {

@@ -1,5 +1,7 @@
 // The second half of the main timer's pass: configuration changes, layout and scale repaints,
 // the channel selection, the waterfall rebuild, the graph, the status line and the slow duties.
+#include <langinfo.h>
+
 #include <QGroupBox>
 #include <QLabel>
 #include <QPixmap>
@@ -328,7 +330,9 @@ void CursorTextOutsideDisplays(TAudalyx* form) {
 }
 
 void SlowDuties(TAudalyx* form, const T_ScreenPass& screen) {
-  if (std::localeconv()->decimal_point[0] != '.') {
+  // The current locale's radix character alone (localeconv() copies the whole numeric and
+  // monetary record on every call).
+  if (nl_langinfo(RADIXCHAR)[0] != '.') {
     ErrorHistory_AddMessage(ERROR_LEVEL_INFO, 0, -1,
                             "\"Something\" has set the decimal separator to '%c' ?!!",
                             std::localeconv()->decimal_point[0]);
