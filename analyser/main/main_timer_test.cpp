@@ -182,7 +182,12 @@ TEST_F(MainTimerTest, ADecimalCommaSetBehindTheProgramsBackIsReportedAndPutBack)
   Ticks(20);
   platform::files::TempFolder locales;
   const std::string made = "localedef -i de_DE -f UTF-8 " + locales.file("de_DE.UTF-8");
-  if (std::system((made + " >/dev/null 2>&1").c_str()) != 0) GTEST_SKIP() << "no localedef";
+  if (std::system((made + " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "no de_DE locale can be made here (localedef or its sources missing)";
+  // The numbers go back to the point however the test ends.
+  struct T_PointAgain {
+    ~T_PointAgain() { std::setlocale(LC_NUMERIC, "C"); }
+  } pointAgain;
   setenv("LOCPATH", locales.path().c_str(), 1);
   const bool set = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
   unsetenv("LOCPATH");
@@ -198,7 +203,6 @@ TEST_F(MainTimerTest, ADecimalCommaSetBehindTheProgramsBackIsReportedAndPutBack)
     reports += std::string(entry.text).find("\"Something\" has set the decimal separator to ','") !=
                std::string::npos;
   EXPECT_EQ(reports, 1);
-  std::setlocale(LC_NUMERIC, "C");
 }
 
 TEST(NextEvent, SecondsBelowAMinuteMinutesRoundedUpNothingFromAnHourLess60s) {
