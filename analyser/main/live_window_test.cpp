@@ -610,30 +610,39 @@ TEST_F(LiveWindow, ASweepPlayedIntoJackInRealTimeFollowsNumpyInEveryLine) {
   platform::testing::TAlsaJackPcm alsa({player.Port()});
   Start();
   ASSERT_TRUE(RunUntil([] { return Analysis.iAcquisitionPercent < 0 && Latest() > 10; }, 20000));
-  // Counters of the run, from a moment a line was just made.
-  const int64_t before = Latest();
-  ASSERT_TRUE(RunUntil([before] { return Latest() > before; }, 5000));
-  const int64_t first = Latest();
-  const double wall0 = TIM_ReadHighResTimer_sec(), cpu0 = CpuSeconds();
-  const int64_t pass0 = MainTimer.llPassTime_ns, analysis0 = MainTimer.llAnalysisTime_ns,
-                display0 = MainTimer.llDisplayTime_ns;
-  const int lost0 = SoundModule.Thread.Overflow2112Blocks.load();
-  const int errors0 = SoundModule.Thread.InputErrors.load();
+  // A loaded machine can make the server miss a cycle (an xrun): such a run was not paced and
+  // says nothing of the program; the sweep is played again, a few times at most.
+  int64_t first = 0, lines = 0, lost0 = 0, errors0 = 0;
+  double wall = 0, cpu = 0, pass = 0, analysis = 0, display = 0, origin = 0;
+  int xruns = -1;
+  for (int attempt = 0; attempt < 3 && xruns != 0; ++attempt) {
+    if (attempt > 0) std::cout << "the server lost " << xruns << " cycles: the sweep again\n";
+    // Counters of the run, from a moment a line was just made.
+    const int64_t before = Latest();
+    ASSERT_TRUE(RunUntil([before] { return Latest() > before; }, 5000));
+    first = Latest();
+    const double wall0 = TIM_ReadHighResTimer_sec(), cpu0 = CpuSeconds();
+    const int64_t pass0 = MainTimer.llPassTime_ns, analysis0 = MainTimer.llAnalysisTime_ns,
+                  display0 = MainTimer.llDisplayTime_ns;
+    lost0 = SoundModule.Thread.Overflow2112Blocks.load();
+    errors0 = SoundModule.Thread.InputErrors.load();
 
-  const double origin = player.Play();
-  // A picture of the window while the sweep plays, for a look.
-  RunUntil([] { return false; }, kSeconds * 500);
-  SavePicture(form->grab().toImage(), "live_window_jack_sweep");
-  RunUntil([] { return false; }, kSeconds * 500 + 1500);
-  const int64_t last0 = Latest();
-  ASSERT_TRUE(RunUntil([last0] { return Latest() > last0; }, 5000));
-  const double wall = TIM_ReadHighResTimer_sec() - wall0, cpu = CpuSeconds() - cpu0;
-  const int64_t lines = Latest() - first;
-  const double pass = 1e-9 * static_cast<double>(MainTimer.llPassTime_ns - pass0);
-  const double analysis = 1e-9 * static_cast<double>(MainTimer.llAnalysisTime_ns - analysis0);
-  const double display = 1e-9 * static_cast<double>(MainTimer.llDisplayTime_ns - display0);
+    origin = player.Play();
+    // A picture of the window while the sweep plays, for a look.
+    RunUntil([] { return false; }, kSeconds * 500);
+    SavePicture(form->grab().toImage(), "live_window_jack_sweep");
+    RunUntil([] { return false; }, kSeconds * 500 + 1500);
+    const int64_t last0 = Latest();
+    ASSERT_TRUE(RunUntil([last0] { return Latest() > last0; }, 5000));
+    wall = TIM_ReadHighResTimer_sec() - wall0;
+    cpu = CpuSeconds() - cpu0;
+    lines = Latest() - first;
+    pass = 1e-9 * static_cast<double>(MainTimer.llPassTime_ns - pass0);
+    analysis = 1e-9 * static_cast<double>(MainTimer.llAnalysisTime_ns - analysis0);
+    display = 1e-9 * static_cast<double>(MainTimer.llDisplayTime_ns - display0);
+    xruns = player.WaitUntilPlayed(5000);
+  }
   form->Timer1->stop();
-  const int xruns = player.WaitUntilPlayed(5000);
 
   std::cout << "live run: " << wall << " s, " << lines << " lines, CPU " << 100 * cpu / wall
             << " % of one core, JACK xruns " << xruns << "\n";

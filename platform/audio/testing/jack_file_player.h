@@ -1,7 +1,7 @@
 // Test support: a JACK client in a process of its own (python3-jack-client, jack_file_player.py)
 // that plays the first channel of a 16-bit WAV file into the server that JACK_DEFAULT_SERVER
 // names, in real time, from its port "<name>:out_1": silence until Play(), then the file once,
-// then silence.
+// then silence until the next Play().
 #pragma once
 
 #include <QProcess>
@@ -18,11 +18,12 @@ class TJackFilePlayer {
   TJackFilePlayer& operator=(const TJackFilePlayer&) = delete;
 
   std::string Port() const { return Name + ":out_1"; }
-  // Starts the file; the system clock's UTC (Unix seconds) when the cycle that carries its first
-  // frame began. Throws when the player does not answer.
+  // Starts the file from its beginning (again after a play that ended); the system clock's UTC
+  // (Unix seconds) when the cycle that carries its first frame began. Throws when the player does
+  // not answer.
   double Play();
   // Waits until the whole file went out; the late cycles (xruns) the server reported to the
-  // player meanwhile, -1 when it did not finish within the time.
+  // player since that play began, -1 when it did not finish within the time.
   int WaitUntilPlayed(int TimeoutMs);
 
  private:

@@ -5,10 +5,11 @@ Usage: jack_file_player.py NAME FILE
 
 Registers the client NAME with the output port "out_1" on the server that JACK_DEFAULT_SERVER
 names and sends silence. Commands on standard input, one a line:
-  play  start the file's first channel; answers "started <UTC>", the system clock when the
-        cycle that carries the first frame began
+  play  start the file's first channel from its beginning (again after a play that ended);
+        answers "started <UTC>", the system clock when the cycle that carries the first frame
+        began
   wait  answers "played <xruns>" once the whole file went out (late cycles of the server seen
-        since the start)
+        since that play began)
   quit  leave the server and end
 """
 import sys
@@ -58,6 +59,10 @@ def main():
     for line in sys.stdin:
         command = line.strip()
         if command == "play":
+            started.clear()
+            played.clear()
+            state["position"] = 0
+            state["xruns"] = 0
             state["playing"] = True
             started.wait()
             print("started %.6f" % state["start"], flush=True)
