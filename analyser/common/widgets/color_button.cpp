@@ -29,6 +29,15 @@ QColor TColorButton::Resolve(uint32_t colour) const {
   return WindowsColourToQColor(colour);
 }
 
+// The button paints every one of its pixels in each of its states, so a new caption or colour
+// repaints the button alone, not the panel behind it. The style's polish clears the flag; it is
+// set again once the style is done.
+bool TColorButton::event(QEvent* event) {
+  const bool handled = QPushButton::event(event);
+  if (event->type() == QEvent::Polish) setAttribute(Qt::WA_OpaquePaintEvent);
+  return handled;
+}
+
 void TColorButton::changeEvent(QEvent* event) {
   QPushButton::changeEvent(event);
   if (event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange) update();

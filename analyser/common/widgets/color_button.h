@@ -22,6 +22,7 @@ class TColorButton : public QPushButton {
   void SetHoverColor(uint32_t colour);  // kept for the settings, not used for drawing
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;

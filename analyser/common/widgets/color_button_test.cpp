@@ -4,6 +4,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QStyle>
+#include <QStyleFactory>
+#include <memory>
 
 #include "analyser/common/widgets/widget_test_support.h"
 
@@ -110,6 +113,47 @@ TEST_F(ColorButton, RepaintsOnlyWhenAColourChanges) {
   QApplication::processEvents();
   EXPECT_GE(button_.paintings, 2);
   EXPECT_EQ(button_.grab().toImage().pixel(5, 5), qRgb(0, 255, 0));
+}
+
+// A panel that counts its paintings.
+class CountingPanel : public QWidget {
+ public:
+  int paintings = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paintings; }
+};
+
+// A caption that changes ten times a second (a clock) repaints the button, not the panel under
+// it; so does a new colour, and a new style keeps it so.
+TEST_F(ColorButton, ANewCaptionOrColourRepaintsTheButtonAlone) {
+  CountingPanel panel;
+  panel.resize(200, 100);
+  auto* button = new CountingButton;
+  button->setParent(&panel);
+  button->setGeometry(10, 10, 80, 30);
+  panel.show();
+  QApplication::processEvents();
+  auto changes = [button] {
+    for (const char* caption : {"12:00:00.1", "12:00:00.2", "12:00:00.3"}) {
+      button->setText(caption);
+      QApplication::processEvents();
+    }
+    button->SetBackColor(kGreen);
+    QApplication::processEvents();
+  };
+  panel.paintings = button->paintings = 0;
+  changes();
+  EXPECT_EQ(button->paintings, 4);
+  EXPECT_EQ(panel.paintings, 0);
+  std::unique_ptr<QStyle> windows(QStyleFactory::create("Windows"));
+  ASSERT_NE(windows, nullptr);
+  button->setStyle(windows.get());
+  QApplication::processEvents();
+  panel.paintings = button->paintings = 0;
+  changes();
+  EXPECT_EQ(panel.paintings, 0);
+  button->setStyle(nullptr);
 }
 
 TEST_F(ColorButton, ADisabledButtonShowsItsCaptionEmbossed) {
