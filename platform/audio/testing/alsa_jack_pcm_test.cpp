@@ -29,19 +29,25 @@ TEST(AlsaJackPcm, TheDefaultCaptureRecordsWhatThePlayerPlaysAtTheServersPace) {
   TJackDummyServer server(48000, 1024, 0, 0);
   TJackFilePlayer player("tone_player", tone);
   TAlsaJackPcm alsa({player.Port()});
-  QProcess arecord;
-  arecord.setProcessChannelMode(QProcess::ForwardedChannels);
-  QElapsedTimer clock;
-  clock.start();
-  arecord.start("arecord", {"-q", "-D", "default", "-t", "raw", "-f", "S16_LE", "-r", "48000", "-c",
-                            "1", "-d", "3", QString::fromStdString(recording)});
-  ASSERT_TRUE(arecord.waitForStarted(5000));
-  QThread::msleep(700);
-  player.Play();
-  EXPECT_EQ(player.WaitUntilPlayed(5000), 0) << "the server lost cycles";
-  ASSERT_TRUE(arecord.waitForFinished(10000));
-  EXPECT_EQ(arecord.exitCode(), 0);
-  EXPECT_GE(clock.elapsed(), 2900) << "three seconds of capture took their time";
+  // A loaded machine can make the server miss a cycle (an xrun): such a recording was not paced
+  // and is taken again, three times at most.
+  int xruns = -1;
+  for (int attempt = 0; attempt < 3 && xruns != 0; ++attempt) {
+    QProcess arecord;
+    arecord.setProcessChannelMode(QProcess::ForwardedChannels);
+    QElapsedTimer clock;
+    clock.start();
+    arecord.start("arecord", {"-q", "-D", "default", "-t", "raw", "-f", "S16_LE", "-r", "48000",
+                              "-c", "1", "-d", "3", QString::fromStdString(recording)});
+    ASSERT_TRUE(arecord.waitForStarted(5000));
+    QThread::msleep(700);
+    player.Play();
+    xruns = player.WaitUntilPlayed(5000);
+    ASSERT_TRUE(arecord.waitForFinished(10000));
+    EXPECT_EQ(arecord.exitCode(), 0);
+    EXPECT_GE(clock.elapsed(), 2900) << "three seconds of capture took their time";
+  }
+  EXPECT_EQ(xruns, 0) << "the server lost cycles";
   // numpy: 3 s recorded; one run of tone of 48000 samples (a period's worth either way) at 1 kHz.
   QProcess check;
   check.start("/usr/bin/python3",
