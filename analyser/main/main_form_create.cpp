@@ -320,10 +320,11 @@ void TAudalyx::FormCreate() {
   }
 
   Info("Loading colour palette");
-  for (int channel = 0; channel < CFG_DISPLAY_PARTS; ++channel) {
-    InitDefaultPalette(channel);
+  // The second analyser's palettes start as the built-in one too: its palette file is read only
+  // once that analyser runs, and its window shows the legend before then.
+  for (int n = 0; n < SPECDISP_ANALYSERS * SPECDISP_PARTS; ++n) InitDefaultPalette(n);
+  for (int channel = 0; channel < CFG_DISPLAY_PARTS; ++channel)
     SpecDispState.szLastPaletteFiles[channel][0] = '\0';
-  }
   SpecMain_LoadNewPaletteFiles();
   const T_SpectrumChannelDisplay& colours = UConfig.Display[0].Channels[0];
   SBR_Brightness->setValue(colours.ColorPalBrightness);

@@ -336,6 +336,24 @@ TEST_F(MainWindow, TheSecondSpectrogramOpensAtStartOnlyWhenItWasSavedOpen) {
   CloseWindowByNumber(WINDOW_SECOND_SPECTROGRAM);
 }
 
+// The second spectrogram's colour legend shows a palette while its analyser is off, before that
+// analyser ever read its palette file.
+TEST_F(MainWindow, TheSecondSpectrogramsLegendShowsAPaletteWhileItsAnalyserIsOff) {
+  Open();
+  UConfig.Display[1].SpectrumActive = 0;
+  ASSERT_EQ(ShowWindowByNumber(WINDOW_SECOND_SPECTROGRAM, 1), 1);
+  QApplication::processEvents();
+  const auto* legend = SecondSpectrogramWindow()->findChild<QLabel*>("Img_ColorLegend");
+  ASSERT_NE(legend, nullptr);
+  const QImage bar = legend->pixmap().toImage();
+  ASSERT_GT(bar.width(), 10);
+  // The bar above the scale: dark at its left end, yellow to white in its last quarter.
+  const int y = (bar.height() - 24) / 2;
+  EXPECT_LT(qGray(bar.pixel(0, y)), 40);
+  EXPECT_GT(qGray(bar.pixel(bar.width() * 3 / 4, y)), 150) << "the bar is black";
+  CloseWindowByNumber(WINDOW_SECOND_SPECTROGRAM);
+}
+
 TEST_F(MainWindow, WithoutATrayTheWindowMinimisesAsUsual) {
   Open();
   UConfig.MinimizeToSystemTray = 1;
