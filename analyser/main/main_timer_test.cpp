@@ -13,6 +13,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +48,7 @@
 #include "analyser/main/main_timer_state.h"
 #include "analyser/main/main_window.h"
 #include "analyser/main/specmain_peers.h"
+#include "analyser/main/start_stop.h"
 #include "analyser/main/startup_state.h"
 #include "analyser/main/status_icons.h"
 #include "analyser/main/window_message.h"
@@ -1230,31 +1233,55 @@ TEST_F(MainTimerTest, APaletteFileFromTheSettingsShowsInTheColourLegend) {
   UConfig.Display[0].Channels[0].WaterColorPalette[0] = '\0';
 }
 
-// While the analysed-file object writes a log file (and reads none), the status line names its
-// size and its file on the 16th ticks.
-TEST_F(MainTimerTest, ALoggedFileShowsItsSizeAndNameInTheStatusLine) {
+// While a recording started by hand writes its file, the status line names the file's size and
+// name on the 16th ticks and the recorder's icon blinks; its stop logs the size written.
+TEST_F(MainTimerTest, ARecordingShowsItsSizeAndNameAndItsStopLogsTheSize) {
   Ticks(21);
-  C_AnyAudioFileIO& file = SoundModule.InputFile;
-  const std::string wav = data.file("logged audio.wav");
-  T_ChunkInfo first;
-  ChunkInfo_Init(&first);
-  first.NrSamplePoints = 4800;
-  first.NrChannels = 1;
-  first.PrecSamplingRate = 48000;
-  ASSERT_EQ(file.OutOpen(wav.c_str(), 0, 0, 0, 16, 1, &first, 1.0, 0), 1);
-  const std::vector<float> samples(4800, 0.1f);
-  for (int k = 0; k < 5; ++k) ASSERT_EQ(file.WriteSamples(samples.data(), &first, nullptr), 4800);
-  Ticks(16);
+  const std::string wav = data.file("recorded audio.wav");
+  ASSERT_EQ(StartAudioRecording(form, wav.c_str(), 0), 1);
+  C_AnyAudioFileIO& file = SoundModule.OutputFile;
+  T_ChunkInfo block;
+  ChunkInfo_Init(&block);
+  block.NrSamplePoints = 4800;
+  block.NrChannels = 1;
+  block.PrecSamplingRate = 48000;
+  const std::vector<float> samples(4800 * file.GetNrChannels(), 0.1f);
+  // The samples as the recorder writes them from the main timer.
+  auto write = [&] {
+    for (int k = 0; k < 5; ++k) ASSERT_EQ(file.WriteSamples(samples.data(), &block, nullptr), 4800);
+  };
+  write();
+  std::set<std::string> hints;
+  for (int k = 0; k < 32; ++k) {
+    Ticks(1);
+    hints.insert(form->MI_TrigAudioRec->toolTip().toStdString());
+  }
   const int kb = file.GetParameterByID(2);
   EXPECT_GE(kb, 46);
   EXPECT_EQ(std::string(SpecDispState.StatusTexts[6]), "Logging " + std::to_string(kb) + " kB");
-  EXPECT_STREQ(SpecDispState.StatusTexts[7], "logged audio.wav");
-  for (int k = 0; k < 5; ++k) ASSERT_EQ(file.WriteSamples(samples.data(), &first, nullptr), 4800);
+  EXPECT_STREQ(SpecDispState.StatusTexts[7], "recorded audio.wav");
+  EXPECT_EQ(hints, (std::set<std::string>{"RECORDING", "Recoder not enabled"}))
+      << "the icon blinks";
+  write();
   Ticks(16);
   EXPECT_EQ(std::string(SpecDispState.StatusTexts[6]),
             "Logging " + std::to_string(file.GetParameterByID(2)) + " kB")
       << "the size follows the file";
-  file.CloseFile(nullptr);
+  T_ErrorHistoryEntry entry;
+  while (ErrorHistory_GetNextEntry(&entry)) {
+  }
+  StopAudioRecording();
+  EXPECT_STREQ(SpecDispState.StatusTexts[6], "Stopped logging");
+  const auto size = std::filesystem::file_size(wav);
+  std::string finished;
+  const std::string prefix = "Finished recording, ";
+  while (ErrorHistory_GetNextEntry(&entry)) {
+    const char* at = std::strstr(entry.text, prefix.c_str());  // after the entry's time
+    if (at != nullptr) finished = at;
+  }
+  ASSERT_FALSE(finished.empty()) << "the stop is logged";
+  const int written = std::atoi(finished.c_str() + prefix.size());
+  EXPECT_NEAR(written, static_cast<double>(size) / 1024, 1) << finished;
 }
 
 // A stream connected from the web-stream panel of a program that started without a sound thread

@@ -231,7 +231,7 @@ int StopAudioRecording() {
   C_AnyAudioFileIO& file = SoundModule.OutputFile;
   T_RecorderState& r = SoundModule.Rec;
   const bool open = file.IsOutputOpen() != 0;
-  const int kBytes = open ? file.GetParameterByID(2) / 1024 : 0;
+  const int kBytes = open ? file.GetParameterByID(2) : 0;  // the file's size in kB
   file.CloseFile("stop logging");
   r.RecordingActive.store(0);
   if (open) {

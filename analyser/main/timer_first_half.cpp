@@ -289,7 +289,9 @@ void SoundThreadQuestions() {
 
 void RecorderIcon(TAudalyx* form) {
   int s = SPECMAIN_Peers.GetRecorderStatus ? SPECMAIN_Peers.GetRecorderStatus() : 5;
-  if ((s == 0 || s == 5) && SoundModule.InputFile.IsOutputOpen() && (MainTimer.iGlobalTicks & 0x10))
+  // A recording started by hand blinks the icon.
+  if ((s == 0 || s == 5) && SoundModule.OutputFile.IsOutputOpen() &&
+      (MainTimer.iGlobalTicks & 0x10))
     s = 6;
   if (s == MainTimer.iRecorderStatusShown) return;
   MainTimer.iRecorderStatusShown = s;

@@ -239,9 +239,10 @@ void StatusLine(TAudalyx* form) {
   const int ticks = MainTimer.iTimerTicks;
   if ((ticks & 15) != 15) return;
   C_AnyAudioFileIO& f = SoundModule.InputFile;
+  // The recording's file: the recorder writes it from the main timer, in this thread.
+  C_AnyAudioFileIO& recording = SoundModule.OutputFile;
   char text[96];
   int64_t seconds = -1;
-  int loggedKb = -1;
   {
     // The sound thread reads the file (and moves its position) under this lock.
     std::lock_guard<std::recursive_mutex> lock(SoundModule.Thread.InputFileLock);
@@ -249,15 +250,14 @@ void StatusLine(TAudalyx* form) {
       double rate = f.GetSampleRate();
       if (rate <= 0) rate = std::max(SoundModule.ProcessingSampleRate.load(), 1.0);
       seconds = static_cast<int64_t>(f.GetParameterByID(4) / rate);
-    } else if (f.IsOutputOpen()) {
-      loggedKb = f.GetParameterByID(2);
     }
   }
+  const int loggedKb = seconds < 0 && recording.IsOutputOpen() ? recording.GetParameterByID(2) : -1;
   if (loggedKb >= 0 && loggedKb != MainTimer.iLoggedKbShown) {
     MainTimer.iLoggedKbShown = loggedKb;
     std::snprintf(text, sizeof text, "Logging %ld kB", static_cast<long>(loggedKb));
     MainTimer_ShowStatus(6, text, 0);
-    MainTimer_ShowStatus(7, FileNameShown(f.GetFileNamePtr(), text), 0);
+    MainTimer_ShowStatus(7, FileNameShown(recording.GetFileNamePtr(), text), 0);
   }
   if (seconds >= 0) {
     if (seconds != MainTimer.llFileSecondsShown) {
