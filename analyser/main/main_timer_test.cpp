@@ -1267,17 +1267,15 @@ TEST_F(MainTimerTest, ARecordingShowsItsSizeAndNameAndItsStopLogsTheSize) {
   EXPECT_EQ(std::string(SpecDispState.StatusTexts[6]),
             "Logging " + std::to_string(file.GetParameterByID(2)) + " kB")
       << "the size follows the file";
-  T_ErrorHistoryEntry entry;
-  while (ErrorHistory_GetNextEntry(&entry)) {
-  }
+  TakeMessages();
   StopAudioRecording();
   EXPECT_STREQ(SpecDispState.StatusTexts[6], "Stopped logging");
   const auto size = std::filesystem::file_size(wav);
   std::string finished;
   const std::string prefix = "Finished recording, ";
-  while (ErrorHistory_GetNextEntry(&entry)) {
-    const char* at = std::strstr(entry.text, prefix.c_str());  // after the entry's time
-    if (at != nullptr) finished = at;
+  for (const std::string& line : TakeMessages()) {
+    const size_t at = line.find(prefix);  // after the entry's time
+    if (at != std::string::npos) finished = line.substr(at);
   }
   ASSERT_FALSE(finished.empty()) << "the stop is logged";
   const int written = std::atoi(finished.c_str() + prefix.size());
