@@ -36,9 +36,11 @@
 #include "analyser/streams/web/audio_stream_page.h"
 #include "analyser/testing/test_tools.h"
 #include "analyser/web/http_app.h"
+#include "analyser/web/http_app_state.h"
 #include "analyser/web/web_peers.h"
 #include "analyser/web/owrx_state.h"
 #include "analyser/web/owrx_template.h"
+#include "analyser/web/web_registration.h"
 #include "platform/files/temp_folder.h"
 
 namespace {
@@ -423,6 +425,29 @@ TEST_F(OwrxTest, SupervisionDropsSilentClientsAndForgetsClosedOnes) {
   EXPECT_FALSE(pair.open());
   EXPECT_NE(pair.received().find("504"), std::string::npos);
   EXPECT_EQ(OWRX_ClientCount(), 0);
+}
+
+TEST_F(OwrxTest, TheMainTimerTunesToAClientsRequestOnEvery32ndTick) {
+  ServerClock clock(1.7e9);
+  PairedConnection pair;
+  char id[33];
+  T_OwrxClient* client = OWRX_AddClient(pair.connection, id);
+  ASSERT_NE(client, nullptr);
+  static std::vector<double> tuned;
+  tuned.clear();
+  OWRX_Peers.SetVfoFrequency = [](double hz) { tuned.push_back(hz); };
+  HttpSrv_SetOptions(HTTPSRV_OPT_REMOTE_RADIO, 0);
+  client->vfoHz = 7'100'000;
+  client->vfoRequestPending = 1;
+  HttpApp_State.mainTimerTicks = 0;
+  for (int tick = 1; tick < 32; ++tick) HttpApp_OnMainTimer(1.7e9);
+  EXPECT_TRUE(tuned.empty());
+  EXPECT_EQ(client->vfoRequestPending, 1);
+  HttpApp_OnMainTimer(1.7e9);
+  EXPECT_EQ(tuned, std::vector<double>{7'100'000.0});
+  EXPECT_EQ(client->vfoRequestPending, 0);
+  OWRX_Peers.SetVfoFrequency = nullptr;
+  HttpSrv_SetOptions(0, 0);
 }
 
 TEST_F(OwrxTest, TemplatesAgainstGoldenFiles) {

@@ -16,10 +16,13 @@ void HttpApp_RegisterWithPeers() {
   HttpSrv_SetApplication(HttpApp_AnalyserApplication());
 }
 
+// The connections on every tick; the web receiver's clients, their tuning requests and the news
+// of the radio's state on every 32nd.
 void HttpApp_OnMainTimer(double now) {
   HttpSrv_OnTimer(now);
+  HttpApp_State.mainTimerTicks = (HttpApp_State.mainTimerTicks + 1) % 32;
+  if (HttpApp_State.mainTimerTicks != 0) return;
+  OWRX_Supervise();
   ApplyWebClientVfoRequests();
   NotifyWebClientsOfDisplayChange();
-  HttpApp_State.mainTimerTicks = (HttpApp_State.mainTimerTicks + 1) % 32;
-  if (HttpApp_State.mainTimerTicks == 0) OWRX_Supervise();
 }

@@ -5,6 +5,6 @@
 #pragma once
 
 void HttpApp_RegisterWithPeers();
-// Every main timer tick (now: UTC Unix seconds): the server's sending and time-outs, the clients'
-// VFO requests and radio state, and on every 32nd tick the supervision of the clients.
+// Every main timer tick (now: UTC Unix seconds): the server's sending and time-outs; on every
+// 32nd tick the supervision of the web receiver's clients, their VFO requests and radio state.
 void HttpApp_OnMainTimer(double now);
