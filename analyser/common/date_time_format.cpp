@@ -75,17 +75,22 @@ struct SplitTime {
 // Splits a time in whole steps of 10^-digits seconds. The time is first taken to the step it
 // means: one that lies within two units of its last place below a step is that step, so that the
 // rounding of a double never shows as a second (or tenth) less.
-SplitTime Split(double t, int digits) {
+// The whole steps of 10^-digits seconds in t, and the digits that fit into them (fewer for a time
+// too large for the steps).
+int64_t Steps(double t, int* digits) {
   if (!std::isfinite(t)) t = 0.0;
   t = std::fmax(kFirstWritable, std::fmin(kLastWritable, t));
-  while (digits > 0 && std::fabs(t) * static_cast<double>(PowerOfTen(digits)) > 9e18) --digits;
-  double scale = static_cast<double>(PowerOfTen(digits));
+  while (*digits > 0 && std::fabs(t) * static_cast<double>(PowerOfTen(*digits)) > 9e18) --*digits;
+  double scale = static_cast<double>(PowerOfTen(*digits));
   double tolerance = 2.0 * (std::nextafter(std::fabs(t), INFINITY) - std::fabs(t)) * scale;
   double scaled = t * scale;
   double steps = std::floor(scaled);
   if (scaled - steps > 1.0 - tolerance) steps += 1.0;
+  return static_cast<int64_t>(steps);
+}
 
-  int64_t units = static_cast<int64_t>(steps);
+SplitTime Split(double t, int digits) {
+  int64_t units = Steps(t, &digits);
   int64_t perSecond = PowerOfTen(digits);
   int64_t seconds = FloorDiv(units, perSecond);
   int64_t days = FloorDiv(seconds, kSecondsPerDay);
@@ -132,6 +137,11 @@ int YearLetters(const char* f, bool acceptLowerCase) {
 int Modulus(int letters) { return letters == 3 ? 1000 : letters == 2 ? 100 : 10; }
 
 }  // namespace
+
+int64_t UTL_DateAndTimeStep(const char* format, double unixSeconds) {
+  int digits = FractionDigitsOf(format ? format : "");
+  return Steps(unixSeconds, &digits);
+}
 
 void UTL_FormatDateAndTime(const char* format, double unixSeconds, char* destination) {
   if (!destination) return;

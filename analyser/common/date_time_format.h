@@ -9,11 +9,18 @@
 // "y", "d", "H" and "S" are ordinary characters for the writer; the reader takes "y" as "Y".
 #pragma once
 
+#include <cstdint>
+
 // Writes `unixSeconds` (UTC) by the template, and a NUL. The destination must hold twice the
 // template's length plus one. A time that lies a rounding error below a whole step of the
 // template (a second, a tenth ...) is written as that step; others are truncated, so 59.999 s
 // with "ss.s" gives "59.9", never "60.0". Years are kept within 1..9999.
 void UTL_FormatDateAndTime(const char* format, double unixSeconds, char* destination);
+
+// The step of `unixSeconds` that the template writes: its whole seconds, or its tenths,
+// hundredths ... when the template has fraction letters. Two times of the same step are written
+// alike.
+int64_t UTL_DateAndTimeStep(const char* format, double unixSeconds);
 
 // Reads a time written by the template at the cursor, starting from the fields of
 // `*unixSeconds` (of its time of day alone, on 1970-01-01, when it is negative), stores the new

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -45,6 +46,25 @@ TEST(UTL_FormatDateAndTime, WritesEachTemplateForm) {
        }) {
     EXPECT_EQ(Formatted(c.format, c.t), c.expected) << c.format << " " << c.t;
   }
+}
+
+// Neighbouring times around the steps of each template, some a hair below a step: two of the
+// same step are written alike.
+TEST(UTL_DateAndTimeStep, NeighboursOfTheSameStepAreWrittenAlike) {
+  for (const char* format : {"hh:mm:ss.s", "ss.sss", "hh:mm:ss", "DD MMM YYYY"}) {
+    for (const double step : {1703442605.3, 1703442606.0, 1000000000.0, 59.999, 1703462400.0}) {
+      double t = step - 8e-7;
+      for (int k = 0; k < 12; ++k) {
+        const double next = std::nextafter(t + 1.2e-7, 2e10);
+        EXPECT_TRUE(UTL_DateAndTimeStep(format, t) != UTL_DateAndTimeStep(format, next) ||
+                    Formatted(format, t) == Formatted(format, next))
+            << format << " " << Formatted(format, t) << " / " << Formatted(format, next);
+        t = next;
+      }
+    }
+  }
+  EXPECT_EQ(UTL_DateAndTimeStep("hh:mm:ss.s", 10.25), 102);
+  EXPECT_EQ(UTL_DateAndTimeStep("hh:mm", 10.25), 10) << "whole seconds without fraction letters";
 }
 
 double Parsed(const char* format, double start, const char* text, int* consumed = nullptr) {

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "analyser/common/clock.h"
+#include "analyser/common/cli_number_format.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/window_text.h"
@@ -34,6 +37,8 @@ namespace {
 constexpr int kCommandSlot = 1;
 constexpr int kCaptionSlot = 6;
 constexpr int kCaptionLength = 80;
+// The interpreter reads a format of str() shorter than this.
+constexpr int kLongestClockTemplate = 80;
 
 // 0xRRGGBB as a Windows colour value (0x00BBGGRR).
 uint32_t RgbToWindowsColour(int rgb) {
@@ -76,14 +81,22 @@ T_SpectraStamp SpectraStamp() {
   return {InterpreterSpectrumGeneration(), CLI_HalfNominalRate(), CLI_GetVfoFrequency(0, 0)};
 }
 
-// What the refresh gave a button last: the expression, what its value can follow (nothing: only
-// literals and operators; the newest spectra only; anything), the spectra it was evaluated on,
-// and the text set on the button.
-enum class T_CaptionInputs { Nothing, NewestSpectra, Anything };
+// What the value of an expression can follow, from its names outside string literals: nothing
+// (only literals and operators), the newest spectra only, or anything; and the date and time
+// templates by which it writes the clock as str("template", now).
+enum class T_CaptionFollows { Nothing, NewestSpectra, Anything };
+struct T_CaptionInputs {
+  T_CaptionFollows Follows = T_CaptionFollows::Anything;
+  std::vector<std::string> ClockTemplates;
+};
+
+// What the refresh gave a button last: the expression and what it can follow, the spectra and
+// the steps of the clock it was evaluated on, and the text set on the button.
 struct T_ShownCaption {
   std::string Exprs;
-  T_CaptionInputs Inputs = T_CaptionInputs::Anything;
+  T_CaptionInputs Inputs;
   T_SpectraStamp Spectra;
+  std::vector<int64_t> ClockSteps;
   std::string Caption;  // as the interpreter gave it
   QString Text;         // as the button got it
 };
@@ -95,13 +108,41 @@ bool NameReadsOnlyTheSpectra(const std::string& name) {
   return name == "str" || name == "peak" || name == "peak_a" || name == "peak_f";
 }
 
-// What the value of an expression can follow, from its names outside string literals. A
-// backslash (an escape in a string) counts as anything.
+bool IsNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+const char* SkipSpaces(const char* p) {
+  while (*p == ' ') ++p;
+  return p;
+}
+
+// At p, just behind a name "str": the call str("template", now) with a date and time template
+// as the interpreter reads it (no escapes, shorter than its longest format). Gives the position
+// behind the call and the template, or null.
+const char* ClockCall(const char* p, std::string* format) {
+  if (*p != '(') return nullptr;
+  p = SkipSpaces(p + 1);
+  if (*p != '"') return nullptr;
+  const char* end = std::strchr(p + 1, '"');
+  if (end == nullptr || end[1] == '"' || end - p - 1 >= kLongestClockTemplate) return nullptr;
+  format->assign(p + 1, end);
+  if (format->find('\\') != std::string::npos ||
+      CLI_FormatKind(format->c_str()) != CLI_FORMAT_DATE_TIME)
+    return nullptr;
+  p = SkipSpaces(end + 1);
+  if (*p != ',') return nullptr;
+  p = SkipSpaces(p + 1);
+  if (std::strncmp(p, "now", 3) != 0 || IsNameChar(p[3])) return nullptr;
+  p = SkipSpaces(p + 3);
+  return *p == ')' ? p + 1 : nullptr;
+}
+
 T_CaptionInputs InputsOfExpression(const char* text) {
-  T_CaptionInputs inputs = T_CaptionInputs::Nothing;
+  T_CaptionInputs inputs;
+  inputs.Follows = T_CaptionFollows::Nothing;
+  const T_CaptionInputs anything;
   bool inString = false;
   for (const char* p = text; *p != '\0'; ++p) {
-    if (*p == '\\') return T_CaptionInputs::Anything;
+    if (*p == '\\') return anything;
     if (*p == '"') {
       inString = !inString;
     } else if (inString || std::strchr("0123456789 \t.+-*/%()<>=!&|?:,^~", *p) != nullptr) {
@@ -109,23 +150,55 @@ T_CaptionInputs InputsOfExpression(const char* text) {
         while (std::isalnum(static_cast<unsigned char>(p[1])) || p[1] == '.') ++p;  // 1e5
     } else if (std::isalpha(static_cast<unsigned char>(*p)) || *p == '_') {
       const char* end = p;
-      while (std::isalnum(static_cast<unsigned char>(*end)) || *end == '_') ++end;
-      if (!NameReadsOnlyTheSpectra(std::string(p, end))) return T_CaptionInputs::Anything;
-      inputs = T_CaptionInputs::NewestSpectra;
+      while (IsNameChar(*end)) ++end;
+      const std::string name(p, end);
+      std::string format;
+      if (const char* behind = name == "str" ? ClockCall(end, &format) : nullptr) {
+        inputs.ClockTemplates.push_back(format);
+        p = behind - 1;
+        continue;
+      }
+      if (!NameReadsOnlyTheSpectra(name)) return anything;
+      inputs.Follows = T_CaptionFollows::NewestSpectra;
       p = end - 1;
     } else {
-      return T_CaptionInputs::Anything;
+      return anything;
     }
   }
-  return inString ? T_CaptionInputs::Anything : inputs;
+  return inString ? anything : inputs;
+}
+
+// The step of the clock in which the k-th clock template of a caption writes the time now ("now"
+// of a caption).
+int64_t ClockStep(const T_CaptionInputs& inputs, size_t k, double now) {
+  int64_t step = 0;
+  CLI_FormatTimeStep(inputs.ClockTemplates[k].c_str(), now, &step);
+  return step;
+}
+
+bool SameClockSteps(const T_ShownCaption& shown) {
+  const double now = TIM_GetCurrentUnixDateAndTime();
+  for (size_t k = 0; k < shown.ClockSteps.size(); ++k)
+    if (ClockStep(shown.Inputs, k, now) != shown.ClockSteps[k]) return false;
+  return true;
+}
+
+void TakeClockSteps(T_ShownCaption* shown) {
+  const double now = TIM_GetCurrentUnixDateAndTime();
+  shown->ClockSteps.resize(shown->Inputs.ClockTemplates.size());
+  for (size_t k = 0; k < shown->ClockSteps.size(); ++k)
+    shown->ClockSteps[k] = ClockStep(shown->Inputs, k, now);
 }
 
 // True when the caption the button shows is still the value of its expression: same text, and
 // nothing it can follow changed since.
 bool CaptionStillHolds(const T_ShownCaption& shown, const char* exprs, const TColorButton* button) {
   if (shown.Exprs != exprs || button->text() != shown.Text) return false;
-  return shown.Inputs == T_CaptionInputs::Nothing ||
-         (shown.Inputs == T_CaptionInputs::NewestSpectra && shown.Spectra == SpectraStamp());
+  const T_CaptionFollows follows = shown.Inputs.Follows;
+  if (follows == T_CaptionFollows::Anything ||
+      (follows == T_CaptionFollows::NewestSpectra && !(shown.Spectra == SpectraStamp())))
+    return false;
+  return SameClockSteps(shown);
 }
 
 // The caption of button i for the refresh: evaluated unless what the button shows still holds;
@@ -134,13 +207,16 @@ bool CaptionDue(int i, bool once, const TColorButton* button, char* caption) {
   T_ShownCaption& shown = ShownCaptions[i];
   const char* exprs = MacroButtons[i].Exprs;
   if (!once && CaptionStillHolds(shown, exprs, button)) return false;
-  EvaluateCaption(i, caption);
   if (shown.Exprs != exprs) {
     shown.Exprs = exprs;
     shown.Inputs = InputsOfExpression(exprs);
   }
+  // The clock's steps before the evaluation: a step that begins during it shows on the next
+  // refresh instead of being taken for the one the caption was made in.
+  TakeClockSteps(&shown);
+  EvaluateCaption(i, caption);
   // Only a caption of the newest spectra is checked against its stamp.
-  if (shown.Inputs == T_CaptionInputs::NewestSpectra) shown.Spectra = SpectraStamp();
+  if (shown.Inputs.Follows == T_CaptionFollows::NewestSpectra) shown.Spectra = SpectraStamp();
   return true;
 }
 

@@ -7,12 +7,15 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
+#include <cmath>
 #include <cstring>
+#include <iterator>
 #include <functional>
 
 #include <gtest/gtest.h>
 
 #include "analyser/common/clock.h"
+#include "analyser/common/clock_source.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/units.h"
 #include "analyser/main/hotkey_codes.h"
@@ -394,6 +397,42 @@ TEST_F(MainMacroButtons, ThePassShowsTheNewSpectrumsPeakOnALaterFrame) {
   EXPECT_TRUE(PassesUntil([&] { return Shows("250 Hz"); }))
       << form->Btn_Macro[2]->text().toStdString();
   DeleteSpectrum(&line);
+}
+
+int64_t captionClock_ns = 0;
+const T_ClockSource kCaptionClock = {
+    [] { return captionClock_ns; },
+    [] { return int64_t{0}; },
+    [] { return int64_t{0}; },
+    [](int64_t) { return 0; },
+};
+
+// Captions that write the clock: on every refresh each shows what its expression gives at that
+// moment, whether the clock moved within a step of its template, into the next, or back; as do
+// those that compute with the time or write it as a number.
+TEST_F(MainMacroButtons, ClockCaptionsShowTheTimeOfEveryRefresh) {
+  const char* const expressions[] = {
+      "\"Time:  \"+str(\"hh:mm:ss.s\",now)",
+      "str(\"hh:mm\",now)+\" UTC\"",
+      "str( \"hh:mm:ss\" , now )+str(\"  ss.ss\",now)",
+      "str(\"###0.0\",now)",
+      "str(\"hh:mm:ss.s\",now+0.05)",
+      "\"at \"+str(\"ss.s\",now)+\" \"+str(\"###0 Hz\",peak_f(100,500))",
+      "str(\"hh:mm:ss.s\",nowish)",
+  };
+  const int count = static_cast<int>(std::size(expressions));
+  for (int i = 0; i < count; ++i) MacroButtons[i] = Record(expressions[i], "", 0x2, 0);
+  TIM_SetClockSource(&kCaptionClock);
+  for (const double offset : {0.04, 0.05, 0.08, 0.11, 1.02, 1.02, -3.0, 61.5, 61.5}) {
+    captionClock_ns = std::llround((1.7e9 + offset) * 1e9);
+    Execute("nowish=now+0.05");
+    SpecMain_UpdateMacroButtons(form);
+    for (int i = 0; i < count; ++i)
+      EXPECT_EQ(form->Btn_Macro[i]->text().toStdString(), Value(expressions[i]))
+          << expressions[i] << " at +" << offset << " s";
+  }
+  EXPECT_EQ(form->Btn_Macro[0]->text(), QString("Time:  22:14:21.5"));
+  TIM_SetClockSource(nullptr);
 }
 
 TEST_F(MainMacroButtons, AScriptColoursAButtonUntilMinusOneGivesTheFaceBack) {
