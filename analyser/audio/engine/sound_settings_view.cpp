@@ -26,7 +26,8 @@ struct T_Span {
 // The parts of the records that no code of the sound thread reads (through SndU(), SndM() or a
 // reference to them). In the user record: the schedule, the periodic and conditional actions,
 // the capture, the watch window, the terminals, the expression export, the frequency markers,
-// the stream history and the names of the frequency list and of the filter files, 735 of its
+// the display settings, the GPS, interpreter, export and monitor-scope settings, and the names
+// and texts that only windows show or use (files, streams, the settings' own name), 745 of its
 // 760 kB; in the machine record: the remembered parameters of other audio devices, the recent
 // files, the web server's names and the spectrum buffer's file, 17 of its 20 kB. Comparing the
 // whole records on every tick of the main timer cost more than the signal's own work; these parts
@@ -47,6 +48,23 @@ constexpr T_Span kGuiOnlyUserParts[] = {
     USER_PART(FilterCoeffFile),
     USER_PART(FilterIIR2DesignFile),
     USER_PART(FilterFIR2DesignFile),
+    USER_PART(MenuText),
+    USER_PART(InfoText),
+    USER_PART(AudioInputStreamID),
+    USER_PART(AudioOutputStreamID),
+    USER_PART(Remote_UDP_Receivers),
+    USER_PART(WebStreams.AnalysedStream),
+    USER_PART(WebStreams.OutputStreamConfig),
+    USER_PART(WebStreams.InputAudioLog),
+    USER_PART(WebStreams.OutputAudioLog),
+    USER_PART(Display),
+    USER_PART(UserCursorExpr1),
+    USER_PART(SpectrumRefFileName),
+    USER_PART(Gps),
+    USER_PART(Interpreter),
+    USER_PART(FftExport),
+    USER_PART(MonitorScopes),
+    USER_PART(EditorFindText),
 };
 constexpr T_Span kGuiOnlyMachineParts[] = {
     MACHINE_PART(ExtraInputDevices),

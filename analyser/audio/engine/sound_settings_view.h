@@ -14,9 +14,10 @@ const T_MachineConfig& SndM();
 // GUI thread: publishes the live records when they differ from what was published last (or
 // always with force). True when something was published. The parts of the records that the
 // thread never reads (actions, schedule, capture, watch, terminals, expression export,
-// frequency markers, stream history, the names of files and of the web server; other devices'
-// remembered parameters, recent files) are compared on every 256th call only; a change
-// elsewhere is published on the call that first sees it.
+// frequency markers, display, GPS and interpreter settings, stream history, the names of files,
+// streams and of the web server; other devices' remembered parameters, recent files) are
+// compared on every 256th call only; a change elsewhere is published on the call that first
+// sees it.
 bool SOUND_PublishSettings(bool force);
 // Sound thread, top of a block: takes a published change into the thread's copy.
 void SOUND_RefreshThreadSettings();

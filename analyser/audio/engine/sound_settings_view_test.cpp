@@ -21,12 +21,36 @@ struct T_Part {
 };
 #define PART(name) \
   T_Part { offsetof(T_UserConfig, name), sizeof(T_UserConfig::name) }
-const T_Part kGuiOnly[] = {
-    PART(PeriodicActions),     PART(Capture),         PART(Schedule),
-    PART(ConditionalActions),  PART(Watch),           PART(ExpressionExport),
-    PART(Terminals),           PART(FreqMarkers),     PART(WebStreams.URLHistory),
-    PART(FrequencyListFile),   PART(FilterCoeffFile), PART(FilterIIR2DesignFile),
-    PART(FilterFIR2DesignFile)};
+const T_Part kGuiOnly[] = {PART(PeriodicActions),
+                           PART(Capture),
+                           PART(Schedule),
+                           PART(ConditionalActions),
+                           PART(Watch),
+                           PART(ExpressionExport),
+                           PART(Terminals),
+                           PART(FreqMarkers),
+                           PART(WebStreams.URLHistory),
+                           PART(FrequencyListFile),
+                           PART(FilterCoeffFile),
+                           PART(FilterIIR2DesignFile),
+                           PART(FilterFIR2DesignFile),
+                           PART(MenuText),
+                           PART(InfoText),
+                           PART(AudioInputStreamID),
+                           PART(AudioOutputStreamID),
+                           PART(Remote_UDP_Receivers),
+                           PART(WebStreams.AnalysedStream),
+                           PART(WebStreams.OutputStreamConfig),
+                           PART(WebStreams.InputAudioLog),
+                           PART(WebStreams.OutputAudioLog),
+                           PART(Display),
+                           PART(UserCursorExpr1),
+                           PART(SpectrumRefFileName),
+                           PART(Gps),
+                           PART(Interpreter),
+                           PART(FftExport),
+                           PART(MonitorScopes),
+                           PART(EditorFindText)};
 #undef PART
 #define PART(name) \
   T_Part { offsetof(T_MachineConfig, name), sizeof(T_MachineConfig::name) }
@@ -107,10 +131,10 @@ T_Publications ChangeEveryStrideBytes(void* record, size_t size, size_t stride,
   return p;
 }
 
-// A byte every 997 bytes over the whole user record, every 97 over the machine record.
+// A byte every 499 bytes over the whole user record, every 97 over the machine record.
 TEST_F(SoundSettingsView, EveryChangeTheThreadCanReadIsPublishedOnTheNextCall) {
   const T_Publications user =
-      ChangeEveryStrideBytes(&UConfig, sizeof UConfig, 997, kGuiOnly, false);
+      ChangeEveryStrideBytes(&UConfig, sizeof UConfig, 499, kGuiOnly, false);
   EXPECT_GT(user.sameCall, 15);
   EXPECT_GT(user.later, 100) << "the user record's GUI-only parts are compared on every call";
   const T_Publications machine =
@@ -127,7 +151,7 @@ TEST_F(SoundSettingsView, TheMachineRecordAndTheReadPartsArePublishedAtOnce) {
       {"MConfig.InputTimeout_ms", [] { MConfig.InputTimeout_ms += 7; }},
       {"MConfig.AudioInputDeviceOrDriver", [] { MConfig.AudioInputDeviceOrDriver[3] ^= 1; }},
       {"UConfig.SoundThread", [] { UConfig.SoundThread.StartDigitalFilter ^= 1; }},
-      {"UConfig.Display[0]", [] { UConfig.Display[0].SpecGraphArea += 1; }},
+      {"UConfig.Circuit", [] { UConfig.Circuit.ConnectGeneratorToInput ^= 1; }},
       {"UConfig.Fft[0]", [] { UConfig.Fft[0].Params[0].NrOfSamples ^= 2; }},
   };
   for (const auto& c : cases) {
