@@ -65,13 +65,18 @@ QToolButton* SpeedButton(const char* name, const char* caption, const char* hint
   return b;
 }
 
+// The main timer asks on every tick: the button is set only when its own switch differs.
+void SetEnabledWhenChanged(QWidget* button, bool on) {
+  if (button->testAttribute(Qt::WA_ForceDisabled) == on) button->setEnabled(on);
+}
+
 }  // namespace
 
 void SpecMain_UpdateOverviewZoomButtons(TAudalyx* form) {
   ++form->iGuiUpdateNesting;
-  form->Btn_ZoomIn->setEnabled(SpectrumBufferPreview.CanZoomIn());
-  form->Btn_ZoomOut->setEnabled(SpectrumBufferPreview.CanZoomOut() ||
-                                !form->Btn_ZoomIn->isEnabled());
+  SetEnabledWhenChanged(form->Btn_ZoomIn, SpectrumBufferPreview.CanZoomIn());
+  SetEnabledWhenChanged(form->Btn_ZoomOut,
+                        SpectrumBufferPreview.CanZoomOut() || !form->Btn_ZoomIn->isEnabled());
   --form->iGuiUpdateNesting;
 }
 
