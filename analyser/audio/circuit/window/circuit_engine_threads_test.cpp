@@ -177,7 +177,10 @@ TEST_F(CircuitWindowThreads, TheWindowCopiesTheChainsValuesUnderItsLock) {
   ASSERT_TRUE(RunUntil([&] { return info->toPlainText().startsWith("X0: 48000.000 Samp/sec"); }))
       << info->toPlainText().toStdString();
   EXPECT_TRUE(info->toPlainText().contains("4ch")) << info->toPlainText().toStdString();
-  EXPECT_EQ(circuit.findChild<QLabel*>("Lab_PreProc2")->text(), "(resample)");
+  // The diagram is painted on the window's ticks; the waits above can all be met before one ran.
+  const QLabel* preprocessor = circuit.findChild<QLabel*>("Lab_PreProc2");
+  EXPECT_TRUE(RunUntil([&] { return preprocessor->text() == "(resample)"; }))
+      << preprocessor->text().toStdString();
   // The input's channel count as the settings update applied it: the right ADC wires shown.
   EXPECT_EQ(SoundModule.Chain.InputChannels, 4);
   EXPECT_TRUE(circuit.findChild<QWidget*>("Shp_AdcToPreprocOrR1")->isVisible());
