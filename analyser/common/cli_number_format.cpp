@@ -55,14 +55,6 @@ int CLI_FormatNumber(const char* pattern, double x, char* text, int size) {
   return SafeStrCopy(text, result, size);
 }
 
-bool CLI_FormatTimeStep(const char* pattern, double x, int64_t* step) {
-  if (CLI_FormatKind(pattern) != CLI_FORMAT_DATE_TIME) return false;
-  char format[kMostTemplateLength + 1];
-  SafeStrNCopy(format, sizeof format, pattern, kMostTemplateLength);
-  *step = UTL_DateAndTimeStep(format, x);
-  return true;
-}
-
 int CLI_FormatNumberWithDecimalChar(const char* pattern, char decimalChar, double x, char* text,
                                     int size) {
   const int result = CLI_FormatNumber(pattern, x, text, size);

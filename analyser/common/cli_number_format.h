@@ -5,8 +5,6 @@
 // may use them from any thread.
 #pragma once
 
-#include <cstdint>
-
 // Kinds of a pattern.
 inline constexpr int CLI_FORMAT_NONE = 0;       // anything else; numbers are written by "##0.#"
 inline constexpr int CLI_FORMAT_NUMERIC = 1;    // begins with a digit, '#', '+' or '.'
@@ -24,10 +22,6 @@ inline constexpr int CLI_FORMAT_ERR_STRING_TOO_LONG = -19;
 // patterns take x as UTC Unix seconds (at most 259 characters); other patterns use "##0.#".
 // Gives the number of characters written, or CLI_FORMAT_ERR_STRING_TOO_LONG for a size below 2.
 int CLI_FormatNumber(const char* pattern, double x, char* text, int size);
-
-// For a date and time pattern: the step of time (UTL_DateAndTimeStep) in which CLI_FormatNumber
-// writes x, so that two times of the same step are written alike; false for other patterns.
-bool CLI_FormatTimeStep(const char* pattern, double x, int64_t* step);
 
 // CLI_FormatNumber, then the first '.' or ',' right behind the number's sign and integer digits
 // becomes `decimalChar`; gives the result of CLI_FormatNumber.

@@ -10,6 +10,7 @@
 
 #include "analyser/common/clock.h"
 #include "analyser/common/cli_number_format.h"
+#include "analyser/common/date_time_format.h"
 #include "analyser/common/safe_string.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/window_text.h"
@@ -169,11 +170,9 @@ T_CaptionInputs InputsOfExpression(const char* text) {
 }
 
 // The step of the clock in which the k-th clock template of a caption writes the time now ("now"
-// of a caption).
+// of a caption); str() writes by such a template as the date writer does.
 int64_t ClockStep(const T_CaptionInputs& inputs, size_t k, double now) {
-  int64_t step = 0;
-  CLI_FormatTimeStep(inputs.ClockTemplates[k].c_str(), now, &step);
-  return step;
+  return UTL_DateAndTimeStep(inputs.ClockTemplates[k].c_str(), now);
 }
 
 bool SameClockSteps(const T_ShownCaption& shown) {
