@@ -72,11 +72,9 @@ struct SplitTime {
   }
 };
 
-// Splits a time in whole steps of 10^-digits seconds. The time is first taken to the step it
-// means: one that lies within two units of its last place below a step is that step, so that the
-// rounding of a double never shows as a second (or tenth) less.
 // The whole steps of 10^-digits seconds in t, and the digits that fit into them (fewer for a time
-// too large for the steps).
+// too large for the steps). A time that lies within two units of its last place below a step is
+// that step, so that the rounding of a double never shows as a second (or tenth) less.
 int64_t Steps(double t, int* digits) {
   if (!std::isfinite(t)) t = 0.0;
   t = std::fmax(kFirstWritable, std::fmin(kLastWritable, t));
@@ -89,6 +87,7 @@ int64_t Steps(double t, int* digits) {
   return static_cast<int64_t>(steps);
 }
 
+// Splits a time into its fields in whole steps of 10^-digits seconds.
 SplitTime Split(double t, int digits) {
   int64_t units = Steps(t, &digits);
   int64_t perSecond = PowerOfTen(digits);

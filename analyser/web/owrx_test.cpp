@@ -436,7 +436,8 @@ TEST_F(OwrxTest, TheMainTimerTunesToAClientsRequestOnEvery32ndTick) {
   static std::vector<double> tuned;
   tuned.clear();
   OWRX_Peers.SetVfoFrequency = [](double hz) { tuned.push_back(hz); };
-  HttpSrv_SetOptions(HTTPSRV_OPT_REMOTE_RADIO, 0);
+  const T_HttpServerStats before = HttpSrv_GetStats();
+  HttpSrv_SetOptions(before.options | HTTPSRV_OPT_REMOTE_RADIO, before.bandwidthLimit);
   client->vfoHz = 7'100'000;
   client->vfoRequestPending = 1;
   HttpApp_State.mainTimerTicks = 0;
@@ -447,7 +448,7 @@ TEST_F(OwrxTest, TheMainTimerTunesToAClientsRequestOnEvery32ndTick) {
   EXPECT_EQ(tuned, std::vector<double>{7'100'000.0});
   EXPECT_EQ(client->vfoRequestPending, 0);
   OWRX_Peers.SetVfoFrequency = nullptr;
-  HttpSrv_SetOptions(0, 0);
+  HttpSrv_SetOptions(before.options, before.bandwidthLimit);
 }
 
 TEST_F(OwrxTest, TemplatesAgainstGoldenFiles) {
