@@ -7,7 +7,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <cstdio>
-#include <cmath>
 #include <cstring>
 #include <iterator>
 #include <functional>
@@ -15,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "analyser/common/clock.h"
-#include "analyser/common/clock_source.h"
 #include "analyser/common/widgets/color_button.h"
 #include "analyser/common/units.h"
 #include "analyser/main/hotkey_codes.h"
@@ -31,6 +29,7 @@
 #include "analyser/settings/user_config.h"
 #include "analyser/spectrum/cli_spectrum_frequency.h"
 #include "analyser/spectrum/spectrum_record.h"
+#include "analyser/testing/test_clock.h"
 
 namespace {
 
@@ -399,14 +398,6 @@ TEST_F(MainMacroButtons, ThePassShowsTheNewSpectrumsPeakOnALaterFrame) {
   DeleteSpectrum(&line);
 }
 
-int64_t captionClock_ns = 0;
-const T_ClockSource kCaptionClock = {
-    [] { return captionClock_ns; },
-    [] { return int64_t{0}; },
-    [] { return int64_t{0}; },
-    [](int64_t) { return 0; },
-};
-
 // Captions that write the clock: on every refresh each shows what its expression gives at that
 // moment, whether the clock moved within a step of its template, into the next, or back; as do
 // those that compute with the time or write it as a number.
@@ -422,9 +413,9 @@ TEST_F(MainMacroButtons, ClockCaptionsShowTheTimeOfEveryRefresh) {
   };
   const int count = static_cast<int>(std::size(expressions));
   for (int i = 0; i < count; ++i) MacroButtons[i] = Record(expressions[i], "", 0x2, 0);
-  TIM_SetClockSource(&kCaptionClock);
+  TTestClock clock(1.7e9);
   for (const double offset : {0.04, 0.05, 0.08, 0.11, 1.02, 1.02, -3.0, 61.5, 61.5}) {
-    captionClock_ns = std::llround((1.7e9 + offset) * 1e9);
+    clock.set(1.7e9 + offset);
     Execute("nowish=now+0.05");
     SpecMain_UpdateMacroButtons(form);
     for (int i = 0; i < count; ++i)
@@ -432,7 +423,6 @@ TEST_F(MainMacroButtons, ClockCaptionsShowTheTimeOfEveryRefresh) {
           << expressions[i] << " at +" << offset << " s";
   }
   EXPECT_EQ(form->Btn_Macro[0]->text(), QString("Time:  22:14:21.5"));
-  TIM_SetClockSource(nullptr);
 }
 
 TEST_F(MainMacroButtons, AScriptColoursAButtonUntilMinusOneGivesTheFaceBack) {

@@ -1,9 +1,8 @@
 #include "analyser/scripting/cli_command_test_support.h"
 
-#include <cmath>
 #include <cstring>
+#include <memory>
 
-#include "analyser/common/clock_source.h"
 #include "analyser/scripting/cli_context.h"
 #include "analyser/scripting/cli_errors.h"
 #include "analyser/scripting/cli_execute.h"
@@ -12,19 +11,13 @@
 #include "analyser/scripting/cli_variables.h"
 #include "analyser/settings/shell_values.h"
 #include "analyser/spectrum/spectrum_record.h"
+#include "analyser/testing/test_clock.h"
 
 std::vector<std::string> CommandTest::messages;
 
 namespace {
 
-int64_t clockNow_ns = 0;
-
-const T_ClockSource kTestClock = {
-    [] { return clockNow_ns; },
-    [] { return int64_t{0}; },
-    [] { return int64_t{0}; },
-    [](int64_t) { return 0; },
-};
+std::unique_ptr<TTestClock> commandClock;
 
 }  // namespace
 
@@ -50,8 +43,7 @@ void CommandTest::SetUp() {
   CLI_Peers = T_CLI_Peers{};
   CLI_Peers.AddMessageLine = [](const char* text) { messages.push_back(text); };
   CLI_Peers.CommandGutter = &gutter;
-  SetClock(1000000000.0);
-  TIM_SetClockSource(&kTestClock);
+  commandClock = std::make_unique<TTestClock>(1000000000.0);
   CLI_RegisterCommandParts();
   CLI_Init();
 }
@@ -59,7 +51,7 @@ void CommandTest::SetUp() {
 void CommandTest::TearDown() {
   CLI_Exit();
   CLI_Peers = T_CLI_Peers{};
-  TIM_SetClockSource(nullptr);
+  commandClock.reset();
   std::memcpy(&UConfig, savedConfig_.get(), sizeof UConfig);
   std::snprintf(DataFilesFolder, sizeof DataFilesFolder, "%s", savedDataFolder_.c_str());
   InterpreterTest::TearDown();
@@ -88,6 +80,4 @@ EvalResult CommandTest::Variable(const std::string& name) {
   return result;
 }
 
-void CommandTest::SetClock(double unixSeconds) {
-  clockNow_ns = static_cast<int64_t>(std::llround(unixSeconds * 1e9));
-}
+void CommandTest::SetClock(double unixSeconds) { commandClock->set(unixSeconds); }

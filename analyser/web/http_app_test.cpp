@@ -254,7 +254,7 @@ TEST_F(HttpAppTest, ScreenImagesShareACaptureWithinTheAgeAndMoveToTheNextSlot) {
     return 1;
   };
   MConfig.HttpMaxFileAge_ms = 1000;
-  ServerClock clock(1.7e9);
+  TTestClock clock(1.7e9);
   EXPECT_EQ(Curl("/_spectrum.jpg").output, "capture 1");
   EXPECT_EQ(Curl("/_spectrum.jpg").output, "capture 1");  // within the age: the same file
   EXPECT_EQ(captures, 1);

@@ -306,7 +306,7 @@ TEST_F(OwrxTest, ThreadsFeedTheRingWhileAPythonClientGetsSetupAudioAndSpectra) {
 TEST_F(OwrxTest, TheWebReceiverConnectsWhileHogsHoldTheServer) {
   WriteWholeFile(root_.file("index.wrx"), "id=%[CLIENT_ID]\n");
   WriteWholeFile(root_.file("big.bin"), std::string(32 << 20, 'b'));
-  ServerClock clock(1.7e9);
+  TTestClock clock(1.7e9);
   Start();
   HttpApp_Peers.AudioStreamPage = HttpApp_AudioStreamPage;
   CommandResult receiver;
@@ -408,7 +408,7 @@ print(head.split(b'\r\n')[0].decode(), len(rest))
 }
 
 TEST_F(OwrxTest, SupervisionDropsSilentClientsAndForgetsClosedOnes) {
-  ServerClock clock(1.7e9);
+  TTestClock clock(1.7e9);
   PairedConnection pair;
   char id[33];
   T_OwrxClient* client = OWRX_AddClient(pair.connection, id);
@@ -428,7 +428,7 @@ TEST_F(OwrxTest, SupervisionDropsSilentClientsAndForgetsClosedOnes) {
 }
 
 TEST_F(OwrxTest, TheMainTimerTunesToAClientsRequestOnEvery32ndTick) {
-  ServerClock clock(1.7e9);
+  TTestClock clock(1.7e9);
   PairedConnection pair;
   char id[33];
   T_OwrxClient* client = OWRX_AddClient(pair.connection, id);

@@ -346,7 +346,7 @@ std::string ReceiveUntilClosed(int client) {
 }
 
 // Clients that begin a request head and trickle it on, one byte each time, without ever ending
-// it; the server's clock (ServerClock) moves between their bytes.
+// it; the server's clock (TTestClock) moves between their bytes.
 class SlowClients {
  public:
   ~SlowClients() {
@@ -360,7 +360,7 @@ class SlowClients {
   }
   // Moves the clock by `gap` seconds, `rounds` times, and each time one more byte comes from every
   // client still connected, all of them received by the server before the next step.
-  void Trickle(ServerClock* clock, double gap, int rounds) {
+  void Trickle(TTestClock* clock, double gap, int rounds) {
     static const std::string kHead = "GET /page.html HTTP/1.1\r\nX-Slow: " + std::string(100, 'a');
     for (int r = 0; r < rounds; ++r) {
       clock->advance(gap);
@@ -456,7 +456,7 @@ TEST_F(HttpServerTest, ATableOfConnectionsBeingServedRefusesTheTwentyFirst) {
 
 TEST_F(HttpServerTest, ClientsThatTrickleTheirHeadsLockNobodyOutAndEndAtTheDeadline) {
   Put("page.html", "inside");
-  ServerClock clock(1.8e9);
+  TTestClock clock(1.8e9);
   Start();
   const long attempts = HttpSrv_GetStats().connectionAttempts;
   SlowClients slow;
@@ -612,7 +612,7 @@ int CountIn(int state) {
 // once a window passes in which they moved too few bytes; each eviction is logged.
 TEST_F(HttpServerTest, UploadsAndRepliesThatDoNotProgressAreEvicted) {
   Put("big.bin", std::string(16 << 20, 'b'));
-  ServerClock clock(1.7e9);
+  TTestClock clock(1.7e9);
   Start();
   Hogs hogs;
   for (int i = 0; i < 3; ++i) {
@@ -640,7 +640,7 @@ TEST_F(HttpServerTest, UploadsAndRepliesThatDoNotProgressAreEvicted) {
 // A table full of uploads that do not progress still takes a newcomer: the slowest goes.
 TEST_F(HttpServerTest, AFullTableOfSlowUploadsMakesRoomForAPage) {
   Put("page.html", "the page");
-  ServerClock clock(1.7e9);
+  TTestClock clock(1.7e9);
   Start();
   Hogs hogs;
   for (int i = 0; i < HTTP_MAX_CONNECTIONS; ++i) hogs.Open(server_->port(), kSlowUpload);

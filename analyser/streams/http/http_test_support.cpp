@@ -6,11 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cmath>
-
 #include "analyser/common/clock.h"
-#include "analyser/common/clock_source.h"
 #include "analyser/streams/http/http_access.h"
 #include "analyser/streams/http/http_application.h"
 #include "analyser/streams/http/http_connection.h"
@@ -87,29 +83,6 @@ std::string PairedConnection::received() {
   return bytes;
 }
 
-namespace {
-
-std::atomic<int64_t> serverTime_ns{0};
-
-// No counter: "now" is the set time exactly, with no fraction added between its steps.
-const T_ClockSource kServerClock = {
-    [] { return serverTime_ns.load(); },
-    [] { return int64_t{0}; },
-    [] { return int64_t{0}; },
-    [](int64_t) { return 0; },
-};
-
-}  // namespace
-
-ServerClock::ServerClock(double unixSeconds) {
-  serverTime_ns = std::llround(unixSeconds * 1e9);
-  TIM_SetClockSource(&kServerClock);
-}
-
-ServerClock::~ServerClock() { TIM_SetClockSource(nullptr); }
-
-void ServerClock::advance(double seconds) { serverTime_ns += std::llround(seconds * 1e9); }
-
 bool ServerLogged(const std::string& text) {
   for (int i = 0; i < HttpSrv_LogCount(); ++i) {
     if (std::string(HttpSrv_LogLine(i)->text).find(text) != std::string::npos) return true;
@@ -148,7 +121,7 @@ while not os.path.exists(done): time.sleep(0.01)
 
 }  // namespace
 
-std::string RunWhileHogsHold(ServerClock* clock, int port, const std::string& bigPath,
+std::string RunWhileHogsHold(TTestClock* clock, int port, const std::string& bigPath,
                              const std::function<void()>& whileHeld) {
   platform::files::TempFolder folder;
   const std::string done = folder.file("done");

@@ -1,7 +1,8 @@
 // Helpers of the HTTP server's tests: the server on a free loopback port with an owner window
 // that routes its notifications and a timer that ticks it, a connection whose socket is one end
-// of a socket pair, so that what the engine sends can be read without a client, and a clock that
-// the test sets.
+// of a socket pair, so that what the engine sends can be read without a client. The tests set the
+// server's clock with a TTestClock: it stands still until the test moves it, so minutes of
+// time-outs pass without being waited for.
 #pragma once
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analyser/testing/test_clock.h"
 #include "analyser/testing/test_tools.h"
 #include "platform/net/message_window.h"
 
@@ -58,18 +60,6 @@ struct PairedConnection {
 // and what it wrote.
 CommandResult ServeWhile(const std::vector<std::string>& arguments, int timeoutMs = 15000);
 
-// The time the server reads (through the analyser's clock source) while it lives: it stands
-// still until the test moves it, so minutes of time-outs pass without being waited for.
-class ServerClock {
- public:
-  explicit ServerClock(double unixSeconds);
-  ~ServerClock();  // the system's clocks again
-  ServerClock(const ServerClock&) = delete;
-  ServerClock& operator=(const ServerClock&) = delete;
-
-  void advance(double seconds);
-};
-
 // True when a log line of the server holds the text.
 bool ServerLogged(const std::string& text);
 
@@ -77,5 +67,5 @@ bool ServerLogged(const std::string& text);
 // "/_audiostream.ogg", 20 uploads that never go on and 20 downloads of `bigPath` never read. Once
 // all are connected the server's clock moves on by 2 s (they have held their slots a while) and
 // `whileHeld` runs; then they let go. The child's first line: "streams <taken> refused <503s>".
-std::string RunWhileHogsHold(ServerClock* clock, int port, const std::string& bigPath,
+std::string RunWhileHogsHold(TTestClock* clock, int port, const std::string& bigPath,
                              const std::function<void()>& whileHeld);

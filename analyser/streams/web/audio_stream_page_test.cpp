@@ -174,7 +174,7 @@ TEST(AudioStreamPage, StreamsLeaveSlotsForPagesAndHogsGoForThem) {
   TempFolder folder;
   WriteWholeFile(folder.file("page.html"), "the page");
   WriteWholeFile(folder.file("big.bin"), std::string(64 << 20, 'b'));
-  ServerClock clock(1.7e9);
+  TTestClock clock(1.7e9);
   ServerForTest server(folder.path());
   HttpSrv_SetApplication(AnalyserWeb_Application());
   C_VorbisFileIO feed;
