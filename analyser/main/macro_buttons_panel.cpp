@@ -38,8 +38,6 @@ namespace {
 constexpr int kCommandSlot = 1;
 constexpr int kCaptionSlot = 6;
 constexpr int kCaptionLength = 80;
-// The interpreter reads a format of str() shorter than this.
-constexpr int kLongestClockTemplate = 80;
 
 // 0xRRGGBB as a Windows colour value (0x00BBGGRR).
 uint32_t RgbToWindowsColour(int rgb) {
@@ -124,7 +122,7 @@ const char* ClockCall(const char* p, std::string* format) {
   p = SkipSpaces(p + 1);
   if (*p != '"') return nullptr;
   const char* end = std::strchr(p + 1, '"');
-  if (end == nullptr || end[1] == '"' || end - p - 1 >= kLongestClockTemplate) return nullptr;
+  if (end == nullptr || end[1] == '"' || end - p - 1 >= CLI_MOST_FORMAT_LENGTH) return nullptr;
   format->assign(p + 1, end);
   if (format->find('\\') != std::string::npos ||
       CLI_FormatKind(format->c_str()) != CLI_FORMAT_DATE_TIME)
@@ -195,7 +193,7 @@ bool CaptionStillHolds(const T_ShownCaption& shown, const char* exprs, const TCo
   if (shown.Exprs != exprs || button->text() != shown.Text) return false;
   const T_CaptionFollows follows = shown.Inputs.Follows;
   if (follows == T_CaptionFollows::Anything ||
-      (follows == T_CaptionFollows::NewestSpectra && !(shown.Spectra == SpectraStamp())))
+      (follows == T_CaptionFollows::NewestSpectra && shown.Spectra != SpectraStamp()))
     return false;
   return SameClockSteps(shown);
 }

@@ -19,7 +19,6 @@ static_assert(CLI_FORMAT_ERR_STRING_TOO_LONG == CLI_ERR_STRING_TOO_LONG);
 
 namespace {
 
-constexpr int kMostFormatLength = 80;
 constexpr int kPieceSize = CLI_MAX_STRING_LENGTH + 1;
 constexpr int kQuotedNearText = 40;  // characters of the text quoted in an error message
 
@@ -61,11 +60,11 @@ void ReportStringError(T_CLI_Context* context, int error) {
 }  // namespace
 
 int CLI_EvalStrCall(T_CLI_Context* context, char* buffer, int size) {
-  char format[kMostFormatLength + 1] = "";
+  char format[CLI_MOST_FORMAT_LENGTH + 1] = "";
   if (CLI_PeekChar(context, '"')) {
     const int mode = context->string_mode;
     context->string_mode = CLI_STRING_QUOTE_ESCAPES;
-    const int read = CLI_ReadStringLiteral(context, format, kMostFormatLength);
+    const int read = CLI_ReadStringLiteral(context, format, CLI_MOST_FORMAT_LENGTH);
     context->string_mode = mode;
     if (read < 0) return read;
     if (!CLI_SkipComma(context)) return CLI_ERR_ARG_MISSING;

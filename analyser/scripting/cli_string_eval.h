@@ -10,6 +10,8 @@
 
 inline constexpr int CLI_MAX_STRING_DEPTH = 5;
 inline constexpr int CLI_MAX_PRINT_LIST_SIZE = 10000;
+// The characters of str()'s format that are read; a longer format is cut.
+inline constexpr int CLI_MOST_FORMAT_LENGTH = 80;
 
 // One operand of a string expression, after an optional '@' and spaces: a string literal, the
 // call str(format, value), or any operand of the function evaluator that gives a string (else
