@@ -173,44 +173,44 @@ int64_t ClockStep(const T_CaptionInputs& inputs, size_t k, double now) {
   return UTL_DateAndTimeStep(inputs.ClockTemplates[k].c_str(), now);
 }
 
-bool SameClockSteps(const T_ShownCaption& shown) {
-  const double now = TIM_GetCurrentUnixDateAndTime();
+bool SameClockSteps(const T_ShownCaption& shown, double now) {
   for (size_t k = 0; k < shown.ClockSteps.size(); ++k)
     if (ClockStep(shown.Inputs, k, now) != shown.ClockSteps[k]) return false;
   return true;
 }
 
-void TakeClockSteps(T_ShownCaption* shown) {
-  const double now = TIM_GetCurrentUnixDateAndTime();
+void TakeClockSteps(T_ShownCaption* shown, double now) {
   shown->ClockSteps.resize(shown->Inputs.ClockTemplates.size());
   for (size_t k = 0; k < shown->ClockSteps.size(); ++k)
     shown->ClockSteps[k] = ClockStep(shown->Inputs, k, now);
 }
 
-// True when the caption the button shows is still the value of its expression: same text, and
-// nothing it can follow changed since.
-bool CaptionStillHolds(const T_ShownCaption& shown, const char* exprs, const TColorButton* button) {
+// True when the caption the button shows is still the value of its expression at the clock's
+// time `now`: same text, and nothing it can follow changed since.
+bool CaptionStillHolds(const T_ShownCaption& shown, const char* exprs, const TColorButton* button,
+                       double now) {
   if (shown.Exprs != exprs || button->text() != shown.Text) return false;
   const T_CaptionFollows follows = shown.Inputs.Follows;
   if (follows == T_CaptionFollows::Anything ||
       (follows == T_CaptionFollows::NewestSpectra && shown.Spectra != SpectraStamp()))
     return false;
-  return SameClockSteps(shown);
+  return SameClockSteps(shown, now);
 }
 
-// The caption of button i for the refresh: evaluated unless what the button shows still holds;
-// a refresh asked for once always evaluates. True when `caption` holds a caption to show.
-bool CaptionDue(int i, bool once, const TColorButton* button, char* caption) {
+// The caption of button i for the refresh at the clock's time `now`: evaluated unless what the
+// button shows still holds; a refresh asked for once always evaluates. True when `caption` holds
+// a caption to show.
+bool CaptionDue(int i, bool once, const TColorButton* button, double now, char* caption) {
   T_ShownCaption& shown = ShownCaptions[i];
   const char* exprs = MacroButtons[i].Exprs;
-  if (!once && CaptionStillHolds(shown, exprs, button)) return false;
+  if (!once && CaptionStillHolds(shown, exprs, button, now)) return false;
   if (shown.Exprs != exprs) {
     shown.Exprs = exprs;
     shown.Inputs = InputsOfExpression(exprs);
   }
   // The clock's steps before the evaluation: a step that begins during it shows on the next
   // refresh instead of being taken for the one the caption was made in.
-  TakeClockSteps(&shown);
+  TakeClockSteps(&shown, now);
   EvaluateCaption(i, caption);
   // Only a caption of the newest spectra is checked against its stamp.
   if (shown.Inputs.Follows == T_CaptionFollows::NewestSpectra) shown.Spectra = SpectraStamp();
@@ -283,15 +283,17 @@ void SpecMain_RunOrEditMacro(TAudalyx* form, Qt::MouseButton button, int index) 
 
 void SpecMain_UpdateMacroButtons(TAudalyx* form) {
   // Captions are made for the eye: none for a hidden button (a refresh that is due once waits
-  // until the button can be seen).
+  // until the button can be seen). The clock is read once for all captions of a refresh.
+  double now = -1.0;
   for (int i = 0; i < MAIN_MACRO_BUTTONS; ++i) {
     T_MacroButton& b = MacroButtons[i];
     TColorButton* button = SpecMain_GetMacroButton(form, i);
     if ((b.Options & 0x3) && button->isVisible()) {
       const bool once = (b.Options & 0x1) != 0;
       b.Options &= ~0x1;
+      if (now < 0.0) now = TIM_GetCurrentUnixDateAndTime();
       char caption[kCaptionLength + 1] = "";
-      if (CaptionDue(i, once, button, caption)) ShowCaption(i, button, caption);
+      if (CaptionDue(i, once, button, now, caption)) ShowCaption(i, button, caption);
     }
     int& applied = MacroButtonColours.iApplied[i];
     if (MacroButtonColours.iWanted[i] != applied) {

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -418,6 +419,54 @@ TEST_F(MouseWindow, AFixedCursorTheDeltaModeAndAPointerOutsideTheDisplays) {
   EXPECT_FALSE(SpecMain_UpdateReadoutCursor(form, outside.x(), outside.y()));
   EXPECT_EQ(form->Mem_Cursor->toPlainText(), QString("kept"));
   EXPECT_EQ(cursors[0].dblFrequency, 1500);
+  Analysis.pCursorSpectra[0] = nullptr;
+  DeleteSpectrum(&s);
+}
+
+// The read-out writes into the memo only the lines that changed; whatever changes, the memo shows
+// the three lines of the read-out, and after another writer's text the read-out's whole text. No
+// edit is kept for an undo (the read-out rewrites the memo many times a second, for months).
+TEST_F(MouseWindow, TheMemoShowsTheReadoutsLinesWhicheverOfThemChange) {
+  UConfig.ReadCursorOpts = 0x08;  // cursor 1 follows the pointer
+  UConfig.PeakDetCursor = 0;
+  T_SPECTRUM* s = ShowFlatSpectrum(2.0, {});
+  ASSERT_NE(s, nullptr);
+  const QPoint at(graph->width() / 3, 40);
+  auto readout = [&](float level, const char* expr) {
+    for (int i = 0; i < s->iNrOfBins; ++i) SpectrumFloats(s)[i] = level;
+    std::strcpy(UConfig.UserCursorExpr1, expr);
+    const QPoint screen = graph->mapToGlobal(at);
+    SpecMain_UpdateReadoutCursor(form, screen.x(), screen.y());
+    return form->Mem_Cursor->toPlainText().split('\n');
+  };
+  const QString frequency = readout(-90, "\"a\"").value(0);
+  ASSERT_FALSE(frequency.isEmpty());
+  const struct {
+    float level;
+    const char* expr;
+    const char* otherWriter;  // the memo's text before the read-out, or null
+    const char* third;
+  } cases[] = {
+      {-50, "\"a\"", nullptr, "a"},        // the level alone
+      {-50, "\"b c\"", nullptr, "b c"},    // the expression's line alone
+      {-70, "\"\"", nullptr, ""},          // both, the third line empty
+      {-70, "\"d\"", nullptr, "d"},        // an empty line written again
+      {-60, "\"d\"", "kept\nlines", "d"},  // another writer's two lines
+      {-60, "\"e\"", "x\ny\nz", "e"},      // another writer's three lines
+      {-60, "\"e\"", "", "e"},             // the memo emptied
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.expr);
+    if (c.otherWriter != nullptr) form->Mem_Cursor->setPlainText(c.otherWriter);
+    const QStringList lines = readout(c.level, c.expr);
+    ASSERT_EQ(lines.size(), 3) << form->Mem_Cursor->toPlainText().toStdString();
+    EXPECT_EQ(lines[0], frequency);
+    EXPECT_NEAR(Leading(lines[1]), c.level, 1e-3) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], QString(c.third));
+    EXPECT_EQ(form->Mem_Cursor->document()->blockCount(), 3);
+    EXPECT_EQ(form->Mem_Cursor->document()->availableUndoSteps(), 0);
+  }
+  UConfig.UserCursorExpr1[0] = '\0';
   Analysis.pCursorSpectra[0] = nullptr;
   DeleteSpectrum(&s);
 }

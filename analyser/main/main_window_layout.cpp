@@ -105,6 +105,7 @@ void TAudalyx::BuildControls() {
   Grp_Cursor = Named(new QGroupBox("Cursor  [M]"), "Grp_Cursor");
   Mem_Cursor = Named(new QPlainTextEdit, "Mem_Cursor");
   Mem_Cursor->setReadOnly(true);
+  Mem_Cursor->setUndoRedoEnabled(false);  // the read-out rewrites its lines many times a second
   Mem_Cursor->setMaximumHeight(56);
   (new QVBoxLayout(Grp_Cursor))->addWidget(Mem_Cursor);
   topLayout->addWidget(Grp_Cursor);

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QGroupBox>
+#include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <cmath>
@@ -107,15 +109,33 @@ std::string AmplitudeLine(TAudalyx* form, const T_Readout& r, double ampl) {
   return line;
 }
 
-// Laying out the memo's text is the dearest part of a read-out: only for lines that differ from
-// the ones it wrote last, or when another writer replaced them.
+// The memo's line `index` replaced by `text`; the other lines are neither laid out nor painted
+// again.
+void ReplaceMemoLine(QPlainTextEdit* memo, int index, const QString& text) {
+  QTextCursor cursor(memo->document()->findBlockByNumber(index));
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  cursor.insertText(text);
+}
+
+// Laying out the memo's text is the dearest part of a read-out: only the lines that differ from
+// the ones it wrote last are written again (the spectrum's time and level change, the frequency
+// seldom), and the whole text when another writer replaced it.
 void ShowMemoLines(TAudalyx* form, const QString& lines) {
   QPlainTextEdit* memo = form->Mem_Cursor;
-  if (memo->document()->revision() == form->iReadoutRevision && lines == form->ReadoutLines) return;
-  memo->setPlainText(lines);
-  memo->setCursorWidth(0);
+  QTextDocument* document = memo->document();
+  if (document->revision() == form->iReadoutRevision && lines == form->ReadoutLines) return;
+  const QStringList now = lines.split(u'\n');
+  const QStringList before = form->ReadoutLines.split(u'\n');
+  if (document->revision() == form->iReadoutRevision && now.size() == before.size() &&
+      document->blockCount() == now.size()) {
+    for (int i = 0; i < now.size(); ++i)
+      if (now[i] != before[i]) ReplaceMemoLine(memo, i, now[i]);
+  } else {
+    memo->setPlainText(lines);
+    memo->setCursorWidth(0);
+  }
   form->ReadoutLines = lines;
-  form->iReadoutRevision = memo->document()->revision();
+  form->iReadoutRevision = document->revision();
 }
 
 void ShowCursorLines(TAudalyx* form, const T_Readout& r) {
