@@ -1,10 +1,15 @@
-// Costs of the foundation calls that the sound thread makes per block or per packet.
+// Costs of the foundation calls that the sound thread makes per block or per packet, and of the
+// decibels of a spectrum's bins that the analysis makes per spectrum.
 #include <benchmark/benchmark.h>
 
 #include "analyser/common/clock.h"
 #include "analyser/common/date_time_format.h"
 #include "analyser/common/string_append.h"
 #include "analyser/common/tracked_heap.h"
+#include "analyser/common/units.h"
+
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -50,5 +55,19 @@ void BM_StrAppendInt(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StrAppendInt);
+
+// The 4096 bins of an FFT of 8192 points in dB, with levels from a noise floor at -150 dB to a
+// tone at 0 dB (goal: under 6 us on the development machine, where logf on each bin took 17 us;
+// the analyser converts 23 spectra a second at 48 kS/s).
+void BM_DecibelsOf4096Bins(benchmark::State& state) {
+  std::vector<float> bins(4096), out(4096);
+  for (size_t i = 0; i < bins.size(); ++i)
+    bins[i] = static_cast<float>(std::pow(10.0, -7.5 + 7.5 * std::fabs(std::sin(0.37 * i))));
+  for (auto _ : state) {
+    UTL_ConvertSampleBlock(UNIT_dBfs, static_cast<int>(bins.size()), bins.data(), out.data());
+    benchmark::DoNotOptimize(out.data());
+  }
+}
+BENCHMARK(BM_DecibelsOf4096Bins);
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include "analyser/common/units.h"
 
 #include <cmath>
+#include <cstring>
+
+#include "analyser/common/float_log8.h"
 
 constinit T_UnitsCalibration UnitsCalibration;
 
@@ -153,18 +156,41 @@ double UTL_ConvertUnit(double value, T_UnitKind fromKind, T_UnitKind toKind) {
 
 namespace {
 
-// 20 log10(s * scale) of a block in float precision, as the block is float: the logarithm of s
-// alone (logf, a third of the cost of log10 in double) plus the scale's decibels. The result is
-// within a few float steps of the double computation (1.5e-5 dB at -180 dB). A value not above
-// `floor` gives `nothing`.
-void DecibelBlock(double scale, float floor, float nothing, int count, const float* source,
-                  float* destination) {
+// On x86-64 the block is compiled twice, for AVX2 (eight floats per instruction) and for any
+// processor; the loader takes the one this processor runs. Both give the same values.
+#if defined(__x86_64__)
+#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define VECTOR_CLONES
+#endif
+
+// 20 log10(s * scale) of a block, eight values at a time (the analyser converts every bin of
+// every spectrum; with logf on each value this took three times as long): the logarithm of s in
+// float precision plus the scale's decibels, within a few float steps of the double computation
+// (1.5e-5 dB at -180 dB). A value not above `floor` gives `nothing`.
+VECTOR_CLONES void DecibelBlock(double scale, float floor, float nothing, int count,
+                                const float* source, float* destination) {
   constexpr float kDecibelsPerNeper = 8.685889638065037f;  // 20 / ln 10
   const float offset = static_cast<float>(20.0 * std::log10(scale));
-  for (int i = 0; i < count; ++i) {
-    const float s = source[i];
-    destination[i] = s > floor ? kDecibelsPerNeper * std::log(s) + offset : nothing;
+  const T_Float8 none = T_Float8{} + nothing;
+  const auto decibels = [&](const T_Float8& s, T_Float8& d) {
+    T_Float8 log;
+    Log8(s, log);
+    d = s > floor ? kDecibelsPerNeper * log + offset : none;
+  };
+  int i = 0;
+  for (; i + 8 <= count; i += 8) {
+    T_Float8 s, d;
+    std::memcpy(&s, source + i, sizeof s);
+    decibels(s, d);
+    std::memcpy(destination + i, &d, sizeof d);
   }
+  if (i == count) return;
+  const size_t rest = static_cast<size_t>(count - i) * sizeof(float);
+  T_Float8 s = T_Float8{} + 1.0f, d;
+  std::memcpy(&s, source + i, rest);
+  decibels(s, d);
+  std::memcpy(destination + i, &d, rest);
 }
 
 // The scale of the decibel units whose value is 20 log10(v * scale), 0 for the other units.

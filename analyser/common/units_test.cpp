@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -119,6 +122,67 @@ TEST(Units, SampleBlocksInPlace) {
   Calibration tiny(1e-40, 600.0);
   UTL_ConvertSampleBlock(UNIT_dB, 1, source.data(), out.data());
   EXPECT_NEAR(out[0], 20 * std::log10(0.5), 1e-5);  // a full scale that small counts as 1
+}
+
+// Every exponent of the normal floats with many mantissas, as blocks whose length is no multiple
+// of four, against 20 log10(s * scale) in double: within three float steps of the larger of the
+// logarithm's and the scale's decibels. The values outside the normal floats as std::log gives
+// them, and the ones not above the floor as "nothing".
+TEST(Units, DecibelBlocksFollowTheDoubleLogarithmOverTheFloatRange) {
+  std::vector<float> values;
+  for (uint32_t bits = 0x00800000; bits < 0x7F800000; bits += 0x000F4243) {
+    float s;
+    std::memcpy(&s, &bits, sizeof s);
+    values.push_back(s);
+  }
+  values.push_back(1.0f);
+  values.push_back(std::nextafter(1.0f, 2.0f));
+  values.push_back(std::nextafter(1.0f, 0.0f));
+  const struct {
+    int kind;
+    double volts;
+    double scale;
+    float floor;  // values not above it give -600 dB
+  } kinds[] = {
+      {UNIT_dBfs, 1.0, 1.0, 0.0f}, {UNIT_dB, 0.5, 0.5, 1e-30f}, {UNIT_dBV, 3.7, 3.7, 0.0f}};
+  for (const auto& k : kinds) {
+    SCOPED_TRACE(k.kind);
+    Calibration calibration(k.volts, 600.0);
+    for (const size_t length : {values.size(), values.size() - 1, size_t{3}}) {
+      std::vector<float> out(length);
+      UTL_ConvertSampleBlock(k.kind, static_cast<int>(length), values.data(), out.data());
+      const double offset = std::fabs(20 * std::log10(k.scale));
+      int wrong = 0;
+      for (size_t i = 0; i < length; ++i) {
+        if (!(values[i] > k.floor)) {
+          if (out[i] != -600.0f && ++wrong <= 5) ADD_FAILURE() << values[i] << ": " << out[i];
+          continue;
+        }
+        const double exact = 20 * std::log10(values[i] * k.scale);
+        const double larger = std::max(std::fabs(20 * std::log10(double{values[i]})), offset);
+        const double step =
+            std::nextafter(static_cast<float>(larger), INFINITY) - static_cast<float>(larger);
+        if (std::fabs(out[i] - exact) > 3 * step + 1e-30 && ++wrong <= 5)
+          ADD_FAILURE() << values[i] << ": " << out[i] << " instead of " << exact;
+      }
+      EXPECT_EQ(wrong, 0);
+    }
+  }
+  float subnormal = 0;
+  const uint32_t subnormalBits = 0x00012345;
+  std::memcpy(&subnormal, &subnormalBits, sizeof subnormal);
+  std::vector<float> unusual{1.0f, subnormal, INFINITY, NAN, -0.0f, -2.0f, 0.0f, 4.0f, subnormal};
+  std::vector<float> out(unusual.size());
+  UTL_ConvertSampleBlock(UNIT_dBfs, static_cast<int>(unusual.size()), unusual.data(), out.data());
+  const double deepest = 20 * std::log10(double{subnormal});
+  EXPECT_NEAR(out[1], deepest, 1e-4);
+  EXPECT_NEAR(out[8], deepest, 1e-4);
+  EXPECT_NEAR(out[7], 20 * std::log10(4.0), 1e-5);
+  const std::vector<float> dBfs{0.0f, out[1], INFINITY, -200, -200, -200, -200, out[7], out[8]};
+  EXPECT_EQ(out, dBfs) << "1, infinity, and -200 dB for NaN and what is not above 0";
+  UTL_ConvertSampleBlock(UNIT_dB, static_cast<int>(unusual.size()), unusual.data(), unusual.data());
+  const std::vector<float> dB{0.0f, -600, INFINITY, -600, -600, -600, -600, out[7], -600};
+  EXPECT_EQ(unusual, dB) << "in place, with the floor of 1e-30";
 }
 
 TEST(Units, DecibelOffsets) {
