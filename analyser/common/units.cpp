@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "analyser/common/float_log8.h"
+#include "analyser/common/float_log.h"
 
 constinit T_UnitsCalibration UnitsCalibration;
 
@@ -156,41 +156,57 @@ double UTL_ConvertUnit(double value, T_UnitKind fromKind, T_UnitKind toKind) {
 
 namespace {
 
-// On x86-64 the block is compiled twice, for AVX2 (eight floats per instruction) and for any
-// processor; the loader takes the one this processor runs. Both give the same values.
+// Up to one vector F of values (`bytes` of them) of a decibel block: 20 log10(s * scale) as the
+// logarithm of s in float precision plus the scale's decibels, `offset`. A value not above
+// `floor` gives `nothing`.
+template <typename F, typename I>
+__attribute__((always_inline)) inline void DecibelsOfVector(const float* source, float* destination,
+                                                            size_t bytes, float offset, float floor,
+                                                            float nothing) {
+  constexpr float kDecibelsPerNeper = 8.685889638065037f;  // 20 / ln 10
+  F s = F{} + 1.0f;
+  std::memcpy(&s, source, bytes);
+  F log;
+  LogOfFloats<F, I>(s, log);
+  const F none = F{} + nothing;
+  const F d = s > floor ? kDecibelsPerNeper * log + offset : none;
+  std::memcpy(destination, &d, bytes);
+}
+
+// 20 log10(s * scale) of a block, a vector F at a time (the analyser converts every bin of every
+// spectrum; with logf on each value this took three times as long), within a few float steps of
+// the double computation (1.5e-5 dB at -180 dB).
+template <typename F, typename I>
+__attribute__((always_inline)) inline void DecibelsOfBlock(double scale, float floor, float nothing,
+                                                           int count, const float* source,
+                                                           float* destination) {
+  constexpr int kWidth = sizeof(F) / sizeof(float);
+  const float offset = static_cast<float>(20.0 * std::log10(scale));
+  int i = 0;
+  for (; i + kWidth <= count; i += kWidth)
+    DecibelsOfVector<F, I>(source + i, destination + i, sizeof(F), offset, floor, nothing);
+  if (i < count) {
+    const size_t rest = static_cast<size_t>(count - i) * sizeof(float);
+    DecibelsOfVector<F, I>(source + i, destination + i, rest, offset, floor, nothing);
+  }
+}
+
 #if defined(__x86_64__)
-#define VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define VECTOR_CLONES
+// The same compiled for AVX2: eight floats per instruction instead of four, the same values.
+__attribute__((target("avx2"))) void DecibelBlockAvx2(double scale, float floor, float nothing,
+                                                      int count, const float* source,
+                                                      float* destination) {
+  DecibelsOfBlock<T_Float8, T_Int8>(scale, floor, nothing, count, source, destination);
+}
 #endif
 
-// 20 log10(s * scale) of a block, eight values at a time (the analyser converts every bin of
-// every spectrum; with logf on each value this took three times as long): the logarithm of s in
-// float precision plus the scale's decibels, within a few float steps of the double computation
-// (1.5e-5 dB at -180 dB). A value not above `floor` gives `nothing`.
-VECTOR_CLONES void DecibelBlock(double scale, float floor, float nothing, int count,
-                                const float* source, float* destination) {
-  constexpr float kDecibelsPerNeper = 8.685889638065037f;  // 20 / ln 10
-  const float offset = static_cast<float>(20.0 * std::log10(scale));
-  const T_Float8 none = T_Float8{} + nothing;
-  const auto decibels = [&](const T_Float8& s, T_Float8& d) {
-    T_Float8 log;
-    Log8(s, log);
-    d = s > floor ? kDecibelsPerNeper * log + offset : none;
-  };
-  int i = 0;
-  for (; i + 8 <= count; i += 8) {
-    T_Float8 s, d;
-    std::memcpy(&s, source + i, sizeof s);
-    decibels(s, d);
-    std::memcpy(destination + i, &d, sizeof d);
-  }
-  if (i == count) return;
-  const size_t rest = static_cast<size_t>(count - i) * sizeof(float);
-  T_Float8 s = T_Float8{} + 1.0f, d;
-  std::memcpy(&s, source + i, rest);
-  decibels(s, d);
-  std::memcpy(destination + i, &d, rest);
+void DecibelBlock(double scale, float floor, float nothing, int count, const float* source,
+                  float* destination) {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2"))
+    return DecibelBlockAvx2(scale, floor, nothing, count, source, destination);
+#endif
+  DecibelsOfBlock<T_Float4, T_Int4>(scale, floor, nothing, count, source, destination);
 }
 
 // The scale of the decibel units whose value is 20 log10(v * scale), 0 for the other units.
