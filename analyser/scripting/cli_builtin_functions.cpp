@@ -2,8 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
+#include <iterator>
 
 #include "analyser/common/clock.h"
 #include "analyser/common/line_scanner.h"
@@ -250,7 +253,7 @@ int RdfAngleOffset(T_CLI_Context*, T_CLI_Value* value) {
 
 // Grouped by first letter. Where one name begins another the longer one comes first; "noise"
 // and the other spectrum functions with suffixes match by their letters alone.
-const T_Builtin kBuiltins[] = {
+constexpr T_Builtin kBuiltins[] = {
     {"asin", kWord, MathFunction<ClampedAsin>},
     {"angle", kWord, Angle},
     {"always", kWord, Constant<1>},
@@ -301,13 +304,22 @@ const T_Builtin kBuiltins[] = {
     {"veff", kWord, Served<CLI_HANDLER_VEFF>},
 };
 
+// The names' first letters side by side: the search reads them instead of every name (most
+// expressions name no built-in function, and the names lie apart in memory).
+constexpr auto kBuiltinFirstLetters = [] {
+  std::array<char, std::size(kBuiltins)> letters{};
+  for (size_t i = 0; i < letters.size(); ++i) letters[i] = kBuiltins[i].name[0];
+  return letters;
+}();
+
 }  // namespace
 
 int CLI_EvalBuiltinFunction(T_CLI_Context* context, T_CLI_Value* value, bool* matched) {
   *matched = false;
   const char first = *context->cursor;
-  for (const T_Builtin& builtin : kBuiltins) {
-    if (builtin.name[0] != first) continue;
+  for (size_t i = 0; i < std::size(kBuiltins); ++i) {
+    if (kBuiltinFirstLetters[i] != first) continue;
+    const T_Builtin& builtin = kBuiltins[i];
     const bool found = builtin.match == kWord ? CLI_MatchKeyword(context, builtin.name)
                                               : CLI_MatchPrefix(context, builtin.name);
     if (!found) continue;

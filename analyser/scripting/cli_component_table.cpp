@@ -1,5 +1,7 @@
 #include "analyser/scripting/cli_component_table.h"
 
+#include <array>
+#include <cstddef>
 #include <iterator>
 
 #include "analyser/scripting/cli_errors.h"
@@ -24,7 +26,7 @@ struct T_ComponentEntry {
 };
 
 // Grouped by first letter; where one keyword begins another, the longer one comes first.
-const T_ComponentEntry kComponents[] = {
+constexpr T_ComponentEntry kComponents[] = {
     {"application", kWord, kWord, false, CLI_HANDLER_APPLICATION},
     {"blackbox", kWord, kWord, false, CLI_HANDLER_BLACKBOX},
     {"bb", kWord, kWord, false, CLI_HANDLER_BLACKBOX},
@@ -76,6 +78,13 @@ const T_ComponentEntry kComponents[] = {
     {"wv", kPrefix, kPrefix, false, CLI_HANDLER_WATCH},
 };
 
+// The keywords' first letters side by side: the search reads them instead of every keyword.
+constexpr auto kComponentFirstLetters = [] {
+  std::array<char, std::size(kComponents)> letters{};
+  for (size_t i = 0; i < letters.size(); ++i) letters[i] = kComponents[i].keyword[0];
+  return letters;
+}();
+
 bool Matches(T_CLI_Context* context, const T_ComponentEntry& entry, Match match) {
   if (match == kWord) return CLI_MatchKeyword(context, entry.keyword);
   if (match == kPrefix) return CLI_MatchPrefix(context, entry.keyword);
@@ -95,10 +104,13 @@ int CLI_MatchComponent(T_CLI_Context* context, int form) {
   const char* p = context->cursor;
   while (*p == ' ' || static_cast<unsigned char>(*p) == 0xA0) p++;
   const char prefixStart = *p;
-  for (const T_ComponentEntry& entry : kComponents) {
+  for (size_t i = 0; i < std::size(kComponents); ++i) {
+    const char letter = kComponentFirstLetters[i];
+    if (letter != wordStart && letter != prefixStart) continue;
+    const T_ComponentEntry& entry = kComponents[i];
     const Match match = form == CLI_FORM_STATEMENT ? entry.statement : entry.expression;
     const char first = match == kPrefix ? prefixStart : wordStart;
-    if (entry.keyword[0] != first || !Matches(context, entry, match)) continue;
+    if (letter != first || !Matches(context, entry, match)) continue;
     if (entry.optionalPoint && *context->cursor == '.') context->cursor++;
     return entry.handler;
   }
