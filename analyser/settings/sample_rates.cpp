@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "analyser/settings/audio_device_names.h"
 #include "analyser/settings/device_info_cache.h"
@@ -17,9 +18,25 @@ namespace {
 // The standard rates followed by three zero entries, so that a rate of 0 finds index 12.
 int TableRate(int index) { return index < CFG_STANDARD_RATES ? CFG_StandardSampleRates[index] : 0; }
 
+// The input device's class, classified again only when its name or parameters changed: the rate
+// queries ask for it about ten times on each tick of the main timer. One memory per thread, as
+// each thread reads its own view of the settings.
 int InputClass() {
-  return CFG_ClassifyAudioDevice(CFG_MachineView().AudioInputDeviceOrDriver,
-                                 CFG_MachineView().AudioInputDriverParamStr);
+  const T_MachineConfig& m = CFG_MachineView();
+  thread_local struct {
+    char Name[sizeof m.AudioInputDeviceOrDriver] = "";
+    char Parameters[sizeof m.AudioInputDriverParamStr] = "";
+    bool Known = false;
+    int Kind = 0;
+  } last;
+  if (!last.Known || std::strncmp(last.Name, m.AudioInputDeviceOrDriver, sizeof last.Name) != 0 ||
+      std::strncmp(last.Parameters, m.AudioInputDriverParamStr, sizeof last.Parameters) != 0) {
+    std::memcpy(last.Name, m.AudioInputDeviceOrDriver, sizeof last.Name);
+    std::memcpy(last.Parameters, m.AudioInputDriverParamStr, sizeof last.Parameters);
+    last.Kind = CFG_ClassifyAudioDevice(m.AudioInputDeviceOrDriver, m.AudioInputDriverParamStr);
+    last.Known = true;
+  }
+  return last.Kind;
 }
 
 double CalibratedRate(double rate, const double* calibrated) {
