@@ -18,10 +18,25 @@ namespace {
 // The standard rates followed by three zero entries, so that a rate of 0 finds index 12.
 int TableRate(int index) { return index < CFG_STANDARD_RATES ? CFG_StandardSampleRates[index] : 0; }
 
-// The input device's class, classified again only when its name or parameters changed: the rate
-// queries ask for it about ten times on each tick of the main timer. One memory per thread, as
-// each thread reads its own view of the settings.
-int InputClass() {
+double CalibratedRate(double rate, const double* calibrated) {
+  const int index = CFG_SampleRateToIndex(static_cast<int>(rate));
+  if (index < CFG_STANDARD_RATES) return calibrated[index];
+  const int slot = CFG_MachineView().NominalSampleRates[index];
+  return slot - 100 < rate && rate < slot + 100 ? calibrated[index] : rate;
+}
+
+const T_FftParams& Channel(const T_FftConfig& config, int channel) {
+  return config.Params[channel >= 0 && channel < CFG_FFT_CHANNELS ? channel : 0];
+}
+
+const T_FftConfig& Analyser(int analyser) { return CFG_UserView().Fft[analyser == 1 ? 1 : 0]; }
+
+}  // namespace
+
+// Classified again only when the name or the parameters changed: the rate queries ask for the
+// class about ten times on each tick of the main timer. One memory per thread, as each thread
+// reads its own view of the settings.
+int CFG_InputDeviceClass() {
   const T_MachineConfig& m = CFG_MachineView();
   thread_local struct {
     char Name[sizeof m.AudioInputDeviceOrDriver] = "";
@@ -38,21 +53,6 @@ int InputClass() {
   }
   return last.Kind;
 }
-
-double CalibratedRate(double rate, const double* calibrated) {
-  const int index = CFG_SampleRateToIndex(static_cast<int>(rate));
-  if (index < CFG_STANDARD_RATES) return calibrated[index];
-  const int slot = CFG_MachineView().NominalSampleRates[index];
-  return slot - 100 < rate && rate < slot + 100 ? calibrated[index] : rate;
-}
-
-const T_FftParams& Channel(const T_FftConfig& config, int channel) {
-  return config.Params[channel >= 0 && channel < CFG_FFT_CHANNELS ? channel : 0];
-}
-
-const T_FftConfig& Analyser(int analyser) { return CFG_UserView().Fft[analyser == 1 ? 1 : 0]; }
-
-}  // namespace
 
 bool CFG_IsStandardSampleRate(int rate) {
   for (int standard : CFG_StandardSampleRates) {
@@ -84,7 +84,7 @@ int CFG_IndexToSampleRate(int index) {
 }
 
 void CFG_SetNominalSampleRate(int rate) {
-  const int kind = InputClass();
+  const int kind = CFG_InputDeviceClass();
   if (kind == AUDIO_DEVICE_SDR_IQ || kind == AUDIO_DEVICE_PERSEUS) {
     UConfig.UseDifferentOutputSR = 1;
     UConfig.NominalOutputSampleRate = rate;
@@ -104,7 +104,7 @@ int CFG_GetNominalSampleRate() {
 
 double CFG_GetInputSampleRate() {
   double rate = CFG_UserView().SampleRate;
-  switch (InputClass()) {
+  switch (CFG_InputDeviceClass()) {
     case AUDIO_DEVICE_TCP:
     case AUDIO_DEVICE_SERIAL:
     case AUDIO_DEVICE_UDP:

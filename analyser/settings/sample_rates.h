@@ -23,6 +23,9 @@ void CFG_SetNominalSampleRate(int rate);
 // The rate of processing and output: the engine's temporary output rate when set, else the
 // configured one.
 int CFG_GetNominalSampleRate();
+// The class of the configured input device (AUDIO_DEVICE_...) by its name and parameters in the
+// settings view of the calling thread.
+int CFG_InputDeviceClass();
 // The rate of the configured input device (from the device cache for streams, from the
 // receiver's rate index for receivers); never 0 or below (48000 then).
 double CFG_GetInputSampleRate();

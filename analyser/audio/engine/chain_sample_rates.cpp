@@ -42,10 +42,6 @@ bool OutputAtOwnRate() {
   return SndU().UseDifferentOutputSR != 0 || SndU().ResampleToNominalOutputSR != 0;
 }
 
-int InputDeviceClass() {
-  return CFG_ClassifyAudioDevice(SndM().AudioInputDeviceOrDriver, SndM().AudioInputDriverParamStr);
-}
-
 // The first analyser's channel set for a channel index (channel 0 when all share one).
 const T_FftParams& ChannelSet(int analyser, int channel) {
   const T_FftConfig& config = SndU().Fft[analyser];
@@ -91,7 +87,7 @@ double SOUND_GetSampleRate(int calibrated, uint8_t tap) {
 double GetCalibratedRateForNominal(int nominal) {
   const double fileRate = SOUND_AnalysedFileRate();
   if (fileRate > 0.0) return fileRate;
-  const int deviceClass = InputDeviceClass();
+  const int deviceClass = CFG_InputDeviceClass();
   if ((deviceClass == AUDIO_DEVICE_PERSEUS || deviceClass == AUDIO_DEVICE_SDR_IQ) &&
       SOUND_Peers.ReceiverSampleRate != nullptr) {
     const double rate = SOUND_Peers.ReceiverSampleRate(deviceClass);
