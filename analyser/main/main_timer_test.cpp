@@ -1518,7 +1518,8 @@ TEST_F(MainTimerTest, TheVfoFollowsEachFrequencyTheRadioReportsWhileTheyAreCoupl
 }
 
 // The text beside the pointer stays while the pointer is over the displays and goes on the tick
-// after it left them.
+// after it left them. While Qt has the displays under the pointer (from the window system's
+// enter and leave events) the pointer is not asked for, and the text stays.
 TEST_F(MainTimerTest, TheCursorTextGoesWhenThePointerLeavesTheDisplays) {
   Ticks(21);
   QWidget* displays = form->Grp_Spectra;
@@ -1527,6 +1528,14 @@ TEST_F(MainTimerTest, TheCursorTextGoesWhenThePointerLeavesTheDisplays) {
   Ticks(1);
   EXPECT_TRUE(form->MovingCursorText->isVisible());
   QCursor::setPos(displays->mapToGlobal(QPoint(-5, displays->height() / 2)));
+  Ticks(1);
+  EXPECT_FALSE(form->MovingCursorText->isVisible());
+
+  form->MovingCursorText->show();
+  displays->setAttribute(Qt::WA_UnderMouse, true);  // entered, its leave not yet delivered
+  Ticks(1);
+  EXPECT_TRUE(form->MovingCursorText->isVisible());
+  displays->setAttribute(Qt::WA_UnderMouse, false);  // the leave event
   Ticks(1);
   EXPECT_FALSE(form->MovingCursorText->isVisible());
 }

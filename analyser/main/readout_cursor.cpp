@@ -109,12 +109,13 @@ std::string AmplitudeLine(TAudalyx* form, const T_Readout& r, double ampl) {
   return line;
 }
 
-// The memo's line `index` replaced by `text`; the other lines are neither laid out nor painted
-// again.
-void ReplaceMemoLine(QPlainTextEdit* memo, int index, const QString& text) {
-  QTextCursor cursor(memo->document()->findBlockByNumber(index));
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
-  cursor.insertText(text);
+// The memo's line `index` replaced by `text`, by a cursor inside an edit block: the cursor then
+// moves without laying out the line, and only the changed lines are laid out and painted again.
+void ReplaceMemoLine(QTextCursor* cursor, int index, const QString& text) {
+  const QTextBlock line = cursor->document()->findBlockByNumber(index);
+  cursor->setPosition(line.position());
+  cursor->setPosition(line.position() + line.length() - 1, QTextCursor::KeepAnchor);
+  cursor->insertText(text);
 }
 
 // Laying out the memo's text is the dearest part of a read-out: only the lines that differ from
@@ -128,8 +129,11 @@ void ShowMemoLines(TAudalyx* form, const QString& lines) {
   const QStringList before = form->ReadoutLines.split(u'\n');
   if (document->revision() == form->iReadoutRevision && now.size() == before.size() &&
       document->blockCount() == now.size()) {
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
     for (int i = 0; i < now.size(); ++i)
-      if (now[i] != before[i]) ReplaceMemoLine(memo, i, now[i]);
+      if (now[i] != before[i]) ReplaceMemoLine(&cursor, i, now[i]);
+    cursor.endEditBlock();
   } else {
     memo->setPlainText(lines);
     memo->setCursorWidth(0);
