@@ -125,9 +125,9 @@ TEST(Units, SampleBlocksInPlace) {
 }
 
 // Every exponent of the normal floats with many mantissas, as blocks whose length is no multiple
-// of four, against 20 log10(s * scale) in double: within three float steps of the larger of the
-// logarithm's and the scale's decibels. The values outside the normal floats as std::log gives
-// them, and the ones not above the floor as "nothing".
+// of the four or eight values converted at once, against 20 log10(s * scale) in double: within
+// three float steps of the larger of the logarithm's and the scale's decibels. Subnormal values
+// near the double's decibels, infinity as infinity, and what is not above the floor as "nothing".
 TEST(Units, DecibelBlocksFollowTheDoubleLogarithmOverTheFloatRange) {
   std::vector<float> values;
   for (uint32_t bits = 0x00800000; bits < 0x7F800000; bits += 0x000F4243) {

@@ -319,10 +319,10 @@ void ColourSliders(TAudalyx* form) {
     form->SpecMain_UpdateColorControls();
 }
 
-// The text beside the pointer goes once the pointer left the displays (or cannot be read).
-// The text beside the pointer goes when the pointer left the displays. While the window system
-// has the pointer over them (Qt follows its enter and leave events) the pointer is not asked for:
-// each question is a round trip to the X server, a third of a percent of a core at 100 a second.
+// The text beside the pointer goes once the pointer left the displays (or cannot be read). While
+// the window system has the pointer over them (Qt follows its enter and leave events) the pointer
+// is not asked for: each question is a round trip to the X server, a third of a percent of a core
+// at 100 a second.
 void CursorTextOutsideDisplays(TAudalyx* form) {
   if (form->MovingCursorText->isHidden() || form->Grp_Spectra->underMouse()) return;
   int x = 0, y = 0;
